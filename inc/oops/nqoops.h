@@ -1,0 +1,340 @@
+/*
+ * The object system: classes, objects, messages and the root class.
+ *
+ * A class is registered at run time under a fixed class id. An object is one
+ * block of memory: the object header, then the instance data of each class of
+ * its chain from the root down. A message is one call of the object's
+ * dispatcher with (class, object, method, p1, p2, p3); p3 is usually a tag
+ * list. A dispatcher handles its own methods and passes the rest to its
+ * superclass with NqDoSuperA3 (NqInherit).
+ */
+#ifndef NQ_OOPS_NQOOPS_H
+#define NQ_OOPS_NQOOPS_H
+
+#include "oops/nqtypes.h"
+#include "oops/nqapp.h"
+#include "oops/nqvaltype.h"
+
+NQ_EXTERN_C_BEGIN
+
+/* ---- layout helpers ---- */
+#define NqALIGN(s) (((s) + 7) & ~7)
+#define NqCL_LOOKUPSIZE 5000
+/* Largest class id the table accepts; ids above are refused at registration. */
+#define NqCL_MAXCLID 1000000u /* method ids c*1000+n stay inside 32 bits */
+
+#define NqCL_IADDR(c, o) ((void *)((char *)(o) + ((NqCLASS *)(c))->offset))
+#define NqCL_OADDR(c, o) ((void *)((char *)(o) - ((NqCLASS *)(c))->offset))
+#define NqCL_ID(o) (((NqOBJECT *)(o))->clid)
+#define NqCL_ADDR(a, o) ((a)->lookup[NqCL_ID(o)])
+#define NqCL_ISIZE(a, o) (NqCL_ADDR(a, o)->totalisize)
+#define NqCL_GETIA(a, o) NqCL_IADDR(NqCL_ADDR(a, o), o)
+#define NqCL_INTOFFSET(cl) (((NqCLASS *)(cl))->offset)
+#define NqCL_INTADDR(i, o) ((void *)((char *)(o) + (i)))
+#define NqCL_DISPATCHER(cl) (((NqOBJECT *)(cl))->proc)
+
+/* ---- root methods (to objects NqRM_, to class objects NqRCM_) ---- */
+enum {
+    NqRM_CREATE = 0,
+    NqRM_DELETE = 1,
+    NqRM_SETCLATTR = 2,
+    NqRM_GETCLATTR = 3,
+    NqRM_SET = 4,
+    NqRM_GET = 5,
+    NqRM_READ = 6,
+    NqRM_WRITE = 7,
+    NqRM_UPDATE = 8,
+    NqRM_REF = 9,
+    NqRM_UNREF = 10,
+    NqRM_ADDHEAD = 11,
+    NqRM_ADDTAIL = 12,
+    NqRM_REMOVE = 13,
+    NqRM_OOENUM = 14,
+    NqRM_MAKETAGLIST = 15,
+    NqRM_FREETAGLIST = 16,
+    NqRM_NAMEFORTAG = 17,
+    NqRM_TRANSFORM = 18,
+    NqRM_COPY = 19,
+    NqRM_ASSIGN = 20,
+    NqRCM_LOADOBJECT = 21,
+    NqRCM_OOENUM = 22,
+    NqRCM_ENUM = 23,
+    NqRCM_FREECLASS = 24,
+    NqRCM_GETSTR = 25,
+    NqRCM_ENUMSUBCLASSES = 26,
+    NqRCM_FREECACHE = 27,
+    NqRM_SETINDEXED = 28,
+    NqRM_GETINDEXED = 29,
+    NqRM_ISOFKIND = 30,
+    NqRM_ISYOURTAG = 31,
+    NqRM_INSERT = 32,
+    NqRM_FINDTAGDESCR = 33,
+    NqRM_FINDTAGDESCRBYNAME = 34,
+    NqRM_GETPUBATTR = 35,
+    NqRM_SETPUBATTR = 36,
+    NqRM_FINDINDEXEDTAGDESCR = 37,
+    NqRM_NAMEFORINDEXEDTAG = 38,
+    NqRCM_GETUNREGISTEREDCLASSNAME = 39
+};
+
+/* ---- root class attributes (SETCLATTR / GETCLATTR) ---- */
+enum {
+    NqRCA_Instances = 500,
+    NqRCA_Dispatcher = 501,
+    NqRCA_Name = 502,
+    NqRCA_Data = 503,
+    NqRCA_ISize = 504,
+    NqRCA_ClassID = 505,
+    NqRCA_LibBase = 506,
+    NqRCA_Version = 507,
+    NqRCA_Locale = 508,
+    NqRCA_TotalInstances = 509,
+    NqRCA_ClassAttrs = 510,
+    NqRCA_Description = 546,
+    NqRCA_Organization = 547,
+    NqRCA_Library = 548,
+    NqRCA_Group = 556,
+    NqRCA_SuperID = 557,
+    NqRCA_IdToStringClid = 558,
+    NqRCA_IdToStringMth = 559,
+    NqRCA_ReportMissingClasses = 560
+};
+
+/* ---- root object attributes (SET / GET) ---- */
+enum {
+    NqRA_Error = 512,
+    NqRA_Name = 513,
+    NqRA_ClassID = 514,
+    NqRA_ClassPtr = 515,
+    NqRA_InstanceSize = 516,
+    NqRA_SysObject = 518,
+    NqRA_TargetObject = 519,
+    NqRA_Next = 521,
+    NqRA_Previous = 522,
+    NqRA_List = 524,
+    NqRA_SenderObject = 525,
+    NqRA_TargetMethod = 526,
+    NqRA_Self = 528,
+    NqRA_StaticName = 529,
+    NqRA_Version = 530,
+    NqRA_RefCount = 532,
+    NqRA_Dispatcher = 543,
+    NqRA_Icon = 545
+};
+
+/* Kinds of the id-to-name service (class message with p1 = class id, p2 = kind, p3 = number). */
+#define NqITS_CLID 1
+#define NqITS_MTH 2
+#define NqITS_ATTR 3
+#define NqITS_ERR 4
+
+extern NqINT its_clid;
+extern NqINT its_mth;
+
+/* Argument of NqRCM_ENUM. */
+typedef struct nqenum {
+    int (*callback)(NqOBJ *node, struct nqenum *record);
+    void *data;
+    NqLIST *list;
+} NqENUM;
+
+/* ---- public attribute descriptors ---- */
+#define NqTNF_USERDEFINED (1 << 0)
+#define NqTNF_ANIMATEABLE (1 << 1)
+#define NqTNF_COPYSTRING (1 << 4)
+#define NqTNF_INDEXED (1 << 5)
+#define NqTNF_ARRAY (1 << 6)
+#define NqTNF_LIST (1 << 7)
+#define NqTNF_READONLY (1 << 8)
+#define NqTNF_PERPOINT (1 << 9)
+#define NqTNF_HPT (1 << 10)
+#define NqTNF_BYVALUE (1 << 11)
+
+typedef struct nqtagname {
+    char *name;
+    NqINT tag;
+    NqTYPEID type;
+    NqUWORD flags;
+    NqWORD maxmin_defined;
+    NqFLOAT minval, maxval;
+    NqSUBTYPEID subtype;
+    NqINT *enum_values;
+    char **enum_labels;
+    NqINT index;
+    NqINT arraysize_tag;
+    NqINT itemsize_tag;
+    NqINT selection_tag;
+} NqTAGNAME;
+
+/* One node of a descriptor list built with NqRM_MAKETAGLIST. */
+typedef struct nqtaglistnode {
+    NqNODE n;
+    NqTAGNAME *tagsarray;
+    NqINT tagcount;
+} NqTAGLISTNODE;
+
+/* ---- start and end ---- */
+int NqOopsInit(NqAPP *r);
+void NqRegisterClient(void *r);
+void NqOopsFree(NqAPP *app);
+
+/* ---- classes ---- */
+NqCLASS *NqClassCreateA(NqCLID superid, NqCLID clid, NqDISPATCHER dispatcher, int isize, NqTAG *tags);
+NqCLASS *NqClassCreate(NqCLID superid, NqCLID clid, NqDISPATCHER dispatcher, int isize, NqINT _first_tag, ...);
+NqCLASS *NqClassReplaceA(NqCLID oldclid, NqCLID clid, NqDISPATCHER dispatcher, int isize, NqTAG *tags);
+NqCLASS *NqClassReplace(NqCLID oldclid, NqCLID clid, NqDISPATCHER dispatcher, int isize, NqINT _first_tag, ...);
+NqCLASS *NqClassFind(NqCLID cl_id);
+NqCLASS *NqClassFindByName(char *name);
+int NqClassIdIsOfKind(NqCLID clid_to_search, NqCLID clid);
+int NqSetClassAttrsA(NqCLID clid, NqTAG *tags);
+int NqGetClassAttrsA(NqCLID clid, NqTAG *tags);
+int NqSetClassAttrs(NqCLID clid, NqINT _first_tag, ...);
+int NqGetClassAttrs(NqCLID clid, NqINT _first_tag, ...);
+int NqMakeClassName(char *name, NqCLID clid);
+
+/* ---- objects ---- */
+void *NqObjectCreateA(NqCLID classid, NqTAG *tags);
+void *NqObjectCreate(NqCLID classid, NqINT _first_tag, ...);
+void *NqObjectDelete(void *obj);
+int NqObjectIsOfKind(void *obj, NqCLID clid);
+
+/* Objects in caller-supplied memory: create and delete with the same memory parameters. */
+void *NqAltObjectCreateA2(NqCLID classid, NqMEMPARAM *p1, void *p2, NqTAG *tags);
+void *NqAltObjectCreate(NqCLID classid, NqMEMPARAM *p1, NqINT _first_tag, ...);
+void *NqAltObjectDelete(NqOBJ *obj, NqMEMPARAM *p1);
+
+/* ---- sending ---- */
+void *NqSendMsgA3(void *o, int m, void *p1, void *p2, void *d);
+void *NqSendMsgA2(void *o, int m, void *p1, void *d);
+void *NqSendMsgA(void *o, int m, void *d);
+void *NqSetAttrsA(void *o, NqTAG *t);
+void *NqGetAttrsA(void *o, NqTAG *t);
+void *NqSendClassMsgA3(NqCLID id, int mth, void *p1, void *p2, void *msg);
+void *NqSendClassMsgA2(NqCLID id, int mth, void *p1, void *msg);
+void *NqSendClassMsgA(NqCLID id, int mth, void *msg);
+char *NqGetStr(NqCLID clid, int strid);
+
+/* Super calls, only from inside a dispatcher: cl is the class the dispatcher received. */
+void *NqDoSuperA3(NqCLASS *c, void *o, int m, void *p1, void *p2, void *p3);
+void *NqInheritA(NqCLASS *c, void *o, int m, void *p1, void *p2, void *p3);
+void *NqDoSuperA2(NqCLASS *c, void *o, int m, void *p1, void *p3);
+void *NqDoSuperA(NqCLASS *c, void *o, int m, void *p3);
+
+/* Variadic forms: the (tag, value) pairs end with 0 or with NqTAG_MORE and a list. */
+void *NqSendMsg(void *obj, int mth, NqINT _first_tag, ...);
+void *NqSendMsg2(void *obj, int mth, void *p1, NqINT _first_tag, ...);
+void *NqSendMsg3(void *obj, int mth, void *p1, void *p2, NqINT _first_tag, ...);
+void *NqInherit(NqCLASS *cl, void *obj, int mth, NqINT _first_tag, ...);
+void *NqInherit3(NqCLASS *cl, void *obj, int mth, void *p1, void *p2, NqINT _first_tag, ...);
+void *NqSendClassMsg(NqCLID clid, int mth, NqINT _first_tag, ...);
+void *NqSendClassMsg2(NqCLID clid, int mth, void *p1, NqINT _first_tag, ...);
+void *NqSendClassMsg3(NqCLID clid, int mth, void *p1, void *p2, NqINT _first_tag, ...);
+int NqSetAttrs(void *obj, NqINT _first_tag, ...);
+int NqGetAttrs(void *obj, NqINT _first_tag, ...);
+int NqSet(void *obj, NqINT _first_tag, ...);
+int NqGet(void *obj, NqINT _first_tag, ...);
+
+int NqSetIndexedAttr(void *obj, int tag, int index, void *value);
+int NqGetIndexedAttr(void *obj, int tag, int index, void *value);
+
+/* ---- extension methods ---- */
+int NqClassAddExtensionMethod(NqCLID clid, char *name, NqEXTENSIONMETHODFUNC func);
+void *NqSendEMsgA3(NqOBJ *obj, char *mth, void *p1, void *p2, void *p3);
+void *NqSendEMsgA2(NqOBJ *obj, char *mth, void *p1, void *p3);
+void *NqSendEMsgA(NqOBJ *obj, char *mth, void *p3);
+void *NqSendEMsg(NqOBJ *obj, char *mth, NqINT _first_tag, ...);
+void *NqSendEMsg2(NqOBJ *obj, char *mth, void *p1, NqINT _first_tag, ...);
+void *NqSendEMsg3(NqOBJ *obj, char *mth, void *p1, void *p2, NqINT _first_tag, ...);
+
+/* Aliases used throughout the system. */
+#define NqDo NqSendMsg
+#define NqDo2 NqSendMsg2
+#define NqDo3 NqSendMsg3
+#define NqDoA NqSendMsgA
+#define NqDoA2 NqSendMsgA2
+#define NqDoA3 NqSendMsgA3
+#define NqDoClass NqSendClassMsg
+#define NqDoClass2 NqSendClassMsg2
+#define NqDoClass3 NqSendClassMsg3
+#define NqDoClassA NqSendClassMsgA
+#define NqDoClassA2 NqSendClassMsgA2
+#define NqDoClassA3 NqSendClassMsgA3
+#define NqDoSuper NqInherit
+#define NqDoSuper3 NqInherit3
+#define NqDoE NqSendEMsg
+#define NqDoE2 NqSendEMsg2
+#define NqDoE3 NqSendEMsg3
+#define NqDoEA(o, m, d) NqSendEMsgA3((o), (m), NULL, NULL, (d))
+#define NqDoEA2(o, m, p1, d) NqSendEMsgA3((o), (m), (p1), NULL, (d))
+#define NqDoEA3 NqSendEMsgA3
+#define NqNew NqObjectCreate
+#define NqDispose NqObjectDelete
+
+/* ---- the root class ---- */
+int NqRegisterRootClass(NqAPP *apphnd);
+/* Entry of the root's string table ("Undefined Attribute", "Cannot Read Object", "Need Newer
+   Version", "Undefined Method", ...), NULL for an index outside it. */
+const char *NqRootString(int index);
+/* Whether loading an object of an unregistered class reports it (NqRCA_ReportMissingClasses). */
+int NqRootReportsMissingClasses(void);
+void *NqRootDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
+
+/* Public attributes: the root's handlers of the descriptor methods. */
+void *NqGetPubAttr(NqCLASS *cl, NqOBJECT *obj, char *name, NqTAGNAME *tagname, void *result);
+void *NqSetPubAttr(NqCLASS *cl, NqOBJECT *obj, char *name, NqTAGNAME *descr, void *val);
+int NqParseNext(char **name, char *npart, int *terminal);
+int NqFindTagDescr(NqCLASS *cl, NqOBJECT *obj, NqINT tag, NqLIST *list, NqTAGNAME *descr);
+int NqFindTagDescrByName(NqCLASS *cl, NqOBJECT *obj, char *name, NqTAGNAME *descr);
+int NqFindIndexedTagDescr(NqCLASS *cl, NqOBJECT *obj, NqINT tag, NqINT index, NqTAGNAME *descr);
+char *NqNameForTag(NqCLASS *cl, NqOBJECT *obj, NqINT tag, char *buffer);
+
+/* Helpers for a class's own descriptor table in its dispatcher: each answers nonzero when the
+   class's table handled the method (the result is stored in *result), 0 to pass it on. */
+int NqPubAttrHandle(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3,
+                    const NqTAGNAME *table, void **result);
+
+/* ---- small utilities ---- */
+NqUINT NqUniqueId(void);
+NqUINT NqCopyUniqueId(NqUINT id);
+void *NqFindTask(char *name);
+int NqGetNextPath(char *p, char **paths);
+int NqStrNext(char *p, char **paths, char delimiter);
+void NqSwap(char *buf, int size);
+
+/* ---- attribute handlers ----
+ * NqATTRBEGIN declares the collecting array of a SET handler (NqATTRBEGINFOR(NqRM_GET) that of a
+ * GET handler); NqATTRSUPER(tid, tval, cre) keeps a pair the class does not handle (unless cre:
+ * during CREATE the superclass saw the tags already); NqATTREND(cl, obj) sends what was kept to
+ * the superclass as one message and gives its result (NULL when nothing was kept). The handler's
+ * parameters must be named cl and obj. When more pairs are kept than fit, the full array is
+ * sent on and collecting starts again, so no pair is lost and the array is never overrun. */
+typedef struct nqattrcollect {
+    NqTAG tags[NqMAX_TAGS];
+    int count;
+    int method;
+    void *result;
+} NqATTRCOLLECT;
+
+void NqAttrCollectAdd(NqATTRCOLLECT *c, NqCLASS *cl, void *obj, NqINT tid, void *tval);
+void *NqAttrCollectEnd(NqATTRCOLLECT *c, NqCLASS *cl, void *obj);
+
+#define NqATTRBEGINFOR(m)    \
+    NqATTRCOLLECT _nq_attrs; \
+    _nq_attrs.count = 0;     \
+    _nq_attrs.method = (m);  \
+    _nq_attrs.result = NULL
+#define NqATTRBEGIN NqATTRBEGINFOR(NqRM_SET)
+#define NqATTRSUPER(tid, tval, cre)                                                      \
+    do {                                                                                 \
+        if (!(cre)) NqAttrCollectAdd(&_nq_attrs, cl, obj, (NqINT)(tid), (void *)(tval)); \
+    } while (0)
+#define NqATTREND(cl, obj) NqAttrCollectEnd(&_nq_attrs, (cl), (obj))
+
+#define NqGROUP 0
+#define NqDEFAULTCLASSTAGS                                                                         \
+    NqRCA_Name, NqCLASSNAME, NqRCA_Organization, NqORGANIZATIONNAME, NqRCA_Library, NqLIBRARYNAME, \
+        NqRCA_Group, NqGROUP
+
+NQ_EXTERN_C_END
+
+#endif

@@ -1,0 +1,459 @@
+// Public attributes: descriptor tables of the classes of an object's chain, found by
+// tag, by tag and index or by name, and attributes read and written by a dotted name
+// ("Next.Name", "Color.g", "Points.3.x") with type conversion. Scripts and generic
+// editors reach every attribute of every object this way.
+#include <stdlib.h>
+#include <string.h>
+
+#include "oops/nqerror.h"
+#include "oops/nqlists.h"
+#include "oops/nqmem.h"
+#include "oops/nqoops.h"
+
+// Longest name part and index part a dotted name may hold.
+enum { NAME_PART_MAX = 255, INDEX_PART_MAX = 111 };
+
+// ---------------------------------------------------------------------------
+// A class's own table in its dispatcher
+
+int NqPubAttrHandle(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3,
+                    const NqTAGNAME *table, void **result)
+{
+    auto pass_on = [&](void *root_answer) {
+        return cl->super ? NqDoSuperA3(cl, obj, method, p1, p2, p3) : root_answer;
+    };
+    switch (method) {
+    case NqRM_MAKETAGLIST: {
+        NqTAGLISTNODE *node = (NqTAGLISTNODE *)NqAllocMem(sizeof(NqTAGLISTNODE), NqMEMF_CLEAR);
+        if (node) {
+            node->tagsarray = (NqTAGNAME *)table;
+            NqAddTail((NqLIST *)p3, &node->n);
+        }
+        *result = pass_on((void *)1);
+        return 1;
+    }
+    case NqRM_FREETAGLIST: {
+        NqNODE *node = NqRemHead((NqLIST *)p3);
+        if (node) NqFreeMem(node, sizeof(NqTAGLISTNODE));
+        *result = pass_on((void *)1);
+        return 1;
+    }
+    case NqRM_NAMEFORTAG:
+        for (const NqTAGNAME *d = table; d->name; d++) {
+            if (d->tag == (NqINT)(intptr_t)p1) {
+                strcpy((char *)p3, d->name);
+                *result = p3;
+                return 1;
+            }
+        }
+        *result = pass_on(NULL);
+        return 1;
+    case NqRM_FINDTAGDESCRBYNAME:
+        if (p1) {
+            for (const NqTAGNAME *d = table; d->name; d++) {
+                if (strcmp(d->name, (const char *)p1) == 0) {
+                    *(NqTAGNAME *)p3 = *d;
+                    ((NqTAGNAME *)p3)->name = NULL;
+                    *result = (void *)1;
+                    return 1;
+                }
+            }
+        }
+        *result = pass_on((void *)0);
+        return 1;
+    default: return 0;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Lookups over the whole chain
+
+// Searches the descriptor list of `obj` (built for the call unless given) for the first match.
+template <typename Match>
+static int search_chain(NqOBJECT *obj, NqLIST *given, NqTAGNAME *descr, Match match)
+{
+    NqLIST temp;
+    NqLIST *list = given;
+    if (!list) {
+        NqNewList(&temp);
+        NqSendMsgA3(obj, NqRM_MAKETAGLIST, NULL, NULL, &temp);
+        list = &temp;
+    }
+    int found = 0;
+    for (NqNODE *n = list->head; n->next && !found; n = n->next) {
+        for (NqTAGNAME *d = ((NqTAGLISTNODE *)n)->tagsarray; d && d->name; d++) {
+            if (match(d)) {
+                *descr = *d;
+                found = 1;
+                break;
+            }
+        }
+    }
+    if (!given) NqSendMsgA3(obj, NqRM_FREETAGLIST, NULL, NULL, &temp);
+    return found;
+}
+
+int NqFindTagDescr(NqCLASS *, NqOBJECT *obj, NqINT tag, NqLIST *list, NqTAGNAME *descr)
+{
+    return search_chain(obj, list, descr, [tag](const NqTAGNAME *d) { return d->tag == tag; });
+}
+
+int NqFindIndexedTagDescr(NqCLASS *, NqOBJECT *obj, NqINT tag, NqINT index, NqTAGNAME *descr)
+{
+    return search_chain(obj, NULL, descr,
+                        [tag, index](const NqTAGNAME *d) { return d->tag == tag && d->index == index; });
+}
+
+int NqFindTagDescrByName(NqCLASS *, NqOBJECT *obj, char *name, NqTAGNAME *descr)
+{
+    if (!name) return 0;
+    int found = search_chain(obj, NULL, descr, [name](const NqTAGNAME *d) { return strcmp(d->name, name) == 0; });
+    if (found) descr->name = NULL;
+    return found;
+}
+
+char *NqNameForTag(NqCLASS *, NqOBJECT *obj, NqINT tag, char *buffer)
+{
+    NqTAGNAME d;
+    if (!search_chain(obj, NULL, &d, [tag](const NqTAGNAME *x) { return x->tag == tag; })) return NULL;
+    strcpy(buffer, d.name);
+    return buffer;
+}
+
+// ---------------------------------------------------------------------------
+// Dotted names
+
+int NqParseNext(char **name, char *npart, int *terminal)
+{
+    const char *s = *name;
+    const char *dot = strchr(s, '.');
+    size_t len = dot ? (size_t)(dot - s) : strlen(s);
+    *terminal = dot ? 0 : 1;
+    if (len == 0 || len > NAME_PART_MAX) return 0;
+    memcpy(npart, s, len);
+    npart[len] = '\0';
+    *name = (char *)s + len + (dot ? 1 : 0);
+    return (int)len;
+}
+
+namespace {
+
+// The parsed head of a dotted name: the attribute, its indices and what follows.
+struct PubPath {
+    NqTAGNAME d;
+    int index = 0;    // for INDEXED attributes
+    int element = 0;  // for ARRAY attributes
+    bool more = false;
+    char *rest = NULL;
+};
+
+bool parse_number(PubPath &p, int *out)
+{
+    if (!p.more) return false;
+    char part[NAME_PART_MAX + 1];
+    int terminal;
+    int len = NqParseNext(&p.rest, part, &terminal);
+    if (len == 0 || len > INDEX_PART_MAX) return false;
+    *out = atoi(part);
+    p.more = !terminal;
+    return true;
+}
+
+bool parse_head(NqOBJECT *obj, char *name, PubPath &p)
+{
+    if (!name) return false;
+    char part[NAME_PART_MAX + 1];
+    int terminal;
+    p.rest = name;
+    if (!NqParseNext(&p.rest, part, &terminal)) return false;
+    p.more = !terminal;
+    if (!(intptr_t)NqSendMsgA3(obj, NqRM_FINDTAGDESCRBYNAME, part, NULL, &p.d)) return false;
+    if (p.d.flags & NqTNF_INDEXED) {
+        if (p.d.index == -1) {
+            if (!parse_number(p, &p.index)) return false;
+        } else {
+            p.index = p.d.index;
+        }
+    }
+    if (p.d.flags & NqTNF_ARRAY) {
+        if (!parse_number(p, &p.element)) return false;
+    }
+    return true;
+}
+
+// Reads the attribute with GET (or the indexed GET) into `dest`.
+void read_value(NqOBJECT *obj, const PubPath &p, void *dest)
+{
+    if (p.d.flags & NqTNF_INDEXED) {
+        NqGetIndexedAttr(obj, p.d.tag, p.index, dest);
+    } else {
+        NqTAG list[] = {{p.d.tag, dest}, {NqTAG_END, NULL}};
+        NqGetAttrsA(obj, list);
+    }
+}
+
+void write_value(NqOBJECT *obj, const PubPath &p, void *value)
+{
+    if (p.d.flags & NqTNF_INDEXED) {
+        NqSetIndexedAttr(obj, p.d.tag, p.index, value);
+    } else {
+        NqTAG list[] = {{p.d.tag, value}, {NqTAG_END, NULL}};
+        NqSetAttrsA(obj, list);
+    }
+}
+
+// The address of the chosen element of an ARRAY attribute, NULL when out of range.
+char *array_element(NqOBJECT *obj, const PubPath &p, NqINT *itemsize_out)
+{
+    void *array = NULL;
+    NqINT itemsize = 0, count = 0;
+    if (p.d.flags & NqTNF_INDEXED) {
+        NqGetIndexedAttr(obj, p.d.tag, p.index, &array);
+        NqTAG list[] = {{p.d.itemsize_tag, &itemsize}, {p.d.arraysize_tag, &count}, {NqTAG_END, NULL}};
+        NqGetAttrsA(obj, list);
+    } else {
+        NqTAG list[] = {{p.d.tag, &array}, {p.d.itemsize_tag, &itemsize}, {p.d.arraysize_tag, &count}, {NqTAG_END, NULL}};
+        NqGetAttrsA(obj, list);
+    }
+    if (!array || p.element < 0 || p.element >= count || itemsize < 0) return NULL;
+    if (itemsize_out) *itemsize_out = itemsize;
+    return (char *)array + (size_t)itemsize * (size_t)p.element;
+}
+
+// Which double of a colour or vector value a component name picks: -1 for none.
+int component_index(NqTYPEID type, const char *name)
+{
+    const char *names;
+    switch (type) {
+    case NqTID_COLOR_RGBA: names = "rgba"; break;
+    case NqTID_COLOR_RGB: names = "rgb"; break;
+    case NqTID_VECTOR: names = "xyz"; break;
+    case NqTID_VECTOR4: names = "xyzw"; break;
+    default: return -1;
+    }
+    if (!name || strlen(name) != 1) return -1;
+    const char *at = strchr(names, name[0]);
+    return at ? (int)(at - names) : -1;
+}
+
+bool has_components(NqTYPEID type)
+{
+    return type == NqTID_COLOR_RGBA || type == NqTID_COLOR_RGB || type == NqTID_VECTOR || type == NqTID_VECTOR4;
+}
+
+void report_axis_coordsys() { NqError("Axis/coordsys not implemented yet"); }
+
+// The sub-object an OBJECT attribute names, and whether it could be found at all.
+bool find_sub_object(NqOBJECT *obj, PubPath &p, bool pointer_array, NqOBJ **sub)
+{
+    *sub = NULL;
+    if (p.d.flags & NqTNF_ARRAY) {
+        NqINT itemsize = (NqINT)sizeof(NqOBJ *);
+        char *element;
+        if (pointer_array) {
+            // Writing takes the elements as an array of object pointers: only the array and its
+            // count are fetched.
+            void *array = NULL;
+            NqINT count = 0;
+            NqTAG list[] = {{p.d.tag, &array}, {p.d.arraysize_tag, &count}, {NqTAG_END, NULL}};
+            if (p.d.flags & NqTNF_INDEXED) {
+                NqGetIndexedAttr(obj, p.d.tag, p.index, &array);
+                list[0].ident = NqTAG_IGNORE;
+            }
+            NqGetAttrsA(obj, list);
+            if (!array || p.element < 0 || p.element >= count) return false;
+            element = (char *)array + sizeof(NqOBJ *) * (size_t)p.element;
+        } else {
+            element = array_element(obj, p, &itemsize);
+            if (!element) return false;
+        }
+        *sub = *(NqOBJ **)element;
+        return true;
+    }
+    if (p.d.flags & NqTNF_LIST) {
+        NqLIST *list = NULL;
+        read_value(obj, p, &list);
+        if (!p.more || !list) return false;
+        char part[NAME_PART_MAX + 1];
+        int terminal;
+        if (!NqParseNext(&p.rest, part, &terminal)) return false;
+        p.more = !terminal;
+        for (NqNODE *n = list->head; n->next; n = n->next) {
+            NqOBJECT *member = (NqOBJECT *)n;
+            if (member->name && strcmp(member->name, part) == 0) {
+                *sub = member;
+                return true;
+            }
+        }
+        return false;
+    }
+    read_value(obj, p, sub);
+    return true;
+}
+
+// Room for any value a GET may deliver (a coordinate system or a matrix at most).
+union ValueBuffer {
+    double d[32];
+    NqINT i;
+    NqWORD w;
+    NqBYTE b;
+    char *s;
+    void *p;
+};
+
+}  // namespace
+
+void *NqGetPubAttr(NqCLASS *, NqOBJECT *obj, char *name, NqTAGNAME *p2, void *p3)
+{
+    PubPath p;
+    if (!parse_head(obj, name, p)) return NULL;
+    if (p2) {
+        p2->tag = p.d.tag;
+        p2->flags = p.d.flags;
+    }
+    if (p.d.type == NqTID_OBJECT) {
+        NqOBJ *sub;
+        if (!find_sub_object(obj, p, false, &sub)) return NULL;
+        if (!p.more) {
+            if (p3) *(NqOBJ **)p3 = sub;
+            if (p2) *p2 = p.d;
+            return sub;
+        }
+        if (!sub) return NULL;
+        return NqSendMsgA3(sub, NqRM_GETPUBATTR, p.rest, p2, p3);
+    }
+
+    bool is_array = (p.d.flags & NqTNF_ARRAY) != 0;
+    if (!p.more) {
+        if (is_array) {
+            NqINT itemsize = 0;
+            char *element = array_element(obj, p, &itemsize);
+            if (!element) return NULL;
+            memcpy(p3, element, (size_t)itemsize);
+        } else {
+            read_value(obj, p, p3);
+        }
+        if (p2) *p2 = p.d;
+        return obj;
+    }
+
+    // A component follows: take the value, then pick from it.
+    ValueBuffer local;
+    memset(&local, 0, sizeof local);
+    const char *value = (const char *)&local;
+    if (is_array) {
+        value = array_element(obj, p, NULL);
+        if (!value) return NULL;
+    } else {
+        read_value(obj, p, &local);
+    }
+    switch (p.d.type) {
+    case NqTID_INTEGER: memcpy(p3, value, 4); break;
+    case NqTID_FLOAT: memcpy(p3, value, 8); break;
+    case NqTID_WORD: memcpy(p3, value, 2); break;
+    case NqTID_BYTE: memcpy(p3, value, 1); break;
+    case NqTID_COLOR_RGBA:
+    case NqTID_COLOR_RGB:
+    case NqTID_VECTOR:
+    case NqTID_VECTOR4: {
+        int c = component_index(p.d.type, p.rest);
+        if (c < 0) return NULL;
+        memcpy(p3, value + c * sizeof(double), sizeof(double));
+        if (p2) p2->type = NqTID_FLOAT;
+        return obj;
+    }
+    case NqTID_STRING:
+        *(const char **)p3 = is_array ? value : *(char *const *)value;
+        if (p2) p2->type = NqTID_STRING;
+        return obj;
+    case NqTID_AXIS:
+    case NqTID_COORDSYS: report_axis_coordsys(); return NULL;
+    default: return obj;
+    }
+    if (p2) p2->type = p.d.type;
+    return obj;
+}
+
+void *NqSetPubAttr(NqCLASS *, NqOBJECT *obj, char *name, NqTAGNAME *p2, void *p3)
+{
+    PubPath p;
+    if (!parse_head(obj, name, p)) return NULL;
+    if (p2) *p2 = p.d;
+
+    if (p.d.type == NqTID_OBJECT) {
+        NqOBJ *sub;
+        if (!find_sub_object(obj, p, true, &sub)) return NULL;
+        if (!p.more) return obj;  // an object attribute itself is not set by name
+        if (!sub) return NULL;
+        return NqSendMsgA3(sub, NqRM_SETPUBATTR, p.rest, p2, p3);
+    }
+
+    if (p.d.flags & NqTNF_ARRAY) {
+        NqINT itemsize = 0;
+        char *element = array_element(obj, p, &itemsize);
+        if (!element) return NULL;
+        if (p.more) {
+            if (has_components(p.d.type)) {
+                int c = component_index(p.d.type, p.rest);
+                if (c < 0) return NULL;
+                memcpy(element + c * sizeof(double), p3, sizeof(double));
+            } else if (p.d.type == NqTID_AXIS || p.d.type == NqTID_COORDSYS) {
+                report_axis_coordsys();
+                return NULL;
+            }
+            return obj;
+        }
+        size_t bytes;
+        switch (p.d.type) {
+        case NqTID_INTEGER:
+        case NqTID_BOOLEAN: bytes = 4; break;
+        case NqTID_FLOAT: bytes = 8; break;
+        case NqTID_WORD: bytes = 2; break;
+        case NqTID_BYTE: bytes = 1; break;
+        case NqTID_COLOR_RGBA:
+        case NqTID_VECTOR4: bytes = 4 * sizeof(double); break;
+        case NqTID_COLOR_RGB:
+        case NqTID_VECTOR: bytes = 3 * sizeof(double); break;
+        case NqTID_AXIS: bytes = 6 * sizeof(double); break;
+        case NqTID_COORDSYS: bytes = 12 * sizeof(double); break;
+        default: NqError("Not supported type %d", (int)p.d.type); return NULL;
+        }
+        memcpy(element, p3, bytes);
+        return obj;
+    }
+
+    if (p.more) {
+        if (has_components(p.d.type)) {
+            int c = component_index(p.d.type, p.rest);
+            if (c < 0) return NULL;
+            ValueBuffer copy;
+            memset(&copy, 0, sizeof copy);
+            read_value(obj, p, &copy);
+            copy.d[c] = *(const double *)p3;
+            write_value(obj, p, &copy);
+        } else if (p.d.type == NqTID_AXIS || p.d.type == NqTID_COORDSYS) {
+            report_axis_coordsys();
+            return NULL;
+        }
+        return obj;
+    }
+
+    void *value;
+    switch (p.d.type) {
+    case NqTID_INTEGER:
+    case NqTID_BOOLEAN: value = (void *)(intptr_t) * (const NqINT *)p3; break;
+    case NqTID_WORD: value = (void *)(intptr_t) * (const NqWORD *)p3; break;
+    case NqTID_BYTE: value = (void *)(intptr_t) * (const NqBYTE *)p3; break;
+    case NqTID_FLOAT:
+    case NqTID_COLOR_RGBA:
+    case NqTID_COLOR_RGB:
+    case NqTID_VECTOR:
+    case NqTID_VECTOR4:
+    case NqTID_AXIS:
+    case NqTID_COORDSYS: value = p3; break;
+    case NqTID_STRING: value = *(char **)p3; break;
+    default: NqError("Not supported type %d", (int)p.d.type); return NULL;
+    }
+    write_value(obj, p, value);
+    return obj;
+}

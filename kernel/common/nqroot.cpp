@@ -1,0 +1,546 @@
+// The root class (id 0), superclass of every class. It allocates and frees object
+// memory, keeps names, list membership, reference counts and instance counters,
+// stores the registration attributes of every class, reports methods and
+// attributes that nobody handled, and answers enumeration, kind and string queries.
+#include <stdio.h>
+#include <string.h>
+
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
+
+#include "nqsystem/nqsystem.h"
+#include "oops/nqerror.h"
+#include "oops/nqlists.h"
+#include "oops/nqmem.h"
+#include "oops/nqoops.h"
+#include "oops/nqpersist.h"
+#include "oops/nqtags.h"
+
+// The id-to-name service: a class and a class method of it that turn numbers into names.
+NqINT its_clid = 0;
+NqINT its_mth = 0;
+static int report_missing_classes = 1;
+
+static NqAPP *root_app = NULL;
+
+// ---- string table ----
+enum {
+    ROOTSTR_UNDEFINEDATTRIBUTE,
+    ROOTSTR_CANNOTREADOBJECT,
+    ROOTSTR_NEEDNEWERVERSION,
+    ROOTSTR_UNDEFINEDMETHOD,
+    ROOTSTR_NAME,
+    ROOTSTR_CLASSNAME,
+    ROOTSTR_CLASSDESCRIPTION,
+    ROOTSTR_COUNT
+};
+
+static NqLOCALE root_strings_builtin[ROOTSTR_COUNT] = {
+    {(char *)"UndefinedAttribute", (char *)"Undefined Attribute", 0},
+    {(char *)"CannotReadObject", (char *)"Cannot Read Object", 0},
+    {(char *)"NeedNewerVersion", (char *)"Need Newer Version", 0},
+    {(char *)"UndefinedMethod", (char *)"Undefined Method", 0},
+    {(char *)"Name", (char *)"Name", 0},
+    {(char *)"ClassName", (char *)"Root", 0},
+    {(char *)"ClassDescription", (char *)"Root", 0},
+};
+
+static NqLOCALE *root_strings = NULL;  // the opened table, NULL before registration
+
+static const char *root_text(int index)
+{
+    NqLOCALE *table = root_strings ? root_strings : root_strings_builtin;
+    return table[index].value ? table[index].value : root_strings_builtin[index].value;
+}
+
+// ---- what the object header cannot hold ----
+// Names stored with NqRA_StaticName are not owned, and objects made in caller-supplied memory
+// must be freed through that memory. Both are rare, so they are kept aside, keyed by object;
+// `extras_count` keeps the common path free of the lock.
+struct ObjectExtras {
+    bool has_mem = false;
+    NqMEMPARAM mem{};
+    bool static_name = false;
+};
+
+static std::mutex extras_lock;
+static std::unordered_map<const void *, ObjectExtras> extras;
+static std::atomic<int> extras_count{0};
+
+static bool find_extras(const void *obj, ObjectExtras *out)
+{
+    if (extras_count.load(std::memory_order_acquire) == 0) return false;
+    std::lock_guard<std::mutex> guard(extras_lock);
+    auto it = extras.find(obj);
+    if (it == extras.end()) return false;
+    *out = it->second;
+    return true;
+}
+
+static void update_extras(const void *obj, const ObjectExtras &e)
+{
+    std::lock_guard<std::mutex> guard(extras_lock);
+    bool keep = e.has_mem || e.static_name;
+    auto it = extras.find(obj);
+    if (it == extras.end()) {
+        if (!keep) return;
+        extras.emplace(obj, e);
+        extras_count.fetch_add(1, std::memory_order_release);
+    } else if (keep) {
+        it->second = e;
+    } else {
+        extras.erase(it);
+        extras_count.fetch_sub(1, std::memory_order_release);
+    }
+}
+
+static void *mem_alloc(const ObjectExtras &e, size_t size, int flags)
+{
+    return e.has_mem ? e.mem.alloc(e.mem.key, size, flags) : NqAllocMem(size, flags);
+}
+
+static void mem_free(const ObjectExtras &e, void *block, size_t size)
+{
+    if (e.has_mem)
+        e.mem.free(e.mem.key, block, size);
+    else
+        NqFreeMem(block, size);
+}
+
+// Frees the object's name unless it is a static one, and stores `name` (copied unless static).
+static void store_name(NqOBJECT *o, const char *name, bool is_static)
+{
+    ObjectExtras e;
+    find_extras(o, &e);
+    if (o->name && !e.static_name) mem_free(e, o->name, strlen(o->name) + 1);
+    o->name = NULL;
+    if (name) {
+        if (is_static) {
+            o->name = (char *)name;
+        } else {
+            size_t len = strlen(name) + 1;
+            char *copy = (char *)mem_alloc(e, len, 0);
+            if (copy) memcpy(copy, name, len);
+            o->name = copy;
+        }
+    }
+    bool was_static = e.static_name;
+    e.static_name = name && is_static;
+    if (was_static != e.static_name) update_extras(o, e);
+}
+
+// ---- instance counters ----
+static void count_instances(NqCLASS *cl, int d)
+{
+    if (!cl) return;
+    cl->instances += d;
+    for (NqCLASS *c = cl; c; c = c->super) c->total_instances += d;
+}
+
+// ---- reports of what nobody handled ----
+static void show_unhandled(NqOBJECT *obj, int kind, NqINT id, int text)
+{
+    const char *what = root_text(text);
+    int clid = (int)obj->clid;
+    const char *clname = NULL, *idname = NULL;
+    if (its_clid && NqClassFind((NqCLID)its_clid)) {
+        clname = (const char *)NqSendClassMsgA3((NqCLID)its_clid, its_mth, (void *)(intptr_t)clid,
+                                                (void *)(intptr_t)NqITS_CLID, (void *)(intptr_t)clid);
+        idname = (const char *)NqSendClassMsgA3((NqCLID)its_clid, its_mth, (void *)(intptr_t)clid,
+                                                (void *)(intptr_t)kind, (void *)(intptr_t)id);
+    }
+    NqErrPos(__FILE__, __LINE__);
+    if (clname && idname)
+        Nq_Error("%s %s:%s", what, clname, idname);
+    else if (clname)
+        Nq_Error("%s %s:%d", what, clname, (int)id);
+    else if (idname)
+        Nq_Error("%s %d:%s", what, clid, idname);
+    else
+        Nq_Error("%s %d:%d", what, clid, (int)id);
+}
+
+static void *unhandled_attr(NqOBJECT *obj, NqTAG *tag)
+{
+    show_unhandled(obj, NqITS_ATTR, tag->ident, ROOTSTR_UNDEFINEDATTRIBUTE);
+    return tag;
+}
+
+static bool is_control_entry(NqINT ident) { return ident == NqTAG_LINE || ident == NqTAG_FILE; }
+
+static NqOBJ *neighbour_next(NqOBJECT *o)
+{
+    NqNODE *n = o->node.next;
+    return (n && n->next) ? (NqOBJ *)n : NULL;
+}
+
+static NqOBJ *neighbour_prev(NqOBJECT *o)
+{
+    NqNODE *p = o->node.prev;
+    return (p && p->prev) ? (NqOBJ *)p : NULL;
+}
+
+// ---- CREATE, DELETE, COPY ----
+static void *root_create(NqCLASS *x, NqMEMPARAM *mem, NqTAG *tags)
+{
+    ObjectExtras e;
+    if (mem) {
+        e.has_mem = true;
+        e.mem = *mem;
+    }
+    NqOBJECT *o = (NqOBJECT *)mem_alloc(e, (size_t)x->totalisize, NqMEMF_CLEAR);
+    if (!o) return NULL;
+    if (mem) update_extras(o, e);
+
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqRA_Name)
+            store_name(o, (const char *)t->value, false);
+        else if (t->ident == NqRA_List && t->value)
+            NqAddTail((NqLIST *)t->value, (NqNODE *)o);
+    }
+    o->clid = x->object.clid;
+    o->proc = x->object.proc;
+    o->nqclass = x;
+    if (!mem) count_instances(x, 1);
+    return o;
+}
+
+static void *root_delete(NqOBJECT *o)
+{
+    NqCLASS *cl = NqClassFind(o->clid);
+    if (!cl) cl = o->nqclass;
+    // The object is freed the way it was allocated, whatever the caller passed.
+    ObjectExtras e;
+    bool special = find_extras(o, &e);
+    if (!e.has_mem) count_instances(cl, -1);
+    if (o->name && !e.static_name) mem_free(e, o->name, strlen(o->name) + 1);
+    if (special) update_extras(o, ObjectExtras());
+    mem_free(e, o, (size_t)cl->totalisize);
+    return (void *)1;
+}
+
+static void *root_copy(NqOBJECT *o, NqMEMPARAM *mem)
+{
+    NqCLASS *cl = NqClassFind(o->clid);
+    if (!cl) cl = o->nqclass;
+    ObjectExtras e;
+    if (mem) {
+        e.has_mem = true;
+        e.mem = *mem;
+    }
+    NqOBJECT *c = (NqOBJECT *)mem_alloc(e, (size_t)cl->totalisize, NqMEMF_CLEAR);
+    if (!c) return NULL;
+    memcpy(c, o, (size_t)cl->totalisize);
+    c->ref_count = 0;
+    c->node.next = c->node.prev = NULL;  // the copy is in no list
+    c->name = NULL;
+    if (mem) update_extras(c, e);
+    if (!mem) count_instances(cl, 1);
+    if (o->name) store_name(c, o->name, false);
+    return c;
+}
+
+// ---- reference counting (safe across threads) ----
+static void *root_unref(NqOBJECT *o, void *p1, void *p2, void *p3)
+{
+    NqULONG now = __atomic_sub_fetch(&o->ref_count, 1, __ATOMIC_ACQ_REL);
+    if ((int32_t)now <= 0) {
+        NqSendMsgA3(o, NqRM_DELETE, p1, p2, p3);
+        return NULL;
+    }
+    return o;
+}
+
+// ---- attributes ----
+static void *root_set(NqOBJECT *o, NqTAG *tags)
+{
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqRA_Name: store_name(o, (const char *)t->value, false); break;
+        case NqRA_StaticName: store_name(o, (const char *)t->value, true); break;
+        case NqRA_ClassID: o->clid = (NqCLID)(uintptr_t)t->value; break;
+        case NqRA_SysObject: break;
+        case NqRA_Next: o->node.next = (NqNODE *)t->value; break;
+        case NqRA_Previous: o->node.prev = (NqNODE *)t->value; break;
+        case NqRA_List:
+            if (t->value) NqAddTail((NqLIST *)t->value, (NqNODE *)o);
+            break;
+        case NqRA_RefCount:
+            NqErrPos(__FILE__, __LINE__);
+            Nq_Error("Cannot set refcount");
+            break;
+        case NqRA_Dispatcher: o->proc = (NqDISPATCHER)t->value; break;
+        default:
+            if (!is_control_entry(t->ident)) result = unhandled_attr(o, t);
+        }
+    }
+    return result;
+}
+
+template <typename T>
+static void put(void *address, T value)
+{
+    if (address) *(T *)address = value;
+}
+
+static void *root_get(NqOBJECT *o, NqTAG *tags)
+{
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        NqCLASS *cl = NqClassFind(o->clid);
+        switch (t->ident) {
+        case NqRA_Error: put<int>(t->value, 0); break;
+        case NqRA_Name:
+        case NqRA_StaticName: put<char *>(t->value, o->name); break;
+        case NqRA_ClassID: put<int>(t->value, (int)o->clid); break;
+        case NqRA_ClassPtr: put<NqCLASS *>(t->value, cl); break;
+        case NqRA_InstanceSize: put<int>(t->value, cl ? cl->totalisize : 0); break;
+        case NqRA_Next: put<NqOBJ *>(t->value, neighbour_next(o)); break;
+        case NqRA_Previous: put<NqOBJ *>(t->value, neighbour_prev(o)); break;
+        case NqRA_Self: put<NqOBJ *>(t->value, o); break;
+        case NqRA_Version: put<int>(t->value, cl ? cl->version : 0); break;
+        case NqRA_RefCount: put<int>(t->value, (int)o->ref_count); break;
+        case NqRA_Dispatcher: put<NqDISPATCHER>(t->value, o->proc); break;
+        case NqRA_Icon: put<void *>(t->value, NULL); break;
+        default:
+            if (!is_control_entry(t->ident)) result = unhandled_attr(o, t);
+        }
+    }
+    return result;
+}
+
+static void *root_setclattr(NqCLASS *c, NqTAG *tags)
+{
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqRCA_Dispatcher: {
+            NqCLASS *reg = NqClassFind(c->object.clid);
+            if (reg) reg->object.proc = (NqDISPATCHER)t->value;
+            break;
+        }
+        case NqRCA_Name: c->object.name = (char *)t->value; break;
+        case NqRCA_Data: c->data = t->value; break;
+        case NqRCA_ISize: c->instancesize = (NqINT)(intptr_t)t->value; break;
+        case NqRCA_ClassID: c->object.clid = (NqCLID)(uintptr_t)t->value; break;
+        case NqRCA_LibBase: c->NqClassBase = t->value; break;
+        case NqRCA_Version: c->version = (NqINT)(intptr_t)t->value; break;
+        case NqRCA_Locale: c->locale = t->value; break;
+        case NqRCA_ClassAttrs: c->publicattrs = t->value; break;
+        case NqRCA_Description: c->description = (char *)t->value; break;
+        case NqRCA_Organization: c->organization = (char *)t->value; break;
+        case NqRCA_Library: c->libraryname = (char *)t->value; break;
+        case NqRCA_Group: break;
+        case NqRCA_IdToStringClid: its_clid = (NqINT)(intptr_t)t->value; break;
+        case NqRCA_IdToStringMth: its_mth = (NqINT)(intptr_t)t->value; break;
+        case NqRCA_ReportMissingClasses: report_missing_classes = (int)(intptr_t)t->value; break;
+        default:
+            if (!is_control_entry(t->ident)) result = unhandled_attr(&c->object, t);
+        }
+    }
+    return result;
+}
+
+static void *root_getclattr(NqCLASS *c, NqTAG *tags)
+{
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqRCA_Instances: put<int>(t->value, c->instances); break;
+        case NqRCA_Dispatcher: {
+            NqCLASS *reg = NqClassFind(c->object.clid);
+            put<NqDISPATCHER>(t->value, reg ? reg->object.proc : NULL);
+            break;
+        }
+        case NqRCA_Name: put<char *>(t->value, c->object.name); break;
+        case NqRCA_Data: put<void *>(t->value, c->data); break;
+        case NqRCA_ISize: put<int>(t->value, c->totalisize); break;
+        case NqRCA_ClassID: put<int>(t->value, (int)c->object.clid); break;
+        case NqRCA_LibBase: put<void *>(t->value, c->NqClassBase); break;
+        case NqRCA_Version: put<int>(t->value, c->version); break;
+        case NqRCA_TotalInstances: put<int>(t->value, c->total_instances); break;
+        case NqRCA_ClassAttrs: put<void *>(t->value, c->publicattrs); break;
+        case NqRCA_Description: put<char *>(t->value, c->description); break;
+        case NqRCA_Organization: put<char *>(t->value, c->organization); break;
+        case NqRCA_Library: put<char *>(t->value, c->libraryname); break;
+        case NqRCA_SuperID: put<int>(t->value, c->super ? (int)c->super->object.clid : -1); break;
+        case NqRCA_IdToStringClid: put<int>(t->value, its_clid); break;
+        case NqRCA_IdToStringMth: put<int>(t->value, its_mth); break;
+        default:
+            if (!is_control_entry(t->ident)) result = unhandled_attr(&c->object, t);
+        }
+    }
+    return result;
+}
+
+// ---- enumeration ----
+static void *send_enum_message(NqOBJECT *o, NqTAG *tags)
+{
+    NqOBJ *target = (NqOBJ *)NqTagVal(tags, NqRA_TargetObject, NULL);
+    int method = (int)(intptr_t)NqTagVal(tags, NqRA_TargetMethod, NULL);
+    if (!target) return NqSendMsgA3(o, method, NULL, NULL, tags);
+    NqTAG list[] = {{NqRA_SenderObject, o}, {NqTAG_MORE, tags}};
+    return NqSendMsgA3(target, method, NULL, NULL, list);
+}
+
+static void *class_ooenum(NqTAG *tags)
+{
+    NqLIST *list = (NqLIST *)NqTagVal(tags, NqRA_List, NULL);
+    if (!list) return (void *)0;
+    for (NqNODE *n = list->head, *next; (next = n->next) != NULL; n = next) {
+        if ((int)(intptr_t)send_enum_message((NqOBJECT *)n, tags) == 0) return (void *)0;
+    }
+    return (void *)1;
+}
+
+static void *class_enum(NqENUM *e)
+{
+    if (!e || !e->list) return (void *)0;
+    for (NqNODE *n = e->list->head, *next; (next = n->next) != NULL; n = next)
+        if (e->callback((NqOBJ *)n, e) == 0) return (void *)0;
+    return (void *)1;
+}
+
+static void *enum_subclasses(NqCLASS *c, NqOBJ *target, int method, void *data)
+{
+    for (NqNODE *n = c->subclasses.head, *next; (next = n->next) != NULL; n = next) {
+        void *answer = NqSendMsgA3(target, method, c, n, data);
+        if ((int)(intptr_t)answer != 1) return answer;
+    }
+    return (void *)1;
+}
+
+static void *get_string(NqCLASS *c, int index)
+{
+    if (!c->locale || index < 0) {
+        NqErrPos(__FILE__, __LINE__);
+        Nq_Error("String %d not found", index);
+        return NULL;
+    }
+    return ((NqLOCALE *)c->locale)[index].value;
+}
+
+static const char *unregistered_class_name(NqCLID clid)
+{
+    if (its_clid == 0) return "?";
+    return (const char *)NqSendClassMsgA3((NqCLID)its_clid, its_mth, (void *)(uintptr_t)clid,
+                                          (void *)(intptr_t)NqITS_CLID, (void *)(uintptr_t)clid);
+}
+
+static void *position_in_chain(NqOBJECT *o, NqCLID clid)
+{
+    intptr_t pos = 1;
+    for (NqCLASS *c = o->nqclass; c; c = c->super, pos++)
+        if (c->object.clid == clid) return (void *)pos;
+    return (void *)0;
+}
+
+static void *is_your_tag(NqOBJECT *o, void *p3)
+{
+    uint64_t tag = (uint32_t)(uintptr_t)p3;
+    uint64_t base = (uint64_t)o->clid * 1000;
+    return (void *)(intptr_t)(tag > base && tag < base + 1000);
+}
+
+// ---- the root's public attributes ----
+static NqTAGNAME root_public_attrs[] = {
+    {(char *)"Name", NqRA_Name, NqTID_STRING, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
+    {(char *)"Next", NqRA_Next, NqTID_OBJECT, NqTNF_READONLY, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
+    {(char *)"Previous", NqRA_Previous, NqTID_OBJECT, NqTNF_READONLY, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
+    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
+};
+
+void *NqRootDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    NqOBJECT *o = (NqOBJECT *)obj;
+    void *result;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, root_public_attrs, &result)) return result;
+
+    switch (method) {
+    case NqRM_CREATE: return root_create((NqCLASS *)obj, (NqMEMPARAM *)p1, (NqTAG *)p3);
+    case NqRM_DELETE: return root_delete(o);
+    case NqRM_SETCLATTR: return root_setclattr((NqCLASS *)obj, (NqTAG *)p3);
+    case NqRM_GETCLATTR: return root_getclattr((NqCLASS *)obj, (NqTAG *)p3);
+    case NqRM_SET: return root_set(o, (NqTAG *)p3);
+    case NqRM_GET: return root_get(o, (NqTAG *)p3);
+    case NqRM_READ: return NqRootReadRecord(cl, obj, p1, (NqTAG *)p3);
+    case NqRM_WRITE: return NqRootWriteRecord(cl, obj, (NqTAG *)p3);
+    case NqRM_REF: __atomic_add_fetch(&o->ref_count, 1, __ATOMIC_ACQ_REL); return o;
+    case NqRM_UNREF: return root_unref(o, p1, p2, p3);
+    case NqRM_ADDHEAD: NqAddHead((NqLIST *)p3, (NqNODE *)o); return (void *)1;
+    case NqRM_ADDTAIL: NqAddTail((NqLIST *)p3, (NqNODE *)o); return (void *)1;
+    case NqRM_INSERT: NqInsert((NqLIST *)p3, (NqNODE *)o, (NqNODE *)p2); return (void *)1;
+    case NqRM_REMOVE:
+        if (o->node.next && o->node.prev) NqRemove((NqNODE *)o);
+        o->node.next = o->node.prev = NULL;  // no neighbours once out of the list
+        return o;
+    case NqRM_OOENUM: return send_enum_message(o, (NqTAG *)p3);
+    case NqRM_TRANSFORM: return (void *)1;
+    case NqRM_COPY: return root_copy(o, (NqMEMPARAM *)p1);
+    case NqRM_ASSIGN: return (void *)1;
+    case NqRCM_LOADOBJECT: return NqRootLoadObject(cl, (NqMEMPARAM *)p1, (NqOBJ *)p2, (NqTAG *)p3);
+    case NqRCM_OOENUM: return class_ooenum((NqTAG *)p3);
+    case NqRCM_ENUM: return class_enum((NqENUM *)p3);
+    case NqRCM_FREECLASS:
+        if ((NqCLASS *)obj == NqClassFind(NqCLID_ROOT) && root_strings) {
+            NqAppCloseLocale(root_app, root_strings, ROOTSTR_COUNT);
+            root_strings = NULL;
+        }
+        return (void *)1;
+    case NqRCM_GETSTR: return get_string((NqCLASS *)obj, (int)(intptr_t)p3);
+    case NqRCM_ENUMSUBCLASSES: return enum_subclasses((NqCLASS *)obj, (NqOBJ *)p1, (int)(intptr_t)p2, p3);
+    case NqRCM_FREECACHE: return (void *)1;
+    case NqRM_SETINDEXED:
+    case NqRM_GETINDEXED:
+        show_unhandled(o, NqITS_ATTR, (NqINT)(intptr_t)p1, ROOTSTR_UNDEFINEDATTRIBUTE);
+        return p1;
+    case NqRM_ISOFKIND: return position_in_chain(o, (NqCLID)(uintptr_t)p3);
+    case NqRM_ISYOURTAG: return is_your_tag(o, p3);
+    case NqRM_FINDTAGDESCR:
+        return (void *)(intptr_t)NqFindTagDescr(cl, o, (NqINT)(intptr_t)p1, (NqLIST *)p2, (NqTAGNAME *)p3);
+    case NqRM_FINDINDEXEDTAGDESCR:
+        return (void *)(intptr_t)NqFindIndexedTagDescr(cl, o, (NqINT)(intptr_t)p1, (NqINT)(intptr_t)p2,
+                                                       (NqTAGNAME *)p3);
+    case NqRM_GETPUBATTR: return NqGetPubAttr(cl, o, (char *)p1, (NqTAGNAME *)p2, p3);
+    case NqRM_SETPUBATTR: return NqSetPubAttr(cl, o, (char *)p1, (NqTAGNAME *)p2, p3);
+    case NqRM_NAMEFORINDEXEDTAG: return NULL;
+    case NqRCM_GETUNREGISTEREDCLASSNAME: return (void *)unregistered_class_name((NqCLID)(uintptr_t)p3);
+    default: show_unhandled(o, NqITS_MTH, method, ROOTSTR_UNDEFINEDMETHOD); return NULL;
+    }
+}
+
+int NqRootReportsMissingClasses(void) { return report_missing_classes; }
+
+const char *NqRootString(int index)
+{
+    if (index < 0 || index >= ROOTSTR_COUNT) return NULL;
+    return root_text(index);
+}
+
+int NqRegisterRootClass(NqAPP *apphnd)
+{
+    if (NqClassFind(NqCLID_ROOT)) return 1;
+    root_app = apphnd;
+    root_strings = NqAppOpenLocale(apphnd, "nqcommon", "nqroot", root_strings_builtin, ROOTSTR_COUNT);
+    NqLOCALE *table = root_strings ? root_strings : root_strings_builtin;
+    NqClassCreate(NqCLID_GOD, NqCLID_ROOT, NqRootDispatch, (int)sizeof(NqOBJECT),
+                  NqRCA_Locale, table,
+                  NqRCA_Description, table[ROOTSTR_CLASSDESCRIPTION].value,
+                  NqRCA_Name, "nqroot",
+                  NqRCA_Organization, "Nordquil",
+                  NqRCA_Library, "nqcommon",
+                  NqRCA_Group, 0,
+                  NqRCA_Version, 1,
+                  NqTAG_END);
+    if (NqClassFind(NqCLID_ROOT)) return 1;
+    if (root_strings) NqAppCloseLocale(apphnd, root_strings, ROOTSTR_COUNT);
+    root_strings = NULL;
+    return 0;
+}

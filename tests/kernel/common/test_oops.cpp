@@ -1,0 +1,497 @@
+// Classes, objects and messages: registration, layout, lookup, sending, the root's
+// methods and attributes, reference counts, caller-supplied memory, extension methods.
+#include <atomic>
+#include <thread>
+
+#include "oops_fixture.h"
+#include "oops/nqlists.h"
+
+namespace {
+
+NqCLASS *make_class(NqCLID super, NqCLID id, int isize, NqDISPATCHER d = NULL, const char *name = NULL)
+{
+    if (name) return NqClassCreate(super, id, d, isize, NqRCA_Name, name, NqTAG_END);
+    return NqClassCreate(super, id, d, isize, NqTAG_END);
+}
+
+TEST_F(OopsTest, LayoutOfAChainFollowsTheRoot)
+{
+    NqCLASS *root = NqClassFind(NqCLID_ROOT);
+    ASSERT_NE(root, nullptr);
+    NqCLASS *a = make_class(NqCLID_ROOT, 3100, 20);
+    NqCLASS *b = make_class(3100, 3101, 8);
+    NqCLASS *c = make_class(3101, 3102, 0);
+    ASSERT_TRUE(a && b && c);
+
+    struct Row { NqCLASS *cl; int offset; int total; } rows[] = {
+        {root, 0, (int)sizeof(NqOBJECT)},
+        {a, (int)sizeof(NqOBJECT), (int)sizeof(NqOBJECT) + 24},
+        {b, (int)sizeof(NqOBJECT) + 24, (int)sizeof(NqOBJECT) + 32},
+        {c, (int)sizeof(NqOBJECT) + 32, (int)sizeof(NqOBJECT) + 32},
+    };
+    for (auto &r : rows) {
+        EXPECT_EQ(r.cl->offset, r.offset) << r.cl->object.clid;
+        EXPECT_EQ(r.cl->totalisize, r.total) << r.cl->object.clid;
+    }
+    EXPECT_STREQ(a->object.name, "private");  // registered without a name
+
+    NqOBJ *o = NqObjectCreate(3101, NqTAG_END);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(NqCL_IADDR(b, o), (char *)o + sizeof(NqOBJECT) + 24);
+    EXPECT_EQ(NqCL_OADDR(b, NqCL_IADDR(b, o)), o);
+    int isize = 0;
+    NqGetAttrs(o, NqRA_InstanceSize, &isize, NqTAG_END);
+    EXPECT_EQ(isize, b->totalisize);
+    NqObjectDelete(o);
+}
+
+TEST_F(OopsTest, KindTestsCountThePositionInTheChain)
+{
+    ASSERT_TRUE(RegisterBoxClass());
+    make_class(NqCLID_ROOT, 3200, 4);
+    NqOBJ *box = NqObjectCreate(CLID_BOX, NqTAG_END);
+    ASSERT_NE(box, nullptr);
+    struct { NqCLID id; int pos; } rows[] = {{CLID_BOX, 1}, {CLID_SHAPE, 2}, {NqCLID_ROOT, 3}, {3200, 0}, {4711, 0}};
+    for (auto &r : rows) {
+        EXPECT_EQ(NqObjectIsOfKind(box, r.id), r.pos) << r.id;
+        EXPECT_EQ(NqClassIdIsOfKind(CLID_BOX, r.id), r.pos ? 1 : 0) << r.id;
+    }
+    EXPECT_EQ(NqClassIdIsOfKind(4711, NqCLID_ROOT), 0);  // unregistered
+
+    // ISYOURTAG: a class's own methods and attributes only.
+    NqOBJ *shape = NqObjectCreate(CLID_SHAPE, NqTAG_END);
+    struct { unsigned tag; intptr_t mine; } tags[] = {
+        {CLID_SHAPE * 1000 + 4, 1}, {CLID_SHAPE * 1000 + 501, 1}, {CLID_SHAPE * 1000, 0},
+        {(CLID_SHAPE + 1) * 1000, 0}, {501, 0}};
+    for (auto &t : tags)
+        EXPECT_EQ((intptr_t)NqSendMsgA(shape, NqRM_ISYOURTAG, (void *)(uintptr_t)t.tag), t.mine) << t.tag;
+    NqObjectDelete(shape);
+    NqObjectDelete(box);
+}
+
+TEST_F(OopsTest, SecondRegistrationKeepsTheFirstClass)
+{
+    ASSERT_TRUE(RegisterShapeClass());
+    NqCLASS *first = NqClassFind(CLID_SHAPE);
+    int setups = g_counters.shape_setclattr;
+    NqCLASS *again = NqClassCreate(NqCLID_ROOT, CLID_SHAPE, NULL, 999, NqRCA_Name, "other", NqTAG_END);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(g_counters.shape_setclattr, setups);  // no second SETCLATTR
+    EXPECT_STREQ(first->object.name, "shape");
+    EXPECT_EQ(first->instancesize, (int)sizeof(ShapeData));
+
+    // A different class claiming a taken id is reported, and the registered class is kept.
+    NqCLASS *claim = NqClassCreate(NqCLID_ROOT, CLID_SHAPE, NqRootDispatch, 8, NqTAG_END);
+    EXPECT_EQ(claim, first);
+    EXPECT_TRUE(error_contains("Conflicting ClassID"));
+}
+
+TEST_F(OopsTest, MissingSuperclassFailsAndLeavesNoEntry)
+{
+    EXPECT_EQ(make_class(4711, 3300, 8), nullptr);
+    EXPECT_TRUE(error_contains("Class Not Installed: 4711 (?)"));
+    EXPECT_EQ(NqClassFind(3300), nullptr);
+}
+
+TEST_F(OopsTest, TableEdgesAndBoundedIds)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(NqClassFind(5000), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(NqClassFind(5001), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "PANIC: 5001\n");
+
+    ASSERT_NE(make_class(NqCLID_ROOT, 5000, 4), nullptr);
+    EXPECT_EQ(app.lookupsize, 5100u);
+    EXPECT_EQ(app.max_clid, 5000u);
+
+    // Absurd ids are refused instead of growing the table without bound.
+    EXPECT_EQ(make_class(NqCLID_ROOT, 0xFFFFFFF0u, 4), nullptr);
+    EXPECT_EQ(make_class(NqCLID_ROOT, NqCL_MAXCLID + 1, 4), nullptr);
+    EXPECT_EQ(app.lookupsize, 5100u);
+    EXPECT_TRUE(error_contains("out of range"));
+}
+
+TEST_F(OopsTest, NullDispatcherAnswersAsTheSuperclass)
+{
+    ASSERT_TRUE(RegisterShapeClass());
+    ASSERT_NE(make_class(CLID_SHAPE, 3400, 4), nullptr);
+    NqOBJ *o = NqObjectCreate(3400, SHA_Size, 7, NqTAG_END);
+    ASSERT_NE(o, nullptr);
+    int size = 0;
+    EXPECT_EQ(NqGetAttrs(o, SHA_Size, &size, NqTAG_END), 0);
+    EXPECT_EQ(size, 7);
+    NqObjectDelete(o);
+}
+
+TEST_F(OopsTest, SetAppliesKnownTagsAndAnswersTheUnknownOne)
+{
+    ASSERT_TRUE(RegisterBoxClass());
+    NqOBJ *o = NqObjectCreate(CLID_BOX, NqTAG_END);
+    double depth = 2.5;
+    NqTAG tags[] = {{SHA_Size, (void *)9}, {CLID_BOX * 1000 + 599, (void *)1}, {BOXA_Depth, &depth},
+                    {NqRA_Name, (void *)"b1"}, {NqTAG_END, NULL}};
+    EXPECT_NE(NqSetAttrsA(o, tags), nullptr);
+    EXPECT_TRUE(error_contains("Undefined Attribute 3001:3001599"));
+    ShapeData *d = (ShapeData *)NqCL_IADDR(NqClassFind(CLID_SHAPE), o);
+    EXPECT_EQ(d->size, 9);
+    EXPECT_EQ(((BoxData *)NqCL_IADDR(NqClassFind(CLID_BOX), o))->depth, 2.5);
+    EXPECT_STREQ(((NqOBJECT *)o)->name, "b1");
+    EXPECT_EQ(NqSetAttrs(o, NqTAG_END), 0);
+
+    // Methods nobody handles are reported too.
+    EXPECT_EQ(NqSendMsgA(o, NqRM_UPDATE, NULL), nullptr);
+    EXPECT_TRUE(error_contains("Undefined Method 3001:8"));
+    NqObjectDelete(o);
+}
+
+// A class that counts the entries of every SET it receives.
+static int counted_entries = 0;
+static void *counting_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_SET) {
+        counted_entries = 0;
+        NqTAG *state = (NqTAG *)p3;
+        while (NqTagNext(&state)) counted_entries++;
+        return NULL;
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+#define P5(t) t, 1, t, 1, t, 1, t, 1, t, 1
+#define P50(t) P5(t), P5(t), P5(t), P5(t), P5(t), P5(t), P5(t), P5(t), P5(t), P5(t)
+#define P250(t) P50(t), P50(t), P50(t), P50(t), P50(t)
+
+TEST_F(OopsTest, GatheringStopsAfter255Pairs)
+{
+    ASSERT_NE(make_class(NqCLID_ROOT, 3500, 0, counting_dispatch), nullptr);
+    NqOBJ *o = NqObjectCreate(3500, NqTAG_END);
+    NqSetAttrs(o, P250(600), P5(601), NqTAG_END);
+    EXPECT_EQ(counted_entries, 255);
+    EXPECT_FALSE(error_contains("too many tags"));
+    NqSetAttrs(o, P250(600), P5(601), 602, 1, NqTAG_END);
+    EXPECT_EQ(counted_entries, 255);
+    EXPECT_TRUE(error_contains("too many tags"));
+    NqObjectDelete(o);
+}
+
+TEST_F(OopsTest, LongSetListsReachTheSuperclassWhole)
+{
+    // A chained list longer than the collecting array: every pair the subclass does not
+    // handle still reaches the superclass, nothing is written past the array.
+    ASSERT_TRUE(RegisterBoxClass());
+    NqOBJ *o = NqObjectCreate(CLID_BOX, NqTAG_END);
+    std::vector<NqTAG> tags(600, NqTAG{SHA_Size, (void *)1});
+    tags[599] = {SHA_Size, (void *)42};
+    tags.push_back({NqTAG_END, NULL});
+    EXPECT_EQ(NqSetAttrsA(o, tags.data()), nullptr);
+    EXPECT_EQ(((ShapeData *)NqCL_IADDR(NqClassFind(CLID_SHAPE), o))->size, 42);
+    NqObjectDelete(o);
+}
+
+TEST_F(OopsTest, ReferenceCountLifetimes)
+{
+    ASSERT_TRUE(RegisterShapeClass());
+    NqOBJ *fresh = NqObjectCreate(CLID_SHAPE, NqTAG_END);
+    EXPECT_EQ(NqSendMsgA(fresh, NqRM_UNREF, NULL), nullptr);  // a fresh object goes at once
+    EXPECT_EQ(g_counters.shape_deletes, 1);
+
+    NqOBJ *o = NqObjectCreate(CLID_SHAPE, NqTAG_END);
+    EXPECT_EQ(NqSendMsgA(o, NqRM_REF, NULL), o);
+    EXPECT_EQ(NqSendMsgA(o, NqRM_REF, NULL), o);
+    int count = 0;
+    NqGetAttrs(o, NqRA_RefCount, &count, NqTAG_END);
+    EXPECT_EQ(count, 2);
+    NqSetAttrs(o, NqRA_RefCount, 100, NqTAG_END);
+    EXPECT_TRUE(error_contains("Cannot set refcount"));
+    EXPECT_EQ(NqSendMsgA(o, NqRM_UNREF, NULL), o);
+    EXPECT_EQ(NqSendMsgA(o, NqRM_UNREF, NULL), nullptr);
+    EXPECT_EQ(g_counters.shape_deletes, 2);
+}
+
+TEST_F(OopsTest, ConcurrentUnrefDeletesExactlyOnce)
+{
+    ASSERT_TRUE(RegisterShapeClass());
+    const int threads = 8, per_thread = 2000;
+    for (int round = 0; round < 5; round++) {
+        NqOBJ *o = NqObjectCreate(CLID_SHAPE, NqTAG_END);
+        for (int i = 0; i < threads * per_thread; i++) NqSendMsgA(o, NqRM_REF, NULL);
+        std::atomic<int> nulls{0};
+        std::vector<std::thread> pool;
+        for (int t = 0; t < threads; t++)
+            pool.emplace_back([&] {
+                for (int i = 0; i < per_thread; i++)
+                    if (NqSendMsgA(o, NqRM_UNREF, NULL) == nullptr) nulls++;
+            });
+        for (auto &t : pool) t.join();
+        EXPECT_EQ(nulls.load(), 1);
+    }
+    EXPECT_EQ(g_counters.shape_deletes, 5);
+    EXPECT_EQ(NqClassFind(CLID_SHAPE)->instances, 0);
+}
+
+TEST_F(OopsTest, InstanceCountersFollowTheChain)
+{
+    ASSERT_TRUE(RegisterBoxClass());
+    NqOBJ *boxes[3];
+    for (auto &b : boxes) b = NqObjectCreate(CLID_BOX, NqTAG_END);
+    NqOBJ *shape = NqObjectCreate(CLID_SHAPE, NqTAG_END);
+    NqObjectDelete(boxes[0]);
+    int inst = -1, total = -1, root_total = -1;
+    NqGetClassAttrs(CLID_BOX, NqRCA_Instances, &inst, NqTAG_END);
+    NqGetClassAttrs(CLID_SHAPE, NqRCA_TotalInstances, &total, NqTAG_END);
+    NqGetClassAttrs(NqCLID_ROOT, NqRCA_TotalInstances, &root_total, NqTAG_END);
+    EXPECT_EQ(inst, 2);
+    EXPECT_EQ(total, 3);
+    EXPECT_EQ(root_total, 3);
+    int super_id = 0, root_super = 0, isize = 0;
+    NqGetClassAttrs(CLID_SHAPE, NqRCA_SuperID, &super_id, NqRCA_ISize, &isize, NqTAG_END);
+    NqGetClassAttrs(NqCLID_ROOT, NqRCA_SuperID, &root_super, NqTAG_END);
+    EXPECT_EQ(super_id, 0);
+    EXPECT_EQ(root_super, -1);
+    EXPECT_EQ(isize, NqClassFind(CLID_SHAPE)->totalisize);
+    NqObjectDelete(boxes[1]);
+    NqObjectDelete(boxes[2]);
+    NqObjectDelete(shape);
+}
+
+TEST_F(OopsTest, ReplacementRefusedWhileObjectsLive)
+{
+    ASSERT_TRUE(RegisterShapeClass());
+    NqCLASS *a = make_class(CLID_SHAPE, 3600, 8);
+    NqCLASS *sub = make_class(3600, 3601, 16);
+    ASSERT_TRUE(a && sub);
+    int sub_offset = sub->offset;
+
+    // An object of a subclass pins the layout as much as one of the class itself.
+    NqOBJ *o = NqObjectCreate(3601, NqTAG_END);
+    EXPECT_EQ(NqClassReplace(3600, 3650, NULL, 40, NqTAG_END), nullptr);
+    EXPECT_TRUE(error_contains("Cannot Replace Class: 3600->3650"));
+    NqObjectDelete(o);
+
+    // An id held by another class is not taken over.
+    EXPECT_EQ(NqClassReplace(3600, CLID_SHAPE, NULL, 40, NqTAG_END), nullptr);
+    EXPECT_EQ(NqClassFind(CLID_SHAPE)->object.clid, (NqCLID)CLID_SHAPE);
+
+    NqCLASS *r = NqClassReplace(3600, 3650, NULL, 40, NqTAG_END);
+    ASSERT_EQ(r, a);
+    EXPECT_EQ(NqClassFind(3650), a);
+    EXPECT_EQ(NqClassFind(3600), a);  // answers both ids
+    EXPECT_EQ(sub->offset, sub_offset + 32);
+    EXPECT_EQ(sub->totalisize, a->totalisize + 16);
+}
+
+TEST_F(OopsTest, ListMethodsAndNeighbours)
+{
+    ASSERT_TRUE(RegisterShapeClass());
+    NqLIST list;
+    NqNewList(&list);
+    NqOBJ *a = NqObjectCreate(CLID_SHAPE, NqRA_Name, "a", NqRA_List, &list, NqTAG_END);
+    NqOBJ *b = NqObjectCreate(CLID_SHAPE, NqRA_Name, "x", NqRA_Name, "b", NqRA_List, &list, NqTAG_END);
+    NqOBJ *c = NqObjectCreate(CLID_SHAPE, NqRA_Name, NULL, NqTAG_END);
+    NqSendMsgA3(c, NqRM_INSERT, NULL, a, &list);  // a, c, b
+    EXPECT_STREQ(((NqOBJECT *)b)->name, "b");    // the second name wins
+    EXPECT_EQ(((NqOBJECT *)c)->name, nullptr);
+
+    NqOBJ *next = NULL, *prev = (NqOBJ *)1;
+    NqGetAttrs(a, NqRA_Next, &next, NqRA_Previous, &prev, NqTAG_END);
+    EXPECT_EQ(next, c);
+    EXPECT_EQ(prev, nullptr);
+    NqGetAttrs(b, NqRA_Next, &next, NqTAG_END);
+    EXPECT_EQ(next, nullptr);
+
+    // A copy gets no list links; a removed object reports no neighbours.
+    NqOBJ *copy = NqSendMsgA(c, NqRM_COPY, NULL);
+    ASSERT_NE(copy, nullptr);
+    NqGetAttrs(copy, NqRA_Next, &next, NqRA_Previous, &prev, NqTAG_END);
+    EXPECT_EQ(next, nullptr);
+    EXPECT_EQ(prev, nullptr);
+    EXPECT_EQ(NqSendMsgA(c, NqRM_REMOVE, NULL), c);
+    NqGetAttrs(c, NqRA_Next, &next, NqRA_Previous, &prev, NqTAG_END);
+    EXPECT_EQ(next, nullptr);
+    EXPECT_EQ(prev, nullptr);
+    EXPECT_EQ(NqNodeCount(&list), 2);
+
+    // Enumeration over the list stops at the first 0.
+    NqENUM e{[](NqOBJ *node, NqENUM *rec) {
+                 (*(int *)rec->data)++;
+                 return strcmp(((NqOBJECT *)node)->name, "a") == 0 ? 1 : 0;
+             },
+             NULL, &list};
+    int calls = 0;
+    e.data = &calls;
+    EXPECT_EQ(NqSendClassMsgA(NqCLID_ROOT, NqRCM_ENUM, &e), (void *)0);
+    EXPECT_EQ(calls, 2);
+
+    for (NqOBJ *o : {a, b}) NqSendMsgA(o, NqRM_REMOVE, NULL);
+    for (NqOBJ *o : {a, b, c, copy}) NqObjectDelete(o);
+}
+
+TEST_F(OopsTest, StaticNamesAreNotFreed)
+{
+    ASSERT_TRUE(RegisterShapeClass());
+    static char label[] = "static label";
+    NqOBJ *o = NqObjectCreate(CLID_SHAPE, NqTAG_END);
+    NqSetAttrs(o, NqRA_StaticName, label, NqTAG_END);
+    EXPECT_EQ(((NqOBJECT *)o)->name, label);
+    NqSetAttrs(o, NqRA_Name, "owned", NqTAG_END);  // replacing a static name must not free it
+    EXPECT_STREQ(label, "static label");
+    NqSetAttrs(o, NqRA_StaticName, label, NqTAG_END);
+    NqObjectDelete(o);  // under the sanitizer a free of `label` would fail the test
+    SUCCEED();
+}
+
+// Caller-supplied memory: counts of alloc and free through the parameters.
+struct Pool {
+    int allocs = 0, frees = 0;
+    static void *alloc(void *key, NqSIZE size, int flags)
+    {
+        ((Pool *)key)->allocs++;
+        void *p = malloc(size);
+        if (p && (flags & NqMEMF_CLEAR)) memset(p, 0, size);
+        return p;
+    }
+    static void release(void *key, void *mem, NqSIZE) { ((Pool *)key)->frees++, free(mem); }
+};
+
+TEST_F(OopsTest, CallerSuppliedMemoryIsUsedOnceEachWay)
+{
+    ASSERT_TRUE(RegisterShapeClass());
+    Pool pool;
+    NqMEMPARAM mp{Pool::alloc, Pool::release, &pool};
+    NqCLASS *cl = NqClassFind(CLID_SHAPE);
+
+    NqOBJ *o = NqAltObjectCreate(CLID_SHAPE, &mp, NqRA_Name, "pooled", NqTAG_END);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(pool.allocs, 2);  // block and name
+    EXPECT_EQ(cl->instances, 0);
+    NqAltObjectDelete(o, &mp);
+    EXPECT_EQ(pool.frees, 2);
+    EXPECT_EQ(cl->instances, 0);
+    EXPECT_EQ(cl->total_instances, 0);
+
+    // Deleted without the parameters, it still goes back the way it came.
+    NqOBJ *p = NqAltObjectCreate(CLID_SHAPE, &mp, NqTAG_END);
+    NqSetAttrs(p, NqRA_Name, "renamed", NqTAG_END);
+    NqObjectDelete(p);
+    EXPECT_EQ(pool.allocs, 4);
+    EXPECT_EQ(pool.frees, 4);
+    EXPECT_EQ(cl->instances, 0);
+
+    EXPECT_EQ(NqAltObjectCreate(4711, &mp, NqTAG_END), nullptr);
+    EXPECT_TRUE(error_contains("Class Not Installed: 4711"));
+}
+
+static void *ext_shape(NqOBJ *, void *, void *, void *) { return (void *)1; }
+static void *ext_shape_second(NqOBJ *, void *, void *, void *) { return (void *)2; }
+static void *ext_box(NqOBJ *, void *, void *, void *p3) { return p3; }
+
+TEST_F(OopsTest, ExtensionMethodsAlongTheChain)
+{
+    ASSERT_TRUE(RegisterBoxClass());
+    EXPECT_EQ(NqClassAddExtensionMethod(CLID_SHAPE, NULL, ext_shape), 0);
+    EXPECT_EQ(NqClassAddExtensionMethod(4711, (char *)"m", ext_shape), 0);
+    ASSERT_EQ(NqClassAddExtensionMethod(CLID_SHAPE, (char *)"area", ext_shape), 1);
+    ASSERT_EQ(NqClassAddExtensionMethod(CLID_SHAPE, (char *)"area", ext_shape_second), 1);
+    ASSERT_EQ(NqClassAddExtensionMethod(CLID_BOX, (char *)"volume", ext_box), 1);
+    ASSERT_EQ(NqClassAddExtensionMethod(CLID_BOX, (char *)"both", ext_box), 1);
+    ASSERT_EQ(NqClassAddExtensionMethod(CLID_SHAPE, (char *)"both", ext_shape), 1);
+
+    NqOBJ *box = NqObjectCreate(CLID_BOX, NqTAG_END);
+    NqOBJ *shape = NqObjectCreate(CLID_SHAPE, NqTAG_END);
+    EXPECT_EQ(NqSendEMsgA(box, (char *)"area", NULL), (void *)1);       // inherited, first wins
+    EXPECT_EQ(NqSendEMsgA(box, (char *)"both", (void *)7), (void *)7);  // the subclass's hides
+    EXPECT_EQ(NqSendEMsgA(shape, (char *)"both", NULL), (void *)1);
+    EXPECT_EQ(NqSendEMsgA(shape, (char *)"volume", NULL), nullptr);
+    EXPECT_TRUE(error_contains("Extension method volume not installed for class 3000"));
+    NqObjectDelete(box);
+    NqObjectDelete(shape);
+}
+
+TEST_F(OopsTest, ClassPathNamesAndLookupByName)
+{
+    ASSERT_TRUE(RegisterBoxClass());
+    char path[256] = "untouched";
+    EXPECT_EQ(NqMakeClassName(path, CLID_BOX), 1);
+    EXPECT_STREQ(path, "/nqroot/shape/box");
+    EXPECT_EQ(NqMakeClassName(path, NqCLID_ROOT), 1);
+    EXPECT_STREQ(path, "/nqroot");
+    strcpy(path, "untouched");
+    EXPECT_EQ(NqMakeClassName(path, 4711), 0);
+    EXPECT_STREQ(path, "untouched");
+    EXPECT_EQ(NqClassFindByName((char *)"box"), NqClassFind(CLID_BOX));
+    EXPECT_EQ(NqClassFindByName((char *)"Box"), nullptr);
+    EXPECT_STREQ(NqGetStr(NqCLID_ROOT, 3), "Undefined Method");
+}
+
+static void *answer_per_subclass(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == 3700000) {
+        (*(int *)p3)++;
+        return (void *)2;
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+TEST_F(OopsTest, EnumerationOfSubclassesStopsOnAnAnswerOtherThanOne)
+{
+    ASSERT_TRUE(RegisterShapeClass());
+    make_class(CLID_SHAPE, 3701, 0);
+    make_class(CLID_SHAPE, 3702, 0);
+    ASSERT_NE(make_class(NqCLID_ROOT, 3700, 0, answer_per_subclass), nullptr);
+    NqOBJ *target = NqObjectCreate(3700, NqTAG_END);
+    int calls = 0;
+    void *r = NqSendClassMsgA3(CLID_SHAPE, NqRCM_ENUMSUBCLASSES, target, (void *)3700000, &calls);
+    EXPECT_EQ(r, (void *)2);
+    EXPECT_EQ(calls, 1);
+    NqObjectDelete(target);
+}
+
+TEST_F(OopsTest, LookupsAfterShutdownFindNothing)
+{
+    ASSERT_TRUE(RegisterBoxClass());
+    NqOopsFree(&app);
+    EXPECT_EQ(NqClassFind(CLID_BOX), nullptr);
+    EXPECT_EQ(NqClassFind(NqCLID_ROOT), nullptr);
+    EXPECT_EQ(app.lookup, nullptr);
+    // TearDown frees again: it must find nothing left to free.
+    ASSERT_TRUE(NqOopsInit(&app));
+}
+
+TEST(OopsUtilities, UniqueIdsAndSeparatedLists)
+{
+    NqUINT a = NqUniqueId(), b = NqUniqueId();
+    EXPECT_EQ(b, a + 1);
+    EXPECT_EQ(NqCopyUniqueId(5), 1029u);
+    EXPECT_EQ(NqCopyUniqueId(1024), 3072u);
+
+    char text[] = "a; b;;c", part[32];
+    char *paths = text;
+    std::vector<std::string> got;
+    while (NqGetNextPath(part, &paths)) got.push_back(part);
+    EXPECT_EQ(got, (std::vector<std::string>{"a", "b", "", "c"}));
+
+    char trailing[] = "x;y;";
+    paths = trailing;
+    got.clear();
+    while (NqGetNextPath(part, &paths)) got.push_back(part);
+    EXPECT_EQ(got, (std::vector<std::string>{"x", "y"}));
+
+    char csv[] = "p,q";
+    paths = csv;
+    got.clear();
+    while (NqStrNext(part, &paths, ',')) got.push_back(part);
+    EXPECT_EQ(got, (std::vector<std::string>{"p", "q"}));
+
+    char bytes[] = {1, 2, 3, 4};
+    NqSwap(bytes, 4);
+    EXPECT_EQ(memcmp(bytes, "\x04\x03\x02\x01", 4), 0);
+    NqSwap(bytes, 1);
+    EXPECT_EQ(bytes[0], 4);
+    char eight[9] = "abcdefgh";
+    NqSwap(eight, 12);  // never past eight bytes
+    EXPECT_STREQ(eight, "hgfedcba");
+}
+
+}  // namespace
