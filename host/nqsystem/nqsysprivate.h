@@ -1,0 +1,59 @@
+/*
+ * Inner interfaces of the host's system layer, shared by its sources only.
+ */
+#ifndef NQ_HOST_NQSYSTEM_NQSYSPRIVATE_H
+#define NQ_HOST_NQSYSTEM_NQSYSPRIVATE_H
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "nqsystem/nqsystem.h"
+
+namespace nqsys {
+
+/* ---- text files of sections and name=value lines (registry, locale catalogues) ---- */
+
+/* section -> (name -> value) */
+using IniData = std::map<std::string, std::map<std::string, std::string>>;
+
+/* Escapes backslash, newline, carriage return, '=', '[', ']' and '#' with a backslash. */
+std::string IniEscape(const std::string &text);
+/* Reads "[section]" and "name=value" lines into `data` (adding to what it holds). */
+void IniParse(const std::string &text, IniData &data);
+/* The text of `data`, after a comment line `title` (may be empty). */
+std::string IniFormat(const IniData &data, const std::string &title);
+
+enum class FileRead { Ok, Missing, Failed };
+/* Reads a whole file; `error` receives the reason of a failure. */
+FileRead ReadWholeFile(const std::string &path, std::string &content, std::string &error);
+/* Writes `content` into a new file next to `path` and renames it onto `path` once it is
+   complete and flushed to disk; no temporary file is left behind. Makes missing parent
+   directories. False with `error` set on failure, `path` then is untouched. */
+bool WriteFileAtomically(const std::string &path, const std::string &content, std::string &error);
+
+/* ---- registry ---- */
+
+/* Saves every database with unsaved changes; false when one could not be saved. */
+bool SaveAllRegistries();
+
+/* ---- command-line options ---- */
+
+/* What the system layer keeps for one application (app->app_private). */
+struct AppPrivate {
+    std::vector<std::unique_ptr<char *[]>> string_arrays; /* values of NqOPT_ARRAY STRING */
+    std::vector<std::unique_ptr<int[]>> int_arrays;       /* values of NqOPT_ARRAY INT */
+};
+
+/* Parses app->argc/argv as P3SystemDependInitP1 describes; false after a reported error. */
+bool ParseOptions(NqAPP *app, AppPrivate &priv, NqOPTIONDESC *options, int count, void *values);
+
+/* ---- threads ---- */
+
+/* Makes the calling thread the main thread. */
+void SetMainThread();
+
+} // namespace nqsys
+
+#endif

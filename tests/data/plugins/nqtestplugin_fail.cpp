@@ -1,0 +1,19 @@
+// Test plug-in whose start fails.
+#include <cstdlib>
+
+#include "oops/nqapp.h"
+
+extern "C" {
+
+NQ_EXPORT int NqLibraryInit(NqAPP *)
+{
+    setenv("NQ_TESTPLUGIN_FAIL_INIT", "1", 1);
+    return 0;
+}
+
+NQ_EXPORT void NqLibraryFree(NqAPP *)
+{
+    setenv("NQ_TESTPLUGIN_FAIL_FREE", "1", 1);
+}
+
+} // extern "C"

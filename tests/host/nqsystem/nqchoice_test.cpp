@@ -1,0 +1,37 @@
+// The headless user interface: questions, events, date and time.
+#include <cstring>
+
+#include "nqsystest.h"
+
+namespace {
+
+class NqChoiceTest : public NqSysTest {};
+
+TEST_F(NqChoiceTest, QuestionIsPrintedAndTheFirstButtonAnswers)
+{
+    testing::internal::CaptureStderr();
+    int several = NqGetChoice("Save|Discard|Cancel", "Save %d changes to %s?", 3, "scene.nqd");
+    int lone = NqGetChoice("OK", "%s", "Disk full");
+    std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(several, 1);
+    EXPECT_EQ(lone, 0); // the last (here only) button answers 0
+    EXPECT_NE(printed.find("Save 3 changes to scene.nqd?"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("[Save|Discard|Cancel] -> Save"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Disk full"), std::string::npos);
+    EXPECT_EQ(NqProcessEventsA(&app_, nullptr, nullptr), 0);
+}
+
+TEST_F(NqChoiceTest, DateAndTimeTexts)
+{
+    setenv("TZ", "UTC", 1);
+    tzset();
+    char date[NqDATETIME_SIZE], time_text[NqDATETIME_SIZE];
+    ASSERT_TRUE(NqGetDateTime(1797306012, date, time_text)); // 2026-12-15 03:40:12 UTC
+    EXPECT_STREQ(date, "2026-12-15");
+    EXPECT_STREQ(time_text, "03:40:12");
+    ASSERT_TRUE(NqGetDateTime(0, date, time_text));
+    EXPECT_EQ(strlen(date), 10u);
+    EXPECT_EQ(strlen(time_text), 8u);
+}
+
+} // namespace
