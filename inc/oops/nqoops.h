@@ -118,6 +118,9 @@ enum {
     NqRA_StaticName = 529,
     NqRA_Version = 530,
     NqRA_RefCount = 532,
+    NqRA_P1 = 534, /* the three parameters of a message handed on as tags */
+    NqRA_P2 = 535,
+    NqRA_P3 = 536,
     NqRA_Dispatcher = 543,
     NqRA_Icon = 545
 };

@@ -1,0 +1,763 @@
+// The file class (5, "nqfile"): an object is an open standard I/O stream on a file or a
+// TCP socket, and every byte the system stores or sends goes through its methods.
+//
+// Typed values move exactly as they lie in memory, in the machine's (little-endian) order,
+// without padding: LONG 4 bytes, LONGLONG 8, WORD 2, BYTE 1, FLOAT 8 (IEEE double),
+// FLOAT32 4 (IEEE float). Strings carry their NUL and no length; a file name is a WORD with
+// its length (NUL included) followed by the name and its NUL. The string and file-name
+// methods send their inner transfers through the object's own dispatcher, so a subclass
+// that changes the word order (the IFF class) changes them too.
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/types.h>
+
+#include <string>
+
+#include "nqfileint.h"
+#include "nqsystem/nqsystem.h"
+#include "oops/nqerrdb.h"
+#include "oops/nqerror.h"
+#include "oops/nqfile.h"
+#include "oops/nqmem.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+
+namespace {
+
+constexpr NqCLID kErrorDatabaseClid = NqCLID_ERRORDATABASE;
+constexpr int kRegisterErrorMethod = NqERRDBCM_REGISTERERROR;
+constexpr int kGetErrorStringMethod = NqERRDBCM_GETERRORSTRING;
+
+constexpr int kNameSize = 256;      // NqFILE.name
+constexpr int kModeChars = 11;      // characters of NqFILE.mode that are kept
+constexpr int kDefaultStrSize = 1024;
+constexpr int kMaxScanParams = 10;
+
+NqAPP *fileApp = nullptr;
+NqLOCALE *fileLocale = nullptr;
+int classTimeOut = 60; // NqFICA_TimeOut, shared by all file objects
+
+// Texts of the socket layer; no method of this class shows them.
+NqLOCALE fileLocaleBuiltin[] = {
+    {(char *)"StartupError", (char *)"Startup error: %s\n", 0},
+    {(char *)"SubsystemNotReady", (char *)"Network subsystem not ready", 0},
+    {(char *)"VersionNotSupported", (char *)"Requested socket version not supported", 0},
+    {(char *)"ServiceNotFound", (char *)"Service %s not found", 0},
+    {(char *)"UnknownHost", (char *)"Unknown host %s", 0},
+    {(char *)"CannotCreateSocket", (char *)"Cannot create socket", 0},
+    {(char *)"CannotOpenConnection", (char *)"Failed to open connection to %s server", 0},
+    {(char *)"CannotBindSocket", (char *)"Cannot bind socket", 0},
+    {(char *)"CannotAcceptSocket", (char *)"Cannot accept socket", 0},
+    {(char *)"FileTooLarge", (char *)"File too large to be handled in this platform", 0},
+};
+constexpr int kLocaleCount = sizeof(fileLocaleBuiltin) / sizeof(fileLocaleBuiltin[0]);
+
+struct ErrorText {
+    int code;
+    const char *text;
+};
+constexpr ErrorText kErrorTexts[] = {
+    {NqFERR_NOERROR, "No error"},
+    {NqFERR_NOFILE, "No such file or directory"},
+    {NqFERR_NOPERMISSION, "Permission denied for file or directory"},
+    {NqFERR_ISDIR, "Can not open a directory"},
+    {NqFERR_READONLYFS, "Can not write on a read only file system"},
+    {NqFERR_EOF, "File seems to be truncated"},
+    {NqFERR_TOOBIG, "File is getting too big"},
+    {NqFERR_NOSPACE, "No more space left on disk"},
+    {NqFERR_UNKNOWN, "Unknown system error"},
+    {NqFERR_TIMEOUT, "Timeout"},
+};
+
+// The class publishes no class attributes: an empty descriptor table.
+NqTAGNAME filePublicAttrs[] = {{nullptr, 0, NqTID_INTEGER, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0}};
+
+// ---- small helpers ----
+
+NqFILE *fileData(NqCLASS *cl, NqOBJ *obj) { return static_cast<NqFILE *>(NqCL_IADDR(cl, obj)); }
+
+template <class T> T tagPtr(NqTAG *tags, NqINT ident, T def)
+{
+    NqTAG *t = NqTagFind(ident, tags);
+    return t ? static_cast<T>(t->value) : def;
+}
+
+// A value that fills the word (64-bit offsets).
+long long tagWord(NqTAG *tags, NqINT ident, long long def)
+{
+    NqTAG *t = NqTagFind(ident, tags);
+    return t ? static_cast<long long>(reinterpret_cast<intptr_t>(t->value)) : def;
+}
+
+// An int value: only the low 32 bits of the word are the caller's.
+int tagInt(NqTAG *tags, NqINT ident, int def)
+{
+    NqTAG *t = NqTagFind(ident, tags);
+    return t ? static_cast<int>(reinterpret_cast<intptr_t>(t->value)) : def;
+}
+
+void *boolResult(bool ok) { return reinterpret_cast<void *>(static_cast<intptr_t>(ok ? TRUE : FALSE)); }
+void *intResult(long long v) { return reinterpret_cast<void *>(static_cast<intptr_t>(v)); }
+
+bool isSocket(const NqFILE *fd) { return (fd->flags & NqF_SOCKET) != 0; }
+
+// ---- errors ----
+
+int codeForErrno(int err)
+{
+    switch (err) {
+    case ENOENT: return NqFERR_NOFILE;
+    case EACCES: return NqFERR_NOPERMISSION;
+    case EISDIR: return NqFERR_ISDIR;
+    case EROFS: return NqFERR_READONLYFS;
+    case EIO: return NqFERR_EOF;
+    case EFBIG: return NqFERR_TOOBIG;
+    case ENOSPC: return NqFERR_NOSPACE;
+    default: return 0;
+    }
+}
+
+// Records the error of a system call: a mapped number gives its code; any other number
+// gives NqFERR_UNKNOWN unless a code is recorded already (that one stays).
+void recordErrno(NqFILE *fd, int err, int *target)
+{
+    int code = codeForErrno(err);
+    if (!code) code = fd->error ? fd->error : NqFERR_UNKNOWN;
+    fd->error = code;
+    if (target) *target = code;
+}
+
+// After a short read: the end of the file means truncated data; stdio leaves errno
+// untouched then, so it must not be taken from a stale errno.
+void recordReadError(NqFILE *fd, int err)
+{
+    if (fd->_fp && feof(fd->_fp) && !ferror(fd->_fp)) {
+        fd->error = NqFERR_EOF;
+        return;
+    }
+    recordErrno(fd, err, nullptr);
+}
+
+// ---- the scratch buffer: cleared at first use, grown (never shrunk) on demand ----
+
+char *scratchBuffer(NqFILE *fd, size_t size)
+{
+    if (size > 0x7fffffffu) return nullptr;
+    if (fd->read_buffer && static_cast<size_t>(fd->read_buffsize) >= size) return fd->read_buffer;
+    size_t want = size ? size : 1;
+    char *grown;
+    if (fd->read_buffer)
+        grown = static_cast<char *>(
+            NqReAllocMem(fd->read_buffer, static_cast<size_t>(fd->read_buffsize), want, NqMEMF_CLEAR));
+    else
+        grown = static_cast<char *>(NqAllocMem(want, NqMEMF_CLEAR));
+    if (!grown) return nullptr;
+    fd->read_buffer = grown;
+    fd->read_buffsize = static_cast<int>(want);
+    return grown;
+}
+
+// ---- the one pair of byte-transfer routines ----
+
+// Whole items read (files), or `count` when a socket delivered everything.
+size_t transferIn(NqFILE *fd, void *buffer, size_t itemsize, size_t count)
+{
+    if (itemsize == 0 || count == 0) return count;
+    if (isSocket(fd)) {
+        if (!NqFileSocketRead || count > SIZE_MAX / itemsize) return 0;
+        return NqFileSocketRead(fd, buffer, itemsize * count) == itemsize * count ? count : 0;
+    }
+    if (!fd->_fp) return 0;
+    errno = 0;
+    size_t n = fread_unlocked(buffer, itemsize, count, fd->_fp);
+    if (n < count) recordReadError(fd, errno);
+    return n;
+}
+
+size_t transferOut(NqFILE *fd, const void *buffer, size_t itemsize, size_t count)
+{
+    if (itemsize == 0 || count == 0) return count;
+    if (isSocket(fd)) {
+        if (!NqFileSocketWrite || count > SIZE_MAX / itemsize) return 0;
+        return NqFileSocketWrite(fd, buffer, itemsize * count) == itemsize * count ? count : 0;
+    }
+    if (!fd->_fp) return 0;
+    errno = 0;
+    size_t n = fwrite_unlocked(buffer, itemsize, count, fd->_fp);
+    if (n < count) recordErrno(fd, errno, nullptr);
+    return n;
+}
+
+bool readExactly(NqFILE *fd, void *dst, size_t n) { return dst && transferIn(fd, dst, 1, n) == n; }
+bool writeExactly(NqFILE *fd, const void *src, size_t n) { return transferOut(fd, src, 1, n) == n; }
+
+// ---- opening ----
+
+struct OpenRequest {
+    const char *name = nullptr;
+    const char *mode = nullptr;
+    const char *paths = nullptr;
+    char *fullname = nullptr;
+    int *errtarget = nullptr;
+    NqFileSocketArgs socket{nullptr, nullptr, 0, nullptr, -1, 0, 10000};
+};
+
+bool openSocket(NqFILE *fd, const OpenRequest &req)
+{
+    fd->flags |= NqF_SOCKET;
+    if (NqFileSocketOpen) {
+        NqFileSocketArgs args = req.socket;
+        args.mode = req.mode;
+        if (NqFileSocketOpen(fd, &args)) return true;
+        recordErrno(fd, errno, req.errtarget);
+    } else {
+        NqError("Sockets are not available in this build");
+        if (req.errtarget) *req.errtarget = fd->error ? fd->error : NqFERR_UNKNOWN;
+    }
+    fd->flags &= ~NqF_SOCKET;
+    return false;
+}
+
+// Builds one candidate of the search path in `out`: element, a '/' unless the element is
+// empty or ends with a separator, then the name. False when it does not fit.
+bool buildCandidate(char *out, const char *element, size_t elementLen, const char *name)
+{
+    std::string candidate(element, elementLen);
+    if (!candidate.empty() && candidate.back() != '/' && candidate.back() != '\\') candidate += '/';
+    candidate += name;
+    if (candidate.size() >= static_cast<size_t>(kNameSize)) return false;
+    memcpy(out, candidate.c_str(), candidate.size() + 1);
+    return true;
+}
+
+// Tries the directories of the ';'-separated list in order; the one that opens stays in name.
+FILE *openFromPaths(NqFILE *fd, const char *paths, const char *sysname, const char *mode)
+{
+    const char *element = paths;
+    for (;;) {
+        const char *end = strchr(element, ';');
+        size_t len = end ? static_cast<size_t>(end - element) : strlen(element);
+        if (buildCandidate(fd->name, element, len, sysname)) {
+            if (FILE *fp = fopen(fd->name, mode)) return fp;
+        } else {
+            errno = ENAMETOOLONG;
+        }
+        if (!end) return nullptr;
+        element = end + 1;
+    }
+}
+
+bool openFile(NqFILE *fd, const OpenRequest &req)
+{
+    char sysname[kNameSize];
+    NqToSystemPath(sysname, req.name ? req.name : "", kNameSize);
+
+    const char *mode = req.mode ? req.mode : "";
+    if (req.socket.host || mode[0] == 'c' || mode[0] == 's') return openSocket(fd, req);
+
+    if (!sysname[0]) {
+        if (req.errtarget) *req.errtarget = NqFERR_NOFILE;
+        return false;
+    }
+    FILE *fp = fopen(sysname, mode);
+    if (fp) {
+        NqStrCpy(fd->name, sysname, kNameSize);
+    } else if (req.paths) {
+        int firstErr = errno;
+        fp = openFromPaths(fd, req.paths, sysname, mode);
+        if (!fp && errno == ENAMETOOLONG) errno = firstErr;
+    }
+    if (!fp) {
+        recordErrno(fd, errno, req.errtarget);
+        return false;
+    }
+    fd->_fp = fp;
+    if (req.fullname) NqStrCpy(req.fullname, fd->name, kNameSize);
+    return true;
+}
+
+// ---- creation and deletion ----
+
+void *fileCreate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags));
+    if (!o) return nullptr;
+    NqFILE *fd = fileData(cl, o);
+
+    OpenRequest req;
+    req.name = tagPtr<const char *>(tags, NqFIA_FileName, nullptr);
+    req.mode = tagPtr<const char *>(tags, NqFIA_Mode, nullptr);
+    req.paths = tagPtr<const char *>(tags, NqFIA_Paths, nullptr);
+    req.fullname = tagPtr<char *>(tags, NqFIA_FullName, nullptr);
+    req.errtarget = tagPtr<int *>(tags, NqRA_Error, nullptr);
+    req.socket.host = tagPtr<const char *>(tags, NqFIA_HostName, nullptr);
+    req.socket.port = tagInt(tags, NqFIA_TcpPort, 0);
+    req.socket.service = tagPtr<const char *>(tags, NqFIA_TcpService, nullptr);
+    req.socket.openport = tagInt(tags, NqFIA_OpenPort, -1);
+    req.socket.nonblocking = tagInt(tags, NqFIA_NonBlocking, 0);
+    req.socket.timeout = tagInt(tags, NqFIA_TimeOut, 10000);
+
+    bool wantsOpen = req.name || req.socket.host || req.socket.port || req.socket.service ||
+                     req.socket.openport != -1;
+    if (!wantsOpen) {
+        // An unopened object: NqFM_OPEN opens it later with the name and mode set by SET.
+        if (req.mode) NqStrCpy(fd->mode, req.mode, kModeChars + 1);
+        return o;
+    }
+    if (openFile(fd, req)) return o;
+    NqDoSuperA3(cl, o, NqRM_DELETE, p1, nullptr, nullptr);
+    return nullptr;
+}
+
+void freeBuffer(char *&buffer, int &size)
+{
+    if (buffer) NqFreeMem(buffer, static_cast<size_t>(size));
+    buffer = nullptr;
+    size = 0;
+}
+
+// Closes the stream or the socket; false when a pending socket send failed.
+bool closeStream(NqFILE *fd, bool deleting)
+{
+    bool ok = true;
+    if (fd->_fp) {
+        fclose(fd->_fp);
+        fd->_fp = nullptr;
+    }
+    if (isSocket(fd) && NqFileSocketClose) ok = NqFileSocketClose(fd, deleting);
+    return ok;
+}
+
+void *fileDelete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqFILE *fd = fileData(cl, obj);
+    bool ok = closeStream(fd, true);
+    freeBuffer(fd->read_buffer, fd->read_buffsize);
+    freeBuffer(fd->write_buffer, fd->write_buffsize);
+    freeBuffer(fd->rle_buffer, fd->rle_buffsize);
+    NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
+    return boolResult(ok);
+}
+
+// ---- attributes ----
+
+// Passes one entry to the superclass in a list of its own; true when it was understood.
+bool inheritOne(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *entry)
+{
+    NqTAG one[2] = {{entry->ident, entry->value}, {NqTAG_END, nullptr}};
+    return NqDoSuperA3(cl, obj, method, nullptr, nullptr, one) == nullptr;
+}
+
+bool isControlEntry(const NqTAG *t) { return t->ident == NqTAG_LINE || t->ident == NqTAG_FILE; }
+
+void *fileSet(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    NqFILE *fd = fileData(cl, obj);
+    void *result = nullptr;
+    NqTAG *state = tags, *t;
+    while ((t = NqTagNext(&state)) != nullptr) {
+        if (isControlEntry(t)) continue;
+        bool failed = false;
+        switch (t->ident) {
+        case NqRA_Error: fd->error = static_cast<int>(reinterpret_cast<intptr_t>(t->value)); break;
+        case NqFIA_FileName: NqStrCpy(fd->name, t->value ? static_cast<char *>(t->value) : "", kNameSize - 1); break;
+        case NqFIA_Mode: NqStrCpy(fd->mode, t->value ? static_cast<char *>(t->value) : "", kModeChars + 1); break;
+        case NqFIA_Buffer: {
+            const char *text = t->value ? static_cast<const char *>(t->value) : "";
+            size_t len = strlen(text) + 1;
+            char *buf = scratchBuffer(fd, len);
+            if (buf) memcpy(buf, text, len);
+            else failed = true;
+            break;
+        }
+        default:
+            if (NqFileSocketAttr && NqFileSocketAttr(fd, 1, t, &failed)) break;
+            failed = !inheritOne(cl, obj, NqRM_SET, t);
+            break;
+        }
+        if (failed) result = t;
+    }
+    return result;
+}
+
+void *fileGet(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    NqFILE *fd = fileData(cl, obj);
+    void *result = nullptr;
+    NqTAG *state = tags, *t;
+    while ((t = NqTagNext(&state)) != nullptr) {
+        if (isControlEntry(t)) continue;
+        bool failed = false;
+        switch (t->ident) {
+        case NqRA_Error: *static_cast<int *>(t->value) = fd->error; break;
+        case NqRA_SysObject: *static_cast<FILE **>(t->value) = fd->_fp; break;
+        case NqFIA_FileName: *static_cast<char **>(t->value) = fd->name; break;
+        case NqFIA_Buffer: *static_cast<char **>(t->value) = fd->read_buffer; break;
+        default:
+            if (NqFileSocketAttr && NqFileSocketAttr(fd, 0, t, &failed)) break;
+            if (t->ident == NqFIA_TcpPort) *static_cast<int *>(t->value) = fd->tcp_port;
+            else failed = !inheritOne(cl, obj, NqRM_GET, t);
+            break;
+        }
+        if (failed) result = t;
+    }
+    return result;
+}
+
+void *fileClassAttrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+{
+    void *result = nullptr;
+    NqTAG *state = tags, *t;
+    while ((t = NqTagNext(&state)) != nullptr) {
+        if (isControlEntry(t)) continue;
+        if (t->ident == NqFICA_TimeOut) {
+            if (method == NqRM_SETCLATTR) classTimeOut = static_cast<int>(reinterpret_cast<intptr_t>(t->value));
+            else *static_cast<int *>(t->value) = classTimeOut;
+        } else if (!inheritOne(cl, obj, method, t)) {
+            result = t;
+        }
+    }
+    return result;
+}
+
+// ---- block and typed transfers ----
+
+// NqFM_READ / NqFM_WRITE: Size bytes from or to Buffer (absent: the scratch buffer).
+void *blockTransfer(NqFILE *fd, NqTAG *tags, bool writing)
+{
+    char *buffer = tagPtr<char *>(tags, NqFIA_Buffer, nullptr);
+    const int size = tagInt(tags, NqFIA_Size, 0);
+    int *actual = tagPtr<int *>(tags, NqFIA_ActualCount, nullptr);
+    if (actual) *actual = 0;
+    if (size < 0) {
+        NqError("%s of %d bytes refused", writing ? "NqFM_WRITE" : "NqFM_READ", size);
+        return boolResult(false);
+    }
+    if (!buffer) {
+        if (size == 0) return boolResult(true);
+        buffer = scratchBuffer(fd, static_cast<size_t>(size));
+        if (!buffer) return boolResult(false);
+    }
+    size_t n = writing ? transferOut(fd, buffer, 1, static_cast<size_t>(size))
+                       : transferIn(fd, buffer, 1, static_cast<size_t>(size));
+    if (actual) *actual = static_cast<int>(n);
+    return boolResult(n == static_cast<size_t>(size));
+}
+
+template <class T> void *readValue(NqFILE *fd, void *dst) { return boolResult(readExactly(fd, dst, sizeof(T))); }
+
+template <class T> void *writeValue(NqFILE *fd, T value) { return boolResult(writeExactly(fd, &value, sizeof(T))); }
+
+template <class T> void *writePointed(NqFILE *fd, const void *src)
+{
+    return boolResult(src && writeExactly(fd, src, sizeof(T)));
+}
+
+// ---- strings and file names ----
+
+// Reads single bytes until a NUL is stored, Size bytes are stored or the stream ends (a NUL
+// then takes the missing byte's place and the error is NqFERR_EOF). Answers the bytes stored.
+void *readString(NqFILE *fd, NqTAG *tags)
+{
+    char *buffer = tagPtr<char *>(tags, NqFIA_Buffer, nullptr);
+    const int size = tagInt(tags, NqFIA_Size, kDefaultStrSize);
+    if (size <= 0) {
+        NqError("NqFM_READSTR with a buffer of %d bytes refused", size);
+        return intResult(0);
+    }
+    if (!fd->_fp) return intResult(0);
+    if (!buffer) buffer = scratchBuffer(fd, static_cast<size_t>(size));
+    if (!buffer) return intResult(0);
+    int stored = 0;
+    while (stored < size) {
+        int c = getc_unlocked(fd->_fp);
+        if (c == EOF) {
+            buffer[stored++] = 0;
+            fd->error = NqFERR_EOF;
+            break;
+        }
+        buffer[stored++] = static_cast<char>(c);
+        if (c == 0) break;
+    }
+    return intResult(stored);
+}
+
+void *writeString(NqOBJ *obj, const char *text)
+{
+    static const char empty[1] = {0};
+    if (!text) text = empty;
+    NqTAG tags[] = {{NqFIA_Buffer, const_cast<char *>(text)},
+                    {NqFIA_Size, reinterpret_cast<void *>(static_cast<intptr_t>(strlen(text) + 1))},
+                    {NqTAG_END, nullptr}};
+    return NqSendMsgA3(obj, NqFM_WRITE, nullptr, nullptr, tags);
+}
+
+void *writeFileName(NqOBJ *obj, const char *name)
+{
+    if (!name) name = "";
+    size_t len = strlen(name) + 1;
+    if (len > 0x7fff) {
+        NqError("File name of %zu bytes is too long to be written", len);
+        return boolResult(false);
+    }
+    if (!NqSendMsgA3(obj, NqFM_WRITEWORD, nullptr, nullptr, reinterpret_cast<void *>(static_cast<intptr_t>(len))))
+        return boolResult(false);
+    NqTAG tags[] = {{NqFIA_Buffer, const_cast<char *>(name)},
+                    {NqFIA_Size, reinterpret_cast<void *>(static_cast<intptr_t>(len))},
+                    {NqTAG_END, nullptr}};
+    return NqSendMsgA3(obj, NqFM_WRITE, nullptr, nullptr, tags);
+}
+
+// The stored length is checked against the caller's buffer (p1 its size, 0: 256 bytes)
+// before anything is read into it; the name read is always terminated.
+void *readFileName(NqOBJ *obj, void *p1, char *buffer)
+{
+    int capacity = static_cast<int>(reinterpret_cast<intptr_t>(p1));
+    if (capacity <= 0) capacity = kNameSize;
+    if (!buffer) return boolResult(false);
+    NqWORD len = 0;
+    if (!NqSendMsgA3(obj, NqFM_READWORD, nullptr, nullptr, &len)) return boolResult(false);
+    if (len <= 0 || len > capacity) {
+        NqError("Stored file name of %d bytes does not fit a buffer of %d bytes", static_cast<int>(len), capacity);
+        buffer[0] = 0;
+        return boolResult(false);
+    }
+    NqTAG tags[] = {{NqFIA_Buffer, buffer},
+                    {NqFIA_Size, reinterpret_cast<void *>(static_cast<intptr_t>(len))},
+                    {NqTAG_END, nullptr}};
+    void *ok = NqSendMsgA3(obj, NqFM_READ, nullptr, nullptr, tags);
+    buffer[len - 1] = 0;
+    return ok;
+}
+
+// ---- stream methods ----
+
+void *seekStream(NqFILE *fd, NqTAG *tags)
+{
+    if (isSocket(fd)) return intResult(0);
+    const long long offset = tagWord(tags, NqFIA_Offset, 0);
+    const int origin = tagInt(tags, NqFIA_Seek, 0);
+    static const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+    if (!fd->_fp || origin < 0 || origin > 2) return intResult(-1);
+    return intResult(fseeko(fd->_fp, static_cast<off_t>(offset), whence[origin]) == 0 ? 0 : -1);
+}
+
+void *tellStream(NqFILE *fd)
+{
+    if (isSocket(fd)) {
+        NqError("NqFM_TELL with a socket");
+        return intResult(0);
+    }
+    if (!fd->_fp) return intResult(-1);
+    return intResult(ftello(fd->_fp));
+}
+
+void *getsStream(NqFILE *fd, NqTAG *tags)
+{
+    char *buffer = tagPtr<char *>(tags, NqFIA_Buffer, nullptr);
+    const int size = tagInt(tags, NqFIA_Size, kDefaultStrSize);
+    if (!fd->_fp || size <= 0) return nullptr;
+    if (!buffer) buffer = scratchBuffer(fd, static_cast<size_t>(size));
+    if (!buffer) return nullptr;
+    return fgets(buffer, size, fd->_fp);
+}
+
+void *scanStream(NqFILE *fd, const char *format, NqTAG *tags)
+{
+    void *params[kMaxScanParams] = {};
+    int count = 0;
+    NqTAG *state = tags, *t;
+    while ((t = NqTagNext(&state)) != nullptr) {
+        if (t->ident != NqFIA_ScanParam) continue;
+        if (count == kMaxScanParams) {
+            NqError("Too many parameters");
+            return intResult(0);
+        }
+        params[count++] = t->value;
+    }
+    if (!fd->_fp || !format) return intResult(0);
+    return intResult(fscanf(fd->_fp, format, params[0], params[1], params[2], params[3], params[4], params[5],
+                            params[6], params[7], params[8], params[9]));
+}
+
+void *flushStream(NqFILE *fd)
+{
+    if (isSocket(fd)) return intResult(NqFileSocketFlush ? NqFileSocketFlush(fd) : -1);
+    if (!fd->_fp) return intResult(EOF);
+    return intResult(fflush(fd->_fp));
+}
+
+void *openObject(NqFILE *fd, NqOBJ *obj)
+{
+    if (fd->_fp) return obj;
+    OpenRequest req;
+    char name[kNameSize];
+    NqStrCpy(name, fd->name, kNameSize);
+    req.name = name;
+    req.mode = fd->mode;
+    return openFile(fd, req) ? obj : nullptr;
+}
+
+void *removeObject(NqFILE *fd, NqOBJ *obj)
+{
+    closeStream(fd, false);
+    if (fd->name[0]) remove(fd->name);
+    NqObjectDelete(obj);
+    return nullptr;
+}
+
+// Inserts the file name into an error text: "%s" takes the name and "%%" gives '%'; any
+// other conversion is copied as it stands, since the text may come from a catalogue.
+void formatErrorText(char *out, const char *text, const char *filename)
+{
+    std::string s;
+    bool nameUsed = false;
+    for (const char *p = text; *p; ++p) {
+        if (p[0] == '%' && p[1] == 's' && !nameUsed) {
+            s += filename ? filename : "";
+            nameUsed = true;
+            ++p;
+        } else if (p[0] == '%' && p[1] == '%') {
+            s += '%';
+            ++p;
+        } else {
+            s += *p;
+        }
+    }
+    memcpy(out, s.c_str(), s.size() + 1);
+}
+
+void *createFileErrorString(void *p1, char *out, const char *filename)
+{
+    if (!out) return boolResult(false);
+    out[0] = 0;
+    if (!NqClassFind(kErrorDatabaseClid)) return boolResult(false);
+    const char *text =
+        static_cast<const char *>(NqSendClassMsgA3(kErrorDatabaseClid, kGetErrorStringMethod, nullptr, nullptr, p1));
+    if (!text) return boolResult(false);
+    formatErrorText(out, text, filename);
+    return boolResult(true);
+}
+
+void *notSupported(const char *method)
+{
+    NqError("%s not supported in file", method);
+    return boolResult(false);
+}
+
+void *needsStream(NqFILE *fd) { return fd->_fp ? nullptr : boolResult(false); }
+
+// ---- the dispatcher ----
+
+void *fileDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    NqTAG *tags = static_cast<NqTAG *>(p3);
+    switch (method) {
+    case NqRM_CREATE: return fileCreate(cl, obj, p1, p2, tags);
+    case NqRM_DELETE: return fileDelete(cl, obj, p1, p2, p3);
+    case NqRM_SETCLATTR:
+    case NqRM_GETCLATTR: return fileClassAttrs(cl, obj, method, tags);
+    case NqRM_SET: return fileSet(cl, obj, tags);
+    case NqRM_GET: return fileGet(cl, obj, tags);
+    case NqRCM_FREECLASS:
+        if (obj == cl) {
+            // The class itself ends: a later application registers it afresh.
+            if (fileLocale) NqAppCloseLocale(fileApp, fileLocale, kLocaleCount);
+            fileLocale = nullptr;
+            fileApp = nullptr;
+        }
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: break;
+    }
+
+    void *result = nullptr;
+    NqFILE *fd = fileData(cl, obj);
+    if (NqFileSocketMethod && NqFileSocketMethod(cl, obj, fd, method, p1, p2, p3, &result)) return result;
+    const intptr_t value = reinterpret_cast<intptr_t>(p3);
+    switch (method) {
+    case NqFM_READ: return blockTransfer(fd, tags, false);
+    case NqFM_WRITE: return blockTransfer(fd, tags, true);
+    case NqFM_READLONG: return readValue<NqLONG>(fd, p3);
+    case NqFM_READWORD: return readValue<NqWORD>(fd, p3);
+    case NqFM_READFLOAT: return readValue<NqFLOAT>(fd, p3);
+    case NqFM_READFLOAT32: return readValue<NqFLOAT32>(fd, p3);
+    case NqFM_READBYTE: return readValue<NqBYTE>(fd, p3);
+    case NqFM_READLONGLONG: return readValue<NqLONGLONG>(fd, p3);
+    case NqFM_WRITELONG: return writeValue<NqLONG>(fd, static_cast<NqLONG>(value));
+    case NqFM_WRITEWORD: return writeValue<NqWORD>(fd, static_cast<NqWORD>(value));
+    case NqFM_WRITEBYTE: return writeValue<NqBYTE>(fd, static_cast<NqBYTE>(value));
+    case NqFM_WRITELONGLONG: return writeValue<NqLONGLONG>(fd, static_cast<NqLONGLONG>(value));
+    case NqFM_WRITEFLOAT: return writePointed<NqFLOAT>(fd, p3);
+    case NqFM_WRITEFLOAT32: return writePointed<NqFLOAT32>(fd, p3);
+    case NqFM_READSTR: return readString(fd, tags);
+    case NqFM_WRITESTR: return writeString(obj, static_cast<const char *>(p3));
+    case NqFM_WRITEFILENAME: return writeFileName(obj, static_cast<const char *>(p3));
+    case NqFM_READFILENAME: return readFileName(obj, p1, static_cast<char *>(p3));
+    case NqFM_WRITESIZE: return notSupported("NqFM_WRITESIZE");
+    case NqFM_READSIZE: return notSupported("NqFM_READSIZE");
+    case NqFM_SEEK: return seekStream(fd, tags);
+    case NqFM_TELL: return tellStream(fd);
+    case NqFM_FLUSH: return flushStream(fd);
+    case NqFM_OPEN: return openObject(fd, obj);
+    case NqFM_CLOSE: return boolResult(closeStream(fd, false));
+    case NqFM_REMOVE: return removeObject(fd, obj);
+    case NqFM_FREAD:
+        return intResult(p3 ? static_cast<long long>(transferIn(fd, p3, reinterpret_cast<size_t>(p1),
+                                                                reinterpret_cast<size_t>(p2)))
+                            : 0);
+    case NqFM_FWRITE:
+        return intResult(p3 ? static_cast<long long>(transferOut(fd, p3, reinterpret_cast<size_t>(p1),
+                                                                 reinterpret_cast<size_t>(p2)))
+                            : 0);
+    case NqFM_GETS: return getsStream(fd, tags);
+    case NqFM_SCAN: return scanStream(fd, static_cast<const char *>(p1), tags);
+    case NqFM_FERROR: return fd->_fp ? intResult(ferror(fd->_fp)) : intResult(1);
+    case NqFM_PUTC: return fd->_fp ? intResult(putc(static_cast<int>(value), fd->_fp)) : intResult(EOF);
+    case NqFM_GETC: return fd->_fp ? intResult(getc(fd->_fp)) : intResult(EOF);
+    case NqFM_PUTS:
+        if (void *r = needsStream(fd)) return r;
+        return boolResult(p3 && fputs(static_cast<const char *>(p3), fd->_fp) >= 0);
+    case NqFCM_CREATEFILEERRORSTRING:
+        return createFileErrorString(p1, static_cast<char *>(p2), static_cast<const char *>(p3));
+    default:
+        if (NqFileSysMethod(method, p1, p2, p3, &result)) return result;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+void registerErrorTexts()
+{
+    if (!NqClassFind(kErrorDatabaseClid)) return;
+    for (const ErrorText &e : kErrorTexts)
+        NqSendClassMsgA3(kErrorDatabaseClid, kRegisterErrorMethod, reinterpret_cast<void *>(static_cast<intptr_t>(e.code)),
+                         nullptr, const_cast<char *>(e.text));
+}
+
+} // namespace
+
+int NqRegisterFileClass(NqAPP *app)
+{
+    if (fileApp) return NqClassFind(NqCLID_FILE) ? 1 : 0;
+    fileApp = app;
+    if (!NqRegisterRootClass(app)) return 0;
+    if (!NqRegisterErrorDatabaseClass(app)) return 0;
+
+    fileLocale = NqAppOpenLocale(app, "nqcommon", "nqfile", fileLocaleBuiltin, kLocaleCount);
+    NqCLASS *cl = NqClassCreate(NqCLID_ROOT, NqCLID_FILE, fileDispatch, static_cast<int>(sizeof(NqFILE)),
+                                NqRCA_ClassAttrs, filePublicAttrs,
+                                NqRCA_Description, "Files and sockets",
+                                NqRCA_Name, "nqfile",
+                                NqRCA_Organization, "Nordquil",
+                                NqRCA_Library, "nqcommon",
+                                NqRCA_Group, 0,
+                                NqRCA_Locale, fileLocale,
+                                NqTAG_END);
+    if (!cl) {
+        NqAppCloseLocale(app, fileLocale, kLocaleCount);
+        fileLocale = nullptr;
+        return 0;
+    }
+    registerErrorTexts();
+    return 1;
+}

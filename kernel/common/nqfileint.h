@@ -1,0 +1,48 @@
+// Inside the kernel: what the file class's sources share.
+//
+// - nqfilesys.cpp answers the file-system class methods (NqFCM_GETSTATUS ...) for the
+//   file class's dispatcher.
+// - The socket transport plugs into the file class through the NqFileSocket* functions.
+//   They are weak: until a socket source defines them, a socket object cannot be opened
+//   and the file class says so.
+#ifndef NQ_KERNEL_COMMON_NQFILEINT_H
+#define NQ_KERNEL_COMMON_NQFILEINT_H
+
+#include <stddef.h>
+
+#include "oops/nqfile.h"
+#include "oops/nqoops.h"
+
+// Answers a file-system class method; false when `method` is not one of them.
+bool NqFileSysMethod(int method, void *p1, void *p2, void *p3, void **result);
+
+// Tags of a socket opening, as creation received them.
+struct NqFileSocketArgs {
+    const char *host;    // NqFIA_HostName or NULL
+    const char *mode;    // NqFIA_Mode
+    int port;            // NqFIA_TcpPort
+    const char *service; // NqFIA_TcpService or NULL
+    int openport;        // NqFIA_OpenPort, -1 none
+    int nonblocking;     // NqFIA_NonBlocking
+    int timeout;         // NqFIA_TimeOut, seconds
+};
+
+extern "C" {
+// Opens fd as a socket (flags already hold NqF_SOCKET); true on success. On failure the
+// descriptor is closed and the error number (errno) tells why.
+bool NqFileSocketOpen(NqFILE *fd, const NqFileSocketArgs *args) __attribute__((weak));
+// Moves exactly `size` bytes; the count moved (size) or 0.
+size_t NqFileSocketRead(NqFILE *fd, void *buffer, size_t size) __attribute__((weak));
+size_t NqFileSocketWrite(NqFILE *fd, const void *buffer, size_t size) __attribute__((weak));
+// NqFM_FLUSH of a socket: the bytes that were waiting, or -1.
+int NqFileSocketFlush(NqFILE *fd) __attribute__((weak));
+// Closes the socket (NqFM_CLOSE, or DELETE when `deleting`); false when a pending send failed.
+bool NqFileSocketClose(NqFILE *fd, bool deleting) __attribute__((weak));
+// The socket methods and attributes: true when `method` (or the attribute of a SET/GET
+// entry) was handled, its answer in *result.
+bool NqFileSocketMethod(NqCLASS *cl, NqOBJ *obj, NqFILE *fd, int method, void *p1, void *p2, void *p3,
+                        void **result) __attribute__((weak));
+bool NqFileSocketAttr(NqFILE *fd, int set, NqTAG *entry, bool *failed) __attribute__((weak));
+}
+
+#endif

@@ -1,0 +1,556 @@
+// The IFF class (127, "nqiff"): files of nested chunks, a subclass of the file class.
+//
+// Layout of a file, one outer chunk:
+//   offset 0        4 bytes  outer identifier "FORM" (4-byte sizes) or "NqD8" (8-byte sizes)
+//   offset 4        4 or 8   size of everything after this field up to the end of the outer
+//                            chunk, unsigned, big-endian
+//   offset 8 or 12  4 bytes  form type, raw characters ("NqD4" scenes, "NqRF" images)
+//   then the chunks of the form, one after another.
+// Every chunk: identifier (4 raw characters), size (4 or 8 bytes, unsigned, big-endian: the
+// data bytes including the pad byte), data (may hold chunks), and when the data written was
+// odd in length one pad byte, counted in the size. Sizes are big-endian whatever the byte
+// order of the typed values; identifiers are never swapped.
+//
+// The reader trusts no size: a chunk must fit in its parent (and the outer chunk in the
+// file), sizes the reader cannot follow are refused, and the reader never seeks back into
+// a chunk it has passed, so a corrupt file fails cleanly instead of looping.
+#include <string.h>
+#include <sys/stat.h>
+
+#include "nqfileint.h"
+#include "nqsystem/nqsystem.h"
+#include "oops/nqerrdb.h"
+#include "oops/nqerror.h"
+#include "oops/nqiff.h"
+#include "oops/nqlists.h"
+#include "oops/nqmem.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+
+namespace {
+
+constexpr NqCLID kErrorDatabaseClid = NqCLID_ERRORDATABASE;
+constexpr int kRegisterErrorMethod = NqERRDBCM_REGISTERERROR;
+constexpr int kNameSize = 256;
+constexpr unsigned long long kMax32 = 0xffffffffull;
+constexpr long long kMinChunkHeader = 8; // identifier and a 4-byte size
+
+NqAPP *iffApp = nullptr;
+NqLOCALE *iffLocale = nullptr;
+NqCLASS *fileClass = nullptr; // where the file data of an IFF object is found
+
+NqLOCALE iffLocaleBuiltin[] = {
+    {(char *)"NotIFF", (char *)"Format of '%s' not recognized", 0},
+    {(char *)"NotV4", (char *)"Format of '%s' not recognized", 0},
+    {(char *)"Corrupted", (char *)"'%s' file is corrupted", 0},
+    {(char *)"Needs64Bit", (char *)"'%s' file is too large", 0},
+};
+constexpr int kLocaleCount = 4;
+constexpr int kErrorCodes[kLocaleCount] = {NqIFFERR_NOTIFF, NqIFFERR_NOTOURTYPE, NqIFFERR_CORRUPTED,
+                                           NqIFFERR_NEEDS64BIT};
+
+void *boolResult(bool ok) { return reinterpret_cast<void *>(static_cast<intptr_t>(ok ? TRUE : FALSE)); }
+void *word(long long v) { return reinterpret_cast<void *>(static_cast<intptr_t>(v)); }
+bool isTrue(void *r) { return r != nullptr; }
+// An int carried in a word: only its low 32 bits are the caller's.
+int intValue(void *v) { return static_cast<int>(reinterpret_cast<intptr_t>(v)); }
+
+NqIFFIDATA *iffData(NqCLASS *cl, NqOBJ *obj) { return static_cast<NqIFFIDATA *>(NqCL_IADDR(cl, obj)); }
+NqFILE *fileOf(NqOBJ *obj) { return static_cast<NqFILE *>(NqCL_IADDR(fileClass, obj)); }
+
+NqIFFHANDLE *innermost(NqIFFIDATA *id)
+{
+    return NqListIsEmpty(&id->handles) ? nullptr : reinterpret_cast<NqIFFHANDLE *>(id->handles.head);
+}
+
+NqIFFHANDLE *popHandle(NqIFFIDATA *id)
+{
+    return reinterpret_cast<NqIFFHANDLE *>(NqRemHead(&id->handles));
+}
+
+void freeHandle(NqIFFHANDLE *h)
+{
+    if (h) NqFreeMem(h, sizeof *h);
+}
+
+// The four characters of an identifier, for messages.
+struct IdText {
+    char text[5];
+    explicit IdText(NqINT id)
+    {
+        memcpy(text, &id, 4);
+        for (int i = 0; i < 4; ++i)
+            if (text[i] < ' ' || text[i] > '~') text[i] = '?';
+        text[4] = 0;
+    }
+};
+
+// ---- the file class underneath: raw transfers, position ----
+
+struct Raw {
+    NqCLASS *cl;
+    NqOBJ *obj;
+
+    bool write(const void *bytes, long long n) const
+    {
+        NqTAG tags[] = {{NqFIA_Buffer, const_cast<void *>(bytes)}, {NqFIA_Size, word(n)}, {NqTAG_END, nullptr}};
+        return isTrue(NqDoSuperA3(cl, obj, NqFM_WRITE, nullptr, nullptr, tags));
+    }
+    bool read(void *bytes, long long n) const
+    {
+        NqTAG tags[] = {{NqFIA_Buffer, bytes}, {NqFIA_Size, word(n)}, {NqTAG_END, nullptr}};
+        return isTrue(NqDoSuperA3(cl, obj, NqFM_READ, nullptr, nullptr, tags));
+    }
+    bool writeId(NqINT id) const { return isTrue(NqDoSuperA3(cl, obj, NqFM_WRITELONG, nullptr, nullptr, word(id))); }
+    bool readId(NqINT *id) const { return isTrue(NqDoSuperA3(cl, obj, NqFM_READLONG, nullptr, nullptr, id)); }
+    long long tell() const { return reinterpret_cast<intptr_t>(NqDoSuperA3(cl, obj, NqFM_TELL, nullptr, nullptr, nullptr)); }
+    bool seekTo(long long pos) const
+    {
+        NqTAG tags[] = {{NqFIA_Offset, word(pos)}, {NqFIA_Seek, word(0)}, {NqTAG_END, nullptr}};
+        return NqDoSuperA3(cl, obj, NqFM_SEEK, nullptr, nullptr, tags) == nullptr; // 0 is success
+    }
+};
+
+// Size of the open file, -1 when it has none (a socket).
+long long fileSize(NqOBJ *obj)
+{
+    NqFILE *fd = fileOf(obj);
+    struct stat st;
+    if (!fd->_fp || fstat(fileno(fd->_fp), &st) != 0) return -1;
+    return static_cast<long long>(st.st_size);
+}
+
+void storeBigEndian(unsigned char *out, unsigned long long v, int width)
+{
+    for (int i = width - 1; i >= 0; --i, v >>= 8) out[i] = static_cast<unsigned char>(v & 0xff);
+}
+
+unsigned long long loadBigEndian(const unsigned char *in, int width)
+{
+    unsigned long long v = 0;
+    for (int i = 0; i < width; ++i) v = (v << 8) | in[i];
+    return v;
+}
+
+// Records an error code on the object and reports it with the file's name.
+void chunkError(NqOBJ *obj, int code, const char *what)
+{
+    NqFILE *fd = fileOf(obj);
+    fd->error = code;
+    NqError("%s: %s", fd->name[0] ? fd->name : "IFF file", what);
+}
+
+// ---- writing chunks ----
+
+void *beginWrite(NqCLASS *cl, NqOBJ *obj, NqINT id)
+{
+    NqIFFIDATA *d = iffData(cl, obj);
+    // The outer identifiers fix the width of the sizes, as the reader decides it.
+    if (id == NqIFF_FORM32) d->flags &= ~NqF_64BIT;
+    if (id == NqIFF_FORM64) d->flags |= NqF_64BIT;
+    const int width = (d->flags & NqF_64BIT) ? 8 : 4;
+
+    NqIFFHANDLE *h = static_cast<NqIFFHANDLE *>(NqAllocMem(sizeof(NqIFFHANDLE), NqMEMF_CLEAR));
+    if (!h) return nullptr;
+    const Raw raw{cl, obj};
+    static const unsigned char zeros[8] = {};
+    long long pos;
+    if (!raw.writeId(id) || !raw.write(zeros, width) || (pos = raw.tell()) < 0) {
+        freeHandle(h);
+        return nullptr;
+    }
+    h->fstart = pos;
+    h->size = width; // while writing: the width of the size field to patch
+    NqAddHead(&d->handles, &h->node);
+    return h;
+}
+
+void *endWrite(NqCLASS *cl, NqOBJ *obj)
+{
+    NqIFFHANDLE *h = popHandle(iffData(cl, obj));
+    if (!h) {
+        NqError("Unbalanced BEGINWRITE/ENDWRITE");
+        return nullptr;
+    }
+    const Raw raw{cl, obj};
+    const int width = static_cast<int>(h->size);
+    const long long fieldPos = h->fstart - width;
+    long long end = raw.tell();
+    long long size = end - h->fstart;
+    bool ok = end >= 0 && size >= 0;
+    if (ok && (size & 1)) {
+        static const unsigned char pad = 0;
+        ok = raw.write(&pad, 1);
+        ++size;
+        ++end;
+    }
+    ok = ok && raw.seekTo(fieldPos);
+    if (ok && width == 4 && static_cast<unsigned long long>(size) > kMax32) {
+        chunkError(obj, NqIFFERR_NEEDS64BIT, "chunk too large for 32-bit sizes");
+        ok = false;
+    }
+    if (ok) {
+        unsigned char field[8];
+        storeBigEndian(field, static_cast<unsigned long long>(size), width);
+        ok = raw.write(field, width) && raw.seekTo(end);
+    }
+    freeHandle(h);
+    return ok ? obj : nullptr;
+}
+
+// ---- reading chunks ----
+
+// `outer`: only "FORM" and "NqD8" open a chunk (the first chunk of a reader).
+void *beginRead(NqCLASS *cl, NqOBJ *obj, NqINT *idOut, bool outer = false)
+{
+    NqIFFIDATA *d = iffData(cl, obj);
+    const Raw raw{cl, obj};
+    const long long pos = raw.tell();
+    if (pos < 0 || !idOut) return boolResult(false);
+
+    // The bytes a new chunk may take: the rest of the enclosing chunk, else of the file.
+    long long limit = -1;
+    if (NqIFFHANDLE *parent = innermost(d)) {
+        limit = parent->fstart + parent->size;
+        if (pos > limit) {
+            chunkError(obj, NqIFFERR_CORRUPTED, "read past the end of a chunk");
+            return boolResult(false);
+        }
+    } else {
+        limit = fileSize(obj);
+    }
+    if (limit >= 0 && limit - pos < kMinChunkHeader) return boolResult(false); // no further chunk fits
+
+    NqINT id = 0;
+    if (!raw.readId(&id)) return boolResult(false);
+    *idOut = id;
+    if (outer && id != NqIFF_FORM32 && id != NqIFF_FORM64) return boolResult(false);
+    if (id == NqIFF_FORM32) d->flags &= ~NqF_64BIT;
+    if (id == NqIFF_FORM64) d->flags |= NqF_64BIT;
+    const int width = (d->flags & NqF_64BIT) ? 8 : 4;
+    const long long dataStart = pos + 4 + width;
+    if (limit >= 0 && dataStart > limit) {
+        chunkError(obj, NqIFFERR_CORRUPTED, "chunk header runs past the end of its parent");
+        return boolResult(false);
+    }
+
+    unsigned char field[8];
+    if (!raw.read(field, width)) return boolResult(false);
+    const unsigned long long size = loadBigEndian(field, width);
+    if (size > static_cast<unsigned long long>(INT64_MAX - dataStart)) {
+        chunkError(obj, NqIFFERR_NEEDS64BIT, "chunk size cannot be followed");
+        return boolResult(false);
+    }
+    if (limit >= 0 && static_cast<long long>(size) > limit - dataStart) {
+        char what[96];
+        snprintf(what, sizeof what, "chunk '%s' of %llu bytes does not fit in %s", IdText(id).text, size,
+                 innermost(d) ? "its parent chunk" : "the file");
+        chunkError(obj, NqIFFERR_CORRUPTED, what);
+        return boolResult(false);
+    }
+
+    NqIFFHANDLE *h = static_cast<NqIFFHANDLE *>(NqAllocMem(sizeof(NqIFFHANDLE), NqMEMF_CLEAR));
+    if (!h) return boolResult(false);
+    h->fstart = dataStart;
+    h->size = static_cast<long long>(size);
+    NqAddHead(&d->handles, &h->node);
+    return boolResult(true);
+}
+
+// A reader that went past a chunk's end is put back at that end (never before its data,
+// so no loop), and the chunk is reported corrupted.
+bool overran(const Raw &raw, NqIFFHANDLE *h, long long pos)
+{
+    const long long end = h->fstart + h->size;
+    if (pos >= h->fstart && pos <= end) return false;
+    chunkError(raw.obj, NqIFFERR_CORRUPTED, "chunk read beyond its end");
+    raw.seekTo(end);
+    return true;
+}
+
+void *endRead(NqCLASS *cl, NqOBJ *obj)
+{
+    NqIFFHANDLE *h = popHandle(iffData(cl, obj));
+    if (!h) {
+        NqError("Unbalanced BEGINREAD/ENDREAD");
+        return boolResult(false);
+    }
+    const Raw raw{cl, obj};
+    const long long pos = raw.tell();
+    bool ok = false;
+    if (pos >= 0 && !overran(raw, h, pos)) {
+        long long consumed = pos - h->fstart;
+        if ((consumed & 1) && consumed < h->size) { // the pad byte lies inside the chunk
+            unsigned char pad;
+            if (raw.read(&pad, 1)) ++consumed;
+        }
+        if (consumed == h->size) {
+            ok = true;
+        } else {
+            raw.seekTo(h->fstart + h->size);
+            fileOf(obj)->error = NqIFFERR_CORRUPTED;
+        }
+    }
+    freeHandle(h);
+    return boolResult(ok);
+}
+
+void *skipChunk(NqCLASS *cl, NqOBJ *obj)
+{
+    NqIFFHANDLE *h = popHandle(iffData(cl, obj));
+    if (!h) {
+        NqError("Unbalanced BEGINREAD/SKIP");
+        return boolResult(false);
+    }
+    const Raw raw{cl, obj};
+    const long long pos = raw.tell();
+    bool ok = pos >= 0 && !overran(raw, h, pos) && raw.seekTo(h->fstart + h->size);
+    freeHandle(h);
+    return boolResult(ok);
+}
+
+// ---- typed values: native, or big-endian when NqIFFA_Native is 0 ----
+
+template <class T> T swapped(T v)
+{
+    unsigned char b[sizeof(T)];
+    memcpy(b, &v, sizeof(T));
+    for (size_t i = 0; i < sizeof(T) / 2; ++i) {
+        unsigned char c = b[i];
+        b[i] = b[sizeof(T) - 1 - i];
+        b[sizeof(T) - 1 - i] = c;
+    }
+    memcpy(&v, b, sizeof(T));
+    return v;
+}
+
+bool native(NqCLASS *cl, NqOBJ *obj) { return (iffData(cl, obj)->flags & NqF_NATIVE) != 0; }
+
+template <class T> void *readTyped(NqCLASS *cl, NqOBJ *obj, int method, void *dst)
+{
+    void *r = NqDoSuperA3(cl, obj, method, nullptr, nullptr, dst);
+    if (r && dst && !native(cl, obj)) *static_cast<T *>(dst) = swapped(*static_cast<T *>(dst));
+    return r;
+}
+
+// Values passed in the pointer-sized argument (LONG, WORD, LONGLONG).
+template <class T> void *writeTypedValue(NqCLASS *cl, NqOBJ *obj, int method, void *p3)
+{
+    T v = static_cast<T>(reinterpret_cast<intptr_t>(p3));
+    if (!native(cl, obj)) v = swapped(v);
+    return NqDoSuperA3(cl, obj, method, nullptr, nullptr, word(v));
+}
+
+// Values passed by address (FLOAT, FLOAT32).
+template <class T> void *writeTypedPointer(NqCLASS *cl, NqOBJ *obj, int method, void *p3)
+{
+    if (!p3 || native(cl, obj)) return NqDoSuperA3(cl, obj, method, nullptr, nullptr, p3);
+    T v = swapped(*static_cast<T *>(p3));
+    return NqDoSuperA3(cl, obj, method, nullptr, nullptr, &v);
+}
+
+// SIZE: a width byte (4 or 8), then the value as a LONG or a LONGLONG.
+void *writeSize(NqOBJ *obj, void *p3)
+{
+    const unsigned long long v = reinterpret_cast<uintptr_t>(p3);
+    if (v > kMax32)
+        return boolResult(NqSendMsgA3(obj, NqFM_WRITEBYTE, nullptr, nullptr, word(8)) &&
+                          NqSendMsgA3(obj, NqFM_WRITELONGLONG, nullptr, nullptr, word(static_cast<long long>(v))));
+    return boolResult(NqSendMsgA3(obj, NqFM_WRITEBYTE, nullptr, nullptr, word(4)) &&
+                      NqSendMsgA3(obj, NqFM_WRITELONG, nullptr, nullptr, word(static_cast<NqLONG>(v))));
+}
+
+void *readSize(NqOBJ *obj, NqSIZE *out)
+{
+    if (!out) return boolResult(false);
+    NqBYTE width = 0;
+    if (!NqSendMsgA3(obj, NqFM_READBYTE, nullptr, nullptr, &width)) return boolResult(false);
+    const unsigned w = static_cast<NqUBYTE>(width);
+    if (w == 4) {
+        NqLONG v = 0;
+        if (!NqSendMsgA3(obj, NqFM_READLONG, nullptr, nullptr, &v)) return boolResult(false);
+        *out = static_cast<NqSIZE>(static_cast<NqUINT>(v));
+        return boolResult(true);
+    }
+    if (w < 9) {
+        NqLONGLONG v = 0;
+        if (!NqSendMsgA3(obj, NqFM_READLONGLONG, nullptr, nullptr, &v)) return boolResult(false);
+        *out = static_cast<NqSIZE>(v);
+        return boolResult(true);
+    }
+    fileOf(obj)->error = NqFERR_TOOBIG;
+    return boolResult(false);
+}
+
+// FILENAME: the name in the program's path form, as a WORD length and the name with its NUL.
+void *writeFileName(NqCLASS *cl, NqOBJ *obj, const char *name)
+{
+    if (!name) name = "";
+    if (strlen(name) >= static_cast<size_t>(kNameSize)) {
+        NqError("File name '%.40s...' is longer than %d characters", name, kNameSize - 1);
+        return boolResult(false);
+    }
+    char converted[kNameSize];
+    NqFromSystemPath(converted, name, kNameSize);
+    return NqDoSuperA3(cl, obj, NqFM_WRITEFILENAME, nullptr, nullptr, converted);
+}
+
+void *readFileName(NqCLASS *cl, NqOBJ *obj, void *p1, char *buffer)
+{
+    if (!buffer) return boolResult(false);
+    int capacity = intValue(p1);
+    if (capacity <= 0 || capacity > kNameSize) capacity = kNameSize;
+    char stored[kNameSize];
+    if (!NqDoSuperA3(cl, obj, NqFM_READFILENAME, word(capacity), nullptr, stored)) {
+        if (fileOf(obj)->error == 0) fileOf(obj)->error = NqIFFERR_CORRUPTED;
+        buffer[0] = 0;
+        return boolResult(false);
+    }
+    NqFromSystemPath(buffer, stored, capacity);
+    return boolResult(true);
+}
+
+// ---- creation, deletion, attributes ----
+
+// Opens the outer chunk of a reader: "FORM" or "NqD8", then the form type.
+bool readOuterChunk(NqCLASS *cl, NqOBJ *obj, NqINT *chunkId, NqINT *subId)
+{
+    if (!isTrue(beginRead(cl, obj, chunkId, true))) return false;
+    if (!subId) return true;
+    NqIFFHANDLE *outer = innermost(iffData(cl, obj));
+    return outer->size >= 4 && Raw{cl, obj}.readId(subId);
+}
+
+bool writeOuterChunk(NqCLASS *cl, NqOBJ *obj, NqINT chunkId, const NqINT *subId)
+{
+    if (!beginWrite(cl, obj, chunkId)) return false;
+    iffData(cl, obj)->flags |= NqF_ENDWRITE;
+    return !subId || Raw{cl, obj}.writeId(*subId);
+}
+
+void *iffDelete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqIFFIDATA *d = iffData(cl, obj);
+    // A writer ends every chunk still open (the outer one last), so the file is complete.
+    if (d->flags & NqF_ENDWRITE)
+        while (innermost(d)) endWrite(cl, obj);
+    while (NqIFFHANDLE *h = popHandle(d)) freeHandle(h);
+    return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
+}
+
+void *iffCreate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags));
+    if (!o) return nullptr;
+    NqIFFIDATA *d = iffData(cl, o);
+    NqNewList(&d->handles);
+    d->flags = 0;
+    if (intValue(NqTagVal(tags, NqIFFA_Native, word(1)))) d->flags |= NqF_NATIVE;
+    if (intValue(NqTagVal(tags, NqIFFA_Large, word(1)))) d->flags |= NqF_64BIT;
+
+    NqTAG *chunkTag = NqTagFind(NqIFFA_ChunkID, tags);
+    NqTAG *subTag = NqTagFind(NqIFFA_SubID, tags);
+    NqTAG *modeTag = NqTagFind(NqFIA_Mode, tags);
+    const char *mode = modeTag ? static_cast<const char *>(modeTag->value) : nullptr;
+    NqINT *chunkId = chunkTag ? static_cast<NqINT *>(chunkTag->value) : nullptr;
+    NqINT *subId = subTag ? static_cast<NqINT *>(subTag->value) : nullptr;
+    if (!mode || !chunkId) return o;
+
+    if (mode[0] == 'r') {
+        if (readOuterChunk(cl, o, chunkId, subId)) return o;
+        if (int *target = static_cast<int *>(NqTagVal(tags, NqRA_Error, nullptr))) *target = NqIFFERR_NOTIFF;
+    } else if (mode[0] == 'w') {
+        if (writeOuterChunk(cl, o, *chunkId, subId)) return o;
+    } else {
+        return o;
+    }
+    iffDelete(cl, o, p1, nullptr, nullptr);
+    return nullptr;
+}
+
+void *iffAttrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+{
+    NqIFFIDATA *d = iffData(cl, obj);
+    void *result = nullptr;
+    NqTAG *state = tags, *t;
+    while ((t = NqTagNext(&state)) != nullptr) {
+        if (t->ident == NqTAG_LINE || t->ident == NqTAG_FILE) continue;
+        int bit = t->ident == NqIFFA_Native ? NqF_NATIVE : t->ident == NqIFFA_Large ? NqF_64BIT : 0;
+        if (bit && method == NqRM_SET) {
+            if (intValue(t->value)) d->flags |= bit;
+            else d->flags &= ~bit;
+        } else if (bit) {
+            *static_cast<int *>(t->value) = (d->flags & bit) ? 1 : 0;
+        } else {
+            NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, nullptr}};
+            if (NqDoSuperA3(cl, obj, method, nullptr, nullptr, one)) result = t;
+        }
+    }
+    return result;
+}
+
+void *iffDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqFM_READLONG: return readTyped<NqLONG>(cl, obj, method, p3);
+    case NqFM_READWORD: return readTyped<NqWORD>(cl, obj, method, p3);
+    case NqFM_READFLOAT: return readTyped<NqFLOAT>(cl, obj, method, p3);
+    case NqFM_READFLOAT32: return readTyped<NqFLOAT32>(cl, obj, method, p3);
+    case NqFM_READLONGLONG: return readTyped<NqLONGLONG>(cl, obj, method, p3);
+    case NqFM_WRITELONG: return writeTypedValue<NqLONG>(cl, obj, method, p3);
+    case NqFM_WRITEWORD: return writeTypedValue<NqWORD>(cl, obj, method, p3);
+    case NqFM_WRITELONGLONG: return writeTypedValue<NqLONGLONG>(cl, obj, method, p3);
+    case NqFM_WRITEFLOAT: return writeTypedPointer<NqFLOAT>(cl, obj, method, p3);
+    case NqFM_WRITEFLOAT32: return writeTypedPointer<NqFLOAT32>(cl, obj, method, p3);
+    case NqFM_WRITESIZE: return writeSize(obj, p3);
+    case NqFM_READSIZE: return readSize(obj, static_cast<NqSIZE *>(p3));
+    case NqFM_WRITEFILENAME: return writeFileName(cl, obj, static_cast<const char *>(p3));
+    case NqFM_READFILENAME: return readFileName(cl, obj, p1, static_cast<char *>(p3));
+    case NqIFFM_BEGINREAD: return beginRead(cl, obj, static_cast<NqINT *>(p3));
+    case NqIFFM_ENDREAD: return endRead(cl, obj);
+    case NqIFFM_BEGINWRITE: return beginWrite(cl, obj, static_cast<NqINT>(reinterpret_cast<intptr_t>(p3)));
+    case NqIFFM_ENDWRITE: return endWrite(cl, obj);
+    case NqIFFM_SKIP: return skipChunk(cl, obj);
+    case NqRM_CREATE: return iffCreate(cl, obj, p1, p2, static_cast<NqTAG *>(p3));
+    case NqRM_DELETE: return iffDelete(cl, obj, p1, p2, p3);
+    case NqRM_SET:
+    case NqRM_GET: return iffAttrs(cl, obj, method, static_cast<NqTAG *>(p3));
+    case NqRCM_FREECLASS:
+        if (obj == cl) {
+            if (iffLocale) NqAppCloseLocale(iffApp, iffLocale, kLocaleCount);
+            iffLocale = nullptr;
+            iffApp = nullptr;
+        }
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterIFFClass(NqAPP *app)
+{
+    if (iffApp) return NqClassFind(NqCLID_IFF) ? 1 : 0;
+    iffApp = app;
+    if (!NqRegisterFileClass(app)) return 0;
+    if (!NqRegisterErrorDatabaseClass(app)) return 0;
+    fileClass = NqClassFind(NqCLID_FILE);
+
+    iffLocale = NqAppOpenLocale(app, "nqcommon", "nqiff", iffLocaleBuiltin, kLocaleCount);
+    NqCLASS *cl = NqClassCreate(NqCLID_FILE, NqCLID_IFF, iffDispatch, static_cast<int>(sizeof(NqIFFIDATA)),
+                                NqRCA_Name, "nqiff",
+                                NqRCA_Organization, "Nordquil",
+                                NqRCA_Library, "nqcommon",
+                                NqRCA_Group, 0,
+                                NqTAG_END);
+    if (!cl) {
+        NqAppCloseLocale(app, iffLocale, kLocaleCount);
+        iffLocale = nullptr;
+        return 0;
+    }
+    if (NqClassFind(kErrorDatabaseClid))
+        for (int i = 0; i < kLocaleCount; ++i)
+            NqSendClassMsgA3(kErrorDatabaseClid, kRegisterErrorMethod, word(kErrorCodes[i]), nullptr,
+                             iffLocale[i].value);
+    return 1;
+}

@@ -1,0 +1,265 @@
+// Object records: how an object is written into a file object and read back.
+//
+// A record, in the byte order of the file object (native for a plain file; native or
+// big-endian as an IFF file is set up):
+//   object class id   4 bytes (WRITELONG)
+//   chain entries     6 bytes each, at most 64: class id (4, WRITELONG) and the low 16 bits
+//                     of the class version (2, WRITEWORD), for the object's class, then its
+//                     superclass, and so on up to the root (class id 0), which ends the chain
+//   name              the object's name and its NUL; a single NUL without a name
+//   callback data     whatever the caller's write callback writes
+//   class fields      each class's own fields, from the root down (the root writes none)
+// There are no chunk ids or lengths inside a record: the enclosing chunk gives its end.
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+#include "oops/nqappstr.h"
+#include "oops/nqerror.h"
+#include "oops/nqfile.h"
+#include "oops/nqoops.h"
+#include "oops/nqpersist.h"
+#include "oops/nqtags.h"
+
+namespace {
+
+enum { kRootTextCannotRead = 1, kRootTextNeedNewer = 2 };
+// Longest name the reader takes back; a longer one means the record is corrupt.
+constexpr size_t kMaxRecordName = 65535;
+
+void *word(long long v) { return reinterpret_cast<void *>(static_cast<intptr_t>(v)); }
+
+const char *rootText(int index)
+{
+    const char *t = NqRootString(index);
+    return t ? t : "";
+}
+
+// The name the id-to-name service gives for a class id, "?" without one.
+const char *classIdName(NqCLID clid)
+{
+    const char *n = static_cast<const char *>(
+        NqSendClassMsgA3(NqCLID_ROOT, NqRCM_GETUNREGISTEREDCLASSNAME, nullptr, nullptr, word(clid)));
+    return n ? n : "?";
+}
+
+// A class id from a file is looked up only inside the table, so that hostile ids do not
+// raise the table's "PANIC" report.
+NqCLASS *findRegisteredClass(NqCLID clid)
+{
+    NqAPP *app = NqApplicationContext;
+    if (!app || clid >= app->lookupsize) return nullptr;
+    return NqClassFind(clid);
+}
+
+// ---- writing ----
+
+bool writeLong(NqOBJ *file, long long v) { return NqSendMsgA3(file, NqFM_WRITELONG, nullptr, nullptr, word(v)) != nullptr; }
+bool writeWord(NqOBJ *file, long long v) { return NqSendMsgA3(file, NqFM_WRITEWORD, nullptr, nullptr, word(v)) != nullptr; }
+
+bool writeBytes(NqOBJ *file, const char *bytes, size_t n)
+{
+    NqTAG tags[] = {{NqFIA_Buffer, const_cast<char *>(bytes)}, {NqFIA_Size, word(static_cast<long long>(n))},
+                    {NqTAG_END, nullptr}};
+    return NqSendMsgA3(file, NqFM_WRITE, nullptr, nullptr, tags) != nullptr;
+}
+
+// ---- reading ----
+
+bool readLong(NqOBJ *file, NqLONG *v) { return NqSendMsgA3(file, NqFM_READLONG, nullptr, nullptr, v) != nullptr; }
+bool readWord(NqOBJ *file, NqWORD *v) { return NqSendMsgA3(file, NqFM_READWORD, nullptr, nullptr, v) != nullptr; }
+
+bool atEndOfFile(NqOBJ *file)
+{
+    FILE *fp = nullptr;
+    NqTAG tags[] = {{NqRA_SysObject, &fp}, {NqTAG_END, nullptr}};
+    NqSendMsgA(file, NqRM_GET, tags);
+    return fp && feof(fp);
+}
+
+// Reads the name and its NUL. The first NqRECORD_NAME_SIZE bytes are read as one string;
+// a longer name is read on to its NUL, so that the stream stays in step with the record.
+bool readName(NqOBJ *file, std::string &name)
+{
+    char buffer[NqRECORD_NAME_SIZE];
+    name.clear();
+    for (;;) {
+        NqTAG tags[] = {{NqFIA_Buffer, buffer}, {NqFIA_Size, word(sizeof buffer)}, {NqTAG_END, nullptr}};
+        long long stored = reinterpret_cast<intptr_t>(NqSendMsgA3(file, NqFM_READSTR, nullptr, nullptr, tags));
+        if (stored <= 0 || atEndOfFile(file)) return false;
+        if (buffer[stored - 1] == 0) {
+            name.append(buffer, static_cast<size_t>(stored - 1));
+            return true;
+        }
+        name.append(buffer, static_cast<size_t>(stored));
+        if (name.size() > kMaxRecordName) {
+            NqError("Object name longer than %zu characters in a record", kMaxRecordName);
+            return false;
+        }
+    }
+}
+
+struct RecordHeader {
+    NqLONG clid = 0;
+    int version = 0; // the record's version of the object's class
+    NqTAG versions[NqMAX_HIERARCHY_LEVELS + 1];
+    std::string name;
+};
+
+bool readHeader(NqOBJ *file, RecordHeader &h)
+{
+    if (!readLong(file, &h.clid)) return false;
+    int count = 0;
+    while (count < NqMAX_HIERARCHY_LEVELS) {
+        NqLONG id = 0;
+        NqWORD version = 0;
+        if (!readLong(file, &id) || !readWord(file, &version)) return false;
+        const int v = static_cast<NqUWORD>(version);
+        if (count == 0) h.version = v;
+        h.versions[count].ident = static_cast<NqINT>(static_cast<NqUINT>(id) + 1);
+        h.versions[count].value = word(v);
+        ++count;
+        if (id == 0) break;
+    }
+    h.versions[count].ident = NqTAG_END;
+    h.versions[count].value = nullptr;
+    return readName(file, h.name);
+}
+
+// Sends READ with the version list added to the caller's tags.
+void *sendRead(NqOBJ *obj, void *replace, NqTAG *tags, NqTAG *versions)
+{
+    if (NqTAG *given = NqTagFind(NqRA_ClidVersionTagList, tags)) {
+        void *old = given->value;
+        given->value = versions;
+        void *r = NqSendMsgA3(obj, NqRM_READ, replace, nullptr, tags);
+        given->value = old;
+        return r;
+    }
+    NqTAG chained[] = {{NqRA_ClidVersionTagList, versions}, {NqTAG_MORE, tags}, {NqTAG_END, nullptr}};
+    return NqSendMsgA3(obj, NqRM_READ, replace, nullptr, chained);
+}
+
+} // namespace
+
+void *NqRootWriteRecord(NqCLASS *, NqOBJ *obj, NqTAG *tags)
+{
+    NqOBJ *file = static_cast<NqOBJ *>(NqTagVal(tags, NqRA_FileObject, nullptr));
+    if (!file) {
+        NqError("NqRM_WRITE without a file object");
+        return word(0);
+    }
+    NqOBJECT *o = static_cast<NqOBJECT *>(obj);
+    if (!writeLong(file, o->clid)) return word(0);
+
+    NqCLASS *cl = NqClassFind(o->clid);
+    if (!cl) cl = o->nqclass;
+    int entries = 0;
+    for (; cl && entries < NqMAX_HIERARCHY_LEVELS; cl = cl->super, ++entries)
+        if (!writeLong(file, cl->object.clid) || !writeWord(file, cl->version & 0xffff)) return word(0);
+    if (entries == NqMAX_HIERARCHY_LEVELS)
+        NqError("Too many hierarchy levels for class %d, version control will fail\n", static_cast<int>(o->clid));
+
+    const char *name = o->name ? o->name : "";
+    if (!writeBytes(file, name, strlen(name) + 1)) return word(0);
+
+    auto callback = reinterpret_cast<NqFILEOBJECTCALLBACK>(NqTagVal(tags, NqRA_FileWriteObjectCallback, nullptr));
+    if (callback) callback(obj, file, NqTagVal(tags, NqRA_FileWriteObjectData, nullptr));
+    return word(1);
+}
+
+void *NqRootReadRecord(NqCLASS *, NqOBJ *obj, void *, NqTAG *tags)
+{
+    auto callback = reinterpret_cast<NqFILEOBJECTCALLBACK>(NqTagVal(tags, NqRA_FileReadObjectCallback, nullptr));
+    if (callback)
+        callback(obj, NqTagVal(tags, NqRA_FileObject, nullptr), NqTagVal(tags, NqRA_FileReadObjectData, nullptr));
+    return word(1);
+}
+
+void *NqRootLoadObject(NqCLASS *, NqMEMPARAM *mem, NqOBJ *obj, NqTAG *tags)
+{
+    NqOBJ *file = static_cast<NqOBJ *>(NqTagVal(tags, NqRA_FileObject, nullptr));
+    if (!file) {
+        NqError("NqRCM_LOADOBJECT without a file object");
+        return nullptr;
+    }
+    NqTAG *createTags = static_cast<NqTAG *>(NqTagVal(tags, NqRA_LoadCreateTags, nullptr));
+    void *replace = NqTagVal(tags, NqRA_LoadReplace, nullptr);
+
+    RecordHeader h;
+    if (!readHeader(file, h)) return nullptr;
+
+    const NqCLID clid = static_cast<NqCLID>(h.clid);
+    NqCLASS *cl = findRegisteredClass(clid);
+    if (!cl) {
+        if (NqRootReportsMissingClasses())
+            NqError("%s '%s', %s (%d %s)", rootText(kRootTextCannotRead), h.name.c_str(),
+                    NqAppStr(NqAPPS_ERR_CLASSNOTINSTALLED), static_cast<int>(h.clid), classIdName(clid));
+        return nullptr;
+    }
+    const int classVersion = static_cast<NqWORD>(cl->version & 0xffff);
+    if (h.version > classVersion) {
+        const char *name = classIdName(clid);
+        if (!strcmp(name, "?") && cl->object.name) name = cl->object.name;
+        NqError("%s '%s', %s (class %d/%s: %d < %d)", rootText(kRootTextCannotRead), h.name.c_str(),
+                rootText(kRootTextNeedNewer), static_cast<int>(h.clid), name, classVersion, h.version);
+        return nullptr;
+    }
+
+    const bool created = obj == nullptr;
+    if (created) {
+        NqTAG empty[] = {{NqTAG_END, nullptr}};
+        obj = NqSendMsgA3(cl, NqRM_CREATE, mem, nullptr, createTags ? createTags : empty);
+        if (!obj) return nullptr;
+    }
+    if (!mem && !h.name.empty()) {
+        NqTAG nameTags[] = {{NqRA_Name, const_cast<char *>(h.name.c_str())}, {NqTAG_END, nullptr}};
+        NqSendMsgA(obj, NqRM_SET, nameTags);
+    }
+    if (sendRead(obj, replace, tags, h.versions)) return obj;
+    if (created) NqSendMsgA3(obj, NqRM_DELETE, mem, nullptr, nullptr);
+    return nullptr;
+}
+
+void *NqObjectSaveA(void *obj, NqTAG *tags)
+{
+    if (!obj) return word(0);
+    return word(NqSendMsgA3(obj, NqRM_WRITE, nullptr, nullptr, tags) ? 1 : 0);
+}
+
+void *NqObjectLoadA(void *obj, NqTAG *tags)
+{
+    return NqSendClassMsgA3(NqCLID_ROOT, NqRCM_LOADOBJECT, nullptr, obj, tags);
+}
+
+void *NqObjectSave(void *obj, NqINT _first_tag, ...)
+{
+    NqTAG tags[NqMAX_TAGS];
+    va_list ap;
+    va_start(ap, _first_tag);
+    NqTagGatherV(tags, _first_tag, ap);
+    va_end(ap);
+    return NqObjectSaveA(obj, tags);
+}
+
+void *NqObjectLoad(void *obj, NqINT _first_tag, ...)
+{
+    NqTAG tags[NqMAX_TAGS];
+    va_list ap;
+    va_start(ap, _first_tag);
+    NqTagGatherV(tags, _first_tag, ap);
+    va_end(ap);
+    return NqObjectLoadA(obj, tags);
+}
+
+int NqVersionForClid(int clid, NqTAG *tags)
+{
+    NqTAG *list = static_cast<NqTAG *>(NqTagVal(tags, NqRA_ClidVersionTagList, nullptr));
+    if (!list) return 0;
+    const NqINT ident = static_cast<NqINT>(static_cast<NqUINT>(clid) + 1);
+    for (NqTAG *t = list; t->ident != NqTAG_END; ++t)
+        if (t->ident == ident) return static_cast<int>(reinterpret_cast<intptr_t>(t->value));
+    return 0;
+}
