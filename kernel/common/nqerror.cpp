@@ -1,0 +1,194 @@
+// Error and information reports: source positions, disabled plug-ins,
+// the application's handlers and the default handlers.
+#include <stdarg.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <mutex>
+#include <vector>
+
+#include "nqerrorlog.h"
+#include "nqsystem/nqsystem.h"
+#include "oops/nqappstr.h"
+#include "oops/nqerror.h"
+#include "oops/nqmem.h"
+
+using nqerrorlog::SourcePosition;
+
+namespace {
+
+constexpr size_t kErrorTextSize = 1024;
+constexpr size_t kInfoTextSize = 256;
+constexpr size_t kAppInfoTextSize = 512;
+constexpr size_t kMaxDisabledPlugins = 64;
+
+// Positions and the disabled plug-ins are shared by every thread that reports.
+std::mutex g_state_lock;
+SourcePosition g_error_position;
+SourcePosition g_info_position;
+const char *g_disabled[kMaxDisabledPlugins]; // names are kept, not copied
+size_t g_disabled_count;
+
+void storePosition(SourcePosition &position, const char *file, int line)
+{
+    std::lock_guard<std::mutex> guard(g_state_lock);
+    snprintf(position.file, sizeof position.file - 1, "%s", file ? file : ""); // 78 characters
+    position.line = line;
+}
+
+SourcePosition copyOf(const SourcePosition &position)
+{
+    std::lock_guard<std::mutex> guard(g_state_lock);
+    return position;
+}
+
+std::vector<const char *> disabledPlugins()
+{
+    std::lock_guard<std::mutex> guard(g_state_lock);
+    return std::vector<const char *>(g_disabled, g_disabled + g_disabled_count);
+}
+
+// An error is dropped when its text ends with the name of a disabled plug-in.
+bool namesDisabledPlugin(const char *text)
+{
+    for (const char *name : disabledPlugins()) {
+        char pattern[512];
+        snprintf(pattern, sizeof pattern, "*%s", name);
+        if (NqStringMatch(text, pattern))
+            return true;
+    }
+    return false;
+}
+
+const char *levelName(int level)
+{
+    switch (level) {
+    case NqAPP_ERROR:
+        return NqAppStr(NqAPPS_INFO_ERROR);
+    case NqAPP_WARNING:
+        return NqAppStr(NqAPPS_INFO_WARNING);
+    case NqAPP_INFO:
+        return NqAppStr(NqAPPS_INFO_INFO);
+    case NqAPP_DEBUG:
+        return NqAppStr(NqAPPS_INFO_DEBUG);
+    default:
+        return "???: ";
+    }
+}
+
+// Shows a finished text in the host's dialog with the single button "OK".
+void showChoice(const char *text)
+{
+    NqGetChoice(NqAppStr(NqAPPS_BUTTON_OK), "%s", text);
+}
+
+} // namespace
+
+namespace nqerrorlog {
+
+SourcePosition LastErrorPosition()
+{
+    return copyOf(g_error_position);
+}
+
+} // namespace nqerrorlog
+
+int NqErrPos(const char *file, int line)
+{
+    storePosition(g_error_position, file, line);
+    return 0;
+}
+
+int NqInfoPos(const char *file, int line)
+{
+    storePosition(g_info_position, file, line);
+    return 0;
+}
+
+int Nq_Error(const char *format, ...)
+{
+    char text[kErrorTextSize];
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(text, sizeof text, format, ap);
+    va_end(ap);
+
+    // The position is taken once, so that handler and log show the same one.
+    SourcePosition position = nqerrorlog::LastErrorPosition();
+    if (namesDisabledPlugin(text))
+        return 0;
+    NqAPP *app = NqApplicationContext;
+    if (app && app->nqerror)
+        app->nqerror(position.file, position.line, text, app->nqerror_data);
+    nqerrorlog::WriteLogLine(text, position);
+    return 0;
+}
+
+int Nq_Info(const char *format, ...)
+{
+    char text[kInfoTextSize];
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(text, sizeof text, format, ap);
+    va_end(ap);
+
+    SourcePosition position = copyOf(g_info_position);
+    NqAPP *app = NqApplicationContext;
+    if (app && app->nqinfo)
+        app->nqinfo(position.file, position.line, text, nullptr);
+    // The log line carries the error position, as every log line does.
+    nqerrorlog::WriteLogLine(text, nqerrorlog::LastErrorPosition());
+    return 0;
+}
+
+void NqDisablePlugin(NqAPP * /*app*/, const char *name)
+{
+    if (!name)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(g_state_lock);
+        if (g_disabled_count < kMaxDisabledPlugins) {
+            g_disabled[g_disabled_count++] = name;
+            return;
+        }
+    }
+    NqErrPos(__FILE__, __LINE__);
+    Nq_Error("Cannot disable plug-in %s: at most %d plug-ins can be disabled", name, (int)kMaxDisabledPlugins);
+}
+
+void NqAppInfo(NqAPP *app, int level, const char *format, ...)
+{
+    if (!app || !app->info)
+        return;
+    char message[kAppInfoTextSize];
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(message, sizeof message, format, ap);
+    va_end(ap);
+
+    char text[1024];
+    snprintf(text, sizeof text, "%s: %s", levelName(level), message);
+    NqOBJECT *info = static_cast<NqOBJECT *>(app->info);
+    info->proc(info->nqclass, app->info, NqIBM_ADDMSG, (void *)(intptr_t)level, nullptr, text);
+}
+
+int NqAppConsoleError(char *file, int line, char *text, void * /*data*/)
+{
+    fprintf(stderr, "%s\nFile %s, Line %d\n", text ? text : "", file ? file : "", line);
+    return 0;
+}
+
+int NqAppDefaultErrorHandler(char *file, int line, char *text, void * /*data*/)
+{
+    char message[256];
+    snprintf(message, sizeof message, "%s\nError Code:%s/%d", text ? text : "", file ? file : "", line);
+    showChoice(message);
+    return 0;
+}
+
+int NqAppDefaultInfoHandler(char * /*file*/, int /*line*/, char *text, void * /*data*/)
+{
+    showChoice(text ? text : "");
+    return 0;
+}
