@@ -102,6 +102,7 @@ enum {
 
 /* ---- root object attributes (SET / GET) ---- */
 enum {
+    NqRA_Hook = 511,
     NqRA_Error = 512,
     NqRA_Name = 513,
     NqRA_ClassID = 514,
@@ -110,6 +111,7 @@ enum {
     NqRA_SysObject = 518,
     NqRA_TargetObject = 519,
     NqRA_Next = 521,
+    NqRA_HookData = 523,
     NqRA_Previous = 522,
     NqRA_List = 524,
     NqRA_SenderObject = 525,

@@ -51,6 +51,23 @@ typedef enum nqsubtypeid {
     NqTNS_TIME = 5
 } NqSUBTYPEID;
 
+
+/* Bytes of a value of the type; 0 for a type without a size. */
+int NqSizeofType(NqTYPEID type);
+/* Number of scalar channels a value splits into; 0 otherwise. */
+int NqSubChannelCountOfType(NqTYPEID type);
+/* Type of one channel; 0 for a type without channels. */
+NqTYPEID NqSubTypeOf(NqTYPEID type);
+/* Copies NqSizeofType(type) bytes from value to dest; answers that size. */
+int NqAssignType(void *dest, void *value, NqTYPEID type);
+/* Appends the type's name and a blank to the text in buffer; 1, or 0 after appending "??? "
+   for a type without a name. */
+int NqTidToStr(char *buffer, NqTYPEID type);
+/* Names channel `sub` of the type (r g b a, x y z w, the index of a matrix element, which
+   replaces the text); -1 writes nothing. 1, or 0 after appending "??? " for a type whose
+   channels have no names. */
+int NqSubTidToStr(char *buffer, NqTYPEID type, NqINT sub);
+
 NQ_EXTERN_C_END
 
 #endif

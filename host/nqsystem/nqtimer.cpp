@@ -1,0 +1,151 @@
+// The host's timer class (82): one shot of a hook after a delay.
+//
+// A triggered timer waits on a thread of its own; when the time has passed it
+// queues a function on the idle queue, so that the hook runs on the main
+// thread. Every trigger gets a process-wide unique number, and the queued
+// function carries the timer and that number: a shot whose timer was
+// triggered again, cancelled or deleted in the meantime finds its number gone
+// and calls nothing. (The queued request holds no reference to the timer,
+// which its owner deletes directly.)
+#include "nqsystem/nqtimer.h"
+
+#include <stdint.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "nqhostattrs.h"
+#include "oops/nqidle.h"
+
+#define NqCLASSNAME "nqtimer"
+#define NqORGANIZATIONNAME "Nordquil"
+#define NqLIBRARYNAME "nqsystem"
+
+// The root's hook attributes, which the timer is created with.
+static const NqINT HOOK_TAG = 511;     // NqRA_Hook
+static const NqINT HOOKDATA_TAG = 523; // NqRA_HookData
+
+namespace {
+
+// The waiting thread of an armed timer.
+struct Waiter {
+    std::mutex mutex;
+    std::condition_variable cancelled_cv;
+    bool cancelled = false;
+    std::thread thread;
+};
+
+struct TimerData {
+    void *hook;
+    void *hookdata;
+    Waiter *waiter;
+};
+
+const nqhost::Attr timer_attrs[] = {
+    NQHOST_ATTR(TimerData, hook, HOOK_TAG, Word),
+    NQHOST_ATTR(TimerData, hookdata, HOOKDATA_TAG, Word),
+};
+
+// The armed trigger of each live timer (0: not armed).
+std::mutex armed_lock;
+std::map<NqOBJ *, uintptr_t> armed;
+uintptr_t last_trigger = 0;
+
+} // namespace
+
+static TimerData *timer_data(NqCLASS *cl, NqOBJ *obj) { return (TimerData *)NqCL_IADDR(cl, obj); }
+
+static void stop_waiter(TimerData *t)
+{
+    Waiter *w = t->waiter;
+    if (!w) return;
+    t->waiter = NULL;
+    {
+        std::lock_guard<std::mutex> lock(w->mutex);
+        w->cancelled = true;
+    }
+    w->cancelled_cv.notify_all();
+    if (w->thread.joinable()) w->thread.join();
+    delete w;
+}
+
+static void set_armed(NqOBJ *timer, uintptr_t number)
+{
+    std::lock_guard<std::mutex> lock(armed_lock);
+    armed[timer] = number;
+}
+
+// Runs on the main thread when the time of trigger `number` has passed.
+static void deliver_shot(void *timer, void *number)
+{
+    {
+        std::lock_guard<std::mutex> lock(armed_lock);
+        auto it = armed.find((NqOBJ *)timer);
+        if (it == armed.end() || it->second != (uintptr_t)number) return;
+        it->second = 0;
+    }
+    TimerData *t = timer_data(NqClassFind(NqCLID_TIMER), (NqOBJ *)timer);
+    if (t->hook) ((NqTIMERHOOK)t->hook)(t->hookdata);
+}
+
+static void *trigger(NqOBJ *obj, TimerData *t, int delay_ms)
+{
+    stop_waiter(t);
+    uintptr_t number;
+    {
+        std::lock_guard<std::mutex> lock(armed_lock);
+        number = ++last_trigger;
+        armed[obj] = number;
+    }
+    Waiter *w = new Waiter;
+    t->waiter = w;
+    w->thread = std::thread([w, obj, number, delay_ms] {
+        std::unique_lock<std::mutex> lock(w->mutex);
+        bool stop = w->cancelled_cv.wait_for(lock, std::chrono::milliseconds(delay_ms > 0 ? delay_ms : 0),
+                                             [w] { return w->cancelled; });
+        lock.unlock();
+        if (!stop) NqAppDoWhenIdle2(NqApplicationContext, deliver_shot, obj, (void *)number);
+    });
+    return (void *)1;
+}
+
+static void *timer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *timer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!timer) return NULL;
+        nqhost::apply_create_tags(timer_attrs, timer_data(cl, timer), (NqTAG *)p3);
+        set_armed(timer, 0);
+        return timer;
+    }
+    case NqRM_DELETE: {
+        stop_waiter(timer_data(cl, obj));
+        std::lock_guard<std::mutex> lock(armed_lock);
+        armed.erase(obj);
+    }
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET:
+    case NqRM_GET:
+        return nqhost::handle_attrs(timer_attrs, timer_data(cl, obj), cl, obj, method, (NqTAG *)p3);
+    case NqTIMERM_TRIGGER:
+        return trigger(obj, timer_data(cl, obj), (int)(intptr_t)p3);
+    case NqTIMERM_CANCEL:
+        stop_waiter(timer_data(cl, obj));
+        set_armed(obj, 0);
+        return (void *)1;
+    default:
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRegisterTimerClass(NqAPP *app)
+{
+    if (NqClassFind(NqCLID_TIMER)) return 1;
+    if (!NqRegisterRootClass(app)) return 0;
+    return NqClassCreate(NqCLID_ROOT, NqCLID_TIMER, timer_dispatch, (int)sizeof(TimerData), NqDEFAULTCLASSTAGS,
+                         NqTAG_END) != NULL;
+}

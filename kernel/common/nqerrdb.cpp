@@ -1,0 +1,102 @@
+// The error database class (596, "nqerrdb"): one process-wide table of
+// error codes and their texts, grown 20 entries at a time.
+//
+// Classes register their texts while they are registered (main thread), but
+// any thread may look a code up while it reports an error, so the table is
+// guarded by a lock.
+#include "oops/nqerrdb.h"
+
+#include <stdint.h>
+
+#include <mutex>
+
+#include "oops/nqmem.h"
+#include "oops/nqoops.h"
+
+#define NqCLASSNAME "nqerrdb"
+#define NqORGANIZATIONNAME "Nordquil"
+#define NqLIBRARYNAME "nqcommon"
+
+namespace {
+
+struct ErrorEntry {
+    int code;
+    char *text; // not copied
+};
+
+const int GROWTH = 20;
+
+std::mutex table_lock;
+ErrorEntry *entries = nullptr;
+int used = 0;
+int allocated = 0;
+
+} // namespace
+
+static ErrorEntry *find_locked(int code)
+{
+    for (int i = 0; i < used; i++)
+        if (entries[i].code == code) return &entries[i];
+    return nullptr;
+}
+
+static void *register_error(int code, char *text)
+{
+    std::lock_guard<std::mutex> lock(table_lock);
+    if (ErrorEntry *e = find_locked(code)) {
+        e->text = text;
+        return (void *)1;
+    }
+    if (used == allocated) {
+        size_t old_size = sizeof(ErrorEntry) * (size_t)allocated;
+        size_t new_size = sizeof(ErrorEntry) * (size_t)(allocated + GROWTH);
+        ErrorEntry *grown = (ErrorEntry *)NqAllocMem(new_size, NqMEMF_CLEAR);
+        if (!grown) return NULL; // the registered entries are kept
+        for (int i = 0; i < used; i++) grown[i] = entries[i];
+        if (entries) NqFreeMem(entries, old_size);
+        entries = grown;
+        allocated += GROWTH;
+    }
+    entries[used].code = code;
+    entries[used].text = text;
+    used++;
+    return (void *)1;
+}
+
+static void *error_string(int code)
+{
+    std::lock_guard<std::mutex> lock(table_lock);
+    ErrorEntry *e = find_locked(code);
+    return e ? e->text : NULL;
+}
+
+static void free_table()
+{
+    std::lock_guard<std::mutex> lock(table_lock);
+    if (entries) NqFreeMem(entries, sizeof(ErrorEntry) * (size_t)allocated);
+    entries = nullptr;
+    used = allocated = 0;
+}
+
+static void *errdb_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqERRDBCM_REGISTERERROR:
+        return register_error((int)(intptr_t)p1, (char *)p3);
+    case NqERRDBCM_GETERRORSTRING:
+        return error_string((int)(intptr_t)p3);
+    case NqRCM_FREECLASS:
+        free_table();
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRegisterErrorDatabaseClass(NqAPP *app)
+{
+    if (NqClassFind(NqCLID_ERRORDATABASE)) return 1;
+    if (!NqRegisterRootClass(app)) return 0;
+    return NqClassCreate(NqCLID_ROOT, NqCLID_ERRORDATABASE, errdb_dispatch, 0, NqDEFAULTCLASSTAGS, NqTAG_END) !=
+           NULL;
+}

@@ -1,0 +1,318 @@
+// The model class (6, "nqmodel"): dependents and change notification.
+//
+// The dependents lists and the collected changes of all models are guarded by
+// one lock that is held only while a list is read or changed, never while a
+// dependent is called or released: a dependent may add or remove dependents,
+// send further changes or delete itself from inside its update. A node whose
+// dependent is being notified stays linked until the delivery is over (its
+// `busy` count), so a walk can always go on from it; removed nodes are freed
+// by the sweep that follows a notification.
+#include "oops/nqmodel.h"
+
+#include <stdint.h>
+
+#include <mutex>
+
+#include "nqsystem/nqsystem.h"
+#include "oops/nqerror.h"
+#include "oops/nqidle.h"
+#include "oops/nqlists.h"
+#include "oops/nqmem.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+
+#define NqCLASSNAME "nqmodel"
+#define NqORGANIZATIONNAME "Nordquil"
+#define NqLIBRARYNAME "nqcommon"
+
+static std::mutex dependents_lock;
+
+enum class Delivery {
+    Change,  // NqMM_CHANGED outside a bracket
+    Bracket, // collected changes delivered when the outermost bracket closes
+};
+
+static NqMODEL *model_data(NqCLASS *cl, NqOBJ *obj) { return (NqMODEL *)NqCL_IADDR(cl, obj); }
+
+static void *word(int value) { return (void *)(intptr_t)value; }
+
+// ---------------------------------------------------------------------------
+// Notification
+
+static bool update_at_once(int flags, Delivery delivery, bool main_thread)
+{
+    if (!(flags & NqMF_SYNC)) return false;
+    if (delivery == Delivery::Bracket) return true;
+    return main_thread || (flags & NqMF_NOGUI);
+}
+
+static void deliver_update(NqOBJ *dependent, int flags, int ident, int tag, void *value, Delivery delivery,
+                           bool main_thread)
+{
+    if (update_at_once(flags, delivery, main_thread))
+        NqSendMsgA3(dependent, NqRM_UPDATE, value, word(ident), word(tag));
+    else
+        NqAppDoMsgA3WhenIdle(NqApplicationContext, dependent, NqRM_UPDATE, value, word(ident), word(tag));
+}
+
+// Sends one changed attribute to every dependent in list order.
+static void notify_dependents(NqMODEL *m, int tag, void *value, Delivery delivery)
+{
+    const bool main_thread = NqIsMainThread() != 0;
+    std::unique_lock<std::mutex> lock(dependents_lock);
+    NqNODE *n = m->dependents.head;
+    while (n->next) {
+        NqDEPENDENT *d = (NqDEPENDENT *)n;
+        d->busy++;
+        d->flags |= NqMF_NOTIFYING;
+        NqOBJ *dependent = d->obj;
+        const int flags = d->flags;
+        const int ident = d->model_identifier;
+        lock.unlock();
+        if (dependent && !(flags & NqMF_NOUPDATE))
+            deliver_update(dependent, flags, ident, tag, value, delivery, main_thread);
+        lock.lock();
+        if (--d->busy == 0) d->flags &= ~NqMF_NOTIFYING;
+        n = n->next;
+    }
+}
+
+// Frees the nodes of removed dependents that no delivery is using; lock held.
+static void sweep_locked(NqMODEL *m)
+{
+    NqNODE *n = m->dependents.head;
+    while (n->next) {
+        NqNODE *next = n->next;
+        NqDEPENDENT *d = (NqDEPENDENT *)n;
+        if (!d->obj && d->busy == 0) {
+            NqRemove(n);
+            NqFreeMem(d, sizeof(NqDEPENDENT));
+        }
+        n = next;
+    }
+}
+
+static bool bracket_open_locked(NqMODEL *m) { return m->atomary_change && m->atomary_change->level >= 1; }
+
+static bool bracket_closed_locked(NqMODEL *m) { return !m->atomary_change || m->atomary_change->level == 0; }
+
+// Keeps one change per tag and value. When the value comes back to one
+// collected earlier while another value of the tag was collected after it,
+// the earlier node moves to the end, so that the last value given is also the
+// last one delivered. Lock held; `spare` is a node allocated beforehand and
+// is taken (set to NULL) when used.
+static void collect_change_locked(NqATOMARYCHANGEDATA *ac, int tag, void *value, NqCHANGENODE **spare)
+{
+    NqCHANGENODE *same = NULL;
+    bool later_value_of_tag = false;
+    for (NqNODE *n = ac->list.head; n->next; n = n->next) {
+        NqCHANGENODE *c = (NqCHANGENODE *)n;
+        if (c->ident != tag) continue;
+        if (c->value == value)
+            same = c;
+        else if (same)
+            later_value_of_tag = true;
+    }
+    if (same) {
+        if (later_value_of_tag) {
+            NqRemove(&same->n);
+            NqAddTail(&ac->list, &same->n);
+        }
+        return;
+    }
+    if (!*spare) return; // allocation failed: the change is dropped
+    NqCHANGENODE *c = *spare;
+    *spare = NULL;
+    c->ident = tag;
+    c->value = value;
+    NqAddTail(&ac->list, &c->n);
+}
+
+static void *model_changed(NqOBJ *obj, NqMODEL *m, NqTAG *tags)
+{
+    {
+        std::lock_guard<std::mutex> lock(dependents_lock);
+        if (NqListIsEmpty(&m->dependents)) return NULL;
+    }
+    NqTAG *state = tags, *t;
+    while ((t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqTAG_LINE || t->ident == NqTAG_FILE) continue;
+        NqCHANGENODE *spare = NULL;
+        bool collected = false;
+        {
+            std::lock_guard<std::mutex> lock(dependents_lock);
+            collected = bracket_open_locked(m);
+        }
+        if (collected) {
+            spare = (NqCHANGENODE *)NqAllocMem(sizeof(NqCHANGENODE), NqMEMF_CLEAR);
+            std::lock_guard<std::mutex> lock(dependents_lock);
+            collected = bracket_open_locked(m); // another thread may have closed it meanwhile
+            if (collected) collect_change_locked(m->atomary_change, t->ident, t->value, &spare);
+        }
+        if (spare) NqFreeMem(spare, sizeof(NqCHANGENODE));
+        if (!collected) notify_dependents(m, t->ident, t->value, Delivery::Change);
+    }
+    std::lock_guard<std::mutex> lock(dependents_lock);
+    if (bracket_closed_locked(m)) sweep_locked(m);
+    return obj;
+}
+
+// ---------------------------------------------------------------------------
+// Atomic-change brackets
+
+static void *begin_atomary_change(NqMODEL *m)
+{
+    std::unique_lock<std::mutex> lock(dependents_lock);
+    if (!m->atomary_change) {
+        lock.unlock();
+        NqATOMARYCHANGEDATA *ac = (NqATOMARYCHANGEDATA *)NqAllocMem(sizeof(NqATOMARYCHANGEDATA), NqMEMF_CLEAR);
+        if (!ac) return NULL;
+        NqNewList(&ac->list);
+        lock.lock();
+        if (!m->atomary_change)
+            m->atomary_change = ac;
+        else
+            NqFreeMem(ac, sizeof(NqATOMARYCHANGEDATA));
+    }
+    m->atomary_change->level++;
+    return word(1);
+}
+
+static void *end_atomary_change(NqMODEL *m)
+{
+    std::unique_lock<std::mutex> lock(dependents_lock);
+    NqATOMARYCHANGEDATA *ac = m->atomary_change;
+    if (!ac) return word(1);
+    if (--ac->level != 0) return word(1);
+    // Changes collected while these are delivered (by a bracket opened
+    // meanwhile) are delivered by whichever bracket closes last.
+    for (;;) {
+        NqCHANGENODE *c = (NqCHANGENODE *)NqRemHead(&ac->list);
+        if (!c) break;
+        lock.unlock();
+        notify_dependents(m, c->ident, c->value, Delivery::Bracket);
+        NqFreeMem(c, sizeof(NqCHANGENODE));
+        lock.lock();
+    }
+    if (bracket_closed_locked(m)) sweep_locked(m);
+    return word(1);
+}
+
+// ---------------------------------------------------------------------------
+// Dependents
+
+static void *add_dependent(NqOBJ *obj, NqMODEL *m, int flags, int ident, NqOBJ *dependent)
+{
+    if (!dependent) {
+        NqError("Model: Adding NULL dependent");
+        return NULL;
+    }
+    NqDEPENDENT *d = (NqDEPENDENT *)NqAllocMem(sizeof(NqDEPENDENT), NqMEMF_CLEAR);
+    if (!d) return obj;
+    d->obj = dependent;
+    d->flags = flags & ~NqMF_NOTIFYING;
+    d->model_identifier = ident;
+    if (!(flags & NqMF_NOREF)) NqSendMsgA3(dependent, NqRM_REF, NULL, NULL, obj);
+    std::lock_guard<std::mutex> lock(dependents_lock);
+    NqAddTail(&m->dependents, &d->node);
+    return obj;
+}
+
+static void *remove_dependent(NqOBJ *obj, NqMODEL *m, NqOBJ *dependent)
+{
+    int flags = 0;
+    {
+        std::lock_guard<std::mutex> lock(dependents_lock);
+        NqDEPENDENT *found = NULL;
+        for (NqNODE *n = m->dependents.head; n->next && !found; n = n->next)
+            if (dependent && ((NqDEPENDENT *)n)->obj == dependent) found = (NqDEPENDENT *)n;
+        if (!found) return NULL;
+        flags = found->flags;
+        found->obj = NULL;
+        if (found->busy == 0) {
+            NqRemove(&found->node);
+            NqFreeMem(found, sizeof(NqDEPENDENT));
+        }
+    }
+    if (!(flags & NqMF_NOREF)) NqSendMsgA3(dependent, NqRM_UNREF, NULL, NULL, obj);
+    return obj;
+}
+
+// Releases every dependent and frees the model's own data.
+static void free_model_data(NqOBJ *obj, NqMODEL *m)
+{
+    NqLIST dependents;
+    NqNewList(&dependents);
+    NqATOMARYCHANGEDATA *ac;
+    {
+        std::lock_guard<std::mutex> lock(dependents_lock);
+        NqNODE *n;
+        while ((n = NqRemHead(&m->dependents)) != NULL) NqAddTail(&dependents, n);
+        ac = m->atomary_change;
+        m->atomary_change = NULL;
+    }
+    NqNODE *n;
+    while ((n = NqRemHead(&dependents)) != NULL) {
+        NqDEPENDENT *d = (NqDEPENDENT *)n;
+        if (d->obj && !(d->flags & NqMF_NOREF)) NqSendMsgA3(d->obj, NqRM_UNREF, NULL, NULL, obj);
+        NqFreeMem(d, sizeof(NqDEPENDENT));
+    }
+    if (ac) {
+        while ((n = NqRemHead(&ac->list)) != NULL) NqFreeMem(n, sizeof(NqCHANGENODE));
+        NqFreeMem(ac, sizeof(NqATOMARYCHANGEDATA));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Dispatcher
+
+static void init_model_data(NqMODEL *m)
+{
+    NqNewList(&m->dependents);
+    m->atomary_change = NULL;
+}
+
+static void *model_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *created = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (created) init_model_data(model_data(cl, created));
+        return created;
+    }
+    case NqRM_DELETE:
+        free_model_data(obj, model_data(cl, obj));
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_COPY: {
+        NqOBJ *copy = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (copy) init_model_data(model_data(cl, copy));
+        return copy;
+    }
+    case NqRCM_FREECLASS:
+        return NULL;
+    case NqRCM_FREECACHE:
+        return word(1);
+    case NqMM_ADDDEPENDENT:
+        return add_dependent(obj, model_data(cl, obj), (int)(intptr_t)p1, (int)(intptr_t)p2, (NqOBJ *)p3);
+    case NqMM_REMOVEDEPENDENT:
+        return remove_dependent(obj, model_data(cl, obj), (NqOBJ *)p3);
+    case NqMM_CHANGED:
+        return model_changed(obj, model_data(cl, obj), (NqTAG *)p3);
+    case NqMM_BEGINATOMARYCHANGE:
+        return begin_atomary_change(model_data(cl, obj));
+    case NqMM_ENDATOMARYCHANGE:
+        return end_atomary_change(model_data(cl, obj));
+    default:
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRegisterModelClass(NqAPP *app)
+{
+    (void)app;
+    if (NqClassFind(NqCLID_MODEL)) return 1;
+    if (!NqRegisterRootClass(app)) return 0;
+    NqCLASS *cl = NqClassCreate(NqCLID_ROOT, NqCLID_MODEL, model_dispatch, (int)sizeof(NqMODEL),
+                                NqDEFAULTCLASSTAGS, NqRCA_Description, "Model", NqTAG_END);
+    return cl != NULL;
+}
