@@ -1,0 +1,160 @@
+// The host's button (26, "nqbutton"): push and toggle buttons with a text or
+// an icon. A click is the toolkit's GADGETDOWN and GADGETUP events; the state
+// of a toggle button flips on the GADGETUP and is then reported.
+#include "nqwin/nqbutton.h"
+
+#include <algorithm>
+
+#include "nqsystem/nqicon.h"
+#include "nqwinprivate.h"
+
+#define NqCLASSNAME "nqbutton"
+#define NqORGANIZATIONNAME "Nordquil"
+#define NqLIBRARYNAME "nqwin"
+
+using namespace nqwin;
+
+namespace {
+
+struct ButtonData {
+    NqINT toggle, selected, preventtoggle, groupbutton;
+    NqINT fixed_min; // the creator gave a minimum size: the content does not change it
+};
+
+NqCLASS *button_class = nullptr;
+
+ButtonData *bdata(NqCLASS *cl, NqOBJ *obj) { return (ButtonData *)NqCL_IADDR(cl, obj); }
+
+NqINT *int_field(ButtonData *b, NqINT tag)
+{
+    switch (tag) {
+    case NqGA_Toggle: return &b->toggle;
+    case NqGA_Selected: return &b->selected;
+    case NqGA_PreventToggle: return &b->preventtoggle;
+    case NqBUTTONA_GroupButton: return &b->groupbutton;
+    default: return nullptr;
+    }
+}
+
+// The button's size follows its content: the icon, else the text. After
+// creation it only grows, so that a button made with its longest text keeps
+// that size when it shows a shorter one.
+void update_min_size(NqOBJ *obj, bool creating)
+{
+    NqOBJ *icon = (NqOBJ *)get_word(obj, NqGA_Icon);
+    int w, h;
+    if (icon) {
+        int iw = 0, ih = 0;
+        NqGetAttrs(icon, NqICONA_Width, &iw, NqICONA_Height, &ih, NqTAG_END);
+        w = iw;
+        h = ih;
+    } else {
+        NqOBJ *font = font_of(obj);
+        w = text_width(font, (const char *)get_word(obj, NqGA_Text));
+        h = line_height(font);
+    }
+    w += 2 * NqBUTTON_PADX;
+    h += 2 * NqBUTTON_PADY;
+    if (!creating) {
+        const NqWIDGET *wd = widget_of(obj);
+        w = std::max(w, wd->min_width);
+        h = std::max(h, wd->min_height);
+    }
+    NqSetAttrs(obj, NqWGA_MinWidth, word(w), NqWGA_MinHeight, word(h), NqTAG_END);
+}
+
+bool changes_content(NqTAG *tags)
+{
+    return tags && (NqTagFind(NqGA_Text, tags) || NqTagFind(NqGA_Icon, tags));
+}
+
+void *button_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    ButtonData *b = bdata(cl, obj);
+    NqATTRBEGIN;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (NqINT *f = int_field(b, t->ident))
+            *f = as_int(t->value); // a programmatic change: nothing is reported
+        else
+            NqATTRSUPER(t->ident, t->value, creating);
+    }
+    void *result = NqATTREND(cl, obj);
+    if (!b->fixed_min && (creating || changes_content(tags))) update_min_size(obj, creating);
+    return result;
+}
+
+void *button_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    ButtonData *b = bdata(cl, obj);
+    NqATTRBEGINFOR(NqRM_GET);
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        NqINT *f = int_field(b, t->ident);
+        if (f && t->value)
+            *(NqINT *)t->value = *f;
+        else if (!f)
+            NqATTRSUPER(t->ident, t->value, 0);
+    }
+    return NqATTREND(cl, obj);
+}
+
+void *gadget_up(NqCLASS *cl, NqOBJ *obj, void *p3)
+{
+    ButtonData *b = bdata(cl, obj);
+    const NqWINDOWEVENT *ev = (const NqWINDOWEVENT *)p3;
+    void *value;
+    if (b->toggle) {
+        if (!(b->selected && b->preventtoggle)) b->selected = !b->selected;
+        value = word(b->selected);
+    } else {
+        value = word(ev ? ev->u.gadget.data : 0);
+    }
+    NqSendMsgA3(obj, NqWGM_DOMAP, word(NqOGM_GADGETUP), word(NqWGMAPTYPE_VALUE), value);
+    return word(1);
+}
+
+} // namespace
+
+static void *button_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!o) return NULL;
+        NqTAG *tags = (NqTAG *)p3;
+        bdata(cl, o)->fixed_min = tags && (NqTagFind(NqWGA_MinWidth, tags) || NqTagFind(NqWGA_MinHeight, tags));
+        button_set(cl, o, tags, true);
+        return o;
+    }
+    case NqRM_SET: return button_set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return button_get(cl, obj, (NqTAG *)p3);
+    case NqOGM_GADGETUP: return gadget_up(cl, obj, p3);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) button_class = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRegisterButtonClass(NqAPP *app)
+{
+    if (button_class && NqClassFind(NqCLID_BUTTON) == button_class) return 1;
+    if (!NqRegisterOSGadgetBase(app)) return 0;
+    button_class = NqClassCreate(NqCLID_OSGADGET, NqCLID_BUTTON, button_dispatch, (int)sizeof(ButtonData),
+                                 NqDEFAULTCLASSTAGS, NqTAG_END);
+    return button_class != NULL;
+}
+
+void *NqHostClickGadget(NqOBJ *gadget, NqINT data)
+{
+    if (!gadget) return NULL;
+    NqWINDOWEVENT ev = {};
+    ev.object = gadget;
+    ev.u.gadget.gadget = gadget;
+    ev.u.gadget.data = data;
+    ev.type = NqOGM_GADGETDOWN;
+    NqSendMsgA3(gadget, NqOGM_GADGETDOWN, NULL, NULL, &ev);
+    ev.type = NqOGM_GADGETUP;
+    return NqSendMsgA3(gadget, NqOGM_GADGETUP, NULL, NULL, &ev);
+}

@@ -1,0 +1,164 @@
+// The host's menu class (13, "nqmenu"): a copy of a menu description whose
+// picked items send their method to the menu's window.
+#include "nqwin/nqmenu.h"
+
+#include <vector>
+
+#include "nqwinprivate.h"
+
+#define NqCLASSNAME "nqmenu"
+#define NqORGANIZATIONNAME "Nordquil"
+#define NqLIBRARYNAME "nqwin"
+
+using namespace nqwin;
+
+namespace {
+
+struct MenuData {
+    NqOBJ *window;
+    NqINT popup, accelerated;
+    NqNewMenu *entries; // the copy, ended by NqNM_END
+    int count;          // entries before the end
+};
+
+NqCLASS *menu_class = nullptr;
+
+MenuData *mdata(NqCLASS *cl, NqOBJ *obj) { return (MenuData *)NqCL_IADDR(cl, obj); }
+
+bool owns_text(const NqNewMenu &e) { return e.text && e.text != NqNM_BAR; }
+bool is_item(const NqNewMenu &e) { return e.type == NqNM_ITEM || e.type == NqNM_SUB; }
+
+void free_entries(MenuData *m)
+{
+    if (!m->entries) return;
+    for (int i = 0; i < m->count; i++)
+        if (owns_text(m->entries[i])) NqStrFree(m->entries[i].text);
+    NqFreeMem(m->entries, sizeof(NqNewMenu) * (m->count + 1));
+    m->entries = nullptr;
+    m->count = 0;
+}
+
+// Copies a description, following NqNM_MORE into the arrays it continues in.
+bool copy_entries(MenuData *m, const NqNewMenu *desc)
+{
+    std::vector<NqNewMenu> flat;
+    for (const NqNewMenu *e = desc; e && e->type != NqNM_END;) {
+        if (e->type == NqNM_MORE) {
+            e = (const NqNewMenu *)e->text;
+            continue;
+        }
+        flat.push_back(*e);
+        e++;
+    }
+    m->entries = (NqNewMenu *)NqAllocMem(sizeof(NqNewMenu) * (flat.size() + 1), NqMEMF_CLEAR);
+    if (!m->entries) return false;
+    m->count = (int)flat.size();
+    for (int i = 0; i < m->count; i++) {
+        m->entries[i] = flat[i];
+        if (owns_text(flat[i])) m->entries[i].text = NqStrDup(flat[i].text);
+    }
+    return true;
+}
+
+NqNewMenu *item_at(MenuData *m, int index)
+{
+    for (int i = 0; i < m->count; i++)
+        if (is_item(m->entries[i]) && index-- == 0) return &m->entries[i];
+    return nullptr;
+}
+
+int item_count(MenuData *m)
+{
+    int n = 0;
+    for (int i = 0; i < m->count; i++)
+        if (is_item(m->entries[i])) n++;
+    return n;
+}
+
+void set_flag_by_id(MenuData *m, int id, NqUWORD flag, bool on)
+{
+    for (int i = 0; i < m->count; i++) {
+        if (m->entries[i].id != id) continue;
+        if (on)
+            m->entries[i].flags |= flag;
+        else
+            m->entries[i].flags &= ~flag;
+    }
+}
+
+void *pick(MenuData *m, int index)
+{
+    NqNewMenu *e = item_at(m, index);
+    if (!e || (e->flags & NqMENUF_GHOSTED) || !e->mth || !m->window) return NULL;
+    return NqSendMsgA3(m->window, e->mth, NULL, NULL, e->msg);
+}
+
+void *menu_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    MenuData *m = mdata(cl, obj);
+    NqATTRBEGIN;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqMENUA_Window: m->window = (NqOBJ *)t->value; break;
+        case NqMENUA_PopupMenu: m->popup = as_int(t->value); break;
+        case NqMENUA_Accelerated: m->accelerated = as_int(t->value); break;
+        case NqMENUA_NewMenu:
+            free_entries(m);
+            copy_entries(m, (const NqNewMenu *)t->value);
+            break;
+        default: NqATTRSUPER(t->ident, t->value, creating);
+        }
+    }
+    return NqATTREND(cl, obj);
+}
+
+void *menu_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    MenuData *m = mdata(cl, obj);
+    NqATTRBEGINFOR(NqRM_GET);
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (!t->value) continue;
+        switch (t->ident) {
+        case NqMENUA_Window: *(NqOBJ **)t->value = m->window; break;
+        case NqMENUA_PopupMenu: *(NqINT *)t->value = m->popup; break;
+        case NqMENUA_Accelerated: *(NqINT *)t->value = m->accelerated; break;
+        case NqMENUA_ItemCount: *(NqINT *)t->value = item_count(m); break;
+        case NqMENUA_Items: *(const NqNewMenu **)t->value = m->entries; break;
+        default: NqATTRSUPER(t->ident, t->value, 0);
+        }
+    }
+    return NqATTREND(cl, obj);
+}
+
+} // namespace
+
+static void *menu_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (o) menu_set(cl, o, (NqTAG *)p3, true);
+        return o;
+    }
+    case NqRM_DELETE: free_entries(mdata(cl, obj)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET: return menu_set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return menu_get(cl, obj, (NqTAG *)p3);
+    case NqMENUM_CHECKBYID: set_flag_by_id(mdata(cl, obj), as_int(p1), NqMENUF_CHECKED, p3 != NULL); return word(1);
+    case NqMENUM_GHOSTBYID: set_flag_by_id(mdata(cl, obj), as_int(p1), NqMENUF_GHOSTED, p3 != NULL); return word(1);
+    case NqMENUM_PICK: return pick(mdata(cl, obj), as_int(p3));
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) menu_class = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRegisterMenuClass(NqAPP *)
+{
+    if (menu_class && NqClassFind(NqCLID_MENU) == menu_class) return 1;
+    menu_class = NqClassCreate(NqCLID_ROOT, NqCLID_MENU, menu_dispatch, (int)sizeof(MenuData), NqDEFAULTCLASSTAGS,
+                               NqTAG_END);
+    return menu_class != NULL;
+}

@@ -1,0 +1,156 @@
+// The host's draw context of windows (4990, "nqrecdc"): records every drawing
+// call in order, with copies of what it passed, and answers as the
+// do-nothing base does.
+#include "nqwin/nqrecdc.h"
+
+#include <string.h>
+
+#include <deque>
+#include <vector>
+
+#include "nqwinprivate.h"
+
+#define NqCLASSNAME "nqrecdc"
+#define NqORGANIZATIONNAME "Nordquil"
+#define NqLIBRARYNAME "nqwin"
+
+using namespace nqwin;
+
+namespace {
+
+struct Record {
+    NqDRAWCALL call;
+    std::vector<Nq2DPOINT> points;
+    std::vector<char> text;
+};
+
+// Records never move once made (a deque keeps its elements in place), so a
+// call handed out stays valid until the recording is cleared.
+struct Recording {
+    std::deque<Record> calls;
+};
+
+struct RecDCData {
+    Recording *rec;
+};
+
+NqCLASS *recdc_class = nullptr;
+
+RecDCData *rdata(NqOBJ *obj) { return (RecDCData *)NqCL_IADDR(recdc_class, obj); }
+
+bool is_recdc(NqOBJ *obj) { return recdc_class && obj && NqObjectIsOfKind(obj, NqCLID_RECDRAWCONTEXT); }
+
+bool is_drawing_method(int method)
+{
+    return method >= NqDCM_ENABLEBUFFERS && method <= NqDCM_TICK && method != NqDCM_GETOWNERTHREAD;
+}
+
+void copy_rect(NqWORD dst[4], const void *src)
+{
+    if (src) memcpy(dst, src, 4 * sizeof(NqWORD));
+}
+
+void copy_clip(NqWORD dst[4], NqTAG *tags)
+{
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        const int i = t->ident - NqDCA_ClipLeft;
+        if (i >= 0 && i < 4) dst[i] = (NqWORD)as_int(t->value);
+    }
+}
+
+void record(NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    Recording *rec = rdata(obj)->rec;
+    if (!rec) return;
+    rec->calls.emplace_back();
+    Record &r = rec->calls.back();
+    r.call = NqDRAWCALL();
+    r.call.method = method;
+    r.call.p1 = p1;
+    r.call.p2 = p2;
+    r.call.p3 = p3;
+    r.call.value = as_int(p3);
+    switch (method) {
+    case NqDCM_POLY:
+    case NqDCM_POLYFILL:
+        if (p3 && as_int(p1) > 0) {
+            const Nq2DPOINT *pts = (const Nq2DPOINT *)p3;
+            r.points.assign(pts, pts + as_int(p1));
+        }
+        r.call.count = (int)r.points.size();
+        r.call.points = r.points.data();
+        break;
+    case NqDCM_RECT:
+    case NqDCM_RECTFILL: copy_rect(r.call.rect, p3); break;
+    case NqDCM_SETCLIPRECTANGLE: copy_clip(r.call.rect, (NqTAG *)p3); break;
+    case NqDCM_TEXT:
+        if (p3) {
+            const char *s = (const char *)p3;
+            r.text.assign(s, s + strlen(s) + 1);
+            r.call.text = r.text.data();
+        }
+        break;
+    }
+}
+
+} // namespace
+
+static void *recdc_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (o) rdata(o)->rec = new Recording;
+        return o;
+    }
+    case NqRM_COPY: {
+        // A copy records on its own.
+        NqOBJ *copy = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (copy) rdata(copy)->rec = new Recording;
+        return copy;
+    }
+    case NqRM_ASSIGN: {
+        Recording *own = rdata(obj)->rec;
+        void *r = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        rdata(obj)->rec = own;
+        return r;
+    }
+    case NqRM_DELETE:
+        delete rdata(obj)->rec;
+        rdata(obj)->rec = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) recdc_class = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        if (is_drawing_method(method)) record(obj, method, p1, p2, p3);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRecDCCount(NqOBJ *dc)
+{
+    if (!is_recdc(dc) || !rdata(dc)->rec) return 0;
+    return (int)rdata(dc)->rec->calls.size();
+}
+
+const NqDRAWCALL *NqRecDCCall(NqOBJ *dc, int index)
+{
+    if (index < 0 || index >= NqRecDCCount(dc)) return NULL;
+    return &rdata(dc)->rec->calls[(size_t)index].call;
+}
+
+void NqRecDCClear(NqOBJ *dc)
+{
+    if (is_recdc(dc) && rdata(dc)->rec) rdata(dc)->rec->calls.clear();
+}
+
+int NqRegisterRecDrawContextClass(NqAPP *app)
+{
+    if (recdc_class && NqClassFind(NqCLID_RECDRAWCONTEXT) == recdc_class) return 1;
+    if (!NqRegisterDrawContextClass(app)) return 0;
+    recdc_class = NqClassCreate(NqCLID_DRAWCONTEXT, NqCLID_RECDRAWCONTEXT, recdc_dispatch, (int)sizeof(RecDCData),
+                                NqDEFAULTCLASSTAGS, NqTAG_END);
+    return recdc_class != NULL;
+}

@@ -1,0 +1,100 @@
+// The host's splitter (284, "nqsplitter"): a bar the user drags with the left
+// mouse button; every move is added to NqSPLTA_Delta and reported, so that the
+// placer holding the splitter can apply it.
+#include "nqwin/nqsplitter.h"
+
+#include "nqwin/nqwindow.h"
+#include "nqwinprivate.h"
+
+#define NqCLASSNAME "nqsplitter"
+#define NqORGANIZATIONNAME "Nordquil"
+#define NqLIBRARYNAME "nqwin"
+
+using namespace nqwin;
+
+namespace {
+
+struct SplitterData {
+    NqINT delta;
+    NqINT dragging;
+    NqINT last; // mouse position along the splitter's direction of movement
+};
+
+NqCLASS *splitter_class = nullptr;
+
+SplitterData *sdata(NqCLASS *cl, NqOBJ *obj) { return (SplitterData *)NqCL_IADDR(cl, obj); }
+
+// A bar taller than wide separates panes side by side: it moves sideways.
+int position_along(NqOBJ *obj, const NqWINDOWEVENT *ev)
+{
+    const NqWIDGET *w = widget_of(obj);
+    return w->height > w->width ? ev->u.mouse.xy.x : ev->u.mouse.xy.y;
+}
+
+void *mouse_event(NqCLASS *cl, NqOBJ *obj, int method, const NqWINDOWEVENT *ev)
+{
+    SplitterData *d = sdata(cl, obj);
+    if (!ev) return word(1);
+    const int pos = position_along(obj, ev);
+    switch (method) {
+    case NqWM_LMBDOWN:
+        d->dragging = 1;
+        d->last = pos;
+        break;
+    case NqWM_MOUSEMOVE:
+        if (!d->dragging || pos == d->last) break;
+        d->delta += pos - d->last;
+        d->last = pos;
+        NqSendMsgA3(obj, NqWGM_DOMAP, word(NqSPLTA_Delta), word(NqWGMAPTYPE_VALUE), word(d->delta));
+        break;
+    case NqWM_LMBUP: d->dragging = 0; break;
+    }
+    return word(1);
+}
+
+void *splitter_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
+{
+    SplitterData *d = sdata(cl, obj);
+    NqATTRBEGINFOR(method);
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident != NqSPLTA_Delta)
+            NqATTRSUPER(t->ident, t->value, creating);
+        else if (method == NqRM_SET)
+            d->delta = as_int(t->value); // programmatic: nothing is reported
+        else if (t->value)
+            *(NqINT *)t->value = d->delta;
+    }
+    return NqATTREND(cl, obj);
+}
+
+} // namespace
+
+static void *splitter_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (o) splitter_attrs(cl, o, NqRM_SET, (NqTAG *)p3, true);
+        return o;
+    }
+    case NqRM_SET:
+    case NqRM_GET: return splitter_attrs(cl, obj, method, (NqTAG *)p3, false);
+    case NqWM_LMBDOWN:
+    case NqWM_MOUSEMOVE:
+    case NqWM_LMBUP: return mouse_event(cl, obj, method, (const NqWINDOWEVENT *)p3);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) splitter_class = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRegisterSplitterClass(NqAPP *app)
+{
+    if (splitter_class && NqClassFind(NqCLID_SPLITTER) == splitter_class) return 1;
+    if (!NqRegisterWidgetClass(app)) return 0;
+    splitter_class = NqClassCreate(NqCLID_WIDGET, NqCLID_SPLITTER, splitter_dispatch, (int)sizeof(SplitterData),
+                                   NqDEFAULTCLASSTAGS, NqTAG_END);
+    return splitter_class != NULL;
+}

@@ -1,0 +1,95 @@
+// The host's text gadget (30, "nqtextgad"): a line of text, sized by its font.
+#include "nqwin/nqtextgad.h"
+
+#include "nqwinprivate.h"
+
+#define NqCLASSNAME "nqtextgad"
+#define NqORGANIZATIONNAME "Nordquil"
+#define NqLIBRARYNAME "nqwin"
+
+using namespace nqwin;
+
+namespace {
+
+struct TextData {
+    NqINT border, columns;
+};
+
+NqCLASS *text_class = nullptr;
+
+TextData *tdata(NqCLASS *cl, NqOBJ *obj) { return (TextData *)NqCL_IADDR(cl, obj); }
+
+void update_min_size(NqOBJ *obj, const TextData *d)
+{
+    NqOBJ *font = font_of(obj);
+    int w = d->columns > 0 ? d->columns * text_width(font, "0")
+                           : text_width(font, (const char *)get_word(obj, NqGA_Text));
+    const int frame = d->border ? NqTEXTGAD_BORDER : 0;
+    w += 2 * (NqTEXTGAD_PAD + frame);
+    const int h = line_height(font) + 2 * (NqTEXTGAD_PAD + frame);
+    NqSetAttrs(obj, NqWGA_MinWidth, word(w), NqWGA_MinHeight, word(h), NqTAG_END);
+}
+
+void *text_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    TextData *d = tdata(cl, obj);
+    bool resize = creating;
+    NqATTRBEGIN;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqGTA_Border: d->border = as_int(t->value); resize = true; break;
+        case NqGTA_Columns: d->columns = as_int(t->value); resize = true; break;
+        case NqGTA_Text: NqATTRSUPER(NqGA_Text, t->value, 0); resize = true; break; // the text lives in the OS gadget
+        case NqGA_Text: NqATTRSUPER(t->ident, t->value, creating); resize = true; break;
+        default: NqATTRSUPER(t->ident, t->value, creating);
+        }
+    }
+    void *result = NqATTREND(cl, obj);
+    if (resize) update_min_size(obj, d);
+    return result;
+}
+
+void *text_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    TextData *d = tdata(cl, obj);
+    NqATTRBEGINFOR(NqRM_GET);
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqGTA_Border: if (t->value) *(NqINT *)t->value = d->border; break;
+        case NqGTA_Columns: if (t->value) *(NqINT *)t->value = d->columns; break;
+        case NqGTA_Text: NqATTRSUPER(NqGA_Text, t->value, 0); break;
+        default: NqATTRSUPER(t->ident, t->value, 0);
+        }
+    }
+    return NqATTREND(cl, obj);
+}
+
+} // namespace
+
+static void *text_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (o) text_set(cl, o, (NqTAG *)p3, true);
+        return o;
+    }
+    case NqRM_SET: return text_set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return text_get(cl, obj, (NqTAG *)p3);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) text_class = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRegisterTextGadgetClass(NqAPP *app)
+{
+    if (text_class && NqClassFind(NqCLID_TEXT) == text_class) return 1;
+    if (!NqRegisterOSGadgetBase(app)) return 0;
+    text_class = NqClassCreate(NqCLID_OSGADGET, NqCLID_TEXT, text_dispatch, (int)sizeof(TextData),
+                               NqDEFAULTCLASSTAGS, NqTAG_END);
+    return text_class != NULL;
+}

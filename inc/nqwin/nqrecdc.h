@@ -1,0 +1,39 @@
+/*
+ * The host's draw context of windows (4990, "nqrecdc", a subclass of the draw
+ * context 267). Headless, it draws nothing: it records every drawing call
+ * (NqDCM_ methods) in order, with copies of the points, rectangles and texts
+ * that the call passed, so that tests and tools can read back what was drawn.
+ */
+#ifndef NQ_NQWIN_NQRECDC_H
+#define NQ_NQWIN_NQRECDC_H
+
+#include "oops/nqdc.h"
+#include "oops/nqwidget.h"
+
+NQ_EXTERN_C_BEGIN
+
+#define NqCLID_RECDRAWCONTEXT 4990u
+
+/* One recorded call. */
+typedef struct nqdrawcall {
+    NqINT method;        /* NqDCM_ ... */
+    void *p1, *p2, *p3;  /* as received */
+    NqINT value;         /* p3 as an int: palette index, draw mode (CLEAR, SETCOLORINDEX, SETDRAWMODE) */
+    NqINT count;         /* points of POLY and POLYFILL */
+    const Nq2DPOINT *points;
+    NqWORD rect[4];      /* RECT, RECTFILL: left, top, right, bottom; SETCLIPRECTANGLE: the clip tags */
+    const char *text;    /* TEXT: a copy of the text; p1, p2 are x, y */
+} NqDRAWCALL;
+
+/* The number of calls recorded, the call `index` (NULL outside), and forgetting them all.
+   A call stays valid until the next call of NqRecDCClear or the deletion of the context. */
+int NqRecDCCount(NqOBJ *dc);
+const NqDRAWCALL *NqRecDCCall(NqOBJ *dc, int index);
+void NqRecDCClear(NqOBJ *dc);
+
+/* Registers the class (and the draw-context class) once; 1 when it exists. */
+int NqRegisterRecDrawContextClass(NqAPP *app);
+
+NQ_EXTERN_C_END
+
+#endif

@@ -1,0 +1,118 @@
+// The rendering canvas (264, "nqcanvas"): neutral answers to the canvas
+// attributes of its subclasses and the process-wide registry of canvas types.
+#include "oops/nqcanvas.h"
+
+#include <stdint.h>
+
+#include "oops/nqlists.h"
+#include "oops/nqmem.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+
+#define NqCLASSNAME "nqcanvas"
+#define NqORGANIZATIONNAME "Nordquil"
+#define NqLIBRARYNAME "nqcommon"
+
+namespace {
+
+NqAPP *canvas_app = nullptr;
+NqCLASS *canvas_class = nullptr;
+
+// One registered canvas type: the display name (the caller's string) and its class id.
+struct CanvasType {
+    NqNODE n;
+    int clid;
+};
+NqLIST canvas_types;
+
+void *word(intptr_t v) { return (void *)v; }
+
+void free_types()
+{
+    NqNODE *n;
+    while ((n = NqRemHead(&canvas_types)) != NULL) NqFreeMem(n, sizeof(CanvasType));
+}
+
+void *register_type(void *name, void *clid)
+{
+    CanvasType *t = (CanvasType *)NqAllocMem(sizeof(CanvasType), NqMEMF_CLEAR);
+    if (!t) return NULL;
+    t->n.name = (char *)name;
+    t->clid = (int)(intptr_t)clid;
+    NqAddTail(&canvas_types, &t->n);
+    return word(1);
+}
+
+void *enum_types(NqOBJ *target, void *method, void *data)
+{
+    for (NqNODE *n = canvas_types.head; n->next; n = n->next) {
+        CanvasType *t = (CanvasType *)n;
+        if (!NqSendMsgA3(target, (int)(intptr_t)method, t->n.name, word(t->clid), data)) return NULL;
+    }
+    return word(1);
+}
+
+bool ignored_set_tag(NqINT tag)
+{
+    return tag == 264506 || tag == 264510 || tag == 264511 || tag == 264512 || tag == 264513;
+}
+
+bool neutral_get_tag(NqINT tag)
+{
+    const int n = tag - 264500;
+    return n >= 0 && n <= 19 && n != 10 && n != 18;
+}
+
+// Each tag alone to the widget class; the answer is the last one it gave.
+void *one_by_one(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+{
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (method == NqRM_SET && ignored_set_tag(t->ident)) continue;
+        if (method == NqRM_GET && neutral_get_tag(t->ident)) {
+            if (t->value) *(NqINT *)t->value = 0;
+            continue;
+        }
+        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+        void *r = NqDoSuperA3(cl, obj, method, NULL, NULL, one);
+        if (r) result = r;
+    }
+    return result;
+}
+
+} // namespace
+
+static void *canvas_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: return NqDoSuperA3(cl, obj, method, NULL, NULL, p3);
+    case NqRM_DELETE: return NqDoSuperA3(cl, obj, method, NULL, NULL, p3);
+    case NqRM_GETCLATTR:
+    case NqRM_SET:
+    case NqRM_GET: return one_by_one(cl, obj, method, (NqTAG *)p3);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) canvas_class = nullptr;
+        free_types();
+        return word(1);
+    case NqCANVASCM_REGISTERTYPE: return register_type(p1, p2);
+    case NqCANVASCM_ENUMTYPES: return enum_types((NqOBJ *)p1, p2, p3);
+    case 264006:
+    case 264007:
+    case 264008:
+    case 264009: return word(1);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRegisterCanvasClass(NqAPP *app)
+{
+    if (canvas_app == app && canvas_class && NqClassFind(NqCLID_CANVAS) == canvas_class) return 1;
+    canvas_app = app;
+    if (!NqRegisterWidgetClass(app)) return 0;
+    canvas_class = NqClassCreate(NqCLID_WIDGET, NqCLID_CANVAS, canvas_dispatch, 0, NqDEFAULTCLASSTAGS,
+                                 NqRCA_Description, "Rendering Canvas", NqTAG_END);
+    if (!canvas_class) return 0;
+    NqNewList(&canvas_types);
+    return 1;
+}

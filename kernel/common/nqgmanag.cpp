@@ -1,0 +1,111 @@
+// The geometry-manager class (24, "nqgmanag"): the refresh protocol, the link
+// from a slave to its manager and from a nested manager to the one holding it.
+// The layout itself belongs to the subclasses (NqGMM_REALREFRESH).
+#include "oops/nqgmanag.h"
+
+#include <stdint.h>
+
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+
+#define NqCLASSNAME "nqgmanag"
+#define NqORGANIZATIONNAME "Nordquil"
+#define NqLIBRARYNAME "nqcommon"
+
+namespace {
+
+NqAPP *gmanager_app = nullptr;
+NqCLASS *gmanager_class = nullptr;
+
+NqGMANAGER *gdata(NqCLASS *cl, NqOBJ *obj) { return (NqGMANAGER *)NqCL_IADDR(cl, obj); }
+
+void *gm_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    NqGMANAGER *g = gdata(cl, obj);
+    NqATTRBEGIN;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqGMA_ParentManager)
+            g->parent_manager = (NqOBJ *)t->value;
+        else
+            NqATTRSUPER(t->ident, t->value, 0);
+    }
+    return NqATTREND(cl, obj);
+}
+
+void *gm_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    NqGMANAGER *g = gdata(cl, obj);
+    NqATTRBEGINFOR(NqRM_GET);
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqGMA_ParentManager:
+            if (t->value) *(NqOBJ **)t->value = g->parent_manager;
+            break;
+        case NqGMA_NoShrink:
+            if (t->value) *(NqINT *)t->value = 0;
+            break;
+        case NqGMA_ShrinkIfLargerWidth:
+        case NqGMA_ShrinkIfLargerHeight:
+            if (t->value) *(NqINT *)t->value = NqGM_NOTHRESHOLD;
+            break;
+        default: NqATTRSUPER(t->ident, t->value, 0);
+        }
+    }
+    return NqATTREND(cl, obj);
+}
+
+// The manager named by NqGMA_Slave gets (or loses) its manager link.
+void *link_slave(NqOBJ *obj, NqTAG *tags, NqOBJ *manager)
+{
+    NqTAG *t = tags ? NqTagFind(NqGMA_Slave, tags) : NULL;
+    if (t && t->value) NqSetAttrs(t->value, NqWGA_Manager, manager, NqTAG_END);
+    return obj;
+}
+
+// A refresh requested while one is pending (or running) is merged into it.
+void *gm_refresh(NqOBJ *obj, NqGMANAGER *g)
+{
+    if (g->dirty) return obj;
+    g->dirty = 1;
+    NqSendMsgA3(obj, NqGMM_REFRESHDIRTY, NULL, NULL, NULL);
+    return obj;
+}
+
+void *gm_refresh_dirty(NqOBJ *obj, NqGMANAGER *g)
+{
+    if (g->dirty) NqSendMsgA3(obj, NqGMM_REALREFRESH, NULL, NULL, NULL);
+    g->dirty = 0;
+    return obj;
+}
+
+} // namespace
+
+static void *gmanager_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_SET: return gm_set(cl, obj, (NqTAG *)p3);
+    case NqRM_GET: return gm_get(cl, obj, (NqTAG *)p3);
+    case NqWGM_REFRESH: return gm_refresh(obj, gdata(cl, obj));
+    case NqGMM_REFRESHDIRTY: return gm_refresh_dirty(obj, gdata(cl, obj));
+    case NqGMM_INSERT: return link_slave(obj, (NqTAG *)p3, obj);
+    case NqGMM_REMOVE: return link_slave(obj, (NqTAG *)p3, NULL);
+    case NqGMM_SETINSERTPARAMS:
+    case NqGMM_GETINSERTPARAMS: return obj;
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) gmanager_class = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRegisterGmanagerClass(NqAPP *app)
+{
+    if (gmanager_app == app && gmanager_class && NqClassFind(NqCLID_GMANAGER) == gmanager_class) return 1;
+    gmanager_app = app;
+    if (!NqRegisterWidgetClass(app)) return 0;
+    gmanager_class = NqClassCreate(NqCLID_WIDGET, NqCLID_GMANAGER, gmanager_dispatch, (int)sizeof(NqGMANAGER),
+                                   NqRCA_Description, "Geometry Manager", NqDEFAULTCLASSTAGS, NqTAG_END);
+    return gmanager_class != NULL;
+}

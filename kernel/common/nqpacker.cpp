@@ -1,0 +1,676 @@
+// The packer (22, "nqpacker"): lays its slaves out in one line, hands surplus
+// room to expanding slaves and places each slave in its cell by an anchor or
+// by an alignment point shared with its neighbours. Requests are computed
+// bottom-up and cached until a slave or a parameter of the current
+// orientation changes; the layout runs at once on every refresh.
+#include "oops/nqpacker.h"
+
+#include <stdint.h>
+
+#include <algorithm>
+
+#include "oops/nqgadget.h"
+#include "oops/nqlists.h"
+#include "oops/nqmem.h"
+#include "oops/nqoops.h"
+#include "oops/nqplacer.h"
+#include "oops/nqtags.h"
+
+#define NqCLASSNAME "nqpacker"
+#define NqORGANIZATIONNAME "Nordquil"
+#define NqLIBRARYNAME "nqcommon"
+
+namespace {
+
+NqAPP *packer_app = nullptr;
+NqCLASS *packer_class = nullptr;
+
+void *word(intptr_t v) { return (void *)v; }
+int as_int(void *v) { return (int)(intptr_t)v; }
+
+NqPACKER *pdata(NqCLASS *cl, NqOBJ *obj) { return (NqPACKER *)NqCL_IADDR(cl, obj); }
+
+#define FOR_EACH_SLAVE(p, s)                                                                  \
+    for (NqPACKERSLAVE *s = (NqPACKERSLAVE *)(p)->slaves.head; s->node.next;                  \
+         s = (NqPACKERSLAVE *)s->node.next)
+
+bool is_manager(NqOBJ *o) { return o && NqObjectIsOfKind(o, NqCLID_GMANAGER); }
+
+// Only the packer and the placer answer a forwarded REMOVE by whether they
+// held the slave; other managers answer every REMOVE with themselves.
+bool removal_answer_counts(NqOBJ *o) { return NqObjectIsOfKind(o, NqCLID_PACKER) || NqObjectIsOfKind(o, NqCLID_PLACER); }
+
+void clear_request(NqPACKER *p) { p->req_width = p->req_height = 0; }
+
+// ---------------------------------------------------------------------------
+// Size calculation
+
+void read_slave_request(NqPACKERSLAVE *s)
+{
+    if (!s->obj) return;
+    NqGetAttrs(s->obj, NqWGA_MinWidth, &s->width, NqWGA_MinHeight, &s->height, NqWGA_AlignX, &s->align_x,
+               NqWGA_AlignY, &s->align_y, NqWGA_DynamicExpandX, &s->dynamic_expand[0], NqWGA_DynamicExpandY,
+               &s->dynamic_expand[1], NqTAG_END);
+}
+
+void read_frame_widths(NqPACKER *p)
+{
+    NqGetAttrs(p->frame, NqWGA_FrameWidthTop, &p->frame_width_top, NqWGA_FrameWidthLeft, &p->frame_width_left,
+               NqWGA_FrameWidthBottom, &p->frame_width_bottom, NqWGA_FrameWidthRight, &p->frame_width_right,
+               NqTAG_END);
+}
+
+void clear_frame_widths(NqPACKER *p)
+{
+    p->frame_width_top = p->frame_width_left = p->frame_width_bottom = p->frame_width_right = 0;
+}
+
+// The no-shrink rule: the request never falls below the largest one seen,
+// until that largest one reaches the threshold.
+void no_shrink(int *req, int *remembered, int threshold)
+{
+    if (*req < *remembered && *remembered < threshold)
+        *req = *remembered;
+    else
+        *remembered = *req;
+}
+
+void calc_size(NqPACKER *p)
+{
+    p->max_align_x = p->max_align_y = 0;
+    p->req_width = p->req_height = 0;
+    if (p->flags & NqF_STEALTH) return;
+    const int o = p->orientation;
+    int right_x = 0, right_y = 0; // largest extent of aligned slaves beyond their alignment point
+    FOR_EACH_SLAVE(p, s) {
+        read_slave_request(s);
+        const NqPACKERATTRS &a = s->attrs[o];
+        // Across the packing direction the largest alignment counts; along it the first non-zero one.
+        if (o == NqPAOF_VERTICAL || p->max_align_x == 0) p->max_align_x = std::max(p->max_align_x, s->align_x);
+        if (o == NqPAOF_HORIZONTAL || p->max_align_y == 0) p->max_align_y = std::max(p->max_align_y, s->align_y);
+        if (a.anchor == NqPAAF_ALIGN) {
+            // The extent the layout gives an aligned slave: its box (size and inner
+            // padding on both sides) after the alignment point, and its cell's outer
+            // padding on both sides.
+            right_x = std::max(right_x, s->width - s->align_x + 2 * a.ipadx + 2 * a.padx);
+            right_y = std::max(right_y, s->height - s->align_y + 2 * a.ipady + 2 * a.pady);
+        }
+        if (o == NqPAOF_HORIZONTAL) {
+            p->req_width += s->width + 2 * a.ipadx + 2 * a.padx;
+            p->req_height = std::max(p->req_height, s->height + 2 * a.ipady + 2 * a.pady);
+            p->req_height = std::max(p->req_height, p->max_align_y + right_y);
+        } else {
+            p->req_height += s->height + 2 * a.ipady + 2 * a.pady;
+            p->req_width = std::max(p->req_width, s->width + 2 * a.ipadx + 2 * a.padx);
+            p->req_width = std::max(p->req_width, p->max_align_x + right_x);
+        }
+    }
+    if (p->frame) {
+        read_frame_widths(p);
+        p->req_height += p->frame_width_top + p->frame_width_bottom;
+        p->req_width += p->frame_width_left + p->frame_width_right;
+    }
+    if (p->flags & NqF_NOSHRINK) {
+        no_shrink(&p->req_height, &p->min_height, p->shrinkiflarger_height);
+        no_shrink(&p->req_width, &p->min_width, p->shrinkiflarger_width);
+    }
+    if (p->frame) {
+        int frame_min = 0;
+        NqGetAttrs(p->frame, NqWGA_MinWidth, &frame_min, NqTAG_END);
+        if (frame_min && frame_min > p->req_width) p->req_width = frame_min;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Layout
+
+// A slave that takes a share of the surplus. A slave with a zero dimension
+// takes none: it is not counted when the surplus is shared out.
+bool expands(const NqPACKERSLAVE *s, int o)
+{
+    return s->dynamic_expand[o] && (s->attrs[o].flags & NqPAPF_EXPAND) && s->width && s->height;
+}
+
+struct Cell {
+    int cx, cy, cw, ch; // the cell
+    int sw, sh;         // the slave's box
+};
+
+// The slave's position in its cell by its anchor; ax, ay receive the shift an
+// aligned slave gets.
+void place_by_anchor(const NqPACKER *p, const NqPACKERSLAVE *s, int anchor, Cell &c, int *nx, int *ny, int *ax,
+                     int *ay)
+{
+    const int mx = c.cx + c.cw / 2, my = c.cy + c.ch / 2;
+    *ax = *ay = 0;
+    switch (anchor) {
+    case NqPAAF_CENTER: *nx = mx - c.sw / 2; *ny = my - c.sh / 2; break;
+    case NqPAAF_N: *nx = mx - c.sw / 2; *ny = c.cy; break;
+    case NqPAAF_NE: *nx = c.cx + c.cw - c.sw; *ny = c.cy; break;
+    case NqPAAF_E: *nx = c.cx + c.cw - c.sw; *ny = my - c.sh / 2; break;
+    case NqPAAF_SE: *nx = c.cx + c.cw - c.sw; *ny = c.cy + c.ch - c.sh; break;
+    case NqPAAF_S: *nx = mx - c.sw / 2; *ny = c.cy + c.ch - c.sh; break;
+    case NqPAAF_SW: *nx = c.cx; *ny = c.cy + c.ch - c.sh; break;
+    case NqPAAF_W: *nx = c.cx; *ny = my - c.sh / 2; break;
+    case NqPAAF_NW: *nx = c.cx; *ny = c.cy; break;
+    case NqPAAF_ALIGN:
+        if (p->orientation == NqPAOF_HORIZONTAL) {
+            *ay = p->max_align_y - s->align_y;
+            *nx = c.cx;
+            *ny = c.cy + *ay;
+            if (*ny + c.sh > c.cy + c.ch) c.sh = c.cy + c.ch - *ny;
+        } else {
+            *ax = p->max_align_x - s->align_x;
+            *nx = c.cx + *ax;
+            *ny = c.cy;
+            if (*nx + c.sw > c.cx + c.cw) c.sw = c.cx + c.cw - *nx;
+        }
+        break;
+    default: *nx = *ny = 0; break;
+    }
+}
+
+void layout(NqPACKER *p)
+{
+    if ((p->flags & NqF_STEALTH) || p->width == 0 || p->height == 0) return;
+    if (p->req_width == 0) calc_size(p);
+    const int axo = p->align_x_offset, ayo = p->align_y_offset;
+    int fx = 0, fy = 0; // origin of the frame's coordinates, which framed slaves use
+    if (p->frame) {
+        NqSetAttrs(p->frame, NqWGA_Left, word(p->left - axo), NqWGA_Top, word(p->top - ayo), NqWGA_Width,
+                   word(p->width + axo), NqWGA_Height, word(p->height + ayo), NqTAG_END);
+        NqGetAttrs(p->frame, NqWGA_AlignX, &fx, NqWGA_AlignY, &fy, NqTAG_END);
+    }
+    const int fl = p->frame ? p->frame_width_left : 0, fr = p->frame ? p->frame_width_right : 0;
+    const int ft = p->frame ? p->frame_width_top : 0, fb = p->frame ? p->frame_width_bottom : 0;
+    const int x0 = p->left + fl, y0 = p->top + ft;
+    const int w = p->width - fl - fr, h = p->height - ft - fb;
+    const int o = p->orientation;
+
+    int n = 0;
+    FOR_EACH_SLAVE(p, s) if (expands(s, o)) n++;
+    int ex = 0, ey = 0;
+    if (n > 0) {
+        if (o == NqPAOF_HORIZONTAL)
+            ex = std::max(0, (w - (p->req_width - fl - fr)) / n);
+        else
+            ey = std::max(0, (h - (p->req_height - ft - fb)) / n);
+    }
+
+    int cx = x0, cy = y0;
+    FOR_EACH_SLAVE(p, s) {
+        if (s->width == 0 && s->height == 0) continue; // takes no space, is neither moved nor refreshed
+        const NqPACKERATTRS &a = s->attrs[o];
+        Cell c;
+        c.sw = s->width + 2 * a.ipadx;
+        c.sh = s->height + 2 * a.ipady;
+        c.cw = o == NqPAOF_HORIZONTAL ? c.sw : w - 2 * a.padx;
+        c.ch = o == NqPAOF_HORIZONTAL ? h - 2 * a.pady : c.sh;
+        if (expands(s, o)) {
+            c.cw += ex;
+            c.ch += ey;
+        }
+        if (a.flags & NqPAPF_FILLX) c.sw = c.cw;
+        if (a.flags & NqPAPF_FILLY) c.sh = c.ch;
+        if (o == NqPAOF_HORIZONTAL) {
+            cx += a.padx;
+            cy = y0 + a.pady;
+        } else {
+            cy += a.pady;
+            cx = x0 + a.padx;
+        }
+        c.cx = cx;
+        c.cy = cy;
+        int nx, ny, ax, ay;
+        place_by_anchor(p, s, a.anchor, c, &nx, &ny, &ax, &ay);
+        nx = std::max(nx, 0);
+        ny = std::max(ny, 0);
+        if (p->frame) {
+            nx += axo;
+            ny += ayo;
+        }
+        if (s->obj) {
+            const int left = p->frame ? nx - p->left - fx : nx;
+            const int top = p->frame ? ny - p->top - fy : ny;
+            NqSetAttrs(s->obj, NqWGA_AlignXOffset, word(ax), NqWGA_AlignYOffset, word(ay), NqWGA_Left, word(left),
+                       NqWGA_Top, word(top), NqWGA_Width, word(c.sw), NqWGA_Height, word(c.sh), NqTAG_END);
+            NqSendMsgA3(s->obj, NqWGM_REFRESH, NULL, NULL, NULL);
+        }
+        if (o == NqPAOF_HORIZONTAL)
+            cx += c.cw + a.padx;
+        else
+            cy += c.ch + a.pady;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Visibility
+
+NqOBJ *parent_manager(NqOBJ *obj)
+{
+    NqOBJ *pm = NULL;
+    NqGetAttrs(obj, NqGMA_ParentManager, &pm, NqTAG_END);
+    return pm;
+}
+
+int is_visible(NqOBJ *obj, NqPACKER *p)
+{
+    if (p->flags & NqF_STEALTH) return 0;
+    if (NqOBJ *pm = parent_manager(obj)) return as_int(NqSendMsgA3(pm, NqWGM_ISVISIBLE, NULL, NULL, NULL)) ? 1 : 0;
+    return 1;
+}
+
+void visibility_step(NqOBJ *obj, NqPACKER *p, int v)
+{
+    if (v) {
+        if (p->flags & NqF_STEALTH)
+            v = 0;
+        else if (NqOBJ *pm = parent_manager(obj))
+            v = as_int(NqSendMsgA3(pm, NqWGM_ISVISIBLE, NULL, NULL, NULL)) ? 1 : 0;
+    }
+    if (p->frame) NqSetAttrs(p->frame, NqWGA_Visible, word(v), NqTAG_END);
+    FOR_EACH_SLAVE(p, s) if (s->obj) NqSetAttrs(s->obj, NqWGA_Visible, word(v), NqTAG_END);
+}
+
+// ---------------------------------------------------------------------------
+// Slaves
+
+NqPACKERSLAVE *find_record(NqPACKER *p, NqOBJ *slave)
+{
+    FOR_EACH_SLAVE(p, s) if (s->obj == slave) return s;
+    return NULL;
+}
+
+// Reads the six packing parameters of a tag list into a set.
+void read_params(NqTAG *tags, NqPACKERATTRS *a)
+{
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqPA_PackFlags: a->flags = as_int(t->value); break;
+        case NqPA_Anchor: a->anchor = as_int(t->value); break;
+        case NqPA_PadX: a->padx = as_int(t->value); break;
+        case NqPA_PadY: a->pady = as_int(t->value); break;
+        case NqPA_IPadX: a->ipadx = as_int(t->value); break;
+        case NqPA_IPadY: a->ipady = as_int(t->value); break;
+        }
+    }
+}
+
+void *packer_insert(NqOBJ *obj, NqPACKER *p, NqTAG *tags)
+{
+    NqPACKERSLAVE *s = (NqPACKERSLAVE *)NqAllocMem(sizeof(NqPACKERSLAVE), NqMEMF_CLEAR);
+    if (!s) return NULL;
+    const int o = p->orientation;
+    read_params(tags, &s->attrs[o]);
+    s->attrs[1 - o] = s->attrs[o];
+    NqTAG *slave_tag = tags ? NqTagFind(NqGMA_Slave, tags) : NULL;
+    NqTAG *after_tag = tags ? NqTagFind(NqPA_InsertAfter, tags) : NULL;
+    s->obj = slave_tag ? (NqOBJ *)slave_tag->value : NULL;
+    if (s->obj) {
+        NqSendMsgA(s->obj, NqRM_REF, NULL);
+        if (is_manager(s->obj)) NqSetAttrs(s->obj, NqGMA_ParentManager, obj, NqTAG_END);
+    }
+    if (!after_tag) {
+        NqAddTail(&p->slaves, &s->node);
+    } else if (!after_tag->value) {
+        NqAddHead(&p->slaves, &s->node);
+    } else if (NqPACKERSLAVE *pred = find_record(p, (NqOBJ *)after_tag->value)) {
+        NqInsert(&p->slaves, &s->node, &pred->node);
+    } else {
+        NqAddTail(&p->slaves, &s->node); // the named object is not a slave here: nothing is lost
+    }
+    p->num_slaves++;
+    clear_request(p);
+    return obj;
+}
+
+// Takes the record out and drops the packer's hold on its object.
+void release_record(NqPACKER *p, NqPACKERSLAVE *s)
+{
+    NqOBJ *slave = s->obj;
+    NqRemove(&s->node);
+    p->num_slaves--;
+    NqFreeMem(s, sizeof(NqPACKERSLAVE));
+    if (!slave) return;
+    if (is_manager(slave)) NqSetAttrs(slave, NqGMA_ParentManager, NULL, NqTAG_END);
+    NqSendMsgA(slave, NqRM_UNREF, NULL);
+}
+
+void *packer_remove(NqOBJ *obj, NqPACKER *p, NqTAG *tags)
+{
+    NqTAG *slave_tag = tags ? NqTagFind(NqGMA_Slave, tags) : NULL;
+    NqOBJ *slave = slave_tag ? (NqOBJ *)slave_tag->value : NULL;
+    void *answer = NULL;
+    FOR_EACH_SLAVE(p, s) {
+        if (s->obj == slave) {
+            release_record(p, s);
+            answer = obj;
+            break;
+        }
+        if (is_manager(s->obj)) {
+            // A nested manager that did not hold the slave lets the walk go on to
+            // the slaves listed after it.
+            void *r = NqSendMsgA3(s->obj, NqGMM_REMOVE, NULL, NULL, tags);
+            if (r && removal_answer_counts(s->obj)) {
+                answer = r;
+                break;
+            }
+        }
+    }
+    clear_request(p);
+    return answer;
+}
+
+void *set_insert_params(NqOBJ *obj, NqPACKER *p, NqTAG *tags)
+{
+    NqTAG *slave_tag = tags ? NqTagFind(NqGMA_Slave, tags) : NULL;
+    NqOBJ *slave = slave_tag ? (NqOBJ *)slave_tag->value : NULL;
+    NqTAG *o_tag = tags ? NqTagFind(NqPA_Orientation, tags) : NULL;
+    const int sel = o_tag ? (as_int(o_tag->value) ? 1 : 0) : p->orientation;
+    FOR_EACH_SLAVE(p, s) {
+        if (s->obj == slave) {
+            read_params(tags, &s->attrs[sel]);
+            if (sel == p->orientation) clear_request(p);
+            break;
+        }
+        if (is_manager(s->obj)) NqSendMsgA3(s->obj, NqGMM_SETINSERTPARAMS, NULL, NULL, tags);
+    }
+    return obj;
+}
+
+void write_params(NqTAG *tags, const NqPACKERATTRS &a)
+{
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        int *dest = (int *)t->value;
+        if (!dest) continue;
+        switch (t->ident) {
+        case NqPA_PackFlags: *dest = a.flags; break;
+        case NqPA_Anchor: *dest = a.anchor; break;
+        case NqPA_PadX: *dest = a.padx; break;
+        case NqPA_PadY: *dest = a.pady; break;
+        case NqPA_IPadX: *dest = a.ipadx; break;
+        case NqPA_IPadY: *dest = a.ipady; break;
+        }
+    }
+}
+
+void *get_insert_params(NqOBJ *obj, NqPACKER *p, NqTAG *tags)
+{
+    NqTAG *slave_tag = tags ? NqTagFind(NqGMA_Slave, tags) : NULL;
+    NqOBJ *slave = slave_tag ? (NqOBJ *)slave_tag->value : NULL;
+    NqTAG *o_tag = tags ? NqTagFind(NqPA_Orientation, tags) : NULL;
+    const int sel = o_tag ? (as_int(o_tag->value) ? 1 : 0) : p->orientation;
+    FOR_EACH_SLAVE(p, s) {
+        if (s->obj == slave) {
+            write_params(tags, s->attrs[sel]);
+            break;
+        }
+        if (is_manager(s->obj)) NqSendMsgA3(s->obj, NqGMM_GETINSERTPARAMS, NULL, NULL, tags);
+    }
+    return obj;
+}
+
+void *enum_gadgets(NqPACKER *p, NqOBJ *target, void *method, void *data)
+{
+    NqNODE *n = p->slaves.head;
+    while (n->next) {
+        NqNODE *next = n->next; // a callback may change the layout
+        NqOBJ *o = ((NqPACKERSLAVE *)n)->obj;
+        void *r = word(1);
+        if (o && NqObjectIsOfKind(o, NqCLID_GADGET))
+            r = NqSendMsgA3(target, as_int(method), o, NULL, data);
+        else if (is_manager(o))
+            r = NqSendMsgA3(o, NqGMM_ENUMGADGETS, target, method, data);
+        if (!r) return NULL;
+        n = next;
+    }
+    return word(1);
+}
+
+// Position and extent of a slave along the packing direction.
+void slave_span(NqOBJ *o, int orientation, int *start, int *size)
+{
+    *start = *size = 0;
+    if (orientation == NqPAOF_HORIZONTAL)
+        NqGetAttrs(o, NqWGA_Left, start, NqWGA_Width, size, NqTAG_END);
+    else
+        NqGetAttrs(o, NqWGA_Top, start, NqWGA_Height, size, NqTAG_END);
+}
+
+void *slave_by_position(NqPACKER *p, const Nq2DPOINT *pos)
+{
+    if (!pos) return NULL;
+    const int v = p->orientation == NqPAOF_HORIZONTAL ? pos->x : pos->y;
+    NqOBJ *result = NULL;
+    FOR_EACH_SLAVE(p, s) {
+        if (!s->obj) continue;
+        int start, size;
+        slave_span(s->obj, p->orientation, &start, &size);
+        if (start + size / 2 < v) result = s->obj;
+    }
+    return result;
+}
+
+void *slaves_near_position(NqPACKER *p, NqOBJ **before, NqOBJ **after, const Nq2DPOINT *pos)
+{
+    if (before) *before = NULL;
+    if (after) *after = NULL;
+    if (!pos) return NULL;
+    const int v = p->orientation == NqPAOF_HORIZONTAL ? pos->x : pos->y;
+    NqOBJ *under = NULL;
+    FOR_EACH_SLAVE(p, s) {
+        if (!s->obj) continue;
+        int start, size;
+        slave_span(s->obj, p->orientation, &start, &size);
+        if (start <= v && v < start + size) under = s->obj;
+        if (before && start + size < v) *before = s->obj;
+        if (after && !*after && start > v) *after = s->obj;
+    }
+    return under;
+}
+
+// ---------------------------------------------------------------------------
+// Attributes
+
+void set_frame(NqPACKER *p, NqOBJ *frame)
+{
+    if (p->frame) NqSendMsgA(p->frame, NqRM_UNREF, NULL);
+    p->frame = frame;
+    if (frame) {
+        NqSendMsgA(frame, NqRM_REF, NULL);
+        read_frame_widths(p);
+    } else {
+        clear_frame_widths(p);
+    }
+}
+
+void set_orientation(NqPACKER *p, void *value, bool creating)
+{
+    const int o = as_int(value) ? NqPAOF_HORIZONTAL : NqPAOF_VERTICAL;
+    if (!creating && o != p->orientation) clear_request(p);
+    p->orientation = o;
+    p->min_width = p->min_height = 0;
+}
+
+void *packer_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    NqPACKER *p = pdata(cl, obj);
+    NqATTRBEGIN;
+    int rec_w = 0, rec_h = 0;
+    bool rec_given = false;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        void *v = t->value;
+        switch (t->ident) {
+        case NqWGA_Left: p->left = as_int(v); break;
+        case NqWGA_Top: p->top = as_int(v); break;
+        case NqWGA_Width: p->width = as_int(v); break;
+        case NqWGA_Height: p->height = as_int(v); break;
+        case NqWGA_RecommendedMinWidth: rec_w = as_int(v); rec_given = true; break;
+        case NqWGA_RecommendedMinHeight: rec_h = as_int(v); rec_given = true; break;
+        case NqWGA_Visible:
+            visibility_step(obj, p, v != NULL);
+            NqATTRSUPER(t->ident, v, creating);
+            break;
+        case NqPA_Orientation:
+        case NqWGA_Orientation: set_orientation(p, v, creating); break;
+        case NqWGA_AlignXOffset: p->align_x_offset = as_int(v); break;
+        case NqWGA_AlignYOffset: p->align_y_offset = as_int(v); break;
+        case NqGMA_Frame: set_frame(p, (NqOBJ *)v); break;
+        case NqGMA_Stealth:
+            if (v)
+                p->flags |= NqF_STEALTH;
+            else
+                p->flags &= ~NqF_STEALTH;
+            visibility_step(obj, p, v == NULL);
+            break;
+        case NqGMA_NoShrink:
+            if (v)
+                p->flags |= NqF_NOSHRINK;
+            else
+                p->flags &= ~NqF_NOSHRINK;
+            break;
+        case NqGMA_ShrinkIfLargerWidth: p->shrinkiflarger_width = as_int(v); break;
+        case NqGMA_ShrinkIfLargerHeight: p->shrinkiflarger_height = as_int(v); break;
+        default: NqATTRSUPER(t->ident, v, creating);
+        }
+    }
+    if (rec_given && (rec_w > 0 || rec_h > 0)) {
+        FOR_EACH_SLAVE(p, s)
+        if (s->obj)
+            NqSetAttrs(s->obj, NqWGA_RecommendedMinWidth, word(rec_w), NqWGA_RecommendedMinHeight, word(rec_h),
+                       NqTAG_END);
+    }
+    return NqATTREND(cl, obj);
+}
+
+bool is_request_tag(NqINT tag)
+{
+    return tag == NqWGA_MinWidth || tag == NqWGA_MinHeight || tag == NqWGA_AlignX || tag == NqWGA_AlignY;
+}
+
+void *packer_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    NqPACKER *p = pdata(cl, obj);
+    // One size calculation per message, however many request tags it holds.
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (is_request_tag(t->ident)) {
+            calc_size(p);
+            break;
+        }
+    }
+    NqATTRBEGINFOR(NqRM_GET);
+    state = tags;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        int *d = (int *)t->value;
+        switch (t->ident) {
+        case NqWGA_Left: if (d) *d = p->left; break;
+        case NqWGA_Top: if (d) *d = p->top; break;
+        case NqWGA_Width: if (d) *d = p->width; break;
+        case NqWGA_Height: if (d) *d = p->height; break;
+        case NqWGA_MinWidth: if (d) *d = p->req_width; break;
+        case NqWGA_MinHeight: if (d) *d = p->req_height; break;
+        case NqWGA_AlignX: if (d) *d = p->max_align_x; break;
+        case NqWGA_AlignY: if (d) *d = p->max_align_y; break;
+        case NqGMA_ShrinkIfLargerWidth: if (d) *d = p->shrinkiflarger_width; break;
+        case NqGMA_ShrinkIfLargerHeight: if (d) *d = p->shrinkiflarger_height; break;
+        case NqGMA_NoShrink: if (d) *d = (p->flags & NqF_NOSHRINK) ? 1 : 0; break;
+        case NqGMA_Stealth: if (d) *d = (p->flags & NqF_STEALTH) ? 1 : 0; break;
+        case NqPA_Orientation: if (d) *d = p->orientation; break;
+        case NqPA_SlaveList: if (d) *(NqLIST **)t->value = &p->slaves; break;
+        default: NqATTRSUPER(t->ident, t->value, 0);
+        }
+    }
+    return NqATTREND(cl, obj);
+}
+
+// ---------------------------------------------------------------------------
+// Life cycle
+
+void *packer_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
+    if (!o) return NULL;
+    NqPACKER *p = pdata(cl, o);
+    p->shrinkiflarger_width = p->shrinkiflarger_height = NqGM_NOTHRESHOLD;
+    NqNewList(&p->slaves);
+    packer_set(cl, o, (NqTAG *)p3, true);
+    return o;
+}
+
+void *packer_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqPACKER *p = pdata(cl, obj);
+    NqPACKERSLAVE *s;
+    while ((s = (NqPACKERSLAVE *)NqRemHead(&p->slaves)) != NULL) {
+        NqOBJ *slave = s->obj;
+        NqFreeMem(s, sizeof(NqPACKERSLAVE));
+        if (!slave) continue;
+        if (is_manager(slave)) NqSetAttrs(slave, NqGMA_ParentManager, NULL, NqTAG_END);
+        // A slave that outlives the packer does not keep a link to it.
+        NqOBJ *manager = NULL;
+        NqGetAttrs(slave, NqWGA_Manager, &manager, NqTAG_END);
+        if (manager == obj) NqSetAttrs(slave, NqWGA_Manager, NULL, NqTAG_END);
+        NqSendMsgA(slave, NqRM_UNREF, NULL);
+    }
+    p->num_slaves = 0;
+    set_frame(p, NULL);
+    return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
+}
+
+void *packer_add(NqCLASS *cl, NqOBJ *obj, void *flags, void *anchor, void *slave)
+{
+    void *r = NqSendMsg(obj, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_PackFlags, flags, NqPA_Anchor, anchor, NqTAG_END);
+    if (!r) return NULL;
+    NqTAG tags[] = {{NqGMA_Slave, slave}, {NqTAG_END, NULL}};
+    return NqDoSuperA3(cl, obj, NqGMM_INSERT, NULL, NULL, tags);
+}
+
+} // namespace
+
+static void *packer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: return packer_create(cl, obj, p1, p2, p3);
+    case NqRM_DELETE: return packer_delete(cl, obj, p1, p2, p3);
+    case NqRM_SET: return packer_set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return packer_get(cl, obj, (NqTAG *)p3);
+    case NqGMM_INSERT:
+        if (!packer_insert(obj, pdata(cl, obj), (NqTAG *)p3)) return NULL;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqGMM_REMOVE:
+        NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        return packer_remove(obj, pdata(cl, obj), (NqTAG *)p3);
+    case NqWGM_REFRESH:
+    case NqGMM_REALREFRESH: layout(pdata(cl, obj)); return obj;
+    case NqGMM_ENUMGADGETS: return enum_gadgets(pdata(cl, obj), (NqOBJ *)p1, p2, p3);
+    case NqGMM_SETINSERTPARAMS: return set_insert_params(obj, pdata(cl, obj), (NqTAG *)p3);
+    case NqGMM_GETINSERTPARAMS: return get_insert_params(obj, pdata(cl, obj), (NqTAG *)p3);
+    case NqWGM_ISVISIBLE: return word(is_visible(obj, pdata(cl, obj)));
+    case NqPAM_GETFIRSTSLAVE: {
+        NqPACKER *p = pdata(cl, obj);
+        return NqListIsEmpty(&p->slaves) ? NULL : ((NqPACKERSLAVE *)p->slaves.head)->obj;
+    }
+    case NqPAM_GETSLAVEBYPOSITION: return slave_by_position(pdata(cl, obj), (const Nq2DPOINT *)p3);
+    case NqPAM_GETSLAVESNEARPOSITION:
+        return slaves_near_position(pdata(cl, obj), (NqOBJ **)p1, (NqOBJ **)p2, (const Nq2DPOINT *)p3);
+    case NqPAM_ADD: return packer_add(cl, obj, p1, p2, p3);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) packer_class = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRegisterPackerClass(NqAPP *app)
+{
+    if (packer_app == app && packer_class && NqClassFind(NqCLID_PACKER) == packer_class) return 1;
+    if (!NqRegisterGmanagerClass(app)) return 0;
+    packer_class = NqClassCreate(NqCLID_GMANAGER, NqCLID_PACKER, packer_dispatch, (int)sizeof(NqPACKER),
+                                 NqDEFAULTCLASSTAGS, NqTAG_END);
+    if (packer_class) packer_app = app;
+    return packer_class != NULL;
+}

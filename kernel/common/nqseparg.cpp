@@ -1,0 +1,177 @@
+// The separator (1465, "nqseparg"): a small child window that paints an
+// etched frame and stretches across the layout direction of its parent, so
+// that it reads as a dividing line between its neighbours.
+#include "oops/nqseparg.h"
+
+#include <stdint.h>
+
+#include "nqwin/nqwindow.h"
+#include "oops/nqdc.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+#include "oops/nqwidget.h"
+
+#define NqCLASSNAME "nqseparg"
+#define NqORGANIZATIONNAME "Nordquil"
+#define NqLIBRARYNAME "nqcommon"
+
+namespace {
+
+NqAPP *separator_app = nullptr;
+NqCLASS *separator_class = nullptr;
+
+NqTAGNAME separator_attrs[] = {
+    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
+};
+
+constexpr int kMinSize = 3;
+
+void *word(intptr_t v) { return (void *)v; }
+int as_int(void *v) { return (int)(intptr_t)v; }
+
+NqSEPARATOR *sdata(NqCLASS *cl, NqOBJ *obj) { return (NqSEPARATOR *)NqCL_IADDR(cl, obj); }
+
+void read_colours(NqOBJ *obj, NqSEPARATOR *s)
+{
+    NqGetAttrs(obj, NqWA_BackgroundColor, &s->colors.bg, NqWA_ForegroundColor, &s->colors.fg, NqWA_TopShadowColor,
+               &s->colors.topsh, NqWA_BottomShadowColor, &s->colors.botsh, NqTAG_END);
+}
+
+Nq2DPOINT pt(int x, int y)
+{
+    Nq2DPOINT p;
+    p.x = (Nq1DPOINT)x;
+    p.y = (Nq1DPOINT)y;
+    return p;
+}
+
+// Left and top edges in the bottom-shadow colour, right and bottom edges in
+// the top-shadow colour: a sunken groove in either orientation.
+void redraw(NqOBJ *obj, NqSEPARATOR *s)
+{
+    if (!s->dc) {
+        NqGetAttrs(obj, NqWA_DrawContext, &s->dc, NqTAG_END);
+        read_colours(obj, s);
+    }
+    if (!s->dc) return;
+    const int w = s->win_w, h = s->win_h;
+    Nq2DPOINT a[3], b[3];
+    if (s->orientation == 1) {
+        a[0] = pt(0, h - 1), a[1] = pt(0, 0), a[2] = pt(w - 1, 0);
+        b[0] = pt(0, h - 1), b[1] = pt(w - 1, h - 1), b[2] = pt(w - 1, 0);
+    } else {
+        a[0] = pt(w - 1, 0), a[1] = pt(0, 0), a[2] = pt(0, h - 1);
+        b[0] = pt(w - 1, 0), b[1] = pt(w - 1, h - 1), b[2] = pt(0, h - 1);
+    }
+    NqSendMsgA3(s->dc, NqDCM_CLEAR, NULL, NULL, word(s->colors.bg));
+    NqSendMsgA3(s->dc, NqDCM_SETCOLORINDEX, NULL, NULL, word(s->colors.botsh));
+    NqSendMsgA3(s->dc, NqDCM_POLY, word(3), NULL, a);
+    NqSendMsgA3(s->dc, NqDCM_SETCOLORINDEX, NULL, NULL, word(s->colors.topsh));
+    NqSendMsgA3(s->dc, NqDCM_POLY, word(3), NULL, b);
+    NqSendMsgA3(s->dc, NqDCM_SETCOLORINDEX, NULL, NULL, word(s->colors.fg));
+    NqSendMsgA3(s->dc, NqDCM_SWAPBUFFERS, NULL, NULL, NULL);
+}
+
+void *separator_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqTAG tags[] = {{NqWA_SubClass, word(NqWASUBCL_SUBWINDOW)},
+                    {NqWA_CanvasFlags, word(NqWACF_MAIN)},
+                    {NqWA_Messages,
+                     word(NqWAMF_NEWSIZE | NqWAMF_REFRESHWINDOW | NqWAMF_MOUSEBUTTONS | NqWAMF_MOUSEMOVE)},
+                    {NqWGA_MinWidth, word(kMinSize)},
+                    {NqWGA_MinHeight, word(kMinSize)},
+                    {NqWGA_Orientation, word(1)},
+                    {NqTAG_MORE, p3}};
+    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
+    if (!o) return NULL;
+    NqSEPARATOR *s = sdata(cl, o);
+    s->orientation = 1;
+    NqTAG *given = p3 ? NqTagFind(NqWGA_Orientation, (NqTAG *)p3) : NULL;
+    if (given) s->orientation = as_int(given->value); // stored without a redraw
+    return o;
+}
+
+void *separator_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    NqSEPARATOR *s = sdata(cl, obj);
+    NqTAG *o_tag = tags ? NqTagFind(NqWGA_Orientation, tags) : NULL;
+    if (o_tag && as_int(o_tag->value) != s->orientation) {
+        s->orientation = as_int(o_tag->value);
+        redraw(obj, s);
+    }
+    NqTAG *state = tags;
+    if (!tags || !NqTagNext(&state)) return NULL; // an empty list
+    // Every tag of the message reaches the window class, the orientation too.
+    return NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, tags);
+}
+
+void *separator_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    NqSEPARATOR *s = sdata(cl, obj);
+    NqATTRBEGINFOR(NqRM_GET);
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        NqINT *d = (NqINT *)t->value;
+        switch (t->ident) {
+        case NqWGA_ExpandX: if (d) *d = s->orientation == 1 ? 0 : 1; break;
+        case NqWGA_ExpandY: if (d) *d = s->orientation == 0 ? 0 : 1; break;
+        case NqWGA_MinWidth:
+        case NqWGA_MinHeight: if (d) *d = kMinSize; break;
+        default: NqATTRSUPER(t->ident, t->value, 0);
+        }
+    }
+    return NqATTREND(cl, obj);
+}
+
+void *expand_flags(void *p3)
+{
+    switch (as_int(p3)) {
+    case 1: return word(2); // in a horizontal layout it stretches vertically
+    case 0: return word(1);
+    default: return NULL;
+    }
+}
+
+} // namespace
+
+static void *separator_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: return separator_create(cl, obj, p1, p2, p3);
+    case NqRM_SET: return separator_set(cl, obj, (NqTAG *)p3);
+    case NqRM_GET: return separator_get(cl, obj, (NqTAG *)p3);
+    case NqWM_NEWSIZE: {
+        NqSEPARATOR *s = sdata(cl, obj);
+        const NqWINDOWEVENT *ev = (const NqWINDOWEVENT *)p3;
+        if (ev) {
+            s->win_w = ev->u.size.width;
+            s->win_h = ev->u.size.height;
+        }
+        redraw(obj, s);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    case NqWM_REFRESHWINDOW: redraw(obj, sdata(cl, obj)); return word(1);
+    case NqWGM_GETEXPANDFLAGS: return expand_flags(p3);
+    case NqWGM_PALETTECHANGED: {
+        NqDoSuperA3(cl, obj, method, NULL, NULL, NULL);
+        read_colours(obj, sdata(cl, obj));
+        redraw(obj, sdata(cl, obj));
+        return word(1);
+    }
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) separator_class = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRegisterSeparatorGadgetClass(NqAPP *app)
+{
+    if (separator_class && NqClassFind(NqCLID_SEPARATORGADGET) == separator_class) return 1;
+    separator_app = app;
+    if (!NqRegisterWindowClass(app)) return 0;
+    separator_class = NqClassCreate(NqCLID_WINDOW, NqCLID_SEPARATORGADGET, separator_dispatch,
+                                    (int)sizeof(NqSEPARATOR), NqDEFAULTCLASSTAGS, NqRCA_Description, "Separator",
+                                    NqRCA_ClassAttrs, separator_attrs, NqTAG_END);
+    return separator_class != NULL;
+}

@@ -1,0 +1,936 @@
+// The widget class (41, "nqwidget"): geometry, the widget tree, the model
+// attribute a widget edits, mappings, drag and drop, path names and the
+// class-wide colour scheme. Drawing and events belong to the subclasses; the
+// base forwards geometry, parent and visibility changes to the widget's
+// extension, the toolkit-side companion object.
+#include "oops/nqwidget.h"
+
+#include <stdint.h>
+#include <string.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "nqsystem/nqsystem.h"
+#include "oops/nqerror.h"
+#include "oops/nqidle.h"
+#include "oops/nqlists.h"
+#include "oops/nqmem.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+
+#define NqCLASSNAME "nqwidget"
+#define NqORGANIZATIONNAME "Nordquil"
+#define NqLIBRARYNAME "nqcommon"
+
+namespace {
+
+NqAPP *widget_app = nullptr;
+NqCLASS *widget_class = nullptr;
+
+// ---- class-wide state (main thread only) ----
+NqBOOL draw_drop_frame = 0;
+NqINT drag_threshold = 20;
+NqINT drag_time_threshold = 0;
+NqBOOL define_color_scheme = 0;
+
+struct ColourEntry {
+    NqINT tag;
+    double red, green, blue; // the default
+    void (*host)(struct nqfloatcolor *);
+};
+
+constexpr int kColourCount = 10;
+const ColourEntry colour_entries[kColourCount] = {
+    {NqWGCA_BackgroundColorRGB, 0.6, 0.6, 0.6, NqGetBackgroundColor},
+    {NqWGCA_ForegroundColorRGB, 0, 0, 0, NqGetForegroundColor},
+    {NqWGCA_TopshadowColorRGB, 0.8, 0.8, 0.8, NqGetTopshadowColor},
+    {NqWGCA_BottomshadowColorRGB, 0.4, 0.4, 0.4, NqGetBottomshadowColor},
+    {NqWGCA_DownColorRGB, 0, 0, 1, NqGetDownColor},
+    {NqWGCA_DownForegroundColorRGB, 1, 1, 1, NqGetDownForegroundColor},
+    {NqWGCA_InputBackgroundColorRGB, 1, 1, 1, NqGetInputBackgroundColor},
+    {NqWGCA_ActiveTitleBackgroundColorRGB, 0.4, 0.4, 0.4, NqGetActiveTitleBackgroundColor},
+    {NqWGCA_InactiveTitleBackgroundColorRGB, 0.3, 0.3, 0.3, NqGetInactiveTitleBackgroundColor},
+    {NqWGCA_TitleTextColorRGB, 0.8, 0.8, 0.8, NqGetTitleTextColor},
+};
+NqFLOATCOLOR colour_table[kColourCount]; // zero until reset or set
+
+struct DropHandler {
+    NqCLID clid;
+    NqOBJ *handler;
+    NqINT method;
+};
+std::vector<DropHandler> drop_handlers;
+
+#define NQ_DESCR(name, tag, type) {(char *)(name), (tag), (type), 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0}
+NqTAGNAME widget_class_attrs[] = {
+    NQ_DESCR("DrawDropFrame", NqWGCA_DrawDropFrame, NqTID_BOOLEAN),
+    NQ_DESCR("DragThreshold", NqWGCA_DragThreshold, NqTID_INTEGER),
+    NQ_DESCR("DragTimeThreshold", NqWGCA_DragTimeThreshold, NqTID_INTEGER),
+    NQ_DESCR("DefineColorScheme", NqWGCA_DefineColorScheme, NqTID_BOOLEAN),
+    NQ_DESCR("BackgroundColor", NqWGCA_BackgroundColorRGB, NqTID_COLOR_RGB),
+    NQ_DESCR("ForegroundColor", NqWGCA_ForegroundColorRGB, NqTID_COLOR_RGB),
+    NQ_DESCR("TopShadowColor", NqWGCA_TopshadowColorRGB, NqTID_COLOR_RGB),
+    NQ_DESCR("BottomShadowColor", NqWGCA_BottomshadowColorRGB, NqTID_COLOR_RGB),
+    NQ_DESCR("DownColor", NqWGCA_DownColorRGB, NqTID_COLOR_RGB),
+    NQ_DESCR("DownForegroundColor", NqWGCA_DownForegroundColorRGB, NqTID_COLOR_RGB),
+    NQ_DESCR("InputBackgroundColor", NqWGCA_InputBackgroundColorRGB, NqTID_COLOR_RGB),
+    NQ_DESCR("ActiveTitleBackgroundColor", NqWGCA_ActiveTitleBackgroundColorRGB, NqTID_COLOR_RGB),
+    NQ_DESCR("InactiveTitleBackgroundColor", NqWGCA_InactiveTitleBackgroundColorRGB, NqTID_COLOR_RGB),
+    NQ_DESCR("TitleTextColor", NqWGCA_TitleTextColorRGB, NqTID_COLOR_RGB),
+    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
+};
+#undef NQ_DESCR
+
+void *word(intptr_t v) { return (void *)v; }
+int as_int(void *v) { return (int)(intptr_t)v; }
+
+NqWIDGET *wdata(NqOBJ *obj) { return (NqWIDGET *)NqCL_IADDR(widget_class, obj); }
+
+void *send_to_root(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *t)
+{
+    NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+    return NqDoSuperA3(cl, obj, method, NULL, NULL, one);
+}
+
+void forward_to_extension(NqWIDGET *w, NqINT tag, void *value)
+{
+    if (w->extension) NqSetAttrs(w->extension, tag, value, NqTAG_END);
+}
+
+void set_flag(NqWIDGET *w, NqINT bit, void *value)
+{
+    if (value)
+        w->flags |= bit;
+    else
+        w->flags &= ~bit;
+}
+
+int flag_bit(NqINT tag)
+{
+    switch (tag) {
+    case NqWGA_ExpandX: return NqF_EXPANDX;
+    case NqWGA_ExpandY: return NqF_EXPANDY;
+    case NqWGA_AutoOrientate: return NqF_AUTOORIENTATE;
+    case NqWGA_DynamicExpandX: return NqF_DYNAMICEXPANDX;
+    case NqWGA_DynamicExpandY: return NqF_DYNAMICEXPANDY;
+    case NqWGA_Realized: return NqF_REALIZED;
+    default: return 0;
+    }
+}
+
+bool is_dragdrop_tag(NqINT tag)
+{
+    switch (tag) {
+    case NqWGA_DragSourceObj:
+    case NqWGA_DragSourceMth:
+    case NqWGA_DragSourceData:
+    case NqWGA_DropTargetObj:
+    case NqWGA_CanDropMth:
+    case NqWGA_DropMth:
+    case NqWGA_DropTargetData:
+    case NqWGA_DragSourceCancelMth:
+    case NqWGA_DragSourceEndMth:
+    case NqWGA_DropBySiblingMth: return true;
+    default: return false;
+    }
+}
+
+// The field of the drag-and-drop record that a tag names, and whether it holds an int.
+void *dd_field(NqWIDGETDRAGDROP *dd, NqINT tag, bool *is_int)
+{
+    *is_int = true;
+    switch (tag) {
+    case NqWGA_DragSourceObj: *is_int = false; return &dd->dragsource_obj;
+    case NqWGA_DragSourceMth: return &dd->dragsource_mth;
+    case NqWGA_DragSourceData: *is_int = false; return &dd->dragsource_data;
+    case NqWGA_DropTargetObj: *is_int = false; return &dd->droptarget_obj;
+    case NqWGA_CanDropMth: return &dd->candrop_mth;
+    case NqWGA_DropMth: return &dd->drop_mth;
+    case NqWGA_DropTargetData: *is_int = false; return &dd->droptarget_data;
+    case NqWGA_DragSourceCancelMth: return &dd->dragsource_cancelmth;
+    case NqWGA_DragSourceEndMth: return &dd->dragsource_endmth;
+    default: return &dd->dropbysibling_mth; // NqWGA_DropBySiblingMth
+    }
+}
+
+void set_dragdrop(NqWIDGET *w, NqINT tag, void *value)
+{
+    if (!w->dd) w->dd = (NqWIDGETDRAGDROP *)NqAllocMem(sizeof(NqWIDGETDRAGDROP), NqMEMF_CLEAR);
+    if (!w->dd) return; // this tag is skipped; a later one tries again
+    bool is_int;
+    void *field = dd_field(w->dd, tag, &is_int);
+    if (is_int)
+        *(NqINT *)field = (NqINT)(intptr_t)value;
+    else
+        *(void **)field = value;
+}
+
+void get_dragdrop(NqWIDGET *w, NqINT tag, void *dest)
+{
+    NqWIDGETDRAGDROP none = {}; // without a record every field reads 0
+    bool is_int;
+    void *field = dd_field(w->dd ? w->dd : &none, tag, &is_int);
+    if (is_int)
+        *(NqINT *)dest = *(NqINT *)field;
+    else
+        *(void **)dest = *(void **)field;
+}
+
+// ---------------------------------------------------------------------------
+// The tree
+
+// Moves the widget to a new parent. The old parent drops its reference before
+// the new one takes its own; while moving between two parents the widget is
+// held for the move, so that a widget referenced by its old parent alone
+// survives until the new parent has it.
+void change_parent(NqOBJ *obj, NqWIDGET *w, NqOBJ *new_parent)
+{
+    if (new_parent == w->parent) return;
+    NqOBJ *old_parent = w->parent;
+    w->parent = new_parent;
+    forward_to_extension(w, NqWGA_Parent, new_parent);
+    const bool moving = old_parent && new_parent;
+    if (moving) NqSendMsgA(obj, NqRM_REF, NULL);
+    if (old_parent) NqSendMsgA3(old_parent, NqWGM_REMCHILDREN, NULL, NULL, obj);
+    if (new_parent) NqSendMsgA3(new_parent, NqWGM_ADDCHILDREN, NULL, NULL, obj);
+    if (moving) NqSendMsgA(obj, NqRM_UNREF, NULL);
+}
+
+NqOBJ *first_child(NqWIDGET *w) { return NqListIsEmpty(&w->children) ? NULL : (NqOBJ *)w->children.head; }
+
+NqOBJ *tree_root(NqOBJ *obj)
+{
+    while (wdata(obj)->parent) obj = wdata(obj)->parent;
+    return obj;
+}
+
+// Sends a message with the same parameters to every child in list order.
+void for_each_child(NqWIDGET *w, int method, void *p1, void *p2, void *p3)
+{
+    NqNODE *n = w->children.head;
+    while (n->next) {
+        NqNODE *next = n->next;
+        NqSendMsgA3(n, method, p1, p2, p3);
+        n = next;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Names
+
+const char *widget_name(NqOBJ *obj)
+{
+    char *name = NULL;
+    NqGetAttrs(obj, NqRA_Name, &name, NqTAG_END);
+    if (!name) {
+        NqCLASS *cl = NqClassFind(NqCL_ID(obj));
+        name = cl ? cl->object.name : (char *)"noname";
+        if (!name) name = (char *)"noname";
+    }
+    if (!*name) {
+        NqError("object has no name");
+        return "";
+    }
+    return name;
+}
+
+void make_name(NqOBJ *obj, NqWIDGET *w, int size, char *buffer, int *fitted)
+{
+    if (w->parent) NqSendMsgA3(w->parent, NqWGM_MAKENAME, word(size), NULL, buffer);
+    const char *name = widget_name(obj);
+    *fitted = strlen(buffer) + strlen(name) + 1 < (size_t)size;
+    if (*fitted) {
+        strcat(buffer, "/");
+        strcat(buffer, name);
+    }
+}
+
+NqOBJ *find_in(NqOBJ *start, const char *path)
+{
+    const char *name = widget_name(start);
+    size_t len = strlen(name);
+    if (strncmp(path, name, len) != 0) return NULL;
+    if (path[len] == '\0') return start;
+    if (path[len] != '/') return NULL;
+    const char *rest = path + len + 1;
+    NqWIDGET *w = wdata(start);
+    for (NqNODE *n = w->children.head; n->next; n = n->next) {
+        NqOBJ *hit = find_in((NqOBJ *)n, rest);
+        if (hit) return hit;
+    }
+    return NULL;
+}
+
+NqOBJ *find_by_name(NqOBJ *obj, NqWIDGET *w, const char *path)
+{
+    if (!path) return NULL;
+    NqOBJ *start = obj;
+    if (path[0] == '/') {
+        start = tree_root(obj);
+        path++;
+    } else if (strncmp(path, "../", 3) == 0) {
+        start = w->parent;
+        path += 3;
+        if (!start) return NULL;
+    } else if (strncmp(path, "./", 2) == 0) {
+        path += 2;
+    }
+    return find_in(start, path);
+}
+
+NqOBJ *find_anywhere_in(NqOBJ *obj, const char *name)
+{
+    if (strcmp(widget_name(obj), name) == 0) return obj;
+    NqWIDGET *w = wdata(obj);
+    for (NqNODE *n = w->children.head; n->next; n = n->next) {
+        NqOBJ *hit = find_anywhere_in((NqOBJ *)n, name);
+        if (hit) return hit;
+    }
+    return NULL;
+}
+
+NqOBJ *find_anywhere(NqOBJ *obj, const char *path)
+{
+    if (!path) return NULL;
+    const char *slash = strrchr(path, '/');
+    return find_anywhere_in(tree_root(obj), slash ? slash + 1 : path);
+}
+
+// ---------------------------------------------------------------------------
+// Mappings
+
+struct MapFields {
+    NqOBJ *to = NULL;
+    int fromtag = 0, totag = 0, tomth = 0;
+};
+
+MapFields read_map_fields(NqTAG *tags)
+{
+    MapFields s;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqWGA_MapToObj: s.to = t->value; break;
+        case NqWGA_MapFromTag: s.fromtag = as_int(t->value); break;
+        case NqWGA_MapToTag: s.totag = as_int(t->value); break;
+        case NqWGA_MapToMethod: s.tomth = as_int(t->value); break;
+        }
+    }
+    return s;
+}
+
+void *map_changes(NqOBJ *obj, NqWIDGET *w, NqTAG *tags)
+{
+    NqMAP *m = (NqMAP *)NqAllocMem(sizeof(NqMAP), NqMEMF_CLEAR);
+    if (!m) return NULL;
+    MapFields s = read_map_fields(tags);
+    m->to = s.to;
+    m->fromtag = s.fromtag;
+    m->totag = s.totag;
+    m->tomth = s.tomth;
+    NqAddTail(&w->mappings, &m->n);
+    return obj;
+}
+
+bool map_matches(const NqMAP *m, const MapFields &s)
+{
+    return (!s.to || m->to == s.to) && (!s.fromtag || m->fromtag == s.fromtag) &&
+           (!s.totag || m->totag == s.totag) && (!s.tomth || m->tomth == s.tomth);
+}
+
+void *unmap_changes(NqOBJ *obj, NqWIDGET *w, NqTAG *tags)
+{
+    MapFields s = read_map_fields(tags);
+    for (NqNODE *n = w->mappings.head; n->next; n = n->next) {
+        NqMAP *m = (NqMAP *)n;
+        if (map_matches(m, s)) {
+            NqRemove(n);
+            NqFreeMem(m, sizeof(NqMAP));
+            break;
+        }
+    }
+    return obj;
+}
+
+void write_model(NqWIDGET *w, int code, void *value)
+{
+    if (!w->model || (!w->model_tag && !w->model_method)) return;
+    if (w->model_tag && w->model_index >= 0)
+        NqSetIndexedAttr(w->model, w->model_tag, w->model_index, value);
+    else if (w->model_tag)
+        NqSetAttrs(w->model, w->model_tag, value, NqTAG_END);
+    else
+        NqSendMsgA3(w->model, w->model_method, word(code), NULL, value);
+}
+
+void serve_mapping(NqOBJ *obj, const NqMAP *m, int code, int type, void *value)
+{
+    if (!m->to) return;
+    void *v = value;
+    if (type == NqWGMAPTYPE_VALUE) {
+        if (m->fromtag) {
+            v = NULL;
+            NqGetAttrs(obj, m->fromtag, &v, NqTAG_END);
+        }
+        if (m->totag) NqSetAttrs(m->to, m->totag, v, NqTAG_END);
+    }
+    if (m->tomth) NqSendMsgA3(m->to, m->tomth, word(code), obj, v);
+}
+
+void *do_map(NqOBJ *obj, NqWIDGET *w, int code, int type, void *value)
+{
+    if (type == NqWGMAPTYPE_VALUE) write_model(w, code, value);
+    // The next node is fetched before a node is served, so that a receiver may
+    // remove the node it is served from. When a receiver removed the next node
+    // as well, the walk ends there rather than follow a freed node.
+    NqNODE *n = w->mappings.head;
+    while (n->next) {
+        NqNODE *next = n->next;
+        NqMAP copy = *(NqMAP *)n;
+        serve_mapping(obj, &copy, code, type, value);
+        if (next->next && !NqIsInList(&w->mappings, next)) break;
+        n = next;
+    }
+    return obj;
+}
+
+// ---------------------------------------------------------------------------
+// Drag and drop
+
+void *send_if(NqOBJ *to, int method, void *p1, void *p2, void *p3)
+{
+    if (!to || !method) return NULL;
+    return NqSendMsgA3(to, method, p1, p2, p3);
+}
+
+NqOBJ *widget_parent_of(NqOBJ *obj)
+{
+    NqOBJ *p = NULL;
+    if (obj && NqObjectIsOfKind(obj, NqCLID_WIDGET)) p = wdata(obj)->parent;
+    return p;
+}
+
+// Asks the registered handlers that apply to the dragged object; false at the first veto.
+bool handlers_agree(NqOBJ *dragged, Nq2DPOINT *local, NqOBJ *target)
+{
+    if (!dragged) return true;
+    const std::vector<DropHandler> handlers = drop_handlers; // a handler may register others
+    for (const DropHandler &h : handlers) {
+        if (!NqObjectIsOfKind(dragged, h.clid)) continue;
+        if (!NqSendMsgA3(h.handler, h.method, dragged, local, target)) return false;
+    }
+    return true;
+}
+
+void to_local(NqOBJ *obj, void *screen, Nq2DPOINT *local)
+{
+    if (screen)
+        *local = *(Nq2DPOINT *)screen;
+    else
+        local->x = local->y = 0;
+    NqSendMsgA3(obj, NqWGM_SCREENTOWINDOW, NULL, NULL, local);
+}
+
+void *can_drop(NqOBJ *obj, NqWIDGET *w, int method, void *p1, void *p2, void *p3)
+{
+    const bool dropping = method == NqWGM_DRAGDROP;
+    if (dropping && !p1) return NULL;
+    void *r = NULL;
+    NqOBJ *target = w->dd ? w->dd->droptarget_obj : NULL;
+    if (target) {
+        Nq2DPOINT local;
+        to_local(obj, p2, &local);
+        if (dropping) {
+            // The handlers may veto the drop before the target sees it.
+            if (handlers_agree((NqOBJ *)p1, &local, target))
+                r = send_if(target, w->dd->drop_mth, p1, &local, w->dd->droptarget_data);
+        } else {
+            r = send_if(target, w->dd->candrop_mth, p1, &local, w->dd->droptarget_data);
+            if (r && !handlers_agree((NqOBJ *)p1, &local, target)) r = NULL;
+        }
+        if (!r) {
+            NqOBJ *target_parent = widget_parent_of(target);
+            if (target_parent) r = NqSendMsgA3(target_parent, method, p1, p2, p3);
+        }
+    }
+    if (!r && w->parent) r = NqSendMsgA3(w->parent, method, p1, p2, p3);
+    return r;
+}
+
+void *drag_start(NqOBJ *obj, NqWIDGET *w, void *event)
+{
+    if (!w->dd || !w->dd->dragsource_obj) return NULL;
+    void *r = send_if(w->dd->dragsource_obj, w->dd->dragsource_mth, obj, event, w->dd->dragsource_data);
+    NqSendMsgA3(obj, NqWGM_DOMAP, word(NqWGM_DRAGSTART), word(NqWGMAPTYPE_EVENT), event);
+    return r;
+}
+
+void *drag_finish(NqOBJ *obj, NqWIDGET *w, int method, void *p1, void *p3)
+{
+    if (!w->dd || !w->dd->dragsource_obj) return NULL;
+    int mth = method == NqWGM_DRAGEND ? w->dd->dragsource_endmth : w->dd->dragsource_cancelmth;
+    send_if(w->dd->dragsource_obj, mth, p1, p3, w->dd->dragsource_data);
+    NqSendMsgA3(obj, NqWGM_DOMAP, word(method), word(NqWGMAPTYPE_EVENT), p3);
+    return NULL;
+}
+
+void *register_drop_handler(void *p1, void *p2, void *p3)
+{
+    if (drop_handlers.size() >= NqWG_MAXDROPHANDLERS) {
+        NqError("too many handlers");
+        return NULL;
+    }
+    drop_handlers.push_back({(NqCLID)(uintptr_t)p1, (NqOBJ *)p2, as_int(p3)});
+    return word(1);
+}
+
+// ---------------------------------------------------------------------------
+// Coordinates
+
+void window_to_screen(NqOBJ *, NqWIDGET *w, Nq2DPOINT *p)
+{
+    if (!w->parent || !p) return;
+    p->x = (Nq1DPOINT)(p->x + w->left);
+    p->y = (Nq1DPOINT)(p->y + w->top);
+    NqSendMsgA3(w->parent, NqWGM_WINDOWTOSCREEN, NULL, NULL, p);
+}
+
+void screen_to_window(NqOBJ *, NqWIDGET *w, Nq2DPOINT *p)
+{
+    if (!w->parent || !p) return;
+    NqSendMsgA3(w->parent, NqWGM_SCREENTOWINDOW, NULL, NULL, p);
+    p->x = (Nq1DPOINT)(p->x - w->left);
+    p->y = (Nq1DPOINT)(p->y - w->top);
+}
+
+int is_visible(NqWIDGET *w)
+{
+    for (;;) {
+        if (!(w->flags & NqF_VISIBLE)) return 0;
+        if (!w->parent) return 1;
+        w = wdata(w->parent);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Colour scheme
+
+void reset_colours()
+{
+    for (int i = 0; i < kColourCount; i++) {
+        colour_table[i].red = colour_entries[i].red;
+        colour_table[i].green = colour_entries[i].green;
+        colour_table[i].blue = colour_entries[i].blue;
+    }
+}
+
+double clamp01(double v) { return std::min(1.0, std::max(0.0, v)); }
+
+void set_brightness(int percent)
+{
+    reset_colours();
+    const double f = percent / 100.0;
+    for (NqFLOATCOLOR &c : colour_table) {
+        c.red = clamp01(c.red * f);
+        c.green = clamp01(c.green * f);
+        c.blue = clamp01(c.blue * f);
+    }
+}
+
+int colour_index(NqINT tag)
+{
+    for (int i = 0; i < kColourCount; i++)
+        if (colour_entries[i].tag == tag) return i;
+    return -1;
+}
+
+void *set_class_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        int ci = colour_index(t->ident);
+        if (ci >= 0) {
+            if (t->value) colour_table[ci] = *(NqFLOATCOLOR *)t->value;
+            continue;
+        }
+        switch (t->ident) {
+        case NqWGCA_DrawDropFrame: draw_drop_frame = as_int(t->value); break;
+        case NqWGCA_DragThreshold: drag_threshold = as_int(t->value); break;
+        case NqWGCA_DragTimeThreshold: drag_time_threshold = as_int(t->value); break;
+        case NqWGCA_DefineColorScheme: define_color_scheme = as_int(t->value); break;
+        default: {
+            void *r = send_to_root(cl, obj, NqRM_SETCLATTR, t);
+            if (r) result = r;
+        }
+        }
+    }
+    return result;
+}
+
+void *get_class_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        int ci = colour_index(t->ident);
+        if (ci >= 0) {
+            if (!t->value) continue;
+            if (define_color_scheme)
+                *(NqFLOATCOLOR *)t->value = colour_table[ci];
+            else
+                colour_entries[ci].host((struct nqfloatcolor *)t->value);
+            continue;
+        }
+        switch (t->ident) {
+        case NqWGCA_DrawDropFrame: *(NqINT *)t->value = draw_drop_frame; break;
+        case NqWGCA_DragThreshold: *(NqINT *)t->value = drag_threshold; break;
+        case NqWGCA_DragTimeThreshold: *(NqINT *)t->value = drag_time_threshold; break;
+        case NqWGCA_DefineColorScheme: *(NqINT *)t->value = define_color_scheme; break;
+        default: {
+            void *r = send_to_root(cl, obj, NqRM_GETCLATTR, t);
+            if (r) result = r;
+        }
+        }
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Attributes
+
+void set_orientation(NqWIDGET *w, void *value)
+{
+    if (as_int(value) == w->orientation) return;
+    for (NqNODE *n = w->children.head; n->next; n = n->next) NqSetAttrs(n, NqWGA_Orientation, value, NqTAG_END);
+    w->orientation = as_int(value);
+}
+
+void set_left_top(NqOBJ *obj, NqWIDGET *w, NqINT tag, void *value)
+{
+    if (tag == NqWGA_Left)
+        w->left = as_int(value);
+    else
+        w->top = as_int(value);
+    if (!w->extension) return;
+    int offset = 0;
+    NqGetAttrs(obj, tag == NqWGA_Left ? NqWGA_OffsetX : NqWGA_OffsetY, &offset, NqTAG_END);
+    forward_to_extension(w, tag, word(as_int(value) - offset));
+}
+
+void raise_to_minimum(NqWIDGET *w)
+{
+    if (w->width < w->min_width) w->width = w->min_width;
+    if (w->height < w->min_height) w->height = w->min_height;
+}
+
+void *widget_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    NqWIDGET *w = wdata(obj);
+    void *result = NULL;
+    bool size_set = false;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        const NqINT tag = t->ident;
+        void *v = t->value;
+        if (int bit = flag_bit(tag); bit && tag != NqWGA_Realized) {
+            set_flag(w, bit, v);
+            continue;
+        }
+        if (is_dragdrop_tag(tag)) {
+            set_dragdrop(w, tag, v);
+            continue;
+        }
+        switch (tag) {
+        case NqWGA_Parent: change_parent(obj, w, (NqOBJ *)v); break;
+        case NqWGA_Left:
+        case NqWGA_Top: set_left_top(obj, w, tag, v); break;
+        case NqWGA_Width:
+            w->width = as_int(v);
+            if (w->min_width == 0) w->min_width = w->width;
+            size_set = true;
+            break;
+        case NqWGA_Height:
+            w->height = as_int(v);
+            if (w->min_height == 0) w->min_height = w->height;
+            size_set = true;
+            break;
+        case NqWGA_MinWidth:
+            w->min_width = as_int(v);
+            raise_to_minimum(w);
+            break;
+        case NqWGA_MinHeight:
+            w->min_height = as_int(v);
+            raise_to_minimum(w);
+            break;
+        case NqWGA_Visible:
+            if ((v != NULL) != ((w->flags & NqF_VISIBLE) != 0)) {
+                set_flag(w, NqF_VISIBLE, v);
+                forward_to_extension(w, NqWGA_Visible, word(v != NULL));
+            }
+            break;
+        case NqWGA_UserData: w->user = v; break;
+        case NqWGA_Model: w->model = (NqOBJ *)v; break;
+        case NqWGA_Extension: w->extension = v; break;
+        case NqWGA_Manager: w->manager = (NqOBJ *)v; break;
+        case NqWGA_ModelTag: w->model_tag = as_int(v); break;
+        case NqWGA_ModelMethod: w->model_method = as_int(v); break;
+        case NqWGA_ModelIndex: w->model_index = as_int(v); break;
+        case NqWGA_FitCode: w->fitcode = as_int(v); break;
+        case NqWGA_Orientation: set_orientation(w, v); break;
+        // Accepted and ignored: subclasses that use them answer them themselves.
+        case NqWGA_HelpURL:
+        case NqWGA_OffsetX:
+        case NqWGA_OffsetY:
+        case NqWGA_RecommendedMinWidth:
+        case NqWGA_RecommendedMinHeight:
+        case NqWGA_AlignXOffset:
+        case NqWGA_AlignYOffset:
+        case NqTAG_LINE:
+        case NqTAG_FILE: break;
+        default:
+            if (!creating) {
+                void *r = send_to_root(cl, obj, NqRM_SET, t);
+                if (r) result = r;
+            }
+        }
+    }
+    if (size_set && w->extension)
+        NqSetAttrs(w->extension, NqWGA_Width, word(w->width), NqWGA_Height, word(w->height), NqTAG_END);
+    return result;
+}
+
+void put_int(void *dest, int v)
+{
+    if (dest) *(NqINT *)dest = v;
+}
+
+void put_ptr(void *dest, void *v)
+{
+    if (dest) *(void **)dest = v;
+}
+
+// Font, message port and help page are inherited from the parent chain.
+void get_from_parent(NqWIDGET *w, NqINT tag, void *dest)
+{
+    put_ptr(dest, NULL);
+    if (w->parent && dest) NqGetAttrs(w->parent, tag, dest, NqTAG_END);
+}
+
+void *widget_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    NqWIDGET *w = wdata(obj);
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        const NqINT tag = t->ident;
+        void *d = t->value;
+        if (int bit = flag_bit(tag)) {
+            put_int(d, (w->flags & bit) ? 1 : 0);
+            continue;
+        }
+        if (is_dragdrop_tag(tag)) {
+            if (d) get_dragdrop(w, tag, d);
+            continue;
+        }
+        switch (tag) {
+        case NqWGA_Parent: put_ptr(d, w->parent); break;
+        case NqWGA_Left: put_int(d, w->left); break;
+        case NqWGA_Top: put_int(d, w->top); break;
+        case NqWGA_Width: put_int(d, w->width); break;
+        case NqWGA_Height: put_int(d, w->height); break;
+        case NqWGA_MinWidth: put_int(d, w->min_width); break;
+        case NqWGA_MinHeight: put_int(d, w->min_height); break;
+        case NqWGA_Visible: put_int(d, (w->flags & NqF_VISIBLE) ? 1 : 0); break;
+        case NqWGA_UserData: put_ptr(d, w->user); break;
+        case NqWGA_Model: put_ptr(d, w->model); break;
+        case NqWGA_Extension: put_ptr(d, w->extension); break;
+        case NqWGA_Manager: put_ptr(d, w->manager); break;
+        case NqWGA_FitCode: put_int(d, w->fitcode); break;
+        case NqWGA_Orientation: put_int(d, w->orientation); break;
+        case NqWGA_Children: put_ptr(d, &w->children); break;
+        case NqWGA_Font:
+        case NqWGA_MsgPort:
+        case NqWGA_HelpURL: get_from_parent(w, tag, d); break;
+        case NqWGA_AlignX:
+        case NqWGA_AlignY:
+        case NqWGA_OffsetX:
+        case NqWGA_OffsetY: put_int(d, 0); break;
+        case NqTAG_LINE:
+        case NqTAG_FILE: break;
+        default: {
+            void *r = send_to_root(cl, obj, NqRM_GET, t);
+            if (r) result = r;
+        }
+        }
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Life cycle
+
+void *widget_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
+    if (!o) return NULL;
+    NqWIDGET *w = wdata(o);
+    NqNewList(&w->mappings);
+    NqNewList(&w->children);
+    w->flags = NqF_VISIBLE | NqF_DYNAMICEXPANDX | NqF_DYNAMICEXPANDY;
+    w->model_index = -1;
+    widget_set(cl, o, (NqTAG *)p3, true);
+    return o;
+}
+
+void release_children(NqWIDGET *w)
+{
+    NqOBJ *child;
+    while ((child = first_child(w)) != NULL) {
+        NqSendMsgA(child, NqRM_REF, NULL);
+        NqSetAttrs(child, NqWGA_Parent, NULL, NqTAG_END);
+        // A child that did not leave the list by itself (its parent field named
+        // another widget) is taken out here, so that the loop always ends.
+        if (first_child(w) == child) {
+            NqSendMsgA(child, NqRM_REMOVE, NULL);
+            NqSendMsgA(child, NqRM_UNREF, NULL);
+        }
+        NqSendMsgA(child, NqRM_UNREF, NULL);
+    }
+}
+
+void *widget_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqWIDGET *w = wdata(obj);
+    // A widget deleted while its parent still lists it leaves no node behind there.
+    if (w->parent && NqIsInList(&wdata(w->parent)->children, (NqNODE *)obj)) NqRemove((NqNODE *)obj);
+    w->parent = NULL;
+    release_children(w);
+    NqNODE *n;
+    while ((n = NqRemHead(&w->mappings)) != NULL) NqFreeMem(n, sizeof(NqMAP));
+    if (w->extension) NqError("Deleted widget has extension object");
+    if (w->dd) NqFreeMem(w->dd, sizeof(NqWIDGETDRAGDROP));
+    w->dd = NULL;
+    return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
+}
+
+// A model's change: at once on the main thread, else deferred to it.
+void *widget_update(NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    if (!NqIsMainThread()) {
+        NqAppDoMsgA3WhenIdle(widget_app ? widget_app : NqApplicationContext, obj, NqWGM_UPDATEGUI, p1, p2, p3);
+        return NULL;
+    }
+    NqSendMsgA3(obj, NqWGM_UPDATEGUI, p1, p2, p3);
+    return word(1);
+}
+
+void *widget_unref(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqWIDGET *w = wdata(obj);
+    if (p3) {
+        if (p3 == w->model) w->model = NULL;
+        if (p3 == w->user) w->user = NULL;
+    }
+    return NqDoSuperA3(cl, obj, NqRM_UNREF, p1, p2, p3);
+}
+
+void *widget_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    NqWIDGET *w = wdata(obj);
+    switch (method) {
+    case NqWGM_REFRESH: for_each_child(w, NqWGM_REFRESH, NULL, NULL, NULL); return obj;
+    case NqWGM_MAPCHANGES: return map_changes(obj, w, (NqTAG *)p3);
+    case NqWGM_UNMAPCHANGES: return unmap_changes(obj, w, (NqTAG *)p3);
+    case NqWGM_DOMAP: return do_map(obj, w, as_int(p1), as_int(p2), p3);
+    case NqWGM_ADDCHILDREN:
+        NqSendMsgA3(p3, NqRM_ADDTAIL, NULL, NULL, &w->children);
+        NqSendMsgA(p3, NqRM_REF, NULL);
+        return word((w->flags & NqF_REALIZED) ? 1 : 0);
+    case NqWGM_REMCHILDREN:
+        if (!p3 || !NqIsInList(&w->children, (NqNODE *)p3)) return NULL;
+        NqSendMsgA(p3, NqRM_REMOVE, NULL);
+        NqSendMsgA(p3, NqRM_UNREF, NULL);
+        return word(1);
+    case NqWGM_REALIZE:
+        for_each_child(w, NqWGM_REALIZE, NULL, NULL, NULL);
+        w->flags |= NqF_REALIZED;
+        return obj;
+    case NqWGM_WINDOWTOSCREEN: window_to_screen(obj, w, (Nq2DPOINT *)p3); return word(1);
+    case NqWGM_SCREENTOWINDOW: screen_to_window(obj, w, (Nq2DPOINT *)p3); return word(1);
+    case NqWGM_PASSEVENTUP:
+        if (w->parent) NqSendMsgA3(w->parent, NqWGM_PASSEVENTUP, NULL, NULL, p3);
+        return NULL;
+    case NqWGM_DRAGSTART: return drag_start(obj, w, p3);
+    case NqWGM_DRAGDROP:
+    case NqWGM_CANDROP: return can_drop(obj, w, method, p1, p2, p3);
+    case NqWGM_DRAGEND:
+    case NqWGM_DRAGCANCEL: return drag_finish(obj, w, method, p1, p3);
+    case NqWGM_DRAGDROPBYSIBLING:
+        if (!w->dd || !w->dd->droptarget_obj) return NULL;
+        return send_if(w->dd->droptarget_obj, w->dd->dropbysibling_mth, p1, p3, w->dd->droptarget_data);
+    case NqWGM_DETACH: NqSetAttrs(obj, NqWGA_Parent, NULL, NqTAG_END); return obj;
+    case NqWGM_MAKENAME: {
+        int fitted = 0;
+        if (p3) make_name(obj, w, as_int(p1), (char *)p3, &fitted);
+        return word(fitted);
+    }
+    case NqWGM_FINDBYNAME: return find_by_name(obj, w, (const char *)p3);
+    case NqWGM_FINDBYNAMEANYWHERE: return find_anywhere(obj, (const char *)p3);
+    case NqWGM_GETEXPANDFLAGS:
+        return word(((w->flags & NqF_EXPANDX) ? 1 : 0) + ((w->flags & NqF_EXPANDY) ? 2 : 0));
+    case NqWGM_ISVISIBLE: return word(is_visible(w));
+    case NqWGCM_REGISTERCANDROPTOHANDLER: return register_drop_handler(p1, p2, p3);
+    case NqWGM_PALETTECHANGED: for_each_child(w, NqWGM_PALETTECHANGED, NULL, NULL, p3); return obj;
+    case NqWGM_CONTEXTSENSITIVEHELP:
+        if (w->parent) return NqSendMsgA3(w->parent, method, p1, p2, p3);
+        return word(1);
+    case NqWGM_UPDATEGUI: return word(1);
+    case NqWGCM_RESETCOLORS: reset_colours(); return NULL;
+    case NqWGCM_SETBRIGHTNESS: set_brightness(as_int(p3)); return NULL;
+    case NqWGM_SETCURSOR:
+    case NqWGM_FIT:
+    case NqWGM_MOVETOFRONT:
+    case NqWGM_MOVETOBACK:
+    case NqWGM_RMBBEGINSCROLL:
+    case NqWGM_RMBSCROLL:
+    case NqWGM_RMBENDSCROLL: return NULL;
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+static void *widget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: return widget_create(cl, obj, p1, p2, p3);
+    case NqRM_DELETE: return widget_delete(cl, obj, p1, p2, p3);
+    case NqRM_SETCLATTR: return set_class_attrs(cl, obj, (NqTAG *)p3);
+    case NqRM_GETCLATTR: return get_class_attrs(cl, obj, (NqTAG *)p3);
+    case NqRM_SET: return widget_set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return widget_get(cl, obj, (NqTAG *)p3);
+    case NqRM_UPDATE: return widget_update(obj, p1, p2, p3);
+    case NqRM_UNREF: return widget_unref(cl, obj, p1, p2, p3);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) {
+            // The class goes with its application: a later application registers afresh.
+            drop_handlers.clear();
+            widget_app = nullptr;
+            widget_class = nullptr;
+        }
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return widget_method(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRegisterWidgetClass(NqAPP *app)
+{
+    if (widget_app == app && widget_class && NqClassFind(NqCLID_WIDGET) == widget_class) return 1;
+    widget_app = app;
+    widget_class = NqClassCreate(NqCLID_ROOT, NqCLID_WIDGET, widget_dispatch, (int)sizeof(NqWIDGET),
+                                 NqRCA_ClassAttrs, widget_class_attrs, NqRCA_Description, "Graphical User Interface",
+                                 NqDEFAULTCLASSTAGS, NqTAG_END);
+    return widget_class != NULL;
+}
