@@ -16,6 +16,7 @@
 #include "nqcode/nqinfo.h"
 #include "nqcode/nqmacro.h"
 #include "nqsystem/nqsystem.h"
+#include "nqwin/nqwindow.h"
 #include "oops/nqapp.h"
 #include "oops/nqidle.h"
 #include "oops/nqoops.h"
@@ -75,7 +76,8 @@ static void list_classes(NqAPP *app)
 // application's macro recorder and information object.
 static bool register_host_classes(NqAPP *app, HostObjects &objects)
 {
-    if (!NqRegisterMacroRecorderClass(app) || !NqRegisterInfoClass(app)) return false;
+    if (!NqRegisterMacroRecorderClass(app) || !NqRegisterInfoClass(app) || !NqRegisterWinClasses(app))
+        return false;
     NqOBJ *recorder = NqObjectCreate(NqCLID_MACCL, NqTAG_END);
     objects.info = NqObjectCreate(NqCLID_INFOBASE, NqTAG_END);
     if (!recorder || !objects.info) return false;
@@ -138,8 +140,7 @@ int main(int argc, char **argv)
         NqAppSetHome(app, options.home, options.nethome);
         NqSetPluginDir(app, options.plugins ? options.plugins : (char *)NQ_DEFAULT_PLUGIN_DIR);
 
-        // LOADING PLUG-INS: the plug-ins of the plug-in directory are to be loaded here,
-        // with NqRegisterExternalClasses(app, NULL), once plug-in loading is part of the host.
+        NqRegisterExternalClasses(app, NULL); // every plug-in of the plug-in directory
 
         if (list)
             list_classes(app);

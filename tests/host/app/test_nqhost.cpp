@@ -3,6 +3,7 @@
 // cleanly.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdio.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,10 +85,26 @@ TEST_F(NqHostTest, ListsTheRegisteredClassesAndEnds)
     EXPECT_TRUE(std::filesystem::is_directory(home_.userFolder() + "/logs"));
 }
 
+// Whether process `pid` has a handler for `sig` installed (read from /proc), so a test does
+// not signal it before it can answer, however slow its start is under load.
+static bool catches_signal(pid_t pid, int sig)
+{
+    FILE *f = fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!f) return false;
+    char line[256];
+    unsigned long long mask = 0;
+    while (fgets(line, sizeof line, f))
+        if (sscanf(line, "SigCgt: %llx", &mask) == 1) break;
+    fclose(f);
+    return (mask >> (sig - 1)) & 1;
+}
+
 TEST_F(NqHostTest, MainLoopRunsUntilTerminated)
 {
     Child run = start({"-plugins", plugins_, "-home", home_.path()});
     ASSERT_GT(run.pid, 0);
+    for (int i = 0; i < 200 && !catches_signal(run.pid, SIGTERM); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     int status = 0;
     EXPECT_EQ(waitpid(run.pid, &status, WNOHANG), 0); // still running its loop
