@@ -1,0 +1,306 @@
+// The data-type base class (201, "datatype"): an image's size and sample layout, and the
+// conversion of the raw rows a subclass answers to and from rows of 8-bit values.
+//
+// A subclass answers NqDTYPEM_GETROWRAW / NqDTYPEM_SETROWRAW in its own layout
+// (NqDTYPEA_SubCount samples of NqDTYPEA_ChannelType per pixel). The byte methods send
+// those through the object's own dispatcher and convert: samples are scaled from their
+// full scale (NqDTYPEA_NormValue) to 0..255, and pixels are mapped between gray, gray and
+// alpha, RGB and RGBA (gray from colour is the luma 0.299 R + 0.587 G + 0.114 B; a missing
+// alpha is opaque).
+#include <math.h>
+#include <string.h>
+
+#include "nqdtypeint.h"
+#include "oops/nqerror.h"
+#include "oops/nqmem.h"
+#include "oops/nqtags.h"
+#include "oops/nqvaltype.h"
+
+#define NqCLASSNAME "datatype"
+
+using namespace nqdtype;
+
+namespace {
+
+NqCLASS *datatype_class = nullptr;
+
+DataTypeData *Data(NqCLASS *cl, NqOBJ *obj) { return static_cast<DataTypeData *>(NqCL_IADDR(cl, obj)); }
+
+// ---- samples ----
+
+unsigned char ToByte(double unit)
+{
+    if (!(unit > 0))
+        return 0;
+    if (unit >= 1)
+        return 255;
+    return static_cast<unsigned char>(lround(unit * 255));
+}
+
+// Sample i of a raw row as a value of 0..255.
+unsigned char LoadSample(const unsigned char *row, size_t i, int type, int norm)
+{
+    switch (type) {
+    case NqTID_BYTE:
+        return norm == 255 ? row[i] : ToByte(row[i] / double(norm));
+    case NqTID_WORD: {
+        uint16_t v;
+        memcpy(&v, row + 2 * i, 2);
+        return ToByte(v / double(norm));
+    }
+    default: {
+        double v;
+        memcpy(&v, row + 8 * i, 8);
+        return ToByte(v / norm);
+    }
+    }
+}
+
+// Stores a value of 0..255 as sample i of a raw row.
+void StoreSample(unsigned char *row, size_t i, int type, int norm, unsigned char value)
+{
+    switch (type) {
+    case NqTID_BYTE:
+        row[i] = norm == 255 ? value : static_cast<unsigned char>(lround(value * norm / 255.0));
+        return;
+    case NqTID_WORD: {
+        uint16_t v = static_cast<uint16_t>(lround(value * norm / 255.0));
+        memcpy(row + 2 * i, &v, 2);
+        return;
+    }
+    default: {
+        double v = value * double(norm) / 255.0;
+        memcpy(row + 8 * i, &v, 8);
+        return;
+    }
+    }
+}
+
+// ---- pixels: every layout goes through RGBA ----
+
+unsigned char Luma(const unsigned char rgba[4])
+{
+    return static_cast<unsigned char>((299 * rgba[0] + 587 * rgba[1] + 114 * rgba[2] + 500) / 1000);
+}
+
+void ToRgba(const unsigned char *values, int count, unsigned char rgba[4])
+{
+    if (count >= 3) {
+        rgba[0] = values[0];
+        rgba[1] = values[1];
+        rgba[2] = values[2];
+    } else {
+        rgba[0] = rgba[1] = rgba[2] = values[0];
+    }
+    rgba[3] = count == 4 ? values[3] : count == 2 ? values[1] : 255;
+}
+
+void FromRgba(const unsigned char rgba[4], int count, unsigned char *values)
+{
+    if (count >= 3) {
+        memcpy(values, rgba, count);
+        return;
+    }
+    values[0] = Luma(rgba);
+    if (count == 2)
+        values[1] = rgba[3];
+}
+
+bool ValidPixelCount(int count) { return count >= 1 && count <= 4; }
+
+// The raw row buffer of the object, grown to `size` bytes.
+unsigned char *Scratch(DataTypeData *d, size_t size)
+{
+    if (d->scratch_size >= size)
+        return d->scratch;
+    unsigned char *grown = static_cast<unsigned char *>(NqAllocMem(size, 0));
+    if (!grown)
+        return nullptr;
+    if (d->scratch)
+        NqFreeMem(d->scratch, d->scratch_size);
+    d->scratch = grown;
+    d->scratch_size = size;
+    return grown;
+}
+
+void FreeScratch(DataTypeData *d)
+{
+    if (d->scratch)
+        NqFreeMem(d->scratch, d->scratch_size);
+    d->scratch = nullptr;
+    d->scratch_size = 0;
+}
+
+// A byte row transfer that needs no conversion goes straight to the raw method.
+bool IsDirect(const DataTypeData *d, int count)
+{
+    return d->channeltype == NqTID_BYTE && d->normvalue == 255 && d->subcount == count;
+}
+
+bool CheckRow(const DataTypeData *d, int y, int count, void *row, const char *what)
+{
+    if (!row || !ValidPixelCount(count) || y < 0 || y >= d->height || d->width <= 0) {
+        NqError("%s: row %d of %d values per pixel refused (image of %d x %d)", what, y, count, d->width, d->height);
+        return false;
+    }
+    if (!RawRowBytes(d->width, d->subcount, d->channeltype)) {
+        NqError("%s: the image's layout (%d samples of type %d) cannot be converted", what, d->subcount,
+                d->channeltype);
+        return false;
+    }
+    return true;
+}
+
+void *GetRowByte(NqOBJ *obj, DataTypeData *d, int y, int count, unsigned char *row)
+{
+    if (!CheckRow(d, y, count, row, "NqDTYPEM_GETROWBYTE"))
+        return nullptr;
+    if (IsDirect(d, count))
+        return NqSendMsgA3(obj, NqDTYPEM_GETROWRAW, Word(y), nullptr, row);
+    unsigned char *raw = Scratch(d, RawRowBytes(d->width, d->subcount, d->channeltype));
+    if (!raw || !NqSendMsgA3(obj, NqDTYPEM_GETROWRAW, Word(y), nullptr, raw))
+        return nullptr;
+    unsigned char values[4], rgba[4];
+    for (int x = 0; x < d->width; ++x) {
+        for (int s = 0; s < d->subcount; ++s)
+            values[s] = LoadSample(raw, size_t(x) * d->subcount + s, d->channeltype, d->normvalue);
+        ToRgba(values, d->subcount, rgba);
+        FromRgba(rgba, count, row + size_t(x) * count);
+    }
+    return obj;
+}
+
+void *SetRowByte(NqOBJ *obj, DataTypeData *d, int y, int count, const unsigned char *row)
+{
+    if (!CheckRow(d, y, count, const_cast<unsigned char *>(row), "NqDTYPEM_SETROWBYTE"))
+        return nullptr;
+    if (IsDirect(d, count))
+        return NqSendMsgA3(obj, NqDTYPEM_SETROWRAW, Word(y), nullptr, const_cast<unsigned char *>(row));
+    unsigned char *raw = Scratch(d, RawRowBytes(d->width, d->subcount, d->channeltype));
+    if (!raw)
+        return nullptr;
+    unsigned char values[4], rgba[4];
+    for (int x = 0; x < d->width; ++x) {
+        ToRgba(row + size_t(x) * count, count, rgba);
+        FromRgba(rgba, d->subcount, values);
+        for (int s = 0; s < d->subcount; ++s)
+            StoreSample(raw, size_t(x) * d->subcount + s, d->channeltype, d->normvalue, values[s]);
+    }
+    return NqSendMsgA3(obj, NqDTYPEM_SETROWRAW, Word(y), nullptr, raw);
+}
+
+// ---- attributes ----
+
+NqINT *Field(DataTypeData *d, NqINT tag)
+{
+    switch (tag) {
+    case NqDTYPEA_SubCount: return &d->subcount;
+    case NqDTYPEA_ChannelType: return &d->channeltype;
+    case NqDTYPEA_NormValue: return &d->normvalue;
+    case NqDTYPEA_Width: return &d->width;
+    case NqDTYPEA_Height: return &d->height;
+    default: return nullptr;
+    }
+}
+
+void *Attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
+{
+    DataTypeData *d = Data(cl, obj);
+    NqATTRBEGINFOR(method);
+    NqTAG *state = tags, *t;
+    while ((t = NqTagNext(&state)) != nullptr) {
+        NqINT *field = Field(d, t->ident);
+        if (!field)
+            NqATTRSUPER(t->ident, t->value, creating);
+        else if (method == NqRM_SET)
+            *field = IntOf(t->value);
+        else
+            Put<int>(t->value, *field);
+    }
+    return NqATTREND(cl, obj);
+}
+
+void *Create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags));
+    if (!o)
+        return nullptr;
+    DataTypeData *d = Data(cl, o);
+    d->subcount = 3;
+    d->channeltype = NqTID_BYTE;
+    d->normvalue = 255;
+    Attributes(cl, o, NqRM_SET, tags, true);
+    return o;
+}
+
+void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: return Create(cl, obj, p1, p2, static_cast<NqTAG *>(p3));
+    case NqRM_DELETE:
+        FreeScratch(Data(cl, obj));
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET:
+    case NqRM_GET: return Attributes(cl, obj, method, static_cast<NqTAG *>(p3), false);
+    case NqDTYPEM_BEGIN:
+        Data(cl, obj)->begun = 1;
+        return obj;
+    case NqDTYPEM_END:
+        Data(cl, obj)->begun = 0;
+        FreeScratch(Data(cl, obj));
+        return obj;
+    case NqDTYPEM_GETROWBYTE:
+        return GetRowByte(obj, Data(cl, obj), IntOf(p1), IntOf(p2), static_cast<unsigned char *>(p3));
+    case NqDTYPEM_SETROWBYTE:
+        return SetRowByte(obj, Data(cl, obj), IntOf(p1), IntOf(p2), static_cast<unsigned char *>(p3));
+    case NqDTYPEM_GETROWRAW:
+    case NqDTYPEM_SETROWRAW: return nullptr; // a data type without pixels of its own
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+namespace nqdtype {
+
+DataTypeData *DataTypeOf(NqOBJ *obj) { return Data(datatype_class, obj); }
+
+int SampleBytes(int channeltype)
+{
+    switch (channeltype) {
+    case NqTID_BYTE: return 1;
+    case NqTID_WORD: return 2;
+    case NqTID_FLOAT: return 8;
+    default: return 0;
+    }
+}
+
+int DefaultNorm(int channeltype)
+{
+    switch (channeltype) {
+    case NqTID_WORD: return 65535;
+    case NqTID_FLOAT: return 1;
+    default: return 255;
+    }
+}
+
+size_t RawRowBytes(int width, int subcount, int channeltype)
+{
+    const int sample = SampleBytes(channeltype);
+    if (width <= 0 || width > kMaxSide || !ValidPixelCount(subcount) || !sample)
+        return 0;
+    return size_t(width) * subcount * sample;
+}
+
+} // namespace nqdtype
+
+int NqRegisterDataTypeClass(NqAPP *app)
+{
+    if (NqClassFind(NqCLID_DATATYPE))
+        return 1;
+    if (!NqRegisterRootClass(app))
+        return 0;
+    datatype_class = NqClassCreate(NqCLID_ROOT, NqCLID_DATATYPE, Dispatch, static_cast<int>(sizeof(DataTypeData)),
+                                   NqDEFAULTCLASSTAGS, NqTAG_END);
+    return datatype_class != nullptr;
+}

@@ -1,0 +1,91 @@
+// The file data type (204, "dtfile"): the file name and mode of a data type that lives in a
+// file. The subclasses of this host open and close their files themselves.
+#include "nqdtypeint.h"
+#include "oops/nqmem.h"
+#include "oops/nqtags.h"
+
+#define NqCLASSNAME "dtfile"
+
+using namespace nqdtype;
+
+namespace {
+
+struct DTFileData {
+    char *filename; // owned copy
+    NqINT mode;
+    NqINT openclose;
+    NqOBJ *file;
+};
+
+DTFileData *Data(NqCLASS *cl, NqOBJ *obj) { return static_cast<DTFileData *>(NqCL_IADDR(cl, obj)); }
+
+bool SetOwn(DTFileData *d, NqTAG *t)
+{
+    switch (t->ident) {
+    case NqDTFA_FileName:
+        NqStrFree(d->filename);
+        d->filename = t->value ? NqStrDup(static_cast<const char *>(t->value)) : nullptr;
+        return true;
+    case NqDTFA_Mode: d->mode = IntOf(t->value); return true;
+    case NqDTFA_OpenClose: d->openclose = IntOf(t->value); return true;
+    case NqDTFA_File: d->file = static_cast<NqOBJ *>(t->value); return true;
+    default: return false;
+    }
+}
+
+bool GetOwn(DTFileData *d, NqTAG *t)
+{
+    switch (t->ident) {
+    case NqDTFA_FileName: Put<char *>(t->value, d->filename); return true;
+    case NqDTFA_Mode: Put<int>(t->value, d->mode); return true;
+    case NqDTFA_OpenClose: Put<int>(t->value, d->openclose); return true;
+    case NqDTFA_File: Put<NqOBJ *>(t->value, d->file); return true;
+    default: return false;
+    }
+}
+
+void *Attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
+{
+    DTFileData *d = Data(cl, obj);
+    NqATTRBEGINFOR(method);
+    NqTAG *state = tags, *t;
+    while ((t = NqTagNext(&state)) != nullptr) {
+        bool own = method == NqRM_SET ? SetOwn(d, t) : GetOwn(d, t);
+        if (!own)
+            NqATTRSUPER(t->ident, t->value, creating);
+    }
+    return NqATTREND(cl, obj);
+}
+
+void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, method, p1, p2, p3));
+        if (!o)
+            return nullptr;
+        Data(cl, o)->openclose = 1;
+        Attributes(cl, o, NqRM_SET, static_cast<NqTAG *>(p3), true);
+        return o;
+    }
+    case NqRM_DELETE:
+        NqStrFree(Data(cl, obj)->filename);
+        Data(cl, obj)->filename = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET:
+    case NqRM_GET: return Attributes(cl, obj, method, static_cast<NqTAG *>(p3), false);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterDTFileClass(NqAPP *app)
+{
+    if (NqClassFind(NqCLID_DTFILE))
+        return 1;
+    if (!NqRegisterDataTypeClass(app))
+        return 0;
+    return NqClassCreate(NqCLID_DATATYPE, NqCLID_DTFILE, Dispatch, static_cast<int>(sizeof(DTFileData)),
+                         NqDEFAULTCLASSTAGS, NqTAG_END) != nullptr;
+}

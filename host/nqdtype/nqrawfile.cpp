@@ -1,0 +1,381 @@
+// The raw-image file (580, "rawfile"): the system's own image files, extension ".nqi".
+//
+// File layout (a chunk file of the kernel's IFF class; typed values big-endian):
+//   "NqD8" (or "FORM") <size> "NqRF"
+//     "RHDR"  width (LONG), height (LONG)                    once, before the channels
+//     then for every channel, in order:
+//     "RCHN"  channel class id (LONG), samples per pixel (LONG), sample type (LONG:
+//             4 byte, 3 16-bit word, 2 double), full scale (LONG), name (text and its NUL,
+//             at most 255 characters)
+//     "RBDY"  the channel's rows from the top, each width x samples per pixel samples,
+//             samples big-endian; nothing else
+//   Other chunks are skipped by the reader.
+// A reader takes the size and the channel list when the object is created and reads rows
+// from the file when they are asked for, so an image is never held in memory whole. A writer
+// keeps its rows in the raw image underneath and writes the file at NqDTYPEM_END; a file that
+// cannot be written completely is removed.
+#include <stdio.h>
+#include <string.h>
+
+#include <new>
+
+#include "nqdtypeint.h"
+#include "oops/nqerror.h"
+#include "oops/nqfile.h"
+#include "oops/nqiff.h"
+#include "oops/nqtags.h"
+#include "oops/nqvaltype.h"
+
+#define NqCLASSNAME "rawfile"
+
+using namespace nqdtype;
+
+namespace {
+
+const NqINT kHeaderChunk = MakeID('R', 'H', 'D', 'R');
+const NqINT kChannelChunk = MakeID('R', 'C', 'H', 'N');
+const NqINT kBodyChunk = MakeID('R', 'B', 'D', 'Y');
+constexpr int kNameSize = 256;
+
+struct ReadState {
+    NqOBJ *iff = nullptr;
+    std::vector<long long> body_offsets; // file position of each channel's first row
+    long long position = -1;             // where the next read starts; -1 unknown
+};
+
+struct RawFileData {
+    ReadState *reader; // NULL in write mode
+};
+
+RawFileData *Data(NqCLASS *cl, NqOBJ *obj) { return static_cast<RawFileData *>(NqCL_IADDR(cl, obj)); }
+
+const char *FileNameOf(NqOBJ *obj)
+{
+    char *name = nullptr;
+    NqGetAttrs(obj, NqDTFA_FileName, &name, NqTAG_END);
+    return name ? name : "";
+}
+
+// Samples in the file are big-endian; rows in memory are in machine order.
+void SwapSamples(unsigned char *row, size_t bytes, int sample_bytes)
+{
+    if (sample_bytes < 2)
+        return;
+    for (size_t i = 0; i + sample_bytes <= bytes; i += sample_bytes)
+        for (int a = 0, b = sample_bytes - 1; a < b; ++a, --b) {
+            unsigned char c = row[i + a];
+            row[i + a] = row[i + b];
+            row[i + b] = c;
+        }
+}
+
+// ---- file transfers ----
+
+bool ReadLong(NqOBJ *iff, NqLONG *v) { return NqSendMsgA3(iff, NqFM_READLONG, nullptr, nullptr, v) != nullptr; }
+bool WriteLong(NqOBJ *iff, long long v) { return NqSendMsgA3(iff, NqFM_WRITELONG, nullptr, nullptr, Word(v)) != nullptr; }
+
+bool ReadBytes(NqOBJ *iff, void *bytes, size_t n)
+{
+    NqTAG tags[] = {{NqFIA_Buffer, bytes}, {NqFIA_Size, Word(static_cast<long long>(n))}, {NqTAG_END, nullptr}};
+    return NqSendMsgA3(iff, NqFM_READ, nullptr, nullptr, tags) != nullptr;
+}
+
+bool WriteBytes(NqOBJ *iff, const void *bytes, size_t n)
+{
+    NqTAG tags[] = {{NqFIA_Buffer, const_cast<void *>(bytes)}, {NqFIA_Size, Word(static_cast<long long>(n))},
+                    {NqTAG_END, nullptr}};
+    return NqSendMsgA3(iff, NqFM_WRITE, nullptr, nullptr, tags) != nullptr;
+}
+
+bool SeekTo(NqOBJ *iff, long long position)
+{
+    NqTAG tags[] = {{NqFIA_Offset, Word(position)}, {NqFIA_Seek, Word(0)}, {NqTAG_END, nullptr}};
+    return NqSendMsgA3(iff, NqFM_SEEK, nullptr, nullptr, tags) == nullptr; // 0 is success
+}
+
+long long Tell(NqOBJ *iff) { return reinterpret_cast<intptr_t>(NqSendMsgA3(iff, NqFM_TELL, nullptr, nullptr, nullptr)); }
+
+bool EndChunk(NqOBJ *iff) { return NqSendMsgA(iff, NqIFFM_ENDREAD, nullptr) != nullptr; }
+
+// ---- reading ----
+
+class FileReader {
+public:
+    FileReader(NqOBJ *obj, ReadState *state) : obj_(obj), state_(state) {}
+
+    // Walks the chunks of the form; false (reported) when the file is not a sound image.
+    bool ReadContents()
+    {
+        NqINT id = 0;
+        while (NqSendMsgA3(state_->iff, NqIFFM_BEGINREAD, nullptr, nullptr, &id)) {
+            bool ok = id == kHeaderChunk    ? ReadHeader()
+                      : id == kChannelChunk ? ReadChannel()
+                      : id == kBodyChunk    ? ReadBody()
+                                            : NqSendMsgA(state_->iff, NqIFFM_SKIP, nullptr) != nullptr;
+            if (!ok)
+                return false;
+        }
+        if (!EndChunk(state_->iff))
+            return Corrupt("the image chunk does not end where its size says");
+        if (!have_header_)
+            return Corrupt("no image header");
+        if (pending_channel_)
+            return Corrupt("a channel without its rows");
+        return true;
+    }
+
+private:
+    bool Corrupt(const char *what)
+    {
+        NqError("'%s' is not a sound image file: %s", FileNameOf(obj_), what);
+        return false;
+    }
+
+    bool ReadHeader()
+    {
+        NqLONG width = 0, height = 0;
+        if (have_header_)
+            return Corrupt("a second image header");
+        if (!ReadLong(state_->iff, &width) || !ReadLong(state_->iff, &height) || !EndChunk(state_->iff))
+            return Corrupt("a damaged image header");
+        if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
+            return Corrupt("an image size out of range");
+        have_header_ = true;
+        NqSetAttrs(obj_, NqDTYPEA_Width, Word(width), NqDTYPEA_Height, Word(height), NqTAG_END);
+        return true;
+    }
+
+    bool ReadChannel()
+    {
+        NqLONG clid = 0, subcount = 0, type = 0, norm = 0;
+        char name[kNameSize] = {};
+        if (!have_header_ || pending_channel_)
+            return Corrupt("a channel out of place");
+        NqTAG text[] = {{NqFIA_Buffer, name}, {NqFIA_Size, Word(kNameSize)}, {NqTAG_END, nullptr}};
+        bool ok = ReadLong(state_->iff, &clid) && ReadLong(state_->iff, &subcount) && ReadLong(state_->iff, &type) &&
+                  ReadLong(state_->iff, &norm) && NqSendMsgA3(state_->iff, NqFM_READSTR, nullptr, nullptr, text) &&
+                  name[kNameSize - 1] == 0 && EndChunk(state_->iff);
+        if (!ok)
+            return Corrupt("a damaged channel description");
+        NqTAG tags[] = {{NqRAWA_Name, name},
+                        {NqDTYPEA_SubCount, Word(subcount)},
+                        {NqDTYPEA_ChannelType, Word(type)},
+                        {NqDTYPEA_NormValue, Word(norm)},
+                        {NqTAG_END, nullptr}};
+        const int index = static_cast<int>(state_->body_offsets.size());
+        if (!NqSendMsgA3(obj_, NqRAWM_ADDCHANNEL, Word(index), Word(clid), tags))
+            return Corrupt("a channel that cannot be used");
+        pending_channel_ = true;
+        return true;
+    }
+
+    // The rows are not read here: only where they lie and that the chunk holds exactly them.
+    bool ReadBody()
+    {
+        if (!pending_channel_)
+            return Corrupt("rows without a channel");
+        const RawChannel &ch = RawChannelsOf(obj_)->list.back();
+        const DataTypeData *d = DataTypeOf(obj_);
+        const long long bytes =
+            static_cast<long long>(RawRowBytes(d->width, ch.subcount, ch.channeltype)) * d->height;
+        const long long start = Tell(state_->iff);
+        if (start < 0 || !SeekTo(state_->iff, start + bytes) || !EndChunk(state_->iff))
+            return Corrupt("the rows of a channel do not fill their chunk");
+        try {
+            state_->body_offsets.push_back(start);
+        } catch (const std::bad_alloc &) {
+            return Corrupt("no memory for the channel list");
+        }
+        pending_channel_ = false;
+        return true;
+    }
+
+    NqOBJ *obj_;
+    ReadState *state_;
+    bool have_header_ = false;
+    bool pending_channel_ = false;
+};
+
+bool OpenForReading(NqOBJ *obj, RawFileData *d, int *error)
+{
+    d->reader = new (std::nothrow) ReadState;
+    if (!d->reader)
+        return false;
+    NqINT chunk = 0, form = 0;
+    int local_error = 0;
+    d->reader->iff = static_cast<NqOBJ *>(NqObjectCreate(
+        NqCLID_IFF, NqFIA_FileName, FileNameOf(obj), NqFIA_Mode, "rb", NqIFFA_ChunkID, &chunk, NqIFFA_SubID, &form,
+        NqIFFA_Native, Word(0), NqRA_Error, error ? error : &local_error, NqTAG_END));
+    if (!d->reader->iff)
+        return false;
+    if (form != NqIFF_IMAGE) {
+        if (error)
+            *error = NqIFFERR_NOTOURTYPE;
+        NqError("'%s' is not an image file of this system", FileNameOf(obj));
+        return false;
+    }
+    if (!FileReader(obj, d->reader).ReadContents()) {
+        if (error)
+            *error = NqIFFERR_CORRUPTED;
+        return false;
+    }
+    return true;
+}
+
+void *ReadRow(NqOBJ *obj, ReadState *r, int y, unsigned char *row)
+{
+    const RawChannels *c = RawChannelsOf(obj);
+    const DataTypeData *d = DataTypeOf(obj);
+    if (!row || !c || c->selected < 0 || y < 0 || y >= d->height)
+        return nullptr;
+    const size_t bytes = RawRowBytes(d->width, d->subcount, d->channeltype);
+    const long long at = r->body_offsets[c->selected] + static_cast<long long>(bytes) * y;
+    if (r->position != at && !SeekTo(r->iff, at)) {
+        r->position = -1;
+        return nullptr;
+    }
+    if (!ReadBytes(r->iff, row, bytes)) {
+        NqError("'%s': row %d cannot be read", FileNameOf(obj), y);
+        r->position = -1;
+        return nullptr;
+    }
+    r->position = at + static_cast<long long>(bytes);
+    SwapSamples(row, bytes, SampleBytes(d->channeltype));
+    return obj;
+}
+
+// ---- writing ----
+
+// Writes every channel of the image (rows from the raw image underneath) into `iff`.
+bool WriteContents(NqCLASS *cl, NqOBJ *obj, NqOBJ *iff)
+{
+    RawChannels *c = RawChannelsOf(obj);
+    const DataTypeData *d = DataTypeOf(obj);
+    const int width = d->width, height = d->height;
+    bool ok = NqSendMsgA3(iff, NqIFFM_BEGINWRITE, nullptr, nullptr, Word(kHeaderChunk)) && WriteLong(iff, width) &&
+              WriteLong(iff, height) && NqSendMsgA(iff, NqIFFM_ENDWRITE, nullptr);
+    const int selected = c->selected;
+    std::vector<unsigned char> row;
+    for (size_t i = 0; ok && i < c->list.size(); ++i) {
+        const RawChannel ch = c->list[i];
+        if (ch.name.size() >= size_t(kNameSize)) {
+            NqError("Channel name '%.40s...' is too long for an image file", ch.name.c_str());
+            ok = false;
+            break;
+        }
+        ok = NqSendMsgA3(iff, NqIFFM_BEGINWRITE, nullptr, nullptr, Word(kChannelChunk)) && WriteLong(iff, ch.clid) &&
+             WriteLong(iff, ch.subcount) && WriteLong(iff, ch.channeltype) && WriteLong(iff, ch.normvalue) &&
+             WriteBytes(iff, ch.name.c_str(), ch.name.size() + 1) && NqSendMsgA(iff, NqIFFM_ENDWRITE, nullptr) &&
+             NqSendMsgA3(iff, NqIFFM_BEGINWRITE, nullptr, nullptr, Word(kBodyChunk));
+        SelectChannel(obj, static_cast<int>(i));
+        const size_t bytes = RawRowBytes(width, ch.subcount, ch.channeltype);
+        try {
+            row.resize(bytes);
+        } catch (const std::bad_alloc &) {
+            ok = false;
+        }
+        for (int y = 0; ok && y < height; ++y) {
+            ok = NqDoSuperA3(cl, obj, NqDTYPEM_GETROWRAW, Word(y), nullptr, row.data()) != nullptr;
+            SwapSamples(row.data(), bytes, SampleBytes(ch.channeltype));
+            ok = ok && WriteBytes(iff, row.data(), bytes);
+        }
+        ok = ok && NqSendMsgA(iff, NqIFFM_ENDWRITE, nullptr);
+    }
+    SelectChannel(obj, selected);
+    return ok;
+}
+
+bool WriteFile(NqCLASS *cl, NqOBJ *obj)
+{
+    const char *name = FileNameOf(obj);
+    const DataTypeData *d = DataTypeOf(obj);
+    if (!*name || d->width < 1 || d->height < 1) {
+        NqError("An image file needs a name and a size (%d x %d)", d->width, d->height);
+        return false;
+    }
+    NqINT chunk = NqIFF_FORM, form = NqIFF_IMAGE;
+    NqOBJ *iff = static_cast<NqOBJ *>(NqObjectCreate(NqCLID_IFF, NqFIA_FileName, name, NqFIA_Mode, "wb",
+                                                     NqIFFA_ChunkID, &chunk, NqIFFA_SubID, &form, NqIFFA_Native,
+                                                     Word(0), NqTAG_END));
+    if (!iff) {
+        NqError("'%s' cannot be written", name);
+        return false;
+    }
+    bool ok = WriteContents(cl, obj, iff) && NqSendMsgA(iff, NqIFFM_ENDWRITE, nullptr) &&
+              NqSendMsgA(iff, NqFM_FLUSH, nullptr) == nullptr;
+    NqObjectDelete(iff);
+    if (!ok) {
+        NqError("'%s' could not be written completely and was removed", name);
+        remove(name);
+    }
+    return ok;
+}
+
+// ---- the class ----
+
+bool IsReader(NqCLASS *cl, NqOBJ *obj) { return Data(cl, obj)->reader != nullptr; }
+
+void *Create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags));
+    if (!o)
+        return nullptr;
+    int mode = NqDTMODE_READ;
+    NqGetAttrs(o, NqDTFA_Mode, &mode, NqTAG_END);
+    if (mode != NqDTMODE_READ)
+        return o;
+    int *error = static_cast<int *>(NqTagVal(tags, NqRA_Error, nullptr));
+    if (OpenForReading(o, Data(cl, o), error))
+        return o;
+    NqSendMsgA3(o, NqRM_DELETE, p1, nullptr, nullptr);
+    return nullptr;
+}
+
+void FreeReader(RawFileData *d)
+{
+    if (!d->reader)
+        return;
+    if (d->reader->iff)
+        NqObjectDelete(d->reader->iff);
+    delete d->reader;
+    d->reader = nullptr;
+}
+
+void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: return Create(cl, obj, p1, p2, static_cast<NqTAG *>(p3));
+    case NqRM_DELETE:
+        FreeReader(Data(cl, obj));
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqDTYPEM_GETROWRAW:
+        if (IsReader(cl, obj))
+            return ReadRow(obj, Data(cl, obj)->reader, IntOf(p1), static_cast<unsigned char *>(p3));
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqDTYPEM_SETROWRAW:
+        if (IsReader(cl, obj)) {
+            NqError("'%s' is open for reading: rows cannot be written", FileNameOf(obj));
+            return nullptr;
+        }
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqDTYPEM_END: {
+        const bool write = !IsReader(cl, obj) && DataTypeOf(obj)->begun;
+        const bool written = !write || WriteFile(cl, obj);
+        void *r = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        return written ? r : nullptr;
+    }
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterRawFileClass(NqAPP *app)
+{
+    if (NqClassFind(NqCLID_RAWFILE))
+        return 1;
+    if (!NqRegisterRawImageClass(app) || !NqRegisterIFFClass(app))
+        return 0;
+    return NqClassCreate(NqCLID_RAWIMAGE, NqCLID_RAWFILE, Dispatch, static_cast<int>(sizeof(RawFileData)),
+                         NqDEFAULTCLASSTAGS, NqTAG_END) != nullptr;
+}

@@ -1,0 +1,108 @@
+// The raw image (558, "rawimage"): a raw data type whose channels are held in memory, one
+// plane of height rows per channel. A plane is made (cleared) when a row of its channel is
+// first moved, and made anew when the image's size has changed since.
+#include <string.h>
+
+#include <new>
+
+#include "nqdtypeint.h"
+#include "oops/nqerror.h"
+#include "oops/nqtags.h"
+
+#define NqCLASSNAME "rawimage"
+
+using namespace nqdtype;
+
+namespace {
+
+struct Planes {
+    std::vector<std::vector<unsigned char>> planes; // by channel position
+};
+
+struct RawImageData {
+    Planes *pixels;
+};
+
+RawImageData *Data(NqCLASS *cl, NqOBJ *obj) { return static_cast<RawImageData *>(NqCL_IADDR(cl, obj)); }
+
+// Row y of the selected channel's plane, or NULL (reported) when there is none.
+unsigned char *SelectedRow(NqOBJ *obj, Planes *p, int y, size_t *row_bytes)
+{
+    const RawChannels *c = RawChannelsOf(obj);
+    const DataTypeData *d = DataTypeOf(obj);
+    if (!c || c->selected < 0) {
+        NqError("Raw image: no channel is selected");
+        return nullptr;
+    }
+    const size_t bytes = RawRowBytes(d->width, d->subcount, d->channeltype);
+    if (!bytes || y < 0 || y >= d->height || d->height > kMaxSide) {
+        NqError("Raw image: row %d refused (image of %d x %d)", y, d->width, d->height);
+        return nullptr;
+    }
+    const size_t plane_bytes = bytes * size_t(d->height);
+    if (plane_bytes > kMaxImageBytes) {
+        NqError("Raw image: %d x %d pixels are too many", d->width, d->height);
+        return nullptr;
+    }
+    try {
+        if (p->planes.size() < c->list.size())
+            p->planes.resize(c->list.size());
+        std::vector<unsigned char> &plane = p->planes[c->selected];
+        if (plane.size() != plane_bytes)
+            plane.assign(plane_bytes, 0);
+        *row_bytes = bytes;
+        return plane.data() + bytes * size_t(y);
+    } catch (const std::bad_alloc &) {
+        NqError("Raw image: no memory for %d x %d pixels", d->width, d->height);
+        return nullptr;
+    }
+}
+
+void *MoveRow(NqOBJ *obj, Planes *p, int y, void *row, bool reading)
+{
+    size_t bytes = 0;
+    unsigned char *stored = row ? SelectedRow(obj, p, y, &bytes) : nullptr;
+    if (!stored)
+        return nullptr;
+    if (reading)
+        memcpy(row, stored, bytes);
+    else
+        memcpy(stored, row, bytes);
+    return obj;
+}
+
+void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, method, p1, p2, p3));
+        if (!o)
+            return nullptr;
+        Data(cl, o)->pixels = new (std::nothrow) Planes;
+        if (!Data(cl, o)->pixels) {
+            NqSendMsgA3(o, NqRM_DELETE, p1, nullptr, nullptr);
+            return nullptr;
+        }
+        return o;
+    }
+    case NqRM_DELETE:
+        delete Data(cl, obj)->pixels;
+        Data(cl, obj)->pixels = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqDTYPEM_GETROWRAW: return MoveRow(obj, Data(cl, obj)->pixels, IntOf(p1), p3, true);
+    case NqDTYPEM_SETROWRAW: return MoveRow(obj, Data(cl, obj)->pixels, IntOf(p1), p3, false);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterRawImageClass(NqAPP *app)
+{
+    if (NqClassFind(NqCLID_RAWIMAGE))
+        return 1;
+    if (!NqRegisterRawDTypeClass(app))
+        return 0;
+    return NqClassCreate(NqCLID_RAWDTYPE, NqCLID_RAWIMAGE, Dispatch, static_cast<int>(sizeof(RawImageData)),
+                         NqDEFAULTCLASSTAGS, NqTAG_END) != nullptr;
+}

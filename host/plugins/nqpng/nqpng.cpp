@@ -1,0 +1,245 @@
+// The host's PNG writer (2514, "nqpng"), plug-in libnqpng.so: a file data type that writes
+// 8-bit RGB PNG files with libpng.
+//
+// BEGIN opens the file (through a file object of the kernel) and writes the header; the rows
+// follow from the top, one NqDTYPEM_SETROWBYTE each; END writes the end of the image and
+// closes the file. Rows must come in order, and an END before the last row fails, because
+// the file could not be a complete image. Deleting the object closes the file; removing an
+// unfinished file is the caller's decision.
+#include <png.h>
+#include <setjmp.h>
+#include <stdint.h>
+#include <string.h>
+
+#include "nqdtype/nqpng.h"
+#include "oops/nqerror.h"
+#include "oops/nqfile.h"
+#include "oops/nqmem.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+#include "oops/nqvaltype.h"
+
+#define NqCLASSNAME "nqpng"
+#define NqORGANIZATIONNAME "Nordquil"
+#define NqLIBRARYNAME "nqpng"
+
+namespace {
+
+constexpr int kMaxSide = 1 << 16;
+
+void *Word(long long v) { return reinterpret_cast<void *>(static_cast<intptr_t>(v)); }
+int IntOf(void *v) { return static_cast<int>(reinterpret_cast<intptr_t>(v)); }
+
+// What an open PNG file needs; a plain record, since libpng leaves its functions with longjmp.
+struct PngWriter {
+    png_structp png;
+    png_infop info;
+    NqOBJ *file;
+    int width;
+    int height;
+    int next_row;
+    char name[256];
+};
+
+struct PngData {
+    PngWriter *writer; // between BEGIN and END
+};
+
+PngData *Data(NqCLASS *cl, NqOBJ *obj) { return static_cast<PngData *>(NqCL_IADDR(cl, obj)); }
+
+// ---- libpng callbacks ----
+
+void OnError(png_structp png, png_const_charp message)
+{
+    PngWriter *w = static_cast<PngWriter *>(png_get_error_ptr(png));
+    NqError("PNG file '%s': %s", w ? w->name : "", message);
+    longjmp(png_jmpbuf(png), 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+void OnWrite(png_structp png, png_bytep data, size_t length)
+{
+    PngWriter *w = static_cast<PngWriter *>(png_get_io_ptr(png));
+    NqTAG tags[] = {{NqFIA_Buffer, data}, {NqFIA_Size, Word(static_cast<long long>(length))}, {NqTAG_END, nullptr}};
+    if (!NqSendMsgA3(w->file, NqFM_WRITE, nullptr, nullptr, tags))
+        png_error(png, "cannot write to the file");
+}
+
+void OnFlush(png_structp png)
+{
+    PngWriter *w = static_cast<PngWriter *>(png_get_io_ptr(png));
+    if (NqSendMsgA(w->file, NqFM_FLUSH, nullptr) != nullptr)
+        png_error(png, "cannot write to the file");
+}
+
+// ---- the steps that call libpng: no C++ objects with destructors live here ----
+
+bool WriteHeader(PngWriter *w)
+{
+    if (setjmp(png_jmpbuf(w->png)))
+        return false;
+    png_set_write_fn(w->png, w, OnWrite, OnFlush);
+    png_set_IHDR(w->png, w->info, static_cast<png_uint_32>(w->width), static_cast<png_uint_32>(w->height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(w->png, w->info);
+    return true;
+}
+
+bool WriteRow(PngWriter *w, unsigned char *row)
+{
+    if (setjmp(png_jmpbuf(w->png)))
+        return false;
+    png_write_row(w->png, row);
+    return true;
+}
+
+bool WriteEnd(PngWriter *w)
+{
+    if (setjmp(png_jmpbuf(w->png)))
+        return false;
+    png_write_end(w->png, w->info);
+    return true;
+}
+
+// ---- the writer's life ----
+
+void FreeWriter(PngData *d)
+{
+    PngWriter *w = d->writer;
+    if (!w)
+        return;
+    d->writer = nullptr;
+    if (w->png)
+        png_destroy_write_struct(&w->png, w->info ? &w->info : nullptr);
+    if (w->file)
+        NqObjectDelete(w->file);
+    NqFreeMem(w, sizeof *w);
+}
+
+// The writer's size and layout as the data-type base holds them; false (reported) when
+// they cannot be written as 8-bit RGB.
+bool ReadLayout(NqOBJ *obj, PngWriter *w)
+{
+    int subcount = 0, type = 0, norm = 0;
+    NqGetAttrs(obj, NqDTYPEA_Width, &w->width, NqDTYPEA_Height, &w->height, NqDTYPEA_SubCount, &subcount,
+               NqDTYPEA_ChannelType, &type, NqDTYPEA_NormValue, &norm, NqTAG_END);
+    if (w->width < 1 || w->height < 1 || w->width > kMaxSide || w->height > kMaxSide) {
+        NqError("PNG file '%s': a size of %d x %d cannot be written", w->name, w->width, w->height);
+        return false;
+    }
+    if (subcount != 3 || type != NqTID_BYTE || norm != 255) {
+        NqError("PNG file '%s': only rows of three bytes per pixel are written", w->name);
+        return false;
+    }
+    return true;
+}
+
+void *Begin(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    if (!NqDoSuperA3(cl, obj, NqDTYPEM_BEGIN, p1, p2, p3))
+        return nullptr;
+    PngData *d = Data(cl, obj);
+    char *name = nullptr;
+    int mode = NqDTMODE_READ;
+    NqGetAttrs(obj, NqDTFA_FileName, &name, NqDTFA_Mode, &mode, NqTAG_END);
+    if (d->writer) {
+        NqError("PNG file '%s' is open already", d->writer->name);
+        return nullptr;
+    }
+    if (mode != NqDTMODE_WRITE || !name || !*name) {
+        NqError("The PNG data type writes files only, and needs a file name");
+        return nullptr;
+    }
+    PngWriter *w = static_cast<PngWriter *>(NqAllocMem(sizeof(PngWriter), NqMEMF_CLEAR));
+    if (!w)
+        return nullptr;
+    d->writer = w;
+    NqStrCpy(w->name, name, sizeof w->name);
+    if (!ReadLayout(obj, w)) {
+        FreeWriter(d);
+        return nullptr;
+    }
+    w->file = static_cast<NqOBJ *>(NqObjectCreate(NqCLID_FILE, NqFIA_FileName, name, NqFIA_Mode, "wb", NqTAG_END));
+    if (!w->file)
+        NqError("PNG file '%s' cannot be created", w->name);
+    if (w->file)
+        w->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, w, OnError, OnWarning);
+    if (w->png)
+        w->info = png_create_info_struct(w->png);
+    if (!w->info || !WriteHeader(w)) {
+        FreeWriter(d);
+        return nullptr;
+    }
+    return obj;
+}
+
+void *SetRow(NqCLASS *cl, NqOBJ *obj, int y, unsigned char *row)
+{
+    PngWriter *w = Data(cl, obj)->writer;
+    if (!w || !row) {
+        NqError("PNG data type: a row was written outside BEGIN and END");
+        return nullptr;
+    }
+    if (y != w->next_row) {
+        NqError("PNG file '%s': row %d came where row %d was due", w->name, y, w->next_row);
+        return nullptr;
+    }
+    if (y >= w->height || !WriteRow(w, row))
+        return nullptr;
+    w->next_row++;
+    return obj;
+}
+
+void *End(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    PngData *d = Data(cl, obj);
+    PngWriter *w = d->writer;
+    bool ok = w != nullptr;
+    if (w && w->next_row != w->height) {
+        NqError("PNG file '%s' is incomplete: %d of %d rows were written", w->name, w->next_row, w->height);
+        ok = false;
+    }
+    ok = ok && WriteEnd(w) && NqSendMsgA(w->file, NqFM_FLUSH, nullptr) == nullptr;
+    FreeWriter(d);
+    void *r = NqDoSuperA3(cl, obj, NqDTYPEM_END, p1, p2, p3);
+    return ok ? r : nullptr;
+}
+
+void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_DELETE:
+        FreeWriter(Data(cl, obj));
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqDTYPEM_BEGIN: return Begin(cl, obj, p1, p2, p3);
+    case NqDTYPEM_END: return End(cl, obj, p1, p2, p3);
+    case NqDTYPEM_SETROWRAW: return SetRow(cl, obj, IntOf(p1), static_cast<unsigned char *>(p3));
+    case NqDTYPEM_GETROWRAW:
+        NqError("The PNG data type writes files only");
+        return nullptr;
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+int NqRegisterPNGClass(NqAPP *)
+{
+    if (NqClassFind(NqCLID_PNG))
+        return 1;
+    if (!NqClassFind(NqCLID_DTFILE)) {
+        NqError("The PNG data type needs the host's file data type (class %u)", NqCLID_DTFILE);
+        return 0;
+    }
+    return NqClassCreate(NqCLID_DTFILE, NqCLID_PNG, Dispatch, static_cast<int>(sizeof(PngData)), NqDEFAULTCLASSTAGS,
+                         NqTAG_END) != nullptr;
+}
+
+NQ_EXPORT int NqLibraryInit(NqAPP *app) { return NqRegisterPNGClass(app); }
+
+NQ_EXPORT void NqLibraryFree(NqAPP *) {}
+
+} // extern "C"
