@@ -1,0 +1,827 @@
+// Lattice (value) noise, smooth (cubic B-spline) noise and cellular noise in
+// three and four dimensions, as scalar and vector fields, with their octave
+// sums. Everything is table lookups and arithmetic on the stack.
+#include "core/nqnoise.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "core/nqrandom.h"
+#include "nqmathint.h"
+
+namespace {
+
+using nqmath::TruncToInt64;
+
+constexpr double kLatticeScale = 25; // lattice spacing 0.04
+constexpr uint32_t kValueOffset = 1000000u;
+constexpr uint32_t kSmoothOffset = 100000000u;
+constexpr double kInv216 = 0.004629629629629629;    // 1 / 6^3
+constexpr double kInv1296 = 0.0007716049382716049;  // 1 / 6^4
+constexpr double kCellularClamp = 1000000;
+
+inline uint32_t T(uint32_t n) { return rndtab[n & NqRNDTAB_MASK]; }
+
+inline NqVECTOR *Store(NqVECTOR *d, const double v[3])
+{
+    d->r = v[0];
+    d->s = v[1];
+    d->t = v[2];
+    return d;
+}
+
+// ---------------------------------------------------------------------------
+// Lattice cells around a sample point
+
+// The lattice indices of up to four axes, `width` consecutive cells each,
+// with their table images used by the corner hashes.
+struct Lattice {
+    uint32_t idx[4][4];
+    uint32_t t1[4][4]; // T[idx]
+    uint32_t t2[4][4]; // T[T[idx]]
+    uint32_t t3[4][4]; // T[T[T[idx]]]
+    double frac[4];
+};
+
+void Locate(Lattice &L, const double *coords, int dims, int width, uint32_t offset)
+{
+    for (int a = 0; a < dims; a++) {
+        const nqmath::Cell c = nqmath::CellOf(coords[a] * kLatticeScale);
+        L.frac[a] = c.frac;
+        for (int i = 0; i < width; i++) {
+            const uint32_t n = c.index + offset + (uint32_t)i;
+            L.idx[a][i] = n;
+            L.t1[a][i] = T(n);
+            L.t2[a][i] = T(L.t1[a][i]);
+            L.t3[a][i] = T(L.t2[a][i]);
+        }
+    }
+}
+
+// Corner values: the scalar hash T[X + T[Y] + T[T[Z]]] (in 4D + T[T[T[W]]]) and the
+// vector hashes of NqVecRnd3D / NqVecRnd4D.
+struct ScalarCorner3 {
+    const Lattice &L;
+    void operator()(int i, int j, int k, double *v) const { v[0] = T(L.idx[0][i] + L.t1[1][j] + L.t2[2][k]); }
+};
+
+struct VectorCorner3 {
+    const Lattice &L;
+    void operator()(int i, int j, int k, double *v) const
+    {
+        v[0] = T(L.idx[0][i] + L.t1[1][j] + L.t2[2][k]);
+        v[1] = T(L.idx[1][j] + L.t1[2][k] + L.t2[0][i]);
+        v[2] = T(L.idx[2][k] + L.t1[0][i] + L.t2[1][j]);
+    }
+};
+
+struct ScalarCorner4 {
+    const Lattice &L;
+    void operator()(int i, int j, int k, int l, double *v) const
+    {
+        v[0] = T(L.idx[0][i] + L.t1[1][j] + L.t2[2][k] + L.t3[3][l]);
+    }
+};
+
+struct VectorCorner4 {
+    const Lattice &L;
+    void operator()(int i, int j, int k, int l, double *v) const
+    {
+        const NqUINT key[4] = {L.idx[0][i], L.idx[1][j], L.idx[2][k], L.idx[3][l]};
+        NqVECTOR d;
+        NqVecRnd4D(&d, key);
+        v[0] = d.r;
+        v[1] = d.s;
+        v[2] = d.t;
+    }
+};
+
+// Tensor-product interpolation: x is combined first, then y, then z.
+template <int N, int M, class Corner>
+void Interpolate3(const double (&w)[3][M], Corner corner, double *out)
+{
+    double sz[N] = {};
+    for (int k = 0; k < M; k++) {
+        double sy[N] = {};
+        for (int j = 0; j < M; j++) {
+            double sx[N] = {};
+            for (int i = 0; i < M; i++) {
+                double v[N];
+                corner(i, j, k, v);
+                for (int c = 0; c < N; c++) sx[c] += w[0][i] * v[c];
+            }
+            for (int c = 0; c < N; c++) sy[c] += w[1][j] * sx[c];
+        }
+        for (int c = 0; c < N; c++) sz[c] += w[2][k] * sy[c];
+    }
+    for (int c = 0; c < N; c++) out[c] = sz[c];
+}
+
+// The same with a fourth axis combined last.
+template <int N, int M, class Corner>
+void Interpolate4(const double (&w)[4][M], Corner corner, double *out)
+{
+    double w3[3][M];
+    for (int a = 0; a < 3; a++)
+        for (int i = 0; i < M; i++) w3[a][i] = w[a][i];
+    double sw[N] = {};
+    for (int l = 0; l < M; l++) {
+        double part[N];
+        Interpolate3<N, M>(w3, [&](int i, int j, int k, double *v) { corner(i, j, k, l, v); }, part);
+        for (int c = 0; c < N; c++) sw[c] += w[3][l] * part[c];
+    }
+    for (int c = 0; c < N; c++) out[c] = sw[c];
+}
+
+// Linear weights (1 - t, t).
+template <int D>
+void LinearWeights(const Lattice &L, double (&w)[D][2])
+{
+    for (int a = 0; a < D; a++) {
+        w[a][0] = 1 - L.frac[a];
+        w[a][1] = L.frac[a];
+    }
+}
+
+// Six times the uniform cubic B-spline basis.
+template <int D>
+void SplineWeights(const Lattice &L, double (&w)[D][4])
+{
+    for (int a = 0; a < D; a++) {
+        const double t = L.frac[a], t2 = t * t, t3 = t2 * t, u = 1 - t;
+        w[a][0] = u * u * u;
+        w[a][1] = 3 * t3 - 6 * t2 + 4;
+        w[a][2] = -3 * t3 + 3 * t2 + 3 * t + 1;
+        w[a][3] = t3;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Base noises (raw table units)
+
+template <int N, class Corner>
+void ValueNoise3(const NqVECTOR &p, double *out)
+{
+    const double c[3] = {p.r, p.s, p.t};
+    Lattice L;
+    Locate(L, c, 3, 2, kValueOffset);
+    double w[3][2];
+    LinearWeights<3>(L, w);
+    Interpolate3<N, 2>(w, Corner{L}, out);
+}
+
+template <int N, class Corner>
+void ValueNoise4(const NqVECTOR &p, double wc, double *out)
+{
+    const double c[4] = {p.r, p.s, p.t, wc};
+    Lattice L;
+    Locate(L, c, 4, 2, kValueOffset);
+    double w[4][2];
+    LinearWeights<4>(L, w);
+    Interpolate4<N, 2>(w, Corner{L}, out);
+}
+
+template <int N, class Corner>
+void SmoothNoise3(const NqVECTOR &p, double *out)
+{
+    const double c[3] = {p.r, p.s, p.t};
+    Lattice L;
+    Locate(L, c, 3, 4, kSmoothOffset);
+    double w[3][4];
+    SplineWeights<3>(L, w);
+    Interpolate3<N, 4>(w, Corner{L}, out);
+    for (int k = 0; k < N; k++) out[k] *= kInv216;
+}
+
+template <int N, class Corner>
+void SmoothNoise4(const NqVECTOR &p, double wc, double *out)
+{
+    const double c[4] = {p.r, p.s, p.t, wc};
+    Lattice L;
+    Locate(L, c, 4, 4, kSmoothOffset);
+    double w[4][4];
+    SplineWeights<4>(L, w);
+    Interpolate4<N, 4>(w, Corner{L}, out);
+    for (int k = 0; k < N; k++) out[k] *= kInv1296;
+}
+
+// ---------------------------------------------------------------------------
+// Cellular noise
+
+struct CellParams {
+    int falloff, accumulate, metric;
+    const NqVECTOR *aniso;
+    double radius, vrand, rrand, jitter;
+};
+
+// A scaled sample coordinate: NaN counts as 0, the rest is clamped.
+inline double CellularCoord(double c)
+{
+    const double v = c * kLatticeScale;
+    if (v != v) return 0;
+    return std::clamp(v, -kCellularClamp, kCellularClamp);
+}
+
+// Loop bounds stay far from the 64-bit limits so that +-1 cannot overflow.
+inline int64_t BoundTrunc(double v) { return TruncToInt64(std::clamp(v, -9007199254740992.0, 9007199254740992.0)); }
+// First cell whose feature point can reach back to v.
+inline int64_t FirstCell(double v) { return v > 0 ? BoundTrunc(v) + 1 : BoundTrunc(v); }
+// The cell index of v (one lower at negative whole numbers).
+inline int64_t LastCell(double v) { return v < 0 ? BoundTrunc(v) - 1 : BoundTrunc(v); }
+
+// The falloff factor of a spot at the offset `off` (n components) from the
+// sample, or false when the sample lies outside the spot of radius rc.
+bool SpotFactor(const CellParams &P, const double *off, int n, double rc, double *factor)
+{
+    double d = 0, circular = 1; // circular: the falloff-2 profile of the metric
+    switch (P.metric) {
+    case 0: {
+        double d2 = 0;
+        for (int i = 0; i < n; i++) d2 += off[i] * off[i];
+        if (!(d2 < rc * rc)) return false;
+        d = std::sqrt(d2);
+        circular = std::sqrt(rc * rc - d2) / rc;
+        break;
+    }
+    case 1:
+        for (int i = 0; i < n; i++) d = std::max(d, std::fabs(off[i]));
+        if (!(d < rc)) return false;
+        circular = std::sqrt((rc - d) / rc);
+        break;
+    default: { // 2
+        double d4 = 0;
+        for (int i = 0; i < n; i++) d4 += off[i] * off[i] * off[i] * off[i];
+        const double rc4 = rc * rc * rc * rc;
+        if (!(d4 < rc4)) return false;
+        d = std::sqrt(std::sqrt(d4));
+        circular = (rc4 - d4) / rc4;
+        break;
+    }
+    }
+    const double q = d / rc;
+    switch (P.falloff) {
+    case 1: *factor = (rc - d) / rc; break;
+    case 2: *factor = circular; break;
+    case 3: *factor = (q + 1) * (q - 1) * (q - 1); break;
+    case 4: *factor = (q + 1) * (q + 1) * (q - 1) * (q - 1); break;
+    default: *factor = 1; break;
+    }
+    return true;
+}
+
+inline bool KnownMetric(int metric) { return metric >= 0 && metric <= 2; }
+
+template <int N>
+inline void Accumulate(const CellParams &P, const double *v, double *out)
+{
+    for (int k = 0; k < N; k++) out[k] = P.accumulate ? out[k] + v[k] : std::max(out[k], v[k]);
+}
+
+template <int N>
+void Cellular3(const NqVECTOR &p, const CellParams &P, double *out)
+{
+    constexpr bool kVector = N == 3;
+    for (int k = 0; k < N; k++) out[k] = 0;
+    const double pc[3] = {CellularCoord(p.r), CellularCoord(p.s), CellularCoord(p.t)};
+    const double reach = P.radius + P.jitter, js = P.jitter / 32767;
+    int64_t lo[3], hi[3];
+    for (int a = 0; a < 3; a++) {
+        lo[a] = FirstCell(pc[a] - reach);
+        hi[a] = LastCell(pc[a] + P.radius);
+    }
+    for (int64_t x = lo[0]; x <= hi[0]; x++)
+        for (int64_t y = lo[1]; y <= hi[1]; y++)
+            for (int64_t z = lo[2]; z <= hi[2]; z++) {
+                const uint32_t ux = (uint32_t)x, uy = (uint32_t)y, uz = (uint32_t)z;
+                NqVECTOR n, m;
+                NqVecRnd3D(&n, uz + ux * uy, ux + uy * uz, ux + uy + uz);
+                double off[3] = {(double)x + n.r * js - pc[0], (double)y + n.s * js - pc[1],
+                                 (double)z + n.t * js - pc[2]};
+                if (P.aniso) {
+                    if (kVector)
+                        NqVecRnd3D(&m, ux + uy + uz, uy + uz, uz);
+                    else
+                        NqVecRnd3D(&m, ux + uy, uy + uz, ux + uz);
+                    off[0] /= 1 - P.aniso->r * m.r / 32767;
+                    off[1] /= 1 - P.aniso->s * m.s / 32767;
+                    off[2] /= 1 - P.aniso->t * m.t / 32767;
+                }
+                const uint32_t tr = kVector ? T(ux * uy + T(uz + 1111) + T(T(ux - uy)))
+                                            : T(T(T(ux)) + T(uz) + T((uy >> 15) & 0x7FFF) + uy);
+                const double rc = P.radius * (1 - P.rrand * tr / 32767);
+
+                double raw[3];
+                if (kVector) {
+                    NqVECTOR c;
+                    NqVecRnd3D(&c, ux, uy, uz);
+                    raw[0] = c.r, raw[1] = c.s, raw[2] = c.t;
+                } else {
+                    raw[0] = T(T(uy) + T(T(uz)) + T((ux >> 15) & 0x7FFF) + ux);
+                }
+                if (!KnownMetric(P.metric)) { // every visited cell, unweighted
+                    Accumulate<N>(P, raw, out);
+                    continue;
+                }
+                double factor;
+                if (!SpotFactor(P, off, 3, rc, &factor)) continue;
+                double v[3];
+                for (int k = 0; k < N; k++) v[k] = (32767 - P.vrand * raw[k]) * factor;
+                Accumulate<N>(P, v, out);
+            }
+}
+
+template <int N>
+void Cellular4(const NqVECTOR &p, double w, const CellParams &P, double *out)
+{
+    constexpr bool kVector = N == 3;
+    for (int k = 0; k < N; k++) out[k] = 0;
+    const double pc[4] = {CellularCoord(p.r), CellularCoord(p.s), CellularCoord(p.t), CellularCoord(w)};
+    const double reach = P.radius + P.jitter, js = P.jitter / 32767;
+    int64_t lo[4], hi[4];
+    for (int a = 0; a < 4; a++) {
+        lo[a] = FirstCell(pc[a] - reach);
+        hi[a] = LastCell(pc[a] + P.radius);
+    }
+    for (int64_t W = lo[3]; W <= hi[3]; W++)
+        for (int64_t x = lo[0]; x <= hi[0]; x++)
+            for (int64_t y = lo[1]; y <= hi[1]; y++)
+                for (int64_t z = lo[2]; z <= hi[2]; z++) {
+                    const uint32_t ux = (uint32_t)x, uy = (uint32_t)y, uz = (uint32_t)z, uw = (uint32_t)W;
+                    // Jitter of x, y, z; the fourth key word is W.
+                    const NqUINT k1[4] = {(ux ^ uy) + (uz ^ uw), (ux + uy * uz) ^ uw, ux + uy + uz + uw, uw};
+                    // Jitter of w, radius randomness, value randomness (scalar form).
+                    const NqUINT k2[4] = {(ux ^ uw) + (uy ^ uz), T(T(ux) + T(uy) + T(uz) + T(uw)),
+                                          T(ux + uy) + T(uz + uw), T(uz ^ uw) + (T(ux) ^ T(uy))};
+                    NqVECTOR n, d2;
+                    NqVecRnd4D(&n, k1);
+                    NqVecRnd4D(&d2, k2);
+                    double off[4] = {(double)x + n.r * js - pc[0], (double)y + n.s * js - pc[1],
+                                     (double)z + n.t * js - pc[2], (double)W + d2.r * js - pc[3]};
+                    if (P.aniso) {
+                        const NqUINT k3[4] = {ux ^ uy ^ uz ^ uw, (ux ^ uw) + (uy ^ uz), T(ux) + T(uy) + T(uz) + T(uw),
+                                              kVector ? k2[3] : T(ux + uy + uz + uw)};
+                        NqVECTOR m;
+                        NqVecRnd4D(&m, k3);
+                        const double div = kVector ? 32768 : 32767;
+                        off[0] /= 1 - P.aniso->r * m.r / div;
+                        off[1] /= 1 - P.aniso->s * m.s / div;
+                        off[2] /= 1 - P.aniso->t * m.t / div;
+                    }
+                    const double rc = P.radius * (1 - P.rrand * d2.s / 32767);
+
+                    double raw[3];
+                    if (kVector) {
+                        const NqUINT k4[4] = {ux, uy, uz, uw};
+                        NqVECTOR c;
+                        NqVecRnd4D(&c, k4);
+                        raw[0] = c.r, raw[1] = c.s, raw[2] = c.t;
+                    } else {
+                        raw[0] = d2.t;
+                    }
+                    if (!KnownMetric(P.metric)) { // as in 3D: every visited cell, unweighted
+                        Accumulate<N>(P, raw, out);
+                        continue;
+                    }
+                    double factor;
+                    if (!SpotFactor(P, off, 4, rc, &factor)) continue;
+                    double v[3];
+                    for (int k = 0; k < N; k++) v[k] = (32767 - P.vrand * raw[k]) * factor;
+                    Accumulate<N>(P, v, out);
+                }
+}
+
+// ---------------------------------------------------------------------------
+// Octave sums
+
+// sum(weight * sample(f)) / (32767 * sum(weight)) over `full` octaves with
+// f = 1, L, L^2, ... and weight 1/f, plus one sample at the next frequency
+// weighted fraction/f. A lacunarity that is not above 0 is refused (0), and
+// so is a sum without weight; octaves whose weight leaves [1e-300, 1e300]
+// are dropped (they would turn the sum into NaN or add nothing).
+template <int N, class Sample>
+void OctaveSum(int64_t full, double fraction, double lacunarity, Sample sample, double *out)
+{
+    for (int k = 0; k < N; k++) out[k] = 0;
+    if (!(lacunarity > 0)) return;
+    double sum[N] = {}, wsum = 0, f = 1;
+    auto add = [&](double weight) {
+        double v[N];
+        sample(f, v);
+        for (int k = 0; k < N; k++) sum[k] += weight * v[k];
+        wsum += weight;
+    };
+    // Weights beyond these bounds would overflow the sums or add nothing.
+    auto usable = [](double weight) { return weight >= 1e-300 && weight <= 1e300; };
+    bool inRange = true;
+    for (int64_t n = 0; n < full; n++) {
+        const double weight = 1 / f;
+        if (!usable(weight)) {
+            inRange = false;
+            break;
+        }
+        add(weight);
+        f *= lacunarity;
+    }
+    if (inRange && fraction > 1e-8 && usable(fraction / f)) add(fraction / f);
+    if (wsum > 0)
+        for (int k = 0; k < N; k++) out[k] = sum[k] / (32767 * wsum);
+}
+
+// Full octaves and fraction of a continuous octave count (NaN or negative: none).
+inline void SplitOctaves(double octaves, int64_t *full, double *fraction)
+{
+    if (!(octaves >= 0)) {
+        *full = 0;
+        *fraction = 0;
+        return;
+    }
+    const double fl = std::floor(octaves);
+    *full = std::min<int64_t>(TruncToInt64(fl), INT32_MAX);
+    *fraction = octaves - fl;
+}
+
+inline NqVECTOR Scaled(const NqVECTOR &p, double f) { return NqVECTOR{p.r * f, p.s * f, p.t * f}; }
+
+// Octave sums of a 3D base noise fn(point, out).
+template <int N, class Base>
+void Octaves3(const NqVECTOR &p, int64_t full, double fraction, double lacunarity, Base base, double *out)
+{
+    OctaveSum<N>(full, fraction, lacunarity,
+                 [&](double f, double *v) { base(Scaled(p, f), v); }, out);
+}
+
+// Octave sums of a 4D base noise fn(point, w, out); w scales with the frequency.
+template <int N, class Base>
+void Octaves4(const NqVECTOR &p, double w, int64_t full, double fraction, double lacunarity, Base base, double *out)
+{
+    OctaveSum<N>(full, fraction, lacunarity,
+                 [&](double f, double *v) { base(Scaled(p, f), w * f, v); }, out);
+}
+
+// The base noises as callables.
+const auto kValue3S = [](const NqVECTOR &p, double *v) { ValueNoise3<1, ScalarCorner3>(p, v); };
+const auto kValue3V = [](const NqVECTOR &p, double *v) { ValueNoise3<3, VectorCorner3>(p, v); };
+const auto kSmooth3S = [](const NqVECTOR &p, double *v) { SmoothNoise3<1, ScalarCorner3>(p, v); };
+const auto kSmooth3V = [](const NqVECTOR &p, double *v) { SmoothNoise3<3, VectorCorner3>(p, v); };
+const auto kValue4S = [](const NqVECTOR &p, double w, double *v) { ValueNoise4<1, ScalarCorner4>(p, w, v); };
+const auto kValue4V = [](const NqVECTOR &p, double w, double *v) { ValueNoise4<3, VectorCorner4>(p, w, v); };
+const auto kSmooth4S = [](const NqVECTOR &p, double w, double *v) { SmoothNoise4<1, ScalarCorner4>(p, w, v); };
+const auto kSmooth4V = [](const NqVECTOR &p, double w, double *v) { SmoothNoise4<3, VectorCorner4>(p, w, v); };
+
+inline int64_t FullOctaves(int octaves) { return octaves > 0 ? octaves : 0; }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// 3D value noise
+
+NqVECTOR *NqVecNoise3D(NqVECTOR *d, const NqVECTOR *p)
+{
+    double v[3];
+    kValue3V(*p, v);
+    return Store(d, v);
+}
+
+NqFLOAT NqNoise3D(const NqVECTOR *p)
+{
+    double v;
+    kValue3S(*p, &v);
+    return v;
+}
+
+NqVECTOR *NqVectorNoise3D(NqVECTOR *d, const NqVECTOR *p, int octaves, NqFLOAT lacunarity)
+{
+    double v[3];
+    Octaves3<3>(*p, FullOctaves(octaves), 0, lacunarity, kValue3V, v);
+    return Store(d, v);
+}
+
+NqFLOAT NqVectorNoise(const NqVECTOR *p, int octaves, NqFLOAT lacunarity)
+{
+    double v;
+    Octaves3<1>(*p, FullOctaves(octaves), 0, lacunarity, kValue3S, &v);
+    return v;
+}
+
+// ---------------------------------------------------------------------------
+// 3D smooth noise
+
+NqVECTOR *NqBsc(NqVECTOR *d, const NqVECTOR *p0, const NqVECTOR *p1, const NqVECTOR *p2, const NqVECTOR *p3,
+                NqFLOAT w0, NqFLOAT w1, NqFLOAT w2, NqFLOAT w3)
+{
+    const NqVECTOR r = {w0 * p0->r + w1 * p1->r + w2 * p2->r + w3 * p3->r,
+                        w0 * p0->s + w1 * p1->s + w2 * p2->s + w3 * p3->s,
+                        w0 * p0->t + w1 * p1->t + w2 * p2->t + w3 * p3->t};
+    *d = r;
+    return d;
+}
+
+NqVECTOR *_NqSmoothNoise3DTo3D(NqVECTOR *d, const NqVECTOR *p)
+{
+    double v[3];
+    kSmooth3V(*p, v);
+    return Store(d, v);
+}
+
+NqFLOAT _NqSmoothNoise(const NqVECTOR *p)
+{
+    double v;
+    kSmooth3S(*p, &v);
+    return v;
+}
+
+NqVECTOR *NqSmoothNoise3D(NqVECTOR *d, const NqVECTOR *p, int octaves, NqFLOAT lacunarity)
+{
+    double v[3];
+    Octaves3<3>(*p, FullOctaves(octaves), 0, lacunarity, kSmooth3V, v);
+    return Store(d, v);
+}
+
+NqFLOAT NqSmoothNoise(const NqVECTOR *p, int octaves, NqFLOAT lacunarity)
+{
+    double v;
+    Octaves3<1>(*p, FullOctaves(octaves), 0, lacunarity, kSmooth3S, &v);
+    return v;
+}
+
+// ---------------------------------------------------------------------------
+// 3D cellular noise
+
+NqVECTOR *NqPoint3Dto3DBase(NqVECTOR *d, const NqVECTOR *p, int falloff, int accumulate, int metric,
+                            const NqVECTOR *aniso, NqFLOAT radius, NqFLOAT vrand, NqFLOAT rrand, NqFLOAT jitter)
+{
+    const CellParams P = {falloff, accumulate, metric, aniso, radius, vrand, rrand, jitter};
+    double v[3];
+    Cellular3<3>(*p, P, v);
+    return Store(d, v);
+}
+
+NqFLOAT NqPoint3Dto1DBase(const NqVECTOR *p, int falloff, int accumulate, int metric, const NqVECTOR *aniso,
+                          NqFLOAT radius, NqFLOAT vrand, NqFLOAT rrand, NqFLOAT jitter)
+{
+    const CellParams P = {falloff, accumulate, metric, aniso, radius, vrand, rrand, jitter};
+    double v;
+    Cellular3<1>(*p, P, &v);
+    return v;
+}
+
+namespace {
+
+template <int N>
+void CellularOctaves3(const NqVECTOR &p, int64_t full, double fraction, double lacunarity, const CellParams &P,
+                      double *out)
+{
+    Octaves3<N>(p, full, fraction, lacunarity, [&](const NqVECTOR &q, double *v) { Cellular3<N>(q, P, v); }, out);
+}
+
+template <int N>
+void CellularOctaves4(const NqVECTOR &p, double w, int64_t full, double fraction, double lacunarity,
+                      const CellParams &P, double *out)
+{
+    Octaves4<N>(p, w, full, fraction, lacunarity,
+                [&](const NqVECTOR &q, double qw, double *v) { Cellular4<N>(q, qw, P, v); }, out);
+}
+
+} // namespace
+
+NqVECTOR *NqPoint3DTo3DNoise(NqVECTOR *d, const NqVECTOR *p, int octaves, int falloff, int accumulate, int metric,
+                             const NqVECTOR *aniso, NqFLOAT lacunarity, NqFLOAT radius, NqFLOAT vrand,
+                             NqFLOAT rrand, NqFLOAT jitter)
+{
+    const CellParams P = {falloff, accumulate, metric, aniso, radius, vrand, rrand, jitter};
+    double v[3];
+    CellularOctaves3<3>(*p, FullOctaves(octaves), 0, lacunarity, P, v);
+    return Store(d, v);
+}
+
+NqFLOAT NqPoint3DTo1DNoise(const NqVECTOR *p, int octaves, int falloff, int accumulate, int metric,
+                           const NqVECTOR *aniso, NqFLOAT lacunarity, NqFLOAT radius, NqFLOAT vrand, NqFLOAT rrand,
+                           NqFLOAT jitter)
+{
+    const CellParams P = {falloff, accumulate, metric, aniso, radius, vrand, rrand, jitter};
+    double v;
+    CellularOctaves3<1>(*p, FullOctaves(octaves), 0, lacunarity, P, &v);
+    return v;
+}
+
+// ---------------------------------------------------------------------------
+// 4D value, smooth and cellular noise
+
+NqVECTOR *NqVecNoise4D(NqVECTOR *d, const NqVECTOR *p, NqFLOAT w)
+{
+    double v[3];
+    kValue4V(*p, w, v);
+    return Store(d, v);
+}
+
+NqFLOAT NqNoise4D(const NqVECTOR *p, NqFLOAT w)
+{
+    double v;
+    kValue4S(*p, w, &v);
+    return v;
+}
+
+NqVECTOR *NqNoise4DTo3D(NqVECTOR *d, const NqVECTOR *p, int octaves, NqFLOAT w, NqFLOAT lacunarity)
+{
+    double v[3];
+    Octaves4<3>(*p, w, FullOctaves(octaves), 0, lacunarity, kValue4V, v);
+    return Store(d, v);
+}
+
+NqFLOAT NqNoise4DTo1D(const NqVECTOR *p, int octaves, NqFLOAT w, NqFLOAT lacunarity)
+{
+    double v;
+    Octaves4<1>(*p, w, FullOctaves(octaves), 0, lacunarity, kValue4S, &v);
+    return v;
+}
+
+NqVECTOR *_NqSmoothNoise4DTo3D(NqVECTOR *d, const NqVECTOR *p, NqFLOAT w)
+{
+    double v[3];
+    kSmooth4V(*p, w, v);
+    return Store(d, v);
+}
+
+NqFLOAT _NqSmoothNoise4D(const NqVECTOR *p, NqFLOAT w)
+{
+    double v;
+    kSmooth4S(*p, w, &v);
+    return v;
+}
+
+NqVECTOR *NqSmoothNoise4DTo3D(NqVECTOR *d, const NqVECTOR *p, int octaves, NqFLOAT w, NqFLOAT lacunarity)
+{
+    double v[3];
+    Octaves4<3>(*p, w, FullOctaves(octaves), 0, lacunarity, kSmooth4V, v);
+    return Store(d, v);
+}
+
+NqFLOAT NqSmoothNoise4DTo1D(const NqVECTOR *p, int octaves, NqFLOAT w, NqFLOAT lacunarity)
+{
+    double v;
+    Octaves4<1>(*p, w, FullOctaves(octaves), 0, lacunarity, kSmooth4S, &v);
+    return v;
+}
+
+NqVECTOR *NqPoint4Dto3DBase(NqVECTOR *d, const NqVECTOR *p, int falloff, int accumulate, int metric,
+                            const NqVECTOR *aniso, NqFLOAT w, NqFLOAT radius, NqFLOAT vrand, NqFLOAT rrand,
+                            NqFLOAT jitter)
+{
+    const CellParams P = {falloff, accumulate, metric, aniso, radius, vrand, rrand, jitter};
+    double v[3];
+    Cellular4<3>(*p, w, P, v);
+    return Store(d, v);
+}
+
+NqFLOAT NqPoint4Dto1DBase(const NqVECTOR *p, int falloff, int accumulate, int metric, const NqVECTOR *aniso,
+                          NqFLOAT w, NqFLOAT radius, NqFLOAT vrand, NqFLOAT rrand, NqFLOAT jitter)
+{
+    const CellParams P = {falloff, accumulate, metric, aniso, radius, vrand, rrand, jitter};
+    double v;
+    Cellular4<1>(*p, w, P, &v);
+    return v;
+}
+
+NqVECTOR *NqPoint4DTo3DNoise(NqVECTOR *d, const NqVECTOR *p, int octaves, int falloff, int accumulate, int metric,
+                             const NqVECTOR *aniso, NqFLOAT w, NqFLOAT lacunarity, NqFLOAT radius, NqFLOAT vrand,
+                             NqFLOAT rrand, NqFLOAT jitter)
+{
+    const CellParams P = {falloff, accumulate, metric, aniso, radius, vrand, rrand, jitter};
+    double v[3];
+    CellularOctaves4<3>(*p, w, FullOctaves(octaves), 0, lacunarity, P, v);
+    return Store(d, v);
+}
+
+NqFLOAT NqPoint4DTo1DNoise(const NqVECTOR *p, int octaves, int falloff, int accumulate, int metric,
+                           const NqVECTOR *aniso, NqFLOAT w, NqFLOAT lacunarity, NqFLOAT radius, NqFLOAT vrand,
+                           NqFLOAT rrand, NqFLOAT jitter)
+{
+    const CellParams P = {falloff, accumulate, metric, aniso, radius, vrand, rrand, jitter};
+    double v;
+    CellularOctaves4<1>(*p, w, FullOctaves(octaves), 0, lacunarity, P, &v);
+    return v;
+}
+
+// ---------------------------------------------------------------------------
+// Continuous octave counts
+
+NqVECTOR *CVectorNoise3D(NqVECTOR *d, const NqVECTOR *p, NqFLOAT lacunarity, NqFLOAT octaves)
+{
+    int64_t full;
+    double fraction, v[3];
+    SplitOctaves(octaves, &full, &fraction);
+    Octaves3<3>(*p, full, fraction, lacunarity, kValue3V, v);
+    return Store(d, v);
+}
+
+NqFLOAT CVectorNoise(const NqVECTOR *p, NqFLOAT lacunarity, NqFLOAT octaves)
+{
+    int64_t full;
+    double fraction, v;
+    SplitOctaves(octaves, &full, &fraction);
+    Octaves3<1>(*p, full, fraction, lacunarity, kValue3S, &v);
+    return v;
+}
+
+NqVECTOR *CSmoothNoise3D(NqVECTOR *d, const NqVECTOR *p, NqFLOAT lacunarity, NqFLOAT octaves)
+{
+    int64_t full;
+    double fraction, v[3];
+    SplitOctaves(octaves, &full, &fraction);
+    Octaves3<3>(*p, full, fraction, lacunarity, kSmooth3V, v);
+    return Store(d, v);
+}
+
+NqFLOAT CSmoothNoise(const NqVECTOR *p, NqFLOAT lacunarity, NqFLOAT octaves)
+{
+    int64_t full;
+    double fraction, v;
+    SplitOctaves(octaves, &full, &fraction);
+    Octaves3<1>(*p, full, fraction, lacunarity, kSmooth3S, &v);
+    return v;
+}
+
+NqVECTOR *CPoint3DTo3DNoise(NqVECTOR *d, const NqVECTOR *p, int falloff, int accumulate, int metric,
+                            const NqVECTOR *aniso, NqFLOAT lacunarity, NqFLOAT octaves, NqFLOAT radius,
+                            NqFLOAT vrand, NqFLOAT rrand, NqFLOAT jitter)
+{
+    const CellParams P = {falloff, accumulate, metric, aniso, radius, vrand, rrand, jitter};
+    int64_t full;
+    double fraction, v[3];
+    SplitOctaves(octaves, &full, &fraction);
+    CellularOctaves3<3>(*p, full, fraction, lacunarity, P, v);
+    return Store(d, v);
+}
+
+NqFLOAT CPoint3DTo1DNoise(const NqVECTOR *p, int falloff, int accumulate, int metric, const NqVECTOR *aniso,
+                          NqFLOAT lacunarity, NqFLOAT octaves, NqFLOAT radius, NqFLOAT vrand, NqFLOAT rrand,
+                          NqFLOAT jitter)
+{
+    const CellParams P = {falloff, accumulate, metric, aniso, radius, vrand, rrand, jitter};
+    int64_t full;
+    double fraction, v;
+    SplitOctaves(octaves, &full, &fraction);
+    CellularOctaves3<1>(*p, full, fraction, lacunarity, P, &v);
+    return v;
+}
+
+NqVECTOR *CNoise4DTo3D(NqVECTOR *d, const NqVECTOR *p, NqFLOAT w, NqFLOAT lacunarity, NqFLOAT octaves)
+{
+    int64_t full;
+    double fraction, v[3];
+    SplitOctaves(octaves, &full, &fraction);
+    Octaves4<3>(*p, w, full, fraction, lacunarity, kValue4V, v);
+    return Store(d, v);
+}
+
+NqFLOAT CNoise4DTo1D(const NqVECTOR *p, NqFLOAT w, NqFLOAT lacunarity, NqFLOAT octaves)
+{
+    int64_t full;
+    double fraction, v;
+    SplitOctaves(octaves, &full, &fraction);
+    Octaves4<1>(*p, w, full, fraction, lacunarity, kValue4S, &v);
+    return v;
+}
+
+NqVECTOR *CSmoothNoise4DTo3D(NqVECTOR *d, const NqVECTOR *p, NqFLOAT w, NqFLOAT lacunarity, NqFLOAT octaves)
+{
+    int64_t full;
+    double fraction, v[3];
+    SplitOctaves(octaves, &full, &fraction);
+    Octaves4<3>(*p, w, full, fraction, lacunarity, kSmooth4V, v);
+    return Store(d, v);
+}
+
+NqFLOAT CSmoothNoise4DTo1D(const NqVECTOR *p, NqFLOAT w, NqFLOAT lacunarity, NqFLOAT octaves)
+{
+    int64_t full;
+    double fraction, v;
+    SplitOctaves(octaves, &full, &fraction);
+    Octaves4<1>(*p, w, full, fraction, lacunarity, kSmooth4S, &v);
+    return v;
+}
+
+NqVECTOR *CPoint4DTo3DNoise(NqVECTOR *d, const NqVECTOR *p, int falloff, int accumulate, int metric,
+                            const NqVECTOR *aniso, NqFLOAT w, NqFLOAT lacunarity, NqFLOAT octaves, NqFLOAT radius,
+                            NqFLOAT vrand, NqFLOAT rrand, NqFLOAT jitter)
+{
+    const CellParams P = {falloff, accumulate, metric, aniso, radius, vrand, rrand, jitter};
+    int64_t full;
+    double fraction, v[3];
+    SplitOctaves(octaves, &full, &fraction);
+    CellularOctaves4<3>(*p, w, full, fraction, lacunarity, P, v);
+    return Store(d, v);
+}
+
+NqFLOAT CPoint4DTo1DNoise(const NqVECTOR *p, int falloff, int accumulate, int metric, const NqVECTOR *aniso,
+                          NqFLOAT w, NqFLOAT lacunarity, NqFLOAT octaves, NqFLOAT radius, NqFLOAT vrand,
+                          NqFLOAT rrand, NqFLOAT jitter)
+{
+    const CellParams P = {falloff, accumulate, metric, aniso, radius, vrand, rrand, jitter};
+    int64_t full;
+    double fraction, v;
+    SplitOctaves(octaves, &full, &fraction);
+    CellularOctaves4<1>(*p, w, full, fraction, lacunarity, P, &v);
+    return v;
+}

@@ -1,0 +1,236 @@
+// Noise fields: lattice values, continuity across cells (negative whole
+// numbers included), ranges, octave sums, refused parameters, defined results
+// for NaN and huge coordinates, cellular spots, and repeatability on threads.
+#include <limits>
+#include <thread>
+#include <vector>
+
+#include "math_testutil.h"
+
+using namespace mathtest;
+
+namespace {
+
+constexpr double kCell = 0.04; // lattice spacing
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+double Corner(int x, int y, int z)
+{
+    const uint32_t X = (uint32_t)x + 1000000u, Y = (uint32_t)y + 1000000u, Z = (uint32_t)z + 1000000u;
+    auto T = [](uint32_t n) { return (uint32_t)rndtab[n & 0x7FFF]; };
+    return T(X + T(Y) + T(T(Z)));
+}
+
+// Every noise of the library as a scalar function of a point (vector forms by component).
+struct Field {
+    const char *name;
+    double (*f)(const NqVECTOR &);
+    double maxJump; // largest change across 2e-10 units
+};
+
+const Field kFields[] = {
+    {"value", [](const NqVECTOR &p) { return NqNoise3D(&p); }, 1e-2},
+    {"value-vector", [](const NqVECTOR &p) { NqVECTOR d; return NqVecNoise3D(&d, &p)->t; }, 1e-2},
+    {"smooth", [](const NqVECTOR &p) { return _NqSmoothNoise(&p); }, 1e-2},
+    {"smooth-vector", [](const NqVECTOR &p) { NqVECTOR d; return _NqSmoothNoise3DTo3D(&d, &p)->s; }, 1e-2},
+    {"value-4d", [](const NqVECTOR &p) { return NqNoise4D(&p, p.r - 0.3); }, 1e-2},
+    {"value-4d-vector", [](const NqVECTOR &p) { NqVECTOR d; return NqVecNoise4D(&d, &p, p.s)->r; }, 1e-2},
+    {"smooth-4d", [](const NqVECTOR &p) { return _NqSmoothNoise4D(&p, p.t + 0.01); }, 1e-2},
+    {"smooth-4d-vector", [](const NqVECTOR &p) { NqVECTOR d; return _NqSmoothNoise4DTo3D(&d, &p, p.r)->t; }, 1e-2},
+    {"octaves", [](const NqVECTOR &p) { return NqSmoothNoise(&p, 4, 2.0) * 32767; }, 1e-2},
+};
+
+} // namespace
+
+TEST(MathNoise, LatticeValuesAndInterpolation)
+{
+    for (int x : {0, 3, 17})
+        for (int y : {0, 2})
+            for (int z : {0, 5}) {
+                const NqVECTOR p = Vec(x * kCell, y * kCell, z * kCell);
+                EXPECT_NEAR(NqNoise3D(&p), Corner(x, y, z), 1e-6);
+                const NqVECTOR half = Vec((x + 0.5) * kCell, y * kCell, z * kCell);
+                EXPECT_NEAR(NqNoise3D(&half), (Corner(x, y, z) + Corner(x + 1, y, z)) / 2, 1e-6);
+                NqVECTOR v;
+                NqVecNoise3D(&v, &p);
+                EXPECT_NEAR(v.r, Corner(x, y, z), 1e-6); // the first component is the scalar field
+            }
+    // Negative whole numbers belong to the cell below with fraction 1.
+    const NqVECTOR neg = Vec(-2 * kCell, 0, 0);
+    EXPECT_NEAR(NqNoise3D(&neg), Corner(-2, 0, 0), 1e-6);
+
+    // 4D: between w = 0 and w = 0.04 in every component.
+    const NqVECTOR p = Vec(0.013, 0.051, 0.37);
+    NqVECTOR a, b, m;
+    NqVecNoise4D(&a, &p, 0);
+    NqVecNoise4D(&b, &p, 0.04);
+    NqVecNoise4D(&m, &p, 0.02);
+    EXPECT_GE(m.r, std::min(a.r, b.r));
+    EXPECT_LE(m.r, std::max(a.r, b.r));
+    EXPECT_GE(m.t, std::min(a.t, b.t));
+    EXPECT_LE(m.t, std::max(a.t, b.t));
+    // and it does change along w within every cell, in every component.
+    for (double w0 : {0.0, 0.04, -0.04}) {
+        NqVecNoise4D(&a, &p, w0);
+        NqVecNoise4D(&b, &p, w0 + 0.039);
+        EXPECT_NE(a.r, b.r) << w0;
+        EXPECT_NE(a.s, b.s) << w0;
+        EXPECT_NE(a.t, b.t) << w0;
+    }
+}
+
+TEST(MathNoise, ContinuousAcrossCellsAndWithinRange)
+{
+    const double eps = 1e-10;
+    for (const Field &field : kFields)
+        for (int cell : {-3, -2, -1, 0, 1, 2}) { // boundaries at whole lattice numbers
+            for (int axis = 0; axis < 3; axis++) {
+                NqVECTOR lo = Vec(0.011, 0.023, 0.037), hi;
+                double *c = axis == 0 ? &lo.r : (axis == 1 ? &lo.s : &lo.t);
+                *c = cell * kCell - eps;
+                hi = lo;
+                double *ch = axis == 0 ? &hi.r : (axis == 1 ? &hi.s : &hi.t);
+                *ch = cell * kCell + eps;
+                const double a = field.f(lo), b = field.f(hi);
+                EXPECT_NEAR(a, b, field.maxJump) << field.name << " cell " << cell << " axis " << axis;
+                EXPECT_GE(a, 0) << field.name;
+                EXPECT_LE(a, 32767) << field.name;
+            }
+        }
+}
+
+TEST(MathNoise, OctaveSums)
+{
+    const NqVECTOR p = Vec(0.123, -0.456, 0.789);
+    NqVECTOR one, base;
+    NqVectorNoise3D(&one, &p, 1, 2.0);
+    NqVecNoise3D(&base, &p);
+    VFDiv(&base, 32767);
+    EXPECT_TRUE(Near(one, base, 1e-12));
+
+    EXPECT_NEAR(CVectorNoise(&p, 2.0, 2.0), NqVectorNoise(&p, 2, 2.0), 1e-12);
+    // 2.5 octaves: a third sample at frequency 4 with weight 0.5 / 4.
+    const NqVECTOR p2 = Vec(p.r * 2, p.s * 2, p.t * 2), p4 = Vec(p.r * 4, p.s * 4, p.t * 4);
+    const double expect =
+        (NqNoise3D(&p) + NqNoise3D(&p2) / 2 + 0.125 * NqNoise3D(&p4)) / (32767 * (1 + 0.5 + 0.125));
+    EXPECT_NEAR(CVectorNoise(&p, 2.0, 2.5), expect, 1e-12);
+
+    for (int octaves : {1, 3, 8}) {
+        const double s = NqSmoothNoise(&p, octaves, 1.9);
+        EXPECT_GE(s, 0);
+        EXPECT_LE(s, 1);
+    }
+    // 4D: the fourth coordinate scales with the frequency.
+    const double w = 0.3;
+    const double w4 = (NqNoise4D(&p, w) + NqNoise4D(&p2, 2 * w) / 2) / (32767 * 1.5);
+    EXPECT_NEAR(NqNoise4DTo1D(&p, 2, w, 2.0), w4, 1e-12);
+}
+
+TEST(MathNoise, RefusedParametersGiveZeroNotNaN)
+{
+    const NqVECTOR p = Vec(0.3, 0.2, 0.1);
+    NqVECTOR d;
+    for (double lac : {0.0, -2.0, kNaN}) {
+        EXPECT_EQ(NqVectorNoise(&p, 4, lac), 0) << lac;
+        EXPECT_EQ(NqSmoothNoise(&p, 3, lac), 0) << lac;
+        EXPECT_EQ(CSmoothNoise(&p, lac, 2.5), 0) << lac;
+        EXPECT_TRUE(Near(*NqSmoothNoise4DTo3D(&d, &p, 3, 0.5, lac), Vec(0, 0, 0), 0)) << lac;
+        EXPECT_EQ(NqPoint3DTo1DNoise(&p, 3, 1, 0, 0, nullptr, lac, 1, 0, 0, 0.5), 0) << lac;
+    }
+    EXPECT_EQ(NqVectorNoise(&p, 0, 0.0), 0);
+    EXPECT_EQ(NqVectorNoise(&p, 0, 2.0), 0);
+    EXPECT_EQ(CVectorNoise(&p, 2.0, 0), 0);
+    EXPECT_EQ(CVectorNoise(&p, 2.0, -1), 0);
+    EXPECT_EQ(CVectorNoise(&p, 2.0, kNaN), 0);
+    EXPECT_TRUE(Near(*NqVectorNoise3D(&d, &p, 2, 0.0), Vec(0, 0, 0), 0));
+    // Octaves whose weight 1/f leaves the range of doubles are dropped instead of giving NaN.
+    EXPECT_NEAR(NqVectorNoise(&p, 5, 1e-310), NqNoise3D(&p) / 32767, 1e-12);
+    for (double lac : {1e-300, 1e-308, 1e300, 1e308})
+        for (int octaves : {2, 5, 40}) {
+            const double v = NqVectorNoise(&p, octaves, lac);
+            EXPECT_TRUE(v >= 0 && v <= 1) << lac << " " << octaves << " " << v;
+        }
+}
+
+TEST(MathNoise, NaNAndHugeCoordinatesAreDefined)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const NqVECTOR zero = Vec(0, 0, 0), nanPoint = Vec(kNaN, kNaN, kNaN);
+    EXPECT_EQ(NqNoise3D(&nanPoint), NqNoise3D(&zero));
+    EXPECT_EQ(_NqSmoothNoise(&nanPoint), _NqSmoothNoise(&zero));
+    EXPECT_EQ(NqNoise4D(&nanPoint, kNaN), NqNoise4D(&zero, 0));
+    for (const NqVECTOR &p : {Vec(1e300, -1e300, 3e9), Vec(inf, -inf, 0), Vec(-8.6e7, 8.6e7, 1.7e8)}) {
+        NqVECTOR d;
+        for (double v : {NqNoise3D(&p), _NqSmoothNoise(&p), NqSmoothNoise(&p, 6, 2.1), NqVecNoise3D(&d, &p)->s,
+                         NqPoint3Dto1DBase(&p, 1, 0, 0, nullptr, 1, 0, 0, 0.5),
+                         NqPoint4Dto1DBase(&p, 1, 0, 0, nullptr, p.r, 1, 0, 0, 0.5)}) {
+            EXPECT_TRUE(std::isfinite(v));
+            EXPECT_GE(v, 0);
+            EXPECT_LE(v, 32767);
+        }
+    }
+    // Past the clamp every cellular sample is the one at the clamp.
+    const NqVECTOR far = Vec(1e7, 0.05, 0.05), edge = Vec(40000, 0.05, 0.05);
+    EXPECT_EQ(NqPoint3Dto1DBase(&far, 1, 0, 0, nullptr, 1.5, 0.3, 0.2, 0.8),
+              NqPoint3Dto1DBase(&edge, 1, 0, 0, nullptr, 1.5, 0.3, 0.2, 0.8));
+    NqVECTOR a, b;
+    NqPoint3Dto3DBase(&a, &far, 2, 1, 1, nullptr, 1.5, 0.3, 0.2, 0.8);
+    NqPoint3Dto3DBase(&b, &edge, 2, 1, 1, nullptr, 1.5, 0.3, 0.2, 0.8);
+    EXPECT_TRUE(Near(a, b, 0));
+}
+
+TEST(MathNoise, CellularSpots)
+{
+    const NqVECTOR aniso = Vec(0.3, -0.2, 0.5);
+    for (int metric : {0, 1, 2}) {
+        int inside = 0;
+        for (int i = 0; i < 200; i++) {
+            const NqVECTOR p = Vec(i * 0.0137, i * 0.0071, -i * 0.0053);
+            // Radius 0: no spot anywhere.
+            EXPECT_EQ(NqPoint3Dto1DBase(&p, 1, 0, metric, nullptr, 0, 0.5, 0, 0.7), 0);
+            EXPECT_EQ(NqPoint4Dto1DBase(&p, 1, 0, metric, nullptr, 0.2, 0, 0.5, 0, 0.7), 0);
+            // No value randomness, no falloff, maximum: 32767 inside a spot, else 0.
+            const double v = NqPoint3Dto1DBase(&p, 0, 0, metric, nullptr, 0.6, 0, 0.3, 0.9);
+            EXPECT_TRUE(v == 0 || v == 32767) << v;
+            inside += v == 32767;
+            NqVECTOR c;
+            NqPoint3Dto3DBase(&c, &p, 0, 0, metric, &aniso, 0.6, 0, 0.3, 0.9);
+            EXPECT_TRUE(c.r == 0 || c.r == 32767) << c.r;
+            const double w4 = NqPoint4Dto1DBase(&p, 0, 0, metric, &aniso, p.s, 0.6, 0, 0.3, 0.9);
+            EXPECT_TRUE(w4 == 0 || w4 == 32767) << w4;
+            // Falloffs stay between 0 and the spot's value; accumulation only adds.
+            for (int falloff : {1, 2, 3, 4}) {
+                const double f = NqPoint3Dto1DBase(&p, falloff, 0, metric, nullptr, 0.6, 0.4, 0.3, 0.9);
+                EXPECT_GE(f, 0);
+                EXPECT_LE(f, 32767);
+                EXPECT_GE(NqPoint3Dto1DBase(&p, falloff, 1, metric, nullptr, 0.6, 0.4, 0.3, 0.9), f);
+            }
+        }
+        EXPECT_GT(inside, 20) << metric;
+        EXPECT_LT(inside, 200) << metric;
+    }
+    const NqVECTOR p = Vec(0.1, 0.2, 0.3);
+    EXPECT_GT(NqPoint3Dto1DBase(&p, 1, 1, 7, nullptr, 0.5, 0.5, 0, 0.5), 0); // unknown metric: every cell counts
+    EXPECT_NEAR(CPoint3DTo1DNoise(&p, 1, 0, 0, nullptr, 2.0, 3.0, 0.8, 0.2, 0.1, 0.6),
+                NqPoint3DTo1DNoise(&p, 3, 1, 0, 0, nullptr, 2.0, 0.8, 0.2, 0.1, 0.6), 1e-12);
+}
+
+TEST(MathNoise, RepeatableAcrossThreads)
+{
+    auto sample = [](std::vector<double> *out) {
+        for (int i = 0; i < 300; i++) {
+            const NqVECTOR p = Vec(i * 0.011 - 1.3, i * 0.007, 0.5 - i * 0.003);
+            NqVECTOR v;
+            out->push_back(NqSmoothNoise(&p, 5, 2.0));
+            out->push_back(NqVectorNoise3D(&v, &p, 3, 1.7)->t);
+            out->push_back(NqPoint4Dto1DBase(&p, 2, 1, 0, nullptr, 0.1 * i, 0.8, 0.5, 0.2, 0.7));
+        }
+    };
+    std::vector<double> reference;
+    sample(&reference);
+    std::vector<std::vector<double>> results(4);
+    std::vector<std::thread> threads;
+    for (auto &r : results) threads.emplace_back(sample, &r);
+    for (auto &t : threads) t.join();
+    for (const auto &r : results) EXPECT_EQ(r, reference);
+}
