@@ -88,6 +88,7 @@ void dispatch_through(benchmark::State &state, NqCLID clid)
     NqOBJ *o = NqObjectCreate(clid, NqTAG_END);
     long n = 0;
     for (auto _ : state) {
+        benchmark::DoNotOptimize(o);
         n += (long)NqSendMsgA3(o, BM_PING, (void *)1, NULL, NULL);
         benchmark::DoNotOptimize(n);
     }
@@ -103,16 +104,17 @@ struct Shape {
     virtual ~Shape() = default;
     virtual long ping(long v) = 0;
 };
+// Not inlined, as a dispatcher is not: the baseline is a real call through the vtable.
 struct Square : Shape {
-    long ping(long v) override { return v; }
+    __attribute__((noipa)) long ping(long v) override { return v; }
 };
 
 void BM_VirtualCall(benchmark::State &state)
 {
     Shape *s = new Square;
-    benchmark::DoNotOptimize(s);
     long n = 0;
     for (auto _ : state) {
+        benchmark::DoNotOptimize(s);  // the compiler may not assume the object's type
         n += s->ping(1);
         benchmark::DoNotOptimize(n);
     }
