@@ -1,0 +1,726 @@
+// Sockets of the file class: opening clients and servers, the framed transport with its
+// buffers, accepting and closing connections, waiting, and the host-name class methods.
+//
+// The file class (nqfile.cpp) hands every socket object here through the NqFileSocket*
+// functions of nqfileint.h; this file keeps no state of its own.
+#include <arpa/inet.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "nqfileint.h"
+#include "nqsystem/nqtask.h"
+#include "oops/nqcompress.h"
+#include "oops/nqerror.h"
+#include "oops/nqfile.h"
+#include "oops/nqmem.h"
+#include "oops/nqoops.h"
+#include "oops/nqsocket.h"
+
+namespace {
+
+constexpr int kFrameSize = NqSOCK_FRAMESIZE;
+constexpr int kRleSize = NqSOCK_RLESIZE;
+constexpr int kHeaderSize = NqSOCK_HEADERSIZE;
+
+// Before a frame is deflated, a sample of it (from its middle) is judged by its byte
+// statistics: data that looks random (already packed images, encrypted or random bytes)
+// would not get shorter and is sent raw without paying for deflate.
+constexpr int kSampleSize = 4096;
+constexpr int kSampleMin = 512; // smaller frames are always offered to deflate
+// How far below the entropy of random bytes (for the sample's length) a sample must stay.
+constexpr double kEntropyMargin = 0.15;
+
+void *boolResult(bool ok) { return reinterpret_cast<void *>(static_cast<intptr_t>(ok ? TRUE : FALSE)); }
+void *intResult(long long v) { return reinterpret_cast<void *>(static_cast<intptr_t>(v)); }
+int intArg(void *p) { return static_cast<int>(reinterpret_cast<intptr_t>(p)); }
+
+bool isSocket(const NqFILE *fd) { return (fd->flags & NqF_SOCKET) != 0; }
+bool acceptedActive(const NqFILE *fd) { return (fd->flags & NqF_ACCEPTEDSOCKET) != 0; }
+
+// The descriptor every transfer, flush and wait uses.
+int activeDescriptor(const NqFILE *fd) { return acceptedActive(fd) ? fd->acceptedsocket : fd->socket; }
+
+int activeClosedFlag(const NqFILE *fd) { return acceptedActive(fd) ? NqF_CLOSEDACCEPTEDSOCKET : NqF_CLOSEDSOCKET; }
+
+// ---- errors ----
+
+// The file class's codes for system error numbers (the same mapping as file opening).
+int fileErrorCode(int err, int recorded)
+{
+    switch (err) {
+    case ENOENT: return NqFERR_NOFILE;
+    case EACCES: return NqFERR_NOPERMISSION;
+    case EISDIR: return NqFERR_ISDIR;
+    case EROFS: return NqFERR_READONLYFS;
+    case EIO: return NqFERR_EOF;
+    case EFBIG: return NqFERR_TOOBIG;
+    case ENOSPC: return NqFERR_NOSPACE;
+    default: return recorded ? recorded : NqFERR_UNKNOWN;
+    }
+}
+
+// Closes a descriptor on a failure path without losing the error number that tells why.
+void closeKeepingErrno(int s)
+{
+    int err = errno;
+    close(s);
+    errno = err;
+}
+
+// ---- blocking calls: interruptions and time-outs ----
+
+// An interrupted call is repeated, unless the calling thread's task says the interruption
+// was a broken pipe.
+bool repeatAfterInterrupt()
+{
+    if (errno != EINTR) return false;
+    NqOBJ *task = NqFindTask(nullptr);
+    if (task && intArg(NqSendMsgA3(task, NqTM_LASTINTERRUPT, nullptr, nullptr, nullptr)) == SIGPIPE) return false;
+    return true;
+}
+
+bool isNonBlocking(int s)
+{
+    int fl = fcntl(s, F_GETFL);
+    return fl >= 0 && (fl & O_NONBLOCK) != 0;
+}
+
+// The descriptor's receive time-out in milliseconds; -1 when it has none.
+int receiveTimeoutMs(int s)
+{
+    struct timeval tv {};
+    socklen_t len = sizeof tv;
+    if (getsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &tv, &len) != 0) return -1;
+    if (tv.tv_sec == 0 && tv.tv_usec == 0) return -1;
+    long long ms = static_cast<long long>(tv.tv_sec) * 1000 + tv.tv_usec / 1000;
+    return static_cast<int>(std::min<long long>(ms, INT_MAX));
+}
+
+// Waits until `s` is readable or writable: 1 ready, 0 time-out, -1 error.
+int waitReady(int s, bool writing, int timeout_ms)
+{
+    struct pollfd p {};
+    p.fd = s;
+    p.events = writing ? POLLOUT : POLLIN;
+    for (;;) {
+        int r = poll(&p, 1, timeout_ms);
+        if (r < 0 && repeatAfterInterrupt()) continue;
+        if (r < 0) return -1;
+        return r > 0 ? 1 : 0;
+    }
+}
+
+// Receives exactly n bytes. An orderly close by the peer, a time-out and any other error
+// fail. A non-blocking descriptor waits for data up to its receive time-out.
+bool receiveExactly(int s, void *buffer, size_t n)
+{
+    char *p = static_cast<char *>(buffer);
+    size_t got = 0;
+    while (got < n) {
+        ssize_t r = recv(s, p + got, n - got, 0);
+        if (r > 0) {
+            got += static_cast<size_t>(r);
+            continue;
+        }
+        if (r == 0) {
+            errno = ECONNRESET;
+            return false;
+        }
+        if (repeatAfterInterrupt()) continue;
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && isNonBlocking(s)) {
+            int ready = waitReady(s, false, receiveTimeoutMs(s));
+            if (ready > 0) continue;
+            if (ready == 0) errno = ETIMEDOUT;
+        }
+        return false;
+    }
+    return true;
+}
+
+// Sends exactly n bytes. A send that would block waits until the descriptor takes more (at
+// most its receive time-out); a time-out is printed and fails, as does any other error.
+// MSG_NOSIGNAL: a peer that closed makes the send fail instead of ending the process.
+bool sendExactly(int s, const void *buffer, size_t n, int more = 0)
+{
+    const char *p = static_cast<const char *>(buffer);
+    size_t sent = 0;
+    while (sent < n) {
+        ssize_t r = send(s, p + sent, n - sent, MSG_NOSIGNAL | more);
+        if (r >= 0) {
+            sent += static_cast<size_t>(r);
+            continue;
+        }
+        if (repeatAfterInterrupt()) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            int ready = waitReady(s, true, receiveTimeoutMs(s));
+            if (ready > 0) continue;
+            if (ready == 0) errno = ETIMEDOUT;
+        }
+        if (errno == ETIMEDOUT) {
+            printf("Error: socket timeout\n");
+            fflush(stdout);
+        }
+        return false;
+    }
+    return true;
+}
+
+// ---- buffers ----
+
+// Grows (never shrinks) one of the object's buffers to `size` bytes.
+bool ensureBuffer(char *&buffer, int &capacity, int size)
+{
+    if (buffer && capacity >= size) return true;
+    void *grown = buffer ? NqReAllocMem(buffer, static_cast<size_t>(capacity), static_cast<size_t>(size), 0)
+                         : NqAllocMem(static_cast<size_t>(size), 0);
+    if (!grown) return false;
+    buffer = static_cast<char *>(grown);
+    capacity = size;
+    return true;
+}
+
+bool ensureSendBuffers(NqFILE *fd)
+{
+    return ensureBuffer(fd->write_buffer, fd->write_buffsize, kFrameSize) &&
+           ensureBuffer(fd->rle_buffer, fd->rle_buffsize, kRleSize);
+}
+
+// The receive buffer is the object's scratch buffer; a buffer that was too small held no
+// frame data, so growing it starts it empty.
+bool ensureReceiveBuffers(NqFILE *fd)
+{
+    if (!fd->read_buffer || fd->read_buffsize < kFrameSize) {
+        fd->read_total = 0;
+        fd->read_bytes = 0;
+    }
+    return ensureBuffer(fd->read_buffer, fd->read_buffsize, kFrameSize) &&
+           ensureBuffer(fd->rle_buffer, fd->rle_buffsize, kRleSize);
+}
+
+void resetTransferState(NqFILE *fd)
+{
+    fd->read_total = 0;
+    fd->read_bytes = 0;
+    fd->write_bytes = 0;
+}
+
+// ---- frames ----
+
+void putHeader(char *header, uint32_t length, int flag)
+{
+    uint32_t be = htonl(length);
+    memcpy(header, &be, 4);
+    header[4] = static_cast<char>(flag);
+}
+
+// Whether a frame is worth deflating: its sample's order-0 entropy (bits per byte) must stay
+// clearly below what random bytes of that length show (8 bits less the estimate's bias).
+bool worthCompressing(const char *data, int n)
+{
+    if (n < NqSOCK_MINCOMPRESS) return false;
+    if (n < kSampleMin) return true;
+    int len = std::min(n, kSampleSize);
+    const unsigned char *sample = reinterpret_cast<const unsigned char *>(data) + (n - len) / 2;
+    int counts[256] = {};
+    for (int i = 0; i < len; ++i) ++counts[sample[i]];
+    double bits = 0;
+    for (int c : counts)
+        if (c) bits -= c * std::log2(static_cast<double>(c) / len);
+    double entropy = bits / len;
+    double randomEntropy = 8.0 - 255.0 / (2.0 * len * std::log(2.0));
+    return entropy < randomEntropy - kEntropyMargin;
+}
+
+// Sends the waiting bytes as one frame: compressed (header and payload in one send) when
+// that makes it shorter, else raw (the header, then the bytes).
+bool sendFrame(NqFILE *fd)
+{
+    int n = fd->write_bytes;
+    if (n <= 0) return true;
+    int s = activeDescriptor(fd);
+
+    int packed = kRleSize - kHeaderSize;
+    if (worthCompressing(fd->write_buffer, n) && NqCompress(fd->rle_buffer + kHeaderSize, &packed, fd->write_buffer, n) &&
+        packed < n) {
+        putHeader(fd->rle_buffer, static_cast<uint32_t>(packed), NqSOCK_COMPRESSED);
+        fd->write_bytes = 0;
+        return sendExactly(s, fd->rle_buffer, static_cast<size_t>(packed) + kHeaderSize);
+    }
+    char header[kHeaderSize];
+    putHeader(header, static_cast<uint32_t>(n), NqSOCK_RAW);
+    // MSG_MORE lets the header travel in one packet with its payload.
+    if (!sendExactly(s, header, kHeaderSize, MSG_MORE)) return false;
+    fd->write_bytes = 0;
+    return sendExactly(s, fd->write_buffer, static_cast<size_t>(n));
+}
+
+// Reads the next frame. A raw frame that the request takes whole goes straight into the
+// caller's memory (`direct` receives its length); any other frame fills the receive buffer.
+// `request` is the size of the whole read request (unframed data takes that much).
+bool receiveFrame(NqFILE *fd, char *dst, size_t need, size_t request, size_t *direct)
+{
+    *direct = 0;
+    int s = activeDescriptor(fd);
+    unsigned char header[kHeaderSize];
+    if (!receiveExactly(s, header, kHeaderSize)) return false;
+    uint32_t be;
+    memcpy(&be, header, 4);
+    uint32_t length = ntohl(be);
+    int flag = header[4];
+
+    if (length == 0) {
+        size_t take = std::min<size_t>(request, kFrameSize);
+        if (!receiveExactly(s, fd->read_buffer, take)) return false;
+        fd->read_total = static_cast<int>(take);
+        return true;
+    }
+    if (flag == NqSOCK_RAW) {
+        if (length > static_cast<uint32_t>(kFrameSize)) {
+            NqError("Refused a socket frame of %u bytes: frames carry at most %d bytes", length, kFrameSize);
+            return false;
+        }
+        if (length <= need) {
+            if (!receiveExactly(s, dst, length)) return false;
+            *direct = length;
+            return true;
+        }
+        if (!receiveExactly(s, fd->read_buffer, length)) return false;
+        fd->read_total = static_cast<int>(length);
+        return true;
+    }
+    if (length > static_cast<uint32_t>(kRleSize)) {
+        NqError("Refused a compressed socket frame of %u bytes: at most %d bytes are allowed", length, kRleSize);
+        return false;
+    }
+    if (!receiveExactly(s, fd->rle_buffer, length)) return false;
+    int unpacked = kFrameSize;
+    if (!NqUnCompress(fd->read_buffer, &unpacked, fd->rle_buffer, static_cast<int>(length))) {
+        NqError("Refused a compressed socket frame that does not inflate to at most %d bytes", kFrameSize);
+        return false;
+    }
+    fd->read_total = unpacked;
+    return true;
+}
+
+// ---- opening ----
+
+void applyDefaultOptions(int s)
+{
+    int size = kFrameSize, one = 1;
+    setsockopt(s, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+    setsockopt(s, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    setsockopt(s, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
+}
+
+bool setNonBlocking(int s, bool on)
+{
+    int fl = fcntl(s, F_GETFL);
+    if (fl < 0) return false;
+    fl = on ? (fl | O_NONBLOCK) : (fl & ~O_NONBLOCK);
+    return fcntl(s, F_SETFL, fl) == 0;
+}
+
+bool setReceiveTimeout(int s, int seconds)
+{
+    struct timeval tv {};
+    tv.tv_sec = seconds > 0 ? seconds : 0;
+    return setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) == 0;
+}
+
+// The port in network order: the service's from the system's table, else the port tag.
+bool resolvePort(const NqFileSocketArgs *args, uint16_t *port)
+{
+    if (args->service) {
+        struct servent entry, *found = nullptr;
+        char buffer[1024];
+        if (getservbyname_r(args->service, NqFIL_SERVICETYPE, &entry, buffer, sizeof buffer, &found) != 0 ||
+            !found) {
+            errno = ENOENT;
+            return false;
+        }
+        *port = static_cast<uint16_t>(found->s_port);
+        return true;
+    }
+    if (args->port < 0 || args->port > 65535) {
+        errno = EINVAL;
+        return false;
+    }
+    *port = htons(static_cast<uint16_t>(args->port));
+    return true;
+}
+
+// The first IPv4 address of a host name or dotted-decimal text.
+bool resolveHost(const char *host, struct in_addr *address)
+{
+    if (!host || !host[0]) return false;
+    struct addrinfo hints {}, *result = nullptr;
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    if (getaddrinfo(host, nullptr, &hints, &result) != 0 || !result) return false;
+    *address = reinterpret_cast<struct sockaddr_in *>(result->ai_addr)->sin_addr;
+    freeaddrinfo(result);
+    return true;
+}
+
+// Connects, waiting at most `timeout` seconds (none when 0 or less) for a non-blocking
+// connect; one still in progress at the end of the wait has failed.
+bool connectWithin(int s, const struct sockaddr_in &addr, int timeout)
+{
+    int r;
+    do {
+        r = connect(s, reinterpret_cast<const struct sockaddr *>(&addr), sizeof addr);
+    } while (r != 0 && errno == EINTR);
+    if (r == 0 || errno == EISCONN) return true;
+    if (errno != EINPROGRESS) return false;
+
+    int ready = waitReady(s, true, timeout > 0 ? static_cast<int>(std::min(timeout, INT_MAX / 1000)) * 1000 : -1);
+    if (ready <= 0) {
+        if (ready == 0) errno = ETIMEDOUT;
+        return false;
+    }
+    int pending = 0;
+    socklen_t len = sizeof pending;
+    if (getsockopt(s, SOL_SOCKET, SO_ERROR, &pending, &len) != 0) return false;
+    if (pending != 0) {
+        errno = pending;
+        return false;
+    }
+    return true;
+}
+
+bool openClient(NqFILE *fd, const NqFileSocketArgs *args, uint16_t port)
+{
+    struct sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_port = port;
+    if (!resolveHost(args->host, &addr.sin_addr)) {
+        errno = EHOSTUNREACH;
+        if (args->openport >= 0) closeKeepingErrno(args->openport);
+        return false;
+    }
+    int s = args->openport;
+    if (s < 0) {
+        s = socket(AF_INET, SOCK_STREAM, 0);
+        if (s < 0) return false;
+        applyDefaultOptions(s);
+    }
+    bool nonblocking = args->nonblocking != 0;
+    if (!setNonBlocking(s, nonblocking) || !setReceiveTimeout(s, args->timeout) ||
+        !connectWithin(s, addr, args->timeout)) {
+        closeKeepingErrno(s);
+        return false;
+    }
+    if (nonblocking) fd->flags |= NqF_NONBLOCKING;
+    int size = kFrameSize;
+    setsockopt(s, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+    fd->socket = s;
+    fd->flags &= ~NqF_CLOSEDSOCKET;
+    return true;
+}
+
+bool openServer(NqFILE *fd, const NqFileSocketArgs *args, uint16_t port)
+{
+    struct sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_ANY);
+    addr.sin_port = port;
+
+    bool adopted = args->openport >= 0;
+    int s = args->openport;
+    if (!adopted) {
+        s = socket(AF_INET, SOCK_STREAM, 0);
+        if (s < 0) return false;
+        int one = 1;
+        setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        applyDefaultOptions(s);
+        if (bind(s, reinterpret_cast<struct sockaddr *>(&addr), sizeof addr) != 0) {
+            closeKeepingErrno(s);
+            return false;
+        }
+    }
+    fd->tcp_port = ntohs(port);
+    if (fd->tcp_port == 0) {
+        struct sockaddr_in local {};
+        socklen_t len = sizeof local;
+        if (getsockname(s, reinterpret_cast<struct sockaddr *>(&local), &len) == 0) fd->tcp_port = ntohs(local.sin_port);
+    }
+    if (!adopted && listen(s, NqSOCK_BACKLOG) != 0) {
+        closeKeepingErrno(s);
+        return false;
+    }
+    fd->socket = s;
+    fd->flags &= ~NqF_CLOSEDSOCKET;
+    return true;
+}
+
+// ---- accepting and closing ----
+
+// Shuts a descriptor down in both directions and closes it.
+void shutAndClose(int &s)
+{
+    if (s < 0) return;
+    shutdown(s, SHUT_RDWR);
+    close(s);
+    s = -1;
+}
+
+// Sends what waits to the accepted connection, then closes it. False when that send failed.
+bool closeAccepted(NqFILE *fd)
+{
+    if (!acceptedActive(fd)) return true;
+    bool ok = sendFrame(fd);
+    fd->write_bytes = 0;
+    shutAndClose(fd->acceptedsocket);
+    fd->flags &= ~NqF_ACCEPTEDSOCKET;
+    fd->flags |= NqF_CLOSEDACCEPTEDSOCKET;
+    fd->read_total = fd->read_bytes = 0;
+    return ok;
+}
+
+// A new connection starts with empty buffers: nothing read from or written for the previous
+// one may reach it. A connection still active is closed first.
+bool acceptConnection(NqFILE *fd, int *errout)
+{
+    if (!isSocket(fd)) return false;
+    closeAccepted(fd);
+    int s;
+    do {
+        s = accept(fd->socket, nullptr, nullptr);
+    } while (s < 0 && repeatAfterInterrupt());
+    if (s < 0) {
+        fd->error = fileErrorCode(errno, fd->error);
+        if (errout) *errout = fd->error;
+        return false;
+    }
+    resetTransferState(fd);
+    fd->acceptedsocket = s;
+    fd->flags |= NqF_ACCEPTEDSOCKET;
+    fd->flags &= ~NqF_CLOSEDACCEPTEDSOCKET;
+    return true;
+}
+
+// GET NqFIA_OpenPort: an accepted connection is handed over to the caller (what waits for it
+// is sent first); otherwise the main descriptor.
+int handOverDescriptor(NqFILE *fd)
+{
+    if (!isSocket(fd)) return -1;
+    if (!acceptedActive(fd)) return fd->socket;
+    sendFrame(fd);
+    resetTransferState(fd);
+    fd->flags &= ~NqF_ACCEPTEDSOCKET;
+    int s = fd->acceptedsocket;
+    fd->acceptedsocket = -1;
+    return s;
+}
+
+int waitSocket(NqFILE *fd, bool writing, int seconds)
+{
+    if (!isSocket(fd)) return -1;
+    if (!writing && fd->read_bytes < fd->read_total) return 1; // a frame is still being handed out
+    long long ms = seconds > 0 ? static_cast<long long>(seconds) * 1000 : 0;
+    return waitReady(activeDescriptor(fd), writing, static_cast<int>(std::min<long long>(ms, INT_MAX)));
+}
+
+// ---- host names ----
+
+void *hostIp(const char *host)
+{
+    if (!host) return intResult(0);
+    struct in_addr address {};
+    if (inet_aton(host, &address) || resolveHost(host, &address)) return intResult(address.s_addr);
+    return intResult(0);
+}
+
+void *hostByName(const char *name, int size, char *out)
+{
+    if (!name || !out || size <= 0) return boolResult(false);
+    struct addrinfo hints {}, *result = nullptr;
+    hints.ai_family = AF_INET;
+    hints.ai_flags = AI_CANONNAME;
+    if (getaddrinfo(name, nullptr, &hints, &result) != 0 || !result) return boolResult(false);
+    NqStrCpy(out, result->ai_canonname ? result->ai_canonname : name, size);
+    freeaddrinfo(result);
+    return boolResult(true);
+}
+
+void *hostByAddr(uint32_t address, int size, char *out)
+{
+    if (!out || size <= 0) return boolResult(false);
+    struct sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = address;
+    char host[NI_MAXHOST];
+    if (getnameinfo(reinterpret_cast<struct sockaddr *>(&addr), sizeof addr, host, sizeof host, nullptr, 0,
+                    NI_NAMEREQD) != 0)
+        return boolResult(false);
+    NqStrCpy(out, host, size);
+    return boolResult(true);
+}
+
+} // namespace
+
+extern "C" {
+
+bool NqFileSocketOpen(NqFILE *fd, const NqFileSocketArgs *args)
+{
+    // A failed open leaves -1, never a descriptor number of someone else (0 is stdin).
+    fd->socket = -1;
+    fd->acceptedsocket = -1;
+    fd->tcp_port = 0;
+    fd->flags &= ~(NqF_ACCEPTEDSOCKET | NqF_CLOSEDACCEPTEDSOCKET | NqF_NONBLOCKING);
+    resetTransferState(fd);
+
+    uint16_t port = 0;
+    if (!resolvePort(args, &port)) {
+        if (args->openport >= 0) closeKeepingErrno(args->openport);
+        return false;
+    }
+    const char *mode = args->mode ? args->mode : "";
+    if (mode[0] == 'c' || mode[0] == 'w') return openClient(fd, args, port);
+    return openServer(fd, args, port);
+}
+
+size_t NqFileSocketWrite(NqFILE *fd, const void *buffer, size_t size)
+{
+    if (!ensureSendBuffers(fd)) return 0;
+    const char *p = static_cast<const char *>(buffer);
+    size_t left = size;
+    while (left > 0) {
+        size_t room = static_cast<size_t>(kFrameSize - fd->write_bytes);
+        size_t chunk = std::min(left, room);
+        memcpy(fd->write_buffer + fd->write_bytes, p, chunk);
+        fd->write_bytes += static_cast<int>(chunk);
+        p += chunk;
+        left -= chunk;
+        if (fd->write_bytes == kFrameSize && !sendFrame(fd)) return 0;
+    }
+    return size;
+}
+
+size_t NqFileSocketRead(NqFILE *fd, void *buffer, size_t size)
+{
+    if (fd->flags & activeClosedFlag(fd)) {
+        NqError("FATAL ERROR, attemp to read dead accepted socket");
+        return 0;
+    }
+    if (!ensureReceiveBuffers(fd)) return 0;
+    char *dst = static_cast<char *>(buffer);
+    size_t done = 0;
+    while (done < size) {
+        if (fd->read_bytes >= fd->read_total) {
+            fd->read_total = fd->read_bytes = 0;
+            size_t direct = 0;
+            if (!receiveFrame(fd, dst + done, size - done, size, &direct)) {
+                fd->flags |= activeClosedFlag(fd);
+                fd->read_total = fd->read_bytes = 0;
+                return 0;
+            }
+            done += direct;
+            continue;
+        }
+        size_t take = std::min(static_cast<size_t>(fd->read_total - fd->read_bytes), size - done);
+        memcpy(dst + done, fd->read_buffer + fd->read_bytes, take);
+        fd->read_bytes += static_cast<int>(take);
+        done += take;
+    }
+    return size;
+}
+
+int NqFileSocketFlush(NqFILE *fd)
+{
+    int waiting = fd->write_bytes;
+    if (waiting <= 0) return 0;
+    return sendFrame(fd) ? waiting : -1;
+}
+
+bool NqFileSocketClose(NqFILE *fd, bool deleting)
+{
+    bool ok = fd->write_bytes > 0 ? sendFrame(fd) : true;
+    fd->write_bytes = 0;
+    if (acceptedActive(fd)) {
+        shutAndClose(fd->acceptedsocket);
+        fd->flags &= ~NqF_ACCEPTEDSOCKET;
+        if (deleting) fd->flags |= NqF_CLOSEDACCEPTEDSOCKET;
+    }
+    shutAndClose(fd->socket);
+    if (deleting) fd->flags |= NqF_CLOSEDSOCKET;
+    fd->flags &= ~(NqF_SOCKET | NqF_NONBLOCKING);
+    fd->read_total = fd->read_bytes = 0;
+    return ok;
+}
+
+bool NqFileSocketMethod(NqCLASS *, NqOBJ *obj, NqFILE *fd, int method, void *p1, void *p2, void *p3, void **result)
+{
+    switch (method) {
+    // Class methods: the object may be the class itself, so `fd` is not touched.
+    case NqFCM_GETHOSTNAME: {
+        int size = intArg(p1);
+        char *out = static_cast<char *>(p3);
+        bool ok = out && size > 0 && gethostname(out, static_cast<size_t>(size)) == 0;
+        if (ok) out[size - 1] = 0;
+        *result = boolResult(ok);
+        return true;
+    }
+    case NqFCM_GETHOSTIP: *result = hostIp(static_cast<const char *>(p3)); return true;
+    case NqFCM_GETHOSTBYNAME:
+        *result = hostByName(static_cast<const char *>(p1), intArg(p2), static_cast<char *>(p3));
+        return true;
+    case NqFCM_GETHOSTBYADDR:
+        *result = hostByAddr(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p1)), intArg(p2), static_cast<char *>(p3));
+        return true;
+    // Object methods.
+    case NqFM_ACCEPTSOCKET: *result = boolResult(acceptConnection(fd, static_cast<int *>(p3))); return true;
+    case NqFM_CLOSEACCEPTEDSOCKET: *result = boolResult(!isSocket(fd) || closeAccepted(fd)); return true;
+    case NqFM_WAITSOCKET: *result = intResult(waitSocket(fd, p1 != nullptr, intArg(p3))); return true;
+    case NqFM_OPEN:
+        // An open socket stays as it is: opening it again would leak its descriptor.
+        if (!isSocket(fd)) return false;
+        *result = obj;
+        return true;
+    default: return false;
+    }
+}
+
+bool NqFileSocketAttr(NqFILE *fd, int set, NqTAG *entry, bool *failed)
+{
+    switch (entry->ident) {
+    case NqFIA_NonBlocking:
+        if (set) {
+            bool on = entry->value != nullptr;
+            if (!isSocket(fd) || !setNonBlocking(fd->socket, on)) {
+                *failed = true;
+                return true;
+            }
+            fd->flags = on ? (fd->flags | NqF_NONBLOCKING) : (fd->flags & ~NqF_NONBLOCKING);
+        } else {
+            *static_cast<int *>(entry->value) = isSocket(fd) && isNonBlocking(fd->socket) ? 1 : 0;
+        }
+        return true;
+    case NqFIA_TimeOut:
+        if (!set) return false;
+        if (!isSocket(fd) || !setReceiveTimeout(fd->socket, intArg(entry->value))) *failed = true;
+        return true;
+    case NqFIA_OpenPort:
+        if (set) return false;
+        *static_cast<int *>(entry->value) = handOverDescriptor(fd);
+        return true;
+    default: return false;
+    }
+}
+
+} // extern "C"
