@@ -7,6 +7,8 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
+#include "bench_ratio.h"
+
 namespace {
 
 // ---- the system's side: a class with four integer attributes, and pass-through subclasses ----
@@ -255,42 +257,17 @@ BENCHMARK(BM_GObjectGet4);
 BENCHMARK(BM_NewDelete);
 BENCHMARK(BM_CreateDelete);
 
-// Prints each measurement as a ratio to its baseline.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs) times_[r.benchmark_name()] = r.GetAdjustedCPUTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        auto ratio = [&](const char *a, const char *b) {
-            if (times_.count(a) && times_.count(b) && times_[b] > 0)
-                printf("ratio %-18s / %-18s = %6.2f\n", a, b, times_[a] / times_[b]);
-        };
-        printf("\n");
-        ratio("BM_Dispatch_0", "BM_VirtualCall");
-        ratio("BM_Dispatch_1", "BM_VirtualCall");
-        ratio("BM_Dispatch_3", "BM_VirtualCall");
-        ratio("BM_GObjectSet4", "BM_SetAttrs4");
-        ratio("BM_GObjectGet4", "BM_GetAttrs4");
-        ratio("BM_SetAttrs4", "BM_StructFields4");
-        ratio("BM_CreateDelete", "BM_NewDelete");
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    NqRunBenchmarksWithRatios(argc, argv, {
+        {"BM_Dispatch_0", "BM_VirtualCall"},
+        {"BM_Dispatch_1", "BM_VirtualCall"},
+        {"BM_Dispatch_3", "BM_VirtualCall"},
+        {"BM_GObjectSet4", "BM_SetAttrs4"},
+        {"BM_GObjectGet4", "BM_GetAttrs4"},
+        {"BM_SetAttrs4", "BM_StructFields4"},
+        {"BM_CreateDelete", "BM_NewDelete"}}, true);
     return 0;
 }

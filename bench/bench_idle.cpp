@@ -20,6 +20,8 @@
 #include "oops/nqapp.h"
 #include "oops/nqidle.h"
 
+#include "bench_ratio.h"
+
 // ---- counting heap allocations (not under the sanitizers, which own malloc) ----
 #if defined(__SANITIZE_ADDRESS__)
 static const bool counting_allocations = false;
@@ -197,40 +199,15 @@ BENCHMARK(BM_DequeFunction_Sequential);
 BENCHMARK(BM_IdleQueue_Producers)->Arg(1)->Arg(4)->UseRealTime();
 BENCHMARK(BM_DequeFunction_Producers)->Arg(1)->Arg(4)->UseRealTime();
 
-// Prints each measurement of the idle queue as a ratio to its baseline.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        auto ratio = [&](const std::string &a, const std::string &b) {
-            if (times_.count(a) && times_.count(b) && times_[b] > 0)
-                printf("ratio %-36s / %-38s = %6.2f\n", a.c_str(), b.c_str(), times_[a] / times_[b]);
-        };
-        printf("\n");
-        ratio("BM_IdleQueue_Sequential", "BM_DequeFunction_Sequential");
-        ratio("BM_IdleQueue_Producers/1/real_time", "BM_DequeFunction_Producers/1/real_time");
-        ratio("BM_IdleQueue_Producers/4/real_time", "BM_DequeFunction_Producers/4/real_time");
-        if (!counting_allocations) printf("(allocations are not counted under the sanitizers)\n");
-    }
-
-  private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    NqRunBenchmarksWithRatios(argc, argv, {
+        {"BM_IdleQueue_Sequential", "BM_DequeFunction_Sequential"},
+        {"BM_IdleQueue_Producers/1/real_time", "BM_DequeFunction_Producers/1/real_time"},
+        {"BM_IdleQueue_Producers/4/real_time", "BM_DequeFunction_Producers/4/real_time"}});
+    if (!counting_allocations) printf("(allocations are not counted under the sanitizers)\n");
     NqAppDelete(app());
     return 0;
 }

@@ -18,6 +18,8 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
+#include "bench_ratio.h"
+
 namespace {
 
 constexpr int kLists = 100, kChunksPerList = 10, kValuesPerChunk = 1000;
@@ -154,40 +156,15 @@ BENCHMARK(BM_IffWrite)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdioRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IffRead)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// Prints each chunk-file measurement as a ratio to raw stdio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        auto ratio = [&](const char *a, const char *b) {
-            if (times_.count(a) && times_.count(b) && times_[b] > 0)
-                printf("ratio %-16s / %-14s = %6.2f\n", a, b, times_[a] / times_[b]);
-        };
-        printf("\n");
-        ratio("BM_IffWrite/1", "BM_StdioWrite");
-        ratio("BM_IffWrite/0", "BM_StdioWrite");
-        ratio("BM_IffRead/1", "BM_StdioRead");
-        ratio("BM_IffRead/0", "BM_StdioRead");
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    NqRunBenchmarksWithRatios(argc, argv, {
+        {"BM_IffWrite/1", "BM_StdioWrite"},
+        {"BM_IffWrite/0", "BM_StdioWrite"},
+        {"BM_IffRead/1", "BM_StdioRead"},
+        {"BM_IffRead/0", "BM_StdioRead"}});
     std::error_code ignored;
     std::filesystem::remove_all(kernel().dir, ignored);
     return 0;

@@ -14,6 +14,8 @@
 
 #include "core/nqmath.h"
 
+#include "bench_ratio.h"
+
 namespace {
 
 constexpr int kPoints = 4096;
@@ -159,39 +161,14 @@ void BM_GlmMultiply(benchmark::State &state)
 }
 BENCHMARK(BM_GlmMultiply);
 
-// Prints each measurement as a ratio to its baseline (above 1: slower than the baseline).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        auto ratio = [&](const char *a, const char *b) {
-            if (times_.count(a) && times_.count(b) && times_[b] > 0)
-                printf("ratio %-18s / %-24s = %6.2f\n", a, b, times_[a] / times_[b]);
-        };
-        printf("\n");
-        ratio("BM_NqSmoothNoise", "BM_LibnoisePerlin");
-        ratio("BM_NqSmoothOctaves", "BM_LibnoisePerlinOctaves");
-        ratio("BM_NqMxInvert", "BM_GlmInverse");
-        ratio("BM_NqMxConcat", "BM_GlmMultiply");
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    NqRunBenchmarksWithRatios(argc, argv, {
+        {"BM_NqSmoothNoise", "BM_LibnoisePerlin"},
+        {"BM_NqSmoothOctaves", "BM_LibnoisePerlinOctaves"},
+        {"BM_NqMxInvert", "BM_GlmInverse"},
+        {"BM_NqMxConcat", "BM_GlmMultiply"}});
     return 0;
 }
