@@ -151,10 +151,11 @@ int NqMxInvert(NqMATRIX d, const NqMATRIX M)
         det[k] = det[k] < 0 ? -1e-40 : 1e-40;
     }
     for (int k = 0; k < 4; k++) {
-        d[k][0] = w[k].x / det[k];
-        d[k][1] = w[k].y / det[k];
-        d[k][2] = w[k].z / det[k];
-        d[k][3] = w[k].w / det[k];
+        const double r = 1.0 / det[k];  // one division a row instead of four
+        d[k][0] = w[k].x * r;
+        d[k][1] = w[k].y * r;
+        d[k][2] = w[k].z * r;
+        d[k][3] = w[k].w * r;
     }
     return regular;
 }
