@@ -1,0 +1,49 @@
+// What the host's value widgets share: one record and one handler, parametrised by
+// the widget's kind (which value it keeps and how it reports it).
+#ifndef NQ_HOST_NQGAD_NQGADPRIVATE_H
+#define NQ_HOST_NQGAD_NQGADPRIVATE_H
+
+#include <stdint.h>
+
+#include "nqgad/nqvalgad.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+
+#define NqORGANIZATIONNAME "Nordquil"
+#define NqLIBRARYNAME "nqgad"
+
+namespace nqgad {
+
+inline void *word(intptr_t v) { return (void *)v; }
+inline int as_int(void *v) { return (int)(intptr_t)v; }
+
+enum ValueKind {
+    VK_INT,       // an int, reported as the int (checkbox, cycle, integer, slider)
+    VK_INTRECORD, // an int, reported as an NqINTGVAL * (int value)
+    VK_FLOAT,     // a float, reported as an NqFLOATGVAL * (float, time, channel value, axis)
+    VK_VECTOR,    // reported as an NqVECTGVAL *
+    VK_STRING,    // reported as the text
+    VK_KNOTS,     // knots, reported as an NqFLOATGVAL * of the knot being dragged
+};
+
+struct ValueClass {
+    NqCLID id;
+    ValueKind kind;
+    NqINT value_tag; // the attribute that holds the value
+};
+
+struct ValueState; // per-widget state, owned by the record
+
+struct ValueData {
+    ValueState *state;
+};
+
+// The dispatcher body of every value widget class.
+void *value_dispatch(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
+// Registers a value widget class on the OS gadget base; nonzero when it exists.
+int register_value_class(NqAPP *app, NqCLASS **slot, const ValueClass &vc, NqDISPATCHER dispatch,
+                         const char *name);
+
+} // namespace nqgad
+
+#endif

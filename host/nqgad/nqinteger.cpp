@@ -1,0 +1,17 @@
+// The host's integer gadget (35): an int the user types (NqGIA_Number).
+#include "nqgadprivate.h"
+
+using namespace nqgad;
+
+namespace {
+const ValueClass value_class = {NqCLID_INTEGER, VK_INT, NqGIA_Number};
+NqCLASS *the_class = nullptr;
+} // namespace
+
+static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) the_class = nullptr;
+    return value_dispatch(value_class, cl, obj, method, p1, p2, p3);
+}
+
+int NqRegisterIntegerGadgetClass(NqAPP *app) { return register_value_class(app, &the_class, value_class, dispatch, "nqinteger"); }

@@ -1,0 +1,172 @@
+// The host's property-gadget root (167, "nqprpgad"): the superclass of every
+// property gadget. The class keeps which gadget class edits which object class
+// (NqPRPGADM_INSTALLPRPGADCLASS); each instance owns the vertical packer that its
+// subclasses put their widgets into and keeps the unit converter and animator the
+// properties window gave it.
+#include <algorithm>
+#include <vector>
+
+#include "nqgad/nqprpgad.h"
+#include "nqgadprivate.h"
+#include "oops/nqgmanag.h"
+#include "oops/nqpacker.h"
+
+#define NqCLASSNAME "nqprpgad"
+
+using namespace nqgad;
+
+namespace {
+
+struct PrpGadData {
+    NqOBJ *gmanager;
+    NqOBJ *unitconverter;
+    NqOBJ *animator;
+    NqOBJ *channels;
+};
+
+NqCLASS *prpgad_class = nullptr;
+std::vector<NqPRPGADBINDING> bindings;
+
+PrpGadData *gdata(NqCLASS *cl, NqOBJ *obj) { return (PrpGadData *)NqCL_IADDR(cl, obj); }
+
+void *install(NqCLID gadget_class, NqCLID object_class, NqINT type)
+{
+    if (!gadget_class || type < NqPRPGADT_SPECIFIC || type > NqPRPGADT_WIRE) return NULL;
+    for (const NqPRPGADBINDING &b : bindings)
+        if (b.gadget_class == gadget_class && b.object_class == object_class) return word(1);
+    bindings.push_back({gadget_class, object_class, type});
+    return word(1);
+}
+
+void *uninstall(NqCLID gadget_class, NqCLID object_class)
+{
+    auto it = std::find_if(bindings.begin(), bindings.end(), [&](const NqPRPGADBINDING &b) {
+        return b.gadget_class == gadget_class && b.object_class == object_class;
+    });
+    if (it == bindings.end()) return NULL;
+    bindings.erase(it);
+    return word(1);
+}
+
+NqOBJ **field(PrpGadData *d, NqINT tag)
+{
+    switch (tag) {
+    case NqPRPGADA_UnitConverter: return &d->unitconverter;
+    case NqPRPGADA_Animator: return &d->animator;
+    case NqPRPGADA_Channels: return &d->channels;
+    default: return nullptr;
+    }
+}
+
+void *prpgad_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    PrpGadData *d = gdata(cl, obj);
+    NqATTRBEGIN;
+    NqTAG *state = tags, *t;
+    void *result = NULL;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (NqOBJ **f = field(d, t->ident)) {
+            *f = (NqOBJ *)t->value;
+            result = t;
+        } else {
+            if (t->ident == NqWGA_Parent && d->gmanager && !creating)
+                NqSetAttrs(d->gmanager, NqWGA_Parent, t->value, NqTAG_END);
+            NqATTRSUPER(t->ident, t->value, creating);
+        }
+    }
+    void *up = NqATTREND(cl, obj);
+    return up ? up : result;
+}
+
+void *prpgad_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    PrpGadData *d = gdata(cl, obj);
+    NqATTRBEGINFOR(NqRM_GET);
+    NqTAG *state = tags, *t;
+    void *result = NULL;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        NqOBJ **f = field(d, t->ident);
+        if (t->ident == NqPRPGADA_Gmanager) f = &d->gmanager;
+        if (f) {
+            if (t->value) *(NqOBJ **)t->value = *f;
+            result = t;
+        } else {
+            NqATTRSUPER(t->ident, t->value, 0);
+        }
+    }
+    void *up = NqATTREND(cl, obj);
+    return up ? up : result;
+}
+
+void *create(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (!o) return NULL;
+    NqTAG *tags = (NqTAG *)p3;
+    NqTAG *parent = tags ? NqTagFind(NqWGA_Parent, tags) : NULL;
+    NqOBJ *packer = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, word(NqPAOF_VERTICAL), NqWGA_Parent,
+                                            parent ? parent->value : NULL, NqTAG_END);
+    if (!packer) {
+        NqObjectDelete(o);
+        return NULL;
+    }
+    gdata(cl, o)->gmanager = packer;
+    NqSendMsgA(packer, NqRM_REF, NULL);
+    prpgad_set(cl, o, tags, true);
+    return o;
+}
+
+void destroy(NqCLASS *cl, NqOBJ *obj)
+{
+    PrpGadData *d = gdata(cl, obj);
+    if (!d->gmanager) return;
+    NqSetAttrs(d->gmanager, NqWGA_Parent, NULL, NqTAG_END);
+    NqSendMsgA(d->gmanager, NqRM_UNREF, NULL);
+    d->gmanager = nullptr;
+}
+
+} // namespace
+
+static void *prpgad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_CREATE) return create(cl, obj, method, p1, p2, p3); // sent to the class
+    if ((NqOBJ *)cl == obj) {
+        switch (method) {
+        case NqPRPGADM_INSTALLPRPGADCLASS: return install((NqCLID)(intptr_t)p1, (NqCLID)(intptr_t)p2, as_int(p3));
+        case NqPRPGADM_REMOVEPRPGADCLASS: return uninstall((NqCLID)(intptr_t)p1, (NqCLID)(intptr_t)p2);
+        case NqRCM_FREECLASS:
+            prpgad_class = nullptr;
+            bindings.clear();
+            break;
+        default: break;
+        }
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    switch (method) {
+    case NqRM_DELETE: destroy(cl, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET: return prpgad_set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return prpgad_get(cl, obj, (NqTAG *)p3);
+    case NqPRPGADM_NEEDSUPDATE: return NULL; // the root shows no attribute of its own
+    case NqPRPGADM_DOUPDATE: return word(1);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRegisterPropertiesGadgetsClass(NqAPP *app)
+{
+    if (prpgad_class && NqClassFind(NqCLID_PROPERTIESGADGETS) == prpgad_class) return 1;
+    prpgad_class = nullptr;
+    if (!NqRegisterWidgetClass(app) || !NqRegisterPackerClass(app)) return 0;
+    prpgad_class = NqClassCreate(NqCLID_WIDGET, NqCLID_PROPERTIESGADGETS, prpgad_dispatch, (int)sizeof(PrpGadData),
+                                 NqDEFAULTCLASSTAGS, NqTAG_END);
+    return prpgad_class != NULL;
+}
+
+int NqPrpGadBindingCount(void) { return (int)bindings.size(); }
+
+int NqPrpGadBinding(int index, NqPRPGADBINDING *out)
+{
+    if (index < 0 || index >= (int)bindings.size() || !out) return 0;
+    *out = bindings[index];
+    return 1;
+}

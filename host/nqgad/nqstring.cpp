@@ -1,0 +1,26 @@
+// The host's string gadget (27): a line of text the user edits (NqGSA_String, copied); typing reports NqOGM_GADGETUP with the text.
+#include "nqgadprivate.h"
+
+using namespace nqgad;
+
+namespace {
+const ValueClass value_class = {NqCLID_STRING, VK_STRING, NqGSA_String};
+NqCLASS *the_class = nullptr;
+} // namespace
+
+static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) the_class = nullptr;
+    return value_dispatch(value_class, cl, obj, method, p1, p2, p3);
+}
+
+int NqRegisterStringGadgetClass(NqAPP *app) { return register_value_class(app, &the_class, value_class, dispatch, "nqstring"); }
+
+int NqRegisterValueGadgetClasses(NqAPP *app)
+{
+    return NqRegisterStringGadgetClass(app) && NqRegisterCheckboxClass(app) && NqRegisterSliderClass(app) &&
+           NqRegisterCycleClass(app) && NqRegisterRadioButtonClass(app) && NqRegisterIntegerGadgetClass(app) && NqRegisterAxisGadgetClass(app) &&
+           NqRegisterFloatGadgetClass(app) && NqRegisterVectorGadgetClass(app) && NqRegisterKnotGadgetClass(app) &&
+           NqRegisterChannelValueGadgetClass(app) && NqRegisterTimeGadgetClass(app) &&
+           NqRegisterIntValueGadgetClass(app) && NqRegisterTextGadgetClass(app) && NqRegisterFrameClass(app);
+}

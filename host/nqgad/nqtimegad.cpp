@@ -1,0 +1,17 @@
+// The host's time gadget (1355): a time in seconds shown in the animator's units.
+#include "nqgadprivate.h"
+
+using namespace nqgad;
+
+namespace {
+const ValueClass value_class = {NqCLID_TIMEGADGET, VK_FLOAT, NqTIMEGA_Seconds};
+NqCLASS *the_class = nullptr;
+} // namespace
+
+static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) the_class = nullptr;
+    return value_dispatch(value_class, cl, obj, method, p1, p2, p3);
+}
+
+int NqRegisterTimeGadgetClass(NqAPP *app) { return register_value_class(app, &the_class, value_class, dispatch, "nqtimegad"); }

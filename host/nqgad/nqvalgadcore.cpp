@@ -1,0 +1,377 @@
+// The behaviour every host value widget shares: the kept value, attributes kept by
+// tag, and the reports of the user's presses, drags and releases. A programmatic SET
+// changes the value silently.
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "nqgadprivate.h"
+#include "oops/nqmem.h"
+
+using namespace nqgad;
+
+struct nqgad::ValueState {
+    NqINT i = 0;
+    NqINTGVAL iv = {0, 0};
+    NqFLOATGVAL fv = {0, 0};
+    NqVECTGVAL vv = {{0, 0, 0}, 0, {0, 0, 0}};
+    std::string s;
+    std::vector<NqFLOAT> knots;
+    int active_knot = -1; // the knot being dragged, -1 for none
+    bool pressed = false;
+    std::map<NqINT, void *> words;      // other attributes of the class, kept as given
+    std::map<NqINT, NqFLOAT> floats;    // record attributes (minimum, maximum) kept as values
+};
+
+namespace {
+
+ValueState *state_of(NqCLASS *cl, NqOBJ *obj) { return ((ValueData *)NqCL_IADDR(cl, obj))->state; }
+
+bool is_float_record_tag(NqINT tag)
+{
+    switch (tag) {
+    case NqFLGA_Min:
+    case NqFLGA_Max:
+    case NqKGA_Min:
+    case NqKGA_Max: return true;
+    default: return false;
+    }
+}
+
+// Attributes that hold pointers; GET of every other kept attribute writes an NqINT.
+bool is_pointer_tag(NqINT tag)
+{
+    switch (tag) {
+    case NqMXILTGA_Labels:
+    case NqMXILTGA_ToolTips:
+    case NqAXISA_UnitConverter:
+    case NqAXISA_Animator:
+    case NqFLGA_UnitConverter:
+    case NqVCGA_UnitConverter:
+    case NqCHVALGA_UnitConverter:
+    case NqCHVALGA_Animator:
+    case NqCHVALGA_Channels:
+    case NqCHVALGA_SelectList:
+    case NqCHVALGA_ValueText:
+    case NqCHVALGA_ValueToolTip:
+    case NqTIMEGA_UnitConverter:
+    case NqTIMEGA_Animator:
+    case NqINTGA_UnitConverter: return true;
+    default: return false;
+    }
+}
+
+// Attributes of the class's own range (id * 1000 + 500 ...) are kept here; the cycle
+// also keeps the mx vocabulary it shows.
+bool owns_tag(const ValueClass &vc, NqINT tag)
+{
+    if (tag == NqMXGA_Active || tag == NqMXILTGA_Labels || tag == NqMXILTGA_ToolTips) return vc.id == NqCLID_CYCLE || vc.id == NqCLID_RADIO;
+    NqINT base = (NqINT)vc.id * 1000 + 500;
+    return tag >= base && tag < base + 500;
+}
+
+void set_value(const ValueClass &vc, ValueState *st, void *value)
+{
+    switch (vc.kind) {
+    case VK_INT: st->i = (NqINT)(intptr_t)value; break;
+    case VK_INTRECORD: st->iv.i = (NqINT)(intptr_t)value; st->iv.relative = 0; break;
+    case VK_FLOAT:
+        if (value) st->fv.f = *(const NqFLOAT *)value;
+        st->fv.relative = 0;
+        break;
+    case VK_VECTOR:
+        if (value) st->vv.value = *(const NqVECTOR *)value;
+        st->vv.relative[0] = st->vv.relative[1] = st->vv.relative[2] = 0;
+        break;
+    case VK_STRING: st->s = value ? (const char *)value : ""; break;
+    case VK_KNOTS: break;
+    }
+}
+
+void get_value(const ValueClass &vc, ValueState *st, void *dest)
+{
+    switch (vc.kind) {
+    case VK_INT: *(NqINT *)dest = st->i; break;
+    case VK_INTRECORD: *(NqINT *)dest = st->iv.i; break;
+    case VK_FLOAT: *(NqFLOAT *)dest = st->fv.f; break;
+    case VK_VECTOR: *(NqVECTOR *)dest = st->vv.value; break;
+    case VK_STRING: *(const char **)dest = st->s.c_str(); break;
+    case VK_KNOTS: *(const NqFLOAT **)dest = st->knots.empty() ? nullptr : st->knots.data(); break;
+    }
+}
+
+// What a report carries as p3.
+void *reported_value(const ValueClass &vc, ValueState *st)
+{
+    switch (vc.kind) {
+    case VK_INT: return word(st->i);
+    case VK_INTRECORD: return &st->iv;
+    case VK_FLOAT:
+    case VK_KNOTS: return &st->fv;
+    case VK_VECTOR: return &st->vv;
+    case VK_STRING: return (void *)st->s.c_str();
+    }
+    return NULL;
+}
+
+void *report(const ValueClass &vc, NqOBJ *obj, ValueState *st, int code)
+{
+    NqSendMsgA3(obj, NqWGM_DOMAP, word(code), word(NqWGMAPTYPE_VALUE), reported_value(vc, st));
+    return word(1);
+}
+
+void set_knots(ValueState *st, int count, const NqFLOAT *values)
+{
+    st->knots.assign(count > 0 && values ? values : nullptr, count > 0 && values ? values + count : nullptr);
+    if (st->active_knot >= (int)st->knots.size()) st->active_knot = -1;
+}
+
+void *value_set(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    ValueState *st = state_of(cl, obj);
+    NqATTRBEGIN;
+    NqTAG *state = tags, *t;
+    void *result = NULL;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == vc.value_tag && vc.kind == VK_KNOTS) {
+            const NqFLOAT *k = (const NqFLOAT *)t->value;
+            if (k) std::copy(k, k + st->knots.size(), st->knots.begin());
+            result = t;
+        } else if (t->ident == vc.value_tag) {
+            set_value(vc, st, t->value);
+            result = t;
+        } else if (vc.kind == VK_KNOTS && t->ident == NqKGA_KnotCnt) {
+            st->knots.resize(t->value ? (size_t)(intptr_t)t->value : 0);
+            result = t;
+        } else if (is_float_record_tag(t->ident) && owns_tag(vc, t->ident)) {
+            if (t->value) st->floats[t->ident] = *(const NqFLOAT *)t->value;
+            result = t;
+        } else if (owns_tag(vc, t->ident)) {
+            st->words[t->ident] = t->value;
+            result = t;
+        } else {
+            NqATTRSUPER(t->ident, t->value, creating);
+        }
+    }
+    void *up = NqATTREND(cl, obj);
+    return result ? result : up;
+}
+
+void *value_get(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    ValueState *st = state_of(cl, obj);
+    NqATTRBEGINFOR(NqRM_GET);
+    NqTAG *state = tags, *t;
+    void *result = NULL;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        bool mine = true;
+        if (!t->value) {
+            mine = owns_tag(vc, t->ident) || t->ident == vc.value_tag;
+            if (!mine) NqATTRSUPER(t->ident, t->value, 0);
+        } else if (t->ident == vc.value_tag) {
+            get_value(vc, st, t->value);
+        } else if (vc.kind == VK_KNOTS && t->ident == NqKGA_KnotCnt) {
+            *(NqINT *)t->value = (NqINT)st->knots.size();
+        } else if (is_float_record_tag(t->ident) && owns_tag(vc, t->ident)) {
+            auto it = st->floats.find(t->ident);
+            *(NqFLOAT *)t->value = it != st->floats.end() ? it->second : 0;
+        } else if (owns_tag(vc, t->ident)) {
+            auto it = st->words.find(t->ident);
+            void *v = it != st->words.end() ? it->second : NULL;
+            if (is_pointer_tag(t->ident))
+                *(void **)t->value = v;
+            else
+                *(NqINT *)t->value = (NqINT)(intptr_t)v;
+        } else {
+            mine = false;
+            NqATTRSUPER(t->ident, t->value, 0);
+        }
+        if (mine) result = t;
+    }
+    void *up = NqATTREND(cl, obj);
+    return up ? up : result;
+}
+
+} // namespace
+
+void *nqgad::value_dispatch(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
+                            void *p3)
+{
+    // CREATE is sent to the class; every other message to the class object goes up.
+    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!o) return NULL;
+        ((ValueData *)NqCL_IADDR(cl, o))->state = new ValueState;
+        value_set(vc, cl, o, (NqTAG *)p3, true);
+        return o;
+    }
+    case NqRM_DELETE: {
+        ValueData *d = (ValueData *)NqCL_IADDR(cl, obj);
+        delete d->state;
+        d->state = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    case NqRM_SET:
+    case NqRM_GET:
+        // The superclass's creation sets attributes before this class's state exists.
+        if (!state_of(cl, obj)) break;
+        if (method == NqRM_SET) return value_set(vc, cl, obj, (NqTAG *)p3, false);
+        return value_get(vc, cl, obj, (NqTAG *)p3);
+    case NqOGM_GADGETDOWN: state_of(cl, obj)->pressed = true; return report(vc, obj, state_of(cl, obj), method);
+    case NqOGM_GADGETUP: {
+        ValueState *st = state_of(cl, obj);
+        void *r = report(vc, obj, st, method);
+        st->pressed = false;
+        st->active_knot = -1;
+        return r;
+    }
+    case NqOGM_INACTIVE: return report(vc, obj, state_of(cl, obj), method);
+    case NqKGM_SETKNOTS:
+        if (vc.kind != VK_KNOTS) break;
+        set_knots(state_of(cl, obj), as_int(p1), (const NqFLOAT *)p3);
+        return word(1);
+    case NqKGM_ISACTIVE:
+        if (vc.kind != VK_KNOTS) break;
+        return word(state_of(cl, obj)->active_knot == as_int(p3) && as_int(p3) >= 0);
+    default: break;
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+static void note_value_class(const ValueClass &vc);
+
+int nqgad::register_value_class(NqAPP *app, NqCLASS **slot, const ValueClass &vc, NqDISPATCHER dispatch,
+                                const char *name)
+{
+    if (*slot && NqClassFind(vc.id) == *slot) return 1;
+    *slot = nullptr;
+    if (!NqRegisterOSGadgetBase(app)) return 0;
+    *slot = NqClassCreate(NqCLID_OSGADGET, vc.id, dispatch, (int)sizeof(ValueData), NqRCA_Name, name,
+                          NqRCA_Organization, NqORGANIZATIONNAME, NqRCA_Library, NqLIBRARYNAME, NqRCA_Group,
+                          NqGROUP, NqTAG_END);
+    if (*slot) note_value_class(vc);
+    return *slot != NULL;
+}
+
+// ---- driving ----
+
+namespace {
+
+std::map<NqCLID, const ValueClass *> &value_classes()
+{
+    static std::map<NqCLID, const ValueClass *> classes;
+    return classes;
+}
+
+// The value class a widget is (or derives from), with its state; false for anything else.
+bool find_value_widget(NqOBJ *widget, const ValueClass **vc, ValueState **st)
+{
+    if (!widget) return false;
+    for (NqCLASS *c = ((NqOBJECT *)widget)->nqclass; c; c = c->super) {
+        auto it = value_classes().find(c->object.clid);
+        if (it != value_classes().end() && NqClassFind(c->object.clid) == c) {
+            *vc = it->second;
+            *st = state_of(c, widget);
+            return *st != nullptr;
+        }
+    }
+    return false;
+}
+
+int send_event(NqOBJ *widget, int event)
+{
+    const ValueClass *vc;
+    ValueState *st;
+    if (!find_value_widget(widget, &vc, &st)) return 0;
+    NqWINDOWEVENT ev = {};
+    ev.type = event;
+    ev.object = widget;
+    ev.u.gadget.gadget = widget;
+    NqSendMsgA3(widget, event, NULL, NULL, &ev);
+    return 1;
+}
+
+} // namespace
+
+static void note_value_class(const ValueClass &vc) { value_classes()[vc.id] = &vc; }
+
+int NqHostGadPress(NqOBJ *widget) { return send_event(widget, NqOGM_GADGETDOWN); }
+int NqHostGadRelease(NqOBJ *widget) { return send_event(widget, NqOGM_GADGETUP); }
+int NqHostGadLeave(NqOBJ *widget) { return send_event(widget, NqOGM_INACTIVE); }
+
+int NqHostGadDragInt(NqOBJ *widget, NqINT value)
+{
+    const ValueClass *vc;
+    ValueState *st;
+    if (!find_value_widget(widget, &vc, &st)) return 0;
+    if (vc->kind == VK_INT)
+        st->i = value;
+    else if (vc->kind == VK_INTRECORD)
+        st->iv.i = value, st->iv.relative = 0;
+    else
+        return 0;
+    report(*vc, widget, st, NqVALGAD_DRAG);
+    return 1;
+}
+
+int NqHostGadDragFloat(NqOBJ *widget, NqFLOAT value, NqBOOL relative)
+{
+    const ValueClass *vc;
+    ValueState *st;
+    if (!find_value_widget(widget, &vc, &st) || vc->kind != VK_FLOAT) return 0;
+    st->fv.f = value;
+    st->fv.relative = relative ? 1 : 0;
+    report(*vc, widget, st, NqVALGAD_DRAG);
+    return 1;
+}
+
+int NqHostGadDragVector(NqOBJ *widget, const NqVECTOR *value, NqBOOL relative)
+{
+    const ValueClass *vc;
+    ValueState *st;
+    if (!value || !find_value_widget(widget, &vc, &st) || vc->kind != VK_VECTOR) return 0;
+    st->vv.value = *value;
+    for (NqBYTE &r : st->vv.relative) r = relative ? 1 : 0;
+    report(*vc, widget, st, NqVALGAD_DRAG);
+    return 1;
+}
+
+int NqHostGadDragKnot(NqOBJ *widget, int index, NqFLOAT value)
+{
+    const ValueClass *vc;
+    ValueState *st;
+    if (!find_value_widget(widget, &vc, &st) || vc->kind != VK_KNOTS) return 0;
+    if (index < 0 || index >= (int)st->knots.size()) return 0;
+    st->knots[index] = value;
+    st->active_knot = index;
+    st->fv.f = value;
+    st->fv.relative = 0;
+    report(*vc, widget, st, NqVALGAD_DRAG);
+    return 1;
+}
+
+int NqHostGadChooseInt(NqOBJ *widget, NqINT value)
+{
+    const ValueClass *vc;
+    ValueState *st;
+    if (!find_value_widget(widget, &vc, &st)) return 0;
+    if (vc->kind == VK_INT)
+        st->i = value;
+    else if (vc->kind == VK_INTRECORD)
+        st->iv.i = value, st->iv.relative = 0;
+    else
+        return 0;
+    return send_event(widget, NqOGM_GADGETUP);
+}
+
+int NqHostGadChooseString(NqOBJ *widget, const char *text)
+{
+    const ValueClass *vc;
+    ValueState *st;
+    if (!find_value_widget(widget, &vc, &st) || vc->kind != VK_STRING) return 0;
+    st->s = text ? text : "";
+    return send_event(widget, NqOGM_GADGETUP);
+}

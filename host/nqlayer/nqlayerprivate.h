@@ -1,0 +1,33 @@
+// What the classes and write functions of the host's layer library share.
+#ifndef NQ_HOST_NQLAYER_NQLAYERPRIVATE_H
+#define NQ_HOST_NQLAYER_NQLAYERPRIVATE_H
+
+#include <stdint.h>
+
+#include <vector>
+
+#include "nqlayer/nqobjlayer.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+
+#define NqORGANIZATIONNAME "Nordquil"
+#define NqLIBRARYNAME "nqlayer"
+
+namespace nqlayer {
+
+inline void *word(intptr_t v) { return (void *)v; }
+inline int as_int(void *v) { return (int)(intptr_t)v; }
+
+// The objects of a select list, in selection order (NULL for anything else).
+std::vector<NqOBJ *> *selection_of(NqOBJ *list);
+
+// Sets one attribute of one object through the layer, keeping the old value in the
+// layer's journal (the current undo step). Answers nonzero when it was set.
+int journal_set(NqOBJ *layer, NqOBJ *obj, NqINT tag, void *value);
+
+// The layer's select list (NULL for anything but an object layer).
+NqOBJ *select_list_of(NqOBJ *layer);
+
+} // namespace nqlayer
+
+#endif

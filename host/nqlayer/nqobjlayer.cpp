@@ -1,0 +1,382 @@
+// The host's object layer (75, "nqobjlayer"): the scene's top objects, the
+// selection, a recursive lock and the undo journal.
+//
+// Every write made through the layer keeps the object's old value in the current
+// undo step. Atomic-undo brackets nest; the step is closed when the outermost
+// bracket ends, so a whole drag is undone at once. A write outside any bracket is
+// a step of its own.
+#include <algorithm>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "nqlayerprivate.h"
+#include "nqobj/nqlevel.h"
+#include "oops/nqerror.h"
+
+#define NqCLASSNAME "nqobjlayer"
+
+using namespace nqlayer;
+
+namespace {
+
+constexpr size_t MAX_UNDO_STEPS = 100;
+
+struct OldValue {
+    NqOBJ *obj; // referenced while journalled
+    NqINT tag;
+    int kind;
+    intptr_t w;
+    NqFLOAT f;
+    NqVECTOR v;
+    std::string s;
+};
+
+typedef std::vector<OldValue> UndoStep;
+
+struct Layer {
+    std::vector<NqOBJ *> objects; // referenced
+    NqOBJ *selectlist = nullptr;
+    std::recursive_mutex lock;
+    std::thread::id owner;
+    int lock_depth = 0;
+    int undo_depth = 0;  // open atomic-undo brackets
+    UndoStep current;    // what the open step journalled
+    std::deque<UndoStep> steps;
+};
+
+struct LayerData {
+    Layer *layer;
+};
+
+NqCLASS *layer_class = nullptr;
+
+Layer *layer_of(NqCLASS *cl, NqOBJ *obj) { return ((LayerData *)NqCL_IADDR(cl, obj))->layer; }
+
+Layer *layer_of(NqOBJ *obj)
+{
+    if (!obj || !layer_class || !NqObjectIsOfKind(obj, NqCLID_OBJECTLAYER)) return nullptr;
+    return layer_of(layer_class, obj);
+}
+
+std::vector<NqOBJ *> &selected(Layer *l) { return *selection_of(l->selectlist); }
+
+void announce(NqOBJ *obj, NqINT tag, void *value)
+{
+    NqTAG changed[2] = {{tag, value}, {NqTAG_END, NULL}};
+    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
+}
+
+// ---- lock ----
+
+void lock(Layer *l)
+{
+    l->lock.lock();
+    l->owner = std::this_thread::get_id();
+    l->lock_depth++;
+}
+
+bool release(Layer *l)
+{
+    if (l->lock_depth == 0 || l->owner != std::this_thread::get_id()) {
+        NqError("object layer released by a thread that does not hold its lock");
+        return false;
+    }
+    if (--l->lock_depth == 0) l->owner = std::thread::id();
+    l->lock.unlock();
+    return true;
+}
+
+struct Held {
+    Layer *l;
+    explicit Held(Layer *layer) : l(layer) { lock(l); }
+    ~Held() { release(l); }
+};
+
+// ---- undo journal ----
+
+void drop_step(UndoStep &step)
+{
+    for (OldValue &o : step) NqSendMsgA(o.obj, NqRM_UNREF, NULL);
+    step.clear();
+}
+
+void begin_undo(Layer *l) { l->undo_depth++; }
+
+void end_undo(Layer *l)
+{
+    if (l->undo_depth == 0) return; // an end without a begin closes nothing
+    if (--l->undo_depth > 0 || l->current.empty()) return;
+    l->steps.push_back(std::move(l->current));
+    l->current.clear();
+    while (l->steps.size() > MAX_UNDO_STEPS) {
+        drop_step(l->steps.front());
+        l->steps.pop_front();
+    }
+}
+
+OldValue read_old(NqOBJ *obj, NqINT tag)
+{
+    OldValue o = {obj, tag, NqHostAttrKind(tag), 0, 0, {0, 0, 0}, std::string()};
+    switch (o.kind) {
+    case NqATTRKIND_FLOAT: NqGetAttrs(obj, tag, &o.f, NqTAG_END); break;
+    case NqATTRKIND_VECTOR: NqGetAttrs(obj, tag, &o.v, NqTAG_END); break;
+    case NqATTRKIND_STRING: {
+        const char *s = nullptr;
+        NqGetAttrs(obj, tag, &s, NqTAG_END);
+        o.s = s ? s : "";
+        break;
+    }
+    case NqATTRKIND_POINTER: {
+        void *p = nullptr;
+        NqGetAttrs(obj, tag, &p, NqTAG_END);
+        o.w = (intptr_t)p;
+        break;
+    }
+    default: {
+        NqINT i = 0;
+        NqGetAttrs(obj, tag, &i, NqTAG_END);
+        o.w = i;
+        break;
+    }
+    }
+    return o;
+}
+
+void restore(const OldValue &o)
+{
+    void *value;
+    switch (o.kind) {
+    case NqATTRKIND_FLOAT: value = (void *)&o.f; break;
+    case NqATTRKIND_VECTOR: value = (void *)&o.v; break;
+    case NqATTRKIND_STRING: value = (void *)o.s.c_str(); break;
+    default: value = (void *)o.w; break;
+    }
+    NqSetAttrs(o.obj, o.tag, value, NqTAG_END);
+}
+
+int set_journalled(NqOBJ *layer, Layer *l, NqOBJ *obj, NqINT tag, void *value)
+{
+    Held held(l);
+    begin_undo(l);
+    NqSendMsgA(obj, NqRM_REF, NULL);
+    l->current.push_back(read_old(obj, tag));
+    NqSetAttrs(obj, tag, value, NqTAG_END);
+    end_undo(l);
+    announce(layer, tag, value);
+    return 1;
+}
+
+void *undo(NqOBJ *obj, Layer *l)
+{
+    Held held(l);
+    if (l->undo_depth > 0 || l->steps.empty()) return NULL; // never undo into an open step
+    UndoStep step = std::move(l->steps.back());
+    l->steps.pop_back();
+    for (auto it = step.rbegin(); it != step.rend(); ++it) restore(*it);
+    drop_step(step);
+    announce(obj, 0, NULL);
+    return word(1);
+}
+
+// ---- objects and selection ----
+
+bool contains(const std::vector<NqOBJ *> &v, NqOBJ *o) { return std::find(v.begin(), v.end(), o) != v.end(); }
+
+void *select(NqOBJ *obj, Layer *l, NqOBJ *o, bool on)
+{
+    Held held(l);
+    std::vector<NqOBJ *> &sel = selected(l);
+    if (!o || contains(sel, o) == on) return NULL;
+    if (on)
+        sel.push_back(o);
+    else
+        sel.erase(std::find(sel.begin(), sel.end(), o));
+    announce(obj, NqOLAYA_SelectList, l->selectlist);
+    return o;
+}
+
+void *clear_selection(NqOBJ *obj, Layer *l)
+{
+    Held held(l);
+    selected(l).clear();
+    announce(obj, NqOLAYA_SelectList, l->selectlist);
+    return word(1);
+}
+
+void *insert(NqOBJ *obj, Layer *l, NqOBJ *o)
+{
+    Held held(l);
+    if (!o || contains(l->objects, o)) return NULL;
+    NqSendMsgA(o, NqRM_REF, NULL);
+    l->objects.push_back(o);
+    announce(obj, NqOLAYA_NumObjects, word((intptr_t)l->objects.size()));
+    return o;
+}
+
+void *remove(NqOBJ *obj, Layer *l, NqOBJ *o)
+{
+    Held held(l);
+    if (!contains(l->objects, o)) return NULL;
+    select(obj, l, o, false);
+    l->objects.erase(std::find(l->objects.begin(), l->objects.end(), o));
+    announce(obj, NqOLAYA_NumObjects, word((intptr_t)l->objects.size()));
+    NqSendMsgA(o, NqRM_UNREF, NULL);
+    return word(1);
+}
+
+// ---- acting on the selection ----
+
+void *set_on_selected(NqOBJ *obj, Layer *l, NqTAG *tags)
+{
+    Held held(l);
+    begin_undo(l);
+    std::vector<NqOBJ *> sel = selected(l); // a write may change the selection
+    for (NqOBJ *o : sel) {
+        NqTAG *state = tags, *t;
+        while (tags && (t = NqTagNext(&state)) != NULL) set_journalled(obj, l, o, t->ident, t->value);
+    }
+    end_undo(l);
+    return word((intptr_t)sel.size());
+}
+
+void *perform_on_selected(Layer *l, NqTAG *tags)
+{
+    NqINT method = 0;
+    void *msg = NULL, *msg2 = NULL;
+    NqTAG *t;
+    if ((t = NqTagFind(NqOLAYA_PMethod, tags)) != NULL) method = (NqINT)(intptr_t)t->value;
+    if ((t = NqTagFind(NqOLAYA_PMsg, tags)) != NULL) msg = t->value;
+    if ((t = NqTagFind(NqOLAYA_PMsg2, tags)) != NULL) msg2 = t->value;
+    if (!method) return NULL;
+    Held held(l);
+    std::vector<NqOBJ *> sel = selected(l);
+    for (NqOBJ *o : sel) NqSendMsgA3(o, method, msg, msg2, msg2);
+    return word((intptr_t)sel.size());
+}
+
+void *layer_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    Layer *l = layer_of(cl, obj);
+    NqATTRBEGINFOR(NqRM_GET);
+    NqTAG *state = tags, *t;
+    void *result = NULL;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        bool mine = true;
+        switch (t->ident) {
+        case NqOLAYA_SelectList:
+            if (t->value) *(NqOBJ **)t->value = l->selectlist;
+            break;
+        case NqOLAYA_NumObjects:
+            if (t->value) *(NqINT *)t->value = (NqINT)l->objects.size();
+            break;
+        case NqOLAYA_UndoSteps:
+            if (t->value) *(NqINT *)t->value = (NqINT)l->steps.size();
+            break;
+        case NqOLAYA_UndoDepth:
+            if (t->value) *(NqINT *)t->value = l->undo_depth;
+            break;
+        case NqOLAYA_LockDepth:
+            if (t->value)
+                *(NqINT *)t->value = l->owner == std::this_thread::get_id() ? l->lock_depth : 0;
+            break;
+        default: mine = false; NqATTRSUPER(t->ident, t->value, 0);
+        }
+        if (mine) result = t;
+    }
+    void *up = NqATTREND(cl, obj);
+    return up ? up : result;
+}
+
+void destroy(Layer *l)
+{
+    for (UndoStep &s : l->steps) drop_step(s);
+    drop_step(l->current);
+    NqObjectDelete(l->selectlist);
+    for (NqOBJ *o : l->objects) NqSendMsgA(o, NqRM_UNREF, NULL);
+    delete l;
+}
+
+void *create(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (!o) return NULL;
+    NqOBJ *list = (NqOBJ *)NqObjectCreate(NqCLID_SELECTLIST, NqTAG_END);
+    if (!list) {
+        NqObjectDelete(o);
+        return NULL;
+    }
+    Layer *l = new Layer;
+    l->selectlist = list;
+    ((LayerData *)NqCL_IADDR(cl, o))->layer = l;
+    return o;
+}
+
+} // namespace
+
+static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_CREATE) return create(cl, obj, method, p1, p2, p3);
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) layer_class = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    Layer *l = layer_of(cl, obj);
+    switch (method) {
+    case NqRM_DELETE:
+        destroy(l);
+        ((LayerData *)NqCL_IADDR(cl, obj))->layer = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_GET: return layer_get(cl, obj, (NqTAG *)p3);
+    case NqOLAYM_SELECTOBJ: return select(obj, l, (NqOBJ *)p3, true);
+    case NqOLAYM_UNSELECTOBJ: return select(obj, l, (NqOBJ *)p3, false);
+    case NqOLAYM_CLEARSELECTION: return clear_selection(obj, l);
+    case NqOLAYM_INSERT: return insert(obj, l, (NqOBJ *)p3);
+    case NqOLAYM_REMOVE: return remove(obj, l, (NqOBJ *)p3);
+    case NqOLAYM_GETFIRSTSELECTED: {
+        Held held(l);
+        return selected(l).empty() ? NULL : selected(l).front();
+    }
+    case NqOLAYM_SETONSELECTED: return set_on_selected(obj, l, (NqTAG *)p3);
+    case NqOLAYM_PERFORMONSELECTED: return perform_on_selected(l, (NqTAG *)p3);
+    case NqOLAYM_LOCKEXCLUSIVE:
+    case NqOLAYM_LOCKSHARED: lock(l); return obj;
+    case NqOLAYM_RELEASE: return release(l) ? obj : NULL;
+    case NqOLAYM_BEGINATOMARYUNDO: {
+        Held held(l);
+        begin_undo(l);
+        return obj;
+    }
+    case NqOLAYM_ENDATOMARYUNDO: {
+        Held held(l);
+        end_undo(l);
+        return obj;
+    }
+    case NqOLAYM_UNDO: return undo(obj, l);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRegisterObjectLayerClass(NqAPP *app)
+{
+    if (layer_class && NqClassFind(NqCLID_OBJECTLAYER) == layer_class) return 1;
+    layer_class = nullptr;
+    if (!NqRegisterModelClass(app) || !NqRegisterSelectListClass(app)) return 0;
+    layer_class = NqClassCreate(NqCLID_MODEL, NqCLID_OBJECTLAYER, layer_dispatch, (int)sizeof(LayerData),
+                                NqDEFAULTCLASSTAGS, NqTAG_END);
+    return layer_class != NULL;
+}
+
+int nqlayer::journal_set(NqOBJ *layer, NqOBJ *obj, NqINT tag, void *value)
+{
+    Layer *l = layer_of(layer);
+    if (!l || !obj) return 0;
+    return set_journalled(layer, l, obj, tag, value);
+}
+
+NqOBJ *nqlayer::select_list_of(NqOBJ *layer)
+{
+    Layer *l = layer_of(layer);
+    return l ? l->selectlist : nullptr;
+}

@@ -1,0 +1,239 @@
+// The write and refresh functions the property gadgets use: writes go to every
+// selected object of an object layer through its journal (one undo step per call
+// unless the caller opened a bracket); refreshes show the selection's common value
+// in a widget and mark the widget when the selected objects differ.
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+#include "nqlayerprivate.h"
+#include "nqobj/nqlevel.h"
+#include "nqwin/nqtextgad.h"
+
+using namespace nqlayer;
+
+namespace {
+
+// The selected objects of the layer, copied under its lock (a write may change the
+// selection while the copy is walked).
+std::vector<NqOBJ *> selection_copy(NqOBJ *model)
+{
+    std::vector<NqOBJ *> out;
+    NqOBJ *list = select_list_of(model);
+    if (!list) return out;
+    NqSendMsgA(model, NqOLAYM_LOCKSHARED, NULL);
+    if (std::vector<NqOBJ *> *v = selection_of(list)) out = *v;
+    NqSendMsgA(model, NqOLAYM_RELEASE, NULL);
+    return out;
+}
+
+// Runs `write` for every selected object inside one undo bracket.
+template <typename F>
+int for_selected(NqOBJ *model, F write)
+{
+    if (!select_list_of(model)) return 0;
+    std::vector<NqOBJ *> sel = selection_copy(model);
+    NqSendMsgA(model, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    for (NqOBJ *o : sel) write(o);
+    NqSendMsgA(model, NqOLAYM_ENDATOMARYUNDO, NULL);
+    return (int)sel.size();
+}
+
+void set_recursive(NqOBJ *model, NqOBJ *obj, NqINT attribute, NqINT value)
+{
+    journal_set(model, obj, attribute, word(value));
+    if (!NqObjectIsOfKind(obj, NqCLID_LEVEL)) return;
+    for (int i = 0;; i++) {
+        NqOBJ *child = (NqOBJ *)NqSendMsgA(obj, NqLEVM_GETSUBBYORDNUM, word(i));
+        if (!child) break;
+        set_recursive(model, child, attribute, value);
+    }
+}
+
+NqINT get_int(NqOBJ *obj, NqINT attribute)
+{
+    NqINT v = 0;
+    NqGetAttrs(obj, attribute, &v, NqTAG_END);
+    return v;
+}
+
+NqFLOAT get_float(NqOBJ *obj, NqINT attribute)
+{
+    NqFLOAT v = 0;
+    NqGetAttrs(obj, attribute, &v, NqTAG_END);
+    return v;
+}
+
+NqVECTOR get_vector(NqOBJ *obj, NqINT attribute)
+{
+    NqVECTOR v = {0, 0, 0};
+    NqGetAttrs(obj, attribute, &v, NqTAG_END);
+    return v;
+}
+
+std::string get_string(NqOBJ *obj, NqINT attribute)
+{
+    const char *s = nullptr;
+    NqGetAttrs(obj, attribute, &s, NqTAG_END);
+    return s ? s : "";
+}
+
+// The common value of `get` over the list: the first object's, with *conflict set
+// when another differs. False for a NULL or empty list.
+template <typename T, typename Get>
+bool common_value(NqOBJ *list, Get get, T *value, bool *conflict)
+{
+    *conflict = false;
+    int n = NqSelectListCount(list);
+    if (n == 0) return false;
+    *value = get(NqSelectListGet(list, 0));
+    for (int i = 1; i < n; i++)
+        if (!(get(NqSelectListGet(list, i)) == *value)) *conflict = true;
+    return true;
+}
+
+const char *class_name(NqOBJ *obj)
+{
+    NqCLASS *cl = obj ? ((NqOBJECT *)obj)->nqclass : nullptr;
+    return cl && cl->object.name ? cl->object.name : "";
+}
+
+} // namespace
+
+int NqOWuSetInt(NqOBJ *model, NqINT attribute, NqINT value)
+{
+    return for_selected(model, [&](NqOBJ *o) { journal_set(model, o, attribute, word(value)); });
+}
+
+int NqOWuSetIntRecursive(NqOBJ *model, NqINT attribute, NqINT value)
+{
+    return for_selected(model, [&](NqOBJ *o) { set_recursive(model, o, attribute, value); });
+}
+
+int NqOWuSetFloat(NqOBJ *model, NqINT attribute, const NqFLOATGVAL *v)
+{
+    if (!v) return 0;
+    return for_selected(model, [&](NqOBJ *o) {
+        NqFLOAT f = v->relative ? get_float(o, attribute) + v->f : v->f;
+        journal_set(model, o, attribute, &f);
+    });
+}
+
+int NqOWuSetVector(NqOBJ *model, NqINT attribute, const NqVECTGVAL *v)
+{
+    if (!v) return 0;
+    return for_selected(model, [&](NqOBJ *o) {
+        NqVECTOR now = get_vector(o, attribute);
+        NqVECTOR out = v->value;
+        if (v->relative[0]) out.r += now.r;
+        if (v->relative[1]) out.s += now.s;
+        if (v->relative[2]) out.t += now.t;
+        journal_set(model, o, attribute, &out);
+    });
+}
+
+int NqOWuSetString(NqOBJ *model, NqINT attribute, const char *text)
+{
+    std::string copy = text ? text : ""; // the caller's text may be one of the values replaced
+    return for_selected(model, [&](NqOBJ *o) { journal_set(model, o, attribute, (void *)copy.c_str()); });
+}
+
+NqINT NqOWuGetIntVal(NqOBJ *list, NqINT attribute, NqINT *conflict, NqINT fallback)
+{
+    NqINT value = fallback;
+    bool differ = false;
+    if (!common_value(list, [&](NqOBJ *o) { return get_int(o, attribute); }, &value, &differ)) value = fallback;
+    if (conflict) *conflict = differ ? 1 : 0;
+    return value;
+}
+
+int NqOWuSetIntGad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_attribute)
+{
+    NqINT value;
+    bool conflict;
+    if (!widget || !common_value(list, [&](NqOBJ *o) { return get_int(o, attribute); }, &value, &conflict))
+        return 0;
+    NqSetAttrs(widget, widget_attribute, word(value), NqGA_Conflict, word(conflict), NqTAG_END);
+    return 1;
+}
+
+int NqOWuSetTextIntGad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_attribute)
+{
+    NqINT value;
+    bool conflict;
+    if (!widget || !common_value(list, [&](NqOBJ *o) { return get_int(o, attribute); }, &value, &conflict))
+        return 0;
+    char text[16];
+    snprintf(text, sizeof text, "%d", (int)value);
+    NqSetAttrs(widget, widget_attribute, text, NqGA_Conflict, word(conflict), NqTAG_END);
+    return 1;
+}
+
+int NqOWuSetStringGad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_attribute)
+{
+    std::string value;
+    bool conflict;
+    if (!widget || !common_value(list, [&](NqOBJ *o) { return get_string(o, attribute); }, &value, &conflict))
+        return 0;
+    NqSetAttrs(widget, widget_attribute, value.c_str(), NqGA_Conflict, word(conflict), NqTAG_END);
+    return 1;
+}
+
+int NqOWuSetFloatGad(NqOBJ *list, NqOBJ *widget, NqINT attribute)
+{
+    NqFLOAT value;
+    bool conflict;
+    if (!widget || !common_value(list, [&](NqOBJ *o) { return get_float(o, attribute); }, &value, &conflict))
+        return 0;
+    NqSetAttrs(widget, NqFLGA_Float, &value, NqGA_Conflict, word(conflict), NqTAG_END);
+    return 1;
+}
+
+int NqOWuSetVectorGad(NqOBJ *list, NqOBJ *widget, NqINT attribute)
+{
+    int n = NqSelectListCount(list);
+    if (!widget || n == 0) return 0;
+    NqVECTOR first = get_vector(NqSelectListGet(list, 0), attribute);
+    bool cx = false, cy = false, cz = false;
+    for (int i = 1; i < n; i++) {
+        NqVECTOR v = get_vector(NqSelectListGet(list, i), attribute);
+        cx = cx || v.r != first.r;
+        cy = cy || v.s != first.s;
+        cz = cz || v.t != first.t;
+    }
+    NqSetAttrs(widget, NqVCGA_Vector, &first, NqVCGA_ConflictX, word(cx), NqVCGA_ConflictY, word(cy),
+               NqVCGA_ConflictZ, word(cz), NqGA_Conflict, word(cx || cy || cz), NqTAG_END);
+    return 1;
+}
+
+int NqOWuSetKnotGad(NqOBJ *list, NqOBJ *knotgad, NqINT attribute, NqINT count_attribute)
+{
+    NqOBJ *first = NqSelectListGet(list, 0);
+    if (!knotgad || !first) return 0;
+    NqINT count = get_int(first, count_attribute);
+    NqFLOAT *knots = nullptr;
+    NqGetAttrs(first, attribute, &knots, NqTAG_END);
+    if (count < 0 || !knots) count = 0;
+    NqSendMsgA3(knotgad, NqKGM_SETKNOTS, word(count), NULL, count ? knots : NULL);
+    return 1;
+}
+
+int NqOWuSetClassnameGad(NqOBJ *list, NqOBJ *text)
+{
+    if (!text) return 0;
+    std::string name;
+    bool conflict = false;
+    if (!common_value(list, [&](NqOBJ *o) { return std::string(class_name(o)); }, &name, &conflict)) name = "";
+    NqSetAttrs(text, NqGTA_Text, name.c_str(), NqTAG_END);
+    return 1;
+}
+
+void NqLocaleStringArray(char **labels, NqLOCALE *table, int count)
+{
+    if (!labels || !table) return;
+    for (int i = 0; i < count; i++) {
+        intptr_t entry = (intptr_t)labels[i];
+        labels[i] = entry >= 0 ? table[entry].value : (char *)"";
+    }
+}

@@ -1,0 +1,90 @@
+// The host's select list (66, "nqselectlist"): the objects selected in an object
+// layer, in selection order. The layer owns the list and changes it; others read.
+#include "nqlayerprivate.h"
+
+#define NqCLASSNAME "nqselectlist"
+
+using namespace nqlayer;
+
+namespace {
+
+struct ListData {
+    std::vector<NqOBJ *> *objects;
+};
+
+NqCLASS *list_class = nullptr;
+
+ListData *sdata(NqCLASS *cl, NqOBJ *obj) { return (ListData *)NqCL_IADDR(cl, obj); }
+
+void *list_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    ListData *d = sdata(cl, obj);
+    NqATTRBEGINFOR(NqRM_GET);
+    NqTAG *state = tags, *t;
+    void *result = NULL;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqSLA_Count && t->value) {
+            *(NqINT *)t->value = (NqINT)d->objects->size();
+            result = t;
+        } else {
+            NqATTRSUPER(t->ident, t->value, 0);
+        }
+    }
+    void *up = NqATTREND(cl, obj);
+    return up ? up : result;
+}
+
+} // namespace
+
+static void *list_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (o) sdata(cl, o)->objects = new std::vector<NqOBJ *>;
+        return o;
+    }
+    case NqRM_DELETE:
+        delete sdata(cl, obj)->objects;
+        sdata(cl, obj)->objects = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_GET: return list_get(cl, obj, (NqTAG *)p3);
+    case NqSLM_GETNTH: {
+        std::vector<NqOBJ *> *v = sdata(cl, obj)->objects;
+        int i = as_int(p3);
+        return (i >= 0 && i < (int)v->size()) ? (*v)[i] : NULL;
+    }
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) list_class = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRegisterSelectListClass(NqAPP *app)
+{
+    (void)app;
+    if (list_class && NqClassFind(NqCLID_SELECTLIST) == list_class) return 1;
+    list_class = nullptr;
+    list_class = NqClassCreate(NqCLID_ROOT, NqCLID_SELECTLIST, list_dispatch, (int)sizeof(ListData),
+                               NqDEFAULTCLASSTAGS, NqTAG_END);
+    return list_class != NULL;
+}
+
+std::vector<NqOBJ *> *nqlayer::selection_of(NqOBJ *list)
+{
+    if (!list || !list_class || !NqObjectIsOfKind(list, NqCLID_SELECTLIST)) return nullptr;
+    return sdata(list_class, list)->objects;
+}
+
+int NqSelectListCount(NqOBJ *list)
+{
+    std::vector<NqOBJ *> *v = selection_of(list);
+    return v ? (int)v->size() : 0;
+}
+
+NqOBJ *NqSelectListGet(NqOBJ *list, int index)
+{
+    std::vector<NqOBJ *> *v = selection_of(list);
+    return (v && index >= 0 && index < (int)v->size()) ? (*v)[index] : NULL;
+}

@@ -1,0 +1,23 @@
+// The host's group constructor (1759): a constructor with a weight (NqCOGROUPA_Weight).
+#include "nqobjprivate.h"
+
+#define NqCLASSNAME "nqcogroup"
+
+namespace {
+NqCLASS *the_class = nullptr;
+}
+
+static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) the_class = nullptr;
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+int NqRegisterCoGroupClass(NqAPP *app)
+{
+    if (the_class && NqClassFind(NqCLID_COGROUP) == the_class) return 1;
+    the_class = nullptr;
+    if (!NqRegisterConstructorBaseClass(app)) return 0;
+    the_class = NqClassCreate(NqCLID_CONSTRUCTOR, NqCLID_COGROUP, dispatch, 0, NqDEFAULTCLASSTAGS, NqTAG_END);
+    return the_class != NULL;
+}

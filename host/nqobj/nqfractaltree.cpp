@@ -1,0 +1,23 @@
+// The host's fractal tree (342): a primitive grown from its age, branch count and branch angle (NqFRATREA_).
+#include "nqobjprivate.h"
+
+#define NqCLASSNAME "nqfractaltree"
+
+namespace {
+NqCLASS *the_class = nullptr;
+}
+
+static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) the_class = nullptr;
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+int NqRegisterFractalTreeClass(NqAPP *app)
+{
+    if (the_class && NqClassFind(NqCLID_FRACTALTREE) == the_class) return 1;
+    the_class = nullptr;
+    if (!NqRegisterPrimitiveClass(app)) return 0;
+    the_class = NqClassCreate(NqCLID_PRIMITIVE, NqCLID_FRACTALTREE, dispatch, 0, NqDEFAULTCLASSTAGS, NqTAG_END);
+    return the_class != NULL;
+}

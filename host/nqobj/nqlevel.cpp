@@ -1,0 +1,133 @@
+// The host's level (143, "nqlevel"): a primitive with children. A level takes a
+// reference on each child it keeps and drops it when the child leaves; changes of
+// the children are announced to the dependents at once.
+#include <algorithm>
+#include <vector>
+
+#include "nqobjprivate.h"
+
+#define NqCLASSNAME "nqlevel"
+
+using namespace nqobj;
+
+namespace {
+
+struct LevelData {
+    std::vector<NqOBJ *> *children;
+};
+
+NqCLASS *level_class = nullptr;
+
+LevelData *ldata(NqCLASS *cl, NqOBJ *obj) { return (LevelData *)NqCL_IADDR(cl, obj); }
+
+void announce_children(NqOBJ *obj, int count)
+{
+    NqTAG changed[2] = {{NqLEVA_SubCount, word(count)}, {NqTAG_END, NULL}};
+    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
+}
+
+void *add_child(NqOBJ *obj, LevelData *ld, NqOBJ *child, bool at_head)
+{
+    if (!child || child == obj) return NULL;
+    if (std::find(ld->children->begin(), ld->children->end(), child) != ld->children->end()) return NULL;
+    NqSendMsgA(child, NqRM_REF, NULL);
+    if (at_head)
+        ld->children->insert(ld->children->begin(), child);
+    else
+        ld->children->push_back(child);
+    announce_children(obj, (int)ld->children->size());
+    return child;
+}
+
+// p1 0: unlink and unreference; p1 1: delete.
+void *remove_child(NqOBJ *obj, LevelData *ld, NqOBJ *child, int destroy)
+{
+    auto it = std::find(ld->children->begin(), ld->children->end(), child);
+    if (it == ld->children->end()) return NULL;
+    ld->children->erase(it);
+    announce_children(obj, (int)ld->children->size());
+    if (destroy) {
+        NqObjectDelete(child);
+        return word(1);
+    }
+    NqSendMsgA(child, NqRM_UNREF, NULL);
+    return child;
+}
+
+void *level_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    LevelData *ld = ldata(cl, obj);
+    NqATTRBEGINFOR(NqRM_GET);
+    NqTAG *state = tags, *t;
+    void *result = NULL;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqLEVA_Sub && t->value) {
+            *(NqOBJ **)t->value = ld->children->empty() ? NULL : ld->children->front();
+            result = t;
+        } else if (t->ident == NqLEVA_SubCount && t->value) {
+            *(NqINT *)t->value = (NqINT)ld->children->size();
+            result = t;
+        } else {
+            NqATTRSUPER(t->ident, t->value, 0);
+        }
+    }
+    void *up = NqATTREND(cl, obj);
+    return up ? up : result;
+}
+
+void release_children(LevelData *ld)
+{
+    std::vector<NqOBJ *> kids;
+    kids.swap(*ld->children);
+    for (NqOBJ *c : kids) NqSendMsgA(c, NqRM_UNREF, NULL);
+}
+
+} // namespace
+
+static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (o) ldata(cl, o)->children = new std::vector<NqOBJ *>;
+        return o;
+    }
+    case NqRM_DELETE: {
+        LevelData *ld = ldata(cl, obj);
+        release_children(ld);
+        delete ld->children;
+        ld->children = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    case NqRM_GET: return level_get(cl, obj, (NqTAG *)p3);
+    case NqLEVM_ADDTAIL: return add_child(obj, ldata(cl, obj), (NqOBJ *)p3, false);
+    case NqLEVM_ADDHEAD: return add_child(obj, ldata(cl, obj), (NqOBJ *)p3, true);
+    case NqLEVM_REMOVE: return remove_child(obj, ldata(cl, obj), (NqOBJ *)p3, as_int(p1));
+    case NqLEVM_GETSUBBYORDNUM: {
+        LevelData *ld = ldata(cl, obj);
+        int i = as_int(p3);
+        return (i >= 0 && i < (int)ld->children->size()) ? (*ld->children)[i] : NULL;
+    }
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) level_class = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRegisterLevelClass(NqAPP *app)
+{
+    if (level_class && NqClassFind(NqCLID_LEVEL) == level_class) return 1;
+    level_class = nullptr;
+    if (!NqRegisterPrimitiveClass(app)) return 0;
+    level_class = NqClassCreate(NqCLID_PRIMITIVE, NqCLID_LEVEL, level_dispatch, (int)sizeof(LevelData),
+                                NqDEFAULTCLASSTAGS, NqTAG_END);
+    return level_class != NULL;
+}
+
+int NqHostLevelChildCount(NqOBJ *level)
+{
+    NqINT n = 0;
+    if (level && NqObjectIsOfKind(level, NqCLID_LEVEL)) NqGetAttrs(level, NqLEVA_SubCount, &n, NqTAG_END);
+    return n;
+}

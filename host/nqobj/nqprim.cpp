@@ -1,0 +1,216 @@
+// The host's primitive (140, "nqprim"): a model that keeps every attribute it is
+// given in a store by tag and announces each change made after creation to its
+// dependents with NqMM_CHANGED.
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "nqobjprivate.h"
+#include "oops/nqerror.h"
+
+#define NqCLASSNAME "nqprim"
+
+using namespace nqobj;
+
+namespace {
+
+struct StoredValue {
+    int kind = NqATTRKIND_WORD;
+    intptr_t w = 0;
+    NqFLOAT f = 0;
+    NqVECTOR v = {};
+    std::string s;
+};
+
+struct AttrStore {
+    std::map<NqINT, StoredValue> values;
+};
+
+struct PrimData {
+    AttrStore *store;
+};
+
+NqCLASS *prim_class = nullptr;
+
+std::mutex kinds_mutex;
+std::map<NqINT, int> &declared_kinds()
+{
+    static std::map<NqINT, int> kinds;
+    return kinds;
+}
+
+int builtin_kind(NqINT tag)
+{
+    switch (tag) {
+    case NqROTCONSTRUCTORA_Angle:
+    case NqCOBENDA_Angle:
+    case NqCOGROUPA_Weight:
+    case NqFRATREA_Age:
+    case NqFRATREA_Time:
+    case NqFRATREA_BranchAngle: return NqATTRKIND_FLOAT;
+    case NqPRIMA_TotalTranslate:
+    case NqMOVECONSTRUCTORA_Delta:
+    case NqCOBENDA_AxisOrigin:
+    case NqCOBENDA_AxisEnd:
+    case NqCOBENDA_ArcOrigin:
+    case NqCOBENDA_ArcEnd: return NqATTRKIND_VECTOR;
+    case NqPRIMA_WireObject: return NqATTRKIND_POINTER;
+    default: return NqATTRKIND_WORD;
+    }
+}
+
+PrimData *pdata(NqCLASS *cl, NqOBJ *obj) { return (PrimData *)NqCL_IADDR(cl, obj); }
+
+// Stores one value; answers whether it differs from what was kept.
+bool store_value(AttrStore *st, NqINT tag, void *value)
+{
+    StoredValue nv;
+    nv.kind = NqHostAttrKind(tag);
+    switch (nv.kind) {
+    case NqATTRKIND_FLOAT:
+        if (!value) return false; // a record kind needs a record
+        nv.f = *(const NqFLOAT *)value;
+        break;
+    case NqATTRKIND_VECTOR:
+        if (!value) return false;
+        nv.v = *(const NqVECTOR *)value;
+        break;
+    case NqATTRKIND_STRING: nv.s = value ? (const char *)value : ""; break;
+    default: nv.w = (intptr_t)value; break;
+    }
+    auto it = st->values.find(tag);
+    bool changed = true;
+    if (it != st->values.end()) {
+        const StoredValue &o = it->second;
+        changed = !(o.w == nv.w && o.f == nv.f && o.v.r == nv.v.r && o.v.s == nv.v.s && o.v.t == nv.v.t &&
+                    o.s == nv.s);
+    }
+    st->values[tag] = nv;
+    return changed;
+}
+
+// Writes a kept value into the caller's destination; answers 0 for a tag never set.
+bool fetch_value(AttrStore *st, NqINT tag, void *dest)
+{
+    auto it = st->values.find(tag);
+    if (it == st->values.end()) return false;
+    if (!dest) return true;
+    const StoredValue &v = it->second;
+    switch (v.kind) {
+    case NqATTRKIND_FLOAT: *(NqFLOAT *)dest = v.f; break;
+    case NqATTRKIND_VECTOR: *(NqVECTOR *)dest = v.v; break;
+    case NqATTRKIND_STRING: *(const char **)dest = v.s.c_str(); break;
+    case NqATTRKIND_POINTER: *(void **)dest = (void *)v.w; break;
+    default: *(NqINT *)dest = (NqINT)v.w; break;
+    }
+    return true;
+}
+
+// An attribute never set reads as zero (the objects' attributes all default to 0).
+bool zero_value(NqINT tag, void *dest)
+{
+    if (tag < 1000) return false;
+    if (!dest) return true;
+    switch (NqHostAttrKind(tag)) {
+    case NqATTRKIND_FLOAT: *(NqFLOAT *)dest = 0; break;
+    case NqATTRKIND_VECTOR: *(NqVECTOR *)dest = NqVECTOR{0, 0, 0}; break;
+    case NqATTRKIND_STRING: *(const char **)dest = ""; break;
+    case NqATTRKIND_POINTER: *(void **)dest = NULL; break;
+    default: *(NqINT *)dest = 0; break;
+    }
+    return true;
+}
+
+void *prim_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    AttrStore *st = pdata(cl, obj)->store;
+    NqTAG changed[NqMAX_TAGS + 1];
+    int nchanged = 0;
+    NqATTRBEGIN;
+    NqTAG *state = tags, *t;
+    void *result = NULL;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident < 1000) { // the root's own tags are not scene data
+            NqATTRSUPER(t->ident, t->value, creating);
+            continue;
+        }
+        if (store_value(st, t->ident, t->value) && nchanged < NqMAX_TAGS) changed[nchanged++] = *t;
+        result = t;
+    }
+    if (!creating && nchanged) {
+        changed[nchanged].ident = NqTAG_END;
+        changed[nchanged].value = NULL;
+        NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
+    }
+    void *up = NqATTREND(cl, obj);
+    return result ? result : up;
+}
+
+void *prim_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    AttrStore *st = pdata(cl, obj)->store;
+    NqATTRBEGINFOR(NqRM_GET);
+    NqTAG *state = tags, *t;
+    void *result = NULL;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (fetch_value(st, t->ident, t->value) || zero_value(t->ident, t->value))
+            result = t;
+        else
+            NqATTRSUPER(t->ident, t->value, 0);
+    }
+    void *up = NqATTREND(cl, obj);
+    return up ? up : result;
+}
+
+} // namespace
+
+static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!o) return NULL;
+        pdata(cl, o)->store = new AttrStore;
+        prim_set(cl, o, (NqTAG *)p3, true);
+        return o;
+    }
+    case NqRM_DELETE:
+        delete pdata(cl, obj)->store;
+        pdata(cl, obj)->store = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET: return prim_set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return prim_get(cl, obj, (NqTAG *)p3);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) prim_class = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqHostAttrKind(NqINT tag)
+{
+    std::lock_guard<std::mutex> lock(kinds_mutex);
+    auto it = declared_kinds().find(tag);
+    return it != declared_kinds().end() ? it->second : builtin_kind(tag);
+}
+
+void NqHostDeclareAttrKind(NqINT tag, int kind)
+{
+    if (kind < NqATTRKIND_WORD || kind > NqATTRKIND_POINTER) {
+        NqErrPos(__FILE__, __LINE__);
+        Nq_Error("unknown attribute kind %d", kind);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(kinds_mutex);
+    declared_kinds()[tag] = kind;
+}
+
+int NqRegisterPrimitiveClass(NqAPP *app)
+{
+    if (prim_class && NqClassFind(NqCLID_PRIMITIVE) == prim_class) return 1;
+    prim_class = nullptr;
+    if (!NqRegisterModelClass(app)) return 0;
+    prim_class = NqClassCreate(NqCLID_MODEL, NqCLID_PRIMITIVE, prim_dispatch, (int)sizeof(PrimData),
+                               NqDEFAULTCLASSTAGS, NqTAG_END);
+    return prim_class != NULL;
+}

@@ -1,0 +1,175 @@
+/*
+ * The host's value widgets (OS gadgets of the toolkit): string 27, checkbox 28, slider 29,
+ * cycle 32, radio buttons 33, integer 35, axis 40, float 68, vector 69, knot 116, channel value 633, time 1355
+ * and int value 2704. (The text 30 and the frame 37 are in nqwin.)
+ *
+ * Each widget keeps its value. A programmatic SET of the value never reports anything; what the
+ * user does is reported through the widget's mappings (NqWGM_DOMAP, value type) with p1 the
+ * event code: NqOGM_GADGETDOWN when the user presses, 0 for each change while held,
+ * NqOGM_GADGETUP when the user releases (or a click/choice is made), NqOGM_INACTIVE when the
+ * widget loses the focus after typing. p3 is the value: an int for string-less integer kinds
+ * (checkbox, slider, cycle, integer), a pointer to the widget's NqFLOATGVAL / NqVECTGVAL /
+ * NqINTGVAL record for float, vector, time and int value, the text for the string.
+ *
+ * GET writes an NqINT for integer attributes, an NqFLOAT / NqVECTOR for the record ones marked
+ * below, and a pointer for texts, label arrays, unit converters, animators and lists.
+ *
+ * Tests and the headless host drive widgets with the NqHostGad* functions below.
+ */
+#ifndef NQ_NQGAD_NQVALGAD_H
+#define NQ_NQGAD_NQVALGAD_H
+
+#include "core/nqvector.h"
+#include "nqwin/nqosgadget.h"
+#include "nqwin/nqtextgad.h"
+#include "nqwin/nqframe.h"
+#include "oops/nqmx.h"
+
+NQ_EXTERN_C_BEGIN
+
+#define NqCLID_STRING 27u
+#define NqCLID_CHECKBOX 28u
+#define NqCLID_SLIDER 29u
+#define NqCLID_CYCLE 32u
+#define NqCLID_RADIO 33u
+#define NqCLID_INTEGER 35u
+#define NqCLID_AXIS 40u
+#define NqCLID_FLOATGADGET 68u
+#define NqCLID_VECTORGADGET 69u
+#define NqCLID_KNOTGADGET 116u
+#define NqCLID_CHANNELVALUEGADGET 633u
+#define NqCLID_TIMEGADGET 1355u
+#define NqCLID_INTGADGET 2704u
+
+/* Value records handed to the mapped methods (and to the NqOWu write functions). */
+typedef struct nqfloatgval {
+    NqFLOAT f;       /* the edited value */
+    NqBOOL relative; /* TRUE: f is relative to each object's current value */
+} NqFLOATGVAL;
+
+typedef struct nqintgval {
+    NqINT i;
+    NqBOOL relative;
+} NqINTGVAL;
+
+typedef struct nqvectgval {
+    NqVECTOR value;
+    NqINT ordnum;         /* ordinal number delivered with the value */
+    NqBYTE relative[3];   /* per component */
+} NqVECTGVAL;
+
+/* string 27 */
+#define NqGSA_String 27500   /* char *, copied */
+#define NqGSA_Columns 27501
+#define NqGSA_ReadOnly 27503
+/* checkbox 28 */
+#define NqGCBA_Checked 28500
+/* slider 29 */
+#define NqGSLA_Min 29500
+#define NqGSLA_Max 29501
+#define NqGSLA_Level 29502
+/* cycle 32 and radio 33: NqMXGA_Active (position) and NqMXILTGA_Labels (NULL-terminated, caller's) */
+/* integer 35 */
+#define NqGIA_Number 35500
+#define NqGIA_Min 35501
+#define NqGIA_Max 35502
+/* axis 40 */
+#define NqAXISA_MaxChangeTag 40503
+#define NqAXISA_UnitConverter 40516
+#define NqAXISA_UnitType 40517
+#define NqAXISA_Animator 40530
+/* float 68 */
+#define NqFLGA_Float 68500       /* NqFLOAT * on SET and GET */
+#define NqFLGA_UnitConverter 68503
+#define NqFLGA_UnitType 68504
+#define NqFLGA_Min 68508         /* NqFLOAT * */
+#define NqFLGA_Max 68509         /* NqFLOAT * */
+#define NqFLGA_NoSlider 68510
+#define NqFLGA_ReadOnly 68511
+#define NqFLGA_UseFixedUnit 68512
+#define NqFLGA_FixedUnit 68513
+#define NqFLGA_UseScaleCanvas 68514
+/* vector 69 */
+#define NqVCGA_Vector 69500      /* NqVECTOR * on SET and GET */
+#define NqVCGA_UnitConverter 69501
+#define NqVCGA_ConflictX 69502
+#define NqVCGA_ConflictY 69503
+#define NqVCGA_UnitType 69504
+#define NqVCGA_ReadOnly 69505
+#define NqVCGA_ConflictZ 69506
+/* knot 116 */
+#define NqKGA_Min 116500         /* NqFLOAT * */
+#define NqKGA_Max 116501         /* NqFLOAT * */
+#define NqKGA_KnotCnt 116502
+#define NqKGA_Knots 116503       /* NqFLOAT * array of NqKGA_KnotCnt values (copied on SET) */
+#define NqKGA_AxisMinMax 116512
+#define NqKGM_SETKNOTS 116003    /* p1 count, p3 NqFLOAT * values (copied) */
+#define NqKGM_ISACTIVE 116004    /* 1 while the user drags a knot */
+/* channel value 633 */
+#define NqCHVALGA_Value 633501   /* NqFLOAT * */
+#define NqCHVALGA_Type 633502
+#define NqCHVALGA_UnitConverter 633503
+#define NqCHVALGA_UnitType 633504
+#define NqCHVALGA_Channels 633505
+#define NqCHVALGA_ShowChannels 633506
+#define NqCHVALGA_SelectedChannel 633507
+#define NqCHVALGA_UseFixedUnit 633508
+#define NqCHVALGA_FixedUnit 633509
+#define NqCHVALGA_SelectList 633511
+#define NqCHVALGA_ChannelNameTag 633512
+#define NqCHVALGA_ValueText 633513
+#define NqCHVALGA_ValueToolTip 633514
+#define NqCHVALGA_Animator 633515
+#define NqCHVALGA_ConflictX 633516
+#define NqCHVALGA_ConflictY 633517
+#define NqCHVALGA_ConflictZ 633518
+#define NqCHVALGM_SETBYSELECTLIST 633003 /* p3 tags NqCHVALGA_ChannelNameTag, NqCHVALGA_SelectList */
+/* time 1355 */
+#define NqTIMEGA_Seconds 1355501 /* NqFLOAT * */
+#define NqTIMEGA_UnitConverter 1355502
+#define NqTIMEGA_Animator 1355507
+/* int value 2704 */
+#define NqINTGA_Int 2704500
+#define NqINTGA_UnitConverter 2704501
+#define NqINTGA_Min 2704504
+#define NqINTGA_Max 2704505
+
+/* Event code of a change reported while the user still holds the widget. */
+#define NqVALGAD_DRAG 0
+
+/* Registrations: nonzero when the class exists after the call. */
+int NqRegisterStringGadgetClass(NqAPP *app);
+int NqRegisterCheckboxClass(NqAPP *app);
+int NqRegisterSliderClass(NqAPP *app);
+int NqRegisterCycleClass(NqAPP *app);
+int NqRegisterRadioButtonClass(NqAPP *app);
+int NqRegisterIntegerGadgetClass(NqAPP *app);
+int NqRegisterAxisGadgetClass(NqAPP *app);
+int NqRegisterFloatGadgetClass(NqAPP *app);
+int NqRegisterVectorGadgetClass(NqAPP *app);
+int NqRegisterKnotGadgetClass(NqAPP *app);
+int NqRegisterChannelValueGadgetClass(NqAPP *app);
+int NqRegisterTimeGadgetClass(NqAPP *app);
+int NqRegisterIntValueGadgetClass(NqAPP *app);
+/* All of the above plus text 30 and frame 37; nonzero when all exist. */
+int NqRegisterValueGadgetClasses(NqAPP *app);
+
+/* ---- driving a value widget as the user would ----
+ * Press: GADGETDOWN with the current value. Drag*: store the value, report it (NqVALGAD_DRAG).
+ * Release: GADGETUP with the current value. Choose*: a click or a pick (set, then GADGETUP
+ * alone), as a checkbox, cycle or typed entry reports. Leave: NqOGM_INACTIVE.
+ * Each answers nonzero when the widget took the event. */
+int NqHostGadPress(NqOBJ *widget);
+int NqHostGadRelease(NqOBJ *widget);
+int NqHostGadLeave(NqOBJ *widget);
+int NqHostGadDragInt(NqOBJ *widget, NqINT value);
+int NqHostGadDragFloat(NqOBJ *widget, NqFLOAT value, NqBOOL relative);
+int NqHostGadDragVector(NqOBJ *widget, const NqVECTOR *value, NqBOOL relative);
+/* Drags knot `index` of a knot gadget to `value` (NqKGM_ISACTIVE answers 1 for it until the release). */
+int NqHostGadDragKnot(NqOBJ *widget, int index, NqFLOAT value);
+int NqHostGadChooseInt(NqOBJ *widget, NqINT value);
+int NqHostGadChooseString(NqOBJ *widget, const char *text);
+
+NQ_EXTERN_C_END
+
+#endif

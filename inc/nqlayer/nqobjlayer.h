@@ -1,0 +1,100 @@
+/*
+ * The object layer (75, "nqobjlayer", a model) and its select list (66, "nqselectlist").
+ *
+ * The layer holds the scene's top objects (referenced) and the selection. Its lock is a
+ * recursive exclusive lock (NqOLAYM_LOCKEXCLUSIVE / NqOLAYM_RELEASE); a shared lock may be
+ * taken while the same thread holds the exclusive one; other threads wait.
+ *
+ * Undo: every change made through the layer (SETONSELECTED, the NqOWu* writes) is journalled
+ * with the old values. Changes between NqOLAYM_BEGINATOMARYUNDO and the matching
+ * NqOLAYM_ENDATOMARYUNDO form one undo step however deeply the brackets nest; a change outside
+ * a bracket is a step of its own. NqOLAYM_UNDO restores the values of the last step.
+ *
+ * Selection changes and journalled writes send NqMM_CHANGED to the layer's dependents.
+ */
+#ifndef NQ_NQLAYER_NQOBJLAYER_H
+#define NQ_NQLAYER_NQOBJLAYER_H
+
+#include "nqgad/nqvalgad.h"
+#include "oops/nqmodel.h"
+
+NQ_EXTERN_C_BEGIN
+
+#define NqCLID_SELECTLIST 66u
+#define NqCLID_OBJECTLAYER 75u
+
+/* object layer methods */
+#define NqOLAYM_SELECTOBJ 75000     /* p3 object */
+#define NqOLAYM_UNSELECTOBJ 75003   /* p3 object */
+#define NqOLAYM_INSERT 75004        /* p3 object: inserted at the top (referenced) */
+#define NqOLAYM_REMOVE 75005        /* p3 object: removed (unselected, unreferenced) */
+#define NqOLAYM_CLEARSELECTION 75012
+#define NqOLAYM_SETONSELECTED 75016 /* p3 tags: set on every selected object; answers the count */
+#define NqOLAYM_PERFORMONSELECTED 75017 /* p3 tags NqOLAYA_PMethod, PMsg, PMsg2: sends the method to every
+                                           selected object with p1 PMsg and p2 PMsg2 (p3 PMsg2 as well);
+                                           answers the count */
+#define NqOLAYM_LOCKEXCLUSIVE 75018
+#define NqOLAYM_LOCKSHARED 75019
+#define NqOLAYM_RELEASE 75020
+#define NqOLAYM_GETFIRSTSELECTED 75022
+#define NqOLAYM_UNDO 75023          /* answers nonzero when a step was undone */
+#define NqOLAYM_BEGINATOMARYUNDO 75028
+#define NqOLAYM_ENDATOMARYUNDO 75029
+
+/* object layer attributes (GET) */
+#define NqOLAYA_SelectList 75500    /* the select list */
+#define NqOLAYA_PMethod 75506
+#define NqOLAYA_PMsg 75507
+#define NqOLAYA_PMsg2 75508
+#define NqOLAYA_NumObjects 75531
+#define NqOLAYA_UndoSteps 75590     /* GET: undo steps kept */
+#define NqOLAYA_UndoDepth 75591     /* GET: open atomic-undo brackets */
+#define NqOLAYA_LockDepth 75592     /* GET: exclusive lock depth of the calling thread */
+
+/* select list methods and attributes */
+#define NqSLA_Count 66500           /* GET: number of selected objects */
+#define NqSLM_GETNTH 66000          /* p3 index: the object or NULL */
+
+int NqRegisterObjectLayerClass(NqAPP *app);
+int NqRegisterSelectListClass(NqAPP *app);
+
+/* Selected objects of a select list, in selection order (NULL-safe). */
+int NqSelectListCount(NqOBJ *list);
+NqOBJ *NqSelectListGet(NqOBJ *list, int index);
+
+/* ---- writes: to every selected object of the layer `model`, journalled (no lock held) ----
+   Each answers the number of objects written. */
+int NqOWuSetInt(NqOBJ *model, NqINT attribute, NqINT value);
+/* also to every descendant of each selected level */
+int NqOWuSetIntRecursive(NqOBJ *model, NqINT attribute, NqINT value);
+/* relative: adds v->f to each object's value */
+int NqOWuSetFloat(NqOBJ *model, NqINT attribute, const NqFLOATGVAL *v);
+/* relative per component; a component whose flag is clear is set absolute */
+int NqOWuSetVector(NqOBJ *model, NqINT attribute, const NqVECTGVAL *v);
+int NqOWuSetString(NqOBJ *model, NqINT attribute, const char *text);
+
+/* ---- refreshes: show the selection's common value in a widget ----
+   A NULL list or widget does nothing. Where the selected objects differ the widget is marked
+   with NqGA_Conflict TRUE (vector: per component NqVCGA_ConflictX/Y/Z) and shows the first
+   object's value; otherwise NqGA_Conflict is FALSE. Each answers nonzero when it set a value. */
+int NqOWuSetIntGad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_attribute);
+int NqOWuSetStringGad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_attribute);
+/* the int shown as decimal text in widget_attribute */
+int NqOWuSetTextIntGad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_attribute);
+int NqOWuSetFloatGad(NqOBJ *list, NqOBJ *widget, NqINT attribute);
+int NqOWuSetVectorGad(NqOBJ *list, NqOBJ *widget, NqINT attribute);
+/* attribute: NqFLOAT * array of count_attribute values, shown with NqKGM_SETKNOTS */
+int NqOWuSetKnotGad(NqOBJ *list, NqOBJ *knotgad, NqINT attribute, NqINT count_attribute);
+/* the class name of the selection ("" when empty, the common one, else the first's) */
+int NqOWuSetClassnameGad(NqOBJ *list, NqOBJ *text);
+/* the common value; *conflict (may be NULL) set TRUE when the objects differ; fallback when
+   the list is NULL or empty */
+NqINT NqOWuGetIntVal(NqOBJ *list, NqINT attribute, NqINT *conflict, NqINT fallback);
+
+/* Replaces the entry numbers in labels[0..count-1] (stored as pointer-sized integers) by the
+   value texts of those entries of `table` (a negative number becomes ""). */
+void NqLocaleStringArray(char **labels, NqLOCALE *table, int count);
+
+NQ_EXTERN_C_END
+
+#endif

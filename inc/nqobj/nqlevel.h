@@ -1,0 +1,137 @@
+/*
+ * The host's scene objects as the property gadgets edit them:
+ *  - primitive 140 ("nqprim"): a model with a generic attribute store (every typed tag it is
+ *    given is kept and answered on GET), a name, a parent and the wire options;
+ *  - level 143 ("nqlevel"): a primitive with children (NqLEVM_ADDTAIL and friends; a level
+ *    takes a reference on insert and drops it on remove);
+ *  - constructor 1810 ("nqconstructor"): a level with the constructor switches, and its kinds
+ *    (move 1811, rotate 1797, bend 1782, group 1759, morphing 1498 with its knots);
+ *  - lattice 320 ("nqlattice"): a level with U, V, W counts;
+ *  - path level 781, fractal tree 342, photon map model 2930: attribute stores of their own
+ *    classes.
+ *
+ * Every SET after creation sends NqMM_CHANGED with the changed tags, so that dependents (the
+ * object layer, the properties window) see it. Values are stored by tag: a tag whose value is
+ * a pointer to a record (NqFLOAT *, NqVECTOR *) is declared below as such and copied; every
+ * other tag is kept as the word it was given. GET writes into the word (or record) given.
+ */
+#ifndef NQ_NQOBJ_NQLEVEL_H
+#define NQ_NQOBJ_NQLEVEL_H
+
+#include "core/nqvector.h"
+#include "oops/nqmodel.h"
+
+NQ_EXTERN_C_BEGIN
+
+#define NqCLID_PRIMITIVE 140u
+#define NqCLID_LEVEL 143u
+#define NqCLID_LATTICE 320u
+#define NqCLID_CONSTRUCTOR 1810u
+#define NqCLID_MOVECONSTRUCTOR 1811u
+#define NqCLID_ROTCONSTRUCTOR 1797u
+#define NqCLID_BENDCONSTRUCTOR 1782u
+#define NqCLID_COGROUP 1759u
+#define NqCLID_MORPHING 1498u
+#define NqCLID_PATHLEVEL 781u
+#define NqCLID_FRACTALTREE 342u
+#define NqCLID_PHOTONMAPMODEL 2930u
+
+/* primitive 140 */
+#define NqPRIMA_WireObject 140507 /* pointer */
+#define NqPRIMA_Flags 140509
+#define NqPRIMA_CountU 140520
+#define NqPRIMA_PointCount 140527
+#define NqPRIMA_TotalTranslate 140787 /* NqVECTOR * */
+#define NqPRIMA_WireQuality 141242
+
+/* level 143 */
+#define NqLEVA_Sub 143500         /* GET: first child */
+#define NqLEVA_Boolean 143501     /* 0 union, 1 intersection, 2 boundary surface solid, 3 material mapping average */
+#define NqLEVA_OrdNum 143502
+#define NqLEVA_Simulation 143504
+#define NqLEVA_SubCount 143508    /* GET: number of children */
+#define NqLEVA_NoAndWire 143510
+#define NqLEVA_AutoCurrent 143511
+#define NqLEVA_Open 143512
+
+#define NqBOOL_OR 0
+#define NqBOOL_AND 1
+#define NqBOOL_BRT 2
+#define NqBOOL_MAP 3
+
+#define NqLEVM_ADDTAIL 143000       /* p3 child */
+#define NqLEVM_ADDHEAD 143001       /* p3 child */
+#define NqLEVM_REMOVE 143002        /* p1 0 unlink and unreference, 1 delete; p3 child */
+#define NqLEVM_GETSUBBYORDNUM 143004 /* p3 ordinal: the child or NULL */
+
+/* constructor 1810 and kinds */
+#define NqCONSTRUCTORA_Enabled 1810500
+#define NqCONSTRUCTORA_Target 1810505
+#define NqCONSTRUCTORA_Animator 1810507
+#define NqMOVECONSTRUCTORA_Delta 1811502 /* NqVECTOR * */
+#define NqROTCONSTRUCTORA_Angle 1797502  /* NqFLOAT * */
+#define NqCOBENDA_AxisOrigin 1782500     /* NqVECTOR * */
+#define NqCOBENDA_AxisEnd 1782501        /* NqVECTOR * */
+#define NqCOBENDA_ArcOrigin 1782502      /* NqVECTOR * */
+#define NqCOBENDA_ArcEnd 1782503         /* NqVECTOR * */
+#define NqCOBENDA_Angle 1782504          /* NqFLOAT * */
+#define NqCOGROUPA_Weight 1759504        /* NqFLOAT * */
+
+/* morphing 1498 (a constructor) */
+#define NqMORPHINGA_Extrapolation 1498500
+#define NqMORPHINGA_Interpolation 1498501
+#define NqMORPHINGA_KnotCount 1498502
+#define NqMORPHINGA_Knots 1498503    /* NqFLOAT *: SET copies KnotCount values, GET gives the array */
+#define NqMORPHINGA_AbsKnots 1498504 /* the same knots, absolute times */
+#define NqMORPHINGA_Relative 1498506
+#define NqMORPHINGM_SETKNOT 1498002  /* p1 knot index, p2 value record (first field: NqFLOAT time) */
+
+/* path level 781 */
+#define NqPALA_Type 781500
+#define NqPALA_ConstantSpeed 781501
+
+/* fractal tree 342 */
+#define NqFRATREA_Age 342500         /* NqFLOAT * */
+#define NqFRATREA_Time 342501        /* NqFLOAT * */
+#define NqFRATREA_BranchCount 342502
+#define NqFRATREA_BranchAngle 342503 /* NqFLOAT * */
+
+/* lattice 320 */
+#define NqLATTA_CountU 320501
+#define NqLATTA_CountV 320502
+#define NqLATTA_CountW 320503
+
+/* Value kinds of the attribute store. */
+#define NqATTRKIND_WORD 0   /* an integer: GET writes an NqINT */
+#define NqATTRKIND_FLOAT 1  /* NqFLOAT *, copied */
+#define NqATTRKIND_VECTOR 2 /* NqVECTOR *, copied */
+#define NqATTRKIND_STRING 3 /* char *, copied; GET writes the (kept) char * */
+#define NqATTRKIND_POINTER 4 /* a pointer kept as given; GET writes a void * */
+
+/* Kind of a tag in the store. Tags not listed above are words; a tag given once in a record
+   form (e.g. by a plug-in) can be declared with NqHostDeclareAttrKind before use. */
+int NqHostAttrKind(NqINT tag);
+void NqHostDeclareAttrKind(NqINT tag, int kind);
+
+/* All the classes above; nonzero when they all exist. */
+int NqRegisterPrimitiveClass(NqAPP *app);
+int NqRegisterLevelClass(NqAPP *app);
+int NqRegisterConstructorBaseClass(NqAPP *app); /* 1810 alone */
+int NqRegisterMoveConstructorClass(NqAPP *app);
+int NqRegisterRotConstructorClass(NqAPP *app);
+int NqRegisterBendConstructorClass(NqAPP *app);
+int NqRegisterCoGroupClass(NqAPP *app);
+int NqRegisterConstructorClass(NqAPP *app); /* 1810 and its kinds */
+int NqRegisterLatticeClass(NqAPP *app);
+int NqRegisterPathLevelClass(NqAPP *app);
+int NqRegisterMorphingClass(NqAPP *app);
+int NqRegisterFractalTreeClass(NqAPP *app);
+int NqRegisterPhotonMapModelClass(NqAPP *app);
+int NqRegisterSceneObjectClasses(NqAPP *app);
+
+/* Children of a level (NULL-safe). */
+int NqHostLevelChildCount(NqOBJ *level);
+
+NQ_EXTERN_C_END
+
+#endif

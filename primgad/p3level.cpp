@@ -1,0 +1,187 @@
+// The level property gadget "p3level": the boolean type and the simulation flag of levels.
+// It is the base of the constructor gadget and of the object gadgets plug-ins derive.
+#include "primgad/p3level.h"
+
+#include "nqobj/nqlevel.h"
+#include "p3util.h"
+
+namespace {
+
+using p3::W;
+
+constexpr NqCLID CLASS_ID = NqCLID_LEVELGADGET;
+constexpr const char *CLASS_NAME = "p3level";
+constexpr const char *HELP = "models/geometrics/primitives/primitives";
+
+enum Entry {
+    E_DESCRIPTION,
+    E_LEVELTYPE,
+    E_LEVELTYPETIP,
+    E_SIMULATION,
+    E_SIMULATIONTIP,
+    E_UNION,
+    E_INTERSECTION,
+    E_BOUNDARYSOLID,
+    E_MATERIALAVERAGE,
+    E_COUNT
+};
+
+NqLOCALE locale[E_COUNT] = {
+    {(char *)"ClassDescription", (char *)"Level Property Gadget", 0},
+    {(char *)"LevelType", (char *)"Boolean", 0},
+    {(char *)"TipLevelType", (char *)"Defines how to combine sub objects", 0},
+    {(char *)"Simulation", (char *)"Simulation", 0},
+    {(char *)"SimulationTip", (char *)"Enables simulation for the sub objects", 0},
+    {(char *)"BooleanUnion", (char *)"Boolean union (OR)", 0},
+    {(char *)"BooleanIntersection", (char *)"Boolean intersection (AND)", 0},
+    {(char *)"BoundarySurfaceSolid", (char *)"Boundary surface solid", 0},
+    {(char *)"MaterialMappingAverage", (char *)"Material mapping average", 0},
+};
+
+p3::ClassState cls;
+// The cycle's position is the level's boolean type: union, intersection, solid, average.
+p3::Labels<4> boolean_labels = {{E_UNION, E_INTERSECTION, E_BOUNDARYSOLID, E_MATERIALAVERAGE}, {}};
+
+struct nqidata {
+    NqOBJ *window;
+    NqOBJ *model;
+    NqOBJ *packer;
+    NqOBJ *gad_boolean;
+    NqOBJ *gad_simulation;
+};
+
+nqidata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata *)NqCL_IADDR(cl, obj); }
+
+void *level_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    nqidata *d = idata(cl, obj);
+    void *result = nullptr;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqWGA_Parent:
+            if ((NqOBJ *)t->value == d->window) break;
+            d->window = (NqOBJ *)t->value;
+            if (creating) break;
+            p3::reparent(d->gad_boolean, d->window);
+            p3::reparent(d->gad_simulation, d->window);
+            if (NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
+            break;
+        case NqWGA_Model:
+            d->model = (NqOBJ *)t->value;
+            if (!creating && NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
+            break;
+        case NqLEVELPROPGA_HideBoolean:
+        case NqLEVELPROPGA_HideSimulation: break; // read at creation only
+        default:
+            // During creation the superclass has seen the tags in its own CREATE.
+            if (!creating && NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
+            break;
+        }
+    }
+    return result;
+}
+
+void *level_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
+    if (!o) return NULL;
+    nqidata *d = idata(cl, o);
+    NqTAG *tags = (NqTAG *)p3;
+    NqBOOL hide_boolean = FALSE, hide_simulation = FALSE;
+    NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqLEVELPROPGA_HideBoolean, &hide_boolean,
+              (NqINT)sizeof(hide_boolean), NqLEVELPROPGA_HideSimulation, &hide_simulation,
+              (NqINT)sizeof(hide_simulation), NqTAG_END);
+    NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->packer, NqTAG_END);
+
+    bool ok = true;
+    if (!hide_boolean) {
+        NqTAG labels[2] = {{NqMXILTGA_Labels, boolean_labels.slots}, {NqTAG_END, nullptr}};
+        d->gad_boolean = p3::add_widget(o, d->window, d->packer,
+                                        {NqCLID_CYCLE, p3::text(cls, E_LEVELTYPE), p3::text(cls, E_LEVELTYPETIP),
+                                         HELP, NqLEVELPROPGM_SETTYPE, labels});
+        ok = d->gad_boolean != nullptr;
+    }
+    if (ok && !hide_simulation) {
+        d->gad_simulation = p3::add_widget(o, d->window, d->packer,
+                                           {NqCLID_CHECKBOX, p3::text(cls, E_SIMULATION),
+                                            p3::text(cls, E_SIMULATIONTIP), HELP, NqLEVELPROPGM_SIMULATION, nullptr});
+        ok = d->gad_simulation != nullptr;
+    }
+    if (!ok) {
+        p3::fail_creation(o);
+        return NULL;
+    }
+    level_set(cl, o, tags, true);
+    NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NULL);
+    return o;
+}
+
+void *level_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    nqidata *d = idata(cl, obj);
+    p3::unmap_widget(d->gad_simulation, obj, NqLEVELPROPGM_SIMULATION);
+    p3::unmap_widget(d->gad_boolean, obj, NqLEVELPROPGM_SETTYPE);
+    return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
+}
+
+void *level_doupdate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    nqidata *d = idata(cl, obj);
+    NqOBJ *list = (NqOBJ *)p3;
+    if (list) {
+        if (d->gad_boolean) NqOWuSetIntGad(list, d->gad_boolean, NqLEVA_Boolean, NqMXGA_Active);
+        if (d->gad_simulation) NqOWuSetIntGad(list, d->gad_simulation, NqLEVA_Simulation, NqGCBA_Checked);
+    }
+    return NqDoSuperA3(cl, obj, NqPRPGADM_DOUPDATE, p1, p2, p3);
+}
+
+void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: return level_create(cl, obj, p1, p2, p3);
+    case NqRM_DELETE: return level_delete(cl, obj, p1, p2, p3);
+    case NqRM_SET: return level_set(cl, obj, (NqTAG *)p3, false);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) {
+            boolean_labels.clear();
+            p3::free_class(cls, E_COUNT);
+        }
+        return NULL;
+    case NqPRPGADM_NEEDSUPDATE: {
+        NqINT tag = p3::I(p3);
+        if (tag == 0 || tag == NqLEVA_Boolean || tag == NqLEVA_Simulation) return W(TRUE);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    case NqPRPGADM_DOUPDATE: return level_doupdate(cl, obj, p1, p2, p3);
+    case NqLEVELPROPGM_SETTYPE: NqOWuSetInt(idata(cl, obj)->model, NqLEVA_Boolean, p3::I(p3)); return W(TRUE);
+    case NqLEVELPROPGM_SIMULATION:
+        NqOWuSetInt(idata(cl, obj)->model, NqLEVA_Simulation, p3::I(p3));
+        return W(TRUE);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterLevelGadgetClass(NqAPP *app)
+{
+    if (p3::registered(cls, CLASS_ID)) return TRUE;
+    cls.app = app;
+    if (!NqRegisterPropertiesGadgetsClass(app)) return FALSE;
+    if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
+    p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
+    boolean_labels.fill(cls.l);
+    cls.cls = NqClassCreate(NqCLID_PROPERTIESGADGETS, CLASS_ID, level_dispatch, (int)sizeof(nqidata), NqRCA_Name,
+                            CLASS_NAME, NqRCA_Organization, p3::ORGANIZATION, NqRCA_Library, p3::LIBRARY,
+                            NqRCA_Group, W(0), NqRCA_Description, p3::text(cls, E_DESCRIPTION), NqTAG_END);
+    cls.cls = p3::own_class(cls.cls, level_dispatch);
+    if (!cls.cls) {
+        boolean_labels.clear();
+        p3::close_catalogue(cls, E_COUNT);
+        return FALSE;
+    }
+    // Bound only once the class exists, so the root never creates a class that is missing.
+    p3::install(CLASS_ID, NqCLID_LEVEL, NqPRPGADT_SPECIFIC);
+    return TRUE;
+}

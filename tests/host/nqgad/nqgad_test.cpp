@@ -1,0 +1,285 @@
+// The host's value widgets, the property-gadget root and the properties window.
+#include "../nqlayer/nqlayertest.h"
+#include "oops/nqgmanag.h"
+
+using namespace ltest;
+
+namespace {
+
+typedef std::vector<std::pair<int, int>> Reports;
+
+class ValueGad : public LayerTest {
+protected:
+    NqOBJ *win = nullptr, *receiver = nullptr;
+    void SetUp() override
+    {
+        LayerTest::SetUp();
+        win = window();
+        receiver = probe();
+    }
+    void TearDown() override
+    {
+        NqObjectDelete(win);
+        NqObjectDelete(receiver);
+        LayerTest::TearDown();
+    }
+    NqOBJ *make(NqCLID clid)
+    {
+        NqOBJ *w = (NqOBJ *)NqObjectCreate(clid, NqWGA_Parent, win, NqTAG_END);
+        NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, receiver, NqWGA_MapToMethod, W(PROBE_M1), NqTAG_END);
+        calls().clear();
+        return w;
+    }
+    Reports int_reports() const
+    {
+        Reports out;
+        for (const Call &c : calls_of(PROBE_M1)) out.push_back({I(c.p1), I(c.p3)});
+        return out;
+    }
+};
+
+TEST_F(ValueGad, PressDragReleaseReportsDownValuesUp)
+{
+    NqOBJ *fl = make(NqCLID_FLOATGADGET);
+    NqFLOAT start = 2;
+    NqSetAttrs(fl, NqFLGA_Float, &start, NqTAG_END); // programmatic: nothing reported
+    EXPECT_TRUE(calls_of(PROBE_M1).empty());
+
+    // The record a report points to is the widget's own: read it as each report arrives.
+    std::vector<std::pair<int, double>> got;
+    auto last = [&] {
+        std::vector<Call> cs = calls_of(PROBE_M1);
+        const Call &c = cs.back();
+        got.push_back({I(c.p1), ((NqFLOATGVAL *)c.p3)->f});
+    };
+    NqHostGadPress(fl);
+    last();
+    NqHostGadDragFloat(fl, 3, FALSE);
+    last();
+    NqHostGadDragFloat(fl, 4, FALSE);
+    last();
+    NqHostGadRelease(fl);
+    last();
+    std::vector<std::pair<int, double>> expect = {
+        {NqOGM_GADGETDOWN, 2}, {NqVALGAD_DRAG, 3}, {NqVALGAD_DRAG, 4}, {NqOGM_GADGETUP, 4}};
+    EXPECT_EQ(got, expect);
+    EXPECT_EQ(calls_of(PROBE_M1).size(), 4u);
+    ASSERT_FALSE(calls_of(PROBE_M1).empty());
+    EXPECT_EQ(calls_of(PROBE_M1)[0].p2, fl); // p2: the widget
+
+    // A relative drag carries the flag; a programmatic set clears it.
+    NqHostGadDragFloat(fl, 1, TRUE);
+    EXPECT_TRUE(((NqFLOATGVAL *)calls_of(PROBE_M1).back().p3)->relative);
+    NqSetAttrs(fl, NqFLGA_Float, &start, NqTAG_END);
+    calls().clear();
+    NqHostGadLeave(fl);
+    ASSERT_EQ(calls_of(PROBE_M1).size(), 1u);
+    EXPECT_EQ(I(calls_of(PROBE_M1)[0].p1), NqOGM_INACTIVE);
+    EXPECT_FALSE(((NqFLOATGVAL *)calls_of(PROBE_M1)[0].p3)->relative);
+}
+
+TEST_F(ValueGad, IntegerKindsReportTheirValues)
+{
+    NqOBJ *cb = make(NqCLID_CHECKBOX), *cy = make(NqCLID_CYCLE), *sl = make(NqCLID_SLIDER);
+    NqSetAttrs(cb, NqGCBA_Checked, W(1), NqTAG_END);
+    NqSetAttrs(cy, NqMXGA_Active, W(2), NqTAG_END);
+    EXPECT_TRUE(calls_of(PROBE_M1).empty());
+
+    NqHostGadChooseInt(cb, 0);
+    NqHostGadChooseInt(cy, 3);
+    NqHostGadPress(sl);
+    NqHostGadDragInt(sl, 7);
+    NqHostGadRelease(sl);
+    EXPECT_EQ(int_reports(), (Reports{{NqOGM_GADGETUP, 0},
+                                      {NqOGM_GADGETUP, 3},
+                                      {NqOGM_GADGETDOWN, 0},
+                                      {NqVALGAD_DRAG, 7},
+                                      {NqOGM_GADGETUP, 7}}));
+    EXPECT_EQ(get_int(cy, NqMXGA_Active), 3);
+
+    // The int value gadget reports a record; a float drag on an int widget is refused.
+    NqOBJ *iv = make(NqCLID_INTGADGET);
+    EXPECT_TRUE(NqHostGadChooseInt(iv, 42));
+    EXPECT_EQ(((NqINTGVAL *)calls_of(PROBE_M1).back().p3)->i, 42);
+    EXPECT_FALSE(NqHostGadDragFloat(iv, 1, FALSE));
+    EXPECT_FALSE(NqHostGadPress(receiver)); // not a value widget
+}
+
+TEST_F(ValueGad, KnotGadgetKnowsTheDraggedKnot)
+{
+    NqOBJ *kg = make(NqCLID_KNOTGADGET);
+    NqFLOAT knots[] = {0, 0.5, 1};
+    NqSendMsgA3(kg, NqKGM_SETKNOTS, W(3), NULL, knots);
+    EXPECT_EQ(get_int(kg, NqKGA_KnotCnt), 3);
+    NqHostGadPress(kg);
+    ASSERT_TRUE(NqHostGadDragKnot(kg, 1, 0.25));
+    EXPECT_TRUE(NqSendMsgA(kg, NqKGM_ISACTIVE, W(1)));
+    EXPECT_FALSE(NqSendMsgA(kg, NqKGM_ISACTIVE, W(0)));
+    NqHostGadRelease(kg);
+    EXPECT_FALSE(NqSendMsgA(kg, NqKGM_ISACTIVE, W(1)));
+    EXPECT_FALSE(NqHostGadDragKnot(kg, 3, 1)); // no such knot
+    NqSendMsgA3(kg, NqKGM_SETKNOTS, W(5), NULL, NULL); // a count without values: no knots
+    EXPECT_EQ(get_int(kg, NqKGA_KnotCnt), 0);
+}
+
+TEST_F(ValueGad, RegistrationsAnswerNonzeroOnceAvailable)
+{
+    EXPECT_TRUE(NqRegisterKnotGadgetClass(app));
+    EXPECT_TRUE(NqRegisterKnotGadgetClass(app));
+    EXPECT_TRUE(NqRegisterPropertiesGadgetsClass(app));
+    EXPECT_TRUE(NqRegisterPropertiesWindowClass(app));
+    EXPECT_NE(NqClassFind(NqCLID_PROPERTIESGADGETS), nullptr);
+}
+
+// ---- a property gadget as the gadget library builds them ----
+
+constexpr NqCLID CLID_TESTGADGET = 3290;
+constexpr int TESTGADGET_M_BOOLEAN = CLID_TESTGADGET * 1000;
+
+struct TestGadData {
+    NqOBJ *model, *cycle;
+};
+
+struct GadLog {
+    std::vector<std::string> events;
+    std::vector<NqOBJ *> parents, models;
+};
+
+GadLog &gadlog()
+{
+    static GadLog l;
+    return l;
+}
+
+void *testgad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!o) return NULL;
+        TestGadData *d = (TestGadData *)NqCL_IADDR(cl, o);
+        NqOBJ *window = nullptr, *packer = nullptr;
+        NqTagGetS((NqTAG *)p3, NqWGA_Parent, &window, sizeof window, NqWGA_Model, &d->model, sizeof d->model,
+                  NqTAG_END);
+        NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &packer, NqTAG_END);
+        gadlog().parents.push_back(window);
+        gadlog().models.push_back(d->model);
+        gadlog().events.push_back(packer ? "create" : "create-without-manager");
+        d->cycle = (NqOBJ *)NqObjectCreate(NqCLID_CYCLE, NqWGA_Parent, window, NqTAG_END);
+        NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, d->cycle, NqTAG_END);
+        NqSendMsg(d->cycle, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, W(TESTGADGET_M_BOOLEAN),
+                  NqTAG_END);
+        return o;
+    }
+    case NqRM_DELETE: {
+        TestGadData *d = (TestGadData *)NqCL_IADDR(cl, obj);
+        NqSendMsg(d->cycle, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, W(TESTGADGET_M_BOOLEAN),
+                  NqTAG_END);
+        gadlog().events.push_back("delete");
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    case NqPRPGADM_NEEDSUPDATE:
+        gadlog().events.push_back("needsupdate " + std::to_string(I(p3)));
+        if (I(p3) == 0 || I(p3) == NqLEVA_Boolean) return W(1);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqPRPGADM_DOUPDATE: {
+        TestGadData *d = (TestGadData *)NqCL_IADDR(cl, obj);
+        gadlog().events.push_back(p3 ? "doupdate" : "doupdate-null");
+        NqOWuSetIntGad((NqOBJ *)p3, d->cycle, NqLEVA_Boolean, NqMXGA_Active);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    case TESTGADGET_M_BOOLEAN:
+        NqOWuSetInt(((TestGadData *)NqCL_IADDR(cl, obj))->model, NqLEVA_Boolean, I(p3));
+        return W(1);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+class PropWin : public LayerTest {
+protected:
+    void SetUp() override
+    {
+        LayerTest::SetUp();
+        gadlog() = GadLog();
+        ASSERT_TRUE(NqRegisterPropertiesWindowClass(app));
+        ASSERT_NE(NqClassCreate(NqCLID_PROPERTIESGADGETS, CLID_TESTGADGET, testgad_dispatch,
+                                (int)sizeof(TestGadData), NqRCA_Name, "testgad", NqTAG_END),
+                  nullptr);
+        ASSERT_TRUE(NqSendClassMsgA3(NqCLID_PROPERTIESGADGETS, NqPRPGADM_INSTALLPRPGADCLASS, W(CLID_TESTGADGET),
+                                     W(NqCLID_LEVEL), W(NqPRPGADT_SPECIFIC)));
+    }
+    std::vector<std::string> &events() { return gadlog().events; }
+};
+
+TEST_F(PropWin, CreatesUpdatesAndDeletesTheInstalledGadgetsForTheSelection)
+{
+    NqOBJ *a = add(NqCLID_LEVEL), *b = add(NqCLID_CONSTRUCTOR);
+    NqSetAttrs(a, NqLEVA_Boolean, W(1), NqTAG_END);
+    NqSetAttrs(b, NqLEVA_Boolean, W(1), NqTAG_END);
+    NqOBJ *uc = probe();
+    NqOBJ *pw = NqHostPropWinOpen(layer, uc, NULL);
+    ASSERT_NE(pw, nullptr);
+    ASSERT_EQ(NqHostPropWinGadgetCount(pw), 1);
+    NqOBJ *got_uc = nullptr;
+    NqGetAttrs(NqHostPropWinGadget(pw, 0), NqPRPGADA_UnitConverter, &got_uc, NqTAG_END);
+    EXPECT_EQ(got_uc, uc);
+    NqOBJ *window = nullptr;
+    NqGetAttrs(pw, NqPRPWINA_Window, &window, NqTAG_END);
+    EXPECT_EQ(events(), (std::vector<std::string>{"create", "needsupdate 0", "doupdate"}));
+    EXPECT_EQ(gadlog().parents.back(), window);
+    EXPECT_EQ(gadlog().models.back(), layer);
+
+    // The gadget's widget shows the selection's value; a pick writes every selected object
+    // and the window refreshes the gadget with the changed tag.
+    NqOBJ *gad = NqHostPropWinGadget(pw, 0);
+    TestGadData *d = (TestGadData *)NqCL_IADDR(NqClassFind(CLID_TESTGADGET), gad);
+    EXPECT_EQ(get_int(d->cycle, NqMXGA_Active), 1);
+    events().clear();
+    NqHostGadChooseInt(d->cycle, 3);
+    EXPECT_EQ(get_int(a, NqLEVA_Boolean), 3);
+    EXPECT_EQ(get_int(b, NqLEVA_Boolean), 3);
+    ASSERT_FALSE(events().empty());
+    EXPECT_EQ(events().front(), "needsupdate " + std::to_string(NqLEVA_Boolean));
+
+    // A tag the gadget does not show: asked, not updated.
+    events().clear();
+    EXPECT_EQ(I(NqSendMsgA(pw, NqPRPWINM_REFRESH, W(NqLATTA_CountU))), 0);
+    EXPECT_EQ(events(), (std::vector<std::string>{"needsupdate " + std::to_string(NqLATTA_CountU)}));
+
+    // A primitive that is no level joins the selection: no gadget fits all of it.
+    events().clear();
+    NqOBJ *p = add(NqCLID_PRIMITIVE);
+    (void)p;
+    EXPECT_EQ(NqHostPropWinGadgetCount(pw), 0);
+    EXPECT_EQ(events(), (std::vector<std::string>{"delete"}));
+
+    NqObjectDelete(pw);
+    NqObjectDelete(uc);
+}
+
+TEST_F(PropWin, RootAnswersItsManagerAndIgnoresABadInstall)
+{
+    NqOBJ *window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+    NqOBJ *uc = probe();
+    NqOBJ *g = (NqOBJ *)NqObjectCreate(NqCLID_PROPERTIESGADGETS, NqWGA_Parent, window, NqPRPGADA_UnitConverter, uc,
+                                       NqTAG_END);
+    ASSERT_NE(g, nullptr);
+    NqOBJ *gm = nullptr, *got_uc = nullptr, *anim = (NqOBJ *)W(1);
+    NqGetAttrs(g, NqPRPGADA_Gmanager, &gm, NqPRPGADA_UnitConverter, &got_uc, NqPRPGADA_Animator, &anim, NqTAG_END);
+    EXPECT_NE(gm, nullptr);
+    EXPECT_EQ(got_uc, uc);
+    EXPECT_EQ(anim, nullptr);
+    EXPECT_FALSE(NqSendMsgA(g, NqPRPGADM_NEEDSUPDATE, NULL));
+
+    int before = NqPrpGadBindingCount();
+    EXPECT_FALSE(NqSendClassMsgA3(NqCLID_PROPERTIESGADGETS, NqPRPGADM_INSTALLPRPGADCLASS, W(CLID_TESTGADGET),
+                                  W(NqCLID_LEVEL), W(9))); // unknown type
+    EXPECT_TRUE(NqSendClassMsgA3(NqCLID_PROPERTIESGADGETS, NqPRPGADM_INSTALLPRPGADCLASS, W(CLID_TESTGADGET),
+                                 W(NqCLID_LEVEL), W(0))); // again: kept once
+    EXPECT_EQ(NqPrpGadBindingCount(), before);
+    NqObjectDelete(g);
+    NqObjectDelete(window);
+    NqObjectDelete(uc);
+}
+
+} // namespace

@@ -1,0 +1,273 @@
+// The object layer: its lock, the undo brackets and journal, the actions on the
+// selection, and the write and refresh functions of the property gadgets.
+#include <atomic>
+#include <thread>
+
+#include "nqlayertest.h"
+
+using namespace ltest;
+
+namespace {
+
+typedef LayerTest ObjLayer;
+
+TEST_F(ObjLayer, ExclusiveLockIsRecursiveAndMakesOtherThreadsWait)
+{
+    ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_LOCKEXCLUSIVE, NULL));
+    ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_LOCKEXCLUSIVE, NULL));
+    ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_LOCKSHARED, NULL)); // shared inside exclusive, same thread
+    EXPECT_EQ(layer_int(NqOLAYA_LockDepth), 3);
+
+    std::atomic<bool> got(false);
+    std::thread other([&] {
+        NqSendMsgA(layer, NqOLAYM_LOCKEXCLUSIVE, NULL);
+        got = true;
+        NqSendMsgA(layer, NqOLAYM_RELEASE, NULL);
+    });
+    NqSendMsgA(layer, NqOLAYM_RELEASE, NULL);
+    NqSendMsgA(layer, NqOLAYM_RELEASE, NULL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(got); // still held once
+    NqSendMsgA(layer, NqOLAYM_RELEASE, NULL);
+    other.join();
+    EXPECT_TRUE(got);
+    EXPECT_EQ(layer_int(NqOLAYA_LockDepth), 0);
+
+    // A release without the lock is refused and reported, never an unlock of a free lock.
+    errors().clear();
+    EXPECT_EQ(NqSendMsgA(layer, NqOLAYM_RELEASE, NULL), nullptr);
+    EXPECT_FALSE(errors().empty());
+}
+
+TEST_F(ObjLayer, NestedBracketsAreOneUndoStepAndUndoRestores)
+{
+    NqOBJ *a = add(NqCLID_LEVEL), *b = add(NqCLID_LEVEL);
+    NqSetAttrs(a, NqLEVA_Boolean, W(1), NqTAG_END);
+    NqSetAttrs(b, NqLEVA_Boolean, W(2), NqTAG_END);
+
+    NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    EXPECT_EQ(NqOWuSetInt(layer, NqLEVA_Boolean, 3), 2);
+    NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+    EXPECT_EQ(layer_int(NqOLAYA_UndoSteps), 0); // the outer bracket is still open
+    EXPECT_EQ(NqOWuSetInt(layer, NqLEVA_Simulation, 1), 2);
+    NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+    EXPECT_EQ(layer_int(NqOLAYA_UndoSteps), 1);
+    NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL); // unmatched: closes nothing
+    EXPECT_EQ(layer_int(NqOLAYA_UndoDepth), 0);
+
+    EXPECT_EQ(NqOWuSetInt(layer, NqLEVA_Boolean, 0), 2); // outside a bracket: a step of its own
+    EXPECT_EQ(layer_int(NqOLAYA_UndoSteps), 2);
+
+    ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL));
+    EXPECT_EQ(get_int(a, NqLEVA_Boolean), 3);
+    ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL));
+    EXPECT_EQ(get_int(a, NqLEVA_Boolean), 1);
+    EXPECT_EQ(get_int(b, NqLEVA_Boolean), 2);
+    EXPECT_EQ(get_int(a, NqLEVA_Simulation), 0);
+    EXPECT_EQ(NqSendMsgA(layer, NqOLAYM_UNDO, NULL), nullptr);
+}
+
+TEST_F(ObjLayer, UndoOutlivesAnObjectRemovedFromTheLayer)
+{
+    NqOBJ *a = add(NqCLID_ROTCONSTRUCTOR);
+    NqFLOATGVAL v = {30, 0};
+    NqOWuSetFloat(layer, NqROTCONSTRUCTORA_Angle, &v);
+    NqSendMsgA(a, NqRM_REF, NULL); // the test's own hold
+    NqSendMsgA(layer, NqOLAYM_REMOVE, a);
+    ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL)); // the journal kept the object alive
+    EXPECT_EQ(get_float(a, NqROTCONSTRUCTORA_Angle), 0);
+    NqSendMsgA(a, NqRM_UNREF, NULL);
+}
+
+TEST_F(ObjLayer, SetAndPerformOnSelectedReachEverySelectedObjectOnly)
+{
+    NqOBJ *a = add(NqCLID_LEVEL), *b = add(NqCLID_CONSTRUCTOR), *c = add(NqCLID_LATTICE);
+    NqOBJ *off = add(NqCLID_LEVEL, false);
+
+    EXPECT_EQ(I(NqSendMsg(layer, NqOLAYM_SETONSELECTED, NqLATTA_CountU, W(4), NqLEVA_Simulation, W(1), NqTAG_END)), 3);
+    for (NqOBJ *o : {a, b, c}) {
+        EXPECT_EQ(get_int(o, NqLATTA_CountU), 4);
+        EXPECT_EQ(get_int(o, NqLEVA_Simulation), 1);
+    }
+    EXPECT_EQ(get_int(off, NqLATTA_CountU), 0);
+    EXPECT_EQ(layer_int(NqOLAYA_UndoSteps), 1);
+
+    // PMsg arrives as p1, PMsg2 as p2 (and p3): NqRM_SET with a tag list in PMsg2.
+    NqTAG set[] = {{NqLATTA_CountV, W(7)}, {NqTAG_END, NULL}};
+    EXPECT_EQ(I(NqSendMsg(layer, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, W(NqRM_SET), NqOLAYA_PMsg, NULL,
+                          NqOLAYA_PMsg2, set, NqTAG_END)),
+              3);
+    for (NqOBJ *o : {a, b, c}) EXPECT_EQ(get_int(o, NqLATTA_CountV), 7);
+    EXPECT_EQ(get_int(off, NqLATTA_CountV), 0);
+    EXPECT_EQ(NqSendMsg(layer, NqOLAYM_PERFORMONSELECTED, NqTAG_END), nullptr); // no method: nothing sent
+}
+
+TEST_F(ObjLayer, RelativeWritesAddToEachObjectsOwnValue)
+{
+    NqOBJ *a = add(NqCLID_MOVECONSTRUCTOR), *b = add(NqCLID_MOVECONSTRUCTOR);
+    NqFLOAT fa = 10, fb = 20;
+    NqSetAttrs(a, NqROTCONSTRUCTORA_Angle, &fa, NqTAG_END);
+    NqSetAttrs(b, NqROTCONSTRUCTORA_Angle, &fb, NqTAG_END);
+    NqFLOATGVAL rel = {5, 1};
+    EXPECT_EQ(NqOWuSetFloat(layer, NqROTCONSTRUCTORA_Angle, &rel), 2);
+    EXPECT_EQ(get_float(a, NqROTCONSTRUCTORA_Angle), 15);
+    EXPECT_EQ(get_float(b, NqROTCONSTRUCTORA_Angle), 25);
+
+    NqVECTOR va = {1, 2, 3}, vb = {4, 5, 6};
+    NqSetAttrs(a, NqMOVECONSTRUCTORA_Delta, &va, NqTAG_END);
+    NqSetAttrs(b, NqMOVECONSTRUCTORA_Delta, &vb, NqTAG_END);
+    NqVECTGVAL vv = {{10, 10, 10}, 0, {1, 0, 0}}; // x relative, y and z absolute
+    NqOWuSetVector(layer, NqMOVECONSTRUCTORA_Delta, &vv);
+    NqVECTOR ra = get_vector(a, NqMOVECONSTRUCTORA_Delta), rb = get_vector(b, NqMOVECONSTRUCTORA_Delta);
+    EXPECT_EQ(ra.r, 11);
+    EXPECT_EQ(rb.r, 14);
+    EXPECT_EQ(ra.s, 10);
+    EXPECT_EQ(rb.t, 10);
+
+    ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL));
+    EXPECT_EQ(get_vector(b, NqMOVECONSTRUCTORA_Delta).s, 5);
+
+    EXPECT_EQ(NqOWuSetFloat(layer, NqROTCONSTRUCTORA_Angle, NULL), 0);
+    EXPECT_EQ(NqOWuSetInt(NULL, NqLEVA_Boolean, 1), 0);
+}
+
+TEST_F(ObjLayer, RecursiveIntWriteReachesDescendants)
+{
+    NqOBJ *top = add(NqCLID_LEVEL);
+    NqOBJ *child = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqOBJ *grandchild = (NqOBJ *)NqObjectCreate(NqCLID_CONSTRUCTOR, NqTAG_END);
+    NqSendMsgA(top, NqLEVM_ADDTAIL, child);
+    NqSendMsgA(child, NqLEVM_ADDTAIL, grandchild);
+    NqOWuSetIntRecursive(layer, NqCONSTRUCTORA_Enabled, 1);
+    EXPECT_EQ(get_int(grandchild, NqCONSTRUCTORA_Enabled), 1);
+    ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL));
+    EXPECT_EQ(get_int(grandchild, NqCONSTRUCTORA_Enabled), 0);
+    EXPECT_EQ(get_int(top, NqCONSTRUCTORA_Enabled), 0);
+}
+
+TEST_F(ObjLayer, RefreshesShowTheCommonValueAndMarkConflicts)
+{
+    NqOBJ *a = add(NqCLID_LEVEL), *b = add(NqCLID_LEVEL);
+    NqOBJ *win = window();
+    NqOBJ *cycle = (NqOBJ *)NqObjectCreate(NqCLID_CYCLE, NqWGA_Parent, win, NqTAG_END);
+    NqOBJ *fl = (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqWGA_Parent, win, NqTAG_END);
+    NqOBJ *vec = (NqOBJ *)NqObjectCreate(NqCLID_VECTORGADGET, NqWGA_Parent, win, NqTAG_END);
+
+    NqSetAttrs(a, NqLEVA_Boolean, W(2), NqTAG_END);
+    NqSetAttrs(b, NqLEVA_Boolean, W(2), NqTAG_END);
+    EXPECT_TRUE(NqOWuSetIntGad(list(), cycle, NqLEVA_Boolean, NqMXGA_Active));
+    EXPECT_EQ(get_int(cycle, NqMXGA_Active), 2);
+    EXPECT_EQ(get_int(cycle, NqGA_Conflict), 0);
+    NqSetAttrs(b, NqLEVA_Boolean, W(3), NqTAG_END);
+    NqOWuSetIntGad(list(), cycle, NqLEVA_Boolean, NqMXGA_Active);
+    EXPECT_EQ(get_int(cycle, NqGA_Conflict), 1);
+
+    NqINT conflict = 0;
+    EXPECT_EQ(NqOWuGetIntVal(list(), NqLEVA_Boolean, &conflict, -1), 2);
+    EXPECT_EQ(conflict, 1);
+    EXPECT_EQ(NqOWuGetIntVal(NULL, NqLEVA_Boolean, &conflict, -1), -1);
+    EXPECT_EQ(conflict, 0);
+    EXPECT_FALSE(NqOWuSetIntGad(NULL, cycle, NqLEVA_Boolean, NqMXGA_Active));
+
+    NqFLOATGVAL v = {1.5, 0};
+    NqOWuSetFloat(layer, NqCOGROUPA_Weight, &v);
+    NqOWuSetFloatGad(list(), fl, NqCOGROUPA_Weight);
+    EXPECT_EQ(get_float(fl, NqFLGA_Float), 1.5);
+    EXPECT_EQ(get_int(fl, NqGA_Conflict), 0);
+
+    NqVECTOR va = {1, 2, 3}, vb = {1, 9, 3};
+    NqSetAttrs(a, NqCOBENDA_AxisEnd, &va, NqTAG_END);
+    NqSetAttrs(b, NqCOBENDA_AxisEnd, &vb, NqTAG_END);
+    NqOWuSetVectorGad(list(), vec, NqCOBENDA_AxisEnd);
+    EXPECT_EQ(get_vector(vec, NqVCGA_Vector).t, 3);
+    EXPECT_EQ(get_int(vec, NqVCGA_ConflictX), 0);
+    EXPECT_EQ(get_int(vec, NqVCGA_ConflictY), 1);
+    EXPECT_EQ(get_int(vec, NqVCGA_ConflictZ), 0);
+
+    NqObjectDelete(win);
+}
+
+TEST(LocaleStringArray, ReplacesEntryNumbersByTexts)
+{
+    NqLOCALE table[] = {{(char *)"A", (char *)"alpha", 0}, {(char *)"B", (char *)"beta", 0}};
+    char *labels[] = {(char *)(intptr_t)1, (char *)(intptr_t)0, (char *)(intptr_t)-1, NULL};
+    NqLocaleStringArray(labels, table, 3);
+    EXPECT_STREQ(labels[0], "beta");
+    EXPECT_STREQ(labels[1], "alpha");
+    EXPECT_STREQ(labels[2], "");
+    EXPECT_EQ(labels[3], nullptr);
+    NqLocaleStringArray(NULL, table, 3); // nothing to do, no crash
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjLayer, MorphingKnotsAreMovedOnEverySelectedObjectAndShown)
+{
+    NqOBJ *a = add(NqCLID_MORPHING), *b = add(NqCLID_MORPHING);
+    NqFLOAT ka[] = {0, 1, 2}, kb[] = {0, 5, 9};
+    NqSetAttrs(a, NqMORPHINGA_KnotCount, W(3), NqMORPHINGA_Knots, ka, NqTAG_END);
+    NqSetAttrs(b, NqMORPHINGA_KnotCount, W(3), NqMORPHINGA_Knots, kb, NqTAG_END);
+
+    NqFLOATGVAL v = {1.5, 0};
+    NqSendMsg(layer, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, W(NqMORPHINGM_SETKNOT), NqOLAYA_PMsg, W(1),
+              NqOLAYA_PMsg2, &v, NqTAG_END);
+    NqFLOAT *k = nullptr;
+    NqGetAttrs(b, NqMORPHINGA_Knots, &k, NqTAG_END);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k[1], 1.5);
+    EXPECT_EQ(k[2], 9);
+    EXPECT_EQ(NqSendMsg(a, NqMORPHINGM_SETKNOT, NqTAG_END), nullptr); // no value record: refused
+
+    NqOBJ *win = window();
+    NqOBJ *kg = (NqOBJ *)NqObjectCreate(NqCLID_KNOTGADGET, NqWGA_Parent, win, NqTAG_END);
+    ASSERT_TRUE(NqOWuSetKnotGad(list(), kg, NqMORPHINGA_Knots, NqMORPHINGA_KnotCount));
+    EXPECT_EQ(get_int(kg, NqKGA_KnotCnt), 3);
+    NqFLOAT *shown = nullptr;
+    NqGetAttrs(kg, NqKGA_Knots, &shown, NqTAG_END);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown[1], 1.5);
+    NqObjectDelete(win);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjLayer, TextRefreshesShowNumbersStringsAndClassNames)
+{
+    NqOBJ *a = add(NqCLID_LATTICE), *b = add(NqCLID_LATTICE);
+    NqHostDeclareAttrKind(NqLATTA_CountW + 400, NqATTRKIND_STRING); // a text attribute for the test
+    NqSetAttrs(a, NqLATTA_CountU, W(12), NqLATTA_CountW + 400, "x", NqTAG_END);
+    NqSetAttrs(b, NqLATTA_CountU, W(12), NqTAG_END);
+    NqOBJ *win = window();
+    NqOBJ *text = (NqOBJ *)NqObjectCreate(NqCLID_TEXT, NqWGA_Parent, win, NqTAG_END);
+    NqOBJ *str = (NqOBJ *)NqObjectCreate(NqCLID_STRING, NqWGA_Parent, win, NqTAG_END);
+    auto text_of = [](NqOBJ *o, NqINT tag) {
+        const char *s = nullptr;
+        NqGetAttrs(o, tag, &s, NqTAG_END);
+        return std::string(s ? s : "(null)");
+    };
+
+    NqOWuSetTextIntGad(list(), text, NqLATTA_CountU, NqGTA_Text);
+    EXPECT_EQ(text_of(text, NqGTA_Text), "12");
+    NqOWuSetClassnameGad(list(), text);
+    EXPECT_EQ(text_of(text, NqGTA_Text), "nqlattice");
+
+    NqOWuSetStringGad(list(), str, NqLATTA_CountW + 400, NqGSA_String);
+    EXPECT_EQ(text_of(str, NqGSA_String), "x");
+    EXPECT_EQ(get_int(str, NqGA_Conflict), 1); // "x" and ""
+    EXPECT_EQ(NqOWuSetString(layer, NqLATTA_CountW + 400, "same"), 2);
+    NqOWuSetStringGad(list(), str, NqLATTA_CountW + 400, NqGSA_String);
+    EXPECT_EQ(get_int(str, NqGA_Conflict), 0);
+    EXPECT_EQ(text_of(b, NqLATTA_CountW + 400), "same");
+
+    NqSendMsgA(layer, NqOLAYM_CLEARSELECTION, NULL);
+    NqOWuSetClassnameGad(list(), text);
+    EXPECT_EQ(text_of(text, NqGTA_Text), "");
+    NqObjectDelete(win);
+}
+
+} // namespace
