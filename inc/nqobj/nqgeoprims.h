@@ -1,0 +1,67 @@
+/*
+ * The host's geometric primitives edited by the object property gadgets, each an attribute
+ * store of its own class (see nqlevel.h for how values are kept):
+ *  - outline text object 592 ("nqoutline"): text, font, render flag and thickness;
+ *  - instance 132 ("nqinstance"): the two instancing switches;
+ *  - input plane object 1717 ("nqinputplane"): current flag, origin and the three angles;
+ *  - tube 647 ("nqtube"): tube type and joint type;
+ *  - group 1403 ("nqgroup"): a level counting the points of its members.
+ */
+#ifndef NQ_NQOBJ_NQGEOPRIMS_H
+#define NQ_NQOBJ_NQGEOPRIMS_H
+
+#include "nqobj/nqlevel.h"
+
+NQ_EXTERN_C_BEGIN
+
+#define NqCLID_INSTANCE 132u
+#define NqCLID_OUTLINE 592u
+#define NqCLID_TUBE 647u
+#define NqCLID_GROUP 1403u
+#define NqCLID_INPUTPLANEOBJECT 1717u
+
+/* outline 592 */
+#define NqOUTLA_Text 592501         /* char *, copied */
+#define NqOUTLA_FontName 592502
+#define NqOUTLA_Render 592510       /* boolean */
+#define NqOUTLA_Thickness 592511    /* NqFLOAT * */
+#define NqOUTLA_FontFileName 592512
+
+/* instance 132 */
+#define NqINSTANCEA_NoTargetMatrix 132507 /* boolean */
+#define NqINSTANCEA_RenderInstance 132508 /* boolean */
+
+/* input plane 1717 (its origin is NqPRIMA_TotalTranslate) */
+#define NqIPLANEA_Heading 1717500  /* NqFLOAT *, radians */
+#define NqIPLANEA_Pitching 1717501 /* NqFLOAT *, radians */
+#define NqIPLANEA_Banking 1717502  /* NqFLOAT *, radians */
+#define NqIPLANEA_Current 1717503  /* boolean */
+
+/* the rectangle attributes an input plane shares with rectangles */
+#define NqRECTA_P0 151501
+#define NqRECTA_P1 151502
+#define NqRECTA_P2 151503
+#define NqRECTA_Width 151504
+#define NqRECTA_Height 151505
+
+#ifndef NqPRIMM_TRANSFORM
+#define NqPRIMM_TRANSFORM 140081
+#endif
+
+/* tube 647 */
+#define NqTUBEA_Type 647500      /* 0 open, 1 closed, 2 star */
+#define NqTUBEA_JointType 647501 /* 0 sharp, 1 rounded */
+
+/* group 1403 */
+#define NqGROUPA_PointCount 1403501
+#define NqGROUPM_INVERTREFERENCES 1403002
+
+int NqRegisterOutlineClass(NqAPP *app);
+int NqRegisterInstanceClass(NqAPP *app);
+int NqRegisterInputPlaneClass(NqAPP *app);
+int NqRegisterTubeClass(NqAPP *app);
+int NqRegisterGroupClass(NqAPP *app);
+
+NQ_EXTERN_C_END
+
+#endif

@@ -1,0 +1,280 @@
+// The fiber property gadget "p3fiber": the curves the host's fibers grow from the surface of the
+// selected objects: their displacement (a value or a channel), count, points and directions.
+#include <array>
+
+#include "nqobj/nqfiber.h"
+#include "p3util.h"
+#include "primgad/p3fractal.h"
+
+namespace {
+
+using p3::W;
+
+constexpr NqCLID CLASS_ID = NqCLID_FIBERGADGET;
+constexpr const char *CLASS_NAME = "p3fiber";
+constexpr const char *HELP = "models/geometrics/primitives/primitives";
+
+enum Entry {
+    E_DISPLACEMENT,
+    E_DISPLACEMENTTIP,
+    E_CURVES,
+    E_CURVESTIP,
+    E_POINTS,
+    E_POINTSTIP,
+    E_ORIENTATIONU,
+    E_ORIENTATIONUTIP,
+    E_ORIENTATIONV,
+    E_ORIENTATIONVTIP,
+    E_CHANNELTIP,
+    E_COUNT
+};
+
+NqLOCALE locale[E_COUNT] = {
+    {(char *)"Displacement", (char *)"Displacement", 0},
+    {(char *)"Displacement", (char *)"Displacement from the surface of the selected objects", 0},
+    {(char *)"CurveCount", (char *)"Curves", 0},
+    {(char *)"CurveCountTip", (char *)"Number of curves to be created", 0},
+    {(char *)"PointCount", (char *)"Points", 0},
+    {(char *)"PointCountTip", (char *)"Number of points per curve", 0},
+    {(char *)"OrientationU", (char *)"U curves", 0},
+    {(char *)"OrientationUTip", (char *)"Creats curves in 'U' direction of the parameter space", 0},
+    {(char *)"OrientationV", (char *)"V curves", 0},
+    {(char *)"OrientationVTip", (char *)"Creats curves in 'V' direction of the parameter space", 0},
+    {(char *)"DisplacementChannelTip", (char *)"The channel from which the displacement is evaluated", 0},
+};
+
+p3::ClassState cls;
+
+struct nqidata {
+    NqOBJ *window;
+    NqOBJ *model;
+    NqOBJ *displacement;
+    NqOBJ *orientation_u;
+    NqOBJ *orientation_v;
+    NqOBJ *curves;
+    NqOBJ *points;
+    NqOBJ *channels;
+    int modifying; // the undo bracket of a displacement drag is open
+};
+
+nqidata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata *)NqCL_IADDR(cl, obj); }
+
+struct Mapped {
+    NqOBJ *widget;
+    int method;
+};
+
+std::array<Mapped, 5> mapped(const nqidata *d)
+{
+    return {{{d->displacement, NqFIBERGM_SETDISPLACEMENT},
+             {d->orientation_u, NqFIBERGM_SETORIENTATIONU},
+             {d->orientation_v, NqFIBERGM_SETORIENTATIONV},
+             {d->curves, NqFIBERGM_SETCURVES},
+             {d->points, NqFIBERGM_SETPOINTS}}};
+}
+
+void *fiber_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    nqidata *d = idata(cl, obj);
+    void *result = nullptr;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqWGA_Parent:
+            d->window = (NqOBJ *)t->value;
+            if (creating) break;
+            for (const Mapped &m : mapped(d)) p3::reparent(m.widget, d->window);
+            break;
+        case NqWGA_Model: d->model = (NqOBJ *)t->value; break;
+        case NqPRPGADA_UnitConverter:
+            if (d->displacement)
+                NqSetAttrs(d->displacement, NqCHVALGA_UnitConverter, t->value, NqCHVALGA_UnitType, W(0), NqTAG_END);
+            break;
+        case NqPRPGADA_Animator:
+            if (d->displacement) NqSetAttrs(d->displacement, NqCHVALGA_Animator, t->value, NqTAG_END);
+            break;
+        case NqPRPGADA_Channels: d->channels = (NqOBJ *)t->value; break;
+        default: break;
+        }
+        // During creation the superclass has seen the tags in its own CREATE.
+        if (!creating && NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
+    }
+    return result;
+}
+
+// Maps the widget's changes first, then inserts it aligned into the packer. NULL (and nothing
+// left behind) when the widget could not be made or inserted.
+NqOBJ *add(NqOBJ *o, NqOBJ *packer, NqOBJ *widget, int method)
+{
+    if (!widget) return nullptr;
+    NqSendMsg(widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, W(method), NqTAG_END);
+    if (!NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, widget, NqPA_Anchor, W(NqPAAF_ALIGN), NqTAG_END)) {
+        p3::unmap_widget(widget, o, method);
+        NqObjectDelete(widget);
+        return nullptr;
+    }
+    return widget;
+}
+
+NqOBJ *make(nqidata *d, NqCLID clid, int text, int tip)
+{
+    return (NqOBJ *)NqObjectCreate(clid, NqWGA_Parent, d->window, NqGA_Text, p3::text(cls, text), NqGA_ToolTip,
+                                   p3::text(cls, tip), NqWGA_HelpURL, HELP, NqTAG_END);
+}
+
+bool add_widgets(NqOBJ *o, nqidata *d, NqOBJ *packer)
+{
+    NqOBJ *displacement = (NqOBJ *)NqObjectCreate(
+        NqCLID_CHANNELVALUEGADGET, NqWGA_Parent, d->window, NqCHVALGA_ValueText, p3::text(cls, E_DISPLACEMENT),
+        NqCHVALGA_ValueToolTip, p3::text(cls, E_DISPLACEMENTTIP), NqGA_ToolTip, p3::text(cls, E_CHANNELTIP),
+        NqWGA_HelpURL, HELP, NqCHVALGA_Type, W(2), NqCHVALGA_Channels, d->channels, NqWGA_Visible, W(0), NqTAG_END);
+    return (d->displacement = add(o, packer, displacement, NqFIBERGM_SETDISPLACEMENT)) &&
+           (d->orientation_u = add(o, packer, make(d, NqCLID_CHECKBOX, E_ORIENTATIONU, E_ORIENTATIONUTIP),
+                                   NqFIBERGM_SETORIENTATIONU)) &&
+           (d->orientation_v = add(o, packer, make(d, NqCLID_CHECKBOX, E_ORIENTATIONV, E_ORIENTATIONVTIP),
+                                   NqFIBERGM_SETORIENTATIONV)) &&
+           (d->curves = add(o, packer, make(d, NqCLID_INTEGER, E_CURVES, E_CURVESTIP), NqFIBERGM_SETCURVES)) &&
+           (d->points = add(o, packer, make(d, NqCLID_INTEGER, E_POINTS, E_POINTSTIP), NqFIBERGM_SETPOINTS));
+}
+
+void *fiber_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
+    if (!o) return NULL;
+    nqidata *d = idata(cl, o);
+    NqTAG *tags = (NqTAG *)p3;
+    NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqTAG_END);
+    NqOBJ *packer = nullptr; // the superclass's geometry manager, needed only here
+    NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &packer, NqPRPGADA_Channels, &d->channels, NqTAG_END);
+    if (!add_widgets(o, d, packer)) {
+        p3::fail_creation(o);
+        return NULL;
+    }
+    fiber_set(cl, o, tags, true);
+    NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NULL);
+    return o;
+}
+
+void *fiber_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    nqidata *d = idata(cl, obj);
+    for (const Mapped &m : mapped(d)) p3::unmap_widget(m.widget, obj, m.method);
+    if (d->displacement)
+        NqSetAttrs(d->displacement, NqCHVALGA_UnitConverter, nullptr, NqCHVALGA_Animator, nullptr, NqTAG_END);
+    return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
+}
+
+void *fiber_doupdate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    nqidata *d = idata(cl, obj);
+    NqOBJ *list = (NqOBJ *)p3;
+    if (list) {
+        NqSendMsg3(d->displacement, NqCHVALGM_SETBYSELECTLIST, W(NqFIBERA_Displacement),
+                   W(NqFIBERA_DisplacementClid), NqCHVALGA_ChannelNameTag, W(NqFIBERA_DisplacementChannelName),
+                   NqCHVALGA_SelectList, list, NqTAG_END);
+        NqOWuSetIntGad(list, d->points, NqFIBERA_PointCount, NqGIA_Number);
+        NqOWuSetIntGad(list, d->curves, NqFIBERA_CurveCount, NqGIA_Number);
+        NqOWuSetIntGad(list, d->orientation_u, NqFIBERA_OrientationU, NqGCBA_Checked);
+        NqOWuSetIntGad(list, d->orientation_v, NqFIBERA_OrientationV, NqGCBA_Checked);
+    }
+    return NqDoSuperA3(cl, obj, NqPRPGADM_DOUPDATE, p1, p2, p3);
+}
+
+// One event of the displacement widget: a press opens the undo bracket, a value or a chosen
+// channel is written, a release or the loss of focus closes the bracket.
+void *set_displacement(NqCLASS *cl, NqOBJ *obj, void *p1, void *p3)
+{
+    nqidata *d = idata(cl, obj);
+    if (!d->model) return obj;
+    NqINT event = p3::I(p1);
+    if (event == NqOGM_GADGETDOWN) {
+        // A press while a bracket is open (a lost release) closes the old one first.
+        if (d->modifying) NqSendMsgA3(d->model, NqOLAYM_ENDATOMARYUNDO, NULL, NULL, NULL);
+        NqSendMsgA3(d->model, NqOLAYM_BEGINATOMARYUNDO, NULL, NULL, NULL);
+        d->modifying = 1;
+    }
+    if (event == NqCHVALGA_Value && p3) {
+        NqOWuSetFloat(d->model, NqFIBERA_Displacement, (const NqFLOATGVAL *)p3);
+    } else if (event == NqCHVALGA_SelectedChannel && p3) {
+        const NqCHANNELSELECTION *channel = (const NqCHANNELSELECTION *)p3;
+        NqOWuSetInt(d->model, NqFIBERA_DisplacementClid, channel->clid);
+        NqOWuSetString(d->model, NqFIBERA_DisplacementChannelName, channel->name ? channel->name : "");
+    }
+    if ((event == NqOGM_GADGETUP || event == NqOGM_INACTIVE) && d->modifying) {
+        NqSendMsgA3(d->model, NqOLAYM_ENDATOMARYUNDO, NULL, NULL, NULL);
+        d->modifying = 0;
+    }
+    return obj;
+}
+
+void *write_int(NqCLASS *cl, NqOBJ *obj, NqINT attribute, void *p3)
+{
+    nqidata *d = idata(cl, obj);
+    if (d->model) NqOWuSetInt(d->model, attribute, p3::I(p3));
+    return W(TRUE);
+}
+
+bool needs_update(NqINT tag)
+{
+    switch (tag) {
+    case 0:
+    case NqFIBERA_Displacement:
+    case NqFIBERA_DisplacementChannel:
+    case NqFIBERA_DisplacementClid:
+    case NqFIBERA_DisplacementChannelName:
+    case NqFIBERA_OrientationU:
+    case NqFIBERA_OrientationV:
+    case NqFIBERA_CurveCount:
+    case NqFIBERA_PointCount:
+    case NqPRIMM_TRANSFORM: return true;
+    default: return false;
+    }
+}
+
+void *fiber_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: return fiber_create(cl, obj, p1, p2, p3);
+    case NqRM_DELETE: return fiber_delete(cl, obj, p1, p2, p3);
+    case NqRM_SET: return fiber_set(cl, obj, (NqTAG *)p3, false);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) p3::free_class(cls, E_COUNT);
+        return NULL;
+    case NqWGM_REALIZE:
+        NqDoSuperA3(cl, obj, method, NULL, NULL, NULL);
+        if (idata(cl, obj)->displacement) NqSendMsgA3(idata(cl, obj)->displacement, NqWGM_REALIZE, NULL, NULL, NULL);
+        return W(TRUE);
+    case NqPRPGADM_NEEDSUPDATE:
+        if (needs_update(p3::I(p3))) return W(TRUE);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqPRPGADM_DOUPDATE: return fiber_doupdate(cl, obj, p1, p2, p3);
+    case NqFIBERGM_SETDISPLACEMENT: return set_displacement(cl, obj, p1, p3);
+    case NqFIBERGM_SETORIENTATIONU: return write_int(cl, obj, NqFIBERA_OrientationU, p3);
+    case NqFIBERGM_SETORIENTATIONV: return write_int(cl, obj, NqFIBERA_OrientationV, p3);
+    case NqFIBERGM_SETCURVES: return write_int(cl, obj, NqFIBERA_CurveCount, p3);
+    case NqFIBERGM_SETPOINTS: return write_int(cl, obj, NqFIBERA_PointCount, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterFiberGadgetClass(NqAPP *app)
+{
+    if (p3::registered(cls, CLASS_ID)) return TRUE;
+    p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
+    // Without the level gadget class there is nothing to derive from: the creation fails.
+    cls.cls = NqClassFind(NqCLID_LEVELGADGET)
+                  ? NqClassCreate(NqCLID_LEVELGADGET, CLASS_ID, fiber_dispatch, (int)sizeof(nqidata), NqRCA_Name,
+                                  CLASS_NAME, NqRCA_Organization, p3::ORGANIZATION, NqRCA_Library, p3::LIBRARY,
+                                  NqRCA_Group, W(0), NqTAG_END)
+                  : nullptr;
+    cls.cls = p3::own_class(cls.cls, fiber_dispatch);
+    if (!cls.cls) {
+        p3::close_catalogue(cls, E_COUNT);
+        return FALSE;
+    }
+    // Bound only once the class exists, so the root never creates a class that is missing.
+    p3::install(CLASS_ID, NqCLID_FIBER, NqPRPGADT_SPECIFIC);
+    return TRUE;
+}

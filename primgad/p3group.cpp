@@ -1,0 +1,116 @@
+// The group gadget "p3group": shows the point count of the selected groups. It edits nothing,
+// so it keeps no model and maps no widget.
+#include "nqobj/nqgeoprims.h"
+#include "p3objgad.h"
+#include "primgad/p3object.h"
+
+namespace {
+
+using p3::W;
+
+constexpr NqCLID CLASS_ID = NqCLID_GROUPGADGET;
+constexpr const char *CLASS_NAME = "p3group";
+constexpr const char *HELP = "models/geometrics/primitives/groupobject";
+
+enum Entry { E_POINTCOUNT, E_COUNT };
+
+NqLOCALE locale[E_COUNT] = {
+    {(char *)"PointCount", (char *)"Point Count", 0},
+};
+
+p3::ClassState cls;
+
+struct nqidata {
+    NqOBJ *window;
+    NqOBJ *gad_count;
+};
+
+nqidata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata *)NqCL_IADDR(cl, obj); }
+
+void *group_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    nqidata *d = idata(cl, obj);
+    void *result = nullptr;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqWGA_Parent) d->window = (NqOBJ *)t->value; // the text field stays where it is
+        if (!creating && NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
+    }
+    return result;
+}
+
+void *group_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
+    if (!o) return NULL;
+    nqidata *d = idata(cl, o);
+    NqTAG *tags = (NqTAG *)p3;
+    NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqTAG_END);
+    NqOBJ *packer = nullptr; // used here only
+    NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &packer, NqTAG_END);
+    NqTAG settings[3] = {{NqOGA_UseModuleWidth, W(1)}, {NqGTA_Border, W(1)}, {NqTAG_END, nullptr}};
+    d->gad_count = p3::add_obj_widget(
+        o, d->window, packer, {NqCLID_TEXT, p3::text(cls, E_POINTCOUNT), nullptr, HELP, 0, false, settings});
+    if (!d->gad_count) {
+        p3::fail_creation(o);
+        return NULL;
+    }
+    group_set(cl, o, tags, true);
+    NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NULL);
+    return o;
+}
+
+bool shows(NqINT tag)
+{
+    switch (tag) {
+    case 0:
+    case NqPRIMA_PointCount:
+    case NqGROUPA_PointCount:
+    case NqPRIMA_CountU:
+    // Inserting objects and inverting references change the members, and so the count.
+    case NqOLAYM_INSERT:
+    case NqGROUPM_INVERTREFERENCES: return true;
+    default: return false;
+    }
+}
+
+void *group_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: return group_create(cl, obj, p1, p2, p3);
+    case NqRM_SET: return group_set(cl, obj, (NqTAG *)p3, false);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) p3::free_class(cls, E_COUNT);
+        return NULL;
+    case NqPRPGADM_NEEDSUPDATE:
+        if (shows(p3::I(p3))) return W(TRUE);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqPRPGADM_DOUPDATE:
+        if (p3) // a refresh without a select list leaves the field as it is
+            NqOWuSetTextIntGad((NqOBJ *)p3, idata(cl, obj)->gad_count, NqPRIMA_PointCount, NqGTA_Text);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterGroupGadgetClass(NqAPP *app)
+{
+    if (p3::registered(cls, CLASS_ID)) return TRUE;
+    cls.app = app;
+    if (!NqRegisterWindowClass(app)) return FALSE;
+    // The property-gadget root is looked up, not registered: the host registers it first.
+    if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
+    p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
+    cls.cls = NqClassCreate(NqCLID_PROPERTIESGADGETS, CLASS_ID, group_dispatch, (int)sizeof(nqidata), NqRCA_Name,
+                            CLASS_NAME, NqRCA_Organization, p3::ORGANIZATION, NqRCA_Library, p3::LIBRARY,
+                            NqRCA_Group, W(0), NqTAG_END);
+    cls.cls = p3::own_class(cls.cls, group_dispatch);
+    if (!cls.cls) {
+        p3::close_catalogue(cls, E_COUNT);
+        return FALSE;
+    }
+    p3::install(CLASS_ID, NqCLID_GROUP, NqPRPGADT_SPECIFIC);
+    return TRUE;
+}
