@@ -180,14 +180,25 @@ int NqOWuSetStringGad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_
     return 1;
 }
 
-int NqOWuSetFloatGad(NqOBJ *list, NqOBJ *widget, NqINT attribute)
+// Shows the common float value of the selection in the widget's value attribute `value_tag`.
+static int set_float_gad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT value_tag)
 {
     NqFLOAT value;
     bool conflict;
     if (!widget || !common_value(list, [&](NqOBJ *o) { return get_float(o, attribute); }, &value, &conflict))
         return 0;
-    NqSetAttrs(widget, NqFLGA_Float, &value, NqGA_Conflict, word(conflict), NqTAG_END);
+    NqSetAttrs(widget, value_tag, &value, NqGA_Conflict, word(conflict), NqTAG_END);
     return 1;
+}
+
+int NqOWuSetFloatGad(NqOBJ *list, NqOBJ *widget, NqINT attribute)
+{
+    return set_float_gad(list, widget, attribute, NqFLGA_Float);
+}
+
+int NqOWuSetChannelValueGad(NqOBJ *list, NqOBJ *widget, NqINT attribute)
+{
+    return set_float_gad(list, widget, attribute, NqCHVALGA_Value);
 }
 
 int NqOWuSetVectorGad(NqOBJ *list, NqOBJ *widget, NqINT attribute)

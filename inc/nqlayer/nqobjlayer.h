@@ -82,6 +82,8 @@ int NqOWuSetStringGad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_
 /* the int shown as decimal text in widget_attribute */
 int NqOWuSetTextIntGad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_attribute);
 int NqOWuSetFloatGad(NqOBJ *list, NqOBJ *widget, NqINT attribute);
+/* the same for a channel value gadget (its NqCHVALGA_Value); NqCHVALGM_SETBYSELECTLIST uses it */
+int NqOWuSetChannelValueGad(NqOBJ *list, NqOBJ *widget, NqINT attribute);
 int NqOWuSetVectorGad(NqOBJ *list, NqOBJ *widget, NqINT attribute);
 /* attribute: NqFLOAT * array of count_attribute values, shown with NqKGM_SETKNOTS */
 int NqOWuSetKnotGad(NqOBJ *list, NqOBJ *knotgad, NqINT attribute, NqINT count_attribute);

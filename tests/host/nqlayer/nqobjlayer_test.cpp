@@ -185,6 +185,18 @@ TEST_F(ObjLayer, RefreshesShowTheCommonValueAndMarkConflicts)
     EXPECT_EQ(get_int(vec, NqVCGA_ConflictY), 1);
     EXPECT_EQ(get_int(vec, NqVCGA_ConflictZ), 0);
 
+    // A channel value gadget reads the selection's common value itself.
+    NqOBJ *chval = (NqOBJ *)NqObjectCreate(NqCLID_CHANNELVALUEGADGET, NqWGA_Parent, win, NqTAG_END);
+    NqSendMsg2(chval, NqCHVALGM_SETBYSELECTLIST, (void *)(intptr_t)NqCOGROUPA_Weight, NqCHVALGA_SelectList, list(),
+               NqTAG_END);
+    EXPECT_EQ(get_float(chval, NqCHVALGA_Value), 1.5);
+    EXPECT_EQ(get_int(chval, NqGA_Conflict), 0);
+    NqFLOAT other = 2.5;
+    NqSetAttrs(b, NqCOGROUPA_Weight, &other, NqTAG_END);
+    NqSendMsg2(chval, NqCHVALGM_SETBYSELECTLIST, (void *)(intptr_t)NqCOGROUPA_Weight, NqCHVALGA_SelectList, list(),
+               NqTAG_END);
+    EXPECT_EQ(get_int(chval, NqGA_Conflict), 1);
+
     NqObjectDelete(win);
 }
 
