@@ -19,6 +19,7 @@ struct nqgad::ValueState {
     std::string s;
     std::vector<NqFLOAT> knots;
     int active_knot = -1; // the knot being dragged, -1 for none
+    std::vector<bool> marked; // knots the user marked (selected), by index
     bool pressed = false;
     std::map<NqINT, void *> words;      // other attributes of the class, kept as given
     std::map<NqINT, NqFLOAT> floats;    // record attributes (minimum, maximum) kept as values
@@ -125,6 +126,7 @@ void set_knots(ValueState *st, int count, const NqFLOAT *values)
 {
     st->knots.assign(count > 0 && values ? values : nullptr, count > 0 && values ? values + count : nullptr);
     if (st->active_knot >= (int)st->knots.size()) st->active_knot = -1;
+    st->marked.resize(st->knots.size());
 }
 
 void *value_set(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
@@ -235,7 +237,12 @@ void *nqgad::value_dispatch(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, int m
         return word(1);
     case NqKGM_ISACTIVE:
         if (vc.kind != VK_KNOTS) break;
-        return word(state_of(cl, obj)->active_knot == as_int(p3) && as_int(p3) >= 0);
+    {
+        const ValueState *st = state_of(cl, obj);
+        const int i = as_int(p3);
+        const bool marked = i >= 0 && i < (int)st->marked.size() && st->marked[i];
+        return word((st->active_knot == i && i >= 0) || marked);
+    }
     default: break;
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -336,6 +343,17 @@ int NqHostGadDragVector(NqOBJ *widget, const NqVECTOR *value, NqBOOL relative)
     st->vv.value = *value;
     for (NqBYTE &r : st->vv.relative) r = relative ? 1 : 0;
     report(*vc, widget, st, NqVALGAD_DRAG);
+    return 1;
+}
+
+int NqHostGadMarkKnot(NqOBJ *widget, int index, NqBOOL marked)
+{
+    const ValueClass *vc;
+    ValueState *st;
+    if (!find_value_widget(widget, &vc, &st) || vc->kind != VK_KNOTS) return 0;
+    if (index < 0 || index >= (int)st->knots.size()) return 0;
+    st->marked.resize(st->knots.size());
+    st->marked[index] = marked != 0;
     return 1;
 }
 

@@ -167,6 +167,8 @@ int NqHostGadDragFloat(NqOBJ *widget, NqFLOAT value, NqBOOL relative);
 int NqHostGadDragVector(NqOBJ *widget, const NqVECTOR *value, NqBOOL relative);
 /* Drags knot `index` of a knot gadget to `value` (NqKGM_ISACTIVE answers 1 for it until the release). */
 int NqHostGadDragKnot(NqOBJ *widget, int index, NqFLOAT value);
+/* Marks (or unmarks) knot `index` as selected by the user: NqKGM_ISACTIVE answers 1 for it. */
+int NqHostGadMarkKnot(NqOBJ *widget, int index, NqBOOL marked);
 int NqHostGadChooseInt(NqOBJ *widget, NqINT value);
 int NqHostGadChooseString(NqOBJ *widget, const char *text);
 

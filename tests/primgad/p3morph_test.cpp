@@ -160,6 +160,20 @@ TEST_F(MorphTest, TimeFieldMovesOnlyTheMarkedKnot)
     ASSERT_FALSE(m.empty());
     EXPECT_EQ(m.front(), NqOLAYM_LOCKEXCLUSIVE);
     EXPECT_TRUE(std::find(m.begin(), m.end(), NqOLAYM_BEGINATOMARYUNDO) == m.end());
+
+    // Knots 1 and 3 of 4 marked: one write per marked knot, the others stay.
+    ASSERT_TRUE(NqHostGadRelease(knots));
+    ASSERT_TRUE(NqHostGadMarkKnot(knots, 1, TRUE));
+    ASSERT_TRUE(NqHostGadMarkKnot(knots, 3, TRUE));
+    layer_log().clear();
+    ASSERT_TRUE(NqHostGadDragFloat(time, 0.6, FALSE));
+    int writes = 0;
+    for (const LayerEvent &e : layer_log()) writes += e.method == NqOLAYM_PERFORMONSELECTED;
+    EXPECT_EQ(writes, 2);
+    EXPECT_FLOAT_EQ(knot(1), 0.6);
+    EXPECT_FLOAT_EQ(knot(3), 0.6);
+    EXPECT_FLOAT_EQ(knot(2), 0.75);
+    EXPECT_FLOAT_EQ(knot(0), 0.0);
 }
 
 TEST_F(MorphTest, AnimatorAndUnitConverterReachAxisAndTimeField)

@@ -60,7 +60,8 @@ inline void *watched_layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p
     case NqOLAYM_LOCKEXCLUSIVE:
     case NqOLAYM_RELEASE:
     case NqOLAYM_BEGINATOMARYUNDO:
-    case NqOLAYM_ENDATOMARYUNDO: layer_log().push_back({method, 0, -1}); break;
+    case NqOLAYM_ENDATOMARYUNDO:
+    case NqOLAYM_PERFORMONSELECTED: layer_log().push_back({method, 0, -1}); break;
     case NqMM_CHANGED: {
         NqINT tag = p3 ? ((NqTAG *)p3)->ident : 0;
         NqINT enabled = -1;
