@@ -1,4 +1,8 @@
 // The host's constructor (1810): a level that deforms, moves or animates its targets; its switches (NqCONSTRUCTORA_Enabled, Target, Animator) live in the primitive's attribute store.
+#include "nqobj/nqextrude.h"
+#include "nqobj/nqfiber.h"
+#include "nqobj/nqgeoprims.h"
+#include "nqobj/nqrotator.h"
 #include "nqobjprivate.h"
 
 #define NqCLASSNAME "nqconstructor"
@@ -33,5 +37,7 @@ int NqRegisterSceneObjectClasses(NqAPP *app)
 {
     return NqRegisterPrimitiveClass(app) && NqRegisterLevelClass(app) && NqRegisterConstructorClass(app) &&
            NqRegisterLatticeClass(app) && NqRegisterPathLevelClass(app) && NqRegisterFractalTreeClass(app) &&
-           NqRegisterPhotonMapModelClass(app);
+           NqRegisterPhotonMapModelClass(app) && NqRegisterRotatorClass(app) && NqRegisterOutlineClass(app) &&
+           NqRegisterInstanceClass(app) && NqRegisterInputPlaneClass(app) && NqRegisterTubeClass(app) &&
+           NqRegisterGroupClass(app) && NqRegisterExtrudeClass(app) && NqRegisterFiberClass(app);
 }
