@@ -184,12 +184,7 @@ int NqRegisterConstructorPropertyGadgetClass(NqAPP *app)
     if (!NqRegisterLevelGadgetClass(app)) return FALSE;
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
     p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
-    cls.cls = NqClassCreate(NqCLID_LEVELGADGET, CLASS_ID, constructor_dispatch, (int)sizeof(nqidata), NqRCA_Name,
-                            CLASS_NAME, NqRCA_Organization, p3::ORGANIZATION, NqRCA_Library, p3::LIBRARY,
-                            NqRCA_Group, W(0), NqTAG_END);
-    cls.cls = p3::own_class(cls.cls, constructor_dispatch);
-    if (!cls.cls) {
-        p3::close_catalogue(cls, E_COUNT);
+    if (!p3::create_class(cls, NqCLID_LEVELGADGET, CLASS_ID, CLASS_NAME, constructor_dispatch, (int)sizeof(nqidata), E_COUNT)) {
         return FALSE;
     }
     p3::install(CLASS_ID, NqCLID_CONSTRUCTOR, NqPRPGADT_SPECIFIC);

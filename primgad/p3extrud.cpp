@@ -264,13 +264,8 @@ int NqRegisterExtrudeGadgetClass(NqAPP *app)
     if (!NqRegisterLevelGadgetClass(app)) return FALSE;
     p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
     beveltype_labels.fill(cls.l);
-    cls.cls = NqClassCreate(NqCLID_LEVELGADGET, CLASS_ID, extrud_dispatch, (int)sizeof(nqidata), NqRCA_Name,
-                            CLASS_NAME, NqRCA_Organization, p3::ORGANIZATION, NqRCA_Library, p3::LIBRARY,
-                            NqRCA_Group, W(0), NqTAG_END);
-    cls.cls = p3::own_class(cls.cls, extrud_dispatch);
-    if (!cls.cls) {
+    if (!p3::create_class(cls, NqCLID_LEVELGADGET, CLASS_ID, CLASS_NAME, extrud_dispatch, (int)sizeof(nqidata), E_COUNT)) {
         beveltype_labels.clear();
-        p3::close_catalogue(cls, E_COUNT);
         return FALSE;
     }
     // Bound only once the class exists, so the root never creates a class that is missing.

@@ -233,13 +233,9 @@ inline int family_register(const Family &f, NqAPP *app, NqDISPATCHER dispatcher)
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
     open_catalogue(s, app, f.name, f.locale, f.entries);
     family_labels_fill(f);
-    s.cls = NqClassCreate(NqCLID_CONSTRUCTORPROPERTYGADGET, f.clid, dispatcher, (int)sizeof(FamilyData), NqRCA_Name,
-                          f.name, NqRCA_Organization, ORGANIZATION, NqRCA_Library, LIBRARY, NqRCA_Group, W(0),
-                          NqTAG_END);
-    s.cls = own_class(s.cls, dispatcher);
-    if (!s.cls) {
+    if (!create_class(s, NqCLID_CONSTRUCTORPROPERTYGADGET, f.clid, f.name, dispatcher, (int)sizeof(FamilyData),
+                      f.entries)) {
         family_labels_clear(f);
-        close_catalogue(s, f.entries);
         return FALSE;
     }
     if (f.install) install(f.clid, f.object_class, NqPRPGADT_SPECIFIC);

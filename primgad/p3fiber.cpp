@@ -264,16 +264,12 @@ int NqRegisterFiberGadgetClass(NqAPP *app)
     if (p3::registered(cls, CLASS_ID)) return TRUE;
     p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
     // Without the level gadget class there is nothing to derive from: the creation fails.
-    cls.cls = NqClassFind(NqCLID_LEVELGADGET)
-                  ? NqClassCreate(NqCLID_LEVELGADGET, CLASS_ID, fiber_dispatch, (int)sizeof(nqidata), NqRCA_Name,
-                                  CLASS_NAME, NqRCA_Organization, p3::ORGANIZATION, NqRCA_Library, p3::LIBRARY,
-                                  NqRCA_Group, W(0), NqTAG_END)
-                  : nullptr;
-    cls.cls = p3::own_class(cls.cls, fiber_dispatch);
-    if (!cls.cls) {
+    if (!NqClassFind(NqCLID_LEVELGADGET)) {
         p3::close_catalogue(cls, E_COUNT);
         return FALSE;
     }
+    if (!p3::create_class(cls, NqCLID_LEVELGADGET, CLASS_ID, CLASS_NAME, fiber_dispatch, (int)sizeof(nqidata), E_COUNT))
+        return FALSE;
     // Bound only once the class exists, so the root never creates a class that is missing.
     p3::install(CLASS_ID, NqCLID_FIBER, NqPRPGADT_SPECIFIC);
     return TRUE;

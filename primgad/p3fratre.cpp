@@ -204,12 +204,7 @@ int NqRegisterFractalTreeGadgetClass(NqAPP *app)
     if (!NqRegisterFractalTreeClass(app)) return FALSE;
     if (!NqRegisterLevelGadgetClass(app)) return FALSE;
     p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
-    cls.cls = NqClassCreate(NqCLID_LEVELGADGET, CLASS_ID, fratre_dispatch, (int)sizeof(nqidata), NqRCA_Name,
-                            CLASS_NAME, NqRCA_Organization, p3::ORGANIZATION, NqRCA_Library, p3::LIBRARY,
-                            NqRCA_Group, W(0), NqTAG_END);
-    cls.cls = p3::own_class(cls.cls, fratre_dispatch);
-    if (!cls.cls) {
-        p3::close_catalogue(cls, E_COUNT);
+    if (!p3::create_class(cls, NqCLID_LEVELGADGET, CLASS_ID, CLASS_NAME, fratre_dispatch, (int)sizeof(nqidata), E_COUNT)) {
         return FALSE;
     }
     // Bound only once the class exists, so the root never creates a class that is missing.

@@ -236,12 +236,7 @@ int NqRegisterInputPlanePropGadgetClass(NqAPP *app)
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
     if (!NqRegisterWindowClass(app)) return FALSE;
     p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
-    cls.cls = NqClassCreate(NqCLID_PROPERTIESGADGETS, CLASS_ID, iplane_dispatch, (int)sizeof(nqidata), NqRCA_Name,
-                            CLASS_NAME, NqRCA_Organization, p3::ORGANIZATION, NqRCA_Library, p3::LIBRARY,
-                            NqRCA_Group, W(0), NqTAG_END);
-    cls.cls = p3::own_class(cls.cls, iplane_dispatch);
-    if (!cls.cls) {
-        p3::close_catalogue(cls, E_COUNT);
+    if (!p3::create_class(cls, NqCLID_PROPERTIESGADGETS, CLASS_ID, CLASS_NAME, iplane_dispatch, (int)sizeof(nqidata), E_COUNT)) {
         return FALSE;
     }
     p3::install(CLASS_ID, NqCLID_INPUTPLANEOBJECT, NqPRPGADT_SPECIFIC);

@@ -172,13 +172,10 @@ int NqRegisterLevelGadgetClass(NqAPP *app)
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
     p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
     boolean_labels.fill(cls.l);
-    cls.cls = NqClassCreate(NqCLID_PROPERTIESGADGETS, CLASS_ID, level_dispatch, (int)sizeof(nqidata), NqRCA_Name,
-                            CLASS_NAME, NqRCA_Organization, p3::ORGANIZATION, NqRCA_Library, p3::LIBRARY,
-                            NqRCA_Group, W(0), NqRCA_Description, p3::text(cls, E_DESCRIPTION), NqTAG_END);
-    cls.cls = p3::own_class(cls.cls, level_dispatch);
-    if (!cls.cls) {
+    NqTAG description[] = {{NqRCA_Description, p3::text(cls, E_DESCRIPTION)}, {NqTAG_END, NULL}};
+    if (!p3::create_class(cls, NqCLID_PROPERTIESGADGETS, CLASS_ID, CLASS_NAME, level_dispatch, (int)sizeof(nqidata),
+                          E_COUNT, description)) {
         boolean_labels.clear();
-        p3::close_catalogue(cls, E_COUNT);
         return FALSE;
     }
     // Bound only once the class exists, so the root never creates a class that is missing.

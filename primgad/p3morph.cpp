@@ -345,14 +345,9 @@ int NqRegisterMorphingGadgetClass(NqAPP *app)
     p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
     interpolation_labels.fill(cls.l);
     extrapolation_labels.fill(cls.l);
-    cls.cls = NqClassCreate(NqCLID_CONSTRUCTORPROPERTYGADGET, CLASS_ID, morph_dispatch, (int)sizeof(nqidata),
-                            NqRCA_Name, CLASS_NAME, NqRCA_Organization, p3::ORGANIZATION, NqRCA_Library,
-                            p3::LIBRARY, NqRCA_Group, W(0), NqTAG_END);
-    cls.cls = p3::own_class(cls.cls, morph_dispatch);
-    if (!cls.cls) {
+    if (!p3::create_class(cls, NqCLID_CONSTRUCTORPROPERTYGADGET, CLASS_ID, CLASS_NAME, morph_dispatch, (int)sizeof(nqidata), E_COUNT)) {
         interpolation_labels.clear();
         extrapolation_labels.clear();
-        p3::close_catalogue(cls, E_COUNT);
         return FALSE;
     }
     p3::install(CLASS_ID, NqCLID_MORPHING, NqPRPGADT_SPECIFIC);

@@ -167,12 +167,7 @@ int NqRegisterFontPropGadgetClass(NqAPP *app)
     if (!NqRegisterPropertiesGadgetsClass(app)) return FALSE;
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
     p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
-    cls.cls = NqClassCreate(NqCLID_PROPERTIESGADGETS, CLASS_ID, font_dispatch, (int)sizeof(nqidata), NqRCA_Name,
-                            CLASS_NAME, NqRCA_Organization, p3::ORGANIZATION, NqRCA_Library, p3::LIBRARY,
-                            NqRCA_Group, W(0), NqTAG_END);
-    cls.cls = p3::own_class(cls.cls, font_dispatch);
-    if (!cls.cls) {
-        p3::close_catalogue(cls, E_COUNT);
+    if (!p3::create_class(cls, NqCLID_PROPERTIESGADGETS, CLASS_ID, CLASS_NAME, font_dispatch, (int)sizeof(nqidata), E_COUNT)) {
         return FALSE;
     }
     // Bound only once the class exists, so the root never creates a class that is missing.

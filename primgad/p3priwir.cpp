@@ -349,14 +349,9 @@ int NqRegisterPrimWireGadgetClass(NqAPP *app)
     // The forced visibility is a float: the objects must keep it as one, not as a word.
     NqHostDeclareAttrKind(NqPRIMA_HiddenVisibility, NqATTRKIND_FLOAT);
     p3::open_catalogue(cls, app, CLASS_NAME, locale, ENTRIES);
-    NqCLASS *created = NqClassCreate(NqCLID_PROPERTIESGADGETS, CLASS_ID, prim_dispatch, (int)sizeof(nqidata),
-                                     NqRCA_Name, CLASS_NAME, NqRCA_Organization, p3::ORGANIZATION, NqRCA_Library,
-                                     p3::LIBRARY, NqRCA_Group, W(0), NqTAG_END);
-    cls.cls = p3::own_class(created, prim_dispatch);
-    if (!cls.cls) {
-        p3::close_catalogue(cls, ENTRIES);
+    if (!p3::create_class(cls, NqCLID_PROPERTIESGADGETS, CLASS_ID, CLASS_NAME, prim_dispatch, (int)sizeof(nqidata),
+                          ENTRIES))
         return FALSE;
-    }
     fill_texture_labels(cls.l);
     visibility_labels.fill(cls.l);
     p3::install(CLASS_ID, NqCLID_PRIMITIVE, NqPRPGADT_WIRE);

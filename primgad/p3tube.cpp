@@ -142,12 +142,7 @@ int NqRegisterTubeGadgetClass(NqAPP *app)
     // The property-gadget root is looked up, not registered: the host registers it first.
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
     p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
-    cls.cls = NqClassCreate(NqCLID_PROPERTIESGADGETS, CLASS_ID, tube_dispatch, (int)sizeof(nqidata), NqRCA_Name,
-                            CLASS_NAME, NqRCA_Organization, p3::ORGANIZATION, NqRCA_Library, p3::LIBRARY,
-                            NqRCA_Group, W(0), NqTAG_END);
-    cls.cls = p3::own_class(cls.cls, tube_dispatch);
-    if (!cls.cls) {
-        p3::close_catalogue(cls, E_COUNT);
+    if (!p3::create_class(cls, NqCLID_PROPERTIESGADGETS, CLASS_ID, CLASS_NAME, tube_dispatch, (int)sizeof(nqidata), E_COUNT)) {
         return FALSE;
     }
     type_labels.fill(cls.l);

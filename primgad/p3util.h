@@ -74,6 +74,22 @@ inline void close_catalogue(ClassState &s, int count)
     s.l = nullptr;
 }
 
+// Creates a gadget class under `super` with the library's class tags (and `more`, e.g. a
+// description). True when the class made is this library's own (see own_class); otherwise the
+// catalogue opened for it is closed again.
+inline bool create_class(ClassState &s, NqCLID super, NqCLID clid, const char *name, NqDISPATCHER dispatcher,
+                         int isize, int count, NqTAG *more = nullptr)
+{
+    NqTAG tags[] = {{NqRCA_Name, (void *)name},
+                    {NqRCA_Organization, (void *)ORGANIZATION},
+                    {NqRCA_Library, (void *)LIBRARY},
+                    {NqRCA_Group, W(0)},
+                    {more ? NqTAG_MORE : NqTAG_END, more}};
+    s.cls = own_class(NqClassCreateA(super, clid, dispatcher, isize, tags), dispatcher);
+    if (!s.cls) close_catalogue(s, count);
+    return s.cls != nullptr;
+}
+
 // Text of entry `n` of the opened catalogue.
 inline char *text(const ClassState &s, int n) { return s.l[n].value; }
 

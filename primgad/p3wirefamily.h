@@ -213,14 +213,9 @@ inline int register_class(WireDef &def, NqAPP *app, void (*fill_labels)(NqLOCALE
         p3::open_catalogue(def.state, app, def.name, def.locale, def.entries);
         if (fill_labels) fill_labels(def.state.l);
     }
-    NqCLASS *created = NqClassCreate(NqCLID_PROPERTIESGADGETS, def.clid, def.dispatcher, (int)sizeof(nqidata),
-                                     NqRCA_Name, def.name, NqRCA_Organization, p3::ORGANIZATION, NqRCA_Library,
-                                     p3::LIBRARY, NqRCA_Group, W(0), NqTAG_END);
-    def.state.cls = p3::own_class(created, def.dispatcher);
-    if (!def.state.cls) {
-        p3::close_catalogue(def.state, def.entries);
+    if (!p3::create_class(def.state, NqCLID_PROPERTIESGADGETS, def.clid, def.name, def.dispatcher, (int)sizeof(nqidata),
+                          def.entries))
         return FALSE;
-    }
     if (def.catalogue_after_class) {
         p3::open_catalogue(def.state, app, def.name, def.locale, def.entries);
         if (fill_labels) fill_labels(def.state.l);
