@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "oops/nqapp.h"
-#include "oops/nqexecutor.h"
+#include "oops/nqasync.h"
 #include "oops/nqfile.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"

@@ -1,16 +1,33 @@
 # Build helpers: every library, plug-in, program, test and benchmark is one call.
 
+# The public headers: the kernel's (inc/oops, inc/core), the host libraries' interfaces
+# (inc/<hostlib>) and the gadget libraries'. Deliverables see only these; the stand-in's own
+# helpers live under host/ and only the stand-in and the tests add that folder.
 set(NQ_INCLUDE_DIRS ${CMAKE_SOURCE_DIR}/inc)
+set(NQ_HOST_INCLUDE_DIR ${CMAKE_SOURCE_DIR}/host)
 
-# nq_add_library(<target> SOURCES <files...> [LIBS <libs...>])
-# A shared library in build/lib named lib<target>.so.
+# libnqcommon takes the host's functions from the process: a program that carries libnqhost
+# must keep it even when it calls none of its functions itself.
+function(nq_keep_host target)
+    cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+    if("libnqhost" IN_LIST A_LIBS)
+        target_link_options(${target} PRIVATE LINKER:--no-as-needed)
+    endif()
+endfunction()
+
+# nq_add_library(<target> SOURCES <files...> [LIBS <libs...>] [PRIVATE_INCLUDES <dirs...>])
+# A shared library in build/lib named lib<target>.so. Its users see inc/; PRIVATE_INCLUDES are
+# the library's own header folders.
 function(nq_add_library target)
-    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS;PRIVATE_INCLUDES" ${ARGN})
     add_library(${target} SHARED ${A_SOURCES})
     set_target_properties(${target} PROPERTIES PREFIX "lib" OUTPUT_NAME ${target})
     string(REGEX REPLACE "^lib" "" _out ${target})
     set_target_properties(${target} PROPERTIES OUTPUT_NAME ${_out})
     target_include_directories(${target} PUBLIC ${NQ_INCLUDE_DIRS})
+    if(A_PRIVATE_INCLUDES)
+        target_include_directories(${target} PRIVATE ${A_PRIVATE_INCLUDES})
+    endif()
     target_link_libraries(${target} PUBLIC ${A_LIBS})
 endfunction()
 
@@ -37,6 +54,7 @@ function(nq_add_program target)
     add_executable(${target} ${A_SOURCES})
     target_include_directories(${target} PRIVATE ${NQ_INCLUDE_DIRS})
     target_link_libraries(${target} PRIVATE ${A_LIBS})
+    nq_keep_host(${target} LIBS ${A_LIBS})
 endfunction()
 
 # nq_add_test(<target> SOURCES <files...> [LIBS <libs...>])
@@ -44,8 +62,9 @@ endfunction()
 function(nq_add_test target)
     cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${target} ${A_SOURCES})
-    target_include_directories(${target} PRIVATE ${NQ_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/tests)
+    target_include_directories(${target} PRIVATE ${NQ_INCLUDE_DIRS} ${NQ_HOST_INCLUDE_DIR} ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+    nq_keep_host(${target} LIBS ${A_LIBS})
     target_compile_definitions(${target} PRIVATE
         NQ_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}"
         NQ_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
@@ -57,6 +76,7 @@ endfunction()
 function(nq_add_bench target)
     cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${target} ${A_SOURCES})
-    target_include_directories(${target} PRIVATE ${NQ_INCLUDE_DIRS})
+    target_include_directories(${target} PRIVATE ${NQ_INCLUDE_DIRS} ${NQ_HOST_INCLUDE_DIR})
     target_link_libraries(${target} PRIVATE ${A_LIBS} benchmark::benchmark Threads::Threads)
+    nq_keep_host(${target} LIBS ${A_LIBS})
 endfunction()

@@ -1,5 +1,5 @@
 // The host's value widgets, the property-gadget root and the properties window.
-#include "../nqlayer/nqlayertest.h"
+#include "support/layer_fixture.h"
 #include "oops/nqgmanag.h"
 
 using namespace ltest;

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "nqlayertest.h"
+#include "support/layer_fixture.h"
 
 using namespace ltest;
 

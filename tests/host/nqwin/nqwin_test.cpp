@@ -1,7 +1,7 @@
 // The host's headless window library: windows, buttons, splitters, menus, fonts, frames, texts.
 #include <string.h>
 
-#include "kernel/common/widget_fixture.h"
+#include "support/widget_fixture.h"
 #include "nqwin/nqfont.h"
 #include "nqwin/nqframe.h"
 #include "nqwin/nqmenu.h"

@@ -1,0 +1,12 @@
+# The sources of the stand-in's nqwin library (part of libnqhost).
+list(APPEND NQHOST_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/nqbutton.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqfont.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqframe.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqmenu.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqosgadget.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqrecdc.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqsplitter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqtextgad.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqwindow.cpp
+)

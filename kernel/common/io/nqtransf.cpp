@@ -1,0 +1,365 @@
+// The URL transfer class (3034, "nqtransf"): one download per message, with libcurl, into a
+// local file, with progress shown by a host progress object.
+#include <curl/curl.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <float.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+
+#include "nqcode/nqprogress.h"
+#include "nqsystem/nqsystem.h"
+#include "oops/nqerror.h"
+#include "oops/nqmem.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+#include "oops/nqtransf.h"
+
+namespace {
+
+constexpr int kDownloadsChars = 255;
+constexpr long kConnectTimeoutSeconds = 30;
+constexpr long kStallSeconds = 60; // a transfer that brings nothing for this long times out
+
+NqAPP *transferApp = nullptr;
+
+NqIDATA_AUM *transferData(NqCLASS *cl, NqOBJ *obj) { return static_cast<NqIDATA_AUM *>(NqCL_IADDR(cl, obj)); }
+
+void *boolResult(bool ok) { return reinterpret_cast<void *>(static_cast<intptr_t>(ok ? TRUE : FALSE)); }
+
+// ---- error texts: libcurl's descriptions of its result codes ----
+
+struct CurlText {
+    int code;
+    const char *text;
+};
+
+constexpr CurlText kCurlTexts[] = {
+    {1, "The URL you passed to libcurl used a protocol that this libcurl does not support."},
+    {2, "Very early initialization code failed."},
+    {3, "The URL was not properly formatted."},
+    {4, "A requested feature, protocol or option was not found built-in in this libcurl."},
+    {5, "Couldn't resolve proxy. The given proxy host could not be resolved."},
+    {6, "Couldn't resolve host. The given remote host was not resolved."},
+    {7, "Failed to connect() to host or proxy."},
+    {8, "The server sent data libcurl couldn't parse."},
+    {9, "We were denied access to the resource given in the URL."},
+    {10, "While waiting for the server to connect back when an active FTP session is used, an error code was "
+         "sent over the control connection or similar."},
+    {11, "After having sent the FTP password to the server, libcurl expects a proper reply."},
+    {12, "During an active FTP session while waiting for the server to connect, the timeout expired."},
+    {13, "libcurl failed to get a sensible result back from the server as a response to either a PASV or a EPSV "
+         "command."},
+    {14, "FTP servers return a 227-line as a response to a PASV command. libcurl failed to parse that line."},
+    {15, "An internal failure to lookup the host used for the new connection."},
+    {16, "A problem was detected in the HTTP2 framing layer."},
+    {17, "Received an error when trying to set the transfer mode to binary or ASCII."},
+    {18, "A file transfer was shorter or larger than expected."},
+    {19, "This was either a weird reply to a 'RETR' command or a zero byte transfer complete."},
+    {21, "When sending custom QUOTE commands to the remote server, one of the commands returned an error code "
+         "that was 400 or higher."},
+    {22, "This is returned if CURLOPT_FAILONERROR is set TRUE and the HTTP server returns an error code that is "
+         ">= 400."},
+    {23, "An error occurred when writing received data to a local file, or an error was returned to libcurl from "
+         "a write callback."},
+    {25, "Failed starting the upload."},
+    {26, "There was a problem reading a local file or an error returned by the read callback."},
+    {27, "A memory allocation request failed."},
+    {28, "Operation timeout.The specified time - out period was reached according to the conditions."},
+    {30, "The FTP PORT command returned error."},
+    {31, "The FTP REST command returned error."},
+    {33, "The server does not support or accept range requests."},
+    {34, "This is an odd error that mainly occurs due to internal confusion."},
+    {35, "A problem occurred somewhere in the SSL / TLS handshake."},
+    {36, "The download could not be resumed because the specified offset was out of the file boundary."},
+    {37, "A file given with FILE:// couldn't be opened."},
+    {38, "LDAP cannot bind. LDAP bind operation failed."},
+    {39, "LDAP search failed."},
+    {41, "Function not found. A required zlib function was not found."},
+    {42, "Aborted by callback"},
+    {43, "A function was called with a bad parameter."},
+    {45, "Interface error. A specified outgoing interface could not be used."},
+    {47, "Too many redirects. When following redirects, libcurl hit the maximum amount."},
+    {48, "An option passed to libcurl is not recognized/known."},
+    {49, "An option string was illegally formatted."},
+    {52, "Nothing was returned from the server, and under the circumstances, getting nothing is considered an "
+         "error."},
+    {53, "The specified crypto engine wasn't found."},
+    {54, "Failed setting the selected SSL crypto engine as default."},
+    {55, "Failed sending network data."},
+    {56, "Failure with receiving network data."},
+    {58, "Problem with the local client certificate."},
+    {59, "Couldn't use specified cipher."},
+    {60, "The remote server's SSL certificate or SSH md5 fingerprint was deemed not OK. "},
+    {61, "Unrecognized transfer encoding."},
+    {62, "Invalid LDAP URL."},
+    {63, "Maximum file size exceeded."},
+    {64, "Requested FTP SSL level failed."},
+    {65, "When doing a send operation curl had to rewind the data to retransmit, but the rewinding operation "
+         "failed."},
+    {66, "Initiating the SSL Engine failed."},
+    {67, "The remote server denied curl to login."},
+    {68, "File not found on TFTP server."},
+    {69, "Permission problem on TFTP server."},
+    {70, "Out of disk space on the server."},
+    {71, "Illegal TFTP operation."},
+    {72, "Unknown TFTP transfer ID."},
+    {73, "File already exists and will not be overwritten."},
+    {74, "This error should never be returned by a properly functioning TFTP server."},
+    {75, "Character conversion failed."},
+    {76, "Caller must register conversion callbacks."},
+    {77, "Problem with reading the SSL CA cert (path? access rights?)."},
+    {78, "The resource referenced in the URL does not exist."},
+    {79, "An unspecified error occurred during the SSH session."},
+    {80, "Failed to shut down the SSL connection."},
+    {81, "Socket is not ready for send/recv, wait till it's ready and try again."},
+    {82, "Failed to load CRL file."},
+    {83, "Issuer check failed."},
+    {84, "The FTP server does not understand the PRET command at all or does not support the given argument."},
+    {85, "Mismatch of RTSP CSeq numbers."},
+    {86, "Mismatch of RTSP Session Identifiers."},
+    {87, "Unable to parse FTP file list (during FTP wildcard downloading)."},
+    {88, "Chunk callback reported error."},
+    {90, "Failed to match the pinned key specified with CURLOPT_PINNEDPUBLICKEY."},
+    {91, "Status returned failure when asked with CURLOPT_SSL_VERIFYSTATUS."},
+    {92, "Stream error in the HTTP/2 framing layer."},
+};
+
+void *showError(int code)
+{
+    if (code == 0) return nullptr;
+    for (const CurlText &t : kCurlTexts) {
+        if (t.code == code) {
+            NqError("%s", t.text);
+            return nullptr;
+        }
+    }
+    NqError("Unknown server error %d", code);
+    return nullptr;
+}
+
+// ---- libcurl ----
+
+// libcurl's global state is set up once for the process and never torn down: its clean-up
+// must not run while another thread uses libcurl.
+bool curlReady()
+{
+    static std::once_flag once;
+    static bool ready = false;
+    std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK; });
+    return ready;
+}
+
+// Write context of one download.
+struct NqCURLCONTEXT {
+    FILE *stream;
+    size_t bytes;
+};
+
+size_t writeChunk(char *data, size_t size, size_t count, void *userdata)
+{
+    NqCURLCONTEXT *ctx = static_cast<NqCURLCONTEXT *>(userdata);
+    size_t written = fwrite(data, 1, size * count, ctx->stream);
+    ctx->bytes += written;
+    return written;
+}
+
+// Moves the progress object on when the total size is known; nonzero (abort) when the user
+// cancelled.
+int progressStep(void *userdata, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t)
+{
+    NqIDATA_AUM *d = static_cast<NqIDATA_AUM *>(userdata);
+    double total = static_cast<double>(dltotal);
+    if (!d->progm || !(total > DBL_MIN)) return 0;
+    int percent = static_cast<int>(static_cast<double>(dlnow) / total * 100.0);
+    void *cancelled = NqSendMsgA3(d->progm, NqPROGREM_PROGRESSTO, nullptr, nullptr,
+                                  reinterpret_cast<void *>(static_cast<intptr_t>(percent)));
+    return cancelled ? 1 : 0;
+}
+
+// "Nordquil3D 8.1 contact " and the contact address of the user registry (or the default).
+std::string userAgent()
+{
+    std::string contact = NqTRANSFER_CONTACT;
+    NqAPP *app = transferApp ? transferApp : NqApplicationContext;
+    if (void *key = NqAppOpenRegistry(app, NqREG_USER, NqTRANSFER_REGKEY)) {
+        char value[NqREG_VALUE_SIZE];
+        if (NqAppReadRegistry(app, key, NqTRANSFER_REGCONTACT, value) && value[0]) contact = value;
+        NqAppCloseRegistry(app, key);
+    }
+    return NqTRANSFER_AGENT + contact;
+}
+
+// ---- the local file ----
+
+// A new file next to `local`, that becomes `local` when the download succeeded. Its mode
+// follows the process's umask, as the local file's would.
+FILE *openTemporary(const std::string &local, std::string *tempname)
+{
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *tempname = local + ".part" + std::to_string(getpid()) + "-" + std::to_string(serial++);
+        int fd = open(tempname->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            FILE *stream = fdopen(fd, "wb");
+            if (!stream) {
+                close(fd);
+                remove(tempname->c_str());
+            }
+            return stream;
+        }
+        if (errno != EEXIST) return nullptr;
+    }
+    return nullptr;
+}
+
+// The options of one download; false when libcurl refused one.
+bool setOptions(CURL *curl, NqIDATA_AUM *d, const char *url, NqCURLCONTEXT *ctx, const std::string &agent)
+{
+    bool ok = curl_easy_setopt(curl, CURLOPT_URL, url) == CURLE_OK;
+    ok = ok && curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeChunk) == CURLE_OK;
+    ok = ok && curl_easy_setopt(curl, CURLOPT_WRITEDATA, ctx) == CURLE_OK;
+    ok = ok && curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str()) == CURLE_OK;
+    ok = ok && curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+    // An error page of the server is not the resource.
+    ok = ok && curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L) == CURLE_OK;
+    ok = ok && curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds) == CURLE_OK;
+    ok = ok && curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK;
+    ok = ok && curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds) == CURLE_OK;
+    // Time-outs without signals: downloads may run on any thread.
+    ok = ok && curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+    if (ok && d->progm) {
+        ok = curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progressStep) == CURLE_OK &&
+             curl_easy_setopt(curl, CURLOPT_XFERINFODATA, d) == CURLE_OK;
+    }
+    return ok;
+}
+
+void sendProgress(NqIDATA_AUM *d, int method, intptr_t value)
+{
+    if (d->progm) NqSendMsgA3(d->progm, method, nullptr, nullptr, reinterpret_cast<void *>(value));
+}
+
+void *download(NqOBJ *obj, NqIDATA_AUM *d, const char *local, const char *url)
+{
+    if (!local || !local[0] || !url || !curlReady()) return boolResult(false);
+    CURL *curl = curl_easy_init();
+    if (!curl) return boolResult(false);
+    std::string tempname;
+    FILE *stream = openTemporary(local, &tempname);
+    if (!stream) {
+        curl_easy_cleanup(curl);
+        return boolResult(false);
+    }
+
+    sendProgress(d, NqPROGREM_BEGIN, 100);
+    sendProgress(d, NqPROGREM_PROGRESSTO, 0);
+    NqCURLCONTEXT ctx{stream, 0};
+    std::string agent = userAgent();
+    CURLcode code = setOptions(curl, d, url, &ctx, agent) ? curl_easy_perform(curl) : CURLE_BAD_FUNCTION_ARGUMENT;
+    curl_easy_cleanup(curl);
+    if (fclose(stream) != 0 && code == CURLE_OK) code = CURLE_WRITE_ERROR;
+    sendProgress(d, NqPROGREM_END, 0);
+
+    if (code != CURLE_OK)
+        NqSendMsgA3(obj, NqTRANSFM_SHOWERROR, nullptr, nullptr, reinterpret_cast<void *>(static_cast<intptr_t>(code)));
+    bool arrived = code == CURLE_OK && ctx.bytes > 0;
+    if (arrived && rename(tempname.c_str(), local) != 0) {
+        NqError("Cannot replace %s with the downloaded file: %s", local, strerror(errno));
+        arrived = false;
+    }
+    if (!arrived) remove(tempname.c_str());
+    return boolResult(arrived);
+}
+
+// ---- attributes ----
+
+void setProgressModel(NqIDATA_AUM *d, NqOBJ *progress)
+{
+    if (progress == d->progm) return;
+    if (d->progm) NqSendMsgA3(d->progm, NqRM_UNREF, nullptr, nullptr, nullptr);
+    d->progm = progress;
+    if (progress) NqSendMsgA3(progress, NqRM_REF, nullptr, nullptr, nullptr);
+}
+
+// SET, and the creation tags (`creating`: the superclass has seen the tags already).
+void *transferSet(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, int creating)
+{
+    NqIDATA_AUM *d = transferData(cl, obj);
+    NqATTRBEGIN;
+    NqTAG *state = tags, *t;
+    while ((t = NqTagNext(&state)) != nullptr) {
+        switch (t->ident) {
+        case NqTRANSFERA_DownloadsDir:
+            NqStrCpy(d->downloads, t->value ? static_cast<char *>(t->value) : "", kDownloadsChars + 1);
+            break;
+        case NqTRANSFERA_ProgressModel: setProgressModel(d, static_cast<NqOBJ *>(t->value)); break;
+        default: NqATTRSUPER(t->ident, t->value, creating);
+        }
+    }
+    return NqATTREND(cl, obj);
+}
+
+void *transferGet(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    NqIDATA_AUM *d = transferData(cl, obj);
+    NqATTRBEGINFOR(NqRM_GET);
+    NqTAG *state = tags, *t;
+    while ((t = NqTagNext(&state)) != nullptr) {
+        switch (t->ident) {
+        case NqTRANSFERA_DownloadsDir: *static_cast<char **>(t->value) = d->downloads; break;
+        case NqTRANSFERA_ProgressModel: *static_cast<NqOBJ **>(t->value) = d->progm; break;
+        default: NqATTRSUPER(t->ident, t->value, 0);
+        }
+    }
+    return NqATTREND(cl, obj);
+}
+
+void *transferDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, method, p1, p2, p3));
+        if (!o) return nullptr;
+        NqIDATA_AUM *d = transferData(cl, o);
+        d->progm = nullptr;
+        d->downloads[0] = 0;
+        transferSet(cl, o, static_cast<NqTAG *>(p3), 1);
+        return o;
+    }
+    case NqRM_DELETE:
+        setProgressModel(transferData(cl, obj), nullptr);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET: return transferSet(cl, obj, static_cast<NqTAG *>(p3), 0);
+    case NqRM_GET: return transferGet(cl, obj, static_cast<NqTAG *>(p3));
+    case NqRCM_FREECLASS:
+        if (obj == cl) transferApp = nullptr; // a later application registers the class afresh
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqTRANSFM_DOWNLOAD:
+        return download(obj, transferData(cl, obj), static_cast<const char *>(p1), static_cast<const char *>(p3));
+    case NqTRANSFM_SHOWERROR: return showError(static_cast<int>(reinterpret_cast<intptr_t>(p3)));
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterTransferClass(NqAPP *app)
+{
+    if (transferApp) return NqClassFind(NqCLID_TRANSFER) ? 1 : 0;
+    transferApp = app;
+    if (!NqRegisterRootClass(app)) return 0;
+    NqCLASS *cl = NqClassCreate(NqCLID_ROOT, NqCLID_TRANSFER, transferDispatch, static_cast<int>(sizeof(NqIDATA_AUM)),
+                                NqRCA_Name, "nqtransf",
+                                NqRCA_Organization, "Nordquil",
+                                NqRCA_Library, "nqcommon",
+                                NqRCA_Group, (void *)0,
+                                NqTAG_END);
+    return cl ? 1 : 0;
+}

@@ -1,0 +1,221 @@
+// Mutually exclusive groups: the group controller (181), the easy group (304) and the mx button (827).
+#include <string.h>
+
+#include "support/widget_fixture.h"
+#include "nqwin/nqfont.h"
+#include "nqwin/nqmenu.h"
+#include "nqwin/nqosgadget.h"
+
+using namespace wtest;
+
+namespace {
+
+class MxGroup : public WidgetTest {
+protected:
+    NqOBJ *win = nullptr, *model = nullptr;
+
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        win = window();
+        model = probe();
+    }
+
+    void TearDown() override
+    {
+        NqObjectDelete(win);
+        NqObjectDelete(model);
+        WidgetTest::TearDown();
+    }
+
+    NqOBJ *toggle(const char *text)
+    {
+        return (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, win, NqGA_Text, text, NqGA_Toggle, W(1),
+                                       NqTAG_END);
+    }
+
+    // A packer holding `n` toggle buttons.
+    NqOBJ *members(int n, std::vector<NqOBJ *> &out)
+    {
+        NqOBJ *pk = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqTAG_END);
+        for (int i = 0; i < n; i++) {
+            out.push_back(toggle("choice"));
+            insert(pk, out.back());
+        }
+        return pk;
+    }
+
+    NqOBJ *group(NqOBJ *manager, int radio)
+    {
+        return (NqOBJ *)NqObjectCreate(NqCLID_MX, NqWGA_Parent, win, NqMXA_GManager, manager, NqMXA_RadioStyle,
+                                       W(radio), NqWGA_Model, model, NqWGA_ModelTag, W(PROBE_A_Value), NqTAG_END);
+    }
+
+    std::vector<int> model_writes() const
+    {
+        std::vector<int> out;
+        for (const Call &c : calls())
+            if (c.to == model && c.method == NqRM_SET && I(c.p1) == PROBE_A_Value) out.push_back(I(c.p3));
+        return out;
+    }
+
+    static int mappings(NqOBJ *w) { return NqNodeCount(&widget_record(w)->mappings); }
+    int children_of_window() const { return NqNodeCount(&widget_record(win)->children); }
+    static NqEASYMX *easy(NqOBJ *g) { return (NqEASYMX *)NqCL_IADDR(NqClassFind(NqCLID_EASYMX), g); }
+};
+
+} // namespace
+
+TEST_F(MxGroup, RadioGroupKeepsThePressedMemberSelected)
+{
+    std::vector<NqOBJ *> b;
+    NqOBJ *pk = members(3, b);
+    NqOBJ *g = group(pk, 1);
+    NqHostClickGadget(b[1], 0);
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(geti(b[i], NqGA_Selected), i == 1);
+        EXPECT_EQ(geti(b[i], NqGA_PreventToggle), i == 1);
+    }
+    EXPECT_EQ(model_writes(), std::vector<int>{1});
+    EXPECT_EQ(geti(g, NqMXGA_Active), 1);
+
+    // An ordinal beyond the members deselects all and writes nothing.
+    NqSetAttrs(g, NqMXGA_Active, W(5), NqTAG_END);
+    for (NqOBJ *m : b) EXPECT_EQ(geti(m, NqGA_Selected), 0);
+    EXPECT_EQ(geti(g, NqMXGA_Active), -1);
+    EXPECT_EQ(model_writes().size(), 1u);
+    NqSetAttrs(g, NqMXGA_Active, W(2), NqTAG_END);
+    EXPECT_EQ(geti(b[2], NqGA_Selected), 1);
+    EXPECT_EQ(model_writes().size(), 1u); // changed by attribute: silent
+    NqObjectDelete(g);
+}
+
+TEST_F(MxGroup, NonRadioGroupReportsTheMemberSwitchedOff)
+{
+    std::vector<NqOBJ *> b;
+    NqOBJ *pk = members(3, b);
+    NqOBJ *g = group(pk, 0);
+    NqHostClickGadget(b[2], 0);
+    NqHostClickGadget(b[2], 0); // the user switches it off again
+    EXPECT_EQ(geti(b[2], NqGA_Selected), 0);
+    EXPECT_EQ(model_writes(), (std::vector<int>{2, 2}));
+    NqObjectDelete(g);
+}
+
+// A new manager: the old members stop reporting, the new ones report once per change.
+TEST_F(MxGroup, ChangingTheManagerMapsEachMemberOnce)
+{
+    std::vector<NqOBJ *> b, c;
+    NqOBJ *pk1 = members(3, b), *pk2 = members(2, c);
+    NqOBJ *g = group(pk1, 1);
+    EXPECT_EQ(mappings(b[0]), 1);
+    NqSetAttrs(g, NqMXA_GManager, pk2, NqTAG_END);
+    NqSetAttrs(g, NqMXA_GManager, pk2, NqTAG_END);
+    for (NqOBJ *m : b) EXPECT_EQ(mappings(m), 0);
+    for (NqOBJ *m : c) EXPECT_EQ(mappings(m), 1);
+    NqHostClickGadget(b[0], 0);
+    EXPECT_TRUE(model_writes().empty());
+    NqHostClickGadget(c[1], 0);
+    EXPECT_EQ(model_writes(), std::vector<int>{1});
+
+    // Deleting the group leaves no mapping and no child behind; the members stay with their manager.
+    const int children = children_of_window();
+    NqObjectDelete(g);
+    for (NqOBJ *m : c) EXPECT_EQ(mappings(m), 0);
+    EXPECT_EQ(children_of_window(), children - 1);
+    NqHostClickGadget(c[0], 0);
+    EXPECT_EQ(model_writes().size(), 1u);
+}
+
+TEST_F(MxGroup, EasyGroupTitleShiftsOrdinalsOfAttributesButNotOfActivation)
+{
+    const char *labels[] = {"A", "BB", NULL};
+    NqOBJ *g = (NqOBJ *)NqObjectCreate(NqCLID_EASYMX, NqWGA_Parent, win, NqGA_Text, "Mode", NqMXILTGA_Labels, labels,
+                                       NqMXGA_Active, W(1), NqTAG_END);
+    ASSERT_NE(g, nullptr);
+    NqEASYMX *e = easy(g);
+    ASSERT_EQ(e->button_count, 2);
+    ASSERT_NE(e->textobj, nullptr);
+    char *text = NULL;
+    NqGetAttrs(e->buttons[1], NqGA_Text, &text, NqTAG_END);
+    EXPECT_STREQ(text, "BB");
+    EXPECT_EQ(geti(e->buttons[1], NqGA_Selected), 1);
+
+    NqSendMsg2(g, NqMXM_SETGADGETATTRBYORDNUM, W(0), NqGA_Disabled, W(1), NqTAG_END);
+    EXPECT_EQ(geti(e->textobj, NqGA_Disabled), 1);
+    EXPECT_EQ(geti(e->buttons[0], NqGA_Disabled), 0);
+    NqSetAttrs(g, NqMXGA_Active, W(0), NqTAG_END);
+    EXPECT_EQ(geti(e->buttons[0], NqGA_Selected), 1);
+    EXPECT_EQ(geti(e->buttons[1], NqGA_Selected), 0);
+
+    // Deleting it leaves no title or button in the window.
+    NqObjectDelete(g);
+    EXPECT_EQ(children_of_window(), 0);
+}
+
+TEST_F(MxGroup, EasyGroupWithIconsOrWithAnOuterManager)
+{
+    const char *icons[] = {"icon-a", "icon-b", NULL};
+    NqOBJ *g = (NqOBJ *)NqObjectCreate(NqCLID_EASYMX, NqWGA_Parent, win, NqMXILTGA_Icons, icons, NqMXILTGA_IconWidth,
+                                       W(16), NqMXILTGA_IconHeight, W(16), NqTAG_END);
+    ASSERT_NE(g, nullptr);
+    for (int i = 0; i < 2; i++) {
+        NqOBJ *icon = NULL;
+        char *text = (char *)"x";
+        NqGetAttrs(easy(g)->buttons[i], NqGA_Icon, &icon, NqGA_Text, &text, NqTAG_END);
+        EXPECT_NE(icon, nullptr);
+        EXPECT_EQ(text, nullptr);
+    }
+    NqObjectDelete(g);
+
+    // Members in a manager of the caller's are taken out of it with the group.
+    NqOBJ *outer = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqTAG_END);
+    NqSendMsgA(outer, NqRM_REF, NULL); // the caller's: it outlives the group
+    const char *labels[] = {"A", "BB", NULL};
+    g = (NqOBJ *)NqObjectCreate(NqCLID_EASYMX, NqWGA_Parent, win, NqGA_Text, "Title", NqMXA_GManager, outer,
+                                NqMXILTGA_Labels, labels, NqTAG_END);
+    ASSERT_NE(g, nullptr);
+    NqPACKER *pk = (NqPACKER *)NqCL_IADDR(NqClassFind(NqCLID_PACKER), outer);
+    EXPECT_EQ(pk->num_slaves, 3);
+    NqObjectDelete(g);
+    EXPECT_EQ(pk->num_slaves, 0);
+    EXPECT_EQ(children_of_window(), 0);
+    NqSendMsgA(outer, NqRM_UNREF, NULL);
+}
+
+TEST_F(MxGroup, MxButtonShowsTheActiveChoiceAtTheWidestSize)
+{
+    const char *labels[] = {"A", "BBBBBB", "CC", NULL};
+    NqOBJ *mb = (NqOBJ *)NqObjectCreate(NqCLID_MXBUTTON, NqWGA_Parent, win, NqMXILTGA_Labels, labels, NqMXGA_Active,
+                                        W(2), NqTAG_END);
+    ASSERT_NE(mb, nullptr);
+    char *text = NULL;
+    NqGetAttrs(mb, NqGA_Text, &text, NqTAG_END);
+    EXPECT_STREQ(text, "CC");
+    EXPECT_EQ(geti(mb, NqWGA_MinWidth), 6 * NqFONT_CHARWIDTH + 2 * NqBUTTON_PADX);
+
+    NqOBJ *r = probe();
+    NqSendMsg(mb, NqWGM_MAPCHANGES, NqWGA_MapToObj, r, NqWGA_MapToMethod, W(PROBE_M1), NqTAG_END);
+    NqSendMsgA3(mb, NqMXBUTTONM_SELECT, NULL, NULL, W(2)); // the shown one: not reported
+    EXPECT_TRUE(calls_of(PROBE_M1).empty());
+    NqSetAttrs(mb, NqGA_Conflict, W(1), NqTAG_END);
+    NqSendMsgA3(mb, NqMXBUTTONM_SELECT, NULL, NULL, W(2)); // ... unless the button shows a conflict
+    ASSERT_EQ(calls_of(PROBE_M1).size(), 1u);
+    EXPECT_EQ(I(calls_of(PROBE_M1)[0].p1), NqOGM_GADGETUP);
+    EXPECT_EQ(I(calls_of(PROBE_M1)[0].p3), 2);
+
+    // Picking an item of its menu selects it.
+    NqOBJ *menu = NULL;
+    NqGetAttrs(mb, NqOGA_LeftPopupMenu, &menu, NqTAG_END);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(geti(menu, NqMENUA_ItemCount), 3);
+    NqSendMsgA3(menu, NqMENUM_PICK, NULL, NULL, W(0));
+    NqGetAttrs(mb, NqGA_Text, &text, NqTAG_END);
+    EXPECT_STREQ(text, "A");
+    EXPECT_EQ(geti(mb, NqMXGA_Active), 0);
+    ASSERT_EQ(calls_of(PROBE_M1).size(), 2u);
+    EXPECT_EQ(I(calls_of(PROBE_M1)[1].p3), 0);
+    NqObjectDelete(r);
+
+    EXPECT_EQ(NqObjectCreate(NqCLID_MXBUTTON, NqWGA_Parent, win, NqTAG_END), nullptr); // no choices
+}

@@ -1,0 +1,380 @@
+// The widget base (41), the gadget base (21), the canvas registry (264) and the
+// plain draw context (267).
+#include <string.h>
+
+#include "support/widget_fixture.h"
+#include "oops/nqidle.h"
+#include "oops/nqmodel.h"
+
+using namespace wtest;
+
+namespace {
+
+class Widget : public WidgetTest {};
+
+NqOBJ *plain(NqOBJ *parent = NULL, const char *name = NULL)
+{
+    return (NqOBJ *)NqObjectCreate(NqCLID_WIDGET, NqWGA_Parent, parent, NqRA_Name, name, NqTAG_END);
+}
+
+} // namespace
+
+// ---- tree and references ---------------------------------------------------
+
+TEST_F(Widget, ParentHoldsOneReferenceAcrossReparentAndDelete)
+{
+    NqOBJ *p1 = plain(), *p2 = plain();
+    NqOBJ *child = plain(p1);
+    EXPECT_EQ(refcount(child), 1);
+    // Moved while only its old parent holds it: the move keeps it alive.
+    NqSetAttrs(child, NqWGA_Parent, p2, NqTAG_END);
+    EXPECT_EQ(refcount(child), 1);
+    EXPECT_TRUE(NqListIsEmpty(&widget_record(p1)->children));
+    EXPECT_EQ((NqOBJ *)widget_record(p2)->children.head, child);
+
+    // A child held elsewhere survives its parent, detached; one held by the parent alone goes with it.
+    NqOBJ *only_child = plain(p2);
+    NqSendMsgA(child, NqRM_REF, NULL);
+    const int before = instances(NqCLID_WIDGET);
+    NqObjectDelete(p2);
+    EXPECT_EQ(instances(NqCLID_WIDGET), before - 2); // p2 and only_child
+    (void)only_child;
+    EXPECT_EQ(refcount(child), 1);
+    EXPECT_EQ(widget_record(child)->parent, nullptr);
+    NqSendMsgA(child, NqRM_UNREF, NULL);
+    NqObjectDelete(p1);
+}
+
+TEST_F(Widget, DeletedChildLeavesNoNodeInItsParent)
+{
+    NqOBJ *parent = plain();
+    NqOBJ *child = plain(parent);
+    NqObjectDelete(child); // deleted directly, while still a child
+    EXPECT_TRUE(NqListIsEmpty(&widget_record(parent)->children));
+    NqObjectDelete(parent);
+}
+
+TEST_F(Widget, SizeFollowsMinimum)
+{
+    NqOBJ *w = (NqOBJ *)NqObjectCreate(NqCLID_WIDGET, NqWGA_Width, W(100), NqTAG_END);
+    EXPECT_EQ(geti(w, NqWGA_MinWidth), 100);
+    NqSetAttrs(w, NqWGA_MinWidth, W(150), NqTAG_END);
+    EXPECT_EQ(geti(w, NqWGA_Width), 150);
+    NqObjectDelete(w);
+}
+
+TEST_F(Widget, VisibilityOfAncestorsCounts)
+{
+    NqOBJ *root = plain(), *mid = plain(root), *leaf = plain(mid);
+    EXPECT_TRUE(NqSendMsgA(leaf, NqWGM_ISVISIBLE, NULL));
+    NqSetAttrs(mid, NqWGA_Visible, W(0), NqTAG_END);
+    EXPECT_FALSE(NqSendMsgA(leaf, NqWGM_ISVISIBLE, NULL));
+    EXPECT_EQ(geti(leaf, NqWGA_Visible), 1);
+    NqObjectDelete(root);
+}
+
+// ---- mappings and the model --------------------------------------------------
+
+TEST_F(Widget, MappingsServeInOrderAndMayRemoveThemselves)
+{
+    NqOBJ *w = plain(), *a = probe(), *b = probe();
+    NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, a, NqWGA_MapToMethod, W(PROBE_UNMAPSELF), NqTAG_END);
+    NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, b, NqWGA_MapToMethod, W(PROBE_M1), NqTAG_END);
+    NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, a, NqWGA_MapToMethod, W(PROBE_M2), NqTAG_END);
+    NqSendMsg(w, NqWGM_MAPCHANGES, NqTAG_END); // does nothing, stays
+
+    NqSendMsgA3(w, NqWGM_DOMAP, W(42003), W(NqWGMAPTYPE_VALUE), W(7));
+    ASSERT_EQ(calls().size(), 3u);
+    EXPECT_EQ(calls()[0].method, PROBE_UNMAPSELF);
+    EXPECT_EQ(calls()[1].method, PROBE_M1);
+    EXPECT_EQ(calls()[2].method, PROBE_M2);
+    EXPECT_EQ(I(calls()[1].p1), 42003);
+    EXPECT_EQ(calls()[1].p2, w);
+    EXPECT_EQ(I(calls()[1].p3), 7);
+
+    // The self-removed mapping is gone; unmapping by receiver alone takes the first of a's.
+    calls().clear();
+    NqSendMsg(w, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, b, NqTAG_END);
+    NqSendMsgA3(w, NqWGM_DOMAP, W(0), W(NqWGMAPTYPE_EVENT), W(8));
+    ASSERT_EQ(calls().size(), 1u);
+    EXPECT_EQ(calls()[0].method, PROBE_M2);
+    EXPECT_EQ(NqNodeCount(&widget_record(w)->mappings), 2);
+    NqObjectDelete(w);
+    NqObjectDelete(a);
+    NqObjectDelete(b);
+}
+
+TEST_F(Widget, MappingPassesTheWidgetsOwnAttribute)
+{
+    NqOBJ *w = plain(), *r = probe();
+    NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, r, NqWGA_MapFromTag, W(NqRA_Self), NqWGA_MapToTag,
+              W(PROBE_A_Value), NqWGA_MapToMethod, W(PROBE_M1), NqTAG_END);
+    NqSendMsgA3(w, NqWGM_DOMAP, W(1), W(NqWGMAPTYPE_VALUE), W(99));
+    ASSERT_EQ(calls().size(), 2u);
+    EXPECT_EQ(calls()[0].method, NqRM_SET);
+    EXPECT_EQ(calls()[0].p3, w);
+    EXPECT_EQ(calls()[1].p3, w);
+    NqObjectDelete(w);
+    NqObjectDelete(r);
+}
+
+TEST_F(Widget, ValueChangesWriteTheModelByTagIndexOrMethod)
+{
+    struct Case {
+        int tag, index, method, map_type;
+        int expect_method; // what reaches the model; 0: nothing
+    } cases[] = {
+        {PROBE_A_Value, -1, 0, NqWGMAPTYPE_VALUE, NqRM_SET},
+        {PROBE_A_Value, 3, 0, NqWGMAPTYPE_VALUE, NqRM_SETINDEXED},
+        {0, -1, PROBE_M3, NqWGMAPTYPE_VALUE, PROBE_M3},
+        {PROBE_A_Value, -1, 0, NqWGMAPTYPE_EVENT, 0},
+    };
+    for (const Case &c : cases) {
+        calls().clear();
+        NqOBJ *model = probe();
+        NqOBJ *w = (NqOBJ *)NqObjectCreate(NqCLID_WIDGET, NqWGA_Model, model, NqWGA_ModelTag, W(c.tag),
+                                           NqWGA_ModelIndex, W(c.index), NqWGA_ModelMethod, W(c.method), NqTAG_END);
+        NqSendMsgA3(w, NqWGM_DOMAP, W(-5), W(c.map_type), W(77));
+        if (!c.expect_method) {
+            EXPECT_TRUE(calls().empty());
+        } else {
+            ASSERT_EQ(calls().size(), 1u);
+            const Call &got = calls()[0];
+            EXPECT_EQ(got.method, c.expect_method);
+            EXPECT_EQ(I(got.p3), 77);
+            if (c.expect_method == NqRM_SET) {
+                EXPECT_EQ(I(got.p1), PROBE_A_Value);
+            } else if (c.expect_method == NqRM_SETINDEXED) {
+                EXPECT_EQ(I(got.p2), 3);
+            } else {
+                EXPECT_EQ((intptr_t)got.p1, -5); // the code, sign-extended
+            }
+        }
+        NqObjectDelete(w);
+        NqObjectDelete(model);
+    }
+}
+
+TEST_F(Widget, ModelUnrefForgetsModelAndUserData)
+{
+    NqOBJ *model = probe(), *user = probe();
+    NqOBJ *w = (NqOBJ *)NqObjectCreate(NqCLID_WIDGET, NqWGA_Model, model, NqWGA_UserData, user, NqTAG_END);
+    NqSendMsgA(w, NqRM_REF, NULL);
+    NqSendMsgA(w, NqRM_REF, NULL);
+    NqSendMsgA(w, NqRM_UNREF, model);
+    EXPECT_EQ(widget_record(w)->model, nullptr);
+    EXPECT_EQ(widget_record(w)->user, user);
+    NqObjectDelete(w);
+    NqObjectDelete(model);
+    NqObjectDelete(user);
+}
+
+TEST_F(Widget, UpdateFromAnotherThreadArrivesLaterOnTheMainThread)
+{
+    NqOBJ *w = widget(10, 10);
+    NqSendMsgA(w, NqRM_REF, NULL); // the idle queue takes and drops a reference of its own
+    EXPECT_EQ(NqSendMsgA3(w, NqRM_UPDATE, W(5), W(2), W(PROBE_A_Value)), W(1));
+    ASSERT_EQ(updates().size(), 1u);
+    EXPECT_TRUE(updates()[0].on_main_thread);
+
+    void *answer = W(-1);
+    std::thread other([&] { answer = NqSendMsgA3(w, NqRM_UPDATE, W(6), W(3), W(PROBE_A_Value)); });
+    other.join();
+    EXPECT_EQ(answer, nullptr);
+    EXPECT_EQ(updates().size(), 1u); // not yet
+
+    while (NqAppDoIdle(app)) {
+    }
+    ASSERT_EQ(updates().size(), 2u);
+    EXPECT_TRUE(updates()[1].on_main_thread);
+    EXPECT_EQ(I(updates()[1].p1), 6);
+    EXPECT_EQ(I(updates()[1].p2), 3);
+    EXPECT_EQ(I(updates()[1].p3), PROBE_A_Value);
+    NqSendMsgA(w, NqRM_UNREF, NULL);
+}
+
+TEST_F(Widget, ModelChangeReachesAWidgetDependent)
+{
+    ASSERT_TRUE(NqRegisterModelClass(app));
+    NqOBJ *model = (NqOBJ *)NqObjectCreate(NqCLID_MODEL, NqTAG_END);
+    NqOBJ *w = widget(10, 10);
+    NqSendMsgA(w, NqRM_REF, NULL); // the model takes and drops a reference of its own
+    NqSendMsgA3(model, NqMM_ADDDEPENDENT, W(NqMF_SYNC), W(4), w);
+    NqSendMsg(model, NqMM_CHANGED, PROBE_A_Value, W(9), NqTAG_END);
+    ASSERT_EQ(updates().size(), 1u);
+    EXPECT_EQ(I(updates()[0].p1), 9);
+    EXPECT_EQ(I(updates()[0].p3), PROBE_A_Value);
+    NqSendMsgA3(model, NqMM_REMOVEDEPENDENT, NULL, NULL, w);
+    NqSendMsgA(w, NqRM_UNREF, NULL);
+    NqObjectDelete(model);
+}
+
+// ---- drag and drop ------------------------------------------------------------
+
+TEST_F(Widget, DropHandlersVetoBeforeTheTargetButAfterItsCanDrop)
+{
+    NqOBJ *target = probe(), *handler = probe(), *dragged = probe();
+    NqOBJ *w = (NqOBJ *)NqObjectCreate(NqCLID_WIDGET, NqWGA_DropTargetObj, target, NqWGA_CanDropMth, W(PROBE_M1),
+                                       NqWGA_DropMth, W(PROBE_M2), NqTAG_END);
+    ASSERT_TRUE(NqSendClassMsgA3(NqCLID_WIDGET, NqWGCM_REGISTERCANDROPTOHANDLER, W(CLID_PROBE), handler,
+                                 W(PROBE_M3)));
+    Nq2DPOINT at = {5, 6};
+
+    answers()[PROBE_M3] = W(0); // the handler vetoes
+    EXPECT_EQ(NqSendMsgA3(w, NqWGM_CANDROP, dragged, &at, NULL), nullptr);
+    ASSERT_EQ(calls().size(), 2u);
+    EXPECT_EQ(calls()[0].method, PROBE_M1); // the target's can-drop first
+    EXPECT_EQ(calls()[1].method, PROBE_M3);
+    EXPECT_EQ(calls()[1].p3, target);
+
+    calls().clear();
+    EXPECT_EQ(NqSendMsgA3(w, NqWGM_DRAGDROP, dragged, &at, NULL), nullptr);
+    ASSERT_EQ(calls().size(), 1u); // vetoed: the target's drop is never called
+    EXPECT_EQ(calls()[0].method, PROBE_M3);
+
+    calls().clear();
+    answers()[PROBE_M3] = W(1);
+    answers()[PROBE_M2] = W(11);
+    EXPECT_EQ(NqSendMsgA3(w, NqWGM_DRAGDROP, dragged, &at, NULL), W(11));
+    ASSERT_EQ(calls().size(), 2u);
+    EXPECT_EQ(calls()[0].method, PROBE_M3);
+    EXPECT_EQ(calls()[1].method, PROBE_M2);
+    EXPECT_EQ(calls()[1].p1, dragged);
+    EXPECT_EQ(NqSendMsgA3(w, NqWGM_DRAGDROP, NULL, &at, NULL), nullptr);
+    NqObjectDelete(w);
+    for (NqOBJ *o : {target, handler, dragged}) NqObjectDelete(o);
+}
+
+TEST_F(Widget, DropHandlerRegistryHoldsNinetyNine)
+{
+    NqOBJ *handler = probe();
+    for (int i = 0; i < NqWG_MAXDROPHANDLERS; i++)
+        ASSERT_TRUE(NqSendClassMsgA3(NqCLID_WIDGET, NqWGCM_REGISTERCANDROPTOHANDLER, W(1), handler, W(PROBE_M1)));
+    EXPECT_FALSE(NqSendClassMsgA3(NqCLID_WIDGET, NqWGCM_REGISTERCANDROPTOHANDLER, W(1), handler, W(PROBE_M1)));
+    EXPECT_TRUE(error_contains("too many handlers"));
+    NqObjectDelete(handler);
+}
+
+// ---- names ----------------------------------------------------------------
+
+TEST_F(Widget, PathNamesBuildAndResolve)
+{
+    NqOBJ *win = plain(NULL, "win"), *pack = plain(win, "pack"), *ok = plain(pack, "ok");
+    NqOBJ *other = plain(win, "other");
+    plain(other, "ok");
+
+    char buffer[64] = "";
+    EXPECT_TRUE(NqSendMsgA3(ok, NqWGM_MAKENAME, W(sizeof buffer), NULL, buffer));
+    EXPECT_STREQ(buffer, "/win/pack/ok");
+    char small[11] = "";
+    EXPECT_FALSE(NqSendMsgA3(ok, NqWGM_MAKENAME, W(sizeof small), NULL, small));
+    EXPECT_STREQ(small, "/win/pack");
+
+    struct Case {
+        NqOBJ *from;
+        const char *path;
+        NqOBJ *expect;
+    } cases[] = {
+        {other, "/win/pack/ok", ok}, {pack, "pack/ok", ok}, {ok, "../pack", pack},
+        {pack, "./pack", pack},      {win, "/win/pac", NULL}, {ok, "pack/ok", NULL},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(NqSendMsgA3(c.from, NqWGM_FINDBYNAME, NULL, NULL, (void *)c.path), c.expect) << c.path;
+    EXPECT_EQ(NqSendMsgA3(other, NqWGM_FINDBYNAMEANYWHERE, NULL, NULL, (void *)"a/b/ok"), ok); // pre-order
+    NqObjectDelete(win);
+}
+
+// ---- colours ------------------------------------------------------------------
+
+TEST_F(Widget, BrightnessScalesAndClampsTheDefaults)
+{
+    NqSendClassMsgA3(NqCLID_WIDGET, NqWGCM_SETBRIGHTNESS, NULL, NULL, W(200));
+    NqSetClassAttrs(NqCLID_WIDGET, NqWGCA_DefineColorScheme, W(1), NqTAG_END);
+    NqFLOATCOLOR bg = {}, down = {};
+    NqGetClassAttrs(NqCLID_WIDGET, NqWGCA_BackgroundColorRGB, &bg, NqWGCA_DownColorRGB, &down, NqTAG_END);
+    EXPECT_DOUBLE_EQ(bg.red, 1.0);
+    EXPECT_DOUBLE_EQ(down.red, 0.0);
+    EXPECT_DOUBLE_EQ(down.blue, 1.0);
+
+    // Without the own scheme the host's colour is answered, whatever was set.
+    NqFLOATCOLOR pink = {1, 0.5, 0.5, 1};
+    NqSetClassAttrs(NqCLID_WIDGET, NqWGCA_BackgroundColorRGB, &pink, NqWGCA_DefineColorScheme, W(0), NqTAG_END);
+    NqFLOATCOLOR host = {}, got = {};
+    NqGetBackgroundColor(&host);
+    NqGetClassAttrs(NqCLID_WIDGET, NqWGCA_BackgroundColorRGB, &got, NqTAG_END);
+    EXPECT_DOUBLE_EQ(got.green, host.green);
+}
+
+// ---- gadget base ----------------------------------------------------------------
+
+TEST_F(Widget, GadgetNeedsAWindowAndKeepsNeutralValues)
+{
+    EXPECT_EQ(NqObjectCreate(NqCLID_GADGET, NqTAG_END), nullptr);
+    EXPECT_TRUE(error_contains("No window for gadget"));
+
+    NqOBJ *win = window();
+    NqOBJ *menu1 = probe(), *menu2 = probe();
+    NqSendMsgA(menu1, NqRM_REF, NULL);
+    NqSendMsgA(menu2, NqRM_REF, NULL);
+    NqOBJ *g = (NqOBJ *)NqObjectCreate(NqCLID_GADGET, NqWGA_Parent, win, NqGA_Selected, W(1), NqGA_PopupMenu, menu1,
+                                       NqTAG_END);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(geti(g, NqGA_Selected), 0);
+    EXPECT_EQ(refcount(menu1), 2);
+    NqSetAttrs(g, NqGA_PopupMenu, menu2, NqTAG_END);
+    EXPECT_EQ(refcount(menu1), 1);
+    EXPECT_EQ(refcount(menu2), 2);
+    NqSetAttrs(g, NqGA_PopupMenu, NULL, NqTAG_END);
+    EXPECT_EQ(refcount(menu2), 1);
+    EXPECT_STREQ((const char *)NqSendClassMsgA3(NqCLID_GADGET, NqRCM_GETSTR, NULL, NULL, W(NqGADS_OK)), "OK");
+    NqObjectDelete(win);
+    NqObjectDelete(menu1);
+    NqObjectDelete(menu2);
+}
+
+TEST_F(Widget, ConflictColourFromText)
+{
+    struct Case {
+        const char *text;
+        double r, g, b;
+    } cases[] = {{"0.2,0.3,0.4", 0.2, 0.3, 0.4}, {"1,0,0", 0.2, 0.3, 0.4}, {"0.5,0.5", 0.5, 0.5, 0.4}};
+    for (const Case &c : cases) {
+        NqSetClassAttrs(NqCLID_GADGET, NqGCA_ConflictColor, c.text, NqTAG_END);
+        NqFLOATCOLOR3 got = {};
+        NqGetClassAttrs(NqCLID_GADGET, NqGCA_ConflictColorRGB, &got, NqTAG_END);
+        EXPECT_DOUBLE_EQ(got.red, c.r) << c.text;
+        EXPECT_DOUBLE_EQ(got.green, c.g) << c.text;
+        EXPECT_DOUBLE_EQ(got.blue, c.b) << c.text;
+    }
+}
+
+// ---- canvas registry and plain draw context -------------------------------------------
+
+TEST_F(Widget, CanvasTypesEnumerateInOrderUntilRefused)
+{
+    NqOBJ *receiver = probe();
+    EXPECT_TRUE(NqSendClassMsgA3(NqCLID_CANVAS, NqCANVASCM_ENUMTYPES, receiver, W(PROBE_M1), NULL));
+    EXPECT_TRUE(calls().empty());
+    NqSendClassMsgA3(NqCLID_CANVAS, NqCANVASCM_REGISTERTYPE, (void *)"Vulkan", W(3060), NULL);
+    NqSendClassMsgA3(NqCLID_CANVAS, NqCANVASCM_REGISTERTYPE, (void *)"Other", W(3070), NULL);
+    NqSendClassMsgA3(NqCLID_CANVAS, NqCANVASCM_REGISTERTYPE, (void *)"Third", W(3080), NULL);
+    answers()[PROBE_M1] = W(0);
+    EXPECT_FALSE(NqSendClassMsgA3(NqCLID_CANVAS, NqCANVASCM_ENUMTYPES, receiver, W(PROBE_M1), W(5)));
+    ASSERT_EQ(calls().size(), 1u);
+    EXPECT_STREQ((const char *)calls()[0].p1, "Vulkan");
+    EXPECT_EQ(I(calls()[0].p2), 3060);
+    EXPECT_EQ(I(calls()[0].p3), 5);
+    NqObjectDelete(receiver);
+}
+
+TEST_F(Widget, PlainDrawContextDrawsNothing)
+{
+    NqOBJ *dc = (NqOBJ *)NqObjectCreate(NqCLID_DRAWCONTEXT, NqTAG_END);
+    EXPECT_EQ(NqSendMsgA3(dc, NqDCM_POLY, W(0), NULL, NULL), nullptr);
+    EXPECT_EQ(NqSendMsgA3(dc, NqDCM_SETCLIPRECTANGLE, NULL, NULL, NULL), W(1));
+    EXPECT_EQ(NqSendMsgA3(dc, NqDCM_GETOWNERTHREAD, NULL, NULL, NULL), NqFindTask(NULL));
+    double scale = 0;
+    NqGetAttrs(dc, 267529, &scale, NqTAG_END);
+    EXPECT_DOUBLE_EQ(scale, 1.0);
+    NqObjectDelete(dc);
+}

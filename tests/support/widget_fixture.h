@@ -1,0 +1,297 @@
+// Fixture of the widget and layout tests: an application in a fresh home with
+// the widget, layout and host window classes registered, and two small test
+// classes: a probe that records what it is sent, and a widget that reports an
+// alignment point and records its refreshes and GUI updates.
+#ifndef NQ_TESTS_KERNEL_COMMON_WIDGET_FIXTURE_H
+#define NQ_TESTS_KERNEL_COMMON_WIDGET_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/nqtesthome.h"
+#include "nqsystem/nqsystem.h"
+#include "nqwin/nqbutton.h"
+#include "nqwin/nqwindow.h"
+#include "oops/nqapp.h"
+#include "oops/nqcanvas.h"
+#include "oops/nqcompas.h"
+#include "oops/nqdc.h"
+#include "oops/nqerror.h"
+#include "oops/nqgadget.h"
+#include "oops/nqlists.h"
+#include "oops/nqmx.h"
+#include "oops/nqoops.h"
+#include "oops/nqpacker.h"
+#include "oops/nqplacer.h"
+#include "oops/nqrowcol.h"
+#include "oops/nqseparg.h"
+#include "oops/nqtags.h"
+#include "oops/nqwidget.h"
+
+namespace wtest {
+
+inline void *W(intptr_t v) { return (void *)v; }
+inline int I(void *v) { return (int)(intptr_t)v; }
+
+// ---- the probe: records the messages it receives --------------------------
+enum : NqCLID { CLID_PROBE = 3200, CLID_TESTWIDGET = 3201 };
+enum {
+    PROBE_M1 = CLID_PROBE * 1000 + 1,
+    PROBE_M2,
+    PROBE_M3,
+    PROBE_UNMAPSELF, // unmaps itself from the widget in p2
+    PROBE_A_Value = CLID_PROBE * 1000 + 500,
+    TW_A_AlignX = CLID_TESTWIDGET * 1000 + 500,
+    TW_A_AlignY,
+};
+
+struct Call {
+    NqOBJ *to;
+    int method;
+    void *p1, *p2, *p3;
+};
+
+inline std::vector<Call> &calls()
+{
+    static std::vector<Call> c;
+    return c;
+}
+
+// Answers of the probes per method (default 1).
+inline std::map<int, void *> &answers()
+{
+    static std::map<int, void *> a;
+    return a;
+}
+
+inline std::vector<Call> calls_of(int method)
+{
+    std::vector<Call> out;
+    for (const Call &c : calls())
+        if (c.method == method) out.push_back(c);
+    return out;
+}
+
+struct ProbeData {
+    void *value;
+};
+
+inline void *probe_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    ProbeData *d = (ProbeData *)NqCL_IADDR(cl, obj);
+    if (method > (int)CLID_PROBE * 1000 && method < (int)CLID_PROBE * 1000 + 500) {
+        calls().push_back({obj, method, p1, p2, p3});
+        if (method == PROBE_UNMAPSELF)
+            NqSendMsg(p2, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, W(PROBE_UNMAPSELF), NqTAG_END);
+        auto it = answers().find(method);
+        return it == answers().end() ? W(1) : it->second;
+    }
+    switch (method) {
+    case NqRM_SET: {
+        NqTAG *state = (NqTAG *)p3, *t;
+        while (p3 && (t = NqTagNext(&state)) != NULL) {
+            calls().push_back({obj, NqRM_SET, W(t->ident), NULL, t->value});
+            if (t->ident == PROBE_A_Value) d->value = t->value;
+        }
+        return NULL;
+    }
+    case NqRM_GET: {
+        NqTAG *state = (NqTAG *)p3, *t;
+        while (p3 && (t = NqTagNext(&state)) != NULL)
+            if (t->ident == PROBE_A_Value) *(void **)t->value = d->value;
+        return NULL;
+    }
+    case NqRM_SETINDEXED: calls().push_back({obj, NqRM_SETINDEXED, p1, p2, p3}); return W(1);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+// ---- the test widget: an alignment point, refreshes and updates recorded ----
+struct TestWidgetData {
+    int align_x, align_y;
+};
+
+struct Update {
+    NqOBJ *widget;
+    void *p1, *p2, *p3;
+    bool on_main_thread;
+};
+
+inline std::vector<Update> &updates()
+{
+    static std::vector<Update> u;
+    return u;
+}
+
+inline std::vector<NqOBJ *> &refreshed()
+{
+    static std::vector<NqOBJ *> r;
+    return r;
+}
+
+inline void *testwidget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    TestWidgetData *d = (TestWidgetData *)NqCL_IADDR(cl, obj);
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (o) {
+            TestWidgetData *n = (TestWidgetData *)NqCL_IADDR(cl, o);
+            n->align_x = I(NqTagVal((NqTAG *)p3, TW_A_AlignX, NULL));
+            n->align_y = I(NqTagVal((NqTAG *)p3, TW_A_AlignY, NULL));
+        }
+        return o;
+    }
+    case NqRM_GET: {
+        NqATTRBEGINFOR(NqRM_GET);
+        NqTAG *state = (NqTAG *)p3, *t;
+        while (p3 && (t = NqTagNext(&state)) != NULL) {
+            if (t->ident == NqWGA_AlignX)
+                *(NqINT *)t->value = d->align_x;
+            else if (t->ident == NqWGA_AlignY)
+                *(NqINT *)t->value = d->align_y;
+            else
+                NqATTRSUPER(t->ident, t->value, 0);
+        }
+        return NqATTREND(cl, obj);
+    }
+    case NqWGM_REFRESH: refreshed().push_back(obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqWGM_UPDATEGUI: updates().push_back({obj, p1, p2, p3, NqIsMainThread() != 0}); return W(1);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+inline bool register_test_classes()
+{
+    if (!NqClassFind(CLID_PROBE) &&
+        !NqClassCreate(NqCLID_ROOT, CLID_PROBE, probe_dispatch, (int)sizeof(ProbeData), NqRCA_Name, "probe", NqTAG_END))
+        return false;
+    if (!NqClassFind(CLID_TESTWIDGET) &&
+        !NqClassCreate(NqCLID_WIDGET, CLID_TESTWIDGET, testwidget_dispatch, (int)sizeof(TestWidgetData), NqRCA_Name,
+                       "testwidget", NqTAG_END))
+        return false;
+    return true;
+}
+
+inline std::vector<std::string> &errors()
+{
+    static std::vector<std::string> e;
+    return e;
+}
+
+inline int capture_error(char *, int, char *text, void *)
+{
+    errors().push_back(text ? text : "");
+    return 0;
+}
+
+// ---- the fixture ----
+class WidgetTest : public ::testing::Test {
+protected:
+    NqTestHome home_;
+    NqAPP *app = nullptr;
+
+    void SetUp() override
+    {
+        errors().clear();
+        calls().clear();
+        answers().clear();
+        updates().clear();
+        refreshed().clear();
+        app = NqAppCreate(NULL, NULL, NqAA_ErrorHook, (void *)capture_error, NqAA_AppName, "widgettest",
+                          NqTAG_END);
+        ASSERT_NE(app, nullptr);
+        ASSERT_TRUE(NqRegisterWinClasses(app));
+        ASSERT_TRUE(NqRegisterPackerClass(app));
+        ASSERT_TRUE(NqRegisterPlacerClass(app));
+        ASSERT_TRUE(NqRegisterRowColClass(app));
+        ASSERT_TRUE(NqRegisterEasyMxClass(app));
+        ASSERT_TRUE(NqRegisterMxButtonClass(app));
+        ASSERT_TRUE(NqRegisterSeparatorGadgetClass(app));
+        ASSERT_TRUE(NqRegisterSPGadgetClass(app));
+        ASSERT_TRUE(NqRegisterCanvasClass(app));
+        ASSERT_TRUE(NqRegisterCompassClass(app));
+        ASSERT_TRUE(register_test_classes());
+    }
+
+    void TearDown() override { NqAppDelete(app); }
+
+    bool error_contains(const std::string &needle) const
+    {
+        for (const std::string &e : errors())
+            if (e.find(needle) != std::string::npos) return true;
+        return false;
+    }
+
+    static NqOBJ *probe() { return (NqOBJ *)NqObjectCreate(CLID_PROBE, NqTAG_END); }
+
+    // A widget of the given minimum size (and alignment point).
+    static NqOBJ *widget(int min_w, int min_h, int align_x = 0, int align_y = 0)
+    {
+        return (NqOBJ *)NqObjectCreate(CLID_TESTWIDGET, NqWGA_MinWidth, W(min_w), NqWGA_MinHeight, W(min_h),
+                                       TW_A_AlignX, W(align_x), TW_A_AlignY, W(align_y), NqTAG_END);
+    }
+
+    static NqOBJ *window(int w = 400, int h = 300)
+    {
+        return (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqWGA_Width, W(w), NqWGA_Height, W(h), NqTAG_END);
+    }
+
+    static int geti(NqOBJ *o, NqINT tag)
+    {
+        int v = -12345;
+        NqGetAttrs(o, tag, &v, NqTAG_END);
+        return v;
+    }
+
+    struct Rect {
+        int left, top, width, height;
+        bool operator==(const Rect &o) const
+        {
+            return left == o.left && top == o.top && width == o.width && height == o.height;
+        }
+    };
+
+    static Rect rect(NqOBJ *o)
+    {
+        return {geti(o, NqWGA_Left), geti(o, NqWGA_Top), geti(o, NqWGA_Width), geti(o, NqWGA_Height)};
+    }
+
+    static int refcount(NqOBJ *o) { return (int)((NqOBJECT *)o)->ref_count; }
+
+    static int instances(NqCLID clid)
+    {
+        int n = -1;
+        NqGetClassAttrs(clid, NqRCA_Instances, &n, NqTAG_END);
+        return n;
+    }
+
+    static void insert(NqOBJ *manager, NqOBJ *slave, int flags = 0, int anchor = 0)
+    {
+        ASSERT_NE(NqSendMsg(manager, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_PackFlags, W(flags), NqPA_Anchor,
+                            W(anchor), NqTAG_END),
+                  nullptr);
+    }
+
+    static void *remove(NqOBJ *manager, NqOBJ *slave)
+    {
+        return NqSendMsg(manager, NqGMM_REMOVE, NqGMA_Slave, slave, NqTAG_END);
+    }
+
+    // Gives the manager its rectangle and lays it out.
+    static void layout(NqOBJ *manager, int left, int top, int w, int h)
+    {
+        NqSetAttrs(manager, NqWGA_Left, W(left), NqWGA_Top, W(top), NqWGA_Width, W(w), NqWGA_Height, W(h), NqTAG_END);
+        NqSendMsgA3(manager, NqWGM_REFRESH, NULL, NULL, NULL);
+    }
+
+    static NqWIDGET *widget_record(NqOBJ *o) { return (NqWIDGET *)NqCL_IADDR(NqClassFind(NqCLID_WIDGET), o); }
+};
+
+} // namespace wtest
+
+#endif
