@@ -183,6 +183,51 @@ int NqOopsInit(NqAPP *r);
 void NqRegisterClient(void *r);
 void NqOopsFree(NqAPP *app);
 
+/* ---- registering a class ----
+   Every NqRegister<Name>Class(app) states its class in one NqCLASSDEF and keeps what the
+   registration made in one NqCLASSREG of its source file:
+
+       static NqCLASSREG model_reg;
+       int NqRegisterModelClass(NqAPP *app)
+       {
+           static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_MODEL, model_dispatch, sizeof(NqMODEL),
+                                          "nqmodel", "nqcommon"};
+           return NqRegisterRootClass(app) && NqClassRegister(app, &def, &model_reg);
+       }
+
+   and its dispatcher answers NqRCM_FREECLASS of the class object with NqClassRegFree(&model_reg)
+   before passing it on. */
+typedef struct nqclassdef {
+    NqCLID superid;          /* registered before (NqCLID_GOD: no superclass) */
+    NqCLID clid;
+    NqDISPATCHER dispatcher; /* NULL: every message goes to the superclass */
+    int isize;               /* bytes of instance data */
+    const char *name;        /* NqRCA_Name; also the section of the class's catalogue */
+    const char *library;     /* NqRCA_Library; also the library of the class's catalogue */
+    NqLOCALE *texts;         /* built-in texts of the catalogue, or NULL: the class opens none */
+    int textcount;           /* entries of texts */
+    NqTAG *tags;             /* further class attributes (description, class attributes ...), or NULL */
+    const char *organization; /* NqRCA_Organization; NULL: "Nordquil" */
+} NqCLASSDEF;
+
+/* What a registration made, kept by the registering source file. */
+typedef struct nqclassreg {
+    NqCLASS *cl;      /* the class, NULL while it is not registered */
+    NqAPP *app;       /* the application it was registered in */
+    NqLOCALE *texts;  /* the opened catalogue, in the order of the built-in texts, or NULL */
+    int textcount;
+} NqCLASSREG;
+
+/* Registers the class of `def` once: 1 when the class is there, also when it was registered
+   before. 0, with a report, when the superclass is missing, when another class holds the id or
+   when creation fails; the catalogue it opened is closed again. The class attributes given are
+   name, organisation, library, group 0, the catalogue (NqRCA_Locale) and then def->tags. */
+int NqClassRegister(NqAPP *app, const NqCLASSDEF *def, NqCLASSREG *reg);
+/* Closes the catalogue of a registration and forgets its class: for NqRCM_FREECLASS. */
+void NqClassRegFree(NqCLASSREG *reg);
+/* Text `n` of the registration's catalogue ("" while it is closed or n is out of range). */
+char *NqClassRegText(const NqCLASSREG *reg, int n);
+
 /* ---- classes ---- */
 NqCLASS *NqClassCreateA(NqCLID superid, NqCLID clid, NqDISPATCHER dispatcher, int isize, NqTAG *tags);
 NqCLASS *NqClassCreate(NqCLID superid, NqCLID clid, NqDISPATCHER dispatcher, int isize, NqINT _first_tag, ...);

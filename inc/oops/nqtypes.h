@@ -44,6 +44,10 @@ typedef float NqFLOAT32;
 #define FALSE 0
 #endif
 
+/* Message parameters and results are words: an integer travels as the word itself. */
+static inline void *NqIntToWord(intptr_t value) { return (void *)value; }
+static inline NqINT NqWordToInt(const void *word) { return (NqINT)(intptr_t)word; }
+
 /* An object is handed around as an opaque pointer and read through NqOBJECT. */
 typedef void NqOBJ;
 

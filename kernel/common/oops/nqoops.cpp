@@ -227,6 +227,70 @@ NqCLASS *NqClassCreateA(NqCLID superid, NqCLID clid, NqDISPATCHER dispatcher, in
     return cl;
 }
 
+// ---------------------------------------------------------------------------
+// Registration
+
+// The class under `clid` is the one `def` describes: same dispatcher (NULL: none of its own).
+static bool is_defined_class(const NqCLASS *cl, const NqCLASSDEF *def)
+{
+    return def->dispatcher ? cl->object.proc == def->dispatcher : cl->object.proc == default_dispatcher;
+}
+
+int NqClassRegister(NqAPP *app, const NqCLASSDEF *def, NqCLASSREG *reg)
+{
+    NqCLASS *existing = NqClassFind(def->clid);
+    if (existing && existing == reg->cl) return 1;
+    if (existing) {
+        // Registered before (by an earlier call that this file's record no longer tells of, e.g.
+        // through another path to the same library), or claimed by another class.
+        if (!is_defined_class(existing, def)) {
+            NqError("%s: %d (%s)", NqAppStr(NqAPPS_ERR_CONFLICTINGCLASSID), (int)def->clid,
+                    existing->object.name ? existing->object.name : "?");
+            return 0;
+        }
+        reg->cl = existing;
+        if (!reg->app) reg->app = app;
+        return 1;
+    }
+    if (def->superid != NqCLID_GOD && !NqClassFind(def->superid)) {
+        report_not_installed(def->superid);
+        return 0;
+    }
+
+    NqLOCALE *texts = def->texts ? NqAppOpenLocale(app, def->library, def->name, def->texts, def->textcount) : NULL;
+    NqTAG tags[] = {{NqRCA_Name, (void *)def->name},
+                    {NqRCA_Organization, (void *)(def->organization ? def->organization : "Nordquil")},
+                    {NqRCA_Library, (void *)def->library},
+                    {NqRCA_Group, NULL},
+                    {texts ? (NqINT)NqRCA_Locale : (NqINT)NqTAG_IGNORE, texts},
+                    {def->tags ? (NqINT)NqTAG_MORE : (NqINT)NqTAG_END, def->tags}};
+    // The class's own dispatcher may read its registration record while it takes its
+    // attributes, so the record is filled before the class is made.
+    reg->app = app;
+    reg->texts = texts;
+    reg->textcount = def->textcount;
+    NqCLASS *cl = NqClassCreateA(def->superid, def->clid, def->dispatcher, def->isize, tags);
+    if (!cl || !is_defined_class(cl, def)) {
+        if (texts) NqAppCloseLocale(app, texts, def->textcount);
+        *reg = NqCLASSREG();
+        return 0;
+    }
+    reg->cl = cl;
+    return 1;
+}
+
+void NqClassRegFree(NqCLASSREG *reg)
+{
+    if (reg->texts) NqAppCloseLocale(reg->app, reg->texts, reg->textcount);
+    *reg = NqCLASSREG();
+}
+
+char *NqClassRegText(const NqCLASSREG *reg, int n)
+{
+    if (!reg->texts || n < 0 || n >= reg->textcount || !reg->texts[n].value) return (char *)"";
+    return reg->texts[n].value;
+}
+
 // Recomputes sizes and offsets below a class whose instance size changed.
 static void update_subclass_isizes(NqCLASS *cl)
 {
