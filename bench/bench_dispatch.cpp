@@ -116,7 +116,7 @@ void BM_VirtualCall(benchmark::State &state)
     Shape *s = new Square;
     long n = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(s);  // the compiler may not assume the object's type
+        benchmark::DoNotOptimize(s); // the compiler may not assume the object's type
         n += s->ping(1);
         benchmark::DoNotOptimize(n);
     }
@@ -197,9 +197,8 @@ void bench_obj_class_init(BenchObjClass *k)
     oc->get_property = bench_obj_get_property;
     const char *names[] = {"a", "b", "c", "d"};
     for (guint i = 0; i < 4; i++)
-        g_object_class_install_property(oc, i + 1,
-                                        g_param_spec_long(names[i], names[i], names[i], G_MINLONG, G_MAXLONG, 0,
-                                                          G_PARAM_READWRITE));
+        g_object_class_install_property(
+            oc, i + 1, g_param_spec_long(names[i], names[i], names[i], G_MINLONG, G_MAXLONG, 0, G_PARAM_READWRITE));
 }
 
 void bench_obj_init(BenchObj *) {}
@@ -257,17 +256,18 @@ BENCHMARK(BM_GObjectGet4);
 BENCHMARK(BM_NewDelete);
 BENCHMARK(BM_CreateDelete);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
-    NqRunBenchmarksWithRatios(argc, argv, {
-        {"BM_Dispatch_0", "BM_VirtualCall"},
-        {"BM_Dispatch_1", "BM_VirtualCall"},
-        {"BM_Dispatch_3", "BM_VirtualCall"},
-        {"BM_GObjectSet4", "BM_SetAttrs4"},
-        {"BM_GObjectGet4", "BM_GetAttrs4"},
-        {"BM_SetAttrs4", "BM_StructFields4"},
-        {"BM_CreateDelete", "BM_NewDelete"}}, true);
+    NqRunBenchmarksWithRatios(argc, argv,
+                              {{"BM_Dispatch_0", "BM_VirtualCall"},
+                               {"BM_Dispatch_1", "BM_VirtualCall"},
+                               {"BM_Dispatch_3", "BM_VirtualCall"},
+                               {"BM_GObjectSet4", "BM_SetAttrs4"},
+                               {"BM_GObjectGet4", "BM_GetAttrs4"},
+                               {"BM_SetAttrs4", "BM_StructFields4"},
+                               {"BM_CreateDelete", "BM_NewDelete"}},
+                              true);
     return 0;
 }

@@ -134,13 +134,11 @@ void BM_IdleQueue_Sequential(benchmark::State &state)
 {
     NqAPP *a = app();
     for (int i = 0; i < BATCH; i++) NqAppDoWhenIdle(a, deliver, (void *)1); // warm the record pool
-    while (NqAppDoIdle(a)) {
-    }
+    while (NqAppDoIdle(a)) {}
     long before = allocation_count(), messages = 0;
     for (auto _ : state) {
         for (int i = 0; i < BATCH; i++) NqAppDoWhenIdle(a, deliver, (void *)1);
-        while (NqAppDoIdle(a)) {
-        }
+        while (NqAppDoIdle(a)) {}
         messages += BATCH;
     }
     report_allocations(state, before, messages);
@@ -153,8 +151,7 @@ void BM_DequeFunction_Sequential(benchmark::State &state)
     long before = allocation_count(), messages = 0;
     for (auto _ : state) {
         for (int i = 0; i < BATCH; i++) q.push([] { deliver((void *)1); });
-        while (q.drain()) {
-        }
+        while (q.drain()) {}
         messages += BATCH;
     }
     report_allocations(state, before, messages);
@@ -203,10 +200,10 @@ BENCHMARK(BM_DequeFunction_Producers)->Arg(1)->Arg(4)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    NqRunBenchmarksWithRatios(argc, argv, {
-        {"BM_IdleQueue_Sequential", "BM_DequeFunction_Sequential"},
-        {"BM_IdleQueue_Producers/1/real_time", "BM_DequeFunction_Producers/1/real_time"},
-        {"BM_IdleQueue_Producers/4/real_time", "BM_DequeFunction_Producers/4/real_time"}});
+    NqRunBenchmarksWithRatios(argc, argv,
+                              {{"BM_IdleQueue_Sequential", "BM_DequeFunction_Sequential"},
+                               {"BM_IdleQueue_Producers/1/real_time", "BM_DequeFunction_Producers/1/real_time"},
+                               {"BM_IdleQueue_Producers/4/real_time", "BM_DequeFunction_Producers/4/real_time"}});
     if (!counting_allocations) printf("(allocations are not counted under the sanitizers)\n");
     NqAppDelete(app());
     return 0;

@@ -160,11 +160,11 @@ BENCHMARK(BM_IffRead)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    NqRunBenchmarksWithRatios(argc, argv, {
-        {"BM_IffWrite/1", "BM_StdioWrite"},
-        {"BM_IffWrite/0", "BM_StdioWrite"},
-        {"BM_IffRead/1", "BM_StdioRead"},
-        {"BM_IffRead/0", "BM_StdioRead"}});
+    NqRunBenchmarksWithRatios(argc, argv,
+                              {{"BM_IffWrite/1", "BM_StdioWrite"},
+                               {"BM_IffWrite/0", "BM_StdioWrite"},
+                               {"BM_IffRead/1", "BM_StdioRead"},
+                               {"BM_IffRead/0", "BM_StdioRead"}});
     std::error_code ignored;
     std::filesystem::remove_all(kernel().dir, ignored);
     return 0;

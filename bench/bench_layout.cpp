@@ -30,12 +30,11 @@ NqOBJ *build(int widgets, int orientation)
 {
     NqOBJ *p = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, W(orientation), NqTAG_END);
     for (int i = 0; i < kFanout; i++) {
-        NqOBJ *slave = widgets > kFanout
-                           ? build(widgets / kFanout, 1 - orientation)
-                           : (NqOBJ *)NqObjectCreate(NqCLID_WIDGET, NqWGA_MinWidth, W(20 + i), NqWGA_MinHeight,
-                                                     W(10), NqTAG_END);
-        NqSendMsg(p, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_PackFlags, W(NqPAPF_EXPAND | NqPAPF_FILLX),
-                  NqPA_PadX, W(1), NqTAG_END);
+        NqOBJ *slave = widgets > kFanout ? build(widgets / kFanout, 1 - orientation)
+                                         : (NqOBJ *)NqObjectCreate(NqCLID_WIDGET, NqWGA_MinWidth, W(20 + i),
+                                                                   NqWGA_MinHeight, W(10), NqTAG_END);
+        NqSendMsg(p, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_PackFlags, W(NqPAPF_EXPAND | NqPAPF_FILLX), NqPA_PadX, W(1),
+                  NqTAG_END);
     }
     return p;
 }
@@ -52,8 +51,8 @@ void BM_Layout(benchmark::State &state)
         NqSendMsgA3(top, NqWGM_REFRESH, NULL, NULL, NULL);
         benchmark::DoNotOptimize(w + h);
     }
-    state.counters["per_widget"] = benchmark::Counter((double)n, benchmark::Counter::kIsIterationInvariantRate |
-                                                                      benchmark::Counter::kInvert);
+    state.counters["per_widget"] =
+        benchmark::Counter((double)n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     NqObjectDelete(top);
 }
 
@@ -62,10 +61,7 @@ struct Box {
     int min_w = 0, min_h = 0, x = 0, y = 0, w = 0, h = 0;
     virtual ~Box() = default;
     virtual void measure() {}
-    virtual void arrange(int ax, int ay, int aw, int ah)
-    {
-        x = ax, y = ay, w = aw, h = ah;
-    }
+    virtual void arrange(int ax, int ay, int aw, int ah) { x = ax, y = ay, w = aw, h = ah; }
 };
 
 struct Line : Box {
@@ -128,8 +124,8 @@ void BM_PlainLayout(benchmark::State &state)
         top->arrange(0, 0, top->min_w + 100, top->min_h + 100);
         benchmark::DoNotOptimize(top->w);
     }
-    state.counters["per_widget"] = benchmark::Counter((double)n, benchmark::Counter::kIsIterationInvariantRate |
-                                                                      benchmark::Counter::kInvert);
+    state.counters["per_widget"] =
+        benchmark::Counter((double)n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_Layout)->Arg(10)->Arg(100)->Arg(1000);
@@ -138,7 +134,7 @@ BENCHMARK(BM_PlainLayout)->Arg(10)->Arg(100)->Arg(1000);
 // Prints the time per widget of each size and its ratios: to the smallest tree
 // (growth) and to the plain C++ layout of the same tree (baseline).
 class PerWidgetReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -161,7 +157,7 @@ public:
         }
     }
 
-private:
+  private:
     std::map<std::string, double> per_widget_;
 };
 

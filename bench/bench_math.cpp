@@ -165,10 +165,10 @@ BENCHMARK(BM_GlmMultiply);
 
 int main(int argc, char **argv)
 {
-    NqRunBenchmarksWithRatios(argc, argv, {
-        {"BM_NqSmoothNoise", "BM_LibnoisePerlin"},
-        {"BM_NqSmoothOctaves", "BM_LibnoisePerlinOctaves"},
-        {"BM_NqMxInvert", "BM_GlmInverse"},
-        {"BM_NqMxConcat", "BM_GlmMultiply"}});
+    NqRunBenchmarksWithRatios(argc, argv,
+                              {{"BM_NqSmoothNoise", "BM_LibnoisePerlin"},
+                               {"BM_NqSmoothOctaves", "BM_LibnoisePerlinOctaves"},
+                               {"BM_NqMxInvert", "BM_GlmInverse"},
+                               {"BM_NqMxConcat", "BM_GlmMultiply"}});
     return 0;
 }

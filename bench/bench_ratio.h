@@ -11,15 +11,16 @@
 #include <vector>
 
 class NqRatioReporter : public benchmark::ConsoleReporter {
-public:
-    using Pairs = std::vector<std::pair<std::string, std::string>>;  // (measurement, baseline)
+  public:
+    using Pairs = std::vector<std::pair<std::string, std::string>>; // (measurement, baseline)
 
     explicit NqRatioReporter(Pairs pairs, bool cpu_time = false) : pairs_(std::move(pairs)), cpu_time_(cpu_time) {}
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs) times_[r.benchmark_name()] = cpu_time_ ? r.GetAdjustedCPUTime() : r.GetAdjustedRealTime();
+        for (const Run &r : runs)
+            times_[r.benchmark_name()] = cpu_time_ ? r.GetAdjustedCPUTime() : r.GetAdjustedRealTime();
     }
 
     void Finalize() override
@@ -33,7 +34,7 @@ public:
         }
     }
 
-private:
+  private:
     Pairs pairs_;
     bool cpu_time_;
     std::map<std::string, double> times_;

@@ -66,7 +66,7 @@ std::vector<char> payload(size_t n, bool compressible)
 
 // A reader thread that takes `count` messages per round and reports each finished round.
 class RoundReader {
-public:
+  public:
     explicit RoundReader(std::function<bool()> readOne) : readOne_(std::move(readOne)) {}
     ~RoundReader() { stop(); }
 
@@ -109,7 +109,7 @@ public:
         if (thread_.joinable()) thread_.join();
     }
 
-private:
+  private:
     std::function<bool()> readOne_;
     size_t count_ = 0;
     std::thread thread_;
@@ -275,7 +275,7 @@ void BM_ExecutorRoundTrip(benchmark::State &state)
 }
 
 class CvPool {
-public:
+  public:
     CvPool()
         : worker_([this] {
               for (;;) {
@@ -310,7 +310,7 @@ public:
         cv_.notify_one();
     }
 
-private:
+  private:
     std::mutex m_;
     std::condition_variable cv_;
     std::queue<std::function<void()>> jobs_;
@@ -341,7 +341,7 @@ BENCHMARK(BM_ExecutorRoundTrip)->UseRealTime();
 // Prints throughput ratios (framed / plain, higher is better) and the latency ratio
 // (executor / thread pool, lower is better).
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -371,7 +371,7 @@ public:
         ratio("executor round trip", "BM_ExecutorRoundTrip/real_time", "BM_CvPoolRoundTrip/real_time", false);
     }
 
-private:
+  private:
     std::map<std::string, double> times_;
     std::set<std::string> medians_;
 };

@@ -53,19 +53,16 @@ RunResult RunProgram(const std::vector<std::string> &args)
     auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
-        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr))
-            _exit(127);
+        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
         std::vector<char *> argv;
-        for (const std::string &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
+        for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
         argv.push_back(nullptr);
         execv(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;
     struct rusage usage = {};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid)
-        return result;
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return result;
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.peak_bytes = double(usage.ru_maxrss) * 1024;
@@ -97,8 +94,7 @@ bool WriteNqi(const std::string &path)
 {
     NqOBJ *file = NqObjectCreate(NqCLID_RAWFILE, NqDTFA_FileName, path.c_str(), NqDTFA_Mode, Word(NqDTMODE_WRITE),
                                  NqDTYPEA_Width, Word(kSide), NqDTYPEA_Height, Word(kSide), NqTAG_END);
-    if (!file)
-        return false;
+    if (!file) return false;
     NqTAG channel[] = {{NqRAWA_Name, (void *)NqRAW_COLORNAME}, {NqDTYPEA_SubCount, Word(3)}, {NqTAG_END, nullptr}};
     bool ok = NqSendMsgA3(file, NqRAWM_ADDCHANNEL, Word(0), Word(NqCLID_COLORCHANNEL), channel) &&
               NqSendMsgA(file, NqDTYPEM_BEGIN, nullptr);
@@ -119,8 +115,7 @@ bool inputs_made = false;
 
 Files &Inputs()
 {
-    if (inputs_made)
-        return files;
+    if (inputs_made) return files;
     inputs_made = true;
     char pattern[] = "/tmp/nqbenchthumb-XXXXXX";
     if (!mkdtemp(pattern)) {
@@ -167,8 +162,7 @@ void Measure(benchmark::State &state, const std::vector<std::string> &args)
             return;
         }
         state.SetIterationTime(r.seconds);
-        if (r.peak_bytes > peak)
-            peak = r.peak_bytes;
+        if (r.peak_bytes > peak) peak = r.peak_bytes;
     }
     state.counters["peak_MiB"] = peak / (1024.0 * 1024.0);
     state.counters["peak_per_pixel_bytes"] = peak / kPixelBytes;
@@ -191,33 +185,30 @@ BENCHMARK(BM_ConvertThumbnail)->UseManualTime()->Unit(benchmark::kMillisecond)->
 
 // Prints the thumbnailer's time and memory against convert's and against the goal.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs) {
-            if (r.error_occurred)
-                continue;
+            if (r.error_occurred) continue;
             times_[r.run_name.function_name] = r.GetAdjustedRealTime();
             auto peak = r.counters.find("peak_MiB");
-            if (peak != r.counters.end())
-                peaks_[r.run_name.function_name] = peak->second.value;
+            if (peak != r.counters.end()) peaks_[r.run_name.function_name] = peak->second.value;
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
         const char *a = "BM_Thumbnailer", *b = "BM_ConvertThumbnail";
-        if (!times_.count(a) || !times_.count(b) || times_[b] <= 0)
-            return;
+        if (!times_.count(a) || !times_.count(b) || times_[b] <= 0) return;
         const double limit = 2 * kPixelBytes / (1024.0 * 1024.0);
-        printf("\nwall time  thumbnailer %.1f ms, convert %.1f ms: ratio %.3f (goal below 1)\n", times_[a],
-               times_[b], times_[a] / times_[b]);
+        printf("\nwall time  thumbnailer %.1f ms, convert %.1f ms: ratio %.3f (goal below 1)\n", times_[a], times_[b],
+               times_[a] / times_[b]);
         printf("peak memory thumbnailer %.1f MiB, convert %.1f MiB; goal for the thumbnailer below %.1f MiB\n",
                peaks_[a], peaks_[b], limit);
     }
 
-private:
+  private:
     std::map<std::string, double> times_;
     std::map<std::string, double> peaks_;
 };

@@ -35,25 +35,21 @@ Rgb Mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.
 // The picture at (u, v), both 0..1 from the top left; the aspect of the picture is 16:10.
 Rgb Picture(double u, double v)
 {
-    const double x = u * 1.6, y = v; // square units
-    Rgb colour = Mix({0.10, 0.25, 0.60}, {0.95, 0.75, 0.55}, v);   // sky
+    const double x = u * 1.6, y = v;                             // square units
+    Rgb colour = Mix({0.10, 0.25, 0.60}, {0.95, 0.75, 0.55}, v); // sky
     const double sun = hypot(x - 1.15, y - 0.25);
     if (sun < 0.11)
         colour = {1.0, 0.85, 0.30};
     else if (sun < 0.16)
         colour = Mix({1.0, 0.85, 0.30}, colour, (sun - 0.11) / 0.05); // glow
-    if (y > 0.62 + 0.06 * sin(x * 5.0))
-        colour = {0.25, 0.50, 0.25}; // far hills
+    if (y > 0.62 + 0.06 * sin(x * 5.0)) colour = {0.25, 0.50, 0.25};  // far hills
     if (y > 0.75 + 0.05 * sin(x * 3.0 + 1.0))
         colour = Mix({0.20, 0.60, 0.20}, {0.10, 0.35, 0.10}, (y - 0.7) / 0.3); // near hills
     const bool walls = x > 0.35 && x < 0.65 && y > 0.55 && y < 0.78;
     const bool roof = y > 0.40 && y <= 0.55 && fabs(x - 0.5) < (y - 0.40) * 1.3;
-    if (walls)
-        colour = {0.85, 0.80, 0.70};
-    if (roof)
-        colour = {0.65, 0.15, 0.10};
-    if (x > 0.46 && x < 0.54 && y > 0.66 && y < 0.78)
-        colour = {0.35, 0.20, 0.10}; // door
+    if (walls) colour = {0.85, 0.80, 0.70};
+    if (roof) colour = {0.65, 0.15, 0.10};
+    if (x > 0.46 && x < 0.54 && y > 0.66 && y < 0.78) colour = {0.35, 0.20, 0.10}; // door
     return colour;
 }
 
@@ -75,8 +71,7 @@ bool DrawInto(NqOBJ *image, int width, int height)
             row[size_t(x) * 3 + 1] = static_cast<unsigned char>(lround(c.g * 255));
             row[size_t(x) * 3 + 2] = static_cast<unsigned char>(lround(c.b * 255));
         }
-        if (!NqSendMsgA3(image, NqDTYPEM_SETROWBYTE, Word(y), Word(3), row.data()))
-            return false;
+        if (!NqSendMsgA3(image, NqDTYPEM_SETROWBYTE, Word(y), Word(3), row.data())) return false;
     }
     return NqSendMsgA(image, NqDTYPEM_END, nullptr) != nullptr;
 }
@@ -86,8 +81,7 @@ bool WriteImage(char *path)
     NqOBJ *file = NqObjectCreate(NqCLID_RAWFILE, NqDTFA_FileName, path, NqDTFA_Mode, Word(NqDTMODE_WRITE),
                                  NqDTYPEA_Width, Word(640), NqDTYPEA_Height, Word(400), NqTAG_END);
     bool ok = file && DrawInto(file, 640, 400);
-    if (file)
-        NqObjectDelete(file);
+    if (file) NqObjectDelete(file);
     return ok;
 }
 
@@ -95,8 +89,7 @@ bool WriteScene(char *path)
 {
     NqOBJ *image = NqObjectCreate(NqCLID_RAWIMAGE, NqDTYPEA_Width, Word(160), NqDTYPEA_Height, Word(100), NqTAG_END);
     if (!image || !DrawInto(image, 160, 100)) {
-        if (image)
-            NqObjectDelete(image);
+        if (image) NqObjectDelete(image);
         return false;
     }
     NqOBJ *thumbnail = NqObjectCreate(NqCLID_THUMBNAIL, NqTHNA_Image, image, NqTAG_END); // takes the image
@@ -106,8 +99,7 @@ bool WriteScene(char *path)
     bool ok = thumbnail && iff && NqSendMsgA(iff, NqIFFM_BEGINWRITE, Word(NqIFF_THUMBNAIL)) &&
               NqSendMsgA(iff, NqFM_WRITELONG, Word(1)) && NqObjectSave(thumbnail, NqRA_FileObject, iff, NqTAG_END) &&
               NqSendMsgA(iff, NqIFFM_ENDWRITE, nullptr) && NqSendMsgA(iff, NqIFFM_ENDWRITE, nullptr);
-    if (iff)
-        NqObjectDelete(iff);
+    if (iff) NqObjectDelete(iff);
     if (thumbnail)
         NqObjectDelete(thumbnail);
     else

@@ -55,14 +55,14 @@ constexpr int kMaxResolution = 4096;
 void *Word(long long v) { return reinterpret_cast<void *>(static_cast<intptr_t>(v)); }
 
 NqOPTIONDESC option_table[] = {
-    {(char *)"-plugins", (char *)"plugIns", (char *)"PlugIns", NqOPT_SEPARG, NqOPT_STRING, (void *)"plugins",
-     nullptr, offsetof(NqTHUMBNAILEROPTS, plugins)},
+    {(char *)"-plugins", (char *)"plugIns", (char *)"PlugIns", NqOPT_SEPARG, NqOPT_STRING, (void *)"plugins", nullptr,
+     offsetof(NqTHUMBNAILEROPTS, plugins)},
     {(char *)"-s", (char *)"resolution", (char *)"Resolution", NqOPT_SEPARG, NqOPT_INT, Word(128), nullptr,
      offsetof(NqTHUMBNAILEROPTS, resol)},
     {(char *)"-home", (char *)"Home", (char *)"App Paths", NqOPT_SEPARG, NqOPT_STRING, (void *)"", nullptr,
      offsetof(NqTHUMBNAILEROPTS, home)},
-    {(char *)"-nethome", (char *)"NetworkHome", (char *)"App Paths", NqOPT_SEPARG, NqOPT_STRING, (void *)"",
-     nullptr, offsetof(NqTHUMBNAILEROPTS, nethome)},
+    {(char *)"-nethome", (char *)"NetworkHome", (char *)"App Paths", NqOPT_SEPARG, NqOPT_STRING, (void *)"", nullptr,
+     offsetof(NqTHUMBNAILEROPTS, nethome)},
 };
 constexpr int kNumOptions = sizeof option_table / sizeof option_table[0];
 
@@ -73,8 +73,7 @@ std::string InstallationDir()
 {
     char path[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return ".";
+    if (n <= 0) return ".";
     std::string exe(path, static_cast<size_t>(n));
     std::string bin = exe.substr(0, exe.find_last_of('/'));
     size_t slash = bin.find_last_of('/');
@@ -98,7 +97,7 @@ void ApplyStartOptions(NqAPP *app, NqTHUMBNAILEROPTS &opts)
 }
 
 class Thumbnailer {
-public:
+  public:
     Thumbnailer(int argc, char **argv) : argc_(argc), argv_(argv) {}
 
     // Every object made on the way is taken down here, whatever step failed.
@@ -106,22 +105,15 @@ public:
     {
         if (writer_) {
             NqSendMsgA(writer_, NqRM_UNREF, nullptr);
-            if (status_ == kFailure)
-                remove(output_);
+            if (status_ == kFailure) remove(output_);
         }
         // The scaled image reads its source, so it goes first.
-        if (scaled_)
-            NqObjectDelete(scaled_);
-        if (raw_file_)
-            NqObjectDelete(raw_file_);
-        if (thumbnail_)
-            NqObjectDelete(thumbnail_); // its image belongs to it
-        if (iff_)
-            NqObjectDelete(iff_);
-        if (row_)
-            NqFreeMem(row_, row_size_);
-        if (app_)
-            NqAppDelete(app_);
+        if (scaled_) NqObjectDelete(scaled_);
+        if (raw_file_) NqObjectDelete(raw_file_);
+        if (thumbnail_) NqObjectDelete(thumbnail_); // its image belongs to it
+        if (iff_) NqObjectDelete(iff_);
+        if (row_) NqFreeMem(row_, row_size_);
+        if (app_) NqAppDelete(app_);
     }
 
     int Run()
@@ -133,14 +125,13 @@ public:
         return status_;
     }
 
-private:
+  private:
     bool StartApplication()
     {
         app_ = NqAppCreate(&argc_, &argv_, NqAA_AppIdentifier, "Nordquil 3D", NqAA_AppName, "NqD Thumbnail Extractor",
-                           NqAA_Gui, Word(1), NqAA_NoThread, Word(1), NqAA_OptionDesc, option_table,
-                           NqAA_NumOptions, Word(kNumOptions), NqAA_OptionsAddr, &opts_, NqTAG_END);
-        if (!app_ || argc_ < 3)
-            return false;
+                           NqAA_Gui, Word(1), NqAA_NoThread, Word(1), NqAA_OptionDesc, option_table, NqAA_NumOptions,
+                           Word(kNumOptions), NqAA_OptionsAddr, &opts_, NqTAG_END);
+        if (!app_ || argc_ < 3) return false;
         input_ = argv_[1];
         output_ = argv_[2];
         ApplyStartOptions(app_, opts_);
@@ -167,10 +158,8 @@ private:
 
     bool FindSource()
     {
-        if (form_type_ == NqIFF_IMAGE)
-            return OpenImage();
-        if (form_type_ == NqIFF_SCENE)
-            return ReadSceneThumbnail() && source_;
+        if (form_type_ == NqIFF_IMAGE) return OpenImage();
+        if (form_type_ == NqIFF_SCENE) return ReadSceneThumbnail() && source_;
         return false;
     }
 
@@ -180,8 +169,7 @@ private:
         iff_ = nullptr;
         raw_file_ = NqObjectCreate(NqCLID_RAWFILE, NqDTFA_FileName, input_, NqDTFA_Mode, Word(NqDTMODE_READ),
                                    NqRA_Error, &error_, NqTAG_END);
-        if (!raw_file_)
-            return false;
+        if (!raw_file_) return false;
         NqSendMsgA(raw_file_, NqRAWM_SELECTCHANNELBYNAME, (void *)NqRAW_COLORNAME);
         int clid = 0;
         NqGetAttrs(raw_file_, NqRAWA_ChannelClid, &clid, NqTAG_END);
@@ -194,11 +182,9 @@ private:
     {
         NqINT id = 0;
         while (NqSendMsgA(iff_, NqIFFM_BEGINREAD, &id)) {
-            if (id == NqIFF_THUMBNAIL && !ReadThumbnailChunk())
-                return false;
+            if (id == NqIFF_THUMBNAIL && !ReadThumbnailChunk()) return false;
             // The chunk is closed at its end, also after its thumbnail was read.
-            if (!NqSendMsgA(iff_, NqIFFM_SKIP, nullptr))
-                return false;
+            if (!NqSendMsgA(iff_, NqIFFM_SKIP, nullptr)) return false;
         }
         NqSendMsgA(iff_, NqIFFM_ENDREAD, nullptr);
         return true;
@@ -207,18 +193,15 @@ private:
     bool ReadThumbnailChunk()
     {
         NqLONG value = 0;
-        if (!NqSendMsgA(iff_, NqFM_READLONG, &value) || value <= 0)
-            return true;
+        if (!NqSendMsgA(iff_, NqFM_READLONG, &value) || value <= 0) return true;
         NqOBJ *loaded = NqObjectLoad(nullptr, NqRA_FileObject, iff_, NqRA_Error, &error_, NqTAG_END);
-        if (!loaded)
-            return false;
+        if (!loaded) return false;
         if (!NqObjectIsOfKind(loaded, NqCLID_THUMBNAIL)) {
             NqError("'%s': the thumbnail chunk holds an object of another class", input_);
             NqObjectDelete(loaded);
             return false;
         }
-        if (thumbnail_)
-            NqObjectDelete(thumbnail_);
+        if (thumbnail_) NqObjectDelete(thumbnail_);
         thumbnail_ = loaded;
         source_ = nullptr;
         NqGetAttrs(thumbnail_, NqTHNA_Image, &source_, NqTAG_END);
@@ -236,8 +219,7 @@ private:
     {
         writer_ = NqObjectCreate(NqCLID_PNG, NqDTFA_FileName, output_, NqDTFA_Mode, Word(NqDTMODE_WRITE),
                                  NqDTYPEA_Width, Word(resolution_), NqDTYPEA_Height, Word(resolution_), NqTAG_END);
-        if (!writer_)
-            return false;
+        if (!writer_) return false;
         NqSendMsgA(writer_, NqRM_REF, nullptr);
         return NqSendMsgA(writer_, NqDTYPEM_BEGIN, nullptr) != nullptr;
     }
@@ -246,8 +228,7 @@ private:
     {
         row_size_ = static_cast<size_t>(resolution_) * 3;
         row_ = static_cast<unsigned char *>(NqAllocMem(row_size_, 0));
-        if (!row_)
-            return false;
+        if (!row_) return false;
         for (int y = 0; y < resolution_; ++y)
             if (!NqSendMsgA3(scaled_, NqDTYPEM_GETROWBYTE, Word(y), Word(3), row_) ||
                 !NqSendMsgA3(writer_, NqDTYPEM_SETROWBYTE, Word(y), Word(3), row_))

@@ -20,25 +20,19 @@ ux_mutex_t ux_mutex_create(void)
 
 void ux_mutex_lock(ux_mutex_t mutex)
 {
-    if (mutex)
-        pthread_mutex_lock(&mutex->m);
+    if (mutex) pthread_mutex_lock(&mutex->m);
 }
 
 void ux_mutex_unlock(ux_mutex_t mutex)
 {
-    if (mutex)
-        pthread_mutex_unlock(&mutex->m);
+    if (mutex) pthread_mutex_unlock(&mutex->m);
 }
 
-int ux_mutex_trylock(ux_mutex_t mutex)
-{
-    return mutex && pthread_mutex_trylock(&mutex->m) == 0 ? 1 : 0;
-}
+int ux_mutex_trylock(ux_mutex_t mutex) { return mutex && pthread_mutex_trylock(&mutex->m) == 0 ? 1 : 0; }
 
 void ux_mutex_destroy(ux_mutex_t mutex)
 {
-    if (!mutex)
-        return;
+    if (!mutex) return;
     pthread_mutex_destroy(&mutex->m);
     free(mutex);
 }
@@ -50,8 +44,7 @@ void ux_dont_dispatch_on_select_when_this_is_locked(ux_mutex_t) {}
 ux_sema_t ux_sema_create(int value)
 {
     ux_sema_t sema = static_cast<ux_sema_t>(malloc(sizeof(ux_sema_st)));
-    if (!sema)
-        return nullptr;
+    if (!sema) return nullptr;
     sema->s = value;
     if (pthread_mutex_init(&sema->m, nullptr) != 0) {
         free(sema);
@@ -67,32 +60,27 @@ ux_sema_t ux_sema_create(int value)
 
 void ux_sema_wait(ux_sema_t sema)
 {
-    if (!sema)
-        return;
+    if (!sema) return;
     pthread_mutex_lock(&sema->m);
     pthread_cleanup_push(uxthr::UnlockOnCancel, &sema->m);
-    while (sema->s == 0)
-        pthread_cond_wait(&sema->c, &sema->m);
+    while (sema->s == 0) pthread_cond_wait(&sema->c, &sema->m);
     sema->s--;
     pthread_cleanup_pop(1);
 }
 
 int ux_sema_trywait(ux_sema_t sema)
 {
-    if (!sema)
-        return 0;
+    if (!sema) return 0;
     pthread_mutex_lock(&sema->m);
     int taken = sema->s != 0;
-    if (taken)
-        sema->s--;
+    if (taken) sema->s--;
     pthread_mutex_unlock(&sema->m);
     return taken;
 }
 
 void ux_sema_post(ux_sema_t sema)
 {
-    if (!sema)
-        return;
+    if (!sema) return;
     pthread_mutex_lock(&sema->m);
     sema->s++;
     pthread_cond_signal(&sema->c);
@@ -101,8 +89,7 @@ void ux_sema_post(ux_sema_t sema)
 
 void ux_sema_destroy(ux_sema_t sema)
 {
-    if (!sema)
-        return;
+    if (!sema) return;
     pthread_cond_destroy(&sema->c);
     pthread_mutex_destroy(&sema->m);
     free(sema);

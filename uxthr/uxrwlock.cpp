@@ -15,16 +15,12 @@
 
 namespace {
 
-bool IsWriter(const ux_rwlock_st *lock, pthread_t self)
-{
-    return lock->w > 0 && pthread_equal(lock->writer, self);
-}
+bool IsWriter(const ux_rwlock_st *lock, pthread_t self) { return lock->w > 0 && pthread_equal(lock->writer, self); }
 
 int ReaderSlot(const ux_rwlock_st *lock, pthread_t who)
 {
     for (int i = 0; i < UX_RWLOCK_MAX_HOLDERS; ++i)
-        if (lock->readers[i] != pthread_t() && pthread_equal(lock->readers[i], who))
-            return i;
+        if (lock->readers[i] != pthread_t() && pthread_equal(lock->readers[i], who)) return i;
     return -1;
 }
 
@@ -35,10 +31,8 @@ bool CanRead(const ux_rwlock_st *lock, pthread_t self)
 
 bool CanWrite(const ux_rwlock_st *lock, pthread_t self)
 {
-    if (lock->r == 0 && lock->w == 0)
-        return true;
-    if (IsWriter(lock, self))
-        return true; // recursion
+    if (lock->r == 0 && lock->w == 0) return true;
+    if (IsWriter(lock, self)) return true;                              // recursion
     return lock->w == 0 && lock->r == 1 && ReaderSlot(lock, self) >= 0; // the only reader upgrades
 }
 
@@ -65,8 +59,7 @@ void TakeWrite(ux_rwlock_st *lock, pthread_t self)
 void WaitFor(ux_rwlock_st *lock, bool (*can)(const ux_rwlock_st *, pthread_t), pthread_t self)
 {
     pthread_cleanup_push(uxthr::UnlockOnCancel, &lock->m);
-    while (!can(lock, self))
-        pthread_cond_wait(&lock->c, &lock->m);
+    while (!can(lock, self)) pthread_cond_wait(&lock->c, &lock->m);
     pthread_cleanup_pop(0);
 }
 
@@ -77,8 +70,7 @@ extern "C" {
 ux_rwlock_t ux_rwlock_create(void)
 {
     ux_rwlock_t lock = static_cast<ux_rwlock_t>(calloc(1, sizeof(ux_rwlock_st)));
-    if (!lock)
-        return nullptr;
+    if (!lock) return nullptr;
     if (pthread_mutex_init(&lock->m, nullptr) != 0) {
         free(lock);
         return nullptr;
@@ -93,8 +85,7 @@ ux_rwlock_t ux_rwlock_create(void)
 
 void ux_rw_rdlock(ux_rwlock_t lock)
 {
-    if (!lock)
-        return;
+    if (!lock) return;
     const pthread_t self = pthread_self();
     pthread_mutex_lock(&lock->m);
     WaitFor(lock, CanRead, self);
@@ -104,8 +95,7 @@ void ux_rw_rdlock(ux_rwlock_t lock)
 
 void ux_rw_wrlock(ux_rwlock_t lock)
 {
-    if (!lock)
-        return;
+    if (!lock) return;
     const pthread_t self = pthread_self();
     pthread_mutex_lock(&lock->m);
     WaitFor(lock, CanWrite, self);
@@ -115,44 +105,37 @@ void ux_rw_wrlock(ux_rwlock_t lock)
 
 int ux_rw_tryrdlock(ux_rwlock_t lock)
 {
-    if (!lock)
-        return 0;
+    if (!lock) return 0;
     const pthread_t self = pthread_self();
     pthread_mutex_lock(&lock->m);
     const bool taken = CanRead(lock, self);
-    if (taken)
-        TakeRead(lock, self);
+    if (taken) TakeRead(lock, self);
     pthread_mutex_unlock(&lock->m);
     return taken ? 1 : 0;
 }
 
 int ux_rw_trywrlock(ux_rwlock_t lock)
 {
-    if (!lock)
-        return 0;
+    if (!lock) return 0;
     const pthread_t self = pthread_self();
     pthread_mutex_lock(&lock->m);
     const bool taken = CanWrite(lock, self);
-    if (taken)
-        TakeWrite(lock, self);
+    if (taken) TakeWrite(lock, self);
     pthread_mutex_unlock(&lock->m);
     return taken ? 1 : 0;
 }
 
 void ux_rw_unlock(ux_rwlock_t lock)
 {
-    if (!lock)
-        return;
+    if (!lock) return;
     const pthread_t self = pthread_self();
     pthread_mutex_lock(&lock->m);
     if (lock->w > 0) {
-        if (--lock->w == 0)
-            lock->writer = pthread_t();
+        if (--lock->w == 0) lock->writer = pthread_t();
     } else if (lock->r > 0) {
         lock->r--;
         int slot = ReaderSlot(lock, self);
-        if (slot >= 0)
-            lock->readers[slot] = pthread_t();
+        if (slot >= 0) lock->readers[slot] = pthread_t();
     }
     pthread_cond_broadcast(&lock->c);
     pthread_mutex_unlock(&lock->m);
@@ -160,8 +143,7 @@ void ux_rw_unlock(ux_rwlock_t lock)
 
 void ux_rwlock_destroy(ux_rwlock_t lock)
 {
-    if (!lock)
-        return;
+    if (!lock) return;
     pthread_cond_destroy(&lock->c);
     pthread_mutex_destroy(&lock->m);
     free(lock);

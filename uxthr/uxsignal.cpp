@@ -21,16 +21,14 @@ uint64_t SetBits(int num, ux_signal_t *signals)
 {
     uint64_t result = 0;
     for (int i = 0; i < num; ++i)
-        if (signals[i] && signals[i]->set)
-            result |= signals[i]->bit;
+        if (signals[i] && signals[i]->set) result |= signals[i]->bit;
     return result;
 }
 
 void ClearFlags(int num, ux_signal_t *signals)
 {
     for (int i = 0; i < num; ++i)
-        if (signals[i])
-            signals[i]->set = 0;
+        if (signals[i]) signals[i]->set = 0;
 }
 
 // Without signals there is nothing to wait for but the time (or an operating-system signal
@@ -90,11 +88,9 @@ extern "C" {
 ux_signal_t ux_signal_create(void)
 {
     uint64_t *mask = uxthr::FreeSignalMask();
-    if (!mask)
-        return nullptr;
+    if (!mask) return nullptr;
     ux_signal_t signal = static_cast<ux_signal_t>(malloc(sizeof(ux_signal_st)));
-    if (!signal)
-        return nullptr;
+    if (!signal) return nullptr;
     pthread_mutex_lock(uxthr::SignalMutex());
     const uint64_t free_bits = *mask;
     const uint64_t bit = free_bits & (~free_bits + 1); // the lowest set bit
@@ -111,8 +107,7 @@ ux_signal_t ux_signal_create(void)
 
 void ux_signal_set(ux_signal_t signal)
 {
-    if (!signal)
-        return;
+    if (!signal) return;
     pthread_mutex_lock(uxthr::SignalMutex());
     signal->set = 1;
     pthread_mutex_unlock(uxthr::SignalMutex());
@@ -125,15 +120,13 @@ uint64_t ux_signal_bit(ux_signal_t signal) { return signal ? signal->bit : 0; }
 
 uint64_t ux_wait_signals(int num, ux_signal_t *signals)
 {
-    if (num <= 0 || !signals)
-        return SleepWithoutSignals(nullptr);
+    if (num <= 0 || !signals) return SleepWithoutSignals(nullptr);
     return WaitForSignals(num, signals, nullptr);
 }
 
 uint64_t ux_wait_timed_signals(int num, ux_signal_t *signals, int msec)
 {
-    if (msec < 0)
-        msec = 0;
+    if (msec < 0) msec = 0;
     if (num <= 0 || !signals) {
         struct timeval timeout = {msec / 1000, (msec % 1000) * 1000L};
         return SleepWithoutSignals(&timeout);
@@ -144,12 +137,10 @@ uint64_t ux_wait_timed_signals(int num, ux_signal_t *signals, int msec)
 
 void ux_signal_destroy(ux_signal_t signal)
 {
-    if (!signal)
-        return;
+    if (!signal) return;
     uint64_t *mask = uxthr::FreeSignalMask();
     pthread_mutex_lock(uxthr::SignalMutex());
-    if (mask)
-        *mask |= signal->bit;
+    if (mask) *mask |= signal->bit;
     pthread_mutex_unlock(uxthr::SignalMutex());
     free(signal);
 }

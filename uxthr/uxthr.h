@@ -28,28 +28,27 @@ extern "C" {
 /* Signal bits of one thread. */
 #define UX_SIGNAL_BITS 64
 
-typedef void (*ux_thread_func_t)(void *, void *, void *, void *, void *, void *, void *, void *, void *,
-                                 void *, void *, void *, void *, void *, void *, void *, void *, void *,
-                                 void *, void *);
+typedef void (*ux_thread_func_t)(void *, void *, void *, void *, void *, void *, void *, void *, void *, void *, void *,
+                                 void *, void *, void *, void *, void *, void *, void *, void *, void *);
 
 /* ---- records ---- */
 typedef struct ux_thread_st {
-    ux_thread_func_t start_func;  /* NULL: the record adopts the thread that runs it */
-    int stack_size;               /* recorded, not applied */
-    int prio;                     /* recorded, not applied */
-    void *args[UX_THREAD_ARGS];   /* unset ones are NULL */
+    ux_thread_func_t start_func; /* NULL: the record adopts the thread that runs it */
+    int stack_size;              /* recorded, not applied */
+    int prio;                    /* recorded, not applied */
+    void *args[UX_THREAD_ARGS];  /* unset ones are NULL */
     pthread_t os_thread;
-} *ux_thread_t;
+} * ux_thread_t;
 
 typedef struct ux_mutex_st {
     pthread_mutex_t m; /* recursive */
-} *ux_mutex_t;
+} * ux_mutex_t;
 
 typedef struct ux_sema_st {
     int s; /* count */
     pthread_mutex_t m;
     pthread_cond_t c;
-} *ux_sema_t;
+} * ux_sema_t;
 
 typedef struct ux_rwlock_st {
     int r; /* read holders */
@@ -58,12 +57,12 @@ typedef struct ux_rwlock_st {
     pthread_cond_t c;
     pthread_t readers[UX_RWLOCK_MAX_HOLDERS]; /* an empty slot is 0 */
     pthread_t writer;                         /* 0: none */
-} *ux_rwlock_t;
+} * ux_rwlock_t;
 
 typedef struct ux_signal_st {
     int set;      /* the flag */
     uint64_t bit; /* the signal's bit in the thread that created it */
-} *ux_signal_t;
+} * ux_signal_t;
 
 /* ---- threads ---- */
 void ux_thread_init(void);

@@ -21,8 +21,7 @@ void FreeMask(void *mask) { free(mask); }
 void MakeProcessState()
 {
     critical_section_ready = uxthr::InitRecursiveMutex(&critical_section);
-    if (!critical_section_ready)
-        fprintf(stderr, "ux_thread_init: cannot make the critical-section lock\n");
+    if (!critical_section_ready) fprintf(stderr, "ux_thread_init: cannot make the critical-section lock\n");
     if (pthread_key_create(&signal_mask_key, FreeMask) != 0)
         fprintf(stderr, "ux_thread_init: cannot make the signal-mask key\n");
 }
@@ -40,8 +39,8 @@ void *RunThread(void *data)
     free(data);
     uxthr::GiveAllSignalBits();
     void **a = block.args;
-    block.func(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11], a[12], a[13], a[14],
-               a[15], a[16], a[17], a[18], a[19]);
+    block.func(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11], a[12], a[13], a[14], a[15],
+               a[16], a[17], a[18], a[19]);
     return nullptr;
 }
 
@@ -83,8 +82,7 @@ bool GiveAllSignalBits()
 bool InitRecursiveMutex(pthread_mutex_t *mutex)
 {
     pthread_mutexattr_t attr;
-    if (pthread_mutexattr_init(&attr) != 0)
-        return false;
+    if (pthread_mutexattr_init(&attr) != 0) return false;
     bool ok = pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE) == 0 && pthread_mutex_init(mutex, &attr) == 0;
     pthread_mutexattr_destroy(&attr);
     return ok;
@@ -99,21 +97,16 @@ extern "C" {
 void ux_thread_init(void)
 {
     uxthr::EnsureProcessState();
-    if (!uxthr::GiveAllSignalBits())
-        fprintf(stderr, "ux_thread_init: no memory for the signal bits\n");
+    if (!uxthr::GiveAllSignalBits()) fprintf(stderr, "ux_thread_init: no memory for the signal bits\n");
 }
 
-ux_thread_t ux_thread_alloc(void)
-{
-    return static_cast<ux_thread_t>(calloc(1, sizeof(ux_thread_st)));
-}
+ux_thread_t ux_thread_alloc(void) { return static_cast<ux_thread_t>(calloc(1, sizeof(ux_thread_st))); }
 
 void ux_thread_free(ux_thread_t thread) { free(thread); }
 
 void ux_thread_start_func(ux_thread_t thread, ux_thread_func_t func)
 {
-    if (thread)
-        thread->start_func = func;
+    if (thread) thread->start_func = func;
 }
 
 void ux_thread_arg(ux_thread_t thread, int num, void *arg)
@@ -122,26 +115,22 @@ void ux_thread_arg(ux_thread_t thread, int num, void *arg)
         fprintf(stderr, "ux_thread_arg: argument out of range %d\n", num);
         return;
     }
-    if (thread)
-        thread->args[num] = arg;
+    if (thread) thread->args[num] = arg;
 }
 
 void ux_thread_stack_size(ux_thread_t thread, int size)
 {
-    if (thread)
-        thread->stack_size = size > UX_THREAD_MIN_STACK ? size : UX_THREAD_MIN_STACK;
+    if (thread) thread->stack_size = size > UX_THREAD_MIN_STACK ? size : UX_THREAD_MIN_STACK;
 }
 
 void ux_thread_prio(ux_thread_t thread, int prio)
 {
-    if (thread)
-        thread->prio = prio;
+    if (thread) thread->prio = prio;
 }
 
 int ux_thread_run(ux_thread_t thread)
 {
-    if (!thread)
-        return -1;
+    if (!thread) return -1;
     if (!thread->start_func) {
         thread->os_thread = pthread_self();
         return 0;
@@ -176,23 +165,19 @@ void ux_thread_join(ux_thread_t thread)
 
 void ux_thread_kill(ux_thread_t thread)
 {
-    if (!thread)
-        return;
+    if (!thread) return;
     // What is needed after the record is gone is taken out of it first.
     const bool adopted = thread->start_func == nullptr;
     const bool has_thread = HasThread(thread);
     const pthread_t os_thread = thread->os_thread;
     free(thread);
-    if (!has_thread)
-        return;
+    if (!has_thread) return;
     if (pthread_equal(os_thread, pthread_self())) {
-        if (adopted)
-            return;
+        if (adopted) return;
         pthread_detach(os_thread);
         pthread_exit(nullptr);
     }
-    if (pthread_cancel(os_thread) == 0)
-        pthread_join(os_thread, nullptr);
+    if (pthread_cancel(os_thread) == 0) pthread_join(os_thread, nullptr);
 }
 
 void ux_context_switch(void) {}
@@ -200,15 +185,13 @@ void ux_context_switch(void) {}
 void ux_enter_critcal_section(void)
 {
     uxthr::EnsureProcessState();
-    if (critical_section_ready)
-        pthread_mutex_lock(&critical_section);
+    if (critical_section_ready) pthread_mutex_lock(&critical_section);
 }
 
 void ux_exit_critcal_section(void)
 {
     uxthr::EnsureProcessState();
-    if (critical_section_ready)
-        pthread_mutex_unlock(&critical_section);
+    if (critical_section_ready) pthread_mutex_unlock(&critical_section);
 }
 
 } // extern "C"

@@ -16,8 +16,7 @@ extern "C" {
 
 void XMutexInit(void)
 {
-    if (x_mutex)
-        return;
+    if (x_mutex) return;
     x_mutex = ux_mutex_create();
     if (!x_mutex) {
         fprintf(stderr, "PANIC: ux_mutex_create() failed");

@@ -57,10 +57,7 @@ struct HostObjects {
 
 } // namespace
 
-static void usage()
-{
-    fprintf(stderr, "usage: nqhost [-plugins DIR] [-home DIR] [-nethome DIR] [--list-classes]\n");
-}
+static void usage() { fprintf(stderr, "usage: nqhost [-plugins DIR] [-home DIR] [-nethome DIR] [--list-classes]\n"); }
 
 static void list_classes(NqAPP *app)
 {
@@ -76,8 +73,7 @@ static void list_classes(NqAPP *app)
 // application's macro recorder and information object.
 static bool register_host_classes(NqAPP *app, HostObjects &objects)
 {
-    if (!NqRegisterMacroRecorderClass(app) || !NqRegisterInfoClass(app) || !NqRegisterWinClasses(app))
-        return false;
+    if (!NqRegisterMacroRecorderClass(app) || !NqRegisterInfoClass(app) || !NqRegisterWinClasses(app)) return false;
     NqOBJ *recorder = NqObjectCreate(NqCLID_MACCL, NqTAG_END);
     objects.info = NqObjectCreate(NqCLID_INFOBASE, NqTAG_END);
     if (!recorder || !objects.info) return false;
@@ -96,8 +92,7 @@ static void release_host_objects(NqAPP *app, HostObjects &objects)
 static void main_loop(NqAPP *app)
 {
     while (app->stay && !stop_requested) {
-        while (app->stay && !stop_requested && NqAppDoIdle(app)) {
-        }
+        while (app->stay && !stop_requested && NqAppDoIdle(app)) {}
         if (!app->stay || stop_requested) break;
         NqHostWaitForWake(app, SIGNAL_POLL_MS);
     }
@@ -109,9 +104,9 @@ int main(int argc, char **argv)
     signal(SIGINT, request_stop);
     signal(SIGTERM, request_stop);
     HostOptions options = {};
-    NqAPP *app = NqAppCreate(&argc, &argv, NqAA_Gui, 0, NqAA_AppName, "nqhost", NqAA_OptionDesc, option_descs,
-                             NqAA_NumOptions, (int)(sizeof option_descs / sizeof option_descs[0]),
-                             NqAA_OptionsAddr, &options, NqTAG_END);
+    NqAPP *app =
+        NqAppCreate(&argc, &argv, NqAA_Gui, 0, NqAA_AppName, "nqhost", NqAA_OptionDesc, option_descs, NqAA_NumOptions,
+                    (int)(sizeof option_descs / sizeof option_descs[0]), NqAA_OptionsAddr, &options, NqTAG_END);
     if (!app) {
         fprintf(stderr, "nqhost: the application could not be created\n");
         return 1;

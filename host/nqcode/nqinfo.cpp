@@ -65,10 +65,8 @@ static void *info_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         delete info_data(cl, obj)->messages;
         info_data(cl, obj)->messages = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqIBM_ADDMSG:
-        return add_message(info_data(cl, obj)->messages, (int)(intptr_t)p1, (const char *)p3);
-    default:
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqIBM_ADDMSG: return add_message(info_data(cl, obj)->messages, (int)(intptr_t)p1, (const char *)p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

@@ -58,8 +58,8 @@ static void record(Recording *r, int method, void *p1, void *p2, void *p3)
     std::lock_guard<std::mutex> lock(r->mutex);
     r->tag_copies.push_back(std::move(tags));
     std::vector<NqTAG> &copy = r->tag_copies.back();
-    NqMACRORECORD rec = {method, p1, p2, p3, copy.empty() ? NULL : copy.data(),
-                         copy.empty() ? 0 : (int)copy.size() - 1};
+    NqMACRORECORD rec = {
+        method, p1, p2, p3, copy.empty() ? NULL : copy.data(), copy.empty() ? 0 : (int)copy.size() - 1};
     r->records.push_back(rec);
 }
 
@@ -88,8 +88,7 @@ static void *recorder_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
         delete recorder_data(cl, obj)->recording;
         recorder_data(cl, obj)->recording = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default:
-        break;
+    default: break;
     }
     if (obj == (NqOBJ *)cl || !is_recorded(method)) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     record(recorder_data(cl, obj)->recording, method, p1, p2, p3);
@@ -101,8 +100,8 @@ int NqRegisterMacroRecorderClass(NqAPP *app)
 {
     if (NqClassFind(NqCLID_MACCL)) return 1;
     if (!NqRegisterRootClass(app)) return 0;
-    return NqClassCreate(NqCLID_ROOT, NqCLID_MACCL, recorder_dispatch, (int)sizeof(RecorderData),
-                         NqDEFAULTCLASSTAGS, NqTAG_END) != NULL;
+    return NqClassCreate(NqCLID_ROOT, NqCLID_MACCL, recorder_dispatch, (int)sizeof(RecorderData), NqDEFAULTCLASSTAGS,
+                         NqTAG_END) != NULL;
 }
 
 int NqMacroRecorderCount(NqOBJ *recorder)

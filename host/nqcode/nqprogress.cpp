@@ -94,8 +94,10 @@ void *progress_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
             }
             continue;
         case NqPROGREA_Cancel:
-            if (set) p->cancel = int_value(t->value) ? 1 : 0;
-            else *(int *)t->value = p->cancel;
+            if (set)
+                p->cancel = int_value(t->value) ? 1 : 0;
+            else
+                *(int *)t->value = p->cancel;
             continue;
         case NqPROGREA_Range: counter = &p->range; break;
         case NqPROGREA_Position: counter = &p->position; break;

@@ -30,10 +30,8 @@ DataTypeData *Data(NqCLASS *cl, NqOBJ *obj) { return static_cast<DataTypeData *>
 
 unsigned char ToByte(double unit)
 {
-    if (!(unit > 0))
-        return 0;
-    if (unit >= 1)
-        return 255;
+    if (!(unit > 0)) return 0;
+    if (unit >= 1) return 255;
     return static_cast<unsigned char>(lround(unit * 255));
 }
 
@@ -41,8 +39,7 @@ unsigned char ToByte(double unit)
 unsigned char LoadSample(const unsigned char *row, size_t i, int type, int norm)
 {
     switch (type) {
-    case NqTID_BYTE:
-        return norm == 255 ? row[i] : ToByte(row[i] / double(norm));
+    case NqTID_BYTE: return norm == 255 ? row[i] : ToByte(row[i] / double(norm));
     case NqTID_WORD: {
         uint16_t v;
         memcpy(&v, row + 2 * i, 2);
@@ -60,9 +57,7 @@ unsigned char LoadSample(const unsigned char *row, size_t i, int type, int norm)
 void StoreSample(unsigned char *row, size_t i, int type, int norm, unsigned char value)
 {
     switch (type) {
-    case NqTID_BYTE:
-        row[i] = norm == 255 ? value : static_cast<unsigned char>(lround(value * norm / 255.0));
-        return;
+    case NqTID_BYTE: row[i] = norm == 255 ? value : static_cast<unsigned char>(lround(value * norm / 255.0)); return;
     case NqTID_WORD: {
         uint16_t v = static_cast<uint16_t>(lround(value * norm / 255.0));
         memcpy(row + 2 * i, &v, 2);
@@ -102,8 +97,7 @@ void FromRgba(const unsigned char rgba[4], int count, unsigned char *values)
         return;
     }
     values[0] = Luma(rgba);
-    if (count == 2)
-        values[1] = rgba[3];
+    if (count == 2) values[1] = rgba[3];
 }
 
 bool ValidPixelCount(int count) { return count >= 1 && count <= 4; }
@@ -111,13 +105,10 @@ bool ValidPixelCount(int count) { return count >= 1 && count <= 4; }
 // The raw row buffer of the object, grown to `size` bytes.
 unsigned char *Scratch(DataTypeData *d, size_t size)
 {
-    if (d->scratch_size >= size)
-        return d->scratch;
+    if (d->scratch_size >= size) return d->scratch;
     unsigned char *grown = static_cast<unsigned char *>(NqAllocMem(size, 0));
-    if (!grown)
-        return nullptr;
-    if (d->scratch)
-        NqFreeMem(d->scratch, d->scratch_size);
+    if (!grown) return nullptr;
+    if (d->scratch) NqFreeMem(d->scratch, d->scratch_size);
     d->scratch = grown;
     d->scratch_size = size;
     return grown;
@@ -125,8 +116,7 @@ unsigned char *Scratch(DataTypeData *d, size_t size)
 
 void FreeScratch(DataTypeData *d)
 {
-    if (d->scratch)
-        NqFreeMem(d->scratch, d->scratch_size);
+    if (d->scratch) NqFreeMem(d->scratch, d->scratch_size);
     d->scratch = nullptr;
     d->scratch_size = 0;
 }
@@ -153,13 +143,10 @@ bool CheckRow(const DataTypeData *d, int y, int count, void *row, const char *wh
 
 void *GetRowByte(NqOBJ *obj, DataTypeData *d, int y, int count, unsigned char *row)
 {
-    if (!CheckRow(d, y, count, row, "NqDTYPEM_GETROWBYTE"))
-        return nullptr;
-    if (IsDirect(d, count))
-        return NqSendMsgA3(obj, NqDTYPEM_GETROWRAW, Word(y), nullptr, row);
+    if (!CheckRow(d, y, count, row, "NqDTYPEM_GETROWBYTE")) return nullptr;
+    if (IsDirect(d, count)) return NqSendMsgA3(obj, NqDTYPEM_GETROWRAW, Word(y), nullptr, row);
     unsigned char *raw = Scratch(d, RawRowBytes(d->width, d->subcount, d->channeltype));
-    if (!raw || !NqSendMsgA3(obj, NqDTYPEM_GETROWRAW, Word(y), nullptr, raw))
-        return nullptr;
+    if (!raw || !NqSendMsgA3(obj, NqDTYPEM_GETROWRAW, Word(y), nullptr, raw)) return nullptr;
     unsigned char values[4], rgba[4];
     for (int x = 0; x < d->width; ++x) {
         for (int s = 0; s < d->subcount; ++s)
@@ -172,13 +159,11 @@ void *GetRowByte(NqOBJ *obj, DataTypeData *d, int y, int count, unsigned char *r
 
 void *SetRowByte(NqOBJ *obj, DataTypeData *d, int y, int count, const unsigned char *row)
 {
-    if (!CheckRow(d, y, count, const_cast<unsigned char *>(row), "NqDTYPEM_SETROWBYTE"))
-        return nullptr;
+    if (!CheckRow(d, y, count, const_cast<unsigned char *>(row), "NqDTYPEM_SETROWBYTE")) return nullptr;
     if (IsDirect(d, count))
         return NqSendMsgA3(obj, NqDTYPEM_SETROWRAW, Word(y), nullptr, const_cast<unsigned char *>(row));
     unsigned char *raw = Scratch(d, RawRowBytes(d->width, d->subcount, d->channeltype));
-    if (!raw)
-        return nullptr;
+    if (!raw) return nullptr;
     unsigned char values[4], rgba[4];
     for (int x = 0; x < d->width; ++x) {
         ToRgba(row + size_t(x) * count, count, rgba);
@@ -223,8 +208,7 @@ void *Attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating
 void *Create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags));
-    if (!o)
-        return nullptr;
+    if (!o) return nullptr;
     DataTypeData *d = Data(cl, o);
     d->subcount = 3;
     d->channeltype = NqTID_BYTE;
@@ -237,14 +221,10 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 {
     switch (method) {
     case NqRM_CREATE: return Create(cl, obj, p1, p2, static_cast<NqTAG *>(p3));
-    case NqRM_DELETE:
-        FreeScratch(Data(cl, obj));
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_DELETE: FreeScratch(Data(cl, obj)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET:
     case NqRM_GET: return Attributes(cl, obj, method, static_cast<NqTAG *>(p3), false);
-    case NqDTYPEM_BEGIN:
-        Data(cl, obj)->begun = 1;
-        return obj;
+    case NqDTYPEM_BEGIN: Data(cl, obj)->begun = 1; return obj;
     case NqDTYPEM_END:
         Data(cl, obj)->begun = 0;
         FreeScratch(Data(cl, obj));
@@ -287,8 +267,7 @@ int DefaultNorm(int channeltype)
 size_t RawRowBytes(int width, int subcount, int channeltype)
 {
     const int sample = SampleBytes(channeltype);
-    if (width <= 0 || width > kMaxSide || !ValidPixelCount(subcount) || !sample)
-        return 0;
+    if (width <= 0 || width > kMaxSide || !ValidPixelCount(subcount) || !sample) return 0;
     return size_t(width) * subcount * sample;
 }
 
@@ -296,10 +275,8 @@ size_t RawRowBytes(int width, int subcount, int channeltype)
 
 int NqRegisterDataTypeClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_DATATYPE))
-        return 1;
-    if (!NqRegisterRootClass(app))
-        return 0;
+    if (NqClassFind(NqCLID_DATATYPE)) return 1;
+    if (!NqRegisterRootClass(app)) return 0;
     datatype_class = NqClassCreate(NqCLID_ROOT, NqCLID_DATATYPE, Dispatch, static_cast<int>(sizeof(DataTypeData)),
                                    NqDEFAULTCLASSTAGS, NqTAG_END);
     return datatype_class != nullptr;

@@ -51,8 +51,7 @@ void *Attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != nullptr) {
         bool own = method == NqRM_SET ? SetOwn(d, t) : GetOwn(d, t);
-        if (!own)
-            NqATTRSUPER(t->ident, t->value, creating);
+        if (!own) NqATTRSUPER(t->ident, t->value, creating);
     }
     return NqATTREND(cl, obj);
 }
@@ -62,8 +61,7 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     switch (method) {
     case NqRM_CREATE: {
         NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, method, p1, p2, p3));
-        if (!o)
-            return nullptr;
+        if (!o) return nullptr;
         Data(cl, o)->openclose = 1;
         Attributes(cl, o, NqRM_SET, static_cast<NqTAG *>(p3), true);
         return o;
@@ -82,10 +80,8 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 
 int NqRegisterDTFileClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_DTFILE))
-        return 1;
-    if (!NqRegisterDataTypeClass(app))
-        return 0;
+    if (NqClassFind(NqCLID_DTFILE)) return 1;
+    if (!NqRegisterDataTypeClass(app)) return 0;
     return NqClassCreate(NqCLID_DATATYPE, NqCLID_DTFILE, Dispatch, static_cast<int>(sizeof(DTFileData)),
                          NqDEFAULTCLASSTAGS, NqTAG_END) != nullptr;
 }

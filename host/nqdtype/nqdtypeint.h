@@ -28,10 +28,10 @@ inline void *Word(long long v) { return reinterpret_cast<void *>(static_cast<int
 inline int IntOf(void *v) { return static_cast<int>(reinterpret_cast<intptr_t>(v)); }
 inline void *Ok(bool ok, void *obj) { return ok ? obj : nullptr; }
 
-template <class T> void Put(void *address, T value)
+template <class T>
+void Put(void *address, T value)
 {
-    if (address)
-        *static_cast<T *>(address) = value;
+    if (address) *static_cast<T *>(address) = value;
 }
 
 // ---- the data-type base (201) ----

@@ -26,8 +26,7 @@ RawDTypeData *Data(NqCLASS *cl, NqOBJ *obj) { return static_cast<RawDTypeData *>
 int FindByName(const RawChannels *c, const char *name)
 {
     for (size_t i = 0; i < c->list.size(); ++i)
-        if (c->list[i].name == name)
-            return static_cast<int>(i);
+        if (c->list[i].name == name) return static_cast<int>(i);
     return -1;
 }
 
@@ -60,8 +59,7 @@ void *AddChannel(NqOBJ *obj, RawChannels *c, int index, NqCLID clid, NqTAG *tags
         NqError("No memory for channel '%s'", name);
         return nullptr;
     }
-    if (c->selected < 0)
-        SelectChannel(obj, static_cast<int>(c->list.size()) - 1);
+    if (c->selected < 0) SelectChannel(obj, static_cast<int>(c->list.size()) - 1);
     return obj;
 }
 
@@ -94,8 +92,7 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     switch (method) {
     case NqRM_CREATE: {
         NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, method, p1, p2, p3));
-        if (!o)
-            return nullptr;
+        if (!o) return nullptr;
         Data(cl, o)->channels = new (std::nothrow) RawChannels;
         if (!Data(cl, o)->channels) {
             NqSendMsgA3(o, NqRM_DELETE, p1, nullptr, nullptr);
@@ -112,8 +109,7 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     case NqRAWM_ADDCHANNEL:
         return AddChannel(obj, Data(cl, obj)->channels, IntOf(p1), static_cast<NqCLID>(IntOf(p2)),
                           static_cast<NqTAG *>(p3));
-    case NqRAWM_SELECTCHANNELBYNAME:
-        return SelectByName(obj, Data(cl, obj)->channels, static_cast<const char *>(p3));
+    case NqRAWM_SELECTCHANNELBYNAME: return SelectByName(obj, Data(cl, obj)->channels, static_cast<const char *>(p3));
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -133,11 +129,9 @@ const RawChannel *SelectedChannel(NqOBJ *obj)
 void SelectChannel(NqOBJ *obj, int index)
 {
     RawChannels *c = RawChannelsOf(obj);
-    if (!c)
-        return;
+    if (!c) return;
     c->selected = index >= 0 && index < static_cast<int>(c->list.size()) ? index : -1;
-    if (c->selected < 0)
-        return;
+    if (c->selected < 0) return;
     const RawChannel &ch = c->list[c->selected];
     DataTypeData *d = DataTypeOf(obj);
     d->subcount = ch.subcount;
@@ -149,10 +143,8 @@ void SelectChannel(NqOBJ *obj, int index)
 
 int NqRegisterRawDTypeClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_RAWDTYPE))
-        return 1;
-    if (!NqRegisterDTFileClass(app))
-        return 0;
+    if (NqClassFind(NqCLID_RAWDTYPE)) return 1;
+    if (!NqRegisterDTFileClass(app)) return 0;
     rawdtype_class = NqClassCreate(NqCLID_DTFILE, NqCLID_RAWDTYPE, Dispatch, static_cast<int>(sizeof(RawDTypeData)),
                                    NqDEFAULTCLASSTAGS, NqTAG_END);
     return rawdtype_class != nullptr;

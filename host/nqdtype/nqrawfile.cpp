@@ -59,8 +59,7 @@ const char *FileNameOf(NqOBJ *obj)
 // Samples in the file are big-endian; rows in memory are in machine order.
 void SwapSamples(unsigned char *row, size_t bytes, int sample_bytes)
 {
-    if (sample_bytes < 2)
-        return;
+    if (sample_bytes < 2) return;
     for (size_t i = 0; i + sample_bytes <= bytes; i += sample_bytes)
         for (int a = 0, b = sample_bytes - 1; a < b; ++a, --b) {
             unsigned char c = row[i + a];
@@ -72,7 +71,10 @@ void SwapSamples(unsigned char *row, size_t bytes, int sample_bytes)
 // ---- file transfers ----
 
 bool ReadLong(NqOBJ *iff, NqLONG *v) { return NqSendMsgA3(iff, NqFM_READLONG, nullptr, nullptr, v) != nullptr; }
-bool WriteLong(NqOBJ *iff, long long v) { return NqSendMsgA3(iff, NqFM_WRITELONG, nullptr, nullptr, Word(v)) != nullptr; }
+bool WriteLong(NqOBJ *iff, long long v)
+{
+    return NqSendMsgA3(iff, NqFM_WRITELONG, nullptr, nullptr, Word(v)) != nullptr;
+}
 
 bool ReadBytes(NqOBJ *iff, void *bytes, size_t n)
 {
@@ -82,8 +84,8 @@ bool ReadBytes(NqOBJ *iff, void *bytes, size_t n)
 
 bool WriteBytes(NqOBJ *iff, const void *bytes, size_t n)
 {
-    NqTAG tags[] = {{NqFIA_Buffer, const_cast<void *>(bytes)}, {NqFIA_Size, Word(static_cast<long long>(n))},
-                    {NqTAG_END, nullptr}};
+    NqTAG tags[] = {
+        {NqFIA_Buffer, const_cast<void *>(bytes)}, {NqFIA_Size, Word(static_cast<long long>(n))}, {NqTAG_END, nullptr}};
     return NqSendMsgA3(iff, NqFM_WRITE, nullptr, nullptr, tags) != nullptr;
 }
 
@@ -93,14 +95,17 @@ bool SeekTo(NqOBJ *iff, long long position)
     return NqSendMsgA3(iff, NqFM_SEEK, nullptr, nullptr, tags) == nullptr; // 0 is success
 }
 
-long long Tell(NqOBJ *iff) { return reinterpret_cast<intptr_t>(NqSendMsgA3(iff, NqFM_TELL, nullptr, nullptr, nullptr)); }
+long long Tell(NqOBJ *iff)
+{
+    return reinterpret_cast<intptr_t>(NqSendMsgA3(iff, NqFM_TELL, nullptr, nullptr, nullptr));
+}
 
 bool EndChunk(NqOBJ *iff) { return NqSendMsgA(iff, NqIFFM_ENDREAD, nullptr) != nullptr; }
 
 // ---- reading ----
 
 class FileReader {
-public:
+  public:
     FileReader(NqOBJ *obj, ReadState *state) : obj_(obj), state_(state) {}
 
     // Walks the chunks of the form; false (reported) when the file is not a sound image.
@@ -112,19 +117,15 @@ public:
                       : id == kChannelChunk ? ReadChannel()
                       : id == kBodyChunk    ? ReadBody()
                                             : NqSendMsgA(state_->iff, NqIFFM_SKIP, nullptr) != nullptr;
-            if (!ok)
-                return false;
+            if (!ok) return false;
         }
-        if (!EndChunk(state_->iff))
-            return Corrupt("the image chunk does not end where its size says");
-        if (!have_header_)
-            return Corrupt("no image header");
-        if (pending_channel_)
-            return Corrupt("a channel without its rows");
+        if (!EndChunk(state_->iff)) return Corrupt("the image chunk does not end where its size says");
+        if (!have_header_) return Corrupt("no image header");
+        if (pending_channel_) return Corrupt("a channel without its rows");
         return true;
     }
 
-private:
+  private:
     bool Corrupt(const char *what)
     {
         NqError("'%s' is not a sound image file: %s", FileNameOf(obj_), what);
@@ -134,8 +135,7 @@ private:
     bool ReadHeader()
     {
         NqLONG width = 0, height = 0;
-        if (have_header_)
-            return Corrupt("a second image header");
+        if (have_header_) return Corrupt("a second image header");
         if (!ReadLong(state_->iff, &width) || !ReadLong(state_->iff, &height) || !EndChunk(state_->iff))
             return Corrupt("a damaged image header");
         if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
@@ -149,14 +149,12 @@ private:
     {
         NqLONG clid = 0, subcount = 0, type = 0, norm = 0;
         char name[kNameSize] = {};
-        if (!have_header_ || pending_channel_)
-            return Corrupt("a channel out of place");
+        if (!have_header_ || pending_channel_) return Corrupt("a channel out of place");
         NqTAG text[] = {{NqFIA_Buffer, name}, {NqFIA_Size, Word(kNameSize)}, {NqTAG_END, nullptr}};
         bool ok = ReadLong(state_->iff, &clid) && ReadLong(state_->iff, &subcount) && ReadLong(state_->iff, &type) &&
                   ReadLong(state_->iff, &norm) && NqSendMsgA3(state_->iff, NqFM_READSTR, nullptr, nullptr, text) &&
                   name[kNameSize - 1] == 0 && EndChunk(state_->iff);
-        if (!ok)
-            return Corrupt("a damaged channel description");
+        if (!ok) return Corrupt("a damaged channel description");
         NqTAG tags[] = {{NqRAWA_Name, name},
                         {NqDTYPEA_SubCount, Word(subcount)},
                         {NqDTYPEA_ChannelType, Word(type)},
@@ -172,12 +170,10 @@ private:
     // The rows are not read here: only where they lie and that the chunk holds exactly them.
     bool ReadBody()
     {
-        if (!pending_channel_)
-            return Corrupt("rows without a channel");
+        if (!pending_channel_) return Corrupt("rows without a channel");
         const RawChannel &ch = RawChannelsOf(obj_)->list.back();
         const DataTypeData *d = DataTypeOf(obj_);
-        const long long bytes =
-            static_cast<long long>(RawRowBytes(d->width, ch.subcount, ch.channeltype)) * d->height;
+        const long long bytes = static_cast<long long>(RawRowBytes(d->width, ch.subcount, ch.channeltype)) * d->height;
         const long long start = Tell(state_->iff);
         if (start < 0 || !SeekTo(state_->iff, start + bytes) || !EndChunk(state_->iff))
             return Corrupt("the rows of a channel do not fill their chunk");
@@ -199,24 +195,20 @@ private:
 bool OpenForReading(NqOBJ *obj, RawFileData *d, int *error)
 {
     d->reader = new (std::nothrow) ReadState;
-    if (!d->reader)
-        return false;
+    if (!d->reader) return false;
     NqINT chunk = 0, form = 0;
     int local_error = 0;
-    d->reader->iff = static_cast<NqOBJ *>(NqObjectCreate(
-        NqCLID_IFF, NqFIA_FileName, FileNameOf(obj), NqFIA_Mode, "rb", NqIFFA_ChunkID, &chunk, NqIFFA_SubID, &form,
-        NqIFFA_Native, Word(0), NqRA_Error, error ? error : &local_error, NqTAG_END));
-    if (!d->reader->iff)
-        return false;
+    d->reader->iff = static_cast<NqOBJ *>(NqObjectCreate(NqCLID_IFF, NqFIA_FileName, FileNameOf(obj), NqFIA_Mode, "rb",
+                                                         NqIFFA_ChunkID, &chunk, NqIFFA_SubID, &form, NqIFFA_Native,
+                                                         Word(0), NqRA_Error, error ? error : &local_error, NqTAG_END));
+    if (!d->reader->iff) return false;
     if (form != NqIFF_IMAGE) {
-        if (error)
-            *error = NqIFFERR_NOTOURTYPE;
+        if (error) *error = NqIFFERR_NOTOURTYPE;
         NqError("'%s' is not an image file of this system", FileNameOf(obj));
         return false;
     }
     if (!FileReader(obj, d->reader).ReadContents()) {
-        if (error)
-            *error = NqIFFERR_CORRUPTED;
+        if (error) *error = NqIFFERR_CORRUPTED;
         return false;
     }
     return true;
@@ -226,8 +218,7 @@ void *ReadRow(NqOBJ *obj, ReadState *r, int y, unsigned char *row)
 {
     const RawChannels *c = RawChannelsOf(obj);
     const DataTypeData *d = DataTypeOf(obj);
-    if (!row || !c || c->selected < 0 || y < 0 || y >= d->height)
-        return nullptr;
+    if (!row || !c || c->selected < 0 || y < 0 || y >= d->height) return nullptr;
     const size_t bytes = RawRowBytes(d->width, d->subcount, d->channeltype);
     const long long at = r->body_offsets[c->selected] + static_cast<long long>(bytes) * y;
     if (r->position != at && !SeekTo(r->iff, at)) {
@@ -294,9 +285,8 @@ bool WriteFile(NqCLASS *cl, NqOBJ *obj)
         return false;
     }
     NqINT chunk = NqIFF_FORM, form = NqIFF_IMAGE;
-    NqOBJ *iff = static_cast<NqOBJ *>(NqObjectCreate(NqCLID_IFF, NqFIA_FileName, name, NqFIA_Mode, "wb",
-                                                     NqIFFA_ChunkID, &chunk, NqIFFA_SubID, &form, NqIFFA_Native,
-                                                     Word(0), NqTAG_END));
+    NqOBJ *iff = static_cast<NqOBJ *>(NqObjectCreate(NqCLID_IFF, NqFIA_FileName, name, NqFIA_Mode, "wb", NqIFFA_ChunkID,
+                                                     &chunk, NqIFFA_SubID, &form, NqIFFA_Native, Word(0), NqTAG_END));
     if (!iff) {
         NqError("'%s' cannot be written", name);
         return false;
@@ -318,25 +308,20 @@ bool IsReader(NqCLASS *cl, NqOBJ *obj) { return Data(cl, obj)->reader != nullptr
 void *Create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags));
-    if (!o)
-        return nullptr;
+    if (!o) return nullptr;
     int mode = NqDTMODE_READ;
     NqGetAttrs(o, NqDTFA_Mode, &mode, NqTAG_END);
-    if (mode != NqDTMODE_READ)
-        return o;
+    if (mode != NqDTMODE_READ) return o;
     int *error = static_cast<int *>(NqTagVal(tags, NqRA_Error, nullptr));
-    if (OpenForReading(o, Data(cl, o), error))
-        return o;
+    if (OpenForReading(o, Data(cl, o), error)) return o;
     NqSendMsgA3(o, NqRM_DELETE, p1, nullptr, nullptr);
     return nullptr;
 }
 
 void FreeReader(RawFileData *d)
 {
-    if (!d->reader)
-        return;
-    if (d->reader->iff)
-        NqObjectDelete(d->reader->iff);
+    if (!d->reader) return;
+    if (d->reader->iff) NqObjectDelete(d->reader->iff);
     delete d->reader;
     d->reader = nullptr;
 }
@@ -345,12 +330,9 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 {
     switch (method) {
     case NqRM_CREATE: return Create(cl, obj, p1, p2, static_cast<NqTAG *>(p3));
-    case NqRM_DELETE:
-        FreeReader(Data(cl, obj));
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_DELETE: FreeReader(Data(cl, obj)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqDTYPEM_GETROWRAW:
-        if (IsReader(cl, obj))
-            return ReadRow(obj, Data(cl, obj)->reader, IntOf(p1), static_cast<unsigned char *>(p3));
+        if (IsReader(cl, obj)) return ReadRow(obj, Data(cl, obj)->reader, IntOf(p1), static_cast<unsigned char *>(p3));
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqDTYPEM_SETROWRAW:
         if (IsReader(cl, obj)) {
@@ -372,10 +354,8 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 
 int NqRegisterRawFileClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_RAWFILE))
-        return 1;
-    if (!NqRegisterRawImageClass(app) || !NqRegisterIFFClass(app))
-        return 0;
+    if (NqClassFind(NqCLID_RAWFILE)) return 1;
+    if (!NqRegisterRawImageClass(app) || !NqRegisterIFFClass(app)) return 0;
     return NqClassCreate(NqCLID_RAWIMAGE, NqCLID_RAWFILE, Dispatch, static_cast<int>(sizeof(RawFileData)),
                          NqDEFAULTCLASSTAGS, NqTAG_END) != nullptr;
 }

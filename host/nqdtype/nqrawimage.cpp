@@ -45,11 +45,9 @@ unsigned char *SelectedRow(NqOBJ *obj, Planes *p, int y, size_t *row_bytes)
         return nullptr;
     }
     try {
-        if (p->planes.size() < c->list.size())
-            p->planes.resize(c->list.size());
+        if (p->planes.size() < c->list.size()) p->planes.resize(c->list.size());
         std::vector<unsigned char> &plane = p->planes[c->selected];
-        if (plane.size() != plane_bytes)
-            plane.assign(plane_bytes, 0);
+        if (plane.size() != plane_bytes) plane.assign(plane_bytes, 0);
         *row_bytes = bytes;
         return plane.data() + bytes * size_t(y);
     } catch (const std::bad_alloc &) {
@@ -62,8 +60,7 @@ void *MoveRow(NqOBJ *obj, Planes *p, int y, void *row, bool reading)
 {
     size_t bytes = 0;
     unsigned char *stored = row ? SelectedRow(obj, p, y, &bytes) : nullptr;
-    if (!stored)
-        return nullptr;
+    if (!stored) return nullptr;
     if (reading)
         memcpy(row, stored, bytes);
     else
@@ -76,8 +73,7 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     switch (method) {
     case NqRM_CREATE: {
         NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, method, p1, p2, p3));
-        if (!o)
-            return nullptr;
+        if (!o) return nullptr;
         Data(cl, o)->pixels = new (std::nothrow) Planes;
         if (!Data(cl, o)->pixels) {
             NqSendMsgA3(o, NqRM_DELETE, p1, nullptr, nullptr);
@@ -99,10 +95,8 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 
 int NqRegisterRawImageClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_RAWIMAGE))
-        return 1;
-    if (!NqRegisterRawDTypeClass(app))
-        return 0;
+    if (NqClassFind(NqCLID_RAWIMAGE)) return 1;
+    if (!NqRegisterRawDTypeClass(app)) return 0;
     return NqClassCreate(NqCLID_RAWDTYPE, NqCLID_RAWIMAGE, Dispatch, static_cast<int>(sizeof(RawImageData)),
                          NqDEFAULTCLASSTAGS, NqTAG_END) != nullptr;
 }

@@ -65,17 +65,15 @@ Fit FitInto(long long sw, long long sh, int tw, int th)
         f.height = th;
         f.width = static_cast<int>((sw * th * 2 + sh) / (sh * 2));
     }
-    if (f.width < 1)
-        f.width = 1;
-    if (f.height < 1)
-        f.height = 1;
+    if (f.width < 1) f.width = 1;
+    if (f.height < 1) f.height = 1;
     f.left = (tw - f.width) / 2;
     f.top = (th - f.height) / 2;
     return f;
 }
 
 class Scaler {
-public:
+  public:
     Scaler(NqOBJ *source, int sw, int sh, int tw, int th, std::vector<unsigned char> &pixels)
         : source_(source), sw_(sw), sh_(sh), tw_(tw), fit_(FitInto(sw, sh, tw, th)), pixels_(pixels)
     {
@@ -94,19 +92,17 @@ public:
             SharesOfCell(j, sh_, fit_.height, rows);
             std::fill(acc_.begin(), acc_.end(), 0);
             for (const Share &r : rows) {
-                if (!LoadSums(r.source))
-                    return false;
+                if (!LoadSums(r.source)) return false;
                 for (size_t k = 0; k < acc_.size(); ++k)
                     acc_[k] += static_cast<unsigned long long>(r.weight) * sums_[k];
             }
             unsigned char *out = &pixels_[(size_t(fit_.top + j) * tw_ + fit_.left) * 3];
-            for (size_t k = 0; k < acc_.size(); ++k)
-                out[k] = static_cast<unsigned char>((acc_[k] + total / 2) / total);
+            for (size_t k = 0; k < acc_.size(); ++k) out[k] = static_cast<unsigned char>((acc_[k] + total / 2) / total);
         }
         return true;
     }
 
-private:
+  private:
     void PrepareColumns()
     {
         column_start_.push_back(0);
@@ -120,8 +116,7 @@ private:
     // since neighbouring target rows share the source row on their boundary.
     bool LoadSums(int y)
     {
-        if (y == loaded_)
-            return true;
+        if (y == loaded_) return true;
         if (!NqSendMsgA3(source_, NqDTYPEM_GETROWBYTE, Word(y), Word(3), row_.data())) {
             NqError("Scaled image: row %d of the source cannot be read", y);
             return false;
@@ -157,8 +152,7 @@ private:
 
 void *Begin(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    if (!NqDoSuperA3(cl, obj, NqDTYPEM_BEGIN, p1, p2, p3))
-        return nullptr;
+    if (!NqDoSuperA3(cl, obj, NqDTYPEM_BEGIN, p1, p2, p3)) return nullptr;
     ScaledImageData *d = Data(cl, obj);
     const DataTypeData *own = DataTypeOf(obj);
     const int tw = own->width, th = own->height;
@@ -176,8 +170,7 @@ void *Begin(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         delete d->pixels;
         d->pixels = nullptr;
         d->pixels = new std::vector<unsigned char>(size_t(tw) * th * 3, 0);
-        if (!Scaler(d->source, sw, sh, tw, th, *d->pixels).Run())
-            return nullptr;
+        if (!Scaler(d->source, sw, sh, tw, th, *d->pixels).Run()) return nullptr;
     } catch (const std::bad_alloc &) {
         NqError("Scaled image: no memory to scale %d x %d to %d x %d", sw, sh, tw, th);
         return nullptr;
@@ -190,8 +183,7 @@ void *GetRow(NqCLASS *cl, NqOBJ *obj, int y, void *row)
     const ScaledImageData *d = Data(cl, obj);
     const DataTypeData *own = DataTypeOf(obj);
     const size_t bytes = size_t(own->width) * 3;
-    if (!d->pixels || !row || y < 0 || y >= own->height || d->pixels->size() != bytes * own->height)
-        return nullptr;
+    if (!d->pixels || !row || y < 0 || y >= own->height || d->pixels->size() != bytes * own->height) return nullptr;
     memcpy(row, d->pixels->data() + bytes * y, bytes);
     return obj;
 }
@@ -217,8 +209,7 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     switch (method) {
     case NqRM_CREATE: {
         NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, method, p1, p2, p3));
-        if (o)
-            Attributes(cl, o, NqRM_SET, static_cast<NqTAG *>(p3), true);
+        if (o) Attributes(cl, o, NqRM_SET, static_cast<NqTAG *>(p3), true);
         return o;
     }
     case NqRM_DELETE:
@@ -229,9 +220,7 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     case NqRM_GET: return Attributes(cl, obj, method, static_cast<NqTAG *>(p3), false);
     case NqDTYPEM_BEGIN: return Begin(cl, obj, p1, p2, p3);
     case NqDTYPEM_GETROWRAW: return GetRow(cl, obj, IntOf(p1), p3);
-    case NqDTYPEM_SETROWRAW:
-        NqError("A scaled image cannot be written");
-        return nullptr;
+    case NqDTYPEM_SETROWRAW: NqError("A scaled image cannot be written"); return nullptr;
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -240,10 +229,8 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 
 int NqRegisterScaledImageClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_SCALEDIMAGE))
-        return 1;
-    if (!NqRegisterDataTypeClass(app))
-        return 0;
+    if (NqClassFind(NqCLID_SCALEDIMAGE)) return 1;
+    if (!NqRegisterDataTypeClass(app)) return 0;
     return NqClassCreate(NqCLID_DATATYPE, NqCLID_SCALEDIMAGE, Dispatch, static_cast<int>(sizeof(ScaledImageData)),
                          NqDEFAULTCLASSTAGS, NqTAG_END) != nullptr;
 }

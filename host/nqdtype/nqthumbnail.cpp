@@ -34,16 +34,17 @@ ThumbnailData *Data(NqCLASS *cl, NqOBJ *obj) { return static_cast<ThumbnailData 
 // again keeps it.
 void SetImage(ThumbnailData *d, NqOBJ *image)
 {
-    if (image)
-        NqSendMsgA(image, NqRM_REF, nullptr);
+    if (image) NqSendMsgA(image, NqRM_REF, nullptr);
     NqOBJ *old = d->image;
     d->image = image;
-    if (old)
-        NqSendMsgA(old, NqRM_UNREF, nullptr);
+    if (old) NqSendMsgA(old, NqRM_UNREF, nullptr);
 }
 
 bool ReadLong(NqOBJ *file, NqLONG *v) { return NqSendMsgA3(file, NqFM_READLONG, nullptr, nullptr, v) != nullptr; }
-bool WriteLong(NqOBJ *file, long long v) { return NqSendMsgA3(file, NqFM_WRITELONG, nullptr, nullptr, Word(v)) != nullptr; }
+bool WriteLong(NqOBJ *file, long long v)
+{
+    return NqSendMsgA3(file, NqFM_WRITELONG, nullptr, nullptr, Word(v)) != nullptr;
+}
 
 bool Transfer(NqOBJ *file, int method, void *bytes, size_t n)
 {
@@ -56,30 +57,25 @@ bool Transfer(NqOBJ *file, int method, void *bytes, size_t n)
 bool WriteImage(NqOBJ *file, NqOBJ *image)
 {
     int width = 0, height = 0;
-    if (image)
-        NqGetAttrs(image, NqDTYPEA_Width, &width, NqDTYPEA_Height, &height, NqTAG_END);
+    if (image) NqGetAttrs(image, NqDTYPEA_Width, &width, NqDTYPEA_Height, &height, NqTAG_END);
     if (width < 1 || height < 1 || width > NqTHN_MAXSIZE || height > NqTHN_MAXSIZE)
         width = height = 0; // saved without a picture rather than as one nobody can load
-    if (!WriteLong(file, width) || !WriteLong(file, height))
-        return false;
-    if (!width)
-        return true;
+    if (!WriteLong(file, width) || !WriteLong(file, height)) return false;
+    if (!width) return true;
     std::vector<unsigned char> row(size_t(width) * 3);
     for (int y = 0; y < height; ++y) {
         if (!NqSendMsgA3(image, NqDTYPEM_GETROWBYTE, Word(y), Word(3), row.data())) {
             NqError("Thumbnail: row %d of its image cannot be read", y);
             return false;
         }
-        if (!Transfer(file, NqFM_WRITE, row.data(), row.size()))
-            return false;
+        if (!Transfer(file, NqFM_WRITE, row.data(), row.size())) return false;
     }
     return true;
 }
 
 void *Write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags))
-        return nullptr;
+    if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return nullptr;
     NqOBJ *file = static_cast<NqOBJ *>(NqTagVal(tags, NqRA_FileObject, nullptr));
     try {
         return Ok(file && WriteImage(file, Data(cl, obj)->image), obj);
@@ -96,8 +92,7 @@ NqOBJ *MakeImage(int width, int height)
 {
     NqOBJ *image = static_cast<NqOBJ *>(
         NqObjectCreate(NqCLID_RAWIMAGE, NqDTYPEA_Width, Word(width), NqDTYPEA_Height, Word(height), NqTAG_END));
-    if (!image)
-        return nullptr;
+    if (!image) return nullptr;
     NqTAG channel[] = {{NqRAWA_Name, const_cast<char *>(NqRAW_COLORNAME)},
                        {NqDTYPEA_SubCount, Word(3)},
                        {NqDTYPEA_ChannelType, Word(NqTID_BYTE)},
@@ -116,17 +111,14 @@ bool ReadImage(NqOBJ *file, NqOBJ **image)
 {
     *image = nullptr;
     NqLONG width = 0, height = 0;
-    if (!ReadLong(file, &width) || !ReadLong(file, &height))
-        return false;
-    if (width == 0 && height == 0)
-        return true;
+    if (!ReadLong(file, &width) || !ReadLong(file, &height)) return false;
+    if (width == 0 && height == 0) return true;
     if (width < 1 || height < 1 || width > NqTHN_MAXSIZE || height > NqTHN_MAXSIZE) {
         NqError("Thumbnail of %d x %d pixels refused", static_cast<int>(width), static_cast<int>(height));
         return false;
     }
     NqOBJ *made = MakeImage(width, height);
-    if (!made)
-        return false;
+    if (!made) return false;
     std::vector<unsigned char> row(size_t(width) * 3);
     for (int y = 0; y < height; ++y)
         if (!Transfer(file, NqFM_READ, row.data(), row.size()) ||
@@ -142,15 +134,12 @@ bool ReadImage(NqOBJ *file, NqOBJ **image)
 
 void *Read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags))
-        return nullptr;
-    if (NqVersionForClid(NqCLID_THUMBNAIL, tags) < 1)
-        return obj; // a record without fields of this class
+    if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return nullptr;
+    if (NqVersionForClid(NqCLID_THUMBNAIL, tags) < 1) return obj; // a record without fields of this class
     NqOBJ *file = static_cast<NqOBJ *>(NqTagVal(tags, NqRA_FileObject, nullptr));
     NqOBJ *image = nullptr;
     try {
-        if (!file || !ReadImage(file, &image))
-            return nullptr;
+        if (!file || !ReadImage(file, &image)) return nullptr;
     } catch (const std::bad_alloc &) {
         NqError("Thumbnail: no memory to load the image");
         return nullptr;
@@ -182,13 +171,10 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     switch (method) {
     case NqRM_CREATE: {
         NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, method, p1, p2, p3));
-        if (o)
-            Attributes(cl, o, NqRM_SET, static_cast<NqTAG *>(p3), true);
+        if (o) Attributes(cl, o, NqRM_SET, static_cast<NqTAG *>(p3), true);
         return o;
     }
-    case NqRM_DELETE:
-        SetImage(Data(cl, obj), nullptr);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_DELETE: SetImage(Data(cl, obj), nullptr); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET:
     case NqRM_GET: return Attributes(cl, obj, method, static_cast<NqTAG *>(p3), false);
     case NqRM_WRITE: return Write(cl, obj, p1, p2, static_cast<NqTAG *>(p3));
@@ -201,10 +187,8 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 
 int NqRegisterThumbNailClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_THUMBNAIL))
-        return 1;
-    if (!NqRegisterRawImageClass(app))
-        return 0;
+    if (NqClassFind(NqCLID_THUMBNAIL)) return 1;
+    if (!NqRegisterRawImageClass(app)) return 0;
     return NqClassCreate(NqCLID_ROOT, NqCLID_THUMBNAIL, Dispatch, static_cast<int>(sizeof(ThumbnailData)),
                          NqDEFAULTCLASSTAGS, NqRCA_Version, Word(kVersion), NqTAG_END) != nullptr;
 }

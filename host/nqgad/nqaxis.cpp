@@ -14,4 +14,7 @@ static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     return value_dispatch(value_class, cl, obj, method, p1, p2, p3);
 }
 
-int NqRegisterAxisGadgetClass(NqAPP *app) { return register_value_class(app, &the_class, value_class, dispatch, "nqaxis"); }
+int NqRegisterAxisGadgetClass(NqAPP *app)
+{
+    return register_value_class(app, &the_class, value_class, dispatch, "nqaxis");
+}

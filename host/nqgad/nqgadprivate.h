@@ -41,8 +41,7 @@ struct ValueData {
 // The dispatcher body of every value widget class.
 void *value_dispatch(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
 // Registers a value widget class on the OS gadget base; nonzero when it exists.
-int register_value_class(NqAPP *app, NqCLASS **slot, const ValueClass &vc, NqDISPATCHER dispatch,
-                         const char *name);
+int register_value_class(NqAPP *app, NqCLASS **slot, const ValueClass &vc, NqDISPATCHER dispatch, const char *name);
 
 } // namespace nqgad
 

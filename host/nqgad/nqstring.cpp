@@ -14,13 +14,16 @@ static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     return value_dispatch(value_class, cl, obj, method, p1, p2, p3);
 }
 
-int NqRegisterStringGadgetClass(NqAPP *app) { return register_value_class(app, &the_class, value_class, dispatch, "nqstring"); }
+int NqRegisterStringGadgetClass(NqAPP *app)
+{
+    return register_value_class(app, &the_class, value_class, dispatch, "nqstring");
+}
 
 int NqRegisterValueGadgetClasses(NqAPP *app)
 {
     return NqRegisterStringGadgetClass(app) && NqRegisterCheckboxClass(app) && NqRegisterSliderClass(app) &&
-           NqRegisterCycleClass(app) && NqRegisterRadioButtonClass(app) && NqRegisterIntegerGadgetClass(app) && NqRegisterAxisGadgetClass(app) &&
-           NqRegisterFloatGadgetClass(app) && NqRegisterVectorGadgetClass(app) && NqRegisterKnotGadgetClass(app) &&
-           NqRegisterChannelValueGadgetClass(app) && NqRegisterTimeGadgetClass(app) &&
+           NqRegisterCycleClass(app) && NqRegisterRadioButtonClass(app) && NqRegisterIntegerGadgetClass(app) &&
+           NqRegisterAxisGadgetClass(app) && NqRegisterFloatGadgetClass(app) && NqRegisterVectorGadgetClass(app) &&
+           NqRegisterKnotGadgetClass(app) && NqRegisterChannelValueGadgetClass(app) && NqRegisterTimeGadgetClass(app) &&
            NqRegisterIntValueGadgetClass(app) && NqRegisterTextGadgetClass(app) && NqRegisterFrameClass(app);
 }

@@ -18,11 +18,11 @@ struct nqgad::ValueState {
     NqVECTGVAL vv = {{0, 0, 0}, 0, {0, 0, 0}};
     std::string s;
     std::vector<NqFLOAT> knots;
-    int active_knot = -1; // the knot being dragged, -1 for none
+    int active_knot = -1;     // the knot being dragged, -1 for none
     std::vector<bool> marked; // knots the user marked (selected), by index
     bool pressed = false;
-    std::map<NqINT, void *> words;      // other attributes of the class, kept as given
-    std::map<NqINT, NqFLOAT> floats;    // record attributes (minimum, maximum) kept as values
+    std::map<NqINT, void *> words;   // other attributes of the class, kept as given
+    std::map<NqINT, NqFLOAT> floats; // record attributes (minimum, maximum) kept as values
 };
 
 namespace {
@@ -67,7 +67,8 @@ bool is_pointer_tag(NqINT tag)
 // also keeps the mx vocabulary it shows.
 bool owns_tag(const ValueClass &vc, NqINT tag)
 {
-    if (tag == NqMXGA_Active || tag == NqMXILTGA_Labels || tag == NqMXILTGA_ToolTips) return vc.id == NqCLID_CYCLE || vc.id == NqCLID_RADIO;
+    if (tag == NqMXGA_Active || tag == NqMXILTGA_Labels || tag == NqMXILTGA_ToolTips)
+        return vc.id == NqCLID_CYCLE || vc.id == NqCLID_RADIO;
     NqINT base = (NqINT)vc.id * 1000 + 500;
     return tag >= base && tag < base + 500;
 }
@@ -76,7 +77,10 @@ void set_value(const ValueClass &vc, ValueState *st, void *value)
 {
     switch (vc.kind) {
     case VK_INT: st->i = (NqINT)(intptr_t)value; break;
-    case VK_INTRECORD: st->iv.i = (NqINT)(intptr_t)value; st->iv.relative = 0; break;
+    case VK_INTRECORD:
+        st->iv.i = (NqINT)(intptr_t)value;
+        st->iv.relative = 0;
+        break;
     case VK_FLOAT:
         if (value) st->fv.f = *(const NqFLOAT *)value;
         st->fv.relative = 0;
@@ -197,8 +201,7 @@ void *value_get(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 
 } // namespace
 
-void *nqgad::value_dispatch(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
-                            void *p3)
+void *nqgad::value_dispatch(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     // CREATE is sent to the class; every other message to the class object goes up.
     if ((NqOBJ *)cl == obj && method != NqRM_CREATE) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -237,12 +240,12 @@ void *nqgad::value_dispatch(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, int m
         return word(1);
     case NqKGM_ISACTIVE:
         if (vc.kind != VK_KNOTS) break;
-    {
-        const ValueState *st = state_of(cl, obj);
-        const int i = as_int(p3);
-        const bool marked = i >= 0 && i < (int)st->marked.size() && st->marked[i];
-        return word((st->active_knot == i && i >= 0) || marked);
-    }
+        {
+            const ValueState *st = state_of(cl, obj);
+            const int i = as_int(p3);
+            const bool marked = i >= 0 && i < (int)st->marked.size() && st->marked[i];
+            return word((st->active_knot == i && i >= 0) || marked);
+        }
     default: break;
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -256,9 +259,9 @@ int nqgad::register_value_class(NqAPP *app, NqCLASS **slot, const ValueClass &vc
     if (*slot && NqClassFind(vc.id) == *slot) return 1;
     *slot = nullptr;
     if (!NqRegisterOSGadgetBase(app)) return 0;
-    *slot = NqClassCreate(NqCLID_OSGADGET, vc.id, dispatch, (int)sizeof(ValueData), NqRCA_Name, name,
-                          NqRCA_Organization, NqORGANIZATIONNAME, NqRCA_Library, NqLIBRARYNAME, NqRCA_Group,
-                          NqGROUP, NqTAG_END);
+    *slot =
+        NqClassCreate(NqCLID_OSGADGET, vc.id, dispatch, (int)sizeof(ValueData), NqRCA_Name, name, NqRCA_Organization,
+                      NqORGANIZATIONNAME, NqRCA_Library, NqLIBRARYNAME, NqRCA_Group, NqGROUP, NqTAG_END);
     if (*slot) note_value_class(vc);
     return *slot != NULL;
 }

@@ -41,8 +41,8 @@ struct Layer {
     std::recursive_mutex lock;
     std::thread::id owner;
     int lock_depth = 0;
-    int undo_depth = 0;  // open atomic-undo brackets
-    UndoStep current;    // what the open step journalled
+    int undo_depth = 0; // open atomic-undo brackets
+    UndoStep current;   // what the open step journalled
     std::deque<UndoStep> steps;
 };
 
@@ -278,8 +278,7 @@ void *layer_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             if (t->value) *(NqINT *)t->value = l->undo_depth;
             break;
         case NqOLAYA_LockDepth:
-            if (t->value)
-                *(NqINT *)t->value = l->owner == std::this_thread::get_id() ? l->lock_depth : 0;
+            if (t->value) *(NqINT *)t->value = l->owner == std::this_thread::get_id() ? l->lock_depth : 0;
             break;
         default: mine = false; NqATTRSUPER(t->ident, t->value, 0);
         }

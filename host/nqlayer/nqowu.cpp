@@ -143,7 +143,9 @@ NqINT NqOWuGetIntVal(NqOBJ *list, NqINT attribute, NqINT *conflict, NqINT fallba
 {
     NqINT value = fallback;
     bool differ = false;
-    if (!common_value(list, [&](NqOBJ *o) { return get_int(o, attribute); }, &value, &differ)) value = fallback;
+    if (!common_value(
+            list, [&](NqOBJ *o) { return get_int(o, attribute); }, &value, &differ))
+        value = fallback;
     if (conflict) *conflict = differ ? 1 : 0;
     return value;
 }
@@ -152,7 +154,8 @@ int NqOWuSetIntGad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_att
 {
     NqINT value;
     bool conflict;
-    if (!widget || !common_value(list, [&](NqOBJ *o) { return get_int(o, attribute); }, &value, &conflict))
+    if (!widget || !common_value(
+                       list, [&](NqOBJ *o) { return get_int(o, attribute); }, &value, &conflict))
         return 0;
     NqSetAttrs(widget, widget_attribute, word(value), NqGA_Conflict, word(conflict), NqTAG_END);
     return 1;
@@ -162,7 +165,8 @@ int NqOWuSetTextIntGad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget
 {
     NqINT value;
     bool conflict;
-    if (!widget || !common_value(list, [&](NqOBJ *o) { return get_int(o, attribute); }, &value, &conflict))
+    if (!widget || !common_value(
+                       list, [&](NqOBJ *o) { return get_int(o, attribute); }, &value, &conflict))
         return 0;
     char text[16];
     snprintf(text, sizeof text, "%d", (int)value);
@@ -174,7 +178,8 @@ int NqOWuSetStringGad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_
 {
     std::string value;
     bool conflict;
-    if (!widget || !common_value(list, [&](NqOBJ *o) { return get_string(o, attribute); }, &value, &conflict))
+    if (!widget || !common_value(
+                       list, [&](NqOBJ *o) { return get_string(o, attribute); }, &value, &conflict))
         return 0;
     NqSetAttrs(widget, widget_attribute, value.c_str(), NqGA_Conflict, word(conflict), NqTAG_END);
     return 1;
@@ -185,7 +190,8 @@ static int set_float_gad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT valu
 {
     NqFLOAT value;
     bool conflict;
-    if (!widget || !common_value(list, [&](NqOBJ *o) { return get_float(o, attribute); }, &value, &conflict))
+    if (!widget || !common_value(
+                       list, [&](NqOBJ *o) { return get_float(o, attribute); }, &value, &conflict))
         return 0;
     NqSetAttrs(widget, value_tag, &value, NqGA_Conflict, word(conflict), NqTAG_END);
     return 1;
@@ -213,8 +219,8 @@ int NqOWuSetVectorGad(NqOBJ *list, NqOBJ *widget, NqINT attribute)
         cy = cy || v.s != first.s;
         cz = cz || v.t != first.t;
     }
-    NqSetAttrs(widget, NqVCGA_Vector, &first, NqVCGA_ConflictX, word(cx), NqVCGA_ConflictY, word(cy),
-               NqVCGA_ConflictZ, word(cz), NqGA_Conflict, word(cx || cy || cz), NqTAG_END);
+    NqSetAttrs(widget, NqVCGA_Vector, &first, NqVCGA_ConflictX, word(cx), NqVCGA_ConflictY, word(cy), NqVCGA_ConflictZ,
+               word(cz), NqGA_Conflict, word(cx || cy || cz), NqTAG_END);
     return 1;
 }
 
@@ -235,7 +241,9 @@ int NqOWuSetClassnameGad(NqOBJ *list, NqOBJ *text)
     if (!text) return 0;
     std::string name;
     bool conflict = false;
-    if (!common_value(list, [&](NqOBJ *o) { return std::string(class_name(o)); }, &name, &conflict)) name = "";
+    if (!common_value(
+            list, [&](NqOBJ *o) { return std::string(class_name(o)); }, &name, &conflict))
+        name = "";
     NqSetAttrs(text, NqGTA_Text, name.c_str(), NqTAG_END);
     return 1;
 }

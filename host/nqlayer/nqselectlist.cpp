@@ -66,8 +66,8 @@ int NqRegisterSelectListClass(NqAPP *app)
     (void)app;
     if (list_class && NqClassFind(NqCLID_SELECTLIST) == list_class) return 1;
     list_class = nullptr;
-    list_class = NqClassCreate(NqCLID_ROOT, NqCLID_SELECTLIST, list_dispatch, (int)sizeof(ListData),
-                               NqDEFAULTCLASSTAGS, NqTAG_END);
+    list_class = NqClassCreate(NqCLID_ROOT, NqCLID_SELECTLIST, list_dispatch, (int)sizeof(ListData), NqDEFAULTCLASSTAGS,
+                               NqTAG_END);
     return list_class != NULL;
 }
 

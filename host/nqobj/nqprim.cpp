@@ -82,8 +82,7 @@ bool store_value(AttrStore *st, NqINT tag, void *value)
     bool changed = true;
     if (it != st->values.end()) {
         const StoredValue &o = it->second;
-        changed = !(o.w == nv.w && o.f == nv.f && o.v.r == nv.v.r && o.v.s == nv.v.s && o.v.t == nv.v.t &&
-                    o.s == nv.s);
+        changed = !(o.w == nv.w && o.f == nv.f && o.v.r == nv.v.r && o.v.s == nv.v.s && o.v.t == nv.v.t && o.s == nv.s);
     }
     st->values[tag] = nv;
     return changed;
@@ -210,7 +209,7 @@ int NqRegisterPrimitiveClass(NqAPP *app)
     if (prim_class && NqClassFind(NqCLID_PRIMITIVE) == prim_class) return 1;
     prim_class = nullptr;
     if (!NqRegisterModelClass(app)) return 0;
-    prim_class = NqClassCreate(NqCLID_MODEL, NqCLID_PRIMITIVE, prim_dispatch, (int)sizeof(PrimData),
-                               NqDEFAULTCLASSTAGS, NqTAG_END);
+    prim_class = NqClassCreate(NqCLID_MODEL, NqCLID_PRIMITIVE, prim_dispatch, (int)sizeof(PrimData), NqDEFAULTCLASSTAGS,
+                               NqTAG_END);
     return prim_class != NULL;
 }

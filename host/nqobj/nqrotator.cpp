@@ -9,9 +9,9 @@
 namespace {
 NqCLASS *the_class = nullptr;
 
-constexpr NqINT FLOAT_ATTRIBUTES[] = {NqRTRA_AngleU,       NqRTRA_AngleV,       NqRTRA_TotalAngleU,
-                                      NqRTRA_TotalAngleV,  NqRTRA_TranslationU, NqRTRA_TranslationV,
-                                      NqRTRA_TotalTranslationU, NqRTRA_TotalTranslationV};
+constexpr NqINT FLOAT_ATTRIBUTES[] = {
+    NqRTRA_AngleU,       NqRTRA_AngleV,       NqRTRA_TotalAngleU,       NqRTRA_TotalAngleV,
+    NqRTRA_TranslationU, NqRTRA_TranslationV, NqRTRA_TotalTranslationU, NqRTRA_TotalTranslationV};
 } // namespace
 
 static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)

@@ -34,9 +34,6 @@ int NqGetChoice(const char *buttons, const char *format, ...)
     return all.find('|') == std::string::npos ? 0 : 1;
 }
 
-int NqProcessEventsA(NqAPP *, NqOBJ *, NqTAG *)
-{
-    return 0;
-}
+int NqProcessEventsA(NqAPP *, NqOBJ *, NqTAG *) { return 0; }
 
 } // extern "C"

@@ -23,13 +23,11 @@ extern "C" {
 
 void NqGetWidgetColor(int which, struct nqfloatcolor *color)
 {
-    if (!color)
-        return;
+    if (!color) return;
     // The colour record is four doubles: red, green, blue, alpha.
     double *rgba = reinterpret_cast<double *>(color);
     bool known = which >= 0 && which < NqWCOL_COUNT;
-    for (int i = 0; i < 3; ++i)
-        rgba[i] = known ? kColors[which][i] : 0.0;
+    for (int i = 0; i < 3; ++i) rgba[i] = known ? kColors[which][i] : 0.0;
     rgba[3] = 1.0;
 }
 

@@ -35,10 +35,8 @@ static void *cursor_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         nqhost::free_attrs(cursor_attrs, NqCL_IADDR(cl, obj));
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET:
-    case NqRM_GET:
-        return nqhost::handle_attrs(cursor_attrs, NqCL_IADDR(cl, obj), cl, obj, method, (NqTAG *)p3);
-    default:
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_GET: return nqhost::handle_attrs(cursor_attrs, NqCL_IADDR(cl, obj), cl, obj, method, (NqTAG *)p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

@@ -15,14 +15,10 @@ namespace {
 int KindOf(const std::string &path)
 {
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0)
-        return NqEDT_DEV; // vanished meanwhile: neither file nor directory
-    if (S_ISLNK(st.st_mode))
-        return NqEDT_LINK;
-    if (S_ISDIR(st.st_mode))
-        return NqEDT_DIR;
-    if (S_ISREG(st.st_mode))
-        return NqEDT_FILE;
+    if (lstat(path.c_str(), &st) != 0) return NqEDT_DEV; // vanished meanwhile: neither file nor directory
+    if (S_ISLNK(st.st_mode)) return NqEDT_LINK;
+    if (S_ISDIR(st.st_mode)) return NqEDT_DIR;
+    if (S_ISREG(st.st_mode)) return NqEDT_FILE;
     return NqEDT_DEV;
 }
 
@@ -31,11 +27,9 @@ int KindOf(const std::string &path)
 bool ReadNames(const char *directory, std::vector<std::string> &names)
 {
     DIR *dir = opendir(directory);
-    if (!dir)
-        return false;
+    if (!dir) return false;
     while (struct dirent *entry = readdir(dir)) {
-        if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
-            names.emplace_back(entry->d_name);
+        if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) names.emplace_back(entry->d_name);
     }
     closedir(dir);
     std::sort(names.begin(), names.end());
@@ -48,22 +42,19 @@ extern "C" {
 
 int NqExamineDir(const char *directory, NqEXAMINEDIRFUNC callback, void *data)
 {
-    if (!directory || !*directory || !callback)
-        return 0;
+    if (!directory || !*directory || !callback) return 0;
     std::vector<std::string> names;
     if (!ReadNames(directory, names)) {
         NqError("Cannot read directory %s: %s", directory, strerror(errno));
         return 0;
     }
     std::string prefix = directory;
-    if (prefix.back() != '/')
-        prefix += '/';
+    if (prefix.back() != '/') prefix += '/';
     for (const std::string &name : names) {
         std::string path = prefix + name;
         std::vector<char> buffer(path.begin(), path.end()); // the callback gets a writable text
         buffer.push_back('\0');
-        if (!callback(KindOf(path), buffer.data(), data))
-            return 0;
+        if (!callback(KindOf(path), buffer.data(), data)) return 0;
     }
     return 1;
 }

@@ -27,7 +27,8 @@ struct Attr {
     AttrKind kind;
 };
 
-template <size_t N> const Attr *find_attr(const Attr (&table)[N], NqINT tag)
+template <size_t N>
+const Attr *find_attr(const Attr (&table)[N], NqINT tag)
 {
     for (const Attr &a : table)
         if (a.tag == tag) return &a;
@@ -38,12 +39,8 @@ inline void store_attr(void *data, const Attr &a, void *value)
 {
     char *field = (char *)data + a.offset;
     switch (a.kind) {
-    case AttrKind::Word:
-        *(void **)field = value;
-        break;
-    case AttrKind::Int:
-        *(NqINT *)field = (NqINT)(intptr_t)value;
-        break;
+    case AttrKind::Word: *(void **)field = value; break;
+    case AttrKind::Int: *(NqINT *)field = (NqINT)(intptr_t)value; break;
     case AttrKind::String:
         NqStrFree(*(char **)field);
         *(char **)field = NqStrDup((const char *)value);
@@ -61,7 +58,8 @@ inline void fetch_attr(const void *data, const Attr &a, void *address)
 }
 
 // Applies the listed tags of a creation list; the superclass saw them all already.
-template <size_t N> void apply_create_tags(const Attr (&table)[N], void *data, NqTAG *tags)
+template <size_t N>
+void apply_create_tags(const Attr (&table)[N], void *data, NqTAG *tags)
 {
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != NULL)
@@ -92,7 +90,8 @@ void *handle_attrs(const Attr (&table)[N], void *data, NqCLASS *cl, NqOBJ *obj, 
 }
 
 // Frees the owned copies of String attributes.
-template <size_t N> void free_attrs(const Attr (&table)[N], void *data)
+template <size_t N>
+void free_attrs(const Attr (&table)[N], void *data)
 {
     for (const Attr &a : table)
         if (a.kind == AttrKind::String) {
@@ -104,7 +103,7 @@ template <size_t N> void free_attrs(const Attr (&table)[N], void *data)
 
 } // namespace nqhost
 
-#define NQHOST_ATTR(record, field, tag, kind) \
+#define NQHOST_ATTR(record, field, tag, kind)                                                                          \
     nqhost::Attr { (tag), offsetof(record, field), nqhost::AttrKind::kind }
 
 #endif

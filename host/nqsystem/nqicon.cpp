@@ -33,10 +33,8 @@ static void *icon_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         return icon;
     }
     case NqRM_SET:
-    case NqRM_GET:
-        return nqhost::handle_attrs(icon_attrs, NqCL_IADDR(cl, obj), cl, obj, method, (NqTAG *)p3);
-    default:
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_GET: return nqhost::handle_attrs(icon_attrs, NqCL_IADDR(cl, obj), cl, obj, method, (NqTAG *)p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

@@ -20,7 +20,11 @@ std::string IniEscape(const std::string &text)
         switch (c) {
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
-        case '\\': case '=': case '[': case ']': case '#':
+        case '\\':
+        case '=':
+        case '[':
+        case ']':
+        case '#':
             out += '\\';
             out += c;
             break;
@@ -52,8 +56,7 @@ bool ReadEscaped(const std::string &line, size_t &pos, char stop, std::string &o
             pos += 2;
             continue;
         }
-        if (c == stop)
-            return true;
+        if (c == stop) return true;
         out += c;
         ++pos;
     }
@@ -68,14 +71,12 @@ void IniParse(const std::string &text, IniData &data)
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
+        if (end == std::string::npos) end = text.size();
         std::string line = text.substr(start, end - start);
         start = end + 1;
         if (!line.empty() && line.back() == '\r') // written on a system with CR LF lines
             line.pop_back();
-        if (line.empty() || line[0] == '#')
-            continue;
+        if (line.empty() || line[0] == '#') continue;
         size_t pos = 0;
         if (line[0] == '[') {
             pos = 1;
@@ -87,8 +88,7 @@ void IniParse(const std::string &text, IniData &data)
             continue;
         }
         std::string name, value;
-        if (!section || !ReadEscaped(line, pos, '=', name))
-            continue;
+        if (!section || !ReadEscaped(line, pos, '=', name)) continue;
         ++pos;
         ReadEscaped(line, pos, '\0', value);
         (*section)[name] = value;
@@ -98,12 +98,10 @@ void IniParse(const std::string &text, IniData &data)
 std::string IniFormat(const IniData &data, const std::string &title)
 {
     std::string out;
-    if (!title.empty())
-        out += "# " + title + "\n";
+    if (!title.empty()) out += "# " + title + "\n";
     for (const auto &section : data) {
         out += "[" + IniEscape(section.first) + "]\n";
-        for (const auto &entry : section.second)
-            out += IniEscape(entry.first) + "=" + IniEscape(entry.second) + "\n";
+        for (const auto &entry : section.second) out += IniEscape(entry.first) + "=" + IniEscape(entry.second) + "\n";
     }
     return out;
 }
@@ -112,19 +110,16 @@ FileRead ReadWholeFile(const std::string &path, std::string &content, std::strin
 {
     FILE *f = fopen(path.c_str(), "rb");
     if (!f) {
-        if (errno == ENOENT)
-            return FileRead::Missing;
+        if (errno == ENOENT) return FileRead::Missing;
         error = strerror(errno);
         return FileRead::Failed;
     }
     content.clear();
     char buffer[8192];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
-        content.append(buffer, n);
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) content.append(buffer, n);
     bool failed = ferror(f) != 0;
-    if (failed)
-        error = strerror(errno);
+    if (failed) error = strerror(errno);
     fclose(f);
     return failed ? FileRead::Failed : FileRead::Ok;
 }
@@ -133,14 +128,11 @@ namespace {
 
 bool MakeDirectories(const std::string &dir)
 {
-    if (dir.empty())
-        return true;
+    if (dir.empty()) return true;
     struct stat st;
-    if (stat(dir.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode);
+    if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
     size_t slash = dir.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !MakeDirectories(dir.substr(0, slash)))
-        return false;
+    if (slash != std::string::npos && slash > 0 && !MakeDirectories(dir.substr(0, slash))) return false;
     return mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
@@ -150,8 +142,7 @@ bool WriteAll(int fd, const std::string &content)
     while (done < content.size()) {
         ssize_t n = write(fd, content.data() + done, content.size() - done);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return false;
         }
         done += static_cast<size_t>(n);

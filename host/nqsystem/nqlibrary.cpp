@@ -23,12 +23,10 @@ const char *LastDlError()
 // The record of a library that is open already (same dlopen handle), or NULL.
 NqLIBRARY *FindOpen(NqAPP *app, void *handle)
 {
-    if (!app || !app->extclasses.head)
-        return nullptr;
+    if (!app || !app->extclasses.head) return nullptr;
     for (NqNODE *n = app->extclasses.head; n->next; n = n->next) {
         NqLIBRARY *library = reinterpret_cast<NqLIBRARY *>(n);
-        if (library->handle == handle)
-            return library;
+        if (library->handle == handle) return library;
     }
     return nullptr;
 }
@@ -93,8 +91,7 @@ void *NqLibraryOpen(NqAPP *app, const char *name, int, void *)
     }
     NqLIBRARY *library = MakeRecord(name, handle);
     if (app) {
-        if (!app->extclasses.head)
-            NqNewList(&app->extclasses);
+        if (!app->extclasses.head) NqNewList(&app->extclasses);
         NqAddTail(&app->extclasses, &library->node);
     }
     return library;
@@ -103,17 +100,13 @@ void *NqLibraryOpen(NqAPP *app, const char *name, int, void *)
 void NqLibraryClose(NqAPP *app, void *library, int freeit)
 {
     NqLIBRARY *lib = static_cast<NqLIBRARY *>(library);
-    if (!lib)
-        return;
-    if (app && app->extclasses.head && NqIsInList(&app->extclasses, &lib->node))
-        NqRemove(&lib->node);
+    if (!lib) return;
+    if (app && app->extclasses.head && NqIsInList(&app->extclasses, &lib->node)) NqRemove(&lib->node);
     if (freeit) {
         auto free_func = reinterpret_cast<NqLIBRARYFREEFUNC>(dlsym(lib->handle, "NqLibraryFree"));
-        if (free_func)
-            free_func(app);
+        if (free_func) free_func(app);
     }
-    if (dlclose(lib->handle) != 0)
-        NqError("Cannot unload library %s: %s", lib->node.name, LastDlError());
+    if (dlclose(lib->handle) != 0) NqError("Cannot unload library %s: %s", lib->node.name, LastDlError());
     FreeRecord(lib);
 }
 

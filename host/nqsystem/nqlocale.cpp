@@ -28,29 +28,23 @@ std::vector<std::string> CataloguePaths(NqAPP *app, const char *library)
 {
     std::vector<std::string> paths;
     const char *language = app && app->language[0] ? app->language : "english";
-    if (!IsPlainName(language) || !IsPlainName(library))
-        return paths;
+    if (!IsPlainName(language) || !IsPlainName(library)) return paths;
     std::string tail = std::string("/locale/") + language + "/" + library + ".cat";
     const char *home = NqGetUserHome();
     const char *folder = NqGetUserFolder();
-    if (home && folder && *folder)
-        paths.push_back(std::string(home) + "/" + folder + tail);
-    if (app && app->home && *app->home)
-        paths.push_back(std::string(app->home) + tail);
+    if (home && folder && *folder) paths.push_back(std::string(home) + "/" + folder + tail);
+    if (app && app->home && *app->home) paths.push_back(std::string(app->home) + tail);
     return paths;
 }
 
 // The texts of `section` in the first catalogue that has it; false when none has.
-bool FindSection(NqAPP *app, const char *library, const char *section,
-                 std::map<std::string, std::string> &texts)
+bool FindSection(NqAPP *app, const char *library, const char *section, std::map<std::string, std::string> &texts)
 {
     for (const std::string &path : CataloguePaths(app, library)) {
         std::string content, error;
         nqsys::FileRead read = nqsys::ReadWholeFile(path, content, error);
-        if (read == nqsys::FileRead::Failed)
-            NqError("Cannot read catalogue %s: %s", path.c_str(), error.c_str());
-        if (read != nqsys::FileRead::Ok)
-            continue;
+        if (read == nqsys::FileRead::Failed) NqError("Cannot read catalogue %s: %s", path.c_str(), error.c_str());
+        if (read != nqsys::FileRead::Ok) continue;
         nqsys::IniData data;
         nqsys::IniParse(content, data);
         auto found = data.find(section);
@@ -68,13 +62,10 @@ extern "C" {
 
 NqLOCALE *NqAppOpenLocale(NqAPP *app, const char *library, const char *section, NqLOCALE *table, int count)
 {
-    if (!app)
-        app = NqApplicationContext;
-    if (!table || count <= 0 || !section)
-        return table;
+    if (!app) app = NqApplicationContext;
+    if (!table || count <= 0 || !section) return table;
     std::map<std::string, std::string> texts;
-    if (!FindSection(app, library, section, texts))
-        return table;
+    if (!FindSection(app, library, section, texts)) return table;
 
     auto copy = std::make_unique<LocaleCopy>();
     copy->entries.assign(table, table + count);
@@ -83,15 +74,12 @@ NqLOCALE *NqAppOpenLocale(NqAPP *app, const char *library, const char *section, 
     for (int i = 0; i < count; ++i) {
         const char *key = table[i].string_name;
         auto text = key ? texts.find(key) : texts.end();
-        if (text == texts.end())
-            continue;
+        if (text == texts.end()) continue;
         copy->texts.push_back(text->second);
         translated.push_back(i);
     }
-    if (translated.empty())
-        return table;
-    for (size_t t = 0; t < translated.size(); ++t)
-        copy->entries[translated[t]].value = copy->texts[t].data();
+    if (translated.empty()) return table;
+    for (size_t t = 0; t < translated.size(); ++t) copy->entries[translated[t]].value = copy->texts[t].data();
 
     NqLOCALE *result = copy->entries.data();
     std::lock_guard<std::mutex> guard(g_lock);
@@ -101,8 +89,7 @@ NqLOCALE *NqAppOpenLocale(NqAPP *app, const char *library, const char *section, 
 
 void NqAppCloseLocale(NqAPP *, NqLOCALE *table, int)
 {
-    if (!table)
-        return;
+    if (!table) return;
     std::lock_guard<std::mutex> guard(g_lock);
     g_copies.erase(table); // a built-in table is not in the map and stays as it is
 }

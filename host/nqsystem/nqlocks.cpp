@@ -20,8 +20,7 @@ extern "C" {
 void *NqLockAlloc(void)
 {
     Lock *lock = new (std::nothrow) Lock;
-    if (!lock)
-        return nullptr;
+    if (!lock) return nullptr;
     pthread_mutexattr_t attr;
     bool ok = pthread_mutexattr_init(&attr) == 0;
     ok = ok && pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE) == 0;
@@ -36,24 +35,20 @@ void *NqLockAlloc(void)
 
 void NqLock(void *lock)
 {
-    if (lock)
-        pthread_mutex_lock(&static_cast<Lock *>(lock)->mutex);
+    if (lock) pthread_mutex_lock(&static_cast<Lock *>(lock)->mutex);
 }
 
 void NqUnlock(void *lock)
 {
-    if (!lock)
-        return;
+    if (!lock) return;
     // A recursive mutex knows its owner: another thread's unlock is refused, not obeyed.
     int result = pthread_mutex_unlock(&static_cast<Lock *>(lock)->mutex);
-    if (result != 0)
-        NqError("Lock released by a thread that does not hold it: %s", strerror(result));
+    if (result != 0) NqError("Lock released by a thread that does not hold it: %s", strerror(result));
 }
 
 void NqLockFree(void *lock)
 {
-    if (!lock)
-        return;
+    if (!lock) return;
     Lock *l = static_cast<Lock *>(lock);
     int result = pthread_mutex_destroy(&l->mutex);
     if (result != 0) {

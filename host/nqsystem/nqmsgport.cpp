@@ -81,8 +81,7 @@ static void *port_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 static void *port_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
-    case NqRM_CREATE:
-        return create_port(cl, obj, method, p1, p2, p3);
+    case NqRM_CREATE: return create_port(cl, obj, method, p1, p2, p3);
     case NqRM_DELETE: {
         PortData *d = port_data(cl, obj);
         NqObjectDelete(d->signal);
@@ -91,14 +90,10 @@ static void *port_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         d->queue = NULL;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqRM_GET:
-        return port_get(cl, obj, (NqTAG *)p3);
-    case NqMPM_PUTMSG:
-        return put_message(port_data(cl, obj), p3);
-    case NqMPM_GETMSG:
-        return get_message(port_data(cl, obj));
-    default:
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_GET: return port_get(cl, obj, (NqTAG *)p3);
+    case NqMPM_PUTMSG: return put_message(port_data(cl, obj), p3);
+    case NqMPM_GETMSG: return get_message(port_data(cl, obj));
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

@@ -13,14 +13,12 @@ namespace {
 
 void StorePointer(void *values, int offset, void *pointer)
 {
-    if (values)
-        memcpy(static_cast<char *>(values) + offset, &pointer, sizeof pointer);
+    if (values) memcpy(static_cast<char *>(values) + offset, &pointer, sizeof pointer);
 }
 
 void StoreInt(void *values, int offset, int number)
 {
-    if (values)
-        memcpy(static_cast<char *>(values) + offset, &number, sizeof number);
+    if (values) memcpy(static_cast<char *>(values) + offset, &number, sizeof number);
 }
 
 // The default or NOARG value of a description, stored by its type.
@@ -54,8 +52,8 @@ bool CheckDescription(const NqOPTIONDESC &desc)
     bool kind_ok = desc.kind >= NqOPT_NOARG && desc.kind <= NqOPT_ARRAY;
     bool type_ok = desc.type == NqOPT_STRING || desc.type == NqOPT_INT;
     if (!kind_ok || !type_ok || desc.offset < 0) {
-        NqError("Option %s: bad description (kind %d, type %d, offset %d)", desc.option_name, desc.kind,
-                desc.type, desc.offset);
+        NqError("Option %s: bad description (kind %d, type %d, offset %d)", desc.option_name, desc.kind, desc.type,
+                desc.offset);
         return false;
     }
     return true;
@@ -68,8 +66,7 @@ const NqOPTIONDESC *Match(NqOPTIONDESC *options, int count, const char *arg)
     size_t sticky_length = 0;
     for (int i = 0; i < count; ++i) {
         const NqOPTIONDESC &desc = options[i];
-        if (strcmp(arg, desc.option_name) == 0)
-            return &desc;
+        if (strcmp(arg, desc.option_name) == 0) return &desc;
         size_t length = strlen(desc.option_name);
         if (desc.kind == NqOPT_STICKYARG && length > sticky_length && strncmp(arg, desc.option_name, length) == 0) {
             sticky = &desc;
@@ -80,7 +77,7 @@ const NqOPTIONDESC *Match(NqOPTIONDESC *options, int count, const char *arg)
 }
 
 class Parser {
-public:
+  public:
     Parser(NqAPP *app, nqsys::AppPrivate &priv, void *values) : app_(app), priv_(priv), values_(values) {}
 
     // Handles the option at argv[index]; `index` moves past what it consumed.
@@ -88,23 +85,19 @@ public:
     {
         const char *arg = app_->argv[index++];
         switch (desc.kind) {
-        case NqOPT_NOARG:
-            StoreGiven(desc, values_, desc.value);
-            return true;
-        case NqOPT_STICKYARG:
-            return StoreValue(desc, const_cast<char *>(arg) + strlen(desc.option_name));
+        case NqOPT_NOARG: StoreGiven(desc, values_, desc.value); return true;
+        case NqOPT_STICKYARG: return StoreValue(desc, const_cast<char *>(arg) + strlen(desc.option_name));
         case NqOPT_SEPARG:
             if (index >= app_->argc) {
                 NqError("Option %s needs a value", desc.option_name);
                 return false;
             }
             return StoreValue(desc, app_->argv[index++]);
-        default:
-            return StoreArray(desc, index);
+        default: return StoreArray(desc, index);
         }
     }
 
-private:
+  private:
     bool StoreValue(const NqOPTIONDESC &desc, char *text)
     {
         if (desc.type == NqOPT_STRING) {
@@ -112,8 +105,7 @@ private:
             return true;
         }
         int number;
-        if (!ParseInt(desc, text, number))
-            return false;
+        if (!ParseInt(desc, text, number)) return false;
         StoreInt(values_, desc.offset, number);
         return true;
     }
@@ -121,13 +113,11 @@ private:
     bool StoreArray(const NqOPTIONDESC &desc, int &index)
     {
         int first = index;
-        while (index < app_->argc && app_->argv[index][0] != '-')
-            ++index;
+        while (index < app_->argc && app_->argv[index][0] != '-') ++index;
         int n = index - first;
         if (desc.type == NqOPT_STRING) {
             std::unique_ptr<char *[]> texts(new char *[n + 1]);
-            for (int i = 0; i < n; ++i)
-                texts[i] = app_->argv[first + i];
+            for (int i = 0; i < n; ++i) texts[i] = app_->argv[first + i];
             texts[n] = nullptr;
             StorePointer(values_, desc.offset, texts.get());
             priv_.string_arrays.push_back(std::move(texts));
@@ -136,8 +126,7 @@ private:
         std::unique_ptr<int[]> numbers(new int[n + 1]);
         numbers[0] = n;
         for (int i = 0; i < n; ++i)
-            if (!ParseInt(desc, app_->argv[first + i], numbers[i + 1]))
-                return false;
+            if (!ParseInt(desc, app_->argv[first + i], numbers[i + 1])) return false;
         StorePointer(values_, desc.offset, numbers.get());
         priv_.int_arrays.push_back(std::move(numbers));
         return true;
@@ -154,15 +143,11 @@ namespace nqsys {
 
 bool ParseOptions(NqAPP *app, AppPrivate &priv, NqOPTIONDESC *options, int count, void *values)
 {
-    if (!options)
-        count = 0;
+    if (!options) count = 0;
     for (int i = 0; i < count; ++i)
-        if (!CheckDescription(options[i]))
-            return false;
-    for (int i = 0; i < count; ++i)
-        StoreGiven(options[i], values, options[i].default_value);
-    if (!app->argv || app->argc <= 1)
-        return true;
+        if (!CheckDescription(options[i])) return false;
+    for (int i = 0; i < count; ++i) StoreGiven(options[i], values, options[i].default_value);
+    if (!app->argv || app->argc <= 1) return true;
 
     // The arguments that are no options keep their order; argv changes only on success.
     Parser parser(app, priv, values);
@@ -175,13 +160,11 @@ bool ParseOptions(NqAPP *app, AppPrivate &priv, NqOPTIONDESC *options, int count
             kept.push_back(app->argv[index++]);
             continue;
         }
-        if (!parser.Handle(*desc, index))
-            return false;
+        if (!parser.Handle(*desc, index)) return false;
     }
     int remaining = static_cast<int>(kept.size());
     std::copy(kept.begin(), kept.end(), app->argv);
-    if (remaining < app->argc)
-        app->argv[remaining] = nullptr;
+    if (remaining < app->argc) app->argv[remaining] = nullptr;
     app->argc = remaining;
     return true;
 }

@@ -10,17 +10,14 @@ namespace {
 // when `slashes` is set.
 char *CopyPath(char *dst, const char *src, int size, bool slashes)
 {
-    if (!dst || size <= 0)
-        return dst;
-    if (!src)
-        src = "";
+    if (!dst || size <= 0) return dst;
+    if (!src) src = "";
     size_t n = strnlen(src, static_cast<size_t>(size - 1));
     memmove(dst, src, n);
     dst[n] = '\0';
     if (slashes)
         for (char *c = dst; *c; ++c)
-            if (*c == '\\')
-                *c = '/';
+            if (*c == '\\') *c = '/';
     return dst;
 }
 
@@ -34,24 +31,12 @@ char *NqGetUserHome(void)
     return home && *home ? home : nullptr;
 }
 
-int NqIsAbsolutePathName(const char *path)
-{
-    return path && (path[0] == '/' || path[0] == '\\') ? 1 : 0;
-}
+int NqIsAbsolutePathName(const char *path) { return path && (path[0] == '/' || path[0] == '\\') ? 1 : 0; }
 
-char *NqToSystemPath(char *dst, const char *src, int size)
-{
-    return CopyPath(dst, src, size, true);
-}
+char *NqToSystemPath(char *dst, const char *src, int size) { return CopyPath(dst, src, size, true); }
 
-char *NqFromSystemPath(char *dst, const char *src, int size)
-{
-    return CopyPath(dst, src, size, false);
-}
+char *NqFromSystemPath(char *dst, const char *src, int size) { return CopyPath(dst, src, size, false); }
 
-char *NqFileNameToNative(char *dst, const char *src)
-{
-    return CopyPath(dst, src, NqNATIVE_NAME_SIZE, true);
-}
+char *NqFileNameToNative(char *dst, const char *src) { return CopyPath(dst, src, NqNATIVE_NAME_SIZE, true); }
 
 } // extern "C"

@@ -41,15 +41,13 @@ std::string DatabasePath(int database)
 {
     const char *home = NqGetUserHome();
     const char *folder = NqGetUserFolder();
-    if (!home || !folder || !*folder)
-        return std::string();
+    if (!home || !folder || !*folder) return std::string();
     return std::string(home) + "/" + folder + "/registry-" + kDatabaseNames[database] + ".txt";
 }
 
 bool Save(Database &db, int database)
 {
-    if (!db.dirty)
-        return true;
+    if (!db.dirty) return true;
     if (db.path.empty()) // no user folder: nothing to save to
         return true;
     if (db.readonly) {
@@ -71,15 +69,11 @@ void Load(Database &db, const std::string &path)
     db = Database();
     db.loaded = true;
     db.path = path;
-    if (path.empty())
-        return;
+    if (path.empty()) return;
     std::string content, error;
     switch (nqsys::ReadWholeFile(path, content, error)) {
-    case nqsys::FileRead::Ok:
-        nqsys::IniParse(content, db.keys);
-        break;
-    case nqsys::FileRead::Missing:
-        break;
+    case nqsys::FileRead::Ok: nqsys::IniParse(content, db.keys); break;
+    case nqsys::FileRead::Missing: break;
     case nqsys::FileRead::Failed:
         db.readonly = true;
         NqError("Cannot read registry %s: %s", path.c_str(), error.c_str());
@@ -91,13 +85,11 @@ void Load(Database &db, const std::string &path)
 // user folder changed since it was loaded, unsaved changes go to the old file first.
 Database *Use(int database)
 {
-    if (database < 0 || database >= kDatabases)
-        return nullptr;
+    if (database < 0 || database >= kDatabases) return nullptr;
     Database &db = g_databases[database];
     std::string path = DatabasePath(database);
     if (!db.loaded || db.path != path) {
-        if (db.loaded)
-            Save(db, database);
+        if (db.loaded) Save(db, database);
         int batch = db.batch;
         Load(db, path);
         db.batch = batch;
@@ -108,8 +100,7 @@ Database *Use(int database)
 Handle *Check(void *handle)
 {
     Handle *h = static_cast<Handle *>(handle);
-    if (!h || h->magic != kHandleMagic)
-        return nullptr;
+    if (!h || h->magic != kHandleMagic) return nullptr;
     return h;
 }
 
@@ -117,20 +108,15 @@ Handle *Check(void *handle)
 const std::string *Find(void *handle, const char *name)
 {
     Handle *h = Check(handle);
-    if (!h || !name)
-        return nullptr;
+    if (!h || !name) return nullptr;
     Database *db = Use(h->database);
     auto key = db->keys.find(h->key);
-    if (key == db->keys.end())
-        return nullptr;
+    if (key == db->keys.end()) return nullptr;
     auto value = key->second.find(name);
     return value == key->second.end() ? nullptr : &value->second;
 }
 
-void *MakeHandle(int database, const char *key)
-{
-    return new Handle{kHandleMagic, database, key, false};
-}
+void *MakeHandle(int database, const char *key) { return new Handle{kHandleMagic, database, key, false}; }
 
 } // namespace
 
@@ -141,8 +127,7 @@ bool SaveAllRegistries()
     std::lock_guard<std::recursive_mutex> guard(g_lock);
     bool ok = true;
     for (int i = 0; i < kDatabases; ++i)
-        if (g_databases[i].loaded && !Save(g_databases[i], i))
-            ok = false;
+        if (g_databases[i].loaded && !Save(g_databases[i], i)) ok = false;
     return ok;
 }
 
@@ -154,8 +139,7 @@ void *NqAppOpenRegistry(NqAPP *, int database, const char *key)
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
     Database *db = Use(database);
-    if (!db || !key || db->keys.find(key) == db->keys.end())
-        return nullptr;
+    if (!db || !key || db->keys.find(key) == db->keys.end()) return nullptr;
     return MakeHandle(database, key);
 }
 
@@ -180,8 +164,7 @@ int NqAppReadRegistryN(NqAPP *, void *handle, const char *name, char *buffer, in
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
     const std::string *value = Find(handle, name);
-    if (!value)
-        return 0;
+    if (!value) return 0;
     if (buffer && size > 0) {
         size_t n = std::min(value->size(), static_cast<size_t>(size - 1));
         memcpy(buffer, value->data(), n);
@@ -199,15 +182,12 @@ int NqAppReadRegistryInt(NqAPP *, void *handle, const char *name, int *value)
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
     const std::string *text = Find(handle, name);
-    if (!text || text->empty())
-        return 0;
+    if (!text || text->empty()) return 0;
     errno = 0;
     char *end = nullptr;
     long number = strtol(text->c_str(), &end, 10);
-    if (*end != '\0' || errno == ERANGE || number < INT_MIN || number > INT_MAX)
-        return 0;
-    if (value)
-        *value = static_cast<int>(number);
+    if (*end != '\0' || errno == ERANGE || number < INT_MIN || number > INT_MAX) return 0;
+    if (value) *value = static_cast<int>(number);
     return 1;
 }
 
@@ -215,14 +195,11 @@ int NqAppReadRegistryFloat(NqAPP *, void *handle, const char *name, double *valu
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
     const std::string *text = Find(handle, name);
-    if (!text || text->empty())
-        return 0;
+    if (!text || text->empty()) return 0;
     char *end = nullptr;
     double number = strtod(text->c_str(), &end);
-    if (*end != '\0')
-        return 0;
-    if (value)
-        *value = number;
+    if (*end != '\0') return 0;
+    if (value) *value = number;
     return 1;
 }
 
@@ -248,8 +225,7 @@ int NqAppWriteRegistryString(NqAPP *, void *handle, const char *name, const char
 
 int NqAppWriteRegistryInt(NqAPP *app, void *handle, const char *name, int *value)
 {
-    if (!value)
-        return 0;
+    if (!value) return 0;
     return NqAppWriteRegistryString(app, handle, name, std::to_string(*value).c_str());
 }
 
@@ -257,12 +233,10 @@ void NqAppCloseRegistry(NqAPP *, void *handle)
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
     Handle *h = Check(handle);
-    if (!h)
-        return;
+    if (!h) return;
     if (h->wrote) {
         Database *db = Use(h->database);
-        if (db->batch == 0)
-            Save(*db, h->database);
+        if (db->batch == 0) Save(*db, h->database);
     }
     h->magic = 0;
     delete h;
@@ -272,8 +246,7 @@ int NqAppBeginRegistryWrite(NqAPP *, int database)
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
     Database *db = Use(database);
-    if (!db)
-        return 0;
+    if (!db) return 0;
     ++db->batch;
     return 1;
 }
@@ -282,10 +255,8 @@ int NqAppEndRegistryWrite(NqAPP *, int database)
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
     Database *db = Use(database);
-    if (!db || db->batch == 0)
-        return 0;
-    if (--db->batch > 0)
-        return 1;
+    if (!db || db->batch == 0) return 0;
+    if (--db->batch > 0) return 1;
     return Save(*db, database) ? 1 : 0;
 }
 

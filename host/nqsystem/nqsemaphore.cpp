@@ -93,15 +93,12 @@ static void *semaphore_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, v
         delete semaphore_data(cl, obj)->lock;
         semaphore_data(cl, obj)->lock = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqSEMM_OBTAIN:
-        obtain(semaphore_data(cl, obj)->lock, (intptr_t)p3 == NqSEM_EXCLUSIVE);
-        return obj;
+    case NqSEMM_OBTAIN: obtain(semaphore_data(cl, obj)->lock, (intptr_t)p3 == NqSEM_EXCLUSIVE); return obj;
     case NqSEMM_RELEASE:
         if (release(semaphore_data(cl, obj)->lock)) return obj;
         NqError("Semaphore released by a thread that does not hold it");
         return NULL;
-    default:
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

@@ -66,12 +66,9 @@ static void *signal_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         delete signal_data(cl, obj)->event;
         signal_data(cl, obj)->event = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqSIGM_SIGNAL:
-        return raise_signal(signal_data(cl, obj)->event);
-    case NqSIGM_WAIT:
-        return wait_signal(signal_data(cl, obj)->event, (int)(intptr_t)p3);
-    default:
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqSIGM_SIGNAL: return raise_signal(signal_data(cl, obj)->event);
+    case NqSIGM_WAIT: return wait_signal(signal_data(cl, obj)->event, (int)(intptr_t)p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

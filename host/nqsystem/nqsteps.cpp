@@ -5,8 +5,7 @@ namespace {
 
 nqsys::AppPrivate *Private(NqAPP *app)
 {
-    if (!app->app_private)
-        app->app_private = new nqsys::AppPrivate;
+    if (!app->app_private) app->app_private = new nqsys::AppPrivate;
     return static_cast<nqsys::AppPrivate *>(app->app_private);
 }
 
@@ -16,42 +15,26 @@ extern "C" {
 
 int P3SystemDependInitP1(NqAPP *app, int, NqOPTIONDESC *options, int count, void *values)
 {
-    if (!app)
-        return 0;
+    if (!app) return 0;
     nqsys::SetMainThread();
     return nqsys::ParseOptions(app, *Private(app), options, count, values) ? 1 : 0;
 }
 
-int P3SystemDependInitP2(NqAPP *app, int, NqOPTIONDESC *, int, void *)
-{
-    return app ? 1 : 0;
-}
+int P3SystemDependInitP2(NqAPP *app, int, NqOPTIONDESC *, int, void *) { return app ? 1 : 0; }
 
-void P3SystemDependFree(NqAPP *)
-{
-    nqsys::SaveAllRegistries();
-}
+void P3SystemDependFree(NqAPP *) { nqsys::SaveAllRegistries(); }
 
 void P3SystemDependDelete(NqAPP *app)
 {
-    if (!app)
-        return;
+    if (!app) return;
     delete static_cast<nqsys::AppPrivate *>(app->app_private);
     app->app_private = nullptr;
 }
 
-int P3OopsInit(NqAPP *app)
-{
-    return app ? 1 : 0;
-}
+int P3OopsInit(NqAPP *app) { return app ? 1 : 0; }
 
-void P3OopsFree(NqAPP *)
-{
-}
+void P3OopsFree(NqAPP *) {}
 
-void P3AppTerminate(NqAPP *app)
-{
-    NqWakeUpGui(app);
-}
+void P3AppTerminate(NqAPP *app) { NqWakeUpGui(app); }
 
 } // extern "C"

@@ -174,9 +174,7 @@ static void read_create_tags(TaskData *t, NqTAG *tags)
     NqTAG *state = tags, *tag;
     while ((tag = NqTagNext(&state)) != NULL) {
         switch (tag->ident) {
-        case NqTA_Code:
-            t->code = (NqTASKCODE)tag->value;
-            break;
+        case NqTA_Code: t->code = (NqTASKCODE)tag->value; break;
         case NqTA_Param:
             if (params == 0)
                 t->param1 = tag->value;
@@ -184,11 +182,8 @@ static void read_create_tags(TaskData *t, NqTAG *tags)
                 t->param2 = tag->value;
             params++;
             break;
-        case NqTA_Priority:
-            t->priority = (NqINT)(intptr_t)tag->value;
-            break;
-        default:
-            break;
+        case NqTA_Priority: t->priority = (NqINT)(intptr_t)tag->value; break;
+        default: break;
         }
     }
 }
@@ -244,23 +239,17 @@ static void *task_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
 static void *task_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
-    case NqRM_CREATE:
-        return create_task(cl, obj, method, p1, p2, p3);
+    case NqRM_CREATE: return create_task(cl, obj, method, p1, p2, p3);
     case NqRM_DELETE:
         unregister_task(obj);
         stop_thread(task_data(cl, obj));
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET:
-    case NqRM_GET:
-        return task_attrs(cl, obj, method, (NqTAG *)p3);
-    case NqTM_WAIT:
-        return wait_for_signal((NqTAG *)p3);
-    case NqTCM_FIND_TASK:
-        return find_task((const char *)p3);
-    case NqTM_LASTINTERRUPT:
-        return word(task_data(cl, obj)->last_interrupt);
-    default:
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_GET: return task_attrs(cl, obj, method, (NqTAG *)p3);
+    case NqTM_WAIT: return wait_for_signal((NqTAG *)p3);
+    case NqTCM_FIND_TASK: return find_task((const char *)p3);
+    case NqTM_LASTINTERRUPT: return word(task_data(cl, obj)->last_interrupt);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

@@ -13,18 +13,12 @@
 
 namespace {
 
-long CurrentTid()
-{
-    return static_cast<long>(syscall(SYS_gettid));
-}
+long CurrentTid() { return static_cast<long>(syscall(SYS_gettid)); }
 
 std::atomic<long> g_main_thread{0};
 
 // Before any application exists, the thread that loads the library is the main thread.
-__attribute__((constructor)) void RecordLoadingThread()
-{
-    g_main_thread = CurrentTid();
-}
+__attribute__((constructor)) void RecordLoadingThread() { g_main_thread = CurrentTid(); }
 
 // The wake-up of the main loop: a flag under a mutex, so a wake made before the main loop
 // waits is not lost.
@@ -44,19 +38,13 @@ WakeState &Wake()
 
 namespace nqsys {
 
-void SetMainThread()
-{
-    g_main_thread = CurrentTid();
-}
+void SetMainThread() { g_main_thread = CurrentTid(); }
 
 } // namespace nqsys
 
 extern "C" {
 
-int NqIsMainThread(void)
-{
-    return CurrentTid() == g_main_thread.load() ? 1 : 0;
-}
+int NqIsMainThread(void) { return CurrentTid() == g_main_thread.load() ? 1 : 0; }
 
 void NqWakeUpGui(NqAPP *)
 {
@@ -83,20 +71,15 @@ int NqHostWaitForWake(NqAPP *, int timeout_ms)
 
 void NqSleep(int seconds)
 {
-    if (seconds > 0)
-        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::seconds(seconds));
 }
 
 void NqSleepMs(int milliseconds)
 {
-    if (milliseconds > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-unsigned long NqGetCurrentThreadId(void)
-{
-    return static_cast<unsigned long>(CurrentTid());
-}
+unsigned long NqGetCurrentThreadId(void) { return static_cast<unsigned long>(CurrentTid()); }
 
 void NqTaskWaitTermination(void)
 {

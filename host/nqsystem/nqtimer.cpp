@@ -129,16 +129,13 @@ static void *timer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET:
-    case NqRM_GET:
-        return nqhost::handle_attrs(timer_attrs, timer_data(cl, obj), cl, obj, method, (NqTAG *)p3);
-    case NqTIMERM_TRIGGER:
-        return trigger(obj, timer_data(cl, obj), (int)(intptr_t)p3);
+    case NqRM_GET: return nqhost::handle_attrs(timer_attrs, timer_data(cl, obj), cl, obj, method, (NqTAG *)p3);
+    case NqTIMERM_TRIGGER: return trigger(obj, timer_data(cl, obj), (int)(intptr_t)p3);
     case NqTIMERM_CANCEL:
         stop_waiter(timer_data(cl, obj));
         set_armed(obj, 0);
         return (void *)1;
-    default:
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

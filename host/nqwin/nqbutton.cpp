@@ -63,10 +63,7 @@ void update_min_size(NqOBJ *obj, bool creating)
     NqSetAttrs(obj, NqWGA_MinWidth, word(w), NqWGA_MinHeight, word(h), NqTAG_END);
 }
 
-bool changes_content(NqTAG *tags)
-{
-    return tags && (NqTagFind(NqGA_Text, tags) || NqTagFind(NqGA_Icon, tags));
-}
+bool changes_content(NqTAG *tags) { return tags && (NqTagFind(NqGA_Text, tags) || NqTagFind(NqGA_Icon, tags)); }
 
 void *button_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 {

@@ -101,8 +101,8 @@ NqOBJ *NqDefaultFont(void) { return default_font; }
 int NqRegisterFontClass(NqAPP *)
 {
     if (font_class && NqClassFind(NqCLID_FONT) == font_class) return 1;
-    font_class = NqClassCreate(NqCLID_ROOT, NqCLID_FONT, font_dispatch, (int)sizeof(FontData), NqDEFAULTCLASSTAGS,
-                               NqTAG_END);
+    font_class =
+        NqClassCreate(NqCLID_ROOT, NqCLID_FONT, font_dispatch, (int)sizeof(FontData), NqDEFAULTCLASSTAGS, NqTAG_END);
     if (!font_class) return 0;
     default_font = (NqOBJ *)NqObjectCreate(NqCLID_FONT, NqFONTA_Name, "fixed", NqTAG_END);
     if (!default_font) return 0;

@@ -88,16 +88,36 @@ void *frame_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     while (tags && (t = NqTagNext(&state)) != NULL) {
         NqINT *dest = (NqINT *)t->value;
         switch (t->ident) {
-        case NqWGA_FrameWidth: if (dest) *dest = border(obj, d, Left); break;
-        case NqWGA_FrameWidthLeft: if (dest) *dest = border(obj, d, Left); break;
-        case NqWGA_FrameWidthTop: if (dest) *dest = border(obj, d, Top); break;
-        case NqWGA_FrameWidthRight: if (dest) *dest = border(obj, d, Right); break;
-        case NqWGA_FrameWidthBottom: if (dest) *dest = border(obj, d, Bottom); break;
-        case NqWGA_AlignX: if (dest) *dest = d->origin_x; break;
-        case NqWGA_AlignY: if (dest) *dest = d->origin_y; break;
-        case NqFRA_Style: if (dest) *dest = d->style; break;
-        case NqFRA_HasCheckbox: if (dest) *dest = d->hascheckbox; break;
-        case NqFRA_Checked: if (dest) *dest = d->checked; break;
+        case NqWGA_FrameWidth:
+            if (dest) *dest = border(obj, d, Left);
+            break;
+        case NqWGA_FrameWidthLeft:
+            if (dest) *dest = border(obj, d, Left);
+            break;
+        case NqWGA_FrameWidthTop:
+            if (dest) *dest = border(obj, d, Top);
+            break;
+        case NqWGA_FrameWidthRight:
+            if (dest) *dest = border(obj, d, Right);
+            break;
+        case NqWGA_FrameWidthBottom:
+            if (dest) *dest = border(obj, d, Bottom);
+            break;
+        case NqWGA_AlignX:
+            if (dest) *dest = d->origin_x;
+            break;
+        case NqWGA_AlignY:
+            if (dest) *dest = d->origin_y;
+            break;
+        case NqFRA_Style:
+            if (dest) *dest = d->style;
+            break;
+        case NqFRA_HasCheckbox:
+            if (dest) *dest = d->hascheckbox;
+            break;
+        case NqFRA_Checked:
+            if (dest) *dest = d->checked;
+            break;
         default: NqATTRSUPER(t->ident, t->value, 0);
         }
     }

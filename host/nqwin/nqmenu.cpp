@@ -158,7 +158,7 @@ static void *menu_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
 int NqRegisterMenuClass(NqAPP *)
 {
     if (menu_class && NqClassFind(NqCLID_MENU) == menu_class) return 1;
-    menu_class = NqClassCreate(NqCLID_ROOT, NqCLID_MENU, menu_dispatch, (int)sizeof(MenuData), NqDEFAULTCLASSTAGS,
-                               NqTAG_END);
+    menu_class =
+        NqClassCreate(NqCLID_ROOT, NqCLID_MENU, menu_dispatch, (int)sizeof(MenuData), NqDEFAULTCLASSTAGS, NqTAG_END);
     return menu_class != NULL;
 }

@@ -22,8 +22,8 @@ TextData *tdata(NqCLASS *cl, NqOBJ *obj) { return (TextData *)NqCL_IADDR(cl, obj
 void update_min_size(NqOBJ *obj, const TextData *d)
 {
     NqOBJ *font = font_of(obj);
-    int w = d->columns > 0 ? d->columns * text_width(font, "0")
-                           : text_width(font, (const char *)get_word(obj, NqGA_Text));
+    int w =
+        d->columns > 0 ? d->columns * text_width(font, "0") : text_width(font, (const char *)get_word(obj, NqGA_Text));
     const int frame = d->border ? NqTEXTGAD_BORDER : 0;
     w += 2 * (NqTEXTGAD_PAD + frame);
     const int h = line_height(font) + 2 * (NqTEXTGAD_PAD + frame);
@@ -38,10 +38,22 @@ void *text_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         switch (t->ident) {
-        case NqGTA_Border: d->border = as_int(t->value); resize = true; break;
-        case NqGTA_Columns: d->columns = as_int(t->value); resize = true; break;
-        case NqGTA_Text: NqATTRSUPER(NqGA_Text, t->value, 0); resize = true; break; // the text lives in the OS gadget
-        case NqGA_Text: NqATTRSUPER(t->ident, t->value, creating); resize = true; break;
+        case NqGTA_Border:
+            d->border = as_int(t->value);
+            resize = true;
+            break;
+        case NqGTA_Columns:
+            d->columns = as_int(t->value);
+            resize = true;
+            break;
+        case NqGTA_Text:
+            NqATTRSUPER(NqGA_Text, t->value, 0);
+            resize = true;
+            break; // the text lives in the OS gadget
+        case NqGA_Text:
+            NqATTRSUPER(t->ident, t->value, creating);
+            resize = true;
+            break;
         default: NqATTRSUPER(t->ident, t->value, creating);
         }
     }
@@ -57,8 +69,12 @@ void *text_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         switch (t->ident) {
-        case NqGTA_Border: if (t->value) *(NqINT *)t->value = d->border; break;
-        case NqGTA_Columns: if (t->value) *(NqINT *)t->value = d->columns; break;
+        case NqGTA_Border:
+            if (t->value) *(NqINT *)t->value = d->border;
+            break;
+        case NqGTA_Columns:
+            if (t->value) *(NqINT *)t->value = d->columns;
+            break;
         case NqGTA_Text: NqATTRSUPER(NqGA_Text, t->value, 0); break;
         default: NqATTRSUPER(t->ident, t->value, 0);
         }
@@ -89,7 +105,7 @@ int NqRegisterTextGadgetClass(NqAPP *app)
 {
     if (text_class && NqClassFind(NqCLID_TEXT) == text_class) return 1;
     if (!NqRegisterOSGadgetBase(app)) return 0;
-    text_class = NqClassCreate(NqCLID_OSGADGET, NqCLID_TEXT, text_dispatch, (int)sizeof(TextData),
-                               NqDEFAULTCLASSTAGS, NqTAG_END);
+    text_class = NqClassCreate(NqCLID_OSGADGET, NqCLID_TEXT, text_dispatch, (int)sizeof(TextData), NqDEFAULTCLASSTAGS,
+                               NqTAG_END);
     return text_class != NULL;
 }

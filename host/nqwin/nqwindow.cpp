@@ -219,8 +219,7 @@ void *fit(NqOBJ *obj, WindowData *d)
     NqGetAttrs(d->gmanager, NqWGA_MinWidth, &mw, NqWGA_MinHeight, &mh, NqTAG_END);
     NqWIDGET *w = widget_of(obj);
     const int nw = w->width < mw ? mw : w->width, nh = w->height < mh ? mh : w->height;
-    if (nw != w->width || nh != w->height)
-        NqSetAttrs(obj, NqWGA_Width, word(nw), NqWGA_Height, word(nh), NqTAG_END);
+    if (nw != w->width || nh != w->height) NqSetAttrs(obj, NqWGA_Width, word(nw), NqWGA_Height, word(nh), NqTAG_END);
     layout_manager(obj, d);
     return word(1);
 }

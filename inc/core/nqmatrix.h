@@ -41,7 +41,7 @@ void NqMxVectorToRow(const NqFLOAT *src, NqMATRIX M, int row, int n);
    (a large but finite result) was used. */
 int NqMxInvert(NqMATRIX d, const NqMATRIX M);
 int NqMxFInvert(NqMATRIX M);
-void NqMxDelta(NqMATRIX d, const NqMATRIX A, const NqMATRIX B); /* B.A^-1 */
+void NqMxDelta(NqMATRIX d, const NqMATRIX A, const NqMATRIX B);  /* B.A^-1 */
 void NqMxConcat(NqMATRIX d, const NqMATRIX A, const NqMATRIX B); /* A.B */
 void NqMxFConcat(NqMATRIX M, const NqMATRIX N);                  /* M = M.N */
 void NqMxFConcatLeft(NqMATRIX M, const NqMATRIX N);              /* M = N.M */
@@ -67,22 +67,18 @@ void NqMxRotateUnit(NqMATRIX M, const NqVECTOR *c, const NqVECTOR *axis, NqFLOAT
 void NqMxRotate(NqMATRIX M, const NqVECTOR *c, const NqVECTOR *axis, NqFLOAT a);
 void NqMxConcatRotate(NqMATRIX M, const NqVECTOR *c, const NqVECTOR *axis, NqFLOAT a);
 void NqMxSpace(NqMATRIX M, const NqVECTOR *o, const NqVECTOR *h, const NqVECTOR *v, const NqVECTOR *n);
-void NqMxSpaceTranspose(NqMATRIX M, const NqVECTOR *o, const NqVECTOR *h, const NqVECTOR *v,
-                        const NqVECTOR *n);
+void NqMxSpaceTranspose(NqMATRIX M, const NqVECTOR *o, const NqVECTOR *h, const NqVECTOR *v, const NqVECTOR *n);
 void NqMxSpaceFromMatrix(const NqMATRIX M, NqVECTOR *o, NqVECTOR *h, NqVECTOR *v, NqVECTOR *n);
 void NqMxInvSpace(NqMATRIX M, const NqVECTOR *o, const NqVECTOR *h, const NqVECTOR *v, const NqVECTOR *n);
-void NqMxSpaceWarp(NqMATRIX M, const NqVECTOR *oa, const NqVECTOR *ha, const NqVECTOR *va,
-                   const NqVECTOR *na, const NqVECTOR *ob, const NqVECTOR *hb, const NqVECTOR *vb,
-                   const NqVECTOR *nb);
-void NqMxSpaceRotation(NqMATRIX M, const NqVECTOR *ha, const NqVECTOR *va, const NqVECTOR *na,
-                       const NqVECTOR *hb, const NqVECTOR *vb, const NqVECTOR *nb);
-void NqMxOrthoWarp(NqMATRIX M, const NqVECTOR *oa, const NqVECTOR *ha, const NqVECTOR *va,
-                   const NqVECTOR *na, const NqVECTOR *ob, const NqVECTOR *hb, const NqVECTOR *vb,
-                   const NqVECTOR *nb);
+void NqMxSpaceWarp(NqMATRIX M, const NqVECTOR *oa, const NqVECTOR *ha, const NqVECTOR *va, const NqVECTOR *na,
+                   const NqVECTOR *ob, const NqVECTOR *hb, const NqVECTOR *vb, const NqVECTOR *nb);
+void NqMxSpaceRotation(NqMATRIX M, const NqVECTOR *ha, const NqVECTOR *va, const NqVECTOR *na, const NqVECTOR *hb,
+                       const NqVECTOR *vb, const NqVECTOR *nb);
+void NqMxOrthoWarp(NqMATRIX M, const NqVECTOR *oa, const NqVECTOR *ha, const NqVECTOR *va, const NqVECTOR *na,
+                   const NqVECTOR *ob, const NqVECTOR *hb, const NqVECTOR *vb, const NqVECTOR *nb);
 void NqMxRotate2VUnit(NqMATRIX M, const NqVECTOR *from, const NqVECTOR *to, const NqVECTOR *fallback);
 void NqMxRotate2V(NqMATRIX M, const NqVECTOR *from, const NqVECTOR *to, const NqVECTOR *fallback);
-void NqMxWarp2VUnit(NqMATRIX M, const NqVECTOR *c, const NqVECTOR *from, const NqVECTOR *to,
-                    const NqVECTOR *fallback);
+void NqMxWarp2VUnit(NqMATRIX M, const NqVECTOR *c, const NqVECTOR *from, const NqVECTOR *to, const NqVECTOR *fallback);
 void NqMxSkew(NqMATRIX M, const NqVECTOR *c, const NqVECTOR *a, const NqVECTOR *b, NqFLOAT angle);
 void NqMxConcatSkew(NqMATRIX M, const NqVECTOR *c, const NqVECTOR *a, const NqVECTOR *b, NqFLOAT angle);
 void NqMxSkew3p(NqMATRIX M, const NqVECTOR *o, const NqVECTOR *p1, const NqVECTOR *p2);

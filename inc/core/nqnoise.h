@@ -38,8 +38,8 @@ NqVECTOR *NqVectorNoise3D(NqVECTOR *d, const NqVECTOR *p, int octaves, NqFLOAT l
 NqFLOAT NqVectorNoise(const NqVECTOR *p, int octaves, NqFLOAT lacunarity);
 
 /* ---- 3D smooth (cubic B-spline) noise ---- */
-NqVECTOR *NqBsc(NqVECTOR *d, const NqVECTOR *p0, const NqVECTOR *p1, const NqVECTOR *p2, const NqVECTOR *p3,
-                NqFLOAT w0, NqFLOAT w1, NqFLOAT w2, NqFLOAT w3);
+NqVECTOR *NqBsc(NqVECTOR *d, const NqVECTOR *p0, const NqVECTOR *p1, const NqVECTOR *p2, const NqVECTOR *p3, NqFLOAT w0,
+                NqFLOAT w1, NqFLOAT w2, NqFLOAT w3);
 NqVECTOR *_NqSmoothNoise3DTo3D(NqVECTOR *d, const NqVECTOR *p);
 NqFLOAT _NqSmoothNoise(const NqVECTOR *p);
 NqVECTOR *NqSmoothNoise3D(NqVECTOR *d, const NqVECTOR *p, int octaves, NqFLOAT lacunarity);
@@ -51,8 +51,8 @@ NqVECTOR *NqPoint3Dto3DBase(NqVECTOR *d, const NqVECTOR *p, int falloff, int acc
 NqFLOAT NqPoint3Dto1DBase(const NqVECTOR *p, int falloff, int accumulate, int metric, const NqVECTOR *aniso,
                           NqFLOAT radius, NqFLOAT vrand, NqFLOAT rrand, NqFLOAT jitter);
 NqVECTOR *NqPoint3DTo3DNoise(NqVECTOR *d, const NqVECTOR *p, int octaves, int falloff, int accumulate, int metric,
-                             const NqVECTOR *aniso, NqFLOAT lacunarity, NqFLOAT radius, NqFLOAT vrand,
-                             NqFLOAT rrand, NqFLOAT jitter);
+                             const NqVECTOR *aniso, NqFLOAT lacunarity, NqFLOAT radius, NqFLOAT vrand, NqFLOAT rrand,
+                             NqFLOAT jitter);
 NqFLOAT NqPoint3DTo1DNoise(const NqVECTOR *p, int octaves, int falloff, int accumulate, int metric,
                            const NqVECTOR *aniso, NqFLOAT lacunarity, NqFLOAT radius, NqFLOAT vrand, NqFLOAT rrand,
                            NqFLOAT jitter);
@@ -69,8 +69,8 @@ NqFLOAT NqSmoothNoise4DTo1D(const NqVECTOR *p, int octaves, NqFLOAT w, NqFLOAT l
 NqVECTOR *NqPoint4Dto3DBase(NqVECTOR *d, const NqVECTOR *p, int falloff, int accumulate, int metric,
                             const NqVECTOR *aniso, NqFLOAT w, NqFLOAT radius, NqFLOAT vrand, NqFLOAT rrand,
                             NqFLOAT jitter);
-NqFLOAT NqPoint4Dto1DBase(const NqVECTOR *p, int falloff, int accumulate, int metric, const NqVECTOR *aniso,
-                          NqFLOAT w, NqFLOAT radius, NqFLOAT vrand, NqFLOAT rrand, NqFLOAT jitter);
+NqFLOAT NqPoint4Dto1DBase(const NqVECTOR *p, int falloff, int accumulate, int metric, const NqVECTOR *aniso, NqFLOAT w,
+                          NqFLOAT radius, NqFLOAT vrand, NqFLOAT rrand, NqFLOAT jitter);
 NqVECTOR *NqPoint4DTo3DNoise(NqVECTOR *d, const NqVECTOR *p, int octaves, int falloff, int accumulate, int metric,
                              const NqVECTOR *aniso, NqFLOAT w, NqFLOAT lacunarity, NqFLOAT radius, NqFLOAT vrand,
                              NqFLOAT rrand, NqFLOAT jitter);
@@ -84,8 +84,8 @@ NqFLOAT CVectorNoise(const NqVECTOR *p, NqFLOAT lacunarity, NqFLOAT octaves);
 NqVECTOR *CSmoothNoise3D(NqVECTOR *d, const NqVECTOR *p, NqFLOAT lacunarity, NqFLOAT octaves);
 NqFLOAT CSmoothNoise(const NqVECTOR *p, NqFLOAT lacunarity, NqFLOAT octaves);
 NqVECTOR *CPoint3DTo3DNoise(NqVECTOR *d, const NqVECTOR *p, int falloff, int accumulate, int metric,
-                            const NqVECTOR *aniso, NqFLOAT lacunarity, NqFLOAT octaves, NqFLOAT radius,
-                            NqFLOAT vrand, NqFLOAT rrand, NqFLOAT jitter);
+                            const NqVECTOR *aniso, NqFLOAT lacunarity, NqFLOAT octaves, NqFLOAT radius, NqFLOAT vrand,
+                            NqFLOAT rrand, NqFLOAT jitter);
 NqFLOAT CPoint3DTo1DNoise(const NqVECTOR *p, int falloff, int accumulate, int metric, const NqVECTOR *aniso,
                           NqFLOAT lacunarity, NqFLOAT octaves, NqFLOAT radius, NqFLOAT vrand, NqFLOAT rrand,
                           NqFLOAT jitter);
@@ -96,9 +96,9 @@ NqFLOAT CSmoothNoise4DTo1D(const NqVECTOR *p, NqFLOAT w, NqFLOAT lacunarity, NqF
 NqVECTOR *CPoint4DTo3DNoise(NqVECTOR *d, const NqVECTOR *p, int falloff, int accumulate, int metric,
                             const NqVECTOR *aniso, NqFLOAT w, NqFLOAT lacunarity, NqFLOAT octaves, NqFLOAT radius,
                             NqFLOAT vrand, NqFLOAT rrand, NqFLOAT jitter);
-NqFLOAT CPoint4DTo1DNoise(const NqVECTOR *p, int falloff, int accumulate, int metric, const NqVECTOR *aniso,
-                          NqFLOAT w, NqFLOAT lacunarity, NqFLOAT octaves, NqFLOAT radius, NqFLOAT vrand,
-                          NqFLOAT rrand, NqFLOAT jitter);
+NqFLOAT CPoint4DTo1DNoise(const NqVECTOR *p, int falloff, int accumulate, int metric, const NqVECTOR *aniso, NqFLOAT w,
+                          NqFLOAT lacunarity, NqFLOAT octaves, NqFLOAT radius, NqFLOAT vrand, NqFLOAT rrand,
+                          NqFLOAT jitter);
 
 NQ_EXTERN_C_END
 

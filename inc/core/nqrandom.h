@@ -29,11 +29,11 @@ typedef struct nqrngstate {
     NqULONG w;
 } NqRNGSTATE;
 
-int NqRandInt(NqUINT k);               /* T[k], 0 .. 32767 */
-NqFLOAT NqRand(NqUINT k);              /* T[k] / 32767, in [0, 1] */
-NqFLOAT NqLRand(NqUINT k);             /* uses all 32 bits of k */
-NqFLOAT NqRand2(NqUINT a, NqUINT b);   /* T[T[a] + b] / 32767 */
-int NqRand2Int(NqUINT a, NqUINT b);    /* T[T[a] + b] >> 7, 0 .. 255 */
+int NqRandInt(NqUINT k);             /* T[k], 0 .. 32767 */
+NqFLOAT NqRand(NqUINT k);            /* T[k] / 32767, in [0, 1] */
+NqFLOAT NqLRand(NqUINT k);           /* uses all 32 bits of k */
+NqFLOAT NqRand2(NqUINT a, NqUINT b); /* T[T[a] + b] / 32767 */
+int NqRand2Int(NqUINT a, NqUINT b);  /* T[T[a] + b] >> 7, 0 .. 255 */
 /* 15-bit keys of a point; NaN and huge coordinates give defined keys. */
 int NqInitRandKey(const NqVECTOR *p);
 int NqInitRandKey2D(const NqFLOAT *p);

@@ -52,32 +52,81 @@ typedef struct nqboundingbox {
 #define SQRT(n) sqrt(n)
 #define PMUL(a, b) ((a)->r * (b)->r + (a)->s * (b)->s + (a)->t * (b)->t)
 #define PFMUL(a) ((a)->r * (a)->r + (a)->s * (a)->s + (a)->t * (a)->t)
-#define VADD(a, b, c) \
-    do { (a)->r = (b)->r + (c)->r; (a)->s = (b)->s + (c)->s; (a)->t = (b)->t + (c)->t; } while (0)
-#define VFADD(a, b) \
-    do { (a)->r += (b)->r; (a)->s += (b)->s; (a)->t += (b)->t; } while (0)
-#define VSUB(a, b, c) \
-    do { (a)->r = (c)->r - (b)->r; (a)->s = (c)->s - (b)->s; (a)->t = (c)->t - (b)->t; } while (0)
-#define VFSUB(a, b) \
-    do { (a)->r -= (b)->r; (a)->s -= (b)->s; (a)->t -= (b)->t; } while (0)
-#define VSUBF(a, b) \
-    do { (a)->r = (b)->r - (a)->r; (a)->s = (b)->s - (a)->s; (a)->t = (b)->t - (a)->t; } while (0)
-#define VMUL(a, k, b) \
-    do { (a)->r = (b)->r * (k); (a)->s = (b)->s * (k); (a)->t = (b)->t * (k); } while (0)
-#define VFMUL(a, k) \
-    do { (a)->r *= (k); (a)->s *= (k); (a)->t *= (k); } while (0)
-#define VDIV(a, k, b) \
-    do { (a)->r = (b)->r / (k); (a)->s = (b)->s / (k); (a)->t = (b)->t / (k); } while (0)
-#define VFDIV(a, k) \
-    do { (a)->r /= (k); (a)->s /= (k); (a)->t /= (k); } while (0)
-#define CMUL(a, b, c) \
-    do { (a)->r = (b)->r * (c)->r; (a)->s = (b)->s * (c)->s; (a)->t = (b)->t * (c)->t; } while (0)
+#define VADD(a, b, c)                                                                                                  \
+    do {                                                                                                               \
+        (a)->r = (b)->r + (c)->r;                                                                                      \
+        (a)->s = (b)->s + (c)->s;                                                                                      \
+        (a)->t = (b)->t + (c)->t;                                                                                      \
+    } while (0)
+#define VFADD(a, b)                                                                                                    \
+    do {                                                                                                               \
+        (a)->r += (b)->r;                                                                                              \
+        (a)->s += (b)->s;                                                                                              \
+        (a)->t += (b)->t;                                                                                              \
+    } while (0)
+#define VSUB(a, b, c)                                                                                                  \
+    do {                                                                                                               \
+        (a)->r = (c)->r - (b)->r;                                                                                      \
+        (a)->s = (c)->s - (b)->s;                                                                                      \
+        (a)->t = (c)->t - (b)->t;                                                                                      \
+    } while (0)
+#define VFSUB(a, b)                                                                                                    \
+    do {                                                                                                               \
+        (a)->r -= (b)->r;                                                                                              \
+        (a)->s -= (b)->s;                                                                                              \
+        (a)->t -= (b)->t;                                                                                              \
+    } while (0)
+#define VSUBF(a, b)                                                                                                    \
+    do {                                                                                                               \
+        (a)->r = (b)->r - (a)->r;                                                                                      \
+        (a)->s = (b)->s - (a)->s;                                                                                      \
+        (a)->t = (b)->t - (a)->t;                                                                                      \
+    } while (0)
+#define VMUL(a, k, b)                                                                                                  \
+    do {                                                                                                               \
+        (a)->r = (b)->r * (k);                                                                                         \
+        (a)->s = (b)->s * (k);                                                                                         \
+        (a)->t = (b)->t * (k);                                                                                         \
+    } while (0)
+#define VFMUL(a, k)                                                                                                    \
+    do {                                                                                                               \
+        (a)->r *= (k);                                                                                                 \
+        (a)->s *= (k);                                                                                                 \
+        (a)->t *= (k);                                                                                                 \
+    } while (0)
+#define VDIV(a, k, b)                                                                                                  \
+    do {                                                                                                               \
+        (a)->r = (b)->r / (k);                                                                                         \
+        (a)->s = (b)->s / (k);                                                                                         \
+        (a)->t = (b)->t / (k);                                                                                         \
+    } while (0)
+#define VFDIV(a, k)                                                                                                    \
+    do {                                                                                                               \
+        (a)->r /= (k);                                                                                                 \
+        (a)->s /= (k);                                                                                                 \
+        (a)->t /= (k);                                                                                                 \
+    } while (0)
+#define CMUL(a, b, c)                                                                                                  \
+    do {                                                                                                               \
+        (a)->r = (b)->r * (c)->r;                                                                                      \
+        (a)->s = (b)->s * (c)->s;                                                                                      \
+        (a)->t = (b)->t * (c)->t;                                                                                      \
+    } while (0)
 /* f = length of a; a is divided by f unless f is 0 (a zero vector stays zero). */
-#define VNORM(a, f) \
-    do { (f) = sqrt(PFMUL(a)); if ((f) != 0) VFDIV(a, f); } while (0)
+#define VNORM(a, f)                                                                                                    \
+    do {                                                                                                               \
+        (f) = sqrt(PFMUL(a));                                                                                          \
+        if ((f) != 0) VFDIV(a, f);                                                                                     \
+    } while (0)
 /* As VNORM, multiplying by 1/f. */
-#define FASTNORM(a, f) \
-    do { (f) = sqrt(PFMUL(a)); if ((f) != 0) { NqFLOAT _nq_inv = 1.0 / (f); VFMUL(a, _nq_inv); } } while (0)
+#define FASTNORM(a, f)                                                                                                 \
+    do {                                                                                                               \
+        (f) = sqrt(PFMUL(a));                                                                                          \
+        if ((f) != 0) {                                                                                                \
+            NqFLOAT _nq_inv = 1.0 / (f);                                                                               \
+            VFMUL(a, _nq_inv);                                                                                         \
+        }                                                                                                              \
+    } while (0)
 
 /* ---- constants (never written through the pointers) ---- */
 const NqVECTOR *VIdentityX(void); /* (1, 0, 0) */
@@ -133,8 +182,7 @@ NqVECTOR *VOrtUnit(NqVECTOR *d, const NqVECTOR *v, const NqVECTOR *n); /* v - n 
 NqVECTOR *VOrt(NqVECTOR *d, const NqVECTOR *v, const NqVECTOR *n);     /* v - n (v.n)/(n.n) */
 void VPtoPlane(NqVECTOR *d, const NqVECTOR *p, const NqVECTOR *q, const NqVECTOR *n);
 NqVECTOR *VMirr(NqVECTOR *d, const NqVECTOR *p, const NqVECTOR *q, const NqVECTOR *n);
-int LinePlaneHit(NqVECTOR *hit, const NqVECTOR *p, const NqVECTOR *dir, const NqVECTOR *q,
-                 const NqVECTOR *n);
+int LinePlaneHit(NqVECTOR *hit, const NqVECTOR *p, const NqVECTOR *dir, const NqVECTOR *q, const NqVECTOR *n);
 NqVECTOR *CoDir(NqVECTOR *v, const NqVECTOR *ref);
 NqVECTOR *OppDir(NqVECTOR *v, const NqVECTOR *ref);
 
@@ -153,8 +201,8 @@ NqVECTOR *VGetPerpVect(const NqVECTOR *v, NqVECTOR *perp, NqVECTOR *side);
 NqVECTOR *VRot(NqVECTOR *d, const NqVECTOR *v, const NqVECTOR *axes);
 NqVECTOR *VUnRot(NqVECTOR *d, const NqVECTOR *v, const NqVECTOR *axes);
 void VLinComp(NqFLOAT *coef, const NqVECTOR *v, const NqVECTOR *axes);
-void LinComp(NqFLOAT *ca, NqFLOAT *cb, NqFLOAT *cc, const NqVECTOR *v, const NqVECTOR *A,
-             const NqVECTOR *B, const NqVECTOR *D);
+void LinComp(NqFLOAT *ca, NqFLOAT *cb, NqFLOAT *cc, const NqVECTOR *v, const NqVECTOR *A, const NqVECTOR *B,
+             const NqVECTOR *D);
 void NqOrthSys2(NqVECTOR *oa, NqVECTOR *ob, const NqVECTOR *a, const NqVECTOR *b);
 void NqOrthSys3(NqVECTOR *axes);
 NqFLOAT MaxTrace(int n, const NqVECTOR *a, const NqVECTOR *b, NqFLOAT r0, NqFLOAT r1, NqFLOAT angle);

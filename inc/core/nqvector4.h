@@ -17,14 +17,34 @@ typedef struct nqvector4 {
 } NqVECTOR4;
 
 /* ---- statement macros on pointers to NqVECTOR4 (k is a scalar) ---- */
-#define V4ADD(a, b, c) \
-    do { (a)->x = (b)->x + (c)->x; (a)->y = (b)->y + (c)->y; (a)->z = (b)->z + (c)->z; (a)->w = (b)->w + (c)->w; } while (0)
-#define V4FADD(a, b) \
-    do { (a)->x += (b)->x; (a)->y += (b)->y; (a)->z += (b)->z; (a)->w += (b)->w; } while (0)
-#define V4MUL(a, k, b) \
-    do { (a)->x = (b)->x * (k); (a)->y = (b)->y * (k); (a)->z = (b)->z * (k); (a)->w = (b)->w * (k); } while (0)
-#define V4FMUL(a, k) \
-    do { (a)->x *= (k); (a)->y *= (k); (a)->z *= (k); (a)->w *= (k); } while (0)
+#define V4ADD(a, b, c)                                                                                                 \
+    do {                                                                                                               \
+        (a)->x = (b)->x + (c)->x;                                                                                      \
+        (a)->y = (b)->y + (c)->y;                                                                                      \
+        (a)->z = (b)->z + (c)->z;                                                                                      \
+        (a)->w = (b)->w + (c)->w;                                                                                      \
+    } while (0)
+#define V4FADD(a, b)                                                                                                   \
+    do {                                                                                                               \
+        (a)->x += (b)->x;                                                                                              \
+        (a)->y += (b)->y;                                                                                              \
+        (a)->z += (b)->z;                                                                                              \
+        (a)->w += (b)->w;                                                                                              \
+    } while (0)
+#define V4MUL(a, k, b)                                                                                                 \
+    do {                                                                                                               \
+        (a)->x = (b)->x * (k);                                                                                         \
+        (a)->y = (b)->y * (k);                                                                                         \
+        (a)->z = (b)->z * (k);                                                                                         \
+        (a)->w = (b)->w * (k);                                                                                         \
+    } while (0)
+#define V4FMUL(a, k)                                                                                                   \
+    do {                                                                                                               \
+        (a)->x *= (k);                                                                                                 \
+        (a)->y *= (k);                                                                                                 \
+        (a)->z *= (k);                                                                                                 \
+        (a)->w *= (k);                                                                                                 \
+    } while (0)
 
 NqVECTOR4 *V4Set(NqVECTOR4 *v, NqFLOAT x, NqFLOAT y, NqFLOAT z, NqFLOAT w);
 NqVECTOR4 *V4Add(NqVECTOR4 *d, const NqVECTOR4 *a, const NqVECTOR4 *b);

@@ -17,8 +17,8 @@ NQ_EXTERN_C_BEGIN
 #define NqCLID_MACCL 101u
 
 /* Methods */
-#define NqMCM_EXECSNDMSG 101001    /* p3 tags: execute and record an action */
-#define NqMCM_ADDMACEVENT 101015   /* p3 tags: record an action without executing it */
+#define NqMCM_EXECSNDMSG 101001     /* p3 tags: execute and record an action */
+#define NqMCM_ADDMACEVENT 101015    /* p3 tags: record an action without executing it */
 #define NqMCM_FINDNAMEDMACRO 101021 /* p3 name: the macro of that name, or NULL */
 
 /* Tags */

@@ -25,13 +25,13 @@ NQ_EXTERN_C_BEGIN
 /* Attributes */
 #define NqPROGREA_InfoString 247500 /* char *: the text shown above the bar (copied) */
 /* Attributes of the headless host */
-#define NqPROGREA_Cancel 247501     /* int: set nonzero, the user asks to cancel; get */
-#define NqPROGREA_Range 247502      /* int, get: the steps given to the last BEGIN */
-#define NqPROGREA_Position 247503   /* int, get: the step last reached */
-#define NqPROGREA_Active 247504     /* int, get: 1 between BEGIN and END */
-#define NqPROGREA_Steps 247505      /* int, get: PROGRESSTO messages since the last BEGIN */
-#define NqPROGREA_Begins 247506     /* int, get: BEGIN messages received */
-#define NqPROGREA_Ends 247507       /* int, get: END messages received */
+#define NqPROGREA_Cancel 247501   /* int: set nonzero, the user asks to cancel; get */
+#define NqPROGREA_Range 247502    /* int, get: the steps given to the last BEGIN */
+#define NqPROGREA_Position 247503 /* int, get: the step last reached */
+#define NqPROGREA_Active 247504   /* int, get: 1 between BEGIN and END */
+#define NqPROGREA_Steps 247505    /* int, get: PROGRESSTO messages since the last BEGIN */
+#define NqPROGREA_Begins 247506   /* int, get: BEGIN messages received */
+#define NqPROGREA_Ends 247507     /* int, get: END messages received */
 
 int NqRegisterProgressClass(NqAPP *app);
 

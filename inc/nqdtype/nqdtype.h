@@ -47,9 +47,9 @@ int NqRegisterDataTypeClass(NqAPP *app);
 #define NqDTMODE_READ 0
 #define NqDTMODE_WRITE 1
 
-#define NqDTFA_File 204500     /* NqOBJ *: an open file object given to the data type */
-#define NqDTFA_FileName 204501 /* char *: copied */
-#define NqDTFA_Mode 204502     /* int: NqDTMODE_READ or NqDTMODE_WRITE */
+#define NqDTFA_File 204500      /* NqOBJ *: an open file object given to the data type */
+#define NqDTFA_FileName 204501  /* char *: copied */
+#define NqDTFA_Mode 204502      /* int: NqDTMODE_READ or NqDTMODE_WRITE */
 #define NqDTFA_OpenClose 204503 /* int: kept; the file data types of this host open their files themselves */
 
 int NqRegisterDTFileClass(NqAPP *app);

@@ -56,15 +56,16 @@ int NqPrpGadBinding(int index, NqPRPGADBINDING *out);
 #define NqCLID_PROPERTIESWINDOW 225u
 
 #define NqPRPWINM_SHOWSELECTION 225000 /* rebuild for the current selection; answers the gadget count */
-#define NqPRPWINM_REFRESH 225001       /* p3 changed tag (0 all): NEEDSUPDATE, then DOUPDATE where TRUE;
+#define NqPRPWINM_REFRESH                                                                                              \
+    225001                         /* p3 changed tag (0 all): NEEDSUPDATE, then DOUPDATE where TRUE;
                                           answers how many gadgets were updated */
-#define NqPRPWINM_GETGADGET 225002     /* p3 index: the gadget or NULL */
+#define NqPRPWINM_GETGADGET 225002 /* p3 index: the gadget or NULL */
 
 #define NqPRPWINA_Layer 225500
 #define NqPRPWINA_UnitConverter 225501
 #define NqPRPWINA_Animator 225502
-#define NqPRPWINA_Window 225503        /* GET: the window the widgets are made in (NULL when empty) */
-#define NqPRPWINA_GadgetCount 225504   /* GET */
+#define NqPRPWINA_Window 225503      /* GET: the window the widgets are made in (NULL when empty) */
+#define NqPRPWINA_GadgetCount 225504 /* GET */
 
 int NqRegisterPropertiesWindowClass(NqAPP *app);
 

@@ -54,12 +54,12 @@ typedef struct nqintgval {
 
 typedef struct nqvectgval {
     NqVECTOR value;
-    NqINT ordnum;         /* ordinal number delivered with the value */
-    NqBYTE relative[3];   /* per component */
+    NqINT ordnum;       /* ordinal number delivered with the value */
+    NqBYTE relative[3]; /* per component */
 } NqVECTGVAL;
 
 /* string 27 */
-#define NqGSA_String 27500   /* char *, copied */
+#define NqGSA_String 27500 /* char *, copied */
 #define NqGSA_Columns 27501
 #define NqGSA_ReadOnly 27503
 /* checkbox 28 */
@@ -79,18 +79,18 @@ typedef struct nqvectgval {
 #define NqAXISA_UnitType 40517
 #define NqAXISA_Animator 40530
 /* float 68 */
-#define NqFLGA_Float 68500       /* NqFLOAT * on SET and GET */
+#define NqFLGA_Float 68500 /* NqFLOAT * on SET and GET */
 #define NqFLGA_UnitConverter 68503
 #define NqFLGA_UnitType 68504
-#define NqFLGA_Min 68508         /* NqFLOAT * */
-#define NqFLGA_Max 68509         /* NqFLOAT * */
+#define NqFLGA_Min 68508 /* NqFLOAT * */
+#define NqFLGA_Max 68509 /* NqFLOAT * */
 #define NqFLGA_NoSlider 68510
 #define NqFLGA_ReadOnly 68511
 #define NqFLGA_UseFixedUnit 68512
 #define NqFLGA_FixedUnit 68513
 #define NqFLGA_UseScaleCanvas 68514
 /* vector 69 */
-#define NqVCGA_Vector 69500      /* NqVECTOR * on SET and GET */
+#define NqVCGA_Vector 69500 /* NqVECTOR * on SET and GET */
 #define NqVCGA_UnitConverter 69501
 #define NqVCGA_ConflictX 69502
 #define NqVCGA_ConflictY 69503
@@ -98,15 +98,15 @@ typedef struct nqvectgval {
 #define NqVCGA_ReadOnly 69505
 #define NqVCGA_ConflictZ 69506
 /* knot 116 */
-#define NqKGA_Min 116500         /* NqFLOAT * */
-#define NqKGA_Max 116501         /* NqFLOAT * */
+#define NqKGA_Min 116500 /* NqFLOAT * */
+#define NqKGA_Max 116501 /* NqFLOAT * */
 #define NqKGA_KnotCnt 116502
-#define NqKGA_Knots 116503       /* NqFLOAT * array of NqKGA_KnotCnt values (copied on SET) */
+#define NqKGA_Knots 116503 /* NqFLOAT * array of NqKGA_KnotCnt values (copied on SET) */
 #define NqKGA_AxisMinMax 116512
-#define NqKGM_SETKNOTS 116003    /* p1 count, p3 NqFLOAT * values (copied) */
-#define NqKGM_ISACTIVE 116004    /* 1 while the user drags a knot */
+#define NqKGM_SETKNOTS 116003 /* p1 count, p3 NqFLOAT * values (copied) */
+#define NqKGM_ISACTIVE 116004 /* 1 while the user drags a knot */
 /* channel value 633 */
-#define NqCHVALGA_Value 633501   /* NqFLOAT * */
+#define NqCHVALGA_Value 633501 /* NqFLOAT * */
 #define NqCHVALGA_Type 633502
 #define NqCHVALGA_UnitConverter 633503
 #define NqCHVALGA_UnitType 633504

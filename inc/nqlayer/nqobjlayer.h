@@ -24,36 +24,37 @@ NQ_EXTERN_C_BEGIN
 #define NqCLID_OBJECTLAYER 75u
 
 /* object layer methods */
-#define NqOLAYM_SELECTOBJ 75000     /* p3 object */
-#define NqOLAYM_UNSELECTOBJ 75003   /* p3 object */
-#define NqOLAYM_INSERT 75004        /* p3 object: inserted at the top (referenced) */
-#define NqOLAYM_REMOVE 75005        /* p3 object: removed (unselected, unreferenced) */
+#define NqOLAYM_SELECTOBJ 75000   /* p3 object */
+#define NqOLAYM_UNSELECTOBJ 75003 /* p3 object */
+#define NqOLAYM_INSERT 75004      /* p3 object: inserted at the top (referenced) */
+#define NqOLAYM_REMOVE 75005      /* p3 object: removed (unselected, unreferenced) */
 #define NqOLAYM_CLEARSELECTION 75012
 #define NqOLAYM_SETONSELECTED 75016 /* p3 tags: set on every selected object; answers the count */
-#define NqOLAYM_PERFORMONSELECTED 75017 /* p3 tags NqOLAYA_PMethod, PMsg, PMsg2: sends the method to every
+#define NqOLAYM_PERFORMONSELECTED                                                                                      \
+    75017 /* p3 tags NqOLAYA_PMethod, PMsg, PMsg2: sends the method to every
                                            selected object with p1 PMsg and p2 PMsg2 (p3 PMsg2 as well);
                                            answers the count */
 #define NqOLAYM_LOCKEXCLUSIVE 75018
 #define NqOLAYM_LOCKSHARED 75019
 #define NqOLAYM_RELEASE 75020
 #define NqOLAYM_GETFIRSTSELECTED 75022
-#define NqOLAYM_UNDO 75023          /* answers nonzero when a step was undone */
+#define NqOLAYM_UNDO 75023 /* answers nonzero when a step was undone */
 #define NqOLAYM_BEGINATOMARYUNDO 75028
 #define NqOLAYM_ENDATOMARYUNDO 75029
 
 /* object layer attributes (GET) */
-#define NqOLAYA_SelectList 75500    /* the select list */
+#define NqOLAYA_SelectList 75500 /* the select list */
 #define NqOLAYA_PMethod 75506
 #define NqOLAYA_PMsg 75507
 #define NqOLAYA_PMsg2 75508
 #define NqOLAYA_NumObjects 75531
-#define NqOLAYA_UndoSteps 75590     /* GET: undo steps kept */
-#define NqOLAYA_UndoDepth 75591     /* GET: open atomic-undo brackets */
-#define NqOLAYA_LockDepth 75592     /* GET: exclusive lock depth of the calling thread */
+#define NqOLAYA_UndoSteps 75590 /* GET: undo steps kept */
+#define NqOLAYA_UndoDepth 75591 /* GET: open atomic-undo brackets */
+#define NqOLAYA_LockDepth 75592 /* GET: exclusive lock depth of the calling thread */
 
 /* select list methods and attributes */
-#define NqSLA_Count 66500           /* GET: number of selected objects */
-#define NqSLM_GETNTH 66000          /* p3 index: the object or NULL */
+#define NqSLA_Count 66500  /* GET: number of selected objects */
+#define NqSLM_GETNTH 66000 /* p3 index: the object or NULL */
 
 int NqRegisterObjectLayerClass(NqAPP *app);
 int NqRegisterSelectListClass(NqAPP *app);

@@ -21,10 +21,10 @@ NQ_EXTERN_C_BEGIN
 #define NqCLID_INPUTPLANEOBJECT 1717u
 
 /* outline 592 */
-#define NqOUTLA_Text 592501         /* char *, copied */
+#define NqOUTLA_Text 592501 /* char *, copied */
 #define NqOUTLA_FontName 592502
-#define NqOUTLA_Render 592510       /* boolean */
-#define NqOUTLA_Thickness 592511    /* NqFLOAT * */
+#define NqOUTLA_Render 592510    /* boolean */
+#define NqOUTLA_Thickness 592511 /* NqFLOAT * */
 #define NqOUTLA_FontFileName 592512
 
 /* instance 132 */

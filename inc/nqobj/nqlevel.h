@@ -45,11 +45,11 @@ NQ_EXTERN_C_BEGIN
 #define NqPRIMA_WireQuality 141242
 
 /* level 143 */
-#define NqLEVA_Sub 143500         /* GET: first child */
-#define NqLEVA_Boolean 143501     /* 0 union, 1 intersection, 2 boundary surface solid, 3 material mapping average */
+#define NqLEVA_Sub 143500     /* GET: first child */
+#define NqLEVA_Boolean 143501 /* 0 union, 1 intersection, 2 boundary surface solid, 3 material mapping average */
 #define NqLEVA_OrdNum 143502
 #define NqLEVA_Simulation 143504
-#define NqLEVA_SubCount 143508    /* GET: number of children */
+#define NqLEVA_SubCount 143508 /* GET: number of children */
 #define NqLEVA_NoAndWire 143510
 #define NqLEVA_AutoCurrent 143511
 #define NqLEVA_Open 143512
@@ -59,9 +59,9 @@ NQ_EXTERN_C_BEGIN
 #define NqBOOL_BRT 2
 #define NqBOOL_MAP 3
 
-#define NqLEVM_ADDTAIL 143000       /* p3 child */
-#define NqLEVM_ADDHEAD 143001       /* p3 child */
-#define NqLEVM_REMOVE 143002        /* p1 0 unlink and unreference, 1 delete; p3 child */
+#define NqLEVM_ADDTAIL 143000        /* p3 child */
+#define NqLEVM_ADDHEAD 143001        /* p3 child */
+#define NqLEVM_REMOVE 143002         /* p1 0 unlink and unreference, 1 delete; p3 child */
 #define NqLEVM_GETSUBBYORDNUM 143004 /* p3 ordinal: the child or NULL */
 
 /* constructor 1810 and kinds */
@@ -84,15 +84,15 @@ NQ_EXTERN_C_BEGIN
 #define NqMORPHINGA_Knots 1498503    /* NqFLOAT *: SET copies KnotCount values, GET gives the array */
 #define NqMORPHINGA_AbsKnots 1498504 /* the same knots, absolute times */
 #define NqMORPHINGA_Relative 1498506
-#define NqMORPHINGM_SETKNOT 1498002  /* p1 knot index, p2 value record (first field: NqFLOAT time) */
+#define NqMORPHINGM_SETKNOT 1498002 /* p1 knot index, p2 value record (first field: NqFLOAT time) */
 
 /* path level 781 */
 #define NqPALA_Type 781500
 #define NqPALA_ConstantSpeed 781501
 
 /* fractal tree 342 */
-#define NqFRATREA_Age 342500         /* NqFLOAT * */
-#define NqFRATREA_Time 342501        /* NqFLOAT * */
+#define NqFRATREA_Age 342500  /* NqFLOAT * */
+#define NqFRATREA_Time 342501 /* NqFLOAT * */
 #define NqFRATREA_BranchCount 342502
 #define NqFRATREA_BranchAngle 342503 /* NqFLOAT * */
 
@@ -102,10 +102,10 @@ NQ_EXTERN_C_BEGIN
 #define NqLATTA_CountW 320503
 
 /* Value kinds of the attribute store. */
-#define NqATTRKIND_WORD 0   /* an integer: GET writes an NqINT */
-#define NqATTRKIND_FLOAT 1  /* NqFLOAT *, copied */
-#define NqATTRKIND_VECTOR 2 /* NqVECTOR *, copied */
-#define NqATTRKIND_STRING 3 /* char *, copied; GET writes the (kept) char * */
+#define NqATTRKIND_WORD 0    /* an integer: GET writes an NqINT */
+#define NqATTRKIND_FLOAT 1   /* NqFLOAT *, copied */
+#define NqATTRKIND_VECTOR 2  /* NqVECTOR *, copied */
+#define NqATTRKIND_STRING 3  /* char *, copied; GET writes the (kept) char * */
 #define NqATTRKIND_POINTER 4 /* a pointer kept as given; GET writes a void * */
 
 /* Kind of a tag in the store. Tags not listed above are words; a tag given once in a record

@@ -26,11 +26,12 @@ NQ_EXTERN_C_BEGIN
 typedef void (*NqTASKCODE)(void *param1, void *param2);
 
 /* Task creation tags and attributes */
-#define NqTA_Code 1501     /* NqTASKCODE: run on a new thread */
-#define NqTA_Param 1504    /* void *: given once or twice, the function's first and second parameter */
-#define NqTA_Priority 1505 /* int: NqTPRI_IDLE ... NqTPRI_HIGHEST (kept, the host does not change
+#define NqTA_Code 1501  /* NqTASKCODE: run on a new thread */
+#define NqTA_Param 1504 /* void *: given once or twice, the function's first and second parameter */
+#define NqTA_Priority                                                                                                  \
+    1505                 /* int: NqTPRI_IDLE ... NqTPRI_HIGHEST (kept, the host does not change
                               thread priorities) */
-#define NqTA_Signal 1506   /* NqOBJ *: the signal NqTM_WAIT waits for */
+#define NqTA_Signal 1506 /* NqOBJ *: the signal NqTM_WAIT waits for */
 
 /* Priorities */
 #define NqTPRI_IDLE 0
@@ -41,14 +42,16 @@ typedef void (*NqTASKCODE)(void *param1, void *param2);
 #define NqTPRI_HIGHEST 5
 
 /* Task methods */
-#define NqTM_WAIT 1000          /* p3 tags with NqTA_Signal: waits until it is raised; 1 */
-#define NqTCM_FIND_TASK 1001    /* class method, p3 name or NULL: the task object, or NULL */
-#define NqTM_LASTINTERRUPT 1004 /* the number of the last system signal that interrupted the
+#define NqTM_WAIT 1000       /* p3 tags with NqTA_Signal: waits until it is raised; 1 */
+#define NqTCM_FIND_TASK 1001 /* class method, p3 name or NULL: the task object, or NULL */
+#define NqTM_LASTINTERRUPT                                                                                             \
+    1004 /* the number of the last system signal that interrupted the
                                    task's thread (0: none) */
 
 /* Signal methods */
 #define NqSIGM_SIGNAL 2000 /* raises the signal; 1 */
-#define NqSIGM_WAIT 2001   /* p3 time-out in milliseconds (0: none); 1 when raised, 0 after the
+#define NqSIGM_WAIT                                                                                                    \
+    2001 /* p3 time-out in milliseconds (0: none); 1 when raised, 0 after the
                               time-out */
 
 /* Register the classes; nonzero when they exist. The task class registers the signal class. */

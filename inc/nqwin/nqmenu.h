@@ -16,15 +16,15 @@ NQ_EXTERN_C_BEGIN
 
 /* One entry of a menu description; an array ends with an entry of type NqNM_END. */
 typedef struct nqnewmenu {
-    NqUBYTE type;    /* NqNM_ */
-    char *text;      /* NqNM_BAR: a separator; NqNM_MORE: the address of the next array */
-    char *key;       /* shortcut */
-    NqUWORD flags;   /* NqMF_CHECKIT ... */
+    NqUBYTE type;  /* NqNM_ */
+    char *text;    /* NqNM_BAR: a separator; NqNM_MORE: the address of the next array */
+    char *key;     /* shortcut */
+    NqUWORD flags; /* NqMF_CHECKIT ... */
     NqINT mutex;
     void *callback;
-    NqINT mth;       /* method sent to the menu's window when the item is picked */
-    void *msg;       /* its p3 */
-    NqOBJ *icon;     /* not referenced */
+    NqINT mth;   /* method sent to the menu's window when the item is picked */
+    void *msg;   /* its p3 */
+    NqOBJ *icon; /* not referenced */
     NqINT id;
 } NqNewMenu;
 typedef NqNewMenu NqNEWMENU;
@@ -43,16 +43,17 @@ typedef NqNewMenu NqNEWMENU;
 /* Methods */
 #define NqMENUM_CHECKBYID 13009 /* p1 id, p3 non-zero: checked */
 #define NqMENUM_GHOSTBYID 13010 /* p1 id, p3 non-zero: ghosted */
-#define NqMENUM_PICK 13020      /* p3 index of the item among the items and sub-items: the pick;
+#define NqMENUM_PICK                                                                                                   \
+    13020 /* p3 index of the item among the items and sub-items: the pick;
                                    answers the method's answer (NULL for a ghosted item) */
 
 /* Attributes */
 #define NqMENUA_Window 13502
-#define NqMENUA_NewMenu 13503    /* NqNewMenu *: the description (create) */
+#define NqMENUA_NewMenu 13503 /* NqNewMenu *: the description (create) */
 #define NqMENUA_Accelerated 13508
 #define NqMENUA_PopupMenu 13509
-#define NqMENUA_ItemCount 13520  /* get: items and sub-items */
-#define NqMENUA_Items 13521      /* get: const NqNewMenu *, the copied entries (ended by NqNM_END) */
+#define NqMENUA_ItemCount 13520 /* get: items and sub-items */
+#define NqMENUA_Items 13521     /* get: const NqNewMenu *, the copied entries (ended by NqNM_END) */
 
 int NqRegisterMenuClass(NqAPP *app);
 

@@ -34,9 +34,9 @@ NQ_EXTERN_C_BEGIN
 #define NqOGM_INACTIVE 42018
 
 /* Attributes */
-#define NqOGA_PlaceText 42530        /* where the text sits beside an icon (4: below) */
-#define NqOGA_HasTextGadget 42531    /* the text is shown beside the icon */
-#define NqOGA_LeftPopupMenu 42535    /* menu shown on the left mouse button (not referenced here) */
+#define NqOGA_PlaceText 42530     /* where the text sits beside an icon (4: below) */
+#define NqOGA_HasTextGadget 42531 /* the text is shown beside the icon */
+#define NqOGA_LeftPopupMenu 42535 /* menu shown on the left mouse button (not referenced here) */
 #define NqOGA_LeftPopupMargin 42540
 #define NqOGA_UseModuleWidth 42547
 

@@ -16,13 +16,13 @@ NQ_EXTERN_C_BEGIN
 
 /* One recorded call. */
 typedef struct nqdrawcall {
-    NqINT method;        /* NqDCM_ ... */
-    void *p1, *p2, *p3;  /* as received */
-    NqINT value;         /* p3 as an int: palette index, draw mode (CLEAR, SETCOLORINDEX, SETDRAWMODE) */
-    NqINT count;         /* points of POLY and POLYFILL */
+    NqINT method;       /* NqDCM_ ... */
+    void *p1, *p2, *p3; /* as received */
+    NqINT value;        /* p3 as an int: palette index, draw mode (CLEAR, SETCOLORINDEX, SETDRAWMODE) */
+    NqINT count;        /* points of POLY and POLYFILL */
     const Nq2DPOINT *points;
-    NqWORD rect[4];      /* RECT, RECTFILL: left, top, right, bottom; SETCLIPRECTANGLE: the clip tags */
-    const char *text;    /* TEXT: a copy of the text; p1, p2 are x, y */
+    NqWORD rect[4];   /* RECT, RECTFILL: left, top, right, bottom; SETCLIPRECTANGLE: the clip tags */
+    const char *text; /* TEXT: a copy of the text; p1, p2 are x, y */
 } NqDRAWCALL;
 
 /* The number of calls recorded, the call `index` (NULL outside), and forgetting them all.

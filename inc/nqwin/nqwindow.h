@@ -24,8 +24,8 @@ NQ_EXTERN_C_BEGIN
 
 /* ---- events: the p3 of the NqWM_ and NqOGM_ event methods ---- */
 typedef struct nqwindowevent {
-    NqINT type;     /* the event's method: NqWM_MOUSEMOVE, NqWM_NEWSIZE, NqOGM_GADGETUP ... */
-    NqOBJ *object;  /* the window or gadget the event belongs to */
+    NqINT type;    /* the event's method: NqWM_MOUSEMOVE, NqWM_NEWSIZE, NqOGM_GADGETUP ... */
+    NqOBJ *object; /* the window or gadget the event belongs to */
     union {
         struct {
             Nq2DPOINT xy;    /* position in the window */
@@ -37,7 +37,7 @@ typedef struct nqwindowevent {
         } size;
         struct {
             NqOBJ *gadget;
-            NqINT data;      /* the gadget's value for this event (a chosen index, a state) */
+            NqINT data; /* the gadget's value for this event (a chosen index, a state) */
         } gadget;
         struct {
             NqINT code;
@@ -51,13 +51,13 @@ typedef struct nqwindowevent {
 #define NqWEB_MIDDLE 4
 
 /* ---- methods (events) ---- */
-#define NqWM_MOUSEMOVE 20003     /* p3 NqWINDOWEVENT *, mouse */
+#define NqWM_MOUSEMOVE 20003 /* p3 NqWINDOWEVENT *, mouse */
 #define NqWM_LMBDOWN 20004
 #define NqWM_LMBUP 20005
 #define NqWM_INACTIVEWINDOW 20007
 #define NqWM_RAWKEY 20009
 #define NqWM_VANILLAKEY 20010
-#define NqWM_NEWSIZE 20011       /* p3 NqWINDOWEVENT *, size */
+#define NqWM_NEWSIZE 20011 /* p3 NqWINDOWEVENT *, size */
 #define NqWM_REFRESHWINDOW 20013
 #define NqWM_CLOSEWINDOW 20014
 #define NqWM_RMBDOWN 20036
@@ -67,14 +67,14 @@ typedef struct nqwindowevent {
 
 /* ---- attributes ---- */
 #define NqWA_Title 20500
-#define NqWA_Flags 20501              /* NqWASF_ */
-#define NqWA_Messages 20502           /* NqWAMF_: the events the window reports */
-#define NqWA_CanvasFlags 20503        /* NqWACF_ */
+#define NqWA_Flags 20501       /* NqWASF_ */
+#define NqWA_Messages 20502    /* NqWAMF_: the events the window reports */
+#define NqWA_CanvasFlags 20503 /* NqWACF_ */
 #define NqWA_Borderless 20504
 #define NqWA_SmartRefresh 20505
-#define NqWA_TotalWidth 20506         /* get: the window's whole size */
+#define NqWA_TotalWidth 20506 /* get: the window's whole size */
 #define NqWA_TotalHeight 20507
-#define NqWA_BackgroundColor 20508    /* get: palette indexes */
+#define NqWA_BackgroundColor 20508 /* get: palette indexes */
 #define NqWA_ForegroundColor 20509
 #define NqWA_TopShadowColor 20510
 #define NqWA_BottomShadowColor 20511
@@ -85,9 +85,9 @@ typedef struct nqwindowevent {
 #define NqWA_ToolTip 20516
 #define NqWA_MaxWidth 20517
 #define NqWA_MaxHeight 20518
-#define NqWA_DrawContext 20523        /* get: the window's draw context, made on first use */
-#define NqWA_Gmanager 20524           /* the window's top-level geometry manager; referenced */
-#define NqWA_SubClass 20526           /* NqWASUBCL_ */
+#define NqWA_DrawContext 20523 /* get: the window's draw context, made on first use */
+#define NqWA_Gmanager 20524    /* the window's top-level geometry manager; referenced */
+#define NqWA_SubClass 20526    /* NqWASUBCL_ */
 #define NqWA_Selected 20555
 
 /* Class attributes: where new top-level windows open */

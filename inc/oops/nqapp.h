@@ -61,28 +61,27 @@ char *NqGetUserFolder(void);
 /* Forms the user folder name from an application identifier (NULL or empty: "Nordquil3D"). */
 void NqAppFormUserFolder(const char *appidentifier);
 
-
 /* ------------------------------------------------------------------------------------------
  * Creation and deletion
  * ------------------------------------------------------------------------------------------ */
 
 /* Creation tags of NqAppCreate */
-#define NqAA_AutoConfig 30     /* char *: directory whose plug-ins are installed at the end */
-#define NqAA_ErrorHook 31      /* NqERRORHANDLER */
-#define NqAA_Gui 32            /* int: nonzero with a graphical user interface */
-#define NqAA_MsgPort 33        /* accepted and ignored */
-#define NqAA_OptionDesc 34     /* NqOPTIONDESC *: command-line options for the system layer */
-#define NqAA_NumOptions 35     /* int: entries of that array */
-#define NqAA_OptionsAddr 36    /* void *: record the system layer fills with option values */
-#define NqAA_AppName 37        /* char *: application name (not copied) */
-#define NqAA_Language 38       /* char **: a non-empty text becomes the language */
-#define NqAA_Version 39        /* char *: version text (255 characters kept) */
-#define NqAA_AppIdentifier 40  /* char *: names the user folder (not copied) */
-#define NqAA_Company 41        /* char *: company name (not copied) */
-#define NqAA_InfoHook 42       /* NqERRORHANDLER: information handler */
-#define NqAA_ExplicitExit 43   /* int: value of explicit_exit */
-#define NqAA_NoThread 44       /* int: nonzero, no main-thread task object */
-#define NqAA_Test 45           /* int: nonzero sets, zero clears NqAF_TEST */
+#define NqAA_AutoConfig 30    /* char *: directory whose plug-ins are installed at the end */
+#define NqAA_ErrorHook 31     /* NqERRORHANDLER */
+#define NqAA_Gui 32           /* int: nonzero with a graphical user interface */
+#define NqAA_MsgPort 33       /* accepted and ignored */
+#define NqAA_OptionDesc 34    /* NqOPTIONDESC *: command-line options for the system layer */
+#define NqAA_NumOptions 35    /* int: entries of that array */
+#define NqAA_OptionsAddr 36   /* void *: record the system layer fills with option values */
+#define NqAA_AppName 37       /* char *: application name (not copied) */
+#define NqAA_Language 38      /* char **: a non-empty text becomes the language */
+#define NqAA_Version 39       /* char *: version text (255 characters kept) */
+#define NqAA_AppIdentifier 40 /* char *: names the user folder (not copied) */
+#define NqAA_Company 41       /* char *: company name (not copied) */
+#define NqAA_InfoHook 42      /* NqERRORHANDLER: information handler */
+#define NqAA_ExplicitExit 43  /* int: value of explicit_exit */
+#define NqAA_NoThread 44      /* int: nonzero, no main-thread task object */
+#define NqAA_Test 45          /* int: nonzero sets, zero clears NqAF_TEST */
 
 /* The application of the process: the first call creates it, later calls answer the same
    object (and ignore their arguments) until as many NqAppDelete calls have been made.

@@ -16,17 +16,17 @@
 NQ_EXTERN_C_BEGIN
 
 enum {
-    NqAPPS_BUTTON_OK = 0,                 /* "OK" */
-    NqAPPS_BUTTON_CANCEL = 1,             /* "Cancel" */
-    NqAPPS_ERR_NOTENOUGHMEMORY = 2,       /* "Cannot allocate %du bytes" */
-    NqAPPS_ERR_CONFLICTINGCLASSID = 3,    /* "Conflicting ClassID" */
-    NqAPPS_ERR_CLASSNOTINSTALLED = 4,     /* "Class Not Installed" */
+    NqAPPS_BUTTON_OK = 0,                  /* "OK" */
+    NqAPPS_BUTTON_CANCEL = 1,              /* "Cancel" */
+    NqAPPS_ERR_NOTENOUGHMEMORY = 2,        /* "Cannot allocate %du bytes" */
+    NqAPPS_ERR_CONFLICTINGCLASSID = 3,     /* "Conflicting ClassID" */
+    NqAPPS_ERR_CLASSNOTINSTALLED = 4,      /* "Class Not Installed" */
     NqAPPS_ERR_CANNOTINSTALLEXTENSION = 5, /* "Cannot Install Extension" */
-    NqAPPS_ERR_CANNOTREPLACECLASS = 6,    /* "Cannot Replace Class" */
-    NqAPPS_INFO_ERROR = 7,                /* "Error" */
-    NqAPPS_INFO_WARNING = 8,              /* "Warning" */
-    NqAPPS_INFO_INFO = 9,                 /* "Info" */
-    NqAPPS_INFO_DEBUG = 10,               /* "Debug" */
+    NqAPPS_ERR_CANNOTREPLACECLASS = 6,     /* "Cannot Replace Class" */
+    NqAPPS_INFO_ERROR = 7,                 /* "Error" */
+    NqAPPS_INFO_WARNING = 8,               /* "Warning" */
+    NqAPPS_INFO_INFO = 9,                  /* "Info" */
+    NqAPPS_INFO_DEBUG = 10,                /* "Debug" */
     NqAPPS_COUNT = 11
 };
 

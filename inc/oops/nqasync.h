@@ -47,17 +47,20 @@ NQ_EXTERN_C_BEGIN
 #define NqASYNCA_ReleaseMth 1909509    /* int: its release method (-1: none) */
 
 /* Methods */
-#define NqASYNCM_DOMSGA3 1909000           /* p1 target, p2 method, p3 message tags: 1 queued, or
+#define NqASYNCM_DOMSGA3                                                                                               \
+    1909000                                /* p1 target, p2 method, p3 message tags: 1 queued, or
                                               the result when synchronised; 0 when refused. A
                                               method 0 is a stop request */
 #define NqASYNCM_DOMSGA3NOREFCOUNT 1909001 /* the same without referencing the target */
 #define NqASYNCM_QUIT 1909002              /* queues a stop request; 1, or 0 when refused */
 #define NqASYNCM_SUBDONE 1909003           /* p1 part entry, p3 the part's result (internal) */
-#define NqASYNCCM_ALLOC 1909004            /* class method: p1 count, p2 item size, p3 void **
+#define NqASYNCCM_ALLOC                                                                                                \
+    1909004 /* class method: p1 count, p2 item size, p3 void **
                                               receiving a block of count * item size bytes;
                                               answers an array of count pointers, entry i at
                                               byte i * item size of the block */
-#define NqASYNCCM_FREE 1909005             /* class method: p1 count, p2 item size, p3 the array:
+#define NqASYNCCM_FREE                                                                                                 \
+    1909005 /* class method: p1 count, p2 item size, p3 the array:
                                               frees the block and the array; NULL */
 
 /* Registers the class (and the host's task and signal classes); 1 when it exists. */

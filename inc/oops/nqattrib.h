@@ -11,8 +11,9 @@ NQ_EXTERN_C_BEGIN
 
 #define NqCLID_ATTRIBUTE 1682u
 
-#define NqATTRA_Value 1682500   /* void *: the value word */
-#define NqATTRA_TagName 1682501 /* NqTAGNAME *: set copies the record (its name as an own copy);
+#define NqATTRA_Value 1682500 /* void *: the value word */
+#define NqATTRA_TagName                                                                                                \
+    1682501                     /* NqTAGNAME *: set copies the record (its name as an own copy);
                                    get fills the caller's record, its name the object's copy */
 #define NqATTRA_Integer 1682502 /* int: 32 bits */
 

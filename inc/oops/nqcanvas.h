@@ -16,7 +16,8 @@ NQ_EXTERN_C_BEGIN
 
 /* Methods 264000 to 264003 belong to the canvas subclasses (their draw contexts). */
 #define NqCANVASCM_REGISTERTYPE 264004 /* class method: p1 display name (not copied), p2 class id */
-#define NqCANVASCM_ENUMTYPES 264005    /* class method: p1 object, p2 method, p3 data; the method gets
+#define NqCANVASCM_ENUMTYPES                                                                                           \
+    264005 /* class method: p1 object, p2 method, p3 data; the method gets
                                           p1 display name, p2 class id, p3 data; 0 ends the walk */
 
 /* Registers the class (and the widget class) once; 1 when it exists. */

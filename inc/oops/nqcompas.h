@@ -23,32 +23,32 @@ NQ_EXTERN_C_BEGIN
 
 /* Instance data */
 typedef struct nqcompass {
-    NqOBJ *window;          /* the owner's window */
-    NqOBJ *target;          /* receiver of the reports, may be NULL */
+    NqOBJ *window; /* the owner's window */
+    NqOBJ *target; /* receiver of the reports, may be NULL */
     int target_method;
-    NqOBJ *dc;              /* draw context of the popup, NULL while closed */
+    NqOBJ *dc; /* draw context of the popup, NULL while closed */
     int shown;
     int centre_x, centre_y; /* in the owner window's coordinates */
     int needle_x, needle_y;
-    int start_x, start_y;   /* the mouse position at opening */
-    int circles;            /* number of rings, at least 1 */
-    int ring, direction;    /* the current choice; -1 for none */
-    NqOBJ *popup;           /* referenced while open */
+    int start_x, start_y; /* the mouse position at opening */
+    int circles;          /* number of rings, at least 1 */
+    int ring, direction;  /* the current choice; -1 for none */
+    NqOBJ *popup;         /* referenced while open */
     int popup_width, popup_height;
     int total_width, total_height;
     int popup_left, popup_top;
-    int all_labels;         /* 0: only the labels of the current direction are drawn */
+    int all_labels; /* 0: only the labels of the current direction are drawn */
     int font_height, font_baseline;
     NqOBJ *font;
-    int colors[6];          /* background, foreground, top shadow, bottom shadow, down, down foreground */
-    char **labels;          /* circles x 8 entries, ring x 8 + direction; "key:text" shows text; not copied */
+    int colors[6]; /* background, foreground, top shadow, bottom shadow, down, down foreground */
+    char **labels; /* circles x 8 entries, ring x 8 + direction; "key:text" shows text; not copied */
 } NqCOMPASS;
 
 /* Methods (each answers 1) */
-#define NqCOMPASSM_OPEN 899000    /* p3 NqWINDOWEVENT *, mouse: position in the owner window */
+#define NqCOMPASSM_OPEN 899000 /* p3 NqWINDOWEVENT *, mouse: position in the owner window */
 #define NqCOMPASSM_ACCEPT 899001
 #define NqCOMPASSM_CANCEL 899002
-#define NqCOMPASSM_MOVE 899003    /* p3 NqWINDOWEVENT *, mouse */
+#define NqCOMPASSM_MOVE 899003 /* p3 NqWINDOWEVENT *, mouse */
 #define NqCOMPASSM_REFRESH 899004
 
 /* Attributes (set only) */

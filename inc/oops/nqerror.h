@@ -69,11 +69,11 @@ int NqAppDefaultInfoHandler(char *file, int line, char *text, void *data);
 /* The one form of an error path: reports at this position and returns `result` from the
    calling function (leave `result` empty in a function without result).
        if (!file) NqFAIL(NULL, "Cannot open %s", name);  */
-#define NqFAIL(result, ...)                        \
-    do {                                           \
-        NqErrPos(__FILE__, __LINE__);              \
-        Nq_Error(__VA_ARGS__);                     \
-        return result;                             \
+#define NqFAIL(result, ...)                                                                                            \
+    do {                                                                                                               \
+        NqErrPos(__FILE__, __LINE__);                                                                                  \
+        Nq_Error(__VA_ARGS__);                                                                                         \
+        return result;                                                                                                 \
     } while (0)
 #define NqInfo NqInfoPos(__FILE__, __LINE__), Nq_Info
 #define NqLog NqErrPos(__FILE__, __LINE__), Nq_WriteLog

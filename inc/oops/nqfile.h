@@ -128,21 +128,21 @@ typedef struct nqfile {
 
 /* ---- error codes (texts registered with the error database) ---- */
 enum {
-    NqFERR_NOERROR = 5500,     /* "No error" */
-    NqFERR_NOFILE = 5501,      /* "No such file or directory" */
-    NqFERR_NOPERMISSION = 5502,/* "Permission denied for file or directory" */
-    NqFERR_ISDIR = 5503,       /* "Can not open a directory" */
-    NqFERR_READONLYFS = 5504,  /* "Can not write on a read only file system" */
-    NqFERR_EOF = 5505,         /* "File seems to be truncated" */
-    NqFERR_TOOBIG = 5506,      /* "File is getting too big" */
-    NqFERR_NOSPACE = 5507,     /* "No more space left on disk" */
-    NqFERR_UNKNOWN = 5508,     /* "Unknown system error" */
-    NqFERR_TIMEOUT = 5509      /* "Timeout" */
+    NqFERR_NOERROR = 5500,      /* "No error" */
+    NqFERR_NOFILE = 5501,       /* "No such file or directory" */
+    NqFERR_NOPERMISSION = 5502, /* "Permission denied for file or directory" */
+    NqFERR_ISDIR = 5503,        /* "Can not open a directory" */
+    NqFERR_READONLYFS = 5504,   /* "Can not write on a read only file system" */
+    NqFERR_EOF = 5505,          /* "File seems to be truncated" */
+    NqFERR_TOOBIG = 5506,       /* "File is getting too big" */
+    NqFERR_NOSPACE = 5507,      /* "No more space left on disk" */
+    NqFERR_UNKNOWN = 5508,      /* "Unknown system error" */
+    NqFERR_TIMEOUT = 5509       /* "Timeout" */
 };
 
 /* ---- file status (NqFCM_GETSTATUS) ---- */
 typedef struct nqfilestatus {
-    NqSIZE size;  /* bytes */
+    NqSIZE size;    /* bytes */
     NqINT created;  /* last status change, seconds since 1970 UTC */
     NqINT modified; /* last modification, seconds since 1970 UTC */
     NqINT pad[10];  /* reserved; not written */

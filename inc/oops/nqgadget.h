@@ -38,9 +38,9 @@ typedef struct nqgadget {
 #define NqGA_DefaultButton 21505
 #define NqGA_Conflict 21506
 #define NqGA_Icon 21507
-#define NqGA_Toggle 21508         /* non-zero: the gadget has an on/off state */
+#define NqGA_Toggle 21508 /* non-zero: the gadget has an on/off state */
 #define NqGA_Selected 21509
-#define NqGA_PreventToggle 21510  /* the user cannot switch the selected gadget off */
+#define NqGA_PreventToggle 21510 /* the user cannot switch the selected gadget off */
 #define NqGA_Bitmap 21511
 #define NqGA_ToolTip 21513
 #define NqGA_MultipleToolTips 21514

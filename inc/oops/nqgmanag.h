@@ -23,26 +23,26 @@ NQ_EXTERN_C_BEGIN
 
 /* Instance data */
 typedef struct nqgmanager {
-    int dirty;              /* a refresh was requested and not yet carried out */
-    NqOBJ *parent_manager;  /* the manager that holds this one as a slave; not referenced */
+    int dirty;             /* a refresh was requested and not yet carried out */
+    NqOBJ *parent_manager; /* the manager that holds this one as a slave; not referenced */
 } NqGMANAGER;
 
 /* Methods */
-#define NqGMM_INSERT 24000          /* p3 tags: NqGMA_Slave and the manager's insert parameters */
-#define NqGMM_REMOVE 24001          /* p3 tags: NqGMA_Slave */
-#define NqGMM_REALREFRESH 24002     /* the layout itself */
-#define NqGMM_REFRESHDIRTY 24003    /* carries out a pending refresh */
-#define NqGMM_ENUMGADGETS 24004     /* p1 target, p2 method, p3 data: the method is sent per gadget */
+#define NqGMM_INSERT 24000       /* p3 tags: NqGMA_Slave and the manager's insert parameters */
+#define NqGMM_REMOVE 24001       /* p3 tags: NqGMA_Slave */
+#define NqGMM_REALREFRESH 24002  /* the layout itself */
+#define NqGMM_REFRESHDIRTY 24003 /* carries out a pending refresh */
+#define NqGMM_ENUMGADGETS 24004  /* p1 target, p2 method, p3 data: the method is sent per gadget */
 #define NqGMM__private 24005
 #define NqGMM_SETINSERTPARAMS 24006 /* p3 tags: NqGMA_Slave and parameters */
 #define NqGMM_GETINSERTPARAMS 24007 /* p3 tags: NqGMA_Slave and (parameter, address) pairs */
 
 /* Attributes */
 #define NqGMA_Slave 24500
-#define NqGMA_Frame 24501                 /* frame widget around the manager's area */
-#define NqGMA_Stealth 24502               /* requests no space, lays nothing out, hides its slaves */
-#define NqGMA_NoShrink 24503              /* the request does not shrink below what it once was */
-#define NqGMA_ShrinkIfLargerWidth 24504   /* ... until it reaches this width */
+#define NqGMA_Frame 24501               /* frame widget around the manager's area */
+#define NqGMA_Stealth 24502             /* requests no space, lays nothing out, hides its slaves */
+#define NqGMA_NoShrink 24503            /* the request does not shrink below what it once was */
+#define NqGMA_ShrinkIfLargerWidth 24504 /* ... until it reaches this width */
 #define NqGMA_ShrinkIfLargerHeight 24505
 #define NqGMA_ParentManager 24506
 

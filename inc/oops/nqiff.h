@@ -16,8 +16,8 @@ NQ_EXTERN_C_BEGIN
 #define NqCLID_IFF 127u
 
 /* A chunk identifier: the four characters lie in memory (and in the file) in the order written. */
-#define MakeID(c1, c2, c3, c4) \
-    ((NqINT)((NqUINT)(NqUBYTE)(c1) | ((NqUINT)(NqUBYTE)(c2) << 8) | ((NqUINT)(NqUBYTE)(c3) << 16) | \
+#define MakeID(c1, c2, c3, c4)                                                                                         \
+    ((NqINT)((NqUINT)(NqUBYTE)(c1) | ((NqUINT)(NqUBYTE)(c2) << 8) | ((NqUINT)(NqUBYTE)(c3) << 16) |                    \
              ((NqUINT)(NqUBYTE)(c4) << 24)))
 
 #define NqIFF_FORM32 MakeID('F', 'O', 'R', 'M') /* outer chunk, 32-bit sizes */

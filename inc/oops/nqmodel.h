@@ -23,17 +23,17 @@ NQ_EXTERN_C_BEGIN
 #define NqCLID_MODEL 6u
 
 /* Methods */
-#define NqMM_ADDDEPENDENT 6000         /* p1 flags, p2 model identifier, p3 dependent */
-#define NqMM_REMOVEDEPENDENT 6001      /* p3 dependent */
-#define NqMM_CHANGED 6002              /* p3 tag list of changed attributes */
+#define NqMM_ADDDEPENDENT 6000    /* p1 flags, p2 model identifier, p3 dependent */
+#define NqMM_REMOVEDEPENDENT 6001 /* p3 dependent */
+#define NqMM_CHANGED 6002         /* p3 tag list of changed attributes */
 #define NqMM_BEGINATOMARYCHANGE 6003
 #define NqMM_ENDATOMARYCHANGE 6004
 
 /* Dependent flags */
-#define NqMF_SYNC (1 << 0)     /* may be updated at once */
-#define NqMF_NOUPDATE (1 << 1) /* receives no updates */
-#define NqMF_NOREF (1 << 2)    /* the model holds no reference to the dependent */
-#define NqMF_NOGUI (1 << 3)    /* no user-interface object: updated at once from any thread */
+#define NqMF_SYNC (1 << 0)       /* may be updated at once */
+#define NqMF_NOUPDATE (1 << 1)   /* receives no updates */
+#define NqMF_NOREF (1 << 2)      /* the model holds no reference to the dependent */
+#define NqMF_NOGUI (1 << 3)      /* no user-interface object: updated at once from any thread */
 #define NqMF_NOTIFYING (1 << 16) /* internal: the dependent is being notified */
 
 typedef struct nqdependent {

@@ -43,7 +43,7 @@ NQ_EXTERN_C_BEGIN
 #define NqMXA_ActiveByObject 181500
 #define NqMXA_RadioStyle 181501 /* the active member cannot be switched off by the user */
 #define NqMXA_Count 181502
-#define NqMXA_GManager 181503   /* the geometry manager holding the members; referenced */
+#define NqMXA_GManager 181503 /* the geometry manager holding the members; referenced */
 
 /* ---- methods of the group (181) ---- */
 #define NqMXM_CHANGED 181000                /* p3 the member the user pressed */
@@ -60,12 +60,12 @@ NQ_EXTERN_C_BEGIN
 
 /* ---- records ---- */
 typedef struct nqmxgroup {
-    int alwaysone;    /* NqMXA_RadioStyle */
-    NqOBJ *manager;   /* NqMXA_GManager, referenced */
-    NqOBJ *active;    /* the active member, NULL for none */
-    int ord_active;   /* its ordinal among the toggle members, -1 for none */
-    int count;        /* NqMXA_Count */
-    NqOBJ *window;    /* the parent given with NqWGA_Parent */
+    int alwaysone;  /* NqMXA_RadioStyle */
+    NqOBJ *manager; /* NqMXA_GManager, referenced */
+    NqOBJ *active;  /* the active member, NULL for none */
+    int ord_active; /* its ordinal among the toggle members, -1 for none */
+    int count;      /* NqMXA_Count */
+    NqOBJ *window;  /* the parent given with NqWGA_Parent */
 } NqMXGROUP;
 
 /* Passed through the manager's enumeration */

@@ -198,23 +198,23 @@ void NqOopsFree(NqAPP *app);
    and its dispatcher answers NqRCM_FREECLASS of the class object with NqClassRegFree(&model_reg)
    before passing it on. */
 typedef struct nqclassdef {
-    NqCLID superid;          /* registered before (NqCLID_GOD: no superclass) */
+    NqCLID superid; /* registered before (NqCLID_GOD: no superclass) */
     NqCLID clid;
-    NqDISPATCHER dispatcher; /* NULL: every message goes to the superclass */
-    int isize;               /* bytes of instance data */
-    const char *name;        /* NqRCA_Name; also the section of the class's catalogue */
-    const char *library;     /* NqRCA_Library; also the library of the class's catalogue */
-    NqLOCALE *texts;         /* built-in texts of the catalogue, or NULL: the class opens none */
-    int textcount;           /* entries of texts */
-    NqTAG *tags;             /* further class attributes (description, class attributes ...), or NULL */
+    NqDISPATCHER dispatcher;  /* NULL: every message goes to the superclass */
+    int isize;                /* bytes of instance data */
+    const char *name;         /* NqRCA_Name; also the section of the class's catalogue */
+    const char *library;      /* NqRCA_Library; also the library of the class's catalogue */
+    NqLOCALE *texts;          /* built-in texts of the catalogue, or NULL: the class opens none */
+    int textcount;            /* entries of texts */
+    NqTAG *tags;              /* further class attributes (description, class attributes ...), or NULL */
     const char *organization; /* NqRCA_Organization; NULL: "Nordquil" */
 } NqCLASSDEF;
 
 /* What a registration made, kept by the registering source file. */
 typedef struct nqclassreg {
-    NqCLASS *cl;      /* the class, NULL while it is not registered */
-    NqAPP *app;       /* the application it was registered in */
-    NqLOCALE *texts;  /* the opened catalogue, in the order of the built-in texts, or NULL */
+    NqCLASS *cl;     /* the class, NULL while it is not registered */
+    NqAPP *app;      /* the application it was registered in */
+    NqLOCALE *texts; /* the opened catalogue, in the order of the built-in texts, or NULL */
     int textcount;
 } NqCLASSREG;
 
@@ -340,8 +340,8 @@ char *NqNameForTag(NqCLASS *cl, NqOBJECT *obj, NqINT tag, char *buffer);
 
 /* Helpers for a class's own descriptor table in its dispatcher: each answers nonzero when the
    class's table handled the method (the result is stored in *result), 0 to pass it on. */
-int NqPubAttrHandle(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3,
-                    const NqTAGNAME *table, void **result);
+int NqPubAttrHandle(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, const NqTAGNAME *table,
+                    void **result);
 
 /* ---- small utilities ---- */
 NqUINT NqUniqueId(void);
@@ -368,22 +368,21 @@ typedef struct nqattrcollect {
 void NqAttrCollectAdd(NqATTRCOLLECT *c, NqCLASS *cl, void *obj, NqINT tid, void *tval);
 void *NqAttrCollectEnd(NqATTRCOLLECT *c, NqCLASS *cl, void *obj);
 
-#define NqATTRBEGINFOR(m)    \
-    NqATTRCOLLECT _nq_attrs; \
-    _nq_attrs.count = 0;     \
-    _nq_attrs.method = (m);  \
+#define NqATTRBEGINFOR(m)                                                                                              \
+    NqATTRCOLLECT _nq_attrs;                                                                                           \
+    _nq_attrs.count = 0;                                                                                               \
+    _nq_attrs.method = (m);                                                                                            \
     _nq_attrs.result = NULL
 #define NqATTRBEGIN NqATTRBEGINFOR(NqRM_SET)
-#define NqATTRSUPER(tid, tval, cre)                                                      \
-    do {                                                                                 \
-        if (!(cre)) NqAttrCollectAdd(&_nq_attrs, cl, obj, (NqINT)(tid), (void *)(tval)); \
+#define NqATTRSUPER(tid, tval, cre)                                                                                    \
+    do {                                                                                                               \
+        if (!(cre)) NqAttrCollectAdd(&_nq_attrs, cl, obj, (NqINT)(tid), (void *)(tval));                               \
     } while (0)
 #define NqATTREND(cl, obj) NqAttrCollectEnd(&_nq_attrs, (cl), (obj))
 
 #define NqGROUP 0
-#define NqDEFAULTCLASSTAGS                                                                         \
-    NqRCA_Name, NqCLASSNAME, NqRCA_Organization, NqORGANIZATIONNAME, NqRCA_Library, NqLIBRARYNAME, \
-        NqRCA_Group, NqGROUP
+#define NqDEFAULTCLASSTAGS                                                                                             \
+    NqRCA_Name, NqCLASSNAME, NqRCA_Organization, NqORGANIZATIONNAME, NqRCA_Library, NqLIBRARYNAME, NqRCA_Group, NqGROUP
 
 NQ_EXTERN_C_END
 

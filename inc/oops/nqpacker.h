@@ -44,7 +44,7 @@ NQ_EXTERN_C_BEGIN
 
 /* One set of packing parameters */
 typedef struct nqpackerattrs {
-    int flags;        /* pack flags */
+    int flags; /* pack flags */
     int anchor;
     int padx, pady;   /* outer padding on each side of the slave's cell */
     int ipadx, ipady; /* inner padding on each side of the slave's own size */
@@ -77,10 +77,10 @@ typedef struct nqpacker {
 } NqPACKER;
 
 /* Methods */
-#define NqPAM_GETFIRSTSLAVE 22000        /* the first slave's object or NULL */
-#define NqPAM_GETSLAVEBYPOSITION 22001   /* p3 Nq2DPOINT *: the last slave whose centre lies before it */
+#define NqPAM_GETFIRSTSLAVE 22000         /* the first slave's object or NULL */
+#define NqPAM_GETSLAVEBYPOSITION 22001    /* p3 Nq2DPOINT *: the last slave whose centre lies before it */
 #define NqPAM_GETSLAVESNEARPOSITION 22002 /* p1 NqOBJ ** before, p2 NqOBJ ** after, p3 Nq2DPOINT * */
-#define NqPAM_ADD 22003                  /* p1 pack flags, p2 anchor, p3 slave */
+#define NqPAM_ADD 22003                   /* p1 pack flags, p2 anchor, p3 slave */
 
 /* Attributes and insert parameters */
 #define NqPA_Orientation 22500
@@ -90,7 +90,7 @@ typedef struct nqpacker {
 #define NqPA_PadY 22504
 #define NqPA_IPadX 22505
 #define NqPA_IPadY 22506
-#define NqPA_SlaveList 22507  /* get: NqLIST * of NqPACKERSLAVE */
+#define NqPA_SlaveList 22507   /* get: NqLIST * of NqPACKERSLAVE */
 #define NqPA_InsertAfter 22508 /* insert: the slave after which the new one goes; NULL: first */
 
 /* Registers the class (and what it builds on) once; 1 when it exists. */

@@ -22,14 +22,14 @@ NQ_EXTERN_C_BEGIN
 
 /* ---- tags of WRITE, READ and LOADOBJECT (root attributes) ---- */
 #ifndef NqRA_FileObject
-#define NqRA_FileObject 517              /* the open file object (required) */
-#define NqRA_LoadCreateTags 527          /* NqTAG *: given to CREATE when loading creates the object */
-#define NqRA_ClidVersionTagList 531      /* NqTAG *: (class id + 1, version) entries, set by loading */
-#define NqRA_FileReadObjectCallback 549  /* READ: callback(object, file, data) */
+#define NqRA_FileObject 517             /* the open file object (required) */
+#define NqRA_LoadCreateTags 527         /* NqTAG *: given to CREATE when loading creates the object */
+#define NqRA_ClidVersionTagList 531     /* NqTAG *: (class id + 1, version) entries, set by loading */
+#define NqRA_FileReadObjectCallback 549 /* READ: callback(object, file, data) */
 #define NqRA_FileReadObjectData 550
 #define NqRA_FileWriteObjectCallback 551 /* WRITE: callback(object, file, data) after the header */
 #define NqRA_FileWriteObjectData 552
-#define NqRA_LoadReplace 555             /* int handed to READ as p1 */
+#define NqRA_LoadReplace 555 /* int handed to READ as p1 */
 #endif
 
 /* Chain entries a record holds at most. */

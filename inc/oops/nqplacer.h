@@ -15,23 +15,23 @@ NQ_EXTERN_C_BEGIN
 
 #define NqCLID_PLACER 25u
 
-#define SPLITTER_SIZE 6          /* initial splitter thickness in pixels */
-#define NqPLSLF_PROCESSED 1      /* the slave was measured in the current size calculation */
+#define SPLITTER_SIZE 6     /* initial splitter thickness in pixels */
+#define NqPLSLF_PROCESSED 1 /* the slave was measured in the current size calculation */
 
 /* One slave */
 typedef struct nqplacerslave {
     NqNODE node;
-    NqOBJ *obj;                 /* referenced */
-    int width, height;          /* the absolute size, else the minimum size; -1 when not given */
-    int min_width, min_height;  /* NqWGA_MinWidth, NqWGA_MinHeight as last read */
-    int x, y;                   /* absolute position in the inner rectangle; -1 when not given */
+    NqOBJ *obj;                      /* referenced */
+    int width, height;               /* the absolute size, else the minimum size; -1 when not given */
+    int min_width, min_height;       /* NqWGA_MinWidth, NqWGA_MinHeight as last read */
+    int x, y;                        /* absolute position in the inner rectangle; -1 when not given */
     NqFLOAT rwidth, rheight, rx, ry; /* fractions of the inner size; negative: use the absolute value */
     int abs_width_set, abs_height_set;
-    int splitter;               /* this slave is a splitter */
+    int splitter; /* this slave is a splitter */
     struct {
         struct nqplacerslave *left, *right, *top, *bottom;
-    } neighbours;               /* of a splitter: the panes; of a pane: its splitters */
-    int flags;                  /* NqPLSLF_PROCESSED */
+    } neighbours; /* of a splitter: the panes; of a pane: its splitters */
+    int flags;    /* NqPLSLF_PROCESSED */
 } NqPLACERSLAVE;
 
 /* Instance data */
@@ -58,11 +58,11 @@ typedef struct nqplacer {
 #define NqPA_Y 25501
 #define NqPA_Width 25502
 #define NqPA_Height 25503
-#define NqPA_RX 25504       /* whole percent */
+#define NqPA_RX 25504 /* whole percent */
 #define NqPA_RY 25505
 #define NqPA_RWidth 25506
 #define NqPA_RHeight 25507
-#define NqPA_FRX 25508      /* NqFLOAT *: fraction */
+#define NqPA_FRX 25508 /* NqFLOAT *: fraction */
 #define NqPA_FRY 25509
 #define NqPA_FRWidth 25510
 #define NqPA_FRHeight 25511

@@ -34,37 +34,37 @@ NQ_EXTERN_C_BEGIN
 #define NqPLA_ErrorMth 260508    /* int: method sent to it */
 
 /* Navigation errors left in NqPLA_ErrorCode */
-#define NqPLE_NOTFOUND 0     /* the model does not resolve the name */
-#define NqPLE_NOTOBJECT 3    /* the name does not denote an object */
-#define NqPLE_NONEIGHBOUR 4  /* no neighbour, no current path or no model */
-#define NqPLE_NOTAGLIST 5    /* the attribute tables of an object were not delivered */
+#define NqPLE_NOTFOUND 0    /* the model does not resolve the name */
+#define NqPLE_NOTOBJECT 3   /* the name does not denote an object */
+#define NqPLE_NONEIGHBOUR 4 /* no neighbour, no current path or no model */
+#define NqPLE_NOTAGLIST 5   /* the attribute tables of an object were not delivered */
 
 /* Methods */
 #define NqPLM_INTERP 260000
 #define NqPLM_EVAL 260001
-#define NqPLM_PRINT 260002                /* p1 format, p3 its one argument */
-#define NqCPLM_REGISTERLANGUAGE 260003    /* p1 class id, p2 name, p3 extension */
-#define NqCPLM_ENUMLANGUAGES 260004       /* p1 receiver, p2 method, p3 data */
+#define NqPLM_PRINT 260002             /* p1 format, p3 its one argument */
+#define NqCPLM_REGISTERLANGUAGE 260003 /* p1 class id, p2 name, p3 extension */
+#define NqCPLM_ENUMLANGUAGES 260004    /* p1 receiver, p2 method, p3 data */
 #define NqPLM_DEFINEVAR 260005
 #define NqPLM_SETVAR 260006
 #define NqPLM_GETVAR 260007
 #define NqPLM_LOAD 260008
 #define NqPLM_unused 260009
-#define NqPLM_ERROR 260010                /* p1 format, p3 its one argument */
-#define NqPLM_MAKECURRENT 260011          /* p3 name */
-#define NqPLM_GETPUBATTR 260012           /* p1 name, p2 NqTAGNAME * out, p3 value out */
-#define NqPLM_SETPUBATTR 260013           /* p1 name, p2, p3 */
-#define NqPLM_LISTPUBATTRS 260014         /* p3 name */
+#define NqPLM_ERROR 260010        /* p1 format, p3 its one argument */
+#define NqPLM_MAKECURRENT 260011  /* p3 name */
+#define NqPLM_GETPUBATTR 260012   /* p1 name, p2 NqTAGNAME * out, p3 value out */
+#define NqPLM_SETPUBATTR 260013   /* p1 name, p2, p3 */
+#define NqPLM_LISTPUBATTRS 260014 /* p3 name */
 #define NqPLM_PRINTCURRENT 260015
 #define NqPLM_PARENT 260016
 #define NqPLM_NEXT 260017
 #define NqPLM_PREV 260018
-#define NqPLM_PRINTCLASS 260019           /* p3 name */
-#define NqPLM_REMOVE 260020               /* p3 name */
-#define NqPLCM_GETNAMEFORID 260021        /* p2 kind, p3 id */
-#define NqPLCM_REGISTERMAPPER 260022      /* p1 name function, p2 type function, p3 class id */
+#define NqPLM_PRINTCLASS 260019            /* p3 name */
+#define NqPLM_REMOVE 260020                /* p3 name */
+#define NqPLCM_GETNAMEFORID 260021         /* p2 kind, p3 id */
+#define NqPLCM_REGISTERMAPPER 260022       /* p1 name function, p2 type function, p3 class id */
 #define NqPLCM_FINDCLASSBYEXTENSION 260023 /* p3 extension */
-#define NqPLCM_GETTYPEFORID 260024        /* p1 kind, p2 id, p3 four output words */
+#define NqPLCM_GETTYPEFORID 260024         /* p1 kind, p2 id, p3 four output words */
 #define NqPLCM_GETEXTENSION 260025
 
 /* Limits of the registries */

@@ -19,9 +19,9 @@ NQ_EXTERN_C_BEGIN
 
 /* Instance data */
 typedef struct nqrowcol {
-    int orientation;      /* of the lines; the outer packer has the other one */
-    int rowscols;         /* widgets per line; 0: wrap by size */
-    NqOBJ *current_rc;    /* the line being filled */
+    int orientation;   /* of the lines; the outer packer has the other one */
+    int rowscols;      /* widgets per line; 0: wrap by size */
+    NqOBJ *current_rc; /* the line being filled */
     int num_in_current;
     int width_of_current; /* sum of the widgets' sizes along the line */
     int rows;             /* lines made so far; numbers the names, never reset */

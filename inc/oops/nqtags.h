@@ -47,15 +47,15 @@ NQ_EXTERN_C_BEGIN
 #define NqTT_SMASK NqTT_MASK(NqTT_S)
 #define NqTT_VMASK NqTT_MASK(NqTT_V)
 /* Four characters packed into an identifier, `a` in the top byte. */
-#define NqTT_MAKEID(a, b, c, d)                                                                       \
-    ((NqINT)(((NqUINT)(NqUBYTE)(a) << 24) | ((NqUINT)(NqUBYTE)(b) << 16) | ((NqUINT)(NqUBYTE)(c) << 8) | \
+#define NqTT_MAKEID(a, b, c, d)                                                                                        \
+    ((NqINT)(((NqUINT)(NqUBYTE)(a) << 24) | ((NqUINT)(NqUBYTE)(b) << 16) | ((NqUINT)(NqUBYTE)(c) << 8) |               \
              (NqUINT)(NqUBYTE)(d)))
 /* Name characters below the type byte; character 0 is the highest of them. */
 #define NqTT_CHARSINNAME 3
 #define NqTT_NAMECHAR(tag, c) ((int)(((NqUINT)(tag) >> (16 - 8 * (c))) & 0xff))
 #define NqTT_ISNAMECHAR_(ch) ((ch) >= ' ' && (ch) <= '~')
-#define NqTT_HASNAME(tag)                                                                  \
-    (NqTT_ISNAMECHAR_(NqTT_NAMECHAR(tag, 0)) && NqTT_ISNAMECHAR_(NqTT_NAMECHAR(tag, 1)) && \
+#define NqTT_HASNAME(tag)                                                                                              \
+    (NqTT_ISNAMECHAR_(NqTT_NAMECHAR(tag, 0)) && NqTT_ISNAMECHAR_(NqTT_NAMECHAR(tag, 1)) &&                             \
      NqTT_ISNAMECHAR_(NqTT_NAMECHAR(tag, 2)))
 
 /* ---- iteration and lookup ---- */

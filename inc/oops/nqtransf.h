@@ -29,7 +29,8 @@ NQ_EXTERN_C_BEGIN
 #define NqTRANSFERA_ProgressModel 3034501 /* NqOBJ *: the progress object, referenced while held */
 
 /* Methods */
-#define NqTRANSFM_DOWNLOAD 3034000  /* p1 char * local file name, p3 char * URL: TRUE when the
+#define NqTRANSFM_DOWNLOAD                                                                                             \
+    3034000                         /* p1 char * local file name, p3 char * URL: TRUE when the
                                        resource arrived (at least one byte) in the local file */
 #define NqTRANSFM_SHOWERROR 3034001 /* p3 a libcurl result code: reports its text; NULL */
 

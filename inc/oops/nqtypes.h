@@ -57,9 +57,9 @@ typedef uint32_t NqCLID;
 #define NqCLID_ROOT 0u
 #define NqCLID_GOD (~0u) /* as superclass id: the class has no superclass */
 
-#define NqCL_MTHBASE(c) ((c) * 1000)
-#define NqCL_ATTRBASE(c) ((c) * 1000 + 500)
-#define NqCL_ERRBASE(c) ((c) * 1000 + 500)
+#define NqCL_MTHBASE(c) ((c)*1000)
+#define NqCL_ATTRBASE(c) ((c)*1000 + 500)
+#define NqCL_ERRBASE(c) ((c)*1000 + 500)
 
 /* ---- tag lists ---- */
 typedef struct nqtag {

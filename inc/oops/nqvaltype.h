@@ -51,7 +51,6 @@ typedef enum nqsubtypeid {
     NqTNS_TIME = 5
 } NqSUBTYPEID;
 
-
 /* Bytes of a value of the type; 0 for a type without a size. */
 int NqSizeofType(NqTYPEID type);
 /* Number of scalar channels a value splits into; 0 otherwise. */

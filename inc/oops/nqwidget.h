@@ -61,19 +61,19 @@ typedef struct nqwidget {
     int left, top;
     int width, height;
     int min_width, min_height;
-    void *user;          /* NqWGA_UserData, not referenced */
-    NqOBJ *model;        /* NqWGA_Model, not referenced */
-    int model_tag;       /* attribute of the model written on a value change; 0 = none */
-    int model_method;    /* method sent to the model instead when model_tag is 0; 0 = none */
-    NqLIST mappings;     /* of NqMAP, in insertion order */
-    NqOBJ *parent;       /* NULL for a root */
-    NqLIST children;     /* child widgets, linked through their object headers */
-    void *extension;     /* the toolkit-side companion object */
-    NqOBJ *manager;      /* the geometry manager that places the widget */
+    void *user;       /* NqWGA_UserData, not referenced */
+    NqOBJ *model;     /* NqWGA_Model, not referenced */
+    int model_tag;    /* attribute of the model written on a value change; 0 = none */
+    int model_method; /* method sent to the model instead when model_tag is 0; 0 = none */
+    NqLIST mappings;  /* of NqMAP, in insertion order */
+    NqOBJ *parent;    /* NULL for a root */
+    NqLIST children;  /* child widgets, linked through their object headers */
+    void *extension;  /* the toolkit-side companion object */
+    NqOBJ *manager;   /* the geometry manager that places the widget */
     NqWIDGETDRAGDROP *dd;
     NqINT orientation;
-    NqINT flags;         /* NqF_EXPANDX ... */
-    int model_index;     /* element of an indexed model attribute; -1: not indexed */
+    NqINT flags;     /* NqF_EXPANDX ... */
+    int model_index; /* element of an indexed model attribute; -1: not indexed */
     NqINT fitcode;
 } NqWIDGET;
 
@@ -95,31 +95,31 @@ typedef struct nqwidget {
 
 /* ---- methods ---- */
 #define NqWGM_REFRESH 41000
-#define NqWGM_MAPCHANGES 41001        /* p3 tags NqWGA_MapToObj, MapFromTag, MapToTag, MapToMethod */
-#define NqWGM_UNMAPCHANGES 41002      /* p3 the same tags; removes the first matching mapping */
-#define NqWGM_DOMAP 41003             /* p1 code, p2 map type, p3 value */
-#define NqWGM_ADDCHILDREN 41004       /* p3 child */
-#define NqWGM_REMCHILDREN 41005       /* p3 child */
+#define NqWGM_MAPCHANGES 41001   /* p3 tags NqWGA_MapToObj, MapFromTag, MapToTag, MapToMethod */
+#define NqWGM_UNMAPCHANGES 41002 /* p3 the same tags; removes the first matching mapping */
+#define NqWGM_DOMAP 41003        /* p1 code, p2 map type, p3 value */
+#define NqWGM_ADDCHILDREN 41004  /* p3 child */
+#define NqWGM_REMCHILDREN 41005  /* p3 child */
 #define NqWGM_REALIZE 41006
 #define NqWGM_SETCURSOR 41007
-#define NqWGM_WINDOWTOSCREEN 41008    /* p3 Nq2DPOINT * */
-#define NqWGM_SCREENTOWINDOW 41009    /* p3 Nq2DPOINT * */
+#define NqWGM_WINDOWTOSCREEN 41008 /* p3 Nq2DPOINT * */
+#define NqWGM_SCREENTOWINDOW 41009 /* p3 Nq2DPOINT * */
 #define NqWGM_FIT 41010
 #define NqWGM_SETFOCUS 41011
 #define NqWGM_RESTOREFOCUS 41012
-#define NqWGM_PASSEVENTUP 41013       /* p3 event */
-#define NqWGM_DRAGSTART 41014         /* p3 event */
-#define NqWGM_DRAGDROP 41015          /* p1 dragged object, p2 Nq2DPOINT * screen point, p3 data */
-#define NqWGM_CANDROP 41016           /* the same parameters */
+#define NqWGM_PASSEVENTUP 41013 /* p3 event */
+#define NqWGM_DRAGSTART 41014   /* p3 event */
+#define NqWGM_DRAGDROP 41015    /* p1 dragged object, p2 Nq2DPOINT * screen point, p3 data */
+#define NqWGM_CANDROP 41016     /* the same parameters */
 #define NqWGM_DRAGEND 41017
 #define NqWGM_DRAGCANCEL 41018
 #define NqWGM_DETACH 41019
 #define NqWGM_MOVETOFRONT 41020
 #define NqWGM_MOVETOBACK 41021
-#define NqWGM_MAKENAME 41022          /* p1 buffer size, p3 buffer (initialised empty) */
-#define NqWGM_FINDBYNAME 41023        /* p3 path */
+#define NqWGM_MAKENAME 41022   /* p1 buffer size, p3 buffer (initialised empty) */
+#define NqWGM_FINDBYNAME 41023 /* p3 path */
 #define NqWGM_DRAGDROPBYSIBLING 41024
-#define NqWGM_GETEXPANDFLAGS 41025    /* p3 orientation; 1 expand x, 2 expand y */
+#define NqWGM_GETEXPANDFLAGS 41025     /* p3 orientation; 1 expand x, 2 expand y */
 #define NqWGM_FINDBYNAMEANYWHERE 41026 /* p3 name */
 #define NqWGM_RMBBEGINSCROLL 41027
 #define NqWGM_RMBSCROLL 41028
@@ -130,9 +130,9 @@ typedef struct nqwidget {
 #define NqWGM_CONTEXTSENSITIVEHELP 41033
 #define NqWGM_REFRESHSYSWIDGETS 41034
 #define NqWGM_VISIBILITYCHANGE 41035
-#define NqWGM_UPDATEGUI 41036         /* p1 value, p2 model identifier, p3 changed tag */
+#define NqWGM_UPDATEGUI 41036 /* p1 value, p2 model identifier, p3 changed tag */
 #define NqWGCM_RESETCOLORS 41037
-#define NqWGCM_SETBRIGHTNESS 41038    /* p3 percentage */
+#define NqWGCM_SETBRIGHTNESS 41038 /* p3 percentage */
 
 /* ---- attributes ---- */
 #define NqWGA_Parent 41500

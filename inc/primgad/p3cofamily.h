@@ -20,7 +20,7 @@ NQ_EXTERN_C_BEGIN
 
 /* The path level objects the path-level gadget edits. */
 #define NqCLID_PATHLEVEL 781u
-#define NqPALA_Type 781500          /* 0 no banking, 1 by curvature, 2 cumulative, 3 aeroplane, 4 no rotation */
+#define NqPALA_Type 781500 /* 0 no banking, 1 by curvature, 2 cumulative, 3 aeroplane, 4 no rotation */
 #define NqPALA_ConstantSpeed 781501
 
 /* The transformation of a primitive: the move, bend and rotation gadgets show it. */

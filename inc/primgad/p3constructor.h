@@ -17,7 +17,7 @@ NQ_EXTERN_C_BEGIN
 #define NqCONSTRUCTORGA_ShowAnimator 1781500
 
 /* Methods the checkboxes are mapped to: p3 the int value. */
-#define NqCONSTRUCTORGM_ENABLED 1781000  /* writes Enabled, then announces the choreography change */
+#define NqCONSTRUCTORGM_ENABLED 1781000 /* writes Enabled, then announces the choreography change */
 #define NqCONSTRUCTORGM_TARGET 1781001
 #define NqCONSTRUCTORGM_ANIMATOR 1781002
 

@@ -84,11 +84,11 @@ NQ_EXTERN_C_BEGIN
 #define NqPRIMA_ShowName 141266
 #define NqPRIMA_DrawOnlyProfile 141272
 #ifndef NqPRIMA_WireQuality
-#define NqPRIMA_WireQuality 141242  /* curve quality, 1..20 offered */
+#define NqPRIMA_WireQuality 141242 /* curve quality, 1..20 offered */
 #endif
-#define NqPRIMA_WireQuality2 141243   /* density of curves on surfaces, 1..5 offered */
-#define NqPRIMA_ShadedQuality 141244  /* 1..20 offered */
-#define NqPRIMA_TextureQuality 141245 /* 1 none, 2 UV, n = 3..12 texture of 2^n pixels */
+#define NqPRIMA_WireQuality2 141243         /* density of curves on surfaces, 1..5 offered */
+#define NqPRIMA_ShadedQuality 141244        /* 1..20 offered */
+#define NqPRIMA_TextureQuality 141245       /* 1 none, 2 UV, n = 3..12 texture of 2^n pixels */
 #define NqPRIMA_HiddenVisibility 1174545762 /* float ('F' mark over 140642) */
 #define NqPRIMA_RenderControlPoly 141247    /* 0 when editing, 1 always, 2 never */
 #define NqPRIMA_RenderCovers 141253

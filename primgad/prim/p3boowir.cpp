@@ -27,9 +27,20 @@ void refresh(p3wire::nqidata *d, NqOBJ *list)
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
 
 p3wire::WireDef def = {
-    NqCLID_BOOLEANWIREGADGET, "p3boowir", locale, 2, {NqCLID_LEVEL},
+    NqCLID_BOOLEANWIREGADGET,
+    "p3boowir",
+    locale,
+    2,
+    {NqCLID_LEVEL},
     {{NqCLID_CHECKBOX, 0, 1, NqBOOWIREPROPGM_BOO, NqLEVA_NoAndWire, NqGCBA_Checked, p3wire::Write::SET_INT}},
-    {NqLEVA_NoAndWire}, nullptr, false, false, nullptr, refresh, {}, dispatch};
+    {NqLEVA_NoAndWire},
+    nullptr,
+    false,
+    false,
+    nullptr,
+    refresh,
+    {},
+    dispatch};
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

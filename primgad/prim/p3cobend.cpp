@@ -34,14 +34,27 @@ constexpr p3::FamilyWidget widgets[] = {
      NqCOBENDA_Angle, WriteKind::FLOAT, NqFLGA_UnitConverter},
 };
 
-constexpr NqINT update_tags[] = {NqCOBENDA_AxisOrigin, NqCOBENDA_AxisEnd, NqCOBENDA_ArcOrigin, NqCOBENDA_ArcEnd,
-                                 NqCOBENDA_Angle, NqPRIMM_TRANSFORM};
+constexpr NqINT update_tags[] = {NqCOBENDA_AxisOrigin, NqCOBENDA_AxisEnd, NqCOBENDA_ArcOrigin,
+                                 NqCOBENDA_ArcEnd,     NqCOBENDA_Angle,   NqPRIMM_TRANSFORM};
 
 p3::ClassState cls;
 
-const p3::Family family = {NqCLID_BENDCONSTRUCTORGADGET, "p3cobend", NqCLID_BENDCONSTRUCTOR, true, false,
-                           "models/geometrics/geometrics/BendConstructor", locale, 10, widgets, 5, update_tags, 6,
-                           nullptr, nullptr, 0, &cls};
+const p3::Family family = {NqCLID_BENDCONSTRUCTORGADGET,
+                           "p3cobend",
+                           NqCLID_BENDCONSTRUCTOR,
+                           true,
+                           false,
+                           "models/geometrics/geometrics/BendConstructor",
+                           locale,
+                           10,
+                           widgets,
+                           5,
+                           update_tags,
+                           6,
+                           nullptr,
+                           nullptr,
+                           0,
+                           &cls};
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

@@ -21,9 +21,22 @@ constexpr NqINT update_tags[] = {NqCOGROUPA_Weight};
 
 p3::ClassState cls;
 
-const p3::Family family = {NqCLID_GROUPCONSTRUCTORGADGET, "p3cogroup", NqCLID_COGROUP, true, false,
-                           "models/geometrics/geometrics/pointtranslator", locale, 2, widgets, 1, update_tags, 1,
-                           nullptr, nullptr, 0, &cls};
+const p3::Family family = {NqCLID_GROUPCONSTRUCTORGADGET,
+                           "p3cogroup",
+                           NqCLID_COGROUP,
+                           true,
+                           false,
+                           "models/geometrics/geometrics/pointtranslator",
+                           locale,
+                           2,
+                           widgets,
+                           1,
+                           update_tags,
+                           1,
+                           nullptr,
+                           nullptr,
+                           0,
+                           &cls};
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

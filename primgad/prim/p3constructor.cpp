@@ -98,14 +98,15 @@ void *constructor_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     nqidata *d = idata(cl, o);
     NqTAG *tags = (NqTAG *)p3;
     NqBOOL show_animator = FALSE;
-    NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqCONSTRUCTORGA_ShowAnimator,
-              &show_animator, (NqINT)sizeof(show_animator), NqTAG_END);
+    NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqCONSTRUCTORGA_ShowAnimator, &show_animator,
+              (NqINT)sizeof(show_animator), NqTAG_END);
     NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->packer, NqTAG_END);
 
     for (const Switch &s : SWITCHES) {
         if (s.slot == &nqidata::animator && !show_animator) continue;
-        NqOBJ *w = p3::add_widget(o, d->window, d->packer,
-                                  {NqCLID_CHECKBOX, p3::text(cls, s.text), p3::text(cls, s.tip), HELP, s.method, nullptr});
+        NqOBJ *w =
+            p3::add_widget(o, d->window, d->packer,
+                           {NqCLID_CHECKBOX, p3::text(cls, s.text), p3::text(cls, s.tip), HELP, s.method, nullptr});
         if (!w) {
             p3::fail_creation(o);
             return NULL;
@@ -158,16 +159,13 @@ void *constructor_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqWGM_REALIZE: NqDoSuperA3(cl, obj, NqWGM_REALIZE, NULL, NULL, NULL); return W(1);
     case NqPRPGADM_NEEDSUPDATE: {
         NqINT tag = p3::I(p3);
-        if (tag == 0 || tag == NqCONSTRUCTORA_Enabled || tag == NqCONSTRUCTORA_Target ||
-            tag == NqCONSTRUCTORA_Animator)
+        if (tag == 0 || tag == NqCONSTRUCTORA_Enabled || tag == NqCONSTRUCTORA_Target || tag == NqCONSTRUCTORA_Animator)
             return W(TRUE);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     case NqPRPGADM_DOUPDATE: return constructor_doupdate(cl, obj, p1, p2, p3);
     case NqCONSTRUCTORGM_ENABLED: return constructor_enabled(cl, obj, p3);
-    case NqCONSTRUCTORGM_TARGET:
-        NqOWuSetInt(idata(cl, obj)->model, NqCONSTRUCTORA_Target, p3::I(p3));
-        return W(TRUE);
+    case NqCONSTRUCTORGM_TARGET: NqOWuSetInt(idata(cl, obj)->model, NqCONSTRUCTORA_Target, p3::I(p3)); return W(TRUE);
     case NqCONSTRUCTORGM_ANIMATOR:
         NqOWuSetInt(idata(cl, obj)->model, NqCONSTRUCTORA_Animator, p3::I(p3));
         return W(TRUE);
@@ -184,7 +182,8 @@ int NqRegisterConstructorPropertyGadgetClass(NqAPP *app)
     if (!NqRegisterLevelGadgetClass(app)) return FALSE;
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
     p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
-    if (!p3::create_class(cls, NqCLID_LEVELGADGET, CLASS_ID, CLASS_NAME, constructor_dispatch, (int)sizeof(nqidata), E_COUNT)) {
+    if (!p3::create_class(cls, NqCLID_LEVELGADGET, CLASS_ID, CLASS_NAME, constructor_dispatch, (int)sizeof(nqidata),
+                          E_COUNT)) {
         return FALSE;
     }
     p3::install(CLASS_ID, NqCLID_CONSTRUCTOR, NqPRPGADT_SPECIFIC);

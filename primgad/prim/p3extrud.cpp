@@ -39,7 +39,8 @@ enum Entry {
 
 NqLOCALE locale[E_COUNT] = {
     {(char *)"BevellingRadius", (char *)"Radius [mm]", 0},
-    {(char *)"BevellingRadiusTip", (char *)"Defines size of the bevelling (or radius of the rounding) in millimeters", 0},
+    {(char *)"BevellingRadiusTip", (char *)"Defines size of the bevelling (or radius of the rounding) in millimeters",
+     0},
     {(char *)"BevellingType", (char *)"Bevelling", 0},
     {(char *)"BevellingTypeTip", (char *)"Bevelling type", 0},
     {(char *)"Depth", (char *)"Depth", 0},
@@ -51,7 +52,8 @@ NqLOCALE locale[E_COUNT] = {
     {(char *)"Rounding", (char *)"Rounding", 0},
     {(char *)"Groove", (char *)"Groove", 0},
     {(char *)"Independent", (char *)"Independent", 0},
-    {(char *)"IndependentTip", (char *)"Extrude independently, creating a separate target level for each sub object", 0},
+    {(char *)"IndependentTip", (char *)"Extrude independently, creating a separate target level for each sub object",
+     0},
     {(char *)"BackOut", (char *)"Bevel backlid outwards", 0},
     {(char *)"BackOutTip", (char *)"Bevel backlid outwards, not inwards", 0},
     {(char *)"Construct", (char *)"Construct", 0},
@@ -149,8 +151,8 @@ bool add_widgets(NqOBJ *o, nqidata *d)
     NqTAG cycle_tags[2] = {{NqMXILTGA_Labels, beveltype_labels.slots}, {NqTAG_END, nullptr}};
     return (d->radius = add(o, d, NqCLID_FLOATGADGET, E_RADIUS, E_RADIUSTIP, NqEXTRUDEGM_SETRADIUS, radius_tags)) &&
            (d->depth = add(o, d, NqCLID_FLOATGADGET, E_DEPTH, E_DEPTHTIP, NqEXTRUDEGM_SETDEPTH, depth_tags)) &&
-           (d->beveltype = add(o, d, NqCLID_CYCLE, E_BEVELTYPE, E_BEVELTYPETIP, NqEXTRUDEGM_SETBEVELTYPE,
-                               cycle_tags)) &&
+           (d->beveltype =
+                add(o, d, NqCLID_CYCLE, E_BEVELTYPE, E_BEVELTYPETIP, NqEXTRUDEGM_SETBEVELTYPE, cycle_tags)) &&
            (d->gad_beveldir = add(o, d, NqCLID_CHECKBOX, E_BEVELDIR, E_BEVELDIRTIP, NqEXTRUDEGM_SETBEVELDIR)) &&
            (d->gad_backout = add(o, d, NqCLID_CHECKBOX, E_BACKOUT, E_BACKOUTTIP, NqEXTRUDEGM_SETBACKOUT)) &&
            (d->independent = add(o, d, NqCLID_CHECKBOX, E_INDEPENDENT, E_INDEPENDENTTIP, NqEXTRUDEGM_INDEPENDENT)) &&
@@ -264,7 +266,8 @@ int NqRegisterExtrudeGadgetClass(NqAPP *app)
     if (!NqRegisterLevelGadgetClass(app)) return FALSE;
     p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
     beveltype_labels.fill(cls.l);
-    if (!p3::create_class(cls, NqCLID_LEVELGADGET, CLASS_ID, CLASS_NAME, extrud_dispatch, (int)sizeof(nqidata), E_COUNT)) {
+    if (!p3::create_class(cls, NqCLID_LEVELGADGET, CLASS_ID, CLASS_NAME, extrud_dispatch, (int)sizeof(nqidata),
+                          E_COUNT)) {
         beveltype_labels.clear();
         return FALSE;
     }

@@ -14,17 +14,17 @@ enum class WriteKind { INT, FLOAT, VECTOR };
 
 // One widget of a family gadget, in creation and packing order.
 struct FamilyWidget {
-    NqCLID clid;            // checkbox, cycle, integer, float or vector widget
-    int text;               // catalogue entry of the label
-    int tip;                // catalogue entry of the tool tip, -1 for none
-    NqINT unit_tag;         // create tag giving the widget its unit type, 0 for none
+    NqCLID clid;    // checkbox, cycle, integer, float or vector widget
+    int text;       // catalogue entry of the label
+    int tip;        // catalogue entry of the tool tip, -1 for none
+    NqINT unit_tag; // create tag giving the widget its unit type, 0 for none
     NqINT unit_type;
-    bool fillx;             // stretched to the width of the panel
-    bool labels;            // a cycle showing the family's label array
-    int method;             // the gadget's method the widget is mapped to
-    NqINT attribute;        // the object attribute it writes and shows
+    bool fillx;      // stretched to the width of the panel
+    bool labels;     // a cycle showing the family's label array
+    int method;      // the gadget's method the widget is mapped to
+    NqINT attribute; // the object attribute it writes and shows
     WriteKind write;
-    NqINT converter_tag;    // widget tag taking the unit converter, 0 when the widget takes none
+    NqINT converter_tag; // widget tag taking the unit converter, 0 when the widget takes none
 };
 
 constexpr int MAX_WIDGETS = 5;
@@ -32,17 +32,17 @@ constexpr int MAX_WIDGETS = 5;
 struct Family {
     NqCLID clid;
     const char *name;
-    NqCLID object_class;       // bound to it at registration
-    bool install;              // false: registration binds the gadget to no object class
-    bool show_animator;        // the constructor panel shows its "Animated" checkbox
+    NqCLID object_class; // bound to it at registration
+    bool install;        // false: registration binds the gadget to no object class
+    bool show_animator;  // the constructor panel shows its "Animated" checkbox
     const char *help;
-    NqLOCALE *locale;          // built-in catalogue
+    NqLOCALE *locale; // built-in catalogue
     int entries;
     const FamilyWidget *widgets;
     int nwidgets;
-    const NqINT *update_tags;  // tags the gadget shows besides 0
+    const NqINT *update_tags; // tags the gadget shows besides 0
     int nupdate;
-    char **label_slots;        // the cycle's label array (nlabels + 1 slots), or NULL
+    char **label_slots; // the cycle's label array (nlabels + 1 slots), or NULL
     const int *label_entries;
     int nlabels;
     ClassState *state;

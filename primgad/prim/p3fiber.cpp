@@ -169,9 +169,9 @@ void *fiber_doupdate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     nqidata *d = idata(cl, obj);
     NqOBJ *list = (NqOBJ *)p3;
     if (list) {
-        NqSendMsg3(d->displacement, NqCHVALGM_SETBYSELECTLIST, W(NqFIBERA_Displacement),
-                   W(NqFIBERA_DisplacementClid), NqCHVALGA_ChannelNameTag, W(NqFIBERA_DisplacementChannelName),
-                   NqCHVALGA_SelectList, list, NqTAG_END);
+        NqSendMsg3(d->displacement, NqCHVALGM_SETBYSELECTLIST, W(NqFIBERA_Displacement), W(NqFIBERA_DisplacementClid),
+                   NqCHVALGA_ChannelNameTag, W(NqFIBERA_DisplacementChannelName), NqCHVALGA_SelectList, list,
+                   NqTAG_END);
         NqOWuSetIntGad(list, d->points, NqFIBERA_PointCount, NqGIA_Number);
         NqOWuSetIntGad(list, d->curves, NqFIBERA_CurveCount, NqGIA_Number);
         NqOWuSetIntGad(list, d->orientation_u, NqFIBERA_OrientationU, NqGCBA_Checked);

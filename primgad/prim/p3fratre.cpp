@@ -91,9 +91,8 @@ void *fratre_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 NqOBJ *add_float(NqOBJ *gadget, nqidata *d, int text, int tip, NqINT unit, int method)
 {
     NqTAG extra[2] = {{NqFLGA_UnitType, W(unit)}, {NqTAG_END, nullptr}};
-    NqOBJ *widget = (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqWGA_Parent, d->window, NqGA_Text,
-                                            p3::text(cls, text), NqGA_ToolTip, p3::text(cls, tip), NqWGA_HelpURL,
-                                            HELP, NqTAG_MORE, extra);
+    NqOBJ *widget = (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqWGA_Parent, d->window, NqGA_Text, p3::text(cls, text),
+                                            NqGA_ToolTip, p3::text(cls, tip), NqWGA_HelpURL, HELP, NqTAG_MORE, extra);
     if (!widget) return nullptr;
     if (!NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, widget, NqPA_Anchor, W(NqPAAF_ALIGN), NqPA_PackFlags,
                    W(NqPAPF_FILLX), NqTAG_END)) {
@@ -204,7 +203,8 @@ int NqRegisterFractalTreeGadgetClass(NqAPP *app)
     if (!NqRegisterFractalTreeClass(app)) return FALSE;
     if (!NqRegisterLevelGadgetClass(app)) return FALSE;
     p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
-    if (!p3::create_class(cls, NqCLID_LEVELGADGET, CLASS_ID, CLASS_NAME, fratre_dispatch, (int)sizeof(nqidata), E_COUNT)) {
+    if (!p3::create_class(cls, NqCLID_LEVELGADGET, CLASS_ID, CLASS_NAME, fratre_dispatch, (int)sizeof(nqidata),
+                          E_COUNT)) {
         return FALSE;
     }
     // Bound only once the class exists, so the root never creates a class that is missing.

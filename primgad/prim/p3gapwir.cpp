@@ -11,11 +11,21 @@ NqLOCALE locale[2] = {
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
 
 p3wire::WireDef def = {
-    NqCLID_GAPWIREGADGET, "p3gapwir", locale, 2,
+    NqCLID_GAPWIREGADGET,
+    "p3gapwir",
+    locale,
+    2,
     {NqCLID_CUBE, NqCLID_PYRAMID, NqCLID_CUTPYRAMID, NqCLID_CYLINDER, NqCLID_CONE, NqCLID_CUTCONE,
      NqCLID_ELLIPSOIDSEGMENT, NqCLID_HYPERBOLOID},
     {{NqCLID_CHECKBOX, 0, 1, NqGAPWIREPROPGM_GAP, NqPRIMA_RenderCovers, NqGCBA_Checked, p3wire::Write::SET_INT}},
-    {NqPRIMA_RenderCovers}, nullptr, false, false, nullptr, nullptr, {}, dispatch};
+    {NqPRIMA_RenderCovers},
+    nullptr,
+    false,
+    false,
+    nullptr,
+    nullptr,
+    {},
+    dispatch};
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

@@ -49,8 +49,8 @@ void *group_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqOBJ *packer = nullptr; // used here only
     NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &packer, NqTAG_END);
     NqTAG settings[3] = {{NqOGA_UseModuleWidth, W(1)}, {NqGTA_Border, W(1)}, {NqTAG_END, nullptr}};
-    d->gad_count = p3::add_obj_widget(
-        o, d->window, packer, {NqCLID_TEXT, p3::text(cls, E_POINTCOUNT), nullptr, HELP, 0, false, settings});
+    d->gad_count = p3::add_obj_widget(o, d->window, packer,
+                                      {NqCLID_TEXT, p3::text(cls, E_POINTCOUNT), nullptr, HELP, 0, false, settings});
     if (!d->gad_count) {
         p3::fail_creation(o);
         return NULL;
@@ -103,7 +103,8 @@ int NqRegisterGroupGadgetClass(NqAPP *app)
     // The property-gadget root is looked up, not registered: the host registers it first.
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
     p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
-    if (!p3::create_class(cls, NqCLID_PROPERTIESGADGETS, CLASS_ID, CLASS_NAME, group_dispatch, (int)sizeof(nqidata), E_COUNT)) {
+    if (!p3::create_class(cls, NqCLID_PROPERTIESGADGETS, CLASS_ID, CLASS_NAME, group_dispatch, (int)sizeof(nqidata),
+                          E_COUNT)) {
         return FALSE;
     }
     p3::install(CLASS_ID, NqCLID_GROUP, NqPRPGADT_SPECIFIC);

@@ -75,11 +75,11 @@ void *instance_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         p3::ObjWidget def;
     } table[] = {
         {&d->nomatrix,
-         {NqCLID_CHECKBOX, p3::text(cls, E_NOMATRIX), p3::text(cls, E_NOMATRIXTIP), HELP, NqINSTANCEGM_NOMATRIX,
-          false, nullptr}},
+         {NqCLID_CHECKBOX, p3::text(cls, E_NOMATRIX), p3::text(cls, E_NOMATRIXTIP), HELP, NqINSTANCEGM_NOMATRIX, false,
+          nullptr}},
         {&d->renderinst,
-         {NqCLID_CHECKBOX, p3::text(cls, E_RENDERINST), p3::text(cls, E_RENDERINSTTIP), HELP,
-          NqINSTANCEGM_RENDERTIME, false, nullptr}},
+         {NqCLID_CHECKBOX, p3::text(cls, E_RENDERINST), p3::text(cls, E_RENDERINSTTIP), HELP, NqINSTANCEGM_RENDERTIME,
+          false, nullptr}},
     };
     for (auto &row : table) {
         *row.field = p3::add_obj_widget(o, d->window, d->gman, row.def);
@@ -133,7 +133,8 @@ int NqRegisterInstancePropGadgetClass(NqAPP *app)
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
     if (!NqRegisterWindowClass(app)) return FALSE;
     p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
-    if (!p3::create_class(cls, NqCLID_PROPERTIESGADGETS, CLASS_ID, CLASS_NAME, instance_dispatch, (int)sizeof(nqidata), E_COUNT)) {
+    if (!p3::create_class(cls, NqCLID_PROPERTIESGADGETS, CLASS_ID, CLASS_NAME, instance_dispatch, (int)sizeof(nqidata),
+                          E_COUNT)) {
         return FALSE;
     }
     p3::install(CLASS_ID, NqCLID_INSTANCE, NqPRPGADT_SPECIFIC);

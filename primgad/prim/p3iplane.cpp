@@ -111,10 +111,8 @@ void *iplane_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqTAG_END);
     NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->rect, NqTAG_END);
     NqTAG distance[2] = {{NqVCGA_UnitType, W(NqUNIU_DISTANCE)}, {NqTAG_END, nullptr}};
-    NqTAG angle[4] = {{NqFLGA_UnitType, W(NqUNIU_ANGLE)},
-                      {NqFLGA_Min, &angle_min},
-                      {NqFLGA_Max, &angle_max},
-                      {NqTAG_END, nullptr}};
+    NqTAG angle[4] = {
+        {NqFLGA_UnitType, W(NqUNIU_ANGLE)}, {NqFLGA_Min, &angle_min}, {NqFLGA_Max, &angle_max}, {NqTAG_END, nullptr}};
     struct {
         NqOBJ **field;
         p3::ObjWidget def;
@@ -129,8 +127,8 @@ void *iplane_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
          {NqCLID_FLOATGADGET, p3::text(cls, E_HEADING), p3::text(cls, E_HEADINGTIP), HELP, NqIPLANEGM_HEADING, false,
           angle}},
         {&d->pitching,
-         {NqCLID_FLOATGADGET, p3::text(cls, E_PITCHING), p3::text(cls, E_PITCHINGTIP), HELP, NqIPLANEGM_PITCHING,
-          false, angle}},
+         {NqCLID_FLOATGADGET, p3::text(cls, E_PITCHING), p3::text(cls, E_PITCHINGTIP), HELP, NqIPLANEGM_PITCHING, false,
+          angle}},
         {&d->banking,
          {NqCLID_FLOATGADGET, p3::text(cls, E_BANKING), p3::text(cls, E_BANKINGTIP), HELP, NqIPLANEGM_BANKING, false,
           angle}},
@@ -236,7 +234,8 @@ int NqRegisterInputPlanePropGadgetClass(NqAPP *app)
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
     if (!NqRegisterWindowClass(app)) return FALSE;
     p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
-    if (!p3::create_class(cls, NqCLID_PROPERTIESGADGETS, CLASS_ID, CLASS_NAME, iplane_dispatch, (int)sizeof(nqidata), E_COUNT)) {
+    if (!p3::create_class(cls, NqCLID_PROPERTIESGADGETS, CLASS_ID, CLASS_NAME, iplane_dispatch, (int)sizeof(nqidata),
+                          E_COUNT)) {
         return FALSE;
     }
     p3::install(CLASS_ID, NqCLID_INPUTPLANEOBJECT, NqPRPGADT_SPECIFIC);

@@ -11,9 +11,20 @@ NqLOCALE locale[2] = {
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
 
 p3wire::WireDef def = {
-    NqCLID_KNOTWIREGADGET, "p3knowir", locale, 2, {NqCLID_NURBS},
+    NqCLID_KNOTWIREGADGET,
+    "p3knowir",
+    locale,
+    2,
+    {NqCLID_NURBS},
     {{NqCLID_CHECKBOX, 0, 1, NqKNOTWIREPROPGM_KNOT, NqNUA_DrawKnots, NqGCBA_Checked, p3wire::Write::SET_INT}},
-    {NqNUA_DrawKnots}, nullptr, false, true, nullptr, nullptr, {}, dispatch};
+    {NqNUA_DrawKnots},
+    nullptr,
+    false,
+    true,
+    nullptr,
+    nullptr,
+    {},
+    dispatch};
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

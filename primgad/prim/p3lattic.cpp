@@ -24,9 +24,22 @@ constexpr NqINT update_tags[] = {NqLATTA_CountU, NqLATTA_CountV, NqLATTA_CountW}
 
 p3::ClassState cls;
 
-const p3::Family family = {NqCLID_LATTICEPROPGAD, "p3lattic", NqCLID_LATTICE, false, true,
-                           "models/geometrics/geometrics/geometriclattice", locale, 3, widgets, 3, update_tags, 3,
-                           nullptr, nullptr, 0, &cls};
+const p3::Family family = {NqCLID_LATTICEPROPGAD,
+                           "p3lattic",
+                           NqCLID_LATTICE,
+                           false,
+                           true,
+                           "models/geometrics/geometrics/geometriclattice",
+                           locale,
+                           3,
+                           widgets,
+                           3,
+                           update_tags,
+                           3,
+                           nullptr,
+                           nullptr,
+                           0,
+                           &cls};
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

@@ -98,8 +98,8 @@ void *level_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     if (!hide_boolean) {
         NqTAG labels[2] = {{NqMXILTGA_Labels, boolean_labels.slots}, {NqTAG_END, nullptr}};
         d->gad_boolean = p3::add_widget(o, d->window, d->packer,
-                                        {NqCLID_CYCLE, p3::text(cls, E_LEVELTYPE), p3::text(cls, E_LEVELTYPETIP),
-                                         HELP, NqLEVELPROPGM_SETTYPE, labels});
+                                        {NqCLID_CYCLE, p3::text(cls, E_LEVELTYPE), p3::text(cls, E_LEVELTYPETIP), HELP,
+                                         NqLEVELPROPGM_SETTYPE, labels});
         ok = d->gad_boolean != nullptr;
     }
     if (ok && !hide_simulation) {
@@ -155,9 +155,7 @@ void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     }
     case NqPRPGADM_DOUPDATE: return level_doupdate(cl, obj, p1, p2, p3);
     case NqLEVELPROPGM_SETTYPE: NqOWuSetInt(idata(cl, obj)->model, NqLEVA_Boolean, p3::I(p3)); return W(TRUE);
-    case NqLEVELPROPGM_SIMULATION:
-        NqOWuSetInt(idata(cl, obj)->model, NqLEVA_Simulation, p3::I(p3));
-        return W(TRUE);
+    case NqLEVELPROPGM_SIMULATION: NqOWuSetInt(idata(cl, obj)->model, NqLEVA_Simulation, p3::I(p3)); return W(TRUE);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

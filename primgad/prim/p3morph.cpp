@@ -146,13 +146,13 @@ bool create_modes(NqOBJ *o, nqidata *d)
 {
     NqTAG ilabels[2] = {{NqMXILTGA_Labels, interpolation_labels.slots}, {NqTAG_END, nullptr}};
     NqTAG elabels[2] = {{NqMXILTGA_Labels, extrapolation_labels.slots}, {NqTAG_END, nullptr}};
-    d->interpolation = p3::add_widget(o, d->frame, d->packer,
-                                      {NqCLID_CYCLE, p3::text(cls, E_INTERPOLATION), nullptr, HELP,
-                                       NqMORPHGM_SETINTERPOLATION, ilabels});
+    d->interpolation = p3::add_widget(
+        o, d->frame, d->packer,
+        {NqCLID_CYCLE, p3::text(cls, E_INTERPOLATION), nullptr, HELP, NqMORPHGM_SETINTERPOLATION, ilabels});
     if (!d->interpolation) return false;
     d->extrap = p3::add_widget(o, d->frame, d->packer,
-                               {NqCLID_CYCLE, p3::text(cls, E_EXTRAPOLATION), p3::text(cls, E_EXTRAPOLATIONTIP),
-                                HELP, NqMORPHGM_SETEXTRAP, elabels});
+                               {NqCLID_CYCLE, p3::text(cls, E_EXTRAPOLATION), p3::text(cls, E_EXTRAPOLATIONTIP), HELP,
+                                NqMORPHGM_SETEXTRAP, elabels});
     if (!d->extrap) return false;
     d->relative = p3::add_widget(o, d->frame, d->packer,
                                  {NqCLID_CHECKBOX, p3::text(cls, E_RELATIVE), p3::text(cls, E_RELATIVETIP), HELP,
@@ -172,13 +172,13 @@ bool create_knot_editor(NqOBJ *o, nqidata *d, void *converter, void *animator)
     if (!insert(inner, d->knots, EXPAND_FILLX, false)) return false;
     // The axis follows the current time (NqARA_Seconds) by default. It is not handed over as
     // NqAXISA_MaxChangeTag: this host's axis reads that attribute as its NqFLOAT * value.
-    d->axis = (NqOBJ *)NqObjectCreate(NqCLID_AXIS, NqWGA_Parent, d->frame, NqWGA_HelpURL, HELP,
-                                      NqAXISA_UnitConverter, converter, NqAXISA_Animator, animator,
-                                      NqAXISA_UnitType, W(NqUNIU_TIME), NqGA_Text, "", NqTAG_END);
+    d->axis = (NqOBJ *)NqObjectCreate(NqCLID_AXIS, NqWGA_Parent, d->frame, NqWGA_HelpURL, HELP, NqAXISA_UnitConverter,
+                                      converter, NqAXISA_Animator, animator, NqAXISA_UnitType, W(NqUNIU_TIME),
+                                      NqGA_Text, "", NqTAG_END);
     if (!insert(inner, d->axis, EXPAND_FILLX, false)) return false;
-    d->knotvalue = (NqOBJ *)NqObjectCreate(NqCLID_TIMEGADGET, NqWGA_Parent, d->frame, NqWGA_HelpURL, HELP, NqGA_Text,
-                                           "", NqTIMEGA_Animator, animator, NqTIMEGA_UnitConverter, converter,
-                                           NqTAG_END);
+    d->knotvalue =
+        (NqOBJ *)NqObjectCreate(NqCLID_TIMEGADGET, NqWGA_Parent, d->frame, NqWGA_HelpURL, HELP, NqGA_Text, "",
+                                NqTIMEGA_Animator, animator, NqTIMEGA_UnitConverter, converter, NqTAG_END);
     if (!d->knotvalue) return false;
     map_to(d->knotvalue, o, NqMORPHGM_SETKNOTVAL);
     if (!NqSendMsg(inner, NqGMM_INSERT, NqGMA_Slave, d->knotvalue, NqPA_Anchor, W(NqPAAF_ALIGN), NqTAG_END))
@@ -204,8 +204,8 @@ void *morph_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqTAG_END);
     NqOBJ *gmanager = nullptr;
     void *converter = nullptr, *animator = nullptr;
-    NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &gmanager, NqPRPGADA_UnitConverter, &converter,
-              NqPRPGADA_Animator, &animator, NqTAG_END);
+    NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &gmanager, NqPRPGADA_UnitConverter, &converter, NqPRPGADA_Animator,
+              &animator, NqTAG_END);
 
     d->frame = (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, d->window, NqGA_Text, p3::text(cls, E_MORPHING),
                                        NqWGA_HelpURL, HELP, NqTAG_END);
@@ -314,9 +314,7 @@ void *morph_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
             p3::free_class(cls, E_COUNT);
         }
         return NULL;
-    case NqWGM_REALIZE:
-        realize_editor(idata(cl, obj));
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqWGM_REALIZE: realize_editor(idata(cl, obj)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRPGADM_NEEDSUPDATE:
         if (needs_update(p3::I(p3))) return W(TRUE);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -345,7 +343,8 @@ int NqRegisterMorphingGadgetClass(NqAPP *app)
     p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
     interpolation_labels.fill(cls.l);
     extrapolation_labels.fill(cls.l);
-    if (!p3::create_class(cls, NqCLID_CONSTRUCTORPROPERTYGADGET, CLASS_ID, CLASS_NAME, morph_dispatch, (int)sizeof(nqidata), E_COUNT)) {
+    if (!p3::create_class(cls, NqCLID_CONSTRUCTORPROPERTYGADGET, CLASS_ID, CLASS_NAME, morph_dispatch,
+                          (int)sizeof(nqidata), E_COUNT)) {
         interpolation_labels.clear();
         extrapolation_labels.clear();
         return FALSE;

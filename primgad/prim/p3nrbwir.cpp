@@ -16,11 +16,21 @@ p3::Labels<3> ctrlpoly_labels = {{2, 3, 4}, {}};
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
 
-p3wire::WireDef def = {
-    NqCLID_NURBSWIREGADGET, "p3nrbwir", locale, 5, {NqCLID_NURBS, NqCLID_NUMESH, NqCLID_SUBDIVISION},
-    {{NqCLID_CYCLE, 0, 1, NqNURBSWIREPROPGM_CTRLPOLY, NqPRIMA_RenderControlPoly, NqMXGA_Active,
-      p3wire::Write::SET_INT}},
-    {NqPRIMA_RenderControlPoly}, nullptr, false, false, ctrlpoly_labels.slots, nullptr, {}, dispatch};
+p3wire::WireDef def = {NqCLID_NURBSWIREGADGET,
+                       "p3nrbwir",
+                       locale,
+                       5,
+                       {NqCLID_NURBS, NqCLID_NUMESH, NqCLID_SUBDIVISION},
+                       {{NqCLID_CYCLE, 0, 1, NqNURBSWIREPROPGM_CTRLPOLY, NqPRIMA_RenderControlPoly, NqMXGA_Active,
+                         p3wire::Write::SET_INT}},
+                       {NqPRIMA_RenderControlPoly},
+                       nullptr,
+                       false,
+                       false,
+                       ctrlpoly_labels.slots,
+                       nullptr,
+                       {},
+                       dispatch};
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

@@ -13,9 +13,9 @@ struct ObjWidget {
     const char *text;
     const char *tip; // NULL: none
     const char *help;
-    int method;      // 0: not mapped
+    int method; // 0: not mapped
     bool fillx;
-    NqTAG *extra;    // further create tags, or NULL
+    NqTAG *extra; // further create tags, or NULL
 };
 
 // NULL when the widget cannot be created or inserted (nothing is left behind).

@@ -33,9 +33,22 @@ constexpr NqINT update_tags[] = {NqPALA_Type, NqPALA_ConstantSpeed};
 
 p3::ClassState cls;
 
-const p3::Family family = {NqCLID_PATHLEVELGADGET, "p3pathle", NqCLID_PATHLEVEL, true, true,
-                           "models/geometrics/primitives/pathlevelobject", locale, 9, widgets, 2, update_tags, 2,
-                           type_labels, type_entries, 5, &cls};
+const p3::Family family = {NqCLID_PATHLEVELGADGET,
+                           "p3pathle",
+                           NqCLID_PATHLEVEL,
+                           true,
+                           true,
+                           "models/geometrics/primitives/pathlevelobject",
+                           locale,
+                           9,
+                           widgets,
+                           2,
+                           update_tags,
+                           2,
+                           type_labels,
+                           type_entries,
+                           5,
+                           &cls};
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

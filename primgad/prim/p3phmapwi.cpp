@@ -13,9 +13,19 @@ NqLOCALE locale[2] = {
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
 
 p3wire::WireDef def = {
-    NqCLID_PHOTONMAPWIREGADGET, "p3phmapwi", locale, 2, {NqCLID_PHOTONMAPMODEL},
+    NqCLID_PHOTONMAPWIREGADGET,
+    "p3phmapwi",
+    locale,
+    2,
+    {NqCLID_PHOTONMAPMODEL},
     {{NqCLID_INTGADGET, 0, 1, NqPHMAPWGM_STEP, NqPHOA_Stepping, NqINTGA_Int, p3wire::Write::STEPPING}},
-    {NqPHOA_Stepping}, "models/geometrics/geometrics/photonmapobject", true, false, nullptr, nullptr, {},
+    {NqPHOA_Stepping},
+    "models/geometrics/geometrics/photonmapobject",
+    true,
+    false,
+    nullptr,
+    nullptr,
+    {},
     dispatch};
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)

@@ -17,7 +17,8 @@ constexpr int ENTRIES = 43;
 
 NqLOCALE locale[ENTRIES] = {
     {(char *)"HideBoundingBox", (char *)"Hide Bounding Box Handle", 0},
-    {(char *)"HideBoundingBoxTip", (char *)"Don't render the bounding box handle of the selected object in view windows", 0},
+    {(char *)"HideBoundingBoxTip",
+     (char *)"Don't render the bounding box handle of the selected object in view windows", 0},
     {(char *)"HideRotateHandle", (char *)"Hide Rotate Handle", 0},
     {(char *)"HideRotateHandleTip", (char *)"Don't render the rotate handle in view windows", 0},
     {(char *)"HideCoordSysHandle", (char *)"Hide Coordinates Handle", 0},
@@ -33,28 +34,35 @@ NqLOCALE locale[ENTRIES] = {
     {(char *)"TextureQuality", (char *)"Texture quality", 0},
     {(char *)"TextureQualityTip", (char *)"Set the resolution of textures generated for realtime shaded rendering", 0},
     {(char *)"HiddenVisibility", (char *)"Forced visibility", 0},
-    {(char *)"HiddenVisibilityTip", (char *)"Defines how much object is visible through objects in front of it in shaded rendering", 0},
+    {(char *)"HiddenVisibilityTip",
+     (char *)"Defines how much object is visible through objects in front of it in shaded rendering", 0},
     {(char *)"NoShading", (char *)"No Shading", 0},
-    {(char *)"NoShadingTip", (char *)"When set this object will render as wire frame in even if shading was possible in realtime view", 0},
+    {(char *)"NoShadingTip",
+     (char *)"When set this object will render as wire frame in even if shading was possible in realtime view", 0},
     {(char *)"None", (char *)"None", 0},
     {(char *)"UVTexture", (char *)"UV Texture", 0},
     {(char *)"HideEditModeRotateHandle", (char *)"Hide Rotate Handle in Edit Mode", 0},
-    {(char *)"HideEditModeRotateHandleTip", (char *)"Don't render the rotate handle in view windows when the object is in edit mode", 0},
+    {(char *)"HideEditModeRotateHandleTip",
+     (char *)"Don't render the rotate handle in view windows when the object is in edit mode", 0},
     {(char *)"HideEditModeCoordSysHandle", (char *)"Hide Coordinates Handle in Edit Mode", 0},
-    {(char *)"HideEditModeCoordSysHandleTip", (char *)"Don't render the coordinates handle in view windows when the object is in edit mode", 0},
+    {(char *)"HideEditModeCoordSysHandleTip",
+     (char *)"Don't render the coordinates handle in view windows when the object is in edit mode", 0},
     {(char *)"UseVertexColors", (char *)"Vertex Colors", 0},
-    {(char *)"UseVertexColorsTip", (char *)"If set, colors are interpolated at vertex resolution without use of texture maps", 0},
+    {(char *)"UseVertexColorsTip",
+     (char *)"If set, colors are interpolated at vertex resolution without use of texture maps", 0},
     {(char *)"RenderAsBBox", (char *)"Draw Bounding Box Only", 0},
     {(char *)"RenderAsBBoxTip", (char *)"Actual geometry is not drawn, only the bounding box", 0},
     {(char *)"DrawOnlySelected", (char *)"Draw when Selected", 0},
-    {(char *)"DrawOnlySelectedTip", (char *)"Geometry is drawn only when the object is selected directly (not by its parent)", 0},
+    {(char *)"DrawOnlySelectedTip",
+     (char *)"Geometry is drawn only when the object is selected directly (not by its parent)", 0},
     {(char *)"Visibility", (char *)"Visibility", 0},
     {(char *)"VisibilityTip", (char *)"Selective visibility by shaded/unshaded drawing", 0},
     {(char *)"DrawBoth", (char *)"DrawBoth", 0},
     {(char *)"DrawShaded", (char *)"Draw Only Shaded", 0},
     {(char *)"DrawUnshaded", (char *)"Draw Only Unshaded", 0},
     {(char *)"EvalMaterialWithNormal", (char *)"Evaluate with Normal", 0},
-    {(char *)"EvalMaterialWithNormalTip", (char *)"Material maps are converted to textures with surface normal computation", 0},
+    {(char *)"EvalMaterialWithNormalTip",
+     (char *)"Material maps are converted to textures with surface normal computation", 0},
     {(char *)"ShowName", (char *)"Show Name", 0},
     {(char *)"ShowNameTip", (char *)"If set, the name of the object is drawn on view windows", 0},
     {(char *)"DrawProfile", (char *)"Draw Only Profile", 0},
@@ -108,8 +116,8 @@ constexpr Row rows[] = {
     {&nqidata::gad_bbox, CHECK, 0, NqPRIMWIREPROPGM_HIDEBBOX, NqPRIMA_HideBoundingBox, 0},
     {&nqidata::gad_rotate, CHECK, 2, NqPRIMWIREPROPGM_HIDEROTATEHANDLE, NqPRIMA_HideRotateHandle, 0},
     {&nqidata::gad_cs, CHECK, 4, NqPRIMWIREPROPGM_HIDECSHANDLE, NqPRIMA_HideCoordSys, 0},
-    {&nqidata::gad_edit_rotate, CHECK, 22, NqPRIMWIREPROPGM_HIDEEDITMODEROTATEHANDLE,
-     NqPRIMA_HideEditModeRotateHandle, 0},
+    {&nqidata::gad_edit_rotate, CHECK, 22, NqPRIMWIREPROPGM_HIDEEDITMODEROTATEHANDLE, NqPRIMA_HideEditModeRotateHandle,
+     0},
     {&nqidata::gad_edit_cs, CHECK, 24, NqPRIMWIREPROPGM_HIDEEDITMODECSHANDLE, NqPRIMA_HideEditModeCoordSys, 0},
     {&nqidata::gad_geom, CHECK, 6, NqPRIMWIREPROPGM_HIDEGEOMETRY, NqPRIMA_HideGeometry, 0},
     {&nqidata::gad_noshading, CHECK, 18, NqPRIMWIREPROPGM_NOSHADING, NqPRIMA_NoShading, 0},
@@ -167,8 +175,8 @@ void *prim_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 
 NqOBJ *add_row(NqOBJ *gadget, nqidata *d, const Row &r)
 {
-    NqTAG extra[5] = {{NqTAG_END, nullptr}, {NqTAG_END, nullptr}, {NqTAG_END, nullptr}, {NqTAG_END, nullptr},
-                      {NqTAG_END, nullptr}};
+    NqTAG extra[5] = {
+        {NqTAG_END, nullptr}, {NqTAG_END, nullptr}, {NqTAG_END, nullptr}, {NqTAG_END, nullptr}, {NqTAG_END, nullptr}};
     NqCLID clid = NqCLID_CHECKBOX;
     switch (r.kind) {
     case CHECK: break;
@@ -187,11 +195,14 @@ NqOBJ *add_row(NqOBJ *gadget, nqidata *d, const Row &r)
         clid = NqCLID_CYCLE;
         extra[0] = {NqMXILTGA_Labels, texture_labels};
         break;
-    case FLOAT: clid = NqCLID_FLOATGADGET; extra[0] = {NqFLGA_UnitType, W(NqUNIU_ABSOLUTE)}; break;
+    case FLOAT:
+        clid = NqCLID_FLOATGADGET;
+        extra[0] = {NqFLGA_UnitType, W(NqUNIU_ABSOLUTE)};
+        break;
     }
     bool fill = r.kind == SLIDER || r.kind == FLOAT;
-    return p3wire::add_widget(gadget, d->window, d->packer, clid, p3::text(cls, r.label),
-                              p3::text(cls, r.label + 1), HELP, r.method, fill, extra);
+    return p3wire::add_widget(gadget, d->window, d->packer, clid, p3::text(cls, r.label), p3::text(cls, r.label + 1),
+                              HELP, r.method, fill, extra);
 }
 
 void *prim_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
@@ -224,8 +235,7 @@ void *prim_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 
 // Shows the common value v of a slider or cycle; a conflict only sets the mark, so the widget
 // keeps its previous level or position.
-void show_int(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT shown_as, NqINT fallback, NqINT lo = 0,
-              NqINT hi = -1)
+void show_int(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT shown_as, NqINT fallback, NqINT lo = 0, NqINT hi = -1)
 {
     if (!widget) return;
     NqINT conflict = 0;
@@ -259,8 +269,7 @@ void *prim_doupdate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         NqINT conflict = 0;
         NqINT vertex_colors = NqOWuGetIntVal(list, NqPRIMA_UseVertexColors, &conflict, 0);
         check(list, d->gad_evalmatwithnormal, NqPRIMA_EvalMaterialWithNormal);
-        if (d->gad_evalmatwithnormal)
-            NqSetAttrs(d->gad_evalmatwithnormal, NqGA_Disabled, W(vertex_colors), NqTAG_END);
+        if (d->gad_evalmatwithnormal) NqSetAttrs(d->gad_evalmatwithnormal, NqGA_Disabled, W(vertex_colors), NqTAG_END);
         if (d->gad_hidvis) NqOWuSetFloatGad(list, d->gad_hidvis, NqPRIMA_HiddenVisibility);
         check(list, d->gad_vertexcolor, NqPRIMA_UseVertexColors);
         check(list, d->gad_showname, NqPRIMA_ShowName);

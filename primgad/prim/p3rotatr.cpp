@@ -97,8 +97,8 @@ constexpr Value U_VALUES[] = {
     {&nqidata::angleu, NqCLID_FLOATGADGET, E_ANGLE, E_ANGLETIP, NqUNIU_ANGLE, NqRTRGM_SETANGLEU, NqRTRA_AngleU},
     {&nqidata::total_angleu, NqCLID_FLOATGADGET, E_TOTALANGLE, E_TOTALANGLETIP, NqUNIU_ANGLE, NqRTRGM_SETTOTALANGLEU,
      NqRTRA_TotalAngleU},
-    {&nqidata::translateu, NqCLID_FLOATGADGET, E_TRANSLATION, E_TRANSLATIONTIP, NqUNIU_DISTANCE,
-     NqRTRGM_SETTRANSLATEU, NqRTRA_TranslationU},
+    {&nqidata::translateu, NqCLID_FLOATGADGET, E_TRANSLATION, E_TRANSLATIONTIP, NqUNIU_DISTANCE, NqRTRGM_SETTRANSLATEU,
+     NqRTRA_TranslationU},
     {&nqidata::total_translateu, NqCLID_FLOATGADGET, E_TOTALTRANSLATION, E_TOTALTRANSLATIONTIP, NqUNIU_DISTANCE,
      NqRTRGM_SETTOTALTRANSLATEU, NqRTRA_TotalTranslationU},
     {&nqidata::countu, NqCLID_INTEGER, E_COUNT_LABEL, -1, 0, NqRTRGM_SETCOUNTU, NqRTRA_CountU},
@@ -108,18 +108,17 @@ constexpr Value V_VALUES[] = {
     {&nqidata::anglev, NqCLID_FLOATGADGET, E_ANGLE, E_ANGLETIP, NqUNIU_ANGLE, NqRTRGM_SETANGLEV, NqRTRA_AngleV},
     {&nqidata::total_anglev, NqCLID_FLOATGADGET, E_TOTALANGLE, E_TOTALANGLETIP, NqUNIU_ANGLE, NqRTRGM_SETTOTALANGLEV,
      NqRTRA_TotalAngleV},
-    {&nqidata::translatev, NqCLID_FLOATGADGET, E_TRANSLATION, E_TRANSLATIONTIP, NqUNIU_DISTANCE,
-     NqRTRGM_SETTRANSLATEV, NqRTRA_TranslationV},
+    {&nqidata::translatev, NqCLID_FLOATGADGET, E_TRANSLATION, E_TRANSLATIONTIP, NqUNIU_DISTANCE, NqRTRGM_SETTRANSLATEV,
+     NqRTRA_TranslationV},
     {&nqidata::total_translatev, NqCLID_FLOATGADGET, E_TOTALTRANSLATION, E_TOTALTRANSLATIONTIP, NqUNIU_DISTANCE,
      NqRTRGM_SETTOTALTRANSLATEV, NqRTRA_TotalTranslationV},
     {&nqidata::countv, NqCLID_INTEGER, E_COUNT_LABEL, -1, 0, NqRTRGM_SETCOUNTV, NqRTRA_CountV},
 };
 
 // The eight float gadgets, in the order their converters are cleared on deletion.
-constexpr NqOBJ *nqidata::*FLOATS[] = {&nqidata::angleu,           &nqidata::anglev,
-                                        &nqidata::total_angleu,     &nqidata::total_anglev,
-                                        &nqidata::translateu,       &nqidata::translatev,
-                                        &nqidata::total_translateu, &nqidata::total_translatev};
+constexpr NqOBJ *nqidata::*FLOATS[] = {&nqidata::angleu,           &nqidata::anglev,          &nqidata::total_angleu,
+                                       &nqidata::total_anglev,     &nqidata::translateu,      &nqidata::translatev,
+                                       &nqidata::total_translateu, &nqidata::total_translatev};
 
 const Value *find_value(int method)
 {
@@ -196,16 +195,16 @@ bool create_direction(NqOBJ *o, nqidata *d, int title, const Value (&values)[5])
     NqOBJ *frame = (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, d->window, NqGA_Text, p3::text(cls, title),
                                            NqWGA_HelpURL, HELP, NqTAG_END);
     if (!frame) return false;
-    NqOBJ *packer = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, W(NqPAOF_VERTICAL), NqGMA_Frame, frame,
-                                            NqTAG_END);
+    NqOBJ *packer =
+        (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, W(NqPAOF_VERTICAL), NqGMA_Frame, frame, NqTAG_END);
     if (!packer) return false;
     for (const Value &v : values) {
         bool is_float = v.clid == NqCLID_FLOATGADGET;
         NqTAG unit[2] = {{is_float ? (NqINT)NqFLGA_UnitType : (NqINT)NqTAG_END, W(v.unit)}, {NqTAG_END, nullptr}};
         // add_widget inserts aligned; the float gadgets are stretched to the frame's width.
-        NqOBJ *w = (NqOBJ *)NqObjectCreate(v.clid, NqWGA_Parent, frame, NqGA_Text, p3::text(cls, v.text), NqGA_ToolTip,
-                                           v.tip >= 0 ? p3::text(cls, v.tip) : nullptr, NqWGA_HelpURL, HELP,
-                                           NqTAG_MORE, unit);
+        NqOBJ *w =
+            (NqOBJ *)NqObjectCreate(v.clid, NqWGA_Parent, frame, NqGA_Text, p3::text(cls, v.text), NqGA_ToolTip,
+                                    v.tip >= 0 ? p3::text(cls, v.tip) : nullptr, NqWGA_HelpURL, HELP, NqTAG_MORE, unit);
         if (!w) return false;
         bool inserted = is_float ? insert_filled(packer, w)
                                  : NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqPA_Anchor, W(NqPAAF_ALIGN),
@@ -331,7 +330,8 @@ int NqRegisterRotatorGadgetClass(NqAPP *app)
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
     p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
     copymth_labels.fill(cls.l);
-    if (!p3::create_class(cls, NqCLID_CONSTRUCTORPROPERTYGADGET, CLASS_ID, CLASS_NAME, rotatr_dispatch, (int)sizeof(nqidata), E_COUNT)) {
+    if (!p3::create_class(cls, NqCLID_CONSTRUCTORPROPERTYGADGET, CLASS_ID, CLASS_NAME, rotatr_dispatch,
+                          (int)sizeof(nqidata), E_COUNT)) {
         copymth_labels.clear();
         return FALSE;
     }

@@ -21,9 +21,22 @@ constexpr NqINT update_tags[] = {NqROTCONSTRUCTORA_Angle, NqPRIMM_TRANSFORM};
 
 p3::ClassState cls;
 
-const p3::Family family = {NqCLID_ROTCONSTRUCTORGADGET, "p3rotconstructor", NqCLID_ROTCONSTRUCTOR, true, false,
-                           "models/geometrics/geometrics/RotateConstructor", locale, 2, widgets, 1, update_tags, 2,
-                           nullptr, nullptr, 0, &cls};
+const p3::Family family = {NqCLID_ROTCONSTRUCTORGADGET,
+                           "p3rotconstructor",
+                           NqCLID_ROTCONSTRUCTOR,
+                           true,
+                           false,
+                           "models/geometrics/geometrics/RotateConstructor",
+                           locale,
+                           2,
+                           widgets,
+                           1,
+                           update_tags,
+                           2,
+                           nullptr,
+                           nullptr,
+                           0,
+                           &cls};
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

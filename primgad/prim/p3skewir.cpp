@@ -14,11 +14,22 @@ NqLOCALE locale[4] = {
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
 
 p3wire::WireDef def = {
-    NqCLID_SKELWIREGADGET, "p3skewir", locale, 4, {NqCLID_SKELETON},
+    NqCLID_SKELWIREGADGET,
+    "p3skewir",
+    locale,
+    4,
+    {NqCLID_SKELETON},
     {{NqCLID_CHECKBOX, 0, 1, NqSKELWIREPROPGM_CONSTRAINTS, NqSKA_DrawConstraints, NqGCBA_Checked,
       p3wire::Write::SET_INT},
      {NqCLID_CHECKBOX, 2, 3, NqSKELWIREPROPGM_ANGLES, NqSKA_DrawAngles, NqGCBA_Checked, p3wire::Write::SET_INT}},
-    {NqSKA_DrawConstraints, NqSKA_DrawAngles}, nullptr, false, true, nullptr, nullptr, {}, dispatch};
+    {NqSKA_DrawConstraints, NqSKA_DrawAngles},
+    nullptr,
+    false,
+    true,
+    nullptr,
+    nullptr,
+    {},
+    dispatch};
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

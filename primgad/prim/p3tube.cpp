@@ -142,7 +142,8 @@ int NqRegisterTubeGadgetClass(NqAPP *app)
     // The property-gadget root is looked up, not registered: the host registers it first.
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
     p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
-    if (!p3::create_class(cls, NqCLID_PROPERTIESGADGETS, CLASS_ID, CLASS_NAME, tube_dispatch, (int)sizeof(nqidata), E_COUNT)) {
+    if (!p3::create_class(cls, NqCLID_PROPERTIESGADGETS, CLASS_ID, CLASS_NAME, tube_dispatch, (int)sizeof(nqidata),
+                          E_COUNT)) {
         return FALSE;
     }
     type_labels.fill(cls.l);

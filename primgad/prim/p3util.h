@@ -77,8 +77,8 @@ inline void close_catalogue(ClassState &s, int count)
 // Creates a gadget class under `super` with the library's class tags (and `more`, e.g. a
 // description). True when the class made is this library's own (see own_class); otherwise the
 // catalogue opened for it is closed again.
-inline bool create_class(ClassState &s, NqCLID super, NqCLID clid, const char *name, NqDISPATCHER dispatcher,
-                         int isize, int count, NqTAG *more = nullptr)
+inline bool create_class(ClassState &s, NqCLID super, NqCLID clid, const char *name, NqDISPATCHER dispatcher, int isize,
+                         int count, NqTAG *more = nullptr)
 {
     NqTAG tags[] = {{NqRCA_Name, (void *)name},
                     {NqRCA_Organization, (void *)ORGANIZATION},
@@ -117,8 +117,8 @@ struct WidgetDef {
     const char *text;
     const char *tip;
     const char *help;
-    int method;         // the gadget's method the widget's changes are mapped to
-    NqTAG *extra;       // further create tags, or NULL
+    int method;   // the gadget's method the widget's changes are mapped to
+    NqTAG *extra; // further create tags, or NULL
 };
 
 // Creates a widget in `window`, inserts it aligned into `packer` and maps its changes to
@@ -145,8 +145,7 @@ inline void fail_creation(NqOBJ *gadget) { NqObjectDelete(gadget); }
 
 inline void unmap_widget(NqOBJ *widget, NqOBJ *gadget, int method)
 {
-    if (widget)
-        NqSendMsg(widget, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, W(method), NqTAG_END);
+    if (widget) NqSendMsg(widget, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, W(method), NqTAG_END);
 }
 
 inline void reparent(NqOBJ *widget, NqOBJ *window)

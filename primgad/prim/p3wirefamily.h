@@ -18,18 +18,18 @@ constexpr int MAX_WIDGETS = 2;
 
 // Creates a widget in `window`, inserts it into `packer` (aligned, and stretched to the
 // cell's width when `fill`) and maps its changes to `method` of `gadget`. NULL on failure.
-inline NqOBJ *add_widget(NqOBJ *gadget, NqOBJ *window, NqOBJ *packer, NqCLID clid, const char *text,
-                         const char *tip, const char *help, int method, bool fill, NqTAG *extra)
+inline NqOBJ *add_widget(NqOBJ *gadget, NqOBJ *window, NqOBJ *packer, NqCLID clid, const char *text, const char *tip,
+                         const char *help, int method, bool fill, NqTAG *extra)
 {
     NqTAG none[1] = {{NqTAG_END, nullptr}};
     NqTAG help_tags[2] = {{NqWGA_HelpURL, (void *)help}, {NqTAG_MORE, extra ? extra : none}};
-    NqOBJ *widget = (NqOBJ *)NqObjectCreate(clid, NqWGA_Parent, window, NqGA_Text, text, NqGA_ToolTip, tip,
-                                            NqTAG_MORE, help ? help_tags : (extra ? extra : none));
+    NqOBJ *widget = (NqOBJ *)NqObjectCreate(clid, NqWGA_Parent, window, NqGA_Text, text, NqGA_ToolTip, tip, NqTAG_MORE,
+                                            help ? help_tags : (extra ? extra : none));
     if (!widget) return nullptr;
-    void *inserted = fill ? NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, widget, NqPA_Anchor, W(NqPAAF_ALIGN),
-                                      NqPA_PackFlags, W(NqPAPF_FILLX), NqTAG_END)
-                          : NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, widget, NqPA_Anchor, W(NqPAAF_ALIGN),
-                                      NqTAG_END);
+    void *inserted =
+        fill ? NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, widget, NqPA_Anchor, W(NqPAAF_ALIGN), NqPA_PackFlags,
+                         W(NqPAPF_FILLX), NqTAG_END)
+             : NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, widget, NqPA_Anchor, W(NqPAAF_ALIGN), NqTAG_END);
     if (!inserted) {
         NqObjectDelete(widget);
         return nullptr;
@@ -42,10 +42,10 @@ enum class Write { SET_INT, STEPPING };
 
 struct WireWidget {
     NqCLID clid;
-    int label, tip;    // catalogue entries
+    int label, tip; // catalogue entries
     int method;
-    NqINT attribute;   // the edited attribute
-    NqINT shown_as;    // the widget attribute the refresh sets
+    NqINT attribute; // the edited attribute
+    NqINT shown_as;  // the widget attribute the refresh sets
     Write write;
 };
 
@@ -54,17 +54,17 @@ using RefreshHook = void (*)(nqidata *d, NqOBJ *list);
 
 struct WireDef {
     NqCLID clid;
-    const char *name;            // class name and catalogue section
+    const char *name; // class name and catalogue section
     NqLOCALE *locale;
     int entries;
     std::vector<NqCLID> objects; // installed for these, in this order
     std::vector<WireWidget> widgets;
-    std::vector<NqINT> tags;     // changed tags that need a refresh (besides 0)
-    const char *help;            // help page, or NULL
-    bool fill;                   // widgets stretched to the cell's width
-    bool catalogue_after_class;  // open the catalogue only once the class exists
-    char **labels;               // label list of a cycle, or NULL
-    RefreshHook refresh;         // replaces the plain refresh of widget 0, or NULL
+    std::vector<NqINT> tags;    // changed tags that need a refresh (besides 0)
+    const char *help;           // help page, or NULL
+    bool fill;                  // widgets stretched to the cell's width
+    bool catalogue_after_class; // open the catalogue only once the class exists
+    char **labels;              // label list of a cycle, or NULL
+    RefreshHook refresh;        // replaces the plain refresh of widget 0, or NULL
     p3::ClassState state;
     NqDISPATCHER dispatcher;
 };

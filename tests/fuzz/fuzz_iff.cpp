@@ -30,10 +30,14 @@ void walk(NqOBJ *r, int depth)
     NqINT id = 0;
     while (--budget > 0 && NqSendMsgA(r, NqIFFM_BEGINREAD, &id)) {
         const unsigned char first = static_cast<unsigned char>(id);
-        if ((first & 1) && depth < 6) walk(r, depth + 1);
-        else readSome(r, id);
-        if (static_cast<unsigned char>(id >> 16) & 1) NqSendMsgA(r, NqIFFM_SKIP, nullptr);
-        else NqSendMsgA(r, NqIFFM_ENDREAD, nullptr);
+        if ((first & 1) && depth < 6)
+            walk(r, depth + 1);
+        else
+            readSome(r, id);
+        if (static_cast<unsigned char>(id >> 16) & 1)
+            NqSendMsgA(r, NqIFFM_SKIP, nullptr);
+        else
+            NqSendMsgA(r, NqIFFM_ENDREAD, nullptr);
     }
 }
 

@@ -46,8 +46,7 @@ bool registerClasses()
 {
     return NqClassCreate(NqCLID_ROOT, CLID_REC, recDispatch, sizeof(RecData), NqRCA_Name, "rec", NqRCA_Version, 3,
                          NqTAG_END) &&
-           NqClassCreate(CLID_REC, CLID_SUBREC, subrecDispatch, 8, NqRCA_Name, "subrec", NqRCA_Version, 1,
-                         NqTAG_END);
+           NqClassCreate(CLID_REC, CLID_SUBREC, subrecDispatch, 8, NqRCA_Name, "subrec", NqRCA_Version, 1, NqTAG_END);
 }
 
 } // namespace

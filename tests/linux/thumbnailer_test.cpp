@@ -72,8 +72,7 @@ bool DecodePng(const std::string &path, Png &png)
 {
     png_image image = {};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
     image.format = PNG_FORMAT_RGB;
     png.width = static_cast<int>(image.width);
     png.height = static_cast<int>(image.height);
@@ -84,7 +83,7 @@ bool DecodePng(const std::string &path, Png &png)
 }
 
 class ThumbnailerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         char pattern[] = "/tmp/nqthumbtest-XXXXXX";
@@ -116,8 +115,7 @@ protected:
             if (chdir(dir_.c_str()) != 0 || !freopen(log.c_str(), "w", stdout) || !freopen(log.c_str(), "a", stderr))
                 _exit(127);
             std::vector<char *> argv{const_cast<char *>(program.c_str())};
-            for (const std::string &a : args)
-                argv.push_back(const_cast<char *>(a.c_str()));
+            for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
             argv.push_back(nullptr);
             execv(program.c_str(), argv.data());
             _exit(127);
@@ -150,8 +148,7 @@ protected:
                 row[size_t(x) * 3 + 1] = static_cast<unsigned char>(c.g);
                 row[size_t(x) * 3 + 2] = static_cast<unsigned char>(c.b);
             }
-            if (!NqSendMsgA3(image, NqDTYPEM_SETROWBYTE, Word(y), Word(3), row.data()))
-                return false;
+            if (!NqSendMsgA3(image, NqDTYPEM_SETROWBYTE, Word(y), Word(3), row.data())) return false;
         }
         return NqSendMsgA(image, NqDTYPEM_END, nullptr) != nullptr;
     }
@@ -160,9 +157,8 @@ protected:
                            const char *channel = NqRAW_COLORNAME, NqCLID clid = NqCLID_COLORCHANNEL)
     {
         const std::string path = Path(name);
-        NqOBJ *file = NqObjectCreate(NqCLID_RAWFILE, NqDTFA_FileName, path.c_str(), NqDTFA_Mode,
-                                     Word(NqDTMODE_WRITE), NqDTYPEA_Width, Word(width), NqDTYPEA_Height,
-                                     Word(height), NqTAG_END);
+        NqOBJ *file = NqObjectCreate(NqCLID_RAWFILE, NqDTFA_FileName, path.c_str(), NqDTFA_Mode, Word(NqDTMODE_WRITE),
+                                     NqDTYPEA_Width, Word(width), NqDTYPEA_Height, Word(height), NqTAG_END);
         EXPECT_NE(file, nullptr);
         if (file) {
             EXPECT_TRUE(Draw(file, width, height, picture, channel, clid));
@@ -177,10 +173,9 @@ protected:
     Chunk ThumbnailChunk(int width, int height, const Picture &picture)
     {
         return [=](NqOBJ *iff) {
-            NqOBJ *image = NqObjectCreate(NqCLID_RAWIMAGE, NqDTYPEA_Width, Word(width), NqDTYPEA_Height,
-                                          Word(height), NqTAG_END);
-            if (!image || !Draw(image, width, height, picture))
-                return false;
+            NqOBJ *image =
+                NqObjectCreate(NqCLID_RAWIMAGE, NqDTYPEA_Width, Word(width), NqDTYPEA_Height, Word(height), NqTAG_END);
+            if (!image || !Draw(image, width, height, picture)) return false;
             NqOBJ *thumbnail = NqObjectCreate(NqCLID_THUMBNAIL, NqTHNA_Image, image, NqTAG_END);
             bool ok = thumbnail && NqSendMsgA(iff, NqIFFM_BEGINWRITE, Word(NqIFF_THUMBNAIL)) &&
                       NqSendMsgA(iff, NqFM_WRITELONG, Word(1)) &&
@@ -206,13 +201,11 @@ protected:
     std::string WriteChunkFile(const std::string &name, NqINT outer, NqINT form, const std::vector<Chunk> &chunks)
     {
         const std::string path = Path(name);
-        NqOBJ *iff = NqObjectCreate(NqCLID_IFF, NqFIA_FileName, path.c_str(), NqFIA_Mode, "wb", NqIFFA_ChunkID,
-                                    &outer, NqIFFA_SubID, &form, NqTAG_END);
+        NqOBJ *iff = NqObjectCreate(NqCLID_IFF, NqFIA_FileName, path.c_str(), NqFIA_Mode, "wb", NqIFFA_ChunkID, &outer,
+                                    NqIFFA_SubID, &form, NqTAG_END);
         EXPECT_NE(iff, nullptr);
-        if (!iff)
-            return path;
-        for (const Chunk &chunk : chunks)
-            EXPECT_TRUE(chunk(iff));
+        if (!iff) return path;
+        for (const Chunk &chunk : chunks) EXPECT_TRUE(chunk(iff));
         EXPECT_TRUE(NqSendMsgA(iff, NqIFFM_ENDWRITE, nullptr));
         NqObjectDelete(iff);
         return path;
@@ -269,8 +262,7 @@ TEST_F(ThumbnailerTest, TooFewArgumentsFailWithoutOutput)
     EXPECT_EQ(Run({}), 255);
     EXPECT_EQ(Run({image}), 255);
     EXPECT_EQ(Run({"-s", "64", image}), 255) << "the option's value is no output name";
-    for (const auto &entry : fs::directory_iterator(dir_))
-        EXPECT_NE(entry.path().extension(), ".png") << entry.path();
+    for (const auto &entry : fs::directory_iterator(dir_)) EXPECT_NE(entry.path().extension(), ".png") << entry.path();
 }
 
 TEST_F(ThumbnailerTest, ImageIsScaledToTheResolution)
@@ -299,8 +291,7 @@ TEST_F(ThumbnailerTest, PixelsAreTheMeanOfTheAreaTheyCover)
         WriteImage("board.nqi", 256, 256, [](int x, int y) { return (x + y) % 2 ? kWhite : kBlack; });
     Png png = RunToPng({board, Path("board.png")}, 128);
     for (int y : {0, 77, 127})
-        for (int x : {0, 50, 127})
-            EXPECT_EQ(png.At(x, y), (Rgb{128, 128, 128})) << x << "," << y;
+        for (int x : {0, 50, 127}) EXPECT_EQ(png.At(x, y), (Rgb{128, 128, 128})) << x << "," << y;
 }
 
 TEST_F(ThumbnailerTest, WideImageIsCentredWithItsAspect)
@@ -330,10 +321,10 @@ TEST_F(ThumbnailerTest, SceneGivesItsThumbnailWithEitherOuterChunk)
 
 TEST_F(ThumbnailerTest, LaterThumbnailReplacesTheEarlierOne)
 {
-    const std::string scene = WriteChunkFile(
-        "scene.nqd", NqIFF_FORM, NqIFF_SCENE,
-        {ThumbnailChunk(32, 32, Solid(kRed)), LongChunk(MakeID('A', 'B', 'C', 'D'), 1),
-         ThumbnailChunk(32, 32, Solid(kBlue)), LongChunk(NqIFF_THUMBNAIL, 0)});
+    const std::string scene =
+        WriteChunkFile("scene.nqd", NqIFF_FORM, NqIFF_SCENE,
+                       {ThumbnailChunk(32, 32, Solid(kRed)), LongChunk(MakeID('A', 'B', 'C', 'D'), 1),
+                        ThumbnailChunk(32, 32, Solid(kBlue)), LongChunk(NqIFF_THUMBNAIL, 0)});
     Png png = RunToPng({"-s", "16", scene, Path("scene.png")}, 16);
     EXPECT_EQ(png.At(8, 8), kBlue);
 }
@@ -342,9 +333,8 @@ TEST_F(ThumbnailerTest, ScenesWithoutAUsableThumbnailFail)
 {
     NqOBJ *raw = NqObjectCreate(NqCLID_RAWIMAGE, NqTAG_END);
     const Chunk other_object = [raw](NqOBJ *iff) {
-        return NqSendMsgA(iff, NqIFFM_BEGINWRITE, Word(NqIFF_THUMBNAIL)) &&
-               NqSendMsgA(iff, NqFM_WRITELONG, Word(1)) && NqObjectSave(raw, NqRA_FileObject, iff, NqTAG_END) &&
-               NqSendMsgA(iff, NqIFFM_ENDWRITE, nullptr);
+        return NqSendMsgA(iff, NqIFFM_BEGINWRITE, Word(NqIFF_THUMBNAIL)) && NqSendMsgA(iff, NqFM_WRITELONG, Word(1)) &&
+               NqObjectSave(raw, NqRA_FileObject, iff, NqTAG_END) && NqSendMsgA(iff, NqIFFM_ENDWRITE, nullptr);
     };
     struct Case {
         const char *what;

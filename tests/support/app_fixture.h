@@ -17,7 +17,7 @@
 inline void *nqw(long long v) { return reinterpret_cast<void *>(static_cast<intptr_t>(v)); }
 
 class AppFixture : public ::testing::Test {
-protected:
+  protected:
     NqTestHome home;
     NqAPP *app = nullptr;
 
@@ -56,7 +56,7 @@ protected:
         errorList().clear();
     }
 
-private:
+  private:
     static std::mutex &errorLock()
     {
         static std::mutex m;

@@ -39,7 +39,7 @@ inline void writeBytes(const std::string &path, const Bytes &bytes)
 inline Bytes fixture(const std::string &name) { return readBytes(std::string(NQ_TEST_DATA_DIR) + "/iff/" + name); }
 
 class KernelFileTest : public ::testing::Test {
-protected:
+  protected:
     NqTestHome home;
     NqAPP app{};
     std::string dir; // work directory of the test

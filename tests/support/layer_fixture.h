@@ -14,7 +14,7 @@ namespace ltest {
 using namespace wtest;
 
 class LayerTest : public WidgetTest {
-protected:
+  protected:
     NqOBJ *layer = nullptr;
     std::vector<NqOBJ *> objs;
 

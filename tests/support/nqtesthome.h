@@ -11,12 +11,11 @@
 #include "oops/nqapp.h"
 
 class NqTestHome {
-public:
+  public:
     NqTestHome()
     {
         char pattern[] = "/tmp/nqkerneltest-XXXXXX";
-        if (mkdtemp(pattern))
-            path_ = pattern;
+        if (mkdtemp(pattern)) path_ = pattern;
         setenv("HOME", path_.c_str(), 1);
         NqAppFormUserFolder(nullptr);
     }
@@ -32,7 +31,7 @@ public:
     std::string userFolder() const { return path_ + "/" + NqGetUserFolder(); }
     std::string logFolder() const { return userFolder() + "/logs"; }
 
-private:
+  private:
     std::string path_;
 };
 

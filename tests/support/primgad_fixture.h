@@ -38,7 +38,7 @@ constexpr NqCLID CLID_WATCHEDLAYER = 3300;
 // What the layer was sent: the lock and bracket messages, and the tags of NqMM_CHANGED.
 struct LayerEvent {
     int method;
-    NqINT tag; // first changed tag of NqMM_CHANGED
+    NqINT tag;               // first changed tag of NqMM_CHANGED
     NqINT enabled_at_change; // Enabled of the watched object when the change arrived
 };
 
@@ -98,13 +98,13 @@ inline std::vector<int> concat(std::vector<int> a, const std::vector<int> &b)
 }
 
 class GadgetTest : public ::testing::Test {
-protected:
+  protected:
     NqTestHome home_;
     NqAPP *app = nullptr;
     NqOBJ *layer = nullptr;
     NqOBJ *win = nullptr; // the properties window
 
-public:
+  public:
     void SetUp() override
     {
         layer_log().clear();

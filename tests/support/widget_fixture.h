@@ -191,7 +191,7 @@ inline int capture_error(char *, int, char *text, void *)
 
 // ---- the fixture ----
 class WidgetTest : public ::testing::Test {
-protected:
+  protected:
     NqTestHome home_;
     NqAPP *app = nullptr;
 
@@ -202,8 +202,7 @@ protected:
         answers().clear();
         updates().clear();
         refreshed().clear();
-        app = NqAppCreate(NULL, NULL, NqAA_ErrorHook, (void *)capture_error, NqAA_AppName, "widgettest",
-                          NqTAG_END);
+        app = NqAppCreate(NULL, NULL, NqAA_ErrorHook, (void *)capture_error, NqAA_AppName, "widgettest", NqTAG_END);
         ASSERT_NE(app, nullptr);
         ASSERT_TRUE(NqRegisterWinClasses(app));
         ASSERT_TRUE(NqRegisterPackerClass(app));
@@ -272,8 +271,8 @@ protected:
 
     static void insert(NqOBJ *manager, NqOBJ *slave, int flags = 0, int anchor = 0)
     {
-        ASSERT_NE(NqSendMsg(manager, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_PackFlags, W(flags), NqPA_Anchor,
-                            W(anchor), NqTAG_END),
+        ASSERT_NE(NqSendMsg(manager, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_PackFlags, W(flags), NqPA_Anchor, W(anchor),
+                            NqTAG_END),
                   nullptr);
     }
 

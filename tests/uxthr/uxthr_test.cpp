@@ -20,13 +20,14 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 class UxThrTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ux_thread_init(); }
 };
 
 // Runs `f` on a thread of its own and tells whether it finished within `limit`. A thread
 // that did not finish (a deadlock) is left behind, so that the test fails instead of hanging.
-template <class F> bool FinishesWithin(F f, milliseconds limit)
+template <class F>
+bool FinishesWithin(F f, milliseconds limit)
 {
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::thread t([f, done] {
@@ -34,8 +35,7 @@ template <class F> bool FinishesWithin(F f, milliseconds limit)
         *done = true;
     });
     auto end = Clock::now() + limit;
-    while (!*done && Clock::now() < end)
-        std::this_thread::sleep_for(milliseconds(5));
+    while (!*done && Clock::now() < end) std::this_thread::sleep_for(milliseconds(5));
     bool finished = *done;
     if (finished)
         t.join();
@@ -74,8 +74,7 @@ TEST_F(UxThrTest, ThreadRecordKeepsArgumentsInRangeAndAMinimumStack)
     ux_thread_arg(t, -1, &marker);
     std::string messages = testing::internal::GetCapturedStderr();
     EXPECT_EQ(messages, "ux_thread_arg: argument out of range 20\nux_thread_arg: argument out of range -1\n");
-    for (int i = 0; i < UX_THREAD_ARGS; ++i)
-        EXPECT_EQ(t->args[i], i == 3 ? &marker : nullptr) << i;
+    for (int i = 0; i < UX_THREAD_ARGS; ++i) EXPECT_EQ(t->args[i], i == 3 ? &marker : nullptr) << i;
     ux_thread_stack_size(t, 4096);
     EXPECT_EQ(t->stack_size, 8192);
     ux_thread_stack_size(t, 100000);
@@ -156,8 +155,7 @@ int TryLockElsewhere(ux_mutex_t m)
     int taken = -1;
     std::thread([&] {
         taken = ux_mutex_trylock(m);
-        if (taken)
-            ux_mutex_unlock(m);
+        if (taken) ux_mutex_unlock(m);
     }).join();
     return taken;
 }
@@ -183,8 +181,14 @@ TEST_F(UxThrTest, TwoPostsReleaseTwoWaiters)
     ux_sema_t sema = ux_sema_create(0);
     EXPECT_EQ(ux_sema_trywait(sema), 0);
     std::atomic<int> released{0};
-    std::thread a([&] { ux_sema_wait(sema); released++; });
-    std::thread b([&] { ux_sema_wait(sema); released++; });
+    std::thread a([&] {
+        ux_sema_wait(sema);
+        released++;
+    });
+    std::thread b([&] {
+        ux_sema_wait(sema);
+        released++;
+    });
     std::this_thread::sleep_for(milliseconds(50));
     EXPECT_EQ(released, 0);
     ux_sema_post(sema);
@@ -221,8 +225,7 @@ int TryElsewhere(int (*attempt)(ux_rwlock_t), ux_rwlock_t lock)
     int taken = -1;
     std::thread([&] {
         taken = attempt(lock);
-        if (taken)
-            ux_rw_unlock(lock);
+        if (taken) ux_rw_unlock(lock);
     }).join();
     return taken;
 }
@@ -241,12 +244,10 @@ TEST_F(UxThrTest, OnlyReaderUpgradesWhileASecondReaderMakesItWait)
     std::atomic<bool> release{false};
     std::thread second([&] {
         ux_rw_rdlock(lock);
-        while (!release)
-            std::this_thread::sleep_for(milliseconds(5));
+        while (!release) std::this_thread::sleep_for(milliseconds(5));
         ux_rw_unlock(lock);
     });
-    while (lock->r < 2)
-        std::this_thread::sleep_for(milliseconds(5));
+    while (lock->r < 2) std::this_thread::sleep_for(milliseconds(5));
     EXPECT_EQ(ux_rw_trywrlock(lock), 0);
     std::thread releaser([&] {
         std::this_thread::sleep_for(milliseconds(100));
@@ -306,13 +307,11 @@ TEST_F(UxThrTest, ReaderThatUpgradedTwiceDoesNotDeadlock)
 TEST_F(UxThrTest, ThirteenthReaderWaitsForARelease)
 {
     ux_rwlock_t lock = ux_rwlock_create();
-    for (int i = 0; i < UX_RWLOCK_MAX_HOLDERS; ++i)
-        ux_rw_rdlock(lock);
+    for (int i = 0; i < UX_RWLOCK_MAX_HOLDERS; ++i) ux_rw_rdlock(lock);
     EXPECT_EQ(TryElsewhere(ux_rw_tryrdlock, lock), 0);
     ux_rw_unlock(lock);
     EXPECT_EQ(TryElsewhere(ux_rw_tryrdlock, lock), 1);
-    for (int i = 1; i < UX_RWLOCK_MAX_HOLDERS; ++i)
-        ux_rw_unlock(lock);
+    for (int i = 1; i < UX_RWLOCK_MAX_HOLDERS; ++i) ux_rw_unlock(lock);
     EXPECT_EQ(TryElsewhere(ux_rw_trywrlock, lock), 1);
     ux_rwlock_destroy(lock);
 }
@@ -331,8 +330,7 @@ TEST_F(UxThrTest, SignalsTakeTheLowestFreeBitOfTheirThread)
     ux_signal_destroy(signals[2]);
     signals[2] = ux_signal_create();
     EXPECT_EQ(ux_signal_bit(signals[2]), 4u);
-    for (ux_signal_t s : signals)
-        ux_signal_destroy(s);
+    for (ux_signal_t s : signals) ux_signal_destroy(s);
 }
 
 TEST_F(UxThrTest, ThreadTheLayerDidNotStartHasNoSignalBits)
@@ -424,8 +422,7 @@ TEST_F(UxThrTest, XtLoopLetsOtherThreadsTakeTheXMutexWhileIdle)
     std::atomic<int> entries{0};
     std::atomic<bool> loop_running{false};
     std::thread other([&] {
-        while (!loop_running)
-            std::this_thread::sleep_for(milliseconds(1));
+        while (!loop_running) std::this_thread::sleep_for(milliseconds(1));
         for (int i = 0; i < 3; ++i) {
             XMutexLock(); // granted during the loop's idle sleeps
             entries++;
@@ -435,8 +432,9 @@ TEST_F(UxThrTest, XtLoopLetsOtherThreadsTakeTheXMutexWhileIdle)
         XtAppAddTimeOut(context, 10, EndLoop, context); // Xt calls under the X mutex
         XMutexUnlock();
     });
-    XtAppAddTimeOut(context, 1, [](XtPointer flag, XtIntervalId *) { *static_cast<std::atomic<bool> *>(flag) = true; },
-                    &loop_running);
+    XtAppAddTimeOut(
+        context, 1, [](XtPointer flag, XtIntervalId *) { *static_cast<std::atomic<bool> *>(flag) = true; },
+        &loop_running);
     auto start = Clock::now();
     ThreadXtAppMainLoop(context);
     other.join();
@@ -471,19 +469,51 @@ TEST(UxThrExports, ThumbnailerExportsTheLayerByName)
         names.insert(text.substr(start + 1, end - start));
     }
     ASSERT_EQ(pclose(pipe), 0) << command;
-    const char *expected[] = {"ux_thread_init", "ux_thread_alloc", "ux_thread_free", "ux_thread_start_func",
-                              "ux_thread_arg", "ux_thread_stack_size", "ux_thread_prio", "ux_thread_run",
-                              "ux_thread_is_self", "ux_thread_join", "ux_thread_kill", "ux_context_switch",
-                              "ux_enter_critcal_section", "ux_exit_critcal_section", "ux_mutex_create",
-                              "ux_mutex_lock", "ux_mutex_unlock", "ux_mutex_trylock", "ux_mutex_destroy",
-                              "ux_dont_dispatch_on_select_when_this_is_locked", "ux_sema_create", "ux_sema_wait",
-                              "ux_sema_trywait", "ux_sema_post", "ux_sema_destroy", "ux_rwlock_create",
-                              "ux_rw_rdlock", "ux_rw_wrlock", "ux_rw_unlock", "ux_rw_tryrdlock", "ux_rw_trywrlock",
-                              "ux_rwlock_destroy", "ux_signal_create", "ux_signal_set", "ux_signal_is_set",
-                              "ux_signal_bit", "ux_wait_signals", "ux_wait_timed_signals", "ux_signal_destroy",
-                              "XMutexInit", "XMutexFree", "XMutexLock", "XMutexUnlock", "ThreadXtAppMainLoop"};
-    for (const char *name : expected)
-        EXPECT_TRUE(names.count(name)) << name << " is not exported by " << program;
+    const char *expected[] = {"ux_thread_init",
+                              "ux_thread_alloc",
+                              "ux_thread_free",
+                              "ux_thread_start_func",
+                              "ux_thread_arg",
+                              "ux_thread_stack_size",
+                              "ux_thread_prio",
+                              "ux_thread_run",
+                              "ux_thread_is_self",
+                              "ux_thread_join",
+                              "ux_thread_kill",
+                              "ux_context_switch",
+                              "ux_enter_critcal_section",
+                              "ux_exit_critcal_section",
+                              "ux_mutex_create",
+                              "ux_mutex_lock",
+                              "ux_mutex_unlock",
+                              "ux_mutex_trylock",
+                              "ux_mutex_destroy",
+                              "ux_dont_dispatch_on_select_when_this_is_locked",
+                              "ux_sema_create",
+                              "ux_sema_wait",
+                              "ux_sema_trywait",
+                              "ux_sema_post",
+                              "ux_sema_destroy",
+                              "ux_rwlock_create",
+                              "ux_rw_rdlock",
+                              "ux_rw_wrlock",
+                              "ux_rw_unlock",
+                              "ux_rw_tryrdlock",
+                              "ux_rw_trywrlock",
+                              "ux_rwlock_destroy",
+                              "ux_signal_create",
+                              "ux_signal_set",
+                              "ux_signal_is_set",
+                              "ux_signal_bit",
+                              "ux_wait_signals",
+                              "ux_wait_timed_signals",
+                              "ux_signal_destroy",
+                              "XMutexInit",
+                              "XMutexFree",
+                              "XMutexLock",
+                              "XMutexUnlock",
+                              "ThreadXtAppMainLoop"};
+    for (const char *name : expected) EXPECT_TRUE(names.count(name)) << name << " is not exported by " << program;
 }
 
 } // namespace

@@ -62,23 +62,20 @@ void OnWrite(png_structp png, png_bytep data, size_t length)
 {
     PngWriter *w = static_cast<PngWriter *>(png_get_io_ptr(png));
     NqTAG tags[] = {{NqFIA_Buffer, data}, {NqFIA_Size, Word(static_cast<long long>(length))}, {NqTAG_END, nullptr}};
-    if (!NqSendMsgA3(w->file, NqFM_WRITE, nullptr, nullptr, tags))
-        png_error(png, "cannot write to the file");
+    if (!NqSendMsgA3(w->file, NqFM_WRITE, nullptr, nullptr, tags)) png_error(png, "cannot write to the file");
 }
 
 void OnFlush(png_structp png)
 {
     PngWriter *w = static_cast<PngWriter *>(png_get_io_ptr(png));
-    if (NqSendMsgA(w->file, NqFM_FLUSH, nullptr) != nullptr)
-        png_error(png, "cannot write to the file");
+    if (NqSendMsgA(w->file, NqFM_FLUSH, nullptr) != nullptr) png_error(png, "cannot write to the file");
 }
 
 // ---- the steps that call libpng: no C++ objects with destructors live here ----
 
 bool WriteHeader(PngWriter *w)
 {
-    if (setjmp(png_jmpbuf(w->png)))
-        return false;
+    if (setjmp(png_jmpbuf(w->png))) return false;
     png_set_write_fn(w->png, w, OnWrite, OnFlush);
     png_set_IHDR(w->png, w->info, static_cast<png_uint_32>(w->width), static_cast<png_uint_32>(w->height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -88,16 +85,14 @@ bool WriteHeader(PngWriter *w)
 
 bool WriteRow(PngWriter *w, unsigned char *row)
 {
-    if (setjmp(png_jmpbuf(w->png)))
-        return false;
+    if (setjmp(png_jmpbuf(w->png))) return false;
     png_write_row(w->png, row);
     return true;
 }
 
 bool WriteEnd(PngWriter *w)
 {
-    if (setjmp(png_jmpbuf(w->png)))
-        return false;
+    if (setjmp(png_jmpbuf(w->png))) return false;
     png_write_end(w->png, w->info);
     return true;
 }
@@ -107,13 +102,10 @@ bool WriteEnd(PngWriter *w)
 void FreeWriter(PngData *d)
 {
     PngWriter *w = d->writer;
-    if (!w)
-        return;
+    if (!w) return;
     d->writer = nullptr;
-    if (w->png)
-        png_destroy_write_struct(&w->png, w->info ? &w->info : nullptr);
-    if (w->file)
-        NqObjectDelete(w->file);
+    if (w->png) png_destroy_write_struct(&w->png, w->info ? &w->info : nullptr);
+    if (w->file) NqObjectDelete(w->file);
     NqFreeMem(w, sizeof *w);
 }
 
@@ -137,8 +129,7 @@ bool ReadLayout(NqOBJ *obj, PngWriter *w)
 
 void *Begin(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    if (!NqDoSuperA3(cl, obj, NqDTYPEM_BEGIN, p1, p2, p3))
-        return nullptr;
+    if (!NqDoSuperA3(cl, obj, NqDTYPEM_BEGIN, p1, p2, p3)) return nullptr;
     PngData *d = Data(cl, obj);
     char *name = nullptr;
     int mode = NqDTMODE_READ;
@@ -152,8 +143,7 @@ void *Begin(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         return nullptr;
     }
     PngWriter *w = static_cast<PngWriter *>(NqAllocMem(sizeof(PngWriter), NqMEMF_CLEAR));
-    if (!w)
-        return nullptr;
+    if (!w) return nullptr;
     d->writer = w;
     NqStrCpy(w->name, name, sizeof w->name);
     if (!ReadLayout(obj, w)) {
@@ -161,12 +151,9 @@ void *Begin(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         return nullptr;
     }
     w->file = static_cast<NqOBJ *>(NqObjectCreate(NqCLID_FILE, NqFIA_FileName, name, NqFIA_Mode, "wb", NqTAG_END));
-    if (!w->file)
-        NqError("PNG file '%s' cannot be created", w->name);
-    if (w->file)
-        w->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, w, OnError, OnWarning);
-    if (w->png)
-        w->info = png_create_info_struct(w->png);
+    if (!w->file) NqError("PNG file '%s' cannot be created", w->name);
+    if (w->file) w->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, w, OnError, OnWarning);
+    if (w->png) w->info = png_create_info_struct(w->png);
     if (!w->info || !WriteHeader(w)) {
         FreeWriter(d);
         return nullptr;
@@ -185,8 +172,7 @@ void *SetRow(NqCLASS *cl, NqOBJ *obj, int y, unsigned char *row)
         NqError("PNG file '%s': row %d came where row %d was due", w->name, y, w->next_row);
         return nullptr;
     }
-    if (y >= w->height || !WriteRow(w, row))
-        return nullptr;
+    if (y >= w->height || !WriteRow(w, row)) return nullptr;
     w->next_row++;
     return obj;
 }
@@ -209,15 +195,11 @@ void *End(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
-    case NqRM_DELETE:
-        FreeWriter(Data(cl, obj));
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_DELETE: FreeWriter(Data(cl, obj)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqDTYPEM_BEGIN: return Begin(cl, obj, p1, p2, p3);
     case NqDTYPEM_END: return End(cl, obj, p1, p2, p3);
     case NqDTYPEM_SETROWRAW: return SetRow(cl, obj, IntOf(p1), static_cast<unsigned char *>(p3));
-    case NqDTYPEM_GETROWRAW:
-        NqError("The PNG data type writes files only");
-        return nullptr;
+    case NqDTYPEM_GETROWRAW: NqError("The PNG data type writes files only"); return nullptr;
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -228,8 +210,7 @@ extern "C" {
 
 int NqRegisterPNGClass(NqAPP *)
 {
-    if (NqClassFind(NqCLID_PNG))
-        return 1;
+    if (NqClassFind(NqCLID_PNG)) return 1;
     if (!NqClassFind(NqCLID_DTFILE)) {
         NqError("The PNG data type needs the host's file data type (class %u)", NqCLID_DTFILE);
         return 0;

@@ -29,10 +29,10 @@ namespace {
 
 // What the creation of the one application has built so far.
 struct Progress {
-    bool oops = false;       // NqOopsInit succeeded
-    bool strings = false;    // kernel strings opened
-    bool system = false;     // P3SystemDependInitP1 was called
-    bool idle = false;       // idle queues set up
+    bool oops = false;    // NqOopsInit succeeded
+    bool strings = false; // kernel strings opened
+    bool system = false;  // P3SystemDependInitP1 was called
+    bool idle = false;    // idle queues set up
 };
 
 // Creation arguments that are only needed while creating.
@@ -87,49 +87,25 @@ static void apply_tags(NqAPP *app, NqTAG *tags, CreateOptions &opts)
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != NULL) {
         switch (t->ident) {
-        case NqAA_AutoConfig:
-            opts.autoconfig = (char *)t->value;
-            break;
-        case NqAA_ErrorHook:
-            app->nqerror = (NqERRORHANDLER)t->value;
-            break;
+        case NqAA_AutoConfig: opts.autoconfig = (char *)t->value; break;
+        case NqAA_ErrorHook: app->nqerror = (NqERRORHANDLER)t->value; break;
         case NqAA_Gui:
             opts.gui = as_int(t->value);
             if (!app->nqerror) app->nqerror = opts.gui ? NqAppDefaultErrorHandler : NqAppConsoleError;
             break;
-        case NqAA_OptionDesc:
-            opts.optiondesc = (NqOPTIONDESC *)t->value;
-            break;
-        case NqAA_NumOptions:
-            opts.numoptions = as_int(t->value);
-            break;
-        case NqAA_OptionsAddr:
-            opts.optionsaddr = t->value;
-            break;
-        case NqAA_AppName:
-            app->appname = (char *)t->value;
-            break;
-        case NqAA_Language:
-            opts.language = (char **)t->value;
-            break;
+        case NqAA_OptionDesc: opts.optiondesc = (NqOPTIONDESC *)t->value; break;
+        case NqAA_NumOptions: opts.numoptions = as_int(t->value); break;
+        case NqAA_OptionsAddr: opts.optionsaddr = t->value; break;
+        case NqAA_AppName: app->appname = (char *)t->value; break;
+        case NqAA_Language: opts.language = (char **)t->value; break;
         case NqAA_Version:
             if (t->value) NqStrCpy(app->version_string, (const char *)t->value, sizeof app->version_string);
             break;
-        case NqAA_AppIdentifier:
-            app->appidentifier = (char *)t->value;
-            break;
-        case NqAA_Company:
-            app->company = (char *)t->value;
-            break;
-        case NqAA_InfoHook:
-            app->nqinfo = (NqERRORHANDLER)t->value;
-            break;
-        case NqAA_ExplicitExit:
-            app->explicit_exit = as_int(t->value);
-            break;
-        case NqAA_NoThread:
-            opts.nothread = as_int(t->value) != 0;
-            break;
+        case NqAA_AppIdentifier: app->appidentifier = (char *)t->value; break;
+        case NqAA_Company: app->company = (char *)t->value; break;
+        case NqAA_InfoHook: app->nqinfo = (NqERRORHANDLER)t->value; break;
+        case NqAA_ExplicitExit: app->explicit_exit = as_int(t->value); break;
+        case NqAA_NoThread: opts.nothread = as_int(t->value) != 0; break;
         case NqAA_Test:
             if (t->value)
                 app->flags |= NqAF_TEST;
@@ -214,8 +190,7 @@ static bool build_application(NqAPP *app, const CreateOptions &opts, int *argc)
     read_homes_from_registry(app);
 
     if (argc) *argc = app->argc;
-    if (opts.language && !is_empty(*opts.language))
-        NqStrCpy(app->language, *opts.language, sizeof app->language);
+    if (opts.language && !is_empty(*opts.language)) NqStrCpy(app->language, *opts.language, sizeof app->language);
 
     if (!register_host_classes(app)) return false;
     if (!opts.nothread && !create_main_thread(app)) return false;
@@ -288,8 +263,7 @@ static void print_farewell()
 static void destroy_application(NqAPP *app)
 {
     if (progress.idle)
-        for (int i = 0; i < MAX_EXIT_FLUSHES && NqAppFlushIdle(app); i++) {
-        }
+        for (int i = 0; i < MAX_EXIT_FLUSHES && NqAppFlushIdle(app); i++) {}
     // Other tasks (the main-thread task is one) get a moment to end.
     for (int i = 0; i < MAX_TASK_WAITS && task_instances() > 1; i++) NqSleep(1);
 

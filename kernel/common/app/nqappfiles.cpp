@@ -264,8 +264,7 @@ void NqAppReplaceExtension(NqAPP *app, char *filename, char *ext)
     if (length + strlen(ext) >= NqAPP_SHORTNAME_SIZE) {
         // A cut extension would name another file: the name stays as it was.
         if (cut) *cut = saved;
-        NqError("NqAppReplaceExtension: name with %s longer than %d characters refused", ext,
-                NqAPP_SHORTNAME_SIZE - 1);
+        NqError("NqAppReplaceExtension: name with %s longer than %d characters refused", ext, NqAPP_SHORTNAME_SIZE - 1);
         return;
     }
     NqStrCat(filename, ext, NqAPP_SHORTNAME_SIZE);

@@ -458,8 +458,8 @@ void *asyncDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqASYNCM_DOMSGA3:
     case NqASYNCM_DOMSGA3NOREFCOUNT:
-        return queueMessage(obj, asyncData(cl, obj), static_cast<NqOBJ *>(p1), intOf(p2),
-                            method == NqASYNCM_DOMSGA3, static_cast<NqTAG *>(p3));
+        return queueMessage(obj, asyncData(cl, obj), static_cast<NqOBJ *>(p1), intOf(p2), method == NqASYNCM_DOMSGA3,
+                            static_cast<NqTAG *>(p3));
     case NqASYNCM_QUIT: return queueMessage(obj, asyncData(cl, obj), nullptr, 0, false, nullptr);
     case NqASYNCM_SUBDONE: return subDone(obj, static_cast<AsyncPart *>(p1), p3);
     case NqASYNCCM_ALLOC: return allocArrays(p1, p2, p3);
@@ -476,10 +476,7 @@ int NqRegisterAsyncExecutorClass(NqAPP *app)
     asyncApp = app;
     if (!NqRegisterRootClass(app) || !NqRegisterTaskClass(app)) return 0;
     NqCLASS *cl = NqClassCreate(NqCLID_ROOT, NqCLID_ASYNCEXECUTOR, asyncDispatch, static_cast<int>(sizeof(AsyncData)),
-                                NqRCA_Name, "nqasync",
-                                NqRCA_Organization, "Nordquil",
-                                NqRCA_Library, "nqcommon",
-                                NqRCA_Group, (void *)0,
-                                NqTAG_END);
+                                NqRCA_Name, "nqasync", NqRCA_Organization, "Nordquil", NqRCA_Library, "nqcommon",
+                                NqRCA_Group, (void *)0, NqTAG_END);
     return cl ? 1 : 0;
 }

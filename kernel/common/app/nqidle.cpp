@@ -87,19 +87,12 @@ void NqAppExecIdle(NqAPP *app, NqIDLEMSG *msg)
         abort();
     }
     switch (msg->type) {
-    case P3IMT_FUNC:
-        msg->m.func(msg->data);
-        return;
-    case P3IMT_FUNC2:
-        msg->m.func2(msg->data, msg->data2);
-        return;
+    case P3IMT_FUNC: msg->m.func(msg->data); return;
+    case P3IMT_FUNC2: msg->m.func2(msg->data, msg->data2); return;
     case P3IMT_MTH:
     case P3IMT_MTH2:
-    case P3IMT_MTH3:
-        break;
-    default:
-        NqError("Panic, unknown idle message type");
-        abort();
+    case P3IMT_MTH3: break;
+    default: NqError("Panic, unknown idle message type"); abort();
     }
 
     NqOBJ *obj = msg->m.obj;
@@ -107,15 +100,9 @@ void NqAppExecIdle(NqAPP *app, NqIDLEMSG *msg)
     if (!obj) abort();
     NqOBJECT *o = (NqOBJECT *)obj;
     switch (msg->type) {
-    case P3IMT_MTH:
-        o->proc(o->nqclass, obj, msg->mth, NULL, NULL, msg->data);
-        break;
-    case P3IMT_MTH2:
-        o->proc(o->nqclass, obj, msg->mth, msg->data, NULL, msg->data2);
-        break;
-    default:
-        o->proc(o->nqclass, obj, msg->mth, msg->data, msg->data2, msg->data3);
-        break;
+    case P3IMT_MTH: o->proc(o->nqclass, obj, msg->mth, NULL, NULL, msg->data); break;
+    case P3IMT_MTH2: o->proc(o->nqclass, obj, msg->mth, msg->data, NULL, msg->data2); break;
+    default: o->proc(o->nqclass, obj, msg->mth, msg->data, msg->data2, msg->data3); break;
     }
     msg->m.obj = NULL;
     // Released outside the idle lock: the last reference deletes the receiver.
@@ -164,15 +151,9 @@ static void link_locked(NqAPP *app, NqIDLEMSG *msg, Where where)
         return;
     }
     switch (where) {
-    case Where::NormalTail:
-        NqAddTail(app->idleport, &msg->node);
-        break;
-    case Where::NormalHead:
-        NqAddHead(app->idleport, &msg->node);
-        break;
-    case Where::LowPriTail:
-        NqAddTail(&app->idleport_lowpri, &msg->node);
-        break;
+    case Where::NormalTail: NqAddTail(app->idleport, &msg->node); break;
+    case Where::NormalHead: NqAddHead(app->idleport, &msg->node); break;
+    case Where::LowPriTail: NqAddTail(&app->idleport_lowpri, &msg->node); break;
     }
 }
 
@@ -298,8 +279,7 @@ int NqAppDoIdle(NqAPP *app)
         IdleLock lock(app);
         NqNODE *n;
         while (count < NqIDLESATONCE && (n = NqRemHead(app->idleport)) != NULL) batch[count++] = (NqIDLEMSG *)n;
-        while (count < NqIDLEPERPASS && (n = NqRemHead(&app->idleport_lowpri)) != NULL)
-            batch[count++] = (NqIDLEMSG *)n;
+        while (count < NqIDLEPERPASS && (n = NqRemHead(&app->idleport_lowpri)) != NULL) batch[count++] = (NqIDLEMSG *)n;
     }
     if (count == 0) return 0;
 
@@ -317,8 +297,7 @@ int NqAppIdleMessagesPending(NqAPP *app)
     app = resolve_app(app);
     if (!queues_set_up(app)) return 0;
     IdleLock lock(app);
-    return !NqListIsEmpty(app->idleport) || !NqListIsEmpty(&app->idlemain) ||
-           !NqListIsEmpty(&app->idleport_lowpri);
+    return !NqListIsEmpty(app->idleport) || !NqListIsEmpty(&app->idlemain) || !NqListIsEmpty(&app->idleport_lowpri);
 }
 
 int NqAppFlushIdle(NqAPP *app)
@@ -409,7 +388,8 @@ int NqAppFlushIdlesToObj(NqAPP *app, NqOBJ *obj)
 }
 
 // Unlinks and frees the records of `queue` that `match` accepts.
-template <typename Match> static void strip_queue(NqLIST *queue, Match match)
+template <typename Match>
+static void strip_queue(NqLIST *queue, Match match)
 {
     NqNODE *n = queue->head;
     while (n->next) {

@@ -60,10 +60,7 @@ std::string pluginFileName(const char *name)
 
 } // namespace
 
-void NqSetPluginDir(NqAPP *, char *plugindir)
-{
-    NqStrCpy(pluginDir, plugindir ? plugindir : "", kNameSize);
-}
+void NqSetPluginDir(NqAPP *, char *plugindir) { NqStrCpy(pluginDir, plugindir ? plugindir : "", kNameSize); }
 
 int NqRegisterExternalClasses(NqAPP *apphnd, char *load_path)
 {
@@ -80,10 +77,7 @@ int NqOpenHook(int, char *name, void *app)
     return NqLibraryOpen(static_cast<NqAPP *>(app), name, 0, nullptr) ? 1 : 0;
 }
 
-int NqAutoConfig(NqAPP *app, char *path)
-{
-    return NqExamineDir(path, NqOpenHook, app);
-}
+int NqAutoConfig(NqAPP *app, char *path) { return NqExamineDir(path, NqOpenHook, app); }
 
 NqBOOL NqLoadPluginLibrary(NqAPP *app, char *name)
 {

@@ -304,24 +304,17 @@ static void *list_pubattrs(NqOBJ *obj, NqPRGLNG *pl, const char *name)
         if (!list_object(obj, pl, value.object)) return NULL;
         break;
     case NqTID_COLOR_RGBA:
-    case NqTID_VECTOR4:
-        list_channels(obj, descr.type, 4);
-        break;
+    case NqTID_VECTOR4: list_channels(obj, descr.type, 4); break;
     case NqTID_COLOR_RGB:
     case NqTID_BYTECOLOR_RGB:
-    case NqTID_VECTOR:
-        list_channels(obj, descr.type, 3);
-        break;
+    case NqTID_VECTOR: list_channels(obj, descr.type, 3); break;
     case NqTID_INTEGER:
     case NqTID_FLOAT:
     case NqTID_WORD:
     case NqTID_BYTE:
     case NqTID_STRING:
-    case NqTID_BOOLEAN:
-        break;
-    default:
-        print_line(obj, "???");
-        break;
+    case NqTID_BOOLEAN: break;
+    default: print_line(obj, "???"); break;
     }
     return word(1);
 }
@@ -434,8 +427,7 @@ static std::vector<Language> language_snapshot()
 
 static void *enum_languages(NqOBJ *receiver, int method, void *data)
 {
-    for (const Language &l : language_snapshot())
-        NqSendMsgA3(receiver, method, l.name, word((NqINT)l.clid), data);
+    for (const Language &l : language_snapshot()) NqSendMsgA3(receiver, method, l.name, word((NqINT)l.clid), data);
     return word(1);
 }
 
@@ -553,58 +545,28 @@ static void free_registries()
 static bool set_own(NqPRGLNG *pl, NqTAG *t)
 {
     switch (t->ident) {
-    case NqPLA_Model:
-        pl->model = (NqOBJ *)t->value;
-        return true;
-    case NqPLA_Current:
-        set_current(pl, (const char *)t->value);
-        return true;
-    case NqPLA_ErrorCode:
-        pl->error_code = (int)(intptr_t)t->value;
-        return true;
-    case NqPLA_OutputObj:
-        pl->output_obj = (NqOBJ *)t->value;
-        return true;
-    case NqPLA_OutputMth:
-        pl->output_mth = (int)(intptr_t)t->value;
-        return true;
-    case NqPLA_ErrorObj:
-        pl->error_obj = (NqOBJ *)t->value;
-        return true;
-    case NqPLA_ErrorMth:
-        pl->error_mth = (int)(intptr_t)t->value;
-        return true;
-    default:
-        return false;
+    case NqPLA_Model: pl->model = (NqOBJ *)t->value; return true;
+    case NqPLA_Current: set_current(pl, (const char *)t->value); return true;
+    case NqPLA_ErrorCode: pl->error_code = (int)(intptr_t)t->value; return true;
+    case NqPLA_OutputObj: pl->output_obj = (NqOBJ *)t->value; return true;
+    case NqPLA_OutputMth: pl->output_mth = (int)(intptr_t)t->value; return true;
+    case NqPLA_ErrorObj: pl->error_obj = (NqOBJ *)t->value; return true;
+    case NqPLA_ErrorMth: pl->error_mth = (int)(intptr_t)t->value; return true;
+    default: return false;
     }
 }
 
 static bool get_own(NqPRGLNG *pl, NqTAG *t)
 {
     switch (t->ident) {
-    case NqPLA_Model:
-        *(NqOBJ **)t->value = pl->model;
-        return true;
-    case NqPLA_Current:
-        *(char **)t->value = pl->current;
-        return true;
-    case NqPLA_ErrorCode:
-        *(int *)t->value = pl->error_code;
-        return true;
-    case NqPLA_OutputObj:
-        *(NqOBJ **)t->value = pl->output_obj;
-        return true;
-    case NqPLA_OutputMth:
-        *(int *)t->value = pl->output_mth;
-        return true;
-    case NqPLA_ErrorObj:
-        *(NqOBJ **)t->value = pl->error_obj;
-        return true;
-    case NqPLA_ErrorMth:
-        *(int *)t->value = pl->error_mth;
-        return true;
-    default:
-        return false;
+    case NqPLA_Model: *(NqOBJ **)t->value = pl->model; return true;
+    case NqPLA_Current: *(char **)t->value = pl->current; return true;
+    case NqPLA_ErrorCode: *(int *)t->value = pl->error_code; return true;
+    case NqPLA_OutputObj: *(NqOBJ **)t->value = pl->output_obj; return true;
+    case NqPLA_OutputMth: *(int *)t->value = pl->output_mth; return true;
+    case NqPLA_ErrorObj: *(NqOBJ **)t->value = pl->error_obj; return true;
+    case NqPLA_ErrorMth: *(int *)t->value = pl->error_mth; return true;
+    default: return false;
     }
 }
 
@@ -632,32 +594,20 @@ static void *object_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
 {
     NqPRGLNG *pl = prglng_data(cl, obj);
     switch (method) {
-    case NqPLM_PRINT:
-        return print_text(pl, (const char *)p1, p3);
-    case NqPLM_ERROR:
-        return print_error(pl, (const char *)p1, p3);
-    case NqPLM_LOAD:
-        NqError("Load not implemented");
-        return NULL;
-    case NqPLM_MAKECURRENT:
-        return make_current(obj, pl, (const char *)p3);
-    case NqPLM_GETPUBATTR:
-        return get_pubattr(pl, (const char *)p1, (NqTAGNAME *)p2, (NqOBJ **)p3);
-    case NqPLM_SETPUBATTR:
-        return set_pubattr(pl, (const char *)p1, p2, p3);
-    case NqPLM_LISTPUBATTRS:
-        return list_pubattrs(obj, pl, (const char *)p3);
+    case NqPLM_PRINT: return print_text(pl, (const char *)p1, p3);
+    case NqPLM_ERROR: return print_error(pl, (const char *)p1, p3);
+    case NqPLM_LOAD: NqError("Load not implemented"); return NULL;
+    case NqPLM_MAKECURRENT: return make_current(obj, pl, (const char *)p3);
+    case NqPLM_GETPUBATTR: return get_pubattr(pl, (const char *)p1, (NqTAGNAME *)p2, (NqOBJ **)p3);
+    case NqPLM_SETPUBATTR: return set_pubattr(pl, (const char *)p1, p2, p3);
+    case NqPLM_LISTPUBATTRS: return list_pubattrs(obj, pl, (const char *)p3);
     case NqPLM_PRINTCURRENT:
         if (!is_empty(pl->current)) print_value(obj, "%s", pl->current);
         return word(1);
-    case NqPLM_PARENT:
-        return parent(obj, pl);
-    case NqPLM_NEXT:
-        return sibling(obj, pl, NqRA_Next);
-    case NqPLM_PREV:
-        return sibling(obj, pl, NqRA_Previous);
-    case NqPLM_PRINTCLASS:
-        return print_class(obj, pl, (const char *)p3);
+    case NqPLM_PARENT: return parent(obj, pl);
+    case NqPLM_NEXT: return sibling(obj, pl, NqRA_Next);
+    case NqPLM_PREV: return sibling(obj, pl, NqRA_Previous);
+    case NqPLM_PRINTCLASS: return print_class(obj, pl, (const char *)p3);
     default: // NqPLM_REMOVE
         return remove_attr(pl, (const char *)p3);
     }
@@ -681,30 +631,18 @@ static void *prglng_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         NqDoSuperA3(cl, obj, method, p1, p2, p3);
         return NULL;
     }
-    case NqRM_SET:
-        return attributes(cl, obj, method, (NqTAG *)p3, set_own);
-    case NqRM_GET:
-        return attributes(cl, obj, method, (NqTAG *)p3, get_own);
-    case NqRCM_FREECLASS:
-        free_registries();
-        return word(1);
+    case NqRM_SET: return attributes(cl, obj, method, (NqTAG *)p3, set_own);
+    case NqRM_GET: return attributes(cl, obj, method, (NqTAG *)p3, get_own);
+    case NqRCM_FREECLASS: free_registries(); return word(1);
 
-    case NqPLM_INTERP:
-        return NULL;
-    case NqCPLM_REGISTERLANGUAGE:
-        return register_language((NqCLID)(uintptr_t)p1, (char *)p2, (char *)p3);
-    case NqCPLM_ENUMLANGUAGES:
-        return enum_languages((NqOBJ *)p1, (int)(intptr_t)p2, p3);
-    case NqPLCM_GETNAMEFORID:
-        return name_for_id((int)(intptr_t)p2, (NqINT)(intptr_t)p3);
-    case NqPLCM_REGISTERMAPPER:
-        return register_mapper((NqIDNAMEFUNC)p1, (NqIDTYPEFUNC)p2, (NqINT)(intptr_t)p3);
-    case NqPLCM_FINDCLASSBYEXTENSION:
-        return find_class_by_extension((const char *)p3);
-    case NqPLCM_GETTYPEFORID:
-        return type_for_id((int)(intptr_t)p1, (NqINT)(intptr_t)p2, (void **)p3);
-    case NqPLCM_GETEXTENSION:
-        return extension_of(((NqOBJECT *)obj)->clid);
+    case NqPLM_INTERP: return NULL;
+    case NqCPLM_REGISTERLANGUAGE: return register_language((NqCLID)(uintptr_t)p1, (char *)p2, (char *)p3);
+    case NqCPLM_ENUMLANGUAGES: return enum_languages((NqOBJ *)p1, (int)(intptr_t)p2, p3);
+    case NqPLCM_GETNAMEFORID: return name_for_id((int)(intptr_t)p2, (NqINT)(intptr_t)p3);
+    case NqPLCM_REGISTERMAPPER: return register_mapper((NqIDNAMEFUNC)p1, (NqIDTYPEFUNC)p2, (NqINT)(intptr_t)p3);
+    case NqPLCM_FINDCLASSBYEXTENSION: return find_class_by_extension((const char *)p3);
+    case NqPLCM_GETTYPEFORID: return type_for_id((int)(intptr_t)p1, (NqINT)(intptr_t)p2, (void **)p3);
+    case NqPLCM_GETEXTENSION: return extension_of(((NqOBJECT *)obj)->clid);
 
     case NqPLM_PRINT:
     case NqPLM_ERROR:
@@ -718,10 +656,8 @@ static void *prglng_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqPLM_NEXT:
     case NqPLM_PREV:
     case NqPLM_PRINTCLASS:
-    case NqPLM_REMOVE:
-        return object_method(cl, obj, method, p1, p2, p3);
-    default:
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqPLM_REMOVE: return object_method(cl, obj, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 
@@ -738,8 +674,8 @@ int NqRegisterPrgLngClass(NqAPP *app)
             mapper_count = 0;
         }
     }
-    NqCLASS *cl = NqClassCreate(NqCLID_ROOT, NqCLID_PRGLNG, prglng_dispatch, (int)sizeof(NqPRGLNG),
-                                NqDEFAULTCLASSTAGS, NqRCA_Description, "Programming Language", NqTAG_END);
+    NqCLASS *cl = NqClassCreate(NqCLID_ROOT, NqCLID_PRGLNG, prglng_dispatch, (int)sizeof(NqPRGLNG), NqDEFAULTCLASSTAGS,
+                                NqRCA_Description, "Programming Language", NqTAG_END);
     if (!cl) {
         free_registries();
         return 0;

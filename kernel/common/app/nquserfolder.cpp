@@ -14,15 +14,10 @@ char g_userfolder[256]; // empty until the first application forms it
 
 } // namespace
 
-char *NqGetUserFolder(void)
-{
-    return g_userfolder;
-}
+char *NqGetUserFolder(void) { return g_userfolder; }
 
 void NqAppFormUserFolder(const char *appidentifier)
 {
-    if (!appidentifier || !*appidentifier)
-        appidentifier = kDefaultIdentifier;
-    snprintf(g_userfolder, sizeof g_userfolder, ".%s/%s-%d.%d", appidentifier, kMaker, kMajorVersion,
-             kMinorVersion);
+    if (!appidentifier || !*appidentifier) appidentifier = kDefaultIdentifier;
+    snprintf(g_userfolder, sizeof g_userfolder, ".%s/%s-%d.%d", appidentifier, kMaker, kMajorVersion, kMinorVersion);
 }

@@ -29,24 +29,20 @@ std::atomic<NqLOCALE *> g_opened{nullptr};
 
 void NqAppInitStrings(NqAPP *app)
 {
-    if (g_opened.load())
-        return;
+    if (g_opened.load()) return;
     g_opened.store(NqAppOpenLocale(app, "nqcommon", "nqappstr", g_builtin, NqAPPS_COUNT));
 }
 
 char *NqAppStr(int index)
 {
-    if (index < 0 || index >= NqAPPS_COUNT)
-        return const_cast<char *>("");
+    if (index < 0 || index >= NqAPPS_COUNT) return const_cast<char *>("");
     NqLOCALE *table = g_opened.load();
-    if (table && table[index].value)
-        return table[index].value;
+    if (table && table[index].value) return table[index].value;
     return g_builtin[index].value;
 }
 
 void NqAppCloseStrings(NqAPP *app)
 {
     NqLOCALE *table = g_opened.exchange(nullptr);
-    if (table)
-        NqAppCloseLocale(app, table, NqAPPS_COUNT);
+    if (table) NqAppCloseLocale(app, table, NqAPPS_COUNT);
 }

@@ -81,15 +81,10 @@ static void free_table()
 static void *errdb_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
-    case NqERRDBCM_REGISTERERROR:
-        return register_error((int)(intptr_t)p1, (char *)p3);
-    case NqERRDBCM_GETERRORSTRING:
-        return error_string((int)(intptr_t)p3);
-    case NqRCM_FREECLASS:
-        free_table();
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default:
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqERRDBCM_REGISTERERROR: return register_error((int)(intptr_t)p1, (char *)p3);
+    case NqERRDBCM_GETERRORSTRING: return error_string((int)(intptr_t)p3);
+    case NqRCM_FREECLASS: free_table(); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 
@@ -97,6 +92,5 @@ int NqRegisterErrorDatabaseClass(NqAPP *app)
 {
     if (NqClassFind(NqCLID_ERRORDATABASE)) return 1;
     if (!NqRegisterRootClass(app)) return 0;
-    return NqClassCreate(NqCLID_ROOT, NqCLID_ERRORDATABASE, errdb_dispatch, 0, NqDEFAULTCLASSTAGS, NqTAG_END) !=
-           NULL;
+    return NqClassCreate(NqCLID_ROOT, NqCLID_ERRORDATABASE, errdb_dispatch, 0, NqDEFAULTCLASSTAGS, NqTAG_END) != NULL;
 }

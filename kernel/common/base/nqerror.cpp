@@ -55,8 +55,7 @@ bool namesDisabledPlugin(const char *text)
     for (const char *name : disabledPlugins()) {
         char pattern[512];
         snprintf(pattern, sizeof pattern, "*%s", name);
-        if (NqStringMatch(text, pattern))
-            return true;
+        if (NqStringMatch(text, pattern)) return true;
     }
     return false;
 }
@@ -64,33 +63,22 @@ bool namesDisabledPlugin(const char *text)
 const char *levelName(int level)
 {
     switch (level) {
-    case NqAPP_ERROR:
-        return NqAppStr(NqAPPS_INFO_ERROR);
-    case NqAPP_WARNING:
-        return NqAppStr(NqAPPS_INFO_WARNING);
-    case NqAPP_INFO:
-        return NqAppStr(NqAPPS_INFO_INFO);
-    case NqAPP_DEBUG:
-        return NqAppStr(NqAPPS_INFO_DEBUG);
-    default:
-        return "???: ";
+    case NqAPP_ERROR: return NqAppStr(NqAPPS_INFO_ERROR);
+    case NqAPP_WARNING: return NqAppStr(NqAPPS_INFO_WARNING);
+    case NqAPP_INFO: return NqAppStr(NqAPPS_INFO_INFO);
+    case NqAPP_DEBUG: return NqAppStr(NqAPPS_INFO_DEBUG);
+    default: return "???: ";
     }
 }
 
 // Shows a finished text in the host's dialog with the single button "OK".
-void showChoice(const char *text)
-{
-    NqGetChoice(NqAppStr(NqAPPS_BUTTON_OK), "%s", text);
-}
+void showChoice(const char *text) { NqGetChoice(NqAppStr(NqAPPS_BUTTON_OK), "%s", text); }
 
 } // namespace
 
 namespace nqerrorlog {
 
-SourcePosition LastErrorPosition()
-{
-    return copyOf(g_error_position);
-}
+SourcePosition LastErrorPosition() { return copyOf(g_error_position); }
 
 } // namespace nqerrorlog
 
@@ -116,11 +104,9 @@ int Nq_Error(const char *format, ...)
 
     // The position is taken once, so that handler and log show the same one.
     SourcePosition position = nqerrorlog::LastErrorPosition();
-    if (namesDisabledPlugin(text))
-        return 0;
+    if (namesDisabledPlugin(text)) return 0;
     NqAPP *app = NqApplicationContext;
-    if (app && app->nqerror)
-        app->nqerror(position.file, position.line, text, app->nqerror_data);
+    if (app && app->nqerror) app->nqerror(position.file, position.line, text, app->nqerror_data);
     nqerrorlog::WriteLogLine(text, position);
     return 0;
 }
@@ -135,8 +121,7 @@ int Nq_Info(const char *format, ...)
 
     SourcePosition position = copyOf(g_info_position);
     NqAPP *app = NqApplicationContext;
-    if (app && app->nqinfo)
-        app->nqinfo(position.file, position.line, text, nullptr);
+    if (app && app->nqinfo) app->nqinfo(position.file, position.line, text, nullptr);
     // The log line carries the error position, as every log line does.
     nqerrorlog::WriteLogLine(text, nqerrorlog::LastErrorPosition());
     return 0;
@@ -144,8 +129,7 @@ int Nq_Info(const char *format, ...)
 
 void NqDisablePlugin(NqAPP * /*app*/, const char *name)
 {
-    if (!name)
-        return;
+    if (!name) return;
     {
         std::lock_guard<std::mutex> guard(g_state_lock);
         if (g_disabled_count < kMaxDisabledPlugins) {
@@ -159,8 +143,7 @@ void NqDisablePlugin(NqAPP * /*app*/, const char *name)
 
 void NqAppInfo(NqAPP *app, int level, const char *format, ...)
 {
-    if (!app || !app->info)
-        return;
+    if (!app || !app->info) return;
     char message[kAppInfoTextSize];
     va_list ap;
     va_start(ap, format);

@@ -10,21 +10,12 @@
 namespace {
 
 // The head sentinel is the header itself: its next is `head`, its prev the NULL `tail`.
-NqNODE *headSentinel(NqLIST *list)
-{
-    return reinterpret_cast<NqNODE *>(list);
-}
+NqNODE *headSentinel(NqLIST *list) { return reinterpret_cast<NqNODE *>(list); }
 
 // The tail sentinel starts at `tail`: its next is the NULL `tail`, its prev is `pred`.
-NqNODE *tailSentinel(NqLIST *list)
-{
-    return reinterpret_cast<NqNODE *>(&list->tail);
-}
+NqNODE *tailSentinel(NqLIST *list) { return reinterpret_cast<NqNODE *>(&list->tail); }
 
-const char *nameOf(const NqNODE *node)
-{
-    return node->name ? node->name : "";
-}
+const char *nameOf(const NqNODE *node) { return node->name ? node->name : ""; }
 
 using NameCompare = int (*)(const char *, const char *);
 
@@ -32,8 +23,7 @@ NqNODE *findSorted(NqLIST *list, const char *name, NameCompare compare)
 {
     NqNODE *insert_after = nullptr;
     for (NqNODE *n = list->head; n->next; n = n->next) {
-        if (compare(nameOf(n), name) > 0)
-            break;
+        if (compare(nameOf(n), name) > 0) break;
         insert_after = n;
     }
     return insert_after;
@@ -50,8 +40,7 @@ void NqNewList(NqLIST *list)
 
 void NqCheckListValidity(NqLIST *list)
 {
-    if (list && list->head && list->pred && !list->tail)
-        return;
+    if (list && list->head && list->pred && !list->tail) return;
     NqErrPos(__FILE__, __LINE__);
     Nq_Error("Invalid list header");
     abort(); // the memory around the list is corrupted: going on would spread the damage
@@ -60,15 +49,13 @@ void NqCheckListValidity(NqLIST *list)
 int NqIsInList(NqLIST *list, NqNODE *node)
 {
     for (NqNODE *n = list->head; n->next; n = n->next)
-        if (n == node)
-            return 1;
+        if (n == node) return 1;
     return 0;
 }
 
 void NqInsert(NqLIST *list, NqNODE *node, NqNODE *pred)
 {
-    if (!pred)
-        pred = headSentinel(list);
+    if (!pred) pred = headSentinel(list);
     node->next = pred->next;
     node->prev = pred;
     pred->next->prev = node;
@@ -81,28 +68,20 @@ void NqRemove(NqNODE *node)
     node->next->prev = node->prev;
 }
 
-void NqAddHead(NqLIST *list, NqNODE *node)
-{
-    NqInsert(list, node, nullptr);
-}
+void NqAddHead(NqLIST *list, NqNODE *node) { NqInsert(list, node, nullptr); }
 
-void NqAddTail(NqLIST *list, NqNODE *node)
-{
-    NqInsert(list, node, list->pred);
-}
+void NqAddTail(NqLIST *list, NqNODE *node) { NqInsert(list, node, list->pred); }
 
 void NqAddPri(NqLIST *list, NqNODE *node)
 {
     NqNODE *n = list->head;
-    while (n->next && n->pri >= node->pri)
-        n = n->next;
+    while (n->next && n->pri >= node->pri) n = n->next;
     NqInsert(list, node, n->prev); // before the first lower priority, or after the last node
 }
 
 NqNODE *NqRemHead(NqLIST *list)
 {
-    if (NqListIsEmpty(list))
-        return nullptr;
+    if (NqListIsEmpty(list)) return nullptr;
     NqNODE *node = list->head;
     NqRemove(node);
     return node;
@@ -110,8 +89,7 @@ NqNODE *NqRemHead(NqLIST *list)
 
 NqNODE *NqRemTail(NqLIST *list)
 {
-    if (NqListIsEmpty(list))
-        return nullptr;
+    if (NqListIsEmpty(list)) return nullptr;
     NqNODE *node = list->pred;
     NqRemove(node);
     return node;
@@ -119,39 +97,28 @@ NqNODE *NqRemTail(NqLIST *list)
 
 NqNODE *NqFindNameAndIndex(NqLIST *list, const char *name, int *index)
 {
-    if (!name)
-        return nullptr;
+    if (!name) return nullptr;
     int position = 0;
     // The header's first field is `head`, so a node in its place starts the search at its successor.
     for (NqNODE *n = headSentinel(list)->next; n->next; n = n->next, position++) {
         if (n->name && strcmp(n->name, name) == 0) {
-            if (index)
-                *index = position;
+            if (index) *index = position;
             return n;
         }
     }
     return nullptr;
 }
 
-NqNODE *NqFindName(NqLIST *list, const char *name)
-{
-    return NqFindNameAndIndex(list, name, nullptr);
-}
+NqNODE *NqFindName(NqLIST *list, const char *name) { return NqFindNameAndIndex(list, name, nullptr); }
 
-NqNODE *NqFindSorted(NqLIST *list, const char *name)
-{
-    return findSorted(list, name ? name : "", strcmp);
-}
+NqNODE *NqFindSorted(NqLIST *list, const char *name) { return findSorted(list, name ? name : "", strcmp); }
 
 NqNODE *NqFindSortedIgnoreCase(NqLIST *list, const char *name)
 {
     return findSorted(list, name ? name : "", NqStrCaseCmp);
 }
 
-void NqSortedInsert(NqLIST *list, NqNODE *node)
-{
-    NqInsert(list, node, NqFindSorted(list, node->name));
-}
+void NqSortedInsert(NqLIST *list, NqNODE *node) { NqInsert(list, node, NqFindSorted(list, node->name)); }
 
 void NqSortedInsertIgnoreCase(NqLIST *list, NqNODE *node)
 {
@@ -160,12 +127,10 @@ void NqSortedInsertIgnoreCase(NqLIST *list, NqNODE *node)
 
 int NqIndexName(char *name, int n, int maxlen)
 {
-    if (!name || n > 999999)
-        return 0;
+    if (!name || n > 999999) return 0;
     char number[16];
     const int numlen = snprintf(number, sizeof number, "%d", n);
-    if (numlen > maxlen)
-        return 0;
+    if (numlen > maxlen) return 0;
     // An old index starts at the first digit from the third character on;
     // the first two characters are kept so that names like "A1" survive.
     if (strlen(name) > 1) {
@@ -176,8 +141,7 @@ int NqIndexName(char *name, int n, int maxlen)
             }
         }
     }
-    if ((int)strlen(name) + numlen > maxlen)
-        name[maxlen - numlen] = '\0';
+    if ((int)strlen(name) + numlen > maxlen) name[maxlen - numlen] = '\0';
     strcat(name, number);
     return 1;
 }
@@ -188,11 +152,9 @@ void NqSortedInsertIndexed(NqLIST *list, NqNODE *node, NqWORD maxlen)
         // The name is rewritten in its own buffer, which has no room to grow.
         int limit = maxlen;
         const int present = (int)strlen(node->name);
-        if (present < limit)
-            limit = present;
+        if (present < limit) limit = present;
         for (int i = 0; NqFindName(list, node->name); i++)
-            if (!NqIndexName(node->name, i, limit))
-                break;
+            if (!NqIndexName(node->name, i, limit)) break;
     }
     NqSortedInsert(list, node);
 }
@@ -200,46 +162,35 @@ void NqSortedInsertIndexed(NqLIST *list, NqNODE *node, NqWORD maxlen)
 int NqNodeCount(NqLIST *list)
 {
     int count = 0;
-    for (NqNODE *n = list->head; n->next; n = n->next)
-        count++;
+    for (NqNODE *n = list->head; n->next; n = n->next) count++;
     return count;
 }
 
 int NqListSeek(NqLIST *list, NqNODE **cursor, int mode, int count)
 {
-    if (NqListIsEmpty(list))
-        return 0;
+    if (NqListIsEmpty(list)) return 0;
     NqNODE *n;
     switch (mode) {
-    case NqLSEEK_BEGINNING:
-        n = *cursor = list->head;
-        break;
-    case NqLSEEK_END:
-        n = *cursor = list->pred;
-        break;
-    case NqLSEEK_CURRENT:
-        n = *cursor;
-        break;
+    case NqLSEEK_BEGINNING: n = *cursor = list->head; break;
+    case NqLSEEK_END: n = *cursor = list->pred; break;
+    case NqLSEEK_CURRENT: n = *cursor; break;
     default:
         NqErrPos(__FILE__, __LINE__);
         Nq_Error("Illegal seek code");
         return 0;
     }
-    if (count == 0)
-        return n->next != nullptr;
+    if (count == 0) return n->next != nullptr;
     for (; count > 0; count--) {
         if (!n->next) // already on the tail sentinel
             return 0;
         n = *cursor = n->next;
-        if (!n->next)
-            return 0;
+        if (!n->next) return 0;
     }
     for (; count < 0; count++) {
         if (!n->prev) // already on the header
             return 0;
         n = *cursor = n->prev;
-        if (!n->prev)
-            return 0;
+        if (!n->prev) return 0;
     }
     return 1;
 }

@@ -30,8 +30,7 @@ char g_header[255]; // "appname:version"
 bool appendBounded(char *buffer, size_t size, const char *text)
 {
     size_t used = strlen(buffer), add = strlen(text);
-    if (used + add >= size)
-        return false;
+    if (used + add >= size) return false;
     memcpy(buffer + used, text, add + 1);
     return true;
 }
@@ -45,18 +44,14 @@ void makeDirectories(const char *path)
     mkdir(partial.c_str(), 0755);
 }
 
-std::string generationName(const std::string &log, int generation)
-{
-    return log + "." + std::to_string(generation);
-}
+std::string generationName(const std::string &log, int generation) { return log + "." + std::to_string(generation); }
 
 // A log above the rotation size becomes generation 1; older generations move
 // up by one and the oldest is dropped.
 void rotateWhenLarge(const char *path)
 {
     struct stat status;
-    if (stat(path, &status) != 0 || status.st_size <= NqLOG_ROTATESIZE)
-        return;
+    if (stat(path, &status) != 0 || status.st_size <= NqLOG_ROTATESIZE) return;
     const std::string log(path);
     remove(generationName(log, kGenerations).c_str());
     for (int generation = kGenerations - 1; generation >= 1; generation--)
@@ -73,8 +68,7 @@ bool logFolder(char *path, size_t size)
         !appendBounded(path, size, NqGetUserFolder()))
         return false;
     makeDirectories(path);
-    if (!appendBounded(path, size, "/logs"))
-        return false;
+    if (!appendBounded(path, size, "/logs")) return false;
     makeDirectories(path);
     return appendBounded(path, size, "/");
 }
@@ -103,11 +97,9 @@ FILE *openNewLog(const char *date)
         return nullptr;
     }
     memcpy(g_path, path, sizeof g_path);
-    if (app)
-        rotateWhenLarge(g_path);
+    if (app) rotateWhenLarge(g_path);
     FILE *file = fopen(g_path, "a+");
-    if (file)
-        fprintf(file, "%s: date: %s:%s", header, date, "\n");
+    if (file) fprintf(file, "%s: date: %s:%s", header, date, "\n");
     return file;
 }
 
@@ -124,8 +116,7 @@ bool WriteLogLine(const char *text, const SourcePosition &position)
 
     std::lock_guard<std::recursive_mutex> guard(g_log_lock);
     FILE *file = g_setup_done ? nullptr : openNewLog(date);
-    if (!file && g_path[0])
-        file = fopen(g_path, "a");
+    if (!file && g_path[0]) file = fopen(g_path, "a");
     bool written = false;
     if (file) {
         fprintf(file, "%s %12s/%4d: %s%s", time, position.file, position.line, message, "\n");

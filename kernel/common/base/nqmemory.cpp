@@ -10,17 +10,11 @@
 
 namespace {
 
-size_t blockSize(size_t size)
-{
-    return size < NqMEM_MINBLOCK ? NqMEM_MINBLOCK : size;
-}
+size_t blockSize(size_t size) { return size < NqMEM_MINBLOCK ? NqMEM_MINBLOCK : size; }
 
 // ---- the "Cannot allocate" report ----
 
-bool isFormatFlag(char c)
-{
-    return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0' || c == '\'';
-}
+bool isFormatFlag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0' || c == '\''; }
 
 // A catalogue may translate the text of the allocation failure, but it is only
 // used as a format when it holds exactly one integer conversion (d, i or u,
@@ -32,35 +26,28 @@ bool sizeFormatFrom(const char *text, char *format, size_t formatsize)
     size_t out = 0;
     int conversions = 0;
     auto put = [&](char c) {
-        if (out + 1 >= formatsize)
-            return false;
+        if (out + 1 >= formatsize) return false;
         format[out++] = c;
         return true;
     };
     for (const char *p = text; *p; p++) {
         if (*p != '%') {
-            if (!put(*p))
-                return false;
+            if (!put(*p)) return false;
             continue;
         }
         if (p[1] == '%') {
-            if (!put('%') || !put('%'))
-                return false;
+            if (!put('%') || !put('%')) return false;
             p++;
             continue;
         }
-        if (!put('%'))
-            return false;
+        if (!put('%')) return false;
         p++;
         while (isFormatFlag(*p) || isdigit((unsigned char)*p) || *p == '.') {
-            if (!put(*p))
-                return false;
+            if (!put(*p)) return false;
             p++;
         }
-        if (*p != 'd' && *p != 'i' && *p != 'u')
-            return false;
-        if (++conversions > 1 || !put('z') || !put('u'))
-            return false;
+        if (*p != 'd' && *p != 'i' && *p != 'u') return false;
+        if (++conversions > 1 || !put('z') || !put('u')) return false;
     }
     format[out] = '\0';
     return conversions == 1;
@@ -84,16 +71,12 @@ void reportAllocFailure(size_t size)
     NqErrPos(__FILE__, __LINE__);
     Nq_WriteLog("%s", text);
     NqAPP *app = NqApplicationContext;
-    if (app && app->nqerror)
-        app->nqerror(const_cast<char *>(""), 0, text, app->nqerror_data);
+    if (app && app->nqerror) app->nqerror(const_cast<char *>(""), 0, text, app->nqerror_data);
 }
 
 // ---- wildcard matching ----
 
-int lower(char c)
-{
-    return tolower((unsigned char)c);
-}
+int lower(char c) { return tolower((unsigned char)c); }
 
 bool sameLetterIgnoringCase(char a, char b)
 {
@@ -113,8 +96,7 @@ PatternToken readSet(const char *p)
 {
     PatternToken t{PatternToken::SET, 0, p + 1, nullptr, nullptr};
     const char *close = strchr(p + 1, ']');
-    if (!close || close == p + 1)
-        return PatternToken{PatternToken::INVALID, 0, nullptr, nullptr, nullptr};
+    if (!close || close == p + 1) return PatternToken{PatternToken::INVALID, 0, nullptr, nullptr, nullptr};
     t.set_end = close;
     t.next = close + 1;
     return t;
@@ -123,16 +105,12 @@ PatternToken readSet(const char *p)
 PatternToken readToken(const char *p)
 {
     switch (*p) {
-    case '?':
-        return PatternToken{PatternToken::ANY, 0, nullptr, nullptr, p + 1};
-    case '[':
-        return readSet(p);
+    case '?': return PatternToken{PatternToken::ANY, 0, nullptr, nullptr, p + 1};
+    case '[': return readSet(p);
     case '\\':
-        if (p[1] == '\0')
-            return PatternToken{PatternToken::INVALID, 0, nullptr, nullptr, nullptr};
+        if (p[1] == '\0') return PatternToken{PatternToken::INVALID, 0, nullptr, nullptr, nullptr};
         return PatternToken{PatternToken::LITERAL, p[1], nullptr, nullptr, p + 2};
-    default:
-        return PatternToken{PatternToken::LITERAL, *p, nullptr, nullptr, p + 1};
+    default: return PatternToken{PatternToken::LITERAL, *p, nullptr, nullptr, p + 1};
     }
 }
 
@@ -149,12 +127,10 @@ bool setHolds(const PatternToken &t, char c)
                 lo = hi;
                 hi = swap;
             }
-            if (sc >= lo && sc <= hi)
-                return true;
+            if (sc >= lo && sc <= hi) return true;
             m += 3;
         } else {
-            if (*m == c)
-                return true;
+            if (*m == c) return true;
             m++;
         }
     }
@@ -164,14 +140,10 @@ bool setHolds(const PatternToken &t, char c)
 bool tokenMatches(const PatternToken &t, char c, bool ignore_case)
 {
     switch (t.kind) {
-    case PatternToken::ANY:
-        return true;
-    case PatternToken::SET:
-        return setHolds(t, c);
-    case PatternToken::LITERAL:
-        return t.literal == c || (ignore_case && sameLetterIgnoringCase(t.literal, c));
-    default:
-        return false;
+    case PatternToken::ANY: return true;
+    case PatternToken::SET: return setHolds(t, c);
+    case PatternToken::LITERAL: return t.literal == c || (ignore_case && sameLetterIgnoringCase(t.literal, c));
+    default: return false;
     }
 }
 
@@ -185,31 +157,25 @@ int matchPattern(const char *s, const char *p, bool ignore_case)
     const char *star_string = nullptr;
     for (;;) {
         if (*p == '*') {
-            while (*p == '*')
-                p++;
-            if (*p == '\0')
-                return 1;
+            while (*p == '*') p++;
+            if (*p == '\0') return 1;
             star_pattern = p;
             star_string = s;
             continue;
         }
         if (*p == '\0') {
-            if (*s == '\0')
-                return 1;
+            if (*s == '\0') return 1;
         } else {
-            if (*s == '\0')
-                return 0;
+            if (*s == '\0') return 0;
             PatternToken t = readToken(p);
-            if (t.kind == PatternToken::INVALID)
-                return 0;
+            if (t.kind == PatternToken::INVALID) return 0;
             if (tokenMatches(t, *s, ignore_case)) {
                 s++;
                 p = t.next;
                 continue;
             }
         }
-        if (!star_pattern || *star_string == '\0')
-            return 0;
+        if (!star_pattern || *star_string == '\0') return 0;
         s = ++star_string;
         p = star_pattern;
     }
@@ -228,33 +194,22 @@ void *NqAllocSilent(size_t size, int flags)
 void *NqAllocMem(size_t size, int flags)
 {
     void *memory = NqAllocSilent(size, flags);
-    if (!memory)
-        reportAllocFailure(size);
+    if (!memory) reportAllocFailure(size);
     return memory;
 }
 
-void *NqAlloc(size_t size, int flags)
-{
-    return NqAllocMem(size, flags);
-}
+void *NqAlloc(size_t size, int flags) { return NqAllocMem(size, flags); }
 
-void NqFreeMem(void *addr, size_t /*size: not needed by the allocator*/)
-{
-    free(addr);
-}
+void NqFreeMem(void *addr, size_t /*size: not needed by the allocator*/) { free(addr); }
 
 void *NqReAllocMem(void *old, size_t oldsize, size_t newsize, int flags)
 {
-    if (oldsize == newsize)
-        return old;
-    if (!old)
-        return NqAllocMem(newsize, flags);
+    if (oldsize == newsize) return old;
+    if (!old) return NqAllocMem(newsize, flags);
     const size_t oldblock = blockSize(oldsize), newblock = blockSize(newsize);
-    if (oldblock == newblock)
-        return old;
+    if (oldblock == newblock) return old;
     char *memory = static_cast<char *>(realloc(old, newblock));
-    if (memory && (flags & NqMEMF_CLEAR) && newblock > oldblock)
-        memset(memory + oldblock, 0, newblock - oldblock);
+    if (memory && (flags & NqMEMF_CLEAR) && newblock > oldblock) memset(memory + oldblock, 0, newblock - oldblock);
     return memory;
 }
 
@@ -262,43 +217,36 @@ void *NqReAllocMem(void *old, size_t oldsize, size_t newsize, int flags)
 
 char *NqStrDup(const char *s)
 {
-    if (!s)
-        return nullptr;
+    if (!s) return nullptr;
     size_t size = strlen(s) + 1;
     char *copy = static_cast<char *>(NqAllocMem(size, 0));
-    if (copy)
-        memcpy(copy, s, size);
+    if (copy) memcpy(copy, s, size);
     return copy;
 }
 
 char *NqStrAlloc(size_t length)
 {
-    if (length == 0)
-        return nullptr;
+    if (length == 0) return nullptr;
     char *s = static_cast<char *>(NqAllocMem(length + 1, 0));
-    if (s)
-        s[0] = '\0';
+    if (s) s[0] = '\0';
     return s;
 }
 
 void NqStrFree(char *s)
 {
-    if (s)
-        NqFreeMem(s, strlen(s) + 1);
+    if (s) NqFreeMem(s, strlen(s) + 1);
 }
 
 void NqStrCpy(char *dst, const char *src, int max)
 {
-    if (max <= 0)
-        return;
+    if (max <= 0) return;
     strncpy(dst, src, (size_t)max - 1);
     dst[max - 1] = '\0';
 }
 
 void NqStrCat(char *dst, const char *src, int max)
 {
-    if (max <= 0)
-        return;
+    if (max <= 0) return;
     size_t len = strnlen(dst, (size_t)max);
     if (len >= (size_t)max - 1) {
         dst[max - 1] = '\0';
@@ -314,10 +262,8 @@ int NqStrCaseCmp(const char *a, const char *b)
 {
     for (size_t i = 0;; i++) {
         int la = lower(a[i]), lb = lower(b[i]);
-        if (la != lb)
-            return la - lb;
-        if (a[i] == '\0')
-            return 0;
+        if (la != lb) return la - lb;
+        if (a[i] == '\0') return 0;
     }
 }
 
@@ -325,35 +271,29 @@ int NqStrNCaseCmp(const char *a, const char *b, size_t n)
 {
     for (size_t i = 0; i < n; i++) {
         int la = lower(a[i]), lb = lower(b[i]);
-        if (la != lb)
-            return la - lb;
-        if (a[i] == '\0')
-            return 0;
+        if (la != lb) return la - lb;
+        if (a[i] == '\0') return 0;
     }
     return 0;
 }
 
 void NqStrRemoveCharsOfKind(char *s, int c)
 {
-    if (!s || (char)c == '\0')
-        return;
+    if (!s || (char)c == '\0') return;
     char *out = s;
     for (char *in = s; *in; in++)
-        if (*in != (char)c)
-            *out++ = *in;
+        if (*in != (char)c) *out++ = *in;
     *out = '\0';
 }
 
 int NqStringMatch(const char *string, const char *pattern)
 {
-    if (!string || !pattern)
-        return 0;
+    if (!string || !pattern) return 0;
     return matchPattern(string, pattern, false);
 }
 
 int NqStringMatchIgnoreCase(const char *string, const char *pattern)
 {
-    if (!string || !pattern)
-        return 0;
+    if (!string || !pattern) return 0;
     return matchPattern(string, pattern, true);
 }

@@ -16,14 +16,9 @@ Entry *nextEntry(Entry **state)
         case NqTAG_MORE:
             t = *state = static_cast<Entry *>(t->value); // NULL ends the walk for good
             break;
-        case NqTAG_IGNORE:
-            t = *state = t + 1;
-            break;
-        case NqTAG_END:
-            return nullptr; // the state stays on the end
-        default:
-            *state = t + 1;
-            return t;
+        case NqTAG_IGNORE: t = *state = t + 1; break;
+        case NqTAG_END: return nullptr; // the state stays on the end
+        default: *state = t + 1; return t;
         }
     }
     return nullptr;
@@ -40,30 +35,22 @@ constexpr int kMaxGatheredPairs = NqMAX_TAGS - 1;
 
 } // namespace
 
-NqTAG *NqTagNext(NqTAG **state)
-{
-    return nextEntry(state);
-}
+NqTAG *NqTagNext(NqTAG **state) { return nextEntry(state); }
 
-NqSTAG *NqTagNextS(NqSTAG **state)
-{
-    return nextEntry(state);
-}
+NqSTAG *NqTagNextS(NqSTAG **state) { return nextEntry(state); }
 
 NqTAG *NqTagFind(NqINT ident, NqTAG *list)
 {
     NqTAG *state = list, *t;
     while ((t = NqTagNext(&state)) != nullptr)
-        if (t->ident == ident)
-            return t;
+        if (t->ident == ident) return t;
     return nullptr;
 }
 
 void *NqTagVal(NqTAG *list, NqINT ident, void *def)
 {
     for (NqTAG *t = list; t;) {
-        if (t->ident == NqTAG_END)
-            return def;
+        if (t->ident == NqTAG_END) return def;
         if (t->ident == ident) // also a control entry when that is what is asked for
             return t->value;
         if (t->ident == NqTAG_MORE)
@@ -86,10 +73,8 @@ int NqTagGetSA(NqTAG *list, NqSTAG *query)
         }
         // Never more than the value word itself: a larger size would read past it.
         size_t size = q->size < 0 ? 0 : (size_t)q->size;
-        if (size > sizeof t->value)
-            size = sizeof t->value;
-        if (size && q->value)
-            memcpy(q->value, &t->value, size); // the low bytes on this little-endian platform
+        if (size > sizeof t->value) size = sizeof t->value;
+        if (size && q->value) memcpy(q->value, &t->value, size); // the low bytes on this little-endian platform
     }
     return all_found;
 }
@@ -107,8 +92,7 @@ int NqTagGetS(NqTAG *list, NqINT first_tag, ...)
 void NqTagCopyA(NqTAG *dst, NqTAG *src)
 {
     NqTAG *state = src, *t;
-    while ((t = NqTagNext(&state)) != nullptr)
-        *dst++ = *t;
+    while ((t = NqTagNext(&state)) != nullptr) *dst++ = *t;
     dst->ident = NqTAG_END;
     dst->value = nullptr;
 }
@@ -127,8 +111,7 @@ void NqTagConcatA(NqTAG *dst, NqTAG *src)
 {
     NqTAG *t = dst;
     for (;;) {
-        if (t->ident == NqTAG_END)
-            break;
+        if (t->ident == NqTAG_END) break;
         if (t->ident == NqTAG_MORE) {
             if (!t->value) // a chain to nothing ends the list as well: append in its place
                 break;
@@ -161,8 +144,7 @@ int NqTagGatherV(NqTAG *array, NqINT first_tag, va_list ap)
         array[count].ident = ident;
         array[count].value = va_arg(ap, void *);
         count++;
-        if (ident == NqTAG_MORE)
-            return count; // the chained list continues this one
+        if (ident == NqTAG_MORE) return count; // the chained list continues this one
     }
     array[count].ident = NqTAG_END;
     array[count].value = nullptr;

@@ -97,11 +97,8 @@ int NqSubTidToStr(char *buffer, NqTYPEID type, NqINT sub)
     static const char colour[] = "rgba";
     static const char vector[] = "xyzw";
     switch (info(type).channel_names) {
-    case Channels::None:
-        strcat(buffer, "??? ");
-        return 0;
-    case Channels::Nothing:
-        return 1;
+    case Channels::None: strcat(buffer, "??? "); return 0;
+    case Channels::Nothing: return 1;
     case Channels::Colour:
     case Channels::Vector:
         if (sub >= 0 && sub <= 3) {
@@ -109,9 +106,7 @@ int NqSubTidToStr(char *buffer, NqTYPEID type, NqINT sub)
             strcat(buffer, letter);
         }
         return 1;
-    case Channels::Index:
-        sprintf(buffer, "%d", (int)sub);
-        return 1;
+    case Channels::Index: sprintf(buffer, "%d", (int)sub); return 1;
     }
     return 0;
 }

@@ -29,8 +29,8 @@ constexpr NqCLID kErrorDatabaseClid = NqCLID_ERRORDATABASE;
 constexpr int kRegisterErrorMethod = NqERRDBCM_REGISTERERROR;
 constexpr int kGetErrorStringMethod = NqERRDBCM_GETERRORSTRING;
 
-constexpr int kNameSize = 256;      // NqFILE.name
-constexpr int kModeChars = 11;      // characters of NqFILE.mode that are kept
+constexpr int kNameSize = 256; // NqFILE.name
+constexpr int kModeChars = 11; // characters of NqFILE.mode that are kept
 constexpr int kDefaultStrSize = 1024;
 constexpr int kMaxScanParams = 10;
 
@@ -77,7 +77,8 @@ NqTAGNAME filePublicAttrs[] = {{nullptr, 0, NqTID_INTEGER, 0, 0, 0, 0, NqTNS_NON
 
 NqFILE *fileData(NqCLASS *cl, NqOBJ *obj) { return static_cast<NqFILE *>(NqCL_IADDR(cl, obj)); }
 
-template <class T> T tagPtr(NqTAG *tags, NqINT ident, T def)
+template <class T>
+T tagPtr(NqTAG *tags, NqINT ident, T def)
 {
     NqTAG *t = NqTagFind(ident, tags);
     return t ? static_cast<T>(t->value) : def;
@@ -298,8 +299,7 @@ void *fileCreate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     req.socket.nonblocking = tagInt(tags, NqFIA_NonBlocking, 0);
     req.socket.timeout = tagInt(tags, NqFIA_TimeOut, 10000);
 
-    bool wantsOpen = req.name || req.socket.host || req.socket.port || req.socket.service ||
-                     req.socket.openport != -1;
+    bool wantsOpen = req.name || req.socket.host || req.socket.port || req.socket.service || req.socket.openport != -1;
     if (!wantsOpen) {
         // An unopened object: NqFM_OPEN opens it later with the name and mode set by SET.
         if (req.mode) NqStrCpy(fd->mode, req.mode, kModeChars + 1);
@@ -367,8 +367,10 @@ void *fileSet(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             const char *text = t->value ? static_cast<const char *>(t->value) : "";
             size_t len = strlen(text) + 1;
             char *buf = scratchBuffer(fd, len);
-            if (buf) memcpy(buf, text, len);
-            else failed = true;
+            if (buf)
+                memcpy(buf, text, len);
+            else
+                failed = true;
             break;
         }
         default:
@@ -396,8 +398,10 @@ void *fileGet(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         case NqFIA_Buffer: *static_cast<char **>(t->value) = fd->read_buffer; break;
         default:
             if (NqFileSocketAttr && NqFileSocketAttr(fd, 0, t, &failed)) break;
-            if (t->ident == NqFIA_TcpPort) *static_cast<int *>(t->value) = fd->tcp_port;
-            else failed = !inheritOne(cl, obj, NqRM_GET, t);
+            if (t->ident == NqFIA_TcpPort)
+                *static_cast<int *>(t->value) = fd->tcp_port;
+            else
+                failed = !inheritOne(cl, obj, NqRM_GET, t);
             break;
         }
         if (failed) result = t;
@@ -412,8 +416,10 @@ void *fileClassAttrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
     while ((t = NqTagNext(&state)) != nullptr) {
         if (isControlEntry(t)) continue;
         if (t->ident == NqFICA_TimeOut) {
-            if (method == NqRM_SETCLATTR) classTimeOut = static_cast<int>(reinterpret_cast<intptr_t>(t->value));
-            else *static_cast<int *>(t->value) = classTimeOut;
+            if (method == NqRM_SETCLATTR)
+                classTimeOut = static_cast<int>(reinterpret_cast<intptr_t>(t->value));
+            else
+                *static_cast<int *>(t->value) = classTimeOut;
         } else if (!inheritOne(cl, obj, method, t)) {
             result = t;
         }
@@ -445,11 +451,20 @@ void *blockTransfer(NqFILE *fd, NqTAG *tags, bool writing)
     return boolResult(n == static_cast<size_t>(size));
 }
 
-template <class T> void *readValue(NqFILE *fd, void *dst) { return boolResult(readExactly(fd, dst, sizeof(T))); }
+template <class T>
+void *readValue(NqFILE *fd, void *dst)
+{
+    return boolResult(readExactly(fd, dst, sizeof(T)));
+}
 
-template <class T> void *writeValue(NqFILE *fd, T value) { return boolResult(writeExactly(fd, &value, sizeof(T))); }
+template <class T>
+void *writeValue(NqFILE *fd, T value)
+{
+    return boolResult(writeExactly(fd, &value, sizeof(T)));
+}
 
-template <class T> void *writePointed(NqFILE *fd, const void *src)
+template <class T>
+void *writePointed(NqFILE *fd, const void *src)
 {
     return boolResult(src && writeExactly(fd, src, sizeof(T)));
 }
@@ -703,13 +718,13 @@ void *fileDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
     case NqFM_CLOSE: return boolResult(closeStream(fd, false));
     case NqFM_REMOVE: return removeObject(fd, obj);
     case NqFM_FREAD:
-        return intResult(p3 ? static_cast<long long>(transferIn(fd, p3, reinterpret_cast<size_t>(p1),
-                                                                reinterpret_cast<size_t>(p2)))
-                            : 0);
+        return intResult(
+            p3 ? static_cast<long long>(transferIn(fd, p3, reinterpret_cast<size_t>(p1), reinterpret_cast<size_t>(p2)))
+               : 0);
     case NqFM_FWRITE:
-        return intResult(p3 ? static_cast<long long>(transferOut(fd, p3, reinterpret_cast<size_t>(p1),
-                                                                 reinterpret_cast<size_t>(p2)))
-                            : 0);
+        return intResult(
+            p3 ? static_cast<long long>(transferOut(fd, p3, reinterpret_cast<size_t>(p1), reinterpret_cast<size_t>(p2)))
+               : 0);
     case NqFM_GETS: return getsStream(fd, tags);
     case NqFM_SCAN: return scanStream(fd, static_cast<const char *>(p1), tags);
     case NqFM_FERROR: return fd->_fp ? intResult(ferror(fd->_fp)) : intResult(1);
@@ -730,8 +745,8 @@ void registerErrorTexts()
 {
     if (!NqClassFind(kErrorDatabaseClid)) return;
     for (const ErrorText &e : kErrorTexts)
-        NqSendClassMsgA3(kErrorDatabaseClid, kRegisterErrorMethod, reinterpret_cast<void *>(static_cast<intptr_t>(e.code)),
-                         nullptr, const_cast<char *>(e.text));
+        NqSendClassMsgA3(kErrorDatabaseClid, kRegisterErrorMethod,
+                         reinterpret_cast<void *>(static_cast<intptr_t>(e.code)), nullptr, const_cast<char *>(e.text));
 }
 
 } // namespace
@@ -744,15 +759,10 @@ int NqRegisterFileClass(NqAPP *app)
     if (!NqRegisterErrorDatabaseClass(app)) return 0;
 
     fileLocale = NqAppOpenLocale(app, "nqcommon", "nqfile", fileLocaleBuiltin, kLocaleCount);
-    NqCLASS *cl = NqClassCreate(NqCLID_ROOT, NqCLID_FILE, fileDispatch, static_cast<int>(sizeof(NqFILE)),
-                                NqRCA_ClassAttrs, filePublicAttrs,
-                                NqRCA_Description, "Files and sockets",
-                                NqRCA_Name, "nqfile",
-                                NqRCA_Organization, "Nordquil",
-                                NqRCA_Library, "nqcommon",
-                                NqRCA_Group, 0,
-                                NqRCA_Locale, fileLocale,
-                                NqTAG_END);
+    NqCLASS *cl =
+        NqClassCreate(NqCLID_ROOT, NqCLID_FILE, fileDispatch, static_cast<int>(sizeof(NqFILE)), NqRCA_ClassAttrs,
+                      filePublicAttrs, NqRCA_Description, "Files and sockets", NqRCA_Name, "nqfile", NqRCA_Organization,
+                      "Nordquil", NqRCA_Library, "nqcommon", NqRCA_Group, 0, NqRCA_Locale, fileLocale, NqTAG_END);
     if (!cl) {
         NqAppCloseLocale(app, fileLocale, kLocaleCount);
         fileLocale = nullptr;

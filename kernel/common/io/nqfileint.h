@@ -40,8 +40,8 @@ int NqFileSocketFlush(NqFILE *fd) __attribute__((weak));
 bool NqFileSocketClose(NqFILE *fd, bool deleting) __attribute__((weak));
 // The socket methods and attributes: true when `method` (or the attribute of a SET/GET
 // entry) was handled, its answer in *result.
-bool NqFileSocketMethod(NqCLASS *cl, NqOBJ *obj, NqFILE *fd, int method, void *p1, void *p2, void *p3,
-                        void **result) __attribute__((weak));
+bool NqFileSocketMethod(NqCLASS *cl, NqOBJ *obj, NqFILE *fd, int method, void *p1, void *p2, void *p3, void **result)
+    __attribute__((weak));
 bool NqFileSocketAttr(NqFILE *fd, int set, NqTAG *entry, bool *failed) __attribute__((weak));
 }
 

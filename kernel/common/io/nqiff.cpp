@@ -63,10 +63,7 @@ NqIFFHANDLE *innermost(NqIFFIDATA *id)
     return NqListIsEmpty(&id->handles) ? nullptr : reinterpret_cast<NqIFFHANDLE *>(id->handles.head);
 }
 
-NqIFFHANDLE *popHandle(NqIFFIDATA *id)
-{
-    return reinterpret_cast<NqIFFHANDLE *>(NqRemHead(&id->handles));
-}
+NqIFFHANDLE *popHandle(NqIFFIDATA *id) { return reinterpret_cast<NqIFFHANDLE *>(NqRemHead(&id->handles)); }
 
 void freeHandle(NqIFFHANDLE *h)
 {
@@ -103,7 +100,10 @@ struct Raw {
     }
     bool writeId(NqINT id) const { return isTrue(NqDoSuperA3(cl, obj, NqFM_WRITELONG, nullptr, nullptr, word(id))); }
     bool readId(NqINT *id) const { return isTrue(NqDoSuperA3(cl, obj, NqFM_READLONG, nullptr, nullptr, id)); }
-    long long tell() const { return reinterpret_cast<intptr_t>(NqDoSuperA3(cl, obj, NqFM_TELL, nullptr, nullptr, nullptr)); }
+    long long tell() const
+    {
+        return reinterpret_cast<intptr_t>(NqDoSuperA3(cl, obj, NqFM_TELL, nullptr, nullptr, nullptr));
+    }
     bool seekTo(long long pos) const
     {
         NqTAG tags[] = {{NqFIA_Offset, word(pos)}, {NqFIA_Seek, word(0)}, {NqTAG_END, nullptr}};
@@ -311,7 +311,8 @@ void *skipChunk(NqCLASS *cl, NqOBJ *obj)
 
 // ---- typed values: native, or big-endian when NqIFFA_Native is 0 ----
 
-template <class T> T swapped(T v)
+template <class T>
+T swapped(T v)
 {
     unsigned char b[sizeof(T)];
     memcpy(b, &v, sizeof(T));
@@ -326,7 +327,8 @@ template <class T> T swapped(T v)
 
 bool native(NqCLASS *cl, NqOBJ *obj) { return (iffData(cl, obj)->flags & NqF_NATIVE) != 0; }
 
-template <class T> void *readTyped(NqCLASS *cl, NqOBJ *obj, int method, void *dst)
+template <class T>
+void *readTyped(NqCLASS *cl, NqOBJ *obj, int method, void *dst)
 {
     void *r = NqDoSuperA3(cl, obj, method, nullptr, nullptr, dst);
     if (r && dst && !native(cl, obj)) *static_cast<T *>(dst) = swapped(*static_cast<T *>(dst));
@@ -334,7 +336,8 @@ template <class T> void *readTyped(NqCLASS *cl, NqOBJ *obj, int method, void *ds
 }
 
 // Values passed in the pointer-sized argument (LONG, WORD, LONGLONG).
-template <class T> void *writeTypedValue(NqCLASS *cl, NqOBJ *obj, int method, void *p3)
+template <class T>
+void *writeTypedValue(NqCLASS *cl, NqOBJ *obj, int method, void *p3)
 {
     T v = static_cast<T>(reinterpret_cast<intptr_t>(p3));
     if (!native(cl, obj)) v = swapped(v);
@@ -342,7 +345,8 @@ template <class T> void *writeTypedValue(NqCLASS *cl, NqOBJ *obj, int method, vo
 }
 
 // Values passed by address (FLOAT, FLOAT32).
-template <class T> void *writeTypedPointer(NqCLASS *cl, NqOBJ *obj, int method, void *p3)
+template <class T>
+void *writeTypedPointer(NqCLASS *cl, NqOBJ *obj, int method, void *p3)
 {
     if (!p3 || native(cl, obj)) return NqDoSuperA3(cl, obj, method, nullptr, nullptr, p3);
     T v = swapped(*static_cast<T *>(p3));
@@ -477,8 +481,10 @@ void *iffAttrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
         if (t->ident == NqTAG_LINE || t->ident == NqTAG_FILE) continue;
         int bit = t->ident == NqIFFA_Native ? NqF_NATIVE : t->ident == NqIFFA_Large ? NqF_64BIT : 0;
         if (bit && method == NqRM_SET) {
-            if (intValue(t->value)) d->flags |= bit;
-            else d->flags &= ~bit;
+            if (intValue(t->value))
+                d->flags |= bit;
+            else
+                d->flags &= ~bit;
         } else if (bit) {
             *static_cast<int *>(t->value) = (d->flags & bit) ? 1 : 0;
         } else {
@@ -537,12 +543,9 @@ int NqRegisterIFFClass(NqAPP *app)
     fileClass = NqClassFind(NqCLID_FILE);
 
     iffLocale = NqAppOpenLocale(app, "nqcommon", "nqiff", iffLocaleBuiltin, kLocaleCount);
-    NqCLASS *cl = NqClassCreate(NqCLID_FILE, NqCLID_IFF, iffDispatch, static_cast<int>(sizeof(NqIFFIDATA)),
-                                NqRCA_Name, "nqiff",
-                                NqRCA_Organization, "Nordquil",
-                                NqRCA_Library, "nqcommon",
-                                NqRCA_Group, 0,
-                                NqTAG_END);
+    NqCLASS *cl =
+        NqClassCreate(NqCLID_FILE, NqCLID_IFF, iffDispatch, static_cast<int>(sizeof(NqIFFIDATA)), NqRCA_Name, "nqiff",
+                      NqRCA_Organization, "Nordquil", NqRCA_Library, "nqcommon", NqRCA_Group, 0, NqTAG_END);
     if (!cl) {
         NqAppCloseLocale(app, iffLocale, kLocaleCount);
         iffLocale = nullptr;

@@ -56,13 +56,19 @@ NqCLASS *findRegisteredClass(NqCLID clid)
 
 // ---- writing ----
 
-bool writeLong(NqOBJ *file, long long v) { return NqSendMsgA3(file, NqFM_WRITELONG, nullptr, nullptr, word(v)) != nullptr; }
-bool writeWord(NqOBJ *file, long long v) { return NqSendMsgA3(file, NqFM_WRITEWORD, nullptr, nullptr, word(v)) != nullptr; }
+bool writeLong(NqOBJ *file, long long v)
+{
+    return NqSendMsgA3(file, NqFM_WRITELONG, nullptr, nullptr, word(v)) != nullptr;
+}
+bool writeWord(NqOBJ *file, long long v)
+{
+    return NqSendMsgA3(file, NqFM_WRITEWORD, nullptr, nullptr, word(v)) != nullptr;
+}
 
 bool writeBytes(NqOBJ *file, const char *bytes, size_t n)
 {
-    NqTAG tags[] = {{NqFIA_Buffer, const_cast<char *>(bytes)}, {NqFIA_Size, word(static_cast<long long>(n))},
-                    {NqTAG_END, nullptr}};
+    NqTAG tags[] = {
+        {NqFIA_Buffer, const_cast<char *>(bytes)}, {NqFIA_Size, word(static_cast<long long>(n))}, {NqTAG_END, nullptr}};
     return NqSendMsgA3(file, NqFM_WRITE, nullptr, nullptr, tags) != nullptr;
 }
 

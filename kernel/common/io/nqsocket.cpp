@@ -254,8 +254,8 @@ bool sendFrame(NqFILE *fd)
     int s = activeDescriptor(fd);
 
     int packed = kRleSize - kHeaderSize;
-    if (worthCompressing(fd->write_buffer, n) && NqCompress(fd->rle_buffer + kHeaderSize, &packed, fd->write_buffer, n) &&
-        packed < n) {
+    if (worthCompressing(fd->write_buffer, n) &&
+        NqCompress(fd->rle_buffer + kHeaderSize, &packed, fd->write_buffer, n) && packed < n) {
         putHeader(fd->rle_buffer, static_cast<uint32_t>(packed), NqSOCK_COMPRESSED);
         fd->write_bytes = 0;
         return sendExactly(s, fd->rle_buffer, static_cast<size_t>(packed) + kHeaderSize);
@@ -348,8 +348,7 @@ bool resolvePort(const NqFileSocketArgs *args, uint16_t *port)
     if (args->service) {
         struct servent entry, *found = nullptr;
         char buffer[1024];
-        if (getservbyname_r(args->service, NqFIL_SERVICETYPE, &entry, buffer, sizeof buffer, &found) != 0 ||
-            !found) {
+        if (getservbyname_r(args->service, NqFIL_SERVICETYPE, &entry, buffer, sizeof buffer, &found) != 0 || !found) {
             errno = ENOENT;
             return false;
         }
@@ -368,7 +367,8 @@ bool resolvePort(const NqFileSocketArgs *args, uint16_t *port)
 bool resolveHost(const char *host, struct in_addr *address)
 {
     if (!host || !host[0]) return false;
-    struct addrinfo hints {}, *result = nullptr;
+    struct addrinfo hints {
+    }, *result = nullptr;
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     if (getaddrinfo(host, nullptr, &hints, &result) != 0 || !result) return false;
@@ -457,7 +457,8 @@ bool openServer(NqFILE *fd, const NqFileSocketArgs *args, uint16_t port)
     if (fd->tcp_port == 0) {
         struct sockaddr_in local {};
         socklen_t len = sizeof local;
-        if (getsockname(s, reinterpret_cast<struct sockaddr *>(&local), &len) == 0) fd->tcp_port = ntohs(local.sin_port);
+        if (getsockname(s, reinterpret_cast<struct sockaddr *>(&local), &len) == 0)
+            fd->tcp_port = ntohs(local.sin_port);
     }
     if (!adopted && listen(s, NqSOCK_BACKLOG) != 0) {
         closeKeepingErrno(s);
@@ -549,7 +550,8 @@ void *hostIp(const char *host)
 void *hostByName(const char *name, int size, char *out)
 {
     if (!name || !out || size <= 0) return boolResult(false);
-    struct addrinfo hints {}, *result = nullptr;
+    struct addrinfo hints {
+    }, *result = nullptr;
     hints.ai_family = AF_INET;
     hints.ai_flags = AI_CANONNAME;
     if (getaddrinfo(name, nullptr, &hints, &result) != 0 || !result) return boolResult(false);
@@ -681,7 +683,8 @@ bool NqFileSocketMethod(NqCLASS *, NqOBJ *obj, NqFILE *fd, int method, void *p1,
         *result = hostByName(static_cast<const char *>(p1), intArg(p2), static_cast<char *>(p3));
         return true;
     case NqFCM_GETHOSTBYADDR:
-        *result = hostByAddr(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p1)), intArg(p2), static_cast<char *>(p3));
+        *result =
+            hostByAddr(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p1)), intArg(p2), static_cast<char *>(p3));
         return true;
     // Object methods.
     case NqFM_ACCEPTSOCKET: *result = boolResult(acceptConnection(fd, static_cast<int *>(p3))); return true;

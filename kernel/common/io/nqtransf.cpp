@@ -333,9 +333,7 @@ void *transferDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         transferSet(cl, o, static_cast<NqTAG *>(p3), 1);
         return o;
     }
-    case NqRM_DELETE:
-        setProgressModel(transferData(cl, obj), nullptr);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_DELETE: setProgressModel(transferData(cl, obj), nullptr); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return transferSet(cl, obj, static_cast<NqTAG *>(p3), 0);
     case NqRM_GET: return transferGet(cl, obj, static_cast<NqTAG *>(p3));
     case NqRCM_FREECLASS:
@@ -356,10 +354,7 @@ int NqRegisterTransferClass(NqAPP *app)
     transferApp = app;
     if (!NqRegisterRootClass(app)) return 0;
     NqCLASS *cl = NqClassCreate(NqCLID_ROOT, NqCLID_TRANSFER, transferDispatch, static_cast<int>(sizeof(NqIDATA_AUM)),
-                                NqRCA_Name, "nqtransf",
-                                NqRCA_Organization, "Nordquil",
-                                NqRCA_Library, "nqcommon",
-                                NqRCA_Group, (void *)0,
-                                NqTAG_END);
+                                NqRCA_Name, "nqtransf", NqRCA_Organization, "Nordquil", NqRCA_Library, "nqcommon",
+                                NqRCA_Group, (void *)0, NqTAG_END);
     return cl ? 1 : 0;
 }

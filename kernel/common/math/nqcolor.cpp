@@ -169,15 +169,11 @@ void *ColorDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         while ((t = NqTagNext(&state)) != nullptr) SetOwn(c, t);
         return created;
     }
-    case NqRM_SET:
-        return Attributes(cl, obj, method, (NqTAG *)p3, SetOwn);
-    case NqRM_GET:
-        return Attributes(cl, obj, method, (NqTAG *)p3, GetOwn);
+    case NqRM_SET: return Attributes(cl, obj, method, (NqTAG *)p3, SetOwn);
+    case NqRM_GET: return Attributes(cl, obj, method, (NqTAG *)p3, GetOwn);
     case NqRM_READ:
-    case NqRM_WRITE:
-        return Record(cl, obj, method, p1, p2, p3);
-    default:
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_WRITE: return Record(cl, obj, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 

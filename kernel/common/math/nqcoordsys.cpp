@@ -123,8 +123,7 @@ const NqCOORDSYS *NqCSIdentity(NqCOORDSYS *cs)
 
 int NqCsEq(const NqCOORDSYS *a, const NqCOORDSYS *b)
 {
-    return VEq(&a->norm, &b->norm) && VEq(&a->hor, &b->hor) && VEq(&a->vert, &b->vert) &&
-           VEq(&a->origin, &b->origin);
+    return VEq(&a->norm, &b->norm) && VEq(&a->hor, &b->hor) && VEq(&a->vert, &b->vert) && VEq(&a->origin, &b->origin);
 }
 
 void NqCsNormalize(NqCOORDSYS *cs)

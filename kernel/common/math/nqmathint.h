@@ -40,7 +40,7 @@ inline Cell CellOf(double c)
     }
     if (!std::isfinite(c)) return Cell{0, 0};
     const double t = std::trunc(c);
-    double frac = c - t;                                   // exact
+    double frac = c - t;                                 // exact
     int64_t index = (int64_t)std::fmod(t, 4294967296.0); // exact, |index| < 2^32
     if (c < 0) {
         index -= 1;

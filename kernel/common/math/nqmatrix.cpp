@@ -151,7 +151,7 @@ int NqMxInvert(NqMATRIX d, const NqMATRIX M)
         det[k] = det[k] < 0 ? -1e-40 : 1e-40;
     }
     for (int k = 0; k < 4; k++) {
-        const double r = 1.0 / det[k];  // one division a row instead of four
+        const double r = 1.0 / det[k]; // one division a row instead of four
         d[k][0] = w[k].x * r;
         d[k][1] = w[k].y * r;
         d[k][2] = w[k].z * r;
@@ -324,8 +324,7 @@ void NqMxSpace(NqMATRIX M, const NqVECTOR *o, const NqVECTOR *h, const NqVECTOR 
     SetColumn(M, 3, *o);
 }
 
-void NqMxSpaceTranspose(NqMATRIX M, const NqVECTOR *o, const NqVECTOR *h, const NqVECTOR *v,
-                        const NqVECTOR *n)
+void NqMxSpaceTranspose(NqMATRIX M, const NqVECTOR *o, const NqVECTOR *h, const NqVECTOR *v, const NqVECTOR *n)
 {
     const NqVECTOR rows[3] = {*h, *v, *n};
     for (int i = 0; i < 3; i++) {
@@ -355,9 +354,8 @@ void NqMxInvSpace(NqMATRIX M, const NqVECTOR *o, const NqVECTOR *h, const NqVECT
     NqMxInvert(M, s.m);
 }
 
-void NqMxSpaceWarp(NqMATRIX M, const NqVECTOR *oa, const NqVECTOR *ha, const NqVECTOR *va,
-                   const NqVECTOR *na, const NqVECTOR *ob, const NqVECTOR *hb, const NqVECTOR *vb,
-                   const NqVECTOR *nb)
+void NqMxSpaceWarp(NqMATRIX M, const NqVECTOR *oa, const NqVECTOR *ha, const NqVECTOR *va, const NqVECTOR *na,
+                   const NqVECTOR *ob, const NqVECTOR *hb, const NqVECTOR *vb, const NqVECTOR *nb)
 {
     Mat to, from;
     NqMxSpace(to.m, ob, hb, vb, nb);
@@ -365,8 +363,8 @@ void NqMxSpaceWarp(NqMATRIX M, const NqVECTOR *oa, const NqVECTOR *ha, const NqV
     NqMxConcat(M, to.m, from.m);
 }
 
-void NqMxSpaceRotation(NqMATRIX M, const NqVECTOR *ha, const NqVECTOR *va, const NqVECTOR *na,
-                       const NqVECTOR *hb, const NqVECTOR *vb, const NqVECTOR *nb)
+void NqMxSpaceRotation(NqMATRIX M, const NqVECTOR *ha, const NqVECTOR *va, const NqVECTOR *na, const NqVECTOR *hb,
+                       const NqVECTOR *vb, const NqVECTOR *nb)
 {
     NqMxIdentity(M);
     for (int i = 0; i < 3; i++)
@@ -374,9 +372,8 @@ void NqMxSpaceRotation(NqMATRIX M, const NqVECTOR *ha, const NqVECTOR *va, const
             M[i][j] = Comp(*hb, i) * Comp(*ha, j) + Comp(*vb, i) * Comp(*va, j) + Comp(*nb, i) * Comp(*na, j);
 }
 
-void NqMxOrthoWarp(NqMATRIX M, const NqVECTOR *oa, const NqVECTOR *ha, const NqVECTOR *va,
-                   const NqVECTOR *na, const NqVECTOR *ob, const NqVECTOR *hb, const NqVECTOR *vb,
-                   const NqVECTOR *nb)
+void NqMxOrthoWarp(NqMATRIX M, const NqVECTOR *oa, const NqVECTOR *ha, const NqVECTOR *va, const NqVECTOR *na,
+                   const NqVECTOR *ob, const NqVECTOR *hb, const NqVECTOR *vb, const NqVECTOR *nb)
 {
     const NqVECTOR from = *oa, to = *ob; // may alias the axes
     NqMxSpaceRotation(M, ha, va, na, hb, vb, nb);
@@ -419,8 +416,7 @@ void NqMxRotate2V(NqMATRIX M, const NqVECTOR *from, const NqVECTOR *to, const Nq
     NqMxRotate2VUnit(M, &f, &t, fallback);
 }
 
-void NqMxWarp2VUnit(NqMATRIX M, const NqVECTOR *c, const NqVECTOR *from, const NqVECTOR *to,
-                    const NqVECTOR *fallback)
+void NqMxWarp2VUnit(NqMATRIX M, const NqVECTOR *c, const NqVECTOR *from, const NqVECTOR *to, const NqVECTOR *fallback)
 {
     const NqVECTOR center = *c;
     NqMxRotate2VUnit(M, from, to, fallback);
@@ -759,8 +755,8 @@ void NqMxFromIntui(NqMATRIX M, const NqMATRIX I)
     NqVECTOR x, y, z, d;
     NqHPBToXYZ(&x, &y, &z, I[2][0], I[2][1], I[2][2]);
     NqHPToDir(&d, I[3][1], I[3][2]);
-    NqVECTOR s = Make(x.r * d.r + y.r * d.s + z.r * d.t, x.s * d.r + y.s * d.s + z.s * d.t,
-                      x.t * d.r + y.t * d.s + z.t * d.t);
+    NqVECTOR s =
+        Make(x.r * d.r + y.r * d.s + z.r * d.t, x.s * d.r + y.s * d.s + z.s * d.t, x.t * d.r + y.t * d.s + z.t * d.t);
     Mat R;
     NqMxRotateUnit(R.m, &origin, &z, I[3][0]);
     NqMxFTransformL(&y, R.m);

@@ -17,8 +17,8 @@ using nqmath::TruncToInt64;
 constexpr double kLatticeScale = 25; // lattice spacing 0.04
 constexpr uint32_t kValueOffset = 1000000u;
 constexpr uint32_t kSmoothOffset = 100000000u;
-constexpr double kInv216 = 0.004629629629629629;    // 1 / 6^3
-constexpr double kInv1296 = 0.0007716049382716049;  // 1 / 6^4
+constexpr double kInv216 = 0.004629629629629629;   // 1 / 6^3
+constexpr double kInv1296 = 0.0007716049382716049; // 1 / 6^4
 constexpr double kCellularClamp = 1000000;
 
 inline uint32_t T(uint32_t n) { return rndtab[n & NqRNDTAB_MASK]; }
@@ -128,7 +128,8 @@ void Interpolate4(const double (&w)[4][M], Corner corner, double *out)
     double sw[N] = {};
     for (int l = 0; l < M; l++) {
         double part[N];
-        Interpolate3<N, M>(w3, [&](int i, int j, int k, double *v) { corner(i, j, k, l, v); }, part);
+        Interpolate3<N, M>(
+            w3, [&](int i, int j, int k, double *v) { corner(i, j, k, l, v); }, part);
         for (int c = 0; c < N; c++) sw[c] += w[3][l] * part[c];
     }
     for (int c = 0; c < N; c++) out[c] = sw[c];
@@ -447,16 +448,16 @@ inline NqVECTOR Scaled(const NqVECTOR &p, double f) { return NqVECTOR{p.r * f, p
 template <int N, class Base>
 void Octaves3(const NqVECTOR &p, int64_t full, double fraction, double lacunarity, Base base, double *out)
 {
-    OctaveSum<N>(full, fraction, lacunarity,
-                 [&](double f, double *v) { base(Scaled(p, f), v); }, out);
+    OctaveSum<N>(
+        full, fraction, lacunarity, [&](double f, double *v) { base(Scaled(p, f), v); }, out);
 }
 
 // Octave sums of a 4D base noise fn(point, w, out); w scales with the frequency.
 template <int N, class Base>
 void Octaves4(const NqVECTOR &p, double w, int64_t full, double fraction, double lacunarity, Base base, double *out)
 {
-    OctaveSum<N>(full, fraction, lacunarity,
-                 [&](double f, double *v) { base(Scaled(p, f), w * f, v); }, out);
+    OctaveSum<N>(
+        full, fraction, lacunarity, [&](double f, double *v) { base(Scaled(p, f), w * f, v); }, out);
 }
 
 // The base noises as callables.
@@ -507,8 +508,8 @@ NqFLOAT NqVectorNoise(const NqVECTOR *p, int octaves, NqFLOAT lacunarity)
 // ---------------------------------------------------------------------------
 // 3D smooth noise
 
-NqVECTOR *NqBsc(NqVECTOR *d, const NqVECTOR *p0, const NqVECTOR *p1, const NqVECTOR *p2, const NqVECTOR *p3,
-                NqFLOAT w0, NqFLOAT w1, NqFLOAT w2, NqFLOAT w3)
+NqVECTOR *NqBsc(NqVECTOR *d, const NqVECTOR *p0, const NqVECTOR *p1, const NqVECTOR *p2, const NqVECTOR *p3, NqFLOAT w0,
+                NqFLOAT w1, NqFLOAT w2, NqFLOAT w3)
 {
     const NqVECTOR r = {w0 * p0->r + w1 * p1->r + w2 * p2->r + w3 * p3->r,
                         w0 * p0->s + w1 * p1->s + w2 * p2->s + w3 * p3->s,
@@ -572,22 +573,24 @@ template <int N>
 void CellularOctaves3(const NqVECTOR &p, int64_t full, double fraction, double lacunarity, const CellParams &P,
                       double *out)
 {
-    Octaves3<N>(p, full, fraction, lacunarity, [&](const NqVECTOR &q, double *v) { Cellular3<N>(q, P, v); }, out);
+    Octaves3<N>(
+        p, full, fraction, lacunarity, [&](const NqVECTOR &q, double *v) { Cellular3<N>(q, P, v); }, out);
 }
 
 template <int N>
 void CellularOctaves4(const NqVECTOR &p, double w, int64_t full, double fraction, double lacunarity,
                       const CellParams &P, double *out)
 {
-    Octaves4<N>(p, w, full, fraction, lacunarity,
-                [&](const NqVECTOR &q, double qw, double *v) { Cellular4<N>(q, qw, P, v); }, out);
+    Octaves4<N>(
+        p, w, full, fraction, lacunarity, [&](const NqVECTOR &q, double qw, double *v) { Cellular4<N>(q, qw, P, v); },
+        out);
 }
 
 } // namespace
 
 NqVECTOR *NqPoint3DTo3DNoise(NqVECTOR *d, const NqVECTOR *p, int octaves, int falloff, int accumulate, int metric,
-                             const NqVECTOR *aniso, NqFLOAT lacunarity, NqFLOAT radius, NqFLOAT vrand,
-                             NqFLOAT rrand, NqFLOAT jitter)
+                             const NqVECTOR *aniso, NqFLOAT lacunarity, NqFLOAT radius, NqFLOAT vrand, NqFLOAT rrand,
+                             NqFLOAT jitter)
 {
     const CellParams P = {falloff, accumulate, metric, aniso, radius, vrand, rrand, jitter};
     double v[3];
@@ -674,8 +677,8 @@ NqVECTOR *NqPoint4Dto3DBase(NqVECTOR *d, const NqVECTOR *p, int falloff, int acc
     return Store(d, v);
 }
 
-NqFLOAT NqPoint4Dto1DBase(const NqVECTOR *p, int falloff, int accumulate, int metric, const NqVECTOR *aniso,
-                          NqFLOAT w, NqFLOAT radius, NqFLOAT vrand, NqFLOAT rrand, NqFLOAT jitter)
+NqFLOAT NqPoint4Dto1DBase(const NqVECTOR *p, int falloff, int accumulate, int metric, const NqVECTOR *aniso, NqFLOAT w,
+                          NqFLOAT radius, NqFLOAT vrand, NqFLOAT rrand, NqFLOAT jitter)
 {
     const CellParams P = {falloff, accumulate, metric, aniso, radius, vrand, rrand, jitter};
     double v;
@@ -743,8 +746,8 @@ NqFLOAT CSmoothNoise(const NqVECTOR *p, NqFLOAT lacunarity, NqFLOAT octaves)
 }
 
 NqVECTOR *CPoint3DTo3DNoise(NqVECTOR *d, const NqVECTOR *p, int falloff, int accumulate, int metric,
-                            const NqVECTOR *aniso, NqFLOAT lacunarity, NqFLOAT octaves, NqFLOAT radius,
-                            NqFLOAT vrand, NqFLOAT rrand, NqFLOAT jitter)
+                            const NqVECTOR *aniso, NqFLOAT lacunarity, NqFLOAT octaves, NqFLOAT radius, NqFLOAT vrand,
+                            NqFLOAT rrand, NqFLOAT jitter)
 {
     const CellParams P = {falloff, accumulate, metric, aniso, radius, vrand, rrand, jitter};
     int64_t full;
@@ -814,9 +817,9 @@ NqVECTOR *CPoint4DTo3DNoise(NqVECTOR *d, const NqVECTOR *p, int falloff, int acc
     return Store(d, v);
 }
 
-NqFLOAT CPoint4DTo1DNoise(const NqVECTOR *p, int falloff, int accumulate, int metric, const NqVECTOR *aniso,
-                          NqFLOAT w, NqFLOAT lacunarity, NqFLOAT octaves, NqFLOAT radius, NqFLOAT vrand,
-                          NqFLOAT rrand, NqFLOAT jitter)
+NqFLOAT CPoint4DTo1DNoise(const NqVECTOR *p, int falloff, int accumulate, int metric, const NqVECTOR *aniso, NqFLOAT w,
+                          NqFLOAT lacunarity, NqFLOAT octaves, NqFLOAT radius, NqFLOAT vrand, NqFLOAT rrand,
+                          NqFLOAT jitter)
 {
     const CellParams P = {falloff, accumulate, metric, aniso, radius, vrand, rrand, jitter};
     int64_t full;

@@ -184,7 +184,7 @@ NqVECTOR RandomVector()
 int NqTestQ(void)
 {
     static const NqVECTOR origin = {0, 0, 0};
-    volatile double sink = 0; // the differences are computed and discarded
+    volatile double sink = 0;     // the differences are computed and discarded
     for (int i = 0; i < 4; i++) { // frames: matrix -> quaternion -> matrix -> quaternion
         NqVECTOR a = RandomVector(), b = RandomVector(), c, d;
         VNorm(&a);

@@ -18,8 +18,8 @@ constexpr uint32_t kLcgAdd = 2531011u;
 // The affine map x -> a x + c applied n times, by repeated squaring.
 constexpr uint32_t LcgState(uint32_t n)
 {
-    uint32_t a = 1, c = 0;                  // accumulated map
-    uint32_t pa = kLcgMul, pc = kLcgAdd;    // the map applied 2^k times
+    uint32_t a = 1, c = 0;               // accumulated map
+    uint32_t pa = kLcgMul, pc = kLcgAdd; // the map applied 2^k times
     while (n) {
         if (n & 1) {
             c = pa * c + pc;

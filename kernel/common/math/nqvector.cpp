@@ -248,8 +248,7 @@ NqVECTOR *VMirr(NqVECTOR *d, const NqVECTOR *p, const NqVECTOR *q, const NqVECTO
     return d;
 }
 
-int LinePlaneHit(NqVECTOR *hit, const NqVECTOR *p, const NqVECTOR *dir, const NqVECTOR *q,
-                 const NqVECTOR *n)
+int LinePlaneHit(NqVECTOR *hit, const NqVECTOR *p, const NqVECTOR *dir, const NqVECTOR *q, const NqVECTOR *n)
 {
     const double d = Dot(*dir, *n);
     if (!(std::fabs(d) > 2 * DBL_MIN)) return 0; // parallel: hit untouched
@@ -357,8 +356,7 @@ NqVECTOR *VRot(NqVECTOR *d, const NqVECTOR *v, const NqVECTOR *axes)
 NqVECTOR *VUnRot(NqVECTOR *d, const NqVECTOR *v, const NqVECTOR *axes)
 {
     const NqVECTOR a = *v;
-    *d = Make(axes[0].r * a.r + axes[1].r * a.s + axes[2].r * a.t,
-              axes[0].s * a.r + axes[1].s * a.s + axes[2].s * a.t,
+    *d = Make(axes[0].r * a.r + axes[1].r * a.s + axes[2].r * a.t, axes[0].s * a.r + axes[1].s * a.s + axes[2].s * a.t,
               axes[0].t * a.r + axes[1].t * a.s + axes[2].t * a.t);
     return d;
 }
@@ -366,8 +364,8 @@ NqVECTOR *VUnRot(NqVECTOR *d, const NqVECTOR *v, const NqVECTOR *axes)
 // ---------------------------------------------------------------------------
 // Linear combinations
 
-void LinComp(NqFLOAT *ca, NqFLOAT *cb, NqFLOAT *cc, const NqVECTOR *v, const NqVECTOR *A,
-             const NqVECTOR *B, const NqVECTOR *D)
+void LinComp(NqFLOAT *ca, NqFLOAT *cb, NqFLOAT *cc, const NqVECTOR *v, const NqVECTOR *A, const NqVECTOR *B,
+             const NqVECTOR *D)
 {
     // Eliminate x with A's x component, then solve the 2 x 2 system left in y and z.
     const double g = B->s * A->r - B->r * A->s;

@@ -18,8 +18,7 @@ inline NqVECTOR Xyz(const NqVECTOR4 &p) { return NqVECTOR{p.x, p.y, p.z}; }
 // 3 x 3 determinant of the rows a, b, c restricted to the columns i, j, k.
 inline double Det3(const double *a, const double *b, const double *c, int i, int j, int k)
 {
-    return a[i] * (b[j] * c[k] - b[k] * c[j]) - a[j] * (b[i] * c[k] - b[k] * c[i]) +
-           a[k] * (b[i] * c[j] - b[j] * c[i]);
+    return a[i] * (b[j] * c[k] - b[k] * c[j]) - a[j] * (b[i] * c[k] - b[k] * c[i]) + a[k] * (b[i] * c[j] - b[j] * c[i]);
 }
 
 } // namespace

@@ -26,34 +26,20 @@ static void set_descriptor(NqATTRIB *a, const NqTAGNAME *descriptor)
 static bool set_own(NqATTRIB *a, NqTAG *t)
 {
     switch (t->ident) {
-    case NqATTRA_Value:
-        a->value = t->value;
-        return true;
-    case NqATTRA_TagName:
-        set_descriptor(a, (const NqTAGNAME *)t->value);
-        return true;
-    case NqATTRA_Integer:
-        a->integer = (NqINT)(intptr_t)t->value;
-        return true;
-    default:
-        return false;
+    case NqATTRA_Value: a->value = t->value; return true;
+    case NqATTRA_TagName: set_descriptor(a, (const NqTAGNAME *)t->value); return true;
+    case NqATTRA_Integer: a->integer = (NqINT)(intptr_t)t->value; return true;
+    default: return false;
     }
 }
 
 static bool get_own(NqATTRIB *a, NqTAG *t)
 {
     switch (t->ident) {
-    case NqATTRA_Value:
-        *(void **)t->value = a->value;
-        return true;
-    case NqATTRA_TagName:
-        *(NqTAGNAME *)t->value = a->descriptor;
-        return true;
-    case NqATTRA_Integer:
-        *(NqINT *)t->value = a->integer;
-        return true;
-    default:
-        return false;
+    case NqATTRA_Value: *(void **)t->value = a->value; return true;
+    case NqATTRA_TagName: *(NqTAGNAME *)t->value = a->descriptor; return true;
+    case NqATTRA_Integer: *(NqINT *)t->value = a->integer; return true;
+    default: return false;
     }
 }
 
@@ -93,12 +79,9 @@ static void *attrib_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         a->descriptor.name = NULL;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqRM_SET:
-        return attributes(cl, obj, method, (NqTAG *)p3, set_own);
-    case NqRM_GET:
-        return attributes(cl, obj, method, (NqTAG *)p3, get_own);
-    default:
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET: return attributes(cl, obj, method, (NqTAG *)p3, set_own);
+    case NqRM_GET: return attributes(cl, obj, method, (NqTAG *)p3, get_own);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 
@@ -106,6 +89,6 @@ int NqRegisterAttributeClass(NqAPP *app)
 {
     if (NqClassFind(NqCLID_ATTRIBUTE)) return 1;
     if (!NqRegisterRootClass(app)) return 0;
-    return NqClassCreate(NqCLID_ROOT, NqCLID_ATTRIBUTE, attrib_dispatch, (int)sizeof(NqATTRIB),
-                         NqDEFAULTCLASSTAGS, NqTAG_END) != NULL;
+    return NqClassCreate(NqCLID_ROOT, NqCLID_ATTRIBUTE, attrib_dispatch, (int)sizeof(NqATTRIB), NqDEFAULTCLASSTAGS,
+                         NqTAG_END) != NULL;
 }

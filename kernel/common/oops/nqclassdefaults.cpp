@@ -111,7 +111,9 @@ void writeOne(NqAPP *app, void *key, NqCLASS *cl, const NqTAGNAME &d)
     case NqTID_INTEGER:
     case NqTID_BOOLEAN: NqAppWriteRegistryInt(app, key, d.name, &value.i); return;
     case NqTID_FLOAT: snprintf(text, sizeof text, "%.10g", value.f); break;
-    case NqTID_COLOR_RGBA: snprintf(text, sizeof text, "%g %g %g %g", value.v[0], value.v[1], value.v[2], value.v[3]); break;
+    case NqTID_COLOR_RGBA:
+        snprintf(text, sizeof text, "%g %g %g %g", value.v[0], value.v[1], value.v[2], value.v[3]);
+        break;
     case NqTID_COLOR_RGB:
     case NqTID_VECTOR: snprintf(text, sizeof text, "%g %g %g", value.v[0], value.v[1], value.v[2]); break;
     default: NqAppWriteRegistryString(app, key, d.name, value.s ? value.s : ""); return;

@@ -280,30 +280,21 @@ static void *model_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         if (created) init_model_data(model_data(cl, created));
         return created;
     }
-    case NqRM_DELETE:
-        free_model_data(obj, model_data(cl, obj));
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_DELETE: free_model_data(obj, model_data(cl, obj)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_COPY: {
         NqOBJ *copy = NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (copy) init_model_data(model_data(cl, copy));
         return copy;
     }
-    case NqRCM_FREECLASS:
-        return NULL;
-    case NqRCM_FREECACHE:
-        return word(1);
+    case NqRCM_FREECLASS: return NULL;
+    case NqRCM_FREECACHE: return word(1);
     case NqMM_ADDDEPENDENT:
         return add_dependent(obj, model_data(cl, obj), (int)(intptr_t)p1, (int)(intptr_t)p2, (NqOBJ *)p3);
-    case NqMM_REMOVEDEPENDENT:
-        return remove_dependent(obj, model_data(cl, obj), (NqOBJ *)p3);
-    case NqMM_CHANGED:
-        return model_changed(obj, model_data(cl, obj), (NqTAG *)p3);
-    case NqMM_BEGINATOMARYCHANGE:
-        return begin_atomary_change(model_data(cl, obj));
-    case NqMM_ENDATOMARYCHANGE:
-        return end_atomary_change(model_data(cl, obj));
-    default:
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqMM_REMOVEDEPENDENT: return remove_dependent(obj, model_data(cl, obj), (NqOBJ *)p3);
+    case NqMM_CHANGED: return model_changed(obj, model_data(cl, obj), (NqTAG *)p3);
+    case NqMM_BEGINATOMARYCHANGE: return begin_atomary_change(model_data(cl, obj));
+    case NqMM_ENDATOMARYCHANGE: return end_atomary_change(model_data(cl, obj));
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 
@@ -312,7 +303,7 @@ int NqRegisterModelClass(NqAPP *app)
     (void)app;
     if (NqClassFind(NqCLID_MODEL)) return 1;
     if (!NqRegisterRootClass(app)) return 0;
-    NqCLASS *cl = NqClassCreate(NqCLID_ROOT, NqCLID_MODEL, model_dispatch, (int)sizeof(NqMODEL),
-                                NqDEFAULTCLASSTAGS, NqRCA_Description, "Model", NqTAG_END);
+    NqCLASS *cl = NqClassCreate(NqCLID_ROOT, NqCLID_MODEL, model_dispatch, (int)sizeof(NqMODEL), NqDEFAULTCLASSTAGS,
+                                NqRCA_Description, "Model", NqTAG_END);
     return cl != NULL;
 }

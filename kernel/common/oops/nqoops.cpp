@@ -106,16 +106,15 @@ void NqOopsFree(NqAPP *app)
 static const char *class_name_or_unknown(NqCLID clid)
 {
     if (!NqClassFind(NqCLID_ROOT)) return "?";
-    char *name = (char *)NqSendClassMsgA3(NqCLID_ROOT, NqRCM_GETUNREGISTEREDCLASSNAME, NULL, NULL,
-                                          (void *)(uintptr_t)clid);
+    char *name =
+        (char *)NqSendClassMsgA3(NqCLID_ROOT, NqRCM_GETUNREGISTEREDCLASSNAME, NULL, NULL, (void *)(uintptr_t)clid);
     return name ? name : "?";
 }
 
 static void report_not_installed(NqCLID clid)
 {
     NqErrPos(__FILE__, __LINE__);
-    Nq_Error("%s: %d (%s)", NqAppStr(NqAPPS_ERR_CLASSNOTINSTALLED), (int)clid,
-             class_name_or_unknown(clid));
+    Nq_Error("%s: %d (%s)", NqAppStr(NqAPPS_ERR_CLASSNOTINSTALLED), (int)clid, class_name_or_unknown(clid));
 }
 
 // Makes room for class id clid. Ids are bounded so that the table size can neither wrap nor explode.
@@ -128,8 +127,8 @@ static bool grow_table(NqAPP *app, NqCLID clid)
         return false;
     }
     size_t newsize = (size_t)clid + 100;
-    void *grown = NqReAllocMem(app->lookup, sizeof(NqCLASS *) * app->lookupsize, sizeof(NqCLASS *) * newsize,
-                               NqMEMF_CLEAR);
+    void *grown =
+        NqReAllocMem(app->lookup, sizeof(NqCLASS *) * app->lookupsize, sizeof(NqCLASS *) * newsize, NqMEMF_CLEAR);
     if (!grown) return false;
     app->lookup = (NqCLASS **)grown;
     app->lookupsize = (uint32_t)newsize;
@@ -421,7 +420,7 @@ void *NqGetAttrsA(void *o, NqTAG *t) { return NqSendMsgA3(o, NqRM_GET, NULL, NUL
 void *NqSendClassMsgA3(NqCLID id, int mth, void *p1, void *p2, void *msg)
 {
     NqCLASS *cl = NqClassFind(id);
-    if (!cl) return NULL;  // nothing is sent to a missing class
+    if (!cl) return NULL; // nothing is sent to a missing class
     return cl->object.proc(cl, cl, mth, p1, p2, msg);
 }
 

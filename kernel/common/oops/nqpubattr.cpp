@@ -16,8 +16,8 @@ enum { NAME_PART_MAX = 255, INDEX_PART_MAX = 111 };
 // ---------------------------------------------------------------------------
 // A class's own table in its dispatcher
 
-int NqPubAttrHandle(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3,
-                    const NqTAGNAME *table, void **result)
+int NqPubAttrHandle(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, const NqTAGNAME *table,
+                    void **result)
 {
     auto pass_on = [&](void *root_answer) {
         return cl->super ? NqDoSuperA3(cl, obj, method, p1, p2, p3) : root_answer;
@@ -141,8 +141,8 @@ namespace {
 // The parsed head of a dotted name: the attribute, its indices and what follows.
 struct PubPath {
     NqTAGNAME d;
-    int index = 0;    // for INDEXED attributes
-    int element = 0;  // for ARRAY attributes
+    int index = 0;   // for INDEXED attributes
+    int element = 0; // for ARRAY attributes
     bool more = false;
     char *rest = NULL;
 };
@@ -212,7 +212,8 @@ char *array_element(NqOBJECT *obj, const PubPath &p, NqINT *itemsize_out)
         NqTAG list[] = {{p.d.itemsize_tag, &itemsize}, {p.d.arraysize_tag, &count}, {NqTAG_END, NULL}};
         NqGetAttrsA(obj, list);
     } else {
-        NqTAG list[] = {{p.d.tag, &array}, {p.d.itemsize_tag, &itemsize}, {p.d.arraysize_tag, &count}, {NqTAG_END, NULL}};
+        NqTAG list[] = {
+            {p.d.tag, &array}, {p.d.itemsize_tag, &itemsize}, {p.d.arraysize_tag, &count}, {NqTAG_END, NULL}};
         NqGetAttrsA(obj, list);
     }
     if (!array || p.element < 0 || p.element >= count || itemsize < 0) return NULL;
@@ -301,7 +302,7 @@ union ValueBuffer {
     void *p;
 };
 
-}  // namespace
+} // namespace
 
 void *NqGetPubAttr(NqCLASS *, NqOBJECT *obj, char *name, NqTAGNAME *p2, void *p3)
 {
@@ -383,7 +384,7 @@ void *NqSetPubAttr(NqCLASS *, NqOBJECT *obj, char *name, NqTAGNAME *p2, void *p3
     if (p.d.type == NqTID_OBJECT) {
         NqOBJ *sub;
         if (!find_sub_object(obj, p, true, &sub)) return NULL;
-        if (!p.more) return obj;  // an object attribute itself is not set by name
+        if (!p.more) return obj; // an object attribute itself is not set by name
         if (!sub) return NULL;
         return NqSendMsgA3(sub, NqRM_SETPUBATTR, p.rest, p2, p3);
     }

@@ -46,7 +46,7 @@ static NqLOCALE root_strings_builtin[ROOTSTR_COUNT] = {
     {(char *)"ClassDescription", (char *)"Root", 0},
 };
 
-static NqLOCALE *root_strings = NULL;  // the opened table, NULL before registration
+static NqLOCALE *root_strings = NULL; // the opened table, NULL before registration
 
 static const char *root_text(int index)
 {
@@ -234,7 +234,7 @@ static void *root_copy(NqOBJECT *o, NqMEMPARAM *mem)
     if (!c) return NULL;
     memcpy(c, o, (size_t)cl->totalisize);
     c->ref_count = 0;
-    c->node.next = c->node.prev = NULL;  // the copy is in no list
+    c->node.next = c->node.prev = NULL; // the copy is in no list
     c->name = NULL;
     if (mem) update_extras(c, e);
     if (!mem) count_instances(cl, 1);
@@ -479,7 +479,7 @@ void *NqRootDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     case NqRM_INSERT: NqInsert((NqLIST *)p3, (NqNODE *)o, (NqNODE *)p2); return (void *)1;
     case NqRM_REMOVE:
         if (o->node.next && o->node.prev) NqRemove((NqNODE *)o);
-        o->node.next = o->node.prev = NULL;  // no neighbours once out of the list
+        o->node.next = o->node.prev = NULL; // no neighbours once out of the list
         return o;
     case NqRM_OOENUM: return send_enum_message(o, (NqTAG *)p3);
     case NqRM_TRANSFORM: return (void *)1;
@@ -498,9 +498,7 @@ void *NqRootDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     case NqRCM_ENUMSUBCLASSES: return enum_subclasses((NqCLASS *)obj, (NqOBJ *)p1, (int)(intptr_t)p2, p3);
     case NqRCM_FREECACHE: return (void *)1;
     case NqRM_SETINDEXED:
-    case NqRM_GETINDEXED:
-        show_unhandled(o, NqITS_ATTR, (NqINT)(intptr_t)p1, ROOTSTR_UNDEFINEDATTRIBUTE);
-        return p1;
+    case NqRM_GETINDEXED: show_unhandled(o, NqITS_ATTR, (NqINT)(intptr_t)p1, ROOTSTR_UNDEFINEDATTRIBUTE); return p1;
     case NqRM_ISOFKIND: return position_in_chain(o, (NqCLID)(uintptr_t)p3);
     case NqRM_ISYOURTAG: return is_your_tag(o, p3);
     case NqRM_FINDTAGDESCR:
@@ -530,15 +528,9 @@ int NqRegisterRootClass(NqAPP *apphnd)
     root_app = apphnd;
     root_strings = NqAppOpenLocale(apphnd, "nqcommon", "nqroot", root_strings_builtin, ROOTSTR_COUNT);
     NqLOCALE *table = root_strings ? root_strings : root_strings_builtin;
-    NqClassCreate(NqCLID_GOD, NqCLID_ROOT, NqRootDispatch, (int)sizeof(NqOBJECT),
-                  NqRCA_Locale, table,
-                  NqRCA_Description, table[ROOTSTR_CLASSDESCRIPTION].value,
-                  NqRCA_Name, "nqroot",
-                  NqRCA_Organization, "Nordquil",
-                  NqRCA_Library, "nqcommon",
-                  NqRCA_Group, 0,
-                  NqRCA_Version, 1,
-                  NqTAG_END);
+    NqClassCreate(NqCLID_GOD, NqCLID_ROOT, NqRootDispatch, (int)sizeof(NqOBJECT), NqRCA_Locale, table,
+                  NqRCA_Description, table[ROOTSTR_CLASSDESCRIPTION].value, NqRCA_Name, "nqroot", NqRCA_Organization,
+                  "Nordquil", NqRCA_Library, "nqcommon", NqRCA_Group, 0, NqRCA_Version, 1, NqTAG_END);
     if (NqClassFind(NqCLID_ROOT)) return 1;
     if (root_strings) NqAppCloseLocale(apphnd, root_strings, ROOTSTR_COUNT);
     root_strings = NULL;

@@ -7,13 +7,13 @@
 #include "oops/nqtags.h"
 
 // Declares `list`, a tag list gathered from the arguments that follow `last`.
-#define NQ_GATHER(list, last)                 \
-    NqTAG list[NqMAX_TAGS];                   \
-    do {                                      \
-        va_list ap_;                          \
-        va_start(ap_, last);                  \
-        NqTagGatherV(list, last, ap_);        \
-        va_end(ap_);                          \
+#define NQ_GATHER(list, last)                                                                                          \
+    NqTAG list[NqMAX_TAGS];                                                                                            \
+    do {                                                                                                               \
+        va_list ap_;                                                                                                   \
+        va_start(ap_, last);                                                                                           \
+        NqTagGatherV(list, last, ap_);                                                                                 \
+        va_end(ap_);                                                                                                   \
     } while (0)
 
 // Int results are the pointer-sized answer cut to an int; a non-NULL answer whose low

@@ -36,8 +36,10 @@ int compass_invisible = 0;
 int needle_invisible = 0;
 int simple_needle = 1;
 
-#define NQ_DESCR(name, tag, type, bounded, lo, hi) \
-    {(char *)(name), (tag), (type), 0, (bounded), (lo), (hi), NqTNS_NONE, NULL, NULL, 0, 0, 0, 0}
+#define NQ_DESCR(name, tag, type, bounded, lo, hi)                                                                     \
+    {                                                                                                                  \
+        (char *)(name), (tag), (type), 0, (bounded), (lo), (hi), NqTNS_NONE, NULL, NULL, 0, 0, 0, 0                    \
+    }
 NqTAGNAME compass_class_attrs[] = {
     NQ_DESCR("Radius", NqCOMPASSCA_Radius, NqTID_INTEGER, 1, 1, NqCOMPASS_MAXRADIUS),
     NQ_DESCR("DeadRadius", NqCOMPASSCA_DeadRadius, NqTID_INTEGER, 1, 0, NqCOMPASS_MAXRADIUS),
@@ -72,7 +74,7 @@ Choice choice_at(const NqCOMPASS *c, int nx, int ny)
     if (dist < dead_radius) return ch;
     ch.ring = ((int)floor(dist + 0.5) - dead_radius) / radius;
     ch.ring = std::min(ch.ring, c->circles - 1);
-    double a = acos(dx / dist); // 0 .. pi, from the right
+    double a = acos(dx / dist);  // 0 .. pi, from the right
     if (dy < 0) a = 2 * kPi - a; // screen y grows downwards: a runs clockwise
     ch.direction = ((int)floor((a + kPi / 8) / (kPi / 4)) + 2) % 8;
     return ch;
@@ -171,12 +173,18 @@ void draw_box(const NqCOMPASS *c, int x, int y, int w, const char *text, bool hi
     NqWORD rect[4] = {(NqWORD)l, (NqWORD)t, (NqWORD)r, (NqWORD)b};
     dc_send(c, NqDCM_RECTFILL, 0, 0, rect);
     set_colour(c, highlighted ? DownForeground : Foreground);
-    NqTAG clip[] = {{NqDCA_ClipLeft, word(l)}, {NqDCA_ClipTop, word(t)}, {NqDCA_ClipRight, word(r)},
-                    {NqDCA_ClipBottom, word(b)}, {NqTAG_END, NULL}};
+    NqTAG clip[] = {{NqDCA_ClipLeft, word(l)},
+                    {NqDCA_ClipTop, word(t)},
+                    {NqDCA_ClipRight, word(r)},
+                    {NqDCA_ClipBottom, word(b)},
+                    {NqTAG_END, NULL}};
     dc_send(c, NqDCM_SETCLIPRECTANGLE, 0, 0, clip);
     dc_send(c, NqDCM_TEXT, x, y + c->font_baseline, (void *)text);
-    NqTAG no_clip[] = {{NqDCA_ClipLeft, word(1)}, {NqDCA_ClipTop, word(1)}, {NqDCA_ClipRight, word(0)},
-                       {NqDCA_ClipBottom, word(0)}, {NqTAG_END, NULL}};
+    NqTAG no_clip[] = {{NqDCA_ClipLeft, word(1)},
+                       {NqDCA_ClipTop, word(1)},
+                       {NqDCA_ClipRight, word(0)},
+                       {NqDCA_ClipBottom, word(0)},
+                       {NqTAG_END, NULL}};
     dc_send(c, NqDCM_SETCLIPRECTANGLE, 0, 0, no_clip);
     // A highlighted box swaps the shadows so that it looks pressed.
     Nq2DPOINT top_left[3] = {pt(r, t), pt(l, t), pt(l, b)};
@@ -295,10 +303,9 @@ void make_popup(NqCOMPASS *c)
 
 void read_window_style(NqCOMPASS *c)
 {
-    NqGetAttrs(c->window, NqWA_BackgroundColor, &c->colors[Background], NqWA_ForegroundColor,
-               &c->colors[Foreground], NqWA_TopShadowColor, &c->colors[TopShadow], NqWA_BottomShadowColor,
-               &c->colors[BottomShadow], NqWA_DownColor, &c->colors[Down], NqWA_DownForegroundColor,
-               &c->colors[DownForeground], NqTAG_END);
+    NqGetAttrs(c->window, NqWA_BackgroundColor, &c->colors[Background], NqWA_ForegroundColor, &c->colors[Foreground],
+               NqWA_TopShadowColor, &c->colors[TopShadow], NqWA_BottomShadowColor, &c->colors[BottomShadow],
+               NqWA_DownColor, &c->colors[Down], NqWA_DownForegroundColor, &c->colors[DownForeground], NqTAG_END);
     c->font_height = 10;
     c->font_baseline = 0;
     if (c->font)
@@ -479,9 +486,9 @@ static void *compass_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, voi
 int NqRegisterCompassClass(NqAPP *app)
 {
     if (compass_class && NqClassFind(NqCLID_COMPASS) == compass_class) return 1;
-    compass_class = NqClassCreate(NqCLID_ROOT, NqCLID_COMPASS, compass_dispatch, (int)sizeof(NqCOMPASS),
-                                  NqRCA_Description, "Compass Input Device", NqRCA_ClassAttrs, compass_class_attrs,
-                                  NqDEFAULTCLASSTAGS, NqTAG_END);
+    compass_class =
+        NqClassCreate(NqCLID_ROOT, NqCLID_COMPASS, compass_dispatch, (int)sizeof(NqCOMPASS), NqRCA_Description,
+                      "Compass Input Device", NqRCA_ClassAttrs, compass_class_attrs, NqDEFAULTCLASSTAGS, NqTAG_END);
     if (compass_class) compass_app = app;
     return compass_class != NULL;
 }

@@ -23,8 +23,8 @@ NqDRAWCONTEXT *ddata(NqCLASS *cl, NqOBJ *obj) { return (NqDRAWCONTEXT *)NqCL_IAD
 
 bool ignored_set_tag(NqINT tag)
 {
-    return (tag >= 267502 && tag <= 267506) || (tag >= 267520 && tag <= 267524) || tag == 267529 ||
-           tag == 267533 || tag == 267534 || tag == 267536;
+    return (tag >= 267502 && tag <= 267506) || (tag >= 267520 && tag <= 267524) || tag == 267529 || tag == 267533 ||
+           tag == 267534 || tag == 267536;
 }
 
 void *dc_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)

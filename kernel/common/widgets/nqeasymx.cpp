@@ -92,9 +92,9 @@ void release_member(NqOBJ *member, NqOBJ *manager, bool own_manager)
 
 NqOBJ *make_title(const Request &r, NqOBJ *manager)
 {
-    NqOBJ *title = (NqOBJ *)NqObjectCreate(NqCLID_TEXT, NqWGA_Parent, r.window, NqGA_Text, r.title, NqGA_ToolTip,
-                                           r.title_tip, NqGTA_Border, word(0), NqGA_PopupMenu, r.popupmenu,
-                                           NqWGA_HelpURL, r.help, NqTAG_END);
+    NqOBJ *title =
+        (NqOBJ *)NqObjectCreate(NqCLID_TEXT, NqWGA_Parent, r.window, NqGA_Text, r.title, NqGA_ToolTip, r.title_tip,
+                                NqGTA_Border, word(0), NqGA_PopupMenu, r.popupmenu, NqWGA_HelpURL, r.help, NqTAG_END);
     if (title && !insert(manager, title)) {
         release_member(title, manager, true);
         return NULL;
@@ -107,21 +107,21 @@ NqOBJ *make_button(const Request &r, int i, NqOBJ *manager)
     char *tip = r.tooltips ? r.tooltips[i] : NULL;
     NqOBJ *button = NULL;
     if (r.icons) {
-        NqOBJ *icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, r.icons[i], NqICONA_Width,
-                                              word(r.icon_width), NqICONA_Height, word(r.icon_height),
-                                              NqICONA_Depth, word(r.icon_depth), NqTAG_END);
+        NqOBJ *icon =
+            (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, r.icons[i], NqICONA_Width, word(r.icon_width),
+                                    NqICONA_Height, word(r.icon_height), NqICONA_Depth, word(r.icon_depth), NqTAG_END);
         if (!icon) return NULL;
         NqSendMsgA(icon, NqRM_REF, NULL); // held while the button is made; the button holds it then
-        button = (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, r.window, NqGA_Icon, icon, NqGA_Toggle,
-                                         word(1), NqBUTTONA_GroupButton, word(1), NqGA_Selected,
-                                         word(i == r.active), NqGA_ToolTip, tip, NqGA_PopupMenu, r.popupmenu,
-                                         NqWGA_HelpURL, r.help, NqTAG_END);
+        button =
+            (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, r.window, NqGA_Icon, icon, NqGA_Toggle, word(1),
+                                    NqBUTTONA_GroupButton, word(1), NqGA_Selected, word(i == r.active), NqGA_ToolTip,
+                                    tip, NqGA_PopupMenu, r.popupmenu, NqWGA_HelpURL, r.help, NqTAG_END);
         NqSendMsgA(icon, NqRM_UNREF, NULL);
     } else {
-        button = (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, r.window, NqGA_Text, r.labels[i], NqGA_Toggle,
-                                         word(1), NqBUTTONA_GroupButton, word(1), NqGA_Selected,
-                                         word(i == r.active), NqGA_ToolTip, tip, NqGA_PopupMenu, r.popupmenu,
-                                         NqWGA_HelpURL, r.help, NqTAG_END);
+        button =
+            (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, r.window, NqGA_Text, r.labels[i], NqGA_Toggle, word(1),
+                                    NqBUTTONA_GroupButton, word(1), NqGA_Selected, word(i == r.active), NqGA_ToolTip,
+                                    tip, NqGA_PopupMenu, r.popupmenu, NqWGA_HelpURL, r.help, NqTAG_END);
     }
     if (button && !insert(manager, button)) {
         release_member(button, manager, true);
@@ -270,8 +270,8 @@ int NqRegisterEasyMxClass(NqAPP *app)
 {
     if (easymx_app == app && easymx_class && NqClassFind(NqCLID_EASYMX) == easymx_class) return 1;
     if (!NqRegisterMxClass(app) || !NqRegisterMxIltGadgetClass(app)) return 0;
-    easymx_class = NqClassCreate(NqCLID_MX, NqCLID_EASYMX, easymx_dispatch, (int)sizeof(NqEASYMX),
-                                 NqDEFAULTCLASSTAGS, NqTAG_END);
+    easymx_class =
+        NqClassCreate(NqCLID_MX, NqCLID_EASYMX, easymx_dispatch, (int)sizeof(NqEASYMX), NqDEFAULTCLASSTAGS, NqTAG_END);
     if (easymx_class) easymx_app = app;
     return easymx_class != NULL;
 }

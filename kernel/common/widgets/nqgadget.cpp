@@ -49,8 +49,7 @@ NqLOCALE gadget_strings_builtin[NqGADS_COUNT] = {
 };
 
 NqTAGNAME gadget_class_attrs[] = {
-    {(char *)"ConflictColor", NqGCA_ConflictColorRGB, NqTID_COLOR_RGB, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0,
-     0, 0},
+    {(char *)"ConflictColor", NqGCA_ConflictColorRGB, NqTID_COLOR_RGB, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
     {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
 };
 
@@ -225,9 +224,9 @@ int NqRegisterGadgetClass(NqAPP *app)
     gadget_app = app;
     if (!NqRegisterWidgetClass(app)) return 0;
     gadget_strings = NqAppOpenLocale(app, "nqcommon", "nqgadget", gadget_strings_builtin, NqGADS_COUNT);
-    gadget_class = NqClassCreate(NqCLID_WIDGET, NqCLID_GADGET, gadget_dispatch, (int)sizeof(NqGADGET),
-                                 NqRCA_Locale, gadget_strings, NqDEFAULTCLASSTAGS, NqRCA_Description,
-                                 gadget_string(NqS_DESCRIPTION), NqRCA_ClassAttrs, gadget_class_attrs, NqTAG_END);
+    gadget_class = NqClassCreate(NqCLID_WIDGET, NqCLID_GADGET, gadget_dispatch, (int)sizeof(NqGADGET), NqRCA_Locale,
+                                 gadget_strings, NqDEFAULTCLASSTAGS, NqRCA_Description, gadget_string(NqS_DESCRIPTION),
+                                 NqRCA_ClassAttrs, gadget_class_attrs, NqTAG_END);
     if (!gadget_class) {
         NqAppCloseLocale(app, gadget_strings, NqGADS_COUNT);
         gadget_strings = nullptr;

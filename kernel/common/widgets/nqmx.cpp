@@ -50,8 +50,7 @@ void activate(NqOBJ *obj, NqMXGROUP *g, NqOBJ *pressed, int domap)
         g->active = NULL;
         g->ord_active = -1;
     }
-    if (domap)
-        NqSendMsgA3(obj, NqWGM_DOMAP, word(0), word(NqWGMAPTYPE_VALUE), word(g->ord_active));
+    if (domap) NqSendMsgA3(obj, NqWGM_DOMAP, word(0), word(NqWGMAPTYPE_VALUE), word(g->ord_active));
 }
 
 void activate_by_ordinal(NqOBJ *obj, NqMXGROUP *g, int n)
@@ -183,11 +182,21 @@ void *mx_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     while (tags && (t = NqTagNext(&state)) != NULL) {
         void *d = t->value;
         switch (t->ident) {
-        case NqMXA_ActiveByObject: if (d) *(NqOBJ **)d = g->active; break;
-        case NqMXA_RadioStyle: if (d) *(NqINT *)d = g->alwaysone; break;
-        case NqMXA_Count: if (d) *(NqINT *)d = g->count; break;
-        case NqMXA_GManager: if (d) *(NqOBJ **)d = g->manager; break;
-        case NqMXGA_Active: if (d) *(NqINT *)d = g->ord_active; break;
+        case NqMXA_ActiveByObject:
+            if (d) *(NqOBJ **)d = g->active;
+            break;
+        case NqMXA_RadioStyle:
+            if (d) *(NqINT *)d = g->alwaysone;
+            break;
+        case NqMXA_Count:
+            if (d) *(NqINT *)d = g->count;
+            break;
+        case NqMXA_GManager:
+            if (d) *(NqOBJ **)d = g->manager;
+            break;
+        case NqMXGA_Active:
+            if (d) *(NqINT *)d = g->ord_active;
+            break;
         case NqWGA_Left:
         case NqWGA_Top:
         case NqWGA_Width:
@@ -275,8 +284,8 @@ int NqRegisterMxClass(NqAPP *app)
 {
     if (mx_app == app && mx_class && NqClassFind(NqCLID_MX) == mx_class) return 1;
     if (!NqRegisterGmanagerClass(app) || !NqRegisterMxGadgetClass(app)) return 0;
-    mx_class = NqClassCreate(NqCLID_MXGAD, NqCLID_MX, mx_dispatch, (int)sizeof(NqMXGROUP), NqRCA_Name, NqCLASSNAME,
-                             NqTAG_END);
+    mx_class =
+        NqClassCreate(NqCLID_MXGAD, NqCLID_MX, mx_dispatch, (int)sizeof(NqMXGROUP), NqRCA_Name, NqCLASSNAME, NqTAG_END);
     if (mx_class) mx_app = app; // kept only on success
     return mx_class != NULL;
 }

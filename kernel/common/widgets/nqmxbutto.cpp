@@ -78,9 +78,9 @@ NqOBJ **make_icons(const Request &r, int count)
     NqOBJ **icons = (NqOBJ **)NqAllocMem(sizeof(NqOBJ *) * count, NqMEMF_CLEAR);
     if (!icons) return NULL;
     for (int i = 0; i < count && r.icons[i]; i++) {
-        icons[i] = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, r.icons[i], NqICONA_Width, word(r.icon_width),
-                                           NqICONA_Height, word(r.icon_height), NqICONA_Depth, word(r.icon_depth),
-                                           NqTAG_END);
+        icons[i] =
+            (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, r.icons[i], NqICONA_Width, word(r.icon_width),
+                                    NqICONA_Height, word(r.icon_height), NqICONA_Depth, word(r.icon_depth), NqTAG_END);
         if (!icons[i]) {
             release_icons(icons, count);
             return NULL;
@@ -158,9 +158,10 @@ void *mxbutton_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     if (r.icons) {
         icons = make_icons(r, count);
         if (!icons) return NULL;
-        std::vector<NqTAG> all = with_leading(
-            {{NqGA_Icon, icons[std::min(shown, count - 1)]}, {NqOGA_PlaceText, word(4)}, {NqOGA_HasTextGadget, word(1)}},
-            tags, NULL);
+        std::vector<NqTAG> all = with_leading({{NqGA_Icon, icons[std::min(shown, count - 1)]},
+                                               {NqOGA_PlaceText, word(4)},
+                                               {NqOGA_HasTextGadget, word(1)}},
+                                              tags, NULL);
         o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, all.data());
         if (!o) {
             release_icons(icons, count);

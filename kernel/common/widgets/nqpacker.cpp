@@ -30,15 +30,17 @@ int as_int(void *v) { return (int)(intptr_t)v; }
 
 NqPACKER *pdata(NqCLASS *cl, NqOBJ *obj) { return (NqPACKER *)NqCL_IADDR(cl, obj); }
 
-#define FOR_EACH_SLAVE(p, s)                                                                  \
-    for (NqPACKERSLAVE *s = (NqPACKERSLAVE *)(p)->slaves.head; s->node.next;                  \
-         s = (NqPACKERSLAVE *)s->node.next)
+#define FOR_EACH_SLAVE(p, s)                                                                                           \
+    for (NqPACKERSLAVE *s = (NqPACKERSLAVE *)(p)->slaves.head; s->node.next; s = (NqPACKERSLAVE *)s->node.next)
 
 bool is_manager(NqOBJ *o) { return o && NqObjectIsOfKind(o, NqCLID_GMANAGER); }
 
 // Only the packer and the placer answer a forwarded REMOVE by whether they
 // held the slave; other managers answer every REMOVE with themselves.
-bool removal_answer_counts(NqOBJ *o) { return NqObjectIsOfKind(o, NqCLID_PACKER) || NqObjectIsOfKind(o, NqCLID_PLACER); }
+bool removal_answer_counts(NqOBJ *o)
+{
+    return NqObjectIsOfKind(o, NqCLID_PACKER) || NqObjectIsOfKind(o, NqCLID_PLACER);
+}
 
 void clear_request(NqPACKER *p) { p->req_width = p->req_height = 0; }
 
@@ -48,16 +50,15 @@ void clear_request(NqPACKER *p) { p->req_width = p->req_height = 0; }
 void read_slave_request(NqPACKERSLAVE *s)
 {
     if (!s->obj) return;
-    NqGetAttrs(s->obj, NqWGA_MinWidth, &s->width, NqWGA_MinHeight, &s->height, NqWGA_AlignX, &s->align_x,
-               NqWGA_AlignY, &s->align_y, NqWGA_DynamicExpandX, &s->dynamic_expand[0], NqWGA_DynamicExpandY,
-               &s->dynamic_expand[1], NqTAG_END);
+    NqGetAttrs(s->obj, NqWGA_MinWidth, &s->width, NqWGA_MinHeight, &s->height, NqWGA_AlignX, &s->align_x, NqWGA_AlignY,
+               &s->align_y, NqWGA_DynamicExpandX, &s->dynamic_expand[0], NqWGA_DynamicExpandY, &s->dynamic_expand[1],
+               NqTAG_END);
 }
 
 void read_frame_widths(NqPACKER *p)
 {
     NqGetAttrs(p->frame, NqWGA_FrameWidthTop, &p->frame_width_top, NqWGA_FrameWidthLeft, &p->frame_width_left,
-               NqWGA_FrameWidthBottom, &p->frame_width_bottom, NqWGA_FrameWidthRight, &p->frame_width_right,
-               NqTAG_END);
+               NqWGA_FrameWidthBottom, &p->frame_width_bottom, NqWGA_FrameWidthRight, &p->frame_width_right, NqTAG_END);
 }
 
 void clear_frame_widths(NqPACKER *p)
@@ -82,7 +83,8 @@ void calc_size(NqPACKER *p)
     if (p->flags & NqF_STEALTH) return;
     const int o = p->orientation;
     int right_x = 0, right_y = 0; // largest extent of aligned slaves beyond their alignment point
-    FOR_EACH_SLAVE(p, s) {
+    FOR_EACH_SLAVE(p, s)
+    {
         read_slave_request(s);
         const NqPACKERATTRS &a = s->attrs[o];
         // Across the packing direction the largest alignment counts; along it the first non-zero one.
@@ -138,21 +140,47 @@ struct Cell {
 
 // The slave's position in its cell by its anchor; ax, ay receive the shift an
 // aligned slave gets.
-void place_by_anchor(const NqPACKER *p, const NqPACKERSLAVE *s, int anchor, Cell &c, int *nx, int *ny, int *ax,
-                     int *ay)
+void place_by_anchor(const NqPACKER *p, const NqPACKERSLAVE *s, int anchor, Cell &c, int *nx, int *ny, int *ax, int *ay)
 {
     const int mx = c.cx + c.cw / 2, my = c.cy + c.ch / 2;
     *ax = *ay = 0;
     switch (anchor) {
-    case NqPAAF_CENTER: *nx = mx - c.sw / 2; *ny = my - c.sh / 2; break;
-    case NqPAAF_N: *nx = mx - c.sw / 2; *ny = c.cy; break;
-    case NqPAAF_NE: *nx = c.cx + c.cw - c.sw; *ny = c.cy; break;
-    case NqPAAF_E: *nx = c.cx + c.cw - c.sw; *ny = my - c.sh / 2; break;
-    case NqPAAF_SE: *nx = c.cx + c.cw - c.sw; *ny = c.cy + c.ch - c.sh; break;
-    case NqPAAF_S: *nx = mx - c.sw / 2; *ny = c.cy + c.ch - c.sh; break;
-    case NqPAAF_SW: *nx = c.cx; *ny = c.cy + c.ch - c.sh; break;
-    case NqPAAF_W: *nx = c.cx; *ny = my - c.sh / 2; break;
-    case NqPAAF_NW: *nx = c.cx; *ny = c.cy; break;
+    case NqPAAF_CENTER:
+        *nx = mx - c.sw / 2;
+        *ny = my - c.sh / 2;
+        break;
+    case NqPAAF_N:
+        *nx = mx - c.sw / 2;
+        *ny = c.cy;
+        break;
+    case NqPAAF_NE:
+        *nx = c.cx + c.cw - c.sw;
+        *ny = c.cy;
+        break;
+    case NqPAAF_E:
+        *nx = c.cx + c.cw - c.sw;
+        *ny = my - c.sh / 2;
+        break;
+    case NqPAAF_SE:
+        *nx = c.cx + c.cw - c.sw;
+        *ny = c.cy + c.ch - c.sh;
+        break;
+    case NqPAAF_S:
+        *nx = mx - c.sw / 2;
+        *ny = c.cy + c.ch - c.sh;
+        break;
+    case NqPAAF_SW:
+        *nx = c.cx;
+        *ny = c.cy + c.ch - c.sh;
+        break;
+    case NqPAAF_W:
+        *nx = c.cx;
+        *ny = my - c.sh / 2;
+        break;
+    case NqPAAF_NW:
+        *nx = c.cx;
+        *ny = c.cy;
+        break;
     case NqPAAF_ALIGN:
         if (p->orientation == NqPAOF_HORIZONTAL) {
             *ay = p->max_align_y - s->align_y;
@@ -198,7 +226,8 @@ void layout(NqPACKER *p)
     }
 
     int cx = x0, cy = y0;
-    FOR_EACH_SLAVE(p, s) {
+    FOR_EACH_SLAVE(p, s)
+    {
         if (s->width == 0 && s->height == 0) continue; // takes no space, is neither moved nor refreshed
         const NqPACKERATTRS &a = s->attrs[o];
         Cell c;
@@ -342,7 +371,8 @@ void *packer_remove(NqOBJ *obj, NqPACKER *p, NqTAG *tags)
     NqTAG *slave_tag = tags ? NqTagFind(NqGMA_Slave, tags) : NULL;
     NqOBJ *slave = slave_tag ? (NqOBJ *)slave_tag->value : NULL;
     void *answer = NULL;
-    FOR_EACH_SLAVE(p, s) {
+    FOR_EACH_SLAVE(p, s)
+    {
         if (s->obj == slave) {
             release_record(p, s);
             answer = obj;
@@ -368,7 +398,8 @@ void *set_insert_params(NqOBJ *obj, NqPACKER *p, NqTAG *tags)
     NqOBJ *slave = slave_tag ? (NqOBJ *)slave_tag->value : NULL;
     NqTAG *o_tag = tags ? NqTagFind(NqPA_Orientation, tags) : NULL;
     const int sel = o_tag ? (as_int(o_tag->value) ? 1 : 0) : p->orientation;
-    FOR_EACH_SLAVE(p, s) {
+    FOR_EACH_SLAVE(p, s)
+    {
         if (s->obj == slave) {
             read_params(tags, &s->attrs[sel]);
             if (sel == p->orientation) clear_request(p);
@@ -402,7 +433,8 @@ void *get_insert_params(NqOBJ *obj, NqPACKER *p, NqTAG *tags)
     NqOBJ *slave = slave_tag ? (NqOBJ *)slave_tag->value : NULL;
     NqTAG *o_tag = tags ? NqTagFind(NqPA_Orientation, tags) : NULL;
     const int sel = o_tag ? (as_int(o_tag->value) ? 1 : 0) : p->orientation;
-    FOR_EACH_SLAVE(p, s) {
+    FOR_EACH_SLAVE(p, s)
+    {
         if (s->obj == slave) {
             write_params(tags, s->attrs[sel]);
             break;
@@ -444,7 +476,8 @@ void *slave_by_position(NqPACKER *p, const Nq2DPOINT *pos)
     if (!pos) return NULL;
     const int v = p->orientation == NqPAOF_HORIZONTAL ? pos->x : pos->y;
     NqOBJ *result = NULL;
-    FOR_EACH_SLAVE(p, s) {
+    FOR_EACH_SLAVE(p, s)
+    {
         if (!s->obj) continue;
         int start, size;
         slave_span(s->obj, p->orientation, &start, &size);
@@ -460,7 +493,8 @@ void *slaves_near_position(NqPACKER *p, NqOBJ **before, NqOBJ **after, const Nq2
     if (!pos) return NULL;
     const int v = p->orientation == NqPAOF_HORIZONTAL ? pos->x : pos->y;
     NqOBJ *under = NULL;
-    FOR_EACH_SLAVE(p, s) {
+    FOR_EACH_SLAVE(p, s)
+    {
         if (!s->obj) continue;
         int start, size;
         slave_span(s->obj, p->orientation, &start, &size);
@@ -508,8 +542,14 @@ void *packer_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         case NqWGA_Top: p->top = as_int(v); break;
         case NqWGA_Width: p->width = as_int(v); break;
         case NqWGA_Height: p->height = as_int(v); break;
-        case NqWGA_RecommendedMinWidth: rec_w = as_int(v); rec_given = true; break;
-        case NqWGA_RecommendedMinHeight: rec_h = as_int(v); rec_given = true; break;
+        case NqWGA_RecommendedMinWidth:
+            rec_w = as_int(v);
+            rec_given = true;
+            break;
+        case NqWGA_RecommendedMinHeight:
+            rec_h = as_int(v);
+            rec_given = true;
+            break;
         case NqWGA_Visible:
             visibility_step(obj, p, v != NULL);
             NqATTRSUPER(t->ident, v, creating);
@@ -567,20 +607,48 @@ void *packer_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     while (tags && (t = NqTagNext(&state)) != NULL) {
         int *d = (int *)t->value;
         switch (t->ident) {
-        case NqWGA_Left: if (d) *d = p->left; break;
-        case NqWGA_Top: if (d) *d = p->top; break;
-        case NqWGA_Width: if (d) *d = p->width; break;
-        case NqWGA_Height: if (d) *d = p->height; break;
-        case NqWGA_MinWidth: if (d) *d = p->req_width; break;
-        case NqWGA_MinHeight: if (d) *d = p->req_height; break;
-        case NqWGA_AlignX: if (d) *d = p->max_align_x; break;
-        case NqWGA_AlignY: if (d) *d = p->max_align_y; break;
-        case NqGMA_ShrinkIfLargerWidth: if (d) *d = p->shrinkiflarger_width; break;
-        case NqGMA_ShrinkIfLargerHeight: if (d) *d = p->shrinkiflarger_height; break;
-        case NqGMA_NoShrink: if (d) *d = (p->flags & NqF_NOSHRINK) ? 1 : 0; break;
-        case NqGMA_Stealth: if (d) *d = (p->flags & NqF_STEALTH) ? 1 : 0; break;
-        case NqPA_Orientation: if (d) *d = p->orientation; break;
-        case NqPA_SlaveList: if (d) *(NqLIST **)t->value = &p->slaves; break;
+        case NqWGA_Left:
+            if (d) *d = p->left;
+            break;
+        case NqWGA_Top:
+            if (d) *d = p->top;
+            break;
+        case NqWGA_Width:
+            if (d) *d = p->width;
+            break;
+        case NqWGA_Height:
+            if (d) *d = p->height;
+            break;
+        case NqWGA_MinWidth:
+            if (d) *d = p->req_width;
+            break;
+        case NqWGA_MinHeight:
+            if (d) *d = p->req_height;
+            break;
+        case NqWGA_AlignX:
+            if (d) *d = p->max_align_x;
+            break;
+        case NqWGA_AlignY:
+            if (d) *d = p->max_align_y;
+            break;
+        case NqGMA_ShrinkIfLargerWidth:
+            if (d) *d = p->shrinkiflarger_width;
+            break;
+        case NqGMA_ShrinkIfLargerHeight:
+            if (d) *d = p->shrinkiflarger_height;
+            break;
+        case NqGMA_NoShrink:
+            if (d) *d = (p->flags & NqF_NOSHRINK) ? 1 : 0;
+            break;
+        case NqGMA_Stealth:
+            if (d) *d = (p->flags & NqF_STEALTH) ? 1 : 0;
+            break;
+        case NqPA_Orientation:
+            if (d) *d = p->orientation;
+            break;
+        case NqPA_SlaveList:
+            if (d) *(NqLIST **)t->value = &p->slaves;
+            break;
         default: NqATTRSUPER(t->ident, t->value, 0);
         }
     }
@@ -641,9 +709,7 @@ static void *packer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqGMM_INSERT:
         if (!packer_insert(obj, pdata(cl, obj), (NqTAG *)p3)) return NULL;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqGMM_REMOVE:
-        NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        return packer_remove(obj, pdata(cl, obj), (NqTAG *)p3);
+    case NqGMM_REMOVE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return packer_remove(obj, pdata(cl, obj), (NqTAG *)p3);
     case NqWGM_REFRESH:
     case NqGMM_REALREFRESH: layout(pdata(cl, obj)); return obj;
     case NqGMM_ENUMGADGETS: return enum_gadgets(pdata(cl, obj), (NqOBJ *)p1, p2, p3);

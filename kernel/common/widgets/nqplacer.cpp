@@ -35,14 +35,16 @@ int as_int(void *v) { return (int)(intptr_t)v; }
 
 NqPLACER *pdata(NqCLASS *cl, NqOBJ *obj) { return (NqPLACER *)NqCL_IADDR(cl, obj); }
 
-#define FOR_EACH_SLAVE(p, s)                                                                  \
-    for (NqPLACERSLAVE *s = (NqPLACERSLAVE *)(p)->slaves.head; s->node.next;                  \
-         s = (NqPLACERSLAVE *)s->node.next)
+#define FOR_EACH_SLAVE(p, s)                                                                                           \
+    for (NqPLACERSLAVE *s = (NqPLACERSLAVE *)(p)->slaves.head; s->node.next; s = (NqPLACERSLAVE *)s->node.next)
 
 bool is_manager(NqOBJ *o) { return o && NqObjectIsOfKind(o, NqCLID_GMANAGER); }
 
 // Only the packer and the placer answer a forwarded REMOVE by whether they held the slave.
-bool removal_answer_counts(NqOBJ *o) { return NqObjectIsOfKind(o, NqCLID_PACKER) || NqObjectIsOfKind(o, NqCLID_PLACER); }
+bool removal_answer_counts(NqOBJ *o)
+{
+    return NqObjectIsOfKind(o, NqCLID_PACKER) || NqObjectIsOfKind(o, NqCLID_PLACER);
+}
 
 int half_splitter() { return splitter_size / 2; }
 
@@ -114,8 +116,7 @@ void heighten_slave(NqPLACERSLAVE *s, double H)
 void read_frame_widths(NqPLACER *p)
 {
     NqGetAttrs(p->frame, NqWGA_FrameWidthLeft, &p->frame_width_left, NqWGA_FrameWidthTop, &p->frame_width_top,
-               NqWGA_FrameWidthRight, &p->frame_width_right, NqWGA_FrameWidthBottom, &p->frame_width_bottom,
-               NqTAG_END);
+               NqWGA_FrameWidthRight, &p->frame_width_right, NqWGA_FrameWidthBottom, &p->frame_width_bottom, NqTAG_END);
 }
 
 void measure_slave(NqPLACER *p, NqPLACERSLAVE *s, bool grow_w, bool grow_h)
@@ -267,7 +268,8 @@ NqPLACERSLAVE *find_record(NqPLACER *p, NqOBJ *obj)
 // Forgets every link to a record (its own and those of the other slaves).
 void unlink_record(NqPLACER *p, NqPLACERSLAVE *r)
 {
-    FOR_EACH_SLAVE(p, s) {
+    FOR_EACH_SLAVE(p, s)
+    {
         if (s->neighbours.left == r) s->neighbours.left = NULL;
         if (s->neighbours.right == r) s->neighbours.right = NULL;
         if (s->neighbours.top == r) s->neighbours.top = NULL;
@@ -283,7 +285,8 @@ struct SplitterSides {
 // Links a splitter to the panes named on its four sides.
 void link_splitter(NqPLACER *p, NqPLACERSLAVE *n, const SplitterSides &sides)
 {
-    FOR_EACH_SLAVE(p, m) {
+    FOR_EACH_SLAVE(p, m)
+    {
         if (!m->obj) continue;
         if (m->obj == sides.left) {
             n->neighbours.left = m;
@@ -400,10 +403,18 @@ void read_geometry(NqPLACERSLAVE *s, NqTAG *tags, bool percent_any, SplitterSide
             s->splitter = v;
             if (splitter_given) *splitter_given = true;
             break;
-        case NqPA_SplitterLeft: if (sides) sides->left = (NqOBJ *)t->value; break;
-        case NqPA_SplitterRight: if (sides) sides->right = (NqOBJ *)t->value; break;
-        case NqPA_SplitterTop: if (sides) sides->top = (NqOBJ *)t->value; break;
-        case NqPA_SplitterBottom: if (sides) sides->bottom = (NqOBJ *)t->value; break;
+        case NqPA_SplitterLeft:
+            if (sides) sides->left = (NqOBJ *)t->value;
+            break;
+        case NqPA_SplitterRight:
+            if (sides) sides->right = (NqOBJ *)t->value;
+            break;
+        case NqPA_SplitterTop:
+            if (sides) sides->top = (NqOBJ *)t->value;
+            break;
+        case NqPA_SplitterBottom:
+            if (sides) sides->bottom = (NqOBJ *)t->value;
+            break;
         }
     }
     // The fraction forms win over the percentages.
@@ -448,7 +459,8 @@ void *placer_remove(NqOBJ *obj, NqPLACER *p, NqTAG *tags)
 {
     NqOBJ *slave = slave_tag_value(tags);
     void *answer = NULL;
-    FOR_EACH_SLAVE(p, s) {
+    FOR_EACH_SLAVE(p, s)
+    {
         if (s->obj == slave) {
             release_record(obj, p, s);
             answer = obj;
@@ -469,7 +481,8 @@ void *placer_remove(NqOBJ *obj, NqPLACER *p, NqTAG *tags)
 void *change_attrs(NqOBJ *obj, NqPLACER *p, NqTAG *tags)
 {
     NqOBJ *slave = slave_tag_value(tags);
-    FOR_EACH_SLAVE(p, s) {
+    FOR_EACH_SLAVE(p, s)
+    {
         if (s->obj != slave) continue;
         s->x = s->y = s->width = s->height = -1;
         const int splitter = s->splitter;
@@ -482,7 +495,8 @@ void *change_attrs(NqOBJ *obj, NqPLACER *p, NqTAG *tags)
 void *set_insert_params(NqOBJ *obj, NqPLACER *p, NqTAG *tags)
 {
     NqOBJ *slave = slave_tag_value(tags);
-    FOR_EACH_SLAVE(p, s) {
+    FOR_EACH_SLAVE(p, s)
+    {
         if (s->obj == slave) {
             const int was_splitter = s->splitter;
             s->x = s->y = s->width = s->height = -1;
@@ -535,7 +549,8 @@ void write_geometry(const NqPLACERSLAVE *s, NqTAG *tags)
 void *get_insert_params(NqOBJ *obj, NqPLACER *p, NqTAG *tags)
 {
     NqOBJ *slave = slave_tag_value(tags);
-    FOR_EACH_SLAVE(p, s) {
+    FOR_EACH_SLAVE(p, s)
+    {
         if (s->obj == slave) {
             write_geometry(s, tags);
             break;
@@ -559,7 +574,8 @@ void visibility_step(NqOBJ *obj, NqPLACER *p, int v)
             v = NqSendMsgA3(pm, NqWGM_ISVISIBLE, NULL, NULL, NULL) ? 1 : 0;
     }
     if (p->frame) NqSetAttrs(p->frame, NqWGA_Visible, word(v), NqTAG_END);
-    FOR_EACH_SLAVE(p, s) {
+    FOR_EACH_SLAVE(p, s)
+    {
         if (!s->obj) continue;
         if (v && s->splitter && !p->splitters_visible) continue; // hidden splitters stay as they are
         NqSetAttrs(s->obj, NqWGA_Visible, word(v), NqTAG_END);
@@ -586,10 +602,22 @@ void *placer_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     while (tags && (t = NqTagNext(&state)) != NULL) {
         void *v = t->value;
         switch (t->ident) {
-        case NqWGA_Left: p->left = as_int(v); NqATTRSUPER(t->ident, v, 0); break;
-        case NqWGA_Top: p->top = as_int(v); NqATTRSUPER(t->ident, v, 0); break;
-        case NqWGA_Width: p->width = as_int(v); NqATTRSUPER(t->ident, v, 0); break;
-        case NqWGA_Height: p->height = as_int(v); NqATTRSUPER(t->ident, v, 0); break;
+        case NqWGA_Left:
+            p->left = as_int(v);
+            NqATTRSUPER(t->ident, v, 0);
+            break;
+        case NqWGA_Top:
+            p->top = as_int(v);
+            NqATTRSUPER(t->ident, v, 0);
+            break;
+        case NqWGA_Width:
+            p->width = as_int(v);
+            NqATTRSUPER(t->ident, v, 0);
+            break;
+        case NqWGA_Height:
+            p->height = as_int(v);
+            NqATTRSUPER(t->ident, v, 0);
+            break;
         case NqWGA_Visible:
             visibility_step(obj, p, v != NULL);
             NqATTRSUPER(t->ident, v, 0);
@@ -616,9 +644,15 @@ void *placer_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         switch (t->ident) {
-        case NqWGA_MinWidth: if (t->value) *(NqINT *)t->value = p->req_width; break;
-        case NqWGA_MinHeight: if (t->value) *(NqINT *)t->value = p->req_height; break;
-        case NqPLA_SlaveList: if (t->value) *(NqLIST **)t->value = &p->slaves; break;
+        case NqWGA_MinWidth:
+            if (t->value) *(NqINT *)t->value = p->req_width;
+            break;
+        case NqWGA_MinHeight:
+            if (t->value) *(NqINT *)t->value = p->req_height;
+            break;
+        case NqPLA_SlaveList:
+            if (t->value) *(NqLIST **)t->value = &p->slaves;
+            break;
         default: NqATTRSUPER(t->ident, t->value, 0);
         }
     }
@@ -685,9 +719,7 @@ static void *placer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqGMM_INSERT:
         if (!placer_insert(obj, pdata(cl, obj), (NqTAG *)p3)) return NULL;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqGMM_REMOVE:
-        NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        return placer_remove(obj, pdata(cl, obj), (NqTAG *)p3);
+    case NqGMM_REMOVE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return placer_remove(obj, pdata(cl, obj), (NqTAG *)p3);
     case NqWGM_REFRESH:
     case NqGMM_REALREFRESH: layout(pdata(cl, obj)); return obj;
     case NqGMM_SETINSERTPARAMS: return set_insert_params(obj, pdata(cl, obj), (NqTAG *)p3);
@@ -708,9 +740,9 @@ int NqRegisterPlacerClass(NqAPP *app)
 {
     if (placer_app == app && placer_class && NqClassFind(NqCLID_PLACER) == placer_class) return 1;
     if (!NqRegisterGmanagerClass(app)) return 0;
-    placer_class = NqClassCreate(NqCLID_GMANAGER, NqCLID_PLACER, placer_dispatch, (int)sizeof(NqPLACER),
-                                 NqRCA_Description, "Placer", NqRCA_ClassAttrs, placer_class_attrs,
-                                 NqDEFAULTCLASSTAGS, NqTAG_END);
+    placer_class =
+        NqClassCreate(NqCLID_GMANAGER, NqCLID_PLACER, placer_dispatch, (int)sizeof(NqPLACER), NqRCA_Description,
+                      "Placer", NqRCA_ClassAttrs, placer_class_attrs, NqDEFAULTCLASSTAGS, NqTAG_END);
     if (placer_class) placer_app = app;
     return placer_class != NULL;
 }

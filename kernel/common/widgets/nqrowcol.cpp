@@ -32,8 +32,8 @@ NqOBJ *new_line(NqCLASS *cl, NqOBJ *obj, NqROWCOL *r)
 {
     char name[32];
     snprintf(name, sizeof name, "row%d", r->rows);
-    NqOBJ *line = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, word(r->orientation), NqRA_Name, name,
-                                          NqTAG_END);
+    NqOBJ *line =
+        (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, word(r->orientation), NqRA_Name, name, NqTAG_END);
     if (!line) {
         NqError("Cannot create new packer");
         return NULL;
@@ -87,9 +87,9 @@ bool take_out(NqLIST *kept, NqOBJ *line, NqOBJ *w)
     NqSendMsgA(w, NqRM_REF, NULL);
     h->child = w;
     h->packflags = h->anchor = h->padx = h->pady = h->ipadx = h->ipady = 0;
-    NqTAG query[] = {{NqGMA_Slave, w},          {NqPA_PackFlags, &h->packflags}, {NqPA_Anchor, &h->anchor},
-                     {NqPA_PadX, &h->padx},     {NqPA_PadY, &h->pady},           {NqPA_IPadX, &h->ipadx},
-                     {NqPA_IPadY, &h->ipady},   {NqTAG_END, NULL}};
+    NqTAG query[] = {
+        {NqGMA_Slave, w},      {NqPA_PackFlags, &h->packflags}, {NqPA_Anchor, &h->anchor}, {NqPA_PadX, &h->padx},
+        {NqPA_PadY, &h->pady}, {NqPA_IPadX, &h->ipadx},         {NqPA_IPadY, &h->ipady},   {NqTAG_END, NULL}};
     NqSendMsgA3(line, NqGMM_GETINSERTPARAMS, NULL, NULL, query);
     NqAddTail(kept, &h->n);
     remove_slave(line, w);

@@ -74,14 +74,14 @@ void redraw(NqOBJ *obj, NqSEPARATOR *s)
 
 void *separator_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    NqTAG tags[] = {{NqWA_SubClass, word(NqWASUBCL_SUBWINDOW)},
-                    {NqWA_CanvasFlags, word(NqWACF_MAIN)},
-                    {NqWA_Messages,
-                     word(NqWAMF_NEWSIZE | NqWAMF_REFRESHWINDOW | NqWAMF_MOUSEBUTTONS | NqWAMF_MOUSEMOVE)},
-                    {NqWGA_MinWidth, word(kMinSize)},
-                    {NqWGA_MinHeight, word(kMinSize)},
-                    {NqWGA_Orientation, word(1)},
-                    {NqTAG_MORE, p3}};
+    NqTAG tags[] = {
+        {NqWA_SubClass, word(NqWASUBCL_SUBWINDOW)},
+        {NqWA_CanvasFlags, word(NqWACF_MAIN)},
+        {NqWA_Messages, word(NqWAMF_NEWSIZE | NqWAMF_REFRESHWINDOW | NqWAMF_MOUSEBUTTONS | NqWAMF_MOUSEMOVE)},
+        {NqWGA_MinWidth, word(kMinSize)},
+        {NqWGA_MinHeight, word(kMinSize)},
+        {NqWGA_Orientation, word(1)},
+        {NqTAG_MORE, p3}};
     NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
     if (!o) return NULL;
     NqSEPARATOR *s = sdata(cl, o);
@@ -113,10 +113,16 @@ void *separator_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     while (tags && (t = NqTagNext(&state)) != NULL) {
         NqINT *d = (NqINT *)t->value;
         switch (t->ident) {
-        case NqWGA_ExpandX: if (d) *d = s->orientation == 1 ? 0 : 1; break;
-        case NqWGA_ExpandY: if (d) *d = s->orientation == 0 ? 0 : 1; break;
+        case NqWGA_ExpandX:
+            if (d) *d = s->orientation == 1 ? 0 : 1;
+            break;
+        case NqWGA_ExpandY:
+            if (d) *d = s->orientation == 0 ? 0 : 1;
+            break;
         case NqWGA_MinWidth:
-        case NqWGA_MinHeight: if (d) *d = kMinSize; break;
+        case NqWGA_MinHeight:
+            if (d) *d = kMinSize;
+            break;
         default: NqATTRSUPER(t->ident, t->value, 0);
         }
     }
@@ -170,8 +176,8 @@ int NqRegisterSeparatorGadgetClass(NqAPP *app)
     if (separator_class && NqClassFind(NqCLID_SEPARATORGADGET) == separator_class) return 1;
     separator_app = app;
     if (!NqRegisterWindowClass(app)) return 0;
-    separator_class = NqClassCreate(NqCLID_WINDOW, NqCLID_SEPARATORGADGET, separator_dispatch,
-                                    (int)sizeof(NqSEPARATOR), NqDEFAULTCLASSTAGS, NqRCA_Description, "Separator",
-                                    NqRCA_ClassAttrs, separator_attrs, NqTAG_END);
+    separator_class =
+        NqClassCreate(NqCLID_WINDOW, NqCLID_SEPARATORGADGET, separator_dispatch, (int)sizeof(NqSEPARATOR),
+                      NqDEFAULTCLASSTAGS, NqRCA_Description, "Separator", NqRCA_ClassAttrs, separator_attrs, NqTAG_END);
     return separator_class != NULL;
 }

@@ -62,7 +62,10 @@ struct DropHandler {
 };
 std::vector<DropHandler> drop_handlers;
 
-#define NQ_DESCR(name, tag, type) {(char *)(name), (tag), (type), 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0}
+#define NQ_DESCR(name, tag, type)                                                                                      \
+    {                                                                                                                  \
+        (char *)(name), (tag), (type), 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0                                  \
+    }
 NqTAGNAME widget_class_attrs[] = {
     NQ_DESCR("DrawDropFrame", NqWGCA_DrawDropFrame, NqTID_BOOLEAN),
     NQ_DESCR("DragThreshold", NqWGCA_DragThreshold, NqTID_INTEGER),
@@ -335,8 +338,8 @@ void *map_changes(NqOBJ *obj, NqWIDGET *w, NqTAG *tags)
 
 bool map_matches(const NqMAP *m, const MapFields &s)
 {
-    return (!s.to || m->to == s.to) && (!s.fromtag || m->fromtag == s.fromtag) &&
-           (!s.totag || m->totag == s.totag) && (!s.tomth || m->tomth == s.tomth);
+    return (!s.to || m->to == s.to) && (!s.fromtag || m->fromtag == s.fromtag) && (!s.totag || m->totag == s.totag) &&
+           (!s.tomth || m->tomth == s.tomth);
 }
 
 void *unmap_changes(NqOBJ *obj, NqWIDGET *w, NqTAG *tags)
@@ -878,8 +881,7 @@ void *widget_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     }
     case NqWGM_FINDBYNAME: return find_by_name(obj, w, (const char *)p3);
     case NqWGM_FINDBYNAMEANYWHERE: return find_anywhere(obj, (const char *)p3);
-    case NqWGM_GETEXPANDFLAGS:
-        return word(((w->flags & NqF_EXPANDX) ? 1 : 0) + ((w->flags & NqF_EXPANDY) ? 2 : 0));
+    case NqWGM_GETEXPANDFLAGS: return word(((w->flags & NqF_EXPANDX) ? 1 : 0) + ((w->flags & NqF_EXPANDY) ? 2 : 0));
     case NqWGM_ISVISIBLE: return word(is_visible(w));
     case NqWGCM_REGISTERCANDROPTOHANDLER: return register_drop_handler(p1, p2, p3);
     case NqWGM_PALETTECHANGED: for_each_child(w, NqWGM_PALETTECHANGED, NULL, NULL, p3); return obj;
@@ -929,8 +931,8 @@ int NqRegisterWidgetClass(NqAPP *app)
 {
     if (widget_app == app && widget_class && NqClassFind(NqCLID_WIDGET) == widget_class) return 1;
     widget_app = app;
-    widget_class = NqClassCreate(NqCLID_ROOT, NqCLID_WIDGET, widget_dispatch, (int)sizeof(NqWIDGET),
-                                 NqRCA_ClassAttrs, widget_class_attrs, NqRCA_Description, "Graphical User Interface",
-                                 NqDEFAULTCLASSTAGS, NqTAG_END);
+    widget_class =
+        NqClassCreate(NqCLID_ROOT, NqCLID_WIDGET, widget_dispatch, (int)sizeof(NqWIDGET), NqRCA_ClassAttrs,
+                      widget_class_attrs, NqRCA_Description, "Graphical User Interface", NqDEFAULTCLASSTAGS, NqTAG_END);
     return widget_class != NULL;
 }

@@ -11,9 +11,6 @@ NQ_EXPORT int NqLibraryInit(NqAPP *)
     return 0;
 }
 
-NQ_EXPORT void NqLibraryFree(NqAPP *)
-{
-    setenv("NQ_TESTPLUGIN_FAIL_FREE", "1", 1);
-}
+NQ_EXPORT void NqLibraryFree(NqAPP *) { setenv("NQ_TESTPLUGIN_FAIL_FREE", "1", 1); }
 
 } // extern "C"

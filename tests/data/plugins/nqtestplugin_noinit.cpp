@@ -1,5 +1,2 @@
 // Test plug-in without the entry point NqLibraryInit.
-extern "C" __attribute__((visibility("default"))) int NqTestPluginNoInitMarker(void)
-{
-    return 42;
-}
+extern "C" __attribute__((visibility("default"))) int NqTestPluginNoInitMarker(void) { return 42; }

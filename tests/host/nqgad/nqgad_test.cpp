@@ -9,7 +9,7 @@ namespace {
 typedef std::vector<std::pair<int, int>> Reports;
 
 class ValueGad : public LayerTest {
-protected:
+  protected:
     NqOBJ *win = nullptr, *receiver = nullptr;
     void SetUp() override
     {
@@ -90,11 +90,10 @@ TEST_F(ValueGad, IntegerKindsReportTheirValues)
     NqHostGadPress(sl);
     NqHostGadDragInt(sl, 7);
     NqHostGadRelease(sl);
-    EXPECT_EQ(int_reports(), (Reports{{NqOGM_GADGETUP, 0},
-                                      {NqOGM_GADGETUP, 3},
-                                      {NqOGM_GADGETDOWN, 0},
-                                      {NqVALGAD_DRAG, 7},
-                                      {NqOGM_GADGETUP, 7}}));
+    EXPECT_EQ(
+        int_reports(),
+        (Reports{
+            {NqOGM_GADGETUP, 0}, {NqOGM_GADGETUP, 3}, {NqOGM_GADGETDOWN, 0}, {NqVALGAD_DRAG, 7}, {NqOGM_GADGETUP, 7}}));
     EXPECT_EQ(get_int(cy, NqMXGA_Active), 3);
 
     // The int value gadget reports a record; a float drag on an int widget is refused.
@@ -117,7 +116,7 @@ TEST_F(ValueGad, KnotGadgetKnowsTheDraggedKnot)
     EXPECT_FALSE(NqSendMsgA(kg, NqKGM_ISACTIVE, W(0)));
     NqHostGadRelease(kg);
     EXPECT_FALSE(NqSendMsgA(kg, NqKGM_ISACTIVE, W(1)));
-    EXPECT_FALSE(NqHostGadDragKnot(kg, 3, 1)); // no such knot
+    EXPECT_FALSE(NqHostGadDragKnot(kg, 3, 1));         // no such knot
     NqSendMsgA3(kg, NqKGM_SETKNOTS, W(5), NULL, NULL); // a count without values: no knots
     EXPECT_EQ(get_int(kg, NqKGA_KnotCnt), 0);
 }
@@ -167,8 +166,7 @@ void *testgad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         gadlog().events.push_back(packer ? "create" : "create-without-manager");
         d->cycle = (NqOBJ *)NqObjectCreate(NqCLID_CYCLE, NqWGA_Parent, window, NqTAG_END);
         NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, d->cycle, NqTAG_END);
-        NqSendMsg(d->cycle, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, W(TESTGADGET_M_BOOLEAN),
-                  NqTAG_END);
+        NqSendMsg(d->cycle, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, W(TESTGADGET_M_BOOLEAN), NqTAG_END);
         return o;
     }
     case NqRM_DELETE: {
@@ -196,14 +194,14 @@ void *testgad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
 }
 
 class PropWin : public LayerTest {
-protected:
+  protected:
     void SetUp() override
     {
         LayerTest::SetUp();
         gadlog() = GadLog();
         ASSERT_TRUE(NqRegisterPropertiesWindowClass(app));
-        ASSERT_NE(NqClassCreate(NqCLID_PROPERTIESGADGETS, CLID_TESTGADGET, testgad_dispatch,
-                                (int)sizeof(TestGadData), NqRCA_Name, "testgad", NqTAG_END),
+        ASSERT_NE(NqClassCreate(NqCLID_PROPERTIESGADGETS, CLID_TESTGADGET, testgad_dispatch, (int)sizeof(TestGadData),
+                                NqRCA_Name, "testgad", NqTAG_END),
                   nullptr);
         ASSERT_TRUE(NqSendClassMsgA3(NqCLID_PROPERTIESGADGETS, NqPRPGADM_INSTALLPRPGADCLASS, W(CLID_TESTGADGET),
                                      W(NqCLID_LEVEL), W(NqPRPGADT_SPECIFIC)));
@@ -261,8 +259,8 @@ TEST_F(PropWin, RootAnswersItsManagerAndIgnoresABadInstall)
 {
     NqOBJ *window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
     NqOBJ *uc = probe();
-    NqOBJ *g = (NqOBJ *)NqObjectCreate(NqCLID_PROPERTIESGADGETS, NqWGA_Parent, window, NqPRPGADA_UnitConverter, uc,
-                                       NqTAG_END);
+    NqOBJ *g =
+        (NqOBJ *)NqObjectCreate(NqCLID_PROPERTIESGADGETS, NqWGA_Parent, window, NqPRPGADA_UnitConverter, uc, NqTAG_END);
     ASSERT_NE(g, nullptr);
     NqOBJ *gm = nullptr, *got_uc = nullptr, *anim = (NqOBJ *)W(1);
     NqGetAttrs(g, NqPRPGADA_Gmanager, &gm, NqPRPGADA_UnitConverter, &got_uc, NqPRPGADA_Animator, &anim, NqTAG_END);

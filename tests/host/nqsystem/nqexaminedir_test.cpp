@@ -8,7 +8,7 @@
 namespace {
 
 class NqExamineDirTest : public NqSysTest {
-protected:
+  protected:
     struct Entry {
         int kind;
         std::string path;

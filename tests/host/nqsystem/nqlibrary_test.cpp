@@ -5,10 +5,7 @@
 
 namespace {
 
-std::string Plugin(const char *name)
-{
-    return std::string(NQ_TEST_BINARY_DIR "/testplugins/") + name + ".so";
-}
+std::string Plugin(const char *name) { return std::string(NQ_TEST_BINARY_DIR "/testplugins/") + name + ".so"; }
 
 std::string AppText(NqAPP *app)
 {

@@ -4,16 +4,13 @@
 namespace {
 
 class NqLocaleTest : public NqSysTest {
-protected:
+  protected:
     NqLOCALE table_[3] = {
         {(char *)"title", (char *)"Title", 0},
         {(char *)"count", (char *)"%d objects", 4},
         {(char *)"help", (char *)"Help", 0},
     };
-    std::string Catalogue(const char *language) const
-    {
-        return UserFolder() + "/locale/" + language + "/nqtest.cat";
-    }
+    std::string Catalogue(const char *language) const { return UserFolder() + "/locale/" + language + "/nqtest.cat"; }
 };
 
 TEST_F(NqLocaleTest, BuiltInTableWithoutCatalogue)
@@ -37,7 +34,7 @@ TEST_F(NqLocaleTest, CatalogueTextsOfTheLanguageAreUsed)
     EXPECT_STREQ(l[1].value, "100%s="); // taken as it stands
     EXPECT_EQ(l[1].flags, 4);
     EXPECT_STREQ(l[1].string_name, "count");
-    EXPECT_STREQ(l[2].value, "Help"); // missing key: built-in text
+    EXPECT_STREQ(l[2].value, "Help");       // missing key: built-in text
     EXPECT_STREQ(table_[0].value, "Title"); // the built-in table is untouched
     NqAppCloseLocale(&app_, l, 3);
 }

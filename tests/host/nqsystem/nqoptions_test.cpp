@@ -24,8 +24,8 @@ NqOPTIONDESC kOptions[] = {
      offsetof(Values, resol)},
     {(char *)"-home", (char *)"Home", (char *)"App Paths", NqOPT_SEPARG, NqOPT_STRING, (void *)"", nullptr,
      offsetof(Values, home)},
-    {(char *)"-v", (char *)"verbose", (char *)"Verbose", NqOPT_NOARG, NqOPT_INT, (void *)(intptr_t)0, (void *)(intptr_t)1,
-     offsetof(Values, verbose)},
+    {(char *)"-v", (char *)"verbose", (char *)"Verbose", NqOPT_NOARG, NqOPT_INT, (void *)(intptr_t)0,
+     (void *)(intptr_t)1, offsetof(Values, verbose)},
     {(char *)"-D", (char *)"define", (char *)"Define", NqOPT_STICKYARG, NqOPT_STRING, nullptr, nullptr,
      offsetof(Values, define)},
     {(char *)"-L", (char *)"level", (char *)"Level", NqOPT_STICKYARG, NqOPT_INT, (void *)(intptr_t)-1, nullptr,
@@ -38,15 +38,14 @@ NqOPTIONDESC kOptions[] = {
 constexpr int kCount = sizeof kOptions / sizeof kOptions[0];
 
 class NqOptionsTest : public NqSysTest {
-protected:
+  protected:
     // Runs the first step over `args` (without the program name); answers its result.
     int Parse(std::vector<std::string> args)
     {
         storage_ = {"prog"};
         storage_.insert(storage_.end(), args.begin(), args.end());
         argv_.clear();
-        for (std::string &arg : storage_)
-            argv_.push_back(&arg[0]);
+        for (std::string &arg : storage_) argv_.push_back(&arg[0]);
         argv_.push_back(nullptr);
         app_.argc = static_cast<int>(storage_.size());
         app_.argv = argv_.data();
@@ -58,8 +57,7 @@ protected:
     std::vector<std::string> Remaining() const
     {
         std::vector<std::string> rest;
-        for (int i = 1; i < app_.argc; ++i)
-            rest.push_back(app_.argv[i]);
+        for (int i = 1; i < app_.argc; ++i) rest.push_back(app_.argv[i]);
         EXPECT_EQ(app_.argv[app_.argc], nullptr);
         return rest;
     }
@@ -90,8 +88,8 @@ TEST_F(NqOptionsTest, DefaultsWhenNoOptionIsGiven)
 
 TEST_F(NqOptionsTest, EachKindAndTypeIsStoredAndRemoved)
 {
-    ASSERT_TRUE(Parse({"-s", "64", "in.nqd", "-plugins", "/opt/nq/plugins", "-v", "-DNAME=x", "-L7", "middle",
-                       "-files", "a", "b", "-sizes", "3", "4", "5", "-home", "/h", "out.png"}));
+    ASSERT_TRUE(Parse({"-s", "64", "in.nqd", "-plugins", "/opt/nq/plugins", "-v", "-DNAME=x", "-L7", "middle", "-files",
+                       "a", "b", "-sizes", "3", "4", "5", "-home", "/h", "out.png"}));
     EXPECT_EQ(values_.resol, 64);
     EXPECT_STREQ(values_.plugins, "/opt/nq/plugins");
     EXPECT_STREQ(values_.home, "/h");
@@ -142,8 +140,7 @@ TEST_F(NqOptionsTest, BadValuesFailWithAReportAndLeaveArgvAlone)
 TEST_F(NqOptionsTest, NoDescriptionsKeepsEverything)
 {
     storage_ = {"prog", "-s", "5"};
-    for (std::string &arg : storage_)
-        argv_.push_back(&arg[0]);
+    for (std::string &arg : storage_) argv_.push_back(&arg[0]);
     argv_.push_back(nullptr);
     app_.argc = 3;
     app_.argv = argv_.data();

@@ -11,18 +11,16 @@
 namespace {
 
 class NqRegistryTest : public NqSysTest {
-protected:
+  protected:
     std::string UserFile() const { return UserFolder() + "/registry-user.txt"; }
 
     std::vector<std::string> FolderEntries() const
     {
         std::vector<std::string> names;
         DIR *dir = opendir(UserFolder().c_str());
-        if (!dir)
-            return names;
+        if (!dir) return names;
         while (struct dirent *e = readdir(dir))
-            if (strncmp(e->d_name, "registry-", 9) == 0)
-                names.push_back(e->d_name);
+            if (strncmp(e->d_name, "registry-", 9) == 0) names.push_back(e->d_name);
         closedir(dir);
         std::sort(names.begin(), names.end());
         return names;
@@ -172,8 +170,7 @@ TEST_F(NqRegistryTest, ChangesPendingAtTheEndAreSavedByTheLastStep)
     ASSERT_TRUE(NqAppWriteRegistryString(&app_, key, "Home", "/opt/nq"));
     NqAppCloseRegistry(&app_, key);
     P3SystemDependFree(&app_); // the batch was never closed: the end of the application saves
-    EXPECT_NE(ReadFile(UserFolder() + "/registry-machine.txt").find("[App Paths]\nHome=/opt/nq\n"),
-              std::string::npos);
+    EXPECT_NE(ReadFile(UserFolder() + "/registry-machine.txt").find("[App Paths]\nHome=/opt/nq\n"), std::string::npos);
 }
 
 } // namespace

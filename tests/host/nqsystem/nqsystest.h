@@ -16,7 +16,7 @@
 #include "oops/nqlists.h"
 
 class NqSysTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         char pattern[] = "/tmp/nqsystest-XXXXXX";
@@ -37,8 +37,7 @@ protected:
     {
         NqApplicationContext = nullptr;
         std::string command = "rm -rf '" + home_ + "'";
-        if (system(command.c_str()) != 0)
-            ADD_FAILURE() << "cannot remove " << home_;
+        if (system(command.c_str()) != 0) ADD_FAILURE() << "cannot remove " << home_;
     }
 
     static int CollectError(char *, int, char *text, void *data)

@@ -39,7 +39,8 @@ class HostClassesTest : public ::testing::Test {
         return (int)(int32_t)n;
     }
     // Runs idle passes until `done` holds or a few seconds passed.
-    template <typename Done> bool run_until(Done done)
+    template <typename Done>
+    bool run_until(Done done)
     {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!done() && std::chrono::steady_clock::now() < deadline)
@@ -191,8 +192,7 @@ TEST_F(HostClassesTest, TimerCallsItsHookOnceOnTheMainThread)
     NqSendMsgA(timer, NqTIMERM_TRIGGER, (void *)1);
     std::this_thread::sleep_for(std::chrono::milliseconds(30)); // its shot is queued now
     NqObjectDelete(timer);
-    while (NqAppDoIdle(app_)) {
-    }
+    while (NqAppDoIdle(app_)) {}
     EXPECT_EQ(shots, 1);
 }
 

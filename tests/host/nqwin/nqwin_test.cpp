@@ -14,7 +14,7 @@ using namespace wtest;
 namespace {
 
 class NqWin : public WidgetTest {
-protected:
+  protected:
     NqOBJ *win = nullptr, *receiver = nullptr;
 
     void SetUp() override
@@ -65,8 +65,7 @@ TEST_F(NqWin, PushButtonClickReportsOneGadgetUp)
 
 TEST_F(NqWin, ToggleButtonFlipsOnClicksOnly)
 {
-    NqOBJ *b = (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, win, NqGA_Text, "On", NqGA_Toggle, W(1),
-                                       NqTAG_END);
+    NqOBJ *b = (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, win, NqGA_Text, "On", NqGA_Toggle, W(1), NqTAG_END);
     map_to_receiver(b);
     NqSetAttrs(b, NqGA_Selected, W(1), NqTAG_END); // programmatic: not reported
     EXPECT_TRUE(reports().empty());

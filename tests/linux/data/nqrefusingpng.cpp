@@ -23,26 +23,24 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     RefusingData *d = method == NqRM_CREATE ? nullptr : Data(cl, obj);
     switch (method) {
     case NqDTYPEM_BEGIN: {
-        if (!NqDoSuperA3(cl, obj, method, p1, p2, p3))
-            return nullptr;
+        if (!NqDoSuperA3(cl, obj, method, p1, p2, p3)) return nullptr;
         char *name = nullptr;
         NqGetAttrs(obj, NqDTFA_FileName, &name, NqTAG_END);
         d->file = static_cast<NqOBJ *>(NqObjectCreate(NqCLID_FILE, NqFIA_FileName, name, NqFIA_Mode, "wb", NqTAG_END));
         return d->file ? obj : nullptr;
     }
     case NqDTYPEM_SETROWRAW: {
-        if (reinterpret_cast<intptr_t>(p1) >= kRefusedRow || !d->file)
-            return nullptr;
+        if (reinterpret_cast<intptr_t>(p1) >= kRefusedRow || !d->file) return nullptr;
         int width = 0;
         NqGetAttrs(obj, NqDTYPEA_Width, &width, NqTAG_END);
-        NqTAG tags[] = {{NqFIA_Buffer, p3}, {NqFIA_Size, reinterpret_cast<void *>(intptr_t(width) * 3)}, {NqTAG_END, nullptr}};
+        NqTAG tags[] = {
+            {NqFIA_Buffer, p3}, {NqFIA_Size, reinterpret_cast<void *>(intptr_t(width) * 3)}, {NqTAG_END, nullptr}};
         NqSendMsgA3(d->file, NqFM_WRITE, nullptr, nullptr, tags);
         NqSendMsgA(d->file, NqFM_FLUSH, nullptr);
         return obj;
     }
     case NqRM_DELETE:
-        if (d->file)
-            NqObjectDelete(d->file);
+        if (d->file) NqObjectDelete(d->file);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -52,8 +50,7 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 
 extern "C" NQ_EXPORT int NqLibraryInit(NqAPP *)
 {
-    if (NqClassFind(NqCLID_PNG))
-        return 1;
-    return NqClassCreate(NqCLID_DTFILE, NqCLID_PNG, Dispatch, static_cast<int>(sizeof(RefusingData)),
-                         NqRCA_Name, "refusingpng", NqTAG_END) != nullptr;
+    if (NqClassFind(NqCLID_PNG)) return 1;
+    return NqClassCreate(NqCLID_DTFILE, NqCLID_PNG, Dispatch, static_cast<int>(sizeof(RefusingData)), NqRCA_Name,
+                         "refusingpng", NqTAG_END) != nullptr;
 }

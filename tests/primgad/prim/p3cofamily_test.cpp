@@ -10,7 +10,7 @@ using namespace ptest;
 namespace {
 
 class FamilyTest : public GadgetTest {
-protected:
+  protected:
     void SetUp() override
     {
         GadgetTest::SetUp();
@@ -127,8 +127,8 @@ TEST_F(FamilyTest, IntWritesGoToEverySelectedObjectWithoutBracket)
 
 TEST_F(FamilyTest, PathLevelCycleWritesTheTypeItsPositionNames)
 {
-    NqOBJ *p = (NqOBJ *)NqObjectCreate(NqCLID_PATHLEVELGADGET, NqWGA_Parent,
-                                       NqObjectCreate(NqCLID_WINDOW, NqTAG_END), NqWGA_Model, layer, NqTAG_END);
+    NqOBJ *p = (NqOBJ *)NqObjectCreate(NqCLID_PATHLEVELGADGET, NqWGA_Parent, NqObjectCreate(NqCLID_WINDOW, NqTAG_END),
+                                       NqWGA_Model, layer, NqTAG_END);
     ASSERT_NE(p, nullptr);
     NqOBJ *level = add_selected(NqCLID_LEVEL);
     NqSendMsgA3(p, NqPALGM_SETTYPE, NULL, NULL, W(4)); // "No rotation"
@@ -167,7 +167,7 @@ const Drag DRAGS[] = {
 };
 
 class DragTest : public FamilyTest {
-protected:
+  protected:
     NqOBJ *a = nullptr, *b = nullptr, *w = nullptr;
 
     void open(const Drag &d)
@@ -323,8 +323,8 @@ TEST_F(FamilyTest, GroupWeightHasNoToolTipAndTakesNoUnitConverter)
         {NqCLID_MOVECONSTRUCTORGADGET, "Delta", NqVCGA_UnitConverter, true},
     };
     for (const Case &k : cases) {
-        NqOBJ *g = (NqOBJ *)NqObjectCreate(k.gadget, NqWGA_Parent, window, NqWGA_Model, layer,
-                                           NqPRPGADA_UnitConverter, converter, NqTAG_END);
+        NqOBJ *g = (NqOBJ *)NqObjectCreate(k.gadget, NqWGA_Parent, window, NqWGA_Model, layer, NqPRPGADA_UnitConverter,
+                                           converter, NqTAG_END);
         ASSERT_NE(g, nullptr);
         std::vector<NqOBJ *> out;
         collect(window, out);

@@ -11,7 +11,7 @@ using namespace ptest;
 namespace {
 
 class ObjectGadgetTest : public GadgetTest {
-protected:
+  protected:
     void SetUp() override
     {
         GadgetTest::SetUp();
@@ -28,8 +28,8 @@ protected:
 };
 
 const std::vector<std::string> TREE = {"Random", "Age", "Branches", "Branch Angle"};
-const std::vector<std::string> EXTRUDE = {"Radius [mm]", "Depth", "Bevelling", "Bevel Out",
-                                          "Bevel backlid outwards", "Independent", "Construct"};
+const std::vector<std::string> EXTRUDE = {"Radius [mm]", "Depth",    "Bevelling", "Bevel Out", "Bevel backlid outwards",
+                                          "Independent", "Construct"};
 
 TEST_F(ObjectGadgetTest, PanelsListTheirWidgetsInPackingOrderAndEachGadgetIsBoundOnce)
 {
@@ -217,7 +217,7 @@ TEST_F(GadgetTest, FiberGadgetNeedsTheLevelGadgetClass)
 }
 
 class FiberTest : public GadgetTest {
-protected:
+  protected:
     NqOBJ *a = nullptr, *b = nullptr, *gadget = nullptr;
 
     void SetUp() override
@@ -280,7 +280,8 @@ TEST_F(FiberTest, DisplacementDragIsOneBracketAndChannelChoiceWritesClassThenNam
     displacement_event(NqCHVALGA_SelectedChannel, &channel);
     std::vector<NqINT> changed;
     for (const LayerEvent &e : layer_log())
-        if (e.method == NqMM_CHANGED && (e.tag == NqFIBERA_DisplacementClid || e.tag == NqFIBERA_DisplacementChannelName))
+        if (e.method == NqMM_CHANGED &&
+            (e.tag == NqFIBERA_DisplacementClid || e.tag == NqFIBERA_DisplacementChannelName))
             if (changed.empty() || changed.back() != e.tag) changed.push_back(e.tag);
     EXPECT_EQ(changed, (std::vector<NqINT>{NqFIBERA_DisplacementClid, NqFIBERA_DisplacementChannelName}));
     EXPECT_EQ(geti(a, NqFIBERA_DisplacementClid), 2345);

@@ -9,7 +9,7 @@ using namespace ptest;
 namespace {
 
 class LevelGadgetTest : public GadgetTest {
-protected:
+  protected:
     void SetUp() override
     {
         GadgetTest::SetUp();
@@ -56,9 +56,9 @@ TEST_F(LevelGadgetTest, ConstructorPanelOrderWithAndWithoutAnimator)
 
     // With the animator asked for, it comes last; the level's hide tags still work.
     NqOBJ *window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
-    NqOBJ *g = (NqOBJ *)NqObjectCreate(NqCLID_CONSTRUCTORPROPERTYGADGET, NqWGA_Parent, window, NqWGA_Model, layer,
-                                       NqCONSTRUCTORGA_ShowAnimator, W(TRUE), NqLEVELPROPGA_HideBoolean, W(TRUE),
-                                       NqTAG_END);
+    NqOBJ *g =
+        (NqOBJ *)NqObjectCreate(NqCLID_CONSTRUCTORPROPERTYGADGET, NqWGA_Parent, window, NqWGA_Model, layer,
+                                NqCONSTRUCTORGA_ShowAnimator, W(TRUE), NqLEVELPROPGA_HideBoolean, W(TRUE), NqTAG_END);
     ASSERT_NE(g, nullptr);
     std::vector<NqOBJ *> out;
     collect(window, out);
@@ -74,9 +74,9 @@ TEST_F(LevelGadgetTest, HiddenWidgetsAreNeitherCreatedNorRefreshedButMethodsStil
     NqOBJ *level = add_selected(NqCLID_LEVEL);
     NqSetAttrs(level, NqLEVA_Boolean, W(2), NqLEVA_Simulation, W(1), NqTAG_END);
     NqOBJ *window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
-    NqOBJ *g = (NqOBJ *)NqObjectCreate(NqCLID_LEVELGADGET, NqWGA_Parent, window, NqWGA_Model, layer,
-                                       NqLEVELPROPGA_HideBoolean, W(TRUE), NqLEVELPROPGA_HideSimulation, W(TRUE),
-                                       NqTAG_END);
+    NqOBJ *g =
+        (NqOBJ *)NqObjectCreate(NqCLID_LEVELGADGET, NqWGA_Parent, window, NqWGA_Model, layer, NqLEVELPROPGA_HideBoolean,
+                                W(TRUE), NqLEVELPROPGA_HideSimulation, W(TRUE), NqTAG_END);
     ASSERT_NE(g, nullptr);
     std::vector<NqOBJ *> out;
     collect(window, out);
@@ -184,8 +184,8 @@ TEST_F(LevelGadgetTest, NewWindowReparentsWidgetsAndSameWindowDoesNothing)
 {
     NqOBJ *w1 = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
     NqOBJ *w2 = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
-    NqOBJ *g = (NqOBJ *)NqObjectCreate(NqCLID_CONSTRUCTORPROPERTYGADGET, NqWGA_Parent, w1, NqWGA_Model, layer,
-                                       NqTAG_END);
+    NqOBJ *g =
+        (NqOBJ *)NqObjectCreate(NqCLID_CONSTRUCTORPROPERTYGADGET, NqWGA_Parent, w1, NqWGA_Model, layer, NqTAG_END);
     ASSERT_NE(g, nullptr);
     std::vector<NqOBJ *> before;
     collect(w1, before);

@@ -12,7 +12,7 @@ using namespace ptest;
 namespace {
 
 class MorphTest : public GadgetTest {
-protected:
+  protected:
     NqOBJ *morph = nullptr;
     NqOBJ *gadget = nullptr;
 
@@ -197,9 +197,9 @@ TEST_F(MorphTest, AnimatorAndUnitConverterReachAxisAndTimeField)
 TEST_F(MorphTest, NeedsUpdateForMorphingAndTimeLineChanges)
 {
     for (NqINT tag : {0, (int)NqMORPHINGA_Extrapolation, (int)NqMORPHINGA_Interpolation, (int)NqMORPHINGA_KnotCount,
-                      (int)NqMORPHINGA_Knots, (int)NqMORPHINGA_AbsKnots, (int)NqMORPHINGA_Relative,
-                      (int)NqARA_Seconds, (int)NqTTM_SETTIMELINE, (int)NqTTM_TRANSFORMTIMELINES,
-                      (int)NqTTM_TRANSLATESELECTEDKNOTS, (int)NqCONSTRUCTORA_Enabled})
+                      (int)NqMORPHINGA_Knots, (int)NqMORPHINGA_AbsKnots, (int)NqMORPHINGA_Relative, (int)NqARA_Seconds,
+                      (int)NqTTM_SETTIMELINE, (int)NqTTM_TRANSFORMTIMELINES, (int)NqTTM_TRANSLATESELECTEDKNOTS,
+                      (int)NqCONSTRUCTORA_Enabled})
         EXPECT_TRUE(NqSendMsgA3(gadget, NqPRPGADM_NEEDSUPDATE, NULL, NULL, W(tag))) << tag;
     EXPECT_FALSE(NqSendMsgA3(gadget, NqPRPGADM_NEEDSUPDATE, NULL, NULL, W(NqFLGA_Float)));
 }

@@ -13,7 +13,7 @@ using namespace ptest;
 namespace {
 
 class ObjPropGadgetTest : public GadgetTest {
-protected:
+  protected:
     void SetUp() override
     {
         GadgetTest::SetUp();
@@ -98,8 +98,10 @@ TEST_F(ObjPropGadgetTest, EachGadgetIsInstalledOnceForItsObjectClass)
     struct Case {
         NqCLID gadget, object;
     } cases[] = {
-        {NqCLID_FONTPROPGADGET, NqCLID_OUTLINE},         {NqCLID_INSTANCEPROPGADGET, NqCLID_INSTANCE},
-        {NqCLID_IPLANEPROPGADGET, NqCLID_INPUTPLANEOBJECT}, {NqCLID_TUBEGADGET, NqCLID_TUBE},
+        {NqCLID_FONTPROPGADGET, NqCLID_OUTLINE},
+        {NqCLID_INSTANCEPROPGADGET, NqCLID_INSTANCE},
+        {NqCLID_IPLANEPROPGADGET, NqCLID_INPUTPLANEOBJECT},
+        {NqCLID_TUBEGADGET, NqCLID_TUBE},
         {NqCLID_GROUPGADGET, NqCLID_GROUP},
     };
     for (const Case &k : cases) {
@@ -120,9 +122,13 @@ TEST_F(ObjPropGadgetTest, PanelsPackTheirWidgetsInOrderWithTips)
     } cases[] = {
         // The class field shows the class name in place of its label.
         {NqCLID_OUTLINE, NqCLID_FONTPROPGADGET, {"nqoutline", "Render", "Thickness", "Text"}, nullptr},
-        {NqCLID_INSTANCE, NqCLID_INSTANCEPROPGADGET, {"Ignore matrix", "Render as instance"},
+        {NqCLID_INSTANCE,
+         NqCLID_INSTANCEPROPGADGET,
+         {"Ignore matrix", "Render as instance"},
          "If set, instance does not take source object's matrix stack into account"},
-        {NqCLID_INPUTPLANEOBJECT, NqCLID_IPLANEPROPGADGET, {"Current", "Origin", "Heading", "Pitching", "Banking"},
+        {NqCLID_INPUTPLANEOBJECT,
+         NqCLID_IPLANEPROPGADGET,
+         {"Current", "Origin", "Heading", "Pitching", "Banking"},
          "Make the input plane object the current input plane"},
         {NqCLID_TUBE, NqCLID_TUBEGADGET, {"Type", "Joint"}, "Type of the tube to be created"},
         // The point count field shows the count in place of its label.
@@ -171,7 +177,7 @@ TEST_F(ObjPropGadgetTest, ChoicesWriteEverySelectedObjectWithoutBracket)
         {NqCLID_INSTANCE, NqCLID_INSTANCEPROPGADGET, "Ignore matrix", 1, NqINSTANCEA_NoTargetMatrix},
         {NqCLID_INSTANCE, NqCLID_INSTANCEPROPGADGET, "Render as instance", 1, NqINSTANCEA_RenderInstance},
         {NqCLID_INPUTPLANEOBJECT, NqCLID_IPLANEPROPGADGET, "Current", 1, NqIPLANEA_Current},
-        {NqCLID_TUBE, NqCLID_TUBEGADGET, "Type", 2, NqTUBEA_Type},      // "Star"
+        {NqCLID_TUBE, NqCLID_TUBEGADGET, "Type", 2, NqTUBEA_Type},       // "Star"
         {NqCLID_TUBE, NqCLID_TUBEGADGET, "Joint", 1, NqTUBEA_JointType}, // "Rounded"
     };
     for (const Case &k : cases) {
@@ -348,18 +354,23 @@ TEST_F(ObjPropGadgetTest, NeedsUpdateTablePerGadget)
         std::vector<NqINT> shown;
         NqINT foreign; // another class's attribute: left to the superclass, which does not show it
     } cases[] = {
-        {NqCLID_OUTLINE, NqCLID_FONTPROPGADGET,
+        {NqCLID_OUTLINE,
+         NqCLID_FONTPROPGADGET,
          {0, NqOUTLA_Text, NqOUTLA_FontName, NqOUTLA_FontFileName, NqOUTLA_Render, NqOUTLA_Thickness,
           NqPRIMM_TRANSFORM},
          NqTUBEA_Type},
-        {NqCLID_INSTANCE, NqCLID_INSTANCEPROPGADGET, {0, NqINSTANCEA_NoTargetMatrix, NqINSTANCEA_RenderInstance},
+        {NqCLID_INSTANCE,
+         NqCLID_INSTANCEPROPGADGET,
+         {0, NqINSTANCEA_NoTargetMatrix, NqINSTANCEA_RenderInstance},
          NqOUTLA_Text},
-        {NqCLID_INPUTPLANEOBJECT, NqCLID_IPLANEPROPGADGET,
+        {NqCLID_INPUTPLANEOBJECT,
+         NqCLID_IPLANEPROPGADGET,
          {0, NqRECTA_P0, NqRECTA_P1, NqRECTA_P2, NqRECTA_Width, NqRECTA_Height, NqPRIMM_TRANSFORM,
           NqPRIMA_TotalTranslate, NqIPLANEA_Heading, NqIPLANEA_Pitching, NqIPLANEA_Banking, NqIPLANEA_Current},
          NqTUBEA_Type},
         {NqCLID_TUBE, NqCLID_TUBEGADGET, {0, NqTUBEA_Type, NqTUBEA_JointType}, NqIPLANEA_Current},
-        {NqCLID_GROUP, NqCLID_GROUPGADGET,
+        {NqCLID_GROUP,
+         NqCLID_GROUPGADGET,
          {0, NqPRIMA_PointCount, NqGROUPA_PointCount, NqPRIMA_CountU, NqOLAYM_INSERT, NqGROUPM_INVERTREFERENCES},
          NqTUBEA_Type},
     };

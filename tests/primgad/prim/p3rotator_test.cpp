@@ -11,7 +11,7 @@ using namespace ptest;
 namespace {
 
 class RotatorTest : public GadgetTest {
-protected:
+  protected:
     NqOBJ *rotator = nullptr;
     NqOBJ *gadget = nullptr;
 

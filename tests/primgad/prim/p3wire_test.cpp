@@ -23,7 +23,7 @@ int record_error(char *, int, char *text, void *)
 }
 
 class WireGadgetTest : public GadgetTest {
-protected:
+  protected:
     NqOBJ *window = nullptr; // for gadgets created directly
 
     void SetUp() override
@@ -125,12 +125,25 @@ TEST_F(WireGadgetTest, PrimitivePanelHasNineteenWidgetsInOrder)
 {
     add_selected(NqCLID_PRIMITIVE);
     ASSERT_NE(show(NqCLID_PRIMWIREGADGET), nullptr);
-    std::vector<std::string> expected = {
-        "Hide Bounding Box Handle", "Hide Rotate Handle", "Hide Coordinates Handle",
-        "Hide Rotate Handle in Edit Mode", "Hide Coordinates Handle in Edit Mode", "Hide Geometry", "No Shading",
-        "Vertex Colors", "Draw Bounding Box Only", "Draw when Selected", "Evaluate with Normal", "Show Name",
-        "Draw Only Profile", "Visibility", "Curve quality", "Wire density", "Shaded quality", "Texture quality",
-        "Forced visibility"};
+    std::vector<std::string> expected = {"Hide Bounding Box Handle",
+                                         "Hide Rotate Handle",
+                                         "Hide Coordinates Handle",
+                                         "Hide Rotate Handle in Edit Mode",
+                                         "Hide Coordinates Handle in Edit Mode",
+                                         "Hide Geometry",
+                                         "No Shading",
+                                         "Vertex Colors",
+                                         "Draw Bounding Box Only",
+                                         "Draw when Selected",
+                                         "Evaluate with Normal",
+                                         "Show Name",
+                                         "Draw Only Profile",
+                                         "Visibility",
+                                         "Curve quality",
+                                         "Wire density",
+                                         "Shaded quality",
+                                         "Texture quality",
+                                         "Forced visibility"};
     EXPECT_EQ(labels(), expected);
     EXPECT_EQ(NqCL_ID(widget("Curve quality")), NqCLID_SLIDER);
     EXPECT_EQ(geti(widget("Wire density"), NqGSLA_Max), 5);
@@ -334,7 +347,9 @@ TEST_F(WireGadgetTest, BooleanWireEnabledOnlyWhereAndLevelsAreSelected)
     struct Case {
         NqINT type_a, type_b, disabled, conflict;
     } cases[] = {
-        {NqBOOL_AND, NqBOOL_AND, 0, 0}, {NqBOOL_OR, NqBOOL_OR, 1, 0}, {NqBOOL_MAP, NqBOOL_MAP, 1, 0},
+        {NqBOOL_AND, NqBOOL_AND, 0, 0},
+        {NqBOOL_OR, NqBOOL_OR, 1, 0},
+        {NqBOOL_MAP, NqBOOL_MAP, 1, 0},
         {NqBOOL_AND, NqBOOL_OR, 0, 1},
     };
     for (const Case &k : cases) {

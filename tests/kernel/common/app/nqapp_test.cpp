@@ -155,8 +155,8 @@ TEST_F(AppTest, FailedCreationTakesDownWhatItBuilt)
     fs::path plugins = fs::path(home_.path()) / "autoconfig";
     fs::create_directories(plugins);
     std::ofstream((plugins / "libnotaplugin.so").string()) << "not a library";
-    app = NqAppCreate(NULL, NULL, NqAA_Gui, 0, NqAA_ErrorHook, collect_error, NqAA_AutoConfig,
-                      plugins.string().c_str(), NqTAG_END);
+    app = NqAppCreate(NULL, NULL, NqAA_Gui, 0, NqAA_ErrorHook, collect_error, NqAA_AutoConfig, plugins.string().c_str(),
+                      NqTAG_END);
     EXPECT_EQ(app, nullptr);
     EXPECT_EQ(NqApplicationContext, nullptr);
 
@@ -279,13 +279,10 @@ TEST_F(AppTest, CompleteAndRelativeFileNames)
     struct Case {
         const char *name, *paths, *expected;
     } cases[] = {
-        {"/install/models/a.nqd", NULL, "models/a.nqd"},
-        {"\\install\\b.nqd", NULL, "b.nqd"},
-        {"/lib/x/c.nqd", "/other;/lib/x", "c.nqd"},
-        {"/lib/x/c.nqd", "/lib/x/;/other", "c.nqd"},
+        {"/install/models/a.nqd", NULL, "models/a.nqd"},      {"\\install\\b.nqd", NULL, "b.nqd"},
+        {"/lib/x/c.nqd", "/other;/lib/x", "c.nqd"},           {"/lib/x/c.nqd", "/lib/x/;/other", "c.nqd"},
         {"/lib/xy/c.nqd", "/lib/x", "/lib/xy/c.nqd"}, // an entry matches whole directories only
-        {"/lib/xy/c.nqd", "/lib/x;;/other", "/lib/xy/c.nqd"},
-        {"/elsewhere\\d.nqd", "/other", "/elsewhere/d.nqd"},
+        {"/lib/xy/c.nqd", "/lib/x;;/other", "/lib/xy/c.nqd"}, {"/elsewhere\\d.nqd", "/other", "/elsewhere/d.nqd"},
     };
     app->home = (char *)"/install";
     for (const Case &c : cases) {

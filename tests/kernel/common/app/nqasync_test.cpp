@@ -127,7 +127,7 @@ void *probeDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 }
 
 class ExecutorTest : public AppFixture {
-protected:
+  protected:
     NqOBJ *target = nullptr; // kept alive by the test's reference
 
     void SetUp() override
@@ -152,7 +152,8 @@ protected:
     static NqOBJ *newTarget() { return static_cast<NqOBJ *>(NqObjectCreate(kProbe, NqTAG_END)); }
     static NqOBJ *newExecutor(int stacklike = 0)
     {
-        return static_cast<NqOBJ *>(NqObjectCreate(NqCLID_ASYNCEXECUTOR, NqASYNCA_StackLike, nqw(stacklike), NqTAG_END));
+        return static_cast<NqOBJ *>(
+            NqObjectCreate(NqCLID_ASYNCEXECUTOR, NqASYNCA_StackLike, nqw(stacklike), NqTAG_END));
     }
     static intptr_t send(NqOBJ *exec, NqOBJ *to, int method, NqTAG *tags = nullptr, bool refcount = true)
     {
@@ -201,7 +202,8 @@ TEST_F(ExecutorTest, MessagesRunInQueueOrderOrNewestFirst)
         for (int v : {1, 2, 3}) EXPECT_EQ(record(exec, v), 1);
         probe.open();
         NqObjectDelete(exec);
-        const std::vector<intptr_t> expected = stacklike ? std::vector<intptr_t>{3, 2, 1} : std::vector<intptr_t>{1, 2, 3};
+        const std::vector<intptr_t> expected =
+            stacklike ? std::vector<intptr_t>{3, 2, 1} : std::vector<intptr_t>{1, 2, 3};
         EXPECT_EQ(probe.values("record"), expected);
     }
 }
@@ -256,10 +258,8 @@ TEST_F(ExecutorTest, FourPartsRunAtOnce)
         probe.arrived = 0;
         void *block = nullptr;
         void **array = partArray(c.parts, &block);
-        NqTAG tags[] = {{NqRA_P1, array},
-                        {NqASYNCA_ThreadCount, nqw(4)},
-                        {NqASYNCA_Synchronize, nqw(1)},
-                        {NqTAG_END, nullptr}};
+        NqTAG tags[] = {
+            {NqRA_P1, array}, {NqASYNCA_ThreadCount, nqw(4)}, {NqASYNCA_Synchronize, nqw(1)}, {NqTAG_END, nullptr}};
         // Each part waits at the barrier until all four are there: only parallel parts pass.
         EXPECT_EQ(send(exec, target, BARRIER, tags), c.result);
         std::vector<intptr_t> seen = probe.values("part");
@@ -367,10 +367,8 @@ TEST_F(ExecutorTest, WorkerAndWaitingCallerDoNotTakeEachOthersWakeUps)
         std::atomic<intptr_t> result{-1};
         // A caller waits on a run of two parts that are held in the gate...
         std::thread caller([&] {
-            NqTAG tags[] = {{NqRA_P1, array},
-                            {NqASYNCA_ThreadCount, nqw(2)},
-                            {NqASYNCA_Synchronize, nqw(1)},
-                            {NqTAG_END, nullptr}};
+            NqTAG tags[] = {
+                {NqRA_P1, array}, {NqASYNCA_ThreadCount, nqw(2)}, {NqASYNCA_Synchronize, nqw(1)}, {NqTAG_END, nullptr}};
             result = send(exec, target, GATE, tags);
         });
         ASSERT_TRUE(probe.waitFor([] { return probe.gateWaiting == 2; }));
@@ -415,8 +413,8 @@ TEST_F(ExecutorTest, QueueingWhileTheWorkerStopsIsSafe)
 TEST_F(ExecutorTest, PartArraysAndAttributes)
 {
     void *block = nullptr;
-    void **array = static_cast<void **>(
-        NqSendClassMsgA3(NqCLID_ASYNCEXECUTOR, NqASYNCCM_ALLOC, nqw(3), nqw(8), &block));
+    void **array =
+        static_cast<void **>(NqSendClassMsgA3(NqCLID_ASYNCEXECUTOR, NqASYNCCM_ALLOC, nqw(3), nqw(8), &block));
     ASSERT_NE(array, nullptr);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(static_cast<char *>(array[i]), static_cast<char *>(block) + 8 * i);
     NqSendClassMsgA3(NqCLID_ASYNCEXECUTOR, NqASYNCCM_FREE, nqw(3), nqw(8), array);

@@ -54,9 +54,9 @@ class IdleTest : public ::testing::Test {
         on_delete = nullptr;
         app_ = NqAppCreate(NULL, NULL, NqAA_Gui, 0, NqTAG_END);
         ASSERT_NE(app_, nullptr);
-        ASSERT_NE(NqClassCreate(NqCLID_ROOT, RECEIVER_CLASS, receiver_dispatch, 0, NqRCA_Name, "idlereceiver",
-                                NqTAG_END),
-                  nullptr);
+        ASSERT_NE(
+            NqClassCreate(NqCLID_ROOT, RECEIVER_CLASS, receiver_dispatch, 0, NqRCA_Name, "idlereceiver", NqTAG_END),
+            nullptr);
     }
     void TearDown() override
     {
@@ -102,8 +102,7 @@ TEST_F(IdleTest, PassesDeliverAHundredNormalAndFillUpToTwoHundred)
         EXPECT_EQ(NqAppDoIdle(app_), 1);
         EXPECT_EQ(count_calls(0, 10000), c.second_normal);
         EXPECT_EQ(count_calls(10000, 20000), c.second_lowpri);
-        while (NqAppDoIdle(app_)) {
-        }
+        while (NqAppDoIdle(app_)) {}
         EXPECT_EQ(NqAppDoIdle(app_), 0);
     }
 }
@@ -116,8 +115,7 @@ TEST_F(IdleTest, MessageFormsAndHighPriority)
     NqAppDoMsgA3WhenIdle(app_, obj, RECEIVE, (void *)4, (void *)5, (void *)6);
     NqAppDoWhenIdle2(app_, record_call2, (void *)7, (void *)8);
     NqAppDoMsgAWhenIdleHiPri(app_, obj, RECEIVE, (void *)9);
-    while (NqAppDoIdle(app_)) {
-    }
+    while (NqAppDoIdle(app_)) {}
     ASSERT_EQ(deliveries.size(), 4u);
     EXPECT_EQ(deliveries[0].p3, 9); // before everything that waited
     EXPECT_EQ(deliveries[1].p1, 0);
@@ -257,8 +255,7 @@ TEST_F(IdleTest, RequestsFromAnotherThreadAreDeliveredOnTheMainLoop)
         if (!NqAppDoIdle(app_)) NqHostWaitForWake(app_, 100);
     }
     producer.join();
-    while (NqAppDoIdle(app_)) {
-    }
+    while (NqAppDoIdle(app_)) {}
     EXPECT_EQ(delivered.load(), count);
     EXPECT_EQ(on_main.load(), count);
 }

@@ -22,7 +22,7 @@ const std::string kFail = kBuiltPlugins + "nqtestplugin_fail.so";
 const std::string kNoInit = kBuiltPlugins + "nqtestplugin_noinit.so";
 
 class PluginTest : public AppFixture {
-protected:
+  protected:
     std::string dir; // a plug-in directory of the test
 
     void SetUp() override
@@ -59,7 +59,7 @@ TEST_F(PluginTest, LoadByNameAddsPrefixAndSuffixOnlyWhenMissing)
         const char *file; // the file that must be opened in the plug-in directory
     };
     const Case cases[] = {
-        {"nqmeasure", "libnqmeasure.so"},      // both added
+        {"nqmeasure", "libnqmeasure.so"},       // both added
         {"LIBnqupper", "LIBnqupper.so"},        // "lib" in any case is a prefix
         {"nqsuffix.so", "libnqsuffix.so"},      // ".so" already there
         {"libnqcaps.SO", "libnqcaps.SO"},       // ".so" in any case counts
@@ -101,14 +101,14 @@ TEST_F(PluginTest, DefaultDirectoryIsUnderTheNetworkHomeElseTheHome)
 TEST_F(PluginTest, DirectoryWalkLoadsRegularFilesEndingInSoAndSkipsFailures)
 {
     install(kOk, dir + "/a.so");
-    install(kOk, dir + "/B.SO");              // upper-case suffix: not a plug-in
-    install(kFail, dir + "/fail.so");         // NqLibraryInit answers 0: skipped
-    install(kNoInit, dir + "/noinit.so");     // no NqLibraryInit: skipped
-    install(kOk, dir + "/notes.so.txt");      // suffix not at the end
-    fs::create_directories(dir + "/x.so");    // a directory
-    install(kOk, dir + "/x.so/inner.so");     // not walked into
+    install(kOk, dir + "/B.SO");                         // upper-case suffix: not a plug-in
+    install(kFail, dir + "/fail.so");                    // NqLibraryInit answers 0: skipped
+    install(kNoInit, dir + "/noinit.so");                // no NqLibraryInit: skipped
+    install(kOk, dir + "/notes.so.txt");                 // suffix not at the end
+    fs::create_directories(dir + "/x.so");               // a directory
+    install(kOk, dir + "/x.so/inner.so");                // not walked into
     fs::create_symlink(dir + "/a.so", dir + "/link.so"); // not a regular file
-    install(kOk, dir + "/z.so");              // after the failures: the walk went on
+    install(kOk, dir + "/z.so");                         // after the failures: the walk went on
 
     EXPECT_EQ(NqRegisterExternalClasses(app, const_cast<char *>(dir.c_str())), 1);
     EXPECT_EQ(loaded(), (std::vector<std::string>{dir + "/a.so", dir + "/z.so"}));
@@ -144,7 +144,7 @@ TEST_F(PluginTest, WalkWithoutAnyDirectoryLoadsNothing)
 
 TEST_F(PluginTest, AutoConfigLoadsEveryEntryAndFailsOnTheFirstThatDoesNotLoad)
 {
-    install(kOk, dir + "/first");       // no name test
+    install(kOk, dir + "/first"); // no name test
     install(kOk, dir + "/second.bin");
     EXPECT_EQ(NqAutoConfig(app, const_cast<char *>(dir.c_str())), 1);
     EXPECT_EQ(loaded().size(), 2u);

@@ -55,8 +55,7 @@ void *tree_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 void *output_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == ENUMERATED) {
-        printed.push_back(std::string((const char *)p1) + "=" + std::to_string((intptr_t)p2) + "/" +
-                          (const char *)p3);
+        printed.push_back(std::string((const char *)p1) + "=" + std::to_string((intptr_t)p2) + "/" + (const char *)p3);
         return obj;
     }
     if (method != OUTPUT) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -115,10 +114,7 @@ class ProgLangTest : public ::testing::Test {
         NqGetAttrs(lang_, NqPLA_ErrorCode, &code, NqTAG_END);
         return code;
     }
-    void *send(int method, const char *name)
-    {
-        return NqSendMsgA3(lang_, method, NULL, NULL, (void *)name);
-    }
+    void *send(int method, const char *name) { return NqSendMsgA3(lang_, method, NULL, NULL, (void *)name); }
 
     NqTestHome home_;
     NqAPP *app_ = nullptr;
@@ -221,9 +217,9 @@ TEST_F(ProgLangTest, LanguageRegistryHoldsNineteen)
     for (int i = 0; i < 19; i++) {
         snprintf(names[i], sizeof names[i], "lang%d", i);
         snprintf(exts[i], sizeof exts[i], ".l%d", i);
-        ASSERT_EQ(NqSendClassMsgA3(NqCLID_PRGLNG, NqCPLM_REGISTERLANGUAGE, (void *)(intptr_t)(3000 + i), names[i],
-                                   exts[i]),
-                  (void *)1);
+        ASSERT_EQ(
+            NqSendClassMsgA3(NqCLID_PRGLNG, NqCPLM_REGISTERLANGUAGE, (void *)(intptr_t)(3000 + i), names[i], exts[i]),
+            (void *)1);
     }
     EXPECT_EQ(NqSendClassMsgA3(NqCLID_PRGLNG, NqCPLM_REGISTERLANGUAGE, (void *)3003, names[0], exts[0]), (void *)1);
     errors.clear();
@@ -276,15 +272,13 @@ TEST_F(ProgLangTest, IdMappersFollowTheClassChain)
     EXPECT_EQ(asked, (std::vector<int>{6, 0}));
     EXPECT_STREQ((char *)NqSendClassMsgA3(NqCLID_PRGLNG, NqPLCM_GETNAMEFORID, NULL, (void *)NqITS_MTH, (void *)6001),
                  "six");
-    EXPECT_STREQ((char *)NqSendClassMsgA3(NqCLID_PRGLNG, NqPLCM_GETNAMEFORID, NULL, (void *)NqITS_MTH,
-                                          (void *)4444001),
+    EXPECT_STREQ((char *)NqSendClassMsgA3(NqCLID_PRGLNG, NqPLCM_GETNAMEFORID, NULL, (void *)NqITS_MTH, (void *)4444001),
                  "(from Unknown author)");
 
     // Class 6 has a mapper without type function: its search ends there and
     // goes on with the root's mappers.
     void *out[4] = {};
-    EXPECT_EQ(NqSendClassMsgA3(NqCLID_PRGLNG, NqPLCM_GETTYPEFORID, (void *)NqITS_ATTR, (void *)6502, out),
-              (void *)1);
+    EXPECT_EQ(NqSendClassMsgA3(NqCLID_PRGLNG, NqPLCM_GETTYPEFORID, (void *)NqITS_ATTR, (void *)6502, out), (void *)1);
     EXPECT_EQ(out[0], (void *)NqTID_FLOAT);
 
     // Many mappers: the table grows and keeps its entries.

@@ -50,8 +50,7 @@ std::vector<std::string> linesOf(const std::string &text)
 {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
 
@@ -63,7 +62,7 @@ std::string withoutTime(const std::string &line)
 }
 
 class Errors : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         app_ = NqAPP();
@@ -221,8 +220,7 @@ TEST_F(Errors, WithoutApplicationOnlyLogAndOutput)
 TEST_F(Errors, OverlongHomeIsRefusedWithoutOverflow)
 {
     std::string home = home_.path();
-    while (home.size() < 300)
-        home += "/deeper";
+    while (home.size() < 300) home += "/deeper";
     setenv("HOME", home.c_str(), 1);
     testing::internal::CaptureStdout();
     NqErrPos("deep.cpp", 3);
@@ -282,15 +280,13 @@ TEST_F(Errors, ReportsFromManyThreadsGiveWholeLines)
                 Nq_Error("report %d %d", t, i);
             }
         });
-    for (std::thread &t : threads)
-        t.join();
+    for (std::thread &t : threads) t.join();
 
     EXPECT_EQ(errors_.size(), (size_t)kThreads * kReports);
     std::vector<std::string> lines = logLines();
     ASSERT_EQ(lines.size(), 1u + kThreads * kReports);
     const std::regex line(R"([^ ]+  thread\d\.cpp/ *\d+: report \d \d+)");
-    for (size_t i = 1; i < lines.size(); i++)
-        EXPECT_TRUE(std::regex_match(lines[i], line)) << lines[i];
+    for (size_t i = 1; i < lines.size(); i++) EXPECT_TRUE(std::regex_match(lines[i], line)) << lines[i];
 }
 
 // ---- levelled messages to the information object ----
@@ -320,10 +316,10 @@ TEST_F(Errors, AppInfoPrefixesTheLevelName)
     struct {
         int level;
         const char *text;
-    } cases[] = {{NqAPP_ERROR, "Error: m"}, {NqAPP_WARNING, "Warning: m"}, {NqAPP_INFO, "Info: m"},
-                 {NqAPP_DEBUG, "Debug: m"}, {5, "???: : m"},            {-1, "???: : m"}};
-    for (const auto &c : cases)
-        NqAppInfo(&app_, c.level, "%s", "m");
+    } cases[] = {{NqAPP_ERROR, "Error: m"}, {NqAPP_WARNING, "Warning: m"},
+                 {NqAPP_INFO, "Info: m"},   {NqAPP_DEBUG, "Debug: m"},
+                 {5, "???: : m"},           {-1, "???: : m"}};
+    for (const auto &c : cases) NqAppInfo(&app_, c.level, "%s", "m");
     ASSERT_EQ(info.messages.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); i++) {
         EXPECT_EQ(info.messages[i].first, cases[i].level);
@@ -383,8 +379,7 @@ TEST(KernelStrings, DefaultsUntilOpenedThenLocalised)
                               "Warning",
                               "Info",
                               "Debug"};
-    for (int i = 0; i < NqAPPS_COUNT; i++)
-        EXPECT_STREQ(NqAppStr(i), defaults[i]) << "string " << i;
+    for (int i = 0; i < NqAPPS_COUNT; i++) EXPECT_STREQ(NqAppStr(i), defaults[i]) << "string " << i;
     EXPECT_STREQ(NqAppStr(-1), "");
     EXPECT_STREQ(NqAppStr(NqAPPS_COUNT), "");
 

@@ -15,13 +15,12 @@
 namespace {
 
 class Lists : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         NqNewList(&list_);
         nodes_.resize(8);
-        for (NqNODE &n : nodes_)
-            memset(&n, 0, sizeof n);
+        for (NqNODE &n : nodes_) memset(&n, 0, sizeof n);
     }
 
     NqNODE *node(int i) { return &nodes_[i]; }
@@ -35,8 +34,7 @@ protected:
     std::vector<std::string> names()
     {
         std::vector<std::string> out;
-        for (NqNODE *n = list_.head; n->next; n = n->next)
-            out.push_back(n->name ? n->name : "-");
+        for (NqNODE *n = list_.head; n->next; n = n->next) out.push_back(n->name ? n->name : "-");
         return out;
     }
 
@@ -138,11 +136,11 @@ TEST(IndexName, Table)
         const char *result;
     } cases[] = {
         {"abc12", 3, 20, 1, "abc3"},
-        {"a1", 4, 20, 1, "a14"},           // a digit in second place stays
-        {"box2copy", 5, 20, 1, "box5"},    // everything from the old index on goes
-        {"abcdef", 7, 4, 1, "abc7"},       // shortened to make room
-        {"abc", 12345, 3, 0, "abc"},       // number longer than maxlen
-        {"abc", 1000000, 20, 0, "abc"},    // above 999999
+        {"a1", 4, 20, 1, "a14"},        // a digit in second place stays
+        {"box2copy", 5, 20, 1, "box5"}, // everything from the old index on goes
+        {"abcdef", 7, 4, 1, "abc7"},    // shortened to make room
+        {"abc", 12345, 3, 0, "abc"},    // number longer than maxlen
+        {"abc", 1000000, 20, 0, "abc"}, // above 999999
         {"x", 0, 1, 1, "0"},
     };
     for (const auto &c : cases) {
@@ -170,8 +168,7 @@ TEST_F(Lists, SortedInsertIndexedNeverGrowsTheName)
     NqSortedInsertIndexed(&list_, make(3, unique), 20);
     EXPECT_STREQ(unique, "Sphere");
     EXPECT_EQ(NqNodeCount(&list_), 4);
-    for (int i = 1; i <= 3; i++)
-        NqRemove(node(i));
+    for (int i = 1; i <= 3; i++) NqRemove(node(i));
     NqStrFree(second);
     NqStrFree(third);
     NqStrFree(unique);

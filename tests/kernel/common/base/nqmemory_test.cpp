@@ -86,8 +86,7 @@ TEST(Memory, SmallRequestsGetEightUsableBytes)
 
     unsigned char *cleared = static_cast<unsigned char *>(NqAllocMem(1, NqMEMF_CLEAR));
     ASSERT_NE(cleared, nullptr);
-    for (int i = 0; i < NqMEM_MINBLOCK; i++)
-        EXPECT_EQ(cleared[i], 0) << "byte " << i;
+    for (int i = 0; i < NqMEM_MINBLOCK; i++) EXPECT_EQ(cleared[i], 0) << "byte " << i;
     NqFreeMem(cleared, 1);
 }
 
@@ -104,10 +103,8 @@ TEST(Memory, ResizeKeepsContentsAndClearsGrowth)
     memset(block, 0xab, NqMEM_MINBLOCK);
     block = static_cast<unsigned char *>(NqReAllocMem(block, 4, 20, NqMEMF_CLEAR));
     ASSERT_NE(block, nullptr);
-    for (int i = 0; i < 8; i++)
-        EXPECT_EQ(block[i], 0xab) << "kept byte " << i;
-    for (int i = 8; i < 20; i++)
-        EXPECT_EQ(block[i], 0) << "cleared byte " << i;
+    for (int i = 0; i < 8; i++) EXPECT_EQ(block[i], 0xab) << "kept byte " << i;
+    for (int i = 8; i < 20; i++) EXPECT_EQ(block[i], 0) << "cleared byte " << i;
     NqFreeMem(block, 20);
 
     char *fresh = static_cast<char *>(NqReAllocMem(nullptr, 0, 12, NqMEMF_CLEAR));
@@ -142,8 +139,7 @@ TEST(Strings, BoundedCopyFillsTheWholeBuffer)
     memset(buffer, 'x', sizeof buffer);
     NqStrCpy(buffer, "ab", 6);
     EXPECT_STREQ(buffer, "ab");
-    for (int i = 2; i < 6; i++)
-        EXPECT_EQ(buffer[i], '\0') << "byte " << i;
+    for (int i = 2; i < 6; i++) EXPECT_EQ(buffer[i], '\0') << "byte " << i;
     EXPECT_EQ(buffer[6], 'x');
 }
 

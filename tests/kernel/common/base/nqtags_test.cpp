@@ -17,17 +17,13 @@ namespace {
 
 constexpr NqINT A = 1001, B = 1002, C = 1003, D = 1004;
 
-void *word(intptr_t v)
-{
-    return reinterpret_cast<void *>(v);
-}
+void *word(intptr_t v) { return reinterpret_cast<void *>(v); }
 
 std::vector<NqINT> walk(NqTAG *list)
 {
     std::vector<NqINT> idents;
     NqTAG *state = list, *t;
-    while ((t = NqTagNext(&state)) != nullptr)
-        idents.push_back(t->ident);
+    while ((t = NqTagNext(&state)) != nullptr) idents.push_back(t->ident);
     // The end is sticky: a further call answers NULL again.
     EXPECT_EQ(NqTagNext(&state), nullptr);
     return idents;
@@ -49,7 +45,8 @@ TEST(TagNext, ControlEntries)
         {"NULL chain ends the list", {{A, word(1)}, {NqTAG_MORE, nullptr}, {B, word(2)}, {NqTAG_END, nullptr}}, {A}},
         {"chain to an empty list", {{NqTAG_MORE, chained_end + 1}}, {}},
         {"chain continues", {{A, word(1)}, {NqTAG_MORE, tail}, {D, word(4)}, {NqTAG_END, nullptr}}, {A, C}},
-        {"line and file are ordinary", {{NqTAG_LINE, word(1)}, {NqTAG_FILE, word(2)}, {NqTAG_END, nullptr}},
+        {"line and file are ordinary",
+         {{NqTAG_LINE, word(1)}, {NqTAG_FILE, word(2)}, {NqTAG_END, nullptr}},
          {NqTAG_LINE, NqTAG_FILE}},
         {"empty", {{NqTAG_END, nullptr}}, {}},
     };
@@ -144,8 +141,7 @@ TEST(TagGetSA, DeliversTheLowBytesOfTheValueWord)
         NqSTAG query[] = {{A, out, c.size}, {NqTAG_END, nullptr, 0}};
         EXPECT_EQ(NqTagGetSA(list, query), 1);
         const unsigned char expected[8] = {0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11};
-        for (int i = 0; i < 16; i++)
-            EXPECT_EQ(out[i], i < c.delivered ? expected[i] : 0xee) << "byte " << i;
+        for (int i = 0; i < 16; i++) EXPECT_EQ(out[i], i < c.delivered ? expected[i] : 0xee) << "byte " << i;
     }
 }
 
@@ -193,7 +189,7 @@ struct ErrorLog {
 };
 
 class Gathering : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         app_ = NqAPP();
@@ -227,8 +223,9 @@ protected:
 #define NQT_PAIRS8 NQT_PAIRS2, NQT_PAIRS2, NQT_PAIRS2, NQT_PAIRS2
 #define NQT_PAIRS32 NQT_PAIRS8, NQT_PAIRS8, NQT_PAIRS8, NQT_PAIRS8
 #define NQT_PAIRS128 NQT_PAIRS32, NQT_PAIRS32, NQT_PAIRS32, NQT_PAIRS32
-#define NQT_PAIRS254 NQT_PAIRS128, NQT_PAIRS32, NQT_PAIRS32, NQT_PAIRS32, NQT_PAIRS8, NQT_PAIRS8, NQT_PAIRS8, \
-                     NQT_PAIRS2, NQT_PAIRS2, NQT_PAIRS2
+#define NQT_PAIRS254                                                                                                   \
+    NQT_PAIRS128, NQT_PAIRS32, NQT_PAIRS32, NQT_PAIRS32, NQT_PAIRS8, NQT_PAIRS8, NQT_PAIRS8, NQT_PAIRS2, NQT_PAIRS2,   \
+        NQT_PAIRS2
 
 TEST_F(Gathering, PairsEndMoreStopsAndLaterPairsAreNotRead)
 {
@@ -281,8 +278,9 @@ TEST_F(Gathering, CopyWithTooManyPairsStillCopiesTheFirst255)
 #define NQT_TRIPLES8 NQT_TRIPLES2, NQT_TRIPLES2, NQT_TRIPLES2, NQT_TRIPLES2
 #define NQT_TRIPLES32 NQT_TRIPLES8, NQT_TRIPLES8, NQT_TRIPLES8, NQT_TRIPLES8
 #define NQT_TRIPLES128 NQT_TRIPLES32, NQT_TRIPLES32, NQT_TRIPLES32, NQT_TRIPLES32
-#define NQT_TRIPLES254 NQT_TRIPLES128, NQT_TRIPLES32, NQT_TRIPLES32, NQT_TRIPLES32, NQT_TRIPLES8, NQT_TRIPLES8, \
-                       NQT_TRIPLES8, NQT_TRIPLES2, NQT_TRIPLES2, NQT_TRIPLES2
+#define NQT_TRIPLES254                                                                                                 \
+    NQT_TRIPLES128, NQT_TRIPLES32, NQT_TRIPLES32, NQT_TRIPLES32, NQT_TRIPLES8, NQT_TRIPLES8, NQT_TRIPLES8,             \
+        NQT_TRIPLES2, NQT_TRIPLES2, NQT_TRIPLES2
 
 TEST_F(Gathering, SizedTriplesHaveTheSameLimit)
 {

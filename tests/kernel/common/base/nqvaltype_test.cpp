@@ -54,10 +54,14 @@ TEST(ValueTypes, Names)
         const char *before, *after;
         int answer;
     } cases[] = {
-        {NqTID_COLOR_RGB, 3, "float ", "float a", 1},  {NqTID_VECTOR4, 1, "float ", "float y", 1},
-        {NqTID_INTEGER3, 7, "v", "v", 1},              {NqTID_MATRIX, 12, "float ", "12", 1},
-        {NqTID_FLOAT, 0, "f", "f", 1},                 {NqTID_SIZE, 0, "s", "s??? ", 0},
-        {NqTID_OBJECT, 0, "", "??? ", 0},              {NqTID_SIZE, -1, "s", "s", 1},
+        {NqTID_COLOR_RGB, 3, "float ", "float a", 1},
+        {NqTID_VECTOR4, 1, "float ", "float y", 1},
+        {NqTID_INTEGER3, 7, "v", "v", 1},
+        {NqTID_MATRIX, 12, "float ", "12", 1},
+        {NqTID_FLOAT, 0, "f", "f", 1},
+        {NqTID_SIZE, 0, "s", "s??? ", 0},
+        {NqTID_OBJECT, 0, "", "??? ", 0},
+        {NqTID_SIZE, -1, "s", "s", 1},
     };
     for (const Case &c : cases) {
         strcpy(buf, c.before);

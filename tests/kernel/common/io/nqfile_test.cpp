@@ -72,12 +72,11 @@ TEST_F(FileTest, SearchPathsAreTriedInOrder)
 TEST_F(FileTest, OpenFailuresGiveMappedErrors)
 {
     int error = 0;
-    EXPECT_EQ(NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path("missing").c_str(), NqFIA_Mode, "rb", NqRA_Error,
-                             &error, NqTAG_END),
+    EXPECT_EQ(NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path("missing").c_str(), NqFIA_Mode, "rb", NqRA_Error, &error,
+                             NqTAG_END),
               nullptr);
     EXPECT_EQ(error, NqFERR_NOFILE);
-    EXPECT_EQ(NqObjectCreate(NqCLID_FILE, NqFIA_FileName, dir.c_str(), NqFIA_Mode, "wb", NqRA_Error, &error,
-                             NqTAG_END),
+    EXPECT_EQ(NqObjectCreate(NqCLID_FILE, NqFIA_FileName, dir.c_str(), NqFIA_Mode, "wb", NqRA_Error, &error, NqTAG_END),
               nullptr);
     EXPECT_EQ(error, NqFERR_ISDIR);
     error = 0;
@@ -237,9 +236,9 @@ TEST_F(FileTest, BlockTransfersSeekTellAndStreams)
     writeBytes(path("lines"), {'1', '2', ' ', '3', '\n', 'x', '\n'});
     NqOBJ *r = openFile(path("lines"), "r");
     int a = 0, b = 0;
-    EXPECT_EQ(NqSendMsg2(r, NqFM_SCAN, const_cast<char *>("%d %d"), NqFIA_ScanParam, &a, NqFIA_ScanParam, &b,
-                         NqTAG_END),
-              nqword(2));
+    EXPECT_EQ(
+        NqSendMsg2(r, NqFM_SCAN, const_cast<char *>("%d %d"), NqFIA_ScanParam, &a, NqFIA_ScanParam, &b, NqTAG_END),
+        nqword(2));
     EXPECT_EQ(a + b, 15);
     char line[16];
     EXPECT_EQ(NqSendMsg(r, NqFM_GETS, NqFIA_Buffer, line, NqFIA_Size, 16, NqTAG_END), line);
@@ -268,14 +267,14 @@ TEST_F(FileTest, ErrorTextsWithTheFileName)
     EXPECT_TRUE(NqSendClassMsgA3(NqCLID_FILE, NqFCM_CREATEFILEERRORSTRING, nqword(NqIFFERR_CORRUPTED), text,
                                  const_cast<char *>("a.nq")));
     EXPECT_STREQ(text, "'a.nq' file is corrupted");
-    EXPECT_FALSE(NqSendClassMsgA3(NqCLID_FILE, NqFCM_CREATEFILEERRORSTRING, nqword(4242), text,
-                                  const_cast<char *>("a.nq")));
+    EXPECT_FALSE(
+        NqSendClassMsgA3(NqCLID_FILE, NqFCM_CREATEFILEERRORSTRING, nqword(4242), text, const_cast<char *>("a.nq")));
     EXPECT_STREQ(text, "");
     // A text with other conversions is shown as it stands, never used as a format.
     NqSendClassMsgA3(NqCLID_ERRORDATABASE, NqERRDBCM_REGISTERERROR, nqword(4243), nullptr,
                      const_cast<char *>("%d of %s at %x"));
-    EXPECT_TRUE(NqSendClassMsgA3(NqCLID_FILE, NqFCM_CREATEFILEERRORSTRING, nqword(4243), text,
-                                 const_cast<char *>("f")));
+    EXPECT_TRUE(
+        NqSendClassMsgA3(NqCLID_FILE, NqFCM_CREATEFILEERRORSTRING, nqword(4243), text, const_cast<char *>("f")));
     EXPECT_STREQ(text, "%d of f at %x");
 }
 

@@ -12,9 +12,8 @@ namespace {
 
 using IffTest = KernelFileTest;
 
-const NqINT kHEAD = MakeID('H', 'E', 'A', 'D'), kLIST = MakeID('L', 'I', 'S', 'T'),
-            kITEM = MakeID('I', 'T', 'E', 'M'), kNAME = MakeID('N', 'A', 'M', 'E'),
-            kABCD = MakeID('A', 'B', 'C', 'D');
+const NqINT kHEAD = MakeID('H', 'E', 'A', 'D'), kLIST = MakeID('L', 'I', 'S', 'T'), kITEM = MakeID('I', 'T', 'E', 'M'),
+            kNAME = MakeID('N', 'A', 'M', 'E'), kABCD = MakeID('A', 'B', 'C', 'D');
 
 Bytes be(unsigned long long v, int width)
 {
@@ -40,10 +39,13 @@ Bytes chunk(const char *id, const Bytes &data, int width = 8)
     return cat({text(id), be(padded.size(), width), padded});
 }
 
-Bytes form(const Bytes &chunks, int width = 8) { return chunk(width == 8 ? "NqD8" : "FORM", cat({text("NqD4"), chunks}), width); }
+Bytes form(const Bytes &chunks, int width = 8)
+{
+    return chunk(width == 8 ? "NqD8" : "FORM", cat({text("NqD4"), chunks}), width);
+}
 
 class IffFiles : public IffTest {
-protected:
+  protected:
     NqOBJ *writer(const std::string &name, NqINT outer, int large = 1, int native = 1)
     {
         NqINT type = NqIFF_SCENE;
@@ -424,8 +426,10 @@ TEST_F(IffFiles, HostileFilesFailCleanly)
             EXPECT_EQ(errorOf(r), c.code);
             NqObjectDelete(r);
         }
-        if (c.error) EXPECT_TRUE(errorContains(c.error)) << (errors.empty() ? "no report" : errors.front());
-        else EXPECT_TRUE(errors.empty()) << errors.front();
+        if (c.error)
+            EXPECT_TRUE(errorContains(c.error)) << (errors.empty() ? "no report" : errors.front());
+        else
+            EXPECT_TRUE(errors.empty()) << errors.front();
     }
 }
 

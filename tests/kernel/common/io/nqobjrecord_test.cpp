@@ -45,8 +45,10 @@ void *recDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
     case NqRM_SET: {
         NqTAG *state = tags, *t;
         while ((t = NqTagNext(&state)) != nullptr) {
-            if (t->ident == RECA_Count) d->count = static_cast<int>(reinterpret_cast<intptr_t>(t->value));
-            else if (t->ident == RECA_Weight) d->weight = *static_cast<double *>(t->value);
+            if (t->ident == RECA_Count)
+                d->count = static_cast<int>(reinterpret_cast<intptr_t>(t->value));
+            else if (t->ident == RECA_Weight)
+                d->weight = *static_cast<double *>(t->value);
             else {
                 NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, nullptr}};
                 NqDoSuperA3(cl, obj, method, p1, p2, one);
@@ -80,12 +82,12 @@ void *recDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
 
 int registerRec(int version = 3)
 {
-    return NqClassCreate(NqCLID_ROOT, CLID_REC, recDispatch, sizeof(RecData), NqRCA_Name, "rec", NqRCA_Version,
-                         version, NqTAG_END) != nullptr;
+    return NqClassCreate(NqCLID_ROOT, CLID_REC, recDispatch, sizeof(RecData), NqRCA_Name, "rec", NqRCA_Version, version,
+                         NqTAG_END) != nullptr;
 }
 
 class RecordTest : public KernelFileTest {
-protected:
+  protected:
     void SetUp() override
     {
         KernelFileTest::SetUp();
@@ -370,25 +372,35 @@ void *prefsDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         case PREFA_On:
         case PREFA_Mode: {
             int &field = t->ident == PREFA_Count ? prefs.count : t->ident == PREFA_On ? prefs.on : prefs.mode;
-            if (set) field = static_cast<int>(reinterpret_cast<intptr_t>(v));
-            else *static_cast<int *>(v) = field;
+            if (set)
+                field = static_cast<int>(reinterpret_cast<intptr_t>(v));
+            else
+                *static_cast<int *>(v) = field;
             break;
         }
         case PREFA_Scale:
-            if (set) prefs.scale = *static_cast<double *>(v);
-            else *static_cast<double *>(v) = prefs.scale;
+            if (set)
+                prefs.scale = *static_cast<double *>(v);
+            else
+                *static_cast<double *>(v) = prefs.scale;
             break;
         case PREFA_Tint:
-            if (set) memcpy(prefs.tint, v, sizeof prefs.tint);
-            else memcpy(v, prefs.tint, sizeof prefs.tint);
+            if (set)
+                memcpy(prefs.tint, v, sizeof prefs.tint);
+            else
+                memcpy(v, prefs.tint, sizeof prefs.tint);
             break;
         case PREFA_Dir:
-            if (set) memcpy(prefs.dir, v, sizeof prefs.dir);
-            else memcpy(v, prefs.dir, sizeof prefs.dir);
+            if (set)
+                memcpy(prefs.dir, v, sizeof prefs.dir);
+            else
+                memcpy(v, prefs.dir, sizeof prefs.dir);
             break;
         case PREFA_Label:
-            if (set) NqStrCpy(prefs.label, static_cast<char *>(v), sizeof prefs.label);
-            else *static_cast<char **>(v) = prefs.label;
+            if (set)
+                NqStrCpy(prefs.label, static_cast<char *>(v), sizeof prefs.label);
+            else
+                *static_cast<char **>(v) = prefs.label;
             break;
         default: {
             NqTAG one[] = {{t->ident, v}, {NqTAG_END, nullptr}};
@@ -437,7 +449,7 @@ TEST(ClassDefaults, SavedAtTheEndAndAppliedInTheNextApplicationRun)
     NqAPP *app = createApplication();
     ASSERT_NE(app, nullptr);
     ASSERT_TRUE(registerPrefs());
-    EXPECT_EQ(prefs.scale, 2.0); // nothing saved yet: the registration values
+    EXPECT_EQ(prefs.scale, 2.0);                            // nothing saved yet: the registration values
     EXPECT_EQ(countOf(appErrors, "Type not supported"), 0); // no key yet: nothing is read
     double third = 1.0 / 3, tint[4] = {0.1, 0.25, 1.0 / 3, 1}, dir[3] = {1, -2, 0.5};
     NqSetClassAttrs(CLID_PREFS, PREFA_Count, 7, PREFA_On, 1, PREFA_Scale, &third, PREFA_Tint, tint, PREFA_Dir, dir,
@@ -448,8 +460,8 @@ TEST(ClassDefaults, SavedAtTheEndAndAppliedInTheNextApplicationRun)
     Bytes saved = readBytes(home.userFolder() + "/registry-user.txt");
     std::string text(saved.begin(), saved.end());
     EXPECT_NE(text.find("[/nqroot/prefs]"), std::string::npos) << text;
-    for (const char *line : {"Count=7", "On=1", "Scale=0.3333333333", "Tint=0.1 0.25 0.333333 1", "Dir=1 -2 0.5",
-                             "Label=hello world"})
+    for (const char *line :
+         {"Count=7", "On=1", "Scale=0.3333333333", "Tint=0.1 0.25 0.333333 1", "Dir=1 -2 0.5", "Label=hello world"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
     EXPECT_EQ(text.find("Mode="), std::string::npos);
 

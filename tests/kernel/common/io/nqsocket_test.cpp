@@ -102,7 +102,8 @@ bool rawReadable(int s, int ms)
 Bytes header(uint32_t length, int flag)
 {
     return {static_cast<unsigned char>(length >> 24), static_cast<unsigned char>(length >> 16),
-            static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length), static_cast<unsigned char>(flag)};
+            static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length),
+            static_cast<unsigned char>(flag)};
 }
 
 Bytes frame(const Bytes &payload, int flag)
@@ -141,7 +142,7 @@ Bytes rawReadFrame(int s, int *flag)
 // ---- socket objects ----
 
 class SocketTest : public AppFixture {
-protected:
+  protected:
     std::vector<NqOBJ *> objects;
     std::vector<int> fds;
 
@@ -189,7 +190,10 @@ protected:
         return NqSendMsg(o, NqFM_READ, NqFIA_Buffer, data, NqFIA_Size, nqw(static_cast<long long>(n)),
                          NqFIA_ActualCount, actual, NqTAG_END);
     }
-    static long flush(NqOBJ *o) { return static_cast<long>(reinterpret_cast<intptr_t>(NqSendMsgA(o, NqFM_FLUSH, nullptr))); }
+    static long flush(NqOBJ *o)
+    {
+        return static_cast<long>(reinterpret_cast<intptr_t>(NqSendMsgA(o, NqFM_FLUSH, nullptr)));
+    }
 
     // A server object with an accepted connection from a plain socket.
     NqOBJ *acceptedFromRaw(int *peer)
@@ -391,7 +395,7 @@ TEST_F(SocketTest, AcceptedConnectionStartsWithEmptyBuffers)
     Bytes a(100, 'A'), got(10);
     ASSERT_TRUE(rawSend(first, frame(a, 0).data(), 105));
     ASSERT_TRUE(read(s, got.data(), 10)); // 90 bytes of A stay buffered
-    ASSERT_TRUE(write(s, "stale", 5));   // waiting for the first connection
+    ASSERT_TRUE(write(s, "stale", 5));    // waiting for the first connection
 
     // Accepting again: the first connection is closed and gets what waited for it.
     int second = keepFd(rawConnect(port));
@@ -408,7 +412,8 @@ TEST_F(SocketTest, AcceptedConnectionStartsWithEmptyBuffers)
 
 TEST_F(SocketTest, FailedOpensLeaveNoDescriptorAndGiveTheError)
 {
-    struct stat before {}, after {};
+    struct stat before {
+    }, after{};
     bool hadStdin = fstat(0, &before) == 0;
 
     int unused = 0;
@@ -425,9 +430,9 @@ TEST_F(SocketTest, FailedOpensLeaveNoDescriptorAndGiveTheError)
 
     int busy = 0;
     keepFd(rawListen(&busy));
-    EXPECT_EQ(NqObjectCreate(NqCLID_FILE, NqFIA_HostName, "127.0.0.1", NqFIA_TcpPort, nqw(busy), NqFIA_Mode, "s",
-                             NqTAG_END),
-              nullptr); // the port is taken
+    EXPECT_EQ(
+        NqObjectCreate(NqCLID_FILE, NqFIA_HostName, "127.0.0.1", NqFIA_TcpPort, nqw(busy), NqFIA_Mode, "s", NqTAG_END),
+        nullptr); // the port is taken
 
     // An object whose open failed keeps no descriptor: it hands out none.
     NqOBJ *kept = keep(static_cast<NqOBJ *>(NqObjectCreate(NqCLID_FILE, NqFIA_Mode, "c", NqTAG_END)));
@@ -464,8 +469,8 @@ TEST_F(SocketTest, ConnectStillInProgressAtTheTimeOutFails)
     auto start = std::chrono::steady_clock::now();
     int error = 0;
     NqOBJ *c = keep(static_cast<NqOBJ *>(NqObjectCreate(NqCLID_FILE, NqFIA_HostName, "127.0.0.1", NqFIA_TcpPort,
-                                                         nqw(port), NqFIA_Mode, "c", NqFIA_NonBlocking, nqw(1),
-                                                         NqFIA_TimeOut, nqw(1), NqRA_Error, &error, NqTAG_END)));
+                                                        nqw(port), NqFIA_Mode, "c", NqFIA_NonBlocking, nqw(1),
+                                                        NqFIA_TimeOut, nqw(1), NqRA_Error, &error, NqTAG_END)));
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(c, nullptr);
     EXPECT_NE(error, 0);
@@ -492,8 +497,8 @@ TEST_F(SocketTest, ServerAttributesHandOverAndWaiting)
     EXPECT_GE(accepted, 0);
 
     // A server-mode object adopting it talks to the client.
-    NqOBJ *adopted = keep(static_cast<NqOBJ *>(
-        NqObjectCreate(NqCLID_FILE, NqFIA_Mode, "s", NqFIA_OpenPort, nqw(accepted), NqTAG_END)));
+    NqOBJ *adopted = keep(
+        static_cast<NqOBJ *>(NqObjectCreate(NqCLID_FILE, NqFIA_Mode, "s", NqFIA_OpenPort, nqw(accepted), NqTAG_END)));
     ASSERT_NE(adopted, nullptr);
     EXPECT_EQ(NqSendMsgA3(adopted, NqFM_WAITSOCKET, nullptr, nullptr, nqw(1)), nqw(0)); // nothing yet
     ASSERT_TRUE(write(c, "hello", 6));
@@ -513,6 +518,7 @@ TEST_F(SocketTest, ServerAttributesHandOverAndWaiting)
     EXPECT_EQ(NqSendClassMsgA3(NqCLID_FILE, NqFCM_GETHOSTIP, nullptr, nullptr, (void *)"127.0.0.1"),
               nqw(htonl(INADDR_LOOPBACK)));
     char name[256] = "";
-    EXPECT_TRUE(NqSendClassMsgA3(NqCLID_FILE, NqFCM_GETHOSTBYADDR, nqw(htonl(INADDR_LOOPBACK)), nqw(sizeof name), name));
+    EXPECT_TRUE(
+        NqSendClassMsgA3(NqCLID_FILE, NqFCM_GETHOSTBYADDR, nqw(htonl(INADDR_LOOPBACK)), nqw(sizeof name), name));
     EXPECT_NE(name[0], 0);
 }

@@ -37,7 +37,7 @@ const std::string kFileBody = body(200000);
 
 // One request per connection; the answer depends on the path.
 class HttpServer {
-public:
+  public:
     HttpServer()
     {
         listener_ = socket(AF_INET, SOCK_STREAM, 0);
@@ -67,7 +67,7 @@ public:
     // The progress object that /cancel cancels half-way.
     std::atomic<NqOBJ *> progress{nullptr};
 
-private:
+  private:
     void serve()
     {
         while (!stop_) {
@@ -98,7 +98,10 @@ private:
         return request.substr(start, request.find(' ', start) - start);
     }
 
-    static bool put(int c, const std::string &s) { return send(c, s.data(), s.size(), MSG_NOSIGNAL) == ssize_t(s.size()); }
+    static bool put(int c, const std::string &s)
+    {
+        return send(c, s.data(), s.size(), MSG_NOSIGNAL) == ssize_t(s.size());
+    }
 
     void answer(int c, const std::string &path)
     {
@@ -129,7 +132,7 @@ private:
 };
 
 class TransferTest : public AppFixture {
-protected:
+  protected:
     HttpServer server;
     NqOBJ *transfer = nullptr;
     NqOBJ *progress = nullptr;
@@ -145,8 +148,8 @@ protected:
         ASSERT_TRUE(NqRegisterProgressClass(app));
         progress = static_cast<NqOBJ *>(NqObjectCreate(NqCLID_PROGRE, NqTAG_END));
         NqSendMsgA(progress, NqRM_REF, nullptr); // the test's own reference
-        transfer = static_cast<NqOBJ *>(
-            NqObjectCreate(NqCLID_TRANSFER, NqTRANSFERA_ProgressModel, progress, NqTAG_END));
+        transfer =
+            static_cast<NqOBJ *>(NqObjectCreate(NqCLID_TRANSFER, NqTRANSFERA_ProgressModel, progress, NqTAG_END));
         ASSERT_NE(transfer, nullptr);
         dir = home.path() + "/downloads";
         fs::create_directories(dir);

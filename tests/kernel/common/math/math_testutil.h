@@ -29,8 +29,8 @@ inline ::testing::AssertionResult Near(const NqVECTOR &a, const NqVECTOR &b, dou
 {
     if (std::fabs(a.r - b.r) <= eps && std::fabs(a.s - b.s) <= eps && std::fabs(a.t - b.t) <= eps)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.r << ", " << a.s << ", " << a.t << ") vs (" << b.r << ", "
-                                         << b.s << ", " << b.t << ")";
+    return ::testing::AssertionFailure() << "(" << a.r << ", " << a.s << ", " << a.t << ") vs (" << b.r << ", " << b.s
+                                         << ", " << b.t << ")";
 }
 
 inline ::testing::AssertionResult Near(const Eigen::MatrixXd &a, const Eigen::MatrixXd &b, double eps = 1e-9)

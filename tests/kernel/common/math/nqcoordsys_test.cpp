@@ -83,7 +83,7 @@ TEST(MathCoordsys, PolarNormalisationAndFit)
     NqCOORDSYS small = Frame(Vec(1.5, 1.5, 1.5), Vec(0.1, 0, 0), Vec(0, 0.1, 0), Vec(0, 0, 0.1));
     int steps = 0;
     while (NqCsFit(&small, &box) && steps < 5) steps++;
-    EXPECT_EQ(steps, 2); // sticks out on both sides: two steps
+    EXPECT_EQ(steps, 2);                                 // sticks out on both sides: two steps
     for (NqVECTOR corner : {box.origin, Vec(2, 2, 2)}) { // both corners inside, in axis lengths
         NqVECTOR l;
         NqCsMapVExt(&l, &corner, &small);

@@ -8,7 +8,7 @@
 using namespace mathtest;
 
 class MathPersist : public KernelFileTest {
-protected:
+  protected:
     std::vector<double> doublesOf(const std::string &name)
     {
         const Bytes bytes = readBytes(path(name));

@@ -30,13 +30,33 @@ struct Field {
 
 const Field kFields[] = {
     {"value", [](const NqVECTOR &p) { return NqNoise3D(&p); }, 1e-2},
-    {"value-vector", [](const NqVECTOR &p) { NqVECTOR d; return NqVecNoise3D(&d, &p)->t; }, 1e-2},
+    {"value-vector",
+     [](const NqVECTOR &p) {
+         NqVECTOR d;
+         return NqVecNoise3D(&d, &p)->t;
+     },
+     1e-2},
     {"smooth", [](const NqVECTOR &p) { return _NqSmoothNoise(&p); }, 1e-2},
-    {"smooth-vector", [](const NqVECTOR &p) { NqVECTOR d; return _NqSmoothNoise3DTo3D(&d, &p)->s; }, 1e-2},
+    {"smooth-vector",
+     [](const NqVECTOR &p) {
+         NqVECTOR d;
+         return _NqSmoothNoise3DTo3D(&d, &p)->s;
+     },
+     1e-2},
     {"value-4d", [](const NqVECTOR &p) { return NqNoise4D(&p, p.r - 0.3); }, 1e-2},
-    {"value-4d-vector", [](const NqVECTOR &p) { NqVECTOR d; return NqVecNoise4D(&d, &p, p.s)->r; }, 1e-2},
+    {"value-4d-vector",
+     [](const NqVECTOR &p) {
+         NqVECTOR d;
+         return NqVecNoise4D(&d, &p, p.s)->r;
+     },
+     1e-2},
     {"smooth-4d", [](const NqVECTOR &p) { return _NqSmoothNoise4D(&p, p.t + 0.01); }, 1e-2},
-    {"smooth-4d-vector", [](const NqVECTOR &p) { NqVECTOR d; return _NqSmoothNoise4DTo3D(&d, &p, p.r)->t; }, 1e-2},
+    {"smooth-4d-vector",
+     [](const NqVECTOR &p) {
+         NqVECTOR d;
+         return _NqSmoothNoise4DTo3D(&d, &p, p.r)->t;
+     },
+     1e-2},
     {"octaves", [](const NqVECTOR &p) { return NqSmoothNoise(&p, 4, 2.0) * 32767; }, 1e-2},
 };
 
@@ -111,8 +131,7 @@ TEST(MathNoise, OctaveSums)
     EXPECT_NEAR(CVectorNoise(&p, 2.0, 2.0), NqVectorNoise(&p, 2, 2.0), 1e-12);
     // 2.5 octaves: a third sample at frequency 4 with weight 0.5 / 4.
     const NqVECTOR p2 = Vec(p.r * 2, p.s * 2, p.t * 2), p4 = Vec(p.r * 4, p.s * 4, p.t * 4);
-    const double expect =
-        (NqNoise3D(&p) + NqNoise3D(&p2) / 2 + 0.125 * NqNoise3D(&p4)) / (32767 * (1 + 0.5 + 0.125));
+    const double expect = (NqNoise3D(&p) + NqNoise3D(&p2) / 2 + 0.125 * NqNoise3D(&p4)) / (32767 * (1 + 0.5 + 0.125));
     EXPECT_NEAR(CVectorNoise(&p, 2.0, 2.5), expect, 1e-12);
 
     for (int octaves : {1, 3, 8}) {

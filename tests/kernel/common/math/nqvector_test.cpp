@@ -12,7 +12,7 @@ TEST(MathVector, ArgumentOrderAndAliasing)
     EXPECT_TRUE(Near(*VSub(&d, &a, &b), Vec(3, 4, 5))); // b - a
     NqVECTOR v = Vec(1, 1, 1), zero = Vec(0, 0, 0);
     EXPECT_TRUE(Near(*VSubF(&v, &zero), Vec(-1, -1, -1))); // a - v
-    VSUB(&d, &a, &b);                                       // macro: third minus second
+    VSUB(&d, &a, &b);                                      // macro: third minus second
     EXPECT_TRUE(Near(d, Vec(3, 4, 5)));
     VFSub(&b, &a);
     EXPECT_TRUE(Near(b, Vec(3, 4, 5)));
@@ -23,8 +23,8 @@ TEST(MathVector, ArgumentOrderAndAliasing)
     EXPECT_TRUE(Near(x, Vec(expect.x(), expect.y(), expect.z())));
 
     NqVECTOR dir = Vec(0, 0, 2), part = Vec(3, 4, 5), unit = Vec(0, 0, 1), o;
-    EXPECT_TRUE(Near(*VComp(&o, &unit, &part), Vec(0, 0, 5)));      // direction first
-    EXPECT_TRUE(Near(*VOrt(&o, &part, &dir), Vec(3, 4, 0)));        // vector first
+    EXPECT_TRUE(Near(*VComp(&o, &unit, &part), Vec(0, 0, 5))); // direction first
+    EXPECT_TRUE(Near(*VOrt(&o, &part, &dir), Vec(3, 4, 0)));   // vector first
     NqVECTOR zeroAxes[3] = {Vec(2, 0, 0), Vec(0, 2, 0), Vec(0, 0, 2)}, c = Vec(1, 1, 1);
     EXPECT_TRUE(Near(*CDiv(&o, &zero, &c), Vec(1, 1, 1))); // zero divisors become 1 in place
     EXPECT_TRUE(Near(zero, Vec(1, 1, 1)));
@@ -66,9 +66,9 @@ TEST(MathVector, ClassificationTable)
         NqVECTOR v;
         int type, maxc, minc;
     } cases[] = {
-        {Vec(0, 0, 0), NqVEC_Z, 2, 2},     {Vec(1, 1, 1e-9), NqVEC_XY, 1, 2}, {Vec(1, 1, 0), NqVEC_XY, 1, 2},
-        {Vec(0, 0, 1), NqVEC_Z, 2, 1},     {Vec(0, 3, 0), NqVEC_Y, 1, 2},     {Vec(0, 1, 2), NqVEC_YZ, 2, 0},
-        {Vec(5, 0, 0), NqVEC_X, 0, 2},     {Vec(1, 0, -3), NqVEC_XZ, 2, 1},   {Vec(1, 2, 3), NqVEC_C, 2, 0},
+        {Vec(0, 0, 0), NqVEC_Z, 2, 2}, {Vec(1, 1, 1e-9), NqVEC_XY, 1, 2}, {Vec(1, 1, 0), NqVEC_XY, 1, 2},
+        {Vec(0, 0, 1), NqVEC_Z, 2, 1}, {Vec(0, 3, 0), NqVEC_Y, 1, 2},     {Vec(0, 1, 2), NqVEC_YZ, 2, 0},
+        {Vec(5, 0, 0), NqVEC_X, 0, 2}, {Vec(1, 0, -3), NqVEC_XZ, 2, 1},   {Vec(1, 2, 3), NqVEC_C, 2, 0},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(NqFindVecType(&c.v), c.type) << c.v.r << " " << c.v.s << " " << c.v.t;
@@ -158,8 +158,13 @@ TEST(MathVector, ScrollNumber)
     struct Case {
         int value, length, position, direction, expect;
     } cases[] = {
-        {123, 3, 2, 1, 133},         {-5, 3, 1, 1, 5},          {5, 3, 3, -1, 4},       {5, 3, 3, 0, 6},
-        {INT_MAX, 3, 3, 1, INT_MAX}, {0, 40, 1, 1, INT_MAX},    {0, 40, 1, -1, INT_MIN},
+        {123, 3, 2, 1, 133},
+        {-5, 3, 1, 1, 5},
+        {5, 3, 3, -1, 4},
+        {5, 3, 3, 0, 6},
+        {INT_MAX, 3, 3, 1, INT_MAX},
+        {0, 40, 1, 1, INT_MAX},
+        {0, 40, 1, -1, INT_MIN},
         {INT_MIN, 3, 1, 1, INT_MAX}, // the sign flip of the most negative value saturates
     };
     for (const Case &c : cases)

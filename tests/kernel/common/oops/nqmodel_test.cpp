@@ -51,16 +51,14 @@ class ModelTest : public ::testing::Test {
         ASSERT_NE(app_, nullptr);
         ASSERT_TRUE(NqRegisterModelClass(app_));
         EXPECT_TRUE(NqRegisterModelClass(app_));
-        ASSERT_NE(NqClassCreate(NqCLID_ROOT, VIEW_CLASS, view_dispatch, 0, NqRCA_Name, "testview", NqTAG_END),
-                  nullptr);
+        ASSERT_NE(NqClassCreate(NqCLID_ROOT, VIEW_CLASS, view_dispatch, 0, NqRCA_Name, "testview", NqTAG_END), nullptr);
         model_ = NqObjectCreate(NqCLID_MODEL, NqTAG_END);
         ASSERT_NE(model_, nullptr);
     }
     void TearDown() override
     {
         if (model_) NqObjectDelete(model_);
-        while (NqAppDoIdle(app_)) {
-        }
+        while (NqAppDoIdle(app_)) {}
         NqAppDelete(app_);
     }
     NqOBJ *add_view(int flags, int ident)
@@ -73,8 +71,7 @@ class ModelTest : public ::testing::Test {
     void *changed(NqINT tag, intptr_t value) { return NqSendMsg(model_, NqMM_CHANGED, tag, (void *)value, NqTAG_END); }
     void run_idle()
     {
-        while (NqAppDoIdle(app_)) {
-        }
+        while (NqAppDoIdle(app_)) {}
     }
 
     NqTestHome home_;
@@ -187,7 +184,7 @@ TEST_F(ModelTest, DependentRemovingItselfDuringDeliveryGetsNoMoreOfIt)
     EXPECT_TRUE(values_of(first, 6601).empty());
     EXPECT_TRUE(values_of(second, 6601).empty());
     EXPECT_EQ(NqSendMsgA(model_, NqMM_REMOVEDEPENDENT, first), nullptr); // no longer listed
-    EXPECT_EQ(changed(6602, 3), nullptr);                                  // no dependents left
+    EXPECT_EQ(changed(6602, 3), nullptr);                                // no dependents left
     EXPECT_EQ(((NqOBJECT *)first)->ref_count, 1u);
     NqObjectDelete(first);
 }

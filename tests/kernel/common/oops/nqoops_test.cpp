@@ -23,7 +23,11 @@ TEST_F(OopsTest, LayoutOfAChainFollowsTheRoot)
     NqCLASS *c = make_class(3101, 3102, 0);
     ASSERT_TRUE(a && b && c);
 
-    struct Row { NqCLASS *cl; int offset; int total; } rows[] = {
+    struct Row {
+        NqCLASS *cl;
+        int offset;
+        int total;
+    } rows[] = {
         {root, 0, (int)sizeof(NqOBJECT)},
         {a, (int)sizeof(NqOBJECT), (int)sizeof(NqOBJECT) + 24},
         {b, (int)sizeof(NqOBJECT) + 24, (int)sizeof(NqOBJECT) + 32},
@@ -33,7 +37,7 @@ TEST_F(OopsTest, LayoutOfAChainFollowsTheRoot)
         EXPECT_EQ(r.cl->offset, r.offset) << r.cl->object.clid;
         EXPECT_EQ(r.cl->totalisize, r.total) << r.cl->object.clid;
     }
-    EXPECT_STREQ(a->object.name, "private");  // registered without a name
+    EXPECT_STREQ(a->object.name, "private"); // registered without a name
 
     NqOBJ *o = NqObjectCreate(3101, NqTAG_END);
     ASSERT_NE(o, nullptr);
@@ -51,18 +55,26 @@ TEST_F(OopsTest, KindTestsCountThePositionInTheChain)
     make_class(NqCLID_ROOT, 3200, 4);
     NqOBJ *box = NqObjectCreate(CLID_BOX, NqTAG_END);
     ASSERT_NE(box, nullptr);
-    struct { NqCLID id; int pos; } rows[] = {{CLID_BOX, 1}, {CLID_SHAPE, 2}, {NqCLID_ROOT, 3}, {3200, 0}, {4711, 0}};
+    struct {
+        NqCLID id;
+        int pos;
+    } rows[] = {{CLID_BOX, 1}, {CLID_SHAPE, 2}, {NqCLID_ROOT, 3}, {3200, 0}, {4711, 0}};
     for (auto &r : rows) {
         EXPECT_EQ(NqObjectIsOfKind(box, r.id), r.pos) << r.id;
         EXPECT_EQ(NqClassIdIsOfKind(CLID_BOX, r.id), r.pos ? 1 : 0) << r.id;
     }
-    EXPECT_EQ(NqClassIdIsOfKind(4711, NqCLID_ROOT), 0);  // unregistered
+    EXPECT_EQ(NqClassIdIsOfKind(4711, NqCLID_ROOT), 0); // unregistered
 
     // ISYOURTAG: a class's own methods and attributes only.
     NqOBJ *shape = NqObjectCreate(CLID_SHAPE, NqTAG_END);
-    struct { unsigned tag; intptr_t mine; } tags[] = {
-        {CLID_SHAPE * 1000 + 4, 1}, {CLID_SHAPE * 1000 + 501, 1}, {CLID_SHAPE * 1000, 0},
-        {(CLID_SHAPE + 1) * 1000, 0}, {501, 0}};
+    struct {
+        unsigned tag;
+        intptr_t mine;
+    } tags[] = {{CLID_SHAPE * 1000 + 4, 1},
+                {CLID_SHAPE * 1000 + 501, 1},
+                {CLID_SHAPE * 1000, 0},
+                {(CLID_SHAPE + 1) * 1000, 0},
+                {501, 0}};
     for (auto &t : tags)
         EXPECT_EQ((intptr_t)NqSendMsgA(shape, NqRM_ISYOURTAG, (void *)(uintptr_t)t.tag), t.mine) << t.tag;
     NqObjectDelete(shape);
@@ -76,7 +88,7 @@ TEST_F(OopsTest, SecondRegistrationKeepsTheFirstClass)
     int setups = g_counters.shape_setclattr;
     NqCLASS *again = NqClassCreate(NqCLID_ROOT, CLID_SHAPE, NULL, 999, NqRCA_Name, "other", NqTAG_END);
     EXPECT_EQ(again, first);
-    EXPECT_EQ(g_counters.shape_setclattr, setups);  // no second SETCLATTR
+    EXPECT_EQ(g_counters.shape_setclattr, setups); // no second SETCLATTR
     EXPECT_STREQ(first->object.name, "shape");
     EXPECT_EQ(first->instancesize, (int)sizeof(ShapeData));
 
@@ -130,8 +142,11 @@ TEST_F(OopsTest, SetAppliesKnownTagsAndAnswersTheUnknownOne)
     ASSERT_TRUE(RegisterBoxClass());
     NqOBJ *o = NqObjectCreate(CLID_BOX, NqTAG_END);
     double depth = 2.5;
-    NqTAG tags[] = {{SHA_Size, (void *)9}, {CLID_BOX * 1000 + 599, (void *)1}, {BOXA_Depth, &depth},
-                    {NqRA_Name, (void *)"b1"}, {NqTAG_END, NULL}};
+    NqTAG tags[] = {{SHA_Size, (void *)9},
+                    {CLID_BOX * 1000 + 599, (void *)1},
+                    {BOXA_Depth, &depth},
+                    {NqRA_Name, (void *)"b1"},
+                    {NqTAG_END, NULL}};
     EXPECT_NE(NqSetAttrsA(o, tags), nullptr);
     EXPECT_TRUE(error_contains("Undefined Attribute 3001:3001599"));
     ShapeData *d = (ShapeData *)NqCL_IADDR(NqClassFind(CLID_SHAPE), o);
@@ -194,7 +209,7 @@ TEST_F(OopsTest, ReferenceCountLifetimes)
 {
     ASSERT_TRUE(RegisterShapeClass());
     NqOBJ *fresh = NqObjectCreate(CLID_SHAPE, NqTAG_END);
-    EXPECT_EQ(NqSendMsgA(fresh, NqRM_UNREF, NULL), nullptr);  // a fresh object goes at once
+    EXPECT_EQ(NqSendMsgA(fresh, NqRM_UNREF, NULL), nullptr); // a fresh object goes at once
     EXPECT_EQ(g_counters.shape_deletes, 1);
 
     NqOBJ *o = NqObjectCreate(CLID_SHAPE, NqTAG_END);
@@ -277,7 +292,7 @@ TEST_F(OopsTest, ReplacementRefusedWhileObjectsLive)
     NqCLASS *r = NqClassReplace(3600, 3650, NULL, 40, NqTAG_END);
     ASSERT_EQ(r, a);
     EXPECT_EQ(NqClassFind(3650), a);
-    EXPECT_EQ(NqClassFind(3600), a);  // answers both ids
+    EXPECT_EQ(NqClassFind(3600), a); // answers both ids
     EXPECT_EQ(sub->offset, sub_offset + 32);
     EXPECT_EQ(sub->totalisize, a->totalisize + 16);
 }
@@ -290,7 +305,7 @@ TEST_F(OopsTest, ListMethodsAndNeighbours)
     NqOBJ *a = NqObjectCreate(CLID_SHAPE, NqRA_Name, "a", NqRA_List, &list, NqTAG_END);
     NqOBJ *b = NqObjectCreate(CLID_SHAPE, NqRA_Name, "x", NqRA_Name, "b", NqRA_List, &list, NqTAG_END);
     NqOBJ *c = NqObjectCreate(CLID_SHAPE, NqRA_Name, NULL, NqTAG_END);
-    NqSendMsgA3(c, NqRM_INSERT, NULL, a, &list);  // a, c, b
+    NqSendMsgA3(c, NqRM_INSERT, NULL, a, &list); // a, c, b
     EXPECT_STREQ(((NqOBJECT *)b)->name, "b");    // the second name wins
     EXPECT_EQ(((NqOBJECT *)c)->name, nullptr);
 
@@ -335,10 +350,10 @@ TEST_F(OopsTest, StaticNamesAreNotFreed)
     NqOBJ *o = NqObjectCreate(CLID_SHAPE, NqTAG_END);
     NqSetAttrs(o, NqRA_StaticName, label, NqTAG_END);
     EXPECT_EQ(((NqOBJECT *)o)->name, label);
-    NqSetAttrs(o, NqRA_Name, "owned", NqTAG_END);  // replacing a static name must not free it
+    NqSetAttrs(o, NqRA_Name, "owned", NqTAG_END); // replacing a static name must not free it
     EXPECT_STREQ(label, "static label");
     NqSetAttrs(o, NqRA_StaticName, label, NqTAG_END);
-    NqObjectDelete(o);  // under the sanitizer a free of `label` would fail the test
+    NqObjectDelete(o); // under the sanitizer a free of `label` would fail the test
     SUCCEED();
 }
 
@@ -364,7 +379,7 @@ TEST_F(OopsTest, CallerSuppliedMemoryIsUsedOnceEachWay)
 
     NqOBJ *o = NqAltObjectCreate(CLID_SHAPE, &mp, NqRA_Name, "pooled", NqTAG_END);
     ASSERT_NE(o, nullptr);
-    EXPECT_EQ(pool.allocs, 2);  // block and name
+    EXPECT_EQ(pool.allocs, 2); // block and name
     EXPECT_EQ(cl->instances, 0);
     NqAltObjectDelete(o, &mp);
     EXPECT_EQ(pool.frees, 2);
@@ -400,8 +415,8 @@ TEST_F(OopsTest, ExtensionMethodsAlongTheChain)
 
     NqOBJ *box = NqObjectCreate(CLID_BOX, NqTAG_END);
     NqOBJ *shape = NqObjectCreate(CLID_SHAPE, NqTAG_END);
-    EXPECT_EQ(NqSendEMsgA(box, (char *)"area", NULL), (void *)1);       // inherited, first wins
-    EXPECT_EQ(NqSendEMsgA(box, (char *)"both", (void *)7), (void *)7);  // the subclass's hides
+    EXPECT_EQ(NqSendEMsgA(box, (char *)"area", NULL), (void *)1);      // inherited, first wins
+    EXPECT_EQ(NqSendEMsgA(box, (char *)"both", (void *)7), (void *)7); // the subclass's hides
     EXPECT_EQ(NqSendEMsgA(shape, (char *)"both", NULL), (void *)1);
     EXPECT_EQ(NqSendEMsgA(shape, (char *)"volume", NULL), nullptr);
     EXPECT_TRUE(error_contains("Extension method volume not installed for class 3000"));
@@ -490,8 +505,8 @@ TEST(OopsUtilities, UniqueIdsAndSeparatedLists)
     NqSwap(bytes, 1);
     EXPECT_EQ(bytes[0], 4);
     char eight[9] = "abcdefgh";
-    NqSwap(eight, 12);  // never past eight bytes
+    NqSwap(eight, 12); // never past eight bytes
     EXPECT_STREQ(eight, "hgfedcba");
 }
 
-}  // namespace
+} // namespace

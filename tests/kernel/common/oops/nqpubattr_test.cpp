@@ -5,7 +5,7 @@
 namespace {
 
 class PubAttrTest : public OopsTest {
-protected:
+  protected:
     NqLIST list;
     NqOBJ *first = nullptr, *second = nullptr;
 
@@ -51,7 +51,7 @@ TEST_F(PubAttrTest, DescriptorLookups)
     EXPECT_EQ(d.name, nullptr);
     EXPECT_EQ(d.tag, SHA_Position);
     ASSERT_EQ((intptr_t)NqSendMsgA3(first, NqRM_FINDTAGDESCR, (void *)NqRA_Name, NULL, &d), 1);
-    EXPECT_STREQ(d.name, "Name");  // the root's table is searched last
+    EXPECT_STREQ(d.name, "Name"); // the root's table is searched last
     EXPECT_EQ((intptr_t)NqSendMsgA3(first, NqRM_FINDTAGDESCRBYNAME, (void *)"Nope", NULL, &d), 0);
 
     char buf[64];
@@ -62,7 +62,7 @@ TEST_F(PubAttrTest, DescriptorLookups)
     NqLIST tables;
     NqNewList(&tables);
     NqSendMsgA(first, NqRM_MAKETAGLIST, &tables);
-    EXPECT_EQ(NqNodeCount(&tables), 2);  // shape's table and the root's; box has none
+    EXPECT_EQ(NqNodeCount(&tables), 2); // shape's table and the root's; box has none
     NqSendMsgA(first, NqRM_FREETAGLIST, &tables);
     EXPECT_TRUE(NqListIsEmpty(&tables));
 }
@@ -75,7 +75,7 @@ TEST_F(PubAttrTest, ReadingByDottedName)
 
     EXPECT_EQ(get(first, "Next.Name", &name), second);
     EXPECT_STREQ(name, "second");
-    EXPECT_EQ(get(second, "Next.Name", &name), nullptr);  // the last one has no next
+    EXPECT_EQ(get(second, "Next.Name", &name), nullptr); // the last one has no next
 
     NqTAGNAME d{};
     double y = 0;
@@ -88,7 +88,7 @@ TEST_F(PubAttrTest, ReadingByDottedName)
     EXPECT_EQ(a, 0.4);
 
     int size = 0;
-    EXPECT_EQ(get(first, "Size.whatever", &size), first);  // a scalar ignores the component
+    EXPECT_EQ(get(first, "Size.whatever", &size), first); // a scalar ignores the component
     EXPECT_EQ(size, 5);
 
     NqOBJ *child = nullptr;
@@ -98,14 +98,20 @@ TEST_F(PubAttrTest, ReadingByDottedName)
     EXPECT_STREQ(name, "second");
     EXPECT_EQ(get(first, "Missing", &size), nullptr);
     EXPECT_EQ(get(first, "", &size), nullptr);
-    EXPECT_EQ(get(first, std::string(300, 'x').c_str(), &size), nullptr);  // over-long part
+    EXPECT_EQ(get(first, std::string(300, 'x').c_str(), &size), nullptr); // over-long part
 }
 
 TEST_F(PubAttrTest, ArrayElementsAreBoundsChecked)
 {
-    struct Row { const char *name; void *answer; int value; } rows[] = {
-        {"Points.0", first, 10}, {"Points.2", first, 12}, {"Points.3", nullptr, -1},
-        {"Points.-1", nullptr, -1}, {"Points", nullptr, -1}};
+    struct Row {
+        const char *name;
+        void *answer;
+        int value;
+    } rows[] = {{"Points.0", first, 10},
+                {"Points.2", first, 12},
+                {"Points.3", nullptr, -1},
+                {"Points.-1", nullptr, -1},
+                {"Points", nullptr, -1}};
     for (auto &r : rows) {
         int v = -1;
         EXPECT_EQ(get(first, r.name, &v), r.answer) << r.name;
@@ -146,4 +152,4 @@ TEST_F(PubAttrTest, WritingByDottedName)
     EXPECT_TRUE(error_contains("Not supported type 21"));
 }
 
-}  // namespace
+} // namespace

@@ -28,8 +28,7 @@ class SmallClassesTest : public ::testing::Test {
 
 void *register_error(int code, const char *text)
 {
-    return NqSendClassMsgA3(NqCLID_ERRORDATABASE, NqERRDBCM_REGISTERERROR, (void *)(intptr_t)code, NULL,
-                            (void *)text);
+    return NqSendClassMsgA3(NqCLID_ERRORDATABASE, NqERRDBCM_REGISTERERROR, (void *)(intptr_t)code, NULL, (void *)text);
 }
 
 const char *error_text(int code)

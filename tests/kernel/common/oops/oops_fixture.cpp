@@ -8,8 +8,8 @@ static NqTAGNAME shape_attrs[] = {
     {(char *)"Size", SHA_Size, NqTID_INTEGER, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
     {(char *)"Position", SHA_Position, NqTID_VECTOR, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
     {(char *)"Color", SHA_Color, NqTID_COLOR_RGBA, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
-    {(char *)"Points", SHA_Points, NqTID_INTEGER, NqTNF_ARRAY, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0,
-     SHA_PointCount, SHA_PointSize, 0},
+    {(char *)"Points", SHA_Points, NqTID_INTEGER, NqTNF_ARRAY, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, SHA_PointCount,
+     SHA_PointSize, 0},
     {(char *)"Kind", SHA_Kind, NqTID_ENUM, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
     {(char *)"Child", SHA_Child, NqTID_OBJECT, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
     {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
@@ -75,8 +75,8 @@ static void *shape_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
 int RegisterShapeClass()
 {
     if (NqClassFind(CLID_SHAPE)) return 1;
-    return NqClassCreate(NqCLID_ROOT, CLID_SHAPE, shape_dispatch, (int)sizeof(ShapeData),
-                         NqRCA_Name, "shape", NqRCA_Version, 2, NqTAG_END) != NULL;
+    return NqClassCreate(NqCLID_ROOT, CLID_SHAPE, shape_dispatch, (int)sizeof(ShapeData), NqRCA_Name, "shape",
+                         NqRCA_Version, 2, NqTAG_END) != NULL;
 }
 
 static void *box_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -102,6 +102,6 @@ int RegisterBoxClass()
 {
     if (!RegisterShapeClass()) return 0;
     if (NqClassFind(CLID_BOX)) return 1;
-    return NqClassCreate(CLID_SHAPE, CLID_BOX, box_dispatch, (int)sizeof(BoxData), NqRCA_Name, "box",
-                         NqTAG_END) != NULL;
+    return NqClassCreate(CLID_SHAPE, CLID_BOX, box_dispatch, (int)sizeof(BoxData), NqRCA_Name, "box", NqTAG_END) !=
+           NULL;
 }

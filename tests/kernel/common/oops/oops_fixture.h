@@ -17,15 +17,15 @@
 enum : NqCLID { CLID_SHAPE = 3000, CLID_BOX = 3001 };
 
 enum {
-    SHA_Size = CLID_SHAPE * 1000 + 500,   // int
-    SHA_Position,                         // vector: SET takes a pointer, GET copies 3 doubles
-    SHA_Color,                            // rgba colour, as the position
-    SHA_Points,                           // int array: pointer, item size, count
+    SHA_Size = CLID_SHAPE * 1000 + 500, // int
+    SHA_Position,                       // vector: SET takes a pointer, GET copies 3 doubles
+    SHA_Color,                          // rgba colour, as the position
+    SHA_Points,                         // int array: pointer, item size, count
     SHA_PointSize,
     SHA_PointCount,
-    SHA_Kind,                             // enum
-    SHA_Child,                            // object
-    BOXA_Depth = CLID_BOX * 1000 + 500,   // float: SET takes a pointer
+    SHA_Kind,                           // enum
+    SHA_Child,                          // object
+    BOXA_Depth = CLID_BOX * 1000 + 500, // float: SET takes a pointer
 };
 
 struct ShapeData {
@@ -54,7 +54,7 @@ int RegisterShapeClass();
 int RegisterBoxClass();
 
 class OopsTest : public ::testing::Test {
-protected:
+  protected:
     NqAPP app{};
     static std::vector<std::string> errors;
 

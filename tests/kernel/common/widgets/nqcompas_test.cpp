@@ -10,7 +10,7 @@ using namespace wtest;
 namespace {
 
 class Compass : public WidgetTest {
-protected:
+  protected:
     NqOBJ *win = nullptr, *target = nullptr, *compass = nullptr;
 
     void SetUp() override
@@ -75,9 +75,9 @@ TEST_F(Compass, ChoiceOfDeadZoneRingsAndDirections)
     struct Case {
         int dx, dy, ring, direction;
     } cases[] = {
-        {0, -4, -1, -1}, {0, -5, 0, 0},  {64, 0, 0, 2},    {65, 0, 1, 2},    {100, 0, 1, 2}, {400, 0, 1, 2},
-        {21, -21, 0, 1}, {30, 0, 0, 2},  {21, 21, 0, 3},   {0, 30, 0, 4},    {-21, 21, 0, 5}, {-30, 0, 0, 6},
-        {-21, -21, 0, 7}, {0, 0, -1, -1},
+        {0, -4, -1, -1}, {0, -5, 0, 0},   {64, 0, 0, 2},    {65, 0, 1, 2},  {100, 0, 1, 2},
+        {400, 0, 1, 2},  {21, -21, 0, 1}, {30, 0, 0, 2},    {21, 21, 0, 3}, {0, 30, 0, 4},
+        {-21, 21, 0, 5}, {-30, 0, 0, 6},  {-21, -21, 0, 7}, {0, 0, -1, -1},
     };
     for (const Case &c : cases) {
         auto got = accepted(c.dx, c.dy);

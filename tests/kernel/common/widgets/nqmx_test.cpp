@@ -11,7 +11,7 @@ using namespace wtest;
 namespace {
 
 class MxGroup : public WidgetTest {
-protected:
+  protected:
     NqOBJ *win = nullptr, *model = nullptr;
 
     void SetUp() override
@@ -30,8 +30,7 @@ protected:
 
     NqOBJ *toggle(const char *text)
     {
-        return (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, win, NqGA_Text, text, NqGA_Toggle, W(1),
-                                       NqTAG_END);
+        return (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, win, NqGA_Text, text, NqGA_Toggle, W(1), NqTAG_END);
     }
 
     // A packer holding `n` toggle buttons.

@@ -7,7 +7,7 @@ using namespace wtest;
 namespace {
 
 class Packer : public WidgetTest {
-protected:
+  protected:
     static NqOBJ *packer(int orientation)
     {
         return (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, W(orientation), NqTAG_END);
@@ -35,12 +35,18 @@ TEST_F(Packer, AnchorsAndFillsPlaceTheSlaveInItsCell)
         int anchor, fill;
         Rect expect;
     } cases[] = {
-        {NqPAAF_CENTER, 0, {50, 40, 20, 10}}, {NqPAAF_N, 0, {50, 20, 20, 10}},
-        {NqPAAF_NE, 0, {90, 20, 20, 10}},     {NqPAAF_E, 0, {90, 40, 20, 10}},
-        {NqPAAF_SE, 0, {90, 60, 20, 10}},     {NqPAAF_S, 0, {50, 60, 20, 10}},
-        {NqPAAF_SW, 0, {10, 60, 20, 10}},     {NqPAAF_W, 0, {10, 40, 20, 10}},
-        {NqPAAF_NW, 0, {10, 20, 20, 10}},     {NqPAAF_CENTER, NqPAPF_FILLX, {10, 40, 100, 10}},
-        {NqPAAF_S, NqPAPF_FILLY, {50, 20, 20, 50}}, {NqPAAF_NW, NqPAPF_FILLX | NqPAPF_FILLY, {10, 20, 100, 50}},
+        {NqPAAF_CENTER, 0, {50, 40, 20, 10}},
+        {NqPAAF_N, 0, {50, 20, 20, 10}},
+        {NqPAAF_NE, 0, {90, 20, 20, 10}},
+        {NqPAAF_E, 0, {90, 40, 20, 10}},
+        {NqPAAF_SE, 0, {90, 60, 20, 10}},
+        {NqPAAF_S, 0, {50, 60, 20, 10}},
+        {NqPAAF_SW, 0, {10, 60, 20, 10}},
+        {NqPAAF_W, 0, {10, 40, 20, 10}},
+        {NqPAAF_NW, 0, {10, 20, 20, 10}},
+        {NqPAAF_CENTER, NqPAPF_FILLX, {10, 40, 100, 10}},
+        {NqPAAF_S, NqPAPF_FILLY, {50, 20, 20, 50}},
+        {NqPAAF_NW, NqPAPF_FILLX | NqPAPF_FILLY, {10, 20, 100, 50}},
         {42, 0, {0, 0, 20, 10}}, // an unknown anchor puts it at the origin
     };
     for (const Case &c : cases) {
@@ -48,8 +54,8 @@ TEST_F(Packer, AnchorsAndFillsPlaceTheSlaveInItsCell)
         NqOBJ *s = widget(20, 10);
         insert(p, s, NqPAPF_EXPAND | c.fill, c.anchor);
         layout(p, 10, 20, 100, 50);
-        EXPECT_TRUE(rect(s) == c.expect) << "anchor " << c.anchor << " fill " << c.fill << ": " << rect(s).left
-                                         << "," << rect(s).top << " " << rect(s).width << "x" << rect(s).height;
+        EXPECT_TRUE(rect(s) == c.expect) << "anchor " << c.anchor << " fill " << c.fill << ": " << rect(s).left << ","
+                                         << rect(s).top << " " << rect(s).width << "x" << rect(s).height;
         EXPECT_EQ(widget_record(s)->manager, p);
         NqObjectDelete(p);
     }

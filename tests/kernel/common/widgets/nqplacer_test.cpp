@@ -8,7 +8,7 @@ using namespace wtest;
 namespace {
 
 class Placer : public WidgetTest {
-protected:
+  protected:
     NqOBJ *placer = nullptr, *left = nullptr, *right = nullptr, *splitter = nullptr;
 
     static NqOBJ *new_placer() { return (NqOBJ *)NqObjectCreate(NqCLID_PLACER, NqTAG_END); }
@@ -22,8 +22,8 @@ protected:
         splitter = (NqOBJ *)NqObjectCreate(NqCLID_SPLITTER, NqTAG_END);
         NqSendMsg(placer, NqGMM_INSERT, NqGMA_Slave, left, NqPA_RX, W(0), NqPA_RWidth, W(50), NqPA_RHeight, W(100),
                   NqTAG_END);
-        NqSendMsg(placer, NqGMM_INSERT, NqGMA_Slave, right, NqPA_RX, W(50), NqPA_RWidth, W(50), NqPA_RHeight,
-                  W(100), NqTAG_END);
+        NqSendMsg(placer, NqGMM_INSERT, NqGMA_Slave, right, NqPA_RX, W(50), NqPA_RWidth, W(50), NqPA_RHeight, W(100),
+                  NqTAG_END);
         NqSendMsg(placer, NqGMM_INSERT, NqGMA_Slave, splitter, NqPA_Splitter, W(1), NqPA_SplitterLeft, left,
                   NqPA_SplitterRight, right, NqTAG_END);
     }
@@ -47,8 +47,7 @@ TEST_F(Placer, RelativeGeometryIsFractionsOfTheInnerSizeRoundedHalfUp)
         int width, height;
         Rect expect;
     } cases[] = {
-        {25, 0, 50, 100, 400, 300, {10 + 100, 20, 200, 300}},
-        {0, 0, 25, 25, 10, 10, {10, 20, 3, 3}}, // 2.5 rounds up
+        {25, 0, 50, 100, 400, 300, {10 + 100, 20, 200, 300}}, {0, 0, 25, 25, 10, 10, {10, 20, 3, 3}}, // 2.5 rounds up
     };
     for (const Case &c : cases) {
         NqOBJ *p = new_placer();

@@ -11,7 +11,7 @@ using namespace wtest;
 namespace {
 
 class RowCol : public WidgetTest {
-protected:
+  protected:
     NqOBJ *rc = nullptr;
     std::vector<NqOBJ *> widgets;
 

@@ -9,7 +9,7 @@ using namespace wtest;
 namespace {
 
 class Separator : public WidgetTest {
-protected:
+  protected:
     NqOBJ *win = nullptr;
 
     void SetUp() override
@@ -38,7 +38,7 @@ protected:
     static void expect_groove(NqOBJ *dc, int first, std::vector<P> a, std::vector<P> b)
     {
         ASSERT_GE(NqRecDCCount(dc), first + 7);
-        const int methods[7] = {NqDCM_CLEAR, NqDCM_SETCOLORINDEX, NqDCM_POLY, NqDCM_SETCOLORINDEX,
+        const int methods[7] = {NqDCM_CLEAR, NqDCM_SETCOLORINDEX, NqDCM_POLY,       NqDCM_SETCOLORINDEX,
                                 NqDCM_POLY,  NqDCM_SETCOLORINDEX, NqDCM_SWAPBUFFERS};
         const int values[7] = {NqWCOL_BACKGROUND, NqWCOL_BOTTOMSHADOW, -1, NqWCOL_TOPSHADOW, -1, NqWCOL_FOREGROUND, -1};
         for (int i = 0; i < 7; i++) {
@@ -84,8 +84,7 @@ TEST_F(Separator, DrawsASunkenGrooveOfItsWindowSize)
 
 TEST_F(Separator, StretchesAcrossItsLayoutDirection)
 {
-    NqOBJ *sep = (NqOBJ *)NqObjectCreate(NqCLID_SEPARATORGADGET, NqWGA_Parent, win, NqWGA_Orientation, W(0),
-                                         NqTAG_END);
+    NqOBJ *sep = (NqOBJ *)NqObjectCreate(NqCLID_SEPARATORGADGET, NqWGA_Parent, win, NqWGA_Orientation, W(0), NqTAG_END);
     EXPECT_EQ(geti(sep, NqWGA_ExpandX), 1);
     EXPECT_EQ(geti(sep, NqWGA_ExpandY), 0);
     EXPECT_EQ(geti(sep, NqWGA_MinWidth), 3);

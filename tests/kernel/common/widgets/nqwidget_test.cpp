@@ -107,8 +107,8 @@ TEST_F(Widget, MappingsServeInOrderAndMayRemoveThemselves)
 TEST_F(Widget, MappingPassesTheWidgetsOwnAttribute)
 {
     NqOBJ *w = plain(), *r = probe();
-    NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, r, NqWGA_MapFromTag, W(NqRA_Self), NqWGA_MapToTag,
-              W(PROBE_A_Value), NqWGA_MapToMethod, W(PROBE_M1), NqTAG_END);
+    NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, r, NqWGA_MapFromTag, W(NqRA_Self), NqWGA_MapToTag, W(PROBE_A_Value),
+              NqWGA_MapToMethod, W(PROBE_M1), NqTAG_END);
     NqSendMsgA3(w, NqWGM_DOMAP, W(1), W(NqWGMAPTYPE_VALUE), W(99));
     ASSERT_EQ(calls().size(), 2u);
     EXPECT_EQ(calls()[0].method, NqRM_SET);
@@ -183,8 +183,7 @@ TEST_F(Widget, UpdateFromAnotherThreadArrivesLaterOnTheMainThread)
     EXPECT_EQ(answer, nullptr);
     EXPECT_EQ(updates().size(), 1u); // not yet
 
-    while (NqAppDoIdle(app)) {
-    }
+    while (NqAppDoIdle(app)) {}
     ASSERT_EQ(updates().size(), 2u);
     EXPECT_TRUE(updates()[1].on_main_thread);
     EXPECT_EQ(I(updates()[1].p1), 6);
@@ -216,8 +215,7 @@ TEST_F(Widget, DropHandlersVetoBeforeTheTargetButAfterItsCanDrop)
     NqOBJ *target = probe(), *handler = probe(), *dragged = probe();
     NqOBJ *w = (NqOBJ *)NqObjectCreate(NqCLID_WIDGET, NqWGA_DropTargetObj, target, NqWGA_CanDropMth, W(PROBE_M1),
                                        NqWGA_DropMth, W(PROBE_M2), NqTAG_END);
-    ASSERT_TRUE(NqSendClassMsgA3(NqCLID_WIDGET, NqWGCM_REGISTERCANDROPTOHANDLER, W(CLID_PROBE), handler,
-                                 W(PROBE_M3)));
+    ASSERT_TRUE(NqSendClassMsgA3(NqCLID_WIDGET, NqWGCM_REGISTERCANDROPTOHANDLER, W(CLID_PROBE), handler, W(PROBE_M3)));
     Nq2DPOINT at = {5, 6};
 
     answers()[PROBE_M3] = W(0); // the handler vetoes
@@ -275,7 +273,7 @@ TEST_F(Widget, PathNamesBuildAndResolve)
         const char *path;
         NqOBJ *expect;
     } cases[] = {
-        {other, "/win/pack/ok", ok}, {pack, "pack/ok", ok}, {ok, "../pack", pack},
+        {other, "/win/pack/ok", ok}, {pack, "pack/ok", ok},   {ok, "../pack", pack},
         {pack, "./pack", pack},      {win, "/win/pac", NULL}, {ok, "pack/ok", NULL},
     };
     for (const Case &c : cases)
