@@ -169,7 +169,14 @@ typedef struct nqtagname {
     NqINT arraysize_tag;
     NqINT itemsize_tag;
     NqINT selection_tag;
+    /* Where a class that keeps the attribute in its instance data has it: NqTN_INSTANCE(record,
+       field), that is the field's byte offset plus one; 0 when the class keeps it otherwise (a
+       tag store, a computed value). The host's attribute stores and undo journal read this and
+       `type`; descriptors written without it are unchanged. */
+    NqSIZE instance;
 } NqTAGNAME;
+
+#define NqTN_INSTANCE(record, field) (offsetof(record, field) + 1)
 
 /* One node of a descriptor list built with NqRM_MAKETAGLIST. */
 typedef struct nqtaglistnode {
