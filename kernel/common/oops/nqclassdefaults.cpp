@@ -21,7 +21,8 @@ namespace {
 
 constexpr int kReadKeySize = 1024;
 constexpr int kWriteKeySize = 256;
-constexpr int kTextSize = 512;   // a text value read back
+// A text value read back: the registry fills a buffer of NqREG_VALUE_SIZE bytes.
+constexpr int kTextSize = NqREG_VALUE_SIZE;
 constexpr int kNumberSize = 256; // a formatted number text
 
 const NqTAGNAME *publicTable(const NqCLASS *cl)
@@ -72,7 +73,7 @@ void readOne(NqAPP *app, void *key, NqCLASS *cl, const NqTAGNAME &d)
     case NqTID_COLOR_RGB:
     case NqTID_VECTOR: {
         char text[kTextSize];
-        if (!NqAppReadRegistryN(app, key, d.name, text, sizeof text) || !text[0]) break;
+        if (!NqAppReadRegistry(app, key, d.name, text) || !text[0]) break;
         double v[4] = {0, 0, 0, 0};
         int n = sscanf(text, "%lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3]);
         // A text with fewer numbers than the type has is not applied: the class keeps its value.
@@ -81,7 +82,7 @@ void readOne(NqAPP *app, void *key, NqCLASS *cl, const NqTAGNAME &d)
     }
     case NqTID_STRING: {
         char text[kTextSize];
-        if (NqAppReadRegistryN(app, key, d.name, text, sizeof text)) setClassAttr(cl, d.tag, text);
+        if (NqAppReadRegistry(app, key, d.name, text)) setClassAttr(cl, d.tag, text);
         break;
     }
     default: NqError("Type not supported"); break;
