@@ -1,5 +1,7 @@
 // The Boolean wire gadget "p3boowir": no wireframe computed for Boolean AND levels. The check
 // box only means something for AND levels, so it is disabled for a selection of other types.
+#include "primgad/p3boowir.h"
+
 #include "nqobj/nqlevel.h"
 #include "p3wirefamily.h"
 

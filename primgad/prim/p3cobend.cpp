@@ -1,8 +1,9 @@
 // The bend constructor gadget "p3cobend": the bending axis, the bending arc and the angle.
 // Packed as axis start, arc start, axis end, arc end, angle.
+#include "primgad/p3cobend.h"
+
 #include "nqobj/nqlevel.h"
 #include "p3family.h"
-#include "primgad/p3cofamily.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // The group constructor gadget "p3cogroup": the weight with which the group moves its target
 // points. The weight field takes no unit converter and shows no tool tip.
+#include "primgad/p3cogroup.h"
+
 #include "nqobj/nqlevel.h"
 #include "p3family.h"
-#include "primgad/p3cofamily.h"
 
 namespace {
 

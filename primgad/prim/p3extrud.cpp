@@ -1,11 +1,12 @@
 // The extrude property gadget "p3extrud": bevelling (radius, type, depth, direction, back lid),
 // independent extrusion and reconstruction of the host's extrusion objects.
+#include "primgad/p3extrud.h"
+
 #include <array>
 #include <initializer_list>
 
 #include "nqobj/nqextrude.h"
 #include "p3util.h"
-#include "primgad/p3fractal.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 // The fiber property gadget "p3fiber": the curves the host's fibers grow from the surface of the
 // selected objects: their displacement (a value or a channel), count, points and directions.
+#include "primgad/p3fiber.h"
+
 #include <array>
 
 #include "nqobj/nqfiber.h"
 #include "p3util.h"
-#include "primgad/p3fractal.h"
 
 namespace {
 

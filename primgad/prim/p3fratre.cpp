@@ -1,10 +1,11 @@
 // The fractal tree property gadget "p3fratre": age, branch count and branch angle of the host's
 // fractal trees. Its Random field is shown but writes nothing yet: the trees have no such value.
+#include "primgad/p3fratre.h"
+
 #include <initializer_list>
 
 #include "nqobj/nqlevel.h"
 #include "p3util.h"
-#include "primgad/p3fractal.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
 // The gap wire gadget "p3gapwir": whether the wires of the covers closing gaps are drawn.
+#include "primgad/p3gapwir.h"
+
 #include "p3wirefamily.h"
 
 namespace {

@@ -1,8 +1,9 @@
 // The group gadget "p3group": shows the point count of the selected groups. It edits nothing,
 // so it keeps no model and maps no widget.
+#include "primgad/p3group.h"
+
 #include "nqobj/nqgeoprims.h"
 #include "p3objgad.h"
-#include "primgad/p3object.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // The instance gadget "p3instnc": the two instancing switches of instances.
+#include "primgad/p3instnc.h"
+
 #include "nqobj/nqgeoprims.h"
 #include "p3objgad.h"
-#include "primgad/p3object.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The input plane gadget "p3iplane": current flag, origin and the heading, pitching and
 // banking angles of input plane objects. A drag of the origin or of an angle is one undo step.
+#include "primgad/p3iplane.h"
+
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
 
 #include "nqobj/nqgeoprims.h"
 #include "p3objgad.h"
-#include "primgad/p3cofamily.h"
-#include "primgad/p3object.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
 // The knot wire gadget "p3knowir": whether the knots of NURBS curves are drawn.
+#include "primgad/p3knowir.h"
+
 #include "p3wirefamily.h"
 
 namespace {

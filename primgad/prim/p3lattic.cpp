@@ -1,8 +1,9 @@
 // The lattice gadget "p3lattic": the point counts of a lattice in U, V and W. Its registration
 // binds it to no object class.
+#include "primgad/p3lattic.h"
+
 #include "nqobj/nqlevel.h"
 #include "p3family.h"
-#include "primgad/p3cofamily.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // The move constructor gadget "p3moveconstructor": the delta a move constructor adds.
+#include "primgad/p3moveconstructor.h"
+
 #include "nqobj/nqlevel.h"
 #include "p3family.h"
-#include "primgad/p3cofamily.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
 // The NURBS wire gadget "p3nrbwir": when the control polygon of NURBS objects is drawn.
+#include "primgad/p3nrbwir.h"
+
 #include "p3wirefamily.h"
 
 namespace {

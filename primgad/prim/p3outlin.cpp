@@ -1,10 +1,11 @@
 // The font gadget "p3outlin": class name, render flag, thickness and text of outline text
 // objects. Packed as class, render, thickness, text.
+#include "primgad/p3outlin.h"
+
 #include <initializer_list>
 
 #include "nqobj/nqgeoprims.h"
 #include "p3objgad.h"
-#include "primgad/p3object.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // The path-level gadget "p3pathle": how a path level turns its targets along the path, and
 // whether the path is travelled at constant speed.
+#include "primgad/p3pathle.h"
+
 #include "nqobj/nqlevel.h"
 #include "p3family.h"
-#include "primgad/p3cofamily.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // The photon-map wire gadget "p3phmapwi": the stepping (drawing density) of the photons shown
 // in the view. A drag of the field is one undo step.
+#include "primgad/p3phmapwi.h"
+
 #include "nqobj/nqlevel.h"
 #include "p3wirefamily.h"
 

@@ -1,5 +1,7 @@
 // The primitive wire gadget "p3priwir": the handles, drawing switches, tessellation levels,
 // texture quality and forced visibility of primitives in the view windows.
+#include "primgad/p3priwir.h"
+
 #include <cstddef>
 
 #include "nqobj/nqlevel.h"

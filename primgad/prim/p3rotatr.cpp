@@ -7,7 +7,6 @@
 
 #include "nqobj/nqrotator.h"
 #include "p3util.h"
-#include "primgad/p3cofamily.h"
 
 namespace {
 

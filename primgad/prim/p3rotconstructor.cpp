@@ -1,7 +1,8 @@
 // The rotation constructor gadget "p3rotconstructor": the angle about the constructor's axis.
+#include "primgad/p3rotconstructor.h"
+
 #include "nqobj/nqlevel.h"
 #include "p3family.h"
-#include "primgad/p3cofamily.h"
 
 namespace {
 

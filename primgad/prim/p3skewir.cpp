@@ -1,4 +1,6 @@
 // The skeleton wire gadget "p3skewir": whether bone constraint and angle handles are drawn.
+#include "primgad/p3skewir.h"
+
 #include "p3wirefamily.h"
 
 namespace {

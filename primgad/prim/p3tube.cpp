@@ -1,7 +1,8 @@
 // The tube gadget "p3tube": tube type and joint type of tubes, as two cycles.
+#include "primgad/p3tube.h"
+
 #include "nqobj/nqgeoprims.h"
 #include "p3objgad.h"
-#include "primgad/p3object.h"
 
 namespace {
 

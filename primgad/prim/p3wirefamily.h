@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "p3util.h"
-#include "primgad/p3wire.h"
 
 namespace p3wire {
 

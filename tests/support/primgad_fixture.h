@@ -25,7 +25,6 @@
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
-#include "primgad/p3cofamily.h"
 #include "primgad/p3constructor.h"
 #include "primgad/p3level.h"
 

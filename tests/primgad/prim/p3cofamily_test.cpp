@@ -3,6 +3,12 @@
 // refresh with conflicts, and NEEDSUPDATE.
 #include <cmath>
 
+#include "primgad/p3cobend.h"
+#include "primgad/p3cogroup.h"
+#include "primgad/p3lattic.h"
+#include "primgad/p3moveconstructor.h"
+#include "primgad/p3pathle.h"
+#include "primgad/p3rotconstructor.h"
 #include "support/primgad_fixture.h"
 
 using namespace ptest;

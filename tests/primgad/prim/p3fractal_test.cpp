@@ -3,7 +3,9 @@
 // the radius limit, re-parenting, refresh and NEEDSUPDATE.
 #include "nqobj/nqextrude.h"
 #include "nqobj/nqfiber.h"
-#include "primgad/p3fractal.h"
+#include "primgad/p3extrud.h"
+#include "primgad/p3fiber.h"
+#include "primgad/p3fratre.h"
 #include "support/primgad_fixture.h"
 
 using namespace ptest;

@@ -5,7 +5,11 @@
 #include <cstring>
 
 #include "nqobj/nqgeoprims.h"
-#include "primgad/p3object.h"
+#include "primgad/p3group.h"
+#include "primgad/p3instnc.h"
+#include "primgad/p3iplane.h"
+#include "primgad/p3outlin.h"
+#include "primgad/p3tube.h"
 #include "support/primgad_fixture.h"
 
 using namespace ptest;

@@ -3,7 +3,13 @@
 #include <string>
 
 #include "oops/nqerror.h"
-#include "primgad/p3wire.h"
+#include "primgad/p3boowir.h"
+#include "primgad/p3gapwir.h"
+#include "primgad/p3knowir.h"
+#include "primgad/p3nrbwir.h"
+#include "primgad/p3phmapwi.h"
+#include "primgad/p3priwir.h"
+#include "primgad/p3skewir.h"
 #include "support/primgad_fixture.h"
 
 using namespace ptest;
