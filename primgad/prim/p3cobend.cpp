@@ -38,7 +38,7 @@ constexpr p3::FamilyWidget widgets[] = {
 constexpr NqINT update_tags[] = {NqCOBENDA_AxisOrigin, NqCOBENDA_AxisEnd, NqCOBENDA_ArcOrigin,
                                  NqCOBENDA_ArcEnd,     NqCOBENDA_Angle,   NqPRIMM_TRANSFORM};
 
-p3::ClassState cls;
+NqCLASSREG cobend_reg;
 
 const p3::Family family = {NqCLID_BENDCONSTRUCTORGADGET,
                            "p3cobend",
@@ -55,7 +55,7 @@ const p3::Family family = {NqCLID_BENDCONSTRUCTORGADGET,
                            nullptr,
                            nullptr,
                            0,
-                           &cls};
+                           &cobend_reg};
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

@@ -20,7 +20,7 @@ constexpr p3::FamilyWidget widgets[] = {
 
 constexpr NqINT update_tags[] = {NqCOGROUPA_Weight};
 
-p3::ClassState cls;
+NqCLASSREG cogroup_reg;
 
 const p3::Family family = {NqCLID_GROUPCONSTRUCTORGADGET,
                            "p3cogroup",
@@ -37,7 +37,7 @@ const p3::Family family = {NqCLID_GROUPCONSTRUCTORGADGET,
                            nullptr,
                            nullptr,
                            0,
-                           &cls};
+                           &cogroup_reg};
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

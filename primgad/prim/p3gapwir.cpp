@@ -23,7 +23,6 @@ p3wire::WireDef def = {
     {NqPRIMA_RenderCovers},
     nullptr,
     false,
-    false,
     nullptr,
     nullptr,
     {},

@@ -22,7 +22,6 @@ p3wire::WireDef def = {
     {NqNUA_DrawKnots},
     nullptr,
     false,
-    true,
     nullptr,
     nullptr,
     {},

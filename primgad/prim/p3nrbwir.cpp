@@ -28,7 +28,6 @@ p3wire::WireDef def = {NqCLID_NURBSWIREGADGET,
                        {NqPRIMA_RenderControlPoly},
                        nullptr,
                        false,
-                       false,
                        ctrlpoly_labels.slots,
                        nullptr,
                        {},
@@ -44,7 +43,5 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 
 int NqRegisterNurbsWireGadgetClass(NqAPP *app)
 {
-    int ok = p3wire::register_class(def, app, [](NqLOCALE *l) { ctrlpoly_labels.fill(l); });
-    if (!ok) ctrlpoly_labels.clear();
-    return ok;
+    return p3wire::register_class(def, app, [](const NqCLASSREG &reg) { ctrlpoly_labels.fill(reg); });
 }

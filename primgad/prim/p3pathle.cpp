@@ -32,7 +32,7 @@ constexpr p3::FamilyWidget widgets[] = {
 
 constexpr NqINT update_tags[] = {NqPALA_Type, NqPALA_ConstantSpeed};
 
-p3::ClassState cls;
+NqCLASSREG pathle_reg;
 
 const p3::Family family = {NqCLID_PATHLEVELGADGET,
                            "p3pathle",
@@ -49,7 +49,7 @@ const p3::Family family = {NqCLID_PATHLEVELGADGET,
                            type_labels,
                            type_entries,
                            5,
-                           &cls};
+                           &pathle_reg};
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

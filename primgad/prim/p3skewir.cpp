@@ -27,7 +27,6 @@ p3wire::WireDef def = {
     {NqSKA_DrawConstraints, NqSKA_DrawAngles},
     nullptr,
     false,
-    true,
     nullptr,
     nullptr,
     {},

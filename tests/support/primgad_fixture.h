@@ -30,8 +30,6 @@
 
 namespace ptest {
 
-inline void *W(intptr_t v) { return (void *)v; }
-
 constexpr NqCLID CLID_WATCHEDLAYER = 3300;
 
 // What the layer was sent: the lock and bracket messages, and the tags of NqMM_CHANGED.
