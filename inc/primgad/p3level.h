@@ -9,8 +9,9 @@
  * the method writes the edited value to every selected object.
  *
  * The level gadget edits the boolean type and the simulation flag of levels. It is the base of
- * the constructor gadget and of the object gadgets plug-ins derive; a derived gadget may hide
- * the level's two widgets with the create tags below.
+ * the constructor gadget, the fractal tree, extrusion and fiber gadgets and of the object
+ * gadgets plug-ins derive; a derived gadget may hide the level's two widgets with the create
+ * tags below.
  */
 #ifndef NQ_PRIMGAD_P3LEVEL_H
 #define NQ_PRIMGAD_P3LEVEL_H
@@ -29,6 +30,22 @@ NQ_EXTERN_C_BEGIN
 /* Methods the widgets are mapped to: p1 event, p2 widget, p3 the int value. */
 #define NqLEVELPROPGM_SETTYPE 653000    /* writes the level's boolean type */
 #define NqLEVELPROPGM_SIMULATION 653001 /* writes the level's simulation flag */
+
+/* Unit types of the value widgets, shared by the gadgets derived from this one. */
+#ifndef NqUNIU_DISTANCE
+#define NqUNIU_DISTANCE 0
+#endif
+#ifndef NqUNIU_ANGLE
+#define NqUNIU_ANGLE 1
+#endif
+#ifndef NqUNIU_ABSOLUTE
+#define NqUNIU_ABSOLUTE 4
+#endif
+
+/* The transformation of a primitive: the derived gadgets that show it refresh on it. */
+#ifndef NqPRIMM_TRANSFORM
+#define NqPRIMM_TRANSFORM 140081
+#endif
 
 /* Positions of the boolean-type cycle: the values of the level's boolean type. */
 #define NqLEVELPROPG_UNION 0

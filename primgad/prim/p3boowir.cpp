@@ -1,5 +1,7 @@
 // The Boolean wire gadget "p3boowir": no wireframe computed for Boolean AND levels. The check
 // box only means something for AND levels, so it is disabled for a selection of other types.
+#include "primgad/p3boowir.h"
+
 #include "nqobj/nqlevel.h"
 #include "p3wirefamily.h"
 
@@ -18,10 +20,10 @@ void refresh(p3wire::nqidata *d, NqOBJ *list)
     NqOWuSetIntGad(list, box, NqLEVA_NoAndWire, NqGCBA_Checked);
     // The refresh of the check box sets its own mark from the flag alone; mixed Boolean types
     // keep the mark even where the flag agrees.
-    if (conflict) NqSetAttrs(box, NqGA_Conflict, p3::W(conflict), NqTAG_END);
+    if (conflict) NqSetAttrs(box, NqGA_Conflict, NqIntToWord(conflict), NqTAG_END);
     // Mixed types keep it enabled: some of the levels are AND levels.
     NqINT disabled = !conflict && type != NqBOOL_AND;
-    NqSetAttrs(box, NqGA_Disabled, p3::W(disabled), NqTAG_END);
+    NqSetAttrs(box, NqGA_Disabled, NqIntToWord(disabled), NqTAG_END);
 }
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
@@ -35,7 +37,6 @@ p3wire::WireDef def = {
     {{NqCLID_CHECKBOX, 0, 1, NqBOOWIREPROPGM_BOO, NqLEVA_NoAndWire, NqGCBA_Checked, p3wire::Write::SET_INT}},
     {NqLEVA_NoAndWire},
     nullptr,
-    false,
     false,
     nullptr,
     refresh,

@@ -1,8 +1,9 @@
 // The bend constructor gadget "p3cobend": the bending axis, the bending arc and the angle.
 // Packed as axis start, arc start, axis end, arc end, angle.
+#include "primgad/p3cobend.h"
+
 #include "nqobj/nqlevel.h"
 #include "p3family.h"
-#include "primgad/p3cofamily.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ constexpr p3::FamilyWidget widgets[] = {
 constexpr NqINT update_tags[] = {NqCOBENDA_AxisOrigin, NqCOBENDA_AxisEnd, NqCOBENDA_ArcOrigin,
                                  NqCOBENDA_ArcEnd,     NqCOBENDA_Angle,   NqPRIMM_TRANSFORM};
 
-p3::ClassState cls;
+NqCLASSREG cobend_reg;
 
 const p3::Family family = {NqCLID_BENDCONSTRUCTORGADGET,
                            "p3cobend",
@@ -54,7 +55,7 @@ const p3::Family family = {NqCLID_BENDCONSTRUCTORGADGET,
                            nullptr,
                            nullptr,
                            0,
-                           &cls};
+                           &cobend_reg};
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

@@ -1,8 +1,9 @@
 // The group constructor gadget "p3cogroup": the weight with which the group moves its target
 // points. The weight field takes no unit converter and shows no tool tip.
+#include "primgad/p3cogroup.h"
+
 #include "nqobj/nqlevel.h"
 #include "p3family.h"
-#include "primgad/p3cofamily.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr p3::FamilyWidget widgets[] = {
 
 constexpr NqINT update_tags[] = {NqCOGROUPA_Weight};
 
-p3::ClassState cls;
+NqCLASSREG cogroup_reg;
 
 const p3::Family family = {NqCLID_GROUPCONSTRUCTORGADGET,
                            "p3cogroup",
@@ -36,7 +37,7 @@ const p3::Family family = {NqCLID_GROUPCONSTRUCTORGADGET,
                            nullptr,
                            nullptr,
                            0,
-                           &cls};
+                           &cogroup_reg};
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

@@ -15,8 +15,6 @@
 
 namespace {
 
-using p3::W;
-
 constexpr NqCLID CLASS_ID = NqCLID_CONSTRUCTORPROPERTYGADGET;
 constexpr const char *CLASS_NAME = "p3constructor";
 constexpr const char *HELP = "models/geometrics/geometrics/constructors";
@@ -32,7 +30,7 @@ NqLOCALE locale[E_COUNT] = {
     {(char *)"AnimatedTip", (char *)"Act as an active animimation path rather just a deformator", 0},
 };
 
-p3::ClassState cls;
+NqCLASSREG constructor_reg;
 
 struct nqidata {
     NqOBJ *window;
@@ -104,9 +102,9 @@ void *constructor_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 
     for (const Switch &s : SWITCHES) {
         if (s.slot == &nqidata::animator && !show_animator) continue;
-        NqOBJ *w =
-            p3::add_widget(o, d->window, d->packer,
-                           {NqCLID_CHECKBOX, p3::text(cls, s.text), p3::text(cls, s.tip), HELP, s.method, nullptr});
+        NqOBJ *w = p3::add_widget(o, d->window, d->packer,
+                                  {NqCLID_CHECKBOX, NqClassRegText(&constructor_reg, s.text),
+                                   NqClassRegText(&constructor_reg, s.tip), HELP, s.method, nullptr});
         if (!w) {
             p3::fail_creation(o);
             return NULL;
@@ -142,9 +140,10 @@ void *constructor_doupdate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3
 void *constructor_enabled(NqCLASS *cl, NqOBJ *obj, void *p3)
 {
     NqOBJ *model = idata(cl, obj)->model;
-    NqOWuSetInt(model, NqCONSTRUCTORA_Enabled, p3::I(p3));
-    if (model) NqSendMsg(model, NqMM_CHANGED, p3::I(p3) ? NqTTM_NEWCHOR : NqTTM_DELCHOR, W(0), NqTAG_END);
-    return W(TRUE);
+    NqOWuSetInt(model, NqCONSTRUCTORA_Enabled, NqWordToInt(p3));
+    if (model)
+        NqSendMsg(model, NqMM_CHANGED, NqWordToInt(p3) ? NqTTM_NEWCHOR : NqTTM_DELCHOR, NqIntToWord(0), NqTAG_END);
+    return NqIntToWord(TRUE);
 }
 
 void *constructor_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -154,21 +153,23 @@ void *constructor_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqRM_DELETE: return constructor_delete(cl, obj, p1, p2, p3);
     case NqRM_SET: return constructor_set(cl, obj, (NqTAG *)p3, false);
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) p3::free_class(cls, E_COUNT);
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&constructor_reg);
         return NULL;
-    case NqWGM_REALIZE: NqDoSuperA3(cl, obj, NqWGM_REALIZE, NULL, NULL, NULL); return W(1);
+    case NqWGM_REALIZE: NqDoSuperA3(cl, obj, NqWGM_REALIZE, NULL, NULL, NULL); return NqIntToWord(1);
     case NqPRPGADM_NEEDSUPDATE: {
-        NqINT tag = p3::I(p3);
+        NqINT tag = NqWordToInt(p3);
         if (tag == 0 || tag == NqCONSTRUCTORA_Enabled || tag == NqCONSTRUCTORA_Target || tag == NqCONSTRUCTORA_Animator)
-            return W(TRUE);
+            return NqIntToWord(TRUE);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     case NqPRPGADM_DOUPDATE: return constructor_doupdate(cl, obj, p1, p2, p3);
     case NqCONSTRUCTORGM_ENABLED: return constructor_enabled(cl, obj, p3);
-    case NqCONSTRUCTORGM_TARGET: NqOWuSetInt(idata(cl, obj)->model, NqCONSTRUCTORA_Target, p3::I(p3)); return W(TRUE);
+    case NqCONSTRUCTORGM_TARGET:
+        NqOWuSetInt(idata(cl, obj)->model, NqCONSTRUCTORA_Target, NqWordToInt(p3));
+        return NqIntToWord(TRUE);
     case NqCONSTRUCTORGM_ANIMATOR:
-        NqOWuSetInt(idata(cl, obj)->model, NqCONSTRUCTORA_Animator, p3::I(p3));
-        return W(TRUE);
+        NqOWuSetInt(idata(cl, obj)->model, NqCONSTRUCTORA_Animator, NqWordToInt(p3));
+        return NqIntToWord(TRUE);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -177,15 +178,19 @@ void *constructor_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
 
 int NqRegisterConstructorPropertyGadgetClass(NqAPP *app)
 {
-    if (p3::registered(cls, CLASS_ID)) return TRUE;
-    cls.app = app;
     if (!NqRegisterLevelGadgetClass(app)) return FALSE;
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
-    p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
-    if (!p3::create_class(cls, NqCLID_LEVELGADGET, CLASS_ID, CLASS_NAME, constructor_dispatch, (int)sizeof(nqidata),
-                          E_COUNT)) {
-        return FALSE;
-    }
+    static const NqCLASSDEF def = {NqCLID_LEVELGADGET,
+                                   CLASS_ID,
+                                   constructor_dispatch,
+                                   (int)sizeof(nqidata),
+                                   CLASS_NAME,
+                                   p3::LIBRARY,
+                                   locale,
+                                   E_COUNT,
+                                   nullptr,
+                                   nullptr};
+    if (!NqClassRegister(app, &def, &constructor_reg)) return FALSE;
     p3::install(CLASS_ID, NqCLID_CONSTRUCTOR, NqPRPGADT_SPECIFIC);
     return TRUE;
 }

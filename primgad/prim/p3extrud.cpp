@@ -1,15 +1,14 @@
 // The extrude property gadget "p3extrud": bevelling (radius, type, depth, direction, back lid),
 // independent extrusion and reconstruction of the host's extrusion objects.
+#include "primgad/p3extrud.h"
+
 #include <array>
 #include <initializer_list>
 
 #include "nqobj/nqextrude.h"
 #include "p3util.h"
-#include "primgad/p3fractal.h"
 
 namespace {
-
-using p3::W;
 
 constexpr NqCLID CLASS_ID = NqCLID_EXTRUDEGADGET;
 constexpr const char *CLASS_NAME = "p3extrud";
@@ -60,7 +59,7 @@ NqLOCALE locale[E_COUNT] = {
     {(char *)"ConstructTip", (char *)"Recreates shape when child curves change", 0},
 };
 
-p3::ClassState cls;
+NqCLASSREG extrud_reg;
 // The cycle's position is the bevel type: none, sharp edge, rounding, groove.
 p3::Labels<4> beveltype_labels = {{E_NONE, E_SHARPEDGE, E_ROUNDING, E_GROOVE}, {}};
 // The largest bevelling radius the field offers.
@@ -136,18 +135,19 @@ void *extrud_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 
 NqOBJ *add(NqOBJ *o, nqidata *d, NqCLID clid, int text, int tip, int method, NqTAG *extra = nullptr)
 {
-    return p3::add_widget(o, d->window, d->packer,
-                          {clid, p3::text(cls, text), p3::text(cls, tip), HELP, method, extra});
+    return p3::add_widget(
+        o, d->window, d->packer,
+        {clid, NqClassRegText(&extrud_reg, text), NqClassRegText(&extrud_reg, tip), HELP, method, extra});
 }
 
 bool add_widgets(NqOBJ *o, nqidata *d)
 {
-    NqTAG radius_tags[5] = {{NqFLGA_UnitType, W(NqUNIU_DISTANCE)},
-                            {NqFLGA_UseFixedUnit, W(1)},
-                            {NqFLGA_FixedUnit, W(1)},
+    NqTAG radius_tags[5] = {{NqFLGA_UnitType, NqIntToWord(NqUNIU_DISTANCE)},
+                            {NqFLGA_UseFixedUnit, NqIntToWord(1)},
+                            {NqFLGA_FixedUnit, NqIntToWord(1)},
                             {NqFLGA_Max, &max_radius},
                             {NqTAG_END, nullptr}};
-    NqTAG depth_tags[2] = {{NqFLGA_UnitType, W(NqUNIU_DISTANCE)}, {NqTAG_END, nullptr}};
+    NqTAG depth_tags[2] = {{NqFLGA_UnitType, NqIntToWord(NqUNIU_DISTANCE)}, {NqTAG_END, nullptr}};
     NqTAG cycle_tags[2] = {{NqMXILTGA_Labels, beveltype_labels.slots}, {NqTAG_END, nullptr}};
     return (d->radius = add(o, d, NqCLID_FLOATGADGET, E_RADIUS, E_RADIUSTIP, NqEXTRUDEGM_SETRADIUS, radius_tags)) &&
            (d->depth = add(o, d, NqCLID_FLOATGADGET, E_DEPTH, E_DEPTHTIP, NqEXTRUDEGM_SETDEPTH, depth_tags)) &&
@@ -203,7 +203,7 @@ void *extrud_doupdate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 void *write_float(NqCLASS *cl, NqOBJ *obj, NqINT attribute, void *p1, void *p3)
 {
     nqidata *d = idata(cl, obj);
-    p3::bracketed_write(d->model, p3::I(p1), d->undo_active, [&] {
+    p3::bracketed_write(d->model, NqWordToInt(p1), d->undo_active, [&] {
         if (p3 && d->model) NqOWuSetFloat(d->model, attribute, (const NqFLOATGVAL *)p3);
     });
     return obj;
@@ -212,7 +212,7 @@ void *write_float(NqCLASS *cl, NqOBJ *obj, NqINT attribute, void *p1, void *p3)
 void *write_int(NqCLASS *cl, NqOBJ *obj, NqINT attribute, void *p3)
 {
     nqidata *d = idata(cl, obj);
-    if (d->model) NqOWuSetInt(d->model, attribute, p3::I(p3));
+    if (d->model) NqOWuSetInt(d->model, attribute, NqWordToInt(p3));
     return obj;
 }
 
@@ -240,11 +240,11 @@ void *extrud_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) {
             beveltype_labels.clear();
-            p3::free_class(cls, E_COUNT);
+            NqClassRegFree(&extrud_reg);
         }
         return NULL;
     case NqPRPGADM_NEEDSUPDATE:
-        if (needs_update(p3::I(p3))) return W(TRUE);
+        if (needs_update(NqWordToInt(p3))) return NqIntToWord(TRUE);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRPGADM_DOUPDATE: return extrud_doupdate(cl, obj, p1, p2, p3);
     case NqEXTRUDEGM_SETRADIUS: return write_float(cl, obj, NqEXTRA_BevelRadius, p1, p3);
@@ -262,15 +262,19 @@ void *extrud_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
 
 int NqRegisterExtrudeGadgetClass(NqAPP *app)
 {
-    if (p3::registered(cls, CLASS_ID)) return TRUE;
     if (!NqRegisterLevelGadgetClass(app)) return FALSE;
-    p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
-    beveltype_labels.fill(cls.l);
-    if (!p3::create_class(cls, NqCLID_LEVELGADGET, CLASS_ID, CLASS_NAME, extrud_dispatch, (int)sizeof(nqidata),
-                          E_COUNT)) {
-        beveltype_labels.clear();
-        return FALSE;
-    }
+    static const NqCLASSDEF def = {NqCLID_LEVELGADGET,
+                                   CLASS_ID,
+                                   extrud_dispatch,
+                                   (int)sizeof(nqidata),
+                                   CLASS_NAME,
+                                   p3::LIBRARY,
+                                   locale,
+                                   E_COUNT,
+                                   nullptr,
+                                   nullptr};
+    if (!NqClassRegister(app, &def, &extrud_reg)) return FALSE;
+    beveltype_labels.fill(extrud_reg);
     // Bound only once the class exists, so the root never creates a class that is missing.
     p3::install(CLASS_ID, NqCLID_EXTRUDE, NqPRPGADT_SPECIFIC);
     return TRUE;

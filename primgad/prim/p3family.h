@@ -45,7 +45,7 @@ struct Family {
     char **label_slots; // the cycle's label array (nlabels + 1 slots), or NULL
     const int *label_entries;
     int nlabels;
-    ClassState *state;
+    NqCLASSREG *reg; // what the registration made: the class and its catalogue
 };
 
 // Instance record of every family gadget.
@@ -62,9 +62,8 @@ inline FamilyData *fdata(NqCLASS *cl, NqOBJ *obj) { return (FamilyData *)NqCL_IA
 inline void family_labels_fill(const Family &f)
 {
     if (!f.label_slots) return;
-    for (int i = 0; i < f.nlabels; i++) f.label_slots[i] = (char *)W(f.label_entries[i]);
+    for (int i = 0; i < f.nlabels; i++) f.label_slots[i] = NqClassRegText(f.reg, f.label_entries[i]);
     f.label_slots[f.nlabels] = nullptr;
-    NqLocaleStringArray(f.label_slots, f.state->l, f.nlabels);
 }
 
 inline void family_labels_clear(const Family &f)
@@ -119,28 +118,28 @@ inline NqOBJ *family_widget(const Family &f, const FamilyWidget &w, NqOBJ *gadge
 {
     NqTAG extra[3];
     int n = 0;
-    if (w.unit_tag) extra[n++] = {w.unit_tag, W(w.unit_type)};
+    if (w.unit_tag) extra[n++] = {w.unit_tag, NqIntToWord(w.unit_type)};
     if (w.labels) extra[n++] = {NqMXILTGA_Labels, f.label_slots};
     extra[n] = {NqTAG_END, nullptr};
-    const char *tip = w.tip >= 0 ? text(*f.state, w.tip) : nullptr;
-    NqOBJ *widget = (NqOBJ *)NqObjectCreate(w.clid, NqWGA_Parent, d->window, NqGA_Text, text(*f.state, w.text),
+    const char *tip = w.tip >= 0 ? NqClassRegText(f.reg, w.tip) : nullptr;
+    NqOBJ *widget = (NqOBJ *)NqObjectCreate(w.clid, NqWGA_Parent, d->window, NqGA_Text, NqClassRegText(f.reg, w.text),
                                             NqGA_ToolTip, tip, NqWGA_HelpURL, f.help, NqTAG_MORE, extra);
     if (!widget) return nullptr;
-    if (!NqSendMsg(d->gmanager, NqGMM_INSERT, NqGMA_Slave, widget, NqPA_Anchor, W(NqPAAF_ALIGN), NqPA_PackFlags,
-                   W(w.fillx ? NqPAPF_FILLX : 0), NqTAG_END)) {
+    if (!NqSendMsg(d->gmanager, NqGMM_INSERT, NqGMA_Slave, widget, NqPA_Anchor, NqIntToWord(NqPAAF_ALIGN),
+                   NqPA_PackFlags, NqIntToWord(w.fillx ? NqPAPF_FILLX : 0), NqTAG_END)) {
         NqObjectDelete(widget);
         return nullptr;
     }
-    NqSendMsg(widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, W(w.method), NqTAG_END);
+    NqSendMsg(widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, NqIntToWord(w.method), NqTAG_END);
     return widget;
 }
 
 inline void *family_create(const Family &f, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqTAG *tags = (NqTAG *)p3;
-    NqOBJ *o = f.show_animator
-                   ? (NqOBJ *)NqInherit(cl, obj, NqRM_CREATE, NqCONSTRUCTORGA_ShowAnimator, W(TRUE), NqTAG_MORE, tags)
-                   : (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
+    NqOBJ *o = f.show_animator ? (NqOBJ *)NqInherit(cl, obj, NqRM_CREATE, NqCONSTRUCTORGA_ShowAnimator,
+                                                    NqIntToWord(TRUE), NqTAG_MORE, tags)
+                               : (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
     if (!o) return NULL;
     FamilyData *d = fdata(cl, o);
     NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqTAG_END);
@@ -178,14 +177,14 @@ inline void family_refresh(const Family &f, FamilyData *d, NqOBJ *list)
 inline void family_write(const FamilyWidget &w, FamilyData *d, void *p1, void *p3)
 {
     switch (w.write) {
-    case WriteKind::INT: NqOWuSetInt(d->model, w.attribute, I(p3)); break;
+    case WriteKind::INT: NqOWuSetInt(d->model, w.attribute, NqWordToInt(p3)); break;
     case WriteKind::FLOAT:
-        bracketed_write(d->model, I(p1), d->undo_active, [&] {
+        bracketed_write(d->model, NqWordToInt(p1), d->undo_active, [&] {
             if (p3) NqOWuSetFloat(d->model, w.attribute, (const NqFLOATGVAL *)p3);
         });
         break;
     case WriteKind::VECTOR:
-        bracketed_write(d->model, I(p1), d->undo_active, [&] {
+        bracketed_write(d->model, NqWordToInt(p1), d->undo_active, [&] {
             if (p3) NqOWuSetVector(d->model, w.attribute, (const NqVECTGVAL *)p3);
         });
         break;
@@ -201,14 +200,14 @@ inline void *family_dispatch(const Family &f, NqCLASS *cl, NqOBJ *obj, int metho
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) {
             family_labels_clear(f);
-            free_class(*f.state, f.entries);
+            NqClassRegFree(f.reg);
         }
         return NULL;
     case NqPRPGADM_NEEDSUPDATE: {
-        NqINT tag = I(p3);
-        if (tag == 0) return W(TRUE);
+        NqINT tag = NqWordToInt(p3);
+        if (tag == 0) return NqIntToWord(TRUE);
         for (int i = 0; i < f.nupdate; i++)
-            if (f.update_tags[i] == tag) return W(TRUE);
+            if (f.update_tags[i] == tag) return NqIntToWord(TRUE);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     case NqPRPGADM_DOUPDATE:
@@ -218,26 +217,30 @@ inline void *family_dispatch(const Family &f, NqCLASS *cl, NqOBJ *obj, int metho
         for (int i = 0; i < f.nwidgets; i++)
             if (f.widgets[i].method == method) {
                 family_write(f.widgets[i], fdata(cl, obj), p1, p3);
-                return W(TRUE);
+                return NqIntToWord(TRUE);
             }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 
+// Registers the gadget class below the constructor gadget; the label array and the binding to
+// the object class follow once the class exists.
 inline int family_register(const Family &f, NqAPP *app, NqDISPATCHER dispatcher)
 {
-    ClassState &s = *f.state;
-    if (registered(s, f.clid)) return TRUE;
-    s.app = app;
     if (!NqRegisterConstructorPropertyGadgetClass(app)) return FALSE;
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
-    open_catalogue(s, app, f.name, f.locale, f.entries);
+    const NqCLASSDEF def = {NqCLID_CONSTRUCTORPROPERTYGADGET,
+                            f.clid,
+                            dispatcher,
+                            (int)sizeof(FamilyData),
+                            f.name,
+                            LIBRARY,
+                            f.locale,
+                            f.entries,
+                            nullptr,
+                            nullptr};
+    if (!NqClassRegister(app, &def, f.reg)) return FALSE;
     family_labels_fill(f);
-    if (!create_class(s, NqCLID_CONSTRUCTORPROPERTYGADGET, f.clid, f.name, dispatcher, (int)sizeof(FamilyData),
-                      f.entries)) {
-        family_labels_clear(f);
-        return FALSE;
-    }
     if (f.install) install(f.clid, f.object_class, NqPRPGADT_SPECIFIC);
     return TRUE;
 }

@@ -1,14 +1,13 @@
 // The fiber property gadget "p3fiber": the curves the host's fibers grow from the surface of the
 // selected objects: their displacement (a value or a channel), count, points and directions.
+#include "primgad/p3fiber.h"
+
 #include <array>
 
 #include "nqobj/nqfiber.h"
 #include "p3util.h"
-#include "primgad/p3fractal.h"
 
 namespace {
-
-using p3::W;
 
 constexpr NqCLID CLASS_ID = NqCLID_FIBERGADGET;
 constexpr const char *CLASS_NAME = "p3fiber";
@@ -43,7 +42,7 @@ NqLOCALE locale[E_COUNT] = {
     {(char *)"DisplacementChannelTip", (char *)"The channel from which the displacement is evaluated", 0},
 };
 
-p3::ClassState cls;
+NqCLASSREG fiber_reg;
 
 struct nqidata {
     NqOBJ *window;
@@ -88,7 +87,8 @@ void *fiber_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         case NqWGA_Model: d->model = (NqOBJ *)t->value; break;
         case NqPRPGADA_UnitConverter:
             if (d->displacement)
-                NqSetAttrs(d->displacement, NqCHVALGA_UnitConverter, t->value, NqCHVALGA_UnitType, W(0), NqTAG_END);
+                NqSetAttrs(d->displacement, NqCHVALGA_UnitConverter, t->value, NqCHVALGA_UnitType, NqIntToWord(0),
+                           NqTAG_END);
             break;
         case NqPRPGADA_Animator:
             if (d->displacement) NqSetAttrs(d->displacement, NqCHVALGA_Animator, t->value, NqTAG_END);
@@ -107,8 +107,8 @@ void *fiber_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 NqOBJ *add(NqOBJ *o, NqOBJ *packer, NqOBJ *widget, int method)
 {
     if (!widget) return nullptr;
-    NqSendMsg(widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, W(method), NqTAG_END);
-    if (!NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, widget, NqPA_Anchor, W(NqPAAF_ALIGN), NqTAG_END)) {
+    NqSendMsg(widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
+    if (!NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, widget, NqPA_Anchor, NqIntToWord(NqPAAF_ALIGN), NqTAG_END)) {
         p3::unmap_widget(widget, o, method);
         NqObjectDelete(widget);
         return nullptr;
@@ -118,16 +118,18 @@ NqOBJ *add(NqOBJ *o, NqOBJ *packer, NqOBJ *widget, int method)
 
 NqOBJ *make(nqidata *d, NqCLID clid, int text, int tip)
 {
-    return (NqOBJ *)NqObjectCreate(clid, NqWGA_Parent, d->window, NqGA_Text, p3::text(cls, text), NqGA_ToolTip,
-                                   p3::text(cls, tip), NqWGA_HelpURL, HELP, NqTAG_END);
+    return (NqOBJ *)NqObjectCreate(clid, NqWGA_Parent, d->window, NqGA_Text, NqClassRegText(&fiber_reg, text),
+                                   NqGA_ToolTip, NqClassRegText(&fiber_reg, tip), NqWGA_HelpURL, HELP, NqTAG_END);
 }
 
 bool add_widgets(NqOBJ *o, nqidata *d, NqOBJ *packer)
 {
-    NqOBJ *displacement = (NqOBJ *)NqObjectCreate(
-        NqCLID_CHANNELVALUEGADGET, NqWGA_Parent, d->window, NqCHVALGA_ValueText, p3::text(cls, E_DISPLACEMENT),
-        NqCHVALGA_ValueToolTip, p3::text(cls, E_DISPLACEMENTTIP), NqGA_ToolTip, p3::text(cls, E_CHANNELTIP),
-        NqWGA_HelpURL, HELP, NqCHVALGA_Type, W(2), NqCHVALGA_Channels, d->channels, NqWGA_Visible, W(0), NqTAG_END);
+    NqOBJ *displacement = (NqOBJ *)NqObjectCreate(NqCLID_CHANNELVALUEGADGET, NqWGA_Parent, d->window,
+                                                  NqCHVALGA_ValueText, NqClassRegText(&fiber_reg, E_DISPLACEMENT),
+                                                  NqCHVALGA_ValueToolTip, NqClassRegText(&fiber_reg, E_DISPLACEMENTTIP),
+                                                  NqGA_ToolTip, NqClassRegText(&fiber_reg, E_CHANNELTIP), NqWGA_HelpURL,
+                                                  HELP, NqCHVALGA_Type, NqIntToWord(2), NqCHVALGA_Channels, d->channels,
+                                                  NqWGA_Visible, NqIntToWord(0), NqTAG_END);
     return (d->displacement = add(o, packer, displacement, NqFIBERGM_SETDISPLACEMENT)) &&
            (d->orientation_u = add(o, packer, make(d, NqCLID_CHECKBOX, E_ORIENTATIONU, E_ORIENTATIONUTIP),
                                    NqFIBERGM_SETORIENTATIONU)) &&
@@ -169,9 +171,9 @@ void *fiber_doupdate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     nqidata *d = idata(cl, obj);
     NqOBJ *list = (NqOBJ *)p3;
     if (list) {
-        NqSendMsg3(d->displacement, NqCHVALGM_SETBYSELECTLIST, W(NqFIBERA_Displacement), W(NqFIBERA_DisplacementClid),
-                   NqCHVALGA_ChannelNameTag, W(NqFIBERA_DisplacementChannelName), NqCHVALGA_SelectList, list,
-                   NqTAG_END);
+        NqSendMsg3(d->displacement, NqCHVALGM_SETBYSELECTLIST, NqIntToWord(NqFIBERA_Displacement),
+                   NqIntToWord(NqFIBERA_DisplacementClid), NqCHVALGA_ChannelNameTag,
+                   NqIntToWord(NqFIBERA_DisplacementChannelName), NqCHVALGA_SelectList, list, NqTAG_END);
         NqOWuSetIntGad(list, d->points, NqFIBERA_PointCount, NqGIA_Number);
         NqOWuSetIntGad(list, d->curves, NqFIBERA_CurveCount, NqGIA_Number);
         NqOWuSetIntGad(list, d->orientation_u, NqFIBERA_OrientationU, NqGCBA_Checked);
@@ -186,7 +188,7 @@ void *set_displacement(NqCLASS *cl, NqOBJ *obj, void *p1, void *p3)
 {
     nqidata *d = idata(cl, obj);
     if (!d->model) return obj;
-    NqINT event = p3::I(p1);
+    NqINT event = NqWordToInt(p1);
     if (event == NqOGM_GADGETDOWN) {
         // A press while a bracket is open (a lost release) closes the old one first.
         if (d->modifying) NqSendMsgA3(d->model, NqOLAYM_ENDATOMARYUNDO, NULL, NULL, NULL);
@@ -210,8 +212,8 @@ void *set_displacement(NqCLASS *cl, NqOBJ *obj, void *p1, void *p3)
 void *write_int(NqCLASS *cl, NqOBJ *obj, NqINT attribute, void *p3)
 {
     nqidata *d = idata(cl, obj);
-    if (d->model) NqOWuSetInt(d->model, attribute, p3::I(p3));
-    return W(TRUE);
+    if (d->model) NqOWuSetInt(d->model, attribute, NqWordToInt(p3));
+    return NqIntToWord(TRUE);
 }
 
 bool needs_update(NqINT tag)
@@ -238,14 +240,14 @@ void *fiber_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     case NqRM_DELETE: return fiber_delete(cl, obj, p1, p2, p3);
     case NqRM_SET: return fiber_set(cl, obj, (NqTAG *)p3, false);
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) p3::free_class(cls, E_COUNT);
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&fiber_reg);
         return NULL;
     case NqWGM_REALIZE:
         NqDoSuperA3(cl, obj, method, NULL, NULL, NULL);
         if (idata(cl, obj)->displacement) NqSendMsgA3(idata(cl, obj)->displacement, NqWGM_REALIZE, NULL, NULL, NULL);
-        return W(TRUE);
+        return NqIntToWord(TRUE);
     case NqPRPGADM_NEEDSUPDATE:
-        if (needs_update(p3::I(p3))) return W(TRUE);
+        if (needs_update(NqWordToInt(p3))) return NqIntToWord(TRUE);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRPGADM_DOUPDATE: return fiber_doupdate(cl, obj, p1, p2, p3);
     case NqFIBERGM_SETDISPLACEMENT: return set_displacement(cl, obj, p1, p3);
@@ -261,15 +263,19 @@ void *fiber_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
 
 int NqRegisterFiberGadgetClass(NqAPP *app)
 {
-    if (p3::registered(cls, CLASS_ID)) return TRUE;
-    p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
-    // Without the level gadget class there is nothing to derive from: the creation fails.
-    if (!NqClassFind(NqCLID_LEVELGADGET)) {
-        p3::close_catalogue(cls, E_COUNT);
-        return FALSE;
-    }
-    if (!p3::create_class(cls, NqCLID_LEVELGADGET, CLASS_ID, CLASS_NAME, fiber_dispatch, (int)sizeof(nqidata), E_COUNT))
-        return FALSE;
+    // Without the level gadget class there is nothing to derive from: the registration fails.
+    if (!NqClassFind(NqCLID_LEVELGADGET)) return FALSE;
+    static const NqCLASSDEF def = {NqCLID_LEVELGADGET,
+                                   CLASS_ID,
+                                   fiber_dispatch,
+                                   (int)sizeof(nqidata),
+                                   CLASS_NAME,
+                                   p3::LIBRARY,
+                                   locale,
+                                   E_COUNT,
+                                   nullptr,
+                                   nullptr};
+    if (!NqClassRegister(app, &def, &fiber_reg)) return FALSE;
     // Bound only once the class exists, so the root never creates a class that is missing.
     p3::install(CLASS_ID, NqCLID_FIBER, NqPRPGADT_SPECIFIC);
     return TRUE;

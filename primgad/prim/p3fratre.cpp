@@ -1,14 +1,13 @@
 // The fractal tree property gadget "p3fratre": age, branch count and branch angle of the host's
 // fractal trees. Its Random field is shown but writes nothing yet: the trees have no such value.
+#include "primgad/p3fratre.h"
+
 #include <initializer_list>
 
 #include "nqobj/nqlevel.h"
 #include "p3util.h"
-#include "primgad/p3fractal.h"
 
 namespace {
-
-using p3::W;
 
 constexpr NqCLID CLASS_ID = NqCLID_FRACTALTREEGADGET;
 constexpr const char *CLASS_NAME = "p3fratre";
@@ -37,7 +36,7 @@ NqLOCALE locale[E_COUNT] = {
     {(char *)"TipBranchAngle", (char *)"Defines angle between main branch and its sub branches", 0},
 };
 
-p3::ClassState cls;
+NqCLASSREG fratre_reg;
 
 struct nqidata {
     NqOBJ *window;
@@ -90,16 +89,17 @@ void *fratre_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 // A float field stretched to the width of its cell.
 NqOBJ *add_float(NqOBJ *gadget, nqidata *d, int text, int tip, NqINT unit, int method)
 {
-    NqTAG extra[2] = {{NqFLGA_UnitType, W(unit)}, {NqTAG_END, nullptr}};
-    NqOBJ *widget = (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqWGA_Parent, d->window, NqGA_Text, p3::text(cls, text),
-                                            NqGA_ToolTip, p3::text(cls, tip), NqWGA_HelpURL, HELP, NqTAG_MORE, extra);
+    NqTAG extra[2] = {{NqFLGA_UnitType, NqIntToWord(unit)}, {NqTAG_END, nullptr}};
+    NqOBJ *widget = (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqWGA_Parent, d->window, NqGA_Text,
+                                            NqClassRegText(&fratre_reg, text), NqGA_ToolTip,
+                                            NqClassRegText(&fratre_reg, tip), NqWGA_HelpURL, HELP, NqTAG_MORE, extra);
     if (!widget) return nullptr;
-    if (!NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, widget, NqPA_Anchor, W(NqPAAF_ALIGN), NqPA_PackFlags,
-                   W(NqPAPF_FILLX), NqTAG_END)) {
+    if (!NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, widget, NqPA_Anchor, NqIntToWord(NqPAAF_ALIGN), NqPA_PackFlags,
+                   NqIntToWord(NqPAPF_FILLX), NqTAG_END)) {
         NqObjectDelete(widget);
         return nullptr;
     }
-    NqSendMsg(widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, W(method), NqTAG_END);
+    NqSendMsg(widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
     return widget;
 }
 
@@ -109,9 +109,10 @@ bool add_widgets(NqOBJ *o, nqidata *d)
     if (!d->gadAngle) return false;
     d->gadAge = add_float(o, d, E_AGE, E_AGETIP, NqUNIU_ABSOLUTE, NqFRATREGM_SETAGE);
     if (!d->gadAge) return false;
-    d->gadBranchCnt = p3::add_widget(o, d->window, d->packer,
-                                     {NqCLID_INTEGER, p3::text(cls, E_BRANCHCOUNT), p3::text(cls, E_BRANCHCOUNTTIP),
-                                      HELP, NqFRATREGM_SETBRANCHCOUNT, nullptr});
+    d->gadBranchCnt =
+        p3::add_widget(o, d->window, d->packer,
+                       {NqCLID_INTEGER, NqClassRegText(&fratre_reg, E_BRANCHCOUNT),
+                        NqClassRegText(&fratre_reg, E_BRANCHCOUNTTIP), HELP, NqFRATREGM_SETBRANCHCOUNT, nullptr});
     if (!d->gadBranchCnt) return false;
     d->gadBranchAngle = add_float(o, d, E_BRANCHANGLE, E_BRANCHANGLETIP, NqUNIU_ANGLE, NqFRATREGM_SETBRANCHANGLE);
     return d->gadBranchAngle != nullptr;
@@ -160,7 +161,7 @@ void *fratre_doupdate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 void *write_float(NqCLASS *cl, NqOBJ *obj, NqINT attribute, void *p1, void *p3)
 {
     nqidata *d = idata(cl, obj);
-    p3::bracketed_write(d->model, p3::I(p1), d->undo_active, [&] {
+    p3::bracketed_write(d->model, NqWordToInt(p1), d->undo_active, [&] {
         if (p3 && d->model) NqOWuSetFloat(d->model, attribute, (const NqFLOATGVAL *)p3);
     });
     return obj;
@@ -179,16 +180,16 @@ void *fratre_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqRM_DELETE: return fratre_delete(cl, obj, p1, p2, p3);
     case NqRM_SET: return fratre_set(cl, obj, (NqTAG *)p3, false);
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) p3::free_class(cls, E_COUNT);
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&fratre_reg);
         return NULL;
     case NqPRPGADM_NEEDSUPDATE:
-        if (needs_update(p3::I(p3))) return W(TRUE);
+        if (needs_update(NqWordToInt(p3))) return NqIntToWord(TRUE);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRPGADM_DOUPDATE: return fratre_doupdate(cl, obj, p1, p2, p3);
     case NqFRATREGM_SETAGE: return write_float(cl, obj, NqFRATREA_Age, p1, p3);
     case NqFRATREGM_SETAGERND: return obj;
     case NqFRATREGM_SETBRANCHCOUNT:
-        if (idata(cl, obj)->model) NqOWuSetInt(idata(cl, obj)->model, NqFRATREA_BranchCount, p3::I(p3));
+        if (idata(cl, obj)->model) NqOWuSetInt(idata(cl, obj)->model, NqFRATREA_BranchCount, NqWordToInt(p3));
         return obj;
     case NqFRATREGM_SETBRANCHANGLE: return write_float(cl, obj, NqFRATREA_BranchAngle, p1, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -199,14 +200,19 @@ void *fratre_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
 
 int NqRegisterFractalTreeGadgetClass(NqAPP *app)
 {
-    if (p3::registered(cls, CLASS_ID)) return TRUE;
     if (!NqRegisterFractalTreeClass(app)) return FALSE;
     if (!NqRegisterLevelGadgetClass(app)) return FALSE;
-    p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
-    if (!p3::create_class(cls, NqCLID_LEVELGADGET, CLASS_ID, CLASS_NAME, fratre_dispatch, (int)sizeof(nqidata),
-                          E_COUNT)) {
-        return FALSE;
-    }
+    static const NqCLASSDEF def = {NqCLID_LEVELGADGET,
+                                   CLASS_ID,
+                                   fratre_dispatch,
+                                   (int)sizeof(nqidata),
+                                   CLASS_NAME,
+                                   p3::LIBRARY,
+                                   locale,
+                                   E_COUNT,
+                                   nullptr,
+                                   nullptr};
+    if (!NqClassRegister(app, &def, &fratre_reg)) return FALSE;
     // Bound only once the class exists, so the root never creates a class that is missing.
     p3::install(CLASS_ID, NqCLID_FRACTALTREE, NqPRPGADT_SPECIFIC);
     return TRUE;

@@ -1,4 +1,6 @@
 // The gap wire gadget "p3gapwir": whether the wires of the covers closing gaps are drawn.
+#include "primgad/p3gapwir.h"
+
 #include "p3wirefamily.h"
 
 namespace {
@@ -20,7 +22,6 @@ p3wire::WireDef def = {
     {{NqCLID_CHECKBOX, 0, 1, NqGAPWIREPROPGM_GAP, NqPRIMA_RenderCovers, NqGCBA_Checked, p3wire::Write::SET_INT}},
     {NqPRIMA_RenderCovers},
     nullptr,
-    false,
     false,
     nullptr,
     nullptr,

@@ -1,12 +1,11 @@
 // The group gadget "p3group": shows the point count of the selected groups. It edits nothing,
 // so it keeps no model and maps no widget.
+#include "primgad/p3group.h"
+
 #include "nqobj/nqgeoprims.h"
 #include "p3objgad.h"
-#include "primgad/p3object.h"
 
 namespace {
-
-using p3::W;
 
 constexpr NqCLID CLASS_ID = NqCLID_GROUPGADGET;
 constexpr const char *CLASS_NAME = "p3group";
@@ -18,7 +17,7 @@ NqLOCALE locale[E_COUNT] = {
     {(char *)"PointCount", (char *)"Point Count", 0},
 };
 
-p3::ClassState cls;
+NqCLASSREG group_reg;
 
 struct nqidata {
     NqOBJ *window;
@@ -48,9 +47,10 @@ void *group_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqTAG_END);
     NqOBJ *packer = nullptr; // used here only
     NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &packer, NqTAG_END);
-    NqTAG settings[3] = {{NqOGA_UseModuleWidth, W(1)}, {NqGTA_Border, W(1)}, {NqTAG_END, nullptr}};
-    d->gad_count = p3::add_obj_widget(o, d->window, packer,
-                                      {NqCLID_TEXT, p3::text(cls, E_POINTCOUNT), nullptr, HELP, 0, false, settings});
+    NqTAG settings[3] = {{NqOGA_UseModuleWidth, NqIntToWord(1)}, {NqGTA_Border, NqIntToWord(1)}, {NqTAG_END, nullptr}};
+    d->gad_count =
+        p3::add_obj_widget(o, d->window, packer,
+                           {NqCLID_TEXT, NqClassRegText(&group_reg, E_POINTCOUNT), nullptr, HELP, 0, false, settings});
     if (!d->gad_count) {
         p3::fail_creation(o);
         return NULL;
@@ -80,10 +80,10 @@ void *group_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     case NqRM_CREATE: return group_create(cl, obj, p1, p2, p3);
     case NqRM_SET: return group_set(cl, obj, (NqTAG *)p3, false);
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) p3::free_class(cls, E_COUNT);
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&group_reg);
         return NULL;
     case NqPRPGADM_NEEDSUPDATE:
-        if (shows(p3::I(p3))) return W(TRUE);
+        if (shows(NqWordToInt(p3))) return NqIntToWord(TRUE);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRPGADM_DOUPDATE:
         if (p3) // a refresh without a select list leaves the field as it is
@@ -97,16 +97,20 @@ void *group_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
 
 int NqRegisterGroupGadgetClass(NqAPP *app)
 {
-    if (p3::registered(cls, CLASS_ID)) return TRUE;
-    cls.app = app;
     if (!NqRegisterWindowClass(app)) return FALSE;
     // The property-gadget root is looked up, not registered: the host registers it first.
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
-    p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
-    if (!p3::create_class(cls, NqCLID_PROPERTIESGADGETS, CLASS_ID, CLASS_NAME, group_dispatch, (int)sizeof(nqidata),
-                          E_COUNT)) {
-        return FALSE;
-    }
+    static const NqCLASSDEF def = {NqCLID_PROPERTIESGADGETS,
+                                   CLASS_ID,
+                                   group_dispatch,
+                                   (int)sizeof(nqidata),
+                                   CLASS_NAME,
+                                   p3::LIBRARY,
+                                   locale,
+                                   E_COUNT,
+                                   nullptr,
+                                   nullptr};
+    if (!NqClassRegister(app, &def, &group_reg)) return FALSE;
     p3::install(CLASS_ID, NqCLID_GROUP, NqPRPGADT_SPECIFIC);
     return TRUE;
 }

@@ -1,11 +1,10 @@
 // The instance gadget "p3instnc": the two instancing switches of instances.
+#include "primgad/p3instnc.h"
+
 #include "nqobj/nqgeoprims.h"
 #include "p3objgad.h"
-#include "primgad/p3object.h"
 
 namespace {
-
-using p3::W;
 
 constexpr NqCLID CLASS_ID = NqCLID_INSTANCEPROPGADGET;
 constexpr const char *CLASS_NAME = "p3instnc";
@@ -22,7 +21,7 @@ NqLOCALE locale[E_COUNT] = {
      (char *)"If set, photorealistic rendering uses instancing (slower but saves memory)", 0},
 };
 
-p3::ClassState cls;
+NqCLASSREG instnc_reg;
 
 struct nqidata {
     NqOBJ *nomatrix;
@@ -75,11 +74,11 @@ void *instance_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         p3::ObjWidget def;
     } table[] = {
         {&d->nomatrix,
-         {NqCLID_CHECKBOX, p3::text(cls, E_NOMATRIX), p3::text(cls, E_NOMATRIXTIP), HELP, NqINSTANCEGM_NOMATRIX, false,
-          nullptr}},
+         {NqCLID_CHECKBOX, NqClassRegText(&instnc_reg, E_NOMATRIX), NqClassRegText(&instnc_reg, E_NOMATRIXTIP), HELP,
+          NqINSTANCEGM_NOMATRIX, false, nullptr}},
         {&d->renderinst,
-         {NqCLID_CHECKBOX, p3::text(cls, E_RENDERINST), p3::text(cls, E_RENDERINSTTIP), HELP, NqINSTANCEGM_RENDERTIME,
-          false, nullptr}},
+         {NqCLID_CHECKBOX, NqClassRegText(&instnc_reg, E_RENDERINST), NqClassRegText(&instnc_reg, E_RENDERINSTTIP),
+          HELP, NqINSTANCEGM_RENDERTIME, false, nullptr}},
     };
     for (auto &row : table) {
         *row.field = p3::add_obj_widget(o, d->window, d->gman, row.def);
@@ -104,11 +103,12 @@ void *instance_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return instance_set(cl, obj, (NqTAG *)p3, false);
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) p3::free_class(cls, E_COUNT);
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&instnc_reg);
         return NULL;
     case NqPRPGADM_NEEDSUPDATE: {
-        NqINT tag = p3::I(p3);
-        if (tag == 0 || tag == NqINSTANCEA_NoTargetMatrix || tag == NqINSTANCEA_RenderInstance) return W(TRUE);
+        NqINT tag = NqWordToInt(p3);
+        if (tag == 0 || tag == NqINSTANCEA_NoTargetMatrix || tag == NqINSTANCEA_RenderInstance)
+            return NqIntToWord(TRUE);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     case NqPRPGADM_DOUPDATE:
@@ -117,8 +117,12 @@ void *instance_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
             NqOWuSetIntGad((NqOBJ *)p3, d->renderinst, NqINSTANCEA_RenderInstance, NqGCBA_Checked);
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqINSTANCEGM_NOMATRIX: NqOWuSetInt(d->model, NqINSTANCEA_NoTargetMatrix, p3::I(p3)); return W(TRUE);
-    case NqINSTANCEGM_RENDERTIME: NqOWuSetInt(d->model, NqINSTANCEA_RenderInstance, p3::I(p3)); return W(TRUE);
+    case NqINSTANCEGM_NOMATRIX:
+        NqOWuSetInt(d->model, NqINSTANCEA_NoTargetMatrix, NqWordToInt(p3));
+        return NqIntToWord(TRUE);
+    case NqINSTANCEGM_RENDERTIME:
+        NqOWuSetInt(d->model, NqINSTANCEA_RenderInstance, NqWordToInt(p3));
+        return NqIntToWord(TRUE);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -127,16 +131,20 @@ void *instance_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
 
 int NqRegisterInstancePropGadgetClass(NqAPP *app)
 {
-    if (p3::registered(cls, CLASS_ID)) return TRUE;
-    cls.app = app;
     // The property-gadget root is looked up, not registered: the host registers it first.
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
     if (!NqRegisterWindowClass(app)) return FALSE;
-    p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
-    if (!p3::create_class(cls, NqCLID_PROPERTIESGADGETS, CLASS_ID, CLASS_NAME, instance_dispatch, (int)sizeof(nqidata),
-                          E_COUNT)) {
-        return FALSE;
-    }
+    static const NqCLASSDEF def = {NqCLID_PROPERTIESGADGETS,
+                                   CLASS_ID,
+                                   instance_dispatch,
+                                   (int)sizeof(nqidata),
+                                   CLASS_NAME,
+                                   p3::LIBRARY,
+                                   locale,
+                                   E_COUNT,
+                                   nullptr,
+                                   nullptr};
+    if (!NqClassRegister(app, &def, &instnc_reg)) return FALSE;
     p3::install(CLASS_ID, NqCLID_INSTANCE, NqPRPGADT_SPECIFIC);
     return TRUE;
 }

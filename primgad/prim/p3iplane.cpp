@@ -1,17 +1,15 @@
 // The input plane gadget "p3iplane": current flag, origin and the heading, pitching and
 // banking angles of input plane objects. A drag of the origin or of an angle is one undo step.
+#include "primgad/p3iplane.h"
+
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
 
 #include "nqobj/nqgeoprims.h"
 #include "p3objgad.h"
-#include "primgad/p3cofamily.h"
-#include "primgad/p3object.h"
 
 namespace {
-
-using p3::W;
 
 constexpr NqCLID CLASS_ID = NqCLID_IPLANEPROPGADGET;
 constexpr const char *CLASS_NAME = "p3iplane";
@@ -44,7 +42,7 @@ NqLOCALE locale[E_COUNT] = {
     {(char *)"BankingTip", (char *)"Banking angle", 0},
 };
 
-p3::ClassState cls;
+NqCLASSREG iplane_reg;
 
 // The angle fields offer -pi ... pi.
 NqFLOAT angle_min = -M_PI;
@@ -110,28 +108,30 @@ void *iplane_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqTAG *tags = (NqTAG *)p3;
     NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqTAG_END);
     NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->rect, NqTAG_END);
-    NqTAG distance[2] = {{NqVCGA_UnitType, W(NqUNIU_DISTANCE)}, {NqTAG_END, nullptr}};
-    NqTAG angle[4] = {
-        {NqFLGA_UnitType, W(NqUNIU_ANGLE)}, {NqFLGA_Min, &angle_min}, {NqFLGA_Max, &angle_max}, {NqTAG_END, nullptr}};
+    NqTAG distance[2] = {{NqVCGA_UnitType, NqIntToWord(NqUNIU_DISTANCE)}, {NqTAG_END, nullptr}};
+    NqTAG angle[4] = {{NqFLGA_UnitType, NqIntToWord(NqUNIU_ANGLE)},
+                      {NqFLGA_Min, &angle_min},
+                      {NqFLGA_Max, &angle_max},
+                      {NqTAG_END, nullptr}};
     struct {
         NqOBJ **field;
         p3::ObjWidget def;
     } table[] = {
         {&d->current,
-         {NqCLID_CHECKBOX, p3::text(cls, E_CURRENT), p3::text(cls, E_CURRENTTIP), HELP, NqIPLANEGM_CURRENT, false,
-          nullptr}},
+         {NqCLID_CHECKBOX, NqClassRegText(&iplane_reg, E_CURRENT), NqClassRegText(&iplane_reg, E_CURRENTTIP), HELP,
+          NqIPLANEGM_CURRENT, false, nullptr}},
         {&d->origin,
-         {NqCLID_VECTORGADGET, p3::text(cls, E_ORIGIN), p3::text(cls, E_ORIGINTIP), HELP, NqIPLANEGM_ORIGIN, false,
-          distance}},
+         {NqCLID_VECTORGADGET, NqClassRegText(&iplane_reg, E_ORIGIN), NqClassRegText(&iplane_reg, E_ORIGINTIP), HELP,
+          NqIPLANEGM_ORIGIN, false, distance}},
         {&d->heading,
-         {NqCLID_FLOATGADGET, p3::text(cls, E_HEADING), p3::text(cls, E_HEADINGTIP), HELP, NqIPLANEGM_HEADING, false,
-          angle}},
+         {NqCLID_FLOATGADGET, NqClassRegText(&iplane_reg, E_HEADING), NqClassRegText(&iplane_reg, E_HEADINGTIP), HELP,
+          NqIPLANEGM_HEADING, false, angle}},
         {&d->pitching,
-         {NqCLID_FLOATGADGET, p3::text(cls, E_PITCHING), p3::text(cls, E_PITCHINGTIP), HELP, NqIPLANEGM_PITCHING, false,
-          angle}},
+         {NqCLID_FLOATGADGET, NqClassRegText(&iplane_reg, E_PITCHING), NqClassRegText(&iplane_reg, E_PITCHINGTIP), HELP,
+          NqIPLANEGM_PITCHING, false, angle}},
         {&d->banking,
-         {NqCLID_FLOATGADGET, p3::text(cls, E_BANKING), p3::text(cls, E_BANKINGTIP), HELP, NqIPLANEGM_BANKING, false,
-          angle}},
+         {NqCLID_FLOATGADGET, NqClassRegText(&iplane_reg, E_BANKING), NqClassRegText(&iplane_reg, E_BANKINGTIP), HELP,
+          NqIPLANEGM_BANKING, false, angle}},
     };
     for (auto &row : table) {
         *row.field = p3::add_obj_widget(o, d->window, d->rect, row.def);
@@ -190,7 +190,7 @@ bool shows(NqINT tag)
 
 void write_angle(nqidata *d, NqINT attribute, void *p1, void *p3)
 {
-    p3::bracketed_write(d->model, p3::I(p1), d->undo_active, [&] {
+    p3::bracketed_write(d->model, NqWordToInt(p1), d->undo_active, [&] {
         if (p3) NqOWuSetFloat(d->model, attribute, (const NqFLOATGVAL *)p3);
     });
 }
@@ -203,23 +203,23 @@ void *iplane_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqRM_DELETE: return iplane_delete(cl, obj, p1, p2, p3);
     case NqRM_SET: return iplane_set(cl, obj, (NqTAG *)p3, false);
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) p3::free_class(cls, E_COUNT);
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&iplane_reg);
         return NULL;
     case NqPRPGADM_NEEDSUPDATE:
-        if (shows(p3::I(p3))) return W(TRUE);
+        if (shows(NqWordToInt(p3))) return NqIntToWord(TRUE);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRPGADM_DOUPDATE:
         if (p3) iplane_refresh(d, (NqOBJ *)p3); // without a select list the widgets stay as they are
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqIPLANEGM_CURRENT: NqOWuSetInt(d->model, NqIPLANEA_Current, p3::I(p3)); return W(TRUE);
+    case NqIPLANEGM_CURRENT: NqOWuSetInt(d->model, NqIPLANEA_Current, NqWordToInt(p3)); return NqIntToWord(TRUE);
     case NqIPLANEGM_ORIGIN:
-        p3::bracketed_write(d->model, p3::I(p1), d->undo_active, [&] {
+        p3::bracketed_write(d->model, NqWordToInt(p1), d->undo_active, [&] {
             if (p3) NqOWuSetVector(d->model, NqPRIMA_TotalTranslate, (const NqVECTGVAL *)p3);
         });
-        return W(TRUE);
-    case NqIPLANEGM_HEADING: write_angle(d, NqIPLANEA_Heading, p1, p3); return W(TRUE);
-    case NqIPLANEGM_PITCHING: write_angle(d, NqIPLANEA_Pitching, p1, p3); return W(TRUE);
-    case NqIPLANEGM_BANKING: write_angle(d, NqIPLANEA_Banking, p1, p3); return W(TRUE);
+        return NqIntToWord(TRUE);
+    case NqIPLANEGM_HEADING: write_angle(d, NqIPLANEA_Heading, p1, p3); return NqIntToWord(TRUE);
+    case NqIPLANEGM_PITCHING: write_angle(d, NqIPLANEA_Pitching, p1, p3); return NqIntToWord(TRUE);
+    case NqIPLANEGM_BANKING: write_angle(d, NqIPLANEA_Banking, p1, p3); return NqIntToWord(TRUE);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -228,16 +228,20 @@ void *iplane_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
 
 int NqRegisterInputPlanePropGadgetClass(NqAPP *app)
 {
-    if (p3::registered(cls, CLASS_ID)) return TRUE;
-    cls.app = app;
     // The property-gadget root is looked up, not registered: the host registers it first.
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
     if (!NqRegisterWindowClass(app)) return FALSE;
-    p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
-    if (!p3::create_class(cls, NqCLID_PROPERTIESGADGETS, CLASS_ID, CLASS_NAME, iplane_dispatch, (int)sizeof(nqidata),
-                          E_COUNT)) {
-        return FALSE;
-    }
+    static const NqCLASSDEF def = {NqCLID_PROPERTIESGADGETS,
+                                   CLASS_ID,
+                                   iplane_dispatch,
+                                   (int)sizeof(nqidata),
+                                   CLASS_NAME,
+                                   p3::LIBRARY,
+                                   locale,
+                                   E_COUNT,
+                                   nullptr,
+                                   nullptr};
+    if (!NqClassRegister(app, &def, &iplane_reg)) return FALSE;
     p3::install(CLASS_ID, NqCLID_INPUTPLANEOBJECT, NqPRPGADT_SPECIFIC);
     return TRUE;
 }

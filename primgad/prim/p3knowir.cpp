@@ -1,4 +1,6 @@
 // The knot wire gadget "p3knowir": whether the knots of NURBS curves are drawn.
+#include "primgad/p3knowir.h"
+
 #include "p3wirefamily.h"
 
 namespace {
@@ -20,7 +22,6 @@ p3wire::WireDef def = {
     {NqNUA_DrawKnots},
     nullptr,
     false,
-    true,
     nullptr,
     nullptr,
     {},

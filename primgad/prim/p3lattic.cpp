@@ -1,8 +1,9 @@
 // The lattice gadget "p3lattic": the point counts of a lattice in U, V and W. Its registration
 // binds it to no object class.
+#include "primgad/p3lattic.h"
+
 #include "nqobj/nqlevel.h"
 #include "p3family.h"
-#include "primgad/p3cofamily.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr p3::FamilyWidget widgets[] = {
 
 constexpr NqINT update_tags[] = {NqLATTA_CountU, NqLATTA_CountV, NqLATTA_CountW};
 
-p3::ClassState cls;
+NqCLASSREG lattic_reg;
 
 const p3::Family family = {NqCLID_LATTICEPROPGAD,
                            "p3lattic",
@@ -39,7 +40,7 @@ const p3::Family family = {NqCLID_LATTICEPROPGAD,
                            nullptr,
                            nullptr,
                            0,
-                           &cls};
+                           &lattic_reg};
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

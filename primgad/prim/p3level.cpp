@@ -7,8 +7,6 @@
 
 namespace {
 
-using p3::W;
-
 constexpr NqCLID CLASS_ID = NqCLID_LEVELGADGET;
 constexpr const char *CLASS_NAME = "p3level";
 constexpr const char *HELP = "models/geometrics/primitives/primitives";
@@ -38,7 +36,7 @@ NqLOCALE locale[E_COUNT] = {
     {(char *)"MaterialMappingAverage", (char *)"Material mapping average", 0},
 };
 
-p3::ClassState cls;
+NqCLASSREG level_reg;
 // The cycle's position is the level's boolean type: union, intersection, solid, average.
 p3::Labels<4> boolean_labels = {{E_UNION, E_INTERSECTION, E_BOUNDARYSOLID, E_MATERIALAVERAGE}, {}};
 
@@ -97,15 +95,17 @@ void *level_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     bool ok = true;
     if (!hide_boolean) {
         NqTAG labels[2] = {{NqMXILTGA_Labels, boolean_labels.slots}, {NqTAG_END, nullptr}};
-        d->gad_boolean = p3::add_widget(o, d->window, d->packer,
-                                        {NqCLID_CYCLE, p3::text(cls, E_LEVELTYPE), p3::text(cls, E_LEVELTYPETIP), HELP,
-                                         NqLEVELPROPGM_SETTYPE, labels});
+        d->gad_boolean =
+            p3::add_widget(o, d->window, d->packer,
+                           {NqCLID_CYCLE, NqClassRegText(&level_reg, E_LEVELTYPE),
+                            NqClassRegText(&level_reg, E_LEVELTYPETIP), HELP, NqLEVELPROPGM_SETTYPE, labels});
         ok = d->gad_boolean != nullptr;
     }
     if (ok && !hide_simulation) {
-        d->gad_simulation = p3::add_widget(o, d->window, d->packer,
-                                           {NqCLID_CHECKBOX, p3::text(cls, E_SIMULATION),
-                                            p3::text(cls, E_SIMULATIONTIP), HELP, NqLEVELPROPGM_SIMULATION, nullptr});
+        d->gad_simulation =
+            p3::add_widget(o, d->window, d->packer,
+                           {NqCLID_CHECKBOX, NqClassRegText(&level_reg, E_SIMULATION),
+                            NqClassRegText(&level_reg, E_SIMULATIONTIP), HELP, NqLEVELPROPGM_SIMULATION, nullptr});
         ok = d->gad_simulation != nullptr;
     }
     if (!ok) {
@@ -145,17 +145,21 @@ void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) {
             boolean_labels.clear();
-            p3::free_class(cls, E_COUNT);
+            NqClassRegFree(&level_reg);
         }
         return NULL;
     case NqPRPGADM_NEEDSUPDATE: {
-        NqINT tag = p3::I(p3);
-        if (tag == 0 || tag == NqLEVA_Boolean || tag == NqLEVA_Simulation) return W(TRUE);
+        NqINT tag = NqWordToInt(p3);
+        if (tag == 0 || tag == NqLEVA_Boolean || tag == NqLEVA_Simulation) return NqIntToWord(TRUE);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     case NqPRPGADM_DOUPDATE: return level_doupdate(cl, obj, p1, p2, p3);
-    case NqLEVELPROPGM_SETTYPE: NqOWuSetInt(idata(cl, obj)->model, NqLEVA_Boolean, p3::I(p3)); return W(TRUE);
-    case NqLEVELPROPGM_SIMULATION: NqOWuSetInt(idata(cl, obj)->model, NqLEVA_Simulation, p3::I(p3)); return W(TRUE);
+    case NqLEVELPROPGM_SETTYPE:
+        NqOWuSetInt(idata(cl, obj)->model, NqLEVA_Boolean, NqWordToInt(p3));
+        return NqIntToWord(TRUE);
+    case NqLEVELPROPGM_SIMULATION:
+        NqOWuSetInt(idata(cl, obj)->model, NqLEVA_Simulation, NqWordToInt(p3));
+        return NqIntToWord(TRUE);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -164,18 +168,22 @@ void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
 
 int NqRegisterLevelGadgetClass(NqAPP *app)
 {
-    if (p3::registered(cls, CLASS_ID)) return TRUE;
-    cls.app = app;
     if (!NqRegisterPropertiesGadgetsClass(app)) return FALSE;
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
-    p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
-    boolean_labels.fill(cls.l);
-    NqTAG description[] = {{NqRCA_Description, p3::text(cls, E_DESCRIPTION)}, {NqTAG_END, NULL}};
-    if (!p3::create_class(cls, NqCLID_PROPERTIESGADGETS, CLASS_ID, CLASS_NAME, level_dispatch, (int)sizeof(nqidata),
-                          E_COUNT, description)) {
-        boolean_labels.clear();
-        return FALSE;
-    }
+    static const NqCLASSDEF def = {NqCLID_PROPERTIESGADGETS,
+                                   CLASS_ID,
+                                   level_dispatch,
+                                   (int)sizeof(nqidata),
+                                   CLASS_NAME,
+                                   p3::LIBRARY,
+                                   locale,
+                                   E_COUNT,
+                                   nullptr,
+                                   nullptr};
+    if (!NqClassRegister(app, &def, &level_reg)) return FALSE;
+    boolean_labels.fill(level_reg);
+    // The description is the catalogue's, so it is given once the catalogue is open.
+    NqSetClassAttrs(CLASS_ID, NqRCA_Description, NqClassRegText(&level_reg, E_DESCRIPTION), NqTAG_END);
     // Bound only once the class exists, so the root never creates a class that is missing.
     p3::install(CLASS_ID, NqCLID_LEVEL, NqPRPGADT_SPECIFIC);
     return TRUE;

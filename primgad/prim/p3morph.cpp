@@ -10,8 +10,6 @@
 
 namespace {
 
-using p3::W;
-
 constexpr NqCLID CLASS_ID = NqCLID_MORPHGADGET;
 constexpr const char *CLASS_NAME = "p3morph";
 constexpr const char *HELP = "models/geometrics/geometrics/morphingobject";
@@ -50,7 +48,7 @@ NqLOCALE locale[E_COUNT] = {
     {(char *)"RelativeTip", (char *)"If set, morphing adds to existing state, otherwise redefines it", 0},
 };
 
-p3::ClassState cls;
+NqCLASSREG morph_reg;
 // The cycle positions are the attribute values; the object's interpolation 0 is cubic.
 p3::Labels<3> interpolation_labels = {{E_CUBIC, E_LINEAR, E_DISCRETE}, {}};
 p3::Labels<4> extrapolation_labels = {{E_EXTRAPOLATE, E_CLOSE, E_HOLD, E_REPEAT}, {}};
@@ -122,23 +120,24 @@ void *morph_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 NqOBJ *vertical_packer(NqOBJ *frame)
 {
     if (frame)
-        return (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, W(NqPAOF_VERTICAL), NqGMA_Frame, frame,
-                                       NqTAG_END);
-    return (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, W(NqPAOF_VERTICAL), NqTAG_END);
+        return (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(NqPAOF_VERTICAL), NqGMA_Frame,
+                                       frame, NqTAG_END);
+    return (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(NqPAOF_VERTICAL), NqTAG_END);
 }
 
 bool insert(NqOBJ *packer, NqOBJ *slave, NqINT flags, bool aligned)
 {
     if (!slave) return false;
     if (aligned)
-        return NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_PackFlags, W(flags), NqPA_Anchor,
-                         W(NqPAAF_ALIGN), NqTAG_END) != nullptr;
-    return NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_PackFlags, W(flags), NqTAG_END) != nullptr;
+        return NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_PackFlags, NqIntToWord(flags), NqPA_Anchor,
+                         NqIntToWord(NqPAAF_ALIGN), NqTAG_END) != nullptr;
+    return NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_PackFlags, NqIntToWord(flags), NqTAG_END) !=
+           nullptr;
 }
 
 void map_to(NqOBJ *widget, NqOBJ *gadget, int method)
 {
-    NqSendMsg(widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, W(method), NqTAG_END);
+    NqSendMsg(widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
 }
 
 // The modes of the frame: interpolation, extrapolation, relative.
@@ -146,17 +145,17 @@ bool create_modes(NqOBJ *o, nqidata *d)
 {
     NqTAG ilabels[2] = {{NqMXILTGA_Labels, interpolation_labels.slots}, {NqTAG_END, nullptr}};
     NqTAG elabels[2] = {{NqMXILTGA_Labels, extrapolation_labels.slots}, {NqTAG_END, nullptr}};
-    d->interpolation = p3::add_widget(
-        o, d->frame, d->packer,
-        {NqCLID_CYCLE, p3::text(cls, E_INTERPOLATION), nullptr, HELP, NqMORPHGM_SETINTERPOLATION, ilabels});
+    d->interpolation = p3::add_widget(o, d->frame, d->packer,
+                                      {NqCLID_CYCLE, NqClassRegText(&morph_reg, E_INTERPOLATION), nullptr, HELP,
+                                       NqMORPHGM_SETINTERPOLATION, ilabels});
     if (!d->interpolation) return false;
     d->extrap = p3::add_widget(o, d->frame, d->packer,
-                               {NqCLID_CYCLE, p3::text(cls, E_EXTRAPOLATION), p3::text(cls, E_EXTRAPOLATIONTIP), HELP,
-                                NqMORPHGM_SETEXTRAP, elabels});
+                               {NqCLID_CYCLE, NqClassRegText(&morph_reg, E_EXTRAPOLATION),
+                                NqClassRegText(&morph_reg, E_EXTRAPOLATIONTIP), HELP, NqMORPHGM_SETEXTRAP, elabels});
     if (!d->extrap) return false;
     d->relative = p3::add_widget(o, d->frame, d->packer,
-                                 {NqCLID_CHECKBOX, p3::text(cls, E_RELATIVE), p3::text(cls, E_RELATIVETIP), HELP,
-                                  NqMORPHGM_SETRELATIVE, nullptr});
+                                 {NqCLID_CHECKBOX, NqClassRegText(&morph_reg, E_RELATIVE),
+                                  NqClassRegText(&morph_reg, E_RELATIVETIP), HELP, NqMORPHGM_SETRELATIVE, nullptr});
     return d->relative != nullptr;
 }
 
@@ -166,14 +165,14 @@ bool create_knot_editor(NqOBJ *o, nqidata *d, void *converter, void *animator)
     NqOBJ *inner = vertical_packer(nullptr);
     if (!inner) return false;
     d->knots = (NqOBJ *)NqObjectCreate(NqCLID_KNOTGADGET, NqWGA_Parent, d->frame, NqWGA_HelpURL, HELP, NqKGA_Min,
-                                       &KNOT_MIN, NqKGA_Max, &KNOT_MAX, NqKGA_AxisMinMax, W(1), NqTAG_END);
+                                       &KNOT_MIN, NqKGA_Max, &KNOT_MAX, NqKGA_AxisMinMax, NqIntToWord(1), NqTAG_END);
     if (!d->knots) return false;
     map_to(d->knots, o, NqMORPHGM_SETKNOTS);
     if (!insert(inner, d->knots, EXPAND_FILLX, false)) return false;
     // The axis follows the current time (NqARA_Seconds) by default. It is not handed over as
     // NqAXISA_MaxChangeTag: this host's axis reads that attribute as its NqFLOAT * value.
     d->axis = (NqOBJ *)NqObjectCreate(NqCLID_AXIS, NqWGA_Parent, d->frame, NqWGA_HelpURL, HELP, NqAXISA_UnitConverter,
-                                      converter, NqAXISA_Animator, animator, NqAXISA_UnitType, W(NqUNIU_TIME),
+                                      converter, NqAXISA_Animator, animator, NqAXISA_UnitType, NqIntToWord(NqUNIU_TIME),
                                       NqGA_Text, "", NqTAG_END);
     if (!insert(inner, d->axis, EXPAND_FILLX, false)) return false;
     d->knotvalue =
@@ -181,11 +180,11 @@ bool create_knot_editor(NqOBJ *o, nqidata *d, void *converter, void *animator)
                                 NqTIMEGA_Animator, animator, NqTIMEGA_UnitConverter, converter, NqTAG_END);
     if (!d->knotvalue) return false;
     map_to(d->knotvalue, o, NqMORPHGM_SETKNOTVAL);
-    if (!NqSendMsg(inner, NqGMM_INSERT, NqGMA_Slave, d->knotvalue, NqPA_Anchor, W(NqPAAF_ALIGN), NqTAG_END))
+    if (!NqSendMsg(inner, NqGMM_INSERT, NqGMA_Slave, d->knotvalue, NqPA_Anchor, NqIntToWord(NqPAAF_ALIGN), NqTAG_END))
         return false;
     if (!insert(d->packer, inner, EXPAND_FILLX, false)) return false;
-    NqSetAttrs(d->knots, NqKGA_Axis, d->axis, NqKGA_Numeric, d->knotvalue, NqKGA_NumericAttr, W(NqTIMEGA_Seconds),
-               NqKGA_Max, &KNOT_MAX, NqTAG_END);
+    NqSetAttrs(d->knots, NqKGA_Axis, d->axis, NqKGA_Numeric, d->knotvalue, NqKGA_NumericAttr,
+               NqIntToWord(NqTIMEGA_Seconds), NqKGA_Max, &KNOT_MAX, NqTAG_END);
     return true;
 }
 
@@ -207,8 +206,8 @@ void *morph_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &gmanager, NqPRPGADA_UnitConverter, &converter, NqPRPGADA_Animator,
               &animator, NqTAG_END);
 
-    d->frame = (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, d->window, NqGA_Text, p3::text(cls, E_MORPHING),
-                                       NqWGA_HelpURL, HELP, NqTAG_END);
+    d->frame = (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, d->window, NqGA_Text,
+                                       NqClassRegText(&morph_reg, E_MORPHING), NqWGA_HelpURL, HELP, NqTAG_END);
     d->packer = d->frame ? vertical_packer(d->frame) : nullptr;
     bool ok = d->packer && gmanager && create_modes(o, d) && create_knot_editor(o, d, converter, animator);
     if (ok) {
@@ -257,12 +256,12 @@ void *morph_doupdate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 void *morph_setknots(NqCLASS *cl, NqOBJ *obj, void *p1, void *p3)
 {
     NqOBJ *model = idata(cl, obj)->model;
-    if (p3::I(p1) != NqKGM_SETKNOTS || !model) return W(TRUE);
+    if (NqWordToInt(p1) != NqKGM_SETKNOTS || !model) return NqIntToWord(TRUE);
     NqSendMsgA3(model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
     NqSendMsg(model, NqOLAYM_SETONSELECTED, NqMORPHINGA_AbsKnots, p3, NqTAG_END);
     NqSendMsgA3(model, NqOLAYM_RELEASE, NULL, NULL, NULL);
-    NqSendMsg(model, NqMM_CHANGED, NqTTM_TRANSLATESELECTEDKNOTS, W(0), NqTAG_END);
-    return W(TRUE);
+    NqSendMsg(model, NqMM_CHANGED, NqTTM_TRANSLATESELECTEDKNOTS, NqIntToWord(0), NqTAG_END);
+    return NqIntToWord(TRUE);
 }
 
 // A time typed into the time field moves every knot marked in the knot gadget, on every
@@ -270,17 +269,17 @@ void *morph_setknots(NqCLASS *cl, NqOBJ *obj, void *p1, void *p3)
 void *morph_setknotval(NqCLASS *cl, NqOBJ *obj, void *p3)
 {
     nqidata *d = idata(cl, obj);
-    if (!d->model || !d->knots) return W(TRUE);
+    if (!d->model || !d->knots) return NqIntToWord(TRUE);
     NqINT count = 0;
     NqGetAttrs(d->knots, NqKGA_KnotCnt, &count, NqTAG_END);
     NqSendMsgA3(d->model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
     for (NqINT i = 0; i < count; i++) {
-        if (!NqSendMsgA3(d->knots, NqKGM_ISACTIVE, NULL, NULL, W(i))) continue;
-        NqSendMsg(d->model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, W(NqMORPHINGM_SETKNOT), NqOLAYA_PMsg, W(i),
-                  NqOLAYA_PMsg2, p3, NqTAG_END);
+        if (!NqSendMsgA3(d->knots, NqKGM_ISACTIVE, NULL, NULL, NqIntToWord(i))) continue;
+        NqSendMsg(d->model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqMORPHINGM_SETKNOT), NqOLAYA_PMsg,
+                  NqIntToWord(i), NqOLAYA_PMsg2, p3, NqTAG_END);
     }
     NqSendMsgA3(d->model, NqOLAYM_RELEASE, NULL, NULL, NULL);
-    return W(TRUE);
+    return NqIntToWord(TRUE);
 }
 
 bool needs_update(NqINT tag)
@@ -311,21 +310,25 @@ void *morph_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         if ((NqOBJ *)cl == obj) {
             interpolation_labels.clear();
             extrapolation_labels.clear();
-            p3::free_class(cls, E_COUNT);
+            NqClassRegFree(&morph_reg);
         }
         return NULL;
     case NqWGM_REALIZE: realize_editor(idata(cl, obj)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRPGADM_NEEDSUPDATE:
-        if (needs_update(p3::I(p3))) return W(TRUE);
+        if (needs_update(NqWordToInt(p3))) return NqIntToWord(TRUE);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRPGADM_DOUPDATE: return morph_doupdate(cl, obj, p1, p2, p3);
     case NqMORPHGM_SETINTERPOLATION:
-        NqOWuSetInt(idata(cl, obj)->model, NqMORPHINGA_Interpolation, p3::I(p3));
-        return W(TRUE);
-    case NqMORPHGM_SETEXTRAP: NqOWuSetInt(idata(cl, obj)->model, NqMORPHINGA_Extrapolation, p3::I(p3)); return W(TRUE);
+        NqOWuSetInt(idata(cl, obj)->model, NqMORPHINGA_Interpolation, NqWordToInt(p3));
+        return NqIntToWord(TRUE);
+    case NqMORPHGM_SETEXTRAP:
+        NqOWuSetInt(idata(cl, obj)->model, NqMORPHINGA_Extrapolation, NqWordToInt(p3));
+        return NqIntToWord(TRUE);
     case NqMORPHGM_SETKNOTS: return morph_setknots(cl, obj, p1, p3);
     case NqMORPHGM_SETKNOTVAL: return morph_setknotval(cl, obj, p3);
-    case NqMORPHGM_SETRELATIVE: NqOWuSetInt(idata(cl, obj)->model, NqMORPHINGA_Relative, p3::I(p3)); return W(TRUE);
+    case NqMORPHGM_SETRELATIVE:
+        NqOWuSetInt(idata(cl, obj)->model, NqMORPHINGA_Relative, NqWordToInt(p3));
+        return NqIntToWord(TRUE);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -334,21 +337,23 @@ void *morph_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
 
 int NqRegisterMorphingGadgetClass(NqAPP *app)
 {
-    if (p3::registered(cls, CLASS_ID)) return TRUE;
-    cls.app = app;
     if (!NqRegisterLevelGadgetClass(app) || !NqRegisterRadioButtonClass(app) || !NqRegisterKnotGadgetClass(app) ||
         !NqRegisterConstructorPropertyGadgetClass(app))
         return FALSE;
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
-    p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
-    interpolation_labels.fill(cls.l);
-    extrapolation_labels.fill(cls.l);
-    if (!p3::create_class(cls, NqCLID_CONSTRUCTORPROPERTYGADGET, CLASS_ID, CLASS_NAME, morph_dispatch,
-                          (int)sizeof(nqidata), E_COUNT)) {
-        interpolation_labels.clear();
-        extrapolation_labels.clear();
-        return FALSE;
-    }
+    static const NqCLASSDEF def = {NqCLID_CONSTRUCTORPROPERTYGADGET,
+                                   CLASS_ID,
+                                   morph_dispatch,
+                                   (int)sizeof(nqidata),
+                                   CLASS_NAME,
+                                   p3::LIBRARY,
+                                   locale,
+                                   E_COUNT,
+                                   nullptr,
+                                   nullptr};
+    if (!NqClassRegister(app, &def, &morph_reg)) return FALSE;
+    interpolation_labels.fill(morph_reg);
+    extrapolation_labels.fill(morph_reg);
     p3::install(CLASS_ID, NqCLID_MORPHING, NqPRPGADT_SPECIFIC);
     return TRUE;
 }

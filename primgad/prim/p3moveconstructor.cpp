@@ -1,7 +1,8 @@
 // The move constructor gadget "p3moveconstructor": the delta a move constructor adds.
+#include "primgad/p3moveconstructor.h"
+
 #include "nqobj/nqlevel.h"
 #include "p3family.h"
-#include "primgad/p3cofamily.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr p3::FamilyWidget widgets[] = {
 
 constexpr NqINT update_tags[] = {NqMOVECONSTRUCTORA_Delta, NqPRIMM_TRANSFORM};
 
-p3::ClassState cls;
+NqCLASSREG moveconstructor_reg;
 
 const p3::Family family = {NqCLID_MOVECONSTRUCTORGADGET,
                            "p3moveconstructor",
@@ -36,7 +37,7 @@ const p3::Family family = {NqCLID_MOVECONSTRUCTORGADGET,
                            nullptr,
                            nullptr,
                            0,
-                           &cls};
+                           &moveconstructor_reg};
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

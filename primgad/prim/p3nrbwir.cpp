@@ -1,4 +1,6 @@
 // The NURBS wire gadget "p3nrbwir": when the control polygon of NURBS objects is drawn.
+#include "primgad/p3nrbwir.h"
+
 #include "p3wirefamily.h"
 
 namespace {
@@ -26,7 +28,6 @@ p3wire::WireDef def = {NqCLID_NURBSWIREGADGET,
                        {NqPRIMA_RenderControlPoly},
                        nullptr,
                        false,
-                       false,
                        ctrlpoly_labels.slots,
                        nullptr,
                        {},
@@ -42,7 +43,5 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 
 int NqRegisterNurbsWireGadgetClass(NqAPP *app)
 {
-    int ok = p3wire::register_class(def, app, [](NqLOCALE *l) { ctrlpoly_labels.fill(l); });
-    if (!ok) ctrlpoly_labels.clear();
-    return ok;
+    return p3wire::register_class(def, app, [](const NqCLASSREG &reg) { ctrlpoly_labels.fill(reg); });
 }

@@ -25,16 +25,18 @@ inline NqOBJ *add_obj_widget(NqOBJ *gadget, NqOBJ *window, NqOBJ *packer, const 
     NqOBJ *widget = (NqOBJ *)NqObjectCreate(w.clid, NqWGA_Parent, window, NqGA_Text, w.text, NqGA_ToolTip, w.tip,
                                             NqWGA_HelpURL, w.help, NqTAG_MORE, w.extra ? w.extra : none);
     if (!widget) return nullptr;
-    bool inserted = w.fillx ? NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, widget, NqPA_Anchor, W(NqPAAF_ALIGN),
-                                        NqPA_PackFlags, W(NqPAPF_FILLX), NqTAG_END) != nullptr
-                            : NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, widget, NqPA_Anchor, W(NqPAAF_ALIGN),
-                                        NqTAG_END) != nullptr;
+    bool inserted = w.fillx
+                        ? NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, widget, NqPA_Anchor, NqIntToWord(NqPAAF_ALIGN),
+                                    NqPA_PackFlags, NqIntToWord(NqPAPF_FILLX), NqTAG_END) != nullptr
+                        : NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, widget, NqPA_Anchor, NqIntToWord(NqPAAF_ALIGN),
+                                    NqTAG_END) != nullptr;
     if (!inserted) {
         NqObjectDelete(widget);
         return nullptr;
     }
     if (w.method)
-        NqSendMsg(widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, W(w.method), NqTAG_END);
+        NqSendMsg(widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, NqIntToWord(w.method),
+                  NqTAG_END);
     return widget;
 }
 

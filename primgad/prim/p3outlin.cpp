@@ -1,14 +1,13 @@
 // The font gadget "p3outlin": class name, render flag, thickness and text of outline text
 // objects. Packed as class, render, thickness, text.
+#include "primgad/p3outlin.h"
+
 #include <initializer_list>
 
 #include "nqobj/nqgeoprims.h"
 #include "p3objgad.h"
-#include "primgad/p3object.h"
 
 namespace {
-
-using p3::W;
 
 constexpr NqCLID CLASS_ID = NqCLID_FONTPROPGADGET;
 constexpr const char *CLASS_NAME = "p3outlin";
@@ -23,7 +22,7 @@ NqLOCALE locale[E_COUNT] = {
     {(char *)"Thickness", (char *)"Thickness", 0},
 };
 
-p3::ClassState cls;
+NqCLASSREG outlin_reg;
 
 struct nqidata {
     NqOBJ *packer;
@@ -76,16 +75,18 @@ void *font_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqTAG_END);
     NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->packer, NqTAG_END);
 
-    NqTAG border[2] = {{NqGTA_Border, W(1)}, {NqTAG_END, nullptr}};
+    NqTAG border[2] = {{NqGTA_Border, NqIntToWord(1)}, {NqTAG_END, nullptr}};
     struct {
         NqOBJ **field;
         p3::ObjWidget def;
     } table[] = {
-        {&d->fontclass, {NqCLID_TEXT, p3::text(cls, E_CLASS), nullptr, HELP, 0, true, border}},
-        {&d->render, {NqCLID_CHECKBOX, p3::text(cls, E_RENDER), nullptr, HELP, NqOFPGM_RENDER, false, nullptr}},
+        {&d->fontclass, {NqCLID_TEXT, NqClassRegText(&outlin_reg, E_CLASS), nullptr, HELP, 0, true, border}},
+        {&d->render,
+         {NqCLID_CHECKBOX, NqClassRegText(&outlin_reg, E_RENDER), nullptr, HELP, NqOFPGM_RENDER, false, nullptr}},
         {&d->thickness,
-         {NqCLID_FLOATGADGET, p3::text(cls, E_THICKNESS), nullptr, HELP, NqOFPGM_THICKNESS, false, nullptr}},
-        {&d->text, {NqCLID_STRING, p3::text(cls, E_TEXT), nullptr, HELP, NqOFPGM_TEXT, true, nullptr}},
+         {NqCLID_FLOATGADGET, NqClassRegText(&outlin_reg, E_THICKNESS), nullptr, HELP, NqOFPGM_THICKNESS, false,
+          nullptr}},
+        {&d->text, {NqCLID_STRING, NqClassRegText(&outlin_reg, E_TEXT), nullptr, HELP, NqOFPGM_TEXT, true, nullptr}},
     };
     for (auto &row : table) {
         *row.field = p3::add_obj_widget(o, d->window, d->packer, row.def);
@@ -143,17 +144,17 @@ void *font_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqRM_DELETE: return font_delete(cl, obj, p1, p2, p3);
     case NqRM_SET: return font_set(cl, obj, (NqTAG *)p3, false);
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) p3::free_class(cls, E_COUNT);
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&outlin_reg);
         return NULL;
     case NqPRPGADM_NEEDSUPDATE:
-        if (shows(p3::I(p3))) return W(TRUE);
+        if (shows(NqWordToInt(p3))) return NqIntToWord(TRUE);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRPGADM_DOUPDATE: return font_doupdate(cl, obj, p1, p2, p3);
-    case NqOFPGM_TEXT: NqOWuSetString(idata(cl, obj)->model, NqOUTLA_Text, (const char *)p3); return W(TRUE);
-    case NqOFPGM_RENDER: NqOWuSetInt(idata(cl, obj)->model, NqOUTLA_Render, p3::I(p3)); return W(TRUE);
+    case NqOFPGM_TEXT: NqOWuSetString(idata(cl, obj)->model, NqOUTLA_Text, (const char *)p3); return NqIntToWord(TRUE);
+    case NqOFPGM_RENDER: NqOWuSetInt(idata(cl, obj)->model, NqOUTLA_Render, NqWordToInt(p3)); return NqIntToWord(TRUE);
     case NqOFPGM_THICKNESS:
         if (p3) NqOWuSetFloat(idata(cl, obj)->model, NqOUTLA_Thickness, (const NqFLOATGVAL *)p3);
-        return W(TRUE);
+        return NqIntToWord(TRUE);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -162,15 +163,19 @@ void *font_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 
 int NqRegisterFontPropGadgetClass(NqAPP *app)
 {
-    if (p3::registered(cls, CLASS_ID)) return TRUE;
-    cls.app = app;
     if (!NqRegisterPropertiesGadgetsClass(app)) return FALSE;
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
-    p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
-    if (!p3::create_class(cls, NqCLID_PROPERTIESGADGETS, CLASS_ID, CLASS_NAME, font_dispatch, (int)sizeof(nqidata),
-                          E_COUNT)) {
-        return FALSE;
-    }
+    static const NqCLASSDEF def = {NqCLID_PROPERTIESGADGETS,
+                                   CLASS_ID,
+                                   font_dispatch,
+                                   (int)sizeof(nqidata),
+                                   CLASS_NAME,
+                                   p3::LIBRARY,
+                                   locale,
+                                   E_COUNT,
+                                   nullptr,
+                                   nullptr};
+    if (!NqClassRegister(app, &def, &outlin_reg)) return FALSE;
     // Bound only once the class exists, so the root never creates a class that is missing.
     p3::install(CLASS_ID, NqCLID_OUTLINE, NqPRPGADT_SPECIFIC);
     return TRUE;

@@ -1,8 +1,9 @@
 // The path-level gadget "p3pathle": how a path level turns its targets along the path, and
 // whether the path is travelled at constant speed.
+#include "primgad/p3pathle.h"
+
 #include "nqobj/nqlevel.h"
 #include "p3family.h"
-#include "primgad/p3cofamily.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ constexpr p3::FamilyWidget widgets[] = {
 
 constexpr NqINT update_tags[] = {NqPALA_Type, NqPALA_ConstantSpeed};
 
-p3::ClassState cls;
+NqCLASSREG pathle_reg;
 
 const p3::Family family = {NqCLID_PATHLEVELGADGET,
                            "p3pathle",
@@ -48,7 +49,7 @@ const p3::Family family = {NqCLID_PATHLEVELGADGET,
                            type_labels,
                            type_entries,
                            5,
-                           &cls};
+                           &pathle_reg};
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

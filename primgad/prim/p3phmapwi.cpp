@@ -1,5 +1,7 @@
 // The photon-map wire gadget "p3phmapwi": the stepping (drawing density) of the photons shown
 // in the view. A drag of the field is one undo step.
+#include "primgad/p3phmapwi.h"
+
 #include "nqobj/nqlevel.h"
 #include "p3wirefamily.h"
 
@@ -22,7 +24,6 @@ p3wire::WireDef def = {
     {NqPHOA_Stepping},
     "models/geometrics/geometrics/photonmapobject",
     true,
-    false,
     nullptr,
     nullptr,
     {},
@@ -37,7 +38,6 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 
 int NqRegisterPhotonMapWireGadgetClass(NqAPP *app)
 {
-    if (p3::registered(def.state, def.clid)) return TRUE;
     if (!NqRegisterPropertiesGadgetsClass(app)) return FALSE;
     if (!NqRegisterPhotonMapModelClass(app)) return FALSE;
     return p3wire::register_class(def, app);

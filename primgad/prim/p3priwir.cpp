@@ -1,5 +1,7 @@
 // The primitive wire gadget "p3priwir": the handles, drawing switches, tessellation levels,
 // texture quality and forced visibility of primitives in the view windows.
+#include "primgad/p3priwir.h"
+
 #include <cstddef>
 
 #include "nqobj/nqlevel.h"
@@ -7,8 +9,6 @@
 #include "p3wirefamily.h"
 
 namespace {
-
-using p3::W;
 
 constexpr NqCLID CLASS_ID = NqCLID_PRIMWIREGADGET;
 constexpr const char *CLASS_NAME = "p3priwir";
@@ -69,7 +69,7 @@ NqLOCALE locale[ENTRIES] = {
     {(char *)"DrawProfileTip", (char *)"Only sharp and outer edges of wireframes are drawn", 0},
 };
 
-p3::ClassState cls;
+NqCLASSREG priwir_reg;
 
 // Position 0 both, 1 only shaded, 2 only unshaded: the value of NqPRIMA_SelectiveVisibility.
 p3::Labels<3> visibility_labels = {{34, 35, 36}, {}};
@@ -78,12 +78,11 @@ p3::Labels<3> visibility_labels = {{34, 35, 36}, {}};
 constexpr int TEXTURE_LABELS = 12;
 char *texture_labels[TEXTURE_LABELS + 1];
 
-void fill_texture_labels(NqLOCALE *table)
+void fill_texture_labels()
 {
     static const char *sizes[] = {"8", "16", "32", "64", "128", "256", "512", "1024", "2048", "4096"};
-    texture_labels[0] = (char *)W(20);
-    texture_labels[1] = (char *)W(21);
-    NqLocaleStringArray(texture_labels, table, 2);
+    texture_labels[0] = NqClassRegText(&priwir_reg, 20);
+    texture_labels[1] = NqClassRegText(&priwir_reg, 21);
     for (int i = 0; i < 10; i++) texture_labels[2 + i] = (char *)sizes[i];
     texture_labels[TEXTURE_LABELS] = nullptr;
 }
@@ -182,10 +181,10 @@ NqOBJ *add_row(NqOBJ *gadget, nqidata *d, const Row &r)
     case CHECK: break;
     case SLIDER:
         clid = NqCLID_SLIDER;
-        extra[0] = {NqGSLA_Level, W(1)};
-        extra[1] = {NqGSLA_Min, W(1)};
-        extra[2] = {NqGSLA_Max, W(r.max)};
-        extra[3] = {NqGA_ReportActive, W(1)};
+        extra[0] = {NqGSLA_Level, NqIntToWord(1)};
+        extra[1] = {NqGSLA_Min, NqIntToWord(1)};
+        extra[2] = {NqGSLA_Max, NqIntToWord(r.max)};
+        extra[3] = {NqGA_ReportActive, NqIntToWord(1)};
         break;
     case CYCLE_VISIBILITY:
         clid = NqCLID_CYCLE;
@@ -197,12 +196,12 @@ NqOBJ *add_row(NqOBJ *gadget, nqidata *d, const Row &r)
         break;
     case FLOAT:
         clid = NqCLID_FLOATGADGET;
-        extra[0] = {NqFLGA_UnitType, W(NqUNIU_ABSOLUTE)};
+        extra[0] = {NqFLGA_UnitType, NqIntToWord(NqUNIU_ABSOLUTE)};
         break;
     }
     bool fill = r.kind == SLIDER || r.kind == FLOAT;
-    return p3wire::add_widget(gadget, d->window, d->packer, clid, p3::text(cls, r.label), p3::text(cls, r.label + 1),
-                              HELP, r.method, fill, extra);
+    return p3wire::add_widget(gadget, d->window, d->packer, clid, NqClassRegText(&priwir_reg, r.label),
+                              NqClassRegText(&priwir_reg, r.label + 1), HELP, r.method, fill, extra);
 }
 
 void *prim_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
@@ -241,11 +240,11 @@ void show_int(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT shown_as, NqINT
     NqINT conflict = 0;
     NqINT v = NqOWuGetIntVal(list, attribute, &conflict, fallback);
     if (conflict) {
-        NqSetAttrs(widget, NqGA_Conflict, W(conflict), NqTAG_END);
+        NqSetAttrs(widget, NqGA_Conflict, NqIntToWord(conflict), NqTAG_END);
         return;
     }
     if (hi >= lo) v = v < lo ? lo : (v > hi ? hi : v);
-    NqSetAttrs(widget, NqGA_Conflict, W(0), shown_as, W(v), NqTAG_END);
+    NqSetAttrs(widget, NqGA_Conflict, NqIntToWord(0), shown_as, NqIntToWord(v), NqTAG_END);
 }
 
 void check(NqOBJ *list, NqOBJ *widget, NqINT attribute)
@@ -269,7 +268,8 @@ void *prim_doupdate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         NqINT conflict = 0;
         NqINT vertex_colors = NqOWuGetIntVal(list, NqPRIMA_UseVertexColors, &conflict, 0);
         check(list, d->gad_evalmatwithnormal, NqPRIMA_EvalMaterialWithNormal);
-        if (d->gad_evalmatwithnormal) NqSetAttrs(d->gad_evalmatwithnormal, NqGA_Disabled, W(vertex_colors), NqTAG_END);
+        if (d->gad_evalmatwithnormal)
+            NqSetAttrs(d->gad_evalmatwithnormal, NqGA_Disabled, NqIntToWord(vertex_colors), NqTAG_END);
         if (d->gad_hidvis) NqOWuSetFloatGad(list, d->gad_hidvis, NqPRIMA_HiddenVisibility);
         check(list, d->gad_vertexcolor, NqPRIMA_UseVertexColors);
         check(list, d->gad_showname, NqPRIMA_ShowName);
@@ -285,11 +285,11 @@ void *prim_doupdate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
             NqINT conflict_t = 0;
             NqINT q = NqOWuGetIntVal(list, NqPRIMA_TextureQuality, &conflict_t, 7);
             if (conflict_t) {
-                NqSetAttrs(d->gad_textureq, NqGA_Conflict, W(conflict_t), NqTAG_END);
+                NqSetAttrs(d->gad_textureq, NqGA_Conflict, NqIntToWord(conflict_t), NqTAG_END);
             } else {
                 NqINT pos = q - 1;
                 pos = pos < 0 ? 0 : (pos > TEXTURE_LABELS - 1 ? TEXTURE_LABELS - 1 : pos);
-                NqSetAttrs(d->gad_textureq, NqGA_Conflict, W(0), NqMXGA_Active, W(pos), NqTAG_END);
+                NqSetAttrs(d->gad_textureq, NqGA_Conflict, NqIntToWord(0), NqMXGA_Active, NqIntToWord(pos), NqTAG_END);
             }
         }
     }
@@ -299,23 +299,22 @@ void *prim_doupdate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 void *prim_edit(NqCLASS *cl, NqOBJ *obj, const Row &r, void *p1, void *p3)
 {
     nqidata *d = idata(cl, obj);
-    NqINT event = p3::I(p1);
+    NqINT event = NqWordToInt(p1);
     switch (r.kind) {
-    case CHECK: NqOWuSetInt(d->model, r.attribute, p3::I(p3)); break;
+    case CHECK: NqOWuSetInt(d->model, r.attribute, NqWordToInt(p3)); break;
     case CYCLE_VISIBILITY: {
-        NqINT v = p3::I(p3);
+        NqINT v = NqWordToInt(p3);
         if (v < 0 || v > 2) {
-            NqErrPos(__FILE__, __LINE__);
-            Nq_Error("Undefined value detected");
+            NqError("Undefined value detected");
             v = 2;
         }
         NqOWuSetInt(d->model, r.attribute, v);
         break;
     }
-    case CYCLE_TEXTURE: NqOWuSetIntRecursive(d->model, r.attribute, p3::I(p3) + 1); break;
+    case CYCLE_TEXTURE: NqOWuSetIntRecursive(d->model, r.attribute, NqWordToInt(p3) + 1); break;
     case SLIDER:
         p3::bracketed_write(d->model, event, d->undo_active,
-                            [&] { NqOWuSetIntRecursive(d->model, r.attribute, p3::I(p3)); });
+                            [&] { NqOWuSetIntRecursive(d->model, r.attribute, NqWordToInt(p3)); });
         break;
     case FLOAT:
         p3::bracketed_write(d->model, event, d->undo_active, [&] {
@@ -336,10 +335,10 @@ void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         if ((NqOBJ *)cl == obj) {
             visibility_labels.clear();
             for (char *&s : texture_labels) s = nullptr;
-            p3::free_class(cls, ENTRIES);
+            NqClassRegFree(&priwir_reg);
         }
         return NULL;
-    case NqPRPGADM_NEEDSUPDATE: return W(TRUE); // every option of the object may show here
+    case NqPRPGADM_NEEDSUPDATE: return NqIntToWord(TRUE); // every option of the object may show here
     case NqPRPGADM_DOUPDATE: return prim_doupdate(cl, obj, p1, p2, p3);
     default:
         if (const Row *r = row_of(method)) return prim_edit(cl, obj, *r, p1, p3);
@@ -351,18 +350,23 @@ void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 
 int NqRegisterPrimWireGadgetClass(NqAPP *app)
 {
-    if (p3::registered(cls, CLASS_ID)) return TRUE;
-    cls.app = app;
     if (!NqRegisterPropertiesGadgetsClass(app)) return FALSE;
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
     // The forced visibility is a float: the objects must keep it as one, not as a word.
     NqHostDeclareAttrKind(NqPRIMA_HiddenVisibility, NqATTRKIND_FLOAT);
-    p3::open_catalogue(cls, app, CLASS_NAME, locale, ENTRIES);
-    if (!p3::create_class(cls, NqCLID_PROPERTIESGADGETS, CLASS_ID, CLASS_NAME, prim_dispatch, (int)sizeof(nqidata),
-                          ENTRIES))
-        return FALSE;
-    fill_texture_labels(cls.l);
-    visibility_labels.fill(cls.l);
+    static const NqCLASSDEF def = {NqCLID_PROPERTIESGADGETS,
+                                   CLASS_ID,
+                                   prim_dispatch,
+                                   (int)sizeof(nqidata),
+                                   CLASS_NAME,
+                                   p3::LIBRARY,
+                                   locale,
+                                   ENTRIES,
+                                   nullptr,
+                                   nullptr};
+    if (!NqClassRegister(app, &def, &priwir_reg)) return FALSE;
+    fill_texture_labels();
+    visibility_labels.fill(priwir_reg);
     p3::install(CLASS_ID, NqCLID_PRIMITIVE, NqPRPGADT_WIRE);
     return TRUE;
 }

@@ -7,11 +7,8 @@
 
 #include "nqobj/nqrotator.h"
 #include "p3util.h"
-#include "primgad/p3cofamily.h"
 
 namespace {
-
-using p3::W;
 
 constexpr NqCLID CLASS_ID = NqCLID_ROTATORGADGET;
 constexpr const char *CLASS_NAME = "p3rotatr";
@@ -59,7 +56,7 @@ NqLOCALE locale[E_COUNT] = {
     {(char *)"V", (char *)"V direction", 0},
 };
 
-p3::ClassState cls;
+NqCLASSREG rotatr_reg;
 // The cycle position is the copy method: 0 instances, 1 duplicates.
 p3::Labels<2> copymth_labels = {{E_INSTANCE, E_DUPLICATE}, {}};
 
@@ -185,35 +182,36 @@ void *rotatr_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 
 bool insert_filled(NqOBJ *packer, NqOBJ *slave)
 {
-    return NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_Anchor, W(NqPAAF_ALIGN), NqPA_PackFlags,
-                     W(NqPAPF_FILLX), NqTAG_END) != nullptr;
+    return NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_Anchor, NqIntToWord(NqPAAF_ALIGN), NqPA_PackFlags,
+                     NqIntToWord(NqPAPF_FILLX), NqTAG_END) != nullptr;
 }
 
 // One direction frame with its five widgets; false when any part cannot be made.
 bool create_direction(NqOBJ *o, nqidata *d, int title, const Value (&values)[5])
 {
-    NqOBJ *frame = (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, d->window, NqGA_Text, p3::text(cls, title),
-                                           NqWGA_HelpURL, HELP, NqTAG_END);
+    NqOBJ *frame = (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, d->window, NqGA_Text,
+                                           NqClassRegText(&rotatr_reg, title), NqWGA_HelpURL, HELP, NqTAG_END);
     if (!frame) return false;
-    NqOBJ *packer =
-        (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, W(NqPAOF_VERTICAL), NqGMA_Frame, frame, NqTAG_END);
+    NqOBJ *packer = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(NqPAOF_VERTICAL), NqGMA_Frame,
+                                            frame, NqTAG_END);
     if (!packer) return false;
     for (const Value &v : values) {
         bool is_float = v.clid == NqCLID_FLOATGADGET;
-        NqTAG unit[2] = {{is_float ? (NqINT)NqFLGA_UnitType : (NqINT)NqTAG_END, W(v.unit)}, {NqTAG_END, nullptr}};
+        NqTAG unit[2] = {{is_float ? (NqINT)NqFLGA_UnitType : (NqINT)NqTAG_END, NqIntToWord(v.unit)},
+                         {NqTAG_END, nullptr}};
         // add_widget inserts aligned; the float gadgets are stretched to the frame's width.
-        NqOBJ *w =
-            (NqOBJ *)NqObjectCreate(v.clid, NqWGA_Parent, frame, NqGA_Text, p3::text(cls, v.text), NqGA_ToolTip,
-                                    v.tip >= 0 ? p3::text(cls, v.tip) : nullptr, NqWGA_HelpURL, HELP, NqTAG_MORE, unit);
+        NqOBJ *w = (NqOBJ *)NqObjectCreate(v.clid, NqWGA_Parent, frame, NqGA_Text, NqClassRegText(&rotatr_reg, v.text),
+                                           NqGA_ToolTip, v.tip >= 0 ? NqClassRegText(&rotatr_reg, v.tip) : nullptr,
+                                           NqWGA_HelpURL, HELP, NqTAG_MORE, unit);
         if (!w) return false;
         bool inserted = is_float ? insert_filled(packer, w)
-                                 : NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqPA_Anchor, W(NqPAAF_ALIGN),
-                                             NqTAG_END) != nullptr;
+                                 : NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqPA_Anchor,
+                                             NqIntToWord(NqPAAF_ALIGN), NqTAG_END) != nullptr;
         if (!inserted) {
             NqObjectDelete(w);
             return false;
         }
-        NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, W(v.method), NqTAG_END);
+        NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(v.method), NqTAG_END);
         d->*v.slot = w;
     }
     return insert_filled(d->packer, packer);
@@ -230,8 +228,8 @@ void *rotatr_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 
     NqTAG labels[2] = {{NqMXILTGA_Labels, copymth_labels.slots}, {NqTAG_END, nullptr}};
     d->copymth = p3::add_widget(o, d->window, d->packer,
-                                {NqCLID_CYCLE, p3::text(cls, E_COPYMETHOD), p3::text(cls, E_COPYMETHODTIP), HELP,
-                                 NqRTRGM_SETCOPYMETHOD, labels});
+                                {NqCLID_CYCLE, NqClassRegText(&rotatr_reg, E_COPYMETHOD),
+                                 NqClassRegText(&rotatr_reg, E_COPYMETHODTIP), HELP, NqRTRGM_SETCOPYMETHOD, labels});
     bool ok = d->copymth && create_direction(o, d, E_U, U_VALUES) && create_direction(o, d, E_V, V_VALUES);
     if (!ok) {
         p3::fail_creation(o);
@@ -280,12 +278,12 @@ void *rotatr_write(NqCLASS *cl, NqOBJ *obj, const Value &v, void *p1, void *p3)
 {
     nqidata *d = idata(cl, obj);
     if (v.clid != NqCLID_FLOATGADGET) {
-        NqOWuSetInt(d->model, v.attribute, p3::I(p3));
-        return W(TRUE);
+        NqOWuSetInt(d->model, v.attribute, NqWordToInt(p3));
+        return NqIntToWord(TRUE);
     }
-    p3::bracketed_write(d->model, p3::I(p1), d->undo_active,
+    p3::bracketed_write(d->model, NqWordToInt(p1), d->undo_active,
                         [&] { NqOWuSetFloat(d->model, v.attribute, (const NqFLOATGVAL *)p3); });
-    return W(TRUE);
+    return NqIntToWord(TRUE);
 }
 
 bool needs_update(NqINT tag)
@@ -306,14 +304,16 @@ void *rotatr_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) {
             copymth_labels.clear();
-            p3::free_class(cls, E_COUNT);
+            NqClassRegFree(&rotatr_reg);
         }
         return NULL;
     case NqPRPGADM_NEEDSUPDATE:
-        if (needs_update(p3::I(p3))) return W(TRUE);
+        if (needs_update(NqWordToInt(p3))) return NqIntToWord(TRUE);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRPGADM_DOUPDATE: return rotatr_doupdate(cl, obj, p1, p2, p3);
-    case NqRTRGM_SETCOPYMETHOD: NqOWuSetInt(idata(cl, obj)->model, NqRTRA_CopyMethod, p3::I(p3)); return W(TRUE);
+    case NqRTRGM_SETCOPYMETHOD:
+        NqOWuSetInt(idata(cl, obj)->model, NqRTRA_CopyMethod, NqWordToInt(p3));
+        return NqIntToWord(TRUE);
     default:
         if (const Value *v = find_value(method)) return rotatr_write(cl, obj, *v, p1, p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -324,17 +324,20 @@ void *rotatr_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
 
 int NqRegisterRotatorGadgetClass(NqAPP *app)
 {
-    if (p3::registered(cls, CLASS_ID)) return TRUE;
-    cls.app = app;
     if (!NqRegisterConstructorPropertyGadgetClass(app)) return FALSE;
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
-    p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
-    copymth_labels.fill(cls.l);
-    if (!p3::create_class(cls, NqCLID_CONSTRUCTORPROPERTYGADGET, CLASS_ID, CLASS_NAME, rotatr_dispatch,
-                          (int)sizeof(nqidata), E_COUNT)) {
-        copymth_labels.clear();
-        return FALSE;
-    }
+    static const NqCLASSDEF def = {NqCLID_CONSTRUCTORPROPERTYGADGET,
+                                   CLASS_ID,
+                                   rotatr_dispatch,
+                                   (int)sizeof(nqidata),
+                                   CLASS_NAME,
+                                   p3::LIBRARY,
+                                   locale,
+                                   E_COUNT,
+                                   nullptr,
+                                   nullptr};
+    if (!NqClassRegister(app, &def, &rotatr_reg)) return FALSE;
+    copymth_labels.fill(rotatr_reg);
     p3::install(CLASS_ID, NqCLID_ROTATOR, NqPRPGADT_SPECIFIC);
     return TRUE;
 }

@@ -1,7 +1,8 @@
 // The rotation constructor gadget "p3rotconstructor": the angle about the constructor's axis.
+#include "primgad/p3rotconstructor.h"
+
 #include "nqobj/nqlevel.h"
 #include "p3family.h"
-#include "primgad/p3cofamily.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr p3::FamilyWidget widgets[] = {
 
 constexpr NqINT update_tags[] = {NqROTCONSTRUCTORA_Angle, NqPRIMM_TRANSFORM};
 
-p3::ClassState cls;
+NqCLASSREG rotconstructor_reg;
 
 const p3::Family family = {NqCLID_ROTCONSTRUCTORGADGET,
                            "p3rotconstructor",
@@ -36,7 +37,7 @@ const p3::Family family = {NqCLID_ROTCONSTRUCTORGADGET,
                            nullptr,
                            nullptr,
                            0,
-                           &cls};
+                           &rotconstructor_reg};
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

@@ -1,4 +1,6 @@
 // The skeleton wire gadget "p3skewir": whether bone constraint and angle handles are drawn.
+#include "primgad/p3skewir.h"
+
 #include "p3wirefamily.h"
 
 namespace {
@@ -25,7 +27,6 @@ p3wire::WireDef def = {
     {NqSKA_DrawConstraints, NqSKA_DrawAngles},
     nullptr,
     false,
-    true,
     nullptr,
     nullptr,
     {},

@@ -1,11 +1,10 @@
 // The tube gadget "p3tube": tube type and joint type of tubes, as two cycles.
+#include "primgad/p3tube.h"
+
 #include "nqobj/nqgeoprims.h"
 #include "p3objgad.h"
-#include "primgad/p3object.h"
 
 namespace {
-
-using p3::W;
 
 constexpr NqCLID CLASS_ID = NqCLID_TUBEGADGET;
 constexpr const char *CLASS_NAME = "p3tube";
@@ -25,7 +24,7 @@ NqLOCALE locale[E_COUNT] = {
     {(char *)"Rounded", (char *)"Rounded", 0},
 };
 
-p3::ClassState cls;
+NqCLASSREG tube_reg;
 // Cycle positions are the attribute values: open 0, closed 1, star 2; sharp 0, rounded 1.
 p3::Labels<3> type_labels = {{E_OPEN, E_CLOSED, E_STAR}, {}};
 p3::Labels<2> joint_labels = {{E_SHARP, E_ROUNDED}, {}};
@@ -82,10 +81,11 @@ void *tube_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         p3::ObjWidget def;
     } table[] = {
         {&d->type,
-         {NqCLID_CYCLE, p3::text(cls, E_TYPE), p3::text(cls, E_TYPETIP), HELP, NqTUBEGADM_SETTYPE, false, types}},
+         {NqCLID_CYCLE, NqClassRegText(&tube_reg, E_TYPE), NqClassRegText(&tube_reg, E_TYPETIP), HELP,
+          NqTUBEGADM_SETTYPE, false, types}},
         {&d->jointtype,
-         {NqCLID_CYCLE, p3::text(cls, E_JOINT), p3::text(cls, E_JOINTTIP), HELP, NqTUBEGADM_SETJOINTTYPE, false,
-          joints}},
+         {NqCLID_CYCLE, NqClassRegText(&tube_reg, E_JOINT), NqClassRegText(&tube_reg, E_JOINTTIP), HELP,
+          NqTUBEGADM_SETJOINTTYPE, false, joints}},
     };
     for (auto &row : table) {
         *row.field = p3::add_obj_widget(o, d->window, d->light, row.def);
@@ -113,12 +113,12 @@ void *tube_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         if ((NqOBJ *)cl == obj) {
             type_labels.clear();
             joint_labels.clear();
-            p3::free_class(cls, E_COUNT);
+            NqClassRegFree(&tube_reg);
         }
         return NULL;
     case NqPRPGADM_NEEDSUPDATE: {
-        NqINT tag = p3::I(p3);
-        if (tag == 0 || tag == NqTUBEA_JointType || tag == NqTUBEA_Type) return W(TRUE);
+        NqINT tag = NqWordToInt(p3);
+        if (tag == 0 || tag == NqTUBEA_JointType || tag == NqTUBEA_Type) return NqIntToWord(TRUE);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     case NqPRPGADM_DOUPDATE:
@@ -127,8 +127,8 @@ void *tube_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
             NqOWuSetIntGad((NqOBJ *)p3, d->jointtype, NqTUBEA_JointType, NqMXGA_Active);
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqTUBEGADM_SETTYPE: NqOWuSetInt(d->model, NqTUBEA_Type, p3::I(p3)); return W(TRUE);
-    case NqTUBEGADM_SETJOINTTYPE: NqOWuSetInt(d->model, NqTUBEA_JointType, p3::I(p3)); return W(TRUE);
+    case NqTUBEGADM_SETTYPE: NqOWuSetInt(d->model, NqTUBEA_Type, NqWordToInt(p3)); return NqIntToWord(TRUE);
+    case NqTUBEGADM_SETJOINTTYPE: NqOWuSetInt(d->model, NqTUBEA_JointType, NqWordToInt(p3)); return NqIntToWord(TRUE);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -137,17 +137,21 @@ void *tube_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 
 int NqRegisterTubeGadgetClass(NqAPP *app)
 {
-    if (p3::registered(cls, CLASS_ID)) return TRUE;
-    cls.app = app;
     // The property-gadget root is looked up, not registered: the host registers it first.
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
-    p3::open_catalogue(cls, app, CLASS_NAME, locale, E_COUNT);
-    if (!p3::create_class(cls, NqCLID_PROPERTIESGADGETS, CLASS_ID, CLASS_NAME, tube_dispatch, (int)sizeof(nqidata),
-                          E_COUNT)) {
-        return FALSE;
-    }
-    type_labels.fill(cls.l);
-    joint_labels.fill(cls.l);
+    static const NqCLASSDEF def = {NqCLID_PROPERTIESGADGETS,
+                                   CLASS_ID,
+                                   tube_dispatch,
+                                   (int)sizeof(nqidata),
+                                   CLASS_NAME,
+                                   p3::LIBRARY,
+                                   locale,
+                                   E_COUNT,
+                                   nullptr,
+                                   nullptr};
+    if (!NqClassRegister(app, &def, &tube_reg)) return FALSE;
+    type_labels.fill(tube_reg);
+    joint_labels.fill(tube_reg);
     p3::install(CLASS_ID, NqCLID_TUBE, NqPRPGADT_SPECIFIC);
     return TRUE;
 }

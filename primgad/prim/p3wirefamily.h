@@ -8,11 +8,8 @@
 #include <vector>
 
 #include "p3util.h"
-#include "primgad/p3wire.h"
 
 namespace p3wire {
-
-using p3::W;
 
 constexpr int MAX_WIDGETS = 2;
 
@@ -27,14 +24,14 @@ inline NqOBJ *add_widget(NqOBJ *gadget, NqOBJ *window, NqOBJ *packer, NqCLID cli
                                             help ? help_tags : (extra ? extra : none));
     if (!widget) return nullptr;
     void *inserted =
-        fill ? NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, widget, NqPA_Anchor, W(NqPAAF_ALIGN), NqPA_PackFlags,
-                         W(NqPAPF_FILLX), NqTAG_END)
-             : NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, widget, NqPA_Anchor, W(NqPAAF_ALIGN), NqTAG_END);
+        fill ? NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, widget, NqPA_Anchor, NqIntToWord(NqPAAF_ALIGN),
+                         NqPA_PackFlags, NqIntToWord(NqPAPF_FILLX), NqTAG_END)
+             : NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, widget, NqPA_Anchor, NqIntToWord(NqPAAF_ALIGN), NqTAG_END);
     if (!inserted) {
         NqObjectDelete(widget);
         return nullptr;
     }
-    NqSendMsg(widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, W(method), NqTAG_END);
+    NqSendMsg(widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
     return widget;
 }
 
@@ -59,13 +56,12 @@ struct WireDef {
     int entries;
     std::vector<NqCLID> objects; // installed for these, in this order
     std::vector<WireWidget> widgets;
-    std::vector<NqINT> tags;    // changed tags that need a refresh (besides 0)
-    const char *help;           // help page, or NULL
-    bool fill;                  // widgets stretched to the cell's width
-    bool catalogue_after_class; // open the catalogue only once the class exists
-    char **labels;              // label list of a cycle, or NULL
-    RefreshHook refresh;        // replaces the plain refresh of widget 0, or NULL
-    p3::ClassState state;
+    std::vector<NqINT> tags; // changed tags that need a refresh (besides 0)
+    const char *help;        // help page, or NULL
+    bool fill;               // widgets stretched to the cell's width
+    char **labels;           // label list of a cycle, or NULL
+    RefreshHook refresh;     // replaces the plain refresh of widget 0, or NULL
+    NqCLASSREG reg;          // what the registration made: the class and its catalogue
     NqDISPATCHER dispatcher;
 };
 
@@ -118,11 +114,11 @@ inline void *create(WireDef &def, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, v
         NqTAG extra[3] = {{NqTAG_END, nullptr}, {NqTAG_END, nullptr}, {NqTAG_END, nullptr}};
         if (w.clid == NqCLID_CYCLE) extra[0] = {NqMXILTGA_Labels, def.labels};
         if (w.clid == NqCLID_INTGADGET) {
-            extra[0] = {NqINTGA_Min, W(1)};
-            extra[1] = {NqINTGA_Max, W(1000)};
+            extra[0] = {NqINTGA_Min, NqIntToWord(1)};
+            extra[1] = {NqINTGA_Max, NqIntToWord(1000)};
         }
-        d->widgets[i] = add_widget(o, d->window, d->packer, w.clid, p3::text(def.state, w.label),
-                                   p3::text(def.state, w.tip), def.help, w.method, def.fill, extra);
+        d->widgets[i] = add_widget(o, d->window, d->packer, w.clid, NqClassRegText(&def.reg, w.label),
+                                   NqClassRegText(&def.reg, w.tip), def.help, w.method, def.fill, extra);
         if (!d->widgets[i]) {
             p3::fail_creation(o);
             return NULL;
@@ -167,7 +163,7 @@ inline bool needs_update(const WireDef &def, NqINT tag)
 inline void write(nqidata *d, const WireWidget &w, NqINT event, void *value)
 {
     if (w.write == Write::SET_INT) {
-        NqOWuSetInt(d->model, w.attribute, p3::I(value));
+        NqOWuSetInt(d->model, w.attribute, NqWordToInt(value));
         return;
     }
     // The stepping field: one drag is one undo step; a stepping below 1 is drawn as 1.
@@ -185,41 +181,40 @@ inline void *dispatch(WireDef &def, NqCLASS *cl, NqOBJ *obj, int method, void *p
     case NqRM_DELETE: return remove(def, cl, obj, p1, p2, p3);
     case NqRM_SET: return set(def, cl, obj, (NqTAG *)p3, false);
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) p3::free_class(def.state, def.entries);
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&def.reg);
         return NULL;
     case NqPRPGADM_NEEDSUPDATE:
-        if (needs_update(def, p3::I(p3))) return W(TRUE);
+        if (needs_update(def, NqWordToInt(p3))) return NqIntToWord(TRUE);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRPGADM_DOUPDATE: return doupdate(def, cl, obj, p1, p2, p3);
     default:
         for (const WireWidget &w : def.widgets)
             if (w.method == method) {
-                write(idata(cl, obj), w, p3::I(p1), p3);
+                write(idata(cl, obj), w, NqWordToInt(p1), p3);
                 return obj;
             }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 
-// Registers the class: superclass, catalogue (before or after the class), class, installs.
-// `fill_labels` translates the label list once the catalogue is open.
-inline int register_class(WireDef &def, NqAPP *app, void (*fill_labels)(NqLOCALE *) = nullptr)
+// Registers the class below the property-gadget root, then fills the label list from the opened
+// catalogue (`fill_labels`, or nothing) and binds the class to its object classes.
+inline int register_class(WireDef &def, NqAPP *app, void (*fill_labels)(const NqCLASSREG &) = nullptr)
 {
-    if (p3::registered(def.state, def.clid)) return TRUE;
-    def.state.app = app;
     if (!NqRegisterPropertiesGadgetsClass(app)) return FALSE;
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
-    if (!def.catalogue_after_class) {
-        p3::open_catalogue(def.state, app, def.name, def.locale, def.entries);
-        if (fill_labels) fill_labels(def.state.l);
-    }
-    if (!p3::create_class(def.state, NqCLID_PROPERTIESGADGETS, def.clid, def.name, def.dispatcher, (int)sizeof(nqidata),
-                          def.entries))
-        return FALSE;
-    if (def.catalogue_after_class) {
-        p3::open_catalogue(def.state, app, def.name, def.locale, def.entries);
-        if (fill_labels) fill_labels(def.state.l);
-    }
+    const NqCLASSDEF cdef = {NqCLID_PROPERTIESGADGETS,
+                             def.clid,
+                             def.dispatcher,
+                             (int)sizeof(nqidata),
+                             def.name,
+                             p3::LIBRARY,
+                             def.locale,
+                             def.entries,
+                             nullptr,
+                             nullptr};
+    if (!NqClassRegister(app, &cdef, &def.reg)) return FALSE;
+    if (fill_labels) fill_labels(def.reg);
     // Bound only once the class exists, so the root never creates a class that is missing.
     for (NqCLID object : def.objects) p3::install(def.clid, object, NqPRPGADT_WIRE);
     return TRUE;

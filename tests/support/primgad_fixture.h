@@ -25,13 +25,10 @@
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
-#include "primgad/p3cofamily.h"
 #include "primgad/p3constructor.h"
 #include "primgad/p3level.h"
 
 namespace ptest {
-
-inline void *W(intptr_t v) { return (void *)v; }
 
 constexpr NqCLID CLID_WATCHEDLAYER = 3300;
 

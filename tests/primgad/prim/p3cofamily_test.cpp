@@ -3,6 +3,12 @@
 // refresh with conflicts, and NEEDSUPDATE.
 #include <cmath>
 
+#include "primgad/p3cobend.h"
+#include "primgad/p3cogroup.h"
+#include "primgad/p3lattic.h"
+#include "primgad/p3moveconstructor.h"
+#include "primgad/p3pathle.h"
+#include "primgad/p3rotconstructor.h"
 #include "support/primgad_fixture.h"
 
 using namespace ptest;
@@ -90,8 +96,8 @@ TEST_F(FamilyTest, LatticeGadgetAppearsOnlyOnceInstalledAndShowsTheAnimator)
 {
     add_selected(NqCLID_LATTICE);
     EXPECT_EQ(show(NqCLID_LATTICEPROPGAD), nullptr);
-    NqSendClassMsgA3(NqCLID_PROPERTIESGADGETS, NqPRPGADM_INSTALLPRPGADCLASS, W(NqCLID_LATTICEPROPGAD),
-                     W(NqCLID_LATTICE), W(NqPRPGADT_SPECIFIC));
+    NqSendClassMsgA3(NqCLID_PROPERTIESGADGETS, NqPRPGADM_INSTALLPRPGADCLASS, NqIntToWord(NqCLID_LATTICEPROPGAD),
+                     NqIntToWord(NqCLID_LATTICE), NqIntToWord(NqPRPGADT_SPECIFIC));
     ASSERT_NE(show(NqCLID_LATTICEPROPGAD), nullptr);
     std::vector<std::string> l = labels();
     // The level gadget of the lattice's own class may be shown too; the lattice panel ends the list.
@@ -110,8 +116,8 @@ TEST_F(FamilyTest, IntWritesGoToEverySelectedObjectWithoutBracket)
         {NqCLID_LATTICE, NqCLID_LATTICEPROPGAD, "Point count in V", 7, NqLATTA_CountV},
         {NqCLID_LATTICE, NqCLID_LATTICEPROPGAD, "Point count in W", 3, NqLATTA_CountW},
     };
-    NqSendClassMsgA3(NqCLID_PROPERTIESGADGETS, NqPRPGADM_INSTALLPRPGADCLASS, W(NqCLID_LATTICEPROPGAD),
-                     W(NqCLID_LATTICE), W(NqPRPGADT_SPECIFIC));
+    NqSendClassMsgA3(NqCLID_PROPERTIESGADGETS, NqPRPGADM_INSTALLPRPGADCLASS, NqIntToWord(NqCLID_LATTICEPROPGAD),
+                     NqIntToWord(NqCLID_LATTICE), NqIntToWord(NqPRPGADT_SPECIFIC));
     NqOBJ *a = add_selected(NqCLID_LATTICE);
     NqOBJ *b = add_selected(NqCLID_LATTICE);
     for (const Case &k : cases) {
@@ -131,9 +137,9 @@ TEST_F(FamilyTest, PathLevelCycleWritesTheTypeItsPositionNames)
                                        NqWGA_Model, layer, NqTAG_END);
     ASSERT_NE(p, nullptr);
     NqOBJ *level = add_selected(NqCLID_LEVEL);
-    NqSendMsgA3(p, NqPALGM_SETTYPE, NULL, NULL, W(4)); // "No rotation"
+    NqSendMsgA3(p, NqPALGM_SETTYPE, NULL, NULL, NqIntToWord(4)); // "No rotation"
     EXPECT_EQ(geti(level, NqPALA_Type), 4);
-    EXPECT_TRUE(NqSendMsgA3(p, NqPRPGADM_NEEDSUPDATE, NULL, NULL, W(NqPALA_ConstantSpeed)));
+    EXPECT_TRUE(NqSendMsgA3(p, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(NqPALA_ConstantSpeed)));
     NqOBJ *window = nullptr;
     NqGetAttrs(p, NqWGA_Parent, &window, NqTAG_END);
     std::vector<NqOBJ *> out;
@@ -228,7 +234,7 @@ TEST_F(DragTest, ReleaseWithoutPressWritesOnceWithoutBracket)
     open(d);
     NqFLOATGVAL v = {2.0, TRUE};
     NqOBJ *g = gadget_of(d.gadget);
-    NqSendMsgA3(g, NqROTCONSTRUCTORGADM_SETANGLE, W(NqOGM_GADGETUP), w, &v);
+    NqSendMsgA3(g, NqROTCONSTRUCTORGADM_SETANGLE, NqIntToWord(NqOGM_GADGETUP), w, &v);
     EXPECT_DOUBLE_EQ(getf(a, d.attribute), 2.0) << "relative +2 written once";
     EXPECT_DOUBLE_EQ(getf(b, d.attribute), 2.0);
     EXPECT_TRUE(bracket_messages().empty());
@@ -242,7 +248,7 @@ TEST_F(DragTest, RelativeDragWritesEveryEvent)
     NqOBJ *g = gadget_of(d.gadget);
     NqFLOATGVAL v = {1.0, TRUE};
     for (int event : {NqOGM_GADGETDOWN, NqVALGAD_DRAG, NqVALGAD_DRAG, NqVALGAD_DRAG, NqOGM_GADGETUP})
-        NqSendMsgA3(g, NqCOGROUPGM_WEIGHT, W(event), w, &v);
+        NqSendMsgA3(g, NqCOGROUPGM_WEIGHT, NqIntToWord(event), w, &v);
     EXPECT_DOUBLE_EQ(getf(a, d.attribute), 5.0);
     EXPECT_DOUBLE_EQ(getf(b, d.attribute), 5.0);
     EXPECT_EQ(bracket_messages(), concat(OPEN, CLOSE));
@@ -301,8 +307,9 @@ TEST_F(FamilyTest, NeedsUpdateTablePerGadget)
     for (const Case &k : cases) {
         NqOBJ *g = (NqOBJ *)NqObjectCreate(k.gadget, NqWGA_Parent, window, NqWGA_Model, layer, NqTAG_END);
         ASSERT_NE(g, nullptr) << k.gadget;
-        for (NqINT tag : k.shown) EXPECT_TRUE(NqSendMsgA3(g, NqPRPGADM_NEEDSUPDATE, NULL, NULL, W(tag))) << tag;
-        EXPECT_FALSE(NqSendMsgA3(g, NqPRPGADM_NEEDSUPDATE, NULL, NULL, W(NqLEVA_OrdNum))) << k.gadget;
+        for (NqINT tag : k.shown)
+            EXPECT_TRUE(NqSendMsgA3(g, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(tag))) << tag;
+        EXPECT_FALSE(NqSendMsgA3(g, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(NqLEVA_OrdNum))) << k.gadget;
         NqObjectDelete(g);
     }
     NqObjectDelete(window);
@@ -360,10 +367,10 @@ TEST_F(DragTest, PressWithoutReleaseIsClosedByTheNextPress)
     open(d);
     NqOBJ *g = gadget_of(d.gadget);
     NqFLOATGVAL v = {1.0, FALSE};
-    NqSendMsgA3(g, NqROTCONSTRUCTORGADM_SETANGLE, W(NqOGM_GADGETDOWN), w, &v);
-    NqSendMsgA3(g, NqROTCONSTRUCTORGADM_SETANGLE, W(NqOGM_GADGETDOWN), w, &v);
+    NqSendMsgA3(g, NqROTCONSTRUCTORGADM_SETANGLE, NqIntToWord(NqOGM_GADGETDOWN), w, &v);
+    NqSendMsgA3(g, NqROTCONSTRUCTORGADM_SETANGLE, NqIntToWord(NqOGM_GADGETDOWN), w, &v);
     EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 1);
-    NqSendMsgA3(g, NqROTCONSTRUCTORGADM_SETANGLE, W(NqOGM_GADGETUP), w, &v);
+    NqSendMsgA3(g, NqROTCONSTRUCTORGADM_SETANGLE, NqIntToWord(NqOGM_GADGETUP), w, &v);
     EXPECT_EQ(bracket_messages(), concat(concat(OPEN, CLOSE), concat(OPEN, CLOSE)));
     EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 0);
 }

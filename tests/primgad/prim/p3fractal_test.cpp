@@ -3,7 +3,9 @@
 // the radius limit, re-parenting, refresh and NEEDSUPDATE.
 #include "nqobj/nqextrude.h"
 #include "nqobj/nqfiber.h"
-#include "primgad/p3fractal.h"
+#include "primgad/p3extrud.h"
+#include "primgad/p3fiber.h"
+#include "primgad/p3fratre.h"
 #include "support/primgad_fixture.h"
 
 using namespace ptest;
@@ -135,7 +137,8 @@ TEST_F(ObjectGadgetTest, RefreshShowsTheSelectedObjectsValues)
 {
     NqOBJ *e = add_selected(NqCLID_EXTRUDE);
     NqFLOAT depth = 3.5;
-    NqSetAttrs(e, NqEXTRA_BevelDepth, &depth, NqEXTRA_BevelType, W(2), NqEXTRA_Construct, W(1), NqTAG_END);
+    NqSetAttrs(e, NqEXTRA_BevelDepth, &depth, NqEXTRA_BevelType, NqIntToWord(2), NqEXTRA_Construct, NqIntToWord(1),
+               NqTAG_END);
     ASSERT_NE(show(NqCLID_EXTRUDEGADGET), nullptr);
     EXPECT_DOUBLE_EQ(getf(widget("Depth"), NqFLGA_Float), 3.5);
     EXPECT_EQ(geti(widget("Bevelling"), NqMXGA_Active), 2);
@@ -145,7 +148,7 @@ TEST_F(ObjectGadgetTest, RefreshShowsTheSelectedObjectsValues)
     NqSendMsgA3(layer, NqOLAYM_CLEARSELECTION, NULL, NULL, NULL);
     NqOBJ *t = add_selected(NqCLID_FRACTALTREE);
     NqFLOAT angle = 0.5;
-    NqSetAttrs(t, NqFRATREA_BranchAngle, &angle, NqFRATREA_BranchCount, W(6), NqTAG_END);
+    NqSetAttrs(t, NqFRATREA_BranchAngle, &angle, NqFRATREA_BranchCount, NqIntToWord(6), NqTAG_END);
     ASSERT_NE(show(NqCLID_FRACTALTREEGADGET), nullptr);
     EXPECT_DOUBLE_EQ(getf(widget("Branch Angle"), NqFLGA_Float), 0.5);
     EXPECT_EQ(geti(widget("Branches"), NqGIA_Number), 6);
@@ -174,7 +177,8 @@ TEST_F(ObjectGadgetTest, NeedsUpdateAnswersForTheOwnAttributes)
         add_selected(k.object);
         NqOBJ *g = show(k.gadget);
         ASSERT_NE(g, nullptr);
-        EXPECT_EQ(NqSendMsgA3(g, NqPRPGADM_NEEDSUPDATE, NULL, NULL, W(k.tag)) != nullptr, k.expected) << k.tag;
+        EXPECT_EQ(NqSendMsgA3(g, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(k.tag)) != nullptr, k.expected)
+            << k.tag;
     }
 }
 
@@ -234,7 +238,7 @@ class FiberTest : public GadgetTest {
 
     void *displacement_event(NqINT p1, void *p3)
     {
-        return NqSendMsgA3(gadget, NqFIBERGM_SETDISPLACEMENT, W(p1), NULL, p3);
+        return NqSendMsgA3(gadget, NqFIBERGM_SETDISPLACEMENT, NqIntToWord(p1), NULL, p3);
     }
 
     // The layer messages one event of the displacement widget sends. (The host's write
@@ -296,16 +300,16 @@ TEST_F(FiberTest, DisplacementDragIsOneBracketAndChannelChoiceWritesClassThenNam
 TEST_F(FiberTest, NeedsUpdateAndRefresh)
 {
     for (NqINT tag : {0, 682504, 682505, 682506, 682507, 682500, 682501, 682502, 682503, 140081})
-        EXPECT_NE(NqSendMsgA3(gadget, NqPRPGADM_NEEDSUPDATE, NULL, NULL, W(tag)), nullptr) << tag;
-    EXPECT_EQ(NqSendMsgA3(gadget, NqPRPGADM_NEEDSUPDATE, NULL, NULL, W(682508)), nullptr);
+        EXPECT_NE(NqSendMsgA3(gadget, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(tag)), nullptr) << tag;
+    EXPECT_EQ(NqSendMsgA3(gadget, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(682508)), nullptr);
 
-    NqSetAttrs(a, NqFIBERA_PointCount, W(9), NqFIBERA_OrientationV, W(1), NqTAG_END);
-    NqSetAttrs(b, NqFIBERA_PointCount, W(9), NqFIBERA_OrientationV, W(1), NqTAG_END);
+    NqSetAttrs(a, NqFIBERA_PointCount, NqIntToWord(9), NqFIBERA_OrientationV, NqIntToWord(1), NqTAG_END);
+    NqSetAttrs(b, NqFIBERA_PointCount, NqIntToWord(9), NqFIBERA_OrientationV, NqIntToWord(1), NqTAG_END);
     gadget = show(NqCLID_FIBERGADGET);
     ASSERT_NE(gadget, nullptr);
     EXPECT_EQ(geti(widget("Points"), NqGIA_Number), 9);
     EXPECT_EQ(geti(widget("V curves"), NqGCBA_Checked), 1);
-    EXPECT_EQ(NqSendMsgA3(gadget, NqWGM_REALIZE, NULL, NULL, NULL), W(TRUE));
+    EXPECT_EQ(NqSendMsgA3(gadget, NqWGM_REALIZE, NULL, NULL, NULL), NqIntToWord(TRUE));
 }
 
 } // namespace

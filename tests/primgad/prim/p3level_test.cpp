@@ -56,9 +56,9 @@ TEST_F(LevelGadgetTest, ConstructorPanelOrderWithAndWithoutAnimator)
 
     // With the animator asked for, it comes last; the level's hide tags still work.
     NqOBJ *window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
-    NqOBJ *g =
-        (NqOBJ *)NqObjectCreate(NqCLID_CONSTRUCTORPROPERTYGADGET, NqWGA_Parent, window, NqWGA_Model, layer,
-                                NqCONSTRUCTORGA_ShowAnimator, W(TRUE), NqLEVELPROPGA_HideBoolean, W(TRUE), NqTAG_END);
+    NqOBJ *g = (NqOBJ *)NqObjectCreate(NqCLID_CONSTRUCTORPROPERTYGADGET, NqWGA_Parent, window, NqWGA_Model, layer,
+                                       NqCONSTRUCTORGA_ShowAnimator, NqIntToWord(TRUE), NqLEVELPROPGA_HideBoolean,
+                                       NqIntToWord(TRUE), NqTAG_END);
     ASSERT_NE(g, nullptr);
     std::vector<NqOBJ *> out;
     collect(window, out);
@@ -72,11 +72,11 @@ TEST_F(LevelGadgetTest, ConstructorPanelOrderWithAndWithoutAnimator)
 TEST_F(LevelGadgetTest, HiddenWidgetsAreNeitherCreatedNorRefreshedButMethodsStillWrite)
 {
     NqOBJ *level = add_selected(NqCLID_LEVEL);
-    NqSetAttrs(level, NqLEVA_Boolean, W(2), NqLEVA_Simulation, W(1), NqTAG_END);
+    NqSetAttrs(level, NqLEVA_Boolean, NqIntToWord(2), NqLEVA_Simulation, NqIntToWord(1), NqTAG_END);
     NqOBJ *window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
     NqOBJ *g =
         (NqOBJ *)NqObjectCreate(NqCLID_LEVELGADGET, NqWGA_Parent, window, NqWGA_Model, layer, NqLEVELPROPGA_HideBoolean,
-                                W(TRUE), NqLEVELPROPGA_HideSimulation, W(TRUE), NqTAG_END);
+                                NqIntToWord(TRUE), NqLEVELPROPGA_HideSimulation, NqIntToWord(TRUE), NqTAG_END);
     ASSERT_NE(g, nullptr);
     std::vector<NqOBJ *> out;
     collect(window, out);
@@ -85,8 +85,8 @@ TEST_F(LevelGadgetTest, HiddenWidgetsAreNeitherCreatedNorRefreshedButMethodsStil
     NqGetAttrs(layer, NqOLAYA_SelectList, &list, NqTAG_END);
     NqSendMsgA3(g, NqPRPGADM_DOUPDATE, NULL, NULL, list);
     NqSendMsgA3(g, NqPRPGADM_DOUPDATE, NULL, NULL, NULL); // no selection: nothing to show, no crash
-    NqSendMsgA3(g, NqLEVELPROPGM_SETTYPE, NULL, NULL, W(1));
-    NqSendMsgA3(g, NqLEVELPROPGM_SIMULATION, NULL, NULL, W(0));
+    NqSendMsgA3(g, NqLEVELPROPGM_SETTYPE, NULL, NULL, NqIntToWord(1));
+    NqSendMsgA3(g, NqLEVELPROPGM_SIMULATION, NULL, NULL, NqIntToWord(0));
     EXPECT_EQ(geti(level, NqLEVA_Boolean), 1);
     EXPECT_EQ(geti(level, NqLEVA_Simulation), 0);
     NqObjectDelete(g);
@@ -114,8 +114,9 @@ TEST_F(LevelGadgetTest, NeedsUpdateAnswersForOwnTagsThroughTheChain)
     NqOBJ *l = (NqOBJ *)NqObjectCreate(NqCLID_LEVELGADGET, NqWGA_Parent, window, NqWGA_Model, layer, NqTAG_END);
     ASSERT_NE(l, nullptr);
     for (const Case &k : cases) {
-        EXPECT_EQ(NqSendMsgA3(l, NqPRPGADM_NEEDSUPDATE, NULL, NULL, W(k.tag)) != NULL, k.level) << k.tag;
-        EXPECT_EQ(NqSendMsgA3(c, NqPRPGADM_NEEDSUPDATE, NULL, NULL, W(k.tag)) != NULL, k.constructor) << k.tag;
+        EXPECT_EQ(NqSendMsgA3(l, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(k.tag)) != NULL, k.level) << k.tag;
+        EXPECT_EQ(NqSendMsgA3(c, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(k.tag)) != NULL, k.constructor)
+            << k.tag;
     }
     NqObjectDelete(l);
     NqObjectDelete(window);
@@ -125,8 +126,10 @@ TEST_F(LevelGadgetTest, RefreshShowsCommonValuesAndMarksConflicts)
 {
     NqOBJ *a = add_selected(NqCLID_CONSTRUCTOR);
     NqOBJ *b = add_selected(NqCLID_CONSTRUCTOR);
-    NqSetAttrs(a, NqLEVA_Boolean, W(3), NqCONSTRUCTORA_Target, W(1), NqCONSTRUCTORA_Enabled, W(1), NqTAG_END);
-    NqSetAttrs(b, NqLEVA_Boolean, W(3), NqCONSTRUCTORA_Target, W(0), NqCONSTRUCTORA_Enabled, W(1), NqTAG_END);
+    NqSetAttrs(a, NqLEVA_Boolean, NqIntToWord(3), NqCONSTRUCTORA_Target, NqIntToWord(1), NqCONSTRUCTORA_Enabled,
+               NqIntToWord(1), NqTAG_END);
+    NqSetAttrs(b, NqLEVA_Boolean, NqIntToWord(3), NqCONSTRUCTORA_Target, NqIntToWord(0), NqCONSTRUCTORA_Enabled,
+               NqIntToWord(1), NqTAG_END);
     ASSERT_NE(show(NqCLID_CONSTRUCTORPROPERTYGADGET), nullptr);
     EXPECT_EQ(geti(widget("Boolean"), NqMXGA_Active), 3);
     EXPECT_FALSE(conflict(widget("Boolean")));

@@ -22,7 +22,7 @@ class MorphTest : public GadgetTest {
         ASSERT_TRUE(NqRegisterMorphingGadgetClass(app));
         morph = add_selected(NqCLID_MORPHING);
         const NqFLOAT knots[4] = {0.0, 0.25, 0.5, 1.0};
-        NqSetAttrs(morph, NqMORPHINGA_KnotCount, W(4), NqMORPHINGA_Knots, knots, NqTAG_END);
+        NqSetAttrs(morph, NqMORPHINGA_KnotCount, NqIntToWord(4), NqMORPHINGA_Knots, knots, NqTAG_END);
         gadget = show(NqCLID_MORPHGADGET);
         ASSERT_NE(gadget, nullptr);
     }
@@ -108,8 +108,8 @@ TEST_F(MorphTest, ModeWidgetsWriteTheirAttributesWithoutBracket)
 TEST_F(MorphTest, KnotEventsOtherThanReplacedKnotsWriteNothing)
 {
     NqFLOAT moved[4] = {0.0, 0.1, 0.6, 0.9};
-    NqSendMsgA3(gadget, NqMORPHGM_SETKNOTS, W(NqVALGAD_DRAG), NULL, moved);
-    NqSendMsgA3(gadget, NqMORPHGM_SETKNOTS, W(NqOGM_GADGETUP), NULL, moved);
+    NqSendMsgA3(gadget, NqMORPHGM_SETKNOTS, NqIntToWord(NqVALGAD_DRAG), NULL, moved);
+    NqSendMsgA3(gadget, NqMORPHGM_SETKNOTS, NqIntToWord(NqOGM_GADGETUP), NULL, moved);
     // A user dragging a knot reports drag events only.
     ASSERT_TRUE(NqHostGadDragKnot(find(NqCLID_KNOTGADGET), 1, 0.4));
     EXPECT_TRUE(layer_log().empty());
@@ -122,7 +122,7 @@ TEST_F(MorphTest, ReplacedKnotsBecomeTheAbsoluteKnotsUnderTheLock)
     // pointers, which the host's attribute store does not know by itself.
     NqHostDeclareAttrKind(NqMORPHINGA_AbsKnots, NqATTRKIND_POINTER);
     NqFLOAT moved[4] = {0.0, 0.1, 0.6, 0.9};
-    NqSendMsgA3(gadget, NqMORPHGM_SETKNOTS, W(NqKGM_SETKNOTS), NULL, moved);
+    NqSendMsgA3(gadget, NqMORPHGM_SETKNOTS, NqIntToWord(NqKGM_SETKNOTS), NULL, moved);
     for (int i = 0; i < 4; i++) EXPECT_FLOAT_EQ(knot(i), moved[i]) << i;
     // Lock, write, release, and the announcement only after the release; no undo bracket.
     std::vector<int> m = layer_methods();
@@ -180,7 +180,7 @@ TEST_F(MorphTest, AnimatorAndUnitConverterReachAxisAndTimeField)
 {
     NqOBJ *axis = find(NqCLID_AXIS);
     NqOBJ *time = find(NqCLID_TIMEGADGET);
-    void *animator = W(0x1230), *converter = W(0x4560);
+    void *animator = NqIntToWord(0x1230), *converter = NqIntToWord(0x4560);
     NqSetAttrs(gadget, NqPRPGADA_Animator, animator, NqPRPGADA_UnitConverter, converter, NqTAG_END);
     void *v = nullptr;
     NqGetAttrs(axis, NqAXISA_Animator, &v, NqTAG_END);
@@ -200,8 +200,8 @@ TEST_F(MorphTest, NeedsUpdateForMorphingAndTimeLineChanges)
                       (int)NqMORPHINGA_Knots, (int)NqMORPHINGA_AbsKnots, (int)NqMORPHINGA_Relative, (int)NqARA_Seconds,
                       (int)NqTTM_SETTIMELINE, (int)NqTTM_TRANSFORMTIMELINES, (int)NqTTM_TRANSLATESELECTEDKNOTS,
                       (int)NqCONSTRUCTORA_Enabled})
-        EXPECT_TRUE(NqSendMsgA3(gadget, NqPRPGADM_NEEDSUPDATE, NULL, NULL, W(tag))) << tag;
-    EXPECT_FALSE(NqSendMsgA3(gadget, NqPRPGADM_NEEDSUPDATE, NULL, NULL, W(NqFLGA_Float)));
+        EXPECT_TRUE(NqSendMsgA3(gadget, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(tag))) << tag;
+    EXPECT_FALSE(NqSendMsgA3(gadget, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(NqFLGA_Float)));
 }
 
 TEST_F(MorphTest, RealizeRealizesTheKnotEditor)

@@ -5,7 +5,11 @@
 #include <cstring>
 
 #include "nqobj/nqgeoprims.h"
-#include "primgad/p3object.h"
+#include "primgad/p3group.h"
+#include "primgad/p3instnc.h"
+#include "primgad/p3iplane.h"
+#include "primgad/p3outlin.h"
+#include "primgad/p3tube.h"
 #include "support/primgad_fixture.h"
 
 using namespace ptest;
@@ -297,7 +301,7 @@ void put(NqOBJ *o, const Shown &s, int n)
     NqFLOAT f = 0.25 * n;
     const char *texts[] = {"zero", "one", "two"};
     switch (s.kind) {
-    case Kind::INT: NqSetAttrs(o, s.attribute, W(n), NqTAG_END); break;
+    case Kind::INT: NqSetAttrs(o, s.attribute, NqIntToWord(n), NqTAG_END); break;
     case Kind::FLOAT: NqSetAttrs(o, s.attribute, &f, NqTAG_END); break;
     case Kind::STRING: NqSetAttrs(o, s.attribute, texts[n], NqTAG_END); break;
     }
@@ -330,8 +334,8 @@ TEST_F(ObjPropGadgetTest, GroupAndFontShowTextOfTheSelection)
 {
     NqOBJ *g = open(NqCLID_GROUP, NqCLID_GROUPGADGET);
     ASSERT_NE(g, nullptr);
-    NqSetAttrs(a, NqPRIMA_PointCount, W(42), NqTAG_END);
-    NqSetAttrs(b, NqPRIMA_PointCount, W(42), NqTAG_END);
+    NqSetAttrs(a, NqPRIMA_PointCount, NqIntToWord(42), NqTAG_END);
+    NqSetAttrs(b, NqPRIMA_PointCount, NqIntToWord(42), NqTAG_END);
     NqSendMsgA3(g, NqPRPGADM_DOUPDATE, NULL, NULL, select_list());
     ASSERT_EQ(last(1).size(), 1u);
     EXPECT_EQ(NqCL_ID(last(1)[0]), NqCLID_TEXT);
@@ -378,8 +382,9 @@ TEST_F(ObjPropGadgetTest, NeedsUpdateTablePerGadget)
         SCOPED_TRACE(k.gadget);
         NqOBJ *g = open(k.object, k.gadget);
         ASSERT_NE(g, nullptr);
-        for (NqINT tag : k.shown) EXPECT_TRUE(NqSendMsgA3(g, NqPRPGADM_NEEDSUPDATE, NULL, NULL, W(tag))) << tag;
-        EXPECT_FALSE(NqSendMsgA3(g, NqPRPGADM_NEEDSUPDATE, NULL, NULL, W(k.foreign)));
+        for (NqINT tag : k.shown)
+            EXPECT_TRUE(NqSendMsgA3(g, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(tag))) << tag;
+        EXPECT_FALSE(NqSendMsgA3(g, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(k.foreign)));
     }
 }
 

@@ -100,7 +100,7 @@ TEST_F(RotatorTest, CountsAndCopyMethodWriteWithoutBracket)
 
 TEST_F(RotatorTest, UnitConverterReachesTheEightFloatGadgetsOnly)
 {
-    void *converter = W(0x7770);
+    void *converter = NqIntToWord(0x7770);
     NqSetAttrs(gadget, NqPRPGADA_UnitConverter, converter, NqTAG_END);
     int floats = 0;
     for (NqOBJ *w : widgets()) {
@@ -118,7 +118,8 @@ TEST_F(RotatorTest, UnitConverterReachesTheEightFloatGadgetsOnly)
 TEST_F(RotatorTest, RefreshShowsTheObjectsValues)
 {
     NqFLOAT angle = 45.0;
-    NqSetAttrs(rotator, NqRTRA_TotalAngleV, &angle, NqRTRA_CountU, W(9), NqRTRA_CopyMethod, W(1), NqTAG_END);
+    NqSetAttrs(rotator, NqRTRA_TotalAngleV, &angle, NqRTRA_CountU, NqIntToWord(9), NqRTRA_CopyMethod, NqIntToWord(1),
+               NqTAG_END);
     NqSendMsgA3(win, NqPRPWINM_SHOWSELECTION, NULL, NULL, NULL);
     gadget = gadget_of(NqCLID_ROTATORGADGET);
     ASSERT_NE(gadget, nullptr);
@@ -132,8 +133,8 @@ TEST_F(RotatorTest, NeedsUpdateForRotatorAttributesAndTransforms)
 {
     for (NqINT tag : {0, (int)NqPRIMM_TRANSFORM, (int)NqRTRA_AngleU, (int)NqRTRA_CountV, (int)NqRTRA_CopyMethod,
                       (int)NqRTRA_TotalTranslationV, (int)NqCONSTRUCTORA_Target})
-        EXPECT_TRUE(NqSendMsgA3(gadget, NqPRPGADM_NEEDSUPDATE, NULL, NULL, W(tag))) << tag;
-    EXPECT_FALSE(NqSendMsgA3(gadget, NqPRPGADM_NEEDSUPDATE, NULL, NULL, W(NqFLGA_Float)));
+        EXPECT_TRUE(NqSendMsgA3(gadget, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(tag))) << tag;
+    EXPECT_FALSE(NqSendMsgA3(gadget, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(NqFLGA_Float)));
 }
 
 } // namespace

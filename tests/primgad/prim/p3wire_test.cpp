@@ -3,7 +3,13 @@
 #include <string>
 
 #include "oops/nqerror.h"
-#include "primgad/p3wire.h"
+#include "primgad/p3boowir.h"
+#include "primgad/p3gapwir.h"
+#include "primgad/p3knowir.h"
+#include "primgad/p3nrbwir.h"
+#include "primgad/p3phmapwi.h"
+#include "primgad/p3priwir.h"
+#include "primgad/p3skewir.h"
 #include "support/primgad_fixture.h"
 
 using namespace ptest;
@@ -157,7 +163,9 @@ TEST_F(WireGadgetTest, NeedsUpdateAnswers)
     NqOBJ *knot = make(NqCLID_KNOTWIREGADGET);
     NqOBJ *skel = make(NqCLID_SKELWIREGADGET);
     ASSERT_TRUE(prim && knot && skel);
-    auto asks = [](NqOBJ *g, NqINT tag) { return NqSendMsgA3(g, NqPRPGADM_NEEDSUPDATE, NULL, NULL, W(tag)) != NULL; };
+    auto asks = [](NqOBJ *g, NqINT tag) {
+        return NqSendMsgA3(g, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(tag)) != NULL;
+    };
     EXPECT_TRUE(asks(prim, 0));
     EXPECT_TRUE(asks(prim, NqLEVA_OrdNum)) << "no widget shows it, still TRUE";
     EXPECT_TRUE(asks(knot, 0));
@@ -257,20 +265,20 @@ TEST_F(WireGadgetTest, RefreshShowsCommonValuesConflictsAndTextureLabels)
     NqOBJ *g = show(NqCLID_PRIMWIREGADGET);
     ASSERT_NE(g, nullptr);
     EXPECT_FALSE(geti(widget("Evaluate with Normal"), NqGA_Disabled));
-    for (NqOBJ *o : {a, b}) NqSetAttrs(o, NqPRIMA_WireQuality, W(4), NqTAG_END);
+    for (NqOBJ *o : {a, b}) NqSetAttrs(o, NqPRIMA_WireQuality, NqIntToWord(4), NqTAG_END);
     refresh(g);
     EXPECT_EQ(geti(widget("Curve quality"), NqGSLA_Level), 4);
     EXPECT_FALSE(conflict(widget("Curve quality")));
 
-    NqSetAttrs(a, NqPRIMA_WireQuality, W(5), NqPRIMA_HideGeometry, W(1), NqTAG_END);
-    NqSetAttrs(b, NqPRIMA_WireQuality, W(8), NqPRIMA_HideGeometry, W(1), NqTAG_END);
+    NqSetAttrs(a, NqPRIMA_WireQuality, NqIntToWord(5), NqPRIMA_HideGeometry, NqIntToWord(1), NqTAG_END);
+    NqSetAttrs(b, NqPRIMA_WireQuality, NqIntToWord(8), NqPRIMA_HideGeometry, NqIntToWord(1), NqTAG_END);
     refresh(g);
     EXPECT_TRUE(conflict(widget("Curve quality")));
     EXPECT_EQ(geti(widget("Curve quality"), NqGSLA_Level), 4) << "keeps its previous level";
     EXPECT_EQ(geti(widget("Hide Geometry"), NqGCBA_Checked), 1);
     EXPECT_FALSE(conflict(widget("Hide Geometry")));
 
-    for (NqOBJ *o : {a, b}) NqSetAttrs(o, NqPRIMA_UseVertexColors, W(1), NqTAG_END);
+    for (NqOBJ *o : {a, b}) NqSetAttrs(o, NqPRIMA_UseVertexColors, NqIntToWord(1), NqTAG_END);
     refresh(g);
     EXPECT_TRUE(geti(widget("Evaluate with Normal"), NqGA_Disabled));
 
@@ -283,7 +291,7 @@ TEST_F(WireGadgetTest, RefreshShowsCommonValuesConflictsAndTextureLabels)
     NqGetAttrs(cycle, NqMXILTGA_Labels, &slots, NqTAG_END);
     ASSERT_NE(slots, nullptr);
     for (const Case &k : cases) {
-        for (NqOBJ *o : {a, b}) NqSetAttrs(o, NqPRIMA_TextureQuality, W(k.stored), NqTAG_END);
+        for (NqOBJ *o : {a, b}) NqSetAttrs(o, NqPRIMA_TextureQuality, NqIntToWord(k.stored), NqTAG_END);
         refresh(g);
         NqINT pos = geti(cycle, NqMXGA_Active);
         ASSERT_TRUE(pos >= 0 && pos < 12) << k.stored;
@@ -291,7 +299,7 @@ TEST_F(WireGadgetTest, RefreshShowsCommonValuesConflictsAndTextureLabels)
     }
 
     // No selection list: nothing changes.
-    NqSetAttrs(widget("Hide Geometry"), NqGCBA_Checked, W(0), NqTAG_END);
+    NqSetAttrs(widget("Hide Geometry"), NqGCBA_Checked, NqIntToWord(0), NqTAG_END);
     NqSendMsgA3(g, NqPRPGADM_DOUPDATE, NULL, NULL, NULL);
     EXPECT_EQ(geti(widget("Hide Geometry"), NqGCBA_Checked), 0);
 }
@@ -325,8 +333,8 @@ TEST_F(WireGadgetTest, EmptySelectionShowsTheFallbacks)
     NqOBJ *g = make(NqCLID_PRIMWIREGADGET);
     ASSERT_NE(g, nullptr);
     for (const char *label : {"Curve quality", "Wire density", "Shaded quality"})
-        NqSetAttrs(own_widget(label), NqGSLA_Level, W(9), NqTAG_END);
-    NqSetAttrs(own_widget("Evaluate with Normal"), NqGA_Disabled, W(1), NqTAG_END);
+        NqSetAttrs(own_widget(label), NqGSLA_Level, NqIntToWord(9), NqTAG_END);
+    NqSetAttrs(own_widget("Evaluate with Normal"), NqGA_Disabled, NqIntToWord(1), NqTAG_END);
     refresh(g); // the layer's select list, empty
     EXPECT_EQ(geti(own_widget("Curve quality"), NqGSLA_Level), 3);
     EXPECT_EQ(geti(own_widget("Wire density"), NqGSLA_Level), 1);
@@ -353,8 +361,8 @@ TEST_F(WireGadgetTest, BooleanWireEnabledOnlyWhereAndLevelsAreSelected)
         {NqBOOL_AND, NqBOOL_OR, 0, 1},
     };
     for (const Case &k : cases) {
-        NqSetAttrs(a, NqLEVA_Boolean, W(k.type_a), NqLEVA_NoAndWire, W(1), NqTAG_END);
-        NqSetAttrs(b, NqLEVA_Boolean, W(k.type_b), NqLEVA_NoAndWire, W(1), NqTAG_END);
+        NqSetAttrs(a, NqLEVA_Boolean, NqIntToWord(k.type_a), NqLEVA_NoAndWire, NqIntToWord(1), NqTAG_END);
+        NqSetAttrs(b, NqLEVA_Boolean, NqIntToWord(k.type_b), NqLEVA_NoAndWire, NqIntToWord(1), NqTAG_END);
         refresh(g);
         EXPECT_EQ(geti(box, NqGA_Disabled), k.disabled) << k.type_a << "/" << k.type_b;
         EXPECT_EQ(geti(box, NqGCBA_Checked), 1);
@@ -395,11 +403,11 @@ TEST_F(WireGadgetTest, SmallGadgetsWriteAndRefreshTheirOption)
         EXPECT_EQ(geti(b, k.attribute), k.value) << k.label;
         EXPECT_TRUE(bracket_messages().empty()) << k.label;
         // Differing objects: the conflict mark; a common value: shown.
-        NqSetAttrs(b, k.attribute, W(0), NqTAG_END);
+        NqSetAttrs(b, k.attribute, NqIntToWord(0), NqTAG_END);
         refresh(g);
         EXPECT_TRUE(conflict(w)) << k.label;
-        NqSetAttrs(b, k.attribute, W(k.value), NqTAG_END);
-        NqSetAttrs(w, k.shown_as, W(0), NqTAG_END);
+        NqSetAttrs(b, k.attribute, NqIntToWord(k.value), NqTAG_END);
+        NqSetAttrs(w, k.shown_as, NqIntToWord(0), NqTAG_END);
         refresh(g);
         EXPECT_FALSE(conflict(w)) << k.label;
         EXPECT_EQ(geti(w, k.shown_as), k.value) << k.label;
@@ -420,16 +428,16 @@ TEST_F(WireGadgetTest, PhotonSteppingBelowOneWritesOneAndDragIsOneStep)
     } cases[] = {{0, 1}, {-5, 1}, {1000, 1000}, {17, 17}};
     for (const Case &k : cases) {
         NqINTGVAL v = {k.given, FALSE};
-        NqSendMsgA3(g, NqPHMAPWGM_STEP, W(NqOGM_GADGETUP), field, &v);
+        NqSendMsgA3(g, NqPHMAPWGM_STEP, NqIntToWord(NqOGM_GADGETUP), field, &v);
         EXPECT_EQ(geti(m, NqPHOA_Stepping), k.written) << k.given;
     }
     layer_log().clear();
     NqINT steps = undo_steps();
     NqINTGVAL v = {40, FALSE};
-    NqSendMsgA3(g, NqPHMAPWGM_STEP, W(NqOGM_GADGETDOWN), field, &v);
+    NqSendMsgA3(g, NqPHMAPWGM_STEP, NqIntToWord(NqOGM_GADGETDOWN), field, &v);
     v.i = 50;
-    NqSendMsgA3(g, NqPHMAPWGM_STEP, W(NqVALGAD_DRAG), field, &v);
-    NqSendMsgA3(g, NqPHMAPWGM_STEP, W(NqOGM_GADGETUP), field, &v);
+    NqSendMsgA3(g, NqPHMAPWGM_STEP, NqIntToWord(NqVALGAD_DRAG), field, &v);
+    NqSendMsgA3(g, NqPHMAPWGM_STEP, NqIntToWord(NqOGM_GADGETUP), field, &v);
     EXPECT_EQ(geti(m, NqPHOA_Stepping), 50);
     EXPECT_EQ(bracket_messages(), concat(OPEN, CLOSE));
     EXPECT_EQ(undo_steps(), steps + 1);
