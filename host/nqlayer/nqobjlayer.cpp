@@ -361,7 +361,7 @@ int NqRegisterObjectLayerClass(NqAPP *app)
 {
     if (layer_class && NqClassFind(NqCLID_OBJECTLAYER) == layer_class) return 1;
     layer_class = nullptr;
-    if (!NqRegisterModelClass(app) || !NqRegisterSelectListClass(app)) return 0;
+    if (!NqRegisterModelClass(app)) return 0;
     layer_class = NqClassCreate(NqCLID_MODEL, NqCLID_OBJECTLAYER, layer_dispatch, (int)sizeof(LayerData),
                                 NqDEFAULTCLASSTAGS, NqTAG_END);
     return layer_class != NULL;

@@ -17,7 +17,7 @@ int NqRegisterCoGroupClass(NqAPP *app)
 {
     if (the_class && NqClassFind(NqCLID_COGROUP) == the_class) return 1;
     the_class = nullptr;
-    if (!NqRegisterConstructorBaseClass(app)) return 0;
+    if (!NqRegisterConstructorClass(app)) return 0;
     the_class = NqClassCreate(NqCLID_CONSTRUCTOR, NqCLID_COGROUP, dispatch, 0, NqDEFAULTCLASSTAGS, NqTAG_END);
     return the_class != NULL;
 }

@@ -1,8 +1,4 @@
 // The host's constructor (1810): a level that deforms, moves or animates its targets; its switches (NqCONSTRUCTORA_Enabled, Target, Animator) live in the primitive's attribute store.
-#include "nqobj/nqextrude.h"
-#include "nqobj/nqfiber.h"
-#include "nqobj/nqgeoprims.h"
-#include "nqobj/nqrotator.h"
 #include "nqobjprivate.h"
 
 #define NqCLASSNAME "nqconstructor"
@@ -17,27 +13,11 @@ static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
-int NqRegisterConstructorBaseClass(NqAPP *app)
+int NqRegisterConstructorClass(NqAPP *app)
 {
     if (the_class && NqClassFind(NqCLID_CONSTRUCTOR) == the_class) return 1;
     the_class = nullptr;
     if (!NqRegisterLevelClass(app)) return 0;
     the_class = NqClassCreate(NqCLID_LEVEL, NqCLID_CONSTRUCTOR, dispatch, 0, NqDEFAULTCLASSTAGS, NqTAG_END);
     return the_class != NULL;
-}
-
-int NqRegisterConstructorClass(NqAPP *app)
-{
-    return NqRegisterConstructorBaseClass(app) && NqRegisterMoveConstructorClass(app) &&
-           NqRegisterRotConstructorClass(app) && NqRegisterBendConstructorClass(app) && NqRegisterCoGroupClass(app) &&
-           NqRegisterMorphingClass(app);
-}
-
-int NqRegisterSceneObjectClasses(NqAPP *app)
-{
-    return NqRegisterPrimitiveClass(app) && NqRegisterLevelClass(app) && NqRegisterConstructorClass(app) &&
-           NqRegisterLatticeClass(app) && NqRegisterPathLevelClass(app) && NqRegisterFractalTreeClass(app) &&
-           NqRegisterPhotonMapModelClass(app) && NqRegisterRotatorClass(app) && NqRegisterOutlineClass(app) &&
-           NqRegisterInstanceClass(app) && NqRegisterInputPlaneClass(app) && NqRegisterTubeClass(app) &&
-           NqRegisterGroupClass(app) && NqRegisterExtrudeClass(app) && NqRegisterFiberClass(app);
 }

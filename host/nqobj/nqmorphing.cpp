@@ -128,7 +128,7 @@ int NqRegisterMorphingClass(NqAPP *app)
 {
     if (morph_class && NqClassFind(NqCLID_MORPHING) == morph_class) return 1;
     morph_class = nullptr;
-    if (!NqRegisterConstructorBaseClass(app)) return 0;
+    if (!NqRegisterConstructorClass(app)) return 0;
     // The knot rows are arrays handed over by pointer: the layer's journal must not read them as words.
     NqHostDeclareAttrKind(NqMORPHINGA_Knots, NqATTRKIND_POINTER);
     NqHostDeclareAttrKind(NqMORPHINGA_AbsKnots, NqATTRKIND_POINTER);

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "nqobj/nqlevel.h"
+#include "nqobjstandin.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 

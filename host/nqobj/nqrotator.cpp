@@ -24,7 +24,7 @@ int NqRegisterRotatorClass(NqAPP *app)
 {
     if (the_class && NqClassFind(NqCLID_ROTATOR) == the_class) return 1;
     the_class = nullptr;
-    if (!NqRegisterConstructorBaseClass(app)) return 0;
+    if (!NqRegisterConstructorClass(app)) return 0;
     for (NqINT tag : FLOAT_ATTRIBUTES) NqHostDeclareAttrKind(tag, NqATTRKIND_FLOAT);
     the_class = NqClassCreate(NqCLID_CONSTRUCTOR, NqCLID_ROTATOR, dispatch, 0, NqDEFAULTCLASSTAGS, NqTAG_END);
     return the_class != NULL;

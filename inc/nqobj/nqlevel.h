@@ -113,25 +113,18 @@ NQ_EXTERN_C_BEGIN
 int NqHostAttrKind(NqINT tag);
 void NqHostDeclareAttrKind(NqINT tag, int kind);
 
-/* All the classes above; nonzero when they all exist. */
-int NqRegisterPrimitiveClass(NqAPP *app);
-int NqRegisterLevelClass(NqAPP *app);
-int NqRegisterConstructorBaseClass(NqAPP *app); /* 1810 alone */
-int NqRegisterMoveConstructorClass(NqAPP *app);
-int NqRegisterRotConstructorClass(NqAPP *app);
-int NqRegisterBendConstructorClass(NqAPP *app);
-int NqRegisterCoGroupClass(NqAPP *app);
-int NqRegisterConstructorClass(NqAPP *app); /* 1810 and its kinds */
-int NqRegisterLatticeClass(NqAPP *app);
-int NqRegisterPathLevelClass(NqAPP *app);
-int NqRegisterMorphingClass(NqAPP *app);
+/* Registrations the gadget library calls on (nonzero when the class exists after the call);
+   the others are registered by the host (its list of object classes). */
 int NqRegisterFractalTreeClass(NqAPP *app);
 int NqRegisterPhotonMapModelClass(NqAPP *app);
-int NqRegisterSceneObjectClasses(NqAPP *app);
-
-/* Children of a level (NULL-safe). */
-int NqHostLevelChildCount(NqOBJ *level);
 
 NQ_EXTERN_C_END
+
+/* The stand-in's own helpers, for tests that still reach them through this header. */
+#if defined(__has_include)
+#if __has_include("nqobj/nqobjstandin.h")
+#include "nqobj/nqobjstandin.h"
+#endif
+#endif
 
 #endif
