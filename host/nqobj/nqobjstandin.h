@@ -10,6 +10,7 @@
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqrotator.h"
+#include "oops/nqoops.h"
 
 NQ_EXTERN_C_BEGIN
 
@@ -40,6 +41,27 @@ int NqRegisterFiberClass(NqAPP *app);
 
 /* The list's older name, for the tests that still call it. */
 static inline int NqRegisterSceneObjectClasses(NqAPP *app) { return NqRegisterObjClasses(app); }
+
+/* How the primitive's store and the layer's journal keep a value. */
+#define NqATTRKIND_WORD 0    /* an integer: GET writes an NqINT */
+#define NqATTRKIND_FLOAT 1   /* NqFLOAT *, copied */
+#define NqATTRKIND_VECTOR 2  /* NqVECTOR *, copied */
+#define NqATTRKIND_STRING 3  /* char *, copied; GET writes the (kept) char * */
+#define NqATTRKIND_POINTER 4 /* a pointer kept as given (an object, an array); GET writes a void * */
+
+/* The kind of the attribute a class's table describes with `descr` (NULL: not described, a word). */
+static inline int NqHostValueKind(const NqTAGNAME *descr)
+{
+    if (!descr) return NqATTRKIND_WORD;
+    if (descr->flags & NqTNF_ARRAY) return NqATTRKIND_POINTER;
+    switch (descr->type) {
+    case NqTID_FLOAT: return NqATTRKIND_FLOAT;
+    case NqTID_VECTOR: return NqATTRKIND_VECTOR;
+    case NqTID_STRING: return NqATTRKIND_STRING;
+    case NqTID_OBJECT: return NqATTRKIND_POINTER;
+    default: return NqATTRKIND_WORD;
+    }
+}
 
 /* Children of a level (NULL-safe). */
 int NqHostLevelChildCount(NqOBJ *level);
