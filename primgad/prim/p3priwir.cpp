@@ -352,8 +352,6 @@ int NqRegisterPrimWireGadgetClass(NqAPP *app)
 {
     if (!NqRegisterPropertiesGadgetsClass(app)) return FALSE;
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
-    // The forced visibility is a float: the objects must keep it as one, not as a word.
-    NqHostDeclareAttrKind(NqPRIMA_HiddenVisibility, NqATTRKIND_FLOAT);
     static const NqCLASSDEF def = {NqCLID_PROPERTIESGADGETS,
                                    CLASS_ID,
                                    prim_dispatch,
