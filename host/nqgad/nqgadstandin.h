@@ -29,13 +29,6 @@ int NqRegisterTimeGadgetClass(NqAPP *app);
 int NqRegisterIntValueGadgetClass(NqAPP *app);
 int NqRegisterPropertiesWindowClass(NqAPP *app);
 
-/* The older list of the value widgets (with the window library's text 30 and frame 37), for
-   the tests that still call it. */
-static inline int NqRegisterValueGadgetClasses(NqAPP *app)
-{
-    return NqRegisterTextGadgetClass(app) && NqRegisterFrameClass(app) && NqRegisterGadClasses(app);
-}
-
 /* One installed binding (what the root keeps per install message). */
 typedef struct nqprpgadbinding {
     NqCLID gadget_class;

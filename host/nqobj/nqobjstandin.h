@@ -39,9 +39,6 @@ int NqRegisterGroupClass(NqAPP *app);
 int NqRegisterExtrudeClass(NqAPP *app);
 int NqRegisterFiberClass(NqAPP *app);
 
-/* The list's older name, for the tests that still call it. */
-static inline int NqRegisterSceneObjectClasses(NqAPP *app) { return NqRegisterObjClasses(app); }
-
 /* How the primitive's store and the layer's journal keep a value. */
 #define NqATTRKIND_WORD 0    /* an integer: GET writes an NqINT */
 #define NqATTRKIND_FLOAT 1   /* NqFLOAT *, copied */

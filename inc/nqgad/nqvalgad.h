@@ -141,11 +141,4 @@ int NqRegisterKnotGadgetClass(NqAPP *app);
 
 NQ_EXTERN_C_END
 
-/* The stand-in's own helpers, for tests that still reach them through this header. */
-#if defined(__has_include)
-#if __has_include("nqgad/nqgadstandin.h")
-#include "nqgad/nqgadstandin.h"
-#endif
-#endif
-
 #endif

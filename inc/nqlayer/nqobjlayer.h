@@ -91,11 +91,4 @@ void NqLocaleStringArray(char **labels, NqLOCALE *table, int count);
 
 NQ_EXTERN_C_END
 
-/* The stand-in's own helpers, for tests that still reach them through this header. */
-#if defined(__has_include)
-#if __has_include("nqlayer/nqlayerstandin.h")
-#include "nqlayer/nqlayerstandin.h"
-#endif
-#endif
-
 #endif

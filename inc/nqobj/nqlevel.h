@@ -110,11 +110,4 @@ int NqRegisterPhotonMapModelClass(NqAPP *app);
 
 NQ_EXTERN_C_END
 
-/* The stand-in's own helpers, for tests that still reach them through this header. */
-#if defined(__has_include)
-#if __has_include("nqobj/nqobjstandin.h")
-#include "nqobj/nqobjstandin.h"
-#endif
-#endif
-
 #endif

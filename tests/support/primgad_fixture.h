@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "support/nqtesthome.h"
+#include "nqgad/nqgadstandin.h"
 #include "nqgad/nqprpgad.h"
 #include "nqgad/nqvalgad.h"
+#include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqlevel.h"
+#include "nqobj/nqobjstandin.h"
 #include "nqsystem/nqsystem.h"
 #include "nqwin/nqwindow.h"
 #include "oops/nqapp.h"
@@ -110,11 +113,9 @@ class GadgetTest : public ::testing::Test {
         ASSERT_NE(app, nullptr);
         ASSERT_TRUE(NqRegisterWinClasses(app));
         ASSERT_TRUE(NqRegisterPackerClass(app));
-        ASSERT_TRUE(NqRegisterValueGadgetClasses(app));
-        ASSERT_TRUE(NqRegisterSceneObjectClasses(app));
-        ASSERT_TRUE(NqRegisterSelectListClass(app));
-        ASSERT_TRUE(NqRegisterObjectLayerClass(app));
-        ASSERT_TRUE(NqRegisterPropertiesWindowClass(app));
+        ASSERT_TRUE(NqRegisterGadClasses(app));
+        ASSERT_TRUE(NqRegisterObjClasses(app));
+        ASSERT_TRUE(NqRegisterLayerClasses(app));
         ASSERT_TRUE(NqClassCreate(NqCLID_OBJECTLAYER, CLID_WATCHEDLAYER, watched_layer_dispatch, 0, NqRCA_Name,
                                   "watchedlayer", NqTAG_END));
         layer = (NqOBJ *)NqObjectCreate(CLID_WATCHEDLAYER, NqTAG_END);

@@ -241,7 +241,7 @@ TEST(LevelGadgetRegistration, FailedClassCreationAnswersFalseAndBindsNothing)
     ASSERT_NE(app, nullptr);
     ASSERT_TRUE(NqRegisterWinClasses(app));
     ASSERT_TRUE(NqRegisterPackerClass(app));
-    ASSERT_TRUE(NqRegisterValueGadgetClasses(app));
+    ASSERT_TRUE(NqRegisterGadClasses(app));
     // Another library took the level gadget's class id: the class cannot be created.
     ASSERT_NE(NqClassCreate(NqCLID_ROOT, NqCLID_LEVELGADGET, other_dispatch, 0, NqRCA_Name, "other", NqTAG_END),
               nullptr);
@@ -269,7 +269,7 @@ TEST(LevelGadgetRegistration, CatalogueTextsAreShownAndFreeingClosesItOnce)
     ASSERT_NE(app, nullptr);
     ASSERT_TRUE(NqRegisterWinClasses(app));
     ASSERT_TRUE(NqRegisterPackerClass(app));
-    ASSERT_TRUE(NqRegisterValueGadgetClasses(app));
+    ASSERT_TRUE(NqRegisterGadClasses(app));
     ASSERT_TRUE(NqRegisterLevelGadgetClass(app));
     NqOBJ *window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
     NqOBJ *g = (NqOBJ *)NqObjectCreate(NqCLID_LEVELGADGET, NqWGA_Parent, window, NqTAG_END);
