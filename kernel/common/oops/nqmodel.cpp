@@ -21,9 +21,7 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "nqmodel"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
+static NqCLASSREG model_reg;
 
 static std::mutex dependents_lock;
 
@@ -286,7 +284,9 @@ static void *model_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         if (copy) init_model_data(model_data(cl, copy));
         return copy;
     }
-    case NqRCM_FREECLASS: return NULL;
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&model_reg);
+        return NULL;
     case NqRCM_FREECACHE: return word(1);
     case NqMM_ADDDEPENDENT:
         return add_dependent(obj, model_data(cl, obj), (int)(intptr_t)p1, (int)(intptr_t)p2, (NqOBJ *)p3);
@@ -300,10 +300,8 @@ static void *model_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
 
 int NqRegisterModelClass(NqAPP *app)
 {
-    (void)app;
-    if (NqClassFind(NqCLID_MODEL)) return 1;
-    if (!NqRegisterRootClass(app)) return 0;
-    NqCLASS *cl = NqClassCreate(NqCLID_ROOT, NqCLID_MODEL, model_dispatch, (int)sizeof(NqMODEL), NqDEFAULTCLASSTAGS,
-                                NqRCA_Description, "Model", NqTAG_END);
-    return cl != NULL;
+    static NqTAG tags[] = {{NqRCA_Description, (void *)"Model"}, {NqTAG_END, NULL}};
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_MODEL, model_dispatch, (int)sizeof(NqMODEL), "nqmodel", "nqcommon", NULL, 0, tags, NULL};
+    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &model_reg);
 }
