@@ -32,7 +32,7 @@ constexpr int kPartWaitMs = 1000; // a run in parts looks at its parts at least 
 constexpr int kFlagStackLike = 1;
 constexpr int kNoMethod = -1;
 
-NqAPP *asyncApp = nullptr;
+NqCLASSREG async_reg;
 
 struct AsyncPart;
 
@@ -454,7 +454,7 @@ void *asyncDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqRM_SET: return asyncSet(cl, obj, static_cast<NqTAG *>(p3), 0);
     case NqRM_GET: return asyncGet(cl, obj, static_cast<NqTAG *>(p3));
     case NqRCM_FREECLASS:
-        if (obj == cl) asyncApp = nullptr; // a later application registers the class afresh
+        if (obj == cl) NqClassRegFree(&async_reg); // a later application registers the class afresh
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqASYNCM_DOMSGA3:
     case NqASYNCM_DOMSGA3NOREFCOUNT:
@@ -472,11 +472,10 @@ void *asyncDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 
 int NqRegisterAsyncExecutorClass(NqAPP *app)
 {
-    if (asyncApp) return NqClassFind(NqCLID_ASYNCEXECUTOR) ? 1 : 0;
-    asyncApp = app;
-    if (!NqRegisterRootClass(app) || !NqRegisterTaskClass(app)) return 0;
-    NqCLASS *cl = NqClassCreate(NqCLID_ROOT, NqCLID_ASYNCEXECUTOR, asyncDispatch, static_cast<int>(sizeof(AsyncData)),
-                                NqRCA_Name, "nqasync", NqRCA_Organization, "Nordquil", NqRCA_Library, "nqcommon",
-                                NqRCA_Group, (void *)0, NqTAG_END);
-    return cl ? 1 : 0;
+    static const NqCLASSDEF def = {NqCLID_ROOT,   NqCLID_ASYNCEXECUTOR,
+                                   asyncDispatch, static_cast<int>(sizeof(AsyncData)),
+                                   "nqasync",     "nqcommon",
+                                   NULL,          0,
+                                   NULL,          NULL};
+    return NqRegisterRootClass(app) && NqRegisterTaskClass(app) && NqClassRegister(app, &def, &async_reg);
 }

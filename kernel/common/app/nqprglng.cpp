@@ -16,10 +16,6 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "nqprglng"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
-
 namespace {
 
 const int TEXT_SIZE = 512; // formatted output and error texts
@@ -613,6 +609,8 @@ static void *object_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     }
 }
 
+static NqCLASSREG prglng_reg;
+
 static void *prglng_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
@@ -633,7 +631,10 @@ static void *prglng_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     }
     case NqRM_SET: return attributes(cl, obj, method, (NqTAG *)p3, set_own);
     case NqRM_GET: return attributes(cl, obj, method, (NqTAG *)p3, get_own);
-    case NqRCM_FREECLASS: free_registries(); return word(1);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&prglng_reg);
+        free_registries();
+        return word(1);
 
     case NqPLM_INTERP: return NULL;
     case NqCPLM_REGISTERLANGUAGE: return register_language((NqCLID)(uintptr_t)p1, (char *)p2, (char *)p3);
@@ -663,7 +664,6 @@ static void *prglng_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
 
 int NqRegisterPrgLngClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_PRGLNG)) return 1;
     if (!NqRegisterRootClass(app)) return 0;
     {
         std::lock_guard<std::mutex> lock(registry_lock);
@@ -674,9 +674,11 @@ int NqRegisterPrgLngClass(NqAPP *app)
             mapper_count = 0;
         }
     }
-    NqCLASS *cl = NqClassCreate(NqCLID_ROOT, NqCLID_PRGLNG, prglng_dispatch, (int)sizeof(NqPRGLNG), NqDEFAULTCLASSTAGS,
-                                NqRCA_Description, "Programming Language", NqTAG_END);
-    if (!cl) {
+    static NqTAG tags[] = {{NqRCA_Description, (void *)"Programming Language"}, {NqTAG_END, NULL}};
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_PRGLNG, prglng_dispatch, (int)sizeof(NqPRGLNG), "nqprglng", "nqcommon", NULL, 0,
+        tags,        NULL};
+    if (!NqClassRegister(app, &def, &prglng_reg)) {
         free_registries();
         return 0;
     }

@@ -34,8 +34,7 @@ constexpr int kModeChars = 11; // characters of NqFILE.mode that are kept
 constexpr int kDefaultStrSize = 1024;
 constexpr int kMaxScanParams = 10;
 
-NqAPP *fileApp = nullptr;
-NqLOCALE *fileLocale = nullptr;
+NqCLASSREG file_reg;
 int classTimeOut = 60; // NqFICA_TimeOut, shared by all file objects
 
 // Texts of the socket layer; no method of this class shows them.
@@ -678,9 +677,7 @@ void *fileDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
     case NqRCM_FREECLASS:
         if (obj == cl) {
             // The class itself ends: a later application registers it afresh.
-            if (fileLocale) NqAppCloseLocale(fileApp, fileLocale, kLocaleCount);
-            fileLocale = nullptr;
-            fileApp = nullptr;
+            NqClassRegFree(&file_reg);
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: break;
@@ -753,21 +750,15 @@ void registerErrorTexts()
 
 int NqRegisterFileClass(NqAPP *app)
 {
-    if (fileApp) return NqClassFind(NqCLID_FILE) ? 1 : 0;
-    fileApp = app;
     if (!NqRegisterRootClass(app)) return 0;
     if (!NqRegisterErrorDatabaseClass(app)) return 0;
 
-    fileLocale = NqAppOpenLocale(app, "nqcommon", "nqfile", fileLocaleBuiltin, kLocaleCount);
-    NqCLASS *cl =
-        NqClassCreate(NqCLID_ROOT, NqCLID_FILE, fileDispatch, static_cast<int>(sizeof(NqFILE)), NqRCA_ClassAttrs,
-                      filePublicAttrs, NqRCA_Description, "Files and sockets", NqRCA_Name, "nqfile", NqRCA_Organization,
-                      "Nordquil", NqRCA_Library, "nqcommon", NqRCA_Group, 0, NqRCA_Locale, fileLocale, NqTAG_END);
-    if (!cl) {
-        NqAppCloseLocale(app, fileLocale, kLocaleCount);
-        fileLocale = nullptr;
-        return 0;
-    }
+    static NqTAG tags[] = {
+        {NqRCA_ClassAttrs, filePublicAttrs}, {NqRCA_Description, (void *)"Files and sockets"}, {NqTAG_END, nullptr}};
+    static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_FILE, fileDispatch,      static_cast<int>(sizeof(NqFILE)),
+                                   "nqfile",    "nqcommon",  fileLocaleBuiltin, kLocaleCount,
+                                   tags,        nullptr};
+    if (!NqClassRegister(app, &def, &file_reg)) return 0;
     registerErrorTexts();
     return 1;
 }

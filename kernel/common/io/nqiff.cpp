@@ -35,8 +35,7 @@ constexpr int kNameSize = 256;
 constexpr unsigned long long kMax32 = 0xffffffffull;
 constexpr long long kMinChunkHeader = 8; // identifier and a 4-byte size
 
-NqAPP *iffApp = nullptr;
-NqLOCALE *iffLocale = nullptr;
+NqCLASSREG iff_reg;
 NqCLASS *fileClass = nullptr; // where the file data of an IFF object is found
 
 NqLOCALE iffLocaleBuiltin[] = {
@@ -523,9 +522,7 @@ void *iffDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
     case NqRM_GET: return iffAttrs(cl, obj, method, static_cast<NqTAG *>(p3));
     case NqRCM_FREECLASS:
         if (obj == cl) {
-            if (iffLocale) NqAppCloseLocale(iffApp, iffLocale, kLocaleCount);
-            iffLocale = nullptr;
-            iffApp = nullptr;
+            NqClassRegFree(&iff_reg);
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -536,24 +533,17 @@ void *iffDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
 
 int NqRegisterIFFClass(NqAPP *app)
 {
-    if (iffApp) return NqClassFind(NqCLID_IFF) ? 1 : 0;
-    iffApp = app;
     if (!NqRegisterFileClass(app)) return 0;
     if (!NqRegisterErrorDatabaseClass(app)) return 0;
     fileClass = NqClassFind(NqCLID_FILE);
 
-    iffLocale = NqAppOpenLocale(app, "nqcommon", "nqiff", iffLocaleBuiltin, kLocaleCount);
-    NqCLASS *cl =
-        NqClassCreate(NqCLID_FILE, NqCLID_IFF, iffDispatch, static_cast<int>(sizeof(NqIFFIDATA)), NqRCA_Name, "nqiff",
-                      NqRCA_Organization, "Nordquil", NqRCA_Library, "nqcommon", NqRCA_Group, 0, NqTAG_END);
-    if (!cl) {
-        NqAppCloseLocale(app, iffLocale, kLocaleCount);
-        iffLocale = nullptr;
-        return 0;
-    }
+    static const NqCLASSDEF def = {NqCLID_FILE, NqCLID_IFF, iffDispatch,      static_cast<int>(sizeof(NqIFFIDATA)),
+                                   "nqiff",     "nqcommon", iffLocaleBuiltin, kLocaleCount,
+                                   nullptr,     nullptr};
+    if (!NqClassRegister(app, &def, &iff_reg)) return 0;
     if (NqClassFind(kErrorDatabaseClid))
         for (int i = 0; i < kLocaleCount; ++i)
             NqSendClassMsgA3(kErrorDatabaseClid, kRegisterErrorMethod, word(kErrorCodes[i]), nullptr,
-                             iffLocale[i].value);
+                             NqClassRegText(&iff_reg, i));
     return 1;
 }
