@@ -17,14 +17,9 @@
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 
-#define NqCLASSNAME "nqcompas"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
-
 namespace {
 
-NqAPP *compass_app = nullptr;
-NqCLASS *compass_class = nullptr;
+NqCLASSREG compass_reg;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -477,7 +472,7 @@ static void *compass_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, voi
     case NqCOMPASSM_MOVE: move_needle(cdata(cl, obj), (const NqWINDOWEVENT *)p3); return word(1);
     case NqCOMPASSM_REFRESH: refresh(cdata(cl, obj)); return word(1);
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) compass_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&compass_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -485,10 +480,11 @@ static void *compass_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, voi
 
 int NqRegisterCompassClass(NqAPP *app)
 {
-    if (compass_class && NqClassFind(NqCLID_COMPASS) == compass_class) return 1;
-    compass_class =
-        NqClassCreate(NqCLID_ROOT, NqCLID_COMPASS, compass_dispatch, (int)sizeof(NqCOMPASS), NqRCA_Description,
-                      "Compass Input Device", NqRCA_ClassAttrs, compass_class_attrs, NqDEFAULTCLASSTAGS, NqTAG_END);
-    if (compass_class) compass_app = app;
-    return compass_class != NULL;
+    static NqTAG tags[] = {{NqRCA_Description, (void *)"Compass Input Device"},
+                           {NqRCA_ClassAttrs, compass_class_attrs},
+                           {NqTAG_END, nullptr}};
+    static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_COMPASS, compass_dispatch, (int)sizeof(NqCOMPASS),
+                                   "nqcompas",  "nqcommon",     nullptr,          0,
+                                   tags,        nullptr};
+    return NqClassRegister(app, &def, &compass_reg);
 }

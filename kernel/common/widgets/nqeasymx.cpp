@@ -15,14 +15,9 @@
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "nqeasymx"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
-
 namespace {
 
-NqAPP *easymx_app = nullptr;
-NqCLASS *easymx_class = nullptr;
+NqCLASSREG easymx_reg;
 
 void *word(intptr_t v) { return (void *)v; }
 int as_int(void *v) { return (int)(intptr_t)v; }
@@ -260,7 +255,7 @@ static void *easymx_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqRM_DELETE: return easymx_delete(cl, obj, p1, p2, p3);
     case NqRM_SET: return easymx_set(cl, obj, (NqTAG *)p3);
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) easymx_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&easymx_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -268,10 +263,8 @@ static void *easymx_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
 
 int NqRegisterEasyMxClass(NqAPP *app)
 {
-    if (easymx_app == app && easymx_class && NqClassFind(NqCLID_EASYMX) == easymx_class) return 1;
-    if (!NqRegisterMxClass(app) || !NqRegisterMxIltGadgetClass(app)) return 0;
-    easymx_class =
-        NqClassCreate(NqCLID_MX, NqCLID_EASYMX, easymx_dispatch, (int)sizeof(NqEASYMX), NqDEFAULTCLASSTAGS, NqTAG_END);
-    if (easymx_class) easymx_app = app;
-    return easymx_class != NULL;
+    static const NqCLASSDEF def = {NqCLID_MX,  NqCLID_EASYMX, easymx_dispatch, (int)sizeof(NqEASYMX),
+                                   "nqeasymx", "nqcommon",    nullptr,         0,
+                                   nullptr,    nullptr};
+    return NqRegisterMxClass(app) && NqRegisterMxIltGadgetClass(app) && NqClassRegister(app, &def, &easymx_reg);
 }

@@ -9,12 +9,9 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "nqmx"
-
 namespace {
 
-NqAPP *mx_app = nullptr;
-NqCLASS *mx_class = nullptr;
+NqCLASSREG mx_reg;
 
 void *word(intptr_t v) { return (void *)v; }
 int as_int(void *v) { return (int)(intptr_t)v; }
@@ -274,7 +271,7 @@ static void *mx_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
         return g->manager ? NqSendMsgA3(g->manager, method, p1, p2, p3) : NULL;
     }
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) mx_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&mx_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -282,10 +279,8 @@ static void *mx_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
 
 int NqRegisterMxClass(NqAPP *app)
 {
-    if (mx_app == app && mx_class && NqClassFind(NqCLID_MX) == mx_class) return 1;
-    if (!NqRegisterGmanagerClass(app) || !NqRegisterMxGadgetClass(app)) return 0;
-    mx_class =
-        NqClassCreate(NqCLID_MXGAD, NqCLID_MX, mx_dispatch, (int)sizeof(NqMXGROUP), NqRCA_Name, NqCLASSNAME, NqTAG_END);
-    if (mx_class) mx_app = app; // kept only on success
-    return mx_class != NULL;
+    // The group class names no library of its own.
+    static const NqCLASSDEF def = {
+        NqCLID_MXGAD, NqCLID_MX, mx_dispatch, (int)sizeof(NqMXGROUP), "nqmx", nullptr, nullptr, 0, nullptr, nullptr};
+    return NqRegisterGmanagerClass(app) && NqRegisterMxGadgetClass(app) && NqClassRegister(app, &def, &mx_reg);
 }

@@ -15,12 +15,9 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "nqmxbutto"
-
 namespace {
 
-NqAPP *mxbutton_app = nullptr;
-NqCLASS *mxbutton_class = nullptr;
+NqCLASSREG mxbutton_reg;
 
 void *word(intptr_t v) { return (void *)v; }
 int as_int(void *v) { return (int)(intptr_t)v; }
@@ -287,7 +284,7 @@ static void *mxbutton_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
     case NqRM_GET: return mxbutton_get(cl, obj, (NqTAG *)p3);
     case NqMXBUTTONM_SELECT: return select_choice(cl, obj, as_int(p3));
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) mxbutton_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&mxbutton_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -295,10 +292,9 @@ static void *mxbutton_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
 
 int NqRegisterMxButtonClass(NqAPP *app)
 {
-    if (mxbutton_app == app && mxbutton_class && NqClassFind(NqCLID_MXBUTTON) == mxbutton_class) return 1;
-    if (!NqRegisterOSGadgetClass(app)) return 0;
-    mxbutton_class = NqClassCreate(NqCLID_BUTTON, NqCLID_MXBUTTON, mxbutton_dispatch, (int)sizeof(NqMXBUTTON),
-                                   NqRCA_Name, NqCLASSNAME, NqTAG_END);
-    if (mxbutton_class) mxbutton_app = app;
-    return mxbutton_class != NULL;
+    // The button class names no library of its own.
+    static const NqCLASSDEF def = {NqCLID_BUTTON, NqCLID_MXBUTTON, mxbutton_dispatch, (int)sizeof(NqMXBUTTON),
+                                   "nqmxbutto",   nullptr,         nullptr,           0,
+                                   nullptr,       nullptr};
+    return NqRegisterOSGadgetClass(app) && NqClassRegister(app, &def, &mxbutton_reg);
 }

@@ -16,14 +16,9 @@
 #include "oops/nqplacer.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "nqpacker"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
-
 namespace {
 
-NqAPP *packer_app = nullptr;
-NqCLASS *packer_class = nullptr;
+NqCLASSREG packer_reg;
 
 void *word(intptr_t v) { return (void *)v; }
 int as_int(void *v) { return (int)(intptr_t)v; }
@@ -725,7 +720,7 @@ static void *packer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         return slaves_near_position(pdata(cl, obj), (NqOBJ **)p1, (NqOBJ **)p2, (const Nq2DPOINT *)p3);
     case NqPAM_ADD: return packer_add(cl, obj, p1, p2, p3);
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) packer_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&packer_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -733,10 +728,8 @@ static void *packer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
 
 int NqRegisterPackerClass(NqAPP *app)
 {
-    if (packer_app == app && packer_class && NqClassFind(NqCLID_PACKER) == packer_class) return 1;
-    if (!NqRegisterGmanagerClass(app)) return 0;
-    packer_class = NqClassCreate(NqCLID_GMANAGER, NqCLID_PACKER, packer_dispatch, (int)sizeof(NqPACKER),
-                                 NqDEFAULTCLASSTAGS, NqTAG_END);
-    if (packer_class) packer_app = app;
-    return packer_class != NULL;
+    static const NqCLASSDEF def = {NqCLID_GMANAGER, NqCLID_PACKER, packer_dispatch, (int)sizeof(NqPACKER),
+                                   "nqpacker",      "nqcommon",    nullptr,         0,
+                                   nullptr,         nullptr};
+    return NqRegisterGmanagerClass(app) && NqClassRegister(app, &def, &packer_reg);
 }

@@ -15,14 +15,9 @@
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "nqplacer"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
-
 namespace {
 
-NqAPP *placer_app = nullptr;
-NqCLASS *placer_class = nullptr;
+NqCLASSREG placer_reg;
 int splitter_size = SPLITTER_SIZE; // shared by all placers (NqPCA_SplitterSize)
 
 NqTAGNAME placer_class_attrs[] = {
@@ -728,7 +723,7 @@ static void *placer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqPLM_SPLITCHANGED: return split_changed(obj, pdata(cl, obj), p1, (NqOBJ *)p2);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) {
-            placer_class = nullptr;
+            NqClassRegFree(&placer_reg);
             splitter_size = SPLITTER_SIZE;
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -738,11 +733,17 @@ static void *placer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
 
 int NqRegisterPlacerClass(NqAPP *app)
 {
-    if (placer_app == app && placer_class && NqClassFind(NqCLID_PLACER) == placer_class) return 1;
-    if (!NqRegisterGmanagerClass(app)) return 0;
-    placer_class =
-        NqClassCreate(NqCLID_GMANAGER, NqCLID_PLACER, placer_dispatch, (int)sizeof(NqPLACER), NqRCA_Description,
-                      "Placer", NqRCA_ClassAttrs, placer_class_attrs, NqDEFAULTCLASSTAGS, NqTAG_END);
-    if (placer_class) placer_app = app;
-    return placer_class != NULL;
+    static NqTAG tags[] = {
+        {NqRCA_Description, (void *)"Placer"}, {NqRCA_ClassAttrs, placer_class_attrs}, {NqTAG_END, nullptr}};
+    static const NqCLASSDEF def = {NqCLID_GMANAGER,
+                                   NqCLID_PLACER,
+                                   placer_dispatch,
+                                   (int)sizeof(NqPLACER),
+                                   "nqplacer",
+                                   "nqcommon",
+                                   nullptr,
+                                   0,
+                                   tags,
+                                   nullptr};
+    return NqRegisterGmanagerClass(app) && NqClassRegister(app, &def, &placer_reg);
 }

@@ -11,14 +11,9 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "nqrowcol"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
-
 namespace {
 
-NqAPP *rowcol_app = nullptr;
-NqCLASS *rowcol_class = nullptr;
+NqCLASSREG rowcol_reg;
 
 void *word(intptr_t v) { return (void *)v; }
 int as_int(void *v) { return (int)(intptr_t)v; }
@@ -214,7 +209,7 @@ static void *rowcol_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqGMM_INSERT: return line_insert(cl, obj, (NqTAG *)p3);
     case NqRCM_RESET: return reset(obj, rdata(cl, obj));
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) rowcol_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&rowcol_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -222,10 +217,8 @@ static void *rowcol_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
 
 int NqRegisterRowColClass(NqAPP *app)
 {
-    if (rowcol_app == app && rowcol_class && NqClassFind(NqCLID_ROWCOL) == rowcol_class) return 1;
-    if (!NqRegisterPackerClass(app)) return 0;
-    rowcol_class = NqClassCreate(NqCLID_PACKER, NqCLID_ROWCOL, rowcol_dispatch, (int)sizeof(NqROWCOL),
-                                 NqDEFAULTCLASSTAGS, NqTAG_END);
-    if (rowcol_class) rowcol_app = app;
-    return rowcol_class != NULL;
+    static const NqCLASSDEF def = {NqCLID_PACKER, NqCLID_ROWCOL, rowcol_dispatch, (int)sizeof(NqROWCOL),
+                                   "nqrowcol",    "nqcommon",    nullptr,         0,
+                                   nullptr,       nullptr};
+    return NqRegisterPackerClass(app) && NqClassRegister(app, &def, &rowcol_reg);
 }

@@ -11,14 +11,9 @@
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 
-#define NqCLASSNAME "nqseparg"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
-
 namespace {
 
-NqAPP *separator_app = nullptr;
-NqCLASS *separator_class = nullptr;
+NqCLASSREG separator_reg;
 
 NqTAGNAME separator_attrs[] = {
     {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
@@ -165,7 +160,7 @@ static void *separator_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, v
         return word(1);
     }
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) separator_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&separator_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -173,11 +168,17 @@ static void *separator_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, v
 
 int NqRegisterSeparatorGadgetClass(NqAPP *app)
 {
-    if (separator_class && NqClassFind(NqCLID_SEPARATORGADGET) == separator_class) return 1;
-    separator_app = app;
-    if (!NqRegisterWindowClass(app)) return 0;
-    separator_class =
-        NqClassCreate(NqCLID_WINDOW, NqCLID_SEPARATORGADGET, separator_dispatch, (int)sizeof(NqSEPARATOR),
-                      NqDEFAULTCLASSTAGS, NqRCA_Description, "Separator", NqRCA_ClassAttrs, separator_attrs, NqTAG_END);
-    return separator_class != NULL;
+    static NqTAG tags[] = {
+        {NqRCA_Description, (void *)"Separator"}, {NqRCA_ClassAttrs, separator_attrs}, {NqTAG_END, nullptr}};
+    static const NqCLASSDEF def = {NqCLID_WINDOW,
+                                   NqCLID_SEPARATORGADGET,
+                                   separator_dispatch,
+                                   (int)sizeof(NqSEPARATOR),
+                                   "nqseparg",
+                                   "nqcommon",
+                                   nullptr,
+                                   0,
+                                   tags,
+                                   nullptr};
+    return NqRegisterWindowClass(app) && NqClassRegister(app, &def, &separator_reg);
 }

@@ -19,14 +19,9 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "nqwidget"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
-
 namespace {
 
-NqAPP *widget_app = nullptr;
-NqCLASS *widget_class = nullptr;
+NqCLASSREG widget_reg;
 
 // ---- class-wide state (main thread only) ----
 NqBOOL draw_drop_frame = 0;
@@ -88,7 +83,7 @@ NqTAGNAME widget_class_attrs[] = {
 void *word(intptr_t v) { return (void *)v; }
 int as_int(void *v) { return (int)(intptr_t)v; }
 
-NqWIDGET *wdata(NqOBJ *obj) { return (NqWIDGET *)NqCL_IADDR(widget_class, obj); }
+NqWIDGET *wdata(NqOBJ *obj) { return (NqWIDGET *)NqCL_IADDR(widget_reg.cl, obj); }
 
 void *send_to_root(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *t)
 {
@@ -822,7 +817,7 @@ void *widget_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 void *widget_update(NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     if (!NqIsMainThread()) {
-        NqAppDoMsgA3WhenIdle(widget_app ? widget_app : NqApplicationContext, obj, NqWGM_UPDATEGUI, p1, p2, p3);
+        NqAppDoMsgA3WhenIdle(widget_reg.app ? widget_reg.app : NqApplicationContext, obj, NqWGM_UPDATEGUI, p1, p2, p3);
         return NULL;
     }
     NqSendMsgA3(obj, NqWGM_UPDATEGUI, p1, p2, p3);
@@ -919,8 +914,7 @@ static void *widget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         if ((NqOBJ *)cl == obj) {
             // The class goes with its application: a later application registers afresh.
             drop_handlers.clear();
-            widget_app = nullptr;
-            widget_class = nullptr;
+            NqClassRegFree(&widget_reg);
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return widget_method(cl, obj, method, p1, p2, p3);
@@ -929,10 +923,11 @@ static void *widget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
 
 int NqRegisterWidgetClass(NqAPP *app)
 {
-    if (widget_app == app && widget_class && NqClassFind(NqCLID_WIDGET) == widget_class) return 1;
-    widget_app = app;
-    widget_class =
-        NqClassCreate(NqCLID_ROOT, NqCLID_WIDGET, widget_dispatch, (int)sizeof(NqWIDGET), NqRCA_ClassAttrs,
-                      widget_class_attrs, NqRCA_Description, "Graphical User Interface", NqDEFAULTCLASSTAGS, NqTAG_END);
-    return widget_class != NULL;
+    static NqTAG tags[] = {{NqRCA_ClassAttrs, widget_class_attrs},
+                           {NqRCA_Description, (void *)"Graphical User Interface"},
+                           {NqTAG_END, nullptr}};
+    static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_WIDGET, widget_dispatch, (int)sizeof(NqWIDGET),
+                                   "nqwidget",  "nqcommon",    nullptr,         0,
+                                   tags,        nullptr};
+    return NqClassRegister(app, &def, &widget_reg);
 }
