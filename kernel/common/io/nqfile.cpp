@@ -70,7 +70,7 @@ constexpr ErrorText kErrorTexts[] = {
 };
 
 // The class publishes no class attributes: an empty descriptor table.
-NqTAGNAME filePublicAttrs[] = {{nullptr, 0, NqTID_INTEGER, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0}};
+NqTAGNAME filePublicAttrs[] = {{nullptr, 0, NqTID_INTEGER, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0, 0}};
 
 // ---- small helpers ----
 

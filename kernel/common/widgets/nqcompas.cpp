@@ -33,7 +33,7 @@ int simple_needle = 1;
 
 #define NQ_DESCR(name, tag, type, bounded, lo, hi)                                                                     \
     {                                                                                                                  \
-        (char *)(name), (tag), (type), 0, (bounded), (lo), (hi), NqTNS_NONE, NULL, NULL, 0, 0, 0, 0                    \
+        (char *)(name), (tag), (type), 0, (bounded), (lo), (hi), NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0                 \
     }
 NqTAGNAME compass_class_attrs[] = {
     NQ_DESCR("Radius", NqCOMPASSCA_Radius, NqTID_INTEGER, 1, 1, NqCOMPASS_MAXRADIUS),
@@ -42,7 +42,7 @@ NqTAGNAME compass_class_attrs[] = {
     NQ_DESCR("CompassInvisible", NqCOMPASSCA_CompassInvisible, NqTID_BOOLEAN, 0, 0, 0),
     NQ_DESCR("NeedleInvisible", NqCOMPASSCA_NeedleInvisible, NqTID_BOOLEAN, 0, 0, 0),
     NQ_DESCR("SimpleNeedle", NqCOMPASSCA_SimpleNeedle, NqTID_BOOLEAN, 0, 0, 0),
-    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
+    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
 };
 #undef NQ_DESCR
 

@@ -21,8 +21,8 @@ NqCLASSREG placer_reg;
 int splitter_size = SPLITTER_SIZE; // shared by all placers (NqPCA_SplitterSize)
 
 NqTAGNAME placer_class_attrs[] = {
-    {(char *)"Splitter Size", NqPCA_SplitterSize, NqTID_INTEGER, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
-    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
+    {(char *)"Splitter Size", NqPCA_SplitterSize, NqTID_INTEGER, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
+    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
 };
 
 void *word(intptr_t v) { return (void *)v; }

@@ -59,7 +59,7 @@ std::vector<DropHandler> drop_handlers;
 
 #define NQ_DESCR(name, tag, type)                                                                                      \
     {                                                                                                                  \
-        (char *)(name), (tag), (type), 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0                                  \
+        (char *)(name), (tag), (type), 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0                               \
     }
 NqTAGNAME widget_class_attrs[] = {
     NQ_DESCR("DrawDropFrame", NqWGCA_DrawDropFrame, NqTID_BOOLEAN),
@@ -76,7 +76,7 @@ NqTAGNAME widget_class_attrs[] = {
     NQ_DESCR("ActiveTitleBackgroundColor", NqWGCA_ActiveTitleBackgroundColorRGB, NqTID_COLOR_RGB),
     NQ_DESCR("InactiveTitleBackgroundColor", NqWGCA_InactiveTitleBackgroundColorRGB, NqTID_COLOR_RGB),
     NQ_DESCR("TitleTextColor", NqWGCA_TitleTextColorRGB, NqTID_COLOR_RGB),
-    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
+    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
 };
 #undef NQ_DESCR
 

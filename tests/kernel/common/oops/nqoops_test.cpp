@@ -649,8 +649,12 @@ TEST_F(ClassRegisterTest, RefusalsReportAndKeepWhatIsRegistered)
         EXPECT_TRUE(error_contains(c.error));
         EXPECT_EQ(g_registered_reg.cl, nullptr);
         EXPECT_EQ(g_registered_reg.texts, nullptr);
-        if (c.def->clid <= NqCL_MAXCLID) EXPECT_EQ(NqClassFind(c.def->clid), holder);
-        if (holder) EXPECT_STREQ(holder->object.name, "holder");
+        if (c.def->clid <= NqCL_MAXCLID) {
+            EXPECT_EQ(NqClassFind(c.def->clid), holder);
+        }
+        if (holder) {
+            EXPECT_STREQ(holder->object.name, "holder");
+        }
         // A catalogue opened for the class is closed again.
         EXPECT_EQ(g_opened.size(), c.opens_catalogue ? 1u : 0u);
         for (const CatalogueOpen &o : g_opened) EXPECT_TRUE(was_closed(o.table));
