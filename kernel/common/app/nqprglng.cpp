@@ -58,8 +58,6 @@ int mapper_size = 0;
 
 static NqPRGLNG *prglng_data(NqCLASS *cl, NqOBJ *obj) { return (NqPRGLNG *)NqCL_IADDR(cl, obj); }
 
-static void *word(intptr_t value) { return (void *)value; }
-
 static bool is_empty(const char *s) { return !s || !*s; }
 
 // ---------------------------------------------------------------------------
@@ -116,7 +114,7 @@ static void *print_text(NqPRGLNG *pl, const char *format, void *arg)
         send_text(pl->output_obj, pl->output_mth, text);
     else
         printf("%s\n", text);
-    return word(1);
+    return NqIntToWord(1);
 }
 
 static void *print_error(NqPRGLNG *pl, const char *format, void *arg)
@@ -129,7 +127,7 @@ static void *print_error(NqPRGLNG *pl, const char *format, void *arg)
         send_text(pl->output_obj, pl->output_mth, text);
     else
         NqError("%s", text);
-    return word(1);
+    return NqIntToWord(1);
 }
 
 // One line through the object's own NqPLM_PRINT.
@@ -171,7 +169,7 @@ static void *make_current(NqOBJ *obj, NqPRGLNG *pl, const char *name)
     resolve_name(pl, name, path);
     if (is_empty(path)) {
         set_current_by_message(obj, NULL);
-        return word(1);
+        return NqIntToWord(1);
     }
     NqTAGNAME descr;
     ValueBuffer value;
@@ -181,7 +179,7 @@ static void *make_current(NqOBJ *obj, NqPRGLNG *pl, const char *name)
         return NULL;
     }
     set_current_by_message(obj, path);
-    return word(1);
+    return NqIntToWord(1);
 }
 
 static void *parent(NqOBJ *obj, NqPRGLNG *pl)
@@ -193,7 +191,7 @@ static void *parent(NqOBJ *obj, NqPRGLNG *pl)
     if (!dot) return NULL;
     *dot = '\0';
     set_current_by_message(obj, path);
-    return word(1);
+    return NqIntToWord(1);
 }
 
 static void *sibling(NqOBJ *obj, NqPRGLNG *pl, int neighbour_tag)
@@ -312,7 +310,7 @@ static void *list_pubattrs(NqOBJ *obj, NqPRGLNG *pl, const char *name)
     case NqTID_BOOLEAN: break;
     default: print_line(obj, "???"); break;
     }
-    return word(1);
+    return NqIntToWord(1);
 }
 
 // An int attribute read into a zeroed word, whatever width the class stores.
@@ -327,11 +325,11 @@ static NqINT get_int(NqOBJ *target, int tag)
 static void describe_class(NqOBJ *obj, NqCLID clid)
 {
     NqCLASS *cl = NqClassFind(clid);
-    print_value(obj, "ID: %d\n", word((NqINT)clid));
+    print_value(obj, "ID: %d\n", NqIntToWord((NqINT)clid));
     print_value(obj, "Name: %s\n", (void *)(cl && cl->object.name ? cl->object.name : ""));
     if (!cl) return;
     if (cl->description) print_value(obj, "Description: %s\n", cl->description);
-    print_value(obj, "Version: %d\n", word(cl->version));
+    print_value(obj, "Version: %d\n", NqIntToWord(cl->version));
     if (cl->organization) print_value(obj, "Organization: %s\n", cl->organization);
     if (cl->libraryname) print_value(obj, "Module: %s\n", cl->libraryname);
     if (cl->super) {
@@ -355,10 +353,10 @@ static void *print_class(NqOBJ *obj, NqPRGLNG *pl, const char *name)
         char line[LINE_SIZE] = "";
         NqTidToStr(line, descr.type);
         print_line(obj, line);
-        return word(1);
+        return NqIntToWord(1);
     }
     if (value.object) describe_class(obj, (NqCLID)get_int(value.object, NqRA_ClassID));
-    return word(1);
+    return NqIntToWord(1);
 }
 
 static void *get_pubattr(NqPRGLNG *pl, const char *name, NqTAGNAME *descr, NqOBJ **result)
@@ -371,7 +369,7 @@ static void *get_pubattr(NqPRGLNG *pl, const char *name, NqTAGNAME *descr, NqOBJ
             descr->type = NqTID_OBJECT;
         }
         if (result) *result = pl->model;
-        return word(1);
+        return NqIntToWord(1);
     }
     if (!pl->model) return NULL;
     void *answer = model_get_pubattr(pl, path, descr, result);
@@ -405,14 +403,14 @@ static void *register_language(NqCLID clid, char *name, char *extension)
 {
     std::unique_lock<std::mutex> lock(registry_lock);
     for (int i = 0; i < language_count; i++)
-        if (languages[i].clid == clid) return word(1);
+        if (languages[i].clid == clid) return NqIntToWord(1);
     if (language_count >= NqPL_MAXLANGUAGES) {
         lock.unlock();
         NqError("%s: %d", NqAppStr(NqAPPS_ERR_CANNOTINSTALLEXTENSION), (int)clid);
         return NULL;
     }
     languages[language_count++] = Language{clid, name, extension};
-    return word(1);
+    return NqIntToWord(1);
 }
 
 static std::vector<Language> language_snapshot()
@@ -423,15 +421,16 @@ static std::vector<Language> language_snapshot()
 
 static void *enum_languages(NqOBJ *receiver, int method, void *data)
 {
-    for (const Language &l : language_snapshot()) NqSendMsgA3(receiver, method, l.name, word((NqINT)l.clid), data);
-    return word(1);
+    for (const Language &l : language_snapshot())
+        NqSendMsgA3(receiver, method, l.name, NqIntToWord((NqINT)l.clid), data);
+    return NqIntToWord(1);
 }
 
 static void *find_class_by_extension(const char *extension)
 {
     if (!extension) return NULL;
     for (const Language &l : language_snapshot())
-        if (l.extension && NqStrNCaseCmp(l.extension, extension, 256) == 0) return word((NqINT)l.clid);
+        if (l.extension && NqStrNCaseCmp(l.extension, extension, 256) == 0) return NqIntToWord((NqINT)l.clid);
     return NULL;
 }
 
@@ -458,7 +457,7 @@ static void *register_mapper(NqIDNAMEFUNC name, NqIDTYPEFUNC type, NqINT clid)
         mapper_size += MAPPERS_GROWTH;
     }
     mappers[mapper_count++] = Mapper{clid, name, type};
-    return word(1);
+    return NqIntToWord(1);
 }
 
 static std::vector<Mapper> mapper_snapshot()
@@ -516,7 +515,7 @@ static void *type_for_id(int kind, NqINT id, void **out)
         for (const Mapper &m : all) {
             if (m.clid != clid) continue;
             if (!m.type) break; // ends the search in this class
-            if (m.type(id, kind, &out[0], &out[1], &out[2], &out[3])) return word(1);
+            if (m.type(id, kind, &out[0], &out[1], &out[2], &out[3])) return NqIntToWord(1);
         }
         if (!class_registered(clid)) return NULL;
         clid = superclass_id(clid);
@@ -599,7 +598,7 @@ static void *object_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqPLM_LISTPUBATTRS: return list_pubattrs(obj, pl, (const char *)p3);
     case NqPLM_PRINTCURRENT:
         if (!is_empty(pl->current)) print_value(obj, "%s", pl->current);
-        return word(1);
+        return NqIntToWord(1);
     case NqPLM_PARENT: return parent(obj, pl);
     case NqPLM_NEXT: return sibling(obj, pl, NqRA_Next);
     case NqPLM_PREV: return sibling(obj, pl, NqRA_Previous);
@@ -634,7 +633,7 @@ static void *prglng_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&prglng_reg);
         free_registries();
-        return word(1);
+        return NqIntToWord(1);
 
     case NqPLM_INTERP: return NULL;
     case NqCPLM_REGISTERLANGUAGE: return register_language((NqCLID)(uintptr_t)p1, (char *)p2, (char *)p3);

@@ -435,10 +435,7 @@ void *blockTransfer(NqFILE *fd, NqTAG *tags, bool writing)
     const int size = tagInt(tags, NqFIA_Size, 0);
     int *actual = tagPtr<int *>(tags, NqFIA_ActualCount, nullptr);
     if (actual) *actual = 0;
-    if (size < 0) {
-        NqError("%s of %d bytes refused", writing ? "NqFM_WRITE" : "NqFM_READ", size);
-        return boolResult(false);
-    }
+    if (size < 0) NqFAIL(boolResult(false), "%s of %d bytes refused", writing ? "NqFM_WRITE" : "NqFM_READ", size);
     if (!buffer) {
         if (size == 0) return boolResult(true);
         buffer = scratchBuffer(fd, static_cast<size_t>(size));
@@ -476,10 +473,7 @@ void *readString(NqFILE *fd, NqTAG *tags)
 {
     char *buffer = tagPtr<char *>(tags, NqFIA_Buffer, nullptr);
     const int size = tagInt(tags, NqFIA_Size, kDefaultStrSize);
-    if (size <= 0) {
-        NqError("NqFM_READSTR with a buffer of %d bytes refused", size);
-        return intResult(0);
-    }
+    if (size <= 0) NqFAIL(intResult(0), "NqFM_READSTR with a buffer of %d bytes refused", size);
     if (!fd->_fp) return intResult(0);
     if (!buffer) buffer = scratchBuffer(fd, static_cast<size_t>(size));
     if (!buffer) return intResult(0);
@@ -511,10 +505,7 @@ void *writeFileName(NqOBJ *obj, const char *name)
 {
     if (!name) name = "";
     size_t len = strlen(name) + 1;
-    if (len > 0x7fff) {
-        NqError("File name of %zu bytes is too long to be written", len);
-        return boolResult(false);
-    }
+    if (len > 0x7fff) NqFAIL(boolResult(false), "File name of %zu bytes is too long to be written", len);
     if (!NqSendMsgA3(obj, NqFM_WRITEWORD, nullptr, nullptr, reinterpret_cast<void *>(static_cast<intptr_t>(len))))
         return boolResult(false);
     NqTAG tags[] = {{NqFIA_Buffer, const_cast<char *>(name)},
@@ -559,10 +550,7 @@ void *seekStream(NqFILE *fd, NqTAG *tags)
 
 void *tellStream(NqFILE *fd)
 {
-    if (isSocket(fd)) {
-        NqError("NqFM_TELL with a socket");
-        return intResult(0);
-    }
+    if (isSocket(fd)) NqFAIL(intResult(0), "NqFM_TELL with a socket");
     if (!fd->_fp) return intResult(-1);
     return intResult(ftello(fd->_fp));
 }
@@ -584,10 +572,7 @@ void *scanStream(NqFILE *fd, const char *format, NqTAG *tags)
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != nullptr) {
         if (t->ident != NqFIA_ScanParam) continue;
-        if (count == kMaxScanParams) {
-            NqError("Too many parameters");
-            return intResult(0);
-        }
+        if (count == kMaxScanParams) NqFAIL(intResult(0), "Too many parameters");
         params[count++] = t->value;
     }
     if (!fd->_fp || !format) return intResult(0);

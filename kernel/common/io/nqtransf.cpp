@@ -135,10 +135,7 @@ void *showError(int code)
 {
     if (code == 0) return nullptr;
     for (const CurlText &t : kCurlTexts) {
-        if (t.code == code) {
-            NqError("%s", t.text);
-            return nullptr;
-        }
+        if (t.code == code) NqFAIL(nullptr, "%s", t.text);
     }
     NqError("Unknown server error %d", code);
     return nullptr;

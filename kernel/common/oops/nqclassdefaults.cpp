@@ -36,11 +36,9 @@ bool classKey(const NqCLASS *cl, char *key, size_t size)
 {
     size_t length = 0;
     for (const NqCLASS *c = cl; c; c = c->super) length += 1 + (c->object.name ? strlen(c->object.name) : 0);
-    if (length >= size) {
-        NqError("Class path of class %u is longer than %zu characters", static_cast<unsigned>(cl->object.clid),
-                size - 1);
-        return false;
-    }
+    if (length >= size)
+        NqFAIL(false, "Class path of class %u is longer than %zu characters", static_cast<unsigned>(cl->object.clid),
+               size - 1);
     return NqMakeClassName(key, cl->object.clid) != 0;
 }
 

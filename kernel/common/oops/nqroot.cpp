@@ -267,10 +267,7 @@ static void *root_set(NqOBJECT *o, NqTAG *tags)
         case NqRA_List:
             if (t->value) NqAddTail((NqLIST *)t->value, (NqNODE *)o);
             break;
-        case NqRA_RefCount:
-            NqErrPos(__FILE__, __LINE__);
-            Nq_Error("Cannot set refcount");
-            break;
+        case NqRA_RefCount: NqError("Cannot set refcount"); break;
         case NqRA_Dispatcher: o->proc = (NqDISPATCHER)t->value; break;
         default:
             if (!is_control_entry(t->ident)) result = unhandled_attr(o, t);
@@ -417,11 +414,7 @@ static void *enum_subclasses(NqCLASS *c, NqOBJ *target, int method, void *data)
 
 static void *get_string(NqCLASS *c, int index)
 {
-    if (!c->locale || index < 0) {
-        NqErrPos(__FILE__, __LINE__);
-        Nq_Error("String %d not found", index);
-        return NULL;
-    }
+    if (!c->locale || index < 0) NqFAIL(NULL, "String %d not found", index);
     return ((NqLOCALE *)c->locale)[index].value;
 }
 

@@ -20,8 +20,6 @@ struct CanvasType {
 };
 NqLIST canvas_types;
 
-void *word(intptr_t v) { return (void *)v; }
-
 void free_types()
 {
     NqNODE *n;
@@ -35,16 +33,16 @@ void *register_type(void *name, void *clid)
     t->n.name = (char *)name;
     t->clid = (int)(intptr_t)clid;
     NqAddTail(&canvas_types, &t->n);
-    return word(1);
+    return NqIntToWord(1);
 }
 
 void *enum_types(NqOBJ *target, void *method, void *data)
 {
     for (NqNODE *n = canvas_types.head; n->next; n = n->next) {
         CanvasType *t = (CanvasType *)n;
-        if (!NqSendMsgA3(target, (int)(intptr_t)method, t->n.name, word(t->clid), data)) return NULL;
+        if (!NqSendMsgA3(target, (int)(intptr_t)method, t->n.name, NqIntToWord(t->clid), data)) return NULL;
     }
-    return word(1);
+    return NqIntToWord(1);
 }
 
 bool ignored_set_tag(NqINT tag)
@@ -89,13 +87,13 @@ static void *canvas_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&canvas_reg);
         free_types();
-        return word(1);
+        return NqIntToWord(1);
     case NqCANVASCM_REGISTERTYPE: return register_type(p1, p2);
     case NqCANVASCM_ENUMTYPES: return enum_types((NqOBJ *)p1, p2, p3);
     case 264006:
     case 264007:
     case 264008:
-    case 264009: return word(1);
+    case 264009: return NqIntToWord(1);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

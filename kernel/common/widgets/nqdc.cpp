@@ -12,8 +12,6 @@ namespace {
 
 NqCLASSREG dc_reg;
 
-void *word(intptr_t v) { return (void *)v; }
-
 NqDRAWCONTEXT *ddata(NqCLASS *cl, NqOBJ *obj) { return (NqDRAWCONTEXT *)NqCL_IADDR(cl, obj); }
 
 bool ignored_set_tag(NqINT tag)
@@ -53,7 +51,7 @@ void *dc_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 bool drawing_answer(int method, void **answer)
 {
     if (method == NqDCM_RESETLIGHTS || method == NqDCM_SETCLIPRECTANGLE) {
-        *answer = word(1);
+        *answer = NqIntToWord(1);
         return true;
     }
     if ((method >= NqDCM_ENABLEBUFFERS && method <= 267090) || (method >= 267092 && method <= 267095) ||

@@ -48,8 +48,6 @@ NqTAGNAME gadget_class_attrs[] = {
     {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
 };
 
-int as_int(void *v) { return (int)(intptr_t)v; }
-
 const char *gadget_string(int index)
 {
     if (index < 0 || index >= NqGADS_COUNT) return NULL;
@@ -202,7 +200,7 @@ static void *gadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&gadget_reg);
         return NULL;
-    case NqRCM_GETSTR: return (void *)gadget_string(as_int(p3));
+    case NqRCM_GETSTR: return (void *)gadget_string(NqWordToInt(p3));
     case NqGM_WINDOWEVENT:
     case NqGM_EVENTSRECEIVED: return NULL;
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
