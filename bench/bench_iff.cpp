@@ -51,8 +51,6 @@ Kernel &kernel()
     return k;
 }
 
-void *word(long long v) { return reinterpret_cast<void *>(static_cast<intptr_t>(v)); }
-
 NqOBJ *openIff(const char *name, const char *mode, int native)
 {
     NqINT outer = NqIFF_FORM64, type = NqIFF_SCENE;
@@ -65,11 +63,11 @@ void writeIffFile(const char *name, int native)
     NqOBJ *w = openIff(name, "wb", native);
     NqFLOAT f = 0.5;
     for (int l = 0; l < kLists; ++l) {
-        NqSendMsgA(w, NqIFFM_BEGINWRITE, word(kLIST));
+        NqSendMsgA(w, NqIFFM_BEGINWRITE, NqIntToWord(kLIST));
         for (int c = 0; c < kChunksPerList; ++c) {
-            NqSendMsgA(w, NqIFFM_BEGINWRITE, word(kDATA));
+            NqSendMsgA(w, NqIFFM_BEGINWRITE, NqIntToWord(kDATA));
             for (int v = 0; v < kValuesPerChunk; v += 2) {
-                NqSendMsgA(w, NqFM_WRITELONG, word(v));
+                NqSendMsgA(w, NqFM_WRITELONG, NqIntToWord(v));
                 NqSendMsgA(w, NqFM_WRITEFLOAT, &f);
             }
             NqSendMsgA(w, NqIFFM_ENDWRITE, nullptr);

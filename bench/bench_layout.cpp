@@ -23,18 +23,16 @@ namespace {
 
 constexpr int kFanout = 10;
 
-void *W(intptr_t v) { return (void *)v; }
-
 // ---- the system's tree: packers of packers, ten slaves each, orientation alternating ----
 NqOBJ *build(int widgets, int orientation)
 {
-    NqOBJ *p = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, W(orientation), NqTAG_END);
+    NqOBJ *p = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(orientation), NqTAG_END);
     for (int i = 0; i < kFanout; i++) {
         NqOBJ *slave = widgets > kFanout ? build(widgets / kFanout, 1 - orientation)
-                                         : (NqOBJ *)NqObjectCreate(NqCLID_WIDGET, NqWGA_MinWidth, W(20 + i),
-                                                                   NqWGA_MinHeight, W(10), NqTAG_END);
-        NqSendMsg(p, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_PackFlags, W(NqPAPF_EXPAND | NqPAPF_FILLX), NqPA_PadX, W(1),
-                  NqTAG_END);
+                                         : (NqOBJ *)NqObjectCreate(NqCLID_WIDGET, NqWGA_MinWidth, NqIntToWord(20 + i),
+                                                                   NqWGA_MinHeight, NqIntToWord(10), NqTAG_END);
+        NqSendMsg(p, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_PackFlags, NqIntToWord(NqPAPF_EXPAND | NqPAPF_FILLX),
+                  NqPA_PadX, NqIntToWord(1), NqTAG_END);
     }
     return p;
 }
@@ -46,8 +44,8 @@ void BM_Layout(benchmark::State &state)
     int w = 0, h = 0;
     for (auto _ : state) {
         NqGetAttrs(top, NqWGA_MinWidth, &w, NqWGA_MinHeight, &h, NqTAG_END);
-        NqSetAttrs(top, NqWGA_Left, W(0), NqWGA_Top, W(0), NqWGA_Width, W(w + 100), NqWGA_Height, W(h + 100),
-                   NqTAG_END);
+        NqSetAttrs(top, NqWGA_Left, NqIntToWord(0), NqWGA_Top, NqIntToWord(0), NqWGA_Width, NqIntToWord(w + 100),
+                   NqWGA_Height, NqIntToWord(h + 100), NqTAG_END);
         NqSendMsgA3(top, NqWGM_REFRESH, NULL, NULL, NULL);
         benchmark::DoNotOptimize(w + h);
     }

@@ -31,8 +31,6 @@ namespace {
 
 constexpr size_t kBytesPerIteration = 16u << 20; // every throughput iteration moves 16 MiB
 
-void *word(intptr_t v) { return reinterpret_cast<void *>(v); }
-
 // ---- the application ----
 
 struct Kernel {
@@ -49,7 +47,7 @@ Kernel &kernel()
         made.home = dir;
         setenv("HOME", dir, 1);
         NqAppFormUserFolder(nullptr);
-        made.app = NqAppCreate(nullptr, nullptr, NqAA_Gui, word(0), NqTAG_END);
+        made.app = NqAppCreate(nullptr, nullptr, NqAA_Gui, NqIntToWord(0), NqTAG_END);
         if (!made.app || !NqRegisterAsyncExecutorClass(made.app)) abort();
         return made;
     }();
@@ -134,21 +132,21 @@ void BM_FramedThroughput(benchmark::State &state)
     int port = 0;
     NqGetAttrs(server, NqFIA_TcpPort, &port, NqTAG_END);
     NqOBJ *client = static_cast<NqOBJ *>(NqObjectCreate(NqCLID_FILE, NqFIA_HostName, "127.0.0.1", NqFIA_TcpPort,
-                                                        word(port), NqFIA_Mode, "c", NqTAG_END));
+                                                        NqIntToWord(port), NqFIA_Mode, "c", NqTAG_END));
     if (!client || !NqSendMsgA(server, NqFM_ACCEPTSOCKET, nullptr)) {
         state.SkipWithError("no connection");
         return;
     }
     RoundReader reader([&] {
-        return NqSendMsg(server, NqFM_READ, NqFIA_Buffer, in.data(), NqFIA_Size, word(static_cast<intptr_t>(size)),
-                         NqTAG_END) != nullptr;
+        return NqSendMsg(server, NqFM_READ, NqFIA_Buffer, in.data(), NqFIA_Size,
+                         NqIntToWord(static_cast<intptr_t>(size)), NqTAG_END) != nullptr;
     });
     reader.start(count);
     for (auto _ : state) {
         reader.beginRound();
         for (size_t i = 0; i < count; ++i) {
-            NqSendMsg(client, NqFM_WRITE, NqFIA_Buffer, out.data(), NqFIA_Size, word(static_cast<intptr_t>(size)),
-                      NqTAG_END);
+            NqSendMsg(client, NqFM_WRITE, NqFIA_Buffer, out.data(), NqFIA_Size,
+                      NqIntToWord(static_cast<intptr_t>(size)), NqTAG_END);
             NqSendMsgA(client, NqFM_FLUSH, nullptr);
         }
         reader.waitRound();
@@ -267,7 +265,7 @@ void BM_ExecutorRoundTrip(benchmark::State &state)
     NqOBJ *exec = static_cast<NqOBJ *>(NqObjectCreate(NqCLID_ASYNCEXECUTOR, NqTAG_END));
     NqTAG none[] = {{NqTAG_END, nullptr}};
     for (auto _ : state) {
-        NqSendMsgA3(exec, NqASYNCM_DOMSGA3, target, word(kReplyMethod), none);
+        NqSendMsgA3(exec, NqASYNCM_DOMSGA3, target, NqIntToWord(kReplyMethod), none);
         reply.take();
     }
     NqObjectDelete(exec);

@@ -34,8 +34,9 @@
 
 namespace wtest {
 
-inline void *W(intptr_t v) { return (void *)v; }
-inline int I(void *v) { return (int)(intptr_t)v; }
+// Short names of the kernel word helpers, kept for the tests written with them.
+inline void *W(intptr_t v) { return NqIntToWord(v); }
+inline int I(void *v) { return NqWordToInt(v); }
 
 // ---- the probe: records the messages it receives --------------------------
 enum : NqCLID { CLID_PROBE = 3200, CLID_TESTWIDGET = 3201 };

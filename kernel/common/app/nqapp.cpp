@@ -67,8 +67,6 @@ char wait_cursor[256];
 
 static bool is_empty(const char *s) { return !s || !*s; }
 
-static int as_int(void *value) { return (int)(intptr_t)value; }
-
 // ---------------------------------------------------------------------------
 // Creation
 
@@ -90,11 +88,11 @@ static void apply_tags(NqAPP *app, NqTAG *tags, CreateOptions &opts)
         case NqAA_AutoConfig: opts.autoconfig = (char *)t->value; break;
         case NqAA_ErrorHook: app->nqerror = (NqERRORHANDLER)t->value; break;
         case NqAA_Gui:
-            opts.gui = as_int(t->value);
+            opts.gui = NqWordToInt(t->value);
             if (!app->nqerror) app->nqerror = opts.gui ? NqAppDefaultErrorHandler : NqAppConsoleError;
             break;
         case NqAA_OptionDesc: opts.optiondesc = (NqOPTIONDESC *)t->value; break;
-        case NqAA_NumOptions: opts.numoptions = as_int(t->value); break;
+        case NqAA_NumOptions: opts.numoptions = NqWordToInt(t->value); break;
         case NqAA_OptionsAddr: opts.optionsaddr = t->value; break;
         case NqAA_AppName: app->appname = (char *)t->value; break;
         case NqAA_Language: opts.language = (char **)t->value; break;
@@ -104,8 +102,8 @@ static void apply_tags(NqAPP *app, NqTAG *tags, CreateOptions &opts)
         case NqAA_AppIdentifier: app->appidentifier = (char *)t->value; break;
         case NqAA_Company: app->company = (char *)t->value; break;
         case NqAA_InfoHook: app->nqinfo = (NqERRORHANDLER)t->value; break;
-        case NqAA_ExplicitExit: app->explicit_exit = as_int(t->value); break;
-        case NqAA_NoThread: opts.nothread = as_int(t->value) != 0; break;
+        case NqAA_ExplicitExit: app->explicit_exit = NqWordToInt(t->value); break;
+        case NqAA_NoThread: opts.nothread = NqWordToInt(t->value) != 0; break;
         case NqAA_Test:
             if (t->value)
                 app->flags |= NqAF_TEST;

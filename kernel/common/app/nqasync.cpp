@@ -32,7 +32,7 @@ constexpr int kPartWaitMs = 1000; // a run in parts looks at its parts at least 
 constexpr int kFlagStackLike = 1;
 constexpr int kNoMethod = -1;
 
-NqAPP *asyncApp = nullptr;
+NqCLASSREG async_reg;
 
 struct AsyncPart;
 
@@ -79,11 +79,11 @@ struct AsyncData {
 AsyncData *asyncData(NqCLASS *cl, NqOBJ *obj) { return static_cast<AsyncData *>(NqCL_IADDR(cl, obj)); }
 AsyncData *asyncData(NqOBJ *obj) { return asyncData(NqClassFind(NqCLID_ASYNCEXECUTOR), obj); }
 
-void *word(intptr_t v) { return reinterpret_cast<void *>(v); }
-int intOf(void *v) { return static_cast<int>(reinterpret_cast<intptr_t>(v)); }
-
 void wake(NqOBJ *signal) { NqSendMsgA3(signal, NqSIGM_SIGNAL, nullptr, nullptr, nullptr); }
-void waitFor(NqOBJ *signal, int timeout_ms) { NqSendMsgA3(signal, NqSIGM_WAIT, nullptr, nullptr, word(timeout_ms)); }
+void waitFor(NqOBJ *signal, int timeout_ms)
+{
+    NqSendMsgA3(signal, NqSIGM_WAIT, nullptr, nullptr, NqIntToWord(timeout_ms));
+}
 
 // ---- running one message ----
 
@@ -160,13 +160,13 @@ bool runParts(NqOBJ *obj, AsyncData *d, const AsyncMsg &m)
                         {NqRA_P2, partParam(m.p2, i)},
                         {NqRA_P3, partParam(m.p3, i)},
                         {NqASYNCA_NotifyObj, obj},
-                        {NqASYNCA_NotifyMth, word(NqASYNCM_SUBDONE)},
+                        {NqASYNCA_NotifyMth, NqIntToWord(NqASYNCM_SUBDONE)},
                         {NqASYNCA_NotifyContext, &part},
                         {NqASYNCA_LockObj, m.lockobj},
-                        {NqASYNCA_LockMth, word(m.lockmth)},
-                        {NqASYNCA_ReleaseMth, word(m.releasemth)},
+                        {NqASYNCA_LockMth, NqIntToWord(m.lockmth)},
+                        {NqASYNCA_ReleaseMth, NqIntToWord(m.releasemth)},
                         {NqTAG_END, nullptr}};
-        if (!NqSendMsgA3(part.thread, NqASYNCM_DOMSGA3NOREFCOUNT, m.target, word(m.method), tags)) {
+        if (!NqSendMsgA3(part.thread, NqASYNCM_DOMSGA3NOREFCOUNT, m.target, NqIntToWord(m.method), tags)) {
             part.failed = 1;
             part.busy = 0;
         }
@@ -202,7 +202,7 @@ bool runRecord(NqOBJ *obj, AsyncData *d, const AsyncMsg &m)
         return true;
     }
     if (!m.target) return false;
-    void *result = m.threaded ? word(runParts(obj, d, m) ? 1 : 0) : sendLocked(m);
+    void *result = m.threaded ? NqIntToWord(runParts(obj, d, m) ? 1 : 0) : sendLocked(m);
     if (m.unref) NqSendMsgA3(m.target, NqRM_UNREF, nullptr, nullptr, nullptr);
     notify(m, result, true);
     return false;
@@ -283,12 +283,12 @@ void fillRecord(AsyncMsg *rec, NqOBJ *target, int method, bool refcount, NqTAG *
     rec->p2 = NqTagVal(tags, NqRA_P2, nullptr);
     rec->p3 = NqTagVal(tags, NqRA_P3, nullptr);
     rec->notifyobj = static_cast<NqOBJ *>(NqTagVal(tags, NqASYNCA_NotifyObj, nullptr));
-    rec->notifymth = intOf(NqTagVal(tags, NqASYNCA_NotifyMth, nullptr));
+    rec->notifymth = NqWordToInt(NqTagVal(tags, NqASYNCA_NotifyMth, nullptr));
     rec->notifycontext = NqTagVal(tags, NqASYNCA_NotifyContext, nullptr);
-    rec->threadcount = intOf(NqTagVal(tags, NqASYNCA_ThreadCount, nullptr));
+    rec->threadcount = NqWordToInt(NqTagVal(tags, NqASYNCA_ThreadCount, nullptr));
     rec->lockobj = static_cast<NqOBJ *>(NqTagVal(tags, NqASYNCA_LockObj, nullptr));
-    rec->lockmth = intOf(NqTagVal(tags, NqASYNCA_LockMth, word(kNoMethod)));
-    rec->releasemth = intOf(NqTagVal(tags, NqASYNCA_ReleaseMth, word(kNoMethod)));
+    rec->lockmth = NqWordToInt(NqTagVal(tags, NqASYNCA_LockMth, NqIntToWord(kNoMethod)));
+    rec->releasemth = NqWordToInt(NqTagVal(tags, NqASYNCA_ReleaseMth, NqIntToWord(kNoMethod)));
     rec->threaded = rec->threadcount != 0 ? 1 : 0;
     if (rec->threadcount == 0) rec->threadcount = 1;
 }
@@ -299,7 +299,7 @@ void *runSynchronized(NqOBJ *obj, AsyncData *d, AsyncMsg *rec)
 {
     AsyncMsg m = *rec;
     void *result = nullptr;
-    if (m.target && m.kind) result = m.threaded ? word(runParts(obj, d, m) ? 1 : 0) : sendLocked(m);
+    if (m.target && m.kind) result = m.threaded ? NqIntToWord(runParts(obj, d, m) ? 1 : 0) : sendLocked(m);
     NqLock(d->lock);
     NqAddTail(&d->spare, &rec->node);
     NqUnlock(d->lock);
@@ -314,7 +314,7 @@ void *queueMessage(NqOBJ *obj, AsyncData *d, NqOBJ *target, int method, bool ref
     AsyncMsg *rec = d->signal ? takeRecord(d) : nullptr;
     if (!rec) {
         NqUnlock(d->lock);
-        return word(0);
+        return NqIntToWord(0);
     }
     fillRecord(rec, target, method, refcount, tags);
     if (refcount && target) NqSendMsgA3(target, NqRM_REF, nullptr, nullptr, nullptr);
@@ -322,7 +322,7 @@ void *queueMessage(NqOBJ *obj, AsyncData *d, NqOBJ *target, int method, bool ref
         NqAddTail(&d->queue, &rec->node);
         wake(d->signal);
         NqUnlock(d->lock);
-        return word(1);
+        return NqIntToWord(1);
     }
     NqUnlock(d->lock);
     return runSynchronized(obj, d, rec);
@@ -370,7 +370,7 @@ void *asyncSet(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, int creating)
         case NqASYNCA_StackLike:
             d->flags = t->value ? (d->flags | kFlagStackLike) : (d->flags & ~kFlagStackLike);
             break;
-        case NqASYNCA_Priority: d->priority = intOf(t->value); break;
+        case NqASYNCA_Priority: d->priority = NqWordToInt(t->value); break;
         default: NqATTRSUPER(t->ident, t->value, creating);
         }
     }
@@ -431,8 +431,9 @@ void *asyncCreate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 
     d->lock = NqLockAlloc();
     if (d->lock) {
-        d->task = static_cast<NqOBJ *>(NqObjectCreate(NqCLID_TASK, NqTA_Code, reinterpret_cast<void *>(workerMain),
-                                                      NqTA_Priority, word(d->priority), NqTA_Param, o, NqTAG_END));
+        d->task =
+            static_cast<NqOBJ *>(NqObjectCreate(NqCLID_TASK, NqTA_Code, reinterpret_cast<void *>(workerMain),
+                                                NqTA_Priority, NqIntToWord(d->priority), NqTA_Param, o, NqTAG_END));
     }
     if (d->task) {
         while (!d->running && !d->finished) NqSleepMs(kPollMs);
@@ -454,12 +455,12 @@ void *asyncDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqRM_SET: return asyncSet(cl, obj, static_cast<NqTAG *>(p3), 0);
     case NqRM_GET: return asyncGet(cl, obj, static_cast<NqTAG *>(p3));
     case NqRCM_FREECLASS:
-        if (obj == cl) asyncApp = nullptr; // a later application registers the class afresh
+        if (obj == cl) NqClassRegFree(&async_reg); // a later application registers the class afresh
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqASYNCM_DOMSGA3:
     case NqASYNCM_DOMSGA3NOREFCOUNT:
-        return queueMessage(obj, asyncData(cl, obj), static_cast<NqOBJ *>(p1), intOf(p2), method == NqASYNCM_DOMSGA3,
-                            static_cast<NqTAG *>(p3));
+        return queueMessage(obj, asyncData(cl, obj), static_cast<NqOBJ *>(p1), NqWordToInt(p2),
+                            method == NqASYNCM_DOMSGA3, static_cast<NqTAG *>(p3));
     case NqASYNCM_QUIT: return queueMessage(obj, asyncData(cl, obj), nullptr, 0, false, nullptr);
     case NqASYNCM_SUBDONE: return subDone(obj, static_cast<AsyncPart *>(p1), p3);
     case NqASYNCCM_ALLOC: return allocArrays(p1, p2, p3);
@@ -472,11 +473,10 @@ void *asyncDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 
 int NqRegisterAsyncExecutorClass(NqAPP *app)
 {
-    if (asyncApp) return NqClassFind(NqCLID_ASYNCEXECUTOR) ? 1 : 0;
-    asyncApp = app;
-    if (!NqRegisterRootClass(app) || !NqRegisterTaskClass(app)) return 0;
-    NqCLASS *cl = NqClassCreate(NqCLID_ROOT, NqCLID_ASYNCEXECUTOR, asyncDispatch, static_cast<int>(sizeof(AsyncData)),
-                                NqRCA_Name, "nqasync", NqRCA_Organization, "Nordquil", NqRCA_Library, "nqcommon",
-                                NqRCA_Group, (void *)0, NqTAG_END);
-    return cl ? 1 : 0;
+    static const NqCLASSDEF def = {NqCLID_ROOT,   NqCLID_ASYNCEXECUTOR,
+                                   asyncDispatch, static_cast<int>(sizeof(AsyncData)),
+                                   "nqasync",     "nqcommon",
+                                   NULL,          0,
+                                   NULL,          NULL};
+    return NqRegisterRootClass(app) && NqRegisterTaskClass(app) && NqClassRegister(app, &def, &async_reg);
 }

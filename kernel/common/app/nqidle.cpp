@@ -125,10 +125,8 @@ static void deliver_and_free(NqAPP *app, NqLIST *list)
 // Runs a request in the calling thread because there is no queue to put it in.
 static void deliver_at_once(NqAPP *app, const NqIDLEMSG &request)
 {
-    if (immediate_depth >= MAX_IMMEDIATE_DEPTH) {
-        NqError("Idle request dropped: requests delivered at once nest deeper than %d", MAX_IMMEDIATE_DEPTH);
-        return;
-    }
+    if (immediate_depth >= MAX_IMMEDIATE_DEPTH)
+        NqFAIL(, "Idle request dropped: requests delivered at once nest deeper than %d", MAX_IMMEDIATE_DEPTH);
     NqIDLEMSG msg = request;
     if (is_message(&msg)) send_ref(msg.m.obj);
     immediate_depth++;

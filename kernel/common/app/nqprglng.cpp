@@ -16,10 +16,6 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "nqprglng"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
-
 namespace {
 
 const int TEXT_SIZE = 512; // formatted output and error texts
@@ -61,8 +57,6 @@ int mapper_size = 0;
 } // namespace
 
 static NqPRGLNG *prglng_data(NqCLASS *cl, NqOBJ *obj) { return (NqPRGLNG *)NqCL_IADDR(cl, obj); }
-
-static void *word(intptr_t value) { return (void *)value; }
 
 static bool is_empty(const char *s) { return !s || !*s; }
 
@@ -120,7 +114,7 @@ static void *print_text(NqPRGLNG *pl, const char *format, void *arg)
         send_text(pl->output_obj, pl->output_mth, text);
     else
         printf("%s\n", text);
-    return word(1);
+    return NqIntToWord(1);
 }
 
 static void *print_error(NqPRGLNG *pl, const char *format, void *arg)
@@ -133,7 +127,7 @@ static void *print_error(NqPRGLNG *pl, const char *format, void *arg)
         send_text(pl->output_obj, pl->output_mth, text);
     else
         NqError("%s", text);
-    return word(1);
+    return NqIntToWord(1);
 }
 
 // One line through the object's own NqPLM_PRINT.
@@ -175,7 +169,7 @@ static void *make_current(NqOBJ *obj, NqPRGLNG *pl, const char *name)
     resolve_name(pl, name, path);
     if (is_empty(path)) {
         set_current_by_message(obj, NULL);
-        return word(1);
+        return NqIntToWord(1);
     }
     NqTAGNAME descr;
     ValueBuffer value;
@@ -185,7 +179,7 @@ static void *make_current(NqOBJ *obj, NqPRGLNG *pl, const char *name)
         return NULL;
     }
     set_current_by_message(obj, path);
-    return word(1);
+    return NqIntToWord(1);
 }
 
 static void *parent(NqOBJ *obj, NqPRGLNG *pl)
@@ -197,7 +191,7 @@ static void *parent(NqOBJ *obj, NqPRGLNG *pl)
     if (!dot) return NULL;
     *dot = '\0';
     set_current_by_message(obj, path);
-    return word(1);
+    return NqIntToWord(1);
 }
 
 static void *sibling(NqOBJ *obj, NqPRGLNG *pl, int neighbour_tag)
@@ -316,7 +310,7 @@ static void *list_pubattrs(NqOBJ *obj, NqPRGLNG *pl, const char *name)
     case NqTID_BOOLEAN: break;
     default: print_line(obj, "???"); break;
     }
-    return word(1);
+    return NqIntToWord(1);
 }
 
 // An int attribute read into a zeroed word, whatever width the class stores.
@@ -331,11 +325,11 @@ static NqINT get_int(NqOBJ *target, int tag)
 static void describe_class(NqOBJ *obj, NqCLID clid)
 {
     NqCLASS *cl = NqClassFind(clid);
-    print_value(obj, "ID: %d\n", word((NqINT)clid));
+    print_value(obj, "ID: %d\n", NqIntToWord((NqINT)clid));
     print_value(obj, "Name: %s\n", (void *)(cl && cl->object.name ? cl->object.name : ""));
     if (!cl) return;
     if (cl->description) print_value(obj, "Description: %s\n", cl->description);
-    print_value(obj, "Version: %d\n", word(cl->version));
+    print_value(obj, "Version: %d\n", NqIntToWord(cl->version));
     if (cl->organization) print_value(obj, "Organization: %s\n", cl->organization);
     if (cl->libraryname) print_value(obj, "Module: %s\n", cl->libraryname);
     if (cl->super) {
@@ -359,10 +353,10 @@ static void *print_class(NqOBJ *obj, NqPRGLNG *pl, const char *name)
         char line[LINE_SIZE] = "";
         NqTidToStr(line, descr.type);
         print_line(obj, line);
-        return word(1);
+        return NqIntToWord(1);
     }
     if (value.object) describe_class(obj, (NqCLID)get_int(value.object, NqRA_ClassID));
-    return word(1);
+    return NqIntToWord(1);
 }
 
 static void *get_pubattr(NqPRGLNG *pl, const char *name, NqTAGNAME *descr, NqOBJ **result)
@@ -375,7 +369,7 @@ static void *get_pubattr(NqPRGLNG *pl, const char *name, NqTAGNAME *descr, NqOBJ
             descr->type = NqTID_OBJECT;
         }
         if (result) *result = pl->model;
-        return word(1);
+        return NqIntToWord(1);
     }
     if (!pl->model) return NULL;
     void *answer = model_get_pubattr(pl, path, descr, result);
@@ -409,14 +403,14 @@ static void *register_language(NqCLID clid, char *name, char *extension)
 {
     std::unique_lock<std::mutex> lock(registry_lock);
     for (int i = 0; i < language_count; i++)
-        if (languages[i].clid == clid) return word(1);
+        if (languages[i].clid == clid) return NqIntToWord(1);
     if (language_count >= NqPL_MAXLANGUAGES) {
         lock.unlock();
         NqError("%s: %d", NqAppStr(NqAPPS_ERR_CANNOTINSTALLEXTENSION), (int)clid);
         return NULL;
     }
     languages[language_count++] = Language{clid, name, extension};
-    return word(1);
+    return NqIntToWord(1);
 }
 
 static std::vector<Language> language_snapshot()
@@ -427,15 +421,16 @@ static std::vector<Language> language_snapshot()
 
 static void *enum_languages(NqOBJ *receiver, int method, void *data)
 {
-    for (const Language &l : language_snapshot()) NqSendMsgA3(receiver, method, l.name, word((NqINT)l.clid), data);
-    return word(1);
+    for (const Language &l : language_snapshot())
+        NqSendMsgA3(receiver, method, l.name, NqIntToWord((NqINT)l.clid), data);
+    return NqIntToWord(1);
 }
 
 static void *find_class_by_extension(const char *extension)
 {
     if (!extension) return NULL;
     for (const Language &l : language_snapshot())
-        if (l.extension && NqStrNCaseCmp(l.extension, extension, 256) == 0) return word((NqINT)l.clid);
+        if (l.extension && NqStrNCaseCmp(l.extension, extension, 256) == 0) return NqIntToWord((NqINT)l.clid);
     return NULL;
 }
 
@@ -462,7 +457,7 @@ static void *register_mapper(NqIDNAMEFUNC name, NqIDTYPEFUNC type, NqINT clid)
         mapper_size += MAPPERS_GROWTH;
     }
     mappers[mapper_count++] = Mapper{clid, name, type};
-    return word(1);
+    return NqIntToWord(1);
 }
 
 static std::vector<Mapper> mapper_snapshot()
@@ -520,7 +515,7 @@ static void *type_for_id(int kind, NqINT id, void **out)
         for (const Mapper &m : all) {
             if (m.clid != clid) continue;
             if (!m.type) break; // ends the search in this class
-            if (m.type(id, kind, &out[0], &out[1], &out[2], &out[3])) return word(1);
+            if (m.type(id, kind, &out[0], &out[1], &out[2], &out[3])) return NqIntToWord(1);
         }
         if (!class_registered(clid)) return NULL;
         clid = superclass_id(clid);
@@ -603,7 +598,7 @@ static void *object_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqPLM_LISTPUBATTRS: return list_pubattrs(obj, pl, (const char *)p3);
     case NqPLM_PRINTCURRENT:
         if (!is_empty(pl->current)) print_value(obj, "%s", pl->current);
-        return word(1);
+        return NqIntToWord(1);
     case NqPLM_PARENT: return parent(obj, pl);
     case NqPLM_NEXT: return sibling(obj, pl, NqRA_Next);
     case NqPLM_PREV: return sibling(obj, pl, NqRA_Previous);
@@ -612,6 +607,8 @@ static void *object_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         return remove_attr(pl, (const char *)p3);
     }
 }
+
+static NqCLASSREG prglng_reg;
 
 static void *prglng_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
@@ -633,7 +630,10 @@ static void *prglng_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     }
     case NqRM_SET: return attributes(cl, obj, method, (NqTAG *)p3, set_own);
     case NqRM_GET: return attributes(cl, obj, method, (NqTAG *)p3, get_own);
-    case NqRCM_FREECLASS: free_registries(); return word(1);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&prglng_reg);
+        free_registries();
+        return NqIntToWord(1);
 
     case NqPLM_INTERP: return NULL;
     case NqCPLM_REGISTERLANGUAGE: return register_language((NqCLID)(uintptr_t)p1, (char *)p2, (char *)p3);
@@ -663,7 +663,6 @@ static void *prglng_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
 
 int NqRegisterPrgLngClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_PRGLNG)) return 1;
     if (!NqRegisterRootClass(app)) return 0;
     {
         std::lock_guard<std::mutex> lock(registry_lock);
@@ -674,9 +673,11 @@ int NqRegisterPrgLngClass(NqAPP *app)
             mapper_count = 0;
         }
     }
-    NqCLASS *cl = NqClassCreate(NqCLID_ROOT, NqCLID_PRGLNG, prglng_dispatch, (int)sizeof(NqPRGLNG), NqDEFAULTCLASSTAGS,
-                                NqRCA_Description, "Programming Language", NqTAG_END);
-    if (!cl) {
+    static NqTAG tags[] = {{NqRCA_Description, (void *)"Programming Language"}, {NqTAG_END, NULL}};
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_PRGLNG, prglng_dispatch, (int)sizeof(NqPRGLNG), "nqprglng", "nqcommon", NULL, 0,
+        tags,        NULL};
+    if (!NqClassRegister(app, &def, &prglng_reg)) {
         free_registries();
         return 0;
     }

@@ -13,10 +13,6 @@
 #include "oops/nqmem.h"
 #include "oops/nqoops.h"
 
-#define NqCLASSNAME "nqerrdb"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
-
 namespace {
 
 struct ErrorEntry {
@@ -78,19 +74,24 @@ static void free_table()
     used = allocated = 0;
 }
 
+static NqCLASSREG errdb_reg;
+
 static void *errdb_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
     case NqERRDBCM_REGISTERERROR: return register_error((int)(intptr_t)p1, (char *)p3);
     case NqERRDBCM_GETERRORSTRING: return error_string((int)(intptr_t)p3);
-    case NqRCM_FREECLASS: free_table(); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&errdb_reg);
+        free_table();
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 
 int NqRegisterErrorDatabaseClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_ERRORDATABASE)) return 1;
-    if (!NqRegisterRootClass(app)) return 0;
-    return NqClassCreate(NqCLID_ROOT, NqCLID_ERRORDATABASE, errdb_dispatch, 0, NqDEFAULTCLASSTAGS, NqTAG_END) != NULL;
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_ERRORDATABASE, errdb_dispatch, 0, "nqerrdb", "nqcommon", NULL, 0, NULL, NULL};
+    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &errdb_reg);
 }

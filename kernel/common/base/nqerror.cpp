@@ -137,8 +137,7 @@ void NqDisablePlugin(NqAPP * /*app*/, const char *name)
             return;
         }
     }
-    NqErrPos(__FILE__, __LINE__);
-    Nq_Error("Cannot disable plug-in %s: at most %d plug-ins can be disabled", name, (int)kMaxDisabledPlugins);
+    NqError("Cannot disable plug-in %s: at most %d plug-ins can be disabled", name, (int)kMaxDisabledPlugins);
 }
 
 void NqAppInfo(NqAPP *app, int level, const char *format, ...)

@@ -41,8 +41,7 @@ void NqNewList(NqLIST *list)
 void NqCheckListValidity(NqLIST *list)
 {
     if (list && list->head && list->pred && !list->tail) return;
-    NqErrPos(__FILE__, __LINE__);
-    Nq_Error("Invalid list header");
+    NqError("Invalid list header");
     abort(); // the memory around the list is corrupted: going on would spread the damage
 }
 
@@ -174,10 +173,7 @@ int NqListSeek(NqLIST *list, NqNODE **cursor, int mode, int count)
     case NqLSEEK_BEGINNING: n = *cursor = list->head; break;
     case NqLSEEK_END: n = *cursor = list->pred; break;
     case NqLSEEK_CURRENT: n = *cursor; break;
-    default:
-        NqErrPos(__FILE__, __LINE__);
-        Nq_Error("Illegal seek code");
-        return 0;
+    default: NqError("Illegal seek code"); return 0;
     }
     if (count == 0) return n->next != nullptr;
     for (; count > 0; count--) {

@@ -24,11 +24,7 @@ Entry *nextEntry(Entry **state)
     return nullptr;
 }
 
-void reportTooManyTags()
-{
-    NqErrPos(__FILE__, __LINE__);
-    Nq_Error("too many tags");
-}
+void reportTooManyTags() { NqError("too many tags"); }
 
 // Largest number of entries before the closing NqTAG_END of a gathered list.
 constexpr int kMaxGatheredPairs = NqMAX_TAGS - 1;

@@ -34,8 +34,7 @@ constexpr int kModeChars = 11; // characters of NqFILE.mode that are kept
 constexpr int kDefaultStrSize = 1024;
 constexpr int kMaxScanParams = 10;
 
-NqAPP *fileApp = nullptr;
-NqLOCALE *fileLocale = nullptr;
+NqCLASSREG file_reg;
 int classTimeOut = 60; // NqFICA_TimeOut, shared by all file objects
 
 // Texts of the socket layer; no method of this class shows them.
@@ -71,7 +70,7 @@ constexpr ErrorText kErrorTexts[] = {
 };
 
 // The class publishes no class attributes: an empty descriptor table.
-NqTAGNAME filePublicAttrs[] = {{nullptr, 0, NqTID_INTEGER, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0}};
+NqTAGNAME filePublicAttrs[] = {{nullptr, 0, NqTID_INTEGER, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0, 0}};
 
 // ---- small helpers ----
 
@@ -436,10 +435,7 @@ void *blockTransfer(NqFILE *fd, NqTAG *tags, bool writing)
     const int size = tagInt(tags, NqFIA_Size, 0);
     int *actual = tagPtr<int *>(tags, NqFIA_ActualCount, nullptr);
     if (actual) *actual = 0;
-    if (size < 0) {
-        NqError("%s of %d bytes refused", writing ? "NqFM_WRITE" : "NqFM_READ", size);
-        return boolResult(false);
-    }
+    if (size < 0) NqFAIL(boolResult(false), "%s of %d bytes refused", writing ? "NqFM_WRITE" : "NqFM_READ", size);
     if (!buffer) {
         if (size == 0) return boolResult(true);
         buffer = scratchBuffer(fd, static_cast<size_t>(size));
@@ -477,10 +473,7 @@ void *readString(NqFILE *fd, NqTAG *tags)
 {
     char *buffer = tagPtr<char *>(tags, NqFIA_Buffer, nullptr);
     const int size = tagInt(tags, NqFIA_Size, kDefaultStrSize);
-    if (size <= 0) {
-        NqError("NqFM_READSTR with a buffer of %d bytes refused", size);
-        return intResult(0);
-    }
+    if (size <= 0) NqFAIL(intResult(0), "NqFM_READSTR with a buffer of %d bytes refused", size);
     if (!fd->_fp) return intResult(0);
     if (!buffer) buffer = scratchBuffer(fd, static_cast<size_t>(size));
     if (!buffer) return intResult(0);
@@ -512,10 +505,7 @@ void *writeFileName(NqOBJ *obj, const char *name)
 {
     if (!name) name = "";
     size_t len = strlen(name) + 1;
-    if (len > 0x7fff) {
-        NqError("File name of %zu bytes is too long to be written", len);
-        return boolResult(false);
-    }
+    if (len > 0x7fff) NqFAIL(boolResult(false), "File name of %zu bytes is too long to be written", len);
     if (!NqSendMsgA3(obj, NqFM_WRITEWORD, nullptr, nullptr, reinterpret_cast<void *>(static_cast<intptr_t>(len))))
         return boolResult(false);
     NqTAG tags[] = {{NqFIA_Buffer, const_cast<char *>(name)},
@@ -560,10 +550,7 @@ void *seekStream(NqFILE *fd, NqTAG *tags)
 
 void *tellStream(NqFILE *fd)
 {
-    if (isSocket(fd)) {
-        NqError("NqFM_TELL with a socket");
-        return intResult(0);
-    }
+    if (isSocket(fd)) NqFAIL(intResult(0), "NqFM_TELL with a socket");
     if (!fd->_fp) return intResult(-1);
     return intResult(ftello(fd->_fp));
 }
@@ -585,10 +572,7 @@ void *scanStream(NqFILE *fd, const char *format, NqTAG *tags)
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != nullptr) {
         if (t->ident != NqFIA_ScanParam) continue;
-        if (count == kMaxScanParams) {
-            NqError("Too many parameters");
-            return intResult(0);
-        }
+        if (count == kMaxScanParams) NqFAIL(intResult(0), "Too many parameters");
         params[count++] = t->value;
     }
     if (!fd->_fp || !format) return intResult(0);
@@ -678,9 +662,7 @@ void *fileDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
     case NqRCM_FREECLASS:
         if (obj == cl) {
             // The class itself ends: a later application registers it afresh.
-            if (fileLocale) NqAppCloseLocale(fileApp, fileLocale, kLocaleCount);
-            fileLocale = nullptr;
-            fileApp = nullptr;
+            NqClassRegFree(&file_reg);
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: break;
@@ -753,21 +735,15 @@ void registerErrorTexts()
 
 int NqRegisterFileClass(NqAPP *app)
 {
-    if (fileApp) return NqClassFind(NqCLID_FILE) ? 1 : 0;
-    fileApp = app;
     if (!NqRegisterRootClass(app)) return 0;
     if (!NqRegisterErrorDatabaseClass(app)) return 0;
 
-    fileLocale = NqAppOpenLocale(app, "nqcommon", "nqfile", fileLocaleBuiltin, kLocaleCount);
-    NqCLASS *cl =
-        NqClassCreate(NqCLID_ROOT, NqCLID_FILE, fileDispatch, static_cast<int>(sizeof(NqFILE)), NqRCA_ClassAttrs,
-                      filePublicAttrs, NqRCA_Description, "Files and sockets", NqRCA_Name, "nqfile", NqRCA_Organization,
-                      "Nordquil", NqRCA_Library, "nqcommon", NqRCA_Group, 0, NqRCA_Locale, fileLocale, NqTAG_END);
-    if (!cl) {
-        NqAppCloseLocale(app, fileLocale, kLocaleCount);
-        fileLocale = nullptr;
-        return 0;
-    }
+    static NqTAG tags[] = {
+        {NqRCA_ClassAttrs, filePublicAttrs}, {NqRCA_Description, (void *)"Files and sockets"}, {NqTAG_END, nullptr}};
+    static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_FILE, fileDispatch,      static_cast<int>(sizeof(NqFILE)),
+                                   "nqfile",    "nqcommon",  fileLocaleBuiltin, kLocaleCount,
+                                   tags,        nullptr};
+    if (!NqClassRegister(app, &def, &file_reg)) return 0;
     registerErrorTexts();
     return 1;
 }

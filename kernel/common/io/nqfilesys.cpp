@@ -221,10 +221,8 @@ char *NqDirectoryOfPath(char *path, char *directory)
         NqStrCpy(directory, ".", kPathSize);
     } else {
         size_t len = static_cast<size_t>(sep - rest);
-        if (len >= static_cast<size_t>(kPathSize)) {
-            NqError("Directory of '%.40s...' is longer than %d characters", path, kPathSize - 1);
-            return directory;
-        }
+        if (len >= static_cast<size_t>(kPathSize))
+            NqFAIL(directory, "Directory of '%.40s...' is longer than %d characters", path, kPathSize - 1);
         memcpy(directory, rest, len);
         directory[len] = 0;
     }

@@ -35,8 +35,7 @@ constexpr int kNameSize = 256;
 constexpr unsigned long long kMax32 = 0xffffffffull;
 constexpr long long kMinChunkHeader = 8; // identifier and a 4-byte size
 
-NqAPP *iffApp = nullptr;
-NqLOCALE *iffLocale = nullptr;
+NqCLASSREG iff_reg;
 NqCLASS *fileClass = nullptr; // where the file data of an IFF object is found
 
 NqLOCALE iffLocaleBuiltin[] = {
@@ -50,7 +49,6 @@ constexpr int kErrorCodes[kLocaleCount] = {NqIFFERR_NOTIFF, NqIFFERR_NOTOURTYPE,
                                            NqIFFERR_NEEDS64BIT};
 
 void *boolResult(bool ok) { return reinterpret_cast<void *>(static_cast<intptr_t>(ok ? TRUE : FALSE)); }
-void *word(long long v) { return reinterpret_cast<void *>(static_cast<intptr_t>(v)); }
 bool isTrue(void *r) { return r != nullptr; }
 // An int carried in a word: only its low 32 bits are the caller's.
 int intValue(void *v) { return static_cast<int>(reinterpret_cast<intptr_t>(v)); }
@@ -90,15 +88,18 @@ struct Raw {
 
     bool write(const void *bytes, long long n) const
     {
-        NqTAG tags[] = {{NqFIA_Buffer, const_cast<void *>(bytes)}, {NqFIA_Size, word(n)}, {NqTAG_END, nullptr}};
+        NqTAG tags[] = {{NqFIA_Buffer, const_cast<void *>(bytes)}, {NqFIA_Size, NqIntToWord(n)}, {NqTAG_END, nullptr}};
         return isTrue(NqDoSuperA3(cl, obj, NqFM_WRITE, nullptr, nullptr, tags));
     }
     bool read(void *bytes, long long n) const
     {
-        NqTAG tags[] = {{NqFIA_Buffer, bytes}, {NqFIA_Size, word(n)}, {NqTAG_END, nullptr}};
+        NqTAG tags[] = {{NqFIA_Buffer, bytes}, {NqFIA_Size, NqIntToWord(n)}, {NqTAG_END, nullptr}};
         return isTrue(NqDoSuperA3(cl, obj, NqFM_READ, nullptr, nullptr, tags));
     }
-    bool writeId(NqINT id) const { return isTrue(NqDoSuperA3(cl, obj, NqFM_WRITELONG, nullptr, nullptr, word(id))); }
+    bool writeId(NqINT id) const
+    {
+        return isTrue(NqDoSuperA3(cl, obj, NqFM_WRITELONG, nullptr, nullptr, NqIntToWord(id)));
+    }
     bool readId(NqINT *id) const { return isTrue(NqDoSuperA3(cl, obj, NqFM_READLONG, nullptr, nullptr, id)); }
     long long tell() const
     {
@@ -106,7 +107,7 @@ struct Raw {
     }
     bool seekTo(long long pos) const
     {
-        NqTAG tags[] = {{NqFIA_Offset, word(pos)}, {NqFIA_Seek, word(0)}, {NqTAG_END, nullptr}};
+        NqTAG tags[] = {{NqFIA_Offset, NqIntToWord(pos)}, {NqFIA_Seek, NqIntToWord(0)}, {NqTAG_END, nullptr}};
         return NqDoSuperA3(cl, obj, NqFM_SEEK, nullptr, nullptr, tags) == nullptr; // 0 is success
     }
 };
@@ -168,10 +169,7 @@ void *beginWrite(NqCLASS *cl, NqOBJ *obj, NqINT id)
 void *endWrite(NqCLASS *cl, NqOBJ *obj)
 {
     NqIFFHANDLE *h = popHandle(iffData(cl, obj));
-    if (!h) {
-        NqError("Unbalanced BEGINWRITE/ENDWRITE");
-        return nullptr;
-    }
+    if (!h) NqFAIL(nullptr, "Unbalanced BEGINWRITE/ENDWRITE");
     const Raw raw{cl, obj};
     const int width = static_cast<int>(h->size);
     const long long fieldPos = h->fstart - width;
@@ -271,10 +269,7 @@ bool overran(const Raw &raw, NqIFFHANDLE *h, long long pos)
 void *endRead(NqCLASS *cl, NqOBJ *obj)
 {
     NqIFFHANDLE *h = popHandle(iffData(cl, obj));
-    if (!h) {
-        NqError("Unbalanced BEGINREAD/ENDREAD");
-        return boolResult(false);
-    }
+    if (!h) NqFAIL(boolResult(false), "Unbalanced BEGINREAD/ENDREAD");
     const Raw raw{cl, obj};
     const long long pos = raw.tell();
     bool ok = false;
@@ -298,10 +293,7 @@ void *endRead(NqCLASS *cl, NqOBJ *obj)
 void *skipChunk(NqCLASS *cl, NqOBJ *obj)
 {
     NqIFFHANDLE *h = popHandle(iffData(cl, obj));
-    if (!h) {
-        NqError("Unbalanced BEGINREAD/SKIP");
-        return boolResult(false);
-    }
+    if (!h) NqFAIL(boolResult(false), "Unbalanced BEGINREAD/SKIP");
     const Raw raw{cl, obj};
     const long long pos = raw.tell();
     bool ok = pos >= 0 && !overran(raw, h, pos) && raw.seekTo(h->fstart + h->size);
@@ -341,7 +333,7 @@ void *writeTypedValue(NqCLASS *cl, NqOBJ *obj, int method, void *p3)
 {
     T v = static_cast<T>(reinterpret_cast<intptr_t>(p3));
     if (!native(cl, obj)) v = swapped(v);
-    return NqDoSuperA3(cl, obj, method, nullptr, nullptr, word(v));
+    return NqDoSuperA3(cl, obj, method, nullptr, nullptr, NqIntToWord(v));
 }
 
 // Values passed by address (FLOAT, FLOAT32).
@@ -358,10 +350,11 @@ void *writeSize(NqOBJ *obj, void *p3)
 {
     const unsigned long long v = reinterpret_cast<uintptr_t>(p3);
     if (v > kMax32)
-        return boolResult(NqSendMsgA3(obj, NqFM_WRITEBYTE, nullptr, nullptr, word(8)) &&
-                          NqSendMsgA3(obj, NqFM_WRITELONGLONG, nullptr, nullptr, word(static_cast<long long>(v))));
-    return boolResult(NqSendMsgA3(obj, NqFM_WRITEBYTE, nullptr, nullptr, word(4)) &&
-                      NqSendMsgA3(obj, NqFM_WRITELONG, nullptr, nullptr, word(static_cast<NqLONG>(v))));
+        return boolResult(
+            NqSendMsgA3(obj, NqFM_WRITEBYTE, nullptr, nullptr, NqIntToWord(8)) &&
+            NqSendMsgA3(obj, NqFM_WRITELONGLONG, nullptr, nullptr, NqIntToWord(static_cast<long long>(v))));
+    return boolResult(NqSendMsgA3(obj, NqFM_WRITEBYTE, nullptr, nullptr, NqIntToWord(4)) &&
+                      NqSendMsgA3(obj, NqFM_WRITELONG, nullptr, nullptr, NqIntToWord(static_cast<NqLONG>(v))));
 }
 
 void *readSize(NqOBJ *obj, NqSIZE *out)
@@ -390,10 +383,8 @@ void *readSize(NqOBJ *obj, NqSIZE *out)
 void *writeFileName(NqCLASS *cl, NqOBJ *obj, const char *name)
 {
     if (!name) name = "";
-    if (strlen(name) >= static_cast<size_t>(kNameSize)) {
-        NqError("File name '%.40s...' is longer than %d characters", name, kNameSize - 1);
-        return boolResult(false);
-    }
+    if (strlen(name) >= static_cast<size_t>(kNameSize))
+        NqFAIL(boolResult(false), "File name '%.40s...' is longer than %d characters", name, kNameSize - 1);
     char converted[kNameSize];
     NqFromSystemPath(converted, name, kNameSize);
     return NqDoSuperA3(cl, obj, NqFM_WRITEFILENAME, nullptr, nullptr, converted);
@@ -405,7 +396,7 @@ void *readFileName(NqCLASS *cl, NqOBJ *obj, void *p1, char *buffer)
     int capacity = intValue(p1);
     if (capacity <= 0 || capacity > kNameSize) capacity = kNameSize;
     char stored[kNameSize];
-    if (!NqDoSuperA3(cl, obj, NqFM_READFILENAME, word(capacity), nullptr, stored)) {
+    if (!NqDoSuperA3(cl, obj, NqFM_READFILENAME, NqIntToWord(capacity), nullptr, stored)) {
         if (fileOf(obj)->error == 0) fileOf(obj)->error = NqIFFERR_CORRUPTED;
         buffer[0] = 0;
         return boolResult(false);
@@ -449,8 +440,8 @@ void *iffCreate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     NqIFFIDATA *d = iffData(cl, o);
     NqNewList(&d->handles);
     d->flags = 0;
-    if (intValue(NqTagVal(tags, NqIFFA_Native, word(1)))) d->flags |= NqF_NATIVE;
-    if (intValue(NqTagVal(tags, NqIFFA_Large, word(1)))) d->flags |= NqF_64BIT;
+    if (intValue(NqTagVal(tags, NqIFFA_Native, NqIntToWord(1)))) d->flags |= NqF_NATIVE;
+    if (intValue(NqTagVal(tags, NqIFFA_Large, NqIntToWord(1)))) d->flags |= NqF_64BIT;
 
     NqTAG *chunkTag = NqTagFind(NqIFFA_ChunkID, tags);
     NqTAG *subTag = NqTagFind(NqIFFA_SubID, tags);
@@ -523,9 +514,7 @@ void *iffDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
     case NqRM_GET: return iffAttrs(cl, obj, method, static_cast<NqTAG *>(p3));
     case NqRCM_FREECLASS:
         if (obj == cl) {
-            if (iffLocale) NqAppCloseLocale(iffApp, iffLocale, kLocaleCount);
-            iffLocale = nullptr;
-            iffApp = nullptr;
+            NqClassRegFree(&iff_reg);
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -536,24 +525,17 @@ void *iffDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
 
 int NqRegisterIFFClass(NqAPP *app)
 {
-    if (iffApp) return NqClassFind(NqCLID_IFF) ? 1 : 0;
-    iffApp = app;
     if (!NqRegisterFileClass(app)) return 0;
     if (!NqRegisterErrorDatabaseClass(app)) return 0;
     fileClass = NqClassFind(NqCLID_FILE);
 
-    iffLocale = NqAppOpenLocale(app, "nqcommon", "nqiff", iffLocaleBuiltin, kLocaleCount);
-    NqCLASS *cl =
-        NqClassCreate(NqCLID_FILE, NqCLID_IFF, iffDispatch, static_cast<int>(sizeof(NqIFFIDATA)), NqRCA_Name, "nqiff",
-                      NqRCA_Organization, "Nordquil", NqRCA_Library, "nqcommon", NqRCA_Group, 0, NqTAG_END);
-    if (!cl) {
-        NqAppCloseLocale(app, iffLocale, kLocaleCount);
-        iffLocale = nullptr;
-        return 0;
-    }
+    static const NqCLASSDEF def = {NqCLID_FILE, NqCLID_IFF, iffDispatch,      static_cast<int>(sizeof(NqIFFIDATA)),
+                                   "nqiff",     "nqcommon", iffLocaleBuiltin, kLocaleCount,
+                                   nullptr,     nullptr};
+    if (!NqClassRegister(app, &def, &iff_reg)) return 0;
     if (NqClassFind(kErrorDatabaseClid))
         for (int i = 0; i < kLocaleCount; ++i)
-            NqSendClassMsgA3(kErrorDatabaseClid, kRegisterErrorMethod, word(kErrorCodes[i]), nullptr,
-                             iffLocale[i].value);
+            NqSendClassMsgA3(kErrorDatabaseClid, kRegisterErrorMethod, NqIntToWord(kErrorCodes[i]), nullptr,
+                             NqClassRegText(&iff_reg, i));
     return 1;
 }

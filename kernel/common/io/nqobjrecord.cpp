@@ -29,8 +29,6 @@ enum { kRootTextCannotRead = 1, kRootTextNeedNewer = 2 };
 // Longest name the reader takes back; a longer one means the record is corrupt.
 constexpr size_t kMaxRecordName = 65535;
 
-void *word(long long v) { return reinterpret_cast<void *>(static_cast<intptr_t>(v)); }
-
 const char *rootText(int index)
 {
     const char *t = NqRootString(index);
@@ -41,7 +39,7 @@ const char *rootText(int index)
 const char *classIdName(NqCLID clid)
 {
     const char *n = static_cast<const char *>(
-        NqSendClassMsgA3(NqCLID_ROOT, NqRCM_GETUNREGISTEREDCLASSNAME, nullptr, nullptr, word(clid)));
+        NqSendClassMsgA3(NqCLID_ROOT, NqRCM_GETUNREGISTEREDCLASSNAME, nullptr, nullptr, NqIntToWord(clid)));
     return n ? n : "?";
 }
 
@@ -58,17 +56,18 @@ NqCLASS *findRegisteredClass(NqCLID clid)
 
 bool writeLong(NqOBJ *file, long long v)
 {
-    return NqSendMsgA3(file, NqFM_WRITELONG, nullptr, nullptr, word(v)) != nullptr;
+    return NqSendMsgA3(file, NqFM_WRITELONG, nullptr, nullptr, NqIntToWord(v)) != nullptr;
 }
 bool writeWord(NqOBJ *file, long long v)
 {
-    return NqSendMsgA3(file, NqFM_WRITEWORD, nullptr, nullptr, word(v)) != nullptr;
+    return NqSendMsgA3(file, NqFM_WRITEWORD, nullptr, nullptr, NqIntToWord(v)) != nullptr;
 }
 
 bool writeBytes(NqOBJ *file, const char *bytes, size_t n)
 {
-    NqTAG tags[] = {
-        {NqFIA_Buffer, const_cast<char *>(bytes)}, {NqFIA_Size, word(static_cast<long long>(n))}, {NqTAG_END, nullptr}};
+    NqTAG tags[] = {{NqFIA_Buffer, const_cast<char *>(bytes)},
+                    {NqFIA_Size, NqIntToWord(static_cast<long long>(n))},
+                    {NqTAG_END, nullptr}};
     return NqSendMsgA3(file, NqFM_WRITE, nullptr, nullptr, tags) != nullptr;
 }
 
@@ -92,7 +91,7 @@ bool readName(NqOBJ *file, std::string &name)
     char buffer[NqRECORD_NAME_SIZE];
     name.clear();
     for (;;) {
-        NqTAG tags[] = {{NqFIA_Buffer, buffer}, {NqFIA_Size, word(sizeof buffer)}, {NqTAG_END, nullptr}};
+        NqTAG tags[] = {{NqFIA_Buffer, buffer}, {NqFIA_Size, NqIntToWord(sizeof buffer)}, {NqTAG_END, nullptr}};
         long long stored = reinterpret_cast<intptr_t>(NqSendMsgA3(file, NqFM_READSTR, nullptr, nullptr, tags));
         if (stored <= 0 || atEndOfFile(file)) return false;
         if (buffer[stored - 1] == 0) {
@@ -100,10 +99,8 @@ bool readName(NqOBJ *file, std::string &name)
             return true;
         }
         name.append(buffer, static_cast<size_t>(stored));
-        if (name.size() > kMaxRecordName) {
-            NqError("Object name longer than %zu characters in a record", kMaxRecordName);
-            return false;
-        }
+        if (name.size() > kMaxRecordName)
+            NqFAIL(false, "Object name longer than %zu characters in a record", kMaxRecordName);
     }
 }
 
@@ -125,7 +122,7 @@ bool readHeader(NqOBJ *file, RecordHeader &h)
         const int v = static_cast<NqUWORD>(version);
         if (count == 0) h.version = v;
         h.versions[count].ident = static_cast<NqINT>(static_cast<NqUINT>(id) + 1);
-        h.versions[count].value = word(v);
+        h.versions[count].value = NqIntToWord(v);
         ++count;
         if (id == 0) break;
     }
@@ -153,27 +150,24 @@ void *sendRead(NqOBJ *obj, void *replace, NqTAG *tags, NqTAG *versions)
 void *NqRootWriteRecord(NqCLASS *, NqOBJ *obj, NqTAG *tags)
 {
     NqOBJ *file = static_cast<NqOBJ *>(NqTagVal(tags, NqRA_FileObject, nullptr));
-    if (!file) {
-        NqError("NqRM_WRITE without a file object");
-        return word(0);
-    }
+    if (!file) NqFAIL(NqIntToWord(0), "NqRM_WRITE without a file object");
     NqOBJECT *o = static_cast<NqOBJECT *>(obj);
-    if (!writeLong(file, o->clid)) return word(0);
+    if (!writeLong(file, o->clid)) return NqIntToWord(0);
 
     NqCLASS *cl = NqClassFind(o->clid);
     if (!cl) cl = o->nqclass;
     int entries = 0;
     for (; cl && entries < NqMAX_HIERARCHY_LEVELS; cl = cl->super, ++entries)
-        if (!writeLong(file, cl->object.clid) || !writeWord(file, cl->version & 0xffff)) return word(0);
+        if (!writeLong(file, cl->object.clid) || !writeWord(file, cl->version & 0xffff)) return NqIntToWord(0);
     if (entries == NqMAX_HIERARCHY_LEVELS)
         NqError("Too many hierarchy levels for class %d, version control will fail\n", static_cast<int>(o->clid));
 
     const char *name = o->name ? o->name : "";
-    if (!writeBytes(file, name, strlen(name) + 1)) return word(0);
+    if (!writeBytes(file, name, strlen(name) + 1)) return NqIntToWord(0);
 
     auto callback = reinterpret_cast<NqFILEOBJECTCALLBACK>(NqTagVal(tags, NqRA_FileWriteObjectCallback, nullptr));
     if (callback) callback(obj, file, NqTagVal(tags, NqRA_FileWriteObjectData, nullptr));
-    return word(1);
+    return NqIntToWord(1);
 }
 
 void *NqRootReadRecord(NqCLASS *, NqOBJ *obj, void *, NqTAG *tags)
@@ -181,16 +175,13 @@ void *NqRootReadRecord(NqCLASS *, NqOBJ *obj, void *, NqTAG *tags)
     auto callback = reinterpret_cast<NqFILEOBJECTCALLBACK>(NqTagVal(tags, NqRA_FileReadObjectCallback, nullptr));
     if (callback)
         callback(obj, NqTagVal(tags, NqRA_FileObject, nullptr), NqTagVal(tags, NqRA_FileReadObjectData, nullptr));
-    return word(1);
+    return NqIntToWord(1);
 }
 
 void *NqRootLoadObject(NqCLASS *, NqMEMPARAM *mem, NqOBJ *obj, NqTAG *tags)
 {
     NqOBJ *file = static_cast<NqOBJ *>(NqTagVal(tags, NqRA_FileObject, nullptr));
-    if (!file) {
-        NqError("NqRCM_LOADOBJECT without a file object");
-        return nullptr;
-    }
+    if (!file) NqFAIL(nullptr, "NqRCM_LOADOBJECT without a file object");
     NqTAG *createTags = static_cast<NqTAG *>(NqTagVal(tags, NqRA_LoadCreateTags, nullptr));
     void *replace = NqTagVal(tags, NqRA_LoadReplace, nullptr);
 
@@ -231,8 +222,8 @@ void *NqRootLoadObject(NqCLASS *, NqMEMPARAM *mem, NqOBJ *obj, NqTAG *tags)
 
 void *NqObjectSaveA(void *obj, NqTAG *tags)
 {
-    if (!obj) return word(0);
-    return word(NqSendMsgA3(obj, NqRM_WRITE, nullptr, nullptr, tags) ? 1 : 0);
+    if (!obj) return NqIntToWord(0);
+    return NqIntToWord(NqSendMsgA3(obj, NqRM_WRITE, nullptr, nullptr, tags) ? 1 : 0);
 }
 
 void *NqObjectLoadA(void *obj, NqTAG *tags)

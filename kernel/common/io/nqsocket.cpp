@@ -289,10 +289,8 @@ bool receiveFrame(NqFILE *fd, char *dst, size_t need, size_t request, size_t *di
         return true;
     }
     if (flag == NqSOCK_RAW) {
-        if (length > static_cast<uint32_t>(kFrameSize)) {
-            NqError("Refused a socket frame of %u bytes: frames carry at most %d bytes", length, kFrameSize);
-            return false;
-        }
+        if (length > static_cast<uint32_t>(kFrameSize))
+            NqFAIL(false, "Refused a socket frame of %u bytes: frames carry at most %d bytes", length, kFrameSize);
         if (length <= need) {
             if (!receiveExactly(s, dst, length)) return false;
             *direct = length;
@@ -302,16 +300,12 @@ bool receiveFrame(NqFILE *fd, char *dst, size_t need, size_t request, size_t *di
         fd->read_total = static_cast<int>(length);
         return true;
     }
-    if (length > static_cast<uint32_t>(kRleSize)) {
-        NqError("Refused a compressed socket frame of %u bytes: at most %d bytes are allowed", length, kRleSize);
-        return false;
-    }
+    if (length > static_cast<uint32_t>(kRleSize))
+        NqFAIL(false, "Refused a compressed socket frame of %u bytes: at most %d bytes are allowed", length, kRleSize);
     if (!receiveExactly(s, fd->rle_buffer, length)) return false;
     int unpacked = kFrameSize;
-    if (!NqUnCompress(fd->read_buffer, &unpacked, fd->rle_buffer, static_cast<int>(length))) {
-        NqError("Refused a compressed socket frame that does not inflate to at most %d bytes", kFrameSize);
-        return false;
-    }
+    if (!NqUnCompress(fd->read_buffer, &unpacked, fd->rle_buffer, static_cast<int>(length)))
+        NqFAIL(false, "Refused a compressed socket frame that does not inflate to at most %d bytes", kFrameSize);
     fd->read_total = unpacked;
     return true;
 }
@@ -616,10 +610,7 @@ size_t NqFileSocketWrite(NqFILE *fd, const void *buffer, size_t size)
 
 size_t NqFileSocketRead(NqFILE *fd, void *buffer, size_t size)
 {
-    if (fd->flags & activeClosedFlag(fd)) {
-        NqError("FATAL ERROR, attemp to read dead accepted socket");
-        return 0;
-    }
+    if (fd->flags & activeClosedFlag(fd)) NqFAIL(0, "FATAL ERROR, attemp to read dead accepted socket");
     if (!ensureReceiveBuffers(fd)) return 0;
     char *dst = static_cast<char *>(buffer);
     size_t done = 0;

@@ -27,7 +27,7 @@ constexpr int kDownloadsChars = 255;
 constexpr long kConnectTimeoutSeconds = 30;
 constexpr long kStallSeconds = 60; // a transfer that brings nothing for this long times out
 
-NqAPP *transferApp = nullptr;
+NqCLASSREG transfer_reg;
 
 NqIDATA_AUM *transferData(NqCLASS *cl, NqOBJ *obj) { return static_cast<NqIDATA_AUM *>(NqCL_IADDR(cl, obj)); }
 
@@ -135,10 +135,7 @@ void *showError(int code)
 {
     if (code == 0) return nullptr;
     for (const CurlText &t : kCurlTexts) {
-        if (t.code == code) {
-            NqError("%s", t.text);
-            return nullptr;
-        }
+        if (t.code == code) NqFAIL(nullptr, "%s", t.text);
     }
     NqError("Unknown server error %d", code);
     return nullptr;
@@ -187,7 +184,7 @@ int progressStep(void *userdata, curl_off_t dltotal, curl_off_t dlnow, curl_off_
 std::string userAgent()
 {
     std::string contact = NqTRANSFER_CONTACT;
-    NqAPP *app = transferApp ? transferApp : NqApplicationContext;
+    NqAPP *app = transfer_reg.app ? transfer_reg.app : NqApplicationContext;
     if (void *key = NqAppOpenRegistry(app, NqREG_USER, NqTRANSFER_REGKEY)) {
         char value[NqREG_VALUE_SIZE];
         if (NqAppReadRegistry(app, key, NqTRANSFER_REGCONTACT, value) && value[0]) contact = value;
@@ -337,7 +334,7 @@ void *transferDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
     case NqRM_SET: return transferSet(cl, obj, static_cast<NqTAG *>(p3), 0);
     case NqRM_GET: return transferGet(cl, obj, static_cast<NqTAG *>(p3));
     case NqRCM_FREECLASS:
-        if (obj == cl) transferApp = nullptr; // a later application registers the class afresh
+        if (obj == cl) NqClassRegFree(&transfer_reg); // a later application registers the class afresh
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqTRANSFM_DOWNLOAD:
         return download(obj, transferData(cl, obj), static_cast<const char *>(p1), static_cast<const char *>(p3));
@@ -350,11 +347,9 @@ void *transferDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
 
 int NqRegisterTransferClass(NqAPP *app)
 {
-    if (transferApp) return NqClassFind(NqCLID_TRANSFER) ? 1 : 0;
-    transferApp = app;
-    if (!NqRegisterRootClass(app)) return 0;
-    NqCLASS *cl = NqClassCreate(NqCLID_ROOT, NqCLID_TRANSFER, transferDispatch, static_cast<int>(sizeof(NqIDATA_AUM)),
-                                NqRCA_Name, "nqtransf", NqRCA_Organization, "Nordquil", NqRCA_Library, "nqcommon",
-                                NqRCA_Group, (void *)0, NqTAG_END);
-    return cl ? 1 : 0;
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_TRANSFER, transferDispatch, static_cast<int>(sizeof(NqIDATA_AUM)),
+        "nqtransf",  "nqcommon",      nullptr,          0,
+        nullptr,     nullptr};
+    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &transfer_reg);
 }

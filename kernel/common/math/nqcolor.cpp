@@ -10,17 +10,13 @@
 #include "oops/nqpersist.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "nqcolor"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
-
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2 * kPi;
 constexpr double kThird = kTwoPi / 3; // NqCOLOR_ANGLE_MAXPER3
 
-NqAPP *colorApp = nullptr;
+NqCLASSREG color_reg;
 
 } // namespace
 
@@ -173,6 +169,9 @@ void *ColorDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqRM_GET: return Attributes(cl, obj, method, (NqTAG *)p3, GetOwn);
     case NqRM_READ:
     case NqRM_WRITE: return Record(cl, obj, method, p1, p2, p3);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&color_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -181,10 +180,8 @@ void *ColorDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 
 int NqRegisterColorClass(NqAPP *app)
 {
-    // Registered once per application: a class that exists answers 1 at once.
-    colorApp = app;
-    if (NqClassFind(NqCLID_COLOR)) return 1;
-    if (!NqRegisterRootClass(app)) return 0;
-    return NqClassCreate(NqCLID_ROOT, NqCLID_COLOR, ColorDispatch, (int)sizeof(NqFLOATCOLOR), NqDEFAULTCLASSTAGS,
-                         NqTAG_END) != nullptr;
+    static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_COLOR, ColorDispatch, (int)sizeof(NqFLOATCOLOR),
+                                   "nqcolor",   "nqcommon",   nullptr,       0,
+                                   nullptr,     nullptr};
+    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &color_reg);
 }

@@ -7,9 +7,7 @@
 #include "oops/nqmem.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "nqattrib"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
+static NqCLASSREG attrib_reg;
 
 static NqATTRIB *attrib_data(NqCLASS *cl, NqOBJ *obj) { return (NqATTRIB *)NqCL_IADDR(cl, obj); }
 
@@ -81,14 +79,17 @@ static void *attrib_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     }
     case NqRM_SET: return attributes(cl, obj, method, (NqTAG *)p3, set_own);
     case NqRM_GET: return attributes(cl, obj, method, (NqTAG *)p3, get_own);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&attrib_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 
 int NqRegisterAttributeClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_ATTRIBUTE)) return 1;
-    if (!NqRegisterRootClass(app)) return 0;
-    return NqClassCreate(NqCLID_ROOT, NqCLID_ATTRIBUTE, attrib_dispatch, (int)sizeof(NqATTRIB), NqDEFAULTCLASSTAGS,
-                         NqTAG_END) != NULL;
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_ATTRIBUTE, attrib_dispatch, (int)sizeof(NqATTRIB), "nqattrib", "nqcommon", NULL, 0, NULL,
+        NULL};
+    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &attrib_reg);
 }

@@ -25,48 +25,46 @@ constexpr int kWriteKeySize = 256;
 constexpr int kTextSize = NqREG_VALUE_SIZE;
 constexpr int kNumberSize = 256; // a formatted number text
 
-const NqTAGNAME *publicTable(const NqCLASS *cl)
+const NqTAGNAME *public_table(const NqCLASS *cl)
 {
     if (!cl || !cl->object.name || !cl->publicattrs) return nullptr;
     return static_cast<const NqTAGNAME *>(cl->publicattrs);
 }
 
 // The class's path name in a buffer of `size` bytes; false (reported) when it would not fit.
-bool classKey(const NqCLASS *cl, char *key, size_t size)
+bool class_key(const NqCLASS *cl, char *key, size_t size)
 {
     size_t length = 0;
     for (const NqCLASS *c = cl; c; c = c->super) length += 1 + (c->object.name ? strlen(c->object.name) : 0);
-    if (length >= size) {
-        NqError("Class path of class %u is longer than %zu characters", static_cast<unsigned>(cl->object.clid),
-                size - 1);
-        return false;
-    }
+    if (length >= size)
+        NqFAIL(false, "Class path of class %u is longer than %zu characters", static_cast<unsigned>(cl->object.clid),
+               size - 1);
     return NqMakeClassName(key, cl->object.clid) != 0;
 }
 
-void setClassAttr(NqCLASS *cl, NqINT tag, void *value)
+void set_class_attr(NqCLASS *cl, NqINT tag, void *value)
 {
     NqTAG tags[] = {{tag, value}, {NqTAG_END, nullptr}};
     NqSendMsgA3(cl, NqRM_SETCLATTR, nullptr, nullptr, tags);
 }
 
-int componentCount(int type) { return type == NqTID_COLOR_RGBA ? 4 : 3; }
+int component_count(int type) { return type == NqTID_COLOR_RGBA ? 4 : 3; }
 
-bool isNumbersType(int type) { return type == NqTID_COLOR_RGBA || type == NqTID_COLOR_RGB || type == NqTID_VECTOR; }
+bool is_numbers_type(int type) { return type == NqTID_COLOR_RGBA || type == NqTID_COLOR_RGB || type == NqTID_VECTOR; }
 
-void readOne(NqAPP *app, void *key, NqCLASS *cl, const NqTAGNAME &d)
+void read_one(NqAPP *app, void *key, NqCLASS *cl, const NqTAGNAME &d)
 {
     switch (d.type) {
     case NqTID_INTEGER:
     case NqTID_BOOLEAN: {
         int v = 0;
         if (NqAppReadRegistryInt(app, key, d.name, &v))
-            setClassAttr(cl, d.tag, reinterpret_cast<void *>(static_cast<intptr_t>(v)));
+            set_class_attr(cl, d.tag, reinterpret_cast<void *>(static_cast<intptr_t>(v)));
         break;
     }
     case NqTID_FLOAT: {
         double v = 0;
-        if (NqAppReadRegistryFloat(app, key, d.name, &v)) setClassAttr(cl, d.tag, &v);
+        if (NqAppReadRegistryFloat(app, key, d.name, &v)) set_class_attr(cl, d.tag, &v);
         break;
     }
     case NqTID_COLOR_RGBA:
@@ -77,22 +75,22 @@ void readOne(NqAPP *app, void *key, NqCLASS *cl, const NqTAGNAME &d)
         double v[4] = {0, 0, 0, 0};
         int n = sscanf(text, "%lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3]);
         // A text with fewer numbers than the type has is not applied: the class keeps its value.
-        if (n >= componentCount(d.type)) setClassAttr(cl, d.tag, v);
+        if (n >= component_count(d.type)) set_class_attr(cl, d.tag, v);
         break;
     }
     case NqTID_STRING: {
         char text[kTextSize];
-        if (NqAppReadRegistry(app, key, d.name, text)) setClassAttr(cl, d.tag, text);
+        if (NqAppReadRegistry(app, key, d.name, text)) set_class_attr(cl, d.tag, text);
         break;
     }
     default: NqError("Type not supported"); break;
     }
 }
 
-void writeOne(NqAPP *app, void *key, NqCLASS *cl, const NqTAGNAME &d)
+void write_one(NqAPP *app, void *key, NqCLASS *cl, const NqTAGNAME &d)
 {
     if (d.type != NqTID_INTEGER && d.type != NqTID_BOOLEAN && d.type != NqTID_FLOAT && d.type != NqTID_STRING &&
-        !isNumbersType(d.type)) {
+        !is_numbers_type(d.type)) {
         NqError("Type not supported");
         return;
     }
@@ -126,30 +124,30 @@ void writeOne(NqAPP *app, void *key, NqCLASS *cl, const NqTAGNAME &d)
 
 int NqClassRead(NqCLASS *cl)
 {
-    const NqTAGNAME *table = publicTable(cl);
+    const NqTAGNAME *table = public_table(cl);
     if (!table) return 1;
     if (!table->name) return 0; // nothing published: the registry is not touched
     NqAPP *app = NqApplicationContext;
     char key[kReadKeySize];
-    if (!classKey(cl, key, sizeof key)) return 0;
+    if (!class_key(cl, key, sizeof key)) return 0;
     void *handle = NqAppOpenRegistry(app, NqREG_USER, key);
     if (!handle) return 0;
-    for (const NqTAGNAME *d = table; d->name; ++d) readOne(app, handle, cl, *d);
+    for (const NqTAGNAME *d = table; d->name; ++d) read_one(app, handle, cl, *d);
     NqAppCloseRegistry(app, handle);
     return 0;
 }
 
 int NqClassWrite(NqCLASS *cl)
 {
-    const NqTAGNAME *table = publicTable(cl);
+    const NqTAGNAME *table = public_table(cl);
     if (!table) return 1;
     if (!table->name) return 0;
     NqAPP *app = NqApplicationContext;
     char key[kWriteKeySize];
-    if (!classKey(cl, key, sizeof key)) return 0;
+    if (!class_key(cl, key, sizeof key)) return 0;
     void *handle = NqAppCreateRegistry(app, NqREG_USER, key);
     if (!handle) return 0;
-    for (const NqTAGNAME *d = table; d->name; ++d) writeOne(app, handle, cl, *d);
+    for (const NqTAGNAME *d = table; d->name; ++d) write_one(app, handle, cl, *d);
     NqAppCloseRegistry(app, handle);
     return 0;
 }

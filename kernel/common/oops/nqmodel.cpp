@@ -21,9 +21,7 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "nqmodel"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
+static NqCLASSREG model_reg;
 
 static std::mutex dependents_lock;
 
@@ -33,8 +31,6 @@ enum class Delivery {
 };
 
 static NqMODEL *model_data(NqCLASS *cl, NqOBJ *obj) { return (NqMODEL *)NqCL_IADDR(cl, obj); }
-
-static void *word(int value) { return (void *)(intptr_t)value; }
 
 // ---------------------------------------------------------------------------
 // Notification
@@ -50,9 +46,9 @@ static void deliver_update(NqOBJ *dependent, int flags, int ident, int tag, void
                            bool main_thread)
 {
     if (update_at_once(flags, delivery, main_thread))
-        NqSendMsgA3(dependent, NqRM_UPDATE, value, word(ident), word(tag));
+        NqSendMsgA3(dependent, NqRM_UPDATE, value, NqIntToWord(ident), NqIntToWord(tag));
     else
-        NqAppDoMsgA3WhenIdle(NqApplicationContext, dependent, NqRM_UPDATE, value, word(ident), word(tag));
+        NqAppDoMsgA3WhenIdle(NqApplicationContext, dependent, NqRM_UPDATE, value, NqIntToWord(ident), NqIntToWord(tag));
 }
 
 // Sends one changed attribute to every dependent in list order.
@@ -175,15 +171,15 @@ static void *begin_atomary_change(NqMODEL *m)
             NqFreeMem(ac, sizeof(NqATOMARYCHANGEDATA));
     }
     m->atomary_change->level++;
-    return word(1);
+    return NqIntToWord(1);
 }
 
 static void *end_atomary_change(NqMODEL *m)
 {
     std::unique_lock<std::mutex> lock(dependents_lock);
     NqATOMARYCHANGEDATA *ac = m->atomary_change;
-    if (!ac) return word(1);
-    if (--ac->level != 0) return word(1);
+    if (!ac) return NqIntToWord(1);
+    if (--ac->level != 0) return NqIntToWord(1);
     // Changes collected while these are delivered (by a bracket opened
     // meanwhile) are delivered by whichever bracket closes last.
     for (;;) {
@@ -195,7 +191,7 @@ static void *end_atomary_change(NqMODEL *m)
         lock.lock();
     }
     if (bracket_closed_locked(m)) sweep_locked(m);
-    return word(1);
+    return NqIntToWord(1);
 }
 
 // ---------------------------------------------------------------------------
@@ -203,10 +199,7 @@ static void *end_atomary_change(NqMODEL *m)
 
 static void *add_dependent(NqOBJ *obj, NqMODEL *m, int flags, int ident, NqOBJ *dependent)
 {
-    if (!dependent) {
-        NqError("Model: Adding NULL dependent");
-        return NULL;
-    }
+    if (!dependent) NqFAIL(NULL, "Model: Adding NULL dependent");
     NqDEPENDENT *d = (NqDEPENDENT *)NqAllocMem(sizeof(NqDEPENDENT), NqMEMF_CLEAR);
     if (!d) return obj;
     d->obj = dependent;
@@ -286,8 +279,10 @@ static void *model_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         if (copy) init_model_data(model_data(cl, copy));
         return copy;
     }
-    case NqRCM_FREECLASS: return NULL;
-    case NqRCM_FREECACHE: return word(1);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&model_reg);
+        return NULL;
+    case NqRCM_FREECACHE: return NqIntToWord(1);
     case NqMM_ADDDEPENDENT:
         return add_dependent(obj, model_data(cl, obj), (int)(intptr_t)p1, (int)(intptr_t)p2, (NqOBJ *)p3);
     case NqMM_REMOVEDEPENDENT: return remove_dependent(obj, model_data(cl, obj), (NqOBJ *)p3);
@@ -300,10 +295,8 @@ static void *model_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
 
 int NqRegisterModelClass(NqAPP *app)
 {
-    (void)app;
-    if (NqClassFind(NqCLID_MODEL)) return 1;
-    if (!NqRegisterRootClass(app)) return 0;
-    NqCLASS *cl = NqClassCreate(NqCLID_ROOT, NqCLID_MODEL, model_dispatch, (int)sizeof(NqMODEL), NqDEFAULTCLASSTAGS,
-                                NqRCA_Description, "Model", NqTAG_END);
-    return cl != NULL;
+    static NqTAG tags[] = {{NqRCA_Description, (void *)"Model"}, {NqTAG_END, NULL}};
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_MODEL, model_dispatch, (int)sizeof(NqMODEL), "nqmodel", "nqcommon", NULL, 0, tags, NULL};
+    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &model_reg);
 }

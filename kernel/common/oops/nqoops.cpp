@@ -113,19 +113,15 @@ static const char *class_name_or_unknown(NqCLID clid)
 
 static void report_not_installed(NqCLID clid)
 {
-    NqErrPos(__FILE__, __LINE__);
-    Nq_Error("%s: %d (%s)", NqAppStr(NqAPPS_ERR_CLASSNOTINSTALLED), (int)clid, class_name_or_unknown(clid));
+    NqError("%s: %d (%s)", NqAppStr(NqAPPS_ERR_CLASSNOTINSTALLED), (int)clid, class_name_or_unknown(clid));
 }
 
 // Makes room for class id clid. Ids are bounded so that the table size can neither wrap nor explode.
 static bool grow_table(NqAPP *app, NqCLID clid)
 {
     if (clid < app->lookupsize) return true;
-    if (clid > NqCL_MAXCLID) {
-        NqErrPos(__FILE__, __LINE__);
-        Nq_Error("Class id %u out of range (largest %u)", (unsigned)clid, (unsigned)NqCL_MAXCLID);
-        return false;
-    }
+    if (clid > NqCL_MAXCLID)
+        NqFAIL(false, "Class id %u out of range (largest %u)", (unsigned)clid, (unsigned)NqCL_MAXCLID);
     size_t newsize = (size_t)clid + 100;
     void *grown =
         NqReAllocMem(app->lookup, sizeof(NqCLASS *) * app->lookupsize, sizeof(NqCLASS *) * newsize, NqMEMF_CLEAR);
@@ -176,9 +172,8 @@ NqCLASS *NqClassCreateA(NqCLID superid, NqCLID clid, NqDISPATCHER dispatcher, in
         // A registration function may run more than once: the class stays as it is. A different
         // class claiming the id is reported; the registered one is kept.
         if (dispatcher && existing->object.proc != dispatcher && existing->object.proc != default_dispatcher) {
-            NqErrPos(__FILE__, __LINE__);
-            Nq_Error("%s: %d (%s)", NqAppStr(NqAPPS_ERR_CONFLICTINGCLASSID), (int)clid,
-                     existing->object.name ? existing->object.name : "?");
+            NqError("%s: %d (%s)", NqAppStr(NqAPPS_ERR_CONFLICTINGCLASSID), (int)clid,
+                    existing->object.name ? existing->object.name : "?");
         }
         return existing;
     }
@@ -242,11 +237,9 @@ int NqClassRegister(NqAPP *app, const NqCLASSDEF *def, NqCLASSREG *reg)
     if (existing) {
         // Registered before (by an earlier call that this file's record no longer tells of, e.g.
         // through another path to the same library), or claimed by another class.
-        if (!is_defined_class(existing, def)) {
-            NqError("%s: %d (%s)", NqAppStr(NqAPPS_ERR_CONFLICTINGCLASSID), (int)def->clid,
-                    existing->object.name ? existing->object.name : "?");
-            return 0;
-        }
+        if (!is_defined_class(existing, def))
+            NqFAIL(0, "%s: %d (%s)", NqAppStr(NqAPPS_ERR_CONFLICTINGCLASSID), (int)def->clid,
+                   existing->object.name ? existing->object.name : "?");
         reg->cl = existing;
         if (!reg->app) reg->app = app;
         return 1;
@@ -315,11 +308,8 @@ NqCLASS *NqClassReplaceA(NqCLID oldclid, NqCLID clid, NqDISPATCHER dispatcher, i
     // Offsets of every subclass move with the new size, so no object of the class or of any
     // subclass may be alive; and the new id must not belong to another class.
     NqCLASS *holder = app->lookup[clid];
-    if (cl->total_instances != 0 || !cl->super || (holder && holder != cl)) {
-        NqErrPos(__FILE__, __LINE__);
-        Nq_Error("%s: %d->%d", NqAppStr(NqAPPS_ERR_CANNOTREPLACECLASS), (int)oldclid, (int)clid);
-        return NULL;
-    }
+    if (cl->total_instances != 0 || !cl->super || (holder && holder != cl))
+        NqFAIL(NULL, "%s: %d->%d", NqAppStr(NqAPPS_ERR_CANNOTREPLACECLASS), (int)oldclid, (int)clid);
     cl->object.proc = dispatcher ? dispatcher : default_dispatcher;
     cl->object.clid = clid;
     cl->object.nqclass = cl;
@@ -393,11 +383,7 @@ int NqObjectIsOfKind(void *obj, NqCLID clid)
 void *NqAltObjectCreateA2(NqCLID classid, NqMEMPARAM *p1, void *p2, NqTAG *tags)
 {
     NqCLASS *cl = NqClassFind(classid);
-    if (!cl) {
-        NqErrPos(__FILE__, __LINE__);
-        Nq_Error("%s: %d", NqAppStr(NqAPPS_ERR_CLASSNOTINSTALLED), (int)classid);
-        return NULL;
-    }
+    if (!cl) NqFAIL(NULL, "%s: %d", NqAppStr(NqAPPS_ERR_CLASSNOTINSTALLED), (int)classid);
     return cl->object.proc(cl, cl, NqRM_CREATE, p1, p2, tags);
 }
 
@@ -504,8 +490,7 @@ void *NqSendEMsgA3(NqOBJ *obj, char *mth, void *p1, void *p2, void *p3)
             if (strcmp(em->name, mth) == 0) return em->func(obj, p1, p2, p3);
         }
     }
-    NqErrPos(__FILE__, __LINE__);
-    Nq_Error("Extension method %s not installed for class %d", mth, (int)clid);
+    NqError("Extension method %s not installed for class %d", mth, (int)clid);
     return NULL;
 }
 

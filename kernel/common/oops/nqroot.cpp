@@ -22,8 +22,6 @@ NqINT its_clid = 0;
 NqINT its_mth = 0;
 static int report_missing_classes = 1;
 
-static NqAPP *root_app = NULL;
-
 // ---- string table ----
 enum {
     ROOTSTR_UNDEFINEDATTRIBUTE,
@@ -46,11 +44,11 @@ static NqLOCALE root_strings_builtin[ROOTSTR_COUNT] = {
     {(char *)"ClassDescription", (char *)"Root", 0},
 };
 
-static NqLOCALE *root_strings = NULL; // the opened table, NULL before registration
+static NqCLASSREG root_reg; // with the opened table, NULL before registration
 
 static const char *root_text(int index)
 {
-    NqLOCALE *table = root_strings ? root_strings : root_strings_builtin;
+    NqLOCALE *table = root_reg.texts ? root_reg.texts : root_strings_builtin;
     return table[index].value ? table[index].value : root_strings_builtin[index].value;
 }
 
@@ -269,10 +267,7 @@ static void *root_set(NqOBJECT *o, NqTAG *tags)
         case NqRA_List:
             if (t->value) NqAddTail((NqLIST *)t->value, (NqNODE *)o);
             break;
-        case NqRA_RefCount:
-            NqErrPos(__FILE__, __LINE__);
-            Nq_Error("Cannot set refcount");
-            break;
+        case NqRA_RefCount: NqError("Cannot set refcount"); break;
         case NqRA_Dispatcher: o->proc = (NqDISPATCHER)t->value; break;
         default:
             if (!is_control_entry(t->ident)) result = unhandled_attr(o, t);
@@ -419,11 +414,7 @@ static void *enum_subclasses(NqCLASS *c, NqOBJ *target, int method, void *data)
 
 static void *get_string(NqCLASS *c, int index)
 {
-    if (!c->locale || index < 0) {
-        NqErrPos(__FILE__, __LINE__);
-        Nq_Error("String %d not found", index);
-        return NULL;
-    }
+    if (!c->locale || index < 0) NqFAIL(NULL, "String %d not found", index);
     return ((NqLOCALE *)c->locale)[index].value;
 }
 
@@ -451,10 +442,10 @@ static void *is_your_tag(NqOBJECT *o, void *p3)
 
 // ---- the root's public attributes ----
 static NqTAGNAME root_public_attrs[] = {
-    {(char *)"Name", NqRA_Name, NqTID_STRING, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
-    {(char *)"Next", NqRA_Next, NqTID_OBJECT, NqTNF_READONLY, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
-    {(char *)"Previous", NqRA_Previous, NqTID_OBJECT, NqTNF_READONLY, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
-    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
+    {(char *)"Name", NqRA_Name, NqTID_STRING, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
+    {(char *)"Next", NqRA_Next, NqTID_OBJECT, NqTNF_READONLY, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
+    {(char *)"Previous", NqRA_Previous, NqTID_OBJECT, NqTNF_READONLY, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
+    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
 };
 
 void *NqRootDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -489,10 +480,7 @@ void *NqRootDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     case NqRCM_OOENUM: return class_ooenum((NqTAG *)p3);
     case NqRCM_ENUM: return class_enum((NqENUM *)p3);
     case NqRCM_FREECLASS:
-        if ((NqCLASS *)obj == NqClassFind(NqCLID_ROOT) && root_strings) {
-            NqAppCloseLocale(root_app, root_strings, ROOTSTR_COUNT);
-            root_strings = NULL;
-        }
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&root_reg);
         return (void *)1;
     case NqRCM_GETSTR: return get_string((NqCLASS *)obj, (int)(intptr_t)p3);
     case NqRCM_ENUMSUBCLASSES: return enum_subclasses((NqCLASS *)obj, (NqOBJ *)p1, (int)(intptr_t)p2, p3);
@@ -524,15 +512,12 @@ const char *NqRootString(int index)
 
 int NqRegisterRootClass(NqAPP *apphnd)
 {
-    if (NqClassFind(NqCLID_ROOT)) return 1;
-    root_app = apphnd;
-    root_strings = NqAppOpenLocale(apphnd, "nqcommon", "nqroot", root_strings_builtin, ROOTSTR_COUNT);
-    NqLOCALE *table = root_strings ? root_strings : root_strings_builtin;
-    NqClassCreate(NqCLID_GOD, NqCLID_ROOT, NqRootDispatch, (int)sizeof(NqOBJECT), NqRCA_Locale, table,
-                  NqRCA_Description, table[ROOTSTR_CLASSDESCRIPTION].value, NqRCA_Name, "nqroot", NqRCA_Organization,
-                  "Nordquil", NqRCA_Library, "nqcommon", NqRCA_Group, 0, NqRCA_Version, 1, NqTAG_END);
-    if (NqClassFind(NqCLID_ROOT)) return 1;
-    if (root_strings) NqAppCloseLocale(apphnd, root_strings, ROOTSTR_COUNT);
-    root_strings = NULL;
-    return 0;
+    static NqTAG tags[] = {{NqRCA_Version, (void *)1}, {NqTAG_END, NULL}};
+    static const NqCLASSDEF def = {NqCLID_GOD, NqCLID_ROOT, NqRootDispatch,       (int)sizeof(NqOBJECT),
+                                   "nqroot",   "nqcommon",  root_strings_builtin, ROOTSTR_COUNT,
+                                   tags,       NULL};
+    if (!NqClassRegister(apphnd, &def, &root_reg)) return 0;
+    // The description is a text of the catalogue, opened by the registration.
+    NqSetClassAttrs(NqCLID_ROOT, NqRCA_Description, root_text(ROOTSTR_CLASSDESCRIPTION), NqTAG_END);
+    return 1;
 }

@@ -5,13 +5,12 @@
 
 #include "oops/nqoops.h"
 
-#define NqCLASSNAME "nqslctbl"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
+// Without a dispatcher the class has no NqRCM_FREECLASS of its own: the record
+// only remembers the class between registrations.
+static NqCLASSREG slctbl_reg;
 
 int NqRegisterSlctblClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_SLCTBL)) return 1;
-    if (!NqRegisterRootClass(app)) return 0;
-    return NqClassCreate(NqCLID_ROOT, NqCLID_SLCTBL, NULL, 0, NqDEFAULTCLASSTAGS, NqTAG_END) != NULL;
+    static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_SLCTBL, NULL, 0, "nqslctbl", "nqcommon", NULL, 0, NULL, NULL};
+    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &slctbl_reg);
 }

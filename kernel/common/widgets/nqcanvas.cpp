@@ -9,14 +9,9 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "nqcanvas"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
-
 namespace {
 
-NqAPP *canvas_app = nullptr;
-NqCLASS *canvas_class = nullptr;
+NqCLASSREG canvas_reg;
 
 // One registered canvas type: the display name (the caller's string) and its class id.
 struct CanvasType {
@@ -24,8 +19,6 @@ struct CanvasType {
     int clid;
 };
 NqLIST canvas_types;
-
-void *word(intptr_t v) { return (void *)v; }
 
 void free_types()
 {
@@ -40,16 +33,16 @@ void *register_type(void *name, void *clid)
     t->n.name = (char *)name;
     t->clid = (int)(intptr_t)clid;
     NqAddTail(&canvas_types, &t->n);
-    return word(1);
+    return NqIntToWord(1);
 }
 
 void *enum_types(NqOBJ *target, void *method, void *data)
 {
     for (NqNODE *n = canvas_types.head; n->next; n = n->next) {
         CanvasType *t = (CanvasType *)n;
-        if (!NqSendMsgA3(target, (int)(intptr_t)method, t->n.name, word(t->clid), data)) return NULL;
+        if (!NqSendMsgA3(target, (int)(intptr_t)method, t->n.name, NqIntToWord(t->clid), data)) return NULL;
     }
-    return word(1);
+    return NqIntToWord(1);
 }
 
 bool ignored_set_tag(NqINT tag)
@@ -92,27 +85,27 @@ static void *canvas_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqRM_SET:
     case NqRM_GET: return one_by_one(cl, obj, method, (NqTAG *)p3);
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) canvas_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&canvas_reg);
         free_types();
-        return word(1);
+        return NqIntToWord(1);
     case NqCANVASCM_REGISTERTYPE: return register_type(p1, p2);
     case NqCANVASCM_ENUMTYPES: return enum_types((NqOBJ *)p1, p2, p3);
     case 264006:
     case 264007:
     case 264008:
-    case 264009: return word(1);
+    case 264009: return NqIntToWord(1);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 
 int NqRegisterCanvasClass(NqAPP *app)
 {
-    if (canvas_app == app && canvas_class && NqClassFind(NqCLID_CANVAS) == canvas_class) return 1;
-    canvas_app = app;
+    static NqTAG tags[] = {{NqRCA_Description, (void *)"Rendering Canvas"}, {NqTAG_END, nullptr}};
+    static const NqCLASSDEF def = {NqCLID_WIDGET, NqCLID_CANVAS, canvas_dispatch, 0, "nqcanvas", "nqcommon", nullptr, 0,
+                                   tags,          nullptr};
     if (!NqRegisterWidgetClass(app)) return 0;
-    canvas_class = NqClassCreate(NqCLID_WIDGET, NqCLID_CANVAS, canvas_dispatch, 0, NqDEFAULTCLASSTAGS,
-                                 NqRCA_Description, "Rendering Canvas", NqTAG_END);
-    if (!canvas_class) return 0;
-    NqNewList(&canvas_types);
+    const bool fresh = !canvas_reg.cl; // the type list starts empty with each new class
+    if (!NqClassRegister(app, &def, &canvas_reg)) return 0;
+    if (fresh) NqNewList(&canvas_types);
     return 1;
 }

@@ -17,14 +17,9 @@
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 
-#define NqCLASSNAME "nqcompas"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
-
 namespace {
 
-NqAPP *compass_app = nullptr;
-NqCLASS *compass_class = nullptr;
+NqCLASSREG compass_reg;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -38,7 +33,7 @@ int simple_needle = 1;
 
 #define NQ_DESCR(name, tag, type, bounded, lo, hi)                                                                     \
     {                                                                                                                  \
-        (char *)(name), (tag), (type), 0, (bounded), (lo), (hi), NqTNS_NONE, NULL, NULL, 0, 0, 0, 0                    \
+        (char *)(name), (tag), (type), 0, (bounded), (lo), (hi), NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0                 \
     }
 NqTAGNAME compass_class_attrs[] = {
     NQ_DESCR("Radius", NqCOMPASSCA_Radius, NqTID_INTEGER, 1, 1, NqCOMPASS_MAXRADIUS),
@@ -47,14 +42,11 @@ NqTAGNAME compass_class_attrs[] = {
     NQ_DESCR("CompassInvisible", NqCOMPASSCA_CompassInvisible, NqTID_BOOLEAN, 0, 0, 0),
     NQ_DESCR("NeedleInvisible", NqCOMPASSCA_NeedleInvisible, NqTID_BOOLEAN, 0, 0, 0),
     NQ_DESCR("SimpleNeedle", NqCOMPASSCA_SimpleNeedle, NqTID_BOOLEAN, 0, 0, 0),
-    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
+    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
 };
 #undef NQ_DESCR
 
 enum Colour { Background, Foreground, TopShadow, BottomShadow, Down, DownForeground };
-
-void *word(intptr_t v) { return (void *)v; }
-int as_int(void *v) { return (int)(intptr_t)v; }
 
 NqCOMPASS *cdata(NqCLASS *cl, NqOBJ *obj) { return (NqCOMPASS *)NqCL_IADDR(cl, obj); }
 
@@ -85,11 +77,11 @@ Choice choice_at(const NqCOMPASS *c, int nx, int ny)
 
 void dc_send(const NqCOMPASS *c, int method, intptr_t p1, intptr_t p2, void *p3)
 {
-    NqSendMsgA3(c->dc, method, word(p1), word(p2), p3);
+    NqSendMsgA3(c->dc, method, NqIntToWord(p1), NqIntToWord(p2), p3);
 }
 
-void set_colour(const NqCOMPASS *c, int index) { dc_send(c, NqDCM_SETCOLORINDEX, 0, 0, word(c->colors[index])); }
-void set_mode(const NqCOMPASS *c, int mode) { dc_send(c, NqDCM_SETDRAWMODE, 0, 0, word(mode)); }
+void set_colour(const NqCOMPASS *c, int index) { dc_send(c, NqDCM_SETCOLORINDEX, 0, 0, NqIntToWord(c->colors[index])); }
+void set_mode(const NqCOMPASS *c, int mode) { dc_send(c, NqDCM_SETDRAWMODE, 0, 0, NqIntToWord(mode)); }
 
 void poly(const NqCOMPASS *c, Nq2DPOINT *pts, int n) { dc_send(c, NqDCM_POLY, n, 0, pts); }
 
@@ -157,7 +149,7 @@ const char *label_text(const NqCOMPASS *c, int ring, int k)
 int text_width(const NqCOMPASS *c, const char *text)
 {
     if (!c->font) return 60;
-    return as_int(NqSendMsgA3(c->font, NqFONTM_TEXTWIDTH, NULL, NULL, (void *)text));
+    return NqWordToInt(NqSendMsgA3(c->font, NqFONTM_TEXTWIDTH, NULL, NULL, (void *)text));
 }
 
 void draw_box(const NqCOMPASS *c, int x, int y, int w, const char *text, bool highlighted)
@@ -173,17 +165,17 @@ void draw_box(const NqCOMPASS *c, int x, int y, int w, const char *text, bool hi
     NqWORD rect[4] = {(NqWORD)l, (NqWORD)t, (NqWORD)r, (NqWORD)b};
     dc_send(c, NqDCM_RECTFILL, 0, 0, rect);
     set_colour(c, highlighted ? DownForeground : Foreground);
-    NqTAG clip[] = {{NqDCA_ClipLeft, word(l)},
-                    {NqDCA_ClipTop, word(t)},
-                    {NqDCA_ClipRight, word(r)},
-                    {NqDCA_ClipBottom, word(b)},
+    NqTAG clip[] = {{NqDCA_ClipLeft, NqIntToWord(l)},
+                    {NqDCA_ClipTop, NqIntToWord(t)},
+                    {NqDCA_ClipRight, NqIntToWord(r)},
+                    {NqDCA_ClipBottom, NqIntToWord(b)},
                     {NqTAG_END, NULL}};
     dc_send(c, NqDCM_SETCLIPRECTANGLE, 0, 0, clip);
     dc_send(c, NqDCM_TEXT, x, y + c->font_baseline, (void *)text);
-    NqTAG no_clip[] = {{NqDCA_ClipLeft, word(1)},
-                       {NqDCA_ClipTop, word(1)},
-                       {NqDCA_ClipRight, word(0)},
-                       {NqDCA_ClipBottom, word(0)},
+    NqTAG no_clip[] = {{NqDCA_ClipLeft, NqIntToWord(1)},
+                       {NqDCA_ClipTop, NqIntToWord(1)},
+                       {NqDCA_ClipRight, NqIntToWord(0)},
+                       {NqDCA_ClipBottom, NqIntToWord(0)},
                        {NqTAG_END, NULL}};
     dc_send(c, NqDCM_SETCLIPRECTANGLE, 0, 0, no_clip);
     // A highlighted box swaps the shadows so that it looks pressed.
@@ -255,7 +247,8 @@ void draw_needle(const NqCOMPASS *c, int mode)
 void report(const NqCOMPASS *c, int accepted, Choice ch)
 {
     if (c->target && c->target_method)
-        NqSendMsgA3(c->target, c->target_method, word(accepted), word(ch.ring), word(ch.direction));
+        NqSendMsgA3(c->target, c->target_method, NqIntToWord(accepted), NqIntToWord(ch.ring),
+                    NqIntToWord(ch.direction));
 }
 
 // ---------------------------------------------------------------------------
@@ -290,10 +283,11 @@ void place_popup(NqCOMPASS *c, int x, int y)
 void make_popup(NqCOMPASS *c)
 {
     c->popup = (NqOBJ *)NqObjectCreate(
-        NqCLID_WINDOW, NqWGA_Parent, c->window, NqWA_SubClass, word(NqWASUBCL_SUBWINDOW), NqWA_Borderless, word(1),
-        NqWA_Flags, word(0), NqWA_SmartRefresh, word(0), NqWA_Messages, word(NqWAMF_MOUSEBUTTONS | NqWAMF_MOUSEMOVE),
-        NqWA_CanvasFlags, word(NqWACF_MAIN), NqWGA_Top, word(c->popup_top), NqWGA_Left, word(c->popup_left),
-        NqWGA_Width, word(c->popup_width), NqWGA_Height, word(c->popup_height), NqWGA_Visible, word(1), NqTAG_END);
+        NqCLID_WINDOW, NqWGA_Parent, c->window, NqWA_SubClass, NqIntToWord(NqWASUBCL_SUBWINDOW), NqWA_Borderless,
+        NqIntToWord(1), NqWA_Flags, NqIntToWord(0), NqWA_SmartRefresh, NqIntToWord(0), NqWA_Messages,
+        NqIntToWord(NqWAMF_MOUSEBUTTONS | NqWAMF_MOUSEMOVE), NqWA_CanvasFlags, NqIntToWord(NqWACF_MAIN), NqWGA_Top,
+        NqIntToWord(c->popup_top), NqWGA_Left, NqIntToWord(c->popup_left), NqWGA_Width, NqIntToWord(c->popup_width),
+        NqWGA_Height, NqIntToWord(c->popup_height), NqWGA_Visible, NqIntToWord(1), NqTAG_END);
     if (!c->popup) return; // the gesture runs without popup: nothing is drawn
     c->shown = 0;
     NqSendMsgA3(c->popup, NqWGM_REALIZE, NULL, NULL, NULL);
@@ -357,7 +351,7 @@ void move_needle(NqCOMPASS *c, const NqWINDOWEVENT *ev)
     c->ring = ch.ring;
     c->direction = ch.direction;
     if (!c->shown && c->popup) {
-        NqSetAttrs(c->popup, NqWGA_Visible, word(1), NqTAG_END);
+        NqSetAttrs(c->popup, NqWGA_Visible, NqIntToWord(1), NqTAG_END);
         c->shown = 1;
     }
 }
@@ -398,8 +392,8 @@ void *compass_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         switch (t->ident) {
         case NqCOMPASSA_Window: c->window = (NqOBJ *)t->value; break;
         case NqCOMPASSA_Target: c->target = (NqOBJ *)t->value; break;
-        case NqCOMPASSA_TargetMethod: c->target_method = as_int(t->value); break;
-        case NqCOMPASSA_Circles: c->circles = std::max(1, as_int(t->value)); break; // a ring at least
+        case NqCOMPASSA_TargetMethod: c->target_method = NqWordToInt(t->value); break;
+        case NqCOMPASSA_Circles: c->circles = std::max(1, NqWordToInt(t->value)); break; // a ring at least
         case NqCOMPASSA_Labels: c->labels = (char **)t->value; break;
         default: NqATTRSUPER(t->ident, t->value, creating);
         }
@@ -440,7 +434,7 @@ void *compass_class_attrs_msg(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
         } else if (set) {
             // The radii are kept within their published bounds: a ring of no width
             // would divide by zero.
-            *field = as_int(t->value);
+            *field = NqWordToInt(t->value);
             if (field == &radius) radius = clamp_radius(radius, 1);
             if (field == &dead_radius) dead_radius = clamp_radius(dead_radius, 0);
         } else if (t->value) {
@@ -466,18 +460,18 @@ static void *compass_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, voi
     case NqRM_SET: return compass_set(cl, obj, (NqTAG *)p3, false);
     case NqRM_SETCLATTR:
     case NqRM_GETCLATTR: return compass_class_attrs_msg(cl, obj, method, (NqTAG *)p3);
-    case NqCOMPASSM_OPEN: open_compass(cdata(cl, obj), (const NqWINDOWEVENT *)p3); return word(1);
+    case NqCOMPASSM_OPEN: open_compass(cdata(cl, obj), (const NqWINDOWEVENT *)p3); return NqIntToWord(1);
     case NqCOMPASSM_ACCEPT: {
         NqCOMPASS *c = cdata(cl, obj);
         if (c->target) report(c, 1, choice_at(c, c->needle_x, c->needle_y));
         close_compass(c);
-        return word(1);
+        return NqIntToWord(1);
     }
-    case NqCOMPASSM_CANCEL: close_compass(cdata(cl, obj)); return word(1);
-    case NqCOMPASSM_MOVE: move_needle(cdata(cl, obj), (const NqWINDOWEVENT *)p3); return word(1);
-    case NqCOMPASSM_REFRESH: refresh(cdata(cl, obj)); return word(1);
+    case NqCOMPASSM_CANCEL: close_compass(cdata(cl, obj)); return NqIntToWord(1);
+    case NqCOMPASSM_MOVE: move_needle(cdata(cl, obj), (const NqWINDOWEVENT *)p3); return NqIntToWord(1);
+    case NqCOMPASSM_REFRESH: refresh(cdata(cl, obj)); return NqIntToWord(1);
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) compass_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&compass_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -485,10 +479,11 @@ static void *compass_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, voi
 
 int NqRegisterCompassClass(NqAPP *app)
 {
-    if (compass_class && NqClassFind(NqCLID_COMPASS) == compass_class) return 1;
-    compass_class =
-        NqClassCreate(NqCLID_ROOT, NqCLID_COMPASS, compass_dispatch, (int)sizeof(NqCOMPASS), NqRCA_Description,
-                      "Compass Input Device", NqRCA_ClassAttrs, compass_class_attrs, NqDEFAULTCLASSTAGS, NqTAG_END);
-    if (compass_class) compass_app = app;
-    return compass_class != NULL;
+    static NqTAG tags[] = {{NqRCA_Description, (void *)"Compass Input Device"},
+                           {NqRCA_ClassAttrs, compass_class_attrs},
+                           {NqTAG_END, nullptr}};
+    static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_COMPASS, compass_dispatch, (int)sizeof(NqCOMPASS),
+                                   "nqcompas",  "nqcommon",     nullptr,          0,
+                                   tags,        nullptr};
+    return NqClassRegister(app, &def, &compass_reg);
 }

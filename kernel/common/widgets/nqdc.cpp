@@ -8,16 +8,9 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "nqdc"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
-
 namespace {
 
-NqAPP *dc_app = nullptr;
-NqCLASS *dc_class = nullptr;
-
-void *word(intptr_t v) { return (void *)v; }
+NqCLASSREG dc_reg;
 
 NqDRAWCONTEXT *ddata(NqCLASS *cl, NqOBJ *obj) { return (NqDRAWCONTEXT *)NqCL_IADDR(cl, obj); }
 
@@ -58,7 +51,7 @@ void *dc_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 bool drawing_answer(int method, void **answer)
 {
     if (method == NqDCM_RESETLIGHTS || method == NqDCM_SETCLIPRECTANGLE) {
-        *answer = word(1);
+        *answer = NqIntToWord(1);
         return true;
     }
     if ((method >= NqDCM_ENABLEBUFFERS && method <= 267090) || (method >= 267092 && method <= 267095) ||
@@ -96,7 +89,7 @@ static void *dc_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
     case NqRM_GET: return dc_get(cl, obj, (NqTAG *)p3);
     case NqDCM_GETOWNERTHREAD: return ddata(cl, obj)->owner;
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) dc_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&dc_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default:
         if (drawing_answer(method, &answer)) return answer;
@@ -106,9 +99,10 @@ static void *dc_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
 
 int NqRegisterDrawContextClass(NqAPP *app)
 {
-    if (dc_app == app && dc_class && NqClassFind(NqCLID_DRAWCONTEXT) == dc_class) return 1;
-    dc_app = app;
-    dc_class = NqClassCreate(NqCLID_ROOT, NqCLID_DRAWCONTEXT, dc_dispatch, (int)sizeof(NqDRAWCONTEXT),
-                             NqDEFAULTCLASSTAGS, NqTAG_END);
-    return dc_class != NULL;
+    static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_DRAWCONTEXT,
+                                   dc_dispatch, (int)sizeof(NqDRAWCONTEXT),
+                                   "nqdc",      "nqcommon",
+                                   nullptr,     0,
+                                   nullptr,     nullptr};
+    return NqClassRegister(app, &def, &dc_reg);
 }

@@ -15,17 +15,9 @@
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "nqeasymx"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
-
 namespace {
 
-NqAPP *easymx_app = nullptr;
-NqCLASS *easymx_class = nullptr;
-
-void *word(intptr_t v) { return (void *)v; }
-int as_int(void *v) { return (int)(intptr_t)v; }
+NqCLASSREG easymx_reg;
 
 NqEASYMX *edata(NqCLASS *cl, NqOBJ *obj) { return (NqEASYMX *)NqCL_IADDR(cl, obj); }
 
@@ -56,14 +48,14 @@ Request read_request(NqTAG *tags)
         case NqGA_Text: r.title = (char *)v; break;
         case NqGA_ToolTip: r.title_tip = (char *)v; break;
         case NqMXA_GManager: r.manager = (NqOBJ *)v; break;
-        case NqMXGA_Active: r.active = as_int(v); break;
+        case NqMXGA_Active: r.active = NqWordToInt(v); break;
         case NqMXILTGA_Icons: r.icons = (char **)v; break;
         case NqMXILTGA_Labels: r.labels = (char **)v; break;
         case NqMXILTGA_ToolTips: r.tooltips = (char **)v; break;
-        case NqMXILTGA_IconWidth: r.icon_width = as_int(v); break;
-        case NqMXILTGA_IconHeight: r.icon_height = as_int(v); break;
-        case NqMXILTGA_IconDepth: r.icon_depth = as_int(v); break;
-        case NqWGA_Orientation: r.orientation = as_int(v); break;
+        case NqMXILTGA_IconWidth: r.icon_width = NqWordToInt(v); break;
+        case NqMXILTGA_IconHeight: r.icon_height = NqWordToInt(v); break;
+        case NqMXILTGA_IconDepth: r.icon_depth = NqWordToInt(v); break;
+        case NqWGA_Orientation: r.orientation = NqWordToInt(v); break;
         case NqGA_PopupMenu: r.popupmenu = (NqOBJ *)v; break;
         case NqWGA_HelpURL: r.help = (char *)v; break;
         }
@@ -92,9 +84,9 @@ void release_member(NqOBJ *member, NqOBJ *manager, bool own_manager)
 
 NqOBJ *make_title(const Request &r, NqOBJ *manager)
 {
-    NqOBJ *title =
-        (NqOBJ *)NqObjectCreate(NqCLID_TEXT, NqWGA_Parent, r.window, NqGA_Text, r.title, NqGA_ToolTip, r.title_tip,
-                                NqGTA_Border, word(0), NqGA_PopupMenu, r.popupmenu, NqWGA_HelpURL, r.help, NqTAG_END);
+    NqOBJ *title = (NqOBJ *)NqObjectCreate(NqCLID_TEXT, NqWGA_Parent, r.window, NqGA_Text, r.title, NqGA_ToolTip,
+                                           r.title_tip, NqGTA_Border, NqIntToWord(0), NqGA_PopupMenu, r.popupmenu,
+                                           NqWGA_HelpURL, r.help, NqTAG_END);
     if (title && !insert(manager, title)) {
         release_member(title, manager, true);
         return NULL;
@@ -107,21 +99,21 @@ NqOBJ *make_button(const Request &r, int i, NqOBJ *manager)
     char *tip = r.tooltips ? r.tooltips[i] : NULL;
     NqOBJ *button = NULL;
     if (r.icons) {
-        NqOBJ *icon =
-            (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, r.icons[i], NqICONA_Width, word(r.icon_width),
-                                    NqICONA_Height, word(r.icon_height), NqICONA_Depth, word(r.icon_depth), NqTAG_END);
+        NqOBJ *icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, r.icons[i], NqICONA_Width,
+                                              NqIntToWord(r.icon_width), NqICONA_Height, NqIntToWord(r.icon_height),
+                                              NqICONA_Depth, NqIntToWord(r.icon_depth), NqTAG_END);
         if (!icon) return NULL;
         NqSendMsgA(icon, NqRM_REF, NULL); // held while the button is made; the button holds it then
         button =
-            (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, r.window, NqGA_Icon, icon, NqGA_Toggle, word(1),
-                                    NqBUTTONA_GroupButton, word(1), NqGA_Selected, word(i == r.active), NqGA_ToolTip,
-                                    tip, NqGA_PopupMenu, r.popupmenu, NqWGA_HelpURL, r.help, NqTAG_END);
+            (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, r.window, NqGA_Icon, icon, NqGA_Toggle, NqIntToWord(1),
+                                    NqBUTTONA_GroupButton, NqIntToWord(1), NqGA_Selected, NqIntToWord(i == r.active),
+                                    NqGA_ToolTip, tip, NqGA_PopupMenu, r.popupmenu, NqWGA_HelpURL, r.help, NqTAG_END);
         NqSendMsgA(icon, NqRM_UNREF, NULL);
     } else {
-        button =
-            (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, r.window, NqGA_Text, r.labels[i], NqGA_Toggle, word(1),
-                                    NqBUTTONA_GroupButton, word(1), NqGA_Selected, word(i == r.active), NqGA_ToolTip,
-                                    tip, NqGA_PopupMenu, r.popupmenu, NqWGA_HelpURL, r.help, NqTAG_END);
+        button = (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, r.window, NqGA_Text, r.labels[i], NqGA_Toggle,
+                                         NqIntToWord(1), NqBUTTONA_GroupButton, NqIntToWord(1), NqGA_Selected,
+                                         NqIntToWord(i == r.active), NqGA_ToolTip, tip, NqGA_PopupMenu, r.popupmenu,
+                                         NqWGA_HelpURL, r.help, NqTAG_END);
     }
     if (button && !insert(manager, button)) {
         release_member(button, manager, true);
@@ -152,8 +144,9 @@ bool make_parts(const Request &r, Parts &p)
 {
     p.manager = r.manager;
     if (!p.manager) {
-        p.manager = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation,
-                                            word(r.orientation == 1 ? NqPAOF_HORIZONTAL : NqPAOF_VERTICAL), NqTAG_END);
+        p.manager =
+            (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation,
+                                    NqIntToWord(r.orientation == 1 ? NqPAOF_HORIZONTAL : NqPAOF_VERTICAL), NqTAG_END);
         if (!p.manager) return false;
         p.own = true;
     }
@@ -217,10 +210,10 @@ void *easymx_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         case NqGA_Disabled:
         case NqGA_Conflict: set_on_parts(e, t->ident, v); break;
         case NqWGA_Orientation:
-            e->orientation = as_int(v);
+            e->orientation = NqWordToInt(v);
             if (e->mxpacker)
-                NqSetAttrs(e->mxpacker, NqPA_Orientation, word(as_int(v) == 1 ? NqPAOF_HORIZONTAL : NqPAOF_VERTICAL),
-                           NqTAG_END);
+                NqSetAttrs(e->mxpacker, NqPA_Orientation,
+                           NqIntToWord(NqWordToInt(v) == 1 ? NqPAOF_HORIZONTAL : NqPAOF_VERTICAL), NqTAG_END);
             NqATTRSUPER(t->ident, v, 0);
             break;
         case NqWGA_Parent:
@@ -240,7 +233,7 @@ void *easymx_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqEASYMX *e = edata(cl, obj);
     // The members stop reporting to the group before they go.
-    if (e->mxpacker) NqSendMsgA3(e->mxpacker, NqGMM_ENUMGADGETS, obj, word(NqMXM_TOGGLEGADGET), word(0));
+    if (e->mxpacker) NqSendMsgA3(e->mxpacker, NqGMM_ENUMGADGETS, obj, NqIntToWord(NqMXM_TOGGLEGADGET), NqIntToWord(0));
     release_member(e->textobj, e->mxpacker, e->own_packer);
     for (int i = 0; i < e->button_count; i++) release_member(e->buttons[i], e->mxpacker, e->own_packer);
     if (e->buttons) NqFreeMem(e->buttons, sizeof(NqOBJ *) * e->button_count);
@@ -260,7 +253,7 @@ static void *easymx_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqRM_DELETE: return easymx_delete(cl, obj, p1, p2, p3);
     case NqRM_SET: return easymx_set(cl, obj, (NqTAG *)p3);
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) easymx_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&easymx_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -268,10 +261,8 @@ static void *easymx_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
 
 int NqRegisterEasyMxClass(NqAPP *app)
 {
-    if (easymx_app == app && easymx_class && NqClassFind(NqCLID_EASYMX) == easymx_class) return 1;
-    if (!NqRegisterMxClass(app) || !NqRegisterMxIltGadgetClass(app)) return 0;
-    easymx_class =
-        NqClassCreate(NqCLID_MX, NqCLID_EASYMX, easymx_dispatch, (int)sizeof(NqEASYMX), NqDEFAULTCLASSTAGS, NqTAG_END);
-    if (easymx_class) easymx_app = app;
-    return easymx_class != NULL;
+    static const NqCLASSDEF def = {NqCLID_MX,  NqCLID_EASYMX, easymx_dispatch, (int)sizeof(NqEASYMX),
+                                   "nqeasymx", "nqcommon",    nullptr,         0,
+                                   nullptr,    nullptr};
+    return NqRegisterMxClass(app) && NqRegisterMxIltGadgetClass(app) && NqClassRegister(app, &def, &easymx_reg);
 }

@@ -12,15 +12,9 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "nqgadget"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
-
 namespace {
 
-NqAPP *gadget_app = nullptr;
-NqCLASS *gadget_class = nullptr;
-NqLOCALE *gadget_strings = nullptr; // the opened table
+NqCLASSREG gadget_reg; // with the opened table of the gadget texts
 
 NqFLOATCOLOR3 conflict_colour = {1, 0, 0};
 
@@ -49,16 +43,15 @@ NqLOCALE gadget_strings_builtin[NqGADS_COUNT] = {
 };
 
 NqTAGNAME gadget_class_attrs[] = {
-    {(char *)"ConflictColor", NqGCA_ConflictColorRGB, NqTID_COLOR_RGB, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
-    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
+    {(char *)"ConflictColor", NqGCA_ConflictColorRGB, NqTID_COLOR_RGB, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0,
+     0},
+    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
 };
-
-int as_int(void *v) { return (int)(intptr_t)v; }
 
 const char *gadget_string(int index)
 {
     if (index < 0 || index >= NqGADS_COUNT) return NULL;
-    const NqLOCALE *table = gadget_strings ? gadget_strings : gadget_strings_builtin;
+    const NqLOCALE *table = gadget_reg.texts ? gadget_reg.texts : gadget_strings_builtin;
     return table[index].value;
 }
 
@@ -205,13 +198,9 @@ static void *gadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqRM_SET: return gadget_set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return gadget_get(cl, obj, (NqTAG *)p3);
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj && gadget_strings) {
-            NqAppCloseLocale(gadget_app, gadget_strings, NqGADS_COUNT);
-            gadget_strings = nullptr;
-            gadget_class = nullptr;
-        }
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&gadget_reg);
         return NULL;
-    case NqRCM_GETSTR: return (void *)gadget_string(as_int(p3));
+    case NqRCM_GETSTR: return (void *)gadget_string(NqWordToInt(p3));
     case NqGM_WINDOWEVENT:
     case NqGM_EVENTSRECEIVED: return NULL;
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -220,16 +209,12 @@ static void *gadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
 
 int NqRegisterGadgetClass(NqAPP *app)
 {
-    if (gadget_class && NqClassFind(NqCLID_GADGET) == gadget_class) return 1;
-    gadget_app = app;
-    if (!NqRegisterWidgetClass(app)) return 0;
-    gadget_strings = NqAppOpenLocale(app, "nqcommon", "nqgadget", gadget_strings_builtin, NqGADS_COUNT);
-    gadget_class = NqClassCreate(NqCLID_WIDGET, NqCLID_GADGET, gadget_dispatch, (int)sizeof(NqGADGET), NqRCA_Locale,
-                                 gadget_strings, NqDEFAULTCLASSTAGS, NqRCA_Description, gadget_string(NqS_DESCRIPTION),
-                                 NqRCA_ClassAttrs, gadget_class_attrs, NqTAG_END);
-    if (!gadget_class) {
-        NqAppCloseLocale(app, gadget_strings, NqGADS_COUNT);
-        gadget_strings = nullptr;
-    }
-    return gadget_class != NULL;
+    static NqTAG tags[] = {{NqRCA_ClassAttrs, gadget_class_attrs}, {NqTAG_END, nullptr}};
+    static const NqCLASSDEF def = {NqCLID_WIDGET, NqCLID_GADGET, gadget_dispatch,        (int)sizeof(NqGADGET),
+                                   "nqgadget",    "nqcommon",    gadget_strings_builtin, NqGADS_COUNT,
+                                   tags,          nullptr};
+    if (!NqRegisterWidgetClass(app) || !NqClassRegister(app, &def, &gadget_reg)) return 0;
+    // The description is a text of the catalogue, opened by the registration.
+    NqSetClassAttrs(NqCLID_GADGET, NqRCA_Description, gadget_string(NqS_DESCRIPTION), NqTAG_END);
+    return 1;
 }

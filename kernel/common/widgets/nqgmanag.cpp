@@ -8,14 +8,9 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "nqgmanag"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
-
 namespace {
 
-NqAPP *gmanager_app = nullptr;
-NqCLASS *gmanager_class = nullptr;
+NqCLASSREG gmanager_reg;
 
 NqGMANAGER *gdata(NqCLASS *cl, NqOBJ *obj) { return (NqGMANAGER *)NqCL_IADDR(cl, obj); }
 
@@ -94,7 +89,7 @@ static void *gmanager_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
     case NqGMM_SETINSERTPARAMS:
     case NqGMM_GETINSERTPARAMS: return obj;
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) gmanager_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&gmanager_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -102,10 +97,9 @@ static void *gmanager_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
 
 int NqRegisterGmanagerClass(NqAPP *app)
 {
-    if (gmanager_app == app && gmanager_class && NqClassFind(NqCLID_GMANAGER) == gmanager_class) return 1;
-    gmanager_app = app;
-    if (!NqRegisterWidgetClass(app)) return 0;
-    gmanager_class = NqClassCreate(NqCLID_WIDGET, NqCLID_GMANAGER, gmanager_dispatch, (int)sizeof(NqGMANAGER),
-                                   NqRCA_Description, "Geometry Manager", NqDEFAULTCLASSTAGS, NqTAG_END);
-    return gmanager_class != NULL;
+    static NqTAG tags[] = {{NqRCA_Description, (void *)"Geometry Manager"}, {NqTAG_END, nullptr}};
+    static const NqCLASSDEF def = {NqCLID_WIDGET, NqCLID_GMANAGER, gmanager_dispatch, (int)sizeof(NqGMANAGER),
+                                   "nqgmanag",    "nqcommon",      nullptr,           0,
+                                   tags,          nullptr};
+    return NqRegisterWidgetClass(app) && NqClassRegister(app, &def, &gmanager_reg);
 }

@@ -9,15 +9,9 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "nqmx"
-
 namespace {
 
-NqAPP *mx_app = nullptr;
-NqCLASS *mx_class = nullptr;
-
-void *word(intptr_t v) { return (void *)v; }
-int as_int(void *v) { return (int)(intptr_t)v; }
+NqCLASSREG mx_reg;
 
 NqMXGROUP *gdata(NqCLASS *cl, NqOBJ *obj) { return (NqMXGROUP *)NqCL_IADDR(cl, obj); }
 
@@ -31,10 +25,13 @@ bool is_toggle(NqOBJ *member)
 // Sends `method` to the group for every gadget of the manager (nested managers included).
 void enumerate(NqOBJ *obj, NqMXGROUP *g, int method, void *data)
 {
-    if (g->manager) NqSendMsgA3(g->manager, NqGMM_ENUMGADGETS, obj, word(method), data);
+    if (g->manager) NqSendMsgA3(g->manager, NqGMM_ENUMGADGETS, obj, NqIntToWord(method), data);
 }
 
-void map_members(NqOBJ *obj, NqMXGROUP *g, bool map) { enumerate(obj, g, NqMXM_TOGGLEGADGET, word(map ? 1 : 0)); }
+void map_members(NqOBJ *obj, NqMXGROUP *g, bool map)
+{
+    enumerate(obj, g, NqMXM_TOGGLEGADGET, NqIntToWord(map ? 1 : 0));
+}
 
 // ---------------------------------------------------------------------------
 // Activation
@@ -50,7 +47,8 @@ void activate(NqOBJ *obj, NqMXGROUP *g, NqOBJ *pressed, int domap)
         g->active = NULL;
         g->ord_active = -1;
     }
-    if (domap) NqSendMsgA3(obj, NqWGM_DOMAP, word(0), word(NqWGMAPTYPE_VALUE), word(g->ord_active));
+    if (domap)
+        NqSendMsgA3(obj, NqWGM_DOMAP, NqIntToWord(0), NqIntToWord(NqWGMAPTYPE_VALUE), NqIntToWord(g->ord_active));
 }
 
 void activate_by_ordinal(NqOBJ *obj, NqMXGROUP *g, int n)
@@ -66,53 +64,53 @@ void activate_by_ordinal(NqOBJ *obj, NqMXGROUP *g, int n)
 
 void *activate_member(NqMXGROUP *g, NqOBJ *m, NqENUMACTIVATE *ea)
 {
-    if (!ea || !is_toggle(m)) return word(1);
+    if (!ea || !is_toggle(m)) return NqIntToWord(1);
     const bool pressed = m == ea->pressed;
     if (g->alwaysone)
-        NqSetAttrs(m, NqGA_Selected, word(pressed), NqGA_PreventToggle, word(pressed), NqTAG_END);
+        NqSetAttrs(m, NqGA_Selected, NqIntToWord(pressed), NqGA_PreventToggle, NqIntToWord(pressed), NqTAG_END);
     else if (!pressed)
-        NqSetAttrs(m, NqGA_Selected, word(0), NqTAG_END);
+        NqSetAttrs(m, NqGA_Selected, NqIntToWord(0), NqTAG_END);
     else if (!ea->domap)
-        NqSetAttrs(m, NqGA_Selected, word(1), NqTAG_END); // chosen by attribute: shown selected
+        NqSetAttrs(m, NqGA_Selected, NqIntToWord(1), NqTAG_END); // chosen by attribute: shown selected
     // A member the user pressed stays as the user set it.
     if (pressed) {
         ea->index = ea->i;
         ea->found = 1;
     }
     ea->i++;
-    return word(1);
+    return NqIntToWord(1);
 }
 
 void *find_by_ordinal(NqOBJ *m, NqENUMACTIVATE *ea)
 {
-    if (!ea || !is_toggle(m)) return word(1);
+    if (!ea || !is_toggle(m)) return NqIntToWord(1);
     if (ea->i == ea->index) {
         ea->pressed = m;
         ea->found = 1;
         return NULL; // found: the enumeration stops
     }
     ea->i++;
-    return word(1);
+    return NqIntToWord(1);
 }
 
 // Every member counts here, toggle or not.
 void *set_by_ordinal(NqOBJ *m, struct enum_disable *ed)
 {
-    if (!ed) return word(1);
+    if (!ed) return NqIntToWord(1);
     if (ed->current_ordnum++ == ed->ordnum) {
         NqSendMsgA3(m, NqRM_SET, NULL, NULL, ed->tags);
         return NULL;
     }
-    return word(1);
+    return NqIntToWord(1);
 }
 
 void *toggle_gadget(NqOBJ *obj, NqOBJ *m, bool map)
 {
     // Unmapping does not ask for the toggle state: a mapping made earlier goes in any case.
-    if (map && !is_toggle(m)) return word(1);
+    if (map && !is_toggle(m)) return NqIntToWord(1);
     NqSendMsg(m, map ? NqWGM_MAPCHANGES : NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod,
-              word(NqMXM_CHANGED), NqWGA_MapFromTag, word(NqRA_Self), NqTAG_END);
-    return word(1);
+              NqIntToWord(NqMXM_CHANGED), NqWGA_MapFromTag, NqIntToWord(NqRA_Self), NqTAG_END);
+    return NqIntToWord(1);
 }
 
 // ---------------------------------------------------------------------------
@@ -155,9 +153,9 @@ void *mx_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         }
         switch (t->ident) {
         case NqMXA_ActiveByObject: activate(obj, g, (NqOBJ *)v, 0); break;
-        case NqMXA_RadioStyle: g->alwaysone = as_int(v); break;
+        case NqMXA_RadioStyle: g->alwaysone = NqWordToInt(v); break;
         case NqMXA_GManager: set_manager(obj, g, (NqOBJ *)v); break;
-        case NqMXGA_Active: activate_by_ordinal(obj, g, as_int(v)); break;
+        case NqMXGA_Active: activate_by_ordinal(obj, g, NqWordToInt(v)); break;
         case NqWGA_Parent:
             if (v != g->window) {
                 g->window = (NqOBJ *)v;
@@ -225,9 +223,9 @@ void *mx_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     if (!o) return NULL;
     NqMXGROUP *g = gdata(cl, o);
     NqTAG *tags = (NqTAG *)p3;
-    g->alwaysone = as_int(NqTagVal(tags, NqMXA_RadioStyle, NULL));
+    g->alwaysone = NqWordToInt(NqTagVal(tags, NqMXA_RadioStyle, NULL));
     g->manager = (NqOBJ *)NqTagVal(tags, NqMXA_GManager, NULL);
-    g->ord_active = as_int(NqTagVal(tags, NqMXGA_Active, NULL));
+    g->ord_active = NqWordToInt(NqTagVal(tags, NqMXGA_Active, NULL));
     g->window = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
     // The creator selects the member of NqMXGA_Active itself; no member is touched here.
     if (g->manager) NqSendMsgA(g->manager, NqRM_REF, NULL);
@@ -253,28 +251,28 @@ static void *mx_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
     case NqRM_DELETE: return mx_delete(cl, obj, p1, p2, p3);
     case NqRM_SET: return mx_set(cl, obj, (NqTAG *)p3);
     case NqRM_GET: return mx_get(cl, obj, (NqTAG *)p3);
-    case NqMXM_CHANGED: activate(obj, gdata(cl, obj), (NqOBJ *)p3, 1); return word(1);
-    case NqMXM_TOGGLEGADGET: return p1 ? toggle_gadget(obj, (NqOBJ *)p1, p3 != NULL) : word(1);
+    case NqMXM_CHANGED: activate(obj, gdata(cl, obj), (NqOBJ *)p3, 1); return NqIntToWord(1);
+    case NqMXM_TOGGLEGADGET: return p1 ? toggle_gadget(obj, (NqOBJ *)p1, p3 != NULL) : NqIntToWord(1);
     case NqMXM_ACTIVATEGADGET: return activate_member(gdata(cl, obj), (NqOBJ *)p1, (NqENUMACTIVATE *)p3);
     case NqMXM_ACTIVATEGADGETBYORDNUM: return find_by_ordinal((NqOBJ *)p1, (NqENUMACTIVATE *)p3);
     case NqMXM_SETGADGETATTR: return set_by_ordinal((NqOBJ *)p1, (struct enum_disable *)p3);
     case NqMXM_SETGADGETATTRBYORDNUM: {
-        struct enum_disable ed = {as_int(p1), 0, (NqTAG *)p3};
+        struct enum_disable ed = {NqWordToInt(p1), 0, (NqTAG *)p3};
         enumerate(obj, gdata(cl, obj), NqMXM_SETGADGETATTR, &ed);
-        return word(1);
+        return NqIntToWord(1);
     }
     case NqMXM_SETGADGETATTRS:
         if (p1) NqSendMsgA3(p1, NqRM_SET, NULL, NULL, p3);
-        return word(1);
+        return NqIntToWord(1);
     case NqMXM_SETTOCHILD:
         if (p1 && p3) NqSetAttrs(p1, ((NqTAG *)p3)->ident, ((NqTAG *)p3)->value, NqTAG_END);
-        return word(1);
+        return NqIntToWord(1);
     case NqWGM_REFRESH: {
         NqMXGROUP *g = gdata(cl, obj);
         return g->manager ? NqSendMsgA3(g->manager, method, p1, p2, p3) : NULL;
     }
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) mx_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&mx_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -282,10 +280,8 @@ static void *mx_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
 
 int NqRegisterMxClass(NqAPP *app)
 {
-    if (mx_app == app && mx_class && NqClassFind(NqCLID_MX) == mx_class) return 1;
-    if (!NqRegisterGmanagerClass(app) || !NqRegisterMxGadgetClass(app)) return 0;
-    mx_class =
-        NqClassCreate(NqCLID_MXGAD, NqCLID_MX, mx_dispatch, (int)sizeof(NqMXGROUP), NqRCA_Name, NqCLASSNAME, NqTAG_END);
-    if (mx_class) mx_app = app; // kept only on success
-    return mx_class != NULL;
+    // The group class names no library of its own.
+    static const NqCLASSDEF def = {
+        NqCLID_MXGAD, NqCLID_MX, mx_dispatch, (int)sizeof(NqMXGROUP), "nqmx", nullptr, nullptr, 0, nullptr, nullptr};
+    return NqRegisterGmanagerClass(app) && NqRegisterMxGadgetClass(app) && NqClassRegister(app, &def, &mx_reg);
 }

@@ -15,15 +15,9 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "nqmxbutto"
-
 namespace {
 
-NqAPP *mxbutton_app = nullptr;
-NqCLASS *mxbutton_class = nullptr;
-
-void *word(intptr_t v) { return (void *)v; }
-int as_int(void *v) { return (int)(intptr_t)v; }
+NqCLASSREG mxbutton_reg;
 
 NqMXBUTTON *bdata(NqCLASS *cl, NqOBJ *obj) { return (NqMXBUTTON *)NqCL_IADDR(cl, obj); }
 
@@ -50,13 +44,13 @@ Request read_request(NqTAG *tags)
         void *v = t->value;
         switch (t->ident) {
         case NqWGA_Parent: r.window = (NqOBJ *)v; break;
-        case NqMXGA_Active: r.active = as_int(v); break;
+        case NqMXGA_Active: r.active = NqWordToInt(v); break;
         case NqMXILTGA_Icons: r.icons = (char **)v; break;
         case NqMXILTGA_Labels: r.labels = (char **)v; break;
         case NqMXILTGA_ToolTips: r.tooltips = (char **)v; break;
-        case NqMXILTGA_IconWidth: r.icon_width = as_int(v); break;
-        case NqMXILTGA_IconHeight: r.icon_height = as_int(v); break;
-        case NqMXILTGA_IconDepth: r.icon_depth = as_int(v); break;
+        case NqMXILTGA_IconWidth: r.icon_width = NqWordToInt(v); break;
+        case NqMXILTGA_IconHeight: r.icon_height = NqWordToInt(v); break;
+        case NqMXILTGA_IconDepth: r.icon_depth = NqWordToInt(v); break;
         case NqGA_ToolTip: r.tooltip = (char *)v; break;
         case NqWGA_Font: r.font = (NqOBJ *)v; break;
         }
@@ -78,9 +72,9 @@ NqOBJ **make_icons(const Request &r, int count)
     NqOBJ **icons = (NqOBJ **)NqAllocMem(sizeof(NqOBJ *) * count, NqMEMF_CLEAR);
     if (!icons) return NULL;
     for (int i = 0; i < count && r.icons[i]; i++) {
-        icons[i] =
-            (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, r.icons[i], NqICONA_Width, word(r.icon_width),
-                                    NqICONA_Height, word(r.icon_height), NqICONA_Depth, word(r.icon_depth), NqTAG_END);
+        icons[i] = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, r.icons[i], NqICONA_Width,
+                                           NqIntToWord(r.icon_width), NqICONA_Height, NqIntToWord(r.icon_height),
+                                           NqICONA_Depth, NqIntToWord(r.icon_depth), NqTAG_END);
         if (!icons[i]) {
             release_icons(icons, count);
             return NULL;
@@ -97,7 +91,7 @@ int widest_label(const Request &r, int count)
     if (!font && r.window) NqGetAttrs(r.window, NqWGA_Font, &font, NqTAG_END);
     int widest = 0, best = -1;
     for (int i = 0; i < count && r.labels[i]; i++) {
-        const int w = font ? as_int(NqSendMsgA3(font, NqFONTM_TEXTWIDTH, NULL, NULL, r.labels[i])) : 0;
+        const int w = font ? NqWordToInt(NqSendMsgA3(font, NqFONTM_TEXTWIDTH, NULL, NULL, r.labels[i])) : 0;
         if (best < 0 || w > widest) {
             widest = w;
             best = i;
@@ -127,12 +121,12 @@ void build_menu(NqCLASS *cl, NqOBJ *obj, NqMXBUTTON *b)
         menu[k].type = NqNM_ITEM;
         menu[k].text = b->labels ? b->labels[k] : NULL;
         menu[k].mth = NqMXBUTTONM_SELECT;
-        menu[k].msg = word(k);
+        menu[k].msg = NqIntToWord(k);
         menu[k].icon = b->icons ? b->icons[k] : NULL;
     }
     menu[b->count].type = NqNM_END;
-    b->menu = (NqOBJ *)NqObjectCreate(NqCLID_MENU, NqMENUA_Window, obj, NqMENUA_PopupMenu, word(1), NqMENUA_NewMenu,
-                                      menu, NqTAG_END);
+    b->menu = (NqOBJ *)NqObjectCreate(NqCLID_MENU, NqMENUA_Window, obj, NqMENUA_PopupMenu, NqIntToWord(1),
+                                      NqMENUA_NewMenu, menu, NqTAG_END);
     NqFreeMem(menu, sizeof(NqNewMenu) * (b->count + 1));
     if (!b->menu) return;
     NqTAG tags[] = {{NqOGA_LeftPopupMenu, b->menu}, {NqTAG_END, NULL}};
@@ -159,8 +153,8 @@ void *mxbutton_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         icons = make_icons(r, count);
         if (!icons) return NULL;
         std::vector<NqTAG> all = with_leading({{NqGA_Icon, icons[std::min(shown, count - 1)]},
-                                               {NqOGA_PlaceText, word(4)},
-                                               {NqOGA_HasTextGadget, word(1)}},
+                                               {NqOGA_PlaceText, NqIntToWord(4)},
+                                               {NqOGA_HasTextGadget, NqIntToWord(1)}},
                                               tags, NULL);
         o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, all.data());
         if (!o) {
@@ -207,7 +201,7 @@ void *select_choice(NqCLASS *cl, NqOBJ *obj, int n)
 {
     NqMXBUTTON *b = bdata(cl, obj);
     if (n < 0 || n >= b->count) return NULL;
-    if (n == b->active && !b->conflict) return word(1);
+    if (n == b->active && !b->conflict) return NqIntToWord(1);
     show_choice(cl, obj, b, n);
     b->active = n;
     NqWINDOWEVENT ev = {};
@@ -232,9 +226,9 @@ void *mxbutton_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             continue;
         }
         switch (t->ident) {
-        case NqMXGA_Active: show_choice(cl, obj, b, as_int(t->value)); break; // nothing is reported
+        case NqMXGA_Active: show_choice(cl, obj, b, NqWordToInt(t->value)); break; // nothing is reported
         case NqGA_Conflict:
-            b->conflict = as_int(t->value);
+            b->conflict = NqWordToInt(t->value);
             NqATTRSUPER(t->ident, t->value, 0);
             break;
         default: NqATTRSUPER(t->ident, t->value, 0);
@@ -285,9 +279,9 @@ static void *mxbutton_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
     case NqRM_DELETE: return mxbutton_delete(cl, obj, p1, p2, p3);
     case NqRM_SET: return mxbutton_set(cl, obj, (NqTAG *)p3);
     case NqRM_GET: return mxbutton_get(cl, obj, (NqTAG *)p3);
-    case NqMXBUTTONM_SELECT: return select_choice(cl, obj, as_int(p3));
+    case NqMXBUTTONM_SELECT: return select_choice(cl, obj, NqWordToInt(p3));
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) mxbutton_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&mxbutton_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -295,10 +289,9 @@ static void *mxbutton_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
 
 int NqRegisterMxButtonClass(NqAPP *app)
 {
-    if (mxbutton_app == app && mxbutton_class && NqClassFind(NqCLID_MXBUTTON) == mxbutton_class) return 1;
-    if (!NqRegisterOSGadgetClass(app)) return 0;
-    mxbutton_class = NqClassCreate(NqCLID_BUTTON, NqCLID_MXBUTTON, mxbutton_dispatch, (int)sizeof(NqMXBUTTON),
-                                   NqRCA_Name, NqCLASSNAME, NqTAG_END);
-    if (mxbutton_class) mxbutton_app = app;
-    return mxbutton_class != NULL;
+    // The button class names no library of its own.
+    static const NqCLASSDEF def = {NqCLID_BUTTON, NqCLID_MXBUTTON, mxbutton_dispatch, (int)sizeof(NqMXBUTTON),
+                                   "nqmxbutto",   nullptr,         nullptr,           0,
+                                   nullptr,       nullptr};
+    return NqRegisterOSGadgetClass(app) && NqClassRegister(app, &def, &mxbutton_reg);
 }

@@ -4,16 +4,13 @@
 
 #include "oops/nqoops.h"
 
-#define NqCLASSNAME "nqmxgad"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
-
-static NqCLASS *mxgad_class = nullptr;
+// Without a dispatcher the class has no NqRCM_FREECLASS of its own: the record
+// only remembers the class between registrations.
+static NqCLASSREG mxgad_reg;
 
 int NqRegisterMxGadgetClass(NqAPP *app)
 {
-    if (mxgad_class && NqClassFind(NqCLID_MXGAD) == mxgad_class) return 1;
-    if (!NqRegisterGadgetClass(app)) return 0;
-    mxgad_class = NqClassCreate(NqCLID_GADGET, NqCLID_MXGAD, NULL, 0, NqDEFAULTCLASSTAGS, NqTAG_END);
-    return mxgad_class != NULL;
+    static const NqCLASSDEF def = {NqCLID_GADGET, NqCLID_MXGAD, nullptr, 0,       "nqmxgad",
+                                   "nqcommon",    nullptr,      0,       nullptr, nullptr};
+    return NqRegisterGadgetClass(app) && NqClassRegister(app, &def, &mxgad_reg);
 }

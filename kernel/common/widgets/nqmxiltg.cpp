@@ -5,16 +5,13 @@
 
 #include "oops/nqoops.h"
 
-#define NqCLASSNAME "nqmxiltg"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
-
-static NqCLASS *mxiltg_class = nullptr;
+// Without a dispatcher the class has no NqRCM_FREECLASS of its own: the record
+// only remembers the class between registrations.
+static NqCLASSREG mxiltg_reg;
 
 int NqRegisterMxIltGadgetClass(NqAPP *app)
 {
-    if (mxiltg_class && NqClassFind(NqCLID_MXILTGAD) == mxiltg_class) return 1;
-    if (!NqRegisterMxGadgetClass(app)) return 0;
-    mxiltg_class = NqClassCreate(NqCLID_MXGAD, NqCLID_MXILTGAD, NULL, 0, NqDEFAULTCLASSTAGS, NqTAG_END);
-    return mxiltg_class != NULL;
+    static const NqCLASSDEF def = {NqCLID_MXGAD, NqCLID_MXILTGAD, nullptr, 0,       "nqmxiltg",
+                                   "nqcommon",   nullptr,         0,       nullptr, nullptr};
+    return NqRegisterMxGadgetClass(app) && NqClassRegister(app, &def, &mxiltg_reg);
 }

@@ -16,17 +16,9 @@
 #include "oops/nqplacer.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "nqpacker"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
-
 namespace {
 
-NqAPP *packer_app = nullptr;
-NqCLASS *packer_class = nullptr;
-
-void *word(intptr_t v) { return (void *)v; }
-int as_int(void *v) { return (int)(intptr_t)v; }
+NqCLASSREG packer_reg;
 
 NqPACKER *pdata(NqCLASS *cl, NqOBJ *obj) { return (NqPACKER *)NqCL_IADDR(cl, obj); }
 
@@ -205,8 +197,8 @@ void layout(NqPACKER *p)
     const int axo = p->align_x_offset, ayo = p->align_y_offset;
     int fx = 0, fy = 0; // origin of the frame's coordinates, which framed slaves use
     if (p->frame) {
-        NqSetAttrs(p->frame, NqWGA_Left, word(p->left - axo), NqWGA_Top, word(p->top - ayo), NqWGA_Width,
-                   word(p->width + axo), NqWGA_Height, word(p->height + ayo), NqTAG_END);
+        NqSetAttrs(p->frame, NqWGA_Left, NqIntToWord(p->left - axo), NqWGA_Top, NqIntToWord(p->top - ayo), NqWGA_Width,
+                   NqIntToWord(p->width + axo), NqWGA_Height, NqIntToWord(p->height + ayo), NqTAG_END);
         NqGetAttrs(p->frame, NqWGA_AlignX, &fx, NqWGA_AlignY, &fy, NqTAG_END);
     }
     const int fl = p->frame ? p->frame_width_left : 0, fr = p->frame ? p->frame_width_right : 0;
@@ -261,8 +253,9 @@ void layout(NqPACKER *p)
         if (s->obj) {
             const int left = p->frame ? nx - p->left - fx : nx;
             const int top = p->frame ? ny - p->top - fy : ny;
-            NqSetAttrs(s->obj, NqWGA_AlignXOffset, word(ax), NqWGA_AlignYOffset, word(ay), NqWGA_Left, word(left),
-                       NqWGA_Top, word(top), NqWGA_Width, word(c.sw), NqWGA_Height, word(c.sh), NqTAG_END);
+            NqSetAttrs(s->obj, NqWGA_AlignXOffset, NqIntToWord(ax), NqWGA_AlignYOffset, NqIntToWord(ay), NqWGA_Left,
+                       NqIntToWord(left), NqWGA_Top, NqIntToWord(top), NqWGA_Width, NqIntToWord(c.sw), NqWGA_Height,
+                       NqIntToWord(c.sh), NqTAG_END);
             NqSendMsgA3(s->obj, NqWGM_REFRESH, NULL, NULL, NULL);
         }
         if (o == NqPAOF_HORIZONTAL)
@@ -285,7 +278,7 @@ NqOBJ *parent_manager(NqOBJ *obj)
 int is_visible(NqOBJ *obj, NqPACKER *p)
 {
     if (p->flags & NqF_STEALTH) return 0;
-    if (NqOBJ *pm = parent_manager(obj)) return as_int(NqSendMsgA3(pm, NqWGM_ISVISIBLE, NULL, NULL, NULL)) ? 1 : 0;
+    if (NqOBJ *pm = parent_manager(obj)) return NqWordToInt(NqSendMsgA3(pm, NqWGM_ISVISIBLE, NULL, NULL, NULL)) ? 1 : 0;
     return 1;
 }
 
@@ -295,10 +288,10 @@ void visibility_step(NqOBJ *obj, NqPACKER *p, int v)
         if (p->flags & NqF_STEALTH)
             v = 0;
         else if (NqOBJ *pm = parent_manager(obj))
-            v = as_int(NqSendMsgA3(pm, NqWGM_ISVISIBLE, NULL, NULL, NULL)) ? 1 : 0;
+            v = NqWordToInt(NqSendMsgA3(pm, NqWGM_ISVISIBLE, NULL, NULL, NULL)) ? 1 : 0;
     }
-    if (p->frame) NqSetAttrs(p->frame, NqWGA_Visible, word(v), NqTAG_END);
-    FOR_EACH_SLAVE(p, s) if (s->obj) NqSetAttrs(s->obj, NqWGA_Visible, word(v), NqTAG_END);
+    if (p->frame) NqSetAttrs(p->frame, NqWGA_Visible, NqIntToWord(v), NqTAG_END);
+    FOR_EACH_SLAVE(p, s) if (s->obj) NqSetAttrs(s->obj, NqWGA_Visible, NqIntToWord(v), NqTAG_END);
 }
 
 // ---------------------------------------------------------------------------
@@ -316,12 +309,12 @@ void read_params(NqTAG *tags, NqPACKERATTRS *a)
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         switch (t->ident) {
-        case NqPA_PackFlags: a->flags = as_int(t->value); break;
-        case NqPA_Anchor: a->anchor = as_int(t->value); break;
-        case NqPA_PadX: a->padx = as_int(t->value); break;
-        case NqPA_PadY: a->pady = as_int(t->value); break;
-        case NqPA_IPadX: a->ipadx = as_int(t->value); break;
-        case NqPA_IPadY: a->ipady = as_int(t->value); break;
+        case NqPA_PackFlags: a->flags = NqWordToInt(t->value); break;
+        case NqPA_Anchor: a->anchor = NqWordToInt(t->value); break;
+        case NqPA_PadX: a->padx = NqWordToInt(t->value); break;
+        case NqPA_PadY: a->pady = NqWordToInt(t->value); break;
+        case NqPA_IPadX: a->ipadx = NqWordToInt(t->value); break;
+        case NqPA_IPadY: a->ipady = NqWordToInt(t->value); break;
         }
     }
 }
@@ -397,7 +390,7 @@ void *set_insert_params(NqOBJ *obj, NqPACKER *p, NqTAG *tags)
     NqTAG *slave_tag = tags ? NqTagFind(NqGMA_Slave, tags) : NULL;
     NqOBJ *slave = slave_tag ? (NqOBJ *)slave_tag->value : NULL;
     NqTAG *o_tag = tags ? NqTagFind(NqPA_Orientation, tags) : NULL;
-    const int sel = o_tag ? (as_int(o_tag->value) ? 1 : 0) : p->orientation;
+    const int sel = o_tag ? (NqWordToInt(o_tag->value) ? 1 : 0) : p->orientation;
     FOR_EACH_SLAVE(p, s)
     {
         if (s->obj == slave) {
@@ -432,7 +425,7 @@ void *get_insert_params(NqOBJ *obj, NqPACKER *p, NqTAG *tags)
     NqTAG *slave_tag = tags ? NqTagFind(NqGMA_Slave, tags) : NULL;
     NqOBJ *slave = slave_tag ? (NqOBJ *)slave_tag->value : NULL;
     NqTAG *o_tag = tags ? NqTagFind(NqPA_Orientation, tags) : NULL;
-    const int sel = o_tag ? (as_int(o_tag->value) ? 1 : 0) : p->orientation;
+    const int sel = o_tag ? (NqWordToInt(o_tag->value) ? 1 : 0) : p->orientation;
     FOR_EACH_SLAVE(p, s)
     {
         if (s->obj == slave) {
@@ -450,15 +443,15 @@ void *enum_gadgets(NqPACKER *p, NqOBJ *target, void *method, void *data)
     while (n->next) {
         NqNODE *next = n->next; // a callback may change the layout
         NqOBJ *o = ((NqPACKERSLAVE *)n)->obj;
-        void *r = word(1);
+        void *r = NqIntToWord(1);
         if (o && NqObjectIsOfKind(o, NqCLID_GADGET))
-            r = NqSendMsgA3(target, as_int(method), o, NULL, data);
+            r = NqSendMsgA3(target, NqWordToInt(method), o, NULL, data);
         else if (is_manager(o))
             r = NqSendMsgA3(o, NqGMM_ENUMGADGETS, target, method, data);
         if (!r) return NULL;
         n = next;
     }
-    return word(1);
+    return NqIntToWord(1);
 }
 
 // Position and extent of a slave along the packing direction.
@@ -522,7 +515,7 @@ void set_frame(NqPACKER *p, NqOBJ *frame)
 
 void set_orientation(NqPACKER *p, void *value, bool creating)
 {
-    const int o = as_int(value) ? NqPAOF_HORIZONTAL : NqPAOF_VERTICAL;
+    const int o = NqWordToInt(value) ? NqPAOF_HORIZONTAL : NqPAOF_VERTICAL;
     if (!creating && o != p->orientation) clear_request(p);
     p->orientation = o;
     p->min_width = p->min_height = 0;
@@ -538,16 +531,16 @@ void *packer_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     while (tags && (t = NqTagNext(&state)) != NULL) {
         void *v = t->value;
         switch (t->ident) {
-        case NqWGA_Left: p->left = as_int(v); break;
-        case NqWGA_Top: p->top = as_int(v); break;
-        case NqWGA_Width: p->width = as_int(v); break;
-        case NqWGA_Height: p->height = as_int(v); break;
+        case NqWGA_Left: p->left = NqWordToInt(v); break;
+        case NqWGA_Top: p->top = NqWordToInt(v); break;
+        case NqWGA_Width: p->width = NqWordToInt(v); break;
+        case NqWGA_Height: p->height = NqWordToInt(v); break;
         case NqWGA_RecommendedMinWidth:
-            rec_w = as_int(v);
+            rec_w = NqWordToInt(v);
             rec_given = true;
             break;
         case NqWGA_RecommendedMinHeight:
-            rec_h = as_int(v);
+            rec_h = NqWordToInt(v);
             rec_given = true;
             break;
         case NqWGA_Visible:
@@ -556,8 +549,8 @@ void *packer_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             break;
         case NqPA_Orientation:
         case NqWGA_Orientation: set_orientation(p, v, creating); break;
-        case NqWGA_AlignXOffset: p->align_x_offset = as_int(v); break;
-        case NqWGA_AlignYOffset: p->align_y_offset = as_int(v); break;
+        case NqWGA_AlignXOffset: p->align_x_offset = NqWordToInt(v); break;
+        case NqWGA_AlignYOffset: p->align_y_offset = NqWordToInt(v); break;
         case NqGMA_Frame: set_frame(p, (NqOBJ *)v); break;
         case NqGMA_Stealth:
             if (v)
@@ -572,16 +565,16 @@ void *packer_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             else
                 p->flags &= ~NqF_NOSHRINK;
             break;
-        case NqGMA_ShrinkIfLargerWidth: p->shrinkiflarger_width = as_int(v); break;
-        case NqGMA_ShrinkIfLargerHeight: p->shrinkiflarger_height = as_int(v); break;
+        case NqGMA_ShrinkIfLargerWidth: p->shrinkiflarger_width = NqWordToInt(v); break;
+        case NqGMA_ShrinkIfLargerHeight: p->shrinkiflarger_height = NqWordToInt(v); break;
         default: NqATTRSUPER(t->ident, v, creating);
         }
     }
     if (rec_given && (rec_w > 0 || rec_h > 0)) {
         FOR_EACH_SLAVE(p, s)
         if (s->obj)
-            NqSetAttrs(s->obj, NqWGA_RecommendedMinWidth, word(rec_w), NqWGA_RecommendedMinHeight, word(rec_h),
-                       NqTAG_END);
+            NqSetAttrs(s->obj, NqWGA_RecommendedMinWidth, NqIntToWord(rec_w), NqWGA_RecommendedMinHeight,
+                       NqIntToWord(rec_h), NqTAG_END);
     }
     return NqATTREND(cl, obj);
 }
@@ -715,7 +708,7 @@ static void *packer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqGMM_ENUMGADGETS: return enum_gadgets(pdata(cl, obj), (NqOBJ *)p1, p2, p3);
     case NqGMM_SETINSERTPARAMS: return set_insert_params(obj, pdata(cl, obj), (NqTAG *)p3);
     case NqGMM_GETINSERTPARAMS: return get_insert_params(obj, pdata(cl, obj), (NqTAG *)p3);
-    case NqWGM_ISVISIBLE: return word(is_visible(obj, pdata(cl, obj)));
+    case NqWGM_ISVISIBLE: return NqIntToWord(is_visible(obj, pdata(cl, obj)));
     case NqPAM_GETFIRSTSLAVE: {
         NqPACKER *p = pdata(cl, obj);
         return NqListIsEmpty(&p->slaves) ? NULL : ((NqPACKERSLAVE *)p->slaves.head)->obj;
@@ -725,7 +718,7 @@ static void *packer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         return slaves_near_position(pdata(cl, obj), (NqOBJ **)p1, (NqOBJ **)p2, (const Nq2DPOINT *)p3);
     case NqPAM_ADD: return packer_add(cl, obj, p1, p2, p3);
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) packer_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&packer_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -733,10 +726,8 @@ static void *packer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
 
 int NqRegisterPackerClass(NqAPP *app)
 {
-    if (packer_app == app && packer_class && NqClassFind(NqCLID_PACKER) == packer_class) return 1;
-    if (!NqRegisterGmanagerClass(app)) return 0;
-    packer_class = NqClassCreate(NqCLID_GMANAGER, NqCLID_PACKER, packer_dispatch, (int)sizeof(NqPACKER),
-                                 NqDEFAULTCLASSTAGS, NqTAG_END);
-    if (packer_class) packer_app = app;
-    return packer_class != NULL;
+    static const NqCLASSDEF def = {NqCLID_GMANAGER, NqCLID_PACKER, packer_dispatch, (int)sizeof(NqPACKER),
+                                   "nqpacker",      "nqcommon",    nullptr,         0,
+                                   nullptr,         nullptr};
+    return NqRegisterGmanagerClass(app) && NqClassRegister(app, &def, &packer_reg);
 }

@@ -15,23 +15,15 @@
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "nqplacer"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
-
 namespace {
 
-NqAPP *placer_app = nullptr;
-NqCLASS *placer_class = nullptr;
+NqCLASSREG placer_reg;
 int splitter_size = SPLITTER_SIZE; // shared by all placers (NqPCA_SplitterSize)
 
 NqTAGNAME placer_class_attrs[] = {
-    {(char *)"Splitter Size", NqPCA_SplitterSize, NqTID_INTEGER, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
-    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
+    {(char *)"Splitter Size", NqPCA_SplitterSize, NqTID_INTEGER, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
+    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
 };
-
-void *word(intptr_t v) { return (void *)v; }
-int as_int(void *v) { return (int)(intptr_t)v; }
 
 NqPLACER *pdata(NqCLASS *cl, NqOBJ *obj) { return (NqPLACER *)NqCL_IADDR(cl, obj); }
 
@@ -191,8 +183,8 @@ struct Origin {
 
 void place(NqOBJ *o, const Origin &org, int x, int y, int w, int h)
 {
-    NqSetAttrs(o, NqWGA_Left, word(x - org.left), NqWGA_Top, word(y - org.top), NqWGA_Width, word(w), NqWGA_Height,
-               word(h), NqTAG_END);
+    NqSetAttrs(o, NqWGA_Left, NqIntToWord(x - org.left), NqWGA_Top, NqIntToWord(y - org.top), NqWGA_Width,
+               NqIntToWord(w), NqWGA_Height, NqIntToWord(h), NqTAG_END);
 }
 
 void layout_slave(NqPLACERSLAVE *s, const Origin &org, int ox, int oy, int iw, int ih)
@@ -232,8 +224,8 @@ void layout(NqPLACER *p)
     Origin org = {0, 0};
     int fl = 0, ft = 0, fr = 0, fb = 0;
     if (p->frame) {
-        NqSetAttrs(p->frame, NqWGA_Left, word(p->left), NqWGA_Top, word(p->top), NqWGA_Width, word(p->width),
-                   NqWGA_Height, word(p->height), NqTAG_END);
+        NqSetAttrs(p->frame, NqWGA_Left, NqIntToWord(p->left), NqWGA_Top, NqIntToWord(p->top), NqWGA_Width,
+                   NqIntToWord(p->width), NqWGA_Height, NqIntToWord(p->height), NqTAG_END);
         int fx = 0, fy = 0;
         NqGetAttrs(p->frame, NqWGA_AlignX, &fx, NqWGA_AlignY, &fy, NqTAG_END);
         org.left = p->left + fx;
@@ -255,7 +247,7 @@ void map_splitter(NqOBJ *placer, NqPLACERSLAVE *s, bool map)
 {
     if (!s->obj) return;
     NqSendMsg(s->obj, map ? NqWGM_MAPCHANGES : NqWGM_UNMAPCHANGES, NqWGA_MapToObj, placer, NqWGA_MapToMethod,
-              word(NqPLM_SPLITCHANGED), NqTAG_END);
+              NqIntToWord(NqPLM_SPLITCHANGED), NqTAG_END);
 }
 
 NqPLACERSLAVE *find_record(NqPLACER *p, NqOBJ *obj)
@@ -363,13 +355,13 @@ int constrain_splitter(NqPLACER *p, NqOBJ *splitter, int d)
 
 void *split_changed(NqOBJ *obj, NqPLACER *p, void *code, NqOBJ *splitter)
 {
-    if (as_int(code) != NqSPLTA_Delta || !splitter) return NULL;
+    if (NqWordToInt(code) != NqSPLTA_Delta || !splitter) return NULL;
     int d = 0;
     NqGetAttrs(splitter, NqSPLTA_Delta, &d, NqTAG_END);
     const int c = constrain_splitter(p, splitter, d);
-    NqSetAttrs(splitter, NqSPLTA_Delta, word(d - c), NqTAG_END); // the part not applied stays with the splitter
+    NqSetAttrs(splitter, NqSPLTA_Delta, NqIntToWord(d - c), NqTAG_END); // the part not applied stays with the splitter
     NqSendMsgA3(obj, NqWGM_REFRESH, NULL, NULL, NULL);
-    return word(c);
+    return NqIntToWord(c);
 }
 
 // ---------------------------------------------------------------------------
@@ -383,7 +375,7 @@ void read_geometry(NqPLACERSLAVE *s, NqTAG *tags, bool percent_any, SplitterSide
     NqFLOAT *rel[4] = {&s->rx, &s->ry, &s->rwidth, &s->rheight};
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
-        const int v = as_int(t->value);
+        const int v = NqWordToInt(t->value);
         switch (t->ident) {
         case NqPA_X: s->x = v; break;
         case NqPA_Y: s->y = v; break;
@@ -573,12 +565,12 @@ void visibility_step(NqOBJ *obj, NqPLACER *p, int v)
         else if (pm)
             v = NqSendMsgA3(pm, NqWGM_ISVISIBLE, NULL, NULL, NULL) ? 1 : 0;
     }
-    if (p->frame) NqSetAttrs(p->frame, NqWGA_Visible, word(v), NqTAG_END);
+    if (p->frame) NqSetAttrs(p->frame, NqWGA_Visible, NqIntToWord(v), NqTAG_END);
     FOR_EACH_SLAVE(p, s)
     {
         if (!s->obj) continue;
         if (v && s->splitter && !p->splitters_visible) continue; // hidden splitters stay as they are
-        NqSetAttrs(s->obj, NqWGA_Visible, word(v), NqTAG_END);
+        NqSetAttrs(s->obj, NqWGA_Visible, NqIntToWord(v), NqTAG_END);
     }
 }
 
@@ -603,30 +595,30 @@ void *placer_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         void *v = t->value;
         switch (t->ident) {
         case NqWGA_Left:
-            p->left = as_int(v);
+            p->left = NqWordToInt(v);
             NqATTRSUPER(t->ident, v, 0);
             break;
         case NqWGA_Top:
-            p->top = as_int(v);
+            p->top = NqWordToInt(v);
             NqATTRSUPER(t->ident, v, 0);
             break;
         case NqWGA_Width:
-            p->width = as_int(v);
+            p->width = NqWordToInt(v);
             NqATTRSUPER(t->ident, v, 0);
             break;
         case NqWGA_Height:
-            p->height = as_int(v);
+            p->height = NqWordToInt(v);
             NqATTRSUPER(t->ident, v, 0);
             break;
         case NqWGA_Visible:
             visibility_step(obj, p, v != NULL);
             NqATTRSUPER(t->ident, v, 0);
             break;
-        case NqPA_SplittersVisible: p->splitters_visible = as_int(v); break;
-        case NqGMA_NoShrink: p->noshrink = as_int(v); break;
+        case NqPA_SplittersVisible: p->splitters_visible = NqWordToInt(v); break;
+        case NqGMA_NoShrink: p->noshrink = NqWordToInt(v); break;
         case NqGMA_Frame: set_frame(p, (NqOBJ *)v); break;
         case NqGMA_Stealth:
-            p->stealth = as_int(v);
+            p->stealth = NqWordToInt(v);
             visibility_step(obj, p, v == NULL);
             break;
         default: NqATTRSUPER(t->ident, v, 0);
@@ -667,7 +659,7 @@ void *placer_class_attrs_msg(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
         if (t->ident != NqPCA_SplitterSize)
             NqATTRSUPER(t->ident, t->value, 0);
         else if (method == NqRM_SETCLATTR)
-            splitter_size = std::max(0, as_int(t->value));
+            splitter_size = std::max(0, NqWordToInt(t->value));
         else if (t->value)
             *(NqINT *)t->value = splitter_size;
     }
@@ -728,7 +720,7 @@ static void *placer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqPLM_SPLITCHANGED: return split_changed(obj, pdata(cl, obj), p1, (NqOBJ *)p2);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) {
-            placer_class = nullptr;
+            NqClassRegFree(&placer_reg);
             splitter_size = SPLITTER_SIZE;
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -738,11 +730,17 @@ static void *placer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
 
 int NqRegisterPlacerClass(NqAPP *app)
 {
-    if (placer_app == app && placer_class && NqClassFind(NqCLID_PLACER) == placer_class) return 1;
-    if (!NqRegisterGmanagerClass(app)) return 0;
-    placer_class =
-        NqClassCreate(NqCLID_GMANAGER, NqCLID_PLACER, placer_dispatch, (int)sizeof(NqPLACER), NqRCA_Description,
-                      "Placer", NqRCA_ClassAttrs, placer_class_attrs, NqDEFAULTCLASSTAGS, NqTAG_END);
-    if (placer_class) placer_app = app;
-    return placer_class != NULL;
+    static NqTAG tags[] = {
+        {NqRCA_Description, (void *)"Placer"}, {NqRCA_ClassAttrs, placer_class_attrs}, {NqTAG_END, nullptr}};
+    static const NqCLASSDEF def = {NqCLID_GMANAGER,
+                                   NqCLID_PLACER,
+                                   placer_dispatch,
+                                   (int)sizeof(NqPLACER),
+                                   "nqplacer",
+                                   "nqcommon",
+                                   nullptr,
+                                   0,
+                                   tags,
+                                   nullptr};
+    return NqRegisterGmanagerClass(app) && NqClassRegister(app, &def, &placer_reg);
 }

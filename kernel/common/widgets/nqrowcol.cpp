@@ -11,38 +11,30 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "nqrowcol"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
-
 namespace {
 
-NqAPP *rowcol_app = nullptr;
-NqCLASS *rowcol_class = nullptr;
-
-void *word(intptr_t v) { return (void *)v; }
-int as_int(void *v) { return (int)(intptr_t)v; }
+NqCLASSREG rowcol_reg;
 
 NqROWCOL *rdata(NqCLASS *cl, NqOBJ *obj) { return (NqROWCOL *)NqCL_IADDR(cl, obj); }
 
 // The outer packer stacks the lines across their own direction.
-void *outer_orientation(int lines) { return word(lines == NqPAOF_VERTICAL ? NqPAOF_HORIZONTAL : NqPAOF_VERTICAL); }
+void *outer_orientation(int lines)
+{
+    return NqIntToWord(lines == NqPAOF_VERTICAL ? NqPAOF_HORIZONTAL : NqPAOF_VERTICAL);
+}
 
 NqOBJ *new_line(NqCLASS *cl, NqOBJ *obj, NqROWCOL *r)
 {
     char name[32];
     snprintf(name, sizeof name, "row%d", r->rows);
-    NqOBJ *line =
-        (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, word(r->orientation), NqRA_Name, name, NqTAG_END);
-    if (!line) {
-        NqError("Cannot create new packer");
-        return NULL;
-    }
+    NqOBJ *line = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(r->orientation), NqRA_Name, name,
+                                          NqTAG_END);
+    if (!line) NqFAIL(NULL, "Cannot create new packer");
     r->rows++;
     const int anchor = r->orientation == NqPAOF_VERTICAL ? NqPAAF_W : NqPAAF_N;
     NqTAG tags[] = {{NqGMA_Slave, line},
-                    {NqPA_PackFlags, word(NqPAPF_FILLX | NqPAPF_FILLY)},
-                    {NqPA_Anchor, word(anchor)},
+                    {NqPA_PackFlags, NqIntToWord(NqPAPF_FILLX | NqPAPF_FILLY)},
+                    {NqPA_Anchor, NqIntToWord(anchor)},
                     {NqTAG_END, NULL}};
     if (!NqDoSuperA3(cl, obj, NqGMM_INSERT, NULL, NULL, tags)) {
         NqObjectDelete(line);
@@ -122,9 +114,9 @@ void *reset(NqOBJ *obj, NqROWCOL *r)
     NqNODE *n;
     while ((n = NqRemHead(&kept)) != NULL) {
         NqHANGERNODE *h = (NqHANGERNODE *)n;
-        NqSendMsg(obj, NqGMM_INSERT, NqGMA_Slave, h->child, NqPA_PackFlags, word(h->packflags), NqPA_Anchor,
-                  word(h->anchor), NqPA_PadX, word(h->padx), NqPA_PadY, word(h->pady), NqPA_IPadX, word(h->ipadx),
-                  NqPA_IPadY, word(h->ipady), NqTAG_END);
+        NqSendMsg(obj, NqGMM_INSERT, NqGMA_Slave, h->child, NqPA_PackFlags, NqIntToWord(h->packflags), NqPA_Anchor,
+                  NqIntToWord(h->anchor), NqPA_PadX, NqIntToWord(h->padx), NqPA_PadY, NqIntToWord(h->pady), NqPA_IPadX,
+                  NqIntToWord(h->ipadx), NqPA_IPadY, NqIntToWord(h->ipady), NqTAG_END);
         NqSendMsgA(h->child, NqRM_UNREF, NULL);
         NqFreeMem(h, sizeof(NqHANGERNODE));
     }
@@ -138,7 +130,7 @@ void *rowcol_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     NqATTRBEGIN;
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
-        const int v = as_int(t->value);
+        const int v = NqWordToInt(t->value);
         switch (t->ident) {
         case NqWGA_RecommendedMinWidth:
             if (v != r->rwidth) {
@@ -194,7 +186,7 @@ void *rowcol_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqTAG *tags = (NqTAG *)p3;
     NqTAG *o_tag = tags ? NqTagFind(NqPA_Orientation, tags) : NULL;
-    const int o = o_tag ? as_int(o_tag->value) : NqPAOF_VERTICAL;
+    const int o = o_tag ? NqWordToInt(o_tag->value) : NqPAOF_VERTICAL;
     NqTAG outer[] = {{NqPA_Orientation, outer_orientation(o)}, {NqTAG_END, NULL}};
     NqOBJ *created = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, outer);
     if (!created) return NULL;
@@ -214,7 +206,7 @@ static void *rowcol_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqGMM_INSERT: return line_insert(cl, obj, (NqTAG *)p3);
     case NqRCM_RESET: return reset(obj, rdata(cl, obj));
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) rowcol_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&rowcol_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -222,10 +214,8 @@ static void *rowcol_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
 
 int NqRegisterRowColClass(NqAPP *app)
 {
-    if (rowcol_app == app && rowcol_class && NqClassFind(NqCLID_ROWCOL) == rowcol_class) return 1;
-    if (!NqRegisterPackerClass(app)) return 0;
-    rowcol_class = NqClassCreate(NqCLID_PACKER, NqCLID_ROWCOL, rowcol_dispatch, (int)sizeof(NqROWCOL),
-                                 NqDEFAULTCLASSTAGS, NqTAG_END);
-    if (rowcol_class) rowcol_app = app;
-    return rowcol_class != NULL;
+    static const NqCLASSDEF def = {NqCLID_PACKER, NqCLID_ROWCOL, rowcol_dispatch, (int)sizeof(NqROWCOL),
+                                   "nqrowcol",    "nqcommon",    nullptr,         0,
+                                   nullptr,       nullptr};
+    return NqRegisterPackerClass(app) && NqClassRegister(app, &def, &rowcol_reg);
 }

@@ -11,23 +11,15 @@
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 
-#define NqCLASSNAME "nqseparg"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
-
 namespace {
 
-NqAPP *separator_app = nullptr;
-NqCLASS *separator_class = nullptr;
+NqCLASSREG separator_reg;
 
 NqTAGNAME separator_attrs[] = {
-    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
+    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
 };
 
 constexpr int kMinSize = 3;
-
-void *word(intptr_t v) { return (void *)v; }
-int as_int(void *v) { return (int)(intptr_t)v; }
 
 NqSEPARATOR *sdata(NqCLASS *cl, NqOBJ *obj) { return (NqSEPARATOR *)NqCL_IADDR(cl, obj); }
 
@@ -63,31 +55,31 @@ void redraw(NqOBJ *obj, NqSEPARATOR *s)
         a[0] = pt(w - 1, 0), a[1] = pt(0, 0), a[2] = pt(0, h - 1);
         b[0] = pt(w - 1, 0), b[1] = pt(w - 1, h - 1), b[2] = pt(0, h - 1);
     }
-    NqSendMsgA3(s->dc, NqDCM_CLEAR, NULL, NULL, word(s->colors.bg));
-    NqSendMsgA3(s->dc, NqDCM_SETCOLORINDEX, NULL, NULL, word(s->colors.botsh));
-    NqSendMsgA3(s->dc, NqDCM_POLY, word(3), NULL, a);
-    NqSendMsgA3(s->dc, NqDCM_SETCOLORINDEX, NULL, NULL, word(s->colors.topsh));
-    NqSendMsgA3(s->dc, NqDCM_POLY, word(3), NULL, b);
-    NqSendMsgA3(s->dc, NqDCM_SETCOLORINDEX, NULL, NULL, word(s->colors.fg));
+    NqSendMsgA3(s->dc, NqDCM_CLEAR, NULL, NULL, NqIntToWord(s->colors.bg));
+    NqSendMsgA3(s->dc, NqDCM_SETCOLORINDEX, NULL, NULL, NqIntToWord(s->colors.botsh));
+    NqSendMsgA3(s->dc, NqDCM_POLY, NqIntToWord(3), NULL, a);
+    NqSendMsgA3(s->dc, NqDCM_SETCOLORINDEX, NULL, NULL, NqIntToWord(s->colors.topsh));
+    NqSendMsgA3(s->dc, NqDCM_POLY, NqIntToWord(3), NULL, b);
+    NqSendMsgA3(s->dc, NqDCM_SETCOLORINDEX, NULL, NULL, NqIntToWord(s->colors.fg));
     NqSendMsgA3(s->dc, NqDCM_SWAPBUFFERS, NULL, NULL, NULL);
 }
 
 void *separator_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqTAG tags[] = {
-        {NqWA_SubClass, word(NqWASUBCL_SUBWINDOW)},
-        {NqWA_CanvasFlags, word(NqWACF_MAIN)},
-        {NqWA_Messages, word(NqWAMF_NEWSIZE | NqWAMF_REFRESHWINDOW | NqWAMF_MOUSEBUTTONS | NqWAMF_MOUSEMOVE)},
-        {NqWGA_MinWidth, word(kMinSize)},
-        {NqWGA_MinHeight, word(kMinSize)},
-        {NqWGA_Orientation, word(1)},
+        {NqWA_SubClass, NqIntToWord(NqWASUBCL_SUBWINDOW)},
+        {NqWA_CanvasFlags, NqIntToWord(NqWACF_MAIN)},
+        {NqWA_Messages, NqIntToWord(NqWAMF_NEWSIZE | NqWAMF_REFRESHWINDOW | NqWAMF_MOUSEBUTTONS | NqWAMF_MOUSEMOVE)},
+        {NqWGA_MinWidth, NqIntToWord(kMinSize)},
+        {NqWGA_MinHeight, NqIntToWord(kMinSize)},
+        {NqWGA_Orientation, NqIntToWord(1)},
         {NqTAG_MORE, p3}};
     NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
     if (!o) return NULL;
     NqSEPARATOR *s = sdata(cl, o);
     s->orientation = 1;
     NqTAG *given = p3 ? NqTagFind(NqWGA_Orientation, (NqTAG *)p3) : NULL;
-    if (given) s->orientation = as_int(given->value); // stored without a redraw
+    if (given) s->orientation = NqWordToInt(given->value); // stored without a redraw
     return o;
 }
 
@@ -95,8 +87,8 @@ void *separator_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     NqSEPARATOR *s = sdata(cl, obj);
     NqTAG *o_tag = tags ? NqTagFind(NqWGA_Orientation, tags) : NULL;
-    if (o_tag && as_int(o_tag->value) != s->orientation) {
-        s->orientation = as_int(o_tag->value);
+    if (o_tag && NqWordToInt(o_tag->value) != s->orientation) {
+        s->orientation = NqWordToInt(o_tag->value);
         redraw(obj, s);
     }
     NqTAG *state = tags;
@@ -131,9 +123,9 @@ void *separator_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 
 void *expand_flags(void *p3)
 {
-    switch (as_int(p3)) {
-    case 1: return word(2); // in a horizontal layout it stretches vertically
-    case 0: return word(1);
+    switch (NqWordToInt(p3)) {
+    case 1: return NqIntToWord(2); // in a horizontal layout it stretches vertically
+    case 0: return NqIntToWord(1);
     default: return NULL;
     }
 }
@@ -156,16 +148,16 @@ static void *separator_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, v
         redraw(obj, s);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqWM_REFRESHWINDOW: redraw(obj, sdata(cl, obj)); return word(1);
+    case NqWM_REFRESHWINDOW: redraw(obj, sdata(cl, obj)); return NqIntToWord(1);
     case NqWGM_GETEXPANDFLAGS: return expand_flags(p3);
     case NqWGM_PALETTECHANGED: {
         NqDoSuperA3(cl, obj, method, NULL, NULL, NULL);
         read_colours(obj, sdata(cl, obj));
         redraw(obj, sdata(cl, obj));
-        return word(1);
+        return NqIntToWord(1);
     }
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) separator_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&separator_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -173,11 +165,17 @@ static void *separator_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, v
 
 int NqRegisterSeparatorGadgetClass(NqAPP *app)
 {
-    if (separator_class && NqClassFind(NqCLID_SEPARATORGADGET) == separator_class) return 1;
-    separator_app = app;
-    if (!NqRegisterWindowClass(app)) return 0;
-    separator_class =
-        NqClassCreate(NqCLID_WINDOW, NqCLID_SEPARATORGADGET, separator_dispatch, (int)sizeof(NqSEPARATOR),
-                      NqDEFAULTCLASSTAGS, NqRCA_Description, "Separator", NqRCA_ClassAttrs, separator_attrs, NqTAG_END);
-    return separator_class != NULL;
+    static NqTAG tags[] = {
+        {NqRCA_Description, (void *)"Separator"}, {NqRCA_ClassAttrs, separator_attrs}, {NqTAG_END, nullptr}};
+    static const NqCLASSDEF def = {NqCLID_WINDOW,
+                                   NqCLID_SEPARATORGADGET,
+                                   separator_dispatch,
+                                   (int)sizeof(NqSEPARATOR),
+                                   "nqseparg",
+                                   "nqcommon",
+                                   nullptr,
+                                   0,
+                                   tags,
+                                   nullptr};
+    return NqRegisterWindowClass(app) && NqClassRegister(app, &def, &separator_reg);
 }

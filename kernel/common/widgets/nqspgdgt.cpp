@@ -6,14 +6,9 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "nqspgdgt"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
-
 namespace {
 
-NqAPP *spacer_app = nullptr;
-NqCLASS *spacer_class = nullptr;
+NqCLASSREG spacer_reg;
 
 // Each tag alone to the gadget class; the answer is the last one it gave.
 void *one_by_one(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
@@ -36,7 +31,7 @@ static void *spacer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqRM_SET:
     case NqRM_GET: return one_by_one(cl, obj, method, (NqTAG *)p3);
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) spacer_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&spacer_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -44,9 +39,7 @@ static void *spacer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
 
 int NqRegisterSPGadgetClass(NqAPP *app)
 {
-    if (spacer_class && NqClassFind(NqCLID_SPGADGET) == spacer_class) return 1;
-    spacer_app = app;
-    if (!NqRegisterGadgetClass(app)) return 0;
-    spacer_class = NqClassCreate(NqCLID_GADGET, NqCLID_SPGADGET, spacer_dispatch, 0, NqDEFAULTCLASSTAGS, NqTAG_END);
-    return spacer_class != NULL;
+    static const NqCLASSDEF def = {
+        NqCLID_GADGET, NqCLID_SPGADGET, spacer_dispatch, 0, "nqspgdgt", "nqcommon", nullptr, 0, nullptr, nullptr};
+    return NqRegisterGadgetClass(app) && NqClassRegister(app, &def, &spacer_reg);
 }

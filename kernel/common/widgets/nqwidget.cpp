@@ -19,14 +19,9 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "nqwidget"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcommon"
-
 namespace {
 
-NqAPP *widget_app = nullptr;
-NqCLASS *widget_class = nullptr;
+NqCLASSREG widget_reg;
 
 // ---- class-wide state (main thread only) ----
 NqBOOL draw_drop_frame = 0;
@@ -64,7 +59,7 @@ std::vector<DropHandler> drop_handlers;
 
 #define NQ_DESCR(name, tag, type)                                                                                      \
     {                                                                                                                  \
-        (char *)(name), (tag), (type), 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0                                  \
+        (char *)(name), (tag), (type), 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0                               \
     }
 NqTAGNAME widget_class_attrs[] = {
     NQ_DESCR("DrawDropFrame", NqWGCA_DrawDropFrame, NqTID_BOOLEAN),
@@ -81,14 +76,11 @@ NqTAGNAME widget_class_attrs[] = {
     NQ_DESCR("ActiveTitleBackgroundColor", NqWGCA_ActiveTitleBackgroundColorRGB, NqTID_COLOR_RGB),
     NQ_DESCR("InactiveTitleBackgroundColor", NqWGCA_InactiveTitleBackgroundColorRGB, NqTID_COLOR_RGB),
     NQ_DESCR("TitleTextColor", NqWGCA_TitleTextColorRGB, NqTID_COLOR_RGB),
-    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0},
+    {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
 };
 #undef NQ_DESCR
 
-void *word(intptr_t v) { return (void *)v; }
-int as_int(void *v) { return (int)(intptr_t)v; }
-
-NqWIDGET *wdata(NqOBJ *obj) { return (NqWIDGET *)NqCL_IADDR(widget_class, obj); }
+NqWIDGET *wdata(NqOBJ *obj) { return (NqWIDGET *)NqCL_IADDR(widget_reg.cl, obj); }
 
 void *send_to_root(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *t)
 {
@@ -231,16 +223,13 @@ const char *widget_name(NqOBJ *obj)
         name = cl ? cl->object.name : (char *)"noname";
         if (!name) name = (char *)"noname";
     }
-    if (!*name) {
-        NqError("object has no name");
-        return "";
-    }
+    if (!*name) NqFAIL("", "object has no name");
     return name;
 }
 
 void make_name(NqOBJ *obj, NqWIDGET *w, int size, char *buffer, int *fitted)
 {
-    if (w->parent) NqSendMsgA3(w->parent, NqWGM_MAKENAME, word(size), NULL, buffer);
+    if (w->parent) NqSendMsgA3(w->parent, NqWGM_MAKENAME, NqIntToWord(size), NULL, buffer);
     const char *name = widget_name(obj);
     *fitted = strlen(buffer) + strlen(name) + 1 < (size_t)size;
     if (*fitted) {
@@ -315,9 +304,9 @@ MapFields read_map_fields(NqTAG *tags)
     while (tags && (t = NqTagNext(&state)) != NULL) {
         switch (t->ident) {
         case NqWGA_MapToObj: s.to = t->value; break;
-        case NqWGA_MapFromTag: s.fromtag = as_int(t->value); break;
-        case NqWGA_MapToTag: s.totag = as_int(t->value); break;
-        case NqWGA_MapToMethod: s.tomth = as_int(t->value); break;
+        case NqWGA_MapFromTag: s.fromtag = NqWordToInt(t->value); break;
+        case NqWGA_MapToTag: s.totag = NqWordToInt(t->value); break;
+        case NqWGA_MapToMethod: s.tomth = NqWordToInt(t->value); break;
         }
     }
     return s;
@@ -364,7 +353,7 @@ void write_model(NqWIDGET *w, int code, void *value)
     else if (w->model_tag)
         NqSetAttrs(w->model, w->model_tag, value, NqTAG_END);
     else
-        NqSendMsgA3(w->model, w->model_method, word(code), NULL, value);
+        NqSendMsgA3(w->model, w->model_method, NqIntToWord(code), NULL, value);
 }
 
 void serve_mapping(NqOBJ *obj, const NqMAP *m, int code, int type, void *value)
@@ -378,7 +367,7 @@ void serve_mapping(NqOBJ *obj, const NqMAP *m, int code, int type, void *value)
         }
         if (m->totag) NqSetAttrs(m->to, m->totag, v, NqTAG_END);
     }
-    if (m->tomth) NqSendMsgA3(m->to, m->tomth, word(code), obj, v);
+    if (m->tomth) NqSendMsgA3(m->to, m->tomth, NqIntToWord(code), obj, v);
 }
 
 void *do_map(NqOBJ *obj, NqWIDGET *w, int code, int type, void *value)
@@ -465,7 +454,7 @@ void *drag_start(NqOBJ *obj, NqWIDGET *w, void *event)
 {
     if (!w->dd || !w->dd->dragsource_obj) return NULL;
     void *r = send_if(w->dd->dragsource_obj, w->dd->dragsource_mth, obj, event, w->dd->dragsource_data);
-    NqSendMsgA3(obj, NqWGM_DOMAP, word(NqWGM_DRAGSTART), word(NqWGMAPTYPE_EVENT), event);
+    NqSendMsgA3(obj, NqWGM_DOMAP, NqIntToWord(NqWGM_DRAGSTART), NqIntToWord(NqWGMAPTYPE_EVENT), event);
     return r;
 }
 
@@ -474,18 +463,15 @@ void *drag_finish(NqOBJ *obj, NqWIDGET *w, int method, void *p1, void *p3)
     if (!w->dd || !w->dd->dragsource_obj) return NULL;
     int mth = method == NqWGM_DRAGEND ? w->dd->dragsource_endmth : w->dd->dragsource_cancelmth;
     send_if(w->dd->dragsource_obj, mth, p1, p3, w->dd->dragsource_data);
-    NqSendMsgA3(obj, NqWGM_DOMAP, word(method), word(NqWGMAPTYPE_EVENT), p3);
+    NqSendMsgA3(obj, NqWGM_DOMAP, NqIntToWord(method), NqIntToWord(NqWGMAPTYPE_EVENT), p3);
     return NULL;
 }
 
 void *register_drop_handler(void *p1, void *p2, void *p3)
 {
-    if (drop_handlers.size() >= NqWG_MAXDROPHANDLERS) {
-        NqError("too many handlers");
-        return NULL;
-    }
-    drop_handlers.push_back({(NqCLID)(uintptr_t)p1, (NqOBJ *)p2, as_int(p3)});
-    return word(1);
+    if (drop_handlers.size() >= NqWG_MAXDROPHANDLERS) NqFAIL(NULL, "too many handlers");
+    drop_handlers.push_back({(NqCLID)(uintptr_t)p1, (NqOBJ *)p2, NqWordToInt(p3)});
+    return NqIntToWord(1);
 }
 
 // ---------------------------------------------------------------------------
@@ -559,10 +545,10 @@ void *set_class_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             continue;
         }
         switch (t->ident) {
-        case NqWGCA_DrawDropFrame: draw_drop_frame = as_int(t->value); break;
-        case NqWGCA_DragThreshold: drag_threshold = as_int(t->value); break;
-        case NqWGCA_DragTimeThreshold: drag_time_threshold = as_int(t->value); break;
-        case NqWGCA_DefineColorScheme: define_color_scheme = as_int(t->value); break;
+        case NqWGCA_DrawDropFrame: draw_drop_frame = NqWordToInt(t->value); break;
+        case NqWGCA_DragThreshold: drag_threshold = NqWordToInt(t->value); break;
+        case NqWGCA_DragTimeThreshold: drag_time_threshold = NqWordToInt(t->value); break;
+        case NqWGCA_DefineColorScheme: define_color_scheme = NqWordToInt(t->value); break;
         default: {
             void *r = send_to_root(cl, obj, NqRM_SETCLATTR, t);
             if (r) result = r;
@@ -605,21 +591,21 @@ void *get_class_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 
 void set_orientation(NqWIDGET *w, void *value)
 {
-    if (as_int(value) == w->orientation) return;
+    if (NqWordToInt(value) == w->orientation) return;
     for (NqNODE *n = w->children.head; n->next; n = n->next) NqSetAttrs(n, NqWGA_Orientation, value, NqTAG_END);
-    w->orientation = as_int(value);
+    w->orientation = NqWordToInt(value);
 }
 
 void set_left_top(NqOBJ *obj, NqWIDGET *w, NqINT tag, void *value)
 {
     if (tag == NqWGA_Left)
-        w->left = as_int(value);
+        w->left = NqWordToInt(value);
     else
-        w->top = as_int(value);
+        w->top = NqWordToInt(value);
     if (!w->extension) return;
     int offset = 0;
     NqGetAttrs(obj, tag == NqWGA_Left ? NqWGA_OffsetX : NqWGA_OffsetY, &offset, NqTAG_END);
-    forward_to_extension(w, tag, word(as_int(value) - offset));
+    forward_to_extension(w, tag, NqIntToWord(NqWordToInt(value) - offset));
 }
 
 void raise_to_minimum(NqWIDGET *w)
@@ -650,37 +636,37 @@ void *widget_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         case NqWGA_Left:
         case NqWGA_Top: set_left_top(obj, w, tag, v); break;
         case NqWGA_Width:
-            w->width = as_int(v);
+            w->width = NqWordToInt(v);
             if (w->min_width == 0) w->min_width = w->width;
             size_set = true;
             break;
         case NqWGA_Height:
-            w->height = as_int(v);
+            w->height = NqWordToInt(v);
             if (w->min_height == 0) w->min_height = w->height;
             size_set = true;
             break;
         case NqWGA_MinWidth:
-            w->min_width = as_int(v);
+            w->min_width = NqWordToInt(v);
             raise_to_minimum(w);
             break;
         case NqWGA_MinHeight:
-            w->min_height = as_int(v);
+            w->min_height = NqWordToInt(v);
             raise_to_minimum(w);
             break;
         case NqWGA_Visible:
             if ((v != NULL) != ((w->flags & NqF_VISIBLE) != 0)) {
                 set_flag(w, NqF_VISIBLE, v);
-                forward_to_extension(w, NqWGA_Visible, word(v != NULL));
+                forward_to_extension(w, NqWGA_Visible, NqIntToWord(v != NULL));
             }
             break;
         case NqWGA_UserData: w->user = v; break;
         case NqWGA_Model: w->model = (NqOBJ *)v; break;
         case NqWGA_Extension: w->extension = v; break;
         case NqWGA_Manager: w->manager = (NqOBJ *)v; break;
-        case NqWGA_ModelTag: w->model_tag = as_int(v); break;
-        case NqWGA_ModelMethod: w->model_method = as_int(v); break;
-        case NqWGA_ModelIndex: w->model_index = as_int(v); break;
-        case NqWGA_FitCode: w->fitcode = as_int(v); break;
+        case NqWGA_ModelTag: w->model_tag = NqWordToInt(v); break;
+        case NqWGA_ModelMethod: w->model_method = NqWordToInt(v); break;
+        case NqWGA_ModelIndex: w->model_index = NqWordToInt(v); break;
+        case NqWGA_FitCode: w->fitcode = NqWordToInt(v); break;
         case NqWGA_Orientation: set_orientation(w, v); break;
         // Accepted and ignored: subclasses that use them answer them themselves.
         case NqWGA_HelpURL:
@@ -700,7 +686,7 @@ void *widget_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         }
     }
     if (size_set && w->extension)
-        NqSetAttrs(w->extension, NqWGA_Width, word(w->width), NqWGA_Height, word(w->height), NqTAG_END);
+        NqSetAttrs(w->extension, NqWGA_Width, NqIntToWord(w->width), NqWGA_Height, NqIntToWord(w->height), NqTAG_END);
     return result;
 }
 
@@ -822,11 +808,11 @@ void *widget_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 void *widget_update(NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     if (!NqIsMainThread()) {
-        NqAppDoMsgA3WhenIdle(widget_app ? widget_app : NqApplicationContext, obj, NqWGM_UPDATEGUI, p1, p2, p3);
+        NqAppDoMsgA3WhenIdle(widget_reg.app ? widget_reg.app : NqApplicationContext, obj, NqWGM_UPDATEGUI, p1, p2, p3);
         return NULL;
     }
     NqSendMsgA3(obj, NqWGM_UPDATEGUI, p1, p2, p3);
-    return word(1);
+    return NqIntToWord(1);
 }
 
 void *widget_unref(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
@@ -846,22 +832,22 @@ void *widget_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqWGM_REFRESH: for_each_child(w, NqWGM_REFRESH, NULL, NULL, NULL); return obj;
     case NqWGM_MAPCHANGES: return map_changes(obj, w, (NqTAG *)p3);
     case NqWGM_UNMAPCHANGES: return unmap_changes(obj, w, (NqTAG *)p3);
-    case NqWGM_DOMAP: return do_map(obj, w, as_int(p1), as_int(p2), p3);
+    case NqWGM_DOMAP: return do_map(obj, w, NqWordToInt(p1), NqWordToInt(p2), p3);
     case NqWGM_ADDCHILDREN:
         NqSendMsgA3(p3, NqRM_ADDTAIL, NULL, NULL, &w->children);
         NqSendMsgA(p3, NqRM_REF, NULL);
-        return word((w->flags & NqF_REALIZED) ? 1 : 0);
+        return NqIntToWord((w->flags & NqF_REALIZED) ? 1 : 0);
     case NqWGM_REMCHILDREN:
         if (!p3 || !NqIsInList(&w->children, (NqNODE *)p3)) return NULL;
         NqSendMsgA(p3, NqRM_REMOVE, NULL);
         NqSendMsgA(p3, NqRM_UNREF, NULL);
-        return word(1);
+        return NqIntToWord(1);
     case NqWGM_REALIZE:
         for_each_child(w, NqWGM_REALIZE, NULL, NULL, NULL);
         w->flags |= NqF_REALIZED;
         return obj;
-    case NqWGM_WINDOWTOSCREEN: window_to_screen(obj, w, (Nq2DPOINT *)p3); return word(1);
-    case NqWGM_SCREENTOWINDOW: screen_to_window(obj, w, (Nq2DPOINT *)p3); return word(1);
+    case NqWGM_WINDOWTOSCREEN: window_to_screen(obj, w, (Nq2DPOINT *)p3); return NqIntToWord(1);
+    case NqWGM_SCREENTOWINDOW: screen_to_window(obj, w, (Nq2DPOINT *)p3); return NqIntToWord(1);
     case NqWGM_PASSEVENTUP:
         if (w->parent) NqSendMsgA3(w->parent, NqWGM_PASSEVENTUP, NULL, NULL, p3);
         return NULL;
@@ -876,21 +862,22 @@ void *widget_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqWGM_DETACH: NqSetAttrs(obj, NqWGA_Parent, NULL, NqTAG_END); return obj;
     case NqWGM_MAKENAME: {
         int fitted = 0;
-        if (p3) make_name(obj, w, as_int(p1), (char *)p3, &fitted);
-        return word(fitted);
+        if (p3) make_name(obj, w, NqWordToInt(p1), (char *)p3, &fitted);
+        return NqIntToWord(fitted);
     }
     case NqWGM_FINDBYNAME: return find_by_name(obj, w, (const char *)p3);
     case NqWGM_FINDBYNAMEANYWHERE: return find_anywhere(obj, (const char *)p3);
-    case NqWGM_GETEXPANDFLAGS: return word(((w->flags & NqF_EXPANDX) ? 1 : 0) + ((w->flags & NqF_EXPANDY) ? 2 : 0));
-    case NqWGM_ISVISIBLE: return word(is_visible(w));
+    case NqWGM_GETEXPANDFLAGS:
+        return NqIntToWord(((w->flags & NqF_EXPANDX) ? 1 : 0) + ((w->flags & NqF_EXPANDY) ? 2 : 0));
+    case NqWGM_ISVISIBLE: return NqIntToWord(is_visible(w));
     case NqWGCM_REGISTERCANDROPTOHANDLER: return register_drop_handler(p1, p2, p3);
     case NqWGM_PALETTECHANGED: for_each_child(w, NqWGM_PALETTECHANGED, NULL, NULL, p3); return obj;
     case NqWGM_CONTEXTSENSITIVEHELP:
         if (w->parent) return NqSendMsgA3(w->parent, method, p1, p2, p3);
-        return word(1);
-    case NqWGM_UPDATEGUI: return word(1);
+        return NqIntToWord(1);
+    case NqWGM_UPDATEGUI: return NqIntToWord(1);
     case NqWGCM_RESETCOLORS: reset_colours(); return NULL;
-    case NqWGCM_SETBRIGHTNESS: set_brightness(as_int(p3)); return NULL;
+    case NqWGCM_SETBRIGHTNESS: set_brightness(NqWordToInt(p3)); return NULL;
     case NqWGM_SETCURSOR:
     case NqWGM_FIT:
     case NqWGM_MOVETOFRONT:
@@ -919,8 +906,7 @@ static void *widget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         if ((NqOBJ *)cl == obj) {
             // The class goes with its application: a later application registers afresh.
             drop_handlers.clear();
-            widget_app = nullptr;
-            widget_class = nullptr;
+            NqClassRegFree(&widget_reg);
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return widget_method(cl, obj, method, p1, p2, p3);
@@ -929,10 +915,11 @@ static void *widget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
 
 int NqRegisterWidgetClass(NqAPP *app)
 {
-    if (widget_app == app && widget_class && NqClassFind(NqCLID_WIDGET) == widget_class) return 1;
-    widget_app = app;
-    widget_class =
-        NqClassCreate(NqCLID_ROOT, NqCLID_WIDGET, widget_dispatch, (int)sizeof(NqWIDGET), NqRCA_ClassAttrs,
-                      widget_class_attrs, NqRCA_Description, "Graphical User Interface", NqDEFAULTCLASSTAGS, NqTAG_END);
-    return widget_class != NULL;
+    static NqTAG tags[] = {{NqRCA_ClassAttrs, widget_class_attrs},
+                           {NqRCA_Description, (void *)"Graphical User Interface"},
+                           {NqTAG_END, nullptr}};
+    static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_WIDGET, widget_dispatch, (int)sizeof(NqWIDGET),
+                                   "nqwidget",  "nqcommon",    nullptr,         0,
+                                   tags,        nullptr};
+    return NqClassRegister(app, &def, &widget_reg);
 }

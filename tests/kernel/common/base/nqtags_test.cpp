@@ -17,8 +17,6 @@ namespace {
 
 constexpr NqINT A = 1001, B = 1002, C = 1003, D = 1004;
 
-void *word(intptr_t v) { return reinterpret_cast<void *>(v); }
-
 std::vector<NqINT> walk(NqTAG *list)
 {
     std::vector<NqINT> idents;
@@ -33,20 +31,26 @@ using Idents = std::vector<NqINT>;
 
 TEST(TagNext, ControlEntries)
 {
-    NqTAG empty[] = {{NqTAG_END, word(99)}};
-    NqTAG chained_end[] = {{A, word(1)}, {NqTAG_MORE, empty}, {B, word(2)}, {NqTAG_END, nullptr}};
-    NqTAG tail[] = {{NqTAG_IGNORE, word(7)}, {C, word(3)}, {NqTAG_END, nullptr}};
+    NqTAG empty[] = {{NqTAG_END, NqIntToWord(99)}};
+    NqTAG chained_end[] = {{A, NqIntToWord(1)}, {NqTAG_MORE, empty}, {B, NqIntToWord(2)}, {NqTAG_END, nullptr}};
+    NqTAG tail[] = {{NqTAG_IGNORE, NqIntToWord(7)}, {C, NqIntToWord(3)}, {NqTAG_END, nullptr}};
     struct {
         const char *what;
         std::vector<NqTAG> list;
         Idents expected;
     } cases[] = {
-        {"ignored entry", {{A, word(1)}, {NqTAG_IGNORE, word(5)}, {B, word(2)}, {NqTAG_END, nullptr}}, {A, B}},
-        {"NULL chain ends the list", {{A, word(1)}, {NqTAG_MORE, nullptr}, {B, word(2)}, {NqTAG_END, nullptr}}, {A}},
+        {"ignored entry",
+         {{A, NqIntToWord(1)}, {NqTAG_IGNORE, NqIntToWord(5)}, {B, NqIntToWord(2)}, {NqTAG_END, nullptr}},
+         {A, B}},
+        {"NULL chain ends the list",
+         {{A, NqIntToWord(1)}, {NqTAG_MORE, nullptr}, {B, NqIntToWord(2)}, {NqTAG_END, nullptr}},
+         {A}},
         {"chain to an empty list", {{NqTAG_MORE, chained_end + 1}}, {}},
-        {"chain continues", {{A, word(1)}, {NqTAG_MORE, tail}, {D, word(4)}, {NqTAG_END, nullptr}}, {A, C}},
+        {"chain continues",
+         {{A, NqIntToWord(1)}, {NqTAG_MORE, tail}, {D, NqIntToWord(4)}, {NqTAG_END, nullptr}},
+         {A, C}},
         {"line and file are ordinary",
-         {{NqTAG_LINE, word(1)}, {NqTAG_FILE, word(2)}, {NqTAG_END, nullptr}},
+         {{NqTAG_LINE, NqIntToWord(1)}, {NqTAG_FILE, NqIntToWord(2)}, {NqTAG_END, nullptr}},
          {NqTAG_LINE, NqTAG_FILE}},
         {"empty", {{NqTAG_END, nullptr}}, {}},
     };
@@ -56,7 +60,7 @@ TEST(TagNext, ControlEntries)
     }
 
     // The state stays on the closing entry.
-    NqTAG list[] = {{A, word(1)}, {NqTAG_END, nullptr}};
+    NqTAG list[] = {{A, NqIntToWord(1)}, {NqTAG_END, nullptr}};
     NqTAG *state = list;
     NqTagNext(&state);
     EXPECT_EQ(NqTagNext(&state), nullptr);
@@ -81,19 +85,19 @@ TEST(TagNext, SizedEntriesWalkTheSameWay)
 
 TEST(TagVal, FirstMatchControlEntriesAndDefault)
 {
-    NqTAG only_end[] = {{NqTAG_END, word(5)}};
-    EXPECT_EQ(NqTagVal(only_end, A, word(77)), word(77));
+    NqTAG only_end[] = {{NqTAG_END, NqIntToWord(5)}};
+    EXPECT_EQ(NqTagVal(only_end, A, NqIntToWord(77)), NqIntToWord(77));
 
-    NqTAG tail[] = {{C, word(30)}, {NqTAG_END, nullptr}};
-    NqTAG list[] = {{A, word(10)}, {NqTAG_IGNORE, word(55)}, {A, word(11)}, {NqTAG_MORE, tail}};
-    EXPECT_EQ(NqTagVal(list, A, nullptr), word(10)) << "the first of two";
-    EXPECT_EQ(NqTagVal(list, C, nullptr), word(30)) << "through the chain";
-    EXPECT_EQ(NqTagVal(list, NqTAG_IGNORE, nullptr), word(55));
+    NqTAG tail[] = {{C, NqIntToWord(30)}, {NqTAG_END, nullptr}};
+    NqTAG list[] = {{A, NqIntToWord(10)}, {NqTAG_IGNORE, NqIntToWord(55)}, {A, NqIntToWord(11)}, {NqTAG_MORE, tail}};
+    EXPECT_EQ(NqTagVal(list, A, nullptr), NqIntToWord(10)) << "the first of two";
+    EXPECT_EQ(NqTagVal(list, C, nullptr), NqIntToWord(30)) << "through the chain";
+    EXPECT_EQ(NqTagVal(list, NqTAG_IGNORE, nullptr), NqIntToWord(55));
     EXPECT_EQ(NqTagVal(list, NqTAG_MORE, nullptr), static_cast<void *>(tail));
-    EXPECT_EQ(NqTagVal(list, D, word(-1)), word(-1));
+    EXPECT_EQ(NqTagVal(list, D, NqIntToWord(-1)), NqIntToWord(-1));
 
     NqTAG null_chain[] = {{NqTAG_MORE, nullptr}};
-    EXPECT_EQ(NqTagVal(null_chain, A, word(3)), word(3));
+    EXPECT_EQ(NqTagVal(null_chain, A, NqIntToWord(3)), NqIntToWord(3));
 
     EXPECT_EQ(NqTagFind(A, list), list);
     EXPECT_EQ(NqTagFind(C, list), tail);
@@ -102,34 +106,34 @@ TEST(TagVal, FirstMatchControlEntriesAndDefault)
 
 TEST(TagCopy, CopyFlattensAndConcatAppendsAtTheChainEnd)
 {
-    NqTAG tail[] = {{NqTAG_IGNORE, word(0)}, {B, word(2)}, {NqTAG_END, nullptr}};
-    NqTAG src[] = {{A, word(1)}, {NqTAG_MORE, tail}};
+    NqTAG tail[] = {{NqTAG_IGNORE, NqIntToWord(0)}, {B, NqIntToWord(2)}, {NqTAG_END, nullptr}};
+    NqTAG src[] = {{A, NqIntToWord(1)}, {NqTAG_MORE, tail}};
     NqTAG flat[8];
     NqTagCopyA(flat, src);
     EXPECT_EQ(flat[0].ident, A);
     EXPECT_EQ(flat[1].ident, B);
-    EXPECT_EQ(flat[1].value, word(2));
+    EXPECT_EQ(flat[1].value, NqIntToWord(2));
     EXPECT_EQ(flat[2].ident, NqTAG_END);
 
-    NqTAG rest[8] = {{C, word(3)}, {NqTAG_END, nullptr}};
-    NqTAG dst[8] = {{D, word(4)}, {NqTAG_MORE, rest}};
+    NqTAG rest[8] = {{C, NqIntToWord(3)}, {NqTAG_END, nullptr}};
+    NqTAG dst[8] = {{D, NqIntToWord(4)}, {NqTAG_MORE, rest}};
     NqTagConcatA(dst, src);
     EXPECT_EQ(walk(dst), (Idents{D, C, A, B}));
     EXPECT_EQ(rest[3].ident, NqTAG_END) << "appended where the chained list ended";
 
-    NqTAG ends_in_null[8] = {{D, word(4)}, {NqTAG_MORE, nullptr}};
-    NqTagConcat(ends_in_null, A, word(1), 0);
+    NqTAG ends_in_null[8] = {{D, NqIntToWord(4)}, {NqTAG_MORE, nullptr}};
+    NqTagConcat(ends_in_null, A, NqIntToWord(1), 0);
     EXPECT_EQ(walk(ends_in_null), (Idents{D, A}));
 
     NqTAG pairs[8];
-    NqTagCopy(pairs, A, word(1), B, word(2), NqTAG_IGNORE, word(0), 0);
+    NqTagCopy(pairs, A, NqIntToWord(1), B, NqIntToWord(2), NqTAG_IGNORE, NqIntToWord(0), 0);
     EXPECT_EQ(walk(pairs), (Idents{A, B}));
     EXPECT_EQ(pairs[2].ident, NqTAG_END);
 }
 
 TEST(TagGetSA, DeliversTheLowBytesOfTheValueWord)
 {
-    NqTAG list[] = {{A, word(0x1122334455667788)}, {NqTAG_END, nullptr}};
+    NqTAG list[] = {{A, NqIntToWord(0x1122334455667788)}, {NqTAG_END, nullptr}};
     struct {
         NqINT size;
         int delivered;
@@ -147,13 +151,13 @@ TEST(TagGetSA, DeliversTheLowBytesOfTheValueWord)
 
 TEST(TagGetS, MissingTagsAnswerZeroAndKeepTheirDestination)
 {
-    NqTAG tail[] = {{B, word(-2)}, {NqTAG_END, nullptr}};
-    NqTAG list[] = {{A, word(7)}, {NqTAG_MORE, tail}};
+    NqTAG tail[] = {{B, NqIntToWord(-2)}, {NqTAG_END, nullptr}};
+    NqTAG list[] = {{A, NqIntToWord(7)}, {NqTAG_MORE, tail}};
     NqINT a = 0, missing = 123;
     void *b = nullptr;
     EXPECT_EQ(NqTagGetS(list, A, &a, (int)sizeof a, B, &b, (int)sizeof b, 0), 1);
     EXPECT_EQ(a, 7);
-    EXPECT_EQ(b, word(-2));
+    EXPECT_EQ(b, NqIntToWord(-2));
     a = 0;
     EXPECT_EQ(NqTagGetS(list, C, &missing, 4, A, &a, 4, 0), 0);
     EXPECT_EQ(missing, 123);
@@ -162,7 +166,7 @@ TEST(TagGetS, MissingTagsAnswerZeroAndKeepTheirDestination)
     NqSTAG more[] = {{B, &b, 8}, {NqTAG_END, nullptr, 0}};
     b = nullptr;
     EXPECT_EQ(NqTagGetS(list, A, &a, 4, NqTAG_MORE, more), 1);
-    EXPECT_EQ(b, word(-2));
+    EXPECT_EQ(b, NqIntToWord(-2));
 }
 
 TEST(TagIds, TypeLetterAndNameCharacters)
@@ -218,7 +222,7 @@ class Gathering : public ::testing::Test {
 };
 
 // 254 pairs of (NqTAG_FIRST, 1), written out by the preprocessor.
-#define NQT_PAIR NqTAG_FIRST, word(1)
+#define NQT_PAIR NqTAG_FIRST, NqIntToWord(1)
 #define NQT_PAIRS2 NQT_PAIR, NQT_PAIR
 #define NQT_PAIRS8 NQT_PAIRS2, NQT_PAIRS2, NQT_PAIRS2, NQT_PAIRS2
 #define NQT_PAIRS32 NQT_PAIRS8, NQT_PAIRS8, NQT_PAIRS8, NQT_PAIRS8
@@ -229,8 +233,8 @@ class Gathering : public ::testing::Test {
 
 TEST_F(Gathering, PairsEndMoreStopsAndLaterPairsAreNotRead)
 {
-    NqTAG other[] = {{C, word(3)}, {NqTAG_END, nullptr}};
-    EXPECT_EQ(gather(gathered_, A, word(1), NqTAG_MORE, other, B, word(2), 0), 2);
+    NqTAG other[] = {{C, NqIntToWord(3)}, {NqTAG_END, nullptr}};
+    EXPECT_EQ(gather(gathered_, A, NqIntToWord(1), NqTAG_MORE, other, B, NqIntToWord(2), 0), 2);
     EXPECT_EQ(gathered_[1].ident, NqTAG_MORE);
     EXPECT_EQ(gathered_[1].value, static_cast<void *>(other));
     EXPECT_EQ(walk(gathered_), (Idents{A, C}));
@@ -242,16 +246,16 @@ TEST_F(Gathering, PairsEndMoreStopsAndLaterPairsAreNotRead)
 
 TEST_F(Gathering, ExactlyTwoHundredFiftyFivePairsFit)
 {
-    EXPECT_EQ(gather(gathered_, NQT_PAIRS254, D, word(99), 0), 255);
+    EXPECT_EQ(gather(gathered_, NQT_PAIRS254, D, NqIntToWord(99), 0), 255);
     EXPECT_EQ(gathered_[254].ident, D);
-    EXPECT_EQ(gathered_[254].value, word(99));
+    EXPECT_EQ(gathered_[254].value, NqIntToWord(99));
     EXPECT_EQ(gathered_[255].ident, NqTAG_END);
     EXPECT_TRUE(errors_.texts.empty());
 }
 
 TEST_F(Gathering, TheTwoHundredFiftySixthPairIsReportedAndDropped)
 {
-    EXPECT_EQ(gather(gathered_, NQT_PAIRS254, NQT_PAIR, D, word(99), 0), 255);
+    EXPECT_EQ(gather(gathered_, NQT_PAIRS254, NQT_PAIR, D, NqIntToWord(99), 0), 255);
     EXPECT_EQ(gathered_[254].ident, NqTAG_FIRST);
     EXPECT_EQ(gathered_[255].ident, NqTAG_END);
     EXPECT_EQ(NqTagVal(gathered_, D, nullptr), nullptr);
@@ -259,7 +263,7 @@ TEST_F(Gathering, TheTwoHundredFiftySixthPairIsReportedAndDropped)
 
     // A chain as the 256th pair does not fit either.
     errors_.texts.clear();
-    NqTAG other[] = {{C, word(3)}, {NqTAG_END, nullptr}};
+    NqTAG other[] = {{C, NqIntToWord(3)}, {NqTAG_END, nullptr}};
     EXPECT_EQ(gather(gathered_, NQT_PAIRS254, NQT_PAIR, NqTAG_MORE, other), 255);
     EXPECT_EQ(gathered_[255].ident, NqTAG_END);
     EXPECT_EQ(errors_.texts.size(), 1u);
@@ -268,7 +272,7 @@ TEST_F(Gathering, TheTwoHundredFiftySixthPairIsReportedAndDropped)
 TEST_F(Gathering, CopyWithTooManyPairsStillCopiesTheFirst255)
 {
     static NqTAG copy[NqMAX_TAGS + 4];
-    NqTagCopy(copy, NQT_PAIRS254, NQT_PAIR, D, word(99), 0);
+    NqTagCopy(copy, NQT_PAIRS254, NQT_PAIR, D, NqIntToWord(99), 0);
     EXPECT_EQ(walk(copy).size(), 255u);
     EXPECT_EQ(errors_.texts.size(), 1u);
 }
@@ -284,7 +288,7 @@ TEST_F(Gathering, CopyWithTooManyPairsStillCopiesTheFirst255)
 
 TEST_F(Gathering, SizedTriplesHaveTheSameLimit)
 {
-    NqTAG list[] = {{NqTAG_FIRST, word(5)}, {D, word(42)}, {NqTAG_END, nullptr}};
+    NqTAG list[] = {{NqTAG_FIRST, NqIntToWord(5)}, {D, NqIntToWord(42)}, {NqTAG_END, nullptr}};
     NqINT sink = 0, last = 0;
     EXPECT_EQ(NqTagGetS(list, NQT_TRIPLES254, D, &last, 4, 0), 1);
     EXPECT_EQ(last, 42);

@@ -348,14 +348,14 @@ struct Prefs {
 } prefs;
 
 NqTAGNAME prefsAttrs[] = {
-    {(char *)"Count", PREFA_Count, NqTID_INTEGER, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0},
-    {(char *)"On", PREFA_On, NqTID_BOOLEAN, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0},
-    {(char *)"Scale", PREFA_Scale, NqTID_FLOAT, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0},
-    {(char *)"Tint", PREFA_Tint, NqTID_COLOR_RGBA, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0},
-    {(char *)"Dir", PREFA_Dir, NqTID_VECTOR, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0},
-    {(char *)"Label", PREFA_Label, NqTID_STRING, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0},
-    {(char *)"Mode", PREFA_Mode, NqTID_ENUM, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0},
-    {nullptr, 0, NqTID_INTEGER, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0},
+    {(char *)"Count", PREFA_Count, NqTID_INTEGER, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {(char *)"On", PREFA_On, NqTID_BOOLEAN, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {(char *)"Scale", PREFA_Scale, NqTID_FLOAT, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {(char *)"Tint", PREFA_Tint, NqTID_COLOR_RGBA, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {(char *)"Dir", PREFA_Dir, NqTID_VECTOR, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {(char *)"Label", PREFA_Label, NqTID_STRING, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {(char *)"Mode", PREFA_Mode, NqTID_ENUM, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {nullptr, 0, NqTID_INTEGER, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0, 0},
 };
 
 // SETCLATTR takes values (ints) and pointers (the rest); GETCLATTR stores values.

@@ -1,10 +1,39 @@
 // Classes, objects and messages: registration, layout, lookup, sending, the root's
 // methods and attributes, reference counts, caller-supplied memory, extension methods.
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
+#include "nqsystem/nqsystem.h"
 #include "oops_fixture.h"
 #include "oops/nqlists.h"
+
+// The catalogue calls of this test program, recorded on their way to the host's catalogues.
+struct CatalogueOpen {
+    std::string library, section;
+    NqLOCALE *table;
+};
+static std::vector<CatalogueOpen> g_opened;
+static std::vector<NqLOCALE *> g_closed;
+
+extern "C" NqLOCALE *NqAppOpenLocale(NqAPP *app, const char *library, const char *section, NqLOCALE *table, int count)
+{
+    using Open = NqLOCALE *(*)(NqAPP *, const char *, const char *, NqLOCALE *, int);
+    static Open host_open = (Open)dlsym(RTLD_NEXT, "NqAppOpenLocale");
+    NqLOCALE *opened = host_open(app, library, section, table, count);
+    g_opened.push_back({library ? library : "", section ? section : "", opened});
+    return opened;
+}
+
+extern "C" void NqAppCloseLocale(NqAPP *app, NqLOCALE *table, int count)
+{
+    using Close = void (*)(NqAPP *, NqLOCALE *, int);
+    static Close host_close = (Close)dlsym(RTLD_NEXT, "NqAppCloseLocale");
+    g_closed.push_back(table);
+    host_close(app, table, count);
+}
 
 namespace {
 
@@ -507,6 +536,155 @@ TEST(OopsUtilities, UniqueIdsAndSeparatedLists)
     char eight[9] = "abcdefgh";
     NqSwap(eight, 12); // never past eight bytes
     EXPECT_STREQ(eight, "hgfedcba");
+}
+
+// ---------------------------------------------------------------------------
+// Registration through NqClassRegister
+
+enum : NqCLID { CLID_REGISTERED = 3500, CLID_REGISTERED_SUB = 3501 };
+
+NqCLASSREG g_registered_reg;
+int g_registered_setclattrs = 0;
+
+void *registered_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_SETCLATTR && (NqOBJ *)cl == obj) g_registered_setclattrs++;
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&g_registered_reg);
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+NqLOCALE g_registered_texts[] = {{(char *)"First", (char *)"first text", 0}, {(char *)"Second", (char *)"second", 0}};
+NqTAG g_registered_tags[] = {{NqRCA_Description, (void *)"Registered"}, {NqTAG_END, NULL}};
+
+const NqCLASSDEF kRegisteredDef = {NqCLID_ROOT,         CLID_REGISTERED,
+                                   registered_dispatch, 16,
+                                   "nqregtest",         "nqtestlib",
+                                   g_registered_texts,  2,
+                                   g_registered_tags,   NULL};
+
+class ClassRegisterTest : public OopsTest {
+  protected:
+    void SetUp() override
+    {
+        OopsTest::SetUp();
+        g_registered_reg = NqCLASSREG();
+        g_registered_setclattrs = 0;
+        g_opened.clear();
+        g_closed.clear();
+    }
+
+    bool was_closed(NqLOCALE *table) const
+    {
+        return std::find(g_closed.begin(), g_closed.end(), table) != g_closed.end();
+    }
+};
+
+TEST_F(ClassRegisterTest, RegistersOnceWithItsNamesAndCatalogue)
+{
+    ASSERT_EQ(NqClassRegister(&app, &kRegisteredDef, &g_registered_reg), 1);
+    NqCLASS *cl = NqClassFind(CLID_REGISTERED);
+    ASSERT_NE(cl, nullptr);
+    EXPECT_EQ(g_registered_reg.cl, cl);
+    EXPECT_EQ(g_registered_reg.app, &app);
+    EXPECT_STREQ(cl->object.name, "nqregtest");
+    EXPECT_STREQ(cl->organization, "Nordquil");
+    EXPECT_STREQ(cl->libraryname, "nqtestlib");
+    EXPECT_STREQ(cl->description, "Registered");
+    EXPECT_EQ(cl->instancesize, 16);
+
+    // The catalogue is the class's own: its library and its name as the section.
+    ASSERT_EQ(g_opened.size(), 1u);
+    EXPECT_EQ(g_opened[0].library, "nqtestlib");
+    EXPECT_EQ(g_opened[0].section, "nqregtest");
+    EXPECT_EQ(g_registered_reg.texts, g_opened[0].table);
+    EXPECT_STREQ(NqClassRegText(&g_registered_reg, 1), "second");
+    EXPECT_STREQ(NqClassRegText(&g_registered_reg, 2), "");
+    EXPECT_STREQ(NqClassRegText(&g_registered_reg, -1), "");
+
+    // Again: the same class, neither made nor set up a second time, no second catalogue.
+    EXPECT_EQ(NqClassRegister(&app, &kRegisteredDef, &g_registered_reg), 1);
+    EXPECT_EQ(NqClassFind(CLID_REGISTERED), cl);
+    EXPECT_EQ(g_registered_setclattrs, 1);
+    EXPECT_EQ(g_opened.size(), 1u);
+}
+
+TEST_F(ClassRegisterTest, AdoptsAClassRegisteredBeforeWithTheSameDispatcher)
+{
+    NqCLASS *before =
+        NqClassCreate(NqCLID_ROOT, CLID_REGISTERED, registered_dispatch, 16, NqRCA_Name, "earlier", NqTAG_END);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(NqClassRegister(&app, &kRegisteredDef, &g_registered_reg), 1);
+    EXPECT_EQ(g_registered_reg.cl, before);
+    EXPECT_EQ(NqClassFind(CLID_REGISTERED), before);
+    EXPECT_STREQ(before->object.name, "earlier"); // left as it was
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ClassRegisterTest, RefusalsReportAndKeepWhatIsRegistered)
+{
+    static NqCLASSDEF missing_super = kRegisteredDef;
+    missing_super.superid = 4711;
+    static NqCLASSDEF out_of_range = kRegisteredDef;
+    out_of_range.clid = NqCL_MAXCLID + 1;
+
+    struct Case {
+        const char *what;
+        const NqCLASSDEF *def;
+        bool id_taken; // another dispatcher holds the id before
+        const char *error;
+        bool opens_catalogue;
+    } cases[] = {
+        {"id held by another dispatcher", &kRegisteredDef, true, "Conflicting ClassID", false},
+        {"missing superclass", &missing_super, false, "Class Not Installed: 4711", false},
+        {"creation fails", &out_of_range, false, "out of range", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        NqCLASS *holder = c.id_taken ? make_class(NqCLID_ROOT, c.def->clid, 4, NqRootDispatch, "holder") : NULL;
+        testing::internal::CaptureStdout(); // lookups of an id beyond the table are noisy
+        EXPECT_EQ(NqClassRegister(&app, c.def, &g_registered_reg), 0);
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(error_contains(c.error));
+        EXPECT_EQ(g_registered_reg.cl, nullptr);
+        EXPECT_EQ(g_registered_reg.texts, nullptr);
+        if (c.def->clid <= NqCL_MAXCLID) {
+            EXPECT_EQ(NqClassFind(c.def->clid), holder);
+        }
+        if (holder) {
+            EXPECT_STREQ(holder->object.name, "holder");
+        }
+        // A catalogue opened for the class is closed again.
+        EXPECT_EQ(g_opened.size(), c.opens_catalogue ? 1u : 0u);
+        for (const CatalogueOpen &o : g_opened) EXPECT_TRUE(was_closed(o.table));
+    }
+}
+
+TEST_F(ClassRegisterTest, FreeForgetsTheClassAndClosesItsCatalogue)
+{
+    NqCLASSDEF sub = {CLID_REGISTERED, CLID_REGISTERED_SUB, NULL, 0, "nqregsub", "nqtestlib", NULL, 0, NULL, NULL};
+    NqCLASSREG sub_reg{};
+    ASSERT_EQ(NqClassRegister(&app, &kRegisteredDef, &g_registered_reg), 1);
+    ASSERT_EQ(NqClassRegister(&app, &sub, &sub_reg), 1);
+    ASSERT_EQ(g_opened.size(), 1u); // the subclass opens none
+    NqLOCALE *texts = g_registered_reg.texts;
+
+    // The end of the object system frees the class through its dispatcher, which forgets it.
+    NqOopsFree(&app);
+    EXPECT_EQ(g_registered_reg.cl, nullptr);
+    EXPECT_EQ(g_registered_reg.texts, nullptr);
+    EXPECT_TRUE(was_closed(texts));
+    EXPECT_STREQ(NqClassRegText(&g_registered_reg, 0), "");
+
+    // A later object system gets the class afresh, with its catalogue opened again.
+    ASSERT_TRUE(NqOopsInit(&app));
+    ASSERT_TRUE(NqRegisterRootClass(&app));
+    ASSERT_EQ(NqClassRegister(&app, &kRegisteredDef, &g_registered_reg), 1);
+    EXPECT_EQ(g_registered_reg.cl, NqClassFind(CLID_REGISTERED));
+    EXPECT_EQ(g_registered_setclattrs, 2);
+    ASSERT_EQ(g_opened.size(), 3u); // the root's, then the class's
+    EXPECT_EQ(g_opened[2].section, "nqregtest");
 }
 
 } // namespace

@@ -19,7 +19,7 @@ class Compass : public WidgetTest {
         win = window(1000, 1000);
         target = probe();
         compass = (NqOBJ *)NqObjectCreate(NqCLID_COMPASS, NqCOMPASSA_Window, win, NqCOMPASSA_Target, target,
-                                          NqCOMPASSA_TargetMethod, W(PROBE_M1), NqTAG_END);
+                                          NqCOMPASSA_TargetMethod, NqIntToWord(PROBE_M1), NqTAG_END);
         ASSERT_NE(compass, nullptr);
     }
 
@@ -49,7 +49,7 @@ class Compass : public WidgetTest {
         send(NqCOMPASSM_MOVE, 500 + 2 * dx, 500 + 2 * dy);
         NqSendMsgA(compass, NqCOMPASSM_ACCEPT, NULL);
         for (const Call &c : calls())
-            if (c.method == PROBE_M1 && I(c.p1) == 1) return {I(c.p2), I(c.p3)};
+            if (c.method == PROBE_M1 && NqWordToInt(c.p1) == 1) return {NqWordToInt(c.p2), NqWordToInt(c.p3)};
         return {-99, -99};
     }
 
@@ -71,7 +71,7 @@ class Compass : public WidgetTest {
 
 TEST_F(Compass, ChoiceOfDeadZoneRingsAndDirections)
 {
-    NqSetAttrs(compass, NqCOMPASSA_Circles, W(2), NqTAG_END);
+    NqSetAttrs(compass, NqCOMPASSA_Circles, NqIntToWord(2), NqTAG_END);
     struct Case {
         int dx, dy, ring, direction;
     } cases[] = {
@@ -139,7 +139,7 @@ TEST_F(Compass, OnlyTheTextAfterTheKeyIsShown)
     send(NqCOMPASSM_MOVE, 560, 500);
     send(NqCOMPASSM_MOVE, 562, 500); // reports the choice of the needle before this move
     ASSERT_EQ(calls_of(PROBE_M1).size(), 1u);
-    EXPECT_EQ(I(calls_of(PROBE_M1)[0].p3), 2);
+    EXPECT_EQ(NqWordToInt(calls_of(PROBE_M1)[0].p3), 2);
     NqOBJ *dc = popup_dc();
     int texts = 0;
     for (int i = 0; i < NqRecDCCount(dc); i++) {
@@ -158,16 +158,18 @@ TEST_F(Compass, SmallMovesAndBadRadiiAreHarmless)
     EXPECT_TRUE(calls_of(PROBE_M1).empty());
     NqSendMsgA(compass, NqCOMPASSM_CANCEL, NULL);
 
-    NqSetClassAttrs(NqCLID_COMPASS, NqCOMPASSCA_Radius, W(0), NqCOMPASSCA_DeadRadius, W(-3), NqTAG_END);
+    NqSetClassAttrs(NqCLID_COMPASS, NqCOMPASSCA_Radius, NqIntToWord(0), NqCOMPASSCA_DeadRadius, NqIntToWord(-3),
+                    NqTAG_END);
     int radius = -1, dead = -1;
     NqGetClassAttrs(NqCLID_COMPASS, NqCOMPASSCA_Radius, &radius, NqCOMPASSCA_DeadRadius, &dead, NqTAG_END);
     EXPECT_EQ(radius, 1);
     EXPECT_EQ(dead, 0);
-    NqSetAttrs(compass, NqCOMPASSA_Circles, W(0), NqTAG_END);
+    NqSetAttrs(compass, NqCOMPASSA_Circles, NqIntToWord(0), NqTAG_END);
     const char *labels[8] = {"a", "b", "c", "d", "e", "f", "g", "h"};
     NqSetAttrs(compass, NqCOMPASSA_Labels, labels, NqTAG_END);
     auto got = accepted(40, 0);
     EXPECT_EQ(got.first, 0);
     EXPECT_EQ(got.second, 2);
-    NqSetClassAttrs(NqCLID_COMPASS, NqCOMPASSCA_Radius, W(60), NqCOMPASSCA_DeadRadius, W(5), NqTAG_END);
+    NqSetClassAttrs(NqCLID_COMPASS, NqCOMPASSCA_Radius, NqIntToWord(60), NqCOMPASSCA_DeadRadius, NqIntToWord(5),
+                    NqTAG_END);
 }

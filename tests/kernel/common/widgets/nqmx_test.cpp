@@ -30,7 +30,8 @@ class MxGroup : public WidgetTest {
 
     NqOBJ *toggle(const char *text)
     {
-        return (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, win, NqGA_Text, text, NqGA_Toggle, W(1), NqTAG_END);
+        return (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, win, NqGA_Text, text, NqGA_Toggle, NqIntToWord(1),
+                                       NqTAG_END);
     }
 
     // A packer holding `n` toggle buttons.
@@ -47,14 +48,16 @@ class MxGroup : public WidgetTest {
     NqOBJ *group(NqOBJ *manager, int radio)
     {
         return (NqOBJ *)NqObjectCreate(NqCLID_MX, NqWGA_Parent, win, NqMXA_GManager, manager, NqMXA_RadioStyle,
-                                       W(radio), NqWGA_Model, model, NqWGA_ModelTag, W(PROBE_A_Value), NqTAG_END);
+                                       NqIntToWord(radio), NqWGA_Model, model, NqWGA_ModelTag,
+                                       NqIntToWord(PROBE_A_Value), NqTAG_END);
     }
 
     std::vector<int> model_writes() const
     {
         std::vector<int> out;
         for (const Call &c : calls())
-            if (c.to == model && c.method == NqRM_SET && I(c.p1) == PROBE_A_Value) out.push_back(I(c.p3));
+            if (c.to == model && c.method == NqRM_SET && NqWordToInt(c.p1) == PROBE_A_Value)
+                out.push_back(NqWordToInt(c.p3));
         return out;
     }
 
@@ -79,11 +82,11 @@ TEST_F(MxGroup, RadioGroupKeepsThePressedMemberSelected)
     EXPECT_EQ(geti(g, NqMXGA_Active), 1);
 
     // An ordinal beyond the members deselects all and writes nothing.
-    NqSetAttrs(g, NqMXGA_Active, W(5), NqTAG_END);
+    NqSetAttrs(g, NqMXGA_Active, NqIntToWord(5), NqTAG_END);
     for (NqOBJ *m : b) EXPECT_EQ(geti(m, NqGA_Selected), 0);
     EXPECT_EQ(geti(g, NqMXGA_Active), -1);
     EXPECT_EQ(model_writes().size(), 1u);
-    NqSetAttrs(g, NqMXGA_Active, W(2), NqTAG_END);
+    NqSetAttrs(g, NqMXGA_Active, NqIntToWord(2), NqTAG_END);
     EXPECT_EQ(geti(b[2], NqGA_Selected), 1);
     EXPECT_EQ(model_writes().size(), 1u); // changed by attribute: silent
     NqObjectDelete(g);
@@ -130,7 +133,7 @@ TEST_F(MxGroup, EasyGroupTitleShiftsOrdinalsOfAttributesButNotOfActivation)
 {
     const char *labels[] = {"A", "BB", NULL};
     NqOBJ *g = (NqOBJ *)NqObjectCreate(NqCLID_EASYMX, NqWGA_Parent, win, NqGA_Text, "Mode", NqMXILTGA_Labels, labels,
-                                       NqMXGA_Active, W(1), NqTAG_END);
+                                       NqMXGA_Active, NqIntToWord(1), NqTAG_END);
     ASSERT_NE(g, nullptr);
     NqEASYMX *e = easy(g);
     ASSERT_EQ(e->button_count, 2);
@@ -140,10 +143,10 @@ TEST_F(MxGroup, EasyGroupTitleShiftsOrdinalsOfAttributesButNotOfActivation)
     EXPECT_STREQ(text, "BB");
     EXPECT_EQ(geti(e->buttons[1], NqGA_Selected), 1);
 
-    NqSendMsg2(g, NqMXM_SETGADGETATTRBYORDNUM, W(0), NqGA_Disabled, W(1), NqTAG_END);
+    NqSendMsg2(g, NqMXM_SETGADGETATTRBYORDNUM, NqIntToWord(0), NqGA_Disabled, NqIntToWord(1), NqTAG_END);
     EXPECT_EQ(geti(e->textobj, NqGA_Disabled), 1);
     EXPECT_EQ(geti(e->buttons[0], NqGA_Disabled), 0);
-    NqSetAttrs(g, NqMXGA_Active, W(0), NqTAG_END);
+    NqSetAttrs(g, NqMXGA_Active, NqIntToWord(0), NqTAG_END);
     EXPECT_EQ(geti(e->buttons[0], NqGA_Selected), 1);
     EXPECT_EQ(geti(e->buttons[1], NqGA_Selected), 0);
 
@@ -156,7 +159,7 @@ TEST_F(MxGroup, EasyGroupWithIconsOrWithAnOuterManager)
 {
     const char *icons[] = {"icon-a", "icon-b", NULL};
     NqOBJ *g = (NqOBJ *)NqObjectCreate(NqCLID_EASYMX, NqWGA_Parent, win, NqMXILTGA_Icons, icons, NqMXILTGA_IconWidth,
-                                       W(16), NqMXILTGA_IconHeight, W(16), NqTAG_END);
+                                       NqIntToWord(16), NqMXILTGA_IconHeight, NqIntToWord(16), NqTAG_END);
     ASSERT_NE(g, nullptr);
     for (int i = 0; i < 2; i++) {
         NqOBJ *icon = NULL;
@@ -186,7 +189,7 @@ TEST_F(MxGroup, MxButtonShowsTheActiveChoiceAtTheWidestSize)
 {
     const char *labels[] = {"A", "BBBBBB", "CC", NULL};
     NqOBJ *mb = (NqOBJ *)NqObjectCreate(NqCLID_MXBUTTON, NqWGA_Parent, win, NqMXILTGA_Labels, labels, NqMXGA_Active,
-                                        W(2), NqTAG_END);
+                                        NqIntToWord(2), NqTAG_END);
     ASSERT_NE(mb, nullptr);
     char *text = NULL;
     NqGetAttrs(mb, NqGA_Text, &text, NqTAG_END);
@@ -194,26 +197,26 @@ TEST_F(MxGroup, MxButtonShowsTheActiveChoiceAtTheWidestSize)
     EXPECT_EQ(geti(mb, NqWGA_MinWidth), 6 * NqFONT_CHARWIDTH + 2 * NqBUTTON_PADX);
 
     NqOBJ *r = probe();
-    NqSendMsg(mb, NqWGM_MAPCHANGES, NqWGA_MapToObj, r, NqWGA_MapToMethod, W(PROBE_M1), NqTAG_END);
-    NqSendMsgA3(mb, NqMXBUTTONM_SELECT, NULL, NULL, W(2)); // the shown one: not reported
+    NqSendMsg(mb, NqWGM_MAPCHANGES, NqWGA_MapToObj, r, NqWGA_MapToMethod, NqIntToWord(PROBE_M1), NqTAG_END);
+    NqSendMsgA3(mb, NqMXBUTTONM_SELECT, NULL, NULL, NqIntToWord(2)); // the shown one: not reported
     EXPECT_TRUE(calls_of(PROBE_M1).empty());
-    NqSetAttrs(mb, NqGA_Conflict, W(1), NqTAG_END);
-    NqSendMsgA3(mb, NqMXBUTTONM_SELECT, NULL, NULL, W(2)); // ... unless the button shows a conflict
+    NqSetAttrs(mb, NqGA_Conflict, NqIntToWord(1), NqTAG_END);
+    NqSendMsgA3(mb, NqMXBUTTONM_SELECT, NULL, NULL, NqIntToWord(2)); // ... unless the button shows a conflict
     ASSERT_EQ(calls_of(PROBE_M1).size(), 1u);
-    EXPECT_EQ(I(calls_of(PROBE_M1)[0].p1), NqOGM_GADGETUP);
-    EXPECT_EQ(I(calls_of(PROBE_M1)[0].p3), 2);
+    EXPECT_EQ(NqWordToInt(calls_of(PROBE_M1)[0].p1), NqOGM_GADGETUP);
+    EXPECT_EQ(NqWordToInt(calls_of(PROBE_M1)[0].p3), 2);
 
     // Picking an item of its menu selects it.
     NqOBJ *menu = NULL;
     NqGetAttrs(mb, NqOGA_LeftPopupMenu, &menu, NqTAG_END);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(geti(menu, NqMENUA_ItemCount), 3);
-    NqSendMsgA3(menu, NqMENUM_PICK, NULL, NULL, W(0));
+    NqSendMsgA3(menu, NqMENUM_PICK, NULL, NULL, NqIntToWord(0));
     NqGetAttrs(mb, NqGA_Text, &text, NqTAG_END);
     EXPECT_STREQ(text, "A");
     EXPECT_EQ(geti(mb, NqMXGA_Active), 0);
     ASSERT_EQ(calls_of(PROBE_M1).size(), 2u);
-    EXPECT_EQ(I(calls_of(PROBE_M1)[1].p3), 0);
+    EXPECT_EQ(NqWordToInt(calls_of(PROBE_M1)[1].p3), 0);
     NqObjectDelete(r);
 
     EXPECT_EQ(NqObjectCreate(NqCLID_MXBUTTON, NqWGA_Parent, win, NqTAG_END), nullptr); // no choices

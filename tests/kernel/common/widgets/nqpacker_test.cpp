@@ -10,7 +10,7 @@ class Packer : public WidgetTest {
   protected:
     static NqOBJ *packer(int orientation)
     {
-        return (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, W(orientation), NqTAG_END);
+        return (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(orientation), NqTAG_END);
     }
     static void request(NqOBJ *m, int *w, int *h) { NqGetAttrs(m, NqWGA_MinWidth, w, NqWGA_MinHeight, h, NqTAG_END); }
 };
@@ -88,7 +88,8 @@ TEST_F(Packer, PaddingSurroundsEveryCell)
     NqOBJ *p = packer(NqPAOF_HORIZONTAL);
     NqOBJ *a = widget(40, 10), *b = widget(60, 10);
     for (NqOBJ *s : {a, b})
-        NqSendMsg(p, NqGMM_INSERT, NqGMA_Slave, s, NqPA_PadX, W(5), NqPA_Anchor, W(NqPAAF_NW), NqTAG_END);
+        NqSendMsg(p, NqGMM_INSERT, NqGMA_Slave, s, NqPA_PadX, NqIntToWord(5), NqPA_Anchor, NqIntToWord(NqPAAF_NW),
+                  NqTAG_END);
     int w, h;
     request(p, &w, &h);
     EXPECT_EQ(w, 120);
@@ -131,7 +132,8 @@ TEST_F(Packer, AlignmentPointsLineUpThroughNestedPackers)
     insert(row2, f2, 0, NqPAAF_NW);
     EXPECT_EQ(geti(row1, NqWGA_AlignX), 50); // along a horizontal packer: its slave's point
     for (NqOBJ *row : {row1, row2})
-        NqSendMsg(outer, NqGMM_INSERT, NqGMA_Slave, row, NqPA_Anchor, W(NqPAAF_ALIGN), NqPA_PadX, W(4), NqTAG_END);
+        NqSendMsg(outer, NqGMM_INSERT, NqGMA_Slave, row, NqPA_Anchor, NqIntToWord(NqPAAF_ALIGN), NqPA_PadX,
+                  NqIntToWord(4), NqTAG_END);
     int w, h;
     request(outer, &w, &h);
     EXPECT_EQ(geti(outer, NqWGA_AlignX), 50);
@@ -191,15 +193,15 @@ TEST_F(Packer, InsertAfterAndParametersPerOrientation)
     // Parameters of the other orientation change only that set and keep the cached request.
     int w, h;
     request(p, &w, &h);
-    NqSendMsg(p, NqGMM_SETINSERTPARAMS, NqGMA_Slave, a, NqPA_Orientation, W(NqPAOF_HORIZONTAL), NqPA_PadY, W(7),
-              NqTAG_END);
+    NqSendMsg(p, NqGMM_SETINSERTPARAMS, NqGMA_Slave, a, NqPA_Orientation, NqIntToWord(NqPAOF_HORIZONTAL), NqPA_PadY,
+              NqIntToWord(7), NqTAG_END);
     int pady = -1;
     NqSendMsg(p, NqGMM_GETINSERTPARAMS, NqGMA_Slave, a, NqPA_PadY, &pady, NqTAG_END);
     EXPECT_EQ(pady, 0);
-    NqSendMsg(p, NqGMM_GETINSERTPARAMS, NqGMA_Slave, a, NqPA_Orientation, W(NqPAOF_HORIZONTAL), NqPA_PadY, &pady,
-              NqTAG_END);
+    NqSendMsg(p, NqGMM_GETINSERTPARAMS, NqGMA_Slave, a, NqPA_Orientation, NqIntToWord(NqPAOF_HORIZONTAL), NqPA_PadY,
+              &pady, NqTAG_END);
     EXPECT_EQ(pady, 7);
-    NqSetAttrs(p, NqPA_Orientation, W(NqPAOF_HORIZONTAL), NqTAG_END);
+    NqSetAttrs(p, NqPA_Orientation, NqIntToWord(NqPAOF_HORIZONTAL), NqTAG_END);
     request(p, &w, &h);
     EXPECT_EQ(h, 10 + 14);
 
@@ -213,20 +215,20 @@ TEST_F(Packer, StealthAndNoShrink)
     NqOBJ *p = packer(NqPAOF_HORIZONTAL);
     NqOBJ *a = widget(200, 10);
     insert(p, a);
-    NqSetAttrs(p, NqGMA_Stealth, W(1), NqTAG_END);
+    NqSetAttrs(p, NqGMA_Stealth, NqIntToWord(1), NqTAG_END);
     int w, h;
     request(p, &w, &h);
     EXPECT_EQ(w, 0);
     EXPECT_EQ(geti(a, NqWGA_Visible), 0);
-    NqSetAttrs(p, NqGMA_Stealth, W(0), NqGMA_NoShrink, W(1), NqTAG_END);
+    NqSetAttrs(p, NqGMA_Stealth, NqIntToWord(0), NqGMA_NoShrink, NqIntToWord(1), NqTAG_END);
     EXPECT_EQ(geti(a, NqWGA_Visible), 1);
 
     request(p, &w, &h);
     EXPECT_EQ(w, 200);
-    NqSetAttrs(a, NqWGA_MinWidth, W(150), NqWGA_Width, W(150), NqTAG_END);
+    NqSetAttrs(a, NqWGA_MinWidth, NqIntToWord(150), NqWGA_Width, NqIntToWord(150), NqTAG_END);
     request(p, &w, &h);
     EXPECT_EQ(w, 200); // does not shrink
-    NqSetAttrs(p, NqGMA_ShrinkIfLargerWidth, W(180), NqTAG_END);
+    NqSetAttrs(p, NqGMA_ShrinkIfLargerWidth, NqIntToWord(180), NqTAG_END);
     request(p, &w, &h);
     EXPECT_EQ(w, 150);
     NqObjectDelete(p);
@@ -235,7 +237,8 @@ TEST_F(Packer, StealthAndNoShrink)
 TEST_F(Packer, FrameBordersAddToTheRequestAndSlavesSitInTheFrame)
 {
     NqOBJ *win = window();
-    NqOBJ *frame = (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, win, NqWGA_FrameWidth, W(2), NqTAG_END);
+    NqOBJ *frame =
+        (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, win, NqWGA_FrameWidth, NqIntToWord(2), NqTAG_END);
     NqOBJ *p = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqGMA_Frame, frame, NqTAG_END);
     NqOBJ *a = widget(40, 20);
     insert(p, a, 0, NqPAAF_NW);

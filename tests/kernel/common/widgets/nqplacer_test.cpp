@@ -20,11 +20,11 @@ class Placer : public WidgetTest {
         left = widget(100, 10);
         right = widget(100, 10);
         splitter = (NqOBJ *)NqObjectCreate(NqCLID_SPLITTER, NqTAG_END);
-        NqSendMsg(placer, NqGMM_INSERT, NqGMA_Slave, left, NqPA_RX, W(0), NqPA_RWidth, W(50), NqPA_RHeight, W(100),
-                  NqTAG_END);
-        NqSendMsg(placer, NqGMM_INSERT, NqGMA_Slave, right, NqPA_RX, W(50), NqPA_RWidth, W(50), NqPA_RHeight, W(100),
-                  NqTAG_END);
-        NqSendMsg(placer, NqGMM_INSERT, NqGMA_Slave, splitter, NqPA_Splitter, W(1), NqPA_SplitterLeft, left,
+        NqSendMsg(placer, NqGMM_INSERT, NqGMA_Slave, left, NqPA_RX, NqIntToWord(0), NqPA_RWidth, NqIntToWord(50),
+                  NqPA_RHeight, NqIntToWord(100), NqTAG_END);
+        NqSendMsg(placer, NqGMM_INSERT, NqGMA_Slave, right, NqPA_RX, NqIntToWord(50), NqPA_RWidth, NqIntToWord(50),
+                  NqPA_RHeight, NqIntToWord(100), NqTAG_END);
+        NqSendMsg(placer, NqGMM_INSERT, NqGMA_Slave, splitter, NqPA_Splitter, NqIntToWord(1), NqPA_SplitterLeft, left,
                   NqPA_SplitterRight, right, NqTAG_END);
     }
 
@@ -52,8 +52,8 @@ TEST_F(Placer, RelativeGeometryIsFractionsOfTheInnerSizeRoundedHalfUp)
     for (const Case &c : cases) {
         NqOBJ *p = new_placer();
         NqOBJ *s = widget(0, 0);
-        NqSendMsg(p, NqGMM_INSERT, NqGMA_Slave, s, NqPA_RX, W(c.rx), NqPA_RY, W(c.ry), NqPA_RWidth, W(c.rw),
-                  NqPA_RHeight, W(c.rh), NqTAG_END);
+        NqSendMsg(p, NqGMM_INSERT, NqGMA_Slave, s, NqPA_RX, NqIntToWord(c.rx), NqPA_RY, NqIntToWord(c.ry), NqPA_RWidth,
+                  NqIntToWord(c.rw), NqPA_RHeight, NqIntToWord(c.rh), NqTAG_END);
         layout(p, 10, 20, c.width, c.height);
         EXPECT_TRUE(rect(s) == c.expect) << rect(s).left << "," << rect(s).top << " " << rect(s).width << "x"
                                          << rect(s).height;
@@ -65,12 +65,13 @@ TEST_F(Placer, PercentagesAtInsertAndThroughParameters)
 {
     NqOBJ *p = new_placer();
     NqOBJ *s = widget(0, 0);
-    NqSendMsg(p, NqGMM_INSERT, NqGMA_Slave, s, NqPA_X, W(5), NqPA_Y, W(6), NqPA_Width, W(30), NqPA_Height, W(40),
-              NqPA_RWidth, W(-1), NqTAG_END);
+    NqSendMsg(p, NqGMM_INSERT, NqGMA_Slave, s, NqPA_X, NqIntToWord(5), NqPA_Y, NqIntToWord(6), NqPA_Width,
+              NqIntToWord(30), NqPA_Height, NqIntToWord(40), NqPA_RWidth, NqIntToWord(-1), NqTAG_END);
     layout(p, 0, 0, 100, 100);
     EXPECT_TRUE(rect(s) == (Rect{0, 0, 0, 0})); // the relative values 0 still rule
-    NqSendMsg(p, NqGMM_SETINSERTPARAMS, NqGMA_Slave, s, NqPA_X, W(5), NqPA_Y, W(6), NqPA_Width, W(30), NqPA_Height,
-              W(40), NqPA_RX, W(-1), NqPA_RY, W(-1), NqPA_RWidth, W(-1), NqPA_RHeight, W(-1), NqTAG_END);
+    NqSendMsg(p, NqGMM_SETINSERTPARAMS, NqGMA_Slave, s, NqPA_X, NqIntToWord(5), NqPA_Y, NqIntToWord(6), NqPA_Width,
+              NqIntToWord(30), NqPA_Height, NqIntToWord(40), NqPA_RX, NqIntToWord(-1), NqPA_RY, NqIntToWord(-1),
+              NqPA_RWidth, NqIntToWord(-1), NqPA_RHeight, NqIntToWord(-1), NqTAG_END);
     layout(p, 0, 0, 100, 100);
     EXPECT_TRUE(rect(s) == (Rect{5, 6, 30, 40}));
     int percent = 0;
@@ -106,7 +107,7 @@ TEST_F(Placer, SplitterDragsStopAtBothMinimumWidths)
     mouse(NqWM_LMBUP, -400);
 
     // Only a change of the delta moves anything.
-    EXPECT_EQ(NqSendMsgA3(placer, NqPLM_SPLITCHANGED, W(NqWGA_Left), splitter, NULL), nullptr);
+    EXPECT_EQ(NqSendMsgA3(placer, NqPLM_SPLITCHANGED, NqIntToWord(NqWGA_Left), splitter, NULL), nullptr);
     EXPECT_TRUE(rect(right) == (Rect{106, 0, 294, 100}));
     NqObjectDelete(placer);
 }
@@ -114,7 +115,8 @@ TEST_F(Placer, SplitterDragsStopAtBothMinimumWidths)
 TEST_F(Placer, SplittersSitInTheFramesCoordinatesLikeTheirPanes)
 {
     NqOBJ *win = window(600, 400);
-    NqOBJ *frame = (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, win, NqWGA_FrameWidth, W(2), NqTAG_END);
+    NqOBJ *frame =
+        (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, win, NqWGA_FrameWidth, NqIntToWord(2), NqTAG_END);
     two_panes(frame);
     layout(placer, 50, 60, 404, 104);
     EXPECT_TRUE(rect(left) == (Rect{2, 2, 197, 100}));
@@ -128,14 +130,14 @@ TEST_F(Placer, SplittersSitInTheFramesCoordinatesLikeTheirPanes)
 TEST_F(Placer, SplitterVisibilityAndThickness)
 {
     two_panes();
-    NqSetAttrs(placer, NqPA_SplittersVisible, W(0), NqWGA_Visible, W(0), NqTAG_END);
+    NqSetAttrs(placer, NqPA_SplittersVisible, NqIntToWord(0), NqWGA_Visible, NqIntToWord(0), NqTAG_END);
     EXPECT_EQ(geti(splitter, NqWGA_Visible), 0);
     EXPECT_EQ(geti(left, NqWGA_Visible), 0);
-    NqSetAttrs(placer, NqWGA_Visible, W(1), NqTAG_END);
+    NqSetAttrs(placer, NqWGA_Visible, NqIntToWord(1), NqTAG_END);
     EXPECT_EQ(geti(left, NqWGA_Visible), 1);
     EXPECT_EQ(geti(splitter, NqWGA_Visible), 0); // left as it was
 
-    NqSetClassAttrs(NqCLID_PLACER, NqPCA_SplitterSize, W(10), NqTAG_END);
+    NqSetClassAttrs(NqCLID_PLACER, NqPCA_SplitterSize, NqIntToWord(10), NqTAG_END);
     layout(placer, 0, 0, 400, 100);
     EXPECT_EQ(rect(splitter).width, 10);
     EXPECT_EQ(rect(left).width, 195);

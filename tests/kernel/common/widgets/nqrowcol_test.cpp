@@ -17,8 +17,9 @@ class RowCol : public WidgetTest {
 
     void make(int orientation, int rowscols, int rec_width, int count, int min_w = 80)
     {
-        rc = (NqOBJ *)NqObjectCreate(NqCLID_ROWCOL, NqPA_Orientation, W(orientation), NqRA_RowsCols, W(rowscols),
-                                     NqWGA_RecommendedMinWidth, W(rec_width), NqTAG_END);
+        rc = (NqOBJ *)NqObjectCreate(NqCLID_ROWCOL, NqPA_Orientation, NqIntToWord(orientation), NqRA_RowsCols,
+                                     NqIntToWord(rowscols), NqWGA_RecommendedMinWidth, NqIntToWord(rec_width),
+                                     NqTAG_END);
         ASSERT_NE(rc, nullptr);
         for (int i = 0; i < count; i++) {
             widgets.push_back(widget(min_w, 10));
@@ -87,23 +88,23 @@ TEST_F(RowCol, WrapsBySizeAgainstTheRecommendedWidth)
     EXPECT_EQ(l[2].widgets.size(), 1u);
 
     // A new limit re-wraps while the count is 0; the same value again changes nothing.
-    NqSetAttrs(rc, NqWGA_RecommendedMinWidth, W(300), NqTAG_END);
+    NqSetAttrs(rc, NqWGA_RecommendedMinWidth, NqIntToWord(300), NqTAG_END);
     l = lines();
     ASSERT_EQ(l.size(), 2u);
     EXPECT_EQ(l[0].name, "row3");
     EXPECT_EQ(l[0].widgets.size(), 3u);
-    NqSetAttrs(rc, NqWGA_RecommendedMinWidth, W(300), NqTAG_END);
+    NqSetAttrs(rc, NqWGA_RecommendedMinWidth, NqIntToWord(300), NqTAG_END);
     EXPECT_EQ(lines()[0].name, "row3");
 }
 
 TEST_F(RowCol, ResetKeepsOrderAndParameters)
 {
     make(NqPAOF_VERTICAL, 2, 0, 5);
-    NqSendMsg(rc, NqGMM_SETINSERTPARAMS, NqGMA_Slave, widgets[3], NqPA_PadX, W(4), NqTAG_END);
-    NqSetAttrs(rc, NqWGA_RecommendedMinWidth, W(999), NqTAG_END); // a fixed count: no reset
+    NqSendMsg(rc, NqGMM_SETINSERTPARAMS, NqGMA_Slave, widgets[3], NqPA_PadX, NqIntToWord(4), NqTAG_END);
+    NqSetAttrs(rc, NqWGA_RecommendedMinWidth, NqIntToWord(999), NqTAG_END); // a fixed count: no reset
     EXPECT_EQ(lines()[0].name, "row0");
 
-    NqSetAttrs(rc, NqRA_RowsCols, W(3), NqTAG_END);
+    NqSetAttrs(rc, NqRA_RowsCols, NqIntToWord(3), NqTAG_END);
     auto l = lines();
     ASSERT_EQ(l.size(), 2u);
     EXPECT_EQ(l[0].name, "row3"); // the numbering goes on

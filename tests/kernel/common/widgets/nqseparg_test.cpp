@@ -69,28 +69,30 @@ TEST_F(Separator, DrawsASunkenGrooveOfItsWindowSize)
     NqOBJ *dc = dc_of(sep);
     NqSendMsgA(sep, NqWGM_REALIZE, NULL);
     NqRecDCClear(dc);
-    NqSetAttrs(sep, NqWGA_Width, W(40), NqWGA_Height, W(3), NqTAG_END); // the toolkit reports the new size
+    NqSetAttrs(sep, NqWGA_Width, NqIntToWord(40), NqWGA_Height, NqIntToWord(3),
+               NqTAG_END); // the toolkit reports the new size
     EXPECT_EQ(NqRecDCCount(dc), 7);
     expect_groove(dc, 0, {{0, 2}, {0, 0}, {39, 0}}, {{0, 2}, {39, 2}, {39, 0}});
 
     // The same orientation again draws nothing but still reaches the window; another one redraws.
     NqRecDCClear(dc);
-    NqSetAttrs(sep, NqWGA_Orientation, W(1), NqTAG_END);
+    NqSetAttrs(sep, NqWGA_Orientation, NqIntToWord(1), NqTAG_END);
     EXPECT_EQ(NqRecDCCount(dc), 0);
-    NqSetAttrs(sep, NqWGA_Orientation, W(0), NqTAG_END);
+    NqSetAttrs(sep, NqWGA_Orientation, NqIntToWord(0), NqTAG_END);
     EXPECT_EQ(widget_record(sep)->orientation, 0);
     expect_groove(dc, 0, {{39, 0}, {0, 0}, {0, 2}}, {{39, 0}, {39, 2}, {0, 2}});
 }
 
 TEST_F(Separator, StretchesAcrossItsLayoutDirection)
 {
-    NqOBJ *sep = (NqOBJ *)NqObjectCreate(NqCLID_SEPARATORGADGET, NqWGA_Parent, win, NqWGA_Orientation, W(0), NqTAG_END);
+    NqOBJ *sep = (NqOBJ *)NqObjectCreate(NqCLID_SEPARATORGADGET, NqWGA_Parent, win, NqWGA_Orientation, NqIntToWord(0),
+                                         NqTAG_END);
     EXPECT_EQ(geti(sep, NqWGA_ExpandX), 1);
     EXPECT_EQ(geti(sep, NqWGA_ExpandY), 0);
     EXPECT_EQ(geti(sep, NqWGA_MinWidth), 3);
     EXPECT_EQ(geti(sep, NqWGA_MinHeight), 3);
-    EXPECT_EQ(NqSendMsgA(sep, NqWGM_GETEXPANDFLAGS, W(1)), W(2));
-    EXPECT_EQ(NqSendMsgA(sep, NqWGM_GETEXPANDFLAGS, W(0)), W(1));
+    EXPECT_EQ(NqSendMsgA(sep, NqWGM_GETEXPANDFLAGS, NqIntToWord(1)), NqIntToWord(2));
+    EXPECT_EQ(NqSendMsgA(sep, NqWGM_GETEXPANDFLAGS, NqIntToWord(0)), NqIntToWord(1));
 
     // Before any size event the groove is drawn with a size of 0: points at -1.
     NqOBJ *dc = dc_of(sep);
@@ -100,12 +102,12 @@ TEST_F(Separator, StretchesAcrossItsLayoutDirection)
 
 TEST_F(Separator, SpacerIsAPlainGadget)
 {
-    NqOBJ *sp = (NqOBJ *)NqObjectCreate(NqCLID_SPGADGET, NqWGA_Parent, win, NqWGA_Width, W(10), NqWGA_Height, W(5),
-                                        NqGA_Selected, W(1), NqTAG_END);
+    NqOBJ *sp = (NqOBJ *)NqObjectCreate(NqCLID_SPGADGET, NqWGA_Parent, win, NqWGA_Width, NqIntToWord(10), NqWGA_Height,
+                                        NqIntToWord(5), NqGA_Selected, NqIntToWord(1), NqTAG_END);
     ASSERT_NE(sp, nullptr);
     EXPECT_EQ(geti(sp, NqWGA_MinWidth), 10);
     EXPECT_EQ(geti(sp, NqGA_Selected), 0);
-    NqSetAttrs(sp, NqGA_ReportActive, W(1), NqTAG_END);
+    NqSetAttrs(sp, NqGA_ReportActive, NqIntToWord(1), NqTAG_END);
     EXPECT_EQ(geti(sp, NqGA_ReportActive), 1);
     EXPECT_EQ(NqObjectCreate(NqCLID_SPGADGET, NqTAG_END), nullptr);
 }

@@ -56,9 +56,9 @@ TEST_F(Widget, DeletedChildLeavesNoNodeInItsParent)
 
 TEST_F(Widget, SizeFollowsMinimum)
 {
-    NqOBJ *w = (NqOBJ *)NqObjectCreate(NqCLID_WIDGET, NqWGA_Width, W(100), NqTAG_END);
+    NqOBJ *w = (NqOBJ *)NqObjectCreate(NqCLID_WIDGET, NqWGA_Width, NqIntToWord(100), NqTAG_END);
     EXPECT_EQ(geti(w, NqWGA_MinWidth), 100);
-    NqSetAttrs(w, NqWGA_MinWidth, W(150), NqTAG_END);
+    NqSetAttrs(w, NqWGA_MinWidth, NqIntToWord(150), NqTAG_END);
     EXPECT_EQ(geti(w, NqWGA_Width), 150);
     NqObjectDelete(w);
 }
@@ -67,7 +67,7 @@ TEST_F(Widget, VisibilityOfAncestorsCounts)
 {
     NqOBJ *root = plain(), *mid = plain(root), *leaf = plain(mid);
     EXPECT_TRUE(NqSendMsgA(leaf, NqWGM_ISVISIBLE, NULL));
-    NqSetAttrs(mid, NqWGA_Visible, W(0), NqTAG_END);
+    NqSetAttrs(mid, NqWGA_Visible, NqIntToWord(0), NqTAG_END);
     EXPECT_FALSE(NqSendMsgA(leaf, NqWGM_ISVISIBLE, NULL));
     EXPECT_EQ(geti(leaf, NqWGA_Visible), 1);
     NqObjectDelete(root);
@@ -78,24 +78,24 @@ TEST_F(Widget, VisibilityOfAncestorsCounts)
 TEST_F(Widget, MappingsServeInOrderAndMayRemoveThemselves)
 {
     NqOBJ *w = plain(), *a = probe(), *b = probe();
-    NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, a, NqWGA_MapToMethod, W(PROBE_UNMAPSELF), NqTAG_END);
-    NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, b, NqWGA_MapToMethod, W(PROBE_M1), NqTAG_END);
-    NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, a, NqWGA_MapToMethod, W(PROBE_M2), NqTAG_END);
+    NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, a, NqWGA_MapToMethod, NqIntToWord(PROBE_UNMAPSELF), NqTAG_END);
+    NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, b, NqWGA_MapToMethod, NqIntToWord(PROBE_M1), NqTAG_END);
+    NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, a, NqWGA_MapToMethod, NqIntToWord(PROBE_M2), NqTAG_END);
     NqSendMsg(w, NqWGM_MAPCHANGES, NqTAG_END); // does nothing, stays
 
-    NqSendMsgA3(w, NqWGM_DOMAP, W(42003), W(NqWGMAPTYPE_VALUE), W(7));
+    NqSendMsgA3(w, NqWGM_DOMAP, NqIntToWord(42003), NqIntToWord(NqWGMAPTYPE_VALUE), NqIntToWord(7));
     ASSERT_EQ(calls().size(), 3u);
     EXPECT_EQ(calls()[0].method, PROBE_UNMAPSELF);
     EXPECT_EQ(calls()[1].method, PROBE_M1);
     EXPECT_EQ(calls()[2].method, PROBE_M2);
-    EXPECT_EQ(I(calls()[1].p1), 42003);
+    EXPECT_EQ(NqWordToInt(calls()[1].p1), 42003);
     EXPECT_EQ(calls()[1].p2, w);
-    EXPECT_EQ(I(calls()[1].p3), 7);
+    EXPECT_EQ(NqWordToInt(calls()[1].p3), 7);
 
     // The self-removed mapping is gone; unmapping by receiver alone takes the first of a's.
     calls().clear();
     NqSendMsg(w, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, b, NqTAG_END);
-    NqSendMsgA3(w, NqWGM_DOMAP, W(0), W(NqWGMAPTYPE_EVENT), W(8));
+    NqSendMsgA3(w, NqWGM_DOMAP, NqIntToWord(0), NqIntToWord(NqWGMAPTYPE_EVENT), NqIntToWord(8));
     ASSERT_EQ(calls().size(), 1u);
     EXPECT_EQ(calls()[0].method, PROBE_M2);
     EXPECT_EQ(NqNodeCount(&widget_record(w)->mappings), 2);
@@ -107,9 +107,9 @@ TEST_F(Widget, MappingsServeInOrderAndMayRemoveThemselves)
 TEST_F(Widget, MappingPassesTheWidgetsOwnAttribute)
 {
     NqOBJ *w = plain(), *r = probe();
-    NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, r, NqWGA_MapFromTag, W(NqRA_Self), NqWGA_MapToTag, W(PROBE_A_Value),
-              NqWGA_MapToMethod, W(PROBE_M1), NqTAG_END);
-    NqSendMsgA3(w, NqWGM_DOMAP, W(1), W(NqWGMAPTYPE_VALUE), W(99));
+    NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, r, NqWGA_MapFromTag, NqIntToWord(NqRA_Self), NqWGA_MapToTag,
+              NqIntToWord(PROBE_A_Value), NqWGA_MapToMethod, NqIntToWord(PROBE_M1), NqTAG_END);
+    NqSendMsgA3(w, NqWGM_DOMAP, NqIntToWord(1), NqIntToWord(NqWGMAPTYPE_VALUE), NqIntToWord(99));
     ASSERT_EQ(calls().size(), 2u);
     EXPECT_EQ(calls()[0].method, NqRM_SET);
     EXPECT_EQ(calls()[0].p3, w);
@@ -132,20 +132,21 @@ TEST_F(Widget, ValueChangesWriteTheModelByTagIndexOrMethod)
     for (const Case &c : cases) {
         calls().clear();
         NqOBJ *model = probe();
-        NqOBJ *w = (NqOBJ *)NqObjectCreate(NqCLID_WIDGET, NqWGA_Model, model, NqWGA_ModelTag, W(c.tag),
-                                           NqWGA_ModelIndex, W(c.index), NqWGA_ModelMethod, W(c.method), NqTAG_END);
-        NqSendMsgA3(w, NqWGM_DOMAP, W(-5), W(c.map_type), W(77));
+        NqOBJ *w = (NqOBJ *)NqObjectCreate(NqCLID_WIDGET, NqWGA_Model, model, NqWGA_ModelTag, NqIntToWord(c.tag),
+                                           NqWGA_ModelIndex, NqIntToWord(c.index), NqWGA_ModelMethod,
+                                           NqIntToWord(c.method), NqTAG_END);
+        NqSendMsgA3(w, NqWGM_DOMAP, NqIntToWord(-5), NqIntToWord(c.map_type), NqIntToWord(77));
         if (!c.expect_method) {
             EXPECT_TRUE(calls().empty());
         } else {
             ASSERT_EQ(calls().size(), 1u);
             const Call &got = calls()[0];
             EXPECT_EQ(got.method, c.expect_method);
-            EXPECT_EQ(I(got.p3), 77);
+            EXPECT_EQ(NqWordToInt(got.p3), 77);
             if (c.expect_method == NqRM_SET) {
-                EXPECT_EQ(I(got.p1), PROBE_A_Value);
+                EXPECT_EQ(NqWordToInt(got.p1), PROBE_A_Value);
             } else if (c.expect_method == NqRM_SETINDEXED) {
-                EXPECT_EQ(I(got.p2), 3);
+                EXPECT_EQ(NqWordToInt(got.p2), 3);
             } else {
                 EXPECT_EQ((intptr_t)got.p1, -5); // the code, sign-extended
             }
@@ -173,12 +174,13 @@ TEST_F(Widget, UpdateFromAnotherThreadArrivesLaterOnTheMainThread)
 {
     NqOBJ *w = widget(10, 10);
     NqSendMsgA(w, NqRM_REF, NULL); // the idle queue takes and drops a reference of its own
-    EXPECT_EQ(NqSendMsgA3(w, NqRM_UPDATE, W(5), W(2), W(PROBE_A_Value)), W(1));
+    EXPECT_EQ(NqSendMsgA3(w, NqRM_UPDATE, NqIntToWord(5), NqIntToWord(2), NqIntToWord(PROBE_A_Value)), NqIntToWord(1));
     ASSERT_EQ(updates().size(), 1u);
     EXPECT_TRUE(updates()[0].on_main_thread);
 
-    void *answer = W(-1);
-    std::thread other([&] { answer = NqSendMsgA3(w, NqRM_UPDATE, W(6), W(3), W(PROBE_A_Value)); });
+    void *answer = NqIntToWord(-1);
+    std::thread other(
+        [&] { answer = NqSendMsgA3(w, NqRM_UPDATE, NqIntToWord(6), NqIntToWord(3), NqIntToWord(PROBE_A_Value)); });
     other.join();
     EXPECT_EQ(answer, nullptr);
     EXPECT_EQ(updates().size(), 1u); // not yet
@@ -186,9 +188,9 @@ TEST_F(Widget, UpdateFromAnotherThreadArrivesLaterOnTheMainThread)
     while (NqAppDoIdle(app)) {}
     ASSERT_EQ(updates().size(), 2u);
     EXPECT_TRUE(updates()[1].on_main_thread);
-    EXPECT_EQ(I(updates()[1].p1), 6);
-    EXPECT_EQ(I(updates()[1].p2), 3);
-    EXPECT_EQ(I(updates()[1].p3), PROBE_A_Value);
+    EXPECT_EQ(NqWordToInt(updates()[1].p1), 6);
+    EXPECT_EQ(NqWordToInt(updates()[1].p2), 3);
+    EXPECT_EQ(NqWordToInt(updates()[1].p3), PROBE_A_Value);
     NqSendMsgA(w, NqRM_UNREF, NULL);
 }
 
@@ -198,11 +200,11 @@ TEST_F(Widget, ModelChangeReachesAWidgetDependent)
     NqOBJ *model = (NqOBJ *)NqObjectCreate(NqCLID_MODEL, NqTAG_END);
     NqOBJ *w = widget(10, 10);
     NqSendMsgA(w, NqRM_REF, NULL); // the model takes and drops a reference of its own
-    NqSendMsgA3(model, NqMM_ADDDEPENDENT, W(NqMF_SYNC), W(4), w);
-    NqSendMsg(model, NqMM_CHANGED, PROBE_A_Value, W(9), NqTAG_END);
+    NqSendMsgA3(model, NqMM_ADDDEPENDENT, NqIntToWord(NqMF_SYNC), NqIntToWord(4), w);
+    NqSendMsg(model, NqMM_CHANGED, PROBE_A_Value, NqIntToWord(9), NqTAG_END);
     ASSERT_EQ(updates().size(), 1u);
-    EXPECT_EQ(I(updates()[0].p1), 9);
-    EXPECT_EQ(I(updates()[0].p3), PROBE_A_Value);
+    EXPECT_EQ(NqWordToInt(updates()[0].p1), 9);
+    EXPECT_EQ(NqWordToInt(updates()[0].p3), PROBE_A_Value);
     NqSendMsgA3(model, NqMM_REMOVEDEPENDENT, NULL, NULL, w);
     NqSendMsgA(w, NqRM_UNREF, NULL);
     NqObjectDelete(model);
@@ -213,12 +215,13 @@ TEST_F(Widget, ModelChangeReachesAWidgetDependent)
 TEST_F(Widget, DropHandlersVetoBeforeTheTargetButAfterItsCanDrop)
 {
     NqOBJ *target = probe(), *handler = probe(), *dragged = probe();
-    NqOBJ *w = (NqOBJ *)NqObjectCreate(NqCLID_WIDGET, NqWGA_DropTargetObj, target, NqWGA_CanDropMth, W(PROBE_M1),
-                                       NqWGA_DropMth, W(PROBE_M2), NqTAG_END);
-    ASSERT_TRUE(NqSendClassMsgA3(NqCLID_WIDGET, NqWGCM_REGISTERCANDROPTOHANDLER, W(CLID_PROBE), handler, W(PROBE_M3)));
+    NqOBJ *w = (NqOBJ *)NqObjectCreate(NqCLID_WIDGET, NqWGA_DropTargetObj, target, NqWGA_CanDropMth,
+                                       NqIntToWord(PROBE_M1), NqWGA_DropMth, NqIntToWord(PROBE_M2), NqTAG_END);
+    ASSERT_TRUE(NqSendClassMsgA3(NqCLID_WIDGET, NqWGCM_REGISTERCANDROPTOHANDLER, NqIntToWord(CLID_PROBE), handler,
+                                 NqIntToWord(PROBE_M3)));
     Nq2DPOINT at = {5, 6};
 
-    answers()[PROBE_M3] = W(0); // the handler vetoes
+    answers()[PROBE_M3] = NqIntToWord(0); // the handler vetoes
     EXPECT_EQ(NqSendMsgA3(w, NqWGM_CANDROP, dragged, &at, NULL), nullptr);
     ASSERT_EQ(calls().size(), 2u);
     EXPECT_EQ(calls()[0].method, PROBE_M1); // the target's can-drop first
@@ -231,9 +234,9 @@ TEST_F(Widget, DropHandlersVetoBeforeTheTargetButAfterItsCanDrop)
     EXPECT_EQ(calls()[0].method, PROBE_M3);
 
     calls().clear();
-    answers()[PROBE_M3] = W(1);
-    answers()[PROBE_M2] = W(11);
-    EXPECT_EQ(NqSendMsgA3(w, NqWGM_DRAGDROP, dragged, &at, NULL), W(11));
+    answers()[PROBE_M3] = NqIntToWord(1);
+    answers()[PROBE_M2] = NqIntToWord(11);
+    EXPECT_EQ(NqSendMsgA3(w, NqWGM_DRAGDROP, dragged, &at, NULL), NqIntToWord(11));
     ASSERT_EQ(calls().size(), 2u);
     EXPECT_EQ(calls()[0].method, PROBE_M3);
     EXPECT_EQ(calls()[1].method, PROBE_M2);
@@ -247,8 +250,10 @@ TEST_F(Widget, DropHandlerRegistryHoldsNinetyNine)
 {
     NqOBJ *handler = probe();
     for (int i = 0; i < NqWG_MAXDROPHANDLERS; i++)
-        ASSERT_TRUE(NqSendClassMsgA3(NqCLID_WIDGET, NqWGCM_REGISTERCANDROPTOHANDLER, W(1), handler, W(PROBE_M1)));
-    EXPECT_FALSE(NqSendClassMsgA3(NqCLID_WIDGET, NqWGCM_REGISTERCANDROPTOHANDLER, W(1), handler, W(PROBE_M1)));
+        ASSERT_TRUE(NqSendClassMsgA3(NqCLID_WIDGET, NqWGCM_REGISTERCANDROPTOHANDLER, NqIntToWord(1), handler,
+                                     NqIntToWord(PROBE_M1)));
+    EXPECT_FALSE(NqSendClassMsgA3(NqCLID_WIDGET, NqWGCM_REGISTERCANDROPTOHANDLER, NqIntToWord(1), handler,
+                                  NqIntToWord(PROBE_M1)));
     EXPECT_TRUE(error_contains("too many handlers"));
     NqObjectDelete(handler);
 }
@@ -262,10 +267,10 @@ TEST_F(Widget, PathNamesBuildAndResolve)
     plain(other, "ok");
 
     char buffer[64] = "";
-    EXPECT_TRUE(NqSendMsgA3(ok, NqWGM_MAKENAME, W(sizeof buffer), NULL, buffer));
+    EXPECT_TRUE(NqSendMsgA3(ok, NqWGM_MAKENAME, NqIntToWord(sizeof buffer), NULL, buffer));
     EXPECT_STREQ(buffer, "/win/pack/ok");
     char small[11] = "";
-    EXPECT_FALSE(NqSendMsgA3(ok, NqWGM_MAKENAME, W(sizeof small), NULL, small));
+    EXPECT_FALSE(NqSendMsgA3(ok, NqWGM_MAKENAME, NqIntToWord(sizeof small), NULL, small));
     EXPECT_STREQ(small, "/win/pack");
 
     struct Case {
@@ -286,8 +291,8 @@ TEST_F(Widget, PathNamesBuildAndResolve)
 
 TEST_F(Widget, BrightnessScalesAndClampsTheDefaults)
 {
-    NqSendClassMsgA3(NqCLID_WIDGET, NqWGCM_SETBRIGHTNESS, NULL, NULL, W(200));
-    NqSetClassAttrs(NqCLID_WIDGET, NqWGCA_DefineColorScheme, W(1), NqTAG_END);
+    NqSendClassMsgA3(NqCLID_WIDGET, NqWGCM_SETBRIGHTNESS, NULL, NULL, NqIntToWord(200));
+    NqSetClassAttrs(NqCLID_WIDGET, NqWGCA_DefineColorScheme, NqIntToWord(1), NqTAG_END);
     NqFLOATCOLOR bg = {}, down = {};
     NqGetClassAttrs(NqCLID_WIDGET, NqWGCA_BackgroundColorRGB, &bg, NqWGCA_DownColorRGB, &down, NqTAG_END);
     EXPECT_DOUBLE_EQ(bg.red, 1.0);
@@ -296,7 +301,8 @@ TEST_F(Widget, BrightnessScalesAndClampsTheDefaults)
 
     // Without the own scheme the host's colour is answered, whatever was set.
     NqFLOATCOLOR pink = {1, 0.5, 0.5, 1};
-    NqSetClassAttrs(NqCLID_WIDGET, NqWGCA_BackgroundColorRGB, &pink, NqWGCA_DefineColorScheme, W(0), NqTAG_END);
+    NqSetClassAttrs(NqCLID_WIDGET, NqWGCA_BackgroundColorRGB, &pink, NqWGCA_DefineColorScheme, NqIntToWord(0),
+                    NqTAG_END);
     NqFLOATCOLOR host = {}, got = {};
     NqGetBackgroundColor(&host);
     NqGetClassAttrs(NqCLID_WIDGET, NqWGCA_BackgroundColorRGB, &got, NqTAG_END);
@@ -314,8 +320,8 @@ TEST_F(Widget, GadgetNeedsAWindowAndKeepsNeutralValues)
     NqOBJ *menu1 = probe(), *menu2 = probe();
     NqSendMsgA(menu1, NqRM_REF, NULL);
     NqSendMsgA(menu2, NqRM_REF, NULL);
-    NqOBJ *g = (NqOBJ *)NqObjectCreate(NqCLID_GADGET, NqWGA_Parent, win, NqGA_Selected, W(1), NqGA_PopupMenu, menu1,
-                                       NqTAG_END);
+    NqOBJ *g = (NqOBJ *)NqObjectCreate(NqCLID_GADGET, NqWGA_Parent, win, NqGA_Selected, NqIntToWord(1), NqGA_PopupMenu,
+                                       menu1, NqTAG_END);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(geti(g, NqGA_Selected), 0);
     EXPECT_EQ(refcount(menu1), 2);
@@ -324,7 +330,7 @@ TEST_F(Widget, GadgetNeedsAWindowAndKeepsNeutralValues)
     EXPECT_EQ(refcount(menu2), 2);
     NqSetAttrs(g, NqGA_PopupMenu, NULL, NqTAG_END);
     EXPECT_EQ(refcount(menu2), 1);
-    EXPECT_STREQ((const char *)NqSendClassMsgA3(NqCLID_GADGET, NqRCM_GETSTR, NULL, NULL, W(NqGADS_OK)), "OK");
+    EXPECT_STREQ((const char *)NqSendClassMsgA3(NqCLID_GADGET, NqRCM_GETSTR, NULL, NULL, NqIntToWord(NqGADS_OK)), "OK");
     NqObjectDelete(win);
     NqObjectDelete(menu1);
     NqObjectDelete(menu2);
@@ -351,25 +357,26 @@ TEST_F(Widget, ConflictColourFromText)
 TEST_F(Widget, CanvasTypesEnumerateInOrderUntilRefused)
 {
     NqOBJ *receiver = probe();
-    EXPECT_TRUE(NqSendClassMsgA3(NqCLID_CANVAS, NqCANVASCM_ENUMTYPES, receiver, W(PROBE_M1), NULL));
+    EXPECT_TRUE(NqSendClassMsgA3(NqCLID_CANVAS, NqCANVASCM_ENUMTYPES, receiver, NqIntToWord(PROBE_M1), NULL));
     EXPECT_TRUE(calls().empty());
-    NqSendClassMsgA3(NqCLID_CANVAS, NqCANVASCM_REGISTERTYPE, (void *)"Vulkan", W(3060), NULL);
-    NqSendClassMsgA3(NqCLID_CANVAS, NqCANVASCM_REGISTERTYPE, (void *)"Other", W(3070), NULL);
-    NqSendClassMsgA3(NqCLID_CANVAS, NqCANVASCM_REGISTERTYPE, (void *)"Third", W(3080), NULL);
-    answers()[PROBE_M1] = W(0);
-    EXPECT_FALSE(NqSendClassMsgA3(NqCLID_CANVAS, NqCANVASCM_ENUMTYPES, receiver, W(PROBE_M1), W(5)));
+    NqSendClassMsgA3(NqCLID_CANVAS, NqCANVASCM_REGISTERTYPE, (void *)"Vulkan", NqIntToWord(3060), NULL);
+    NqSendClassMsgA3(NqCLID_CANVAS, NqCANVASCM_REGISTERTYPE, (void *)"Other", NqIntToWord(3070), NULL);
+    NqSendClassMsgA3(NqCLID_CANVAS, NqCANVASCM_REGISTERTYPE, (void *)"Third", NqIntToWord(3080), NULL);
+    answers()[PROBE_M1] = NqIntToWord(0);
+    EXPECT_FALSE(
+        NqSendClassMsgA3(NqCLID_CANVAS, NqCANVASCM_ENUMTYPES, receiver, NqIntToWord(PROBE_M1), NqIntToWord(5)));
     ASSERT_EQ(calls().size(), 1u);
     EXPECT_STREQ((const char *)calls()[0].p1, "Vulkan");
-    EXPECT_EQ(I(calls()[0].p2), 3060);
-    EXPECT_EQ(I(calls()[0].p3), 5);
+    EXPECT_EQ(NqWordToInt(calls()[0].p2), 3060);
+    EXPECT_EQ(NqWordToInt(calls()[0].p3), 5);
     NqObjectDelete(receiver);
 }
 
 TEST_F(Widget, PlainDrawContextDrawsNothing)
 {
     NqOBJ *dc = (NqOBJ *)NqObjectCreate(NqCLID_DRAWCONTEXT, NqTAG_END);
-    EXPECT_EQ(NqSendMsgA3(dc, NqDCM_POLY, W(0), NULL, NULL), nullptr);
-    EXPECT_EQ(NqSendMsgA3(dc, NqDCM_SETCLIPRECTANGLE, NULL, NULL, NULL), W(1));
+    EXPECT_EQ(NqSendMsgA3(dc, NqDCM_POLY, NqIntToWord(0), NULL, NULL), nullptr);
+    EXPECT_EQ(NqSendMsgA3(dc, NqDCM_SETCLIPRECTANGLE, NULL, NULL, NULL), NqIntToWord(1));
     EXPECT_EQ(NqSendMsgA3(dc, NqDCM_GETOWNERTHREAD, NULL, NULL, NULL), NqFindTask(NULL));
     double scale = 0;
     NqGetAttrs(dc, 267529, &scale, NqTAG_END);
