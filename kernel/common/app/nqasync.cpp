@@ -76,46 +76,46 @@ struct AsyncData {
     int flags;
 };
 
-AsyncData *asyncData(NqCLASS *cl, NqOBJ *obj) { return static_cast<AsyncData *>(NqCL_IADDR(cl, obj)); }
-AsyncData *asyncData(NqOBJ *obj) { return asyncData(NqClassFind(NqCLID_ASYNCEXECUTOR), obj); }
+AsyncData *async_data(NqCLASS *cl, NqOBJ *obj) { return static_cast<AsyncData *>(NqCL_IADDR(cl, obj)); }
+AsyncData *async_data(NqOBJ *obj) { return async_data(NqClassFind(NqCLID_ASYNCEXECUTOR), obj); }
 
 void wake(NqOBJ *signal) { NqSendMsgA3(signal, NqSIGM_SIGNAL, nullptr, nullptr, nullptr); }
-void waitFor(NqOBJ *signal, int timeout_ms)
+void wait_for(NqOBJ *signal, int timeout_ms)
 {
     NqSendMsgA3(signal, NqSIGM_WAIT, nullptr, nullptr, NqIntToWord(timeout_ms));
 }
 
 // ---- running one message ----
 
-void lockTarget(const AsyncMsg &m)
+void lock_target(const AsyncMsg &m)
 {
     if (m.lockobj && m.lockmth != kNoMethod) NqSendMsgA3(m.lockobj, m.lockmth, nullptr, nullptr, nullptr);
 }
 
-void releaseTarget(const AsyncMsg &m)
+void release_target(const AsyncMsg &m)
 {
     if (m.lockobj && m.releasemth != kNoMethod) NqSendMsgA3(m.lockobj, m.releasemth, nullptr, nullptr, nullptr);
 }
 
-void *sendLocked(const AsyncMsg &m)
+void *send_locked(const AsyncMsg &m)
 {
-    lockTarget(m);
+    lock_target(m);
     void *result = NqSendMsgA3(m.target, m.method, m.p1, m.p2, m.p3);
-    releaseTarget(m);
+    release_target(m);
     return result;
 }
 
 void notify(const AsyncMsg &m, void *result, bool withLock)
 {
     if (!m.notifyobj) return;
-    if (withLock) lockTarget(m);
+    if (withLock) lock_target(m);
     NqSendMsgA3(m.notifyobj, m.notifymth, m.notifycontext, nullptr, result);
-    if (withLock) releaseTarget(m);
+    if (withLock) release_target(m);
 }
 
-void *partParam(void *array, int i) { return array ? static_cast<void **>(array)[i] : nullptr; }
+void *part_param(void *array, int i) { return array ? static_cast<void **>(array)[i] : nullptr; }
 
-void freeParts(AsyncPart *parts, int count, NqOBJ *waker)
+void free_parts(AsyncPart *parts, int count, NqOBJ *waker)
 {
     for (int i = 0; i < count; ++i)
         if (parts[i].thread) NqObjectDelete(parts[i].thread);
@@ -123,7 +123,7 @@ void freeParts(AsyncPart *parts, int count, NqOBJ *waker)
     if (waker) NqObjectDelete(waker);
 }
 
-bool anyBusy(AsyncPart *parts, int count, void *lock)
+bool any_busy(AsyncPart *parts, int count, void *lock)
 {
     NqLock(lock);
     bool busy = false;
@@ -135,7 +135,7 @@ bool anyBusy(AsyncPart *parts, int count, void *lock)
 // Runs the message once per part, each part on an executor of its own, and waits for all.
 // True when every part answered non-NULL; false, without running anything, when the part
 // executors cannot be had.
-bool runParts(NqOBJ *obj, AsyncData *d, const AsyncMsg &m)
+bool run_parts(NqOBJ *obj, AsyncData *d, const AsyncMsg &m)
 {
     int count = m.threadcount > 0 ? m.threadcount : 1;
     AsyncPart *parts = new (std::nothrow) AsyncPart[count];
@@ -147,7 +147,7 @@ bool runParts(NqOBJ *obj, AsyncData *d, const AsyncMsg &m)
         made = parts[i].thread != nullptr;
     }
     if (!made) {
-        freeParts(parts, count, waker);
+        free_parts(parts, count, waker);
         return false;
     }
 
@@ -156,9 +156,9 @@ bool runParts(NqOBJ *obj, AsyncData *d, const AsyncMsg &m)
         part.waker = waker;
         part.lock = d->lock;
         part.busy = 1;
-        NqTAG tags[] = {{NqRA_P1, partParam(m.p1, i)},
-                        {NqRA_P2, partParam(m.p2, i)},
-                        {NqRA_P3, partParam(m.p3, i)},
+        NqTAG tags[] = {{NqRA_P1, part_param(m.p1, i)},
+                        {NqRA_P2, part_param(m.p2, i)},
+                        {NqRA_P3, part_param(m.p3, i)},
                         {NqASYNCA_NotifyObj, obj},
                         {NqASYNCA_NotifyMth, NqIntToWord(NqASYNCM_SUBDONE)},
                         {NqASYNCA_NotifyContext, &part},
@@ -171,18 +171,18 @@ bool runParts(NqOBJ *obj, AsyncData *d, const AsyncMsg &m)
             part.busy = 0;
         }
     }
-    while (anyBusy(parts, count, d->lock)) waitFor(waker, kPartWaitMs);
+    while (any_busy(parts, count, d->lock)) wait_for(waker, kPartWaitMs);
 
     bool ok = true;
     for (int i = 0; i < count; ++i) ok = ok && parts[i].failed == 0;
-    freeParts(parts, count, waker);
+    free_parts(parts, count, waker);
     return ok;
 }
 
 // A part executor reports its part done. The flags change and the waiter is woken under the
 // lock that the waiter reads them under, so the waiter cannot see the part done and delete
 // its signal before the wake-up has been given.
-void *subDone(NqOBJ *obj, AsyncPart *part, void *result)
+void *sub_done(NqOBJ *obj, AsyncPart *part, void *result)
 {
     if (!part) return obj;
     NqLock(part->lock);
@@ -194,7 +194,7 @@ void *subDone(NqOBJ *obj, AsyncPart *part, void *result)
 }
 
 // The worker's run of one record; true for a stop request.
-bool runRecord(NqOBJ *obj, AsyncData *d, const AsyncMsg &m)
+bool run_record(NqOBJ *obj, AsyncData *d, const AsyncMsg &m)
 {
     if (m.kind == 0) {
         // A stop request sent with a target still gives back the reference it took.
@@ -202,7 +202,7 @@ bool runRecord(NqOBJ *obj, AsyncData *d, const AsyncMsg &m)
         return true;
     }
     if (!m.target) return false;
-    void *result = m.threaded ? NqIntToWord(runParts(obj, d, m) ? 1 : 0) : sendLocked(m);
+    void *result = m.threaded ? NqIntToWord(run_parts(obj, d, m) ? 1 : 0) : send_locked(m);
     if (m.unref) NqSendMsgA3(m.target, NqRM_UNREF, nullptr, nullptr, nullptr);
     notify(m, result, true);
     return false;
@@ -210,7 +210,7 @@ bool runRecord(NqOBJ *obj, AsyncData *d, const AsyncMsg &m)
 
 // ---- the worker ----
 
-AsyncMsg *takeNext(AsyncData *d)
+AsyncMsg *take_next(AsyncData *d)
 {
     NqNODE *n = (d->flags & kFlagStackLike) ? NqRemTail(&d->queue) : NqRemHead(&d->queue);
     return reinterpret_cast<AsyncMsg *>(n);
@@ -218,14 +218,14 @@ AsyncMsg *takeNext(AsyncData *d)
 
 // Runs every waiting record; answers whether one was a stop request. Returns with the lock
 // held and the queue empty.
-bool drainQueue(NqOBJ *obj, AsyncData *d)
+bool drain_queue(NqOBJ *obj, AsyncData *d)
 {
     bool stop = false;
     NqLock(d->lock);
-    while (AsyncMsg *rec = takeNext(d)) {
+    while (AsyncMsg *rec = take_next(d)) {
         AsyncMsg copy = *rec;
         NqUnlock(d->lock);
-        stop = runRecord(obj, d, copy) || stop;
+        stop = run_record(obj, d, copy) || stop;
         NqLock(d->lock);
         if (rec->node.next != copy.node.next) NqError("FATAL: async corrupted");
         NqAddTail(&d->spare, &rec->node);
@@ -233,10 +233,10 @@ bool drainQueue(NqOBJ *obj, AsyncData *d)
     return stop;
 }
 
-void workerMain(void *param1, void *)
+void worker_main(void *param1, void *)
 {
     NqOBJ *obj = static_cast<NqOBJ *>(param1);
-    AsyncData *d = asyncData(obj);
+    AsyncData *d = async_data(obj);
     NqOBJ *signal = static_cast<NqOBJ *>(NqObjectCreate(NqCLID_SIGNAL, NqTAG_END));
     if (!signal) {
         d->finished = 1;
@@ -248,8 +248,8 @@ void workerMain(void *param1, void *)
     d->running = 1;
 
     for (;;) {
-        waitFor(signal, 0);
-        bool stop = drainQueue(obj, d);
+        wait_for(signal, 0);
+        bool stop = drain_queue(obj, d);
         if (stop) d->signal = nullptr; // still under the lock, with the queue empty
         NqUnlock(d->lock);
         if (stop) break;
@@ -263,14 +263,14 @@ void workerMain(void *param1, void *)
 // ---- queueing ----
 
 // A record from `spare`, or a new one; NULL when none can be had. Called under the lock.
-AsyncMsg *takeRecord(AsyncData *d)
+AsyncMsg *take_record(AsyncData *d)
 {
     AsyncMsg *rec = reinterpret_cast<AsyncMsg *>(NqRemHead(&d->spare));
     if (!rec) rec = static_cast<AsyncMsg *>(NqAllocMem(sizeof(AsyncMsg), NqMEMF_CLEAR));
     return rec;
 }
 
-void fillRecord(AsyncMsg *rec, NqOBJ *target, int method, bool refcount, NqTAG *tags)
+void fill_record(AsyncMsg *rec, NqOBJ *target, int method, bool refcount, NqTAG *tags)
 {
     NqNODE node = rec->node;
     memset(rec, 0, sizeof *rec);
@@ -295,11 +295,11 @@ void fillRecord(AsyncMsg *rec, NqOBJ *target, int method, bool refcount, NqTAG *
 
 // Runs a message at once on the calling thread: in parts when it has a thread count, else
 // directly with its parameters as they are.
-void *runSynchronized(NqOBJ *obj, AsyncData *d, AsyncMsg *rec)
+void *run_synchronized(NqOBJ *obj, AsyncData *d, AsyncMsg *rec)
 {
     AsyncMsg m = *rec;
     void *result = nullptr;
-    if (m.target && m.kind) result = m.threaded ? NqIntToWord(runParts(obj, d, m) ? 1 : 0) : sendLocked(m);
+    if (m.target && m.kind) result = m.threaded ? NqIntToWord(run_parts(obj, d, m) ? 1 : 0) : send_locked(m);
     NqLock(d->lock);
     NqAddTail(&d->spare, &rec->node);
     NqUnlock(d->lock);
@@ -308,15 +308,15 @@ void *runSynchronized(NqOBJ *obj, AsyncData *d, AsyncMsg *rec)
     return result;
 }
 
-void *queueMessage(NqOBJ *obj, AsyncData *d, NqOBJ *target, int method, bool refcount, NqTAG *tags)
+void *queue_message(NqOBJ *obj, AsyncData *d, NqOBJ *target, int method, bool refcount, NqTAG *tags)
 {
     NqLock(d->lock);
-    AsyncMsg *rec = d->signal ? takeRecord(d) : nullptr;
+    AsyncMsg *rec = d->signal ? take_record(d) : nullptr;
     if (!rec) {
         NqUnlock(d->lock);
         return NqIntToWord(0);
     }
-    fillRecord(rec, target, method, refcount, tags);
+    fill_record(rec, target, method, refcount, tags);
     if (refcount && target) NqSendMsgA3(target, NqRM_REF, nullptr, nullptr, nullptr);
     if (!NqTagVal(tags, NqASYNCA_Synchronize, nullptr)) {
         NqAddTail(&d->queue, &rec->node);
@@ -325,12 +325,12 @@ void *queueMessage(NqOBJ *obj, AsyncData *d, NqOBJ *target, int method, bool ref
         return NqIntToWord(1);
     }
     NqUnlock(d->lock);
-    return runSynchronized(obj, d, rec);
+    return run_synchronized(obj, d, rec);
 }
 
 // ---- class methods ----
 
-void *allocArrays(void *p1, void *p2, void *p3)
+void *alloc_arrays(void *p1, void *p2, void *p3)
 {
     size_t count = reinterpret_cast<size_t>(p1), size = reinterpret_cast<size_t>(p2);
     void **out = static_cast<void **>(p3);
@@ -348,7 +348,7 @@ void *allocArrays(void *p1, void *p2, void *p3)
     return array;
 }
 
-void *freeArrays(void *p1, void *p2, void *p3)
+void *free_arrays(void *p1, void *p2, void *p3)
 {
     size_t count = reinterpret_cast<size_t>(p1), size = reinterpret_cast<size_t>(p2);
     void **array = static_cast<void **>(p3);
@@ -360,9 +360,9 @@ void *freeArrays(void *p1, void *p2, void *p3)
 
 // ---- creation, deletion and attributes ----
 
-void *asyncSet(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, int creating)
+void *async_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, int creating)
 {
-    AsyncData *d = asyncData(cl, obj);
+    AsyncData *d = async_data(cl, obj);
     NqATTRBEGIN;
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != nullptr) {
@@ -377,9 +377,9 @@ void *asyncSet(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, int creating)
     return NqATTREND(cl, obj);
 }
 
-void *asyncGet(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+void *async_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
-    AsyncData *d = asyncData(cl, obj);
+    AsyncData *d = async_data(cl, obj);
     NqATTRBEGINFOR(NqRM_GET);
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != nullptr) {
@@ -392,33 +392,33 @@ void *asyncGet(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     return NqATTREND(cl, obj);
 }
 
-void freeRecords(NqLIST *list)
+void free_records(NqLIST *list)
 {
     while (NqNODE *n = NqRemHead(list)) NqFreeMem(n, sizeof(AsyncMsg));
 }
 
 // Stops the worker once the queue has run, then frees what the executor holds.
-void *asyncDelete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+void *async_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    AsyncData *d = asyncData(cl, obj);
+    AsyncData *d = async_data(cl, obj);
     if (d->task) {
-        if (!d->finished) queueMessage(obj, d, nullptr, 0, true, nullptr);
+        if (!d->finished) queue_message(obj, d, nullptr, 0, true, nullptr);
         while (!d->finished) NqSleepMs(kPollMs);
         NqObjectDelete(d->task); // waits for the thread to end
         d->task = nullptr;
     }
     if (d->lock) NqLockFree(d->lock);
     d->lock = nullptr;
-    freeRecords(&d->queue);
-    freeRecords(&d->spare);
+    free_records(&d->queue);
+    free_records(&d->spare);
     return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
 }
 
-void *asyncCreate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+void *async_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3));
     if (!o) return nullptr;
-    AsyncData *d = asyncData(cl, o);
+    AsyncData *d = async_data(cl, o);
     d->task = nullptr;
     d->signal = nullptr;
     d->running = 0;
@@ -427,12 +427,12 @@ void *asyncCreate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     d->priority = NqTPRI_BELOWNORMAL;
     NqNewList(&d->queue);
     NqNewList(&d->spare);
-    asyncSet(cl, o, static_cast<NqTAG *>(p3), 1);
+    async_set(cl, o, static_cast<NqTAG *>(p3), 1);
 
     d->lock = NqLockAlloc();
     if (d->lock) {
         d->task =
-            static_cast<NqOBJ *>(NqObjectCreate(NqCLID_TASK, NqTA_Code, reinterpret_cast<void *>(workerMain),
+            static_cast<NqOBJ *>(NqObjectCreate(NqCLID_TASK, NqTA_Code, reinterpret_cast<void *>(worker_main),
                                                 NqTA_Priority, NqIntToWord(d->priority), NqTA_Param, o, NqTAG_END));
     }
     if (d->task) {
@@ -447,24 +447,24 @@ void *asyncCreate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     return o;
 }
 
-void *asyncDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+void *async_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
-    case NqRM_CREATE: return asyncCreate(cl, obj, p1, p2, p3);
-    case NqRM_DELETE: return asyncDelete(cl, obj, p1, p2, p3);
-    case NqRM_SET: return asyncSet(cl, obj, static_cast<NqTAG *>(p3), 0);
-    case NqRM_GET: return asyncGet(cl, obj, static_cast<NqTAG *>(p3));
+    case NqRM_CREATE: return async_create(cl, obj, p1, p2, p3);
+    case NqRM_DELETE: return async_delete(cl, obj, p1, p2, p3);
+    case NqRM_SET: return async_set(cl, obj, static_cast<NqTAG *>(p3), 0);
+    case NqRM_GET: return async_get(cl, obj, static_cast<NqTAG *>(p3));
     case NqRCM_FREECLASS:
         if (obj == cl) NqClassRegFree(&async_reg); // a later application registers the class afresh
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqASYNCM_DOMSGA3:
     case NqASYNCM_DOMSGA3NOREFCOUNT:
-        return queueMessage(obj, asyncData(cl, obj), static_cast<NqOBJ *>(p1), NqWordToInt(p2),
-                            method == NqASYNCM_DOMSGA3, static_cast<NqTAG *>(p3));
-    case NqASYNCM_QUIT: return queueMessage(obj, asyncData(cl, obj), nullptr, 0, false, nullptr);
-    case NqASYNCM_SUBDONE: return subDone(obj, static_cast<AsyncPart *>(p1), p3);
-    case NqASYNCCM_ALLOC: return allocArrays(p1, p2, p3);
-    case NqASYNCCM_FREE: return freeArrays(p1, p2, p3);
+        return queue_message(obj, async_data(cl, obj), static_cast<NqOBJ *>(p1), NqWordToInt(p2),
+                             method == NqASYNCM_DOMSGA3, static_cast<NqTAG *>(p3));
+    case NqASYNCM_QUIT: return queue_message(obj, async_data(cl, obj), nullptr, 0, false, nullptr);
+    case NqASYNCM_SUBDONE: return sub_done(obj, static_cast<AsyncPart *>(p1), p3);
+    case NqASYNCCM_ALLOC: return alloc_arrays(p1, p2, p3);
+    case NqASYNCCM_FREE: return free_arrays(p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -473,10 +473,10 @@ void *asyncDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 
 int NqRegisterAsyncExecutorClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_ROOT,   NqCLID_ASYNCEXECUTOR,
-                                   asyncDispatch, static_cast<int>(sizeof(AsyncData)),
-                                   "nqasync",     "nqcommon",
-                                   NULL,          0,
-                                   NULL,          NULL};
+    static const NqCLASSDEF def = {NqCLID_ROOT,    NqCLID_ASYNCEXECUTOR,
+                                   async_dispatch, static_cast<int>(sizeof(AsyncData)),
+                                   "nqasync",      "nqcommon",
+                                   NULL,           0,
+                                   NULL,           NULL};
     return NqRegisterRootClass(app) && NqRegisterTaskClass(app) && NqClassRegister(app, &def, &async_reg);
 }

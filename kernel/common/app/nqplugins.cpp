@@ -18,30 +18,30 @@ namespace {
 constexpr int kNameSize = 256; // plug-in directory, file names and paths: 255 characters
 
 // The plug-in directory of the process; empty until set.
-char pluginDir[kNameSize];
+char plugin_dir[kNameSize];
 
-bool hasText(const char *s) { return s && s[0]; }
+bool has_text(const char *s) { return s && s[0]; }
 
 // Sets the plug-in directory from `dir`, or else from the application's homes ("%s/plugins"
 // of the network home when it is set and not empty, else of the home). With neither the
 // directory stays as it is.
-void initPluginDir(NqAPP *app, const char *dir)
+void init_plugin_dir(NqAPP *app, const char *dir)
 {
     if (dir) {
-        NqStrCpy(pluginDir, dir, kNameSize);
+        NqStrCpy(plugin_dir, dir, kNameSize);
         return;
     }
     if (!app) return;
-    const char *home = hasText(app->nethome) ? app->nethome : app->home;
+    const char *home = has_text(app->nethome) ? app->nethome : app->home;
     if (!home) return;
     std::string path = std::string(home) + "/plugins";
-    NqStrCpy(pluginDir, path.c_str(), kNameSize);
+    NqStrCpy(plugin_dir, path.c_str(), kNameSize);
 }
 
 // The walker's callback of NqRegisterExternalClasses: regular files whose whole name matches
 // "*.so" (case matters, so "x.SO" is not one) go to the loader. It answers 1 in every case:
 // a plug-in that fails to load is skipped and the walk goes on.
-int externalClassInstaller(int type, char *name, void *app)
+int external_class_installer(int type, char *name, void *app)
 {
     static const std::string pattern = std::string("*") + NqPLUGIN_SUFFIX;
     if (type == NqEDT_FILE && name && NqStringMatch(name, pattern.c_str()))
@@ -51,7 +51,7 @@ int externalClassInstaller(int type, char *name, void *app)
 
 // The library's file name: "lib" in front unless it starts with it, ".so" appended unless it
 // contains it (both without regard to case).
-std::string pluginFileName(const char *name)
+std::string plugin_file_name(const char *name)
 {
     std::string file = NqStrNCaseCmp(name, "lib", 3) == 0 ? name : std::string("lib") + name;
     if (!strcasestr(file.c_str(), NqPLUGIN_SUFFIX)) file += NqPLUGIN_SUFFIX;
@@ -60,15 +60,15 @@ std::string pluginFileName(const char *name)
 
 } // namespace
 
-void NqSetPluginDir(NqAPP *, char *plugindir) { NqStrCpy(pluginDir, plugindir ? plugindir : "", kNameSize); }
+void NqSetPluginDir(NqAPP *, char *plugindir) { NqStrCpy(plugin_dir, plugindir ? plugindir : "", kNameSize); }
 
 int NqRegisterExternalClasses(NqAPP *apphnd, char *load_path)
 {
-    if (!pluginDir[0] && load_path) initPluginDir(apphnd, load_path);
+    if (!plugin_dir[0] && load_path) init_plugin_dir(apphnd, load_path);
     // The walk gets its own copy: a plug-in may change the plug-in directory while it starts.
     char directory[kNameSize];
-    NqStrCpy(directory, load_path ? load_path : pluginDir, kNameSize);
-    NqExamineDir(directory, externalClassInstaller, apphnd);
+    NqStrCpy(directory, load_path ? load_path : plugin_dir, kNameSize);
+    NqExamineDir(directory, external_class_installer, apphnd);
     return 1;
 }
 
@@ -82,16 +82,16 @@ int NqAutoConfig(NqAPP *app, char *path) { return NqExamineDir(path, NqOpenHook,
 NqBOOL NqLoadPluginLibrary(NqAPP *app, char *name)
 {
     if (!name) return FALSE;
-    std::string file = pluginFileName(name);
+    std::string file = plugin_file_name(name);
     if (file.size() >= static_cast<size_t>(kNameSize)) return FALSE;
 
-    if (!pluginDir[0]) initPluginDir(app, nullptr);
+    if (!plugin_dir[0]) init_plugin_dir(app, nullptr);
     std::string path;
-    if (pluginDir[0]) {
+    if (plugin_dir[0]) {
         char joined[kNameSize];
         char fileBuffer[kNameSize];
         NqStrCpy(fileBuffer, file.c_str(), kNameSize);
-        NqMakeFileName(joined, pluginDir, fileBuffer);
+        NqMakeFileName(joined, plugin_dir, fileBuffer);
         if (!joined[0]) return FALSE; // too long: refused (and reported) by NqMakeFileName
         path = joined;
     } else {

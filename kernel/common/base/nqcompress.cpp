@@ -9,7 +9,7 @@ namespace {
 // Sources shorter than this are not worth a compressed frame.
 constexpr int kMinCompressLength = 128;
 
-bool usableBuffers(const void *dest, const int *destLen, const void *source, int sourceLen)
+bool usable_buffers(const void *dest, const int *destLen, const void *source, int sourceLen)
 {
     return dest && destLen && *destLen >= 0 && (source || sourceLen == 0) && sourceLen >= 0;
 }
@@ -24,7 +24,7 @@ int NqCompress(void *dest, int *destLen, void *source, int sourceLen)
 
 int NqCompress2(void *dest, int *destLen, void *source, int sourceLen, int level)
 {
-    if (!usableBuffers(dest, destLen, source, sourceLen)) return 0;
+    if (!usable_buffers(dest, destLen, source, sourceLen)) return 0;
     z_stream zs{};
     if (deflateInit(&zs, level) != Z_OK) return 0;
     zs.next_in = static_cast<Bytef *>(source);
@@ -41,7 +41,7 @@ int NqCompress2(void *dest, int *destLen, void *source, int sourceLen, int level
 
 int NqUnCompress(void *dest, int *destLen, void *source, int sourceLen)
 {
-    if (!usableBuffers(dest, destLen, source, sourceLen)) return 0;
+    if (!usable_buffers(dest, destLen, source, sourceLen)) return 0;
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK) return 0;
     zs.next_in = static_cast<Bytef *>(source);

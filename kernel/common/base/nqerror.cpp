@@ -30,29 +30,29 @@ SourcePosition g_info_position;
 const char *g_disabled[kMaxDisabledPlugins]; // names are kept, not copied
 size_t g_disabled_count;
 
-void storePosition(SourcePosition &position, const char *file, int line)
+void store_position(SourcePosition &position, const char *file, int line)
 {
     std::lock_guard<std::mutex> guard(g_state_lock);
     snprintf(position.file, sizeof position.file - 1, "%s", file ? file : ""); // 78 characters
     position.line = line;
 }
 
-SourcePosition copyOf(const SourcePosition &position)
+SourcePosition copy_of(const SourcePosition &position)
 {
     std::lock_guard<std::mutex> guard(g_state_lock);
     return position;
 }
 
-std::vector<const char *> disabledPlugins()
+std::vector<const char *> disabled_plugins()
 {
     std::lock_guard<std::mutex> guard(g_state_lock);
     return std::vector<const char *>(g_disabled, g_disabled + g_disabled_count);
 }
 
 // An error is dropped when its text ends with the name of a disabled plug-in.
-bool namesDisabledPlugin(const char *text)
+bool names_disabled_plugin(const char *text)
 {
-    for (const char *name : disabledPlugins()) {
+    for (const char *name : disabled_plugins()) {
         char pattern[512];
         snprintf(pattern, sizeof pattern, "*%s", name);
         if (NqStringMatch(text, pattern)) return true;
@@ -60,7 +60,7 @@ bool namesDisabledPlugin(const char *text)
     return false;
 }
 
-const char *levelName(int level)
+const char *level_name(int level)
 {
     switch (level) {
     case NqAPP_ERROR: return NqAppStr(NqAPPS_INFO_ERROR);
@@ -72,25 +72,25 @@ const char *levelName(int level)
 }
 
 // Shows a finished text in the host's dialog with the single button "OK".
-void showChoice(const char *text) { NqGetChoice(NqAppStr(NqAPPS_BUTTON_OK), "%s", text); }
+void show_choice(const char *text) { NqGetChoice(NqAppStr(NqAPPS_BUTTON_OK), "%s", text); }
 
 } // namespace
 
 namespace nqerrorlog {
 
-SourcePosition LastErrorPosition() { return copyOf(g_error_position); }
+SourcePosition LastErrorPosition() { return copy_of(g_error_position); }
 
 } // namespace nqerrorlog
 
 int NqErrPos(const char *file, int line)
 {
-    storePosition(g_error_position, file, line);
+    store_position(g_error_position, file, line);
     return 0;
 }
 
 int NqInfoPos(const char *file, int line)
 {
-    storePosition(g_info_position, file, line);
+    store_position(g_info_position, file, line);
     return 0;
 }
 
@@ -104,7 +104,7 @@ int Nq_Error(const char *format, ...)
 
     // The position is taken once, so that handler and log show the same one.
     SourcePosition position = nqerrorlog::LastErrorPosition();
-    if (namesDisabledPlugin(text)) return 0;
+    if (names_disabled_plugin(text)) return 0;
     NqAPP *app = NqApplicationContext;
     if (app && app->nqerror) app->nqerror(position.file, position.line, text, app->nqerror_data);
     nqerrorlog::WriteLogLine(text, position);
@@ -119,7 +119,7 @@ int Nq_Info(const char *format, ...)
     vsnprintf(text, sizeof text, format, ap);
     va_end(ap);
 
-    SourcePosition position = copyOf(g_info_position);
+    SourcePosition position = copy_of(g_info_position);
     NqAPP *app = NqApplicationContext;
     if (app && app->nqinfo) app->nqinfo(position.file, position.line, text, nullptr);
     // The log line carries the error position, as every log line does.
@@ -150,7 +150,7 @@ void NqAppInfo(NqAPP *app, int level, const char *format, ...)
     va_end(ap);
 
     char text[1024];
-    snprintf(text, sizeof text, "%s: %s", levelName(level), message);
+    snprintf(text, sizeof text, "%s: %s", level_name(level), message);
     NqOBJECT *info = static_cast<NqOBJECT *>(app->info);
     info->proc(info->nqclass, app->info, NqIBM_ADDMSG, (void *)(intptr_t)level, nullptr, text);
 }
@@ -165,12 +165,12 @@ int NqAppDefaultErrorHandler(char *file, int line, char *text, void * /*data*/)
 {
     char message[256];
     snprintf(message, sizeof message, "%s\nError Code:%s/%d", text ? text : "", file ? file : "", line);
-    showChoice(message);
+    show_choice(message);
     return 0;
 }
 
 int NqAppDefaultInfoHandler(char * /*file*/, int /*line*/, char *text, void * /*data*/)
 {
-    showChoice(text ? text : "");
+    show_choice(text ? text : "");
     return 0;
 }

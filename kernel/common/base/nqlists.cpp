@@ -10,20 +10,20 @@
 namespace {
 
 // The head sentinel is the header itself: its next is `head`, its prev the NULL `tail`.
-NqNODE *headSentinel(NqLIST *list) { return reinterpret_cast<NqNODE *>(list); }
+NqNODE *head_sentinel(NqLIST *list) { return reinterpret_cast<NqNODE *>(list); }
 
 // The tail sentinel starts at `tail`: its next is the NULL `tail`, its prev is `pred`.
-NqNODE *tailSentinel(NqLIST *list) { return reinterpret_cast<NqNODE *>(&list->tail); }
+NqNODE *tail_sentinel(NqLIST *list) { return reinterpret_cast<NqNODE *>(&list->tail); }
 
-const char *nameOf(const NqNODE *node) { return node->name ? node->name : ""; }
+const char *name_of(const NqNODE *node) { return node->name ? node->name : ""; }
 
 using NameCompare = int (*)(const char *, const char *);
 
-NqNODE *findSorted(NqLIST *list, const char *name, NameCompare compare)
+NqNODE *find_sorted(NqLIST *list, const char *name, NameCompare compare)
 {
     NqNODE *insert_after = nullptr;
     for (NqNODE *n = list->head; n->next; n = n->next) {
-        if (compare(nameOf(n), name) > 0) break;
+        if (compare(name_of(n), name) > 0) break;
         insert_after = n;
     }
     return insert_after;
@@ -33,9 +33,9 @@ NqNODE *findSorted(NqLIST *list, const char *name, NameCompare compare)
 
 void NqNewList(NqLIST *list)
 {
-    list->head = tailSentinel(list);
+    list->head = tail_sentinel(list);
     list->tail = nullptr;
-    list->pred = headSentinel(list);
+    list->pred = head_sentinel(list);
 }
 
 void NqCheckListValidity(NqLIST *list)
@@ -54,7 +54,7 @@ int NqIsInList(NqLIST *list, NqNODE *node)
 
 void NqInsert(NqLIST *list, NqNODE *node, NqNODE *pred)
 {
-    if (!pred) pred = headSentinel(list);
+    if (!pred) pred = head_sentinel(list);
     node->next = pred->next;
     node->prev = pred;
     pred->next->prev = node;
@@ -99,7 +99,7 @@ NqNODE *NqFindNameAndIndex(NqLIST *list, const char *name, int *index)
     if (!name) return nullptr;
     int position = 0;
     // The header's first field is `head`, so a node in its place starts the search at its successor.
-    for (NqNODE *n = headSentinel(list)->next; n->next; n = n->next, position++) {
+    for (NqNODE *n = head_sentinel(list)->next; n->next; n = n->next, position++) {
         if (n->name && strcmp(n->name, name) == 0) {
             if (index) *index = position;
             return n;
@@ -110,11 +110,11 @@ NqNODE *NqFindNameAndIndex(NqLIST *list, const char *name, int *index)
 
 NqNODE *NqFindName(NqLIST *list, const char *name) { return NqFindNameAndIndex(list, name, nullptr); }
 
-NqNODE *NqFindSorted(NqLIST *list, const char *name) { return findSorted(list, name ? name : "", strcmp); }
+NqNODE *NqFindSorted(NqLIST *list, const char *name) { return find_sorted(list, name ? name : "", strcmp); }
 
 NqNODE *NqFindSortedIgnoreCase(NqLIST *list, const char *name)
 {
-    return findSorted(list, name ? name : "", NqStrCaseCmp);
+    return find_sorted(list, name ? name : "", NqStrCaseCmp);
 }
 
 void NqSortedInsert(NqLIST *list, NqNODE *node) { NqInsert(list, node, NqFindSorted(list, node->name)); }

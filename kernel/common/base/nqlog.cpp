@@ -27,7 +27,7 @@ char g_path[256];   // the log file, empty when its name does not fit
 char g_header[255]; // "appname:version"
 
 // Appends `text` to the bounded `buffer`; false (buffer unchanged) when it would not fit.
-bool appendBounded(char *buffer, size_t size, const char *text)
+bool append_bounded(char *buffer, size_t size, const char *text)
 {
     size_t used = strlen(buffer), add = strlen(text);
     if (used + add >= size) return false;
@@ -36,7 +36,7 @@ bool appendBounded(char *buffer, size_t size, const char *text)
 }
 
 // Makes the directory and every missing parent (mode 0755); failures are not reported.
-void makeDirectories(const char *path)
+void make_directories(const char *path)
 {
     std::string partial(path);
     for (size_t slash = partial.find('/', 1); slash != std::string::npos; slash = partial.find('/', slash + 1))
@@ -44,60 +44,60 @@ void makeDirectories(const char *path)
     mkdir(partial.c_str(), 0755);
 }
 
-std::string generationName(const std::string &log, int generation) { return log + "." + std::to_string(generation); }
+std::string generation_name(const std::string &log, int generation) { return log + "." + std::to_string(generation); }
 
 // A log above the rotation size becomes generation 1; older generations move
 // up by one and the oldest is dropped.
-void rotateWhenLarge(const char *path)
+void rotate_when_large(const char *path)
 {
     struct stat status;
     if (stat(path, &status) != 0 || status.st_size <= NqLOG_ROTATESIZE) return;
     const std::string log(path);
-    remove(generationName(log, kGenerations).c_str());
+    remove(generation_name(log, kGenerations).c_str());
     for (int generation = kGenerations - 1; generation >= 1; generation--)
-        rename(generationName(log, generation).c_str(), generationName(log, generation + 1).c_str());
-    rename(path, generationName(log, 1).c_str());
+        rename(generation_name(log, generation).c_str(), generation_name(log, generation + 1).c_str());
+    rename(path, generation_name(log, 1).c_str());
 }
 
 // "<home>/<user folder>/logs/" into `path`, making the folders; false when it does not fit.
-bool logFolder(char *path, size_t size)
+bool log_folder(char *path, size_t size)
 {
     path[0] = '\0';
     const char *home = NqGetUserHome();
-    if (!appendBounded(path, size, home ? home : "") || !appendBounded(path, size, "/") ||
-        !appendBounded(path, size, NqGetUserFolder()))
+    if (!append_bounded(path, size, home ? home : "") || !append_bounded(path, size, "/") ||
+        !append_bounded(path, size, NqGetUserFolder()))
         return false;
-    makeDirectories(path);
-    if (!appendBounded(path, size, "/logs")) return false;
-    makeDirectories(path);
-    return appendBounded(path, size, "/");
+    make_directories(path);
+    if (!append_bounded(path, size, "/logs")) return false;
+    make_directories(path);
+    return append_bounded(path, size, "/");
 }
 
 // Sets the log up and opens it with its header written. Without an
 // application the set-up is repeated at the next line; with one it is done
 // once for the process. NULL when the file cannot be opened.
-FILE *openNewLog(const char *date)
+FILE *open_new_log(const char *date)
 {
     char path[sizeof g_path];
-    bool fits = logFolder(path, sizeof path);
+    bool fits = log_folder(path, sizeof path);
     NqAPP *app = NqApplicationContext;
     const char *header = kNameWithoutApp;
     if (!app) {
-        fits = fits && appendBounded(path, sizeof path, kNameWithoutApp) && appendBounded(path, sizeof path, ".log");
+        fits = fits && append_bounded(path, sizeof path, kNameWithoutApp) && append_bounded(path, sizeof path, ".log");
     } else {
         const char *appname = app->appname ? app->appname : "";
         g_setup_done = true;
         const std::string name = std::string(appname) + ":" + app->version_string;
         NqStrCpy(g_header, name.c_str(), sizeof g_header); // cut to the header's 254 characters
         header = g_header;
-        fits = fits && appendBounded(path, sizeof path, appname) && appendBounded(path, sizeof path, ".log");
+        fits = fits && append_bounded(path, sizeof path, appname) && append_bounded(path, sizeof path, ".log");
     }
     if (!fits) {
         g_path[0] = '\0'; // no file rather than one at a cut-off name
         return nullptr;
     }
     memcpy(g_path, path, sizeof g_path);
-    if (app) rotateWhenLarge(g_path);
+    if (app) rotate_when_large(g_path);
     FILE *file = fopen(g_path, "a+");
     if (file) fprintf(file, "%s: date: %s:%s", header, date, "\n");
     return file;
@@ -115,7 +115,7 @@ bool WriteLogLine(const char *text, const SourcePosition &position)
     NqGetDateTime(0, date, time);
 
     std::lock_guard<std::recursive_mutex> guard(g_log_lock);
-    FILE *file = g_setup_done ? nullptr : openNewLog(date);
+    FILE *file = g_setup_done ? nullptr : open_new_log(date);
     if (!file && g_path[0]) file = fopen(g_path, "a");
     bool written = false;
     if (file) {

@@ -10,18 +10,18 @@
 
 namespace {
 
-size_t blockSize(size_t size) { return size < NqMEM_MINBLOCK ? NqMEM_MINBLOCK : size; }
+size_t block_size(size_t size) { return size < NqMEM_MINBLOCK ? NqMEM_MINBLOCK : size; }
 
 // ---- the "Cannot allocate" report ----
 
-bool isFormatFlag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0' || c == '\''; }
+bool is_format_flag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0' || c == '\''; }
 
 // A catalogue may translate the text of the allocation failure, but it is only
 // used as a format when it holds exactly one integer conversion (d, i or u,
 // with flags, width and precision, no length modifier, no '*'). The copy in
 // `format` gets that conversion as "zu", so the size is passed with its own
 // type while the text keeps its look ("%du" prints the number, then "u").
-bool sizeFormatFrom(const char *text, char *format, size_t formatsize)
+bool size_format_from(const char *text, char *format, size_t formatsize)
 {
     size_t out = 0;
     int conversions = 0;
@@ -42,7 +42,7 @@ bool sizeFormatFrom(const char *text, char *format, size_t formatsize)
         }
         if (!put('%')) return false;
         p++;
-        while (isFormatFlag(*p) || isdigit((unsigned char)*p) || *p == '.') {
+        while (is_format_flag(*p) || isdigit((unsigned char)*p) || *p == '.') {
             if (!put(*p)) return false;
             p++;
         }
@@ -53,21 +53,21 @@ bool sizeFormatFrom(const char *text, char *format, size_t formatsize)
     return conversions == 1;
 }
 
-void formatAllocFailure(char *text, size_t textsize, size_t size)
+void format_alloc_failure(char *text, size_t textsize, size_t size)
 {
     static const char kDefault[] = "Cannot allocate %du bytes";
     char format[256];
-    if (!sizeFormatFrom(NqAppStr(NqAPPS_ERR_NOTENOUGHMEMORY), format, sizeof format))
-        sizeFormatFrom(kDefault, format, sizeof format);
+    if (!size_format_from(NqAppStr(NqAPPS_ERR_NOTENOUGHMEMORY), format, sizeof format))
+        size_format_from(kDefault, format, sizeof format);
     snprintf(text, textsize, format, size);
 }
 
 // The report goes to the log and straight to the handler, not through
 // Nq_Error: an allocation failure is never suppressed as a disabled plug-in.
-void reportAllocFailure(size_t size)
+void report_alloc_failure(size_t size)
 {
     char text[512];
-    formatAllocFailure(text, sizeof text, size);
+    format_alloc_failure(text, sizeof text, size);
     NqErrPos(__FILE__, __LINE__);
     Nq_WriteLog("%s", text);
     NqAPP *app = NqApplicationContext;
@@ -78,7 +78,7 @@ void reportAllocFailure(size_t size)
 
 int lower(char c) { return tolower((unsigned char)c); }
 
-bool sameLetterIgnoringCase(char a, char b)
+bool same_letter_ignoring_case(char a, char b)
 {
     return isalpha((unsigned char)a) && isalpha((unsigned char)b) && lower(a) == lower(b);
 }
@@ -92,7 +92,7 @@ struct PatternToken {
     const char *next;      // pattern after the token
 };
 
-PatternToken readSet(const char *p)
+PatternToken read_set(const char *p)
 {
     PatternToken t{PatternToken::SET, 0, p + 1, nullptr, nullptr};
     const char *close = strchr(p + 1, ']');
@@ -102,11 +102,11 @@ PatternToken readSet(const char *p)
     return t;
 }
 
-PatternToken readToken(const char *p)
+PatternToken read_token(const char *p)
 {
     switch (*p) {
     case '?': return PatternToken{PatternToken::ANY, 0, nullptr, nullptr, p + 1};
-    case '[': return readSet(p);
+    case '[': return read_set(p);
     case '\\':
         if (p[1] == '\0') return PatternToken{PatternToken::INVALID, 0, nullptr, nullptr, nullptr};
         return PatternToken{PatternToken::LITERAL, p[1], nullptr, nullptr, p + 2};
@@ -116,7 +116,7 @@ PatternToken readToken(const char *p)
 
 // Members are single characters or ranges "x-y" (either order), compared as
 // signed bytes and exactly, also when matching without regard to case.
-bool setHolds(const PatternToken &t, char c)
+bool set_holds(const PatternToken &t, char c)
 {
     const signed char sc = (signed char)c;
     for (const char *m = t.set_begin; m < t.set_end;) {
@@ -137,12 +137,12 @@ bool setHolds(const PatternToken &t, char c)
     return false;
 }
 
-bool tokenMatches(const PatternToken &t, char c, bool ignore_case)
+bool token_matches(const PatternToken &t, char c, bool ignore_case)
 {
     switch (t.kind) {
     case PatternToken::ANY: return true;
-    case PatternToken::SET: return setHolds(t, c);
-    case PatternToken::LITERAL: return t.literal == c || (ignore_case && sameLetterIgnoringCase(t.literal, c));
+    case PatternToken::SET: return set_holds(t, c);
+    case PatternToken::LITERAL: return t.literal == c || (ignore_case && same_letter_ignoring_case(t.literal, c));
     default: return false;
     }
 }
@@ -151,7 +151,7 @@ bool tokenMatches(const PatternToken &t, char c, bool ignore_case)
 // last '*' and letting it take one more character on a mismatch finds a match
 // whenever one exists, in time proportional to string times pattern length. An
 // invalid element (empty or unclosed set, trailing '\') fails every match.
-int matchPattern(const char *s, const char *p, bool ignore_case)
+int match_pattern(const char *s, const char *p, bool ignore_case)
 {
     const char *star_pattern = nullptr;
     const char *star_string = nullptr;
@@ -167,9 +167,9 @@ int matchPattern(const char *s, const char *p, bool ignore_case)
             if (*s == '\0') return 1;
         } else {
             if (*s == '\0') return 0;
-            PatternToken t = readToken(p);
+            PatternToken t = read_token(p);
             if (t.kind == PatternToken::INVALID) return 0;
-            if (tokenMatches(t, *s, ignore_case)) {
+            if (token_matches(t, *s, ignore_case)) {
                 s++;
                 p = t.next;
                 continue;
@@ -187,14 +187,14 @@ int matchPattern(const char *s, const char *p, bool ignore_case)
 
 void *NqAllocSilent(size_t size, int flags)
 {
-    size = blockSize(size);
+    size = block_size(size);
     return (flags & NqMEMF_CLEAR) ? calloc(1, size) : malloc(size);
 }
 
 void *NqAllocMem(size_t size, int flags)
 {
     void *memory = NqAllocSilent(size, flags);
-    if (!memory) reportAllocFailure(size);
+    if (!memory) report_alloc_failure(size);
     return memory;
 }
 
@@ -206,7 +206,7 @@ void *NqReAllocMem(void *old, size_t oldsize, size_t newsize, int flags)
 {
     if (oldsize == newsize) return old;
     if (!old) return NqAllocMem(newsize, flags);
-    const size_t oldblock = blockSize(oldsize), newblock = blockSize(newsize);
+    const size_t oldblock = block_size(oldsize), newblock = block_size(newsize);
     if (oldblock == newblock) return old;
     char *memory = static_cast<char *>(realloc(old, newblock));
     if (memory && (flags & NqMEMF_CLEAR) && newblock > oldblock) memset(memory + oldblock, 0, newblock - oldblock);
@@ -289,11 +289,11 @@ void NqStrRemoveCharsOfKind(char *s, int c)
 int NqStringMatch(const char *string, const char *pattern)
 {
     if (!string || !pattern) return 0;
-    return matchPattern(string, pattern, false);
+    return match_pattern(string, pattern, false);
 }
 
 int NqStringMatchIgnoreCase(const char *string, const char *pattern)
 {
     if (!string || !pattern) return 0;
-    return matchPattern(string, pattern, true);
+    return match_pattern(string, pattern, true);
 }

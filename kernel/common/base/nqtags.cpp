@@ -8,7 +8,7 @@ namespace {
 
 // One walk for both entry kinds (NqTAG and NqSTAG start with ident and value).
 template <typename Entry>
-Entry *nextEntry(Entry **state)
+Entry *next_entry(Entry **state)
 {
     Entry *t = *state;
     while (t) {
@@ -24,16 +24,16 @@ Entry *nextEntry(Entry **state)
     return nullptr;
 }
 
-void reportTooManyTags() { NqError("too many tags"); }
+void report_too_many_tags() { NqError("too many tags"); }
 
 // Largest number of entries before the closing NqTAG_END of a gathered list.
 constexpr int kMaxGatheredPairs = NqMAX_TAGS - 1;
 
 } // namespace
 
-NqTAG *NqTagNext(NqTAG **state) { return nextEntry(state); }
+NqTAG *NqTagNext(NqTAG **state) { return next_entry(state); }
 
-NqSTAG *NqTagNextS(NqSTAG **state) { return nextEntry(state); }
+NqSTAG *NqTagNextS(NqSTAG **state) { return next_entry(state); }
 
 NqTAG *NqTagFind(NqINT ident, NqTAG *list)
 {
@@ -134,7 +134,7 @@ int NqTagGatherV(NqTAG *array, NqINT first_tag, va_list ap)
     int count = 0;
     for (NqINT ident = first_tag; ident != NqTAG_END; ident = va_arg(ap, int)) {
         if (count == kMaxGatheredPairs) {
-            reportTooManyTags();
+            report_too_many_tags();
             break;
         }
         array[count].ident = ident;
@@ -152,7 +152,7 @@ int NqTagGatherSV(NqSTAG *array, NqINT first_tag, va_list ap)
     int count = 0;
     for (NqINT ident = first_tag; ident != NqTAG_END; ident = va_arg(ap, int)) {
         if (count == kMaxGatheredPairs) {
-            reportTooManyTags();
+            report_too_many_tags();
             break;
         }
         array[count].ident = ident;

@@ -35,10 +35,10 @@ constexpr int kDefaultStrSize = 1024;
 constexpr int kMaxScanParams = 10;
 
 NqCLASSREG file_reg;
-int classTimeOut = 60; // NqFICA_TimeOut, shared by all file objects
+int class_time_out = 60; // NqFICA_TimeOut, shared by all file objects
 
 // Texts of the socket layer; no method of this class shows them.
-NqLOCALE fileLocaleBuiltin[] = {
+NqLOCALE file_locale_builtin[] = {
     {(char *)"StartupError", (char *)"Startup error: %s\n", 0},
     {(char *)"SubsystemNotReady", (char *)"Network subsystem not ready", 0},
     {(char *)"VersionNotSupported", (char *)"Requested socket version not supported", 0},
@@ -50,7 +50,7 @@ NqLOCALE fileLocaleBuiltin[] = {
     {(char *)"CannotAcceptSocket", (char *)"Cannot accept socket", 0},
     {(char *)"FileTooLarge", (char *)"File too large to be handled in this platform", 0},
 };
-constexpr int kLocaleCount = sizeof(fileLocaleBuiltin) / sizeof(fileLocaleBuiltin[0]);
+constexpr int kLocaleCount = sizeof(file_locale_builtin) / sizeof(file_locale_builtin[0]);
 
 struct ErrorText {
     int code;
@@ -70,41 +70,41 @@ constexpr ErrorText kErrorTexts[] = {
 };
 
 // The class publishes no class attributes: an empty descriptor table.
-NqTAGNAME filePublicAttrs[] = {{nullptr, 0, NqTID_INTEGER, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0, 0}};
+NqTAGNAME file_public_attrs[] = {{nullptr, 0, NqTID_INTEGER, 0, 0, 0, 0, NqTNS_NONE, nullptr, nullptr, 0, 0, 0, 0, 0}};
 
 // ---- small helpers ----
 
-NqFILE *fileData(NqCLASS *cl, NqOBJ *obj) { return static_cast<NqFILE *>(NqCL_IADDR(cl, obj)); }
+NqFILE *file_data(NqCLASS *cl, NqOBJ *obj) { return static_cast<NqFILE *>(NqCL_IADDR(cl, obj)); }
 
 template <class T>
-T tagPtr(NqTAG *tags, NqINT ident, T def)
+T tag_ptr(NqTAG *tags, NqINT ident, T def)
 {
     NqTAG *t = NqTagFind(ident, tags);
     return t ? static_cast<T>(t->value) : def;
 }
 
 // A value that fills the word (64-bit offsets).
-long long tagWord(NqTAG *tags, NqINT ident, long long def)
+long long tag_word(NqTAG *tags, NqINT ident, long long def)
 {
     NqTAG *t = NqTagFind(ident, tags);
     return t ? static_cast<long long>(reinterpret_cast<intptr_t>(t->value)) : def;
 }
 
 // An int value: only the low 32 bits of the word are the caller's.
-int tagInt(NqTAG *tags, NqINT ident, int def)
+int tag_int(NqTAG *tags, NqINT ident, int def)
 {
     NqTAG *t = NqTagFind(ident, tags);
     return t ? static_cast<int>(reinterpret_cast<intptr_t>(t->value)) : def;
 }
 
-void *boolResult(bool ok) { return reinterpret_cast<void *>(static_cast<intptr_t>(ok ? TRUE : FALSE)); }
-void *intResult(long long v) { return reinterpret_cast<void *>(static_cast<intptr_t>(v)); }
+void *bool_result(bool ok) { return reinterpret_cast<void *>(static_cast<intptr_t>(ok ? TRUE : FALSE)); }
+void *int_result(long long v) { return reinterpret_cast<void *>(static_cast<intptr_t>(v)); }
 
-bool isSocket(const NqFILE *fd) { return (fd->flags & NqF_SOCKET) != 0; }
+bool is_socket(const NqFILE *fd) { return (fd->flags & NqF_SOCKET) != 0; }
 
 // ---- errors ----
 
-int codeForErrno(int err)
+int code_for_errno(int err)
 {
     switch (err) {
     case ENOENT: return NqFERR_NOFILE;
@@ -120,9 +120,9 @@ int codeForErrno(int err)
 
 // Records the error of a system call: a mapped number gives its code; any other number
 // gives NqFERR_UNKNOWN unless a code is recorded already (that one stays).
-void recordErrno(NqFILE *fd, int err, int *target)
+void record_errno(NqFILE *fd, int err, int *target)
 {
-    int code = codeForErrno(err);
+    int code = code_for_errno(err);
     if (!code) code = fd->error ? fd->error : NqFERR_UNKNOWN;
     fd->error = code;
     if (target) *target = code;
@@ -130,18 +130,18 @@ void recordErrno(NqFILE *fd, int err, int *target)
 
 // After a short read: the end of the file means truncated data; stdio leaves errno
 // untouched then, so it must not be taken from a stale errno.
-void recordReadError(NqFILE *fd, int err)
+void record_read_error(NqFILE *fd, int err)
 {
     if (fd->_fp && feof(fd->_fp) && !ferror(fd->_fp)) {
         fd->error = NqFERR_EOF;
         return;
     }
-    recordErrno(fd, err, nullptr);
+    record_errno(fd, err, nullptr);
 }
 
 // ---- the scratch buffer: cleared at first use, grown (never shrunk) on demand ----
 
-char *scratchBuffer(NqFILE *fd, size_t size)
+char *scratch_buffer(NqFILE *fd, size_t size)
 {
     if (size > 0x7fffffffu) return nullptr;
     if (fd->read_buffer && static_cast<size_t>(fd->read_buffsize) >= size) return fd->read_buffer;
@@ -161,36 +161,36 @@ char *scratchBuffer(NqFILE *fd, size_t size)
 // ---- the one pair of byte-transfer routines ----
 
 // Whole items read (files), or `count` when a socket delivered everything.
-size_t transferIn(NqFILE *fd, void *buffer, size_t itemsize, size_t count)
+size_t transfer_in(NqFILE *fd, void *buffer, size_t itemsize, size_t count)
 {
     if (itemsize == 0 || count == 0) return count;
-    if (isSocket(fd)) {
+    if (is_socket(fd)) {
         if (!NqFileSocketRead || count > SIZE_MAX / itemsize) return 0;
         return NqFileSocketRead(fd, buffer, itemsize * count) == itemsize * count ? count : 0;
     }
     if (!fd->_fp) return 0;
     errno = 0;
     size_t n = fread_unlocked(buffer, itemsize, count, fd->_fp);
-    if (n < count) recordReadError(fd, errno);
+    if (n < count) record_read_error(fd, errno);
     return n;
 }
 
-size_t transferOut(NqFILE *fd, const void *buffer, size_t itemsize, size_t count)
+size_t transfer_out(NqFILE *fd, const void *buffer, size_t itemsize, size_t count)
 {
     if (itemsize == 0 || count == 0) return count;
-    if (isSocket(fd)) {
+    if (is_socket(fd)) {
         if (!NqFileSocketWrite || count > SIZE_MAX / itemsize) return 0;
         return NqFileSocketWrite(fd, buffer, itemsize * count) == itemsize * count ? count : 0;
     }
     if (!fd->_fp) return 0;
     errno = 0;
     size_t n = fwrite_unlocked(buffer, itemsize, count, fd->_fp);
-    if (n < count) recordErrno(fd, errno, nullptr);
+    if (n < count) record_errno(fd, errno, nullptr);
     return n;
 }
 
-bool readExactly(NqFILE *fd, void *dst, size_t n) { return dst && transferIn(fd, dst, 1, n) == n; }
-bool writeExactly(NqFILE *fd, const void *src, size_t n) { return transferOut(fd, src, 1, n) == n; }
+bool read_exactly(NqFILE *fd, void *dst, size_t n) { return dst && transfer_in(fd, dst, 1, n) == n; }
+bool write_exactly(NqFILE *fd, const void *src, size_t n) { return transfer_out(fd, src, 1, n) == n; }
 
 // ---- opening ----
 
@@ -203,14 +203,14 @@ struct OpenRequest {
     NqFileSocketArgs socket{nullptr, nullptr, 0, nullptr, -1, 0, 10000};
 };
 
-bool openSocket(NqFILE *fd, const OpenRequest &req)
+bool open_socket(NqFILE *fd, const OpenRequest &req)
 {
     fd->flags |= NqF_SOCKET;
     if (NqFileSocketOpen) {
         NqFileSocketArgs args = req.socket;
         args.mode = req.mode;
         if (NqFileSocketOpen(fd, &args)) return true;
-        recordErrno(fd, errno, req.errtarget);
+        record_errno(fd, errno, req.errtarget);
     } else {
         NqError("Sockets are not available in this build");
         if (req.errtarget) *req.errtarget = fd->error ? fd->error : NqFERR_UNKNOWN;
@@ -221,7 +221,7 @@ bool openSocket(NqFILE *fd, const OpenRequest &req)
 
 // Builds one candidate of the search path in `out`: element, a '/' unless the element is
 // empty or ends with a separator, then the name. False when it does not fit.
-bool buildCandidate(char *out, const char *element, size_t elementLen, const char *name)
+bool build_candidate(char *out, const char *element, size_t elementLen, const char *name)
 {
     std::string candidate(element, elementLen);
     if (!candidate.empty() && candidate.back() != '/' && candidate.back() != '\\') candidate += '/';
@@ -232,13 +232,13 @@ bool buildCandidate(char *out, const char *element, size_t elementLen, const cha
 }
 
 // Tries the directories of the ';'-separated list in order; the one that opens stays in name.
-FILE *openFromPaths(NqFILE *fd, const char *paths, const char *sysname, const char *mode)
+FILE *open_from_paths(NqFILE *fd, const char *paths, const char *sysname, const char *mode)
 {
     const char *element = paths;
     for (;;) {
         const char *end = strchr(element, ';');
         size_t len = end ? static_cast<size_t>(end - element) : strlen(element);
-        if (buildCandidate(fd->name, element, len, sysname)) {
+        if (build_candidate(fd->name, element, len, sysname)) {
             if (FILE *fp = fopen(fd->name, mode)) return fp;
         } else {
             errno = ENAMETOOLONG;
@@ -248,13 +248,13 @@ FILE *openFromPaths(NqFILE *fd, const char *paths, const char *sysname, const ch
     }
 }
 
-bool openFile(NqFILE *fd, const OpenRequest &req)
+bool open_file(NqFILE *fd, const OpenRequest &req)
 {
     char sysname[kNameSize];
     NqToSystemPath(sysname, req.name ? req.name : "", kNameSize);
 
     const char *mode = req.mode ? req.mode : "";
-    if (req.socket.host || mode[0] == 'c' || mode[0] == 's') return openSocket(fd, req);
+    if (req.socket.host || mode[0] == 'c' || mode[0] == 's') return open_socket(fd, req);
 
     if (!sysname[0]) {
         if (req.errtarget) *req.errtarget = NqFERR_NOFILE;
@@ -265,11 +265,11 @@ bool openFile(NqFILE *fd, const OpenRequest &req)
         NqStrCpy(fd->name, sysname, kNameSize);
     } else if (req.paths) {
         int firstErr = errno;
-        fp = openFromPaths(fd, req.paths, sysname, mode);
+        fp = open_from_paths(fd, req.paths, sysname, mode);
         if (!fp && errno == ENAMETOOLONG) errno = firstErr;
     }
     if (!fp) {
-        recordErrno(fd, errno, req.errtarget);
+        record_errno(fd, errno, req.errtarget);
         return false;
     }
     fd->_fp = fp;
@@ -279,24 +279,24 @@ bool openFile(NqFILE *fd, const OpenRequest &req)
 
 // ---- creation and deletion ----
 
-void *fileCreate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+void *file_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags));
     if (!o) return nullptr;
-    NqFILE *fd = fileData(cl, o);
+    NqFILE *fd = file_data(cl, o);
 
     OpenRequest req;
-    req.name = tagPtr<const char *>(tags, NqFIA_FileName, nullptr);
-    req.mode = tagPtr<const char *>(tags, NqFIA_Mode, nullptr);
-    req.paths = tagPtr<const char *>(tags, NqFIA_Paths, nullptr);
-    req.fullname = tagPtr<char *>(tags, NqFIA_FullName, nullptr);
-    req.errtarget = tagPtr<int *>(tags, NqRA_Error, nullptr);
-    req.socket.host = tagPtr<const char *>(tags, NqFIA_HostName, nullptr);
-    req.socket.port = tagInt(tags, NqFIA_TcpPort, 0);
-    req.socket.service = tagPtr<const char *>(tags, NqFIA_TcpService, nullptr);
-    req.socket.openport = tagInt(tags, NqFIA_OpenPort, -1);
-    req.socket.nonblocking = tagInt(tags, NqFIA_NonBlocking, 0);
-    req.socket.timeout = tagInt(tags, NqFIA_TimeOut, 10000);
+    req.name = tag_ptr<const char *>(tags, NqFIA_FileName, nullptr);
+    req.mode = tag_ptr<const char *>(tags, NqFIA_Mode, nullptr);
+    req.paths = tag_ptr<const char *>(tags, NqFIA_Paths, nullptr);
+    req.fullname = tag_ptr<char *>(tags, NqFIA_FullName, nullptr);
+    req.errtarget = tag_ptr<int *>(tags, NqRA_Error, nullptr);
+    req.socket.host = tag_ptr<const char *>(tags, NqFIA_HostName, nullptr);
+    req.socket.port = tag_int(tags, NqFIA_TcpPort, 0);
+    req.socket.service = tag_ptr<const char *>(tags, NqFIA_TcpService, nullptr);
+    req.socket.openport = tag_int(tags, NqFIA_OpenPort, -1);
+    req.socket.nonblocking = tag_int(tags, NqFIA_NonBlocking, 0);
+    req.socket.timeout = tag_int(tags, NqFIA_TimeOut, 10000);
 
     bool wantsOpen = req.name || req.socket.host || req.socket.port || req.socket.service || req.socket.openport != -1;
     if (!wantsOpen) {
@@ -304,12 +304,12 @@ void *fileCreate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         if (req.mode) NqStrCpy(fd->mode, req.mode, kModeChars + 1);
         return o;
     }
-    if (openFile(fd, req)) return o;
+    if (open_file(fd, req)) return o;
     NqDoSuperA3(cl, o, NqRM_DELETE, p1, nullptr, nullptr);
     return nullptr;
 }
 
-void freeBuffer(char *&buffer, int &size)
+void free_buffer(char *&buffer, int &size)
 {
     if (buffer) NqFreeMem(buffer, static_cast<size_t>(size));
     buffer = nullptr;
@@ -317,46 +317,46 @@ void freeBuffer(char *&buffer, int &size)
 }
 
 // Closes the stream or the socket; false when a pending socket send failed.
-bool closeStream(NqFILE *fd, bool deleting)
+bool close_stream(NqFILE *fd, bool deleting)
 {
     bool ok = true;
     if (fd->_fp) {
         fclose(fd->_fp);
         fd->_fp = nullptr;
     }
-    if (isSocket(fd) && NqFileSocketClose) ok = NqFileSocketClose(fd, deleting);
+    if (is_socket(fd) && NqFileSocketClose) ok = NqFileSocketClose(fd, deleting);
     return ok;
 }
 
-void *fileDelete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+void *file_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    NqFILE *fd = fileData(cl, obj);
-    bool ok = closeStream(fd, true);
-    freeBuffer(fd->read_buffer, fd->read_buffsize);
-    freeBuffer(fd->write_buffer, fd->write_buffsize);
-    freeBuffer(fd->rle_buffer, fd->rle_buffsize);
+    NqFILE *fd = file_data(cl, obj);
+    bool ok = close_stream(fd, true);
+    free_buffer(fd->read_buffer, fd->read_buffsize);
+    free_buffer(fd->write_buffer, fd->write_buffsize);
+    free_buffer(fd->rle_buffer, fd->rle_buffsize);
     NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
-    return boolResult(ok);
+    return bool_result(ok);
 }
 
 // ---- attributes ----
 
 // Passes one entry to the superclass in a list of its own; true when it was understood.
-bool inheritOne(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *entry)
+bool inherit_one(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *entry)
 {
     NqTAG one[2] = {{entry->ident, entry->value}, {NqTAG_END, nullptr}};
     return NqDoSuperA3(cl, obj, method, nullptr, nullptr, one) == nullptr;
 }
 
-bool isControlEntry(const NqTAG *t) { return t->ident == NqTAG_LINE || t->ident == NqTAG_FILE; }
+bool is_control_entry(const NqTAG *t) { return t->ident == NqTAG_LINE || t->ident == NqTAG_FILE; }
 
-void *fileSet(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+void *file_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
-    NqFILE *fd = fileData(cl, obj);
+    NqFILE *fd = file_data(cl, obj);
     void *result = nullptr;
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != nullptr) {
-        if (isControlEntry(t)) continue;
+        if (is_control_entry(t)) continue;
         bool failed = false;
         switch (t->ident) {
         case NqRA_Error: fd->error = static_cast<int>(reinterpret_cast<intptr_t>(t->value)); break;
@@ -365,7 +365,7 @@ void *fileSet(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         case NqFIA_Buffer: {
             const char *text = t->value ? static_cast<const char *>(t->value) : "";
             size_t len = strlen(text) + 1;
-            char *buf = scratchBuffer(fd, len);
+            char *buf = scratch_buffer(fd, len);
             if (buf)
                 memcpy(buf, text, len);
             else
@@ -374,7 +374,7 @@ void *fileSet(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         }
         default:
             if (NqFileSocketAttr && NqFileSocketAttr(fd, 1, t, &failed)) break;
-            failed = !inheritOne(cl, obj, NqRM_SET, t);
+            failed = !inherit_one(cl, obj, NqRM_SET, t);
             break;
         }
         if (failed) result = t;
@@ -382,13 +382,13 @@ void *fileSet(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     return result;
 }
 
-void *fileGet(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+void *file_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
-    NqFILE *fd = fileData(cl, obj);
+    NqFILE *fd = file_data(cl, obj);
     void *result = nullptr;
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != nullptr) {
-        if (isControlEntry(t)) continue;
+        if (is_control_entry(t)) continue;
         bool failed = false;
         switch (t->ident) {
         case NqRA_Error: *static_cast<int *>(t->value) = fd->error; break;
@@ -400,7 +400,7 @@ void *fileGet(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             if (t->ident == NqFIA_TcpPort)
                 *static_cast<int *>(t->value) = fd->tcp_port;
             else
-                failed = !inheritOne(cl, obj, NqRM_GET, t);
+                failed = !inherit_one(cl, obj, NqRM_GET, t);
             break;
         }
         if (failed) result = t;
@@ -408,18 +408,18 @@ void *fileGet(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     return result;
 }
 
-void *fileClassAttrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+void *file_class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
 {
     void *result = nullptr;
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != nullptr) {
-        if (isControlEntry(t)) continue;
+        if (is_control_entry(t)) continue;
         if (t->ident == NqFICA_TimeOut) {
             if (method == NqRM_SETCLATTR)
-                classTimeOut = static_cast<int>(reinterpret_cast<intptr_t>(t->value));
+                class_time_out = static_cast<int>(reinterpret_cast<intptr_t>(t->value));
             else
-                *static_cast<int *>(t->value) = classTimeOut;
-        } else if (!inheritOne(cl, obj, method, t)) {
+                *static_cast<int *>(t->value) = class_time_out;
+        } else if (!inherit_one(cl, obj, method, t)) {
             result = t;
         }
     }
@@ -429,54 +429,54 @@ void *fileClassAttrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
 // ---- block and typed transfers ----
 
 // NqFM_READ / NqFM_WRITE: Size bytes from or to Buffer (absent: the scratch buffer).
-void *blockTransfer(NqFILE *fd, NqTAG *tags, bool writing)
+void *block_transfer(NqFILE *fd, NqTAG *tags, bool writing)
 {
-    char *buffer = tagPtr<char *>(tags, NqFIA_Buffer, nullptr);
-    const int size = tagInt(tags, NqFIA_Size, 0);
-    int *actual = tagPtr<int *>(tags, NqFIA_ActualCount, nullptr);
+    char *buffer = tag_ptr<char *>(tags, NqFIA_Buffer, nullptr);
+    const int size = tag_int(tags, NqFIA_Size, 0);
+    int *actual = tag_ptr<int *>(tags, NqFIA_ActualCount, nullptr);
     if (actual) *actual = 0;
-    if (size < 0) NqFAIL(boolResult(false), "%s of %d bytes refused", writing ? "NqFM_WRITE" : "NqFM_READ", size);
+    if (size < 0) NqFAIL(bool_result(false), "%s of %d bytes refused", writing ? "NqFM_WRITE" : "NqFM_READ", size);
     if (!buffer) {
-        if (size == 0) return boolResult(true);
-        buffer = scratchBuffer(fd, static_cast<size_t>(size));
-        if (!buffer) return boolResult(false);
+        if (size == 0) return bool_result(true);
+        buffer = scratch_buffer(fd, static_cast<size_t>(size));
+        if (!buffer) return bool_result(false);
     }
-    size_t n = writing ? transferOut(fd, buffer, 1, static_cast<size_t>(size))
-                       : transferIn(fd, buffer, 1, static_cast<size_t>(size));
+    size_t n = writing ? transfer_out(fd, buffer, 1, static_cast<size_t>(size))
+                       : transfer_in(fd, buffer, 1, static_cast<size_t>(size));
     if (actual) *actual = static_cast<int>(n);
-    return boolResult(n == static_cast<size_t>(size));
+    return bool_result(n == static_cast<size_t>(size));
 }
 
 template <class T>
-void *readValue(NqFILE *fd, void *dst)
+void *read_value(NqFILE *fd, void *dst)
 {
-    return boolResult(readExactly(fd, dst, sizeof(T)));
+    return bool_result(read_exactly(fd, dst, sizeof(T)));
 }
 
 template <class T>
-void *writeValue(NqFILE *fd, T value)
+void *write_value(NqFILE *fd, T value)
 {
-    return boolResult(writeExactly(fd, &value, sizeof(T)));
+    return bool_result(write_exactly(fd, &value, sizeof(T)));
 }
 
 template <class T>
-void *writePointed(NqFILE *fd, const void *src)
+void *write_pointed(NqFILE *fd, const void *src)
 {
-    return boolResult(src && writeExactly(fd, src, sizeof(T)));
+    return bool_result(src && write_exactly(fd, src, sizeof(T)));
 }
 
 // ---- strings and file names ----
 
 // Reads single bytes until a NUL is stored, Size bytes are stored or the stream ends (a NUL
 // then takes the missing byte's place and the error is NqFERR_EOF). Answers the bytes stored.
-void *readString(NqFILE *fd, NqTAG *tags)
+void *read_string(NqFILE *fd, NqTAG *tags)
 {
-    char *buffer = tagPtr<char *>(tags, NqFIA_Buffer, nullptr);
-    const int size = tagInt(tags, NqFIA_Size, kDefaultStrSize);
-    if (size <= 0) NqFAIL(intResult(0), "NqFM_READSTR with a buffer of %d bytes refused", size);
-    if (!fd->_fp) return intResult(0);
-    if (!buffer) buffer = scratchBuffer(fd, static_cast<size_t>(size));
-    if (!buffer) return intResult(0);
+    char *buffer = tag_ptr<char *>(tags, NqFIA_Buffer, nullptr);
+    const int size = tag_int(tags, NqFIA_Size, kDefaultStrSize);
+    if (size <= 0) NqFAIL(int_result(0), "NqFM_READSTR with a buffer of %d bytes refused", size);
+    if (!fd->_fp) return int_result(0);
+    if (!buffer) buffer = scratch_buffer(fd, static_cast<size_t>(size));
+    if (!buffer) return int_result(0);
     int stored = 0;
     while (stored < size) {
         int c = getc_unlocked(fd->_fp);
@@ -488,10 +488,10 @@ void *readString(NqFILE *fd, NqTAG *tags)
         buffer[stored++] = static_cast<char>(c);
         if (c == 0) break;
     }
-    return intResult(stored);
+    return int_result(stored);
 }
 
-void *writeString(NqOBJ *obj, const char *text)
+void *write_string(NqOBJ *obj, const char *text)
 {
     static const char empty[1] = {0};
     if (!text) text = empty;
@@ -501,13 +501,13 @@ void *writeString(NqOBJ *obj, const char *text)
     return NqSendMsgA3(obj, NqFM_WRITE, nullptr, nullptr, tags);
 }
 
-void *writeFileName(NqOBJ *obj, const char *name)
+void *write_file_name(NqOBJ *obj, const char *name)
 {
     if (!name) name = "";
     size_t len = strlen(name) + 1;
-    if (len > 0x7fff) NqFAIL(boolResult(false), "File name of %zu bytes is too long to be written", len);
+    if (len > 0x7fff) NqFAIL(bool_result(false), "File name of %zu bytes is too long to be written", len);
     if (!NqSendMsgA3(obj, NqFM_WRITEWORD, nullptr, nullptr, reinterpret_cast<void *>(static_cast<intptr_t>(len))))
-        return boolResult(false);
+        return bool_result(false);
     NqTAG tags[] = {{NqFIA_Buffer, const_cast<char *>(name)},
                     {NqFIA_Size, reinterpret_cast<void *>(static_cast<intptr_t>(len))},
                     {NqTAG_END, nullptr}};
@@ -516,17 +516,17 @@ void *writeFileName(NqOBJ *obj, const char *name)
 
 // The stored length is checked against the caller's buffer (p1 its size, 0: 256 bytes)
 // before anything is read into it; the name read is always terminated.
-void *readFileName(NqOBJ *obj, void *p1, char *buffer)
+void *read_file_name(NqOBJ *obj, void *p1, char *buffer)
 {
     int capacity = static_cast<int>(reinterpret_cast<intptr_t>(p1));
     if (capacity <= 0) capacity = kNameSize;
-    if (!buffer) return boolResult(false);
+    if (!buffer) return bool_result(false);
     NqWORD len = 0;
-    if (!NqSendMsgA3(obj, NqFM_READWORD, nullptr, nullptr, &len)) return boolResult(false);
+    if (!NqSendMsgA3(obj, NqFM_READWORD, nullptr, nullptr, &len)) return bool_result(false);
     if (len <= 0 || len > capacity) {
         NqError("Stored file name of %d bytes does not fit a buffer of %d bytes", static_cast<int>(len), capacity);
         buffer[0] = 0;
-        return boolResult(false);
+        return bool_result(false);
     }
     NqTAG tags[] = {{NqFIA_Buffer, buffer},
                     {NqFIA_Size, reinterpret_cast<void *>(static_cast<intptr_t>(len))},
@@ -538,56 +538,56 @@ void *readFileName(NqOBJ *obj, void *p1, char *buffer)
 
 // ---- stream methods ----
 
-void *seekStream(NqFILE *fd, NqTAG *tags)
+void *seek_stream(NqFILE *fd, NqTAG *tags)
 {
-    if (isSocket(fd)) return intResult(0);
-    const long long offset = tagWord(tags, NqFIA_Offset, 0);
-    const int origin = tagInt(tags, NqFIA_Seek, 0);
+    if (is_socket(fd)) return int_result(0);
+    const long long offset = tag_word(tags, NqFIA_Offset, 0);
+    const int origin = tag_int(tags, NqFIA_Seek, 0);
     static const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
-    if (!fd->_fp || origin < 0 || origin > 2) return intResult(-1);
-    return intResult(fseeko(fd->_fp, static_cast<off_t>(offset), whence[origin]) == 0 ? 0 : -1);
+    if (!fd->_fp || origin < 0 || origin > 2) return int_result(-1);
+    return int_result(fseeko(fd->_fp, static_cast<off_t>(offset), whence[origin]) == 0 ? 0 : -1);
 }
 
-void *tellStream(NqFILE *fd)
+void *tell_stream(NqFILE *fd)
 {
-    if (isSocket(fd)) NqFAIL(intResult(0), "NqFM_TELL with a socket");
-    if (!fd->_fp) return intResult(-1);
-    return intResult(ftello(fd->_fp));
+    if (is_socket(fd)) NqFAIL(int_result(0), "NqFM_TELL with a socket");
+    if (!fd->_fp) return int_result(-1);
+    return int_result(ftello(fd->_fp));
 }
 
-void *getsStream(NqFILE *fd, NqTAG *tags)
+void *gets_stream(NqFILE *fd, NqTAG *tags)
 {
-    char *buffer = tagPtr<char *>(tags, NqFIA_Buffer, nullptr);
-    const int size = tagInt(tags, NqFIA_Size, kDefaultStrSize);
+    char *buffer = tag_ptr<char *>(tags, NqFIA_Buffer, nullptr);
+    const int size = tag_int(tags, NqFIA_Size, kDefaultStrSize);
     if (!fd->_fp || size <= 0) return nullptr;
-    if (!buffer) buffer = scratchBuffer(fd, static_cast<size_t>(size));
+    if (!buffer) buffer = scratch_buffer(fd, static_cast<size_t>(size));
     if (!buffer) return nullptr;
     return fgets(buffer, size, fd->_fp);
 }
 
-void *scanStream(NqFILE *fd, const char *format, NqTAG *tags)
+void *scan_stream(NqFILE *fd, const char *format, NqTAG *tags)
 {
     void *params[kMaxScanParams] = {};
     int count = 0;
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != nullptr) {
         if (t->ident != NqFIA_ScanParam) continue;
-        if (count == kMaxScanParams) NqFAIL(intResult(0), "Too many parameters");
+        if (count == kMaxScanParams) NqFAIL(int_result(0), "Too many parameters");
         params[count++] = t->value;
     }
-    if (!fd->_fp || !format) return intResult(0);
-    return intResult(fscanf(fd->_fp, format, params[0], params[1], params[2], params[3], params[4], params[5],
-                            params[6], params[7], params[8], params[9]));
+    if (!fd->_fp || !format) return int_result(0);
+    return int_result(fscanf(fd->_fp, format, params[0], params[1], params[2], params[3], params[4], params[5],
+                             params[6], params[7], params[8], params[9]));
 }
 
-void *flushStream(NqFILE *fd)
+void *flush_stream(NqFILE *fd)
 {
-    if (isSocket(fd)) return intResult(NqFileSocketFlush ? NqFileSocketFlush(fd) : -1);
-    if (!fd->_fp) return intResult(EOF);
-    return intResult(fflush(fd->_fp));
+    if (is_socket(fd)) return int_result(NqFileSocketFlush ? NqFileSocketFlush(fd) : -1);
+    if (!fd->_fp) return int_result(EOF);
+    return int_result(fflush(fd->_fp));
 }
 
-void *openObject(NqFILE *fd, NqOBJ *obj)
+void *open_object(NqFILE *fd, NqOBJ *obj)
 {
     if (fd->_fp) return obj;
     OpenRequest req;
@@ -595,12 +595,12 @@ void *openObject(NqFILE *fd, NqOBJ *obj)
     NqStrCpy(name, fd->name, kNameSize);
     req.name = name;
     req.mode = fd->mode;
-    return openFile(fd, req) ? obj : nullptr;
+    return open_file(fd, req) ? obj : nullptr;
 }
 
-void *removeObject(NqFILE *fd, NqOBJ *obj)
+void *remove_object(NqFILE *fd, NqOBJ *obj)
 {
-    closeStream(fd, false);
+    close_stream(fd, false);
     if (fd->name[0]) remove(fd->name);
     NqObjectDelete(obj);
     return nullptr;
@@ -608,7 +608,7 @@ void *removeObject(NqFILE *fd, NqOBJ *obj)
 
 // Inserts the file name into an error text: "%s" takes the name and "%%" gives '%'; any
 // other conversion is copied as it stands, since the text may come from a catalogue.
-void formatErrorText(char *out, const char *text, const char *filename)
+void format_error_text(char *out, const char *text, const char *filename)
 {
     std::string s;
     bool nameUsed = false;
@@ -627,38 +627,38 @@ void formatErrorText(char *out, const char *text, const char *filename)
     memcpy(out, s.c_str(), s.size() + 1);
 }
 
-void *createFileErrorString(void *p1, char *out, const char *filename)
+void *create_file_error_string(void *p1, char *out, const char *filename)
 {
-    if (!out) return boolResult(false);
+    if (!out) return bool_result(false);
     out[0] = 0;
-    if (!NqClassFind(kErrorDatabaseClid)) return boolResult(false);
+    if (!NqClassFind(kErrorDatabaseClid)) return bool_result(false);
     const char *text =
         static_cast<const char *>(NqSendClassMsgA3(kErrorDatabaseClid, kGetErrorStringMethod, nullptr, nullptr, p1));
-    if (!text) return boolResult(false);
-    formatErrorText(out, text, filename);
-    return boolResult(true);
+    if (!text) return bool_result(false);
+    format_error_text(out, text, filename);
+    return bool_result(true);
 }
 
-void *notSupported(const char *method)
+void *not_supported(const char *method)
 {
     NqError("%s not supported in file", method);
-    return boolResult(false);
+    return bool_result(false);
 }
 
-void *needsStream(NqFILE *fd) { return fd->_fp ? nullptr : boolResult(false); }
+void *needs_stream(NqFILE *fd) { return fd->_fp ? nullptr : bool_result(false); }
 
 // ---- the dispatcher ----
 
-void *fileDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+void *file_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     NqTAG *tags = static_cast<NqTAG *>(p3);
     switch (method) {
-    case NqRM_CREATE: return fileCreate(cl, obj, p1, p2, tags);
-    case NqRM_DELETE: return fileDelete(cl, obj, p1, p2, p3);
+    case NqRM_CREATE: return file_create(cl, obj, p1, p2, tags);
+    case NqRM_DELETE: return file_delete(cl, obj, p1, p2, p3);
     case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return fileClassAttrs(cl, obj, method, tags);
-    case NqRM_SET: return fileSet(cl, obj, tags);
-    case NqRM_GET: return fileGet(cl, obj, tags);
+    case NqRM_GETCLATTR: return file_class_attrs(cl, obj, method, tags);
+    case NqRM_SET: return file_set(cl, obj, tags);
+    case NqRM_GET: return file_get(cl, obj, tags);
     case NqRCM_FREECLASS:
         if (obj == cl) {
             // The class itself ends: a later application registers it afresh.
@@ -669,61 +669,61 @@ void *fileDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
     }
 
     void *result = nullptr;
-    NqFILE *fd = fileData(cl, obj);
+    NqFILE *fd = file_data(cl, obj);
     if (NqFileSocketMethod && NqFileSocketMethod(cl, obj, fd, method, p1, p2, p3, &result)) return result;
     const intptr_t value = reinterpret_cast<intptr_t>(p3);
     switch (method) {
-    case NqFM_READ: return blockTransfer(fd, tags, false);
-    case NqFM_WRITE: return blockTransfer(fd, tags, true);
-    case NqFM_READLONG: return readValue<NqLONG>(fd, p3);
-    case NqFM_READWORD: return readValue<NqWORD>(fd, p3);
-    case NqFM_READFLOAT: return readValue<NqFLOAT>(fd, p3);
-    case NqFM_READFLOAT32: return readValue<NqFLOAT32>(fd, p3);
-    case NqFM_READBYTE: return readValue<NqBYTE>(fd, p3);
-    case NqFM_READLONGLONG: return readValue<NqLONGLONG>(fd, p3);
-    case NqFM_WRITELONG: return writeValue<NqLONG>(fd, static_cast<NqLONG>(value));
-    case NqFM_WRITEWORD: return writeValue<NqWORD>(fd, static_cast<NqWORD>(value));
-    case NqFM_WRITEBYTE: return writeValue<NqBYTE>(fd, static_cast<NqBYTE>(value));
-    case NqFM_WRITELONGLONG: return writeValue<NqLONGLONG>(fd, static_cast<NqLONGLONG>(value));
-    case NqFM_WRITEFLOAT: return writePointed<NqFLOAT>(fd, p3);
-    case NqFM_WRITEFLOAT32: return writePointed<NqFLOAT32>(fd, p3);
-    case NqFM_READSTR: return readString(fd, tags);
-    case NqFM_WRITESTR: return writeString(obj, static_cast<const char *>(p3));
-    case NqFM_WRITEFILENAME: return writeFileName(obj, static_cast<const char *>(p3));
-    case NqFM_READFILENAME: return readFileName(obj, p1, static_cast<char *>(p3));
-    case NqFM_WRITESIZE: return notSupported("NqFM_WRITESIZE");
-    case NqFM_READSIZE: return notSupported("NqFM_READSIZE");
-    case NqFM_SEEK: return seekStream(fd, tags);
-    case NqFM_TELL: return tellStream(fd);
-    case NqFM_FLUSH: return flushStream(fd);
-    case NqFM_OPEN: return openObject(fd, obj);
-    case NqFM_CLOSE: return boolResult(closeStream(fd, false));
-    case NqFM_REMOVE: return removeObject(fd, obj);
+    case NqFM_READ: return block_transfer(fd, tags, false);
+    case NqFM_WRITE: return block_transfer(fd, tags, true);
+    case NqFM_READLONG: return read_value<NqLONG>(fd, p3);
+    case NqFM_READWORD: return read_value<NqWORD>(fd, p3);
+    case NqFM_READFLOAT: return read_value<NqFLOAT>(fd, p3);
+    case NqFM_READFLOAT32: return read_value<NqFLOAT32>(fd, p3);
+    case NqFM_READBYTE: return read_value<NqBYTE>(fd, p3);
+    case NqFM_READLONGLONG: return read_value<NqLONGLONG>(fd, p3);
+    case NqFM_WRITELONG: return write_value<NqLONG>(fd, static_cast<NqLONG>(value));
+    case NqFM_WRITEWORD: return write_value<NqWORD>(fd, static_cast<NqWORD>(value));
+    case NqFM_WRITEBYTE: return write_value<NqBYTE>(fd, static_cast<NqBYTE>(value));
+    case NqFM_WRITELONGLONG: return write_value<NqLONGLONG>(fd, static_cast<NqLONGLONG>(value));
+    case NqFM_WRITEFLOAT: return write_pointed<NqFLOAT>(fd, p3);
+    case NqFM_WRITEFLOAT32: return write_pointed<NqFLOAT32>(fd, p3);
+    case NqFM_READSTR: return read_string(fd, tags);
+    case NqFM_WRITESTR: return write_string(obj, static_cast<const char *>(p3));
+    case NqFM_WRITEFILENAME: return write_file_name(obj, static_cast<const char *>(p3));
+    case NqFM_READFILENAME: return read_file_name(obj, p1, static_cast<char *>(p3));
+    case NqFM_WRITESIZE: return not_supported("NqFM_WRITESIZE");
+    case NqFM_READSIZE: return not_supported("NqFM_READSIZE");
+    case NqFM_SEEK: return seek_stream(fd, tags);
+    case NqFM_TELL: return tell_stream(fd);
+    case NqFM_FLUSH: return flush_stream(fd);
+    case NqFM_OPEN: return open_object(fd, obj);
+    case NqFM_CLOSE: return bool_result(close_stream(fd, false));
+    case NqFM_REMOVE: return remove_object(fd, obj);
     case NqFM_FREAD:
-        return intResult(
-            p3 ? static_cast<long long>(transferIn(fd, p3, reinterpret_cast<size_t>(p1), reinterpret_cast<size_t>(p2)))
+        return int_result(
+            p3 ? static_cast<long long>(transfer_in(fd, p3, reinterpret_cast<size_t>(p1), reinterpret_cast<size_t>(p2)))
                : 0);
     case NqFM_FWRITE:
-        return intResult(
-            p3 ? static_cast<long long>(transferOut(fd, p3, reinterpret_cast<size_t>(p1), reinterpret_cast<size_t>(p2)))
-               : 0);
-    case NqFM_GETS: return getsStream(fd, tags);
-    case NqFM_SCAN: return scanStream(fd, static_cast<const char *>(p1), tags);
-    case NqFM_FERROR: return fd->_fp ? intResult(ferror(fd->_fp)) : intResult(1);
-    case NqFM_PUTC: return fd->_fp ? intResult(putc(static_cast<int>(value), fd->_fp)) : intResult(EOF);
-    case NqFM_GETC: return fd->_fp ? intResult(getc(fd->_fp)) : intResult(EOF);
+        return int_result(p3 ? static_cast<long long>(
+                                   transfer_out(fd, p3, reinterpret_cast<size_t>(p1), reinterpret_cast<size_t>(p2)))
+                             : 0);
+    case NqFM_GETS: return gets_stream(fd, tags);
+    case NqFM_SCAN: return scan_stream(fd, static_cast<const char *>(p1), tags);
+    case NqFM_FERROR: return fd->_fp ? int_result(ferror(fd->_fp)) : int_result(1);
+    case NqFM_PUTC: return fd->_fp ? int_result(putc(static_cast<int>(value), fd->_fp)) : int_result(EOF);
+    case NqFM_GETC: return fd->_fp ? int_result(getc(fd->_fp)) : int_result(EOF);
     case NqFM_PUTS:
-        if (void *r = needsStream(fd)) return r;
-        return boolResult(p3 && fputs(static_cast<const char *>(p3), fd->_fp) >= 0);
+        if (void *r = needs_stream(fd)) return r;
+        return bool_result(p3 && fputs(static_cast<const char *>(p3), fd->_fp) >= 0);
     case NqFCM_CREATEFILEERRORSTRING:
-        return createFileErrorString(p1, static_cast<char *>(p2), static_cast<const char *>(p3));
+        return create_file_error_string(p1, static_cast<char *>(p2), static_cast<const char *>(p3));
     default:
         if (NqFileSysMethod(method, p1, p2, p3, &result)) return result;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 
-void registerErrorTexts()
+void register_error_texts()
 {
     if (!NqClassFind(kErrorDatabaseClid)) return;
     for (const ErrorText &e : kErrorTexts)
@@ -739,11 +739,11 @@ int NqRegisterFileClass(NqAPP *app)
     if (!NqRegisterErrorDatabaseClass(app)) return 0;
 
     static NqTAG tags[] = {
-        {NqRCA_ClassAttrs, filePublicAttrs}, {NqRCA_Description, (void *)"Files and sockets"}, {NqTAG_END, nullptr}};
-    static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_FILE, fileDispatch,      static_cast<int>(sizeof(NqFILE)),
-                                   "nqfile",    "nqcommon",  fileLocaleBuiltin, kLocaleCount,
+        {NqRCA_ClassAttrs, file_public_attrs}, {NqRCA_Description, (void *)"Files and sockets"}, {NqTAG_END, nullptr}};
+    static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_FILE, file_dispatch,       static_cast<int>(sizeof(NqFILE)),
+                                   "nqfile",    "nqcommon",  file_locale_builtin, kLocaleCount,
                                    tags,        nullptr};
     if (!NqClassRegister(app, &def, &file_reg)) return 0;
-    registerErrorTexts();
+    register_error_texts();
     return 1;
 }

@@ -26,10 +26,10 @@ constexpr int kPathSize = 256;   // caller buffers of the path functions
 constexpr int kNativeSize = 512; // converted names of the class methods
 constexpr size_t kCopyBlock = 4096;
 
-bool isSeparator(char c) { return c == '/' || c == '\\'; }
+bool is_separator(char c) { return c == '/' || c == '\\'; }
 
 // The last '/' or '\' of the text, whichever comes later; NULL without one.
-const char *lastSeparator(const char *path)
+const char *last_separator(const char *path)
 {
     const char *slash = strrchr(path, '/');
     const char *back = strrchr(path, '\\');
@@ -38,13 +38,13 @@ const char *lastSeparator(const char *path)
     return slash > back ? slash : back;
 }
 
-bool hasDevicePart(const char *path) { return strlen(path) > 2 && path[1] == ':'; }
+bool has_device_part(const char *path) { return strlen(path) > 2 && path[1] == ':'; }
 
-void *boolResult(bool ok) { return reinterpret_cast<void *>(static_cast<intptr_t>(ok ? TRUE : FALSE)); }
+void *bool_result(bool ok) { return reinterpret_cast<void *>(static_cast<intptr_t>(ok ? TRUE : FALSE)); }
 
 // ---- class methods ----
 
-bool getStatus(const char *name, NqFILESTATUS *status)
+bool get_status(const char *name, NqFILESTATUS *status)
 {
     struct stat st;
     if (!name || !status || stat(name, &st) != 0) return false;
@@ -54,7 +54,7 @@ bool getStatus(const char *name, NqFILESTATUS *status)
     return true;
 }
 
-bool makeOneDirectory(const std::string &path)
+bool make_one_directory(const std::string &path)
 {
     char native[kNativeSize];
     NqFileNameToNative(native, path.c_str());
@@ -64,7 +64,7 @@ bool makeOneDirectory(const std::string &path)
 // Makes every missing level of the path: a/b/c makes a, a/b and a/b/c; D:/a/b makes D:/a
 // and D:/a/b. A name without any '/' makes nothing. The answer is whether the last level
 // was made by this call (an existing directory answers FALSE).
-bool makeDirectories(const char *path)
+bool make_directories(const char *path)
 {
     if (!path) return false;
     char buffer[kNativeSize];
@@ -79,9 +79,9 @@ bool makeDirectories(const char *path)
         std::string level = full.substr(0, i);
         // Nothing to make for the root itself or a bare device part ("D:").
         if (level.empty() || level.back() == ':' || level.back() == '/') continue;
-        made = makeOneDirectory(level);
+        made = make_one_directory(level);
     }
-    if (full.back() != '/') made = makeOneDirectory(full);
+    if (full.back() != '/') made = make_one_directory(full);
     return made;
 }
 
@@ -94,7 +94,7 @@ struct FileCloser {
 };
 
 // Copies every byte of `in` to `out`; false on a read or a write error.
-bool copyStream(FILE *in, FILE *out)
+bool copy_stream(FILE *in, FILE *out)
 {
     char block[kCopyBlock];
     for (;;) {
@@ -105,9 +105,9 @@ bool copyStream(FILE *in, FILE *out)
 }
 
 // Copies `source` into the open stream `out`, closing it; false on any read, write or close error.
-bool copyInto(FILE *source, FILE *out)
+bool copy_into(FILE *source, FILE *out)
 {
-    bool ok = copyStream(source, out);
+    bool ok = copy_stream(source, out);
     if (fclose(out) != 0) ok = false;
     return ok;
 }
@@ -116,7 +116,7 @@ bool copyInto(FILE *source, FILE *out)
 // then replaced by renaming the complete copy onto it (keeping its permissions), so that a
 // failed copy leaves the destination as it was and no temporary file. Anything else in the
 // destination's place (a device, a link) is written through, as a plain copy would.
-bool copyFile(const char *source, const char *destination)
+bool copy_file(const char *source, const char *destination)
 {
     if (!source || !destination || strcmp(source, destination) == 0) return false;
     FileCloser in;
@@ -130,7 +130,7 @@ bool copyFile(const char *source, const char *destination)
     std::string temp = std::string(destination) + "_temp";
     FILE *out = fopen(temp.c_str(), "wb");
     if (!out) return false;
-    bool ok = copyInto(in.fp, out);
+    bool ok = copy_into(in.fp, out);
     if (ok && replace) {
         if (exists) chmod(temp.c_str(), old.st_mode & 07777);
         ok = rename(temp.c_str(), destination) == 0;
@@ -138,13 +138,13 @@ bool copyFile(const char *source, const char *destination)
         FileCloser copy;
         copy.fp = fopen(temp.c_str(), "rb");
         FILE *target = copy.fp ? fopen(destination, "wb") : nullptr;
-        ok = target && copyInto(copy.fp, target);
+        ok = target && copy_into(copy.fp, target);
     }
     if (!ok || !replace) remove(temp.c_str());
     return ok;
 }
 
-int cleanupEntry(int kind, char *path, void *data)
+int cleanup_entry(int kind, char *path, void *data)
 {
     if (kind != NqEDT_FILE) return 1;
     const long long age = reinterpret_cast<intptr_t>(data);
@@ -164,7 +164,7 @@ int nqfcm_exists(NqCLASS *, NqOBJ *, char *filename)
     NqFileNameToNative(native, filename);
     size_t len = strlen(native);
     if (len == 0) return FALSE;
-    if (len > 1 && isSeparator(native[len - 1])) native[len - 1] = 0;
+    if (len > 1 && is_separator(native[len - 1])) native[len - 1] = 0;
     struct stat st;
     return stat(native, &st) == 0 ? TRUE : FALSE;
 }
@@ -174,21 +174,21 @@ bool NqFileSysMethod(int method, void *p1, void *p2, void *p3, void **result)
     (void)p2;
     switch (method) {
     case NqFCM_GETSTATUS:
-        *result = boolResult(getStatus(static_cast<const char *>(p1), static_cast<NqFILESTATUS *>(p3)));
+        *result = bool_result(get_status(static_cast<const char *>(p1), static_cast<NqFILESTATUS *>(p3)));
         return true;
     case NqFCM_RENAME:
-        *result = boolResult(p1 && p3 && rename(static_cast<const char *>(p1), static_cast<const char *>(p3)) == 0);
+        *result = bool_result(p1 && p3 && rename(static_cast<const char *>(p1), static_cast<const char *>(p3)) == 0);
         return true;
-    case NqFCM_REMOVE: *result = boolResult(p3 && remove(static_cast<const char *>(p3)) == 0); return true;
-    case NqFCM_MAKEDIR: *result = boolResult(makeDirectories(static_cast<const char *>(p3))); return true;
+    case NqFCM_REMOVE: *result = bool_result(p3 && remove(static_cast<const char *>(p3)) == 0); return true;
+    case NqFCM_MAKEDIR: *result = bool_result(make_directories(static_cast<const char *>(p3))); return true;
     case NqFCM_COPYFILE:
-        *result = boolResult(copyFile(static_cast<const char *>(p1), static_cast<const char *>(p3)));
+        *result = bool_result(copy_file(static_cast<const char *>(p1), static_cast<const char *>(p3)));
         return true;
-    case NqFCM_REMOVEDIR: *result = boolResult(p3 && rmdir(static_cast<const char *>(p3)) == 0); return true;
+    case NqFCM_REMOVEDIR: *result = bool_result(p3 && rmdir(static_cast<const char *>(p3)) == 0); return true;
     case NqFCM_CLEANUPDIR:
-        *result = boolResult(p1 && NqExamineDir(static_cast<const char *>(p1), cleanupEntry, p3));
+        *result = bool_result(p1 && NqExamineDir(static_cast<const char *>(p1), cleanup_entry, p3));
         return true;
-    case NqFCM_EXISTS: *result = boolResult(nqfcm_exists(nullptr, nullptr, static_cast<char *>(p3))); return true;
+    case NqFCM_EXISTS: *result = bool_result(nqfcm_exists(nullptr, nullptr, static_cast<char *>(p3))); return true;
     default: return false;
     }
 }
@@ -198,15 +198,15 @@ bool NqFileSysMethod(int method, void *p1, void *p2, void *p3, void **result)
 int NqIsAbsolutePath(char *path)
 {
     if (!path) return 0;
-    if (isSeparator(path[0])) return 1;
+    if (is_separator(path[0])) return 1;
     return (strstr(path, ":/") || strstr(path, ":\\")) ? 1 : 0;
 }
 
 char *NqFileNameOfPath(char *path)
 {
     if (!path) return nullptr;
-    if (const char *sep = lastSeparator(path)) return path + (sep - path) + 1;
-    if (hasDevicePart(path)) return path + 2;
+    if (const char *sep = last_separator(path)) return path + (sep - path) + 1;
+    if (has_device_part(path)) return path + 2;
     return path;
 }
 
@@ -215,8 +215,8 @@ char *NqDirectoryOfPath(char *path, char *directory)
     if (!directory) return nullptr;
     directory[0] = 0;
     if (!path) return directory;
-    const char *rest = hasDevicePart(path) ? path + 2 : path;
-    const char *sep = lastSeparator(rest);
+    const char *rest = has_device_part(path) ? path + 2 : path;
+    const char *sep = last_separator(rest);
     if (!sep) {
         NqStrCpy(directory, ".", kPathSize);
     } else {
@@ -264,7 +264,7 @@ char *NqSkipDevicePartOfPath(char *filename)
     if (char *p = strstr(filename, ":/")) return p + 2;
     if (char *p = strstr(filename, ":\\")) return p + 2;
     if (char *p = strchr(filename, ':')) return p + 1;
-    if (isSeparator(filename[0])) return filename + 1;
+    if (is_separator(filename[0])) return filename + 1;
     return filename;
 }
 

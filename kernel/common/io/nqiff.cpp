@@ -36,9 +36,9 @@ constexpr unsigned long long kMax32 = 0xffffffffull;
 constexpr long long kMinChunkHeader = 8; // identifier and a 4-byte size
 
 NqCLASSREG iff_reg;
-NqCLASS *fileClass = nullptr; // where the file data of an IFF object is found
+NqCLASS *file_class = nullptr; // where the file data of an IFF object is found
 
-NqLOCALE iffLocaleBuiltin[] = {
+NqLOCALE iff_locale_builtin[] = {
     {(char *)"NotIFF", (char *)"Format of '%s' not recognized", 0},
     {(char *)"NotV4", (char *)"Format of '%s' not recognized", 0},
     {(char *)"Corrupted", (char *)"'%s' file is corrupted", 0},
@@ -48,22 +48,22 @@ constexpr int kLocaleCount = 4;
 constexpr int kErrorCodes[kLocaleCount] = {NqIFFERR_NOTIFF, NqIFFERR_NOTOURTYPE, NqIFFERR_CORRUPTED,
                                            NqIFFERR_NEEDS64BIT};
 
-void *boolResult(bool ok) { return reinterpret_cast<void *>(static_cast<intptr_t>(ok ? TRUE : FALSE)); }
-bool isTrue(void *r) { return r != nullptr; }
+void *bool_result(bool ok) { return reinterpret_cast<void *>(static_cast<intptr_t>(ok ? TRUE : FALSE)); }
+bool is_true(void *r) { return r != nullptr; }
 // An int carried in a word: only its low 32 bits are the caller's.
-int intValue(void *v) { return static_cast<int>(reinterpret_cast<intptr_t>(v)); }
+int int_value(void *v) { return static_cast<int>(reinterpret_cast<intptr_t>(v)); }
 
-NqIFFIDATA *iffData(NqCLASS *cl, NqOBJ *obj) { return static_cast<NqIFFIDATA *>(NqCL_IADDR(cl, obj)); }
-NqFILE *fileOf(NqOBJ *obj) { return static_cast<NqFILE *>(NqCL_IADDR(fileClass, obj)); }
+NqIFFIDATA *iff_data(NqCLASS *cl, NqOBJ *obj) { return static_cast<NqIFFIDATA *>(NqCL_IADDR(cl, obj)); }
+NqFILE *file_of(NqOBJ *obj) { return static_cast<NqFILE *>(NqCL_IADDR(file_class, obj)); }
 
 NqIFFHANDLE *innermost(NqIFFIDATA *id)
 {
     return NqListIsEmpty(&id->handles) ? nullptr : reinterpret_cast<NqIFFHANDLE *>(id->handles.head);
 }
 
-NqIFFHANDLE *popHandle(NqIFFIDATA *id) { return reinterpret_cast<NqIFFHANDLE *>(NqRemHead(&id->handles)); }
+NqIFFHANDLE *pop_handle(NqIFFIDATA *id) { return reinterpret_cast<NqIFFHANDLE *>(NqRemHead(&id->handles)); }
 
-void freeHandle(NqIFFHANDLE *h)
+void free_handle(NqIFFHANDLE *h)
 {
     if (h) NqFreeMem(h, sizeof *h);
 }
@@ -89,18 +89,18 @@ struct Raw {
     bool write(const void *bytes, long long n) const
     {
         NqTAG tags[] = {{NqFIA_Buffer, const_cast<void *>(bytes)}, {NqFIA_Size, NqIntToWord(n)}, {NqTAG_END, nullptr}};
-        return isTrue(NqDoSuperA3(cl, obj, NqFM_WRITE, nullptr, nullptr, tags));
+        return is_true(NqDoSuperA3(cl, obj, NqFM_WRITE, nullptr, nullptr, tags));
     }
     bool read(void *bytes, long long n) const
     {
         NqTAG tags[] = {{NqFIA_Buffer, bytes}, {NqFIA_Size, NqIntToWord(n)}, {NqTAG_END, nullptr}};
-        return isTrue(NqDoSuperA3(cl, obj, NqFM_READ, nullptr, nullptr, tags));
+        return is_true(NqDoSuperA3(cl, obj, NqFM_READ, nullptr, nullptr, tags));
     }
     bool writeId(NqINT id) const
     {
-        return isTrue(NqDoSuperA3(cl, obj, NqFM_WRITELONG, nullptr, nullptr, NqIntToWord(id)));
+        return is_true(NqDoSuperA3(cl, obj, NqFM_WRITELONG, nullptr, nullptr, NqIntToWord(id)));
     }
-    bool readId(NqINT *id) const { return isTrue(NqDoSuperA3(cl, obj, NqFM_READLONG, nullptr, nullptr, id)); }
+    bool readId(NqINT *id) const { return is_true(NqDoSuperA3(cl, obj, NqFM_READLONG, nullptr, nullptr, id)); }
     long long tell() const
     {
         return reinterpret_cast<intptr_t>(NqDoSuperA3(cl, obj, NqFM_TELL, nullptr, nullptr, nullptr));
@@ -113,20 +113,20 @@ struct Raw {
 };
 
 // Size of the open file, -1 when it has none (a socket).
-long long fileSize(NqOBJ *obj)
+long long file_size(NqOBJ *obj)
 {
-    NqFILE *fd = fileOf(obj);
+    NqFILE *fd = file_of(obj);
     struct stat st;
     if (!fd->_fp || fstat(fileno(fd->_fp), &st) != 0) return -1;
     return static_cast<long long>(st.st_size);
 }
 
-void storeBigEndian(unsigned char *out, unsigned long long v, int width)
+void store_big_endian(unsigned char *out, unsigned long long v, int width)
 {
     for (int i = width - 1; i >= 0; --i, v >>= 8) out[i] = static_cast<unsigned char>(v & 0xff);
 }
 
-unsigned long long loadBigEndian(const unsigned char *in, int width)
+unsigned long long load_big_endian(const unsigned char *in, int width)
 {
     unsigned long long v = 0;
     for (int i = 0; i < width; ++i) v = (v << 8) | in[i];
@@ -134,18 +134,18 @@ unsigned long long loadBigEndian(const unsigned char *in, int width)
 }
 
 // Records an error code on the object and reports it with the file's name.
-void chunkError(NqOBJ *obj, int code, const char *what)
+void chunk_error(NqOBJ *obj, int code, const char *what)
 {
-    NqFILE *fd = fileOf(obj);
+    NqFILE *fd = file_of(obj);
     fd->error = code;
     NqError("%s: %s", fd->name[0] ? fd->name : "IFF file", what);
 }
 
 // ---- writing chunks ----
 
-void *beginWrite(NqCLASS *cl, NqOBJ *obj, NqINT id)
+void *begin_write(NqCLASS *cl, NqOBJ *obj, NqINT id)
 {
-    NqIFFIDATA *d = iffData(cl, obj);
+    NqIFFIDATA *d = iff_data(cl, obj);
     // The outer identifiers fix the width of the sizes, as the reader decides it.
     if (id == NqIFF_FORM32) d->flags &= ~NqF_64BIT;
     if (id == NqIFF_FORM64) d->flags |= NqF_64BIT;
@@ -157,7 +157,7 @@ void *beginWrite(NqCLASS *cl, NqOBJ *obj, NqINT id)
     static const unsigned char zeros[8] = {};
     long long pos;
     if (!raw.writeId(id) || !raw.write(zeros, width) || (pos = raw.tell()) < 0) {
-        freeHandle(h);
+        free_handle(h);
         return nullptr;
     }
     h->fstart = pos;
@@ -166,9 +166,9 @@ void *beginWrite(NqCLASS *cl, NqOBJ *obj, NqINT id)
     return h;
 }
 
-void *endWrite(NqCLASS *cl, NqOBJ *obj)
+void *end_write(NqCLASS *cl, NqOBJ *obj)
 {
-    NqIFFHANDLE *h = popHandle(iffData(cl, obj));
+    NqIFFHANDLE *h = pop_handle(iff_data(cl, obj));
     if (!h) NqFAIL(nullptr, "Unbalanced BEGINWRITE/ENDWRITE");
     const Raw raw{cl, obj};
     const int width = static_cast<int>(h->size);
@@ -184,75 +184,75 @@ void *endWrite(NqCLASS *cl, NqOBJ *obj)
     }
     ok = ok && raw.seekTo(fieldPos);
     if (ok && width == 4 && static_cast<unsigned long long>(size) > kMax32) {
-        chunkError(obj, NqIFFERR_NEEDS64BIT, "chunk too large for 32-bit sizes");
+        chunk_error(obj, NqIFFERR_NEEDS64BIT, "chunk too large for 32-bit sizes");
         ok = false;
     }
     if (ok) {
         unsigned char field[8];
-        storeBigEndian(field, static_cast<unsigned long long>(size), width);
+        store_big_endian(field, static_cast<unsigned long long>(size), width);
         ok = raw.write(field, width) && raw.seekTo(end);
     }
-    freeHandle(h);
+    free_handle(h);
     return ok ? obj : nullptr;
 }
 
 // ---- reading chunks ----
 
 // `outer`: only "FORM" and "NqD8" open a chunk (the first chunk of a reader).
-void *beginRead(NqCLASS *cl, NqOBJ *obj, NqINT *idOut, bool outer = false)
+void *begin_read(NqCLASS *cl, NqOBJ *obj, NqINT *idOut, bool outer = false)
 {
-    NqIFFIDATA *d = iffData(cl, obj);
+    NqIFFIDATA *d = iff_data(cl, obj);
     const Raw raw{cl, obj};
     const long long pos = raw.tell();
-    if (pos < 0 || !idOut) return boolResult(false);
+    if (pos < 0 || !idOut) return bool_result(false);
 
     // The bytes a new chunk may take: the rest of the enclosing chunk, else of the file.
     long long limit = -1;
     if (NqIFFHANDLE *parent = innermost(d)) {
         limit = parent->fstart + parent->size;
         if (pos > limit) {
-            chunkError(obj, NqIFFERR_CORRUPTED, "read past the end of a chunk");
-            return boolResult(false);
+            chunk_error(obj, NqIFFERR_CORRUPTED, "read past the end of a chunk");
+            return bool_result(false);
         }
     } else {
-        limit = fileSize(obj);
+        limit = file_size(obj);
     }
-    if (limit >= 0 && limit - pos < kMinChunkHeader) return boolResult(false); // no further chunk fits
+    if (limit >= 0 && limit - pos < kMinChunkHeader) return bool_result(false); // no further chunk fits
 
     NqINT id = 0;
-    if (!raw.readId(&id)) return boolResult(false);
+    if (!raw.readId(&id)) return bool_result(false);
     *idOut = id;
-    if (outer && id != NqIFF_FORM32 && id != NqIFF_FORM64) return boolResult(false);
+    if (outer && id != NqIFF_FORM32 && id != NqIFF_FORM64) return bool_result(false);
     if (id == NqIFF_FORM32) d->flags &= ~NqF_64BIT;
     if (id == NqIFF_FORM64) d->flags |= NqF_64BIT;
     const int width = (d->flags & NqF_64BIT) ? 8 : 4;
     const long long dataStart = pos + 4 + width;
     if (limit >= 0 && dataStart > limit) {
-        chunkError(obj, NqIFFERR_CORRUPTED, "chunk header runs past the end of its parent");
-        return boolResult(false);
+        chunk_error(obj, NqIFFERR_CORRUPTED, "chunk header runs past the end of its parent");
+        return bool_result(false);
     }
 
     unsigned char field[8];
-    if (!raw.read(field, width)) return boolResult(false);
-    const unsigned long long size = loadBigEndian(field, width);
+    if (!raw.read(field, width)) return bool_result(false);
+    const unsigned long long size = load_big_endian(field, width);
     if (size > static_cast<unsigned long long>(INT64_MAX - dataStart)) {
-        chunkError(obj, NqIFFERR_NEEDS64BIT, "chunk size cannot be followed");
-        return boolResult(false);
+        chunk_error(obj, NqIFFERR_NEEDS64BIT, "chunk size cannot be followed");
+        return bool_result(false);
     }
     if (limit >= 0 && static_cast<long long>(size) > limit - dataStart) {
         char what[96];
         snprintf(what, sizeof what, "chunk '%s' of %llu bytes does not fit in %s", IdText(id).text, size,
                  innermost(d) ? "its parent chunk" : "the file");
-        chunkError(obj, NqIFFERR_CORRUPTED, what);
-        return boolResult(false);
+        chunk_error(obj, NqIFFERR_CORRUPTED, what);
+        return bool_result(false);
     }
 
     NqIFFHANDLE *h = static_cast<NqIFFHANDLE *>(NqAllocMem(sizeof(NqIFFHANDLE), NqMEMF_CLEAR));
-    if (!h) return boolResult(false);
+    if (!h) return bool_result(false);
     h->fstart = dataStart;
     h->size = static_cast<long long>(size);
     NqAddHead(&d->handles, &h->node);
-    return boolResult(true);
+    return bool_result(true);
 }
 
 // A reader that went past a chunk's end is put back at that end (never before its data,
@@ -261,15 +261,15 @@ bool overran(const Raw &raw, NqIFFHANDLE *h, long long pos)
 {
     const long long end = h->fstart + h->size;
     if (pos >= h->fstart && pos <= end) return false;
-    chunkError(raw.obj, NqIFFERR_CORRUPTED, "chunk read beyond its end");
+    chunk_error(raw.obj, NqIFFERR_CORRUPTED, "chunk read beyond its end");
     raw.seekTo(end);
     return true;
 }
 
-void *endRead(NqCLASS *cl, NqOBJ *obj)
+void *end_read(NqCLASS *cl, NqOBJ *obj)
 {
-    NqIFFHANDLE *h = popHandle(iffData(cl, obj));
-    if (!h) NqFAIL(boolResult(false), "Unbalanced BEGINREAD/ENDREAD");
+    NqIFFHANDLE *h = pop_handle(iff_data(cl, obj));
+    if (!h) NqFAIL(bool_result(false), "Unbalanced BEGINREAD/ENDREAD");
     const Raw raw{cl, obj};
     const long long pos = raw.tell();
     bool ok = false;
@@ -283,22 +283,22 @@ void *endRead(NqCLASS *cl, NqOBJ *obj)
             ok = true;
         } else {
             raw.seekTo(h->fstart + h->size);
-            fileOf(obj)->error = NqIFFERR_CORRUPTED;
+            file_of(obj)->error = NqIFFERR_CORRUPTED;
         }
     }
-    freeHandle(h);
-    return boolResult(ok);
+    free_handle(h);
+    return bool_result(ok);
 }
 
-void *skipChunk(NqCLASS *cl, NqOBJ *obj)
+void *skip_chunk(NqCLASS *cl, NqOBJ *obj)
 {
-    NqIFFHANDLE *h = popHandle(iffData(cl, obj));
-    if (!h) NqFAIL(boolResult(false), "Unbalanced BEGINREAD/SKIP");
+    NqIFFHANDLE *h = pop_handle(iff_data(cl, obj));
+    if (!h) NqFAIL(bool_result(false), "Unbalanced BEGINREAD/SKIP");
     const Raw raw{cl, obj};
     const long long pos = raw.tell();
     bool ok = pos >= 0 && !overran(raw, h, pos) && raw.seekTo(h->fstart + h->size);
-    freeHandle(h);
-    return boolResult(ok);
+    free_handle(h);
+    return bool_result(ok);
 }
 
 // ---- typed values: native, or big-endian when NqIFFA_Native is 0 ----
@@ -317,10 +317,10 @@ T swapped(T v)
     return v;
 }
 
-bool native(NqCLASS *cl, NqOBJ *obj) { return (iffData(cl, obj)->flags & NqF_NATIVE) != 0; }
+bool native(NqCLASS *cl, NqOBJ *obj) { return (iff_data(cl, obj)->flags & NqF_NATIVE) != 0; }
 
 template <class T>
-void *readTyped(NqCLASS *cl, NqOBJ *obj, int method, void *dst)
+void *read_typed(NqCLASS *cl, NqOBJ *obj, int method, void *dst)
 {
     void *r = NqDoSuperA3(cl, obj, method, nullptr, nullptr, dst);
     if (r && dst && !native(cl, obj)) *static_cast<T *>(dst) = swapped(*static_cast<T *>(dst));
@@ -329,7 +329,7 @@ void *readTyped(NqCLASS *cl, NqOBJ *obj, int method, void *dst)
 
 // Values passed in the pointer-sized argument (LONG, WORD, LONGLONG).
 template <class T>
-void *writeTypedValue(NqCLASS *cl, NqOBJ *obj, int method, void *p3)
+void *write_typed_value(NqCLASS *cl, NqOBJ *obj, int method, void *p3)
 {
     T v = static_cast<T>(reinterpret_cast<intptr_t>(p3));
     if (!native(cl, obj)) v = swapped(v);
@@ -338,7 +338,7 @@ void *writeTypedValue(NqCLASS *cl, NqOBJ *obj, int method, void *p3)
 
 // Values passed by address (FLOAT, FLOAT32).
 template <class T>
-void *writeTypedPointer(NqCLASS *cl, NqOBJ *obj, int method, void *p3)
+void *write_typed_pointer(NqCLASS *cl, NqOBJ *obj, int method, void *p3)
 {
     if (!p3 || native(cl, obj)) return NqDoSuperA3(cl, obj, method, nullptr, nullptr, p3);
     T v = swapped(*static_cast<T *>(p3));
@@ -346,102 +346,102 @@ void *writeTypedPointer(NqCLASS *cl, NqOBJ *obj, int method, void *p3)
 }
 
 // SIZE: a width byte (4 or 8), then the value as a LONG or a LONGLONG.
-void *writeSize(NqOBJ *obj, void *p3)
+void *write_size(NqOBJ *obj, void *p3)
 {
     const unsigned long long v = reinterpret_cast<uintptr_t>(p3);
     if (v > kMax32)
-        return boolResult(
+        return bool_result(
             NqSendMsgA3(obj, NqFM_WRITEBYTE, nullptr, nullptr, NqIntToWord(8)) &&
             NqSendMsgA3(obj, NqFM_WRITELONGLONG, nullptr, nullptr, NqIntToWord(static_cast<long long>(v))));
-    return boolResult(NqSendMsgA3(obj, NqFM_WRITEBYTE, nullptr, nullptr, NqIntToWord(4)) &&
-                      NqSendMsgA3(obj, NqFM_WRITELONG, nullptr, nullptr, NqIntToWord(static_cast<NqLONG>(v))));
+    return bool_result(NqSendMsgA3(obj, NqFM_WRITEBYTE, nullptr, nullptr, NqIntToWord(4)) &&
+                       NqSendMsgA3(obj, NqFM_WRITELONG, nullptr, nullptr, NqIntToWord(static_cast<NqLONG>(v))));
 }
 
-void *readSize(NqOBJ *obj, NqSIZE *out)
+void *read_size(NqOBJ *obj, NqSIZE *out)
 {
-    if (!out) return boolResult(false);
+    if (!out) return bool_result(false);
     NqBYTE width = 0;
-    if (!NqSendMsgA3(obj, NqFM_READBYTE, nullptr, nullptr, &width)) return boolResult(false);
+    if (!NqSendMsgA3(obj, NqFM_READBYTE, nullptr, nullptr, &width)) return bool_result(false);
     const unsigned w = static_cast<NqUBYTE>(width);
     if (w == 4) {
         NqLONG v = 0;
-        if (!NqSendMsgA3(obj, NqFM_READLONG, nullptr, nullptr, &v)) return boolResult(false);
+        if (!NqSendMsgA3(obj, NqFM_READLONG, nullptr, nullptr, &v)) return bool_result(false);
         *out = static_cast<NqSIZE>(static_cast<NqUINT>(v));
-        return boolResult(true);
+        return bool_result(true);
     }
     if (w < 9) {
         NqLONGLONG v = 0;
-        if (!NqSendMsgA3(obj, NqFM_READLONGLONG, nullptr, nullptr, &v)) return boolResult(false);
+        if (!NqSendMsgA3(obj, NqFM_READLONGLONG, nullptr, nullptr, &v)) return bool_result(false);
         *out = static_cast<NqSIZE>(v);
-        return boolResult(true);
+        return bool_result(true);
     }
-    fileOf(obj)->error = NqFERR_TOOBIG;
-    return boolResult(false);
+    file_of(obj)->error = NqFERR_TOOBIG;
+    return bool_result(false);
 }
 
 // FILENAME: the name in the program's path form, as a WORD length and the name with its NUL.
-void *writeFileName(NqCLASS *cl, NqOBJ *obj, const char *name)
+void *write_file_name(NqCLASS *cl, NqOBJ *obj, const char *name)
 {
     if (!name) name = "";
     if (strlen(name) >= static_cast<size_t>(kNameSize))
-        NqFAIL(boolResult(false), "File name '%.40s...' is longer than %d characters", name, kNameSize - 1);
+        NqFAIL(bool_result(false), "File name '%.40s...' is longer than %d characters", name, kNameSize - 1);
     char converted[kNameSize];
     NqFromSystemPath(converted, name, kNameSize);
     return NqDoSuperA3(cl, obj, NqFM_WRITEFILENAME, nullptr, nullptr, converted);
 }
 
-void *readFileName(NqCLASS *cl, NqOBJ *obj, void *p1, char *buffer)
+void *read_file_name(NqCLASS *cl, NqOBJ *obj, void *p1, char *buffer)
 {
-    if (!buffer) return boolResult(false);
-    int capacity = intValue(p1);
+    if (!buffer) return bool_result(false);
+    int capacity = int_value(p1);
     if (capacity <= 0 || capacity > kNameSize) capacity = kNameSize;
     char stored[kNameSize];
     if (!NqDoSuperA3(cl, obj, NqFM_READFILENAME, NqIntToWord(capacity), nullptr, stored)) {
-        if (fileOf(obj)->error == 0) fileOf(obj)->error = NqIFFERR_CORRUPTED;
+        if (file_of(obj)->error == 0) file_of(obj)->error = NqIFFERR_CORRUPTED;
         buffer[0] = 0;
-        return boolResult(false);
+        return bool_result(false);
     }
     NqFromSystemPath(buffer, stored, capacity);
-    return boolResult(true);
+    return bool_result(true);
 }
 
 // ---- creation, deletion, attributes ----
 
 // Opens the outer chunk of a reader: "FORM" or "NqD8", then the form type.
-bool readOuterChunk(NqCLASS *cl, NqOBJ *obj, NqINT *chunkId, NqINT *subId)
+bool read_outer_chunk(NqCLASS *cl, NqOBJ *obj, NqINT *chunkId, NqINT *subId)
 {
-    if (!isTrue(beginRead(cl, obj, chunkId, true))) return false;
+    if (!is_true(begin_read(cl, obj, chunkId, true))) return false;
     if (!subId) return true;
-    NqIFFHANDLE *outer = innermost(iffData(cl, obj));
+    NqIFFHANDLE *outer = innermost(iff_data(cl, obj));
     return outer->size >= 4 && Raw{cl, obj}.readId(subId);
 }
 
-bool writeOuterChunk(NqCLASS *cl, NqOBJ *obj, NqINT chunkId, const NqINT *subId)
+bool write_outer_chunk(NqCLASS *cl, NqOBJ *obj, NqINT chunkId, const NqINT *subId)
 {
-    if (!beginWrite(cl, obj, chunkId)) return false;
-    iffData(cl, obj)->flags |= NqF_ENDWRITE;
+    if (!begin_write(cl, obj, chunkId)) return false;
+    iff_data(cl, obj)->flags |= NqF_ENDWRITE;
     return !subId || Raw{cl, obj}.writeId(*subId);
 }
 
-void *iffDelete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+void *iff_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    NqIFFIDATA *d = iffData(cl, obj);
+    NqIFFIDATA *d = iff_data(cl, obj);
     // A writer ends every chunk still open (the outer one last), so the file is complete.
     if (d->flags & NqF_ENDWRITE)
-        while (innermost(d)) endWrite(cl, obj);
-    while (NqIFFHANDLE *h = popHandle(d)) freeHandle(h);
+        while (innermost(d)) end_write(cl, obj);
+    while (NqIFFHANDLE *h = pop_handle(d)) free_handle(h);
     return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
 }
 
-void *iffCreate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+void *iff_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags));
     if (!o) return nullptr;
-    NqIFFIDATA *d = iffData(cl, o);
+    NqIFFIDATA *d = iff_data(cl, o);
     NqNewList(&d->handles);
     d->flags = 0;
-    if (intValue(NqTagVal(tags, NqIFFA_Native, NqIntToWord(1)))) d->flags |= NqF_NATIVE;
-    if (intValue(NqTagVal(tags, NqIFFA_Large, NqIntToWord(1)))) d->flags |= NqF_64BIT;
+    if (int_value(NqTagVal(tags, NqIFFA_Native, NqIntToWord(1)))) d->flags |= NqF_NATIVE;
+    if (int_value(NqTagVal(tags, NqIFFA_Large, NqIntToWord(1)))) d->flags |= NqF_64BIT;
 
     NqTAG *chunkTag = NqTagFind(NqIFFA_ChunkID, tags);
     NqTAG *subTag = NqTagFind(NqIFFA_SubID, tags);
@@ -452,27 +452,27 @@ void *iffCreate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (!mode || !chunkId) return o;
 
     if (mode[0] == 'r') {
-        if (readOuterChunk(cl, o, chunkId, subId)) return o;
+        if (read_outer_chunk(cl, o, chunkId, subId)) return o;
         if (int *target = static_cast<int *>(NqTagVal(tags, NqRA_Error, nullptr))) *target = NqIFFERR_NOTIFF;
     } else if (mode[0] == 'w') {
-        if (writeOuterChunk(cl, o, *chunkId, subId)) return o;
+        if (write_outer_chunk(cl, o, *chunkId, subId)) return o;
     } else {
         return o;
     }
-    iffDelete(cl, o, p1, nullptr, nullptr);
+    iff_delete(cl, o, p1, nullptr, nullptr);
     return nullptr;
 }
 
-void *iffAttrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+void *iff_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
 {
-    NqIFFIDATA *d = iffData(cl, obj);
+    NqIFFIDATA *d = iff_data(cl, obj);
     void *result = nullptr;
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != nullptr) {
         if (t->ident == NqTAG_LINE || t->ident == NqTAG_FILE) continue;
         int bit = t->ident == NqIFFA_Native ? NqF_NATIVE : t->ident == NqIFFA_Large ? NqF_64BIT : 0;
         if (bit && method == NqRM_SET) {
-            if (intValue(t->value))
+            if (int_value(t->value))
                 d->flags |= bit;
             else
                 d->flags &= ~bit;
@@ -486,32 +486,32 @@ void *iffAttrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
     return result;
 }
 
-void *iffDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+void *iff_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
-    case NqFM_READLONG: return readTyped<NqLONG>(cl, obj, method, p3);
-    case NqFM_READWORD: return readTyped<NqWORD>(cl, obj, method, p3);
-    case NqFM_READFLOAT: return readTyped<NqFLOAT>(cl, obj, method, p3);
-    case NqFM_READFLOAT32: return readTyped<NqFLOAT32>(cl, obj, method, p3);
-    case NqFM_READLONGLONG: return readTyped<NqLONGLONG>(cl, obj, method, p3);
-    case NqFM_WRITELONG: return writeTypedValue<NqLONG>(cl, obj, method, p3);
-    case NqFM_WRITEWORD: return writeTypedValue<NqWORD>(cl, obj, method, p3);
-    case NqFM_WRITELONGLONG: return writeTypedValue<NqLONGLONG>(cl, obj, method, p3);
-    case NqFM_WRITEFLOAT: return writeTypedPointer<NqFLOAT>(cl, obj, method, p3);
-    case NqFM_WRITEFLOAT32: return writeTypedPointer<NqFLOAT32>(cl, obj, method, p3);
-    case NqFM_WRITESIZE: return writeSize(obj, p3);
-    case NqFM_READSIZE: return readSize(obj, static_cast<NqSIZE *>(p3));
-    case NqFM_WRITEFILENAME: return writeFileName(cl, obj, static_cast<const char *>(p3));
-    case NqFM_READFILENAME: return readFileName(cl, obj, p1, static_cast<char *>(p3));
-    case NqIFFM_BEGINREAD: return beginRead(cl, obj, static_cast<NqINT *>(p3));
-    case NqIFFM_ENDREAD: return endRead(cl, obj);
-    case NqIFFM_BEGINWRITE: return beginWrite(cl, obj, static_cast<NqINT>(reinterpret_cast<intptr_t>(p3)));
-    case NqIFFM_ENDWRITE: return endWrite(cl, obj);
-    case NqIFFM_SKIP: return skipChunk(cl, obj);
-    case NqRM_CREATE: return iffCreate(cl, obj, p1, p2, static_cast<NqTAG *>(p3));
-    case NqRM_DELETE: return iffDelete(cl, obj, p1, p2, p3);
+    case NqFM_READLONG: return read_typed<NqLONG>(cl, obj, method, p3);
+    case NqFM_READWORD: return read_typed<NqWORD>(cl, obj, method, p3);
+    case NqFM_READFLOAT: return read_typed<NqFLOAT>(cl, obj, method, p3);
+    case NqFM_READFLOAT32: return read_typed<NqFLOAT32>(cl, obj, method, p3);
+    case NqFM_READLONGLONG: return read_typed<NqLONGLONG>(cl, obj, method, p3);
+    case NqFM_WRITELONG: return write_typed_value<NqLONG>(cl, obj, method, p3);
+    case NqFM_WRITEWORD: return write_typed_value<NqWORD>(cl, obj, method, p3);
+    case NqFM_WRITELONGLONG: return write_typed_value<NqLONGLONG>(cl, obj, method, p3);
+    case NqFM_WRITEFLOAT: return write_typed_pointer<NqFLOAT>(cl, obj, method, p3);
+    case NqFM_WRITEFLOAT32: return write_typed_pointer<NqFLOAT32>(cl, obj, method, p3);
+    case NqFM_WRITESIZE: return write_size(obj, p3);
+    case NqFM_READSIZE: return read_size(obj, static_cast<NqSIZE *>(p3));
+    case NqFM_WRITEFILENAME: return write_file_name(cl, obj, static_cast<const char *>(p3));
+    case NqFM_READFILENAME: return read_file_name(cl, obj, p1, static_cast<char *>(p3));
+    case NqIFFM_BEGINREAD: return begin_read(cl, obj, static_cast<NqINT *>(p3));
+    case NqIFFM_ENDREAD: return end_read(cl, obj);
+    case NqIFFM_BEGINWRITE: return begin_write(cl, obj, static_cast<NqINT>(reinterpret_cast<intptr_t>(p3)));
+    case NqIFFM_ENDWRITE: return end_write(cl, obj);
+    case NqIFFM_SKIP: return skip_chunk(cl, obj);
+    case NqRM_CREATE: return iff_create(cl, obj, p1, p2, static_cast<NqTAG *>(p3));
+    case NqRM_DELETE: return iff_delete(cl, obj, p1, p2, p3);
     case NqRM_SET:
-    case NqRM_GET: return iffAttrs(cl, obj, method, static_cast<NqTAG *>(p3));
+    case NqRM_GET: return iff_attrs(cl, obj, method, static_cast<NqTAG *>(p3));
     case NqRCM_FREECLASS:
         if (obj == cl) {
             NqClassRegFree(&iff_reg);
@@ -527,10 +527,10 @@ int NqRegisterIFFClass(NqAPP *app)
 {
     if (!NqRegisterFileClass(app)) return 0;
     if (!NqRegisterErrorDatabaseClass(app)) return 0;
-    fileClass = NqClassFind(NqCLID_FILE);
+    file_class = NqClassFind(NqCLID_FILE);
 
-    static const NqCLASSDEF def = {NqCLID_FILE, NqCLID_IFF, iffDispatch,      static_cast<int>(sizeof(NqIFFIDATA)),
-                                   "nqiff",     "nqcommon", iffLocaleBuiltin, kLocaleCount,
+    static const NqCLASSDEF def = {NqCLID_FILE, NqCLID_IFF, iff_dispatch,       static_cast<int>(sizeof(NqIFFIDATA)),
+                                   "nqiff",     "nqcommon", iff_locale_builtin, kLocaleCount,
                                    nullptr,     nullptr};
     if (!NqClassRegister(app, &def, &iff_reg)) return 0;
     if (NqClassFind(kErrorDatabaseClid))

@@ -29,14 +29,14 @@ enum { kRootTextCannotRead = 1, kRootTextNeedNewer = 2 };
 // Longest name the reader takes back; a longer one means the record is corrupt.
 constexpr size_t kMaxRecordName = 65535;
 
-const char *rootText(int index)
+const char *root_text(int index)
 {
     const char *t = NqRootString(index);
     return t ? t : "";
 }
 
 // The name the id-to-name service gives for a class id, "?" without one.
-const char *classIdName(NqCLID clid)
+const char *class_id_name(NqCLID clid)
 {
     const char *n = static_cast<const char *>(
         NqSendClassMsgA3(NqCLID_ROOT, NqRCM_GETUNREGISTEREDCLASSNAME, nullptr, nullptr, NqIntToWord(clid)));
@@ -45,7 +45,7 @@ const char *classIdName(NqCLID clid)
 
 // A class id from a file is looked up only inside the table, so that hostile ids do not
 // raise the table's "PANIC" report.
-NqCLASS *findRegisteredClass(NqCLID clid)
+NqCLASS *find_registered_class(NqCLID clid)
 {
     NqAPP *app = NqApplicationContext;
     if (!app || clid >= app->lookupsize) return nullptr;
@@ -54,16 +54,16 @@ NqCLASS *findRegisteredClass(NqCLID clid)
 
 // ---- writing ----
 
-bool writeLong(NqOBJ *file, long long v)
+bool write_long(NqOBJ *file, long long v)
 {
     return NqSendMsgA3(file, NqFM_WRITELONG, nullptr, nullptr, NqIntToWord(v)) != nullptr;
 }
-bool writeWord(NqOBJ *file, long long v)
+bool write_word(NqOBJ *file, long long v)
 {
     return NqSendMsgA3(file, NqFM_WRITEWORD, nullptr, nullptr, NqIntToWord(v)) != nullptr;
 }
 
-bool writeBytes(NqOBJ *file, const char *bytes, size_t n)
+bool write_bytes(NqOBJ *file, const char *bytes, size_t n)
 {
     NqTAG tags[] = {{NqFIA_Buffer, const_cast<char *>(bytes)},
                     {NqFIA_Size, NqIntToWord(static_cast<long long>(n))},
@@ -73,10 +73,10 @@ bool writeBytes(NqOBJ *file, const char *bytes, size_t n)
 
 // ---- reading ----
 
-bool readLong(NqOBJ *file, NqLONG *v) { return NqSendMsgA3(file, NqFM_READLONG, nullptr, nullptr, v) != nullptr; }
-bool readWord(NqOBJ *file, NqWORD *v) { return NqSendMsgA3(file, NqFM_READWORD, nullptr, nullptr, v) != nullptr; }
+bool read_long(NqOBJ *file, NqLONG *v) { return NqSendMsgA3(file, NqFM_READLONG, nullptr, nullptr, v) != nullptr; }
+bool read_word(NqOBJ *file, NqWORD *v) { return NqSendMsgA3(file, NqFM_READWORD, nullptr, nullptr, v) != nullptr; }
 
-bool atEndOfFile(NqOBJ *file)
+bool at_end_of_file(NqOBJ *file)
 {
     FILE *fp = nullptr;
     NqTAG tags[] = {{NqRA_SysObject, &fp}, {NqTAG_END, nullptr}};
@@ -86,14 +86,14 @@ bool atEndOfFile(NqOBJ *file)
 
 // Reads the name and its NUL. The first NqRECORD_NAME_SIZE bytes are read as one string;
 // a longer name is read on to its NUL, so that the stream stays in step with the record.
-bool readName(NqOBJ *file, std::string &name)
+bool read_name(NqOBJ *file, std::string &name)
 {
     char buffer[NqRECORD_NAME_SIZE];
     name.clear();
     for (;;) {
         NqTAG tags[] = {{NqFIA_Buffer, buffer}, {NqFIA_Size, NqIntToWord(sizeof buffer)}, {NqTAG_END, nullptr}};
         long long stored = reinterpret_cast<intptr_t>(NqSendMsgA3(file, NqFM_READSTR, nullptr, nullptr, tags));
-        if (stored <= 0 || atEndOfFile(file)) return false;
+        if (stored <= 0 || at_end_of_file(file)) return false;
         if (buffer[stored - 1] == 0) {
             name.append(buffer, static_cast<size_t>(stored - 1));
             return true;
@@ -111,14 +111,14 @@ struct RecordHeader {
     std::string name;
 };
 
-bool readHeader(NqOBJ *file, RecordHeader &h)
+bool read_header(NqOBJ *file, RecordHeader &h)
 {
-    if (!readLong(file, &h.clid)) return false;
+    if (!read_long(file, &h.clid)) return false;
     int count = 0;
     while (count < NqMAX_HIERARCHY_LEVELS) {
         NqLONG id = 0;
         NqWORD version = 0;
-        if (!readLong(file, &id) || !readWord(file, &version)) return false;
+        if (!read_long(file, &id) || !read_word(file, &version)) return false;
         const int v = static_cast<NqUWORD>(version);
         if (count == 0) h.version = v;
         h.versions[count].ident = static_cast<NqINT>(static_cast<NqUINT>(id) + 1);
@@ -128,11 +128,11 @@ bool readHeader(NqOBJ *file, RecordHeader &h)
     }
     h.versions[count].ident = NqTAG_END;
     h.versions[count].value = nullptr;
-    return readName(file, h.name);
+    return read_name(file, h.name);
 }
 
 // Sends READ with the version list added to the caller's tags.
-void *sendRead(NqOBJ *obj, void *replace, NqTAG *tags, NqTAG *versions)
+void *send_read(NqOBJ *obj, void *replace, NqTAG *tags, NqTAG *versions)
 {
     if (NqTAG *given = NqTagFind(NqRA_ClidVersionTagList, tags)) {
         void *old = given->value;
@@ -152,18 +152,18 @@ void *NqRootWriteRecord(NqCLASS *, NqOBJ *obj, NqTAG *tags)
     NqOBJ *file = static_cast<NqOBJ *>(NqTagVal(tags, NqRA_FileObject, nullptr));
     if (!file) NqFAIL(NqIntToWord(0), "NqRM_WRITE without a file object");
     NqOBJECT *o = static_cast<NqOBJECT *>(obj);
-    if (!writeLong(file, o->clid)) return NqIntToWord(0);
+    if (!write_long(file, o->clid)) return NqIntToWord(0);
 
     NqCLASS *cl = NqClassFind(o->clid);
     if (!cl) cl = o->nqclass;
     int entries = 0;
     for (; cl && entries < NqMAX_HIERARCHY_LEVELS; cl = cl->super, ++entries)
-        if (!writeLong(file, cl->object.clid) || !writeWord(file, cl->version & 0xffff)) return NqIntToWord(0);
+        if (!write_long(file, cl->object.clid) || !write_word(file, cl->version & 0xffff)) return NqIntToWord(0);
     if (entries == NqMAX_HIERARCHY_LEVELS)
         NqError("Too many hierarchy levels for class %d, version control will fail\n", static_cast<int>(o->clid));
 
     const char *name = o->name ? o->name : "";
-    if (!writeBytes(file, name, strlen(name) + 1)) return NqIntToWord(0);
+    if (!write_bytes(file, name, strlen(name) + 1)) return NqIntToWord(0);
 
     auto callback = reinterpret_cast<NqFILEOBJECTCALLBACK>(NqTagVal(tags, NqRA_FileWriteObjectCallback, nullptr));
     if (callback) callback(obj, file, NqTagVal(tags, NqRA_FileWriteObjectData, nullptr));
@@ -186,22 +186,22 @@ void *NqRootLoadObject(NqCLASS *, NqMEMPARAM *mem, NqOBJ *obj, NqTAG *tags)
     void *replace = NqTagVal(tags, NqRA_LoadReplace, nullptr);
 
     RecordHeader h;
-    if (!readHeader(file, h)) return nullptr;
+    if (!read_header(file, h)) return nullptr;
 
     const NqCLID clid = static_cast<NqCLID>(h.clid);
-    NqCLASS *cl = findRegisteredClass(clid);
+    NqCLASS *cl = find_registered_class(clid);
     if (!cl) {
         if (NqRootReportsMissingClasses())
-            NqError("%s '%s', %s (%d %s)", rootText(kRootTextCannotRead), h.name.c_str(),
-                    NqAppStr(NqAPPS_ERR_CLASSNOTINSTALLED), static_cast<int>(h.clid), classIdName(clid));
+            NqError("%s '%s', %s (%d %s)", root_text(kRootTextCannotRead), h.name.c_str(),
+                    NqAppStr(NqAPPS_ERR_CLASSNOTINSTALLED), static_cast<int>(h.clid), class_id_name(clid));
         return nullptr;
     }
     const int classVersion = static_cast<NqWORD>(cl->version & 0xffff);
     if (h.version > classVersion) {
-        const char *name = classIdName(clid);
+        const char *name = class_id_name(clid);
         if (!strcmp(name, "?") && cl->object.name) name = cl->object.name;
-        NqError("%s '%s', %s (class %d/%s: %d < %d)", rootText(kRootTextCannotRead), h.name.c_str(),
-                rootText(kRootTextNeedNewer), static_cast<int>(h.clid), name, classVersion, h.version);
+        NqError("%s '%s', %s (class %d/%s: %d < %d)", root_text(kRootTextCannotRead), h.name.c_str(),
+                root_text(kRootTextNeedNewer), static_cast<int>(h.clid), name, classVersion, h.version);
         return nullptr;
     }
 
@@ -215,7 +215,7 @@ void *NqRootLoadObject(NqCLASS *, NqMEMPARAM *mem, NqOBJ *obj, NqTAG *tags)
         NqTAG nameTags[] = {{NqRA_Name, const_cast<char *>(h.name.c_str())}, {NqTAG_END, nullptr}};
         NqSendMsgA(obj, NqRM_SET, nameTags);
     }
-    if (sendRead(obj, replace, tags, h.versions)) return obj;
+    if (send_read(obj, replace, tags, h.versions)) return obj;
     if (created) NqSendMsgA3(obj, NqRM_DELETE, mem, nullptr, nullptr);
     return nullptr;
 }

@@ -44,22 +44,22 @@ constexpr int kSampleMin = 512; // smaller frames are always offered to deflate
 // How far below the entropy of random bytes (for the sample's length) a sample must stay.
 constexpr double kEntropyMargin = 0.15;
 
-void *boolResult(bool ok) { return reinterpret_cast<void *>(static_cast<intptr_t>(ok ? TRUE : FALSE)); }
-void *intResult(long long v) { return reinterpret_cast<void *>(static_cast<intptr_t>(v)); }
-int intArg(void *p) { return static_cast<int>(reinterpret_cast<intptr_t>(p)); }
+void *bool_result(bool ok) { return reinterpret_cast<void *>(static_cast<intptr_t>(ok ? TRUE : FALSE)); }
+void *int_result(long long v) { return reinterpret_cast<void *>(static_cast<intptr_t>(v)); }
+int int_arg(void *p) { return static_cast<int>(reinterpret_cast<intptr_t>(p)); }
 
-bool isSocket(const NqFILE *fd) { return (fd->flags & NqF_SOCKET) != 0; }
-bool acceptedActive(const NqFILE *fd) { return (fd->flags & NqF_ACCEPTEDSOCKET) != 0; }
+bool is_socket(const NqFILE *fd) { return (fd->flags & NqF_SOCKET) != 0; }
+bool accepted_active(const NqFILE *fd) { return (fd->flags & NqF_ACCEPTEDSOCKET) != 0; }
 
 // The descriptor every transfer, flush and wait uses.
-int activeDescriptor(const NqFILE *fd) { return acceptedActive(fd) ? fd->acceptedsocket : fd->socket; }
+int active_descriptor(const NqFILE *fd) { return accepted_active(fd) ? fd->acceptedsocket : fd->socket; }
 
-int activeClosedFlag(const NqFILE *fd) { return acceptedActive(fd) ? NqF_CLOSEDACCEPTEDSOCKET : NqF_CLOSEDSOCKET; }
+int active_closed_flag(const NqFILE *fd) { return accepted_active(fd) ? NqF_CLOSEDACCEPTEDSOCKET : NqF_CLOSEDSOCKET; }
 
 // ---- errors ----
 
 // The file class's codes for system error numbers (the same mapping as file opening).
-int fileErrorCode(int err, int recorded)
+int file_error_code(int err, int recorded)
 {
     switch (err) {
     case ENOENT: return NqFERR_NOFILE;
@@ -74,7 +74,7 @@ int fileErrorCode(int err, int recorded)
 }
 
 // Closes a descriptor on a failure path without losing the error number that tells why.
-void closeKeepingErrno(int s)
+void close_keeping_errno(int s)
 {
     int err = errno;
     close(s);
@@ -85,22 +85,22 @@ void closeKeepingErrno(int s)
 
 // An interrupted call is repeated, unless the calling thread's task says the interruption
 // was a broken pipe.
-bool repeatAfterInterrupt()
+bool repeat_after_interrupt()
 {
     if (errno != EINTR) return false;
     NqOBJ *task = NqFindTask(nullptr);
-    if (task && intArg(NqSendMsgA3(task, NqTM_LASTINTERRUPT, nullptr, nullptr, nullptr)) == SIGPIPE) return false;
+    if (task && int_arg(NqSendMsgA3(task, NqTM_LASTINTERRUPT, nullptr, nullptr, nullptr)) == SIGPIPE) return false;
     return true;
 }
 
-bool isNonBlocking(int s)
+bool is_non_blocking(int s)
 {
     int fl = fcntl(s, F_GETFL);
     return fl >= 0 && (fl & O_NONBLOCK) != 0;
 }
 
 // The descriptor's receive time-out in milliseconds; -1 when it has none.
-int receiveTimeoutMs(int s)
+int receive_timeout_ms(int s)
 {
     struct timeval tv {};
     socklen_t len = sizeof tv;
@@ -111,14 +111,14 @@ int receiveTimeoutMs(int s)
 }
 
 // Waits until `s` is readable or writable: 1 ready, 0 time-out, -1 error.
-int waitReady(int s, bool writing, int timeout_ms)
+int wait_ready(int s, bool writing, int timeout_ms)
 {
     struct pollfd p {};
     p.fd = s;
     p.events = writing ? POLLOUT : POLLIN;
     for (;;) {
         int r = poll(&p, 1, timeout_ms);
-        if (r < 0 && repeatAfterInterrupt()) continue;
+        if (r < 0 && repeat_after_interrupt()) continue;
         if (r < 0) return -1;
         return r > 0 ? 1 : 0;
     }
@@ -126,7 +126,7 @@ int waitReady(int s, bool writing, int timeout_ms)
 
 // Receives exactly n bytes. An orderly close by the peer, a time-out and any other error
 // fail. A non-blocking descriptor waits for data up to its receive time-out.
-bool receiveExactly(int s, void *buffer, size_t n)
+bool receive_exactly(int s, void *buffer, size_t n)
 {
     char *p = static_cast<char *>(buffer);
     size_t got = 0;
@@ -140,9 +140,9 @@ bool receiveExactly(int s, void *buffer, size_t n)
             errno = ECONNRESET;
             return false;
         }
-        if (repeatAfterInterrupt()) continue;
-        if ((errno == EAGAIN || errno == EWOULDBLOCK) && isNonBlocking(s)) {
-            int ready = waitReady(s, false, receiveTimeoutMs(s));
+        if (repeat_after_interrupt()) continue;
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && is_non_blocking(s)) {
+            int ready = wait_ready(s, false, receive_timeout_ms(s));
             if (ready > 0) continue;
             if (ready == 0) errno = ETIMEDOUT;
         }
@@ -154,7 +154,7 @@ bool receiveExactly(int s, void *buffer, size_t n)
 // Sends exactly n bytes. A send that would block waits until the descriptor takes more (at
 // most its receive time-out); a time-out is printed and fails, as does any other error.
 // MSG_NOSIGNAL: a peer that closed makes the send fail instead of ending the process.
-bool sendExactly(int s, const void *buffer, size_t n, int more = 0)
+bool send_exactly(int s, const void *buffer, size_t n, int more = 0)
 {
     const char *p = static_cast<const char *>(buffer);
     size_t sent = 0;
@@ -164,9 +164,9 @@ bool sendExactly(int s, const void *buffer, size_t n, int more = 0)
             sent += static_cast<size_t>(r);
             continue;
         }
-        if (repeatAfterInterrupt()) continue;
+        if (repeat_after_interrupt()) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            int ready = waitReady(s, true, receiveTimeoutMs(s));
+            int ready = wait_ready(s, true, receive_timeout_ms(s));
             if (ready > 0) continue;
             if (ready == 0) errno = ETIMEDOUT;
         }
@@ -182,7 +182,7 @@ bool sendExactly(int s, const void *buffer, size_t n, int more = 0)
 // ---- buffers ----
 
 // Grows (never shrinks) one of the object's buffers to `size` bytes.
-bool ensureBuffer(char *&buffer, int &capacity, int size)
+bool ensure_buffer(char *&buffer, int &capacity, int size)
 {
     if (buffer && capacity >= size) return true;
     void *grown = buffer ? NqReAllocMem(buffer, static_cast<size_t>(capacity), static_cast<size_t>(size), 0)
@@ -193,25 +193,25 @@ bool ensureBuffer(char *&buffer, int &capacity, int size)
     return true;
 }
 
-bool ensureSendBuffers(NqFILE *fd)
+bool ensure_send_buffers(NqFILE *fd)
 {
-    return ensureBuffer(fd->write_buffer, fd->write_buffsize, kFrameSize) &&
-           ensureBuffer(fd->rle_buffer, fd->rle_buffsize, kRleSize);
+    return ensure_buffer(fd->write_buffer, fd->write_buffsize, kFrameSize) &&
+           ensure_buffer(fd->rle_buffer, fd->rle_buffsize, kRleSize);
 }
 
 // The receive buffer is the object's scratch buffer; a buffer that was too small held no
 // frame data, so growing it starts it empty.
-bool ensureReceiveBuffers(NqFILE *fd)
+bool ensure_receive_buffers(NqFILE *fd)
 {
     if (!fd->read_buffer || fd->read_buffsize < kFrameSize) {
         fd->read_total = 0;
         fd->read_bytes = 0;
     }
-    return ensureBuffer(fd->read_buffer, fd->read_buffsize, kFrameSize) &&
-           ensureBuffer(fd->rle_buffer, fd->rle_buffsize, kRleSize);
+    return ensure_buffer(fd->read_buffer, fd->read_buffsize, kFrameSize) &&
+           ensure_buffer(fd->rle_buffer, fd->rle_buffsize, kRleSize);
 }
 
-void resetTransferState(NqFILE *fd)
+void reset_transfer_state(NqFILE *fd)
 {
     fd->read_total = 0;
     fd->read_bytes = 0;
@@ -220,7 +220,7 @@ void resetTransferState(NqFILE *fd)
 
 // ---- frames ----
 
-void putHeader(char *header, uint32_t length, int flag)
+void put_header(char *header, uint32_t length, int flag)
 {
     uint32_t be = htonl(length);
     memcpy(header, &be, 4);
@@ -229,7 +229,7 @@ void putHeader(char *header, uint32_t length, int flag)
 
 // Whether a frame is worth deflating: its sample's order-0 entropy (bits per byte) must stay
 // clearly below what random bytes of that length show (8 bits less the estimate's bias).
-bool worthCompressing(const char *data, int n)
+bool worth_compressing(const char *data, int n)
 {
     if (n < NqSOCK_MINCOMPRESS) return false;
     if (n < kSampleMin) return true;
@@ -247,36 +247,36 @@ bool worthCompressing(const char *data, int n)
 
 // Sends the waiting bytes as one frame: compressed (header and payload in one send) when
 // that makes it shorter, else raw (the header, then the bytes).
-bool sendFrame(NqFILE *fd)
+bool send_frame(NqFILE *fd)
 {
     int n = fd->write_bytes;
     if (n <= 0) return true;
-    int s = activeDescriptor(fd);
+    int s = active_descriptor(fd);
 
     int packed = kRleSize - kHeaderSize;
-    if (worthCompressing(fd->write_buffer, n) &&
+    if (worth_compressing(fd->write_buffer, n) &&
         NqCompress(fd->rle_buffer + kHeaderSize, &packed, fd->write_buffer, n) && packed < n) {
-        putHeader(fd->rle_buffer, static_cast<uint32_t>(packed), NqSOCK_COMPRESSED);
+        put_header(fd->rle_buffer, static_cast<uint32_t>(packed), NqSOCK_COMPRESSED);
         fd->write_bytes = 0;
-        return sendExactly(s, fd->rle_buffer, static_cast<size_t>(packed) + kHeaderSize);
+        return send_exactly(s, fd->rle_buffer, static_cast<size_t>(packed) + kHeaderSize);
     }
     char header[kHeaderSize];
-    putHeader(header, static_cast<uint32_t>(n), NqSOCK_RAW);
+    put_header(header, static_cast<uint32_t>(n), NqSOCK_RAW);
     // MSG_MORE lets the header travel in one packet with its payload.
-    if (!sendExactly(s, header, kHeaderSize, MSG_MORE)) return false;
+    if (!send_exactly(s, header, kHeaderSize, MSG_MORE)) return false;
     fd->write_bytes = 0;
-    return sendExactly(s, fd->write_buffer, static_cast<size_t>(n));
+    return send_exactly(s, fd->write_buffer, static_cast<size_t>(n));
 }
 
 // Reads the next frame. A raw frame that the request takes whole goes straight into the
 // caller's memory (`direct` receives its length); any other frame fills the receive buffer.
 // `request` is the size of the whole read request (unframed data takes that much).
-bool receiveFrame(NqFILE *fd, char *dst, size_t need, size_t request, size_t *direct)
+bool receive_frame(NqFILE *fd, char *dst, size_t need, size_t request, size_t *direct)
 {
     *direct = 0;
-    int s = activeDescriptor(fd);
+    int s = active_descriptor(fd);
     unsigned char header[kHeaderSize];
-    if (!receiveExactly(s, header, kHeaderSize)) return false;
+    if (!receive_exactly(s, header, kHeaderSize)) return false;
     uint32_t be;
     memcpy(&be, header, 4);
     uint32_t length = ntohl(be);
@@ -284,7 +284,7 @@ bool receiveFrame(NqFILE *fd, char *dst, size_t need, size_t request, size_t *di
 
     if (length == 0) {
         size_t take = std::min<size_t>(request, kFrameSize);
-        if (!receiveExactly(s, fd->read_buffer, take)) return false;
+        if (!receive_exactly(s, fd->read_buffer, take)) return false;
         fd->read_total = static_cast<int>(take);
         return true;
     }
@@ -292,17 +292,17 @@ bool receiveFrame(NqFILE *fd, char *dst, size_t need, size_t request, size_t *di
         if (length > static_cast<uint32_t>(kFrameSize))
             NqFAIL(false, "Refused a socket frame of %u bytes: frames carry at most %d bytes", length, kFrameSize);
         if (length <= need) {
-            if (!receiveExactly(s, dst, length)) return false;
+            if (!receive_exactly(s, dst, length)) return false;
             *direct = length;
             return true;
         }
-        if (!receiveExactly(s, fd->read_buffer, length)) return false;
+        if (!receive_exactly(s, fd->read_buffer, length)) return false;
         fd->read_total = static_cast<int>(length);
         return true;
     }
     if (length > static_cast<uint32_t>(kRleSize))
         NqFAIL(false, "Refused a compressed socket frame of %u bytes: at most %d bytes are allowed", length, kRleSize);
-    if (!receiveExactly(s, fd->rle_buffer, length)) return false;
+    if (!receive_exactly(s, fd->rle_buffer, length)) return false;
     int unpacked = kFrameSize;
     if (!NqUnCompress(fd->read_buffer, &unpacked, fd->rle_buffer, static_cast<int>(length)))
         NqFAIL(false, "Refused a compressed socket frame that does not inflate to at most %d bytes", kFrameSize);
@@ -312,7 +312,7 @@ bool receiveFrame(NqFILE *fd, char *dst, size_t need, size_t request, size_t *di
 
 // ---- opening ----
 
-void applyDefaultOptions(int s)
+void apply_default_options(int s)
 {
     int size = kFrameSize, one = 1;
     setsockopt(s, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
@@ -321,7 +321,7 @@ void applyDefaultOptions(int s)
     setsockopt(s, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
 }
 
-bool setNonBlocking(int s, bool on)
+bool set_non_blocking(int s, bool on)
 {
     int fl = fcntl(s, F_GETFL);
     if (fl < 0) return false;
@@ -329,7 +329,7 @@ bool setNonBlocking(int s, bool on)
     return fcntl(s, F_SETFL, fl) == 0;
 }
 
-bool setReceiveTimeout(int s, int seconds)
+bool set_receive_timeout(int s, int seconds)
 {
     struct timeval tv {};
     tv.tv_sec = seconds > 0 ? seconds : 0;
@@ -337,7 +337,7 @@ bool setReceiveTimeout(int s, int seconds)
 }
 
 // The port in network order: the service's from the system's table, else the port tag.
-bool resolvePort(const NqFileSocketArgs *args, uint16_t *port)
+bool resolve_port(const NqFileSocketArgs *args, uint16_t *port)
 {
     if (args->service) {
         struct servent entry, *found = nullptr;
@@ -358,7 +358,7 @@ bool resolvePort(const NqFileSocketArgs *args, uint16_t *port)
 }
 
 // The first IPv4 address of a host name or dotted-decimal text.
-bool resolveHost(const char *host, struct in_addr *address)
+bool resolve_host(const char *host, struct in_addr *address)
 {
     if (!host || !host[0]) return false;
     struct addrinfo hints {
@@ -373,7 +373,7 @@ bool resolveHost(const char *host, struct in_addr *address)
 
 // Connects, waiting at most `timeout` seconds (none when 0 or less) for a non-blocking
 // connect; one still in progress at the end of the wait has failed.
-bool connectWithin(int s, const struct sockaddr_in &addr, int timeout)
+bool connect_within(int s, const struct sockaddr_in &addr, int timeout)
 {
     int r;
     do {
@@ -382,7 +382,7 @@ bool connectWithin(int s, const struct sockaddr_in &addr, int timeout)
     if (r == 0 || errno == EISCONN) return true;
     if (errno != EINPROGRESS) return false;
 
-    int ready = waitReady(s, true, timeout > 0 ? static_cast<int>(std::min(timeout, INT_MAX / 1000)) * 1000 : -1);
+    int ready = wait_ready(s, true, timeout > 0 ? static_cast<int>(std::min(timeout, INT_MAX / 1000)) * 1000 : -1);
     if (ready <= 0) {
         if (ready == 0) errno = ETIMEDOUT;
         return false;
@@ -397,26 +397,26 @@ bool connectWithin(int s, const struct sockaddr_in &addr, int timeout)
     return true;
 }
 
-bool openClient(NqFILE *fd, const NqFileSocketArgs *args, uint16_t port)
+bool open_client(NqFILE *fd, const NqFileSocketArgs *args, uint16_t port)
 {
     struct sockaddr_in addr {};
     addr.sin_family = AF_INET;
     addr.sin_port = port;
-    if (!resolveHost(args->host, &addr.sin_addr)) {
+    if (!resolve_host(args->host, &addr.sin_addr)) {
         errno = EHOSTUNREACH;
-        if (args->openport >= 0) closeKeepingErrno(args->openport);
+        if (args->openport >= 0) close_keeping_errno(args->openport);
         return false;
     }
     int s = args->openport;
     if (s < 0) {
         s = socket(AF_INET, SOCK_STREAM, 0);
         if (s < 0) return false;
-        applyDefaultOptions(s);
+        apply_default_options(s);
     }
     bool nonblocking = args->nonblocking != 0;
-    if (!setNonBlocking(s, nonblocking) || !setReceiveTimeout(s, args->timeout) ||
-        !connectWithin(s, addr, args->timeout)) {
-        closeKeepingErrno(s);
+    if (!set_non_blocking(s, nonblocking) || !set_receive_timeout(s, args->timeout) ||
+        !connect_within(s, addr, args->timeout)) {
+        close_keeping_errno(s);
         return false;
     }
     if (nonblocking) fd->flags |= NqF_NONBLOCKING;
@@ -427,7 +427,7 @@ bool openClient(NqFILE *fd, const NqFileSocketArgs *args, uint16_t port)
     return true;
 }
 
-bool openServer(NqFILE *fd, const NqFileSocketArgs *args, uint16_t port)
+bool open_server(NqFILE *fd, const NqFileSocketArgs *args, uint16_t port)
 {
     struct sockaddr_in addr {};
     addr.sin_family = AF_INET;
@@ -441,9 +441,9 @@ bool openServer(NqFILE *fd, const NqFileSocketArgs *args, uint16_t port)
         if (s < 0) return false;
         int one = 1;
         setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        applyDefaultOptions(s);
+        apply_default_options(s);
         if (bind(s, reinterpret_cast<struct sockaddr *>(&addr), sizeof addr) != 0) {
-            closeKeepingErrno(s);
+            close_keeping_errno(s);
             return false;
         }
     }
@@ -455,7 +455,7 @@ bool openServer(NqFILE *fd, const NqFileSocketArgs *args, uint16_t port)
             fd->tcp_port = ntohs(local.sin_port);
     }
     if (!adopted && listen(s, NqSOCK_BACKLOG) != 0) {
-        closeKeepingErrno(s);
+        close_keeping_errno(s);
         return false;
     }
     fd->socket = s;
@@ -466,7 +466,7 @@ bool openServer(NqFILE *fd, const NqFileSocketArgs *args, uint16_t port)
 // ---- accepting and closing ----
 
 // Shuts a descriptor down in both directions and closes it.
-void shutAndClose(int &s)
+void shut_and_close(int &s)
 {
     if (s < 0) return;
     shutdown(s, SHUT_RDWR);
@@ -475,12 +475,12 @@ void shutAndClose(int &s)
 }
 
 // Sends what waits to the accepted connection, then closes it. False when that send failed.
-bool closeAccepted(NqFILE *fd)
+bool close_accepted(NqFILE *fd)
 {
-    if (!acceptedActive(fd)) return true;
-    bool ok = sendFrame(fd);
+    if (!accepted_active(fd)) return true;
+    bool ok = send_frame(fd);
     fd->write_bytes = 0;
-    shutAndClose(fd->acceptedsocket);
+    shut_and_close(fd->acceptedsocket);
     fd->flags &= ~NqF_ACCEPTEDSOCKET;
     fd->flags |= NqF_CLOSEDACCEPTEDSOCKET;
     fd->read_total = fd->read_bytes = 0;
@@ -489,20 +489,20 @@ bool closeAccepted(NqFILE *fd)
 
 // A new connection starts with empty buffers: nothing read from or written for the previous
 // one may reach it. A connection still active is closed first.
-bool acceptConnection(NqFILE *fd, int *errout)
+bool accept_connection(NqFILE *fd, int *errout)
 {
-    if (!isSocket(fd)) return false;
-    closeAccepted(fd);
+    if (!is_socket(fd)) return false;
+    close_accepted(fd);
     int s;
     do {
         s = accept(fd->socket, nullptr, nullptr);
-    } while (s < 0 && repeatAfterInterrupt());
+    } while (s < 0 && repeat_after_interrupt());
     if (s < 0) {
-        fd->error = fileErrorCode(errno, fd->error);
+        fd->error = file_error_code(errno, fd->error);
         if (errout) *errout = fd->error;
         return false;
     }
-    resetTransferState(fd);
+    reset_transfer_state(fd);
     fd->acceptedsocket = s;
     fd->flags |= NqF_ACCEPTEDSOCKET;
     fd->flags &= ~NqF_CLOSEDACCEPTEDSOCKET;
@@ -511,61 +511,61 @@ bool acceptConnection(NqFILE *fd, int *errout)
 
 // GET NqFIA_OpenPort: an accepted connection is handed over to the caller (what waits for it
 // is sent first); otherwise the main descriptor.
-int handOverDescriptor(NqFILE *fd)
+int hand_over_descriptor(NqFILE *fd)
 {
-    if (!isSocket(fd)) return -1;
-    if (!acceptedActive(fd)) return fd->socket;
-    sendFrame(fd);
-    resetTransferState(fd);
+    if (!is_socket(fd)) return -1;
+    if (!accepted_active(fd)) return fd->socket;
+    send_frame(fd);
+    reset_transfer_state(fd);
     fd->flags &= ~NqF_ACCEPTEDSOCKET;
     int s = fd->acceptedsocket;
     fd->acceptedsocket = -1;
     return s;
 }
 
-int waitSocket(NqFILE *fd, bool writing, int seconds)
+int wait_socket(NqFILE *fd, bool writing, int seconds)
 {
-    if (!isSocket(fd)) return -1;
+    if (!is_socket(fd)) return -1;
     if (!writing && fd->read_bytes < fd->read_total) return 1; // a frame is still being handed out
     long long ms = seconds > 0 ? static_cast<long long>(seconds) * 1000 : 0;
-    return waitReady(activeDescriptor(fd), writing, static_cast<int>(std::min<long long>(ms, INT_MAX)));
+    return wait_ready(active_descriptor(fd), writing, static_cast<int>(std::min<long long>(ms, INT_MAX)));
 }
 
 // ---- host names ----
 
-void *hostIp(const char *host)
+void *host_ip(const char *host)
 {
-    if (!host) return intResult(0);
+    if (!host) return int_result(0);
     struct in_addr address {};
-    if (inet_aton(host, &address) || resolveHost(host, &address)) return intResult(address.s_addr);
-    return intResult(0);
+    if (inet_aton(host, &address) || resolve_host(host, &address)) return int_result(address.s_addr);
+    return int_result(0);
 }
 
-void *hostByName(const char *name, int size, char *out)
+void *host_by_name(const char *name, int size, char *out)
 {
-    if (!name || !out || size <= 0) return boolResult(false);
+    if (!name || !out || size <= 0) return bool_result(false);
     struct addrinfo hints {
     }, *result = nullptr;
     hints.ai_family = AF_INET;
     hints.ai_flags = AI_CANONNAME;
-    if (getaddrinfo(name, nullptr, &hints, &result) != 0 || !result) return boolResult(false);
+    if (getaddrinfo(name, nullptr, &hints, &result) != 0 || !result) return bool_result(false);
     NqStrCpy(out, result->ai_canonname ? result->ai_canonname : name, size);
     freeaddrinfo(result);
-    return boolResult(true);
+    return bool_result(true);
 }
 
-void *hostByAddr(uint32_t address, int size, char *out)
+void *host_by_addr(uint32_t address, int size, char *out)
 {
-    if (!out || size <= 0) return boolResult(false);
+    if (!out || size <= 0) return bool_result(false);
     struct sockaddr_in addr {};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = address;
     char host[NI_MAXHOST];
     if (getnameinfo(reinterpret_cast<struct sockaddr *>(&addr), sizeof addr, host, sizeof host, nullptr, 0,
                     NI_NAMEREQD) != 0)
-        return boolResult(false);
+        return bool_result(false);
     NqStrCpy(out, host, size);
-    return boolResult(true);
+    return bool_result(true);
 }
 
 } // namespace
@@ -579,21 +579,21 @@ bool NqFileSocketOpen(NqFILE *fd, const NqFileSocketArgs *args)
     fd->acceptedsocket = -1;
     fd->tcp_port = 0;
     fd->flags &= ~(NqF_ACCEPTEDSOCKET | NqF_CLOSEDACCEPTEDSOCKET | NqF_NONBLOCKING);
-    resetTransferState(fd);
+    reset_transfer_state(fd);
 
     uint16_t port = 0;
-    if (!resolvePort(args, &port)) {
-        if (args->openport >= 0) closeKeepingErrno(args->openport);
+    if (!resolve_port(args, &port)) {
+        if (args->openport >= 0) close_keeping_errno(args->openport);
         return false;
     }
     const char *mode = args->mode ? args->mode : "";
-    if (mode[0] == 'c' || mode[0] == 'w') return openClient(fd, args, port);
-    return openServer(fd, args, port);
+    if (mode[0] == 'c' || mode[0] == 'w') return open_client(fd, args, port);
+    return open_server(fd, args, port);
 }
 
 size_t NqFileSocketWrite(NqFILE *fd, const void *buffer, size_t size)
 {
-    if (!ensureSendBuffers(fd)) return 0;
+    if (!ensure_send_buffers(fd)) return 0;
     const char *p = static_cast<const char *>(buffer);
     size_t left = size;
     while (left > 0) {
@@ -603,23 +603,23 @@ size_t NqFileSocketWrite(NqFILE *fd, const void *buffer, size_t size)
         fd->write_bytes += static_cast<int>(chunk);
         p += chunk;
         left -= chunk;
-        if (fd->write_bytes == kFrameSize && !sendFrame(fd)) return 0;
+        if (fd->write_bytes == kFrameSize && !send_frame(fd)) return 0;
     }
     return size;
 }
 
 size_t NqFileSocketRead(NqFILE *fd, void *buffer, size_t size)
 {
-    if (fd->flags & activeClosedFlag(fd)) NqFAIL(0, "FATAL ERROR, attemp to read dead accepted socket");
-    if (!ensureReceiveBuffers(fd)) return 0;
+    if (fd->flags & active_closed_flag(fd)) NqFAIL(0, "FATAL ERROR, attemp to read dead accepted socket");
+    if (!ensure_receive_buffers(fd)) return 0;
     char *dst = static_cast<char *>(buffer);
     size_t done = 0;
     while (done < size) {
         if (fd->read_bytes >= fd->read_total) {
             fd->read_total = fd->read_bytes = 0;
             size_t direct = 0;
-            if (!receiveFrame(fd, dst + done, size - done, size, &direct)) {
-                fd->flags |= activeClosedFlag(fd);
+            if (!receive_frame(fd, dst + done, size - done, size, &direct)) {
+                fd->flags |= active_closed_flag(fd);
                 fd->read_total = fd->read_bytes = 0;
                 return 0;
             }
@@ -638,19 +638,19 @@ int NqFileSocketFlush(NqFILE *fd)
 {
     int waiting = fd->write_bytes;
     if (waiting <= 0) return 0;
-    return sendFrame(fd) ? waiting : -1;
+    return send_frame(fd) ? waiting : -1;
 }
 
 bool NqFileSocketClose(NqFILE *fd, bool deleting)
 {
-    bool ok = fd->write_bytes > 0 ? sendFrame(fd) : true;
+    bool ok = fd->write_bytes > 0 ? send_frame(fd) : true;
     fd->write_bytes = 0;
-    if (acceptedActive(fd)) {
-        shutAndClose(fd->acceptedsocket);
+    if (accepted_active(fd)) {
+        shut_and_close(fd->acceptedsocket);
         fd->flags &= ~NqF_ACCEPTEDSOCKET;
         if (deleting) fd->flags |= NqF_CLOSEDACCEPTEDSOCKET;
     }
-    shutAndClose(fd->socket);
+    shut_and_close(fd->socket);
     if (deleting) fd->flags |= NqF_CLOSEDSOCKET;
     fd->flags &= ~(NqF_SOCKET | NqF_NONBLOCKING);
     fd->read_total = fd->read_bytes = 0;
@@ -662,28 +662,28 @@ bool NqFileSocketMethod(NqCLASS *, NqOBJ *obj, NqFILE *fd, int method, void *p1,
     switch (method) {
     // Class methods: the object may be the class itself, so `fd` is not touched.
     case NqFCM_GETHOSTNAME: {
-        int size = intArg(p1);
+        int size = int_arg(p1);
         char *out = static_cast<char *>(p3);
         bool ok = out && size > 0 && gethostname(out, static_cast<size_t>(size)) == 0;
         if (ok) out[size - 1] = 0;
-        *result = boolResult(ok);
+        *result = bool_result(ok);
         return true;
     }
-    case NqFCM_GETHOSTIP: *result = hostIp(static_cast<const char *>(p3)); return true;
+    case NqFCM_GETHOSTIP: *result = host_ip(static_cast<const char *>(p3)); return true;
     case NqFCM_GETHOSTBYNAME:
-        *result = hostByName(static_cast<const char *>(p1), intArg(p2), static_cast<char *>(p3));
+        *result = host_by_name(static_cast<const char *>(p1), int_arg(p2), static_cast<char *>(p3));
         return true;
     case NqFCM_GETHOSTBYADDR:
         *result =
-            hostByAddr(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p1)), intArg(p2), static_cast<char *>(p3));
+            host_by_addr(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p1)), int_arg(p2), static_cast<char *>(p3));
         return true;
     // Object methods.
-    case NqFM_ACCEPTSOCKET: *result = boolResult(acceptConnection(fd, static_cast<int *>(p3))); return true;
-    case NqFM_CLOSEACCEPTEDSOCKET: *result = boolResult(!isSocket(fd) || closeAccepted(fd)); return true;
-    case NqFM_WAITSOCKET: *result = intResult(waitSocket(fd, p1 != nullptr, intArg(p3))); return true;
+    case NqFM_ACCEPTSOCKET: *result = bool_result(accept_connection(fd, static_cast<int *>(p3))); return true;
+    case NqFM_CLOSEACCEPTEDSOCKET: *result = bool_result(!is_socket(fd) || close_accepted(fd)); return true;
+    case NqFM_WAITSOCKET: *result = int_result(wait_socket(fd, p1 != nullptr, int_arg(p3))); return true;
     case NqFM_OPEN:
         // An open socket stays as it is: opening it again would leak its descriptor.
-        if (!isSocket(fd)) return false;
+        if (!is_socket(fd)) return false;
         *result = obj;
         return true;
     default: return false;
@@ -696,22 +696,22 @@ bool NqFileSocketAttr(NqFILE *fd, int set, NqTAG *entry, bool *failed)
     case NqFIA_NonBlocking:
         if (set) {
             bool on = entry->value != nullptr;
-            if (!isSocket(fd) || !setNonBlocking(fd->socket, on)) {
+            if (!is_socket(fd) || !set_non_blocking(fd->socket, on)) {
                 *failed = true;
                 return true;
             }
             fd->flags = on ? (fd->flags | NqF_NONBLOCKING) : (fd->flags & ~NqF_NONBLOCKING);
         } else {
-            *static_cast<int *>(entry->value) = isSocket(fd) && isNonBlocking(fd->socket) ? 1 : 0;
+            *static_cast<int *>(entry->value) = is_socket(fd) && is_non_blocking(fd->socket) ? 1 : 0;
         }
         return true;
     case NqFIA_TimeOut:
         if (!set) return false;
-        if (!isSocket(fd) || !setReceiveTimeout(fd->socket, intArg(entry->value))) *failed = true;
+        if (!is_socket(fd) || !set_receive_timeout(fd->socket, int_arg(entry->value))) *failed = true;
         return true;
     case NqFIA_OpenPort:
         if (set) return false;
-        *static_cast<int *>(entry->value) = handOverDescriptor(fd);
+        *static_cast<int *>(entry->value) = hand_over_descriptor(fd);
         return true;
     default: return false;
     }

@@ -29,9 +29,9 @@ constexpr long kStallSeconds = 60; // a transfer that brings nothing for this lo
 
 NqCLASSREG transfer_reg;
 
-NqIDATA_AUM *transferData(NqCLASS *cl, NqOBJ *obj) { return static_cast<NqIDATA_AUM *>(NqCL_IADDR(cl, obj)); }
+NqIDATA_AUM *transfer_data(NqCLASS *cl, NqOBJ *obj) { return static_cast<NqIDATA_AUM *>(NqCL_IADDR(cl, obj)); }
 
-void *boolResult(bool ok) { return reinterpret_cast<void *>(static_cast<intptr_t>(ok ? TRUE : FALSE)); }
+void *bool_result(bool ok) { return reinterpret_cast<void *>(static_cast<intptr_t>(ok ? TRUE : FALSE)); }
 
 // ---- error texts: libcurl's descriptions of its result codes ----
 
@@ -131,7 +131,7 @@ constexpr CurlText kCurlTexts[] = {
     {92, "Stream error in the HTTP/2 framing layer."},
 };
 
-void *showError(int code)
+void *show_error(int code)
 {
     if (code == 0) return nullptr;
     for (const CurlText &t : kCurlTexts) {
@@ -145,7 +145,7 @@ void *showError(int code)
 
 // libcurl's global state is set up once for the process and never torn down: its clean-up
 // must not run while another thread uses libcurl.
-bool curlReady()
+bool curl_ready()
 {
     static std::once_flag once;
     static bool ready = false;
@@ -159,7 +159,7 @@ struct NqCURLCONTEXT {
     size_t bytes;
 };
 
-size_t writeChunk(char *data, size_t size, size_t count, void *userdata)
+size_t write_chunk(char *data, size_t size, size_t count, void *userdata)
 {
     NqCURLCONTEXT *ctx = static_cast<NqCURLCONTEXT *>(userdata);
     size_t written = fwrite(data, 1, size * count, ctx->stream);
@@ -169,7 +169,7 @@ size_t writeChunk(char *data, size_t size, size_t count, void *userdata)
 
 // Moves the progress object on when the total size is known; nonzero (abort) when the user
 // cancelled.
-int progressStep(void *userdata, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t)
+int progress_step(void *userdata, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t)
 {
     NqIDATA_AUM *d = static_cast<NqIDATA_AUM *>(userdata);
     double total = static_cast<double>(dltotal);
@@ -181,7 +181,7 @@ int progressStep(void *userdata, curl_off_t dltotal, curl_off_t dlnow, curl_off_
 }
 
 // "Nordquil3D 8.1 contact " and the contact address of the user registry (or the default).
-std::string userAgent()
+std::string user_agent()
 {
     std::string contact = NqTRANSFER_CONTACT;
     NqAPP *app = transfer_reg.app ? transfer_reg.app : NqApplicationContext;
@@ -197,7 +197,7 @@ std::string userAgent()
 
 // A new file next to `local`, that becomes `local` when the download succeeded. Its mode
 // follows the process's umask, as the local file's would.
-FILE *openTemporary(const std::string &local, std::string *tempname)
+FILE *open_temporary(const std::string &local, std::string *tempname)
 {
     static std::atomic<unsigned> serial{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -217,10 +217,10 @@ FILE *openTemporary(const std::string &local, std::string *tempname)
 }
 
 // The options of one download; false when libcurl refused one.
-bool setOptions(CURL *curl, NqIDATA_AUM *d, const char *url, NqCURLCONTEXT *ctx, const std::string &agent)
+bool set_options(CURL *curl, NqIDATA_AUM *d, const char *url, NqCURLCONTEXT *ctx, const std::string &agent)
 {
     bool ok = curl_easy_setopt(curl, CURLOPT_URL, url) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeChunk) == CURLE_OK;
+    ok = ok && curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_chunk) == CURLE_OK;
     ok = ok && curl_easy_setopt(curl, CURLOPT_WRITEDATA, ctx) == CURLE_OK;
     ok = ok && curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str()) == CURLE_OK;
     ok = ok && curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
@@ -232,37 +232,37 @@ bool setOptions(CURL *curl, NqIDATA_AUM *d, const char *url, NqCURLCONTEXT *ctx,
     // Time-outs without signals: downloads may run on any thread.
     ok = ok && curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
     if (ok && d->progm) {
-        ok = curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progressStep) == CURLE_OK &&
+        ok = curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress_step) == CURLE_OK &&
              curl_easy_setopt(curl, CURLOPT_XFERINFODATA, d) == CURLE_OK;
     }
     return ok;
 }
 
-void sendProgress(NqIDATA_AUM *d, int method, intptr_t value)
+void send_progress(NqIDATA_AUM *d, int method, intptr_t value)
 {
     if (d->progm) NqSendMsgA3(d->progm, method, nullptr, nullptr, reinterpret_cast<void *>(value));
 }
 
 void *download(NqOBJ *obj, NqIDATA_AUM *d, const char *local, const char *url)
 {
-    if (!local || !local[0] || !url || !curlReady()) return boolResult(false);
+    if (!local || !local[0] || !url || !curl_ready()) return bool_result(false);
     CURL *curl = curl_easy_init();
-    if (!curl) return boolResult(false);
+    if (!curl) return bool_result(false);
     std::string tempname;
-    FILE *stream = openTemporary(local, &tempname);
+    FILE *stream = open_temporary(local, &tempname);
     if (!stream) {
         curl_easy_cleanup(curl);
-        return boolResult(false);
+        return bool_result(false);
     }
 
-    sendProgress(d, NqPROGREM_BEGIN, 100);
-    sendProgress(d, NqPROGREM_PROGRESSTO, 0);
+    send_progress(d, NqPROGREM_BEGIN, 100);
+    send_progress(d, NqPROGREM_PROGRESSTO, 0);
     NqCURLCONTEXT ctx{stream, 0};
-    std::string agent = userAgent();
-    CURLcode code = setOptions(curl, d, url, &ctx, agent) ? curl_easy_perform(curl) : CURLE_BAD_FUNCTION_ARGUMENT;
+    std::string agent = user_agent();
+    CURLcode code = set_options(curl, d, url, &ctx, agent) ? curl_easy_perform(curl) : CURLE_BAD_FUNCTION_ARGUMENT;
     curl_easy_cleanup(curl);
     if (fclose(stream) != 0 && code == CURLE_OK) code = CURLE_WRITE_ERROR;
-    sendProgress(d, NqPROGREM_END, 0);
+    send_progress(d, NqPROGREM_END, 0);
 
     if (code != CURLE_OK)
         NqSendMsgA3(obj, NqTRANSFM_SHOWERROR, nullptr, nullptr, reinterpret_cast<void *>(static_cast<intptr_t>(code)));
@@ -272,12 +272,12 @@ void *download(NqOBJ *obj, NqIDATA_AUM *d, const char *local, const char *url)
         arrived = false;
     }
     if (!arrived) remove(tempname.c_str());
-    return boolResult(arrived);
+    return bool_result(arrived);
 }
 
 // ---- attributes ----
 
-void setProgressModel(NqIDATA_AUM *d, NqOBJ *progress)
+void set_progress_model(NqIDATA_AUM *d, NqOBJ *progress)
 {
     if (progress == d->progm) return;
     if (d->progm) NqSendMsgA3(d->progm, NqRM_UNREF, nullptr, nullptr, nullptr);
@@ -286,9 +286,9 @@ void setProgressModel(NqIDATA_AUM *d, NqOBJ *progress)
 }
 
 // SET, and the creation tags (`creating`: the superclass has seen the tags already).
-void *transferSet(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, int creating)
+void *transfer_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, int creating)
 {
-    NqIDATA_AUM *d = transferData(cl, obj);
+    NqIDATA_AUM *d = transfer_data(cl, obj);
     NqATTRBEGIN;
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != nullptr) {
@@ -296,16 +296,16 @@ void *transferSet(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, int creating)
         case NqTRANSFERA_DownloadsDir:
             NqStrCpy(d->downloads, t->value ? static_cast<char *>(t->value) : "", kDownloadsChars + 1);
             break;
-        case NqTRANSFERA_ProgressModel: setProgressModel(d, static_cast<NqOBJ *>(t->value)); break;
+        case NqTRANSFERA_ProgressModel: set_progress_model(d, static_cast<NqOBJ *>(t->value)); break;
         default: NqATTRSUPER(t->ident, t->value, creating);
         }
     }
     return NqATTREND(cl, obj);
 }
 
-void *transferGet(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+void *transfer_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
-    NqIDATA_AUM *d = transferData(cl, obj);
+    NqIDATA_AUM *d = transfer_data(cl, obj);
     NqATTRBEGINFOR(NqRM_GET);
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != nullptr) {
@@ -318,27 +318,29 @@ void *transferGet(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     return NqATTREND(cl, obj);
 }
 
-void *transferDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+void *transfer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
     case NqRM_CREATE: {
         NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, method, p1, p2, p3));
         if (!o) return nullptr;
-        NqIDATA_AUM *d = transferData(cl, o);
+        NqIDATA_AUM *d = transfer_data(cl, o);
         d->progm = nullptr;
         d->downloads[0] = 0;
-        transferSet(cl, o, static_cast<NqTAG *>(p3), 1);
+        transfer_set(cl, o, static_cast<NqTAG *>(p3), 1);
         return o;
     }
-    case NqRM_DELETE: setProgressModel(transferData(cl, obj), nullptr); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return transferSet(cl, obj, static_cast<NqTAG *>(p3), 0);
-    case NqRM_GET: return transferGet(cl, obj, static_cast<NqTAG *>(p3));
+    case NqRM_DELETE:
+        set_progress_model(transfer_data(cl, obj), nullptr);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET: return transfer_set(cl, obj, static_cast<NqTAG *>(p3), 0);
+    case NqRM_GET: return transfer_get(cl, obj, static_cast<NqTAG *>(p3));
     case NqRCM_FREECLASS:
         if (obj == cl) NqClassRegFree(&transfer_reg); // a later application registers the class afresh
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqTRANSFM_DOWNLOAD:
-        return download(obj, transferData(cl, obj), static_cast<const char *>(p1), static_cast<const char *>(p3));
-    case NqTRANSFM_SHOWERROR: return showError(static_cast<int>(reinterpret_cast<intptr_t>(p3)));
+        return download(obj, transfer_data(cl, obj), static_cast<const char *>(p1), static_cast<const char *>(p3));
+    case NqTRANSFM_SHOWERROR: return show_error(static_cast<int>(reinterpret_cast<intptr_t>(p3)));
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -348,8 +350,8 @@ void *transferDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
 int NqRegisterTransferClass(NqAPP *app)
 {
     static const NqCLASSDEF def = {
-        NqCLID_ROOT, NqCLID_TRANSFER, transferDispatch, static_cast<int>(sizeof(NqIDATA_AUM)),
-        "nqtransf",  "nqcommon",      nullptr,          0,
+        NqCLID_ROOT, NqCLID_TRANSFER, transfer_dispatch, static_cast<int>(sizeof(NqIDATA_AUM)),
+        "nqtransf",  "nqcommon",      nullptr,           0,
         nullptr,     nullptr};
     return NqRegisterRootClass(app) && NqClassRegister(app, &def, &transfer_reg);
 }
