@@ -25,20 +25,20 @@ NqCLASSREG color_reg;
 
 int NqColorWrite(const NqFLOATCOLOR *c, NqOBJ *file)
 {
-    return nqmath::WriteFloats(file, {&c->red, &c->green, &c->blue, &c->alpha});
+    return nqmath::write_floats(file, {&c->red, &c->green, &c->blue, &c->alpha});
 }
 
 int NqColorRead(NqFLOATCOLOR *c, NqOBJ *file)
 {
-    return nqmath::ReadFloats(file, {&c->red, &c->green, &c->blue, &c->alpha});
+    return nqmath::read_floats(file, {&c->red, &c->green, &c->blue, &c->alpha});
 }
 
 int NqColor3Write(const NqFLOATCOLOR3 *c, NqOBJ *file)
 {
-    return nqmath::WriteFloats(file, {&c->red, &c->green, &c->blue});
+    return nqmath::write_floats(file, {&c->red, &c->green, &c->blue});
 }
 
-int NqColor3Read(NqFLOATCOLOR3 *c, NqOBJ *file) { return nqmath::ReadFloats(file, {&c->red, &c->green, &c->blue}); }
+int NqColor3Read(NqFLOATCOLOR3 *c, NqOBJ *file) { return nqmath::read_floats(file, {&c->red, &c->green, &c->blue}); }
 
 // ---------------------------------------------------------------------------
 // Hue conversion
@@ -110,16 +110,16 @@ void NqHslToRgb(NqFLOAT *rgb, const NqVECTOR *hsl)
 
 namespace {
 
-NqFLOATCOLOR *ColorData(NqCLASS *cl, NqOBJ *obj) { return (NqFLOATCOLOR *)NqCL_IADDR(cl, obj); }
+NqFLOATCOLOR *color_data(NqCLASS *cl, NqOBJ *obj) { return (NqFLOATCOLOR *)NqCL_IADDR(cl, obj); }
 
-bool SetOwn(NqFLOATCOLOR *c, NqTAG *t)
+bool set_own(NqFLOATCOLOR *c, NqTAG *t)
 {
     if (t->ident != NqCOLA_Color) return false;
     if (t->value) *c = *(const NqFLOATCOLOR *)t->value;
     return true;
 }
 
-bool GetOwn(NqFLOATCOLOR *c, NqTAG *t)
+bool get_own(NqFLOATCOLOR *c, NqTAG *t)
 {
     if (t->ident != NqCOLA_Color) return false;
     if (t->value) *(NqFLOATCOLOR *)t->value = *c;
@@ -129,9 +129,9 @@ bool GetOwn(NqFLOATCOLOR *c, NqTAG *t)
 // SET and GET: the colour here, each other tag to the superclass alone. The
 // answer is the caller's entry of the last tag the superclass did not take.
 template <typename Own>
-void *Attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, Own own)
+void *attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, Own own)
 {
-    NqFLOATCOLOR *c = ColorData(cl, obj);
+    NqFLOATCOLOR *c = color_data(cl, obj);
     void *result = nullptr;
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != nullptr) {
@@ -144,31 +144,31 @@ void *Attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, Own own)
 }
 
 // READ and WRITE: the superclass's record first, then the four components.
-void *Record(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+void *record(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (!NqDoSuperA3(cl, obj, method, p1, p2, p3)) return nullptr;
     NqOBJ *file = NqTagVal((NqTAG *)p3, NqRA_FileObject, nullptr);
-    NqFLOATCOLOR *c = ColorData(cl, obj);
+    NqFLOATCOLOR *c = color_data(cl, obj);
     const int ok = method == NqRM_READ ? NqColorRead(c, file) : NqColorWrite(c, file);
     return (void *)(intptr_t)ok;
 }
 
-void *ColorDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+void *color_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
     case NqRM_CREATE: {
         NqOBJ *created = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (!created) return nullptr;
         // The superclass has seen the creation tags; only the colour is applied here.
-        NqFLOATCOLOR *c = ColorData(cl, created);
+        NqFLOATCOLOR *c = color_data(cl, created);
         NqTAG *state = (NqTAG *)p3, *t;
-        while ((t = NqTagNext(&state)) != nullptr) SetOwn(c, t);
+        while ((t = NqTagNext(&state)) != nullptr) set_own(c, t);
         return created;
     }
-    case NqRM_SET: return Attributes(cl, obj, method, (NqTAG *)p3, SetOwn);
-    case NqRM_GET: return Attributes(cl, obj, method, (NqTAG *)p3, GetOwn);
+    case NqRM_SET: return attributes(cl, obj, method, (NqTAG *)p3, set_own);
+    case NqRM_GET: return attributes(cl, obj, method, (NqTAG *)p3, get_own);
     case NqRM_READ:
-    case NqRM_WRITE: return Record(cl, obj, method, p1, p2, p3);
+    case NqRM_WRITE: return record(cl, obj, method, p1, p2, p3);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&color_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -180,8 +180,8 @@ void *ColorDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 
 int NqRegisterColorClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_COLOR, ColorDispatch, (int)sizeof(NqFLOATCOLOR),
-                                   "nqcolor",   "nqcommon",   nullptr,       0,
+    static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_COLOR, color_dispatch, (int)sizeof(NqFLOATCOLOR),
+                                   "nqcolor",   "nqcommon",   nullptr,        0,
                                    nullptr,     nullptr};
     return NqRegisterRootClass(app) && NqClassRegister(app, &def, &color_reg);
 }

@@ -10,7 +10,7 @@
 namespace nqmath {
 
 // Truncation toward zero; NaN gives 0, values beyond the 64-bit range saturate.
-inline int64_t TruncToInt64(double v)
+inline int64_t trunc_to_int64(double v)
 {
     if (v != v) return 0;
     if (v >= 9223372036854775808.0) return INT64_MAX;
@@ -27,7 +27,7 @@ struct Cell {
     double frac;
 };
 
-inline Cell CellOf(double c)
+inline Cell cell_of(double c)
 {
     if (std::fabs(c) < 2147483648.0) { // the common case (false for NaN)
         int64_t t = (int64_t)c;

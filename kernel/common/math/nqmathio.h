@@ -12,7 +12,7 @@
 
 namespace nqmath {
 
-inline int WriteFloats(NqOBJ *file, std::initializer_list<const NqFLOAT *> fields)
+inline int write_floats(NqOBJ *file, std::initializer_list<const NqFLOAT *> fields)
 {
     if (!file) return 0;
     for (const NqFLOAT *f : fields)
@@ -20,7 +20,7 @@ inline int WriteFloats(NqOBJ *file, std::initializer_list<const NqFLOAT *> field
     return 1;
 }
 
-inline int ReadFloats(NqOBJ *file, std::initializer_list<NqFLOAT *> fields)
+inline int read_floats(NqOBJ *file, std::initializer_list<NqFLOAT *> fields)
 {
     if (!file) return 0;
     for (NqFLOAT *f : fields)

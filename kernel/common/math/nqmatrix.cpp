@@ -850,14 +850,14 @@ void NqMxIntuiIdentity(NqMATRIX I)
 int NqMxWrite(const NqMATRIX M, NqOBJ *file)
 {
     for (int i = 0; i < 4; i++)
-        if (!nqmath::WriteFloats(file, {&M[i][0], &M[i][1], &M[i][2], &M[i][3]})) return 0;
+        if (!nqmath::write_floats(file, {&M[i][0], &M[i][1], &M[i][2], &M[i][3]})) return 0;
     return 1;
 }
 
 int NqMxRead(NqMATRIX M, NqOBJ *file)
 {
     for (int i = 0; i < 4; i++)
-        if (!nqmath::ReadFloats(file, {&M[i][0], &M[i][1], &M[i][2], &M[i][3]})) return 0;
+        if (!nqmath::read_floats(file, {&M[i][0], &M[i][1], &M[i][2], &M[i][3]})) return 0;
     return 1;
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-using nqmath::TruncToInt64;
+using nqmath::trunc_to_int64;
 
 constexpr double kLatticeScale = 25; // lattice spacing 0.04
 constexpr uint32_t kValueOffset = 1000000u;
@@ -47,7 +47,7 @@ struct Lattice {
 void Locate(Lattice &L, const double *coords, int dims, int width, uint32_t offset)
 {
     for (int a = 0; a < dims; a++) {
-        const nqmath::Cell c = nqmath::CellOf(coords[a] * kLatticeScale);
+        const nqmath::Cell c = nqmath::cell_of(coords[a] * kLatticeScale);
         L.frac[a] = c.frac;
         for (int i = 0; i < width; i++) {
             const uint32_t n = c.index + offset + (uint32_t)i;
@@ -225,7 +225,7 @@ inline double CellularCoord(double c)
 }
 
 // Loop bounds stay far from the 64-bit limits so that +-1 cannot overflow.
-inline int64_t BoundTrunc(double v) { return TruncToInt64(std::clamp(v, -9007199254740992.0, 9007199254740992.0)); }
+inline int64_t BoundTrunc(double v) { return trunc_to_int64(std::clamp(v, -9007199254740992.0, 9007199254740992.0)); }
 // First cell whose feature point can reach back to v.
 inline int64_t FirstCell(double v) { return v > 0 ? BoundTrunc(v) + 1 : BoundTrunc(v); }
 // The cell index of v (one lower at negative whole numbers).
@@ -438,7 +438,7 @@ inline void SplitOctaves(double octaves, int64_t *full, double *fraction)
         return;
     }
     const double fl = std::floor(octaves);
-    *full = std::min<int64_t>(TruncToInt64(fl), INT32_MAX);
+    *full = std::min<int64_t>(trunc_to_int64(fl), INT32_MAX);
     *fraction = octaves - fl;
 }
 

@@ -62,7 +62,7 @@ namespace {
 inline uint32_t T(uint32_t n) { return rndtab[n & NqRNDTAB_MASK]; }
 
 // The low 32 bits of a coordinate scaled to key resolution.
-inline uint32_t KeyWord(double c) { return (uint32_t)(uint64_t)nqmath::TruncToInt64(c * 268435455.0); }
+inline uint32_t KeyWord(double c) { return (uint32_t)(uint64_t)nqmath::trunc_to_int64(c * 268435455.0); }
 
 } // namespace
 

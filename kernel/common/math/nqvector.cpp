@@ -564,10 +564,10 @@ NqFLOAT NqNearestAngle(NqFLOAT ref, NqFLOAT x)
 // ---------------------------------------------------------------------------
 // Reading, writing, printing
 
-int NqVectorWrite(const NqVECTOR *v, NqOBJ *file) { return nqmath::WriteFloats(file, {&v->r, &v->s, &v->t}); }
-int NqVectorRead(NqVECTOR *v, NqOBJ *file) { return nqmath::ReadFloats(file, {&v->r, &v->s, &v->t}); }
-int NqVector2Write(const NqVECTOR *v, NqOBJ *file) { return nqmath::WriteFloats(file, {&v->r, &v->s}); }
-int NqVector2Read(NqVECTOR *v, NqOBJ *file) { return nqmath::ReadFloats(file, {&v->r, &v->s}); }
+int NqVectorWrite(const NqVECTOR *v, NqOBJ *file) { return nqmath::write_floats(file, {&v->r, &v->s, &v->t}); }
+int NqVectorRead(NqVECTOR *v, NqOBJ *file) { return nqmath::read_floats(file, {&v->r, &v->s, &v->t}); }
+int NqVector2Write(const NqVECTOR *v, NqOBJ *file) { return nqmath::write_floats(file, {&v->r, &v->s}); }
+int NqVector2Read(NqVECTOR *v, NqOBJ *file) { return nqmath::read_floats(file, {&v->r, &v->s}); }
 
 int VPrint(const NqVECTOR *v) { return printf("%f %f %f", v->r, v->s, v->t); }
 

@@ -221,5 +221,5 @@ void V4PlaneNormal(NqVECTOR *d, const NqVECTOR4 *pts, int count)
     }
 }
 
-int NqVector4Write(const NqVECTOR4 *v, NqOBJ *file) { return nqmath::WriteFloats(file, {&v->x, &v->y, &v->z, &v->w}); }
-int NqVector4Read(NqVECTOR4 *v, NqOBJ *file) { return nqmath::ReadFloats(file, {&v->x, &v->y, &v->z, &v->w}); }
+int NqVector4Write(const NqVECTOR4 *v, NqOBJ *file) { return nqmath::write_floats(file, {&v->x, &v->y, &v->z, &v->w}); }
+int NqVector4Read(NqVECTOR4 *v, NqOBJ *file) { return nqmath::read_floats(file, {&v->x, &v->y, &v->z, &v->w}); }
