@@ -78,7 +78,7 @@ void show_choice(const char *text) { NqGetChoice(NqAppStr(NqAPPS_BUTTON_OK), "%s
 
 namespace nqerrorlog {
 
-SourcePosition LastErrorPosition() { return copy_of(g_error_position); }
+SourcePosition last_error_position() { return copy_of(g_error_position); }
 
 } // namespace nqerrorlog
 
@@ -103,11 +103,11 @@ int Nq_Error(const char *format, ...)
     va_end(ap);
 
     // The position is taken once, so that handler and log show the same one.
-    SourcePosition position = nqerrorlog::LastErrorPosition();
+    SourcePosition position = nqerrorlog::last_error_position();
     if (names_disabled_plugin(text)) return 0;
     NqAPP *app = NqApplicationContext;
     if (app && app->nqerror) app->nqerror(position.file, position.line, text, app->nqerror_data);
-    nqerrorlog::WriteLogLine(text, position);
+    nqerrorlog::write_log_line(text, position);
     return 0;
 }
 
@@ -123,7 +123,7 @@ int Nq_Info(const char *format, ...)
     NqAPP *app = NqApplicationContext;
     if (app && app->nqinfo) app->nqinfo(position.file, position.line, text, nullptr);
     // The log line carries the error position, as every log line does.
-    nqerrorlog::WriteLogLine(text, nqerrorlog::LastErrorPosition());
+    nqerrorlog::write_log_line(text, nqerrorlog::last_error_position());
     return 0;
 }
 

@@ -12,12 +12,12 @@ struct SourcePosition {
 };
 
 // A copy of the position of the last NqErrPos.
-SourcePosition LastErrorPosition();
+SourcePosition last_error_position();
 
 // Appends "time file/line: text" to the log (setting the log up on first use)
 // and prints it to standard output; the text is cut at 511 characters.
 // true when the log file was written.
-bool WriteLogLine(const char *text, const SourcePosition &position);
+bool write_log_line(const char *text, const SourcePosition &position);
 
 } // namespace nqerrorlog
 

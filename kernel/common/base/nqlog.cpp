@@ -107,7 +107,7 @@ FILE *open_new_log(const char *date)
 
 namespace nqerrorlog {
 
-bool WriteLogLine(const char *text, const SourcePosition &position)
+bool write_log_line(const char *text, const SourcePosition &position)
 {
     char message[512];
     snprintf(message, sizeof message, "%s", text ? text : "");
@@ -136,5 +136,5 @@ int Nq_WriteLog(const char *format, ...)
     va_start(ap, format);
     vsnprintf(message, sizeof message, format, ap);
     va_end(ap);
-    return nqerrorlog::WriteLogLine(message, nqerrorlog::LastErrorPosition()) ? 1 : 0;
+    return nqerrorlog::write_log_line(message, nqerrorlog::last_error_position()) ? 1 : 0;
 }

@@ -17,42 +17,42 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kHalfPi = kPi / 2;
 
-inline NqVECTOR Make(double x, double y, double z) { return NqVECTOR{x, y, z}; }
-inline double Dot(const NqVECTOR &a, const NqVECTOR &b) { return a.r * b.r + a.s * b.s + a.t * b.t; }
-inline NqVECTOR Lin(const NqVECTOR &a, double ka, const NqVECTOR &b, double kb)
+inline NqVECTOR make_vector(double x, double y, double z) { return NqVECTOR{x, y, z}; }
+inline double dot(const NqVECTOR &a, const NqVECTOR &b) { return a.r * b.r + a.s * b.s + a.t * b.t; }
+inline NqVECTOR lin(const NqVECTOR &a, double ka, const NqVECTOR &b, double kb)
 {
-    return Make(a.r * ka + b.r * kb, a.s * ka + b.s * kb, a.t * ka + b.t * kb);
+    return make_vector(a.r * ka + b.r * kb, a.s * ka + b.s * kb, a.t * ka + b.t * kb);
 }
 // h l.r + v l.s + n l.t
-inline NqVECTOR Combine(const NqVECTOR &h, const NqVECTOR &v, const NqVECTOR &n, const NqVECTOR &l)
+inline NqVECTOR combine(const NqVECTOR &h, const NqVECTOR &v, const NqVECTOR &n, const NqVECTOR &l)
 {
-    return Make(h.r * l.r + v.r * l.s + n.r * l.t, h.s * l.r + v.s * l.s + n.s * l.t,
-                h.t * l.r + v.t * l.s + n.t * l.t);
+    return make_vector(h.r * l.r + v.r * l.s + n.r * l.t, h.s * l.r + v.s * l.s + n.s * l.t,
+                       h.t * l.r + v.t * l.s + n.t * l.t);
 }
-inline double Clamp1(double v) { return v > 1 ? 1 : (v < -1 ? -1 : v); }
-inline double SafeAcos(double c) { return c >= 1 ? 0 : (c <= -1 ? kPi : std::acos(c)); }
+inline double clamp1(double v) { return v > 1 ? 1 : (v < -1 ? -1 : v); }
+inline double safe_acos(double c) { return c >= 1 ? 0 : (c <= -1 ? kPi : std::acos(c)); }
 
 // The axes of cs expressed in base.
-void LocalAxes(const NqCOORDSYS *base, const NqCOORDSYS *cs, NqVECTOR *x, NqVECTOR *y, NqVECTOR *z)
+void local_axes(const NqCOORDSYS *base, const NqCOORDSYS *cs, NqVECTOR *x, NqVECTOR *y, NqVECTOR *z)
 {
     const NqVECTOR *axes[3] = {&cs->hor, &cs->vert, &cs->norm};
     NqVECTOR *out[3] = {x, y, z};
     for (int i = 0; i < 3; i++)
-        *out[i] = Make(Dot(*axes[i], base->hor), Dot(*axes[i], base->vert), Dot(*axes[i], base->norm));
+        *out[i] = make_vector(dot(*axes[i], base->hor), dot(*axes[i], base->vert), dot(*axes[i], base->norm));
 }
 
 // The axes of out from axes given in base; out's origin stays.
-void SetLocalAxes(const NqCOORDSYS *base, NqCOORDSYS *out, const NqVECTOR &x, const NqVECTOR &y, const NqVECTOR &z)
+void set_local_axes(const NqCOORDSYS *base, NqCOORDSYS *out, const NqVECTOR &x, const NqVECTOR &y, const NqVECTOR &z)
 {
     const NqCOORDSYS b = *base;
-    out->hor = Combine(b.hor, b.vert, b.norm, x);
-    out->vert = Combine(b.hor, b.vert, b.norm, y);
-    out->norm = Combine(b.hor, b.vert, b.norm, z);
+    out->hor = combine(b.hor, b.vert, b.norm, x);
+    out->vert = combine(b.hor, b.vert, b.norm, y);
+    out->norm = combine(b.hor, b.vert, b.norm, z);
 }
 
 // Heading and pitch of a Z-up forward axis x, with the unbanked y axis u and
 // the unbanked z axis v. A vertical x takes fixed fallbacks.
-void ForwardAngles(const NqVECTOR &x, double *h, double *p, double *c, NqVECTOR *u, NqVECTOR *v)
+void forward_angles(const NqVECTOR &x, double *h, double *p, double *c, NqVECTOR *u, NqVECTOR *v)
 {
     const double d = x.r * x.r + x.s * x.s;
     if (d >= 1e-40) {
@@ -61,19 +61,19 @@ void ForwardAngles(const NqVECTOR &x, double *h, double *p, double *c, NqVECTOR 
         *h = *c > 1 ? 0 : (*c < -1 ? kPi : std::acos(*c));
         if (x.s < 0) *h = -*h;
         *p = x.t > 1 ? kHalfPi : (x.t < -1 ? -kHalfPi : std::asin(x.t));
-        *u = Make(-x.s / L, *c, 0);
-        *v = Make(-x.t * *c, -x.t * x.s / L, L);
+        *u = make_vector(-x.s / L, *c, 0);
+        *v = make_vector(-x.t * *c, -x.t * x.s / L, L);
     } else {
         *c = 1;
         *h = 0;
         *p = x.t > 0 ? kHalfPi : -kHalfPi;
-        *u = Make(0, 1, 0);
-        *v = Make(x.t > 0 ? -1 : 1, 0, 0);
+        *u = make_vector(0, 1, 0);
+        *v = make_vector(x.t > 0 ? -1 : 1, 0, 0);
     }
 }
 
 // The untwisted y and z axes for the forward axis x.
-void UntwistedAxes(const NqVECTOR &x, NqVECTOR *y0, NqVECTOR *z0)
+void untwisted_axes(const NqVECTOR &x, NqVECTOR *y0, NqVECTOR *z0)
 {
     static const NqVECTOR ex = {1, 0, 0}, ey = {0, 1, 0}, ez = {0, 0, 1};
     NqMATRIX R;
@@ -83,7 +83,7 @@ void UntwistedAxes(const NqVECTOR &x, NqVECTOR *y0, NqVECTOR *z0)
 }
 
 // Cosine and sine of an angle from its fast value.
-void FastCosSin(double f, double *c, double *s)
+void fast_cos_sin(double f, double *c, double *s)
 {
     *c = f >= 0 ? 1 - f : 1 + f;
     const double q = 1 - *c * *c;
@@ -91,17 +91,17 @@ void FastCosSin(double f, double *c, double *s)
     if (f < 0) *s = -*s;
 }
 
-inline double ToFast(double a) { return a >= 0 ? 1 - std::cos(a) : std::cos(a) - 1; }
+inline double to_fast(double a) { return a >= 0 ? 1 - std::cos(a) : std::cos(a) - 1; }
 // Values outside [-2, 2] are clamped so that a bad fast value cannot give NaN.
-inline double FromFast(double f) { return f >= 0 ? std::acos(Clamp1(1 - f)) : -std::acos(Clamp1(1 + f)); }
+inline double from_fast(double f) { return f >= 0 ? std::acos(clamp1(1 - f)) : -std::acos(clamp1(1 + f)); }
 
 // The axes of NqC_HPBToXYZ from sines and cosines.
-void AxesFromSinCos(NqVECTOR *x, NqVECTOR *y, NqVECTOR *z, double ch, double sh, double cp, double sp, double cb,
-                    double sb)
+void axes_from_sin_cos(NqVECTOR *x, NqVECTOR *y, NqVECTOR *z, double ch, double sh, double cp, double sp, double cb,
+                       double sb)
 {
-    *x = Make(cp * ch, cp * sh, sp);
-    *y = Make(-cb * sh - sb * sp * ch, ch * cb - sb * sp * sh, cp * sb);
-    *z = Make(sh * sb - sp * ch * cb, -sb * ch - sp * sh * cb, cp * cb);
+    *x = make_vector(cp * ch, cp * sh, sp);
+    *y = make_vector(-cb * sh - sb * sp * ch, ch * cb - sb * sp * sh, cp * sb);
+    *z = make_vector(sh * sb - sp * ch * cb, -sb * ch - sp * sh * cb, cp * cb);
 }
 
 } // namespace
@@ -142,7 +142,7 @@ int NqCsNormalizeKeepSpin(NqCOORDSYS *cs)
     VOrtUnit(&cs->vert, &cs->vert, &cs->hor);
     VNorm(&cs->vert);
     VCross(&cs->norm, &cs->hor, &cs->vert);
-    if (Dot(cs->norm, old) < 0) {
+    if (dot(cs->norm, old) < 0) {
         VNeg(&cs->norm);
         return -1;
     }
@@ -161,7 +161,7 @@ void NqCsRemoveSkew(NqCOORDSYS *cs)
     const double lh = VLen(&cs->hor), lv = VLen(&cs->vert), ln = VLen(&cs->norm);
     NqVECTOR c;
     VCross(&c, &cs->hor, &cs->vert);
-    const double m = Dot(c, cs->norm);
+    const double m = dot(c, cs->norm);
     cs->norm = c;
     VNorm(&cs->norm);
     VCross(&cs->vert, &cs->norm, &cs->hor);
@@ -175,20 +175,20 @@ void NqCsRemoveSkew(NqCOORDSYS *cs)
 
 void NqCsRemoveRotation(NqCOORDSYS *cs)
 {
-    cs->hor = Make(VLen(&cs->hor), 0, 0);
-    cs->vert = Make(0, VLen(&cs->vert), 0);
-    cs->norm = Make(0, 0, VLen(&cs->norm));
+    cs->hor = make_vector(VLen(&cs->hor), 0, 0);
+    cs->vert = make_vector(0, VLen(&cs->vert), 0);
+    cs->norm = make_vector(0, 0, VLen(&cs->norm));
 }
 
 void NqCsRotate(NqCOORDSYS *cs, NqFLOAT a, NqFLOAT b, NqFLOAT c)
 {
     const double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
     const double cc = std::cos(c), sc = std::sin(c);
-    const NqVECTOR va = Lin(cs->vert, ca, cs->norm, sa), na = Lin(cs->norm, ca, cs->vert, -sa);
-    const NqVECTOR hb = Lin(cs->hor, cb, na, -sb);
-    cs->norm = Lin(na, cb, cs->hor, sb);
-    cs->vert = Lin(va, cc, hb, -sc);
-    cs->hor = Lin(hb, cc, va, sc);
+    const NqVECTOR va = lin(cs->vert, ca, cs->norm, sa), na = lin(cs->norm, ca, cs->vert, -sa);
+    const NqVECTOR hb = lin(cs->hor, cb, na, -sb);
+    cs->norm = lin(na, cb, cs->hor, sb);
+    cs->vert = lin(va, cc, hb, -sc);
+    cs->hor = lin(hb, cc, va, sc);
 }
 
 void NqCsFRotate2V(NqCOORDSYS *cs, const NqVECTOR *from, const NqVECTOR *to, const NqVECTOR *fallback)
@@ -207,7 +207,7 @@ NqVECTOR *NqCsMapV(NqVECTOR *d, const NqVECTOR *p, const NqCOORDSYS *cs)
 {
     NqVECTOR rel;
     VSub(&rel, &cs->origin, p);
-    *d = Make(Dot(rel, cs->hor), Dot(rel, cs->vert), Dot(rel, cs->norm));
+    *d = make_vector(dot(rel, cs->hor), dot(rel, cs->vert), dot(rel, cs->norm));
     return d;
 }
 
@@ -220,15 +220,15 @@ NqVECTOR *NqCsMapVExt(NqVECTOR *d, const NqVECTOR *p, const NqCOORDSYS *cs)
     for (int i = 0; i < 3; i++) {
         NqVECTOR unit = *axes[i];
         const double len = TNorm(&unit); // a zero axis stays zero: coordinate 0
-        out[i] = Dot(rel, unit) / (len > 1e-8 ? len : 1e-8);
+        out[i] = dot(rel, unit) / (len > 1e-8 ? len : 1e-8);
     }
-    *d = Make(out[0], out[1], out[2]);
+    *d = make_vector(out[0], out[1], out[2]);
     return d;
 }
 
 NqVECTOR *NqCsUnmapV(NqVECTOR *d, const NqVECTOR *l, const NqCOORDSYS *cs)
 {
-    const NqVECTOR off = Combine(cs->hor, cs->vert, cs->norm, *l);
+    const NqVECTOR off = combine(cs->hor, cs->vert, cs->norm, *l);
     return VAdd(d, &cs->origin, &off);
 }
 
@@ -236,14 +236,14 @@ void NqCsMapCs(NqCOORDSYS *d, const NqCOORDSYS *a, const NqCOORDSYS *cs)
 {
     const NqCOORDSYS frame = *cs, src = *a;
     NqCsMapV(&d->origin, &src.origin, &frame);
-    LocalAxes(&frame, &src, &d->hor, &d->vert, &d->norm);
+    local_axes(&frame, &src, &d->hor, &d->vert, &d->norm);
 }
 
 void NqCsUnmapCs(NqCOORDSYS *d, const NqCOORDSYS *l, const NqCOORDSYS *cs)
 {
     const NqCOORDSYS frame = *cs, src = *l;
     NqCsUnmapV(&d->origin, &src.origin, &frame);
-    SetLocalAxes(&frame, d, src.hor, src.vert, src.norm);
+    set_local_axes(&frame, d, src.hor, src.vert, src.norm);
 }
 
 void NqCsPrepareLinComp(NqCOORDSYS *d, const NqCOORDSYS *cs)
@@ -253,7 +253,7 @@ void NqCsPrepareLinComp(NqCOORDSYS *d, const NqCOORDSYS *cs)
     NormCross(&s, &c.vert, &c.norm);
     NormCross(&t, &c.norm, &c.hor);
     NormCross(&u, &c.hor, &c.vert);
-    const double sh = Dot(s, c.hor), tv = Dot(t, c.vert), un = Dot(u, c.norm);
+    const double sh = dot(s, c.hor), tv = dot(t, c.vert), un = dot(u, c.norm);
     if (sh != 0) VFDiv(&s, sh);
     if (tv != 0) VFDiv(&t, tv);
     if (un != 0) VFDiv(&u, un);
@@ -269,13 +269,13 @@ void NqCsPrepareLinComp(NqCOORDSYS *d, const NqCOORDSYS *cs)
 NqFLOAT NqCsVToPolar(NqFLOAT *az, NqFLOAT *el, NqFLOAT *len, NqVECTOR *v, const NqCOORDSYS *cs)
 {
     *len = VNorm(v);
-    const double a = Dot(*v, cs->hor), b = Dot(*v, cs->vert), c = Dot(*v, cs->norm);
+    const double a = dot(*v, cs->hor), b = dot(*v, cs->vert), c = dot(*v, cs->norm);
     const double d = a * a + b * b;
     if (d < 1e-40) {
         *az = 0;
         *el = c > 0 ? kHalfPi : -kHalfPi;
     } else {
-        *az = SafeAcos(a / std::sqrt(d));
+        *az = safe_acos(a / std::sqrt(d));
         if (b < 0) *az = -*az;
         *el = c > 1 ? kHalfPi : (c < -1 ? -kHalfPi : std::asin(c));
     }
@@ -285,8 +285,8 @@ NqFLOAT NqCsVToPolar(NqFLOAT *az, NqFLOAT *el, NqFLOAT *len, NqVECTOR *v, const 
 NqVECTOR *NqCsVFromPolar(NqVECTOR *v, const NqCOORDSYS *cs, NqFLOAT az, NqFLOAT el, NqFLOAT r)
 {
     const double ce = std::cos(el);
-    const NqVECTOR l = Make(r * ce * std::cos(az), r * ce * std::sin(az), r * std::sin(el));
-    *v = Combine(cs->hor, cs->vert, cs->norm, l);
+    const NqVECTOR l = make_vector(r * ce * std::cos(az), r * ce * std::sin(az), r * std::sin(el));
+    *v = combine(cs->hor, cs->vert, cs->norm, l);
     return v;
 }
 
@@ -391,40 +391,40 @@ void NqCsPrint(const NqCOORDSYS *cs)
 
 void NqC_HPBToXYZ(NqVECTOR *x, NqVECTOR *y, NqVECTOR *z, NqFLOAT h, NqFLOAT p, NqFLOAT b)
 {
-    AxesFromSinCos(x, y, z, std::cos(h), std::sin(h), std::cos(p), std::sin(p), std::cos(b), std::sin(b));
+    axes_from_sin_cos(x, y, z, std::cos(h), std::sin(h), std::cos(p), std::sin(p), std::cos(b), std::sin(b));
 }
 
 void NqC_HPBFromXYZ(const NqVECTOR *x, const NqVECTOR *y, const NqVECTOR *, NqFLOAT *h, NqFLOAT *p, NqFLOAT *b)
 {
     double c;
     NqVECTOR u, v;
-    ForwardAngles(*x, h, p, &c, &u, &v);
-    *b = SafeAcos(Dot(u, *y));
-    if (Dot(v, *y) < 0) *b = -*b;
+    forward_angles(*x, h, p, &c, &u, &v);
+    *b = safe_acos(dot(u, *y));
+    if (dot(v, *y) < 0) *b = -*b;
 }
 
 void NqC_HPTToXYZ(NqVECTOR *x, NqVECTOR *y, NqVECTOR *z, NqFLOAT h, NqFLOAT p, NqFLOAT t)
 {
     const double ch = std::cos(h), sh = std::sin(h), cp = std::cos(p), sp = std::sin(p);
-    const NqVECTOR fwd = Make(cp * ch, cp * sh, sp);
+    const NqVECTOR fwd = make_vector(cp * ch, cp * sh, sp);
     NqVECTOR y0, z0;
-    UntwistedAxes(fwd, &y0, &z0);
+    untwisted_axes(fwd, &y0, &z0);
     const double ct = std::cos(t), st = std::sin(t);
     *x = fwd;
-    *y = Lin(y0, ct, z0, st);
-    *z = Lin(z0, ct, y0, -st);
+    *y = lin(y0, ct, z0, st);
+    *z = lin(z0, ct, y0, -st);
 }
 
 void NqC_HPTFromXYZ(const NqVECTOR *x, const NqVECTOR *, const NqVECTOR *z, NqFLOAT *h, NqFLOAT *p, NqFLOAT *t)
 {
     double c;
     NqVECTOR u, v;
-    ForwardAngles(*x, h, p, &c, &u, &v);
+    forward_angles(*x, h, p, &c, &u, &v);
     const double ch = std::cos(*h), sh = std::sin(*h), cp = std::cos(*p), sp = std::sin(*p);
     NqVECTOR y0, z0;
-    UntwistedAxes(Make(cp * ch, cp * sh, sp), &y0, &z0);
-    *t = SafeAcos(Dot(*z, z0));
-    if (Dot(*z, y0) > 0) *t = -*t;
+    untwisted_axes(make_vector(cp * ch, cp * sh, sp), &y0, &z0);
+    *t = safe_acos(dot(*z, z0));
+    if (dot(*z, y0) > 0) *t = -*t;
 }
 
 // ---------------------------------------------------------------------------
@@ -432,33 +432,33 @@ void NqC_HPTFromXYZ(const NqVECTOR *x, const NqVECTOR *, const NqVECTOR *z, NqFL
 
 void NqCsHPBToFastAngle(NqFLOAT *fh, NqFLOAT *fp, NqFLOAT *fb, NqFLOAT h, NqFLOAT p, NqFLOAT b)
 {
-    *fh = ToFast(h);
+    *fh = to_fast(h);
     *fp = std::sin(p);
-    *fb = ToFast(b);
+    *fb = to_fast(b);
 }
 
 void NqCsHPBFromFastAngle(NqFLOAT *h, NqFLOAT *p, NqFLOAT *b, NqFLOAT fh, NqFLOAT fp, NqFLOAT fb)
 {
-    *h = FromFast(fh);
-    *p = std::asin(Clamp1(fp));
-    *b = FromFast(fb);
+    *h = from_fast(fh);
+    *p = std::asin(clamp1(fp));
+    *b = from_fast(fb);
 }
 
 void NqC_FastToXYZ(NqVECTOR *x, NqVECTOR *y, NqVECTOR *z, NqFLOAT fh, NqFLOAT fp, NqFLOAT fb)
 {
     double ch, sh, cb, sb;
-    FastCosSin(fh, &ch, &sh);
-    FastCosSin(fb, &cb, &sb);
+    fast_cos_sin(fh, &ch, &sh);
+    fast_cos_sin(fb, &cb, &sb);
     const double q = 1 - fp * fp;
     const double cp = q > 0 ? std::sqrt(q) : 0;
-    AxesFromSinCos(x, y, z, ch, sh, cp, fp, cb, sb);
+    axes_from_sin_cos(x, y, z, ch, sh, cp, fp, cb, sb);
 }
 
 void NqC_FastFromXYZ(const NqVECTOR *x, const NqVECTOR *y, const NqVECTOR *, NqFLOAT *fh, NqFLOAT *fp, NqFLOAT *fb)
 {
     double h, p, c;
     NqVECTOR u, v;
-    ForwardAngles(*x, &h, &p, &c, &u, &v);
+    forward_angles(*x, &h, &p, &c, &u, &v);
     const double d = x->r * x->r + x->s * x->s;
     if (d >= 1e-40) {
         *fh = x->s >= 0 ? 1 - c : c - 1;
@@ -467,8 +467,8 @@ void NqC_FastFromXYZ(const NqVECTOR *x, const NqVECTOR *y, const NqVECTOR *, NqF
         *fh = 0;
         *fp = x->t > 0 ? 1 : -1;
     }
-    const double e = Dot(u, *y);
-    *fb = Dot(v, *y) >= 0 ? 1 - e : e - 1;
+    const double e = dot(u, *y);
+    *fb = dot(v, *y) >= 0 ? 1 - e : e - 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -477,21 +477,21 @@ void NqC_FastFromXYZ(const NqVECTOR *x, const NqVECTOR *y, const NqVECTOR *, NqF
 void NqCsGetAngles(NqFLOAT *h, NqFLOAT *p, NqFLOAT *b, const NqCOORDSYS *base, const NqCOORDSYS *cs)
 {
     NqVECTOR x, y, z;
-    LocalAxes(base, cs, &x, &y, &z);
+    local_axes(base, cs, &x, &y, &z);
     NqC_HPBFromXYZ(&x, &y, &z, h, p, b);
 }
 
 void NqCsGetAnglesT(NqFLOAT *h, NqFLOAT *p, NqFLOAT *t, const NqCOORDSYS *base, const NqCOORDSYS *cs)
 {
     NqVECTOR x, y, z;
-    LocalAxes(base, cs, &x, &y, &z);
+    local_axes(base, cs, &x, &y, &z);
     NqC_HPTFromXYZ(&x, &y, &z, h, p, t);
 }
 
 void NqCsGetFastAngles(NqFLOAT *fh, NqFLOAT *fp, NqFLOAT *fb, const NqCOORDSYS *base, const NqCOORDSYS *cs)
 {
     NqVECTOR x, y, z;
-    LocalAxes(base, cs, &x, &y, &z);
+    local_axes(base, cs, &x, &y, &z);
     NqC_FastFromXYZ(&x, &y, &z, fh, fp, fb);
 }
 
@@ -499,19 +499,19 @@ void NqCsSetAngles(const NqCOORDSYS *base, NqCOORDSYS *out, NqFLOAT h, NqFLOAT p
 {
     NqVECTOR x, y, z;
     NqC_HPBToXYZ(&x, &y, &z, h, p, b);
-    SetLocalAxes(base, out, x, y, z);
+    set_local_axes(base, out, x, y, z);
 }
 
 void NqCsSetAnglesT(const NqCOORDSYS *base, NqCOORDSYS *out, NqFLOAT h, NqFLOAT p, NqFLOAT t)
 {
     NqVECTOR x, y, z;
     NqC_HPTToXYZ(&x, &y, &z, h, p, t);
-    SetLocalAxes(base, out, x, y, z);
+    set_local_axes(base, out, x, y, z);
 }
 
 void NqCsSetFastAngles(const NqCOORDSYS *base, NqCOORDSYS *out, NqFLOAT fh, NqFLOAT fp, NqFLOAT fb)
 {
     NqVECTOR x, y, z;
     NqC_FastToXYZ(&x, &y, &z, fh, fp, fb);
-    SetLocalAxes(base, out, x, y, z);
+    set_local_axes(base, out, x, y, z);
 }

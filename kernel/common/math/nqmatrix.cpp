@@ -24,16 +24,16 @@ struct Mat {
     NqMATRIX m;
 };
 
-inline NqVECTOR Make(double x, double y, double z) { return NqVECTOR{x, y, z}; }
-inline double Dot(const NqVECTOR &a, const NqVECTOR &b) { return a.r * b.r + a.s * b.s + a.t * b.t; }
-inline double Comp(const NqVECTOR &v, int i) { return i == 0 ? v.r : (i == 1 ? v.s : v.t); }
-inline NqVECTOR Lin(const NqVECTOR &a, double ka, const NqVECTOR &b, double kb)
+inline NqVECTOR make_vector(double x, double y, double z) { return NqVECTOR{x, y, z}; }
+inline double dot(const NqVECTOR &a, const NqVECTOR &b) { return a.r * b.r + a.s * b.s + a.t * b.t; }
+inline double component(const NqVECTOR &v, int i) { return i == 0 ? v.r : (i == 1 ? v.s : v.t); }
+inline NqVECTOR lin(const NqVECTOR &a, double ka, const NqVECTOR &b, double kb)
 {
-    return Make(a.r * ka + b.r * kb, a.s * ka + b.s * kb, a.t * ka + b.t * kb);
+    return make_vector(a.r * ka + b.r * kb, a.s * ka + b.s * kb, a.t * ka + b.t * kb);
 }
 
-inline NqVECTOR Column(const NqMATRIX M, int col) { return Make(M[0][col], M[1][col], M[2][col]); }
-inline void SetColumn(NqMATRIX M, int col, const NqVECTOR &v)
+inline NqVECTOR column_of(const NqMATRIX M, int col) { return make_vector(M[0][col], M[1][col], M[2][col]); }
+inline void set_column(NqMATRIX M, int col, const NqVECTOR &v)
 {
     M[0][col] = v.r;
     M[1][col] = v.s;
@@ -41,19 +41,19 @@ inline void SetColumn(NqMATRIX M, int col, const NqVECTOR &v)
 }
 
 // acos and asin of a value that rounding may have pushed just outside [-1, 1].
-inline double SafeAcos(double c) { return c > 1 ? 0 : (c < -1 ? kPi : std::acos(c)); }
+inline double safe_acos(double c) { return c > 1 ? 0 : (c < -1 ? kPi : std::acos(c)); }
 
 // The three columns as axes of an affine matrix with no translation.
-void FromAxes(NqMATRIX M, const NqVECTOR &x, const NqVECTOR &y, const NqVECTOR &z)
+void from_axes(NqMATRIX M, const NqVECTOR &x, const NqVECTOR &y, const NqVECTOR &z)
 {
     NqMxIdentity(M);
-    SetColumn(M, 0, x);
-    SetColumn(M, 1, y);
-    SetColumn(M, 2, z);
+    set_column(M, 0, x);
+    set_column(M, 1, y);
+    set_column(M, 2, z);
 }
 
 // M = M.X, through a temporary.
-void RightMultiply(NqMATRIX M, const NqMATRIX X)
+void right_multiply(NqMATRIX M, const NqMATRIX X)
 {
     Mat t;
     NqMxConcat(t.m, M, X);
@@ -61,7 +61,7 @@ void RightMultiply(NqMATRIX M, const NqMATRIX X)
 }
 
 // True when VNorm could not divide by the length it returned.
-inline bool TooShort(double len) { return !(len > DBL_MIN); }
+inline bool too_short(double len) { return !(len > DBL_MIN); }
 
 } // namespace
 
@@ -197,9 +197,9 @@ NqVECTOR *NqMxTransform(NqVECTOR *d, const NqMATRIX M, const NqVECTOR *p)
     const NqVECTOR a = *p;
     const double w = M[3][0] * a.r + M[3][1] * a.s + M[3][2] * a.t + M[3][3];
     if (w == 0) return VNull(d);
-    *d = Make((M[0][0] * a.r + M[0][1] * a.s + M[0][2] * a.t + M[0][3]) / w,
-              (M[1][0] * a.r + M[1][1] * a.s + M[1][2] * a.t + M[1][3]) / w,
-              (M[2][0] * a.r + M[2][1] * a.s + M[2][2] * a.t + M[2][3]) / w);
+    *d = make_vector((M[0][0] * a.r + M[0][1] * a.s + M[0][2] * a.t + M[0][3]) / w,
+                     (M[1][0] * a.r + M[1][1] * a.s + M[1][2] * a.t + M[1][3]) / w,
+                     (M[2][0] * a.r + M[2][1] * a.s + M[2][2] * a.t + M[2][3]) / w);
     return d;
 }
 
@@ -208,8 +208,8 @@ NqVECTOR *NqMxFTransform(NqVECTOR *p, const NqMATRIX M) { return NqMxTransform(p
 NqVECTOR *NqMxTransformL(NqVECTOR *d, const NqMATRIX M, const NqVECTOR *v)
 {
     const NqVECTOR a = *v;
-    *d = Make(M[0][0] * a.r + M[0][1] * a.s + M[0][2] * a.t, M[1][0] * a.r + M[1][1] * a.s + M[1][2] * a.t,
-              M[2][0] * a.r + M[2][1] * a.s + M[2][2] * a.t);
+    *d = make_vector(M[0][0] * a.r + M[0][1] * a.s + M[0][2] * a.t, M[1][0] * a.r + M[1][1] * a.s + M[1][2] * a.t,
+                     M[2][0] * a.r + M[2][1] * a.s + M[2][2] * a.t);
     return d;
 }
 
@@ -220,7 +220,7 @@ NqVECTOR *NqMxDeform(NqVECTOR *d, const NqMATRIX M, const NqVECTOR *p, NqFLOAT f
     const NqVECTOR a = *p;
     NqVECTOR moved;
     NqMxTransform(&moved, M, &a);
-    *d = Make(a.r + (moved.r - a.r) * f, a.s + (moved.s - a.s) * f, a.t + (moved.t - a.t) * f);
+    *d = make_vector(a.r + (moved.r - a.r) * f, a.s + (moved.s - a.s) * f, a.t + (moved.t - a.t) * f);
     return d;
 }
 
@@ -255,7 +255,7 @@ void NqMxConcatTranslate(NqMATRIX M, NqFLOAT x, NqFLOAT y, NqFLOAT z)
 {
     Mat t;
     NqMxTranslate(t.m, x, y, z);
-    RightMultiply(M, t.m);
+    right_multiply(M, t.m);
 }
 
 void NqMxScale(NqMATRIX M, NqFLOAT sx, NqFLOAT sy, NqFLOAT sz)
@@ -270,7 +270,7 @@ void NqMxConcatScale(NqMATRIX M, NqFLOAT sx, NqFLOAT sy, NqFLOAT sz)
 {
     Mat t;
     NqMxScale(t.m, sx, sy, sz);
-    RightMultiply(M, t.m);
+    right_multiply(M, t.m);
 }
 
 void NqMxScaleEx(NqMATRIX M, const NqVECTOR *c, NqFLOAT sx, NqFLOAT sy, NqFLOAT sz)
@@ -286,18 +286,18 @@ void NqMxConcatScaleEx(NqMATRIX M, const NqVECTOR *c, NqFLOAT sx, NqFLOAT sy, Nq
 {
     Mat t;
     NqMxScaleEx(t.m, c, sx, sy, sz);
-    RightMultiply(M, t.m);
+    right_multiply(M, t.m);
 }
 
 void NqMxRotateUnit(NqMATRIX M, const NqVECTOR *c, const NqVECTOR *axis, NqFLOAT a)
 {
     // A right-handed turn by a about u = -axis: clockwise about axis.
-    const NqVECTOR u = Make(-axis->r, -axis->s, -axis->t);
+    const NqVECTOR u = make_vector(-axis->r, -axis->s, -axis->t);
     NqVECTOR perp, side;
     VGetPerpVect(&u, &perp, &side);
     const double ca = std::cos(a), sa = std::sin(a);
-    const NqVECTOR hb = Lin(perp, ca, side, sa);
-    const NqVECTOR vb = Lin(perp, -sa, side, ca);
+    const NqVECTOR hb = lin(perp, ca, side, sa);
+    const NqVECTOR vb = lin(perp, -sa, side, ca);
     NqMxOrthoWarp(M, c, &perp, &side, &u, c, &hb, &vb, &u);
 }
 
@@ -312,7 +312,7 @@ void NqMxConcatRotate(NqMATRIX M, const NqVECTOR *c, const NqVECTOR *axis, NqFLO
 {
     Mat t;
     NqMxRotate(t.m, c, axis, a);
-    RightMultiply(M, t.m);
+    right_multiply(M, t.m);
 }
 
 // ---------------------------------------------------------------------------
@@ -320,8 +320,8 @@ void NqMxConcatRotate(NqMATRIX M, const NqVECTOR *c, const NqVECTOR *axis, NqFLO
 
 void NqMxSpace(NqMATRIX M, const NqVECTOR *o, const NqVECTOR *h, const NqVECTOR *v, const NqVECTOR *n)
 {
-    FromAxes(M, *h, *v, *n);
-    SetColumn(M, 3, *o);
+    from_axes(M, *h, *v, *n);
+    set_column(M, 3, *o);
 }
 
 void NqMxSpaceTranspose(NqMATRIX M, const NqVECTOR *o, const NqVECTOR *h, const NqVECTOR *v, const NqVECTOR *n)
@@ -341,10 +341,10 @@ void NqMxSpaceTranspose(NqMATRIX M, const NqVECTOR *o, const NqVECTOR *h, const 
 
 void NqMxSpaceFromMatrix(const NqMATRIX M, NqVECTOR *o, NqVECTOR *h, NqVECTOR *v, NqVECTOR *n)
 {
-    *h = Column(M, 0);
-    *v = Column(M, 1);
-    *n = Column(M, 2);
-    *o = Column(M, 3);
+    *h = column_of(M, 0);
+    *v = column_of(M, 1);
+    *n = column_of(M, 2);
+    *o = column_of(M, 3);
 }
 
 void NqMxInvSpace(NqMATRIX M, const NqVECTOR *o, const NqVECTOR *h, const NqVECTOR *v, const NqVECTOR *n)
@@ -369,7 +369,8 @@ void NqMxSpaceRotation(NqMATRIX M, const NqVECTOR *ha, const NqVECTOR *va, const
     NqMxIdentity(M);
     for (int i = 0; i < 3; i++)
         for (int j = 0; j < 3; j++)
-            M[i][j] = Comp(*hb, i) * Comp(*ha, j) + Comp(*vb, i) * Comp(*va, j) + Comp(*nb, i) * Comp(*na, j);
+            M[i][j] = component(*hb, i) * component(*ha, j) + component(*vb, i) * component(*va, j) +
+                      component(*nb, i) * component(*na, j);
 }
 
 void NqMxOrthoWarp(NqMATRIX M, const NqVECTOR *oa, const NqVECTOR *ha, const NqVECTOR *va, const NqVECTOR *na,
@@ -379,7 +380,7 @@ void NqMxOrthoWarp(NqMATRIX M, const NqVECTOR *oa, const NqVECTOR *ha, const NqV
     NqMxSpaceRotation(M, ha, va, na, hb, vb, nb);
     NqVECTOR moved;
     NqMxTransformL(&moved, M, &from);
-    SetColumn(M, 3, Make(to.r - moved.r, to.s - moved.s, to.t - moved.t));
+    set_column(M, 3, make_vector(to.r - moved.r, to.s - moved.s, to.t - moved.t));
 }
 
 void NqMxRotate2VUnit(NqMATRIX M, const NqVECTOR *from, const NqVECTOR *to, const NqVECTOR *fallback)
@@ -388,7 +389,7 @@ void NqMxRotate2VUnit(NqMATRIX M, const NqVECTOR *from, const NqVECTOR *to, cons
     VCross(&k, from, to);
     const double len = VNorm(&k);
     if (len < 1e-12) {
-        if (Dot(*from, *to) > 0) {
+        if (dot(*from, *to) > 0) {
             NqMxIdentity(M);
             return;
         }
@@ -422,14 +423,14 @@ void NqMxWarp2VUnit(NqMATRIX M, const NqVECTOR *c, const NqVECTOR *from, const N
     NqMxRotate2VUnit(M, from, to, fallback);
     NqVECTOR moved;
     NqMxTransformL(&moved, M, &center);
-    SetColumn(M, 3, Make(center.r - moved.r, center.s - moved.s, center.t - moved.t));
+    set_column(M, 3, make_vector(center.r - moved.r, center.s - moved.s, center.t - moved.t));
 }
 
 void NqMxSkew(NqMATRIX M, const NqVECTOR *c, const NqVECTOR *a, const NqVECTOR *b, NqFLOAT angle)
 {
     NqVECTOR n;
     NormCross(&n, a, b);
-    const NqVECTOR turned = Lin(*a, std::cos(angle), *b, std::sin(angle));
+    const NqVECTOR turned = lin(*a, std::cos(angle), *b, std::sin(angle));
     NqMxSpaceWarp(M, c, a, b, &n, c, &turned, b, &n);
 }
 
@@ -437,7 +438,7 @@ void NqMxConcatSkew(NqMATRIX M, const NqVECTOR *c, const NqVECTOR *a, const NqVE
 {
     Mat t;
     NqMxSkew(t.m, c, a, b, angle);
-    RightMultiply(M, t.m);
+    right_multiply(M, t.m);
 }
 
 void NqMxSkew3p(NqMATRIX M, const NqVECTOR *o, const NqVECTOR *p1, const NqVECTOR *p2)
@@ -447,8 +448,8 @@ void NqMxSkew3p(NqMATRIX M, const NqVECTOR *o, const NqVECTOR *p1, const NqVECTO
     VSub(&q, o, p2);
     const double l0 = VNorm(&p);
     VNorm(&q);
-    const double qp = Dot(q, p);
-    NqVECTOR r = Lin(q, 1, p, -qp);
+    const double qp = dot(q, p);
+    NqVECTOR r = lin(q, 1, p, -qp);
     const double l1 = VNorm(&r);
     if (qp != 0) VFDiv(&q, qp);
     NqVECTOR s;
@@ -477,7 +478,7 @@ void NqMxConcatOrthogonal(NqMATRIX M, NqFLOAT l, NqFLOAT r, NqFLOAT t, NqFLOAT b
 {
     Mat o;
     NqMxOrthogonal(o.m, l, r, t, b);
-    RightMultiply(M, o.m);
+    right_multiply(M, o.m);
 }
 
 void NqMxPerspective(NqMATRIX M, NqFLOAT l, NqFLOAT r, NqFLOAT t, NqFLOAT b, NqFLOAT n, NqFLOAT)
@@ -497,7 +498,7 @@ void NqMxConcatPerspective(NqMATRIX M, NqFLOAT l, NqFLOAT r, NqFLOAT t, NqFLOAT 
 {
     Mat p;
     NqMxPerspective(p.m, l, r, t, b, n, f);
-    RightMultiply(M, p.m);
+    right_multiply(M, p.m);
 }
 
 void NqMxOrtho(NqMATRIX M, NqFLOAT l, NqFLOAT r, NqFLOAT t, NqFLOAT b, NqFLOAT n, NqFLOAT f)
@@ -526,7 +527,7 @@ void NqMxPersp(NqMATRIX M, NqFLOAT l, NqFLOAT r, NqFLOAT t, NqFLOAT b, NqFLOAT n
 
 void NqMxPlaneHitByDirection(NqMATRIX M, const NqVECTOR *q, const NqVECTOR *n)
 {
-    const double qn = Dot(*q, *n);
+    const double qn = dot(*q, *n);
     NqMxIdentity(M);
     M[0][0] = M[1][1] = M[2][2] = qn;
     M[3][0] = n->r;
@@ -542,7 +543,7 @@ void NqMxPlaneHitBySource(NqMATRIX M, const NqVECTOR *q, const NqVECTOR *n)
     M[2][0] = -n->r / n->t;
     M[2][1] = -n->s / n->t;
     M[2][2] = -1;
-    M[2][3] = Dot(*q, *n) / n->t;
+    M[2][3] = dot(*q, *n) / n->t;
 }
 
 // ---------------------------------------------------------------------------
@@ -552,9 +553,9 @@ void NqHPBToXYZ(NqVECTOR *x, NqVECTOR *y, NqVECTOR *z, NqFLOAT h, NqFLOAT p, NqF
 {
     const double ch = std::cos(h), sh = std::sin(h), cp = std::cos(p), sp = std::sin(p);
     const double cb = std::cos(b), sb = std::sin(b);
-    *x = Make(ch * cb - sb * sp * sh, -cp * sb, -cb * sh - sb * sp * ch);
-    *y = Make(ch * sb + sp * sh * cb, cp * cb, cb * sp * ch - sh * sb);
-    *z = Make(cp * sh, -sp, cp * ch);
+    *x = make_vector(ch * cb - sb * sp * sh, -cp * sb, -cb * sh - sb * sp * ch);
+    *y = make_vector(ch * sb + sp * sh * cb, cp * cb, cb * sp * ch - sh * sb);
+    *z = make_vector(cp * sh, -sp, cp * ch);
 }
 
 void NqHPBFromXYZ(const NqVECTOR *x, const NqVECTOR *, const NqVECTOR *z, NqFLOAT *h, NqFLOAT *p, NqFLOAT *b)
@@ -566,36 +567,36 @@ void NqHPBFromXYZ(const NqVECTOR *x, const NqVECTOR *, const NqVECTOR *z, NqFLOA
         *h = c > 1 ? 0 : (c < -1 ? kPi : std::acos(c));
         if (z->r < 0) *h = -*h;
         *p = z->s > 1 ? -kHalfPi : (z->s < -1 ? kHalfPi : -std::asin(z->s));
-        u = Make(c, 0, -z->r / L);
-        v = Make(z->r * z->s / L, -L, z->s * z->t / L);
+        u = make_vector(c, 0, -z->r / L);
+        v = make_vector(z->r * z->s / L, -L, z->s * z->t / L);
     } else { // forward axis vertical
         *h = 0;
         *p = z->s > 0 ? -kHalfPi : kHalfPi;
-        u = Make(1, 0, 0);
-        v = Make(0, 0, z->s > 0 ? 1 : -1);
+        u = make_vector(1, 0, 0);
+        v = make_vector(0, 0, z->s > 0 ? 1 : -1);
     }
-    const double e = Dot(u, *x);
+    const double e = dot(u, *x);
     *b = std::fabs(e) < 1 ? std::acos(e) : (e > 0 ? 0 : kPi);
-    if (Dot(v, *x) < 0) *b = -*b;
+    if (dot(v, *x) < 0) *b = -*b;
 }
 
 void NqMxFromHPB(NqMATRIX M, const NqVECTOR *hpb)
 {
     NqVECTOR x, y, z;
     NqHPBToXYZ(&x, &y, &z, hpb->r, hpb->s, hpb->t);
-    FromAxes(M, x, y, z);
+    from_axes(M, x, y, z);
 }
 
 void NqMxToHPB(const NqMATRIX M, NqVECTOR *hpb)
 {
-    const NqVECTOR x = Column(M, 0), y = Column(M, 1), z = Column(M, 2);
+    const NqVECTOR x = column_of(M, 0), y = column_of(M, 1), z = column_of(M, 2);
     NqHPBFromXYZ(&x, &y, &z, &hpb->r, &hpb->s, &hpb->t);
 }
 
 NqVECTOR *NqHPToDir(NqVECTOR *dir, NqFLOAT h, NqFLOAT p)
 {
     const double cp = std::cos(p);
-    *dir = Make(std::sin(h) * cp, -std::sin(p), std::cos(h) * cp);
+    *dir = make_vector(std::sin(h) * cp, -std::sin(p), std::cos(h) * cp);
     return dir;
 }
 
@@ -606,7 +607,7 @@ NqFLOAT NqDirToHP(NqFLOAT *h, const NqVECTOR *dir)
         *h = 0;
         return dir->s > 0 ? -kHalfPi : kHalfPi;
     }
-    *h = SafeAcos(dir->t / std::sqrt(d));
+    *h = safe_acos(dir->t / std::sqrt(d));
     if (dir->r < 0) *h = -*h;
     return dir->s > 1 ? -kHalfPi : (dir->s < -1 ? kHalfPi : -std::asin(dir->s));
 }
@@ -614,7 +615,7 @@ NqFLOAT NqDirToHP(NqFLOAT *h, const NqVECTOR *dir)
 namespace {
 
 // The untwisted side axes for the forward axis of heading h and pitch p.
-void UntwistedAxes(double h, double p, NqVECTOR *x0, NqVECTOR *y0, NqVECTOR *z)
+void untwisted_axes(double h, double p, NqVECTOR *x0, NqVECTOR *y0, NqVECTOR *z)
 {
     static const NqVECTOR forward = {0, 0, 1}, up = {0, 1, 0}, ex = {1, 0, 0};
     NqHPToDir(z, h, p);
@@ -629,10 +630,10 @@ void UntwistedAxes(double h, double p, NqVECTOR *x0, NqVECTOR *y0, NqVECTOR *z)
 void NqHPTToXYZ(NqVECTOR *x, NqVECTOR *y, NqVECTOR *z, NqFLOAT h, NqFLOAT p, NqFLOAT t)
 {
     NqVECTOR x0, y0, fwd;
-    UntwistedAxes(h, p, &x0, &y0, &fwd);
+    untwisted_axes(h, p, &x0, &y0, &fwd);
     const double ct = std::cos(t), st = std::sin(t);
-    *x = Lin(x0, ct, y0, -st);
-    *y = Lin(x0, st, y0, ct);
+    *x = lin(x0, ct, y0, -st);
+    *y = lin(x0, st, y0, ct);
     *z = fwd;
 }
 
@@ -640,15 +641,15 @@ void NqHPTFromXYZ(const NqVECTOR *x, const NqVECTOR *, const NqVECTOR *z, NqFLOA
 {
     *p = NqDirToHP(h, z);
     NqVECTOR x0, y0, fwd;
-    UntwistedAxes(*h, *p, &x0, &y0, &fwd);
-    const double c = Dot(*x, x0);
+    untwisted_axes(*h, *p, &x0, &y0, &fwd);
+    const double c = dot(*x, x0);
     *t = c >= 1 ? 0 : (c <= -1 ? kPi : std::acos(c));
-    if (Dot(*x, y0) > 0) *t = -*t;
+    if (dot(*x, y0) > 0) *t = -*t;
 }
 
 void NqChooseNearestHPB(NqVECTOR *hpb, const NqVECTOR *ref)
 {
-    const NqVECTOR alt = Make(hpb->r + kPi, kPi - hpb->s, hpb->t - kPi);
+    const NqVECTOR alt = make_vector(hpb->r + kPi, kPi - hpb->s, hpb->t - kPi);
     const double given = NqAngleDist(hpb->r, ref->r) + NqAngleDist(hpb->s, ref->s) + NqAngleDist(hpb->t, ref->t);
     const double other = NqAngleDist(alt.r, ref->r) + NqAngleDist(alt.s, ref->s) + NqAngleDist(alt.t, ref->t);
     if (given > other) *hpb = alt;
@@ -706,7 +707,7 @@ void NqMxRotateEulerGeneral(NqMATRIX M, int kx, int ky, int kz, NqFLOAT a, NqFLO
         if (rank == 3)
             NqMxCopy(M, R.m);
         else
-            RightMultiply(M, R.m);
+            right_multiply(M, R.m);
     }
 }
 
@@ -721,24 +722,24 @@ void NqEulerFromXYZ(const NqVECTOR *x, const NqVECTOR *, const NqVECTOR *z, NqFL
         // is (0, 0, -+1), so its sign follows z.
         *a = 0;
         *b = z->r > 0 ? kHalfPi : -kHalfPi;
-        q = Make(0, 1, 0);
-        x0 = Make(0, 0, z->r > 0 ? -1 : 1);
+        q = make_vector(0, 1, 0);
+        x0 = make_vector(0, 0, z->r > 0 ? -1 : 1);
     } else {
         if (q.s < 0) VNeg(&q);
         *a = q.t > 1 ? kHalfPi : (q.t < -1 ? -kHalfPi : std::asin(q.t));
         NqVECTOR r;
         NormCross(&r, &ex, &q);
-        *b = SafeAcos(Dot(*z, r));
+        *b = safe_acos(dot(*z, r));
         if (z->r < 0) *b = -*b;
         NormCross(&x0, &q, z);
     }
-    *c = SafeAcos(Dot(*x, x0));
-    if (Dot(*x, q) < 0) *c = -*c;
+    *c = safe_acos(dot(*x, x0));
+    if (dot(*x, q) < 0) *c = -*c;
 }
 
 void NqEulerFromMx(const NqMATRIX M, NqFLOAT *a, NqFLOAT *b, NqFLOAT *c)
 {
-    NqVECTOR x = Column(M, 0), y = Column(M, 1), z;
+    NqVECTOR x = column_of(M, 0), y = column_of(M, 1), z;
     VNorm(&x);
     VOrtUnit(&y, &y, &x);
     VNorm(&y);
@@ -755,16 +756,16 @@ void NqMxFromIntui(NqMATRIX M, const NqMATRIX I)
     NqVECTOR x, y, z, d;
     NqHPBToXYZ(&x, &y, &z, I[2][0], I[2][1], I[2][2]);
     NqHPToDir(&d, I[3][1], I[3][2]);
-    NqVECTOR s =
-        Make(x.r * d.r + y.r * d.s + z.r * d.t, x.s * d.r + y.s * d.s + z.s * d.t, x.t * d.r + y.t * d.s + z.t * d.t);
+    NqVECTOR s = make_vector(x.r * d.r + y.r * d.s + z.r * d.t, x.s * d.r + y.s * d.s + z.s * d.t,
+                             x.t * d.r + y.t * d.s + z.t * d.t);
     Mat R;
     NqMxRotateUnit(R.m, &origin, &z, I[3][0]);
     NqMxFTransformL(&y, R.m);
     VFMul(&x, I[1][0]);
     VFMul(&y, I[1][1]);
     VFMul(&s, I[1][2]);
-    FromAxes(M, x, y, s);
-    SetColumn(M, 3, Make(I[0][0], I[0][1], I[0][2]));
+    from_axes(M, x, y, s);
+    set_column(M, 3, make_vector(I[0][0], I[0][1], I[0][2]));
 }
 
 void NqMxToIntui(NqMATRIX I, const NqMATRIX M, const NqMATRIX prev)
@@ -777,27 +778,27 @@ void NqMxToIntui(NqMATRIX I, const NqMATRIX M, const NqMATRIX prev)
     out.m[0][0] = M[0][3];
     out.m[0][1] = M[1][3];
     out.m[0][2] = M[2][3];
-    NqVECTOR a0 = Column(M, 0), a1 = Column(M, 1), a2 = Column(M, 2);
+    NqVECTOR a0 = column_of(M, 0), a1 = column_of(M, 1), a2 = column_of(M, 2);
     out.m[1][0] = VNorm(&a0);
     out.m[1][1] = VNorm(&a1);
     out.m[1][2] = VNorm(&a2);
-    if (TooShort(out.m[1][0])) a0 = fx;
-    if (TooShort(out.m[1][1])) a1 = fy;
+    if (too_short(out.m[1][0])) a0 = fx;
+    if (too_short(out.m[1][1])) a1 = fy;
     NqVECTOR c;
-    if (Dot(*VCross(&c, &a0, &a1), a2) < 0) { // mirrored: a negative z scale
+    if (dot(*VCross(&c, &a0, &a1), a2) < 0) { // mirrored: a negative z scale
         VNeg(&a2);
         out.m[1][2] = -out.m[1][2];
     }
     if (out.m[1][0] != 0 && out.m[1][1] != 0) {
-        const double e = Dot(a0, a1);
+        const double e = dot(a0, a1);
         out.m[3][0] = e > 1 ? kHalfPi : (e < -1 ? -kHalfPi : std::asin(e));
     } else {
         out.m[3][0] = prev ? prev[3][0] : 0;
     }
     VOrtUnit(&a1, &a1, &a0);
-    if (TooShort(TNorm(&a1))) {
+    if (too_short(TNorm(&a1))) {
         VOrtUnit(&a1, &fy, &a0);
-        if (TooShort(TNorm(&a1))) {
+        if (too_short(TNorm(&a1))) {
             NqVECTOR perp;
             VGetPerpVect(&a0, &perp, &a1);
         }
@@ -805,7 +806,7 @@ void NqMxToIntui(NqMATRIX I, const NqMATRIX M, const NqMATRIX prev)
     NqVECTOR z2;
     VCross(&z2, &a0, &a1);
     if (out.m[1][0] != 0 && out.m[1][2] != 0) {
-        const NqVECTOR sd = Make(Dot(a2, a0), Dot(a2, a1), Dot(a2, z2));
+        const NqVECTOR sd = make_vector(dot(a2, a0), dot(a2, a1), dot(a2, z2));
         out.m[3][2] = NqDirToHP(&out.m[3][1], &sd);
     } else {
         out.m[3][1] = prev ? prev[3][1] : 0;
@@ -817,13 +818,13 @@ void NqMxToIntui(NqMATRIX I, const NqMATRIX M, const NqMATRIX prev)
 
 void NqMxIntuiSpace(NqMATRIX M)
 {
-    NqVECTOR x = Column(M, 0), y = Column(M, 1), z;
+    NqVECTOR x = column_of(M, 0), y = column_of(M, 1), z;
     VNorm(&x);
     VOrtUnit(&y, &y, &x);
-    if (TooShort(TNorm(&y))) {
-        z = Column(M, 2);
+    if (too_short(TNorm(&y))) {
+        z = column_of(M, 2);
         VOrtUnit(&z, &z, &x);
-        if (TooShort(TNorm(&z))) {
+        if (too_short(TNorm(&z))) {
             VGetPerpVect(&x, &y, &z);
         } else {
             VCross(&y, &z, &x);
@@ -831,9 +832,9 @@ void NqMxIntuiSpace(NqMATRIX M)
     } else {
         VCross(&z, &x, &y);
     }
-    SetColumn(M, 0, x);
-    SetColumn(M, 1, y);
-    SetColumn(M, 2, z);
+    set_column(M, 0, x);
+    set_column(M, 1, y);
+    set_column(M, 2, z);
     M[3][0] = M[3][1] = M[3][2] = 0;
     M[3][3] = 1;
 }

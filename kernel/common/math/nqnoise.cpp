@@ -21,9 +21,9 @@ constexpr double kInv216 = 0.004629629629629629;   // 1 / 6^3
 constexpr double kInv1296 = 0.0007716049382716049; // 1 / 6^4
 constexpr double kCellularClamp = 1000000;
 
-inline uint32_t T(uint32_t n) { return rndtab[n & NqRNDTAB_MASK]; }
+inline uint32_t tab(uint32_t n) { return rndtab[n & NqRNDTAB_MASK]; }
 
-inline NqVECTOR *Store(NqVECTOR *d, const double v[3])
+inline NqVECTOR *store(NqVECTOR *d, const double v[3])
 {
     d->r = v[0];
     d->s = v[1];
@@ -38,13 +38,13 @@ inline NqVECTOR *Store(NqVECTOR *d, const double v[3])
 // with their table images used by the corner hashes.
 struct Lattice {
     uint32_t idx[4][4];
-    uint32_t t1[4][4]; // T[idx]
-    uint32_t t2[4][4]; // T[T[idx]]
-    uint32_t t3[4][4]; // T[T[T[idx]]]
+    uint32_t t1[4][4]; // tab[idx]
+    uint32_t t2[4][4]; // tab[tab[idx]]
+    uint32_t t3[4][4]; // tab[tab[tab[idx]]]
     double frac[4];
 };
 
-void Locate(Lattice &L, const double *coords, int dims, int width, uint32_t offset)
+void locate(Lattice &L, const double *coords, int dims, int width, uint32_t offset)
 {
     for (int a = 0; a < dims; a++) {
         const nqmath::Cell c = nqmath::cell_of(coords[a] * kLatticeScale);
@@ -52,27 +52,27 @@ void Locate(Lattice &L, const double *coords, int dims, int width, uint32_t offs
         for (int i = 0; i < width; i++) {
             const uint32_t n = c.index + offset + (uint32_t)i;
             L.idx[a][i] = n;
-            L.t1[a][i] = T(n);
-            L.t2[a][i] = T(L.t1[a][i]);
-            L.t3[a][i] = T(L.t2[a][i]);
+            L.t1[a][i] = tab(n);
+            L.t2[a][i] = tab(L.t1[a][i]);
+            L.t3[a][i] = tab(L.t2[a][i]);
         }
     }
 }
 
-// Corner values: the scalar hash T[X + T[Y] + T[T[Z]]] (in 4D + T[T[T[W]]]) and the
+// Corner values: the scalar hash tab[X + tab[Y] + tab[tab[Z]]] (in 4D + tab[tab[tab[W]]]) and the
 // vector hashes of NqVecRnd3D / NqVecRnd4D.
 struct ScalarCorner3 {
     const Lattice &L;
-    void operator()(int i, int j, int k, double *v) const { v[0] = T(L.idx[0][i] + L.t1[1][j] + L.t2[2][k]); }
+    void operator()(int i, int j, int k, double *v) const { v[0] = tab(L.idx[0][i] + L.t1[1][j] + L.t2[2][k]); }
 };
 
 struct VectorCorner3 {
     const Lattice &L;
     void operator()(int i, int j, int k, double *v) const
     {
-        v[0] = T(L.idx[0][i] + L.t1[1][j] + L.t2[2][k]);
-        v[1] = T(L.idx[1][j] + L.t1[2][k] + L.t2[0][i]);
-        v[2] = T(L.idx[2][k] + L.t1[0][i] + L.t2[1][j]);
+        v[0] = tab(L.idx[0][i] + L.t1[1][j] + L.t2[2][k]);
+        v[1] = tab(L.idx[1][j] + L.t1[2][k] + L.t2[0][i]);
+        v[2] = tab(L.idx[2][k] + L.t1[0][i] + L.t2[1][j]);
     }
 };
 
@@ -80,7 +80,7 @@ struct ScalarCorner4 {
     const Lattice &L;
     void operator()(int i, int j, int k, int l, double *v) const
     {
-        v[0] = T(L.idx[0][i] + L.t1[1][j] + L.t2[2][k] + L.t3[3][l]);
+        v[0] = tab(L.idx[0][i] + L.t1[1][j] + L.t2[2][k] + L.t3[3][l]);
     }
 };
 
@@ -99,7 +99,7 @@ struct VectorCorner4 {
 
 // Tensor-product interpolation: x is combined first, then y, then z.
 template <int N, int M, class Corner>
-void Interpolate3(const double (&w)[3][M], Corner corner, double *out)
+void interpolate3(const double (&w)[3][M], Corner corner, double *out)
 {
     double sz[N] = {};
     for (int k = 0; k < M; k++) {
@@ -120,7 +120,7 @@ void Interpolate3(const double (&w)[3][M], Corner corner, double *out)
 
 // The same with a fourth axis combined last.
 template <int N, int M, class Corner>
-void Interpolate4(const double (&w)[4][M], Corner corner, double *out)
+void interpolate4(const double (&w)[4][M], Corner corner, double *out)
 {
     double w3[3][M];
     for (int a = 0; a < 3; a++)
@@ -128,7 +128,7 @@ void Interpolate4(const double (&w)[4][M], Corner corner, double *out)
     double sw[N] = {};
     for (int l = 0; l < M; l++) {
         double part[N];
-        Interpolate3<N, M>(
+        interpolate3<N, M>(
             w3, [&](int i, int j, int k, double *v) { corner(i, j, k, l, v); }, part);
         for (int c = 0; c < N; c++) sw[c] += w[3][l] * part[c];
     }
@@ -137,7 +137,7 @@ void Interpolate4(const double (&w)[4][M], Corner corner, double *out)
 
 // Linear weights (1 - t, t).
 template <int D>
-void LinearWeights(const Lattice &L, double (&w)[D][2])
+void linear_weights(const Lattice &L, double (&w)[D][2])
 {
     for (int a = 0; a < D; a++) {
         w[a][0] = 1 - L.frac[a];
@@ -147,7 +147,7 @@ void LinearWeights(const Lattice &L, double (&w)[D][2])
 
 // Six times the uniform cubic B-spline basis.
 template <int D>
-void SplineWeights(const Lattice &L, double (&w)[D][4])
+void spline_weights(const Lattice &L, double (&w)[D][4])
 {
     for (int a = 0; a < D; a++) {
         const double t = L.frac[a], t2 = t * t, t3 = t2 * t, u = 1 - t;
@@ -162,48 +162,48 @@ void SplineWeights(const Lattice &L, double (&w)[D][4])
 // Base noises (raw table units)
 
 template <int N, class Corner>
-void ValueNoise3(const NqVECTOR &p, double *out)
+void value_noise3(const NqVECTOR &p, double *out)
 {
     const double c[3] = {p.r, p.s, p.t};
     Lattice L;
-    Locate(L, c, 3, 2, kValueOffset);
+    locate(L, c, 3, 2, kValueOffset);
     double w[3][2];
-    LinearWeights<3>(L, w);
-    Interpolate3<N, 2>(w, Corner{L}, out);
+    linear_weights<3>(L, w);
+    interpolate3<N, 2>(w, Corner{L}, out);
 }
 
 template <int N, class Corner>
-void ValueNoise4(const NqVECTOR &p, double wc, double *out)
+void value_noise4(const NqVECTOR &p, double wc, double *out)
 {
     const double c[4] = {p.r, p.s, p.t, wc};
     Lattice L;
-    Locate(L, c, 4, 2, kValueOffset);
+    locate(L, c, 4, 2, kValueOffset);
     double w[4][2];
-    LinearWeights<4>(L, w);
-    Interpolate4<N, 2>(w, Corner{L}, out);
+    linear_weights<4>(L, w);
+    interpolate4<N, 2>(w, Corner{L}, out);
 }
 
 template <int N, class Corner>
-void SmoothNoise3(const NqVECTOR &p, double *out)
+void smooth_noise3(const NqVECTOR &p, double *out)
 {
     const double c[3] = {p.r, p.s, p.t};
     Lattice L;
-    Locate(L, c, 3, 4, kSmoothOffset);
+    locate(L, c, 3, 4, kSmoothOffset);
     double w[3][4];
-    SplineWeights<3>(L, w);
-    Interpolate3<N, 4>(w, Corner{L}, out);
+    spline_weights<3>(L, w);
+    interpolate3<N, 4>(w, Corner{L}, out);
     for (int k = 0; k < N; k++) out[k] *= kInv216;
 }
 
 template <int N, class Corner>
-void SmoothNoise4(const NqVECTOR &p, double wc, double *out)
+void smooth_noise4(const NqVECTOR &p, double wc, double *out)
 {
     const double c[4] = {p.r, p.s, p.t, wc};
     Lattice L;
-    Locate(L, c, 4, 4, kSmoothOffset);
+    locate(L, c, 4, 4, kSmoothOffset);
     double w[4][4];
-    SplineWeights<4>(L, w);
-    Interpolate4<N, 4>(w, Corner{L}, out);
+    spline_weights<4>(L, w);
+    interpolate4<N, 4>(w, Corner{L}, out);
     for (int k = 0; k < N; k++) out[k] *= kInv1296;
 }
 
@@ -217,7 +217,7 @@ struct CellParams {
 };
 
 // A scaled sample coordinate: NaN counts as 0, the rest is clamped.
-inline double CellularCoord(double c)
+inline double cellular_coord(double c)
 {
     const double v = c * kLatticeScale;
     if (v != v) return 0;
@@ -225,15 +225,15 @@ inline double CellularCoord(double c)
 }
 
 // Loop bounds stay far from the 64-bit limits so that +-1 cannot overflow.
-inline int64_t BoundTrunc(double v) { return trunc_to_int64(std::clamp(v, -9007199254740992.0, 9007199254740992.0)); }
+inline int64_t bound_trunc(double v) { return trunc_to_int64(std::clamp(v, -9007199254740992.0, 9007199254740992.0)); }
 // First cell whose feature point can reach back to v.
-inline int64_t FirstCell(double v) { return v > 0 ? BoundTrunc(v) + 1 : BoundTrunc(v); }
+inline int64_t first_cell(double v) { return v > 0 ? bound_trunc(v) + 1 : bound_trunc(v); }
 // The cell index of v (one lower at negative whole numbers).
-inline int64_t LastCell(double v) { return v < 0 ? BoundTrunc(v) - 1 : BoundTrunc(v); }
+inline int64_t last_cell(double v) { return v < 0 ? bound_trunc(v) - 1 : bound_trunc(v); }
 
 // The falloff factor of a spot at the offset `off` (n components) from the
 // sample, or false when the sample lies outside the spot of radius rc.
-bool SpotFactor(const CellParams &P, const double *off, int n, double rc, double *factor)
+bool spot_factor(const CellParams &P, const double *off, int n, double rc, double *factor)
 {
     double d = 0, circular = 1; // circular: the falloff-2 profile of the metric
     switch (P.metric) {
@@ -271,25 +271,25 @@ bool SpotFactor(const CellParams &P, const double *off, int n, double rc, double
     return true;
 }
 
-inline bool KnownMetric(int metric) { return metric >= 0 && metric <= 2; }
+inline bool known_metric(int metric) { return metric >= 0 && metric <= 2; }
 
 template <int N>
-inline void Accumulate(const CellParams &P, const double *v, double *out)
+inline void accumulate_into(const CellParams &P, const double *v, double *out)
 {
     for (int k = 0; k < N; k++) out[k] = P.accumulate ? out[k] + v[k] : std::max(out[k], v[k]);
 }
 
 template <int N>
-void Cellular3(const NqVECTOR &p, const CellParams &P, double *out)
+void cellular3(const NqVECTOR &p, const CellParams &P, double *out)
 {
     constexpr bool kVector = N == 3;
     for (int k = 0; k < N; k++) out[k] = 0;
-    const double pc[3] = {CellularCoord(p.r), CellularCoord(p.s), CellularCoord(p.t)};
+    const double pc[3] = {cellular_coord(p.r), cellular_coord(p.s), cellular_coord(p.t)};
     const double reach = P.radius + P.jitter, js = P.jitter / 32767;
     int64_t lo[3], hi[3];
     for (int a = 0; a < 3; a++) {
-        lo[a] = FirstCell(pc[a] - reach);
-        hi[a] = LastCell(pc[a] + P.radius);
+        lo[a] = first_cell(pc[a] - reach);
+        hi[a] = last_cell(pc[a] + P.radius);
     }
     for (int64_t x = lo[0]; x <= hi[0]; x++)
         for (int64_t y = lo[1]; y <= hi[1]; y++)
@@ -308,8 +308,8 @@ void Cellular3(const NqVECTOR &p, const CellParams &P, double *out)
                     off[1] /= 1 - P.aniso->s * m.s / 32767;
                     off[2] /= 1 - P.aniso->t * m.t / 32767;
                 }
-                const uint32_t tr = kVector ? T(ux * uy + T(uz + 1111) + T(T(ux - uy)))
-                                            : T(T(T(ux)) + T(uz) + T((uy >> 15) & 0x7FFF) + uy);
+                const uint32_t tr = kVector ? tab(ux * uy + tab(uz + 1111) + tab(tab(ux - uy)))
+                                            : tab(tab(tab(ux)) + tab(uz) + tab((uy >> 15) & 0x7FFF) + uy);
                 const double rc = P.radius * (1 - P.rrand * tr / 32767);
 
                 double raw[3];
@@ -318,31 +318,31 @@ void Cellular3(const NqVECTOR &p, const CellParams &P, double *out)
                     NqVecRnd3D(&c, ux, uy, uz);
                     raw[0] = c.r, raw[1] = c.s, raw[2] = c.t;
                 } else {
-                    raw[0] = T(T(uy) + T(T(uz)) + T((ux >> 15) & 0x7FFF) + ux);
+                    raw[0] = tab(tab(uy) + tab(tab(uz)) + tab((ux >> 15) & 0x7FFF) + ux);
                 }
-                if (!KnownMetric(P.metric)) { // every visited cell, unweighted
-                    Accumulate<N>(P, raw, out);
+                if (!known_metric(P.metric)) { // every visited cell, unweighted
+                    accumulate_into<N>(P, raw, out);
                     continue;
                 }
                 double factor;
-                if (!SpotFactor(P, off, 3, rc, &factor)) continue;
+                if (!spot_factor(P, off, 3, rc, &factor)) continue;
                 double v[3];
                 for (int k = 0; k < N; k++) v[k] = (32767 - P.vrand * raw[k]) * factor;
-                Accumulate<N>(P, v, out);
+                accumulate_into<N>(P, v, out);
             }
 }
 
 template <int N>
-void Cellular4(const NqVECTOR &p, double w, const CellParams &P, double *out)
+void cellular4(const NqVECTOR &p, double w, const CellParams &P, double *out)
 {
     constexpr bool kVector = N == 3;
     for (int k = 0; k < N; k++) out[k] = 0;
-    const double pc[4] = {CellularCoord(p.r), CellularCoord(p.s), CellularCoord(p.t), CellularCoord(w)};
+    const double pc[4] = {cellular_coord(p.r), cellular_coord(p.s), cellular_coord(p.t), cellular_coord(w)};
     const double reach = P.radius + P.jitter, js = P.jitter / 32767;
     int64_t lo[4], hi[4];
     for (int a = 0; a < 4; a++) {
-        lo[a] = FirstCell(pc[a] - reach);
-        hi[a] = LastCell(pc[a] + P.radius);
+        lo[a] = first_cell(pc[a] - reach);
+        hi[a] = last_cell(pc[a] + P.radius);
     }
     for (int64_t W = lo[3]; W <= hi[3]; W++)
         for (int64_t x = lo[0]; x <= hi[0]; x++)
@@ -352,16 +352,17 @@ void Cellular4(const NqVECTOR &p, double w, const CellParams &P, double *out)
                     // Jitter of x, y, z; the fourth key word is W.
                     const NqUINT k1[4] = {(ux ^ uy) + (uz ^ uw), (ux + uy * uz) ^ uw, ux + uy + uz + uw, uw};
                     // Jitter of w, radius randomness, value randomness (scalar form).
-                    const NqUINT k2[4] = {(ux ^ uw) + (uy ^ uz), T(T(ux) + T(uy) + T(uz) + T(uw)),
-                                          T(ux + uy) + T(uz + uw), T(uz ^ uw) + (T(ux) ^ T(uy))};
+                    const NqUINT k2[4] = {(ux ^ uw) + (uy ^ uz), tab(tab(ux) + tab(uy) + tab(uz) + tab(uw)),
+                                          tab(ux + uy) + tab(uz + uw), tab(uz ^ uw) + (tab(ux) ^ tab(uy))};
                     NqVECTOR n, d2;
                     NqVecRnd4D(&n, k1);
                     NqVecRnd4D(&d2, k2);
                     double off[4] = {(double)x + n.r * js - pc[0], (double)y + n.s * js - pc[1],
                                      (double)z + n.t * js - pc[2], (double)W + d2.r * js - pc[3]};
                     if (P.aniso) {
-                        const NqUINT k3[4] = {ux ^ uy ^ uz ^ uw, (ux ^ uw) + (uy ^ uz), T(ux) + T(uy) + T(uz) + T(uw),
-                                              kVector ? k2[3] : T(ux + uy + uz + uw)};
+                        const NqUINT k3[4] = {ux ^ uy ^ uz ^ uw, (ux ^ uw) + (uy ^ uz),
+                                              tab(ux) + tab(uy) + tab(uz) + tab(uw),
+                                              kVector ? k2[3] : tab(ux + uy + uz + uw)};
                         NqVECTOR m;
                         NqVecRnd4D(&m, k3);
                         const double div = kVector ? 32768 : 32767;
@@ -380,15 +381,15 @@ void Cellular4(const NqVECTOR &p, double w, const CellParams &P, double *out)
                     } else {
                         raw[0] = d2.t;
                     }
-                    if (!KnownMetric(P.metric)) { // as in 3D: every visited cell, unweighted
-                        Accumulate<N>(P, raw, out);
+                    if (!known_metric(P.metric)) { // as in 3D: every visited cell, unweighted
+                        accumulate_into<N>(P, raw, out);
                         continue;
                     }
                     double factor;
-                    if (!SpotFactor(P, off, 4, rc, &factor)) continue;
+                    if (!spot_factor(P, off, 4, rc, &factor)) continue;
                     double v[3];
                     for (int k = 0; k < N; k++) v[k] = (32767 - P.vrand * raw[k]) * factor;
-                    Accumulate<N>(P, v, out);
+                    accumulate_into<N>(P, v, out);
                 }
 }
 
@@ -401,7 +402,7 @@ void Cellular4(const NqVECTOR &p, double w, const CellParams &P, double *out)
 // so is a sum without weight; octaves whose weight leaves [1e-300, 1e300]
 // are dropped (they would turn the sum into NaN or add nothing).
 template <int N, class Sample>
-void OctaveSum(int64_t full, double fraction, double lacunarity, Sample sample, double *out)
+void octave_sum(int64_t full, double fraction, double lacunarity, Sample sample, double *out)
 {
     for (int k = 0; k < N; k++) out[k] = 0;
     if (!(lacunarity > 0)) return;
@@ -430,7 +431,7 @@ void OctaveSum(int64_t full, double fraction, double lacunarity, Sample sample, 
 }
 
 // Full octaves and fraction of a continuous octave count (NaN or negative: none).
-inline void SplitOctaves(double octaves, int64_t *full, double *fraction)
+inline void split_octaves(double octaves, int64_t *full, double *fraction)
 {
     if (!(octaves >= 0)) {
         *full = 0;
@@ -442,35 +443,35 @@ inline void SplitOctaves(double octaves, int64_t *full, double *fraction)
     *fraction = octaves - fl;
 }
 
-inline NqVECTOR Scaled(const NqVECTOR &p, double f) { return NqVECTOR{p.r * f, p.s * f, p.t * f}; }
+inline NqVECTOR scaled_point(const NqVECTOR &p, double f) { return NqVECTOR{p.r * f, p.s * f, p.t * f}; }
 
 // Octave sums of a 3D base noise fn(point, out).
 template <int N, class Base>
-void Octaves3(const NqVECTOR &p, int64_t full, double fraction, double lacunarity, Base base, double *out)
+void octaves3(const NqVECTOR &p, int64_t full, double fraction, double lacunarity, Base base, double *out)
 {
-    OctaveSum<N>(
-        full, fraction, lacunarity, [&](double f, double *v) { base(Scaled(p, f), v); }, out);
+    octave_sum<N>(
+        full, fraction, lacunarity, [&](double f, double *v) { base(scaled_point(p, f), v); }, out);
 }
 
 // Octave sums of a 4D base noise fn(point, w, out); w scales with the frequency.
 template <int N, class Base>
-void Octaves4(const NqVECTOR &p, double w, int64_t full, double fraction, double lacunarity, Base base, double *out)
+void octaves4(const NqVECTOR &p, double w, int64_t full, double fraction, double lacunarity, Base base, double *out)
 {
-    OctaveSum<N>(
-        full, fraction, lacunarity, [&](double f, double *v) { base(Scaled(p, f), w * f, v); }, out);
+    octave_sum<N>(
+        full, fraction, lacunarity, [&](double f, double *v) { base(scaled_point(p, f), w * f, v); }, out);
 }
 
 // The base noises as callables.
-const auto kValue3S = [](const NqVECTOR &p, double *v) { ValueNoise3<1, ScalarCorner3>(p, v); };
-const auto kValue3V = [](const NqVECTOR &p, double *v) { ValueNoise3<3, VectorCorner3>(p, v); };
-const auto kSmooth3S = [](const NqVECTOR &p, double *v) { SmoothNoise3<1, ScalarCorner3>(p, v); };
-const auto kSmooth3V = [](const NqVECTOR &p, double *v) { SmoothNoise3<3, VectorCorner3>(p, v); };
-const auto kValue4S = [](const NqVECTOR &p, double w, double *v) { ValueNoise4<1, ScalarCorner4>(p, w, v); };
-const auto kValue4V = [](const NqVECTOR &p, double w, double *v) { ValueNoise4<3, VectorCorner4>(p, w, v); };
-const auto kSmooth4S = [](const NqVECTOR &p, double w, double *v) { SmoothNoise4<1, ScalarCorner4>(p, w, v); };
-const auto kSmooth4V = [](const NqVECTOR &p, double w, double *v) { SmoothNoise4<3, VectorCorner4>(p, w, v); };
+const auto kValue3S = [](const NqVECTOR &p, double *v) { value_noise3<1, ScalarCorner3>(p, v); };
+const auto kValue3V = [](const NqVECTOR &p, double *v) { value_noise3<3, VectorCorner3>(p, v); };
+const auto kSmooth3S = [](const NqVECTOR &p, double *v) { smooth_noise3<1, ScalarCorner3>(p, v); };
+const auto kSmooth3V = [](const NqVECTOR &p, double *v) { smooth_noise3<3, VectorCorner3>(p, v); };
+const auto kValue4S = [](const NqVECTOR &p, double w, double *v) { value_noise4<1, ScalarCorner4>(p, w, v); };
+const auto kValue4V = [](const NqVECTOR &p, double w, double *v) { value_noise4<3, VectorCorner4>(p, w, v); };
+const auto kSmooth4S = [](const NqVECTOR &p, double w, double *v) { smooth_noise4<1, ScalarCorner4>(p, w, v); };
+const auto kSmooth4V = [](const NqVECTOR &p, double w, double *v) { smooth_noise4<3, VectorCorner4>(p, w, v); };
 
-inline int64_t FullOctaves(int octaves) { return octaves > 0 ? octaves : 0; }
+inline int64_t full_octaves(int octaves) { return octaves > 0 ? octaves : 0; }
 
 } // namespace
 
@@ -481,7 +482,7 @@ NqVECTOR *NqVecNoise3D(NqVECTOR *d, const NqVECTOR *p)
 {
     double v[3];
     kValue3V(*p, v);
-    return Store(d, v);
+    return store(d, v);
 }
 
 NqFLOAT NqNoise3D(const NqVECTOR *p)
@@ -494,14 +495,14 @@ NqFLOAT NqNoise3D(const NqVECTOR *p)
 NqVECTOR *NqVectorNoise3D(NqVECTOR *d, const NqVECTOR *p, int octaves, NqFLOAT lacunarity)
 {
     double v[3];
-    Octaves3<3>(*p, FullOctaves(octaves), 0, lacunarity, kValue3V, v);
-    return Store(d, v);
+    octaves3<3>(*p, full_octaves(octaves), 0, lacunarity, kValue3V, v);
+    return store(d, v);
 }
 
 NqFLOAT NqVectorNoise(const NqVECTOR *p, int octaves, NqFLOAT lacunarity)
 {
     double v;
-    Octaves3<1>(*p, FullOctaves(octaves), 0, lacunarity, kValue3S, &v);
+    octaves3<1>(*p, full_octaves(octaves), 0, lacunarity, kValue3S, &v);
     return v;
 }
 
@@ -522,7 +523,7 @@ NqVECTOR *_NqSmoothNoise3DTo3D(NqVECTOR *d, const NqVECTOR *p)
 {
     double v[3];
     kSmooth3V(*p, v);
-    return Store(d, v);
+    return store(d, v);
 }
 
 NqFLOAT _NqSmoothNoise(const NqVECTOR *p)
@@ -535,14 +536,14 @@ NqFLOAT _NqSmoothNoise(const NqVECTOR *p)
 NqVECTOR *NqSmoothNoise3D(NqVECTOR *d, const NqVECTOR *p, int octaves, NqFLOAT lacunarity)
 {
     double v[3];
-    Octaves3<3>(*p, FullOctaves(octaves), 0, lacunarity, kSmooth3V, v);
-    return Store(d, v);
+    octaves3<3>(*p, full_octaves(octaves), 0, lacunarity, kSmooth3V, v);
+    return store(d, v);
 }
 
 NqFLOAT NqSmoothNoise(const NqVECTOR *p, int octaves, NqFLOAT lacunarity)
 {
     double v;
-    Octaves3<1>(*p, FullOctaves(octaves), 0, lacunarity, kSmooth3S, &v);
+    octaves3<1>(*p, full_octaves(octaves), 0, lacunarity, kSmooth3S, &v);
     return v;
 }
 
@@ -554,8 +555,8 @@ NqVECTOR *NqPoint3Dto3DBase(NqVECTOR *d, const NqVECTOR *p, int falloff, int acc
 {
     const CellParams P = {falloff, accumulate, metric, aniso, radius, vrand, rrand, jitter};
     double v[3];
-    Cellular3<3>(*p, P, v);
-    return Store(d, v);
+    cellular3<3>(*p, P, v);
+    return store(d, v);
 }
 
 NqFLOAT NqPoint3Dto1DBase(const NqVECTOR *p, int falloff, int accumulate, int metric, const NqVECTOR *aniso,
@@ -563,26 +564,26 @@ NqFLOAT NqPoint3Dto1DBase(const NqVECTOR *p, int falloff, int accumulate, int me
 {
     const CellParams P = {falloff, accumulate, metric, aniso, radius, vrand, rrand, jitter};
     double v;
-    Cellular3<1>(*p, P, &v);
+    cellular3<1>(*p, P, &v);
     return v;
 }
 
 namespace {
 
 template <int N>
-void CellularOctaves3(const NqVECTOR &p, int64_t full, double fraction, double lacunarity, const CellParams &P,
-                      double *out)
+void cellular_octaves3(const NqVECTOR &p, int64_t full, double fraction, double lacunarity, const CellParams &P,
+                       double *out)
 {
-    Octaves3<N>(
-        p, full, fraction, lacunarity, [&](const NqVECTOR &q, double *v) { Cellular3<N>(q, P, v); }, out);
+    octaves3<N>(
+        p, full, fraction, lacunarity, [&](const NqVECTOR &q, double *v) { cellular3<N>(q, P, v); }, out);
 }
 
 template <int N>
-void CellularOctaves4(const NqVECTOR &p, double w, int64_t full, double fraction, double lacunarity,
-                      const CellParams &P, double *out)
+void cellular_octaves4(const NqVECTOR &p, double w, int64_t full, double fraction, double lacunarity,
+                       const CellParams &P, double *out)
 {
-    Octaves4<N>(
-        p, w, full, fraction, lacunarity, [&](const NqVECTOR &q, double qw, double *v) { Cellular4<N>(q, qw, P, v); },
+    octaves4<N>(
+        p, w, full, fraction, lacunarity, [&](const NqVECTOR &q, double qw, double *v) { cellular4<N>(q, qw, P, v); },
         out);
 }
 
@@ -594,8 +595,8 @@ NqVECTOR *NqPoint3DTo3DNoise(NqVECTOR *d, const NqVECTOR *p, int octaves, int fa
 {
     const CellParams P = {falloff, accumulate, metric, aniso, radius, vrand, rrand, jitter};
     double v[3];
-    CellularOctaves3<3>(*p, FullOctaves(octaves), 0, lacunarity, P, v);
-    return Store(d, v);
+    cellular_octaves3<3>(*p, full_octaves(octaves), 0, lacunarity, P, v);
+    return store(d, v);
 }
 
 NqFLOAT NqPoint3DTo1DNoise(const NqVECTOR *p, int octaves, int falloff, int accumulate, int metric,
@@ -604,7 +605,7 @@ NqFLOAT NqPoint3DTo1DNoise(const NqVECTOR *p, int octaves, int falloff, int accu
 {
     const CellParams P = {falloff, accumulate, metric, aniso, radius, vrand, rrand, jitter};
     double v;
-    CellularOctaves3<1>(*p, FullOctaves(octaves), 0, lacunarity, P, &v);
+    cellular_octaves3<1>(*p, full_octaves(octaves), 0, lacunarity, P, &v);
     return v;
 }
 
@@ -615,7 +616,7 @@ NqVECTOR *NqVecNoise4D(NqVECTOR *d, const NqVECTOR *p, NqFLOAT w)
 {
     double v[3];
     kValue4V(*p, w, v);
-    return Store(d, v);
+    return store(d, v);
 }
 
 NqFLOAT NqNoise4D(const NqVECTOR *p, NqFLOAT w)
@@ -628,14 +629,14 @@ NqFLOAT NqNoise4D(const NqVECTOR *p, NqFLOAT w)
 NqVECTOR *NqNoise4DTo3D(NqVECTOR *d, const NqVECTOR *p, int octaves, NqFLOAT w, NqFLOAT lacunarity)
 {
     double v[3];
-    Octaves4<3>(*p, w, FullOctaves(octaves), 0, lacunarity, kValue4V, v);
-    return Store(d, v);
+    octaves4<3>(*p, w, full_octaves(octaves), 0, lacunarity, kValue4V, v);
+    return store(d, v);
 }
 
 NqFLOAT NqNoise4DTo1D(const NqVECTOR *p, int octaves, NqFLOAT w, NqFLOAT lacunarity)
 {
     double v;
-    Octaves4<1>(*p, w, FullOctaves(octaves), 0, lacunarity, kValue4S, &v);
+    octaves4<1>(*p, w, full_octaves(octaves), 0, lacunarity, kValue4S, &v);
     return v;
 }
 
@@ -643,7 +644,7 @@ NqVECTOR *_NqSmoothNoise4DTo3D(NqVECTOR *d, const NqVECTOR *p, NqFLOAT w)
 {
     double v[3];
     kSmooth4V(*p, w, v);
-    return Store(d, v);
+    return store(d, v);
 }
 
 NqFLOAT _NqSmoothNoise4D(const NqVECTOR *p, NqFLOAT w)
@@ -656,14 +657,14 @@ NqFLOAT _NqSmoothNoise4D(const NqVECTOR *p, NqFLOAT w)
 NqVECTOR *NqSmoothNoise4DTo3D(NqVECTOR *d, const NqVECTOR *p, int octaves, NqFLOAT w, NqFLOAT lacunarity)
 {
     double v[3];
-    Octaves4<3>(*p, w, FullOctaves(octaves), 0, lacunarity, kSmooth4V, v);
-    return Store(d, v);
+    octaves4<3>(*p, w, full_octaves(octaves), 0, lacunarity, kSmooth4V, v);
+    return store(d, v);
 }
 
 NqFLOAT NqSmoothNoise4DTo1D(const NqVECTOR *p, int octaves, NqFLOAT w, NqFLOAT lacunarity)
 {
     double v;
-    Octaves4<1>(*p, w, FullOctaves(octaves), 0, lacunarity, kSmooth4S, &v);
+    octaves4<1>(*p, w, full_octaves(octaves), 0, lacunarity, kSmooth4S, &v);
     return v;
 }
 
@@ -673,8 +674,8 @@ NqVECTOR *NqPoint4Dto3DBase(NqVECTOR *d, const NqVECTOR *p, int falloff, int acc
 {
     const CellParams P = {falloff, accumulate, metric, aniso, radius, vrand, rrand, jitter};
     double v[3];
-    Cellular4<3>(*p, w, P, v);
-    return Store(d, v);
+    cellular4<3>(*p, w, P, v);
+    return store(d, v);
 }
 
 NqFLOAT NqPoint4Dto1DBase(const NqVECTOR *p, int falloff, int accumulate, int metric, const NqVECTOR *aniso, NqFLOAT w,
@@ -682,7 +683,7 @@ NqFLOAT NqPoint4Dto1DBase(const NqVECTOR *p, int falloff, int accumulate, int me
 {
     const CellParams P = {falloff, accumulate, metric, aniso, radius, vrand, rrand, jitter};
     double v;
-    Cellular4<1>(*p, w, P, &v);
+    cellular4<1>(*p, w, P, &v);
     return v;
 }
 
@@ -692,8 +693,8 @@ NqVECTOR *NqPoint4DTo3DNoise(NqVECTOR *d, const NqVECTOR *p, int octaves, int fa
 {
     const CellParams P = {falloff, accumulate, metric, aniso, radius, vrand, rrand, jitter};
     double v[3];
-    CellularOctaves4<3>(*p, w, FullOctaves(octaves), 0, lacunarity, P, v);
-    return Store(d, v);
+    cellular_octaves4<3>(*p, w, full_octaves(octaves), 0, lacunarity, P, v);
+    return store(d, v);
 }
 
 NqFLOAT NqPoint4DTo1DNoise(const NqVECTOR *p, int octaves, int falloff, int accumulate, int metric,
@@ -702,7 +703,7 @@ NqFLOAT NqPoint4DTo1DNoise(const NqVECTOR *p, int octaves, int falloff, int accu
 {
     const CellParams P = {falloff, accumulate, metric, aniso, radius, vrand, rrand, jitter};
     double v;
-    CellularOctaves4<1>(*p, w, FullOctaves(octaves), 0, lacunarity, P, &v);
+    cellular_octaves4<1>(*p, w, full_octaves(octaves), 0, lacunarity, P, &v);
     return v;
 }
 
@@ -713,17 +714,17 @@ NqVECTOR *CVectorNoise3D(NqVECTOR *d, const NqVECTOR *p, NqFLOAT lacunarity, NqF
 {
     int64_t full;
     double fraction, v[3];
-    SplitOctaves(octaves, &full, &fraction);
-    Octaves3<3>(*p, full, fraction, lacunarity, kValue3V, v);
-    return Store(d, v);
+    split_octaves(octaves, &full, &fraction);
+    octaves3<3>(*p, full, fraction, lacunarity, kValue3V, v);
+    return store(d, v);
 }
 
 NqFLOAT CVectorNoise(const NqVECTOR *p, NqFLOAT lacunarity, NqFLOAT octaves)
 {
     int64_t full;
     double fraction, v;
-    SplitOctaves(octaves, &full, &fraction);
-    Octaves3<1>(*p, full, fraction, lacunarity, kValue3S, &v);
+    split_octaves(octaves, &full, &fraction);
+    octaves3<1>(*p, full, fraction, lacunarity, kValue3S, &v);
     return v;
 }
 
@@ -731,17 +732,17 @@ NqVECTOR *CSmoothNoise3D(NqVECTOR *d, const NqVECTOR *p, NqFLOAT lacunarity, NqF
 {
     int64_t full;
     double fraction, v[3];
-    SplitOctaves(octaves, &full, &fraction);
-    Octaves3<3>(*p, full, fraction, lacunarity, kSmooth3V, v);
-    return Store(d, v);
+    split_octaves(octaves, &full, &fraction);
+    octaves3<3>(*p, full, fraction, lacunarity, kSmooth3V, v);
+    return store(d, v);
 }
 
 NqFLOAT CSmoothNoise(const NqVECTOR *p, NqFLOAT lacunarity, NqFLOAT octaves)
 {
     int64_t full;
     double fraction, v;
-    SplitOctaves(octaves, &full, &fraction);
-    Octaves3<1>(*p, full, fraction, lacunarity, kSmooth3S, &v);
+    split_octaves(octaves, &full, &fraction);
+    octaves3<1>(*p, full, fraction, lacunarity, kSmooth3S, &v);
     return v;
 }
 
@@ -752,9 +753,9 @@ NqVECTOR *CPoint3DTo3DNoise(NqVECTOR *d, const NqVECTOR *p, int falloff, int acc
     const CellParams P = {falloff, accumulate, metric, aniso, radius, vrand, rrand, jitter};
     int64_t full;
     double fraction, v[3];
-    SplitOctaves(octaves, &full, &fraction);
-    CellularOctaves3<3>(*p, full, fraction, lacunarity, P, v);
-    return Store(d, v);
+    split_octaves(octaves, &full, &fraction);
+    cellular_octaves3<3>(*p, full, fraction, lacunarity, P, v);
+    return store(d, v);
 }
 
 NqFLOAT CPoint3DTo1DNoise(const NqVECTOR *p, int falloff, int accumulate, int metric, const NqVECTOR *aniso,
@@ -764,8 +765,8 @@ NqFLOAT CPoint3DTo1DNoise(const NqVECTOR *p, int falloff, int accumulate, int me
     const CellParams P = {falloff, accumulate, metric, aniso, radius, vrand, rrand, jitter};
     int64_t full;
     double fraction, v;
-    SplitOctaves(octaves, &full, &fraction);
-    CellularOctaves3<1>(*p, full, fraction, lacunarity, P, &v);
+    split_octaves(octaves, &full, &fraction);
+    cellular_octaves3<1>(*p, full, fraction, lacunarity, P, &v);
     return v;
 }
 
@@ -773,17 +774,17 @@ NqVECTOR *CNoise4DTo3D(NqVECTOR *d, const NqVECTOR *p, NqFLOAT w, NqFLOAT lacuna
 {
     int64_t full;
     double fraction, v[3];
-    SplitOctaves(octaves, &full, &fraction);
-    Octaves4<3>(*p, w, full, fraction, lacunarity, kValue4V, v);
-    return Store(d, v);
+    split_octaves(octaves, &full, &fraction);
+    octaves4<3>(*p, w, full, fraction, lacunarity, kValue4V, v);
+    return store(d, v);
 }
 
 NqFLOAT CNoise4DTo1D(const NqVECTOR *p, NqFLOAT w, NqFLOAT lacunarity, NqFLOAT octaves)
 {
     int64_t full;
     double fraction, v;
-    SplitOctaves(octaves, &full, &fraction);
-    Octaves4<1>(*p, w, full, fraction, lacunarity, kValue4S, &v);
+    split_octaves(octaves, &full, &fraction);
+    octaves4<1>(*p, w, full, fraction, lacunarity, kValue4S, &v);
     return v;
 }
 
@@ -791,17 +792,17 @@ NqVECTOR *CSmoothNoise4DTo3D(NqVECTOR *d, const NqVECTOR *p, NqFLOAT w, NqFLOAT 
 {
     int64_t full;
     double fraction, v[3];
-    SplitOctaves(octaves, &full, &fraction);
-    Octaves4<3>(*p, w, full, fraction, lacunarity, kSmooth4V, v);
-    return Store(d, v);
+    split_octaves(octaves, &full, &fraction);
+    octaves4<3>(*p, w, full, fraction, lacunarity, kSmooth4V, v);
+    return store(d, v);
 }
 
 NqFLOAT CSmoothNoise4DTo1D(const NqVECTOR *p, NqFLOAT w, NqFLOAT lacunarity, NqFLOAT octaves)
 {
     int64_t full;
     double fraction, v;
-    SplitOctaves(octaves, &full, &fraction);
-    Octaves4<1>(*p, w, full, fraction, lacunarity, kSmooth4S, &v);
+    split_octaves(octaves, &full, &fraction);
+    octaves4<1>(*p, w, full, fraction, lacunarity, kSmooth4S, &v);
     return v;
 }
 
@@ -812,9 +813,9 @@ NqVECTOR *CPoint4DTo3DNoise(NqVECTOR *d, const NqVECTOR *p, int falloff, int acc
     const CellParams P = {falloff, accumulate, metric, aniso, radius, vrand, rrand, jitter};
     int64_t full;
     double fraction, v[3];
-    SplitOctaves(octaves, &full, &fraction);
-    CellularOctaves4<3>(*p, w, full, fraction, lacunarity, P, v);
-    return Store(d, v);
+    split_octaves(octaves, &full, &fraction);
+    cellular_octaves4<3>(*p, w, full, fraction, lacunarity, P, v);
+    return store(d, v);
 }
 
 NqFLOAT CPoint4DTo1DNoise(const NqVECTOR *p, int falloff, int accumulate, int metric, const NqVECTOR *aniso, NqFLOAT w,
@@ -824,7 +825,7 @@ NqFLOAT CPoint4DTo1DNoise(const NqVECTOR *p, int falloff, int accumulate, int me
     const CellParams P = {falloff, accumulate, metric, aniso, radius, vrand, rrand, jitter};
     int64_t full;
     double fraction, v;
-    SplitOctaves(octaves, &full, &fraction);
-    CellularOctaves4<1>(*p, w, full, fraction, lacunarity, P, &v);
+    split_octaves(octaves, &full, &fraction);
+    cellular_octaves4<1>(*p, w, full, fraction, lacunarity, P, &v);
     return v;
 }

@@ -12,9 +12,9 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2 * kPi;
 
-NqVECTOR Column(const NqMATRIX M, int col) { return NqVECTOR{M[0][col], M[1][col], M[2][col]}; }
+NqVECTOR column_of(const NqMATRIX M, int col) { return NqVECTOR{M[0][col], M[1][col], M[2][col]}; }
 
-void AxesToMatrix(NqMATRIX M, const NqVECTOR &x, const NqVECTOR &y, const NqVECTOR &z)
+void axes_to_matrix(NqMATRIX M, const NqVECTOR &x, const NqVECTOR &y, const NqVECTOR &z)
 {
     NqMxIdentity(M);
     const NqVECTOR *cols[3] = {&x, &y, &z};
@@ -26,14 +26,14 @@ void AxesToMatrix(NqMATRIX M, const NqVECTOR &x, const NqVECTOR &y, const NqVECT
 }
 
 // The normalised columns of the rotation of q (normalised in place first).
-void QuaternionAxes(NqVECTOR4 *q, NqVECTOR *x, NqVECTOR *y, NqVECTOR *z)
+void quaternion_axes(NqVECTOR4 *q, NqVECTOR *x, NqVECTOR *y, NqVECTOR *z)
 {
     if (V4Len(q) >= 1e-8) V4Norm(q);
     NqMATRIX M;
     NqQToMatrix(q, M);
-    *x = Column(M, 0);
-    *y = Column(M, 1);
-    *z = Column(M, 2);
+    *x = column_of(M, 0);
+    *y = column_of(M, 1);
+    *z = column_of(M, 2);
     VNorm(x);
     VNorm(y);
     VNorm(z);
@@ -108,7 +108,7 @@ NqVECTOR4 *NqHPBToQ(NqVECTOR4 *q, const NqVECTOR *hpb)
     NqVECTOR x, y, z;
     NqHPBToXYZ(&x, &y, &z, hpb->r, hpb->s, hpb->t);
     NqMATRIX M;
-    AxesToMatrix(M, x, y, z);
+    axes_to_matrix(M, x, y, z);
     return NqMatrixToQ(q, M);
 }
 
@@ -117,14 +117,14 @@ NqVECTOR4 *NqHPTToQ(NqVECTOR4 *q, const NqVECTOR *hpt)
     NqVECTOR x, y, z;
     NqHPTToXYZ(&x, &y, &z, hpt->r, hpt->s, hpt->t);
     NqMATRIX M;
-    AxesToMatrix(M, x, y, z);
+    axes_to_matrix(M, x, y, z);
     return NqMatrixToQ(q, M);
 }
 
 NqVECTOR *NqQToHPB(NqVECTOR4 *q, NqVECTOR *hpb)
 {
     NqVECTOR x, y, z;
-    QuaternionAxes(q, &x, &y, &z);
+    quaternion_axes(q, &x, &y, &z);
     NqHPBFromXYZ(&x, &y, &z, &hpb->r, &hpb->s, &hpb->t);
     return hpb;
 }
@@ -132,7 +132,7 @@ NqVECTOR *NqQToHPB(NqVECTOR4 *q, NqVECTOR *hpb)
 NqVECTOR *NqQToHPT(NqVECTOR4 *q, NqVECTOR *hpt)
 {
     NqVECTOR x, y, z;
-    QuaternionAxes(q, &x, &y, &z);
+    quaternion_axes(q, &x, &y, &z);
     NqHPTFromXYZ(&x, &y, &z, &hpt->r, &hpt->s, &hpt->t);
     return hpt;
 }
@@ -169,7 +169,7 @@ NqVECTOR *NqAxAngleToHPT(NqVECTOR *hpt, NqVECTOR *axis, NqFLOAT a)
 namespace {
 
 // One rand() value with a random sign per component.
-NqVECTOR RandomVector()
+NqVECTOR random_vector()
 {
     double c[3];
     for (double &v : c) {
@@ -186,13 +186,13 @@ int NqTestQ(void)
     static const NqVECTOR origin = {0, 0, 0};
     volatile double sink = 0;     // the differences are computed and discarded
     for (int i = 0; i < 4; i++) { // frames: matrix -> quaternion -> matrix -> quaternion
-        NqVECTOR a = RandomVector(), b = RandomVector(), c, d;
+        NqVECTOR a = random_vector(), b = random_vector(), c, d;
         VNorm(&a);
         NormCross(&c, &a, &b);
         VNorm(&c);
         NormCross(&d, &c, &a);
         NqMATRIX M, N;
-        AxesToMatrix(M, a, d, c);
+        axes_to_matrix(M, a, d, c);
         NqVECTOR4 q1, q2;
         NqMatrixToQ(&q1, M);
         NqQToMatrix(&q1, N);
@@ -200,7 +200,7 @@ int NqTestQ(void)
         sink = sink + V4Cmp(&q1, &q2, 1e-8);
     }
     for (int i = 0; i < 4; i++) { // heading, pitch, bank through a quaternion
-        NqVECTOR hpb = RandomVector(), back;
+        NqVECTOR hpb = random_vector(), back;
         VNorm(&hpb);
         VFMul(&hpb, 1.6);
         NqVECTOR4 q;
@@ -209,7 +209,7 @@ int NqTestQ(void)
     }
     const double angles[4] = {-1.6, -0.8, 0, 0.8};
     for (double a : angles) { // axis-angle through a matrix
-        NqVECTOR axis = RandomVector(), back;
+        NqVECTOR axis = random_vector(), back;
         VNorm(&axis);
         NqMATRIX M;
         NqMxRotate(M, &origin, &axis, a);
@@ -217,7 +217,7 @@ int NqTestQ(void)
         sink = sink + NqQToAxAngle(NqMatrixToQ(&q, M), &back) - a;
     }
     for (int i = 0; i < 4; i++) { // HPB -> quaternion -> axis-angle -> matrix -> quaternion -> HPB
-        NqVECTOR hpb = RandomVector(), axis, back;
+        NqVECTOR hpb = random_vector(), axis, back;
         VNorm(&hpb);
         NqVECTOR4 q;
         const double a = NqQToAxAngle(NqHPBToQ(&q, &hpb), &axis);

@@ -16,7 +16,7 @@ constexpr uint32_t kLcgMul = 214013u;
 constexpr uint32_t kLcgAdd = 2531011u;
 
 // The affine map x -> a x + c applied n times, by repeated squaring.
-constexpr uint32_t LcgState(uint32_t n)
+constexpr uint32_t lcg_state(uint32_t n)
 {
     uint32_t a = 1, c = 0;               // accumulated map
     uint32_t pa = kLcgMul, pc = kLcgAdd; // the map applied 2^k times
@@ -32,14 +32,15 @@ constexpr uint32_t LcgState(uint32_t n)
     return a * 1u + c;
 }
 
-constexpr NqUWORD Entry(uint32_t i) { return (NqUWORD)((LcgState(i + 1) >> 16) & 0x7FFF); }
+constexpr NqUWORD table_entry(uint32_t i) { return (NqUWORD)((lcg_state(i + 1) >> 16) & 0x7FFF); }
 
-static_assert(Entry(0) == 41 && Entry(1) == 18467 && Entry(2) == 6334 && Entry(3) == 26500 && Entry(4) == 19169,
+static_assert(table_entry(0) == 41 && table_entry(1) == 18467 && table_entry(2) == 6334 && table_entry(3) == 26500 &&
+                  table_entry(4) == 19169,
               "rndtab must start 41, 18467, 6334, 26500, 19169");
 
 } // namespace
 
-#define NQ_RND4(b) Entry(b), Entry((b) + 1), Entry((b) + 2), Entry((b) + 3)
+#define NQ_RND4(b) table_entry(b), table_entry((b) + 1), table_entry((b) + 2), table_entry((b) + 3)
 #define NQ_RND16(b) NQ_RND4(b), NQ_RND4((b) + 4), NQ_RND4((b) + 8), NQ_RND4((b) + 12)
 #define NQ_RND64(b) NQ_RND16(b), NQ_RND16((b) + 16), NQ_RND16((b) + 32), NQ_RND16((b) + 48)
 #define NQ_RND256(b) NQ_RND64(b), NQ_RND64((b) + 64), NQ_RND64((b) + 128), NQ_RND64((b) + 192)
@@ -59,48 +60,48 @@ extern "C" const NqUWORD rndtab[NqRNDTAB_SIZE] = {NQ_RND16384(0u), NQ_RND16384(1
 
 namespace {
 
-inline uint32_t T(uint32_t n) { return rndtab[n & NqRNDTAB_MASK]; }
+inline uint32_t tab(uint32_t n) { return rndtab[n & NqRNDTAB_MASK]; }
 
 // The low 32 bits of a coordinate scaled to key resolution.
-inline uint32_t KeyWord(double c) { return (uint32_t)(uint64_t)nqmath::trunc_to_int64(c * 268435455.0); }
+inline uint32_t key_word(double c) { return (uint32_t)(uint64_t)nqmath::trunc_to_int64(c * 268435455.0); }
 
 } // namespace
 
 // ---------------------------------------------------------------------------
 // Keys
 
-int NqRandInt(NqUINT k) { return (int)T(k); }
-NqFLOAT NqRand(NqUINT k) { return T(k) / 32767.0; }
-NqFLOAT NqLRand(NqUINT k) { return (T(k) ^ T((k >> 15) & NqRNDTAB_MASK) ^ T(k >> 30)) / 32767.0; }
-NqFLOAT NqRand2(NqUINT a, NqUINT b) { return T(T(a) + b) / 32767.0; }
-int NqRand2Int(NqUINT a, NqUINT b) { return (int)(T(T(a) + b) >> 7); }
+int NqRandInt(NqUINT k) { return (int)tab(k); }
+NqFLOAT NqRand(NqUINT k) { return tab(k) / 32767.0; }
+NqFLOAT NqLRand(NqUINT k) { return (tab(k) ^ tab((k >> 15) & NqRNDTAB_MASK) ^ tab(k >> 30)) / 32767.0; }
+NqFLOAT NqRand2(NqUINT a, NqUINT b) { return tab(tab(a) + b) / 32767.0; }
+int NqRand2Int(NqUINT a, NqUINT b) { return (int)(tab(tab(a) + b) >> 7); }
 
 int NqInitRandKey(const NqVECTOR *p)
 {
     // X and Z enter directly, Y through the table.
-    const uint32_t X = KeyWord(p->r), Y = KeyWord(p->s), Z = KeyWord(p->t);
+    const uint32_t X = key_word(p->r), Y = key_word(p->s), Z = key_word(p->t);
     const uint32_t D = X ^ Z;
-    const uint32_t k = (D >> 30) ^ (D & 0x7FFF) ^ ((X >> 15) & 0x7FFF) ^ ((Z >> 15) & 0x7FFF) ^ T(Y) ^ T(Y >> 30) ^
-                       T((Y >> 15) & 0x7FFF);
-    return (int)T(k);
+    const uint32_t k = (D >> 30) ^ (D & 0x7FFF) ^ ((X >> 15) & 0x7FFF) ^ ((Z >> 15) & 0x7FFF) ^ tab(Y) ^ tab(Y >> 30) ^
+                       tab((Y >> 15) & 0x7FFF);
+    return (int)tab(k);
 }
 
 int NqInitRandKey2D(const NqFLOAT *p)
 {
-    const uint32_t X = KeyWord(p[0]), Y = KeyWord(p[1]);
-    const uint32_t k = X ^ ((X >> 15) & 0x7FFF) ^ (X >> 30) ^ T(Y) ^ T((Y >> 15) & 0x7FFF) ^ T(Y >> 30);
-    return (int)T(k);
+    const uint32_t X = key_word(p[0]), Y = key_word(p[1]);
+    const uint32_t k = X ^ ((X >> 15) & 0x7FFF) ^ (X >> 30) ^ tab(Y) ^ tab((Y >> 15) & 0x7FFF) ^ tab(Y >> 30);
+    return (int)tab(k);
 }
 
 NqVECTOR *NqVecRnd3D(NqVECTOR *d, NqUINT i, NqUINT j, NqUINT k)
 {
-    d->r = T(i + T(j) + T(T(k)));
-    d->s = T(j + T(k) + T(T(i)));
-    d->t = T(k + T(i) + T(T(j)));
+    d->r = tab(i + tab(j) + tab(tab(k)));
+    d->s = tab(j + tab(k) + tab(tab(i)));
+    d->t = tab(k + tab(i) + tab(tab(j)));
     return d;
 }
 
-int NqRnd4D(const NqUINT *key) { return (int)T(key[0] + T(key[1]) + T(T(key[2])) + T(T(T(key[3])))); }
+int NqRnd4D(const NqUINT *key) { return (int)tab(key[0] + tab(key[1]) + tab(tab(key[2])) + tab(tab(tab(key[3])))); }
 
 NqVECTOR *NqVecRnd4D(NqVECTOR *d, const NqUINT *key)
 {
@@ -110,12 +111,12 @@ NqVECTOR *NqVecRnd4D(NqVECTOR *d, const NqUINT *key)
     // lattice cells) do not share their values.
     double out[3];
     for (int c = 0; c < 3; c++) {
-        uint32_t a = T(key[c]);
+        uint32_t a = tab(key[c]);
         for (int w = 0; w < 4; w++) {
             const uint32_t halves[2] = {key[w] & 0xFFFF, key[w] >> 16};
-            for (uint32_t h : halves) a = a + T(h >> 1) + T(a) + (h & 1);
+            for (uint32_t h : halves) a = a + tab(h >> 1) + tab(a) + (h & 1);
         }
-        out[c] = T(key[c] + a);
+        out[c] = tab(key[c] + a);
     }
     d->r = out[0];
     d->s = out[1];

@@ -28,12 +28,12 @@ constexpr double kTwoPi = 2 * kPi;
 // Normalisation divides only by lengths above the smallest normal double.
 constexpr double kMinLength = DBL_MIN;
 
-inline NqVECTOR Make(double x, double y, double z) { return NqVECTOR{x, y, z}; }
-inline double Dot(const NqVECTOR &a, const NqVECTOR &b) { return a.r * b.r + a.s * b.s + a.t * b.t; }
-inline NqVECTOR Minus(const NqVECTOR &a, const NqVECTOR &b) { return Make(a.r - b.r, a.s - b.s, a.t - b.t); }
-inline NqVECTOR Cross(const NqVECTOR &a, const NqVECTOR &b)
+inline NqVECTOR make_vector(double x, double y, double z) { return NqVECTOR{x, y, z}; }
+inline double dot3(const NqVECTOR &a, const NqVECTOR &b) { return a.r * b.r + a.s * b.s + a.t * b.t; }
+inline NqVECTOR minus(const NqVECTOR &a, const NqVECTOR &b) { return make_vector(a.r - b.r, a.s - b.s, a.t - b.t); }
+inline NqVECTOR cross(const NqVECTOR &a, const NqVECTOR &b)
 {
-    return Make(a.s * b.t - a.t * b.s, a.t * b.r - a.r * b.t, a.r * b.s - a.s * b.r);
+    return make_vector(a.s * b.t - a.t * b.s, a.t * b.r - a.r * b.t, a.r * b.s - a.s * b.r);
 }
 
 } // namespace
@@ -48,7 +48,7 @@ const NqVECTOR *VIdentityO(void) { return &nqv_null; }
 
 NqVECTOR *VSet(NqVECTOR *v, NqFLOAT x, NqFLOAT y, NqFLOAT z)
 {
-    *v = Make(x, y, z);
+    *v = make_vector(x, y, z);
     return v;
 }
 
@@ -66,7 +66,7 @@ NqVECTOR *VNull(NqVECTOR *v)
 
 NqVECTOR *VSetNeg(NqVECTOR *d, const NqVECTOR *a)
 {
-    *d = Make(-a->r, -a->s, -a->t);
+    *d = make_vector(-a->r, -a->s, -a->t);
     return d;
 }
 
@@ -79,25 +79,25 @@ void ISwap(int *a, int *b) { std::swap(*a, *b); }
 
 NqVECTOR *VAdd(NqVECTOR *d, const NqVECTOR *a, const NqVECTOR *b)
 {
-    *d = Make(a->r + b->r, a->s + b->s, a->t + b->t);
+    *d = make_vector(a->r + b->r, a->s + b->s, a->t + b->t);
     return d;
 }
 
 NqVECTOR *VSub(NqVECTOR *d, const NqVECTOR *a, const NqVECTOR *b)
 {
-    *d = Minus(*b, *a);
+    *d = minus(*b, *a);
     return d;
 }
 
 NqVECTOR *VMul(NqVECTOR *d, const NqVECTOR *a, NqFLOAT f)
 {
-    *d = Make(a->r * f, a->s * f, a->t * f);
+    *d = make_vector(a->r * f, a->s * f, a->t * f);
     return d;
 }
 
 NqVECTOR *VDiv(NqVECTOR *d, const NqVECTOR *a, NqFLOAT f)
 {
-    *d = Make(a->r / f, a->s / f, a->t / f);
+    *d = make_vector(a->r / f, a->s / f, a->t / f);
     return d;
 }
 
@@ -110,7 +110,7 @@ NqVECTOR *VNeg(NqVECTOR *v) { return VSetNeg(v, v); }
 
 NqVECTOR *CMul(NqVECTOR *d, const NqVECTOR *a, const NqVECTOR *b)
 {
-    *d = Make(a->r * b->r, a->s * b->s, a->t * b->t);
+    *d = make_vector(a->r * b->r, a->s * b->s, a->t * b->t);
     return d;
 }
 
@@ -121,20 +121,20 @@ NqVECTOR *CDiv(NqVECTOR *d, NqVECTOR *a, const NqVECTOR *b)
     if (a->r == 0) a->r = 1;
     if (a->s == 0) a->s = 1;
     if (a->t == 0) a->t = 1;
-    *d = Make(b->r / a->r, b->s / a->s, b->t / a->t);
+    *d = make_vector(b->r / a->r, b->s / a->s, b->t / a->t);
     return d;
 }
 
 NqVECTOR *VMid(NqVECTOR *d, const NqVECTOR *a, const NqVECTOR *b)
 {
-    *d = Make((a->r + b->r) * 0.5, (a->s + b->s) * 0.5, (a->t + b->t) * 0.5);
+    *d = make_vector((a->r + b->r) * 0.5, (a->s + b->s) * 0.5, (a->t + b->t) * 0.5);
     return d;
 }
 
 NqVECTOR *VInterpolate(NqVECTOR *d, const NqVECTOR *a, const NqVECTOR *b, NqFLOAT t)
 {
     const double u = 1 - t;
-    *d = Make(a->r * u + b->r * t, a->s * u + b->s * t, a->t * u + b->t * t);
+    *d = make_vector(a->r * u + b->r * t, a->s * u + b->s * t, a->t * u + b->t * t);
     return d;
 }
 
@@ -148,25 +148,25 @@ NqVECTOR *VAverage(NqVECTOR *d, int count, const NqVECTOR *pts)
 // ---------------------------------------------------------------------------
 // Products and lengths
 
-NqFLOAT PMul(const NqVECTOR *a, const NqVECTOR *b) { return Dot(*a, *b); }
-NqFLOAT PFMul(const NqVECTOR *v) { return Dot(*v, *v); }
-NqFLOAT VLen(const NqVECTOR *v) { return std::sqrt(Dot(*v, *v)); }
+NqFLOAT PMul(const NqVECTOR *a, const NqVECTOR *b) { return dot3(*a, *b); }
+NqFLOAT PFMul(const NqVECTOR *v) { return dot3(*v, *v); }
+NqFLOAT VLen(const NqVECTOR *v) { return std::sqrt(dot3(*v, *v)); }
 
 NqFLOAT VDist(const NqVECTOR *a, const NqVECTOR *b)
 {
-    const NqVECTOR d = Minus(*b, *a);
+    const NqVECTOR d = minus(*b, *a);
     return VLen(&d);
 }
 
 NqVECTOR *VCross(NqVECTOR *d, const NqVECTOR *a, const NqVECTOR *b)
 {
-    *d = Cross(*a, *b);
+    *d = cross(*a, *b);
     return d;
 }
 
 NqVECTOR *NormCross(NqVECTOR *d, const NqVECTOR *a, const NqVECTOR *b)
 {
-    NqVECTOR c = Cross(*a, *b);
+    NqVECTOR c = cross(*a, *b);
     const double len = VLen(&c);
     if (len != 0) VFDiv(&c, len);
     *d = c;
@@ -194,17 +194,17 @@ NqFLOAT AbsCos(const NqVECTOR *a, const NqVECTOR *b)
 {
     const double lens = VLen(a) * VLen(b);
     if (lens == 0) return 0;
-    return std::fabs(Dot(*a, *b)) / lens;
+    return std::fabs(dot3(*a, *b)) / lens;
 }
 
 NqFLOAT VRadius(const NqVECTOR *c, const NqVECTOR *pts, int count)
 {
     // The first point is always read, even for count below 1.
-    NqVECTOR d = Minus(pts[0], *c);
-    double best = Dot(d, d);
+    NqVECTOR d = minus(pts[0], *c);
+    double best = dot3(d, d);
     for (int i = 1; i < count; i++) {
-        d = Minus(pts[i], *c);
-        const double q = Dot(d, d);
+        d = minus(pts[i], *c);
+        const double q = dot3(d, d);
         if (q > best) best = q;
     }
     return std::sqrt(best);
@@ -215,57 +215,57 @@ NqFLOAT VRadius(const NqVECTOR *c, const NqVECTOR *pts, int count)
 
 NqVECTOR *VComp(NqVECTOR *d, const NqVECTOR *n, const NqVECTOR *v)
 {
-    const double k = Dot(*v, *n);
+    const double k = dot3(*v, *n);
     return VMul(d, n, k);
 }
 
 NqVECTOR *VOrtUnit(NqVECTOR *d, const NqVECTOR *v, const NqVECTOR *n)
 {
-    const double k = Dot(*v, *n);
-    *d = Make(v->r - n->r * k, v->s - n->s * k, v->t - n->t * k);
+    const double k = dot3(*v, *n);
+    *d = make_vector(v->r - n->r * k, v->s - n->s * k, v->t - n->t * k);
     return d;
 }
 
 NqVECTOR *VOrt(NqVECTOR *d, const NqVECTOR *v, const NqVECTOR *n)
 {
-    const double nn = Dot(*n, *n);
+    const double nn = dot3(*n, *n);
     if (nn < 1e-12) return VCopy(d, v);
-    const double k = Dot(*v, *n) / nn;
-    *d = Make(v->r - n->r * k, v->s - n->s * k, v->t - n->t * k);
+    const double k = dot3(*v, *n) / nn;
+    *d = make_vector(v->r - n->r * k, v->s - n->s * k, v->t - n->t * k);
     return d;
 }
 
 void VPtoPlane(NqVECTOR *d, const NqVECTOR *p, const NqVECTOR *q, const NqVECTOR *n)
 {
-    const double k = Dot(Minus(*p, *q), *n);
-    *d = Make(p->r - n->r * k, p->s - n->s * k, p->t - n->t * k);
+    const double k = dot3(minus(*p, *q), *n);
+    *d = make_vector(p->r - n->r * k, p->s - n->s * k, p->t - n->t * k);
 }
 
 NqVECTOR *VMirr(NqVECTOR *d, const NqVECTOR *p, const NqVECTOR *q, const NqVECTOR *n)
 {
-    const double k = 2 * Dot(Minus(*p, *q), *n);
-    *d = Make(p->r - n->r * k, p->s - n->s * k, p->t - n->t * k);
+    const double k = 2 * dot3(minus(*p, *q), *n);
+    *d = make_vector(p->r - n->r * k, p->s - n->s * k, p->t - n->t * k);
     return d;
 }
 
 int LinePlaneHit(NqVECTOR *hit, const NqVECTOR *p, const NqVECTOR *dir, const NqVECTOR *q, const NqVECTOR *n)
 {
-    const double d = Dot(*dir, *n);
+    const double d = dot3(*dir, *n);
     if (!(std::fabs(d) > 2 * DBL_MIN)) return 0; // parallel: hit untouched
-    const double s = Dot(Minus(*q, *p), *n) / d;
-    *hit = Make(p->r + dir->r * s, p->s + dir->s * s, p->t + dir->t * s);
+    const double s = dot3(minus(*q, *p), *n) / d;
+    *hit = make_vector(p->r + dir->r * s, p->s + dir->s * s, p->t + dir->t * s);
     return 1;
 }
 
 NqVECTOR *CoDir(NqVECTOR *v, const NqVECTOR *ref)
 {
-    if (Dot(*v, *ref) < 0) VNeg(v);
+    if (dot3(*v, *ref) < 0) VNeg(v);
     return v;
 }
 
 NqVECTOR *OppDir(NqVECTOR *v, const NqVECTOR *ref)
 {
-    if (Dot(*v, *ref) > 0) VNeg(v);
+    if (dot3(*v, *ref) > 0) VNeg(v);
     return v;
 }
 
@@ -315,7 +315,7 @@ int NqFindVecType(const NqVECTOR *v)
 
 NqVECTOR *P3Normal(NqVECTOR *d, const NqVECTOR *a, const NqVECTOR *b, const NqVECTOR *c)
 {
-    *d = Cross(Minus(*b, *a), Minus(*c, *a));
+    *d = cross(minus(*b, *a), minus(*c, *a));
     VNorm(d);
     return d;
 }
@@ -324,7 +324,7 @@ void PlaneNormal(NqVECTOR *d, const NqVECTOR *pts, int count)
 {
     double best = 0;
     for (int i = 2; i < count; i++) {
-        NqVECTOR c = Cross(Minus(pts[i - 1], pts[0]), Minus(pts[i], pts[0]));
+        NqVECTOR c = cross(minus(pts[i - 1], pts[0]), minus(pts[i], pts[0]));
         const double len = VNorm(&c);
         if (len > best) {
             best = len;
@@ -339,25 +339,26 @@ NqVECTOR *VGetPerpVect(const NqVECTOR *v, NqVECTOR *perp, NqVECTOR *side)
     const double h = v->r * v->r + v->t * v->t;
     if (h > 1e-50) {
         const double l = std::sqrt(h);
-        *perp = Make(v->t / l, 0, -v->r / l);
+        *perp = make_vector(v->t / l, 0, -v->r / l);
     } else {
         *perp = nqv_hor;
     }
-    *side = Cross(*v, *perp);
+    *side = cross(*v, *perp);
     return side;
 }
 
 NqVECTOR *VRot(NqVECTOR *d, const NqVECTOR *v, const NqVECTOR *axes)
 {
-    *d = Make(Dot(*v, axes[0]), Dot(*v, axes[1]), Dot(*v, axes[2]));
+    *d = make_vector(dot3(*v, axes[0]), dot3(*v, axes[1]), dot3(*v, axes[2]));
     return d;
 }
 
 NqVECTOR *VUnRot(NqVECTOR *d, const NqVECTOR *v, const NqVECTOR *axes)
 {
     const NqVECTOR a = *v;
-    *d = Make(axes[0].r * a.r + axes[1].r * a.s + axes[2].r * a.t, axes[0].s * a.r + axes[1].s * a.s + axes[2].s * a.t,
-              axes[0].t * a.r + axes[1].t * a.s + axes[2].t * a.t);
+    *d = make_vector(axes[0].r * a.r + axes[1].r * a.s + axes[2].r * a.t,
+                     axes[0].s * a.r + axes[1].s * a.s + axes[2].s * a.t,
+                     axes[0].t * a.r + axes[1].t * a.s + axes[2].t * a.t);
     return d;
 }
 
@@ -401,19 +402,19 @@ void VLinComp(NqFLOAT *coef, const NqVECTOR *v, const NqVECTOR *axes)
 namespace {
 
 // Radius of the ellipse a cos t + b sin t at the angle t (0 <= t <= pi).
-double EllipseRadius(const NqVECTOR *a, const NqVECTOR *b, double t)
+double ellipse_radius(const NqVECTOR *a, const NqVECTOR *b, double t)
 {
     const double c = std::cos(t);
     const double s = std::sqrt(1 - c * c);
-    const NqVECTOR p = Make(a->r * c + b->r * s, a->s * c + b->s * s, a->t * c + b->t * s);
+    const NqVECTOR p = make_vector(a->r * c + b->r * s, a->s * c + b->s * s, a->t * c + b->t * s);
     return VLen(&p);
 }
 
 // One bisection step towards the largest (seekMax) or smallest radius.
-double TraceStep(int n, const NqVECTOR *a, const NqVECTOR *b, double r0, double r1, double angle, bool seekMax)
+double trace_step(int n, const NqVECTOR *a, const NqVECTOR *b, double r0, double r1, double angle, bool seekMax)
 {
     for (;;) {
-        const double r = EllipseRadius(a, b, angle);
+        const double r = ellipse_radius(a, b, angle);
         const double step = kPi / (2.0 * n);
         const bool down = seekMax ? r0 > r1 : r1 > r0;
         if (down) {
@@ -432,33 +433,33 @@ double TraceStep(int n, const NqVECTOR *a, const NqVECTOR *b, double r0, double 
 
 NqFLOAT MaxTrace(int n, const NqVECTOR *a, const NqVECTOR *b, NqFLOAT r0, NqFLOAT r1, NqFLOAT angle)
 {
-    return TraceStep(n, a, b, r0, r1, angle, true);
+    return trace_step(n, a, b, r0, r1, angle, true);
 }
 
 NqFLOAT MinTrace(int n, const NqVECTOR *a, const NqVECTOR *b, NqFLOAT r0, NqFLOAT r1, NqFLOAT angle)
 {
-    return TraceStep(n, a, b, r0, r1, angle, false);
+    return trace_step(n, a, b, r0, r1, angle, false);
 }
 
 void NqOrthSys2(NqVECTOR *oa, NqVECTOR *ob, const NqVECTOR *a, const NqVECTOR *b)
 {
     // Work on copies: callers orthogonalise in place (oa == a, ob == b).
     const NqVECTOR A = *a, B = *b;
-    const NqVECTOR spin = Cross(A, B);
-    const double la = VLen(&A), lb = VLen(&B), dot = Dot(A, B);
+    const NqVECTOR spin = cross(A, B);
+    const double la = VLen(&A), lb = VLen(&B), dot = dot3(A, B);
     NqVECTOR ra = A, rb = B;
     if (la * lb != 0 && std::fabs(dot / (la * lb)) > 1e-4) {
-        const NqVECTOR bp = dot < 0 ? Make(-B.r, -B.s, -B.t) : B;
-        const NqVECTOR bn = Make(-bp.r, -bp.s, -bp.t);
+        const NqVECTOR bp = dot < 0 ? make_vector(-B.r, -B.s, -B.t) : B;
+        const NqVECTOR bn = make_vector(-bp.r, -bp.s, -bp.t);
         const double tmax = MaxTrace(4, &A, &bp, la, lb, kPi / 4);
         const double tmin = MinTrace(4, &A, &bn, la, lb, kPi / 4);
         const double cn = std::cos(tmin), sn = std::sin(tmin), cx = std::cos(tmax), sx = std::sin(tmax);
-        ra = Make(A.r * cn - bp.r * sn, A.s * cn - bp.s * sn, A.t * cn - bp.t * sn);
-        rb = Make(A.r * cx + bp.r * sx, A.s * cx + bp.s * sx, A.t * cx + bp.t * sx);
+        ra = make_vector(A.r * cn - bp.r * sn, A.s * cn - bp.s * sn, A.t * cn - bp.t * sn);
+        rb = make_vector(A.r * cx + bp.r * sx, A.s * cx + bp.s * sx, A.t * cx + bp.t * sx);
     }
-    if (Dot(rb, rb) > Dot(ra, ra)) std::swap(ra, rb); // ra is the longer
+    if (dot3(rb, rb) > dot3(ra, ra)) std::swap(ra, rb); // ra is the longer
     VOrt(&ra, &ra, &rb);
-    if (Dot(spin, Cross(ra, rb)) < 0) VNeg(&rb);
+    if (dot3(spin, cross(ra, rb)) < 0) VNeg(&rb);
     *oa = ra;
     *ob = rb;
 }
@@ -466,11 +467,11 @@ void NqOrthSys2(NqVECTOR *oa, NqVECTOR *ob, const NqVECTOR *a, const NqVECTOR *b
 void NqOrthSys3(NqVECTOR *axes)
 {
     NqVECTOR &x = axes[0], &y = axes[1], &z = axes[2];
-    const double cxy = std::fabs(Dot(x, y)) / (VLen(&x) * VLen(&y) + 1e-6);
-    const double cyz = std::fabs(Dot(y, z)) / (VLen(&y) * VLen(&z) + 1e-6);
-    const double cxz = std::fabs(Dot(x, z)) / (VLen(&x) * VLen(&z) + 1e-6);
+    const double cxy = std::fabs(dot3(x, y)) / (VLen(&x) * VLen(&y) + 1e-6);
+    const double cyz = std::fabs(dot3(y, z)) / (VLen(&y) * VLen(&z) + 1e-6);
+    const double cxz = std::fabs(dot3(x, z)) / (VLen(&x) * VLen(&z) + 1e-6);
     if (cxy >= 1e-4 || cyz >= 1e-4 || cxz >= 1e-4) {
-        NqVECTOR w = Make(cxy + cxz, cyz + cxy, cxz + cyz);
+        NqVECTOR w = make_vector(cxy + cxz, cyz + cxy, cxz + cyz);
         const int k = VMinComp(&w);
         // The most nearly perpendicular axis moves to slot 0 (and stays there).
         if (k == 1) {
@@ -505,10 +506,10 @@ NqFLOAT FindAngle(const NqVECTOR *v, const NqVECTOR *ref, const NqVECTOR *side)
 
 NqFLOAT FindAngleUnit(const NqVECTOR *v, const NqVECTOR *ref, const NqVECTOR *side)
 {
-    double c = Dot(*v, *ref);
+    double c = dot3(*v, *ref);
     if (std::fabs(c) >= 1) c = c > 0 ? 1 : -1;
     const double angle = std::acos(c);
-    return Dot(*v, *side) < 0 ? kTwoPi - angle : angle;
+    return dot3(*v, *side) < 0 ? kTwoPi - angle : angle;
 }
 
 NqFLOAT FindEllipticAngle(const NqVECTOR *p, const NqVECTOR *a, const NqVECTOR *b)
@@ -519,10 +520,10 @@ NqFLOAT FindEllipticAngle(const NqVECTOR *p, const NqVECTOR *a, const NqVECTOR *
     VOrt(&bs, b, a);
     VNorm(&as);
     VNorm(&bs);
-    const double aa = Dot(as, *a), bb = Dot(bs, *b);
+    const double aa = dot3(as, *a), bb = dot3(bs, *b);
     if (aa != 0) VFDiv(&as, aa);
     if (bb != 0) VFDiv(&bs, bb);
-    const double u = Dot(*p, as), w = Dot(*p, bs);
+    const double u = dot3(*p, as), w = dot3(*p, bs);
     const double r = std::sqrt(u * u + w * w);
     const double angle = r > 1e-8 ? std::acos(std::fmax(-1.0, std::fmin(1.0, u / r))) : 0.0;
     return w < -1e-8 ? kTwoPi - angle : angle;
@@ -531,7 +532,7 @@ NqFLOAT FindEllipticAngle(const NqVECTOR *p, const NqVECTOR *a, const NqVECTOR *
 NqVECTOR *AngleToVec(NqVECTOR *d, const NqVECTOR *a, const NqVECTOR *b, NqFLOAT angle)
 {
     const double c = std::cos(angle), s = std::sin(angle);
-    *d = Make(a->r * c + b->r * s, a->s * c + b->s * s, a->t * c + b->t * s);
+    *d = make_vector(a->r * c + b->r * s, a->s * c + b->s * s, a->t * c + b->t * s);
     return d;
 }
 

@@ -24,7 +24,7 @@
 NqAPP *NqApplicationContext = nullptr;
 
 // Number of registrations since the table was made; 0 means "no class yet".
-static int numClasses = 0;
+static int num_classes = 0;
 
 // ---------------------------------------------------------------------------
 // Start and end
@@ -37,7 +37,7 @@ int NqOopsInit(NqAPP *r)
     r->lookupsize = NqCL_LOOKUPSIZE;
     NqNewList(&r->classes);
     NqNewList(&r->extclasses);
-    numClasses = 0;
+    num_classes = 0;
     return P3OopsInit(r);
 }
 
@@ -95,7 +95,7 @@ void NqOopsFree(NqAPP *app)
     app->lookup = NULL;
     app->lookupsize = 0;
     app->max_clid = 0;
-    numClasses = 0;
+    num_classes = 0;
     P3OopsFree(app);
 }
 
@@ -139,7 +139,7 @@ NqCLASS *NqClassFind(NqCLID cl_id)
         printf("PANIC: %d\n", (int)cl_id);
         fflush(stdout);
     }
-    if (numClasses == 0) return NULL;
+    if (num_classes == 0) return NULL;
     if (cl_id < app->lookupsize) return app->lookup[cl_id];
     return NULL;
 }
@@ -207,7 +207,7 @@ NqCLASS *NqClassCreateA(NqCLID superid, NqCLID clid, NqDISPATCHER dispatcher, in
     app->lookup[clid] = cl;
     if (clid > app->max_clid) app->max_clid = clid;
     NqNewList(&cl->extensionmethods);
-    numClasses++;
+    num_classes++;
 
     cl->object.proc(cl, cl, NqRM_SETCLATTR, NULL, NULL, tags);
     if (!cl->object.name) cl->object.name = (char *)"private";
