@@ -13,6 +13,7 @@
 
 #include <atomic>
 
+#include "nqcode/nqcodestandin.h"
 #include "nqcode/nqinfo.h"
 #include "nqcode/nqmacro.h"
 #include "nqsystem/nqsystem.h"

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "nqsysprivate.h"
+#include "nqsystem/nqsystemstandin.h"
 #include "oops/nqerror.h"
 
 namespace {
