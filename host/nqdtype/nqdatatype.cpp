@@ -16,13 +16,11 @@
 #include "oops/nqtags.h"
 #include "oops/nqvaltype.h"
 
-#define NqCLASSNAME "datatype"
-
 using namespace nqdtype;
 
 namespace {
 
-NqCLASS *datatype_class = nullptr;
+NqCLASSREG datatype_reg;
 
 DataTypeData *Data(NqCLASS *cl, NqOBJ *obj) { return static_cast<DataTypeData *>(NqCL_IADDR(cl, obj)); }
 
@@ -217,7 +215,7 @@ void *Create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     return o;
 }
 
-void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+void *datatype_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
     case NqRM_CREATE: return Create(cl, obj, p1, p2, static_cast<NqTAG *>(p3));
@@ -235,6 +233,9 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
         return SetRowByte(obj, Data(cl, obj), IntOf(p1), IntOf(p2), static_cast<unsigned char *>(p3));
     case NqDTYPEM_GETROWRAW:
     case NqDTYPEM_SETROWRAW: return nullptr; // a data type without pixels of its own
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&datatype_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -243,7 +244,7 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 
 namespace nqdtype {
 
-DataTypeData *DataTypeOf(NqOBJ *obj) { return Data(datatype_class, obj); }
+DataTypeData *DataTypeOf(NqOBJ *obj) { return Data(datatype_reg.cl, obj); }
 
 int SampleBytes(int channeltype)
 {
@@ -275,9 +276,6 @@ size_t RawRowBytes(int width, int subcount, int channeltype)
 
 int NqRegisterDataTypeClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_DATATYPE)) return 1;
-    if (!NqRegisterRootClass(app)) return 0;
-    datatype_class = NqClassCreate(NqCLID_ROOT, NqCLID_DATATYPE, Dispatch, static_cast<int>(sizeof(DataTypeData)),
-                                   NqDEFAULTCLASSTAGS, NqTAG_END);
-    return datatype_class != nullptr;
+    static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_DATATYPE, datatype_dispatch, static_cast<int>(sizeof(DataTypeData)), "datatype", "nqdtype", nullptr, 0, nullptr, nullptr};
+    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &datatype_reg);
 }

@@ -4,8 +4,6 @@
 #include "oops/nqmem.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "dtfile"
-
 using namespace nqdtype;
 
 namespace {
@@ -56,7 +54,9 @@ void *Attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating
     return NqATTREND(cl, obj);
 }
 
-void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+NqCLASSREG dtfile_reg;
+
+void *dtfile_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
     case NqRM_CREATE: {
@@ -72,6 +72,9 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET:
     case NqRM_GET: return Attributes(cl, obj, method, static_cast<NqTAG *>(p3), false);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&dtfile_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -80,8 +83,6 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 
 int NqRegisterDTFileClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_DTFILE)) return 1;
-    if (!NqRegisterDataTypeClass(app)) return 0;
-    return NqClassCreate(NqCLID_DATATYPE, NqCLID_DTFILE, Dispatch, static_cast<int>(sizeof(DTFileData)),
-                         NqDEFAULTCLASSTAGS, NqTAG_END) != nullptr;
+    static const NqCLASSDEF def = {NqCLID_DATATYPE, NqCLID_DTFILE, dtfile_dispatch, static_cast<int>(sizeof(DTFileData)), "dtfile", "nqdtype", nullptr, 0, nullptr, nullptr};
+    return NqRegisterDataTypeClass(app) && NqClassRegister(app, &def, &dtfile_reg);
 }

@@ -11,11 +11,9 @@
 #include <vector>
 
 #include "nqdtype/nqdtype.h"
+#include "nqdtype/nqdtypestandin.h"
 #include "nqdtype/nqrawimage.h"
 #include "oops/nqoops.h"
-
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqdtype"
 
 namespace nqdtype {
 

@@ -9,13 +9,11 @@
 #include "oops/nqtags.h"
 #include "oops/nqvaltype.h"
 
-#define NqCLASSNAME "rawdtype"
-
 using namespace nqdtype;
 
 namespace {
 
-NqCLASS *rawdtype_class = nullptr;
+NqCLASSREG rawdtype_reg;
 
 struct RawDTypeData {
     RawChannels *channels;
@@ -87,7 +85,7 @@ void *Attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating
     return NqATTREND(cl, obj);
 }
 
-void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+void *rawdtype_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
     case NqRM_CREATE: {
@@ -110,6 +108,9 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
         return AddChannel(obj, Data(cl, obj)->channels, IntOf(p1), static_cast<NqCLID>(IntOf(p2)),
                           static_cast<NqTAG *>(p3));
     case NqRAWM_SELECTCHANNELBYNAME: return SelectByName(obj, Data(cl, obj)->channels, static_cast<const char *>(p3));
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&rawdtype_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -118,7 +119,7 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 
 namespace nqdtype {
 
-RawChannels *RawChannelsOf(NqOBJ *obj) { return Data(rawdtype_class, obj)->channels; }
+RawChannels *RawChannelsOf(NqOBJ *obj) { return Data(rawdtype_reg.cl, obj)->channels; }
 
 const RawChannel *SelectedChannel(NqOBJ *obj)
 {
@@ -143,9 +144,6 @@ void SelectChannel(NqOBJ *obj, int index)
 
 int NqRegisterRawDTypeClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_RAWDTYPE)) return 1;
-    if (!NqRegisterDTFileClass(app)) return 0;
-    rawdtype_class = NqClassCreate(NqCLID_DTFILE, NqCLID_RAWDTYPE, Dispatch, static_cast<int>(sizeof(RawDTypeData)),
-                                   NqDEFAULTCLASSTAGS, NqTAG_END);
-    return rawdtype_class != nullptr;
+    static const NqCLASSDEF def = {NqCLID_DTFILE, NqCLID_RAWDTYPE, rawdtype_dispatch, static_cast<int>(sizeof(RawDTypeData)), "rawdtype", "nqdtype", nullptr, 0, nullptr, nullptr};
+    return NqRegisterDTFileClass(app) && NqClassRegister(app, &def, &rawdtype_reg);
 }

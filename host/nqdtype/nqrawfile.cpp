@@ -26,8 +26,6 @@
 #include "oops/nqtags.h"
 #include "oops/nqvaltype.h"
 
-#define NqCLASSNAME "rawfile"
-
 using namespace nqdtype;
 
 namespace {
@@ -326,7 +324,9 @@ void FreeReader(RawFileData *d)
     d->reader = nullptr;
 }
 
-void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+NqCLASSREG rawfile_reg;
+
+void *rawfile_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
     case NqRM_CREATE: return Create(cl, obj, p1, p2, static_cast<NqTAG *>(p3));
@@ -346,6 +346,9 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
         void *r = NqDoSuperA3(cl, obj, method, p1, p2, p3);
         return written ? r : nullptr;
     }
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&rawfile_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -354,8 +357,6 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 
 int NqRegisterRawFileClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_RAWFILE)) return 1;
-    if (!NqRegisterRawImageClass(app) || !NqRegisterIFFClass(app)) return 0;
-    return NqClassCreate(NqCLID_RAWIMAGE, NqCLID_RAWFILE, Dispatch, static_cast<int>(sizeof(RawFileData)),
-                         NqDEFAULTCLASSTAGS, NqTAG_END) != nullptr;
+    static const NqCLASSDEF def = {NqCLID_RAWIMAGE, NqCLID_RAWFILE, rawfile_dispatch, static_cast<int>(sizeof(RawFileData)), "rawfile", "nqdtype", nullptr, 0, nullptr, nullptr};
+    return NqRegisterRawImageClass(app) && NqRegisterIFFClass(app) && NqClassRegister(app, &def, &rawfile_reg);
 }

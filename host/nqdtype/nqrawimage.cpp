@@ -9,8 +9,6 @@
 #include "oops/nqerror.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "rawimage"
-
 using namespace nqdtype;
 
 namespace {
@@ -68,7 +66,9 @@ void *MoveRow(NqOBJ *obj, Planes *p, int y, void *row, bool reading)
     return obj;
 }
 
-void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+NqCLASSREG rawimage_reg;
+
+void *rawimage_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
     case NqRM_CREATE: {
@@ -87,6 +87,9 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqDTYPEM_GETROWRAW: return MoveRow(obj, Data(cl, obj)->pixels, IntOf(p1), p3, true);
     case NqDTYPEM_SETROWRAW: return MoveRow(obj, Data(cl, obj)->pixels, IntOf(p1), p3, false);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&rawimage_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -95,8 +98,6 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 
 int NqRegisterRawImageClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_RAWIMAGE)) return 1;
-    if (!NqRegisterRawDTypeClass(app)) return 0;
-    return NqClassCreate(NqCLID_RAWDTYPE, NqCLID_RAWIMAGE, Dispatch, static_cast<int>(sizeof(RawImageData)),
-                         NqDEFAULTCLASSTAGS, NqTAG_END) != nullptr;
+    static const NqCLASSDEF def = {NqCLID_RAWDTYPE, NqCLID_RAWIMAGE, rawimage_dispatch, static_cast<int>(sizeof(RawImageData)), "rawimage", "nqdtype", nullptr, 0, nullptr, nullptr};
+    return NqRegisterRawDTypeClass(app) && NqClassRegister(app, &def, &rawimage_reg);
 }

@@ -18,8 +18,6 @@
 #include "oops/nqtags.h"
 #include "oops/nqvaltype.h"
 
-#define NqCLASSNAME "scaledimage"
-
 using namespace nqdtype;
 
 namespace {
@@ -204,7 +202,9 @@ void *Attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating
     return NqATTREND(cl, obj);
 }
 
-void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+NqCLASSREG scaledimage_reg;
+
+void *scaledimage_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
     case NqRM_CREATE: {
@@ -221,6 +221,9 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     case NqDTYPEM_BEGIN: return Begin(cl, obj, p1, p2, p3);
     case NqDTYPEM_GETROWRAW: return GetRow(cl, obj, IntOf(p1), p3);
     case NqDTYPEM_SETROWRAW: NqError("A scaled image cannot be written"); return nullptr;
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&scaledimage_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -229,8 +232,6 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 
 int NqRegisterScaledImageClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_SCALEDIMAGE)) return 1;
-    if (!NqRegisterDataTypeClass(app)) return 0;
-    return NqClassCreate(NqCLID_DATATYPE, NqCLID_SCALEDIMAGE, Dispatch, static_cast<int>(sizeof(ScaledImageData)),
-                         NqDEFAULTCLASSTAGS, NqTAG_END) != nullptr;
+    static const NqCLASSDEF def = {NqCLID_DATATYPE, NqCLID_SCALEDIMAGE, scaledimage_dispatch, static_cast<int>(sizeof(ScaledImageData)), "scaledimage", "nqdtype", nullptr, 0, nullptr, nullptr};
+    return NqRegisterDataTypeClass(app) && NqClassRegister(app, &def, &scaledimage_reg);
 }

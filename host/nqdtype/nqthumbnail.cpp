@@ -16,8 +16,6 @@
 #include "oops/nqtags.h"
 #include "oops/nqvaltype.h"
 
-#define NqCLASSNAME "thumbnail"
-
 using namespace nqdtype;
 
 namespace {
@@ -166,7 +164,9 @@ void *Attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating
     return NqATTREND(cl, obj);
 }
 
-void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+NqCLASSREG thumbnail_reg;
+
+void *thumbnail_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
     case NqRM_CREATE: {
@@ -179,6 +179,9 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     case NqRM_GET: return Attributes(cl, obj, method, static_cast<NqTAG *>(p3), false);
     case NqRM_WRITE: return Write(cl, obj, p1, p2, static_cast<NqTAG *>(p3));
     case NqRM_READ: return Read(cl, obj, p1, p2, static_cast<NqTAG *>(p3));
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&thumbnail_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -187,8 +190,7 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 
 int NqRegisterThumbNailClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_THUMBNAIL)) return 1;
-    if (!NqRegisterRawImageClass(app)) return 0;
-    return NqClassCreate(NqCLID_ROOT, NqCLID_THUMBNAIL, Dispatch, static_cast<int>(sizeof(ThumbnailData)),
-                         NqDEFAULTCLASSTAGS, NqRCA_Version, Word(kVersion), NqTAG_END) != nullptr;
+    static NqTAG class_tags[] = {{NqRCA_Version, Word(kVersion)}, {NqTAG_END, nullptr}};
+    static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_THUMBNAIL, thumbnail_dispatch, static_cast<int>(sizeof(ThumbnailData)), "thumbnail", "nqdtype", nullptr, 0, class_tags, nullptr};
+    return NqRegisterRawImageClass(app) && NqClassRegister(app, &def, &thumbnail_reg);
 }
