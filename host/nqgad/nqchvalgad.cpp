@@ -1,6 +1,6 @@
 // The host's channel value gadget (633): the value of an animation channel.
 #include "nqgadprivate.h"
-#include "nqlayer/nqobjlayer.h"
+#include "nqlayer/nqlayerstandin.h"
 #include "oops/nqtags.h"
 
 using namespace nqgad;

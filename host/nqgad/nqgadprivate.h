@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "nqgad/nqvalgad.h"
+#include "nqgadstandin.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 

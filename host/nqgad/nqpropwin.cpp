@@ -6,7 +6,7 @@
 
 #include "nqgad/nqprpgad.h"
 #include "nqgadprivate.h"
-#include "nqlayer/nqobjlayer.h"
+#include "nqlayer/nqlayerstandin.h"
 #include "nqwin/nqwindow.h"
 #include "oops/nqmodel.h"
 
@@ -208,8 +208,7 @@ int NqRegisterPropertiesWindowClass(NqAPP *app)
 {
     if (propwin_class && NqClassFind(NqCLID_PROPERTIESWINDOW) == propwin_class) return 1;
     propwin_class = nullptr;
-    if (!NqRegisterPropertiesGadgetsClass(app) || !NqRegisterObjectLayerClass(app) || !NqRegisterWinClasses(app))
-        return 0;
+    if (!NqRegisterPropertiesGadgetsClass(app) || !NqRegisterWinClasses(app)) return 0;
     propwin_class = NqClassCreate(NqCLID_ROOT, NqCLID_PROPERTIESWINDOW, propwin_dispatch, (int)sizeof(PropWinData),
                                   NqDEFAULTCLASSTAGS, NqTAG_END);
     return propwin_class != NULL;

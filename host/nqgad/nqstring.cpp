@@ -18,12 +18,3 @@ int NqRegisterStringGadgetClass(NqAPP *app)
 {
     return register_value_class(app, &the_class, value_class, dispatch, "nqstring");
 }
-
-int NqRegisterValueGadgetClasses(NqAPP *app)
-{
-    return NqRegisterStringGadgetClass(app) && NqRegisterCheckboxClass(app) && NqRegisterSliderClass(app) &&
-           NqRegisterCycleClass(app) && NqRegisterRadioButtonClass(app) && NqRegisterIntegerGadgetClass(app) &&
-           NqRegisterAxisGadgetClass(app) && NqRegisterFloatGadgetClass(app) && NqRegisterVectorGadgetClass(app) &&
-           NqRegisterKnotGadgetClass(app) && NqRegisterChannelValueGadgetClass(app) && NqRegisterTimeGadgetClass(app) &&
-           NqRegisterIntValueGadgetClass(app) && NqRegisterTextGadgetClass(app) && NqRegisterFrameClass(app);
-}

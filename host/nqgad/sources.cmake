@@ -5,6 +5,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqchvalgad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqcycle.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqfloatgad.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqgadclasses.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqinteger.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqintgad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqknotgad.cpp

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "nqlayer/nqobjlayer.h"
+#include "nqlayerstandin.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 

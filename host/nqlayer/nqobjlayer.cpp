@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "nqlayerprivate.h"
-#include "nqobj/nqlevel.h"
+#include "nqobj/nqobjstandin.h"
 #include "oops/nqerror.h"
 
 #define NqCLASSNAME "nqobjlayer"
@@ -116,9 +116,17 @@ void end_undo(Layer *l)
     }
 }
 
+// How the object keeps `tag`: as its class's attribute tables describe it, a word otherwise.
+int kind_of(NqOBJ *obj, NqINT tag)
+{
+    NqTAGNAME descr;
+    if (!NqFindTagDescr(((NqOBJECT *)obj)->nqclass, (NqOBJECT *)obj, tag, NULL, &descr)) return NqATTRKIND_WORD;
+    return NqHostValueKind(&descr);
+}
+
 OldValue read_old(NqOBJ *obj, NqINT tag)
 {
-    OldValue o = {obj, tag, NqHostAttrKind(tag), 0, 0, {0, 0, 0}, std::string()};
+    OldValue o = {obj, tag, kind_of(obj, tag), 0, 0, {0, 0, 0}, std::string()};
     switch (o.kind) {
     case NqATTRKIND_FLOAT: NqGetAttrs(obj, tag, &o.f, NqTAG_END); break;
     case NqATTRKIND_VECTOR: NqGetAttrs(obj, tag, &o.v, NqTAG_END); break;
@@ -361,7 +369,7 @@ int NqRegisterObjectLayerClass(NqAPP *app)
 {
     if (layer_class && NqClassFind(NqCLID_OBJECTLAYER) == layer_class) return 1;
     layer_class = nullptr;
-    if (!NqRegisterModelClass(app) || !NqRegisterSelectListClass(app)) return 0;
+    if (!NqRegisterModelClass(app)) return 0;
     layer_class = NqClassCreate(NqCLID_MODEL, NqCLID_OBJECTLAYER, layer_dispatch, (int)sizeof(LayerData),
                                 NqDEFAULTCLASSTAGS, NqTAG_END);
     return layer_class != NULL;

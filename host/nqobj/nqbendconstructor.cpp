@@ -1,23 +1,42 @@
 // The host's bend constructor (1782): a constructor with its axis, arc and angle (NqCOBENDA_).
 #include "nqobjprivate.h"
 
-#define NqCLASSNAME "nqbendconstructor"
+using namespace nqobj;
 
 namespace {
-NqCLASS *the_class = nullptr;
-}
 
-static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+const NqTAGNAME bend_attrs[] = {
+    attr_descr("AxisOrigin", NqCOBENDA_AxisOrigin, NqTID_VECTOR),
+    attr_descr("AxisEnd", NqCOBENDA_AxisEnd, NqTID_VECTOR),
+    attr_descr("ArcOrigin", NqCOBENDA_ArcOrigin, NqTID_VECTOR),
+    attr_descr("ArcEnd", NqCOBENDA_ArcEnd, NqTID_VECTOR),
+    attr_descr("Angle", NqCOBENDA_Angle, NqTID_FLOAT),
+    NqTAGNAME{},
+};
+
+NqCLASSREG bend_reg;
+
+void *bend_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) the_class = nullptr;
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, bend_attrs, &answer)) return answer;
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&bend_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
+} // namespace
+
 int NqRegisterBendConstructorClass(NqAPP *app)
 {
-    if (the_class && NqClassFind(NqCLID_BENDCONSTRUCTOR) == the_class) return 1;
-    the_class = nullptr;
-    if (!NqRegisterConstructorBaseClass(app)) return 0;
-    the_class = NqClassCreate(NqCLID_CONSTRUCTOR, NqCLID_BENDCONSTRUCTOR, dispatch, 0, NqDEFAULTCLASSTAGS, NqTAG_END);
-    return the_class != NULL;
+    static const NqCLASSDEF def = {NqCLID_CONSTRUCTOR,
+                                   NqCLID_BENDCONSTRUCTOR,
+                                   bend_dispatch,
+                                   0,
+                                   "nqbendconstructor",
+                                   "nqobj",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
+    return NqRegisterConstructorClass(app) && NqClassRegister(app, &def, &bend_reg);
 }

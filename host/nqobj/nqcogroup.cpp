@@ -1,23 +1,30 @@
 // The host's group constructor (1759): a constructor with a weight (NqCOGROUPA_Weight).
 #include "nqobjprivate.h"
 
-#define NqCLASSNAME "nqcogroup"
+using namespace nqobj;
 
 namespace {
-NqCLASS *the_class = nullptr;
-}
 
-static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+const NqTAGNAME cogroup_attrs[] = {
+    attr_descr("Weight", NqCOGROUPA_Weight, NqTID_FLOAT),
+    NqTAGNAME{},
+};
+
+NqCLASSREG cogroup_reg;
+
+void *cogroup_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) the_class = nullptr;
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, cogroup_attrs, &answer)) return answer;
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&cogroup_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
+} // namespace
+
 int NqRegisterCoGroupClass(NqAPP *app)
 {
-    if (the_class && NqClassFind(NqCLID_COGROUP) == the_class) return 1;
-    the_class = nullptr;
-    if (!NqRegisterConstructorBaseClass(app)) return 0;
-    the_class = NqClassCreate(NqCLID_CONSTRUCTOR, NqCLID_COGROUP, dispatch, 0, NqDEFAULTCLASSTAGS, NqTAG_END);
-    return the_class != NULL;
+    static const NqCLASSDEF def = {
+        NqCLID_CONSTRUCTOR, NqCLID_COGROUP, cogroup_dispatch, 0, "nqcogroup", "nqobj", NULL, 0, NULL, NULL};
+    return NqRegisterConstructorClass(app) && NqClassRegister(app, &def, &cogroup_reg);
 }

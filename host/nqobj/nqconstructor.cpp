@@ -1,43 +1,30 @@
 // The host's constructor (1810): a level that deforms, moves or animates its targets; its switches (NqCONSTRUCTORA_Enabled, Target, Animator) live in the primitive's attribute store.
-#include "nqobj/nqextrude.h"
-#include "nqobj/nqfiber.h"
-#include "nqobj/nqgeoprims.h"
-#include "nqobj/nqrotator.h"
 #include "nqobjprivate.h"
 
-#define NqCLASSNAME "nqconstructor"
+using namespace nqobj;
 
 namespace {
-NqCLASS *the_class = nullptr;
-}
 
-static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+const NqTAGNAME constructor_attrs[] = {
+    attr_descr("Enabled", NqCONSTRUCTORA_Enabled, NqTID_BOOLEAN),
+    NqTAGNAME{},
+};
+
+NqCLASSREG constructor_reg;
+
+void *constructor_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) the_class = nullptr;
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, constructor_attrs, &answer)) return answer;
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&constructor_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
-int NqRegisterConstructorBaseClass(NqAPP *app)
-{
-    if (the_class && NqClassFind(NqCLID_CONSTRUCTOR) == the_class) return 1;
-    the_class = nullptr;
-    if (!NqRegisterLevelClass(app)) return 0;
-    the_class = NqClassCreate(NqCLID_LEVEL, NqCLID_CONSTRUCTOR, dispatch, 0, NqDEFAULTCLASSTAGS, NqTAG_END);
-    return the_class != NULL;
-}
+} // namespace
 
 int NqRegisterConstructorClass(NqAPP *app)
 {
-    return NqRegisterConstructorBaseClass(app) && NqRegisterMoveConstructorClass(app) &&
-           NqRegisterRotConstructorClass(app) && NqRegisterBendConstructorClass(app) && NqRegisterCoGroupClass(app) &&
-           NqRegisterMorphingClass(app);
-}
-
-int NqRegisterSceneObjectClasses(NqAPP *app)
-{
-    return NqRegisterPrimitiveClass(app) && NqRegisterLevelClass(app) && NqRegisterConstructorClass(app) &&
-           NqRegisterLatticeClass(app) && NqRegisterPathLevelClass(app) && NqRegisterFractalTreeClass(app) &&
-           NqRegisterPhotonMapModelClass(app) && NqRegisterRotatorClass(app) && NqRegisterOutlineClass(app) &&
-           NqRegisterInstanceClass(app) && NqRegisterInputPlaneClass(app) && NqRegisterTubeClass(app) &&
-           NqRegisterGroupClass(app) && NqRegisterExtrudeClass(app) && NqRegisterFiberClass(app);
+    static const NqCLASSDEF def = {
+        NqCLID_LEVEL, NqCLID_CONSTRUCTOR, constructor_dispatch, 0, "nqconstructor", "nqobj", NULL, 0, NULL, NULL};
+    return NqRegisterLevelClass(app) && NqClassRegister(app, &def, &constructor_reg);
 }

@@ -1,28 +1,38 @@
 // The host's fiber (682): curves grown from the surface of the selected objects (NqFIBERA_).
 #include "nqobj/nqfiber.h"
-
 #include "nqobjprivate.h"
 
-#define NqCLASSNAME "nqfiber"
+using namespace nqobj;
 
 namespace {
-NqCLASS *the_class = nullptr;
-}
 
-static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+const NqTAGNAME fiber_attrs[] = {
+    attr_descr("OrientationU", NqFIBERA_OrientationU, NqTID_BOOLEAN),
+    attr_descr("OrientationV", NqFIBERA_OrientationV, NqTID_BOOLEAN),
+    attr_descr("CurveCount", NqFIBERA_CurveCount, NqTID_INTEGER),
+    attr_descr("PointCount", NqFIBERA_PointCount, NqTID_INTEGER),
+    attr_descr("Displacement", NqFIBERA_Displacement, NqTID_FLOAT),
+    attr_descr("DisplacementClid", NqFIBERA_DisplacementClid, NqTID_INTEGER),
+    attr_descr("DisplacementChannel", NqFIBERA_DisplacementChannel, NqTID_INTEGER),
+    attr_descr("DisplacementChannelName", NqFIBERA_DisplacementChannelName, NqTID_STRING),
+    NqTAGNAME{},
+};
+
+NqCLASSREG fiber_reg;
+
+void *fiber_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) the_class = nullptr;
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, fiber_attrs, &answer)) return answer;
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&fiber_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
+} // namespace
+
 int NqRegisterFiberClass(NqAPP *app)
 {
-    if (the_class && NqClassFind(NqCLID_FIBER) == the_class) return 1;
-    the_class = nullptr;
-    if (!NqRegisterPrimitiveClass(app)) return 0;
-    // The store keeps words unless told otherwise.
-    NqHostDeclareAttrKind(NqFIBERA_Displacement, NqATTRKIND_FLOAT);
-    NqHostDeclareAttrKind(NqFIBERA_DisplacementChannelName, NqATTRKIND_STRING);
-    the_class = NqClassCreate(NqCLID_PRIMITIVE, NqCLID_FIBER, dispatch, 0, NqDEFAULTCLASSTAGS, NqTAG_END);
-    return the_class != NULL;
+    static const NqCLASSDEF def = {
+        NqCLID_PRIMITIVE, NqCLID_FIBER, fiber_dispatch, 0, "nqfiber", "nqobj", NULL, 0, NULL, NULL};
+    return NqRegisterPrimitiveClass(app) && NqClassRegister(app, &def, &fiber_reg);
 }

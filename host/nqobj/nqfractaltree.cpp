@@ -1,23 +1,33 @@
 // The host's fractal tree (342): a primitive grown from its age, branch count and branch angle (NqFRATREA_).
 #include "nqobjprivate.h"
 
-#define NqCLASSNAME "nqfractaltree"
+using namespace nqobj;
 
 namespace {
-NqCLASS *the_class = nullptr;
-}
 
-static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+const NqTAGNAME tree_attrs[] = {
+    attr_descr("Age", NqFRATREA_Age, NqTID_FLOAT),
+    attr_descr("Time", NqFRATREA_Time, NqTID_FLOAT),
+    attr_descr("BranchCount", NqFRATREA_BranchCount, NqTID_INTEGER),
+    attr_descr("BranchAngle", NqFRATREA_BranchAngle, NqTID_FLOAT),
+    NqTAGNAME{},
+};
+
+NqCLASSREG tree_reg;
+
+void *tree_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) the_class = nullptr;
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, tree_attrs, &answer)) return answer;
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&tree_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
+} // namespace
+
 int NqRegisterFractalTreeClass(NqAPP *app)
 {
-    if (the_class && NqClassFind(NqCLID_FRACTALTREE) == the_class) return 1;
-    the_class = nullptr;
-    if (!NqRegisterPrimitiveClass(app)) return 0;
-    the_class = NqClassCreate(NqCLID_PRIMITIVE, NqCLID_FRACTALTREE, dispatch, 0, NqDEFAULTCLASSTAGS, NqTAG_END);
-    return the_class != NULL;
+    static const NqCLASSDEF def = {
+        NqCLID_PRIMITIVE, NqCLID_FRACTALTREE, tree_dispatch, 0, "nqfractaltree", "nqobj", NULL, 0, NULL, NULL};
+    return NqRegisterPrimitiveClass(app) && NqClassRegister(app, &def, &tree_reg);
 }

@@ -2,23 +2,30 @@
 #include "nqobj/nqgeoprims.h"
 #include "nqobjprivate.h"
 
-#define NqCLASSNAME "nqgroup"
+using namespace nqobj;
 
 namespace {
-NqCLASS *the_class = nullptr;
-}
 
-static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+const NqTAGNAME group_attrs[] = {
+    attr_descr("PointCount", NqGROUPA_PointCount, NqTID_INTEGER),
+    NqTAGNAME{},
+};
+
+NqCLASSREG group_reg;
+
+void *group_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) the_class = nullptr;
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, group_attrs, &answer)) return answer;
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&group_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
+} // namespace
+
 int NqRegisterGroupClass(NqAPP *app)
 {
-    if (the_class && NqClassFind(NqCLID_GROUP) == the_class) return 1;
-    the_class = nullptr;
-    if (!NqRegisterLevelClass(app)) return 0;
-    the_class = NqClassCreate(NqCLID_LEVEL, NqCLID_GROUP, dispatch, 0, NqDEFAULTCLASSTAGS, NqTAG_END);
-    return the_class != NULL;
+    static const NqCLASSDEF def = {NqCLID_LEVEL, NqCLID_GROUP, group_dispatch, 0, "nqgroup", "nqobj", NULL, 0,
+                                   NULL,         NULL};
+    return NqRegisterLevelClass(app) && NqClassRegister(app, &def, &group_reg);
 }

@@ -2,26 +2,33 @@
 #include "nqobj/nqgeoprims.h"
 #include "nqobjprivate.h"
 
-#define NqCLASSNAME "nqinputplane"
+using namespace nqobj;
 
 namespace {
-NqCLASS *the_class = nullptr;
-}
 
-static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+const NqTAGNAME plane_attrs[] = {
+    attr_descr("Heading", NqIPLANEA_Heading, NqTID_FLOAT),
+    attr_descr("Pitching", NqIPLANEA_Pitching, NqTID_FLOAT),
+    attr_descr("Banking", NqIPLANEA_Banking, NqTID_FLOAT),
+    attr_descr("Current", NqIPLANEA_Current, NqTID_BOOLEAN),
+    NqTAGNAME{},
+};
+
+NqCLASSREG plane_reg;
+
+void *plane_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) the_class = nullptr;
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, plane_attrs, &answer)) return answer;
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&plane_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
+} // namespace
+
 int NqRegisterInputPlaneClass(NqAPP *app)
 {
-    if (the_class && NqClassFind(NqCLID_INPUTPLANEOBJECT) == the_class) return 1;
-    the_class = nullptr;
-    if (!NqRegisterPrimitiveClass(app)) return 0;
-    NqHostDeclareAttrKind(NqIPLANEA_Heading, NqATTRKIND_FLOAT);
-    NqHostDeclareAttrKind(NqIPLANEA_Pitching, NqATTRKIND_FLOAT);
-    NqHostDeclareAttrKind(NqIPLANEA_Banking, NqATTRKIND_FLOAT);
-    the_class = NqClassCreate(NqCLID_PRIMITIVE, NqCLID_INPUTPLANEOBJECT, dispatch, 0, NqDEFAULTCLASSTAGS, NqTAG_END);
-    return the_class != NULL;
+    static const NqCLASSDEF def = {
+        NqCLID_PRIMITIVE, NqCLID_INPUTPLANEOBJECT, plane_dispatch, 0, "nqinputplane", "nqobj", NULL, 0, NULL, NULL};
+    return NqRegisterPrimitiveClass(app) && NqClassRegister(app, &def, &plane_reg);
 }

@@ -2,23 +2,31 @@
 #include "nqobj/nqgeoprims.h"
 #include "nqobjprivate.h"
 
-#define NqCLASSNAME "nqinstance"
+using namespace nqobj;
 
 namespace {
-NqCLASS *the_class = nullptr;
-}
 
-static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+const NqTAGNAME instance_attrs[] = {
+    attr_descr("NoTargetMatrix", NqINSTANCEA_NoTargetMatrix, NqTID_BOOLEAN),
+    attr_descr("RenderInstance", NqINSTANCEA_RenderInstance, NqTID_BOOLEAN),
+    NqTAGNAME{},
+};
+
+NqCLASSREG instance_reg;
+
+void *instance_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) the_class = nullptr;
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, instance_attrs, &answer)) return answer;
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&instance_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
+} // namespace
+
 int NqRegisterInstanceClass(NqAPP *app)
 {
-    if (the_class && NqClassFind(NqCLID_INSTANCE) == the_class) return 1;
-    the_class = nullptr;
-    if (!NqRegisterPrimitiveClass(app)) return 0;
-    the_class = NqClassCreate(NqCLID_PRIMITIVE, NqCLID_INSTANCE, dispatch, 0, NqDEFAULTCLASSTAGS, NqTAG_END);
-    return the_class != NULL;
+    static const NqCLASSDEF def = {
+        NqCLID_PRIMITIVE, NqCLID_INSTANCE, instance_dispatch, 0, "nqinstance", "nqobj", NULL, 0, NULL, NULL};
+    return NqRegisterPrimitiveClass(app) && NqClassRegister(app, &def, &instance_reg);
 }

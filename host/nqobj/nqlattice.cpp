@@ -1,23 +1,32 @@
 // The host's lattice (320): a level with U, V and W point counts (NqLATTA_Count*).
 #include "nqobjprivate.h"
 
-#define NqCLASSNAME "nqlattice"
+using namespace nqobj;
 
 namespace {
-NqCLASS *the_class = nullptr;
-}
 
-static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+const NqTAGNAME lattice_attrs[] = {
+    attr_descr("CountU", NqLATTA_CountU, NqTID_INTEGER),
+    attr_descr("CountV", NqLATTA_CountV, NqTID_INTEGER),
+    attr_descr("CountW", NqLATTA_CountW, NqTID_INTEGER),
+    NqTAGNAME{},
+};
+
+NqCLASSREG lattice_reg;
+
+void *lattice_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) the_class = nullptr;
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, lattice_attrs, &answer)) return answer;
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&lattice_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
+} // namespace
+
 int NqRegisterLatticeClass(NqAPP *app)
 {
-    if (the_class && NqClassFind(NqCLID_LATTICE) == the_class) return 1;
-    the_class = nullptr;
-    if (!NqRegisterLevelClass(app)) return 0;
-    the_class = NqClassCreate(NqCLID_LEVEL, NqCLID_LATTICE, dispatch, 0, NqDEFAULTCLASSTAGS, NqTAG_END);
-    return the_class != NULL;
+    static const NqCLASSDEF def = {
+        NqCLID_LEVEL, NqCLID_LATTICE, lattice_dispatch, 0, "nqlattice", "nqobj", NULL, 0, NULL, NULL};
+    return NqRegisterLevelClass(app) && NqClassRegister(app, &def, &lattice_reg);
 }

@@ -6,8 +6,6 @@
 
 #include "nqobjprivate.h"
 
-#define NqCLASSNAME "nqlevel"
-
 using namespace nqobj;
 
 namespace {
@@ -16,13 +14,25 @@ struct LevelData {
     std::vector<NqOBJ *> *children;
 };
 
-NqCLASS *level_class = nullptr;
+const NqTAGNAME level_attrs[] = {
+    attr_descr("Sub", NqLEVA_Sub, NqTID_OBJECT, NqTNF_READONLY),
+    attr_descr("Boolean", NqLEVA_Boolean, NqTID_INTEGER),
+    attr_descr("OrdNum", NqLEVA_OrdNum, NqTID_INTEGER),
+    attr_descr("Simulation", NqLEVA_Simulation, NqTID_INTEGER),
+    attr_descr("SubCount", NqLEVA_SubCount, NqTID_INTEGER, NqTNF_READONLY),
+    attr_descr("NoAndWire", NqLEVA_NoAndWire, NqTID_BOOLEAN),
+    attr_descr("AutoCurrent", NqLEVA_AutoCurrent, NqTID_BOOLEAN),
+    attr_descr("Open", NqLEVA_Open, NqTID_BOOLEAN),
+    NqTAGNAME{},
+};
+
+NqCLASSREG level_reg;
 
 LevelData *ldata(NqCLASS *cl, NqOBJ *obj) { return (LevelData *)NqCL_IADDR(cl, obj); }
 
 void announce_children(NqOBJ *obj, int count)
 {
-    NqTAG changed[2] = {{NqLEVA_SubCount, word(count)}, {NqTAG_END, NULL}};
+    NqTAG changed[2] = {{NqLEVA_SubCount, NqIntToWord(count)}, {NqTAG_END, NULL}};
     NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
 }
 
@@ -48,7 +58,7 @@ void *remove_child(NqOBJ *obj, LevelData *ld, NqOBJ *child, int destroy)
     announce_children(obj, (int)ld->children->size());
     if (destroy) {
         NqObjectDelete(child);
-        return word(1);
+        return NqIntToWord(1);
     }
     NqSendMsgA(child, NqRM_UNREF, NULL);
     return child;
@@ -86,6 +96,8 @@ void release_children(LevelData *ld)
 
 static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, level_attrs, &answer)) return answer;
     switch (method) {
     case NqRM_CREATE: {
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -102,14 +114,14 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqRM_GET: return level_get(cl, obj, (NqTAG *)p3);
     case NqLEVM_ADDTAIL: return add_child(obj, ldata(cl, obj), (NqOBJ *)p3, false);
     case NqLEVM_ADDHEAD: return add_child(obj, ldata(cl, obj), (NqOBJ *)p3, true);
-    case NqLEVM_REMOVE: return remove_child(obj, ldata(cl, obj), (NqOBJ *)p3, as_int(p1));
+    case NqLEVM_REMOVE: return remove_child(obj, ldata(cl, obj), (NqOBJ *)p3, NqWordToInt(p1));
     case NqLEVM_GETSUBBYORDNUM: {
         LevelData *ld = ldata(cl, obj);
-        int i = as_int(p3);
+        int i = NqWordToInt(p3);
         return (i >= 0 && i < (int)ld->children->size()) ? (*ld->children)[i] : NULL;
     }
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) level_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&level_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -117,12 +129,17 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
 
 int NqRegisterLevelClass(NqAPP *app)
 {
-    if (level_class && NqClassFind(NqCLID_LEVEL) == level_class) return 1;
-    level_class = nullptr;
-    if (!NqRegisterPrimitiveClass(app)) return 0;
-    level_class = NqClassCreate(NqCLID_PRIMITIVE, NqCLID_LEVEL, level_dispatch, (int)sizeof(LevelData),
-                                NqDEFAULTCLASSTAGS, NqTAG_END);
-    return level_class != NULL;
+    static const NqCLASSDEF def = {NqCLID_PRIMITIVE,
+                                   NqCLID_LEVEL,
+                                   level_dispatch,
+                                   (int)sizeof(LevelData),
+                                   "nqlevel",
+                                   "nqobj",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
+    return NqRegisterPrimitiveClass(app) && NqClassRegister(app, &def, &level_reg);
 }
 
 int NqHostLevelChildCount(NqOBJ *level)

@@ -8,8 +8,6 @@
 
 #include "nqobjprivate.h"
 
-#define NqCLASSNAME "nqmorphing"
-
 using namespace nqobj;
 
 namespace {
@@ -18,7 +16,18 @@ struct MorphData {
     std::vector<NqFLOAT> *knots;
 };
 
-NqCLASS *morph_class = nullptr;
+// The knot rows are arrays handed over by pointer.
+const NqTAGNAME morph_attrs[] = {
+    attr_descr("Extrapolation", NqMORPHINGA_Extrapolation, NqTID_INTEGER),
+    attr_descr("Interpolation", NqMORPHINGA_Interpolation, NqTID_INTEGER),
+    attr_descr("KnotCount", NqMORPHINGA_KnotCount, NqTID_INTEGER),
+    attr_descr("Knots", NqMORPHINGA_Knots, NqTID_FLOAT, NqTNF_ARRAY),
+    attr_descr("AbsKnots", NqMORPHINGA_AbsKnots, NqTID_FLOAT, NqTNF_ARRAY),
+    attr_descr("Relative", NqMORPHINGA_Relative, NqTID_BOOLEAN),
+    NqTAGNAME{},
+};
+
+NqCLASSREG morph_reg;
 
 std::vector<NqFLOAT> &knots_of(NqCLASS *cl, NqOBJ *obj) { return *((MorphData *)NqCL_IADDR(cl, obj))->knots; }
 
@@ -84,17 +93,19 @@ void *morph_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 void *set_knot(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2)
 {
     std::vector<NqFLOAT> &k = knots_of(cl, obj);
-    int i = as_int(p1);
+    int i = NqWordToInt(p1);
     if (!p2 || i < 0 || i >= (int)k.size()) return NULL;
     k[i] = *(const NqFLOAT *)p2;
     announce(obj, NqMORPHINGA_Knots);
-    return word(1);
+    return NqIntToWord(1);
 }
 
 } // namespace
 
 static void *morph_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, morph_attrs, &answer)) return answer;
     switch (method) {
     case NqRM_CREATE: {
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -104,7 +115,7 @@ static void *morph_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         return o;
     }
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) morph_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&morph_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: break;
     }
@@ -126,13 +137,15 @@ static void *morph_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
 
 int NqRegisterMorphingClass(NqAPP *app)
 {
-    if (morph_class && NqClassFind(NqCLID_MORPHING) == morph_class) return 1;
-    morph_class = nullptr;
-    if (!NqRegisterConstructorBaseClass(app)) return 0;
-    // The knot rows are arrays handed over by pointer: the layer's journal must not read them as words.
-    NqHostDeclareAttrKind(NqMORPHINGA_Knots, NqATTRKIND_POINTER);
-    NqHostDeclareAttrKind(NqMORPHINGA_AbsKnots, NqATTRKIND_POINTER);
-    morph_class = NqClassCreate(NqCLID_CONSTRUCTOR, NqCLID_MORPHING, morph_dispatch, (int)sizeof(MorphData),
-                                NqDEFAULTCLASSTAGS, NqTAG_END);
-    return morph_class != NULL;
+    static const NqCLASSDEF def = {NqCLID_CONSTRUCTOR,
+                                   NqCLID_MORPHING,
+                                   morph_dispatch,
+                                   (int)sizeof(MorphData),
+                                   "nqmorphing",
+                                   "nqobj",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
+    return NqRegisterConstructorClass(app) && NqClassRegister(app, &def, &morph_reg);
 }

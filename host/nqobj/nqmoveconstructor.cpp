@@ -1,23 +1,38 @@
 // The host's move constructor (1811): a constructor with a delta vector (NqMOVECONSTRUCTORA_Delta).
 #include "nqobjprivate.h"
 
-#define NqCLASSNAME "nqmoveconstructor"
+using namespace nqobj;
 
 namespace {
-NqCLASS *the_class = nullptr;
-}
 
-static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+const NqTAGNAME move_attrs[] = {
+    attr_descr("Delta", NqMOVECONSTRUCTORA_Delta, NqTID_VECTOR),
+    NqTAGNAME{},
+};
+
+NqCLASSREG move_reg;
+
+void *move_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) the_class = nullptr;
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, move_attrs, &answer)) return answer;
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&move_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
+} // namespace
+
 int NqRegisterMoveConstructorClass(NqAPP *app)
 {
-    if (the_class && NqClassFind(NqCLID_MOVECONSTRUCTOR) == the_class) return 1;
-    the_class = nullptr;
-    if (!NqRegisterConstructorBaseClass(app)) return 0;
-    the_class = NqClassCreate(NqCLID_CONSTRUCTOR, NqCLID_MOVECONSTRUCTOR, dispatch, 0, NqDEFAULTCLASSTAGS, NqTAG_END);
-    return the_class != NULL;
+    static const NqCLASSDEF def = {NqCLID_CONSTRUCTOR,
+                                   NqCLID_MOVECONSTRUCTOR,
+                                   move_dispatch,
+                                   0,
+                                   "nqmoveconstructor",
+                                   "nqobj",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
+    return NqRegisterConstructorClass(app) && NqClassRegister(app, &def, &move_reg);
 }

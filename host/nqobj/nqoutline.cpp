@@ -2,25 +2,32 @@
 #include "nqobj/nqgeoprims.h"
 #include "nqobjprivate.h"
 
-#define NqCLASSNAME "nqoutline"
+using namespace nqobj;
 
 namespace {
-NqCLASS *the_class = nullptr;
-}
 
-static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+const NqTAGNAME outline_attrs[] = {
+    attr_descr("Text", NqOUTLA_Text, NqTID_STRING),
+    attr_descr("Render", NqOUTLA_Render, NqTID_BOOLEAN),
+    attr_descr("Thickness", NqOUTLA_Thickness, NqTID_FLOAT),
+    NqTAGNAME{},
+};
+
+NqCLASSREG outline_reg;
+
+void *outline_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) the_class = nullptr;
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, outline_attrs, &answer)) return answer;
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&outline_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
+} // namespace
+
 int NqRegisterOutlineClass(NqAPP *app)
 {
-    if (the_class && NqClassFind(NqCLID_OUTLINE) == the_class) return 1;
-    the_class = nullptr;
-    if (!NqRegisterPrimitiveClass(app)) return 0;
-    NqHostDeclareAttrKind(NqOUTLA_Text, NqATTRKIND_STRING);
-    NqHostDeclareAttrKind(NqOUTLA_Thickness, NqATTRKIND_FLOAT);
-    the_class = NqClassCreate(NqCLID_PRIMITIVE, NqCLID_OUTLINE, dispatch, 0, NqDEFAULTCLASSTAGS, NqTAG_END);
-    return the_class != NULL;
+    static const NqCLASSDEF def = {
+        NqCLID_PRIMITIVE, NqCLID_OUTLINE, outline_dispatch, 0, "nqoutline", "nqobj", NULL, 0, NULL, NULL};
+    return NqRegisterPrimitiveClass(app) && NqClassRegister(app, &def, &outline_reg);
 }

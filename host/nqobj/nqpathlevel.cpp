@@ -1,23 +1,31 @@
 // The host's path level (781): a level that moves its children along a path (NqPALA_Type, NqPALA_ConstantSpeed).
 #include "nqobjprivate.h"
 
-#define NqCLASSNAME "nqpathlevel"
+using namespace nqobj;
 
 namespace {
-NqCLASS *the_class = nullptr;
-}
 
-static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+const NqTAGNAME path_attrs[] = {
+    attr_descr("Type", NqPALA_Type, NqTID_INTEGER),
+    attr_descr("ConstantSpeed", NqPALA_ConstantSpeed, NqTID_BOOLEAN),
+    NqTAGNAME{},
+};
+
+NqCLASSREG path_reg;
+
+void *path_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) the_class = nullptr;
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, path_attrs, &answer)) return answer;
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&path_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
+} // namespace
+
 int NqRegisterPathLevelClass(NqAPP *app)
 {
-    if (the_class && NqClassFind(NqCLID_PATHLEVEL) == the_class) return 1;
-    the_class = nullptr;
-    if (!NqRegisterLevelClass(app)) return 0;
-    the_class = NqClassCreate(NqCLID_LEVEL, NqCLID_PATHLEVEL, dispatch, 0, NqDEFAULTCLASSTAGS, NqTAG_END);
-    return the_class != NULL;
+    static const NqCLASSDEF def = {
+        NqCLID_LEVEL, NqCLID_PATHLEVEL, path_dispatch, 0, "nqpathlevel", "nqobj", NULL, 0, NULL, NULL};
+    return NqRegisterLevelClass(app) && NqClassRegister(app, &def, &path_reg);
 }

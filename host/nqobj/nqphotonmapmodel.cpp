@@ -1,23 +1,31 @@
 // The host's photon map model (2930): the scene object that holds a photon map's settings.
 #include "nqobjprivate.h"
 
-#define NqCLASSNAME "nqphotonmapmodel"
+using namespace nqobj;
 
 namespace {
-NqCLASS *the_class = nullptr;
-}
 
-static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+NqCLASSREG photonmap_reg;
+
+void *photonmap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) the_class = nullptr;
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&photonmap_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
+} // namespace
+
 int NqRegisterPhotonMapModelClass(NqAPP *app)
 {
-    if (the_class && NqClassFind(NqCLID_PHOTONMAPMODEL) == the_class) return 1;
-    the_class = nullptr;
-    if (!NqRegisterPrimitiveClass(app)) return 0;
-    the_class = NqClassCreate(NqCLID_PRIMITIVE, NqCLID_PHOTONMAPMODEL, dispatch, 0, NqDEFAULTCLASSTAGS, NqTAG_END);
-    return the_class != NULL;
+    static const NqCLASSDEF def = {NqCLID_PRIMITIVE,
+                                   NqCLID_PHOTONMAPMODEL,
+                                   photonmap_dispatch,
+                                   0,
+                                   "nqphotonmapmodel",
+                                   "nqobj",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
+    return NqRegisterPrimitiveClass(app) && NqClassRegister(app, &def, &photonmap_reg);
 }

@@ -6,9 +6,7 @@
 #include <string>
 
 #include "nqobjprivate.h"
-#include "oops/nqerror.h"
-
-#define NqCLASSNAME "nqprim"
+#include "oops/nqlists.h"
 
 using namespace nqobj;
 
@@ -30,42 +28,63 @@ struct PrimData {
     AttrStore *store;
 };
 
-NqCLASS *prim_class = nullptr;
+const NqTAGNAME prim_attrs[] = {
+    attr_descr("WireObject", NqPRIMA_WireObject, NqTID_OBJECT),
+    attr_descr("Flags", NqPRIMA_Flags, NqTID_INTEGER),
+    attr_descr("CountU", NqPRIMA_CountU, NqTID_INTEGER),
+    attr_descr("PointCount", NqPRIMA_PointCount, NqTID_INTEGER),
+    attr_descr("TotalTranslate", NqPRIMA_TotalTranslate, NqTID_VECTOR),
+    attr_descr("WireQuality", NqPRIMA_WireQuality, NqTID_INTEGER),
+    attr_descr("HiddenVisibility", NqPRIMA_HiddenVisibility, NqTID_FLOAT),
+    NqTAGNAME{},
+};
 
+NqCLASSREG prim_reg;
+
+// The value kinds of each class's attributes, read once per class from its descriptor tables
+// (the class's and its superclasses', the nearest first).
 std::mutex kinds_mutex;
-std::map<NqINT, int> &declared_kinds()
+std::map<NqCLASS *, std::map<NqINT, int>> kinds_by_class;
+
+std::map<NqINT, int> read_kinds(NqOBJ *obj)
 {
-    static std::map<NqINT, int> kinds;
+    std::map<NqINT, int> kinds;
+    NqLIST tables;
+    NqNewList(&tables);
+    NqSendMsgA3(obj, NqRM_MAKETAGLIST, NULL, NULL, &tables);
+    for (NqNODE *n = tables.head; n->next; n = n->next)
+        for (const NqTAGNAME *d = ((NqTAGLISTNODE *)n)->tagsarray; d && d->name; d++)
+            kinds.emplace(d->tag, NqHostValueKind(d));
+    NqSendMsgA3(obj, NqRM_FREETAGLIST, NULL, NULL, &tables);
     return kinds;
 }
 
-int builtin_kind(NqINT tag)
+int kind_of(NqOBJ *obj, NqINT tag)
 {
-    switch (tag) {
-    case NqROTCONSTRUCTORA_Angle:
-    case NqCOBENDA_Angle:
-    case NqCOGROUPA_Weight:
-    case NqFRATREA_Age:
-    case NqFRATREA_Time:
-    case NqFRATREA_BranchAngle: return NqATTRKIND_FLOAT;
-    case NqPRIMA_TotalTranslate:
-    case NqMOVECONSTRUCTORA_Delta:
-    case NqCOBENDA_AxisOrigin:
-    case NqCOBENDA_AxisEnd:
-    case NqCOBENDA_ArcOrigin:
-    case NqCOBENDA_ArcEnd: return NqATTRKIND_VECTOR;
-    case NqPRIMA_WireObject: return NqATTRKIND_POINTER;
-    default: return NqATTRKIND_WORD;
-    }
+    NqCLASS *cl = ((NqOBJECT *)obj)->nqclass;
+    std::lock_guard<std::mutex> lock(kinds_mutex);
+    auto it = kinds_by_class.find(cl);
+    if (it == kinds_by_class.end()) it = kinds_by_class.emplace(cl, read_kinds(obj)).first;
+    auto k = it->second.find(tag);
+    return k != it->second.end() ? k->second : NqATTRKIND_WORD;
+}
+
+void forget_kinds(NqCLASS *cl)
+{
+    std::lock_guard<std::mutex> lock(kinds_mutex);
+    if (cl == prim_reg.cl)
+        kinds_by_class.clear();
+    else
+        kinds_by_class.erase(cl);
 }
 
 PrimData *pdata(NqCLASS *cl, NqOBJ *obj) { return (PrimData *)NqCL_IADDR(cl, obj); }
 
 // Stores one value; answers whether it differs from what was kept.
-bool store_value(AttrStore *st, NqINT tag, void *value)
+bool store_value(AttrStore *st, NqINT tag, int kind, void *value)
 {
     StoredValue nv;
-    nv.kind = NqHostAttrKind(tag);
+    nv.kind = kind;
     switch (nv.kind) {
     case NqATTRKIND_FLOAT:
         if (!value) return false; // a record kind needs a record
@@ -106,11 +125,11 @@ bool fetch_value(AttrStore *st, NqINT tag, void *dest)
 }
 
 // An attribute never set reads as zero (the objects' attributes all default to 0).
-bool zero_value(NqINT tag, void *dest)
+bool zero_value(NqOBJ *obj, NqINT tag, void *dest)
 {
     if (tag < 1000) return false;
     if (!dest) return true;
-    switch (NqHostAttrKind(tag)) {
+    switch (kind_of(obj, tag)) {
     case NqATTRKIND_FLOAT: *(NqFLOAT *)dest = 0; break;
     case NqATTRKIND_VECTOR: *(NqVECTOR *)dest = NqVECTOR{0, 0, 0}; break;
     case NqATTRKIND_STRING: *(const char **)dest = ""; break;
@@ -133,7 +152,8 @@ void *prim_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             NqATTRSUPER(t->ident, t->value, creating);
             continue;
         }
-        if (store_value(st, t->ident, t->value) && nchanged < NqMAX_TAGS) changed[nchanged++] = *t;
+        if (store_value(st, t->ident, kind_of(obj, t->ident), t->value) && nchanged < NqMAX_TAGS)
+            changed[nchanged++] = *t;
         result = t;
     }
     if (!creating && nchanged) {
@@ -152,7 +172,7 @@ void *prim_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     NqTAG *state = tags, *t;
     void *result = NULL;
     while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (fetch_value(st, t->ident, t->value) || zero_value(t->ident, t->value))
+        if (fetch_value(st, t->ident, t->value) || zero_value(obj, t->ident, t->value))
             result = t;
         else
             NqATTRSUPER(t->ident, t->value, 0);
@@ -165,6 +185,8 @@ void *prim_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 
 static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, prim_attrs, &answer)) return answer;
     switch (method) {
     case NqRM_CREATE: {
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -180,36 +202,17 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqRM_SET: return prim_set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return prim_get(cl, obj, (NqTAG *)p3);
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) prim_class = nullptr;
+        // Every class below this one passes its freeing on to here.
+        forget_kinds((NqCLASS *)obj);
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&prim_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 
-int NqHostAttrKind(NqINT tag)
-{
-    std::lock_guard<std::mutex> lock(kinds_mutex);
-    auto it = declared_kinds().find(tag);
-    return it != declared_kinds().end() ? it->second : builtin_kind(tag);
-}
-
-void NqHostDeclareAttrKind(NqINT tag, int kind)
-{
-    if (kind < NqATTRKIND_WORD || kind > NqATTRKIND_POINTER) {
-        NqErrPos(__FILE__, __LINE__);
-        Nq_Error("unknown attribute kind %d", kind);
-        return;
-    }
-    std::lock_guard<std::mutex> lock(kinds_mutex);
-    declared_kinds()[tag] = kind;
-}
-
 int NqRegisterPrimitiveClass(NqAPP *app)
 {
-    if (prim_class && NqClassFind(NqCLID_PRIMITIVE) == prim_class) return 1;
-    prim_class = nullptr;
-    if (!NqRegisterModelClass(app)) return 0;
-    prim_class = NqClassCreate(NqCLID_MODEL, NqCLID_PRIMITIVE, prim_dispatch, (int)sizeof(PrimData), NqDEFAULTCLASSTAGS,
-                               NqTAG_END);
-    return prim_class != NULL;
+    static const NqCLASSDEF def = {
+        NqCLID_MODEL, NqCLID_PRIMITIVE, prim_dispatch, (int)sizeof(PrimData), "nqprim", "nqobj", NULL, 0, NULL, NULL};
+    return NqRegisterModelClass(app) && NqClassRegister(app, &def, &prim_reg);
 }

@@ -1,23 +1,30 @@
 // The host's rotate constructor (1797): a constructor with an angle (NqROTCONSTRUCTORA_Angle).
 #include "nqobjprivate.h"
 
-#define NqCLASSNAME "nqrotconstructor"
+using namespace nqobj;
 
 namespace {
-NqCLASS *the_class = nullptr;
-}
 
-static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+const NqTAGNAME rot_attrs[] = {
+    attr_descr("Angle", NqROTCONSTRUCTORA_Angle, NqTID_FLOAT),
+    NqTAGNAME{},
+};
+
+NqCLASSREG rot_reg;
+
+void *rot_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) the_class = nullptr;
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, rot_attrs, &answer)) return answer;
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&rot_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
+} // namespace
+
 int NqRegisterRotConstructorClass(NqAPP *app)
 {
-    if (the_class && NqClassFind(NqCLID_ROTCONSTRUCTOR) == the_class) return 1;
-    the_class = nullptr;
-    if (!NqRegisterConstructorBaseClass(app)) return 0;
-    the_class = NqClassCreate(NqCLID_CONSTRUCTOR, NqCLID_ROTCONSTRUCTOR, dispatch, 0, NqDEFAULTCLASSTAGS, NqTAG_END);
-    return the_class != NULL;
+    static const NqCLASSDEF def = {
+        NqCLID_CONSTRUCTOR, NqCLID_ROTCONSTRUCTOR, rot_dispatch, 0, "nqrotconstructor", "nqobj", NULL, 0, NULL, NULL};
+    return NqRegisterConstructorClass(app) && NqClassRegister(app, &def, &rot_reg);
 }

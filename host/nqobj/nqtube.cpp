@@ -2,23 +2,31 @@
 #include "nqobj/nqgeoprims.h"
 #include "nqobjprivate.h"
 
-#define NqCLASSNAME "nqtube"
+using namespace nqobj;
 
 namespace {
-NqCLASS *the_class = nullptr;
-}
 
-static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+const NqTAGNAME tube_attrs[] = {
+    attr_descr("Type", NqTUBEA_Type, NqTID_INTEGER),
+    attr_descr("JointType", NqTUBEA_JointType, NqTID_INTEGER),
+    NqTAGNAME{},
+};
+
+NqCLASSREG tube_reg;
+
+void *tube_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) the_class = nullptr;
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, tube_attrs, &answer)) return answer;
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&tube_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
+} // namespace
+
 int NqRegisterTubeClass(NqAPP *app)
 {
-    if (the_class && NqClassFind(NqCLID_TUBE) == the_class) return 1;
-    the_class = nullptr;
-    if (!NqRegisterPrimitiveClass(app)) return 0;
-    the_class = NqClassCreate(NqCLID_PRIMITIVE, NqCLID_TUBE, dispatch, 0, NqDEFAULTCLASSTAGS, NqTAG_END);
-    return the_class != NULL;
+    static const NqCLASSDEF def = {
+        NqCLID_PRIMITIVE, NqCLID_TUBE, tube_dispatch, 0, "nqtube", "nqobj", NULL, 0, NULL, NULL};
+    return NqRegisterPrimitiveClass(app) && NqClassRegister(app, &def, &tube_reg);
 }

@@ -6,7 +6,7 @@
  * the class object of 167. Every instance of the root owns a geometry manager (a vertical
  * packer) that its subclasses insert their widgets into (GET NqPRPGADA_Gmanager, never NULL).
  *
- * The properties window (NqHostPropWin*) shows the selection of an object layer: for every
+ * The properties window shows the selection of an object layer: for every
  * class of the selected objects (and their superclasses) it creates the installed gadgets with
  * NqWGA_Parent, NqWGA_Model and its unit converter and animator when it has them, asks
  * NqPRPGADM_NEEDSUPDATE and sends NqPRPGADM_DOUPDATE with the layer's select list; a change of
@@ -38,17 +38,6 @@ NQ_EXTERN_C_BEGIN
 
 int NqRegisterPropertiesGadgetsClass(NqAPP *app);
 
-/* One installed binding (what the root keeps per install message). */
-typedef struct nqprpgadbinding {
-    NqCLID gadget_class;
-    NqCLID object_class;
-    NqINT type;
-} NqPRPGADBINDING;
-
-/* Number of bindings installed, and binding `index` copied into *out (nonzero when it exists). */
-int NqPrpGadBindingCount(void);
-int NqPrpGadBinding(int index, NqPRPGADBINDING *out);
-
 /* ---- the headless properties window (225, "nqpropwin") ----
    Create tags: NqPRPWINA_Layer (the object layer; it must outlive the window), NqPRPWINA_UnitConverter,
    NqPRPWINA_Animator. The window is a dependent of the layer: a change of the selection
@@ -67,13 +56,13 @@ int NqPrpGadBinding(int index, NqPRPGADBINDING *out);
 #define NqPRPWINA_Window 225503      /* GET: the window the widgets are made in (NULL when empty) */
 #define NqPRPWINA_GadgetCount 225504 /* GET */
 
-int NqRegisterPropertiesWindowClass(NqAPP *app);
-
-/* Conveniences over the class: a window for `layer` already showing its selection. */
-NqOBJ *NqHostPropWinOpen(NqOBJ *layer, NqOBJ *unitconverter, NqOBJ *animator);
-int NqHostPropWinGadgetCount(NqOBJ *win);
-NqOBJ *NqHostPropWinGadget(NqOBJ *win, int index);
-
 NQ_EXTERN_C_END
+
+/* The stand-in's own helpers, for tests that still reach them through this header. */
+#if defined(__has_include)
+#if __has_include("nqgad/nqgadstandin.h")
+#include "nqgad/nqgadstandin.h"
+#endif
+#endif
 
 #endif

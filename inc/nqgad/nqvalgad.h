@@ -13,8 +13,6 @@
  *
  * GET writes an NqINT for integer attributes, an NqFLOAT / NqVECTOR for the record ones marked
  * below, and a pointer for texts, label arrays, unit converters, animators and lists.
- *
- * Tests and the headless host drive widgets with the NqHostGad* functions below.
  */
 #ifndef NQ_NQGAD_NQVALGAD_H
 #define NQ_NQGAD_NQVALGAD_H
@@ -137,41 +135,17 @@ typedef struct nqvectgval {
 /* Event code of a change reported while the user still holds the widget. */
 #define NqVALGAD_DRAG 0
 
-/* Registrations: nonzero when the class exists after the call. */
-int NqRegisterStringGadgetClass(NqAPP *app);
-int NqRegisterCheckboxClass(NqAPP *app);
-int NqRegisterSliderClass(NqAPP *app);
-int NqRegisterCycleClass(NqAPP *app);
+/* Registrations the gadget library calls on: nonzero when the class exists after the call. */
 int NqRegisterRadioButtonClass(NqAPP *app);
-int NqRegisterIntegerGadgetClass(NqAPP *app);
-int NqRegisterAxisGadgetClass(NqAPP *app);
-int NqRegisterFloatGadgetClass(NqAPP *app);
-int NqRegisterVectorGadgetClass(NqAPP *app);
 int NqRegisterKnotGadgetClass(NqAPP *app);
-int NqRegisterChannelValueGadgetClass(NqAPP *app);
-int NqRegisterTimeGadgetClass(NqAPP *app);
-int NqRegisterIntValueGadgetClass(NqAPP *app);
-/* All of the above plus text 30 and frame 37; nonzero when all exist. */
-int NqRegisterValueGadgetClasses(NqAPP *app);
-
-/* ---- driving a value widget as the user would ----
- * Press: GADGETDOWN with the current value. Drag*: store the value, report it (NqVALGAD_DRAG).
- * Release: GADGETUP with the current value. Choose*: a click or a pick (set, then GADGETUP
- * alone), as a checkbox, cycle or typed entry reports. Leave: NqOGM_INACTIVE.
- * Each answers nonzero when the widget took the event. */
-int NqHostGadPress(NqOBJ *widget);
-int NqHostGadRelease(NqOBJ *widget);
-int NqHostGadLeave(NqOBJ *widget);
-int NqHostGadDragInt(NqOBJ *widget, NqINT value);
-int NqHostGadDragFloat(NqOBJ *widget, NqFLOAT value, NqBOOL relative);
-int NqHostGadDragVector(NqOBJ *widget, const NqVECTOR *value, NqBOOL relative);
-/* Drags knot `index` of a knot gadget to `value` (NqKGM_ISACTIVE answers 1 for it until the release). */
-int NqHostGadDragKnot(NqOBJ *widget, int index, NqFLOAT value);
-/* Marks (or unmarks) knot `index` as selected by the user: NqKGM_ISACTIVE answers 1 for it. */
-int NqHostGadMarkKnot(NqOBJ *widget, int index, NqBOOL marked);
-int NqHostGadChooseInt(NqOBJ *widget, NqINT value);
-int NqHostGadChooseString(NqOBJ *widget, const char *text);
 
 NQ_EXTERN_C_END
+
+/* The stand-in's own helpers, for tests that still reach them through this header. */
+#if defined(__has_include)
+#if __has_include("nqgad/nqgadstandin.h")
+#include "nqgad/nqgadstandin.h"
+#endif
+#endif
 
 #endif

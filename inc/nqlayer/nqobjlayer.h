@@ -56,13 +56,6 @@ NQ_EXTERN_C_BEGIN
 #define NqSLA_Count 66500  /* GET: number of selected objects */
 #define NqSLM_GETNTH 66000 /* p3 index: the object or NULL */
 
-int NqRegisterObjectLayerClass(NqAPP *app);
-int NqRegisterSelectListClass(NqAPP *app);
-
-/* Selected objects of a select list, in selection order (NULL-safe). */
-int NqSelectListCount(NqOBJ *list);
-NqOBJ *NqSelectListGet(NqOBJ *list, int index);
-
 /* ---- writes: to every selected object of the layer `model`, journalled (no lock held) ----
    Each answers the number of objects written. */
 int NqOWuSetInt(NqOBJ *model, NqINT attribute, NqINT value);
@@ -83,8 +76,6 @@ int NqOWuSetStringGad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_
 /* the int shown as decimal text in widget_attribute */
 int NqOWuSetTextIntGad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_attribute);
 int NqOWuSetFloatGad(NqOBJ *list, NqOBJ *widget, NqINT attribute);
-/* the same for a channel value gadget (its NqCHVALGA_Value); NqCHVALGM_SETBYSELECTLIST uses it */
-int NqOWuSetChannelValueGad(NqOBJ *list, NqOBJ *widget, NqINT attribute);
 int NqOWuSetVectorGad(NqOBJ *list, NqOBJ *widget, NqINT attribute);
 /* attribute: NqFLOAT * array of count_attribute values, shown with NqKGM_SETKNOTS */
 int NqOWuSetKnotGad(NqOBJ *list, NqOBJ *knotgad, NqINT attribute, NqINT count_attribute);
@@ -99,5 +90,12 @@ NqINT NqOWuGetIntVal(NqOBJ *list, NqINT attribute, NqINT *conflict, NqINT fallba
 void NqLocaleStringArray(char **labels, NqLOCALE *table, int count);
 
 NQ_EXTERN_C_END
+
+/* The stand-in's own helpers, for tests that still reach them through this header. */
+#if defined(__has_include)
+#if __has_include("nqlayer/nqlayerstandin.h")
+#include "nqlayer/nqlayerstandin.h"
+#endif
+#endif
 
 #endif

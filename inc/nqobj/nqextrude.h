@@ -19,8 +19,6 @@ NQ_EXTERN_C_BEGIN
 #define NqEXTRA_BevelBacklidOut 326508 /* the back lid is bevelled outwards */
 #define NqEXTRA_Construct 326509       /* the shape is rebuilt when child curves change */
 
-int NqRegisterExtrudeClass(NqAPP *app);
-
 NQ_EXTERN_C_END
 
 #endif

@@ -20,8 +20,6 @@ NQ_EXTERN_C_BEGIN
 #define NqFIBERA_DisplacementChannel 682506
 #define NqFIBERA_DisplacementChannelName 682507 /* char * */
 
-int NqRegisterFiberClass(NqAPP *app);
-
 NQ_EXTERN_C_END
 
 #endif

@@ -56,12 +56,6 @@ NQ_EXTERN_C_BEGIN
 #define NqGROUPA_PointCount 1403501
 #define NqGROUPM_INVERTREFERENCES 1403002
 
-int NqRegisterOutlineClass(NqAPP *app);
-int NqRegisterInstanceClass(NqAPP *app);
-int NqRegisterInputPlaneClass(NqAPP *app);
-int NqRegisterTubeClass(NqAPP *app);
-int NqRegisterGroupClass(NqAPP *app);
-
 NQ_EXTERN_C_END
 
 #endif

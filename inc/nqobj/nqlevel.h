@@ -11,9 +11,10 @@
  *    classes.
  *
  * Every SET after creation sends NqMM_CHANGED with the changed tags, so that dependents (the
- * object layer, the properties window) see it. Values are stored by tag: a tag whose value is
- * a pointer to a record (NqFLOAT *, NqVECTOR *) is declared below as such and copied; every
- * other tag is kept as the word it was given. GET writes into the word (or record) given.
+ * object layer, the properties window) see it. Values are stored by tag, as the attribute
+ * table of the object's class (or a superclass) types them: NqFLOAT * and NqVECTOR * records
+ * and texts are copied, objects and arrays kept as the pointer given; a tag no table describes
+ * is kept as the word it was given. GET writes into the word (or record) given.
  */
 #ifndef NQ_NQOBJ_NQLEVEL_H
 #define NQ_NQOBJ_NQLEVEL_H
@@ -43,6 +44,7 @@ NQ_EXTERN_C_BEGIN
 #define NqPRIMA_PointCount 140527
 #define NqPRIMA_TotalTranslate 140787 /* NqVECTOR * */
 #define NqPRIMA_WireQuality 141242
+#define NqPRIMA_HiddenVisibility 1174545762 /* NqFLOAT *: the forced visibility */
 
 /* level 143 */
 #define NqLEVA_Sub 143500     /* GET: first child */
@@ -101,37 +103,18 @@ NQ_EXTERN_C_BEGIN
 #define NqLATTA_CountV 320502
 #define NqLATTA_CountW 320503
 
-/* Value kinds of the attribute store. */
-#define NqATTRKIND_WORD 0    /* an integer: GET writes an NqINT */
-#define NqATTRKIND_FLOAT 1   /* NqFLOAT *, copied */
-#define NqATTRKIND_VECTOR 2  /* NqVECTOR *, copied */
-#define NqATTRKIND_STRING 3  /* char *, copied; GET writes the (kept) char * */
-#define NqATTRKIND_POINTER 4 /* a pointer kept as given; GET writes a void * */
-
-/* Kind of a tag in the store. Tags not listed above are words; a tag given once in a record
-   form (e.g. by a plug-in) can be declared with NqHostDeclareAttrKind before use. */
-int NqHostAttrKind(NqINT tag);
-void NqHostDeclareAttrKind(NqINT tag, int kind);
-
-/* All the classes above; nonzero when they all exist. */
-int NqRegisterPrimitiveClass(NqAPP *app);
-int NqRegisterLevelClass(NqAPP *app);
-int NqRegisterConstructorBaseClass(NqAPP *app); /* 1810 alone */
-int NqRegisterMoveConstructorClass(NqAPP *app);
-int NqRegisterRotConstructorClass(NqAPP *app);
-int NqRegisterBendConstructorClass(NqAPP *app);
-int NqRegisterCoGroupClass(NqAPP *app);
-int NqRegisterConstructorClass(NqAPP *app); /* 1810 and its kinds */
-int NqRegisterLatticeClass(NqAPP *app);
-int NqRegisterPathLevelClass(NqAPP *app);
-int NqRegisterMorphingClass(NqAPP *app);
+/* Registrations the gadget library calls on (nonzero when the class exists after the call);
+   the others are registered by the host (its list of object classes). */
 int NqRegisterFractalTreeClass(NqAPP *app);
 int NqRegisterPhotonMapModelClass(NqAPP *app);
-int NqRegisterSceneObjectClasses(NqAPP *app);
-
-/* Children of a level (NULL-safe). */
-int NqHostLevelChildCount(NqOBJ *level);
 
 NQ_EXTERN_C_END
+
+/* The stand-in's own helpers, for tests that still reach them through this header. */
+#if defined(__has_include)
+#if __has_include("nqobj/nqobjstandin.h")
+#include "nqobj/nqobjstandin.h"
+#endif
+#endif
 
 #endif

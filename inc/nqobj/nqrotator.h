@@ -26,9 +26,6 @@ NQ_EXTERN_C_BEGIN
 #define NqRTRA_TotalTranslationU 313509
 #define NqRTRA_TotalTranslationV 313510
 
-/* Nonzero when the class exists after the call (registers the constructor base too). */
-int NqRegisterRotatorClass(NqAPP *app);
-
 NQ_EXTERN_C_END
 
 #endif

@@ -355,8 +355,6 @@ int NqRegisterPrimWireGadgetClass(NqAPP *app)
     cls.app = app;
     if (!NqRegisterPropertiesGadgetsClass(app)) return FALSE;
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
-    // The forced visibility is a float: the objects must keep it as one, not as a word.
-    NqHostDeclareAttrKind(NqPRIMA_HiddenVisibility, NqATTRKIND_FLOAT);
     p3::open_catalogue(cls, app, CLASS_NAME, locale, ENTRIES);
     if (!p3::create_class(cls, NqCLID_PROPERTIESGADGETS, CLASS_ID, CLASS_NAME, prim_dispatch, (int)sizeof(nqidata),
                           ENTRIES))

@@ -4,10 +4,9 @@
 #define NQ_TESTS_HOST_NQLAYERTEST_H
 
 #include "support/widget_fixture.h"
-#include "nqgad/nqprpgad.h"
-#include "nqgad/nqvalgad.h"
-#include "nqlayer/nqobjlayer.h"
-#include "nqobj/nqlevel.h"
+#include "nqgad/nqgadstandin.h"
+#include "nqlayer/nqlayerstandin.h"
+#include "nqobj/nqobjstandin.h"
 
 namespace ltest {
 
@@ -21,9 +20,10 @@ class LayerTest : public WidgetTest {
     void SetUp() override
     {
         WidgetTest::SetUp();
-        ASSERT_TRUE(NqRegisterSceneObjectClasses(app));
-        ASSERT_TRUE(NqRegisterObjectLayerClass(app));
-        ASSERT_TRUE(NqRegisterValueGadgetClasses(app));
+        ASSERT_TRUE(NqRegisterObjClasses(app));
+        ASSERT_TRUE(NqRegisterLayerClasses(app));
+        ASSERT_TRUE(NqRegisterTextGadgetClass(app) && NqRegisterFrameClass(app));
+        ASSERT_TRUE(NqRegisterGadClasses(app));
         layer = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
         ASSERT_NE(layer, nullptr);
     }

@@ -105,30 +105,30 @@ TEST_F(ObjLayer, SetAndPerformOnSelectedReachEverySelectedObjectOnly)
 
 TEST_F(ObjLayer, RelativeWritesAddToEachObjectsOwnValue)
 {
-    NqOBJ *a = add(NqCLID_MOVECONSTRUCTOR), *b = add(NqCLID_MOVECONSTRUCTOR);
+    NqOBJ *a = add(NqCLID_BENDCONSTRUCTOR), *b = add(NqCLID_BENDCONSTRUCTOR);
     NqFLOAT fa = 10, fb = 20;
-    NqSetAttrs(a, NqROTCONSTRUCTORA_Angle, &fa, NqTAG_END);
-    NqSetAttrs(b, NqROTCONSTRUCTORA_Angle, &fb, NqTAG_END);
+    NqSetAttrs(a, NqCOBENDA_Angle, &fa, NqTAG_END);
+    NqSetAttrs(b, NqCOBENDA_Angle, &fb, NqTAG_END);
     NqFLOATGVAL rel = {5, 1};
-    EXPECT_EQ(NqOWuSetFloat(layer, NqROTCONSTRUCTORA_Angle, &rel), 2);
-    EXPECT_EQ(get_float(a, NqROTCONSTRUCTORA_Angle), 15);
-    EXPECT_EQ(get_float(b, NqROTCONSTRUCTORA_Angle), 25);
+    EXPECT_EQ(NqOWuSetFloat(layer, NqCOBENDA_Angle, &rel), 2);
+    EXPECT_EQ(get_float(a, NqCOBENDA_Angle), 15);
+    EXPECT_EQ(get_float(b, NqCOBENDA_Angle), 25);
 
     NqVECTOR va = {1, 2, 3}, vb = {4, 5, 6};
-    NqSetAttrs(a, NqMOVECONSTRUCTORA_Delta, &va, NqTAG_END);
-    NqSetAttrs(b, NqMOVECONSTRUCTORA_Delta, &vb, NqTAG_END);
+    NqSetAttrs(a, NqCOBENDA_AxisOrigin, &va, NqTAG_END);
+    NqSetAttrs(b, NqCOBENDA_AxisOrigin, &vb, NqTAG_END);
     NqVECTGVAL vv = {{10, 10, 10}, 0, {1, 0, 0}}; // x relative, y and z absolute
-    NqOWuSetVector(layer, NqMOVECONSTRUCTORA_Delta, &vv);
-    NqVECTOR ra = get_vector(a, NqMOVECONSTRUCTORA_Delta), rb = get_vector(b, NqMOVECONSTRUCTORA_Delta);
+    NqOWuSetVector(layer, NqCOBENDA_AxisOrigin, &vv);
+    NqVECTOR ra = get_vector(a, NqCOBENDA_AxisOrigin), rb = get_vector(b, NqCOBENDA_AxisOrigin);
     EXPECT_EQ(ra.r, 11);
     EXPECT_EQ(rb.r, 14);
     EXPECT_EQ(ra.s, 10);
     EXPECT_EQ(rb.t, 10);
 
     ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL));
-    EXPECT_EQ(get_vector(b, NqMOVECONSTRUCTORA_Delta).s, 5);
+    EXPECT_EQ(get_vector(b, NqCOBENDA_AxisOrigin).s, 5);
 
-    EXPECT_EQ(NqOWuSetFloat(layer, NqROTCONSTRUCTORA_Angle, NULL), 0);
+    EXPECT_EQ(NqOWuSetFloat(layer, NqCOBENDA_Angle, NULL), 0);
     EXPECT_EQ(NqOWuSetInt(NULL, NqLEVA_Boolean, 1), 0);
 }
 
@@ -171,15 +171,15 @@ TEST_F(ObjLayer, RefreshesShowTheCommonValueAndMarkConflicts)
     EXPECT_FALSE(NqOWuSetIntGad(NULL, cycle, NqLEVA_Boolean, NqMXGA_Active));
 
     NqFLOATGVAL v = {1.5, 0};
-    NqOWuSetFloat(layer, NqCOGROUPA_Weight, &v);
-    NqOWuSetFloatGad(list(), fl, NqCOGROUPA_Weight);
+    NqOWuSetFloat(layer, NqPRIMA_HiddenVisibility, &v);
+    NqOWuSetFloatGad(list(), fl, NqPRIMA_HiddenVisibility);
     EXPECT_EQ(get_float(fl, NqFLGA_Float), 1.5);
     EXPECT_EQ(get_int(fl, NqGA_Conflict), 0);
 
     NqVECTOR va = {1, 2, 3}, vb = {1, 9, 3};
-    NqSetAttrs(a, NqCOBENDA_AxisEnd, &va, NqTAG_END);
-    NqSetAttrs(b, NqCOBENDA_AxisEnd, &vb, NqTAG_END);
-    NqOWuSetVectorGad(list(), vec, NqCOBENDA_AxisEnd);
+    NqSetAttrs(a, NqPRIMA_TotalTranslate, &va, NqTAG_END);
+    NqSetAttrs(b, NqPRIMA_TotalTranslate, &vb, NqTAG_END);
+    NqOWuSetVectorGad(list(), vec, NqPRIMA_TotalTranslate);
     EXPECT_EQ(get_vector(vec, NqVCGA_Vector).t, 3);
     EXPECT_EQ(get_int(vec, NqVCGA_ConflictX), 0);
     EXPECT_EQ(get_int(vec, NqVCGA_ConflictY), 1);
@@ -187,14 +187,14 @@ TEST_F(ObjLayer, RefreshesShowTheCommonValueAndMarkConflicts)
 
     // A channel value gadget reads the selection's common value itself.
     NqOBJ *chval = (NqOBJ *)NqObjectCreate(NqCLID_CHANNELVALUEGADGET, NqWGA_Parent, win, NqTAG_END);
-    NqSendMsg2(chval, NqCHVALGM_SETBYSELECTLIST, (void *)(intptr_t)NqCOGROUPA_Weight, NqCHVALGA_SelectList, list(),
-               NqTAG_END);
+    NqSendMsg2(chval, NqCHVALGM_SETBYSELECTLIST, (void *)(intptr_t)NqPRIMA_HiddenVisibility, NqCHVALGA_SelectList,
+               list(), NqTAG_END);
     EXPECT_EQ(get_float(chval, NqCHVALGA_Value), 1.5);
     EXPECT_EQ(get_int(chval, NqGA_Conflict), 0);
     NqFLOAT other = 2.5;
-    NqSetAttrs(b, NqCOGROUPA_Weight, &other, NqTAG_END);
-    NqSendMsg2(chval, NqCHVALGM_SETBYSELECTLIST, (void *)(intptr_t)NqCOGROUPA_Weight, NqCHVALGA_SelectList, list(),
-               NqTAG_END);
+    NqSetAttrs(b, NqPRIMA_HiddenVisibility, &other, NqTAG_END);
+    NqSendMsg2(chval, NqCHVALGM_SETBYSELECTLIST, (void *)(intptr_t)NqPRIMA_HiddenVisibility, NqCHVALGA_SelectList,
+               list(), NqTAG_END);
     EXPECT_EQ(get_int(chval, NqGA_Conflict), 1);
 
     NqObjectDelete(win);
@@ -250,10 +250,10 @@ namespace {
 
 TEST_F(ObjLayer, TextRefreshesShowNumbersStringsAndClassNames)
 {
-    NqOBJ *a = add(NqCLID_LATTICE), *b = add(NqCLID_LATTICE);
-    NqHostDeclareAttrKind(NqLATTA_CountW + 400, NqATTRKIND_STRING); // a text attribute for the test
-    NqSetAttrs(a, NqLATTA_CountU, W(12), NqLATTA_CountW + 400, "x", NqTAG_END);
-    NqSetAttrs(b, NqLATTA_CountU, W(12), NqTAG_END);
+    // The outline's text is a copied string, its count a word.
+    NqOBJ *a = add(NqCLID_OUTLINE), *b = add(NqCLID_OUTLINE);
+    NqSetAttrs(a, NqPRIMA_CountU, W(12), NqOUTLA_Text, "x", NqTAG_END);
+    NqSetAttrs(b, NqPRIMA_CountU, W(12), NqTAG_END);
     NqOBJ *win = window();
     NqOBJ *text = (NqOBJ *)NqObjectCreate(NqCLID_TEXT, NqWGA_Parent, win, NqTAG_END);
     NqOBJ *str = (NqOBJ *)NqObjectCreate(NqCLID_STRING, NqWGA_Parent, win, NqTAG_END);
@@ -263,18 +263,18 @@ TEST_F(ObjLayer, TextRefreshesShowNumbersStringsAndClassNames)
         return std::string(s ? s : "(null)");
     };
 
-    NqOWuSetTextIntGad(list(), text, NqLATTA_CountU, NqGTA_Text);
+    NqOWuSetTextIntGad(list(), text, NqPRIMA_CountU, NqGTA_Text);
     EXPECT_EQ(text_of(text, NqGTA_Text), "12");
     NqOWuSetClassnameGad(list(), text);
-    EXPECT_EQ(text_of(text, NqGTA_Text), "nqlattice");
+    EXPECT_EQ(text_of(text, NqGTA_Text), "nqoutline");
 
-    NqOWuSetStringGad(list(), str, NqLATTA_CountW + 400, NqGSA_String);
+    NqOWuSetStringGad(list(), str, NqOUTLA_Text, NqGSA_String);
     EXPECT_EQ(text_of(str, NqGSA_String), "x");
     EXPECT_EQ(get_int(str, NqGA_Conflict), 1); // "x" and ""
-    EXPECT_EQ(NqOWuSetString(layer, NqLATTA_CountW + 400, "same"), 2);
-    NqOWuSetStringGad(list(), str, NqLATTA_CountW + 400, NqGSA_String);
+    EXPECT_EQ(NqOWuSetString(layer, NqOUTLA_Text, "same"), 2);
+    NqOWuSetStringGad(list(), str, NqOUTLA_Text, NqGSA_String);
     EXPECT_EQ(get_int(str, NqGA_Conflict), 0);
-    EXPECT_EQ(text_of(b, NqLATTA_CountW + 400), "same");
+    EXPECT_EQ(text_of(b, NqOUTLA_Text), "same");
 
     NqSendMsgA(layer, NqOLAYM_CLEARSELECTION, NULL);
     NqOWuSetClassnameGad(list(), text);

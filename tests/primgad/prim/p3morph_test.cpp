@@ -118,9 +118,6 @@ TEST_F(MorphTest, KnotEventsOtherThanReplacedKnotsWriteNothing)
 
 TEST_F(MorphTest, ReplacedKnotsBecomeTheAbsoluteKnotsUnderTheLock)
 {
-    // The layer journals the old value of every attribute it sets; the knot arrays are
-    // pointers, which the host's attribute store does not know by itself.
-    NqHostDeclareAttrKind(NqMORPHINGA_AbsKnots, NqATTRKIND_POINTER);
     NqFLOAT moved[4] = {0.0, 0.1, 0.6, 0.9};
     NqSendMsgA3(gadget, NqMORPHGM_SETKNOTS, W(NqKGM_SETKNOTS), NULL, moved);
     for (int i = 0; i < 4; i++) EXPECT_FLOAT_EQ(knot(i), moved[i]) << i;

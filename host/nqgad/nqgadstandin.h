@@ -1,0 +1,75 @@
+/*
+ * What only the stand-in host has of its gadget library: the registrations the host makes
+ * itself, the properties window's conveniences, the installed bindings, and the functions
+ * with which tests drive a value widget as the user would.
+ */
+#ifndef NQ_HOST_NQGAD_NQGADSTANDIN_H
+#define NQ_HOST_NQGAD_NQGADSTANDIN_H
+
+#include "nqgad/nqprpgad.h"
+#include "nqgad/nqvalgad.h"
+
+NQ_EXTERN_C_BEGIN
+
+/* The value widgets, the property-gadget root 167 and the properties window 225
+   (nqgadclasses.cpp); nonzero when they all exist. */
+int NqRegisterGadClasses(NqAPP *app);
+
+/* The single registrations: nonzero when the class exists after the call. */
+int NqRegisterStringGadgetClass(NqAPP *app);
+int NqRegisterCheckboxClass(NqAPP *app);
+int NqRegisterSliderClass(NqAPP *app);
+int NqRegisterCycleClass(NqAPP *app);
+int NqRegisterIntegerGadgetClass(NqAPP *app);
+int NqRegisterAxisGadgetClass(NqAPP *app);
+int NqRegisterFloatGadgetClass(NqAPP *app);
+int NqRegisterVectorGadgetClass(NqAPP *app);
+int NqRegisterChannelValueGadgetClass(NqAPP *app);
+int NqRegisterTimeGadgetClass(NqAPP *app);
+int NqRegisterIntValueGadgetClass(NqAPP *app);
+int NqRegisterPropertiesWindowClass(NqAPP *app);
+
+/* The older list of the value widgets (with the window library's text 30 and frame 37), for
+   the tests that still call it. */
+static inline int NqRegisterValueGadgetClasses(NqAPP *app)
+{
+    return NqRegisterTextGadgetClass(app) && NqRegisterFrameClass(app) && NqRegisterGadClasses(app);
+}
+
+/* One installed binding (what the root keeps per install message). */
+typedef struct nqprpgadbinding {
+    NqCLID gadget_class;
+    NqCLID object_class;
+    NqINT type;
+} NqPRPGADBINDING;
+
+/* Number of bindings installed, and binding `index` copied into *out (nonzero when it exists). */
+int NqPrpGadBindingCount(void);
+int NqPrpGadBinding(int index, NqPRPGADBINDING *out);
+
+/* A properties window for `layer` already showing its selection, and its gadgets. */
+NqOBJ *NqHostPropWinOpen(NqOBJ *layer, NqOBJ *unitconverter, NqOBJ *animator);
+int NqHostPropWinGadgetCount(NqOBJ *win);
+NqOBJ *NqHostPropWinGadget(NqOBJ *win, int index);
+
+/* ---- driving a value widget as the user would ----
+ * Press: GADGETDOWN with the current value. Drag*: store the value, report it (NqVALGAD_DRAG).
+ * Release: GADGETUP with the current value. Choose*: a click or a pick (set, then GADGETUP
+ * alone), as a checkbox, cycle or typed entry reports. Leave: NqOGM_INACTIVE.
+ * Each answers nonzero when the widget took the event. */
+int NqHostGadPress(NqOBJ *widget);
+int NqHostGadRelease(NqOBJ *widget);
+int NqHostGadLeave(NqOBJ *widget);
+int NqHostGadDragInt(NqOBJ *widget, NqINT value);
+int NqHostGadDragFloat(NqOBJ *widget, NqFLOAT value, NqBOOL relative);
+int NqHostGadDragVector(NqOBJ *widget, const NqVECTOR *value, NqBOOL relative);
+/* Drags knot `index` of a knot gadget to `value` (NqKGM_ISACTIVE answers 1 for it until the release). */
+int NqHostGadDragKnot(NqOBJ *widget, int index, NqFLOAT value);
+/* Marks (or unmarks) knot `index` as selected by the user: NqKGM_ISACTIVE answers 1 for it. */
+int NqHostGadMarkKnot(NqOBJ *widget, int index, NqBOOL marked);
+int NqHostGadChooseInt(NqOBJ *widget, NqINT value);
+int NqHostGadChooseString(NqOBJ *widget, const char *text);
+
+NQ_EXTERN_C_END
+
+#endif

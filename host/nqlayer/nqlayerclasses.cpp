@@ -1,0 +1,5 @@
+// The stand-in's layer classes in the order the host registers them: the select list
+// before the object layer that makes one for each layer.
+#include "nqlayerstandin.h"
+
+int NqRegisterLayerClasses(NqAPP *app) { return NqRegisterSelectListClass(app) && NqRegisterObjectLayerClass(app); }

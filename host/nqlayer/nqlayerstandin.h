@@ -1,0 +1,27 @@
+/*
+ * What only the stand-in host has of its layer library: the registrations the host makes
+ * itself, the select list's readers and the channel value refresh its value widget uses.
+ */
+#ifndef NQ_HOST_NQLAYER_NQLAYERSTANDIN_H
+#define NQ_HOST_NQLAYER_NQLAYERSTANDIN_H
+
+#include "nqlayer/nqobjlayer.h"
+
+NQ_EXTERN_C_BEGIN
+
+/* The select list 66, then the object layer 75 (nqlayerclasses.cpp); nonzero when both exist. */
+int NqRegisterLayerClasses(NqAPP *app);
+int NqRegisterSelectListClass(NqAPP *app);
+int NqRegisterObjectLayerClass(NqAPP *app);
+
+/* Selected objects of a select list, in selection order (NULL-safe). */
+int NqSelectListCount(NqOBJ *list);
+NqOBJ *NqSelectListGet(NqOBJ *list, int index);
+
+/* NqOWuSetFloatGad for a channel value gadget (its NqCHVALGA_Value); NqCHVALGM_SETBYSELECTLIST
+   uses it. */
+int NqOWuSetChannelValueGad(NqOBJ *list, NqOBJ *widget, NqINT attribute);
+
+NQ_EXTERN_C_END
+
+#endif

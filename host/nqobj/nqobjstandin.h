@@ -1,0 +1,71 @@
+/*
+ * What only the stand-in host has of its scene object library: the registrations the host
+ * makes itself (the gadget library registers none of these) and helpers for tests.
+ */
+#ifndef NQ_HOST_NQOBJ_NQOBJSTANDIN_H
+#define NQ_HOST_NQOBJ_NQOBJSTANDIN_H
+
+#include "nqobj/nqextrude.h"
+#include "nqobj/nqfiber.h"
+#include "nqobj/nqgeoprims.h"
+#include "nqobj/nqlevel.h"
+#include "nqobj/nqrotator.h"
+#include "oops/nqoops.h"
+
+NQ_EXTERN_C_BEGIN
+
+/* Every scene object class of the library, each after its superclass (nqobjclasses.cpp);
+   nonzero when they all exist. */
+int NqRegisterObjClasses(NqAPP *app);
+
+/* The single registrations: nonzero when the class exists after the call (its superclasses
+   are registered first). */
+int NqRegisterPrimitiveClass(NqAPP *app);
+int NqRegisterLevelClass(NqAPP *app);
+int NqRegisterConstructorClass(NqAPP *app);
+int NqRegisterMoveConstructorClass(NqAPP *app);
+int NqRegisterRotConstructorClass(NqAPP *app);
+int NqRegisterBendConstructorClass(NqAPP *app);
+int NqRegisterCoGroupClass(NqAPP *app);
+int NqRegisterMorphingClass(NqAPP *app);
+int NqRegisterLatticeClass(NqAPP *app);
+int NqRegisterPathLevelClass(NqAPP *app);
+int NqRegisterRotatorClass(NqAPP *app);
+int NqRegisterOutlineClass(NqAPP *app);
+int NqRegisterInstanceClass(NqAPP *app);
+int NqRegisterInputPlaneClass(NqAPP *app);
+int NqRegisterTubeClass(NqAPP *app);
+int NqRegisterGroupClass(NqAPP *app);
+int NqRegisterExtrudeClass(NqAPP *app);
+int NqRegisterFiberClass(NqAPP *app);
+
+/* The list's older name, for the tests that still call it. */
+static inline int NqRegisterSceneObjectClasses(NqAPP *app) { return NqRegisterObjClasses(app); }
+
+/* How the primitive's store and the layer's journal keep a value. */
+#define NqATTRKIND_WORD 0    /* an integer: GET writes an NqINT */
+#define NqATTRKIND_FLOAT 1   /* NqFLOAT *, copied */
+#define NqATTRKIND_VECTOR 2  /* NqVECTOR *, copied */
+#define NqATTRKIND_STRING 3  /* char *, copied; GET writes the (kept) char * */
+#define NqATTRKIND_POINTER 4 /* a pointer kept as given (an object, an array); GET writes a void * */
+
+/* The kind of the attribute a class's table describes with `descr` (NULL: not described, a word). */
+static inline int NqHostValueKind(const NqTAGNAME *descr)
+{
+    if (!descr) return NqATTRKIND_WORD;
+    if (descr->flags & NqTNF_ARRAY) return NqATTRKIND_POINTER;
+    switch (descr->type) {
+    case NqTID_FLOAT: return NqATTRKIND_FLOAT;
+    case NqTID_VECTOR: return NqATTRKIND_VECTOR;
+    case NqTID_STRING: return NqATTRKIND_STRING;
+    case NqTID_OBJECT: return NqATTRKIND_POINTER;
+    default: return NqATTRKIND_WORD;
+    }
+}
+
+/* Children of a level (NULL-safe). */
+int NqHostLevelChildCount(NqOBJ *level);
+
+NQ_EXTERN_C_END
+
+#endif
