@@ -136,10 +136,8 @@ class Thumbnailer {
         output_ = argv_[2];
         ApplyStartOptions(app_, opts_);
         resolution_ = opts_.resol;
-        if (resolution_ < 1 || resolution_ > kMaxResolution) {
-            NqError("The resolution %d is outside 1 to %d", resolution_, kMaxResolution);
-            return false;
-        }
+        if (resolution_ < 1 || resolution_ > kMaxResolution)
+            NqFAIL(false, "The resolution %d is outside 1 to %d", resolution_, kMaxResolution);
         return true;
     }
 

@@ -74,8 +74,8 @@ static void *info_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
 
 int NqRegisterInfoClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_INFOBASE, info_dispatch, (int)sizeof(InfoData), "nqinfo",
-                                   "nqcode", NULL, 0, NULL, NULL};
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_INFOBASE, info_dispatch, (int)sizeof(InfoData), "nqinfo", "nqcode", NULL, 0, NULL, NULL};
     return NqRegisterRootClass(app) && NqClassRegister(app, &def, &info_reg);
 }
 

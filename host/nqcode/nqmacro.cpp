@@ -100,8 +100,9 @@ static void *recorder_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
 
 int NqRegisterMacroRecorderClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_MACCL, recorder_dispatch, (int)sizeof(RecorderData),
-                                   "nqmacrorecorder", "nqcode", NULL, 0, NULL, NULL};
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_MACCL, recorder_dispatch, (int)sizeof(RecorderData), "nqmacrorecorder", "nqcode", NULL, 0,
+        NULL,        NULL};
     return NqRegisterRootClass(app) && NqClassRegister(app, &def, &recorder_reg);
 }
 

@@ -36,7 +36,6 @@ struct ProgressData {
 
 ProgressData *progress_data(NqCLASS *cl, NqOBJ *obj) { return (ProgressData *)NqCL_IADDR(cl, obj); }
 
-
 void set_text(Progress *p, const char *text)
 {
     std::lock_guard<std::mutex> lock(p->text_lock);
@@ -150,7 +149,8 @@ void *progress_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
 
 int NqRegisterProgressClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_PROGRE, progress_dispatch, (int)sizeof(ProgressData),
-                                   "nqprogress", "nqcode", NULL, 0, NULL, NULL};
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_PROGRE, progress_dispatch, (int)sizeof(ProgressData), "nqprogress", "nqcode", NULL, 0,
+        NULL,        NULL};
     return NqRegisterRootClass(app) && NqClassRegister(app, &def, &progress_reg);
 }

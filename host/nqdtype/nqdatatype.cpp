@@ -127,15 +127,12 @@ bool IsDirect(const DataTypeData *d, int count)
 
 bool CheckRow(const DataTypeData *d, int y, int count, void *row, const char *what)
 {
-    if (!row || !ValidPixelCount(count) || y < 0 || y >= d->height || d->width <= 0) {
-        NqError("%s: row %d of %d values per pixel refused (image of %d x %d)", what, y, count, d->width, d->height);
-        return false;
-    }
-    if (!RawRowBytes(d->width, d->subcount, d->channeltype)) {
-        NqError("%s: the image's layout (%d samples of type %d) cannot be converted", what, d->subcount,
-                d->channeltype);
-        return false;
-    }
+    if (!row || !ValidPixelCount(count) || y < 0 || y >= d->height || d->width <= 0)
+        NqFAIL(false, "%s: row %d of %d values per pixel refused (image of %d x %d)", what, y, count, d->width,
+               d->height);
+    if (!RawRowBytes(d->width, d->subcount, d->channeltype))
+        NqFAIL(false, "%s: the image's layout (%d samples of type %d) cannot be converted", what, d->subcount,
+               d->channeltype);
     return true;
 }
 
@@ -276,6 +273,9 @@ size_t RawRowBytes(int width, int subcount, int channeltype)
 
 int NqRegisterDataTypeClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_DATATYPE, datatype_dispatch, static_cast<int>(sizeof(DataTypeData)), "datatype", "nqdtype", nullptr, 0, nullptr, nullptr};
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_DATATYPE, datatype_dispatch, static_cast<int>(sizeof(DataTypeData)),
+        "datatype",  "nqdtype",       nullptr,           0,
+        nullptr,     nullptr};
     return NqRegisterRootClass(app) && NqClassRegister(app, &def, &datatype_reg);
 }

@@ -83,6 +83,9 @@ void *dtfile_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
 
 int NqRegisterDTFileClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_DATATYPE, NqCLID_DTFILE, dtfile_dispatch, static_cast<int>(sizeof(DTFileData)), "dtfile", "nqdtype", nullptr, 0, nullptr, nullptr};
+    static const NqCLASSDEF def = {
+        NqCLID_DATATYPE, NqCLID_DTFILE, dtfile_dispatch, static_cast<int>(sizeof(DTFileData)),
+        "dtfile",        "nqdtype",     nullptr,         0,
+        nullptr,         nullptr};
     return NqRegisterDataTypeClass(app) && NqClassRegister(app, &def, &dtfile_reg);
 }

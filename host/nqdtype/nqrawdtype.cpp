@@ -37,19 +37,11 @@ void *AddChannel(NqOBJ *obj, RawChannels *c, int index, NqCLID clid, NqTAG *tags
     ch.subcount = IntOf(NqTagVal(tags, NqDTYPEA_SubCount, Word(3)));
     ch.channeltype = IntOf(NqTagVal(tags, NqDTYPEA_ChannelType, Word(NqTID_BYTE)));
     ch.normvalue = IntOf(NqTagVal(tags, NqDTYPEA_NormValue, Word(DefaultNorm(ch.channeltype))));
-    if (!name || !*name) {
-        NqError("A raw image channel needs a name");
-        return nullptr;
-    }
-    if (!RawRowBytes(1, ch.subcount, ch.channeltype) || ch.normvalue <= 0) {
-        NqError("Channel '%s': %d samples of type %d (full scale %d) are not an image layout", name, ch.subcount,
-                ch.channeltype, ch.normvalue);
-        return nullptr;
-    }
-    if (FindByName(c, name) >= 0) {
-        NqError("The image has a channel '%s' already", name);
-        return nullptr;
-    }
+    if (!name || !*name) NqFAIL(nullptr, "A raw image channel needs a name");
+    if (!RawRowBytes(1, ch.subcount, ch.channeltype) || ch.normvalue <= 0)
+        NqFAIL(nullptr, "Channel '%s': %d samples of type %d (full scale %d) are not an image layout", name,
+               ch.subcount, ch.channeltype, ch.normvalue);
+    if (FindByName(c, name) >= 0) NqFAIL(nullptr, "The image has a channel '%s' already", name);
     try {
         ch.name = name;
         c->list.push_back(ch);
@@ -144,6 +136,9 @@ void SelectChannel(NqOBJ *obj, int index)
 
 int NqRegisterRawDTypeClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_DTFILE, NqCLID_RAWDTYPE, rawdtype_dispatch, static_cast<int>(sizeof(RawDTypeData)), "rawdtype", "nqdtype", nullptr, 0, nullptr, nullptr};
+    static const NqCLASSDEF def = {
+        NqCLID_DTFILE, NqCLID_RAWDTYPE, rawdtype_dispatch, static_cast<int>(sizeof(RawDTypeData)),
+        "rawdtype",    "nqdtype",       nullptr,           0,
+        nullptr,       nullptr};
     return NqRegisterDTFileClass(app) && NqClassRegister(app, &def, &rawdtype_reg);
 }

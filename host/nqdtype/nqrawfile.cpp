@@ -278,17 +278,12 @@ bool WriteFile(NqCLASS *cl, NqOBJ *obj)
 {
     const char *name = FileNameOf(obj);
     const DataTypeData *d = DataTypeOf(obj);
-    if (!*name || d->width < 1 || d->height < 1) {
-        NqError("An image file needs a name and a size (%d x %d)", d->width, d->height);
-        return false;
-    }
+    if (!*name || d->width < 1 || d->height < 1)
+        NqFAIL(false, "An image file needs a name and a size (%d x %d)", d->width, d->height);
     NqINT chunk = NqIFF_FORM, form = NqIFF_IMAGE;
     NqOBJ *iff = static_cast<NqOBJ *>(NqObjectCreate(NqCLID_IFF, NqFIA_FileName, name, NqFIA_Mode, "wb", NqIFFA_ChunkID,
                                                      &chunk, NqIFFA_SubID, &form, NqIFFA_Native, Word(0), NqTAG_END));
-    if (!iff) {
-        NqError("'%s' cannot be written", name);
-        return false;
-    }
+    if (!iff) NqFAIL(false, "'%s' cannot be written", name);
     bool ok = WriteContents(cl, obj, iff) && NqSendMsgA(iff, NqIFFM_ENDWRITE, nullptr) &&
               NqSendMsgA(iff, NqFM_FLUSH, nullptr) == nullptr;
     NqObjectDelete(iff);
@@ -335,10 +330,7 @@ void *rawfile_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         if (IsReader(cl, obj)) return ReadRow(obj, Data(cl, obj)->reader, IntOf(p1), static_cast<unsigned char *>(p3));
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqDTYPEM_SETROWRAW:
-        if (IsReader(cl, obj)) {
-            NqError("'%s' is open for reading: rows cannot be written", FileNameOf(obj));
-            return nullptr;
-        }
+        if (IsReader(cl, obj)) NqFAIL(nullptr, "'%s' is open for reading: rows cannot be written", FileNameOf(obj));
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqDTYPEM_END: {
         const bool write = !IsReader(cl, obj) && DataTypeOf(obj)->begun;
@@ -357,6 +349,9 @@ void *rawfile_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
 
 int NqRegisterRawFileClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_RAWIMAGE, NqCLID_RAWFILE, rawfile_dispatch, static_cast<int>(sizeof(RawFileData)), "rawfile", "nqdtype", nullptr, 0, nullptr, nullptr};
+    static const NqCLASSDEF def = {
+        NqCLID_RAWIMAGE, NqCLID_RAWFILE, rawfile_dispatch, static_cast<int>(sizeof(RawFileData)),
+        "rawfile",       "nqdtype",      nullptr,          0,
+        nullptr,         nullptr};
     return NqRegisterRawImageClass(app) && NqRegisterIFFClass(app) && NqClassRegister(app, &def, &rawfile_reg);
 }

@@ -28,20 +28,12 @@ unsigned char *SelectedRow(NqOBJ *obj, Planes *p, int y, size_t *row_bytes)
 {
     const RawChannels *c = RawChannelsOf(obj);
     const DataTypeData *d = DataTypeOf(obj);
-    if (!c || c->selected < 0) {
-        NqError("Raw image: no channel is selected");
-        return nullptr;
-    }
+    if (!c || c->selected < 0) NqFAIL(nullptr, "Raw image: no channel is selected");
     const size_t bytes = RawRowBytes(d->width, d->subcount, d->channeltype);
-    if (!bytes || y < 0 || y >= d->height || d->height > kMaxSide) {
-        NqError("Raw image: row %d refused (image of %d x %d)", y, d->width, d->height);
-        return nullptr;
-    }
+    if (!bytes || y < 0 || y >= d->height || d->height > kMaxSide)
+        NqFAIL(nullptr, "Raw image: row %d refused (image of %d x %d)", y, d->width, d->height);
     const size_t plane_bytes = bytes * size_t(d->height);
-    if (plane_bytes > kMaxImageBytes) {
-        NqError("Raw image: %d x %d pixels are too many", d->width, d->height);
-        return nullptr;
-    }
+    if (plane_bytes > kMaxImageBytes) NqFAIL(nullptr, "Raw image: %d x %d pixels are too many", d->width, d->height);
     try {
         if (p->planes.size() < c->list.size()) p->planes.resize(c->list.size());
         std::vector<unsigned char> &plane = p->planes[c->selected];
@@ -98,6 +90,9 @@ void *rawimage_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
 
 int NqRegisterRawImageClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_RAWDTYPE, NqCLID_RAWIMAGE, rawimage_dispatch, static_cast<int>(sizeof(RawImageData)), "rawimage", "nqdtype", nullptr, 0, nullptr, nullptr};
+    static const NqCLASSDEF def = {
+        NqCLID_RAWDTYPE, NqCLID_RAWIMAGE, rawimage_dispatch, static_cast<int>(sizeof(RawImageData)),
+        "rawimage",      "nqdtype",       nullptr,           0,
+        nullptr,         nullptr};
     return NqRegisterRawDTypeClass(app) && NqClassRegister(app, &def, &rawimage_reg);
 }

@@ -115,10 +115,8 @@ class Scaler {
     bool LoadSums(int y)
     {
         if (y == loaded_) return true;
-        if (!NqSendMsgA3(source_, NqDTYPEM_GETROWBYTE, Word(y), Word(3), row_.data())) {
-            NqError("Scaled image: row %d of the source cannot be read", y);
-            return false;
-        }
+        if (!NqSendMsgA3(source_, NqDTYPEM_GETROWBYTE, Word(y), Word(3), row_.data()))
+            NqFAIL(false, "Scaled image: row %d of the source cannot be read", y);
         loaded_ = y;
         for (int i = 0; i < fit_.width; ++i) {
             uint32_t r = 0, g = 0, b = 0;
@@ -154,16 +152,11 @@ void *Begin(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     ScaledImageData *d = Data(cl, obj);
     const DataTypeData *own = DataTypeOf(obj);
     const int tw = own->width, th = own->height;
-    if (!d->source) {
-        NqError("Scaled image without a source");
-        return nullptr;
-    }
+    if (!d->source) NqFAIL(nullptr, "Scaled image without a source");
     int sw = 0, sh = 0;
     NqGetAttrs(d->source, NqDTYPEA_Width, &sw, NqDTYPEA_Height, &sh, NqTAG_END);
-    if (tw < 1 || th < 1 || tw > kMaxSide || th > kMaxSide || sw < 1 || sh < 1 || sw > kMaxSide || sh > kMaxSide) {
-        NqError("Scaled image: %d x %d cannot be scaled to %d x %d", sw, sh, tw, th);
-        return nullptr;
-    }
+    if (tw < 1 || th < 1 || tw > kMaxSide || th > kMaxSide || sw < 1 || sh < 1 || sw > kMaxSide || sh > kMaxSide)
+        NqFAIL(nullptr, "Scaled image: %d x %d cannot be scaled to %d x %d", sw, sh, tw, th);
     try {
         delete d->pixels;
         d->pixels = nullptr;
@@ -232,6 +225,15 @@ void *scaledimage_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
 
 int NqRegisterScaledImageClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_DATATYPE, NqCLID_SCALEDIMAGE, scaledimage_dispatch, static_cast<int>(sizeof(ScaledImageData)), "scaledimage", "nqdtype", nullptr, 0, nullptr, nullptr};
+    static const NqCLASSDEF def = {NqCLID_DATATYPE,
+                                   NqCLID_SCALEDIMAGE,
+                                   scaledimage_dispatch,
+                                   static_cast<int>(sizeof(ScaledImageData)),
+                                   "scaledimage",
+                                   "nqdtype",
+                                   nullptr,
+                                   0,
+                                   nullptr,
+                                   nullptr};
     return NqRegisterDataTypeClass(app) && NqClassRegister(app, &def, &scaledimage_reg);
 }

@@ -62,10 +62,8 @@ bool WriteImage(NqOBJ *file, NqOBJ *image)
     if (!width) return true;
     std::vector<unsigned char> row(size_t(width) * 3);
     for (int y = 0; y < height; ++y) {
-        if (!NqSendMsgA3(image, NqDTYPEM_GETROWBYTE, Word(y), Word(3), row.data())) {
-            NqError("Thumbnail: row %d of its image cannot be read", y);
-            return false;
-        }
+        if (!NqSendMsgA3(image, NqDTYPEM_GETROWBYTE, Word(y), Word(3), row.data()))
+            NqFAIL(false, "Thumbnail: row %d of its image cannot be read", y);
         if (!Transfer(file, NqFM_WRITE, row.data(), row.size())) return false;
     }
     return true;
@@ -111,10 +109,8 @@ bool ReadImage(NqOBJ *file, NqOBJ **image)
     NqLONG width = 0, height = 0;
     if (!ReadLong(file, &width) || !ReadLong(file, &height)) return false;
     if (width == 0 && height == 0) return true;
-    if (width < 1 || height < 1 || width > NqTHN_MAXSIZE || height > NqTHN_MAXSIZE) {
-        NqError("Thumbnail of %d x %d pixels refused", static_cast<int>(width), static_cast<int>(height));
-        return false;
-    }
+    if (width < 1 || height < 1 || width > NqTHN_MAXSIZE || height > NqTHN_MAXSIZE)
+        NqFAIL(false, "Thumbnail of %d x %d pixels refused", static_cast<int>(width), static_cast<int>(height));
     NqOBJ *made = MakeImage(width, height);
     if (!made) return false;
     std::vector<unsigned char> row(size_t(width) * 3);
@@ -191,6 +187,15 @@ void *thumbnail_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
 int NqRegisterThumbNailClass(NqAPP *app)
 {
     static NqTAG class_tags[] = {{NqRCA_Version, Word(kVersion)}, {NqTAG_END, nullptr}};
-    static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_THUMBNAIL, thumbnail_dispatch, static_cast<int>(sizeof(ThumbnailData)), "thumbnail", "nqdtype", nullptr, 0, class_tags, nullptr};
+    static const NqCLASSDEF def = {NqCLID_ROOT,
+                                   NqCLID_THUMBNAIL,
+                                   thumbnail_dispatch,
+                                   static_cast<int>(sizeof(ThumbnailData)),
+                                   "thumbnail",
+                                   "nqdtype",
+                                   nullptr,
+                                   0,
+                                   class_tags,
+                                   nullptr};
     return NqRegisterRawImageClass(app) && NqClassRegister(app, &def, &thumbnail_reg);
 }

@@ -44,7 +44,8 @@ static void *cursor_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
 
 int NqRegisterCursorClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_CURSOR, cursor_dispatch, (int)sizeof(CursorData), "nqcursor",
-                                   "nqsystem", NULL, 0, NULL, NULL};
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_CURSOR, cursor_dispatch, (int)sizeof(CursorData), "nqcursor", "nqsystem", NULL, 0,
+        NULL,        NULL};
     return NqRegisterRootClass(app) && NqClassRegister(app, &def, &cursor_reg);
 }

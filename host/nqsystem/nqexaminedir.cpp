@@ -44,10 +44,7 @@ int NqExamineDir(const char *directory, NqEXAMINEDIRFUNC callback, void *data)
 {
     if (!directory || !*directory || !callback) return 0;
     std::vector<std::string> names;
-    if (!ReadNames(directory, names)) {
-        NqError("Cannot read directory %s: %s", directory, strerror(errno));
-        return 0;
-    }
+    if (!ReadNames(directory, names)) NqFAIL(0, "Cannot read directory %s: %s", directory, strerror(errno));
     std::string prefix = directory;
     if (prefix.back() != '/') prefix += '/';
     for (const std::string &name : names) {

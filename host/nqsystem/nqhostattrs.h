@@ -21,9 +21,14 @@
 // One entry of a host class's attribute table: the attribute kept in `field`
 // of the class's instance record.
 #define NQHOST_TAGNAME(name, tag, type, record, field)                                                                 \
-    {(char *)(name), (tag), (type), 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, NqTN_INSTANCE(record, field)}
+    {                                                                                                                  \
+        (char *)(name), (tag), (type), 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, NqTN_INSTANCE(record, field)    \
+    }
 // The entry that ends a table.
-#define NQHOST_TAGNAME_END {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0}
+#define NQHOST_TAGNAME_END                                                                                             \
+    {                                                                                                                  \
+        NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0                                        \
+    }
 
 namespace nqhost {
 

@@ -42,7 +42,7 @@ static void *icon_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
 
 int NqRegisterIconClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_ICON, icon_dispatch, (int)sizeof(IconData), "nqicon",
-                                   "nqsystem", NULL, 0, NULL, NULL};
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_ICON, icon_dispatch, (int)sizeof(IconData), "nqicon", "nqsystem", NULL, 0, NULL, NULL};
     return NqRegisterRootClass(app) && NqClassRegister(app, &def, &icon_reg);
 }

@@ -51,19 +51,13 @@ extern "C" {
 
 void *NqLibraryOpen(NqAPP *app, const char *name, int, void *)
 {
-    if (!name || !*name) {
-        NqError("Cannot load a library without a name");
-        return nullptr;
-    }
+    if (!name || !*name) NqFAIL(nullptr, "Cannot load a library without a name");
     // RTLD_NOW: a plug-in with an unresolved symbol fails here with a clear message instead
     // of at its first call. RTLD_GLOBAL: plug-ins built on other plug-ins (loaded by name
     // before them) find their symbols. RTLD_DEEPBIND is not used: it breaks the sanitizers'
     // interception of the C library.
     void *handle = dlopen(name, RTLD_NOW | RTLD_GLOBAL);
-    if (!handle) {
-        NqError("Cannot load library %s: %s", name, LastDlError());
-        return nullptr;
-    }
+    if (!handle) NqFAIL(nullptr, "Cannot load library %s: %s", name, LastDlError());
     if (NqLIBRARY *open = FindOpen(app, handle)) {
         dlclose(handle); // drops the reference this call added
         return open;

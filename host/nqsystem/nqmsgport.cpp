@@ -102,7 +102,8 @@ static void *port_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
 int NqRegisterMsgPortClass(NqAPP *app)
 {
     // A port wakes its owner through a signal.
-    static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_MSGPORT, port_dispatch, (int)sizeof(PortData), "nqmsgport",
-                                   "nqsystem", NULL, 0, NULL, NULL};
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_MSGPORT, port_dispatch, (int)sizeof(PortData), "nqmsgport", "nqsystem", NULL,
+        0,           NULL,           NULL};
     return NqRegisterSignalClass(app) && NqClassRegister(app, &def, &msgport_reg);
 }

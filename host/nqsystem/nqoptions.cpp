@@ -35,27 +35,20 @@ bool ParseInt(const NqOPTIONDESC &desc, const char *text, int &number)
     errno = 0;
     char *end = nullptr;
     long parsed = strtol(text, &end, 10);
-    if (!*text || *end != '\0' || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX) {
-        NqError("Option %s: \"%s\" is not a whole number", desc.option_name, text);
-        return false;
-    }
+    if (!*text || *end != '\0' || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX)
+        NqFAIL(false, "Option %s: \"%s\" is not a whole number", desc.option_name, text);
     number = static_cast<int>(parsed);
     return true;
 }
 
 bool CheckDescription(const NqOPTIONDESC &desc)
 {
-    if (!desc.option_name || !*desc.option_name) {
-        NqError("Command-line option description without a name");
-        return false;
-    }
+    if (!desc.option_name || !*desc.option_name) NqFAIL(false, "Command-line option description without a name");
     bool kind_ok = desc.kind >= NqOPT_NOARG && desc.kind <= NqOPT_ARRAY;
     bool type_ok = desc.type == NqOPT_STRING || desc.type == NqOPT_INT;
-    if (!kind_ok || !type_ok || desc.offset < 0) {
-        NqError("Option %s: bad description (kind %d, type %d, offset %d)", desc.option_name, desc.kind, desc.type,
-                desc.offset);
-        return false;
-    }
+    if (!kind_ok || !type_ok || desc.offset < 0)
+        NqFAIL(false, "Option %s: bad description (kind %d, type %d, offset %d)", desc.option_name, desc.kind,
+               desc.type, desc.offset);
     return true;
 }
 
@@ -88,10 +81,7 @@ class Parser {
         case NqOPT_NOARG: StoreGiven(desc, values_, desc.value); return true;
         case NqOPT_STICKYARG: return StoreValue(desc, const_cast<char *>(arg) + strlen(desc.option_name));
         case NqOPT_SEPARG:
-            if (index >= app_->argc) {
-                NqError("Option %s needs a value", desc.option_name);
-                return false;
-            }
+            if (index >= app_->argc) NqFAIL(false, "Option %s needs a value", desc.option_name);
             return StoreValue(desc, app_->argv[index++]);
         default: return StoreArray(desc, index);
         }

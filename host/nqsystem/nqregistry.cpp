@@ -51,16 +51,11 @@ bool Save(Database &db, int database)
     if (!db.dirty) return true;
     if (db.path.empty()) // no user folder: nothing to save to
         return true;
-    if (db.readonly) {
-        NqError("Registry %s was not saved: the file could not be read before", db.path.c_str());
-        return false;
-    }
+    if (db.readonly) NqFAIL(false, "Registry %s was not saved: the file could not be read before", db.path.c_str());
     std::string title = std::string("Nordquil 3D registry, ") + kDatabaseNames[database] + " database";
     std::string error;
-    if (!nqsys::WriteFileAtomically(db.path, nqsys::IniFormat(db.keys, title), error)) {
-        NqError("Cannot save registry %s: %s", db.path.c_str(), error.c_str());
-        return false;
-    }
+    if (!nqsys::WriteFileAtomically(db.path, nqsys::IniFormat(db.keys, title), error))
+        NqFAIL(false, "Cannot save registry %s: %s", db.path.c_str(), error.c_str());
     db.dirty = false;
     return true;
 }
@@ -148,10 +143,7 @@ void *NqAppCreateRegistry(NqAPP *, int database, const char *key)
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
     Database *db = Use(database);
-    if (!db || !key) {
-        NqError("Cannot create registry key %s in database %d", key ? key : "(none)", database);
-        return nullptr;
-    }
+    if (!db || !key) NqFAIL(nullptr, "Cannot create registry key %s in database %d", key ? key : "(none)", database);
     if (db->keys.find(key) == db->keys.end()) {
         db->keys[key];
         db->dirty = true;
@@ -208,10 +200,8 @@ int NqAppWriteRegistryString(NqAPP *, void *handle, const char *name, const char
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
     Handle *h = Check(handle);
-    if (!h || !name || !*name) {
-        NqError("Cannot write registry value %s: no open key or no name", name ? name : "(none)");
-        return 0;
-    }
+    if (!h || !name || !*name)
+        NqFAIL(0, "Cannot write registry value %s: no open key or no name", name ? name : "(none)");
     Database *db = Use(h->database);
     auto &values = db->keys[h->key];
     std::string fresh = text ? text : "";

@@ -105,7 +105,15 @@ static void *semaphore_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, v
 
 int NqRegisterSemaphoreClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_SEMAPHORE, semaphore_dispatch, (int)sizeof(SemaphoreData),
-                                   "nqsemaphore", "nqsystem", NULL, 0, NULL, NULL};
+    static const NqCLASSDEF def = {NqCLID_ROOT,
+                                   NqCLID_SEMAPHORE,
+                                   semaphore_dispatch,
+                                   (int)sizeof(SemaphoreData),
+                                   "nqsemaphore",
+                                   "nqsystem",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
     return NqRegisterRootClass(app) && NqClassRegister(app, &def, &semaphore_reg);
 }

@@ -76,7 +76,8 @@ static void *signal_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
 
 int NqRegisterSignalClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_SIGNAL, signal_dispatch, (int)sizeof(SignalData), "nqsignal",
-                                   "nqsystem", NULL, 0, NULL, NULL};
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_SIGNAL, signal_dispatch, (int)sizeof(SignalData), "nqsignal", "nqsystem", NULL, 0,
+        NULL,        NULL};
     return NqRegisterRootClass(app) && NqClassRegister(app, &def, &signal_reg);
 }

@@ -258,7 +258,7 @@ static void *task_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
 int NqRegisterTaskClass(NqAPP *app)
 {
     // Every task has a signal of its own.
-    static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_TASK, task_dispatch, (int)sizeof(TaskData), "nqtask",
-                                   "nqsystem", NULL, 0, NULL, NULL};
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_TASK, task_dispatch, (int)sizeof(TaskData), "nqtask", "nqsystem", NULL, 0, NULL, NULL};
     return NqRegisterSignalClass(app) && NqClassRegister(app, &def, &task_reg);
 }

@@ -143,7 +143,7 @@ static void *timer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
 
 int NqRegisterTimerClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_ROOT, NqCLID_TIMER, timer_dispatch, (int)sizeof(TimerData), "nqtimer",
-                                   "nqsystem", NULL, 0, NULL, NULL};
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_TIMER, timer_dispatch, (int)sizeof(TimerData), "nqtimer", "nqsystem", NULL, 0, NULL, NULL};
     return NqRegisterRootClass(app) && NqClassRegister(app, &def, &timer_reg);
 }

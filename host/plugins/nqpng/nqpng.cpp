@@ -110,14 +110,10 @@ bool read_layout(NqOBJ *obj, PngWriter *w)
     int subcount = 0, type = 0, norm = 0;
     NqGetAttrs(obj, NqDTYPEA_Width, &w->width, NqDTYPEA_Height, &w->height, NqDTYPEA_SubCount, &subcount,
                NqDTYPEA_ChannelType, &type, NqDTYPEA_NormValue, &norm, NqTAG_END);
-    if (w->width < 1 || w->height < 1 || w->width > kMaxSide || w->height > kMaxSide) {
-        NqError("PNG file '%s': a size of %d x %d cannot be written", w->name, w->width, w->height);
-        return false;
-    }
-    if (subcount != 3 || type != NqTID_BYTE || norm != 255) {
-        NqError("PNG file '%s': only rows of three bytes per pixel are written", w->name);
-        return false;
-    }
+    if (w->width < 1 || w->height < 1 || w->width > kMaxSide || w->height > kMaxSide)
+        NqFAIL(false, "PNG file '%s': a size of %d x %d cannot be written", w->name, w->width, w->height);
+    if (subcount != 3 || type != NqTID_BYTE || norm != 255)
+        NqFAIL(false, "PNG file '%s': only rows of three bytes per pixel are written", w->name);
     return true;
 }
 
@@ -128,14 +124,9 @@ void *begin_writing(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     char *name = nullptr;
     int mode = NqDTMODE_READ;
     NqGetAttrs(obj, NqDTFA_FileName, &name, NqDTFA_Mode, &mode, NqTAG_END);
-    if (d->writer) {
-        NqError("PNG file '%s' is open already", d->writer->name);
-        return nullptr;
-    }
-    if (mode != NqDTMODE_WRITE || !name || !*name) {
-        NqError("The PNG data type writes files only, and needs a file name");
-        return nullptr;
-    }
+    if (d->writer) NqFAIL(nullptr, "PNG file '%s' is open already", d->writer->name);
+    if (mode != NqDTMODE_WRITE || !name || !*name)
+        NqFAIL(nullptr, "The PNG data type writes files only, and needs a file name");
     PngWriter *w = static_cast<PngWriter *>(NqAllocMem(sizeof(PngWriter), NqMEMF_CLEAR));
     if (!w) return nullptr;
     d->writer = w;
@@ -158,14 +149,8 @@ void *begin_writing(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 void *set_row(NqCLASS *cl, NqOBJ *obj, int y, unsigned char *row)
 {
     PngWriter *w = Data(cl, obj)->writer;
-    if (!w || !row) {
-        NqError("PNG data type: a row was written outside BEGIN and END");
-        return nullptr;
-    }
-    if (y != w->next_row) {
-        NqError("PNG file '%s': row %d came where row %d was due", w->name, y, w->next_row);
-        return nullptr;
-    }
+    if (!w || !row) NqFAIL(nullptr, "PNG data type: a row was written outside BEGIN and END");
+    if (y != w->next_row) NqFAIL(nullptr, "PNG file '%s': row %d came where row %d was due", w->name, y, w->next_row);
     if (y >= w->height || !write_row(w, row)) return nullptr;
     w->next_row++;
     return obj;
