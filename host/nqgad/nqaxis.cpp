@@ -5,16 +5,18 @@ using namespace nqgad;
 
 namespace {
 const ValueClass value_class = {NqCLID_AXIS, VK_FLOAT, NqAXISA_MaxChangeTag};
-NqCLASS *the_class = nullptr;
+NqCLASSREG value_reg;
 } // namespace
 
 static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) the_class = nullptr;
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&value_reg);
     return value_dispatch(value_class, cl, obj, method, p1, p2, p3);
 }
 
 int NqRegisterAxisGadgetClass(NqAPP *app)
 {
-    return register_value_class(app, &the_class, value_class, dispatch, "nqaxis");
+    static const NqCLASSDEF def = {
+        NqCLID_OSGADGET, NqCLID_AXIS, dispatch, (int)sizeof(ValueData), "nqaxis", "nqgad", NULL, 0, NULL, NULL};
+    return register_value_class(app, &def, &value_reg, value_class);
 }

@@ -5,16 +5,26 @@ using namespace nqgad;
 
 namespace {
 const ValueClass value_class = {NqCLID_FLOATGADGET, VK_FLOAT, NqFLGA_Float};
-NqCLASS *the_class = nullptr;
+NqCLASSREG value_reg;
 } // namespace
 
 static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) the_class = nullptr;
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&value_reg);
     return value_dispatch(value_class, cl, obj, method, p1, p2, p3);
 }
 
 int NqRegisterFloatGadgetClass(NqAPP *app)
 {
-    return register_value_class(app, &the_class, value_class, dispatch, "nqfloatgad");
+    static const NqCLASSDEF def = {NqCLID_OSGADGET,
+                                   NqCLID_FLOATGADGET,
+                                   dispatch,
+                                   (int)sizeof(ValueData),
+                                   "nqfloatgad",
+                                   "nqgad",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
+    return register_value_class(app, &def, &value_reg, value_class);
 }

@@ -9,13 +9,7 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqgad"
-
 namespace nqgad {
-
-inline void *word(intptr_t v) { return (void *)v; }
-inline int as_int(void *v) { return (int)(intptr_t)v; }
 
 enum ValueKind {
     VK_INT,       // an int, reported as the int (checkbox, cycle, integer, slider)
@@ -40,8 +34,8 @@ struct ValueData {
 
 // The dispatcher body of every value widget class.
 void *value_dispatch(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
-// Registers a value widget class on the OS gadget base; nonzero when it exists.
-int register_value_class(NqAPP *app, NqCLASS **slot, const ValueClass &vc, NqDISPATCHER dispatch, const char *name);
+// Registers a value widget class (def) on the OS gadget base; nonzero when it exists.
+int register_value_class(NqAPP *app, const NqCLASSDEF *def, NqCLASSREG *reg, const ValueClass &vc);
 
 } // namespace nqgad
 

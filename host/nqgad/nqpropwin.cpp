@@ -10,8 +10,6 @@
 #include "nqwin/nqwindow.h"
 #include "oops/nqmodel.h"
 
-#define NqCLASSNAME "nqpropwin"
-
 using namespace nqgad;
 
 namespace {
@@ -29,7 +27,7 @@ struct PropWinData {
     PropWin *w;
 };
 
-NqCLASS *propwin_class = nullptr;
+NqCLASSREG propwin_reg;
 
 PropWin *pw(NqCLASS *cl, NqOBJ *obj) { return ((PropWinData *)NqCL_IADDR(cl, obj))->w; }
 
@@ -90,7 +88,7 @@ int refresh(PropWin *w, NqINT tag)
     NqOBJ *list = select_list(w);
     int updated = 0;
     for (NqOBJ *g : w->gadgets) {
-        if (!NqSendMsgA3(g, NqPRPGADM_NEEDSUPDATE, NULL, NULL, word(tag))) continue;
+        if (!NqSendMsgA3(g, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(tag))) continue;
         NqSendMsgA3(g, NqPRPGADM_DOUPDATE, NULL, NULL, list);
         updated++;
     }
@@ -127,7 +125,7 @@ void *on_update(PropWin *w, NqINT tag)
         show_selection(w);
     else if (tag != NqOLAYA_NumObjects)
         refresh(w, tag);
-    return word(1);
+    return NqIntToWord(1);
 }
 
 void *propwin_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
@@ -162,7 +160,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
     NqOBJ *layer = tags && (t = NqTagFind(NqPRPWINA_Layer, tags)) != NULL ? (NqOBJ *)t->value : NULL;
     if (layer && NqObjectIsOfKind(layer, NqCLID_OBJECTLAYER)) {
         w->layer = layer;
-        NqSendMsgA3(layer, NqMM_ADDDEPENDENT, word(NqMF_SYNC | NqMF_NOGUI | NqMF_NOREF), NULL, o);
+        NqSendMsgA3(layer, NqMM_ADDDEPENDENT, NqIntToWord(NqMF_SYNC | NqMF_NOGUI | NqMF_NOREF), NULL, o);
     }
     return o;
 }
@@ -180,7 +178,7 @@ static void *propwin_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, voi
 {
     if (method == NqRM_CREATE) return create(cl, obj, method, p1, p2, p3); // sent to the class
     if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) propwin_class = nullptr;
+        if (method == NqRCM_FREECLASS) NqClassRegFree(&propwin_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
@@ -193,11 +191,11 @@ static void *propwin_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, voi
         return r ? r : NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     case NqRM_UPDATE: return on_update(pw(cl, obj), (NqINT)(intptr_t)p3);
-    case NqPRPWINM_SHOWSELECTION: return word(show_selection(pw(cl, obj)));
-    case NqPRPWINM_REFRESH: return word(refresh(pw(cl, obj), (NqINT)(intptr_t)p3));
+    case NqPRPWINM_SHOWSELECTION: return NqIntToWord(show_selection(pw(cl, obj)));
+    case NqPRPWINM_REFRESH: return NqIntToWord(refresh(pw(cl, obj), (NqINT)(intptr_t)p3));
     case NqPRPWINM_GETGADGET: {
         PropWin *w = pw(cl, obj);
-        int i = as_int(p3);
+        int i = NqWordToInt(p3);
         return (i >= 0 && i < (int)w->gadgets.size()) ? w->gadgets[i] : NULL;
     }
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -206,12 +204,18 @@ static void *propwin_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, voi
 
 int NqRegisterPropertiesWindowClass(NqAPP *app)
 {
-    if (propwin_class && NqClassFind(NqCLID_PROPERTIESWINDOW) == propwin_class) return 1;
-    propwin_class = nullptr;
-    if (!NqRegisterPropertiesGadgetsClass(app) || !NqRegisterWinClasses(app)) return 0;
-    propwin_class = NqClassCreate(NqCLID_ROOT, NqCLID_PROPERTIESWINDOW, propwin_dispatch, (int)sizeof(PropWinData),
-                                  NqDEFAULTCLASSTAGS, NqTAG_END);
-    return propwin_class != NULL;
+    static const NqCLASSDEF def = {NqCLID_ROOT,
+                                   NqCLID_PROPERTIESWINDOW,
+                                   propwin_dispatch,
+                                   (int)sizeof(PropWinData),
+                                   "nqpropwin",
+                                   "nqgad",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
+    return NqRegisterPropertiesGadgetsClass(app) && NqRegisterWinClasses(app) &&
+           NqClassRegister(app, &def, &propwin_reg);
 }
 
 NqOBJ *NqHostPropWinOpen(NqOBJ *layer, NqOBJ *unitconverter, NqOBJ *animator)
@@ -231,5 +235,5 @@ int NqHostPropWinGadgetCount(NqOBJ *win)
 
 NqOBJ *NqHostPropWinGadget(NqOBJ *win, int index)
 {
-    return win ? (NqOBJ *)NqSendMsgA(win, NqPRPWINM_GETGADGET, word(index)) : NULL;
+    return win ? (NqOBJ *)NqSendMsgA(win, NqPRPWINM_GETGADGET, NqIntToWord(index)) : NULL;
 }

@@ -11,8 +11,6 @@
 #include "oops/nqgmanag.h"
 #include "oops/nqpacker.h"
 
-#define NqCLASSNAME "nqprpgad"
-
 using namespace nqgad;
 
 namespace {
@@ -24,7 +22,7 @@ struct PrpGadData {
     NqOBJ *channels;
 };
 
-NqCLASS *prpgad_class = nullptr;
+NqCLASSREG prpgad_reg;
 std::vector<NqPRPGADBINDING> bindings;
 
 PrpGadData *gdata(NqCLASS *cl, NqOBJ *obj) { return (PrpGadData *)NqCL_IADDR(cl, obj); }
@@ -33,9 +31,9 @@ void *install(NqCLID gadget_class, NqCLID object_class, NqINT type)
 {
     if (!gadget_class || type < NqPRPGADT_SPECIFIC || type > NqPRPGADT_WIRE) return NULL;
     for (const NqPRPGADBINDING &b : bindings)
-        if (b.gadget_class == gadget_class && b.object_class == object_class) return word(1);
+        if (b.gadget_class == gadget_class && b.object_class == object_class) return NqIntToWord(1);
     bindings.push_back({gadget_class, object_class, type});
-    return word(1);
+    return NqIntToWord(1);
 }
 
 void *uninstall(NqCLID gadget_class, NqCLID object_class)
@@ -45,7 +43,7 @@ void *uninstall(NqCLID gadget_class, NqCLID object_class)
     });
     if (it == bindings.end()) return NULL;
     bindings.erase(it);
-    return word(1);
+    return NqIntToWord(1);
 }
 
 NqOBJ **field(PrpGadData *d, NqINT tag)
@@ -104,7 +102,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
     if (!o) return NULL;
     NqTAG *tags = (NqTAG *)p3;
     NqTAG *parent = tags ? NqTagFind(NqWGA_Parent, tags) : NULL;
-    NqOBJ *packer = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, word(NqPAOF_VERTICAL), NqWGA_Parent,
+    NqOBJ *packer = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(NqPAOF_VERTICAL), NqWGA_Parent,
                                             parent ? parent->value : NULL, NqTAG_END);
     if (!packer) {
         NqObjectDelete(o);
@@ -132,10 +130,10 @@ static void *prpgad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     if (method == NqRM_CREATE) return create(cl, obj, method, p1, p2, p3); // sent to the class
     if ((NqOBJ *)cl == obj) {
         switch (method) {
-        case NqPRPGADM_INSTALLPRPGADCLASS: return install((NqCLID)(intptr_t)p1, (NqCLID)(intptr_t)p2, as_int(p3));
+        case NqPRPGADM_INSTALLPRPGADCLASS: return install((NqCLID)(intptr_t)p1, (NqCLID)(intptr_t)p2, NqWordToInt(p3));
         case NqPRPGADM_REMOVEPRPGADCLASS: return uninstall((NqCLID)(intptr_t)p1, (NqCLID)(intptr_t)p2);
         case NqRCM_FREECLASS:
-            prpgad_class = nullptr;
+            NqClassRegFree(&prpgad_reg);
             bindings.clear();
             break;
         default: break;
@@ -147,19 +145,24 @@ static void *prpgad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqRM_SET: return prpgad_set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return prpgad_get(cl, obj, (NqTAG *)p3);
     case NqPRPGADM_NEEDSUPDATE: return NULL; // the root shows no attribute of its own
-    case NqPRPGADM_DOUPDATE: return word(1);
+    case NqPRPGADM_DOUPDATE: return NqIntToWord(1);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 
 int NqRegisterPropertiesGadgetsClass(NqAPP *app)
 {
-    if (prpgad_class && NqClassFind(NqCLID_PROPERTIESGADGETS) == prpgad_class) return 1;
-    prpgad_class = nullptr;
-    if (!NqRegisterWidgetClass(app) || !NqRegisterPackerClass(app)) return 0;
-    prpgad_class = NqClassCreate(NqCLID_WIDGET, NqCLID_PROPERTIESGADGETS, prpgad_dispatch, (int)sizeof(PrpGadData),
-                                 NqDEFAULTCLASSTAGS, NqTAG_END);
-    return prpgad_class != NULL;
+    static const NqCLASSDEF def = {NqCLID_WIDGET,
+                                   NqCLID_PROPERTIESGADGETS,
+                                   prpgad_dispatch,
+                                   (int)sizeof(PrpGadData),
+                                   "nqprpgad",
+                                   "nqgad",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
+    return NqRegisterWidgetClass(app) && NqRegisterPackerClass(app) && NqClassRegister(app, &def, &prpgad_reg);
 }
 
 int NqPrpGadBindingCount(void) { return (int)bindings.size(); }

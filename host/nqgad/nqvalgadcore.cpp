@@ -110,7 +110,7 @@ void get_value(const ValueClass &vc, ValueState *st, void *dest)
 void *reported_value(const ValueClass &vc, ValueState *st)
 {
     switch (vc.kind) {
-    case VK_INT: return word(st->i);
+    case VK_INT: return NqIntToWord(st->i);
     case VK_INTRECORD: return &st->iv;
     case VK_FLOAT:
     case VK_KNOTS: return &st->fv;
@@ -122,8 +122,8 @@ void *reported_value(const ValueClass &vc, ValueState *st)
 
 void *report(const ValueClass &vc, NqOBJ *obj, ValueState *st, int code)
 {
-    NqSendMsgA3(obj, NqWGM_DOMAP, word(code), word(NqWGMAPTYPE_VALUE), reported_value(vc, st));
-    return word(1);
+    NqSendMsgA3(obj, NqWGM_DOMAP, NqIntToWord(code), NqIntToWord(NqWGMAPTYPE_VALUE), reported_value(vc, st));
+    return NqIntToWord(1);
 }
 
 void set_knots(ValueState *st, int count, const NqFLOAT *values)
@@ -236,15 +236,15 @@ void *nqgad::value_dispatch(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, int m
     case NqOGM_INACTIVE: return report(vc, obj, state_of(cl, obj), method);
     case NqKGM_SETKNOTS:
         if (vc.kind != VK_KNOTS) break;
-        set_knots(state_of(cl, obj), as_int(p1), (const NqFLOAT *)p3);
-        return word(1);
+        set_knots(state_of(cl, obj), NqWordToInt(p1), (const NqFLOAT *)p3);
+        return NqIntToWord(1);
     case NqKGM_ISACTIVE:
         if (vc.kind != VK_KNOTS) break;
         {
             const ValueState *st = state_of(cl, obj);
-            const int i = as_int(p3);
+            const int i = NqWordToInt(p3);
             const bool marked = i >= 0 && i < (int)st->marked.size() && st->marked[i];
-            return word((st->active_knot == i && i >= 0) || marked);
+            return NqIntToWord((st->active_knot == i && i >= 0) || marked);
         }
     default: break;
     }
@@ -253,17 +253,11 @@ void *nqgad::value_dispatch(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, int m
 
 static void note_value_class(const ValueClass &vc);
 
-int nqgad::register_value_class(NqAPP *app, NqCLASS **slot, const ValueClass &vc, NqDISPATCHER dispatch,
-                                const char *name)
+int nqgad::register_value_class(NqAPP *app, const NqCLASSDEF *def, NqCLASSREG *reg, const ValueClass &vc)
 {
-    if (*slot && NqClassFind(vc.id) == *slot) return 1;
-    *slot = nullptr;
-    if (!NqRegisterOSGadgetBase(app)) return 0;
-    *slot =
-        NqClassCreate(NqCLID_OSGADGET, vc.id, dispatch, (int)sizeof(ValueData), NqRCA_Name, name, NqRCA_Organization,
-                      NqORGANIZATIONNAME, NqRCA_Library, NqLIBRARYNAME, NqRCA_Group, NqGROUP, NqTAG_END);
-    if (*slot) note_value_class(vc);
-    return *slot != NULL;
+    if (!NqRegisterOSGadgetBase(app) || !NqClassRegister(app, def, reg)) return 0;
+    note_value_class(vc);
+    return 1;
 }
 
 // ---- driving ----

@@ -10,13 +10,7 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqlayer"
-
 namespace nqlayer {
-
-inline void *word(intptr_t v) { return (void *)v; }
-inline int as_int(void *v) { return (int)(intptr_t)v; }
 
 // The objects of a select list, in selection order (NULL for anything else).
 std::vector<NqOBJ *> *selection_of(NqOBJ *list);

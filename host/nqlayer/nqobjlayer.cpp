@@ -15,8 +15,6 @@
 #include "nqobj/nqobjstandin.h"
 #include "oops/nqerror.h"
 
-#define NqCLASSNAME "nqobjlayer"
-
 using namespace nqlayer;
 
 namespace {
@@ -50,14 +48,14 @@ struct LayerData {
     Layer *layer;
 };
 
-NqCLASS *layer_class = nullptr;
+NqCLASSREG layer_reg;
 
 Layer *layer_of(NqCLASS *cl, NqOBJ *obj) { return ((LayerData *)NqCL_IADDR(cl, obj))->layer; }
 
 Layer *layer_of(NqOBJ *obj)
 {
-    if (!obj || !layer_class || !NqObjectIsOfKind(obj, NqCLID_OBJECTLAYER)) return nullptr;
-    return layer_of(layer_class, obj);
+    if (!obj || !layer_reg.cl || !NqObjectIsOfKind(obj, NqCLID_OBJECTLAYER)) return nullptr;
+    return layer_of(layer_reg.cl, obj);
 }
 
 std::vector<NqOBJ *> &selected(Layer *l) { return *selection_of(l->selectlist); }
@@ -185,7 +183,7 @@ void *undo(NqOBJ *obj, Layer *l)
     for (auto it = step.rbegin(); it != step.rend(); ++it) restore(*it);
     drop_step(step);
     announce(obj, 0, NULL);
-    return word(1);
+    return NqIntToWord(1);
 }
 
 // ---- objects and selection ----
@@ -210,7 +208,7 @@ void *clear_selection(NqOBJ *obj, Layer *l)
     Held held(l);
     selected(l).clear();
     announce(obj, NqOLAYA_SelectList, l->selectlist);
-    return word(1);
+    return NqIntToWord(1);
 }
 
 void *insert(NqOBJ *obj, Layer *l, NqOBJ *o)
@@ -219,7 +217,7 @@ void *insert(NqOBJ *obj, Layer *l, NqOBJ *o)
     if (!o || contains(l->objects, o)) return NULL;
     NqSendMsgA(o, NqRM_REF, NULL);
     l->objects.push_back(o);
-    announce(obj, NqOLAYA_NumObjects, word((intptr_t)l->objects.size()));
+    announce(obj, NqOLAYA_NumObjects, NqIntToWord((intptr_t)l->objects.size()));
     return o;
 }
 
@@ -229,9 +227,9 @@ void *remove(NqOBJ *obj, Layer *l, NqOBJ *o)
     if (!contains(l->objects, o)) return NULL;
     select(obj, l, o, false);
     l->objects.erase(std::find(l->objects.begin(), l->objects.end(), o));
-    announce(obj, NqOLAYA_NumObjects, word((intptr_t)l->objects.size()));
+    announce(obj, NqOLAYA_NumObjects, NqIntToWord((intptr_t)l->objects.size()));
     NqSendMsgA(o, NqRM_UNREF, NULL);
-    return word(1);
+    return NqIntToWord(1);
 }
 
 // ---- acting on the selection ----
@@ -246,7 +244,7 @@ void *set_on_selected(NqOBJ *obj, Layer *l, NqTAG *tags)
         while (tags && (t = NqTagNext(&state)) != NULL) set_journalled(obj, l, o, t->ident, t->value);
     }
     end_undo(l);
-    return word((intptr_t)sel.size());
+    return NqIntToWord((intptr_t)sel.size());
 }
 
 void *perform_on_selected(Layer *l, NqTAG *tags)
@@ -261,7 +259,7 @@ void *perform_on_selected(Layer *l, NqTAG *tags)
     Held held(l);
     std::vector<NqOBJ *> sel = selected(l);
     for (NqOBJ *o : sel) NqSendMsgA3(o, method, msg, msg2, msg2);
-    return word((intptr_t)sel.size());
+    return NqIntToWord((intptr_t)sel.size());
 }
 
 void *layer_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
@@ -326,7 +324,7 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
 {
     if (method == NqRM_CREATE) return create(cl, obj, method, p1, p2, p3);
     if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) layer_class = nullptr;
+        if (method == NqRCM_FREECLASS) NqClassRegFree(&layer_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     Layer *l = layer_of(cl, obj);
@@ -367,12 +365,12 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
 
 int NqRegisterObjectLayerClass(NqAPP *app)
 {
-    if (layer_class && NqClassFind(NqCLID_OBJECTLAYER) == layer_class) return 1;
-    layer_class = nullptr;
-    if (!NqRegisterModelClass(app)) return 0;
-    layer_class = NqClassCreate(NqCLID_MODEL, NqCLID_OBJECTLAYER, layer_dispatch, (int)sizeof(LayerData),
-                                NqDEFAULTCLASSTAGS, NqTAG_END);
-    return layer_class != NULL;
+    static const NqCLASSDEF def = {NqCLID_MODEL,   NqCLID_OBJECTLAYER,
+                                   layer_dispatch, (int)sizeof(LayerData),
+                                   "nqobjlayer",   "nqlayer",
+                                   NULL,           0,
+                                   NULL,           NULL};
+    return NqRegisterModelClass(app) && NqClassRegister(app, &def, &layer_reg);
 }
 
 int nqlayer::journal_set(NqOBJ *layer, NqOBJ *obj, NqINT tag, void *value)

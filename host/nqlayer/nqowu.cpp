@@ -42,10 +42,10 @@ int for_selected(NqOBJ *model, F write)
 
 void set_recursive(NqOBJ *model, NqOBJ *obj, NqINT attribute, NqINT value)
 {
-    journal_set(model, obj, attribute, word(value));
+    journal_set(model, obj, attribute, NqIntToWord(value));
     if (!NqObjectIsOfKind(obj, NqCLID_LEVEL)) return;
     for (int i = 0;; i++) {
-        NqOBJ *child = (NqOBJ *)NqSendMsgA(obj, NqLEVM_GETSUBBYORDNUM, word(i));
+        NqOBJ *child = (NqOBJ *)NqSendMsgA(obj, NqLEVM_GETSUBBYORDNUM, NqIntToWord(i));
         if (!child) break;
         set_recursive(model, child, attribute, value);
     }
@@ -103,7 +103,7 @@ const char *class_name(NqOBJ *obj)
 
 int NqOWuSetInt(NqOBJ *model, NqINT attribute, NqINT value)
 {
-    return for_selected(model, [&](NqOBJ *o) { journal_set(model, o, attribute, word(value)); });
+    return for_selected(model, [&](NqOBJ *o) { journal_set(model, o, attribute, NqIntToWord(value)); });
 }
 
 int NqOWuSetIntRecursive(NqOBJ *model, NqINT attribute, NqINT value)
@@ -157,7 +157,7 @@ int NqOWuSetIntGad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_att
     if (!widget || !common_value(
                        list, [&](NqOBJ *o) { return get_int(o, attribute); }, &value, &conflict))
         return 0;
-    NqSetAttrs(widget, widget_attribute, word(value), NqGA_Conflict, word(conflict), NqTAG_END);
+    NqSetAttrs(widget, widget_attribute, NqIntToWord(value), NqGA_Conflict, NqIntToWord(conflict), NqTAG_END);
     return 1;
 }
 
@@ -170,7 +170,7 @@ int NqOWuSetTextIntGad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget
         return 0;
     char text[16];
     snprintf(text, sizeof text, "%d", (int)value);
-    NqSetAttrs(widget, widget_attribute, text, NqGA_Conflict, word(conflict), NqTAG_END);
+    NqSetAttrs(widget, widget_attribute, text, NqGA_Conflict, NqIntToWord(conflict), NqTAG_END);
     return 1;
 }
 
@@ -181,7 +181,7 @@ int NqOWuSetStringGad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_
     if (!widget || !common_value(
                        list, [&](NqOBJ *o) { return get_string(o, attribute); }, &value, &conflict))
         return 0;
-    NqSetAttrs(widget, widget_attribute, value.c_str(), NqGA_Conflict, word(conflict), NqTAG_END);
+    NqSetAttrs(widget, widget_attribute, value.c_str(), NqGA_Conflict, NqIntToWord(conflict), NqTAG_END);
     return 1;
 }
 
@@ -193,7 +193,7 @@ static int set_float_gad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT valu
     if (!widget || !common_value(
                        list, [&](NqOBJ *o) { return get_float(o, attribute); }, &value, &conflict))
         return 0;
-    NqSetAttrs(widget, value_tag, &value, NqGA_Conflict, word(conflict), NqTAG_END);
+    NqSetAttrs(widget, value_tag, &value, NqGA_Conflict, NqIntToWord(conflict), NqTAG_END);
     return 1;
 }
 
@@ -219,8 +219,8 @@ int NqOWuSetVectorGad(NqOBJ *list, NqOBJ *widget, NqINT attribute)
         cy = cy || v.s != first.s;
         cz = cz || v.t != first.t;
     }
-    NqSetAttrs(widget, NqVCGA_Vector, &first, NqVCGA_ConflictX, word(cx), NqVCGA_ConflictY, word(cy), NqVCGA_ConflictZ,
-               word(cz), NqGA_Conflict, word(cx || cy || cz), NqTAG_END);
+    NqSetAttrs(widget, NqVCGA_Vector, &first, NqVCGA_ConflictX, NqIntToWord(cx), NqVCGA_ConflictY, NqIntToWord(cy),
+               NqVCGA_ConflictZ, NqIntToWord(cz), NqGA_Conflict, NqIntToWord(cx || cy || cz), NqTAG_END);
     return 1;
 }
 
@@ -232,7 +232,7 @@ int NqOWuSetKnotGad(NqOBJ *list, NqOBJ *knotgad, NqINT attribute, NqINT count_at
     NqFLOAT *knots = nullptr;
     NqGetAttrs(first, attribute, &knots, NqTAG_END);
     if (count < 0 || !knots) count = 0;
-    NqSendMsgA3(knotgad, NqKGM_SETKNOTS, word(count), NULL, count ? knots : NULL);
+    NqSendMsgA3(knotgad, NqKGM_SETKNOTS, NqIntToWord(count), NULL, count ? knots : NULL);
     return 1;
 }
 

@@ -2,8 +2,6 @@
 // layer, in selection order. The layer owns the list and changes it; others read.
 #include "nqlayerprivate.h"
 
-#define NqCLASSNAME "nqselectlist"
-
 using namespace nqlayer;
 
 namespace {
@@ -12,7 +10,7 @@ struct ListData {
     std::vector<NqOBJ *> *objects;
 };
 
-NqCLASS *list_class = nullptr;
+NqCLASSREG list_reg;
 
 ListData *sdata(NqCLASS *cl, NqOBJ *obj) { return (ListData *)NqCL_IADDR(cl, obj); }
 
@@ -51,11 +49,11 @@ static void *list_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqRM_GET: return list_get(cl, obj, (NqTAG *)p3);
     case NqSLM_GETNTH: {
         std::vector<NqOBJ *> *v = sdata(cl, obj)->objects;
-        int i = as_int(p3);
+        int i = NqWordToInt(p3);
         return (i >= 0 && i < (int)v->size()) ? (*v)[i] : NULL;
     }
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) list_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&list_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -63,18 +61,16 @@ static void *list_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
 
 int NqRegisterSelectListClass(NqAPP *app)
 {
-    (void)app;
-    if (list_class && NqClassFind(NqCLID_SELECTLIST) == list_class) return 1;
-    list_class = nullptr;
-    list_class = NqClassCreate(NqCLID_ROOT, NqCLID_SELECTLIST, list_dispatch, (int)sizeof(ListData), NqDEFAULTCLASSTAGS,
-                               NqTAG_END);
-    return list_class != NULL;
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_SELECTLIST, list_dispatch, (int)sizeof(ListData), "nqselectlist", "nqlayer", NULL, 0, NULL,
+        NULL};
+    return NqClassRegister(app, &def, &list_reg);
 }
 
 std::vector<NqOBJ *> *nqlayer::selection_of(NqOBJ *list)
 {
-    if (!list || !list_class || !NqObjectIsOfKind(list, NqCLID_SELECTLIST)) return nullptr;
-    return sdata(list_class, list)->objects;
+    if (!list || !list_reg.cl || !NqObjectIsOfKind(list, NqCLID_SELECTLIST)) return nullptr;
+    return sdata(list_reg.cl, list)->objects;
 }
 
 int NqSelectListCount(NqOBJ *list)
