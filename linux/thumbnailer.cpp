@@ -52,12 +52,10 @@ namespace {
 constexpr int kFailure = -1;
 constexpr int kMaxResolution = 4096;
 
-void *Word(long long v) { return reinterpret_cast<void *>(static_cast<intptr_t>(v)); }
-
 NqOPTIONDESC option_table[] = {
     {(char *)"-plugins", (char *)"plugIns", (char *)"PlugIns", NqOPT_SEPARG, NqOPT_STRING, (void *)"plugins", nullptr,
      offsetof(NqTHUMBNAILEROPTS, plugins)},
-    {(char *)"-s", (char *)"resolution", (char *)"Resolution", NqOPT_SEPARG, NqOPT_INT, Word(128), nullptr,
+    {(char *)"-s", (char *)"resolution", (char *)"Resolution", NqOPT_SEPARG, NqOPT_INT, NqIntToWord(128), nullptr,
      offsetof(NqTHUMBNAILEROPTS, resol)},
     {(char *)"-home", (char *)"Home", (char *)"App Paths", NqOPT_SEPARG, NqOPT_STRING, (void *)"", nullptr,
      offsetof(NqTHUMBNAILEROPTS, home)},
@@ -66,10 +64,10 @@ NqOPTIONDESC option_table[] = {
 };
 constexpr int kNumOptions = sizeof option_table / sizeof option_table[0];
 
-bool IsEmpty(const char *s) { return !s || !*s; }
+bool is_empty(const char *s) { return !s || !*s; }
 
 // The directory the program is installed in: the parent of the directory of its file.
-std::string InstallationDir()
+std::string installation_dir()
 {
     char path[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -82,15 +80,15 @@ std::string InstallationDir()
 
 // Homes and the plug-in directory given on the command line take effect at once: a relative
 // plug-in directory lies under the network home, else the home, else the installation.
-void ApplyStartOptions(NqAPP *app, NqTHUMBNAILEROPTS &opts)
+void apply_start_options(NqAPP *app, NqTHUMBNAILEROPTS &opts)
 {
     NqAppSetHome(app, opts.home, opts.nethome);
-    const char *plugins = IsEmpty(opts.plugins) ? "plugins" : opts.plugins;
+    const char *plugins = is_empty(opts.plugins) ? "plugins" : opts.plugins;
     if (NqIsAbsolutePath(const_cast<char *>(plugins))) {
         NqSetPluginDir(app, const_cast<char *>(plugins));
         return;
     }
-    std::string base = !IsEmpty(app->nethome) ? app->nethome : !IsEmpty(app->home) ? app->home : InstallationDir();
+    std::string base = !is_empty(app->nethome) ? app->nethome : !is_empty(app->home) ? app->home : installation_dir();
     char dir[256];
     NqMakeFileName(dir, const_cast<char *>(base.c_str()), const_cast<char *>(plugins));
     NqSetPluginDir(app, dir);
@@ -116,58 +114,56 @@ class Thumbnailer {
         if (app_) NqAppDelete(app_);
     }
 
-    int Run()
+    int run_extractor()
     {
-        if (StartApplication() && RegisterClasses() && NqLoadPluginLibrary(app_, (char *)"nqpng") && OpenInput() &&
-            FindSource() && NqSendMsgA(source_, NqDTYPEM_BEGIN, nullptr) && MakeScaledImage() && MakeWriter() &&
-            CopyRows() && NqSendMsgA(writer_, NqDTYPEM_END, nullptr))
+        if (start_application() && register_classes() && NqLoadPluginLibrary(app_, (char *)"nqpng") && open_input() &&
+            find_source() && NqSendMsgA(source_, NqDTYPEM_BEGIN, nullptr) && make_scaled_image() && make_writer() &&
+            copy_rows() && NqSendMsgA(writer_, NqDTYPEM_END, nullptr))
             status_ = 0;
         return status_;
     }
 
   private:
-    bool StartApplication()
+    bool start_application()
     {
         app_ = NqAppCreate(&argc_, &argv_, NqAA_AppIdentifier, "Nordquil 3D", NqAA_AppName, "NqD Thumbnail Extractor",
-                           NqAA_Gui, Word(1), NqAA_NoThread, Word(1), NqAA_OptionDesc, option_table, NqAA_NumOptions,
-                           Word(kNumOptions), NqAA_OptionsAddr, &opts_, NqTAG_END);
+                           NqAA_Gui, NqIntToWord(1), NqAA_NoThread, NqIntToWord(1), NqAA_OptionDesc, option_table,
+                           NqAA_NumOptions, NqIntToWord(kNumOptions), NqAA_OptionsAddr, &opts_, NqTAG_END);
         if (!app_ || argc_ < 3) return false;
         input_ = argv_[1];
         output_ = argv_[2];
-        ApplyStartOptions(app_, opts_);
+        apply_start_options(app_, opts_);
         resolution_ = opts_.resol;
-        if (resolution_ < 1 || resolution_ > kMaxResolution) {
-            NqError("The resolution %d is outside 1 to %d", resolution_, kMaxResolution);
-            return false;
-        }
+        if (resolution_ < 1 || resolution_ > kMaxResolution)
+            NqFAIL(false, "The resolution %d is outside 1 to %d", resolution_, kMaxResolution);
         return true;
     }
 
-    bool RegisterClasses()
+    bool register_classes()
     {
         return NqRegisterIFFClass(app_) && NqRegisterThumbNailClass(app_) && NqRegisterScaledImageClass(app_) &&
                NqRegisterRawFileClass(app_);
     }
 
-    bool OpenInput()
+    bool open_input()
     {
         iff_ = NqObjectCreate(NqCLID_IFF, NqFIA_FileName, input_, NqFIA_Mode, "rb", NqIFFA_ChunkID, &chunk_id_,
                               NqIFFA_SubID, &form_type_, NqRA_Error, &error_, NqTAG_END);
         return iff_ != nullptr;
     }
 
-    bool FindSource()
+    bool find_source()
     {
-        if (form_type_ == NqIFF_IMAGE) return OpenImage();
-        if (form_type_ == NqIFF_SCENE) return ReadSceneThumbnail() && source_;
+        if (form_type_ == NqIFF_IMAGE) return open_image();
+        if (form_type_ == NqIFF_SCENE) return read_scene_thumbnail() && source_;
         return false;
     }
 
-    bool OpenImage()
+    bool open_image()
     {
         NqObjectDelete(iff_);
         iff_ = nullptr;
-        raw_file_ = NqObjectCreate(NqCLID_RAWFILE, NqDTFA_FileName, input_, NqDTFA_Mode, Word(NqDTMODE_READ),
+        raw_file_ = NqObjectCreate(NqCLID_RAWFILE, NqDTFA_FileName, input_, NqDTFA_Mode, NqIntToWord(NqDTMODE_READ),
                                    NqRA_Error, &error_, NqTAG_END);
         if (!raw_file_) return false;
         NqSendMsgA(raw_file_, NqRAWM_SELECTCHANNELBYNAME, (void *)NqRAW_COLORNAME);
@@ -178,11 +174,11 @@ class Thumbnailer {
     }
 
     // Walks the scene's top-level chunks; a later thumbnail replaces an earlier one.
-    bool ReadSceneThumbnail()
+    bool read_scene_thumbnail()
     {
         NqINT id = 0;
         while (NqSendMsgA(iff_, NqIFFM_BEGINREAD, &id)) {
-            if (id == NqIFF_THUMBNAIL && !ReadThumbnailChunk()) return false;
+            if (id == NqIFF_THUMBNAIL && !read_thumbnail_chunk()) return false;
             // The chunk is closed at its end, also after its thumbnail was read.
             if (!NqSendMsgA(iff_, NqIFFM_SKIP, nullptr)) return false;
         }
@@ -190,7 +186,7 @@ class Thumbnailer {
         return true;
     }
 
-    bool ReadThumbnailChunk()
+    bool read_thumbnail_chunk()
     {
         NqLONG value = 0;
         if (!NqSendMsgA(iff_, NqFM_READLONG, &value) || value <= 0) return true;
@@ -208,30 +204,31 @@ class Thumbnailer {
         return true;
     }
 
-    bool MakeScaledImage()
+    bool make_scaled_image()
     {
-        scaled_ = NqObjectCreate(NqCLID_SCALEDIMAGE, NqDTYPEA_Width, Word(resolution_), NqDTYPEA_Height,
-                                 Word(resolution_), NqSCLIMGA_Source, source_, NqTAG_END);
+        scaled_ = NqObjectCreate(NqCLID_SCALEDIMAGE, NqDTYPEA_Width, NqIntToWord(resolution_), NqDTYPEA_Height,
+                                 NqIntToWord(resolution_), NqSCLIMGA_Source, source_, NqTAG_END);
         return scaled_ && NqSendMsgA(scaled_, NqDTYPEM_BEGIN, nullptr);
     }
 
-    bool MakeWriter()
+    bool make_writer()
     {
-        writer_ = NqObjectCreate(NqCLID_PNG, NqDTFA_FileName, output_, NqDTFA_Mode, Word(NqDTMODE_WRITE),
-                                 NqDTYPEA_Width, Word(resolution_), NqDTYPEA_Height, Word(resolution_), NqTAG_END);
+        writer_ = NqObjectCreate(NqCLID_PNG, NqDTFA_FileName, output_, NqDTFA_Mode, NqIntToWord(NqDTMODE_WRITE),
+                                 NqDTYPEA_Width, NqIntToWord(resolution_), NqDTYPEA_Height, NqIntToWord(resolution_),
+                                 NqTAG_END);
         if (!writer_) return false;
         NqSendMsgA(writer_, NqRM_REF, nullptr);
         return NqSendMsgA(writer_, NqDTYPEM_BEGIN, nullptr) != nullptr;
     }
 
-    bool CopyRows()
+    bool copy_rows()
     {
         row_size_ = static_cast<size_t>(resolution_) * 3;
         row_ = static_cast<unsigned char *>(NqAllocMem(row_size_, 0));
         if (!row_) return false;
         for (int y = 0; y < resolution_; ++y)
-            if (!NqSendMsgA3(scaled_, NqDTYPEM_GETROWBYTE, Word(y), Word(3), row_) ||
-                !NqSendMsgA3(writer_, NqDTYPEM_SETROWBYTE, Word(y), Word(3), row_))
+            if (!NqSendMsgA3(scaled_, NqDTYPEM_GETROWBYTE, NqIntToWord(y), NqIntToWord(3), row_) ||
+                !NqSendMsgA3(writer_, NqDTYPEM_SETROWBYTE, NqIntToWord(y), NqIntToWord(3), row_))
                 return false;
         return true;
     }
@@ -266,7 +263,7 @@ int main(int argc, char **argv)
     int status;
     {
         Thumbnailer thumbnailer(argc, argv);
-        status = thumbnailer.Run();
+        status = thumbnailer.run_extractor();
     }
     XMutexFree();
     exit(status);

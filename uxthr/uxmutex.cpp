@@ -11,7 +11,7 @@ extern "C" {
 ux_mutex_t ux_mutex_create(void)
 {
     ux_mutex_t mutex = static_cast<ux_mutex_t>(malloc(sizeof(ux_mutex_st)));
-    if (mutex && !uxthr::InitRecursiveMutex(&mutex->m)) {
+    if (mutex && !uxthr::init_recursive_mutex(&mutex->m)) {
         free(mutex);
         return nullptr;
     }

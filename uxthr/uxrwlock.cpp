@@ -15,30 +15,30 @@
 
 namespace {
 
-bool IsWriter(const ux_rwlock_st *lock, pthread_t self) { return lock->w > 0 && pthread_equal(lock->writer, self); }
+bool is_writer(const ux_rwlock_st *lock, pthread_t self) { return lock->w > 0 && pthread_equal(lock->writer, self); }
 
-int ReaderSlot(const ux_rwlock_st *lock, pthread_t who)
+int reader_slot(const ux_rwlock_st *lock, pthread_t who)
 {
     for (int i = 0; i < UX_RWLOCK_MAX_HOLDERS; ++i)
         if (lock->readers[i] != pthread_t() && pthread_equal(lock->readers[i], who)) return i;
     return -1;
 }
 
-bool CanRead(const ux_rwlock_st *lock, pthread_t self)
+bool can_read(const ux_rwlock_st *lock, pthread_t self)
 {
-    return lock->r + lock->w < UX_RWLOCK_MAX_HOLDERS && (lock->w == 0 || IsWriter(lock, self));
+    return lock->r + lock->w < UX_RWLOCK_MAX_HOLDERS && (lock->w == 0 || is_writer(lock, self));
 }
 
-bool CanWrite(const ux_rwlock_st *lock, pthread_t self)
+bool can_write(const ux_rwlock_st *lock, pthread_t self)
 {
     if (lock->r == 0 && lock->w == 0) return true;
-    if (IsWriter(lock, self)) return true;                              // recursion
-    return lock->w == 0 && lock->r == 1 && ReaderSlot(lock, self) >= 0; // the only reader upgrades
+    if (is_writer(lock, self)) return true;                              // recursion
+    return lock->w == 0 && lock->r == 1 && reader_slot(lock, self) >= 0; // the only reader upgrades
 }
 
-void TakeRead(ux_rwlock_st *lock, pthread_t self)
+void take_read(ux_rwlock_st *lock, pthread_t self)
 {
-    if (IsWriter(lock, self)) {
+    if (is_writer(lock, self)) {
         lock->w++;
         return;
     }
@@ -50,13 +50,13 @@ void TakeRead(ux_rwlock_st *lock, pthread_t self)
     lock->r++;
 }
 
-void TakeWrite(ux_rwlock_st *lock, pthread_t self)
+void take_write(ux_rwlock_st *lock, pthread_t self)
 {
     lock->writer = self;
     lock->w++;
 }
 
-void WaitFor(ux_rwlock_st *lock, bool (*can)(const ux_rwlock_st *, pthread_t), pthread_t self)
+void wait_for_turn(ux_rwlock_st *lock, bool (*can)(const ux_rwlock_st *, pthread_t), pthread_t self)
 {
     pthread_cleanup_push(uxthr::UnlockOnCancel, &lock->m);
     while (!can(lock, self)) pthread_cond_wait(&lock->c, &lock->m);
@@ -88,8 +88,8 @@ void ux_rw_rdlock(ux_rwlock_t lock)
     if (!lock) return;
     const pthread_t self = pthread_self();
     pthread_mutex_lock(&lock->m);
-    WaitFor(lock, CanRead, self);
-    TakeRead(lock, self);
+    wait_for_turn(lock, can_read, self);
+    take_read(lock, self);
     pthread_mutex_unlock(&lock->m);
 }
 
@@ -98,8 +98,8 @@ void ux_rw_wrlock(ux_rwlock_t lock)
     if (!lock) return;
     const pthread_t self = pthread_self();
     pthread_mutex_lock(&lock->m);
-    WaitFor(lock, CanWrite, self);
-    TakeWrite(lock, self);
+    wait_for_turn(lock, can_write, self);
+    take_write(lock, self);
     pthread_mutex_unlock(&lock->m);
 }
 
@@ -108,8 +108,8 @@ int ux_rw_tryrdlock(ux_rwlock_t lock)
     if (!lock) return 0;
     const pthread_t self = pthread_self();
     pthread_mutex_lock(&lock->m);
-    const bool taken = CanRead(lock, self);
-    if (taken) TakeRead(lock, self);
+    const bool taken = can_read(lock, self);
+    if (taken) take_read(lock, self);
     pthread_mutex_unlock(&lock->m);
     return taken ? 1 : 0;
 }
@@ -119,8 +119,8 @@ int ux_rw_trywrlock(ux_rwlock_t lock)
     if (!lock) return 0;
     const pthread_t self = pthread_self();
     pthread_mutex_lock(&lock->m);
-    const bool taken = CanWrite(lock, self);
-    if (taken) TakeWrite(lock, self);
+    const bool taken = can_write(lock, self);
+    if (taken) take_write(lock, self);
     pthread_mutex_unlock(&lock->m);
     return taken ? 1 : 0;
 }
@@ -134,7 +134,7 @@ void ux_rw_unlock(ux_rwlock_t lock)
         if (--lock->w == 0) lock->writer = pthread_t();
     } else if (lock->r > 0) {
         lock->r--;
-        int slot = ReaderSlot(lock, self);
+        int slot = reader_slot(lock, self);
         if (slot >= 0) lock->readers[slot] = pthread_t();
     }
     pthread_cond_broadcast(&lock->c);

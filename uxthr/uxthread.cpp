@@ -16,13 +16,13 @@ pthread_mutex_t critical_section;
 bool critical_section_ready = false;
 pthread_key_t signal_mask_key;
 
-void FreeMask(void *mask) { free(mask); }
+void free_mask(void *mask) { free(mask); }
 
-void MakeProcessState()
+void make_process_state()
 {
-    critical_section_ready = uxthr::InitRecursiveMutex(&critical_section);
+    critical_section_ready = uxthr::init_recursive_mutex(&critical_section);
     if (!critical_section_ready) fprintf(stderr, "ux_thread_init: cannot make the critical-section lock\n");
-    if (pthread_key_create(&signal_mask_key, FreeMask) != 0)
+    if (pthread_key_create(&signal_mask_key, free_mask) != 0)
         fprintf(stderr, "ux_thread_init: cannot make the signal-mask key\n");
 }
 
@@ -33,11 +33,11 @@ struct StartBlock {
     void *args[UX_THREAD_ARGS];
 };
 
-void *RunThread(void *data)
+void *run_thread(void *data)
 {
     StartBlock block = *static_cast<StartBlock *>(data);
     free(data);
-    uxthr::GiveAllSignalBits();
+    uxthr::give_all_signal_bits();
     void **a = block.args;
     block.func(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11], a[12], a[13], a[14], a[15],
                a[16], a[17], a[18], a[19]);
@@ -45,26 +45,26 @@ void *RunThread(void *data)
 }
 
 // A record that has not run yet has no thread.
-bool HasThread(ux_thread_t thread) { return thread->os_thread != pthread_t(); }
+bool runs_os_thread(ux_thread_t thread) { return thread->os_thread != pthread_t(); }
 
 } // namespace
 
 namespace uxthr {
 
-void EnsureProcessState() { pthread_once(&state_once, MakeProcessState); }
+void ensure_process_state() { pthread_once(&state_once, make_process_state); }
 
-pthread_mutex_t *SignalMutex() { return &signal_mutex; }
-pthread_cond_t *SignalCondition() { return &signal_condition; }
+pthread_mutex_t *process_signal_mutex() { return &signal_mutex; }
+pthread_cond_t *process_signal_condition() { return &signal_condition; }
 
-uint64_t *FreeSignalMask()
+uint64_t *free_signal_mask()
 {
-    EnsureProcessState();
+    ensure_process_state();
     return static_cast<uint64_t *>(pthread_getspecific(signal_mask_key));
 }
 
-bool GiveAllSignalBits()
+bool give_all_signal_bits()
 {
-    EnsureProcessState();
+    ensure_process_state();
     uint64_t *mask = static_cast<uint64_t *>(pthread_getspecific(signal_mask_key));
     if (!mask) {
         mask = static_cast<uint64_t *>(malloc(sizeof *mask));
@@ -79,7 +79,7 @@ bool GiveAllSignalBits()
     return true;
 }
 
-bool InitRecursiveMutex(pthread_mutex_t *mutex)
+bool init_recursive_mutex(pthread_mutex_t *mutex)
 {
     pthread_mutexattr_t attr;
     if (pthread_mutexattr_init(&attr) != 0) return false;
@@ -96,8 +96,8 @@ extern "C" {
 
 void ux_thread_init(void)
 {
-    uxthr::EnsureProcessState();
-    if (!uxthr::GiveAllSignalBits()) fprintf(stderr, "ux_thread_init: no memory for the signal bits\n");
+    uxthr::ensure_process_state();
+    if (!uxthr::give_all_signal_bits()) fprintf(stderr, "ux_thread_init: no memory for the signal bits\n");
 }
 
 ux_thread_t ux_thread_alloc(void) { return static_cast<ux_thread_t>(calloc(1, sizeof(ux_thread_st))); }
@@ -142,7 +142,7 @@ int ux_thread_run(ux_thread_t thread)
     }
     block->func = thread->start_func;
     memcpy(block->args, thread->args, sizeof block->args);
-    int error = pthread_create(&thread->os_thread, nullptr, RunThread, block);
+    int error = pthread_create(&thread->os_thread, nullptr, run_thread, block);
     if (error != 0) {
         free(block);
         thread->os_thread = pthread_t();
@@ -154,12 +154,12 @@ int ux_thread_run(ux_thread_t thread)
 
 int ux_thread_is_self(ux_thread_t thread)
 {
-    return thread && HasThread(thread) && pthread_equal(thread->os_thread, pthread_self());
+    return thread && runs_os_thread(thread) && pthread_equal(thread->os_thread, pthread_self());
 }
 
 void ux_thread_join(ux_thread_t thread)
 {
-    if (thread && HasThread(thread) && !pthread_equal(thread->os_thread, pthread_self()))
+    if (thread && runs_os_thread(thread) && !pthread_equal(thread->os_thread, pthread_self()))
         pthread_join(thread->os_thread, nullptr);
 }
 
@@ -168,7 +168,7 @@ void ux_thread_kill(ux_thread_t thread)
     if (!thread) return;
     // What is needed after the record is gone is taken out of it first.
     const bool adopted = thread->start_func == nullptr;
-    const bool has_thread = HasThread(thread);
+    const bool has_thread = runs_os_thread(thread);
     const pthread_t os_thread = thread->os_thread;
     free(thread);
     if (!has_thread) return;
@@ -184,13 +184,13 @@ void ux_context_switch(void) {}
 
 void ux_enter_critcal_section(void)
 {
-    uxthr::EnsureProcessState();
+    uxthr::ensure_process_state();
     if (critical_section_ready) pthread_mutex_lock(&critical_section);
 }
 
 void ux_exit_critcal_section(void)
 {
-    uxthr::EnsureProcessState();
+    uxthr::ensure_process_state();
     if (critical_section_ready) pthread_mutex_unlock(&critical_section);
 }
 

@@ -9,7 +9,7 @@ constexpr long kIdleSleepMicros = 20000;
 
 // Called by Xt whenever it has nothing else to do: gives the X mutex to the other threads
 // for 20 milliseconds. Answers False, so that Xt keeps it for the next idle moment.
-Boolean LetOtherThreadsIn(XtPointer)
+Boolean let_other_threads_in(XtPointer)
 {
     XMutexUnlock();
     struct timeval timeout = {0, kIdleSleepMicros};
@@ -22,7 +22,7 @@ Boolean LetOtherThreadsIn(XtPointer)
 
 extern "C" void ThreadXtAppMainLoop(XtAppContext context)
 {
-    XtWorkProcId idle = XtAppAddWorkProc(context, LetOtherThreadsIn, nullptr);
+    XtWorkProcId idle = XtAppAddWorkProc(context, let_other_threads_in, nullptr);
     XMutexLock();
     XtAppMainLoop(context);
     // The context may be run again; the procedure must not release a mutex it does not hold.

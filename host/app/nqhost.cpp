@@ -1,11 +1,14 @@
 // nqhost: the stand-in host program. It creates the application, registers
-// the host's classes, sets the plug-in directory and runs the main loop, which
+// the classes of every host library, then those of the gadget library, loads
+// every plug-in of the plug-in directory and runs the main loop, which
 // delivers the idle queue until the application is asked to end
 // (NqAppTerminate, or SIGINT/SIGTERM), then deletes the application.
 //
-//   nqhost [-plugins DIR] [-home DIR] [-nethome DIR] [--list-classes]
+//   nqhost [-plugins DIR] [-home DIR] [-nethome DIR] [--list-classes] [--help]
 //
-// --list-classes prints the registered classes (id, name, library) and ends.
+// --list-classes prints the registered classes (id, name, library) and ends;
+// --help prints the usage and ends.
+#include <dlfcn.h>
 #include <signal.h>
 #include <stddef.h>
 #include <stdio.h>
@@ -13,9 +16,15 @@
 
 #include <atomic>
 
+#include "nqcode/nqcodestandin.h"
 #include "nqcode/nqinfo.h"
 #include "nqcode/nqmacro.h"
+#include "nqdtype/nqdtypestandin.h"
+#include "nqgad/nqgadstandin.h"
+#include "nqlayer/nqlayerstandin.h"
+#include "nqobj/nqobjstandin.h"
 #include "nqsystem/nqsystem.h"
+#include "nqsystem/nqsystemstandin.h"
 #include "nqwin/nqwindow.h"
 #include "oops/nqapp.h"
 #include "oops/nqidle.h"
@@ -24,6 +33,9 @@
 
 #ifndef NQ_DEFAULT_PLUGIN_DIR
 #define NQ_DEFAULT_PLUGIN_DIR "plugins"
+#endif
+#ifndef NQ_DEFAULT_LIBRARY_DIR
+#define NQ_DEFAULT_LIBRARY_DIR "lib"
 #endif
 
 namespace {
@@ -53,11 +65,57 @@ void request_stop(int) { stop_requested = true; }
 
 struct HostObjects {
     NqOBJ *info = nullptr;
+    void *gadget_library = nullptr; // libnqprimgad, open while its classes are registered
+};
+
+// The host libraries' lists of classes, in the order they build on each other.
+struct HostLibrary {
+    const char *name;
+    int (*register_classes)(NqAPP *app);
+};
+
+const HostLibrary host_libraries[] = {
+    {"nqsystem", NqRegisterSystemClasses}, {"nqcode", NqRegisterCodeClasses}, {"nqdtype", NqRegisterDTypeClasses},
+    {"nqwin", NqRegisterWinClasses},       {"nqgad", NqRegisterGadClasses},   {"nqobj", NqRegisterObjClasses},
+    {"nqlayer", NqRegisterLayerClasses},
+};
+
+// The gadget library and the registrations it exports, registered in this order at start.
+const char GADGET_LIBRARY[] = NQ_DEFAULT_LIBRARY_DIR "/libnqprimgad.so";
+const char *const gadget_classes[] = {
+    "NqRegisterBendConstructorGadgetClass",
+    "NqRegisterBooleanWireGadgetClass",
+    "NqRegisterConstructorPropertyGadgetClass",
+    "NqRegisterExtrudeGadgetClass",
+    "NqRegisterFiberGadgetClass",
+    "NqRegisterFontPropGadgetClass",
+    "NqRegisterFractalTreeGadgetClass",
+    "NqRegisterGapWireGadgetClass",
+    "NqRegisterGroupConstructorGadgetClass",
+    "NqRegisterGroupGadgetClass",
+    "NqRegisterInputPlanePropGadgetClass",
+    "NqRegisterInstancePropGadgetClass",
+    "NqRegisterKnotWireGadgetClass",
+    "NqRegisterLatticePropGadgetClass",
+    "NqRegisterLevelGadgetClass",
+    "NqRegisterMorphingGadgetClass",
+    "NqRegisterMoveConstructorGadgetClass",
+    "NqRegisterNurbsWireGadgetClass",
+    "NqRegisterPathLevelGadgetClass",
+    "NqRegisterPhotonMapWireGadgetClass",
+    "NqRegisterPrimWireGadgetClass",
+    "NqRegisterRotConstructorGadgetClass",
+    "NqRegisterRotatorGadgetClass",
+    "NqRegisterSkelWireGadgetClass",
+    "NqRegisterTubeGadgetClass",
 };
 
 } // namespace
 
-static void usage() { fprintf(stderr, "usage: nqhost [-plugins DIR] [-home DIR] [-nethome DIR] [--list-classes]\n"); }
+static void usage(FILE *to)
+{
+    fprintf(to, "usage: nqhost [-plugins DIR] [-home DIR] [-nethome DIR] [--list-classes] [--help]\n");
+}
 
 static void list_classes(NqAPP *app)
 {
@@ -69,17 +127,45 @@ static void list_classes(NqAPP *app)
     }
 }
 
-// The host classes the application does not register itself, and the
-// application's macro recorder and information object.
+// Every host library's classes, and the application's macro recorder and
+// information object.
 static bool register_host_classes(NqAPP *app, HostObjects &objects)
 {
-    if (!NqRegisterMacroRecorderClass(app) || !NqRegisterInfoClass(app) || !NqRegisterWinClasses(app)) return false;
+    for (const HostLibrary &library : host_libraries) {
+        if (!library.register_classes(app)) {
+            fprintf(stderr, "nqhost: the classes of %s could not be registered\n", library.name);
+            return false;
+        }
+    }
     NqOBJ *recorder = NqObjectCreate(NqCLID_MACCL, NqTAG_END);
     objects.info = NqObjectCreate(NqCLID_INFOBASE, NqTAG_END);
     if (!recorder || !objects.info) return false;
     NqAppSetMacros(app, recorder);
     NqAppSetInfo(app, objects.info);
     return true;
+}
+
+// The gadget library's classes, as the host registers them at start. A
+// registration the library does not export is reported and skipped.
+static bool register_gadget_classes(NqAPP *app, HostObjects &objects)
+{
+    objects.gadget_library = dlopen(GADGET_LIBRARY, RTLD_NOW | RTLD_GLOBAL);
+    if (!objects.gadget_library) {
+        fprintf(stderr, "nqhost: %s\n", dlerror());
+        return false;
+    }
+    bool all = true;
+    for (const char *name : gadget_classes) {
+        auto register_class = (int (*)(NqAPP *))dlsym(objects.gadget_library, name);
+        if (!register_class) {
+            fprintf(stderr, "nqhost: %s does not export %s\n", GADGET_LIBRARY, name);
+            all = false;
+        } else if (!register_class(app)) {
+            fprintf(stderr, "nqhost: %s failed\n", name);
+            all = false;
+        }
+    }
+    return all;
 }
 
 static void release_host_objects(NqAPP *app, HostObjects &objects)
@@ -100,6 +186,12 @@ static void main_loop(NqAPP *app)
 
 int main(int argc, char **argv)
 {
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--help") == 0) {
+            usage(stdout);
+            return 0;
+        }
+    }
     // Installed first, so that a stop asked for during the start is not lost.
     signal(SIGINT, request_stop);
     signal(SIGTERM, request_stop);
@@ -126,10 +218,9 @@ int main(int argc, char **argv)
     HostObjects objects;
     int status = 0;
     if (bad_arguments) {
-        usage();
+        usage(stderr);
         status = 2;
-    } else if (!register_host_classes(app, objects)) {
-        fprintf(stderr, "nqhost: the host classes could not be registered\n");
+    } else if (!register_host_classes(app, objects) || !register_gadget_classes(app, objects)) {
         status = 1;
     } else {
         NqAppSetHome(app, options.home, options.nethome);
@@ -145,5 +236,6 @@ int main(int argc, char **argv)
 
     release_host_objects(app, objects);
     NqAppDelete(app);
+    if (objects.gadget_library) dlclose(objects.gadget_library); // after its classes went with the application
     return status;
 }

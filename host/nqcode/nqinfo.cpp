@@ -2,6 +2,8 @@
 // and keeps the most recent ones.
 #include "nqcode/nqinfo.h"
 
+#include "nqcode/nqcodestandin.h"
+
 #include <stdint.h>
 #include <stdio.h>
 
@@ -10,10 +12,6 @@
 #include <string>
 
 #include "oops/nqoops.h"
-
-#define NqCLASSNAME "nqinfo"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcode"
 
 namespace {
 
@@ -33,13 +31,14 @@ struct InfoData {
 
 } // namespace
 
+static NqCLASSREG info_reg;
+
 static InfoData *info_data(NqCLASS *cl, NqOBJ *obj) { return (InfoData *)NqCL_IADDR(cl, obj); }
 
 static Messages *messages_of(NqOBJ *info)
 {
-    NqCLASS *cl = NqClassFind(NqCLID_INFOBASE);
-    if (!info || !cl || !NqObjectIsOfKind(info, NqCLID_INFOBASE)) return nullptr;
-    return info_data(cl, info)->messages;
+    if (!info || !info_reg.cl || !NqObjectIsOfKind(info, NqCLID_INFOBASE)) return nullptr;
+    return info_data(info_reg.cl, info)->messages;
 }
 
 static void *add_message(Messages *m, int level, const char *text)
@@ -50,7 +49,7 @@ static void *add_message(Messages *m, int level, const char *text)
     std::lock_guard<std::mutex> lock(m->mutex);
     m->kept.push_back(Message{level, text});
     if (m->kept.size() > NqINFO_KEPT) m->kept.pop_front();
-    return (void *)1;
+    return NqIntToWord(1);
 }
 
 static void *info_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -65,17 +64,19 @@ static void *info_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         delete info_data(cl, obj)->messages;
         info_data(cl, obj)->messages = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqIBM_ADDMSG: return add_message(info_data(cl, obj)->messages, (int)(intptr_t)p1, (const char *)p3);
+    case NqIBM_ADDMSG: return add_message(info_data(cl, obj)->messages, NqWordToInt(p1), (const char *)p3);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&info_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 
 int NqRegisterInfoClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_INFOBASE)) return 1;
-    if (!NqRegisterRootClass(app)) return 0;
-    return NqClassCreate(NqCLID_ROOT, NqCLID_INFOBASE, info_dispatch, (int)sizeof(InfoData), NqDEFAULTCLASSTAGS,
-                         NqTAG_END) != NULL;
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_INFOBASE, info_dispatch, (int)sizeof(InfoData), "nqinfo", "nqcode", NULL, 0, NULL, NULL};
+    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &info_reg);
 }
 
 int NqInfoMessageCount(NqOBJ *info)

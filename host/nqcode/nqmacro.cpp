@@ -2,16 +2,14 @@
 // actions of tools and gadgets can be read back.
 #include "nqcode/nqmacro.h"
 
+#include "nqcode/nqcodestandin.h"
+
 #include <deque>
 #include <mutex>
 #include <vector>
 
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
-
-#define NqCLASSNAME "nqmacrorecorder"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcode"
 
 namespace {
 
@@ -38,13 +36,14 @@ bool is_macro_tag(NqINT tag) { return tag >= 101500 && tag < 102000; }
 
 } // namespace
 
+static NqCLASSREG recorder_reg;
+
 static RecorderData *recorder_data(NqCLASS *cl, NqOBJ *obj) { return (RecorderData *)NqCL_IADDR(cl, obj); }
 
 static Recording *recording_of(NqOBJ *recorder)
 {
-    NqCLASS *cl = NqClassFind(NqCLID_MACCL);
-    if (!recorder || !cl || !NqObjectIsOfKind(recorder, NqCLID_MACCL)) return nullptr;
-    return recorder_data(cl, recorder)->recording;
+    if (!recorder || !recorder_reg.cl || !NqObjectIsOfKind(recorder, NqCLID_MACCL)) return nullptr;
+    return recorder_data(recorder_reg.cl, recorder)->recording;
 }
 
 static void record(Recording *r, int method, void *p1, void *p2, void *p3)
@@ -88,6 +87,9 @@ static void *recorder_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
         delete recorder_data(cl, obj)->recording;
         recorder_data(cl, obj)->recording = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&recorder_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: break;
     }
     if (obj == (NqOBJ *)cl || !is_recorded(method)) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -98,10 +100,10 @@ static void *recorder_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
 
 int NqRegisterMacroRecorderClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_MACCL)) return 1;
-    if (!NqRegisterRootClass(app)) return 0;
-    return NqClassCreate(NqCLID_ROOT, NqCLID_MACCL, recorder_dispatch, (int)sizeof(RecorderData), NqDEFAULTCLASSTAGS,
-                         NqTAG_END) != NULL;
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_MACCL, recorder_dispatch, (int)sizeof(RecorderData), "nqmacrorecorder", "nqcode", NULL, 0,
+        NULL,        NULL};
+    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &recorder_reg);
 }
 
 int NqMacroRecorderCount(NqOBJ *recorder)

@@ -15,10 +15,6 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "nqprogress"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqcode"
-
 namespace {
 
 struct Progress {
@@ -39,8 +35,6 @@ struct ProgressData {
 };
 
 ProgressData *progress_data(NqCLASS *cl, NqOBJ *obj) { return (ProgressData *)NqCL_IADDR(cl, obj); }
-
-int int_value(void *v) { return (int)(intptr_t)v; }
 
 void set_text(Progress *p, const char *text)
 {
@@ -95,7 +89,7 @@ void *progress_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
             continue;
         case NqPROGREA_Cancel:
             if (set)
-                p->cancel = int_value(t->value) ? 1 : 0;
+                p->cancel = NqWordToInt(t->value) ? 1 : 0;
             else
                 *(int *)t->value = p->cancel;
             continue;
@@ -121,6 +115,8 @@ void *progress_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
     return result;
 }
 
+NqCLASSREG progress_reg;
+
 void *progress_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
@@ -138,10 +134,13 @@ void *progress_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET:
     case NqRM_GET: return progress_attrs(cl, obj, method, (NqTAG *)p3);
-    case NqPROGREM_BEGIN: return begin(progress_data(cl, obj)->state, int_value(p3));
-    case NqPROGREM_PROGRESSTO: return progress_to(progress_data(cl, obj)->state, int_value(p3));
+    case NqPROGREM_BEGIN: return begin(progress_data(cl, obj)->state, NqWordToInt(p3));
+    case NqPROGREM_PROGRESSTO: return progress_to(progress_data(cl, obj)->state, NqWordToInt(p3));
     case NqPROGREM_END: return end(progress_data(cl, obj)->state);
     case NqPROGREM_SHOWTEXT: set_text(progress_data(cl, obj)->state, (const char *)p3); return (void *)1;
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&progress_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -150,8 +149,8 @@ void *progress_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
 
 int NqRegisterProgressClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_PROGRE)) return 1;
-    if (!NqRegisterRootClass(app)) return 0;
-    return NqClassCreate(NqCLID_ROOT, NqCLID_PROGRE, progress_dispatch, (int)sizeof(ProgressData), NqDEFAULTCLASSTAGS,
-                         NqTAG_END) != NULL;
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_PROGRE, progress_dispatch, (int)sizeof(ProgressData), "nqprogress", "nqcode", NULL, 0,
+        NULL,        NULL};
+    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &progress_reg);
 }

@@ -16,19 +16,17 @@
 #include "oops/nqtags.h"
 #include "oops/nqvaltype.h"
 
-#define NqCLASSNAME "datatype"
-
 using namespace nqdtype;
 
 namespace {
 
-NqCLASS *datatype_class = nullptr;
+NqCLASSREG datatype_reg;
 
-DataTypeData *Data(NqCLASS *cl, NqOBJ *obj) { return static_cast<DataTypeData *>(NqCL_IADDR(cl, obj)); }
+DataTypeData *instance_data(NqCLASS *cl, NqOBJ *obj) { return static_cast<DataTypeData *>(NqCL_IADDR(cl, obj)); }
 
 // ---- samples ----
 
-unsigned char ToByte(double unit)
+unsigned char to_byte(double unit)
 {
     if (!(unit > 0)) return 0;
     if (unit >= 1) return 255;
@@ -36,25 +34,25 @@ unsigned char ToByte(double unit)
 }
 
 // Sample i of a raw row as a value of 0..255.
-unsigned char LoadSample(const unsigned char *row, size_t i, int type, int norm)
+unsigned char load_sample(const unsigned char *row, size_t i, int type, int norm)
 {
     switch (type) {
-    case NqTID_BYTE: return norm == 255 ? row[i] : ToByte(row[i] / double(norm));
+    case NqTID_BYTE: return norm == 255 ? row[i] : to_byte(row[i] / double(norm));
     case NqTID_WORD: {
         uint16_t v;
         memcpy(&v, row + 2 * i, 2);
-        return ToByte(v / double(norm));
+        return to_byte(v / double(norm));
     }
     default: {
         double v;
         memcpy(&v, row + 8 * i, 8);
-        return ToByte(v / norm);
+        return to_byte(v / norm);
     }
     }
 }
 
 // Stores a value of 0..255 as sample i of a raw row.
-void StoreSample(unsigned char *row, size_t i, int type, int norm, unsigned char value)
+void store_sample(unsigned char *row, size_t i, int type, int norm, unsigned char value)
 {
     switch (type) {
     case NqTID_BYTE: row[i] = norm == 255 ? value : static_cast<unsigned char>(lround(value * norm / 255.0)); return;
@@ -73,12 +71,12 @@ void StoreSample(unsigned char *row, size_t i, int type, int norm, unsigned char
 
 // ---- pixels: every layout goes through RGBA ----
 
-unsigned char Luma(const unsigned char rgba[4])
+unsigned char luma_of(const unsigned char rgba[4])
 {
     return static_cast<unsigned char>((299 * rgba[0] + 587 * rgba[1] + 114 * rgba[2] + 500) / 1000);
 }
 
-void ToRgba(const unsigned char *values, int count, unsigned char rgba[4])
+void to_rgba(const unsigned char *values, int count, unsigned char rgba[4])
 {
     if (count >= 3) {
         rgba[0] = values[0];
@@ -90,20 +88,20 @@ void ToRgba(const unsigned char *values, int count, unsigned char rgba[4])
     rgba[3] = count == 4 ? values[3] : count == 2 ? values[1] : 255;
 }
 
-void FromRgba(const unsigned char rgba[4], int count, unsigned char *values)
+void from_rgba(const unsigned char rgba[4], int count, unsigned char *values)
 {
     if (count >= 3) {
         memcpy(values, rgba, count);
         return;
     }
-    values[0] = Luma(rgba);
+    values[0] = luma_of(rgba);
     if (count == 2) values[1] = rgba[3];
 }
 
-bool ValidPixelCount(int count) { return count >= 1 && count <= 4; }
+bool valid_pixel_count(int count) { return count >= 1 && count <= 4; }
 
 // The raw row buffer of the object, grown to `size` bytes.
-unsigned char *Scratch(DataTypeData *d, size_t size)
+unsigned char *scratch_row(DataTypeData *d, size_t size)
 {
     if (d->scratch_size >= size) return d->scratch;
     unsigned char *grown = static_cast<unsigned char *>(NqAllocMem(size, 0));
@@ -114,7 +112,7 @@ unsigned char *Scratch(DataTypeData *d, size_t size)
     return grown;
 }
 
-void FreeScratch(DataTypeData *d)
+void free_scratch(DataTypeData *d)
 {
     if (d->scratch) NqFreeMem(d->scratch, d->scratch_size);
     d->scratch = nullptr;
@@ -122,61 +120,58 @@ void FreeScratch(DataTypeData *d)
 }
 
 // A byte row transfer that needs no conversion goes straight to the raw method.
-bool IsDirect(const DataTypeData *d, int count)
+bool is_direct(const DataTypeData *d, int count)
 {
     return d->channeltype == NqTID_BYTE && d->normvalue == 255 && d->subcount == count;
 }
 
-bool CheckRow(const DataTypeData *d, int y, int count, void *row, const char *what)
+bool check_row(const DataTypeData *d, int y, int count, void *row, const char *what)
 {
-    if (!row || !ValidPixelCount(count) || y < 0 || y >= d->height || d->width <= 0) {
-        NqError("%s: row %d of %d values per pixel refused (image of %d x %d)", what, y, count, d->width, d->height);
-        return false;
-    }
-    if (!RawRowBytes(d->width, d->subcount, d->channeltype)) {
-        NqError("%s: the image's layout (%d samples of type %d) cannot be converted", what, d->subcount,
-                d->channeltype);
-        return false;
-    }
+    if (!row || !valid_pixel_count(count) || y < 0 || y >= d->height || d->width <= 0)
+        NqFAIL(false, "%s: row %d of %d values per pixel refused (image of %d x %d)", what, y, count, d->width,
+               d->height);
+    if (!raw_row_bytes(d->width, d->subcount, d->channeltype))
+        NqFAIL(false, "%s: the image's layout (%d samples of type %d) cannot be converted", what, d->subcount,
+               d->channeltype);
     return true;
 }
 
-void *GetRowByte(NqOBJ *obj, DataTypeData *d, int y, int count, unsigned char *row)
+void *get_row_byte(NqOBJ *obj, DataTypeData *d, int y, int count, unsigned char *row)
 {
-    if (!CheckRow(d, y, count, row, "NqDTYPEM_GETROWBYTE")) return nullptr;
-    if (IsDirect(d, count)) return NqSendMsgA3(obj, NqDTYPEM_GETROWRAW, Word(y), nullptr, row);
-    unsigned char *raw = Scratch(d, RawRowBytes(d->width, d->subcount, d->channeltype));
-    if (!raw || !NqSendMsgA3(obj, NqDTYPEM_GETROWRAW, Word(y), nullptr, raw)) return nullptr;
+    if (!check_row(d, y, count, row, "NqDTYPEM_GETROWBYTE")) return nullptr;
+    if (is_direct(d, count)) return NqSendMsgA3(obj, NqDTYPEM_GETROWRAW, NqIntToWord(y), nullptr, row);
+    unsigned char *raw = scratch_row(d, raw_row_bytes(d->width, d->subcount, d->channeltype));
+    if (!raw || !NqSendMsgA3(obj, NqDTYPEM_GETROWRAW, NqIntToWord(y), nullptr, raw)) return nullptr;
     unsigned char values[4], rgba[4];
     for (int x = 0; x < d->width; ++x) {
         for (int s = 0; s < d->subcount; ++s)
-            values[s] = LoadSample(raw, size_t(x) * d->subcount + s, d->channeltype, d->normvalue);
-        ToRgba(values, d->subcount, rgba);
-        FromRgba(rgba, count, row + size_t(x) * count);
+            values[s] = load_sample(raw, size_t(x) * d->subcount + s, d->channeltype, d->normvalue);
+        to_rgba(values, d->subcount, rgba);
+        from_rgba(rgba, count, row + size_t(x) * count);
     }
     return obj;
 }
 
-void *SetRowByte(NqOBJ *obj, DataTypeData *d, int y, int count, const unsigned char *row)
+void *set_row_byte(NqOBJ *obj, DataTypeData *d, int y, int count, const unsigned char *row)
 {
-    if (!CheckRow(d, y, count, const_cast<unsigned char *>(row), "NqDTYPEM_SETROWBYTE")) return nullptr;
-    if (IsDirect(d, count))
-        return NqSendMsgA3(obj, NqDTYPEM_SETROWRAW, Word(y), nullptr, const_cast<unsigned char *>(row));
-    unsigned char *raw = Scratch(d, RawRowBytes(d->width, d->subcount, d->channeltype));
+    if (!check_row(d, y, count, const_cast<unsigned char *>(row), "NqDTYPEM_SETROWBYTE")) return nullptr;
+    if (is_direct(d, count))
+        return NqSendMsgA3(obj, NqDTYPEM_SETROWRAW, NqIntToWord(y), nullptr, const_cast<unsigned char *>(row));
+    unsigned char *raw = scratch_row(d, raw_row_bytes(d->width, d->subcount, d->channeltype));
     if (!raw) return nullptr;
     unsigned char values[4], rgba[4];
     for (int x = 0; x < d->width; ++x) {
-        ToRgba(row + size_t(x) * count, count, rgba);
-        FromRgba(rgba, d->subcount, values);
+        to_rgba(row + size_t(x) * count, count, rgba);
+        from_rgba(rgba, d->subcount, values);
         for (int s = 0; s < d->subcount; ++s)
-            StoreSample(raw, size_t(x) * d->subcount + s, d->channeltype, d->normvalue, values[s]);
+            store_sample(raw, size_t(x) * d->subcount + s, d->channeltype, d->normvalue, values[s]);
     }
-    return NqSendMsgA3(obj, NqDTYPEM_SETROWRAW, Word(y), nullptr, raw);
+    return NqSendMsgA3(obj, NqDTYPEM_SETROWRAW, NqIntToWord(y), nullptr, raw);
 }
 
 // ---- attributes ----
 
-NqINT *Field(DataTypeData *d, NqINT tag)
+NqINT *int_field(DataTypeData *d, NqINT tag)
 {
     switch (tag) {
     case NqDTYPEA_SubCount: return &d->subcount;
@@ -188,53 +183,58 @@ NqINT *Field(DataTypeData *d, NqINT tag)
     }
 }
 
-void *Attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
+void *handle_attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
 {
-    DataTypeData *d = Data(cl, obj);
+    DataTypeData *d = instance_data(cl, obj);
     NqATTRBEGINFOR(method);
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != nullptr) {
-        NqINT *field = Field(d, t->ident);
+        NqINT *field = int_field(d, t->ident);
         if (!field)
             NqATTRSUPER(t->ident, t->value, creating);
         else if (method == NqRM_SET)
-            *field = IntOf(t->value);
+            *field = NqWordToInt(t->value);
         else
-            Put<int>(t->value, *field);
+            put_value<int>(t->value, *field);
     }
     return NqATTREND(cl, obj);
 }
 
-void *Create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+void *create_object(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags));
     if (!o) return nullptr;
-    DataTypeData *d = Data(cl, o);
+    DataTypeData *d = instance_data(cl, o);
     d->subcount = 3;
     d->channeltype = NqTID_BYTE;
     d->normvalue = 255;
-    Attributes(cl, o, NqRM_SET, tags, true);
+    handle_attributes(cl, o, NqRM_SET, tags, true);
     return o;
 }
 
-void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+void *datatype_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
-    case NqRM_CREATE: return Create(cl, obj, p1, p2, static_cast<NqTAG *>(p3));
-    case NqRM_DELETE: FreeScratch(Data(cl, obj)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_CREATE: return create_object(cl, obj, p1, p2, static_cast<NqTAG *>(p3));
+    case NqRM_DELETE: free_scratch(instance_data(cl, obj)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET:
-    case NqRM_GET: return Attributes(cl, obj, method, static_cast<NqTAG *>(p3), false);
-    case NqDTYPEM_BEGIN: Data(cl, obj)->begun = 1; return obj;
+    case NqRM_GET: return handle_attributes(cl, obj, method, static_cast<NqTAG *>(p3), false);
+    case NqDTYPEM_BEGIN: instance_data(cl, obj)->begun = 1; return obj;
     case NqDTYPEM_END:
-        Data(cl, obj)->begun = 0;
-        FreeScratch(Data(cl, obj));
+        instance_data(cl, obj)->begun = 0;
+        free_scratch(instance_data(cl, obj));
         return obj;
     case NqDTYPEM_GETROWBYTE:
-        return GetRowByte(obj, Data(cl, obj), IntOf(p1), IntOf(p2), static_cast<unsigned char *>(p3));
+        return get_row_byte(obj, instance_data(cl, obj), NqWordToInt(p1), NqWordToInt(p2),
+                            static_cast<unsigned char *>(p3));
     case NqDTYPEM_SETROWBYTE:
-        return SetRowByte(obj, Data(cl, obj), IntOf(p1), IntOf(p2), static_cast<unsigned char *>(p3));
+        return set_row_byte(obj, instance_data(cl, obj), NqWordToInt(p1), NqWordToInt(p2),
+                            static_cast<unsigned char *>(p3));
     case NqDTYPEM_GETROWRAW:
     case NqDTYPEM_SETROWRAW: return nullptr; // a data type without pixels of its own
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&datatype_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -243,9 +243,9 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 
 namespace nqdtype {
 
-DataTypeData *DataTypeOf(NqOBJ *obj) { return Data(datatype_class, obj); }
+DataTypeData *data_type_of(NqOBJ *obj) { return instance_data(datatype_reg.cl, obj); }
 
-int SampleBytes(int channeltype)
+int sample_size(int channeltype)
 {
     switch (channeltype) {
     case NqTID_BYTE: return 1;
@@ -255,7 +255,7 @@ int SampleBytes(int channeltype)
     }
 }
 
-int DefaultNorm(int channeltype)
+int default_norm(int channeltype)
 {
     switch (channeltype) {
     case NqTID_WORD: return 65535;
@@ -264,10 +264,10 @@ int DefaultNorm(int channeltype)
     }
 }
 
-size_t RawRowBytes(int width, int subcount, int channeltype)
+size_t raw_row_bytes(int width, int subcount, int channeltype)
 {
-    const int sample = SampleBytes(channeltype);
-    if (width <= 0 || width > kMaxSide || !ValidPixelCount(subcount) || !sample) return 0;
+    const int sample = sample_size(channeltype);
+    if (width <= 0 || width > kMaxSide || !valid_pixel_count(subcount) || !sample) return 0;
     return size_t(width) * subcount * sample;
 }
 
@@ -275,9 +275,9 @@ size_t RawRowBytes(int width, int subcount, int channeltype)
 
 int NqRegisterDataTypeClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_DATATYPE)) return 1;
-    if (!NqRegisterRootClass(app)) return 0;
-    datatype_class = NqClassCreate(NqCLID_ROOT, NqCLID_DATATYPE, Dispatch, static_cast<int>(sizeof(DataTypeData)),
-                                   NqDEFAULTCLASSTAGS, NqTAG_END);
-    return datatype_class != nullptr;
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_DATATYPE, datatype_dispatch, static_cast<int>(sizeof(DataTypeData)),
+        "datatype",  "nqdtype",       nullptr,           0,
+        nullptr,     nullptr};
+    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &datatype_reg);
 }

@@ -11,11 +11,9 @@
 #include <vector>
 
 #include "nqdtype/nqdtype.h"
+#include "nqdtype/nqdtypestandin.h"
 #include "nqdtype/nqrawimage.h"
 #include "oops/nqoops.h"
-
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqdtype"
 
 namespace nqdtype {
 
@@ -24,12 +22,10 @@ namespace nqdtype {
 constexpr int kMaxSide = 1 << 16;
 constexpr size_t kMaxImageBytes = size_t(1) << 32;
 
-inline void *Word(long long v) { return reinterpret_cast<void *>(static_cast<intptr_t>(v)); }
-inline int IntOf(void *v) { return static_cast<int>(reinterpret_cast<intptr_t>(v)); }
-inline void *Ok(bool ok, void *obj) { return ok ? obj : nullptr; }
+inline void *ok_or_null(bool ok, void *obj) { return ok ? obj : nullptr; }
 
 template <class T>
-void Put(void *address, T value)
+void put_value(void *address, T value)
 {
     if (address) *static_cast<T *>(address) = value;
 }
@@ -48,14 +44,14 @@ struct DataTypeData {
 };
 
 // The base's data of any data-type object.
-DataTypeData *DataTypeOf(NqOBJ *obj);
+DataTypeData *data_type_of(NqOBJ *obj);
 
 // Bytes of one sample of a channel type; 0 for a type the data types do not carry.
-int SampleBytes(int channeltype);
+int sample_size(int channeltype);
 // The full scale of a channel type: 255, 65535, 1.
-int DefaultNorm(int channeltype);
+int default_norm(int channeltype);
 // Bytes of one raw row of width x subcount samples; 0 when the layout is not valid.
-size_t RawRowBytes(int width, int subcount, int channeltype);
+size_t raw_row_bytes(int width, int subcount, int channeltype);
 
 // ---- the raw data type (784) ----
 
@@ -74,11 +70,11 @@ struct RawChannels {
 };
 
 // The channel table of a raw data type (class 784 and its subclasses).
-RawChannels *RawChannelsOf(NqOBJ *obj);
+RawChannels *raw_channels_of(NqOBJ *obj);
 // The selected channel, NULL when none is.
-const RawChannel *SelectedChannel(NqOBJ *obj);
+const RawChannel *selected_channel(NqOBJ *obj);
 // Selects channel `index` of the table and copies its layout into the base's attributes.
-void SelectChannel(NqOBJ *obj, int index);
+void select_channel(NqOBJ *obj, int index);
 
 } // namespace nqdtype
 

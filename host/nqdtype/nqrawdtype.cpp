@@ -9,49 +9,39 @@
 #include "oops/nqtags.h"
 #include "oops/nqvaltype.h"
 
-#define NqCLASSNAME "rawdtype"
-
 using namespace nqdtype;
 
 namespace {
 
-NqCLASS *rawdtype_class = nullptr;
+NqCLASSREG rawdtype_reg;
 
 struct RawDTypeData {
     RawChannels *channels;
 };
 
-RawDTypeData *Data(NqCLASS *cl, NqOBJ *obj) { return static_cast<RawDTypeData *>(NqCL_IADDR(cl, obj)); }
+RawDTypeData *instance_data(NqCLASS *cl, NqOBJ *obj) { return static_cast<RawDTypeData *>(NqCL_IADDR(cl, obj)); }
 
-int FindByName(const RawChannels *c, const char *name)
+int find_by_name(const RawChannels *c, const char *name)
 {
     for (size_t i = 0; i < c->list.size(); ++i)
         if (c->list[i].name == name) return static_cast<int>(i);
     return -1;
 }
 
-void *AddChannel(NqOBJ *obj, RawChannels *c, int index, NqCLID clid, NqTAG *tags)
+void *add_channel(NqOBJ *obj, RawChannels *c, int index, NqCLID clid, NqTAG *tags)
 {
     const char *name = static_cast<const char *>(NqTagVal(tags, NqRAWA_Name, nullptr));
     RawChannel ch;
     ch.clid = clid;
     ch.index = index;
-    ch.subcount = IntOf(NqTagVal(tags, NqDTYPEA_SubCount, Word(3)));
-    ch.channeltype = IntOf(NqTagVal(tags, NqDTYPEA_ChannelType, Word(NqTID_BYTE)));
-    ch.normvalue = IntOf(NqTagVal(tags, NqDTYPEA_NormValue, Word(DefaultNorm(ch.channeltype))));
-    if (!name || !*name) {
-        NqError("A raw image channel needs a name");
-        return nullptr;
-    }
-    if (!RawRowBytes(1, ch.subcount, ch.channeltype) || ch.normvalue <= 0) {
-        NqError("Channel '%s': %d samples of type %d (full scale %d) are not an image layout", name, ch.subcount,
-                ch.channeltype, ch.normvalue);
-        return nullptr;
-    }
-    if (FindByName(c, name) >= 0) {
-        NqError("The image has a channel '%s' already", name);
-        return nullptr;
-    }
+    ch.subcount = NqWordToInt(NqTagVal(tags, NqDTYPEA_SubCount, NqIntToWord(3)));
+    ch.channeltype = NqWordToInt(NqTagVal(tags, NqDTYPEA_ChannelType, NqIntToWord(NqTID_BYTE)));
+    ch.normvalue = NqWordToInt(NqTagVal(tags, NqDTYPEA_NormValue, NqIntToWord(default_norm(ch.channeltype))));
+    if (!name || !*name) NqFAIL(nullptr, "A raw image channel needs a name");
+    if (!raw_row_bytes(1, ch.subcount, ch.channeltype) || ch.normvalue <= 0)
+        NqFAIL(nullptr, "Channel '%s': %d samples of type %d (full scale %d) are not an image layout", name,
+               ch.subcount, ch.channeltype, ch.normvalue);
+    if (find_by_name(c, name) >= 0) NqFAIL(nullptr, "The image has a channel '%s' already", name);
     try {
         ch.name = name;
         c->list.push_back(ch);
@@ -59,57 +49,61 @@ void *AddChannel(NqOBJ *obj, RawChannels *c, int index, NqCLID clid, NqTAG *tags
         NqError("No memory for channel '%s'", name);
         return nullptr;
     }
-    if (c->selected < 0) SelectChannel(obj, static_cast<int>(c->list.size()) - 1);
+    if (c->selected < 0) select_channel(obj, static_cast<int>(c->list.size()) - 1);
     return obj;
 }
 
-void *SelectByName(NqOBJ *obj, RawChannels *c, const char *name)
+void *select_by_name(NqOBJ *obj, RawChannels *c, const char *name)
 {
-    const int index = name ? FindByName(c, name) : -1;
-    SelectChannel(obj, index);
+    const int index = name ? find_by_name(c, name) : -1;
+    select_channel(obj, index);
     return index >= 0 ? obj : nullptr;
 }
 
-void *Attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
+void *handle_attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
 {
-    const RawChannels *c = Data(cl, obj)->channels;
+    const RawChannels *c = instance_data(cl, obj)->channels;
     const RawChannel *selected = c && c->selected >= 0 ? &c->list[c->selected] : nullptr;
     NqATTRBEGINFOR(method);
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != nullptr) {
         if (method == NqRM_GET && t->ident == NqRAWA_ChannelClid)
-            Put<int>(t->value, selected ? static_cast<int>(selected->clid) : 0);
+            put_value<int>(t->value, selected ? static_cast<int>(selected->clid) : 0);
         else if (method == NqRM_GET && t->ident == NqRAWA_Name)
-            Put<const char *>(t->value, selected ? selected->name.c_str() : nullptr);
+            put_value<const char *>(t->value, selected ? selected->name.c_str() : nullptr);
         else
             NqATTRSUPER(t->ident, t->value, creating);
     }
     return NqATTREND(cl, obj);
 }
 
-void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+void *rawdtype_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
     case NqRM_CREATE: {
         NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, method, p1, p2, p3));
         if (!o) return nullptr;
-        Data(cl, o)->channels = new (std::nothrow) RawChannels;
-        if (!Data(cl, o)->channels) {
+        instance_data(cl, o)->channels = new (std::nothrow) RawChannels;
+        if (!instance_data(cl, o)->channels) {
             NqSendMsgA3(o, NqRM_DELETE, p1, nullptr, nullptr);
             return nullptr;
         }
         return o;
     }
     case NqRM_DELETE:
-        delete Data(cl, obj)->channels;
-        Data(cl, obj)->channels = nullptr;
+        delete instance_data(cl, obj)->channels;
+        instance_data(cl, obj)->channels = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET:
-    case NqRM_GET: return Attributes(cl, obj, method, static_cast<NqTAG *>(p3), false);
+    case NqRM_GET: return handle_attributes(cl, obj, method, static_cast<NqTAG *>(p3), false);
     case NqRAWM_ADDCHANNEL:
-        return AddChannel(obj, Data(cl, obj)->channels, IntOf(p1), static_cast<NqCLID>(IntOf(p2)),
-                          static_cast<NqTAG *>(p3));
-    case NqRAWM_SELECTCHANNELBYNAME: return SelectByName(obj, Data(cl, obj)->channels, static_cast<const char *>(p3));
+        return add_channel(obj, instance_data(cl, obj)->channels, NqWordToInt(p1), static_cast<NqCLID>(NqWordToInt(p2)),
+                           static_cast<NqTAG *>(p3));
+    case NqRAWM_SELECTCHANNELBYNAME:
+        return select_by_name(obj, instance_data(cl, obj)->channels, static_cast<const char *>(p3));
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&rawdtype_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -118,22 +112,22 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 
 namespace nqdtype {
 
-RawChannels *RawChannelsOf(NqOBJ *obj) { return Data(rawdtype_class, obj)->channels; }
+RawChannels *raw_channels_of(NqOBJ *obj) { return instance_data(rawdtype_reg.cl, obj)->channels; }
 
-const RawChannel *SelectedChannel(NqOBJ *obj)
+const RawChannel *selected_channel(NqOBJ *obj)
 {
-    const RawChannels *c = RawChannelsOf(obj);
+    const RawChannels *c = raw_channels_of(obj);
     return c && c->selected >= 0 ? &c->list[c->selected] : nullptr;
 }
 
-void SelectChannel(NqOBJ *obj, int index)
+void select_channel(NqOBJ *obj, int index)
 {
-    RawChannels *c = RawChannelsOf(obj);
+    RawChannels *c = raw_channels_of(obj);
     if (!c) return;
     c->selected = index >= 0 && index < static_cast<int>(c->list.size()) ? index : -1;
     if (c->selected < 0) return;
     const RawChannel &ch = c->list[c->selected];
-    DataTypeData *d = DataTypeOf(obj);
+    DataTypeData *d = data_type_of(obj);
     d->subcount = ch.subcount;
     d->channeltype = ch.channeltype;
     d->normvalue = ch.normvalue;
@@ -143,9 +137,9 @@ void SelectChannel(NqOBJ *obj, int index)
 
 int NqRegisterRawDTypeClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_RAWDTYPE)) return 1;
-    if (!NqRegisterDTFileClass(app)) return 0;
-    rawdtype_class = NqClassCreate(NqCLID_DTFILE, NqCLID_RAWDTYPE, Dispatch, static_cast<int>(sizeof(RawDTypeData)),
-                                   NqDEFAULTCLASSTAGS, NqTAG_END);
-    return rawdtype_class != nullptr;
+    static const NqCLASSDEF def = {
+        NqCLID_DTFILE, NqCLID_RAWDTYPE, rawdtype_dispatch, static_cast<int>(sizeof(RawDTypeData)),
+        "rawdtype",    "nqdtype",       nullptr,           0,
+        nullptr,       nullptr};
+    return NqRegisterDTFileClass(app) && NqClassRegister(app, &def, &rawdtype_reg);
 }

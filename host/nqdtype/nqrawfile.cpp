@@ -26,8 +26,6 @@
 #include "oops/nqtags.h"
 #include "oops/nqvaltype.h"
 
-#define NqCLASSNAME "rawfile"
-
 using namespace nqdtype;
 
 namespace {
@@ -47,9 +45,9 @@ struct RawFileData {
     ReadState *reader; // NULL in write mode
 };
 
-RawFileData *Data(NqCLASS *cl, NqOBJ *obj) { return static_cast<RawFileData *>(NqCL_IADDR(cl, obj)); }
+RawFileData *instance_data(NqCLASS *cl, NqOBJ *obj) { return static_cast<RawFileData *>(NqCL_IADDR(cl, obj)); }
 
-const char *FileNameOf(NqOBJ *obj)
+const char *file_name_of(NqOBJ *obj)
 {
     char *name = nullptr;
     NqGetAttrs(obj, NqDTFA_FileName, &name, NqTAG_END);
@@ -57,7 +55,7 @@ const char *FileNameOf(NqOBJ *obj)
 }
 
 // Samples in the file are big-endian; rows in memory are in machine order.
-void SwapSamples(unsigned char *row, size_t bytes, int sample_bytes)
+void swap_samples(unsigned char *row, size_t bytes, int sample_bytes)
 {
     if (sample_bytes < 2) return;
     for (size_t i = 0; i + sample_bytes <= bytes; i += sample_bytes)
@@ -70,28 +68,29 @@ void SwapSamples(unsigned char *row, size_t bytes, int sample_bytes)
 
 // ---- file transfers ----
 
-bool ReadLong(NqOBJ *iff, NqLONG *v) { return NqSendMsgA3(iff, NqFM_READLONG, nullptr, nullptr, v) != nullptr; }
-bool WriteLong(NqOBJ *iff, long long v)
+bool read_long(NqOBJ *iff, NqLONG *v) { return NqSendMsgA3(iff, NqFM_READLONG, nullptr, nullptr, v) != nullptr; }
+bool write_long(NqOBJ *iff, long long v)
 {
-    return NqSendMsgA3(iff, NqFM_WRITELONG, nullptr, nullptr, Word(v)) != nullptr;
+    return NqSendMsgA3(iff, NqFM_WRITELONG, nullptr, nullptr, NqIntToWord(v)) != nullptr;
 }
 
-bool ReadBytes(NqOBJ *iff, void *bytes, size_t n)
+bool read_bytes(NqOBJ *iff, void *bytes, size_t n)
 {
-    NqTAG tags[] = {{NqFIA_Buffer, bytes}, {NqFIA_Size, Word(static_cast<long long>(n))}, {NqTAG_END, nullptr}};
+    NqTAG tags[] = {{NqFIA_Buffer, bytes}, {NqFIA_Size, NqIntToWord(static_cast<long long>(n))}, {NqTAG_END, nullptr}};
     return NqSendMsgA3(iff, NqFM_READ, nullptr, nullptr, tags) != nullptr;
 }
 
-bool WriteBytes(NqOBJ *iff, const void *bytes, size_t n)
+bool write_bytes(NqOBJ *iff, const void *bytes, size_t n)
 {
-    NqTAG tags[] = {
-        {NqFIA_Buffer, const_cast<void *>(bytes)}, {NqFIA_Size, Word(static_cast<long long>(n))}, {NqTAG_END, nullptr}};
+    NqTAG tags[] = {{NqFIA_Buffer, const_cast<void *>(bytes)},
+                    {NqFIA_Size, NqIntToWord(static_cast<long long>(n))},
+                    {NqTAG_END, nullptr}};
     return NqSendMsgA3(iff, NqFM_WRITE, nullptr, nullptr, tags) != nullptr;
 }
 
-bool SeekTo(NqOBJ *iff, long long position)
+bool seek_to(NqOBJ *iff, long long position)
 {
-    NqTAG tags[] = {{NqFIA_Offset, Word(position)}, {NqFIA_Seek, Word(0)}, {NqTAG_END, nullptr}};
+    NqTAG tags[] = {{NqFIA_Offset, NqIntToWord(position)}, {NqFIA_Seek, NqIntToWord(0)}, {NqTAG_END, nullptr}};
     return NqSendMsgA3(iff, NqFM_SEEK, nullptr, nullptr, tags) == nullptr; // 0 is success
 }
 
@@ -100,7 +99,7 @@ long long Tell(NqOBJ *iff)
     return reinterpret_cast<intptr_t>(NqSendMsgA3(iff, NqFM_TELL, nullptr, nullptr, nullptr));
 }
 
-bool EndChunk(NqOBJ *iff) { return NqSendMsgA(iff, NqIFFM_ENDREAD, nullptr) != nullptr; }
+bool end_chunk(NqOBJ *iff) { return NqSendMsgA(iff, NqIFFM_ENDREAD, nullptr) != nullptr; }
 
 // ---- reading ----
 
@@ -109,78 +108,79 @@ class FileReader {
     FileReader(NqOBJ *obj, ReadState *state) : obj_(obj), state_(state) {}
 
     // Walks the chunks of the form; false (reported) when the file is not a sound image.
-    bool ReadContents()
+    bool read_contents()
     {
         NqINT id = 0;
         while (NqSendMsgA3(state_->iff, NqIFFM_BEGINREAD, nullptr, nullptr, &id)) {
-            bool ok = id == kHeaderChunk    ? ReadHeader()
-                      : id == kChannelChunk ? ReadChannel()
-                      : id == kBodyChunk    ? ReadBody()
+            bool ok = id == kHeaderChunk    ? read_header()
+                      : id == kChannelChunk ? read_channel()
+                      : id == kBodyChunk    ? read_body()
                                             : NqSendMsgA(state_->iff, NqIFFM_SKIP, nullptr) != nullptr;
             if (!ok) return false;
         }
-        if (!EndChunk(state_->iff)) return Corrupt("the image chunk does not end where its size says");
-        if (!have_header_) return Corrupt("no image header");
-        if (pending_channel_) return Corrupt("a channel without its rows");
+        if (!end_chunk(state_->iff)) return report_corrupt("the image chunk does not end where its size says");
+        if (!have_header_) return report_corrupt("no image header");
+        if (pending_channel_) return report_corrupt("a channel without its rows");
         return true;
     }
 
   private:
-    bool Corrupt(const char *what)
+    bool report_corrupt(const char *what)
     {
-        NqError("'%s' is not a sound image file: %s", FileNameOf(obj_), what);
+        NqError("'%s' is not a sound image file: %s", file_name_of(obj_), what);
         return false;
     }
 
-    bool ReadHeader()
+    bool read_header()
     {
         NqLONG width = 0, height = 0;
-        if (have_header_) return Corrupt("a second image header");
-        if (!ReadLong(state_->iff, &width) || !ReadLong(state_->iff, &height) || !EndChunk(state_->iff))
-            return Corrupt("a damaged image header");
+        if (have_header_) return report_corrupt("a second image header");
+        if (!read_long(state_->iff, &width) || !read_long(state_->iff, &height) || !end_chunk(state_->iff))
+            return report_corrupt("a damaged image header");
         if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
-            return Corrupt("an image size out of range");
+            return report_corrupt("an image size out of range");
         have_header_ = true;
-        NqSetAttrs(obj_, NqDTYPEA_Width, Word(width), NqDTYPEA_Height, Word(height), NqTAG_END);
+        NqSetAttrs(obj_, NqDTYPEA_Width, NqIntToWord(width), NqDTYPEA_Height, NqIntToWord(height), NqTAG_END);
         return true;
     }
 
-    bool ReadChannel()
+    bool read_channel()
     {
         NqLONG clid = 0, subcount = 0, type = 0, norm = 0;
         char name[kNameSize] = {};
-        if (!have_header_ || pending_channel_) return Corrupt("a channel out of place");
-        NqTAG text[] = {{NqFIA_Buffer, name}, {NqFIA_Size, Word(kNameSize)}, {NqTAG_END, nullptr}};
-        bool ok = ReadLong(state_->iff, &clid) && ReadLong(state_->iff, &subcount) && ReadLong(state_->iff, &type) &&
-                  ReadLong(state_->iff, &norm) && NqSendMsgA3(state_->iff, NqFM_READSTR, nullptr, nullptr, text) &&
-                  name[kNameSize - 1] == 0 && EndChunk(state_->iff);
-        if (!ok) return Corrupt("a damaged channel description");
+        if (!have_header_ || pending_channel_) return report_corrupt("a channel out of place");
+        NqTAG text[] = {{NqFIA_Buffer, name}, {NqFIA_Size, NqIntToWord(kNameSize)}, {NqTAG_END, nullptr}};
+        bool ok = read_long(state_->iff, &clid) && read_long(state_->iff, &subcount) && read_long(state_->iff, &type) &&
+                  read_long(state_->iff, &norm) && NqSendMsgA3(state_->iff, NqFM_READSTR, nullptr, nullptr, text) &&
+                  name[kNameSize - 1] == 0 && end_chunk(state_->iff);
+        if (!ok) return report_corrupt("a damaged channel description");
         NqTAG tags[] = {{NqRAWA_Name, name},
-                        {NqDTYPEA_SubCount, Word(subcount)},
-                        {NqDTYPEA_ChannelType, Word(type)},
-                        {NqDTYPEA_NormValue, Word(norm)},
+                        {NqDTYPEA_SubCount, NqIntToWord(subcount)},
+                        {NqDTYPEA_ChannelType, NqIntToWord(type)},
+                        {NqDTYPEA_NormValue, NqIntToWord(norm)},
                         {NqTAG_END, nullptr}};
         const int index = static_cast<int>(state_->body_offsets.size());
-        if (!NqSendMsgA3(obj_, NqRAWM_ADDCHANNEL, Word(index), Word(clid), tags))
-            return Corrupt("a channel that cannot be used");
+        if (!NqSendMsgA3(obj_, NqRAWM_ADDCHANNEL, NqIntToWord(index), NqIntToWord(clid), tags))
+            return report_corrupt("a channel that cannot be used");
         pending_channel_ = true;
         return true;
     }
 
     // The rows are not read here: only where they lie and that the chunk holds exactly them.
-    bool ReadBody()
+    bool read_body()
     {
-        if (!pending_channel_) return Corrupt("rows without a channel");
-        const RawChannel &ch = RawChannelsOf(obj_)->list.back();
-        const DataTypeData *d = DataTypeOf(obj_);
-        const long long bytes = static_cast<long long>(RawRowBytes(d->width, ch.subcount, ch.channeltype)) * d->height;
+        if (!pending_channel_) return report_corrupt("rows without a channel");
+        const RawChannel &ch = raw_channels_of(obj_)->list.back();
+        const DataTypeData *d = data_type_of(obj_);
+        const long long bytes =
+            static_cast<long long>(raw_row_bytes(d->width, ch.subcount, ch.channeltype)) * d->height;
         const long long start = Tell(state_->iff);
-        if (start < 0 || !SeekTo(state_->iff, start + bytes) || !EndChunk(state_->iff))
-            return Corrupt("the rows of a channel do not fill their chunk");
+        if (start < 0 || !seek_to(state_->iff, start + bytes) || !end_chunk(state_->iff))
+            return report_corrupt("the rows of a channel do not fill their chunk");
         try {
             state_->body_offsets.push_back(start);
         } catch (const std::bad_alloc &) {
-            return Corrupt("no memory for the channel list");
+            return report_corrupt("no memory for the channel list");
         }
         pending_channel_ = false;
         return true;
@@ -192,59 +192,59 @@ class FileReader {
     bool pending_channel_ = false;
 };
 
-bool OpenForReading(NqOBJ *obj, RawFileData *d, int *error)
+bool open_for_reading(NqOBJ *obj, RawFileData *d, int *error)
 {
     d->reader = new (std::nothrow) ReadState;
     if (!d->reader) return false;
     NqINT chunk = 0, form = 0;
     int local_error = 0;
-    d->reader->iff = static_cast<NqOBJ *>(NqObjectCreate(NqCLID_IFF, NqFIA_FileName, FileNameOf(obj), NqFIA_Mode, "rb",
-                                                         NqIFFA_ChunkID, &chunk, NqIFFA_SubID, &form, NqIFFA_Native,
-                                                         Word(0), NqRA_Error, error ? error : &local_error, NqTAG_END));
+    d->reader->iff = static_cast<NqOBJ *>(NqObjectCreate(
+        NqCLID_IFF, NqFIA_FileName, file_name_of(obj), NqFIA_Mode, "rb", NqIFFA_ChunkID, &chunk, NqIFFA_SubID, &form,
+        NqIFFA_Native, NqIntToWord(0), NqRA_Error, error ? error : &local_error, NqTAG_END));
     if (!d->reader->iff) return false;
     if (form != NqIFF_IMAGE) {
         if (error) *error = NqIFFERR_NOTOURTYPE;
-        NqError("'%s' is not an image file of this system", FileNameOf(obj));
+        NqError("'%s' is not an image file of this system", file_name_of(obj));
         return false;
     }
-    if (!FileReader(obj, d->reader).ReadContents()) {
+    if (!FileReader(obj, d->reader).read_contents()) {
         if (error) *error = NqIFFERR_CORRUPTED;
         return false;
     }
     return true;
 }
 
-void *ReadRow(NqOBJ *obj, ReadState *r, int y, unsigned char *row)
+void *read_row(NqOBJ *obj, ReadState *r, int y, unsigned char *row)
 {
-    const RawChannels *c = RawChannelsOf(obj);
-    const DataTypeData *d = DataTypeOf(obj);
+    const RawChannels *c = raw_channels_of(obj);
+    const DataTypeData *d = data_type_of(obj);
     if (!row || !c || c->selected < 0 || y < 0 || y >= d->height) return nullptr;
-    const size_t bytes = RawRowBytes(d->width, d->subcount, d->channeltype);
+    const size_t bytes = raw_row_bytes(d->width, d->subcount, d->channeltype);
     const long long at = r->body_offsets[c->selected] + static_cast<long long>(bytes) * y;
-    if (r->position != at && !SeekTo(r->iff, at)) {
+    if (r->position != at && !seek_to(r->iff, at)) {
         r->position = -1;
         return nullptr;
     }
-    if (!ReadBytes(r->iff, row, bytes)) {
-        NqError("'%s': row %d cannot be read", FileNameOf(obj), y);
+    if (!read_bytes(r->iff, row, bytes)) {
+        NqError("'%s': row %d cannot be read", file_name_of(obj), y);
         r->position = -1;
         return nullptr;
     }
     r->position = at + static_cast<long long>(bytes);
-    SwapSamples(row, bytes, SampleBytes(d->channeltype));
+    swap_samples(row, bytes, sample_size(d->channeltype));
     return obj;
 }
 
 // ---- writing ----
 
 // Writes every channel of the image (rows from the raw image underneath) into `iff`.
-bool WriteContents(NqCLASS *cl, NqOBJ *obj, NqOBJ *iff)
+bool write_contents(NqCLASS *cl, NqOBJ *obj, NqOBJ *iff)
 {
-    RawChannels *c = RawChannelsOf(obj);
-    const DataTypeData *d = DataTypeOf(obj);
+    RawChannels *c = raw_channels_of(obj);
+    const DataTypeData *d = data_type_of(obj);
     const int width = d->width, height = d->height;
-    bool ok = NqSendMsgA3(iff, NqIFFM_BEGINWRITE, nullptr, nullptr, Word(kHeaderChunk)) && WriteLong(iff, width) &&
-              WriteLong(iff, height) && NqSendMsgA(iff, NqIFFM_ENDWRITE, nullptr);
+    bool ok = NqSendMsgA3(iff, NqIFFM_BEGINWRITE, nullptr, nullptr, NqIntToWord(kHeaderChunk)) &&
+              write_long(iff, width) && write_long(iff, height) && NqSendMsgA(iff, NqIFFM_ENDWRITE, nullptr);
     const int selected = c->selected;
     std::vector<unsigned char> row;
     for (size_t i = 0; ok && i < c->list.size(); ++i) {
@@ -254,44 +254,41 @@ bool WriteContents(NqCLASS *cl, NqOBJ *obj, NqOBJ *iff)
             ok = false;
             break;
         }
-        ok = NqSendMsgA3(iff, NqIFFM_BEGINWRITE, nullptr, nullptr, Word(kChannelChunk)) && WriteLong(iff, ch.clid) &&
-             WriteLong(iff, ch.subcount) && WriteLong(iff, ch.channeltype) && WriteLong(iff, ch.normvalue) &&
-             WriteBytes(iff, ch.name.c_str(), ch.name.size() + 1) && NqSendMsgA(iff, NqIFFM_ENDWRITE, nullptr) &&
-             NqSendMsgA3(iff, NqIFFM_BEGINWRITE, nullptr, nullptr, Word(kBodyChunk));
-        SelectChannel(obj, static_cast<int>(i));
-        const size_t bytes = RawRowBytes(width, ch.subcount, ch.channeltype);
+        ok = NqSendMsgA3(iff, NqIFFM_BEGINWRITE, nullptr, nullptr, NqIntToWord(kChannelChunk)) &&
+             write_long(iff, ch.clid) && write_long(iff, ch.subcount) && write_long(iff, ch.channeltype) &&
+             write_long(iff, ch.normvalue) && write_bytes(iff, ch.name.c_str(), ch.name.size() + 1) &&
+             NqSendMsgA(iff, NqIFFM_ENDWRITE, nullptr) &&
+             NqSendMsgA3(iff, NqIFFM_BEGINWRITE, nullptr, nullptr, NqIntToWord(kBodyChunk));
+        select_channel(obj, static_cast<int>(i));
+        const size_t bytes = raw_row_bytes(width, ch.subcount, ch.channeltype);
         try {
             row.resize(bytes);
         } catch (const std::bad_alloc &) {
             ok = false;
         }
         for (int y = 0; ok && y < height; ++y) {
-            ok = NqDoSuperA3(cl, obj, NqDTYPEM_GETROWRAW, Word(y), nullptr, row.data()) != nullptr;
-            SwapSamples(row.data(), bytes, SampleBytes(ch.channeltype));
-            ok = ok && WriteBytes(iff, row.data(), bytes);
+            ok = NqDoSuperA3(cl, obj, NqDTYPEM_GETROWRAW, NqIntToWord(y), nullptr, row.data()) != nullptr;
+            swap_samples(row.data(), bytes, sample_size(ch.channeltype));
+            ok = ok && write_bytes(iff, row.data(), bytes);
         }
         ok = ok && NqSendMsgA(iff, NqIFFM_ENDWRITE, nullptr);
     }
-    SelectChannel(obj, selected);
+    select_channel(obj, selected);
     return ok;
 }
 
-bool WriteFile(NqCLASS *cl, NqOBJ *obj)
+bool write_file(NqCLASS *cl, NqOBJ *obj)
 {
-    const char *name = FileNameOf(obj);
-    const DataTypeData *d = DataTypeOf(obj);
-    if (!*name || d->width < 1 || d->height < 1) {
-        NqError("An image file needs a name and a size (%d x %d)", d->width, d->height);
-        return false;
-    }
+    const char *name = file_name_of(obj);
+    const DataTypeData *d = data_type_of(obj);
+    if (!*name || d->width < 1 || d->height < 1)
+        NqFAIL(false, "An image file needs a name and a size (%d x %d)", d->width, d->height);
     NqINT chunk = NqIFF_FORM, form = NqIFF_IMAGE;
-    NqOBJ *iff = static_cast<NqOBJ *>(NqObjectCreate(NqCLID_IFF, NqFIA_FileName, name, NqFIA_Mode, "wb", NqIFFA_ChunkID,
-                                                     &chunk, NqIFFA_SubID, &form, NqIFFA_Native, Word(0), NqTAG_END));
-    if (!iff) {
-        NqError("'%s' cannot be written", name);
-        return false;
-    }
-    bool ok = WriteContents(cl, obj, iff) && NqSendMsgA(iff, NqIFFM_ENDWRITE, nullptr) &&
+    NqOBJ *iff =
+        static_cast<NqOBJ *>(NqObjectCreate(NqCLID_IFF, NqFIA_FileName, name, NqFIA_Mode, "wb", NqIFFA_ChunkID, &chunk,
+                                            NqIFFA_SubID, &form, NqIFFA_Native, NqIntToWord(0), NqTAG_END));
+    if (!iff) NqFAIL(false, "'%s' cannot be written", name);
+    bool ok = write_contents(cl, obj, iff) && NqSendMsgA(iff, NqIFFM_ENDWRITE, nullptr) &&
               NqSendMsgA(iff, NqFM_FLUSH, nullptr) == nullptr;
     NqObjectDelete(iff);
     if (!ok) {
@@ -303,9 +300,9 @@ bool WriteFile(NqCLASS *cl, NqOBJ *obj)
 
 // ---- the class ----
 
-bool IsReader(NqCLASS *cl, NqOBJ *obj) { return Data(cl, obj)->reader != nullptr; }
+bool is_reader(NqCLASS *cl, NqOBJ *obj) { return instance_data(cl, obj)->reader != nullptr; }
 
-void *Create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+void *create_object(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags));
     if (!o) return nullptr;
@@ -313,12 +310,12 @@ void *Create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     NqGetAttrs(o, NqDTFA_Mode, &mode, NqTAG_END);
     if (mode != NqDTMODE_READ) return o;
     int *error = static_cast<int *>(NqTagVal(tags, NqRA_Error, nullptr));
-    if (OpenForReading(o, Data(cl, o), error)) return o;
+    if (open_for_reading(o, instance_data(cl, o), error)) return o;
     NqSendMsgA3(o, NqRM_DELETE, p1, nullptr, nullptr);
     return nullptr;
 }
 
-void FreeReader(RawFileData *d)
+void free_reader(RawFileData *d)
 {
     if (!d->reader) return;
     if (d->reader->iff) NqObjectDelete(d->reader->iff);
@@ -326,26 +323,29 @@ void FreeReader(RawFileData *d)
     d->reader = nullptr;
 }
 
-void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+NqCLASSREG rawfile_reg;
+
+void *rawfile_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
-    case NqRM_CREATE: return Create(cl, obj, p1, p2, static_cast<NqTAG *>(p3));
-    case NqRM_DELETE: FreeReader(Data(cl, obj)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_CREATE: return create_object(cl, obj, p1, p2, static_cast<NqTAG *>(p3));
+    case NqRM_DELETE: free_reader(instance_data(cl, obj)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqDTYPEM_GETROWRAW:
-        if (IsReader(cl, obj)) return ReadRow(obj, Data(cl, obj)->reader, IntOf(p1), static_cast<unsigned char *>(p3));
+        if (is_reader(cl, obj))
+            return read_row(obj, instance_data(cl, obj)->reader, NqWordToInt(p1), static_cast<unsigned char *>(p3));
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqDTYPEM_SETROWRAW:
-        if (IsReader(cl, obj)) {
-            NqError("'%s' is open for reading: rows cannot be written", FileNameOf(obj));
-            return nullptr;
-        }
+        if (is_reader(cl, obj)) NqFAIL(nullptr, "'%s' is open for reading: rows cannot be written", file_name_of(obj));
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqDTYPEM_END: {
-        const bool write = !IsReader(cl, obj) && DataTypeOf(obj)->begun;
-        const bool written = !write || WriteFile(cl, obj);
+        const bool write = !is_reader(cl, obj) && data_type_of(obj)->begun;
+        const bool written = !write || write_file(cl, obj);
         void *r = NqDoSuperA3(cl, obj, method, p1, p2, p3);
         return written ? r : nullptr;
     }
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&rawfile_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -354,8 +354,9 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 
 int NqRegisterRawFileClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_RAWFILE)) return 1;
-    if (!NqRegisterRawImageClass(app) || !NqRegisterIFFClass(app)) return 0;
-    return NqClassCreate(NqCLID_RAWIMAGE, NqCLID_RAWFILE, Dispatch, static_cast<int>(sizeof(RawFileData)),
-                         NqDEFAULTCLASSTAGS, NqTAG_END) != nullptr;
+    static const NqCLASSDEF def = {
+        NqCLID_RAWIMAGE, NqCLID_RAWFILE, rawfile_dispatch, static_cast<int>(sizeof(RawFileData)),
+        "rawfile",       "nqdtype",      nullptr,          0,
+        nullptr,         nullptr};
+    return NqRegisterRawImageClass(app) && NqRegisterIFFClass(app) && NqClassRegister(app, &def, &rawfile_reg);
 }

@@ -9,8 +9,6 @@
 #include "oops/nqerror.h"
 #include "oops/nqtags.h"
 
-#define NqCLASSNAME "rawimage"
-
 using namespace nqdtype;
 
 namespace {
@@ -23,27 +21,19 @@ struct RawImageData {
     Planes *pixels;
 };
 
-RawImageData *Data(NqCLASS *cl, NqOBJ *obj) { return static_cast<RawImageData *>(NqCL_IADDR(cl, obj)); }
+RawImageData *instance_data(NqCLASS *cl, NqOBJ *obj) { return static_cast<RawImageData *>(NqCL_IADDR(cl, obj)); }
 
 // Row y of the selected channel's plane, or NULL (reported) when there is none.
-unsigned char *SelectedRow(NqOBJ *obj, Planes *p, int y, size_t *row_bytes)
+unsigned char *selected_row(NqOBJ *obj, Planes *p, int y, size_t *row_bytes)
 {
-    const RawChannels *c = RawChannelsOf(obj);
-    const DataTypeData *d = DataTypeOf(obj);
-    if (!c || c->selected < 0) {
-        NqError("Raw image: no channel is selected");
-        return nullptr;
-    }
-    const size_t bytes = RawRowBytes(d->width, d->subcount, d->channeltype);
-    if (!bytes || y < 0 || y >= d->height || d->height > kMaxSide) {
-        NqError("Raw image: row %d refused (image of %d x %d)", y, d->width, d->height);
-        return nullptr;
-    }
+    const RawChannels *c = raw_channels_of(obj);
+    const DataTypeData *d = data_type_of(obj);
+    if (!c || c->selected < 0) NqFAIL(nullptr, "Raw image: no channel is selected");
+    const size_t bytes = raw_row_bytes(d->width, d->subcount, d->channeltype);
+    if (!bytes || y < 0 || y >= d->height || d->height > kMaxSide)
+        NqFAIL(nullptr, "Raw image: row %d refused (image of %d x %d)", y, d->width, d->height);
     const size_t plane_bytes = bytes * size_t(d->height);
-    if (plane_bytes > kMaxImageBytes) {
-        NqError("Raw image: %d x %d pixels are too many", d->width, d->height);
-        return nullptr;
-    }
+    if (plane_bytes > kMaxImageBytes) NqFAIL(nullptr, "Raw image: %d x %d pixels are too many", d->width, d->height);
     try {
         if (p->planes.size() < c->list.size()) p->planes.resize(c->list.size());
         std::vector<unsigned char> &plane = p->planes[c->selected];
@@ -56,10 +46,10 @@ unsigned char *SelectedRow(NqOBJ *obj, Planes *p, int y, size_t *row_bytes)
     }
 }
 
-void *MoveRow(NqOBJ *obj, Planes *p, int y, void *row, bool reading)
+void *move_row(NqOBJ *obj, Planes *p, int y, void *row, bool reading)
 {
     size_t bytes = 0;
-    unsigned char *stored = row ? SelectedRow(obj, p, y, &bytes) : nullptr;
+    unsigned char *stored = row ? selected_row(obj, p, y, &bytes) : nullptr;
     if (!stored) return nullptr;
     if (reading)
         memcpy(row, stored, bytes);
@@ -68,25 +58,30 @@ void *MoveRow(NqOBJ *obj, Planes *p, int y, void *row, bool reading)
     return obj;
 }
 
-void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+NqCLASSREG rawimage_reg;
+
+void *rawimage_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
     case NqRM_CREATE: {
         NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, method, p1, p2, p3));
         if (!o) return nullptr;
-        Data(cl, o)->pixels = new (std::nothrow) Planes;
-        if (!Data(cl, o)->pixels) {
+        instance_data(cl, o)->pixels = new (std::nothrow) Planes;
+        if (!instance_data(cl, o)->pixels) {
             NqSendMsgA3(o, NqRM_DELETE, p1, nullptr, nullptr);
             return nullptr;
         }
         return o;
     }
     case NqRM_DELETE:
-        delete Data(cl, obj)->pixels;
-        Data(cl, obj)->pixels = nullptr;
+        delete instance_data(cl, obj)->pixels;
+        instance_data(cl, obj)->pixels = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqDTYPEM_GETROWRAW: return MoveRow(obj, Data(cl, obj)->pixels, IntOf(p1), p3, true);
-    case NqDTYPEM_SETROWRAW: return MoveRow(obj, Data(cl, obj)->pixels, IntOf(p1), p3, false);
+    case NqDTYPEM_GETROWRAW: return move_row(obj, instance_data(cl, obj)->pixels, NqWordToInt(p1), p3, true);
+    case NqDTYPEM_SETROWRAW: return move_row(obj, instance_data(cl, obj)->pixels, NqWordToInt(p1), p3, false);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&rawimage_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -95,8 +90,9 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 
 int NqRegisterRawImageClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_RAWIMAGE)) return 1;
-    if (!NqRegisterRawDTypeClass(app)) return 0;
-    return NqClassCreate(NqCLID_RAWDTYPE, NqCLID_RAWIMAGE, Dispatch, static_cast<int>(sizeof(RawImageData)),
-                         NqDEFAULTCLASSTAGS, NqTAG_END) != nullptr;
+    static const NqCLASSDEF def = {
+        NqCLID_RAWDTYPE, NqCLID_RAWIMAGE, rawimage_dispatch, static_cast<int>(sizeof(RawImageData)),
+        "rawimage",      "nqdtype",       nullptr,           0,
+        nullptr,         nullptr};
+    return NqRegisterRawDTypeClass(app) && NqClassRegister(app, &def, &rawimage_reg);
 }

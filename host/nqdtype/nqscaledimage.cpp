@@ -18,8 +18,6 @@
 #include "oops/nqtags.h"
 #include "oops/nqvaltype.h"
 
-#define NqCLASSNAME "scaledimage"
-
 using namespace nqdtype;
 
 namespace {
@@ -29,7 +27,7 @@ struct ScaledImageData {
     std::vector<unsigned char> *pixels; // width x height x 3, made at BEGIN
 };
 
-ScaledImageData *Data(NqCLASS *cl, NqOBJ *obj) { return static_cast<ScaledImageData *>(NqCL_IADDR(cl, obj)); }
+ScaledImageData *instance_data(NqCLASS *cl, NqOBJ *obj) { return static_cast<ScaledImageData *>(NqCL_IADDR(cl, obj)); }
 
 // One source pixel's share of a target pixel, along one axis.
 struct Share {
@@ -40,7 +38,7 @@ struct Share {
 // The shares of target cell i along an axis of `count` source cells fitted into `fitted`
 // target cells: the cell covers [i * count, (i + 1) * count) and source cell s covers
 // [s * fitted, (s + 1) * fitted).
-void SharesOfCell(long long i, long long count, long long fitted, std::vector<Share> &out)
+void shares_of_cell(long long i, long long count, long long fitted, std::vector<Share> &out)
 {
     const long long begin = i * count, end = (i + 1) * count;
     for (long long s = begin / fitted; s * fitted < end; ++s) {
@@ -55,7 +53,7 @@ struct Fit {
     int width, height, left, top;
 };
 
-Fit FitInto(long long sw, long long sh, int tw, int th)
+Fit fit_into(long long sw, long long sh, int tw, int th)
 {
     Fit f;
     if (sw * th >= sh * tw) { // the source is as wide as the target or wider
@@ -75,13 +73,13 @@ Fit FitInto(long long sw, long long sh, int tw, int th)
 class Scaler {
   public:
     Scaler(NqOBJ *source, int sw, int sh, int tw, int th, std::vector<unsigned char> &pixels)
-        : source_(source), sw_(sw), sh_(sh), tw_(tw), fit_(FitInto(sw, sh, tw, th)), pixels_(pixels)
+        : source_(source), sw_(sw), sh_(sh), tw_(tw), fit_(fit_into(sw, sh, tw, th)), pixels_(pixels)
     {
     }
 
-    bool Run()
+    bool run_scaling()
     {
-        PrepareColumns();
+        prepare_columns();
         row_.resize(size_t(sw_) * 3);
         sums_.resize(size_t(fit_.width) * 3);
         acc_.resize(size_t(fit_.width) * 3);
@@ -89,10 +87,10 @@ class Scaler {
         const unsigned long long total = static_cast<unsigned long long>(sw_) * sh_;
         for (int j = 0; j < fit_.height; ++j) {
             rows.clear();
-            SharesOfCell(j, sh_, fit_.height, rows);
+            shares_of_cell(j, sh_, fit_.height, rows);
             std::fill(acc_.begin(), acc_.end(), 0);
             for (const Share &r : rows) {
-                if (!LoadSums(r.source)) return false;
+                if (!load_sums(r.source)) return false;
                 for (size_t k = 0; k < acc_.size(); ++k)
                     acc_[k] += static_cast<unsigned long long>(r.weight) * sums_[k];
             }
@@ -103,24 +101,22 @@ class Scaler {
     }
 
   private:
-    void PrepareColumns()
+    void prepare_columns()
     {
         column_start_.push_back(0);
         for (int i = 0; i < fit_.width; ++i) {
-            SharesOfCell(i, sw_, fit_.width, columns_);
+            shares_of_cell(i, sw_, fit_.width, columns_);
             column_start_.push_back(columns_.size());
         }
     }
 
     // The horizontal sums of source row y; rows are read in order and the last one is kept,
     // since neighbouring target rows share the source row on their boundary.
-    bool LoadSums(int y)
+    bool load_sums(int y)
     {
         if (y == loaded_) return true;
-        if (!NqSendMsgA3(source_, NqDTYPEM_GETROWBYTE, Word(y), Word(3), row_.data())) {
-            NqError("Scaled image: row %d of the source cannot be read", y);
-            return false;
-        }
+        if (!NqSendMsgA3(source_, NqDTYPEM_GETROWBYTE, NqIntToWord(y), NqIntToWord(3), row_.data()))
+            NqFAIL(false, "Scaled image: row %d of the source cannot be read", y);
         loaded_ = y;
         for (int i = 0; i < fit_.width; ++i) {
             uint32_t r = 0, g = 0, b = 0;
@@ -150,27 +146,22 @@ class Scaler {
     int loaded_ = -1;
 };
 
-void *Begin(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+void *begin_rows(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     if (!NqDoSuperA3(cl, obj, NqDTYPEM_BEGIN, p1, p2, p3)) return nullptr;
-    ScaledImageData *d = Data(cl, obj);
-    const DataTypeData *own = DataTypeOf(obj);
+    ScaledImageData *d = instance_data(cl, obj);
+    const DataTypeData *own = data_type_of(obj);
     const int tw = own->width, th = own->height;
-    if (!d->source) {
-        NqError("Scaled image without a source");
-        return nullptr;
-    }
+    if (!d->source) NqFAIL(nullptr, "Scaled image without a source");
     int sw = 0, sh = 0;
     NqGetAttrs(d->source, NqDTYPEA_Width, &sw, NqDTYPEA_Height, &sh, NqTAG_END);
-    if (tw < 1 || th < 1 || tw > kMaxSide || th > kMaxSide || sw < 1 || sh < 1 || sw > kMaxSide || sh > kMaxSide) {
-        NqError("Scaled image: %d x %d cannot be scaled to %d x %d", sw, sh, tw, th);
-        return nullptr;
-    }
+    if (tw < 1 || th < 1 || tw > kMaxSide || th > kMaxSide || sw < 1 || sh < 1 || sw > kMaxSide || sh > kMaxSide)
+        NqFAIL(nullptr, "Scaled image: %d x %d cannot be scaled to %d x %d", sw, sh, tw, th);
     try {
         delete d->pixels;
         d->pixels = nullptr;
         d->pixels = new std::vector<unsigned char>(size_t(tw) * th * 3, 0);
-        if (!Scaler(d->source, sw, sh, tw, th, *d->pixels).Run()) return nullptr;
+        if (!Scaler(d->source, sw, sh, tw, th, *d->pixels).run_scaling()) return nullptr;
     } catch (const std::bad_alloc &) {
         NqError("Scaled image: no memory to scale %d x %d to %d x %d", sw, sh, tw, th);
         return nullptr;
@@ -178,19 +169,19 @@ void *Begin(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     return obj;
 }
 
-void *GetRow(NqCLASS *cl, NqOBJ *obj, int y, void *row)
+void *get_row(NqCLASS *cl, NqOBJ *obj, int y, void *row)
 {
-    const ScaledImageData *d = Data(cl, obj);
-    const DataTypeData *own = DataTypeOf(obj);
+    const ScaledImageData *d = instance_data(cl, obj);
+    const DataTypeData *own = data_type_of(obj);
     const size_t bytes = size_t(own->width) * 3;
     if (!d->pixels || !row || y < 0 || y >= own->height || d->pixels->size() != bytes * own->height) return nullptr;
     memcpy(row, d->pixels->data() + bytes * y, bytes);
     return obj;
 }
 
-void *Attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
+void *handle_attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
 {
-    ScaledImageData *d = Data(cl, obj);
+    ScaledImageData *d = instance_data(cl, obj);
     NqATTRBEGINFOR(method);
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != nullptr) {
@@ -199,28 +190,33 @@ void *Attributes(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating
         else if (method == NqRM_SET)
             d->source = static_cast<NqOBJ *>(t->value);
         else
-            Put<NqOBJ *>(t->value, d->source);
+            put_value<NqOBJ *>(t->value, d->source);
     }
     return NqATTREND(cl, obj);
 }
 
-void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+NqCLASSREG scaledimage_reg;
+
+void *scaledimage_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
     case NqRM_CREATE: {
         NqOBJ *o = static_cast<NqOBJ *>(NqDoSuperA3(cl, obj, method, p1, p2, p3));
-        if (o) Attributes(cl, o, NqRM_SET, static_cast<NqTAG *>(p3), true);
+        if (o) handle_attributes(cl, o, NqRM_SET, static_cast<NqTAG *>(p3), true);
         return o;
     }
     case NqRM_DELETE:
-        delete Data(cl, obj)->pixels;
-        Data(cl, obj)->pixels = nullptr;
+        delete instance_data(cl, obj)->pixels;
+        instance_data(cl, obj)->pixels = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET:
-    case NqRM_GET: return Attributes(cl, obj, method, static_cast<NqTAG *>(p3), false);
-    case NqDTYPEM_BEGIN: return Begin(cl, obj, p1, p2, p3);
-    case NqDTYPEM_GETROWRAW: return GetRow(cl, obj, IntOf(p1), p3);
+    case NqRM_GET: return handle_attributes(cl, obj, method, static_cast<NqTAG *>(p3), false);
+    case NqDTYPEM_BEGIN: return begin_rows(cl, obj, p1, p2, p3);
+    case NqDTYPEM_GETROWRAW: return get_row(cl, obj, NqWordToInt(p1), p3);
     case NqDTYPEM_SETROWRAW: NqError("A scaled image cannot be written"); return nullptr;
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&scaledimage_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -229,8 +225,15 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 
 int NqRegisterScaledImageClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_SCALEDIMAGE)) return 1;
-    if (!NqRegisterDataTypeClass(app)) return 0;
-    return NqClassCreate(NqCLID_DATATYPE, NqCLID_SCALEDIMAGE, Dispatch, static_cast<int>(sizeof(ScaledImageData)),
-                         NqDEFAULTCLASSTAGS, NqTAG_END) != nullptr;
+    static const NqCLASSDEF def = {NqCLID_DATATYPE,
+                                   NqCLID_SCALEDIMAGE,
+                                   scaledimage_dispatch,
+                                   static_cast<int>(sizeof(ScaledImageData)),
+                                   "scaledimage",
+                                   "nqdtype",
+                                   nullptr,
+                                   0,
+                                   nullptr,
+                                   nullptr};
+    return NqRegisterDataTypeClass(app) && NqClassRegister(app, &def, &scaledimage_reg);
 }

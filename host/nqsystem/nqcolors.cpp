@@ -17,11 +17,8 @@ constexpr double kColors[NqWCOL_COUNT][3] = {
     {0.8, 0.8, 0.8}, // title text
 };
 
-} // namespace
-
-extern "C" {
-
-void NqGetWidgetColor(int which, struct nqfloatcolor *color)
+// Colour `which` (NqWCOL_*); an unknown number gives black.
+void widget_color(int which, struct nqfloatcolor *color)
 {
     if (!color) return;
     // The colour record is four doubles: red, green, blue, alpha.
@@ -31,15 +28,19 @@ void NqGetWidgetColor(int which, struct nqfloatcolor *color)
     rgba[3] = 1.0;
 }
 
-void NqGetBackgroundColor(struct nqfloatcolor *c) { NqGetWidgetColor(NqWCOL_BACKGROUND, c); }
-void NqGetForegroundColor(struct nqfloatcolor *c) { NqGetWidgetColor(NqWCOL_FOREGROUND, c); }
-void NqGetTopshadowColor(struct nqfloatcolor *c) { NqGetWidgetColor(NqWCOL_TOPSHADOW, c); }
-void NqGetBottomshadowColor(struct nqfloatcolor *c) { NqGetWidgetColor(NqWCOL_BOTTOMSHADOW, c); }
-void NqGetDownColor(struct nqfloatcolor *c) { NqGetWidgetColor(NqWCOL_DOWN, c); }
-void NqGetDownForegroundColor(struct nqfloatcolor *c) { NqGetWidgetColor(NqWCOL_DOWNFOREGROUND, c); }
-void NqGetInputBackgroundColor(struct nqfloatcolor *c) { NqGetWidgetColor(NqWCOL_INPUTBACKGROUND, c); }
-void NqGetActiveTitleBackgroundColor(struct nqfloatcolor *c) { NqGetWidgetColor(NqWCOL_ACTIVETITLEBACKGROUND, c); }
-void NqGetInactiveTitleBackgroundColor(struct nqfloatcolor *c) { NqGetWidgetColor(NqWCOL_INACTIVETITLEBACKGROUND, c); }
-void NqGetTitleTextColor(struct nqfloatcolor *c) { NqGetWidgetColor(NqWCOL_TITLETEXT, c); }
+} // namespace
+
+extern "C" {
+
+void NqGetBackgroundColor(struct nqfloatcolor *c) { widget_color(NqWCOL_BACKGROUND, c); }
+void NqGetForegroundColor(struct nqfloatcolor *c) { widget_color(NqWCOL_FOREGROUND, c); }
+void NqGetTopshadowColor(struct nqfloatcolor *c) { widget_color(NqWCOL_TOPSHADOW, c); }
+void NqGetBottomshadowColor(struct nqfloatcolor *c) { widget_color(NqWCOL_BOTTOMSHADOW, c); }
+void NqGetDownColor(struct nqfloatcolor *c) { widget_color(NqWCOL_DOWN, c); }
+void NqGetDownForegroundColor(struct nqfloatcolor *c) { widget_color(NqWCOL_DOWNFOREGROUND, c); }
+void NqGetInputBackgroundColor(struct nqfloatcolor *c) { widget_color(NqWCOL_INPUTBACKGROUND, c); }
+void NqGetActiveTitleBackgroundColor(struct nqfloatcolor *c) { widget_color(NqWCOL_ACTIVETITLEBACKGROUND, c); }
+void NqGetInactiveTitleBackgroundColor(struct nqfloatcolor *c) { widget_color(NqWCOL_INACTIVETITLEBACKGROUND, c); }
+void NqGetTitleTextColor(struct nqfloatcolor *c) { widget_color(NqWCOL_TITLETEXT, c); }
 
 } // extern "C"

@@ -4,10 +4,6 @@
 
 #include "nqhostattrs.h"
 
-#define NqCLASSNAME "nqcursor"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqsystem"
-
 namespace {
 
 struct CursorData {
@@ -15,13 +11,16 @@ struct CursorData {
     NqINT hot_x, hot_y;
 };
 
-const nqhost::Attr cursor_attrs[] = {
-    NQHOST_ATTR(CursorData, system_name, NqCURSORA_SystemName, String),
-    NQHOST_ATTR(CursorData, hot_x, NqCURSORA_HotX, Int),
-    NQHOST_ATTR(CursorData, hot_y, NqCURSORA_HotY, Int),
+const NqTAGNAME cursor_attrs[] = {
+    NQHOST_TAGNAME("SystemName", NqCURSORA_SystemName, NqTID_STRING, CursorData, system_name),
+    NQHOST_TAGNAME("HotX", NqCURSORA_HotX, NqTID_INTEGER, CursorData, hot_x),
+    NQHOST_TAGNAME("HotY", NqCURSORA_HotY, NqTID_INTEGER, CursorData, hot_y),
+    NQHOST_TAGNAME_END,
 };
 
 } // namespace
+
+static NqCLASSREG cursor_reg;
 
 static void *cursor_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
@@ -36,14 +35,17 @@ static void *cursor_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET:
     case NqRM_GET: return nqhost::handle_attrs(cursor_attrs, NqCL_IADDR(cl, obj), cl, obj, method, (NqTAG *)p3);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&cursor_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 
 int NqRegisterCursorClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_CURSOR)) return 1;
-    if (!NqRegisterRootClass(app)) return 0;
-    return NqClassCreate(NqCLID_ROOT, NqCLID_CURSOR, cursor_dispatch, (int)sizeof(CursorData), NqDEFAULTCLASSTAGS,
-                         NqTAG_END) != NULL;
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_CURSOR, cursor_dispatch, (int)sizeof(CursorData), "nqcursor", "nqsystem", NULL, 0,
+        NULL,        NULL};
+    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &cursor_reg);
 }

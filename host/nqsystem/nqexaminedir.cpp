@@ -12,7 +12,7 @@
 
 namespace {
 
-int KindOf(const std::string &path)
+int kind_of(const std::string &path)
 {
     struct stat st;
     if (lstat(path.c_str(), &st) != 0) return NqEDT_DEV; // vanished meanwhile: neither file nor directory
@@ -24,7 +24,7 @@ int KindOf(const std::string &path)
 
 // The names of the entries, sorted, so that every run walks them in the same order and a
 // callback that removes or adds entries does not disturb the walk.
-bool ReadNames(const char *directory, std::vector<std::string> &names)
+bool read_names(const char *directory, std::vector<std::string> &names)
 {
     DIR *dir = opendir(directory);
     if (!dir) return false;
@@ -44,17 +44,14 @@ int NqExamineDir(const char *directory, NqEXAMINEDIRFUNC callback, void *data)
 {
     if (!directory || !*directory || !callback) return 0;
     std::vector<std::string> names;
-    if (!ReadNames(directory, names)) {
-        NqError("Cannot read directory %s: %s", directory, strerror(errno));
-        return 0;
-    }
+    if (!read_names(directory, names)) NqFAIL(0, "Cannot read directory %s: %s", directory, strerror(errno));
     std::string prefix = directory;
     if (prefix.back() != '/') prefix += '/';
     for (const std::string &name : names) {
         std::string path = prefix + name;
         std::vector<char> buffer(path.begin(), path.end()); // the callback gets a writable text
         buffer.push_back('\0');
-        if (!callback(KindOf(path), buffer.data(), data)) return 0;
+        if (!callback(kind_of(path), buffer.data(), data)) return 0;
     }
     return 1;
 }

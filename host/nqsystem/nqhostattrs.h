@@ -1,7 +1,11 @@
 /*
- * Attribute tables of the host's simple classes: a class lists its attributes
- * (tag, place in its instance data, kind) and lets these helpers answer SET,
- * GET and the creation tags. Tags a class does not list go to its superclass.
+ * Attribute tables of the host's simple classes: a class describes its
+ * attributes in one NqTAGNAME table (name, tag, type and, through
+ * NqTN_INSTANCE, the field of its instance data) ended by an entry without a
+ * name, and lets these helpers answer SET, GET and the creation tags. The
+ * type says how a value is kept: NqTID_STRING an owned copy, NqTID_INTEGER a
+ * 32-bit integer, any other type a word as it is. Tags a class does not list
+ * go to its superclass.
  */
 #ifndef NQ_HOST_NQSYSTEM_NQHOSTATTRS_H
 #define NQ_HOST_NQSYSTEM_NQHOSTATTRS_H
@@ -12,75 +16,76 @@
 #include "oops/nqmem.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
+#include "oops/nqvaltype.h"
+
+// One entry of a host class's attribute table: the attribute kept in `field`
+// of the class's instance record.
+#define NQHOST_TAGNAME(name, tag, type, record, field)                                                                 \
+    {                                                                                                                  \
+        (char *)(name), (tag), (type), 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, NqTN_INSTANCE(record, field)    \
+    }
+// The entry that ends a table.
+#define NQHOST_TAGNAME_END                                                                                             \
+    {                                                                                                                  \
+        NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0                                        \
+    }
 
 namespace nqhost {
 
-enum class AttrKind {
-    Word,   // void *, kept as it is
-    Int,    // 32-bit integer
-    String, // char *, an owned copy
-};
-
-struct Attr {
-    NqINT tag;
-    size_t offset; // in the class's instance data
-    AttrKind kind;
-};
-
-template <size_t N>
-const Attr *find_attr(const Attr (&table)[N], NqINT tag)
+inline const NqTAGNAME *find_attr(const NqTAGNAME *table, NqINT tag)
 {
-    for (const Attr &a : table)
-        if (a.tag == tag) return &a;
+    for (const NqTAGNAME *d = table; d->name; d++)
+        if (d->tag == tag && d->instance) return d;
     return nullptr;
 }
 
-inline void store_attr(void *data, const Attr &a, void *value)
+// The attribute's field in the instance data `data`.
+inline char *attr_field(void *data, const NqTAGNAME &d) { return (char *)data + (d.instance - 1); }
+
+inline void store_attr(void *data, const NqTAGNAME &d, void *value)
 {
-    char *field = (char *)data + a.offset;
-    switch (a.kind) {
-    case AttrKind::Word: *(void **)field = value; break;
-    case AttrKind::Int: *(NqINT *)field = (NqINT)(intptr_t)value; break;
-    case AttrKind::String:
+    char *field = attr_field(data, d);
+    switch (d.type) {
+    case NqTID_INTEGER: *(NqINT *)field = NqWordToInt(value); break;
+    case NqTID_STRING:
         NqStrFree(*(char **)field);
         *(char **)field = NqStrDup((const char *)value);
         break;
+    default: *(void **)field = value; break;
     }
 }
 
-inline void fetch_attr(const void *data, const Attr &a, void *address)
+inline void fetch_attr(void *data, const NqTAGNAME &d, void *address)
 {
-    const char *field = (const char *)data + a.offset;
-    if (a.kind == AttrKind::Int)
+    const char *field = attr_field(data, d);
+    if (d.type == NqTID_INTEGER)
         *(NqINT *)address = *(const NqINT *)field;
     else
         *(void **)address = *(void *const *)field;
 }
 
 // Applies the listed tags of a creation list; the superclass saw them all already.
-template <size_t N>
-void apply_create_tags(const Attr (&table)[N], void *data, NqTAG *tags)
+inline void apply_create_tags(const NqTAGNAME *table, void *data, NqTAG *tags)
 {
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != NULL)
-        if (const Attr *a = find_attr(table, t->ident)) store_attr(data, *a, t->value);
+        if (const NqTAGNAME *d = find_attr(table, t->ident)) store_attr(data, *d, t->value);
 }
 
 // SET (store) or GET (fetch): listed tags here, every other one to the
 // superclass as a list of its own. The answer is the caller's entry of the
 // last tag the superclass did not take, or NULL.
-template <size_t N>
-void *handle_attrs(const Attr (&table)[N], void *data, NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+inline void *handle_attrs(const NqTAGNAME *table, void *data, NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
 {
     void *result = NULL;
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != NULL) {
         if (t->ident == NqTAG_LINE || t->ident == NqTAG_FILE) continue;
-        if (const Attr *a = find_attr(table, t->ident)) {
+        if (const NqTAGNAME *d = find_attr(table, t->ident)) {
             if (method == NqRM_SET)
-                store_attr(data, *a, t->value);
+                store_attr(data, *d, t->value);
             else
-                fetch_attr(data, *a, t->value);
+                fetch_attr(data, *d, t->value);
             continue;
         }
         NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
@@ -90,20 +95,16 @@ void *handle_attrs(const Attr (&table)[N], void *data, NqCLASS *cl, NqOBJ *obj, 
 }
 
 // Frees the owned copies of String attributes.
-template <size_t N>
-void free_attrs(const Attr (&table)[N], void *data)
+inline void free_attrs(const NqTAGNAME *table, void *data)
 {
-    for (const Attr &a : table)
-        if (a.kind == AttrKind::String) {
-            char **field = (char **)((char *)data + a.offset);
+    for (const NqTAGNAME *d = table; d->name; d++)
+        if (d->instance && d->type == NqTID_STRING) {
+            char **field = (char **)attr_field(data, *d);
             NqStrFree(*field);
             *field = NULL;
         }
 }
 
 } // namespace nqhost
-
-#define NQHOST_ATTR(record, field, tag, kind)                                                                          \
-    nqhost::Attr { (tag), offsetof(record, field), nqhost::AttrKind::kind }
 
 #endif

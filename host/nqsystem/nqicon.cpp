@@ -4,10 +4,6 @@
 
 #include "nqhostattrs.h"
 
-#define NqCLASSNAME "nqicon"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqsystem"
-
 namespace {
 
 struct IconData {
@@ -15,14 +11,17 @@ struct IconData {
     NqINT width, height, depth;
 };
 
-const nqhost::Attr icon_attrs[] = {
-    NQHOST_ATTR(IconData, data, NqICONA_Data, Word),
-    NQHOST_ATTR(IconData, width, NqICONA_Width, Int),
-    NQHOST_ATTR(IconData, height, NqICONA_Height, Int),
-    NQHOST_ATTR(IconData, depth, NqICONA_Depth, Int),
+const NqTAGNAME icon_attrs[] = {
+    NQHOST_TAGNAME("Data", NqICONA_Data, NqTID_WORD, IconData, data),
+    NQHOST_TAGNAME("Width", NqICONA_Width, NqTID_INTEGER, IconData, width),
+    NQHOST_TAGNAME("Height", NqICONA_Height, NqTID_INTEGER, IconData, height),
+    NQHOST_TAGNAME("Depth", NqICONA_Depth, NqTID_INTEGER, IconData, depth),
+    NQHOST_TAGNAME_END,
 };
 
 } // namespace
+
+static NqCLASSREG icon_reg;
 
 static void *icon_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
@@ -34,14 +33,16 @@ static void *icon_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     }
     case NqRM_SET:
     case NqRM_GET: return nqhost::handle_attrs(icon_attrs, NqCL_IADDR(cl, obj), cl, obj, method, (NqTAG *)p3);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&icon_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 
 int NqRegisterIconClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_ICON)) return 1;
-    if (!NqRegisterRootClass(app)) return 0;
-    return NqClassCreate(NqCLID_ROOT, NqCLID_ICON, icon_dispatch, (int)sizeof(IconData), NqDEFAULTCLASSTAGS,
-                         NqTAG_END) != NULL;
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_ICON, icon_dispatch, (int)sizeof(IconData), "nqicon", "nqsystem", NULL, 0, NULL, NULL};
+    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &icon_reg);
 }

@@ -12,7 +12,7 @@
 
 namespace nqsys {
 
-std::string IniEscape(const std::string &text)
+std::string ini_escape(const std::string &text)
 {
     std::string out;
     out.reserve(text.size());
@@ -36,7 +36,7 @@ std::string IniEscape(const std::string &text)
 
 namespace {
 
-char Unescaped(char c)
+char unescaped_char(char c)
 {
     switch (c) {
     case 'n': return '\n';
@@ -47,12 +47,12 @@ char Unescaped(char c)
 
 // Reads escaped text from `line` at `pos` up to the first unescaped `stop` character (or the
 // end); `pos` is left on the stop character. Answers whether the stop character was found.
-bool ReadEscaped(const std::string &line, size_t &pos, char stop, std::string &out)
+bool read_escaped(const std::string &line, size_t &pos, char stop, std::string &out)
 {
     while (pos < line.size()) {
         char c = line[pos];
         if (c == '\\' && pos + 1 < line.size()) {
-            out += Unescaped(line[pos + 1]);
+            out += unescaped_char(line[pos + 1]);
             pos += 2;
             continue;
         }
@@ -65,7 +65,7 @@ bool ReadEscaped(const std::string &line, size_t &pos, char stop, std::string &o
 
 } // namespace
 
-void IniParse(const std::string &text, IniData &data)
+void ini_parse(const std::string &text, IniData &data)
 {
     std::map<std::string, std::string> *section = nullptr;
     size_t start = 0;
@@ -81,32 +81,32 @@ void IniParse(const std::string &text, IniData &data)
         if (line[0] == '[') {
             pos = 1;
             std::string key;
-            if (ReadEscaped(line, pos, ']', key))
+            if (read_escaped(line, pos, ']', key))
                 section = &data[key];
             else
                 section = nullptr; // a broken section line: skip its lines rather than mix them
             continue;
         }
         std::string name, value;
-        if (!section || !ReadEscaped(line, pos, '=', name)) continue;
+        if (!section || !read_escaped(line, pos, '=', name)) continue;
         ++pos;
-        ReadEscaped(line, pos, '\0', value);
+        read_escaped(line, pos, '\0', value);
         (*section)[name] = value;
     }
 }
 
-std::string IniFormat(const IniData &data, const std::string &title)
+std::string ini_format(const IniData &data, const std::string &title)
 {
     std::string out;
     if (!title.empty()) out += "# " + title + "\n";
     for (const auto &section : data) {
-        out += "[" + IniEscape(section.first) + "]\n";
-        for (const auto &entry : section.second) out += IniEscape(entry.first) + "=" + IniEscape(entry.second) + "\n";
+        out += "[" + ini_escape(section.first) + "]\n";
+        for (const auto &entry : section.second) out += ini_escape(entry.first) + "=" + ini_escape(entry.second) + "\n";
     }
     return out;
 }
 
-FileRead ReadWholeFile(const std::string &path, std::string &content, std::string &error)
+FileRead read_whole_file(const std::string &path, std::string &content, std::string &error)
 {
     FILE *f = fopen(path.c_str(), "rb");
     if (!f) {
@@ -126,17 +126,17 @@ FileRead ReadWholeFile(const std::string &path, std::string &content, std::strin
 
 namespace {
 
-bool MakeDirectories(const std::string &dir)
+bool make_directories(const std::string &dir)
 {
     if (dir.empty()) return true;
     struct stat st;
     if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
     size_t slash = dir.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !MakeDirectories(dir.substr(0, slash))) return false;
+    if (slash != std::string::npos && slash > 0 && !make_directories(dir.substr(0, slash))) return false;
     return mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
-bool WriteAll(int fd, const std::string &content)
+bool write_all(int fd, const std::string &content)
 {
     size_t done = 0;
     while (done < content.size()) {
@@ -152,11 +152,11 @@ bool WriteAll(int fd, const std::string &content)
 
 } // namespace
 
-bool WriteFileAtomically(const std::string &path, const std::string &content, std::string &error)
+bool write_file_atomically(const std::string &path, const std::string &content, std::string &error)
 {
     size_t slash = path.find_last_of('/');
     std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash);
-    if (!MakeDirectories(dir)) {
+    if (!make_directories(dir)) {
         error = std::string("cannot make folder ") + dir + ": " + strerror(errno);
         return false;
     }
@@ -169,7 +169,7 @@ bool WriteFileAtomically(const std::string &path, const std::string &content, st
         return false;
     }
     // mkstemp makes the file readable by its owner only (0600), right for a user's settings.
-    bool ok = WriteAll(fd, content) && fsync(fd) == 0;
+    bool ok = write_all(fd, content) && fsync(fd) == 0;
     int saved_errno = errno;
     if (close(fd) != 0 && ok) {
         ok = false;

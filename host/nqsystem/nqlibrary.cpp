@@ -14,14 +14,14 @@ namespace {
 // itself again during its own start is refused instead of being started twice.
 std::set<void *> g_starting;
 
-const char *LastDlError()
+const char *last_dl_error()
 {
     const char *error = dlerror();
     return error ? error : "unknown error";
 }
 
 // The record of a library that is open already (same dlopen handle), or NULL.
-NqLIBRARY *FindOpen(NqAPP *app, void *handle)
+NqLIBRARY *find_open(NqAPP *app, void *handle)
 {
     if (!app || !app->extclasses.head) return nullptr;
     for (NqNODE *n = app->extclasses.head; n->next; n = n->next) {
@@ -31,7 +31,7 @@ NqLIBRARY *FindOpen(NqAPP *app, void *handle)
     return nullptr;
 }
 
-NqLIBRARY *MakeRecord(const char *name, void *handle)
+NqLIBRARY *make_record(const char *name, void *handle)
 {
     NqLIBRARY *library = new NqLIBRARY();
     library->node.name = strdup(name);
@@ -39,7 +39,7 @@ NqLIBRARY *MakeRecord(const char *name, void *handle)
     return library;
 }
 
-void FreeRecord(NqLIBRARY *library)
+void free_record(NqLIBRARY *library)
 {
     free(library->node.name);
     delete library;
@@ -51,20 +51,14 @@ extern "C" {
 
 void *NqLibraryOpen(NqAPP *app, const char *name, int, void *)
 {
-    if (!name || !*name) {
-        NqError("Cannot load a library without a name");
-        return nullptr;
-    }
+    if (!name || !*name) NqFAIL(nullptr, "Cannot load a library without a name");
     // RTLD_NOW: a plug-in with an unresolved symbol fails here with a clear message instead
     // of at its first call. RTLD_GLOBAL: plug-ins built on other plug-ins (loaded by name
     // before them) find their symbols. RTLD_DEEPBIND is not used: it breaks the sanitizers'
     // interception of the C library.
     void *handle = dlopen(name, RTLD_NOW | RTLD_GLOBAL);
-    if (!handle) {
-        NqError("Cannot load library %s: %s", name, LastDlError());
-        return nullptr;
-    }
-    if (NqLIBRARY *open = FindOpen(app, handle)) {
+    if (!handle) NqFAIL(nullptr, "Cannot load library %s: %s", name, last_dl_error());
+    if (NqLIBRARY *open = find_open(app, handle)) {
         dlclose(handle); // drops the reference this call added
         return open;
     }
@@ -76,7 +70,7 @@ void *NqLibraryOpen(NqAPP *app, const char *name, int, void *)
     dlerror();
     auto init = reinterpret_cast<NqLIBRARYINITFUNC>(dlsym(handle, "NqLibraryInit"));
     if (!init) {
-        NqError("Library %s has no NqLibraryInit: %s", name, LastDlError());
+        NqError("Library %s has no NqLibraryInit: %s", name, last_dl_error());
         dlclose(handle);
         return nullptr;
     }
@@ -89,7 +83,7 @@ void *NqLibraryOpen(NqAPP *app, const char *name, int, void *)
         NqError("Library %s failed to initialise", name);
         return nullptr;
     }
-    NqLIBRARY *library = MakeRecord(name, handle);
+    NqLIBRARY *library = make_record(name, handle);
     if (app) {
         if (!app->extclasses.head) NqNewList(&app->extclasses);
         NqAddTail(&app->extclasses, &library->node);
@@ -106,8 +100,8 @@ void NqLibraryClose(NqAPP *app, void *library, int freeit)
         auto free_func = reinterpret_cast<NqLIBRARYFREEFUNC>(dlsym(lib->handle, "NqLibraryFree"));
         if (free_func) free_func(app);
     }
-    if (dlclose(lib->handle) != 0) NqError("Cannot unload library %s: %s", lib->node.name, LastDlError());
-    FreeRecord(lib);
+    if (dlclose(lib->handle) != 0) NqError("Cannot unload library %s: %s", lib->node.name, last_dl_error());
+    free_record(lib);
 }
 
 } // extern "C"

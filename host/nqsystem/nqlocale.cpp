@@ -18,17 +18,17 @@ std::mutex g_lock;
 std::map<NqLOCALE *, std::unique_ptr<LocaleCopy>> g_copies;
 
 // A name used as one component of a catalogue path: no separators, no "..".
-bool IsPlainName(const char *name)
+bool is_plain_name(const char *name)
 {
     return name && *name && !strchr(name, '/') && !strchr(name, '\\') && strcmp(name, ".") != 0 &&
            strcmp(name, "..") != 0;
 }
 
-std::vector<std::string> CataloguePaths(NqAPP *app, const char *library)
+std::vector<std::string> catalogue_paths(NqAPP *app, const char *library)
 {
     std::vector<std::string> paths;
     const char *language = app && app->language[0] ? app->language : "english";
-    if (!IsPlainName(language) || !IsPlainName(library)) return paths;
+    if (!is_plain_name(language) || !is_plain_name(library)) return paths;
     std::string tail = std::string("/locale/") + language + "/" + library + ".cat";
     const char *home = NqGetUserHome();
     const char *folder = NqGetUserFolder();
@@ -38,15 +38,15 @@ std::vector<std::string> CataloguePaths(NqAPP *app, const char *library)
 }
 
 // The texts of `section` in the first catalogue that has it; false when none has.
-bool FindSection(NqAPP *app, const char *library, const char *section, std::map<std::string, std::string> &texts)
+bool find_section(NqAPP *app, const char *library, const char *section, std::map<std::string, std::string> &texts)
 {
-    for (const std::string &path : CataloguePaths(app, library)) {
+    for (const std::string &path : catalogue_paths(app, library)) {
         std::string content, error;
-        nqsys::FileRead read = nqsys::ReadWholeFile(path, content, error);
+        nqsys::FileRead read = nqsys::read_whole_file(path, content, error);
         if (read == nqsys::FileRead::Failed) NqError("Cannot read catalogue %s: %s", path.c_str(), error.c_str());
         if (read != nqsys::FileRead::Ok) continue;
         nqsys::IniData data;
-        nqsys::IniParse(content, data);
+        nqsys::ini_parse(content, data);
         auto found = data.find(section);
         if (found != data.end()) {
             texts = std::move(found->second);
@@ -65,7 +65,7 @@ NqLOCALE *NqAppOpenLocale(NqAPP *app, const char *library, const char *section, 
     if (!app) app = NqApplicationContext;
     if (!table || count <= 0 || !section) return table;
     std::map<std::string, std::string> texts;
-    if (!FindSection(app, library, section, texts)) return table;
+    if (!find_section(app, library, section, texts)) return table;
 
     auto copy = std::make_unique<LocaleCopy>();
     copy->entries.assign(table, table + count);

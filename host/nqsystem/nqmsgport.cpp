@@ -5,13 +5,10 @@
 #include <deque>
 #include <mutex>
 
+#include "nqsystem/nqsystemstandin.h"
 #include "nqsystem/nqtask.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
-
-#define NqCLASSNAME "nqmsgport"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqsystem"
 
 namespace {
 
@@ -78,6 +75,8 @@ static void *port_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     return result;
 }
 
+static NqCLASSREG msgport_reg;
+
 static void *port_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
@@ -93,14 +92,18 @@ static void *port_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqRM_GET: return port_get(cl, obj, (NqTAG *)p3);
     case NqMPM_PUTMSG: return put_message(port_data(cl, obj), p3);
     case NqMPM_GETMSG: return get_message(port_data(cl, obj));
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&msgport_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 
 int NqRegisterMsgPortClass(NqAPP *app)
 {
-    if (!NqRegisterSignalClass(app)) return 0;
-    if (NqClassFind(NqCLID_MSGPORT)) return 1;
-    return NqClassCreate(NqCLID_ROOT, NqCLID_MSGPORT, port_dispatch, (int)sizeof(PortData), NqDEFAULTCLASSTAGS,
-                         NqTAG_END) != NULL;
+    // A port wakes its owner through a signal.
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_MSGPORT, port_dispatch, (int)sizeof(PortData), "nqmsgport", "nqsystem", NULL,
+        0,           NULL,           NULL};
+    return NqRegisterSignalClass(app) && NqClassRegister(app, &def, &msgport_reg);
 }

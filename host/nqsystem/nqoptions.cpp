@@ -11,56 +11,49 @@
 
 namespace {
 
-void StorePointer(void *values, int offset, void *pointer)
+void store_pointer(void *values, int offset, void *pointer)
 {
     if (values) memcpy(static_cast<char *>(values) + offset, &pointer, sizeof pointer);
 }
 
-void StoreInt(void *values, int offset, int number)
+void store_int(void *values, int offset, int number)
 {
     if (values) memcpy(static_cast<char *>(values) + offset, &number, sizeof number);
 }
 
 // The default or NOARG value of a description, stored by its type.
-void StoreGiven(const NqOPTIONDESC &desc, void *values, void *given)
+void store_given(const NqOPTIONDESC &desc, void *values, void *given)
 {
     if (desc.type == NqOPT_INT && desc.kind != NqOPT_ARRAY)
-        StoreInt(values, desc.offset, static_cast<int>(reinterpret_cast<intptr_t>(given)));
+        store_int(values, desc.offset, static_cast<int>(reinterpret_cast<intptr_t>(given)));
     else
-        StorePointer(values, desc.offset, given);
+        store_pointer(values, desc.offset, given);
 }
 
-bool ParseInt(const NqOPTIONDESC &desc, const char *text, int &number)
+bool parse_int(const NqOPTIONDESC &desc, const char *text, int &number)
 {
     errno = 0;
     char *end = nullptr;
     long parsed = strtol(text, &end, 10);
-    if (!*text || *end != '\0' || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX) {
-        NqError("Option %s: \"%s\" is not a whole number", desc.option_name, text);
-        return false;
-    }
+    if (!*text || *end != '\0' || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX)
+        NqFAIL(false, "Option %s: \"%s\" is not a whole number", desc.option_name, text);
     number = static_cast<int>(parsed);
     return true;
 }
 
-bool CheckDescription(const NqOPTIONDESC &desc)
+bool check_description(const NqOPTIONDESC &desc)
 {
-    if (!desc.option_name || !*desc.option_name) {
-        NqError("Command-line option description without a name");
-        return false;
-    }
+    if (!desc.option_name || !*desc.option_name) NqFAIL(false, "Command-line option description without a name");
     bool kind_ok = desc.kind >= NqOPT_NOARG && desc.kind <= NqOPT_ARRAY;
     bool type_ok = desc.type == NqOPT_STRING || desc.type == NqOPT_INT;
-    if (!kind_ok || !type_ok || desc.offset < 0) {
-        NqError("Option %s: bad description (kind %d, type %d, offset %d)", desc.option_name, desc.kind, desc.type,
-                desc.offset);
-        return false;
-    }
+    if (!kind_ok || !type_ok || desc.offset < 0)
+        NqFAIL(false, "Option %s: bad description (kind %d, type %d, offset %d)", desc.option_name, desc.kind,
+               desc.type, desc.offset);
     return true;
 }
 
 // The description of `arg`: an exact name first, else the longest sticky name it starts with.
-const NqOPTIONDESC *Match(NqOPTIONDESC *options, int count, const char *arg)
+const NqOPTIONDESC *matching_option(NqOPTIONDESC *options, int count, const char *arg)
 {
     const NqOPTIONDESC *sticky = nullptr;
     size_t sticky_length = 0;
@@ -81,36 +74,33 @@ class Parser {
     Parser(NqAPP *app, nqsys::AppPrivate &priv, void *values) : app_(app), priv_(priv), values_(values) {}
 
     // Handles the option at argv[index]; `index` moves past what it consumed.
-    bool Handle(const NqOPTIONDESC &desc, int &index)
+    bool handle_option(const NqOPTIONDESC &desc, int &index)
     {
         const char *arg = app_->argv[index++];
         switch (desc.kind) {
-        case NqOPT_NOARG: StoreGiven(desc, values_, desc.value); return true;
-        case NqOPT_STICKYARG: return StoreValue(desc, const_cast<char *>(arg) + strlen(desc.option_name));
+        case NqOPT_NOARG: store_given(desc, values_, desc.value); return true;
+        case NqOPT_STICKYARG: return store_value(desc, const_cast<char *>(arg) + strlen(desc.option_name));
         case NqOPT_SEPARG:
-            if (index >= app_->argc) {
-                NqError("Option %s needs a value", desc.option_name);
-                return false;
-            }
-            return StoreValue(desc, app_->argv[index++]);
-        default: return StoreArray(desc, index);
+            if (index >= app_->argc) NqFAIL(false, "Option %s needs a value", desc.option_name);
+            return store_value(desc, app_->argv[index++]);
+        default: return store_array(desc, index);
         }
     }
 
   private:
-    bool StoreValue(const NqOPTIONDESC &desc, char *text)
+    bool store_value(const NqOPTIONDESC &desc, char *text)
     {
         if (desc.type == NqOPT_STRING) {
-            StorePointer(values_, desc.offset, text);
+            store_pointer(values_, desc.offset, text);
             return true;
         }
         int number;
-        if (!ParseInt(desc, text, number)) return false;
-        StoreInt(values_, desc.offset, number);
+        if (!parse_int(desc, text, number)) return false;
+        store_int(values_, desc.offset, number);
         return true;
     }
 
-    bool StoreArray(const NqOPTIONDESC &desc, int &index)
+    bool store_array(const NqOPTIONDESC &desc, int &index)
     {
         int first = index;
         while (index < app_->argc && app_->argv[index][0] != '-') ++index;
@@ -119,15 +109,15 @@ class Parser {
             std::unique_ptr<char *[]> texts(new char *[n + 1]);
             for (int i = 0; i < n; ++i) texts[i] = app_->argv[first + i];
             texts[n] = nullptr;
-            StorePointer(values_, desc.offset, texts.get());
+            store_pointer(values_, desc.offset, texts.get());
             priv_.string_arrays.push_back(std::move(texts));
             return true;
         }
         std::unique_ptr<int[]> numbers(new int[n + 1]);
         numbers[0] = n;
         for (int i = 0; i < n; ++i)
-            if (!ParseInt(desc, app_->argv[first + i], numbers[i + 1])) return false;
-        StorePointer(values_, desc.offset, numbers.get());
+            if (!parse_int(desc, app_->argv[first + i], numbers[i + 1])) return false;
+        store_pointer(values_, desc.offset, numbers.get());
         priv_.int_arrays.push_back(std::move(numbers));
         return true;
     }
@@ -141,12 +131,12 @@ class Parser {
 
 namespace nqsys {
 
-bool ParseOptions(NqAPP *app, AppPrivate &priv, NqOPTIONDESC *options, int count, void *values)
+bool parse_options(NqAPP *app, AppPrivate &priv, NqOPTIONDESC *options, int count, void *values)
 {
     if (!options) count = 0;
     for (int i = 0; i < count; ++i)
-        if (!CheckDescription(options[i])) return false;
-    for (int i = 0; i < count; ++i) StoreGiven(options[i], values, options[i].default_value);
+        if (!check_description(options[i])) return false;
+    for (int i = 0; i < count; ++i) store_given(options[i], values, options[i].default_value);
     if (!app->argv || app->argc <= 1) return true;
 
     // The arguments that are no options keep their order; argv changes only on success.
@@ -155,12 +145,12 @@ bool ParseOptions(NqAPP *app, AppPrivate &priv, NqOPTIONDESC *options, int count
     int index = 1;
     while (index < app->argc) {
         const char *arg = app->argv[index];
-        const NqOPTIONDESC *desc = arg ? Match(options, count, arg) : nullptr;
+        const NqOPTIONDESC *desc = arg ? matching_option(options, count, arg) : nullptr;
         if (!desc) {
             kept.push_back(app->argv[index++]);
             continue;
         }
-        if (!parser.Handle(*desc, index)) return false;
+        if (!parser.handle_option(*desc, index)) return false;
     }
     int remaining = static_cast<int>(kept.size());
     std::copy(kept.begin(), kept.end(), app->argv);

@@ -8,7 +8,7 @@ namespace {
 
 // Copies at most size-1 characters of src into dst (which may be src), turning '\' into '/'
 // when `slashes` is set.
-char *CopyPath(char *dst, const char *src, int size, bool slashes)
+char *copy_path(char *dst, const char *src, int size, bool slashes)
 {
     if (!dst || size <= 0) return dst;
     if (!src) src = "";
@@ -33,10 +33,10 @@ char *NqGetUserHome(void)
 
 int NqIsAbsolutePathName(const char *path) { return path && (path[0] == '/' || path[0] == '\\') ? 1 : 0; }
 
-char *NqToSystemPath(char *dst, const char *src, int size) { return CopyPath(dst, src, size, true); }
+char *NqToSystemPath(char *dst, const char *src, int size) { return copy_path(dst, src, size, true); }
 
-char *NqFromSystemPath(char *dst, const char *src, int size) { return CopyPath(dst, src, size, false); }
+char *NqFromSystemPath(char *dst, const char *src, int size) { return copy_path(dst, src, size, false); }
 
-char *NqFileNameToNative(char *dst, const char *src) { return CopyPath(dst, src, NqNATIVE_NAME_SIZE, true); }
+char *NqFileNameToNative(char *dst, const char *src) { return copy_path(dst, src, NqNATIVE_NAME_SIZE, true); }
 
 } // extern "C"

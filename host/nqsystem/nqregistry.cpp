@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "nqsysprivate.h"
+#include "nqsystem/nqsystemstandin.h"
 #include "oops/nqerror.h"
 
 namespace {
@@ -37,7 +38,7 @@ struct Handle {
 std::recursive_mutex g_lock;
 Database g_databases[kDatabases];
 
-std::string DatabasePath(int database)
+std::string database_path(int database)
 {
     const char *home = NqGetUserHome();
     const char *folder = NqGetUserFolder();
@@ -45,34 +46,29 @@ std::string DatabasePath(int database)
     return std::string(home) + "/" + folder + "/registry-" + kDatabaseNames[database] + ".txt";
 }
 
-bool Save(Database &db, int database)
+bool save_database(Database &db, int database)
 {
     if (!db.dirty) return true;
     if (db.path.empty()) // no user folder: nothing to save to
         return true;
-    if (db.readonly) {
-        NqError("Registry %s was not saved: the file could not be read before", db.path.c_str());
-        return false;
-    }
+    if (db.readonly) NqFAIL(false, "Registry %s was not saved: the file could not be read before", db.path.c_str());
     std::string title = std::string("Nordquil 3D registry, ") + kDatabaseNames[database] + " database";
     std::string error;
-    if (!nqsys::WriteFileAtomically(db.path, nqsys::IniFormat(db.keys, title), error)) {
-        NqError("Cannot save registry %s: %s", db.path.c_str(), error.c_str());
-        return false;
-    }
+    if (!nqsys::write_file_atomically(db.path, nqsys::ini_format(db.keys, title), error))
+        NqFAIL(false, "Cannot save registry %s: %s", db.path.c_str(), error.c_str());
     db.dirty = false;
     return true;
 }
 
-void Load(Database &db, const std::string &path)
+void load_database(Database &db, const std::string &path)
 {
     db = Database();
     db.loaded = true;
     db.path = path;
     if (path.empty()) return;
     std::string content, error;
-    switch (nqsys::ReadWholeFile(path, content, error)) {
-    case nqsys::FileRead::Ok: nqsys::IniParse(content, db.keys); break;
+    switch (nqsys::read_whole_file(path, content, error)) {
+    case nqsys::FileRead::Ok: nqsys::ini_parse(content, db.keys); break;
     case nqsys::FileRead::Missing: break;
     case nqsys::FileRead::Failed:
         db.readonly = true;
@@ -83,21 +79,21 @@ void Load(Database &db, const std::string &path)
 
 // The database, loaded from the file of the present user folder. When the user home or the
 // user folder changed since it was loaded, unsaved changes go to the old file first.
-Database *Use(int database)
+Database *use_database(int database)
 {
     if (database < 0 || database >= kDatabases) return nullptr;
     Database &db = g_databases[database];
-    std::string path = DatabasePath(database);
+    std::string path = database_path(database);
     if (!db.loaded || db.path != path) {
-        if (db.loaded) Save(db, database);
+        if (db.loaded) save_database(db, database);
         int batch = db.batch;
-        Load(db, path);
+        load_database(db, path);
         db.batch = batch;
     }
     return &db;
 }
 
-Handle *Check(void *handle)
+Handle *checked_handle(void *handle)
 {
     Handle *h = static_cast<Handle *>(handle);
     if (!h || h->magic != kHandleMagic) return nullptr;
@@ -105,29 +101,29 @@ Handle *Check(void *handle)
 }
 
 // The value `name` of the key of `handle`, or NULL.
-const std::string *Find(void *handle, const char *name)
+const std::string *find_value(void *handle, const char *name)
 {
-    Handle *h = Check(handle);
+    Handle *h = checked_handle(handle);
     if (!h || !name) return nullptr;
-    Database *db = Use(h->database);
+    Database *db = use_database(h->database);
     auto key = db->keys.find(h->key);
     if (key == db->keys.end()) return nullptr;
     auto value = key->second.find(name);
     return value == key->second.end() ? nullptr : &value->second;
 }
 
-void *MakeHandle(int database, const char *key) { return new Handle{kHandleMagic, database, key, false}; }
+void *make_handle(int database, const char *key) { return new Handle{kHandleMagic, database, key, false}; }
 
 } // namespace
 
 namespace nqsys {
 
-bool SaveAllRegistries()
+bool save_all_registries()
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
     bool ok = true;
     for (int i = 0; i < kDatabases; ++i)
-        if (g_databases[i].loaded && !Save(g_databases[i], i)) ok = false;
+        if (g_databases[i].loaded && !save_database(g_databases[i], i)) ok = false;
     return ok;
 }
 
@@ -138,24 +134,21 @@ extern "C" {
 void *NqAppOpenRegistry(NqAPP *, int database, const char *key)
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
-    Database *db = Use(database);
+    Database *db = use_database(database);
     if (!db || !key || db->keys.find(key) == db->keys.end()) return nullptr;
-    return MakeHandle(database, key);
+    return make_handle(database, key);
 }
 
 void *NqAppCreateRegistry(NqAPP *, int database, const char *key)
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
-    Database *db = Use(database);
-    if (!db || !key) {
-        NqError("Cannot create registry key %s in database %d", key ? key : "(none)", database);
-        return nullptr;
-    }
+    Database *db = use_database(database);
+    if (!db || !key) NqFAIL(nullptr, "Cannot create registry key %s in database %d", key ? key : "(none)", database);
     if (db->keys.find(key) == db->keys.end()) {
         db->keys[key];
         db->dirty = true;
     }
-    Handle *h = static_cast<Handle *>(MakeHandle(database, key));
+    Handle *h = static_cast<Handle *>(make_handle(database, key));
     h->wrote = true; // a new key is a change that closing the handle saves
     return h;
 }
@@ -163,7 +156,7 @@ void *NqAppCreateRegistry(NqAPP *, int database, const char *key)
 int NqAppReadRegistryN(NqAPP *, void *handle, const char *name, char *buffer, int size)
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
-    const std::string *value = Find(handle, name);
+    const std::string *value = find_value(handle, name);
     if (!value) return 0;
     if (buffer && size > 0) {
         size_t n = std::min(value->size(), static_cast<size_t>(size - 1));
@@ -181,7 +174,7 @@ int NqAppReadRegistry(NqAPP *app, void *handle, const char *name, char *buffer)
 int NqAppReadRegistryInt(NqAPP *, void *handle, const char *name, int *value)
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
-    const std::string *text = Find(handle, name);
+    const std::string *text = find_value(handle, name);
     if (!text || text->empty()) return 0;
     errno = 0;
     char *end = nullptr;
@@ -194,7 +187,7 @@ int NqAppReadRegistryInt(NqAPP *, void *handle, const char *name, int *value)
 int NqAppReadRegistryFloat(NqAPP *, void *handle, const char *name, double *value)
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
-    const std::string *text = Find(handle, name);
+    const std::string *text = find_value(handle, name);
     if (!text || text->empty()) return 0;
     char *end = nullptr;
     double number = strtod(text->c_str(), &end);
@@ -206,12 +199,10 @@ int NqAppReadRegistryFloat(NqAPP *, void *handle, const char *name, double *valu
 int NqAppWriteRegistryString(NqAPP *, void *handle, const char *name, const char *text)
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
-    Handle *h = Check(handle);
-    if (!h || !name || !*name) {
-        NqError("Cannot write registry value %s: no open key or no name", name ? name : "(none)");
-        return 0;
-    }
-    Database *db = Use(h->database);
+    Handle *h = checked_handle(handle);
+    if (!h || !name || !*name)
+        NqFAIL(0, "Cannot write registry value %s: no open key or no name", name ? name : "(none)");
+    Database *db = use_database(h->database);
     auto &values = db->keys[h->key];
     std::string fresh = text ? text : "";
     auto old = values.find(name);
@@ -232,11 +223,11 @@ int NqAppWriteRegistryInt(NqAPP *app, void *handle, const char *name, int *value
 void NqAppCloseRegistry(NqAPP *, void *handle)
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
-    Handle *h = Check(handle);
+    Handle *h = checked_handle(handle);
     if (!h) return;
     if (h->wrote) {
-        Database *db = Use(h->database);
-        if (db->batch == 0) Save(*db, h->database);
+        Database *db = use_database(h->database);
+        if (db->batch == 0) save_database(*db, h->database);
     }
     h->magic = 0;
     delete h;
@@ -245,7 +236,7 @@ void NqAppCloseRegistry(NqAPP *, void *handle)
 int NqAppBeginRegistryWrite(NqAPP *, int database)
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
-    Database *db = Use(database);
+    Database *db = use_database(database);
     if (!db) return 0;
     ++db->batch;
     return 1;
@@ -254,10 +245,10 @@ int NqAppBeginRegistryWrite(NqAPP *, int database)
 int NqAppEndRegistryWrite(NqAPP *, int database)
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
-    Database *db = Use(database);
+    Database *db = use_database(database);
     if (!db || db->batch == 0) return 0;
     if (--db->batch > 0) return 1;
-    return Save(*db, database) ? 1 : 0;
+    return save_database(*db, database) ? 1 : 0;
 }
 
 } // extern "C"

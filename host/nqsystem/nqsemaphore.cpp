@@ -16,10 +16,6 @@
 #include "oops/nqerror.h"
 #include "oops/nqoops.h"
 
-#define NqCLASSNAME "nqsemaphore"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqsystem"
-
 namespace {
 
 struct SharedLock {
@@ -81,6 +77,8 @@ static bool release(SharedLock *s)
     return true;
 }
 
+static NqCLASSREG semaphore_reg;
+
 static void *semaphore_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
@@ -98,14 +96,24 @@ static void *semaphore_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, v
         if (release(semaphore_data(cl, obj)->lock)) return obj;
         NqError("Semaphore released by a thread that does not hold it");
         return NULL;
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&semaphore_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 
 int NqRegisterSemaphoreClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_SEMAPHORE)) return 1;
-    if (!NqRegisterRootClass(app)) return 0;
-    return NqClassCreate(NqCLID_ROOT, NqCLID_SEMAPHORE, semaphore_dispatch, (int)sizeof(SemaphoreData),
-                         NqDEFAULTCLASSTAGS, NqTAG_END) != NULL;
+    static const NqCLASSDEF def = {NqCLID_ROOT,
+                                   NqCLID_SEMAPHORE,
+                                   semaphore_dispatch,
+                                   (int)sizeof(SemaphoreData),
+                                   "nqsemaphore",
+                                   "nqsystem",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
+    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &semaphore_reg);
 }

@@ -1,6 +1,7 @@
 // The host's signal class (2): an event one thread raises and another waits
 // for. A raise is kept until a wait takes it, so a raise made before the wait
 // begins is not lost; one raise ends one wait.
+#include "nqsystem/nqsystemstandin.h"
 #include "nqsystem/nqtask.h"
 
 #include <stdint.h>
@@ -10,10 +11,6 @@
 #include <mutex>
 
 #include "oops/nqoops.h"
-
-#define NqCLASSNAME "nqsignal"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqsystem"
 
 namespace {
 
@@ -54,6 +51,8 @@ static void *wait_signal(Event *e, int timeout_ms)
     return (void *)1;
 }
 
+static NqCLASSREG signal_reg;
+
 static void *signal_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
@@ -68,14 +67,17 @@ static void *signal_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqSIGM_SIGNAL: return raise_signal(signal_data(cl, obj)->event);
     case NqSIGM_WAIT: return wait_signal(signal_data(cl, obj)->event, (int)(intptr_t)p3);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&signal_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 
 int NqRegisterSignalClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_SIGNAL)) return 1;
-    if (!NqRegisterRootClass(app)) return 0;
-    return NqClassCreate(NqCLID_ROOT, NqCLID_SIGNAL, signal_dispatch, (int)sizeof(SignalData), NqDEFAULTCLASSTAGS,
-                         NqTAG_END) != NULL;
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_SIGNAL, signal_dispatch, (int)sizeof(SignalData), "nqsignal", "nqsystem", NULL, 0,
+        NULL,        NULL};
+    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &signal_reg);
 }

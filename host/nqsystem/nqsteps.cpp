@@ -3,7 +3,7 @@
 
 namespace {
 
-nqsys::AppPrivate *Private(NqAPP *app)
+nqsys::AppPrivate *private_of(NqAPP *app)
 {
     if (!app->app_private) app->app_private = new nqsys::AppPrivate;
     return static_cast<nqsys::AppPrivate *>(app->app_private);
@@ -16,13 +16,13 @@ extern "C" {
 int P3SystemDependInitP1(NqAPP *app, int, NqOPTIONDESC *options, int count, void *values)
 {
     if (!app) return 0;
-    nqsys::SetMainThread();
-    return nqsys::ParseOptions(app, *Private(app), options, count, values) ? 1 : 0;
+    nqsys::set_main_thread();
+    return nqsys::parse_options(app, *private_of(app), options, count, values) ? 1 : 0;
 }
 
 int P3SystemDependInitP2(NqAPP *app, int, NqOPTIONDESC *, int, void *) { return app ? 1 : 0; }
 
-void P3SystemDependFree(NqAPP *) { nqsys::SaveAllRegistries(); }
+void P3SystemDependFree(NqAPP *) { nqsys::save_all_registries(); }
 
 void P3SystemDependDelete(NqAPP *app)
 {

@@ -19,24 +19,24 @@ namespace nqsys {
 using IniData = std::map<std::string, std::map<std::string, std::string>>;
 
 /* Escapes backslash, newline, carriage return, '=', '[', ']' and '#' with a backslash. */
-std::string IniEscape(const std::string &text);
+std::string ini_escape(const std::string &text);
 /* Reads "[section]" and "name=value" lines into `data` (adding to what it holds). */
-void IniParse(const std::string &text, IniData &data);
+void ini_parse(const std::string &text, IniData &data);
 /* The text of `data`, after a comment line `title` (may be empty). */
-std::string IniFormat(const IniData &data, const std::string &title);
+std::string ini_format(const IniData &data, const std::string &title);
 
 enum class FileRead { Ok, Missing, Failed };
 /* Reads a whole file; `error` receives the reason of a failure. */
-FileRead ReadWholeFile(const std::string &path, std::string &content, std::string &error);
+FileRead read_whole_file(const std::string &path, std::string &content, std::string &error);
 /* Writes `content` into a new file next to `path` and renames it onto `path` once it is
    complete and flushed to disk; no temporary file is left behind. Makes missing parent
    directories. False with `error` set on failure, `path` then is untouched. */
-bool WriteFileAtomically(const std::string &path, const std::string &content, std::string &error);
+bool write_file_atomically(const std::string &path, const std::string &content, std::string &error);
 
 /* ---- registry ---- */
 
 /* Saves every database with unsaved changes; false when one could not be saved. */
-bool SaveAllRegistries();
+bool save_all_registries();
 
 /* ---- command-line options ---- */
 
@@ -47,12 +47,12 @@ struct AppPrivate {
 };
 
 /* Parses app->argc/argv as P3SystemDependInitP1 describes; false after a reported error. */
-bool ParseOptions(NqAPP *app, AppPrivate &priv, NqOPTIONDESC *options, int count, void *values);
+bool parse_options(NqAPP *app, AppPrivate &priv, NqOPTIONDESC *options, int count, void *values);
 
 /* ---- threads ---- */
 
 /* Makes the calling thread the main thread. */
-void SetMainThread();
+void set_main_thread();
 
 } // namespace nqsys
 

@@ -16,13 +16,10 @@
 #include <vector>
 
 #include "nqsystem/nqsystem.h"
+#include "nqsystem/nqsystemstandin.h"
 #include "oops/nqerror.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
-
-#define NqCLASSNAME "nqtask"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqsystem"
 
 namespace {
 
@@ -236,6 +233,8 @@ static void *task_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
     return result;
 }
 
+static NqCLASSREG task_reg;
+
 static void *task_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
@@ -249,14 +248,17 @@ static void *task_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqTM_WAIT: return wait_for_signal((NqTAG *)p3);
     case NqTCM_FIND_TASK: return find_task((const char *)p3);
     case NqTM_LASTINTERRUPT: return word(task_data(cl, obj)->last_interrupt);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&task_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 
 int NqRegisterTaskClass(NqAPP *app)
 {
-    if (!NqRegisterSignalClass(app)) return 0;
-    if (NqClassFind(NqCLID_TASK)) return 1;
-    return NqClassCreate(NqCLID_ROOT, NqCLID_TASK, task_dispatch, (int)sizeof(TaskData), NqDEFAULTCLASSTAGS,
-                         NqTAG_END) != NULL;
+    // Every task has a signal of its own.
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_TASK, task_dispatch, (int)sizeof(TaskData), "nqtask", "nqsystem", NULL, 0, NULL, NULL};
+    return NqRegisterSignalClass(app) && NqClassRegister(app, &def, &task_reg);
 }

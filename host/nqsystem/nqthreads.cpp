@@ -13,12 +13,12 @@
 
 namespace {
 
-long CurrentTid() { return static_cast<long>(syscall(SYS_gettid)); }
+long current_tid() { return static_cast<long>(syscall(SYS_gettid)); }
 
 std::atomic<long> g_main_thread{0};
 
 // Before any application exists, the thread that loads the library is the main thread.
-__attribute__((constructor)) void RecordLoadingThread() { g_main_thread = CurrentTid(); }
+__attribute__((constructor)) void RecordLoadingThread() { g_main_thread = current_tid(); }
 
 // The wake-up of the main loop: a flag under a mutex, so a wake made before the main loop
 // waits is not lost.
@@ -28,7 +28,7 @@ struct WakeState {
     bool pending = false;
 };
 
-WakeState &Wake()
+WakeState &wake_state()
 {
     static WakeState state;
     return state;
@@ -38,17 +38,17 @@ WakeState &Wake()
 
 namespace nqsys {
 
-void SetMainThread() { g_main_thread = CurrentTid(); }
+void set_main_thread() { g_main_thread = current_tid(); }
 
 } // namespace nqsys
 
 extern "C" {
 
-int NqIsMainThread(void) { return CurrentTid() == g_main_thread.load() ? 1 : 0; }
+int NqIsMainThread(void) { return current_tid() == g_main_thread.load() ? 1 : 0; }
 
 void NqWakeUpGui(NqAPP *)
 {
-    WakeState &wake = Wake();
+    WakeState &wake = wake_state();
     {
         std::lock_guard<std::mutex> guard(wake.mutex);
         wake.pending = true;
@@ -58,7 +58,7 @@ void NqWakeUpGui(NqAPP *)
 
 int NqHostWaitForWake(NqAPP *, int timeout_ms)
 {
-    WakeState &wake = Wake();
+    WakeState &wake = wake_state();
     std::unique_lock<std::mutex> guard(wake.mutex);
     auto woken = [&wake] { return wake.pending; };
     if (timeout_ms < 0)
@@ -79,7 +79,7 @@ void NqSleepMs(int milliseconds)
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-unsigned long NqGetCurrentThreadId(void) { return static_cast<unsigned long>(CurrentTid()); }
+unsigned long NqGetCurrentThreadId(void) { return static_cast<unsigned long>(current_tid()); }
 
 void NqTaskWaitTermination(void)
 {

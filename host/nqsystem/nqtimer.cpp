@@ -20,10 +20,6 @@
 #include "nqhostattrs.h"
 #include "oops/nqidle.h"
 
-#define NqCLASSNAME "nqtimer"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqsystem"
-
 // The root's hook attributes, which the timer is created with.
 static const NqINT HOOK_TAG = 511;     // NqRA_Hook
 static const NqINT HOOKDATA_TAG = 523; // NqRA_HookData
@@ -44,9 +40,10 @@ struct TimerData {
     Waiter *waiter;
 };
 
-const nqhost::Attr timer_attrs[] = {
-    NQHOST_ATTR(TimerData, hook, HOOK_TAG, Word),
-    NQHOST_ATTR(TimerData, hookdata, HOOKDATA_TAG, Word),
+const NqTAGNAME timer_attrs[] = {
+    NQHOST_TAGNAME("Hook", HOOK_TAG, NqTID_WORD, TimerData, hook),
+    NQHOST_TAGNAME("HookData", HOOKDATA_TAG, NqTID_WORD, TimerData, hookdata),
+    NQHOST_TAGNAME_END,
 };
 
 // The armed trigger of each live timer (0: not armed).
@@ -55,6 +52,8 @@ std::map<NqOBJ *, uintptr_t> armed;
 uintptr_t last_trigger = 0;
 
 } // namespace
+
+static NqCLASSREG timer_reg;
 
 static TimerData *timer_data(NqCLASS *cl, NqOBJ *obj) { return (TimerData *)NqCL_IADDR(cl, obj); }
 
@@ -87,7 +86,7 @@ static void deliver_shot(void *timer, void *number)
         if (it == armed.end() || it->second != (uintptr_t)number) return;
         it->second = 0;
     }
-    TimerData *t = timer_data(NqClassFind(NqCLID_TIMER), (NqOBJ *)timer);
+    TimerData *t = timer_data(timer_reg.cl, (NqOBJ *)timer);
     if (t->hook) ((NqTIMERHOOK)t->hook)(t->hookdata);
 }
 
@@ -109,7 +108,7 @@ static void *trigger(NqOBJ *obj, TimerData *t, int delay_ms)
         lock.unlock();
         if (!stop) NqAppDoWhenIdle2(NqApplicationContext, deliver_shot, obj, (void *)number);
     });
-    return (void *)1;
+    return NqIntToWord(1);
 }
 
 static void *timer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -130,19 +129,21 @@ static void *timer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET:
     case NqRM_GET: return nqhost::handle_attrs(timer_attrs, timer_data(cl, obj), cl, obj, method, (NqTAG *)p3);
-    case NqTIMERM_TRIGGER: return trigger(obj, timer_data(cl, obj), (int)(intptr_t)p3);
+    case NqTIMERM_TRIGGER: return trigger(obj, timer_data(cl, obj), NqWordToInt(p3));
     case NqTIMERM_CANCEL:
         stop_waiter(timer_data(cl, obj));
         set_armed(obj, 0);
-        return (void *)1;
+        return NqIntToWord(1);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&timer_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 
 int NqRegisterTimerClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_TIMER)) return 1;
-    if (!NqRegisterRootClass(app)) return 0;
-    return NqClassCreate(NqCLID_ROOT, NqCLID_TIMER, timer_dispatch, (int)sizeof(TimerData), NqDEFAULTCLASSTAGS,
-                         NqTAG_END) != NULL;
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_TIMER, timer_dispatch, (int)sizeof(TimerData), "nqtimer", "nqsystem", NULL, 0, NULL, NULL};
+    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &timer_reg);
 }

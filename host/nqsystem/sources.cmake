@@ -17,6 +17,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqsemaphore.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqsignal.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqsteps.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqsystemclasses.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtask.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqthreads.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtimer.cpp

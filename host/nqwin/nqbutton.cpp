@@ -8,10 +8,6 @@
 #include "nqsystem/nqicon.h"
 #include "nqwinprivate.h"
 
-#define NqCLASSNAME "nqbutton"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqwin"
-
 using namespace nqwin;
 
 namespace {
@@ -21,7 +17,7 @@ struct ButtonData {
     NqINT fixed_min; // the creator gave a minimum size: the content does not change it
 };
 
-NqCLASS *button_class = nullptr;
+NqCLASSREG button_reg;
 
 ButtonData *bdata(NqCLASS *cl, NqOBJ *obj) { return (ButtonData *)NqCL_IADDR(cl, obj); }
 
@@ -60,7 +56,7 @@ void update_min_size(NqOBJ *obj, bool creating)
         w = std::max(w, wd->min_width);
         h = std::max(h, wd->min_height);
     }
-    NqSetAttrs(obj, NqWGA_MinWidth, word(w), NqWGA_MinHeight, word(h), NqTAG_END);
+    NqSetAttrs(obj, NqWGA_MinWidth, NqIntToWord(w), NqWGA_MinHeight, NqIntToWord(h), NqTAG_END);
 }
 
 bool changes_content(NqTAG *tags) { return tags && (NqTagFind(NqGA_Text, tags) || NqTagFind(NqGA_Icon, tags)); }
@@ -72,7 +68,7 @@ void *button_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         if (NqINT *f = int_field(b, t->ident))
-            *f = as_int(t->value); // a programmatic change: nothing is reported
+            *f = NqWordToInt(t->value); // a programmatic change: nothing is reported
         else
             NqATTRSUPER(t->ident, t->value, creating);
     }
@@ -103,12 +99,12 @@ void *gadget_up(NqCLASS *cl, NqOBJ *obj, void *p3)
     void *value;
     if (b->toggle) {
         if (!(b->selected && b->preventtoggle)) b->selected = !b->selected;
-        value = word(b->selected);
+        value = NqIntToWord(b->selected);
     } else {
-        value = word(ev ? ev->u.gadget.data : 0);
+        value = NqIntToWord(ev ? ev->u.gadget.data : 0);
     }
-    NqSendMsgA3(obj, NqWGM_DOMAP, word(NqOGM_GADGETUP), word(NqWGMAPTYPE_VALUE), value);
-    return word(1);
+    NqSendMsgA3(obj, NqWGM_DOMAP, NqIntToWord(NqOGM_GADGETUP), NqIntToWord(NqWGMAPTYPE_VALUE), value);
+    return NqIntToWord(1);
 }
 
 } // namespace
@@ -128,7 +124,7 @@ static void *button_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqRM_GET: return button_get(cl, obj, (NqTAG *)p3);
     case NqOGM_GADGETUP: return gadget_up(cl, obj, p3);
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) button_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&button_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -136,11 +132,17 @@ static void *button_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
 
 int NqRegisterButtonClass(NqAPP *app)
 {
-    if (button_class && NqClassFind(NqCLID_BUTTON) == button_class) return 1;
-    if (!NqRegisterOSGadgetBase(app)) return 0;
-    button_class = NqClassCreate(NqCLID_OSGADGET, NqCLID_BUTTON, button_dispatch, (int)sizeof(ButtonData),
-                                 NqDEFAULTCLASSTAGS, NqTAG_END);
-    return button_class != NULL;
+    static const NqCLASSDEF def = {NqCLID_OSGADGET,
+                                   NqCLID_BUTTON,
+                                   button_dispatch,
+                                   (int)sizeof(ButtonData),
+                                   "nqbutton",
+                                   "nqwin",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
+    return NqRegisterOSGadgetBase(app) && NqClassRegister(app, &def, &button_reg);
 }
 
 void *NqHostClickGadget(NqOBJ *gadget, NqINT data)

@@ -4,10 +4,6 @@
 
 #include "nqwinprivate.h"
 
-#define NqCLASSNAME "nqfont"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqwin"
-
 using namespace nqwin;
 
 namespace {
@@ -17,7 +13,7 @@ struct FontData {
     NqINT line_height, char_width, baseline;
 };
 
-NqCLASS *font_class = nullptr;
+NqCLASSREG font_reg;
 NqOBJ *default_font = nullptr;
 
 FontData *fdata(NqCLASS *cl, NqOBJ *obj) { return (FontData *)NqCL_IADDR(cl, obj); }
@@ -39,9 +35,9 @@ void *font_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     while (tags && (t = NqTagNext(&state)) != NULL) {
         switch (t->ident) {
         case NqFONTA_Name: replace_string(&f->name, (const char *)t->value); break;
-        case NqFONTA_LineHeight: f->line_height = as_int(t->value); break;
-        case NqFONTA_CharWidth: f->char_width = as_int(t->value); break;
-        case NqFONTA_Baseline: f->baseline = as_int(t->value); break;
+        case NqFONTA_LineHeight: f->line_height = NqWordToInt(t->value); break;
+        case NqFONTA_CharWidth: f->char_width = NqWordToInt(t->value); break;
+        case NqFONTA_Baseline: f->baseline = NqWordToInt(t->value); break;
         default: NqATTRSUPER(t->ident, t->value, creating);
         }
     }
@@ -84,12 +80,12 @@ static void *font_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqRM_DELETE: replace_string(&fdata(cl, obj)->name, nullptr); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return font_set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return font_get(cl, obj, (NqTAG *)p3);
-    case NqFONTM_TEXTWIDTH: return p3 ? word(char_count((const char *)p3) * fdata(cl, obj)->char_width) : NULL;
+    case NqFONTM_TEXTWIDTH: return p3 ? NqIntToWord(char_count((const char *)p3) * fdata(cl, obj)->char_width) : NULL;
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) {
             if (default_font) NqObjectDelete(default_font);
             default_font = nullptr;
-            font_class = nullptr;
+            NqClassRegFree(&font_reg);
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -98,12 +94,12 @@ static void *font_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
 
 NqOBJ *NqDefaultFont(void) { return default_font; }
 
-int NqRegisterFontClass(NqAPP *)
+int NqRegisterFontClass(NqAPP *app)
 {
-    if (font_class && NqClassFind(NqCLID_FONT) == font_class) return 1;
-    font_class =
-        NqClassCreate(NqCLID_ROOT, NqCLID_FONT, font_dispatch, (int)sizeof(FontData), NqDEFAULTCLASSTAGS, NqTAG_END);
-    if (!font_class) return 0;
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_FONT, font_dispatch, (int)sizeof(FontData), "nqfont", "nqwin", NULL, 0, NULL, NULL};
+    if (!NqRegisterRootClass(app) || !NqClassRegister(app, &def, &font_reg)) return 0;
+    if (default_font) return 1;
     default_font = (NqOBJ *)NqObjectCreate(NqCLID_FONT, NqFONTA_Name, "fixed", NqTAG_END);
     if (!default_font) return 0;
     NqSendMsgA(default_font, NqRM_REF, NULL); // held by the class, whoever else takes and drops it

@@ -6,10 +6,6 @@
 
 #include "nqwinprivate.h"
 
-#define NqCLASSNAME "nqframe"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqwin"
-
 using namespace nqwin;
 
 namespace {
@@ -23,7 +19,7 @@ struct FrameData {
     NqINT style, hascheckbox, checked;
 };
 
-NqCLASS *frame_class = nullptr;
+NqCLASSREG frame_reg;
 
 FrameData *fdata(NqCLASS *cl, NqOBJ *obj) { return (FrameData *)NqCL_IADDR(cl, obj); }
 
@@ -42,7 +38,7 @@ int border(NqOBJ *obj, const FrameData *d, Side side)
 
 void set_border(FrameData *d, Side side, void *value)
 {
-    d->width[side] = as_int(value);
+    d->width[side] = NqWordToInt(value);
     d->width_set[side] = 1;
 }
 
@@ -50,7 +46,7 @@ void update_min_width(NqOBJ *obj)
 {
     if (!has_title(obj)) return;
     const int w = text_width(font_of(obj), (const char *)get_word(obj, NqGA_Text)) + 2 * NqFRAME_TITLEMARGIN;
-    NqSetAttrs(obj, NqWGA_MinWidth, word(w), NqTAG_END);
+    NqSetAttrs(obj, NqWGA_MinWidth, NqIntToWord(w), NqTAG_END);
 }
 
 void *frame_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
@@ -67,11 +63,11 @@ void *frame_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         case NqWGA_FrameWidthTop: set_border(d, Top, t->value); break;
         case NqWGA_FrameWidthRight: set_border(d, Right, t->value); break;
         case NqWGA_FrameWidthBottom: set_border(d, Bottom, t->value); break;
-        case NqWGA_AlignX: d->origin_x = as_int(t->value); break;
-        case NqWGA_AlignY: d->origin_y = as_int(t->value); break;
-        case NqFRA_Style: d->style = as_int(t->value); break;
-        case NqFRA_HasCheckbox: d->hascheckbox = as_int(t->value); break;
-        case NqFRA_Checked: d->checked = as_int(t->value); break;
+        case NqWGA_AlignX: d->origin_x = NqWordToInt(t->value); break;
+        case NqWGA_AlignY: d->origin_y = NqWordToInt(t->value); break;
+        case NqFRA_Style: d->style = NqWordToInt(t->value); break;
+        case NqFRA_HasCheckbox: d->hascheckbox = NqWordToInt(t->value); break;
+        case NqFRA_Checked: d->checked = NqWordToInt(t->value); break;
         default: NqATTRSUPER(t->ident, t->value, creating);
         }
     }
@@ -137,7 +133,7 @@ static void *frame_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqRM_SET: return frame_set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return frame_get(cl, obj, (NqTAG *)p3);
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) frame_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&frame_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -145,9 +141,7 @@ static void *frame_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
 
 int NqRegisterFrameClass(NqAPP *app)
 {
-    if (frame_class && NqClassFind(NqCLID_FRAME) == frame_class) return 1;
-    if (!NqRegisterOSGadgetBase(app)) return 0;
-    frame_class = NqClassCreate(NqCLID_OSGADGET, NqCLID_FRAME, frame_dispatch, (int)sizeof(FrameData),
-                                NqDEFAULTCLASSTAGS, NqTAG_END);
-    return frame_class != NULL;
+    static const NqCLASSDEF def = {
+        NqCLID_OSGADGET, NqCLID_FRAME, frame_dispatch, (int)sizeof(FrameData), "nqframe", "nqwin", NULL, 0, NULL, NULL};
+    return NqRegisterOSGadgetBase(app) && NqClassRegister(app, &def, &frame_reg);
 }

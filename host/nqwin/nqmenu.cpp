@@ -6,10 +6,6 @@
 
 #include "nqwinprivate.h"
 
-#define NqCLASSNAME "nqmenu"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqwin"
-
 using namespace nqwin;
 
 namespace {
@@ -21,7 +17,7 @@ struct MenuData {
     int count;          // entries before the end
 };
 
-NqCLASS *menu_class = nullptr;
+NqCLASSREG menu_reg;
 
 MenuData *mdata(NqCLASS *cl, NqOBJ *obj) { return (MenuData *)NqCL_IADDR(cl, obj); }
 
@@ -101,8 +97,8 @@ void *menu_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     while (tags && (t = NqTagNext(&state)) != NULL) {
         switch (t->ident) {
         case NqMENUA_Window: m->window = (NqOBJ *)t->value; break;
-        case NqMENUA_PopupMenu: m->popup = as_int(t->value); break;
-        case NqMENUA_Accelerated: m->accelerated = as_int(t->value); break;
+        case NqMENUA_PopupMenu: m->popup = NqWordToInt(t->value); break;
+        case NqMENUA_Accelerated: m->accelerated = NqWordToInt(t->value); break;
         case NqMENUA_NewMenu:
             free_entries(m);
             copy_entries(m, (const NqNewMenu *)t->value);
@@ -145,20 +141,23 @@ static void *menu_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqRM_DELETE: free_entries(mdata(cl, obj)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return menu_set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return menu_get(cl, obj, (NqTAG *)p3);
-    case NqMENUM_CHECKBYID: set_flag_by_id(mdata(cl, obj), as_int(p1), NqMENUF_CHECKED, p3 != NULL); return word(1);
-    case NqMENUM_GHOSTBYID: set_flag_by_id(mdata(cl, obj), as_int(p1), NqMENUF_GHOSTED, p3 != NULL); return word(1);
-    case NqMENUM_PICK: return pick(mdata(cl, obj), as_int(p3));
+    case NqMENUM_CHECKBYID:
+        set_flag_by_id(mdata(cl, obj), NqWordToInt(p1), NqMENUF_CHECKED, p3 != NULL);
+        return NqIntToWord(1);
+    case NqMENUM_GHOSTBYID:
+        set_flag_by_id(mdata(cl, obj), NqWordToInt(p1), NqMENUF_GHOSTED, p3 != NULL);
+        return NqIntToWord(1);
+    case NqMENUM_PICK: return pick(mdata(cl, obj), NqWordToInt(p3));
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) menu_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&menu_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 
-int NqRegisterMenuClass(NqAPP *)
+int NqRegisterMenuClass(NqAPP *app)
 {
-    if (menu_class && NqClassFind(NqCLID_MENU) == menu_class) return 1;
-    menu_class =
-        NqClassCreate(NqCLID_ROOT, NqCLID_MENU, menu_dispatch, (int)sizeof(MenuData), NqDEFAULTCLASSTAGS, NqTAG_END);
-    return menu_class != NULL;
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_MENU, menu_dispatch, (int)sizeof(MenuData), "nqmenu", "nqwin", NULL, 0, NULL, NULL};
+    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &menu_reg);
 }

@@ -3,15 +3,7 @@
 // through the widget's mappings.
 #include "nqwin/nqosgadget.h"
 
-#include "nqwin/nqbutton.h"
-#include "nqwin/nqframe.h"
-#include "nqwin/nqmenu.h"
-#include "nqwin/nqtextgad.h"
 #include "nqwinprivate.h"
-
-#define NqCLASSNAME "nqosgad"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqwin"
 
 using namespace nqwin;
 
@@ -27,7 +19,7 @@ struct OSGadgetData {
     NqOBJ *leftpopupmenu;
 };
 
-NqCLASS *osgadget_class = nullptr;
+NqCLASSREG osgadget_reg;
 
 OSGadgetData *odata(NqCLASS *cl, NqOBJ *obj) { return (OSGadgetData *)NqCL_IADDR(cl, obj); }
 
@@ -71,7 +63,7 @@ void *os_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         if (NqINT *f = int_field(d, t->ident)) {
-            *f = as_int(t->value);
+            *f = NqWordToInt(t->value);
             continue;
         }
         if (void **f = word_field(d, t->ident)) {
@@ -113,31 +105,31 @@ void *os_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     return NqATTREND(cl, obj);
 }
 
-bool reports(NqOBJ *obj, NqINT tag) { return as_int(get_word(obj, tag)) != 0; }
+bool reports(NqOBJ *obj, NqINT tag) { return NqWordToInt(get_word(obj, tag)) != 0; }
 
 // Reports a toolkit event through the mappings; events the gadget was not asked to report stay silent.
 void *report_event(NqOBJ *obj, int method, void *p3)
 {
     const NqWINDOWEVENT *ev = (const NqWINDOWEVENT *)p3;
-    void *value = word(ev ? ev->u.gadget.data : 0);
+    void *value = NqIntToWord(ev ? ev->u.gadget.data : 0);
     int type = NqWGMAPTYPE_VALUE;
     switch (method) {
     case NqOGM_GADGETDOWN:
-        if (!reports(obj, NqGA_ReportGadgetDown)) return word(1);
+        if (!reports(obj, NqGA_ReportGadgetDown)) return NqIntToWord(1);
         type = NqWGMAPTYPE_EVENT;
         break;
     case NqOGM_ACTIVE:
-        if (!reports(obj, NqGA_ReportActive)) return word(1);
+        if (!reports(obj, NqGA_ReportActive)) return NqIntToWord(1);
         type = NqWGMAPTYPE_EVENT;
         break;
     case NqOGM_ACCEPT:
-        if (!reports(obj, NqGA_ReportAccept)) return word(1);
+        if (!reports(obj, NqGA_ReportAccept)) return NqIntToWord(1);
         type = NqWGMAPTYPE_EVENT;
         break;
     default: break; // GADGETUP, GADGETSCROLL, INACTIVE: value changes
     }
-    NqSendMsgA3(obj, NqWGM_DOMAP, word(method), word(type), value);
-    return word(1);
+    NqSendMsgA3(obj, NqWGM_DOMAP, NqIntToWord(method), NqIntToWord(type), value);
+    return NqIntToWord(1);
 }
 
 void *os_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
@@ -169,7 +161,7 @@ static void *osgadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
     case NqOGM_ACTIVE:
     case NqOGM_INACTIVE: return report_event(obj, method, p3);
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) osgadget_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&osgadget_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -177,16 +169,8 @@ static void *osgadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
 
 int NqRegisterOSGadgetBase(NqAPP *app)
 {
-    if (osgadget_class && NqClassFind(NqCLID_OSGADGET) == osgadget_class) return 1;
-    if (!NqRegisterGadgetClass(app) || !NqRegisterWindowClass(app)) return 0;
-    osgadget_class = NqClassCreate(NqCLID_GADGET, NqCLID_OSGADGET, osgadget_dispatch, (int)sizeof(OSGadgetData),
-                                   NqDEFAULTCLASSTAGS, NqTAG_END);
-    return osgadget_class != NULL;
-}
-
-int NqRegisterOSGadgetClass(NqAPP *app)
-{
-    if (!NqRegisterOSGadgetBase(app)) return 0;
-    return NqRegisterMenuClass(app) && NqRegisterButtonClass(app) && NqRegisterTextGadgetClass(app) &&
-           NqRegisterFrameClass(app);
+    static const NqCLASSDEF def = {
+        NqCLID_GADGET, NqCLID_OSGADGET, osgadget_dispatch, (int)sizeof(OSGadgetData), "nqosgad", "nqwin", NULL, 0, NULL,
+        NULL};
+    return NqRegisterGadgetClass(app) && NqRegisterWindowClass(app) && NqClassRegister(app, &def, &osgadget_reg);
 }

@@ -10,10 +10,6 @@
 
 #include "nqwinprivate.h"
 
-#define NqCLASSNAME "nqrecdc"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqwin"
-
 using namespace nqwin;
 
 namespace {
@@ -34,11 +30,11 @@ struct RecDCData {
     Recording *rec;
 };
 
-NqCLASS *recdc_class = nullptr;
+NqCLASSREG recdc_reg;
 
-RecDCData *rdata(NqOBJ *obj) { return (RecDCData *)NqCL_IADDR(recdc_class, obj); }
+RecDCData *rdata(NqOBJ *obj) { return (RecDCData *)NqCL_IADDR(recdc_reg.cl, obj); }
 
-bool is_recdc(NqOBJ *obj) { return recdc_class && obj && NqObjectIsOfKind(obj, NqCLID_RECDRAWCONTEXT); }
+bool is_recdc(NqOBJ *obj) { return recdc_reg.cl && obj && NqObjectIsOfKind(obj, NqCLID_RECDRAWCONTEXT); }
 
 bool is_drawing_method(int method)
 {
@@ -55,7 +51,7 @@ void copy_clip(NqWORD dst[4], NqTAG *tags)
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         const int i = t->ident - NqDCA_ClipLeft;
-        if (i >= 0 && i < 4) dst[i] = (NqWORD)as_int(t->value);
+        if (i >= 0 && i < 4) dst[i] = (NqWORD)NqWordToInt(t->value);
     }
 }
 
@@ -70,13 +66,13 @@ void record(NqOBJ *obj, int method, void *p1, void *p2, void *p3)
     r.call.p1 = p1;
     r.call.p2 = p2;
     r.call.p3 = p3;
-    r.call.value = as_int(p3);
+    r.call.value = NqWordToInt(p3);
     switch (method) {
     case NqDCM_POLY:
     case NqDCM_POLYFILL:
-        if (p3 && as_int(p1) > 0) {
+        if (p3 && NqWordToInt(p1) > 0) {
             const Nq2DPOINT *pts = (const Nq2DPOINT *)p3;
-            r.points.assign(pts, pts + as_int(p1));
+            r.points.assign(pts, pts + NqWordToInt(p1));
         }
         r.call.count = (int)r.points.size();
         r.call.points = r.points.data();
@@ -121,7 +117,7 @@ static void *recdc_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         rdata(obj)->rec = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) recdc_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&recdc_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default:
         if (is_drawing_method(method)) record(obj, method, p1, p2, p3);
@@ -148,9 +144,15 @@ void NqRecDCClear(NqOBJ *dc)
 
 int NqRegisterRecDrawContextClass(NqAPP *app)
 {
-    if (recdc_class && NqClassFind(NqCLID_RECDRAWCONTEXT) == recdc_class) return 1;
-    if (!NqRegisterDrawContextClass(app)) return 0;
-    recdc_class = NqClassCreate(NqCLID_DRAWCONTEXT, NqCLID_RECDRAWCONTEXT, recdc_dispatch, (int)sizeof(RecDCData),
-                                NqDEFAULTCLASSTAGS, NqTAG_END);
-    return recdc_class != NULL;
+    static const NqCLASSDEF def = {NqCLID_DRAWCONTEXT,
+                                   NqCLID_RECDRAWCONTEXT,
+                                   recdc_dispatch,
+                                   (int)sizeof(RecDCData),
+                                   "nqrecdc",
+                                   "nqwin",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
+    return NqRegisterDrawContextClass(app) && NqClassRegister(app, &def, &recdc_reg);
 }

@@ -6,10 +6,6 @@
 #include "nqwin/nqwindow.h"
 #include "nqwinprivate.h"
 
-#define NqCLASSNAME "nqsplitter"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqwin"
-
 using namespace nqwin;
 
 namespace {
@@ -20,7 +16,7 @@ struct SplitterData {
     NqINT last; // mouse position along the splitter's direction of movement
 };
 
-NqCLASS *splitter_class = nullptr;
+NqCLASSREG splitter_reg;
 
 SplitterData *sdata(NqCLASS *cl, NqOBJ *obj) { return (SplitterData *)NqCL_IADDR(cl, obj); }
 
@@ -34,7 +30,7 @@ int position_along(NqOBJ *obj, const NqWINDOWEVENT *ev)
 void *mouse_event(NqCLASS *cl, NqOBJ *obj, int method, const NqWINDOWEVENT *ev)
 {
     SplitterData *d = sdata(cl, obj);
-    if (!ev) return word(1);
+    if (!ev) return NqIntToWord(1);
     const int pos = position_along(obj, ev);
     switch (method) {
     case NqWM_LMBDOWN:
@@ -45,11 +41,12 @@ void *mouse_event(NqCLASS *cl, NqOBJ *obj, int method, const NqWINDOWEVENT *ev)
         if (!d->dragging || pos == d->last) break;
         d->delta += pos - d->last;
         d->last = pos;
-        NqSendMsgA3(obj, NqWGM_DOMAP, word(NqSPLTA_Delta), word(NqWGMAPTYPE_VALUE), word(d->delta));
+        NqSendMsgA3(obj, NqWGM_DOMAP, NqIntToWord(NqSPLTA_Delta), NqIntToWord(NqWGMAPTYPE_VALUE),
+                    NqIntToWord(d->delta));
         break;
     case NqWM_LMBUP: d->dragging = 0; break;
     }
-    return word(1);
+    return NqIntToWord(1);
 }
 
 void *splitter_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
@@ -61,7 +58,7 @@ void *splitter_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool crea
         if (t->ident != NqSPLTA_Delta)
             NqATTRSUPER(t->ident, t->value, creating);
         else if (method == NqRM_SET)
-            d->delta = as_int(t->value); // programmatic: nothing is reported
+            d->delta = NqWordToInt(t->value); // programmatic: nothing is reported
         else if (t->value)
             *(NqINT *)t->value = d->delta;
     }
@@ -84,7 +81,7 @@ static void *splitter_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
     case NqWM_MOUSEMOVE:
     case NqWM_LMBUP: return mouse_event(cl, obj, method, (const NqWINDOWEVENT *)p3);
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) splitter_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&splitter_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -92,9 +89,15 @@ static void *splitter_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
 
 int NqRegisterSplitterClass(NqAPP *app)
 {
-    if (splitter_class && NqClassFind(NqCLID_SPLITTER) == splitter_class) return 1;
-    if (!NqRegisterWidgetClass(app)) return 0;
-    splitter_class = NqClassCreate(NqCLID_WIDGET, NqCLID_SPLITTER, splitter_dispatch, (int)sizeof(SplitterData),
-                                   NqDEFAULTCLASSTAGS, NqTAG_END);
-    return splitter_class != NULL;
+    static const NqCLASSDEF def = {NqCLID_WIDGET,
+                                   NqCLID_SPLITTER,
+                                   splitter_dispatch,
+                                   (int)sizeof(SplitterData),
+                                   "nqsplitter",
+                                   "nqwin",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
+    return NqRegisterWidgetClass(app) && NqClassRegister(app, &def, &splitter_reg);
 }

@@ -3,10 +3,6 @@
 
 #include "nqwinprivate.h"
 
-#define NqCLASSNAME "nqtextgad"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqwin"
-
 using namespace nqwin;
 
 namespace {
@@ -15,7 +11,7 @@ struct TextData {
     NqINT border, columns;
 };
 
-NqCLASS *text_class = nullptr;
+NqCLASSREG text_reg;
 
 TextData *tdata(NqCLASS *cl, NqOBJ *obj) { return (TextData *)NqCL_IADDR(cl, obj); }
 
@@ -27,7 +23,7 @@ void update_min_size(NqOBJ *obj, const TextData *d)
     const int frame = d->border ? NqTEXTGAD_BORDER : 0;
     w += 2 * (NqTEXTGAD_PAD + frame);
     const int h = line_height(font) + 2 * (NqTEXTGAD_PAD + frame);
-    NqSetAttrs(obj, NqWGA_MinWidth, word(w), NqWGA_MinHeight, word(h), NqTAG_END);
+    NqSetAttrs(obj, NqWGA_MinWidth, NqIntToWord(w), NqWGA_MinHeight, NqIntToWord(h), NqTAG_END);
 }
 
 void *text_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
@@ -39,11 +35,11 @@ void *text_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     while (tags && (t = NqTagNext(&state)) != NULL) {
         switch (t->ident) {
         case NqGTA_Border:
-            d->border = as_int(t->value);
+            d->border = NqWordToInt(t->value);
             resize = true;
             break;
         case NqGTA_Columns:
-            d->columns = as_int(t->value);
+            d->columns = NqWordToInt(t->value);
             resize = true;
             break;
         case NqGTA_Text:
@@ -95,7 +91,7 @@ static void *text_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqRM_SET: return text_set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return text_get(cl, obj, (NqTAG *)p3);
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) text_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&text_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -103,9 +99,7 @@ static void *text_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
 
 int NqRegisterTextGadgetClass(NqAPP *app)
 {
-    if (text_class && NqClassFind(NqCLID_TEXT) == text_class) return 1;
-    if (!NqRegisterOSGadgetBase(app)) return 0;
-    text_class = NqClassCreate(NqCLID_OSGADGET, NqCLID_TEXT, text_dispatch, (int)sizeof(TextData), NqDEFAULTCLASSTAGS,
-                               NqTAG_END);
-    return text_class != NULL;
+    static const NqCLASSDEF def = {
+        NqCLID_OSGADGET, NqCLID_TEXT, text_dispatch, (int)sizeof(TextData), "nqtextgad", "nqwin", NULL, 0, NULL, NULL};
+    return NqRegisterOSGadgetBase(app) && NqClassRegister(app, &def, &text_reg);
 }

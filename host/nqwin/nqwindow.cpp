@@ -13,10 +13,6 @@
 #include "nqwinprivate.h"
 #include "oops/nqgmanag.h"
 
-#define NqCLASSNAME "nqwindow"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqwin"
-
 using namespace nqwin;
 
 namespace {
@@ -33,7 +29,7 @@ struct WindowData {
     NqOBJ *popupmenu; // referenced
 };
 
-NqCLASS *window_class = nullptr;
+NqCLASSREG window_reg;
 NqINT default_left = 0, default_top = 0, default_width = 640, default_height = 480;
 
 WindowData *wdata(NqCLASS *cl, NqOBJ *obj) { return (WindowData *)NqCL_IADDR(cl, obj); }
@@ -50,8 +46,8 @@ void layout_manager(NqOBJ *obj, WindowData *d)
 {
     if (!d->gmanager) return;
     NqWIDGET *w = widget_of(obj);
-    NqSetAttrs(d->gmanager, NqWGA_Left, word(0), NqWGA_Top, word(0), NqWGA_Width, word(w->width), NqWGA_Height,
-               word(w->height), NqTAG_END);
+    NqSetAttrs(d->gmanager, NqWGA_Left, NqIntToWord(0), NqWGA_Top, NqIntToWord(0), NqWGA_Width, NqIntToWord(w->width),
+               NqWGA_Height, NqIntToWord(w->height), NqTAG_END);
     NqSendMsgA3(d->gmanager, NqWGM_REFRESH, NULL, NULL, NULL);
 }
 
@@ -123,7 +119,7 @@ void *window_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         if (NqINT *f = int_field(d, t->ident)) {
-            *f = as_int(t->value);
+            *f = NqWordToInt(t->value);
             continue;
         }
         switch (t->ident) {
@@ -203,7 +199,7 @@ void *window_class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
         if (!f) {
             NqATTRSUPER(t->ident, t->value, 0);
         } else if (method == NqRM_SETCLATTR) {
-            *f = as_int(t->value);
+            *f = NqWordToInt(t->value);
         } else if (t->value) {
             *(NqINT *)t->value = *f;
         }
@@ -214,14 +210,15 @@ void *window_class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
 // Grows the window to its manager's request and lays it out again.
 void *fit(NqOBJ *obj, WindowData *d)
 {
-    if (!d->gmanager) return word(1);
+    if (!d->gmanager) return NqIntToWord(1);
     int mw = 0, mh = 0;
     NqGetAttrs(d->gmanager, NqWGA_MinWidth, &mw, NqWGA_MinHeight, &mh, NqTAG_END);
     NqWIDGET *w = widget_of(obj);
     const int nw = w->width < mw ? mw : w->width, nh = w->height < mh ? mh : w->height;
-    if (nw != w->width || nh != w->height) NqSetAttrs(obj, NqWGA_Width, word(nw), NqWGA_Height, word(nh), NqTAG_END);
+    if (nw != w->width || nh != w->height)
+        NqSetAttrs(obj, NqWGA_Width, NqIntToWord(nw), NqWGA_Height, NqIntToWord(nh), NqTAG_END);
     layout_manager(obj, d);
-    return word(1);
+    return NqIntToWord(1);
 }
 
 // A window at the top of a tree adds its own position (its place on the screen).
@@ -233,7 +230,7 @@ void *to_screen(NqCLASS *cl, NqOBJ *obj, int method, void *p3)
     const int sign = method == NqWGM_WINDOWTOSCREEN ? 1 : -1;
     p->x = (Nq1DPOINT)(p->x + sign * w->left);
     p->y = (Nq1DPOINT)(p->y + sign * w->top);
-    return word(1);
+    return NqIntToWord(1);
 }
 
 void *window_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
@@ -288,10 +285,10 @@ static void *window_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqWM_INACTIVEWINDOW:
     case NqWM_RAWKEY:
     case NqWM_VANILLAKEY:
-    case NqWM_CLOSEWINDOW: return word(1); // events a subclass or hook acts on
-    case NqWCM_ISKEYDOWN: return NULL;     // headless: no key is ever held
+    case NqWM_CLOSEWINDOW: return NqIntToWord(1); // events a subclass or hook acts on
+    case NqWCM_ISKEYDOWN: return NULL;            // headless: no key is ever held
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) window_class = nullptr;
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&window_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -299,14 +296,9 @@ static void *window_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
 
 int NqRegisterWindowClass(NqAPP *app)
 {
-    if (window_class && NqClassFind(NqCLID_WINDOW) == window_class) return 1;
-    if (!NqRegisterWidgetClass(app) || !NqRegisterFontClass(app) || !NqRegisterRecDrawContextClass(app)) return 0;
-    window_class = NqClassCreate(NqCLID_WIDGET, NqCLID_WINDOW, window_dispatch, (int)sizeof(WindowData),
-                                 NqDEFAULTCLASSTAGS, NqTAG_END);
-    return window_class != NULL;
-}
-
-int NqRegisterWinClasses(NqAPP *app)
-{
-    return NqRegisterWindowClass(app) && NqRegisterOSGadgetClass(app) && NqRegisterSplitterClass(app);
+    static const NqCLASSDEF def = {
+        NqCLID_WIDGET, NqCLID_WINDOW, window_dispatch, (int)sizeof(WindowData), "nqwindow", "nqwin", NULL, 0,
+        NULL,          NULL};
+    return NqRegisterWidgetClass(app) && NqRegisterFontClass(app) && NqRegisterRecDrawContextClass(app) &&
+           NqClassRegister(app, &def, &window_reg);
 }

@@ -5,15 +5,13 @@
 #include <stdint.h>
 
 #include "nqwin/nqfont.h"
+#include "nqwin/nqwinstandin.h"
 #include "oops/nqmem.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 
 namespace nqwin {
-
-inline void *word(intptr_t v) { return (void *)v; }
-inline int as_int(void *v) { return (int)(intptr_t)v; }
 
 // The widget record of any widget (the widget class's data sits at the same
 // place in every subclass).
@@ -34,7 +32,7 @@ inline NqOBJ *font_of(NqOBJ *obj)
 inline int text_width(NqOBJ *font, const char *text)
 {
     if (!text || !font) return 0;
-    return as_int(NqSendMsgA3(font, NqFONTM_TEXTWIDTH, nullptr, nullptr, (void *)text));
+    return NqWordToInt(NqSendMsgA3(font, NqFONTM_TEXTWIDTH, nullptr, nullptr, (void *)text));
 }
 
 inline int line_height(NqOBJ *font)

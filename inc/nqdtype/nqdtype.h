@@ -39,8 +39,6 @@ NQ_EXTERN_C_BEGIN
 #define NqDTYPEA_Width 201504
 #define NqDTYPEA_Height 201505
 
-int NqRegisterDataTypeClass(NqAPP *app);
-
 /* ---- the file data type ---- */
 #define NqCLID_DTFILE 204u
 
@@ -51,8 +49,6 @@ int NqRegisterDataTypeClass(NqAPP *app);
 #define NqDTFA_FileName 204501  /* char *: copied */
 #define NqDTFA_Mode 204502      /* int: NqDTMODE_READ or NqDTMODE_WRITE */
 #define NqDTFA_OpenClose 204503 /* int: kept; the file data types of this host open their files themselves */
-
-int NqRegisterDTFileClass(NqAPP *app);
 
 NQ_EXTERN_C_END
 

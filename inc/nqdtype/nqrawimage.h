@@ -34,12 +34,8 @@ NQ_EXTERN_C_BEGIN
 /* Name of the colour channel. */
 #define NqRAW_COLORNAME "Color"
 
-int NqRegisterRawDTypeClass(NqAPP *app);
-
 /* ---- the raw image: channels held in memory ---- */
 #define NqCLID_RAWIMAGE 558u
-
-int NqRegisterRawImageClass(NqAPP *app);
 
 /* ---- the raw-image file ----
  * Creation tags: NqDTFA_FileName, NqDTFA_Mode, NqRA_Error (int *: receives an error code

@@ -152,8 +152,6 @@ void *NqAppCreateRegistry(NqAPP *app, int database, const char *key);
 /* Copies the text of a value into buffer, which must hold NqREG_VALUE_SIZE (512) bytes: a
    longer value is cut at 511 characters. Nonzero when the value exists. */
 int NqAppReadRegistry(NqAPP *app, void *handle, const char *name, char *buffer);
-/* The same with the buffer's size: at most size-1 characters and the NUL. */
-int NqAppReadRegistryN(NqAPP *app, void *handle, const char *name, char *buffer, int size);
 /* Nonzero when the value exists and is a whole decimal integer (resp. a number). */
 int NqAppReadRegistryInt(NqAPP *app, void *handle, const char *name, int *value);
 int NqAppReadRegistryFloat(NqAPP *app, void *handle, const char *name, double *value);
@@ -275,8 +273,6 @@ struct nqfloatcolor;
 #define NqWCOL_INACTIVETITLEBACKGROUND 8
 #define NqWCOL_TITLETEXT 9
 #define NqWCOL_COUNT 10
-/* Colour `which` (NqWCOL_*); an unknown number gives black. */
-void NqGetWidgetColor(int which, struct nqfloatcolor *color);
 void NqGetBackgroundColor(struct nqfloatcolor *color);
 void NqGetForegroundColor(struct nqfloatcolor *color);
 void NqGetTopshadowColor(struct nqfloatcolor *color);

@@ -54,9 +54,8 @@ typedef void (*NqTASKCODE)(void *param1, void *param2);
     2001 /* p3 time-out in milliseconds (0: none); 1 when raised, 0 after the
                               time-out */
 
-/* Register the classes; nonzero when they exist. The task class registers the signal class. */
+/* Registers the class; nonzero when it exists. */
 int NqRegisterTaskClass(NqAPP *app);
-int NqRegisterSignalClass(NqAPP *app);
 
 NQ_EXTERN_C_END
 

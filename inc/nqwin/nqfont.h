@@ -25,10 +25,6 @@ NQ_EXTERN_C_BEGIN
 #define NqFONT_LINEHEIGHT 14
 #define NqFONT_BASELINE 11
 
-int NqRegisterFontClass(NqAPP *app);
-/* The font shared by windows without one of their own (made at registration). */
-NqOBJ *NqDefaultFont(void);
-
 NQ_EXTERN_C_END
 
 #endif

@@ -55,8 +55,6 @@ typedef NqNewMenu NqNEWMENU;
 #define NqMENUA_ItemCount 13520 /* get: items and sub-items */
 #define NqMENUA_Items 13521     /* get: const NqNewMenu *, the copied entries (ended by NqNM_END) */
 
-int NqRegisterMenuClass(NqAPP *app);
-
 NQ_EXTERN_C_END
 
 #endif

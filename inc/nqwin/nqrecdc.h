@@ -31,9 +31,6 @@ int NqRecDCCount(NqOBJ *dc);
 const NqDRAWCALL *NqRecDCCall(NqOBJ *dc, int index);
 void NqRecDCClear(NqOBJ *dc);
 
-/* Registers the class (and the draw-context class) once; 1 when it exists. */
-int NqRegisterRecDrawContextClass(NqAPP *app);
-
 NQ_EXTERN_C_END
 
 #endif

@@ -19,8 +19,6 @@ NQ_EXTERN_C_BEGIN
 
 #define NqSPLTA_Delta 284501 /* int: pixels dragged and not yet applied */
 
-int NqRegisterSplitterClass(NqAPP *app);
-
 NQ_EXTERN_C_END
 
 #endif

@@ -19,16 +19,9 @@
 #include "oops/nqtags.h"
 #include "oops/nqvaltype.h"
 
-#define NqCLASSNAME "nqpng"
-#define NqORGANIZATIONNAME "Nordquil"
-#define NqLIBRARYNAME "nqpng"
-
 namespace {
 
 constexpr int kMaxSide = 1 << 16;
-
-void *Word(long long v) { return reinterpret_cast<void *>(static_cast<intptr_t>(v)); }
-int IntOf(void *v) { return static_cast<int>(reinterpret_cast<intptr_t>(v)); }
 
 // What an open PNG file needs; a plain record, since libpng leaves its functions with longjmp.
 struct PngWriter {
@@ -49,23 +42,24 @@ PngData *Data(NqCLASS *cl, NqOBJ *obj) { return static_cast<PngData *>(NqCL_IADD
 
 // ---- libpng callbacks ----
 
-void OnError(png_structp png, png_const_charp message)
+void on_error(png_structp png, png_const_charp message)
 {
     PngWriter *w = static_cast<PngWriter *>(png_get_error_ptr(png));
     NqError("PNG file '%s': %s", w ? w->name : "", message);
     longjmp(png_jmpbuf(png), 1);
 }
 
-void OnWarning(png_structp, png_const_charp) {}
+void on_warning(png_structp, png_const_charp) {}
 
-void OnWrite(png_structp png, png_bytep data, size_t length)
+void on_write(png_structp png, png_bytep data, size_t length)
 {
     PngWriter *w = static_cast<PngWriter *>(png_get_io_ptr(png));
-    NqTAG tags[] = {{NqFIA_Buffer, data}, {NqFIA_Size, Word(static_cast<long long>(length))}, {NqTAG_END, nullptr}};
+    NqTAG tags[] = {
+        {NqFIA_Buffer, data}, {NqFIA_Size, NqIntToWord(static_cast<intptr_t>(length))}, {NqTAG_END, nullptr}};
     if (!NqSendMsgA3(w->file, NqFM_WRITE, nullptr, nullptr, tags)) png_error(png, "cannot write to the file");
 }
 
-void OnFlush(png_structp png)
+void on_flush(png_structp png)
 {
     PngWriter *w = static_cast<PngWriter *>(png_get_io_ptr(png));
     if (NqSendMsgA(w->file, NqFM_FLUSH, nullptr) != nullptr) png_error(png, "cannot write to the file");
@@ -73,24 +67,24 @@ void OnFlush(png_structp png)
 
 // ---- the steps that call libpng: no C++ objects with destructors live here ----
 
-bool WriteHeader(PngWriter *w)
+bool write_header(PngWriter *w)
 {
     if (setjmp(png_jmpbuf(w->png))) return false;
-    png_set_write_fn(w->png, w, OnWrite, OnFlush);
+    png_set_write_fn(w->png, w, on_write, on_flush);
     png_set_IHDR(w->png, w->info, static_cast<png_uint_32>(w->width), static_cast<png_uint_32>(w->height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(w->png, w->info);
     return true;
 }
 
-bool WriteRow(PngWriter *w, unsigned char *row)
+bool write_row(PngWriter *w, unsigned char *row)
 {
     if (setjmp(png_jmpbuf(w->png))) return false;
     png_write_row(w->png, row);
     return true;
 }
 
-bool WriteEnd(PngWriter *w)
+bool write_end(PngWriter *w)
 {
     if (setjmp(png_jmpbuf(w->png))) return false;
     png_write_end(w->png, w->info);
@@ -99,7 +93,7 @@ bool WriteEnd(PngWriter *w)
 
 // ---- the writer's life ----
 
-void FreeWriter(PngData *d)
+void free_writer(PngData *d)
 {
     PngWriter *w = d->writer;
     if (!w) return;
@@ -111,73 +105,58 @@ void FreeWriter(PngData *d)
 
 // The writer's size and layout as the data-type base holds them; false (reported) when
 // they cannot be written as 8-bit RGB.
-bool ReadLayout(NqOBJ *obj, PngWriter *w)
+bool read_layout(NqOBJ *obj, PngWriter *w)
 {
     int subcount = 0, type = 0, norm = 0;
     NqGetAttrs(obj, NqDTYPEA_Width, &w->width, NqDTYPEA_Height, &w->height, NqDTYPEA_SubCount, &subcount,
                NqDTYPEA_ChannelType, &type, NqDTYPEA_NormValue, &norm, NqTAG_END);
-    if (w->width < 1 || w->height < 1 || w->width > kMaxSide || w->height > kMaxSide) {
-        NqError("PNG file '%s': a size of %d x %d cannot be written", w->name, w->width, w->height);
-        return false;
-    }
-    if (subcount != 3 || type != NqTID_BYTE || norm != 255) {
-        NqError("PNG file '%s': only rows of three bytes per pixel are written", w->name);
-        return false;
-    }
+    if (w->width < 1 || w->height < 1 || w->width > kMaxSide || w->height > kMaxSide)
+        NqFAIL(false, "PNG file '%s': a size of %d x %d cannot be written", w->name, w->width, w->height);
+    if (subcount != 3 || type != NqTID_BYTE || norm != 255)
+        NqFAIL(false, "PNG file '%s': only rows of three bytes per pixel are written", w->name);
     return true;
 }
 
-void *Begin(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+void *begin_writing(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     if (!NqDoSuperA3(cl, obj, NqDTYPEM_BEGIN, p1, p2, p3)) return nullptr;
     PngData *d = Data(cl, obj);
     char *name = nullptr;
     int mode = NqDTMODE_READ;
     NqGetAttrs(obj, NqDTFA_FileName, &name, NqDTFA_Mode, &mode, NqTAG_END);
-    if (d->writer) {
-        NqError("PNG file '%s' is open already", d->writer->name);
-        return nullptr;
-    }
-    if (mode != NqDTMODE_WRITE || !name || !*name) {
-        NqError("The PNG data type writes files only, and needs a file name");
-        return nullptr;
-    }
+    if (d->writer) NqFAIL(nullptr, "PNG file '%s' is open already", d->writer->name);
+    if (mode != NqDTMODE_WRITE || !name || !*name)
+        NqFAIL(nullptr, "The PNG data type writes files only, and needs a file name");
     PngWriter *w = static_cast<PngWriter *>(NqAllocMem(sizeof(PngWriter), NqMEMF_CLEAR));
     if (!w) return nullptr;
     d->writer = w;
     NqStrCpy(w->name, name, sizeof w->name);
-    if (!ReadLayout(obj, w)) {
-        FreeWriter(d);
+    if (!read_layout(obj, w)) {
+        free_writer(d);
         return nullptr;
     }
     w->file = static_cast<NqOBJ *>(NqObjectCreate(NqCLID_FILE, NqFIA_FileName, name, NqFIA_Mode, "wb", NqTAG_END));
     if (!w->file) NqError("PNG file '%s' cannot be created", w->name);
-    if (w->file) w->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, w, OnError, OnWarning);
+    if (w->file) w->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, w, on_error, on_warning);
     if (w->png) w->info = png_create_info_struct(w->png);
-    if (!w->info || !WriteHeader(w)) {
-        FreeWriter(d);
+    if (!w->info || !write_header(w)) {
+        free_writer(d);
         return nullptr;
     }
     return obj;
 }
 
-void *SetRow(NqCLASS *cl, NqOBJ *obj, int y, unsigned char *row)
+void *set_row(NqCLASS *cl, NqOBJ *obj, int y, unsigned char *row)
 {
     PngWriter *w = Data(cl, obj)->writer;
-    if (!w || !row) {
-        NqError("PNG data type: a row was written outside BEGIN and END");
-        return nullptr;
-    }
-    if (y != w->next_row) {
-        NqError("PNG file '%s': row %d came where row %d was due", w->name, y, w->next_row);
-        return nullptr;
-    }
-    if (y >= w->height || !WriteRow(w, row)) return nullptr;
+    if (!w || !row) NqFAIL(nullptr, "PNG data type: a row was written outside BEGIN and END");
+    if (y != w->next_row) NqFAIL(nullptr, "PNG file '%s': row %d came where row %d was due", w->name, y, w->next_row);
+    if (y >= w->height || !write_row(w, row)) return nullptr;
     w->next_row++;
     return obj;
 }
 
-void *End(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+void *end_writing(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     PngData *d = Data(cl, obj);
     PngWriter *w = d->writer;
@@ -186,20 +165,25 @@ void *End(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         NqError("PNG file '%s' is incomplete: %d of %d rows were written", w->name, w->next_row, w->height);
         ok = false;
     }
-    ok = ok && WriteEnd(w) && NqSendMsgA(w->file, NqFM_FLUSH, nullptr) == nullptr;
-    FreeWriter(d);
+    ok = ok && write_end(w) && NqSendMsgA(w->file, NqFM_FLUSH, nullptr) == nullptr;
+    free_writer(d);
     void *r = NqDoSuperA3(cl, obj, NqDTYPEM_END, p1, p2, p3);
     return ok ? r : nullptr;
 }
 
-void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+NqCLASSREG png_reg;
+
+void *png_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
-    case NqRM_DELETE: FreeWriter(Data(cl, obj)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqDTYPEM_BEGIN: return Begin(cl, obj, p1, p2, p3);
-    case NqDTYPEM_END: return End(cl, obj, p1, p2, p3);
-    case NqDTYPEM_SETROWRAW: return SetRow(cl, obj, IntOf(p1), static_cast<unsigned char *>(p3));
+    case NqRM_DELETE: free_writer(Data(cl, obj)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqDTYPEM_BEGIN: return begin_writing(cl, obj, p1, p2, p3);
+    case NqDTYPEM_END: return end_writing(cl, obj, p1, p2, p3);
+    case NqDTYPEM_SETROWRAW: return set_row(cl, obj, NqWordToInt(p1), static_cast<unsigned char *>(p3));
     case NqDTYPEM_GETROWRAW: NqError("The PNG data type writes files only"); return nullptr;
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&png_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -208,15 +192,14 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 
 extern "C" {
 
-int NqRegisterPNGClass(NqAPP *)
+int NqRegisterPNGClass(NqAPP *app)
 {
-    if (NqClassFind(NqCLID_PNG)) return 1;
-    if (!NqClassFind(NqCLID_DTFILE)) {
-        NqError("The PNG data type needs the host's file data type (class %u)", NqCLID_DTFILE);
-        return 0;
-    }
-    return NqClassCreate(NqCLID_DTFILE, NqCLID_PNG, Dispatch, static_cast<int>(sizeof(PngData)), NqDEFAULTCLASSTAGS,
-                         NqTAG_END) != nullptr;
+    static const NqCLASSDEF def = {NqCLID_DTFILE, NqCLID_PNG, png_dispatch, static_cast<int>(sizeof(PngData)),
+                                   "nqpng",       "nqpng",    nullptr,      0,
+                                   nullptr,       nullptr};
+    if (!NqClassFind(NqCLID_DTFILE))
+        NqFAIL(0, "The PNG data type needs the host's file data type (class %u)", NqCLID_DTFILE);
+    return NqClassRegister(app, &def, &png_reg);
 }
 
 NQ_EXPORT int NqLibraryInit(NqAPP *app) { return NqRegisterPNGClass(app); }

@@ -1,6 +1,6 @@
-// The nqhost program: it starts with an empty plug-in folder, lists the
-// registered classes, runs its main loop until it is asked to end, and ends
-// cleanly.
+// The nqhost program: it starts the whole system (host libraries, gadget
+// library, plug-ins) without an error, lists the registered classes, runs its
+// main loop until it is asked to end, and ends cleanly.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdio.h>
@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,10 +24,10 @@ namespace {
 
 struct Child {
     pid_t pid = -1;
-    int out = -1; // read end of the program's standard output
+    int out = -1; // read end of the program's standard output (and error output, when asked)
 };
 
-Child start(const std::vector<std::string> &args)
+Child start(const std::vector<std::string> &args, bool with_errors = false)
 {
     std::vector<char *> argv;
     std::string program = NQ_TEST_BINARY_DIR "/bin/nqhost";
@@ -38,6 +40,7 @@ Child start(const std::vector<std::string> &args)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipefd[1], STDOUT_FILENO);
+    if (with_errors) posix_spawn_file_actions_adddup2(&actions, pipefd[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipefd[0]);
     if (posix_spawn(&run.pid, program.c_str(), &actions, NULL, argv.data(), environ) != 0) run.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
@@ -85,6 +88,34 @@ TEST_F(NqHostTest, ListsTheRegisteredClassesAndEnds)
     EXPECT_TRUE(std::filesystem::is_directory(home_.userFolder() + "/logs"));
 }
 
+// The lines of an error report: its position ("File ..., Line n" on the error output) and its
+// log line ("hh:mm:ss file/ line: text").
+static std::vector<std::string> error_lines(const std::string &output)
+{
+    static const std::regex position("^File .*, Line [0-9]+$");
+    static const std::regex log_line("^[0-9][0-9]:[0-9][0-9]:[0-9][0-9] .*/ *[0-9]+: .*");
+    std::vector<std::string> found;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (std::regex_match(line, position) || std::regex_match(line, log_line)) found.push_back(line);
+    return found;
+}
+
+// With the build's plug-in folder and a fresh home, nqhost registers the classes of every host
+// library, of the gadget library and of the plug-ins, and reports nothing on the way.
+TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
+{
+    Child run = start({"-home", home_.path(), "--list-classes"}, true);
+    ASSERT_GT(run.pid, 0);
+    std::string output;
+    EXPECT_EQ(finish(run, output), 0);
+    EXPECT_EQ(error_lines(output), std::vector<std::string>{}) << output;
+    for (const char *line :
+         {"204\tdtfile\tnqdtype\n", "558\trawimage\tnqdtype\n", "2514\tnqpng\tnqpng\n", "30\tnqtextgad\tnqwin\n",
+          "167\tnqprpgad\tnqgad\n", "225\tnqpropwin\tnqgad\n", "143\tnqlevel\tnqobj\n", "653\tp3level\tnqprimgad\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
+}
+
 // Whether process `pid` has a handler for `sig` installed (read from /proc), so a test does
 // not signal it before it can answer, however slow its start is under load.
 static bool catches_signal(pid_t pid, int sig)
@@ -114,10 +145,18 @@ TEST_F(NqHostTest, MainLoopRunsUntilTerminated)
     EXPECT_NE(output.find("Have a nice day tester"), std::string::npos);
 }
 
-TEST_F(NqHostTest, RefusesUnknownArguments)
+TEST_F(NqHostTest, HelpPrintsTheUsageAndUnknownArgumentsAreRefused)
 {
-    Child run = start({"--no-such-option"});
-    ASSERT_GT(run.pid, 0);
-    std::string output;
-    EXPECT_EQ(finish(run, output), 2);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    for (const Case &c :
+         {Case{{"--help"}, 0}, Case{{"-plugins", plugins_, "--help"}, 0}, Case{{"--no-such-option"}, 2}}) {
+        Child run = start(c.args, true);
+        ASSERT_GT(run.pid, 0);
+        std::string output;
+        EXPECT_EQ(finish(run, output), c.status) << c.args.back();
+        EXPECT_NE(output.find("usage: nqhost"), std::string::npos) << c.args.back();
+    }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "nqsystem/nqsystem.h"
+#include "nqsystem/nqsystemstandin.h"
 #include "oops/nqapp.h"
 #include "oops/nqlists.h"
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "support/nqtesthome.h"
+#include "nqcode/nqcodestandin.h"
 #include "nqcode/nqinfo.h"
 #include "nqcode/nqmacro.h"
 #include "nqsystem/nqicon.h"

@@ -8,6 +8,7 @@
 #include "nqwin/nqrecdc.h"
 #include "nqwin/nqsplitter.h"
 #include "nqwin/nqtextgad.h"
+#include "nqwin/nqwinstandin.h"
 
 using namespace wtest;
 

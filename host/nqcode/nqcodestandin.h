@@ -1,0 +1,47 @@
+/*
+ * What only the stand-in's code library has: the registration of its classes,
+ * which only the host itself asks for, and the read-back of what its
+ * information object and macro recorder received. Host code and tests
+ * include it as "nqcode/nqcodestandin.h".
+ */
+#ifndef NQ_HOST_NQCODE_NQCODESTANDIN_H
+#define NQ_HOST_NQCODE_NQCODESTANDIN_H
+
+#include "oops/nqapp.h"
+
+NQ_EXTERN_C_BEGIN
+
+/* Registers every class of the code library in dependency order; 1 when all of them exist. */
+int NqRegisterCodeClasses(NqAPP *app);
+
+int NqRegisterInfoClass(NqAPP *app);
+int NqRegisterMacroRecorderClass(NqAPP *app);
+
+/* The information object keeps the most recent messages; older ones are dropped. */
+#define NqINFO_KEPT 256
+
+/* The kept messages, oldest first: the text (NULL for an index out of range; valid until the
+   next message arrives) and its level. */
+int NqInfoMessageCount(NqOBJ *info);
+const char *NqInfoMessageText(NqOBJ *info, int index, int *level);
+
+/* The macro recorder keeps every message it is sent (its method, its three parameters and,
+   for the tag-list methods, a flat copy of the tags) so that the actions can be read back; it
+   does not execute them yet and answers NULL. One message it received: */
+typedef struct nqmacrorecord {
+    int method;
+    void *p1, *p2, *p3;
+    NqTAG *tags;  /* flat copy of a p3 tag list (NqMCM_EXECSNDMSG, NqMCM_ADDMACEVENT, NqRM_SET), ended
+                     by NqTAG_END; NULL for other methods */
+    int tagcount; /* entries before the end */
+} NqMACRORECORD;
+
+/* The messages received so far, oldest first; NULL for an index out of range. The records stay
+   valid until NqMacroRecorderClear or the recorder's deletion. */
+int NqMacroRecorderCount(NqOBJ *recorder);
+const NqMACRORECORD *NqMacroRecorderAt(NqOBJ *recorder, int index);
+void NqMacroRecorderClear(NqOBJ *recorder);
+
+NQ_EXTERN_C_END
+
+#endif

@@ -1,0 +1,12 @@
+// The classes of the host's data-type library, registered in dependency order.
+#include "nqdtype/nqdtypestandin.h"
+#include "nqdtype/nqrawimage.h"
+#include "nqdtype/nqscaledimage.h"
+#include "nqdtype/nqthumbnail.h"
+
+int NqRegisterDTypeClasses(NqAPP *app)
+{
+    return NqRegisterDataTypeClass(app) && NqRegisterDTFileClass(app) && NqRegisterRawDTypeClass(app) &&
+           NqRegisterRawImageClass(app) && NqRegisterRawFileClass(app) && NqRegisterScaledImageClass(app) &&
+           NqRegisterThumbNailClass(app);
+}

@@ -1,0 +1,20 @@
+// The classes of the host's window library, registered in dependency order.
+#include "nqwin/nqbutton.h"
+#include "nqwin/nqframe.h"
+#include "nqwin/nqosgadget.h"
+#include "nqwin/nqtextgad.h"
+#include "nqwin/nqwindow.h"
+#include "nqwin/nqwinstandin.h"
+
+// The OS gadget base and the toolkit gadgets on it, with the menus they pop up.
+int NqRegisterOSGadgetClass(NqAPP *app)
+{
+    return NqRegisterOSGadgetBase(app) && NqRegisterMenuClass(app) && NqRegisterButtonClass(app) &&
+           NqRegisterTextGadgetClass(app) && NqRegisterFrameClass(app);
+}
+
+int NqRegisterWinClasses(NqAPP *app)
+{
+    return NqRegisterFontClass(app) && NqRegisterRecDrawContextClass(app) && NqRegisterWindowClass(app) &&
+           NqRegisterOSGadgetClass(app) && NqRegisterSplitterClass(app);
+}
