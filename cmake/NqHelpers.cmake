@@ -15,6 +15,20 @@ function(nq_keep_host target)
     endif()
 endfunction()
 
+# Deliverables: the libraries, plug-ins and programs of the system itself, which may call of the
+# host only what inc/ declares (checked by a test). Libraries and plug-ins outside host/ and
+# tests/ are deliverables; a program is named one with nq_deliverable.
+function(nq_deliverable target)
+    set_property(GLOBAL APPEND PROPERTY NQ_DELIVERABLES ${target})
+endfunction()
+
+function(nq_maybe_deliverable target)
+    file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    if(NOT _rel MATCHES "^(host|tests)(/|$)")
+        nq_deliverable(${target})
+    endif()
+endfunction()
+
 # nq_add_library(<target> SOURCES <files...> [LIBS <libs...>] [PRIVATE_INCLUDES <dirs...>])
 # A shared library in build/lib named lib<target>.so. Its users see inc/; PRIVATE_INCLUDES are
 # the library's own header folders.
@@ -29,6 +43,7 @@ function(nq_add_library target)
         target_include_directories(${target} PRIVATE ${A_PRIVATE_INCLUDES})
     endif()
     target_link_libraries(${target} PUBLIC ${A_LIBS})
+    nq_maybe_deliverable(${target})
 endfunction()
 
 # nq_add_plugin(<target> [FILENAME <file name without .so>] SOURCES <files...> [LIBS <libs...>] [DIR <dir>])
@@ -46,6 +61,7 @@ function(nq_add_plugin target)
         LIBRARY_OUTPUT_DIRECTORY ${A_DIR})
     target_include_directories(${target} PRIVATE ${NQ_INCLUDE_DIRS})
     target_link_libraries(${target} PRIVATE ${A_LIBS})
+    nq_maybe_deliverable(${target})
 endfunction()
 
 # nq_add_program(<target> SOURCES <files...> [LIBS <libs...>])

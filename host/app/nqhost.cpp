@@ -25,6 +25,7 @@
 #include "nqobj/nqobjstandin.h"
 #include "nqsystem/nqsystem.h"
 #include "nqsystem/nqsystemstandin.h"
+#include "nqwin/nqwinstandin.h"
 #include "nqwin/nqwindow.h"
 #include "oops/nqapp.h"
 #include "oops/nqidle.h"

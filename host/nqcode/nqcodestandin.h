@@ -42,6 +42,8 @@ int NqMacroRecorderCount(NqOBJ *recorder);
 const NqMACRORECORD *NqMacroRecorderAt(NqOBJ *recorder, int index);
 void NqMacroRecorderClear(NqOBJ *recorder);
 
+int NqRegisterProgressClass(NqAPP *app);
+
 NQ_EXTERN_C_END
 
 #endif

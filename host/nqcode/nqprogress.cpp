@@ -3,6 +3,7 @@
 //
 // The operation may run on another thread than the one that cancels it, so the state is
 // atomic and the text is guarded by a mutex.
+#include "nqcode/nqcodestandin.h"
 #include "nqcode/nqprogress.h"
 
 #include <stdint.h>

@@ -7,6 +7,7 @@
 #include "nqgad/nqprpgad.h"
 #include "nqgadprivate.h"
 #include "nqlayer/nqlayerstandin.h"
+#include "nqwin/nqwinstandin.h"
 #include "nqwin/nqwindow.h"
 #include "oops/nqmodel.h"
 

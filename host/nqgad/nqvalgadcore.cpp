@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nqgadprivate.h"
+#include "nqwin/nqwinstandin.h"
 #include "oops/nqmem.h"
 
 using namespace nqgad;

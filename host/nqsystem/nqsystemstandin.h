@@ -19,6 +19,11 @@ int NqRegisterSignalClass(NqAPP *app);
 /* NqAppReadRegistry with the buffer's size: at most size-1 characters and the NUL. */
 int NqAppReadRegistryN(NqAPP *app, void *handle, const char *name, char *buffer, int size);
 
+/* The main loop's wait: answers 1 as soon as NqWakeUpGui was called (also a call made before
+   this wait began and not yet consumed), 0 after timeout_ms milliseconds without a wake.
+   A negative timeout waits without limit. Every answer of 1 consumes all pending wakes. */
+int NqHostWaitForWake(NqAPP *app, int timeout_ms);
+
 NQ_EXTERN_C_END
 
 #endif

@@ -8,6 +8,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "nqsystem/nqsystemstandin.h"
 #include "nqsysprivate.h"
 #include "oops/nqerror.h"
 

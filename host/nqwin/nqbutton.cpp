@@ -1,6 +1,7 @@
 // The host's button (26, "nqbutton"): push and toggle buttons with a text or
 // an icon. A click is the toolkit's GADGETDOWN and GADGETUP events; the state
 // of a toggle button flips on the GADGETUP and is then reported.
+#include "nqwin/nqwinstandin.h"
 #include "nqwin/nqbutton.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // The host's OS gadget base (42, "nqosgad"): the common toolkit attributes of
 // buttons, texts and frames, and the reporting of the toolkit's gadget events
 // through the widget's mappings.
+#include "nqwin/nqwinstandin.h"
 #include "nqwin/nqosgadget.h"
 
 #include "nqwinprivate.h"

@@ -1,6 +1,7 @@
 // The host's draw context of windows (4990, "nqrecdc"): records every drawing
 // call in order, with copies of what it passed, and answers as the
 // do-nothing base does.
+#include "nqwin/nqwinstandin.h"
 #include "nqwin/nqrecdc.h"
 
 #include <string.h>

@@ -1,4 +1,5 @@
 // The host's text gadget (30, "nqtextgad"): a line of text, sized by its font.
+#include "nqwin/nqwinstandin.h"
 #include "nqwin/nqtextgad.h"
 
 #include "nqwinprivate.h"

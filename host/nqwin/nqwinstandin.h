@@ -8,6 +8,7 @@
 #define NQ_HOST_NQWIN_NQWINSTANDIN_H
 
 #include "oops/nqapp.h"
+#include "nqwin/nqrecdc.h"
 
 NQ_EXTERN_C_BEGIN
 
@@ -19,6 +20,25 @@ int NqRegisterSplitterClass(NqAPP *app);
 
 /* The font shared by windows without one of their own (made when the font class is registered). */
 NqOBJ *NqDefaultFont(void);
+
+/* The number of calls recorded, the call `index` (NULL outside), and forgetting them all.
+   A call stays valid until the next call of NqRecDCClear or the deletion of the context. */
+int NqRecDCCount(NqOBJ *dc);
+const NqDRAWCALL *NqRecDCCall(NqOBJ *dc, int index);
+void NqRecDCClear(NqOBJ *dc);
+
+/* What the toolkit sends for one click of the left mouse button: NqOGM_GADGETDOWN, then
+   NqOGM_GADGETUP, each with a gadget event whose data is `data`. Answers the GADGETUP's answer. */
+void *NqHostClickGadget(NqOBJ *gadget, NqINT data);
+
+/* The OS gadget base alone (what the toolkit gadget classes build on). */
+int NqRegisterOSGadgetBase(NqAPP *app);
+
+int NqRegisterTextGadgetClass(NqAPP *app);
+
+/* Every class of the host's window library in dependency order: font, draw contexts, windows,
+   OS gadgets (button, text, frame), menu, splitter. 1 when they all exist. */
+int NqRegisterWinClasses(NqAPP *app);
 
 NQ_EXTERN_C_END
 

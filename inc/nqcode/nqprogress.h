@@ -33,8 +33,6 @@ NQ_EXTERN_C_BEGIN
 #define NqPROGREA_Begins 247506   /* int, get: BEGIN messages received */
 #define NqPROGREA_Ends 247507     /* int, get: END messages received */
 
-int NqRegisterProgressClass(NqAPP *app);
-
 NQ_EXTERN_C_END
 
 #endif

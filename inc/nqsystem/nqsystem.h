@@ -105,10 +105,6 @@ void NqLockFree(void *lock);
 int NqIsMainThread(void);
 /* From any thread: makes the main loop run an idle pass soon. */
 void NqWakeUpGui(NqAPP *app);
-/* The main loop's wait: answers 1 as soon as NqWakeUpGui was called (also a call made before
-   this wait began and not yet consumed), 0 after timeout_ms milliseconds without a wake.
-   A negative timeout waits without limit. Every answer of 1 consumes all pending wakes. */
-int NqHostWaitForWake(NqAPP *app, int timeout_ms);
 void NqSleep(int seconds);
 void NqSleepMs(int milliseconds);
 /* The kernel's id of the calling thread (unique among the living threads of the process). */

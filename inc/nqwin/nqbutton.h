@@ -28,10 +28,6 @@ NQ_EXTERN_C_BEGIN
 
 int NqRegisterButtonClass(NqAPP *app);
 
-/* What the toolkit sends for one click of the left mouse button: NqOGM_GADGETDOWN, then
-   NqOGM_GADGETUP, each with a gadget event whose data is `data`. Answers the GADGETUP's answer. */
-void *NqHostClickGadget(NqOBJ *gadget, NqINT data);
-
 NQ_EXTERN_C_END
 
 #endif

@@ -43,8 +43,6 @@ NQ_EXTERN_C_BEGIN
 /* Registers the OS gadget base and the host's toolkit gadgets (button 26, text 30, frame 37)
    with the menu and font classes; 1 when they all exist. */
 int NqRegisterOSGadgetClass(NqAPP *app);
-/* The OS gadget base alone (what the toolkit gadget classes build on). */
-int NqRegisterOSGadgetBase(NqAPP *app);
 
 NQ_EXTERN_C_END
 

@@ -25,12 +25,6 @@ typedef struct nqdrawcall {
     const char *text; /* TEXT: a copy of the text; p1, p2 are x, y */
 } NqDRAWCALL;
 
-/* The number of calls recorded, the call `index` (NULL outside), and forgetting them all.
-   A call stays valid until the next call of NqRecDCClear or the deletion of the context. */
-int NqRecDCCount(NqOBJ *dc);
-const NqDRAWCALL *NqRecDCCall(NqOBJ *dc, int index);
-void NqRecDCClear(NqOBJ *dc);
-
 NQ_EXTERN_C_END
 
 #endif

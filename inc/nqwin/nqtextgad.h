@@ -21,8 +21,6 @@ NQ_EXTERN_C_BEGIN
 #define NqTEXTGAD_PAD 2
 #define NqTEXTGAD_BORDER 1
 
-int NqRegisterTextGadgetClass(NqAPP *app);
-
 NQ_EXTERN_C_END
 
 #endif

@@ -130,10 +130,6 @@ typedef struct nqwindowevent {
 /* Registers the window class and what it builds on (widget, draw contexts, font); 1 when it exists. */
 int NqRegisterWindowClass(NqAPP *app);
 
-/* Every class of the host's window library in dependency order: font, draw contexts, windows,
-   OS gadgets (button, text, frame), menu, splitter. 1 when they all exist. */
-int NqRegisterWinClasses(NqAPP *app);
-
 NQ_EXTERN_C_END
 
 #endif

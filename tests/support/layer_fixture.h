@@ -3,6 +3,7 @@
 #ifndef NQ_TESTS_HOST_NQLAYERTEST_H
 #define NQ_TESTS_HOST_NQLAYERTEST_H
 
+#include "nqwin/nqwinstandin.h"
 #include "support/widget_fixture.h"
 #include "nqgad/nqgadstandin.h"
 #include "nqlayer/nqlayerstandin.h"

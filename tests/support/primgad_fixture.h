@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "nqwin/nqwinstandin.h"
 #include "support/nqtesthome.h"
 #include "nqgad/nqgadstandin.h"
 #include "nqgad/nqprpgad.h"

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "nqwin/nqwinstandin.h"
 #include "support/nqtesthome.h"
 #include "nqsystem/nqsystem.h"
 #include "nqwin/nqbutton.h"

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "nqsystem/nqsystemstandin.h"
 #include "support/nqtesthome.h"
 #include "nqcode/nqcodestandin.h"
 #include "nqcode/nqinfo.h"

@@ -3,6 +3,7 @@
 // refresh with conflicts, and NEEDSUPDATE.
 #include <cmath>
 
+#include "nqwin/nqwinstandin.h"
 #include "primgad/p3cobend.h"
 #include "primgad/p3cogroup.h"
 #include "primgad/p3lattic.h"

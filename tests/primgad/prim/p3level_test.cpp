@@ -2,6 +2,7 @@
 // install, the panel, refresh of common values and conflicts, writes, and class freeing.
 #include <algorithm>
 
+#include "nqwin/nqwinstandin.h"
 #include "support/primgad_fixture.h"
 
 using namespace ptest;

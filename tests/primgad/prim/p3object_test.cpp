@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "nqwin/nqwinstandin.h"
 #include "nqobj/nqgeoprims.h"
 #include "primgad/p3group.h"
 #include "primgad/p3instnc.h"

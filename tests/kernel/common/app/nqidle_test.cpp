@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "nqsystem/nqsystemstandin.h"
 #include "support/nqtesthome.h"
 #include "nqsystem/nqsystem.h"
 #include "oops/nqapp.h"

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "nqcode/nqcodestandin.h"
 #include "support/app_fixture.h"
 #include "nqcode/nqprogress.h"
 #include "nqsystem/nqsystem.h"

@@ -2,6 +2,7 @@
 #include <math.h>
 #include <string.h>
 
+#include "nqwin/nqwinstandin.h"
 #include "support/widget_fixture.h"
 #include "nqwin/nqrecdc.h"
 

@@ -1,6 +1,7 @@
 // Mutually exclusive groups: the group controller (181), the easy group (304) and the mx button (827).
 #include <string.h>
 
+#include "nqwin/nqwinstandin.h"
 #include "support/widget_fixture.h"
 #include "nqwin/nqfont.h"
 #include "nqwin/nqmenu.h"

@@ -1,6 +1,7 @@
 // The separator (1465) and the spacer (43).
 #include <vector>
 
+#include "nqwin/nqwinstandin.h"
 #include "support/widget_fixture.h"
 #include "nqwin/nqrecdc.h"
 
