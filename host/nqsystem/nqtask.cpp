@@ -53,8 +53,6 @@ std::vector<Entry> registry;
 
 static TaskData *task_data(NqCLASS *cl, NqOBJ *obj) { return (TaskData *)NqCL_IADDR(cl, obj); }
 
-static void *word(intptr_t value) { return (void *)value; }
-
 // ---------------------------------------------------------------------------
 // Registry of live tasks
 
@@ -247,7 +245,7 @@ static void *task_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqRM_GET: return task_attrs(cl, obj, method, (NqTAG *)p3);
     case NqTM_WAIT: return wait_for_signal((NqTAG *)p3);
     case NqTCM_FIND_TASK: return find_task((const char *)p3);
-    case NqTM_LASTINTERRUPT: return word(task_data(cl, obj)->last_interrupt);
+    case NqTM_LASTINTERRUPT: return NqIntToWord(task_data(cl, obj)->last_interrupt);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&task_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
