@@ -127,6 +127,22 @@ TEST_F(OopsTest, SecondRegistrationKeepsTheFirstClass)
     EXPECT_TRUE(error_contains("Conflicting ClassID"));
 }
 
+// A plug-in may still name its class the classic way: three defines and NqDEFAULTCLASSTAGS.
+#define NqCLASSNAME "nqclassic"
+#define NqORGANIZATIONNAME "Classic Maker"
+#define NqLIBRARYNAME "nqclassiclib"
+TEST_F(OopsTest, DefaultClassTagsNameTheClass)
+{
+    NqCLASS *cl = NqClassCreate(NqCLID_ROOT, CLID_SHAPE, NULL, 0, NqDEFAULTCLASSTAGS, NqTAG_END);
+    ASSERT_NE(cl, nullptr);
+    EXPECT_STREQ(cl->object.name, "nqclassic");
+    EXPECT_STREQ(cl->organization, "Classic Maker");
+    EXPECT_STREQ(cl->libraryname, "nqclassiclib");
+}
+#undef NqCLASSNAME
+#undef NqORGANIZATIONNAME
+#undef NqLIBRARYNAME
+
 TEST_F(OopsTest, MissingSuperclassFailsAndLeavesNoEntry)
 {
     EXPECT_EQ(make_class(4711, 3300, 8), nullptr);
