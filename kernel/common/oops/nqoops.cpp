@@ -233,15 +233,18 @@ static bool is_defined_class(const NqCLASS *cl, const NqCLASSDEF *def)
 int NqClassRegister(NqAPP *app, const NqCLASSDEF *def, NqCLASSREG *reg)
 {
     NqCLASS *existing = NqClassFind(def->clid);
-    if (existing && existing == reg->cl) return 1;
     if (existing) {
-        // Registered before (by an earlier call that this file's record no longer tells of, e.g.
-        // through another path to the same library), or claimed by another class.
+        // Registered before by this record, made by another path to the same class, or claimed
+        // by another class. A class made elsewhere keeps its catalogue: this record reads its
+        // texts (through the class) but does not close them.
         if (!is_defined_class(existing, def))
             NqFAIL(0, "%s: %d (%s)", NqAppStr(NqAPPS_ERR_CONFLICTINGCLASSID), (int)def->clid,
                    existing->object.name ? existing->object.name : "?");
+        if (existing == reg->cl) return 1;
+        *reg = NqCLASSREG();
         reg->cl = existing;
-        if (!reg->app) reg->app = app;
+        reg->app = app;
+        reg->textcount = def->textcount;
         return 1;
     }
     if (def->superid != NqCLID_GOD && !NqClassFind(def->superid)) {
@@ -279,8 +282,9 @@ void NqClassRegFree(NqCLASSREG *reg)
 
 char *NqClassRegText(const NqCLASSREG *reg, int n)
 {
-    if (!reg->texts || n < 0 || n >= reg->textcount || !reg->texts[n].value) return (char *)"";
-    return reg->texts[n].value;
+    const NqLOCALE *texts = reg->texts ? reg->texts : reg->cl ? (const NqLOCALE *)reg->cl->locale : NULL;
+    if (!texts || n < 0 || n >= reg->textcount || !texts[n].value) return (char *)"";
+    return texts[n].value;
 }
 
 // Recomputes sizes and offsets below a class whose instance size changed.

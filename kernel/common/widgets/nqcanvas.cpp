@@ -104,7 +104,7 @@ int NqRegisterCanvasClass(NqAPP *app)
     static const NqCLASSDEF def = {NqCLID_WIDGET, NqCLID_CANVAS, canvas_dispatch, 0, "nqcanvas", "nqcommon", nullptr, 0,
                                    tags,          nullptr};
     if (!NqRegisterWidgetClass(app)) return 0;
-    const bool fresh = !canvas_reg.cl; // the type list starts empty with each new class
+    const bool fresh = !NqClassFind(NqCLID_CANVAS); // the type list starts empty with each new class
     if (!NqClassRegister(app, &def, &canvas_reg)) return 0;
     if (fresh) NqNewList(&canvas_types);
     return 1;

@@ -626,14 +626,34 @@ TEST_F(ClassRegisterTest, RegistersOnceWithItsNamesAndCatalogue)
 
 TEST_F(ClassRegisterTest, AdoptsAClassRegisteredBeforeWithTheSameDispatcher)
 {
-    NqCLASS *before =
-        NqClassCreate(NqCLID_ROOT, CLID_REGISTERED, registered_dispatch, 16, NqRCA_Name, "earlier", NqTAG_END);
+    // Made elsewhere with a catalogue of its own, and a record left pointing at a stale class.
+    NqCLASS *before = NqClassCreate(NqCLID_ROOT, CLID_REGISTERED, registered_dispatch, 16, NqRCA_Name, "earlier",
+                                    NqRCA_Locale, g_registered_texts, NqTAG_END);
     ASSERT_NE(before, nullptr);
+    NqCLASSREG stale = {NqClassFind(NqCLID_ROOT), NULL, NULL, 0};
+    g_registered_reg = stale;
     EXPECT_EQ(NqClassRegister(&app, &kRegisteredDef, &g_registered_reg), 1);
     EXPECT_EQ(g_registered_reg.cl, before);
+    EXPECT_EQ(g_registered_reg.app, &app);
     EXPECT_EQ(NqClassFind(CLID_REGISTERED), before);
-    EXPECT_STREQ(before->object.name, "earlier"); // left as it was
+    EXPECT_STREQ(before->object.name, "earlier");                 // left as it was
+    EXPECT_STREQ(NqClassRegText(&g_registered_reg, 1), "second"); // read through the class
     EXPECT_TRUE(errors.empty());
+
+    // The catalogue is the other maker's: forgetting the class does not close it.
+    NqClassRegFree(&g_registered_reg);
+    EXPECT_FALSE(was_closed(g_registered_texts));
+    EXPECT_EQ(g_registered_reg.cl, nullptr);
+}
+
+TEST_F(ClassRegisterTest, ARecordOfAClassReplacedByAnotherDispatcherIsRefused)
+{
+    ASSERT_EQ(NqClassRegister(&app, &kRegisteredDef, &g_registered_reg), 1);
+    NqCLASSDEF other = kRegisteredDef;
+    other.dispatcher = NqRootDispatch;
+    NqCLASSREG same_record = g_registered_reg; // a record that names the class already there
+    EXPECT_EQ(NqClassRegister(&app, &other, &same_record), 0);
+    EXPECT_TRUE(error_contains("Conflicting ClassID"));
 }
 
 TEST_F(ClassRegisterTest, RefusalsReportAndKeepWhatIsRegistered)
