@@ -180,16 +180,8 @@ int NqRegisterConstructorPropertyGadgetClass(NqAPP *app)
 {
     if (!NqRegisterLevelGadgetClass(app)) return FALSE;
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
-    static const NqCLASSDEF def = {NqCLID_LEVELGADGET,
-                                   CLASS_ID,
-                                   constructor_dispatch,
-                                   (int)sizeof(nqidata),
-                                   CLASS_NAME,
-                                   p3::LIBRARY,
-                                   locale,
-                                   E_COUNT,
-                                   nullptr,
-                                   nullptr};
+    static const NqCLASSDEF def = p3::gadget_class(NqCLID_LEVELGADGET, CLASS_ID, constructor_dispatch,
+                                                   (int)sizeof(nqidata), CLASS_NAME, locale, E_COUNT);
     if (!NqClassRegister(app, &def, &constructor_reg)) return FALSE;
     p3::install(CLASS_ID, NqCLID_CONSTRUCTOR, NqPRPGADT_SPECIFIC);
     return TRUE;

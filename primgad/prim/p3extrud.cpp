@@ -263,16 +263,8 @@ void *extrud_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
 int NqRegisterExtrudeGadgetClass(NqAPP *app)
 {
     if (!NqRegisterLevelGadgetClass(app)) return FALSE;
-    static const NqCLASSDEF def = {NqCLID_LEVELGADGET,
-                                   CLASS_ID,
-                                   extrud_dispatch,
-                                   (int)sizeof(nqidata),
-                                   CLASS_NAME,
-                                   p3::LIBRARY,
-                                   locale,
-                                   E_COUNT,
-                                   nullptr,
-                                   nullptr};
+    static const NqCLASSDEF def = p3::gadget_class(NqCLID_LEVELGADGET, CLASS_ID, extrud_dispatch, (int)sizeof(nqidata),
+                                                   CLASS_NAME, locale, E_COUNT);
     if (!NqClassRegister(app, &def, &extrud_reg)) return FALSE;
     beveltype_labels.fill(extrud_reg);
     // Bound only once the class exists, so the root never creates a class that is missing.

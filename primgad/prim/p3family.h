@@ -229,16 +229,8 @@ inline int family_register(const Family &f, NqAPP *app, NqDISPATCHER dispatcher)
 {
     if (!NqRegisterConstructorPropertyGadgetClass(app)) return FALSE;
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
-    const NqCLASSDEF def = {NqCLID_CONSTRUCTORPROPERTYGADGET,
-                            f.clid,
-                            dispatcher,
-                            (int)sizeof(FamilyData),
-                            f.name,
-                            LIBRARY,
-                            f.locale,
-                            f.entries,
-                            nullptr,
-                            nullptr};
+    const NqCLASSDEF def = gadget_class(NqCLID_CONSTRUCTORPROPERTYGADGET, f.clid, dispatcher, (int)sizeof(FamilyData),
+                                        f.name, f.locale, f.entries);
     if (!NqClassRegister(app, &def, f.reg)) return FALSE;
     family_labels_fill(f);
     if (f.install) install(f.clid, f.object_class, NqPRPGADT_SPECIFIC);

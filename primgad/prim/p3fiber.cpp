@@ -265,16 +265,8 @@ int NqRegisterFiberGadgetClass(NqAPP *app)
 {
     // Without the level gadget class there is nothing to derive from: the registration fails.
     if (!NqClassFind(NqCLID_LEVELGADGET)) return FALSE;
-    static const NqCLASSDEF def = {NqCLID_LEVELGADGET,
-                                   CLASS_ID,
-                                   fiber_dispatch,
-                                   (int)sizeof(nqidata),
-                                   CLASS_NAME,
-                                   p3::LIBRARY,
-                                   locale,
-                                   E_COUNT,
-                                   nullptr,
-                                   nullptr};
+    static const NqCLASSDEF def = p3::gadget_class(NqCLID_LEVELGADGET, CLASS_ID, fiber_dispatch, (int)sizeof(nqidata),
+                                                   CLASS_NAME, locale, E_COUNT);
     if (!NqClassRegister(app, &def, &fiber_reg)) return FALSE;
     // Bound only once the class exists, so the root never creates a class that is missing.
     p3::install(CLASS_ID, NqCLID_FIBER, NqPRPGADT_SPECIFIC);

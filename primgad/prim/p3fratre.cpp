@@ -202,16 +202,8 @@ int NqRegisterFractalTreeGadgetClass(NqAPP *app)
 {
     if (!NqRegisterFractalTreeClass(app)) return FALSE;
     if (!NqRegisterLevelGadgetClass(app)) return FALSE;
-    static const NqCLASSDEF def = {NqCLID_LEVELGADGET,
-                                   CLASS_ID,
-                                   fratre_dispatch,
-                                   (int)sizeof(nqidata),
-                                   CLASS_NAME,
-                                   p3::LIBRARY,
-                                   locale,
-                                   E_COUNT,
-                                   nullptr,
-                                   nullptr};
+    static const NqCLASSDEF def = p3::gadget_class(NqCLID_LEVELGADGET, CLASS_ID, fratre_dispatch, (int)sizeof(nqidata),
+                                                   CLASS_NAME, locale, E_COUNT);
     if (!NqClassRegister(app, &def, &fratre_reg)) return FALSE;
     // Bound only once the class exists, so the root never creates a class that is missing.
     p3::install(CLASS_ID, NqCLID_FRACTALTREE, NqPRPGADT_SPECIFIC);

@@ -100,16 +100,8 @@ int NqRegisterGroupGadgetClass(NqAPP *app)
     if (!NqRegisterWindowClass(app)) return FALSE;
     // The property-gadget root is looked up, not registered: the host registers it first.
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
-    static const NqCLASSDEF def = {NqCLID_PROPERTIESGADGETS,
-                                   CLASS_ID,
-                                   group_dispatch,
-                                   (int)sizeof(nqidata),
-                                   CLASS_NAME,
-                                   p3::LIBRARY,
-                                   locale,
-                                   E_COUNT,
-                                   nullptr,
-                                   nullptr};
+    static const NqCLASSDEF def = p3::gadget_class(NqCLID_PROPERTIESGADGETS, CLASS_ID, group_dispatch,
+                                                   (int)sizeof(nqidata), CLASS_NAME, locale, E_COUNT);
     if (!NqClassRegister(app, &def, &group_reg)) return FALSE;
     p3::install(CLASS_ID, NqCLID_GROUP, NqPRPGADT_SPECIFIC);
     return TRUE;

@@ -134,16 +134,8 @@ int NqRegisterInstancePropGadgetClass(NqAPP *app)
     // The property-gadget root is looked up, not registered: the host registers it first.
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
     if (!NqRegisterWindowClass(app)) return FALSE;
-    static const NqCLASSDEF def = {NqCLID_PROPERTIESGADGETS,
-                                   CLASS_ID,
-                                   instance_dispatch,
-                                   (int)sizeof(nqidata),
-                                   CLASS_NAME,
-                                   p3::LIBRARY,
-                                   locale,
-                                   E_COUNT,
-                                   nullptr,
-                                   nullptr};
+    static const NqCLASSDEF def = p3::gadget_class(NqCLID_PROPERTIESGADGETS, CLASS_ID, instance_dispatch,
+                                                   (int)sizeof(nqidata), CLASS_NAME, locale, E_COUNT);
     if (!NqClassRegister(app, &def, &instnc_reg)) return FALSE;
     p3::install(CLASS_ID, NqCLID_INSTANCE, NqPRPGADT_SPECIFIC);
     return TRUE;

@@ -341,16 +341,8 @@ int NqRegisterMorphingGadgetClass(NqAPP *app)
         !NqRegisterConstructorPropertyGadgetClass(app))
         return FALSE;
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
-    static const NqCLASSDEF def = {NqCLID_CONSTRUCTORPROPERTYGADGET,
-                                   CLASS_ID,
-                                   morph_dispatch,
-                                   (int)sizeof(nqidata),
-                                   CLASS_NAME,
-                                   p3::LIBRARY,
-                                   locale,
-                                   E_COUNT,
-                                   nullptr,
-                                   nullptr};
+    static const NqCLASSDEF def = p3::gadget_class(NqCLID_CONSTRUCTORPROPERTYGADGET, CLASS_ID, morph_dispatch,
+                                                   (int)sizeof(nqidata), CLASS_NAME, locale, E_COUNT);
     if (!NqClassRegister(app, &def, &morph_reg)) return FALSE;
     interpolation_labels.fill(morph_reg);
     extrapolation_labels.fill(morph_reg);

@@ -165,16 +165,8 @@ int NqRegisterFontPropGadgetClass(NqAPP *app)
 {
     if (!NqRegisterPropertiesGadgetsClass(app)) return FALSE;
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
-    static const NqCLASSDEF def = {NqCLID_PROPERTIESGADGETS,
-                                   CLASS_ID,
-                                   font_dispatch,
-                                   (int)sizeof(nqidata),
-                                   CLASS_NAME,
-                                   p3::LIBRARY,
-                                   locale,
-                                   E_COUNT,
-                                   nullptr,
-                                   nullptr};
+    static const NqCLASSDEF def = p3::gadget_class(NqCLID_PROPERTIESGADGETS, CLASS_ID, font_dispatch,
+                                                   (int)sizeof(nqidata), CLASS_NAME, locale, E_COUNT);
     if (!NqClassRegister(app, &def, &outlin_reg)) return FALSE;
     // Bound only once the class exists, so the root never creates a class that is missing.
     p3::install(CLASS_ID, NqCLID_OUTLINE, NqPRPGADT_SPECIFIC);

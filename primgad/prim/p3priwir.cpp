@@ -352,16 +352,8 @@ int NqRegisterPrimWireGadgetClass(NqAPP *app)
 {
     if (!NqRegisterPropertiesGadgetsClass(app)) return FALSE;
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
-    static const NqCLASSDEF def = {NqCLID_PROPERTIESGADGETS,
-                                   CLASS_ID,
-                                   prim_dispatch,
-                                   (int)sizeof(nqidata),
-                                   CLASS_NAME,
-                                   p3::LIBRARY,
-                                   locale,
-                                   ENTRIES,
-                                   nullptr,
-                                   nullptr};
+    static const NqCLASSDEF def = p3::gadget_class(NqCLID_PROPERTIESGADGETS, CLASS_ID, prim_dispatch,
+                                                   (int)sizeof(nqidata), CLASS_NAME, locale, ENTRIES);
     if (!NqClassRegister(app, &def, &priwir_reg)) return FALSE;
     fill_texture_labels();
     visibility_labels.fill(priwir_reg);

@@ -326,16 +326,8 @@ int NqRegisterRotatorGadgetClass(NqAPP *app)
 {
     if (!NqRegisterConstructorPropertyGadgetClass(app)) return FALSE;
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
-    static const NqCLASSDEF def = {NqCLID_CONSTRUCTORPROPERTYGADGET,
-                                   CLASS_ID,
-                                   rotatr_dispatch,
-                                   (int)sizeof(nqidata),
-                                   CLASS_NAME,
-                                   p3::LIBRARY,
-                                   locale,
-                                   E_COUNT,
-                                   nullptr,
-                                   nullptr};
+    static const NqCLASSDEF def = p3::gadget_class(NqCLID_CONSTRUCTORPROPERTYGADGET, CLASS_ID, rotatr_dispatch,
+                                                   (int)sizeof(nqidata), CLASS_NAME, locale, E_COUNT);
     if (!NqClassRegister(app, &def, &rotatr_reg)) return FALSE;
     copymth_labels.fill(rotatr_reg);
     p3::install(CLASS_ID, NqCLID_ROTATOR, NqPRPGADT_SPECIFIC);

@@ -139,16 +139,8 @@ int NqRegisterTubeGadgetClass(NqAPP *app)
 {
     // The property-gadget root is looked up, not registered: the host registers it first.
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
-    static const NqCLASSDEF def = {NqCLID_PROPERTIESGADGETS,
-                                   CLASS_ID,
-                                   tube_dispatch,
-                                   (int)sizeof(nqidata),
-                                   CLASS_NAME,
-                                   p3::LIBRARY,
-                                   locale,
-                                   E_COUNT,
-                                   nullptr,
-                                   nullptr};
+    static const NqCLASSDEF def = p3::gadget_class(NqCLID_PROPERTIESGADGETS, CLASS_ID, tube_dispatch,
+                                                   (int)sizeof(nqidata), CLASS_NAME, locale, E_COUNT);
     if (!NqClassRegister(app, &def, &tube_reg)) return FALSE;
     type_labels.fill(tube_reg);
     joint_labels.fill(tube_reg);

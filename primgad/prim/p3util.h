@@ -20,6 +20,14 @@ namespace p3 {
 // The library every gadget class of this folder names, and the catalogue it reads.
 constexpr const char *LIBRARY = "nqprimgad";
 
+// The class of a gadget of this library: its catalogue is the library's, with the class name as
+// the section.
+inline NqCLASSDEF gadget_class(NqCLID super, NqCLID clid, NqDISPATCHER dispatcher, int isize, const char *name,
+                               NqLOCALE *texts, int textcount)
+{
+    return NqCLASSDEF{super, clid, dispatcher, isize, name, LIBRARY, texts, textcount, nullptr, nullptr};
+}
+
 // A label array of a cycle: the entry numbers of its texts, and the slots the cycle is given
 // (the texts, ended by NULL). The slots are empty while the catalogue is closed.
 template <int N>

@@ -203,16 +203,8 @@ inline int register_class(WireDef &def, NqAPP *app, void (*fill_labels)(const Nq
 {
     if (!NqRegisterPropertiesGadgetsClass(app)) return FALSE;
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
-    const NqCLASSDEF cdef = {NqCLID_PROPERTIESGADGETS,
-                             def.clid,
-                             def.dispatcher,
-                             (int)sizeof(nqidata),
-                             def.name,
-                             p3::LIBRARY,
-                             def.locale,
-                             def.entries,
-                             nullptr,
-                             nullptr};
+    const NqCLASSDEF cdef = p3::gadget_class(NqCLID_PROPERTIESGADGETS, def.clid, def.dispatcher, (int)sizeof(nqidata),
+                                             def.name, def.locale, def.entries);
     if (!NqClassRegister(app, &cdef, &def.reg)) return FALSE;
     if (fill_labels) fill_labels(def.reg);
     // Bound only once the class exists, so the root never creates a class that is missing.
