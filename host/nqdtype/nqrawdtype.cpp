@@ -46,8 +46,7 @@ void *add_channel(NqOBJ *obj, RawChannels *c, int index, NqCLID clid, NqTAG *tag
         ch.name = name;
         c->list.push_back(ch);
     } catch (const std::bad_alloc &) {
-        NqError("No memory for channel '%s'", name);
-        return nullptr;
+        NqFAIL(nullptr, "No memory for channel '%s'", name);
     }
     if (c->selected < 0) select_channel(obj, static_cast<int>(c->list.size()) - 1);
     return obj;

@@ -127,8 +127,7 @@ class FileReader {
   private:
     bool report_corrupt(const char *what)
     {
-        NqError("'%s' is not a sound image file: %s", file_name_of(obj_), what);
-        return false;
+        NqFAIL(false, "'%s' is not a sound image file: %s", file_name_of(obj_), what);
     }
 
     bool read_header()
@@ -204,8 +203,7 @@ bool open_for_reading(NqOBJ *obj, RawFileData *d, int *error)
     if (!d->reader->iff) return false;
     if (form != NqIFF_IMAGE) {
         if (error) *error = NqIFFERR_NOTOURTYPE;
-        NqError("'%s' is not an image file of this system", file_name_of(obj));
-        return false;
+        NqFAIL(false, "'%s' is not an image file of this system", file_name_of(obj));
     }
     if (!FileReader(obj, d->reader).read_contents()) {
         if (error) *error = NqIFFERR_CORRUPTED;

@@ -41,8 +41,7 @@ unsigned char *selected_row(NqOBJ *obj, Planes *p, int y, size_t *row_bytes)
         *row_bytes = bytes;
         return plane.data() + bytes * size_t(y);
     } catch (const std::bad_alloc &) {
-        NqError("Raw image: no memory for %d x %d pixels", d->width, d->height);
-        return nullptr;
+        NqFAIL(nullptr, "Raw image: no memory for %d x %d pixels", d->width, d->height);
     }
 }
 

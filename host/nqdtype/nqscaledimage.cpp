@@ -163,8 +163,7 @@ void *begin_rows(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         d->pixels = new std::vector<unsigned char>(size_t(tw) * th * 3, 0);
         if (!Scaler(d->source, sw, sh, tw, th, *d->pixels).run_scaling()) return nullptr;
     } catch (const std::bad_alloc &) {
-        NqError("Scaled image: no memory to scale %d x %d to %d x %d", sw, sh, tw, th);
-        return nullptr;
+        NqFAIL(nullptr, "Scaled image: no memory to scale %d x %d to %d x %d", sw, sh, tw, th);
     }
     return obj;
 }

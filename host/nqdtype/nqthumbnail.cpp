@@ -76,8 +76,7 @@ void *write_thumbnail(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     try {
         return ok_or_null(file && write_image(file, instance_data(cl, obj)->image), obj);
     } catch (const std::bad_alloc &) {
-        NqError("Thumbnail: no memory to save the image");
-        return nullptr;
+        NqFAIL(nullptr, "Thumbnail: no memory to save the image");
     }
 }
 
@@ -135,8 +134,7 @@ void *read_thumbnail(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     try {
         if (!file || !read_image(file, &image)) return nullptr;
     } catch (const std::bad_alloc &) {
-        NqError("Thumbnail: no memory to load the image");
-        return nullptr;
+        NqFAIL(nullptr, "Thumbnail: no memory to load the image");
     }
     set_image(instance_data(cl, obj), image);
     return obj;

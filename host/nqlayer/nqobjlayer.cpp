@@ -78,8 +78,7 @@ void lock(Layer *l)
 bool release(Layer *l)
 {
     if (l->lock_depth == 0 || l->owner != std::this_thread::get_id()) {
-        NqError("object layer released by a thread that does not hold its lock");
-        return false;
+        NqFAIL(false, "object layer released by a thread that does not hold its lock");
     }
     if (--l->lock_depth == 0) l->owner = std::thread::id();
     l->lock.unlock();

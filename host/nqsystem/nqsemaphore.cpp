@@ -94,8 +94,7 @@ static void *semaphore_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, v
     case NqSEMM_OBTAIN: obtain(semaphore_data(cl, obj)->lock, (intptr_t)p3 == NqSEM_EXCLUSIVE); return obj;
     case NqSEMM_RELEASE:
         if (release(semaphore_data(cl, obj)->lock)) return obj;
-        NqError("Semaphore released by a thread that does not hold it");
-        return NULL;
+        NqFAIL(NULL, "Semaphore released by a thread that does not hold it");
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&semaphore_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

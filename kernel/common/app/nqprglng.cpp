@@ -406,8 +406,7 @@ static void *register_language(NqCLID clid, char *name, char *extension)
         if (languages[i].clid == clid) return NqIntToWord(1);
     if (language_count >= NqPL_MAXLANGUAGES) {
         lock.unlock();
-        NqError("%s: %d", NqAppStr(NqAPPS_ERR_CANNOTINSTALLEXTENSION), (int)clid);
-        return NULL;
+        NqFAIL(NULL, "%s: %d", NqAppStr(NqAPPS_ERR_CANNOTINSTALLEXTENSION), (int)clid);
     }
     languages[language_count++] = Language{clid, name, extension};
     return NqIntToWord(1);

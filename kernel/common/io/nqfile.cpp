@@ -639,11 +639,7 @@ void *create_file_error_string(void *p1, char *out, const char *filename)
     return bool_result(true);
 }
 
-void *not_supported(const char *method)
-{
-    NqError("%s not supported in file", method);
-    return bool_result(false);
-}
+void *not_supported(const char *method) { NqFAIL(bool_result(false), "%s not supported in file", method); }
 
 void *needs_stream(NqFILE *fd) { return fd->_fp ? nullptr : bool_result(false); }
 

@@ -200,9 +200,8 @@ void *NqRootLoadObject(NqCLASS *, NqMEMPARAM *mem, NqOBJ *obj, NqTAG *tags)
     if (h.version > classVersion) {
         const char *name = class_id_name(clid);
         if (!strcmp(name, "?") && cl->object.name) name = cl->object.name;
-        NqError("%s '%s', %s (class %d/%s: %d < %d)", root_text(kRootTextCannotRead), h.name.c_str(),
-                root_text(kRootTextNeedNewer), static_cast<int>(h.clid), name, classVersion, h.version);
-        return nullptr;
+        NqFAIL(nullptr, "%s '%s', %s (class %d/%s: %d < %d)", root_text(kRootTextCannotRead), h.name.c_str(),
+               root_text(kRootTextNeedNewer), static_cast<int>(h.clid), name, classVersion, h.version);
     }
 
     const bool created = obj == nullptr;

@@ -137,8 +137,7 @@ void *show_error(int code)
     for (const CurlText &t : kCurlTexts) {
         if (t.code == code) NqFAIL(nullptr, "%s", t.text);
     }
-    NqError("Unknown server error %d", code);
-    return nullptr;
+    NqFAIL(nullptr, "Unknown server error %d", code);
 }
 
 // ---- libcurl ----

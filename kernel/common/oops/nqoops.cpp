@@ -494,8 +494,7 @@ void *NqSendEMsgA3(NqOBJ *obj, char *mth, void *p1, void *p2, void *p3)
             if (strcmp(em->name, mth) == 0) return em->func(obj, p1, p2, p3);
         }
     }
-    NqError("Extension method %s not installed for class %d", mth, (int)clid);
-    return NULL;
+    NqFAIL(NULL, "Extension method %s not installed for class %d", mth, (int)clid);
 }
 
 void *NqSendEMsgA2(NqOBJ *obj, char *mth, void *p1, void *p3) { return NqSendEMsgA3(obj, mth, p1, NULL, p3); }
