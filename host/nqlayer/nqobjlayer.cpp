@@ -113,17 +113,9 @@ void end_undo(Layer *l)
     }
 }
 
-// How the object keeps `tag`: as its class's attribute tables describe it, a word otherwise.
-int kind_of(NqOBJ *obj, NqINT tag)
-{
-    NqTAGNAME descr;
-    if (!NqFindTagDescr(((NqOBJECT *)obj)->nqclass, (NqOBJECT *)obj, tag, NULL, &descr)) return NqATTRKIND_WORD;
-    return NqHostValueKind(&descr);
-}
-
 OldValue read_old(NqOBJ *obj, NqINT tag)
 {
-    OldValue o = {obj, tag, kind_of(obj, tag), 0, 0, {0, 0, 0}, std::string()};
+    OldValue o = {obj, tag, NqHostAttrKindOf(obj, tag), 0, 0, {0, 0, 0}, std::string()};
     switch (o.kind) {
     case NqATTRKIND_FLOAT: NqGetAttrs(obj, tag, &o.f, NqTAG_END); break;
     case NqATTRKIND_VECTOR: NqGetAttrs(obj, tag, &o.v, NqTAG_END); break;

@@ -60,6 +60,10 @@ static inline int NqHostValueKind(const NqTAGNAME *descr)
     }
 }
 
+/* The kind in which `obj` keeps `tag`, as its class's attribute tables describe it (a word when
+   none does); read once per class. */
+int NqHostAttrKindOf(NqOBJ *obj, NqINT tag);
+
 /* Children of a level (NULL-safe). */
 int NqHostLevelChildCount(NqOBJ *level);
 

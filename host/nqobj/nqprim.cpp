@@ -59,7 +59,9 @@ std::map<NqINT, int> read_kinds(NqOBJ *obj)
     return kinds;
 }
 
-int kind_of(NqOBJ *obj, NqINT tag)
+} // namespace
+
+int NqHostAttrKindOf(NqOBJ *obj, NqINT tag)
 {
     NqCLASS *cl = ((NqOBJECT *)obj)->nqclass;
     std::lock_guard<std::mutex> lock(kinds_mutex);
@@ -68,6 +70,8 @@ int kind_of(NqOBJ *obj, NqINT tag)
     auto k = it->second.find(tag);
     return k != it->second.end() ? k->second : NqATTRKIND_WORD;
 }
+
+namespace {
 
 void forget_kinds(NqCLASS *cl)
 {
@@ -129,7 +133,7 @@ bool zero_value(NqOBJ *obj, NqINT tag, void *dest)
 {
     if (tag < 1000) return false;
     if (!dest) return true;
-    switch (kind_of(obj, tag)) {
+    switch (NqHostAttrKindOf(obj, tag)) {
     case NqATTRKIND_FLOAT: *(NqFLOAT *)dest = 0; break;
     case NqATTRKIND_VECTOR: *(NqVECTOR *)dest = NqVECTOR{0, 0, 0}; break;
     case NqATTRKIND_STRING: *(const char **)dest = ""; break;
@@ -152,7 +156,7 @@ void *prim_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             NqATTRSUPER(t->ident, t->value, creating);
             continue;
         }
-        if (store_value(st, t->ident, kind_of(obj, t->ident), t->value) && nchanged < NqMAX_TAGS)
+        if (store_value(st, t->ident, NqHostAttrKindOf(obj, t->ident), t->value) && nchanged < NqMAX_TAGS)
             changed[nchanged++] = *t;
         result = t;
     }

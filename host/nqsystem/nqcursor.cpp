@@ -12,10 +12,10 @@ struct CursorData {
 };
 
 const NqTAGNAME cursor_attrs[] = {
-    NQHOST_TAGNAME("SystemName", NqCURSORA_SystemName, NqTID_STRING, CursorData, system_name),
-    NQHOST_TAGNAME("HotX", NqCURSORA_HotX, NqTID_INTEGER, CursorData, hot_x),
-    NQHOST_TAGNAME("HotY", NqCURSORA_HotY, NqTID_INTEGER, CursorData, hot_y),
-    NQHOST_TAGNAME_END,
+    nqhost::attr_descr("SystemName", NqCURSORA_SystemName, NqTID_STRING, 0, NqTN_INSTANCE(CursorData, system_name)),
+    nqhost::attr_descr("HotX", NqCURSORA_HotX, NqTID_INTEGER, 0, NqTN_INSTANCE(CursorData, hot_x)),
+    nqhost::attr_descr("HotY", NqCURSORA_HotY, NqTID_INTEGER, 0, NqTN_INSTANCE(CursorData, hot_y)),
+    NqTAGNAME{},
 };
 
 } // namespace

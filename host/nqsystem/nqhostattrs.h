@@ -18,19 +18,20 @@
 #include "oops/nqtags.h"
 #include "oops/nqvaltype.h"
 
-// One entry of a host class's attribute table: the attribute kept in `field`
-// of the class's instance record.
-#define NQHOST_TAGNAME(name, tag, type, record, field)                                                                 \
-    {                                                                                                                  \
-        (char *)(name), (tag), (type), 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, NqTN_INSTANCE(record, field)    \
-    }
-// The entry that ends a table.
-#define NQHOST_TAGNAME_END                                                                                             \
-    {                                                                                                                  \
-        NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0                                        \
-    }
-
 namespace nqhost {
+
+// One entry of a host class's attribute table (a table ends with NqTAGNAME{}). `instance` is
+// NqTN_INSTANCE(record, field) when these helpers keep the value in the instance data.
+inline NqTAGNAME attr_descr(const char *name, NqINT tag, NqTYPEID type, NqUWORD flags = 0, NqSIZE instance = 0)
+{
+    NqTAGNAME d = {};
+    d.name = (char *)name;
+    d.tag = tag;
+    d.type = type;
+    d.flags = flags;
+    d.instance = instance;
+    return d;
+}
 
 inline const NqTAGNAME *find_attr(const NqTAGNAME *table, NqINT tag)
 {

@@ -12,11 +12,11 @@ struct IconData {
 };
 
 const NqTAGNAME icon_attrs[] = {
-    NQHOST_TAGNAME("Data", NqICONA_Data, NqTID_WORD, IconData, data),
-    NQHOST_TAGNAME("Width", NqICONA_Width, NqTID_INTEGER, IconData, width),
-    NQHOST_TAGNAME("Height", NqICONA_Height, NqTID_INTEGER, IconData, height),
-    NQHOST_TAGNAME("Depth", NqICONA_Depth, NqTID_INTEGER, IconData, depth),
-    NQHOST_TAGNAME_END,
+    nqhost::attr_descr("Data", NqICONA_Data, NqTID_WORD, 0, NqTN_INSTANCE(IconData, data)),
+    nqhost::attr_descr("Width", NqICONA_Width, NqTID_INTEGER, 0, NqTN_INSTANCE(IconData, width)),
+    nqhost::attr_descr("Height", NqICONA_Height, NqTID_INTEGER, 0, NqTN_INSTANCE(IconData, height)),
+    nqhost::attr_descr("Depth", NqICONA_Depth, NqTID_INTEGER, 0, NqTN_INSTANCE(IconData, depth)),
+    NqTAGNAME{},
 };
 
 } // namespace

@@ -41,9 +41,9 @@ struct TimerData {
 };
 
 const NqTAGNAME timer_attrs[] = {
-    NQHOST_TAGNAME("Hook", HOOK_TAG, NqTID_WORD, TimerData, hook),
-    NQHOST_TAGNAME("HookData", HOOKDATA_TAG, NqTID_WORD, TimerData, hookdata),
-    NQHOST_TAGNAME_END,
+    nqhost::attr_descr("Hook", HOOK_TAG, NqTID_WORD, 0, NqTN_INSTANCE(TimerData, hook)),
+    nqhost::attr_descr("HookData", HOOKDATA_TAG, NqTID_WORD, 0, NqTN_INSTANCE(TimerData, hookdata)),
+    NqTAGNAME{},
 };
 
 // The armed trigger of each live timer (0: not armed).
