@@ -1,4 +1,5 @@
 // Recursive mutexes and counting semaphores of the layer.
+#include <stdio.h>
 #include <stdlib.h>
 
 #include "uxthr.h"
@@ -41,8 +42,13 @@ void ux_dont_dispatch_on_select_when_this_is_locked(ux_mutex_t) {}
 
 // ---- semaphores ----
 
+// A count below 0 would make every wait block for good: refused.
 ux_sema_t ux_sema_create(int value)
 {
+    if (value < 0) {
+        fprintf(stderr, "ux_sema_create: negative count %d\n", value);
+        return nullptr;
+    }
     ux_sema_t sema = static_cast<ux_sema_t>(malloc(sizeof(ux_sema_st)));
     if (!sema) return nullptr;
     sema->s = value;

@@ -67,6 +67,7 @@ typedef struct ux_signal_st {
 /* ---- threads ---- */
 void ux_thread_init(void);
 ux_thread_t ux_thread_alloc(void);
+/* Frees the record; a started thread that was not joined runs on, detached. */
 void ux_thread_free(ux_thread_t thread);
 void ux_thread_start_func(ux_thread_t thread, ux_thread_func_t func);
 /* 0 <= num < 20; otherwise a message on standard error and nothing changes. */
@@ -78,6 +79,7 @@ void ux_thread_prio(ux_thread_t thread, int prio);
    (reported on standard error). */
 int ux_thread_run(ux_thread_t thread);
 int ux_thread_is_self(ux_thread_t thread);
+/* Waits for the thread to end; the record then holds no thread. */
 void ux_thread_join(ux_thread_t thread);
 /* Frees the record and ends the thread: the calling thread itself (an adopted one just
    returns), or another one, which is cancelled and waited for. */
@@ -96,6 +98,7 @@ void ux_mutex_destroy(ux_mutex_t mutex);
 void ux_dont_dispatch_on_select_when_this_is_locked(ux_mutex_t mutex);
 
 /* ---- semaphores ---- */
+/* NULL for a negative count (reported on standard error). */
 ux_sema_t ux_sema_create(int value);
 void ux_sema_wait(ux_sema_t sema);
 int ux_sema_trywait(ux_sema_t sema);

@@ -102,7 +102,14 @@ void ux_thread_init(void)
 
 ux_thread_t ux_thread_alloc(void) { return static_cast<ux_thread_t>(calloc(1, sizeof(ux_thread_st))); }
 
-void ux_thread_free(ux_thread_t thread) { free(thread); }
+// A started thread that nobody joined is detached, so that the system releases it when it
+// ends; the record is the only handle a join could have used.
+void ux_thread_free(ux_thread_t thread)
+{
+    if (!thread) return;
+    if (thread->start_func && runs_os_thread(thread)) pthread_detach(thread->os_thread);
+    free(thread);
+}
 
 void ux_thread_start_func(ux_thread_t thread, ux_thread_func_t func)
 {
@@ -157,10 +164,12 @@ int ux_thread_is_self(ux_thread_t thread)
     return thread && runs_os_thread(thread) && pthread_equal(thread->os_thread, pthread_self());
 }
 
+// A joined thread is gone: the record forgets it, so that freeing the record later does not
+// detach a thread id the system may have given to another thread.
 void ux_thread_join(ux_thread_t thread)
 {
-    if (thread && runs_os_thread(thread) && !pthread_equal(thread->os_thread, pthread_self()))
-        pthread_join(thread->os_thread, nullptr);
+    if (!thread || !runs_os_thread(thread) || pthread_equal(thread->os_thread, pthread_self())) return;
+    if (pthread_join(thread->os_thread, nullptr) == 0) thread->os_thread = pthread_t();
 }
 
 void ux_thread_kill(ux_thread_t thread)

@@ -1,6 +1,7 @@
 // The thread, lock and signal layer, the X mutex with the threaded Xt loop, and the names
 // the thumbnailer exports to its plug-ins.
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <stdio.h>
 
 #include <atomic>
@@ -99,6 +100,29 @@ TEST_F(UxThrTest, StartedThreadGetsItsArgumentsAndSignalBits)
     ux_thread_free(t);
 }
 
+void ReturnAtOnce(void *, void *, void *, void *, void *, void *, void *, void *, void *, void *, void *, void *,
+                  void *, void *, void *, void *, void *, void *, void *, void *)
+{
+}
+
+// A process has room for about 32,000 threads that ended unjoined; freeing the record lets
+// the system take each thread back, joined or not.
+TEST_F(UxThrTest, ThreadsFreedWithoutAJoinAreReleased)
+{
+    constexpr int kThreads = 40000; // one in ten is joined before its record is freed
+    int started = 0;
+    for (; started < kThreads; ++started) {
+        ux_thread_t t = ux_thread_alloc();
+        ux_thread_start_func(t, ReturnAtOnce);
+        const bool joined = started % 10 == 0;
+        const int result = ux_thread_run(t);
+        if (joined && result == 0) ux_thread_join(t);
+        ux_thread_free(t);
+        if (result != 0) break;
+    }
+    EXPECT_EQ(started, kThreads);
+}
+
 TEST_F(UxThrTest, RecordWithoutFunctionAdoptsTheCaller)
 {
     ux_thread_t t = ux_thread_alloc();
@@ -176,6 +200,21 @@ TEST_F(UxThrTest, MutexIsHeldUntilEveryLockIsUnlocked)
     ux_mutex_destroy(m);
 }
 
+TEST_F(UxThrTest, SemaphoreStartsWithItsCountAndRefusesANegativeOne)
+{
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ux_sema_create(-1), nullptr);
+    EXPECT_EQ(ux_sema_create(INT_MIN), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+    for (int count : {0, 1, 3}) {
+        ux_sema_t sema = ux_sema_create(count);
+        ASSERT_NE(sema, nullptr) << count;
+        for (int i = 0; i < count; ++i) EXPECT_EQ(ux_sema_trywait(sema), 1) << count;
+        EXPECT_EQ(ux_sema_trywait(sema), 0) << count;
+        ux_sema_destroy(sema);
+    }
+}
+
 TEST_F(UxThrTest, TwoPostsReleaseTwoWaiters)
 {
     ux_sema_t sema = ux_sema_create(0);
@@ -241,13 +280,14 @@ TEST_F(UxThrTest, OnlyReaderUpgradesWhileASecondReaderMakesItWait)
     EXPECT_EQ(TryElsewhere(ux_rw_trywrlock, lock), 1);
 
     ux_rw_rdlock(lock);
-    std::atomic<bool> release{false};
+    std::atomic<bool> reading{false}, release{false};
     std::thread second([&] {
         ux_rw_rdlock(lock);
+        reading = true;
         while (!release) std::this_thread::sleep_for(milliseconds(5));
         ux_rw_unlock(lock);
     });
-    while (lock->r < 2) std::this_thread::sleep_for(milliseconds(5));
+    while (!reading) std::this_thread::sleep_for(milliseconds(5));
     EXPECT_EQ(ux_rw_trywrlock(lock), 0);
     std::thread releaser([&] {
         std::this_thread::sleep_for(milliseconds(100));
