@@ -7,20 +7,30 @@
 // when there are several); an image (form "NqRF", ".nqi") gives its "Color" channel. The
 // picture is scaled to RESOLUTION x RESOLUTION pixels (default 128, at most 4096) and written
 // with the PNG writer of the host plug-in "nqpng". The exit status is 0 when OUTPUT was
-// written and 255 otherwise; an output file that was begun is then removed. The program
-// prints nothing of its own: errors are reported by the application's error handler.
+// written and 255 otherwise. The program prints nothing of its own: errors are reported by
+// the application's error handler.
+//
+// INPUT must be a regular file. The picture is written to a temporary file beside OUTPUT and
+// renamed to OUTPUT once complete, so that a failure leaves OUTPUT as it was and removes only
+// the temporary file. An existing OUTPUT must be a regular file the user may write (a
+// symbolic link to one is followed) and not INPUT itself. Paths are never cut: one that does
+// not fit the kernel's file names (255 characters) is refused.
 //
 // The program also carries the thread layer and the X mutex, which it exports to the
 // libraries loaded into its process.
+#include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "nqdtype/nqdtype.h"
 #include "nqdtype/nqpng.h"
@@ -64,34 +74,77 @@ NqOPTIONDESC option_table[] = {
 };
 constexpr int kNumOptions = sizeof option_table / sizeof option_table[0];
 
+// The kernel keeps file names and the plug-in directory in buffers of 256 bytes.
+constexpr size_t kMaxPathChars = sizeof(NqFILE::name) - 1;
+
 bool is_empty(const char *s) { return !s || !*s; }
 
+// The name as the system takes it ('\' becomes '/'), of any length.
+std::string system_path(const char *path)
+{
+    std::vector<char> converted(strlen(path) + 1);
+    NqToSystemPath(converted.data(), path, static_cast<int>(converted.size()));
+    return converted.data();
+}
+
 // The directory the program is installed in: the parent of the directory of its file.
-std::string installation_dir()
+bool installation_dir(std::string &dir)
 {
     char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return ".";
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path);
+    if (n <= 0) {
+        dir = ".";
+        return true;
+    }
+    if (static_cast<size_t>(n) >= sizeof path)
+        NqFAIL(false, "The program's path is longer than %d characters", PATH_MAX - 1);
     std::string exe(path, static_cast<size_t>(n));
     std::string bin = exe.substr(0, exe.find_last_of('/'));
     size_t slash = bin.find_last_of('/');
-    return slash == std::string::npos || slash == 0 ? std::string("/") : bin.substr(0, slash);
+    dir = slash == std::string::npos || slash == 0 ? std::string("/") : bin.substr(0, slash);
+    return true;
 }
 
 // Homes and the plug-in directory given on the command line take effect at once: a relative
 // plug-in directory lies under the network home, else the home, else the installation.
-void apply_start_options(NqAPP *app, NqTHUMBNAILEROPTS &opts)
+bool apply_start_options(NqAPP *app, NqTHUMBNAILEROPTS &opts)
 {
     NqAppSetHome(app, opts.home, opts.nethome);
     const char *plugins = is_empty(opts.plugins) ? "plugins" : opts.plugins;
     if (NqIsAbsolutePath(const_cast<char *>(plugins))) {
+        if (strlen(plugins) > kMaxPathChars)
+            NqFAIL(false, "The plug-in directory '%.40s...' is longer than %d characters", plugins,
+                   static_cast<int>(kMaxPathChars));
         NqSetPluginDir(app, const_cast<char *>(plugins));
-        return;
+        return true;
     }
-    std::string base = !is_empty(app->nethome) ? app->nethome : !is_empty(app->home) ? app->home : installation_dir();
-    char dir[256];
+    std::string base;
+    if (!is_empty(app->nethome))
+        base = app->nethome;
+    else if (!is_empty(app->home))
+        base = app->home;
+    else if (!installation_dir(base))
+        return false;
+    char dir[kMaxPathChars + 1];
     NqMakeFileName(dir, const_cast<char *>(base.c_str()), const_cast<char *>(plugins));
+    if (!*dir) return false; // too long, reported
     NqSetPluginDir(app, dir);
+    return true;
+}
+
+// The directory part of a path with its final '/', "" for a name without one.
+std::string directory_prefix(const std::string &path)
+{
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The permissions a newly created file gets.
+mode_t new_file_mode()
+{
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
 }
 
 class Thumbnailer {
@@ -101,10 +154,9 @@ class Thumbnailer {
     // Every object made on the way is taken down here, whatever step failed.
     ~Thumbnailer()
     {
-        if (writer_) {
-            NqSendMsgA(writer_, NqRM_UNREF, nullptr);
-            if (status_ == kFailure) remove(output_);
-        }
+        if (writer_) NqSendMsgA(writer_, NqRM_UNREF, nullptr);
+        // Set only while the temporary file is ours: after a failure, or before the rename.
+        if (!temporary_.empty()) unlink(temporary_.c_str());
         // The scaled image reads its source, so it goes first.
         if (scaled_) NqObjectDelete(scaled_);
         if (raw_file_) NqObjectDelete(raw_file_);
@@ -116,9 +168,10 @@ class Thumbnailer {
 
     int run_extractor()
     {
-        if (start_application() && register_classes() && NqLoadPluginLibrary(app_, (char *)"nqpng") && open_input() &&
-            find_source() && NqSendMsgA(source_, NqDTYPEM_BEGIN, nullptr) && make_scaled_image() && make_writer() &&
-            copy_rows() && NqSendMsgA(writer_, NqDTYPEM_END, nullptr))
+        if (start_application() && check_input() && check_output() && register_classes() &&
+            NqLoadPluginLibrary(app_, (char *)"nqpng") && open_input() && find_source() &&
+            NqSendMsgA(source_, NqDTYPEM_BEGIN, nullptr) && make_scaled_image() && make_temporary_output() &&
+            make_writer() && copy_rows() && NqSendMsgA(writer_, NqDTYPEM_END, nullptr) && put_output_in_place())
             status_ = 0;
         return status_;
     }
@@ -132,10 +185,60 @@ class Thumbnailer {
         if (!app_ || argc_ < 3) return false;
         input_ = argv_[1];
         output_ = argv_[2];
-        apply_start_options(app_, opts_);
+        if (!apply_start_options(app_, opts_)) return false;
         resolution_ = opts_.resol;
         if (resolution_ < 1 || resolution_ > kMaxResolution)
             NqFAIL(false, "The resolution %d is outside 1 to %d", resolution_, kMaxResolution);
+        return true;
+    }
+
+    // The input is opened without waiting, since an ordinary open of a FIFO waits for a
+    // writer; anything but a regular file is refused before the kernel opens it by name.
+    bool check_input()
+    {
+        const std::string path = system_path(input_);
+        if (path.size() > kMaxPathChars)
+            NqFAIL(false, "The input path '%.40s...' is longer than %d characters", input_,
+                   static_cast<int>(kMaxPathChars));
+        int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) NqFAIL(false, "'%s' cannot be opened: %s", input_, strerror(errno));
+        const bool known = fstat(fd, &input_stat_) == 0;
+        const int error = errno;
+        close(fd);
+        if (!known) NqFAIL(false, "'%s' cannot be examined: %s", input_, strerror(error));
+        if (!S_ISREG(input_stat_.st_mode)) NqFAIL(false, "'%s' is not a regular file", input_);
+        return true;
+    }
+
+    // Decides where the picture goes: the output, or the file a symbolic link there names.
+    // What exists there must be a regular file the user may write, and not the input.
+    bool check_output()
+    {
+        target_ = system_path(output_);
+        struct stat link;
+        if (lstat(target_.c_str(), &link) != 0) {
+            if (errno != ENOENT) NqFAIL(false, "'%s' cannot be examined: %s", output_, strerror(errno));
+            output_mode_ = new_file_mode();
+        } else {
+            if (S_ISLNK(link.st_mode)) {
+                char *resolved = realpath(target_.c_str(), nullptr);
+                if (!resolved) NqFAIL(false, "'%s' is a link that leads nowhere: %s", output_, strerror(errno));
+                target_ = resolved;
+                free(resolved);
+            }
+            struct stat existing;
+            if (stat(target_.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode))
+                NqFAIL(false, "'%s' exists and is not a regular file", output_);
+            if (existing.st_dev == input_stat_.st_dev && existing.st_ino == input_stat_.st_ino)
+                NqFAIL(false, "'%s' is the input file '%s'", output_, input_);
+            if (access(target_.c_str(), W_OK) != 0)
+                NqFAIL(false, "'%s' may not be written: %s", output_, strerror(errno));
+            output_mode_ = existing.st_mode & 0777;
+        }
+        const std::string pattern = directory_prefix(target_) + kTemporaryName;
+        if (pattern.size() > kMaxPathChars)
+            NqFAIL(false, "The directory of '%.40s...' is too long: a file beside it would exceed %d characters",
+                   output_, static_cast<int>(kMaxPathChars));
         return true;
     }
 
@@ -211,11 +314,33 @@ class Thumbnailer {
         return scaled_ && NqSendMsgA(scaled_, NqDTYPEM_BEGIN, nullptr);
     }
 
+    // A new, empty file of a unique name beside the output, with the output's permissions.
+    bool make_temporary_output()
+    {
+        std::string pattern = directory_prefix(target_) + kTemporaryName;
+        int fd = mkstemp(&pattern[0]);
+        if (fd < 0) NqFAIL(false, "No file can be made beside '%s': %s", output_, strerror(errno));
+        temporary_ = pattern;
+        const bool permitted = fchmod(fd, output_mode_) == 0;
+        const int error = errno;
+        close(fd);
+        if (!permitted) NqFAIL(false, "The permissions of '%s' cannot be set: %s", temporary_.c_str(), strerror(error));
+        return true;
+    }
+
+    bool put_output_in_place()
+    {
+        if (rename(temporary_.c_str(), target_.c_str()) != 0)
+            NqFAIL(false, "'%s' cannot be put in place: %s", output_, strerror(errno));
+        temporary_.clear();
+        return true;
+    }
+
     bool make_writer()
     {
-        writer_ = NqObjectCreate(NqCLID_PNG, NqDTFA_FileName, output_, NqDTFA_Mode, NqIntToWord(NqDTMODE_WRITE),
-                                 NqDTYPEA_Width, NqIntToWord(resolution_), NqDTYPEA_Height, NqIntToWord(resolution_),
-                                 NqTAG_END);
+        writer_ = NqObjectCreate(NqCLID_PNG, NqDTFA_FileName, temporary_.c_str(), NqDTFA_Mode,
+                                 NqIntToWord(NqDTMODE_WRITE), NqDTYPEA_Width, NqIntToWord(resolution_), NqDTYPEA_Height,
+                                 NqIntToWord(resolution_), NqTAG_END);
         if (!writer_) return false;
         NqSendMsgA(writer_, NqRM_REF, nullptr);
         return NqSendMsgA(writer_, NqDTYPEM_BEGIN, nullptr) != nullptr;
@@ -233,12 +358,19 @@ class Thumbnailer {
         return true;
     }
 
+    // The name mkstemp completes; short, so that deep directories still leave room for it.
+    static constexpr const char *kTemporaryName = ".nqthumb-XXXXXX";
+
     int argc_;
     char **argv_;
     NqTHUMBNAILEROPTS opts_ = {};
     NqAPP *app_ = nullptr;
     char *input_ = nullptr;
     char *output_ = nullptr;
+    struct stat input_stat_ = {};
+    std::string target_;    // where the finished picture is renamed to
+    std::string temporary_; // the file being written, while it is ours to remove
+    mode_t output_mode_ = 0;
     int resolution_ = 0;
     int status_ = kFailure;
     int error_ = 0;

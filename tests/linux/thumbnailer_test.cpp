@@ -5,6 +5,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,7 +107,10 @@ class ThumbnailerTest : public ::testing::Test {
     std::string Path(const std::string &name) const { return dir_ + "/" + name; }
 
     // Runs the thumbnailer in the test's folder; its output goes to a log shown on failure.
-    int Run(const std::vector<std::string> &args)
+    // A run that hangs is ended by an alarm after kRunLimit seconds (status -1); `uid`, when
+    // not -1, is the user the program runs as.
+    static constexpr unsigned kRunLimit = 30;
+    int Run(const std::vector<std::string> &args, uid_t uid = static_cast<uid_t>(-1))
     {
         const std::string program = std::string(NQ_TEST_BINARY_DIR) + "/bin/thumbnailer";
         const std::string log = Path("thumbnailer.log");
@@ -114,6 +118,8 @@ class ThumbnailerTest : public ::testing::Test {
         if (pid == 0) {
             if (chdir(dir_.c_str()) != 0 || !freopen(log.c_str(), "w", stdout) || !freopen(log.c_str(), "a", stderr))
                 _exit(127);
+            if (uid != static_cast<uid_t>(-1) && (setgid(uid) != 0 || setuid(uid) != 0)) _exit(127);
+            alarm(kRunLimit);
             std::vector<char *> argv{const_cast<char *>(program.c_str())};
             for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
             argv.push_back(nullptr);
@@ -238,6 +244,15 @@ class ThumbnailerTest : public ::testing::Test {
     {
         EXPECT_EQ(Run(args), 255) << last_log_;
         EXPECT_FALSE(fs::exists(output)) << output << " was left behind";
+        ExpectNoTemporaryFiles();
+    }
+
+    // The names of the files in `dir` (default: the test's folder) that the thumbnailer
+    // writes before it renames them.
+    void ExpectNoTemporaryFiles(const std::string &dir = "")
+    {
+        for (const auto &entry : fs::directory_iterator(dir.empty() ? dir_ : dir))
+            EXPECT_NE(entry.path().filename().string().rfind(".nqthumb-", 0), 0u) << entry.path() << " was left behind";
     }
 
     void ExpectQuadrants(const Png &png)
@@ -396,11 +411,152 @@ TEST_F(ThumbnailerTest, RefusedRowRemovesThePartialOutput)
     ExpectFailureWithoutOutput({"-plugins", plugins, image, Path("out.png")}, Path("out.png"));
 }
 
+TEST_F(ThumbnailerTest, RefusedRowKeepsTheExistingOutput)
+{
+    const std::string image = WriteImage("in.nqi", 32, 32, Solid(kGreen));
+    const std::string plugins = std::string(NQ_TEST_BINARY_DIR) + "/testplugins/refusingpng";
+    const std::string output = Path("keep.png");
+    RunToPng({image, output}, 128);
+    const std::string good = ReadText(output);
+    EXPECT_EQ(Run({"-plugins", plugins, image, output}), 255) << last_log_;
+    EXPECT_TRUE(ReadText(output) == good) << "the earlier thumbnail was lost";
+    ExpectNoTemporaryFiles();
+}
+
 TEST_F(ThumbnailerTest, MissingPngWriterFails)
 {
     const std::string image = WriteImage("in.nqi", 32, 32, Solid(kGreen));
     fs::create_directory(Path("empty"));
     ExpectFailureWithoutOutput({"-plugins", Path("empty"), image, Path("out.png")}, Path("out.png"));
+}
+
+// ---- what the output and input name ----
+
+// What stands at the output path and is not a regular file is refused and stays as it was.
+TEST_F(ThumbnailerTest, OutputThatIsNoRegularFileIsRefusedAndKept)
+{
+    const std::string image = WriteImage("in.nqi", 16, 16, Solid(kRed));
+    fs::create_directory(Path("empty"));
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+    const bool device = mknod(Path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    fs::create_symlink(Path("null"), Path("to-null"));
+    fs::create_symlink(Path("empty"), Path("to-empty"));
+    fs::create_symlink(Path("nothing-here"), Path("dangling"));
+    struct Case {
+        const char *name;
+        bool needs_device;
+    } cases[] = {{"empty", false},  {"fifo", false},     {"null", true},
+                 {"to-null", true}, {"to-empty", false}, {"dangling", false}};
+    for (const Case &c : cases) {
+        if (c.needs_device && !device) continue; // only root makes device files
+        SCOPED_TRACE(c.name);
+        const std::string output = Path(c.name);
+        const fs::file_type before = fs::symlink_status(output).type();
+        EXPECT_EQ(Run({image, output}), 255) << last_log_;
+        EXPECT_EQ(fs::symlink_status(output).type(), before) << "the output was replaced or removed";
+    }
+    EXPECT_FALSE(fs::exists(Path("nothing-here")));
+    EXPECT_TRUE(fs::is_empty(Path("empty")));
+    ExpectNoTemporaryFiles();
+}
+
+// Output and input are one file under several names: the scene must not be overwritten.
+TEST_F(ThumbnailerTest, OutputThatIsTheInputIsRefused)
+{
+    const std::string scene = WriteChunkFile("t.nqd", NqIFF_FORM, NqIFF_SCENE, {ThumbnailChunk(8, 8, Solid(kBlue))});
+    const std::string contents = ReadText(scene);
+    fs::create_hard_link(scene, Path("hard.nqd"));
+    fs::create_symlink(scene, Path("soft.nqd"));
+    fs::create_directory(Path("sub"));
+    for (const char *output : {"t.nqd", "./t.nqd", "sub/../t.nqd", "hard.nqd", "soft.nqd"}) {
+        SCOPED_TRACE(output);
+        EXPECT_EQ(Run({"t.nqd", output}), 255) << last_log_;
+        EXPECT_TRUE(ReadText(scene) == contents) << "the scene was overwritten";
+    }
+    EXPECT_TRUE(fs::is_symlink(Path("soft.nqd")));
+    ExpectNoTemporaryFiles();
+}
+
+// A link to a regular file is followed: the picture replaces the file it names.
+TEST_F(ThumbnailerTest, LinkToAnExistingOutputIsFollowed)
+{
+    const std::string image = WriteImage("in.nqi", 16, 16, Solid(kRed));
+    fs::create_directory(Path("pictures"));
+    WriteText(Path("pictures/real.png"), "an older picture");
+    fs::create_symlink(Path("pictures/real.png"), Path("link.png"));
+    EXPECT_EQ(Run({image, Path("link.png")}), 0) << last_log_;
+    EXPECT_TRUE(fs::is_symlink(Path("link.png")));
+    Png png;
+    EXPECT_TRUE(DecodePng(Path("pictures/real.png"), png));
+    ExpectNoTemporaryFiles(Path("pictures"));
+}
+
+// A write-protected output is left alone, as a user without the right to write it expects.
+TEST_F(ThumbnailerTest, WriteProtectedOutputIsKeptForAnUnprivilegedUser)
+{
+    const uid_t user = geteuid() == 0 ? 65534 : static_cast<uid_t>(-1); // root runs it as nobody
+    const std::string image = WriteImage("in.nqi", 16, 16, Solid(kRed));
+    fs::permissions(dir_, fs::perms::all);
+    fs::permissions(image, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    WriteText(Path("keep.png"), "an older picture");
+    fs::permissions(Path("keep.png"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    EXPECT_EQ(Run({image, Path("fresh.png")}, user), 0) << "the user can write here at all: " << last_log_;
+    EXPECT_EQ(Run({image, Path("keep.png")}, user), 255) << last_log_;
+    EXPECT_EQ(ReadText(Path("keep.png")), "an older picture");
+    ExpectNoTemporaryFiles();
+}
+
+// Inputs that are no regular files are refused without waiting (a FIFO has no writer).
+TEST_F(ThumbnailerTest, InputThatIsNoRegularFileIsRefusedAtOnce)
+{
+    ASSERT_EQ(mkfifo(Path("fifo.nqd").c_str(), 0600), 0);
+    fs::create_directory(Path("dir.nqd"));
+    for (const char *input : {"fifo.nqd", "dir.nqd"}) {
+        SCOPED_TRACE(input);
+        ExpectFailureWithoutOutput({Path(input), Path("out.png")}, Path("out.png"));
+    }
+}
+
+// A path longer than the kernel's file names is refused, never cut: the file at its first
+// 255 characters, which a cut name would reach, is neither read nor written.
+TEST_F(ThumbnailerTest, PathsTooLongAreRefusedNotCut)
+{
+    // A directory of its own for each path, more than 400 characters deep.
+    const auto deep = [this](char c) {
+        const std::string dir = Path(std::string(200, 'd') + "/" + std::string(200, c));
+        fs::create_directories(dir);
+        return dir;
+    };
+    const auto cut = [](const std::string &path) { return path.substr(0, 255); };
+    const std::string image = WriteImage("in.nqi", 16, 16, Solid(kRed));
+    const std::string png_plugin = std::string(NQ_TEST_BINARY_DIR) + "/plugins/libnqpng.so";
+
+    const std::string long_input = deep('i') + "/in.nqi";
+    fs::copy_file(image, long_input);
+    fs::copy_file(image, cut(long_input)); // what a cut name would read
+    ExpectFailureWithoutOutput({long_input, Path("out.png")}, Path("out.png"));
+
+    const std::string output_dir = deep('o');
+    const std::string long_output = output_dir + "/out.png";
+    ExpectFailureWithoutOutput({image, long_output}, long_output);
+    EXPECT_FALSE(fs::exists(cut(long_output))) << "written at the cut name";
+    ExpectNoTemporaryFiles(output_dir);
+
+    const std::string long_plugins = deep('p') + "/plugins";
+    fs::create_directories(cut(long_plugins));
+    fs::create_symlink(png_plugin, cut(long_plugins) + "/libnqpng.so"); // what a cut name would load
+    ExpectFailureWithoutOutput({"-plugins", long_plugins, image, Path("out.png")}, Path("out.png"));
+}
+
+// A long name in a short directory fits beside the output: the picture gets the whole name.
+TEST_F(ThumbnailerTest, LongOutputNameInAShortDirectoryIsWrittenWhole)
+{
+    const std::string image = WriteImage("in.nqi", 16, 16, Solid(kRed));
+    const std::string output = Path(std::string(240, 'n') + ".png");
+    ASSERT_GT(output.size(), 255u);
+    RunToPng({image, output}, 128);
+    ExpectNoTemporaryFiles();
 }
 
 // A relative plug-in directory lies under the network home, else under the home.
