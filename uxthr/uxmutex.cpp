@@ -68,7 +68,7 @@ void ux_sema_wait(ux_sema_t sema)
 {
     if (!sema) return;
     pthread_mutex_lock(&sema->m);
-    pthread_cleanup_push(uxthr::UnlockOnCancel, &sema->m);
+    pthread_cleanup_push(uxthr::unlock_on_cancel, &sema->m);
     while (sema->s == 0) pthread_cond_wait(&sema->c, &sema->m);
     sema->s--;
     pthread_cleanup_pop(1);

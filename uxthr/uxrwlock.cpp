@@ -58,7 +58,7 @@ void take_write(ux_rwlock_st *lock, pthread_t self)
 
 void wait_for_turn(ux_rwlock_st *lock, bool (*can)(const ux_rwlock_st *, pthread_t), pthread_t self)
 {
-    pthread_cleanup_push(uxthr::UnlockOnCancel, &lock->m);
+    pthread_cleanup_push(uxthr::unlock_on_cancel, &lock->m);
     while (!can(lock, self)) pthread_cond_wait(&lock->c, &lock->m);
     pthread_cleanup_pop(0);
 }

@@ -67,7 +67,7 @@ uint64_t wait_for_signals(int num, ux_signal_t *signals, const struct timespec *
     pthread_cond_t *condition = uxthr::process_signal_condition();
     uint64_t result = 0;
     pthread_mutex_lock(mutex);
-    pthread_cleanup_push(uxthr::UnlockOnCancel, mutex);
+    pthread_cleanup_push(uxthr::unlock_on_cancel, mutex);
     while ((result = set_bits(num, signals)) == 0) {
         if (!deadline) {
             pthread_cond_wait(condition, mutex);

@@ -88,7 +88,7 @@ bool init_recursive_mutex(pthread_mutex_t *mutex)
     return ok;
 }
 
-void UnlockOnCancel(void *mutex) { pthread_mutex_unlock(static_cast<pthread_mutex_t *>(mutex)); }
+void unlock_on_cancel(void *mutex) { pthread_mutex_unlock(static_cast<pthread_mutex_t *>(mutex)); }
 
 } // namespace uxthr
 

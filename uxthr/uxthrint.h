@@ -27,7 +27,7 @@ bool give_all_signal_bits();
 bool init_recursive_mutex(pthread_mutex_t *mutex);
 
 /* Cancellation clean-up of the waits: unlocks the mutex a cancelled wait re-acquired. */
-void UnlockOnCancel(void *mutex);
+void unlock_on_cancel(void *mutex);
 
 } // namespace uxthr
 

@@ -94,7 +94,7 @@ bool seek_to(NqOBJ *iff, long long position)
     return NqSendMsgA3(iff, NqFM_SEEK, nullptr, nullptr, tags) == nullptr; // 0 is success
 }
 
-long long Tell(NqOBJ *iff)
+long long tell_position(NqOBJ *iff)
 {
     return reinterpret_cast<intptr_t>(NqSendMsgA3(iff, NqFM_TELL, nullptr, nullptr, nullptr));
 }
@@ -173,7 +173,7 @@ class FileReader {
         const DataTypeData *d = data_type_of(obj_);
         const long long bytes =
             static_cast<long long>(raw_row_bytes(d->width, ch.subcount, ch.channeltype)) * d->height;
-        const long long start = Tell(state_->iff);
+        const long long start = tell_position(state_->iff);
         if (start < 0 || !seek_to(state_->iff, start + bytes) || !end_chunk(state_->iff))
             return report_corrupt("the rows of a channel do not fill their chunk");
         try {

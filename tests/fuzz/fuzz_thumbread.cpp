@@ -26,7 +26,7 @@ bool register_classes(NqAPP *app)
 
 // ---- the readers, as the thumbnailer drives them ----
 
-// The last thumbnail of a scene; the walk stops at a thumbnail that does not load.
+// The last thumbnail of a scene; the walk stops at a thumbnail chunk that holds no thumbnail.
 NqOBJ *read_scene(NqOBJ *iff)
 {
     NqOBJ *thumbnail = nullptr;
@@ -36,6 +36,10 @@ NqOBJ *read_scene(NqOBJ *iff)
         if (id == NqIFF_THUMBNAIL && NqSendMsgA(iff, NqFM_READLONG, &value) && value > 0) {
             NqOBJ *loaded = NqObjectLoad(nullptr, NqRA_FileObject, iff, NqTAG_END);
             if (!loaded) break;
+            if (!NqObjectIsOfKind(loaded, NqCLID_THUMBNAIL)) {
+                NqObjectDelete(loaded);
+                break;
+            }
             if (thumbnail) NqObjectDelete(thumbnail);
             thumbnail = loaded;
         }
