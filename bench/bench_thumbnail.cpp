@@ -32,8 +32,6 @@ constexpr double kPixelBytes = double(kSide) * kSide * 3;
 // Debian's ImageMagick, named in full so that no other "convert" on the path is measured.
 const char *const kConvert = "/usr/bin/convert";
 
-void *Word(long long v) { return reinterpret_cast<void *>(static_cast<intptr_t>(v)); }
-
 struct Files {
     std::string dir, nqi, png, bin;
     bool ready = false;
@@ -47,7 +45,7 @@ struct RunResult {
     double peak_bytes = 0;
 };
 
-RunResult RunProgram(const std::vector<std::string> &args)
+RunResult run_program(const std::vector<std::string> &args)
 {
     RunResult result;
     auto start = std::chrono::steady_clock::now();
@@ -69,7 +67,7 @@ RunResult RunProgram(const std::vector<std::string> &args)
     return result;
 }
 
-std::string ProgramDir()
+std::string program_dir()
 {
     std::error_code ec;
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
@@ -77,7 +75,7 @@ std::string ProgramDir()
 }
 
 // The picture: a diagonal gradient with rings and a grid of discs.
-void PictureRow(int y, std::vector<unsigned char> &row)
+void picture_row(int y, std::vector<unsigned char> &row)
 {
     for (int x = 0; x < kSide; ++x) {
         double u = double(x) / kSide, v = double(y) / kSide;
@@ -90,18 +88,20 @@ void PictureRow(int y, std::vector<unsigned char> &row)
     }
 }
 
-bool WriteNqi(const std::string &path)
+bool write_nqi(const std::string &path)
 {
-    NqOBJ *file = NqObjectCreate(NqCLID_RAWFILE, NqDTFA_FileName, path.c_str(), NqDTFA_Mode, Word(NqDTMODE_WRITE),
-                                 NqDTYPEA_Width, Word(kSide), NqDTYPEA_Height, Word(kSide), NqTAG_END);
+    NqOBJ *file =
+        NqObjectCreate(NqCLID_RAWFILE, NqDTFA_FileName, path.c_str(), NqDTFA_Mode, NqIntToWord(NqDTMODE_WRITE),
+                       NqDTYPEA_Width, NqIntToWord(kSide), NqDTYPEA_Height, NqIntToWord(kSide), NqTAG_END);
     if (!file) return false;
-    NqTAG channel[] = {{NqRAWA_Name, (void *)NqRAW_COLORNAME}, {NqDTYPEA_SubCount, Word(3)}, {NqTAG_END, nullptr}};
-    bool ok = NqSendMsgA3(file, NqRAWM_ADDCHANNEL, Word(0), Word(NqCLID_COLORCHANNEL), channel) &&
+    NqTAG channel[] = {
+        {NqRAWA_Name, (void *)NqRAW_COLORNAME}, {NqDTYPEA_SubCount, NqIntToWord(3)}, {NqTAG_END, nullptr}};
+    bool ok = NqSendMsgA3(file, NqRAWM_ADDCHANNEL, NqIntToWord(0), NqIntToWord(NqCLID_COLORCHANNEL), channel) &&
               NqSendMsgA(file, NqDTYPEM_BEGIN, nullptr);
     std::vector<unsigned char> row(size_t(kSide) * 3);
     for (int y = 0; ok && y < kSide; ++y) {
-        PictureRow(y, row);
-        ok = NqSendMsgA3(file, NqDTYPEM_SETROWBYTE, Word(y), Word(3), row.data()) != nullptr;
+        picture_row(y, row);
+        ok = NqSendMsgA3(file, NqDTYPEM_SETROWBYTE, NqIntToWord(y), NqIntToWord(3), row.data()) != nullptr;
     }
     ok = ok && NqSendMsgA(file, NqDTYPEM_END, nullptr);
     NqObjectDelete(file);
@@ -113,7 +113,7 @@ bool WriteNqi(const std::string &path)
 Files files;
 bool inputs_made = false;
 
-Files &Inputs()
+Files &inputs()
 {
     if (inputs_made) return files;
     inputs_made = true;
@@ -126,16 +126,17 @@ Files &Inputs()
     setenv("HOME", files.dir.c_str(), 1);
     files.nqi = files.dir + "/picture.nqi";
     files.png = files.dir + "/picture.png";
-    files.bin = ProgramDir();
+    files.bin = program_dir();
     NqAppFormUserFolder(nullptr);
-    NqAPP *app = NqAppCreate(nullptr, nullptr, NqAA_AppIdentifier, "Nordquil 3D", NqAA_NoThread, Word(1), NqTAG_END);
-    bool ok = app && NqRegisterRawFileClass(app) && WriteNqi(files.nqi);
+    NqAPP *app =
+        NqAppCreate(nullptr, nullptr, NqAA_AppIdentifier, "Nordquil 3D", NqAA_NoThread, NqIntToWord(1), NqTAG_END);
+    bool ok = app && NqRegisterRawFileClass(app) && write_nqi(files.nqi);
     NqAppDelete(app);
     if (!ok) {
         files.problem = "the .nqi picture could not be written";
         return files;
     }
-    if (RunProgram({files.bin + "/thumbnailer", "-s", std::to_string(kSide), files.nqi, files.png}).status != 0) {
+    if (run_program({files.bin + "/thumbnailer", "-s", std::to_string(kSide), files.nqi, files.png}).status != 0) {
         files.problem = "the PNG picture could not be written";
         return files;
     }
@@ -147,16 +148,16 @@ Files &Inputs()
     return files;
 }
 
-void Measure(benchmark::State &state, const std::vector<std::string> &args)
+void measure(benchmark::State &state, const std::vector<std::string> &args)
 {
-    const Files &files = Inputs();
+    const Files &files = inputs();
     if (!files.ready) {
         state.SkipWithError(files.problem.c_str());
         return;
     }
     double peak = 0;
     for (auto _ : state) {
-        RunResult r = RunProgram(args);
+        RunResult r = run_program(args);
         if (r.status != 0) {
             state.SkipWithError("the program failed");
             return;
@@ -170,14 +171,14 @@ void Measure(benchmark::State &state, const std::vector<std::string> &args)
 
 void BM_Thumbnailer(benchmark::State &state)
 {
-    const Files &files = Inputs();
-    Measure(state, {files.bin + "/thumbnailer", files.nqi, files.dir + "/thumbnailer.png"});
+    const Files &files = inputs();
+    measure(state, {files.bin + "/thumbnailer", files.nqi, files.dir + "/thumbnailer.png"});
 }
 
 void BM_ConvertThumbnail(benchmark::State &state)
 {
-    const Files &files = Inputs();
-    Measure(state, {kConvert, files.png, "-thumbnail", "128x128", files.dir + "/convert.png"});
+    const Files &files = inputs();
+    measure(state, {kConvert, files.png, "-thumbnail", "128x128", files.dir + "/convert.png"});
 }
 
 BENCHMARK(BM_Thumbnailer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

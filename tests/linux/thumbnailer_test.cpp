@@ -29,8 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void *Word(long long v) { return reinterpret_cast<void *>(static_cast<intptr_t>(v)); }
-
 struct Rgb {
     int r, g, b;
     bool operator==(const Rgb &o) const { return r == o.r && g == o.g && b == o.b; }
@@ -46,7 +44,7 @@ const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255,
 using Picture = std::function<Rgb(int x, int y)>;
 
 // Four quadrants: red, green / blue, white.
-Picture Quadrants(int width, int height)
+Picture quadrants(int width, int height)
 {
     return [=](int x, int y) {
         bool right = x >= width / 2, bottom = y >= height / 2;
@@ -54,7 +52,7 @@ Picture Quadrants(int width, int height)
     };
 }
 
-Picture Solid(Rgb c)
+Picture solid(Rgb c)
 {
     return [=](int, int) { return c; };
 }
@@ -69,7 +67,7 @@ struct Png {
     }
 };
 
-bool DecodePng(const std::string &path, Png &png)
+bool decode_png(const std::string &path, Png &png)
 {
     png_image image = {};
     image.version = PNG_IMAGE_VERSION;
@@ -92,7 +90,8 @@ class ThumbnailerTest : public ::testing::Test {
         dir_ = pattern;
         setenv("HOME", dir_.c_str(), 1);
         NqAppFormUserFolder(nullptr);
-        app_ = NqAppCreate(nullptr, nullptr, NqAA_AppIdentifier, "Nordquil 3D", NqAA_NoThread, Word(1), NqTAG_END);
+        app_ =
+            NqAppCreate(nullptr, nullptr, NqAA_AppIdentifier, "Nordquil 3D", NqAA_NoThread, NqIntToWord(1), NqTAG_END);
         ASSERT_NE(app_, nullptr);
         ASSERT_TRUE(NqRegisterIFFClass(app_) && NqRegisterRawFileClass(app_) && NqRegisterThumbNailClass(app_));
     }
@@ -140,10 +139,10 @@ class ThumbnailerTest : public ::testing::Test {
               NqCLID clid = NqCLID_COLORCHANNEL)
     {
         NqTAG tags[] = {{NqRAWA_Name, const_cast<char *>(channel)},
-                        {NqDTYPEA_SubCount, Word(3)},
-                        {NqDTYPEA_ChannelType, Word(NqTID_BYTE)},
+                        {NqDTYPEA_SubCount, NqIntToWord(3)},
+                        {NqDTYPEA_ChannelType, NqIntToWord(NqTID_BYTE)},
                         {NqTAG_END, nullptr}};
-        if (!NqSendMsgA3(image, NqRAWM_ADDCHANNEL, Word(0), Word(clid), tags) ||
+        if (!NqSendMsgA3(image, NqRAWM_ADDCHANNEL, NqIntToWord(0), NqIntToWord(clid), tags) ||
             !NqSendMsgA(image, NqDTYPEM_BEGIN, nullptr))
             return false;
         std::vector<unsigned char> row(size_t(width) * 3);
@@ -154,7 +153,7 @@ class ThumbnailerTest : public ::testing::Test {
                 row[size_t(x) * 3 + 1] = static_cast<unsigned char>(c.g);
                 row[size_t(x) * 3 + 2] = static_cast<unsigned char>(c.b);
             }
-            if (!NqSendMsgA3(image, NqDTYPEM_SETROWBYTE, Word(y), Word(3), row.data())) return false;
+            if (!NqSendMsgA3(image, NqDTYPEM_SETROWBYTE, NqIntToWord(y), NqIntToWord(3), row.data())) return false;
         }
         return NqSendMsgA(image, NqDTYPEM_END, nullptr) != nullptr;
     }
@@ -163,8 +162,9 @@ class ThumbnailerTest : public ::testing::Test {
                            const char *channel = NqRAW_COLORNAME, NqCLID clid = NqCLID_COLORCHANNEL)
     {
         const std::string path = Path(name);
-        NqOBJ *file = NqObjectCreate(NqCLID_RAWFILE, NqDTFA_FileName, path.c_str(), NqDTFA_Mode, Word(NqDTMODE_WRITE),
-                                     NqDTYPEA_Width, Word(width), NqDTYPEA_Height, Word(height), NqTAG_END);
+        NqOBJ *file =
+            NqObjectCreate(NqCLID_RAWFILE, NqDTFA_FileName, path.c_str(), NqDTFA_Mode, NqIntToWord(NqDTMODE_WRITE),
+                           NqDTYPEA_Width, NqIntToWord(width), NqDTYPEA_Height, NqIntToWord(height), NqTAG_END);
         EXPECT_NE(file, nullptr);
         if (file) {
             EXPECT_TRUE(Draw(file, width, height, picture, channel, clid));
@@ -179,12 +179,12 @@ class ThumbnailerTest : public ::testing::Test {
     Chunk ThumbnailChunk(int width, int height, const Picture &picture)
     {
         return [=](NqOBJ *iff) {
-            NqOBJ *image =
-                NqObjectCreate(NqCLID_RAWIMAGE, NqDTYPEA_Width, Word(width), NqDTYPEA_Height, Word(height), NqTAG_END);
+            NqOBJ *image = NqObjectCreate(NqCLID_RAWIMAGE, NqDTYPEA_Width, NqIntToWord(width), NqDTYPEA_Height,
+                                          NqIntToWord(height), NqTAG_END);
             if (!image || !Draw(image, width, height, picture)) return false;
             NqOBJ *thumbnail = NqObjectCreate(NqCLID_THUMBNAIL, NqTHNA_Image, image, NqTAG_END);
-            bool ok = thumbnail && NqSendMsgA(iff, NqIFFM_BEGINWRITE, Word(NqIFF_THUMBNAIL)) &&
-                      NqSendMsgA(iff, NqFM_WRITELONG, Word(1)) &&
+            bool ok = thumbnail && NqSendMsgA(iff, NqIFFM_BEGINWRITE, NqIntToWord(NqIFF_THUMBNAIL)) &&
+                      NqSendMsgA(iff, NqFM_WRITELONG, NqIntToWord(1)) &&
                       NqObjectSave(thumbnail, NqRA_FileObject, iff, NqTAG_END) &&
                       NqSendMsgA(iff, NqIFFM_ENDWRITE, nullptr);
             NqObjectDelete(thumbnail);
@@ -197,10 +197,11 @@ class ThumbnailerTest : public ::testing::Test {
     {
         return [=](NqOBJ *iff) {
             NqTAG tags[] = {{NqFIA_Buffer, const_cast<char *>(tail.data())},
-                            {NqFIA_Size, Word(static_cast<long long>(tail.size()))},
+                            {NqFIA_Size, NqIntToWord(static_cast<intptr_t>(tail.size()))},
                             {NqTAG_END, nullptr}};
-            return NqSendMsgA(iff, NqIFFM_BEGINWRITE, Word(id)) && NqSendMsgA(iff, NqFM_WRITELONG, Word(value)) &&
-                   NqSendMsgA(iff, NqFM_WRITE, tags) && NqSendMsgA(iff, NqIFFM_ENDWRITE, nullptr);
+            return NqSendMsgA(iff, NqIFFM_BEGINWRITE, NqIntToWord(id)) &&
+                   NqSendMsgA(iff, NqFM_WRITELONG, NqIntToWord(value)) && NqSendMsgA(iff, NqFM_WRITE, tags) &&
+                   NqSendMsgA(iff, NqIFFM_ENDWRITE, nullptr);
         };
     }
 
@@ -233,7 +234,7 @@ class ThumbnailerTest : public ::testing::Test {
         const std::string output = args.back();
         Png png;
         EXPECT_EQ(Run(args), 0) << last_log_;
-        EXPECT_TRUE(DecodePng(output, png)) << output;
+        EXPECT_TRUE(decode_png(output, png)) << output;
         EXPECT_EQ(png.width, size);
         EXPECT_EQ(png.height, size);
         return png;
@@ -273,7 +274,7 @@ class ThumbnailerTest : public ::testing::Test {
 
 TEST_F(ThumbnailerTest, TooFewArgumentsFailWithoutOutput)
 {
-    const std::string image = WriteImage("in.nqi", 16, 16, Solid(kRed));
+    const std::string image = WriteImage("in.nqi", 16, 16, solid(kRed));
     EXPECT_EQ(Run({}), 255);
     EXPECT_EQ(Run({image}), 255);
     EXPECT_EQ(Run({"-s", "64", image}), 255) << "the option's value is no output name";
@@ -282,7 +283,7 @@ TEST_F(ThumbnailerTest, TooFewArgumentsFailWithoutOutput)
 
 TEST_F(ThumbnailerTest, ImageIsScaledToTheResolution)
 {
-    const std::string image = WriteImage("in.nqi", 256, 256, Quadrants(256, 256));
+    const std::string image = WriteImage("in.nqi", 256, 256, quadrants(256, 256));
     Png standard = RunToPng({image, Path("standard.png")}, 128);
     ExpectQuadrants(standard);
     Png small = RunToPng({"-s", "64", image, Path("small.png")}, 64);
@@ -291,7 +292,7 @@ TEST_F(ThumbnailerTest, ImageIsScaledToTheResolution)
 
 TEST_F(ThumbnailerTest, ResolutionOutsideItsRangeFails)
 {
-    const std::string image = WriteImage("in.nqi", 16, 16, Solid(kRed));
+    const std::string image = WriteImage("in.nqi", 16, 16, solid(kRed));
     for (const char *resolution : {"0", "-3", "4097", "100000000", "many"}) {
         SCOPED_TRACE(resolution);
         ExpectFailureWithoutOutput({"-s", resolution, image, Path("out.png")}, Path("out.png"));
@@ -311,7 +312,7 @@ TEST_F(ThumbnailerTest, PixelsAreTheMeanOfTheAreaTheyCover)
 
 TEST_F(ThumbnailerTest, WideImageIsCentredWithItsAspect)
 {
-    const std::string wide = WriteImage("wide.nqi", 200, 100, Solid(kWhite));
+    const std::string wide = WriteImage("wide.nqi", 200, 100, solid(kWhite));
     Png png = RunToPng({wide, Path("wide.png")}, 128);
     EXPECT_EQ(png.At(64, 10), kBlack) << "border above";
     EXPECT_EQ(png.At(0, 32), kWhite) << "first row of the picture";
@@ -328,7 +329,7 @@ TEST_F(ThumbnailerTest, SceneGivesItsThumbnailWithEitherOuterChunk)
         SCOPED_TRACE(outer == NqIFF_FORM32 ? "FORM" : "NqD8");
         const std::string scene =
             WriteChunkFile("scene.nqd", outer, NqIFF_SCENE,
-                           {LongChunk(MakeID('A', 'B', 'C', 'D'), 7, "abc"), ThumbnailChunk(64, 64, Quadrants(64, 64)),
+                           {LongChunk(MakeID('A', 'B', 'C', 'D'), 7, "abc"), ThumbnailChunk(64, 64, quadrants(64, 64)),
                             LongChunk(MakeID('E', 'F', 'G', 'H'), 9)});
         ExpectQuadrants(RunToPng({scene, Path("scene.png")}, 128));
     }
@@ -338,8 +339,8 @@ TEST_F(ThumbnailerTest, LaterThumbnailReplacesTheEarlierOne)
 {
     const std::string scene =
         WriteChunkFile("scene.nqd", NqIFF_FORM, NqIFF_SCENE,
-                       {ThumbnailChunk(32, 32, Solid(kRed)), LongChunk(MakeID('A', 'B', 'C', 'D'), 1),
-                        ThumbnailChunk(32, 32, Solid(kBlue)), LongChunk(NqIFF_THUMBNAIL, 0)});
+                       {ThumbnailChunk(32, 32, solid(kRed)), LongChunk(MakeID('A', 'B', 'C', 'D'), 1),
+                        ThumbnailChunk(32, 32, solid(kBlue)), LongChunk(NqIFF_THUMBNAIL, 0)});
     Png png = RunToPng({"-s", "16", scene, Path("scene.png")}, 16);
     EXPECT_EQ(png.At(8, 8), kBlue);
 }
@@ -348,8 +349,9 @@ TEST_F(ThumbnailerTest, ScenesWithoutAUsableThumbnailFail)
 {
     NqOBJ *raw = NqObjectCreate(NqCLID_RAWIMAGE, NqTAG_END);
     const Chunk other_object = [raw](NqOBJ *iff) {
-        return NqSendMsgA(iff, NqIFFM_BEGINWRITE, Word(NqIFF_THUMBNAIL)) && NqSendMsgA(iff, NqFM_WRITELONG, Word(1)) &&
-               NqObjectSave(raw, NqRA_FileObject, iff, NqTAG_END) && NqSendMsgA(iff, NqIFFM_ENDWRITE, nullptr);
+        return NqSendMsgA(iff, NqIFFM_BEGINWRITE, NqIntToWord(NqIFF_THUMBNAIL)) &&
+               NqSendMsgA(iff, NqFM_WRITELONG, NqIntToWord(1)) && NqObjectSave(raw, NqRA_FileObject, iff, NqTAG_END) &&
+               NqSendMsgA(iff, NqIFFM_ENDWRITE, nullptr);
     };
     struct Case {
         const char *what;
@@ -393,10 +395,10 @@ TEST_F(ThumbnailerTest, ForeignInputFailsAndLeavesAnExistingOutputAlone)
 
 TEST_F(ThumbnailerTest, ImagesWithoutAColourChannelOrWithDamagedRowsFail)
 {
-    const std::string alpha = WriteImage("alpha.nqi", 16, 16, Solid(kWhite), "Alpha", NqCLID_ALPHACHANNEL);
+    const std::string alpha = WriteImage("alpha.nqi", 16, 16, solid(kWhite), "Alpha", NqCLID_ALPHACHANNEL);
     ExpectFailureWithoutOutput({alpha, Path("alpha.png")}, Path("alpha.png"));
 
-    const std::string cut = WriteImage("cut.nqi", 64, 64, Solid(kRed));
+    const std::string cut = WriteImage("cut.nqi", 64, 64, solid(kRed));
     fs::resize_file(cut, fs::file_size(cut) - 100);
     ExpectFailureWithoutOutput({cut, Path("cut.png")}, Path("cut.png"));
 }
@@ -405,7 +407,7 @@ TEST_F(ThumbnailerTest, ImagesWithoutAColourChannelOrWithDamagedRowsFail)
 
 TEST_F(ThumbnailerTest, RefusedRowRemovesThePartialOutput)
 {
-    const std::string image = WriteImage("in.nqi", 32, 32, Solid(kGreen));
+    const std::string image = WriteImage("in.nqi", 32, 32, solid(kGreen));
     const std::string plugins = std::string(NQ_TEST_BINARY_DIR) + "/testplugins/refusingpng";
     ASSERT_TRUE(fs::exists(plugins + "/libnqpng.so"));
     ExpectFailureWithoutOutput({"-plugins", plugins, image, Path("out.png")}, Path("out.png"));
@@ -413,7 +415,7 @@ TEST_F(ThumbnailerTest, RefusedRowRemovesThePartialOutput)
 
 TEST_F(ThumbnailerTest, RefusedRowKeepsTheExistingOutput)
 {
-    const std::string image = WriteImage("in.nqi", 32, 32, Solid(kGreen));
+    const std::string image = WriteImage("in.nqi", 32, 32, solid(kGreen));
     const std::string plugins = std::string(NQ_TEST_BINARY_DIR) + "/testplugins/refusingpng";
     const std::string output = Path("keep.png");
     RunToPng({image, output}, 128);
@@ -425,7 +427,7 @@ TEST_F(ThumbnailerTest, RefusedRowKeepsTheExistingOutput)
 
 TEST_F(ThumbnailerTest, MissingPngWriterFails)
 {
-    const std::string image = WriteImage("in.nqi", 32, 32, Solid(kGreen));
+    const std::string image = WriteImage("in.nqi", 32, 32, solid(kGreen));
     fs::create_directory(Path("empty"));
     ExpectFailureWithoutOutput({"-plugins", Path("empty"), image, Path("out.png")}, Path("out.png"));
 }
@@ -435,7 +437,7 @@ TEST_F(ThumbnailerTest, MissingPngWriterFails)
 // What stands at the output path and is not a regular file is refused and stays as it was.
 TEST_F(ThumbnailerTest, OutputThatIsNoRegularFileIsRefusedAndKept)
 {
-    const std::string image = WriteImage("in.nqi", 16, 16, Solid(kRed));
+    const std::string image = WriteImage("in.nqi", 16, 16, solid(kRed));
     fs::create_directory(Path("empty"));
     ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
     const bool device = mknod(Path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
@@ -463,7 +465,7 @@ TEST_F(ThumbnailerTest, OutputThatIsNoRegularFileIsRefusedAndKept)
 // Output and input are one file under several names: the scene must not be overwritten.
 TEST_F(ThumbnailerTest, OutputThatIsTheInputIsRefused)
 {
-    const std::string scene = WriteChunkFile("t.nqd", NqIFF_FORM, NqIFF_SCENE, {ThumbnailChunk(8, 8, Solid(kBlue))});
+    const std::string scene = WriteChunkFile("t.nqd", NqIFF_FORM, NqIFF_SCENE, {ThumbnailChunk(8, 8, solid(kBlue))});
     const std::string contents = ReadText(scene);
     fs::create_hard_link(scene, Path("hard.nqd"));
     fs::create_symlink(scene, Path("soft.nqd"));
@@ -480,14 +482,14 @@ TEST_F(ThumbnailerTest, OutputThatIsTheInputIsRefused)
 // A link to a regular file is followed: the picture replaces the file it names.
 TEST_F(ThumbnailerTest, LinkToAnExistingOutputIsFollowed)
 {
-    const std::string image = WriteImage("in.nqi", 16, 16, Solid(kRed));
+    const std::string image = WriteImage("in.nqi", 16, 16, solid(kRed));
     fs::create_directory(Path("pictures"));
     WriteText(Path("pictures/real.png"), "an older picture");
     fs::create_symlink(Path("pictures/real.png"), Path("link.png"));
     EXPECT_EQ(Run({image, Path("link.png")}), 0) << last_log_;
     EXPECT_TRUE(fs::is_symlink(Path("link.png")));
     Png png;
-    EXPECT_TRUE(DecodePng(Path("pictures/real.png"), png));
+    EXPECT_TRUE(decode_png(Path("pictures/real.png"), png));
     ExpectNoTemporaryFiles(Path("pictures"));
 }
 
@@ -495,7 +497,7 @@ TEST_F(ThumbnailerTest, LinkToAnExistingOutputIsFollowed)
 TEST_F(ThumbnailerTest, WriteProtectedOutputIsKeptForAnUnprivilegedUser)
 {
     const uid_t user = geteuid() == 0 ? 65534 : static_cast<uid_t>(-1); // root runs it as nobody
-    const std::string image = WriteImage("in.nqi", 16, 16, Solid(kRed));
+    const std::string image = WriteImage("in.nqi", 16, 16, solid(kRed));
     fs::permissions(dir_, fs::perms::all);
     fs::permissions(image, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     WriteText(Path("keep.png"), "an older picture");
@@ -529,7 +531,7 @@ TEST_F(ThumbnailerTest, PathsTooLongAreRefusedNotCut)
         return dir;
     };
     const auto cut = [](const std::string &path) { return path.substr(0, 255); };
-    const std::string image = WriteImage("in.nqi", 16, 16, Solid(kRed));
+    const std::string image = WriteImage("in.nqi", 16, 16, solid(kRed));
     const std::string png_plugin = std::string(NQ_TEST_BINARY_DIR) + "/plugins/libnqpng.so";
 
     const std::string long_input = deep('i') + "/in.nqi";
@@ -552,7 +554,7 @@ TEST_F(ThumbnailerTest, PathsTooLongAreRefusedNotCut)
 // A long name in a short directory fits beside the output: the picture gets the whole name.
 TEST_F(ThumbnailerTest, LongOutputNameInAShortDirectoryIsWrittenWhole)
 {
-    const std::string image = WriteImage("in.nqi", 16, 16, Solid(kRed));
+    const std::string image = WriteImage("in.nqi", 16, 16, solid(kRed));
     const std::string output = Path(std::string(240, 'n') + ".png");
     ASSERT_GT(output.size(), 255u);
     RunToPng({image, output}, 128);
@@ -562,7 +564,7 @@ TEST_F(ThumbnailerTest, LongOutputNameInAShortDirectoryIsWrittenWhole)
 // A relative plug-in directory lies under the network home, else under the home.
 TEST_F(ThumbnailerTest, HomesGivenOnTheCommandLineChooseThePluginDirectory)
 {
-    const std::string image = WriteImage("in.nqi", 32, 32, Solid(kGreen));
+    const std::string image = WriteImage("in.nqi", 32, 32, solid(kGreen));
     const std::string png_plugin = std::string(NQ_TEST_BINARY_DIR) + "/plugins/libnqpng.so";
     fs::create_directories(Path("home/plugins"));
     fs::create_directories(Path("nethome/plugins"));

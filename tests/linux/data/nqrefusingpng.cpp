@@ -16,11 +16,11 @@ struct RefusingData {
     NqOBJ *file;
 };
 
-RefusingData *Data(NqCLASS *cl, NqOBJ *obj) { return static_cast<RefusingData *>(NqCL_IADDR(cl, obj)); }
+RefusingData *instance_data(NqCLASS *cl, NqOBJ *obj) { return static_cast<RefusingData *>(NqCL_IADDR(cl, obj)); }
 
-void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+void *refusing_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    RefusingData *d = method == NqRM_CREATE ? nullptr : Data(cl, obj);
+    RefusingData *d = method == NqRM_CREATE ? nullptr : instance_data(cl, obj);
     switch (method) {
     case NqDTYPEM_BEGIN: {
         if (!NqDoSuperA3(cl, obj, method, p1, p2, p3)) return nullptr;
@@ -51,6 +51,6 @@ void *Dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 extern "C" NQ_EXPORT int NqLibraryInit(NqAPP *)
 {
     if (NqClassFind(NqCLID_PNG)) return 1;
-    return NqClassCreate(NqCLID_DTFILE, NqCLID_PNG, Dispatch, static_cast<int>(sizeof(RefusingData)), NqRCA_Name,
-                         "refusingpng", NqTAG_END) != nullptr;
+    return NqClassCreate(NqCLID_DTFILE, NqCLID_PNG, refusing_dispatch, static_cast<int>(sizeof(RefusingData)),
+                         NqRCA_Name, "refusingpng", NqTAG_END) != nullptr;
 }
