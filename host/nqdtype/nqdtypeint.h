@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "nqdtype/nqdtype.h"
@@ -66,6 +67,7 @@ struct RawChannel {
 
 struct RawChannels {
     std::vector<RawChannel> list;
+    std::unordered_map<std::string, int> by_name; // position in list; a file may hold very many
     int selected = -1;
 };
 

@@ -23,9 +23,8 @@ RawDTypeData *instance_data(NqCLASS *cl, NqOBJ *obj) { return static_cast<RawDTy
 
 int find_by_name(const RawChannels *c, const char *name)
 {
-    for (size_t i = 0; i < c->list.size(); ++i)
-        if (c->list[i].name == name) return static_cast<int>(i);
-    return -1;
+    auto found = c->by_name.find(name);
+    return found == c->by_name.end() ? -1 : found->second;
 }
 
 void *add_channel(NqOBJ *obj, RawChannels *c, int index, NqCLID clid, NqTAG *tags)
@@ -44,7 +43,13 @@ void *add_channel(NqOBJ *obj, RawChannels *c, int index, NqCLID clid, NqTAG *tag
     if (find_by_name(c, name) >= 0) NqFAIL(nullptr, "The image has a channel '%s' already", name);
     try {
         ch.name = name;
-        c->list.push_back(ch);
+        c->by_name.emplace(ch.name, static_cast<int>(c->list.size()));
+        try {
+            c->list.push_back(ch);
+        } catch (const std::bad_alloc &) {
+            c->by_name.erase(ch.name);
+            throw;
+        }
     } catch (const std::bad_alloc &) {
         NqFAIL(nullptr, "No memory for channel '%s'", name);
     }

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -401,6 +402,37 @@ TEST_F(ThumbnailerTest, ImagesWithoutAColourChannelOrWithDamagedRowsFail)
     const std::string cut = WriteImage("cut.nqi", 64, 64, solid(kRed));
     fs::resize_file(cut, fs::file_size(cut) - 100);
     ExpectFailureWithoutOutput({cut, Path("cut.png")}, Path("cut.png"));
+}
+
+// A file may describe any number of channels: finding the colour channel among 50,000 must
+// not take time that grows with the square of their number (minutes, not a blink).
+TEST_F(ThumbnailerTest, ImageOfVeryManyChannelsIsReadPromptly)
+{
+    constexpr int kChannels = 50000;
+    const std::string image = Path("many.nqi");
+    NqOBJ *file =
+        NqObjectCreate(NqCLID_RAWFILE, NqDTFA_FileName, image.c_str(), NqDTFA_Mode, NqIntToWord(NqDTMODE_WRITE),
+                       NqDTYPEA_Width, NqIntToWord(2), NqDTYPEA_Height, NqIntToWord(1), NqTAG_END);
+    ASSERT_NE(file, nullptr);
+    for (int i = 0; i <= kChannels; ++i) {
+        const std::string name = i < kChannels ? "c" + std::to_string(i) : NqRAW_COLORNAME; // colour comes last
+        NqTAG tags[] = {{NqRAWA_Name, const_cast<char *>(name.c_str())},
+                        {NqDTYPEA_SubCount, NqIntToWord(i < kChannels ? 1 : 3)},
+                        {NqTAG_END, nullptr}};
+        ASSERT_TRUE(NqSendMsgA3(file, NqRAWM_ADDCHANNEL, NqIntToWord(i), NqIntToWord(NqCLID_COLORCHANNEL), tags)) << i;
+    }
+    const unsigned char green[] = {0, 255, 0, 0, 255, 0};
+    ASSERT_TRUE(NqSendMsgA(file, NqRAWM_SELECTCHANNELBYNAME, (void *)NqRAW_COLORNAME) &&
+                NqSendMsgA(file, NqDTYPEM_BEGIN, nullptr) &&
+                NqSendMsgA3(file, NqDTYPEM_SETROWBYTE, NqIntToWord(0), NqIntToWord(3), (void *)green) &&
+                NqSendMsgA(file, NqDTYPEM_END, nullptr));
+    NqObjectDelete(file);
+
+    const auto start = std::chrono::steady_clock::now();
+    Png png = RunToPng({"-s", "4", image, Path("many.png")}, 4);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    ASSERT_FALSE(png.pixels.empty());
+    EXPECT_EQ(png.At(0, 1), kGreen);
 }
 
 // ---- the writer ----
