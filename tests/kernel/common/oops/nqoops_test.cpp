@@ -35,6 +35,20 @@ extern "C" void NqAppCloseLocale(NqAPP *app, NqLOCALE *table, int count)
     host_close(app, table, count);
 }
 
+// The kernel's allocator, with a block a test may hand out next: as an allocator that reuses
+// the address of memory given back to it.
+static std::atomic<void *> g_reused_block{nullptr};
+
+extern "C" void *NqAllocMem(size_t size, int flags)
+{
+    using Alloc = void *(*)(size_t, int);
+    static Alloc kernel_alloc = (Alloc)dlsym(RTLD_NEXT, "NqAllocMem");
+    void *reused = g_reused_block.exchange(nullptr);
+    if (!reused) return kernel_alloc(size, flags);
+    if (flags & NqMEMF_CLEAR) memset(reused, 0, size);
+    return reused;
+}
+
 namespace {
 
 NqCLASS *make_class(NqCLID super, NqCLID id, int isize, NqDISPATCHER d = NULL, const char *name = NULL)
@@ -441,6 +455,92 @@ TEST_F(OopsTest, CallerSuppliedMemoryIsUsedOnceEachWay)
 
     EXPECT_EQ(NqAltObjectCreate(4711, &mp, NqTAG_END), nullptr);
     EXPECT_TRUE(error_contains("Class Not Installed: 4711"));
+}
+
+// A memory pool: everything it handed out goes back at once when the pool is released, and its
+// objects are never deleted one by one.
+struct ReleasedPool {
+    int allocs = 0, frees = 0;
+    std::vector<void *> blocks;
+    NqMEMPARAM param{alloc, release, this};
+
+    static void *alloc(void *key, NqSIZE size, int)
+    {
+        ReleasedPool *pool = (ReleasedPool *)key;
+        pool->allocs++;
+        pool->blocks.push_back(calloc(1, size));
+        return pool->blocks.back();
+    }
+    static void release(void *key, void *mem, NqSIZE)
+    {
+        ReleasedPool *pool = (ReleasedPool *)key;
+        pool->frees++;
+        pool->blocks.erase(std::find(pool->blocks.begin(), pool->blocks.end(), mem));
+        free(mem);
+    }
+    // Gives back every block but `keep`, which the caller takes over.
+    void release_all(void *keep = nullptr)
+    {
+        for (void *b : blocks)
+            if (b != keep) free(b);
+        blocks.clear();
+    }
+};
+
+TEST_F(OopsTest, OrdinaryObjectAtAnAddressOfAReleasedPoolIsOrdinary)
+{
+    ASSERT_TRUE(RegisterShapeClass());
+    NqCLASS *cl = NqClassFind(CLID_SHAPE);
+    struct Case {
+        const char *what;
+        bool tell; // the pool tells the object system that it releases its memory
+    } cases[] = {{"pool that tells", true}, {"pool that does not tell", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ReleasedPool pool;
+        NqOBJ *pooled = NqAltObjectCreate(CLID_SHAPE, &pool.param, NqRA_Name, "pooled", NqTAG_END);
+        ASSERT_NE(pooled, nullptr);
+        if (c.tell) {
+            EXPECT_EQ(NqAltMemoryReleased(&pool.param), 1);
+        }
+        pool.release_all(pooled);
+
+        // The kernel's allocator hands out the pool object's old address to an ordinary object.
+        g_reused_block = pooled;
+        NqOBJ *plain = NqObjectCreate(CLID_SHAPE, NqRA_Name, "plain", NqTAG_END);
+        ASSERT_EQ(plain, pooled);
+        EXPECT_EQ(cl->instances, 1);
+        NqSetAttrs(plain, NqRA_Name, "renamed", NqTAG_END);
+        NqObjectDelete(plain);
+        EXPECT_EQ(pool.allocs, 2); // the pool object's block and name, nothing of the plain object
+        EXPECT_EQ(pool.frees, 0);
+        EXPECT_EQ(cl->instances, 0);
+        EXPECT_EQ(cl->total_instances, 0);
+    }
+}
+
+TEST_F(OopsTest, ReleasingAPoolForgetsItsObjectsOnly)
+{
+    ASSERT_TRUE(RegisterShapeClass());
+    ReleasedPool pool, other;
+    NqOBJ *objects[3];
+    for (NqOBJ *&o : objects) o = NqAltObjectCreate(CLID_SHAPE, &pool.param, NqRA_Name, "pooled", NqTAG_END);
+    NqOBJ *kept = NqAltObjectCreate(CLID_SHAPE, &other.param, NqRA_Name, "kept", NqTAG_END);
+    static char label[] = "label";
+    NqSetAttrs(objects[1], NqRA_StaticName, label, NqTAG_END);
+    NqAltObjectDelete(objects[0], &pool.param);
+
+    EXPECT_EQ(NqAltMemoryReleased(&pool.param), 2);
+    EXPECT_EQ(NqAltMemoryReleased(&pool.param), 0); // nothing left behind
+    pool.release_all();
+
+    // The other pool's object still goes back through its own memory.
+    NqSetAttrs(kept, NqRA_Name, "renamed", NqTAG_END);
+    NqObjectDelete(kept);
+    EXPECT_EQ(other.allocs, 3);
+    EXPECT_EQ(other.frees, 3);
+    EXPECT_TRUE(other.blocks.empty());
+    EXPECT_EQ(NqAltMemoryReleased(&other.param), 0);
 }
 
 static void *ext_shape(NqOBJ *, void *, void *, void *) { return (void *)1; }
