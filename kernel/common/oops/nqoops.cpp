@@ -312,7 +312,7 @@ NqCLASS *NqClassReplaceA(NqCLID oldclid, NqCLID clid, NqDISPATCHER dispatcher, i
     // Offsets of every subclass move with the new size, so no object of the class or of any
     // subclass may be alive; and the new id must not belong to another class.
     NqCLASS *holder = app->lookup[clid];
-    if (cl->total_instances != 0 || !cl->super || (holder && holder != cl))
+    if (__atomic_load_n(&cl->total_instances, __ATOMIC_RELAXED) != 0 || !cl->super || (holder && holder != cl))
         NqFAIL(NULL, "%s: %d->%d", NqAppStr(NqAPPS_ERR_CANNOTREPLACECLASS), (int)oldclid, (int)clid);
     cl->object.proc = dispatcher ? dispatcher : default_dispatcher;
     cl->object.clid = clid;

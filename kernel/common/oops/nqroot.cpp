@@ -185,11 +185,13 @@ static void store_name(NqOBJECT *o, const char *name, bool is_static)
 }
 
 // ---- instance counters ----
+// Objects are made and deleted on worker threads too, so the counters change atomically; the
+// fields stay plain NqINT of the public class record and are read with atomic loads.
 static void count_instances(NqCLASS *cl, int d)
 {
     if (!cl) return;
-    cl->instances += d;
-    for (NqCLASS *c = cl; c; c = c->super) c->total_instances += d;
+    __atomic_add_fetch(&cl->instances, d, __ATOMIC_RELAXED);
+    for (NqCLASS *c = cl; c; c = c->super) __atomic_add_fetch(&c->total_instances, d, __ATOMIC_RELAXED);
 }
 
 // ---- reports of what nobody handled ----
@@ -404,7 +406,7 @@ static void *root_getclattr(NqCLASS *c, NqTAG *tags)
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         switch (t->ident) {
-        case NqRCA_Instances: put<int>(t->value, c->instances); break;
+        case NqRCA_Instances: put<int>(t->value, __atomic_load_n(&c->instances, __ATOMIC_RELAXED)); break;
         case NqRCA_Dispatcher: {
             NqCLASS *reg = NqClassFind(c->object.clid);
             put<NqDISPATCHER>(t->value, reg ? reg->object.proc : NULL);
@@ -416,7 +418,7 @@ static void *root_getclattr(NqCLASS *c, NqTAG *tags)
         case NqRCA_ClassID: put<int>(t->value, (int)c->object.clid); break;
         case NqRCA_LibBase: put<void *>(t->value, c->NqClassBase); break;
         case NqRCA_Version: put<int>(t->value, c->version); break;
-        case NqRCA_TotalInstances: put<int>(t->value, c->total_instances); break;
+        case NqRCA_TotalInstances: put<int>(t->value, __atomic_load_n(&c->total_instances, __ATOMIC_RELAXED)); break;
         case NqRCA_ClassAttrs: put<void *>(t->value, c->publicattrs); break;
         case NqRCA_Description: put<char *>(t->value, c->description); break;
         case NqRCA_Organization: put<char *>(t->value, c->organization); break;

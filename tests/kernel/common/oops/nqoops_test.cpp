@@ -543,6 +543,26 @@ TEST_F(OopsTest, ReleasingAPoolForgetsItsObjectsOnly)
     EXPECT_EQ(NqAltMemoryReleased(&other.param), 0);
 }
 
+TEST_F(OopsTest, InstanceCountersStayExactAcrossThreads)
+{
+    ASSERT_TRUE(RegisterBoxClass());
+    const int threads = 8, pairs = 4000;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; t++)
+        workers.emplace_back([&] {
+            for (int i = 0; i < pairs; i++) NqObjectDelete(NqObjectCreate(CLID_BOX, NqTAG_END));
+        });
+    for (auto &w : workers) w.join();
+    int box = -1, shape_total = -1, root_total = -1;
+    NqGetClassAttrs(CLID_BOX, NqRCA_Instances, &box, NqTAG_END);
+    NqGetClassAttrs(CLID_SHAPE, NqRCA_TotalInstances, &shape_total, NqTAG_END);
+    NqGetClassAttrs(NqCLID_ROOT, NqRCA_TotalInstances, &root_total, NqTAG_END);
+    EXPECT_EQ(box, 0);
+    EXPECT_EQ(shape_total, 0);
+    EXPECT_EQ(root_total, 0);
+    EXPECT_NE(NqClassReplace(CLID_BOX, 3660, NULL, 16, NqTAG_END), nullptr); // no object is alive
+}
+
 static void *ext_shape(NqOBJ *, void *, void *, void *) { return (void *)1; }
 static void *ext_shape_second(NqOBJ *, void *, void *, void *) { return (void *)2; }
 static void *ext_box(NqOBJ *, void *, void *, void *p3) { return p3; }
