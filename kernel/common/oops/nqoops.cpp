@@ -116,6 +116,12 @@ static void report_not_installed(NqCLID clid)
     NqError("%s: %d (%s)", NqAppStr(NqAPPS_ERR_CLASSNOTINSTALLED), (int)clid, class_name_or_unknown(clid));
 }
 
+static void report_conflict(NqCLID clid, const NqCLASS *holder)
+{
+    NqError("%s: %d (%s)", NqAppStr(NqAPPS_ERR_CONFLICTINGCLASSID), (int)clid,
+            holder->object.name ? holder->object.name : "?");
+}
+
 // Makes room for class id clid. Ids are bounded so that the table size can neither wrap nor explode.
 static bool grow_table(NqAPP *app, NqCLID clid)
 {
@@ -169,11 +175,12 @@ NqCLASS *NqClassCreateA(NqCLID superid, NqCLID clid, NqDISPATCHER dispatcher, in
 
     NqCLASS *existing = app->lookup[clid];
     if (existing) {
-        // A registration function may run more than once: the class stays as it is. A different
-        // class claiming the id is reported; the registered one is kept.
-        if (dispatcher && existing->object.proc != dispatcher && existing->object.proc != default_dispatcher) {
-            NqError("%s: %d (%s)", NqAppStr(NqAPPS_ERR_CONFLICTINGCLASSID), (int)clid,
-                    existing->object.name ? existing->object.name : "?");
+        // A registration function may run more than once: the class stays as it is. A class of
+        // another dispatcher claiming the id gets nothing (its instance data and methods are not
+        // those of the registered class, which is kept).
+        if (dispatcher && existing->object.proc != dispatcher) {
+            report_conflict(clid, existing);
+            return NULL;
         }
         return existing;
     }
@@ -237,9 +244,10 @@ int NqClassRegister(NqAPP *app, const NqCLASSDEF *def, NqCLASSREG *reg)
         // Registered before by this record, made by another path to the same class, or claimed
         // by another class. A class made elsewhere keeps its catalogue: this record reads its
         // texts (through the class) but does not close them.
-        if (!is_defined_class(existing, def))
-            NqFAIL(0, "%s: %d (%s)", NqAppStr(NqAPPS_ERR_CONFLICTINGCLASSID), (int)def->clid,
-                   existing->object.name ? existing->object.name : "?");
+        if (!is_defined_class(existing, def)) {
+            report_conflict(def->clid, existing);
+            return 0;
+        }
         if (existing == reg->cl) return 1;
         *reg = NqCLASSREG();
         reg->cl = existing;

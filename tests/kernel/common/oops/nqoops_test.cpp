@@ -135,10 +135,13 @@ TEST_F(OopsTest, SecondRegistrationKeepsTheFirstClass)
     EXPECT_STREQ(first->object.name, "shape");
     EXPECT_EQ(first->instancesize, (int)sizeof(ShapeData));
 
-    // A different class claiming a taken id is reported, and the registered class is kept.
-    NqCLASS *claim = NqClassCreate(NqCLID_ROOT, CLID_SHAPE, NqRootDispatch, 8, NqTAG_END);
-    EXPECT_EQ(claim, first);
-    EXPECT_TRUE(error_contains("Conflicting ClassID"));
+    // A class of another dispatcher claiming the id gets nothing, reported once; the registered
+    // class stays as it was.
+    NqCLASS *claim = NqClassCreate(NqCLID_ROOT, CLID_SHAPE, NqRootDispatch, 4096, NqTAG_END);
+    EXPECT_EQ(claim, nullptr);
+    EXPECT_EQ(error_count("Conflicting ClassID"), 1);
+    EXPECT_EQ(NqClassFind(CLID_SHAPE), first);
+    EXPECT_EQ(first->instancesize, (int)sizeof(ShapeData));
 }
 
 // A plug-in may still name its class the classic way: three defines and NqDEFAULTCLASSTAGS.
@@ -802,7 +805,7 @@ TEST_F(ClassRegisterTest, RefusalsReportAndKeepWhatIsRegistered)
         testing::internal::CaptureStdout(); // lookups of an id beyond the table are noisy
         EXPECT_EQ(NqClassRegister(&app, c.def, &g_registered_reg), 0);
         testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(error_contains(c.error));
+        EXPECT_EQ(error_count(c.error), 1); // one report per refusal
         EXPECT_EQ(g_registered_reg.cl, nullptr);
         EXPECT_EQ(g_registered_reg.texts, nullptr);
         if (c.def->clid <= NqCL_MAXCLID) {
