@@ -194,18 +194,29 @@ static void count_instances(NqCLASS *cl, int d)
     for (NqCLASS *c = cl; c; c = c->super) __atomic_add_fetch(&c->total_instances, d, __ATOMIC_RELAXED);
 }
 
+// ---- the id-to-name service ----
+// The service is a class method like any other: when its class does not answer it, the root
+// reports the undefined method and would ask the service again for the names of that report.
+// A thread already asking it gets NULL, so such reports fall back to numbers.
+static thread_local bool asking_id_to_name = false;
+
+static const char *id_to_name(NqINT clid, int kind, NqINT id)
+{
+    if (!its_clid || asking_id_to_name || !NqClassFind((NqCLID)its_clid)) return NULL;
+    asking_id_to_name = true;
+    const char *name = (const char *)NqSendClassMsgA3((NqCLID)its_clid, its_mth, NqIntToWord(clid), NqIntToWord(kind),
+                                                      NqIntToWord(id));
+    asking_id_to_name = false;
+    return name;
+}
+
 // ---- reports of what nobody handled ----
 static void show_unhandled(NqOBJECT *obj, int kind, NqINT id, int text)
 {
     const char *what = root_text(text);
     int clid = (int)obj->clid;
-    const char *clname = NULL, *idname = NULL;
-    if (its_clid && NqClassFind((NqCLID)its_clid)) {
-        clname = (const char *)NqSendClassMsgA3((NqCLID)its_clid, its_mth, (void *)(intptr_t)clid,
-                                                (void *)(intptr_t)NqITS_CLID, (void *)(intptr_t)clid);
-        idname = (const char *)NqSendClassMsgA3((NqCLID)its_clid, its_mth, (void *)(intptr_t)clid,
-                                                (void *)(intptr_t)kind, (void *)(intptr_t)id);
-    }
+    const char *clname = id_to_name(clid, NqITS_CLID, clid);
+    const char *idname = id_to_name(clid, kind, id);
     NqErrPos(__FILE__, __LINE__);
     if (clname && idname)
         Nq_Error("%s %s:%s", what, clname, idname);
@@ -479,8 +490,7 @@ static void *get_string(NqCLASS *c, int index)
 static const char *unregistered_class_name(NqCLID clid)
 {
     if (its_clid == 0) return "?";
-    return (const char *)NqSendClassMsgA3((NqCLID)its_clid, its_mth, (void *)(uintptr_t)clid,
-                                          (void *)(intptr_t)NqITS_CLID, (void *)(uintptr_t)clid);
+    return id_to_name((NqINT)clid, NqITS_CLID, (NqINT)clid);
 }
 
 static void *position_in_chain(NqOBJECT *o, NqCLID clid)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "nqsystem/nqsystem.h"
@@ -564,6 +565,38 @@ TEST_F(OopsTest, InstanceCountersStayExactAcrossThreads)
     EXPECT_EQ(shape_total, 0);
     EXPECT_EQ(root_total, 0);
     EXPECT_NE(NqClassReplace(CLID_BOX, 3660, NULL, 16, NqTAG_END), nullptr); // no object is alive
+}
+
+// An id-to-name service that does not answer its method: the root passes it on as undefined.
+static void *silent_service(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+TEST_F(OopsTest, IdToNameServiceWithoutAnAnswerFallsBackToNumbers)
+{
+    ASSERT_TRUE(RegisterShapeClass());
+    ASSERT_NE(make_class(NqCLID_ROOT, 3800, 0, silent_service, "service"), nullptr);
+    NqSetClassAttrs(NqCLID_ROOT, NqRCA_IdToStringClid, 3800, NqRCA_IdToStringMth, 3800001, NqTAG_END);
+    NqOBJ *o = NqObjectCreate(CLID_SHAPE, NqTAG_END);
+
+    struct Case {
+        const char *what;
+        std::function<void()> act;
+        const char *error;
+    } cases[] = {
+        {"method", [&] { NqSendMsgA(o, 3000077, NULL); }, "Undefined Method 3000:3000077"},
+        {"attribute", [&] { NqSetAttrs(o, 3000599, 1, NqTAG_END); }, "Undefined Attribute 3000:3000599"},
+        {"missing class", [&] { NqObjectCreate(4711, NqTAG_END); }, "Class Not Installed: 4711 (?)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.clear();
+        c.act();
+        EXPECT_TRUE(error_contains(c.error));
+    }
+    NqSetClassAttrs(NqCLID_ROOT, NqRCA_IdToStringClid, 0, NqTAG_END);
+    NqObjectDelete(o);
 }
 
 static void *ext_shape(NqOBJ *, void *, void *, void *) { return (void *)1; }
