@@ -8,7 +8,6 @@
 // superclass dispatcher captured at registration.
 #include "oops/nqoops.h"
 
-#include <stdio.h>
 #include <string.h>
 
 #include <string>
@@ -137,15 +136,12 @@ static bool grow_table(NqAPP *app, NqCLID clid)
     return true;
 }
 
+// Any id may be looked up: one beyond the table names no class, and the caller that needs the
+// class reports it as not installed.
 NqCLASS *NqClassFind(NqCLID cl_id)
 {
     NqAPP *app = NqApplicationContext;
-    if (!app || !app->lookup) return NULL;
-    if (cl_id > app->lookupsize) {
-        printf("PANIC: %d\n", (int)cl_id);
-        fflush(stdout);
-    }
-    if (num_classes == 0) return NULL;
+    if (!app || !app->lookup || num_classes == 0) return NULL;
     if (cl_id < app->lookupsize) return app->lookup[cl_id];
     return NULL;
 }
@@ -193,6 +189,9 @@ NqCLASS *NqClassCreateA(NqCLID superid, NqCLID clid, NqDISPATCHER dispatcher, in
             return NULL;
         }
     }
+    // Every message of the class ends in a dispatcher: its own, or the superclass's.
+    if (super ? !super->object.proc : !dispatcher)
+        NqFAIL(NULL, "Class %d cannot be registered: %s has no dispatcher", (int)clid, super ? "its superclass" : "it");
     NqCLASS *cl = (NqCLASS *)NqAllocMem(sizeof(NqCLASS), NqMEMF_CLEAR);
     if (!cl) return NULL;
 

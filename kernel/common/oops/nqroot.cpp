@@ -481,9 +481,12 @@ static void *enum_subclasses(NqCLASS *c, NqOBJ *target, int method, void *data)
     return (void *)1;
 }
 
+// Entry `index` of the class's catalogue. Only the root's own table has a known length here;
+// other classes answer GETSTR for their tables themselves or keep to their indices.
 static void *get_string(NqCLASS *c, int index)
 {
-    if (!c->locale || index < 0) NqFAIL(NULL, "String %d not found", index);
+    bool past_root_table = c->object.clid == NqCLID_ROOT && index >= ROOTSTR_COUNT;
+    if (!c->locale || index < 0 || past_root_table) NqFAIL(NULL, "String %d not found", index);
     return ((NqLOCALE *)c->locale)[index].value;
 }
 

@@ -175,7 +175,8 @@ TEST_F(OopsTest, TableEdgesAndBoundedIds)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     testing::internal::CaptureStdout();
     EXPECT_EQ(NqClassFind(5001), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "PANIC: 5001\n");
+    EXPECT_EQ(NqClassFind(0xFFFFFFFFu), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     ASSERT_NE(make_class(NqCLID_ROOT, 5000, 4), nullptr);
     EXPECT_EQ(app.lookupsize, 5100u);
@@ -599,6 +600,33 @@ TEST_F(OopsTest, IdToNameServiceWithoutAnAnswerFallsBackToNumbers)
     NqObjectDelete(o);
 }
 
+TEST_F(OopsTest, ClassesWithoutADispatcherAreRefused)
+{
+    ASSERT_TRUE(RegisterShapeClass());
+    NqCLASS *mute = make_class(CLID_SHAPE, 3810, 4, NULL, "mute");
+    ASSERT_NE(mute, nullptr);
+    NqDISPATCHER answering = mute->object.proc;
+    NqSetClassAttrs(3810, NqRCA_Dispatcher, NULL, NqTAG_END); // the class answers nothing now
+
+    struct Case {
+        const char *what;
+        NqCLID super, clid;
+        NqDISPATCHER dispatcher;
+    } cases[] = {
+        {"no superclass, no dispatcher", NqCLID_GOD, 3811, NULL},
+        {"superclass without dispatcher", 3810, 3812, NULL},
+        {"own dispatcher below one without", 3810, 3813, silent_service},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.clear();
+        EXPECT_EQ(NqClassCreate(c.super, c.clid, c.dispatcher, 8, NqTAG_END), nullptr);
+        EXPECT_TRUE(error_contains("no dispatcher"));
+        EXPECT_EQ(NqClassFind(c.clid), nullptr);
+    }
+    mute->object.proc = answering; // the end of the object system sends the class its messages
+}
+
 static void *ext_shape(NqOBJ *, void *, void *, void *) { return (void *)1; }
 static void *ext_shape_second(NqOBJ *, void *, void *, void *) { return (void *)2; }
 static void *ext_box(NqOBJ *, void *, void *, void *p3) { return p3; }
@@ -639,6 +667,24 @@ TEST_F(OopsTest, ClassPathNamesAndLookupByName)
     EXPECT_EQ(NqClassFindByName((char *)"box"), NqClassFind(CLID_BOX));
     EXPECT_EQ(NqClassFindByName((char *)"Box"), nullptr);
     EXPECT_STREQ(NqGetStr(NqCLID_ROOT, 3), "Undefined Method");
+}
+
+TEST_F(OopsTest, RootStringsEndWithTheirTable)
+{
+    struct Case {
+        int index;
+        const char *text; // NULL: no such string
+    } cases[] = {{0, "Undefined Attribute"}, {6, "Root"}, {7, NULL}, {1000, NULL}, {-1, NULL}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.index);
+        errors.clear();
+        if (c.text) {
+            EXPECT_STREQ(NqGetStr(NqCLID_ROOT, c.index), c.text);
+        } else {
+            EXPECT_EQ(NqGetStr(NqCLID_ROOT, c.index), nullptr);
+            EXPECT_TRUE(error_contains("not found"));
+        }
+    }
 }
 
 static void *answer_per_subclass(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
