@@ -316,12 +316,17 @@ void free_buffer(char *&buffer, int &size)
     size = 0;
 }
 
-// Closes the stream or the socket; false when a pending socket send failed.
+// Closes the stream or the socket; false when the last bytes could not be written (the
+// stream's final flush, a pending socket send), with the error recorded.
 bool close_stream(NqFILE *fd, bool deleting)
 {
     bool ok = true;
     if (fd->_fp) {
-        fclose(fd->_fp);
+        errno = 0;
+        if (fclose(fd->_fp) != 0) {
+            record_errno(fd, errno, nullptr);
+            ok = false;
+        }
         fd->_fp = nullptr;
     }
     if (is_socket(fd) && NqFileSocketClose) ok = NqFileSocketClose(fd, deleting);
@@ -545,7 +550,11 @@ void *seek_stream(NqFILE *fd, NqTAG *tags)
     const int origin = tag_int(tags, NqFIA_Seek, 0);
     static const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
     if (!fd->_fp || origin < 0 || origin > 2) return int_result(-1);
-    return int_result(fseeko(fd->_fp, static_cast<off_t>(offset), whence[origin]) == 0 ? 0 : -1);
+    // Seeking writes out the buffered bytes first, so a full disk may show here.
+    errno = 0;
+    if (fseeko(fd->_fp, static_cast<off_t>(offset), whence[origin]) == 0) return int_result(0);
+    record_errno(fd, errno, nullptr);
+    return int_result(-1);
 }
 
 void *tell_stream(NqFILE *fd)
@@ -584,7 +593,10 @@ void *flush_stream(NqFILE *fd)
 {
     if (is_socket(fd)) return int_result(NqFileSocketFlush ? NqFileSocketFlush(fd) : -1);
     if (!fd->_fp) return int_result(EOF);
-    return int_result(fflush(fd->_fp));
+    errno = 0;
+    if (fflush(fd->_fp) == 0) return int_result(0);
+    record_errno(fd, errno, nullptr);
+    return int_result(EOF);
 }
 
 void *open_object(NqFILE *fd, NqOBJ *obj)

@@ -185,7 +185,8 @@ void *end_write(NqCLASS *cl, NqOBJ *obj)
     ok = ok && raw.seekTo(fieldPos);
     if (ok && width == 4 && static_cast<unsigned long long>(size) > kMax32) {
         chunk_error(obj, NqIFFERR_NEEDS64BIT, "chunk too large for 32-bit sizes");
-        ok = false;
+        free_handle(h);
+        return nullptr;
     }
     if (ok) {
         unsigned char field[8];
@@ -193,6 +194,12 @@ void *end_write(NqCLASS *cl, NqOBJ *obj)
         ok = raw.write(field, width) && raw.seekTo(end);
     }
     free_handle(h);
+    if (!ok) {
+        // The chunk's bytes (or its size) did not reach the file: the file is incomplete.
+        NqFILE *fd = file_of(obj);
+        NqError("%s: chunk could not be ended, the file is incomplete", fd->name[0] ? fd->name : "IFF file");
+        if (!fd->error) fd->error = NqFERR_UNKNOWN;
+    }
     return ok ? obj : nullptr;
 }
 
@@ -426,11 +433,15 @@ bool write_outer_chunk(NqCLASS *cl, NqOBJ *obj, NqINT chunkId, const NqINT *subI
 void *iff_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqIFFIDATA *d = iff_data(cl, obj);
-    // A writer ends every chunk still open (the outer one last), so the file is complete.
+    // A writer ends every chunk still open (the outer one last), so the file is complete;
+    // the answer is FALSE when that, or closing the file, failed.
+    bool ended = true;
     if (d->flags & NqF_ENDWRITE)
-        while (innermost(d)) end_write(cl, obj);
+        while (innermost(d))
+            if (!end_write(cl, obj)) ended = false;
     while (NqIFFHANDLE *h = pop_handle(d)) free_handle(h);
-    return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
+    void *closed = NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
+    return ended ? closed : bool_result(false);
 }
 
 void *iff_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)

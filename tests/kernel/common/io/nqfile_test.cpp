@@ -251,6 +251,29 @@ TEST_F(FileTest, BlockTransfersSeekTellAndStreams)
     NqObjectDelete(r);
 }
 
+// Writes into the stream's buffer succeed on a full disk (/dev/full); the bytes are lost at
+// the flush, and whatever flushes them must answer that failure with the error set.
+TEST_F(FileTest, FailedFlushOrCloseIsAFailure)
+{
+    enum How { Flush, Close, Delete };
+    for (How how : {Flush, Close, Delete}) {
+        SCOPED_TRACE(how);
+        NqOBJ *f = openFile("/dev/full", "wb");
+        ASSERT_NE(f, nullptr);
+        for (int i = 0; i < 500; ++i) ASSERT_TRUE(NqSendMsgA(f, NqFM_WRITELONG, nqword(i)));
+        if (how == Delete) {
+            EXPECT_EQ(NqObjectDelete(f), nullptr);
+            continue;
+        }
+        if (how == Flush)
+            EXPECT_EQ(NqSendMsgA(f, NqFM_FLUSH, nullptr), nqword(EOF));
+        else
+            EXPECT_FALSE(NqSendMsgA(f, NqFM_CLOSE, nullptr));
+        EXPECT_EQ(errorOf(f), NqFERR_NOSPACE);
+        NqObjectDelete(f);
+    }
+}
+
 TEST_F(FileTest, RemoveDeletesTheFileAndTheObject)
 {
     NqOBJ *w = openFile(path("gone"), "wb");

@@ -308,6 +308,29 @@ TEST_F(IffFiles, WriterKeepsFilesReadable)
     EXPECT_EQ(readBytes(path("open.iff")), form(chunk("LIST", chunk("ITEM", {7}, 4), 4), 4));
 }
 
+// On a full disk (/dev/full) the chunk writes land in the stream's buffer and only ending
+// the chunks meets the failure: ending them explicitly, or deleting the writer, fails with a
+// report and the error set, instead of leaving a malformed file unnoticed.
+TEST_F(IffFiles, FailedEndOfChunksIsReported)
+{
+    for (bool explicitEnd : {true, false}) {
+        SCOPED_TRACE(explicitEnd ? "ENDWRITE" : "delete");
+        errors.clear();
+        NqINT outer = NqIFF_FORM64, type = NqIFF_SCENE;
+        NqOBJ *w = NqObjectCreate(NqCLID_IFF, NqFIA_FileName, "/dev/full", NqFIA_Mode, "wb", NqIFFA_ChunkID, &outer,
+                                  NqIFFA_SubID, &type, NqTAG_END);
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(NqSendMsgA(w, NqIFFM_BEGINWRITE, nqword(kHEAD)), nullptr);
+        EXPECT_TRUE(NqSendMsgA(w, NqFM_WRITELONG, nqword(1)));
+        if (explicitEnd) {
+            EXPECT_EQ(NqSendMsgA(w, NqIFFM_ENDWRITE, nullptr), nullptr);
+            EXPECT_EQ(errorOf(w), NqFERR_NOSPACE);
+        }
+        EXPECT_EQ(NqObjectDelete(w), nullptr);
+        EXPECT_FALSE(errors.empty());
+    }
+}
+
 // What the writer writes, the reader follows: a chunk of more than 4 GiB in a sparse file.
 TEST_F(IffFiles, SixtyFourBitChunksRoundTrip)
 {
