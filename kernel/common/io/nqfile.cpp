@@ -248,15 +248,29 @@ FILE *open_from_paths(NqFILE *fd, const char *paths, const char *sysname, const 
     }
 }
 
+// A name must fit NqFILE.name whole: a cut name would open another file.
+bool name_fits(const char *name)
+{
+    if (strlen(name) < static_cast<size_t>(kNameSize)) return true;
+    NqError("File name '%.40s...' of %zu characters is longer than %d characters", name, strlen(name), kNameSize - 1);
+    return false;
+}
+
 bool open_file(NqFILE *fd, const OpenRequest &req)
 {
-    char sysname[kNameSize];
-    NqToSystemPath(sysname, req.name ? req.name : "", kNameSize);
-
     const char *mode = req.mode ? req.mode : "";
     if (req.socket.host || mode[0] == 'c' || mode[0] == 's') return open_socket(fd, req);
 
+    const char *name = req.name ? req.name : "";
+    if (!name_fits(name)) {
+        record_errno(fd, ENAMETOOLONG, req.errtarget);
+        return false;
+    }
+    char sysname[kNameSize];
+    NqToSystemPath(sysname, name, kNameSize);
+
     if (!sysname[0]) {
+        fd->error = NqFERR_NOFILE;
         if (req.errtarget) *req.errtarget = NqFERR_NOFILE;
         return false;
     }
@@ -365,7 +379,13 @@ void *file_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         bool failed = false;
         switch (t->ident) {
         case NqRA_Error: fd->error = static_cast<int>(reinterpret_cast<intptr_t>(t->value)); break;
-        case NqFIA_FileName: NqStrCpy(fd->name, t->value ? static_cast<char *>(t->value) : "", kNameSize - 1); break;
+        case NqFIA_FileName: {
+            // A name that does not fit is refused and leaves no name, so NqFM_OPEN fails.
+            const char *name = t->value ? static_cast<const char *>(t->value) : "";
+            failed = !name_fits(name);
+            NqStrCpy(fd->name, failed ? "" : name, kNameSize);
+            break;
+        }
         case NqFIA_Mode: NqStrCpy(fd->mode, t->value ? static_cast<char *>(t->value) : "", kModeChars + 1); break;
         case NqFIA_Buffer: {
             const char *text = t->value ? static_cast<const char *>(t->value) : "";
