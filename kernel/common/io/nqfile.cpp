@@ -350,7 +350,10 @@ bool close_stream(NqFILE *fd, bool deleting)
 void *file_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqFILE *fd = file_data(cl, obj);
+    const bool wasFile = fd->_fp != nullptr;
     bool ok = close_stream(fd, true);
+    // The object and its error code go now: the report is what tells of the lost bytes.
+    if (!ok && wasFile) NqError("%s: the last bytes could not be written, the file is incomplete", fd->name);
     free_buffer(fd->read_buffer, fd->read_buffsize);
     free_buffer(fd->write_buffer, fd->write_buffsize);
     free_buffer(fd->rle_buffer, fd->rle_buffsize);

@@ -327,7 +327,9 @@ TEST_F(FileTest, FailedFlushOrCloseIsAFailure)
         ASSERT_NE(f, nullptr);
         for (int i = 0; i < 500; ++i) ASSERT_TRUE(NqSendMsgA(f, NqFM_WRITELONG, nqword(i)));
         if (how == Delete) {
+            errors.clear();
             EXPECT_EQ(NqObjectDelete(f), nullptr);
+            EXPECT_TRUE(errorContains("/dev/full: the last bytes could not be written"));
             continue;
         }
         if (how == Flush)
