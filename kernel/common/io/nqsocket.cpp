@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
+#include <new>
 
 #include "nqfileint.h"
 #include "nqsystem/nqtask.h"
@@ -308,6 +310,57 @@ bool receive_frame(NqFILE *fd, char *dst, size_t need, size_t request, size_t *d
         NqFAIL(false, "Refused a compressed socket frame that does not inflate to at most %d bytes", kFrameSize);
     fd->read_total = unpacked;
     return true;
+}
+
+// Delivers `size` bytes into `dst`, which must not lie in the receive buffer: from what the
+// buffer still holds, then from the next frames. The count delivered (size) or 0.
+size_t read_into(NqFILE *fd, char *dst, size_t size)
+{
+    if (!ensure_receive_buffers(fd)) return 0;
+    size_t done = 0;
+    while (done < size) {
+        if (fd->read_bytes >= fd->read_total) {
+            fd->read_total = fd->read_bytes = 0;
+            size_t direct = 0;
+            if (!receive_frame(fd, dst + done, size - done, size, &direct)) {
+                fd->flags |= active_closed_flag(fd);
+                fd->read_total = fd->read_bytes = 0;
+                return 0;
+            }
+            done += direct;
+            continue;
+        }
+        size_t take = std::min(static_cast<size_t>(fd->read_total - fd->read_bytes), size - done);
+        memcpy(dst + done, fd->read_buffer + fd->read_bytes, take);
+        fd->read_bytes += static_cast<int>(take);
+        done += take;
+    }
+    return size;
+}
+
+// A read without a caller's buffer: the file class hands over its scratch buffer, which on a
+// socket is also the receive buffer, so that growing the receive buffer or filling it with the
+// next frame would overwrite or free the destination. The bytes are read into memory of their
+// own and then copied to the start of the scratch buffer, where the caller finds them (GET
+// NqFIA_Buffer); what the current frame still holds is moved behind them when they would
+// cover it.
+size_t read_into_scratch(NqFILE *fd, size_t size)
+{
+    std::unique_ptr<char[]> bytes(new (std::nothrow) char[size]);
+    if (!bytes) NqFAIL(0, "No memory for a socket read of %zu bytes", size);
+    if (read_into(fd, bytes.get(), size) != size) return 0;
+
+    size_t pending = static_cast<size_t>(fd->read_total - fd->read_bytes);
+    if (static_cast<size_t>(fd->read_bytes) < size) {
+        if (size + pending > static_cast<size_t>(INT_MAX) ||
+            !ensure_buffer(fd->read_buffer, fd->read_buffsize, static_cast<int>(size + pending)))
+            NqFAIL(0, "No memory for a socket read of %zu bytes", size);
+        memmove(fd->read_buffer + size, fd->read_buffer + fd->read_bytes, pending);
+        fd->read_bytes = static_cast<int>(size);
+        fd->read_total = static_cast<int>(size + pending);
+    }
+    memcpy(fd->read_buffer, bytes.get(), size);
+    return size;
 }
 
 // ---- opening ----
@@ -611,27 +664,8 @@ size_t NqFileSocketWrite(NqFILE *fd, const void *buffer, size_t size)
 size_t NqFileSocketRead(NqFILE *fd, void *buffer, size_t size)
 {
     if (fd->flags & active_closed_flag(fd)) NqFAIL(0, "FATAL ERROR, attemp to read dead accepted socket");
-    if (!ensure_receive_buffers(fd)) return 0;
-    char *dst = static_cast<char *>(buffer);
-    size_t done = 0;
-    while (done < size) {
-        if (fd->read_bytes >= fd->read_total) {
-            fd->read_total = fd->read_bytes = 0;
-            size_t direct = 0;
-            if (!receive_frame(fd, dst + done, size - done, size, &direct)) {
-                fd->flags |= active_closed_flag(fd);
-                fd->read_total = fd->read_bytes = 0;
-                return 0;
-            }
-            done += direct;
-            continue;
-        }
-        size_t take = std::min(static_cast<size_t>(fd->read_total - fd->read_bytes), size - done);
-        memcpy(dst + done, fd->read_buffer + fd->read_bytes, take);
-        fd->read_bytes += static_cast<int>(take);
-        done += take;
-    }
-    return size;
+    if (buffer == fd->read_buffer) return read_into_scratch(fd, size);
+    return read_into(fd, static_cast<char *>(buffer), size);
 }
 
 int NqFileSocketFlush(NqFILE *fd)

@@ -286,6 +286,64 @@ TEST_F(SocketTest, ReaderHandsOutFramesOfAPlainPeerOverAsManyReadsAsAskedFor)
     EXPECT_TRUE(std::equal(got60.begin(), got60.end(), hundred.begin()));
 }
 
+TEST_F(SocketTest, ReadWithoutABufferLeavesTheBytesInTheScratchBuffer)
+{
+    // A read without NqFIA_Buffer delivers into the scratch buffer, which on a socket is also
+    // the receive buffer: the bytes read must be there afterwards, and what the frames still
+    // hold must reach the later reads.
+    struct Read {
+        size_t size;
+        bool intoScratch;
+    };
+    struct Case {
+        const char *what;
+        std::vector<size_t> frames;
+        std::vector<Read> reads;
+    };
+    const size_t full = NqSOCK_FRAMESIZE;
+    const Case cases[] = {
+        {"first read of the object", {100}, {{10, true}, {90, false}}},
+        {"after part of a frame was read", {100}, {{10, false}, {50, true}, {40, false}}},
+        {"twice in a row", {100}, {{10, true}, {20, true}, {70, false}}},
+        {"across frames", {30, 30, 40}, {{60, true}, {40, false}}},
+        {"more than a frame", {full, 1000}, {{full + 500, true}, {500, false}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int peer = -1;
+        NqOBJ *s = acceptedFromRaw(&peer);
+        ASSERT_NE(s, nullptr);
+        size_t total = 0;
+        for (size_t n : c.frames) total += n;
+        Bytes data = randomBytes(total);
+        std::thread sender([&] {
+            size_t at = 0;
+            for (size_t n : c.frames) {
+                rawSend(peer, frame(Bytes(data.begin() + at, data.begin() + at + n), 0).data(), n + 5);
+                at += n;
+            }
+        });
+        Bytes got, own(total);
+        for (const Read &r : c.reads) {
+            const char *from = reinterpret_cast<const char *>(own.data());
+            if (r.intoScratch) {
+                char *scratch = nullptr;
+                if (NqSendMsg(s, NqFM_READ, NqFIA_Size, nqw(static_cast<long long>(r.size)), NqTAG_END))
+                    NqGetAttrs(s, NqFIA_Buffer, &scratch, NqTAG_END);
+                from = scratch;
+            } else if (!read(s, own.data(), r.size)) {
+                from = nullptr;
+            }
+            EXPECT_NE(from, nullptr) << "read of " << r.size;
+            if (!from) break;
+            got.insert(got.end(), from, from + r.size);
+        }
+        NqSendMsgA(s, NqFM_CLOSEACCEPTEDSOCKET, nullptr); // a sender still blocked now fails
+        sender.join();
+        EXPECT_TRUE(got == data);
+    }
+}
+
 TEST_F(SocketTest, MessagesOfAnySizeArriveWhole)
 {
     struct Case {
