@@ -25,8 +25,9 @@
  *
  * A frame carries at most NqSOCK_FRAMESIZE bytes of data (a compressed payload inflates to at
  * most that, and is itself at most NqSOCK_RLESIZE bytes long). Frames of 128 bytes or more are
- * sent compressed when that makes them shorter; frames of 512 bytes or more whose bytes look
- * random (a sample's byte statistics) are sent raw at once. A header with length 0 announces unframed
+ * sent compressed when that makes them shorter; frames of 512 bytes or more whose samples
+ * (spread over the frame, judged by their byte statistics) all look random are sent raw at
+ * once. A header with length 0 announces unframed
  * data: the reader takes the next bytes of the stream as one raw frame of the size of the read
  * request it serves (at most NqSOCK_FRAMESIZE).
  *

@@ -38,11 +38,14 @@ constexpr int kFrameSize = NqSOCK_FRAMESIZE;
 constexpr int kRleSize = NqSOCK_RLESIZE;
 constexpr int kHeaderSize = NqSOCK_HEADERSIZE;
 
-// Before a frame is deflated, a sample of it (from its middle) is judged by its byte
-// statistics: data that looks random (already packed images, encrypted or random bytes)
-// would not get shorter and is sent raw without paying for deflate.
+// Before a frame is deflated, samples of it (spread from its start to its end) are judged by
+// their byte statistics: data that looks random (already packed images, encrypted or random
+// bytes) would not get shorter and is sent raw without paying for deflate. One sample that
+// does not look random is enough to try deflate, so that a compressible frame with a random
+// stretch somewhere is not sent raw.
 constexpr int kSampleSize = 4096;
 constexpr int kSampleMin = 512; // smaller frames are always offered to deflate
+constexpr int kMaxSamples = 16;
 // How far below the entropy of random bytes (for the sample's length) a sample must stay.
 constexpr double kEntropyMargin = 0.15;
 
@@ -229,22 +232,35 @@ void put_header(char *header, uint32_t length, int flag)
     header[4] = static_cast<char>(flag);
 }
 
-// Whether a frame is worth deflating: its sample's order-0 entropy (bits per byte) must stay
-// clearly below what random bytes of that length show (8 bits less the estimate's bias).
-bool worth_compressing(const char *data, int n)
+// Whether a sample's order-0 entropy (bits per byte) stays clearly below what random bytes of
+// that length show (8 bits less the estimate's bias).
+bool looks_compressible(const unsigned char *sample, int len)
 {
-    if (n < NqSOCK_MINCOMPRESS) return false;
-    if (n < kSampleMin) return true;
-    int len = std::min(n, kSampleSize);
-    const unsigned char *sample = reinterpret_cast<const unsigned char *>(data) + (n - len) / 2;
     int counts[256] = {};
     for (int i = 0; i < len; ++i) ++counts[sample[i]];
     double bits = 0;
     for (int c : counts)
         if (c) bits -= c * std::log2(static_cast<double>(c) / len);
     double entropy = bits / len;
-    double randomEntropy = 8.0 - 255.0 / (2.0 * len * std::log(2.0));
-    return entropy < randomEntropy - kEntropyMargin;
+    double random_entropy = 8.0 - 255.0 / (2.0 * len * std::log(2.0));
+    return entropy < random_entropy - kEntropyMargin;
+}
+
+// Whether a frame is worth deflating: unless it is short, one of its samples must look
+// compressible. A frame of up to one sample's length is judged whole; longer ones by samples
+// at even steps from the first byte to the last (as many as cover it, at most kMaxSamples).
+bool worth_compressing(const char *data, int n)
+{
+    if (n < NqSOCK_MINCOMPRESS) return false;
+    if (n < kSampleMin) return true;
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(data);
+    int len = std::min(n, kSampleSize);
+    int samples = std::min(kMaxSamples, (n + len - 1) / len);
+    for (int i = 0; i < samples; ++i) {
+        long long at = samples > 1 ? static_cast<long long>(n - len) * i / (samples - 1) : 0;
+        if (looks_compressible(bytes + at, len)) return true;
+    }
+    return false;
 }
 
 // Sends the waiting bytes as one frame: compressed (header and payload in one send) when

@@ -122,13 +122,15 @@ Bytes zlibOf(const Bytes &data)
     return out;
 }
 
-// Reads one frame a socket object sent and answers its data (inflated when compressed).
-Bytes rawReadFrame(int s, int *flag)
+// Reads one frame a socket object sent and answers its data (inflated when compressed);
+// `wireLength` receives the payload's length on the wire.
+Bytes rawReadFrame(int s, int *flag, size_t *wireLength = nullptr)
 {
     Bytes h(5);
     if (!rawRecv(s, h.data(), 5)) return {};
     uint32_t len = (uint32_t(h[0]) << 24) | (uint32_t(h[1]) << 16) | (uint32_t(h[2]) << 8) | h[3];
     *flag = h[4];
+    if (wireLength) *wireLength = len;
     Bytes payload(len);
     if (!rawRecv(s, payload.data(), len)) return {};
     if (*flag == 0) return payload;
@@ -246,6 +248,49 @@ TEST_F(SocketTest, ClientSendsFramesAPlainPeerCanRead)
     EXPECT_EQ(rawReadFrame(peer, &flag), noise);
     EXPECT_EQ(flag, 0);
     EXPECT_EQ(flush(c), 0); // nothing waits
+}
+
+TEST_F(SocketTest, FramesLeaveCompressedUnlessAllOfThemLooksRandom)
+{
+    // Full frames whose random-looking bytes lie in different places: only a frame that is
+    // random throughout leaves raw.
+    const size_t full = NqSOCK_FRAMESIZE;
+    auto with_noise = [&](size_t at, size_t n) {
+        Bytes b(full, 0);
+        Bytes noise = randomBytes(n);
+        std::copy(noise.begin(), noise.end(), b.begin() + at);
+        return b;
+    };
+    struct Case {
+        const char *what;
+        Bytes data;
+        int flag;
+        size_t maxWire; // the longest payload on the wire that is right
+    };
+    const Case cases[] = {
+        {"zeros with a random middle", with_noise(full / 2 - 2048, 4096), 1, full / 100},
+        {"zeros with a random start", with_noise(0, 4096), 1, full / 100},
+        {"random but for the last eighth", with_noise(0, full - full / 8), 1, full - full / 10},
+        {"random throughout", randomBytes(full), 0, full},
+    };
+    int port = 0;
+    int listener = keepFd(rawListen(&port));
+    NqOBJ *c = client(port);
+    ASSERT_NE(c, nullptr);
+    int peer = keepFd(::accept(listener, nullptr, nullptr));
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        bool sent = false;
+        std::thread writer([&] { sent = write(c, k.data.data(), k.data.size()); }); // a full frame leaves at once
+        int flag = -1;
+        size_t wire = 0;
+        Bytes got = rawReadFrame(peer, &flag, &wire);
+        writer.join();
+        EXPECT_TRUE(sent);
+        EXPECT_EQ(flag, k.flag);
+        EXPECT_LE(wire, k.maxWire);
+        EXPECT_TRUE(got == k.data);
+    }
 }
 
 TEST_F(SocketTest, ReaderHandsOutFramesOfAPlainPeerOverAsManyReadsAsAskedFor)
