@@ -1,11 +1,13 @@
-// Socket objects on 127.0.0.1: frames on the wire as a plain socket sees them, frames from a
-// plain socket as a reader takes them, large messages, refused and broken frames, a peer that
-// closes, accepting, failed opens and the socket attributes.
+// Socket objects on 127.0.0.1: frames on the wire as a plain socket sees them and when they
+// are compressed, frames from a plain socket as a reader takes them, reads without a buffer,
+// large messages, refused and broken frames, a peer that closes, accepting, failed opens, the
+// read time-out, the host names and the socket attributes.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -579,6 +581,75 @@ TEST_F(SocketTest, ConnectStillInProgressAtTheTimeOutFails)
     EXPECT_NE(error, 0);
     EXPECT_GE(seconds, 0.9);
     EXPECT_LT(seconds, 10.0);
+}
+
+TEST_F(SocketTest, ReadFailsAtTheTimeOutWhenNothingArrives)
+{
+    // A blocking and a non-blocking client, the time-out given at creation or set later.
+    struct Case {
+        const char *what;
+        int nonblocking;
+        bool setLater;
+    };
+    const Case cases[] = {
+        {"blocking", 0, false},
+        {"non-blocking", 1, false},
+        {"set after creation", 0, true},
+    };
+    int port = 0;
+    int listener = keepFd(rawListen(&port));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqOBJ *cl = keep(static_cast<NqOBJ *>(NqObjectCreate(
+            NqCLID_FILE, NqFIA_HostName, "127.0.0.1", NqFIA_TcpPort, nqw(port), NqFIA_Mode, "c", NqFIA_NonBlocking,
+            nqw(c.nonblocking), NqFIA_TimeOut, nqw(c.setLater ? 100 : 1), NqTAG_END)));
+        ASSERT_NE(cl, nullptr);
+        keepFd(::accept(listener, nullptr, nullptr)); // connected, and silent
+        if (c.setLater) {
+            EXPECT_EQ(NqSetAttrs(cl, NqFIA_TimeOut, nqw(1), NqTAG_END), 0);
+        }
+        auto start = std::chrono::steady_clock::now();
+        char got[4];
+        EXPECT_FALSE(read(cl, got, sizeof got));
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_GE(seconds, 0.9);
+        EXPECT_LT(seconds, 10.0);
+        clearErrors();
+        EXPECT_FALSE(read(cl, got, sizeof got)); // the connection counts as dead
+        EXPECT_TRUE(reported("FATAL ERROR, attemp to read dead accepted socket"));
+    }
+}
+
+TEST_F(SocketTest, HostNamesOfThisMachine)
+{
+    char expected[256] = "", name[256] = "";
+    ASSERT_EQ(gethostname(expected, sizeof expected), 0);
+    EXPECT_TRUE(NqSendClassMsgA3(NqCLID_FILE, NqFCM_GETHOSTNAME, nqw(sizeof name), nullptr, name));
+    EXPECT_STREQ(name, expected);
+    EXPECT_FALSE(NqSendClassMsgA3(NqCLID_FILE, NqFCM_GETHOSTNAME, nqw(0), nullptr, name));
+
+    struct Case {
+        const char *host;
+        int size;
+        const char *official; // NULL: not resolved
+    };
+    const Case cases[] = {
+        {"localhost", 256, "localhost"},
+        {"127.0.0.1", 256, "127.0.0.1"},
+        {"localhost", 4, "loc"}, // cut to size - 1 characters
+        {"", 256, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.host) + " " + std::to_string(c.size));
+        char out[256];
+        memset(out, 'x', sizeof out);
+        bool resolved =
+            NqSendClassMsgA3(NqCLID_FILE, NqFCM_GETHOSTBYNAME, const_cast<char *>(c.host), nqw(c.size), out) != nullptr;
+        EXPECT_EQ(resolved, c.official != nullptr);
+        if (c.official) {
+            EXPECT_STREQ(out, c.official);
+        }
+    }
 }
 
 TEST_F(SocketTest, ServerAttributesHandOverAndWaiting)
