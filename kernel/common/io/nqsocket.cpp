@@ -49,9 +49,7 @@ constexpr int kMaxSamples = 16;
 // How far below the entropy of random bytes (for the sample's length) a sample must stay.
 constexpr double kEntropyMargin = 0.15;
 
-void *bool_result(bool ok) { return reinterpret_cast<void *>(static_cast<intptr_t>(ok ? TRUE : FALSE)); }
-void *int_result(long long v) { return reinterpret_cast<void *>(static_cast<intptr_t>(v)); }
-int int_arg(void *p) { return static_cast<int>(reinterpret_cast<intptr_t>(p)); }
+void *bool_result(bool ok) { return NqIntToWord(ok ? TRUE : FALSE); }
 
 bool is_socket(const NqFILE *fd) { return (fd->flags & NqF_SOCKET) != 0; }
 bool accepted_active(const NqFILE *fd) { return (fd->flags & NqF_ACCEPTEDSOCKET) != 0; }
@@ -94,7 +92,7 @@ bool repeat_after_interrupt()
 {
     if (errno != EINTR) return false;
     NqOBJ *task = NqFindTask(nullptr);
-    if (task && int_arg(NqSendMsgA3(task, NqTM_LASTINTERRUPT, nullptr, nullptr, nullptr)) == SIGPIPE) return false;
+    if (task && NqWordToInt(NqSendMsgA3(task, NqTM_LASTINTERRUPT, nullptr, nullptr, nullptr)) == SIGPIPE) return false;
     return true;
 }
 
@@ -604,10 +602,10 @@ int wait_socket(NqFILE *fd, bool writing, int seconds)
 
 void *host_ip(const char *host)
 {
-    if (!host) return int_result(0);
+    if (!host) return NqIntToWord(0);
     struct in_addr address {};
-    if (inet_aton(host, &address) || resolve_host(host, &address)) return int_result(address.s_addr);
-    return int_result(0);
+    if (inet_aton(host, &address) || resolve_host(host, &address)) return NqIntToWord(address.s_addr);
+    return NqIntToWord(0);
 }
 
 void *host_by_name(const char *name, int size, char *out)
@@ -712,7 +710,7 @@ bool NqFileSocketMethod(NqCLASS *, NqOBJ *obj, NqFILE *fd, int method, void *p1,
     switch (method) {
     // Class methods: the object may be the class itself, so `fd` is not touched.
     case NqFCM_GETHOSTNAME: {
-        int size = int_arg(p1);
+        int size = NqWordToInt(p1);
         char *out = static_cast<char *>(p3);
         bool ok = out && size > 0 && gethostname(out, static_cast<size_t>(size)) == 0;
         if (ok) out[size - 1] = 0;
@@ -721,16 +719,16 @@ bool NqFileSocketMethod(NqCLASS *, NqOBJ *obj, NqFILE *fd, int method, void *p1,
     }
     case NqFCM_GETHOSTIP: *result = host_ip(static_cast<const char *>(p3)); return true;
     case NqFCM_GETHOSTBYNAME:
-        *result = host_by_name(static_cast<const char *>(p1), int_arg(p2), static_cast<char *>(p3));
+        *result = host_by_name(static_cast<const char *>(p1), NqWordToInt(p2), static_cast<char *>(p3));
         return true;
     case NqFCM_GETHOSTBYADDR:
-        *result =
-            host_by_addr(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p1)), int_arg(p2), static_cast<char *>(p3));
+        *result = host_by_addr(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p1)), NqWordToInt(p2),
+                               static_cast<char *>(p3));
         return true;
     // Object methods.
     case NqFM_ACCEPTSOCKET: *result = bool_result(accept_connection(fd, static_cast<int *>(p3))); return true;
     case NqFM_CLOSEACCEPTEDSOCKET: *result = bool_result(!is_socket(fd) || close_accepted(fd)); return true;
-    case NqFM_WAITSOCKET: *result = int_result(wait_socket(fd, p1 != nullptr, int_arg(p3))); return true;
+    case NqFM_WAITSOCKET: *result = NqIntToWord(wait_socket(fd, p1 != nullptr, NqWordToInt(p3))); return true;
     case NqFM_OPEN:
         // An open socket stays as it is: opening it again would leak its descriptor.
         if (!is_socket(fd)) return false;
@@ -757,7 +755,7 @@ bool NqFileSocketAttr(NqFILE *fd, int set, NqTAG *entry, bool *failed)
         return true;
     case NqFIA_TimeOut:
         if (!set) return false;
-        if (!is_socket(fd) || !set_receive_timeout(fd->socket, int_arg(entry->value))) *failed = true;
+        if (!is_socket(fd) || !set_receive_timeout(fd->socket, NqWordToInt(entry->value))) *failed = true;
         return true;
     case NqFIA_OpenPort:
         if (set) return false;
