@@ -353,9 +353,9 @@ size_t read_into(NqFILE *fd, char *dst, size_t size)
 }
 
 // A read without a caller's buffer: the file class hands over its scratch buffer, which on a
-// socket is also the receive buffer, so that growing the receive buffer or filling it with the
-// next frame would overwrite or free the destination. The bytes are read into memory of their
-// own and then copied to the start of the scratch buffer, where the caller finds them (GET
+// socket is also the receive buffer; growing that buffer or filling it with the next frame
+// would free or overwrite the destination. So the bytes are read into memory of their own and
+// then copied to the start of the scratch buffer, where the caller finds them (GET
 // NqFIA_Buffer); what the current frame still holds is moved behind them when they would
 // cover it.
 size_t read_into_scratch(NqFILE *fd, size_t size)
