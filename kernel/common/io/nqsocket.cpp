@@ -442,12 +442,11 @@ bool resolve_host(const char *host, struct in_addr *address)
 // connect; one still in progress at the end of the wait has failed.
 bool connect_within(int s, const struct sockaddr_in &addr, int timeout)
 {
-    int r;
-    do {
-        r = connect(s, reinterpret_cast<const struct sockaddr *>(&addr), sizeof addr);
-    } while (r != 0 && errno == EINTR);
+    // An interrupted connect goes on in the background: calling connect again would only answer
+    // "already in progress" and leave a half-made connection at the server, so it is waited for.
+    int r = connect(s, reinterpret_cast<const struct sockaddr *>(&addr), sizeof addr);
     if (r == 0 || errno == EISCONN) return true;
-    if (errno != EINPROGRESS) return false;
+    if (errno != EINPROGRESS && errno != EINTR && errno != EALREADY) return false;
 
     int ready = wait_ready(s, true, timeout > 0 ? static_cast<int>(std::min(timeout, INT_MAX / 1000)) * 1000 : -1);
     if (ready <= 0) {

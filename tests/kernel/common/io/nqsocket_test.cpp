@@ -6,12 +6,15 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -581,6 +584,52 @@ TEST_F(SocketTest, ConnectStillInProgressAtTheTimeOutFails)
     EXPECT_NE(error, 0);
     EXPECT_GE(seconds, 0.9);
     EXPECT_LT(seconds, 10.0);
+}
+
+TEST_F(SocketTest, ConnectInterruptedByASignalStillConnects)
+{
+    // A full queue keeps the connect waiting; a signal interrupts it; the queue is emptied later,
+    // and the same connection must then be the one that opens.
+    int port = 0;
+    int listener = keepFd(rawListen(&port, 0));
+    for (int i = 0; i < 2; ++i) {
+        int s = keepFd(socket(AF_INET, SOCK_STREAM, 0));
+        fcntl(s, F_SETFL, O_NONBLOCK);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+    struct sigaction quiet {
+    }, before{};
+    quiet.sa_handler = [](int) {};
+    sigemptyset(&quiet.sa_mask);
+    quiet.sa_flags = 0; // no restart: the connect sees EINTR
+    sigaction(SIGALRM, &quiet, &before);
+    pthread_t self = pthread_self();
+
+    std::atomic<bool> done{false};
+    std::thread drain([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        pthread_kill(self, SIGALRM);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        fcntl(listener, F_SETFL, O_NONBLOCK);
+        while (!done) {
+            int a = ::accept(listener, nullptr, nullptr);
+            if (a >= 0) close(a);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    int error = 0;
+    NqOBJ *c = client(port, &error);
+    done = true;
+    drain.join();
+    sigaction(SIGALRM, &before, nullptr);
+
+    EXPECT_NE(c, nullptr) << "error " << error;
 }
 
 TEST_F(SocketTest, ReadFailsAtTheTimeOutWhenNothingArrives)
