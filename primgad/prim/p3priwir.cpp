@@ -229,6 +229,7 @@ void *prim_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     nqidata *d = idata(cl, obj);
     if (d->gad_hidvis) NqSetAttrs(d->gad_hidvis, NqFLGA_UnitConverter, NULL, NqTAG_END);
     for (const Row &r : rows) p3::unmap_widget(d->*r.field, obj, r.method);
+    p3::close_bracket(d->model, d->undo_active);
     return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
 }
 
