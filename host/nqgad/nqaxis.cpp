@@ -4,7 +4,7 @@
 using namespace nqgad;
 
 namespace {
-const ValueClass value_class = {NqCLID_AXIS, VK_FLOAT, NqAXISA_MaxChangeTag};
+const ValueClass value_class = {NqCLID_AXIS, VK_FLOAT, NqAXISA_MaxChangeTag, false};
 NqCLASSREG value_reg;
 } // namespace
 

@@ -49,6 +49,10 @@ NqOBJ *NqHostPropWinGadget(NqOBJ *win, int index);
  * Press: GADGETDOWN with the current value. Drag*: store the value, report it (NqVALGAD_DRAG).
  * Release: GADGETUP with the current value. Choose*: a click or a pick (set, then GADGETUP
  * alone), as a checkbox, cycle or typed entry reports. Leave: NqOGM_INACTIVE.
+ * The float and vector widgets report changes: their press, and the release or leave that ends
+ * a drag, carry a relative record of no change; a relative drag moves the shown value by
+ * `value` and carries that step as a relative record, an absolute drag carries the value; a
+ * release or leave without a press carries the shown value as typed (absolute).
  * Each answers nonzero when the widget took the event. */
 int NqHostGadPress(NqOBJ *widget);
 int NqHostGadRelease(NqOBJ *widget);

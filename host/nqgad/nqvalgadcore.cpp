@@ -17,6 +17,9 @@ struct nqgad::ValueState {
     NqINTGVAL iv = {0, 0};
     NqFLOATGVAL fv = {0, 0};
     NqVECTGVAL vv = {{0, 0, 0}, 0, {0, 0, 0}};
+    // What a widget that reports changes hands over (fv and vv hold what it shows).
+    NqFLOATGVAL fout = {0, 0};
+    NqVECTGVAL vout = {{0, 0, 0}, 0, {0, 0, 0}};
     std::string s;
     std::vector<NqFLOAT> knots;
     int active_knot = -1;     // the knot being dragged, -1 for none
@@ -107,15 +110,28 @@ void get_value(const ValueClass &vc, ValueState *st, void *dest)
     }
 }
 
-// What a report carries as p3.
-void *reported_value(const ValueClass &vc, ValueState *st)
+bool is_press_or_end(int code) { return code == NqOGM_GADGETDOWN || code == NqOGM_GADGETUP || code == NqOGM_INACTIVE; }
+
+// The record of a widget that reports changes, for a press, a release or a loss of focus: no
+// change while the user holds the widget (the moves carried the changes), the shown value as
+// typed otherwise.
+void prepare_change(const ValueClass &vc, ValueState *st)
 {
+    if (vc.kind == VK_FLOAT) st->fout = st->pressed ? NqFLOATGVAL{0, TRUE} : NqFLOATGVAL{st->fv.f, FALSE};
+    if (vc.kind == VK_VECTOR)
+        st->vout = st->pressed ? NqVECTGVAL{{0, 0, 0}, -1, {1, 1, 1}} : NqVECTGVAL{st->vv.value, 0, {0, 0, 0}};
+}
+
+// What a report carries as p3.
+void *reported_value(const ValueClass &vc, ValueState *st, int code)
+{
+    if (vc.reports_changes && is_press_or_end(code)) prepare_change(vc, st);
     switch (vc.kind) {
     case VK_INT: return NqIntToWord(st->i);
     case VK_INTRECORD: return &st->iv;
-    case VK_FLOAT:
+    case VK_FLOAT: return vc.reports_changes ? &st->fout : &st->fv;
     case VK_KNOTS: return &st->fv;
-    case VK_VECTOR: return &st->vv;
+    case VK_VECTOR: return vc.reports_changes ? &st->vout : &st->vv;
     case VK_STRING: return (void *)st->s.c_str();
     }
     return NULL;
@@ -123,7 +139,7 @@ void *reported_value(const ValueClass &vc, ValueState *st)
 
 void *report(const ValueClass &vc, NqOBJ *obj, ValueState *st, int code)
 {
-    NqSendMsgA3(obj, NqWGM_DOMAP, NqIntToWord(code), NqIntToWord(NqWGMAPTYPE_VALUE), reported_value(vc, st));
+    NqSendMsgA3(obj, NqWGM_DOMAP, NqIntToWord(code), NqIntToWord(NqWGMAPTYPE_VALUE), reported_value(vc, st, code));
     return NqIntToWord(1);
 }
 
@@ -327,8 +343,13 @@ int NqHostGadDragFloat(NqOBJ *widget, NqFLOAT value, NqBOOL relative)
     const ValueClass *vc;
     ValueState *st;
     if (!find_value_widget(widget, &vc, &st) || vc->kind != VK_FLOAT) return 0;
-    st->fv.f = value;
-    st->fv.relative = relative ? 1 : 0;
+    if (vc->reports_changes) {
+        st->fout = {value, relative ? TRUE : FALSE};
+        st->fv.f = relative ? st->fv.f + value : value;
+    } else {
+        st->fv.f = value;
+        st->fv.relative = relative ? 1 : 0;
+    }
     report(*vc, widget, st, NqVALGAD_DRAG);
     return 1;
 }
@@ -338,8 +359,16 @@ int NqHostGadDragVector(NqOBJ *widget, const NqVECTOR *value, NqBOOL relative)
     const ValueClass *vc;
     ValueState *st;
     if (!value || !find_value_widget(widget, &vc, &st) || vc->kind != VK_VECTOR) return 0;
-    st->vv.value = *value;
-    for (NqBYTE &r : st->vv.relative) r = relative ? 1 : 0;
+    NqVECTGVAL &out = vc->reports_changes ? st->vout : st->vv;
+    out.value = *value;
+    for (NqBYTE &r : out.relative) r = relative ? 1 : 0;
+    if (vc->reports_changes && relative) {
+        st->vv.value.r += value->r;
+        st->vv.value.s += value->s;
+        st->vv.value.t += value->t;
+    } else if (vc->reports_changes) {
+        st->vv.value = *value;
+    }
     report(*vc, widget, st, NqVALGAD_DRAG);
     return 1;
 }

@@ -60,22 +60,62 @@ TEST_F(ValueGad, PressDragReleaseReportsDownValuesUp)
     last();
     NqHostGadRelease(fl);
     last();
+    // The press and the release change nothing (relative 0); each move carries its value.
     std::vector<std::pair<int, double>> expect = {
-        {NqOGM_GADGETDOWN, 2}, {NqVALGAD_DRAG, 3}, {NqVALGAD_DRAG, 4}, {NqOGM_GADGETUP, 4}};
+        {NqOGM_GADGETDOWN, 0}, {NqVALGAD_DRAG, 3}, {NqVALGAD_DRAG, 4}, {NqOGM_GADGETUP, 0}};
     EXPECT_EQ(got, expect);
+    EXPECT_TRUE(((NqFLOATGVAL *)calls_of(PROBE_M1).front().p3)->relative);
+    EXPECT_EQ(get_float(fl, NqFLGA_Float), 4);
     EXPECT_EQ(calls_of(PROBE_M1).size(), 4u);
     ASSERT_FALSE(calls_of(PROBE_M1).empty());
     EXPECT_EQ(calls_of(PROBE_M1)[0].p2, fl); // p2: the widget
 
-    // A relative drag carries the flag; a programmatic set clears it.
+    // A relative move carries its step and moves the shown value; a SET in the middle of the
+    // drag (a refresh) changes what is shown, not what the drag reports.
+    NqHostGadPress(fl);
     NqHostGadDragFloat(fl, 1, TRUE);
-    EXPECT_TRUE(((NqFLOATGVAL *)calls_of(PROBE_M1).back().p3)->relative);
+    const NqFLOATGVAL *moved = (NqFLOATGVAL *)calls_of(PROBE_M1).back().p3;
+    EXPECT_TRUE(moved->relative);
+    EXPECT_EQ(moved->f, 1);
+    EXPECT_EQ(get_float(fl, NqFLGA_Float), 5);
     NqSetAttrs(fl, NqFLGA_Float, &start, NqTAG_END);
+    EXPECT_TRUE(moved->relative);
+    EXPECT_EQ(moved->f, 1);
+    NqHostGadRelease(fl);
+    EXPECT_EQ(((NqFLOATGVAL *)calls_of(PROBE_M1).back().p3)->f, 0) << "the release repeated the step";
+
+    // A loss of focus without a press hands over the typed value, absolute.
     calls().clear();
     NqHostGadLeave(fl);
     ASSERT_EQ(calls_of(PROBE_M1).size(), 1u);
     EXPECT_EQ(I(calls_of(PROBE_M1)[0].p1), NqOGM_INACTIVE);
     EXPECT_FALSE(((NqFLOATGVAL *)calls_of(PROBE_M1)[0].p3)->relative);
+    EXPECT_EQ(((NqFLOATGVAL *)calls_of(PROBE_M1)[0].p3)->f, start);
+}
+
+// The vector widget reports like the float one, per component.
+TEST_F(ValueGad, VectorPressAndReleaseChangeNothingAndARelativeMoveCarriesItsStep)
+{
+    NqOBJ *vc = make(NqCLID_VECTORGADGET);
+    NqVECTOR shown = {1, 2, 3}, step = {0.5, 0.5, 0.5};
+    NqSetAttrs(vc, NqVCGA_Vector, &shown, NqTAG_END);
+    std::vector<NqVECTGVAL> got;
+    auto last = [&] { got.push_back(*(NqVECTGVAL *)calls_of(PROBE_M1).back().p3); };
+    NqHostGadPress(vc);
+    last();
+    NqHostGadDragVector(vc, &step, TRUE);
+    last();
+    NqSetAttrs(vc, NqVCGA_Vector, &shown, NqTAG_END); // a refresh mid-drag
+    NqHostGadRelease(vc);
+    last();
+    ASSERT_EQ(got.size(), 3u);
+    for (int i : {0, 2}) {
+        EXPECT_EQ(got[i].value.r, 0);
+        EXPECT_EQ(got[i].value.t, 0);
+        EXPECT_TRUE(got[i].relative[0] && got[i].relative[1] && got[i].relative[2]);
+    }
+    EXPECT_EQ(got[1].value.s, 0.5);
+    EXPECT_TRUE(got[1].relative[1]);
 }
 
 TEST_F(ValueGad, IntegerKindsReportTheirValues)
