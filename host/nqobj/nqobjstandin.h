@@ -64,6 +64,14 @@ static inline int NqHostValueKind(const NqTAGNAME *descr)
    none does); read once per class. */
 int NqHostAttrKindOf(NqOBJ *obj, NqINT tag);
 
+/* For an array attribute of `obj` (described with NqTNF_ARRAY and the tag of its count as
+   arraysize_tag): the size of one element, with *count_tag set to that tag; 0 for any other. */
+int NqHostAttrArrayOf(NqOBJ *obj, NqINT tag, NqINT *count_tag);
+
+/* The attribute that method `method` of `obj` changes when the layer performs it on the
+   selection (so the layer can journal it), 0 when none is known. */
+NqINT NqHostMethodChanges(NqOBJ *obj, int method);
+
 /* Children of a level (NULL-safe). */
 int NqHostLevelChildCount(NqOBJ *level);
 

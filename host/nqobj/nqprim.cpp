@@ -41,34 +41,69 @@ const NqTAGNAME prim_attrs[] = {
 
 NqCLASSREG prim_reg;
 
-// The value kinds of each class's attributes, read once per class from its descriptor tables
-// (the class's and its superclasses', the nearest first).
-std::mutex kinds_mutex;
-std::map<NqCLASS *, std::map<NqINT, int>> kinds_by_class;
+// What a class's descriptor says of one attribute: how it is kept, and for an array the tag
+// of its count and the size of an element.
+struct AttrInfo {
+    int kind;
+    NqINT count_tag;
+    int element_size;
+};
 
-std::map<NqINT, int> read_kinds(NqOBJ *obj)
+int element_size(const NqTAGNAME *d)
 {
-    std::map<NqINT, int> kinds;
+    if (!(d->flags & NqTNF_ARRAY) || !d->arraysize_tag) return 0;
+    switch (d->type) {
+    case NqTID_FLOAT: return (int)sizeof(NqFLOAT);
+    case NqTID_VECTOR: return (int)sizeof(NqVECTOR);
+    case NqTID_INTEGER:
+    case NqTID_BOOLEAN: return (int)sizeof(NqINT);
+    default: return 0;
+    }
+}
+
+// The attributes of each class, read once per class from its descriptor tables (the class's
+// and its superclasses', the nearest first).
+std::mutex kinds_mutex;
+std::map<NqCLASS *, std::map<NqINT, AttrInfo>> kinds_by_class;
+
+std::map<NqINT, AttrInfo> read_kinds(NqOBJ *obj)
+{
+    std::map<NqINT, AttrInfo> kinds;
     NqLIST tables;
     NqNewList(&tables);
     NqSendMsgA3(obj, NqRM_MAKETAGLIST, NULL, NULL, &tables);
     for (NqNODE *n = tables.head; n->next; n = n->next)
         for (const NqTAGNAME *d = ((NqTAGLISTNODE *)n)->tagsarray; d && d->name; d++)
-            kinds.emplace(d->tag, NqHostValueKind(d));
+            kinds.emplace(d->tag, AttrInfo{NqHostValueKind(d), d->arraysize_tag, element_size(d)});
     NqSendMsgA3(obj, NqRM_FREETAGLIST, NULL, NULL, &tables);
     return kinds;
 }
 
-} // namespace
-
-int NqHostAttrKindOf(NqOBJ *obj, NqINT tag)
+// The descriptor facts of `tag` for `obj`'s class; NULL when no table describes it.
+const AttrInfo *attr_info(NqOBJ *obj, NqINT tag)
 {
     NqCLASS *cl = ((NqOBJECT *)obj)->nqclass;
     std::lock_guard<std::mutex> lock(kinds_mutex);
     auto it = kinds_by_class.find(cl);
     if (it == kinds_by_class.end()) it = kinds_by_class.emplace(cl, read_kinds(obj)).first;
     auto k = it->second.find(tag);
-    return k != it->second.end() ? k->second : NqATTRKIND_WORD;
+    return k != it->second.end() ? &k->second : nullptr; // map nodes stay put until the class goes
+}
+
+} // namespace
+
+int NqHostAttrKindOf(NqOBJ *obj, NqINT tag)
+{
+    const AttrInfo *info = attr_info(obj, tag);
+    return info ? info->kind : NqATTRKIND_WORD;
+}
+
+int NqHostAttrArrayOf(NqOBJ *obj, NqINT tag, NqINT *count_tag)
+{
+    const AttrInfo *info = attr_info(obj, tag);
+    if (!info || !info->element_size) return 0;
+    if (count_tag) *count_tag = info->count_tag;
+    return info->element_size;
 }
 
 namespace {

@@ -86,6 +86,9 @@ NQ_EXTERN_C_BEGIN
 #define NqMORPHINGA_Knots 1498503    /* NqFLOAT *: SET copies KnotCount values, GET gives the array */
 #define NqMORPHINGA_AbsKnots 1498504 /* the same knots, absolute times */
 #define NqMORPHINGA_Relative 1498506
+/* SET only, before Knots or AbsKnots in the same list: the number of values the array holds;
+   each object takes as many as fit its own knots (without it, KnotCount values are read). */
+#define NqMORPHINGA_KnotsGiven 1498590
 #define NqMORPHINGM_SETKNOT 1498002 /* p1 knot index, p2 value record (first field: NqFLOAT time) */
 
 /* path level 781 */

@@ -257,8 +257,13 @@ void *morph_setknots(NqCLASS *cl, NqOBJ *obj, void *p1, void *p3)
 {
     NqOBJ *model = idata(cl, obj)->model;
     if (NqWordToInt(p1) != NqKGM_SETKNOTS || !model) return NqIntToWord(TRUE);
+    // The row says how many knots it holds: each object takes what fits its own knots.
+    NqINT count = 0;
+    NqOBJ *knots = idata(cl, obj)->knots;
+    if (knots) NqGetAttrs(knots, NqKGA_KnotCnt, &count, NqTAG_END);
     NqSendMsgA3(model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
-    NqSendMsg(model, NqOLAYM_SETONSELECTED, NqMORPHINGA_AbsKnots, p3, NqTAG_END);
+    NqSendMsg(model, NqOLAYM_SETONSELECTED, NqMORPHINGA_KnotsGiven, NqIntToWord(count), NqMORPHINGA_AbsKnots, p3,
+              NqTAG_END);
     NqSendMsgA3(model, NqOLAYM_RELEASE, NULL, NULL, NULL);
     NqSendMsg(model, NqMM_CHANGED, NqTTM_TRANSLATESELECTEDKNOTS, NqIntToWord(0), NqTAG_END);
     return NqIntToWord(TRUE);

@@ -1,4 +1,6 @@
 // The host's value widgets, the property-gadget root and the properties window.
+#include <algorithm>
+
 #include "support/layer_fixture.h"
 #include "oops/nqgmanag.h"
 
@@ -293,6 +295,45 @@ TEST_F(PropWin, CreatesUpdatesAndDeletesTheInstalledGadgetsForTheSelection)
 
     NqObjectDelete(pw);
     NqObjectDelete(uc);
+}
+
+// After UNDO, and after a change made to a selected object outside the layer, the gadget shows
+// the objects' values (so that the next click does not write the stale one back).
+TEST_F(PropWin, UndoAndOutsideChangesRefreshTheGadgets)
+{
+    NqOBJ *a = add(NqCLID_LEVEL), *b = add(NqCLID_LEVEL);
+    NqSetAttrs(a, NqLEVA_Boolean, W(1), NqTAG_END);
+    NqSetAttrs(b, NqLEVA_Boolean, W(1), NqTAG_END);
+    NqOBJ *pw = NqHostPropWinOpen(layer, NULL, NULL);
+    ASSERT_EQ(NqHostPropWinGadgetCount(pw), 1);
+    NqOBJ *gad = NqHostPropWinGadget(pw, 0);
+    NqOBJ *cycle = ((TestGadData *)NqCL_IADDR(NqClassFind(CLID_TESTGADGET), gad))->cycle;
+
+    NqHostGadChooseInt(cycle, 3);
+    ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL));
+    EXPECT_EQ(get_int(a, NqLEVA_Boolean), 1);
+    EXPECT_EQ(get_int(cycle, NqMXGA_Active), 1) << "the panel still shows the undone value";
+
+    NqSetAttrs(b, NqLEVA_Boolean, W(2), NqTAG_END);
+    EXPECT_TRUE(get_int(cycle, NqGA_Conflict)) << "the panel missed a change of a selected object";
+    NqSetAttrs(a, NqLEVA_Boolean, W(2), NqTAG_END);
+    EXPECT_EQ(get_int(cycle, NqMXGA_Active), 2);
+    EXPECT_FALSE(get_int(cycle, NqGA_Conflict));
+    NqObjectDelete(pw);
+}
+
+// However many objects one write reaches, the window is told once and refreshes once.
+TEST_F(PropWin, OneWriteOfManyObjectsIsOneRefresh)
+{
+    for (int i = 0; i < 5; i++) add(NqCLID_LEVEL);
+    NqOBJ *pw = NqHostPropWinOpen(layer, NULL, NULL);
+    ASSERT_EQ(NqHostPropWinGadgetCount(pw), 1);
+    NqOBJ *cycle = ((TestGadData *)NqCL_IADDR(NqClassFind(CLID_TESTGADGET), NqHostPropWinGadget(pw, 0)))->cycle;
+    events().clear();
+    NqHostGadChooseInt(cycle, 2);
+    EXPECT_EQ(std::count(events().begin(), events().end(), "doupdate"), 1);
+    for (NqOBJ *o : objs) EXPECT_EQ(get_int(o, NqLEVA_Boolean), 2);
+    NqObjectDelete(pw);
 }
 
 TEST_F(PropWin, RootAnswersItsManagerAndIgnoresABadInstall)

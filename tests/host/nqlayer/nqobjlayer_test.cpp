@@ -1,6 +1,7 @@
 // The object layer: its lock, the undo brackets and journal, the actions on the
 // selection, and the write and refresh functions of the property gadgets.
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "support/layer_fixture.h"
@@ -242,6 +243,37 @@ TEST_F(ObjLayer, MorphingKnotsAreMovedOnEverySelectedObjectAndShown)
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown[1], 1.5);
     NqObjectDelete(win);
+}
+
+// The journal keeps a copy of an array's values, not the object's own array, so UNDO of a knot
+// write (a set on the selection or a knot moved by a performed method) restores the knots.
+TEST_F(ObjLayer, UndoOfAKnotWriteRestoresTheKnots)
+{
+    NqOBJ *a = add(NqCLID_MORPHING);
+    NqFLOAT before[] = {0, 1, 2}, after[] = {0.5, 1.5, 2.5};
+    NqSetAttrs(a, NqMORPHINGA_KnotCount, W(3), NqMORPHINGA_Knots, before, NqTAG_END);
+    NqFLOATGVAL v = {1.25, 0};
+    struct Case {
+        const char *write;
+        std::function<void()> run;
+    } cases[] = {
+        {"set on selected", [&] { NqSendMsg(layer, NqOLAYM_SETONSELECTED, NqMORPHINGA_AbsKnots, after, NqTAG_END); }},
+        {"performed SETKNOT",
+         [&] {
+             NqSendMsg(layer, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, W(NqMORPHINGM_SETKNOT), NqOLAYA_PMsg, W(1),
+                       NqOLAYA_PMsg2, &v, NqTAG_END);
+         }},
+    };
+    for (const Case &k : cases) {
+        k.run();
+        const NqFLOAT *knots = nullptr;
+        NqGetAttrs(a, NqMORPHINGA_Knots, &knots, NqTAG_END);
+        ASSERT_NE(knots, nullptr);
+        EXPECT_NE(knots[1], 1) << k.write << " changed nothing";
+        ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL)) << k.write;
+        NqGetAttrs(a, NqMORPHINGA_Knots, &knots, NqTAG_END);
+        EXPECT_EQ(std::vector<NqFLOAT>(knots, knots + 3), std::vector<NqFLOAT>(before, before + 3)) << k.write;
+    }
 }
 
 } // namespace

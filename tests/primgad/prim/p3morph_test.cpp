@@ -173,6 +173,24 @@ TEST_F(MorphTest, TimeFieldMovesOnlyTheMarkedKnot)
     EXPECT_FLOAT_EQ(knot(0), 0.0);
 }
 
+// A time typed for a marked knot is one undo step; UNDO puts the knot back and the knot
+// gadget shows it.
+TEST_F(MorphTest, UndoOfATimeFieldEditRestoresTheKnotAndTheKnotGadgetShowsIt)
+{
+    NqOBJ *knots = find(NqCLID_KNOTGADGET);
+    ASSERT_TRUE(NqHostGadMarkKnot(knots, 2, TRUE));
+    NqINT steps = undo_steps();
+    ASSERT_TRUE(NqHostGadDragFloat(find(NqCLID_TIMEGADGET), 0.75, FALSE));
+    EXPECT_FLOAT_EQ(knot(2), 0.75);
+    EXPECT_EQ(undo_steps(), steps + 1) << "the time field's edit was not journalled";
+    ASSERT_TRUE(NqSendMsgA3(layer, NqOLAYM_UNDO, NULL, NULL, NULL));
+    EXPECT_FLOAT_EQ(knot(2), 0.5);
+    const NqFLOAT *shown = nullptr;
+    NqGetAttrs(knots, NqKGA_Knots, &shown, NqTAG_END);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FLOAT_EQ(shown[2], 0.5);
+}
+
 TEST_F(MorphTest, AnimatorAndUnitConverterReachAxisAndTimeField)
 {
     NqOBJ *axis = find(NqCLID_AXIS);
