@@ -22,6 +22,7 @@ struct PropWin {
     NqOBJ *layer = nullptr; // not referenced: the layer outlives its properties window
     NqOBJ *unitconverter = nullptr;
     NqOBJ *animator = nullptr;
+    NqOBJ *channels = nullptr; // the channel list handed to the gadgets
     NqOBJ *window = nullptr;
     std::vector<NqOBJ *> gadgets;
     std::vector<NqOBJ *> followed; // the selected objects, referenced while followed
@@ -141,6 +142,7 @@ int show_selection(PropWin *w, NqOBJ *self)
                         {NqWGA_Model, w->layer},
                         {w->unitconverter ? (NqINT)NqPRPGADA_UnitConverter : (NqINT)NqTAG_IGNORE, w->unitconverter},
                         {w->animator ? (NqINT)NqPRPGADA_Animator : (NqINT)NqTAG_IGNORE, w->animator},
+                        {w->channels ? (NqINT)NqPRPGADA_Channels : (NqINT)NqTAG_IGNORE, w->channels},
                         {NqTAG_END, NULL}};
         NqOBJ *g = (NqOBJ *)NqObjectCreateA(c, tags);
         if (g) w->gadgets.push_back(g);
@@ -183,6 +185,7 @@ void *propwin_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         case NqPRPWINA_Layer: *(NqOBJ **)t->value = w->layer; break;
         case NqPRPWINA_UnitConverter: *(NqOBJ **)t->value = w->unitconverter; break;
         case NqPRPWINA_Animator: *(NqOBJ **)t->value = w->animator; break;
+        case NqPRPWINA_Channels: *(NqOBJ **)t->value = w->channels; break;
         case NqPRPWINA_Window: *(NqOBJ **)t->value = w->window; break;
         case NqPRPWINA_GadgetCount: *(NqINT *)t->value = (NqINT)w->gadgets.size(); break;
         default: continue;
@@ -201,6 +204,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
     NqTAG *tags = (NqTAG *)p3, *t;
     if (tags && (t = NqTagFind(NqPRPWINA_UnitConverter, tags)) != NULL) w->unitconverter = (NqOBJ *)t->value;
     if (tags && (t = NqTagFind(NqPRPWINA_Animator, tags)) != NULL) w->animator = (NqOBJ *)t->value;
+    if (tags && (t = NqTagFind(NqPRPWINA_Channels, tags)) != NULL) w->channels = (NqOBJ *)t->value;
     NqOBJ *layer = tags && (t = NqTagFind(NqPRPWINA_Layer, tags)) != NULL ? (NqOBJ *)t->value : NULL;
     if (layer && NqObjectIsOfKind(layer, NqCLID_OBJECTLAYER)) {
         w->layer = layer;

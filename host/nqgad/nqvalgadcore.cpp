@@ -22,8 +22,10 @@ struct nqgad::ValueState {
     NqVECTGVAL vout = {{0, 0, 0}, 0, {0, 0, 0}};
     std::string s;
     std::vector<NqFLOAT> knots;
-    int active_knot = -1;     // the knot being dragged, -1 for none
-    std::vector<bool> marked; // knots the user marked (selected), by index
+    int active_knot = -1;                      // the knot being dragged, -1 for none
+    std::vector<bool> marked;                  // knots the user marked (selected), by index
+    NqCHANNELSELECTION channel = {0, nullptr}; // the channel value gadget's last chosen channel
+    std::string channel_name;
     bool pressed = false;
     std::map<NqINT, void *> words;   // other attributes of the class, kept as given
     std::map<NqINT, NqFLOAT> floats; // record attributes (minimum, maximum) kept as values
@@ -136,6 +138,10 @@ void *reported_value(const ValueClass &vc, ValueState *st, int code)
     }
     return NULL;
 }
+
+// The event code of a change while the user holds the widget: the channel value gadget names
+// what changed (its value; a chosen channel is NqCHVALGA_SelectedChannel).
+int change_code(const ValueClass &vc) { return vc.id == NqCLID_CHANNELVALUEGADGET ? NqCHVALGA_Value : NqVALGAD_DRAG; }
 
 void *report(const ValueClass &vc, NqOBJ *obj, ValueState *st, int code)
 {
@@ -350,7 +356,7 @@ int NqHostGadDragFloat(NqOBJ *widget, NqFLOAT value, NqBOOL relative)
         st->fv.f = value;
         st->fv.relative = relative ? 1 : 0;
     }
-    report(*vc, widget, st, NqVALGAD_DRAG);
+    report(*vc, widget, st, change_code(*vc));
     return 1;
 }
 
@@ -394,7 +400,20 @@ int NqHostGadDragKnot(NqOBJ *widget, int index, NqFLOAT value)
     st->active_knot = index;
     st->fv.f = value;
     st->fv.relative = 0;
-    report(*vc, widget, st, NqVALGAD_DRAG);
+    // The knots were changed: reported with the whole row (NqKGA_KnotCnt values).
+    NqSendMsgA3(widget, NqWGM_DOMAP, NqIntToWord(NqKGM_SETKNOTS), NqIntToWord(NqWGMAPTYPE_VALUE), st->knots.data());
+    return 1;
+}
+
+int NqHostGadChooseChannel(NqOBJ *widget, NqINT clid, const char *name)
+{
+    const ValueClass *vc;
+    ValueState *st;
+    if (!find_value_widget(widget, &vc, &st) || vc->id != NqCLID_CHANNELVALUEGADGET) return 0;
+    st->channel_name = name ? name : "";
+    st->channel = {clid, (char *)st->channel_name.c_str()};
+    NqSendMsgA3(widget, NqWGM_DOMAP, NqIntToWord(NqCHVALGA_SelectedChannel), NqIntToWord(NqWGMAPTYPE_VALUE),
+                &st->channel);
     return 1;
 }
 

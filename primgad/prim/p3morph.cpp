@@ -169,11 +169,10 @@ bool create_knot_editor(NqOBJ *o, nqidata *d, void *converter, void *animator)
     if (!d->knots) return false;
     map_to(d->knots, o, NqMORPHGM_SETKNOTS);
     if (!insert(inner, d->knots, EXPAND_FILLX, false)) return false;
-    // The axis follows the current time (NqARA_Seconds) by default. It is not handed over as
-    // NqAXISA_MaxChangeTag: this host's axis reads that attribute as its NqFLOAT * value.
-    d->axis = (NqOBJ *)NqObjectCreate(NqCLID_AXIS, NqWGA_Parent, d->frame, NqWGA_HelpURL, HELP, NqAXISA_UnitConverter,
-                                      converter, NqAXISA_Animator, animator, NqAXISA_UnitType, NqIntToWord(NqUNIU_TIME),
-                                      NqGA_Text, "", NqTAG_END);
+    // The axis follows the current time.
+    d->axis = (NqOBJ *)NqObjectCreate(NqCLID_AXIS, NqWGA_Parent, d->frame, NqWGA_HelpURL, HELP, NqAXISA_MaxChangeTag,
+                                      NqIntToWord(NqARA_Seconds), NqAXISA_UnitConverter, converter, NqAXISA_Animator,
+                                      animator, NqAXISA_UnitType, NqIntToWord(NqUNIU_TIME), NqGA_Text, "", NqTAG_END);
     if (!insert(inner, d->axis, EXPAND_FILLX, false)) return false;
     d->knotvalue =
         (NqOBJ *)NqObjectCreate(NqCLID_TIMEGADGET, NqWGA_Parent, d->frame, NqWGA_HelpURL, HELP, NqGA_Text, "",

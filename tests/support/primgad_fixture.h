@@ -201,7 +201,8 @@ class GadgetTest : public ::testing::Test {
         }
     }
 
-    // Any widget in the properties window with that label (value widgets of every kind).
+    // Any widget in the properties window with that label (value widgets of every kind; a
+    // channel value gadget is labelled by its value text).
     NqOBJ *any_widget(const std::string &label) const
     {
         NqOBJ *window = nullptr;
@@ -216,7 +217,8 @@ class GadgetTest : public ::testing::Test {
         NqWIDGET *rec = (NqWIDGET *)NqCL_IADDR(NqClassFind(NqCLID_WIDGET), w);
         for (NqNODE *n = rec->children.head; n && n->next; n = n->next) {
             NqOBJ *child = (NqOBJ *)n;
-            if (text_of(child) == label) return child;
+            bool channel = NqCL_ID(child) == NqCLID_CHANNELVALUEGADGET;
+            if (text_of(child, channel ? NqCHVALGA_ValueText : NqGA_Text) == label) return child;
             if (NqOBJ *inner = find_labelled(child, label)) return inner;
         }
         return nullptr;

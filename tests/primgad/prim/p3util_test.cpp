@@ -39,6 +39,7 @@ const Dragged DRAGGED[] = {
     {NqCLID_FRACTALTREE, NqCLID_FRACTALTREEGADGET, "Age", NqFRATREA_Age, Kind::FLOAT},
     {NqCLID_EXTRUDE, NqCLID_EXTRUDEGADGET, "Depth", NqEXTRA_BevelDepth, Kind::FLOAT},
     {NqCLID_INPUTPLANEOBJECT, NqCLID_IPLANEPROPGADGET, "Heading", NqIPLANEA_Heading, Kind::FLOAT},
+    {NqCLID_FIBER, NqCLID_FIBERGADGET, "Displacement", NqFIBERA_Displacement, Kind::FLOAT},
 };
 
 class BracketTest : public GadgetTest {
