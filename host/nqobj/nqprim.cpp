@@ -7,6 +7,7 @@
 
 #include "nqobjprivate.h"
 #include "oops/nqlists.h"
+#include "oops/nqtags.h"
 
 using namespace nqobj;
 
@@ -36,6 +37,28 @@ const NqTAGNAME prim_attrs[] = {
     attr_descr("TotalTranslate", NqPRIMA_TotalTranslate, NqTID_VECTOR),
     attr_descr("WireQuality", NqPRIMA_WireQuality, NqTID_INTEGER),
     attr_descr("HiddenVisibility", NqPRIMA_HiddenVisibility, NqTID_FLOAT),
+    attr_descr("WireQuality2", NqPRIMA_WireQuality2, NqTID_INTEGER),
+    attr_descr("ShadedQuality", NqPRIMA_ShadedQuality, NqTID_INTEGER),
+    attr_descr("TextureQuality", NqPRIMA_TextureQuality, NqTID_INTEGER),
+    attr_descr("SelectiveVisibility", NqPRIMA_SelectiveVisibility, NqTID_INTEGER),
+    attr_descr("RenderControlPoly", NqPRIMA_RenderControlPoly, NqTID_INTEGER),
+    attr_descr("HideBoundingBox", NqPRIMA_HideBoundingBox, NqTID_BOOLEAN),
+    attr_descr("HideRotateHandle", NqPRIMA_HideRotateHandle, NqTID_BOOLEAN),
+    attr_descr("HideCoordSys", NqPRIMA_HideCoordSys, NqTID_BOOLEAN),
+    attr_descr("HideGeometry", NqPRIMA_HideGeometry, NqTID_BOOLEAN),
+    attr_descr("NoShading", NqPRIMA_NoShading, NqTID_BOOLEAN),
+    attr_descr("RenderCovers", NqPRIMA_RenderCovers, NqTID_BOOLEAN),
+    attr_descr("HideEditModeRotateHandle", NqPRIMA_HideEditModeRotateHandle, NqTID_BOOLEAN),
+    attr_descr("HideEditModeCoordSys", NqPRIMA_HideEditModeCoordSys, NqTID_BOOLEAN),
+    attr_descr("UseVertexColors", NqPRIMA_UseVertexColors, NqTID_BOOLEAN),
+    attr_descr("RenderAsBoundingBox", NqPRIMA_RenderAsBoundingBox, NqTID_BOOLEAN),
+    attr_descr("DrawOnlySelected", NqPRIMA_DrawOnlySelected, NqTID_BOOLEAN),
+    attr_descr("EvalMaterialWithNormal", NqPRIMA_EvalMaterialWithNormal, NqTID_BOOLEAN),
+    attr_descr("ShowName", NqPRIMA_ShowName, NqTID_BOOLEAN),
+    attr_descr("DrawOnlyProfile", NqPRIMA_DrawOnlyProfile, NqTID_BOOLEAN),
+    attr_descr("DrawKnots", NqNUA_DrawKnots, NqTID_BOOLEAN),
+    attr_descr("DrawConstraints", NqSKA_DrawConstraints, NqTID_BOOLEAN),
+    attr_descr("DrawAngles", NqSKA_DrawAngles, NqTID_BOOLEAN),
     NqTAGNAME{},
 };
 
@@ -90,12 +113,38 @@ const AttrInfo *attr_info(NqOBJ *obj, NqINT tag)
     return k != it->second.end() ? &k->second : nullptr; // map nodes stay put until the class goes
 }
 
+// The kind a type letter in the top byte of a tag gives; false for a plain tag (or a letter
+// that names no kind of value the store keeps).
+bool marked_kind(NqINT tag, int *kind)
+{
+    switch (NqTT_TYPE(tag)) {
+    case NqTT_I: *kind = NqATTRKIND_WORD; return true;
+    case NqTT_F: *kind = NqATTRKIND_FLOAT; return true;
+    case NqTT_V: *kind = NqATTRKIND_VECTOR; return true;
+    case NqTT_S: *kind = NqATTRKIND_STRING; return true;
+    case NqTT_P: *kind = NqATTRKIND_POINTER; return true;
+    default: return false;
+    }
+}
+
+// The kind of `tag` for `obj`: as its class's tables describe it, else as its type letter says;
+// false when neither does.
+bool known_kind(NqOBJ *obj, NqINT tag, int *kind)
+{
+    if (const AttrInfo *info = attr_info(obj, tag)) {
+        *kind = info->kind;
+        return true;
+    }
+    return marked_kind(tag, kind);
+}
+
 } // namespace
 
 int NqHostAttrKindOf(NqOBJ *obj, NqINT tag)
 {
-    const AttrInfo *info = attr_info(obj, tag);
-    return info ? info->kind : NqATTRKIND_WORD;
+    int kind = NqATTRKIND_WORD;
+    known_kind(obj, tag, &kind);
+    return kind;
 }
 
 int NqHostAttrArrayOf(NqOBJ *obj, NqINT tag, NqINT *count_tag)
@@ -191,8 +240,14 @@ void *prim_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             NqATTRSUPER(t->ident, t->value, creating);
             continue;
         }
-        if (store_value(st, t->ident, NqHostAttrKindOf(obj, t->ident), t->value) && nchanged < NqMAX_TAGS)
-            changed[nchanged++] = *t;
+        int kind;
+        if (!known_kind(obj, t->ident, &kind)) {
+            // Its value could be an integer or the address of one: kept as either it could read
+            // back wrong, so it is not kept; the root reports it as an undefined attribute.
+            NqATTRSUPER(t->ident, t->value, creating);
+            continue;
+        }
+        if (store_value(st, t->ident, kind, t->value) && nchanged < NqMAX_TAGS) changed[nchanged++] = *t;
         result = t;
     }
     if (!creating && nchanged) {

@@ -137,7 +137,7 @@ TEST_F(FamilyTest, PathLevelCycleWritesTheTypeItsPositionNames)
     NqOBJ *p = (NqOBJ *)NqObjectCreate(NqCLID_PATHLEVELGADGET, NqWGA_Parent, NqObjectCreate(NqCLID_WINDOW, NqTAG_END),
                                        NqWGA_Model, layer, NqTAG_END);
     ASSERT_NE(p, nullptr);
-    NqOBJ *level = add_selected(NqCLID_LEVEL);
+    NqOBJ *level = add_selected(NqCLID_PATHLEVEL);
     NqSendMsgA3(p, NqPALGM_SETTYPE, NULL, NULL, NqIntToWord(4)); // "No rotation"
     EXPECT_EQ(geti(level, NqPALA_Type), 4);
     EXPECT_TRUE(NqSendMsgA3(p, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(NqPALA_ConstantSpeed)));
