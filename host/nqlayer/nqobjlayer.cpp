@@ -320,17 +320,20 @@ void *perform_on_selected(NqOBJ *obj, Layer *l, NqTAG *tags)
     std::vector<NqINT> changed;
     std::vector<NqOBJ *> sel;
     {
-        // What the method changes, when the objects say, is journalled as a write would be.
+        // What the method changes, when the objects say, is journalled and announced as a write
+        // would be; any other change is the objects' own to announce.
         Held held(l);
-        Writing writing(l);
         begin_undo(l);
         sel = selected(l);
         for (NqOBJ *o : sel) {
             NqINT tag = NqHostMethodChanges(o, method);
-            if (tag) {
-                journal(l, o, tag);
-                changed.push_back(tag);
+            if (!tag) {
+                NqSendMsgA3(o, method, msg, msg2, msg2);
+                continue;
             }
+            journal(l, o, tag);
+            changed.push_back(tag);
+            Writing writing(l);
             NqSendMsgA3(o, method, msg, msg2, msg2);
         }
         end_undo(l);

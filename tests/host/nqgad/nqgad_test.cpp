@@ -319,6 +319,11 @@ TEST_F(PropWin, UndoAndOutsideChangesRefreshTheGadgets)
     NqSetAttrs(a, NqLEVA_Boolean, W(2), NqTAG_END);
     EXPECT_EQ(get_int(cycle, NqMXGA_Active), 2);
     EXPECT_FALSE(get_int(cycle, NqGA_Conflict));
+
+    // A method performed on the selection that the layer knows nothing of: the objects tell.
+    NqTAG set[] = {{NqLEVA_Boolean, W(0)}, {NqTAG_END, NULL}};
+    NqSendMsg(layer, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, W(NqRM_SET), NqOLAYA_PMsg2, set, NqTAG_END);
+    EXPECT_EQ(get_int(cycle, NqMXGA_Active), 0);
     NqObjectDelete(pw);
 }
 
