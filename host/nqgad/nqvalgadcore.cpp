@@ -366,16 +366,14 @@ int NqHostGadDragVector(NqOBJ *widget, const NqVECTOR *value, NqBOOL relative)
     ValueState *st;
     if (!value || !find_value_widget(widget, &vc, &st) || vc->kind != VK_VECTOR) return 0;
     NqVECTGVAL &out = vc->reports_changes ? st->vout : st->vv;
+    const NqVECTOR shown = st->vv.value;
     out.value = *value;
     for (NqBYTE &r : out.relative) r = relative ? 1 : 0;
-    if (vc->reports_changes && relative) {
-        st->vv.value.r += value->r;
-        st->vv.value.s += value->s;
-        st->vv.value.t += value->t;
-    } else if (vc->reports_changes) {
+    if (vc->reports_changes && relative)
+        st->vv.value = {shown.r + value->r, shown.s + value->s, shown.t + value->t};
+    else if (vc->reports_changes)
         st->vv.value = *value;
-    }
-    report(*vc, widget, st, NqVALGAD_DRAG);
+    report(*vc, widget, st, change_code(*vc));
     return 1;
 }
 
