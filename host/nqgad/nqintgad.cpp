@@ -4,7 +4,7 @@
 using namespace nqgad;
 
 namespace {
-const ValueClass value_class = {NqCLID_INTGADGET, VK_INTRECORD, NqINTGA_Int};
+const ValueClass value_class = {NqCLID_INTGADGET, VK_INTRECORD, NqINTGA_Int, false};
 NqCLASSREG value_reg;
 } // namespace
 

@@ -133,6 +133,7 @@ inline void *remove(WireDef &def, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, v
 {
     nqidata *d = idata(cl, obj);
     for (size_t i = 0; i < def.widgets.size(); i++) p3::unmap_widget(d->widgets[i], obj, def.widgets[i].method);
+    p3::close_bracket(d->model, d->undo_active);
     return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
 }
 

@@ -243,6 +243,34 @@ TEST_F(WireGadgetTest, SliderDragIsOneUndoStepWithEveryEventWriting)
     EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 0);
 }
 
+// Levels 3 and 5 (the child of the first at 9): the slider shows the conflict with its old
+// level; a press and release change no object, not even the child; a move writes everywhere.
+TEST_F(WireGadgetTest, SliderOverDifferingLevelsWritesOnlyWhenMoved)
+{
+    NqOBJ *level = add_selected(NqCLID_LEVEL);
+    NqOBJ *child = (NqOBJ *)NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END);
+    NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, child);
+    NqOBJ *b = add_selected(NqCLID_PRIMITIVE);
+    NqSetAttrs(level, NqPRIMA_WireQuality, NqIntToWord(3), NqTAG_END);
+    NqSetAttrs(child, NqPRIMA_WireQuality, NqIntToWord(9), NqTAG_END);
+    NqSetAttrs(b, NqPRIMA_WireQuality, NqIntToWord(5), NqTAG_END);
+    ASSERT_NE(show(NqCLID_PRIMWIREGADGET), nullptr);
+    NqOBJ *slider = widget("Curve quality");
+    EXPECT_TRUE(conflict(slider));
+    ASSERT_TRUE(NqHostGadPress(slider));
+    ASSERT_TRUE(NqHostGadRelease(slider));
+    EXPECT_EQ(geti(level, NqPRIMA_WireQuality), 3);
+    EXPECT_EQ(geti(child, NqPRIMA_WireQuality), 9);
+    EXPECT_EQ(geti(b, NqPRIMA_WireQuality), 5);
+    EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 0);
+
+    ASSERT_TRUE(NqHostGadPress(slider));
+    ASSERT_TRUE(NqHostGadDragInt(slider, 12));
+    ASSERT_TRUE(NqHostGadRelease(slider));
+    for (NqOBJ *o : {level, child, b}) EXPECT_EQ(geti(o, NqPRIMA_WireQuality), 12);
+    EXPECT_FALSE(conflict(slider));
+}
+
 TEST_F(WireGadgetTest, FloatFieldDragWritesForcedVisibilityInOneStep)
 {
     NqOBJ *a = add_selected(NqCLID_PRIMITIVE);
