@@ -1,7 +1,8 @@
 // Fixture of the widget and layout tests: an application in a fresh home with
 // the widget, layout and host window classes registered, and two small test
-// classes: a probe that records what it is sent, and a widget that reports an
-// alignment point and records its refreshes and GUI updates.
+// classes: a probe that records what it is sent (and runs a test's hook on its
+// own methods), and a widget that reports an alignment point and records its
+// refreshes and GUI updates (and runs a test's action at the end of a refresh).
 #ifndef NQ_TESTS_KERNEL_COMMON_WIDGET_FIXTURE_H
 #define NQ_TESTS_KERNEL_COMMON_WIDGET_FIXTURE_H
 

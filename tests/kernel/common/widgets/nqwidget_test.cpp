@@ -85,7 +85,7 @@ TEST_F(Widget, WidgetCannotBecomeAChildOfItselfOrOfItsDescendant)
         NqOBJ *before = widget_record(c.widget)->parent;
         NqSetAttrs(c.widget, NqWGA_Parent, c.new_parent, NqTAG_END);
         EXPECT_EQ(widget_record(c.widget)->parent, before);
-        EXPECT_FALSE(errors().empty());
+        EXPECT_TRUE(error_contains("child of itself"));
     }
     EXPECT_EQ(widget_record(leaf)->parent, mid);
     EXPECT_EQ(widget_record(mid)->parent, root);
