@@ -17,7 +17,8 @@ struct nqgad::ValueState {
     NqINTGVAL iv = {0, 0};
     NqFLOATGVAL fv = {0, 0};
     NqVECTGVAL vv = {{0, 0, 0}, 0, {0, 0, 0}};
-    // What a widget that reports changes hands over (fv and vv hold what it shows).
+    // What a widget that reports changes hands over (iv, fv and vv hold what it shows).
+    NqINTGVAL iout = {0, 0};
     NqFLOATGVAL fout = {0, 0};
     NqVECTGVAL vout = {{0, 0, 0}, 0, {0, 0, 0}};
     std::string s;
@@ -119,6 +120,7 @@ bool is_press_or_end(int code) { return code == NqOGM_GADGETDOWN || code == NqOG
 // typed otherwise.
 void prepare_change(const ValueClass &vc, ValueState *st)
 {
+    if (vc.kind == VK_INTRECORD) st->iout = st->pressed ? NqINTGVAL{0, TRUE} : NqINTGVAL{st->iv.i, FALSE};
     if (vc.kind == VK_FLOAT) st->fout = st->pressed ? NqFLOATGVAL{0, TRUE} : NqFLOATGVAL{st->fv.f, FALSE};
     if (vc.kind == VK_VECTOR)
         st->vout = st->pressed ? NqVECTGVAL{{0, 0, 0}, -1, {1, 1, 1}} : NqVECTGVAL{st->vv.value, 0, {0, 0, 0}};
@@ -130,7 +132,7 @@ void *reported_value(const ValueClass &vc, ValueState *st, int code)
     if (vc.reports_changes && is_press_or_end(code)) prepare_change(vc, st);
     switch (vc.kind) {
     case VK_INT: return NqIntToWord(st->i);
-    case VK_INTRECORD: return &st->iv;
+    case VK_INTRECORD: return vc.reports_changes ? &st->iout : &st->iv;
     case VK_FLOAT: return vc.reports_changes ? &st->fout : &st->fv;
     case VK_KNOTS: return &st->fv;
     case VK_VECTOR: return vc.reports_changes ? &st->vout : &st->vv;
@@ -337,9 +339,20 @@ int NqHostGadDragInt(NqOBJ *widget, NqINT value)
     if (vc->kind == VK_INT)
         st->i = value;
     else if (vc->kind == VK_INTRECORD)
-        st->iv.i = value, st->iv.relative = 0;
+        st->iv.i = value, st->iv.relative = 0, st->iout = {value, FALSE};
     else
         return 0;
+    report(*vc, widget, st, NqVALGAD_DRAG);
+    return 1;
+}
+
+int NqHostGadStepInt(NqOBJ *widget, NqINT step)
+{
+    const ValueClass *vc;
+    ValueState *st;
+    if (!find_value_widget(widget, &vc, &st) || vc->kind != VK_INTRECORD) return 0;
+    st->iv.i += step;
+    st->iout = {step, TRUE};
     report(*vc, widget, st, NqVALGAD_DRAG);
     return 1;
 }

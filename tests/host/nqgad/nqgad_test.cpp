@@ -120,6 +120,41 @@ TEST_F(ValueGad, VectorPressAndReleaseChangeNothingAndARelativeMoveCarriesItsSte
     EXPECT_TRUE(got[1].relative[1]);
 }
 
+// The int value gadget reports like the float one: each report read as it arrives, as
+// {event, i, relative}. A refresh mid-drag changes what is shown, not what the drag reports.
+TEST_F(ValueGad, IntValuePressAndReleaseChangeNothingAndAStepCarriesItself)
+{
+    NqOBJ *iv = make(NqCLID_INTGADGET);
+    NqSetAttrs(iv, NqINTGA_Int, W(10), NqTAG_END);
+    std::vector<std::vector<int>> got;
+    auto last = [&] {
+        const Call c = calls_of(PROBE_M1).back();
+        got.push_back({I(c.p1), ((NqINTGVAL *)c.p3)->i, ((NqINTGVAL *)c.p3)->relative ? 1 : 0});
+    };
+    NqHostGadPress(iv);
+    last();
+    ASSERT_TRUE(NqHostGadStepInt(iv, 3));
+    last();
+    NqSetAttrs(iv, NqINTGA_Int, W(10), NqTAG_END);
+    ASSERT_TRUE(NqHostGadStepInt(iv, -1));
+    last();
+    ASSERT_TRUE(NqHostGadDragInt(iv, 20));
+    last();
+    NqHostGadRelease(iv);
+    last();
+    NqHostGadLeave(iv); // no press: the shown value as typed
+    last();
+    EXPECT_EQ(got, (std::vector<std::vector<int>>{{NqOGM_GADGETDOWN, 0, 1},
+                                                  {NqVALGAD_DRAG, 3, 1},
+                                                  {NqVALGAD_DRAG, -1, 1},
+                                                  {NqVALGAD_DRAG, 20, 0},
+                                                  {NqOGM_GADGETUP, 0, 1},
+                                                  {NqOGM_INACTIVE, 20, 0}}));
+    NqHostGadStepInt(iv, 2);
+    EXPECT_EQ(get_int(iv, NqINTGA_Int), 22);
+    EXPECT_FALSE(NqHostGadStepInt(make(NqCLID_SLIDER), 1)); // only the int value gadget steps
+}
+
 TEST_F(ValueGad, IntegerKindsReportTheirValues)
 {
     NqOBJ *cb = make(NqCLID_CHECKBOX), *cy = make(NqCLID_CYCLE), *sl = make(NqCLID_SLIDER);

@@ -474,3 +474,69 @@ TEST_F(WireGadgetTest, PhotonSteppingBelowOneWritesOneAndDragIsOneStep)
 }
 
 } // namespace
+
+namespace {
+
+// Photon maps stepping 3, 5 and 9: a click of the stepping field changes none; a relative drag
+// moves each from its own stepping (below 1 drawn as 1), survives a refresh in the middle and
+// is one undo step; a typed value goes to all. Inside the properties window and in a gadget
+// made outside it alike.
+TEST_F(WireGadgetTest, PhotonSteppingOnMixedSelectionMovesEachFromItsOwn)
+{
+    for (bool in_window : {true, false}) {
+        SCOPED_TRACE(in_window ? "in the properties window" : "outside it");
+        NqSendMsgA3(layer, NqOLAYM_CLEARSELECTION, NULL, NULL, NULL);
+        std::vector<NqOBJ *> maps;
+        for (NqINT s : {3, 5, 9}) {
+            maps.push_back(add_selected(NqCLID_PHOTONMAPMODEL));
+            NqSetAttrs(maps.back(), NqPHOA_Stepping, NqIntToWord(s), NqTAG_END);
+        }
+        NqOBJ *gadget = nullptr, *field = nullptr;
+        if (in_window) {
+            ASSERT_NE(show(NqCLID_PHOTONMAPWIREGADGET), nullptr);
+            field = widget("Wire Stepping");
+        } else {
+            gadget = make(NqCLID_PHOTONMAPWIREGADGET);
+            ASSERT_NE(gadget, nullptr);
+            refresh(gadget);
+            field = own_widget("Wire Stepping");
+        }
+        ASSERT_NE(field, nullptr);
+        auto steppings = [&] {
+            std::vector<NqINT> out;
+            for (NqOBJ *m : maps) out.push_back(geti(m, NqPHOA_Stepping));
+            return out;
+        };
+        const NqINT steps = undo_steps();
+
+        ASSERT_TRUE(NqHostGadPress(field));
+        ASSERT_TRUE(NqHostGadRelease(field));
+        EXPECT_EQ(steppings(), (std::vector<NqINT>{3, 5, 9})) << "a click collapsed the selection";
+        EXPECT_EQ(undo_steps(), steps);
+
+        struct Case {
+            std::vector<NqINT> moves, after;
+        } cases[] = {{{2, 2}, {7, 9, 13}}, {{-6}, {1, 1, 3}}};
+        for (const Case &k : cases) {
+            ASSERT_TRUE(NqHostGadPress(field));
+            for (NqINT step : k.moves) {
+                ASSERT_TRUE(NqHostGadStepInt(field, step));
+                if (gadget) refresh(gadget);
+            }
+            ASSERT_TRUE(NqHostGadRelease(field));
+            EXPECT_EQ(steppings(), k.after);
+            if (in_window) {
+                EXPECT_TRUE(conflict(field));
+            }
+            EXPECT_EQ(undo_steps(), steps + 1);
+            ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL));
+            EXPECT_EQ(steppings(), (std::vector<NqINT>{3, 5, 9})) << "the undo missed an object";
+        }
+
+        ASSERT_TRUE(NqHostGadChooseInt(field, 40));
+        EXPECT_EQ(steppings(), (std::vector<NqINT>{40, 40, 40}));
+        if (gadget) NqObjectDelete(gadget);
+    }
+}
+
+} // namespace
