@@ -4,7 +4,9 @@
 using namespace nqgad;
 
 namespace {
-const ValueClass value_class = {NqCLID_AXIS, VK_FLOAT, NqAXISA_MaxChangeTag};
+// The axis shows the range of its unit converter; it keeps no value of its own, and its
+// NqAXISA_MaxChangeTag is the tag (an int) whose changes move it.
+const ValueClass value_class = {NqCLID_AXIS, VK_INT, 0, false};
 NqCLASSREG value_reg;
 } // namespace
 

@@ -4,7 +4,7 @@
 using namespace nqgad;
 
 namespace {
-const ValueClass value_class = {NqCLID_CHECKBOX, VK_INT, NqGCBA_Checked};
+const ValueClass value_class = {NqCLID_CHECKBOX, VK_INT, NqGCBA_Checked, false};
 NqCLASSREG value_reg;
 } // namespace
 

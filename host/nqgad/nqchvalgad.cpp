@@ -6,7 +6,7 @@
 using namespace nqgad;
 
 namespace {
-const ValueClass value_class = {NqCLID_CHANNELVALUEGADGET, VK_FLOAT, NqCHVALGA_Value};
+const ValueClass value_class = {NqCLID_CHANNELVALUEGADGET, VK_FLOAT, NqCHVALGA_Value, true};
 NqCLASSREG value_reg;
 } // namespace
 

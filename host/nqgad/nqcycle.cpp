@@ -4,7 +4,7 @@
 using namespace nqgad;
 
 namespace {
-const ValueClass value_class = {NqCLID_CYCLE, VK_INT, NqMXGA_Active};
+const ValueClass value_class = {NqCLID_CYCLE, VK_INT, NqMXGA_Active, false};
 NqCLASSREG value_reg;
 } // namespace
 

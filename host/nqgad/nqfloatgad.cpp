@@ -4,7 +4,7 @@
 using namespace nqgad;
 
 namespace {
-const ValueClass value_class = {NqCLID_FLOATGADGET, VK_FLOAT, NqFLGA_Float};
+const ValueClass value_class = {NqCLID_FLOATGADGET, VK_FLOAT, NqFLGA_Float, true};
 NqCLASSREG value_reg;
 } // namespace
 

@@ -24,6 +24,11 @@ struct ValueClass {
     NqCLID id;
     ValueKind kind;
     NqINT value_tag; // the attribute that holds the value
+    // A float, vector or int value widget whose drags are reported as changes: the press, and
+    // the release or loss of focus that ends a drag, carry a relative record of no change; a
+    // relative move carries its step. Each selected object then keeps its own value unless the
+    // user moved it, however the shown value was refreshed in between.
+    bool reports_changes;
 };
 
 struct ValueState; // per-widget state, owned by the record

@@ -49,11 +49,19 @@ NqOBJ *NqHostPropWinGadget(NqOBJ *win, int index);
  * Press: GADGETDOWN with the current value. Drag*: store the value, report it (NqVALGAD_DRAG).
  * Release: GADGETUP with the current value. Choose*: a click or a pick (set, then GADGETUP
  * alone), as a checkbox, cycle or typed entry reports. Leave: NqOGM_INACTIVE.
+ * The float, vector and int value widgets report changes: their press, and the release or leave
+ * that ends a drag, carry a relative record of no change; a relative drag moves the shown value
+ * by `value` (StepInt: by `step`) and carries that step as a relative record, an absolute drag
+ * carries the value; a release or leave without a press carries the shown value as typed
+ * (absolute). The channel value gadget reports its changes as NqCHVALGA_Value. Dragging a knot
+ * reports NqKGM_SETKNOTS with the gadget's whole row of knots.
  * Each answers nonzero when the widget took the event. */
 int NqHostGadPress(NqOBJ *widget);
 int NqHostGadRelease(NqOBJ *widget);
 int NqHostGadLeave(NqOBJ *widget);
 int NqHostGadDragInt(NqOBJ *widget, NqINT value);
+/* A relative move of the int value gadget by `step`. */
+int NqHostGadStepInt(NqOBJ *widget, NqINT step);
 int NqHostGadDragFloat(NqOBJ *widget, NqFLOAT value, NqBOOL relative);
 int NqHostGadDragVector(NqOBJ *widget, const NqVECTOR *value, NqBOOL relative);
 /* Drags knot `index` of a knot gadget to `value` (NqKGM_ISACTIVE answers 1 for it until the release). */
@@ -61,6 +69,9 @@ int NqHostGadDragKnot(NqOBJ *widget, int index, NqFLOAT value);
 /* Marks (or unmarks) knot `index` as selected by the user: NqKGM_ISACTIVE answers 1 for it. */
 int NqHostGadMarkKnot(NqOBJ *widget, int index, NqBOOL marked);
 int NqHostGadChooseInt(NqOBJ *widget, NqINT value);
+/* Picks a channel in a channel value gadget: reported as NqCHVALGA_SelectedChannel with an
+   NqCHANNELSELECTION (the name copied). */
+int NqHostGadChooseChannel(NqOBJ *widget, NqINT clid, const char *name);
 int NqHostGadChooseString(NqOBJ *widget, const char *text);
 
 NQ_EXTERN_C_END

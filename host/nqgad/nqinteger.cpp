@@ -4,7 +4,7 @@
 using namespace nqgad;
 
 namespace {
-const ValueClass value_class = {NqCLID_INTEGER, VK_INT, NqGIA_Number};
+const ValueClass value_class = {NqCLID_INTEGER, VK_INT, NqGIA_Number, false};
 NqCLASSREG value_reg;
 } // namespace
 

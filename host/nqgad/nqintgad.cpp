@@ -1,10 +1,11 @@
-// The host's int value gadget (2704): an int with an optional slider; reports an NqINTGVAL *.
+// The host's int value gadget (2704): an int with an optional slider; reports an NqINTGVAL *,
+// its drags as changes.
 #include "nqgadprivate.h"
 
 using namespace nqgad;
 
 namespace {
-const ValueClass value_class = {NqCLID_INTGADGET, VK_INTRECORD, NqINTGA_Int};
+const ValueClass value_class = {NqCLID_INTGADGET, VK_INTRECORD, NqINTGA_Int, true};
 NqCLASSREG value_reg;
 } // namespace
 

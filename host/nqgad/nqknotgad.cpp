@@ -4,7 +4,7 @@
 using namespace nqgad;
 
 namespace {
-const ValueClass value_class = {NqCLID_KNOTGADGET, VK_KNOTS, NqKGA_Knots};
+const ValueClass value_class = {NqCLID_KNOTGADGET, VK_KNOTS, NqKGA_Knots, false};
 NqCLASSREG value_reg;
 } // namespace
 

@@ -2,6 +2,9 @@
 // an object layer it creates the property gadgets installed for the classes of the
 // selected objects in a fresh window, asks them NEEDSUPDATE and sends DOUPDATE
 // with the select list; it deletes them when the selection changes or it closes.
+// It follows the layer and the selected objects: a change announced by either
+// refreshes the gadgets that show it, except the objects' own news while the layer
+// writes them (the layer announces that write once when it ends).
 #include <vector>
 
 #include "nqgad/nqprpgad.h"
@@ -19,10 +22,16 @@ struct PropWin {
     NqOBJ *layer = nullptr; // not referenced: the layer outlives its properties window
     NqOBJ *unitconverter = nullptr;
     NqOBJ *animator = nullptr;
+    NqOBJ *channels = nullptr; // the channel list handed to the gadgets
     NqOBJ *window = nullptr;
     std::vector<NqOBJ *> gadgets;
+    std::vector<NqOBJ *> followed; // the selected objects, referenced while followed
     bool rebuilding = false;
 };
+
+// The model identifiers the window's dependencies are added with.
+constexpr int FROM_LAYER = 0;
+constexpr int FROM_OBJECT = 1;
 
 struct PropWinData {
     PropWin *w;
@@ -76,8 +85,31 @@ std::vector<NqCLID> gadget_classes(NqOBJ *list)
     return out;
 }
 
-void clear(PropWin *w)
+void follow(PropWin *w, NqOBJ *self, NqOBJ *list)
 {
+    int n = NqSelectListCount(list);
+    for (int i = 0; i < n; i++) {
+        NqOBJ *o = NqSelectListGet(list, i);
+        if (!NqObjectIsOfKind(o, NqCLID_MODEL)) continue;
+        NqSendMsgA(o, NqRM_REF, NULL);
+        NqSendMsgA3(o, NqMM_ADDDEPENDENT, NqIntToWord(NqMF_SYNC | NqMF_NOGUI | NqMF_NOREF), NqIntToWord(FROM_OBJECT),
+                    self);
+        w->followed.push_back(o);
+    }
+}
+
+void unfollow(PropWin *w, NqOBJ *self)
+{
+    for (NqOBJ *o : w->followed) {
+        NqSendMsgA3(o, NqMM_REMOVEDEPENDENT, NULL, NULL, self);
+        NqSendMsgA(o, NqRM_UNREF, NULL);
+    }
+    w->followed.clear();
+}
+
+void clear(PropWin *w, NqOBJ *self)
+{
+    unfollow(w, self);
     for (NqOBJ *g : w->gadgets) NqObjectDelete(g);
     w->gadgets.clear();
     if (w->window) NqObjectDelete(w->window);
@@ -96,11 +128,11 @@ int refresh(PropWin *w, NqINT tag)
     return updated;
 }
 
-int show_selection(PropWin *w)
+int show_selection(PropWin *w, NqOBJ *self)
 {
     if (w->rebuilding) return (int)w->gadgets.size();
     w->rebuilding = true;
-    clear(w);
+    clear(w, self);
     NqOBJ *list = select_list(w);
     std::vector<NqCLID> classes = gadget_classes(list);
     if (!classes.empty()) w->window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
@@ -110,20 +142,33 @@ int show_selection(PropWin *w)
                         {NqWGA_Model, w->layer},
                         {w->unitconverter ? (NqINT)NqPRPGADA_UnitConverter : (NqINT)NqTAG_IGNORE, w->unitconverter},
                         {w->animator ? (NqINT)NqPRPGADA_Animator : (NqINT)NqTAG_IGNORE, w->animator},
+                        {w->channels ? (NqINT)NqPRPGADA_Channels : (NqINT)NqTAG_IGNORE, w->channels},
                         {NqTAG_END, NULL}};
         NqOBJ *g = (NqOBJ *)NqObjectCreateA(c, tags);
         if (g) w->gadgets.push_back(g);
     }
+    if (!w->gadgets.empty()) follow(w, self, list);
     refresh(w, 0);
     w->rebuilding = false;
     return (int)w->gadgets.size();
 }
 
-void *on_update(PropWin *w, NqINT tag)
+bool layer_writing(PropWin *w)
 {
+    NqINT writing = 0;
+    if (w->layer) NqGetAttrs(w->layer, NqOLAYA_Writing, &writing, NqTAG_END);
+    return writing != 0;
+}
+
+void *on_update(PropWin *w, NqOBJ *self, int from, NqINT tag)
+{
+    if (from == FROM_OBJECT) {
+        if (!layer_writing(w)) refresh(w, tag);
+        return NqIntToWord(1);
+    }
     // Objects entering or leaving the layer change no selected object.
     if (tag == NqOLAYA_SelectList)
-        show_selection(w);
+        show_selection(w, self);
     else if (tag != NqOLAYA_NumObjects)
         refresh(w, tag);
     return NqIntToWord(1);
@@ -140,6 +185,7 @@ void *propwin_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         case NqPRPWINA_Layer: *(NqOBJ **)t->value = w->layer; break;
         case NqPRPWINA_UnitConverter: *(NqOBJ **)t->value = w->unitconverter; break;
         case NqPRPWINA_Animator: *(NqOBJ **)t->value = w->animator; break;
+        case NqPRPWINA_Channels: *(NqOBJ **)t->value = w->channels; break;
         case NqPRPWINA_Window: *(NqOBJ **)t->value = w->window; break;
         case NqPRPWINA_GadgetCount: *(NqINT *)t->value = (NqINT)w->gadgets.size(); break;
         default: continue;
@@ -158,17 +204,19 @@ void *create(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
     NqTAG *tags = (NqTAG *)p3, *t;
     if (tags && (t = NqTagFind(NqPRPWINA_UnitConverter, tags)) != NULL) w->unitconverter = (NqOBJ *)t->value;
     if (tags && (t = NqTagFind(NqPRPWINA_Animator, tags)) != NULL) w->animator = (NqOBJ *)t->value;
+    if (tags && (t = NqTagFind(NqPRPWINA_Channels, tags)) != NULL) w->channels = (NqOBJ *)t->value;
     NqOBJ *layer = tags && (t = NqTagFind(NqPRPWINA_Layer, tags)) != NULL ? (NqOBJ *)t->value : NULL;
     if (layer && NqObjectIsOfKind(layer, NqCLID_OBJECTLAYER)) {
         w->layer = layer;
-        NqSendMsgA3(layer, NqMM_ADDDEPENDENT, NqIntToWord(NqMF_SYNC | NqMF_NOGUI | NqMF_NOREF), NULL, o);
+        NqSendMsgA3(layer, NqMM_ADDDEPENDENT, NqIntToWord(NqMF_SYNC | NqMF_NOGUI | NqMF_NOREF), NqIntToWord(FROM_LAYER),
+                    o);
     }
     return o;
 }
 
 void destroy(PropWin *w, NqOBJ *obj)
 {
-    clear(w);
+    clear(w, obj);
     if (w->layer) NqSendMsgA3(w->layer, NqMM_REMOVEDEPENDENT, NULL, NULL, obj);
     delete w;
 }
@@ -191,8 +239,8 @@ static void *propwin_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, voi
         void *r = propwin_get(cl, obj, (NqTAG *)p3);
         return r ? r : NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqRM_UPDATE: return on_update(pw(cl, obj), (NqINT)(intptr_t)p3);
-    case NqPRPWINM_SHOWSELECTION: return NqIntToWord(show_selection(pw(cl, obj)));
+    case NqRM_UPDATE: return on_update(pw(cl, obj), obj, NqWordToInt(p2), NqWordToInt(p3));
+    case NqPRPWINM_SHOWSELECTION: return NqIntToWord(show_selection(pw(cl, obj), obj));
     case NqPRPWINM_REFRESH: return NqIntToWord(refresh(pw(cl, obj), (NqINT)(intptr_t)p3));
     case NqPRPWINM_GETGADGET: {
         PropWin *w = pw(cl, obj);

@@ -4,7 +4,7 @@
 using namespace nqgad;
 
 namespace {
-const ValueClass value_class = {NqCLID_SLIDER, VK_INT, NqGSLA_Level};
+const ValueClass value_class = {NqCLID_SLIDER, VK_INT, NqGSLA_Level, false};
 NqCLASSREG value_reg;
 } // namespace
 

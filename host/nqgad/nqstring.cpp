@@ -4,7 +4,7 @@
 using namespace nqgad;
 
 namespace {
-const ValueClass value_class = {NqCLID_STRING, VK_STRING, NqGSA_String};
+const ValueClass value_class = {NqCLID_STRING, VK_STRING, NqGSA_String, false};
 NqCLASSREG value_reg;
 } // namespace
 

@@ -4,7 +4,7 @@
 using namespace nqgad;
 
 namespace {
-const ValueClass value_class = {NqCLID_TIMEGADGET, VK_FLOAT, NqTIMEGA_Seconds};
+const ValueClass value_class = {NqCLID_TIMEGADGET, VK_FLOAT, NqTIMEGA_Seconds, false};
 NqCLASSREG value_reg;
 } // namespace
 

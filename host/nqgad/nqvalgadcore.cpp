@@ -17,10 +17,16 @@ struct nqgad::ValueState {
     NqINTGVAL iv = {0, 0};
     NqFLOATGVAL fv = {0, 0};
     NqVECTGVAL vv = {{0, 0, 0}, 0, {0, 0, 0}};
+    // What a widget that reports changes hands over (iv, fv and vv hold what it shows).
+    NqINTGVAL iout = {0, 0};
+    NqFLOATGVAL fout = {0, 0};
+    NqVECTGVAL vout = {{0, 0, 0}, 0, {0, 0, 0}};
     std::string s;
     std::vector<NqFLOAT> knots;
-    int active_knot = -1;     // the knot being dragged, -1 for none
-    std::vector<bool> marked; // knots the user marked (selected), by index
+    int active_knot = -1;                      // the knot being dragged, -1 for none
+    std::vector<bool> marked;                  // knots the user marked (selected), by index
+    NqCHANNELSELECTION channel = {0, nullptr}; // the channel value gadget's last chosen channel
+    std::string channel_name;
     bool pressed = false;
     std::map<NqINT, void *> words;   // other attributes of the class, kept as given
     std::map<NqINT, NqFLOAT> floats; // record attributes (minimum, maximum) kept as values
@@ -107,23 +113,41 @@ void get_value(const ValueClass &vc, ValueState *st, void *dest)
     }
 }
 
-// What a report carries as p3.
-void *reported_value(const ValueClass &vc, ValueState *st)
+bool is_press_or_end(int code) { return code == NqOGM_GADGETDOWN || code == NqOGM_GADGETUP || code == NqOGM_INACTIVE; }
+
+// The record of a widget that reports changes, for a press, a release or a loss of focus: no
+// change while the user holds the widget (the moves carried the changes), the shown value as
+// typed otherwise.
+void prepare_change(const ValueClass &vc, ValueState *st)
 {
+    if (vc.kind == VK_INTRECORD) st->iout = st->pressed ? NqINTGVAL{0, TRUE} : NqINTGVAL{st->iv.i, FALSE};
+    if (vc.kind == VK_FLOAT) st->fout = st->pressed ? NqFLOATGVAL{0, TRUE} : NqFLOATGVAL{st->fv.f, FALSE};
+    if (vc.kind == VK_VECTOR)
+        st->vout = st->pressed ? NqVECTGVAL{{0, 0, 0}, -1, {1, 1, 1}} : NqVECTGVAL{st->vv.value, 0, {0, 0, 0}};
+}
+
+// What a report carries as p3.
+void *reported_value(const ValueClass &vc, ValueState *st, int code)
+{
+    if (vc.reports_changes && is_press_or_end(code)) prepare_change(vc, st);
     switch (vc.kind) {
     case VK_INT: return NqIntToWord(st->i);
-    case VK_INTRECORD: return &st->iv;
-    case VK_FLOAT:
+    case VK_INTRECORD: return vc.reports_changes ? &st->iout : &st->iv;
+    case VK_FLOAT: return vc.reports_changes ? &st->fout : &st->fv;
     case VK_KNOTS: return &st->fv;
-    case VK_VECTOR: return &st->vv;
+    case VK_VECTOR: return vc.reports_changes ? &st->vout : &st->vv;
     case VK_STRING: return (void *)st->s.c_str();
     }
     return NULL;
 }
 
+// The event code of a change while the user holds the widget: the channel value gadget names
+// what changed (its value; a chosen channel is NqCHVALGA_SelectedChannel).
+int change_code(const ValueClass &vc) { return vc.id == NqCLID_CHANNELVALUEGADGET ? NqCHVALGA_Value : NqVALGAD_DRAG; }
+
 void *report(const ValueClass &vc, NqOBJ *obj, ValueState *st, int code)
 {
-    NqSendMsgA3(obj, NqWGM_DOMAP, NqIntToWord(code), NqIntToWord(NqWGMAPTYPE_VALUE), reported_value(vc, st));
+    NqSendMsgA3(obj, NqWGM_DOMAP, NqIntToWord(code), NqIntToWord(NqWGMAPTYPE_VALUE), reported_value(vc, st, code));
     return NqIntToWord(1);
 }
 
@@ -315,9 +339,20 @@ int NqHostGadDragInt(NqOBJ *widget, NqINT value)
     if (vc->kind == VK_INT)
         st->i = value;
     else if (vc->kind == VK_INTRECORD)
-        st->iv.i = value, st->iv.relative = 0;
+        st->iv.i = value, st->iv.relative = 0, st->iout = {value, FALSE};
     else
         return 0;
+    report(*vc, widget, st, NqVALGAD_DRAG);
+    return 1;
+}
+
+int NqHostGadStepInt(NqOBJ *widget, NqINT step)
+{
+    const ValueClass *vc;
+    ValueState *st;
+    if (!find_value_widget(widget, &vc, &st) || vc->kind != VK_INTRECORD) return 0;
+    st->iv.i += step;
+    st->iout = {step, TRUE};
     report(*vc, widget, st, NqVALGAD_DRAG);
     return 1;
 }
@@ -327,9 +362,14 @@ int NqHostGadDragFloat(NqOBJ *widget, NqFLOAT value, NqBOOL relative)
     const ValueClass *vc;
     ValueState *st;
     if (!find_value_widget(widget, &vc, &st) || vc->kind != VK_FLOAT) return 0;
-    st->fv.f = value;
-    st->fv.relative = relative ? 1 : 0;
-    report(*vc, widget, st, NqVALGAD_DRAG);
+    if (vc->reports_changes) {
+        st->fout = {value, relative ? TRUE : FALSE};
+        st->fv.f = relative ? st->fv.f + value : value;
+    } else {
+        st->fv.f = value;
+        st->fv.relative = relative ? 1 : 0;
+    }
+    report(*vc, widget, st, change_code(*vc));
     return 1;
 }
 
@@ -338,9 +378,15 @@ int NqHostGadDragVector(NqOBJ *widget, const NqVECTOR *value, NqBOOL relative)
     const ValueClass *vc;
     ValueState *st;
     if (!value || !find_value_widget(widget, &vc, &st) || vc->kind != VK_VECTOR) return 0;
-    st->vv.value = *value;
-    for (NqBYTE &r : st->vv.relative) r = relative ? 1 : 0;
-    report(*vc, widget, st, NqVALGAD_DRAG);
+    NqVECTGVAL &out = vc->reports_changes ? st->vout : st->vv;
+    const NqVECTOR shown = st->vv.value;
+    out.value = *value;
+    for (NqBYTE &r : out.relative) r = relative ? 1 : 0;
+    if (vc->reports_changes && relative)
+        st->vv.value = {shown.r + value->r, shown.s + value->s, shown.t + value->t};
+    else if (vc->reports_changes)
+        st->vv.value = *value;
+    report(*vc, widget, st, change_code(*vc));
     return 1;
 }
 
@@ -365,7 +411,20 @@ int NqHostGadDragKnot(NqOBJ *widget, int index, NqFLOAT value)
     st->active_knot = index;
     st->fv.f = value;
     st->fv.relative = 0;
-    report(*vc, widget, st, NqVALGAD_DRAG);
+    // The knots were changed: reported with the whole row (NqKGA_KnotCnt values).
+    NqSendMsgA3(widget, NqWGM_DOMAP, NqIntToWord(NqKGM_SETKNOTS), NqIntToWord(NqWGMAPTYPE_VALUE), st->knots.data());
+    return 1;
+}
+
+int NqHostGadChooseChannel(NqOBJ *widget, NqINT clid, const char *name)
+{
+    const ValueClass *vc;
+    ValueState *st;
+    if (!find_value_widget(widget, &vc, &st) || vc->id != NqCLID_CHANNELVALUEGADGET) return 0;
+    st->channel_name = name ? name : "";
+    st->channel = {clid, (char *)st->channel_name.c_str()};
+    NqSendMsgA3(widget, NqWGM_DOMAP, NqIntToWord(NqCHVALGA_SelectedChannel), NqIntToWord(NqWGMAPTYPE_VALUE),
+                &st->channel);
     return 1;
 }
 

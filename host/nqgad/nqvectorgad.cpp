@@ -4,7 +4,7 @@
 using namespace nqgad;
 
 namespace {
-const ValueClass value_class = {NqCLID_VECTORGADGET, VK_VECTOR, NqVCGA_Vector};
+const ValueClass value_class = {NqCLID_VECTORGADGET, VK_VECTOR, NqVCGA_Vector, true};
 NqCLASSREG value_reg;
 } // namespace
 

@@ -16,8 +16,24 @@ namespace nqlayer {
 std::vector<NqOBJ *> *selection_of(NqOBJ *list);
 
 // Sets one attribute of one object through the layer, keeping the old value in the
-// layer's journal (the current undo step). Answers nonzero when it was set.
+// layer's journal (the current undo step). Answers nonzero when it was set. The write is not
+// announced: the caller writes inside a WriteScope.
 int journal_set(NqOBJ *layer, NqOBJ *obj, NqINT tag, void *value);
+
+// One write of `tag` to any number of objects: while it lasts the layer reports that it is
+// writing (NqOLAYA_Writing), and when it ends it announces the tag once, when anything was
+// written.
+class WriteScope {
+  public:
+    WriteScope(NqOBJ *layer, NqINT tag);
+    ~WriteScope();
+    void wrote() { written_ = true; }
+
+  private:
+    NqOBJ *layer_;
+    NqINT tag_;
+    bool written_ = false;
+};
 
 // The layer's select list (NULL for anything but an object layer).
 NqOBJ *select_list_of(NqOBJ *layer);

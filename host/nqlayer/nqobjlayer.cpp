@@ -29,6 +29,10 @@ struct OldValue {
     NqFLOAT f;
     NqVECTOR v;
     std::string s;
+    // An array attribute: a copy of its elements, and the attribute holding their count.
+    NqINT count_tag;
+    NqINT count;
+    std::vector<unsigned char> elements;
 };
 
 typedef std::vector<OldValue> UndoStep;
@@ -40,6 +44,7 @@ struct Layer {
     std::thread::id owner;
     int lock_depth = 0;
     int undo_depth = 0; // open atomic-undo brackets
+    int writing = 0;    // journalled writes (or an undo) under way: announced when they end
     UndoStep current;   // what the open step journalled
     std::deque<UndoStep> steps;
 };
@@ -64,6 +69,18 @@ void announce(NqOBJ *obj, NqINT tag, void *value)
 {
     NqTAG changed[2] = {{tag, value}, {NqTAG_END, NULL}};
     NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
+}
+
+// Each tag of `tags` once, in the order of their first appearance, in one announcement.
+void announce_tags(NqOBJ *obj, const std::vector<NqINT> &tags)
+{
+    std::vector<NqTAG> changed;
+    for (NqINT tag : tags)
+        if (std::none_of(changed.begin(), changed.end(), [&](const NqTAG &t) { return t.ident == tag; }))
+            changed.push_back({tag, NULL});
+    if (changed.empty()) return;
+    changed.push_back({NqTAG_END, NULL});
+    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed.data());
 }
 
 // ---- lock ----
@@ -113,9 +130,25 @@ void end_undo(Layer *l)
     }
 }
 
+// Copies the elements of an array attribute, which the object may change in place later.
+void copy_array(OldValue &o, int element_size)
+{
+    const unsigned char *p = nullptr;
+    NqGetAttrs(o.obj, o.count_tag, &o.count, o.tag, &p, NqTAG_END);
+    if (!p || o.count <= 0) {
+        o.count = p ? o.count : 0;
+        return;
+    }
+    o.elements.assign(p, p + (size_t)o.count * (size_t)element_size);
+}
+
 OldValue read_old(NqOBJ *obj, NqINT tag)
 {
-    OldValue o = {obj, tag, NqHostAttrKindOf(obj, tag), 0, 0, {0, 0, 0}, std::string()};
+    OldValue o = {obj, tag, NqHostAttrKindOf(obj, tag), 0, 0, {0, 0, 0}, std::string(), 0, 0, {}};
+    if (int element_size = NqHostAttrArrayOf(obj, tag, &o.count_tag)) {
+        copy_array(o, element_size);
+        return o;
+    }
     switch (o.kind) {
     case NqATTRKIND_FLOAT: NqGetAttrs(obj, tag, &o.f, NqTAG_END); break;
     case NqATTRKIND_VECTOR: NqGetAttrs(obj, tag, &o.v, NqTAG_END); break;
@@ -143,6 +176,12 @@ OldValue read_old(NqOBJ *obj, NqINT tag)
 
 void restore(const OldValue &o)
 {
+    if (o.count_tag) {
+        // The count first, so that the object takes all the elements kept.
+        NqSetAttrs(o.obj, o.count_tag, NqIntToWord(o.count), o.tag,
+                   o.elements.empty() ? NULL : (void *)o.elements.data(), NqTAG_END);
+        return;
+    }
     void *value;
     switch (o.kind) {
     case NqATTRKIND_FLOAT: value = (void *)&o.f; break;
@@ -153,27 +192,49 @@ void restore(const OldValue &o)
     NqSetAttrs(o.obj, o.tag, value, NqTAG_END);
 }
 
-int set_journalled(NqOBJ *layer, Layer *l, NqOBJ *obj, NqINT tag, void *value)
+// Keeps the old value of `tag` of `obj` in the open step (the caller holds the lock and a
+// bracket).
+void journal(Layer *l, NqOBJ *obj, NqINT tag)
+{
+    NqSendMsgA(obj, NqRM_REF, NULL);
+    l->current.push_back(read_old(obj, tag));
+}
+
+// One write; the caller announces it (once for all the objects it writes).
+int set_journalled(Layer *l, NqOBJ *obj, NqINT tag, void *value)
 {
     Held held(l);
     begin_undo(l);
-    NqSendMsgA(obj, NqRM_REF, NULL);
-    l->current.push_back(read_old(obj, tag));
+    journal(l, obj, tag);
     NqSetAttrs(obj, tag, value, NqTAG_END);
     end_undo(l);
-    announce(layer, tag, value);
     return 1;
 }
 
+// While the layer writes, the objects' own announcements are not the news: the layer tells its
+// dependents once when the writing ends.
+struct Writing {
+    Layer *l;
+    explicit Writing(Layer *layer) : l(layer) { l->writing++; }
+    ~Writing() { l->writing--; }
+};
+
 void *undo(NqOBJ *obj, Layer *l)
 {
-    Held held(l);
-    if (l->undo_depth > 0 || l->steps.empty()) return NULL; // never undo into an open step
-    UndoStep step = std::move(l->steps.back());
-    l->steps.pop_back();
-    for (auto it = step.rbegin(); it != step.rend(); ++it) restore(*it);
-    drop_step(step);
-    announce(obj, 0, NULL);
+    std::vector<NqINT> restored;
+    {
+        Held held(l);
+        if (l->undo_depth > 0 || l->steps.empty()) return NULL; // never undo into an open step
+        UndoStep step = std::move(l->steps.back());
+        l->steps.pop_back();
+        Writing writing(l);
+        for (auto it = step.rbegin(); it != step.rend(); ++it) {
+            restore(*it);
+            restored.push_back(it->tag);
+        }
+        drop_step(step);
+    }
+    announce_tags(obj, restored);
     return NqIntToWord(1);
 }
 
@@ -225,20 +286,29 @@ void *remove(NqOBJ *obj, Layer *l, NqOBJ *o)
 
 // ---- acting on the selection ----
 
+// Every selected object gets the whole list in one SET (a tag may qualify the one after it).
 void *set_on_selected(NqOBJ *obj, Layer *l, NqTAG *tags)
 {
-    Held held(l);
-    begin_undo(l);
-    std::vector<NqOBJ *> sel = selected(l); // a write may change the selection
-    for (NqOBJ *o : sel) {
-        NqTAG *state = tags, *t;
-        while (tags && (t = NqTagNext(&state)) != NULL) set_journalled(obj, l, o, t->ident, t->value);
+    std::vector<NqINT> written;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) written.push_back(t->ident);
+    std::vector<NqOBJ *> sel;
+    {
+        Held held(l);
+        Writing writing(l);
+        begin_undo(l);
+        sel = selected(l); // a write may change the selection
+        for (NqOBJ *o : sel) {
+            for (NqINT tag : written) journal(l, o, tag);
+            NqSetAttrsA(o, tags);
+        }
+        end_undo(l);
     }
-    end_undo(l);
+    if (!sel.empty()) announce_tags(obj, written);
     return NqIntToWord((intptr_t)sel.size());
 }
 
-void *perform_on_selected(Layer *l, NqTAG *tags)
+void *perform_on_selected(NqOBJ *obj, Layer *l, NqTAG *tags)
 {
     NqINT method = 0;
     void *msg = NULL, *msg2 = NULL;
@@ -247,9 +317,28 @@ void *perform_on_selected(Layer *l, NqTAG *tags)
     if ((t = NqTagFind(NqOLAYA_PMsg, tags)) != NULL) msg = t->value;
     if ((t = NqTagFind(NqOLAYA_PMsg2, tags)) != NULL) msg2 = t->value;
     if (!method) return NULL;
-    Held held(l);
-    std::vector<NqOBJ *> sel = selected(l);
-    for (NqOBJ *o : sel) NqSendMsgA3(o, method, msg, msg2, msg2);
+    std::vector<NqINT> changed;
+    std::vector<NqOBJ *> sel;
+    {
+        // What the method changes, when the objects say, is journalled and announced as a write
+        // would be; any other change is the objects' own to announce.
+        Held held(l);
+        begin_undo(l);
+        sel = selected(l);
+        for (NqOBJ *o : sel) {
+            NqINT tag = NqHostMethodChanges(o, method);
+            if (!tag) {
+                NqSendMsgA3(o, method, msg, msg2, msg2);
+                continue;
+            }
+            journal(l, o, tag);
+            changed.push_back(tag);
+            Writing writing(l);
+            NqSendMsgA3(o, method, msg, msg2, msg2);
+        }
+        end_undo(l);
+    }
+    announce_tags(obj, changed);
     return NqIntToWord((intptr_t)sel.size());
 }
 
@@ -273,6 +362,9 @@ void *layer_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             break;
         case NqOLAYA_UndoDepth:
             if (t->value) *(NqINT *)t->value = l->undo_depth;
+            break;
+        case NqOLAYA_Writing:
+            if (t->value) *(NqINT *)t->value = l->writing;
             break;
         case NqOLAYA_LockDepth:
             if (t->value) *(NqINT *)t->value = l->owner == std::this_thread::get_id() ? l->lock_depth : 0;
@@ -335,7 +427,7 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         return selected(l).empty() ? NULL : selected(l).front();
     }
     case NqOLAYM_SETONSELECTED: return set_on_selected(obj, l, (NqTAG *)p3);
-    case NqOLAYM_PERFORMONSELECTED: return perform_on_selected(l, (NqTAG *)p3);
+    case NqOLAYM_PERFORMONSELECTED: return perform_on_selected(obj, l, (NqTAG *)p3);
     case NqOLAYM_LOCKEXCLUSIVE:
     case NqOLAYM_LOCKSHARED: lock(l); return obj;
     case NqOLAYM_RELEASE: return release(l) ? obj : NULL;
@@ -368,7 +460,26 @@ int nqlayer::journal_set(NqOBJ *layer, NqOBJ *obj, NqINT tag, void *value)
 {
     Layer *l = layer_of(layer);
     if (!l || !obj) return 0;
-    return set_journalled(layer, l, obj, tag, value);
+    return set_journalled(l, obj, tag, value);
+}
+
+nqlayer::WriteScope::WriteScope(NqOBJ *layer, NqINT tag) : layer_(layer), tag_(tag)
+{
+    if (Layer *l = layer_of(layer)) {
+        Held held(l);
+        l->writing++;
+    }
+}
+
+nqlayer::WriteScope::~WriteScope()
+{
+    Layer *l = layer_of(layer_);
+    if (!l) return;
+    {
+        Held held(l);
+        l->writing--;
+    }
+    if (written_) announce(layer_, tag_, NULL);
 }
 
 NqOBJ *nqlayer::select_list_of(NqOBJ *layer)

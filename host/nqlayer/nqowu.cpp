@@ -28,15 +28,18 @@ std::vector<NqOBJ *> selection_copy(NqOBJ *model)
     return out;
 }
 
-// Runs `write` for every selected object inside one undo bracket.
+// Runs `write` for every selected object inside one undo bracket; the layer announces the
+// attribute once afterwards.
 template <typename F>
-int for_selected(NqOBJ *model, F write)
+int for_selected(NqOBJ *model, NqINT attribute, F write)
 {
     if (!select_list_of(model)) return 0;
     std::vector<NqOBJ *> sel = selection_copy(model);
+    WriteScope scope(model, attribute);
     NqSendMsgA(model, NqOLAYM_BEGINATOMARYUNDO, NULL);
     for (NqOBJ *o : sel) write(o);
     NqSendMsgA(model, NqOLAYM_ENDATOMARYUNDO, NULL);
+    if (!sel.empty()) scope.wrote();
     return (int)sel.size();
 }
 
@@ -103,18 +106,18 @@ const char *class_name(NqOBJ *obj)
 
 int NqOWuSetInt(NqOBJ *model, NqINT attribute, NqINT value)
 {
-    return for_selected(model, [&](NqOBJ *o) { journal_set(model, o, attribute, NqIntToWord(value)); });
+    return for_selected(model, attribute, [&](NqOBJ *o) { journal_set(model, o, attribute, NqIntToWord(value)); });
 }
 
 int NqOWuSetIntRecursive(NqOBJ *model, NqINT attribute, NqINT value)
 {
-    return for_selected(model, [&](NqOBJ *o) { set_recursive(model, o, attribute, value); });
+    return for_selected(model, attribute, [&](NqOBJ *o) { set_recursive(model, o, attribute, value); });
 }
 
 int NqOWuSetFloat(NqOBJ *model, NqINT attribute, const NqFLOATGVAL *v)
 {
     if (!v) return 0;
-    return for_selected(model, [&](NqOBJ *o) {
+    return for_selected(model, attribute, [&](NqOBJ *o) {
         NqFLOAT f = v->relative ? get_float(o, attribute) + v->f : v->f;
         journal_set(model, o, attribute, &f);
     });
@@ -123,7 +126,7 @@ int NqOWuSetFloat(NqOBJ *model, NqINT attribute, const NqFLOATGVAL *v)
 int NqOWuSetVector(NqOBJ *model, NqINT attribute, const NqVECTGVAL *v)
 {
     if (!v) return 0;
-    return for_selected(model, [&](NqOBJ *o) {
+    return for_selected(model, attribute, [&](NqOBJ *o) {
         NqVECTOR now = get_vector(o, attribute);
         NqVECTOR out = v->value;
         if (v->relative[0]) out.r += now.r;
@@ -136,7 +139,7 @@ int NqOWuSetVector(NqOBJ *model, NqINT attribute, const NqVECTGVAL *v)
 int NqOWuSetString(NqOBJ *model, NqINT attribute, const char *text)
 {
     std::string copy = text ? text : ""; // the caller's text may be one of the values replaced
-    return for_selected(model, [&](NqOBJ *o) { journal_set(model, o, attribute, (void *)copy.c_str()); });
+    return for_selected(model, attribute, [&](NqOBJ *o) { journal_set(model, o, attribute, (void *)copy.c_str()); });
 }
 
 NqINT NqOWuGetIntVal(NqOBJ *list, NqINT attribute, NqINT *conflict, NqINT fallback)

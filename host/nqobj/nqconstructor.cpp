@@ -7,6 +7,8 @@ namespace {
 
 const NqTAGNAME constructor_attrs[] = {
     attr_descr("Enabled", NqCONSTRUCTORA_Enabled, NqTID_BOOLEAN),
+    attr_descr("Target", NqCONSTRUCTORA_Target, NqTID_BOOLEAN),
+    attr_descr("Animator", NqCONSTRUCTORA_Animator, NqTID_BOOLEAN),
     NqTAGNAME{},
 };
 

@@ -16,13 +16,20 @@ struct MorphData {
     std::vector<NqFLOAT> *knots;
 };
 
-// The knot rows are arrays handed over by pointer.
+// A knot row: an array of KnotCount times handed over by pointer.
+NqTAGNAME knot_row(const char *name, NqINT tag)
+{
+    NqTAGNAME d = attr_descr(name, tag, NqTID_FLOAT, NqTNF_ARRAY);
+    d.arraysize_tag = NqMORPHINGA_KnotCount;
+    return d;
+}
+
 const NqTAGNAME morph_attrs[] = {
     attr_descr("Extrapolation", NqMORPHINGA_Extrapolation, NqTID_INTEGER),
     attr_descr("Interpolation", NqMORPHINGA_Interpolation, NqTID_INTEGER),
     attr_descr("KnotCount", NqMORPHINGA_KnotCount, NqTID_INTEGER),
-    attr_descr("Knots", NqMORPHINGA_Knots, NqTID_FLOAT, NqTNF_ARRAY),
-    attr_descr("AbsKnots", NqMORPHINGA_AbsKnots, NqTID_FLOAT, NqTNF_ARRAY),
+    knot_row("Knots", NqMORPHINGA_Knots),
+    knot_row("AbsKnots", NqMORPHINGA_AbsKnots),
     attr_descr("Relative", NqMORPHINGA_Relative, NqTID_BOOLEAN),
     NqTAGNAME{},
 };
@@ -44,8 +51,10 @@ void *morph_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     NqTAG *state = tags, *t;
     void *result = NULL;
     bool changed = false;
+    intptr_t given = -1; // values in the array that follows, -1: as many as there are knots
     while (tags && (t = NqTagNext(&state)) != NULL) {
         switch (t->ident) {
+        case NqMORPHINGA_KnotsGiven: given = (intptr_t)t->value; continue;
         case NqMORPHINGA_KnotCount: {
             intptr_t n = (intptr_t)t->value;
             k.resize(n > 0 ? (size_t)n : 0, 0.0);
@@ -54,8 +63,10 @@ void *morph_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         case NqMORPHINGA_Knots:
         case NqMORPHINGA_AbsKnots: {
             const NqFLOAT *v = (const NqFLOAT *)t->value;
-            // The array may be this object's own (an undo restoring what GET gave).
-            if (v && v != k.data()) std::copy(v, v + k.size(), k.begin());
+            // The array may be this object's own (what GET gave); of a row of another length
+            // only what fits is taken.
+            size_t n = given >= 0 ? std::min((size_t)given, k.size()) : k.size();
+            if (v && v != k.data()) std::copy(v, v + n, k.begin());
             break;
         }
         default: NqATTRSUPER(t->ident, t->value, creating); continue;
@@ -133,6 +144,12 @@ static void *morph_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqMORPHINGM_SETKNOT: return set_knot(cl, obj, p1, p2);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
+}
+
+NqINT NqHostMethodChanges(NqOBJ *obj, int method)
+{
+    if (method == NqMORPHINGM_SETKNOT && obj && NqObjectIsOfKind(obj, NqCLID_MORPHING)) return NqMORPHINGA_Knots;
+    return 0;
 }
 
 int NqRegisterMorphingClass(NqAPP *app)

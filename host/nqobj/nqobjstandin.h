@@ -46,23 +46,42 @@ int NqRegisterFiberClass(NqAPP *app);
 #define NqATTRKIND_STRING 3  /* char *, copied; GET writes the (kept) char * */
 #define NqATTRKIND_POINTER 4 /* a pointer kept as given (an object, an array); GET writes a void * */
 
-/* The kind of the attribute a class's table describes with `descr` (NULL: not described, a word). */
+/* The kind of the attribute a class's table describes with `descr` (NULL: not described, a word):
+   the integer types are words, every other type that is neither float, vector nor text is
+   handed over by address and kept as a whole pointer. */
 static inline int NqHostValueKind(const NqTAGNAME *descr)
 {
     if (!descr) return NqATTRKIND_WORD;
     if (descr->flags & NqTNF_ARRAY) return NqATTRKIND_POINTER;
     switch (descr->type) {
+    case NqTID_INTEGER:
+    case NqTID_WORD:
+    case NqTID_BYTE:
+    case NqTID_BOOLEAN:
+    case NqTID_ENUM:
+    case NqTID_TAG: return NqATTRKIND_WORD;
     case NqTID_FLOAT: return NqATTRKIND_FLOAT;
     case NqTID_VECTOR: return NqATTRKIND_VECTOR;
     case NqTID_STRING: return NqATTRKIND_STRING;
-    case NqTID_OBJECT: return NqATTRKIND_POINTER;
-    default: return NqATTRKIND_WORD;
+    default: return NqATTRKIND_POINTER;
     }
 }
+
+/* A SET of an attribute that no table of the object's class describes and whose tag carries no
+   type letter (NqTT_TYPE: I, F, V, S or P) is reported and not kept: the primitive cannot tell
+   an integer from the address of a value. */
 
 /* The kind in which `obj` keeps `tag`, as its class's attribute tables describe it (a word when
    none does); read once per class. */
 int NqHostAttrKindOf(NqOBJ *obj, NqINT tag);
+
+/* For an array attribute of `obj` (described with NqTNF_ARRAY and the tag of its count as
+   arraysize_tag): the size of one element, with *count_tag set to that tag; 0 for any other. */
+int NqHostAttrArrayOf(NqOBJ *obj, NqINT tag, NqINT *count_tag);
+
+/* The attribute that method `method` of `obj` changes when the layer performs it on the
+   selection (so the layer can journal it), 0 when none is known. */
+NqINT NqHostMethodChanges(NqOBJ *obj, int method);
 
 /* Children of a level (NULL-safe). */
 int NqHostLevelChildCount(NqOBJ *level);

@@ -7,6 +7,7 @@
 
 #include "nqobjprivate.h"
 #include "oops/nqlists.h"
+#include "oops/nqtags.h"
 
 using namespace nqobj;
 
@@ -36,39 +37,122 @@ const NqTAGNAME prim_attrs[] = {
     attr_descr("TotalTranslate", NqPRIMA_TotalTranslate, NqTID_VECTOR),
     attr_descr("WireQuality", NqPRIMA_WireQuality, NqTID_INTEGER),
     attr_descr("HiddenVisibility", NqPRIMA_HiddenVisibility, NqTID_FLOAT),
+    attr_descr("WireQuality2", NqPRIMA_WireQuality2, NqTID_INTEGER),
+    attr_descr("ShadedQuality", NqPRIMA_ShadedQuality, NqTID_INTEGER),
+    attr_descr("TextureQuality", NqPRIMA_TextureQuality, NqTID_INTEGER),
+    attr_descr("SelectiveVisibility", NqPRIMA_SelectiveVisibility, NqTID_INTEGER),
+    attr_descr("RenderControlPoly", NqPRIMA_RenderControlPoly, NqTID_INTEGER),
+    attr_descr("HideBoundingBox", NqPRIMA_HideBoundingBox, NqTID_BOOLEAN),
+    attr_descr("HideRotateHandle", NqPRIMA_HideRotateHandle, NqTID_BOOLEAN),
+    attr_descr("HideCoordSys", NqPRIMA_HideCoordSys, NqTID_BOOLEAN),
+    attr_descr("HideGeometry", NqPRIMA_HideGeometry, NqTID_BOOLEAN),
+    attr_descr("NoShading", NqPRIMA_NoShading, NqTID_BOOLEAN),
+    attr_descr("RenderCovers", NqPRIMA_RenderCovers, NqTID_BOOLEAN),
+    attr_descr("HideEditModeRotateHandle", NqPRIMA_HideEditModeRotateHandle, NqTID_BOOLEAN),
+    attr_descr("HideEditModeCoordSys", NqPRIMA_HideEditModeCoordSys, NqTID_BOOLEAN),
+    attr_descr("UseVertexColors", NqPRIMA_UseVertexColors, NqTID_BOOLEAN),
+    attr_descr("RenderAsBoundingBox", NqPRIMA_RenderAsBoundingBox, NqTID_BOOLEAN),
+    attr_descr("DrawOnlySelected", NqPRIMA_DrawOnlySelected, NqTID_BOOLEAN),
+    attr_descr("EvalMaterialWithNormal", NqPRIMA_EvalMaterialWithNormal, NqTID_BOOLEAN),
+    attr_descr("ShowName", NqPRIMA_ShowName, NqTID_BOOLEAN),
+    attr_descr("DrawOnlyProfile", NqPRIMA_DrawOnlyProfile, NqTID_BOOLEAN),
+    attr_descr("DrawKnots", NqNUA_DrawKnots, NqTID_BOOLEAN),
+    attr_descr("DrawConstraints", NqSKA_DrawConstraints, NqTID_BOOLEAN),
+    attr_descr("DrawAngles", NqSKA_DrawAngles, NqTID_BOOLEAN),
     NqTAGNAME{},
 };
 
 NqCLASSREG prim_reg;
 
-// The value kinds of each class's attributes, read once per class from its descriptor tables
-// (the class's and its superclasses', the nearest first).
-std::mutex kinds_mutex;
-std::map<NqCLASS *, std::map<NqINT, int>> kinds_by_class;
+// What a class's descriptor says of one attribute: how it is kept, and for an array the tag
+// of its count and the size of an element.
+struct AttrInfo {
+    int kind;
+    NqINT count_tag;
+    int element_size;
+};
 
-std::map<NqINT, int> read_kinds(NqOBJ *obj)
+int element_size(const NqTAGNAME *d)
 {
-    std::map<NqINT, int> kinds;
+    if (!(d->flags & NqTNF_ARRAY) || !d->arraysize_tag) return 0;
+    switch (d->type) {
+    case NqTID_FLOAT: return (int)sizeof(NqFLOAT);
+    case NqTID_VECTOR: return (int)sizeof(NqVECTOR);
+    case NqTID_INTEGER:
+    case NqTID_BOOLEAN: return (int)sizeof(NqINT);
+    default: return 0;
+    }
+}
+
+// The attributes of each class, read once per class from its descriptor tables (the class's
+// and its superclasses', the nearest first).
+std::mutex kinds_mutex;
+std::map<NqCLASS *, std::map<NqINT, AttrInfo>> kinds_by_class;
+
+std::map<NqINT, AttrInfo> read_kinds(NqOBJ *obj)
+{
+    std::map<NqINT, AttrInfo> kinds;
     NqLIST tables;
     NqNewList(&tables);
     NqSendMsgA3(obj, NqRM_MAKETAGLIST, NULL, NULL, &tables);
     for (NqNODE *n = tables.head; n->next; n = n->next)
         for (const NqTAGNAME *d = ((NqTAGLISTNODE *)n)->tagsarray; d && d->name; d++)
-            kinds.emplace(d->tag, NqHostValueKind(d));
+            kinds.emplace(d->tag, AttrInfo{NqHostValueKind(d), d->arraysize_tag, element_size(d)});
     NqSendMsgA3(obj, NqRM_FREETAGLIST, NULL, NULL, &tables);
     return kinds;
 }
 
-} // namespace
-
-int NqHostAttrKindOf(NqOBJ *obj, NqINT tag)
+// The descriptor facts of `tag` for `obj`'s class; NULL when no table describes it.
+const AttrInfo *attr_info(NqOBJ *obj, NqINT tag)
 {
     NqCLASS *cl = ((NqOBJECT *)obj)->nqclass;
     std::lock_guard<std::mutex> lock(kinds_mutex);
     auto it = kinds_by_class.find(cl);
     if (it == kinds_by_class.end()) it = kinds_by_class.emplace(cl, read_kinds(obj)).first;
     auto k = it->second.find(tag);
-    return k != it->second.end() ? k->second : NqATTRKIND_WORD;
+    return k != it->second.end() ? &k->second : nullptr; // map nodes stay put until the class goes
+}
+
+// The kind a type letter in the top byte of a tag gives; false for a plain tag (or a letter
+// that names no kind of value the store keeps).
+bool marked_kind(NqINT tag, int *kind)
+{
+    switch (NqTT_TYPE(tag)) {
+    case NqTT_I: *kind = NqATTRKIND_WORD; return true;
+    case NqTT_F: *kind = NqATTRKIND_FLOAT; return true;
+    case NqTT_V: *kind = NqATTRKIND_VECTOR; return true;
+    case NqTT_S: *kind = NqATTRKIND_STRING; return true;
+    case NqTT_P: *kind = NqATTRKIND_POINTER; return true;
+    default: return false;
+    }
+}
+
+// The kind of `tag` for `obj`: as its class's tables describe it, else as its type letter says;
+// false when neither does.
+bool known_kind(NqOBJ *obj, NqINT tag, int *kind)
+{
+    if (const AttrInfo *info = attr_info(obj, tag)) {
+        *kind = info->kind;
+        return true;
+    }
+    return marked_kind(tag, kind);
+}
+
+} // namespace
+
+int NqHostAttrKindOf(NqOBJ *obj, NqINT tag)
+{
+    int kind = NqATTRKIND_WORD;
+    known_kind(obj, tag, &kind);
+    return kind;
+}
+
+int NqHostAttrArrayOf(NqOBJ *obj, NqINT tag, NqINT *count_tag)
+{
+    const AttrInfo *info = attr_info(obj, tag);
+    if (!info || !info->element_size) return 0;
+    if (count_tag) *count_tag = info->count_tag;
+    return info->element_size;
 }
 
 namespace {
@@ -156,8 +240,14 @@ void *prim_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             NqATTRSUPER(t->ident, t->value, creating);
             continue;
         }
-        if (store_value(st, t->ident, NqHostAttrKindOf(obj, t->ident), t->value) && nchanged < NqMAX_TAGS)
-            changed[nchanged++] = *t;
+        int kind;
+        if (!known_kind(obj, t->ident, &kind)) {
+            // Its value could be an integer or the address of one: kept as either it could read
+            // back wrong, so it is not kept; the root reports it as an undefined attribute.
+            NqATTRSUPER(t->ident, t->value, creating);
+            continue;
+        }
+        if (store_value(st, t->ident, kind, t->value) && nchanged < NqMAX_TAGS) changed[nchanged++] = *t;
         result = t;
     }
     if (!creating && nchanged) {

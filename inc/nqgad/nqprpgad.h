@@ -40,7 +40,7 @@ int NqRegisterPropertiesGadgetsClass(NqAPP *app);
 
 /* ---- the headless properties window (225, "nqpropwin") ----
    Create tags: NqPRPWINA_Layer (the object layer; it must outlive the window), NqPRPWINA_UnitConverter,
-   NqPRPWINA_Animator. The window is a dependent of the layer: a change of the selection
+   NqPRPWINA_Animator, NqPRPWINA_Channels (the channel list; each is handed to the gadgets). The window is a dependent of the layer: a change of the selection
    rebuilds the gadgets, any other change refreshes them with the changed tag. */
 #define NqCLID_PROPERTIESWINDOW 225u
 
@@ -55,6 +55,7 @@ int NqRegisterPropertiesGadgetsClass(NqAPP *app);
 #define NqPRPWINA_Animator 225502
 #define NqPRPWINA_Window 225503      /* GET: the window the widgets are made in (NULL when empty) */
 #define NqPRPWINA_GadgetCount 225504 /* GET */
+#define NqPRPWINA_Channels 225505
 
 NQ_EXTERN_C_END
 

@@ -11,6 +11,13 @@
  * (checkbox, slider, cycle, integer), a pointer to the widget's NqFLOATGVAL / NqVECTGVAL /
  * NqINTGVAL record for float, vector, time and int value, the text for the string.
  *
+ * The float, vector and channel value widgets report changes: the press, and the release or
+ * loss of focus that ends a drag, carry a relative record of no change (f 0, relative TRUE);
+ * each move carries its step as a relative record, or the new value as an absolute one; a
+ * typed value (a release or loss of focus without a press) is absolute. A SET of the shown
+ * value during a drag leaves the drag as it is. Each selected object thus keeps its own value
+ * unless the user moved it.
+ *
  * GET writes an NqINT for integer attributes, an NqFLOAT / NqVECTOR for the record ones marked
  * below, and a pointer for texts, label arrays, unit converters, animators and lists.
  */
@@ -72,7 +79,7 @@ typedef struct nqvectgval {
 #define NqGIA_Min 35501
 #define NqGIA_Max 35502
 /* axis 40 */
-#define NqAXISA_MaxChangeTag 40503
+#define NqAXISA_MaxChangeTag 40503 /* the tag (an int, e.g. NqARA_Seconds) whose changes the axis follows */
 #define NqAXISA_UnitConverter 40516
 #define NqAXISA_UnitType 40517
 #define NqAXISA_Animator 40530
@@ -101,7 +108,9 @@ typedef struct nqvectgval {
 #define NqKGA_KnotCnt 116502
 #define NqKGA_Knots 116503 /* NqFLOAT * array of NqKGA_KnotCnt values (copied on SET) */
 #define NqKGA_AxisMinMax 116512
-#define NqKGM_SETKNOTS 116003 /* p1 count, p3 NqFLOAT * values (copied) */
+#define NqKGM_SETKNOTS                                                                                                 \
+    116003                    /* p1 count, p3 NqFLOAT * values (copied); also the event code with which
+                                 a knot drag is reported, p3 the row (NqKGA_KnotCnt values) */
 #define NqKGM_ISACTIVE 116004 /* 1 while the user drags a knot */
 /* channel value 633 */
 #define NqCHVALGA_Value 633501 /* NqFLOAT * */
@@ -122,6 +131,12 @@ typedef struct nqvectgval {
 #define NqCHVALGA_ConflictY 633517
 #define NqCHVALGA_ConflictZ 633518
 #define NqCHVALGM_SETBYSELECTLIST 633003 /* p3 tags NqCHVALGA_ChannelNameTag, NqCHVALGA_SelectList */
+/* The channel value gadget reports a change of its value with the event code NqCHVALGA_Value
+   (p3 its NqFLOATGVAL) and a chosen channel with NqCHVALGA_SelectedChannel (p3 this record). */
+typedef struct NqCHANNELSELECTION {
+    NqINT clid;
+    char *name;
+} NqCHANNELSELECTION;
 /* time 1355 */
 #define NqTIMEGA_Seconds 1355501 /* NqFLOAT * */
 #define NqTIMEGA_UnitConverter 1355502

@@ -10,7 +10,9 @@
  * NqOLAYM_ENDATOMARYUNDO form one undo step however deeply the brackets nest; a change outside
  * a bracket is a step of its own. NqOLAYM_UNDO restores the values of the last step.
  *
- * Selection changes and journalled writes send NqMM_CHANGED to the layer's dependents.
+ * Selection changes and journalled writes send NqMM_CHANGED to the layer's dependents: one
+ * announcement per write, however many objects it reached; after UNDO, one announcement of
+ * every attribute restored.
  */
 #ifndef NQ_NQLAYER_NQOBJLAYER_H
 #define NQ_NQLAYER_NQOBJLAYER_H
@@ -51,6 +53,7 @@ NQ_EXTERN_C_BEGIN
 #define NqOLAYA_UndoSteps 75590 /* GET: undo steps kept */
 #define NqOLAYA_UndoDepth 75591 /* GET: open atomic-undo brackets */
 #define NqOLAYA_LockDepth 75592 /* GET: exclusive lock depth of the calling thread */
+#define NqOLAYA_Writing 75593   /* GET: nonzero while the layer writes objects (it announces the write after) */
 
 /* select list methods and attributes */
 #define NqSLA_Count 66500  /* GET: number of selected objects */

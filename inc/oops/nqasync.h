@@ -13,10 +13,9 @@
  * non-NULL parameter is then an array of one value per part; NqASYNCCM_ALLOC makes such
  * arrays). Its result is 1 when every part answered non-NULL, else 0.
  *
- * With NqASYNCA_Synchronize the message runs at once on the calling thread, which waits for
- * it (a message in parts runs its parts on part executors and waits for them all); the
- * answer is the run's result. A message without a thread count then gets its parameters as
- * plain values, as on the worker.
+ * With NqASYNCA_Synchronize the message runs at once in parts on part executors while the
+ * calling thread waits for them all; the answer is the run's result, 1 or 0. Its parameters
+ * are then always arrays: without a thread count the one part takes entry 0.
  *
  * NqASYNCM_DOMSGA3 keeps the target referenced from queueing until after the run. Deleting an
  * executor, or NqASYNCM_QUIT, stops the worker once every message queued before has run;

@@ -259,6 +259,10 @@ int NqObjectIsOfKind(void *obj, NqCLID clid);
 void *NqAltObjectCreateA2(NqCLID classid, NqMEMPARAM *p1, void *p2, NqTAG *tags);
 void *NqAltObjectCreate(NqCLID classid, NqMEMPARAM *p1, NqINT _first_tag, ...);
 void *NqAltObjectDelete(NqOBJ *obj, NqMEMPARAM *p1);
+/* Tells the object system that the memory these parameters hand out is released as a whole (a
+   memory pool's release), its objects with it: it forgets every object made in that memory that
+   was not deleted, and answers how many they were. Call it before the memory can be reused. */
+int NqAltMemoryReleased(const NqMEMPARAM *p1);
 
 /* ---- sending ---- */
 void *NqSendMsgA3(void *o, int m, void *p1, void *p2, void *d);

@@ -25,15 +25,17 @@
  *
  * A frame carries at most NqSOCK_FRAMESIZE bytes of data (a compressed payload inflates to at
  * most that, and is itself at most NqSOCK_RLESIZE bytes long). Frames of 128 bytes or more are
- * sent compressed when that makes them shorter; frames of 512 bytes or more whose bytes look
- * random (a sample's byte statistics) are sent raw at once. A header with length 0 announces unframed
- * data: the reader takes the next bytes of the stream as one raw frame of the size of the read
- * request it serves (at most NqSOCK_FRAMESIZE).
+ * sent compressed when that makes them shorter; frames of 512 bytes or more whose samples
+ * (spread over the frame, judged by their byte statistics) all look random are sent raw at
+ * once. A header with length 0 announces unframed data: the reader takes the next bytes of
+ * the stream as one raw frame of the size of the read request it serves (at most
+ * NqSOCK_FRAMESIZE).
  *
  * A reader takes a frame whole into its receive buffer and hands it out over as many reads as
- * needed. A frame the protocol does not allow (a longer length, a payload that does not
- * inflate) is refused with an error report, and so is a connection the peer closed in the
- * middle of a frame; the descriptor is then marked closed (NqF_CLOSEDSOCKET or
+ * needed. A read without NqFIA_Buffer leaves its bytes at the start of the scratch buffer
+ * (GET NqFIA_Buffer), as on a file. A frame the protocol does not allow (a longer length, a
+ * payload that does not inflate) is refused with an error report, and so is a connection the
+ * peer closed in the middle of a frame; the descriptor is then marked closed (NqF_CLOSEDSOCKET or
  * NqF_CLOSEDACCEPTEDSOCKET) and every later read from it fails with a report. A peer that
  * closes never ends the process with a broken-pipe signal: the write fails.
  *

@@ -6,6 +6,7 @@
 #ifndef NQ_PRIMGAD_P3FIBER_H
 #define NQ_PRIMGAD_P3FIBER_H
 
+#include "nqgad/nqvalgad.h"
 #include "primgad/p3level.h"
 
 NQ_EXTERN_C_BEGIN
@@ -19,11 +20,8 @@ NQ_EXTERN_C_BEGIN
 #define NqFIBERGM_SETCURVES 1350003
 #define NqFIBERGM_SETPOINTS 1350004
 
-/* The channel the displacement widget reports with NqCHVALGA_SelectedChannel. */
-typedef struct NqCHANNELSELECTION {
-    NqINT clid;
-    char *name;
-} NqCHANNELSELECTION;
+/* The displacement widget reports the channel chosen with NqCHVALGA_SelectedChannel and an
+   NqCHANNELSELECTION (nqgad/nqvalgad.h). */
 
 /* Nonzero when the class exists after the call. */
 int NqRegisterFiberGadgetClass(NqAPP *app);

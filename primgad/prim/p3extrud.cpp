@@ -181,6 +181,7 @@ void *extrud_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     nqidata *d = idata(cl, obj);
     for (const Mapped &m : mapped(d)) p3::unmap_widget(m.widget, obj, m.method);
     set_unit_converter(d, nullptr);
+    p3::close_bracket(d->model, d->undo_active);
     return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
 }
 

@@ -195,7 +195,10 @@ inline void *family_dispatch(const Family &f, NqCLASS *cl, NqOBJ *obj, int metho
 {
     switch (method) {
     case NqRM_CREATE: return family_create(f, cl, obj, p1, p2, p3);
-    case NqRM_DELETE: family_unmap(f, cl, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_DELETE:
+        family_unmap(f, cl, obj);
+        close_bracket(fdata(cl, obj)->model, fdata(cl, obj)->undo_active);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return family_set(f, cl, obj, (NqTAG *)p3, false);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) {

@@ -163,6 +163,7 @@ void *fiber_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     for (const Mapped &m : mapped(d)) p3::unmap_widget(m.widget, obj, m.method);
     if (d->displacement)
         NqSetAttrs(d->displacement, NqCHVALGA_UnitConverter, nullptr, NqCHVALGA_Animator, nullptr, NqTAG_END);
+    p3::close_bracket(d->model, d->modifying);
     return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
 }
 

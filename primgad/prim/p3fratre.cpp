@@ -143,6 +143,7 @@ void *fratre_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     p3::unmap_widget(d->gadBranchCnt, obj, NqFRATREGM_SETBRANCHCOUNT);
     p3::unmap_widget(d->gadBranchAngle, obj, NqFRATREGM_SETBRANCHANGLE);
     set_unit_converter(d, nullptr);
+    p3::close_bracket(d->model, d->undo_active);
     return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
 }
 

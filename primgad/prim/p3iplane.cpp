@@ -154,9 +154,7 @@ void *iplane_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     p3::unmap_widget(d->heading, obj, NqIPLANEGM_HEADING);
     p3::unmap_widget(d->pitching, obj, NqIPLANEGM_PITCHING);
     p3::unmap_widget(d->banking, obj, NqIPLANEGM_BANKING);
-    // A drag still in progress would leave the layer's undo group open for good.
-    if (d->undo_active && d->model) p3::layer_step(d->model, NqOLAYM_ENDATOMARYUNDO);
-    d->undo_active = 0;
+    p3::close_bracket(d->model, d->undo_active);
     return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
 }
 

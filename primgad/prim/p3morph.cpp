@@ -169,11 +169,10 @@ bool create_knot_editor(NqOBJ *o, nqidata *d, void *converter, void *animator)
     if (!d->knots) return false;
     map_to(d->knots, o, NqMORPHGM_SETKNOTS);
     if (!insert(inner, d->knots, EXPAND_FILLX, false)) return false;
-    // The axis follows the current time (NqARA_Seconds) by default. It is not handed over as
-    // NqAXISA_MaxChangeTag: this host's axis reads that attribute as its NqFLOAT * value.
-    d->axis = (NqOBJ *)NqObjectCreate(NqCLID_AXIS, NqWGA_Parent, d->frame, NqWGA_HelpURL, HELP, NqAXISA_UnitConverter,
-                                      converter, NqAXISA_Animator, animator, NqAXISA_UnitType, NqIntToWord(NqUNIU_TIME),
-                                      NqGA_Text, "", NqTAG_END);
+    // The axis follows the current time.
+    d->axis = (NqOBJ *)NqObjectCreate(NqCLID_AXIS, NqWGA_Parent, d->frame, NqWGA_HelpURL, HELP, NqAXISA_MaxChangeTag,
+                                      NqIntToWord(NqARA_Seconds), NqAXISA_UnitConverter, converter, NqAXISA_Animator,
+                                      animator, NqAXISA_UnitType, NqIntToWord(NqUNIU_TIME), NqGA_Text, "", NqTAG_END);
     if (!insert(inner, d->axis, EXPAND_FILLX, false)) return false;
     d->knotvalue =
         (NqOBJ *)NqObjectCreate(NqCLID_TIMEGADGET, NqWGA_Parent, d->frame, NqWGA_HelpURL, HELP, NqGA_Text, "",
@@ -257,8 +256,13 @@ void *morph_setknots(NqCLASS *cl, NqOBJ *obj, void *p1, void *p3)
 {
     NqOBJ *model = idata(cl, obj)->model;
     if (NqWordToInt(p1) != NqKGM_SETKNOTS || !model) return NqIntToWord(TRUE);
+    // The row says how many knots it holds: each object takes what fits its own knots.
+    NqINT count = 0;
+    NqOBJ *knots = idata(cl, obj)->knots;
+    if (knots) NqGetAttrs(knots, NqKGA_KnotCnt, &count, NqTAG_END);
     NqSendMsgA3(model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
-    NqSendMsg(model, NqOLAYM_SETONSELECTED, NqMORPHINGA_AbsKnots, p3, NqTAG_END);
+    NqSendMsg(model, NqOLAYM_SETONSELECTED, NqMORPHINGA_KnotsGiven, NqIntToWord(count), NqMORPHINGA_AbsKnots, p3,
+              NqTAG_END);
     NqSendMsgA3(model, NqOLAYM_RELEASE, NULL, NULL, NULL);
     NqSendMsg(model, NqMM_CHANGED, NqTTM_TRANSLATESELECTEDKNOTS, NqIntToWord(0), NqTAG_END);
     return NqIntToWord(TRUE);

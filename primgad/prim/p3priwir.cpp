@@ -229,6 +229,7 @@ void *prim_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     nqidata *d = idata(cl, obj);
     if (d->gad_hidvis) NqSetAttrs(d->gad_hidvis, NqFLGA_UnitConverter, NULL, NqTAG_END);
     for (const Row &r : rows) p3::unmap_widget(d->*r.field, obj, r.method);
+    p3::close_bracket(d->model, d->undo_active);
     return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
 }
 
@@ -312,10 +313,17 @@ void *prim_edit(NqCLASS *cl, NqOBJ *obj, const Row &r, void *p1, void *p3)
         break;
     }
     case CYCLE_TEXTURE: NqOWuSetIntRecursive(d->model, r.attribute, NqWordToInt(p3) + 1); break;
-    case SLIDER:
-        p3::bracketed_write(d->model, event, d->undo_active,
-                            [&] { NqOWuSetIntRecursive(d->model, r.attribute, NqWordToInt(p3)); });
+    case SLIDER: {
+        // A slider over differing levels keeps its old level: its press or release chooses
+        // none, only a move does.
+        NqINT mixed = 0;
+        NqGetAttrs(d->*r.field, NqGA_Conflict, &mixed, NqTAG_END);
+        bool moved = event != NqOGM_GADGETDOWN && event != NqOGM_GADGETUP && event != NqOGM_INACTIVE;
+        p3::bracketed_write(d->model, event, d->undo_active, [&] {
+            if (moved || !mixed) NqOWuSetIntRecursive(d->model, r.attribute, NqWordToInt(p3));
+        });
         break;
+    }
     case FLOAT:
         p3::bracketed_write(d->model, event, d->undo_active, [&] {
             if (p3) NqOWuSetFloat(d->model, r.attribute, (const NqFLOATGVAL *)p3);

@@ -251,6 +251,7 @@ void *rotatr_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     p3::unmap_widget(d->countu, obj, NqRTRGM_SETCOUNTU);
     p3::unmap_widget(d->countv, obj, NqRTRGM_SETCOUNTV);
     p3::unmap_widget(d->copymth, obj, NqRTRGM_SETCOPYMETHOD);
+    p3::close_bracket(d->model, d->undo_active);
     return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
 }
 

@@ -129,6 +129,16 @@ inline void bracketed_write(NqOBJ *model, NqINT event, Flag &undo_active, Write 
     }
 }
 
+// Closes the bracket of a drag still in progress when the gadget is deleted (its window closed,
+// or the selection changed and the gadgets were rebuilt): the drag stays one undo step and the
+// edits after it are steps of their own.
+template <typename Flag>
+inline void close_bracket(NqOBJ *model, Flag &undo_active)
+{
+    if (undo_active && model) layer_step(model, NqOLAYM_ENDATOMARYUNDO);
+    undo_active = 0;
+}
+
 } // namespace p3
 
 #endif

@@ -201,6 +201,36 @@ class GadgetTest : public ::testing::Test {
         }
     }
 
+    // Any widget in the properties window with that label (value widgets of every kind; a
+    // channel value gadget is labelled by its value text).
+    NqOBJ *any_widget(const std::string &label) const
+    {
+        NqOBJ *window = nullptr;
+        NqGetAttrs(win, NqPRPWINA_Window, &window, NqTAG_END);
+        NqOBJ *found = window ? find_labelled(window, label) : nullptr;
+        if (!found) ADD_FAILURE() << "no widget labelled " << label;
+        return found;
+    }
+
+    static NqOBJ *find_labelled(NqOBJ *w, const std::string &label)
+    {
+        NqWIDGET *rec = (NqWIDGET *)NqCL_IADDR(NqClassFind(NqCLID_WIDGET), w);
+        for (NqNODE *n = rec->children.head; n && n->next; n = n->next) {
+            NqOBJ *child = (NqOBJ *)n;
+            bool channel = NqCL_ID(child) == NqCLID_CHANNELVALUEGADGET;
+            if (text_of(child, channel ? NqCHVALGA_ValueText : NqGA_Text) == label) return child;
+            if (NqOBJ *inner = find_labelled(child, label)) return inner;
+        }
+        return nullptr;
+    }
+
+    // Closes the properties window (its gadgets and widgets go with it).
+    void close_window()
+    {
+        if (win) NqObjectDelete(win);
+        win = nullptr;
+    }
+
     std::vector<std::string> labels() const
     {
         std::vector<std::string> out;

@@ -1,12 +1,14 @@
 // Fixture of the widget and layout tests: an application in a fresh home with
 // the widget, layout and host window classes registered, and two small test
-// classes: a probe that records what it is sent, and a widget that reports an
-// alignment point and records its refreshes and GUI updates.
+// classes: a probe that records what it is sent (and runs a test's hook on its
+// own methods), and a widget that reports an alignment point and records its
+// refreshes and GUI updates (and runs a test's action at the end of a refresh).
 #ifndef NQ_TESTS_KERNEL_COMMON_WIDGET_FIXTURE_H
 #define NQ_TESTS_KERNEL_COMMON_WIDGET_FIXTURE_H
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -78,6 +80,13 @@ inline std::vector<Call> calls_of(int method)
     return out;
 }
 
+// What a probe does on a call of its own methods, after recording it (none by default).
+inline std::function<void(const Call &)> &probe_hook()
+{
+    static std::function<void(const Call &)> h;
+    return h;
+}
+
 struct ProbeData {
     void *value;
 };
@@ -87,6 +96,11 @@ inline void *probe_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     ProbeData *d = (ProbeData *)NqCL_IADDR(cl, obj);
     if (method > (int)CLID_PROBE * 1000 && method < (int)CLID_PROBE * 1000 + 500) {
         calls().push_back({obj, method, p1, p2, p3});
+        if (probe_hook()) {
+            std::function<void(const Call &)> hook = probe_hook(); // the hook may replace itself
+            const Call call = calls().back();                      // and record calls of its own
+            hook(call);
+        }
         if (method == PROBE_UNMAPSELF)
             NqSendMsg(p2, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, W(PROBE_UNMAPSELF), NqTAG_END);
         auto it = answers().find(method);
@@ -135,6 +149,13 @@ inline std::vector<NqOBJ *> &refreshed()
     return r;
 }
 
+// What a test widget does at the end of its refresh, per widget; the action may delete the widget.
+inline std::map<NqOBJ *, std::function<void()>> &on_refresh()
+{
+    static std::map<NqOBJ *, std::function<void()>> r;
+    return r;
+}
+
 inline void *testwidget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     TestWidgetData *d = (TestWidgetData *)NqCL_IADDR(cl, obj);
@@ -161,7 +182,16 @@ inline void *testwidget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, 
         }
         return NqATTREND(cl, obj);
     }
-    case NqWGM_REFRESH: refreshed().push_back(obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqWGM_REFRESH: {
+        refreshed().push_back(obj);
+        void *r = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        auto it = on_refresh().find(obj);
+        if (it != on_refresh().end()) {
+            std::function<void()> action = it->second; // the action may end the widget and its entry
+            action();
+        }
+        return r;
+    }
     case NqWGM_UPDATEGUI: updates().push_back({obj, p1, p2, p3, NqIsMainThread() != 0}); return W(1);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -204,6 +234,8 @@ class WidgetTest : public ::testing::Test {
         answers().clear();
         updates().clear();
         refreshed().clear();
+        on_refresh().clear();
+        probe_hook() = nullptr;
         app = NqAppCreate(NULL, NULL, NqAA_ErrorHook, (void *)capture_error, NqAA_AppName, "widgettest", NqTAG_END);
         ASSERT_NE(app, nullptr);
         ASSERT_TRUE(NqRegisterWinClasses(app));
@@ -219,7 +251,12 @@ class WidgetTest : public ::testing::Test {
         ASSERT_TRUE(register_test_classes());
     }
 
-    void TearDown() override { NqAppDelete(app); }
+    void TearDown() override
+    {
+        on_refresh().clear();
+        probe_hook() = nullptr;
+        NqAppDelete(app);
+    }
 
     bool error_contains(const std::string &needle) const
     {
@@ -291,6 +328,45 @@ class WidgetTest : public ::testing::Test {
     }
 
     static NqWIDGET *widget_record(NqOBJ *o) { return (NqWIDGET *)NqCL_IADDR(NqClassFind(NqCLID_WIDGET), o); }
+
+    // A manager of class `clid` lays out three slaves while the middle one, in its
+    // own refresh, removes itself or the slave after it, or deletes the manager.
+    // Only the slaves the manager still holds are refreshed, and a deleted manager
+    // stops at once.
+    static void check_slaves_changed_by_a_refresh(NqCLID clid)
+    {
+        enum Action { RemoveSelf, RemoveNext, DeleteManager };
+        struct Case {
+            Action action;
+            bool last_refreshed;
+            int slaves_left; // -1: the manager is gone
+        } cases[] = {{RemoveSelf, true, 2}, {RemoveNext, false, 2}, {DeleteManager, false, -1}};
+        for (const Case &c : cases) {
+            NqOBJ *m = (NqOBJ *)NqObjectCreate(clid, NqTAG_END);
+            NqOBJ *first = widget(10, 10), *middle = widget(10, 10), *last = widget(10, 10);
+            for (NqOBJ *s : {first, middle, last}) {
+                NqSendMsgA(s, NqRM_REF, NULL); // the test's own hold: every slave outlives the layout
+                insert(m, s);
+            }
+            on_refresh()[middle] = [&, m, middle, last] {
+                on_refresh().erase(middle);
+                if (c.action == RemoveSelf) remove(m, middle);
+                if (c.action == RemoveNext) remove(m, last);
+                if (c.action == DeleteManager) NqObjectDelete(m);
+            };
+            refreshed().clear();
+            layout(m, 0, 0, 100, 100);
+            EXPECT_EQ(refreshed().size(), c.last_refreshed ? 3u : 2u) << "case " << c.action;
+            EXPECT_EQ(refreshed().back() == last, c.last_refreshed) << "case " << c.action;
+            if (c.slaves_left >= 0) {
+                NqLIST *slaves = NULL;
+                NqGetAttrs(m, clid == NqCLID_PACKER ? NqPA_SlaveList : NqPLA_SlaveList, &slaves, NqTAG_END);
+                EXPECT_EQ(NqNodeCount(slaves), c.slaves_left) << "case " << c.action;
+                NqObjectDelete(m);
+            }
+            for (NqOBJ *s : {first, middle, last}) NqSendMsgA(s, NqRM_UNREF, NULL);
+        }
+    }
 };
 
 } // namespace wtest

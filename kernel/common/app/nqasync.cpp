@@ -293,13 +293,14 @@ void fill_record(AsyncMsg *rec, NqOBJ *target, int method, bool refcount, NqTAG 
     if (rec->threadcount == 0) rec->threadcount = 1;
 }
 
-// Runs a message at once on the calling thread: in parts when it has a thread count, else
-// directly with its parameters as they are.
+// Runs a message at once and waits for it: always in parts, so its parameters are arrays
+// even without a thread count (the one part then takes entry 0), and the answer is 1 when
+// every part answered non-NULL, else 0.
 void *run_synchronized(NqOBJ *obj, AsyncData *d, AsyncMsg *rec)
 {
     AsyncMsg m = *rec;
     void *result = nullptr;
-    if (m.target && m.kind) result = m.threaded ? NqIntToWord(run_parts(obj, d, m) ? 1 : 0) : send_locked(m);
+    if (m.target && m.kind) result = NqIntToWord(run_parts(obj, d, m) ? 1 : 0);
     NqLock(d->lock);
     NqAddTail(&d->spare, &rec->node);
     NqUnlock(d->lock);

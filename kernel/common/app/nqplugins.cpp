@@ -9,6 +9,7 @@
 #include <string>
 
 #include "nqsystem/nqsystem.h"
+#include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqmem.h"
 #include "oops/nqplugins.h"
@@ -64,6 +65,9 @@ void NqSetPluginDir(NqAPP *, char *plugindir) { NqStrCpy(plugin_dir, plugindir ?
 
 int NqRegisterExternalClasses(NqAPP *apphnd, char *load_path)
 {
+    // A cut-off path would name another directory: it is neither walked nor kept.
+    if (load_path && strlen(load_path) >= static_cast<size_t>(kNameSize))
+        NqFAIL(0, "Plug-in path too long (%zu characters, at most %d)", strlen(load_path), kNameSize - 1);
     if (!plugin_dir[0] && load_path) init_plugin_dir(apphnd, load_path);
     // The walk gets its own copy: a plug-in may change the plug-in directory while it starts.
     char directory[kNameSize];

@@ -248,15 +248,29 @@ FILE *open_from_paths(NqFILE *fd, const char *paths, const char *sysname, const 
     }
 }
 
+// A name must fit NqFILE.name whole: a cut name would open another file.
+bool name_fits(const char *name)
+{
+    if (strlen(name) < static_cast<size_t>(kNameSize)) return true;
+    NqError("File name '%.40s...' of %zu characters is longer than %d characters", name, strlen(name), kNameSize - 1);
+    return false;
+}
+
 bool open_file(NqFILE *fd, const OpenRequest &req)
 {
-    char sysname[kNameSize];
-    NqToSystemPath(sysname, req.name ? req.name : "", kNameSize);
-
     const char *mode = req.mode ? req.mode : "";
     if (req.socket.host || mode[0] == 'c' || mode[0] == 's') return open_socket(fd, req);
 
+    const char *name = req.name ? req.name : "";
+    if (!name_fits(name)) {
+        record_errno(fd, ENAMETOOLONG, req.errtarget);
+        return false;
+    }
+    char sysname[kNameSize];
+    NqToSystemPath(sysname, name, kNameSize);
+
     if (!sysname[0]) {
+        fd->error = NqFERR_NOFILE;
         if (req.errtarget) *req.errtarget = NqFERR_NOFILE;
         return false;
     }
@@ -316,12 +330,17 @@ void free_buffer(char *&buffer, int &size)
     size = 0;
 }
 
-// Closes the stream or the socket; false when a pending socket send failed.
+// Closes the stream or the socket; false when the last bytes could not be written (the
+// stream's final flush, a pending socket send), with the error recorded.
 bool close_stream(NqFILE *fd, bool deleting)
 {
     bool ok = true;
     if (fd->_fp) {
-        fclose(fd->_fp);
+        errno = 0;
+        if (fclose(fd->_fp) != 0) {
+            record_errno(fd, errno, nullptr);
+            ok = false;
+        }
         fd->_fp = nullptr;
     }
     if (is_socket(fd) && NqFileSocketClose) ok = NqFileSocketClose(fd, deleting);
@@ -331,7 +350,10 @@ bool close_stream(NqFILE *fd, bool deleting)
 void *file_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqFILE *fd = file_data(cl, obj);
+    const bool wasFile = fd->_fp != nullptr;
     bool ok = close_stream(fd, true);
+    // The object and its error code go now: the report is what tells of the lost bytes.
+    if (!ok && wasFile) NqError("%s: the last bytes could not be written, the file is incomplete", fd->name);
     free_buffer(fd->read_buffer, fd->read_buffsize);
     free_buffer(fd->write_buffer, fd->write_buffsize);
     free_buffer(fd->rle_buffer, fd->rle_buffsize);
@@ -360,7 +382,13 @@ void *file_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         bool failed = false;
         switch (t->ident) {
         case NqRA_Error: fd->error = static_cast<int>(reinterpret_cast<intptr_t>(t->value)); break;
-        case NqFIA_FileName: NqStrCpy(fd->name, t->value ? static_cast<char *>(t->value) : "", kNameSize - 1); break;
+        case NqFIA_FileName: {
+            // A name that does not fit is refused and leaves no name, so NqFM_OPEN fails.
+            const char *name = t->value ? static_cast<const char *>(t->value) : "";
+            failed = !name_fits(name);
+            NqStrCpy(fd->name, failed ? "" : name, kNameSize);
+            break;
+        }
         case NqFIA_Mode: NqStrCpy(fd->mode, t->value ? static_cast<char *>(t->value) : "", kModeChars + 1); break;
         case NqFIA_Buffer: {
             const char *text = t->value ? static_cast<const char *>(t->value) : "";
@@ -545,7 +573,11 @@ void *seek_stream(NqFILE *fd, NqTAG *tags)
     const int origin = tag_int(tags, NqFIA_Seek, 0);
     static const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
     if (!fd->_fp || origin < 0 || origin > 2) return int_result(-1);
-    return int_result(fseeko(fd->_fp, static_cast<off_t>(offset), whence[origin]) == 0 ? 0 : -1);
+    // Seeking writes out the buffered bytes first, so a full disk may show here.
+    errno = 0;
+    if (fseeko(fd->_fp, static_cast<off_t>(offset), whence[origin]) == 0) return int_result(0);
+    record_errno(fd, errno, nullptr);
+    return int_result(-1);
 }
 
 void *tell_stream(NqFILE *fd)
@@ -584,7 +616,10 @@ void *flush_stream(NqFILE *fd)
 {
     if (is_socket(fd)) return int_result(NqFileSocketFlush ? NqFileSocketFlush(fd) : -1);
     if (!fd->_fp) return int_result(EOF);
-    return int_result(fflush(fd->_fp));
+    errno = 0;
+    if (fflush(fd->_fp) == 0) return int_result(0);
+    record_errno(fd, errno, nullptr);
+    return int_result(EOF);
 }
 
 void *open_object(NqFILE *fd, NqOBJ *obj)

@@ -56,6 +56,7 @@ bool get_status(const char *name, NqFILESTATUS *status)
 
 bool make_one_directory(const std::string &path)
 {
+    if (path.size() >= static_cast<size_t>(kNativeSize)) return false;
     char native[kNativeSize];
     NqFileNameToNative(native, path.c_str());
     return mkdir(native, 0755) == 0;
@@ -159,7 +160,8 @@ int cleanup_entry(int kind, char *path, void *data)
 
 int nqfcm_exists(NqCLASS *, NqOBJ *, char *filename)
 {
-    if (!filename) return FALSE;
+    // A name that does not fit the converted buffer would be taken for its prefix.
+    if (!filename || strlen(filename) >= static_cast<size_t>(kNativeSize)) return FALSE;
     char native[kNativeSize];
     NqFileNameToNative(native, filename);
     size_t len = strlen(native);

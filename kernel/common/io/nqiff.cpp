@@ -9,7 +9,9 @@
 // Every chunk: identifier (4 raw characters), size (4 or 8 bytes, unsigned, big-endian: the
 // data bytes including the pad byte), data (may hold chunks), and when the data written was
 // odd in length one pad byte, counted in the size. Sizes are big-endian whatever the byte
-// order of the typed values; identifiers are never swapped.
+// order of the typed values; identifiers are never swapped. A "FORM" chunk has 4-byte sizes
+// and so do the chunks inside it, an "NqD8" chunk 8-byte ones; after the end of such a chunk
+// the width of the enclosing chunk holds again.
 //
 // The reader trusts no size: a chunk must fit in its parent (and the outer chunk in the
 // file), sizes the reader cannot follow are refused, and the reader never seeks back into
@@ -56,16 +58,67 @@ int int_value(void *v) { return static_cast<int>(reinterpret_cast<intptr_t>(v));
 NqIFFIDATA *iff_data(NqCLASS *cl, NqOBJ *obj) { return static_cast<NqIFFIDATA *>(NqCL_IADDR(cl, obj)); }
 NqFILE *file_of(NqOBJ *obj) { return static_cast<NqFILE *>(NqCL_IADDR(file_class, obj)); }
 
-NqIFFHANDLE *innermost(NqIFFIDATA *id)
+// An open chunk: the public handle and what the chunk changed about the size width.
+// A "FORM" or "NqD8" chunk sets the width of the sizes inside it; when it ends, the width
+// of the enclosing level comes back, so that a nested form never changes its siblings.
+struct Chunk {
+    NqIFFHANDLE handle; // first, so that the list of handles links chunks
+    int width;          // bytes of this chunk's own size field
+    bool restoresWidth; // the chunk set the width: at its end the width is `outerWide` again
+    bool outerWide;     // NqF_64BIT of the enclosing level
+};
+
+Chunk *innermost(NqIFFIDATA *id)
 {
-    return NqListIsEmpty(&id->handles) ? nullptr : reinterpret_cast<NqIFFHANDLE *>(id->handles.head);
+    return NqListIsEmpty(&id->handles) ? nullptr : reinterpret_cast<Chunk *>(id->handles.head);
 }
 
-NqIFFHANDLE *pop_handle(NqIFFIDATA *id) { return reinterpret_cast<NqIFFHANDLE *>(NqRemHead(&id->handles)); }
+Chunk *pop_chunk(NqIFFIDATA *id) { return reinterpret_cast<Chunk *>(NqRemHead(&id->handles)); }
 
-void free_handle(NqIFFHANDLE *h)
+void free_chunk(Chunk *c)
 {
-    if (h) NqFreeMem(h, sizeof *h);
+    if (c) NqFreeMem(c, sizeof *c);
+}
+
+// The width of the size field of a chunk with this identifier: "FORM" 4, "NqD8" 8, any
+// other the width in force.
+int width_for(const NqIFFIDATA *d, NqINT id)
+{
+    if (id == NqIFF_FORM32) return 4;
+    if (id == NqIFF_FORM64) return 8;
+    return (d->flags & NqF_64BIT) ? 8 : 4;
+}
+
+void set_wide(NqIFFIDATA *d, bool wide)
+{
+    if (wide)
+        d->flags |= NqF_64BIT;
+    else
+        d->flags &= ~NqF_64BIT;
+}
+
+// Opens a chunk whose data starts at `fstart`; a form's width holds until it ends.
+Chunk *push_chunk(NqIFFIDATA *d, NqINT id, int width, long long fstart, long long size)
+{
+    Chunk *c = static_cast<Chunk *>(NqAllocMem(sizeof(Chunk), NqMEMF_CLEAR));
+    if (!c) return nullptr;
+    c->handle.fstart = fstart;
+    c->handle.size = size;
+    c->width = width;
+    c->restoresWidth = id == NqIFF_FORM32 || id == NqIFF_FORM64;
+    c->outerWide = (d->flags & NqF_64BIT) != 0;
+    if (c->restoresWidth) set_wide(d, width == 8);
+    NqAddHead(&d->handles, &c->handle.node);
+    return c;
+}
+
+// Takes the innermost chunk off, giving the enclosing level its width back; NULL when
+// no chunk is open. The caller frees it.
+Chunk *pop_ended_chunk(NqIFFIDATA *d)
+{
+    Chunk *c = pop_chunk(d);
+    if (c && c->restoresWidth) set_wide(d, c->outerWide);
+    return c;
 }
 
 // The four characters of an identifier, for messages.
@@ -146,32 +199,23 @@ void chunk_error(NqOBJ *obj, int code, const char *what)
 void *begin_write(NqCLASS *cl, NqOBJ *obj, NqINT id)
 {
     NqIFFIDATA *d = iff_data(cl, obj);
-    // The outer identifiers fix the width of the sizes, as the reader decides it.
-    if (id == NqIFF_FORM32) d->flags &= ~NqF_64BIT;
-    if (id == NqIFF_FORM64) d->flags |= NqF_64BIT;
-    const int width = (d->flags & NqF_64BIT) ? 8 : 4;
-
-    NqIFFHANDLE *h = static_cast<NqIFFHANDLE *>(NqAllocMem(sizeof(NqIFFHANDLE), NqMEMF_CLEAR));
-    if (!h) return nullptr;
+    // "FORM" and "NqD8" fix the width of the sizes, as the reader decides it.
+    const int width = width_for(d, id);
     const Raw raw{cl, obj};
     static const unsigned char zeros[8] = {};
     long long pos;
-    if (!raw.writeId(id) || !raw.write(zeros, width) || (pos = raw.tell()) < 0) {
-        free_handle(h);
-        return nullptr;
-    }
-    h->fstart = pos;
-    h->size = width; // while writing: the width of the size field to patch
-    NqAddHead(&d->handles, &h->node);
-    return h;
+    if (!raw.writeId(id) || !raw.write(zeros, width) || (pos = raw.tell()) < 0) return nullptr;
+    Chunk *c = push_chunk(d, id, width, pos, 0);
+    return c ? &c->handle : nullptr;
 }
 
 void *end_write(NqCLASS *cl, NqOBJ *obj)
 {
-    NqIFFHANDLE *h = pop_handle(iff_data(cl, obj));
-    if (!h) NqFAIL(nullptr, "Unbalanced BEGINWRITE/ENDWRITE");
+    Chunk *c = pop_ended_chunk(iff_data(cl, obj));
+    if (!c) NqFAIL(nullptr, "Unbalanced BEGINWRITE/ENDWRITE");
+    NqIFFHANDLE *h = &c->handle;
     const Raw raw{cl, obj};
-    const int width = static_cast<int>(h->size);
+    const int width = c->width;
     const long long fieldPos = h->fstart - width;
     long long end = raw.tell();
     long long size = end - h->fstart;
@@ -185,14 +229,21 @@ void *end_write(NqCLASS *cl, NqOBJ *obj)
     ok = ok && raw.seekTo(fieldPos);
     if (ok && width == 4 && static_cast<unsigned long long>(size) > kMax32) {
         chunk_error(obj, NqIFFERR_NEEDS64BIT, "chunk too large for 32-bit sizes");
-        ok = false;
+        free_chunk(c);
+        return nullptr;
     }
     if (ok) {
         unsigned char field[8];
         store_big_endian(field, static_cast<unsigned long long>(size), width);
         ok = raw.write(field, width) && raw.seekTo(end);
     }
-    free_handle(h);
+    free_chunk(c);
+    if (!ok) {
+        // The chunk's bytes (or its size) did not reach the file: the file is incomplete.
+        NqFILE *fd = file_of(obj);
+        NqError("%s: chunk could not be ended, the file is incomplete", fd->name[0] ? fd->name : "IFF file");
+        if (!fd->error) fd->error = NqFERR_UNKNOWN;
+    }
     return ok ? obj : nullptr;
 }
 
@@ -208,8 +259,8 @@ void *begin_read(NqCLASS *cl, NqOBJ *obj, NqINT *idOut, bool outer = false)
 
     // The bytes a new chunk may take: the rest of the enclosing chunk, else of the file.
     long long limit = -1;
-    if (NqIFFHANDLE *parent = innermost(d)) {
-        limit = parent->fstart + parent->size;
+    if (Chunk *parent = innermost(d)) {
+        limit = parent->handle.fstart + parent->handle.size;
         if (pos > limit) {
             chunk_error(obj, NqIFFERR_CORRUPTED, "read past the end of a chunk");
             return bool_result(false);
@@ -223,9 +274,7 @@ void *begin_read(NqCLASS *cl, NqOBJ *obj, NqINT *idOut, bool outer = false)
     if (!raw.readId(&id)) return bool_result(false);
     *idOut = id;
     if (outer && id != NqIFF_FORM32 && id != NqIFF_FORM64) return bool_result(false);
-    if (id == NqIFF_FORM32) d->flags &= ~NqF_64BIT;
-    if (id == NqIFF_FORM64) d->flags |= NqF_64BIT;
-    const int width = (d->flags & NqF_64BIT) ? 8 : 4;
+    const int width = width_for(d, id);
     const long long dataStart = pos + 4 + width;
     if (limit >= 0 && dataStart > limit) {
         chunk_error(obj, NqIFFERR_CORRUPTED, "chunk header runs past the end of its parent");
@@ -247,12 +296,7 @@ void *begin_read(NqCLASS *cl, NqOBJ *obj, NqINT *idOut, bool outer = false)
         return bool_result(false);
     }
 
-    NqIFFHANDLE *h = static_cast<NqIFFHANDLE *>(NqAllocMem(sizeof(NqIFFHANDLE), NqMEMF_CLEAR));
-    if (!h) return bool_result(false);
-    h->fstart = dataStart;
-    h->size = static_cast<long long>(size);
-    NqAddHead(&d->handles, &h->node);
-    return bool_result(true);
+    return bool_result(push_chunk(d, id, width, dataStart, static_cast<long long>(size)) != nullptr);
 }
 
 // A reader that went past a chunk's end is put back at that end (never before its data,
@@ -268,8 +312,9 @@ bool overran(const Raw &raw, NqIFFHANDLE *h, long long pos)
 
 void *end_read(NqCLASS *cl, NqOBJ *obj)
 {
-    NqIFFHANDLE *h = pop_handle(iff_data(cl, obj));
-    if (!h) NqFAIL(bool_result(false), "Unbalanced BEGINREAD/ENDREAD");
+    Chunk *c = pop_ended_chunk(iff_data(cl, obj));
+    if (!c) NqFAIL(bool_result(false), "Unbalanced BEGINREAD/ENDREAD");
+    NqIFFHANDLE *h = &c->handle;
     const Raw raw{cl, obj};
     const long long pos = raw.tell();
     bool ok = false;
@@ -286,18 +331,19 @@ void *end_read(NqCLASS *cl, NqOBJ *obj)
             file_of(obj)->error = NqIFFERR_CORRUPTED;
         }
     }
-    free_handle(h);
+    free_chunk(c);
     return bool_result(ok);
 }
 
 void *skip_chunk(NqCLASS *cl, NqOBJ *obj)
 {
-    NqIFFHANDLE *h = pop_handle(iff_data(cl, obj));
-    if (!h) NqFAIL(bool_result(false), "Unbalanced BEGINREAD/SKIP");
+    Chunk *c = pop_ended_chunk(iff_data(cl, obj));
+    if (!c) NqFAIL(bool_result(false), "Unbalanced BEGINREAD/SKIP");
+    NqIFFHANDLE *h = &c->handle;
     const Raw raw{cl, obj};
     const long long pos = raw.tell();
     bool ok = pos >= 0 && !overran(raw, h, pos) && raw.seekTo(h->fstart + h->size);
-    free_handle(h);
+    free_chunk(c);
     return bool_result(ok);
 }
 
@@ -412,8 +458,8 @@ bool read_outer_chunk(NqCLASS *cl, NqOBJ *obj, NqINT *chunkId, NqINT *subId)
 {
     if (!is_true(begin_read(cl, obj, chunkId, true))) return false;
     if (!subId) return true;
-    NqIFFHANDLE *outer = innermost(iff_data(cl, obj));
-    return outer->size >= 4 && Raw{cl, obj}.readId(subId);
+    Chunk *outer = innermost(iff_data(cl, obj));
+    return outer->handle.size >= 4 && Raw{cl, obj}.readId(subId);
 }
 
 bool write_outer_chunk(NqCLASS *cl, NqOBJ *obj, NqINT chunkId, const NqINT *subId)
@@ -426,11 +472,15 @@ bool write_outer_chunk(NqCLASS *cl, NqOBJ *obj, NqINT chunkId, const NqINT *subI
 void *iff_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqIFFIDATA *d = iff_data(cl, obj);
-    // A writer ends every chunk still open (the outer one last), so the file is complete.
+    // A writer ends every chunk still open (the outer one last), so the file is complete;
+    // the answer is FALSE when that, or closing the file, failed.
+    bool ended = true;
     if (d->flags & NqF_ENDWRITE)
-        while (innermost(d)) end_write(cl, obj);
-    while (NqIFFHANDLE *h = pop_handle(d)) free_handle(h);
-    return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
+        while (innermost(d))
+            if (!end_write(cl, obj)) ended = false;
+    while (Chunk *c = pop_chunk(d)) free_chunk(c);
+    void *closed = NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
+    return ended ? closed : bool_result(false);
 }
 
 void *iff_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)

@@ -26,7 +26,8 @@
 namespace {
 
 enum { kRootTextCannotRead = 1, kRootTextNeedNewer = 2 };
-// Longest name the reader takes back; a longer one means the record is corrupt.
+// Longest name a record holds: the writer refuses a longer one, and to the reader a longer
+// one means the record is corrupt.
 constexpr size_t kMaxRecordName = 65535;
 
 const char *root_text(int index)
@@ -152,6 +153,12 @@ void *NqRootWriteRecord(NqCLASS *, NqOBJ *obj, NqTAG *tags)
     NqOBJ *file = static_cast<NqOBJ *>(NqTagVal(tags, NqRA_FileObject, nullptr));
     if (!file) NqFAIL(NqIntToWord(0), "NqRM_WRITE without a file object");
     NqOBJECT *o = static_cast<NqOBJECT *>(obj);
+    // Checked before anything is written, so that a refused object leaves no partial record.
+    const char *name = o->name ? o->name : "";
+    const size_t nameLength = strlen(name);
+    if (nameLength > kMaxRecordName)
+        NqFAIL(NqIntToWord(0), "Object name of %zu characters is longer than %zu characters and cannot be saved",
+               nameLength, kMaxRecordName);
     if (!write_long(file, o->clid)) return NqIntToWord(0);
 
     NqCLASS *cl = NqClassFind(o->clid);
@@ -162,8 +169,7 @@ void *NqRootWriteRecord(NqCLASS *, NqOBJ *obj, NqTAG *tags)
     if (entries == NqMAX_HIERARCHY_LEVELS)
         NqError("Too many hierarchy levels for class %d, version control will fail\n", static_cast<int>(o->clid));
 
-    const char *name = o->name ? o->name : "";
-    if (!write_bytes(file, name, strlen(name) + 1)) return NqIntToWord(0);
+    if (!write_bytes(file, name, nameLength + 1)) return NqIntToWord(0);
 
     auto callback = reinterpret_cast<NqFILEOBJECTCALLBACK>(NqTagVal(tags, NqRA_FileWriteObjectCallback, nullptr));
     if (callback) callback(obj, file, NqTagVal(tags, NqRA_FileWriteObjectData, nullptr));

@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
+#include <new>
 
 #include "nqfileint.h"
 #include "nqsystem/nqtask.h"
@@ -36,17 +38,18 @@ constexpr int kFrameSize = NqSOCK_FRAMESIZE;
 constexpr int kRleSize = NqSOCK_RLESIZE;
 constexpr int kHeaderSize = NqSOCK_HEADERSIZE;
 
-// Before a frame is deflated, a sample of it (from its middle) is judged by its byte
-// statistics: data that looks random (already packed images, encrypted or random bytes)
-// would not get shorter and is sent raw without paying for deflate.
+// Before a frame is deflated, samples of it (spread from its start to its end) are judged by
+// their byte statistics: data that looks random (already packed images, encrypted or random
+// bytes) would not get shorter and is sent raw without paying for deflate. One sample that
+// does not look random is enough to try deflate, so that a compressible frame with a random
+// stretch somewhere is not sent raw.
 constexpr int kSampleSize = 4096;
 constexpr int kSampleMin = 512; // smaller frames are always offered to deflate
+constexpr int kMaxSamples = 16;
 // How far below the entropy of random bytes (for the sample's length) a sample must stay.
 constexpr double kEntropyMargin = 0.15;
 
-void *bool_result(bool ok) { return reinterpret_cast<void *>(static_cast<intptr_t>(ok ? TRUE : FALSE)); }
-void *int_result(long long v) { return reinterpret_cast<void *>(static_cast<intptr_t>(v)); }
-int int_arg(void *p) { return static_cast<int>(reinterpret_cast<intptr_t>(p)); }
+void *bool_result(bool ok) { return NqIntToWord(ok ? TRUE : FALSE); }
 
 bool is_socket(const NqFILE *fd) { return (fd->flags & NqF_SOCKET) != 0; }
 bool accepted_active(const NqFILE *fd) { return (fd->flags & NqF_ACCEPTEDSOCKET) != 0; }
@@ -89,7 +92,7 @@ bool repeat_after_interrupt()
 {
     if (errno != EINTR) return false;
     NqOBJ *task = NqFindTask(nullptr);
-    if (task && int_arg(NqSendMsgA3(task, NqTM_LASTINTERRUPT, nullptr, nullptr, nullptr)) == SIGPIPE) return false;
+    if (task && NqWordToInt(NqSendMsgA3(task, NqTM_LASTINTERRUPT, nullptr, nullptr, nullptr)) == SIGPIPE) return false;
     return true;
 }
 
@@ -227,22 +230,35 @@ void put_header(char *header, uint32_t length, int flag)
     header[4] = static_cast<char>(flag);
 }
 
-// Whether a frame is worth deflating: its sample's order-0 entropy (bits per byte) must stay
-// clearly below what random bytes of that length show (8 bits less the estimate's bias).
-bool worth_compressing(const char *data, int n)
+// Whether a sample's order-0 entropy (bits per byte) stays clearly below what random bytes of
+// that length show (8 bits less the estimate's bias).
+bool looks_compressible(const unsigned char *sample, int len)
 {
-    if (n < NqSOCK_MINCOMPRESS) return false;
-    if (n < kSampleMin) return true;
-    int len = std::min(n, kSampleSize);
-    const unsigned char *sample = reinterpret_cast<const unsigned char *>(data) + (n - len) / 2;
     int counts[256] = {};
     for (int i = 0; i < len; ++i) ++counts[sample[i]];
     double bits = 0;
     for (int c : counts)
         if (c) bits -= c * std::log2(static_cast<double>(c) / len);
     double entropy = bits / len;
-    double randomEntropy = 8.0 - 255.0 / (2.0 * len * std::log(2.0));
-    return entropy < randomEntropy - kEntropyMargin;
+    double random_entropy = 8.0 - 255.0 / (2.0 * len * std::log(2.0));
+    return entropy < random_entropy - kEntropyMargin;
+}
+
+// Whether a frame is worth deflating: unless it is short, one of its samples must look
+// compressible. A frame of up to one sample's length is judged whole; longer ones by samples
+// at even steps from the first byte to the last (as many as cover it, at most kMaxSamples).
+bool worth_compressing(const char *data, int n)
+{
+    if (n < NqSOCK_MINCOMPRESS) return false;
+    if (n < kSampleMin) return true;
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(data);
+    int len = std::min(n, kSampleSize);
+    int samples = std::min(kMaxSamples, (n + len - 1) / len);
+    for (int i = 0; i < samples; ++i) {
+        long long at = samples > 1 ? static_cast<long long>(n - len) * i / (samples - 1) : 0;
+        if (looks_compressible(bytes + at, len)) return true;
+    }
+    return false;
 }
 
 // Sends the waiting bytes as one frame: compressed (header and payload in one send) when
@@ -310,6 +326,57 @@ bool receive_frame(NqFILE *fd, char *dst, size_t need, size_t request, size_t *d
     return true;
 }
 
+// Delivers `size` bytes into `dst`, which must not lie in the receive buffer: from what the
+// buffer still holds, then from the next frames. The count delivered (size) or 0.
+size_t read_into(NqFILE *fd, char *dst, size_t size)
+{
+    if (!ensure_receive_buffers(fd)) return 0;
+    size_t done = 0;
+    while (done < size) {
+        if (fd->read_bytes >= fd->read_total) {
+            fd->read_total = fd->read_bytes = 0;
+            size_t direct = 0;
+            if (!receive_frame(fd, dst + done, size - done, size, &direct)) {
+                fd->flags |= active_closed_flag(fd);
+                fd->read_total = fd->read_bytes = 0;
+                return 0;
+            }
+            done += direct;
+            continue;
+        }
+        size_t take = std::min(static_cast<size_t>(fd->read_total - fd->read_bytes), size - done);
+        memcpy(dst + done, fd->read_buffer + fd->read_bytes, take);
+        fd->read_bytes += static_cast<int>(take);
+        done += take;
+    }
+    return size;
+}
+
+// A read without a caller's buffer: the file class hands over its scratch buffer, which on a
+// socket is also the receive buffer; growing that buffer or filling it with the next frame
+// would free or overwrite the destination. So the bytes are read into memory of their own and
+// then copied to the start of the scratch buffer, where the caller finds them (GET
+// NqFIA_Buffer); what the current frame still holds is moved behind them when they would
+// cover it.
+size_t read_into_scratch(NqFILE *fd, size_t size)
+{
+    std::unique_ptr<char[]> bytes(new (std::nothrow) char[size]);
+    if (!bytes) NqFAIL(0, "No memory for a socket read of %zu bytes", size);
+    if (read_into(fd, bytes.get(), size) != size) return 0;
+
+    size_t pending = static_cast<size_t>(fd->read_total - fd->read_bytes);
+    if (static_cast<size_t>(fd->read_bytes) < size) {
+        if (size + pending > static_cast<size_t>(INT_MAX) ||
+            !ensure_buffer(fd->read_buffer, fd->read_buffsize, static_cast<int>(size + pending)))
+            NqFAIL(0, "No memory for a socket read of %zu bytes", size);
+        memmove(fd->read_buffer + size, fd->read_buffer + fd->read_bytes, pending);
+        fd->read_bytes = static_cast<int>(size);
+        fd->read_total = static_cast<int>(size + pending);
+    }
+    memcpy(fd->read_buffer, bytes.get(), size);
+    return size;
+}
+
 // ---- opening ----
 
 void apply_default_options(int s)
@@ -375,12 +442,11 @@ bool resolve_host(const char *host, struct in_addr *address)
 // connect; one still in progress at the end of the wait has failed.
 bool connect_within(int s, const struct sockaddr_in &addr, int timeout)
 {
-    int r;
-    do {
-        r = connect(s, reinterpret_cast<const struct sockaddr *>(&addr), sizeof addr);
-    } while (r != 0 && errno == EINTR);
+    // An interrupted connect goes on in the background: calling connect again would only answer
+    // "already in progress" and leave a half-made connection at the server, so it is waited for.
+    int r = connect(s, reinterpret_cast<const struct sockaddr *>(&addr), sizeof addr);
     if (r == 0 || errno == EISCONN) return true;
-    if (errno != EINPROGRESS) return false;
+    if (errno != EINPROGRESS && errno != EINTR && errno != EALREADY) return false;
 
     int ready = wait_ready(s, true, timeout > 0 ? static_cast<int>(std::min(timeout, INT_MAX / 1000)) * 1000 : -1);
     if (ready <= 0) {
@@ -535,10 +601,10 @@ int wait_socket(NqFILE *fd, bool writing, int seconds)
 
 void *host_ip(const char *host)
 {
-    if (!host) return int_result(0);
+    if (!host) return NqIntToWord(0);
     struct in_addr address {};
-    if (inet_aton(host, &address) || resolve_host(host, &address)) return int_result(address.s_addr);
-    return int_result(0);
+    if (inet_aton(host, &address) || resolve_host(host, &address)) return NqIntToWord(address.s_addr);
+    return NqIntToWord(0);
 }
 
 void *host_by_name(const char *name, int size, char *out)
@@ -611,27 +677,8 @@ size_t NqFileSocketWrite(NqFILE *fd, const void *buffer, size_t size)
 size_t NqFileSocketRead(NqFILE *fd, void *buffer, size_t size)
 {
     if (fd->flags & active_closed_flag(fd)) NqFAIL(0, "FATAL ERROR, attemp to read dead accepted socket");
-    if (!ensure_receive_buffers(fd)) return 0;
-    char *dst = static_cast<char *>(buffer);
-    size_t done = 0;
-    while (done < size) {
-        if (fd->read_bytes >= fd->read_total) {
-            fd->read_total = fd->read_bytes = 0;
-            size_t direct = 0;
-            if (!receive_frame(fd, dst + done, size - done, size, &direct)) {
-                fd->flags |= active_closed_flag(fd);
-                fd->read_total = fd->read_bytes = 0;
-                return 0;
-            }
-            done += direct;
-            continue;
-        }
-        size_t take = std::min(static_cast<size_t>(fd->read_total - fd->read_bytes), size - done);
-        memcpy(dst + done, fd->read_buffer + fd->read_bytes, take);
-        fd->read_bytes += static_cast<int>(take);
-        done += take;
-    }
-    return size;
+    if (buffer == fd->read_buffer) return read_into_scratch(fd, size);
+    return read_into(fd, static_cast<char *>(buffer), size);
 }
 
 int NqFileSocketFlush(NqFILE *fd)
@@ -662,7 +709,7 @@ bool NqFileSocketMethod(NqCLASS *, NqOBJ *obj, NqFILE *fd, int method, void *p1,
     switch (method) {
     // Class methods: the object may be the class itself, so `fd` is not touched.
     case NqFCM_GETHOSTNAME: {
-        int size = int_arg(p1);
+        int size = NqWordToInt(p1);
         char *out = static_cast<char *>(p3);
         bool ok = out && size > 0 && gethostname(out, static_cast<size_t>(size)) == 0;
         if (ok) out[size - 1] = 0;
@@ -671,16 +718,16 @@ bool NqFileSocketMethod(NqCLASS *, NqOBJ *obj, NqFILE *fd, int method, void *p1,
     }
     case NqFCM_GETHOSTIP: *result = host_ip(static_cast<const char *>(p3)); return true;
     case NqFCM_GETHOSTBYNAME:
-        *result = host_by_name(static_cast<const char *>(p1), int_arg(p2), static_cast<char *>(p3));
+        *result = host_by_name(static_cast<const char *>(p1), NqWordToInt(p2), static_cast<char *>(p3));
         return true;
     case NqFCM_GETHOSTBYADDR:
-        *result =
-            host_by_addr(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p1)), int_arg(p2), static_cast<char *>(p3));
+        *result = host_by_addr(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p1)), NqWordToInt(p2),
+                               static_cast<char *>(p3));
         return true;
     // Object methods.
     case NqFM_ACCEPTSOCKET: *result = bool_result(accept_connection(fd, static_cast<int *>(p3))); return true;
     case NqFM_CLOSEACCEPTEDSOCKET: *result = bool_result(!is_socket(fd) || close_accepted(fd)); return true;
-    case NqFM_WAITSOCKET: *result = int_result(wait_socket(fd, p1 != nullptr, int_arg(p3))); return true;
+    case NqFM_WAITSOCKET: *result = NqIntToWord(wait_socket(fd, p1 != nullptr, NqWordToInt(p3))); return true;
     case NqFM_OPEN:
         // An open socket stays as it is: opening it again would leak its descriptor.
         if (!is_socket(fd)) return false;
@@ -707,7 +754,7 @@ bool NqFileSocketAttr(NqFILE *fd, int set, NqTAG *entry, bool *failed)
         return true;
     case NqFIA_TimeOut:
         if (!set) return false;
-        if (!is_socket(fd) || !set_receive_timeout(fd->socket, int_arg(entry->value))) *failed = true;
+        if (!is_socket(fd) || !set_receive_timeout(fd->socket, NqWordToInt(entry->value))) *failed = true;
         return true;
     case NqFIA_OpenPort:
         if (set) return false;

@@ -31,7 +31,7 @@ NqCLASSREG transfer_reg;
 
 NqIDATA_AUM *transfer_data(NqCLASS *cl, NqOBJ *obj) { return static_cast<NqIDATA_AUM *>(NqCL_IADDR(cl, obj)); }
 
-void *bool_result(bool ok) { return reinterpret_cast<void *>(static_cast<intptr_t>(ok ? TRUE : FALSE)); }
+void *bool_result(bool ok) { return NqIntToWord(ok ? TRUE : FALSE); }
 
 // ---- error texts: libcurl's descriptions of its result codes ----
 
@@ -174,8 +174,7 @@ int progress_step(void *userdata, curl_off_t dltotal, curl_off_t dlnow, curl_off
     double total = static_cast<double>(dltotal);
     if (!d->progm || !(total > DBL_MIN)) return 0;
     int percent = static_cast<int>(static_cast<double>(dlnow) / total * 100.0);
-    void *cancelled = NqSendMsgA3(d->progm, NqPROGREM_PROGRESSTO, nullptr, nullptr,
-                                  reinterpret_cast<void *>(static_cast<intptr_t>(percent)));
+    void *cancelled = NqSendMsgA3(d->progm, NqPROGREM_PROGRESSTO, nullptr, nullptr, NqIntToWord(percent));
     return cancelled ? 1 : 0;
 }
 
@@ -239,7 +238,7 @@ bool set_options(CURL *curl, NqIDATA_AUM *d, const char *url, NqCURLCONTEXT *ctx
 
 void send_progress(NqIDATA_AUM *d, int method, intptr_t value)
 {
-    if (d->progm) NqSendMsgA3(d->progm, method, nullptr, nullptr, reinterpret_cast<void *>(value));
+    if (d->progm) NqSendMsgA3(d->progm, method, nullptr, nullptr, NqIntToWord(value));
 }
 
 void *download(NqOBJ *obj, NqIDATA_AUM *d, const char *local, const char *url)
@@ -263,8 +262,7 @@ void *download(NqOBJ *obj, NqIDATA_AUM *d, const char *local, const char *url)
     if (fclose(stream) != 0 && code == CURLE_OK) code = CURLE_WRITE_ERROR;
     send_progress(d, NqPROGREM_END, 0);
 
-    if (code != CURLE_OK)
-        NqSendMsgA3(obj, NqTRANSFM_SHOWERROR, nullptr, nullptr, reinterpret_cast<void *>(static_cast<intptr_t>(code)));
+    if (code != CURLE_OK) NqSendMsgA3(obj, NqTRANSFM_SHOWERROR, nullptr, nullptr, NqIntToWord(code));
     bool arrived = code == CURLE_OK && ctx.bytes > 0;
     if (arrived && rename(tempname.c_str(), local) != 0) {
         NqError("Cannot replace %s with the downloaded file: %s", local, strerror(errno));
@@ -339,7 +337,7 @@ void *transfer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqTRANSFM_DOWNLOAD:
         return download(obj, transfer_data(cl, obj), static_cast<const char *>(p1), static_cast<const char *>(p3));
-    case NqTRANSFM_SHOWERROR: return show_error(static_cast<int>(reinterpret_cast<intptr_t>(p3)));
+    case NqTRANSFM_SHOWERROR: return show_error(NqWordToInt(p3));
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

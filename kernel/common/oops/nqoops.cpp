@@ -8,7 +8,6 @@
 // superclass dispatcher captured at registration.
 #include "oops/nqoops.h"
 
-#include <stdio.h>
 #include <string.h>
 
 #include <string>
@@ -116,6 +115,12 @@ static void report_not_installed(NqCLID clid)
     NqError("%s: %d (%s)", NqAppStr(NqAPPS_ERR_CLASSNOTINSTALLED), (int)clid, class_name_or_unknown(clid));
 }
 
+static void report_conflict(NqCLID clid, const NqCLASS *holder)
+{
+    NqError("%s: %d (%s)", NqAppStr(NqAPPS_ERR_CONFLICTINGCLASSID), (int)clid,
+            holder->object.name ? holder->object.name : "?");
+}
+
 // Makes room for class id clid. Ids are bounded so that the table size can neither wrap nor explode.
 static bool grow_table(NqAPP *app, NqCLID clid)
 {
@@ -131,15 +136,12 @@ static bool grow_table(NqAPP *app, NqCLID clid)
     return true;
 }
 
+// Any id may be looked up: one beyond the table names no class, and the caller that needs the
+// class reports it as not installed.
 NqCLASS *NqClassFind(NqCLID cl_id)
 {
     NqAPP *app = NqApplicationContext;
-    if (!app || !app->lookup) return NULL;
-    if (cl_id > app->lookupsize) {
-        printf("PANIC: %d\n", (int)cl_id);
-        fflush(stdout);
-    }
-    if (num_classes == 0) return NULL;
+    if (!app || !app->lookup || num_classes == 0) return NULL;
     if (cl_id < app->lookupsize) return app->lookup[cl_id];
     return NULL;
 }
@@ -169,11 +171,12 @@ NqCLASS *NqClassCreateA(NqCLID superid, NqCLID clid, NqDISPATCHER dispatcher, in
 
     NqCLASS *existing = app->lookup[clid];
     if (existing) {
-        // A registration function may run more than once: the class stays as it is. A different
-        // class claiming the id is reported; the registered one is kept.
-        if (dispatcher && existing->object.proc != dispatcher && existing->object.proc != default_dispatcher) {
-            NqError("%s: %d (%s)", NqAppStr(NqAPPS_ERR_CONFLICTINGCLASSID), (int)clid,
-                    existing->object.name ? existing->object.name : "?");
+        // A registration function may run more than once: the class stays as it is. A class of
+        // another dispatcher claiming the id gets nothing (its instance data and methods are not
+        // those of the registered class, which is kept).
+        if (dispatcher && existing->object.proc != dispatcher) {
+            report_conflict(clid, existing);
+            return NULL;
         }
         return existing;
     }
@@ -186,6 +189,9 @@ NqCLASS *NqClassCreateA(NqCLID superid, NqCLID clid, NqDISPATCHER dispatcher, in
             return NULL;
         }
     }
+    // Every message of the class ends in a dispatcher: its own, or the superclass's.
+    if (super ? !super->object.proc : !dispatcher)
+        NqFAIL(NULL, "Class %d cannot be registered: %s has no dispatcher", (int)clid, super ? "its superclass" : "it");
     NqCLASS *cl = (NqCLASS *)NqAllocMem(sizeof(NqCLASS), NqMEMF_CLEAR);
     if (!cl) return NULL;
 
@@ -237,9 +243,10 @@ int NqClassRegister(NqAPP *app, const NqCLASSDEF *def, NqCLASSREG *reg)
         // Registered before by this record, made by another path to the same class, or claimed
         // by another class. A class made elsewhere keeps its catalogue: this record reads its
         // texts (through the class) but does not close them.
-        if (!is_defined_class(existing, def))
-            NqFAIL(0, "%s: %d (%s)", NqAppStr(NqAPPS_ERR_CONFLICTINGCLASSID), (int)def->clid,
-                   existing->object.name ? existing->object.name : "?");
+        if (!is_defined_class(existing, def)) {
+            report_conflict(def->clid, existing);
+            return 0;
+        }
         if (existing == reg->cl) return 1;
         *reg = NqCLASSREG();
         reg->cl = existing;
@@ -312,7 +319,7 @@ NqCLASS *NqClassReplaceA(NqCLID oldclid, NqCLID clid, NqDISPATCHER dispatcher, i
     // Offsets of every subclass move with the new size, so no object of the class or of any
     // subclass may be alive; and the new id must not belong to another class.
     NqCLASS *holder = app->lookup[clid];
-    if (cl->total_instances != 0 || !cl->super || (holder && holder != cl))
+    if (__atomic_load_n(&cl->total_instances, __ATOMIC_RELAXED) != 0 || !cl->super || (holder && holder != cl))
         NqFAIL(NULL, "%s: %d->%d", NqAppStr(NqAPPS_ERR_CANNOTREPLACECLASS), (int)oldclid, (int)clid);
     cl->object.proc = dispatcher ? dispatcher : default_dispatcher;
     cl->object.clid = clid;

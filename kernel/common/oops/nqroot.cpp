@@ -54,43 +54,99 @@ static const char *root_text(int index)
 
 // ---- what the object header cannot hold ----
 // Names stored with NqRA_StaticName are not owned, and objects made in caller-supplied memory
-// must be freed through that memory. Both are rare, so they are kept aside, keyed by object;
-// `extras_count` keeps the common path free of the lock.
+// must be freed through that memory. Both are rare, so they are kept aside in a table keyed by
+// object address. Ordinary objects have no entry and must not pay for the table: it is split
+// into shards with a lock each, and a count of entries per address slot, changed under the
+// shard's lock and read without it, tells an ordinary object that it has no entry without taking
+// any lock. The entries are exact: an object made without memory parameters drops whatever entry
+// its address had (memory released by a pool may be reused by the kernel's allocator), and a
+// pool's release drops the entries of the objects that went with it.
 struct ObjectExtras {
     bool has_mem = false;
     NqMEMPARAM mem{};
     bool static_name = false;
 };
 
-static std::mutex extras_lock;
-static std::unordered_map<const void *, ObjectExtras> extras;
-static std::atomic<int> extras_count{0};
+namespace {
+
+constexpr size_t kExtrasShards = 64;
+constexpr int kExtrasSlotBits = 16;
+constexpr size_t kExtrasSlots = size_t(1) << kExtrasSlotBits; // a multiple of kExtrasShards
+
+struct ExtrasShard {
+    std::mutex lock;
+    std::unordered_map<const void *, ObjectExtras> entries;
+};
+
+ExtrasShard extras_shards[kExtrasShards];
+std::atomic<uint32_t> extras_per_slot[kExtrasSlots];
+
+size_t extras_slot(const void *obj)
+{
+    uint64_t a = (uint64_t)(uintptr_t)obj >> 3; // blocks are at least 8-byte aligned
+    a *= 0x9E3779B97F4A7C15ull;                 // spreads neighbouring blocks over the slots
+    return (size_t)(a >> (64 - kExtrasSlotBits));
+}
+
+ExtrasShard &extras_shard(size_t slot) { return extras_shards[slot % kExtrasShards]; }
+
+bool same_memory(const NqMEMPARAM &a, const NqMEMPARAM &b)
+{
+    return a.alloc == b.alloc && a.free == b.free && a.key == b.key;
+}
+
+} // namespace
 
 static bool find_extras(const void *obj, ObjectExtras *out)
 {
-    if (extras_count.load(std::memory_order_acquire) == 0) return false;
-    std::lock_guard<std::mutex> guard(extras_lock);
-    auto it = extras.find(obj);
-    if (it == extras.end()) return false;
+    size_t slot = extras_slot(obj);
+    if (extras_per_slot[slot].load(std::memory_order_acquire) == 0) return false;
+    ExtrasShard &shard = extras_shard(slot);
+    std::lock_guard<std::mutex> guard(shard.lock);
+    auto it = shard.entries.find(obj);
+    if (it == shard.entries.end()) return false;
     *out = it->second;
     return true;
 }
 
+// Stores what the object needs kept aside; an object that needs nothing loses its entry.
 static void update_extras(const void *obj, const ObjectExtras &e)
 {
-    std::lock_guard<std::mutex> guard(extras_lock);
+    size_t slot = extras_slot(obj);
     bool keep = e.has_mem || e.static_name;
-    auto it = extras.find(obj);
-    if (it == extras.end()) {
+    if (!keep && extras_per_slot[slot].load(std::memory_order_acquire) == 0) return;
+    ExtrasShard &shard = extras_shard(slot);
+    std::lock_guard<std::mutex> guard(shard.lock);
+    auto it = shard.entries.find(obj);
+    if (it == shard.entries.end()) {
         if (!keep) return;
-        extras.emplace(obj, e);
-        extras_count.fetch_add(1, std::memory_order_release);
+        shard.entries.emplace(obj, e);
+        extras_per_slot[slot].fetch_add(1, std::memory_order_release);
     } else if (keep) {
         it->second = e;
     } else {
-        extras.erase(it);
-        extras_count.fetch_sub(1, std::memory_order_release);
+        shard.entries.erase(it);
+        extras_per_slot[slot].fetch_sub(1, std::memory_order_release);
     }
+}
+
+int NqAltMemoryReleased(const NqMEMPARAM *p1)
+{
+    if (!p1) return 0;
+    int forgotten = 0;
+    for (ExtrasShard &shard : extras_shards) {
+        std::lock_guard<std::mutex> guard(shard.lock);
+        for (auto it = shard.entries.begin(); it != shard.entries.end();) {
+            if (it->second.has_mem && same_memory(it->second.mem, *p1)) {
+                extras_per_slot[extras_slot(it->first)].fetch_sub(1, std::memory_order_release);
+                it = shard.entries.erase(it);
+                forgotten++;
+            } else {
+                ++it;
+            }
+        }
+    }
+    return forgotten;
 }
 
 static void *mem_alloc(const ObjectExtras &e, size_t size, int flags)
@@ -129,11 +185,29 @@ static void store_name(NqOBJECT *o, const char *name, bool is_static)
 }
 
 // ---- instance counters ----
+// Objects are made and deleted on worker threads too, so the counters change atomically; the
+// fields stay plain NqINT of the public class record and are read with atomic loads.
 static void count_instances(NqCLASS *cl, int d)
 {
     if (!cl) return;
-    cl->instances += d;
-    for (NqCLASS *c = cl; c; c = c->super) c->total_instances += d;
+    __atomic_add_fetch(&cl->instances, d, __ATOMIC_RELAXED);
+    for (NqCLASS *c = cl; c; c = c->super) __atomic_add_fetch(&c->total_instances, d, __ATOMIC_RELAXED);
+}
+
+// ---- the id-to-name service ----
+// The service is a class method like any other: when its class does not answer it, the root
+// reports the undefined method and would ask the service again for the names of that report.
+// A thread already asking it gets NULL, so such reports fall back to numbers.
+static thread_local bool asking_id_to_name = false;
+
+static const char *id_to_name(NqINT clid, int kind, NqINT id)
+{
+    if (!its_clid || asking_id_to_name || !NqClassFind((NqCLID)its_clid)) return NULL;
+    asking_id_to_name = true;
+    const char *name = (const char *)NqSendClassMsgA3((NqCLID)its_clid, its_mth, NqIntToWord(clid), NqIntToWord(kind),
+                                                      NqIntToWord(id));
+    asking_id_to_name = false;
+    return name;
 }
 
 // ---- reports of what nobody handled ----
@@ -141,13 +215,8 @@ static void show_unhandled(NqOBJECT *obj, int kind, NqINT id, int text)
 {
     const char *what = root_text(text);
     int clid = (int)obj->clid;
-    const char *clname = NULL, *idname = NULL;
-    if (its_clid && NqClassFind((NqCLID)its_clid)) {
-        clname = (const char *)NqSendClassMsgA3((NqCLID)its_clid, its_mth, (void *)(intptr_t)clid,
-                                                (void *)(intptr_t)NqITS_CLID, (void *)(intptr_t)clid);
-        idname = (const char *)NqSendClassMsgA3((NqCLID)its_clid, its_mth, (void *)(intptr_t)clid,
-                                                (void *)(intptr_t)kind, (void *)(intptr_t)id);
-    }
+    const char *clname = id_to_name(clid, NqITS_CLID, clid);
+    const char *idname = id_to_name(clid, kind, id);
     NqErrPos(__FILE__, __LINE__);
     if (clname && idname)
         Nq_Error("%s %s:%s", what, clname, idname);
@@ -189,7 +258,7 @@ static void *root_create(NqCLASS *x, NqMEMPARAM *mem, NqTAG *tags)
     }
     NqOBJECT *o = (NqOBJECT *)mem_alloc(e, (size_t)x->totalisize, NqMEMF_CLEAR);
     if (!o) return NULL;
-    if (mem) update_extras(o, e);
+    update_extras(o, e); // a new ordinary object keeps nothing of an earlier one at its address
 
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
@@ -234,7 +303,7 @@ static void *root_copy(NqOBJECT *o, NqMEMPARAM *mem)
     c->ref_count = 0;
     c->node.next = c->node.prev = NULL; // the copy is in no list
     c->name = NULL;
-    if (mem) update_extras(c, e);
+    update_extras(c, e);
     if (!mem) count_instances(cl, 1);
     if (o->name) store_name(c, o->name, false);
     return c;
@@ -348,7 +417,7 @@ static void *root_getclattr(NqCLASS *c, NqTAG *tags)
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         switch (t->ident) {
-        case NqRCA_Instances: put<int>(t->value, c->instances); break;
+        case NqRCA_Instances: put<int>(t->value, __atomic_load_n(&c->instances, __ATOMIC_RELAXED)); break;
         case NqRCA_Dispatcher: {
             NqCLASS *reg = NqClassFind(c->object.clid);
             put<NqDISPATCHER>(t->value, reg ? reg->object.proc : NULL);
@@ -360,7 +429,7 @@ static void *root_getclattr(NqCLASS *c, NqTAG *tags)
         case NqRCA_ClassID: put<int>(t->value, (int)c->object.clid); break;
         case NqRCA_LibBase: put<void *>(t->value, c->NqClassBase); break;
         case NqRCA_Version: put<int>(t->value, c->version); break;
-        case NqRCA_TotalInstances: put<int>(t->value, c->total_instances); break;
+        case NqRCA_TotalInstances: put<int>(t->value, __atomic_load_n(&c->total_instances, __ATOMIC_RELAXED)); break;
         case NqRCA_ClassAttrs: put<void *>(t->value, c->publicattrs); break;
         case NqRCA_Description: put<char *>(t->value, c->description); break;
         case NqRCA_Organization: put<char *>(t->value, c->organization); break;
@@ -412,17 +481,19 @@ static void *enum_subclasses(NqCLASS *c, NqOBJ *target, int method, void *data)
     return (void *)1;
 }
 
+// Entry `index` of the class's catalogue. Only the root's own table has a known length here;
+// other classes answer GETSTR for their tables themselves or keep to their indices.
 static void *get_string(NqCLASS *c, int index)
 {
-    if (!c->locale || index < 0) NqFAIL(NULL, "String %d not found", index);
+    bool past_root_table = c->object.clid == NqCLID_ROOT && index >= ROOTSTR_COUNT;
+    if (!c->locale || index < 0 || past_root_table) NqFAIL(NULL, "String %d not found", index);
     return ((NqLOCALE *)c->locale)[index].value;
 }
 
 static const char *unregistered_class_name(NqCLID clid)
 {
     if (its_clid == 0) return "?";
-    return (const char *)NqSendClassMsgA3((NqCLID)its_clid, its_mth, (void *)(uintptr_t)clid,
-                                          (void *)(intptr_t)NqITS_CLID, (void *)(uintptr_t)clid);
+    return id_to_name((NqINT)clid, NqITS_CLID, (NqINT)clid);
 }
 
 static void *position_in_chain(NqOBJECT *o, NqCLID clid)

@@ -94,11 +94,14 @@ NqOBJ *make_title(const Request &r, NqOBJ *manager)
     return title;
 }
 
+// Choice i shows icon i; a choice beyond the icons shows its label. Each array
+// is read only up to its own end: a choice beyond the tool tips has none.
 NqOBJ *make_button(const Request &r, int i, NqOBJ *manager)
 {
-    char *tip = r.tooltips ? r.tooltips[i] : NULL;
+    char *tip = i < entries(r.tooltips) ? r.tooltips[i] : NULL;
+    char *label = i < entries(r.labels) ? r.labels[i] : NULL;
     NqOBJ *button = NULL;
-    if (r.icons) {
+    if (i < entries(r.icons)) {
         NqOBJ *icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, r.icons[i], NqICONA_Width,
                                               NqIntToWord(r.icon_width), NqICONA_Height, NqIntToWord(r.icon_height),
                                               NqICONA_Depth, NqIntToWord(r.icon_depth), NqTAG_END);
@@ -110,7 +113,7 @@ NqOBJ *make_button(const Request &r, int i, NqOBJ *manager)
                                     NqGA_ToolTip, tip, NqGA_PopupMenu, r.popupmenu, NqWGA_HelpURL, r.help, NqTAG_END);
         NqSendMsgA(icon, NqRM_UNREF, NULL);
     } else {
-        button = (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, r.window, NqGA_Text, r.labels[i], NqGA_Toggle,
+        button = (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, r.window, NqGA_Text, label, NqGA_Toggle,
                                          NqIntToWord(1), NqBUTTONA_GroupButton, NqIntToWord(1), NqGA_Selected,
                                          NqIntToWord(i == r.active), NqGA_ToolTip, tip, NqGA_PopupMenu, r.popupmenu,
                                          NqWGA_HelpURL, r.help, NqTAG_END);

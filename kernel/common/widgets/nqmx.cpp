@@ -5,6 +5,10 @@
 
 #include <stdint.h>
 
+#include <algorithm>
+#include <map>
+#include <vector>
+
 #include "oops/nqgmanag.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -12,6 +16,11 @@
 namespace {
 
 NqCLASSREG mx_reg;
+
+// The members each group has mapped, by group, each held until it is unmapped.
+// Unmapping goes through this list, so that a member taken out of the manager
+// loses its mapping too and never reaches a deleted group. Main thread only.
+std::map<NqOBJ *, std::vector<NqOBJ *>> mapped_members;
 
 NqMXGROUP *gdata(NqCLASS *cl, NqOBJ *obj) { return (NqMXGROUP *)NqCL_IADDR(cl, obj); }
 
@@ -31,6 +40,40 @@ void enumerate(NqOBJ *obj, NqMXGROUP *g, int method, void *data)
 void map_members(NqOBJ *obj, NqMXGROUP *g, bool map)
 {
     enumerate(obj, g, NqMXM_TOGGLEGADGET, NqIntToWord(map ? 1 : 0));
+}
+
+void send_mapping(NqOBJ *obj, NqOBJ *member, bool map)
+{
+    NqSendMsg(member, map ? NqWGM_MAPCHANGES : NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod,
+              NqIntToWord(NqMXM_CHANGED), NqWGA_MapFromTag, NqIntToWord(NqRA_Self), NqTAG_END);
+}
+
+// Unmaps the members the manager no longer holds (or all, after map_members(false)).
+void unmap_former_members(NqOBJ *obj)
+{
+    auto it = mapped_members.find(obj);
+    if (it == mapped_members.end()) return;
+    const std::vector<NqOBJ *> members = it->second;
+    mapped_members.erase(it);
+    for (NqOBJ *m : members) {
+        send_mapping(obj, m, false);
+        NqSendMsgA(m, NqRM_UNREF, NULL);
+    }
+}
+
+// True when the manager holds the member, itself or through managers nested in it.
+bool manager_holds(const NqMXGROUP *g, NqOBJ *member)
+{
+    if (!g->manager) return false;
+    NqOBJ *m = NULL;
+    NqGetAttrs(member, NqWGA_Manager, &m, NqTAG_END);
+    for (int depth = 0; m && depth < 64; depth++) { // the depth bounds a manager nested in itself
+        if (m == g->manager) return true;
+        NqOBJ *outer = NULL;
+        NqGetAttrs(m, NqGMA_ParentManager, &outer, NqTAG_END);
+        m = outer;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -106,11 +149,31 @@ void *set_by_ordinal(NqOBJ *m, struct enum_disable *ed)
 
 void *toggle_gadget(NqOBJ *obj, NqOBJ *m, bool map)
 {
+    std::vector<NqOBJ *> &members = mapped_members[obj];
+    auto it = std::find(members.begin(), members.end(), m);
+    const bool listed = it != members.end();
+    if (map) {
+        if (listed || !is_toggle(m)) return NqIntToWord(1); // each member is mapped once
+        send_mapping(obj, m, true);
+        members.push_back(m);
+        NqSendMsgA(m, NqRM_REF, NULL);
+        return NqIntToWord(1);
+    }
     // Unmapping does not ask for the toggle state: a mapping made earlier goes in any case.
-    if (map && !is_toggle(m)) return NqIntToWord(1);
-    NqSendMsg(m, map ? NqWGM_MAPCHANGES : NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod,
-              NqIntToWord(NqMXM_CHANGED), NqWGA_MapFromTag, NqIntToWord(NqRA_Self), NqTAG_END);
+    if (listed) members.erase(it);
+    if (members.empty()) mapped_members.erase(obj);
+    send_mapping(obj, m, false);
+    if (listed) NqSendMsgA(m, NqRM_UNREF, NULL);
     return NqIntToWord(1);
+}
+
+// A member's change. One that left the manager is no longer the group's: the
+// group and its model stay as they are. (Its mapping goes when the group
+// unmaps its members; unmapping it here could end the member in its own event.)
+void member_changed(NqOBJ *obj, NqMXGROUP *g, NqOBJ *pressed)
+{
+    if (pressed && !manager_holds(g, pressed)) return;
+    activate(obj, g, pressed, 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -121,6 +184,7 @@ void *toggle_gadget(NqOBJ *obj, NqOBJ *m, bool map)
 void set_manager(NqOBJ *obj, NqMXGROUP *g, NqOBJ *manager)
 {
     map_members(obj, g, false);
+    unmap_former_members(obj);
     if (manager != g->manager) {
         if (manager) NqSendMsgA(manager, NqRM_REF, NULL);
         if (g->manager) NqSendMsgA(g->manager, NqRM_UNREF, NULL);
@@ -237,6 +301,7 @@ void *mx_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqMXGROUP *g = gdata(cl, obj);
     map_members(obj, g, false);
+    unmap_former_members(obj);
     if (g->manager) NqSendMsgA(g->manager, NqRM_UNREF, NULL);
     g->manager = NULL;
     return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
@@ -251,7 +316,7 @@ static void *mx_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
     case NqRM_DELETE: return mx_delete(cl, obj, p1, p2, p3);
     case NqRM_SET: return mx_set(cl, obj, (NqTAG *)p3);
     case NqRM_GET: return mx_get(cl, obj, (NqTAG *)p3);
-    case NqMXM_CHANGED: activate(obj, gdata(cl, obj), (NqOBJ *)p3, 1); return NqIntToWord(1);
+    case NqMXM_CHANGED: member_changed(obj, gdata(cl, obj), (NqOBJ *)p3); return NqIntToWord(1);
     case NqMXM_TOGGLEGADGET: return p1 ? toggle_gadget(obj, (NqOBJ *)p1, p3 != NULL) : NqIntToWord(1);
     case NqMXM_ACTIVATEGADGET: return activate_member(gdata(cl, obj), (NqOBJ *)p1, (NqENUMACTIVATE *)p3);
     case NqMXM_ACTIVATEGADGETBYORDNUM: return find_by_ordinal((NqOBJ *)p1, (NqENUMACTIVATE *)p3);

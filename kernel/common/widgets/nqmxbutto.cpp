@@ -119,7 +119,7 @@ void build_menu(NqCLASS *cl, NqOBJ *obj, NqMXBUTTON *b)
     if (!menu) return; // the button works without its menu
     for (int k = 0; k < b->count; k++) {
         menu[k].type = NqNM_ITEM;
-        menu[k].text = b->labels ? b->labels[k] : NULL;
+        menu[k].text = k < entries(b->labels) ? b->labels[k] : NULL; // more icons than labels: no text
         menu[k].mth = NqMXBUTTONM_SELECT;
         menu[k].msg = NqIntToWord(k);
         menu[k].icon = b->icons ? b->icons[k] : NULL;
@@ -134,10 +134,11 @@ void build_menu(NqCLASS *cl, NqOBJ *obj, NqMXBUTTON *b)
     NqSendMsgA(b->menu, NqRM_REF, NULL);
 }
 
+// The single tool tip, else tool tip n; a choice beyond the tool tips has none.
 char *tooltip_for(const NqMXBUTTON *b, int n)
 {
     if (b->tooltip) return b->tooltip;
-    return b->tooltips && n >= 0 ? b->tooltips[n] : NULL;
+    return n >= 0 && n < entries(b->tooltips) ? b->tooltips[n] : NULL;
 }
 
 void *mxbutton_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)

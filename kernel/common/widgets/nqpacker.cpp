@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "nqlistwalk.h"
 #include "oops/nqgadget.h"
 #include "oops/nqlists.h"
 #include "oops/nqmem.h"
@@ -190,7 +191,10 @@ void place_by_anchor(const NqPACKER *p, const NqPACKERSLAVE *s, int anchor, Cell
     }
 }
 
-void layout(NqPACKER *p)
+// Lays the slaves out and refreshes each. A slave may, in its refresh, remove
+// any slave (itself included) or delete the packer: the walk goes on with the
+// slaves still held, or ends.
+void layout(NqOBJ *obj, NqPACKER *p)
 {
     if ((p->flags & NqF_STEALTH) || p->width == 0 || p->height == 0) return;
     if (p->req_width == 0) calc_size(p);
@@ -218,10 +222,12 @@ void layout(NqPACKER *p)
     }
 
     int cx = x0, cy = y0;
-    FOR_EACH_SLAVE(p, s)
-    {
+    const bool framed = p->frame != NULL;
+    const int packer_left = p->left, packer_top = p->top;
+    nqwidgets::ListWalk walk(obj, &p->slaves);
+    while (NqPACKERSLAVE *s = (NqPACKERSLAVE *)walk.next()) {
         if (s->width == 0 && s->height == 0) continue; // takes no space, is neither moved nor refreshed
-        const NqPACKERATTRS &a = s->attrs[o];
+        const NqPACKERATTRS a = s->attrs[o];
         Cell c;
         c.sw = s->width + 2 * a.ipadx;
         c.sh = s->height + 2 * a.ipady;
@@ -246,22 +252,26 @@ void layout(NqPACKER *p)
         place_by_anchor(p, s, a.anchor, c, &nx, &ny, &ax, &ay);
         nx = std::max(nx, 0);
         ny = std::max(ny, 0);
-        if (p->frame) {
+        if (framed) {
             nx += axo;
             ny += ayo;
-        }
-        if (s->obj) {
-            const int left = p->frame ? nx - p->left - fx : nx;
-            const int top = p->frame ? ny - p->top - fy : ny;
-            NqSetAttrs(s->obj, NqWGA_AlignXOffset, NqIntToWord(ax), NqWGA_AlignYOffset, NqIntToWord(ay), NqWGA_Left,
-                       NqIntToWord(left), NqWGA_Top, NqIntToWord(top), NqWGA_Width, NqIntToWord(c.sw), NqWGA_Height,
-                       NqIntToWord(c.sh), NqTAG_END);
-            NqSendMsgA3(s->obj, NqWGM_REFRESH, NULL, NULL, NULL);
         }
         if (o == NqPAOF_HORIZONTAL)
             cx += c.cw + a.padx;
         else
             cy += c.ch + a.pady;
+        // From here on the record and the packer may go; the slave is held so that
+        // it outlives its own refresh when it leaves the packer there.
+        if (NqOBJ *slave = s->obj) {
+            const int left = framed ? nx - packer_left - fx : nx;
+            const int top = framed ? ny - packer_top - fy : ny;
+            NqSendMsgA(slave, NqRM_REF, NULL);
+            NqSetAttrs(slave, NqWGA_AlignXOffset, NqIntToWord(ax), NqWGA_AlignYOffset, NqIntToWord(ay), NqWGA_Left,
+                       NqIntToWord(left), NqWGA_Top, NqIntToWord(top), NqWGA_Width, NqIntToWord(c.sw), NqWGA_Height,
+                       NqIntToWord(c.sh), NqTAG_END);
+            if (!walk.owner_gone()) NqSendMsgA3(slave, NqWGM_REFRESH, NULL, NULL, NULL);
+            NqSendMsgA(slave, NqRM_UNREF, NULL);
+        }
     }
 }
 
@@ -351,6 +361,7 @@ void *packer_insert(NqOBJ *obj, NqPACKER *p, NqTAG *tags)
 void release_record(NqPACKER *p, NqPACKERSLAVE *s)
 {
     NqOBJ *slave = s->obj;
+    nqwidgets::ListWalk::node_leaving(&s->node);
     NqRemove(&s->node);
     p->num_slaves--;
     NqFreeMem(s, sizeof(NqPACKERSLAVE));
@@ -665,6 +676,7 @@ void *packer_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 void *packer_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqPACKER *p = pdata(cl, obj);
+    nqwidgets::ListWalk::owner_deleted(obj); // a layout running in a slave's refresh stops
     NqPACKERSLAVE *s;
     while ((s = (NqPACKERSLAVE *)NqRemHead(&p->slaves)) != NULL) {
         NqOBJ *slave = s->obj;
@@ -704,7 +716,7 @@ static void *packer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqGMM_REMOVE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return packer_remove(obj, pdata(cl, obj), (NqTAG *)p3);
     case NqWGM_REFRESH:
-    case NqGMM_REALREFRESH: layout(pdata(cl, obj)); return obj;
+    case NqGMM_REALREFRESH: layout(obj, pdata(cl, obj)); return obj;
     case NqGMM_ENUMGADGETS: return enum_gadgets(pdata(cl, obj), (NqOBJ *)p1, p2, p3);
     case NqGMM_SETINSERTPARAMS: return set_insert_params(obj, pdata(cl, obj), (NqTAG *)p3);
     case NqGMM_GETINSERTPARAMS: return get_insert_params(obj, pdata(cl, obj), (NqTAG *)p3);

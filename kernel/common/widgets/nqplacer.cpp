@@ -7,7 +7,9 @@
 #include <stdint.h>
 
 #include <algorithm>
+#include <cmath>
 
+#include "nqlistwalk.h"
 #include "nqwin/nqsplitter.h"
 #include "oops/nqlists.h"
 #include "oops/nqmem.h"
@@ -40,7 +42,19 @@ bool removal_answer_counts(NqOBJ *o)
 
 int half_splitter() { return splitter_size / 2; }
 
-int to_pixels(double fraction, int size) { return (int)(fraction * size + 0.5); }
+// Sizes, positions and percentages made from fractions stay within this much
+// either way, whatever the fraction (NaN counts as 0): far beyond any screen and
+// far from overflowing when requests are added up.
+constexpr int kLargest = 1 << 24;
+
+// The double truncated towards zero, within +-kLargest.
+int clamped_int(double v)
+{
+    if (std::isnan(v)) return 0;
+    return (int)std::min<double>(kLargest, std::max<double>(-kLargest, v));
+}
+
+int to_pixels(double fraction, int size) { return clamped_int(fraction * size + 0.5); }
 
 NqOBJ *slave_tag_value(NqTAG *tags)
 {
@@ -121,19 +135,19 @@ void measure_slave(NqPLACER *p, NqPLACERSLAVE *s, bool grow_w, bool grow_h)
     p->req_height = std::max(p->req_height, s->height + s->y);
     if (s->rwidth > 0) {
         if (s->width / s->rwidth > p->width && grow_w) widen_slave(s, p->width);
-        p->req_width = std::max(p->req_width, (int)(s->width / s->rwidth));
+        p->req_width = std::max(p->req_width, clamped_int(s->width / s->rwidth));
     }
     if (s->rheight > 0) {
         if (s->height / s->rheight > p->height && grow_h) heighten_slave(s, p->height);
-        p->req_height = std::max(p->req_height, (int)(s->height / s->rheight));
+        p->req_height = std::max(p->req_height, clamped_int(s->height / s->rheight));
     }
     if (s->rx > 0 && s->rx < 1) {
         if (s->width / (1 - s->rx) > p->width && grow_w) widen_slave(s, p->width);
-        p->req_width = std::max(p->req_width, (int)(s->width / (1 - s->rx)));
+        p->req_width = std::max(p->req_width, clamped_int(s->width / (1 - s->rx)));
     }
     if (s->ry > 0 && s->ry < 1) {
         if (s->height / (1 - s->ry) > p->height && grow_h) heighten_slave(s, p->height);
-        p->req_height = std::max(p->req_height, (int)(s->height / (1 - s->ry)));
+        p->req_height = std::max(p->req_height, clamped_int(s->height / (1 - s->ry)));
     }
     if (s->splitter && s->neighbours.left && s->neighbours.right) p->req_width += splitter_size;
     if (s->splitter && s->neighbours.top && s->neighbours.bottom) p->req_height += splitter_size;
@@ -190,8 +204,8 @@ void place(NqOBJ *o, const Origin &org, int x, int y, int w, int h)
 void layout_slave(NqPLACERSLAVE *s, const Origin &org, int ox, int oy, int iw, int ih)
 {
     int w = s->width, h = s->height, px = ox + s->x, py = oy + s->y;
-    if (s->rx >= 0) px = (int)(s->rx * iw + ox + 0.5);
-    if (s->ry >= 0) py = (int)(s->ry * ih + oy + 0.5);
+    if (s->rx >= 0) px = clamped_int(s->rx * iw + ox + 0.5);
+    if (s->ry >= 0) py = clamped_int(s->ry * ih + oy + 0.5);
     if (s->rwidth >= 0) w = to_pixels(s->rwidth, iw);
     if (s->rheight >= 0) h = to_pixels(s->rheight, ih);
     if (!s->obj) return;
@@ -213,11 +227,16 @@ void layout_slave(NqPLACERSLAVE *s, const Origin &org, int ox, int oy, int iw, i
         h -= ss2;
         if (s->neighbours.bottom->obj) place(s->neighbours.bottom->obj, org, px, py + h, w, ss);
     }
-    place(s->obj, org, px, py, w, h);
-    NqSendMsgA3(s->obj, NqWGM_REFRESH, NULL, NULL, NULL);
+    // The record may go in the slave's refresh; the slave is held so that it
+    // outlives its own refresh when it leaves the placer there.
+    NqOBJ *slave = s->obj;
+    NqSendMsgA(slave, NqRM_REF, NULL);
+    place(slave, org, px, py, w, h);
+    NqSendMsgA3(slave, NqWGM_REFRESH, NULL, NULL, NULL);
+    NqSendMsgA(slave, NqRM_UNREF, NULL);
 }
 
-void layout(NqPLACER *p)
+void layout(NqOBJ *obj, NqPLACER *p)
 {
     if (p->stealth || p->width == 0 || p->height == 0) return;
     p->refreshed = 1;
@@ -237,7 +256,11 @@ void layout(NqPLACER *p)
     }
     const int ox = p->left + fl, oy = p->top + ft;
     const int iw = p->width - fl - fr, ih = p->height - ft - fb;
-    FOR_EACH_SLAVE(p, s) if (!s->splitter) layout_slave(s, org, ox, oy, iw, ih);
+    // A slave may, in its refresh, remove any slave (itself included) or delete
+    // the placer: the walk goes on with the slaves still held, or ends.
+    nqwidgets::ListWalk walk(obj, &p->slaves);
+    while (NqPLACERSLAVE *s = (NqPLACERSLAVE *)walk.next())
+        if (!s->splitter) layout_slave(s, org, ox, oy, iw, ih);
 }
 
 // ---------------------------------------------------------------------------
@@ -438,6 +461,7 @@ void release_record(NqOBJ *obj, NqPLACER *p, NqPLACERSLAVE *s)
 {
     if (s->splitter) map_splitter(obj, s, false);
     unlink_record(p, s); // no other record keeps pointing at it
+    nqwidgets::ListWalk::node_leaving(&s->node);
     NqRemove(&s->node);
     p->num_slaves--;
     NqOBJ *slave = s->obj;
@@ -513,7 +537,7 @@ void *set_insert_params(NqOBJ *obj, NqPLACER *p, NqTAG *tags)
     return obj;
 }
 
-int percent_of(double v) { return (int)floor(v * 100 + 0.5); }
+int percent_of(double v) { return clamped_int(floor(v * 100 + 0.5)); }
 
 void write_geometry(const NqPLACERSLAVE *s, NqTAG *tags)
 {
@@ -680,6 +704,7 @@ void *placer_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 void *placer_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqPLACER *p = pdata(cl, obj);
+    nqwidgets::ListWalk::owner_deleted(obj); // a layout running in a slave's refresh stops
     NqPLACERSLAVE *s;
     while ((s = (NqPLACERSLAVE *)NqRemHead(&p->slaves)) != NULL) {
         if (s->splitter) map_splitter(obj, s, false);
@@ -713,7 +738,7 @@ static void *placer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqGMM_REMOVE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return placer_remove(obj, pdata(cl, obj), (NqTAG *)p3);
     case NqWGM_REFRESH:
-    case NqGMM_REALREFRESH: layout(pdata(cl, obj)); return obj;
+    case NqGMM_REALREFRESH: layout(obj, pdata(cl, obj)); return obj;
     case NqGMM_SETINSERTPARAMS: return set_insert_params(obj, pdata(cl, obj), (NqTAG *)p3);
     case NqGMM_GETINSERTPARAMS: return get_insert_params(obj, pdata(cl, obj), (NqTAG *)p3);
     case NqPLM_CHANGEATTRS: return change_attrs(obj, pdata(cl, obj), (NqTAG *)p3);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "nqlistwalk.h"
 #include "nqsystem/nqsystem.h"
 #include "oops/nqerror.h"
 #include "oops/nqidle.h"
@@ -175,6 +176,15 @@ void get_dragdrop(NqWIDGET *w, NqINT tag, void *dest)
 // ---------------------------------------------------------------------------
 // The tree
 
+// True when `candidate` is `obj` or one of its descendants. The tree has no
+// loop (a move that would make one is refused), so the walk up ends.
+bool is_in_subtree(NqOBJ *obj, NqOBJ *candidate)
+{
+    for (NqOBJ *p = candidate; p && NqObjectIsOfKind(p, NqCLID_WIDGET); p = wdata(p)->parent)
+        if (p == obj) return true;
+    return false;
+}
+
 // Moves the widget to a new parent. The old parent drops its reference before
 // the new one takes its own; while moving between two parents the widget is
 // held for the move, so that a widget referenced by its old parent alone
@@ -182,6 +192,10 @@ void get_dragdrop(NqWIDGET *w, NqINT tag, void *dest)
 void change_parent(NqOBJ *obj, NqWIDGET *w, NqOBJ *new_parent)
 {
     if (new_parent == w->parent) return;
+    if (is_in_subtree(obj, new_parent)) {
+        NqError("A widget cannot become a child of itself or of its own children");
+        return;
+    }
     NqOBJ *old_parent = w->parent;
     w->parent = new_parent;
     forward_to_extension(w, NqWGA_Parent, new_parent);
@@ -229,6 +243,8 @@ const char *widget_name(NqOBJ *obj)
 
 void make_name(NqOBJ *obj, NqWIDGET *w, int size, char *buffer, int *fitted)
 {
+    *fitted = 0;
+    if (size <= 0) return; // no room, not even for the terminating zero
     if (w->parent) NqSendMsgA3(w->parent, NqWGM_MAKENAME, NqIntToWord(size), NULL, buffer);
     const char *name = widget_name(obj);
     *fitted = strlen(buffer) + strlen(name) + 1 < (size_t)size;
@@ -337,6 +353,7 @@ void *unmap_changes(NqOBJ *obj, NqWIDGET *w, NqTAG *tags)
     for (NqNODE *n = w->mappings.head; n->next; n = n->next) {
         NqMAP *m = (NqMAP *)n;
         if (map_matches(m, s)) {
+            nqwidgets::ListWalk::node_leaving(n);
             NqRemove(n);
             NqFreeMem(m, sizeof(NqMAP));
             break;
@@ -373,16 +390,12 @@ void serve_mapping(NqOBJ *obj, const NqMAP *m, int code, int type, void *value)
 void *do_map(NqOBJ *obj, NqWIDGET *w, int code, int type, void *value)
 {
     if (type == NqWGMAPTYPE_VALUE) write_model(w, code, value);
-    // The next node is fetched before a node is served, so that a receiver may
-    // remove the node it is served from. When a receiver removed the next node
-    // as well, the walk ends there rather than follow a freed node.
-    NqNODE *n = w->mappings.head;
-    while (n->next) {
-        NqNODE *next = n->next;
-        NqMAP copy = *(NqMAP *)n;
-        serve_mapping(obj, &copy, code, type, value);
-        if (next->next && !NqIsInList(&w->mappings, next)) break;
-        n = next;
+    // A receiver may remove any mapping, its own included, or delete the
+    // widget: the walk serves the mappings still there and ends with the widget.
+    nqwidgets::ListWalk walk(obj, &w->mappings);
+    while (NqNODE *n = walk.next()) {
+        const NqMAP m = *(NqMAP *)n;
+        serve_mapping(obj, &m, code, type, value);
     }
     return obj;
 }
@@ -792,6 +805,7 @@ void release_children(NqWIDGET *w)
 void *widget_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqWIDGET *w = wdata(obj);
+    nqwidgets::ListWalk::owner_deleted(obj); // a mapping walk of this widget ends here
     // A widget deleted while its parent still lists it leaves no node behind there.
     if (w->parent && NqIsInList(&wdata(w->parent)->children, (NqNODE *)obj)) NqRemove((NqNODE *)obj);
     w->parent = NULL;

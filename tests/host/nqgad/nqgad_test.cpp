@@ -1,4 +1,6 @@
 // The host's value widgets, the property-gadget root and the properties window.
+#include <algorithm>
+
 #include "support/layer_fixture.h"
 #include "oops/nqgmanag.h"
 
@@ -60,22 +62,97 @@ TEST_F(ValueGad, PressDragReleaseReportsDownValuesUp)
     last();
     NqHostGadRelease(fl);
     last();
+    // The press and the release change nothing (relative 0); each move carries its value.
     std::vector<std::pair<int, double>> expect = {
-        {NqOGM_GADGETDOWN, 2}, {NqVALGAD_DRAG, 3}, {NqVALGAD_DRAG, 4}, {NqOGM_GADGETUP, 4}};
+        {NqOGM_GADGETDOWN, 0}, {NqVALGAD_DRAG, 3}, {NqVALGAD_DRAG, 4}, {NqOGM_GADGETUP, 0}};
     EXPECT_EQ(got, expect);
+    EXPECT_TRUE(((NqFLOATGVAL *)calls_of(PROBE_M1).front().p3)->relative);
+    EXPECT_EQ(get_float(fl, NqFLGA_Float), 4);
     EXPECT_EQ(calls_of(PROBE_M1).size(), 4u);
     ASSERT_FALSE(calls_of(PROBE_M1).empty());
     EXPECT_EQ(calls_of(PROBE_M1)[0].p2, fl); // p2: the widget
 
-    // A relative drag carries the flag; a programmatic set clears it.
+    // A relative move carries its step and moves the shown value; a SET in the middle of the
+    // drag (a refresh) changes what is shown, not what the drag reports.
+    NqHostGadPress(fl);
     NqHostGadDragFloat(fl, 1, TRUE);
-    EXPECT_TRUE(((NqFLOATGVAL *)calls_of(PROBE_M1).back().p3)->relative);
+    const NqFLOATGVAL *moved = (NqFLOATGVAL *)calls_of(PROBE_M1).back().p3;
+    EXPECT_TRUE(moved->relative);
+    EXPECT_EQ(moved->f, 1);
+    EXPECT_EQ(get_float(fl, NqFLGA_Float), 5);
     NqSetAttrs(fl, NqFLGA_Float, &start, NqTAG_END);
+    EXPECT_TRUE(moved->relative);
+    EXPECT_EQ(moved->f, 1);
+    NqHostGadRelease(fl);
+    EXPECT_EQ(((NqFLOATGVAL *)calls_of(PROBE_M1).back().p3)->f, 0) << "the release repeated the step";
+
+    // A loss of focus without a press hands over the typed value, absolute.
     calls().clear();
     NqHostGadLeave(fl);
     ASSERT_EQ(calls_of(PROBE_M1).size(), 1u);
     EXPECT_EQ(I(calls_of(PROBE_M1)[0].p1), NqOGM_INACTIVE);
     EXPECT_FALSE(((NqFLOATGVAL *)calls_of(PROBE_M1)[0].p3)->relative);
+    EXPECT_EQ(((NqFLOATGVAL *)calls_of(PROBE_M1)[0].p3)->f, start);
+}
+
+// The vector widget reports like the float one, per component.
+TEST_F(ValueGad, VectorPressAndReleaseChangeNothingAndARelativeMoveCarriesItsStep)
+{
+    NqOBJ *vc = make(NqCLID_VECTORGADGET);
+    NqVECTOR shown = {1, 2, 3}, step = {0.5, 0.5, 0.5};
+    NqSetAttrs(vc, NqVCGA_Vector, &shown, NqTAG_END);
+    std::vector<NqVECTGVAL> got;
+    auto last = [&] { got.push_back(*(NqVECTGVAL *)calls_of(PROBE_M1).back().p3); };
+    NqHostGadPress(vc);
+    last();
+    NqHostGadDragVector(vc, &step, TRUE);
+    last();
+    NqSetAttrs(vc, NqVCGA_Vector, &shown, NqTAG_END); // a refresh mid-drag
+    NqHostGadRelease(vc);
+    last();
+    ASSERT_EQ(got.size(), 3u);
+    for (int i : {0, 2}) {
+        EXPECT_EQ(got[i].value.r, 0);
+        EXPECT_EQ(got[i].value.t, 0);
+        EXPECT_TRUE(got[i].relative[0] && got[i].relative[1] && got[i].relative[2]);
+    }
+    EXPECT_EQ(got[1].value.s, 0.5);
+    EXPECT_TRUE(got[1].relative[1]);
+}
+
+// The int value gadget reports like the float one: each report read as it arrives, as
+// {event, i, relative}. A refresh mid-drag changes what is shown, not what the drag reports.
+TEST_F(ValueGad, IntValuePressAndReleaseChangeNothingAndAStepCarriesItself)
+{
+    NqOBJ *iv = make(NqCLID_INTGADGET);
+    NqSetAttrs(iv, NqINTGA_Int, W(10), NqTAG_END);
+    std::vector<std::vector<int>> got;
+    auto last = [&] {
+        const Call c = calls_of(PROBE_M1).back();
+        got.push_back({I(c.p1), ((NqINTGVAL *)c.p3)->i, ((NqINTGVAL *)c.p3)->relative ? 1 : 0});
+    };
+    NqHostGadPress(iv);
+    last();
+    ASSERT_TRUE(NqHostGadStepInt(iv, 3));
+    last();
+    NqSetAttrs(iv, NqINTGA_Int, W(10), NqTAG_END);
+    ASSERT_TRUE(NqHostGadStepInt(iv, -1));
+    last();
+    ASSERT_TRUE(NqHostGadDragInt(iv, 20));
+    last();
+    NqHostGadRelease(iv);
+    last();
+    NqHostGadLeave(iv); // no press: the shown value as typed
+    last();
+    EXPECT_EQ(got, (std::vector<std::vector<int>>{{NqOGM_GADGETDOWN, 0, 1},
+                                                  {NqVALGAD_DRAG, 3, 1},
+                                                  {NqVALGAD_DRAG, -1, 1},
+                                                  {NqVALGAD_DRAG, 20, 0},
+                                                  {NqOGM_GADGETUP, 0, 1},
+                                                  {NqOGM_INACTIVE, 20, 0}}));
+    NqHostGadStepInt(iv, 2);
+    EXPECT_EQ(get_int(iv, NqINTGA_Int), 22);
+    EXPECT_FALSE(NqHostGadStepInt(make(NqCLID_SLIDER), 1)); // only the int value gadget steps
 }
 
 TEST_F(ValueGad, IntegerKindsReportTheirValues)
@@ -253,6 +330,50 @@ TEST_F(PropWin, CreatesUpdatesAndDeletesTheInstalledGadgetsForTheSelection)
 
     NqObjectDelete(pw);
     NqObjectDelete(uc);
+}
+
+// After UNDO, and after a change made to a selected object outside the layer, the gadget shows
+// the objects' values (so that the next click does not write the stale one back).
+TEST_F(PropWin, UndoAndOutsideChangesRefreshTheGadgets)
+{
+    NqOBJ *a = add(NqCLID_LEVEL), *b = add(NqCLID_LEVEL);
+    NqSetAttrs(a, NqLEVA_Boolean, W(1), NqTAG_END);
+    NqSetAttrs(b, NqLEVA_Boolean, W(1), NqTAG_END);
+    NqOBJ *pw = NqHostPropWinOpen(layer, NULL, NULL);
+    ASSERT_EQ(NqHostPropWinGadgetCount(pw), 1);
+    NqOBJ *gad = NqHostPropWinGadget(pw, 0);
+    NqOBJ *cycle = ((TestGadData *)NqCL_IADDR(NqClassFind(CLID_TESTGADGET), gad))->cycle;
+
+    NqHostGadChooseInt(cycle, 3);
+    ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL));
+    EXPECT_EQ(get_int(a, NqLEVA_Boolean), 1);
+    EXPECT_EQ(get_int(cycle, NqMXGA_Active), 1) << "the panel still shows the undone value";
+
+    NqSetAttrs(b, NqLEVA_Boolean, W(2), NqTAG_END);
+    EXPECT_TRUE(get_int(cycle, NqGA_Conflict)) << "the panel missed a change of a selected object";
+    NqSetAttrs(a, NqLEVA_Boolean, W(2), NqTAG_END);
+    EXPECT_EQ(get_int(cycle, NqMXGA_Active), 2);
+    EXPECT_FALSE(get_int(cycle, NqGA_Conflict));
+
+    // A method performed on the selection that the layer knows nothing of: the objects tell.
+    NqTAG set[] = {{NqLEVA_Boolean, W(0)}, {NqTAG_END, NULL}};
+    NqSendMsg(layer, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, W(NqRM_SET), NqOLAYA_PMsg2, set, NqTAG_END);
+    EXPECT_EQ(get_int(cycle, NqMXGA_Active), 0);
+    NqObjectDelete(pw);
+}
+
+// However many objects one write reaches, the window is told once and refreshes once.
+TEST_F(PropWin, OneWriteOfManyObjectsIsOneRefresh)
+{
+    for (int i = 0; i < 5; i++) add(NqCLID_LEVEL);
+    NqOBJ *pw = NqHostPropWinOpen(layer, NULL, NULL);
+    ASSERT_EQ(NqHostPropWinGadgetCount(pw), 1);
+    NqOBJ *cycle = ((TestGadData *)NqCL_IADDR(NqClassFind(CLID_TESTGADGET), NqHostPropWinGadget(pw, 0)))->cycle;
+    events().clear();
+    NqHostGadChooseInt(cycle, 2);
+    EXPECT_EQ(std::count(events().begin(), events().end(), "doupdate"), 1);
+    for (NqOBJ *o : objs) EXPECT_EQ(get_int(o, NqLEVA_Boolean), 2);
+    NqObjectDelete(pw);
 }
 
 TEST_F(PropWin, RootAnswersItsManagerAndIgnoresABadInstall)

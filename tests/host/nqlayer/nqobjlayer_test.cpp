@@ -1,6 +1,7 @@
 // The object layer: its lock, the undo brackets and journal, the actions on the
 // selection, and the write and refresh functions of the property gadgets.
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "support/layer_fixture.h"
@@ -85,21 +86,21 @@ TEST_F(ObjLayer, SetAndPerformOnSelectedReachEverySelectedObjectOnly)
     NqOBJ *a = add(NqCLID_LEVEL), *b = add(NqCLID_CONSTRUCTOR), *c = add(NqCLID_LATTICE);
     NqOBJ *off = add(NqCLID_LEVEL, false);
 
-    EXPECT_EQ(I(NqSendMsg(layer, NqOLAYM_SETONSELECTED, NqLATTA_CountU, W(4), NqLEVA_Simulation, W(1), NqTAG_END)), 3);
+    EXPECT_EQ(I(NqSendMsg(layer, NqOLAYM_SETONSELECTED, NqLEVA_Boolean, W(4), NqLEVA_Simulation, W(1), NqTAG_END)), 3);
     for (NqOBJ *o : {a, b, c}) {
-        EXPECT_EQ(get_int(o, NqLATTA_CountU), 4);
+        EXPECT_EQ(get_int(o, NqLEVA_Boolean), 4);
         EXPECT_EQ(get_int(o, NqLEVA_Simulation), 1);
     }
-    EXPECT_EQ(get_int(off, NqLATTA_CountU), 0);
+    EXPECT_EQ(get_int(off, NqLEVA_Boolean), 0);
     EXPECT_EQ(layer_int(NqOLAYA_UndoSteps), 1);
 
     // PMsg arrives as p1, PMsg2 as p2 (and p3): NqRM_SET with a tag list in PMsg2.
-    NqTAG set[] = {{NqLATTA_CountV, W(7)}, {NqTAG_END, NULL}};
+    NqTAG set[] = {{NqPRIMA_WireQuality, W(7)}, {NqTAG_END, NULL}};
     EXPECT_EQ(I(NqSendMsg(layer, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, W(NqRM_SET), NqOLAYA_PMsg, NULL,
                           NqOLAYA_PMsg2, set, NqTAG_END)),
               3);
-    for (NqOBJ *o : {a, b, c}) EXPECT_EQ(get_int(o, NqLATTA_CountV), 7);
-    EXPECT_EQ(get_int(off, NqLATTA_CountV), 0);
+    for (NqOBJ *o : {a, b, c}) EXPECT_EQ(get_int(o, NqPRIMA_WireQuality), 7);
+    EXPECT_EQ(get_int(off, NqPRIMA_WireQuality), 0);
     EXPECT_EQ(NqSendMsg(layer, NqOLAYM_PERFORMONSELECTED, NqTAG_END), nullptr); // no method: nothing sent
 }
 
@@ -242,6 +243,69 @@ TEST_F(ObjLayer, MorphingKnotsAreMovedOnEverySelectedObjectAndShown)
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown[1], 1.5);
     NqObjectDelete(win);
+}
+
+// The journal keeps a copy of an array's values, not the object's own array, so UNDO of a knot
+// write (a set on the selection or a knot moved by a performed method) restores the knots.
+TEST_F(ObjLayer, UndoOfAKnotWriteRestoresTheKnots)
+{
+    NqOBJ *a = add(NqCLID_MORPHING);
+    NqFLOAT before[] = {0, 1, 2}, after[] = {0.5, 1.5, 2.5};
+    NqSetAttrs(a, NqMORPHINGA_KnotCount, W(3), NqMORPHINGA_Knots, before, NqTAG_END);
+    NqFLOATGVAL v = {1.25, 0};
+    struct Case {
+        const char *write;
+        std::function<void()> run;
+    } cases[] = {
+        {"set on selected", [&] { NqSendMsg(layer, NqOLAYM_SETONSELECTED, NqMORPHINGA_AbsKnots, after, NqTAG_END); }},
+        {"performed SETKNOT",
+         [&] {
+             NqSendMsg(layer, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, W(NqMORPHINGM_SETKNOT), NqOLAYA_PMsg, W(1),
+                       NqOLAYA_PMsg2, &v, NqTAG_END);
+         }},
+    };
+    for (const Case &k : cases) {
+        k.run();
+        const NqFLOAT *knots = nullptr;
+        NqGetAttrs(a, NqMORPHINGA_Knots, &knots, NqTAG_END);
+        ASSERT_NE(knots, nullptr);
+        EXPECT_NE(knots[1], 1) << k.write << " changed nothing";
+        ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL)) << k.write;
+        NqGetAttrs(a, NqMORPHINGA_Knots, &knots, NqTAG_END);
+        EXPECT_EQ(std::vector<NqFLOAT>(knots, knots + 3), std::vector<NqFLOAT>(before, before + 3)) << k.write;
+    }
+}
+
+// The primitive keeps an attribute as its class's tables describe it or as the type letter of
+// its tag says, each read back whole; a plain tag it does not know is reported and not kept,
+// whether set directly or through the layer.
+TEST_F(ObjLayer, AttributeStoreKeepsWhatItKnowsAndReportsTheRest)
+{
+    NqOBJ *a = add(NqCLID_PRIMITIVE);
+    const NqINT float_tag = NqTT_FMASK | 140990, vector_tag = NqTT_VMASK | 140991, pointer_tag = NqTT_PMASK | 140992;
+    const NqINT unknown = 140993;
+    NqFLOAT f = 2.5;
+    NqVECTOR v = {1, 2, 3};
+    void *p = (void *)(intptr_t)0x123456789abcLL;
+    errors().clear();
+    NqSetAttrs(a, float_tag, &f, vector_tag, &v, pointer_tag, p, NqPRIMA_HiddenVisibility, &f, NqTAG_END);
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(get_float(a, float_tag), 2.5);
+    EXPECT_EQ(get_float(a, NqPRIMA_HiddenVisibility), 2.5);
+    EXPECT_EQ(get_vector(a, vector_tag).t, 3);
+    void *back = nullptr;
+    NqGetAttrs(a, pointer_tag, &back, NqTAG_END);
+    EXPECT_EQ(back, p) << "the pointer lost its upper half";
+
+    NqSetAttrs(a, unknown, &f, NqTAG_END);
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find("140993"), std::string::npos) << errors()[0];
+    EXPECT_EQ(get_int(a, unknown), 0) << "an unknown attribute was kept";
+    errors().clear();
+    NqFLOATGVAL rec = {4, FALSE};
+    NqOWuSetFloat(layer, unknown, &rec);
+    EXPECT_FALSE(errors().empty());
+    EXPECT_EQ(get_int(a, unknown), 0);
 }
 
 } // namespace

@@ -14,7 +14,17 @@ std::string AppText(NqAPP *app)
     return text;
 }
 
-class NqLibraryTest : public NqSysTest {};
+// The plug-ins' traces outlive a test: each test starts without those an earlier one left.
+class NqLibraryTest : public NqSysTest {
+  protected:
+    void SetUp() override
+    {
+        NqSysTest::SetUp();
+        for (const char *trace : {"NQ_TESTPLUGIN_OK_INIT", "NQ_TESTPLUGIN_OK_INITS", "NQ_TESTPLUGIN_OK_FREE",
+                                  "NQ_TESTPLUGIN_FAIL_INIT", "NQ_TESTPLUGIN_FAIL_FREE"})
+            unsetenv(trace);
+    }
+};
 
 TEST_F(NqLibraryTest, StartedLibraryIsListedAndFreedAtClose)
 {

@@ -69,6 +69,9 @@ TEST_F(NqThreadsTest, MainThreadIsTheCreatorOfTheApplication)
 
 TEST_F(NqThreadsTest, AWakeFromAnotherThreadEndsTheWait)
 {
+    // The wake is the process's: an earlier test in this process (an idle request, a timer's
+    // shot) may have left one pending. Consumed, it is gone.
+    NqHostWaitForWake(&app_, 0);
     EXPECT_EQ(NqHostWaitForWake(&app_, 0), 0);
     auto start = Clock::now();
     std::thread waker([&] {

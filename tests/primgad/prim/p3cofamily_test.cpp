@@ -137,7 +137,7 @@ TEST_F(FamilyTest, PathLevelCycleWritesTheTypeItsPositionNames)
     NqOBJ *p = (NqOBJ *)NqObjectCreate(NqCLID_PATHLEVELGADGET, NqWGA_Parent, NqObjectCreate(NqCLID_WINDOW, NqTAG_END),
                                        NqWGA_Model, layer, NqTAG_END);
     ASSERT_NE(p, nullptr);
-    NqOBJ *level = add_selected(NqCLID_LEVEL);
+    NqOBJ *level = add_selected(NqCLID_PATHLEVEL);
     NqSendMsgA3(p, NqPALGM_SETTYPE, NULL, NULL, NqIntToWord(4)); // "No rotation"
     EXPECT_EQ(geti(level, NqPALA_Type), 4);
     EXPECT_TRUE(NqSendMsgA3(p, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(NqPALA_ConstantSpeed)));
@@ -403,6 +403,67 @@ TEST(FamilyCreation, MissingWidgetClassFailsCreationAndLeavesNothingMapped)
     for (NqOBJ *o : out) NqHostGadChooseInt(o, 1);
     NqObjectDelete(window);
     NqAppDelete(app);
+}
+
+} // namespace
+
+namespace {
+
+// Three objects at 1, 2 and 3: a press and release write nothing that changes them, a
+// relative drag of +0.5 moves each from its own value, and a refresh in the middle of the drag
+// (the properties window refreshes after every write) neither resets the drag nor applies its
+// step again. Inside the properties window and in a gadget made outside it alike.
+TEST_F(DragTest, MixedSelectionKeepsEachValueUnlessMoved)
+{
+    for (const Drag &d : {DRAGS[0], DRAGS[2]}) {
+        for (bool in_window : {true, false}) {
+            SCOPED_TRACE(std::string(d.label) + (in_window ? " in the properties window" : " outside it"));
+            NqSendMsgA3(layer, NqOLAYM_CLEARSELECTION, NULL, NULL, NULL);
+            std::vector<NqOBJ *> objs;
+            for (int i = 1; i <= 3; i++) {
+                objs.push_back(add_selected(d.object));
+                NqFLOAT f = i;
+                NqVECTOR v = {f, f, f};
+                NqSetAttrs(objs.back(), d.attribute, d.vector ? (void *)&v : (void *)&f, NqTAG_END);
+            }
+            NqOBJ *own_window = nullptr, *gadget = nullptr;
+            if (in_window) {
+                ASSERT_NE(show(d.gadget), nullptr);
+                w = widget(d.label);
+            } else {
+                own_window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+                gadget = (NqOBJ *)NqObjectCreate(d.gadget, NqWGA_Parent, own_window, NqWGA_Model, layer, NqTAG_END);
+                ASSERT_NE(gadget, nullptr);
+                w = find_labelled(own_window, d.label);
+            }
+            ASSERT_NE(w, nullptr);
+            auto values = [&] {
+                std::vector<double> out;
+                for (NqOBJ *o : objs) out.push_back(value(o, d));
+                return out;
+            };
+
+            ASSERT_TRUE(NqHostGadPress(w));
+            ASSERT_TRUE(NqHostGadRelease(w));
+            EXPECT_EQ(values(), (std::vector<double>{1, 2, 3})) << "a click collapsed the selection";
+
+            ASSERT_TRUE(NqHostGadPress(w));
+            if (d.vector) {
+                NqVECTOR step = {0.5, 0.5, 0.5};
+                ASSERT_TRUE(NqHostGadDragVector(w, &step, TRUE));
+            } else {
+                ASSERT_TRUE(NqHostGadDragFloat(w, 0.5, TRUE));
+            }
+            if (gadget) NqSendMsgA3(gadget, NqPRPGADM_DOUPDATE, NULL, NULL, select_list());
+            ASSERT_TRUE(NqHostGadRelease(w));
+            EXPECT_EQ(values(), (std::vector<double>{1.5, 2.5, 3.5}));
+            if (d.vector) {
+                EXPECT_DOUBLE_EQ(getv(objs[2], d.attribute).t, 3.5);
+            }
+            if (gadget) NqObjectDelete(gadget);
+            if (own_window) NqObjectDelete(own_window);
+        }
+    }
 }
 
 } // namespace

@@ -297,6 +297,53 @@ TEST_F(FiberTest, DisplacementDragIsOneBracketAndChannelChoiceWritesClassThenNam
     EXPECT_TRUE(messages_of(NqOGM_INACTIVE, nullptr).empty());
 }
 
+// Through the displacement widget itself: the window hands it its channel list; a drag of its
+// value is one undo step, and a chosen channel writes the class, then the name.
+TEST_F(FiberTest, DisplacementWidgetReportsItsValueAndItsChosenChannel)
+{
+    NqOBJ *channels = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END); // any object stands for the list
+    close_window();
+    win = (NqOBJ *)NqObjectCreate(NqCLID_PROPERTIESWINDOW, NqPRPWINA_Layer, layer, NqPRPWINA_Channels, channels,
+                                  NqTAG_END);
+    ASSERT_NE(win, nullptr);
+    NqSendMsgA3(win, NqPRPWINM_SHOWSELECTION, NULL, NULL, NULL);
+    NqOBJ *window = nullptr;
+    NqGetAttrs(win, NqPRPWINA_Window, &window, NqTAG_END);
+    ASSERT_NE(window, nullptr);
+    NqOBJ *w = nullptr;
+    std::vector<NqOBJ *> todo = {window};
+    while (!todo.empty() && !w) {
+        NqOBJ *o = todo.back();
+        todo.pop_back();
+        NqWIDGET *rec = (NqWIDGET *)NqCL_IADDR(NqClassFind(NqCLID_WIDGET), o);
+        for (NqNODE *n = rec->children.head; n && n->next; n = n->next) {
+            if (NqCL_ID((NqOBJ *)n) == NqCLID_CHANNELVALUEGADGET) w = (NqOBJ *)n;
+            todo.push_back((NqOBJ *)n);
+        }
+    }
+    ASSERT_NE(w, nullptr);
+    NqOBJ *given = nullptr;
+    NqGetAttrs(w, NqCHVALGA_Channels, &given, NqTAG_END);
+    EXPECT_EQ(given, channels);
+
+    NqINT steps = undo_steps();
+    ASSERT_TRUE(NqHostGadPress(w));
+    ASSERT_TRUE(NqHostGadDragFloat(w, 0.75, FALSE));
+    ASSERT_TRUE(NqHostGadRelease(w));
+    EXPECT_DOUBLE_EQ(getf(a, NqFIBERA_Displacement), 0.75);
+    EXPECT_DOUBLE_EQ(getf(b, NqFIBERA_Displacement), 0.75);
+    EXPECT_EQ(undo_steps(), steps + 1);
+
+    ASSERT_TRUE(NqHostGadChooseChannel(w, 2345, "bump"));
+    EXPECT_EQ(geti(a, NqFIBERA_DisplacementClid), 2345);
+    char *name = nullptr;
+    NqGetAttrs(b, NqFIBERA_DisplacementChannelName, &name, NqTAG_END);
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name, "bump");
+    close_window();
+    NqObjectDelete(channels);
+}
+
 TEST_F(FiberTest, NeedsUpdateAndRefresh)
 {
     for (NqINT tag : {0, 682504, 682505, 682506, 682507, 682500, 682501, 682502, 682503, 140081})

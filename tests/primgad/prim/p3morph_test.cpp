@@ -110,10 +110,59 @@ TEST_F(MorphTest, KnotEventsOtherThanReplacedKnotsWriteNothing)
     NqFLOAT moved[4] = {0.0, 0.1, 0.6, 0.9};
     NqSendMsgA3(gadget, NqMORPHGM_SETKNOTS, NqIntToWord(NqVALGAD_DRAG), NULL, moved);
     NqSendMsgA3(gadget, NqMORPHGM_SETKNOTS, NqIntToWord(NqOGM_GADGETUP), NULL, moved);
-    // A user dragging a knot reports drag events only.
-    ASSERT_TRUE(NqHostGadDragKnot(find(NqCLID_KNOTGADGET), 1, 0.4));
     EXPECT_TRUE(layer_log().empty());
     EXPECT_FLOAT_EQ(knot(1), 0.25);
+}
+
+// A knot dragged in the knot gadget moves on the selected morph, as one undo step that UNDO
+// takes back (the knot gadget then shows the old knot again).
+TEST_F(MorphTest, DraggingAKnotMovesItAndUndoPutsItBack)
+{
+    NqOBJ *knots = find(NqCLID_KNOTGADGET);
+    NqINT steps = undo_steps();
+    ASSERT_TRUE(NqHostGadDragKnot(knots, 1, 0.4));
+    EXPECT_FLOAT_EQ(knot(1), 0.4);
+    ASSERT_FALSE(layer_log().empty());
+    EXPECT_EQ(layer_log().back().tag, NqTTM_TRANSLATESELECTEDKNOTS);
+    EXPECT_EQ(undo_steps(), steps + 1);
+    ASSERT_TRUE(NqSendMsgA3(layer, NqOLAYM_UNDO, NULL, NULL, NULL));
+    EXPECT_FLOAT_EQ(knot(1), 0.25);
+    const NqFLOAT *shown = nullptr;
+    NqGetAttrs(knots, NqKGA_Knots, &shown, NqTAG_END);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FLOAT_EQ(shown[1], 0.25);
+}
+
+// Morphs of 2 and 5 knots selected together (in both orders): the knot gadget shows the first
+// one's row, and a drag gives each morph as many of its knots as fit.
+TEST_F(MorphTest, MorphsOfDifferentKnotCountsTakeWhatFits)
+{
+    const std::vector<NqFLOAT> two = {0.0, 1.0}, five = {0.0, 0.2, 0.4, 0.6, 0.8};
+    for (bool short_first : {true, false}) {
+        SCOPED_TRACE(short_first ? "2 then 5 knots" : "5 then 2 knots");
+        NqSendMsgA3(layer, NqOLAYM_CLEARSELECTION, NULL, NULL, NULL);
+        NqOBJ *a = add_selected(NqCLID_MORPHING), *b = add_selected(NqCLID_MORPHING);
+        NqOBJ *shorter = short_first ? a : b, *longer = short_first ? b : a;
+        NqSetAttrs(shorter, NqMORPHINGA_KnotCount, NqIntToWord(2), NqMORPHINGA_Knots, two.data(), NqTAG_END);
+        NqSetAttrs(longer, NqMORPHINGA_KnotCount, NqIntToWord(5), NqMORPHINGA_Knots, five.data(), NqTAG_END);
+        ASSERT_NE(show(NqCLID_MORPHGADGET), nullptr);
+        NqOBJ *knots = find(NqCLID_KNOTGADGET);
+        ASSERT_EQ(geti(knots, NqKGA_KnotCnt), short_first ? 2 : 5);
+        ASSERT_TRUE(NqHostGadDragKnot(knots, 1, 0.5));
+        auto row = [](NqOBJ *o) {
+            const NqFLOAT *k = nullptr;
+            NqGetAttrs(o, NqMORPHINGA_Knots, &k, NqTAG_END);
+            return std::vector<NqFLOAT>(k, k + geti(o, NqMORPHINGA_KnotCount));
+        };
+        EXPECT_EQ(row(shorter), (std::vector<NqFLOAT>{0.0, 0.5}));
+        std::vector<NqFLOAT> expect = {0.0, 0.5, 0.4, 0.6, 0.8};
+        EXPECT_EQ(row(longer), expect);
+    }
+}
+
+TEST_F(MorphTest, TheAxisFollowsTheCurrentTime)
+{
+    EXPECT_EQ(geti(find(NqCLID_AXIS), NqAXISA_MaxChangeTag), NqARA_Seconds);
 }
 
 TEST_F(MorphTest, ReplacedKnotsBecomeTheAbsoluteKnotsUnderTheLock)
@@ -171,6 +220,24 @@ TEST_F(MorphTest, TimeFieldMovesOnlyTheMarkedKnot)
     EXPECT_FLOAT_EQ(knot(3), 0.6);
     EXPECT_FLOAT_EQ(knot(2), 0.75);
     EXPECT_FLOAT_EQ(knot(0), 0.0);
+}
+
+// A time typed for a marked knot is one undo step; UNDO puts the knot back and the knot
+// gadget shows it.
+TEST_F(MorphTest, UndoOfATimeFieldEditRestoresTheKnotAndTheKnotGadgetShowsIt)
+{
+    NqOBJ *knots = find(NqCLID_KNOTGADGET);
+    ASSERT_TRUE(NqHostGadMarkKnot(knots, 2, TRUE));
+    NqINT steps = undo_steps();
+    ASSERT_TRUE(NqHostGadDragFloat(find(NqCLID_TIMEGADGET), 0.75, FALSE));
+    EXPECT_FLOAT_EQ(knot(2), 0.75);
+    EXPECT_EQ(undo_steps(), steps + 1) << "the time field's edit was not journalled";
+    ASSERT_TRUE(NqSendMsgA3(layer, NqOLAYM_UNDO, NULL, NULL, NULL));
+    EXPECT_FLOAT_EQ(knot(2), 0.5);
+    const NqFLOAT *shown = nullptr;
+    NqGetAttrs(knots, NqKGA_Knots, &shown, NqTAG_END);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FLOAT_EQ(shown[2], 0.5);
 }
 
 TEST_F(MorphTest, AnimatorAndUnitConverterReachAxisAndTimeField)

@@ -243,6 +243,34 @@ TEST_F(WireGadgetTest, SliderDragIsOneUndoStepWithEveryEventWriting)
     EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 0);
 }
 
+// Levels 3 and 5 (the child of the first at 9): the slider shows the conflict with its old
+// level; a press and release change no object, not even the child; a move writes everywhere.
+TEST_F(WireGadgetTest, SliderOverDifferingLevelsWritesOnlyWhenMoved)
+{
+    NqOBJ *level = add_selected(NqCLID_LEVEL);
+    NqOBJ *child = (NqOBJ *)NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END);
+    NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, child);
+    NqOBJ *b = add_selected(NqCLID_PRIMITIVE);
+    NqSetAttrs(level, NqPRIMA_WireQuality, NqIntToWord(3), NqTAG_END);
+    NqSetAttrs(child, NqPRIMA_WireQuality, NqIntToWord(9), NqTAG_END);
+    NqSetAttrs(b, NqPRIMA_WireQuality, NqIntToWord(5), NqTAG_END);
+    ASSERT_NE(show(NqCLID_PRIMWIREGADGET), nullptr);
+    NqOBJ *slider = widget("Curve quality");
+    EXPECT_TRUE(conflict(slider));
+    ASSERT_TRUE(NqHostGadPress(slider));
+    ASSERT_TRUE(NqHostGadRelease(slider));
+    EXPECT_EQ(geti(level, NqPRIMA_WireQuality), 3);
+    EXPECT_EQ(geti(child, NqPRIMA_WireQuality), 9);
+    EXPECT_EQ(geti(b, NqPRIMA_WireQuality), 5);
+    EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 0);
+
+    ASSERT_TRUE(NqHostGadPress(slider));
+    ASSERT_TRUE(NqHostGadDragInt(slider, 12));
+    ASSERT_TRUE(NqHostGadRelease(slider));
+    for (NqOBJ *o : {level, child, b}) EXPECT_EQ(geti(o, NqPRIMA_WireQuality), 12);
+    EXPECT_FALSE(conflict(slider));
+}
+
 TEST_F(WireGadgetTest, FloatFieldDragWritesForcedVisibilityInOneStep)
 {
     NqOBJ *a = add_selected(NqCLID_PRIMITIVE);
@@ -443,6 +471,72 @@ TEST_F(WireGadgetTest, PhotonSteppingBelowOneWritesOneAndDragIsOneStep)
     EXPECT_EQ(undo_steps(), steps + 1);
     refresh(g);
     EXPECT_EQ(geti(field, NqINTGA_Int), 50);
+}
+
+} // namespace
+
+namespace {
+
+// Photon maps stepping 3, 5 and 9: a click of the stepping field changes none; a relative drag
+// moves each from its own stepping (below 1 drawn as 1), survives a refresh in the middle and
+// is one undo step; a typed value goes to all. Inside the properties window and in a gadget
+// made outside it alike.
+TEST_F(WireGadgetTest, PhotonSteppingOnMixedSelectionMovesEachFromItsOwn)
+{
+    for (bool in_window : {true, false}) {
+        SCOPED_TRACE(in_window ? "in the properties window" : "outside it");
+        NqSendMsgA3(layer, NqOLAYM_CLEARSELECTION, NULL, NULL, NULL);
+        std::vector<NqOBJ *> maps;
+        for (NqINT s : {3, 5, 9}) {
+            maps.push_back(add_selected(NqCLID_PHOTONMAPMODEL));
+            NqSetAttrs(maps.back(), NqPHOA_Stepping, NqIntToWord(s), NqTAG_END);
+        }
+        NqOBJ *gadget = nullptr, *field = nullptr;
+        if (in_window) {
+            ASSERT_NE(show(NqCLID_PHOTONMAPWIREGADGET), nullptr);
+            field = widget("Wire Stepping");
+        } else {
+            gadget = make(NqCLID_PHOTONMAPWIREGADGET);
+            ASSERT_NE(gadget, nullptr);
+            refresh(gadget);
+            field = own_widget("Wire Stepping");
+        }
+        ASSERT_NE(field, nullptr);
+        auto steppings = [&] {
+            std::vector<NqINT> out;
+            for (NqOBJ *m : maps) out.push_back(geti(m, NqPHOA_Stepping));
+            return out;
+        };
+        const NqINT steps = undo_steps();
+
+        ASSERT_TRUE(NqHostGadPress(field));
+        ASSERT_TRUE(NqHostGadRelease(field));
+        EXPECT_EQ(steppings(), (std::vector<NqINT>{3, 5, 9})) << "a click collapsed the selection";
+        EXPECT_EQ(undo_steps(), steps);
+
+        struct Case {
+            std::vector<NqINT> moves, after;
+        } cases[] = {{{2, 2}, {7, 9, 13}}, {{-6}, {1, 1, 3}}};
+        for (const Case &k : cases) {
+            ASSERT_TRUE(NqHostGadPress(field));
+            for (NqINT step : k.moves) {
+                ASSERT_TRUE(NqHostGadStepInt(field, step));
+                if (gadget) refresh(gadget);
+            }
+            ASSERT_TRUE(NqHostGadRelease(field));
+            EXPECT_EQ(steppings(), k.after);
+            if (in_window) {
+                EXPECT_TRUE(conflict(field));
+            }
+            EXPECT_EQ(undo_steps(), steps + 1);
+            ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL));
+            EXPECT_EQ(steppings(), (std::vector<NqINT>{3, 5, 9})) << "the undo missed an object";
+        }
+
+        ASSERT_TRUE(NqHostGadChooseInt(field, 40));
+        EXPECT_EQ(steppings(), (std::vector<NqINT>{40, 40, 40}));
+        if (gadget) NqObjectDelete(gadget);
+    }
 }
 
 } // namespace

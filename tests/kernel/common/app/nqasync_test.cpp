@@ -1,6 +1,6 @@
 // The async executor: queue order, stopping and deletion that drain the queue, runs in parts
-// proven parallel with a barrier, notifications and lock objects, synchronised runs with plain
-// parameters, references of targets, wake-ups shared by the worker and a waiting caller, and
+// proven parallel with a barrier, notifications and lock objects, synchronised runs without a
+// thread count, references of targets, wake-ups shared by the worker and a waiting caller, and
 // queueing while the worker stops.
 #include <stdint.h>
 
@@ -317,17 +317,34 @@ TEST_F(ExecutorTest, NotificationAndLockObjectSurroundTheCall)
     EXPECT_EQ(probe.values("result"), std::vector<intptr_t>{555});
 }
 
-TEST_F(ExecutorTest, SynchronisedMessageWithPlainParametersRunsOnTheCaller)
+TEST_F(ExecutorTest, SynchronisedMessageWithoutAThreadCountRunsAsOnePart)
 {
     NqOBJ *exec = newExecutor();
     ASSERT_NE(exec, nullptr);
-    NqTAG tags[] = {{NqRA_P1, nqw(12345)}, {NqRA_P3, nqw(4242)}, {NqASYNCA_Synchronize, nqw(1)}, {NqTAG_END, nullptr}};
-    EXPECT_EQ(send(exec, target, RECORD, tags), 4242);
-    ASSERT_EQ(probe.events.size(), 1u);
-    EXPECT_EQ(probe.events[0].value, 12345);
-    EXPECT_EQ(probe.events[0].thread, NqGetCurrentThreadId());
-    EXPECT_EQ(probe.events[0].refs, 2u); // the test's and the message's
-    EXPECT_EQ(static_cast<NqOBJECT *>(target)->ref_count, 1u);
+    // The parameters are arrays even without a thread count: the one part takes entry 0, and
+    // the answer is 1 or 0 by the part's result (RECORD answers its p3).
+    struct Case {
+        bool withP3;
+        intptr_t result;
+    };
+    const Case cases[] = {{true, 1}, {false, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.withP3);
+        probe.events.clear();
+        void *block1 = nullptr, *block3 = nullptr;
+        void **p1 = partArray({12345}, &block1);
+        void **p3 = partArray({4242}, &block3);
+        NqTAG tags[] = {
+            {NqRA_P1, p1}, {NqRA_P3, c.withP3 ? p3 : nullptr}, {NqASYNCA_Synchronize, nqw(1)}, {NqTAG_END, nullptr}};
+        EXPECT_EQ(send(exec, target, RECORD, tags), c.result);
+        ASSERT_EQ(probe.events.size(), 1u);
+        EXPECT_EQ(probe.events[0].value, reinterpret_cast<intptr_t>(p1[0]));
+        EXPECT_NE(probe.events[0].thread, NqGetCurrentThreadId()); // on a part executor
+        EXPECT_EQ(probe.events[0].refs, 2u);                       // the test's and the message's
+        EXPECT_EQ(static_cast<NqOBJECT *>(target)->ref_count, 1u);
+        freeArray(p1, 1);
+        freeArray(p3, 1);
+    }
     NqObjectDelete(exec);
 }
 

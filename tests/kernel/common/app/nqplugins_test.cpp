@@ -136,6 +136,23 @@ TEST_F(PluginTest, WalkOfAnotherDirectoryKeepsThePluginDirectory)
     EXPECT_EQ(loaded().back(), dir + "/two.so");
 }
 
+TEST_F(PluginTest, WalkOfAPathLongerThanItsBufferIsRefused)
+{
+    // The first 255 characters of the long path name a directory that holds a plug-in.
+    std::string cut = dir + "/" + std::string(255 - dir.size() - 1, 'c');
+    ASSERT_EQ(cut.size(), 255u);
+    install(kOk, cut + "/a.so");
+    std::string long_path = cut + "/deeper";
+
+    EXPECT_EQ(NqRegisterExternalClasses(app, const_cast<char *>(long_path.c_str())), 0);
+    EXPECT_TRUE(loaded().empty());
+    EXPECT_TRUE(reported("too long"));
+
+    // Nor did it become the plug-in directory.
+    install(kOk, cut + "/libnqcut.so");
+    EXPECT_FALSE(NqLoadPluginLibrary(app, const_cast<char *>("nqcut")));
+}
+
 TEST_F(PluginTest, WalkWithoutAnyDirectoryLoadsNothing)
 {
     EXPECT_EQ(NqRegisterExternalClasses(app, nullptr), 1);

@@ -96,6 +96,71 @@ TEST_F(FileTest, OpenFailuresGiveMappedErrors)
     NqObjectDelete(f);
 }
 
+// A name holds 255 characters. A longer path is refused, however it reaches the object:
+// neither the file at its 255-character prefix nor the one it names is written or read.
+TEST_F(FileTest, PathsLongerThanANameHoldsAreRefused)
+{
+    ASSERT_LT(dir.size(), 200u);
+    const std::string sub = path(std::string(230 - dir.size(), 's')); // 231 characters
+    fs::create_directories(sub);
+    const std::string longPath = sub + "/" + std::string(437 - sub.size() - 1, 'f');
+    ASSERT_EQ(longPath.size(), 437u);
+    const std::string prefix = longPath.substr(0, 255);
+    const std::string fitting = sub + "/" + std::string(255 - sub.size() - 1, 'g');
+    ASSERT_EQ(fitting.size(), 255u);
+
+    enum How { Create, SetAndOpen };
+    struct Case {
+        const char *mode;
+        How how;
+    } cases[] = {{"wb", Create}, {"rb", Create}, {"wb", SetAndOpen}, {"rb", SetAndOpen}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + (c.how == Create ? " at creation" : " set, then opened"));
+        errors.clear();
+        fs::remove(prefix);
+        fs::remove(longPath);
+        if (c.mode[0] == 'r') {
+            writeBytes(prefix, {1});
+            writeBytes(longPath, {2});
+        }
+        int error = 0;
+        NqOBJ *f = nullptr;
+        if (c.how == Create) {
+            f = NqObjectCreate(NqCLID_FILE, NqFIA_FileName, longPath.c_str(), NqFIA_Mode, c.mode, NqRA_Error, &error,
+                               NqTAG_END);
+            EXPECT_EQ(f, nullptr);
+            EXPECT_NE(error, 0);
+        } else {
+            NqOBJ *o = NqObjectCreate(NqCLID_FILE, NqFIA_Mode, c.mode, NqTAG_END);
+            NqSetAttrs(o, NqFIA_FileName, longPath.c_str(), NqTAG_END);
+            f = static_cast<NqOBJ *>(NqSendMsgA(o, NqFM_OPEN, nullptr));
+            EXPECT_EQ(f, nullptr);
+            EXPECT_NE(errorOf(o), 0);
+            NqObjectDelete(o);
+        }
+        if (f) NqObjectDelete(f);
+        EXPECT_TRUE(errorContains("longer than 255")) << (errors.empty() ? "no report" : errors.front());
+        if (c.mode[0] == 'w') {
+            EXPECT_FALSE(fs::exists(prefix));
+            EXPECT_FALSE(fs::exists(longPath));
+        } else {
+            EXPECT_EQ(readBytes(prefix), Bytes{1});
+        }
+    }
+
+    // 255 characters fit, whether given at creation or set.
+    NqOBJ *w = openFile(fitting, "wb");
+    ASSERT_NE(w, nullptr);
+    char *name = nullptr;
+    NqGetAttrs(w, NqFIA_FileName, &name, NqTAG_END);
+    EXPECT_EQ(std::string(name), fitting);
+    NqObjectDelete(w);
+    NqOBJ *later = NqObjectCreate(NqCLID_FILE, NqFIA_Mode, "rb", NqTAG_END);
+    NqSetAttrs(later, NqFIA_FileName, fitting.c_str(), NqTAG_END);
+    EXPECT_EQ(NqSendMsgA(later, NqFM_OPEN, nullptr), later);
+    NqObjectDelete(later);
+}
+
 // Native order, no padding: the bytes a reader on another machine relies on.
 TEST_F(FileTest, TypedValuesHaveExactBytesAndRoundTrip)
 {
@@ -251,6 +316,31 @@ TEST_F(FileTest, BlockTransfersSeekTellAndStreams)
     NqObjectDelete(r);
 }
 
+// Writes into the stream's buffer succeed on a full disk (/dev/full); the bytes are lost at
+// the flush, and whatever flushes them must answer that failure with the error set.
+TEST_F(FileTest, FailedFlushOrCloseIsAFailure)
+{
+    enum How { Flush, Close, Delete };
+    for (How how : {Flush, Close, Delete}) {
+        SCOPED_TRACE(how);
+        NqOBJ *f = openFile("/dev/full", "wb");
+        ASSERT_NE(f, nullptr);
+        for (int i = 0; i < 500; ++i) ASSERT_TRUE(NqSendMsgA(f, NqFM_WRITELONG, nqword(i)));
+        if (how == Delete) {
+            errors.clear();
+            EXPECT_EQ(NqObjectDelete(f), nullptr);
+            EXPECT_TRUE(errorContains("/dev/full: the last bytes could not be written"));
+            continue;
+        }
+        if (how == Flush)
+            EXPECT_EQ(NqSendMsgA(f, NqFM_FLUSH, nullptr), nqword(EOF));
+        else
+            EXPECT_FALSE(NqSendMsgA(f, NqFM_CLOSE, nullptr));
+        EXPECT_EQ(errorOf(f), NqFERR_NOSPACE);
+        NqObjectDelete(f);
+    }
+}
+
 TEST_F(FileTest, RemoveDeletesTheFileAndTheObject)
 {
     NqOBJ *w = openFile(path("gone"), "wb");
@@ -351,6 +441,13 @@ TEST_F(FileTest, StatusRenameRemoveExists)
     EXPECT_TRUE(NqSendClassMsgA3(NqCLID_FILE, NqFCM_REMOVE, nullptr, nullptr, const_cast<char *>(g.c_str())));
     EXPECT_FALSE(fs::exists(g));
     EXPECT_FALSE(nqfcm_exists(nullptr, nullptr, const_cast<char *>("")));
+
+    // A name longer than the 511 characters converted is refused, not taken for its prefix.
+    std::string deep = path(std::string(200, 'a')) + "/" + std::string(200, 'b');
+    fs::create_directories(deep);
+    deep += "/" + std::string(600 - deep.size() - 1, 'c');
+    writeBytes(deep.substr(0, 511), {1});
+    EXPECT_FALSE(NqSendClassMsgA3(NqCLID_FILE, NqFCM_EXISTS, nullptr, nullptr, const_cast<char *>(deep.c_str())));
 }
 
 TEST_F(FileTest, CopyFileIsCompleteOrLeavesTheDestinationAlone)

@@ -168,6 +168,77 @@ TEST_F(IffFiles, NestedFixturesReadBack)
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// A "FORM" or "NqD8" chunk inside a file sets the size width of its own contents only: the
+// chunks after it have the width of the enclosing chunk again, in the writer and in the
+// reader, whether the reader descends into the inner form or skips it.
+TEST_F(IffFiles, NestedFormSetsTheWidthOfItsOwnChunksOnly)
+{
+    struct Case {
+        NqINT outer, inner;
+        int outerWidth, innerWidth;
+    } cases[] = {{NqIFF_FORM64, NqIFF_FORM32, 8, 4}, {NqIFF_FORM32, NqIFF_FORM64, 4, 8}};
+    const NqINT kTAIL = MakeID('T', 'A', 'I', 'L');
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.outerWidth);
+        const int ow = c.outerWidth, iw = c.innerWidth;
+        const Bytes inner = chunk(iw == 8 ? "NqD8" : "FORM", cat({text("NqRF"), chunk("ITEM", {7}, iw)}), iw);
+        const Bytes expected = form(cat({chunk("HEAD", {1, 2}, ow), inner, chunk("TAIL", {9, 9}, ow)}), ow);
+
+        NqOBJ *w = writer("nf.iff", c.outer, ow == 8);
+        ASSERT_NE(w, nullptr);
+        NqSendMsgA(w, NqIFFM_BEGINWRITE, nqword(kHEAD));
+        NqSendMsgA(w, NqFM_WRITEWORD, nqword(0x0201));
+        NqSendMsgA(w, NqIFFM_ENDWRITE, nullptr);
+        NqSendMsgA(w, NqIFFM_BEGINWRITE, nqword(c.inner));
+        NqSendMsg(w, NqFM_WRITE, NqFIA_Buffer, "NqRF", NqFIA_Size, 4, NqTAG_END);
+        NqSendMsgA(w, NqIFFM_BEGINWRITE, nqword(kITEM));
+        NqSendMsgA(w, NqFM_WRITEBYTE, nqword(7));
+        NqSendMsgA(w, NqIFFM_ENDWRITE, nullptr);
+        NqSendMsgA(w, NqIFFM_ENDWRITE, nullptr);
+        NqSendMsgA(w, NqIFFM_BEGINWRITE, nqword(kTAIL));
+        NqSendMsgA(w, NqFM_WRITEWORD, nqword(0x0909));
+        NqSendMsgA(w, NqIFFM_ENDWRITE, nullptr);
+        EXPECT_NE(NqObjectDelete(w), nullptr);
+        EXPECT_EQ(readBytes(path("nf.iff")), expected);
+
+        for (bool descend : {false, true}) {
+            SCOPED_TRACE(descend ? "descend" : "skip");
+            NqOBJ *r = readerOf(expected);
+            ASSERT_NE(r, nullptr);
+            NqINT id = 0;
+            ASSERT_TRUE(begin(r, &id));
+            EXPECT_TRUE(NqSendMsgA(r, NqIFFM_SKIP, nullptr));
+            ASSERT_TRUE(begin(r, &id));
+            EXPECT_EQ(id, c.inner);
+            if (descend) {
+                char type[4];
+                NqBYTE b = 0;
+                NqSendMsg(r, NqFM_READ, NqFIA_Buffer, type, NqFIA_Size, 4, NqTAG_END);
+                ASSERT_TRUE(begin(r, &id));
+                EXPECT_EQ(id, kITEM);
+                EXPECT_TRUE(NqSendMsgA(r, NqFM_READBYTE, &b));
+                EXPECT_EQ(b, 7);
+                EXPECT_TRUE(end(r));
+                EXPECT_FALSE(begin(r, &id));
+                EXPECT_TRUE(end(r));
+            } else {
+                EXPECT_TRUE(NqSendMsgA(r, NqIFFM_SKIP, nullptr));
+            }
+            ASSERT_TRUE(begin(r, &id));
+            EXPECT_EQ(id, kTAIL);
+            NqWORD v = 0;
+            EXPECT_TRUE(NqSendMsgA(r, NqFM_READWORD, &v));
+            EXPECT_EQ(v, 0x0909);
+            EXPECT_TRUE(end(r));
+            EXPECT_FALSE(begin(r, &id));
+            EXPECT_TRUE(end(r));
+            EXPECT_EQ(errorOf(r), 0);
+            NqObjectDelete(r);
+        }
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(IffFiles, TypedValuesNativeAndBigEndian)
 {
     for (int native : {1, 0}) {
@@ -308,6 +379,29 @@ TEST_F(IffFiles, WriterKeepsFilesReadable)
     EXPECT_EQ(readBytes(path("open.iff")), form(chunk("LIST", chunk("ITEM", {7}, 4), 4), 4));
 }
 
+// On a full disk (/dev/full) the chunk writes land in the stream's buffer and only ending
+// the chunks meets the failure: ending them explicitly, or deleting the writer, fails with a
+// report and the error set, instead of leaving a malformed file unnoticed.
+TEST_F(IffFiles, FailedEndOfChunksIsReported)
+{
+    for (bool explicitEnd : {true, false}) {
+        SCOPED_TRACE(explicitEnd ? "ENDWRITE" : "delete");
+        errors.clear();
+        NqINT outer = NqIFF_FORM64, type = NqIFF_SCENE;
+        NqOBJ *w = NqObjectCreate(NqCLID_IFF, NqFIA_FileName, "/dev/full", NqFIA_Mode, "wb", NqIFFA_ChunkID, &outer,
+                                  NqIFFA_SubID, &type, NqTAG_END);
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(NqSendMsgA(w, NqIFFM_BEGINWRITE, nqword(kHEAD)), nullptr);
+        EXPECT_TRUE(NqSendMsgA(w, NqFM_WRITELONG, nqword(1)));
+        if (explicitEnd) {
+            EXPECT_EQ(NqSendMsgA(w, NqIFFM_ENDWRITE, nullptr), nullptr);
+            EXPECT_EQ(errorOf(w), NqFERR_NOSPACE);
+        }
+        EXPECT_EQ(NqObjectDelete(w), nullptr);
+        EXPECT_FALSE(errors.empty());
+    }
+}
+
 // What the writer writes, the reader follows: a chunk of more than 4 GiB in a sparse file.
 TEST_F(IffFiles, SixtyFourBitChunksRoundTrip)
 {
@@ -376,6 +470,34 @@ void walk(NqOBJ *r, Walk &w, int depth)
             w.ended = false;
         }
     }
+}
+
+// The stored samples were written by earlier builds of the writer: each still reads whole,
+// every chunk opening and ending where it did.
+TEST_F(IffFiles, StoredSamplesStillReadWhole)
+{
+    struct Case {
+        const char *file;
+        NqINT outer;
+        int chunks;
+    } cases[] = {
+        {"nested64.iff", NqIFF_FORM64, 4}, {"nested32be.iff", NqIFF_FORM32, 4}, {"records.iff", NqIFF_FORM64, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const Bytes bytes = fixture(c.file);
+        ASSERT_FALSE(bytes.empty());
+        NqOBJ *r = readerOf(bytes);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(outerId, c.outer);
+        Walk w;
+        walk(r, w, 0);
+        EXPECT_EQ(w.chunks, c.chunks);
+        EXPECT_TRUE(w.ended);
+        EXPECT_TRUE(end(r));
+        EXPECT_EQ(tell(r), static_cast<long long>(bytes.size()));
+        NqObjectDelete(r);
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 // Truncated and corrupt files: each fails with its error, reads nothing outside the file or

@@ -269,6 +269,73 @@ TEST_F(RecordTest, NamesAndLoadingIntoAGivenObject)
     for (NqOBJ *o : {first, second, a, b}) NqObjectDelete(o);
 }
 
+// The reader takes names of up to 65535 characters: a longer name is refused when saving,
+// before anything is written, and a record with one (from a hostile file) is refused without
+// losing the next record, which the enclosing chunk leads to.
+TEST_F(RecordTest, LongNamesAreRefusedWhenSavingAndSkippedWhenLoading)
+{
+    struct Case {
+        size_t length;
+        bool saves;
+    } cases[] = {{65535, true}, {65536, false}, {70000, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.length);
+        errors.clear();
+        const std::string name(c.length, 'n');
+        NqOBJ *o = newRec(name.c_str(), 4, 1.0);
+        NqOBJ *f = openFile(path("long"), "wb");
+        EXPECT_EQ(NqObjectSave(o, NqRA_FileObject, f, NqTAG_END), nqword(c.saves ? 1 : 0));
+        NqObjectDelete(f);
+        NqObjectDelete(o);
+        if (!c.saves) {
+            EXPECT_TRUE(errorContains("name")) << (errors.empty() ? "no report" : errors.front());
+            EXPECT_EQ(readBytes(path("long")).size(), 0u);
+            continue;
+        }
+        NqOBJ *back = load("long");
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(std::string(static_cast<NqOBJECT *>(back)->name), name);
+        EXPECT_EQ(data(back)->count, 4);
+        NqObjectDelete(back);
+    }
+
+    // A record as a hostile writer would make it: the name "ab" replaced by 70000 characters.
+    NqOBJ *o = newRec("ab", 5, 2.0);
+    save(o, "r");
+    NqObjectDelete(o);
+    Bytes good = readBytes(path("r")), hostile = good;
+    hostile.erase(hostile.begin() + 16, hostile.begin() + 18);
+    hostile.insert(hostile.begin() + 16, 70000, 'n');
+
+    NqINT outer = NqIFF_FORM64, type = NqIFF_SCENE, id = 0;
+    NqOBJ *w = NqObjectCreate(NqCLID_IFF, NqFIA_FileName, path("h.iff").c_str(), NqFIA_Mode, "wb", NqIFFA_ChunkID,
+                              &outer, NqIFFA_SubID, &type, NqTAG_END);
+    for (const Bytes *record : {&hostile, &good}) {
+        NqSendMsgA(w, NqIFFM_BEGINWRITE, nqword(MakeID('O', 'B', 'J', ' ')));
+        NqSendMsg(w, NqFM_WRITE, NqFIA_Buffer, record->data(), NqFIA_Size, static_cast<int>(record->size()), NqTAG_END);
+        NqSendMsgA(w, NqIFFM_ENDWRITE, nullptr);
+    }
+    NqObjectDelete(w);
+
+    errors.clear();
+    NqOBJ *r = NqObjectCreate(NqCLID_IFF, NqFIA_FileName, path("h.iff").c_str(), NqFIA_Mode, "rb", NqIFFA_ChunkID,
+                              &outer, NqIFFA_SubID, &type, NqTAG_END);
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(NqSendMsgA(r, NqIFFM_BEGINREAD, &id));
+    EXPECT_EQ(NqObjectLoad(nullptr, NqRA_FileObject, r, NqTAG_END), nullptr);
+    EXPECT_TRUE(errorContains("name")) << (errors.empty() ? "no report" : errors.front());
+    EXPECT_EQ(instances(), 0);
+    EXPECT_TRUE(NqSendMsgA(r, NqIFFM_SKIP, nullptr));
+    ASSERT_TRUE(NqSendMsgA(r, NqIFFM_BEGINREAD, &id));
+    NqOBJ *back = static_cast<NqOBJ *>(NqObjectLoad(nullptr, NqRA_FileObject, r, NqTAG_END));
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ(static_cast<NqOBJECT *>(back)->name, "ab");
+    EXPECT_EQ(data(back)->count, 5);
+    EXPECT_TRUE(NqSendMsgA(r, NqIFFM_ENDREAD, nullptr));
+    NqObjectDelete(back);
+    NqObjectDelete(r);
+}
+
 int allocations = 0;
 void *countingAlloc(void *, NqSIZE size, int flags)
 {

@@ -1,15 +1,20 @@
-// Socket objects on 127.0.0.1: frames on the wire as a plain socket sees them, frames from a
-// plain socket as a reader takes them, large messages, refused and broken frames, a peer that
-// closes, accepting, failed opens and the socket attributes.
+// Socket objects on 127.0.0.1: frames on the wire as a plain socket sees them and when they
+// are compressed, frames from a plain socket as a reader takes them, reads without a buffer,
+// large messages, refused and broken frames, a peer that closes, accepting, failed opens, the
+// read time-out, the host names and the socket attributes.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -122,13 +127,15 @@ Bytes zlibOf(const Bytes &data)
     return out;
 }
 
-// Reads one frame a socket object sent and answers its data (inflated when compressed).
-Bytes rawReadFrame(int s, int *flag)
+// Reads one frame a socket object sent and answers its data (inflated when compressed);
+// `wireLength` receives the payload's length on the wire.
+Bytes rawReadFrame(int s, int *flag, size_t *wireLength = nullptr)
 {
     Bytes h(5);
     if (!rawRecv(s, h.data(), 5)) return {};
     uint32_t len = (uint32_t(h[0]) << 24) | (uint32_t(h[1]) << 16) | (uint32_t(h[2]) << 8) | h[3];
     *flag = h[4];
+    if (wireLength) *wireLength = len;
     Bytes payload(len);
     if (!rawRecv(s, payload.data(), len)) return {};
     if (*flag == 0) return payload;
@@ -248,6 +255,49 @@ TEST_F(SocketTest, ClientSendsFramesAPlainPeerCanRead)
     EXPECT_EQ(flush(c), 0); // nothing waits
 }
 
+TEST_F(SocketTest, FramesLeaveCompressedUnlessAllOfThemLooksRandom)
+{
+    // Full frames whose random-looking bytes lie in different places: only a frame that is
+    // random throughout leaves raw.
+    const size_t full = NqSOCK_FRAMESIZE;
+    auto with_noise = [&](size_t at, size_t n) {
+        Bytes b(full, 0);
+        Bytes noise = randomBytes(n);
+        std::copy(noise.begin(), noise.end(), b.begin() + at);
+        return b;
+    };
+    struct Case {
+        const char *what;
+        Bytes data;
+        int flag;
+        size_t maxWire; // the longest payload on the wire that is right
+    };
+    const Case cases[] = {
+        {"zeros with a random middle", with_noise(full / 2 - 2048, 4096), 1, full / 100},
+        {"zeros with a random start", with_noise(0, 4096), 1, full / 100},
+        {"random but for the last eighth", with_noise(0, full - full / 8), 1, full - full / 10},
+        {"random throughout", randomBytes(full), 0, full},
+    };
+    int port = 0;
+    int listener = keepFd(rawListen(&port));
+    NqOBJ *c = client(port);
+    ASSERT_NE(c, nullptr);
+    int peer = keepFd(::accept(listener, nullptr, nullptr));
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        bool sent = false;
+        std::thread writer([&] { sent = write(c, k.data.data(), k.data.size()); }); // a full frame leaves at once
+        int flag = -1;
+        size_t wire = 0;
+        Bytes got = rawReadFrame(peer, &flag, &wire);
+        writer.join();
+        EXPECT_TRUE(sent);
+        EXPECT_EQ(flag, k.flag);
+        EXPECT_LE(wire, k.maxWire);
+        EXPECT_TRUE(got == k.data);
+    }
+}
+
 TEST_F(SocketTest, ReaderHandsOutFramesOfAPlainPeerOverAsManyReadsAsAskedFor)
 {
     int peer = -1;
@@ -284,6 +334,64 @@ TEST_F(SocketTest, ReaderHandsOutFramesOfAPlainPeerOverAsManyReadsAsAskedFor)
     Bytes got60(60);
     ASSERT_TRUE(read(s, got60.data(), 60));
     EXPECT_TRUE(std::equal(got60.begin(), got60.end(), hundred.begin()));
+}
+
+TEST_F(SocketTest, ReadWithoutABufferLeavesTheBytesInTheScratchBuffer)
+{
+    // A read without NqFIA_Buffer delivers into the scratch buffer, which on a socket is also
+    // the receive buffer: the bytes read must be there afterwards, and what the frames still
+    // hold must reach the later reads.
+    struct Read {
+        size_t size;
+        bool intoScratch;
+    };
+    struct Case {
+        const char *what;
+        std::vector<size_t> frames;
+        std::vector<Read> reads;
+    };
+    const size_t full = NqSOCK_FRAMESIZE;
+    const Case cases[] = {
+        {"first read of the object", {100}, {{10, true}, {90, false}}},
+        {"after part of a frame was read", {100}, {{10, false}, {50, true}, {40, false}}},
+        {"twice in a row", {100}, {{10, true}, {20, true}, {70, false}}},
+        {"across frames", {30, 30, 40}, {{60, true}, {40, false}}},
+        {"more than a frame", {full, 1000}, {{full + 500, true}, {500, false}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int peer = -1;
+        NqOBJ *s = acceptedFromRaw(&peer);
+        ASSERT_NE(s, nullptr);
+        size_t total = 0;
+        for (size_t n : c.frames) total += n;
+        Bytes data = randomBytes(total);
+        std::thread sender([&] {
+            size_t at = 0;
+            for (size_t n : c.frames) {
+                rawSend(peer, frame(Bytes(data.begin() + at, data.begin() + at + n), 0).data(), n + 5);
+                at += n;
+            }
+        });
+        Bytes got, own(total);
+        for (const Read &r : c.reads) {
+            const char *from = reinterpret_cast<const char *>(own.data());
+            if (r.intoScratch) {
+                char *scratch = nullptr;
+                if (NqSendMsg(s, NqFM_READ, NqFIA_Size, nqw(static_cast<long long>(r.size)), NqTAG_END))
+                    NqGetAttrs(s, NqFIA_Buffer, &scratch, NqTAG_END);
+                from = scratch;
+            } else if (!read(s, own.data(), r.size)) {
+                from = nullptr;
+            }
+            EXPECT_NE(from, nullptr) << "read of " << r.size;
+            if (!from) break;
+            got.insert(got.end(), from, from + r.size);
+        }
+        NqSendMsgA(s, NqFM_CLOSEACCEPTEDSOCKET, nullptr); // a sender still blocked now fails
+        sender.join();
+        EXPECT_TRUE(got == data);
+    }
 }
 
 TEST_F(SocketTest, MessagesOfAnySizeArriveWhole)
@@ -476,6 +584,121 @@ TEST_F(SocketTest, ConnectStillInProgressAtTheTimeOutFails)
     EXPECT_NE(error, 0);
     EXPECT_GE(seconds, 0.9);
     EXPECT_LT(seconds, 10.0);
+}
+
+TEST_F(SocketTest, ConnectInterruptedByASignalStillConnects)
+{
+    // A full queue keeps the connect waiting; a signal interrupts it; the queue is emptied later,
+    // and the same connection must then be the one that opens.
+    int port = 0;
+    int listener = keepFd(rawListen(&port, 0));
+    for (int i = 0; i < 2; ++i) {
+        int s = keepFd(socket(AF_INET, SOCK_STREAM, 0));
+        fcntl(s, F_SETFL, O_NONBLOCK);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+    struct sigaction quiet {
+    }, before{};
+    quiet.sa_handler = [](int) {};
+    sigemptyset(&quiet.sa_mask);
+    quiet.sa_flags = 0; // no restart: the connect sees EINTR
+    sigaction(SIGALRM, &quiet, &before);
+    pthread_t self = pthread_self();
+
+    std::atomic<bool> done{false};
+    std::thread drain([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        pthread_kill(self, SIGALRM);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        fcntl(listener, F_SETFL, O_NONBLOCK);
+        while (!done) {
+            int a = ::accept(listener, nullptr, nullptr);
+            if (a >= 0) close(a);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    int error = 0;
+    NqOBJ *c = client(port, &error);
+    done = true;
+    drain.join();
+    sigaction(SIGALRM, &before, nullptr);
+
+    EXPECT_NE(c, nullptr) << "error " << error;
+}
+
+TEST_F(SocketTest, ReadFailsAtTheTimeOutWhenNothingArrives)
+{
+    // A blocking and a non-blocking client, the time-out given at creation or set later.
+    struct Case {
+        const char *what;
+        int nonblocking;
+        bool setLater;
+    };
+    const Case cases[] = {
+        {"blocking", 0, false},
+        {"non-blocking", 1, false},
+        {"set after creation", 0, true},
+    };
+    int port = 0;
+    int listener = keepFd(rawListen(&port));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqOBJ *cl = keep(static_cast<NqOBJ *>(NqObjectCreate(
+            NqCLID_FILE, NqFIA_HostName, "127.0.0.1", NqFIA_TcpPort, nqw(port), NqFIA_Mode, "c", NqFIA_NonBlocking,
+            nqw(c.nonblocking), NqFIA_TimeOut, nqw(c.setLater ? 100 : 1), NqTAG_END)));
+        ASSERT_NE(cl, nullptr);
+        keepFd(::accept(listener, nullptr, nullptr)); // connected, and silent
+        if (c.setLater) {
+            EXPECT_EQ(NqSetAttrs(cl, NqFIA_TimeOut, nqw(1), NqTAG_END), 0);
+        }
+        auto start = std::chrono::steady_clock::now();
+        char got[4];
+        EXPECT_FALSE(read(cl, got, sizeof got));
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_GE(seconds, 0.9);
+        EXPECT_LT(seconds, 10.0);
+        clearErrors();
+        EXPECT_FALSE(read(cl, got, sizeof got)); // the connection counts as dead
+        EXPECT_TRUE(reported("FATAL ERROR, attemp to read dead accepted socket"));
+    }
+}
+
+TEST_F(SocketTest, HostNamesOfThisMachine)
+{
+    char expected[256] = "", name[256] = "";
+    ASSERT_EQ(gethostname(expected, sizeof expected), 0);
+    EXPECT_TRUE(NqSendClassMsgA3(NqCLID_FILE, NqFCM_GETHOSTNAME, nqw(sizeof name), nullptr, name));
+    EXPECT_STREQ(name, expected);
+    EXPECT_FALSE(NqSendClassMsgA3(NqCLID_FILE, NqFCM_GETHOSTNAME, nqw(0), nullptr, name));
+
+    struct Case {
+        const char *host;
+        int size;
+        const char *official; // NULL: not resolved
+    };
+    const Case cases[] = {
+        {"localhost", 256, "localhost"},
+        {"127.0.0.1", 256, "127.0.0.1"},
+        {"localhost", 4, "loc"}, // cut to size - 1 characters
+        {"", 256, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.host) + " " + std::to_string(c.size));
+        char out[256];
+        memset(out, 'x', sizeof out);
+        bool resolved =
+            NqSendClassMsgA3(NqCLID_FILE, NqFCM_GETHOSTBYNAME, const_cast<char *>(c.host), nqw(c.size), out) != nullptr;
+        EXPECT_EQ(resolved, c.official != nullptr);
+        if (c.official) {
+            EXPECT_STREQ(out, c.official);
+        }
+    }
 }
 
 TEST_F(SocketTest, ServerAttributesHandOverAndWaiting)

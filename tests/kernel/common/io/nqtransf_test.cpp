@@ -1,6 +1,7 @@
 // URL transfers against a small HTTP server of the test on 127.0.0.1: a file, an empty body,
-// no Content-Length, a 404, a cancel from the progress object and a refused connection, the
-// user agent and its contact setting, the error texts and the progress object's references.
+// no Content-Length, a 404, a cancel from the progress object, a server that goes away in the
+// middle and a refused connection; file:// URLs and an unknown host; the user agent and its
+// contact setting, the error texts and the progress object's references.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -113,6 +114,10 @@ class HttpServer {
             put(c, "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         } else if (path == "/nolength") {
             put(c, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body(5000));
+        } else if (path == "/dies") {
+            // The server goes away with a quarter of the body sent.
+            put(c, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kFileBody.size()) +
+                       "\r\nConnection: close\r\n\r\n" + kFileBody.substr(0, kFileBody.size() / 4));
         } else if (path == "/cancel") {
             put(c, "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\nConnection: close\r\n\r\n" + body(100000));
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -204,6 +209,17 @@ TEST_F(TransferTest, DownloadReplacesTheFileAndMovesTheProgress)
     EXPECT_EQ(server.agent(), std::string("Nordquil3D 8.1 contact ") + NqTRANSFER_CONTACT);
 }
 
+TEST_F(TransferTest, FileUrlIsDownloadedLikeAnyOther)
+{
+    const std::string source = home.path() + "/source.bin";
+    std::ofstream(source, std::ios::binary) << kFileBody;
+    ASSERT_TRUE(download("file://" + source));
+    EXPECT_TRUE(localText() == kFileBody);
+    EXPECT_EQ(filesInDir(), 1u); // no temporary file left
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(progressValue(NqPROGREA_Ends), 1);
+}
+
 TEST_F(TransferTest, WithoutATotalSizeOnlyTheFirstStepIsShown)
 {
     ASSERT_TRUE(download(server.url("/nolength")));
@@ -228,6 +244,9 @@ TEST_F(TransferTest, FailedDownloadsKeepTheFileThatWasThere)
         {server.url("/missing"), "This is returned if CURLOPT_FAILONERROR is set TRUE"},
         {server.url("/cancel"), "Aborted by callback"},
         {"http://127.0.0.1:" + std::to_string(closedPort) + "/file", "Failed to connect() to host or proxy."},
+        {"http://nq-no-such-host.invalid/file", "Couldn't resolve host. The given remote host was not resolved."},
+        {server.url("/dies"), "A file transfer was shorter or larger than expected."},
+        {"file://" + dir + "/no-such-file", "A file given with FILE:// couldn't be opened."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.url);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "nqsystem/nqsystem.h"
@@ -33,6 +34,20 @@ extern "C" void NqAppCloseLocale(NqAPP *app, NqLOCALE *table, int count)
     static Close host_close = (Close)dlsym(RTLD_NEXT, "NqAppCloseLocale");
     g_closed.push_back(table);
     host_close(app, table, count);
+}
+
+// The kernel's allocator, with a block a test may hand out next: as an allocator that reuses
+// the address of memory given back to it.
+static std::atomic<void *> g_reused_block{nullptr};
+
+extern "C" void *NqAllocMem(size_t size, int flags)
+{
+    using Alloc = void *(*)(size_t, int);
+    static Alloc kernel_alloc = (Alloc)dlsym(RTLD_NEXT, "NqAllocMem");
+    void *reused = g_reused_block.exchange(nullptr);
+    if (!reused) return kernel_alloc(size, flags);
+    if (flags & NqMEMF_CLEAR) memset(reused, 0, size);
+    return reused;
 }
 
 namespace {
@@ -121,10 +136,13 @@ TEST_F(OopsTest, SecondRegistrationKeepsTheFirstClass)
     EXPECT_STREQ(first->object.name, "shape");
     EXPECT_EQ(first->instancesize, (int)sizeof(ShapeData));
 
-    // A different class claiming a taken id is reported, and the registered class is kept.
-    NqCLASS *claim = NqClassCreate(NqCLID_ROOT, CLID_SHAPE, NqRootDispatch, 8, NqTAG_END);
-    EXPECT_EQ(claim, first);
-    EXPECT_TRUE(error_contains("Conflicting ClassID"));
+    // A class of another dispatcher claiming the id gets nothing, reported once; the registered
+    // class stays as it was.
+    NqCLASS *claim = NqClassCreate(NqCLID_ROOT, CLID_SHAPE, NqRootDispatch, 4096, NqTAG_END);
+    EXPECT_EQ(claim, nullptr);
+    EXPECT_EQ(error_count("Conflicting ClassID"), 1);
+    EXPECT_EQ(NqClassFind(CLID_SHAPE), first);
+    EXPECT_EQ(first->instancesize, (int)sizeof(ShapeData));
 }
 
 // A plug-in may still name its class the classic way: three defines and NqDEFAULTCLASSTAGS.
@@ -157,7 +175,8 @@ TEST_F(OopsTest, TableEdgesAndBoundedIds)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     testing::internal::CaptureStdout();
     EXPECT_EQ(NqClassFind(5001), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "PANIC: 5001\n");
+    EXPECT_EQ(NqClassFind(0xFFFFFFFFu), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     ASSERT_NE(make_class(NqCLID_ROOT, 5000, 4), nullptr);
     EXPECT_EQ(app.lookupsize, 5100u);
@@ -443,6 +462,171 @@ TEST_F(OopsTest, CallerSuppliedMemoryIsUsedOnceEachWay)
     EXPECT_TRUE(error_contains("Class Not Installed: 4711"));
 }
 
+// A memory pool: everything it handed out goes back at once when the pool is released, and its
+// objects are never deleted one by one.
+struct ReleasedPool {
+    int allocs = 0, frees = 0;
+    std::vector<void *> blocks;
+    NqMEMPARAM param{alloc, release, this};
+
+    static void *alloc(void *key, NqSIZE size, int)
+    {
+        ReleasedPool *pool = (ReleasedPool *)key;
+        pool->allocs++;
+        pool->blocks.push_back(calloc(1, size));
+        return pool->blocks.back();
+    }
+    static void release(void *key, void *mem, NqSIZE)
+    {
+        ReleasedPool *pool = (ReleasedPool *)key;
+        pool->frees++;
+        pool->blocks.erase(std::find(pool->blocks.begin(), pool->blocks.end(), mem));
+        free(mem);
+    }
+    // Gives back every block but `keep`, which the caller takes over.
+    void release_all(void *keep = nullptr)
+    {
+        for (void *b : blocks)
+            if (b != keep) free(b);
+        blocks.clear();
+    }
+};
+
+TEST_F(OopsTest, OrdinaryObjectAtAnAddressOfAReleasedPoolIsOrdinary)
+{
+    ASSERT_TRUE(RegisterShapeClass());
+    NqCLASS *cl = NqClassFind(CLID_SHAPE);
+    struct Case {
+        const char *what;
+        bool tell; // the pool tells the object system that it releases its memory
+    } cases[] = {{"pool that tells", true}, {"pool that does not tell", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ReleasedPool pool;
+        NqOBJ *pooled = NqAltObjectCreate(CLID_SHAPE, &pool.param, NqRA_Name, "pooled", NqTAG_END);
+        ASSERT_NE(pooled, nullptr);
+        if (c.tell) {
+            EXPECT_EQ(NqAltMemoryReleased(&pool.param), 1);
+        }
+        pool.release_all(pooled);
+
+        // The kernel's allocator hands out the pool object's old address to an ordinary object.
+        g_reused_block = pooled;
+        NqOBJ *plain = NqObjectCreate(CLID_SHAPE, NqRA_Name, "plain", NqTAG_END);
+        ASSERT_EQ(plain, pooled);
+        EXPECT_EQ(cl->instances, 1);
+        NqSetAttrs(plain, NqRA_Name, "renamed", NqTAG_END);
+        NqObjectDelete(plain);
+        EXPECT_EQ(pool.allocs, 2); // the pool object's block and name, nothing of the plain object
+        EXPECT_EQ(pool.frees, 0);
+        EXPECT_EQ(cl->instances, 0);
+        EXPECT_EQ(cl->total_instances, 0);
+    }
+}
+
+TEST_F(OopsTest, ReleasingAPoolForgetsItsObjectsOnly)
+{
+    ASSERT_TRUE(RegisterShapeClass());
+    ReleasedPool pool, other;
+    NqOBJ *objects[3];
+    for (NqOBJ *&o : objects) o = NqAltObjectCreate(CLID_SHAPE, &pool.param, NqRA_Name, "pooled", NqTAG_END);
+    NqOBJ *kept = NqAltObjectCreate(CLID_SHAPE, &other.param, NqRA_Name, "kept", NqTAG_END);
+    static char label[] = "label";
+    NqSetAttrs(objects[1], NqRA_StaticName, label, NqTAG_END);
+    NqAltObjectDelete(objects[0], &pool.param);
+
+    EXPECT_EQ(NqAltMemoryReleased(&pool.param), 2);
+    EXPECT_EQ(NqAltMemoryReleased(&pool.param), 0); // nothing left behind
+    pool.release_all();
+
+    // The other pool's object still goes back through its own memory.
+    NqSetAttrs(kept, NqRA_Name, "renamed", NqTAG_END);
+    NqObjectDelete(kept);
+    EXPECT_EQ(other.allocs, 3);
+    EXPECT_EQ(other.frees, 3);
+    EXPECT_TRUE(other.blocks.empty());
+    EXPECT_EQ(NqAltMemoryReleased(&other.param), 0);
+}
+
+TEST_F(OopsTest, InstanceCountersStayExactAcrossThreads)
+{
+    ASSERT_TRUE(RegisterBoxClass());
+    const int threads = 8, pairs = 4000;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; t++)
+        workers.emplace_back([&] {
+            for (int i = 0; i < pairs; i++) NqObjectDelete(NqObjectCreate(CLID_BOX, NqTAG_END));
+        });
+    for (auto &w : workers) w.join();
+    int box = -1, shape_total = -1, root_total = -1;
+    NqGetClassAttrs(CLID_BOX, NqRCA_Instances, &box, NqTAG_END);
+    NqGetClassAttrs(CLID_SHAPE, NqRCA_TotalInstances, &shape_total, NqTAG_END);
+    NqGetClassAttrs(NqCLID_ROOT, NqRCA_TotalInstances, &root_total, NqTAG_END);
+    EXPECT_EQ(box, 0);
+    EXPECT_EQ(shape_total, 0);
+    EXPECT_EQ(root_total, 0);
+    EXPECT_NE(NqClassReplace(CLID_BOX, 3660, NULL, 16, NqTAG_END), nullptr); // no object is alive
+}
+
+// An id-to-name service that does not answer its method: the root passes it on as undefined.
+static void *silent_service(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+TEST_F(OopsTest, IdToNameServiceWithoutAnAnswerFallsBackToNumbers)
+{
+    ASSERT_TRUE(RegisterShapeClass());
+    ASSERT_NE(make_class(NqCLID_ROOT, 3800, 0, silent_service, "service"), nullptr);
+    NqSetClassAttrs(NqCLID_ROOT, NqRCA_IdToStringClid, 3800, NqRCA_IdToStringMth, 3800001, NqTAG_END);
+    NqOBJ *o = NqObjectCreate(CLID_SHAPE, NqTAG_END);
+
+    struct Case {
+        const char *what;
+        std::function<void()> act;
+        const char *error;
+    } cases[] = {
+        {"method", [&] { NqSendMsgA(o, 3000077, NULL); }, "Undefined Method 3000:3000077"},
+        {"attribute", [&] { NqSetAttrs(o, 3000599, 1, NqTAG_END); }, "Undefined Attribute 3000:3000599"},
+        {"missing class", [&] { NqObjectCreate(4711, NqTAG_END); }, "Class Not Installed: 4711 (?)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.clear();
+        c.act();
+        EXPECT_TRUE(error_contains(c.error));
+    }
+    NqSetClassAttrs(NqCLID_ROOT, NqRCA_IdToStringClid, 0, NqTAG_END);
+    NqObjectDelete(o);
+}
+
+TEST_F(OopsTest, ClassesWithoutADispatcherAreRefused)
+{
+    ASSERT_TRUE(RegisterShapeClass());
+    NqCLASS *mute = make_class(CLID_SHAPE, 3810, 4, NULL, "mute");
+    ASSERT_NE(mute, nullptr);
+    NqDISPATCHER answering = mute->object.proc;
+    NqSetClassAttrs(3810, NqRCA_Dispatcher, NULL, NqTAG_END); // the class answers nothing now
+
+    struct Case {
+        const char *what;
+        NqCLID super, clid;
+        NqDISPATCHER dispatcher;
+    } cases[] = {
+        {"no superclass, no dispatcher", NqCLID_GOD, 3811, NULL},
+        {"superclass without dispatcher", 3810, 3812, NULL},
+        {"own dispatcher below one without", 3810, 3813, silent_service},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.clear();
+        EXPECT_EQ(NqClassCreate(c.super, c.clid, c.dispatcher, 8, NqTAG_END), nullptr);
+        EXPECT_TRUE(error_contains("no dispatcher"));
+        EXPECT_EQ(NqClassFind(c.clid), nullptr);
+    }
+    mute->object.proc = answering; // the end of the object system sends the class its messages
+}
+
 static void *ext_shape(NqOBJ *, void *, void *, void *) { return (void *)1; }
 static void *ext_shape_second(NqOBJ *, void *, void *, void *) { return (void *)2; }
 static void *ext_box(NqOBJ *, void *, void *, void *p3) { return p3; }
@@ -483,6 +667,24 @@ TEST_F(OopsTest, ClassPathNamesAndLookupByName)
     EXPECT_EQ(NqClassFindByName((char *)"box"), NqClassFind(CLID_BOX));
     EXPECT_EQ(NqClassFindByName((char *)"Box"), nullptr);
     EXPECT_STREQ(NqGetStr(NqCLID_ROOT, 3), "Undefined Method");
+}
+
+TEST_F(OopsTest, RootStringsEndWithTheirTable)
+{
+    struct Case {
+        int index;
+        const char *text; // NULL: no such string
+    } cases[] = {{0, "Undefined Attribute"}, {6, "Root"}, {7, NULL}, {1000, NULL}, {-1, NULL}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.index);
+        errors.clear();
+        if (c.text) {
+            EXPECT_STREQ(NqGetStr(NqCLID_ROOT, c.index), c.text);
+        } else {
+            EXPECT_EQ(NqGetStr(NqCLID_ROOT, c.index), nullptr);
+            EXPECT_TRUE(error_contains("not found"));
+        }
+    }
 }
 
 static void *answer_per_subclass(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -682,7 +884,7 @@ TEST_F(ClassRegisterTest, RefusalsReportAndKeepWhatIsRegistered)
         testing::internal::CaptureStdout(); // lookups of an id beyond the table are noisy
         EXPECT_EQ(NqClassRegister(&app, c.def, &g_registered_reg), 0);
         testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(error_contains(c.error));
+        EXPECT_EQ(error_count(c.error), 1); // one report per refusal
         EXPECT_EQ(g_registered_reg.cl, nullptr);
         EXPECT_EQ(g_registered_reg.texts, nullptr);
         if (c.def->clid <= NqCL_MAXCLID) {

@@ -81,10 +81,13 @@ class OopsTest : public ::testing::Test {
         NqRegisterClient(NULL);
     }
 
-    bool error_contains(const std::string &needle) const
+    bool error_contains(const std::string &needle) const { return error_count(needle) > 0; }
+
+    int error_count(const std::string &needle) const
     {
+        int n = 0;
         for (auto &e : errors)
-            if (e.find(needle) != std::string::npos) return true;
-        return false;
+            if (e.find(needle) != std::string::npos) n++;
+        return n;
     }
 };

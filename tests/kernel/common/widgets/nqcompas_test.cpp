@@ -4,6 +4,7 @@
 
 #include "nqwin/nqwinstandin.h"
 #include "support/widget_fixture.h"
+#include "nqwin/nqfont.h"
 #include "nqwin/nqrecdc.h"
 
 using namespace wtest;
@@ -173,4 +174,95 @@ TEST_F(Compass, SmallMovesAndBadRadiiAreHarmless)
     EXPECT_EQ(got.second, 2);
     NqSetClassAttrs(NqCLID_COMPASS, NqCOMPASSCA_Radius, NqIntToWord(60), NqCOMPASSCA_DeadRadius, NqIntToWord(5),
                     NqTAG_END);
+}
+
+// The arrow needle: with (dx, dy) from the centre M to the tip N, the tail Q lies
+// a third behind the centre and the barbs R, L a sixth across, truncated towards zero.
+TEST_F(Compass, ArrowNeedleHasItsTailBehindTheCentre)
+{
+    NqSetClassAttrs(NqCLID_COMPASS, NqCOMPASSCA_SimpleNeedle, NqIntToWord(0), NqTAG_END);
+    struct Case {
+        int mouse_x, mouse_y;
+        Nq2DPOINT arrow[6]; // Q, N, R, Q, L, N in popup coordinates; the centre is (85, 70)
+    } cases[] = {
+        {560, 530, {{75, 65}, {115, 85}, {87, 65}, {75, 65}, {83, 75}, {115, 85}}},
+        {438, 562, {{95, 60}, {54, 101}, {90, 75}, {95, 60}, {80, 65}, {54, 101}}},
+    };
+    for (const Case &c : cases) {
+        send(NqCOMPASSM_OPEN, 500, 500);
+        send(NqCOMPASSM_MOVE, c.mouse_x, c.mouse_y);
+        NqOBJ *dc = popup_dc();
+        const NqDRAWCALL *needle = NULL;
+        for (int i = 0; i < NqRecDCCount(dc); i++) {
+            const NqDRAWCALL *call = NqRecDCCall(dc, i);
+            if (call->method == NqDCM_POLY && call->count == 6) needle = call;
+        }
+        ASSERT_NE(needle, nullptr) << c.mouse_x;
+        for (int k = 0; k < 6; k++) {
+            EXPECT_EQ(needle->points[k].x, c.arrow[k].x) << c.mouse_x << " point " << k;
+            EXPECT_EQ(needle->points[k].y, c.arrow[k].y) << c.mouse_x << " point " << k;
+        }
+        NqSendMsgA(compass, NqCOMPASSM_CANCEL, NULL);
+    }
+    NqSetClassAttrs(NqCLID_COMPASS, NqCOMPASSCA_SimpleNeedle, NqIntToWord(1), NqTAG_END);
+}
+
+// Near the owner window's right and bottom edges the popup moves inside and the
+// dial's centre with it.
+TEST_F(Compass, PopupStaysInsideTheRightAndBottomEdges)
+{
+    struct Case {
+        int x, y;
+        Rect popup;
+    } cases[] = {
+        {995, 500, {830, 430, 170, 140}},
+        {500, 990, {415, 860, 170, 140}},
+        {999, 999, {830, 860, 170, 140}},
+    };
+    const char *labels[8] = {};
+    NqSetAttrs(compass, NqCOMPASSA_Labels, labels, NqTAG_END);
+    for (const Case &c : cases) {
+        send(NqCOMPASSM_OPEN, c.x, c.y);
+        ASSERT_NE(popup(), nullptr);
+        EXPECT_TRUE(rect(popup()) == c.popup) << c.x << "," << c.y;
+        NqSendMsgA(compass, NqCOMPASSM_REFRESH, NULL);
+        NqOBJ *dc = popup_dc();
+        for (int i = 0; i < NqRecDCCount(dc); i++) {
+            const NqDRAWCALL *call = NqRecDCCall(dc, i);
+            if (call->method != NqDCM_POLY || call->count != 2) continue;
+            EXPECT_EQ(call->points[0].x, 85) << c.x << "," << c.y; // the needle starts at the dial's centre
+            EXPECT_EQ(call->points[0].y, 70) << c.x << "," << c.y;
+            break;
+        }
+        NqSendMsgA(compass, NqCOMPASSM_CANCEL, NULL);
+    }
+}
+
+// Label boxes that would cross the popup's right or bottom edge end one pixel inside it.
+TEST_F(Compass, LabelBoxesStayInsideThePopupsRightAndBottomEdges)
+{
+    NqOBJ *low = window(1000, 90); // the popup is 170 x 90
+    NqSetAttrs(compass, NqCOMPASSA_Window, low, NqTAG_END);
+    const char *labels[8] = {NULL, NULL, "Duplicate", NULL, "Duplicate", NULL, NULL, NULL};
+    NqSetAttrs(compass, NqCOMPASSA_Labels, labels, NqTAG_END);
+    NqWINDOWEVENT ev = {};
+    ev.u.mouse.xy.x = 500;
+    ev.u.mouse.xy.y = 45;
+    NqSendMsgA3(compass, NqCOMPASSM_OPEN, NULL, NULL, &ev);
+    NqSendMsgA(compass, NqCOMPASSM_REFRESH, NULL);
+    NqOBJ *dc = NULL;
+    NqOBJ *pop = (NqOBJ *)widget_record(low)->children.head;
+    NqGetAttrs(pop, NqWA_DrawContext, &dc, NqTAG_END);
+    std::vector<Rect> boxes; // left, top, right, bottom
+    for (int i = 0; i < NqRecDCCount(dc); i++) {
+        const NqDRAWCALL *call = NqRecDCCall(dc, i);
+        if (call->method == NqDCM_RECTFILL)
+            boxes.push_back({(int)call->rect[0], (int)call->rect[1], (int)call->rect[2], (int)call->rect[3]});
+    }
+    const int w = 9 * NqFONT_CHARWIDTH, h = NqFONT_LINEHEIGHT;
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[0] == (Rect{170 - w - 5, 45 - h / 2 - 2, 169, 45 + h / 2 + 2}));   // direction 2: right edge
+    EXPECT_TRUE(boxes[1] == (Rect{85 - w / 2 - 2, 90 - h - 5, 85 - w / 2 + w + 2, 89})); // direction 4: bottom edge
+    NqSendMsgA(compass, NqCOMPASSM_CANCEL, NULL);
+    NqObjectDelete(low);
 }

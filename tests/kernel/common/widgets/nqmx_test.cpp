@@ -222,3 +222,79 @@ TEST_F(MxGroup, MxButtonShowsTheActiveChoiceAtTheWidestSize)
 
     EXPECT_EQ(NqObjectCreate(NqCLID_MXBUTTON, NqWGA_Parent, win, NqTAG_END), nullptr); // no choices
 }
+
+// A member taken out of the manager is no longer the group's: clicking it changes
+// nothing while the group lives, and reaches nothing once the group is gone.
+TEST_F(MxGroup, MemberTakenOutOfTheManagerLeavesTheGroup)
+{
+    std::vector<NqOBJ *> b;
+    NqOBJ *pk = members(3, b);
+    NqOBJ *g = group(pk, 1);
+    NqHostClickGadget(b[0], 0);
+    ASSERT_EQ(model_writes(), std::vector<int>{0});
+    EXPECT_NE(remove(pk, b[1]), nullptr); // the window still holds it
+
+    NqHostClickGadget(b[1], 0);
+    EXPECT_EQ(model_writes(), std::vector<int>{0});
+    EXPECT_EQ(geti(g, NqMXGA_Active), 0);
+    EXPECT_EQ(geti(b[0], NqGA_Selected), 1);
+
+    NqObjectDelete(g);
+    for (NqOBJ *m : b) EXPECT_EQ(mappings(m), 0);
+    NqHostClickGadget(b[1], 0);
+    NqHostClickGadget(b[2], 0);
+    EXPECT_EQ(model_writes().size(), 1u);
+}
+
+// Arrays of different lengths: each is read only up to its own end. A choice
+// without an icon shows its label; a choice without a tool tip has none.
+TEST_F(MxGroup, ShortIconAndToolTipArraysAreReadOnlyToTheirEnd)
+{
+    const char *icons[] = {"icon-a", NULL};
+    const char *labels[] = {"A", "B", "C", NULL};
+    const char *tips[] = {"tip-a", NULL};
+    NqOBJ *g = (NqOBJ *)NqObjectCreate(NqCLID_EASYMX, NqWGA_Parent, win, NqMXILTGA_Icons, icons, NqMXILTGA_Labels,
+                                       labels, NqMXILTGA_ToolTips, tips, NqTAG_END);
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(easy(g)->button_count, 3);
+    struct Expect {
+        bool icon;
+        const char *text, *tip;
+    } expect[] = {{true, NULL, "tip-a"}, {false, "B", NULL}, {false, "C", NULL}};
+    for (int i = 0; i < 3; i++) {
+        NqOBJ *icon = NULL;
+        char *text = NULL, *tip = NULL;
+        NqGetAttrs(easy(g)->buttons[i], NqGA_Icon, &icon, NqGA_Text, &text, NqGA_ToolTip, &tip, NqTAG_END);
+        EXPECT_EQ(icon != NULL, expect[i].icon) << i;
+        EXPECT_STREQ(text, expect[i].text) << i;
+        EXPECT_STREQ(tip, expect[i].tip) << i;
+    }
+    NqObjectDelete(g);
+
+    // The mx button: a choice beyond the tool tips shows none.
+    NqOBJ *mb = (NqOBJ *)NqObjectCreate(NqCLID_MXBUTTON, NqWGA_Parent, win, NqMXILTGA_Labels, labels,
+                                        NqMXILTGA_ToolTips, tips, NqMXGA_Active, NqIntToWord(2), NqTAG_END);
+    ASSERT_NE(mb, nullptr);
+    char *tip = (char *)"unset";
+    NqGetAttrs(mb, NqGA_ToolTip, &tip, NqTAG_END);
+    EXPECT_EQ(tip, nullptr);
+    NqSetAttrs(mb, NqMXGA_Active, NqIntToWord(0), NqTAG_END);
+    NqGetAttrs(mb, NqGA_ToolTip, &tip, NqTAG_END);
+    EXPECT_STREQ(tip, "tip-a");
+    NqSendMsgA3(mb, NqMXBUTTONM_SELECT, NULL, NULL, NqIntToWord(1));
+    NqGetAttrs(mb, NqGA_ToolTip, &tip, NqTAG_END);
+    EXPECT_EQ(tip, nullptr);
+    NqObjectDelete(mb);
+
+    // More icons than labels: the menu offers every icon, the labels as far as they go.
+    const char *three_icons[] = {"icon-a", "icon-b", "icon-c", NULL};
+    const char *one_label[] = {"A", NULL};
+    mb = (NqOBJ *)NqObjectCreate(NqCLID_MXBUTTON, NqWGA_Parent, win, NqMXILTGA_Icons, three_icons, NqMXILTGA_Labels,
+                                 one_label, NqTAG_END);
+    ASSERT_NE(mb, nullptr);
+    NqOBJ *menu = NULL;
+    NqGetAttrs(mb, NqOGA_LeftPopupMenu, &menu, NqTAG_END);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(geti(menu, NqMENUA_ItemCount), 3);
+    NqObjectDelete(mb);
+}

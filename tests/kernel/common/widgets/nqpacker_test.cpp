@@ -252,3 +252,8 @@ TEST_F(Packer, FrameBordersAddToTheRequestAndSlavesSitInTheFrame)
     NqObjectDelete(p);
     NqObjectDelete(win);
 }
+
+TEST_F(Packer, SlaveMayRemoveItselfTheNextSlaveOrThePackerInItsRefresh)
+{
+    check_slaves_changed_by_a_refresh(NqCLID_PACKER);
+}

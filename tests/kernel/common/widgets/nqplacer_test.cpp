@@ -168,3 +168,98 @@ TEST_F(Placer, RemovedPaneIsForgottenByItsSplitter)
     NqSendMsgA(splitter, NqRM_UNREF, NULL);
     NqSendMsgA(left, NqRM_UNREF, NULL);
 }
+
+TEST_F(Placer, SlaveMayRemoveItselfTheNextSlaveOrThePlacerInItsRefresh)
+{
+    check_slaves_changed_by_a_refresh(NqCLID_PLACER);
+}
+
+// Fractions that no pixel count can follow (NaN, infinite, far too large or
+// too small) give a request and a geometry in a bounded range.
+TEST_F(Placer, OutOfRangeFractionsGiveBoundedSizes)
+{
+    const int kLargest = 1 << 24; // the largest size the placer asks for or hands out
+    const double inf = HUGE_VAL, nan = NAN;
+    struct Case {
+        NqINT tag;
+        double fraction;
+        int request, width; // the placer's minimum width; the slave's width in a placer 100 wide
+    } cases[] = {
+        {NqPA_FRWidth, nan, 10, 10},         {NqPA_FRWidth, inf, 10, kLargest}, {NqPA_FRWidth, 1e300, 10, kLargest},
+        {NqPA_FRWidth, 1e-300, kLargest, 0}, {NqPA_FRWidth, -inf, 10, 10},      {NqPA_FRX, 1 - 1e-16, kLargest, 0},
+    };
+    for (const Case &c : cases) {
+        NqOBJ *p = new_placer();
+        NqOBJ *s = widget(10, 10);
+        NqFLOAT fraction = c.fraction;
+        NqSendMsg(p, NqGMM_INSERT, NqGMA_Slave, s, NqPA_X, NqIntToWord(0), NqPA_Y, NqIntToWord(0), c.tag, &fraction,
+                  NqTAG_END);
+        int w = 0;
+        NqGetAttrs(p, NqWGA_MinWidth, &w, NqTAG_END);
+        EXPECT_EQ(w, c.request) << c.fraction;
+        layout(p, 0, 0, 100, 100);
+        EXPECT_EQ(rect(s).width, c.width) << c.fraction;
+        NqObjectDelete(p);
+    }
+}
+
+// A pane that grows beyond its share after the first layout takes room from the
+// pane beyond its splitter; the placer keeps its size.
+TEST_F(Placer, GrowingPaneWidensAtTheExpenseOfItsPartner)
+{
+    two_panes();
+    int w = 0;
+    NqGetAttrs(placer, NqWGA_MinWidth, &w, NqTAG_END);
+    layout(placer, 0, 0, 400, 100);
+    NqSetAttrs(left, NqWGA_MinWidth, NqIntToWord(250), NqTAG_END);
+    NqGetAttrs(placer, NqWGA_MinWidth, &w, NqTAG_END);
+    layout(placer, 0, 0, 400, 100);
+    EXPECT_TRUE(rect(left) == (Rect{0, 0, 250, 100}));
+    EXPECT_EQ(rect(splitter).left, 250);
+    EXPECT_TRUE(rect(right) == (Rect{256, 0, 144, 100}));
+
+    // Grown beyond what both can share, the panes split the room by their minimum
+    // widths: the right pane keeps 100 / (400 + 100 + splitter) of it.
+    NqSetAttrs(left, NqWGA_MinWidth, NqIntToWord(400), NqTAG_END);
+    NqGetAttrs(placer, NqWGA_MinWidth, &w, NqTAG_END);
+    layout(placer, 0, 0, 400, 100);
+    const double right_share = 100.0 / (400 + 100 + SPLITTER_SIZE);
+    EXPECT_EQ(rect(left).width, (int)((1 - right_share) * 400 + 0.5) - SPLITTER_SIZE / 2);
+    EXPECT_EQ(rect(right).left, rect(left).width + SPLITTER_SIZE);
+    NqObjectDelete(placer);
+}
+
+// A splitter between a pane above and one below: it lies across the full width
+// and a vertical drag moves the boundary, stopped at the minimum heights.
+TEST_F(Placer, TopAndBottomPanesShareASplitter)
+{
+    placer = new_placer();
+    left = widget(10, 100);  // the top pane
+    right = widget(10, 100); // the bottom pane
+    splitter = (NqOBJ *)NqObjectCreate(NqCLID_SPLITTER, NqTAG_END);
+    NqSendMsg(placer, NqGMM_INSERT, NqGMA_Slave, left, NqPA_RWidth, NqIntToWord(100), NqPA_RHeight, NqIntToWord(50),
+              NqTAG_END);
+    NqSendMsg(placer, NqGMM_INSERT, NqGMA_Slave, right, NqPA_RY, NqIntToWord(50), NqPA_RWidth, NqIntToWord(100),
+              NqPA_RHeight, NqIntToWord(50), NqTAG_END);
+    NqSendMsg(placer, NqGMM_INSERT, NqGMA_Slave, splitter, NqPA_Splitter, NqIntToWord(1), NqPA_SplitterTop, left,
+              NqPA_SplitterBottom, right, NqTAG_END);
+    int h = 0;
+    NqGetAttrs(placer, NqWGA_MinHeight, &h, NqTAG_END);
+    EXPECT_EQ(h, 200 + SPLITTER_SIZE);
+    layout(placer, 0, 0, 300, 400);
+    EXPECT_TRUE(rect(left) == (Rect{0, 0, 300, 197}));
+    EXPECT_TRUE(rect(splitter) == (Rect{0, 197, 300, 6}));
+    EXPECT_TRUE(rect(right) == (Rect{0, 203, 300, 197}));
+
+    NqWINDOWEVENT ev = {};
+    for (int method : {NqWM_LMBDOWN, NqWM_MOUSEMOVE}) {
+        ev.type = method;
+        ev.u.mouse.xy.x = 150;
+        ev.u.mouse.xy.y = (Nq1DPOINT)(method == NqWM_LMBDOWN ? 200 : 400); // +200, of which 97 fit
+        NqSendMsgA3(splitter, method, NULL, NULL, &ev);
+    }
+    EXPECT_TRUE(rect(right) == (Rect{0, 300, 300, 100}));
+    EXPECT_EQ(rect(splitter).top, 294);
+    EXPECT_EQ(geti(splitter, NqSPLTA_Delta), 103);
+    NqObjectDelete(placer);
+}

@@ -73,6 +73,66 @@ TEST_F(Widget, VisibilityOfAncestorsCounts)
     NqObjectDelete(root);
 }
 
+// A widget never becomes its own ancestor: the move is refused and the tree stays as it was.
+TEST_F(Widget, WidgetCannotBecomeAChildOfItselfOrOfItsDescendant)
+{
+    NqOBJ *root = plain(), *mid = plain(root), *leaf = plain(mid);
+    struct Case {
+        NqOBJ *widget, *new_parent;
+    } cases[] = {{root, root}, {root, mid}, {root, leaf}, {mid, leaf}, {leaf, leaf}};
+    for (const Case &c : cases) {
+        errors().clear();
+        NqOBJ *before = widget_record(c.widget)->parent;
+        NqSetAttrs(c.widget, NqWGA_Parent, c.new_parent, NqTAG_END);
+        EXPECT_EQ(widget_record(c.widget)->parent, before);
+        EXPECT_TRUE(error_contains("child of itself"));
+    }
+    EXPECT_EQ(widget_record(leaf)->parent, mid);
+    EXPECT_EQ(widget_record(mid)->parent, root);
+    EXPECT_EQ(NqNodeCount(&widget_record(root)->children), 1);
+    EXPECT_TRUE(NqSendMsgA(leaf, NqWGM_ISVISIBLE, NULL)); // ends: the tree has no loop
+
+    // Moving to a widget of another branch is still a move.
+    NqOBJ *other = plain(root);
+    NqSetAttrs(leaf, NqWGA_Parent, other, NqTAG_END);
+    EXPECT_EQ(widget_record(leaf)->parent, other);
+    NqObjectDelete(root);
+}
+
+// The toolkit-side companion hears of geometry, parent and visibility changes, and of nothing else.
+TEST_F(Widget, ChangesReachTheCompanionOnlyWhenItHasSomethingToShow)
+{
+    NqOBJ *parent = plain();
+    struct Case {
+        NqINT tag;
+        void *value;
+        std::vector<std::pair<NqINT, void *>> forwarded;
+    } cases[] = {
+        {NqWGA_Model, NULL, {}},
+        {NqWGA_Visible, NqIntToWord(1), {}}, // visible already
+        {NqWGA_Visible, NqIntToWord(0), {{NqWGA_Visible, NqIntToWord(0)}}},
+        {NqWGA_Left, NqIntToWord(5), {{NqWGA_Left, NqIntToWord(5)}}},
+        {NqWGA_Width, NqIntToWord(30), {{NqWGA_Width, NqIntToWord(30)}, {NqWGA_Height, NqIntToWord(20)}}},
+        {NqWGA_Parent, parent, {{NqWGA_Parent, parent}}},
+    };
+    for (const Case &c : cases) {
+        NqOBJ *companion = probe();
+        NqOBJ *w = (NqOBJ *)NqObjectCreate(NqCLID_WIDGET, NqWGA_Height, NqIntToWord(20), NqWGA_Extension, companion,
+                                           NqTAG_END);
+        calls().clear();
+        NqSetAttrs(w, c.tag, c.value, NqTAG_END);
+        std::vector<std::pair<NqINT, void *>> got;
+        for (const Call &call : calls_of(NqRM_SET))
+            if (call.to == companion) got.push_back({(NqINT)NqWordToInt(call.p1), call.p3});
+        EXPECT_EQ(got, c.forwarded) << "tag " << c.tag;
+        EXPECT_EQ(geti(w, NqWGA_Visible), c.tag == NqWGA_Visible ? NqWordToInt(c.value) : 1) << "tag " << c.tag;
+        NqSetAttrs(w, NqWGA_Extension, NULL, NqTAG_END); // the toolkit side lets go before the widget goes
+        NqObjectDelete(w);
+        NqObjectDelete(companion);
+    }
+    NqObjectDelete(parent);
+}
+
 // ---- mappings and the model --------------------------------------------------
 
 TEST_F(Widget, MappingsServeInOrderAndMayRemoveThemselves)
@@ -102,6 +162,46 @@ TEST_F(Widget, MappingsServeInOrderAndMayRemoveThemselves)
     NqObjectDelete(w);
     NqObjectDelete(a);
     NqObjectDelete(b);
+}
+
+// The first receiver, while it is served, removes its own mapping or the next
+// one, or deletes the sender: the walk serves only the mappings still there.
+TEST_F(Widget, MappingReceiverMayUnmapItselfTheNextOrDeleteTheSender)
+{
+    enum Action { UnmapOwn, UnmapNext, DeleteSender };
+    struct Case {
+        Action action;
+        std::vector<int> served; // the receivers in order: 0, 1, 2
+    } cases[] = {{UnmapOwn, {0, 1, 2}}, {UnmapNext, {0, 2}}, {DeleteSender, {0}}};
+    for (const Case &c : cases) {
+        calls().clear();
+        NqOBJ *w = plain();
+        NqOBJ *r[3] = {probe(), probe(), probe()};
+        for (NqOBJ *to : r)
+            NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, to, NqWGA_MapToMethod, NqIntToWord(PROBE_M1), NqTAG_END);
+        bool sender_alive = true;
+        probe_hook() = [&](const Call &call) {
+            if (call.to != r[0]) return;
+            if (c.action == UnmapOwn || c.action == UnmapNext)
+                NqSendMsg(w, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, c.action == UnmapOwn ? r[0] : r[1], NqTAG_END);
+            if (c.action == DeleteSender) {
+                NqObjectDelete(w);
+                sender_alive = false;
+            }
+        };
+        NqSendMsgA3(w, NqWGM_DOMAP, NqIntToWord(1), NqIntToWord(NqWGMAPTYPE_EVENT), NULL);
+        probe_hook() = nullptr;
+        std::vector<int> served;
+        for (const Call &call : calls_of(PROBE_M1))
+            for (int i = 0; i < 3; i++)
+                if (call.to == r[i]) served.push_back(i);
+        EXPECT_EQ(served, c.served) << "case " << c.action;
+        if (sender_alive) {
+            EXPECT_EQ(NqNodeCount(&widget_record(w)->mappings), 2) << "case " << c.action;
+            NqObjectDelete(w);
+        }
+        for (NqOBJ *to : r) NqObjectDelete(to);
+    }
 }
 
 TEST_F(Widget, MappingPassesTheWidgetsOwnAttribute)
@@ -272,6 +372,13 @@ TEST_F(Widget, PathNamesBuildAndResolve)
     char small[11] = "";
     EXPECT_FALSE(NqSendMsgA3(ok, NqWGM_MAKENAME, NqIntToWord(sizeof small), NULL, small));
     EXPECT_STREQ(small, "/win/pack");
+
+    // A size below one fits nothing and leaves the buffer alone.
+    for (int size : {0, -1, -100000}) {
+        char tiny[4] = "";
+        EXPECT_FALSE(NqSendMsgA3(ok, NqWGM_MAKENAME, NqIntToWord(size), NULL, tiny)) << size;
+        EXPECT_STREQ(tiny, "") << size;
+    }
 
     struct Case {
         NqOBJ *from;
