@@ -114,6 +114,16 @@ int NqOWuSetIntRecursive(NqOBJ *model, NqINT attribute, NqINT value)
     return for_selected(model, attribute, [&](NqOBJ *o) { set_recursive(model, o, attribute, value); });
 }
 
+int NqOWuStepInt(NqOBJ *model, NqINT attribute, NqINT step, NqINT lowest)
+{
+    return for_selected(model, attribute, [&](NqOBJ *o) {
+        long long v = (long long)get_int(o, attribute) + step;
+        if (v < lowest) v = lowest;
+        if (v > INT32_MAX) v = INT32_MAX;
+        journal_set(model, o, attribute, NqIntToWord((NqINT)v));
+    });
+}
+
 int NqOWuSetFloat(NqOBJ *model, NqINT attribute, const NqFLOATGVAL *v)
 {
     if (!v) return 0;

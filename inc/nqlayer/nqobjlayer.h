@@ -64,6 +64,8 @@ NQ_EXTERN_C_BEGIN
 int NqOWuSetInt(NqOBJ *model, NqINT attribute, NqINT value);
 /* also to every descendant of each selected level */
 int NqOWuSetIntRecursive(NqOBJ *model, NqINT attribute, NqINT value);
+/* relative: adds step to each object's own value; a result below lowest is written as lowest */
+int NqOWuStepInt(NqOBJ *model, NqINT attribute, NqINT step, NqINT lowest);
 /* relative: adds v->f to each object's value */
 int NqOWuSetFloat(NqOBJ *model, NqINT attribute, const NqFLOATGVAL *v);
 /* relative per component; a component whose flag is clear is set absolute */

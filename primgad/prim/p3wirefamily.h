@@ -164,47 +164,6 @@ inline bool needs_update(const WireDef &def, NqINT tag)
 // A stepping below 1 is drawn as 1.
 inline NqINT drawn_stepping(NqINT v) { return v > 0 ? v : 1; }
 
-struct Selected {
-    NqOBJ *obj;
-    NqINT value;
-};
-
-// The selected objects of the layer `model` with their values of `attribute`, read under its
-// lock.
-inline std::vector<Selected> selected_values(NqOBJ *model, NqINT attribute)
-{
-    std::vector<Selected> out;
-    NqOBJ *list = nullptr;
-    NqGetAttrs(model, NqOLAYA_SelectList, &list, NqTAG_END);
-    if (!list) return out;
-    NqSendMsgA3(model, NqOLAYM_LOCKSHARED, nullptr, nullptr, nullptr);
-    NqINT count = 0;
-    NqGetAttrs(list, NqSLA_Count, &count, NqTAG_END);
-    for (NqINT i = 0; i < count; i++) {
-        NqOBJ *o = (NqOBJ *)NqSendMsgA3(list, NqSLM_GETNTH, nullptr, nullptr, NqIntToWord(i));
-        if (!o) continue;
-        NqINT v = 0;
-        NqGetAttrs(o, attribute, &v, NqTAG_END);
-        out.push_back({o, v});
-    }
-    NqSendMsgA3(model, NqOLAYM_RELEASE, nullptr, nullptr, nullptr);
-    return out;
-}
-
-// Moves the stepping of every selected object by `step` from its own. The layer writes one
-// value to all of them, keeping each one's old value in the undo step; an object whose own
-// stepping differed from the first one's then takes its own result, so that one undo restores
-// them all.
-inline void step_each(NqOBJ *model, NqINT attribute, NqINT step)
-{
-    std::vector<Selected> sel = selected_values(model, attribute);
-    if (sel.empty()) return;
-    NqOWuSetInt(model, attribute, drawn_stepping(sel[0].value + step));
-    for (const Selected &s : sel)
-        if (s.value != sel[0].value)
-            NqSetAttrs(s.obj, attribute, NqIntToWord(drawn_stepping(s.value + step)), NqTAG_END);
-}
-
 inline void write(nqidata *d, const WireWidget &w, NqINT event, void *value)
 {
     if (w.write == Write::SET_INT) {
@@ -217,7 +176,7 @@ inline void write(nqidata *d, const WireWidget &w, NqINT event, void *value)
     const NqINTGVAL *rec = (const NqINTGVAL *)value;
     p3::bracketed_write(d->model, event, d->undo_active, [&] {
         if (rec && rec->relative) {
-            if (rec->i != 0) step_each(d->model, w.attribute, rec->i);
+            if (rec->i != 0) NqOWuStepInt(d->model, w.attribute, rec->i, 1);
         } else {
             NqOWuSetInt(d->model, w.attribute, drawn_stepping(rec ? rec->i : 0));
         }

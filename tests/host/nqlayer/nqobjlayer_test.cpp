@@ -133,6 +133,24 @@ TEST_F(ObjLayer, RelativeWritesAddToEachObjectsOwnValue)
     EXPECT_EQ(NqOWuSetInt(NULL, NqLEVA_Boolean, 1), 0);
 }
 
+TEST_F(ObjLayer, IntStepsMoveEachObjectFromItsOwnValueAndStopAtTheLowest)
+{
+    NqOBJ *a = add(NqCLID_LEVEL), *b = add(NqCLID_LEVEL);
+    NqSetAttrs(a, NqLEVA_Simulation, NqIntToWord(3), NqTAG_END);
+    NqSetAttrs(b, NqLEVA_Simulation, NqIntToWord(9), NqTAG_END);
+    EXPECT_EQ(NqOWuStepInt(layer, NqLEVA_Simulation, 2, 1), 2);
+    EXPECT_EQ(get_int(a, NqLEVA_Simulation), 5);
+    EXPECT_EQ(get_int(b, NqLEVA_Simulation), 11);
+    EXPECT_EQ(NqOWuStepInt(layer, NqLEVA_Simulation, -6, 1), 2);
+    EXPECT_EQ(get_int(a, NqLEVA_Simulation), 1);
+    EXPECT_EQ(get_int(b, NqLEVA_Simulation), 5);
+
+    ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL)); // each step is one undo step
+    EXPECT_EQ(get_int(a, NqLEVA_Simulation), 5);
+    EXPECT_EQ(get_int(b, NqLEVA_Simulation), 11);
+    EXPECT_EQ(NqOWuStepInt(NULL, NqLEVA_Simulation, 1, 1), 0);
+}
+
 TEST_F(ObjLayer, RecursiveIntWriteReachesDescendants)
 {
     NqOBJ *top = add(NqCLID_LEVEL);
