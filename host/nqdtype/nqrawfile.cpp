@@ -14,10 +14,14 @@
 // from the file when they are asked for, so an image is never held in memory whole. A writer
 // keeps its rows in the raw image underneath and writes the file at NqDTYPEM_END; a file that
 // cannot be written completely is removed.
+#include <errno.h>
 #include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string.h>
 
 #include <new>
+#include <string>
 
 #include "nqdtypeint.h"
 #include "oops/nqerror.h"
@@ -275,25 +279,33 @@ bool write_contents(NqCLASS *cl, NqOBJ *obj, NqOBJ *iff)
     return ok;
 }
 
+// The image is written to a new file beside `name` and renamed onto it when complete, so a
+// failed write leaves whatever was there and removes only the file this write made.
 bool write_file(NqCLASS *cl, NqOBJ *obj)
 {
     const char *name = file_name_of(obj);
     const DataTypeData *d = data_type_of(obj);
     if (!*name || d->width < 1 || d->height < 1)
         NqFAIL(false, "An image file needs a name and a size (%d x %d)", d->width, d->height);
+    struct stat old;
+    if (stat(name, &old) == 0 && !S_ISREG(old.st_mode)) NqFAIL(false, "'%s' is not a file and is kept", name);
+    std::string temporary = std::string(name) + ".XXXXXX";
+    int fd = mkstemp(&temporary[0]);
+    if (fd < 0) NqFAIL(false, "'%s' cannot be written: %s", name, strerror(errno));
+    close(fd);
     NqINT chunk = NqIFF_FORM, form = NqIFF_IMAGE;
-    NqOBJ *iff =
-        static_cast<NqOBJ *>(NqObjectCreate(NqCLID_IFF, NqFIA_FileName, name, NqFIA_Mode, "wb", NqIFFA_ChunkID, &chunk,
-                                            NqIFFA_SubID, &form, NqIFFA_Native, NqIntToWord(0), NqTAG_END));
-    if (!iff) NqFAIL(false, "'%s' cannot be written", name);
-    bool ok = write_contents(cl, obj, iff) && NqSendMsgA(iff, NqIFFM_ENDWRITE, nullptr) &&
+    NqOBJ *iff = static_cast<NqOBJ *>(NqObjectCreate(NqCLID_IFF, NqFIA_FileName, temporary.c_str(), NqFIA_Mode, "wb",
+                                                     NqIFFA_ChunkID, &chunk, NqIFFA_SubID, &form, NqIFFA_Native,
+                                                     NqIntToWord(0), NqTAG_END));
+    bool ok = iff && write_contents(cl, obj, iff) && NqSendMsgA(iff, NqIFFM_ENDWRITE, nullptr) &&
               NqSendMsgA(iff, NqFM_FLUSH, nullptr) == nullptr;
-    NqObjectDelete(iff);
+    if (iff && !NqObjectDelete(iff)) ok = false;
+    if (ok && rename(temporary.c_str(), name) != 0) ok = false;
     if (!ok) {
-        NqError("'%s' could not be written completely and was removed", name);
-        remove(name);
+        remove(temporary.c_str());
+        NqFAIL(false, "'%s' could not be written completely and was left as it was", name);
     }
-    return ok;
+    return true;
 }
 
 // ---- the class ----

@@ -457,6 +457,23 @@ TEST_F(ThumbnailerTest, RefusedRowKeepsTheExistingOutput)
     ExpectNoTemporaryFiles();
 }
 
+TEST_F(ThumbnailerTest, ImageFileThatCannotBeWrittenLeavesWhatWasInItsPlace)
+{
+    // A channel name too long for the file fails the write after its header.
+    const std::string image = WriteImage("kept.nqi", 8, 8, solid(kGreen));
+    const std::string good = ReadText(image);
+    const std::string longname(300, 'c');
+    NqOBJ *file =
+        NqObjectCreate(NqCLID_RAWFILE, NqDTFA_FileName, image.c_str(), NqDTFA_Mode, NqIntToWord(NqDTMODE_WRITE),
+                       NqDTYPEA_Width, NqIntToWord(8), NqDTYPEA_Height, NqIntToWord(8), NqTAG_END);
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(Draw(file, 8, 8, solid(kRed), longname.c_str()));
+    NqObjectDelete(file);
+    EXPECT_TRUE(ReadText(image) == good) << "the earlier image was lost";
+    for (const auto &entry : fs::directory_iterator(dir_))
+        EXPECT_NE(entry.path().filename().string().rfind("kept.nqi.", 0), 0u) << entry.path() << " was left behind";
+}
+
 TEST_F(ThumbnailerTest, MissingPngWriterFails)
 {
     const std::string image = WriteImage("in.nqi", 32, 32, solid(kGreen));
