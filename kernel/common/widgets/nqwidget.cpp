@@ -14,6 +14,7 @@
 #include "nqlistwalk.h"
 #include "nqsystem/nqsystem.h"
 #include "oops/nqerror.h"
+#include "oops/nqgmanag.h"
 #include "oops/nqidle.h"
 #include "oops/nqlists.h"
 #include "oops/nqmem.h"
@@ -828,6 +829,13 @@ void *widget_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         NqRemove((NqNODE *)obj);
     }
     w->parent = NULL;
+    // Nor in the manager that holds it: the manager takes it out and drops its
+    // hold, which is balanced here, as the widget goes in any case.
+    if (NqOBJ *manager = w->manager) {
+        w->manager = NULL;
+        NqSendMsgA(obj, NqRM_REF, NULL);
+        NqSendMsg(manager, NqGMM_REMOVE, NqGMA_Slave, obj, NqTAG_END);
+    }
     release_children(w);
     NqNODE *n;
     while ((n = NqRemHead(&w->mappings)) != NULL) NqFreeMem(n, sizeof(NqMAP));

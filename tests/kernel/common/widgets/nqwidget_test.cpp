@@ -54,6 +54,22 @@ TEST_F(Widget, DeletedChildLeavesNoNodeInItsParent)
     NqObjectDelete(parent);
 }
 
+// Nor a record in the manager that lays it out.
+TEST_F(Widget, DeletedSlaveLeavesNoRecordInItsManager)
+{
+    for (NqCLID clid : {NqCLID_PACKER, NqCLID_PLACER}) {
+        Owner manager = manager_owner(clid);
+        NqOBJ *m = manager.make();
+        NqOBJ *kept = widget(10, 10), *deleted = widget(10, 10);
+        insert(m, kept);
+        insert(m, deleted);
+        NqObjectDelete(deleted); // deleted directly, while the manager holds it
+        EXPECT_EQ(manager.count(m), 1) << clid;
+        layout(m, 0, 0, 100, 100);
+        NqObjectDelete(m);
+    }
+}
+
 // A child may, while its parent sends a message to every child, leave the
 // parent, take the next child away or delete the parent.
 TEST_F(Widget, ChildMayLeaveTakeTheNextChildOrDeleteTheParentDuringEveryWalk)
