@@ -1,8 +1,10 @@
 // Fixture of the widget and layout tests: an application in a fresh home with
-// the widget, layout and host window classes registered, and two small test
+// the widget, layout and host window classes registered, and three small test
 // classes: a probe that records what it is sent (and runs a test's hook on its
-// own methods), and a widget that reports an alignment point and records its
-// refreshes and GUI updates (and runs a test's action at the end of a refresh).
+// own methods), a widget that reports an alignment point and records its
+// refreshes and GUI updates (and runs a test's action at the end of a refresh),
+// and a packer, the test manager. The test widget and the test manager run a
+// test's hook on every message they receive.
 #ifndef NQ_TESTS_KERNEL_COMMON_WIDGET_FIXTURE_H
 #define NQ_TESTS_KERNEL_COMMON_WIDGET_FIXTURE_H
 
@@ -42,7 +44,7 @@ inline void *W(intptr_t v) { return NqIntToWord(v); }
 inline int I(void *v) { return NqWordToInt(v); }
 
 // ---- the probe: records the messages it receives --------------------------
-enum : NqCLID { CLID_PROBE = 3200, CLID_TESTWIDGET = 3201 };
+enum : NqCLID { CLID_PROBE = 3200, CLID_TESTWIDGET = 3201, CLID_TESTMANAGER = 3202 };
 enum {
     PROBE_M1 = CLID_PROBE * 1000 + 1,
     PROBE_M2,
@@ -126,6 +128,24 @@ inline void *probe_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     }
 }
 
+// What a test widget or test manager does on a message it receives, before
+// handling it, per object (none by default). The hook may take the object out
+// of its owner or delete other objects; it goes with the object.
+inline std::map<NqOBJ *, std::function<void(int method, void *p3)>> &on_message()
+{
+    static std::map<NqOBJ *, std::function<void(int, void *)>> h;
+    return h;
+}
+
+inline void run_message_hook(NqOBJ *obj, int method, void *p3)
+{
+    auto it = on_message().find(obj);
+    if (it == on_message().end()) return;
+    std::function<void(int, void *)> hook = it->second; // the hook may end its own entry
+    hook(method, p3);
+    if (method == NqRM_DELETE) on_message().erase(obj);
+}
+
 // ---- the test widget: an alignment point, refreshes and updates recorded ----
 struct TestWidgetData {
     int align_x, align_y;
@@ -159,6 +179,7 @@ inline std::map<NqOBJ *, std::function<void()>> &on_refresh()
 inline void *testwidget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     TestWidgetData *d = (TestWidgetData *)NqCL_IADDR(cl, obj);
+    run_message_hook(obj, method, p3);
     switch (method) {
     case NqRM_CREATE: {
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -197,6 +218,13 @@ inline void *testwidget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, 
     }
 }
 
+// ---- the test manager: a packer that runs the message hook ----
+inline void *testmanager_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    run_message_hook(obj, method, p3);
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
 inline bool register_test_classes()
 {
     if (!NqClassFind(CLID_PROBE) &&
@@ -205,6 +233,9 @@ inline bool register_test_classes()
     if (!NqClassFind(CLID_TESTWIDGET) &&
         !NqClassCreate(NqCLID_WIDGET, CLID_TESTWIDGET, testwidget_dispatch, (int)sizeof(TestWidgetData), NqRCA_Name,
                        "testwidget", NqTAG_END))
+        return false;
+    if (!NqClassFind(CLID_TESTMANAGER) &&
+        !NqClassCreate(NqCLID_PACKER, CLID_TESTMANAGER, testmanager_dispatch, 0, NqRCA_Name, "testmanager", NqTAG_END))
         return false;
     return true;
 }
@@ -235,6 +266,7 @@ class WidgetTest : public ::testing::Test {
         updates().clear();
         refreshed().clear();
         on_refresh().clear();
+        on_message().clear();
         probe_hook() = nullptr;
         app = NqAppCreate(NULL, NULL, NqAA_ErrorHook, (void *)capture_error, NqAA_AppName, "widgettest", NqTAG_END);
         ASSERT_NE(app, nullptr);
@@ -254,6 +286,7 @@ class WidgetTest : public ::testing::Test {
     void TearDown() override
     {
         on_refresh().clear();
+        on_message().clear();
         probe_hook() = nullptr;
         NqAppDelete(app);
     }
@@ -366,6 +399,105 @@ class WidgetTest : public ::testing::Test {
             }
             for (NqOBJ *s : {first, middle, last}) NqSendMsgA(s, NqRM_UNREF, NULL);
         }
+    }
+
+    // A walk an owner makes over its members (slaves or children), sending each the same message.
+    struct Walk {
+        const char *name;
+        std::function<void(NqOBJ *owner)> start;
+        std::function<bool(int method, void *p3)> is_visit; // the message the walk sends
+    };
+
+    // How members join and leave an owner, and how many it lists.
+    struct Owner {
+        std::function<NqOBJ *()> make, make_member;
+        std::function<void(NqOBJ *owner, NqOBJ *member)> add, remove;
+        std::function<int(NqOBJ *owner)> count;
+    };
+
+    // Each walk runs over three members, which nothing but the owner holds,
+    // while the middle one, on its visit, removes itself or the member after it,
+    // or deletes the owner. Only the members still listed are visited, a deleted
+    // owner stops at once, and the middle member outlives its own visit.
+    static void check_members_changed_during_walks(const Owner &owner, const std::vector<Walk> &walks)
+    {
+        enum Action { RemoveSelf, RemoveNext, DeleteOwner };
+        struct Case {
+            Action action;
+            int members_left; // -1: the owner is gone
+        } cases[] = {{RemoveSelf, 2}, {RemoveNext, 2}, {DeleteOwner, -1}};
+        for (const Walk &walk : walks) {
+            for (const Case &c : cases) {
+                NqOBJ *o = owner.make();
+                NqOBJ *first = owner.make_member(), *middle = owner.make_member(), *last = owner.make_member();
+                for (NqOBJ *m : {first, middle, last}) owner.add(o, m);
+                std::vector<NqOBJ *> visited;
+                for (NqOBJ *m : {first, middle, last}) {
+                    on_message()[m] = [&, m](int method, void *p3) {
+                        if (!walk.is_visit(method, p3)) return;
+                        visited.push_back(m);
+                        if (m != middle || visited.size() != 2) return; // the middle one acts once
+                        if (c.action == RemoveSelf) owner.remove(o, middle);
+                        if (c.action == RemoveNext) owner.remove(o, last);
+                        if (c.action == DeleteOwner) NqObjectDelete(o);
+                    };
+                }
+                walk.start(o);
+                const std::vector<NqOBJ *> expected = c.action == RemoveSelf ? std::vector<NqOBJ *>{first, middle, last}
+                                                                             : std::vector<NqOBJ *>{first, middle};
+                EXPECT_EQ(visited, expected) << walk.name << ", case " << c.action;
+                on_message().clear();
+                if (c.members_left >= 0) {
+                    EXPECT_EQ(owner.count(o), c.members_left) << walk.name << ", case " << c.action;
+                    NqObjectDelete(o);
+                }
+            }
+        }
+    }
+
+    // The walks over the slaves of a packer or placer whose slaves are test managers.
+    static std::vector<Walk> manager_walks()
+    {
+        auto is_set_of = [](NqINT tag) {
+            return [tag](int method, void *p3) { return method == NqRM_SET && NqTagFind(tag, (NqTAG *)p3); };
+        };
+        auto is_method = [](int wanted) { return [wanted](int method, void *) { return method == wanted; }; };
+        // The insert parameters of an object that is no slave go to every nested manager.
+        auto send_params = [](int method) {
+            return [method](NqOBJ *m) {
+                NqOBJ *stranger = probe();
+                int padx = 0;
+                NqSendMsg(m, method, NqGMA_Slave, stranger, NqPA_PadX,
+                          method == NqGMM_GETINSERTPARAMS ? (void *)&padx : W(1), NqTAG_END);
+                NqObjectDelete(stranger);
+            };
+        };
+        return {
+            {"hide", [](NqOBJ *m) { NqSetAttrs(m, NqWGA_Visible, W(0), NqTAG_END); }, is_set_of(NqWGA_Visible)},
+            {"stealth", [](NqOBJ *m) { NqSetAttrs(m, NqGMA_Stealth, W(1), NqTAG_END); }, is_set_of(NqWGA_Visible)},
+            {"set insert parameters", send_params(NqGMM_SETINSERTPARAMS), is_method(NqGMM_SETINSERTPARAMS)},
+            {"get insert parameters", send_params(NqGMM_GETINSERTPARAMS), is_method(NqGMM_GETINSERTPARAMS)},
+            // Marked, so that the removals the middle slave makes do not count as visits.
+            {"remove a stranger",
+             [](NqOBJ *m) {
+                 NqOBJ *stranger = probe();
+                 NqSendMsg(m, NqGMM_REMOVE, NqGMA_Slave, stranger, NqPA_PadX, W(7), NqTAG_END);
+                 NqObjectDelete(stranger);
+             },
+             [](int method, void *p3) { return method == NqGMM_REMOVE && NqTagFind(NqPA_PadX, (NqTAG *)p3); }},
+        };
+    }
+
+    static Owner manager_owner(NqCLID clid)
+    {
+        return {[clid] { return (NqOBJ *)NqObjectCreate(clid, NqTAG_END); },
+                [] { return (NqOBJ *)NqObjectCreate(CLID_TESTMANAGER, NqTAG_END); },
+                [](NqOBJ *m, NqOBJ *s) { insert(m, s); }, [](NqOBJ *m, NqOBJ *s) { remove(m, s); },
+                [clid](NqOBJ *m) {
+                    NqLIST *slaves = NULL;
+                    NqGetAttrs(m, clid == NqCLID_PACKER ? NqPA_SlaveList : NqPLA_SlaveList, &slaves, NqTAG_END);
+                    return NqNodeCount(slaves);
+                }};
     }
 };
 

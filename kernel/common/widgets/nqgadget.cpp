@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "nqmxmembers.h"
 #include "nqsystem/nqsystem.h"
 #include "oops/nqerror.h"
 #include "oops/nqoops.h"
@@ -183,6 +184,7 @@ void *gadget_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 void *gadget_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     set_popup_menu(gdata(cl, obj), NULL);
+    nqwidgets::mx_member_deleted(obj); // no mx group keeps a member deleted under its hold
     return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "nqmxmembers.h"
 #include "oops/nqgmanag.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -308,6 +309,15 @@ void *mx_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 }
 
 } // namespace
+
+void nqwidgets::mx_member_deleted(NqOBJ *member)
+{
+    for (auto it = mapped_members.begin(); it != mapped_members.end();) {
+        std::vector<NqOBJ *> &members = it->second;
+        members.erase(std::remove(members.begin(), members.end(), member), members.end());
+        it = members.empty() ? mapped_members.erase(it) : std::next(it);
+    }
+}
 
 static void *mx_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

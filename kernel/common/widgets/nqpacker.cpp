@@ -37,6 +37,26 @@ bool removal_answer_counts(NqOBJ *o)
 
 void clear_request(NqPACKER *p) { p->req_width = p->req_height = 0; }
 
+// Sends a message to a slave held for the call, so that a slave that leaves
+// the packer in its own handling outlives that handling.
+void *send_held(NqOBJ *slave, int method, void *p1, void *p2, void *p3)
+{
+    NqSendMsgA(slave, NqRM_REF, NULL);
+    void *r = NqSendMsgA3(slave, method, p1, p2, p3);
+    NqSendMsgA(slave, NqRM_UNREF, NULL);
+    return r;
+}
+
+// Sets `tags` on every slave in list order. A slave may, in its set, remove any
+// slave (itself included) or delete the packer; false once the packer is gone.
+bool set_on_slaves(NqOBJ *obj, NqPACKER *p, NqTAG *tags)
+{
+    nqwidgets::ListWalk walk(obj, &p->slaves);
+    while (NqPACKERSLAVE *s = (NqPACKERSLAVE *)walk.next())
+        if (s->obj) send_held(s->obj, NqRM_SET, NULL, NULL, tags);
+    return !walk.owner_gone();
+}
+
 // ---------------------------------------------------------------------------
 // Size calculation
 
@@ -292,7 +312,8 @@ int is_visible(NqOBJ *obj, NqPACKER *p)
     return 1;
 }
 
-void visibility_step(NqOBJ *obj, NqPACKER *p, int v)
+// False when a slave deleted the packer on the way.
+bool visibility_step(NqOBJ *obj, NqPACKER *p, int v)
 {
     if (v) {
         if (p->flags & NqF_STEALTH)
@@ -301,7 +322,8 @@ void visibility_step(NqOBJ *obj, NqPACKER *p, int v)
             v = NqWordToInt(NqSendMsgA3(pm, NqWGM_ISVISIBLE, NULL, NULL, NULL)) ? 1 : 0;
     }
     if (p->frame) NqSetAttrs(p->frame, NqWGA_Visible, NqIntToWord(v), NqTAG_END);
-    FOR_EACH_SLAVE(p, s) if (s->obj) NqSetAttrs(s->obj, NqWGA_Visible, NqIntToWord(v), NqTAG_END);
+    NqTAG visible[] = {{NqWGA_Visible, NqIntToWord(v)}, {NqTAG_END, NULL}};
+    return set_on_slaves(obj, p, visible);
 }
 
 // ---------------------------------------------------------------------------
@@ -375,8 +397,8 @@ void *packer_remove(NqOBJ *obj, NqPACKER *p, NqTAG *tags)
     NqTAG *slave_tag = tags ? NqTagFind(NqGMA_Slave, tags) : NULL;
     NqOBJ *slave = slave_tag ? (NqOBJ *)slave_tag->value : NULL;
     void *answer = NULL;
-    FOR_EACH_SLAVE(p, s)
-    {
+    nqwidgets::ListWalk walk(obj, &p->slaves);
+    while (NqPACKERSLAVE *s = (NqPACKERSLAVE *)walk.next()) {
         if (s->obj == slave) {
             release_record(p, s);
             answer = obj;
@@ -385,13 +407,15 @@ void *packer_remove(NqOBJ *obj, NqPACKER *p, NqTAG *tags)
         if (is_manager(s->obj)) {
             // A nested manager that did not hold the slave lets the walk go on to
             // the slaves listed after it.
-            void *r = NqSendMsgA3(s->obj, NqGMM_REMOVE, NULL, NULL, tags);
-            if (r && removal_answer_counts(s->obj)) {
+            NqOBJ *nested = s->obj;
+            void *r = send_held(nested, NqGMM_REMOVE, NULL, NULL, tags);
+            if (r && removal_answer_counts(nested)) {
                 answer = r;
                 break;
             }
         }
     }
+    if (walk.owner_gone()) return answer;
     clear_request(p);
     return answer;
 }
@@ -402,14 +426,14 @@ void *set_insert_params(NqOBJ *obj, NqPACKER *p, NqTAG *tags)
     NqOBJ *slave = slave_tag ? (NqOBJ *)slave_tag->value : NULL;
     NqTAG *o_tag = tags ? NqTagFind(NqPA_Orientation, tags) : NULL;
     const int sel = o_tag ? (NqWordToInt(o_tag->value) ? 1 : 0) : p->orientation;
-    FOR_EACH_SLAVE(p, s)
-    {
+    nqwidgets::ListWalk walk(obj, &p->slaves); // a nested manager may change this packer
+    while (NqPACKERSLAVE *s = (NqPACKERSLAVE *)walk.next()) {
         if (s->obj == slave) {
             read_params(tags, &s->attrs[sel]);
             if (sel == p->orientation) clear_request(p);
             break;
         }
-        if (is_manager(s->obj)) NqSendMsgA3(s->obj, NqGMM_SETINSERTPARAMS, NULL, NULL, tags);
+        if (is_manager(s->obj)) send_held(s->obj, NqGMM_SETINSERTPARAMS, NULL, NULL, tags);
     }
     return obj;
 }
@@ -437,30 +461,33 @@ void *get_insert_params(NqOBJ *obj, NqPACKER *p, NqTAG *tags)
     NqOBJ *slave = slave_tag ? (NqOBJ *)slave_tag->value : NULL;
     NqTAG *o_tag = tags ? NqTagFind(NqPA_Orientation, tags) : NULL;
     const int sel = o_tag ? (NqWordToInt(o_tag->value) ? 1 : 0) : p->orientation;
-    FOR_EACH_SLAVE(p, s)
-    {
+    nqwidgets::ListWalk walk(obj, &p->slaves); // a nested manager may change this packer
+    while (NqPACKERSLAVE *s = (NqPACKERSLAVE *)walk.next()) {
         if (s->obj == slave) {
             write_params(tags, s->attrs[sel]);
             break;
         }
-        if (is_manager(s->obj)) NqSendMsgA3(s->obj, NqGMM_GETINSERTPARAMS, NULL, NULL, tags);
+        if (is_manager(s->obj)) send_held(s->obj, NqGMM_GETINSERTPARAMS, NULL, NULL, tags);
     }
     return obj;
 }
 
-void *enum_gadgets(NqPACKER *p, NqOBJ *target, void *method, void *data)
+// A callback may remove any slave (its own included) or delete the packer: the
+// enumeration goes on with the slaves still held, or ends.
+void *enum_gadgets(NqOBJ *obj, NqPACKER *p, NqOBJ *target, void *method, void *data)
 {
-    NqNODE *n = p->slaves.head;
-    while (n->next) {
-        NqNODE *next = n->next; // a callback may change the layout
-        NqOBJ *o = ((NqPACKERSLAVE *)n)->obj;
+    nqwidgets::ListWalk walk(obj, &p->slaves);
+    while (NqPACKERSLAVE *s = (NqPACKERSLAVE *)walk.next()) {
+        NqOBJ *o = s->obj;
         void *r = NqIntToWord(1);
-        if (o && NqObjectIsOfKind(o, NqCLID_GADGET))
+        if (o && NqObjectIsOfKind(o, NqCLID_GADGET)) {
+            NqSendMsgA(o, NqRM_REF, NULL); // the gadget outlives the callback that takes it out
             r = NqSendMsgA3(target, NqWordToInt(method), o, NULL, data);
-        else if (is_manager(o))
-            r = NqSendMsgA3(o, NqGMM_ENUMGADGETS, target, method, data);
+            NqSendMsgA(o, NqRM_UNREF, NULL);
+        } else if (is_manager(o)) {
+            r = send_held(o, NqGMM_ENUMGADGETS, target, method, data);
+        }
         if (!r) return NULL;
-        n = next;
     }
     return NqIntToWord(1);
 }
@@ -555,7 +582,7 @@ void *packer_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             rec_given = true;
             break;
         case NqWGA_Visible:
-            visibility_step(obj, p, v != NULL);
+            if (!visibility_step(obj, p, v != NULL)) return NULL; // a slave deleted the packer
             NqATTRSUPER(t->ident, v, creating);
             break;
         case NqPA_Orientation:
@@ -568,7 +595,7 @@ void *packer_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
                 p->flags |= NqF_STEALTH;
             else
                 p->flags &= ~NqF_STEALTH;
-            visibility_step(obj, p, v == NULL);
+            if (!visibility_step(obj, p, v == NULL)) return NULL;
             break;
         case NqGMA_NoShrink:
             if (v)
@@ -582,10 +609,10 @@ void *packer_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         }
     }
     if (rec_given && (rec_w > 0 || rec_h > 0)) {
-        FOR_EACH_SLAVE(p, s)
-        if (s->obj)
-            NqSetAttrs(s->obj, NqWGA_RecommendedMinWidth, NqIntToWord(rec_w), NqWGA_RecommendedMinHeight,
-                       NqIntToWord(rec_h), NqTAG_END);
+        NqTAG recommended[] = {{NqWGA_RecommendedMinWidth, NqIntToWord(rec_w)},
+                               {NqWGA_RecommendedMinHeight, NqIntToWord(rec_h)},
+                               {NqTAG_END, NULL}};
+        if (!set_on_slaves(obj, p, recommended)) return NULL;
     }
     return NqATTREND(cl, obj);
 }
@@ -717,7 +744,7 @@ static void *packer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqGMM_REMOVE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return packer_remove(obj, pdata(cl, obj), (NqTAG *)p3);
     case NqWGM_REFRESH:
     case NqGMM_REALREFRESH: layout(obj, pdata(cl, obj)); return obj;
-    case NqGMM_ENUMGADGETS: return enum_gadgets(pdata(cl, obj), (NqOBJ *)p1, p2, p3);
+    case NqGMM_ENUMGADGETS: return enum_gadgets(obj, pdata(cl, obj), (NqOBJ *)p1, p2, p3);
     case NqGMM_SETINSERTPARAMS: return set_insert_params(obj, pdata(cl, obj), (NqTAG *)p3);
     case NqGMM_GETINSERTPARAMS: return get_insert_params(obj, pdata(cl, obj), (NqTAG *)p3);
     case NqWGM_ISVISIBLE: return NqIntToWord(is_visible(obj, pdata(cl, obj)));

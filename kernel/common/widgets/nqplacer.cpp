@@ -42,6 +42,16 @@ bool removal_answer_counts(NqOBJ *o)
 
 int half_splitter() { return splitter_size / 2; }
 
+// Sends a message to a slave held for the call, so that a slave that leaves
+// the placer in its own handling outlives that handling.
+void *send_held(NqOBJ *slave, int method, void *p1, void *p2, void *p3)
+{
+    NqSendMsgA(slave, NqRM_REF, NULL);
+    void *r = NqSendMsgA3(slave, method, p1, p2, p3);
+    NqSendMsgA(slave, NqRM_UNREF, NULL);
+    return r;
+}
+
 // Sizes, positions and percentages made from fractions stay within this much
 // either way, whatever the fraction (NaN counts as 0): far beyond any screen and
 // far from overflowing when requests are added up.
@@ -475,21 +485,23 @@ void *placer_remove(NqOBJ *obj, NqPLACER *p, NqTAG *tags)
 {
     NqOBJ *slave = slave_tag_value(tags);
     void *answer = NULL;
-    FOR_EACH_SLAVE(p, s)
-    {
+    nqwidgets::ListWalk walk(obj, &p->slaves); // a nested manager may change this placer
+    while (NqPLACERSLAVE *s = (NqPLACERSLAVE *)walk.next()) {
         if (s->obj == slave) {
             release_record(obj, p, s);
             answer = obj;
             break;
         }
         if (is_manager(s->obj)) {
-            void *r = NqSendMsgA3(s->obj, NqGMM_REMOVE, NULL, NULL, tags);
-            if (r && removal_answer_counts(s->obj)) {
+            NqOBJ *nested = s->obj;
+            void *r = send_held(nested, NqGMM_REMOVE, NULL, NULL, tags);
+            if (r && removal_answer_counts(nested)) {
                 answer = obj;
                 break;
             }
         }
     }
+    if (walk.owner_gone()) return answer;
     p->req_width = p->req_height = 0;
     return answer;
 }
@@ -511,8 +523,8 @@ void *change_attrs(NqOBJ *obj, NqPLACER *p, NqTAG *tags)
 void *set_insert_params(NqOBJ *obj, NqPLACER *p, NqTAG *tags)
 {
     NqOBJ *slave = slave_tag_value(tags);
-    FOR_EACH_SLAVE(p, s)
-    {
+    nqwidgets::ListWalk walk(obj, &p->slaves); // a nested manager may change this placer
+    while (NqPLACERSLAVE *s = (NqPLACERSLAVE *)walk.next()) {
         if (s->obj == slave) {
             const int was_splitter = s->splitter;
             s->x = s->y = s->width = s->height = -1;
@@ -532,7 +544,7 @@ void *set_insert_params(NqOBJ *obj, NqPLACER *p, NqTAG *tags)
             p->req_width = p->req_height = 0;
             break;
         }
-        if (is_manager(s->obj)) NqSendMsgA3(s->obj, NqGMM_SETINSERTPARAMS, NULL, NULL, tags);
+        if (is_manager(s->obj)) send_held(s->obj, NqGMM_SETINSERTPARAMS, NULL, NULL, tags);
     }
     return obj;
 }
@@ -565,13 +577,13 @@ void write_geometry(const NqPLACERSLAVE *s, NqTAG *tags)
 void *get_insert_params(NqOBJ *obj, NqPLACER *p, NqTAG *tags)
 {
     NqOBJ *slave = slave_tag_value(tags);
-    FOR_EACH_SLAVE(p, s)
-    {
+    nqwidgets::ListWalk walk(obj, &p->slaves); // a nested manager may change this placer
+    while (NqPLACERSLAVE *s = (NqPLACERSLAVE *)walk.next()) {
         if (s->obj == slave) {
             write_geometry(s, tags);
             break;
         }
-        if (is_manager(s->obj)) NqSendMsgA3(s->obj, NqGMM_GETINSERTPARAMS, NULL, NULL, tags);
+        if (is_manager(s->obj)) send_held(s->obj, NqGMM_GETINSERTPARAMS, NULL, NULL, tags);
     }
     return obj;
 }
@@ -579,7 +591,9 @@ void *get_insert_params(NqOBJ *obj, NqPLACER *p, NqTAG *tags)
 // ---------------------------------------------------------------------------
 // Visibility and attributes
 
-void visibility_step(NqOBJ *obj, NqPLACER *p, int v)
+// A slave may, in its set, remove any slave (itself included) or delete the
+// placer; false once the placer is gone.
+bool visibility_step(NqOBJ *obj, NqPLACER *p, int v)
 {
     if (v) {
         NqOBJ *pm = NULL;
@@ -590,12 +604,14 @@ void visibility_step(NqOBJ *obj, NqPLACER *p, int v)
             v = NqSendMsgA3(pm, NqWGM_ISVISIBLE, NULL, NULL, NULL) ? 1 : 0;
     }
     if (p->frame) NqSetAttrs(p->frame, NqWGA_Visible, NqIntToWord(v), NqTAG_END);
-    FOR_EACH_SLAVE(p, s)
-    {
+    NqTAG visible[] = {{NqWGA_Visible, NqIntToWord(v)}, {NqTAG_END, NULL}};
+    nqwidgets::ListWalk walk(obj, &p->slaves);
+    while (NqPLACERSLAVE *s = (NqPLACERSLAVE *)walk.next()) {
         if (!s->obj) continue;
         if (v && s->splitter && !p->splitters_visible) continue; // hidden splitters stay as they are
-        NqSetAttrs(s->obj, NqWGA_Visible, NqIntToWord(v), NqTAG_END);
+        send_held(s->obj, NqRM_SET, NULL, NULL, visible);
     }
+    return !walk.owner_gone();
 }
 
 void set_frame(NqPLACER *p, NqOBJ *frame)
@@ -635,7 +651,7 @@ void *placer_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             NqATTRSUPER(t->ident, v, 0);
             break;
         case NqWGA_Visible:
-            visibility_step(obj, p, v != NULL);
+            if (!visibility_step(obj, p, v != NULL)) return NULL; // a slave deleted the placer
             NqATTRSUPER(t->ident, v, 0);
             break;
         case NqPA_SplittersVisible: p->splitters_visible = NqWordToInt(v); break;
@@ -643,7 +659,7 @@ void *placer_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         case NqGMA_Frame: set_frame(p, (NqOBJ *)v); break;
         case NqGMA_Stealth:
             p->stealth = NqWordToInt(v);
-            visibility_step(obj, p, v == NULL);
+            if (!visibility_step(obj, p, v == NULL)) return NULL;
             break;
         default: NqATTRSUPER(t->ident, v, 0);
         }

@@ -14,6 +14,7 @@
 #include "nqlistwalk.h"
 #include "nqsystem/nqsystem.h"
 #include "oops/nqerror.h"
+#include "oops/nqgmanag.h"
 #include "oops/nqidle.h"
 #include "oops/nqlists.h"
 #include "oops/nqmem.h"
@@ -214,15 +215,26 @@ NqOBJ *tree_root(NqOBJ *obj)
     return obj;
 }
 
-// Sends a message with the same parameters to every child in list order.
-void for_each_child(NqWIDGET *w, int method, void *p1, void *p2, void *p3)
+// Takes a child out of the children's list; a walk over the list goes on after it.
+void unlink_child(NqOBJ *child)
 {
-    NqNODE *n = w->children.head;
-    while (n->next) {
-        NqNODE *next = n->next;
+    nqwidgets::ListWalk::node_leaving((NqNODE *)child);
+    NqSendMsgA(child, NqRM_REMOVE, NULL);
+}
+
+// Sends a message with the same parameters to every child in list order. A
+// child may, in its handling, take any child (itself included) out of the list
+// or delete this widget: the walk goes on with the children still listed, and
+// answers false once the widget is gone. Each child is held while it is sent to.
+bool for_each_child(NqOBJ *obj, NqWIDGET *w, int method, void *p1, void *p2, void *p3)
+{
+    nqwidgets::ListWalk walk(obj, &w->children);
+    while (NqNODE *n = walk.next()) {
+        NqSendMsgA(n, NqRM_REF, NULL);
         NqSendMsgA3(n, method, p1, p2, p3);
-        n = next;
+        NqSendMsgA(n, NqRM_UNREF, NULL);
     }
+    return !walk.owner_gone();
 }
 
 // ---------------------------------------------------------------------------
@@ -602,11 +614,14 @@ void *get_class_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 // ---------------------------------------------------------------------------
 // Attributes
 
-void set_orientation(NqWIDGET *w, void *value)
+// False when a child deleted the widget on the way.
+bool set_orientation(NqOBJ *obj, NqWIDGET *w, void *value)
 {
-    if (NqWordToInt(value) == w->orientation) return;
-    for (NqNODE *n = w->children.head; n->next; n = n->next) NqSetAttrs(n, NqWGA_Orientation, value, NqTAG_END);
+    if (NqWordToInt(value) == w->orientation) return true;
+    NqTAG orientation[] = {{NqWGA_Orientation, value}, {NqTAG_END, NULL}};
+    if (!for_each_child(obj, w, NqRM_SET, NULL, NULL, orientation)) return false;
     w->orientation = NqWordToInt(value);
+    return true;
 }
 
 void set_left_top(NqOBJ *obj, NqWIDGET *w, NqINT tag, void *value)
@@ -680,7 +695,9 @@ void *widget_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         case NqWGA_ModelMethod: w->model_method = NqWordToInt(v); break;
         case NqWGA_ModelIndex: w->model_index = NqWordToInt(v); break;
         case NqWGA_FitCode: w->fitcode = NqWordToInt(v); break;
-        case NqWGA_Orientation: set_orientation(w, v); break;
+        case NqWGA_Orientation:
+            if (!set_orientation(obj, w, v)) return NULL;
+            break;
         // Accepted and ignored: subclasses that use them answer them themselves.
         case NqWGA_HelpURL:
         case NqWGA_OffsetX:
@@ -795,7 +812,7 @@ void release_children(NqWIDGET *w)
         // A child that did not leave the list by itself (its parent field named
         // another widget) is taken out here, so that the loop always ends.
         if (first_child(w) == child) {
-            NqSendMsgA(child, NqRM_REMOVE, NULL);
+            unlink_child(child);
             NqSendMsgA(child, NqRM_UNREF, NULL);
         }
         NqSendMsgA(child, NqRM_UNREF, NULL);
@@ -807,8 +824,18 @@ void *widget_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqWIDGET *w = wdata(obj);
     nqwidgets::ListWalk::owner_deleted(obj); // a mapping walk of this widget ends here
     // A widget deleted while its parent still lists it leaves no node behind there.
-    if (w->parent && NqIsInList(&wdata(w->parent)->children, (NqNODE *)obj)) NqRemove((NqNODE *)obj);
+    if (w->parent && NqIsInList(&wdata(w->parent)->children, (NqNODE *)obj)) {
+        nqwidgets::ListWalk::node_leaving((NqNODE *)obj);
+        NqRemove((NqNODE *)obj);
+    }
     w->parent = NULL;
+    // Nor in the manager that holds it: the manager takes it out and drops its
+    // hold, which is balanced here, as the widget goes in any case.
+    if (NqOBJ *manager = w->manager) {
+        w->manager = NULL;
+        NqSendMsgA(obj, NqRM_REF, NULL);
+        NqSendMsg(manager, NqGMM_REMOVE, NqGMA_Slave, obj, NqTAG_END);
+    }
     release_children(w);
     NqNODE *n;
     while ((n = NqRemHead(&w->mappings)) != NULL) NqFreeMem(n, sizeof(NqMAP));
@@ -843,7 +870,7 @@ void *widget_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 {
     NqWIDGET *w = wdata(obj);
     switch (method) {
-    case NqWGM_REFRESH: for_each_child(w, NqWGM_REFRESH, NULL, NULL, NULL); return obj;
+    case NqWGM_REFRESH: for_each_child(obj, w, NqWGM_REFRESH, NULL, NULL, NULL); return obj;
     case NqWGM_MAPCHANGES: return map_changes(obj, w, (NqTAG *)p3);
     case NqWGM_UNMAPCHANGES: return unmap_changes(obj, w, (NqTAG *)p3);
     case NqWGM_DOMAP: return do_map(obj, w, NqWordToInt(p1), NqWordToInt(p2), p3);
@@ -853,11 +880,11 @@ void *widget_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         return NqIntToWord((w->flags & NqF_REALIZED) ? 1 : 0);
     case NqWGM_REMCHILDREN:
         if (!p3 || !NqIsInList(&w->children, (NqNODE *)p3)) return NULL;
-        NqSendMsgA(p3, NqRM_REMOVE, NULL);
+        unlink_child((NqOBJ *)p3);
         NqSendMsgA(p3, NqRM_UNREF, NULL);
         return NqIntToWord(1);
     case NqWGM_REALIZE:
-        for_each_child(w, NqWGM_REALIZE, NULL, NULL, NULL);
+        if (!for_each_child(obj, w, NqWGM_REALIZE, NULL, NULL, NULL)) return obj; // a child deleted it
         w->flags |= NqF_REALIZED;
         return obj;
     case NqWGM_WINDOWTOSCREEN: window_to_screen(obj, w, (Nq2DPOINT *)p3); return NqIntToWord(1);
@@ -885,7 +912,7 @@ void *widget_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         return NqIntToWord(((w->flags & NqF_EXPANDX) ? 1 : 0) + ((w->flags & NqF_EXPANDY) ? 2 : 0));
     case NqWGM_ISVISIBLE: return NqIntToWord(is_visible(w));
     case NqWGCM_REGISTERCANDROPTOHANDLER: return register_drop_handler(p1, p2, p3);
-    case NqWGM_PALETTECHANGED: for_each_child(w, NqWGM_PALETTECHANGED, NULL, NULL, p3); return obj;
+    case NqWGM_PALETTECHANGED: for_each_child(obj, w, NqWGM_PALETTECHANGED, NULL, NULL, p3); return obj;
     case NqWGM_CONTEXTSENSITIVEHELP:
         if (w->parent) return NqSendMsgA3(w->parent, method, p1, p2, p3);
         return NqIntToWord(1);

@@ -246,6 +246,23 @@ TEST_F(MxGroup, MemberTakenOutOfTheManagerLeavesTheGroup)
     EXPECT_EQ(model_writes().size(), 1u);
 }
 
+// A member deleted outright, while the group and the manager hold it, leaves
+// both: the others still report by their new ordinals, and deleting the group
+// unmaps only them.
+TEST_F(MxGroup, MemberDeletedOutrightLeavesTheGroupAndTheManager)
+{
+    std::vector<NqOBJ *> b;
+    NqOBJ *pk = members(3, b);
+    NqOBJ *g = group(pk, 1);
+    NqObjectDelete(b[1]);
+    EXPECT_EQ(((NqPACKER *)NqCL_IADDR(NqClassFind(NqCLID_PACKER), pk))->num_slaves, 2);
+    NqHostClickGadget(b[2], 0);
+    EXPECT_EQ(model_writes(), std::vector<int>{1});
+    EXPECT_EQ(geti(b[2], NqGA_Selected), 1);
+    NqObjectDelete(g);
+    for (NqOBJ *m : {b[0], b[2]}) EXPECT_EQ(mappings(m), 0);
+}
+
 // Arrays of different lengths: each is read only up to its own end. A choice
 // without an icon shows its label; a choice without a tool tip has none.
 TEST_F(MxGroup, ShortIconAndToolTipArraysAreReadOnlyToTheirEnd)

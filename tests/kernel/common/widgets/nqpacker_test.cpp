@@ -257,3 +257,16 @@ TEST_F(Packer, SlaveMayRemoveItselfTheNextSlaveOrThePackerInItsRefresh)
 {
     check_slaves_changed_by_a_refresh(NqCLID_PACKER);
 }
+
+// Hiding, insert parameters, removals, gadget enumeration and recommended sizes
+// all walk the slaves; a slave may change the packer on each of them.
+TEST_F(Packer, SlaveMayRemoveItselfTheNextSlaveOrThePackerDuringEveryWalk)
+{
+    std::vector<Walk> walks = manager_walks();
+    walks.push_back({"enumerate gadgets", [](NqOBJ *m) { NqSendMsgA3(m, NqGMM_ENUMGADGETS, NULL, W(PROBE_M1), NULL); },
+                     [](int method, void *) { return method == NqGMM_ENUMGADGETS; }});
+    walks.push_back(
+        {"recommend a size", [](NqOBJ *m) { NqSetAttrs(m, NqWGA_RecommendedMinWidth, W(30), NqTAG_END); },
+         [](int method, void *p3) { return method == NqRM_SET && NqTagFind(NqWGA_RecommendedMinWidth, (NqTAG *)p3); }});
+    check_members_changed_during_walks(manager_owner(NqCLID_PACKER), walks);
+}

@@ -174,6 +174,11 @@ TEST_F(Placer, SlaveMayRemoveItselfTheNextSlaveOrThePlacerInItsRefresh)
     check_slaves_changed_by_a_refresh(NqCLID_PLACER);
 }
 
+TEST_F(Placer, SlaveMayRemoveItselfTheNextSlaveOrThePlacerDuringEveryWalk)
+{
+    check_members_changed_during_walks(manager_owner(NqCLID_PLACER), manager_walks());
+}
+
 // Fractions that no pixel count can follow (NaN, infinite, far too large or
 // too small) give a request and a geometry in a bounded range.
 TEST_F(Placer, OutOfRangeFractionsGiveBoundedSizes)

@@ -54,6 +54,41 @@ TEST_F(Widget, DeletedChildLeavesNoNodeInItsParent)
     NqObjectDelete(parent);
 }
 
+// Nor a record in the manager that lays it out.
+TEST_F(Widget, DeletedSlaveLeavesNoRecordInItsManager)
+{
+    for (NqCLID clid : {NqCLID_PACKER, NqCLID_PLACER}) {
+        Owner manager = manager_owner(clid);
+        NqOBJ *m = manager.make();
+        NqOBJ *kept = widget(10, 10), *deleted = widget(10, 10);
+        insert(m, kept);
+        insert(m, deleted);
+        NqObjectDelete(deleted); // deleted directly, while the manager holds it
+        EXPECT_EQ(manager.count(m), 1) << clid;
+        layout(m, 0, 0, 100, 100);
+        NqObjectDelete(m);
+    }
+}
+
+// A child may, while its parent sends a message to every child, leave the
+// parent, take the next child away or delete the parent.
+TEST_F(Widget, ChildMayLeaveTakeTheNextChildOrDeleteTheParentDuringEveryWalk)
+{
+    Owner parent = {[] { return widget(10, 10); }, [] { return widget(10, 10); },
+                    [](NqOBJ *p, NqOBJ *c) { NqSetAttrs(c, NqWGA_Parent, p, NqTAG_END); },
+                    [](NqOBJ *, NqOBJ *c) { NqSetAttrs(c, NqWGA_Parent, NULL, NqTAG_END); },
+                    [](NqOBJ *p) { return NqNodeCount(&widget_record(p)->children); }};
+    auto is_method = [](int wanted) { return [wanted](int method, void *) { return method == wanted; }; };
+    auto sending = [](int method) { return [method](NqOBJ *p) { NqSendMsgA3(p, method, NULL, NULL, NULL); }; };
+    check_members_changed_during_walks(
+        parent,
+        {{"refresh", sending(NqWGM_REFRESH), is_method(NqWGM_REFRESH)},
+         {"realize", sending(NqWGM_REALIZE), is_method(NqWGM_REALIZE)},
+         {"palette changed", sending(NqWGM_PALETTECHANGED), is_method(NqWGM_PALETTECHANGED)},
+         {"orientation", [](NqOBJ *p) { NqSetAttrs(p, NqWGA_Orientation, W(1), NqTAG_END); },
+          [](int method, void *p3) { return method == NqRM_SET && NqTagFind(NqWGA_Orientation, (NqTAG *)p3); }}});
+}
+
 TEST_F(Widget, SizeFollowsMinimum)
 {
     NqOBJ *w = (NqOBJ *)NqObjectCreate(NqCLID_WIDGET, NqWGA_Width, NqIntToWord(100), NqTAG_END);

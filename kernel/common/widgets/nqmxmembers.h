@@ -1,0 +1,16 @@
+// The members the mx groups have mapped (kept in nqmx.cpp), as far as the
+// gadget class needs them.
+#ifndef NQ_KERNEL_COMMON_NQMXMEMBERS_H
+#define NQ_KERNEL_COMMON_NQMXMEMBERS_H
+
+#include "oops/nqoops.h"
+
+namespace nqwidgets {
+
+// `member` is being deleted, even while groups hold it: every group forgets it
+// and never sends to it again. Main thread only.
+void mx_member_deleted(NqOBJ *member);
+
+} // namespace nqwidgets
+
+#endif
