@@ -23,13 +23,14 @@ NQ_EXTERN_C_BEGIN
 /* The file suffix of plug-ins. */
 #define NqPLUGIN_SUFFIX ".so"
 
-/* Sets the plug-in directory (cut to 255 characters); NULL empties it. */
+/* Sets the plug-in directory; NULL empties it. A directory of 256 characters or more is
+   refused with a report, and the one set before is kept. */
 void NqSetPluginDir(NqAPP *apphnd, char *plugindir);
 
 /* Loads every plug-in of a directory: load_path when given (it also becomes the plug-in
    directory while that is still empty), else the plug-in directory. Only regular files whose
    names end in ".so" (exactly so, case matters) are opened; one that fails to load is
-   skipped. Answers 1. */
+   skipped. Answers 1, or 0 with a report when load_path has 256 characters or more. */
 int NqRegisterExternalClasses(NqAPP *apphnd, char *load_path);
 
 /* Opens the library `name` through the host's loader, whatever its kind and name: 1 when it

@@ -61,7 +61,16 @@ std::string plugin_file_name(const char *name)
 
 } // namespace
 
-void NqSetPluginDir(NqAPP *, char *plugindir) { NqStrCpy(plugin_dir, plugindir ? plugindir : "", kNameSize); }
+// A directory that does not fit is refused and the one set before is kept: a cut-off path
+// would name another directory.
+void NqSetPluginDir(NqAPP *, char *plugindir)
+{
+    if (plugindir && strlen(plugindir) >= static_cast<size_t>(kNameSize)) {
+        NqError("Plug-in directory too long (%zu characters, at most %d)", strlen(plugindir), kNameSize - 1);
+        return;
+    }
+    NqStrCpy(plugin_dir, plugindir ? plugindir : "", kNameSize);
+}
 
 int NqRegisterExternalClasses(NqAPP *apphnd, char *load_path)
 {

@@ -151,6 +151,14 @@ TEST_F(PluginTest, WalkOfAPathLongerThanItsBufferIsRefused)
     // Nor did it become the plug-in directory.
     install(kOk, cut + "/libnqcut.so");
     EXPECT_FALSE(NqLoadPluginLibrary(app, const_cast<char *>("nqcut")));
+
+    // Set as the plug-in directory, it is refused and the one before is kept.
+    install(kOk, dir + "/libnqbefore.so");
+    NqSetPluginDir(app, const_cast<char *>(dir.c_str()));
+    NqSetPluginDir(app, const_cast<char *>(long_path.c_str()));
+    EXPECT_TRUE(reported("too long"));
+    EXPECT_FALSE(NqLoadPluginLibrary(app, const_cast<char *>("nqcut")));
+    EXPECT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqbefore")));
 }
 
 TEST_F(PluginTest, WalkWithoutAnyDirectoryLoadsNothing)
