@@ -11,7 +11,7 @@
  * (checkbox, slider, cycle, integer), a pointer to the widget's NqFLOATGVAL / NqVECTGVAL /
  * NqINTGVAL record for float, vector, time and int value, the text for the string.
  *
- * The float, vector and channel value widgets report changes: the press, and the release or
+ * The float, vector, channel and int value widgets report changes: the press, and the release or
  * loss of focus that ends a drag, carry a relative record of no change (f 0, relative TRUE);
  * each move carries its step as a relative record, or the new value as an absolute one; a
  * typed value (a release or loss of focus without a press) is absolute. A SET of the shown
