@@ -67,6 +67,16 @@ struct Batch {
     NqLIST records;
 };
 
+// Records are allocated in blocks, so that records that follow each other in
+// a queue mostly lie next to each other in memory. They are freed with the
+// queues.
+const int RECORDS_PER_BLOCK = 64;
+
+struct RecordBlock {
+    RecordBlock *next;
+    NqIDLEMSG records[RECORDS_PER_BLOCK];
+};
+
 // The idle state of one application. `normal` is the header that the
 // application record knows as `idleport`.
 struct IdleQueues {
@@ -74,6 +84,7 @@ struct IdleQueues {
     int normal_count;
     int lowpri_count;
     NqLIST running; // of Batch
+    RecordBlock *blocks;
     NqAPP *app;
     IdleQueues *next; // in the list of every application's idle state
 };
@@ -322,6 +333,25 @@ static void link_locked(NqAPP *app, IdleQueues *q, NqIDLEMSG *msg, Where where)
         q->normal_count++;
 }
 
+// Allocates a block of records, takes its first one and keeps the others for
+// reuse, in the order they lie in memory. Called and returns with the lock
+// held, which it releases while allocating; NULL when memory is short.
+static NqIDLEMSG *new_record_locked(NqAPP *app, IdleQueues *q)
+{
+    NqUnlock(app->idle_lock);
+    RecordBlock *block = (RecordBlock *)NqAllocMem(sizeof(RecordBlock), NqMEMF_CLEAR);
+    NqLock(app->idle_lock);
+    if (!block) return NULL; // reported by the memory layer
+    block->next = q->blocks;
+    q->blocks = block;
+    NqNODE *pred = head_sentinel(app->idlereply);
+    for (int i = 1; i < RECORDS_PER_BLOCK; i++) {
+        link_after(pred, &block->records[i].node);
+        pred = &block->records[i].node;
+    }
+    return &block->records[0];
+}
+
 // Takes a record (a reused one, or a new one when none is left), fills it,
 // references a message's receiver and links the record, all in one hold of
 // the idle lock. The main loop is woken when the queues were empty: it
@@ -338,11 +368,10 @@ static void queue_request(NqAPP *app, const NqIDLEMSG &request, Where where)
     void *lock = app->idle_lock;
     NqLock(lock);
     NqIDLEMSG *msg = (NqIDLEMSG *)take_head(app->idlereply);
+    if (!msg) msg = new_record_locked(app, q);
     if (!msg) {
-        NqUnlock(lock);
-        msg = (NqIDLEMSG *)NqAllocMem(sizeof(NqIDLEMSG), NqMEMF_CLEAR);
-        if (!msg) return; // reported by the memory layer; nothing is referenced then
-        NqLock(lock);
+        NqUnlock(lock); // nothing is referenced then
+        return;
     }
     *msg = request; // every field; the links are set by linking
     if (is_message(msg)) {
@@ -665,9 +694,10 @@ int NqAppInitIdle(NqAPP *app)
     return 1;
 }
 
-// Frees records without delivering them; message receivers keep the reference
-// their request took unless `release` is set.
-static void free_records(NqLIST *list, bool release)
+// Drops records without delivering them (their memory goes with the blocks);
+// message receivers keep the reference their request took unless `release`
+// is set.
+static void drop_records(NqLIST *list, bool release)
 {
     NqNODE *n;
     while ((n = take_head(list)) != NULL) {
@@ -675,7 +705,6 @@ static void free_records(NqLIST *list, bool release)
         NqOBJ *receiver = is_message(msg) ? msg->m.obj : NULL;
         forget_receiver(msg);
         if (release && receiver) send_unref(receiver);
-        NqFreeMem(msg, sizeof(NqIDLEMSG));
     }
 }
 
@@ -697,7 +726,7 @@ static void deliver_remaining(NqAPP *app)
         }
         if (round == MAX_TEARDOWN_ROUNDS) {
             NqError("Idle queue: %d requests still queued at exit were dropped", NqNodeCount(&batch.records));
-            free_records(&batch.records, true);
+            drop_records(&batch.records, true);
             return;
         }
         deliver_batch(&batch);
@@ -717,23 +746,25 @@ void NqAppFreeIdle(NqAPP *app)
             while (*link != q) link = &(*link)->next;
             *link = q->next;
         }
-        NqLIST held, reply;
+        NqLIST held;
         NqNewList(&held);
-        NqNewList(&reply);
-        NqLIST *replyhdr;
+        NqLIST *reply;
         {
             IdleLock lock(app);
             move_all_to_head(&held, &app->idlemain);
-            move_all_to_head(&reply, app->idlereply);
-            replyhdr = app->idlereply;
+            reply = app->idlereply;
             app->idleport = NULL;
             app->idlereply = NULL;
         }
-        free_records(&held, false);
-        free_records(&reply, false);
+        drop_records(&held, false);
+        // The records kept for reuse were delivered or dropped already.
+        while (RecordBlock *block = q->blocks) {
+            q->blocks = block->next;
+            NqFreeMem(block, sizeof(RecordBlock));
+        }
         q->~IdleQueues();
         NqFreeMem(q, sizeof(IdleQueues));
-        NqFreeMem(replyhdr, sizeof(NqLIST));
+        NqFreeMem(reply, sizeof(NqLIST));
     }
     if (app->idlesignal) {
         NqOBJ *signal = app->idlesignal;
