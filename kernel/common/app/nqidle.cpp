@@ -11,8 +11,8 @@
 // The normal queue's header is the first member of the application's idle
 // state (IdleQueues), which also counts the records of both queues, so that a
 // pass takes a whole queue in one step and knows at once whether the queues
-// are empty. Records are reused newest first, so that a steady stream of
-// requests runs on a few records that stay in the cache and allocates nothing.
+// are empty. Records are allocated in blocks and reused, so that a steady
+// stream of requests allocates nothing.
 //
 // A pass takes its records out of the queues into a batch and delivers them
 // outside the lock. An object deleted meanwhile, or while its messages wait in
@@ -217,6 +217,15 @@ static void move_all_to_head(NqLIST *to, NqLIST *from)
     NqNewList(from);
 }
 
+// Appends the records of `list` to those kept for reuse. They are reused
+// oldest first: a record the delivering thread has just read is then not at
+// once written again by a thread that queues, which would pass its cache line
+// back and forth between them. Lock held.
+static void keep_for_reuse_locked(NqAPP *app, NqLIST *list)
+{
+    if (!is_empty(list)) move_front_to_tail(app->idlereply, list, 0, true);
+}
+
 // Takes up to `limit` records from the head of a queue whose length is
 // `*count` into `to`; answers how many. Lock held.
 static int take_locked(NqLIST *to, NqLIST *queue, int *count, int limit)
@@ -295,7 +304,7 @@ static void deliver_batch(Batch *batch)
 static void end_batch_locked(NqAPP *app, Batch *batch)
 {
     NqRemove(&batch->node);
-    move_all_to_head(app->idlereply, &batch->records);
+    keep_for_reuse_locked(app, &batch->records);
 }
 
 // ---------------------------------------------------------------------------
@@ -620,7 +629,7 @@ static void strip(NqAPP *app, Match match)
     IdleLock lock(app);
     unlink_from_queues_locked(app, q, &stripped, match);
     for (NqNODE *n = stripped.head; n->next; n = n->next) forget_receiver((NqIDLEMSG *)n);
-    move_all_to_head(app->idlereply, &stripped);
+    keep_for_reuse_locked(app, &stripped);
 }
 
 void NqAppStripIdleMsgs(NqAPP *app, NqOBJ *obj) { strip(app, messages_to(obj)); }
@@ -641,7 +650,7 @@ static void drop_messages_to_locked(NqAPP *app, IdleQueues *q, NqOBJ *obj)
     unlink_from_queues_locked(app, q, &dropped, messages_to(obj));
     unlink_matching_locked(&app->idlemain, &dropped, messages_to(obj));
     for (NqNODE *n = dropped.head; n->next; n = n->next) forget_receiver((NqIDLEMSG *)n);
-    move_all_to_head(app->idlereply, &dropped);
+    keep_for_reuse_locked(app, &dropped);
 
     for (NqNODE *b = q->running.head; b->next; b = b->next) {
         NqLIST *records = &((Batch *)b)->records;
