@@ -164,7 +164,7 @@ void BM_IdleQueue_Producers(benchmark::State &state)
     NqAPP *a = app();
     const int count = (int)state.range(0);
     Producers producers(count, [a] { NqAppDoWhenIdle(a, deliver, (void *)1); });
-    long messages = 0;
+    long before = allocation_count(), messages = 0;
     for (auto _ : state) {
         const long target = delivered + (long)count * BATCH;
         producers.start_round();
@@ -172,6 +172,7 @@ void BM_IdleQueue_Producers(benchmark::State &state)
             if (!NqAppDoIdle(a)) std::this_thread::yield();
         messages += (long)count * BATCH;
     }
+    report_allocations(state, before, messages);
     state.SetItemsProcessed(messages);
 }
 
@@ -180,7 +181,7 @@ void BM_DequeFunction_Producers(benchmark::State &state)
     DequeQueue q;
     const int count = (int)state.range(0);
     Producers producers(count, [&q] { q.push([] { deliver((void *)1); }); });
-    long messages = 0;
+    long before = allocation_count(), messages = 0;
     for (auto _ : state) {
         const long target = delivered + (long)count * BATCH;
         producers.start_round();
@@ -188,6 +189,7 @@ void BM_DequeFunction_Producers(benchmark::State &state)
             if (!q.drain()) std::this_thread::yield();
         messages += (long)count * BATCH;
     }
+    report_allocations(state, before, messages);
     state.SetItemsProcessed(messages);
 }
 

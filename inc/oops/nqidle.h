@@ -11,8 +11,9 @@
  * and delivered in order when it is enabled again.
  *
  * The receiver of a queued message is referenced (NqRM_REF) when the message
- * is queued and released (NqRM_UNREF) after its delivery. Delivered records
- * are kept for reuse, so a steady stream of requests allocates nothing.
+ * is queued and released (NqRM_UNREF) after its delivery; an object deleted
+ * while messages to it wait gets none of them. Delivered records are kept for
+ * reuse, so a steady stream of requests allocates nothing.
  */
 #ifndef NQ_OOPS_NQIDLE_H
 #define NQ_OOPS_NQIDLE_H
@@ -79,6 +80,11 @@ void NqAppStripIdleMsgs(NqAPP *app, NqOBJ *obj);
 void NqAppStripIdle(NqAPP *app, NqIDLEFUNC func, void *data);
 /* Delivers one request. */
 void NqAppExecIdle(NqAPP *app, NqIDLEMSG *msg);
+/* Drops, undelivered, every request waiting for `obj`, which is being deleted (the root's
+   DELETE calls it): in the queues, the held requests and the passes now running. The
+   references those requests took are not released. For an object that no request waits
+   for it costs one look-up. */
+void NqAppIdleReceiverDeleted(NqOBJ *obj);
 
 /* ---- set-up and tear-down, steps of NqAppCreate and NqAppDelete ---- */
 /* Makes the queues; 0 when memory is short. app->idle_lock must be set already. */

@@ -74,11 +74,10 @@ int NqIndexName(char *name, int n, int maxlen);
  * Gives `node->name` the suffix 0, 1, 2 ... until no node of `list` has the
  * same name, then inserts it as NqSortedInsert does.
  *
- * The name is rewritten in place and never grows: names are usually kernel
- * strings of exactly strlen + 1 bytes, so the limit used is the smaller of
- * `maxlen` and the name's present length (a long enough name gets its
- * suffix in place of its last characters). A caller that wants room for the
- * suffix calls NqIndexName on a buffer of its own before inserting.
+ * The name is rewritten in place: its buffer must hold `maxlen` + 1 bytes.
+ * A duplicate "Cube" becomes "Cube0", then "Cube1"; a name with no room
+ * left for its suffix gets it in place of its last characters, and the
+ * result never exceeds `maxlen` characters.
  */
 void NqSortedInsertIndexed(NqLIST *list, NqNODE *node, NqWORD maxlen);
 

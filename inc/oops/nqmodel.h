@@ -9,7 +9,13 @@
  * NqMF_NOGUI, otherwise through the idle queue. Between
  * NqMM_BEGINATOMARYCHANGE and NqMM_ENDATOMARYCHANGE changes are collected and
  * delivered when the outermost bracket closes; of several values given to one
- * tag inside a bracket the dependents receive the last one last.
+ * tag inside a bracket the dependents receive the last one last. What a
+ * dependent collects under a bracket it opens while a closing bracket delivers
+ * is delivered by whichever of the two closes last.
+ *
+ * A model deleted (or released for the last time) by a dependent while it
+ * notifies notifies nobody more and finishes its deletion when the
+ * notification is over.
  *
  * The dependents list may be changed and notified from several threads.
  */
@@ -52,13 +58,16 @@ typedef struct nqchangenode {
 
 typedef struct nqatomarychangedata {
     NqINT level;
-    NqLIST list; /* of NqCHANGENODE */
+    NqLIST list;    /* of NqCHANGENODE */
+    int delivering; /* internal: a closing bracket is delivering the list */
 } NqATOMARYCHANGEDATA;
 
 /* Instance data */
 typedef struct nqmodel {
     NqLIST dependents;
     NqATOMARYCHANGEDATA *atomary_change;
+    int notifying;      /* internal: notifications of this model now running */
+    int delete_pending; /* internal: DELETE came while notifying; done when the last ends */
 } NqMODEL;
 
 /* Registers the class once; 1 when it exists. */

@@ -7,12 +7,33 @@
 // and the lock is never held while a request runs or while a receiver is
 // released: a request may queue further requests, and releasing the last
 // reference of a receiver deletes it, which may reach the idle queue again.
+//
+// The normal queue's header is the first member of the application's idle
+// state (IdleQueues), which also counts the records of both queues, so that a
+// pass takes a whole queue in one step and knows at once whether the queues
+// are empty. Records are allocated in blocks and reused, so that a steady
+// stream of requests allocates nothing.
+//
+// A pass takes its records out of the queues into a batch and delivers them
+// outside the lock. An object deleted meanwhile, or while its messages wait in
+// a queue, must not be reached by them: the root's DELETE calls
+// NqAppIdleReceiverDeleted, which unlinks the object's waiting messages and
+// marks those in running batches as dropped. To keep that cheap for the many
+// objects that never had a request, the records waiting for each receiver are
+// counted in a table of counters indexed by a hash of the receiver's address:
+// a counter of 0 means that no request waits for any object of that hash, and
+// only otherwise are the lists searched.
 #include "oops/nqidle.h"
 
 #include <assert.h>
+#include <stddef.h>
+#include <stdint.h>
 #include <stdlib.h>
 
 #include <atomic>
+#include <mutex>
+#include <new>
+#include <type_traits>
 
 #include "nqsystem/nqsystem.h"
 #include "oops/nqerror.h"
@@ -36,6 +57,41 @@ namespace {
 
 enum class Where { NormalTail, NormalHead, LowPriTail };
 
+// The kind of a record in a running batch whose receiver was deleted before
+// the record was delivered; it is skipped.
+const int DROPPED = -1;
+
+// Records taken out of the queues and being delivered outside the lock.
+struct Batch {
+    NqNODE node; // in IdleQueues::running
+    NqLIST records;
+};
+
+// Records are allocated in blocks, so that records that follow each other in
+// a queue mostly lie next to each other in memory. They are freed with the
+// queues.
+const int RECORDS_PER_BLOCK = 64;
+
+struct RecordBlock {
+    RecordBlock *next;
+    NqIDLEMSG records[RECORDS_PER_BLOCK];
+};
+
+// The idle state of one application. `normal` is the header that the
+// application record knows as `idleport`.
+struct IdleQueues {
+    NqLIST normal;
+    int normal_count;
+    int lowpri_count;
+    NqLIST running; // of Batch
+    RecordBlock *blocks;
+    NqAPP *app;
+    IdleQueues *next; // in the list of every application's idle state
+};
+
+static_assert(std::is_standard_layout<IdleQueues>::value && offsetof(IdleQueues, normal) == 0,
+              "idleport points to the start of the idle state");
+
 // Holds the application's idle lock for one scope.
 class IdleLock {
   public:
@@ -48,12 +104,29 @@ class IdleLock {
     void *lock_;
 };
 
+// Every application's idle state, for NqAppIdleReceiverDeleted. Taken before
+// an idle lock, never while one is held.
+std::mutex every_state_lock;
+IdleQueues *every_state = nullptr;
+
+// Records waiting for a receiver, by a hash of its address (see the top).
+const size_t RECEIVER_BUCKETS = 4096;
+std::atomic<unsigned> waiting_for_bucket[RECEIVER_BUCKETS];
+
+std::atomic<unsigned> &waiting_for(const NqOBJ *obj)
+{
+    const uintptr_t address = (uintptr_t)obj;
+    return waiting_for_bucket[((address >> 4) ^ (address >> 16)) % RECEIVER_BUCKETS];
+}
+
 } // namespace
 
 static NqAPP *resolve_app(NqAPP *app) { return app ? app : NqApplicationContext; }
 
 // The queues exist from NqAppInitIdle to NqAppFreeIdle.
 static bool queues_set_up(NqAPP *app) { return app && app->idleport != NULL; }
+
+static IdleQueues *state_of(NqAPP *app) { return reinterpret_cast<IdleQueues *>(app->idleport); }
 
 static bool is_message(const NqIDLEMSG *msg) { return msg->type >= P3IMT_MTH && msg->type <= P3IMT_MTH3; }
 
@@ -69,23 +142,107 @@ static void send_unref(NqOBJ *obj)
     o->proc(o->nqclass, obj, NqRM_UNREF, NULL, NULL, NULL);
 }
 
-// Moves every node of `from` to the tail of `to`, keeping their order.
-static void move_all(NqLIST *to, NqLIST *from)
+// A record leaves the lists without being delivered: its receiver no longer
+// counts it, and the record no longer names it.
+static void forget_receiver(NqIDLEMSG *msg)
 {
-    NqNODE *n;
-    while ((n = NqRemHead(from)) != NULL) NqAddTail(to, n);
+    if (!is_message(msg) || !msg->m.obj) return;
+    waiting_for(msg->m.obj).fetch_sub(1, std::memory_order_acq_rel);
+    msg->m.obj = NULL;
+}
+
+// ---------------------------------------------------------------------------
+// Lists of records
+//
+// The list operations of the kernel, written out for the records so that the
+// hot paths run without calls; see nqlists.cpp for the sentinels.
+
+static NqNODE *head_sentinel(NqLIST *list) { return reinterpret_cast<NqNODE *>(list); }
+
+static NqNODE *tail_sentinel(NqLIST *list) { return reinterpret_cast<NqNODE *>(&list->tail); }
+
+static bool is_empty(const NqLIST *list) { return list->head->next == NULL; }
+
+static void link_after(NqNODE *pred, NqNODE *node)
+{
+    node->next = pred->next;
+    node->prev = pred;
+    pred->next->prev = node;
+    pred->next = node;
+}
+
+static void unlink(NqNODE *node)
+{
+    node->prev->next = node->next;
+    node->next->prev = node->prev;
+}
+
+static NqNODE *take_head(NqLIST *list)
+{
+    if (is_empty(list)) return NULL;
+    NqNODE *node = list->head;
+    unlink(node);
+    return node;
+}
+
+// Moves the first `count` nodes of `from` (at least one, at most all;
+// `all` says that they are all) to the tail of `to`, keeping their order.
+static void move_front_to_tail(NqLIST *to, NqLIST *from, int count, bool all)
+{
+    NqNODE *first = from->head, *last = from->pred;
+    if (!all) {
+        last = first;
+        for (int i = 1; i < count; i++) last = last->next;
+    }
+    NqNODE *rest = last->next; // the next node or the tail sentinel
+    from->head = rest;
+    rest->prev = head_sentinel(from);
+
+    NqNODE *before = to->pred;
+    before->next = first;
+    first->prev = before;
+    last->next = tail_sentinel(to);
+    to->pred = last;
+}
+
+// Moves every node of `from` to the head of `to`, keeping their order.
+static void move_all_to_head(NqLIST *to, NqLIST *from)
+{
+    if (is_empty(from)) return;
+    NqNODE *first = from->head, *last = from->pred, *after = to->head;
+    first->prev = head_sentinel(to);
+    to->head = first;
+    last->next = after;
+    after->prev = last;
+    NqNewList(from);
+}
+
+// Appends the records of `list` to those kept for reuse. They are reused
+// oldest first: a record the delivering thread has just read is then not at
+// once written again by a thread that queues, which would pass its cache line
+// back and forth between them. Lock held.
+static void keep_for_reuse_locked(NqAPP *app, NqLIST *list)
+{
+    if (!is_empty(list)) move_front_to_tail(app->idlereply, list, 0, true);
+}
+
+// Takes up to `limit` records from the head of a queue whose length is
+// `*count` into `to`; answers how many. Lock held.
+static int take_locked(NqLIST *to, NqLIST *queue, int *count, int limit)
+{
+    const int taken = *count < limit ? *count : limit;
+    if (taken <= 0) return 0;
+    move_front_to_tail(to, queue, taken, taken == *count);
+    *count -= taken;
+    return taken;
 }
 
 // ---------------------------------------------------------------------------
 // Delivery
 
-void NqAppExecIdle(NqAPP *app, NqIDLEMSG *msg)
+// Calls the function or sends the message of one request.
+static void run_request(const NqIDLEMSG *msg)
 {
-    (void)app;
-    if (!msg) {
-        NqError("Panic, idle msg is NULL");
-        abort();
-    }
     switch (msg->type) {
     case P3IMT_FUNC: msg->m.func(msg->data); return;
     case P3IMT_FUNC2: msg->m.func2(msg->data, msg->data2); return;
@@ -94,7 +251,6 @@ void NqAppExecIdle(NqAPP *app, NqIDLEMSG *msg)
     case P3IMT_MTH3: break;
     default: NqError("Panic, unknown idle message type"); abort();
     }
-
     NqOBJ *obj = msg->m.obj;
     assert(obj != NULL && "idle message without receiver");
     if (!obj) abort();
@@ -104,19 +260,51 @@ void NqAppExecIdle(NqAPP *app, NqIDLEMSG *msg)
     case P3IMT_MTH2: o->proc(o->nqclass, obj, msg->mth, msg->data, NULL, msg->data2); break;
     default: o->proc(o->nqclass, obj, msg->mth, msg->data, msg->data2, msg->data3); break;
     }
+}
+
+void NqAppExecIdle(NqAPP *app, NqIDLEMSG *msg)
+{
+    (void)app;
+    if (!msg) {
+        NqError("Panic, idle msg is NULL");
+        abort();
+    }
+    run_request(msg);
+    if (!is_message(msg)) return;
+    NqOBJ *obj = msg->m.obj;
     msg->m.obj = NULL;
     // Released outside the idle lock: the last reference deletes the receiver.
     send_unref(obj);
 }
 
-// Delivers the nodes of a local list in order and frees their records.
-static void deliver_and_free(NqAPP *app, NqLIST *list)
+// Delivers one record of a running batch, unless its receiver was deleted
+// before it ran. A receiver deleted by its own message has the record dropped
+// meanwhile, and is not released then.
+static void deliver_record(NqIDLEMSG *msg)
 {
-    NqNODE *n;
-    while ((n = NqRemHead(list)) != NULL) {
-        NqAppExecIdle(app, (NqIDLEMSG *)n);
-        NqFreeMem(n, sizeof(NqIDLEMSG));
-    }
+    if (msg->type == DROPPED) return;
+    run_request(msg);
+    if (!is_message(msg)) return;
+    NqOBJ *obj = msg->m.obj;
+    msg->m.obj = NULL;
+    waiting_for(obj).fetch_sub(1, std::memory_order_acq_rel);
+    send_unref(obj);
+}
+
+// A batch is listed in the idle state while it runs, so that the deletion of a
+// receiver reaches the records it holds. Lock held.
+static void start_batch_locked(IdleQueues *q, Batch *batch) { NqAddTail(&q->running, &batch->node); }
+
+static void deliver_batch(Batch *batch)
+{
+    for (NqNODE *n = batch->records.head; n->next; n = n->next) deliver_record((NqIDLEMSG *)n);
+}
+
+// Ends a delivered batch and keeps its records for reuse. Lock held.
+static void end_batch_locked(NqAPP *app, Batch *batch)
+{
+    NqRemove(&batch->node);
+    keep_for_reuse_locked(app, &batch->records);
 }
 
 // ---------------------------------------------------------------------------
@@ -134,25 +322,43 @@ static void deliver_at_once(NqAPP *app, const NqIDLEMSG &request)
     immediate_depth--;
 }
 
-static bool queues_empty_locked(NqAPP *app)
-{
-    return NqListIsEmpty(app->idleport) && NqListIsEmpty(&app->idleport_lowpri);
-}
-
-static void link_locked(NqAPP *app, NqIDLEMSG *msg, Where where)
+static void link_locked(NqAPP *app, IdleQueues *q, NqIDLEMSG *msg, Where where)
 {
     if (idle_disabled.load() != 0) {
         if (where == Where::NormalHead)
-            NqAddHead(&app->idlemain, &msg->node);
+            link_after(head_sentinel(&app->idlemain), &msg->node);
         else
-            NqAddTail(&app->idlemain, &msg->node);
+            link_after(app->idlemain.pred, &msg->node);
         return;
     }
     switch (where) {
-    case Where::NormalTail: NqAddTail(app->idleport, &msg->node); break;
-    case Where::NormalHead: NqAddHead(app->idleport, &msg->node); break;
-    case Where::LowPriTail: NqAddTail(&app->idleport_lowpri, &msg->node); break;
+    case Where::NormalTail: link_after(q->normal.pred, &msg->node); break;
+    case Where::NormalHead: link_after(head_sentinel(&q->normal), &msg->node); break;
+    case Where::LowPriTail: link_after(app->idleport_lowpri.pred, &msg->node); break;
     }
+    if (where == Where::LowPriTail)
+        q->lowpri_count++;
+    else
+        q->normal_count++;
+}
+
+// Allocates a block of records, takes its first one and keeps the others for
+// reuse, in the order they lie in memory. Called and returns with the lock
+// held, which it releases while allocating; NULL when memory is short.
+static NqIDLEMSG *new_record_locked(NqAPP *app, IdleQueues *q)
+{
+    NqUnlock(app->idle_lock);
+    RecordBlock *block = (RecordBlock *)NqAllocMem(sizeof(RecordBlock), NqMEMF_CLEAR);
+    NqLock(app->idle_lock);
+    if (!block) return NULL; // reported by the memory layer
+    block->next = q->blocks;
+    q->blocks = block;
+    NqNODE *pred = head_sentinel(app->idlereply);
+    for (int i = 1; i < RECORDS_PER_BLOCK; i++) {
+        link_after(pred, &block->records[i].node);
+        pred = &block->records[i].node;
+    }
+    return &block->records[0];
 }
 
 // Takes a record (a reused one, or a new one when none is left), fills it,
@@ -167,19 +373,22 @@ static void queue_request(NqAPP *app, const NqIDLEMSG &request, Where where)
         deliver_at_once(app, request);
         return;
     }
+    IdleQueues *q = state_of(app);
     void *lock = app->idle_lock;
     NqLock(lock);
-    NqIDLEMSG *msg = (NqIDLEMSG *)NqRemHead(app->idlereply);
+    NqIDLEMSG *msg = (NqIDLEMSG *)take_head(app->idlereply);
+    if (!msg) msg = new_record_locked(app, q);
     if (!msg) {
-        NqUnlock(lock);
-        msg = (NqIDLEMSG *)NqAllocMem(sizeof(NqIDLEMSG), NqMEMF_CLEAR);
-        if (!msg) return; // reported by the memory layer; nothing is referenced then
-        NqLock(lock);
+        NqUnlock(lock); // nothing is referenced then
+        return;
     }
     *msg = request; // every field; the links are set by linking
-    if (is_message(msg)) send_ref(msg->m.obj);
-    const bool wake = idle_disabled.load() == 0 && queues_empty_locked(app);
-    link_locked(app, msg, where);
+    if (is_message(msg)) {
+        send_ref(msg->m.obj);
+        waiting_for(msg->m.obj).fetch_add(1, std::memory_order_acq_rel);
+    }
+    const bool wake = idle_disabled.load() == 0 && q->normal_count == 0 && q->lowpri_count == 0;
+    link_locked(app, q, msg, where);
     NqUnlock(lock);
     if (wake) NqWakeUpGui(app);
 }
@@ -270,21 +479,20 @@ int NqAppDoIdle(NqAPP *app)
 {
     app = resolve_app(app);
     if (!queues_set_up(app)) return 0;
+    IdleQueues *q = state_of(app);
 
-    NqIDLEMSG *batch[NqIDLEPERPASS];
-    int count = 0;
+    Batch batch;
+    NqNewList(&batch.records);
     {
         IdleLock lock(app);
-        NqNODE *n;
-        while (count < NqIDLESATONCE && (n = NqRemHead(app->idleport)) != NULL) batch[count++] = (NqIDLEMSG *)n;
-        while (count < NqIDLEPERPASS && (n = NqRemHead(&app->idleport_lowpri)) != NULL) batch[count++] = (NqIDLEMSG *)n;
+        int taken = take_locked(&batch.records, &q->normal, &q->normal_count, NqIDLESATONCE);
+        taken += take_locked(&batch.records, &app->idleport_lowpri, &q->lowpri_count, NqIDLEPERPASS - taken);
+        if (taken == 0) return 0;
+        start_batch_locked(q, &batch);
     }
-    if (count == 0) return 0;
-
-    for (int i = 0; i < count; i++) NqAppExecIdle(app, batch[i]);
-
+    deliver_batch(&batch);
     IdleLock lock(app);
-    for (int i = 0; i < count; i++) NqAddTail(app->idlereply, &batch[i]->node);
+    end_batch_locked(app, &batch);
     return 1;
 }
 
@@ -294,8 +502,9 @@ int NqAppIdleMessagesPending(NqAPP *app)
 {
     app = resolve_app(app);
     if (!queues_set_up(app)) return 0;
+    IdleQueues *q = state_of(app);
     IdleLock lock(app);
-    return !NqListIsEmpty(app->idleport) || !NqListIsEmpty(&app->idlemain) || !NqListIsEmpty(&app->idleport_lowpri);
+    return q->normal_count > 0 || q->lowpri_count > 0 || !is_empty(&app->idlemain);
 }
 
 int NqAppFlushIdle(NqAPP *app)
@@ -304,8 +513,9 @@ int NqAppFlushIdle(NqAPP *app)
     if (!queues_set_up(app)) return 0;
     NqAppDoIdle(app);
     NqAppDoIdle(app);
+    IdleQueues *q = state_of(app);
     IdleLock lock(app);
-    return !NqListIsEmpty(app->idleport) || !NqListIsEmpty(&app->idleport_lowpri);
+    return q->normal_count > 0 || q->lowpri_count > 0;
 }
 
 void NqAppDisableIdleProcessing(NqAPP *app)
@@ -328,32 +538,37 @@ void NqAppEnableIdleProcessing(NqAPP *app)
 {
     app = resolve_app(app);
     if (queues_set_up(app)) {
+        IdleQueues *q = state_of(app);
         for (;;) {
-            NqIDLEMSG *msg;
+            Batch batch;
+            NqNewList(&batch.records);
             {
                 IdleLock lock(app);
-                msg = (NqIDLEMSG *)NqRemHead(&app->idlemain);
+                NqNODE *held = take_head(&app->idlemain);
+                if (!held) break;
+                link_after(head_sentinel(&batch.records), held);
+                start_batch_locked(q, &batch);
             }
-            if (!msg) break;
-            NqAppExecIdle(app, msg);
+            deliver_batch(&batch);
             IdleLock lock(app);
-            NqAddTail(app->idlereply, &msg->node);
+            end_batch_locked(app, &batch);
         }
     }
     if (!decrement_disabled()) NqError("Idle processing enabled more often than disabled");
 }
 
-// Unlinks the message forms addressed to `obj` from `queue` into `out`.
-static int unlink_messages_to(NqLIST *queue, NqOBJ *obj, NqLIST *out)
+// Unlinks the records of `queue` that `match` accepts into `out` (at its
+// tail, in order); answers their number. Lock held.
+template <typename Match>
+static int unlink_matching_locked(NqLIST *queue, NqLIST *out, Match match)
 {
     int found = 0;
     NqNODE *n = queue->head;
     while (n->next) {
         NqNODE *next = n->next;
-        NqIDLEMSG *msg = (NqIDLEMSG *)n;
-        if (is_message(msg) && msg->m.obj == obj) {
-            NqRemove(n);
-            NqAddTail(out, n);
+        if (match((NqIDLEMSG *)n)) {
+            unlink(n);
+            link_after(out->pred, n);
             found++;
         }
         n = next;
@@ -361,65 +576,101 @@ static int unlink_messages_to(NqLIST *queue, NqOBJ *obj, NqLIST *out)
     return found;
 }
 
+// Unlinks the records that `match` accepts from both queues into `out`;
+// answers their number. Lock held.
+template <typename Match>
+static int unlink_from_queues_locked(NqAPP *app, IdleQueues *q, NqLIST *out, Match match)
+{
+    const int normal = unlink_matching_locked(&q->normal, out, match);
+    const int lowpri = unlink_matching_locked(&app->idleport_lowpri, out, match);
+    q->normal_count -= normal;
+    q->lowpri_count -= lowpri;
+    return normal + lowpri;
+}
+
+static auto messages_to(NqOBJ *obj)
+{
+    return [obj](const NqIDLEMSG *msg) { return is_message(msg) && msg->m.obj == obj; };
+}
+
 int NqAppFlushIdlesToObj(NqAPP *app, NqOBJ *obj)
 {
     app = resolve_app(app);
     if (!queues_set_up(app) || !obj) return 0;
+    IdleQueues *q = state_of(app);
 
     // The messages are taken out all at once, so that nothing delivered can
     // change the queues under a search that goes on after it.
-    NqLIST found;
-    NqNewList(&found);
+    Batch batch;
+    NqNewList(&batch.records);
     int count;
     {
         IdleLock lock(app);
-        count = unlink_messages_to(app->idleport, obj, &found);
-        count += unlink_messages_to(&app->idleport_lowpri, obj, &found);
+        count = unlink_from_queues_locked(app, q, &batch.records, messages_to(obj));
+        if (count == 0) return 0;
+        start_batch_locked(q, &batch);
     }
-    if (count == 0) return 0;
-
-    for (NqNODE *n = found.head; n->next; n = n->next) NqAppExecIdle(app, (NqIDLEMSG *)n);
-
+    deliver_batch(&batch);
     IdleLock lock(app);
-    move_all(app->idlereply, &found);
+    end_batch_locked(app, &batch);
     return count;
 }
 
-// Unlinks and frees the records of `queue` that `match` accepts.
+// Unlinks the records that `match` accepts from both queues and keeps them
+// for reuse, undelivered; their receivers keep the references they took.
 template <typename Match>
-static void strip_queue(NqLIST *queue, Match match)
-{
-    NqNODE *n = queue->head;
-    while (n->next) {
-        NqNODE *next = n->next;
-        if (match((NqIDLEMSG *)n)) {
-            NqRemove(n);
-            NqFreeMem(n, sizeof(NqIDLEMSG));
-        }
-        n = next;
-    }
-}
-
-void NqAppStripIdleMsgs(NqAPP *app, NqOBJ *obj)
+static void strip(NqAPP *app, Match match)
 {
     app = resolve_app(app);
     if (!queues_set_up(app)) return;
-    auto match = [obj](NqIDLEMSG *msg) { return is_message(msg) && msg->m.obj == obj; };
+    IdleQueues *q = state_of(app);
+    NqLIST stripped;
+    NqNewList(&stripped);
     IdleLock lock(app);
-    strip_queue(app->idleport, match);
-    strip_queue(&app->idleport_lowpri, match);
+    unlink_from_queues_locked(app, q, &stripped, match);
+    for (NqNODE *n = stripped.head; n->next; n = n->next) forget_receiver((NqIDLEMSG *)n);
+    keep_for_reuse_locked(app, &stripped);
 }
+
+void NqAppStripIdleMsgs(NqAPP *app, NqOBJ *obj) { strip(app, messages_to(obj)); }
 
 void NqAppStripIdle(NqAPP *app, NqIDLEFUNC func, void *data)
 {
-    app = resolve_app(app);
-    if (!queues_set_up(app)) return;
-    auto match = [func, data](NqIDLEMSG *msg) {
+    strip(app, [func, data](const NqIDLEMSG *msg) {
         return msg->type == P3IMT_FUNC && msg->m.func == func && msg->data == data;
-    };
-    IdleLock lock(app);
-    strip_queue(app->idleport, match);
-    strip_queue(&app->idleport_lowpri, match);
+    });
+}
+
+// The requests waiting for `obj` in one application: unlinked from the queues
+// and the held list, and dropped in the running batches. Lock held.
+static void drop_messages_to_locked(NqAPP *app, IdleQueues *q, NqOBJ *obj)
+{
+    NqLIST dropped;
+    NqNewList(&dropped);
+    unlink_from_queues_locked(app, q, &dropped, messages_to(obj));
+    unlink_matching_locked(&app->idlemain, &dropped, messages_to(obj));
+    for (NqNODE *n = dropped.head; n->next; n = n->next) forget_receiver((NqIDLEMSG *)n);
+    keep_for_reuse_locked(app, &dropped);
+
+    for (NqNODE *b = q->running.head; b->next; b = b->next) {
+        NqLIST *records = &((Batch *)b)->records;
+        for (NqNODE *n = records->head; n->next; n = n->next) {
+            NqIDLEMSG *msg = (NqIDLEMSG *)n;
+            if (!messages_to(obj)(msg)) continue; // also those delivered already: their receiver is cleared
+            forget_receiver(msg);
+            msg->type = DROPPED;
+        }
+    }
+}
+
+void NqAppIdleReceiverDeleted(NqOBJ *obj)
+{
+    if (!obj || waiting_for(obj).load(std::memory_order_acquire) == 0) return;
+    std::lock_guard<std::mutex> every(every_state_lock);
+    for (IdleQueues *q = every_state; q; q = q->next) {
+        IdleLock lock(q->app);
+        drop_messages_to_locked(q->app, q, obj);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -427,32 +678,42 @@ void NqAppStripIdle(NqAPP *app, NqIDLEFUNC func, void *data)
 
 int NqAppInitIdle(NqAPP *app)
 {
-    NqLIST *port = (NqLIST *)NqAllocMem(sizeof(NqLIST), NqMEMF_CLEAR);
+    void *state_memory = NqAllocMem(sizeof(IdleQueues), NqMEMF_CLEAR);
     NqLIST *reply = (NqLIST *)NqAllocMem(sizeof(NqLIST), NqMEMF_CLEAR);
-    if (!port || !reply) {
-        if (port) NqFreeMem(port, sizeof(NqLIST));
+    if (!state_memory || !reply) {
+        if (state_memory) NqFreeMem(state_memory, sizeof(IdleQueues));
         if (reply) NqFreeMem(reply, sizeof(NqLIST));
         return 0;
     }
-    NqNewList(port);
+    IdleQueues *q = new (state_memory) IdleQueues();
+    NqNewList(&q->normal);
+    NqNewList(&q->running);
+    q->app = app;
     NqNewList(reply);
     NqNewList(&app->idlemain);
     NqNewList(&app->idleport_lowpri);
-    IdleLock lock(app);
-    app->idlereply = reply;
-    app->idleport = port;
+    {
+        IdleLock lock(app);
+        app->idlereply = reply;
+        app->idleport = &q->normal;
+    }
+    std::lock_guard<std::mutex> every(every_state_lock);
+    q->next = every_state;
+    every_state = q;
     return 1;
 }
 
-// Frees records without delivering them; message receivers keep the reference
-// their request took unless `release` is set.
-static void free_records(NqLIST *list, bool release)
+// Drops records without delivering them (their memory goes with the blocks);
+// message receivers keep the reference their request took unless `release`
+// is set.
+static void drop_records(NqLIST *list, bool release)
 {
     NqNODE *n;
-    while ((n = NqRemHead(list)) != NULL) {
+    while ((n = take_head(list)) != NULL) {
         NqIDLEMSG *msg = (NqIDLEMSG *)n;
-        if (release && is_message(msg) && msg->m.obj) send_unref(msg->m.obj);
-        NqFreeMem(msg, sizeof(NqIDLEMSG));
+        NqOBJ *receiver = is_message(msg) ? msg->m.obj : NULL;
+        forget_receiver(msg);
+        if (release && receiver) send_unref(receiver);
     }
 }
 
@@ -461,44 +722,58 @@ static void free_records(NqLIST *list, bool release)
 // of them, so that a request that queues itself cannot keep the exit waiting.
 static void deliver_remaining(NqAPP *app)
 {
-    NqLIST pending;
-    NqNewList(&pending);
+    IdleQueues *q = state_of(app);
     for (int round = 0;; round++) {
+        Batch batch;
+        NqNewList(&batch.records);
         {
             IdleLock lock(app);
-            move_all(&pending, app->idleport);
-            move_all(&pending, &app->idleport_lowpri);
+            take_locked(&batch.records, &q->normal, &q->normal_count, q->normal_count);
+            take_locked(&batch.records, &app->idleport_lowpri, &q->lowpri_count, q->lowpri_count);
+            if (is_empty(&batch.records)) return;
+            if (round < MAX_TEARDOWN_ROUNDS) start_batch_locked(q, &batch);
         }
-        if (NqListIsEmpty(&pending)) return;
-        if (round == MAX_TEARDOWN_ROUNDS) break;
-        deliver_and_free(app, &pending);
+        if (round == MAX_TEARDOWN_ROUNDS) {
+            NqError("Idle queue: %d requests still queued at exit were dropped", NqNodeCount(&batch.records));
+            drop_records(&batch.records, true);
+            return;
+        }
+        deliver_batch(&batch);
+        IdleLock lock(app);
+        end_batch_locked(app, &batch);
     }
-    int dropped = NqNodeCount(&pending);
-    NqError("Idle queue: %d requests still queued at exit were dropped", dropped);
-    free_records(&pending, true);
 }
 
 void NqAppFreeIdle(NqAPP *app)
 {
     if (queues_set_up(app)) {
         deliver_remaining(app);
-        NqLIST held, reply;
+        IdleQueues *q = state_of(app);
+        {
+            std::lock_guard<std::mutex> every(every_state_lock);
+            IdleQueues **link = &every_state;
+            while (*link != q) link = &(*link)->next;
+            *link = q->next;
+        }
+        NqLIST held;
         NqNewList(&held);
-        NqNewList(&reply);
-        NqLIST *port, *replyhdr;
+        NqLIST *reply;
         {
             IdleLock lock(app);
-            move_all(&held, &app->idlemain);
-            move_all(&reply, app->idlereply);
-            port = app->idleport;
-            replyhdr = app->idlereply;
+            move_all_to_head(&held, &app->idlemain);
+            reply = app->idlereply;
             app->idleport = NULL;
             app->idlereply = NULL;
         }
-        free_records(&held, false);
-        free_records(&reply, false);
-        NqFreeMem(port, sizeof(NqLIST));
-        NqFreeMem(replyhdr, sizeof(NqLIST));
+        drop_records(&held, false);
+        // The records kept for reuse were delivered or dropped already.
+        while (RecordBlock *block = q->blocks) {
+            q->blocks = block->next;
+            NqFreeMem(block, sizeof(RecordBlock));
+        }
+        q->~IdleQueues();
+        NqFreeMem(q, sizeof(IdleQueues));
+        NqFreeMem(reply, sizeof(NqLIST));
     }
     if (app->idlesignal) {
         NqOBJ *signal = app->idlesignal;

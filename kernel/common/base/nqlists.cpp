@@ -148,12 +148,9 @@ int NqIndexName(char *name, int n, int maxlen)
 void NqSortedInsertIndexed(NqLIST *list, NqNODE *node, NqWORD maxlen)
 {
     if (node->name) {
-        // The name is rewritten in its own buffer, which has no room to grow.
-        int limit = maxlen;
-        const int present = (int)strlen(node->name);
-        if (present < limit) limit = present;
+        // maxlen is the caller's word for its buffer (maxlen + 1 bytes); NqIndexName stays within it.
         for (int i = 0; NqFindName(list, node->name); i++)
-            if (!NqIndexName(node->name, i, limit)) break;
+            if (!NqIndexName(node->name, i, maxlen)) break;
     }
     NqSortedInsert(list, node);
 }

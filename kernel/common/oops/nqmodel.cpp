@@ -7,6 +7,12 @@
 // dependent is being notified stays linked until the delivery is over (its
 // `busy` count), so a walk can always go on from it; removed nodes are freed
 // by the sweep that follows a notification.
+//
+// A dependent may also delete its model from inside its update. The model
+// counts the notifications it runs; a DELETE that arrives meanwhile only marks
+// the model, the notifications stop at once, and the last one to end does the
+// model's part of the DELETE and passes it on. Until then the object's memory,
+// its dependents list and its collected changes stay valid.
 #include "oops/nqmodel.h"
 
 #include <stdint.h>
@@ -32,6 +38,8 @@ enum class Delivery {
 
 static NqMODEL *model_data(NqCLASS *cl, NqOBJ *obj) { return (NqMODEL *)NqCL_IADDR(cl, obj); }
 
+static void free_model_data(NqOBJ *obj, NqMODEL *m);
+
 // ---------------------------------------------------------------------------
 // Notification
 
@@ -51,13 +59,14 @@ static void deliver_update(NqOBJ *dependent, int flags, int ident, int tag, void
         NqAppDoMsgA3WhenIdle(NqApplicationContext, dependent, NqRM_UPDATE, value, NqIntToWord(ident), NqIntToWord(tag));
 }
 
-// Sends one changed attribute to every dependent in list order.
+// Sends one changed attribute to every dependent in list order, until the
+// model is deleted.
 static void notify_dependents(NqMODEL *m, int tag, void *value, Delivery delivery)
 {
     const bool main_thread = NqIsMainThread() != 0;
     std::unique_lock<std::mutex> lock(dependents_lock);
     NqNODE *n = m->dependents.head;
-    while (n->next) {
+    while (n->next && !m->delete_pending) {
         NqDEPENDENT *d = (NqDEPENDENT *)n;
         d->busy++;
         d->flags |= NqMF_NOTIFYING;
@@ -124,11 +133,52 @@ static void collect_change_locked(NqATOMARYCHANGEDATA *ac, int tag, void *value,
     NqAddTail(&ac->list, &c->n);
 }
 
-static void *model_changed(NqOBJ *obj, NqMODEL *m, NqTAG *tags)
+// ---------------------------------------------------------------------------
+// Holding the model while it notifies
+
+// The model's part of DELETE: releases the dependents, frees the model's data
+// and passes DELETE on. The root frees the object the way it was allocated, so
+// the parameters of a DELETE finished later, which may be gone by then, are
+// not needed.
+static void *finish_delete(NqCLASS *cl, NqOBJ *obj, NqMODEL *m, void *p1, void *p2, void *p3)
+{
+    free_model_data(obj, m);
+    return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
+}
+
+// Marks a notification running; lock held.
+static void hold_locked(NqMODEL *m) { m->notifying++; }
+
+// Ends a notification; the last one to end finishes a DELETE that came
+// meanwhile. Takes the lock held and releases it.
+static void release(NqCLASS *cl, NqOBJ *obj, NqMODEL *m, std::unique_lock<std::mutex> &lock)
+{
+    const bool finish = --m->notifying == 0 && m->delete_pending;
+    lock.unlock();
+    if (finish) finish_delete(cl, obj, m, NULL, NULL, NULL);
+}
+
+static void *model_delete(NqCLASS *cl, NqOBJ *obj, NqMODEL *m, void *p1, void *p2, void *p3)
+{
+    {
+        std::lock_guard<std::mutex> lock(dependents_lock);
+        if (m->notifying > 0) {
+            m->delete_pending = 1;
+            return NqIntToWord(1);
+        }
+    }
+    return finish_delete(cl, obj, m, p1, p2, p3);
+}
+
+// ---------------------------------------------------------------------------
+// Changes
+
+static void *model_changed(NqCLASS *cl, NqOBJ *obj, NqMODEL *m, NqTAG *tags)
 {
     {
         std::lock_guard<std::mutex> lock(dependents_lock);
         if (NqListIsEmpty(&m->dependents)) return NULL;
+        hold_locked(m);
     }
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != NULL) {
@@ -137,6 +187,7 @@ static void *model_changed(NqOBJ *obj, NqMODEL *m, NqTAG *tags)
         bool collected = false;
         {
             std::lock_guard<std::mutex> lock(dependents_lock);
+            if (m->delete_pending) break;
             collected = bracket_open_locked(m);
         }
         if (collected) {
@@ -148,8 +199,9 @@ static void *model_changed(NqOBJ *obj, NqMODEL *m, NqTAG *tags)
         if (spare) NqFreeMem(spare, sizeof(NqCHANGENODE));
         if (!collected) notify_dependents(m, t->ident, t->value, Delivery::Change);
     }
-    std::lock_guard<std::mutex> lock(dependents_lock);
-    if (bracket_closed_locked(m)) sweep_locked(m);
+    std::unique_lock<std::mutex> lock(dependents_lock);
+    if (bracket_closed_locked(m) && !m->delete_pending) sweep_locked(m);
+    release(cl, obj, m, lock);
     return obj;
 }
 
@@ -174,15 +226,20 @@ static void *begin_atomary_change(NqMODEL *m)
     return NqIntToWord(1);
 }
 
-static void *end_atomary_change(NqMODEL *m)
+// The bracket that brings the level to 0 delivers the collected changes.
+// Changes collected meanwhile, under a bracket a dependent opens, are
+// delivered by whichever bracket closes last: a bracket closed while this
+// delivery runs leaves them to it, and a bracket still open when this delivery
+// comes to them keeps them, with the rest, for its own close.
+static void *end_atomary_change(NqCLASS *cl, NqOBJ *obj, NqMODEL *m)
 {
     std::unique_lock<std::mutex> lock(dependents_lock);
     NqATOMARYCHANGEDATA *ac = m->atomary_change;
     if (!ac) return NqIntToWord(1);
-    if (--ac->level != 0) return NqIntToWord(1);
-    // Changes collected while these are delivered (by a bracket opened
-    // meanwhile) are delivered by whichever bracket closes last.
-    for (;;) {
+    if (--ac->level != 0 || ac->delivering) return NqIntToWord(1);
+    ac->delivering = 1;
+    hold_locked(m);
+    while (!bracket_open_locked(m) && !m->delete_pending) {
         NqCHANGENODE *c = (NqCHANGENODE *)NqRemHead(&ac->list);
         if (!c) break;
         lock.unlock();
@@ -190,7 +247,9 @@ static void *end_atomary_change(NqMODEL *m)
         NqFreeMem(c, sizeof(NqCHANGENODE));
         lock.lock();
     }
-    if (bracket_closed_locked(m)) sweep_locked(m);
+    ac->delivering = 0;
+    if (bracket_closed_locked(m) && !m->delete_pending) sweep_locked(m);
+    release(cl, obj, m, lock);
     return NqIntToWord(1);
 }
 
@@ -263,6 +322,8 @@ static void init_model_data(NqMODEL *m)
 {
     NqNewList(&m->dependents);
     m->atomary_change = NULL;
+    m->notifying = 0;
+    m->delete_pending = 0;
 }
 
 static void *model_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -273,7 +334,7 @@ static void *model_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         if (created) init_model_data(model_data(cl, created));
         return created;
     }
-    case NqRM_DELETE: free_model_data(obj, model_data(cl, obj)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_DELETE: return model_delete(cl, obj, model_data(cl, obj), p1, p2, p3);
     case NqRM_COPY: {
         NqOBJ *copy = NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (copy) init_model_data(model_data(cl, copy));
@@ -286,9 +347,9 @@ static void *model_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqMM_ADDDEPENDENT:
         return add_dependent(obj, model_data(cl, obj), (int)(intptr_t)p1, (int)(intptr_t)p2, (NqOBJ *)p3);
     case NqMM_REMOVEDEPENDENT: return remove_dependent(obj, model_data(cl, obj), (NqOBJ *)p3);
-    case NqMM_CHANGED: return model_changed(obj, model_data(cl, obj), (NqTAG *)p3);
+    case NqMM_CHANGED: return model_changed(cl, obj, model_data(cl, obj), (NqTAG *)p3);
     case NqMM_BEGINATOMARYCHANGE: return begin_atomary_change(model_data(cl, obj));
-    case NqMM_ENDATOMARYCHANGE: return end_atomary_change(model_data(cl, obj));
+    case NqMM_ENDATOMARYCHANGE: return end_atomary_change(cl, obj, model_data(cl, obj));
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

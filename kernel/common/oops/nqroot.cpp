@@ -11,6 +11,7 @@
 
 #include "nqsystem/nqsystem.h"
 #include "oops/nqerror.h"
+#include "oops/nqidle.h"
 #include "oops/nqlists.h"
 #include "oops/nqmem.h"
 #include "oops/nqoops.h"
@@ -276,6 +277,7 @@ static void *root_create(NqCLASS *x, NqMEMPARAM *mem, NqTAG *tags)
 
 static void *root_delete(NqOBJECT *o)
 {
+    NqAppIdleReceiverDeleted(o); // no idle request may reach the freed object
     NqCLASS *cl = NqClassFind(o->clid);
     if (!cl) cl = o->nqclass;
     // The object is freed the way it was allocated, whatever the caller passed.

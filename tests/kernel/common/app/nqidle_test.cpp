@@ -29,10 +29,13 @@ std::vector<intptr_t> calls; // data of delivered functions, in order
 int deleted = 0;
 void (*on_delete)(NqOBJ *) = nullptr;
 
+const intptr_t DELETE_YOURSELF = -1; // p3 of a message that makes its receiver delete itself
+
 void *receiver_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == RECEIVE) {
         deliveries.push_back({obj, (intptr_t)p1, (intptr_t)p2, (intptr_t)p3});
+        if ((intptr_t)p3 == DELETE_YOURSELF) NqObjectDelete(obj);
         return obj;
     }
     if (method == NqRM_DELETE) {
@@ -43,6 +46,7 @@ void *receiver_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
 }
 
 void record_call(void *data) { calls.push_back((intptr_t)data); }
+void delete_object(void *obj) { NqObjectDelete(obj); }
 void record_call2(void *data, void *data2) { calls.push_back((intptr_t)data * 1000 + (intptr_t)data2); }
 
 class IdleTest : public ::testing::Test {
@@ -73,6 +77,13 @@ class IdleTest : public ::testing::Test {
     NqTestHome home_;
     NqAPP *app_ = nullptr;
 };
+
+int deliveries_to(NqOBJ *receiver)
+{
+    int n = 0;
+    for (const Delivery &d : deliveries) n += d.receiver == receiver;
+    return n;
+}
 
 int count_calls(intptr_t low, intptr_t high)
 {
@@ -259,4 +270,71 @@ TEST_F(IdleTest, RequestsFromAnotherThreadAreDeliveredOnTheMainLoop)
     while (NqAppDoIdle(app_)) {}
     EXPECT_EQ(delivered.load(), count);
     EXPECT_EQ(on_main.load(), count);
+}
+
+// An object deleted while requests to it wait (the idle queue's reference does not stop
+// an explicit delete) gets none of them, wherever they wait; the others' requests stay.
+TEST_F(IdleTest, DeletedReceiverGetsNoneOfItsWaitingRequests)
+{
+    enum Wait { Normal, HighPriority, LowPriority, HeldWhileDisabled, LaterInThePass, FlushedAfterItDeletedItself };
+    struct {
+        const char *name;
+        Wait wait;
+        int delivered; // to the deleted receiver
+    } cases[] = {
+        {"normal queue", Normal, 0},
+        {"head of the normal queue", HighPriority, 0},
+        {"low-priority queue", LowPriority, 0},
+        {"held while disabled", HeldWhileDisabled, 0},
+        {"later in the pass that deletes it", LaterInThePass, 0},
+        {"flushed, the first message deletes it", FlushedAfterItDeletedItself, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        deliveries.clear();
+        deleted = 0;
+        NqOBJ *doomed = NqObjectCreate(RECEIVER_CLASS, NqTAG_END);
+        NqOBJ *other = receiver();
+        NqAppDoMsgAWhenIdle(app_, other, RECEIVE, (void *)1);
+        switch (c.wait) {
+        case Normal:
+            NqAppDoMsgAWhenIdle(app_, doomed, RECEIVE, NULL);
+            NqAppDoMsgA3WhenIdle(app_, doomed, RECEIVE, NULL, NULL, NULL);
+            NqObjectDelete(doomed);
+            break;
+        case HighPriority:
+            NqAppDoMsgAWhenIdleHiPri(app_, doomed, RECEIVE, NULL);
+            NqObjectDelete(doomed);
+            break;
+        case LowPriority:
+            NqAppDoMsgAWhenIdleLowPri(app_, doomed, RECEIVE, NULL);
+            NqObjectDelete(doomed);
+            break;
+        case HeldWhileDisabled:
+            NqAppDisableIdleProcessing(app_);
+            NqAppDoMsgA2WhenIdle(app_, doomed, RECEIVE, NULL, NULL);
+            NqObjectDelete(doomed);
+            NqAppEnableIdleProcessing(app_);
+            break;
+        case LaterInThePass:
+            NqAppDoWhenIdle(app_, delete_object, doomed);
+            NqAppDoMsgAWhenIdle(app_, doomed, RECEIVE, NULL);
+            NqAppDoMsgAWhenIdleLowPri(app_, doomed, RECEIVE, NULL);
+            break;
+        case FlushedAfterItDeletedItself:
+            NqAppDoMsgAWhenIdle(app_, doomed, RECEIVE, (void *)DELETE_YOURSELF);
+            NqAppDoMsgAWhenIdle(app_, doomed, RECEIVE, NULL);
+            EXPECT_EQ(NqAppFlushIdlesToObj(app_, doomed), 2);
+            break;
+        }
+        NqAppDoMsgAWhenIdle(app_, other, RECEIVE, (void *)2);
+        while (NqAppDoIdle(app_)) {}
+
+        EXPECT_EQ(deleted, 1);
+        EXPECT_EQ(deliveries_to(doomed), c.delivered);
+        ASSERT_EQ(deliveries_to(other), 2);
+        EXPECT_EQ(NqAppIdleMessagesPending(app_), 0);
+        EXPECT_EQ(((NqOBJECT *)other)->ref_count, 1u);
+        NqObjectDelete(other);
+    }
 }

@@ -1,8 +1,11 @@
 // Error and information reports, the log file with its rotation, disabled plug-ins, levelled
 // messages to the information object, the handlers, kernel strings and the user folder.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <filesystem>
@@ -38,7 +41,7 @@ std::ostream &operator<<(std::ostream &out, const Report &r)
     return out << "{" << r.file << ":" << r.line << " \"" << r.text << "\" " << r.data << "}";
 }
 
-std::string readFile(const std::string &path)
+std::string read_file(const std::string &path)
 {
     std::ifstream in(path);
     std::stringstream text;
@@ -46,7 +49,7 @@ std::string readFile(const std::string &path)
     return text.str();
 }
 
-std::vector<std::string> linesOf(const std::string &text)
+std::vector<std::string> lines_of(const std::string &text)
 {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -55,7 +58,7 @@ std::vector<std::string> linesOf(const std::string &text)
 }
 
 // A log line without its leading time.
-std::string withoutTime(const std::string &line)
+std::string without_time(const std::string &line)
 {
     size_t blank = line.find(' ');
     return blank == std::string::npos ? line : line.substr(blank + 1);
@@ -90,8 +93,40 @@ class Errors : public ::testing::Test {
         return 0;
     }
 
+    // The log is set up once per process, at its first line, and the table of disabled
+    // plug-ins only grows; so each test runs its body in a fresh copy of the program, where
+    // neither has happened yet and the body's home is its own. The copy prints the
+    // failures of the body and answers by its exit code whether there were any.
+    template <typename Body>
+    void in_fresh_process(Body body)
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(run_and_exit(body), ::testing::ExitedWithCode(0), "");
+    }
+
+    template <typename Body>
+    [[noreturn]] void run_and_exit(Body body)
+    {
+        testing::TestPartResultArray results;
+        {
+            testing::ScopedFakeTestPartResultReporter reporter(
+                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
+            body();
+        }
+        int failures = 0;
+        for (int i = 0; i < results.size(); i++) {
+            const testing::TestPartResult &r = results.GetTestPartResult(i);
+            if (!r.failed()) continue;
+            failures++;
+            fprintf(stderr, "%s:%d: %s\n", r.file_name() ? r.file_name() : "?", r.line_number(), r.message());
+        }
+        std::error_code ignored;
+        fs::remove_all(home_.path(), ignored);
+        exit(failures ? 1 : 0);
+    }
+
     std::string logPath() const { return home_.logFolder() + "/TestApp.log"; }
-    std::vector<std::string> logLines() const { return linesOf(readFile(logPath())); }
+    std::vector<std::string> logLines() const { return lines_of(read_file(logPath())); }
 
     NqTestHome home_;
     NqAPP app_;
@@ -103,132 +138,146 @@ const std::regex kHeader("TestApp:8: date: [^ ]+:");
 
 TEST_F(Errors, LogLineFormat)
 {
-    struct {
-        const char *file;
-        int line;
-        const char *text;
-        const char *logged;
-    } cases[] = {
-        {"abcdefghijkl", 7, "twelve", "abcdefghijkl/   7: twelve"},
-        {"x.cpp", 1234, "short", "       x.cpp/1234: short"},
-        {"src/long/file.cpp", 12345, "wide", "src/long/file.cpp/12345: wide"},
-    };
-    testing::internal::CaptureStdout();
-    for (const auto &c : cases) {
-        NqErrPos(c.file, c.line);
-        EXPECT_EQ(Nq_WriteLog("%s", c.text), 1);
-    }
-    std::vector<std::string> printed = linesOf(testing::internal::GetCapturedStdout());
+    in_fresh_process([&] {
+        struct {
+            const char *file;
+            int line;
+            const char *text;
+            const char *logged;
+        } cases[] = {
+            {"abcdefghijkl", 7, "twelve", "abcdefghijkl/   7: twelve"},
+            {"x.cpp", 1234, "short", "       x.cpp/1234: short"},
+            {"src/long/file.cpp", 12345, "wide", "src/long/file.cpp/12345: wide"},
+        };
+        testing::internal::CaptureStdout();
+        for (const auto &c : cases) {
+            NqErrPos(c.file, c.line);
+            EXPECT_EQ(Nq_WriteLog("%s", c.text), 1);
+        }
+        std::vector<std::string> printed = lines_of(testing::internal::GetCapturedStdout());
 
-    std::vector<std::string> lines = logLines();
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_TRUE(std::regex_match(lines[0], kHeader)) << lines[0];
-    ASSERT_EQ(printed.size(), 3u);
-    for (size_t i = 0; i < 3; i++) {
-        EXPECT_EQ(withoutTime(lines[i + 1]), cases[i].logged);
-        EXPECT_EQ(printed[i], lines[i + 1]) << "the same line goes to standard output";
-    }
+        std::vector<std::string> lines = logLines();
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_TRUE(std::regex_match(lines[0], kHeader)) << lines[0];
+        ASSERT_EQ(printed.size(), 3u);
+        for (size_t i = 0; i < 3; i++) {
+            EXPECT_EQ(without_time(lines[i + 1]), cases[i].logged);
+            EXPECT_EQ(printed[i], lines[i + 1]) << "the same line goes to standard output";
+        }
+    });
 }
 
 TEST_F(Errors, ErrorReachesHandlerAndLog)
 {
-    NqErrPos("model.cpp", 42);
-    EXPECT_EQ(Nq_Error("Cannot open %s (%d)", "scene.nqd", 2), 0);
-    ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_EQ(errors_[0], (Report{"model.cpp", "Cannot open scene.nqd (2)", 42, this}));
-    EXPECT_EQ(withoutTime(logLines().back()), "   model.cpp/  42: Cannot open scene.nqd (2)");
+    in_fresh_process([&] {
+        NqErrPos("model.cpp", 42);
+        EXPECT_EQ(Nq_Error("Cannot open %s (%d)", "scene.nqd", 2), 0);
+        ASSERT_EQ(errors_.size(), 1u);
+        EXPECT_EQ(errors_[0], (Report{"model.cpp", "Cannot open scene.nqd (2)", 42, this}));
+        EXPECT_EQ(without_time(logLines().back()), "   model.cpp/  42: Cannot open scene.nqd (2)");
 
-    // Long texts: 1023 characters for the handler, 511 in the log.
-    std::string longtext(3000, 'e');
-    Nq_Error("%s", longtext.c_str());
-    EXPECT_EQ(errors_.back().text, longtext.substr(0, 1023));
-    EXPECT_EQ(withoutTime(logLines().back()), "   model.cpp/  42: " + longtext.substr(0, 511));
+        // Long texts: 1023 characters for the handler, 511 in the log.
+        std::string longtext(3000, 'e');
+        Nq_Error("%s", longtext.c_str());
+        EXPECT_EQ(errors_.back().text, longtext.substr(0, 1023));
+        EXPECT_EQ(without_time(logLines().back()), "   model.cpp/  42: " + longtext.substr(0, 511));
 
-    // At most 78 characters of the source file name are kept.
-    std::string longfile(100, 'f');
-    NqErrPos(longfile.c_str(), 1);
-    Nq_Error("x");
-    EXPECT_EQ(errors_.back().file, longfile.substr(0, 78));
+        // At most 78 characters of the source file name are kept.
+        std::string longfile(100, 'f');
+        NqErrPos(longfile.c_str(), 1);
+        Nq_Error("x");
+        EXPECT_EQ(errors_.back().file, longfile.substr(0, 78));
+    });
 }
 
 TEST_F(Errors, DisabledPluginsSuppressTheirErrors)
 {
-    NqDisablePlugin(&app_, "libfoo.so");
-    NqDisablePlugin(&app_, "libw*.so");
-    NqErrPos("loader.cpp", 5);
-    Nq_Error("Cannot load %s", "libfoo.so");
-    Nq_Error("Cannot load %s", "libwave.so");
-    EXPECT_TRUE(errors_.empty());
-    EXPECT_FALSE(fs::exists(logPath())) << "no log line either";
+    in_fresh_process([&] {
+        NqDisablePlugin(&app_, "libfoo.so");
+        NqDisablePlugin(&app_, "libw*.so");
+        NqErrPos("loader.cpp", 5);
+        Nq_Error("Cannot load %s", "libfoo.so");
+        Nq_Error("Cannot load %s", "libwave.so");
+        EXPECT_TRUE(errors_.empty());
+        EXPECT_FALSE(fs::exists(logPath())) << "no log line either";
 
-    Nq_Error("Cannot load %s", "libbar.so");
-    Nq_Error("libfoo.so is missing"); // the name is not at the end
-    ASSERT_EQ(errors_.size(), 2u);
-    EXPECT_EQ(logLines().size(), 3u);
+        Nq_Error("Cannot load %s", "libbar.so");
+        Nq_Error("libfoo.so is missing"); // the name is not at the end
+        ASSERT_EQ(errors_.size(), 2u);
+        EXPECT_EQ(logLines().size(), 3u);
 
-    Nq_Info("libfoo.so"); // informations are not filtered
-    EXPECT_EQ(infos_.size(), 1u);
+        Nq_Info("libfoo.so"); // informations are not filtered
+        EXPECT_EQ(infos_.size(), 1u);
+    });
 }
 
 TEST_F(Errors, TableOfDisabledPluginsIsBounded)
 {
-    static char names[65][16];
-    for (int i = 0; i < 65; i++) {
-        snprintf(names[i], sizeof names[i], "libp%d.so", i);
-        NqDisablePlugin(&app_, names[i]);
-    }
-    ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_NE(errors_[0].text.find("libp64.so"), std::string::npos) << errors_[0].text;
-    errors_.clear();
-    Nq_Error("Cannot load libp63.so");
-    Nq_Error("Cannot load libp64.so");
-    ASSERT_EQ(errors_.size(), 1u) << "the 65th name was not taken";
-    EXPECT_EQ(errors_[0].text, "Cannot load libp64.so");
+    in_fresh_process([&] {
+        static char names[65][16];
+        for (int i = 0; i < 65; i++) {
+            snprintf(names[i], sizeof names[i], "libp%d.so", i);
+            NqDisablePlugin(&app_, names[i]);
+        }
+        ASSERT_EQ(errors_.size(), 1u);
+        EXPECT_NE(errors_[0].text.find("libp64.so"), std::string::npos) << errors_[0].text;
+        errors_.clear();
+        Nq_Error("Cannot load libp63.so");
+        Nq_Error("Cannot load libp64.so");
+        ASSERT_EQ(errors_.size(), 1u) << "the 65th name was not taken";
+        EXPECT_EQ(errors_[0].text, "Cannot load libp64.so");
+    });
 }
 
 TEST_F(Errors, InformationUsesItsPositionButLogsTheErrorPosition)
 {
-    NqErrPos("err.cpp", 11);
-    NqInfoPos("info.cpp", 22);
-    EXPECT_EQ(Nq_Info("note %d", 1), 0);
-    ASSERT_EQ(infos_.size(), 1u);
-    EXPECT_EQ(infos_[0], (Report{"info.cpp", "note 1", 22, nullptr}));
-    EXPECT_EQ(withoutTime(logLines().back()), "     err.cpp/  11: note 1");
+    in_fresh_process([&] {
+        NqErrPos("err.cpp", 11);
+        NqInfoPos("info.cpp", 22);
+        EXPECT_EQ(Nq_Info("note %d", 1), 0);
+        ASSERT_EQ(infos_.size(), 1u);
+        EXPECT_EQ(infos_[0], (Report{"info.cpp", "note 1", 22, nullptr}));
+        EXPECT_EQ(without_time(logLines().back()), "     err.cpp/  11: note 1");
 
-    std::string longtext(600, 'i');
-    Nq_Info("%s", longtext.c_str());
-    EXPECT_EQ(infos_.back().text, longtext.substr(0, 255));
+        std::string longtext(600, 'i');
+        Nq_Info("%s", longtext.c_str());
+        EXPECT_EQ(infos_.back().text, longtext.substr(0, 255));
+    });
 }
 
 TEST_F(Errors, WithoutApplicationOnlyLogAndOutput)
 {
-    NqApplicationContext = nullptr;
-    testing::internal::CaptureStdout();
-    NqErrPos("a.cpp", 1);
-    Nq_Error("first");
-    Nq_Error("second");
-    std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_NE(printed.find("a.cpp/   1: second"), std::string::npos);
-    EXPECT_TRUE(errors_.empty());
-    // The set-up is repeated while there is no application: one header per line.
-    std::vector<std::string> lines = linesOf(readFile(home_.logFolder() + "/Nordquil 3D.log"));
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0].rfind("Nordquil 3D: date: ", 0), 0u) << lines[0];
-    EXPECT_EQ(withoutTime(lines[3]), "       a.cpp/   1: second");
+    in_fresh_process([&] {
+        NqApplicationContext = nullptr;
+        testing::internal::CaptureStdout();
+        NqErrPos("a.cpp", 1);
+        Nq_Error("first");
+        Nq_Error("second");
+        std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_NE(printed.find("a.cpp/   1: second"), std::string::npos);
+        EXPECT_TRUE(errors_.empty());
+        // The set-up is repeated while there is no application: one header per line.
+        std::vector<std::string> lines = lines_of(read_file(home_.logFolder() + "/Nordquil 3D.log"));
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[0].rfind("Nordquil 3D: date: ", 0), 0u) << lines[0];
+        EXPECT_EQ(without_time(lines[3]), "       a.cpp/   1: second");
+    });
 }
 
 TEST_F(Errors, OverlongHomeIsRefusedWithoutOverflow)
 {
-    std::string home = home_.path();
-    while (home.size() < 300) home += "/deeper";
-    setenv("HOME", home.c_str(), 1);
-    testing::internal::CaptureStdout();
-    NqErrPos("deep.cpp", 3);
-    EXPECT_EQ(Nq_WriteLog("still printed"), 0);
-    EXPECT_EQ(Nq_WriteLog("again"), 0);
-    std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_NE(printed.find("deep.cpp/   3: still printed"), std::string::npos);
-    EXPECT_FALSE(fs::exists(home));
+    in_fresh_process([&] {
+        std::string home = home_.path();
+        while (home.size() < 300) home += "/deeper";
+        setenv("HOME", home.c_str(), 1);
+        testing::internal::CaptureStdout();
+        NqErrPos("deep.cpp", 3);
+        EXPECT_EQ(Nq_WriteLog("still printed"), 0);
+        EXPECT_EQ(Nq_WriteLog("again"), 0);
+        std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_NE(printed.find("deep.cpp/   3: still printed"), std::string::npos);
+        EXPECT_FALSE(fs::exists(home));
+    });
 }
 
 // ---- rotation ----
@@ -237,56 +286,60 @@ class LogRotation : public Errors, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LogRotation, AboveTheLimitTheLogBecomesGenerationOne)
 {
-    const int size = GetParam();
-    const bool rotates = size > NqLOG_ROTATESIZE;
-    fs::create_directories(home_.logFolder());
-    std::ofstream(logPath()) << std::string(size - 1, 'o') << "\n";
-    std::ofstream(logPath() + ".1") << "one";
-    std::ofstream(logPath() + ".2") << "two";
-    std::ofstream(logPath() + ".3") << "three";
+    in_fresh_process([&] {
+        const int size = GetParam();
+        const bool rotates = size > NqLOG_ROTATESIZE;
+        fs::create_directories(home_.logFolder());
+        std::ofstream(logPath()) << std::string(size - 1, 'o') << "\n";
+        std::ofstream(logPath() + ".1") << "one";
+        std::ofstream(logPath() + ".2") << "two";
+        std::ofstream(logPath() + ".3") << "three";
 
-    NqErrPos("rot.cpp", 1);
-    EXPECT_EQ(Nq_WriteLog("first"), 1);
-    EXPECT_EQ(Nq_WriteLog("second"), 1);
+        NqErrPos("rot.cpp", 1);
+        EXPECT_EQ(Nq_WriteLog("first"), 1);
+        EXPECT_EQ(Nq_WriteLog("second"), 1);
 
-    std::vector<std::string> lines = logLines();
-    if (rotates) {
-        EXPECT_EQ(fs::file_size(logPath() + ".1"), (uintmax_t)size);
-        EXPECT_EQ(readFile(logPath() + ".2"), "one");
-        EXPECT_EQ(readFile(logPath() + ".3"), "two");
-        ASSERT_EQ(lines.size(), 3u) << "a new log with one header";
-        EXPECT_TRUE(std::regex_match(lines[0], kHeader)) << lines[0];
-    } else {
-        EXPECT_EQ(readFile(logPath() + ".1"), "one");
-        EXPECT_EQ(readFile(logPath() + ".3"), "three");
-        ASSERT_EQ(lines.size(), 4u) << "appended to the old log";
-        EXPECT_EQ(lines[0], std::string(size - 1, 'o'));
-        EXPECT_TRUE(std::regex_match(lines[1], kHeader)) << lines[1];
-    }
-    EXPECT_EQ(withoutTime(lines.back()), "     rot.cpp/   1: second");
+        std::vector<std::string> lines = logLines();
+        if (rotates) {
+            EXPECT_EQ(fs::file_size(logPath() + ".1"), (uintmax_t)size);
+            EXPECT_EQ(read_file(logPath() + ".2"), "one");
+            EXPECT_EQ(read_file(logPath() + ".3"), "two");
+            ASSERT_EQ(lines.size(), 3u) << "a new log with one header";
+            EXPECT_TRUE(std::regex_match(lines[0], kHeader)) << lines[0];
+        } else {
+            EXPECT_EQ(read_file(logPath() + ".1"), "one");
+            EXPECT_EQ(read_file(logPath() + ".3"), "three");
+            ASSERT_EQ(lines.size(), 4u) << "appended to the old log";
+            EXPECT_EQ(lines[0], std::string(size - 1, 'o'));
+            EXPECT_TRUE(std::regex_match(lines[1], kHeader)) << lines[1];
+        }
+        EXPECT_EQ(without_time(lines.back()), "     rot.cpp/   1: second");
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LogRotation, ::testing::Values(NqLOG_ROTATESIZE, NqLOG_ROTATESIZE + 1));
 
 TEST_F(Errors, ReportsFromManyThreadsGiveWholeLines)
 {
-    constexpr int kThreads = 4, kReports = 50;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; t++)
-        threads.emplace_back([t] {
-            std::string file = "thread" + std::to_string(t) + ".cpp";
-            for (int i = 0; i < kReports; i++) {
-                NqErrPos(file.c_str(), i);
-                Nq_Error("report %d %d", t, i);
-            }
-        });
-    for (std::thread &t : threads) t.join();
+    in_fresh_process([&] {
+        constexpr int kThreads = 4, kReports = 50;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; t++)
+            threads.emplace_back([t] {
+                std::string file = "thread" + std::to_string(t) + ".cpp";
+                for (int i = 0; i < kReports; i++) {
+                    NqErrPos(file.c_str(), i);
+                    Nq_Error("report %d %d", t, i);
+                }
+            });
+        for (std::thread &t : threads) t.join();
 
-    EXPECT_EQ(errors_.size(), (size_t)kThreads * kReports);
-    std::vector<std::string> lines = logLines();
-    ASSERT_EQ(lines.size(), 1u + kThreads * kReports);
-    const std::regex line(R"([^ ]+  thread\d\.cpp/ *\d+: report \d \d+)");
-    for (size_t i = 1; i < lines.size(); i++) EXPECT_TRUE(std::regex_match(lines[i], line)) << lines[i];
+        EXPECT_EQ(errors_.size(), (size_t)kThreads * kReports);
+        std::vector<std::string> lines = logLines();
+        ASSERT_EQ(lines.size(), 1u + kThreads * kReports);
+        const std::regex line(R"([^ ]+  thread\d\.cpp/ *\d+: report \d \d+)");
+        for (size_t i = 1; i < lines.size(); i++) EXPECT_TRUE(std::regex_match(lines[i], line)) << lines[i];
+    });
 }
 
 // ---- levelled messages to the information object ----
@@ -307,25 +360,27 @@ struct InfoObject {
 
 TEST_F(Errors, AppInfoPrefixesTheLevelName)
 {
-    InfoObject info{};
-    info.header.proc = InfoObject::dispatch;
-    NqAppInfo(&app_, NqAPP_INFO, "lost %d", 1); // no information object yet
-    EXPECT_EQ(info.calls, 0);
+    in_fresh_process([&] {
+        InfoObject info{};
+        info.header.proc = InfoObject::dispatch;
+        NqAppInfo(&app_, NqAPP_INFO, "lost %d", 1); // no information object yet
+        EXPECT_EQ(info.calls, 0);
 
-    app_.info = &info;
-    struct {
-        int level;
-        const char *text;
-    } cases[] = {{NqAPP_ERROR, "Error: m"}, {NqAPP_WARNING, "Warning: m"},
-                 {NqAPP_INFO, "Info: m"},   {NqAPP_DEBUG, "Debug: m"},
-                 {5, "???: : m"},           {-1, "???: : m"}};
-    for (const auto &c : cases) NqAppInfo(&app_, c.level, "%s", "m");
-    ASSERT_EQ(info.messages.size(), std::size(cases));
-    for (size_t i = 0; i < std::size(cases); i++) {
-        EXPECT_EQ(info.messages[i].first, cases[i].level);
-        EXPECT_EQ(info.messages[i].second, cases[i].text);
-    }
-    EXPECT_FALSE(fs::exists(logPath())) << "nothing is logged";
+        app_.info = &info;
+        struct {
+            int level;
+            const char *text;
+        } cases[] = {{NqAPP_ERROR, "Error: m"}, {NqAPP_WARNING, "Warning: m"},
+                     {NqAPP_INFO, "Info: m"},   {NqAPP_DEBUG, "Debug: m"},
+                     {5, "???: : m"},           {-1, "???: : m"}};
+        for (const auto &c : cases) NqAppInfo(&app_, c.level, "%s", "m");
+        ASSERT_EQ(info.messages.size(), std::size(cases));
+        for (size_t i = 0; i < std::size(cases); i++) {
+            EXPECT_EQ(info.messages[i].first, cases[i].level);
+            EXPECT_EQ(info.messages[i].second, cases[i].text);
+        }
+        EXPECT_FALSE(fs::exists(logPath())) << "nothing is logged";
+    });
 }
 
 // ---- handlers ----

@@ -1,8 +1,10 @@
 // Intrusive lists: order, lookup, unique names and the cursor.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -152,26 +154,49 @@ TEST(IndexName, Table)
     }
 }
 
-TEST_F(Lists, SortedInsertIndexedNeverGrowsTheName)
+// The caller's name buffer holds maxlen + 1 bytes; each buffer here is allocated at exactly that
+// size so that a write past it is caught.
+TEST_F(Lists, SortedInsertIndexedUsesTheCallersBuffer)
 {
-    NqSortedInsert(&list_, make(0, "Cube"));
-    // Names are kernel strings of exactly strlen + 1 bytes: the suffix must fit inside.
-    char *second = NqStrDup("Cube");
-    char *third = NqStrDup("Cube");
-    NqSortedInsertIndexed(&list_, make(1, second), 20);
-    EXPECT_STREQ(second, "Cub0");
-    NqSortedInsertIndexed(&list_, make(2, third), 20);
-    EXPECT_STREQ(third, "Cub1");
-    EXPECT_EQ(names(), (Strings{"Cub0", "Cub1", "Cube"}));
+    struct {
+        const char *taken; // names in the list, comma separated
+        const char *name;
+        int maxlen;
+        const char *result;
+    } cases[] = {
+        {"Cube", "Cube", 20, "Cube0"},
+        {"Cube,Cube0", "Cube", 20, "Cube1"},
+        {"Cube,Cube0,Cube1", "Cube", 20, "Cube2"},
+        {"A", "A", 20, "A0"},
+        {"Sphere", "Cube", 20, "Cube"}, // unique: left alone
+        {"Cube", "Cube", 4, "Cub0"},    // no room for the index: the name makes room
+        {"Cube,Cub0", "Cube", 4, "Cub1"},
+        {"Cylinder", "Cylinder", 5, "Cyli0"}, // longer than the buffer's text already
+        {"ab", "ab", 1, "0"},
+        {"ab,0", "ab", 1, "1"},
+        {"ab", "ab", 0, "ab"}, // not even the index fits: inserted as it is
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.taken) + " + " + c.name);
+        NqNewList(&list_);
+        std::vector<std::string> taken;
+        for (const char *p = c.taken; *p;) {
+            const char *comma = strchr(p, ',');
+            const size_t len = comma ? (size_t)(comma - p) : strlen(p);
+            taken.emplace_back(p, len);
+            p += len + (comma ? 1 : 0);
+        }
+        for (size_t i = 0; i < taken.size(); i++) NqAddTail(&list_, make((int)i, taken[i].c_str()));
 
-    char *unique = NqStrDup("Sphere");
-    NqSortedInsertIndexed(&list_, make(3, unique), 20);
-    EXPECT_STREQ(unique, "Sphere");
-    EXPECT_EQ(NqNodeCount(&list_), 4);
-    for (int i = 1; i <= 3; i++) NqRemove(node(i));
-    NqStrFree(second);
-    NqStrFree(third);
-    NqStrFree(unique);
+        const size_t size = std::max((size_t)c.maxlen, strlen(c.name)) + 1;
+        char *buffer = static_cast<char *>(malloc(size));
+        memcpy(buffer, c.name, strlen(c.name) + 1);
+        NqSortedInsertIndexed(&list_, make(7, buffer), c.maxlen);
+        EXPECT_STREQ(buffer, c.result);
+        EXPECT_TRUE(NqIsInList(&list_, node(7)));
+        EXPECT_EQ(NqNodeCount(&list_), (int)taken.size() + 1);
+        free(buffer);
+    }
 }
 
 struct ErrorLog {

@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -29,6 +30,8 @@ struct Update {
 std::mutex updates_lock;
 std::vector<Update> updates;
 NqOBJ *remove_from = nullptr; // a view updated while this is set removes itself from it
+// Called after a view recorded an update (view, tag); what the view does in its handler.
+std::function<void(NqOBJ *, intptr_t)> during_update;
 
 void *view_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
@@ -38,7 +41,18 @@ void *view_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         updates.push_back({obj, (intptr_t)p1, (intptr_t)p2, (intptr_t)p3, NqIsMainThread() != 0});
     }
     if (remove_from) NqSendMsgA(remove_from, NqMM_REMOVEDEPENDENT, obj);
+    if (during_update) during_update(obj, (intptr_t)p3);
     return obj;
+}
+
+// A model subclass that counts how often its own part of DELETE runs.
+const NqCLID COUNTED_MODEL_CLASS = 9201;
+int counted_model_deletes = 0;
+
+void *counted_model_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_DELETE) counted_model_deletes++;
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
 class ModelTest : public ::testing::Test {
@@ -47,16 +61,22 @@ class ModelTest : public ::testing::Test {
     {
         updates.clear();
         remove_from = nullptr;
+        during_update = nullptr;
+        counted_model_deletes = 0;
         app_ = NqAppCreate(NULL, NULL, NqAA_Gui, 0, NqTAG_END);
         ASSERT_NE(app_, nullptr);
         ASSERT_TRUE(NqRegisterModelClass(app_));
         EXPECT_TRUE(NqRegisterModelClass(app_));
         ASSERT_NE(NqClassCreate(NqCLID_ROOT, VIEW_CLASS, view_dispatch, 0, NqRCA_Name, "testview", NqTAG_END), nullptr);
+        ASSERT_NE(NqClassCreate(NqCLID_MODEL, COUNTED_MODEL_CLASS, counted_model_dispatch, 0, NqRCA_Name,
+                                "testcountedmodel", NqTAG_END),
+                  nullptr);
         model_ = NqObjectCreate(NqCLID_MODEL, NqTAG_END);
         ASSERT_NE(model_, nullptr);
     }
     void TearDown() override
     {
+        during_update = nullptr;
         if (model_) NqObjectDelete(model_);
         while (NqAppDoIdle(app_)) {}
         NqAppDelete(app_);
@@ -231,4 +251,126 @@ TEST_F(ModelTest, DependentsListIsSafeAcrossThreads)
     stop = true;
     for (std::thread &t : workers) t.join();
     EXPECT_EQ(values_of(steady, 6600).size(), 2000u);
+}
+
+// What a view may do to the model and its fellows from inside its update: the
+// notification goes on safely, and a deleted model notifies nobody more.
+TEST_F(ModelTest, DependentChangingTheModelFromItsUpdate)
+{
+    enum Action { RemoveItself, RemoveTheNext, DeleteTheModel, ReleaseTheModel };
+    struct {
+        const char *name;
+        Action action;
+        bool bracketed;              // the changes are delivered by a closing bracket
+        size_t first, second, third; // updates each view receives
+        bool model_survives;
+    } cases[] = {
+        {"removes itself", RemoveItself, false, 1, 2, 2, true},
+        {"removes the next", RemoveTheNext, false, 2, 0, 2, true},
+        {"deletes the model", DeleteTheModel, false, 1, 0, 0, false},
+        {"releases the model", ReleaseTheModel, false, 1, 0, 0, false},
+        {"removes itself, bracketed", RemoveItself, true, 1, 2, 2, true},
+        {"removes the next, bracketed", RemoveTheNext, true, 2, 0, 2, true},
+        {"deletes the model, bracketed", DeleteTheModel, true, 1, 0, 0, false},
+        {"releases the model, bracketed", ReleaseTheModel, true, 1, 0, 0, false},
+    };
+    NqObjectDelete(model_);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        updates.clear();
+        counted_model_deletes = 0;
+        model_ = NqObjectCreate(COUNTED_MODEL_CLASS, NqTAG_END);
+        ASSERT_NE(model_, nullptr);
+        NqSendMsgA(model_, NqRM_REF, NULL); // the reference a view may release
+        NqOBJ *first = add_view(NqMF_SYNC, 1);
+        NqOBJ *second = add_view(NqMF_SYNC, 2);
+        NqOBJ *third = add_view(NqMF_SYNC, 3);
+        for (NqOBJ *view : {first, third}) NqSendMsgA(view, NqRM_REF, NULL); // kept for the checks
+
+        NqOBJ *model = model_;
+        bool acted = false;
+        during_update = [&](NqOBJ *view, intptr_t) {
+            if (view != first || acted) return;
+            acted = true;
+            switch (c.action) {
+            case RemoveItself: NqSendMsgA(model, NqMM_REMOVEDEPENDENT, first); break;
+            case RemoveTheNext: NqSendMsgA(model, NqMM_REMOVEDEPENDENT, second); break; // deletes it
+            case DeleteTheModel: NqObjectDelete(model); break;
+            case ReleaseTheModel: NqSendMsgA(model, NqRM_UNREF, NULL); break;
+            }
+        };
+        if (c.bracketed) NqBeginAtomaryChange(model_);
+        NqSendMsg(model_, NqMM_CHANGED, 6600, (void *)1, 6601, (void *)2, NqTAG_END);
+        if (c.bracketed) NqEndAtomaryChange(model_);
+        during_update = nullptr;
+
+        EXPECT_EQ(values_of(first, 6600).size() + values_of(first, 6601).size(), c.first);
+        EXPECT_EQ(values_of(third, 6600).size() + values_of(third, 6601).size(), c.third);
+        if (c.action != RemoveTheNext) {
+            EXPECT_EQ(values_of(second, 6600).size() + values_of(second, 6601).size(), c.second);
+        }
+        if (c.model_survives) {
+            EXPECT_EQ(counted_model_deletes, 0);
+            NqSendMsgA(model_, NqRM_UNREF, NULL);
+        }
+        model_ = nullptr;
+        EXPECT_EQ(counted_model_deletes, 1) << "the model's whole DELETE ran once";
+        // The model released its dependents; the test's references are the last.
+        EXPECT_EQ(((NqOBJECT *)first)->ref_count, 1u);
+        EXPECT_EQ(((NqOBJECT *)third)->ref_count, 1u);
+        NqSendMsgA(first, NqRM_UNREF, NULL);
+        NqSendMsgA(third, NqRM_UNREF, NULL);
+    }
+}
+
+// A view that opens a bracket from its update and changes the model there: what it
+// collects is delivered by whichever bracket closes last, after what the closing
+// bracket had collected before.
+TEST_F(ModelTest, BracketOpenedDuringDeliveryOfABracket)
+{
+    struct {
+        const char *name;
+        bool closes_in_update;                                // the view's bracket closes before its update returns
+        std::vector<intptr_t> at_outer_close, at_inner_close; // tags the first view receives
+    } cases[] = {
+        {"closed in the update", true, {6600, 6601, 6602}, {}},
+        {"still open after the update", false, {6600}, {6601, 6602}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        NqOBJ *first = add_view(NqMF_SYNC, 1);
+        NqOBJ *second = add_view(NqMF_SYNC, 2);
+        bool opened = false;
+        during_update = [&](NqOBJ *view, intptr_t tag) {
+            if (view != first || tag != 6600 || opened) return;
+            opened = true;
+            NqBeginAtomaryChange(model_);
+            changed(6602, 1);
+            if (c.closes_in_update) NqEndAtomaryChange(model_);
+        };
+        updates.clear();
+        NqBeginAtomaryChange(model_);
+        changed(6600, 1);
+        changed(6601, 1);
+        NqEndAtomaryChange(model_);
+
+        auto tags_of = [](NqOBJ *view) {
+            std::vector<intptr_t> tags;
+            for (const Update &u : updates)
+                if (u.view == view) tags.push_back(u.tag);
+            return tags;
+        };
+        EXPECT_EQ(tags_of(first), c.at_outer_close);
+        EXPECT_EQ(tags_of(second), c.at_outer_close) << "each change reaches every view before the next";
+        ASSERT_GE(updates.size(), 2u);
+        EXPECT_EQ(updates[1].view, second);
+
+        updates.clear();
+        if (!c.closes_in_update) NqEndAtomaryChange(model_);
+        EXPECT_EQ(tags_of(first), c.at_inner_close);
+        EXPECT_EQ(tags_of(second), c.at_inner_close);
+        during_update = nullptr;
+        NqSendMsgA(model_, NqMM_REMOVEDEPENDENT, first);
+        NqSendMsgA(model_, NqMM_REMOVEDEPENDENT, second);
+    }
 }
