@@ -58,8 +58,10 @@ extern NQ_EXPORT NqAPP *NqApplicationContext;
 /* The user folder under the user's home, ".%s/%s-%d.%d" of the application identifier,
    the maker word and 9 and 1 (".Nordquil3D/Nordquil-9.1"); empty before the first creation. */
 char *NqGetUserFolder(void);
-/* Forms the user folder name from an application identifier (NULL or empty: "Nordquil3D"). */
-void NqAppFormUserFolder(const char *appidentifier);
+/* Forms the user folder name from an application identifier (NULL or empty: "Nordquil3D").
+   Answers 1, or 0 with a report, the folder name unchanged, when the name would not fit its
+   256-byte buffer. */
+int NqAppFormUserFolder(const char *appidentifier);
 
 /* ------------------------------------------------------------------------------------------
  * Creation and deletion

@@ -222,9 +222,7 @@ NqAPP *NqAppCreateA(int *argc, char ***argv, NqTAG *tags)
     apply_tags(app, tags, opts);
     if (is_empty(app->appname)) app->appname = (char *)"Default";
     if (is_empty(app->appidentifier)) app->appidentifier = (char *)"Nordquil3D";
-    NqAppFormUserFolder(app->appidentifier);
-
-    if (!build_application(app, opts, argc)) {
+    if (!NqAppFormUserFolder(app->appidentifier) || !build_application(app, opts, argc)) {
         NqAppDelete(app);
         return NULL;
     }

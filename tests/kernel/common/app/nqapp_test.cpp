@@ -160,6 +160,13 @@ TEST_F(AppTest, FailedCreationTakesDownWhatItBuilt)
     EXPECT_EQ(app, nullptr);
     EXPECT_EQ(NqApplicationContext, nullptr);
 
+    // An identifier too long for the user folder would name another, shorter one.
+    std::string huge(400, 'z');
+    app = NqAppCreate(NULL, NULL, NqAA_Gui, 0, NqAA_ErrorHook, collect_error, NqAA_AppIdentifier, huge.c_str(),
+                      NqTAG_END);
+    EXPECT_EQ(app, nullptr);
+    EXPECT_EQ(NqApplicationContext, nullptr);
+
     app = create_app();
     ASSERT_NE(app, nullptr);
 }

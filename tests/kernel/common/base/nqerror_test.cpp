@@ -465,8 +465,12 @@ TEST(UserFolder, FormedFromTheIdentifier)
     EXPECT_STREQ(NqGetUserFolder(), ".Nordquil3D/Nordquil-9.1");
     NqAppFormUserFolder("Studio");
     EXPECT_STREQ(NqGetUserFolder(), ".Studio/Nordquil-9.1");
+    // A name that does not fit is refused, never cut: the folder stays as it was.
     std::string huge(400, 'z');
-    NqAppFormUserFolder(huge.c_str());
+    EXPECT_EQ(NqAppFormUserFolder(huge.c_str()), 0);
+    EXPECT_STREQ(NqGetUserFolder(), ".Studio/Nordquil-9.1");
+    std::string fits(255 - strlen("./Nordquil-9.1"), 'y');
+    EXPECT_EQ(NqAppFormUserFolder(fits.c_str()), 1);
     EXPECT_EQ(strlen(NqGetUserFolder()), 255u);
 }
 
