@@ -142,6 +142,12 @@ int ux_thread_run(ux_thread_t thread)
         thread->os_thread = pthread_self();
         return 0;
     }
+    // A record holds one thread: starting another would lose the first, which could then
+    // never be joined or released.
+    if (runs_os_thread(thread)) {
+        fprintf(stderr, "ux_thread_run: the thread of this record was started and not joined\n");
+        return -1;
+    }
     StartBlock *block = static_cast<StartBlock *>(malloc(sizeof(StartBlock)));
     if (!block) {
         fprintf(stderr, "ux_thread_run: no memory to start a thread\n");

@@ -123,6 +123,28 @@ TEST_F(UxThrTest, ThreadsFreedWithoutAJoinAreReleased)
     EXPECT_EQ(started, kThreads);
 }
 
+std::atomic<bool> g_release{false};
+
+void WaitForRelease(void *, void *, void *, void *, void *, void *, void *, void *, void *, void *, void *, void *,
+                    void *, void *, void *, void *, void *, void *, void *, void *)
+{
+    while (!g_release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TEST_F(UxThrTest, RecordRunsOneThreadUntilItIsJoined)
+{
+    ux_thread_t t = ux_thread_alloc();
+    ux_thread_start_func(t, WaitForRelease);
+    g_release = false;
+    ASSERT_EQ(ux_thread_run(t), 0);
+    EXPECT_EQ(ux_thread_run(t), -1); // the running thread would be lost
+    g_release = true;
+    ux_thread_join(t);
+    EXPECT_EQ(ux_thread_run(t), 0); // joined: the record may start again
+    ux_thread_join(t);
+    ux_thread_free(t);
+}
+
 TEST_F(UxThrTest, RecordWithoutFunctionAdoptsTheCaller)
 {
     ux_thread_t t = ux_thread_alloc();
