@@ -273,6 +273,11 @@ bool spot_factor(const CellParams &P, const double *off, int n, double rc, doubl
 
 inline bool known_metric(int metric) { return metric >= 0 && metric <= 2; }
 
+// The cells to visit follow from the radius and the jitter; when either is NaN or
+// infinite there is no such range (the loops would start at cell 0 or never end),
+// so the noise refuses them and stays 0.
+inline bool defined_cells(const CellParams &P) { return std::isfinite(P.radius) && std::isfinite(P.jitter); }
+
 template <int N>
 inline void accumulate_into(const CellParams &P, const double *v, double *out)
 {
@@ -284,6 +289,7 @@ void cellular3(const NqVECTOR &p, const CellParams &P, double *out)
 {
     constexpr bool kVector = N == 3;
     for (int k = 0; k < N; k++) out[k] = 0;
+    if (!defined_cells(P)) return;
     const double pc[3] = {cellular_coord(p.r), cellular_coord(p.s), cellular_coord(p.t)};
     const double reach = P.radius + P.jitter, js = P.jitter / 32767;
     int64_t lo[3], hi[3];
@@ -337,6 +343,7 @@ void cellular4(const NqVECTOR &p, double w, const CellParams &P, double *out)
 {
     constexpr bool kVector = N == 3;
     for (int k = 0; k < N; k++) out[k] = 0;
+    if (!defined_cells(P)) return;
     const double pc[4] = {cellular_coord(p.r), cellular_coord(p.s), cellular_coord(p.t), cellular_coord(w)};
     const double reach = P.radius + P.jitter, js = P.jitter / 32767;
     int64_t lo[4], hi[4];
@@ -398,14 +405,18 @@ void cellular4(const NqVECTOR &p, double w, const CellParams &P, double *out)
 
 // sum(weight * sample(f)) / (32767 * sum(weight)) over `full` octaves with
 // f = 1, L, L^2, ... and weight 1/f, plus one sample at the next frequency
-// weighted fraction/f. A lacunarity that is not above 0 is refused (0), and
-// so is a sum without weight; octaves whose weight leaves [1e-300, 1e300]
+// weighted fraction/f. A negative lacunarity alternates the signs of f and
+// of the weights. Refused (0): a lacunarity of 0 or NaN once a second
+// frequency is sampled (its weight would be 1/0 or NaN) and a sum whose
+// weights add up to 0; octaves whose weight magnitude leaves [1e-300, 1e300]
 // are dropped (they would turn the sum into NaN or add nothing).
 template <int N, class Sample>
 void octave_sum(int64_t full, double fraction, double lacunarity, Sample sample, double *out)
 {
     for (int k = 0; k < N; k++) out[k] = 0;
-    if (!(lacunarity > 0)) return;
+    const bool partial = fraction > 1e-8;
+    const bool undefined_lacunarity = lacunarity == 0 || lacunarity != lacunarity;
+    if (undefined_lacunarity && full + (partial ? 1 : 0) > 1) return;
     double sum[N] = {}, wsum = 0, f = 1;
     auto add = [&](double weight) {
         double v[N];
@@ -414,7 +425,7 @@ void octave_sum(int64_t full, double fraction, double lacunarity, Sample sample,
         wsum += weight;
     };
     // Weights beyond these bounds would overflow the sums or add nothing.
-    auto usable = [](double weight) { return weight >= 1e-300 && weight <= 1e300; };
+    auto usable = [](double weight) { return std::fabs(weight) >= 1e-300 && std::fabs(weight) <= 1e300; };
     bool inRange = true;
     for (int64_t n = 0; n < full; n++) {
         const double weight = 1 / f;
@@ -425,8 +436,8 @@ void octave_sum(int64_t full, double fraction, double lacunarity, Sample sample,
         add(weight);
         f *= lacunarity;
     }
-    if (inRange && fraction > 1e-8 && usable(fraction / f)) add(fraction / f);
-    if (wsum > 0)
+    if (inRange && partial && usable(fraction / f)) add(fraction / f);
+    if (wsum != 0)
         for (int k = 0; k < N; k++) out[k] = sum[k] / (32767 * wsum);
 }
 
