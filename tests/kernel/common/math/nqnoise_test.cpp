@@ -176,6 +176,24 @@ TEST(MathNoise, ContinuousAcrossCellsAndWithinRange)
         }
 }
 
+TEST(MathNoise, ScalarFieldsAreTheFirstComponentOfTheVectorFields)
+{
+    // The scalar corner value is the first component of the vector one and the
+    // sums run in the same order, so the two agree to the bit. The sweep crosses
+    // negative whole numbers and rows of corners where the table wraps around.
+    NqVECTOR d;
+    for (int i = 0; i < 4000; i++) {
+        const NqVECTOR p = Vec(i * 0.0137 - 7, i * 0.0291 - 50, 3 - i * 0.0073);
+        ASSERT_EQ(_NqSmoothNoise(&p), _NqSmoothNoise3DTo3D(&d, &p)->r) << i;
+        ASSERT_EQ(NqNoise3D(&p), NqVecNoise3D(&d, &p)->r) << i;
+    }
+    for (const NqVECTOR &p : {Vec(-2 * kCell, -kCell, 0), Vec(kNaN, 0.5, -0.0), Vec(1e300, -3e9, 0.01)})
+        EXPECT_EQ(_NqSmoothNoise(&p), _NqSmoothNoise3DTo3D(&d, &p)->r);
+    const NqVECTOR p = Vec(0.123, -0.456, 0.789);
+    EXPECT_EQ(NqSmoothNoise(&p, 6, 2.0), NqSmoothNoise3D(&d, &p, 6, 2.0)->r);
+    EXPECT_EQ(CSmoothNoise(&p, 1.9, 3.5), CSmoothNoise3D(&d, &p, 1.9, 3.5)->r);
+}
+
 TEST(MathNoise, OctaveSums)
 {
     const NqVECTOR p = Vec(0.123, -0.456, 0.789);
