@@ -30,13 +30,10 @@ struct Cell {
 inline Cell cell_of(double c)
 {
     if (std::fabs(c) < 2147483648.0) { // the common case (false for NaN)
-        int64_t t = (int64_t)c;
-        double frac = c - (double)t;
-        if (c < 0) {
-            t -= 1;
-            frac += 1;
-        }
-        return Cell{(uint32_t)t, frac};
+        // No branch on the sign, which is random for sample points; c - index is
+        // the one rounding of the exact fraction, as (c - trunc(c)) + 1 would be.
+        const int64_t index = (int64_t)c - (c < 0);
+        return Cell{(uint32_t)index, c - (double)index};
     }
     if (!std::isfinite(c)) return Cell{0, 0};
     const double t = std::trunc(c);

@@ -128,34 +128,52 @@ void NqMxVectorToRow(const NqFLOAT *src, NqMATRIX M, int row, int n)
 int NqMxInvert(NqMATRIX d, const NqMATRIX M)
 {
     // Row k of the inverse is orthogonal to every column but k: the 4D cross
-    // product of the three other columns, scaled so that it meets column k in 1.
-    NqVECTOR4 c[4];
-    for (int k = 0; k < 4; k++) c[k] = NqVECTOR4{M[0][k], M[1][k], M[2][k], M[3][k]};
-    NqVECTOR4 w[4];
-    double det[4];
+    // product of the columns k + 1, k + 2 and k + 3 (mod 4), scaled so that it
+    // meets column k in 1. The four cross products do the same arithmetic on
+    // different columns, so they are computed side by side over k (the compiler
+    // turns the loops over k into vector instructions); each is the cofactor
+    // expansion of det(x, a, b, c) along its first row, as in V4Cross.
+    double a[4][4], b[4][4], c[4][4]; // [component][k]: columns k + 1, k + 2, k + 3
+    for (int i = 0; i < 4; i++)
+        for (int k = 0; k < 4; k++) {
+            a[i][k] = M[i][(k + 1) % 4];
+            b[i][k] = M[i][(k + 2) % 4];
+            c[i][k] = M[i][(k + 3) % 4];
+        }
+    double w[4][4], det[4]; // w[component][k]: row k of the inverse before scaling
     for (int k = 0; k < 4; k++) {
-        V4Cross(&w[k], &c[(k + 1) % 4], &c[(k + 2) % 4], &c[(k + 3) % 4]);
-        det[k] = P4Mul(&c[k], &w[k]);
+        // The 2 x 2 minors of b and c.
+        const double m01 = b[0][k] * c[1][k] - b[1][k] * c[0][k], m02 = b[0][k] * c[2][k] - b[2][k] * c[0][k];
+        const double m03 = b[0][k] * c[3][k] - b[3][k] * c[0][k], m12 = b[1][k] * c[2][k] - b[2][k] * c[1][k];
+        const double m13 = b[1][k] * c[3][k] - b[3][k] * c[1][k], m23 = b[2][k] * c[3][k] - b[3][k] * c[2][k];
+        w[0][k] = a[1][k] * m23 - a[2][k] * m13 + a[3][k] * m12;
+        w[1][k] = -(a[0][k] * m23 - a[2][k] * m03 + a[3][k] * m02);
+        w[2][k] = a[0][k] * m13 - a[1][k] * m03 + a[3][k] * m01;
+        w[3][k] = -(a[0][k] * m12 - a[1][k] * m02 + a[2][k] * m01);
     }
+    for (int k = 0; k < 4; k++) det[k] = M[0][k] * w[0][k] + M[1][k] * w[1][k] + M[2][k] * w[2][k] + M[3][k] * w[3][k];
+
     int regular = 1;
     for (int k = 0; k < 4; k++) {
         if (!(std::fabs(det[k]) < 1e-40)) continue;
         regular = 0;
-        if (V4Len(&w[k]) < 1e-40) {
+        NqVECTOR4 row = {w[0][k], w[1][k], w[2][k], w[3][k]};
+        if (V4Len(&row) < 1e-40) {
             // The other columns are dependent too: fall back on column k itself.
-            const double others = V4Len(&c[(k + 1) % 4]) * V4Len(&c[(k + 2) % 4]) * V4Len(&c[(k + 3) % 4]);
-            w[k] = c[k];
-            V4Norm(&w[k]);
-            V4FMul(&w[k], others);
+            NqVECTOR4 col[4];
+            for (int j = 0; j < 4; j++) col[j] = NqVECTOR4{M[0][j], M[1][j], M[2][j], M[3][j]};
+            const double others = V4Len(&col[(k + 1) % 4]) * V4Len(&col[(k + 2) % 4]) * V4Len(&col[(k + 3) % 4]);
+            row = col[k];
+            V4Norm(&row);
+            V4FMul(&row, others);
+            w[0][k] = row.x, w[1][k] = row.y, w[2][k] = row.z, w[3][k] = row.w;
         }
         det[k] = det[k] < 0 ? -1e-40 : 1e-40;
     }
+    // M is read completely above, so d may be M.
     for (int k = 0; k < 4; k++) {
         const double r = 1.0 / det[k]; // one division a row instead of four
-        d[k][0] = w[k].x * r;
-        d[k][1] = w[k].y * r;
-        d[k][2] = w[k].z * r;
-        d[k][3] = w[k].w * r;
+        for (int i = 0; i < 4; i++) d[k][i] = w[i][k] * r;
     }
     return regular;
 }

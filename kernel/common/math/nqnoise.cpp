@@ -10,6 +10,10 @@
 #include "core/nqrandom.h"
 #include "nqmathint.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using nqmath::trunc_to_int64;
@@ -145,17 +149,20 @@ void linear_weights(const Lattice &L, double (&w)[D][2])
     }
 }
 
-// Six times the uniform cubic B-spline basis.
+// Six times the uniform cubic B-spline basis at the fraction t.
+inline void spline_basis(double t, double w[4])
+{
+    const double t2 = t * t, t3 = t2 * t, u = 1 - t;
+    w[0] = u * u * u;
+    w[1] = 3 * t3 - 6 * t2 + 4;
+    w[2] = -3 * t3 + 3 * t2 + 3 * t + 1;
+    w[3] = t3;
+}
+
 template <int D>
 void spline_weights(const Lattice &L, double (&w)[D][4])
 {
-    for (int a = 0; a < D; a++) {
-        const double t = L.frac[a], t2 = t * t, t3 = t2 * t, u = 1 - t;
-        w[a][0] = u * u * u;
-        w[a][1] = 3 * t3 - 6 * t2 + 4;
-        w[a][2] = -3 * t3 + 3 * t2 + 3 * t + 1;
-        w[a][3] = t3;
-    }
+    for (int a = 0; a < D; a++) spline_basis(L.frac[a], w[a]);
 }
 
 // ---------------------------------------------------------------------------
@@ -206,6 +213,77 @@ void smooth_noise4(const NqVECTOR &p, double wc, double *out)
     interpolate4<N, 4>(w, Corner{L}, out);
     for (int k = 0; k < N; k++) out[k] *= kInv1296;
 }
+
+#if defined(__SSE2__)
+// The scalar 3D smooth noise is the field procedural textures sample most, so
+// it has its own path: the same sums in the same order (so the same bits) as
+// smooth_noise3<1, ScalarCorner3>, two lanes at a time. The corner values of
+// a lattice row, (X0 + i) + tab[Y] + tab[tab[Z]] for i = 0 .. 3, are four
+// consecutive table entries, fetched with one load.
+
+// tab[b], tab[b + 1], tab[b + 2], tab[b + 3] as 32-bit integers.
+inline __m128i table_row(uint32_t b)
+{
+    b &= NqRNDTAB_MASK;
+    if (b <= NqRNDTAB_MASK - 3)
+        return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(rndtab + b)), _mm_setzero_si128());
+    return _mm_setr_epi32((int)tab(b), (int)tab(b + 1), (int)tab(b + 2), (int)tab(b + 3)); // the table wraps
+}
+
+double smooth_scalar3(const NqVECTOR &p)
+{
+    const double coords[3] = {p.r, p.s, p.t};
+    uint32_t first[3]; // the lowest lattice index of each axis
+    double w[3][4];
+    for (int a = 0; a < 3; a++) {
+        const nqmath::Cell c = nqmath::cell_of(coords[a] * kLatticeScale);
+        first[a] = c.index + kSmoothOffset;
+        spline_basis(c.frac, w[a]);
+    }
+    uint32_t ty[4], tz[4]; // tab[Y], tab[tab[Z]]
+    for (int j = 0; j < 4; j++) ty[j] = tab(first[1] + j);
+    for (int k = 0; k < 4; k++) tz[k] = tab(tab(first[2] + k));
+
+    // x: the rows (j, k) and (j, k + 1) side by side. Every weight and corner
+    // value is at least +0, so starting a sum with its first product instead
+    // of 0 + product gives the same bits.
+    __m128d wx[4];
+    for (int i = 0; i < 4; i++) wx[i] = _mm_set1_pd(w[0][i]);
+    __m128d sx[4][2]; // [j][k / 2]
+    for (int j = 0; j < 4; j++)
+        for (int h = 0; h < 2; h++) {
+            const __m128i r0 = table_row(first[0] + ty[j] + tz[2 * h]);
+            const __m128i r1 = table_row(first[0] + ty[j] + tz[2 * h + 1]);
+            const __m128i c01 = _mm_unpacklo_epi32(r0, r1),
+                          c23 = _mm_unpackhi_epi32(r0, r1); // corners i = 0, 1 and 2, 3
+            __m128d s = _mm_mul_pd(wx[0], _mm_cvtepi32_pd(c01));
+            s = _mm_add_pd(s, _mm_mul_pd(wx[1], _mm_cvtepi32_pd(_mm_unpackhi_epi64(c01, c01))));
+            s = _mm_add_pd(s, _mm_mul_pd(wx[2], _mm_cvtepi32_pd(c23)));
+            s = _mm_add_pd(s, _mm_mul_pd(wx[3], _mm_cvtepi32_pd(_mm_unpackhi_epi64(c23, c23))));
+            sx[j][h] = s;
+        }
+    // y: k = 0, 1 and k = 2, 3 side by side.
+    __m128d sy[2];
+    for (int h = 0; h < 2; h++) {
+        sy[h] = _mm_mul_pd(_mm_set1_pd(w[1][0]), sx[0][h]);
+        for (int j = 1; j < 4; j++) sy[h] = _mm_add_pd(sy[h], _mm_mul_pd(_mm_set1_pd(w[1][j]), sx[j][h]));
+    }
+    // z.
+    double y[4];
+    _mm_storeu_pd(y, sy[0]);
+    _mm_storeu_pd(y + 2, sy[1]);
+    double sz = w[2][0] * y[0];
+    for (int k = 1; k < 4; k++) sz += w[2][k] * y[k];
+    return sz * kInv216;
+}
+#else
+double smooth_scalar3(const NqVECTOR &p)
+{
+    double v;
+    smooth_noise3<1, ScalarCorner3>(p, &v);
+    return v;
+}
+#endif
 
 // ---------------------------------------------------------------------------
 // Cellular noise
@@ -273,6 +351,11 @@ bool spot_factor(const CellParams &P, const double *off, int n, double rc, doubl
 
 inline bool known_metric(int metric) { return metric >= 0 && metric <= 2; }
 
+// The cells to visit follow from the radius and the jitter; when either is NaN or
+// infinite there is no such range (the loops would start at cell 0 or never end),
+// so the noise refuses them and stays 0.
+inline bool defined_cells(const CellParams &P) { return std::isfinite(P.radius) && std::isfinite(P.jitter); }
+
 template <int N>
 inline void accumulate_into(const CellParams &P, const double *v, double *out)
 {
@@ -284,6 +367,7 @@ void cellular3(const NqVECTOR &p, const CellParams &P, double *out)
 {
     constexpr bool kVector = N == 3;
     for (int k = 0; k < N; k++) out[k] = 0;
+    if (!defined_cells(P)) return;
     const double pc[3] = {cellular_coord(p.r), cellular_coord(p.s), cellular_coord(p.t)};
     const double reach = P.radius + P.jitter, js = P.jitter / 32767;
     int64_t lo[3], hi[3];
@@ -337,6 +421,7 @@ void cellular4(const NqVECTOR &p, double w, const CellParams &P, double *out)
 {
     constexpr bool kVector = N == 3;
     for (int k = 0; k < N; k++) out[k] = 0;
+    if (!defined_cells(P)) return;
     const double pc[4] = {cellular_coord(p.r), cellular_coord(p.s), cellular_coord(p.t), cellular_coord(w)};
     const double reach = P.radius + P.jitter, js = P.jitter / 32767;
     int64_t lo[4], hi[4];
@@ -398,14 +483,18 @@ void cellular4(const NqVECTOR &p, double w, const CellParams &P, double *out)
 
 // sum(weight * sample(f)) / (32767 * sum(weight)) over `full` octaves with
 // f = 1, L, L^2, ... and weight 1/f, plus one sample at the next frequency
-// weighted fraction/f. A lacunarity that is not above 0 is refused (0), and
-// so is a sum without weight; octaves whose weight leaves [1e-300, 1e300]
+// weighted fraction/f. A negative lacunarity alternates the signs of f and
+// of the weights. Refused (0): a lacunarity of 0 or NaN once a second
+// frequency is sampled (its weight would be 1/0 or NaN) and a sum whose
+// weights add up to 0; octaves whose weight magnitude leaves [1e-300, 1e300]
 // are dropped (they would turn the sum into NaN or add nothing).
 template <int N, class Sample>
 void octave_sum(int64_t full, double fraction, double lacunarity, Sample sample, double *out)
 {
     for (int k = 0; k < N; k++) out[k] = 0;
-    if (!(lacunarity > 0)) return;
+    const bool partial = fraction > 1e-8;
+    const bool undefined_lacunarity = lacunarity == 0 || lacunarity != lacunarity;
+    if (undefined_lacunarity && full + (partial ? 1 : 0) > 1) return;
     double sum[N] = {}, wsum = 0, f = 1;
     auto add = [&](double weight) {
         double v[N];
@@ -414,7 +503,7 @@ void octave_sum(int64_t full, double fraction, double lacunarity, Sample sample,
         wsum += weight;
     };
     // Weights beyond these bounds would overflow the sums or add nothing.
-    auto usable = [](double weight) { return weight >= 1e-300 && weight <= 1e300; };
+    auto usable = [](double weight) { return std::fabs(weight) >= 1e-300 && std::fabs(weight) <= 1e300; };
     bool inRange = true;
     for (int64_t n = 0; n < full; n++) {
         const double weight = 1 / f;
@@ -425,8 +514,8 @@ void octave_sum(int64_t full, double fraction, double lacunarity, Sample sample,
         add(weight);
         f *= lacunarity;
     }
-    if (inRange && fraction > 1e-8 && usable(fraction / f)) add(fraction / f);
-    if (wsum > 0)
+    if (inRange && partial && usable(fraction / f)) add(fraction / f);
+    if (wsum != 0)
         for (int k = 0; k < N; k++) out[k] = sum[k] / (32767 * wsum);
 }
 
@@ -464,7 +553,7 @@ void octaves4(const NqVECTOR &p, double w, int64_t full, double fraction, double
 // The base noises as callables.
 const auto kValue3S = [](const NqVECTOR &p, double *v) { value_noise3<1, ScalarCorner3>(p, v); };
 const auto kValue3V = [](const NqVECTOR &p, double *v) { value_noise3<3, VectorCorner3>(p, v); };
-const auto kSmooth3S = [](const NqVECTOR &p, double *v) { smooth_noise3<1, ScalarCorner3>(p, v); };
+const auto kSmooth3S = [](const NqVECTOR &p, double *v) { *v = smooth_scalar3(p); };
 const auto kSmooth3V = [](const NqVECTOR &p, double *v) { smooth_noise3<3, VectorCorner3>(p, v); };
 const auto kValue4S = [](const NqVECTOR &p, double w, double *v) { value_noise4<1, ScalarCorner4>(p, w, v); };
 const auto kValue4V = [](const NqVECTOR &p, double w, double *v) { value_noise4<3, VectorCorner4>(p, w, v); };

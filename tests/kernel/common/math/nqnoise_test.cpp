@@ -60,6 +60,63 @@ const Field kFields[] = {
     {"octaves", [](const NqVECTOR &p) { return NqSmoothNoise(&p, 4, 2.0) * 32767; }, 1e-2},
 };
 
+// Every cellular noise at a point p (and fourth coordinate p.r) with falloff 1, maximum, the
+// Euclidean metric, vrand 0.3 and rrand 0.2, as a function of its radius and jitter; vector forms
+// give the sum of their components' magnitudes, so 0 means all three are 0.
+struct CellularForm {
+    const char *name;
+    double (*f)(const NqVECTOR &p, double radius, double jitter);
+};
+
+double Magnitudes(const NqVECTOR &v) { return std::fabs(v.r) + std::fabs(v.s) + std::fabs(v.t); }
+
+const CellularForm kCellularForms[] = {
+    {"3d-1d",
+     [](const NqVECTOR &p, double r, double j) { return NqPoint3Dto1DBase(&p, 1, 0, 0, nullptr, r, 0.3, 0.2, j); }},
+    {"3d-3d",
+     [](const NqVECTOR &p, double r, double j) {
+         NqVECTOR d;
+         return Magnitudes(*NqPoint3Dto3DBase(&d, &p, 1, 0, 0, nullptr, r, 0.3, 0.2, j));
+     }},
+    {"4d-1d", [](const NqVECTOR &p, double r,
+                 double j) { return NqPoint4Dto1DBase(&p, 1, 0, 0, nullptr, p.r, r, 0.3, 0.2, j); }},
+    {"4d-3d",
+     [](const NqVECTOR &p, double r, double j) {
+         NqVECTOR d;
+         return Magnitudes(*NqPoint4Dto3DBase(&d, &p, 1, 0, 0, nullptr, p.r, r, 0.3, 0.2, j));
+     }},
+    {"octaves-3d-1d", [](const NqVECTOR &p, double r,
+                         double j) { return NqPoint3DTo1DNoise(&p, 3, 1, 0, 0, nullptr, 2.0, r, 0.3, 0.2, j); }},
+    {"octaves-3d-3d",
+     [](const NqVECTOR &p, double r, double j) {
+         NqVECTOR d;
+         return Magnitudes(*NqPoint3DTo3DNoise(&d, &p, 3, 1, 0, 0, nullptr, 2.0, r, 0.3, 0.2, j));
+     }},
+    {"octaves-4d-1d", [](const NqVECTOR &p, double r,
+                         double j) { return NqPoint4DTo1DNoise(&p, 3, 1, 0, 0, nullptr, p.r, 2.0, r, 0.3, 0.2, j); }},
+    {"octaves-4d-3d",
+     [](const NqVECTOR &p, double r, double j) {
+         NqVECTOR d;
+         return Magnitudes(*NqPoint4DTo3DNoise(&d, &p, 3, 1, 0, 0, nullptr, p.r, 2.0, r, 0.3, 0.2, j));
+     }},
+    {"continuous-3d-1d", [](const NqVECTOR &p, double r,
+                            double j) { return CPoint3DTo1DNoise(&p, 1, 0, 0, nullptr, 2.0, 2.5, r, 0.3, 0.2, j); }},
+    {"continuous-3d-3d",
+     [](const NqVECTOR &p, double r, double j) {
+         NqVECTOR d;
+         return Magnitudes(*CPoint3DTo3DNoise(&d, &p, 1, 0, 0, nullptr, 2.0, 2.5, r, 0.3, 0.2, j));
+     }},
+    {"continuous-4d-1d",
+     [](const NqVECTOR &p, double r, double j) {
+         return CPoint4DTo1DNoise(&p, 1, 0, 0, nullptr, p.r, 2.0, 2.5, r, 0.3, 0.2, j);
+     }},
+    {"continuous-4d-3d",
+     [](const NqVECTOR &p, double r, double j) {
+         NqVECTOR d;
+         return Magnitudes(*CPoint4DTo3DNoise(&d, &p, 1, 0, 0, nullptr, p.r, 2.0, 2.5, r, 0.3, 0.2, j));
+     }},
+};
+
 } // namespace
 
 TEST(MathNoise, LatticeValuesAndInterpolation)
@@ -119,6 +176,24 @@ TEST(MathNoise, ContinuousAcrossCellsAndWithinRange)
         }
 }
 
+TEST(MathNoise, ScalarFieldsAreTheFirstComponentOfTheVectorFields)
+{
+    // The scalar corner value is the first component of the vector one and the
+    // sums run in the same order, so the two agree to the bit. The sweep crosses
+    // negative whole numbers and rows of corners where the table wraps around.
+    NqVECTOR d;
+    for (int i = 0; i < 4000; i++) {
+        const NqVECTOR p = Vec(i * 0.0137 - 7, i * 0.0291 - 50, 3 - i * 0.0073);
+        ASSERT_EQ(_NqSmoothNoise(&p), _NqSmoothNoise3DTo3D(&d, &p)->r) << i;
+        ASSERT_EQ(NqNoise3D(&p), NqVecNoise3D(&d, &p)->r) << i;
+    }
+    for (const NqVECTOR &p : {Vec(-2 * kCell, -kCell, 0), Vec(kNaN, 0.5, -0.0), Vec(1e300, -3e9, 0.01)})
+        EXPECT_EQ(_NqSmoothNoise(&p), _NqSmoothNoise3DTo3D(&d, &p)->r);
+    const NqVECTOR p = Vec(0.123, -0.456, 0.789);
+    EXPECT_EQ(NqSmoothNoise(&p, 6, 2.0), NqSmoothNoise3D(&d, &p, 6, 2.0)->r);
+    EXPECT_EQ(CSmoothNoise(&p, 1.9, 3.5), CSmoothNoise3D(&d, &p, 1.9, 3.5)->r);
+}
+
 TEST(MathNoise, OctaveSums)
 {
     const NqVECTOR p = Vec(0.123, -0.456, 0.789);
@@ -149,7 +224,7 @@ TEST(MathNoise, RefusedParametersGiveZeroNotNaN)
 {
     const NqVECTOR p = Vec(0.3, 0.2, 0.1);
     NqVECTOR d;
-    for (double lac : {0.0, -2.0, kNaN}) {
+    for (double lac : {0.0, kNaN}) { // every frequency after the first would be 0 or NaN
         EXPECT_EQ(NqVectorNoise(&p, 4, lac), 0) << lac;
         EXPECT_EQ(NqSmoothNoise(&p, 3, lac), 0) << lac;
         EXPECT_EQ(CSmoothNoise(&p, lac, 2.5), 0) << lac;
@@ -162,6 +237,8 @@ TEST(MathNoise, RefusedParametersGiveZeroNotNaN)
     EXPECT_EQ(CVectorNoise(&p, 2.0, -1), 0);
     EXPECT_EQ(CVectorNoise(&p, 2.0, kNaN), 0);
     EXPECT_TRUE(Near(*NqVectorNoise3D(&d, &p, 2, 0.0), Vec(0, 0, 0), 0));
+    EXPECT_EQ(CVectorNoise(&p, 0.0, 1.5), 0);
+    EXPECT_EQ(NqVectorNoise(&p, 2, -1.0), 0); // the weights 1 and -1 sum to 0
     // Octaves whose weight 1/f leaves the range of doubles are dropped instead of giving NaN.
     EXPECT_NEAR(NqVectorNoise(&p, 5, 1e-310), NqNoise3D(&p) / 32767, 1e-12);
     for (double lac : {1e-300, 1e-308, 1e300, 1e308})
@@ -169,6 +246,45 @@ TEST(MathNoise, RefusedParametersGiveZeroNotNaN)
             const double v = NqVectorNoise(&p, octaves, lac);
             EXPECT_TRUE(v >= 0 && v <= 1) << lac << " " << octaves << " " << v;
         }
+}
+
+TEST(MathNoise, OctaveSumsWithUnusualLacunarity)
+{
+    const NqVECTOR p = Vec(0.3, 0.2, 0.1), p2 = Vec(-0.6, -0.4, -0.2);
+    const double base = NqNoise3D(&p) / 32767;
+    // The first octave never uses the lacunarity.
+    for (double lac : {0.0, kNaN, -2.0}) {
+        EXPECT_EQ(NqVectorNoise(&p, 1, lac), base) << lac;
+        EXPECT_EQ(CVectorNoise(&p, lac, 1.0), base) << lac;
+        EXPECT_EQ(CVectorNoise(&p, lac, 0.5), base) << lac;
+    }
+    // A negative lacunarity samples at -2p with the weight -1/2.
+    const double expect = (NqNoise3D(&p) - 0.5 * NqNoise3D(&p2)) / (32767 * 0.5);
+    EXPECT_NEAR(NqVectorNoise(&p, 2, -2.0), expect, 1e-12);
+    EXPECT_NEAR(CVectorNoise(&p, -2.0, 2.0), expect, 1e-12);
+    NqVECTOR d, v1, v2;
+    NqVecNoise3D(&v1, &p);
+    NqVecNoise3D(&v2, &p2);
+    const NqVECTOR vexpect = Vec((v1.r - 0.5 * v2.r) / (32767 * 0.5), (v1.s - 0.5 * v2.s) / (32767 * 0.5),
+                                 (v1.t - 0.5 * v2.t) / (32767 * 0.5));
+    EXPECT_TRUE(Near(*NqVectorNoise3D(&d, &p, 2, -2.0), vexpect, 1e-12));
+    const double s = NqSmoothNoise(&p, 3, -2.0);
+    EXPECT_TRUE(std::isfinite(s) && s != 0) << s;
+    EXPECT_NE(NqPoint3DTo1DNoise(&p, 3, 1, 1, 0, nullptr, -2.0, 0.8, 0.2, 0.1, 0.6), 0);
+}
+
+TEST(MathNoise, CellularNoiseRefusesUndefinedRadiusOrJitter)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double radius, jitter;
+    } kCases[] = {{kNaN, 0.5}, {inf, 0.5}, {-inf, 0.5}, {1, kNaN}, {1, inf}, {1, -inf}, {kNaN, kNaN}, {inf, inf}};
+    const NqVECTOR p = Vec(0.1, 0.2, 0.3);
+    for (const CellularForm &form : kCellularForms) {
+        EXPECT_GT(form.f(p, 1, 0.5), 0) << form.name; // the point lies in a spot
+        for (const auto &c : kCases)
+            EXPECT_EQ(form.f(p, c.radius, c.jitter), 0) << form.name << " " << c.radius << " " << c.jitter;
+    }
 }
 
 TEST(MathNoise, NaNAndHugeCoordinatesAreDefined)
@@ -188,6 +304,12 @@ TEST(MathNoise, NaNAndHugeCoordinatesAreDefined)
             EXPECT_LE(v, 32767);
         }
     }
+    // Huge coordinates, also multiplied by the octave frequencies, keep the cell loops short.
+    for (const CellularForm &form : kCellularForms)
+        for (const NqVECTOR &p : {Vec(1e300, -1e300, 1e300), Vec(-1e300, 1e299, 0.5)}) {
+            const double v = form.f(p, 1.5, 0.8);
+            EXPECT_TRUE(std::isfinite(v) && v >= 0) << form.name << " " << v;
+        }
     // Past the clamp every cellular sample is the one at the clamp.
     const NqVECTOR far = Vec(1e7, 0.05, 0.05), edge = Vec(40000, 0.05, 0.05);
     EXPECT_EQ(NqPoint3Dto1DBase(&far, 1, 0, 0, nullptr, 1.5, 0.3, 0.2, 0.8),
