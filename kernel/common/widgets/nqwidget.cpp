@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "nqheld.h"
 #include "nqlistwalk.h"
 #include "nqsystem/nqsystem.h"
 #include "oops/nqerror.h"
@@ -225,14 +226,14 @@ void unlink_child(NqOBJ *child)
 // Sends a message with the same parameters to every child in list order. A
 // child may, in its handling, take any child (itself included) out of the list
 // or delete this widget: the walk goes on with the children still listed, and
-// answers false once the widget is gone. Each child is held while it is sent to.
+// answers false once the widget is gone. Each child is held while it is sent
+// to, so that one that leaves or deletes itself there outlives its handling.
 bool for_each_child(NqOBJ *obj, NqWIDGET *w, int method, void *p1, void *p2, void *p3)
 {
     nqwidgets::ListWalk walk(obj, &w->children);
     while (NqNODE *n = walk.next()) {
-        NqSendMsgA(n, NqRM_REF, NULL);
+        nqwidgets::Held child((NqOBJ *)n);
         NqSendMsgA3(n, method, p1, p2, p3);
-        NqSendMsgA(n, NqRM_UNREF, NULL);
     }
     return !walk.owner_gone();
 }
@@ -807,17 +808,19 @@ void release_children(NqWIDGET *w)
 {
     NqOBJ *child;
     while ((child = first_child(w)) != NULL) {
-        NqSendMsgA(child, NqRM_REF, NULL);
+        nqwidgets::Held held(child);
         NqSetAttrs(child, NqWGA_Parent, NULL, NqTAG_END);
         // A child that did not leave the list by itself (its parent field named
         // another widget) is taken out here, so that the loop always ends.
-        if (first_child(w) == child) {
+        if (!held.deleted() && first_child(w) == child) {
             unlink_child(child);
             NqSendMsgA(child, NqRM_UNREF, NULL);
         }
-        NqSendMsgA(child, NqRM_UNREF, NULL);
     }
 }
+
+// The root's part of a deletion, which frees the memory.
+void free_widget(NqOBJ *obj) { NqDoSuperA3(widget_reg.cl, obj, NqRM_DELETE, NULL, NULL, NULL); }
 
 void *widget_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
@@ -842,6 +845,9 @@ void *widget_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     if (w->extension) NqError("Deleted widget has extension object");
     if (w->dd) NqFreeMem(w->dd, sizeof(NqWIDGETDRAGDROP));
     w->dd = NULL;
+    // A widget deleted in a call that holds it stays in memory, taken apart,
+    // until the call lets go of it.
+    if (nqwidgets::Held::defer_free(obj, free_widget)) return NqIntToWord(1);
     return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
 }
 

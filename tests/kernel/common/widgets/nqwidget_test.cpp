@@ -89,6 +89,22 @@ TEST_F(Widget, ChildMayLeaveTakeTheNextChildOrDeleteTheParentDuringEveryWalk)
           [](int method, void *p3) { return method == NqRM_SET && NqTagFind(NqWGA_Orientation, (NqTAG *)p3); }}});
 }
 
+// A child that deletes itself outright as its parent lets it go is freed once,
+// and the parent goes on with the children after it.
+TEST_F(Widget, ChildMayDeleteItselfWhileItsParentIsDeleted)
+{
+    NqOBJ *parent = widget(10, 10);
+    NqOBJ *children[] = {widget(10, 10), widget(10, 10), widget(10, 10)};
+    for (NqOBJ *c : children) NqSetAttrs(c, NqWGA_Parent, parent, NqTAG_END);
+    NqOBJ *middle = children[1];
+    on_message()[middle] = [middle](int method, void *p3) {
+        if (method == NqRM_SET && NqTagFind(NqWGA_Parent, (NqTAG *)p3)) NqObjectDelete(middle);
+    };
+    const int before = instances(CLID_TESTWIDGET);
+    NqObjectDelete(parent);
+    EXPECT_EQ(instances(CLID_TESTWIDGET), before - 4);
+}
+
 TEST_F(Widget, SizeFollowsMinimum)
 {
     NqOBJ *w = (NqOBJ *)NqObjectCreate(NqCLID_WIDGET, NqWGA_Width, NqIntToWord(100), NqTAG_END);
