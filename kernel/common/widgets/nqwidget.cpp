@@ -9,6 +9,8 @@
 #include <string.h>
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "nqheld.h"
@@ -84,6 +86,34 @@ NqTAGNAME widget_class_attrs[] = {
 #undef NQ_DESCR
 
 NqWIDGET *wdata(NqOBJ *obj) { return (NqWIDGET *)NqCL_IADDR(widget_reg.cl, obj); }
+
+// The widgets whose manager link (NqWGA_Manager) names each manager, kept with
+// the links, so that a manager of any class, one that keeps no list of its
+// slaves too, leaves no link behind in the slaves that outlive it. Main thread
+// only, like the links.
+std::unordered_map<NqOBJ *, std::unordered_set<NqOBJ *>> slaves_by_manager;
+
+void set_manager_link(NqOBJ *obj, NqWIDGET *w, NqOBJ *manager)
+{
+    if (manager == w->manager) return;
+    auto it = w->manager ? slaves_by_manager.find(w->manager) : slaves_by_manager.end();
+    if (it != slaves_by_manager.end()) {
+        it->second.erase(obj);
+        if (it->second.empty()) slaves_by_manager.erase(it);
+    }
+    w->manager = manager;
+    if (manager) slaves_by_manager[manager].insert(obj);
+}
+
+// `manager` is being deleted: the widgets that still name it forget it.
+void unlink_slaves_of(NqOBJ *manager)
+{
+    auto it = slaves_by_manager.find(manager);
+    if (it == slaves_by_manager.end()) return;
+    const std::unordered_set<NqOBJ *> slaves = std::move(it->second);
+    slaves_by_manager.erase(it);
+    for (NqOBJ *slave : slaves) wdata(slave)->manager = NULL;
+}
 
 void *send_to_root(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *t)
 {
@@ -691,7 +721,7 @@ void *widget_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         case NqWGA_UserData: w->user = v; break;
         case NqWGA_Model: w->model = (NqOBJ *)v; break;
         case NqWGA_Extension: w->extension = v; break;
-        case NqWGA_Manager: w->manager = (NqOBJ *)v; break;
+        case NqWGA_Manager: set_manager_link(obj, w, (NqOBJ *)v); break;
         case NqWGA_ModelTag: w->model_tag = NqWordToInt(v); break;
         case NqWGA_ModelMethod: w->model_method = NqWordToInt(v); break;
         case NqWGA_ModelIndex: w->model_index = NqWordToInt(v); break;
@@ -826,6 +856,7 @@ void *widget_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqWIDGET *w = wdata(obj);
     nqwidgets::ListWalk::owner_deleted(obj); // a mapping walk of this widget ends here
+    unlink_slaves_of(obj);                   // as a manager: its slaves that outlive it forget it
     // A widget deleted while its parent still lists it leaves no node behind there.
     if (w->parent && NqIsInList(&wdata(w->parent)->children, (NqNODE *)obj)) {
         nqwidgets::ListWalk::node_leaving((NqNODE *)obj);
@@ -835,7 +866,7 @@ void *widget_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     // Nor in the manager that holds it: the manager takes it out and drops its
     // hold, which is balanced here, as the widget goes in any case.
     if (NqOBJ *manager = w->manager) {
-        w->manager = NULL;
+        set_manager_link(obj, w, NULL);
         NqSendMsgA(obj, NqRM_REF, NULL);
         NqSendMsg(manager, NqGMM_REMOVE, NqGMA_Slave, obj, NqTAG_END);
     }
@@ -953,6 +984,7 @@ static void *widget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         if ((NqOBJ *)cl == obj) {
             // The class goes with its application: a later application registers afresh.
             drop_handlers.clear();
+            slaves_by_manager.clear();
             NqClassRegFree(&widget_reg);
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

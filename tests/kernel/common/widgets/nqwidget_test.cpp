@@ -70,6 +70,22 @@ TEST_F(Widget, DeletedSlaveLeavesNoRecordInItsManager)
     }
 }
 
+// A slave that outlives its manager keeps no link to it, whatever the manager's
+// class, and is deleted later without reaching the deleted manager.
+TEST_F(Widget, SlaveThatOutlivesItsManagerKeepsNoLinkToIt)
+{
+    for (NqCLID clid : {NqCLID_GMANAGER, NqCLID_PACKER, NqCLID_PLACER, NqCLID_ROWCOL}) {
+        NqOBJ *m = (NqOBJ *)NqObjectCreate(clid, NqTAG_END);
+        NqOBJ *s = widget(10, 10);
+        NqSendMsgA(s, NqRM_REF, NULL); // the test's own hold
+        insert(m, s);
+        ASSERT_NE(widget_record(s)->manager, nullptr) << clid;
+        NqObjectDelete(m);
+        EXPECT_EQ(widget_record(s)->manager, nullptr) << clid;
+        NqSendMsgA(s, NqRM_UNREF, NULL); // deletes the slave
+    }
+}
+
 // A child may, while its parent sends a message to every child, leave the
 // parent, take the next child away or delete the parent.
 TEST_F(Widget, ChildMayLeaveTakeTheNextChildOrDeleteTheParentDuringEveryWalk)
