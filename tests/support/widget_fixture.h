@@ -417,15 +417,17 @@ class WidgetTest : public ::testing::Test {
 
     // Each walk runs over three members, which nothing but the owner holds,
     // while the middle one, on its visit, removes itself or the member after it,
-    // or deletes the owner. Only the members still listed are visited, a deleted
-    // owner stops at once, and the middle member outlives its own visit.
+    // deletes itself outright or deletes the owner. Only the members still
+    // listed are visited, a deleted owner stops at once, and the middle member
+    // outlives its own visit (under the address sanitizer a member freed before
+    // the walk let go of it fails the test).
     static void check_members_changed_during_walks(const Owner &owner, const std::vector<Walk> &walks)
     {
-        enum Action { RemoveSelf, RemoveNext, DeleteOwner };
+        enum Action { RemoveSelf, RemoveNext, DeleteOwner, DeleteSelf };
         struct Case {
             Action action;
             int members_left; // -1: the owner is gone
-        } cases[] = {{RemoveSelf, 2}, {RemoveNext, 2}, {DeleteOwner, -1}};
+        } cases[] = {{RemoveSelf, 2}, {RemoveNext, 2}, {DeleteOwner, -1}, {DeleteSelf, 2}};
         for (const Walk &walk : walks) {
             for (const Case &c : cases) {
                 NqOBJ *o = owner.make();
@@ -440,11 +442,13 @@ class WidgetTest : public ::testing::Test {
                         if (c.action == RemoveSelf) owner.remove(o, middle);
                         if (c.action == RemoveNext) owner.remove(o, last);
                         if (c.action == DeleteOwner) NqObjectDelete(o);
+                        if (c.action == DeleteSelf) NqObjectDelete(middle);
                     };
                 }
                 walk.start(o);
-                const std::vector<NqOBJ *> expected = c.action == RemoveSelf ? std::vector<NqOBJ *>{first, middle, last}
-                                                                             : std::vector<NqOBJ *>{first, middle};
+                const bool goes_on = c.action == RemoveSelf || c.action == DeleteSelf;
+                const std::vector<NqOBJ *> expected =
+                    goes_on ? std::vector<NqOBJ *>{first, middle, last} : std::vector<NqOBJ *>{first, middle};
                 EXPECT_EQ(visited, expected) << walk.name << ", case " << c.action;
                 on_message().clear();
                 if (c.members_left >= 0) {

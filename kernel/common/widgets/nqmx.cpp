@@ -23,6 +23,10 @@ NqCLASSREG mx_reg;
 // loses its mapping too and never reaches a deleted group. Main thread only.
 std::map<NqOBJ *, std::vector<NqOBJ *>> mapped_members;
 
+// Every group alive, so that a member deleted outright stops being any group's
+// active one. Main thread only.
+std::vector<NqOBJ *> groups;
+
 NqMXGROUP *gdata(NqCLASS *cl, NqOBJ *obj) { return (NqMXGROUP *)NqCL_IADDR(cl, obj); }
 
 bool is_toggle(NqOBJ *member)
@@ -294,6 +298,7 @@ void *mx_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     g->window = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
     // The creator selects the member of NqMXGA_Active itself; no member is touched here.
     if (g->manager) NqSendMsgA(g->manager, NqRM_REF, NULL);
+    groups.push_back(o);
     map_members(o, g, true);
     return o;
 }
@@ -301,6 +306,7 @@ void *mx_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 void *mx_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqMXGROUP *g = gdata(cl, obj);
+    groups.erase(std::remove(groups.begin(), groups.end(), obj), groups.end());
     map_members(obj, g, false);
     unmap_former_members(obj);
     if (g->manager) NqSendMsgA(g->manager, NqRM_UNREF, NULL);
@@ -316,6 +322,12 @@ void nqwidgets::mx_member_deleted(NqOBJ *member)
         std::vector<NqOBJ *> &members = it->second;
         members.erase(std::remove(members.begin(), members.end(), member), members.end());
         it = members.empty() ? mapped_members.erase(it) : std::next(it);
+    }
+    for (NqOBJ *group : groups) {
+        NqMXGROUP *g = gdata(mx_reg.cl, group);
+        if (g->active != member) continue;
+        g->active = NULL;
+        g->ord_active = -1;
     }
 }
 
@@ -347,7 +359,10 @@ static void *mx_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
         return g->manager ? NqSendMsgA3(g->manager, method, p1, p2, p3) : NULL;
     }
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) NqClassRegFree(&mx_reg);
+        if ((NqOBJ *)cl == obj) {
+            groups.clear(); // the class goes with its application
+            NqClassRegFree(&mx_reg);
+        }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

@@ -7,8 +7,9 @@
 
 namespace nqwidgets {
 
-// `member` is being deleted, even while groups hold it: every group forgets it
-// and never sends to it again. Main thread only.
+// `member` is being deleted, even while groups hold it: every group forgets it,
+// never sends to it again and no longer names it as its active member. Main
+// thread only.
 void mx_member_deleted(NqOBJ *member);
 
 } // namespace nqwidgets

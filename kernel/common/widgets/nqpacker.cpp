@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "nqheld.h"
 #include "nqlistwalk.h"
 #include "oops/nqgadget.h"
 #include "oops/nqlists.h"
@@ -38,13 +39,11 @@ bool removal_answer_counts(NqOBJ *o)
 void clear_request(NqPACKER *p) { p->req_width = p->req_height = 0; }
 
 // Sends a message to a slave held for the call, so that a slave that leaves
-// the packer in its own handling outlives that handling.
+// the packer or deletes itself in its own handling outlives that handling.
 void *send_held(NqOBJ *slave, int method, void *p1, void *p2, void *p3)
 {
-    NqSendMsgA(slave, NqRM_REF, NULL);
-    void *r = NqSendMsgA3(slave, method, p1, p2, p3);
-    NqSendMsgA(slave, NqRM_UNREF, NULL);
-    return r;
+    nqwidgets::Held held(slave);
+    return NqSendMsgA3(slave, method, p1, p2, p3);
 }
 
 // Sets `tags` on every slave in list order. A slave may, in its set, remove any
@@ -280,17 +279,17 @@ void layout(NqOBJ *obj, NqPACKER *p)
             cx += c.cw + a.padx;
         else
             cy += c.ch + a.pady;
-        // From here on the record and the packer may go; the slave is held so that
-        // it outlives its own refresh when it leaves the packer there.
+        // From here on the record and the packer may go; the slave is held so that it
+        // outlives its own geometry and refresh when it leaves the packer or deletes
+        // itself there.
         if (NqOBJ *slave = s->obj) {
             const int left = framed ? nx - packer_left - fx : nx;
             const int top = framed ? ny - packer_top - fy : ny;
-            NqSendMsgA(slave, NqRM_REF, NULL);
+            nqwidgets::Held held(slave);
             NqSetAttrs(slave, NqWGA_AlignXOffset, NqIntToWord(ax), NqWGA_AlignYOffset, NqIntToWord(ay), NqWGA_Left,
                        NqIntToWord(left), NqWGA_Top, NqIntToWord(top), NqWGA_Width, NqIntToWord(c.sw), NqWGA_Height,
                        NqIntToWord(c.sh), NqTAG_END);
-            if (!walk.owner_gone()) NqSendMsgA3(slave, NqWGM_REFRESH, NULL, NULL, NULL);
-            NqSendMsgA(slave, NqRM_UNREF, NULL);
+            if (!walk.owner_gone() && !held.deleted()) NqSendMsgA3(slave, NqWGM_REFRESH, NULL, NULL, NULL);
         }
     }
 }
@@ -481,9 +480,8 @@ void *enum_gadgets(NqOBJ *obj, NqPACKER *p, NqOBJ *target, void *method, void *d
         NqOBJ *o = s->obj;
         void *r = NqIntToWord(1);
         if (o && NqObjectIsOfKind(o, NqCLID_GADGET)) {
-            NqSendMsgA(o, NqRM_REF, NULL); // the gadget outlives the callback that takes it out
+            nqwidgets::Held held(o); // the gadget outlives the callback that takes it out or deletes it
             r = NqSendMsgA3(target, NqWordToInt(method), o, NULL, data);
-            NqSendMsgA(o, NqRM_UNREF, NULL);
         } else if (is_manager(o)) {
             r = send_held(o, NqGMM_ENUMGADGETS, target, method, data);
         }

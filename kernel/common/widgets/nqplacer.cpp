@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "nqheld.h"
 #include "nqlistwalk.h"
 #include "nqwin/nqsplitter.h"
 #include "oops/nqlists.h"
@@ -43,13 +44,11 @@ bool removal_answer_counts(NqOBJ *o)
 int half_splitter() { return splitter_size / 2; }
 
 // Sends a message to a slave held for the call, so that a slave that leaves
-// the placer in its own handling outlives that handling.
+// the placer or deletes itself in its own handling outlives that handling.
 void *send_held(NqOBJ *slave, int method, void *p1, void *p2, void *p3)
 {
-    NqSendMsgA(slave, NqRM_REF, NULL);
-    void *r = NqSendMsgA3(slave, method, p1, p2, p3);
-    NqSendMsgA(slave, NqRM_UNREF, NULL);
-    return r;
+    nqwidgets::Held held(slave);
+    return NqSendMsgA3(slave, method, p1, p2, p3);
 }
 
 // Sizes, positions and percentages made from fractions stay within this much
@@ -237,13 +236,12 @@ void layout_slave(NqPLACERSLAVE *s, const Origin &org, int ox, int oy, int iw, i
         h -= ss2;
         if (s->neighbours.bottom->obj) place(s->neighbours.bottom->obj, org, px, py + h, w, ss);
     }
-    // The record may go in the slave's refresh; the slave is held so that it
-    // outlives its own refresh when it leaves the placer there.
+    // The record may go in the slave's geometry or refresh; the slave is held so
+    // that it outlives them when it leaves the placer or deletes itself there.
     NqOBJ *slave = s->obj;
-    NqSendMsgA(slave, NqRM_REF, NULL);
+    nqwidgets::Held held(slave);
     place(slave, org, px, py, w, h);
-    NqSendMsgA3(slave, NqWGM_REFRESH, NULL, NULL, NULL);
-    NqSendMsgA(slave, NqRM_UNREF, NULL);
+    if (!held.deleted()) NqSendMsgA3(slave, NqWGM_REFRESH, NULL, NULL, NULL);
 }
 
 void layout(NqOBJ *obj, NqPLACER *p)

@@ -9,8 +9,11 @@
 #include <string.h>
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "nqheld.h"
 #include "nqlistwalk.h"
 #include "nqsystem/nqsystem.h"
 #include "oops/nqerror.h"
@@ -83,6 +86,34 @@ NqTAGNAME widget_class_attrs[] = {
 #undef NQ_DESCR
 
 NqWIDGET *wdata(NqOBJ *obj) { return (NqWIDGET *)NqCL_IADDR(widget_reg.cl, obj); }
+
+// The widgets whose manager link (NqWGA_Manager) names each manager, kept with
+// the links, so that a manager of any class, one that keeps no list of its
+// slaves too, leaves no link behind in the slaves that outlive it. Main thread
+// only, like the links.
+std::unordered_map<NqOBJ *, std::unordered_set<NqOBJ *>> slaves_by_manager;
+
+void set_manager_link(NqOBJ *obj, NqWIDGET *w, NqOBJ *manager)
+{
+    if (manager == w->manager) return;
+    auto it = w->manager ? slaves_by_manager.find(w->manager) : slaves_by_manager.end();
+    if (it != slaves_by_manager.end()) {
+        it->second.erase(obj);
+        if (it->second.empty()) slaves_by_manager.erase(it);
+    }
+    w->manager = manager;
+    if (manager) slaves_by_manager[manager].insert(obj);
+}
+
+// `manager` is being deleted: the widgets that still name it forget it.
+void unlink_slaves_of(NqOBJ *manager)
+{
+    auto it = slaves_by_manager.find(manager);
+    if (it == slaves_by_manager.end()) return;
+    const std::unordered_set<NqOBJ *> slaves = std::move(it->second);
+    slaves_by_manager.erase(it);
+    for (NqOBJ *slave : slaves) wdata(slave)->manager = NULL;
+}
 
 void *send_to_root(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *t)
 {
@@ -225,14 +256,14 @@ void unlink_child(NqOBJ *child)
 // Sends a message with the same parameters to every child in list order. A
 // child may, in its handling, take any child (itself included) out of the list
 // or delete this widget: the walk goes on with the children still listed, and
-// answers false once the widget is gone. Each child is held while it is sent to.
+// answers false once the widget is gone. Each child is held while it is sent
+// to, so that one that leaves or deletes itself there outlives its handling.
 bool for_each_child(NqOBJ *obj, NqWIDGET *w, int method, void *p1, void *p2, void *p3)
 {
     nqwidgets::ListWalk walk(obj, &w->children);
     while (NqNODE *n = walk.next()) {
-        NqSendMsgA(n, NqRM_REF, NULL);
+        nqwidgets::Held child((NqOBJ *)n);
         NqSendMsgA3(n, method, p1, p2, p3);
-        NqSendMsgA(n, NqRM_UNREF, NULL);
     }
     return !walk.owner_gone();
 }
@@ -690,7 +721,7 @@ void *widget_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         case NqWGA_UserData: w->user = v; break;
         case NqWGA_Model: w->model = (NqOBJ *)v; break;
         case NqWGA_Extension: w->extension = v; break;
-        case NqWGA_Manager: w->manager = (NqOBJ *)v; break;
+        case NqWGA_Manager: set_manager_link(obj, w, (NqOBJ *)v); break;
         case NqWGA_ModelTag: w->model_tag = NqWordToInt(v); break;
         case NqWGA_ModelMethod: w->model_method = NqWordToInt(v); break;
         case NqWGA_ModelIndex: w->model_index = NqWordToInt(v); break;
@@ -807,22 +838,25 @@ void release_children(NqWIDGET *w)
 {
     NqOBJ *child;
     while ((child = first_child(w)) != NULL) {
-        NqSendMsgA(child, NqRM_REF, NULL);
+        nqwidgets::Held held(child);
         NqSetAttrs(child, NqWGA_Parent, NULL, NqTAG_END);
         // A child that did not leave the list by itself (its parent field named
         // another widget) is taken out here, so that the loop always ends.
-        if (first_child(w) == child) {
+        if (!held.deleted() && first_child(w) == child) {
             unlink_child(child);
             NqSendMsgA(child, NqRM_UNREF, NULL);
         }
-        NqSendMsgA(child, NqRM_UNREF, NULL);
     }
 }
+
+// The root's part of a deletion, which frees the memory.
+void free_widget(NqOBJ *obj) { NqDoSuperA3(widget_reg.cl, obj, NqRM_DELETE, NULL, NULL, NULL); }
 
 void *widget_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqWIDGET *w = wdata(obj);
     nqwidgets::ListWalk::owner_deleted(obj); // a mapping walk of this widget ends here
+    unlink_slaves_of(obj);                   // as a manager: its slaves that outlive it forget it
     // A widget deleted while its parent still lists it leaves no node behind there.
     if (w->parent && NqIsInList(&wdata(w->parent)->children, (NqNODE *)obj)) {
         nqwidgets::ListWalk::node_leaving((NqNODE *)obj);
@@ -832,7 +866,7 @@ void *widget_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     // Nor in the manager that holds it: the manager takes it out and drops its
     // hold, which is balanced here, as the widget goes in any case.
     if (NqOBJ *manager = w->manager) {
-        w->manager = NULL;
+        set_manager_link(obj, w, NULL);
         NqSendMsgA(obj, NqRM_REF, NULL);
         NqSendMsg(manager, NqGMM_REMOVE, NqGMA_Slave, obj, NqTAG_END);
     }
@@ -842,6 +876,9 @@ void *widget_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     if (w->extension) NqError("Deleted widget has extension object");
     if (w->dd) NqFreeMem(w->dd, sizeof(NqWIDGETDRAGDROP));
     w->dd = NULL;
+    // A widget deleted in a call that holds it stays in memory, taken apart,
+    // until the call lets go of it.
+    if (nqwidgets::Held::defer_free(obj, free_widget)) return NqIntToWord(1);
     return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
 }
 
@@ -947,6 +984,7 @@ static void *widget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         if ((NqOBJ *)cl == obj) {
             // The class goes with its application: a later application registers afresh.
             drop_handlers.clear();
+            slaves_by_manager.clear();
             NqClassRegFree(&widget_reg);
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

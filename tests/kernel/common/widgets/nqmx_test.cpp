@@ -263,6 +263,26 @@ TEST_F(MxGroup, MemberDeletedOutrightLeavesTheGroupAndTheManager)
     for (NqOBJ *m : {b[0], b[2]}) EXPECT_EQ(mappings(m), 0);
 }
 
+// The group never names a deleted member as its active one.
+TEST_F(MxGroup, ActiveMemberDeletedOutrightIsNoLongerNamed)
+{
+    struct Case {
+        int deleted;
+        int active_left; // -1: none
+    } cases[] = {{1, -1}, {0, 1}};
+    for (const Case &c : cases) {
+        std::vector<NqOBJ *> b;
+        NqOBJ *pk = members(3, b);
+        NqOBJ *g = group(pk, 1);
+        NqHostClickGadget(b[1], 0);
+        NqObjectDelete(b[c.deleted]);
+        NqOBJ *active = b[1];
+        NqGetAttrs(g, NqMXA_ActiveByObject, &active, NqTAG_END);
+        EXPECT_EQ(active, c.active_left < 0 ? nullptr : b[c.active_left]) << "deleted " << c.deleted;
+        NqObjectDelete(g);
+    }
+}
+
 // Arrays of different lengths: each is read only up to its own end. A choice
 // without an icon shows its label; a choice without a tool tip has none.
 TEST_F(MxGroup, ShortIconAndToolTipArraysAreReadOnlyToTheirEnd)

@@ -70,6 +70,22 @@ TEST_F(Widget, DeletedSlaveLeavesNoRecordInItsManager)
     }
 }
 
+// A slave that outlives its manager keeps no link to it, whatever the manager's
+// class, and is deleted later without reaching the deleted manager.
+TEST_F(Widget, SlaveThatOutlivesItsManagerKeepsNoLinkToIt)
+{
+    for (NqCLID clid : {NqCLID_GMANAGER, NqCLID_PACKER, NqCLID_PLACER, NqCLID_ROWCOL}) {
+        NqOBJ *m = (NqOBJ *)NqObjectCreate(clid, NqTAG_END);
+        NqOBJ *s = widget(10, 10);
+        NqSendMsgA(s, NqRM_REF, NULL); // the test's own hold
+        insert(m, s);
+        ASSERT_NE(widget_record(s)->manager, nullptr) << clid;
+        NqObjectDelete(m);
+        EXPECT_EQ(widget_record(s)->manager, nullptr) << clid;
+        NqSendMsgA(s, NqRM_UNREF, NULL); // deletes the slave
+    }
+}
+
 // A child may, while its parent sends a message to every child, leave the
 // parent, take the next child away or delete the parent.
 TEST_F(Widget, ChildMayLeaveTakeTheNextChildOrDeleteTheParentDuringEveryWalk)
@@ -87,6 +103,22 @@ TEST_F(Widget, ChildMayLeaveTakeTheNextChildOrDeleteTheParentDuringEveryWalk)
          {"palette changed", sending(NqWGM_PALETTECHANGED), is_method(NqWGM_PALETTECHANGED)},
          {"orientation", [](NqOBJ *p) { NqSetAttrs(p, NqWGA_Orientation, W(1), NqTAG_END); },
           [](int method, void *p3) { return method == NqRM_SET && NqTagFind(NqWGA_Orientation, (NqTAG *)p3); }}});
+}
+
+// A child that deletes itself outright as its parent lets it go is freed once,
+// and the parent goes on with the children after it.
+TEST_F(Widget, ChildMayDeleteItselfWhileItsParentIsDeleted)
+{
+    NqOBJ *parent = widget(10, 10);
+    NqOBJ *children[] = {widget(10, 10), widget(10, 10), widget(10, 10)};
+    for (NqOBJ *c : children) NqSetAttrs(c, NqWGA_Parent, parent, NqTAG_END);
+    NqOBJ *middle = children[1];
+    on_message()[middle] = [middle](int method, void *p3) {
+        if (method == NqRM_SET && NqTagFind(NqWGA_Parent, (NqTAG *)p3)) NqObjectDelete(middle);
+    };
+    const int before = instances(CLID_TESTWIDGET);
+    NqObjectDelete(parent);
+    EXPECT_EQ(instances(CLID_TESTWIDGET), before - 4);
 }
 
 TEST_F(Widget, SizeFollowsMinimum)
