@@ -6,6 +6,13 @@
 #include <string>
 
 #include "nqobjprivate.h"
+// The drawing options the wire gadgets edit are numbered in their headers. This host has no
+// NURBS, skeleton or other special objects: its primitive keeps their options too.
+#include "primgad/p3gapwir.h"
+#include "primgad/p3knowir.h"
+#include "primgad/p3nrbwir.h"
+#include "primgad/p3priwir.h"
+#include "primgad/p3skewir.h"
 #include "oops/nqlists.h"
 #include "oops/nqtags.h"
 

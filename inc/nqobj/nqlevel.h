@@ -45,30 +45,6 @@ NQ_EXTERN_C_BEGIN
 #define NqPRIMA_TotalTranslate 140787 /* NqVECTOR * */
 #define NqPRIMA_WireQuality 141242
 #define NqPRIMA_HiddenVisibility 1174545762 /* NqFLOAT *: the forced visibility */
-/* The drawing options of a primitive in the view windows (integers). This host has no NURBS,
-   skeleton or other special objects: its primitive keeps their drawing options too. */
-#define NqPRIMA_WireQuality2 141243
-#define NqPRIMA_ShadedQuality 141244
-#define NqPRIMA_TextureQuality 141245
-#define NqPRIMA_SelectiveVisibility 141246
-#define NqPRIMA_RenderControlPoly 141247
-#define NqPRIMA_HideBoundingBox 141248
-#define NqPRIMA_HideRotateHandle 141249
-#define NqPRIMA_HideCoordSys 141250
-#define NqPRIMA_HideGeometry 141251
-#define NqPRIMA_NoShading 141252
-#define NqPRIMA_RenderCovers 141253
-#define NqPRIMA_HideEditModeRotateHandle 141254
-#define NqPRIMA_HideEditModeCoordSys 141255
-#define NqPRIMA_UseVertexColors 141256
-#define NqPRIMA_RenderAsBoundingBox 141257
-#define NqPRIMA_DrawOnlySelected 141258
-#define NqPRIMA_EvalMaterialWithNormal 141259
-#define NqPRIMA_ShowName 141266
-#define NqPRIMA_DrawOnlyProfile 141272
-#define NqNUA_DrawKnots 130522
-#define NqSKA_DrawConstraints 133532
-#define NqSKA_DrawAngles 133552
 
 /* level 143 */
 #define NqLEVA_Sub 143500     /* GET: first child */

@@ -53,6 +53,14 @@ class MorphTest : public GadgetTest {
         return k ? k[i] : -1;
     }
 
+    // Knot i as the knot gadget shows it (-1 when it shows none).
+    NqFLOAT shown_knot(int i)
+    {
+        const NqFLOAT *shown = nullptr;
+        NqGetAttrs(find(NqCLID_KNOTGADGET), NqKGA_Knots, &shown, NqTAG_END);
+        return shown ? shown[i] : -1;
+    }
+
     std::vector<int> layer_methods() const
     {
         std::vector<int> out;
@@ -127,10 +135,7 @@ TEST_F(MorphTest, DraggingAKnotMovesItAndUndoPutsItBack)
     EXPECT_EQ(undo_steps(), steps + 1);
     ASSERT_TRUE(NqSendMsgA3(layer, NqOLAYM_UNDO, NULL, NULL, NULL));
     EXPECT_FLOAT_EQ(knot(1), 0.25);
-    const NqFLOAT *shown = nullptr;
-    NqGetAttrs(knots, NqKGA_Knots, &shown, NqTAG_END);
-    ASSERT_NE(shown, nullptr);
-    EXPECT_FLOAT_EQ(shown[1], 0.25);
+    EXPECT_FLOAT_EQ(shown_knot(1), 0.25);
 }
 
 // Morphs of 2 and 5 knots selected together (in both orders): the knot gadget shows the first
@@ -234,10 +239,7 @@ TEST_F(MorphTest, UndoOfATimeFieldEditRestoresTheKnotAndTheKnotGadgetShowsIt)
     EXPECT_EQ(undo_steps(), steps + 1) << "the time field's edit was not journalled";
     ASSERT_TRUE(NqSendMsgA3(layer, NqOLAYM_UNDO, NULL, NULL, NULL));
     EXPECT_FLOAT_EQ(knot(2), 0.5);
-    const NqFLOAT *shown = nullptr;
-    NqGetAttrs(knots, NqKGA_Knots, &shown, NqTAG_END);
-    ASSERT_NE(shown, nullptr);
-    EXPECT_FLOAT_EQ(shown[2], 0.5);
+    EXPECT_FLOAT_EQ(shown_knot(2), 0.5);
 }
 
 TEST_F(MorphTest, AnimatorAndUnitConverterReachAxisAndTimeField)

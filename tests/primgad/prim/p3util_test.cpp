@@ -93,39 +93,30 @@ class BracketTest : public GadgetTest {
     }
 };
 
-TEST_F(BracketTest, ClosingTheWindowMidDragClosesTheUndoStep)
+// A drag ends before its release when the window closes, or when the selection changes and
+// the window rebuilds its gadgets: either way the undo step is closed.
+TEST_F(BracketTest, ClosingTheWindowOrChangingTheSelectionMidDragClosesTheUndoStep)
 {
-    for (const Dragged &d : DRAGGED) {
-        SCOPED_TRACE(d.label);
-        NqSendMsgA3(layer, NqOLAYM_CLEARSELECTION, NULL, NULL, NULL);
-        NqOBJ *a = add_selected(d.object);
-        add_selected(d.object);
-        ASSERT_NE(show(d.gadget), nullptr);
-        NqOBJ *w = any_widget(d.label);
-        ASSERT_NE(w, nullptr);
-        double before = value(a, d);
-        ASSERT_TRUE(NqHostGadPress(w));
-        drag(w, d);
-        ASSERT_DOUBLE_EQ(value(a, d), 7);
-        close_window();
-        expect_drag_closed(a, d, before);
-    }
-}
-
-TEST_F(BracketTest, ASelectionChangeMidDragClosesTheUndoStep)
-{
-    for (const Dragged &d : DRAGGED) {
-        SCOPED_TRACE(d.label);
-        NqSendMsgA3(layer, NqOLAYM_CLEARSELECTION, NULL, NULL, NULL);
-        NqOBJ *a = add_selected(d.object);
-        ASSERT_NE(show(d.gadget), nullptr);
-        NqOBJ *w = any_widget(d.label);
-        ASSERT_NE(w, nullptr);
-        double before = value(a, d);
-        ASSERT_TRUE(NqHostGadPress(w));
-        drag(w, d);
-        add_selected(d.object); // the window rebuilds its gadgets
-        expect_drag_closed(a, d, before);
+    for (bool close : {true, false}) {
+        for (const Dragged &d : DRAGGED) {
+            SCOPED_TRACE(std::string(d.label) + (close ? ", window closed" : ", selection changed"));
+            NqSendMsgA3(layer, NqOLAYM_CLEARSELECTION, NULL, NULL, NULL);
+            NqOBJ *a = add_selected(d.object);
+            if (close) add_selected(d.object);
+            ASSERT_NE(show(d.gadget), nullptr);
+            NqOBJ *w = any_widget(d.label);
+            ASSERT_NE(w, nullptr);
+            double before = value(a, d);
+            ASSERT_TRUE(NqHostGadPress(w));
+            drag(w, d);
+            if (close) {
+                ASSERT_DOUBLE_EQ(value(a, d), 7);
+                close_window();
+            } else {
+                add_selected(d.object);
+            }
+            expect_drag_closed(a, d, before);
+        }
     }
 }
 

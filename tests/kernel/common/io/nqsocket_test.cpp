@@ -171,6 +171,20 @@ class SocketTest : public AppFixture {
         return fd;
     }
 
+    // Connects `count` non-blocking sockets that wait in the listener's queue at `port`.
+    void fill_queue(int port, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            int s = keepFd(socket(AF_INET, SOCK_STREAM, 0));
+            fcntl(s, F_SETFL, O_NONBLOCK);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(static_cast<uint16_t>(port));
+            connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        }
+    }
+
     // A listening server socket on a port the system chooses.
     NqOBJ *server(int *port)
     {
@@ -563,15 +577,7 @@ TEST_F(SocketTest, ConnectStillInProgressAtTheTimeOutFails)
     // A listener whose queue is full leaves new connects in progress.
     int port = 0;
     keepFd(rawListen(&port, 0));
-    for (int i = 0; i < 3; ++i) {
-        int s = keepFd(socket(AF_INET, SOCK_STREAM, 0));
-        fcntl(s, F_SETFL, O_NONBLOCK);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(static_cast<uint16_t>(port));
-        connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    }
+    fill_queue(port, 3);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
     auto start = std::chrono::steady_clock::now();
@@ -592,15 +598,7 @@ TEST_F(SocketTest, ConnectInterruptedByASignalStillConnects)
     // and the same connection must then be the one that opens.
     int port = 0;
     int listener = keepFd(rawListen(&port, 0));
-    for (int i = 0; i < 2; ++i) {
-        int s = keepFd(socket(AF_INET, SOCK_STREAM, 0));
-        fcntl(s, F_SETFL, O_NONBLOCK);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(static_cast<uint16_t>(port));
-        connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    }
+    fill_queue(port, 2);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
     struct sigaction quiet {
