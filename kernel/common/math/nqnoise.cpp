@@ -221,63 +221,87 @@ void smooth_noise4(const NqVECTOR &p, double wc, double *out)
 // a lattice row, (X0 + i) + tab[Y] + tab[tab[Z]] for i = 0 .. 3, are four
 // consecutive table entries, fetched with one load.
 
+// The table with its first three entries repeated after the last, so that
+// the four entries of a row are one load wherever the row starts. It is
+// filled when the library is loaded (rndtab itself is constant data).
+struct RowTable {
+    NqUWORD v[NqRNDTAB_SIZE + 3];
+    RowTable()
+    {
+        for (uint32_t i = 0; i < NqRNDTAB_SIZE + 3; i++) v[i] = tab(i);
+    }
+};
+const RowTable row_table;
+
 // tab[b], tab[b + 1], tab[b + 2], tab[b + 3] as 32-bit integers.
 inline __m128i table_row(uint32_t b)
 {
-    b &= NqRNDTAB_MASK;
-    if (b <= NqRNDTAB_MASK - 3)
-        return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(rndtab + b)), _mm_setzero_si128());
-    return _mm_setr_epi32((int)tab(b), (int)tab(b + 1), (int)tab(b + 2), (int)tab(b + 3)); // the table wraps
+    const __m128i *row = reinterpret_cast<const __m128i *>(row_table.v + (b & NqRNDTAB_MASK));
+    return _mm_unpacklo_epi16(_mm_loadl_epi64(row), _mm_setzero_si128());
 }
 
-double smooth_scalar3(const NqVECTOR &p)
+// The lattice cell of a sample point: the lowest x index, the spline weights
+// of the three axes and the table images tab[Y], tab[tab[Z]] of its rows.
+struct SmoothCell {
+    uint32_t x0;
+    uint32_t ty[4], tz[4];
+    double w[3][4];
+};
+
+inline void smooth_cell(const NqVECTOR &p, SmoothCell &c)
 {
     const double coords[3] = {p.r, p.s, p.t};
     uint32_t first[3]; // the lowest lattice index of each axis
-    double w[3][4];
     for (int a = 0; a < 3; a++) {
-        const nqmath::Cell c = nqmath::cell_of(coords[a] * kLatticeScale);
-        first[a] = c.index + kSmoothOffset;
-        spline_basis(c.frac, w[a]);
+        const nqmath::Cell cell = nqmath::cell_of(coords[a] * kLatticeScale);
+        first[a] = cell.index + kSmoothOffset;
+        spline_basis(cell.frac, c.w[a]);
     }
-    uint32_t ty[4], tz[4]; // tab[Y], tab[tab[Z]]
-    for (int j = 0; j < 4; j++) ty[j] = tab(first[1] + j);
-    for (int k = 0; k < 4; k++) tz[k] = tab(tab(first[2] + k));
+    c.x0 = first[0];
+    for (int j = 0; j < 4; j++) c.ty[j] = tab(first[1] + j);
+    for (int k = 0; k < 4; k++) c.tz[k] = tab(tab(first[2] + k));
+}
 
+inline double smooth_value(const SmoothCell &c)
+{
     // x: the rows (j, k) and (j, k + 1) side by side. Every weight and corner
     // value is at least +0, so starting a sum with its first product instead
     // of 0 + product gives the same bits.
     __m128d wx[4];
-    for (int i = 0; i < 4; i++) wx[i] = _mm_set1_pd(w[0][i]);
-    __m128d sx[4][2]; // [j][k / 2]
-    for (int j = 0; j < 4; j++)
+    for (int i = 0; i < 4; i++) wx[i] = _mm_set1_pd(c.w[0][i]);
+    // Each x sum is added into the y sums (k = 0, 1 and k = 2, 3 side by side)
+    // as soon as it is done, in the order of j.
+    __m128d sy[2];
+    for (int j = 0; j < 4; j++) {
+        const __m128d wy = _mm_set1_pd(c.w[1][j]);
         for (int h = 0; h < 2; h++) {
-            const __m128i r0 = table_row(first[0] + ty[j] + tz[2 * h]);
-            const __m128i r1 = table_row(first[0] + ty[j] + tz[2 * h + 1]);
+            const __m128i r0 = table_row(c.x0 + c.ty[j] + c.tz[2 * h]);
+            const __m128i r1 = table_row(c.x0 + c.ty[j] + c.tz[2 * h + 1]);
             const __m128i c01 = _mm_unpacklo_epi32(r0, r1),
                           c23 = _mm_unpackhi_epi32(r0, r1); // corners i = 0, 1 and 2, 3
             __m128d s = _mm_mul_pd(wx[0], _mm_cvtepi32_pd(c01));
             s = _mm_add_pd(s, _mm_mul_pd(wx[1], _mm_cvtepi32_pd(_mm_unpackhi_epi64(c01, c01))));
             s = _mm_add_pd(s, _mm_mul_pd(wx[2], _mm_cvtepi32_pd(c23)));
             s = _mm_add_pd(s, _mm_mul_pd(wx[3], _mm_cvtepi32_pd(_mm_unpackhi_epi64(c23, c23))));
-            sx[j][h] = s;
+            sy[h] = j == 0 ? _mm_mul_pd(wy, s) : _mm_add_pd(sy[h], _mm_mul_pd(wy, s));
         }
-    // y: k = 0, 1 and k = 2, 3 side by side.
-    __m128d sy[2];
-    for (int h = 0; h < 2; h++) {
-        sy[h] = _mm_mul_pd(_mm_set1_pd(w[1][0]), sx[0][h]);
-        for (int j = 1; j < 4; j++) sy[h] = _mm_add_pd(sy[h], _mm_mul_pd(_mm_set1_pd(w[1][j]), sx[j][h]));
     }
     // z.
-    double y[4];
-    _mm_storeu_pd(y, sy[0]);
-    _mm_storeu_pd(y + 2, sy[1]);
-    double sz = w[2][0] * y[0];
-    for (int k = 1; k < 4; k++) sz += w[2][k] * y[k];
+    const double y[4] = {_mm_cvtsd_f64(sy[0]), _mm_cvtsd_f64(_mm_unpackhi_pd(sy[0], sy[0])), _mm_cvtsd_f64(sy[1]),
+                         _mm_cvtsd_f64(_mm_unpackhi_pd(sy[1], sy[1]))};
+    double sz = c.w[2][0] * y[0];
+    for (int k = 1; k < 4; k++) sz += c.w[2][k] * y[k];
     return sz * kInv216;
 }
+
+inline double smooth_scalar3(const NqVECTOR &p)
+{
+    SmoothCell c;
+    smooth_cell(p, c);
+    return smooth_value(c);
+}
 #else
-double smooth_scalar3(const NqVECTOR &p)
+inline double smooth_scalar3(const NqVECTOR &p)
 {
     double v;
     smooth_noise3<1, ScalarCorner3>(p, &v);
@@ -562,6 +586,46 @@ const auto kSmooth4V = [](const NqVECTOR &p, double w, double *v) { smooth_noise
 
 inline int64_t full_octaves(int octaves) { return octaves > 0 ? octaves : 0; }
 
+// The scalar 3D smooth octave sum, the one textures call most: octave_sum<1>
+// with smooth_scalar3, the same operations in the same order, but with the
+// octaves' cells set up two at a time so that their table lookups overlap.
+double smooth_octaves3(const NqVECTOR &p, int64_t full, double lacunarity)
+{
+#if defined(__SSE2__)
+    const bool undefined_lacunarity = lacunarity == 0 || lacunarity != lacunarity;
+    if (undefined_lacunarity && full > 1) return 0;
+    double sum = 0, wsum = 0, f = 1;
+    constexpr int kBatch = 2; // more octaves side by side were not faster
+    for (int64_t n = 0; n < full;) {
+        // The frequencies and weights of the next (up to) kBatch octaves.
+        double freq[kBatch], weight[kBatch];
+        int count = 0;
+        bool in_range = true;
+        for (; count < kBatch && n < full; count++, n++) {
+            weight[count] = 1 / f;
+            if (!(std::fabs(weight[count]) >= 1e-300 && std::fabs(weight[count]) <= 1e300)) {
+                in_range = false;
+                break;
+            }
+            freq[count] = f;
+            f *= lacunarity;
+        }
+        SmoothCell cell[kBatch];
+        for (int i = 0; i < count; i++) smooth_cell(scaled_point(p, freq[i]), cell[i]);
+        for (int i = 0; i < count; i++) {
+            sum += weight[i] * smooth_value(cell[i]);
+            wsum += weight[i];
+        }
+        if (!in_range) break;
+    }
+    return wsum != 0 ? sum / (32767 * wsum) : 0;
+#else
+    double v;
+    octaves3<1>(p, full, 0, lacunarity, kSmooth3S, &v);
+    return v;
+#endif
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -631,9 +695,7 @@ NqVECTOR *NqSmoothNoise3D(NqVECTOR *d, const NqVECTOR *p, int octaves, NqFLOAT l
 
 NqFLOAT NqSmoothNoise(const NqVECTOR *p, int octaves, NqFLOAT lacunarity)
 {
-    double v;
-    octaves3<1>(*p, full_octaves(octaves), 0, lacunarity, kSmooth3S, &v);
-    return v;
+    return smooth_octaves3(*p, full_octaves(octaves), lacunarity);
 }
 
 // ---------------------------------------------------------------------------

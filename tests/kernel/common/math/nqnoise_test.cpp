@@ -192,6 +192,15 @@ TEST(MathNoise, ScalarFieldsAreTheFirstComponentOfTheVectorFields)
     const NqVECTOR p = Vec(0.123, -0.456, 0.789);
     EXPECT_EQ(NqSmoothNoise(&p, 6, 2.0), NqSmoothNoise3D(&d, &p, 6, 2.0)->r);
     EXPECT_EQ(CSmoothNoise(&p, 1.9, 3.5), CSmoothNoise3D(&d, &p, 1.9, 3.5)->r);
+    // The octave sums too, for every octave count up to a few pairs, with lacunarities whose weights
+    // alternate in sign, leave the range of doubles part way, or are refused.
+    for (double lac : {2.0, 1.9, 0.5, -2.0, 1e-200, 1e200, 0.0, kNaN})
+        for (int octaves = -1; octaves <= 7; octaves++)
+            for (int i = 0; i < 50; i++) {
+                const NqVECTOR q = Vec(i * 0.173 - 4, i * 0.0291 - 0.7, 3 - i * 0.131);
+                ASSERT_EQ(NqSmoothNoise(&q, octaves, lac), NqSmoothNoise3D(&d, &q, octaves, lac)->r)
+                    << lac << " " << octaves << " " << i;
+            }
 }
 
 TEST(MathNoise, OctaveSums)
