@@ -4,9 +4,15 @@
 // (`idleport`), the low-priority queue (`idleport_lowpri`), the requests held
 // while idle processing is disabled (`idlemain`) and the delivered records kept
 // for reuse (`idlereply`). All four are changed only with the idle lock held,
-// and the lock is never held while a request runs or while a receiver is
-// released: a request may queue further requests, and releasing the last
-// reference of a receiver deletes it, which may reach the idle queue again.
+// and the lock is never held while a dispatcher or a request runs: a request
+// may queue further requests, and releasing the last reference of a receiver
+// deletes it, which may reach the idle queue again.
+//
+// The idle lock is the idle state's own mutex rather than the host's lock in
+// the application record: nothing outside this file takes that one, and the
+// host's recursive lock, reached through a call into the host library, cost
+// a third of the time of queuing a request. As the mutex does not nest, a
+// message's receiver is referenced before the lock is taken.
 //
 // The normal queue's header is the first member of the application's idle
 // state (IdleQueues), which also counts the records of both queues, so that a
@@ -81,6 +87,7 @@ struct RecordBlock {
 // application record knows as `idleport`.
 struct IdleQueues {
     NqLIST normal;
+    std::mutex lock; // the idle lock
     int normal_count;
     int lowpri_count;
     NqLIST running; // of Batch
@@ -92,17 +99,7 @@ struct IdleQueues {
 static_assert(std::is_standard_layout<IdleQueues>::value && offsetof(IdleQueues, normal) == 0,
               "idleport points to the start of the idle state");
 
-// Holds the application's idle lock for one scope.
-class IdleLock {
-  public:
-    explicit IdleLock(NqAPP *app) : lock_(app->idle_lock) { NqLock(lock_); }
-    ~IdleLock() { NqUnlock(lock_); }
-    IdleLock(const IdleLock &) = delete;
-    IdleLock &operator=(const IdleLock &) = delete;
-
-  private:
-    void *lock_;
-};
+using IdleLock = std::lock_guard<std::mutex>;
 
 // Every application's idle state, for NqAppIdleReceiverDeleted. Taken before
 // an idle lock, never while one is held.
@@ -345,11 +342,11 @@ static void link_locked(NqAPP *app, IdleQueues *q, NqIDLEMSG *msg, Where where)
 // Allocates a block of records, takes its first one and keeps the others for
 // reuse, in the order they lie in memory. Called and returns with the lock
 // held, which it releases while allocating; NULL when memory is short.
-static NqIDLEMSG *new_record_locked(NqAPP *app, IdleQueues *q)
+static NqIDLEMSG *new_record_locked(NqAPP *app, IdleQueues *q, std::unique_lock<std::mutex> &lock)
 {
-    NqUnlock(app->idle_lock);
+    lock.unlock();
     RecordBlock *block = (RecordBlock *)NqAllocMem(sizeof(RecordBlock), NqMEMF_CLEAR);
-    NqLock(app->idle_lock);
+    lock.lock();
     if (!block) return NULL; // reported by the memory layer
     block->next = q->blocks;
     q->blocks = block;
@@ -361,9 +358,9 @@ static NqIDLEMSG *new_record_locked(NqAPP *app, IdleQueues *q)
     return &block->records[0];
 }
 
-// Takes a record (a reused one, or a new one when none is left), fills it,
-// references a message's receiver and links the record, all in one hold of
-// the idle lock. The main loop is woken when the queues were empty: it
+// References a message's receiver, then takes a record (a reused one, or a
+// new one when none is left), fills it and links it, in one hold of the idle
+// lock. The main loop is woken when the queues were empty: it
 // delivers until they are empty again before it waits, so a request added to
 // a queue that still holds requests is delivered without a wake of its own.
 static void queue_request(NqAPP *app, const NqIDLEMSG &request, Where where)
@@ -374,22 +371,21 @@ static void queue_request(NqAPP *app, const NqIDLEMSG &request, Where where)
         return;
     }
     IdleQueues *q = state_of(app);
-    void *lock = app->idle_lock;
-    NqLock(lock);
+    const bool message = is_message(&request);
+    if (message) send_ref(request.m.obj);
+    std::unique_lock<std::mutex> lock(q->lock);
     NqIDLEMSG *msg = (NqIDLEMSG *)take_head(app->idlereply);
-    if (!msg) msg = new_record_locked(app, q);
+    if (!msg) msg = new_record_locked(app, q, lock);
     if (!msg) {
-        NqUnlock(lock); // nothing is referenced then
+        lock.unlock();
+        if (message) send_unref(request.m.obj); // nothing is queued, so no reference is kept
         return;
     }
     *msg = request; // every field; the links are set by linking
-    if (is_message(msg)) {
-        send_ref(msg->m.obj);
-        waiting_for(msg->m.obj).fetch_add(1, std::memory_order_acq_rel);
-    }
+    if (message) waiting_for(msg->m.obj).fetch_add(1, std::memory_order_acq_rel);
     const bool wake = idle_disabled.load() == 0 && q->normal_count == 0 && q->lowpri_count == 0;
     link_locked(app, q, msg, where);
-    NqUnlock(lock);
+    lock.unlock();
     if (wake) NqWakeUpGui(app);
 }
 
@@ -484,14 +480,14 @@ int NqAppDoIdle(NqAPP *app)
     Batch batch;
     NqNewList(&batch.records);
     {
-        IdleLock lock(app);
+        IdleLock lock(q->lock);
         int taken = take_locked(&batch.records, &q->normal, &q->normal_count, NqIDLESATONCE);
         taken += take_locked(&batch.records, &app->idleport_lowpri, &q->lowpri_count, NqIDLEPERPASS - taken);
         if (taken == 0) return 0;
         start_batch_locked(q, &batch);
     }
     deliver_batch(&batch);
-    IdleLock lock(app);
+    IdleLock lock(q->lock);
     end_batch_locked(app, &batch);
     return 1;
 }
@@ -503,7 +499,7 @@ int NqAppIdleMessagesPending(NqAPP *app)
     app = resolve_app(app);
     if (!queues_set_up(app)) return 0;
     IdleQueues *q = state_of(app);
-    IdleLock lock(app);
+    IdleLock lock(q->lock);
     return q->normal_count > 0 || q->lowpri_count > 0 || !is_empty(&app->idlemain);
 }
 
@@ -514,7 +510,7 @@ int NqAppFlushIdle(NqAPP *app)
     NqAppDoIdle(app);
     NqAppDoIdle(app);
     IdleQueues *q = state_of(app);
-    IdleLock lock(app);
+    IdleLock lock(q->lock);
     return q->normal_count > 0 || q->lowpri_count > 0;
 }
 
@@ -543,14 +539,14 @@ void NqAppEnableIdleProcessing(NqAPP *app)
             Batch batch;
             NqNewList(&batch.records);
             {
-                IdleLock lock(app);
+                IdleLock lock(q->lock);
                 NqNODE *held = take_head(&app->idlemain);
                 if (!held) break;
                 link_after(head_sentinel(&batch.records), held);
                 start_batch_locked(q, &batch);
             }
             deliver_batch(&batch);
-            IdleLock lock(app);
+            IdleLock lock(q->lock);
             end_batch_locked(app, &batch);
         }
     }
@@ -605,13 +601,13 @@ int NqAppFlushIdlesToObj(NqAPP *app, NqOBJ *obj)
     NqNewList(&batch.records);
     int count;
     {
-        IdleLock lock(app);
+        IdleLock lock(q->lock);
         count = unlink_from_queues_locked(app, q, &batch.records, messages_to(obj));
         if (count == 0) return 0;
         start_batch_locked(q, &batch);
     }
     deliver_batch(&batch);
-    IdleLock lock(app);
+    IdleLock lock(q->lock);
     end_batch_locked(app, &batch);
     return count;
 }
@@ -626,7 +622,7 @@ static void strip(NqAPP *app, Match match)
     IdleQueues *q = state_of(app);
     NqLIST stripped;
     NqNewList(&stripped);
-    IdleLock lock(app);
+    IdleLock lock(q->lock);
     unlink_from_queues_locked(app, q, &stripped, match);
     for (NqNODE *n = stripped.head; n->next; n = n->next) forget_receiver((NqIDLEMSG *)n);
     keep_for_reuse_locked(app, &stripped);
@@ -668,7 +664,7 @@ void NqAppIdleReceiverDeleted(NqOBJ *obj)
     if (!obj || waiting_for(obj).load(std::memory_order_acquire) == 0) return;
     std::lock_guard<std::mutex> every(every_state_lock);
     for (IdleQueues *q = every_state; q; q = q->next) {
-        IdleLock lock(q->app);
+        IdleLock lock(q->lock);
         drop_messages_to_locked(q->app, q, obj);
     }
 }
@@ -692,11 +688,8 @@ int NqAppInitIdle(NqAPP *app)
     NqNewList(reply);
     NqNewList(&app->idlemain);
     NqNewList(&app->idleport_lowpri);
-    {
-        IdleLock lock(app);
-        app->idlereply = reply;
-        app->idleport = &q->normal;
-    }
+    app->idlereply = reply;
+    app->idleport = &q->normal; // creation runs before any other use of the queues
     std::lock_guard<std::mutex> every(every_state_lock);
     q->next = every_state;
     every_state = q;
@@ -727,7 +720,7 @@ static void deliver_remaining(NqAPP *app)
         Batch batch;
         NqNewList(&batch.records);
         {
-            IdleLock lock(app);
+            IdleLock lock(q->lock);
             take_locked(&batch.records, &q->normal, &q->normal_count, q->normal_count);
             take_locked(&batch.records, &app->idleport_lowpri, &q->lowpri_count, q->lowpri_count);
             if (is_empty(&batch.records)) return;
@@ -739,7 +732,7 @@ static void deliver_remaining(NqAPP *app)
             return;
         }
         deliver_batch(&batch);
-        IdleLock lock(app);
+        IdleLock lock(q->lock);
         end_batch_locked(app, &batch);
     }
 }
@@ -759,7 +752,7 @@ void NqAppFreeIdle(NqAPP *app)
         NqNewList(&held);
         NqLIST *reply;
         {
-            IdleLock lock(app);
+            IdleLock lock(q->lock);
             move_all_to_head(&held, &app->idlemain);
             reply = app->idlereply;
             app->idleport = NULL;
