@@ -1,7 +1,8 @@
 /*
  * The error database (class 596, "nqerrdb"): classes publish the texts of
  * their error codes here at registration, callers turn a code into its text.
- * The texts are not copied; they may hold printf conversions for the caller.
+ * The database keeps copies of the texts until it is freed; they may hold printf
+ * conversions for the caller.
  */
 #ifndef NQ_OOPS_NQERRDB_H
 #define NQ_OOPS_NQERRDB_H

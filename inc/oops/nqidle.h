@@ -87,7 +87,7 @@ void NqAppExecIdle(NqAPP *app, NqIDLEMSG *msg);
 void NqAppIdleReceiverDeleted(NqOBJ *obj);
 
 /* ---- set-up and tear-down, steps of NqAppCreate and NqAppDelete ---- */
-/* Makes the queues; 0 when memory is short. app->idle_lock must be set already. */
+/* Makes the queues and their lock; 0 when memory is short. */
 int NqAppInitIdle(NqAPP *app);
 /* Delivers what is left, frees the records and the idle lock. */
 void NqAppFreeIdle(NqAPP *app);

@@ -4,9 +4,15 @@
 // (`idleport`), the low-priority queue (`idleport_lowpri`), the requests held
 // while idle processing is disabled (`idlemain`) and the delivered records kept
 // for reuse (`idlereply`). All four are changed only with the idle lock held,
-// and the lock is never held while a request runs or while a receiver is
-// released: a request may queue further requests, and releasing the last
-// reference of a receiver deletes it, which may reach the idle queue again.
+// and the lock is never held while a dispatcher or a request runs: a request
+// may queue further requests, and releasing the last reference of a receiver
+// deletes it, which may reach the idle queue again.
+//
+// The idle lock is the idle state's own mutex rather than the host's lock in
+// the application record: nothing outside this file takes that one, and the
+// host's recursive lock, reached through a call into the host library, cost
+// a third of the time of queuing a request. As the mutex does not nest, a
+// message's receiver is referenced before the lock is taken.
 //
 // The normal queue's header is the first member of the application's idle
 // state (IdleQueues), which also counts the records of both queues, so that a
@@ -67,6 +73,24 @@ struct Batch {
     NqLIST records;
 };
 
+// A request as the queues keep it: the fields of NqIDLEMSG in 56 bytes instead
+// of 80, since callers never see the queued records. A thousand requests in
+// flight then stay closer to the size of the first-level cache, where queuing
+// mostly waited on the stores into the records. The link is a minimal node:
+// the lists of records use only its two links (see link_of).
+struct Record {
+    NqMINNODE node;
+    int type;
+    int mth;
+    union {
+        NqIDLEFUNC func;
+        NqIDLEFUNC2 func2;
+        NqOBJ *obj;
+    } m;
+    void *data, *data2, *data3;
+};
+static_assert(sizeof(Record) == 56, "a queued request takes 56 bytes");
+
 // Records are allocated in blocks, so that records that follow each other in
 // a queue mostly lie next to each other in memory. They are freed with the
 // queues.
@@ -74,13 +98,14 @@ const int RECORDS_PER_BLOCK = 64;
 
 struct RecordBlock {
     RecordBlock *next;
-    NqIDLEMSG records[RECORDS_PER_BLOCK];
+    Record records[RECORDS_PER_BLOCK];
 };
 
 // The idle state of one application. `normal` is the header that the
 // application record knows as `idleport`.
 struct IdleQueues {
     NqLIST normal;
+    std::mutex lock; // the idle lock
     int normal_count;
     int lowpri_count;
     NqLIST running; // of Batch
@@ -92,17 +117,7 @@ struct IdleQueues {
 static_assert(std::is_standard_layout<IdleQueues>::value && offsetof(IdleQueues, normal) == 0,
               "idleport points to the start of the idle state");
 
-// Holds the application's idle lock for one scope.
-class IdleLock {
-  public:
-    explicit IdleLock(NqAPP *app) : lock_(app->idle_lock) { NqLock(lock_); }
-    ~IdleLock() { NqUnlock(lock_); }
-    IdleLock(const IdleLock &) = delete;
-    IdleLock &operator=(const IdleLock &) = delete;
-
-  private:
-    void *lock_;
-};
+using IdleLock = std::lock_guard<std::mutex>;
 
 // Every application's idle state, for NqAppIdleReceiverDeleted. Taken before
 // an idle lock, never while one is held.
@@ -121,6 +136,10 @@ std::atomic<unsigned> &waiting_for(const NqOBJ *obj)
 
 } // namespace
 
+// A record in the kernel's lists, which only follow and set the links of its
+// nodes: a minimal node starts as a full one does.
+static NqNODE *link_of(Record *msg) { return reinterpret_cast<NqNODE *>(&msg->node); }
+
 static NqAPP *resolve_app(NqAPP *app) { return app ? app : NqApplicationContext; }
 
 // The queues exist from NqAppInitIdle to NqAppFreeIdle.
@@ -128,7 +147,11 @@ static bool queues_set_up(NqAPP *app) { return app && app->idleport != NULL; }
 
 static IdleQueues *state_of(NqAPP *app) { return reinterpret_cast<IdleQueues *>(app->idleport); }
 
-static bool is_message(const NqIDLEMSG *msg) { return msg->type >= P3IMT_MTH && msg->type <= P3IMT_MTH3; }
+template <typename Request>
+static bool is_message(const Request *msg)
+{
+    return msg->type >= P3IMT_MTH && msg->type <= P3IMT_MTH3;
+}
 
 static void send_ref(NqOBJ *obj)
 {
@@ -144,7 +167,7 @@ static void send_unref(NqOBJ *obj)
 
 // A record leaves the lists without being delivered: its receiver no longer
 // counts it, and the record no longer names it.
-static void forget_receiver(NqIDLEMSG *msg)
+static void forget_receiver(Record *msg)
 {
     if (!is_message(msg) || !msg->m.obj) return;
     waiting_for(msg->m.obj).fetch_sub(1, std::memory_order_acq_rel);
@@ -241,7 +264,8 @@ static int take_locked(NqLIST *to, NqLIST *queue, int *count, int limit)
 // Delivery
 
 // Calls the function or sends the message of one request.
-static void run_request(const NqIDLEMSG *msg)
+template <typename Request>
+static void run_request(const Request *msg)
 {
     switch (msg->type) {
     case P3IMT_FUNC: msg->m.func(msg->data); return;
@@ -280,7 +304,7 @@ void NqAppExecIdle(NqAPP *app, NqIDLEMSG *msg)
 // Delivers one record of a running batch, unless its receiver was deleted
 // before it ran. A receiver deleted by its own message has the record dropped
 // meanwhile, and is not released then.
-static void deliver_record(NqIDLEMSG *msg)
+static void deliver_record(Record *msg)
 {
     if (msg->type == DROPPED) return;
     run_request(msg);
@@ -297,7 +321,7 @@ static void start_batch_locked(IdleQueues *q, Batch *batch) { NqAddTail(&q->runn
 
 static void deliver_batch(Batch *batch)
 {
-    for (NqNODE *n = batch->records.head; n->next; n = n->next) deliver_record((NqIDLEMSG *)n);
+    for (NqNODE *n = batch->records.head; n->next; n = n->next) deliver_record((Record *)n);
 }
 
 // Ends a delivered batch and keeps its records for reuse. Lock held.
@@ -311,30 +335,31 @@ static void end_batch_locked(NqAPP *app, Batch *batch)
 // Queuing
 
 // Runs a request in the calling thread because there is no queue to put it in.
-static void deliver_at_once(NqAPP *app, const NqIDLEMSG &request)
+static void deliver_at_once(const Record &request)
 {
     if (immediate_depth >= MAX_IMMEDIATE_DEPTH)
         NqFAIL(, "Idle request dropped: requests delivered at once nest deeper than %d", MAX_IMMEDIATE_DEPTH);
-    NqIDLEMSG msg = request;
-    if (is_message(&msg)) send_ref(msg.m.obj);
+    const bool message = is_message(&request);
+    if (message) send_ref(request.m.obj);
     immediate_depth++;
-    NqAppExecIdle(app, &msg);
+    run_request(&request);
+    if (message) send_unref(request.m.obj);
     immediate_depth--;
 }
 
-static void link_locked(NqAPP *app, IdleQueues *q, NqIDLEMSG *msg, Where where)
+static void link_locked(NqAPP *app, IdleQueues *q, Record *msg, Where where)
 {
     if (idle_disabled.load() != 0) {
         if (where == Where::NormalHead)
-            link_after(head_sentinel(&app->idlemain), &msg->node);
+            link_after(head_sentinel(&app->idlemain), link_of(msg));
         else
-            link_after(app->idlemain.pred, &msg->node);
+            link_after(app->idlemain.pred, link_of(msg));
         return;
     }
     switch (where) {
-    case Where::NormalTail: link_after(q->normal.pred, &msg->node); break;
-    case Where::NormalHead: link_after(head_sentinel(&q->normal), &msg->node); break;
-    case Where::LowPriTail: link_after(app->idleport_lowpri.pred, &msg->node); break;
+    case Where::NormalTail: link_after(q->normal.pred, link_of(msg)); break;
+    case Where::NormalHead: link_after(head_sentinel(&q->normal), link_of(msg)); break;
+    case Where::LowPriTail: link_after(app->idleport_lowpri.pred, link_of(msg)); break;
     }
     if (where == Where::LowPriTail)
         q->lowpri_count++;
@@ -345,66 +370,65 @@ static void link_locked(NqAPP *app, IdleQueues *q, NqIDLEMSG *msg, Where where)
 // Allocates a block of records, takes its first one and keeps the others for
 // reuse, in the order they lie in memory. Called and returns with the lock
 // held, which it releases while allocating; NULL when memory is short.
-static NqIDLEMSG *new_record_locked(NqAPP *app, IdleQueues *q)
+static Record *new_record_locked(NqAPP *app, IdleQueues *q, std::unique_lock<std::mutex> &lock)
 {
-    NqUnlock(app->idle_lock);
+    lock.unlock();
     RecordBlock *block = (RecordBlock *)NqAllocMem(sizeof(RecordBlock), NqMEMF_CLEAR);
-    NqLock(app->idle_lock);
+    lock.lock();
     if (!block) return NULL; // reported by the memory layer
     block->next = q->blocks;
     q->blocks = block;
     NqNODE *pred = head_sentinel(app->idlereply);
     for (int i = 1; i < RECORDS_PER_BLOCK; i++) {
-        link_after(pred, &block->records[i].node);
-        pred = &block->records[i].node;
+        link_after(pred, link_of(&block->records[i]));
+        pred = link_of(&block->records[i]);
     }
     return &block->records[0];
 }
 
-// Takes a record (a reused one, or a new one when none is left), fills it,
-// references a message's receiver and links the record, all in one hold of
-// the idle lock. The main loop is woken when the queues were empty: it
+// References a message's receiver, then takes a record (a reused one, or a
+// new one when none is left), fills it and links it, in one hold of the idle
+// lock. The main loop is woken when the queues were empty: it
 // delivers until they are empty again before it waits, so a request added to
 // a queue that still holds requests is delivered without a wake of its own.
-static void queue_request(NqAPP *app, const NqIDLEMSG &request, Where where)
+static void queue_request(NqAPP *app, const Record &request, Where where)
 {
     app = resolve_app(app);
     if (!queues_set_up(app)) {
-        deliver_at_once(app, request);
+        deliver_at_once(request);
         return;
     }
     IdleQueues *q = state_of(app);
-    void *lock = app->idle_lock;
-    NqLock(lock);
-    NqIDLEMSG *msg = (NqIDLEMSG *)take_head(app->idlereply);
-    if (!msg) msg = new_record_locked(app, q);
+    const bool message = is_message(&request);
+    if (message) send_ref(request.m.obj);
+    std::unique_lock<std::mutex> lock(q->lock);
+    Record *msg = (Record *)take_head(app->idlereply);
+    if (!msg) msg = new_record_locked(app, q, lock);
     if (!msg) {
-        NqUnlock(lock); // nothing is referenced then
+        lock.unlock();
+        if (message) send_unref(request.m.obj); // nothing is queued, so no reference is kept
         return;
     }
     *msg = request; // every field; the links are set by linking
-    if (is_message(msg)) {
-        send_ref(msg->m.obj);
-        waiting_for(msg->m.obj).fetch_add(1, std::memory_order_acq_rel);
-    }
+    if (message) waiting_for(msg->m.obj).fetch_add(1, std::memory_order_acq_rel);
     const bool wake = idle_disabled.load() == 0 && q->normal_count == 0 && q->lowpri_count == 0;
     link_locked(app, q, msg, where);
-    NqUnlock(lock);
+    lock.unlock();
     if (wake) NqWakeUpGui(app);
 }
 
-static NqIDLEMSG func_request(NqIDLEFUNC func, void *data)
+static Record func_request(NqIDLEFUNC func, void *data)
 {
-    NqIDLEMSG r = NqIDLEMSG();
+    Record r = Record();
     r.type = P3IMT_FUNC;
     r.m.func = func;
     r.data = data;
     return r;
 }
 
-static NqIDLEMSG msg_request(int type, NqOBJ *obj, int mth, void *data, void *data2, void *data3)
+static Record msg_request(int type, NqOBJ *obj, int mth, void *data, void *data2, void *data3)
 {
-    NqIDLEMSG r = NqIDLEMSG();
+    Record r = Record();
     r.type = type;
     r.m.obj = obj;
     r.mth = mth;
@@ -423,7 +447,7 @@ void NqAppDoWhenIdle(NqAPP *app, NqIDLEFUNC func, void *data)
 void NqAppDoWhenIdle2(NqAPP *app, NqIDLEFUNC2 func, void *data, void *data2)
 {
     if (!func) return;
-    NqIDLEMSG r = NqIDLEMSG();
+    Record r = Record();
     r.type = P3IMT_FUNC2;
     r.m.func2 = func;
     r.data = data;
@@ -484,14 +508,14 @@ int NqAppDoIdle(NqAPP *app)
     Batch batch;
     NqNewList(&batch.records);
     {
-        IdleLock lock(app);
+        IdleLock lock(q->lock);
         int taken = take_locked(&batch.records, &q->normal, &q->normal_count, NqIDLESATONCE);
         taken += take_locked(&batch.records, &app->idleport_lowpri, &q->lowpri_count, NqIDLEPERPASS - taken);
         if (taken == 0) return 0;
         start_batch_locked(q, &batch);
     }
     deliver_batch(&batch);
-    IdleLock lock(app);
+    IdleLock lock(q->lock);
     end_batch_locked(app, &batch);
     return 1;
 }
@@ -503,7 +527,7 @@ int NqAppIdleMessagesPending(NqAPP *app)
     app = resolve_app(app);
     if (!queues_set_up(app)) return 0;
     IdleQueues *q = state_of(app);
-    IdleLock lock(app);
+    IdleLock lock(q->lock);
     return q->normal_count > 0 || q->lowpri_count > 0 || !is_empty(&app->idlemain);
 }
 
@@ -514,7 +538,7 @@ int NqAppFlushIdle(NqAPP *app)
     NqAppDoIdle(app);
     NqAppDoIdle(app);
     IdleQueues *q = state_of(app);
-    IdleLock lock(app);
+    IdleLock lock(q->lock);
     return q->normal_count > 0 || q->lowpri_count > 0;
 }
 
@@ -543,14 +567,14 @@ void NqAppEnableIdleProcessing(NqAPP *app)
             Batch batch;
             NqNewList(&batch.records);
             {
-                IdleLock lock(app);
+                IdleLock lock(q->lock);
                 NqNODE *held = take_head(&app->idlemain);
                 if (!held) break;
                 link_after(head_sentinel(&batch.records), held);
                 start_batch_locked(q, &batch);
             }
             deliver_batch(&batch);
-            IdleLock lock(app);
+            IdleLock lock(q->lock);
             end_batch_locked(app, &batch);
         }
     }
@@ -566,7 +590,7 @@ static int unlink_matching_locked(NqLIST *queue, NqLIST *out, Match match)
     NqNODE *n = queue->head;
     while (n->next) {
         NqNODE *next = n->next;
-        if (match((NqIDLEMSG *)n)) {
+        if (match((Record *)n)) {
             unlink(n);
             link_after(out->pred, n);
             found++;
@@ -590,7 +614,7 @@ static int unlink_from_queues_locked(NqAPP *app, IdleQueues *q, NqLIST *out, Mat
 
 static auto messages_to(NqOBJ *obj)
 {
-    return [obj](const NqIDLEMSG *msg) { return is_message(msg) && msg->m.obj == obj; };
+    return [obj](const Record *msg) { return is_message(msg) && msg->m.obj == obj; };
 }
 
 int NqAppFlushIdlesToObj(NqAPP *app, NqOBJ *obj)
@@ -605,13 +629,13 @@ int NqAppFlushIdlesToObj(NqAPP *app, NqOBJ *obj)
     NqNewList(&batch.records);
     int count;
     {
-        IdleLock lock(app);
+        IdleLock lock(q->lock);
         count = unlink_from_queues_locked(app, q, &batch.records, messages_to(obj));
         if (count == 0) return 0;
         start_batch_locked(q, &batch);
     }
     deliver_batch(&batch);
-    IdleLock lock(app);
+    IdleLock lock(q->lock);
     end_batch_locked(app, &batch);
     return count;
 }
@@ -626,9 +650,9 @@ static void strip(NqAPP *app, Match match)
     IdleQueues *q = state_of(app);
     NqLIST stripped;
     NqNewList(&stripped);
-    IdleLock lock(app);
+    IdleLock lock(q->lock);
     unlink_from_queues_locked(app, q, &stripped, match);
-    for (NqNODE *n = stripped.head; n->next; n = n->next) forget_receiver((NqIDLEMSG *)n);
+    for (NqNODE *n = stripped.head; n->next; n = n->next) forget_receiver((Record *)n);
     keep_for_reuse_locked(app, &stripped);
 }
 
@@ -636,7 +660,7 @@ void NqAppStripIdleMsgs(NqAPP *app, NqOBJ *obj) { strip(app, messages_to(obj)); 
 
 void NqAppStripIdle(NqAPP *app, NqIDLEFUNC func, void *data)
 {
-    strip(app, [func, data](const NqIDLEMSG *msg) {
+    strip(app, [func, data](const Record *msg) {
         return msg->type == P3IMT_FUNC && msg->m.func == func && msg->data == data;
     });
 }
@@ -649,13 +673,13 @@ static void drop_messages_to_locked(NqAPP *app, IdleQueues *q, NqOBJ *obj)
     NqNewList(&dropped);
     unlink_from_queues_locked(app, q, &dropped, messages_to(obj));
     unlink_matching_locked(&app->idlemain, &dropped, messages_to(obj));
-    for (NqNODE *n = dropped.head; n->next; n = n->next) forget_receiver((NqIDLEMSG *)n);
+    for (NqNODE *n = dropped.head; n->next; n = n->next) forget_receiver((Record *)n);
     keep_for_reuse_locked(app, &dropped);
 
     for (NqNODE *b = q->running.head; b->next; b = b->next) {
         NqLIST *records = &((Batch *)b)->records;
         for (NqNODE *n = records->head; n->next; n = n->next) {
-            NqIDLEMSG *msg = (NqIDLEMSG *)n;
+            Record *msg = (Record *)n;
             if (!messages_to(obj)(msg)) continue; // also those delivered already: their receiver is cleared
             forget_receiver(msg);
             msg->type = DROPPED;
@@ -668,7 +692,7 @@ void NqAppIdleReceiverDeleted(NqOBJ *obj)
     if (!obj || waiting_for(obj).load(std::memory_order_acquire) == 0) return;
     std::lock_guard<std::mutex> every(every_state_lock);
     for (IdleQueues *q = every_state; q; q = q->next) {
-        IdleLock lock(q->app);
+        IdleLock lock(q->lock);
         drop_messages_to_locked(q->app, q, obj);
     }
 }
@@ -692,11 +716,8 @@ int NqAppInitIdle(NqAPP *app)
     NqNewList(reply);
     NqNewList(&app->idlemain);
     NqNewList(&app->idleport_lowpri);
-    {
-        IdleLock lock(app);
-        app->idlereply = reply;
-        app->idleport = &q->normal;
-    }
+    app->idlereply = reply;
+    app->idleport = &q->normal; // creation runs before any other use of the queues
     std::lock_guard<std::mutex> every(every_state_lock);
     q->next = every_state;
     every_state = q;
@@ -710,7 +731,7 @@ static void drop_records(NqLIST *list, bool release)
 {
     NqNODE *n;
     while ((n = take_head(list)) != NULL) {
-        NqIDLEMSG *msg = (NqIDLEMSG *)n;
+        Record *msg = (Record *)n;
         NqOBJ *receiver = is_message(msg) ? msg->m.obj : NULL;
         forget_receiver(msg);
         if (release && receiver) send_unref(receiver);
@@ -727,7 +748,7 @@ static void deliver_remaining(NqAPP *app)
         Batch batch;
         NqNewList(&batch.records);
         {
-            IdleLock lock(app);
+            IdleLock lock(q->lock);
             take_locked(&batch.records, &q->normal, &q->normal_count, q->normal_count);
             take_locked(&batch.records, &app->idleport_lowpri, &q->lowpri_count, q->lowpri_count);
             if (is_empty(&batch.records)) return;
@@ -739,7 +760,7 @@ static void deliver_remaining(NqAPP *app)
             return;
         }
         deliver_batch(&batch);
-        IdleLock lock(app);
+        IdleLock lock(q->lock);
         end_batch_locked(app, &batch);
     }
 }
@@ -759,7 +780,7 @@ void NqAppFreeIdle(NqAPP *app)
         NqNewList(&held);
         NqLIST *reply;
         {
-            IdleLock lock(app);
+            IdleLock lock(q->lock);
             move_all_to_head(&held, &app->idlemain);
             reply = app->idlereply;
             app->idleport = NULL;

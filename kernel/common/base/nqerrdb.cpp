@@ -4,11 +4,18 @@
 // Classes register their texts while they are registered (main thread), but
 // any thread may look a code up while it reports an error, so the table is
 // guarded by a lock.
+//
+// The table keeps its own copies of the texts: a class's texts are often the
+// translations of its catalogue, which are freed when the class is, while
+// other classes may still look its codes up until the table goes. A text
+// replaced by a new one is kept as well until then, as a caller may still be
+// using the pointer it was given.
 #include "oops/nqerrdb.h"
 
 #include <stdint.h>
 
 #include <mutex>
+#include <vector>
 
 #include "oops/nqmem.h"
 #include "oops/nqoops.h"
@@ -17,7 +24,7 @@ namespace {
 
 struct ErrorEntry {
     int code;
-    char *text; // not copied
+    char *text; // the table's copy
 };
 
 const int GROWTH = 20;
@@ -26,6 +33,7 @@ std::mutex table_lock;
 ErrorEntry *entries = nullptr;
 int used = 0;
 int allocated = 0;
+std::vector<char *> replaced_texts;
 
 } // namespace
 
@@ -36,25 +44,31 @@ static ErrorEntry *find_locked(int code)
     return nullptr;
 }
 
-static void *register_error(int code, char *text)
+static void *register_error(int code, const char *text)
 {
+    char *copy = NULL;
+    if (text && !(copy = NqStrDup(text))) return NULL; // reported by the memory layer
     std::lock_guard<std::mutex> lock(table_lock);
     if (ErrorEntry *e = find_locked(code)) {
-        e->text = text;
+        if (e->text) replaced_texts.push_back(e->text);
+        e->text = copy;
         return (void *)1;
     }
     if (used == allocated) {
         size_t old_size = sizeof(ErrorEntry) * (size_t)allocated;
         size_t new_size = sizeof(ErrorEntry) * (size_t)(allocated + GROWTH);
         ErrorEntry *grown = (ErrorEntry *)NqAllocMem(new_size, NqMEMF_CLEAR);
-        if (!grown) return NULL; // the registered entries are kept
+        if (!grown) {
+            NqStrFree(copy);
+            return NULL; // the registered entries are kept
+        }
         for (int i = 0; i < used; i++) grown[i] = entries[i];
         if (entries) NqFreeMem(entries, old_size);
         entries = grown;
         allocated += GROWTH;
     }
     entries[used].code = code;
-    entries[used].text = text;
+    entries[used].text = copy;
     used++;
     return (void *)1;
 }
@@ -69,6 +83,9 @@ static void *error_string(int code)
 static void free_table()
 {
     std::lock_guard<std::mutex> lock(table_lock);
+    for (int i = 0; i < used; i++) NqStrFree(entries[i].text);
+    for (char *text : replaced_texts) NqStrFree(text);
+    replaced_texts.clear();
     if (entries) NqFreeMem(entries, sizeof(ErrorEntry) * (size_t)allocated);
     entries = nullptr;
     used = allocated = 0;
@@ -79,7 +96,7 @@ static NqCLASSREG errdb_reg;
 static void *errdb_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
-    case NqERRDBCM_REGISTERERROR: return register_error((int)(intptr_t)p1, (char *)p3);
+    case NqERRDBCM_REGISTERERROR: return register_error((int)(intptr_t)p1, (const char *)p3);
     case NqERRDBCM_GETERRORSTRING: return error_string((int)(intptr_t)p3);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&errdb_reg);

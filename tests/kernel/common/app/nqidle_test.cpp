@@ -28,6 +28,7 @@ std::vector<Delivery> deliveries;
 std::vector<intptr_t> calls; // data of delivered functions, in order
 int deleted = 0;
 void (*on_delete)(NqOBJ *) = nullptr;
+void (*on_ref)(NqOBJ *) = nullptr;
 
 const intptr_t DELETE_YOURSELF = -1; // p3 of a message that makes its receiver delete itself
 
@@ -38,6 +39,7 @@ void *receiver_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
         if ((intptr_t)p3 == DELETE_YOURSELF) NqObjectDelete(obj);
         return obj;
     }
+    if (method == NqRM_REF && on_ref) on_ref(obj);
     if (method == NqRM_DELETE) {
         deleted++;
         if (on_delete) on_delete(obj);
@@ -57,6 +59,7 @@ class IdleTest : public ::testing::Test {
         calls.clear();
         deleted = 0;
         on_delete = nullptr;
+        on_ref = nullptr;
         app_ = NqAppCreate(NULL, NULL, NqAA_Gui, 0, NqTAG_END);
         ASSERT_NE(app_, nullptr);
         ASSERT_NE(
@@ -175,6 +178,22 @@ TEST_F(IdleTest, ReceiverIsReleasedOutsideTheIdleLock)
     EXPECT_EQ(deleted, 1);
     NqAppDoIdle(app_);
     EXPECT_EQ(calls, std::vector<intptr_t>{77});
+}
+
+// Referencing the receiver of a message being queued runs its dispatcher too.
+TEST_F(IdleTest, ReceiverIsReferencedOutsideTheIdleLock)
+{
+    NqOBJ *obj = receiver();
+    on_ref = [](NqOBJ *) {
+        on_ref = nullptr;
+        std::thread other([] { NqAppDoWhenIdle(NqApplicationContext, record_call, (void *)78); });
+        other.join();
+    };
+    NqAppDoMsgAWhenIdle(app_, obj, RECEIVE, NULL);
+    while (NqAppDoIdle(app_)) {}
+    EXPECT_EQ(calls, std::vector<intptr_t>{78});
+    EXPECT_EQ(deliveries_to(obj), 1);
+    NqObjectDelete(obj);
 }
 
 TEST_F(IdleTest, HeldRequestsAreDeliveredInOrderWhenEnabled)

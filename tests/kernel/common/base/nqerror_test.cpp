@@ -20,7 +20,11 @@
 #include "support/nqtesthome.h"
 #include "oops/nqapp.h"
 #include "oops/nqappstr.h"
+#include "oops/nqerrdb.h"
 #include "oops/nqerror.h"
+#include "oops/nqfile.h"
+#include "oops/nqiff.h"
+#include "oops/nqoops.h"
 
 namespace {
 
@@ -449,6 +453,49 @@ TEST(KernelStrings, DefaultsUntilOpenedThenLocalised)
     EXPECT_STREQ(NqAppStr(NqAPPS_INFO_ERROR), "Error") << "untranslated entries keep the default";
     NqAppCloseStrings(&app);
     EXPECT_STREQ(NqAppStr(NqAPPS_INFO_WARNING), "Warning");
+}
+
+// ---- error database ----
+
+std::string error_text(int code)
+{
+    const char *text =
+        (const char *)NqSendClassMsgA3(NqCLID_ERRORDATABASE, NqERRDBCM_GETERRORSTRING, NULL, NULL, NqIntToWord(code));
+    return text ? text : "(none)";
+}
+
+// A file-type class that asks for an IFF error text while it is freed at the end of the
+// application, after the IFF class (subclasses are freed newest first) and before the database.
+std::string g_text_while_freed;
+
+void *late_file_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) g_text_while_freed = error_text(NqIFFERR_CORRUPTED);
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+TEST(ErrorDatabase, TextsOutliveWhatTheyWereRegisteredFrom)
+{
+    NqTestHome home;
+    fs::path dir = fs::path(home.userFolder()) / "locale" / "english";
+    fs::create_directories(dir);
+    std::ofstream(dir / "nqcommon.cat") << "[nqiff]\nCorrupted=Die Datei '%s' ist kaputt\n";
+    NqAPP *app = NqAppCreate(NULL, NULL, NqTAG_END);
+    ASSERT_NE(app, nullptr);
+
+    // A caller's buffer, changed after registering.
+    char buffer[32] = "first text";
+    NqSendClassMsgA3(NqCLID_ERRORDATABASE, NqERRDBCM_REGISTERERROR, NqIntToWord(9700001), NULL, buffer);
+    strcpy(buffer, "overwritten");
+    EXPECT_EQ(error_text(9700001), "first text");
+
+    // The translated texts of a class, freed with its catalogue.
+    ASSERT_NE(NqClassCreate(NqCLID_FILE, 9700, late_file_dispatch, 0, NqRCA_Name, "latefile", NqTAG_END), nullptr);
+    ASSERT_EQ(NqRegisterIFFClass(app), 1);
+    EXPECT_EQ(error_text(NqIFFERR_CORRUPTED), "Die Datei '%s' ist kaputt");
+    g_text_while_freed.clear();
+    NqAppDelete(app);
+    EXPECT_EQ(g_text_while_freed, "Die Datei '%s' ist kaputt");
 }
 
 // ---- user folder ----
