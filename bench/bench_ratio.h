@@ -19,8 +19,19 @@ class NqRatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            times_[r.benchmark_name()] = cpu_time_ ? r.GetAdjustedCPUTime() : r.GetAdjustedRealTime();
+        // With --benchmark_repetitions the median stands for the benchmark; each repetition
+        // alone is kept only until it comes.
+        for (const Run &r : runs) {
+            const std::string name = r.run_name.str();
+            const double t = cpu_time_ ? r.GetAdjustedCPUTime() : r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Aggregate) {
+                if (r.aggregate_name != "median") continue;
+                times_[name] = t;
+                medians_[name] = true;
+            } else if (!medians_[name]) {
+                times_[name] = t;
+            }
+        }
     }
 
     void Finalize() override
@@ -38,6 +49,7 @@ class NqRatioReporter : public benchmark::ConsoleReporter {
     Pairs pairs_;
     bool cpu_time_;
     std::map<std::string, double> times_;
+    std::map<std::string, bool> medians_;
 };
 
 // Runs the registered benchmarks and prints the ratios of `pairs`.
