@@ -77,9 +77,9 @@ struct HostLibrary {
 };
 
 const HostLibrary host_libraries[] = {
-    {"nqsystem", NqRegisterSystemClasses}, {"nqcode", NqRegisterCodeClasses}, {"nqdtype", NqRegisterDTypeClasses},
-    {"nqwin", NqRegisterWinClasses},       {"nqgad", NqRegisterGadClasses},   {"nqobj", NqRegisterObjClasses},
-    {"nqlayer", NqRegisterLayerClasses},       {"nqraytr", NqRegisterRaytrClasses},
+    {"nqsystem", NqRegisterSystemClasses}, {"nqcode", NqRegisterCodeClasses},   {"nqdtype", NqRegisterDTypeClasses},
+    {"nqwin", NqRegisterWinClasses},       {"nqgad", NqRegisterGadClasses},     {"nqobj", NqRegisterObjClasses},
+    {"nqlayer", NqRegisterLayerClasses},   {"nqraytr", NqRegisterRaytrClasses},
 };
 
 // The gadget library and the registrations it exports, registered in this order at start.

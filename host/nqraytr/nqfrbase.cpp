@@ -21,9 +21,9 @@ struct EngineData {
 
 NqCLASSREG frbase_reg;
 
-const std::set<NqINT> vector_tags = {NqSCYLA_Center,  NqSCYLA_A,        NqVSLA_Center,   NqVSLA_Direction,
-                                     NqSBALLA_Center, NqSCONEA_Center,  NqSCONEA_A,      NqCDISKA_Center,
-                                     NqCDISKA_A,      NqCDISKA_B,       NqCDISKA_Normal};
+const std::set<NqINT> vector_tags = {NqSCYLA_Center,  NqSCYLA_A,       NqVSLA_Center,  NqVSLA_Direction,
+                                     NqSBALLA_Center, NqSCONEA_Center, NqSCONEA_A,     NqCDISKA_Center,
+                                     NqCDISKA_A,      NqCDISKA_B,      NqCDISKA_Normal};
 const std::set<NqINT> float_tags = {NqSCYLA_R, NqSBALLA_R, NqSCONEA_R, NqFPCUA_Diameter1, NqFPCUA_Diameter2};
 
 Engine *engine_of(NqCLASS *cl, NqOBJ *obj) { return ((EngineData *)NqCL_IADDR(cl, obj))->engine; }
@@ -80,9 +80,7 @@ void *frbase_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         if (o) ((EngineData *)NqCL_IADDR(cl, o))->engine = new Engine;
         return o;
     }
-    case NqRM_DELETE:
-        delete engine_of(cl, obj);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_DELETE: delete engine_of(cl, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqFRM_BEGINSURFACE:
     case NqFRM_BEGINVOLUME:
     case NqFRM_CREATECOMPOUND: return receive(engine_of(cl, obj), method, p1, (NqTAG *)p3);
@@ -133,7 +131,7 @@ void NqBoxMidMask(const NqVECTOR *mid, const NqVECTOR *u, const NqVECTOR *v, con
 int NqRegisterFRBaseClass(NqAPP *app)
 {
     static const NqCLASSDEF def = {
-        NqCLID_ROOT, NqCLID_FRBASE, frbase_dispatch, (int)sizeof(EngineData), "nqfrbase", "nqraytr", NULL, 0, NULL,
-        NULL};
+        NqCLID_ROOT, NqCLID_FRBASE, frbase_dispatch, (int)sizeof(EngineData), "nqfrbase", "nqraytr", NULL, 0,
+        NULL,        NULL};
     return NqRegisterRootClass(app) && NqClassRegister(app, &def, &frbase_reg);
 }

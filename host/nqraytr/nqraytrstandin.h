@@ -18,16 +18,16 @@ int NqRegisterRaytrClasses(NqAPP *app);
 
 /* One surface message a render engine received, with copies of what its tags pointed to. */
 struct NqRenderRecord {
-    int method = 0;           /* NqFRM_... */
-    NqCLID clid = 0;          /* p1: the surface or volume class, 0 for the END messages */
-    bool accepted = true;     /* false for the message the engine was told to refuse */
-    std::map<NqINT, intptr_t> words;      /* counts, switches and every other tag, as given */
-    std::map<NqINT, NqVECTOR> vectors;    /* vector attributes */
-    std::map<NqINT, NqFLOAT> floats;      /* float attributes */
-    std::vector<NqVECTOR> mask;           /* NqSURFA_Mask, MaskPoints points */
-    std::vector<NqVECTOR4> points;        /* NqFPCUA_Points, Width points */
-    std::vector<NqFLOAT> knots;           /* NqFPCUA_Knots, Width + Order (+ 1 closed) knots */
-    std::vector<NqCLID> render_classes;   /* NqFRPAA_RenderClasses without its 0 */
+    int method = 0;                     /* NqFRM_... */
+    NqCLID clid = 0;                    /* p1: the surface or volume class, 0 for the END messages */
+    bool accepted = true;               /* false for the message the engine was told to refuse */
+    std::map<NqINT, intptr_t> words;    /* counts, switches and every other tag, as given */
+    std::map<NqINT, NqVECTOR> vectors;  /* vector attributes */
+    std::map<NqINT, NqFLOAT> floats;    /* float attributes */
+    std::vector<NqVECTOR> mask;         /* NqSURFA_Mask, MaskPoints points */
+    std::vector<NqVECTOR4> points;      /* NqFPCUA_Points, Width points */
+    std::vector<NqFLOAT> knots;         /* NqFPCUA_Knots, Width + Order (+ 1 closed) knots */
+    std::vector<NqCLID> render_classes; /* NqFRPAA_RenderClasses without its 0 */
 };
 
 /* Every message `engine` received since it was made (or its log was cleared), in order. */

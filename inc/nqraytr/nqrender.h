@@ -67,14 +67,14 @@ NQ_EXTERN_C_BEGIN
 #define NqCDISKA_OneSided 765504 /* boolean */
 
 /* particle curve 751: a B-spline drawn as a tube by the renderers it names */
-#define NqFPCUA_Width 751500     /* int: number of control points */
-#define NqFPCUA_Points 751501    /* NqVECTOR4 *: Width points (x, y, z, weight) */
-#define NqFPCUA_Knots 751502     /* NqFLOAT *: Width + Order knots, one more when closed */
-#define NqFPCUA_Order 751503     /* int */
-#define NqFPCUA_Closed 751504    /* boolean */
-#define NqFPCUA_Diameter1 751505 /* NqFLOAT *: thickness at the first control point */
-#define NqFPCUA_Diameter2 751506 /* NqFLOAT *: thickness at the last control point */
-#define NqFPCUA_RenderUV 751507  /* boolean */
+#define NqFPCUA_Width 751500         /* int: number of control points */
+#define NqFPCUA_Points 751501        /* NqVECTOR4 *: Width points (x, y, z, weight) */
+#define NqFPCUA_Knots 751502         /* NqFLOAT *: Width + Order knots, one more when closed */
+#define NqFPCUA_Order 751503         /* int */
+#define NqFPCUA_Closed 751504        /* boolean */
+#define NqFPCUA_Diameter1 751505     /* NqFLOAT *: thickness at the first control point */
+#define NqFPCUA_Diameter2 751506     /* NqFLOAT *: thickness at the last control point */
+#define NqFPCUA_RenderUV 751507      /* boolean */
 #define NqFRPAA_RenderClasses 750500 /* NqCLID *: 0-ended list of the renderers that draw it */
 
 /* The eight corners of the box with centre `mid` and half-axes u, v, w into mask[0..7]:

@@ -122,8 +122,7 @@ NqOBJ *icon_object()
 {
     if (!class_icon) {
         class_icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, icon_data, NqICONA_Width, NqIntToWord(16),
-                                             NqICONA_Height, NqIntToWord(16), NqICONA_Depth, NqIntToWord(8),
-                                             NqTAG_END);
+                                             NqICONA_Height, NqIntToWord(16), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
         if (class_icon) NqSendMsgA(class_icon, NqRM_REF, NULL);
     }
     return class_icon;
@@ -315,8 +314,8 @@ int curve_outline(const NqFLOAT *xy, int cnt, NqFLOAT offset, nqrendercurvedata 
     int ok = accepted(NqSendMsg2(cd->rt, NqFRM_BEGINSURFACE, NqIntToWord(NqCLID_FRPARTICLECURVE), NqFPCUA_Width,
                                  NqIntToWord(n), NqFPCUA_Points, np, NqFPCUA_Knots, knots, NqFPCUA_Order,
                                  NqIntToWord(2), NqFPCUA_Closed, NqIntToWord(closed ? 1 : 0), NqFPCUA_Diameter1,
-                                 &radius, NqFPCUA_Diameter2, &radius, NqFRPAA_RenderClasses, classes,
-                                 NqFPCUA_RenderUV, NqIntToWord(1), more(cd->tags), cd->tags, NqTAG_END));
+                                 &radius, NqFPCUA_Diameter2, &radius, NqFRPAA_RenderClasses, classes, NqFPCUA_RenderUV,
+                                 NqIntToWord(1), more(cd->tags), cd->tags, NqTAG_END));
     if (ok) ok = accepted(NqSendMsgA2(cd->rt, NqFRM_ENDSURFACE, NULL, NULL));
     if (allocated) {
         NqFreeMem(knots, sizeof(NqFLOAT) * nk);
@@ -330,10 +329,11 @@ int curve_outline(const NqFLOAT *xy, int cnt, NqFLOAT offset, nqrendercurvedata 
 int NqRegisterMeasureBaseClass(NqAPP *app)
 {
     static NqTAG version[] = {{NqRCA_Version, NqIntToWord(0)}, {NqTAG_END, NULL}};
-    static const NqCLASSDEF def = {NqCLID_PRIMITIVE, NqCLID_MEASUREBASE, msrbase_dispatch,
-                                   (int)sizeof(nqidata), "nqmsrbase",        "nqmeasure",
-                                   msrbase_texts,        1,                  version,
-                                   NULL};
+    static const NqCLASSDEF def = {NqCLID_PRIMITIVE, NqCLID_MEASUREBASE,
+                                   msrbase_dispatch, (int)sizeof(nqidata),
+                                   "nqmsrbase",      "nqmeasure",
+                                   msrbase_texts,    1,
+                                   version,          NULL};
     if (!NqRegisterPrimitiveClass(app) || !NqClassRegister(app, &def, &msrbase_reg)) return 0;
     NqSetClassAttrs(NqCLID_MEASUREBASE, NqRCA_Description, NqClassRegText(&msrbase_reg, 0), NqTAG_END);
     return 1;
@@ -354,8 +354,8 @@ int NqRenderCylinder(NqOBJ *rt, NqVECTOR *base, NqVECTOR *axis, NqFLOAT len, NqF
                              axis, NqSCYLA_R, &radius, NqSURFA_Mask, mask, NqSURFA_MaskPoints, NqIntToWord(8),
                              more(tags), tags, NqTAG_END)))
         return 0;
-    if (!accepted(NqSendMsg2(rt, NqFRM_BEGINVOLUME, NqIntToWord(NqCLID_VSLICE), NqVSLA_Center, base,
-                             NqVSLA_Direction, &a, NqTAG_END)))
+    if (!accepted(NqSendMsg2(rt, NqFRM_BEGINVOLUME, NqIntToWord(NqCLID_VSLICE), NqVSLA_Center, base, NqVSLA_Direction,
+                             &a, NqTAG_END)))
         return refused_inside(rt);
     if (!accepted(NqSendMsgA2(rt, NqFRM_ENDVOLUME, NULL, NULL))) return refused_inside(rt);
     return accepted(NqSendMsgA2(rt, NqFRM_ENDSURFACE, NULL, NULL)) ? 1 : 0;

@@ -54,7 +54,8 @@ TEST_F(RenderEngineTest, RecordsCopiesOfWhatTheTagsPointTo)
               nqw(1));
     EXPECT_EQ(NqSendMsgA2(rt, NqFRM_ENDSURFACE, nullptr, nullptr), nqw(1));
     EXPECT_EQ(NqSendMsg2(rt, NqFRM_BEGINSURFACE, nqw(NqCLID_FRPARTICLECURVE), NqFPCUA_Width, nqw(2), NqFPCUA_Points,
-                         points, NqFPCUA_Knots, knots, NqFPCUA_Order, nqw(2), NqFRPAA_RenderClasses, classes, NqTAG_END),
+                         points, NqFPCUA_Knots, knots, NqFPCUA_Order, nqw(2), NqFRPAA_RenderClasses, classes,
+                         NqTAG_END),
               nqw(1));
     center.r = 99; // the engine keeps its own copies
     mask[0].r = 99;

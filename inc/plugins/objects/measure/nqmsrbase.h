@@ -15,14 +15,13 @@ NQ_EXTERN_C_BEGIN
 #define NqCLID_MEASUREBASE 2827u
 
 /* Sizes are thousandths of a unit of the space the measure is laid out in. */
-#define NqMSRBASEA_TextSize 2827500      /* NqFLOAT *; animatable */
-#define NqMSRBASEA_Radius 2827501        /* NqFLOAT *: line radius; animatable */
+#define NqMSRBASEA_TextSize 2827500       /* NqFLOAT *; animatable */
+#define NqMSRBASEA_Radius 2827501         /* NqFLOAT *: line radius; animatable */
 #define NqMSRBASEA_RenderRaytrace 2827502 /* boolean; GET writes an NqINT 0 or 1 */
 #define NqMSRBASEA_RenderScanline 2827503 /* boolean */
 #define NqMSRBASEA_RenderPostProc 2827504 /* boolean */
 #define NqMSRBASEA_Pseudo3D 2827505       /* boolean */
 #define NqMSRBASEA_Flags 2827506          /* int: all switches; SET keeps the low 8 bits */
-
 
 /* Render switches (flags). */
 #define NqMEF_RENDERRAYTRACE 1 /* cylinders, spheres, cones, disks */

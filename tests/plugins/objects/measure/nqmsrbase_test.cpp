@@ -32,7 +32,10 @@ NqFLOAT get_float(NqOBJ *o, NqINT tag)
 
 NqFLOAT dot(const NqVECTOR &a, const NqVECTOR &b) { return a.r * b.r + a.s * b.s + a.t * b.t; }
 NqVECTOR minus(const NqVECTOR &a, const NqVECTOR &b) { return {a.r - b.r, a.s - b.s, a.t - b.t}; }
-NqVECTOR plus(const NqVECTOR &a, const NqVECTOR &b, NqFLOAT k = 1) { return {a.r + k * b.r, a.s + k * b.s, a.t + k * b.t}; }
+NqVECTOR plus(const NqVECTOR &a, const NqVECTOR &b, NqFLOAT k = 1)
+{
+    return {a.r + k * b.r, a.s + k * b.s, a.t + k * b.t};
+}
 
 #define EXPECT_VEC(a, b)                                                                                               \
     do {                                                                                                               \
@@ -93,9 +96,9 @@ TEST_F(MeasureBaseTest, SwitchesAndFlags)
         NqINT flags; // all switches after the set, from the defaults
     };
     const Case cases[] = {
-        {NqMSRBASEA_Flags, 0x1F, 0x1F},          {NqMSRBASEA_Flags, 0x3F6, 0xF6}, // low 8 bits kept
-        {NqMSRBASEA_RenderRaytrace, 0, 8},       {NqMSRBASEA_Pseudo3D, 0, 1},
-        {NqMSRBASEA_RenderScanline, 5, 0xB},     {NqMSRBASEA_RenderPostProc, 1, 0xD},
+        {NqMSRBASEA_Flags, 0x1F, 0x1F},      {NqMSRBASEA_Flags, 0x3F6, 0xF6}, // low 8 bits kept
+        {NqMSRBASEA_RenderRaytrace, 0, 8},   {NqMSRBASEA_Pseudo3D, 0, 1},
+        {NqMSRBASEA_RenderScanline, 5, 0xB}, {NqMSRBASEA_RenderPostProc, 1, 0xD},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tag);
@@ -250,9 +253,9 @@ TEST_F(MeasureBaseTest, CurveOutlineBuffersAndRenderClasses)
 {
     struct Case {
         int flags;
-        int points;   // outline points given
-        bool closed;  // first and last coincide
-        int width;    // control points emitted
+        int points;  // outline points given
+        bool closed; // first and last coincide
+        int width;   // control points emitted
         int knots;
         std::vector<NqCLID> classes;
     };
@@ -349,4 +352,105 @@ TEST_F(MeasureBaseTest, RefusingEngineStopsDrawingAndEndsTheOpenSurface)
         shifted(cd, rt, NqMEF_RENDERPOSTPR);
         EXPECT_EQ(render_text_curve(triangle, 4, 0, &cd), 0);
     }
+}
+
+namespace {
+
+// The class's own fields as they follow the primitive's in a record.
+std::vector<unsigned char> fields(unsigned char flags, NqFLOAT textsize, NqFLOAT radius)
+{
+    std::vector<unsigned char> b(17);
+    b[0] = flags;
+    memcpy(&b[1], &textsize, 8);
+    memcpy(&b[9], &radius, 8);
+    return b;
+}
+
+} // namespace
+
+TEST_F(MeasureBaseTest, RecordSavesAndLoadsThroughAFile)
+{
+    NqFLOAT size = 20, radius = 2;
+    NqOBJ *m = (NqOBJ *)NqObjectCreate(NqCLID_MEASUREBASE, NqMSRBASEA_Flags, nqw(6), NqMSRBASEA_TextSize, &size,
+                                       NqMSRBASEA_Radius, &radius, NqTAG_END);
+    NqOBJ *w = open_file("m.rec", "wb");
+    ASSERT_EQ(NqObjectSave(m, NqRA_FileObject, w, NqTAG_END), nqw(1));
+    NqObjectDelete(w);
+    NqObjectDelete(m);
+    const std::vector<unsigned char> bytes = read_bytes("m.rec");
+    ASSERT_GE(bytes.size(), 17u);
+    EXPECT_EQ(std::vector<unsigned char>(bytes.end() - 17, bytes.end()), fields(6, 20, 2)); // the fields close it
+
+    NqOBJ *r = open_file("m.rec", "rb");
+    NqOBJ *back = (NqOBJ *)NqObjectLoad(nullptr, NqRA_FileObject, r, NqTAG_END);
+    NqObjectDelete(r);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(get_int(back, NqMSRBASEA_Flags), 6);
+    EXPECT_EQ(get_float(back, NqMSRBASEA_TextSize), 20);
+    EXPECT_EQ(get_float(back, NqMSRBASEA_Radius), 2);
+    NqObjectDelete(back);
+    EXPECT_TRUE(errors().empty()) << errors()[0];
+
+    // Every shorter file fails to load, without a crash.
+    for (size_t cut = 0; cut < bytes.size(); cut++) {
+        SCOPED_TRACE(cut);
+        write_bytes("cut.rec", std::vector<unsigned char>(bytes.begin(), bytes.begin() + cut));
+        NqOBJ *f = open_file("cut.rec", "rb");
+        EXPECT_EQ(NqObjectLoad(nullptr, NqRA_FileObject, f, NqTAG_END), nullptr);
+        NqObjectDelete(f);
+    }
+}
+
+TEST_F(MeasureBaseTest, ReadNeedsAVersionTableOfAKnownVersion)
+{
+    struct Case {
+        const char *what;
+        bool table;        // a version table is given
+        int version;       // the class's version in it, -1: the table does not name the class
+        bool read;         // the answer
+        NqINT flags_after; // the record's fields are used only when read
+    };
+    const Case cases[] = {
+        {"version 0", true, 0, true, 6},
+        {"without a table", false, 0, false, 9},
+        {"newer version", true, 1, false, 9},
+        {"written before the class existed", true, -1, true, 9},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        clearErrors();
+        write_bytes("fields.rec", fields(6, 20, 2));
+        NqOBJ *m = new_measure();
+        NqOBJ *f = open_file("fields.rec", "rb");
+        NqTAG versions[] = {{(NqINT)(c.version < 0 ? NqCLID_PRIMITIVE + 1 : NqCLID_MEASUREBASE + 1), nqw(c.version)},
+                            {NqTAG_END, nullptr}};
+        NqTAG tags[] = {{NqRA_FileObject, f},
+                        {c.table ? (NqINT)NqRA_ClidVersionTagList : (NqINT)NqTAG_IGNORE, versions},
+                        {NqTAG_END, nullptr}};
+        EXPECT_EQ(NqSendMsgA(m, NqRM_READ, tags) != nullptr, c.read);
+        EXPECT_EQ(get_int(m, NqMSRBASEA_Flags), c.flags_after);
+        EXPECT_EQ(get_float(m, NqMSRBASEA_TextSize), c.flags_after == 6 ? 20 : 15);
+        EXPECT_EQ(errors().empty(), c.read);
+        NqObjectDelete(f);
+        NqObjectDelete(m);
+    }
+    // Without a file object neither direction does anything.
+    NqOBJ *m = new_measure();
+    NqTAG none[] = {{NqTAG_END, nullptr}};
+    EXPECT_EQ(NqSendMsgA(m, NqRM_READ, none), nullptr);
+    EXPECT_EQ(NqSendMsgA(m, NqRM_WRITE, none), nullptr);
+    NqObjectDelete(m);
+}
+
+TEST_F(MeasureBaseTest, AssignCopiesTheRecord)
+{
+    NqFLOAT size = 33;
+    NqOBJ *from =
+        (NqOBJ *)NqObjectCreate(NqCLID_MEASUREBASE, NqMSRBASEA_Flags, nqw(4), NqMSRBASEA_TextSize, &size, NqTAG_END);
+    NqOBJ *to = new_measure();
+    NqSendMsgA3(to, NqRM_ASSIGN, nullptr, nullptr, from);
+    EXPECT_EQ(get_int(to, NqMSRBASEA_Flags), 4);
+    EXPECT_EQ(get_float(to, NqMSRBASEA_TextSize), 33);
+    NqObjectDelete(from);
+    NqObjectDelete(to);
 }
