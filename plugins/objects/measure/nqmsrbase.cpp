@@ -128,6 +128,12 @@ NqOBJ *icon_object()
     return class_icon;
 }
 
+void release_icon()
+{
+    if (class_icon && NqClassFind(NqCLID_ICON)) NqSendMsgA(class_icon, NqRM_UNREF, NULL);
+    class_icon = NULL;
+}
+
 void *msrbase_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     nqidata *d = idata(cl, obj);
@@ -231,12 +237,13 @@ void *msrbase_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl != obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        // The icon belongs to this application: a class registered anew makes its own.
+        release_icon();
         NqClassRegFree(&msrbase_reg);
         return NULL;
     case NqRCM_FREECACHE:
         if ((NqOBJ *)cl != obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (class_icon) NqSendMsgA(class_icon, NqRM_UNREF, NULL);
-        class_icon = NULL;
+        release_icon();
         return (void *)1;
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

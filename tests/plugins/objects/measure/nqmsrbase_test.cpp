@@ -454,3 +454,86 @@ TEST_F(MeasureBaseTest, AssignCopiesTheRecord)
     NqObjectDelete(from);
     NqObjectDelete(to);
 }
+
+namespace {
+
+// A measure class of the test that notes the change and animation messages a measure sends
+// itself, and passes everything on.
+constexpr NqCLID CLID_WATCHEDMEASURE = 3301;
+
+struct Sent {
+    int method;
+    NqINT tag; // the changed or animated tag
+    bool operator==(const Sent &o) const { return method == o.method && tag == o.tag; }
+};
+
+std::vector<Sent> &sent()
+{
+    static std::vector<Sent> log;
+    return log;
+}
+
+void *watched_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqMM_CHANGED || method == NqTTM_PREPANIMTAG)
+        sent().push_back(
+            {method, ((NqTAG *)p3)->ident == NqTTA_AniTag ? NqWordToInt(((NqTAG *)p3)->value) : ((NqTAG *)p3)->ident});
+    if (method == NqTTM_CHANGEANIMATEDTAGVALUE) sent().push_back({method, (NqINT)NqWordToInt(p3)});
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+} // namespace
+
+TEST_F(MeasureBaseTest, ChangesAreAnnouncedAsEachAttributeSays)
+{
+    ASSERT_NE(
+        NqClassCreate(NqCLID_MEASUREBASE, CLID_WATCHEDMEASURE, watched_dispatch, 0, NqRCA_Name, "watched", NqTAG_END),
+        nullptr);
+    NqFLOAT v = 3;
+    const Sent prep_size = {NqTTM_PREPANIMTAG, NqMSRBASEA_TextSize}, changed_size = {NqMM_CHANGED, NqMSRBASEA_TextSize},
+               anim_size = {NqTTM_CHANGEANIMATEDTAGVALUE, NqMSRBASEA_TextSize},
+               prep_radius = {NqTTM_PREPANIMTAG, NqMSRBASEA_Radius},
+               anim_radius = {NqTTM_CHANGEANIMATEDTAGVALUE, NqMSRBASEA_Radius};
+    struct Case {
+        NqINT tag;
+        void *value;
+        std::vector<Sent> after_set; // a creation with the tag sends the same without NqMM_CHANGED
+    };
+    const Case cases[] = {
+        {NqMSRBASEA_TextSize, &v, {prep_size, changed_size, anim_size}},
+        {NqMSRBASEA_Radius, &v, {prep_radius, anim_radius}}, // no change note
+        {NqMSRBASEA_Pseudo3D, nqw(0), {{NqMM_CHANGED, NqMSRBASEA_Pseudo3D}}},
+        {NqMSRBASEA_Flags, nqw(3), {{NqMM_CHANGED, NqMSRBASEA_Flags}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tag);
+        sent().clear();
+        NqOBJ *m = (NqOBJ *)NqObjectCreate(CLID_WATCHEDMEASURE, c.tag, c.value, NqTAG_END);
+        ASSERT_NE(m, nullptr);
+        std::vector<Sent> at_creation;
+        for (const Sent &s : c.after_set)
+            if (s.method != NqMM_CHANGED) at_creation.push_back(s);
+        EXPECT_EQ(sent(), at_creation);
+        sent().clear();
+        NqSetAttrs(m, c.tag, c.value, NqTAG_END);
+        EXPECT_EQ(sent(), c.after_set);
+        NqObjectDelete(m);
+    }
+}
+
+TEST_F(MeasureBaseTest, FreeCacheReleasesTheClassIcon)
+{
+    NqOBJ *m = new_measure();
+    NqOBJ *icon = nullptr;
+    NqGetAttrs(m, NqRA_Icon, &icon, NqTAG_END);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(((NqOBJECT *)icon)->ref_count, 1); // the class's one reference
+    NqSendMsgA(icon, NqRM_REF, nullptr);         // the test's, so that the icon outlives the release
+    EXPECT_EQ(NqSendClassMsgA3(NqCLID_MEASUREBASE, NqRCM_FREECACHE, nullptr, nullptr, nullptr), nqw(1));
+    EXPECT_EQ(((NqOBJECT *)icon)->ref_count, 1);
+    NqOBJ *again = nullptr;
+    NqGetAttrs(m, NqRA_Icon, &again, NqTAG_END);
+    EXPECT_NE(again, icon); // made anew on the next request
+    NqSendMsgA(icon, NqRM_UNREF, nullptr);
+    NqObjectDelete(m);
+}
