@@ -23,6 +23,7 @@
 #include "nqgad/nqgadstandin.h"
 #include "nqlayer/nqlayerstandin.h"
 #include "nqobj/nqobjstandin.h"
+#include "nqraytr/nqraytrstandin.h"
 #include "nqsystem/nqsystem.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "nqwin/nqwinstandin.h"
@@ -76,9 +77,9 @@ struct HostLibrary {
 };
 
 const HostLibrary host_libraries[] = {
-    {"nqsystem", NqRegisterSystemClasses}, {"nqcode", NqRegisterCodeClasses}, {"nqdtype", NqRegisterDTypeClasses},
-    {"nqwin", NqRegisterWinClasses},       {"nqgad", NqRegisterGadClasses},   {"nqobj", NqRegisterObjClasses},
-    {"nqlayer", NqRegisterLayerClasses},
+    {"nqsystem", NqRegisterSystemClasses}, {"nqcode", NqRegisterCodeClasses},   {"nqdtype", NqRegisterDTypeClasses},
+    {"nqwin", NqRegisterWinClasses},       {"nqgad", NqRegisterGadClasses},     {"nqobj", NqRegisterObjClasses},
+    {"nqlayer", NqRegisterLayerClasses},   {"nqraytr", NqRegisterRaytrClasses},
 };
 
 // The gadget library and the registrations it exports, registered in this order at start.

@@ -20,7 +20,6 @@ int NqRegisterObjClasses(NqAPP *app);
 
 /* The single registrations: nonzero when the class exists after the call (its superclasses
    are registered first). */
-int NqRegisterPrimitiveClass(NqAPP *app);
 int NqRegisterLevelClass(NqAPP *app);
 int NqRegisterConstructorClass(NqAPP *app);
 int NqRegisterMoveConstructorClass(NqAPP *app);

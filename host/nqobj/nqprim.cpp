@@ -302,6 +302,10 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return prim_set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return prim_get(cl, obj, (NqTAG *)p3);
+    case NqPRIMM_RENDER:
+    case NqPRIMM_RENDERSURFACES:
+    case NqTTM_PREPANIMTAG:
+    case NqTTM_CHANGEANIMATEDTAGVALUE: return (void *)1;
     case NqRCM_FREECLASS:
         // Every class below this one passes its freeing on to here.
         forget_kinds((NqCLASS *)obj);

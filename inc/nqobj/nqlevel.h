@@ -46,6 +46,20 @@ NQ_EXTERN_C_BEGIN
 #define NqPRIMA_WireQuality 141242
 #define NqPRIMA_HiddenVisibility 1174545762 /* NqFLOAT *: the forced visibility */
 
+/* Rendering: p3 the render tags (the engine among them). The primitive itself draws nothing
+   and answers 1; its subclasses emit their surfaces. */
+#define NqPRIMM_RENDER 140067
+#define NqPRIMM_RENDERSURFACES 140068
+
+/* Animated tags (the animated-tag base 70 of every primitive): an object announces a change of
+   an animatable attribute with PREPANIMTAG before it stores the value ({NqTTA_AniTag: tag,
+   NqTTA_AniTagType: kind}) and CHANGEANIMATEDTAGVALUE (p3 the tag) after. This host keeps no
+   animation tracks: both are accepted and answer 1. */
+#define NqTTM_PREPANIMTAG 70060
+#define NqTTM_CHANGEANIMATEDTAGVALUE 70061
+#define NqTTA_AniTag 70500
+#define NqTTA_AniTagType 70501
+
 /* level 143 */
 #define NqLEVA_Sub 143500     /* GET: first child */
 #define NqLEVA_Boolean 143501 /* 0 union, 1 intersection, 2 boundary surface solid, 3 material mapping average */
@@ -106,8 +120,9 @@ NQ_EXTERN_C_BEGIN
 #define NqLATTA_CountV 320502
 #define NqLATTA_CountW 320503
 
-/* Registrations the gadget library calls on (nonzero when the class exists after the call);
-   the others are registered by the host (its list of object classes). */
+/* Registrations the gadget library and the plug-ins call on (nonzero when the class exists
+   after the call); the others are registered by the host (its list of object classes). */
+int NqRegisterPrimitiveClass(NqAPP *app);
 int NqRegisterFractalTreeClass(NqAPP *app);
 int NqRegisterPhotonMapModelClass(NqAPP *app);
 

@@ -1,0 +1,39 @@
+/*
+ * What only the stand-in's render library has: the registration of its classes and the
+ * recording render engine's log and refusal switch, for tests.
+ */
+#ifndef NQ_HOST_NQRAYTR_NQRAYTRSTANDIN_H
+#define NQ_HOST_NQRAYTR_NQRAYTRSTANDIN_H
+
+#include <map>
+#include <vector>
+
+#include "nqraytr/nqcurvefont.h"
+#include "nqraytr/nqrender.h"
+
+extern "C" {
+/* Registers every class of the render library; 1 when all of them exist. */
+int NqRegisterRaytrClasses(NqAPP *app);
+}
+
+/* One surface message a render engine received, with copies of what its tags pointed to. */
+struct NqRenderRecord {
+    int method = 0;                     /* NqFRM_... */
+    NqCLID clid = 0;                    /* p1: the surface or volume class, 0 for the END messages */
+    bool accepted = true;               /* false for the message the engine was told to refuse */
+    std::map<NqINT, intptr_t> words;    /* counts, switches and every other tag, as given */
+    std::map<NqINT, NqVECTOR> vectors;  /* vector attributes */
+    std::map<NqINT, NqFLOAT> floats;    /* float attributes */
+    std::vector<NqVECTOR> mask;         /* NqSURFA_Mask, MaskPoints points */
+    std::vector<NqVECTOR4> points;      /* NqFPCUA_Points, Width points */
+    std::vector<NqFLOAT> knots;         /* NqFPCUA_Knots, Width + Order (+ 1 closed) knots */
+    std::vector<NqCLID> render_classes; /* NqFRPAA_RenderClasses without its 0 */
+};
+
+/* Every message `engine` received since it was made (or its log was cleared), in order. */
+const std::vector<NqRenderRecord> &NqHostRenderLog(NqOBJ *engine);
+void NqHostRenderClear(NqOBJ *engine);
+/* The engine answers 0 to the n-th message it receives from now on (n from 1; 0: refuses none). */
+void NqHostRenderRefuse(NqOBJ *engine, int n);
+
+#endif

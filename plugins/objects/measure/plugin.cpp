@@ -1,0 +1,23 @@
+// The measuring plug-in's entry: the host opens libnqmeasure from its plug-in directory and
+// calls NqLibraryInit, which registers the plug-in's classes when the host classes they build
+// on exist (a host without scene objects gets none of them). Other plug-ins may load it by
+// name first, so the entry may run more than once.
+#include "nqobj/nqlevel.h"
+#include "oops/nqoops.h"
+#include "plugins/objects/measure/nqmsrbase.h"
+
+static NqAPP *plugin_app = NULL; // set once an initialisation has completed
+
+extern "C" {
+
+NQ_EXPORT int NqLibraryInit(NqAPP *app)
+{
+    if (plugin_app) return 1;
+    if (NqClassFind(NqCLID_PRIMITIVE) && !NqRegisterMeasureBaseClass(app)) return 0;
+    plugin_app = app;
+    return 1;
+}
+
+NQ_EXPORT int NqLibraryFree(NqAPP *) { return 1; }
+
+} // extern "C"
