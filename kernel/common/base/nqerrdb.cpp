@@ -13,6 +13,7 @@
 #include "oops/nqerrdb.h"
 
 #include <stdint.h>
+#include <string.h>
 
 #include <mutex>
 #include <vector>
@@ -33,7 +34,8 @@ std::mutex table_lock;
 ErrorEntry *entries = nullptr;
 int used = 0;
 int allocated = 0;
-std::vector<char *> replaced_texts;
+// Never destroyed: the texts it keeps stay valid until the table is freed, also at exit.
+std::vector<char *> &replaced_texts = *new std::vector<char *>;
 
 } // namespace
 
@@ -50,8 +52,12 @@ static void *register_error(int code, const char *text)
     if (text && !(copy = NqStrDup(text))) return NULL; // reported by the memory layer
     std::lock_guard<std::mutex> lock(table_lock);
     if (ErrorEntry *e = find_locked(code)) {
-        if (e->text) replaced_texts.push_back(e->text);
-        e->text = copy;
+        if (e->text && copy && strcmp(e->text, copy) == 0) {
+            NqStrFree(copy); // registered again as it was: the text already held serves
+        } else {
+            if (e->text) replaced_texts.push_back(e->text);
+            e->text = copy;
+        }
         return (void *)1;
     }
     if (used == allocated) {
