@@ -66,8 +66,8 @@ void request_stop(int) { stop_requested = true; }
 
 struct HostObjects {
     NqOBJ *info = nullptr;
-    void *gadget_library = nullptr;   // libnqprimgad, open while its classes are registered
-    void *toolbar_library = nullptr;  // libnqselgad, likewise
+    void *gadget_library = nullptr;  // libnqprimgad, open while its classes are registered
+    void *toolbar_library = nullptr; // libnqselgad, likewise
 };
 
 // The host libraries' lists of classes, in the order they build on each other.

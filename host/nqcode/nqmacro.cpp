@@ -98,7 +98,6 @@ Action parse_action(NqTAG *tags)
     return a;
 }
 
-
 bool carries_tags(int method)
 {
     return method == NqMCM_EXECSNDMSG || method == NqMCM_ADDMACEVENT || method == NqRM_SET;

@@ -41,12 +41,7 @@ void get_texts(MacroData *d, NqTAG *tags)
 
 static void *macro_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&macro_reg);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    switch (method) {
-    case NqRM_CREATE: {
+    if (method == NqRM_CREATE) {
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (!o) return NULL;
         mdata(cl, o)->label = new std::string;
@@ -54,6 +49,11 @@ static void *macro_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         set_texts(mdata(cl, o), (NqTAG *)p3);
         return o;
     }
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) NqClassRegFree(&macro_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    switch (method) {
     case NqRM_DELETE:
         delete mdata(cl, obj)->label;
         delete mdata(cl, obj)->description;

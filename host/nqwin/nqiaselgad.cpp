@@ -93,6 +93,15 @@ void *add_tool(SelGadData *d, void *p1, void *p2, NqTAG *tags)
 
 static void *selgad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    if (method == NqRM_CREATE) {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!o) return NULL;
+        SelGadData *d = sdata(cl, o);
+        d->bars = new std::vector<NqOBJ *>;
+        d->tools = new std::vector<Tool>;
+        set_attrs(d, (NqTAG *)p3);
+        return o;
+    }
     if ((NqOBJ *)cl == obj) {
         switch (method) {
         case NqIASELGADM_REGISTERPRIMTOOL:
@@ -106,15 +115,6 @@ static void *selgad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         }
     }
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        SelGadData *d = sdata(cl, o);
-        d->bars = new std::vector<NqOBJ *>;
-        d->tools = new std::vector<Tool>;
-        set_attrs(d, (NqTAG *)p3);
-        return o;
-    }
     case NqRM_DELETE: {
         SelGadData *d = sdata(cl, obj);
         delete_bars(d);
@@ -130,9 +130,16 @@ static void *selgad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
 
 int NqRegisterSelectGadgetClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {
-        NqCLID_ROOT,      NqCLID_IASELECTGADGET, selgad_dispatch, (int)sizeof(SelGadData), "nqiaselgad", "nqwin",
-        NULL,             0,                     NULL,            NULL};
+    static const NqCLASSDEF def = {NqCLID_ROOT,
+                                   NqCLID_IASELECTGADGET,
+                                   selgad_dispatch,
+                                   (int)sizeof(SelGadData),
+                                   "nqiaselgad",
+                                   "nqwin",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
     return NqRegisterRootClass(app) && NqClassRegister(app, &def, &selgad_reg);
 }
 
@@ -225,10 +232,9 @@ const char *NqSelGadToolLabel(NqOBJ *selgad, int index, NqCLID *objclid, int *en
             NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
             NqGetAttrs(list, NqSLIA_Count, &count, NqSLIA_List, &nodes, NqTAG_END);
         }
-        *enabled = tool.queryobj && tool.querymethod
-                       ? NqSendMsgA3(tool.queryobj, tool.querymethod, NqIntToWord(count), NqIntToWord(tool.queryid),
-                                     nodes) != NULL
-                       : 1;
+        *enabled = tool.queryobj && tool.querymethod ? NqSendMsgA3(tool.queryobj, tool.querymethod, NqIntToWord(count),
+                                                                   NqIntToWord(tool.queryid), nodes) != NULL
+                                                     : 1;
         if (list) NqSendMsgA(list, NqSLIM_RELEASE, NULL);
     }
     return tool.label.c_str();
@@ -248,11 +254,10 @@ void *NqSelGadRunTool(NqOBJ *selgad, int index)
     NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, d->prims, NqMCT_ExecMth,
               NqIntToWord(NqOLAYM_LOCKEXCLUSIVE), NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(0),
               NqTAG_END);
-    void *result = NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, d->prims,
-                             NqMCT_ExecEMth, tool.extmethod.c_str(), NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType,
-                             NqIntToWord(0), NqTAG_END);
+    void *result =
+        NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, d->prims, NqMCT_ExecEMth,
+                  tool.extmethod.c_str(), NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(0), NqTAG_END);
     NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, d->prims, NqMCT_ExecMth,
-              NqIntToWord(NqOLAYM_RELEASE), NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(0),
-              NqTAG_END);
+              NqIntToWord(NqOLAYM_RELEASE), NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(0), NqTAG_END);
     return result;
 }

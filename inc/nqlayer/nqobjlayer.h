@@ -43,7 +43,8 @@ NQ_EXTERN_C_BEGIN
 #define NqOLAYM_UNDO 75023 /* answers nonzero when a step was undone */
 #define NqOLAYM_BEGINATOMARYUNDO 75028
 #define NqOLAYM_ENDATOMARYUNDO 75029
-#define NqOLAYM_PERFORMONSELECTEDA2 75031 /* p1 method, p2, p3: sent to every selected object with
+#define NqOLAYM_PERFORMONSELECTEDA2                                                                                    \
+    75031 /* p1 method, p2, p3: sent to every selected object with
                                              p1 = p2, p2 = p3 (p3 = p3); answers the count */
 
 /* object layer attributes (GET) */

@@ -64,9 +64,9 @@ NqAPP *library_app = nullptr; // the application the recording functions send to
 
 // 24 x 24 pictures, one character a pixel: a frame with a mark for each button.
 #define S3_ICON_ROWS(mark)                                                                                             \
-    "24 24 2 1", ". c None", "# c #000000", "########################", "#......................#",                   \
-        "#......................#", "#......................#", mark, mark, mark, mark, mark, mark, mark, mark, mark,   \
-        mark, mark, mark, mark, mark, "#......................#", "#......................#",                         \
+    "24 24 2 1", ". c None", "# c #000000", "########################", "#......................#",                    \
+        "#......................#", "#......................#", mark, mark, mark, mark, mark, mark, mark, mark, mark,  \
+        mark, mark, mark, mark, mark, "#......................#", "#......................#",                          \
         "#......................#", "#......................#", "#......................#", "########################"
 
 const char *reset_xpm[] = {S3_ICON_ROWS("#....##########......#")};
@@ -136,8 +136,8 @@ void give_drag_source_and_help(NqOBJ *bar, NqOBJ *button, int method, const char
 {
     char url[128];
     snprintf(url, sizeof url, "tools/miscellaneous/%s", help);
-    NqSetAttrs(button, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, bar,
-               NqWGA_DragSourceData, NqIntToWord(method), NqWGA_HelpURL, url, NqTAG_END);
+    NqSetAttrs(button, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, bar, NqWGA_DragSourceData,
+               NqIntToWord(method), NqWGA_HelpURL, url, NqTAG_END);
 }
 
 void unmap(NqOBJ *bar, NqOBJ *button, int method)
@@ -411,9 +411,9 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     bool any = false;
     for (const Standard &s : standard) {
         if (!s.show) continue;
-        *s.slot = NqNewPrimgadButton(o, d->window, d->packer, (void *)s.icon, 24, 24, 8,
-                                     NqClassRegText(&primtool_reg, s.label), NqClassRegText(&primtool_reg, s.tip),
-                                     s.method);
+        *s.slot =
+            NqNewPrimgadButton(o, d->window, d->packer, (void *)s.icon, 24, 24, 8,
+                               NqClassRegText(&primtool_reg, s.label), NqClassRegText(&primtool_reg, s.tip), s.method);
         if (!*s.slot) return fail_creation(o, d);
         give_drag_source_and_help(o, *s.slot, s.method, s.help);
         if (s.toggle) set_one(*s.slot, NqGA_Toggle, NqIntToWord(1));
@@ -481,8 +481,8 @@ void *prim_invert_points(NqOBJ *layer, void *, void *, void *)
 
 void *prim_reset_handles(NqOBJ *layer, void *, void *, void *)
 {
-    NqSendMsg(layer, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_RESTORENATIVESPACE),
-              NqOLAYA_PMsg, NqIntToWord(0), NqTAG_END);
+    NqSendMsg(layer, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_RESTORENATIVESPACE), NqOLAYA_PMsg,
+              NqIntToWord(0), NqTAG_END);
     return layer;
 }
 
@@ -490,6 +490,7 @@ void *prim_reset_handles(NqOBJ *layer, void *, void *, void *)
 
 static void *primtool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&primtool_reg);
@@ -500,7 +501,6 @@ static void *primtool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
             return class_method(method, p1, p2, p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
     NqPRIMTOOLDATA *d = data_of(cl, obj);
     switch (method) {
     case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -545,13 +545,19 @@ static void *primtool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
 int NqRegisterPrimToolGadgetClass(NqAPP *app)
 {
     if (library_app && primtool_reg.cl) return 1;
-    static const NqCLASSDEF def = {
-        NqCLID_GADGET, NqCLID_PRIMTOOLGADGET, primtool_dispatch, (int)sizeof(NqPRIMTOOLDATA), "s3primgd", "nqselgad",
-        texts,         T_COUNT,               NULL,              NULL};
+    static const NqCLASSDEF def = {NqCLID_GADGET,
+                                   NqCLID_PRIMTOOLGADGET,
+                                   primtool_dispatch,
+                                   (int)sizeof(NqPRIMTOOLDATA),
+                                   "s3primgd",
+                                   "nqselgad",
+                                   texts,
+                                   T_COUNT,
+                                   NULL,
+                                   NULL};
     if (!NqClassRegister(app, &def, &primtool_reg)) return 0;
     library_app = app;
-    NqSetClassAttrs(NqCLID_PRIMTOOLGADGET, NqRCA_Description, NqClassRegText(&primtool_reg, T_DESCRIPTION),
-                    NqTAG_END);
+    NqSetClassAttrs(NqCLID_PRIMTOOLGADGET, NqRCA_Description, NqClassRegText(&primtool_reg, T_DESCRIPTION), NqTAG_END);
     NqClassAddExtensionMethod(NqCLID_PRIMLAYER, (char *)"NqPrimDeletePoints", prim_delete_points);
     NqClassAddExtensionMethod(NqCLID_PRIMLAYER, (char *)"NqPrimInvertPoints", prim_invert_points);
     NqClassAddExtensionMethod(NqCLID_PRIMLAYER, (char *)"NqPrimResetHandles", prim_reset_handles);
@@ -561,17 +567,17 @@ int NqRegisterPrimToolGadgetClass(NqAPP *app)
 NqOBJ *NqNewPrimgadButtonEx(NqOBJ *gadget, NqOBJ *window, NqOBJ *packer, void *icon_data, int width, int height,
                             int depth, char *label, char *tooltip, int method, NqNewMenu *menu)
 {
-    NqOBJ *icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, icon_data, NqICONA_Width, NqIntToWord(width),
-                                          NqICONA_Height, NqIntToWord(height), NqICONA_Depth, NqIntToWord(depth),
-                                          NqTAG_END);
+    NqOBJ *icon =
+        (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, icon_data, NqICONA_Width, NqIntToWord(width), NqICONA_Height,
+                                NqIntToWord(height), NqICONA_Depth, NqIntToWord(depth), NqTAG_END);
     if (!icon) return NULL;
     NqSendMsgA(icon, NqRM_REF, NULL);
     NqOBJ *popup = menu ? (NqOBJ *)NqObjectCreate(NqCLID_MENU, NqMENUA_Window, gadget, NqMENUA_PopupMenu,
                                                   NqIntToWord(1), NqMENUA_NewMenu, menu, NqTAG_END)
                         : NULL;
-    NqOBJ *button = (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, window, NqGA_Icon, icon, NqGA_Text, label,
-                                            NqGA_ToolTip, tooltip, NqOGA_LeftPopupMargin,
-                                            NqIntToWord(popup ? 12 : 0), NqTAG_END);
+    NqOBJ *button =
+        (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, window, NqGA_Icon, icon, NqGA_Text, label, NqGA_ToolTip,
+                                tooltip, NqOGA_LeftPopupMargin, NqIntToWord(popup ? 12 : 0), NqTAG_END);
     NqSendMsgA(icon, NqRM_UNREF, NULL);
     if (!button) {
         if (popup) NqObjectDelete(popup);
