@@ -292,3 +292,21 @@ TEST_F(SelGadTest, ANewInteractorIsWhatNqCurrentInteractorNames)
     NqGetAttrs(ia, NqMACROA_Label, &label, NqTAG_END);
     EXPECT_STREQ(label, "started");
 }
+
+TEST_F(SelGadTest, OneClickOfAVisibilityToggleIsOneWriteAndARefreshIsNone)
+{
+    add_prim(NqCLID_PRIMITIVE);
+    add_prim(NqCLID_PRIMITIVE);
+    NqSendClassMsg3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, W(NqCLID_PRIMITIVE), W(NqCLID_PRIMTOOLGADGET),
+                    NqTAG_END);
+    ASSERT_EQ(NqSelGadShow(selgad), 1);
+    NqPRIMTOOLDATA *d = bar_data(NqSelGadBar(selgad, 0));
+    for (NqOBJ *toggle : {d->gad_rtinvisible, d->gad_wfinvisible}) {
+        NqINT steps = layer_int_of(prims, NqOLAYA_UndoSteps);
+        NqHostClickGadget(toggle, 0);
+        EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps + 1);
+        NqSelGadRefresh(selgad, NqPRIMA_RtInvisible);
+        EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps + 1);
+    }
+    EXPECT_EQ(NqMacroRecorderCount(recorder), 0); // the toggles write directly
+}
