@@ -23,9 +23,6 @@ class SelGadTest : public LayerTest {
     void SetUp() override
     {
         LayerTest::SetUp();
-        if (!NqClassFind(NqCLID_ICON)) {
-            ASSERT_TRUE(NqRegisterIconClass(app));
-        }
         ASSERT_TRUE(NqRegisterCodeClasses(app));
         recorder = (NqOBJ *)NqObjectCreate(NqCLID_MACCL, NqTAG_END);
         ASSERT_NE(recorder, nullptr);
