@@ -67,7 +67,8 @@ void request_stop(int) { stop_requested = true; }
 
 struct HostObjects {
     NqOBJ *info = nullptr;
-    void *gadget_library = nullptr; // libnqprimgad, open while its classes are registered
+    void *gadget_library = nullptr;  // libnqprimgad, open while its classes are registered
+    void *toolbar_library = nullptr; // libnqselgad, likewise
 };
 
 // The host libraries' lists of classes, in the order they build on each other.
@@ -112,6 +113,12 @@ const char *const gadget_classes[] = {
     "NqRegisterTubeGadgetClass",
 };
 
+// The tool-bar library and its registrations.
+const char TOOLBAR_LIBRARY[] = NQ_DEFAULT_LIBRARY_DIR "/libnqselgad.so";
+const char *const toolbar_classes[] = {
+    "NqRegisterPrimToolGadgetClass",
+};
+
 } // namespace
 
 static void usage(FILE *to)
@@ -147,20 +154,22 @@ static bool register_host_classes(NqAPP *app, HostObjects &objects)
     return true;
 }
 
-// The gadget library's classes, as the host registers them at start. A
+// A gadget library's classes, as the host registers them at start. A
 // registration the library does not export is reported and skipped.
-static bool register_gadget_classes(NqAPP *app, HostObjects &objects)
+static bool register_library_classes(NqAPP *app, const char *path, const char *const *names, size_t count,
+                                     void **library)
 {
-    objects.gadget_library = dlopen(GADGET_LIBRARY, RTLD_NOW | RTLD_GLOBAL);
-    if (!objects.gadget_library) {
+    *library = dlopen(path, RTLD_NOW | RTLD_GLOBAL);
+    if (!*library) {
         fprintf(stderr, "nqhost: %s\n", dlerror());
         return false;
     }
     bool all = true;
-    for (const char *name : gadget_classes) {
-        auto register_class = (int (*)(NqAPP *))dlsym(objects.gadget_library, name);
+    for (size_t i = 0; i < count; i++) {
+        const char *name = names[i];
+        auto register_class = (int (*)(NqAPP *))dlsym(*library, name);
         if (!register_class) {
-            fprintf(stderr, "nqhost: %s does not export %s\n", GADGET_LIBRARY, name);
+            fprintf(stderr, "nqhost: %s does not export %s\n", path, name);
             all = false;
         } else if (!register_class(app)) {
             fprintf(stderr, "nqhost: %s failed\n", name);
@@ -168,6 +177,15 @@ static bool register_gadget_classes(NqAPP *app, HostObjects &objects)
         }
     }
     return all;
+}
+
+// The property gadgets of libnqprimgad, then the tool bars of libnqselgad.
+static bool register_gadget_classes(NqAPP *app, HostObjects &objects)
+{
+    return register_library_classes(app, GADGET_LIBRARY, gadget_classes,
+                                    sizeof gadget_classes / sizeof gadget_classes[0], &objects.gadget_library) &&
+           register_library_classes(app, TOOLBAR_LIBRARY, toolbar_classes,
+                                    sizeof toolbar_classes / sizeof toolbar_classes[0], &objects.toolbar_library);
 }
 
 static void release_host_objects(NqAPP *app, HostObjects &objects)
@@ -239,5 +257,6 @@ int main(int argc, char **argv)
     release_host_objects(app, objects);
     NqAppDelete(app);
     if (objects.gadget_library) dlclose(objects.gadget_library); // after its classes went with the application
+    if (objects.toolbar_library) dlclose(objects.toolbar_library);
     return status;
 }

@@ -4,5 +4,6 @@
 
 int NqRegisterCodeClasses(NqAPP *app)
 {
-    return NqRegisterInfoClass(app) && NqRegisterMacroRecorderClass(app) && NqRegisterProgressClass(app);
+    return NqRegisterInfoClass(app) && NqRegisterMacroRecorderClass(app) && NqRegisterMacroClass(app) &&
+           NqRegisterProgressClass(app);
 }

@@ -26,8 +26,9 @@ int NqInfoMessageCount(NqOBJ *info);
 const char *NqInfoMessageText(NqOBJ *info, int index, int *level);
 
 /* The macro recorder keeps every message it is sent (its method, its three parameters and,
-   for the tag-list methods, a flat copy of the tags) so that the actions can be read back; it
-   does not execute them yet and answers NULL. One message it received: */
+   for the tag-list methods, a flat copy of the tags whose by-address parameters point to the
+   recorder's own copies) so that the actions can be read back. It executes NqMCM_EXECSNDMSG and
+   answers the executed method's answer; other messages answer NULL. One message it received: */
 typedef struct nqmacrorecord {
     int method;
     void *p1, *p2, *p3;
@@ -41,6 +42,18 @@ typedef struct nqmacrorecord {
 int NqMacroRecorderCount(NqOBJ *recorder);
 const NqMACRORECORD *NqMacroRecorderAt(NqOBJ *recorder, int index);
 void NqMacroRecorderClear(NqOBJ *recorder);
+
+/* The scene whose objects "NqCurrentLayer" (a layer 63), "NqCurrentPrims" (a primitive layer)
+   and "NqCurrentInteractor" (the layer's interactor) name. */
+void NqMacroRecorderSetScene(NqOBJ *recorder, NqOBJ *layer, NqOBJ *prims);
+/* Runs the actions of the macro recorded under `name` in the current scene; the number run, or
+   -1 when there is no such macro. */
+int NqMacroRecorderPlay(NqOBJ *recorder, const char *name);
+
+int NqRegisterMacroClass(NqAPP *app);
+/* Replays a macro object (826) in the current scene of the application's recorder, as a drop
+   of the macro would; NqMacroRecorderPlay's answer. */
+int NqMacroPlay(NqOBJ *macro);
 
 int NqRegisterProgressClass(NqAPP *app);
 

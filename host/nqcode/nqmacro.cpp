@@ -1,28 +1,102 @@
-// The host's macro recorder (class 101): keeps what it is sent, so that the
-// actions of tools and gadgets can be read back.
+// The host's macro recorder (class 101): executes the actions it is sent
+// (NqMCM_EXECSNDMSG), keeps every message so that the actions can be read back, and in record
+// mode collects the actions into a macro named when record mode ends.
 #include "nqcode/nqmacro.h"
 
 #include "nqcode/nqcodestandin.h"
 
+#include <string.h>
+#include <strings.h>
+
 #include <deque>
+#include <map>
 #include <mutex>
+#include <string>
 #include <vector>
+
+#include "core/nqvector.h"
+#include "nqlayer/nqlayerstandin.h"
 
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
 namespace {
 
+// One parameter of an action; a value given by address is kept as a copy of what it pointed to.
+struct Param {
+    NqINT type = NqMCTP_INT;
+    void *word = nullptr;
+    std::string bytes;
+    NqINT tag = 0; // NqMCT_ExecTag: the parameter is the value of this tag of a tag list
+    void *value() const { return (type == NqMCTP_INT || bytes.empty()) ? word : (void *)bytes.data(); }
+};
+
+// An action as the recorder executes and replays it.
+struct Action {
+    std::string objname;
+    NqOBJ *on = nullptr;
+    NqINT method = 0;
+    std::string extmethod;
+    std::deque<Param> params;
+};
+
 struct Recording {
-    std::mutex mutex;
+    std::recursive_mutex mutex;
     // Deques: records handed out stay where they are while more are added.
     std::deque<NqMACRORECORD> records;
     std::deque<std::vector<NqTAG>> tag_copies; // storage of each record's tags (or empty)
+    std::deque<Action> actions;                // the parameters the tag copies point to
+    bool record_mode = false;
+    std::vector<Action> collecting;
+    std::map<std::string, std::vector<Action>> macros;
+    NqOBJ *layer = nullptr, *prims = nullptr;
 };
 
 struct RecorderData {
     Recording *recording;
 };
+
+bool by_address(NqINT type) { return type == NqMCTP_FLOAT || type == NqMCTP_STRING || type == NqMCTP_VECTOR; }
+
+void copy_param(Param &p)
+{
+    if (!by_address(p.type) || !p.word) return;
+    if (p.type == NqMCTP_STRING)
+        p.bytes.assign((const char *)p.word, strlen((const char *)p.word) + 1);
+    else
+        p.bytes.assign((const char *)p.word, p.type == NqMCTP_FLOAT ? sizeof(NqFLOAT) : sizeof(NqVECTOR));
+}
+
+// The action a message's tags describe; parameters and types pair in the order given.
+Action parse_action(NqTAG *tags)
+{
+    Action a;
+    std::vector<NqINT> types;
+    NqINT pending_tag = 0;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqMCT_ObjName: a.objname = t->value ? (const char *)t->value : ""; break;
+        case NqMCT_ExecOn: a.on = (NqOBJ *)t->value; break;
+        case NqMCT_ExecMth: a.method = NqWordToInt(t->value); break;
+        case NqMCT_ExecEMth: a.extmethod = t->value ? (const char *)t->value : ""; break;
+        case NqMCT_ExecTag: pending_tag = NqWordToInt(t->value); break;
+        case NqMCT_ExecType: types.push_back(NqWordToInt(t->value)); break;
+        case NqMCT_ExecParam: {
+            Param p;
+            p.word = t->value;
+            p.tag = pending_tag;
+            pending_tag = 0;
+            a.params.push_back(p);
+            break;
+        }
+        default: break;
+        }
+    }
+    for (size_t i = 0; i < a.params.size() && i < types.size(); i++) a.params[i].type = types[i];
+    for (Param &p : a.params) copy_param(p);
+    return a;
+}
 
 bool carries_tags(int method)
 {
@@ -49,12 +123,21 @@ static Recording *recording_of(NqOBJ *recorder)
 static void record(Recording *r, int method, void *p1, void *p2, void *p3)
 {
     std::vector<NqTAG> tags;
+    std::lock_guard<std::recursive_mutex> lock(r->mutex);
     if (carries_tags(method)) {
         NqTAG *state = (NqTAG *)p3, *t;
         while ((t = NqTagNext(&state)) != NULL) tags.push_back(*t);
         tags.push_back(NqTAG{NqTAG_END, NULL});
     }
-    std::lock_guard<std::mutex> lock(r->mutex);
+    if (method == NqMCM_EXECSNDMSG || method == NqMCM_ADDMACEVENT) {
+        // The copy's parameters point to the recorder's own copies, never to the sender's stack.
+        r->actions.push_back(parse_action((NqTAG *)p3));
+        size_t n = 0;
+        for (NqTAG &t : tags)
+            if (t.ident == NqMCT_ExecParam && n < r->actions.back().params.size())
+                t.value = r->actions.back().params[n++].value();
+        if (r->record_mode) r->collecting.push_back(r->actions.back());
+    }
     r->tag_copies.push_back(std::move(tags));
     std::vector<NqTAG> &copy = r->tag_copies.back();
     NqMACRORECORD rec = {
@@ -62,12 +145,58 @@ static void record(Recording *r, int method, void *p1, void *p2, void *p3)
     r->records.push_back(rec);
 }
 
+// The object an action names ("NqCurrentPrims", "NqCurrentLayer", "NqCurrentInteractor", in any
+// case) in the scene the recorder works on.
+static NqOBJ *resolve(Recording *r, const std::string &name)
+{
+    if (strcasecmp(name.c_str(), "NqCurrentPrims") == 0) return r->prims;
+    if (strcasecmp(name.c_str(), "NqCurrentLayer") == 0) return r->layer;
+    if (strcasecmp(name.c_str(), "NqCurrentInteractor") == 0) return NqHostLayerInteractor(r->layer);
+    return NULL;
+}
+
+// Runs an action on `on` (or the object it names when `on` is NULL); answers the method's answer.
+// One positional parameter fills p3, two fill p1 and p3, three p1, p2 and p3; tagged parameters
+// make p3 a tag list.
+static void *execute(Recording *r, const Action &a, NqOBJ *on)
+{
+    NqOBJ *target = on ? on : resolve(r, a.objname);
+    if (!target) return NULL;
+    std::vector<void *> positional;
+    std::vector<NqTAG> tags;
+    for (const Param &p : a.params) {
+        if (p.tag)
+            tags.push_back({p.tag, p.value()});
+        else
+            positional.push_back(p.value());
+    }
+    void *p1 = NULL, *p2 = NULL, *p3 = NULL;
+    if (positional.size() == 1) p3 = positional[0];
+    if (positional.size() == 2) p1 = positional[0], p3 = positional[1];
+    if (positional.size() >= 3) p1 = positional[0], p2 = positional[1], p3 = positional[2];
+    if (!tags.empty()) {
+        tags.push_back({NqTAG_END, NULL});
+        p3 = tags.data();
+    }
+    if (!a.extmethod.empty()) return NqSendEMsgA3(target, (char *)a.extmethod.c_str(), p1, p2, p3);
+    return a.method ? NqSendMsgA3(target, a.method, p1, p2, p3) : NULL;
+}
+
 // SET: the recorder's own settings are accepted, anything else goes to the superclass.
 static void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
+    Recording *r = recorder_data(cl, obj)->recording;
     void *result = NULL;
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != NULL) {
+        std::lock_guard<std::recursive_mutex> lock(r->mutex);
+        if (t->ident == NqMCT_RecordMode) {
+            r->record_mode = NqWordToInt(t->value) != 0;
+            if (r->record_mode) r->collecting.clear();
+        } else if (t->ident == NqMCT_MacroName && t->value) {
+            r->macros[(const char *)t->value] = std::move(r->collecting);
+            r->collecting.clear();
+        }
         if (t->ident == NqTAG_LINE || t->ident == NqTAG_FILE || is_macro_tag(t->ident)) continue;
         NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
         if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
@@ -93,9 +222,25 @@ static void *recorder_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
     default: break;
     }
     if (obj == (NqOBJ *)cl || !is_recorded(method)) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    record(recorder_data(cl, obj)->recording, method, p1, p2, p3);
-    if (method == NqRM_SET) return set_attrs(cl, obj, (NqTAG *)p3);
-    return NULL;
+    Recording *r = recorder_data(cl, obj)->recording;
+    record(r, method, p1, p2, p3);
+    switch (method) {
+    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3);
+    case NqMCM_EXECSNDMSG: {
+        Action a;
+        {
+            std::lock_guard<std::recursive_mutex> lock(r->mutex);
+            a = r->actions.back();
+        }
+        return execute(r, a, a.on);
+    }
+    case NqMCM_FINDNAMEDMACRO: {
+        std::lock_guard<std::recursive_mutex> lock(r->mutex);
+        auto it = p3 ? r->macros.find((const char *)p3) : r->macros.end();
+        return it == r->macros.end() ? NULL : (void *)&it->second;
+    }
+    default: return NULL;
+    }
 }
 
 int NqRegisterMacroRecorderClass(NqAPP *app)
@@ -110,7 +255,7 @@ int NqMacroRecorderCount(NqOBJ *recorder)
 {
     Recording *r = recording_of(recorder);
     if (!r) return 0;
-    std::lock_guard<std::mutex> lock(r->mutex);
+    std::lock_guard<std::recursive_mutex> lock(r->mutex);
     return (int)r->records.size();
 }
 
@@ -118,7 +263,7 @@ const NqMACRORECORD *NqMacroRecorderAt(NqOBJ *recorder, int index)
 {
     Recording *r = recording_of(recorder);
     if (!r) return NULL;
-    std::lock_guard<std::mutex> lock(r->mutex);
+    std::lock_guard<std::recursive_mutex> lock(r->mutex);
     if (index < 0 || (size_t)index >= r->records.size()) return NULL;
     return &r->records[(size_t)index];
 }
@@ -127,7 +272,33 @@ void NqMacroRecorderClear(NqOBJ *recorder)
 {
     Recording *r = recording_of(recorder);
     if (!r) return;
-    std::lock_guard<std::mutex> lock(r->mutex);
+    std::lock_guard<std::recursive_mutex> lock(r->mutex);
     r->records.clear();
     r->tag_copies.clear();
+    r->actions.clear();
+}
+
+void NqMacroRecorderSetScene(NqOBJ *recorder, NqOBJ *layer, NqOBJ *prims)
+{
+    Recording *r = recording_of(recorder);
+    if (!r) return;
+    std::lock_guard<std::recursive_mutex> lock(r->mutex);
+    r->layer = layer;
+    r->prims = prims;
+}
+
+int NqMacroRecorderPlay(NqOBJ *recorder, const char *name)
+{
+    Recording *r = recording_of(recorder);
+    if (!r || !name) return -1;
+    std::vector<Action> actions;
+    {
+        std::lock_guard<std::recursive_mutex> lock(r->mutex);
+        auto it = r->macros.find(name);
+        if (it == r->macros.end()) return -1;
+        actions = it->second;
+    }
+    // A replay names its objects: the scene it runs in is the recorder's current one.
+    for (const Action &a : actions) execute(r, a, a.objname.empty() ? a.on : NULL);
+    return (int)actions.size();
 }

@@ -3,5 +3,6 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqcodeclasses.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqinfo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmacro.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqmacroobj.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqprogress.cpp
 )

@@ -2,4 +2,8 @@
 // before the object layer that makes one for each layer.
 #include "nqlayerstandin.h"
 
-int NqRegisterLayerClasses(NqAPP *app) { return NqRegisterSelectListClass(app) && NqRegisterObjectLayerClass(app); }
+int NqRegisterLayerClasses(NqAPP *app)
+{
+    return NqRegisterSelectListClass(app) && NqRegisterObjectLayerClass(app) && NqRegisterLayerClass(app) &&
+           NqRegisterPrimLayerClass(app);
+}

@@ -9,10 +9,16 @@
 
 NQ_EXTERN_C_BEGIN
 
-/* The select list 66, then the object layer 75 (nqlayerclasses.cpp); nonzero when both exist. */
+/* The select list 66, the object layer 75, the layer 63 and the primitive layer 73
+   (nqlayerclasses.cpp); nonzero when all exist. */
 int NqRegisterLayerClasses(NqAPP *app);
 int NqRegisterSelectListClass(NqAPP *app);
 int NqRegisterObjectLayerClass(NqAPP *app);
+int NqRegisterLayerClass(NqAPP *app);
+int NqRegisterPrimLayerClass(NqAPP *app);
+
+/* The interactor a layer 63 started last (NULL-safe). */
+NqOBJ *NqHostLayerInteractor(NqOBJ *layer);
 
 /* Selected objects of a select list, in selection order (NULL-safe). */
 int NqSelectListCount(NqOBJ *list);

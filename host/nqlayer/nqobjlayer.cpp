@@ -308,6 +308,8 @@ void *set_on_selected(NqOBJ *obj, Layer *l, NqTAG *tags)
     return NqIntToWord((intptr_t)sel.size());
 }
 
+void *perform_method_on_selected(NqOBJ *obj, Layer *l, NqINT method, void *msg, void *msg2);
+
 void *perform_on_selected(NqOBJ *obj, Layer *l, NqTAG *tags)
 {
     NqINT method = 0;
@@ -316,6 +318,11 @@ void *perform_on_selected(NqOBJ *obj, Layer *l, NqTAG *tags)
     if ((t = NqTagFind(NqOLAYA_PMethod, tags)) != NULL) method = (NqINT)(intptr_t)t->value;
     if ((t = NqTagFind(NqOLAYA_PMsg, tags)) != NULL) msg = t->value;
     if ((t = NqTagFind(NqOLAYA_PMsg2, tags)) != NULL) msg2 = t->value;
+    return perform_method_on_selected(obj, l, method, msg, msg2);
+}
+
+void *perform_method_on_selected(NqOBJ *obj, Layer *l, NqINT method, void *msg, void *msg2)
+{
     if (!method) return NULL;
     std::vector<NqINT> changed;
     std::vector<NqOBJ *> sel;
@@ -428,6 +435,7 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     }
     case NqOLAYM_SETONSELECTED: return set_on_selected(obj, l, (NqTAG *)p3);
     case NqOLAYM_PERFORMONSELECTED: return perform_on_selected(obj, l, (NqTAG *)p3);
+    case NqOLAYM_PERFORMONSELECTEDA2: return perform_method_on_selected(obj, l, NqWordToInt(p1), p2, p3);
     case NqOLAYM_LOCKEXCLUSIVE:
     case NqOLAYM_LOCKSHARED: lock(l); return obj;
     case NqOLAYM_RELEASE: return release(l) ? obj : NULL;

@@ -269,3 +269,21 @@ void NqLocaleStringArray(char **labels, NqLOCALE *table, int count)
         labels[i] = entry >= 0 ? table[entry].value : (char *)"";
     }
 }
+
+NqBOOL NqOWuAllAreOfTrueKind(NqOBJ *list, NqCLID clid)
+{
+    std::vector<NqOBJ *> *objects = selection_of(list);
+    if (!objects || objects->empty()) return 0;
+    for (NqOBJ *o : *objects)
+        if (!o || ((NqOBJECT *)o)->clid != clid) return 0;
+    return 1;
+}
+
+void NqLocaleStructArray(void *array, NqLOCALE *table, int count, int size, int offset)
+{
+    for (int i = 0; array && table && i < count; i++) {
+        char **text = (char **)((char *)array + (size_t)i * (size_t)size + (size_t)offset);
+        intptr_t entry = (intptr_t)*text;
+        *text = entry >= 0 ? table[entry].value : (char *)"";
+    }
+}

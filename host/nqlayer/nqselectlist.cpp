@@ -1,6 +1,9 @@
 // The host's select list (66, "nqselectlist"): the objects selected in an object
 // layer, in selection order. The layer owns the list and changes it; others read.
+#include <mutex>
+
 #include "nqlayerprivate.h"
+#include "oops/nqlists.h"
 
 using namespace nqlayer;
 
@@ -8,7 +11,22 @@ namespace {
 
 struct ListData {
     std::vector<NqOBJ *> *objects;
+    std::vector<NqSELECTED> *nodes; // what NqSLIA_List answered last
+    NqLIST *list;
+    std::recursive_mutex *lock;
 };
+
+// The selection as a list of NqSELECTED nodes, rebuilt from the objects at each read.
+NqLIST *node_list(ListData *d)
+{
+    d->nodes->assign(d->objects->size(), NqSELECTED{});
+    NqNewList(d->list);
+    for (size_t i = 0; i < d->objects->size(); i++) {
+        (*d->nodes)[i].object = (*d->objects)[i];
+        NqAddTail(d->list, &(*d->nodes)[i].node);
+    }
+    return d->list;
+}
 
 NqCLASSREG list_reg;
 
@@ -21,8 +39,11 @@ void *list_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     NqTAG *state = tags, *t;
     void *result = NULL;
     while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqSLA_Count && t->value) {
+        if (t->ident == NqSLIA_Count && t->value) {
             *(NqINT *)t->value = (NqINT)d->objects->size();
+            result = t;
+        } else if (t->ident == NqSLIA_List && t->value) {
+            *(NqLIST **)t->value = node_list(d);
             result = t;
         } else {
             NqATTRSUPER(t->ident, t->value, 0);
@@ -39,14 +60,26 @@ static void *list_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     switch (method) {
     case NqRM_CREATE: {
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) sdata(cl, o)->objects = new std::vector<NqOBJ *>;
+        if (o) {
+            ListData *d = sdata(cl, o);
+            d->objects = new std::vector<NqOBJ *>;
+            d->nodes = new std::vector<NqSELECTED>;
+            d->list = new NqLIST;
+            NqNewList(d->list);
+            d->lock = new std::recursive_mutex;
+        }
         return o;
     }
     case NqRM_DELETE:
         delete sdata(cl, obj)->objects;
+        delete sdata(cl, obj)->nodes;
+        delete sdata(cl, obj)->list;
+        delete sdata(cl, obj)->lock;
         sdata(cl, obj)->objects = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_GET: return list_get(cl, obj, (NqTAG *)p3);
+    case NqSLIM_LOCKSHARED: sdata(cl, obj)->lock->lock(); return obj;
+    case NqSLIM_RELEASE: sdata(cl, obj)->lock->unlock(); return obj;
     case NqSLM_GETNTH: {
         std::vector<NqOBJ *> *v = sdata(cl, obj)->objects;
         int i = NqWordToInt(p3);

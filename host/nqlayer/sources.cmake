@@ -1,7 +1,9 @@
 # The sources of the stand-in's nqlayer library (part of libnqhost).
 list(APPEND NQHOST_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/nqlayer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqlayerclasses.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqobjlayer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqowu.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqprimlayer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqselectlist.cpp
 )

@@ -10,6 +10,20 @@
 NQ_EXTERN_C_BEGIN
 
 #define NqCLID_MACCL 101u
+#define NqCLID_MACRO 826u /* a recorded macro, named by NqRA_Name */
+
+#define NqMACROA_Label 826507       /* char *, copied */
+#define NqMACROA_Description 826508 /* char *, copied */
+
+/* Parameter types (NqMCT_ExecType); FLOAT, STRING and VECTOR are given by address */
+#define NqMCTP_INT 0
+#define NqMCTP_FLOAT 1
+#define NqMCTP_STRING 2
+#define NqMCTP_VECTOR 3
+#define NqMCTP_COLOR 4
+#define NqMCTP_COORDSYS 5
+#define NqMCTP_UV 8
+#define NqMCTP_OBJECT 9
 
 /* Methods */
 #define NqMCM_EXECSNDMSG 101001     /* p3 tags: execute and record an action */

@@ -43,6 +43,9 @@ NQ_EXTERN_C_BEGIN
 #define NqOLAYM_UNDO 75023 /* answers nonzero when a step was undone */
 #define NqOLAYM_BEGINATOMARYUNDO 75028
 #define NqOLAYM_ENDATOMARYUNDO 75029
+#define NqOLAYM_PERFORMONSELECTEDA2                                                                                    \
+    75031 /* p1 method, p2, p3: sent to every selected object with
+                                             p1 = p2, p2 = p3 (p3 = p3); answers the count */
 
 /* object layer attributes (GET) */
 #define NqOLAYA_SelectList 75500 /* the select list */
@@ -56,8 +59,17 @@ NQ_EXTERN_C_BEGIN
 #define NqOLAYA_Writing 75593   /* GET: nonzero while the layer writes objects (it announces the write after) */
 
 /* select list methods and attributes */
-#define NqSLA_Count 66500  /* GET: number of selected objects */
 #define NqSLM_GETNTH 66000 /* p3 index: the object or NULL */
+#define NqSLIM_LOCKSHARED 66004
+#define NqSLIM_RELEASE 66005
+#define NqSLIA_List 66500  /* GET: NqLIST * of NqSELECTED nodes, valid until the selection changes */
+#define NqSLIA_Count 66501 /* GET: number of selected objects */
+
+/* A node of a select list's list. */
+typedef struct nqselected {
+    NqNODE node;
+    NqOBJ *object;
+} NqSELECTED;
 
 /* ---- writes: to every selected object of the layer `model`, journalled (no lock held) ----
    Each answers the number of objects written. */
@@ -89,6 +101,13 @@ int NqOWuSetClassnameGad(NqOBJ *list, NqOBJ *text);
 /* the common value; *conflict (may be NULL) set TRUE when the objects differ; fallback when
    the list is NULL or empty */
 NqINT NqOWuGetIntVal(NqOBJ *list, NqINT attribute, NqINT *conflict, NqINT fallback);
+
+/* Nonzero when the list holds objects and every one is exactly of class `clid`. */
+NqBOOL NqOWuAllAreOfTrueKind(NqOBJ *list, NqCLID clid);
+
+/* Replaces, in each of `count` records of `size` bytes from `array`, the char * at byte
+   `offset` (a locale entry number stored as a pointer-sized integer) by that entry's text. */
+void NqLocaleStructArray(void *array, NqLOCALE *table, int count, int size, int offset);
 
 /* Replaces the entry numbers in labels[0..count-1] (stored as pointer-sized integers) by the
    value texts of those entries of `table` (a negative number becomes ""). */

@@ -1,0 +1,263 @@
+// The host's selection gadget (1380, "nqiaselgad"), headless: for the selection of a primitive
+// layer it creates the tool bars registered for the selected objects' class, refreshes them
+// when something changes (NqPTGM_NEEDSUPDATE, then NqRM_UPDATE where it answers TRUE), runs a
+// drag of one of their buttons, and serves the tool menu built from the tool-binding table.
+#include "nqwin/nqiaselgad.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "nqcode/nqmacro.h"
+#include "nqlayer/nqlayerstandin.h"
+#include "nqlayer/nqobjlayer.h"
+#include "nqwinstandin.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+#include "oops/nqwidget.h"
+#include "selgad/s3primgd.h"
+
+namespace {
+
+// The method the tool-binding enumeration sends the gadget for each tool.
+constexpr int TOOL_ITEM = 1380900;
+
+struct Tool {
+    NqCLID objclid;
+    std::string label, extmethod;
+    NqINT target;
+    NqOBJ *queryobj;
+    NqINT querymethod, queryid;
+};
+
+struct SelGadData {
+    NqOBJ *window, *prims, *layer;
+    std::vector<NqOBJ *> *bars;
+    std::vector<Tool> *tools;
+};
+
+NqCLASSREG selgad_reg;
+
+// The bindings of tool bars to object classes, in registration order.
+std::vector<std::pair<NqCLID, NqCLID>> &registered()
+{
+    static std::vector<std::pair<NqCLID, NqCLID>> list;
+    return list;
+}
+
+SelGadData *sdata(NqCLASS *cl, NqOBJ *obj) { return (SelGadData *)NqCL_IADDR(cl, obj); }
+
+SelGadData *data_of(NqOBJ *obj)
+{
+    if (!obj || !selgad_reg.cl || !NqObjectIsOfKind(obj, NqCLID_IASELECTGADGET)) return nullptr;
+    return sdata(selgad_reg.cl, obj);
+}
+
+void set_attrs(SelGadData *d, NqTAG *tags)
+{
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqWGA_Parent) d->window = (NqOBJ *)t->value;
+        if (t->ident == NqPTGA_PrimLayer) d->prims = (NqOBJ *)t->value;
+        if (t->ident == NqPTGA_Layer) d->layer = (NqOBJ *)t->value;
+    }
+}
+
+void delete_bars(SelGadData *d)
+{
+    for (NqOBJ *bar : *d->bars) NqObjectDelete(bar);
+    d->bars->clear();
+}
+
+NqOBJ *select_list(SelGadData *d)
+{
+    NqOBJ *list = NULL;
+    if (d->prims) NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
+    return list;
+}
+
+void *add_tool(SelGadData *d, void *p1, void *p2, NqTAG *tags)
+{
+    Tool tool = {(NqCLID)NqWordToInt(p1), p2 ? (const char *)p2 : "", "", 0, NULL, 0, 0};
+    NqTAG *t;
+    if ((t = NqTagFind(NqPTGA_ExtensionMethod, tags)) != NULL && t->value) tool.extmethod = (const char *)t->value;
+    if ((t = NqTagFind(NqPTGA_ExtensionTarget, tags)) != NULL) tool.target = NqWordToInt(t->value);
+    if ((t = NqTagFind(NqPTGA_QueryObject, tags)) != NULL) tool.queryobj = (NqOBJ *)t->value;
+    if ((t = NqTagFind(NqPTGA_QueryMethod, tags)) != NULL) tool.querymethod = NqWordToInt(t->value);
+    if ((t = NqTagFind(NqPTGA_QueryId, tags)) != NULL) tool.queryid = NqWordToInt(t->value);
+    d->tools->push_back(tool);
+    return NqIntToWord(1);
+}
+
+} // namespace
+
+static void *selgad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_CREATE) {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!o) return NULL;
+        SelGadData *d = sdata(cl, o);
+        d->bars = new std::vector<NqOBJ *>;
+        d->tools = new std::vector<Tool>;
+        set_attrs(d, (NqTAG *)p3);
+        return o;
+    }
+    if ((NqOBJ *)cl == obj) {
+        switch (method) {
+        case NqIASELGADM_REGISTERPRIMTOOL:
+            registered().push_back({(NqCLID)NqWordToInt(p1), (NqCLID)NqWordToInt(p2)});
+            return NqIntToWord(1);
+        case NqRCM_FREECLASS:
+            NqClassRegFree(&selgad_reg);
+            registered().clear();
+            return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        }
+    }
+    switch (method) {
+    case NqRM_DELETE: {
+        SelGadData *d = sdata(cl, obj);
+        delete_bars(d);
+        delete d->bars;
+        delete d->tools;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    case NqRM_SET: set_attrs(sdata(cl, obj), (NqTAG *)p3); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case TOOL_ITEM: return add_tool(sdata(cl, obj), p1, p2, (NqTAG *)p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRegisterSelectGadgetClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {NqCLID_ROOT,
+                                   NqCLID_IASELECTGADGET,
+                                   selgad_dispatch,
+                                   (int)sizeof(SelGadData),
+                                   "nqiaselgad",
+                                   "nqwin",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
+    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &selgad_reg);
+}
+
+int NqSelGadRegisteredCount(void) { return (int)registered().size(); }
+
+NqCLID NqSelGadRegisteredBar(int index, NqCLID *objclid)
+{
+    if (index < 0 || index >= (int)registered().size()) return 0;
+    if (objclid) *objclid = registered()[index].first;
+    return registered()[index].second;
+}
+
+int NqSelGadShow(NqOBJ *selgad)
+{
+    SelGadData *d = data_of(selgad);
+    if (!d) return 0;
+    delete_bars(d);
+    NqOBJ *list = select_list(d);
+    NqOBJ *first = NqSelectListGet(list, 0);
+    if (!first) return 0;
+    NqCLID clid = ((NqOBJECT *)first)->clid;
+    if (!NqOWuAllAreOfTrueKind(list, clid)) return 0;
+    for (const auto &binding : registered()) {
+        if (binding.first != clid) continue;
+        NqOBJ *bar = (NqOBJ *)NqObjectCreate(binding.second, NqWGA_Parent, d->window, NqPTGA_PrimLayer, d->prims,
+                                             NqPTGA_Layer, d->layer, NqTAG_END);
+        if (!bar) continue;
+        d->bars->push_back(bar);
+        NqSendMsgA3(bar, NqRM_UPDATE, NULL, NULL, NULL);
+    }
+    return (int)d->bars->size();
+}
+
+int NqSelGadRefresh(NqOBJ *selgad, NqINT tag)
+{
+    SelGadData *d = data_of(selgad);
+    if (!d) return 0;
+    int updated = 0;
+    for (NqOBJ *bar : *d->bars) {
+        if (!NqSendMsgA3(bar, NqPTGM_NEEDSUPDATE, NULL, NULL, NqIntToWord(tag))) continue;
+        NqSendMsgA3(bar, NqRM_UPDATE, NULL, NULL, NULL);
+        updated++;
+    }
+    return updated;
+}
+
+int NqSelGadBarCount(NqOBJ *selgad)
+{
+    SelGadData *d = data_of(selgad);
+    return d ? (int)d->bars->size() : 0;
+}
+
+NqOBJ *NqSelGadBar(NqOBJ *selgad, int index)
+{
+    SelGadData *d = data_of(selgad);
+    return (d && index >= 0 && index < (int)d->bars->size()) ? (*d->bars)[index] : NULL;
+}
+
+void *NqHostDragWidget(NqOBJ *widget)
+{
+    NqOBJ *source = NULL;
+    NqINT method = 0;
+    void *data = NULL;
+    NqGetAttrs(widget, NqWGA_DragSourceObj, &source, NqWGA_DragSourceMth, &method, NqWGA_DragSourceData, &data,
+               NqTAG_END);
+    return source && method ? NqSendMsgA3(source, method, NULL, NULL, data) : NULL;
+}
+
+int NqSelGadToolMenu(NqOBJ *selgad)
+{
+    SelGadData *d = data_of(selgad);
+    if (!d) return 0;
+    d->tools->clear();
+    NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_ENUMOBJECTSANDTOOLS, NULL, NULL, NqRA_TargetObject, selgad,
+                    NqRA_TargetMethod, NqIntToWord(TOOL_ITEM), NqTAG_END);
+    return (int)d->tools->size();
+}
+
+const char *NqSelGadToolLabel(NqOBJ *selgad, int index, NqCLID *objclid, int *enabled)
+{
+    SelGadData *d = data_of(selgad);
+    if (!d || index < 0 || index >= (int)d->tools->size()) return NULL;
+    const Tool &tool = (*d->tools)[index];
+    if (objclid) *objclid = tool.objclid;
+    if (enabled) {
+        NqOBJ *list = select_list(d);
+        NqINT count = 0;
+        NqLIST *nodes = NULL;
+        if (list) {
+            NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
+            NqGetAttrs(list, NqSLIA_Count, &count, NqSLIA_List, &nodes, NqTAG_END);
+        }
+        *enabled = tool.queryobj && tool.querymethod ? NqSendMsgA3(tool.queryobj, tool.querymethod, NqIntToWord(count),
+                                                                   NqIntToWord(tool.queryid), nodes) != NULL
+                                                     : 1;
+        if (list) NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    }
+    return tool.label.c_str();
+}
+
+void *NqSelGadRunTool(NqOBJ *selgad, int index)
+{
+    SelGadData *d = data_of(selgad);
+    if (!d || index < 0 || index >= (int)d->tools->size()) return NULL;
+    const Tool tool = (*d->tools)[index];
+    NqOBJ *macros = NqAppMacros(selgad_reg.app);
+    if (!macros) return NULL;
+    if (tool.target == NqPTGT_CURRENTLAYER)
+        return NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, d->layer,
+                         NqMCT_ExecEMth, tool.extmethod.c_str(), NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType,
+                         NqIntToWord(0), NqTAG_END);
+    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, d->prims, NqMCT_ExecMth,
+              NqIntToWord(NqOLAYM_LOCKEXCLUSIVE), NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(0),
+              NqTAG_END);
+    void *result =
+        NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, d->prims, NqMCT_ExecEMth,
+                  tool.extmethod.c_str(), NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(0), NqTAG_END);
+    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, d->prims, NqMCT_ExecMth,
+              NqIntToWord(NqOLAYM_RELEASE), NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(0), NqTAG_END);
+    return result;
+}

@@ -1,0 +1,102 @@
+// Fixture of the tool-bar tests: an application with the host's window, code, scene and layer
+// classes and the base tool bar, the application's macro recorder working on a scene of a
+// layer and a primitive layer, a window for the bars and the host's selection gadget.
+#ifndef NQ_TESTS_SUPPORT_SELGAD_FIXTURE_H
+#define NQ_TESTS_SUPPORT_SELGAD_FIXTURE_H
+
+#include "nqcode/nqcodestandin.h"
+#include "nqcode/nqmacro.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqsystem/nqicon.h"
+#include "nqwin/nqiaselgad.h"
+#include "selgad/s3primgd.h"
+#include "support/layer_fixture.h"
+
+namespace stest {
+
+using namespace ltest;
+
+class SelGadTest : public LayerTest {
+  protected:
+    NqOBJ *recorder = nullptr, *curlayer = nullptr, *prims = nullptr, *win = nullptr, *selgad = nullptr;
+
+    void SetUp() override
+    {
+        LayerTest::SetUp();
+        ASSERT_TRUE(NqRegisterCodeClasses(app));
+        recorder = (NqOBJ *)NqObjectCreate(NqCLID_MACCL, NqTAG_END);
+        ASSERT_NE(recorder, nullptr);
+        NqAppSetMacros(app, recorder);
+        ASSERT_TRUE(NqRegisterPrimToolGadgetClass(app));
+        win = window(240, 40);
+        new_scene();
+    }
+    void TearDown() override
+    {
+        for (NqOBJ *o : {selgad, prims, curlayer, win})
+            if (o) NqObjectDelete(o);
+        NqAppSetMacros(app, NULL); // the application's reference was the recorder's last
+        LayerTest::TearDown();
+    }
+
+    // A fresh scene (layer and primitive layer) for the recorder and the selection gadget.
+    void new_scene()
+    {
+        for (NqOBJ *o : {selgad, prims, curlayer})
+            if (o) NqObjectDelete(o);
+        curlayer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqTAG_END);
+        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+        selgad = (NqOBJ *)NqObjectCreate(NqCLID_IASELECTGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims,
+                                         NqPTGA_Layer, curlayer, NqTAG_END);
+        ASSERT_TRUE(curlayer && prims && selgad);
+        NqMacroRecorderSetScene(recorder, curlayer, prims);
+    }
+
+    // A new object of `clid` in the primitive layer, selected.
+    NqOBJ *add_prim(NqCLID clid)
+    {
+        NqOBJ *o = (NqOBJ *)NqObjectCreate(clid, NqTAG_END);
+        NqSendMsgA(prims, NqOLAYM_INSERT, o);
+        NqSendMsgA(prims, NqOLAYM_SELECTOBJ, o);
+        return o;
+    }
+
+    static NqINT layer_int_of(NqOBJ *o, NqINT tag)
+    {
+        NqINT v = -1;
+        NqGetAttrs(o, tag, &v, NqTAG_END);
+        return v;
+    }
+
+    static bool has_error(const std::string &needle)
+    {
+        for (const std::string &e : errors())
+            if (e.find(needle) != std::string::npos) return true;
+        return false;
+    }
+
+    static NqPRIMTOOLDATA *bar_data(NqOBJ *bar)
+    {
+        return (NqPRIMTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_PRIMTOOLGADGET), bar);
+    }
+
+    // What the recorder was sent, as (method, name of the extension method or "#<method id>").
+    std::vector<std::pair<int, std::string>> recorded() const
+    {
+        std::vector<std::pair<int, std::string>> out;
+        for (int i = 0; i < NqMacroRecorderCount(recorder); i++) {
+            const NqMACRORECORD *r = NqMacroRecorderAt(recorder, i);
+            std::string what;
+            for (int t = 0; t < r->tagcount; t++) {
+                if (r->tags[t].ident == NqMCT_ExecEMth) what = (const char *)r->tags[t].value;
+                if (r->tags[t].ident == NqMCT_ExecMth) what = "#" + std::to_string(NqWordToInt(r->tags[t].value));
+            }
+            out.push_back({r->method, what});
+        }
+        return out;
+    }
+};
+
+} // namespace stest
+
+#endif
