@@ -1,5 +1,6 @@
 // The base tool bar, driven through the host's selection gadget and macro recorder.
 #include "support/selgad_fixture.h"
+#include "support/fresh_process.h"
 
 #include <string.h>
 
@@ -20,58 +21,67 @@ void *install(NqCLID objclid, const char *label, const char *emth)
 
 TEST_F(SelGadTest, The501stInstallIsRefusedAndTheTableKeepsCopiesOfItsTexts)
 {
-    for (int i = 0; i < NqPTG_MAXBINDINGS; i++) {
-        char label[32], name[32]; // the caller's texts go away at once
-        snprintf(label, sizeof label, "tool %d", i);
-        snprintf(name, sizeof name, "NqTool%d", i);
-        ASSERT_EQ(install(NqCLID_PRIMITIVE, label, name), W(1)) << i;
-        memset(label, 'x', sizeof label - 1);
-    }
-    errors().clear();
-    EXPECT_EQ(install(NqCLID_LEVEL, "one too many", "NqTooMany"), nullptr);
-    EXPECT_TRUE(has_error("Too many tools"));
-    ASSERT_EQ(NqSelGadToolMenu(selgad), NqPTG_MAXBINDINGS);
-    NqCLID objclid = 0;
-    EXPECT_STREQ(NqSelGadToolLabel(selgad, 0, &objclid, NULL), "tool 0");
-    EXPECT_STREQ(NqSelGadToolLabel(selgad, NqPTG_MAXBINDINGS - 1, &objclid, NULL), "tool 499");
-    EXPECT_EQ(objclid, NqCLID_PRIMITIVE);
+    // The binding table lives as long as the process: a fresh copy starts with it empty.
+    nqtest::in_fresh_process([&] {
+        for (int i = 0; i < NqPTG_MAXBINDINGS; i++) {
+            char label[32], name[32]; // the caller's texts go away at once
+            snprintf(label, sizeof label, "tool %d", i);
+            snprintf(name, sizeof name, "NqTool%d", i);
+            ASSERT_EQ(install(NqCLID_PRIMITIVE, label, name), W(1)) << i;
+            memset(label, 'x', sizeof label - 1);
+        }
+        errors().clear();
+        EXPECT_EQ(install(NqCLID_LEVEL, "one too many", "NqTooMany"), nullptr);
+        EXPECT_TRUE(has_error("Too many tools"));
+        ASSERT_EQ(NqSelGadToolMenu(selgad), NqPTG_MAXBINDINGS);
+        NqCLID objclid = 0;
+        EXPECT_STREQ(NqSelGadToolLabel(selgad, 0, &objclid, NULL), "tool 0");
+        EXPECT_STREQ(NqSelGadToolLabel(selgad, NqPTG_MAXBINDINGS - 1, &objclid, NULL), "tool 499");
+        EXPECT_EQ(objclid, NqCLID_PRIMITIVE);
+    });
 }
 
 TEST_F(SelGadTest, BindingsAreEnumeratedByClassInTheOrderOfTheirFirstTool)
 {
-    install(NqCLID_PRIMITIVE, "A1", "NqA1");
-    install(NqCLID_LEVEL, "B1", "NqB1");
-    install(NqCLID_PRIMITIVE, "A2", "NqA2");
-    ASSERT_EQ(NqSelGadToolMenu(selgad), 3);
-    std::vector<std::string> labels;
-    for (int i = 0; i < 3; i++) labels.push_back(NqSelGadToolLabel(selgad, i, NULL, NULL));
-    EXPECT_EQ(labels, (std::vector<std::string>{"A1", "A2", "B1"}));
+    // The binding table lives as long as the process: a fresh copy starts with it empty.
+    nqtest::in_fresh_process([&] {
+        install(NqCLID_PRIMITIVE, "A1", "NqA1");
+        install(NqCLID_LEVEL, "B1", "NqB1");
+        install(NqCLID_PRIMITIVE, "A2", "NqA2");
+        ASSERT_EQ(NqSelGadToolMenu(selgad), 3);
+        std::vector<std::string> labels;
+        for (int i = 0; i < 3; i++) labels.push_back(NqSelGadToolLabel(selgad, i, NULL, NULL));
+        EXPECT_EQ(labels, (std::vector<std::string>{"A1", "A2", "B1"}));
+    });
 }
 
 TEST_F(SelGadTest, ATargetAnsweringNullStopsTheEnumeration)
 {
-    install(NqCLID_PRIMITIVE, "A1", "NqA1");
-    install(NqCLID_LEVEL, "B1", "NqB1");
-    install(NqCLID_PRIMITIVE, "A2", "NqA2");
-    NqOBJ *target = (NqOBJ *)NqObjectCreate(CLID_PROBE, NqTAG_END);
-    probe_hook() = [](const Call &) { // the second tool is refused
-        if (calls_of(PROBE_M1).size() == 2) answers()[PROBE_M1] = NULL;
-    };
-    EXPECT_EQ(NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_ENUMOBJECTSANDTOOLS, NULL, NULL, NqRA_TargetObject, target,
-                              NqRA_TargetMethod, W(PROBE_M1), NqTAG_END),
-              nullptr);
-    ASSERT_EQ(calls_of(PROBE_M1).size(), 2u);
-    EXPECT_STREQ((const char *)calls_of(PROBE_M1)[1].p2, "A2");
-    // Without a target or a method nothing is sent and the answer is 1.
-    calls().clear();
-    EXPECT_EQ(NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_ENUMOBJECTSANDTOOLS, NULL, NULL, NqRA_TargetObject, target,
-                              NqTAG_END),
-              W(1));
-    EXPECT_EQ(NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_ENUMOBJECTSANDTOOLS, NULL, NULL, NqRA_TargetMethod,
-                              W(PROBE_M1), NqTAG_END),
-              W(1));
-    EXPECT_TRUE(calls().empty());
-    NqObjectDelete(target);
+    // The binding table lives as long as the process: a fresh copy starts with it empty.
+    nqtest::in_fresh_process([&] {
+        install(NqCLID_PRIMITIVE, "A1", "NqA1");
+        install(NqCLID_LEVEL, "B1", "NqB1");
+        install(NqCLID_PRIMITIVE, "A2", "NqA2");
+        NqOBJ *target = (NqOBJ *)NqObjectCreate(CLID_PROBE, NqTAG_END);
+        probe_hook() = [](const Call &) { // the second tool is refused
+            if (calls_of(PROBE_M1).size() == 2) answers()[PROBE_M1] = NULL;
+        };
+        EXPECT_EQ(NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_ENUMOBJECTSANDTOOLS, NULL, NULL, NqRA_TargetObject,
+                                  target, NqRA_TargetMethod, W(PROBE_M1), NqTAG_END),
+                  nullptr);
+        ASSERT_EQ(calls_of(PROBE_M1).size(), 2u);
+        EXPECT_STREQ((const char *)calls_of(PROBE_M1)[1].p2, "A2");
+        // Without a target or a method nothing is sent and the answer is 1.
+        calls().clear();
+        EXPECT_EQ(NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_ENUMOBJECTSANDTOOLS, NULL, NULL, NqRA_TargetObject,
+                                  target, NqTAG_END),
+                  W(1));
+        EXPECT_EQ(NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_ENUMOBJECTSANDTOOLS, NULL, NULL, NqRA_TargetMethod,
+                                  W(PROBE_M1), NqTAG_END),
+                  W(1));
+        EXPECT_TRUE(calls().empty());
+        NqObjectDelete(target);
+    });
 }
 
 TEST_F(SelGadTest, TheShowTagsChooseTheStandardButtonsAndTheFirstTagWins)

@@ -1,6 +1,5 @@
 // Error and information reports, the log file with its rotation, disabled plug-ins, levelled
 // messages to the information object, the handlers, kernel strings and the user folder.
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <stdint.h>
@@ -17,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/fresh_process.h"
 #include "support/nqtesthome.h"
 #include "oops/nqapp.h"
 #include "oops/nqappstr.h"
@@ -104,29 +104,10 @@ class Errors : public ::testing::Test {
     template <typename Body>
     void in_fresh_process(Body body)
     {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        EXPECT_EXIT(run_and_exit(body), ::testing::ExitedWithCode(0), "");
-    }
-
-    template <typename Body>
-    [[noreturn]] void run_and_exit(Body body)
-    {
-        testing::TestPartResultArray results;
-        {
-            testing::ScopedFakeTestPartResultReporter reporter(
-                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
-            body();
-        }
-        int failures = 0;
-        for (int i = 0; i < results.size(); i++) {
-            const testing::TestPartResult &r = results.GetTestPartResult(i);
-            if (!r.failed()) continue;
-            failures++;
-            fprintf(stderr, "%s:%d: %s\n", r.file_name() ? r.file_name() : "?", r.line_number(), r.message());
-        }
-        std::error_code ignored;
-        fs::remove_all(home_.path(), ignored);
-        exit(failures ? 1 : 0);
+        nqtest::in_fresh_process(body, [this] {
+            std::error_code ignored;
+            fs::remove_all(home_.path(), ignored);
+        });
     }
 
     std::string logPath() const { return home_.logFolder() + "/TestApp.log"; }
