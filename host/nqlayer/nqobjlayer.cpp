@@ -192,6 +192,18 @@ void restore(const OldValue &o)
     NqSetAttrs(o.obj, o.tag, value, NqTAG_END);
 }
 
+bool same_value(const OldValue &a, const OldValue &b)
+{
+    if (a.obj != b.obj || a.tag != b.tag || a.count_tag != b.count_tag) return false;
+    if (a.count_tag) return a.count == b.count && a.elements == b.elements;
+    switch (a.kind) {
+    case NqATTRKIND_FLOAT: return a.f == b.f;
+    case NqATTRKIND_VECTOR: return a.v.r == b.v.r && a.v.s == b.v.s && a.v.t == b.v.t;
+    case NqATTRKIND_STRING: return a.s == b.s;
+    default: return a.w == b.w;
+    }
+}
+
 // Keeps the old value of `tag` of `obj` in the open step (the caller holds the lock and a
 // bracket).
 void journal(Layer *l, NqOBJ *obj, NqINT tag)
@@ -206,7 +218,14 @@ int set_journalled(Layer *l, NqOBJ *obj, NqINT tag, void *value)
     Held held(l);
     begin_undo(l);
     journal(l, obj, tag);
+    const size_t at = l->current.size() - 1;
     NqSetAttrs(obj, tag, value, NqTAG_END);
+    // A write that left the value as it was (refused, or the same value) needs no undo entry,
+    // so that it makes no undo step of its own.
+    if (at < l->current.size() && same_value(l->current[at], read_old(obj, tag))) {
+        NqSendMsgA(obj, NqRM_UNREF, NULL);
+        l->current.erase(l->current.begin() + (std::ptrdiff_t)at);
+    }
     end_undo(l);
     return 1;
 }

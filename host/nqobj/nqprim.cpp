@@ -8,6 +8,7 @@
 #include "nqobjprivate.h"
 // The drawing options the wire gadgets edit are numbered in their headers. This host has no
 // NURBS, skeleton or other special objects: its primitive keeps their options too.
+#include "nqlayer/nqprimlayer.h" // the visibility switches the tool bars toggle
 #include "primgad/p3gapwir.h"
 #include "primgad/p3knowir.h"
 #include "primgad/p3nrbwir.h"
@@ -49,6 +50,8 @@ const NqTAGNAME prim_attrs[] = {
     attr_descr("TextureQuality", NqPRIMA_TextureQuality, NqTID_INTEGER),
     attr_descr("SelectiveVisibility", NqPRIMA_SelectiveVisibility, NqTID_INTEGER),
     attr_descr("RenderControlPoly", NqPRIMA_RenderControlPoly, NqTID_INTEGER),
+    attr_descr("WfInvisible", NqPRIMA_WfInvisible, NqTID_BOOLEAN),
+    attr_descr("RtInvisible", NqPRIMA_RtInvisible, NqTID_BOOLEAN),
     attr_descr("HideBoundingBox", NqPRIMA_HideBoundingBox, NqTID_BOOLEAN),
     attr_descr("HideRotateHandle", NqPRIMA_HideRotateHandle, NqTID_BOOLEAN),
     attr_descr("HideCoordSys", NqPRIMA_HideCoordSys, NqTID_BOOLEAN),

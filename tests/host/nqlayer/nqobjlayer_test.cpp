@@ -320,10 +320,12 @@ TEST_F(ObjLayer, AttributeStoreKeepsWhatItKnowsAndReportsTheRest)
     EXPECT_NE(errors()[0].find("140993"), std::string::npos) << errors()[0];
     EXPECT_EQ(get_int(a, unknown), 0) << "an unknown attribute was kept";
     errors().clear();
+    const NqINT steps = get_int(layer, NqOLAYA_UndoSteps);
     NqFLOATGVAL rec = {4, FALSE};
     NqOWuSetFloat(layer, unknown, &rec);
     EXPECT_FALSE(errors().empty());
     EXPECT_EQ(get_int(a, unknown), 0);
+    EXPECT_EQ(get_int(layer, NqOLAYA_UndoSteps), steps) << "a refused write left an undo step";
 }
 
 } // namespace

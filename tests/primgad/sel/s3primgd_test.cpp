@@ -315,6 +315,7 @@ TEST_F(SelGadTest, OneClickOfAVisibilityToggleIsOneWriteAndARefreshIsNone)
         NqINT steps = layer_int_of(prims, NqOLAYA_UndoSteps);
         NqHostClickGadget(toggle, 0);
         EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps + 1);
+        EXPECT_TRUE(errors().empty()) << errors()[0];
         NqSelGadRefresh(selgad, NqPRIMA_RtInvisible);
         EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps + 1);
     }
