@@ -20,17 +20,11 @@
 
 namespace nqhost {
 
-// One entry of a host class's attribute table (a table ends with NqTAGNAME{}). `instance` is
-// NqTN_INSTANCE(record, field) when these helpers keep the value in the instance data.
+// One entry of a host class's attribute table (a table ends with NqTAGNAME{}): the kernel's
+// descriptor builder under the name the host's tables use.
 inline NqTAGNAME attr_descr(const char *name, NqINT tag, NqTYPEID type, NqUWORD flags = 0, NqSIZE instance = 0)
 {
-    NqTAGNAME d = {};
-    d.name = (char *)name;
-    d.tag = tag;
-    d.type = type;
-    d.flags = flags;
-    d.instance = instance;
-    return d;
+    return NqTagDescr(name, tag, type, flags, instance);
 }
 
 inline const NqTAGNAME *find_attr(const NqTAGNAME *table, NqINT tag)

@@ -397,4 +397,19 @@ void *NqAttrCollectEnd(NqATTRCOLLECT *c, NqCLASS *cl, void *obj);
 
 NQ_EXTERN_C_END
 
+#ifdef __cplusplus
+/* One entry of a class's descriptor table (a table ends with an entry without a name).
+   `instance` is NqTN_INSTANCE(record, field) when the value lives in the instance data. */
+inline NqTAGNAME NqTagDescr(const char *name, NqINT tag, NqTYPEID type, NqUWORD flags = 0, NqSIZE instance = 0)
+{
+    NqTAGNAME d = {};
+    d.name = (char *)name;
+    d.tag = tag;
+    d.type = type;
+    d.flags = flags;
+    d.instance = instance;
+    return d;
+}
+#endif
+
 #endif

@@ -32,20 +32,9 @@ const int RENDER_SWITCHES = NqMEF_RENDERRAYTRACE | NqMEF_RENDERSCANLINE | NqMEF_
 // The newest record layout this class reads.
 const int RECORD_VERSION = 0;
 
-NqTAGNAME make_public_attr(const char *name, NqINT tag, NqSIZE instance)
-{
-    NqTAGNAME d{};
-    d.name = (char *)name;
-    d.tag = tag;
-    d.type = NqTID_FLOAT;
-    d.flags = NqTNF_ANIMATEABLE;
-    d.instance = instance;
-    return d;
-}
-
 const NqTAGNAME msrbase_attrs[] = {
-    make_public_attr("TextSize", NqMSRBASEA_TextSize, NqTN_INSTANCE(nqidata, textsize)),
-    make_public_attr("Thickness", NqMSRBASEA_Radius, NqTN_INSTANCE(nqidata, radius)),
+    NqTagDescr("TextSize", NqMSRBASEA_TextSize, NqTID_FLOAT, NqTNF_ANIMATEABLE, NqTN_INSTANCE(nqidata, textsize)),
+    NqTagDescr("Thickness", NqMSRBASEA_Radius, NqTID_FLOAT, NqTNF_ANIMATEABLE, NqTN_INSTANCE(nqidata, radius)),
     NqTAGNAME{},
 };
 
