@@ -87,6 +87,11 @@ typedef struct nqvectgval {
 #define NqFLGA_Float 68500 /* NqFLOAT * on SET and GET */
 #define NqFLGA_UnitConverter 68503
 #define NqFLGA_UnitType 68504
+/* unit types of the value widgets (NqFLGA_UnitType, NqAXISA_UnitType) */
+#define NqUNIU_DISTANCE 0
+#define NqUNIU_ANGLE 1
+#define NqUNIU_TIME 3
+#define NqUNIU_ABSOLUTE 4
 #define NqFLGA_Min 68508 /* NqFLOAT * */
 #define NqFLGA_Max 68509 /* NqFLOAT * */
 #define NqFLGA_NoSlider 68510

@@ -12,14 +12,6 @@ NQ_EXTERN_C_BEGIN
 
 #define NqCLID_IPLANEPROPGADGET 1721u
 
-/* Unit types of the value widgets. */
-#ifndef NqUNIU_DISTANCE
-#define NqUNIU_DISTANCE 0
-#endif
-#ifndef NqUNIU_ANGLE
-#define NqUNIU_ANGLE 1
-#endif
-
 /* Methods the widgets are mapped to: p3 NqVECTGVAL * (origin), NqFLOATGVAL * (angles), int (current). */
 #define NqIPLANEGM_ORIGIN 1721000
 #define NqIPLANEGM_HEADING 1721001

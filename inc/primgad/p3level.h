@@ -31,17 +31,6 @@ NQ_EXTERN_C_BEGIN
 #define NqLEVELPROPGM_SETTYPE 653000    /* writes the level's boolean type */
 #define NqLEVELPROPGM_SIMULATION 653001 /* writes the level's simulation flag */
 
-/* Unit types of the value widgets, shared by the gadgets derived from this one. */
-#ifndef NqUNIU_DISTANCE
-#define NqUNIU_DISTANCE 0
-#endif
-#ifndef NqUNIU_ANGLE
-#define NqUNIU_ANGLE 1
-#endif
-#ifndef NqUNIU_ABSOLUTE
-#define NqUNIU_ABSOLUTE 4
-#endif
-
 /* The transformation of a primitive: the derived gadgets that show it refresh on it. */
 #ifndef NqPRIMM_TRANSFORM
 #define NqPRIMM_TRANSFORM 140081

@@ -31,11 +31,6 @@ NQ_EXTERN_C_BEGIN
 #define NqKGA_NumericAttr 116508
 #endif
 
-/* Unit type of time values. */
-#ifndef NqUNIU_TIME
-#define NqUNIU_TIME 3
-#endif
-
 /* The animated-tag base's current time, and the time-line changes a layer announces. */
 #ifndef NqARA_Seconds
 #define NqARA_Seconds 87528

@@ -39,11 +39,6 @@ NQ_EXTERN_C_BEGIN
 #define NqPRIMA_TextureQuality 141245       /* 1 none, 2 UV, n = 3..12 texture of 2^n pixels */
 #define NqPRIMA_HiddenVisibility 1174545762 /* float ('F' mark over 140642) */
 
-/* Unit type of the forced-visibility field. */
-#ifndef NqUNIU_ABSOLUTE
-#define NqUNIU_ABSOLUTE 4
-#endif
-
 /* Widget methods. */
 #define NqPRIMWIREPROPGM_HIDEBBOX 707000
 #define NqPRIMWIREPROPGM_HIDEROTATEHANDLE 707001
