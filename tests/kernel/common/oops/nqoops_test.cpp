@@ -52,6 +52,18 @@ extern "C" void *NqAllocMem(size_t size, int flags)
 
 namespace {
 
+// The box class's own instances, and the totals of the shape and root classes.
+void expect_instances(int box, int shape_total, int root_total)
+{
+    int got_box = -1, got_shape = -1, got_root = -1;
+    NqGetClassAttrs(CLID_BOX, NqRCA_Instances, &got_box, NqTAG_END);
+    NqGetClassAttrs(CLID_SHAPE, NqRCA_TotalInstances, &got_shape, NqTAG_END);
+    NqGetClassAttrs(NqCLID_ROOT, NqRCA_TotalInstances, &got_root, NqTAG_END);
+    EXPECT_EQ(got_box, box);
+    EXPECT_EQ(got_shape, shape_total);
+    EXPECT_EQ(got_root, root_total);
+}
+
 NqCLASS *make_class(NqCLID super, NqCLID id, int isize, NqDISPATCHER d = NULL, const char *name = NULL)
 {
     if (name) return NqClassCreate(super, id, d, isize, NqRCA_Name, name, NqTAG_END);
@@ -317,13 +329,7 @@ TEST_F(OopsTest, InstanceCountersFollowTheChain)
     for (auto &b : boxes) b = NqObjectCreate(CLID_BOX, NqTAG_END);
     NqOBJ *shape = NqObjectCreate(CLID_SHAPE, NqTAG_END);
     NqObjectDelete(boxes[0]);
-    int inst = -1, total = -1, root_total = -1;
-    NqGetClassAttrs(CLID_BOX, NqRCA_Instances, &inst, NqTAG_END);
-    NqGetClassAttrs(CLID_SHAPE, NqRCA_TotalInstances, &total, NqTAG_END);
-    NqGetClassAttrs(NqCLID_ROOT, NqRCA_TotalInstances, &root_total, NqTAG_END);
-    EXPECT_EQ(inst, 2);
-    EXPECT_EQ(total, 3);
-    EXPECT_EQ(root_total, 3);
+    expect_instances(2, 3, 3);
     int super_id = 0, root_super = 0, isize = 0;
     NqGetClassAttrs(CLID_SHAPE, NqRCA_SuperID, &super_id, NqRCA_ISize, &isize, NqTAG_END);
     NqGetClassAttrs(NqCLID_ROOT, NqRCA_SuperID, &root_super, NqTAG_END);
@@ -558,13 +564,7 @@ TEST_F(OopsTest, InstanceCountersStayExactAcrossThreads)
             for (int i = 0; i < pairs; i++) NqObjectDelete(NqObjectCreate(CLID_BOX, NqTAG_END));
         });
     for (auto &w : workers) w.join();
-    int box = -1, shape_total = -1, root_total = -1;
-    NqGetClassAttrs(CLID_BOX, NqRCA_Instances, &box, NqTAG_END);
-    NqGetClassAttrs(CLID_SHAPE, NqRCA_TotalInstances, &shape_total, NqTAG_END);
-    NqGetClassAttrs(NqCLID_ROOT, NqRCA_TotalInstances, &root_total, NqTAG_END);
-    EXPECT_EQ(box, 0);
-    EXPECT_EQ(shape_total, 0);
-    EXPECT_EQ(root_total, 0);
+    expect_instances(0, 0, 0);
     EXPECT_NE(NqClassReplace(CLID_BOX, 3660, NULL, 16, NqTAG_END), nullptr); // no object is alive
 }
 
