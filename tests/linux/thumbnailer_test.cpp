@@ -135,6 +135,21 @@ class ThumbnailerTest : public ::testing::Test {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // Whether `uid` can reach and run the thumbnailer (a checkout in a private folder is closed
+    // to other users).
+    static bool UserMayRun(uid_t uid)
+    {
+        const std::string program = std::string(NQ_TEST_BINARY_DIR) + "/bin/thumbnailer";
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (setgid(uid) != 0 || setuid(uid) != 0) _exit(1);
+            _exit(access(program.c_str(), X_OK) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
     // A raw image (558) or a raw-image file (580) of the picture, written and ended.
     bool Draw(NqOBJ *image, int width, int height, const Picture &picture, const char *channel = NqRAW_COLORNAME,
               NqCLID clid = NqCLID_COLORCHANNEL)
@@ -546,6 +561,8 @@ TEST_F(ThumbnailerTest, LinkToAnExistingOutputIsFollowed)
 TEST_F(ThumbnailerTest, WriteProtectedOutputIsKeptForAnUnprivilegedUser)
 {
     const uid_t user = geteuid() == 0 ? 65534 : static_cast<uid_t>(-1); // root runs it as nobody
+    if (user != static_cast<uid_t>(-1) && !UserMayRun(user))
+        GTEST_SKIP() << "the build folder is closed to other users, so nobody cannot run the program";
     const std::string image = WriteImage("in.nqi", 16, 16, solid(kRed));
     fs::permissions(dir_, fs::perms::all);
     fs::permissions(image, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
