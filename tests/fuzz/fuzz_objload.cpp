@@ -12,6 +12,9 @@ constexpr NqCLID CLID_REC = 3100, CLID_SUBREC = 3101;
 struct RecData {
     int count;
     double weight;
+};
+
+struct SubrecData {
     char label[32];
 };
 
@@ -36,7 +39,7 @@ void *subrecDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     if (method != NqRM_READ) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     if (!NqDoSuperA3(cl, obj, method, p1, p2, p3)) return nullptr;
     NqTAG *tags = static_cast<NqTAG *>(p3);
-    RecData *d = static_cast<RecData *>(NqCL_IADDR(cl, obj));
+    SubrecData *d = static_cast<SubrecData *>(NqCL_IADDR(cl, obj));
     NqOBJ *file = static_cast<NqOBJ *>(NqTagVal(tags, NqRA_FileObject, nullptr));
     if (NqVersionForClid(CLID_SUBREC, tags) < 1) return reinterpret_cast<void *>(1);
     return NqSendMsgA2(file, NqFM_READFILENAME, reinterpret_cast<void *>(sizeof d->label), d->label);
@@ -46,7 +49,8 @@ bool registerClasses()
 {
     return NqClassCreate(NqCLID_ROOT, CLID_REC, recDispatch, sizeof(RecData), NqRCA_Name, "rec", NqRCA_Version, 3,
                          NqTAG_END) &&
-           NqClassCreate(CLID_REC, CLID_SUBREC, subrecDispatch, 8, NqRCA_Name, "subrec", NqRCA_Version, 1, NqTAG_END);
+           NqClassCreate(CLID_REC, CLID_SUBREC, subrecDispatch, sizeof(SubrecData), NqRCA_Name, "subrec", NqRCA_Version,
+                         1, NqTAG_END);
 }
 
 } // namespace
