@@ -24,6 +24,7 @@
 #include "nqlayer/nqlayerstandin.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqraytr/nqraytrstandin.h"
+#include "nqia/nqiastandin.h"
 #include "nqsystem/nqsystem.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "nqwin/nqwinstandin.h"
@@ -80,7 +81,7 @@ struct HostLibrary {
 const HostLibrary host_libraries[] = {
     {"nqsystem", NqRegisterSystemClasses}, {"nqcode", NqRegisterCodeClasses},   {"nqdtype", NqRegisterDTypeClasses},
     {"nqwin", NqRegisterWinClasses},       {"nqgad", NqRegisterGadClasses},     {"nqobj", NqRegisterObjClasses},
-    {"nqlayer", NqRegisterLayerClasses},   {"nqraytr", NqRegisterRaytrClasses},
+    {"nqlayer", NqRegisterLayerClasses},   {"nqraytr", NqRegisterRaytrClasses}, {"nqia", NqRegisterIaClasses},
 };
 
 // The gadget library and the registrations it exports, registered in this order at start.

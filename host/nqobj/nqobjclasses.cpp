@@ -1,14 +1,19 @@
 // The stand-in's scene object classes in the order the host registers them: every class
-// after its superclass.
+// after its superclass, one registration per line.
 #include "nqobjstandin.h"
 
 int NqRegisterObjClasses(NqAPP *app)
 {
-    return NqRegisterPrimitiveClass(app) && NqRegisterLevelClass(app) && NqRegisterConstructorClass(app) &&
-           NqRegisterMoveConstructorClass(app) && NqRegisterRotConstructorClass(app) &&
-           NqRegisterBendConstructorClass(app) && NqRegisterCoGroupClass(app) && NqRegisterMorphingClass(app) &&
-           NqRegisterLatticeClass(app) && NqRegisterPathLevelClass(app) && NqRegisterFractalTreeClass(app) &&
-           NqRegisterPhotonMapModelClass(app) && NqRegisterRotatorClass(app) && NqRegisterOutlineClass(app) &&
-           NqRegisterInstanceClass(app) && NqRegisterInputPlaneClass(app) && NqRegisterTubeClass(app) &&
-           NqRegisterGroupClass(app) && NqRegisterExtrudeClass(app) && NqRegisterFiberClass(app);
+    static int (*const registrations[])(NqAPP *) = {
+        NqRegisterPrimitiveClass,       NqRegisterLevelClass,          NqRegisterConstructorClass,
+        NqRegisterMoveConstructorClass, NqRegisterRotConstructorClass, NqRegisterBendConstructorClass,
+        NqRegisterCoGroupClass,         NqRegisterMorphingClass,       NqRegisterLatticeClass,
+        NqRegisterPathLevelClass,       NqRegisterFractalTreeClass,    NqRegisterPhotonMapModelClass,
+        NqRegisterRotatorClass,         NqRegisterOutlineClass,        NqRegisterInstanceClass,
+        NqRegisterInputPlaneClass,      NqRegisterTubeClass,           NqRegisterGroupClass,
+        NqRegisterExtrudeClass,         NqRegisterFiberClass,
+    };
+    for (auto *registration : registrations)
+        if (!registration(app)) return 0;
+    return 1;
 }

@@ -16,5 +16,5 @@ int NqRegisterOSGadgetClass(NqAPP *app)
 int NqRegisterWinClasses(NqAPP *app)
 {
     return NqRegisterFontClass(app) && NqRegisterRecDrawContextClass(app) && NqRegisterWindowClass(app) &&
-           NqRegisterOSGadgetClass(app) && NqRegisterSplitterClass(app) && NqRegisterSelectGadgetClass(app);
+           NqRegisterOSGadgetClass(app) && NqRegisterSplitterClass(app);
 }

@@ -3,7 +3,6 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqbutton.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqfont.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqframe.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/nqiaselgad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqosgadget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqrecdc.cpp

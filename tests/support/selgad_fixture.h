@@ -8,7 +8,8 @@
 #include "nqcode/nqmacro.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqsystem/nqicon.h"
-#include "nqwin/nqiaselgad.h"
+#include "nqia/nqiaselgad.h"
+#include "nqia/nqiastandin.h"
 #include "selgad/s3primgd.h"
 #include "support/layer_fixture.h"
 
@@ -24,6 +25,7 @@ class SelGadTest : public LayerTest {
     {
         LayerTest::SetUp();
         ASSERT_TRUE(NqRegisterCodeClasses(app));
+        ASSERT_TRUE(NqRegisterIaClasses(app));
         recorder = (NqOBJ *)NqObjectCreate(NqCLID_MACCL, NqTAG_END);
         ASSERT_NE(recorder, nullptr);
         NqAppSetMacros(app, recorder);

@@ -4,8 +4,8 @@
  * object class with the class method NqIASELGADM_REGISTERPRIMTOOL; the bindings keep their
  * order, and one binding given twice is kept twice.
  */
-#ifndef NQ_NQWIN_NQIASELGAD_H
-#define NQ_NQWIN_NQIASELGAD_H
+#ifndef NQ_NQIA_NQIASELGAD_H
+#define NQ_NQIA_NQIASELGAD_H
 
 #include "oops/nqapp.h"
 

@@ -2,7 +2,7 @@
 // layer it creates the tool bars registered for the selected objects' class, refreshes them
 // when something changes (NqPTGM_NEEDSUPDATE, then NqRM_UPDATE where it answers TRUE), runs a
 // drag of one of their buttons, and serves the tool menu built from the tool-binding table.
-#include "nqwin/nqiaselgad.h"
+#include "nqia/nqiaselgad.h"
 
 #include <string>
 #include <utility>
@@ -11,7 +11,8 @@
 #include "nqcode/nqmacro.h"
 #include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqobjlayer.h"
-#include "nqwinstandin.h"
+#include "nqiastandin.h"
+#include "nqwin/nqwinstandin.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
