@@ -136,7 +136,7 @@ int NqRegisterSelectGadgetClass(NqAPP *app)
                                    selgad_dispatch,
                                    (int)sizeof(SelGadData),
                                    "nqiaselgad",
-                                   "nqwin",
+                                   "nqia",
                                    NULL,
                                    0,
                                    NULL,

@@ -113,7 +113,7 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     for (const char *line :
          {"204\tdtfile\tnqdtype\n", "558\trawimage\tnqdtype\n", "2514\tnqpng\tnqpng\n", "30\tnqtextgad\tnqwin\n",
           "167\tnqprpgad\tnqgad\n", "225\tnqpropwin\tnqgad\n", "143\tnqlevel\tnqobj\n", "653\tp3level\tnqprimgad\n",
-          "609\ts3primgd\tnqselgad\n", "1380\tnqiaselgad\tnqwin\n", "63\tnqlayer\tnqlayer\n",
+          "609\ts3primgd\tnqselgad\n", "1380\tnqiaselgad\tnqia\n", "63\tnqlayer\tnqlayer\n",
           "73\tnqprimlayer\tnqlayer\n", "826\tnqmacro\tnqcode\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
 }
