@@ -1,11 +1,18 @@
 // The classes of the host's interaction library, registered in dependency order: every class
 // after its superclass, one registration per line.
+#include "nqia/nqianurbs.h"
 #include "nqiastandin.h"
 
 int NqRegisterIaClasses(NqAPP *app)
 {
     static int (*const registrations[])(NqAPP *) = {
         NqRegisterSelectGadgetClass,
+        NqRegisterIaNurbsAddPointClass, // 1330
+        NqRegisterIaNurbsSetStartClass, // 1680
+        NqRegisterIaNurbsBreakClass,    // 1331
+        NqRegisterIaParallelCurveClass, // 2489
+        NqRegisterIaNurbsRoundClass,    // 2664
+        NqRegisterIaNurbsSharpClass,    // 1332
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;
