@@ -103,7 +103,7 @@ class SharedSelection {
     SharedSelection(const SharedSelection &) = delete;
     SharedSelection &operator=(const SharedSelection &) = delete;
 
-    // The selected objects, in list order (a copy: an operation may change the selection).
+    // The selected objects, in list order.
     std::vector<NqOBJ *> objects() const
     {
         std::vector<NqOBJ *> out;
@@ -117,6 +117,26 @@ class SharedSelection {
     NqOBJ *list_ = nullptr;
     NqLIST *nodes_ = nullptr;
     NqINT count_ = 0;
+};
+
+// A copy of the selection whose objects are referenced while it lives, so that a change that
+// makes a dependent remove (and free) one of them does not leave the walk a dead object.
+class HeldObjects {
+  public:
+    explicit HeldObjects(const SharedSelection &selection) : objects_(selection.objects())
+    {
+        for (NqOBJ *o : objects_) NqSendMsgA(o, NqRM_REF, NULL);
+    }
+    ~HeldObjects()
+    {
+        for (NqOBJ *o : objects_) NqSendMsgA(o, NqRM_UNREF, NULL);
+    }
+    HeldObjects(const HeldObjects &) = delete;
+    HeldObjects &operator=(const HeldObjects &) = delete;
+    const std::vector<NqOBJ *> &objects() const { return objects_; }
+
+  private:
+    std::vector<NqOBJ *> objects_;
 };
 
 // An atomic-undo bracket of `layer`: what happens while it lives is one undo step.
@@ -196,8 +216,9 @@ void *nurbs_toggle_close(NqOBJ *layer, void *, void *, void *)
 {
     SharedSelection selection(layer);
     {
+        HeldObjects held(selection);
         UndoStep step(layer);
-        for (NqOBJ *o : selection.objects())
+        for (NqOBJ *o : held.objects())
             NqSetAttrs(o, NqNUA_Closed, NqIntToWord(int_of(o, NqNUA_Closed) ? 0 : 1), NqTAG_END);
         changed(layer, NqNUA_Closed);
     }
@@ -229,8 +250,9 @@ void *nurbs_trim_parent_mesh(NqOBJ *layer, void *, void *, void *)
 {
     SharedSelection selection(layer);
     {
+        HeldObjects held(selection);
         UndoStep step(layer);
-        for (NqOBJ *o : selection.objects()) {
+        for (NqOBJ *o : held.objects()) {
             NqOBJ *parent = NULL;
             NqGetAttrs(o, NqPRIMA_Parent, &parent, NqTAG_END);
             if (!parent || !NqObjectIsOfKind(parent, NqCLID_NUMESH)) continue;
@@ -282,9 +304,9 @@ void *nurbs_unify(NqOBJ *layer, void *, void *, void *)
         NqOBJ **curves = (NqOBJ **)NqAllocMem(size, 0);
         if (curves) {
             // Never more than the count the array was made for, whatever the list holds.
-            std::vector<NqOBJ *> objects = selection.objects();
+            HeldObjects held(selection);
             size_t n = 0;
-            for (NqOBJ *o : objects)
+            for (NqOBJ *o : held.objects())
                 if (n < (size_t)selection.count()) curves[n++] = o;
             curves[n] = NULL;
             {

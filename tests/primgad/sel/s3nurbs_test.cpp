@@ -10,6 +10,10 @@
 #include "nqcode/nqinfo.h"
 #include "nqia/nqianurbs.h"
 #include "nqobj/nqnurbs.h"
+#include "nqsystem/nqicon.h"
+#include "nqwin/nqbutton.h"
+#include "oops/nqpacker.h"
+#include "oops/nqseparg.h"
 #include "nqwin/nqmenu.h"
 #include "nqwin/nqosgadget.h"
 #include "support/fresh_process.h"
@@ -137,6 +141,28 @@ TEST_F(NurbsBar, TheBarMakesItsButtonsInBothModes)
     }
 }
 
+TEST_F(NurbsBar, ACreationThatFailsDeletesWhatItMade)
+{
+    // The icon of the Swap button, halfway along the bar, cannot be made.
+    NqCLASS *icon = NqClassFind(NqCLID_ICON);
+    static NqDISPATCHER make_icon;
+    make_icon = icon->object.proc;
+    icon->object.proc = [](NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3) -> void * {
+        NqTAG *data = method == NqRM_CREATE ? NqTagFind(NqICONA_Data, (NqTAG *)p3) : NULL;
+        if (data && strcmp(*(const char *const *)data->value, "nqselgad/nuswapdir") == 0) return NULL;
+        return make_icon(cl, obj, method, p1, p2, p3);
+    };
+    const NqCLID kinds[] = {NqCLID_BUTTON, NqCLID_MENU, NqCLID_SEPARATORGADGET,
+                            NqCLID_PACKER, NqCLID_ICON, NqCLID_NURBSTOOLGADGET};
+    std::vector<NqINT> before;
+    for (NqCLID k : kinds) before.push_back(NqClassFind(k)->instances);
+    NqOBJ *bar = (NqOBJ *)NqObjectCreate(NqCLID_NURBSTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END);
+    icon->object.proc = make_icon;
+    EXPECT_EQ(bar, nullptr);
+    for (size_t i = 0; i < before.size(); i++)
+        EXPECT_EQ(NqClassFind(kinds[i])->instances, before[i]) << "objects of class " << kinds[i] << " left";
+}
+
 TEST_F(NurbsBar, ARefreshOverCurvesWithDifferentValuesRecordsAndChangesNothing)
 {
     NqOBJ *a = add_curve({0, 1, 2, 3}, 2, 0), *b = add_curve({5, 7, 9}, 3, 1);
@@ -200,6 +226,15 @@ TEST_F(NurbsBar, OneClickRunsTheOperationOnceAndReallyChangesTheCurve)
         EXPECT_EQ(layer_int_of(prims, NqOLAYA_LockDepth), 0);
         EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoDepth), 0);
     }
+}
+
+TEST_F(NurbsBar, OpenCloseTurnsEachCurveItsOwnWay)
+{
+    NqOBJ *open = add_curve({0, 1, 2}, 2, 0), *closed = add_curve({0, 1, 2}, 2, 1);
+    NqHostClickGadget(nurbs_data(show_bar())->gad_close, 0);
+    EXPECT_EQ(layer_int_of(open, NqNUA_Closed), 1);
+    EXPECT_EQ(layer_int_of(closed, NqNUA_Closed), 0);
+    EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoDepth), 0); // the bracket was closed
 }
 
 TEST_F(NurbsBar, AMeasureClickReportsTheLengthOnce)
