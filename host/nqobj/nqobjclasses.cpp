@@ -11,7 +11,8 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterPathLevelClass,       NqRegisterFractalTreeClass,    NqRegisterPhotonMapModelClass,
         NqRegisterRotatorClass,         NqRegisterOutlineClass,        NqRegisterInstanceClass,
         NqRegisterInputPlaneClass,      NqRegisterTubeClass,           NqRegisterGroupClass,
-        NqRegisterExtrudeClass,         NqRegisterFiberClass,          NqRegisterPolygonObjectClass,
+        NqRegisterExtrudeClass,         NqRegisterFiberClass,          NqRegisterNurbsClass,
+        NqRegisterPolygonObjectClass,
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;
