@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "nqlayer/nqprimlayer.h" // the point-selection queries
 #include "nqobj/nqnurbs.h"
 #include "nqobjprivate.h"
 
@@ -394,6 +395,10 @@ void *perform(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
     }
     case NqNUM_DISTRIBUTEEVENLY: changed = distribute_evenly(c); break;
     case NqNUM_SIMPLIFY: changed = simplify(c); break;
+    // No point of a curve is selected here: the tool bars' queries read it so.
+    case NqPRIMM_EDITING:
+    case NqPRIMM_SELECTCOUNT:
+    case NqPRIMM_DELETABLESELECTCOUNT: return NULL;
     case NqNUM_MEASURELENGTH:
         if (p3) *(NqFLOAT *)p3 += curve_length(c);
         return NqIntToWord(1);
