@@ -120,6 +120,7 @@ const char *const toolbar_classes[] = {
     "NqRegisterPrimToolGadgetClass",
     "NqRegisterNurbsToolGadgetClass",
     "NqRegisterPolygonToolGadgetClass",
+    "NqRegisterTrimNurbsToolGadgetClass",
 };
 
 } // namespace
