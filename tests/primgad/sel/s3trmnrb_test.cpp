@@ -232,4 +232,55 @@ TEST_F(TrimBarTest, TheToolMenuListsTheSixTrimCurveToolsInOrder)
     });
 }
 
+// The button class's dispatcher, wrapped so that its n-th creation fails (0: none fails); the
+// creations are counted.
+struct FailingButtons {
+    static NqDISPATCHER &original()
+    {
+        static NqDISPATCHER d = nullptr;
+        return d;
+    }
+    static int &made()
+    {
+        static int n = 0;
+        return n;
+    }
+    static int &fail_at()
+    {
+        static int n = 0;
+        return n;
+    }
+    static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+    {
+        if (method == NqRM_CREATE && ++made() == fail_at()) return NULL;
+        return original()(cl, obj, method, p1, p2, p3);
+    }
+    NqCLASS *button = NqClassFind(NqCLID_BUTTON);
+    FailingButtons()
+    {
+        original() = button->object.proc;
+        button->object.proc = dispatch;
+    }
+    ~FailingButtons() { button->object.proc = original(); }
+};
+
+TEST_F(TrimBarTest, AFailedCreationDeletesWhatItAndItsSuperclassesMade)
+{
+    FailingButtons buttons;
+    NqOBJ *bar = (NqOBJ *)NqObjectCreate(NqCLID_TRIMNURBSTOOLGADGET, NqWGA_Parent, win, NqTAG_END);
+    ASSERT_NE(bar, nullptr);
+    const int per_bar = FailingButtons::made();
+    NqObjectDelete(bar);
+    const NqCLID counted[] = {NqCLID_BUTTON, NqCLID_SEPARATORGADGET, NqCLID_MENU, NqCLID_TRIMNURBSTOOLGADGET};
+    std::vector<int> before;
+    for (NqCLID clid : counted) before.push_back(instances(clid));
+    // The last button of the bar (its own Invert toggle), then its first (To3D).
+    for (int fail : {per_bar, per_bar - 3}) {
+        FailingButtons::made() = 0;
+        FailingButtons::fail_at() = fail;
+        EXPECT_EQ(NqObjectCreate(NqCLID_TRIMNURBSTOOLGADGET, NqWGA_Parent, win, NqTAG_END), nullptr) << fail;
+        for (size_t i = 0; i < before.size(); i++) EXPECT_EQ(instances(counted[i]), before[i]) << counted[i];
+    }
+}
+
 } // namespace
