@@ -324,8 +324,9 @@ static void *polygontool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1,
         if (NqWordToInt(p1) == NqOGM_GADGETUP && d->layer) add_point(d);
         return obj;
     case NqPOLYGONTGM_EDITMODE:
-        // Every reported change of the mode is written; a press is no change.
-        if (NqWordToInt(p1) == NqOGM_GADGETDOWN || !d->prims) return NqIntToWord(0);
+        // Only a pick is a choice of mode: the press before it and a loss of focus report the
+        // mode shown, which over a mixed selection is one object's, and would write it into all.
+        if (NqWordToInt(p1) != NqOGM_GADGETUP || !d->prims) return NqIntToWord(0);
         return NqIntToWord(NqOWuSetEditResolution(d->prims, NqWordToInt(p3)));
     case NqPOLYGONTGCM_QUERYENABLED: return query_enabled(NqWordToInt(p2), (NqLIST *)p3);
     case NqPTGM_NEEDSUPDATE:

@@ -381,10 +381,11 @@ static void *trimtool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
     case NqTNTGM_FILLET:
         if (code == NqOGM_GADGETUP && d->layer) start_weld(d->layer);
         return obj;
-    // The toggles act on every reported change of their state; a press is none.
+    // The toggles act when they report their new state, on the release: the press before it and
+    // a loss of focus carry no state, and would write a flag into every selected curve.
     case NqTNTGM_TRIM:
     case NqTNTGM_INVERT:
-        if (code != NqOGM_GADGETDOWN && d->prims)
+        if (code == NqOGM_GADGETUP && d->prims)
             run_on_prims(d->prims, method == NqTNTGM_TRIM ? "NqTrimCut" : "NqTrimInvert", p3);
         return obj;
     case NqTNTGCM_QUERYMAPTO3D:

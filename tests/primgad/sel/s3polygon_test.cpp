@@ -109,8 +109,10 @@ TEST_F(PolygonBarTest, AChosenEditModeIsWrittenIntoEverySelectedPolygonAsOneUndo
     NqOBJ *a = polygon(NqEDITMODE_OBJECT), *b = polygon(NqEDITMODE_FACES);
     NqOBJ *emode = poly_data(shown_bar())->gad_emode;
     NqINT steps = layer_int_of(prims, NqOLAYA_UndoSteps);
-    NqHostGadPress(emode); // a press is no choice
+    NqHostGadPress(emode); // neither a press nor a loss of focus is a choice
+    NqHostGadLeave(emode);
     EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps);
+    EXPECT_EQ(mode_of(b), NqEDITMODE_FACES);
     NqHostGadChooseInt(emode, NqEDITMODE_POINTS);
     EXPECT_EQ(mode_of(a), NqEDITMODE_POINTS);
     EXPECT_EQ(mode_of(b), NqEDITMODE_POINTS);
@@ -119,6 +121,10 @@ TEST_F(PolygonBarTest, AChosenEditModeIsWrittenIntoEverySelectedPolygonAsOneUndo
     ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
     EXPECT_EQ(mode_of(a), NqEDITMODE_OBJECT);
     EXPECT_EQ(mode_of(b), NqEDITMODE_FACES);
+    // The undo announces the restored modes; the bar shows them again.
+    EXPECT_EQ(NqSelGadRefresh(selgad, NqPRIMA_EditResolution), 1);
+    EXPECT_EQ(geti(emode, NqGA_Conflict), 1);
+    EXPECT_EQ(geti(emode, NqEMGA_Mode), NqEDITMODE_OBJECT);
 }
 
 TEST_F(PolygonBarTest, OneDeleteClickRecordsItsThreeEventsOnceAndDeletesTheSelectedPoints)

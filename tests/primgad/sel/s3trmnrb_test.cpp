@@ -144,6 +144,8 @@ TEST_F(TrimBarTest, OneClickOfAToggleSetsItsFlagOnEveryCurveOnceAndUndoRestoresI
         ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
         EXPECT_EQ(layer_int_of(a, c.tag), 0);
         EXPECT_EQ(layer_int_of(b, c.tag), 0);
+        EXPECT_EQ(NqSelGadRefresh(selgad, c.tag), 1); // the bar shows the restored flag
+        EXPECT_EQ(geti(d->*c.toggle, NqGA_Selected), 0);
     }
 }
 
@@ -186,8 +188,8 @@ TEST_F(TrimBarTest, OtherEventCodesAndMissingLayersSendNothing)
         std::vector<int> silent_codes;
     } cases[] = {{NqTNTGM_MAPTO3D, {0, NqOGM_GADGETDOWN, 42005}},
                  {NqTNTGM_FILLET, {0, NqOGM_GADGETDOWN, 42005}},
-                 {NqTNTGM_TRIM, {NqOGM_GADGETDOWN}},
-                 {NqTNTGM_INVERT, {NqOGM_GADGETDOWN}}};
+                 {NqTNTGM_TRIM, {NqOGM_GADGETDOWN, NqOGM_INACTIVE}},
+                 {NqTNTGM_INVERT, {NqOGM_GADGETDOWN, NqOGM_INACTIVE}}};
     for (const Case &c : cases) {
         for (int code : c.silent_codes) EXPECT_EQ(NqSendMsgA3(bar, c.method, W(code), NULL, W(1)), bar) << c.method;
         NqSendMsgA3(loose, c.method, W(NqOGM_GADGETUP), NULL, W(1));
