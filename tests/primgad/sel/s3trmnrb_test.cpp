@@ -78,6 +78,12 @@ TEST_F(TrimBarTest, TheBarEndsWithTo3DWeldTrimAndInvertAndHasNoResetButton)
     for (NqOBJ *button : {d->gad_mapto3d, d->gad_fillet, d->gad_trim, d->gad_invert})
         EXPECT_EQ(NqHostDragWidget(button), nullptr); // no drag sources
     EXPECT_EQ(bar_data(bar)->gad_resethandles, nullptr);
+    // The NURBS bar is made in trim-curve mode: no trim or surface buttons, an invert button.
+    const NqNURBSTOOLDATA *n = (NqNURBSTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_NURBSTOOLGADGET), bar);
+    EXPECT_EQ(n->is_trimcurvegadget, 1);
+    for (NqOBJ *absent : {n->gad_sweep, n->gad_rotate, n->gad_crossect, n->gad_extrude, n->gad_maptouv})
+        EXPECT_EQ(absent, nullptr);
+    EXPECT_NE(bar_data(bar)->gad_invert, nullptr);
     EXPECT_NE(bar_data(bar)->gad_rtinvisible, nullptr);
     NqOBJ *got = nullptr;
     NqGetAttrs(bar, NqPTGA_PrimLayer, &got, NqTAG_END);
