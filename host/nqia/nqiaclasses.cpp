@@ -14,8 +14,8 @@ int NqRegisterIaClasses(NqAPP *app)
         NqRegisterIaParallelCurveClass, // 2489
         NqRegisterIaNurbsRoundClass,    // 2664
         NqRegisterIaNurbsSharpClass,    // 1332
-        NqRegisterIaWeldClass,
-        NqRegisterPolygonClass,
+        NqRegisterIaWeldClass,          // 690
+        NqRegisterPolygonClass,         // 1648 and its point interactor 1641
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;
