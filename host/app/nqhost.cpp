@@ -119,6 +119,8 @@ const char TOOLBAR_LIBRARY[] = NQ_DEFAULT_LIBRARY_DIR "/libnqselgad.so";
 const char *const toolbar_classes[] = {
     "NqRegisterPrimToolGadgetClass",
     "NqRegisterNurbsToolGadgetClass",
+    "NqRegisterPolygonToolGadgetClass",
+    "NqRegisterTrimNurbsToolGadgetClass",
 };
 
 } // namespace

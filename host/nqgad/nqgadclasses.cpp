@@ -1,5 +1,6 @@
 // The stand-in's gadget classes in the order the host registers them: the value widgets,
 // then the property-gadget root and the properties window that shows its gadgets.
+#include "nqgad/nqeditmode.h"
 #include "nqgadstandin.h"
 
 int NqRegisterGadClasses(NqAPP *app)
@@ -9,5 +10,5 @@ int NqRegisterGadClasses(NqAPP *app)
            NqRegisterAxisGadgetClass(app) && NqRegisterFloatGadgetClass(app) && NqRegisterVectorGadgetClass(app) &&
            NqRegisterKnotGadgetClass(app) && NqRegisterChannelValueGadgetClass(app) && NqRegisterTimeGadgetClass(app) &&
            NqRegisterIntValueGadgetClass(app) && NqRegisterPropertiesGadgetsClass(app) &&
-           NqRegisterPropertiesWindowClass(app);
+           NqRegisterPropertiesWindowClass(app) && NqRegisterEditModeGadgetClass(app);
 }

@@ -1,6 +1,7 @@
 // The classes of the host's interaction library, registered in dependency order: every class
 // after its superclass, one registration per line.
 #include "nqia/nqianurbs.h"
+#include "nqia/nqiapolygon.h"
 #include "nqiastandin.h"
 
 int NqRegisterIaClasses(NqAPP *app)
@@ -13,6 +14,8 @@ int NqRegisterIaClasses(NqAPP *app)
         NqRegisterIaParallelCurveClass, // 2489
         NqRegisterIaNurbsRoundClass,    // 2664
         NqRegisterIaNurbsSharpClass,    // 1332
+        NqRegisterIaWeldClass,          // 690
+        NqRegisterPolygonClass,         // 1648 and its point interactor 1641
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;

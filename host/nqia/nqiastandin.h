@@ -36,6 +36,9 @@ int NqSelGadToolMenu(NqOBJ *selgad);
 const char *NqSelGadToolLabel(NqOBJ *selgad, int index, NqCLID *objclid, int *enabled);
 void *NqSelGadRunTool(NqOBJ *selgad, int index);
 
+int NqRegisterIaWeldClass(NqAPP *app);
+int NqRegisterIaPolygonSpecClass(NqAPP *app);
+
 /* Every class of the host's interaction library in dependency order. 1 when they all exist. */
 int NqRegisterIaClasses(NqAPP *app);
 

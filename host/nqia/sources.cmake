@@ -2,5 +2,7 @@
 list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqiaclasses.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqianurbs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqiapolygon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiaselgad.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqiaweld.cpp
 )

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "nqlayerprivate.h"
+#include "nqgad/nqeditmode.h"
 #include "nqobj/nqlevel.h"
 #include "nqwin/nqtextgad.h"
 
@@ -286,4 +287,16 @@ void NqLocaleStructArray(void *array, NqLOCALE *table, int count, int size, int 
         intptr_t entry = (intptr_t)*text;
         *text = entry >= 0 ? table[entry].value : (char *)"";
     }
+}
+
+// Announced as the change of edit mode, which the tool bars with an edit-mode gadget watch.
+int NqOWuSetEditResolution(NqOBJ *model, int mode)
+{
+    return for_selected(model, NqPRIMM_SETEDIT,
+                        [&](NqOBJ *o) { journal_set(model, o, NqPRIMA_EditResolution, NqIntToWord(mode)); });
+}
+
+int NqOWuSetEditModeGad(NqOBJ *list, NqOBJ *gadget)
+{
+    return NqOWuSetIntGad(list, gadget, NqPRIMA_EditResolution, NqEMGA_Mode);
 }

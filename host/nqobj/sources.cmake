@@ -18,8 +18,10 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqoutline.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqpathlevel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqphotonmapmodel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqpolygon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqprim.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqrotator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqrotconstructor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqtrimnurbs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtube.cpp
 )

@@ -83,6 +83,8 @@ int NqOWuSetFloat(NqOBJ *model, NqINT attribute, const NqFLOATGVAL *v);
 /* relative per component; a component whose flag is clear is set absolute */
 int NqOWuSetVector(NqOBJ *model, NqINT attribute, const NqVECTGVAL *v);
 int NqOWuSetString(NqOBJ *model, NqINT attribute, const char *text);
+/* the edit mode (NqEDITMODE_, nqgad/nqeditmode.h) as every selected object's NqPRIMA_EditResolution */
+int NqOWuSetEditResolution(NqOBJ *model, int mode);
 
 /* ---- refreshes: show the selection's common value in a widget ----
    A NULL list or widget does nothing. Where the selected objects differ the widget is marked
@@ -98,6 +100,8 @@ int NqOWuSetVectorGad(NqOBJ *list, NqOBJ *widget, NqINT attribute);
 int NqOWuSetKnotGad(NqOBJ *list, NqOBJ *knotgad, NqINT attribute, NqINT count_attribute);
 /* the class name of the selection ("" when empty, the common one, else the first's) */
 int NqOWuSetClassnameGad(NqOBJ *list, NqOBJ *text);
+/* the common edit mode (NqPRIMA_EditResolution) in an edit-mode gadget's NqEMGA_Mode */
+int NqOWuSetEditModeGad(NqOBJ *list, NqOBJ *gadget);
 /* the common value; *conflict (may be NULL) set TRUE when the objects differ; fallback when
    the list is NULL or empty */
 NqINT NqOWuGetIntVal(NqOBJ *list, NqINT attribute, NqINT *conflict, NqINT fallback);

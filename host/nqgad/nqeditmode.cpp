@@ -1,0 +1,31 @@
+// The host's edit-mode gadget (2736): the edit mode in NqEMGA_Mode; a pick reports NqOGM_GADGETUP with the mode.
+#include "nqgad/nqeditmode.h"
+#include "nqgadprivate.h"
+
+using namespace nqgad;
+
+namespace {
+const ValueClass value_class = {NqCLID_EDITMODEGADGET, VK_INT, NqEMGA_Mode, false};
+NqCLASSREG value_reg;
+} // namespace
+
+static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&value_reg);
+    return value_dispatch(value_class, cl, obj, method, p1, p2, p3);
+}
+
+int NqRegisterEditModeGadgetClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {NqCLID_OSGADGET,
+                                   NqCLID_EDITMODEGADGET,
+                                   dispatch,
+                                   (int)sizeof(ValueData),
+                                   "nqeditmode",
+                                   "nqgad",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
+    return register_value_class(app, &def, &value_reg, value_class);
+}

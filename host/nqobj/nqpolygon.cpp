@@ -1,0 +1,218 @@
+// The host's polygon (1648, "nqpolygon"): a primitive with a closed row of points and one
+// selection byte per point, kept in its own instance data (the primitive's store keeps every
+// other attribute). Its points are edited while its edit mode is not object mode.
+#include "nqobj/nqpolygon.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "nqgad/nqeditmode.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqobjprivate.h"
+
+using namespace nqobj;
+
+namespace {
+
+// A polygon keeps at least this many points: a delete that would leave fewer deletes nothing.
+constexpr size_t MIN_POINTS = 3;
+
+NqTAGNAME points_descr()
+{
+    NqTAGNAME d = attr_descr("Points", NqPOLYGONA_Points, NqTID_VECTOR, NqTNF_ARRAY | NqTNF_PERPOINT);
+    d.arraysize_tag = NqPOLYGONA_Count;
+    d.selection_tag = NqPRIMA_PointsSelection;
+    return d;
+}
+
+const NqTAGNAME polygon_attrs[] = {
+    points_descr(),
+    attr_descr("Count", NqPOLYGONA_Count, NqTID_INTEGER),
+    attr_descr("EditResolution", NqPRIMA_EditResolution, NqTID_INTEGER),
+    NqTAGNAME{},
+};
+
+struct Shape {
+    std::vector<NqVECTOR> points;
+    std::vector<unsigned char> selected; // as many as points
+};
+
+struct PolygonData {
+    Shape *shape;
+};
+
+NqCLASSREG polygon_reg;
+
+Shape *shape_of(NqCLASS *cl, NqOBJ *obj) { return ((PolygonData *)NqCL_IADDR(cl, obj))->shape; }
+
+bool is_own_tag(NqINT tag)
+{
+    return tag == NqPOLYGONA_Points || tag == NqPOLYGONA_Count || tag == NqPRIMA_PointsSelection;
+}
+
+// The tags of `tags` that the primitive keeps.
+std::vector<NqTAG> others_of(NqTAG *tags)
+{
+    std::vector<NqTAG> rest;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL)
+        if (!is_own_tag(t->ident)) rest.push_back(*t);
+    rest.push_back({NqTAG_END, NULL});
+    return rest;
+}
+
+void announce(NqOBJ *obj, std::initializer_list<NqINT> tags)
+{
+    std::vector<NqTAG> changed;
+    for (NqINT tag : tags) changed.push_back({tag, NULL});
+    changed.push_back({NqTAG_END, NULL});
+    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed.data());
+}
+
+void resize(Shape *s, NqINT count)
+{
+    size_t n = count > 0 ? (size_t)count : 0;
+    s->points.resize(n, NqVECTOR{0, 0, 0});
+    s->selected.resize(n, 0);
+}
+
+// The count first, so that the points of the same SET are read with it.
+void *polygon_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    Shape *s = shape_of(cl, obj);
+    NqTAG *count = NqTagFind(NqPOLYGONA_Count, tags);
+    NqTAG *points = NqTagFind(NqPOLYGONA_Points, tags);
+    NqTAG *selection = NqTagFind(NqPRIMA_PointsSelection, tags);
+    bool changed = false;
+    if (count && (size_t)std::max<NqINT>(NqWordToInt(count->value), 0) != s->points.size()) {
+        resize(s, NqWordToInt(count->value));
+        changed = true;
+    }
+    if (points && points->value) {
+        const NqVECTOR *p = (const NqVECTOR *)points->value;
+        std::copy(p, p + s->points.size(), s->points.begin());
+        changed = true;
+    }
+    if (selection && selection->value) {
+        const unsigned char *b = (const unsigned char *)selection->value;
+        std::copy(b, b + s->selected.size(), s->selected.begin());
+    }
+    // At creation the primitive has taken the other tags already.
+    std::vector<NqTAG> rest = others_of(tags);
+    void *up = !creating && rest.size() > 1 ? NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, rest.data()) : NULL;
+    if (!creating && changed) announce(obj, {NqPOLYGONA_Count, NqPOLYGONA_Points});
+    if (!creating && selection) announce(obj, {NqPRIMA_PointsSelection});
+    return (count || points || selection) ? (void *)tags : up;
+}
+
+void *polygon_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    Shape *s = shape_of(cl, obj);
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+        if (!is_own_tag(t->ident)) {
+            if (NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, one)) result = t;
+            continue;
+        }
+        if (t->value) {
+            if (t->ident == NqPOLYGONA_Count) *(NqINT *)t->value = (NqINT)s->points.size();
+            if (t->ident == NqPOLYGONA_Points) *(NqVECTOR **)t->value = s->points.empty() ? NULL : s->points.data();
+            if (t->ident == NqPRIMA_PointsSelection)
+                *(unsigned char **)t->value = s->selected.empty() ? NULL : s->selected.data();
+        }
+        result = t;
+    }
+    return result;
+}
+
+NqINT selected_count(const Shape *s)
+{
+    return (NqINT)std::count_if(s->selected.begin(), s->selected.end(), [](unsigned char b) { return b != 0; });
+}
+
+NqINT deletable_count(const Shape *s)
+{
+    NqINT n = selected_count(s);
+    return s->points.size() - (size_t)n >= MIN_POINTS ? n : 0;
+}
+
+bool editing(NqOBJ *obj)
+{
+    NqINT mode = NqEDITMODE_OBJECT;
+    NqGetAttrs(obj, NqPRIMA_EditResolution, &mode, NqTAG_END);
+    return mode != NqEDITMODE_OBJECT;
+}
+
+void *delete_selected(NqOBJ *obj, Shape *s)
+{
+    if (!deletable_count(s)) return NULL;
+    Shape kept;
+    for (size_t i = 0; i < s->points.size(); i++) {
+        if (s->selected[i]) continue;
+        kept.points.push_back(s->points[i]);
+        kept.selected.push_back(0);
+    }
+    *s = std::move(kept);
+    announce(obj, {NqPRIMM_DELSELECTEDPOINTS, NqPOLYGONA_Count, NqPOLYGONA_Points});
+    return obj;
+}
+
+void *invert_selection(NqOBJ *obj, Shape *s)
+{
+    for (unsigned char &b : s->selected) b = !b;
+    announce(obj, {NqPRIMA_PointsSelection});
+    return obj;
+}
+
+void *polygon_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, polygon_attrs, &answer)) return answer;
+    if (method == NqRM_CREATE) {
+        std::vector<NqTAG> rest = others_of((NqTAG *)p3);
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
+        if (!o) return NULL;
+        ((PolygonData *)NqCL_IADDR(cl, o))->shape = new Shape;
+        polygon_set(cl, o, (NqTAG *)p3, true);
+        return o;
+    }
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) NqClassRegFree(&polygon_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    Shape *s = shape_of(cl, obj);
+    if (!s) return NqDoSuperA3(cl, obj, method, p1, p2, p3); // still being created by the superclasses
+    switch (method) {
+    case NqRM_DELETE:
+        delete s;
+        ((PolygonData *)NqCL_IADDR(cl, obj))->shape = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET: return polygon_set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return polygon_get(cl, obj, (NqTAG *)p3);
+    case NqPRIMM_EDITING: return NqIntToWord(editing(obj));
+    case NqPRIMM_SELECTCOUNT: return NqIntToWord(selected_count(s));
+    case NqPRIMM_DELETABLESELECTCOUNT: return NqIntToWord(deletable_count(s));
+    case NqPRIMM_INVERTHANDLES: return invert_selection(obj, s);
+    case NqPLAYM_DELETECONDITIONAL: return delete_selected(obj, s);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterPolygonObjectClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {NqCLID_PRIMITIVE,
+                                   NqCLID_POLYGON,
+                                   polygon_dispatch,
+                                   (int)sizeof(PolygonData),
+                                   "nqpolygon",
+                                   "nqobj",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
+    return NqRegisterPrimitiveClass(app) && NqClassRegister(app, &def, &polygon_reg);
+}

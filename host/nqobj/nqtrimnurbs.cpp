@@ -1,0 +1,57 @@
+// The host's trim curve (215, "nqtrimnurbs"): a NURBS curve whose flags say whether and how it
+// cuts its mesh, kept in the primitive's store, and which makes a plain NURBS curve of itself.
+#include "nqobj/nqtrimnurbs.h"
+
+#include <vector>
+
+#include "nqobjprivate.h"
+
+using namespace nqobj;
+
+namespace {
+
+const NqTAGNAME trim_attrs[] = {
+    attr_descr("Cut", NqTMNUA_Cut, NqTID_BOOLEAN),
+    attr_descr("Invert", NqTMNUA_Invert, NqTID_BOOLEAN),
+    attr_descr("WrapU", NqTMNUA_WrapU, NqTID_BOOLEAN),
+    attr_descr("WrapV", NqTMNUA_WrapV, NqTID_BOOLEAN),
+    NqTAGNAME{},
+};
+
+NqCLASSREG trim_reg;
+
+// A NURBS curve with the trim curve's points, order, knots and closed flag; the arrays are
+// copied by the new curve.
+void *create_nurbs(NqOBJ *trim)
+{
+    NqINT count = 0, order = 0, closed = 0;
+    NqFLOAT *points = nullptr, *knots = nullptr;
+    NqGetAttrs(trim, NqNUA_Count, &count, NqNUA_Order, &order, NqNUA_Closed, &closed, NqNUA_Points, &points,
+               NqNUA_Knots, &knots, NqTAG_END);
+    if (count <= 0 || !points) return NULL;
+    return NqObjectCreate(NqCLID_NURBS, NqNUA_Count, NqIntToWord(count), NqNUA_Order, NqIntToWord(order), NqNUA_Points,
+                          points, NqNUA_Knots, knots, NqNUA_Closed, NqIntToWord(closed), NqTAG_END);
+}
+
+void *trim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, trim_attrs, &answer)) return answer;
+    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+        if (method == NqRCM_FREECLASS) NqClassRegFree(&trim_reg);
+        // The NURBS curve's dispatcher takes every message that is not for its own class object
+        // as one for a curve: messages for this class object go past it to the primitive.
+        return NqDoSuperA3(cl->super, obj, method, p1, p2, p3);
+    }
+    if (method == NqTMNUM_CREATENURBSFROMTRIM) return create_nurbs(obj);
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+} // namespace
+
+int NqRegisterTrimNurbsClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {
+        NqCLID_NURBS, NqCLID_TRIMNURBS, trim_dispatch, 0, "nqtrimnurbs", "nqobj", NULL, 0, NULL, NULL};
+    return NqRegisterNurbsClass(app) && NqClassRegister(app, &def, &trim_reg);
+}

@@ -1,0 +1,368 @@
+// The polygon tool bar (1661, "s3polygon"): an edit-mode gadget, the base's delete button and
+// Add Point, after the base's RT and WF toggles.
+//
+// The edit-mode gadget writes the chosen mode straight into the selected polygons; Delete runs
+// the base's three recorded events; Add Point records the start of the polygon point
+// interactor on "NqCurrentLayer", and the recorder runs it.
+#include "selgad/s3polygon.h"
+
+#include <string>
+#include <vector>
+
+#include "nqcode/nqmacro.h"
+#include "nqgad/nqeditmode.h"
+#include "nqia/nqiapolygon.h"
+#include "nqlayer/nqprimlayer.h"
+#include "oops/nqgadget.h"
+#include "oops/nqgmanag.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+#include "oops/nqwidget.h"
+
+namespace {
+
+enum {
+    T_DELETE,
+    T_DELETE_TIP,
+    T_ADDPOINT,
+    T_ADDPOINT_TIP,
+    T_MACRO_LABEL_ADDPOINT,
+    T_MACRO_NAME_ADDPOINT,
+    T_MACRO_LABEL_DELETE,
+    T_MACRO_NAME_DELETE,
+    T_COUNT
+};
+
+NqLOCALE texts[T_COUNT] = {
+    {(char *)"DeletePoints", (char *)"Delete", 0},
+    {(char *)"DeletePointsTip", (char *)"Delete selected points", 0},
+    {(char *)"AddPoint", (char *)"Add Point", 0},
+    {(char *)"AddPointTip", (char *)"Insert new point to the selected polygon", 0},
+    {(char *)"MacroLabelAddpoint", (char *)"AddPoint", 0},
+    {(char *)"MacroNameAddPoint", (char *)"Polygon:AddPoint", 0},
+    {(char *)"MacroLabelDelete", (char *)"Delete", 0},
+    {(char *)"MacroNameDelete", (char *)"Polygon:Delete", 0},
+};
+
+NqCLASSREG polygontool_reg;
+
+const char HELP_URL[] = "tools/analytic/AnalyticPolygonTool";
+
+const char *addpoint_xpm[] = {
+    "24 24 2 1",
+    ". c None",
+    "# c #000000",
+    "########################",
+    "#......................#",
+    "#......##########......#",
+    "#.....#..........#.....#",
+    "#....#............#....#",
+    "#...#..............#...#",
+    "#...#......##......#...#",
+    "#...#......##......#...#",
+    "#...#....######....#...#",
+    "#...#....######....#...#",
+    "#...#......##......#...#",
+    "#...#......##......#...#",
+    "#...#..............#...#",
+    "#....#............#....#",
+    "#.....#..........#.....#",
+    "#......##########......#",
+    "#......................#",
+    "#......................#",
+    "#......................#",
+    "#......................#",
+    "#......................#",
+    "#......................#",
+    "#......................#",
+    "########################",
+};
+
+// What NqICONA_Data receives: the icon's name and its picture.
+struct IconData {
+    const char *name;
+    const char **xpm;
+};
+const IconData addpoint_icon = {"nqselgad/plgaddpoint", addpoint_xpm};
+
+NqPOLYGONTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqPOLYGONTOOLDATA *)NqCL_IADDR(cl, obj); }
+
+char *text(int n) { return NqClassRegText(&polygontool_reg, n); }
+
+void set_one(NqOBJ *obj, NqINT tag, void *value)
+{
+    NqTAG one[2] = {{tag, value}, {NqTAG_END, NULL}};
+    NqSendMsgA3(obj, NqRM_SET, NULL, NULL, one);
+}
+
+void give_drag_source_and_help(NqOBJ *bar, NqOBJ *button, int method)
+{
+    NqSetAttrs(button, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, bar, NqWGA_DragSourceData,
+               NqIntToWord(method), NqWGA_HelpURL, HELP_URL, NqTAG_END);
+}
+
+void unmap(NqOBJ *bar, NqOBJ *gadget, int method)
+{
+    NqSendMsg(gadget, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, bar, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
+}
+
+// ---- class methods ----
+
+// TRUE when some selected polygon is being edited and has a selected point.
+bool has_selected_point(NqLIST *list)
+{
+    for (NqNODE *n = list->head; n && n->next; n = n->next) {
+        NqOBJ *o = ((NqSELECTED *)n)->object;
+        if (!o || !NqSendMsgA(o, NqPRIMM_EDITING, NULL)) continue;
+        const unsigned char *selected = NULL;
+        NqINT count = 0;
+        NqGetAttrs(o, NqPRIMA_PointsSelection, &selected, NqPOLYGONA_Count, &count, NqTAG_END);
+        for (NqINT i = 0; selected && i < count; i++)
+            if (selected[i]) return true;
+    }
+    return false;
+}
+
+void *query_enabled(NqINT query_id, NqLIST *list)
+{
+    if (!list) return NULL;
+    switch (query_id) {
+    case NqPOLYGONTGA_QueryDelPointsId: return NqIntToWord(has_selected_point(list));
+    case NqPOLYGONTGCA_QueryAddPointsId: return NqIntToWord(1);
+    default: return NULL;
+    }
+}
+
+// ---- instance methods ----
+
+void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
+{
+    NqPOLYGONTOOLDATA *d = data_of(cl, obj);
+    std::vector<NqTAG> passed;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqPTGA_Layer:
+        case NqPTGA_PrimLayer:
+            (t->ident == NqPTGA_Layer ? d->layer : d->prims) = (NqOBJ *)t->value;
+            if (!creation) passed.push_back(*t);
+            break;
+        case NqWGA_Parent:
+            if ((NqOBJ *)t->value == d->window) break;
+            d->window = (NqOBJ *)t->value;
+            if (creation) break;
+            for (NqOBJ *g : {d->gad_emode, d->gad_addpoint})
+                if (g) set_one(g, NqWGA_Parent, t->value);
+            passed.push_back(*t);
+            break;
+        case NqGA_Disabled:
+        case NqGA_Conflict:
+            if (d->gad_addpoint) set_one(d->gad_addpoint, t->ident, t->value);
+            if (!creation) passed.push_back(*t);
+            break;
+        case NqGA_Text: break;
+        default:
+            if (!creation) passed.push_back(*t);
+        }
+    }
+    if (passed.empty()) return NULL;
+    passed.push_back({NqTAG_END, NULL});
+    return NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, passed.data());
+}
+
+void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    NqPOLYGONTOOLDATA *d = data_of(cl, obj);
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqPTGA_PrimLayer || t->ident == NqPTGA_ShowEdit) {
+            if (t->value && t->ident == NqPTGA_PrimLayer) *(NqOBJ **)t->value = d->prims;
+            if (t->value && t->ident == NqPTGA_ShowEdit) *(NqINT *)t->value = 0; // it has its own gadget
+            result = t;
+            continue;
+        }
+        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+        if (NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, one)) result = t;
+    }
+    return result;
+}
+
+void destroy(NqOBJ *obj, NqPOLYGONTOOLDATA *d)
+{
+    if (d->gad_emode) unmap(obj, d->gad_emode, NqPOLYGONTGM_EDITMODE);
+    if (d->gad_addpoint) unmap(obj, d->gad_addpoint, NqPOLYGONTGM_ADDPOINT);
+    d->gad_emode = d->gad_addpoint = nullptr;
+}
+
+// What a failed creation made is deleted again, the base's buttons and separators and the
+// object included: they belong to the window, so only detaching the object would leave them
+// all behind.
+void *fail_creation(NqCLASS *cl, NqOBJ *obj, NqPOLYGONTOOLDATA *d)
+{
+    NqOBJ *made[] = {d->gad_emode, d->gad_addpoint};
+    destroy(obj, d);
+    for (NqOBJ *g : made)
+        if (g) NqObjectDelete(g);
+    NqPRIMTOOLDATA *base = (NqPRIMTOOLDATA *)NqCL_IADDR(cl->super, obj);
+    for (NqOBJ **g : {&base->gad_delete, &base->gad_resethandles, &base->gad_invert, &base->gad_rtinvisible,
+                      &base->gad_wfinvisible}) {
+        if (*g) NqObjectDelete(*g);
+        *g = nullptr;
+    }
+    for (int i = 0; i < base->sepcount; i++) NqObjectDelete(base->gad_separators[i]);
+    base->sepcount = 0;
+    NqObjectDelete(obj);
+    return NULL;
+}
+
+void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *o = (NqOBJ *)NqInherit3(cl, obj, NqRM_CREATE, p1, p2, NqPTGA_ShowResetHandles, NqIntToWord(0),
+                                   NqPTGA_ShowRTInvisible, NqIntToWord(1), NqPTGA_ShowWfInvisible, NqIntToWord(1),
+                                   NqTAG_MORE, tags);
+    if (!o) return NULL;
+    NqPOLYGONTOOLDATA *d = data_of(cl, o);
+    NqTAG *t;
+    if ((t = NqTagFind(NqWGA_Parent, tags)) != NULL) d->window = (NqOBJ *)t->value;
+    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
+    if (!d->packer) return fail_creation(cl, o, d);
+
+    d->gad_emode =
+        (NqOBJ *)NqObjectCreate(NqCLID_EDITMODEGADGET, NqWGA_Parent, d->window, NqWGA_HelpURL, HELP_URL, NqTAG_END);
+    if (!d->gad_emode) return fail_creation(cl, o, d);
+    NqSendMsg(d->gad_emode, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(NqPOLYGONTGM_EDITMODE),
+              NqTAG_END);
+    NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->gad_emode, NqTAG_END);
+
+    NqOBJ *del = (NqOBJ *)NqSendMsgA3(o, NqPTGM_MAKEDELETESELECTED, text(T_DELETE), NULL, text(T_DELETE_TIP));
+    if (!del) return fail_creation(cl, o, d);
+    give_drag_source_and_help(o, del, NqPTGM_DELETESELECTED);
+
+    d->gad_addpoint = NqNewPrimgadButton(o, d->window, d->packer, (void *)&addpoint_icon, 24, 24, 8, text(T_ADDPOINT),
+                                         text(T_ADDPOINT_TIP), NqPOLYGONTGM_ADDPOINT);
+    if (!d->gad_addpoint) return fail_creation(cl, o, d);
+    give_drag_source_and_help(o, d->gad_addpoint, NqPOLYGONTGM_ADDPOINT);
+    set_attrs(cl, o, tags, true);
+    return o;
+}
+
+void *update(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqDoSuperA3(cl, obj, NqRM_UPDATE, p1, p2, p3);
+    NqPOLYGONTOOLDATA *d = data_of(cl, obj);
+    NqOBJ *list = NULL;
+    if (d->prims) NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
+    if (list) NqOWuSetEditModeGad(list, d->gad_emode);
+    return obj;
+}
+
+bool needs_update(NqINT tag)
+{
+    return tag == NqPOLYGONA_Count || tag == NqPRIMM_DELSELECTEDPOINTS || tag == NqPRIMA_PointSelection ||
+           tag == NqPRIMA_FaceSelection || tag == NqPRIMM_SETEDIT || tag == NqPRIMM_INSERTPOINT ||
+           tag == NqPRIMA_EditResolution;
+}
+
+// Add Point: the start of the point interactor on the current layer, run by the recorder.
+void add_point(NqPOLYGONTOOLDATA *d)
+{
+    NqOBJ *macros = NqAppMacros(polygontool_reg.app);
+    if (!macros) return;
+    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, d->layer, NqMCT_ExecEMth,
+              "NqPolygonAddPoint", NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(0), NqTAG_END);
+}
+
+// A dragged button: a macro of its operation, recorded the first time it is dragged.
+void *drag(int method)
+{
+    const bool del = method == NqPTGM_DELETESELECTED;
+    if (!del && method != NqPOLYGONTGM_ADDPOINT) return NULL;
+    NqOBJ *macros = NqAppMacros(polygontool_reg.app);
+    if (!macros) return NULL;
+    const std::string label = text(del ? T_MACRO_LABEL_DELETE : T_MACRO_LABEL_ADDPOINT);
+    const std::string name = text(del ? T_MACRO_NAME_DELETE : T_MACRO_NAME_ADDPOINT);
+    if (!NqSendMsgA3(macros, NqMCM_FINDNAMEDMACRO, NULL, NULL, (void *)name.c_str())) {
+        set_one(macros, NqMCT_RecordMode, NqIntToWord(1));
+        if (del)
+            NqRecordPrimlayerEMth((char *)"NqPrimDeletePoints", NULL);
+        else
+            NqRecordLayerEMth((char *)"NqPolygonAddPoint");
+        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(0), NqMCT_MacroName, name.c_str(), NqTAG_END);
+    }
+    return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name.c_str(), NqMACROA_Label, label.c_str(), NqTAG_END);
+}
+
+// ---- the layer's extension method ----
+
+void *polygon_add_point(NqOBJ *layer, void *, void *, void *)
+{
+    NqSendMsgA3(layer, NqLAYM_NEWINTERACTOR, NULL, NULL, NqIntToWord(NqCLID_IAPOLYGONSPEC));
+    return layer;
+}
+
+} // namespace
+
+static void *polygontool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) {
+            NqClassRegFree(&polygontool_reg);
+            return NULL;
+        }
+        if (method == NqPOLYGONTGCM_QUERYENABLED) return query_enabled(NqWordToInt(p2), (NqLIST *)p3);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    NqPOLYGONTOOLDATA *d = data_of(cl, obj);
+    switch (method) {
+    case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
+    case NqRM_UPDATE: return update(cl, obj, p1, p2, p3);
+    case NqPOLYGONTGM_ADDPOINT:
+        if (NqWordToInt(p1) == NqOGM_GADGETUP && d->layer) add_point(d);
+        return obj;
+    case NqPOLYGONTGM_EDITMODE:
+        // Only a pick is a choice of mode: the press before it and a loss of focus report the
+        // mode shown, which over a mixed selection is one object's, and would write it into all.
+        if (NqWordToInt(p1) != NqOGM_GADGETUP || !d->prims) return NqIntToWord(0);
+        return NqIntToWord(NqOWuSetEditResolution(d->prims, NqWordToInt(p3)));
+    case NqPOLYGONTGCM_QUERYENABLED: return query_enabled(NqWordToInt(p2), (NqLIST *)p3);
+    case NqPTGM_NEEDSUPDATE:
+        if (needs_update(NqWordToInt(p3))) return NqIntToWord(1);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqPTGM_DRAG: return drag(NqWordToInt(p3));
+    case NqWGM_REALIZE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return NqIntToWord(1);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRegisterPolygonToolGadgetClass(NqAPP *app)
+{
+    if (polygontool_reg.cl) return 1;
+    if (!NqRegisterPrimToolGadgetClass(app) || !NqRegisterPolygonClass(app)) return 0;
+    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
+                                   NqCLID_POLYGONTOOLGADGET,
+                                   polygontool_dispatch,
+                                   (int)sizeof(NqPOLYGONTOOLDATA),
+                                   "s3polygon",
+                                   "nqselgad",
+                                   texts,
+                                   T_COUNT,
+                                   NULL,
+                                   NULL};
+    if (!NqClassRegister(app, &def, &polygontool_reg)) return 0;
+    NqOBJ *base = (NqOBJ *)NqClassFind(NqCLID_PRIMTOOLGADGET);
+    NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_POLYGON), text(T_DELETE),
+                    NqPTGA_ExtensionMethod, "NqPrimDeletePoints", NqPTGA_ExtensionTarget, NqIntToWord(NqPTGT_PRIMLAYER),
+                    NqPTGA_QueryObject, base, NqPTGA_QueryMethod, NqIntToWord(NqPTGCM_QUERYDELETE), NqPTGA_QueryId,
+                    NqIntToWord(NqPOLYGONTGA_QueryDelPointsId), NqTAG_END);
+    NqClassAddExtensionMethod(NqCLID_LAYER, (char *)"NqPolygonAddPoint", polygon_add_point);
+    NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_POLYGON), text(T_ADDPOINT),
+                    NqPTGA_ExtensionMethod, "NqPolygonAddPoint", NqPTGA_ExtensionTarget,
+                    NqIntToWord(NqPTGT_CURRENTLAYER), NqPTGA_QueryObject, (NqOBJ *)polygontool_reg.cl,
+                    NqPTGA_QueryMethod, NqIntToWord(NqPOLYGONTGCM_QUERYENABLED), NqPTGA_QueryId,
+                    NqIntToWord(NqPOLYGONTGCA_QueryAddPointsId), NqTAG_END);
+    return 1;
+}

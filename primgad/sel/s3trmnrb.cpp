@@ -1,0 +1,436 @@
+// The trim-curve tool bar (1409, "s3trmnrb"): the NURBS curve bar in trim-curve mode followed by
+// To3D, Weld and the Trim and Invert toggles.
+//
+// No button edits the scene itself: To3D, Trim and Invert send the macro recorder the events
+// lock, extension method, release on "NqCurrentPrims"; Weld sends the start of the weld
+// interactor on "NqCurrentLayer"; the recorder runs them.
+#include "selgad/s3trmnrb.h"
+
+#include <stdio.h>
+
+#include <vector>
+
+#include "nqcode/nqmacro.h"
+#include "nqia/nqiaweld.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqtrimnurbs.h"
+#include "oops/nqgadget.h"
+#include "oops/nqgmanag.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+#include "oops/nqwidget.h"
+
+namespace {
+
+enum {
+    T_MAPTO3D,
+    T_MAPTO3D_TIP,
+    T_DELETE,
+    T_DELETE_TIP,
+    T_INVERTSELECTED,
+    T_INVERTSELECTED_TIP,
+    T_WELD,
+    T_WELD_TIP,
+    T_TRIM,
+    T_TRIM_TIP,
+    T_INVERT,
+    T_INVERT_TIP,
+    T_CUT,
+    T_COUNT
+};
+
+NqLOCALE texts[T_COUNT] = {
+    {(char *)"MapTo3D", (char *)"To3D", 0},
+    {(char *)"MapTo3DTip", (char *)"Map the selected trim curves to regular 3D nurbs curves", 0},
+    {(char *)"DeleteSelected", (char *)"Del Points", 0},
+    {(char *)"DeleteSelectedTip", (char *)"Delete selected points", 0},
+    {(char *)"InvertSelected", (char *)"Inv. Sel", 0},
+    {(char *)"InvertSelectedTip", (char *)"Inver selection: unselect selected and select unselected", 0},
+    {(char *)"Weld", (char *)"Weld", 0},
+    {(char *)"WeldTip", (char *)"Create a weld surface through the selected two trim curves", 0},
+    {(char *)"Trim", (char *)"Trim", 0},
+    {(char *)"TrimTip", (char *)"Trim the surface", 0},
+    {(char *)"Invert", (char *)"Invert", 0},
+    {(char *)"InvertTip", (char *)"Set to trim out inside, reset to trim out outside", 0},
+    {(char *)"Cut", (char *)"Cut", 0},
+};
+
+NqCLASSREG trimtool_reg;
+
+// A private method: the packer's enumeration hands each gadget to it (p1), p3 the collection.
+constexpr int COLLECT_GADGET = 1409900;
+
+// 24 x 24 pictures, one character a pixel: a frame with a mark for each button.
+#define S3_ICON_ROWS(mark)                                                                                             \
+    "24 24 2 1", ". c None", "# c #000000", "########################", "#......................#",                    \
+        "#......................#", "#......................#", mark, mark, mark, mark, mark, mark, mark, mark, mark,  \
+        mark, mark, mark, mark, mark, "#......................#", "#......................#",                          \
+        "#......................#", "#......................#", "#......................#", "########################"
+
+const char *mapto3d_xpm[] = {S3_ICON_ROWS("#..####....####....###.#")};
+const char *weld_xpm[] = {S3_ICON_ROWS("#.##....########....##.#")};
+const char *trim_xpm[] = {S3_ICON_ROWS("#....##..........##....#")};
+const char *invert_xpm[] = {S3_ICON_ROWS("#.####..######..####...#")};
+
+// What NqICONA_Data receives: the icon's name and its picture.
+struct IconData {
+    const char *name;
+    const char **xpm;
+};
+
+NqTRIMNURBSTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqTRIMNURBSTOOLDATA *)NqCL_IADDR(cl, obj); }
+
+char *text(int n) { return NqClassRegText(&trimtool_reg, n); }
+
+void set_one(NqOBJ *obj, NqINT tag, void *value)
+{
+    NqTAG one[2] = {{tag, value}, {NqTAG_END, NULL}};
+    NqSendMsgA3(obj, NqRM_SET, NULL, NULL, one);
+}
+
+// The four buttons with the method each is mapped to; those not made are NULL.
+struct Mapped {
+    NqOBJ *button;
+    int method;
+};
+std::vector<Mapped> buttons_of(const NqTRIMNURBSTOOLDATA *d)
+{
+    return {{d->gad_mapto3d, NqTNTGM_MAPTO3D},
+            {d->gad_fillet, NqTNTGM_FILLET},
+            {d->gad_trim, NqTNTGM_TRIM},
+            {d->gad_invert, NqTNTGM_INVERT}};
+}
+
+void unmap(NqOBJ *bar, NqOBJ *button, int method)
+{
+    NqSendMsg(button, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, bar, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
+}
+
+// The three events of an operation on the selected trim curves, executed by the recorder.
+void run_on_prims(NqOBJ *prims, const char *extmethod, void *param)
+{
+    NqOBJ *macros = NqAppMacros(trimtool_reg.app);
+    if (!macros) return;
+    const char *name = "NqCurrentPrims";
+    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, name, NqMCT_ExecOn, prims, NqMCT_ExecType, NqIntToWord(0),
+              NqMCT_ExecMth, NqIntToWord(NqOLAYM_LOCKEXCLUSIVE), NqMCT_ExecParam, NqIntToWord(0), NqTAG_END);
+    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, name, NqMCT_ExecOn, prims, NqMCT_ExecType, NqIntToWord(0),
+              NqMCT_ExecEMth, extmethod, NqMCT_ExecParam, param, NqTAG_END);
+    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, name, NqMCT_ExecOn, prims, NqMCT_ExecType, NqIntToWord(0),
+              NqMCT_ExecMth, NqIntToWord(NqOLAYM_RELEASE), NqMCT_ExecParam, NqIntToWord(0), NqTAG_END);
+}
+
+void start_weld(NqOBJ *layer)
+{
+    NqOBJ *macros = NqAppMacros(trimtool_reg.app);
+    if (!macros) return;
+    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, layer, NqMCT_ExecMth,
+              NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam, NqIntToWord(NqCLID_IAWELD), NqMCT_ExecType,
+              NqIntToWord(0), NqTAG_END);
+}
+
+// ---- class methods ----
+
+void *query(int method, NqINT count) { return NqIntToWord(method == NqTNTGCM_QUERYMAPTO3D ? count > 0 : count > 1); }
+
+void *send_query(int method, NqINT count, NqLIST *nodes)
+{
+    return NqSendMsgA3((NqOBJ *)trimtool_reg.cl, method, NqIntToWord(count), NULL, nodes);
+}
+
+// ---- instance methods ----
+
+void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
+{
+    NqTRIMNURBSTOOLDATA *d = data_of(cl, obj);
+    std::vector<NqTAG> passed;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqPTGA_Layer:
+        case NqPTGA_PrimLayer:
+            (t->ident == NqPTGA_Layer ? d->layer : d->prims) = (NqOBJ *)t->value;
+            if (!creation) passed.push_back(*t);
+            break;
+        case NqWGA_Parent:
+            if ((NqOBJ *)t->value == d->window) break;
+            d->window = (NqOBJ *)t->value;
+            if (creation) break;
+            for (const Mapped &m : buttons_of(d))
+                if (m.button) set_one(m.button, NqWGA_Parent, t->value);
+            passed.push_back(*t);
+            break;
+        case NqGA_Disabled:
+        case NqGA_Conflict:
+            for (const Mapped &m : buttons_of(d))
+                if (m.button) set_one(m.button, t->ident, t->value);
+            if (!creation) passed.push_back(*t);
+            break;
+        case NqGA_Text: break;
+        default:
+            if (!creation) passed.push_back(*t);
+        }
+    }
+    if (passed.empty()) return NULL;
+    passed.push_back({NqTAG_END, NULL});
+    return NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, passed.data());
+}
+
+void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    NqTRIMNURBSTOOLDATA *d = data_of(cl, obj);
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqPTGA_PrimLayer) {
+            if (t->value) *(NqOBJ **)t->value = d->prims;
+            result = t;
+            continue;
+        }
+        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+        if (NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, one)) result = t;
+    }
+    return result;
+}
+
+void destroy(NqOBJ *obj, NqTRIMNURBSTOOLDATA *d)
+{
+    for (const Mapped &m : buttons_of(d))
+        if (m.button) unmap(obj, m.button, m.method);
+    d->gad_mapto3d = d->gad_fillet = d->gad_trim = d->gad_invert = nullptr;
+}
+
+// What a failed creation made is deleted again, the object included. The buttons and separators
+// of the bar and of its superclasses belong to the window, so only detaching the object would
+// leave them all behind: they are gathered from the packer (the separators from the base), the
+// object is deleted (each class releases its mappings), and then they are deleted.
+void *fail_creation(NqOBJ *obj, NqTRIMNURBSTOOLDATA *d)
+{
+    std::vector<NqOBJ *> made;
+    for (const Mapped &m : buttons_of(d))
+        if (m.button) made.push_back(m.button);
+    destroy(obj, d);
+    if (d->packer) NqSendMsgA3(d->packer, NqGMM_ENUMGADGETS, obj, NqIntToWord(COLLECT_GADGET), &made);
+    NqPRIMTOOLDATA *base = (NqPRIMTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_PRIMTOOLGADGET), obj);
+    std::vector<NqOBJ *> separators(base->gad_separators, base->gad_separators + base->sepcount);
+    base->sepcount = 0;
+    NqObjectDelete(obj);
+    std::vector<NqOBJ *> deleted;
+    for (NqOBJ *g : made) {
+        bool again = false;
+        for (NqOBJ *e : deleted) again = again || e == g;
+        if (!again) NqObjectDelete(g);
+        deleted.push_back(g);
+    }
+    for (NqOBJ *s : separators) NqObjectDelete(s);
+    return NULL;
+}
+
+NqOBJ *make_button(NqOBJ *o, NqTRIMNURBSTOOLDATA *d, const IconData *icon, int label, int tip, int method,
+                   const char *help)
+{
+    NqOBJ *button =
+        NqNewPrimgadButton(o, d->window, d->packer, (void *)icon, 24, 24, 8, text(label), text(tip), method);
+    if (!button) return NULL;
+    char url[128];
+    snprintf(url, sizeof url, "tools/nurbs/trimnurbs/%s", help);
+    set_one(button, NqWGA_HelpURL, url);
+    return button;
+}
+
+void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *o = (NqOBJ *)NqInherit3(cl, obj, NqRM_CREATE, p1, p2, NqNTGA_IsTrimCurveGadget, NqIntToWord(1),
+                                   NqPTGA_ShowResetHandles, NqIntToWord(0), NqPTGA_ShowRTInvisible, NqIntToWord(1),
+                                   NqPTGA_ShowWfInvisible, NqIntToWord(1), NqTAG_MORE, tags);
+    if (!o) return NULL;
+    NqTRIMNURBSTOOLDATA *d = data_of(cl, o);
+    NqTAG *t;
+    if ((t = NqTagFind(NqWGA_Parent, tags)) != NULL) d->window = (NqOBJ *)t->value;
+    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
+    if (!d->packer) return fail_creation(o, d);
+
+    static const IconData mapto3d_icon = {"nqselgad/tnmapto3", mapto3d_xpm};
+    static const IconData weld_icon = {"nqselgad/numeweld", weld_xpm};
+    static const IconData trim_icon = {"nqselgad/tntrim", trim_xpm};
+    static const IconData invert_icon = {"nqselgad/tninvert", invert_xpm};
+    const struct {
+        NqOBJ **slot;
+        const IconData *icon;
+        int label, tip, method;
+        const char *help;
+        bool toggle;
+    } buttons[] = {
+        {&d->gad_mapto3d, &mapto3d_icon, T_MAPTO3D, T_MAPTO3D_TIP, NqTNTGM_MAPTO3D, "numeshTo3D", false},
+        {&d->gad_fillet, &weld_icon, T_WELD, T_WELD_TIP, NqTNTGM_FILLET, "numeshWeld", false},
+        {&d->gad_trim, &trim_icon, T_TRIM, T_TRIM_TIP, NqTNTGM_TRIM, "numeshTrim", true},
+        {&d->gad_invert, &invert_icon, T_INVERT, T_INVERT_TIP, NqTNTGM_INVERT, "numeshInvert", true},
+    };
+    for (const auto &b : buttons) {
+        *b.slot = make_button(o, d, b.icon, b.label, b.tip, b.method, b.help);
+        if (!*b.slot) return fail_creation(o, d);
+        if (b.toggle) set_one(*b.slot, NqGA_Toggle, NqIntToWord(1));
+    }
+    set_attrs(cl, o, tags, true);
+    return o;
+}
+
+void *update(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqDoSuperA3(cl, obj, NqRM_UPDATE, p1, p2, p3);
+    NqTRIMNURBSTOOLDATA *d = data_of(cl, obj);
+    NqOBJ *list = NULL;
+    if (d->prims) NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
+    if (!list) return obj;
+    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
+    NqINT count = 0;
+    NqLIST *nodes = NULL;
+    NqGetAttrs(list, NqSLIA_Count, &count, NqSLIA_List, &nodes, NqTAG_END);
+    const int disabled = !send_query(NqTNTGCM_QUERYMAPTO3D, count, nodes);
+    set_one(d->gad_mapto3d, NqGA_Disabled, NqIntToWord(disabled));
+    NqUpdateFlagGad(list, d->gad_trim, NqTMNUA_Cut, disabled);
+    NqUpdateFlagGad(list, d->gad_invert, NqTMNUA_Invert, disabled);
+    set_one(d->gad_fillet, NqGA_Disabled, NqIntToWord(!send_query(NqTNTGCM_QUERYFILLET, count, nodes)));
+    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    return obj;
+}
+
+// ---- the extension methods ----
+
+// Each selected trim curve that the host can map gets a 3D NURBS curve in the layer, all in
+// one undo bracket.
+void *trim_map_to_3d(NqOBJ *layer, void *, void *, void *)
+{
+    NqOBJ *list = NULL;
+    NqGetAttrs(layer, NqOLAYA_SelectList, &list, NqTAG_END);
+    if (!list) return layer;
+    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
+    NqLIST *nodes = NULL;
+    NqGetAttrs(list, NqSLIA_List, &nodes, NqTAG_END);
+    std::vector<NqOBJ *> selected; // inserting may change what the list holds
+    for (NqNODE *n = nodes ? nodes->head : NULL; n && n->next; n = n->next)
+        if (((NqSELECTED *)n)->object) selected.push_back(((NqSELECTED *)n)->object);
+    NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    for (NqOBJ *o : selected) {
+        NqOBJ *curve = (NqOBJ *)NqSendMsgA3(o, NqTMNUM_CREATENURBSFROMTRIM, NULL, NULL, NULL);
+        if (curve && !NqSendMsgA3(layer, NqOLAYM_INSERT, NULL, NULL, curve)) NqObjectDelete(curve);
+    }
+    NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    return layer;
+}
+
+void *trim_fillet(NqOBJ *layer, void *, void *, void *)
+{
+    NqSendMsgA3(layer, NqLAYM_NEWINTERACTOR, NULL, NULL, NqIntToWord(NqCLID_IAWELD));
+    return layer;
+}
+
+// The flag set on every selected trim curve, journalled as one undo step.
+void set_flag_on_selected(NqOBJ *layer, NqINT tag, void *value)
+{
+    NqTAG set[2] = {{tag, NqIntToWord(NqWordToInt(value) != 0)}, {NqTAG_END, NULL}};
+    NqSendMsgA3(layer, NqOLAYM_SETONSELECTED, NULL, NULL, set);
+}
+
+void *trim_invert(NqOBJ *layer, void *, void *, void *p3)
+{
+    set_flag_on_selected(layer, NqTMNUA_Invert, p3);
+    return layer;
+}
+
+void *trim_cut(NqOBJ *layer, void *, void *, void *p3)
+{
+    set_flag_on_selected(layer, NqTMNUA_Cut, p3);
+    return layer;
+}
+
+void install(NqCLID objclid, int label, const char *extmethod, NqINT target, NqOBJ *queryobj, int querymethod,
+             NqINT queryid)
+{
+    NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_INSTALLTOOLCLASS, NqIntToWord(objclid), text(label),
+                    NqPTGA_ExtensionMethod, extmethod, NqPTGA_ExtensionTarget, NqIntToWord(target), NqPTGA_QueryObject,
+                    queryobj, NqPTGA_QueryMethod, NqIntToWord(querymethod), NqPTGA_QueryId, NqIntToWord(queryid),
+                    NqTAG_END);
+}
+
+} // namespace
+
+static void *trimtool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
+    if ((NqOBJ *)cl == obj) {
+        switch (method) {
+        case NqRCM_FREECLASS: NqClassRegFree(&trimtool_reg); return NULL;
+        case NqTNTGCM_QUERYMAPTO3D:
+        case NqTNTGCM_QUERYFILLET: return query(method, NqWordToInt(p1));
+        default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        }
+    }
+    NqTRIMNURBSTOOLDATA *d = data_of(cl, obj);
+    const int code = NqWordToInt(p1);
+    switch (method) {
+    case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
+    case NqRM_UPDATE: return update(cl, obj, p1, p2, p3);
+    // The push buttons act on their release: a click is one operation.
+    case NqTNTGM_MAPTO3D:
+        if (code == NqOGM_GADGETUP && d->prims) run_on_prims(d->prims, "NqTrimMapTo3D", NqIntToWord(0));
+        return obj;
+    case NqTNTGM_FILLET:
+        if (code == NqOGM_GADGETUP && d->layer) start_weld(d->layer);
+        return obj;
+    // The toggles act when they report their new state, on the release: the press before it and
+    // a loss of focus carry no state, and would write a flag into every selected curve.
+    case NqTNTGM_TRIM:
+    case NqTNTGM_INVERT:
+        if (code == NqOGM_GADGETUP && d->prims)
+            run_on_prims(d->prims, method == NqTNTGM_TRIM ? "NqTrimCut" : "NqTrimInvert", p3);
+        return obj;
+    case NqTNTGCM_QUERYMAPTO3D:
+    case NqTNTGCM_QUERYFILLET: return query(method, NqWordToInt(p1));
+    case NqPTGM_NEEDSUPDATE: {
+        NqINT tag = NqWordToInt(p3);
+        if (tag == NqTMNUA_Cut || tag == NqTMNUA_Invert || tag == NqTTM_ENDANIM) return NqIntToWord(1);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    case COLLECT_GADGET: ((std::vector<NqOBJ *> *)p3)->push_back((NqOBJ *)p1); return NqIntToWord(1);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRegisterTrimNurbsToolGadgetClass(NqAPP *app)
+{
+    if (trimtool_reg.cl) return 1;
+    if (!NqRegisterNurbsToolGadgetClass(app)) return 0;
+    static const NqCLASSDEF def = {NqCLID_NURBSTOOLGADGET,
+                                   NqCLID_TRIMNURBSTOOLGADGET,
+                                   trimtool_dispatch,
+                                   (int)sizeof(NqTRIMNURBSTOOLDATA),
+                                   "s3trmnrb",
+                                   "nqselgad",
+                                   texts,
+                                   T_COUNT,
+                                   NULL,
+                                   NULL};
+    if (!NqClassRegister(app, &def, &trimtool_reg)) return 0;
+    NqOBJ *base = (NqOBJ *)NqClassFind(NqCLID_PRIMTOOLGADGET), *self = (NqOBJ *)trimtool_reg.cl;
+    install(NqCLID_TRIMNURBS, T_DELETE, "NqPrimDeletePoints", NqPTGT_PRIMLAYER, base, NqPTGCM_QUERYDELETE,
+            NqTNTGC_QueryPrimDeleteId);
+    install(NqCLID_TRIMNURBS, T_INVERTSELECTED, "NqPrimInvertPoints", NqPTGT_PRIMLAYER, base, NqPTGCM_QUERYINVERT,
+            NqTNTGC_QueryPrimInvertId);
+    NqClassAddExtensionMethod(NqCLID_PRIMLAYER, (char *)"NqTrimMapTo3D", trim_map_to_3d);
+    install(NqCLID_TRIMNURBS, T_MAPTO3D, "NqTrimMapTo3D", NqPTGT_PRIMLAYER, self, NqTNTGCM_QUERYMAPTO3D,
+            NqTNTGC_QueryMapto3DId);
+    NqClassAddExtensionMethod(NqCLID_LAYER, (char *)"NqTrimFillet", trim_fillet);
+    install(NqCLID_TRIMNURBS, T_WELD, "NqTrimFillet", NqPTGT_CURRENTLAYER, self, NqTNTGCM_QUERYFILLET,
+            NqTNTGC_QueryFilletId);
+    NqClassAddExtensionMethod(NqCLID_PRIMLAYER, (char *)"NqTrimInvert", trim_invert);
+    install(NqCLID_TRIMNURBS, T_INVERT, "NqTrimInvert", NqPTGT_PRIMLAYER, self, NqTNTGCM_QUERYMAPTO3D,
+            NqTNTGC_QueryMapto3DId);
+    NqClassAddExtensionMethod(NqCLID_PRIMLAYER, (char *)"NqTrimCut", trim_cut);
+    install(NqCLID_TRIMNURBS, T_CUT, "NqTrimCut", NqPTGT_PRIMLAYER, self, NqTNTGCM_QUERYMAPTO3D,
+            NqTNTGC_QueryMapto3DId);
+    return 1;
+}
