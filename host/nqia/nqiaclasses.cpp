@@ -1,11 +1,13 @@
 // The classes of the host's interaction library, registered in dependency order: every class
 // after its superclass, one registration per line.
 #include "nqiastandin.h"
+#include "nqia/nqiatriset.h"
 
 int NqRegisterIaClasses(NqAPP *app)
 {
     static int (*const registrations[])(NqAPP *) = {
         NqRegisterSelectGadgetClass,
+        NqRegisterIaTrisetAutoSmoothClass,
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;

@@ -2,4 +2,5 @@
 list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqiaclasses.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiaselgad.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqiatriset.cpp
 )
