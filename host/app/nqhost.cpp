@@ -119,6 +119,7 @@ const char TOOLBAR_LIBRARY[] = NQ_DEFAULT_LIBRARY_DIR "/libnqselgad.so";
 const char *const toolbar_classes[] = {
     "NqRegisterPrimToolGadgetClass",
     "NqRegisterTrisetToolGadgetClass",
+    "NqRegisterGroupToolGadgetClass",
 };
 
 } // namespace

@@ -67,25 +67,27 @@ class TrisetBarTest : public SelGadTest {
         return b ? (NqTRISETTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_TRISETTOOLGADGET), b) : nullptr;
     }
 
-    // Whether the tool menu offers the triangle-set tool named by `label` for the selection.
+    // Whether the tool menu offers the tool named `label` for the selection. The binding table
+    // lives as long as the process: the tools of this test's registration are the last ones.
     int tool_enabled(const char *label)
     {
-        int n = NqSelGadToolMenu(selgad);
+        int n = NqSelGadToolMenu(selgad), found = -1;
         for (int i = 0; i < n; i++) {
             NqCLID objclid = 0;
-            int enabled = -1;
-            const char *l = NqSelGadToolLabel(selgad, i, &objclid, &enabled);
-            if (objclid == NqCLID_TRISET && strcmp(l, label) == 0) return enabled;
+            const char *l = NqSelGadToolLabel(selgad, i, &objclid, NULL);
+            if (objclid == NqCLID_TRISET && strcmp(l, label) == 0) found = i;
         }
-        return -1;
+        int enabled = -1;
+        if (found >= 0) NqSelGadToolLabel(selgad, found, NULL, &enabled);
+        return enabled;
     }
 
     int tool_index(const char *label)
     {
-        int n = NqSelGadToolMenu(selgad);
+        int n = NqSelGadToolMenu(selgad), found = -1;
         for (int i = 0; i < n; i++)
-            if (strcmp(NqSelGadToolLabel(selgad, i, NULL, NULL), label) == 0) return i;
-        return -1;
+            if (strcmp(NqSelGadToolLabel(selgad, i, NULL, NULL), label) == 0) found = i;
+        return found;
     }
 
     static NqINT count_of(NqOBJ *o, NqINT tag)
