@@ -41,6 +41,14 @@ void announce(NqOBJ *obj, NqINT tag)
     NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
 }
 
+// The primitive's point count follows the records whenever they change (it stays an attribute
+// of its own that a SET may give).
+void count_points(NqCLASS *cl, NqOBJ *obj, const Group &g)
+{
+    NqTAG count[2] = {{NqPRIMA_PointCount, NqIntToWord((intptr_t)g.points.size())}, {NqTAG_END, NULL}};
+    NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, count);
+}
+
 void set_targets(Group &g, NqOBJ *const *list)
 {
     std::vector<NqOBJ *> targets;
@@ -75,7 +83,7 @@ NqINT point_count_of(NqOBJ *obj)
 }
 
 // The new references keep no position: the targets' points are where the positions are.
-void *invert_references(NqOBJ *obj, Group &g)
+void *invert_references(NqCLASS *cl, NqOBJ *obj, Group &g)
 {
     std::vector<NqGROUPPOINT> inverted;
     for (NqOBJ *target : g.targets) {
@@ -90,6 +98,7 @@ void *invert_references(NqOBJ *obj, Group &g)
         }
     }
     g.points.swap(inverted);
+    count_points(cl, obj, g);
     announce(obj, NqGROUPM_INVERTREFERENCES);
     return obj;
 }
@@ -131,6 +140,7 @@ void *group_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     // The count first, so that the records of the same SET are read at their new size.
     if ((t = NqTagFind(NqGROUPA_PointCount, tags)) != NULL) {
         g.points.resize((size_t)std::max<intptr_t>(0, (intptr_t)t->value), NqGROUPPOINT{});
+        count_points(cl, obj, g);
         result = t;
     }
     NqTAG *state = tags;
@@ -160,7 +170,6 @@ void *group_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     while (tags && (t = NqTagNext(&state)) != NULL) {
         switch (t->ident) {
         case NqGROUPA_PointCount:
-        case NqPRIMA_PointCount:
             if (t->value) *(NqINT *)t->value = (NqINT)g.points.size();
             break;
         case NqGROUPA_Points:
@@ -208,7 +217,7 @@ static void *group_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqRM_GET: return group_get(cl, obj, (NqTAG *)p3);
     case NqPRIMM_ENUM: return enumerate(obj, (NqTAG *)p3);
     case NqGROUPM_ENUMTARGETPOINTS: return enum_target_points(group_of(cl, obj), (NqTAG *)p3);
-    case NqGROUPM_INVERTREFERENCES: return invert_references(obj, group_of(cl, obj));
+    case NqGROUPM_INVERTREFERENCES: return invert_references(cl, obj, group_of(cl, obj));
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

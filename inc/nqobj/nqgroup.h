@@ -6,7 +6,8 @@
  * referenced while the group holds it) by their NqTTA_UniqueId.
  *
  * SET of NqGROUPA_PointCount resizes the records; SET of NqGROUPA_Points copies PointCount
- * records (the count of the same SET applied first). NqPRIMA_PointCount reads the record count.
+ * records (the count of the same SET applied first). A change of the records sets the group's
+ * NqPRIMA_PointCount to their number.
  */
 #ifndef NQ_NQOBJ_NQGROUP_H
 #define NQ_NQOBJ_NQGROUP_H
