@@ -169,7 +169,7 @@ void *select_handle(NqOBJ *obj, Mesh &m, intptr_t index, bool on)
 // ---- editing ----
 
 // Removes the points marked in `gone` and renumbers the faces; every face on a removed point
-// goes too. Answers whether anything was removed.
+// goes too. A face index out of range is left as it is. Answers whether anything was removed.
 bool remove_points(Mesh &m, const std::vector<bool> &gone)
 {
     std::vector<int32_t> renumber(m.points.size(), -1);
@@ -185,7 +185,8 @@ bool remove_points(Mesh &m, const std::vector<bool> &gone)
     std::vector<bool> face_gone(m.faces.size(), false);
     for (size_t f = 0; f < m.faces.size(); f++) {
         for (int32_t &v : m.faces[f].vertexind) {
-            if (!corner_valid(m, v) || renumber[v] < 0)
+            if (!corner_valid(m, v)) continue; // stays out of range: the set has fewer points now
+            if (renumber[v] < 0)
                 face_gone[f] = true;
             else
                 v = renumber[v];
@@ -193,7 +194,6 @@ bool remove_points(Mesh &m, const std::vector<bool> &gone)
     }
     m.points.swap(points);
     m.vertices.swap(vertices);
-    // Faces kept whose indices were already out of range keep them out of range.
     size_t kept = 0;
     for (size_t f = 0; f < m.faces.size(); f++) {
         if (face_gone[f]) continue;
