@@ -7,7 +7,7 @@ int NqRegisterIaClasses(NqAPP *app)
 {
     static int (*const registrations[])(NqAPP *) = {
         NqRegisterSelectGadgetClass,
-        NqRegisterIaTrisetAutoSmoothClass,
+        NqRegisterIaTrisetAutoSmoothClass, // 2481
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;
