@@ -116,12 +116,16 @@ const char *const gadget_classes[] = {
 
 // The tool-bar library and its registrations.
 const char TOOLBAR_LIBRARY[] = NQ_DEFAULT_LIBRARY_DIR "/libnqselgad.so";
+// clang-format off
 const char *const toolbar_classes[] = {
     "NqRegisterPrimToolGadgetClass",
     "NqRegisterNurbsToolGadgetClass",
     "NqRegisterPolygonToolGadgetClass",
     "NqRegisterTrimNurbsToolGadgetClass",
+    "NqRegisterTrisetToolGadgetClass",
+    "NqRegisterGroupToolGadgetClass",
 };
+// clang-format on
 
 } // namespace
 

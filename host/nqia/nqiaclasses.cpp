@@ -3,19 +3,21 @@
 #include "nqia/nqianurbs.h"
 #include "nqia/nqiapolygon.h"
 #include "nqiastandin.h"
+#include "nqia/nqiatriset.h"
 
 int NqRegisterIaClasses(NqAPP *app)
 {
     static int (*const registrations[])(NqAPP *) = {
         NqRegisterSelectGadgetClass,
-        NqRegisterIaNurbsAddPointClass, // 1330
-        NqRegisterIaNurbsSetStartClass, // 1680
-        NqRegisterIaNurbsBreakClass,    // 1331
-        NqRegisterIaParallelCurveClass, // 2489
-        NqRegisterIaNurbsRoundClass,    // 2664
-        NqRegisterIaNurbsSharpClass,    // 1332
-        NqRegisterIaWeldClass,          // 690
-        NqRegisterPolygonClass,         // 1648 and its point interactor 1641
+        NqRegisterIaNurbsAddPointClass,    // 1330
+        NqRegisterIaNurbsSetStartClass,    // 1680
+        NqRegisterIaNurbsBreakClass,       // 1331
+        NqRegisterIaParallelCurveClass,    // 2489
+        NqRegisterIaNurbsRoundClass,       // 2664
+        NqRegisterIaNurbsSharpClass,       // 1332
+        NqRegisterIaWeldClass,             // 690
+        NqRegisterPolygonClass,            // 1648 and its point interactor 1641
+        NqRegisterIaTrisetAutoSmoothClass, // 2481
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;

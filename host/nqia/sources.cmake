@@ -4,5 +4,6 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqianurbs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiapolygon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiaselgad.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqiatriset.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiaweld.cpp
 )

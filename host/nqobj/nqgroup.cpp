@@ -1,31 +1,230 @@
-// The host's group (1403): a level whose points are counted in NqPRIMA_PointCount.
-#include "nqobj/nqgeoprims.h"
+// The host's point group (1403, "nqgroup"): a level that references points of its targets,
+// enumerates them for the tool bars, and inverts its references.
+#include "nqobj/nqgroup.h"
+
+#include <string.h>
+
+#include <algorithm>
+#include <set>
+#include <utility>
+#include <vector>
+
 #include "nqobjprivate.h"
 
 using namespace nqobj;
 
 namespace {
 
+struct Group {
+    std::vector<NqGROUPPOINT> points;
+    std::vector<NqOBJ *> targets; // referenced
+};
+
+struct GroupData {
+    Group *group;
+};
+
 const NqTAGNAME group_attrs[] = {
     attr_descr("PointCount", NqGROUPA_PointCount, NqTID_INTEGER),
+    attr_descr("Points", NqGROUPA_Points, NqTID_WORD, NqTNF_ARRAY),
+    attr_descr("Targets", NqGROUPA_Targets, NqTID_WORD, NqTNF_ARRAY),
     NqTAGNAME{},
 };
 
 NqCLASSREG group_reg;
 
-void *group_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+Group &group_of(NqCLASS *cl, NqOBJ *obj) { return *((GroupData *)NqCL_IADDR(cl, obj))->group; }
+
+void announce(NqOBJ *obj, NqINT tag)
 {
-    void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, group_attrs, &answer)) return answer;
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&group_reg);
-    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    NqTAG changed[2] = {{tag, NULL}, {NqTAG_END, NULL}};
+    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
+}
+
+// The primitive's point count follows the records whenever they change (it stays an attribute
+// of its own that a SET may give).
+void count_points(NqCLASS *cl, NqOBJ *obj, const Group &g)
+{
+    NqTAG count[2] = {{NqPRIMA_PointCount, NqIntToWord((intptr_t)g.points.size())}, {NqTAG_END, NULL}};
+    NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, count);
+}
+
+void set_targets(Group &g, NqOBJ *const *list)
+{
+    std::vector<NqOBJ *> targets;
+    for (NqOBJ *const *o = list; o && *o; o++) {
+        NqSendMsgA(*o, NqRM_REF, NULL);
+        targets.push_back(*o);
+    }
+    for (NqOBJ *o : g.targets) NqSendMsgA(o, NqRM_UNREF, NULL);
+    g.targets.swap(targets);
+}
+
+NqINT unique_id(NqOBJ *obj)
+{
+    NqINT id = 0;
+    NqGetAttrs(obj, NqTTA_UniqueId, &id, NqTAG_END);
+    return id;
+}
+
+NqOBJ *target_of(const Group &g, const NqGROUPTAG &tag)
+{
+    if (tag.ident != NqTTA_UniqueId) return nullptr;
+    for (NqOBJ *o : g.targets)
+        if (unique_id(o) == tag.value) return o;
+    return nullptr;
+}
+
+NqINT point_count_of(NqOBJ *obj)
+{
+    NqINT count = 0;
+    NqGetAttrs(obj, NqPRIMA_PointCount, &count, NqTAG_END);
+    return count;
+}
+
+// The new references keep no position: the targets' points are where the positions are.
+void *invert_references(NqCLASS *cl, NqOBJ *obj, Group &g)
+{
+    std::vector<NqGROUPPOINT> inverted;
+    for (NqOBJ *target : g.targets) {
+        const NqINT id = unique_id(target);
+        std::set<int32_t> referenced;
+        for (const NqGROUPPOINT &p : g.points)
+            if (p.target.ident == NqTTA_UniqueId && p.target.value == id) referenced.insert(p.index);
+        for (int32_t i = 0; i < point_count_of(target); i++) {
+            if (referenced.count(i)) continue;
+            NqGROUPPOINT p = {{0, 0, 0}, i, {NqTTA_UniqueId, id}};
+            inverted.push_back(p);
+        }
+    }
+    g.points.swap(inverted);
+    count_points(cl, obj, g);
+    announce(obj, NqGROUPM_INVERTREFERENCES);
+    return obj;
+}
+
+void *enum_target_points(const Group &g, NqTAG *tags)
+{
+    NqTAG *t;
+    auto hook = (t = NqTagFind(NqRA_Hook, tags)) != NULL ? (int (*)(NqOBJ *, int, void *))t->value : nullptr;
+    void *data = (t = NqTagFind(NqRA_HookData, tags)) != NULL ? t->value : NULL;
+    if (!hook) return NULL;
+    // A copy: the hook may change the group (a selection change is announced to dependents).
+    const std::vector<NqGROUPPOINT> points = g.points;
+    std::vector<NqOBJ *> targets;
+    for (const NqGROUPPOINT &p : points) targets.push_back(target_of(g, p.target));
+    for (NqOBJ *o : targets)
+        if (o) NqSendMsgA(o, NqRM_REF, NULL);
+    for (size_t i = 0; i < points.size(); i++)
+        if (targets[i] && !hook(targets[i], points[i].index, data)) break;
+    for (NqOBJ *o : targets)
+        if (o) NqSendMsgA(o, NqRM_UNREF, NULL);
+    return NqIntToWord(1);
+}
+
+void *enumerate(NqOBJ *obj, NqTAG *tags)
+{
+    NqTAG *t;
+    auto hook = (t = NqTagFind(NqRA_Hook, tags)) != NULL ? (int (*)(NqOBJ *, void *))t->value : nullptr;
+    void *data = (t = NqTagFind(NqRA_HookData, tags)) != NULL ? t->value : NULL;
+    if (hook) hook(obj, data);
+    return NqIntToWord(1);
+}
+
+void *group_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    Group &g = group_of(cl, obj);
+    NqATTRBEGIN;
+    void *result = NULL;
+    NqTAG *t;
+    // The count first, so that the records of the same SET are read at their new size.
+    if ((t = NqTagFind(NqGROUPA_PointCount, tags)) != NULL) {
+        g.points.resize((size_t)std::max<intptr_t>(0, (intptr_t)t->value), NqGROUPPOINT{});
+        count_points(cl, obj, g);
+        result = t;
+    }
+    NqTAG *state = tags;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqGROUPA_PointCount: continue;
+        case NqGROUPA_Points:
+            if (t->value && t->value != g.points.data())
+                memcpy(g.points.data(), t->value, g.points.size() * sizeof(NqGROUPPOINT));
+            break;
+        case NqGROUPA_Targets: set_targets(g, (NqOBJ *const *)t->value); break;
+        default: NqATTRSUPER(t->ident, t->value, creating); continue;
+        }
+        result = t;
+    }
+    if (result && !creating) announce(obj, NqGROUPA_Points);
+    void *up = NqATTREND(cl, obj);
+    return result ? result : up;
+}
+
+void *group_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    Group &g = group_of(cl, obj);
+    NqATTRBEGINFOR(NqRM_GET);
+    NqTAG *state = tags, *t;
+    void *result = NULL;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqGROUPA_PointCount:
+            if (t->value) *(NqINT *)t->value = (NqINT)g.points.size();
+            break;
+        case NqGROUPA_Points:
+            if (t->value) *(void **)t->value = g.points.empty() ? NULL : g.points.data();
+            break;
+        default: NqATTRSUPER(t->ident, t->value, 0); continue;
+        }
+        result = t;
+    }
+    void *up = NqATTREND(cl, obj);
+    return result ? result : up;
 }
 
 } // namespace
 
+static void *group_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, group_attrs, &answer)) return answer;
+    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+        if (method == NqRCM_FREECLASS) NqClassRegFree(&group_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!o) return NULL;
+        ((GroupData *)NqCL_IADDR(cl, o))->group = new Group;
+        group_set(cl, o, (NqTAG *)p3, true);
+        return o;
+    }
+    case NqRM_DELETE: {
+        Group *g = ((GroupData *)NqCL_IADDR(cl, obj))->group;
+        set_targets(*g, NULL);
+        delete g;
+        ((GroupData *)NqCL_IADDR(cl, obj))->group = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    default: break;
+    }
+    // Before its records are made (while the superclass creates the object) the group is a level.
+    if (!((GroupData *)NqCL_IADDR(cl, obj))->group) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    switch (method) {
+    case NqRM_SET: return group_set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return group_get(cl, obj, (NqTAG *)p3);
+    case NqPRIMM_ENUM: return enumerate(obj, (NqTAG *)p3);
+    case NqGROUPM_ENUMTARGETPOINTS: return enum_target_points(group_of(cl, obj), (NqTAG *)p3);
+    case NqGROUPM_INVERTREFERENCES: return invert_references(cl, obj, group_of(cl, obj));
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
 int NqRegisterGroupClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_LEVEL, NqCLID_GROUP, group_dispatch, 0, "nqgroup", "nqobj", NULL, 0,
-                                   NULL,         NULL};
+    static const NqCLASSDEF def = {
+        NqCLID_LEVEL, NqCLID_GROUP, group_dispatch, (int)sizeof(GroupData), "nqgroup", "nqobj", NULL, 0, NULL, NULL};
     return NqRegisterLevelClass(app) && NqClassRegister(app, &def, &group_reg);
 }

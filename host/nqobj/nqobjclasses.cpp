@@ -4,16 +4,34 @@
 
 int NqRegisterObjClasses(NqAPP *app)
 {
+    // clang-format off
     static int (*const registrations[])(NqAPP *) = {
-        NqRegisterPrimitiveClass,       NqRegisterLevelClass,          NqRegisterConstructorClass,
-        NqRegisterMoveConstructorClass, NqRegisterRotConstructorClass, NqRegisterBendConstructorClass,
-        NqRegisterCoGroupClass,         NqRegisterMorphingClass,       NqRegisterLatticeClass,
-        NqRegisterPathLevelClass,       NqRegisterFractalTreeClass,    NqRegisterPhotonMapModelClass,
-        NqRegisterRotatorClass,         NqRegisterOutlineClass,        NqRegisterInstanceClass,
-        NqRegisterInputPlaneClass,      NqRegisterTubeClass,           NqRegisterGroupClass,
-        NqRegisterExtrudeClass,         NqRegisterFiberClass,          NqRegisterNurbsClass,
-        NqRegisterPolygonObjectClass,   NqRegisterTrimNurbsClass,
+        NqRegisterPrimitiveClass,
+        NqRegisterLevelClass,
+        NqRegisterConstructorClass,
+        NqRegisterMoveConstructorClass,
+        NqRegisterRotConstructorClass,
+        NqRegisterBendConstructorClass,
+        NqRegisterCoGroupClass,
+        NqRegisterMorphingClass,
+        NqRegisterLatticeClass,
+        NqRegisterPathLevelClass,
+        NqRegisterFractalTreeClass,
+        NqRegisterPhotonMapModelClass,
+        NqRegisterRotatorClass,
+        NqRegisterOutlineClass,
+        NqRegisterInstanceClass,
+        NqRegisterInputPlaneClass,
+        NqRegisterTubeClass,
+        NqRegisterGroupClass,
+        NqRegisterExtrudeClass,
+        NqRegisterFiberClass,
+        NqRegisterNurbsClass,
+        NqRegisterPolygonObjectClass,
+        NqRegisterTrimNurbsClass,
+        NqRegisterTrisetClass,
     };
+    // clang-format on
     for (auto *registration : registrations)
         if (!registration(app)) return 0;
     return 1;

@@ -41,6 +41,7 @@ int NqRegisterExtrudeClass(NqAPP *app);
 int NqRegisterFiberClass(NqAPP *app);
 int NqRegisterPolygonObjectClass(NqAPP *app);
 int NqRegisterTrimNurbsClass(NqAPP *app);
+int NqRegisterTrisetClass(NqAPP *app);
 
 /* How the primitive's store and the layer's journal keep a value. */
 #define NqATTRKIND_WORD 0    /* an integer: GET writes an NqINT */

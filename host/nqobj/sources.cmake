@@ -23,5 +23,6 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqrotator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqrotconstructor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtrimnurbs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqtriset.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtube.cpp
 )

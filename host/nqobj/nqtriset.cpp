@@ -1,0 +1,542 @@
+// The host's triangle set (532, "nqtriset"): points, faces with corner normals, and the point,
+// edge and face selections its editing methods work on. Face indices out of range are skipped
+// by every method, so a set given bad faces is never read outside its points.
+#include "nqobj/nqtriset.h"
+
+#include <math.h>
+#include <string.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "nqlayer/nqprimlayer.h"
+#include "nqobjprivate.h"
+
+using namespace nqobj;
+
+namespace {
+
+typedef std::vector<unsigned char> Bytes;
+
+struct Mesh {
+    std::vector<NqVECTOR> points;
+    std::vector<NqTRISETFACE> faces;
+    // Absent selections are empty and not `has_*`: GET answers NULL for them.
+    Bytes vertices, edges, facesel;
+    bool has_vertices = false, has_edges = false, has_faces = false;
+    NqINT resolution = NqTRISRES_POINT;
+    bool editing = false;
+};
+
+struct TrisetData {
+    Mesh *mesh;
+};
+
+NqTAGNAME array_of(const char *name, NqINT tag, NqTYPEID type, NqINT count_tag)
+{
+    NqTAGNAME d = attr_descr(name, tag, type, NqTNF_ARRAY);
+    d.arraysize_tag = count_tag;
+    return d;
+}
+
+const NqTAGNAME triset_attrs[] = {
+    attr_descr("PointCount", NqTRISA_PointCount, NqTID_INTEGER),
+    array_of("Points", NqTRISA_Points, NqTID_VECTOR, NqTRISA_PointCount),
+    attr_descr("FaceCount", NqTRISA_FaceCount, NqTID_INTEGER),
+    attr_descr("Faces", NqTRISA_Faces, NqTID_WORD, NqTNF_ARRAY),
+    attr_descr("SelectResolution", NqTRISA_SelectResolution, NqTID_INTEGER),
+    attr_descr("SelectedFaces", NqTRISA_SelectedFaces, NqTID_BYTE, NqTNF_ARRAY),
+    attr_descr("SelectedEdges", NqTRISA_SelectedEdges, NqTID_BYTE, NqTNF_ARRAY),
+    attr_descr("SelectedVertices", NqTRISA_SelectedVertices, NqTID_BYTE, NqTNF_ARRAY),
+    NqTAGNAME{},
+};
+
+NqCLASSREG triset_reg;
+
+Mesh &mesh_of(NqCLASS *cl, NqOBJ *obj) { return *((TrisetData *)NqCL_IADDR(cl, obj))->mesh; }
+
+void announce(NqOBJ *obj, std::initializer_list<NqINT> tags)
+{
+    std::vector<NqTAG> changed;
+    for (NqINT tag : tags) changed.push_back({tag, NULL});
+    changed.push_back({NqTAG_END, NULL});
+    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed.data());
+}
+
+// ---- geometry ----
+
+NqVECTOR sub(const NqVECTOR &a, const NqVECTOR &b) { return {a.r - b.r, a.s - b.s, a.t - b.t}; }
+
+NqVECTOR unit(NqVECTOR v)
+{
+    NqFLOAT len = sqrt(v.r * v.r + v.s * v.s + v.t * v.t);
+    if (len > 0) v = {v.r / len, v.s / len, v.t / len};
+    return v;
+}
+
+bool face_valid(const Mesh &m, const NqTRISETFACE &f)
+{
+    for (int32_t i : f.vertexind)
+        if (i < 0 || (size_t)i >= m.points.size()) return false;
+    return true;
+}
+
+bool corner_valid(const Mesh &m, int32_t index) { return index >= 0 && (size_t)index < m.points.size(); }
+
+NqVECTOR face_normal(const Mesh &m, const NqTRISETFACE &f)
+{
+    if (!face_valid(m, f)) return {0, 0, 0};
+    const NqVECTOR &a = m.points[f.vertexind[0]], &b = m.points[f.vertexind[1]], &c = m.points[f.vertexind[2]];
+    NqVECTOR u = sub(b, a), v = sub(c, a);
+    return unit({u.s * v.t - u.t * v.s, u.t * v.r - u.r * v.t, u.r * v.s - u.s * v.r});
+}
+
+// ---- selections ----
+
+void fit_selections(Mesh &m)
+{
+    if (m.has_vertices) m.vertices.resize(m.points.size(), 0);
+    if (m.has_edges) m.edges.resize(m.faces.size() * 3, 0);
+    if (m.has_faces) m.facesel.resize(m.faces.size(), 0);
+}
+
+bool vertex_selected(const Mesh &m, int32_t index)
+{
+    return m.has_vertices && corner_valid(m, index) && m.vertices[index];
+}
+
+bool edge_selected(const Mesh &m, size_t face, int corner) { return m.has_edges && m.edges[face * 3 + corner]; }
+
+bool face_selected(const Mesh &m, size_t face) { return m.has_faces && m.facesel[face]; }
+
+// Whether the corner `c` of face `f` lies in the selected area of the current resolution: a
+// selected point, an end of a selected edge, or a corner of a selected face.
+bool corner_in_area(const Mesh &m, size_t f, int c)
+{
+    switch (m.resolution) {
+    case NqTRISRES_POINT: return vertex_selected(m, m.faces[f].vertexind[c]);
+    case NqTRISRES_EDGE: return edge_selected(m, f, c) || edge_selected(m, f, (c + 2) % 3);
+    case NqTRISRES_FACE: return face_selected(m, f);
+    default: return false;
+    }
+}
+
+// Whether the whole face lies in the selected area: all its points, one of its edges, or itself.
+bool face_in_area(const Mesh &m, size_t f)
+{
+    switch (m.resolution) {
+    case NqTRISRES_POINT: return corner_in_area(m, f, 0) && corner_in_area(m, f, 1) && corner_in_area(m, f, 2);
+    case NqTRISRES_EDGE: return edge_selected(m, f, 0) || edge_selected(m, f, 1) || edge_selected(m, f, 2);
+    case NqTRISRES_FACE: return face_selected(m, f);
+    default: return false;
+    }
+}
+
+Bytes *selection_of(Mesh &m, NqINT resolution, bool **has, size_t *size)
+{
+    switch (resolution) {
+    case NqTRISRES_POINT: *has = &m.has_vertices, *size = m.points.size(); return &m.vertices;
+    case NqTRISRES_EDGE: *has = &m.has_edges, *size = m.faces.size() * 3; return &m.edges;
+    case NqTRISRES_FACE: *has = &m.has_faces, *size = m.faces.size(); return &m.facesel;
+    default: return nullptr;
+    }
+}
+
+int selected_count(const Mesh &m)
+{
+    bool *has;
+    size_t size;
+    const Bytes *sel = selection_of(const_cast<Mesh &>(m), m.resolution, &has, &size);
+    if (!sel || !*has) return 0;
+    return (int)std::count_if(sel->begin(), sel->end(), [](unsigned char b) { return b != 0; });
+}
+
+void *select_handle(NqOBJ *obj, Mesh &m, intptr_t index, bool on)
+{
+    bool *has;
+    size_t size;
+    Bytes *sel = selection_of(m, m.resolution, &has, &size);
+    if (!sel || index < 0 || (size_t)index >= size) return NULL;
+    if (!*has) {
+        if (!on) return obj;
+        *has = true;
+        sel->assign(size, 0);
+    }
+    (*sel)[index] = on ? 1 : 0;
+    return obj;
+}
+
+// ---- editing ----
+
+// Removes the points marked in `gone` and renumbers the faces; every face on a removed point
+// goes too. A face index out of range is left as it is. Answers whether anything was removed.
+bool remove_points(Mesh &m, const std::vector<bool> &gone)
+{
+    std::vector<int32_t> renumber(m.points.size(), -1);
+    std::vector<NqVECTOR> points;
+    Bytes vertices;
+    for (size_t i = 0; i < m.points.size(); i++) {
+        if (gone[i]) continue;
+        renumber[i] = (int32_t)points.size();
+        points.push_back(m.points[i]);
+        if (m.has_vertices) vertices.push_back(m.vertices[i]);
+    }
+    if (points.size() == m.points.size()) return false;
+    std::vector<bool> face_gone(m.faces.size(), false);
+    for (size_t f = 0; f < m.faces.size(); f++) {
+        for (int32_t &v : m.faces[f].vertexind) {
+            if (!corner_valid(m, v)) continue; // stays out of range: the set has fewer points now
+            if (renumber[v] < 0)
+                face_gone[f] = true;
+            else
+                v = renumber[v];
+        }
+    }
+    m.points.swap(points);
+    m.vertices.swap(vertices);
+    size_t kept = 0;
+    for (size_t f = 0; f < m.faces.size(); f++) {
+        if (face_gone[f]) continue;
+        m.faces[kept] = m.faces[f];
+        if (m.has_edges) std::copy_n(&m.edges[f * 3], 3, &m.edges[kept * 3]);
+        if (m.has_faces) m.facesel[kept] = m.facesel[f];
+        kept++;
+    }
+    m.faces.resize(kept);
+    fit_selections(m);
+    return true;
+}
+
+bool remove_faces(Mesh &m, const std::vector<bool> &gone)
+{
+    size_t kept = 0;
+    for (size_t f = 0; f < m.faces.size(); f++) {
+        if (gone[f]) continue;
+        m.faces[kept] = m.faces[f];
+        if (m.has_edges) std::copy_n(&m.edges[f * 3], 3, &m.edges[kept * 3]);
+        if (m.has_faces) m.facesel[kept] = m.facesel[f];
+        kept++;
+    }
+    if (kept == m.faces.size()) return false;
+    m.faces.resize(kept);
+    fit_selections(m);
+    return true;
+}
+
+void *delete_selected(NqOBJ *obj, Mesh &m)
+{
+    bool changed = false;
+    if (m.resolution == NqTRISRES_POINT) {
+        std::vector<bool> gone(m.points.size());
+        for (size_t i = 0; i < m.points.size(); i++) gone[i] = vertex_selected(m, (int32_t)i);
+        changed = remove_points(m, gone);
+    } else {
+        std::vector<bool> gone(m.faces.size());
+        for (size_t f = 0; f < m.faces.size(); f++) gone[f] = face_in_area(m, f);
+        changed = remove_faces(m, gone);
+    }
+    if (!changed) return NULL;
+    announce(obj, {NqPRIMM_DELSELECTEDPOINTS});
+    return obj;
+}
+
+void *add_face(NqOBJ *obj, Mesh &m)
+{
+    if (m.resolution != NqTRISRES_POINT || !m.has_vertices) return NULL;
+    std::vector<int32_t> chosen;
+    for (size_t i = 0; i < m.points.size() && chosen.size() <= 3; i++)
+        if (m.vertices[i]) chosen.push_back((int32_t)i);
+    if (chosen.size() != 3) return NULL;
+    NqTRISETFACE f = {{chosen[0], chosen[1], chosen[2]}, {}};
+    const NqVECTOR n = face_normal(m, f);
+    for (NqVECTOR &corner : f.normal) corner = n;
+    m.faces.push_back(f);
+    fit_selections(m);
+    announce(obj, {NqTRISM_ADDFACE});
+    return obj;
+}
+
+// Every corner normal at a point of the selected area becomes the mean of the normals of all
+// the corners on that point.
+void *smooth(NqOBJ *obj, Mesh &m)
+{
+    std::vector<bool> chosen(m.points.size(), false);
+    for (size_t f = 0; f < m.faces.size(); f++)
+        for (int c = 0; c < 3; c++)
+            if (corner_in_area(m, f, c) && corner_valid(m, m.faces[f].vertexind[c]))
+                chosen[m.faces[f].vertexind[c]] = true;
+    std::vector<NqVECTOR> sum(m.points.size(), NqVECTOR{0, 0, 0});
+    std::vector<int> uses(m.points.size(), 0);
+    for (const NqTRISETFACE &f : m.faces)
+        for (int c = 0; c < 3; c++) {
+            int32_t v = f.vertexind[c];
+            if (!corner_valid(m, v) || !chosen[v]) continue;
+            sum[v] = {sum[v].r + f.normal[c].r, sum[v].s + f.normal[c].s, sum[v].t + f.normal[c].t};
+            uses[v]++;
+        }
+    bool changed = false;
+    for (NqTRISETFACE &f : m.faces)
+        for (int c = 0; c < 3; c++) {
+            int32_t v = f.vertexind[c];
+            if (!corner_valid(m, v) || uses[v] < 2) continue;
+            f.normal[c] = unit(sum[v]);
+            changed = true;
+        }
+    if (!changed) return NULL;
+    announce(obj, {NqTRISA_Faces});
+    return obj;
+}
+
+void *flatten(NqOBJ *obj, Mesh &m)
+{
+    bool changed = false;
+    for (size_t f = 0; f < m.faces.size(); f++) {
+        if (!face_valid(m, m.faces[f])) continue;
+        const NqVECTOR n = face_normal(m, m.faces[f]);
+        for (int c = 0; c < 3; c++) {
+            if (!corner_in_area(m, f, c)) continue;
+            m.faces[f].normal[c] = n;
+            changed = true;
+        }
+    }
+    if (!changed) return NULL;
+    announce(obj, {NqTRISA_Faces});
+    return obj;
+}
+
+// The selected points become the first of them, moved to their mean. Refused when two of them
+// are corners of one face (that face would collapse).
+void *merge(NqOBJ *obj, Mesh &m)
+{
+    if (m.resolution != NqTRISRES_POINT || !m.has_vertices) return NULL;
+    for (const NqTRISETFACE &f : m.faces) {
+        int on = 0;
+        for (int32_t v : f.vertexind) on += vertex_selected(m, v);
+        if (on >= 2) return NULL;
+    }
+    std::vector<int32_t> chosen;
+    NqVECTOR mean = {0, 0, 0};
+    for (size_t i = 0; i < m.points.size(); i++) {
+        if (!m.vertices[i]) continue;
+        chosen.push_back((int32_t)i);
+        mean = {mean.r + m.points[i].r, mean.s + m.points[i].s, mean.t + m.points[i].t};
+    }
+    if (chosen.size() < 2) return NULL;
+    const NqFLOAT n = (NqFLOAT)chosen.size();
+    const int32_t keep = chosen[0];
+    m.points[keep] = {mean.r / n, mean.s / n, mean.t / n};
+    for (NqTRISETFACE &f : m.faces)
+        for (int32_t &v : f.vertexind)
+            if (v != keep && vertex_selected(m, v)) v = keep;
+    std::vector<bool> gone(m.points.size(), false);
+    for (size_t i = 1; i < chosen.size(); i++) gone[chosen[i]] = true;
+    remove_points(m, gone);
+    announce(obj, {NqTRISM_MERGE});
+    return obj;
+}
+
+void *flip(NqOBJ *obj, Mesh &m)
+{
+    bool changed = false;
+    for (size_t f = 0; f < m.faces.size(); f++) {
+        if (m.editing && !face_in_area(m, f)) continue;
+        NqTRISETFACE &face = m.faces[f];
+        // Corners 1 and 2 change places: the edge bytes follow their edges (0-1 becomes 0-2).
+        std::swap(face.vertexind[1], face.vertexind[2]);
+        std::swap(face.normal[1], face.normal[2]);
+        for (NqVECTOR &n : face.normal) n = {-n.r, -n.s, -n.t};
+        if (m.has_edges) {
+            unsigned char *e = &m.edges[f * 3];
+            std::swap(e[0], e[2]);
+        }
+        changed = true;
+    }
+    if (!changed) return NULL;
+    announce(obj, {NqTRISA_Faces});
+    return obj;
+}
+
+// ---- attributes ----
+
+template <typename T>
+void copy_records(std::vector<T> &to, const void *from)
+{
+    if (from && from != to.data()) memcpy(to.data(), from, to.size() * sizeof(T));
+}
+
+void set_selection(Mesh &m, NqINT resolution, const void *value)
+{
+    bool *has;
+    size_t size;
+    Bytes *sel = selection_of(m, resolution, &has, &size);
+    if (!value) {
+        *has = false;
+        sel->clear();
+        return;
+    }
+    if (value == sel->data() && *has) return;
+    Bytes copy((const unsigned char *)value, (const unsigned char *)value + size);
+    sel->swap(copy);
+    *has = true;
+}
+
+NqINT resolution_of(NqINT tag)
+{
+    return tag == NqTRISA_SelectedVertices ? NqTRISRES_POINT
+           : tag == NqTRISA_SelectedEdges  ? NqTRISRES_EDGE
+                                           : NqTRISRES_FACE;
+}
+
+void *triset_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    Mesh &m = mesh_of(cl, obj);
+    NqATTRBEGIN;
+    void *result = NULL;
+    std::vector<NqINT> changed;
+    // The counts first, so that the arrays of the same SET are read at their new size.
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        const intptr_t n = std::max<intptr_t>(0, (intptr_t)t->value);
+        if (t->ident == NqTRISA_PointCount) {
+            m.points.resize((size_t)n, NqVECTOR{0, 0, 0});
+        } else if (t->ident == NqTRISA_FaceCount) {
+            m.faces.resize((size_t)n, NqTRISETFACE{{0, 0, 0}, {}});
+        } else {
+            continue;
+        }
+        fit_selections(m);
+        changed.push_back(t->ident);
+        result = t;
+    }
+    state = tags;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqTRISA_PointCount:
+        case NqTRISA_FaceCount: continue;
+        case NqTRISA_Points: copy_records(m.points, t->value); break;
+        case NqTRISA_Faces: copy_records(m.faces, t->value); break;
+        case NqTRISA_SelectResolution: m.resolution = std::min(std::max(NqWordToInt(t->value), 0), 2); break;
+        case NqTRISA_SelectedVertices:
+        case NqTRISA_SelectedEdges:
+        case NqTRISA_SelectedFaces: set_selection(m, resolution_of(t->ident), t->value); break;
+        default: NqATTRSUPER(t->ident, t->value, creating); continue;
+        }
+        changed.push_back(t->ident);
+        result = t;
+    }
+    if (!creating && !changed.empty()) {
+        std::vector<NqTAG> list;
+        for (NqINT tag : changed) list.push_back({tag, NULL});
+        list.push_back({NqTAG_END, NULL});
+        NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, list.data());
+    }
+    void *up = NqATTREND(cl, obj);
+    return result ? result : up;
+}
+
+template <typename T>
+void *data_or_null(std::vector<T> &v, bool present = true)
+{
+    return present && !v.empty() ? (void *)v.data() : NULL;
+}
+
+void *triset_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    Mesh &m = mesh_of(cl, obj);
+    NqATTRBEGINFOR(NqRM_GET);
+    NqTAG *state = tags, *t;
+    void *result = NULL;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        void *word;
+        switch (t->ident) {
+        case NqTRISA_PointCount:
+        case NqPRIMA_PointCount:
+            if (t->value) *(NqINT *)t->value = (NqINT)m.points.size();
+            result = t;
+            continue;
+        case NqTRISA_FaceCount:
+            if (t->value) *(NqINT *)t->value = (NqINT)m.faces.size();
+            result = t;
+            continue;
+        case NqTRISA_SelectResolution:
+            if (t->value) *(NqINT *)t->value = m.resolution;
+            result = t;
+            continue;
+        case NqTRISA_Points: word = data_or_null(m.points); break;
+        case NqTRISA_Faces: word = data_or_null(m.faces); break;
+        case NqTRISA_SelectedVertices: word = data_or_null(m.vertices, m.has_vertices); break;
+        case NqTRISA_SelectedEdges: word = data_or_null(m.edges, m.has_edges); break;
+        case NqTRISA_SelectedFaces: word = data_or_null(m.facesel, m.has_faces); break;
+        default: NqATTRSUPER(t->ident, t->value, 0); continue;
+        }
+        if (t->value) *(void **)t->value = word;
+        result = t;
+    }
+    void *up = NqATTREND(cl, obj);
+    return result ? result : up;
+}
+
+void *set_edit(NqOBJ *obj, Mesh &m, bool on)
+{
+    if (m.editing == on) return obj;
+    m.editing = on;
+    announce(obj, {NqPRIMM_SETEDIT});
+    return obj;
+}
+
+} // namespace
+
+static void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, triset_attrs, &answer)) return answer;
+    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+        if (method == NqRCM_FREECLASS) NqClassRegFree(&triset_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!o) return NULL;
+        ((TrisetData *)NqCL_IADDR(cl, o))->mesh = new Mesh;
+        triset_set(cl, o, (NqTAG *)p3, true);
+        return o;
+    }
+    case NqRM_DELETE:
+        delete ((TrisetData *)NqCL_IADDR(cl, obj))->mesh;
+        ((TrisetData *)NqCL_IADDR(cl, obj))->mesh = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: break;
+    }
+    // Before its mesh is made (while the superclass creates the object) the set is a level.
+    if (!((TrisetData *)NqCL_IADDR(cl, obj))->mesh) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    switch (method) {
+    case NqRM_SET: return triset_set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return triset_get(cl, obj, (NqTAG *)p3);
+    default: break;
+    }
+    Mesh &m = mesh_of(cl, obj);
+    switch (method) {
+    case NqPRIMM_EDITING: return NqIntToWord(m.editing);
+    case NqPRIMM_SETEDIT: return set_edit(obj, m, p3 != NULL);
+    case NqPRIMM_SELECTHANDLE: return select_handle(obj, m, (intptr_t)p1, true);
+    case NqPRIMM_UNSELECTHANDLE: return select_handle(obj, m, (intptr_t)p1, false);
+    case NqPRIMM_SELECTCOUNT:
+    case NqPRIMM_DELETABLESELECTCOUNT: return NqIntToWord(selected_count(m));
+    case NqPRIMM_DELSELECTEDPOINTS: return delete_selected(obj, m);
+    case NqTRISM_ADDFACE: return add_face(obj, m);
+    case NqTRISM_SMOOTH: return smooth(obj, m);
+    case NqTRISM_FLATTEN: return flatten(obj, m);
+    case NqTRISM_MERGE: return merge(obj, m);
+    case NqTRISM_FLIPNORMALS: return flip(obj, m);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRegisterTrisetClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {
+        NqCLID_LEVEL, NqCLID_TRISET, triset_dispatch, (int)sizeof(TrisetData), "nqtriset", "nqobj", NULL, 0,
+        NULL,         NULL};
+    return NqRegisterLevelClass(app) && NqClassRegister(app, &def, &triset_reg);
+}

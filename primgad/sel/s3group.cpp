@@ -1,0 +1,509 @@
+// The point-group tool bar (1407, "s3group"): the base's delete and invert-selection buttons,
+// four buttons of its own and the point-count display, the extension methods they record, the
+// queries of the tools installed for point groups, and dragged buttons as macros.
+//
+// No button edits the scene itself: a click records lock, extension method and release on
+// "NqCurrentPrims" with the application's macro recorder, which runs them.
+#include "selgad/s3group.h"
+
+#include <stdio.h>
+
+#include <vector>
+
+#include "nqcode/nqmacro.h"
+#include "nqlayer/nqobjlayer.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqgroup.h"
+#include "nqwin/nqosgadget.h"
+#include "nqwin/nqtextgad.h"
+#include "oops/nqgadget.h"
+#include "oops/nqgmanag.h"
+#include "oops/nqmem.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+#include "oops/nqwidget.h"
+
+// The layer method the difference sends: the method in p1 to the selected objects in pairs.
+#ifndef NqPLAYM_CALLSELECTEDINPAIRS
+#define NqPLAYM_CALLSELECTEDINPAIRS 73021
+#endif
+
+namespace {
+
+enum {
+    T_INVREF,
+    T_INVREF_TIP,
+    T_DIFFERENCE,
+    T_DIFFERENCE_TIP,
+    T_INVERT_SELECTED,
+    T_DELETE_SELECTED,
+    T_MACRO_GROUP,
+    T_MACRO_DELETE,
+    T_MACRO_INVERT,
+    T_MACRO_INVREF,
+    T_MACRO_XOR,
+    T_SELECT,
+    T_SELECT_TIP,
+    T_DESELECT,
+    T_DESELECT_TIP,
+    T_POINT_COUNT,
+    T_COUNT
+};
+
+NqLOCALE texts[T_COUNT] = {
+    {(char *)"InvertReferences", (char *)"Inv.Ref", 0},
+    {(char *)"InvertReferencesTip", (char *)"Invert references (referred point becomes unreferred and vise versa)", 0},
+    {(char *)"Difference", (char *)"Difference", 0},
+    {(char *)"DifferenceTip",
+     (char *)"Boolean Difference (XOR). Exlude mutually referred points from the selected groups", 0},
+    {(char *)"InvertSelected", (char *)"Inv.Sel", 0},
+    {(char *)"DeleteSelected", (char *)"Delete", 0},
+    {(char *)"MacroNameGroup", (char *)"Group", 0},
+    {(char *)"MacroNameDelete", (char *)"Delete", 0},
+    {(char *)"MacroNameInvert", (char *)"Invert", 0},
+    {(char *)"MacroNameInvRef", (char *)"InvRef", 0},
+    {(char *)"MacroNameXOR", (char *)"XOR", 0},
+    {(char *)"Select", (char *)"Select", 0},
+    {(char *)"SelectTip", (char *)"Select points in the target object", 0},
+    {(char *)"Deselect", (char *)"Deselect", 0},
+    {(char *)"DeselectTip", (char *)"Deselect group points from the target object", 0},
+    {(char *)"PointCount", (char *)"Point Count", 0},
+};
+
+NqCLASSREG group_reg;
+NqAPP *library_app = nullptr;
+
+const char HELP_URL[] = "tools/creation/GroupTool";
+
+// 24 x 24 pictures, one character a pixel: a ring of points with a mark for each button.
+#define GROUP_ICON_ROWS(mark)                                                                                          \
+    "24 24 3 1", ". c None", "# c #000000", "o c #c03030", "........................", "........#..#..#.........",     \
+        "....#..............#....", "........................", "..#..................#..", mark, mark, mark, mark,    \
+        mark, mark, mark, mark, mark, mark, mark, mark, "..#..................#..", "........................",        \
+        "....#..............#....", "........#..#..#.........", "........................",                            \
+        "........................", "........................"
+
+const char *grinvert_xpm[] = {GROUP_ICON_ROWS("......oooo....oooo......")};
+const char *grxor_xpm[] = {GROUP_ICON_ROWS("........oo....oo........")};
+const char *grselect_xpm[] = {GROUP_ICON_ROWS("......oooooooooooo......")};
+const char *grunselect_xpm[] = {GROUP_ICON_ROWS("......o..........o......")};
+
+// What NqICONA_Data receives: the icon's name and its picture.
+struct IconData {
+    const char *name;
+    const char **xpm;
+};
+
+const IconData grinvert_bits = {"nqselgad/grinvert", grinvert_xpm};
+const IconData grxor_bits = {"nqselgad/grxor", grxor_xpm};
+const IconData grselect_bits = {"nqselgad/grselect", grselect_xpm};
+const IconData grunselect_bits = {"nqselgad/grunselect", grunselect_xpm};
+
+NqGROUPTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqGROUPTOOLDATA *)NqCL_IADDR(cl, obj); }
+
+// The bar's own buttons that exist, with the method each is mapped to.
+struct Mapped {
+    NqOBJ *button;
+    int method;
+};
+std::vector<Mapped> buttons_of(const NqGROUPTOOLDATA *d)
+{
+    const Mapped all[] = {{d->gad_invref, NqGRPTGM_INVERTREFERENCES},
+                          {d->gad_xor, NqGRPTGM_XOR},
+                          {d->gad_select, NqGRPTGM_SELECT},
+                          {d->gad_unselect, NqGRPTGM_UNSELECT}};
+    std::vector<Mapped> out;
+    for (const Mapped &m : all)
+        if (m.button) out.push_back(m);
+    return out;
+}
+
+void *set_one(NqOBJ *obj, NqINT tag, void *value)
+{
+    NqTAG one[2] = {{tag, value}, {NqTAG_END, NULL}};
+    return NqSendMsgA3(obj, NqRM_SET, NULL, NULL, one);
+}
+
+void *super_one(NqCLASS *cl, NqOBJ *obj, int method, NqINT tag, void *value)
+{
+    NqTAG one[2] = {{tag, value}, {NqTAG_END, NULL}};
+    return NqDoSuperA3(cl, obj, method, NULL, NULL, one);
+}
+
+// ---- group select ----
+
+int select_point(NqOBJ *target, int index, void *layer)
+{
+    NqSendMsgA3((NqOBJ *)layer, NqOLAYM_SELECTOBJ, NULL, NULL, target);
+    NqSendMsgA3(target, NqPRIMM_SELECTHANDLE, NqIntToWord(index), NULL, NULL);
+    return 1;
+}
+
+int unselect_point(NqOBJ *target, int index, void *layer)
+{
+    NqSendMsgA3((NqOBJ *)layer, NqOLAYM_SELECTOBJ, NULL, NULL, target);
+    NqSendMsgA3(target, NqPRIMM_UNSELECTHANDLE, NqIntToWord(index), NULL, NULL);
+    return 1;
+}
+
+int enum_targets(NqOBJ *obj, void *layer, int (*point_hook)(NqOBJ *, int, void *))
+{
+    if (!NqObjectIsOfKind(obj, NqCLID_GROUP)) return 1;
+    NqSendMsg(obj, NqGROUPM_ENUMTARGETPOINTS, NqRA_Hook, (void *)point_hook, NqRA_HookData, layer, NqTAG_END);
+    return 1;
+}
+
+int select_target(NqOBJ *obj, void *layer) { return enum_targets(obj, layer, select_point); }
+int unselect_target(NqOBJ *obj, void *layer) { return enum_targets(obj, layer, unselect_point); }
+
+// Every selected object leaves the selection; the targets of the groups among them come in,
+// with the groups' points selected (or deselected) on them.
+void *group_select(NqOBJ *layer, bool select)
+{
+    NqOBJ *list = NULL;
+    NqGetAttrs(layer, NqOLAYA_SelectList, &list, NqTAG_END);
+    if (!list) return layer;
+    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
+    NqINT count = 0;
+    NqLIST *nodes = NULL;
+    NqGetAttrs(list, NqSLIA_Count, &count, NqSLIA_List, &nodes, NqTAG_END);
+    if (count <= 0 || !nodes) {
+        NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+        return layer;
+    }
+    const size_t size = (size_t)count * sizeof(NqOBJ *);
+    NqOBJ **objects = (NqOBJ **)NqAllocMem(size, NqMEMF_CLEAR);
+    if (!objects) {
+        NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+        return NULL;
+    }
+    // The selection changes below: the objects are copied, and held while they are worked on.
+    NqINT n = 0;
+    for (NqNODE *node = nodes->head; node && node->next && n < count; node = node->next) {
+        NqOBJ *o = ((NqSELECTED *)node)->object;
+        if (o) NqSendMsgA(o, NqRM_REF, NULL);
+        objects[n++] = o;
+    }
+    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    for (NqINT i = 0; i < n; i++) {
+        if (!objects[i]) continue;
+        NqSendMsgA3(layer, NqOLAYM_UNSELECTOBJ, NULL, NULL, objects[i]);
+        NqSendMsg(objects[i], NqPRIMM_ENUM, NqRA_Hook, (void *)(select ? select_target : unselect_target),
+                  NqRA_HookData, layer, NqTAG_END);
+    }
+    for (NqINT i = 0; i < n; i++)
+        if (objects[i]) NqSendMsgA(objects[i], NqRM_UNREF, NULL);
+    NqFreeMem(objects, size);
+    return layer;
+}
+
+// ---- extension methods ----
+
+void *emth_invert_references(NqOBJ *layer, void *, void *, void *)
+{
+    NqSendMsgA3(layer, NqOLAYM_PERFORMONSELECTEDA2, NqIntToWord(NqGROUPM_INVERTREFERENCES), NULL, NULL);
+    return layer;
+}
+
+void *emth_xor(NqOBJ *layer, void *, void *, void *)
+{
+    NqSendMsgA3(layer, NqPLAYM_CALLSELECTEDINPAIRS, NqIntToWord(NqGROUPM_XOR), NULL, NULL);
+    return layer;
+}
+
+void *emth_select(NqOBJ *layer, void *, void *, void *) { return group_select(layer, true); }
+void *emth_unselect(NqOBJ *layer, void *, void *, void *) { return group_select(layer, false); }
+
+// ---- queries ----
+
+void *query(int method, void *p1, void *p3)
+{
+    const NqINT count = NqWordToInt(p1);
+    if (!p3) return NULL;
+    switch (method) {
+    case NqGRPTGCM_QUERYXOR:
+    case NqGRPTGCM_QUERYSELECT: return NqIntToWord(count >= 2);
+    case NqGRPTGCM_QUERYINVERTREFERENCES: return NqIntToWord(count >= 1);
+    default: return NULL;
+    }
+}
+
+bool is_query(int method)
+{
+    return method == NqGRPTGCM_QUERYXOR || method == NqGRPTGCM_QUERYINVERTREFERENCES || method == NqGRPTGCM_QUERYSELECT;
+}
+
+// ---- instance methods ----
+
+void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
+{
+    NqGROUPTOOLDATA *d = data_of(cl, obj);
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqWGA_Parent:
+            if ((NqOBJ *)t->value == d->window) continue;
+            d->window = (NqOBJ *)t->value;
+            if (creation) continue;
+            for (const Mapped &m : buttons_of(d)) set_one(m.button, NqWGA_Parent, t->value);
+            break;
+        case NqGA_Disabled:
+        case NqGA_Conflict:
+            if (!creation && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
+            for (const Mapped &m : buttons_of(d)) set_one(m.button, t->ident, t->value);
+            continue;
+        case NqGA_Text: continue;
+        case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
+        default: break;
+        }
+        if (!creation && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
+    }
+    return result;
+}
+
+void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    NqGROUPTOOLDATA *d = data_of(cl, obj);
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqPTGA_PrimLayer) {
+            if (t->value) *(NqOBJ **)t->value = d->prims;
+        } else if (super_one(cl, obj, NqRM_GET, t->ident, t->value)) {
+            result = t;
+        }
+    }
+    return result;
+}
+
+void give_drag_source(NqOBJ *bar, NqOBJ *button, int data)
+{
+    NqSetAttrs(button, NqWGA_DragSourceObj, bar, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceData,
+               NqIntToWord(data), NqWGA_HelpURL, HELP_URL, NqTAG_END);
+}
+
+// A failed creation deletes every widget it made, the base's included, and the object.
+void *fail_creation(NqOBJ *obj, NqGROUPTOOLDATA *d)
+{
+    for (NqOBJ **w : {&d->gad_invref, &d->gad_xor, &d->gad_select, &d->gad_unselect, &d->gad_count}) {
+        if (*w) NqObjectDelete(*w);
+        *w = nullptr;
+    }
+    NqPRIMTOOLDATA *base = (NqPRIMTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_PRIMTOOLGADGET), obj);
+    for (NqOBJ **w : {&base->gad_delete, &base->gad_resethandles, &base->gad_invert, &base->gad_rtinvisible,
+                      &base->gad_wfinvisible}) {
+        if (*w) NqObjectDelete(*w);
+        *w = nullptr;
+    }
+    for (int i = 0; i < base->sepcount; i++) NqObjectDelete(base->gad_separators[i]);
+    base->sepcount = 0;
+    NqObjectDelete(obj);
+    return NULL;
+}
+
+void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqTAG up[] = {{NqPTGA_ShowResetHandles, NqIntToWord(0)},
+                  {NqPTGA_ShowRTInvisible, NqIntToWord(1)},
+                  {NqPTGA_ShowWfInvisible, NqIntToWord(1)},
+                  {NqTAG_MORE, tags}};
+    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, up);
+    if (!o) return NULL;
+    NqGROUPTOOLDATA *d = data_of(cl, o);
+    NqTAG *t;
+    if ((t = NqTagFind(NqWGA_Parent, tags)) != NULL) d->window = (NqOBJ *)t->value;
+    NqOBJ *del = (NqOBJ *)NqSendMsgA3(o, NqPTGM_MAKEDELETESELECTED, NULL, NULL, NULL);
+    if (!del) return fail_creation(o, d);
+    give_drag_source(o, del, NqPTGM_DELETESELECTED);
+    NqOBJ *invert = (NqOBJ *)NqSendMsgA3(o, NqPTGM_MAKEINVERTSELECTED, NULL, NULL, NULL);
+    if (!invert) return fail_creation(o, d);
+    give_drag_source(o, invert, NqPTGM_INVERTSELECTED);
+    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
+    if (!d->packer) return fail_creation(o, d);
+
+    struct Button {
+        NqOBJ **slot;
+        const IconData *bits;
+        int text, tip, method;
+    };
+    const Button buttons[] = {
+        {&d->gad_invref, &grinvert_bits, T_INVREF, T_INVREF_TIP, NqGRPTGM_INVERTREFERENCES},
+        {&d->gad_xor, &grxor_bits, T_DIFFERENCE, T_DIFFERENCE_TIP, NqGRPTGM_XOR},
+        {&d->gad_select, &grselect_bits, T_SELECT, T_SELECT_TIP, NqGRPTGM_SELECT},
+        {&d->gad_unselect, &grunselect_bits, T_DESELECT, T_DESELECT_TIP, NqGRPTGM_UNSELECT},
+    };
+    for (const Button &b : buttons) {
+        *b.slot = NqNewPrimgadButton(o, d->window, d->packer, (void *)b.bits, 24, 24, 8,
+                                     NqClassRegText(&group_reg, b.text), NqClassRegText(&group_reg, b.tip), b.method);
+        if (!*b.slot) return fail_creation(o, d);
+        give_drag_source(o, *b.slot, b.method);
+    }
+    d->gad_count = (NqOBJ *)NqObjectCreate(
+        NqCLID_TEXT, NqWGA_Parent, d->window, NqGA_Text, NqClassRegText(&group_reg, T_POINT_COUNT),
+        NqOGA_UseModuleWidth, NqIntToWord(1), NqGTA_Border, NqIntToWord(1), NqWGA_HelpURL, HELP_URL, NqTAG_END);
+    if (!d->gad_count) return fail_creation(o, d);
+    NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->gad_count, NqTAG_END);
+    set_attrs(cl, o, tags, true);
+    return o;
+}
+
+void *update(NqOBJ *obj, NqGROUPTOOLDATA *d)
+{
+    NqOBJ *list = NULL;
+    if (d->prims) NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
+    if (!list) return obj;
+    NqOWuSetTextIntGad(list, d->gad_count, NqPRIMA_PointCount, NqGTA_Text);
+    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
+    NqINT count = 0;
+    NqGetAttrs(list, NqSLIA_Count, &count, NqTAG_END);
+    if (d->gad_xor) set_one(d->gad_xor, NqGA_Disabled, NqIntToWord(count < 2));
+    if (d->gad_invref) set_one(d->gad_invref, NqGA_Disabled, NqIntToWord(count < 1));
+    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    return obj;
+}
+
+bool needs_update(NqINT tag)
+{
+    return tag == 0 || tag == NqPRIMA_PointCount || tag == NqGROUPA_PointCount || tag == NqPRIMA_CountU ||
+           tag == NqOLAYM_INSERT || tag == NqGROUPM_INVERTREFERENCES;
+}
+
+void exec_on_prims(NqOBJ *macros, NqOBJ *prims, NqINT what, const void *which)
+{
+    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, prims, what, which,
+              NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(0), NqTAG_END);
+}
+
+void *press(NqOBJ *obj, NqGROUPTOOLDATA *d, void *event, const char *extmethod)
+{
+    NqOBJ *macros = library_app ? NqAppMacros(library_app) : NULL;
+    if (NqWordToInt(event) != NqOGM_GADGETUP || !d->prims || !macros) return obj;
+    exec_on_prims(macros, d->prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_LOCKEXCLUSIVE));
+    exec_on_prims(macros, d->prims, NqMCT_ExecEMth, extmethod);
+    exec_on_prims(macros, d->prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_RELEASE));
+    return obj;
+}
+
+// A dragged button becomes a macro object, recorded once under its name.
+void *drag(int method)
+{
+    struct Dragged {
+        int method, label;
+        const char *extmethod;
+    };
+    const Dragged dragged[] = {
+        {NqPTGM_DELETESELECTED, T_MACRO_DELETE, "NqPrimDeletePoints"},
+        {NqPTGM_INVERTSELECTED, T_MACRO_INVERT, "NqPrimInvertPoints"},
+        {NqGRPTGM_INVERTREFERENCES, T_MACRO_INVREF, "NqGroupInvertReferences"},
+        {NqGRPTGM_XOR, T_MACRO_XOR, "NqGroupXOR"},
+        {NqGRPTGM_SELECT, T_SELECT, "NqGroupSelect"},
+        {NqGRPTGM_UNSELECT, T_DESELECT, "NqGroupUnSelect"},
+    };
+    NqOBJ *macros = library_app ? NqAppMacros(library_app) : NULL;
+    if (!macros) return NULL;
+    for (const Dragged &g : dragged) {
+        if (g.method != method) continue;
+        // Label and name are held in 80 characters: a translation that does not fit makes no
+        // macro rather than one under a cut name.
+        char label[80], name[80];
+        int n = snprintf(label, sizeof label, "%s", NqClassRegText(&group_reg, g.label));
+        if (n < 0 || n >= (int)sizeof label) return NULL;
+        n = snprintf(name, sizeof name, "%s %s", NqClassRegText(&group_reg, T_MACRO_GROUP), label);
+        if (n < 0 || n >= (int)sizeof name) return NULL;
+        if (!NqSendMsgA3(macros, NqMCM_FINDNAMEDMACRO, NULL, NULL, name)) {
+            NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
+            NqRecordPrimlayerEMth((char *)g.extmethod, NqIntToWord(0));
+            NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(0), NqMCT_MacroName, name, NqTAG_END);
+        }
+        return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name, NqMACROA_Label, label, NqTAG_END);
+    }
+    return NULL;
+}
+
+void destroy(NqOBJ *obj, NqGROUPTOOLDATA *d)
+{
+    for (const Mapped &m : buttons_of(d))
+        NqSendMsg(m.button, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(m.method),
+                  NqTAG_END);
+}
+
+} // namespace
+
+static void *group_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) {
+            NqClassRegFree(&group_reg);
+            library_app = nullptr;
+            return NULL;
+        }
+        if (is_query(method)) return query(method, p1, p3);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    NqGROUPTOOLDATA *d = data_of(cl, obj);
+    switch (method) {
+    case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
+    case NqRM_UPDATE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return update(obj, d);
+    case NqPTGM_NEEDSUPDATE:
+        if (needs_update(NqWordToInt(p3))) return NqIntToWord(1);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqPTGM_DRAG: return drag(NqWordToInt(p3));
+    case NqGRPTGM_INVERTREFERENCES: return press(obj, d, p1, "NqGroupInvertReferences");
+    case NqGRPTGM_XOR: return press(obj, d, p1, "NqGroupXOR");
+    case NqGRPTGM_SELECT: return press(obj, d, p1, "NqGroupSelect");
+    case NqGRPTGM_UNSELECT: return press(obj, d, p1, "NqGroupUnSelect");
+    default:
+        if (is_query(method)) return query(method, p1, p3);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRegisterGroupToolGadgetClass(NqAPP *app)
+{
+    if (group_reg.cl) return 1;
+    if (!NqRegisterPrimToolGadgetClass(app)) return 0;
+    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
+                                   NqCLID_GROUPTOOLGADGET,
+                                   group_dispatch,
+                                   (int)sizeof(NqGROUPTOOLDATA),
+                                   "s3group",
+                                   "nqselgad",
+                                   texts,
+                                   T_COUNT,
+                                   NULL,
+                                   NULL};
+    if (!NqClassRegister(app, &def, &group_reg)) return 0;
+    library_app = app;
+    struct Tool {
+        int label;
+        const char *name;
+        NqEXTENSIONMETHODFUNC function; // NULL: the base's, added by its registration
+        NqCLID queryclass;
+        int query, queryid;
+    };
+    const Tool tools[] = {
+        {T_DELETE_SELECTED, "NqPrimDeletePoints", NULL, NqCLID_PRIMTOOLGADGET, NqPTGCM_QUERYDELETE,
+         NqGRPTGCA_QueryDeleteId},
+        {T_INVERT_SELECTED, "NqPrimInvertPoints", NULL, NqCLID_PRIMTOOLGADGET, NqPTGCM_QUERYINVERT,
+         NqGRPTGCA_QueryInvertId},
+        {T_INVREF, "NqGroupInvertReferences", emth_invert_references, NqCLID_GROUPTOOLGADGET,
+         NqGRPTGCM_QUERYINVERTREFERENCES, NqGRPTGCA_QueryInvertReferencesId},
+        {T_DIFFERENCE, "NqGroupXOR", emth_xor, NqCLID_GROUPTOOLGADGET, NqGRPTGCM_QUERYXOR, NqGRPTGCA_QueryXORId},
+        {T_SELECT, "NqGroupSelect", emth_select, NqCLID_GROUPTOOLGADGET, NqGRPTGCM_QUERYSELECT,
+         NqGRPTGCA_QuerySelectId},
+        {T_DESELECT, "NqGroupUnSelect", emth_unselect, NqCLID_GROUPTOOLGADGET, NqGRPTGCM_QUERYSELECT,
+         NqGRPTGCA_QuerySelectId},
+    };
+    for (const Tool &tool : tools) {
+        if (tool.function) NqClassAddExtensionMethod(NqCLID_PRIMLAYER, (char *)tool.name, tool.function);
+        NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_GROUP),
+                        NqClassRegText(&group_reg, tool.label), NqPTGA_ExtensionMethod, tool.name, NqPTGA_QueryObject,
+                        NqClassFind(tool.queryclass), NqPTGA_QueryMethod, NqIntToWord(tool.query), NqPTGA_QueryId,
+                        NqIntToWord(tool.queryid), NqTAG_END);
+    }
+    return 1;
+}

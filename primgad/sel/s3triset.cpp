@@ -1,0 +1,656 @@
+// The triangle-set tool bar (610, "s3triset"): seven buttons and the selection-resolution
+// cycle over the base tool bar, the extension methods they record, and the queries that tell
+// the bar and the host's tool menus which operations apply to the selection.
+//
+// No button edits the scene itself: a click records lock, extension method and release on
+// "NqCurrentPrims" with the application's macro recorder, which runs them; the extension
+// methods ask the primitive layer to perform a triangle-set method on every selected object.
+#include "selgad/s3triset.h"
+
+#include <stdio.h>
+
+#include <vector>
+
+#include "nqcode/nqmacro.h"
+#include "nqia/nqiatriset.h"
+#include "nqlayer/nqobjlayer.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqtriset.h"
+#include "nqsystem/nqicon.h"
+#include "nqwin/nqbutton.h"
+#include "nqwin/nqosgadget.h"
+#include "oops/nqgadget.h"
+#include "oops/nqgmanag.h"
+#include "oops/nqmx.h"
+#include "oops/nqoops.h"
+#include "oops/nqpacker.h"
+#include "oops/nqtags.h"
+#include "oops/nqwidget.h"
+
+#include "nqgad/nqvalgad.h"
+
+// Layer methods the resolution change sends.
+#ifndef NqPLAYM_EDITOBJECTS
+#define NqPLAYM_EDITOBJECTS 73005
+#endif
+#ifndef NqPLAYM_TOGGLEEDITOBJECTS
+#define NqPLAYM_TOGGLEEDITOBJECTS 73019
+#endif
+#ifndef NqOLAYM_SETONSELECTEDA
+#define NqOLAYM_SETONSELECTEDA 75032 /* p1 attribute, p2 flags, p3 value */
+#endif
+
+namespace {
+
+enum {
+    T_ADDFACE,
+    T_ADDFACE_TIP,
+    T_DELETE,
+    T_DELETE_TIP,
+    T_SMOOTH,
+    T_SMOOTH_TIP,
+    T_FLATTEN,
+    T_FLATTEN_TIP,
+    T_MERGE,
+    T_MERGE_TIP,
+    T_RESOLUTION,
+    T_RESOLUTION_TIP,
+    T_POINT,
+    T_EDGE,
+    T_FACE,
+    T_OBJECT,
+    T_METHOD_ADDFACE,
+    T_METHOD_DELETE,
+    T_METHOD_SMOOTH,
+    T_METHOD_FLATTEN,
+    T_METHOD_MERGE,
+    T_ANGLE,
+    T_ANGLE_TIP,
+    T_FLIP,
+    T_FLIP_TIP,
+    T_METHOD_FLIP,
+    T_COUNT
+};
+
+NqLOCALE texts[T_COUNT] = {
+    {(char *)"AddFace", (char *)"Add Face", 0},
+    {(char *)"AddFaceTip", (char *)"Add face to selected three points", 0},
+    {(char *)"Delete", (char *)"Delete", 0},
+    {(char *)"DeleteTip", (char *)"Delete selected points or faces", 0},
+    {(char *)"Smooth", (char *)"Smooth", 0},
+    {(char *)"SmoothTip", (char *)"Smooth normals of selected points or faces", 0},
+    {(char *)"Flatten", (char *)"Flat", 0},
+    {(char *)"FlattenTip", (char *)"Flatten normals of selected faces", 0},
+    {(char *)"Merge", (char *)"Merge", 0},
+    {(char *)"MergeTip", (char *)"Merge selected vertices", 0},
+    {(char *)"Resolution", (char *)"Select", 0},
+    {(char *)"ResolutionTip", (char *)"Selection Resolution", 0},
+    {(char *)"Point", (char *)"Point", 0},
+    {(char *)"Edge", (char *)"Edge", 0},
+    {(char *)"Face", (char *)"Face", 0},
+    {(char *)"Object", (char *)"Object", 0},
+    {(char *)"MethodAddFace", (char *)"Add Face", 0},
+    {(char *)"MethodDeletePointsOrFaces", (char *)"Delete Points or Faces", 0},
+    {(char *)"MethodSmoothNormals", (char *)"Smooth Normals", 0},
+    {(char *)"MethodFlattenNormals", (char *)"Flatten Normals", 0},
+    {(char *)"MethodMergeVertices", (char *)"Merge Vertices", 0},
+    {(char *)"AngleSmooth", (char *)"Auto Smooth", 0},
+    {(char *)"AngleSmoothTip",
+     (char *)"Automatic smoothing by a threshold angle. Smooth normals of selected points or faces, or the whole "
+             "object",
+     0},
+    {(char *)"Flip", (char *)"Flip", 0},
+    {(char *)"FlipTip",
+     (char *)"Flip Surface Normals. Flips all normals in object mode and selected areas in edit mode", 0},
+    {(char *)"MethodFlipNormals", (char *)"Flip Normals", 0},
+};
+
+NqCLASSREG triset_reg;
+NqAPP *library_app = nullptr;
+
+// The labels of the resolution cycle: entry numbers until registration puts in the texts.
+char *resolution_labels[5];
+
+// 24 x 24 pictures, one character a pixel: a triangle with a mark for each button.
+#define TRIS_ICON_ROWS(mark)                                                                                           \
+    "24 24 3 1", ". c None", "# c #000000", "o c #3070c0", "........................", "...........#............",     \
+        "..........#.#...........", ".........#...#..........", "........#.....#.........", mark, mark, mark, mark,    \
+        mark, mark, mark, mark, mark, mark, mark, mark, "...#...............#....", "..#.................#...",        \
+        ".#...................#..", "#######################.", "........................",                            \
+        "........................", "........................"
+
+const char *trisaddface_xpm[] = {TRIS_ICON_ROWS(".......#..ooo..#........")};
+const char *trisdele_xpm[] = {TRIS_ICON_ROWS(".......#.o...o.#........")};
+const char *trissmooth_xpm[] = {TRIS_ICON_ROWS(".......#.ooooo.#........")};
+const char *trisflatten_xpm[] = {TRIS_ICON_ROWS(".......#ooooooo#........")};
+const char *trisangle_xpm[] = {TRIS_ICON_ROWS(".......#o.....o#........")};
+const char *trisflip_xpm[] = {TRIS_ICON_ROWS(".......#...o...#........")};
+const char *trismerge_xpm[] = {TRIS_ICON_ROWS(".......#..o.o..#........")};
+
+// What NqICONA_Data receives: the icon's name and its picture.
+struct IconData {
+    const char *name;
+    const char **xpm;
+};
+
+const IconData trisaddface_bits = {"nqselgad/trisaddface", trisaddface_xpm};
+const IconData trisdele_bits = {"nqselgad/trisdele", trisdele_xpm};
+const IconData trissmooth_bits = {"nqselgad/trissmooth", trissmooth_xpm};
+const IconData trisflatten_bits = {"nqselgad/trisflatten", trisflatten_xpm};
+const IconData trisangle_bits = {"nqselgad/trisangle", trisangle_xpm};
+const IconData trisflip_bits = {"nqselgad/trisflip", trisflip_xpm};
+const IconData trismerge_bits = {"nqselgad/trismerge", trismerge_xpm};
+
+NqTRISETTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqTRISETTOOLDATA *)NqCL_IADDR(cl, obj); }
+
+// The widgets with the method each is mapped to, in the order add face, delete, smooth,
+// auto smooth, flatten, merge, flip, resolution (those that exist).
+struct Mapped {
+    NqOBJ *widget;
+    int method;
+};
+std::vector<Mapped> widgets_of(const NqTRISETTOOLDATA *d)
+{
+    const Mapped all[] = {{d->gad_addface, NqTRISTGM_ADDFACE}, {d->gad_delete, NqTRISTGM_DELETE},
+                          {d->gad_smooth, NqTRISTGM_SMOOTH},   {d->gad_angle, NqTRISTGM_ANGLE},
+                          {d->gad_flatten, NqTRISTGM_FLATTEN}, {d->gad_merge, NqTRISTGM_MERGE},
+                          {d->gad_flip, NqTRISTGM_FLIP},       {d->gad_resolution, NqTRISTGM_RESOLUTIONCHANGE}};
+    std::vector<Mapped> out;
+    for (const Mapped &m : all)
+        if (m.widget) out.push_back(m);
+    return out;
+}
+
+void *set_one(NqOBJ *obj, NqINT tag, void *value)
+{
+    NqTAG one[2] = {{tag, value}, {NqTAG_END, NULL}};
+    return NqSendMsgA3(obj, NqRM_SET, NULL, NULL, one);
+}
+
+void *super_one(NqCLASS *cl, NqOBJ *obj, int method, NqINT tag, void *value)
+{
+    NqTAG one[2] = {{tag, value}, {NqTAG_END, NULL}};
+    return NqDoSuperA3(cl, obj, method, NULL, NULL, one);
+}
+
+// ---- the recorded operations ----
+
+void exec_on_prims(NqOBJ *macros, NqOBJ *prims, NqINT what, const void *which, void *param)
+{
+    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, prims, what, which,
+              NqMCT_ExecParam, param, NqMCT_ExecType, NqIntToWord(0), NqTAG_END);
+}
+
+// Lock, the extension method with its parameter, release: what the recorder runs and keeps.
+void run_on_prims(NqOBJ *prims, const char *extmethod, void *param)
+{
+    NqOBJ *macros = library_app ? NqAppMacros(library_app) : NULL;
+    if (!macros) return;
+    exec_on_prims(macros, prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_LOCKEXCLUSIVE), NqIntToWord(0));
+    exec_on_prims(macros, prims, NqMCT_ExecEMth, extmethod, param);
+    exec_on_prims(macros, prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_RELEASE), NqIntToWord(0));
+}
+
+void *perform(NqOBJ *layer, int method)
+{
+    NqSendMsgA3(layer, NqOLAYM_PERFORMONSELECTEDA2, NqIntToWord(method), NULL, NULL);
+    return layer;
+}
+
+void *emth_add_face(NqOBJ *layer, void *, void *, void *) { return perform(layer, NqTRISM_ADDFACE); }
+void *emth_delete(NqOBJ *layer, void *, void *, void *) { return perform(layer, NqPRIMM_DELSELECTEDPOINTS); }
+void *emth_smooth(NqOBJ *layer, void *, void *, void *) { return perform(layer, NqTRISM_SMOOTH); }
+void *emth_flatten(NqOBJ *layer, void *, void *, void *) { return perform(layer, NqTRISM_FLATTEN); }
+void *emth_merge(NqOBJ *layer, void *, void *, void *) { return perform(layer, NqTRISM_MERGE); }
+void *emth_flip(NqOBJ *layer, void *, void *, void *) { return perform(layer, NqTRISM_FLIPNORMALS); }
+
+void *emth_auto_smooth(NqOBJ *layer, void *, void *, void *)
+{
+    NqSendMsgA3(layer, NqLAYM_NEWINTERACTOR, NULL, NULL, NqIntToWord(NqCLID_IATRISASMOOTH));
+    return layer;
+}
+
+// p3 the resolution: point, edge or face puts the selection in edit mode at that resolution;
+// object toggles the edit mode.
+void *emth_resolution_change(NqOBJ *layer, void *, void *, void *p3)
+{
+    if (NqWordToInt(p3) <= NqTRISRES_FACE) {
+        NqSendMsgA3(layer, NqPLAYM_EDITOBJECTS, NULL, NULL, NULL);
+        NqSendMsgA3(layer, NqOLAYM_SETONSELECTEDA, NqIntToWord(NqTRISA_SelectResolution), NqIntToWord(1), p3);
+    } else {
+        NqSendMsgA3(layer, NqPLAYM_TOGGLEEDITOBJECTS, NULL, NULL, NULL);
+    }
+    return layer;
+}
+
+// ---- queries ----
+
+// What the queries read of the one selected triangle set (the pointers may be NULL).
+struct Selection {
+    NqINT resolution = 0, points = 0, faces = 0;
+    const NqTRISETFACE *face = nullptr;
+    const unsigned char *vertices = nullptr, *edges = nullptr, *facesel = nullptr;
+};
+
+// The one selected object when it is being edited.
+bool read_selection(int count, NqLIST *list, Selection *s)
+{
+    if (count != 1 || !list || !list->head || !list->head->next) return false;
+    NqOBJ *o = ((NqSELECTED *)list->head)->object;
+    if (!o || !NqSendMsgA(o, NqPRIMM_EDITING, NULL)) return false;
+    NqGetAttrs(o, NqTRISA_SelectResolution, &s->resolution, NqTRISA_PointCount, &s->points, NqTRISA_FaceCount,
+               &s->faces, NqTRISA_Faces, &s->face, NqTRISA_SelectedVertices, &s->vertices, NqTRISA_SelectedEdges,
+               &s->edges, NqTRISA_SelectedFaces, &s->facesel, NqTAG_END);
+    if (s->points < 0) s->points = 0;
+    if (s->faces < 0 || !s->face) s->faces = 0;
+    return true;
+}
+
+bool any_set(const unsigned char *bytes, long n)
+{
+    for (long i = 0; bytes && i < n; i++)
+        if (bytes[i]) return true;
+    return false;
+}
+
+// Whether corner `c` of face `f` is a selected point; an index out of range is no point.
+bool corner_selected(const Selection &s, NqINT f, int c)
+{
+    const int32_t v = s.face[f].vertexind[c];
+    return v >= 0 && v < s.points && s.vertices[v];
+}
+
+bool query_add_face(const Selection &s)
+{
+    if (s.resolution != NqTRISRES_POINT || !s.points || !s.vertices) return false;
+    int selected = 0;
+    for (NqINT i = 0; i < s.points; i++)
+        if (s.vertices[i] && ++selected > 3) return false;
+    return selected == 3;
+}
+
+bool query_delete(const Selection &s)
+{
+    switch (s.resolution) {
+    case NqTRISRES_POINT: return any_set(s.vertices, s.points);
+    case NqTRISRES_EDGE: return any_set(s.edges, 3L * s.faces);
+    case NqTRISRES_FACE: return any_set(s.facesel, s.faces);
+    default: return false;
+    }
+}
+
+bool query_merge(const Selection &s)
+{
+    if (s.resolution != NqTRISRES_POINT || !s.points || !s.vertices) return false;
+    for (NqINT f = 0; f < s.faces; f++)
+        if (corner_selected(s, f, 0) + corner_selected(s, f, 1) + corner_selected(s, f, 2) >= 2) return false;
+    int selected = 0;
+    for (NqINT i = 0; i < s.points && selected < 2; i++) selected += s.vertices[i] != 0;
+    return selected >= 2;
+}
+
+// One pass over the faces counts the corners on each point; then the selected points are read.
+bool query_smooth(const Selection &s)
+{
+    if (!s.points || !s.vertices) return false;
+    std::vector<unsigned char> uses((size_t)s.points, 0);
+    for (NqINT f = 0; f < s.faces; f++)
+        for (int32_t v : s.face[f].vertexind)
+            if (v >= 0 && v < s.points && uses[v] < 2) uses[v]++;
+    for (NqINT i = 0; i < s.points; i++)
+        if (s.vertices[i] && uses[i] >= 2) return true;
+    return false;
+}
+
+bool query_flatten(const Selection &s)
+{
+    switch (s.resolution) {
+    case NqTRISRES_POINT:
+        if (!s.vertices) return false;
+        for (NqINT f = 0; f < s.faces; f++)
+            for (int c = 0; c < 3; c++)
+                if (corner_selected(s, f, c)) return true;
+        return false;
+    case NqTRISRES_EDGE: return any_set(s.edges, 3L * s.faces);
+    case NqTRISRES_FACE: return any_set(s.facesel, s.faces);
+    default: return false;
+    }
+}
+
+void *query(int method, void *p1, void *p3)
+{
+    Selection s;
+    if (!read_selection(NqWordToInt(p1), (NqLIST *)p3, &s)) return NULL;
+    bool yes = false;
+    switch (method) {
+    case NqTRISTGCM_QUERYADDFACE: yes = query_add_face(s); break;
+    case NqTRISTGCM_QUERYDELETE: yes = query_delete(s); break;
+    case NqTRISTGCM_QUERYMERGE: yes = query_merge(s); break;
+    case NqTRISTGCM_QUERYSMOOTH: yes = query_smooth(s); break;
+    case NqTRISTGCM_QUERYFLATTEN: yes = query_flatten(s); break;
+    default: break;
+    }
+    return NqIntToWord(yes);
+}
+
+bool is_query(int method) { return method >= NqTRISTGCM_QUERYADDFACE && method <= NqTRISTGCM_QUERYFLATTEN; }
+
+// ---- instance methods ----
+
+void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
+{
+    NqTRISETTOOLDATA *d = data_of(cl, obj);
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        bool pass = !creation;
+        switch (t->ident) {
+        case NqPTGA_Layer: d->layer = (NqOBJ *)t->value; break;
+        case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
+        case NqWGA_Parent:
+            if ((NqOBJ *)t->value == d->window) continue;
+            d->window = (NqOBJ *)t->value;
+            if (!creation)
+                for (const Mapped &m : widgets_of(d)) set_one(m.widget, NqWGA_Parent, t->value);
+            break;
+        case NqGA_Disabled:
+        case NqGA_Conflict:
+            for (const Mapped &m : widgets_of(d)) set_one(m.widget, t->ident, t->value);
+            break;
+        case NqGA_Text: continue;
+        default: break;
+        }
+        if (pass && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
+    }
+    return result;
+}
+
+void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    NqTRISETTOOLDATA *d = data_of(cl, obj);
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqPTGA_PrimLayer:
+            if (t->value) *(NqOBJ **)t->value = d->prims;
+            break;
+        case NqPTGA_ShowEdit:
+            if (t->value) *(NqINT *)t->value = 0;
+            break;
+        default:
+            if (super_one(cl, obj, NqRM_GET, t->ident, t->value)) result = t;
+        }
+    }
+    return result;
+}
+
+NqOBJ *new_icon(const IconData *bits)
+{
+    return (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, bits, NqICONA_Width, NqIntToWord(24), NqICONA_Height,
+                                   NqIntToWord(24), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
+}
+
+void help_url(char *url, size_t size, const char *help) { snprintf(url, size, "tools/triset/%s", help); }
+
+NqOBJ *new_button(NqOBJ *obj, NqTRISETTOOLDATA *d, const IconData *bits, int text, int tip, const char *help,
+                  int method)
+{
+    NqOBJ *icon = new_icon(bits);
+    if (!icon) return NULL;
+    NqSendMsgA(icon, NqRM_REF, NULL);
+    char url[128];
+    help_url(url, sizeof url, help);
+    NqOBJ *button = (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, d->window, NqGA_Icon, icon, NqGA_Text,
+                                            NqClassRegText(&triset_reg, text), NqGA_ToolTip,
+                                            NqClassRegText(&triset_reg, tip), NqWGA_HelpURL, url, NqTAG_END);
+    NqSendMsgA(icon, NqRM_UNREF, NULL); // the button holds the icon
+    if (!button) return NULL;
+    NqSendMsg(button, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
+    NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, button, NqTAG_END);
+    return button;
+}
+
+// A failed creation deletes every widget it made, the base's included, and the object.
+void *fail_creation(NqOBJ *obj, NqTRISETTOOLDATA *d)
+{
+    for (const Mapped &m : widgets_of(d)) NqObjectDelete(m.widget);
+    d->gad_addface = d->gad_delete = d->gad_smooth = d->gad_flatten = nullptr;
+    d->gad_merge = d->gad_resolution = d->gad_angle = d->gad_flip = nullptr;
+    NqPRIMTOOLDATA *base = (NqPRIMTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_PRIMTOOLGADGET), obj);
+    for (NqOBJ **w : {&base->gad_delete, &base->gad_resethandles, &base->gad_invert, &base->gad_rtinvisible,
+                      &base->gad_wfinvisible}) {
+        if (*w) NqObjectDelete(*w);
+        *w = nullptr;
+    }
+    for (int i = 0; i < base->sepcount; i++) NqObjectDelete(base->gad_separators[i]);
+    base->sepcount = 0;
+    NqObjectDelete(obj);
+    return NULL;
+}
+
+void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqTAG up[] = {{NqPTGA_ShowResetHandles, NqIntToWord(0)},
+                  {NqPTGA_ShowRTInvisible, NqIntToWord(1)},
+                  {NqPTGA_ShowWfInvisible, NqIntToWord(1)},
+                  {NqTAG_MORE, tags}};
+    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, up);
+    if (!o) return NULL;
+    NqTRISETTOOLDATA *d = data_of(cl, o);
+    NqTAG *t;
+    if ((t = NqTagFind(NqWGA_Parent, tags)) != NULL) d->window = (NqOBJ *)t->value;
+    NqINT orientation = 0;
+    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqWGA_Orientation, &orientation, NqTAG_END);
+    if (!d->packer) return fail_creation(o, d);
+    const NqINT anchor = orientation == 1 ? 7 : 9;
+
+    struct Button {
+        NqOBJ **slot;
+        const IconData *bits;
+        int text, tip;
+        const char *help;
+        int method;
+    };
+    const Button buttons[] = {
+        {&d->gad_addface, &trisaddface_bits, T_ADDFACE, T_ADDFACE_TIP, "AddFace", NqTRISTGM_ADDFACE},
+        {&d->gad_delete, &trisdele_bits, T_DELETE, T_DELETE_TIP, "TrisetDelete", NqTRISTGM_DELETE},
+        {&d->gad_smooth, &trissmooth_bits, T_SMOOTH, T_SMOOTH_TIP, "Smooth", NqTRISTGM_SMOOTH},
+        {&d->gad_flatten, &trisflatten_bits, T_FLATTEN, T_FLATTEN_TIP, "Flat", NqTRISTGM_FLATTEN},
+        {&d->gad_angle, &trisangle_bits, T_ANGLE, T_ANGLE_TIP, "AutoSmooth", NqTRISTGM_ANGLE},
+        {&d->gad_flip, &trisflip_bits, T_FLIP, T_FLIP_TIP, "Flip", NqTRISTGM_FLIP},
+        {&d->gad_merge, &trismerge_bits, T_MERGE, T_MERGE_TIP, "Merge", NqTRISTGM_MERGE},
+    };
+    for (const Button &b : buttons) {
+        *b.slot = new_button(o, d, b.bits, b.text, b.tip, b.help, b.method);
+        if (!*b.slot) return fail_creation(o, d);
+    }
+    char url[128];
+    help_url(url, sizeof url, "Select");
+    d->gad_resolution =
+        (NqOBJ *)NqObjectCreate(NqCLID_CYCLE, NqWGA_Parent, d->window, NqMXILTGA_Labels, resolution_labels, NqGA_Text,
+                                NqClassRegText(&triset_reg, T_RESOLUTION), NqGA_ToolTip,
+                                NqClassRegText(&triset_reg, T_RESOLUTION_TIP), NqWGA_HelpURL, url, NqTAG_END);
+    if (!d->gad_resolution) return fail_creation(o, d);
+    NqSendMsg(d->gad_resolution, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod,
+              NqIntToWord(NqTRISTGM_RESOLUTIONCHANGE), NqTAG_END);
+    NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->gad_resolution, NqPA_Anchor, NqIntToWord(anchor), NqTAG_END);
+    set_attrs(cl, o, tags, true);
+    return o;
+}
+
+void *update(NqOBJ *obj, NqTRISETTOOLDATA *d)
+{
+    NqOBJ *list = NULL;
+    if (d->prims) NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
+    if (!list) return obj;
+    bool editing = false, conflict = false;
+    NqINT resolution = 0, previous = -1;
+    struct Flag {
+        NqOBJ *button;
+        int query;
+        bool disabled;
+    } flags[] = {{d->gad_addface, NqTRISTGCM_QUERYADDFACE, true},
+                 {d->gad_merge, NqTRISTGCM_QUERYMERGE, true},
+                 {d->gad_delete, NqTRISTGCM_QUERYDELETE, true},
+                 {d->gad_smooth, NqTRISTGCM_QUERYSMOOTH, true},
+                 {d->gad_flatten, NqTRISTGCM_QUERYFLATTEN, true}};
+    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
+    NqINT count = 0;
+    NqLIST *nodes = NULL;
+    NqGetAttrs(list, NqSLIA_Count, &count, NqSLIA_List, &nodes, NqTAG_END);
+    if (count >= 2 && nodes) {
+        for (NqNODE *n = nodes->head; n && n->next; n = n->next) {
+            NqOBJ *o = ((NqSELECTED *)n)->object;
+            if (!o) continue;
+            if (!editing) editing = NqSendMsgA(o, NqPRIMM_EDITING, NULL) != NULL;
+            NqINT r = 0;
+            NqGetAttrs(o, NqTRISA_SelectResolution, &r, NqTAG_END);
+            if (previous != -1 && r != previous) conflict = true;
+            previous = resolution = r;
+        }
+    } else if (count == 1 && nodes && nodes->head && nodes->head->next) {
+        NqOBJ *o = ((NqSELECTED *)nodes->head)->object;
+        if (o) {
+            editing = NqSendMsgA(o, NqPRIMM_EDITING, NULL) != NULL;
+            NqGetAttrs(o, NqTRISA_SelectResolution, &resolution, NqTAG_END);
+            for (Flag &f : flags)
+                f.disabled = !NqSendMsgA3((NqOBJ *)triset_reg.cl, f.query, NqIntToWord(count), NULL, nodes);
+        }
+    }
+    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    for (const Flag &f : flags)
+        if (f.button) set_one(f.button, NqGA_Disabled, NqIntToWord(!editing || f.disabled));
+    if (!editing) {
+        resolution = NqTRISRES_OBJECT;
+        conflict = false;
+    }
+    if (d->gad_resolution)
+        NqSetAttrs(d->gad_resolution, NqGA_Conflict, NqIntToWord(conflict), NqMXGA_Active, NqIntToWord(resolution),
+                   NqTAG_END);
+    return obj;
+}
+
+// A click reports GADGETDOWN and then GADGETUP: the operation runs on the release only, once.
+void *press(NqOBJ *obj, NqTRISETTOOLDATA *d, void *event, const char *extmethod, void *param)
+{
+    if (NqWordToInt(event) != NqOGM_GADGETUP || !d->prims) return obj;
+    run_on_prims(d->prims, extmethod, param);
+    NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
+    return obj;
+}
+
+void *press_auto_smooth(NqOBJ *obj, NqTRISETTOOLDATA *d, void *event)
+{
+    NqOBJ *macros = library_app ? NqAppMacros(library_app) : NULL;
+    if (NqWordToInt(event) != NqOGM_GADGETUP || !d->layer || !macros) return obj;
+    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, d->layer, NqMCT_ExecMth,
+              NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam, NqIntToWord(NqCLID_IATRISASMOOTH), NqMCT_ExecType,
+              NqIntToWord(0), NqTAG_END);
+    NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
+    return obj;
+}
+
+void destroy(NqOBJ *obj, NqTRISETTOOLDATA *d)
+{
+    for (const Mapped &m : widgets_of(d))
+        NqSendMsg(m.widget, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(m.method),
+                  NqTAG_END);
+}
+
+} // namespace
+
+static void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) {
+            NqClassRegFree(&triset_reg);
+            library_app = nullptr;
+            return NULL;
+        }
+        if (is_query(method)) return query(method, p1, p3);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    NqTRISETTOOLDATA *d = data_of(cl, obj);
+    switch (method) {
+    case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
+    case NqRM_UPDATE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return update(obj, d);
+    case NqPTGM_NEEDSUPDATE:
+        if (NqWordToInt(p3) == NqTRISA_SelectResolution) return NqIntToWord(1);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqTRISTGM_ADDFACE: return press(obj, d, p1, "NqTrisetAddFace", NqIntToWord(0));
+    case NqTRISTGM_DELETE: return press(obj, d, p1, "NqTrisetDeletePointsOrFaces", NqIntToWord(0));
+    case NqTRISTGM_SMOOTH: return press(obj, d, p1, "NqTrisetSmooth", NqIntToWord(0));
+    case NqTRISTGM_FLATTEN: return press(obj, d, p1, "NqTrisetFlatten", NqIntToWord(0));
+    case NqTRISTGM_MERGE: return press(obj, d, p1, "NqTrisetMerge", NqIntToWord(0));
+    case NqTRISTGM_FLIP: return press(obj, d, p1, "NqTrisetFlip", NqIntToWord(0));
+    case NqTRISTGM_RESOLUTIONCHANGE: return press(obj, d, p1, "NqTrisetResolutionChange", p3);
+    case NqTRISTGM_ANGLE: return press_auto_smooth(obj, d, p1);
+    default:
+        if (is_query(method)) return query(method, p1, p3);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRegisterTrisetToolGadgetClass(NqAPP *app)
+{
+    if (triset_reg.cl) return 1;
+    if (!NqRegisterPrimToolGadgetClass(app) || !NqRegisterIaTrisetAutoSmoothClass(app)) return 0;
+    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
+                                   NqCLID_TRISETTOOLGADGET,
+                                   triset_dispatch,
+                                   (int)sizeof(NqTRISETTOOLDATA),
+                                   "s3triset",
+                                   "nqselgad",
+                                   texts,
+                                   T_COUNT,
+                                   NULL,
+                                   NULL};
+    if (!NqClassRegister(app, &def, &triset_reg)) return 0;
+    library_app = app;
+    // Entry numbers again each time: a registration after the class was freed localises anew.
+    const int entries[] = {T_POINT, T_EDGE, T_FACE, T_OBJECT};
+    for (int i = 0; i < 4; i++) resolution_labels[i] = (char *)(intptr_t)entries[i];
+    resolution_labels[4] = NULL;
+    NqLocaleStringArray(resolution_labels, triset_reg.texts, 4);
+
+    struct Tool {
+        const char *name;
+        NqEXTENSIONMETHODFUNC function;
+        NqCLID on;
+        int label;
+        int query, queryid; // 0: no query
+        NqINT target;
+    };
+    const Tool tools[] = {
+        {"NqTrisetAddFace", emth_add_face, NqCLID_PRIMLAYER, T_METHOD_ADDFACE, NqTRISTGCM_QUERYADDFACE,
+         NqTRISTGCA_QueryAddFaceId, NqPTGT_PRIMLAYER},
+        {"NqTrisetDeletePointsOrFaces", emth_delete, NqCLID_PRIMLAYER, T_METHOD_DELETE, NqTRISTGCM_QUERYDELETE,
+         NqTRISTGCA_QueryDeleteId, NqPTGT_PRIMLAYER},
+        {"NqTrisetSmooth", emth_smooth, NqCLID_PRIMLAYER, T_METHOD_SMOOTH, NqTRISTGCM_QUERYSMOOTH,
+         NqTRISTGCA_QuerySmoothId, NqPTGT_PRIMLAYER},
+        {"NqTrisetFlatten", emth_flatten, NqCLID_PRIMLAYER, T_METHOD_FLATTEN, NqTRISTGCM_QUERYFLATTEN,
+         NqTRISTGCA_QueryFlattenId, NqPTGT_PRIMLAYER},
+        {"NqTrisetAutoSmooth", emth_auto_smooth, NqCLID_LAYER, T_ANGLE_TIP, 0, 0, NqPTGT_CURRENTLAYER},
+        {"NqTrisetMerge", emth_merge, NqCLID_PRIMLAYER, T_METHOD_MERGE, NqTRISTGCM_QUERYMERGE, NqTRISTGCA_QueryMergeId,
+         NqPTGT_PRIMLAYER},
+        {"NqTrisetFlip", emth_flip, NqCLID_PRIMLAYER, T_METHOD_FLIP, 0, 0, NqPTGT_PRIMLAYER},
+    };
+    for (const Tool &tool : tools) NqClassAddExtensionMethod(tool.on, (char *)tool.name, tool.function);
+    NqClassAddExtensionMethod(NqCLID_PRIMLAYER, (char *)"NqTrisetResolutionChange", emth_resolution_change);
+    for (const Tool &tool : tools) {
+        char *label = NqClassRegText(&triset_reg, tool.label);
+        if (tool.query)
+            NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_TRISET), label,
+                            NqPTGA_ExtensionMethod, tool.name, NqPTGA_QueryObject, triset_reg.cl, NqPTGA_QueryMethod,
+                            NqIntToWord(tool.query), NqPTGA_QueryId, NqIntToWord(tool.queryid), NqTAG_END);
+        else
+            NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_TRISET), label,
+                            NqPTGA_ExtensionMethod, tool.name, NqPTGA_ExtensionTarget, NqIntToWord(tool.target),
+                            NqTAG_END);
+    }
+    return 1;
+}

@@ -1,0 +1,174 @@
+// The host's triangle set: its editing methods on each selection resolution, its selections,
+// and its safety on faces whose indices are out of range.
+#include <math.h>
+
+#include <string>
+#include <vector>
+
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqtriset.h"
+#include "support/layer_fixture.h"
+
+using namespace ltest;
+
+namespace {
+
+typedef std::vector<std::vector<int32_t>> Faces;
+
+class TrisetTest : public LayerTest {
+  protected:
+    // A set of `points` points on the x axis with `faces` (corner normals up), in edit mode at
+    // `resolution` with the selection `sel` ("1" selected) of that resolution.
+    static NqOBJ *make(int points, const Faces &faces, int resolution, const char *sel)
+    {
+        std::vector<NqVECTOR> p;
+        for (int i = 0; i < points; i++) p.push_back({(NqFLOAT)i, (NqFLOAT)(i % 2), 0});
+        std::vector<NqTRISETFACE> f;
+        for (const auto &face : faces) f.push_back({{face[0], face[1], face[2]}, {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}});
+        std::vector<unsigned char> bytes;
+        for (const char *c = sel; c && *c; c++) bytes.push_back(*c == '1');
+        const NqINT tag = resolution == NqTRISRES_POINT  ? NqTRISA_SelectedVertices
+                          : resolution == NqTRISRES_EDGE ? NqTRISA_SelectedEdges
+                                                         : NqTRISA_SelectedFaces;
+        NqOBJ *o = (NqOBJ *)NqObjectCreate(NqCLID_TRISET, NqTRISA_PointCount, W(points), NqTRISA_Points, p.data(),
+                                           NqTRISA_FaceCount, W((intptr_t)f.size()), NqTRISA_Faces,
+                                           f.empty() ? NULL : f.data(), NqTRISA_SelectResolution, W(resolution), tag,
+                                           sel ? bytes.data() : NULL, NqTAG_END);
+        NqSendMsgA3(o, NqPRIMM_SETEDIT, NULL, NULL, W(1));
+        return o;
+    }
+
+    static std::vector<NqTRISETFACE> faces_of(NqOBJ *o)
+    {
+        const NqTRISETFACE *f = nullptr;
+        NqGetAttrs(o, NqTRISA_Faces, &f, NqTAG_END);
+        return f ? std::vector<NqTRISETFACE>(f, f + geti(o, NqTRISA_FaceCount)) : std::vector<NqTRISETFACE>();
+    }
+
+    // The faces as their vertex indices, "a b c;" each.
+    static std::string indices_of(NqOBJ *o)
+    {
+        std::string out;
+        for (const NqTRISETFACE &f : faces_of(o))
+            out += std::to_string(f.vertexind[0]) + " " + std::to_string(f.vertexind[1]) + " " +
+                   std::to_string(f.vertexind[2]) + ";";
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(TrisetTest, EditingMethodsWorkOnTheSelectionOfTheResolution)
+{
+    struct Case {
+        const char *what;
+        int method;
+        int points;
+        Faces faces;
+        int resolution;
+        const char *sel;
+        bool done;
+        int points_after;
+        const char *faces_after;
+    } cases[] = {
+        {"add a face on three points", NqTRISM_ADDFACE, 4, {{0, 1, 2}}, 0, "0111", true, 4, "0 1 2;1 2 3;"},
+        {"no face on two points", NqTRISM_ADDFACE, 4, {}, 0, "0110", false, 4, ""},
+        {"delete a point and its faces",
+         NqPRIMM_DELSELECTEDPOINTS,
+         4,
+         {{0, 1, 2}, {1, 2, 3}},
+         0,
+         "1000",
+         true,
+         3,
+         "0 1 2;"},
+        {"delete the faces of an edge",
+         NqPRIMM_DELSELECTEDPOINTS,
+         4,
+         {{0, 1, 2}, {1, 2, 3}},
+         1,
+         "000100",
+         true,
+         4,
+         "0 1 2;"},
+        {"delete a face", NqPRIMM_DELSELECTEDPOINTS, 4, {{0, 1, 2}, {1, 2, 3}}, 2, "10", true, 4, "1 2 3;"},
+        {"merge two points of two faces",
+         NqTRISM_MERGE,
+         6,
+         {{0, 1, 2}, {3, 4, 5}},
+         0,
+         "001100",
+         true,
+         5,
+         "0 1 2;2 3 4;"},
+        {"no merge of two corners of a face", NqTRISM_MERGE, 3, {{0, 1, 2}}, 0, "110", false, 3, "0 1 2;"},
+        {"flip a selected face", NqTRISM_FLIPNORMALS, 4, {{0, 1, 2}, {1, 2, 3}}, 2, "01", true, 4, "0 1 2;1 3 2;"},
+        {"flip nothing selected", NqTRISM_FLIPNORMALS, 4, {{0, 1, 2}}, 0, "0000", false, 4, "0 1 2;"},
+        {"smooth a point of one corner", NqTRISM_SMOOTH, 3, {{0, 1, 2}}, 0, "100", false, 3, "0 1 2;"},
+        {"indices out of range are skipped",
+         NqPRIMM_DELSELECTEDPOINTS,
+         3,
+         {{0, 9, -1}, {0, 1, 2}},
+         0,
+         "001",
+         true,
+         2,
+         "0 9 -1;"},
+        {"a merge next to bad faces", NqTRISM_MERGE, 4, {{0, 7, 8}, {1, 2, 3}}, 0, "1001", true, 3, "0 7 8;1 2 0;"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqOBJ *o = make(c.points, c.faces, c.resolution, c.sel);
+        EXPECT_EQ(NqSendMsgA3(o, c.method, NULL, NULL, NULL) != nullptr, c.done);
+        EXPECT_EQ(geti(o, NqTRISA_PointCount), c.points_after);
+        EXPECT_EQ(indices_of(o), c.faces_after);
+        NqObjectDelete(o);
+    }
+}
+
+TEST_F(TrisetTest, NormalsAreSmoothedFlattenedAndFlipped)
+{
+    NqOBJ *o = make(4, {{0, 1, 2}, {0, 2, 3}}, 0, "1000");
+    std::vector<NqTRISETFACE> f = faces_of(o);
+    f[0].normal[0] = {1, 0, 0};
+    NqSetAttrs(o, NqTRISA_Faces, f.data(), NqTAG_END);
+    ASSERT_NE(NqSendMsgA3(o, NqTRISM_SMOOTH, NULL, NULL, NULL), nullptr);
+    f = faces_of(o);
+    const NqFLOAT h = sqrt(0.5);
+    EXPECT_NEAR(f[0].normal[0].r, h, 1e-12);
+    EXPECT_NEAR(f[1].normal[0].t, h, 1e-12);
+    EXPECT_EQ(f[0].normal[1].t, 1); // a corner on no selected point keeps its normal
+    ASSERT_NE(NqSendMsgA3(o, NqTRISM_FLATTEN, NULL, NULL, NULL), nullptr);
+    f = faces_of(o);
+    EXPECT_NEAR(f[0].normal[0].t, -1, 1e-12); // (0,0,0) (1,1,0) (2,0,0) faces down
+    // Out of edit mode a flip turns every face over.
+    NqSendMsgA3(o, NqPRIMM_SETEDIT, NULL, NULL, NULL);
+    EXPECT_EQ(NqSendMsgA(o, NqPRIMM_EDITING, NULL), nullptr);
+    ASSERT_NE(NqSendMsgA3(o, NqTRISM_FLIPNORMALS, NULL, NULL, NULL), nullptr);
+    EXPECT_EQ(indices_of(o), "0 2 1;0 3 2;");
+    EXPECT_NEAR(faces_of(o)[0].normal[0].t, 1, 1e-12);
+    NqObjectDelete(o);
+}
+
+TEST_F(TrisetTest, SelectionsAreCopiedMadeByAHandleAndRemovedByNull)
+{
+    NqOBJ *o = make(3, {{0, 1, 2}}, 1, nullptr);
+    const unsigned char *edges = (const unsigned char *)1;
+    NqGetAttrs(o, NqTRISA_SelectedEdges, &edges, NqTAG_END);
+    EXPECT_EQ(edges, nullptr);
+    EXPECT_EQ(NqSendMsgA3(o, NqPRIMM_SELECTHANDLE, W(3), NULL, NULL), nullptr); // three edges: 0 to 2
+    EXPECT_EQ(NqSendMsgA3(o, NqPRIMM_SELECTHANDLE, W(2), NULL, NULL), o);
+    NqGetAttrs(o, NqTRISA_SelectedEdges, &edges, NqTAG_END);
+    ASSERT_NE(edges, nullptr);
+    EXPECT_EQ(std::string(edges, edges + 3), std::string("\0\0\1", 3));
+    EXPECT_EQ(NqSendMsgA(o, NqPRIMM_SELECTCOUNT, NULL), W(1));
+    // A new face gets an unselected edge row; NULL removes the selection.
+    NqSetAttrs(o, NqTRISA_FaceCount, W(2), NqTAG_END);
+    NqGetAttrs(o, NqTRISA_SelectedEdges, &edges, NqTAG_END);
+    EXPECT_EQ(std::string(edges, edges + 6), std::string("\0\0\1\0\0\0", 6));
+    NqSetAttrs(o, NqTRISA_SelectedEdges, NULL, NqTAG_END);
+    NqGetAttrs(o, NqTRISA_SelectedEdges, &edges, NqTAG_END);
+    EXPECT_EQ(edges, nullptr);
+    EXPECT_EQ(NqSendMsgA(o, NqPRIMM_SELECTCOUNT, NULL), W(0));
+    NqObjectDelete(o);
+}

@@ -1,0 +1,330 @@
+// The point-group tool bar, driven through the host's selection gadget, its tool menu and the
+// macro recorder, on real host groups whose targets are triangle sets.
+#include "support/selgad_fixture.h"
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "nqobj/nqgroup.h"
+#include "nqobj/nqtriset.h"
+#include "nqwin/nqbutton.h"
+#include "nqwin/nqtextgad.h"
+#include "oops/nqpacker.h"
+#include "oops/nqseparg.h"
+#include "nqgad/nqvalgad.h"
+#include "nqwin/nqtextgad.h"
+#include "selgad/s3group.h"
+
+using namespace stest;
+
+namespace {
+
+class GroupBarTest : public SelGadTest {
+  protected:
+    NqOBJ *t1 = nullptr, *t2 = nullptr;
+
+    void SetUp() override
+    {
+        SelGadTest::SetUp();
+        ASSERT_TRUE(NqRegisterGroupToolGadgetClass(app));
+        NqSendClassMsg3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, W(NqCLID_GROUP), W(NqCLID_GROUPTOOLGADGET),
+                        NqTAG_END);
+        t1 = add_target(11);
+        t2 = add_target(12);
+    }
+
+    // A triangle set of four points with unique id `id`, in the layer and not selected.
+    NqOBJ *add_target(NqINT id)
+    {
+        NqOBJ *o = (NqOBJ *)NqObjectCreate(NqCLID_TRISET, NqTRISA_PointCount, W(4), NqTTA_UniqueId, W(id), NqTAG_END);
+        NqSendMsgA(prims, NqOLAYM_INSERT, o);
+        return o;
+    }
+
+    // A selected group referencing points of the targets: (unique id, index) pairs.
+    NqOBJ *add_group(const std::vector<std::pair<NqINT, int32_t>> &refs)
+    {
+        std::vector<NqGROUPPOINT> points;
+        for (const auto &r : refs) points.push_back({{0, 0, 0}, r.second, {NqTTA_UniqueId, r.first}});
+        NqOBJ *targets[] = {t1, t2, nullptr};
+        NqOBJ *g = (NqOBJ *)NqObjectCreate(NqCLID_GROUP, NqGROUPA_PointCount, W((intptr_t)points.size()),
+                                           NqGROUPA_Points, points.data(), NqGROUPA_Targets, targets, NqTAG_END);
+        NqSendMsgA(prims, NqOLAYM_INSERT, g);
+        NqSendMsgA(prims, NqOLAYM_SELECTOBJ, g);
+        return g;
+    }
+
+    NqGROUPTOOLDATA *bar()
+    {
+        NqOBJ *b = NqSelGadBar(selgad, 0);
+        return b ? (NqGROUPTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_GROUPTOOLGADGET), b) : nullptr;
+    }
+
+    NqOBJ *select_list() const
+    {
+        NqOBJ *l = nullptr;
+        NqGetAttrs(prims, NqOLAYA_SelectList, &l, NqTAG_END);
+        return l;
+    }
+
+    std::vector<NqOBJ *> selection() const
+    {
+        std::vector<NqOBJ *> out;
+        for (int i = 0; i < NqSelectListCount(select_list()); i++) out.push_back(NqSelectListGet(select_list(), i));
+        return out;
+    }
+
+    // The point selection of a target as text ("" when it has none).
+    static std::string points_of(NqOBJ *o)
+    {
+        const unsigned char *sel = nullptr;
+        NqINT n = 0;
+        NqGetAttrs(o, NqTRISA_SelectedVertices, &sel, NqTRISA_PointCount, &n, NqTAG_END);
+        std::string out;
+        for (NqINT i = 0; sel && i < n; i++) out += sel[i] ? '1' : '0';
+        return out;
+    }
+
+    static void select_points(NqOBJ *o, const char *bytes)
+    {
+        std::vector<unsigned char> sel;
+        for (const char *c = bytes; *c; c++) sel.push_back(*c == '1');
+        NqSetAttrs(o, NqTRISA_SelectedVertices, sel.data(), NqTAG_END);
+    }
+
+    // Whether the tool menu offers the tool named `label` for the selection. The binding table
+    // lives as long as the process: the tools of this test's registration are the last ones.
+    int tool_enabled(const char *label)
+    {
+        int n = NqSelGadToolMenu(selgad), found = -1;
+        for (int i = 0; i < n; i++) {
+            NqCLID objclid = 0;
+            const char *l = NqSelGadToolLabel(selgad, i, &objclid, NULL);
+            if (objclid == NqCLID_GROUP && strcmp(l, label) == 0) found = i;
+        }
+        int enabled = -1;
+        if (found >= 0) NqSelGadToolLabel(selgad, found, NULL, &enabled);
+        return enabled;
+    }
+};
+
+std::vector<std::pair<int, std::string>> three(const char *emth)
+{
+    return {{NqMCM_EXECSNDMSG, "#75018"}, {NqMCM_EXECSNDMSG, emth}, {NqMCM_EXECSNDMSG, "#75020"}};
+}
+
+// While it lives, no object of the class `clid` can be created: its CREATE answers NULL.
+class RefusedClass {
+  public:
+    explicit RefusedClass(NqCLID clid) : cl_(NqClassFind(clid))
+    {
+        original() = NqCL_DISPATCHER(cl_);
+        NqCL_DISPATCHER(cl_) = refuse;
+    }
+    ~RefusedClass() { NqCL_DISPATCHER(cl_) = original(); }
+
+  private:
+    static NqDISPATCHER &original()
+    {
+        static NqDISPATCHER d;
+        return d;
+    }
+    static void *refuse(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+    {
+        return method == NqRM_CREATE ? NULL : original()(cl, obj, method, p1, p2, p3);
+    }
+    NqCLASS *cl_;
+};
+
+// What a tool bar makes: the live objects of each class.
+std::vector<int> made_counts()
+{
+    std::vector<int> out;
+    for (NqCLID clid : {NqCLID_BUTTON, NqCLID_ICON, NqCLID_CYCLE, NqCLID_TEXT, NqCLID_SEPARATORGADGET, NqCLID_PACKER}) {
+        int n = -1;
+        NqGetClassAttrs(clid, NqRCA_Instances, &n, NqTAG_END);
+        out.push_back(n);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(GroupBarTest, SelectAndDeselectMoveTheSelectionToTheTargets)
+{
+    struct Case {
+        NqOBJ *NqGROUPTOOLDATA::*button;
+        const char *emth;
+        const char *t1_before, *t2_before; // nullptr: no point selection
+        const char *t1_after, *t2_after;
+    } cases[] = {
+        {&NqGROUPTOOLDATA::gad_select, "NqGroupSelect", nullptr, nullptr, "1000", "0110"},
+        {&NqGROUPTOOLDATA::gad_select, "NqGroupSelect", "0001", "0000", "1001", "0110"},
+        {&NqGROUPTOOLDATA::gad_unselect, "NqGroupUnSelect", "1111", "1111", "0111", "1001"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.emth);
+        NqMacroRecorderClear(recorder);
+        NqSendMsgA(prims, NqOLAYM_CLEARSELECTION, NULL);
+        NqSetAttrs(t1, NqTRISA_SelectedVertices, NULL, NqTAG_END);
+        NqSetAttrs(t2, NqTRISA_SelectedVertices, NULL, NqTAG_END);
+        if (c.t1_before) select_points(t1, c.t1_before);
+        if (c.t2_before) select_points(t2, c.t2_before);
+        NqOBJ *g = add_group({{11, 0}, {12, 1}, {12, 2}, {99, 3}}); // the last target is not there
+        ASSERT_EQ(NqSelGadShow(selgad), 1);
+        NqHostClickGadget(bar()->*c.button, 0);
+        EXPECT_EQ(recorded(), three(c.emth));
+        EXPECT_EQ(selection(), (std::vector<NqOBJ *>{t1, t2}));
+        EXPECT_EQ(points_of(t1), c.t1_after);
+        EXPECT_EQ(points_of(t2), c.t2_after);
+        EXPECT_EQ(layer_int_of(prims, NqOLAYA_LockDepth), 0);
+        NqSendMsgA(prims, NqOLAYM_REMOVE, g);
+    }
+}
+
+TEST_F(GroupBarTest, ASelectedObjectThatIsNoGroupLeavesTheSelectionAndIsLeftAlone)
+{
+    add_group({{11, 2}});
+    NqSendMsgA(prims, NqOLAYM_SELECTOBJ, t2); // a macro may leave another object in the selection
+    select_points(t2, "0100");
+    EXPECT_EQ(NqSendMsg(recorder, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecEMth, "NqGroupSelect",
+                        NqMCT_ExecParam, W(0), NqMCT_ExecType, W(0), NqTAG_END),
+              prims);
+    EXPECT_EQ(selection(), (std::vector<NqOBJ *>{t1}));
+    EXPECT_EQ(points_of(t1), "0010");
+    EXPECT_EQ(points_of(t2), "0100");
+    // An empty selection changes nothing.
+    NqSendMsgA(prims, NqOLAYM_CLEARSELECTION, NULL);
+    EXPECT_EQ(NqSendMsg(recorder, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecEMth, "NqGroupUnSelect",
+                        NqMCT_ExecParam, W(0), NqMCT_ExecType, W(0), NqTAG_END),
+              prims);
+    EXPECT_TRUE(selection().empty());
+    EXPECT_EQ(points_of(t1), "0010");
+}
+
+TEST_F(GroupBarTest, TheBarAndTheToolsFollowTheNumberOfSelectedGroups)
+{
+    struct Case {
+        int groups;
+        bool xor_enabled, invref_enabled, select_enabled;
+        const char *count;
+    } cases[] = {
+        {1, false, true, false, "3"},
+        {2, true, true, true, "3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.groups);
+        std::vector<NqOBJ *> groups;
+        for (int i = 0; i < c.groups; i++) groups.push_back(add_group({{11, 0}, {11, 1}, {12, 3}}));
+        ASSERT_EQ(NqSelGadShow(selgad), 1);
+        NqGROUPTOOLDATA *d = bar();
+        EXPECT_EQ(geti(d->gad_xor, NqGA_Disabled), !c.xor_enabled);
+        EXPECT_EQ(geti(d->gad_invref, NqGA_Disabled), !c.invref_enabled);
+        EXPECT_EQ(geti(d->gad_select, NqGA_Disabled), 0);
+        EXPECT_EQ(geti(d->gad_unselect, NqGA_Disabled), 0);
+        const char *text = nullptr;
+        NqGetAttrs(d->gad_count, NqGTA_Text, &text, NqTAG_END);
+        EXPECT_STREQ(text, c.count);
+        EXPECT_EQ(tool_enabled("Difference"), c.xor_enabled);
+        EXPECT_EQ(tool_enabled("Inv.Ref"), c.invref_enabled);
+        EXPECT_EQ(tool_enabled("Select"), c.select_enabled);
+        EXPECT_EQ(tool_enabled("Deselect"), c.select_enabled);
+        for (NqOBJ *g : groups) NqSendMsgA(prims, NqOLAYM_REMOVE, g);
+    }
+    EXPECT_EQ(NqMacroRecorderCount(recorder), 0);
+}
+
+TEST_F(GroupBarTest, OneClickOfInvertReferencesInvertsThemOnce)
+{
+    NqOBJ *g = add_group({{11, 0}, {11, 1}, {12, 3}});
+    ASSERT_EQ(NqSelGadShow(selgad), 1);
+    NqHostClickGadget(bar()->gad_invref, 0);
+    EXPECT_EQ(recorded(), three("NqGroupInvertReferences"));
+    EXPECT_EQ(layer_int_of(g, NqGROUPA_PointCount), 5); // 2 + 3 of the 8 target points
+    // A press alone, another event code or a bar without a layer records nothing.
+    NqMacroRecorderClear(recorder);
+    NqOBJ *b = NqSelGadBar(selgad, 0);
+    NqOBJ *loose = (NqOBJ *)NqObjectCreate(NqCLID_GROUPTOOLGADGET, NqWGA_Parent, win, NqTAG_END);
+    ASSERT_NE(loose, nullptr);
+    for (int method : {NqGRPTGM_INVERTREFERENCES, NqGRPTGM_XOR, NqGRPTGM_SELECT, NqGRPTGM_UNSELECT}) {
+        for (int code : {0, NqOGM_GADGETDOWN}) EXPECT_EQ(NqSendMsgA3(b, method, W(code), NULL, NULL), b);
+        EXPECT_EQ(NqSendMsgA3(loose, method, W(NqOGM_GADGETUP), NULL, NULL), loose);
+    }
+    EXPECT_EQ(NqMacroRecorderCount(recorder), 0);
+    NqObjectDelete(loose);
+}
+
+TEST_F(GroupBarTest, ADraggedButtonIsRecordedOnceAsANamedMacro)
+{
+    add_group({{11, 0}});
+    ASSERT_EQ(NqSelGadShow(selgad), 1);
+    NqGROUPTOOLDATA *d = bar();
+    NqPRIMTOOLDATA *base = bar_data(NqSelGadBar(selgad, 0));
+    struct Case {
+        NqOBJ *button;
+        const char *name, *label, *emth;
+    } cases[] = {
+        {d->gad_xor, "Group XOR", "XOR", "NqGroupXOR"},
+        {d->gad_unselect, "Group Deselect", "Deselect", "NqGroupUnSelect"},
+        {base->gad_delete, "Group Delete", "Delete", "NqPrimDeletePoints"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int drag = 0; drag < 2; drag++) {
+            NqMacroRecorderClear(recorder);
+            NqOBJ *macro = (NqOBJ *)NqHostDragWidget(c.button);
+            ASSERT_NE(macro, nullptr);
+            const char *name = nullptr, *label = nullptr;
+            NqGetAttrs(macro, NqRA_Name, &name, NqMACROA_Label, &label, NqTAG_END);
+            EXPECT_STREQ(name, c.name);
+            EXPECT_STREQ(label, c.label);
+            std::vector<std::pair<int, std::string>> events;
+            for (const auto &e : recorded())
+                if (e.first == NqMCM_ADDMACEVENT) events.push_back({NqMCM_EXECSNDMSG, e.second});
+            // The first drag records the three events; the second finds the macro.
+            const std::vector<std::pair<int, std::string>> none;
+            EXPECT_EQ(events, drag == 0 ? three(c.emth) : none);
+            NqObjectDelete(macro);
+        }
+    }
+    EXPECT_NE(NqSendMsgA3(recorder, NqMCM_FINDNAMEDMACRO, NULL, NULL, (void *)"Group XOR"), nullptr);
+}
+
+TEST_F(GroupBarTest, NeedsUpdateAnswersForTheCountsAndTheReferenceChanges)
+{
+    NqOBJ *b = (NqOBJ *)NqObjectCreate(NqCLID_GROUPTOOLGADGET, NqWGA_Parent, win, NqTAG_END);
+    ASSERT_NE(b, nullptr);
+    struct {
+        NqINT tag;
+        bool update;
+    } cases[] = {{0, true},
+                 {NqPRIMA_PointCount, true},
+                 {NqGROUPA_PointCount, true},
+                 {NqPRIMA_CountU, true},
+                 {NqOLAYM_INSERT, true},
+                 {NqGROUPM_INVERTREFERENCES, true},
+                 {NqPRIMA_WfInvisible, true}, // the base's
+                 {NqGROUPA_Points, false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(NqSendMsgA3(b, NqPTGM_NEEDSUPDATE, NULL, NULL, W(c.tag)) != nullptr, c.update) << c.tag;
+    NqObjectDelete(b);
+}
+
+TEST_F(GroupBarTest, ACreationThatFailsDeletesWhatItMade)
+{
+    const std::vector<int> before = made_counts();
+    {
+        RefusedClass refused(NqCLID_TEXT); // the bar's last widget
+        errors().clear();
+        EXPECT_EQ(NqObjectCreate(NqCLID_GROUPTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END),
+                  nullptr);
+    }
+    EXPECT_EQ(made_counts(), before);
+    EXPECT_EQ(instances(NqCLID_GROUPTOOLGADGET), 0);
+    // The same bar is made when the widget can be.
+    NqOBJ *b = (NqOBJ *)NqObjectCreate(NqCLID_GROUPTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END);
+    EXPECT_NE(b, nullptr);
+    NqObjectDelete(b);
+}
