@@ -6,6 +6,7 @@
 #include "oops/nqoops.h"
 #include "plugins/objects/measure/nqmsrbase.h"
 #include "plugins/objects/measure/nqmsrpos.h"
+#include "plugins/objects/measure/nqmsrvol.h"
 
 static NqAPP *plugin_app = NULL; // set once an initialisation has completed
 
@@ -14,7 +15,8 @@ extern "C" {
 NQ_EXPORT int NqLibraryInit(NqAPP *app)
 {
     if (plugin_app) return 1;
-    if (NqClassFind(NqCLID_PRIMITIVE) && (!NqRegisterMeasureBaseClass(app) || !NqRegisterPositionMarkClass(app)))
+    if (NqClassFind(NqCLID_PRIMITIVE) &&
+        (!NqRegisterMeasureBaseClass(app) || !NqRegisterPositionMarkClass(app) || !NqRegisterVolumeMeasureClass(app)))
         return 0;
     plugin_app = app;
     return 1;
