@@ -30,6 +30,7 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterPolygonObjectClass,
         NqRegisterTrimNurbsClass,
         NqRegisterTrisetClass,
+        NqRegisterCubeClass,
     };
     // clang-format on
     for (auto *registration : registrations)

@@ -42,6 +42,7 @@ int NqRegisterFiberClass(NqAPP *app);
 int NqRegisterPolygonObjectClass(NqAPP *app);
 int NqRegisterTrimNurbsClass(NqAPP *app);
 int NqRegisterTrisetClass(NqAPP *app);
+int NqRegisterCubeClass(NqAPP *app);
 
 /* How the primitive's store and the layer's journal keep a value. */
 #define NqATTRKIND_WORD 0    /* an integer: GET writes an NqINT */
@@ -86,6 +87,9 @@ int NqHostAttrArrayOf(NqOBJ *obj, NqINT tag, NqINT *count_tag);
 /* The attribute that method `method` of `obj` changes when the layer performs it on the
    selection (so the layer can journal it), 0 when none is known. */
 NqINT NqHostMethodChanges(NqOBJ *obj, int method);
+
+/* Sends the queued rebuilds (NqTTM_EXECUTE) now, as the idle loop does; the number sent. */
+int NqHostRunReconstructs(void);
 
 /* Children of a level (NULL-safe). */
 int NqHostLevelChildCount(NqOBJ *level);

@@ -5,6 +5,8 @@
 #include "nqobj/nqlevel.h"
 #include "oops/nqoops.h"
 #include "plugins/objects/measure/nqmsrbase.h"
+#include "plugins/objects/measure/nqmsrpos.h"
+#include "plugins/objects/measure/nqmsrvol.h"
 
 static NqAPP *plugin_app = NULL; // set once an initialisation has completed
 
@@ -13,7 +15,9 @@ extern "C" {
 NQ_EXPORT int NqLibraryInit(NqAPP *app)
 {
     if (plugin_app) return 1;
-    if (NqClassFind(NqCLID_PRIMITIVE) && !NqRegisterMeasureBaseClass(app)) return 0;
+    if (NqClassFind(NqCLID_PRIMITIVE) &&
+        (!NqRegisterMeasureBaseClass(app) || !NqRegisterPositionMarkClass(app) || !NqRegisterVolumeMeasureClass(app)))
+        return 0;
     plugin_app = app;
     return 1;
 }
