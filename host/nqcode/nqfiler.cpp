@@ -3,11 +3,13 @@
 #include "nqcode/nqfiler.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -33,7 +35,6 @@ FilerData *filer_data(NqCLASS *cl, NqOBJ *obj) { return (FilerData *)NqCL_IADDR(
 constexpr NqINT kAllSections = ~0;
 constexpr NqINT kObjectsBit = 1 << 0;
 constexpr size_t kMaxFileName = sizeof(((NqFILE *)nullptr)->name); // the file class's name buffer
-constexpr const char *kTempSuffix = ".XXXXXX";
 
 // The records the filer writes for an older version of a class (the stand-in's test hook).
 struct OlderVersion {
@@ -99,12 +100,29 @@ bool write_scene(NqOBJ *iff, NqOBJ *scene, NqINT sections)
     return NqSendMsgA3(iff, NqIFFM_ENDWRITE, NULL, NULL, NULL) != NULL;
 }
 
-// The permissions a new file gets from the process's mask.
-mode_t new_file_mode()
+// A new file beside `name` that no one else has (created here, so that a failure removes only
+// it); its name, or "" (reported) when none can be made. It gets the permissions of `name`
+// when that exists, else those the process gives new files.
+std::string make_temp_file(const char *name)
 {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0; attempt < 100; attempt++) {
+        char suffix[48];
+        snprintf(suffix, sizeof suffix, ".%d-%u.part", (int)getpid(), serial++);
+        std::string temp = std::string(name) + suffix;
+        if (temp.size() >= kMaxFileName)
+            NqFAIL(std::string(), "nqfiler: the file name '%s' is too long to be saved", name);
+        const int handle = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (handle < 0) {
+            if (errno == EEXIST) continue;
+            NqFAIL(std::string(), "nqfiler: '%s' cannot be written: %s", name, strerror(errno));
+        }
+        struct stat st;
+        if (stat(name, &st) == 0) fchmod(handle, st.st_mode & 07777);
+        close(handle);
+        return temp;
+    }
+    NqFAIL(std::string(), "nqfiler: no temporary file could be made beside '%s'", name);
 }
 
 void *save_as(FilerData *fd, NqTAG *tags)
@@ -113,15 +131,8 @@ void *save_as(FilerData *fd, NqTAG *tags)
     const NqINT sections = NqWordToInt(NqTagVal(tags, NqFIRA_Sections, NqIntToWord(kAllSections)));
     if (!name || !*name) NqFAIL(NULL, "nqfiler: saving needs a file name");
     if (!fd->scene) NqFAIL(NULL, "nqfiler: there is no scene to save into '%s'", name);
-    if (strlen(name) + strlen(kTempSuffix) >= kMaxFileName)
-        NqFAIL(NULL, "nqfiler: the file name '%s' is too long to be saved", name);
-
-    std::string temp = std::string(name) + kTempSuffix;
-    const int handle = mkstemp(&temp[0]);
-    if (handle < 0) NqFAIL(NULL, "nqfiler: '%s' cannot be written: %s", name, strerror(errno));
-    struct stat st;
-    fchmod(handle, stat(name, &st) == 0 ? (st.st_mode & 07777) : new_file_mode()); // as the target was
-    close(handle);
+    const std::string temp = make_temp_file(name);
+    if (temp.empty()) return NULL;
 
     NqINT chunk = NqIFF_FORM, form = NqIFF_SCENE;
     NqOBJ *iff = (NqOBJ *)NqObjectCreate(NqCLID_IFF, NqFIA_FileName, temp.c_str(), NqFIA_Mode, "wb", NqIFFA_ChunkID,
@@ -186,7 +197,7 @@ void *load(FilerData *fd, NqTAG *tags)
     }
     if (replace)
         while (NqOBJ *o = (NqOBJ *)NqSendMsgA3(fd->scene, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(0)))
-            NqSendMsgA3(fd->scene, NqLEVM_REMOVE, NqIntToWord(1), NULL, o);
+            if (!NqSendMsgA3(fd->scene, NqLEVM_REMOVE, NqIntToWord(1), NULL, o)) break; // kept by the scene
     for (NqOBJ *o : loaded)
         if (!NqSendMsgA3(fd->scene, NqLEVM_ADDTAIL, NULL, NULL, o)) NqObjectDelete(o);
     return (void *)1;

@@ -175,6 +175,9 @@ TEST_F(Filer, ASavedSceneLoadsBackWithItsObjectsAndAttributes)
     ASSERT_TRUE(save(path));
     EXPECT_EQ(read_file(path).substr(0, 4), "NqD8");
     EXPECT_EQ(read_file(path).substr(12, 4), "NqD4");
+    std::filesystem::permissions(path, std::filesystem::perms(0640));
+    ASSERT_TRUE(save(path)); // replaced, with the permissions it had
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
 
     NqSendMsgA3(scene, NqLEVM_ADDTAIL, NULL, NULL, NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END)); // replaced
     ASSERT_TRUE(load(path));
