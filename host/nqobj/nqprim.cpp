@@ -621,6 +621,8 @@ void *prim_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
     if (!file) NqFAIL(NULL, "nqprim: NqRM_READ without a file object");
+    // Without the record's versions its layout is unknown; it is not guessed.
+    if (!NqTagFind(NqRA_ClidVersionTagList, tags)) NqFAIL(NULL, "nqprim: NqRM_READ without a version table");
     if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
     const int version = NqVersionForClid(NqCLID_PRIMITIVE, tags);
     if (version > kPrimVersion) NqFAIL(NULL, "nqprim: a record of version %d is newer than this host", version);

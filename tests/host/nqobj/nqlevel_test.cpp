@@ -251,4 +251,13 @@ TEST_F(LevelTest, RecordsAreReadByTheirVersion)
         EXPECT_EQ(pos.s, 2) << c.what;
         EXPECT_EQ(NqHostLevelChildCount(back), c.children) << c.what;
     }
+    // Read without the record's versions, the layout is not guessed.
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << saved;
+    NqOBJ *file = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path.c_str(), NqFIA_Mode, "rb", NqTAG_END);
+    NqOBJ *blank = make(NqCLID_LEVEL);
+    NqTAG tags[] = {{NqRA_FileObject, file}, {NqTAG_END, nullptr}};
+    clearErrors();
+    EXPECT_EQ(NqSendMsgA3(blank, NqRM_READ, NULL, NULL, tags), nullptr);
+    EXPECT_FALSE(errors().empty());
+    NqObjectDelete(file);
 }
