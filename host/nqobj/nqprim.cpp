@@ -251,14 +251,18 @@ bool zero_value(NqOBJ *obj, NqINT tag, void *dest)
 }
 
 // The space attributes, kept in the instance data; false for any other tag. A SET answers
-// true even when the value is refused (a NULL record), so that it is not stored elsewhere.
-bool space_set(PrimData *pd, NqINT tag, void *value)
+// true even when the value is refused (a NULL record), so that it is not stored elsewhere;
+// *changed tells whether the value differs from what was kept.
+bool space_set(PrimData *pd, NqINT tag, void *value, bool *changed)
 {
+    NqMATRIX before;
+    NqMxCopy(before, pd->matrix);
+    const NqOBJ *parent = pd->parent;
     switch (tag) {
-    case NqPRIMA_Parent: pd->parent = (NqOBJ *)value; return true;
+    case NqPRIMA_Parent: pd->parent = (NqOBJ *)value; break;
     case NqPRIMA_Matrix:
         if (value) NqMxCopy(pd->matrix, *(const NqMATRIX *)value);
-        return true;
+        break;
     case NqPRIMA_Position:
         if (value) {
             const NqVECTOR *p = (const NqVECTOR *)value;
@@ -266,9 +270,11 @@ bool space_set(PrimData *pd, NqINT tag, void *value)
             pd->matrix[1][3] = p->s;
             pd->matrix[2][3] = p->t;
         }
-        return true;
+        break;
     default: return false;
     }
+    *changed = parent != pd->parent || !NqMxEqual(before, pd->matrix);
+    return true;
 }
 
 bool space_get(PrimData *pd, NqINT tag, void *dest)
@@ -300,8 +306,9 @@ void *prim_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             NqATTRSUPER(t->ident, t->value, creating);
             continue;
         }
-        if (space_set(pdata(cl, obj), t->ident, t->value)) {
-            if (nchanged < NqMAX_TAGS) changed[nchanged++] = *t;
+        bool differs = false;
+        if (space_set(pdata(cl, obj), t->ident, t->value, &differs)) {
+            if (differs && nchanged < NqMAX_TAGS) changed[nchanged++] = *t;
             result = t;
             continue;
         }
