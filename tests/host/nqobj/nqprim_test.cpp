@@ -216,6 +216,17 @@ TEST_F(PrimSpace, TransformMovesTheSpaceOrLeavesItToThePointsAndAnnouncesIt)
         EXPECT_TRUE(near(abs_of(child, points(child)->p[0]), c.point)) << c.flags;
         EXPECT_EQ(changes(), (std::vector<NqINT>{NqPRIMM_TRANSFORM, NqRM_TRANSFORM})) << c.flags;
     }
+    // Setting the space announces a change only when it is one.
+    NqVECTOR at = {1, 1, 1};
+    struct Step {
+        NqVECTOR position;
+        size_t announced;
+    } steps[] = {{at, 1}, {at, 0}, {{1, 1, 2}, 1}};
+    for (const Step &s : steps) {
+        changes().clear();
+        NqSetAttrs(child, NqPRIMA_Position, &s.position, NqTAG_END);
+        EXPECT_EQ(changes().size(), s.announced);
+    }
     NqSendMsgA3(child, NqMM_REMOVEDEPENDENT, NULL, NULL, w);
     NqObjectDelete(w);
 }
