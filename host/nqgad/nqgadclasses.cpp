@@ -9,5 +9,6 @@ int NqRegisterGadClasses(NqAPP *app)
            NqRegisterAxisGadgetClass(app) && NqRegisterFloatGadgetClass(app) && NqRegisterVectorGadgetClass(app) &&
            NqRegisterKnotGadgetClass(app) && NqRegisterChannelValueGadgetClass(app) && NqRegisterTimeGadgetClass(app) &&
            NqRegisterIntValueGadgetClass(app) && NqRegisterPropertiesGadgetsClass(app) &&
-           NqRegisterPropertiesWindowClass(app);
+           NqRegisterPropertiesWindowClass(app) &&
+           NqRegisterMxSuperGadgetClass(app);
 }

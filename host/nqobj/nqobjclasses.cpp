@@ -12,6 +12,7 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterRotatorClass,         NqRegisterOutlineClass,        NqRegisterInstanceClass,
         NqRegisterInputPlaneClass,      NqRegisterTubeClass,           NqRegisterGroupClass,
         NqRegisterExtrudeClass,         NqRegisterFiberClass,
+        NqRegisterNurbsMeshClass,
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;
