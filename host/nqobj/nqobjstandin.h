@@ -9,6 +9,7 @@
 #include "nqobj/nqfiber.h"
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqlevel.h"
+#include "nqobj/nqnurbs.h"
 #include "nqobj/nqrotator.h"
 #include "oops/nqoops.h"
 
@@ -20,6 +21,7 @@ int NqRegisterObjClasses(NqAPP *app);
 
 /* The single registrations: nonzero when the class exists after the call (its superclasses
    are registered first). */
+int NqRegisterNurbsClass(NqAPP *app);
 int NqRegisterLevelClass(NqAPP *app);
 int NqRegisterConstructorClass(NqAPP *app);
 int NqRegisterMoveConstructorClass(NqAPP *app);

@@ -1,0 +1,464 @@
+// The host's NURBS curve (130, "nqnurbs"): control points with weights, order, knots, a
+// closed flag and a parametrisation, kept as real data, and the curve operations the tool bars
+// ask of it (see nqobj/nqnurbs.h).
+#include <math.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "nqobj/nqnurbs.h"
+#include "nqobjprivate.h"
+
+using namespace nqobj;
+
+namespace {
+
+struct Point4 {
+    NqFLOAT x, y, z, w;
+};
+
+struct Curve {
+    std::vector<Point4> points;
+    std::vector<NqFLOAT> knots;
+    std::vector<NqVECTOR> points3; // what GET of NqNUA_Points3 hands out
+    NqINT order = 2;
+    NqINT closed = 0;
+    NqINT param = NqNUPC_UNIFORM;
+};
+
+struct NurbsData {
+    Curve *curve;
+};
+
+const NqTAGNAME nurbs_attrs[] = {
+    attr_descr("Count", NqNUA_Count, NqTID_INTEGER),
+    attr_descr("Order", NqNUA_Order, NqTID_INTEGER),
+    attr_descr("Knots", NqNUA_Knots, NqTID_LIST),
+    attr_descr("Points", NqNUA_Points, NqTID_VECTOR4),
+    attr_descr("Points3", NqNUA_Points3, NqTID_LIST),
+    attr_descr("Closed", NqNUA_Closed, NqTID_BOOLEAN),
+    attr_descr("Parametrization", NqNUA_Parametrization, NqTID_ENUM),
+    NqTAGNAME{},
+};
+
+NqCLASSREG nurbs_reg;
+
+Curve &curve_of(NqCLASS *cl, NqOBJ *obj) { return *((NurbsData *)NqCL_IADDR(cl, obj))->curve; }
+
+int count_of(const Curve &c) { return (int)c.points.size(); }
+
+// The order a curve of its points can have: 2 up to the number of points (and the maximum).
+NqINT limited_order(const Curve &c, NqINT order)
+{
+    NqINT top = std::min<NqINT>(NqNU_MAXORDER, std::max(2, count_of(c)));
+    return std::max<NqINT>(2, std::min(order, top));
+}
+
+// count + order knots: uniform, and for an open curve repeated `order` times at both ends so
+// that the curve starts and ends at its end points.
+void make_knots(Curve &c)
+{
+    const int n = count_of(c), k = (int)c.order;
+    c.knots.assign((size_t)(n + k), 0.0);
+    for (int i = 0; i < n + k; i++) {
+        if (c.closed || n < k)
+            c.knots[i] = i;
+        else
+            c.knots[i] = std::min(std::max(i - k + 1, 0), n - k + 1);
+    }
+}
+
+void announce(NqOBJ *obj, const std::vector<NqINT> &tags)
+{
+    if (tags.empty()) return;
+    std::vector<NqTAG> changed;
+    for (NqINT t : tags) changed.push_back({t, NULL});
+    changed.push_back({NqTAG_END, NULL});
+    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed.data());
+}
+
+// The geometry tags a change of points, count or order touches.
+const std::vector<NqINT> &shape_tags()
+{
+    static const std::vector<NqINT> tags = {NqNUA_Points, NqNUA_Count, NqNUA_Order, NqNUA_Knots};
+    return tags;
+}
+
+void *nurbs_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    Curve &c = curve_of(cl, obj);
+    // The count and order first, so that points and knots in the same list fill the new sizes.
+    NqTAG *count = NqTagFind(NqNUA_Count, tags), *order = NqTagFind(NqNUA_Order, tags);
+    NqTAG *points = NqTagFind(NqNUA_Points, tags), *points3 = NqTagFind(NqNUA_Points3, tags);
+    NqTAG *knots = NqTagFind(NqNUA_Knots, tags);
+    std::vector<NqINT> changed;
+    bool reknot = false;
+    if (count) {
+        int n = std::max(0, NqWordToInt(count->value));
+        if (n != count_of(c)) {
+            c.points.resize((size_t)n, Point4{0, 0, 0, 1});
+            changed.push_back(NqNUA_Count);
+            reknot = true;
+        }
+    }
+    NqINT wanted = limited_order(c, order ? NqWordToInt(order->value) : c.order);
+    if (wanted != c.order) {
+        c.order = wanted;
+        changed.push_back(NqNUA_Order);
+        reknot = true;
+    }
+    if (points && points->value) {
+        const Point4 *p = (const Point4 *)points->value;
+        if (p != c.points.data()) std::copy(p, p + c.points.size(), c.points.begin());
+        changed.push_back(NqNUA_Points);
+    } else if (points3 && points3->value) {
+        const NqVECTOR *v = (const NqVECTOR *)points3->value;
+        for (size_t i = 0; i < c.points.size(); i++) c.points[i] = Point4{v[i].r, v[i].s, v[i].t, 1};
+        changed.push_back(NqNUA_Points);
+    }
+
+    NqATTRBEGIN;
+    NqTAG *state = tags, *t;
+    void *result = NULL;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqNUA_Count:
+        case NqNUA_Order:
+        case NqNUA_Points:
+        case NqNUA_Points3:
+        case NqNUA_Knots: break; // taken above and below
+        case NqNUA_Closed: {
+            NqINT closed = t->value ? 1 : 0;
+            if (closed != c.closed) {
+                c.closed = closed;
+                changed.push_back(NqNUA_Closed);
+                reknot = true;
+            }
+            break;
+        }
+        case NqNUA_Parametrization: {
+            NqINT param = NqWordToInt(t->value);
+            if (param != c.param) {
+                c.param = param;
+                changed.push_back(NqNUA_Parametrization);
+            }
+            break;
+        }
+        default: NqATTRSUPER(t->ident, t->value, creating); continue;
+        }
+        result = t;
+    }
+    if (knots && knots->value) {
+        const NqFLOAT *k = (const NqFLOAT *)knots->value;
+        c.knots.resize(c.points.size() + (size_t)c.order);
+        if (k != c.knots.data()) std::copy(k, k + c.knots.size(), c.knots.begin());
+        changed.push_back(NqNUA_Knots);
+    } else if (reknot || c.knots.size() != c.points.size() + (size_t)c.order) {
+        make_knots(c);
+        changed.push_back(NqNUA_Knots);
+    }
+    if (!creating) announce(obj, changed);
+    void *up = NqATTREND(cl, obj);
+    return result ? result : up;
+}
+
+void *nurbs_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    Curve &c = curve_of(cl, obj);
+    NqATTRBEGINFOR(NqRM_GET);
+    NqTAG *state = tags, *t;
+    void *result = NULL;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        void *dest = t->value;
+        switch (t->ident) {
+        case NqNUA_Count:
+            if (dest) *(NqINT *)dest = count_of(c);
+            break;
+        case NqNUA_Order:
+            if (dest) *(NqINT *)dest = c.order;
+            break;
+        case NqNUA_Closed:
+            if (dest) *(NqINT *)dest = c.closed;
+            break;
+        case NqNUA_Parametrization:
+            if (dest) *(NqINT *)dest = c.param;
+            break;
+        case NqNUA_Knots:
+            if (dest) *(NqFLOAT **)dest = c.knots.empty() ? nullptr : c.knots.data();
+            break;
+        case NqNUA_Points:
+            if (dest) *(NqFLOAT **)dest = c.points.empty() ? nullptr : &c.points[0].x;
+            break;
+        case NqNUA_Points3:
+            c.points3.clear();
+            for (const Point4 &p : c.points) c.points3.push_back(NqVECTOR{p.x, p.y, p.z});
+            if (dest) *(NqVECTOR **)dest = c.points3.empty() ? nullptr : c.points3.data();
+            break;
+        default: NqATTRSUPER(t->ident, t->value, 0); continue;
+        }
+        result = t;
+    }
+    void *up = NqATTREND(cl, obj);
+    return up ? up : result;
+}
+
+// ---- operations ----
+
+NqFLOAT distance(const Point4 &a, const Point4 &b)
+{
+    return sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+
+Point4 lerp(const Point4 &a, const Point4 &b, NqFLOAT t)
+{
+    return Point4{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
+}
+
+// The point of the curve at parameter u (de Boor's algorithm on homogeneous points), for an
+// open curve with its clamped knots; a closed curve wraps its first order - 1 points around.
+Point4 evaluate(const Curve &c, NqFLOAT u)
+{
+    std::vector<Point4> pts = c.points;
+    std::vector<NqFLOAT> knots = c.knots;
+    const int k = (int)c.order;
+    if (c.closed) {
+        for (int i = 0; i < k - 1; i++) pts.push_back(c.points[(size_t)i]);
+        knots.clear();
+        for (int i = 0; i < (int)pts.size() + k; i++) knots.push_back(i);
+    }
+    const int n = (int)pts.size();
+    int span = k - 1;
+    while (span < n - 1 && u >= knots[(size_t)span + 1]) span++;
+    std::vector<Point4> d;
+    for (int j = 0; j < k; j++) {
+        const Point4 &p = pts[(size_t)(span - k + 1 + j)];
+        d.push_back(Point4{p.x * p.w, p.y * p.w, p.z * p.w, p.w});
+    }
+    for (int r = 1; r < k; r++)
+        for (int j = k - 1; j >= r; j--) {
+            const int i = span - k + 1 + j;
+            const NqFLOAT den = knots[(size_t)(i + k - r)] - knots[(size_t)i];
+            d[(size_t)j] = lerp(d[(size_t)j - 1], d[(size_t)j], den > 0 ? (u - knots[(size_t)i]) / den : 0);
+        }
+    Point4 p = d[(size_t)k - 1];
+    return p.w != 0 ? Point4{p.x / p.w, p.y / p.w, p.z / p.w, 1} : p;
+}
+
+// The length of the curve, summed over 32 samples per knot span.
+NqFLOAT curve_length(const Curve &c)
+{
+    const int n = count_of(c), k = (int)c.order;
+    if (n < 2) return 0;
+    const NqFLOAT from = c.closed ? k - 1 : 0, to = c.closed ? n + k - 1 : n - k + 1;
+    const int samples = 32 * (int)(to - from);
+    NqFLOAT length = 0;
+    Point4 prev = evaluate(c, from);
+    for (int i = 1; i <= samples; i++) {
+        Point4 p = evaluate(c, from + (to - from) * i / samples);
+        length += distance(prev, p);
+        prev = p;
+    }
+    return length;
+}
+
+// The control polygon's length from point 0 to each point.
+std::vector<NqFLOAT> polygon_lengths(const std::vector<Point4> &pts)
+{
+    std::vector<NqFLOAT> at(pts.size(), 0.0);
+    for (size_t i = 1; i < pts.size(); i++) at[i] = at[i - 1] + distance(pts[i - 1], pts[i]);
+    return at;
+}
+
+bool distribute_evenly(Curve &c)
+{
+    std::vector<Point4> pts = c.points;
+    if (c.closed && !pts.empty()) pts.push_back(pts.front());
+    const size_t n = c.points.size();
+    if (n < 3) return false;
+    std::vector<NqFLOAT> at = polygon_lengths(pts);
+    const NqFLOAT total = at.back();
+    const size_t steps = c.closed ? n : n - 1;
+    size_t seg = 1;
+    for (size_t i = 1; i < (c.closed ? n : n - 1); i++) {
+        const NqFLOAT want = total * (NqFLOAT)i / (NqFLOAT)steps;
+        while (seg < pts.size() - 1 && at[seg] < want) seg++;
+        const NqFLOAT len = at[seg] - at[seg - 1];
+        c.points[i] = lerp(pts[seg - 1], pts[seg], len > 0 ? (want - at[seg - 1]) / len : 0);
+    }
+    return true;
+}
+
+// Distance of b from the line through a and c.
+NqFLOAT off_line(const Point4 &a, const Point4 &b, const Point4 &c)
+{
+    const NqFLOAT ux = c.x - a.x, uy = c.y - a.y, uz = c.z - a.z;
+    const NqFLOAT vx = b.x - a.x, vy = b.y - a.y, vz = b.z - a.z;
+    const NqFLOAT cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
+    const NqFLOAT len = sqrt(ux * ux + uy * uy + uz * uz);
+    return len > 0 ? sqrt(cx * cx + cy * cy + cz * cz) / len : distance(a, b);
+}
+
+bool simplify(Curve &c)
+{
+    const size_t n = c.points.size();
+    const size_t min = c.closed ? 3 : 2; // what is left is still a curve
+    if (n <= min) return false;
+    size_t best = c.closed ? 0 : 1;
+    NqFLOAT least = -1;
+    for (size_t i = c.closed ? 0 : 1; i < (c.closed ? n : n - 1); i++) {
+        const NqFLOAT off = off_line(c.points[(i + n - 1) % n], c.points[i], c.points[(i + 1) % n]);
+        if (least < 0 || off < least) {
+            least = off;
+            best = i;
+        }
+    }
+    c.points.erase(c.points.begin() + (std::ptrdiff_t)best);
+    c.order = limited_order(c, c.order);
+    make_knots(c);
+    return true;
+}
+
+// The interior points are moved so that an open curve of order 3 or more passes through the
+// points it had (a few rounds of moving each control point by what the curve misses there).
+bool interpolate(Curve &c)
+{
+    const int n = count_of(c), k = (int)c.order;
+    if (k < 3 || n < 3 || c.closed) return false;
+    const std::vector<Point4> targets = c.points;
+    std::vector<NqFLOAT> at(targets.size());
+    for (int i = 0; i < n; i++) { // Greville abscissae: where each control point pulls most
+        NqFLOAT sum = 0;
+        for (int j = 1; j < k; j++) sum += c.knots[(size_t)(i + j)];
+        at[(size_t)i] = sum / (k - 1);
+    }
+    for (int round = 0; round < 50; round++)
+        for (int i = 1; i < n - 1; i++) {
+            Point4 p = evaluate(c, at[(size_t)i]);
+            c.points[(size_t)i].x += targets[(size_t)i].x - p.x;
+            c.points[(size_t)i].y += targets[(size_t)i].y - p.y;
+            c.points[(size_t)i].z += targets[(size_t)i].z - p.z;
+        }
+    return true;
+}
+
+bool change_order(Curve &c, NqINT step)
+{
+    NqINT order = limited_order(c, c.order + step);
+    if (order == c.order) return false;
+    c.order = order;
+    make_knots(c);
+    return true;
+}
+
+void *perform(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    Curve &c = curve_of(cl, obj);
+    bool changed = false;
+    std::vector<NqINT> tags = shape_tags();
+    switch (method) {
+    case NqNUM_SWAPDIRECTION:
+        if (c.points.size() < 2) break;
+        std::reverse(c.points.begin(), c.points.end());
+        if (!c.knots.empty()) { // mirrored, so that the knot spacing follows its points
+            const NqFLOAT last = c.knots.back();
+            std::reverse(c.knots.begin(), c.knots.end());
+            for (NqFLOAT &k : c.knots) k = last - k;
+        }
+        changed = true;
+        break;
+    case NqNUM_ELEVATEDEGREE: changed = change_order(c, 1); break;
+    case NqNUM_CHANGEORDER: changed = change_order(c, NqWordToInt(p2) < 0 ? -1 : 1); break;
+    case NqNUM_TOBEZIER:
+        changed = c.param != NqNUPC_BEZIER;
+        c.param = NqNUPC_BEZIER;
+        tags = {NqNUA_Parametrization};
+        break;
+    case NqNUM_INTERPOLATE: changed = interpolate(c); break;
+    case NqNUM_OPEN:
+        if (!c.closed) break;
+        c.closed = 0;
+        if (p3 && !c.points.empty()) c.points.push_back(c.points.front()); // the shape stays closed
+        c.order = limited_order(c, c.order);
+        make_knots(c);
+        tags.push_back(NqNUA_Closed);
+        changed = true;
+        break;
+    case NqNUM_CONCATENATE: {
+        NqOBJ *other = (NqOBJ *)p3;
+        if (!other || other == obj || !NqObjectIsOfKind(other, NqCLID_NURBS)) break;
+        const Curve &o = curve_of(cl, other);
+        c.points.insert(c.points.end(), o.points.begin(), o.points.end());
+        make_knots(c);
+        changed = !o.points.empty();
+        break;
+    }
+    case NqNUM_DISTRIBUTEEVENLY: changed = distribute_evenly(c); break;
+    case NqNUM_SIMPLIFY: changed = simplify(c); break;
+    case NqNUM_MEASURELENGTH:
+        if (p3) *(NqFLOAT *)p3 += curve_length(c);
+        return NqIntToWord(1);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    if (!changed) return NULL;
+    announce(obj, tags);
+    return NqIntToWord(1);
+}
+
+// Every curve of the NULL-ended array gets the largest order among them.
+void *unify(NqCLASS *cl, NqOBJ **curves)
+{
+    if (!curves) return NULL;
+    NqINT order = 2;
+    for (NqOBJ **o = curves; *o; o++)
+        if (NqObjectIsOfKind(*o, NqCLID_NURBS)) order = std::max(order, curve_of(cl, *o).order);
+    for (NqOBJ **o = curves; *o; o++) {
+        if (!NqObjectIsOfKind(*o, NqCLID_NURBS)) continue;
+        Curve &c = curve_of(cl, *o);
+        if (change_order(c, order - c.order)) announce(*o, shape_tags());
+    }
+    return NqIntToWord(1);
+}
+
+void *nurbs_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, nurbs_attrs, &answer)) return answer;
+    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+        if (method == NqNUCM_UNIFY) return unify(cl, (NqOBJ **)p3);
+        if (method == NqRCM_FREECLASS) NqClassRegFree(&nurbs_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!o) return NULL;
+        ((NurbsData *)NqCL_IADDR(cl, o))->curve = new Curve;
+        nurbs_set(cl, o, (NqTAG *)p3, true);
+        return o;
+    }
+    case NqRM_DELETE:
+        delete ((NurbsData *)NqCL_IADDR(cl, obj))->curve;
+        ((NurbsData *)NqCL_IADDR(cl, obj))->curve = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET: return nurbs_set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return nurbs_get(cl, obj, (NqTAG *)p3);
+    default: return perform(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterNurbsClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {NqCLID_PRIMITIVE,
+                                   NqCLID_NURBS,
+                                   nurbs_dispatch,
+                                   (int)sizeof(NurbsData),
+                                   "nqnurbs",
+                                   "nqobj",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
+    return NqRegisterPrimitiveClass(app) && NqClassRegister(app, &def, &nurbs_reg);
+}

@@ -1,0 +1,67 @@
+/*
+ * The host's NURBS curve (130, "nqnurbs", a primitive): a row of control points with weights,
+ * an order (degree + 1), a knot row, a closed flag and a parametrisation code.
+ *
+ * Points are kept as records of four doubles (x, y, z, weight). SET copies NqNUA_Count of them
+ * from NqNUA_Points, or from NqNUA_Points3 (3D vectors, weight 1); the count and order in the
+ * same list are taken first, whatever their place. GET of NqNUA_Points answers the curve's own
+ * array (valid until the next change), NqNUA_Points3 an array of the points without weights.
+ * The knot row holds count + order values; it is made uniform (clamped at both ends for an open
+ * curve) whenever the count or the order changes, unless NqNUA_Knots gives one in the same list.
+ * The order is kept between 2 and the number of points (and at most NqNU_MAXORDER); a curve of
+ * fewer than two points keeps order 2.
+ *
+ * Every change after creation is announced to dependents with NqMM_CHANGED, the changed tags in
+ * the list. The methods below answer 1 when they changed the curve and NULL when there was
+ * nothing to do; the layer hands them on from NqOLAYM_PERFORMONSELECTEDA2 (p1 = its p2,
+ * p2 = p3 = its p3).
+ */
+#ifndef NQ_NQOBJ_NQNURBS_H
+#define NQ_NQOBJ_NQNURBS_H
+
+#include "nqobj/nqlevel.h"
+
+NQ_EXTERN_C_BEGIN
+
+#ifndef NqCLID_NURBS
+#define NqCLID_NURBS 130u
+#endif
+#ifndef NqCLID_NUMESH
+#define NqCLID_NUMESH 128u
+#endif
+
+#define NqNU_MAXORDER 10
+
+/* attributes */
+#define NqNUA_Count 130500           /* number of control points */
+#define NqNUA_Order 130501           /* degree + 1 */
+#define NqNUA_Knots 130502           /* NqFLOAT *: count + order knots */
+#define NqNUA_Points 130503          /* NqFLOAT *: four doubles per point (x, y, z, weight) */
+#define NqNUA_Points3 130505         /* NqVECTOR *: the points without weights */
+#define NqNUA_Closed 130506          /* boolean */
+#define NqNUA_Parametrization 130510 /* NqNUPC_* */
+
+/* parametrisation codes */
+#define NqNUPC_UNIFORM 0
+#define NqNUPC_CHORDLENGTH 1
+#define NqNUPC_CENTRIPETAL 2
+#define NqNUPC_BEZIER 3
+
+/* methods */
+#define NqNUM_TOBEZIER 130004         /* parametrisation becomes NqNUPC_BEZIER */
+#define NqNUM_ELEVATEDEGREE 130005    /* order + 1 (within the limits) */
+#define NqNUM_SWAPDIRECTION 130008    /* the points (and knots) in reverse order */
+#define NqNUM_CHANGEORDER 130010      /* p2: the step (+1 or -1), kept within the limits */
+#define NqNUM_INTERPOLATE 130012      /* the control points become points the curve passes through */
+#define NqNUM_OPEN 130014             /* p3 nonzero (exact): the first point is repeated at the end */
+#define NqNUM_CONCATENATE 130015      /* p3 another curve: its points are appended, the other is kept */
+#define NqNUM_DISTRIBUTEEVENLY 130031 /* the points spread at equal distances along their polygon */
+#define NqNUM_MEASURELENGTH 130032    /* p3 NqFLOAT *: the length of the curve is added to it */
+#define NqNUM_SIMPLIFY 130033         /* the inner point that changes the polygon least is removed */
+
+/* class methods */
+#define NqNUCM_UNIFY 130100 /* p3 NULL-ended array of curves: they all get the largest order among them */
+
+NQ_EXTERN_C_END
+
+#endif

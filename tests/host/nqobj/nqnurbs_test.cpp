@@ -1,0 +1,189 @@
+// The host's NURBS curve: its points, order and knots as real data, and the operations the
+// tool bars run on it.
+#include <math.h>
+
+#include <vector>
+
+#include "nqobj/nqnurbs.h"
+#include "support/layer_fixture.h"
+
+using namespace ltest;
+
+namespace {
+
+typedef LayerTest Nurbs;
+
+// A curve through the points (x, 0, 0) for each x given.
+NqOBJ *line_curve(const std::vector<double> &xs, int order, int closed = 0)
+{
+    std::vector<NqVECTOR> pts;
+    for (double x : xs) pts.push_back(NqVECTOR{x, 0, 0});
+    return (NqOBJ *)NqObjectCreate(NqCLID_NURBS, NqNUA_Points3, pts.data(), NqNUA_Closed, W(closed), NqNUA_Order,
+                                   W(order), NqNUA_Count, W((intptr_t)pts.size()), NqTAG_END);
+}
+
+std::vector<double> xs_of(NqOBJ *c)
+{
+    NqINT n = 0;
+    NqFLOAT *p = nullptr;
+    NqGetAttrs(c, NqNUA_Count, &n, NqNUA_Points, &p, NqTAG_END);
+    std::vector<double> out;
+    for (int i = 0; i < n; i++) out.push_back(p[4 * i]);
+    return out;
+}
+
+std::vector<double> knots_of(NqOBJ *c)
+{
+    NqINT n = 0, k = 0;
+    NqFLOAT *knots = nullptr;
+    NqGetAttrs(c, NqNUA_Count, &n, NqNUA_Order, &k, NqNUA_Knots, &knots, NqTAG_END);
+    return std::vector<double>(knots, knots + n + k);
+}
+
+TEST_F(Nurbs, CreationTakesCountAndOrderFirstAndMakesClampedKnots)
+{
+    NqOBJ *c = line_curve({0, 1, 2, 3}, 3);
+    EXPECT_EQ(xs_of(c), (std::vector<double>{0, 1, 2, 3}));
+    EXPECT_EQ(get_int(c, NqNUA_Order), 3);
+    EXPECT_EQ(knots_of(c), (std::vector<double>{0, 0, 0, 1, 2, 2, 2}));
+    NqFLOAT *p = nullptr;
+    NqGetAttrs(c, NqNUA_Points, &p, NqTAG_END);
+    EXPECT_EQ(p[3], 1.0); // 3D points get weight 1
+    // Closing the curve makes its knots uniform.
+    NqSetAttrs(c, NqNUA_Closed, W(1), NqTAG_END);
+    EXPECT_EQ(knots_of(c), (std::vector<double>{0, 1, 2, 3, 4, 5, 6}));
+    NqObjectDelete(c);
+}
+
+TEST_F(Nurbs, TheOrderStaysWithinTheLimitsOfThePoints)
+{
+    struct Case {
+        int points, asked, kept;
+    } cases[] = {{4, 4, 4}, {4, 5, 4}, {4, 1, 2}, {1, 3, 2}, {0, 4, 2}, {20, 12, NqNU_MAXORDER}};
+    for (const Case &k : cases) {
+        std::vector<double> xs;
+        for (int i = 0; i < k.points; i++) xs.push_back(i);
+        NqOBJ *c = line_curve(xs, k.asked);
+        EXPECT_EQ(get_int(c, NqNUA_Order), k.kept) << k.points << " points, order " << k.asked;
+        EXPECT_EQ(knots_of(c).size(), (size_t)(k.points + k.kept));
+        NqObjectDelete(c);
+    }
+}
+
+TEST_F(Nurbs, OperationsChangeTheCurveOrAnswerNullWhenThereIsNothingToDo)
+{
+    struct Case {
+        const char *what;
+        std::vector<double> xs;
+        int order, closed;
+        int method;
+        intptr_t p2, p3;
+        bool changed;
+        std::vector<double> xs_after;
+        int order_after;
+    } cases[] = {
+        {"swap", {0, 1, 5}, 2, 0, NqNUM_SWAPDIRECTION, 0, 0, true, {5, 1, 0}, 2},
+        {"swap one point", {7}, 2, 0, NqNUM_SWAPDIRECTION, 0, 0, false, {7}, 2},
+        {"raise order", {0, 1, 2}, 2, 0, NqNUM_CHANGEORDER, 1, 1, true, {0, 1, 2}, 3},
+        {"raise past the points", {0, 1, 2}, 3, 0, NqNUM_CHANGEORDER, 1, 1, false, {0, 1, 2}, 3},
+        {"lower order", {0, 1, 2}, 3, 0, NqNUM_CHANGEORDER, -1, -1, true, {0, 1, 2}, 2},
+        {"lower below 2", {0, 1, 2}, 2, 0, NqNUM_CHANGEORDER, -1, -1, false, {0, 1, 2}, 2},
+        {"elevate", {0, 1, 2, 3}, 3, 0, NqNUM_ELEVATEDEGREE, 0, 0, true, {0, 1, 2, 3}, 4},
+        {"open exact", {0, 1, 2}, 2, 1, NqNUM_OPEN, 0, 1, true, {0, 1, 2, 0}, 2},
+        {"open", {0, 1, 2}, 2, 1, NqNUM_OPEN, 0, 0, true, {0, 1, 2}, 2},
+        {"open an open curve", {0, 1, 2}, 2, 0, NqNUM_OPEN, 0, 1, false, {0, 1, 2}, 2},
+        {"distribute", {0, 1, 4}, 2, 0, NqNUM_DISTRIBUTEEVENLY, 0, 0, true, {0, 2, 4}, 2},
+        {"distribute two points", {0, 4}, 2, 0, NqNUM_DISTRIBUTEEVENLY, 0, 0, false, {0, 4}, 2},
+        {"simplify", {0, 1, 2, 6}, 2, 0, NqNUM_SIMPLIFY, 0, 0, true, {0, 2, 6}, 2},
+        {"simplify a segment", {0, 6}, 2, 0, NqNUM_SIMPLIFY, 0, 0, false, {0, 6}, 2},
+        {"simplify lowers the order", {0, 1, 3}, 3, 0, NqNUM_SIMPLIFY, 0, 0, true, {0, 3}, 2},
+    };
+    for (const Case &k : cases) {
+        NqOBJ *c = line_curve(k.xs, k.order, k.closed);
+        void *r = NqSendMsgA3(c, k.method, W(k.p2), W(k.p3), W(k.p3));
+        EXPECT_EQ(r != nullptr, k.changed) << k.what;
+        EXPECT_EQ(xs_of(c), k.xs_after) << k.what;
+        EXPECT_EQ(get_int(c, NqNUA_Order), k.order_after) << k.what;
+        EXPECT_EQ(knots_of(c).size(), k.xs_after.size() + (size_t)k.order_after) << k.what;
+        NqObjectDelete(c);
+    }
+}
+
+TEST_F(Nurbs, SwapMirrorsTheKnotsAndOpenClearsTheFlag)
+{
+    NqOBJ *c = line_curve({0, 1, 2, 3}, 3);
+    NqFLOAT *knots = nullptr;
+    NqGetAttrs(c, NqNUA_Knots, &knots, NqTAG_END);
+    knots[3] = 0.25; // an uneven row
+    NqSendMsgA3(c, NqNUM_SWAPDIRECTION, NULL, NULL, NULL);
+    EXPECT_EQ(knots_of(c), (std::vector<double>{0, 0, 0, 1.75, 2, 2, 2}));
+    NqSetAttrs(c, NqNUA_Closed, W(1), NqTAG_END);
+    NqSendMsgA3(c, NqNUM_OPEN, NULL, NULL, NULL);
+    EXPECT_EQ(get_int(c, NqNUA_Closed), 0);
+    NqObjectDelete(c);
+}
+
+TEST_F(Nurbs, MeasureAddsTheLengthOfTheCurve)
+{
+    struct Case {
+        std::vector<double> xs;
+        int order, closed;
+        double length;
+    } cases[] = {{{0, 3, 7}, 2, 0, 7}, {{0, 1, 2, 3, 4}, 3, 0, 4}, {{0, 5}, 2, 1, 10}, {{2}, 2, 0, 0}};
+    for (const Case &k : cases) {
+        NqOBJ *c = line_curve(k.xs, k.order, k.closed);
+        NqFLOAT length = 1; // added to
+        EXPECT_NE(NqSendMsgA3(c, NqNUM_MEASURELENGTH, NULL, NULL, &length), nullptr);
+        EXPECT_NEAR(length, 1 + k.length, 1e-9) << k.xs.size() << " points";
+        NqObjectDelete(c);
+    }
+    // A curve of order 3 through a corner is shorter than its control polygon.
+    std::vector<NqVECTOR> corner = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+    NqOBJ *c = (NqOBJ *)NqObjectCreate(NqCLID_NURBS, NqNUA_Count, W(3), NqNUA_Order, W(3), NqNUA_Points3, corner.data(),
+                                       NqTAG_END);
+    NqFLOAT length = 0;
+    NqSendMsgA3(c, NqNUM_MEASURELENGTH, NULL, NULL, &length);
+    EXPECT_GT(length, sqrt(2.0));
+    EXPECT_LT(length, 2.0);
+    NqObjectDelete(c);
+}
+
+TEST_F(Nurbs, InterpolateMakesTheCurvePassThroughItsPoints)
+{
+    std::vector<NqVECTOR> pts = {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}, {3, 2, 0}};
+    NqOBJ *c = (NqOBJ *)NqObjectCreate(NqCLID_NURBS, NqNUA_Count, W(4), NqNUA_Order, W(3), NqNUA_Points3, pts.data(),
+                                       NqTAG_END);
+    ASSERT_NE(NqSendMsgA3(c, NqNUM_INTERPOLATE, W(1), NULL, NULL), nullptr);
+    NqFLOAT *p = nullptr;
+    NqGetAttrs(c, NqNUA_Points, &p, NqTAG_END);
+    EXPECT_GT(p[4 * 1 + 1], 2.0); // the inner control points move outwards
+    EXPECT_LT(p[4 * 2 + 1], 0.0);
+    EXPECT_EQ(p[0], 0.0); // the ends stay
+    NqObjectDelete(c);
+}
+
+TEST_F(Nurbs, ConcatenateAndUnifyWorkAcrossCurves)
+{
+    NqOBJ *a = line_curve({0, 1}, 2), *b = line_curve({2, 3, 4, 5}, 4), *x = line_curve({9, 9, 9}, 3);
+    EXPECT_NE(NqSendMsgA3(a, NqNUM_CONCATENATE, NULL, NULL, b), nullptr);
+    EXPECT_EQ(xs_of(a), (std::vector<double>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(NqSendMsgA3(a, NqNUM_CONCATENATE, NULL, NULL, a), nullptr);
+    NqOBJ *list[] = {a, x, nullptr};
+    EXPECT_NE(NqSendClassMsgA3(NqCLID_NURBS, NqNUCM_UNIFY, NULL, NULL, list), nullptr);
+    EXPECT_EQ(get_int(a, NqNUA_Order), 3);
+    EXPECT_EQ(get_int(x, NqNUA_Order), 3);
+    for (NqOBJ *o : {a, b, x}) NqObjectDelete(o);
+}
+
+TEST_F(Nurbs, LayerWritesOfTheCurveAreJournalledAndUndone)
+{
+    NqOBJ *c = line_curve({0, 1, 2}, 2);
+    NqSendMsgA(layer, NqOLAYM_INSERT, c);
+    NqSendMsgA(layer, NqOLAYM_SELECTOBJ, c);
+    EXPECT_EQ(NqOWuSetInt(layer, NqNUA_Closed, 1), 1);
+    EXPECT_EQ(get_int(c, NqNUA_Closed), 1);
+    NqSendMsgA(layer, NqOLAYM_UNDO, NULL);
+    EXPECT_EQ(get_int(c, NqNUA_Closed), 0);
+}
+
+} // namespace
