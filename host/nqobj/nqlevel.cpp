@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "nqobjprivate.h"
+#include "oops/nqerror.h"
 
 using namespace nqobj;
 
@@ -36,11 +37,18 @@ void announce_children(NqOBJ *obj, int count)
     NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
 }
 
+// The level a child lies in is its parent: its object space is placed in the level's.
+void set_parent(NqOBJ *child, NqOBJ *parent)
+{
+    if (NqObjectIsOfKind(child, NqCLID_PRIMITIVE)) NqSetAttrs(child, NqPRIMA_Parent, parent, NqTAG_END);
+}
+
 void *add_child(NqOBJ *obj, LevelData *ld, NqOBJ *child, bool at_head)
 {
     if (!child || child == obj) return NULL;
     if (std::find(ld->children->begin(), ld->children->end(), child) != ld->children->end()) return NULL;
     NqSendMsgA(child, NqRM_REF, NULL);
+    set_parent(child, obj);
     if (at_head)
         ld->children->insert(ld->children->begin(), child);
     else
@@ -55,6 +63,7 @@ void *remove_child(NqOBJ *obj, LevelData *ld, NqOBJ *child, int destroy)
     auto it = std::find(ld->children->begin(), ld->children->end(), child);
     if (it == ld->children->end()) return NULL;
     ld->children->erase(it);
+    set_parent(child, NULL);
     announce_children(obj, (int)ld->children->size());
     if (destroy) {
         NqObjectDelete(child);
@@ -89,7 +98,64 @@ void release_children(LevelData *ld)
 {
     std::vector<NqOBJ *> kids;
     kids.swap(*ld->children);
-    for (NqOBJ *c : kids) NqSendMsgA(c, NqRM_UNREF, NULL);
+    for (NqOBJ *c : kids) {
+        set_parent(c, NULL); // a child that outlives the level (held elsewhere) is at the top
+        NqSendMsgA(c, NqRM_UNREF, NULL);
+    }
+}
+
+// A copy of the level, with copies of its children or with none. A child that cannot be
+// copied deletes the whole copy.
+void *copy_level(NqCLASS *cl, NqOBJ *obj, bool with_children, void *mem)
+{
+    NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_COPY, mem, NULL, NULL);
+    if (!c) return NULL;
+    LevelData *cd = ldata(cl, c);
+    cd->children = new std::vector<NqOBJ *>;
+    if (!with_children) return c;
+    const std::vector<NqOBJ *> kids = *ldata(cl, obj)->children;
+    for (NqOBJ *k : kids) {
+        NqOBJ *kc = (NqOBJ *)NqSendMsgA3(k, NqRM_COPY, mem, NULL, NULL);
+        if (!kc) {
+            NqObjectDelete(c);
+            NqFAIL(NULL, "nqlevel: a child could not be copied");
+        }
+        NqSendMsgA(kc, NqRM_REF, NULL);
+        set_parent(kc, c);
+        cd->children->push_back(kc);
+    }
+    return c;
+}
+
+// A transformation of the level's points moves its children with it: the map the record makes
+// of the level's object space is put before each child's matrix.
+void *transform(NqCLASS *cl, NqOBJ *obj, int method, NqPRIMTRANSFORM *rec)
+{
+    void *up = NqDoSuperA3(cl, obj, method, NULL, NULL, rec);
+    if (!up || !(rec->flags & NqPRTRF_OBJECT) || (rec->flags & NqPRTRF_NOTONCHILDREN)) return up;
+    NqMATRIX toabs, toobj, map;
+    NqMxIdentity(toabs);
+    NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, toabs);
+    if (!NqMxInvert(toobj, toabs)) return up;
+    NqVECTOR o = {0, 0, 0};
+    NqPrimTransformPoint(&o, rec, toabs, toobj);
+    NqMxIdentity(map);
+    for (int c = 0; c < 3; c++) {
+        NqVECTOR a = {c == 0 ? 1.0 : 0.0, c == 1 ? 1.0 : 0.0, c == 2 ? 1.0 : 0.0};
+        NqPrimTransformPoint(&a, rec, toabs, toobj);
+        map[0][c] = a.r - o.r;
+        map[1][c] = a.s - o.s;
+        map[2][c] = a.t - o.t;
+    }
+    map[0][3] = o.r;
+    map[1][3] = o.s;
+    map[2][3] = o.t;
+    LevelData *ld = ldata(cl, obj);
+    const std::vector<NqOBJ *> kids = *ld->children; // a child's answer may change the list
+    for (NqOBJ *c : kids)
+        if (std::find(ld->children->begin(), ld->children->end(), c) != ld->children->end())
+            NqSendMsgA3(c, NqPRIMM_PRECONCATMATRIX, NULL, NULL, map);
+    return up;
 }
 
 } // namespace
@@ -104,6 +170,8 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         if (o) ldata(cl, o)->children = new std::vector<NqOBJ *>;
         return o;
     }
+    case NqRM_COPY:
+    case NqPRIMM_COPYWITHOUTCHILDREN: return copy_level(cl, obj, method == NqRM_COPY, p1);
     case NqRM_DELETE: {
         LevelData *ld = ldata(cl, obj);
         release_children(ld);
@@ -115,6 +183,10 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqLEVM_ADDTAIL: return add_child(obj, ldata(cl, obj), (NqOBJ *)p3, false);
     case NqLEVM_ADDHEAD: return add_child(obj, ldata(cl, obj), (NqOBJ *)p3, true);
     case NqLEVM_REMOVE: return remove_child(obj, ldata(cl, obj), (NqOBJ *)p3, NqWordToInt(p1));
+    case NqRM_TRANSFORM:
+    case NqPRIMM_TRANSFORM:
+        if (!p3) return NULL;
+        return transform(cl, obj, method, (NqPRIMTRANSFORM *)p3);
     case NqLEVM_GETSUBBYORDNUM: {
         LevelData *ld = ldata(cl, obj);
         int i = NqWordToInt(p3);
