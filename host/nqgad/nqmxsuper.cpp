@@ -16,6 +16,7 @@ namespace {
 struct MxSuperData {
     NqOBJ *member; // owned
     NqINT active;
+    NqINT conflict;
 };
 
 NqCLASSREG mxsuper_reg;
@@ -60,6 +61,7 @@ void *set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         if (t->ident == NqMXGA_Active) d->active = NqWordToInt(t->value);
+        if (t->ident == NqGA_Conflict) d->conflict = NqWordToInt(t->value) != 0;
         if (shown_by_member(t->ident)) member_tags.push_back(*t);
     }
     if (!member_tags.empty() && d->member) {
@@ -76,8 +78,8 @@ void *get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     void *result = NULL;
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqMXGA_Active && t->value) {
-            *(NqINT *)t->value = d->active;
+        if ((t->ident == NqMXGA_Active || t->ident == NqGA_Conflict) && t->value) {
+            *(NqINT *)t->value = t->ident == NqMXGA_Active ? d->active : d->conflict;
             result = t;
         } else if ((t->ident == NqWGA_RecommendedMinWidth || t->ident == NqWGA_RecommendedMinHeight) && d->member) {
             NqGetAttrs(d->member, t->ident, t->value, NqTAG_END);

@@ -65,16 +65,16 @@ void *dispatch(NqCLASSREG &reg, const NqTAGNAME *table, NqCLASS *cl, NqOBJ *obj,
 {
     void *answer;
     if (table && NqPubAttrHandle(cl, obj, method, p1, p2, p3, table, &answer)) return answer;
+    if (method == NqRM_CREATE) {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (o && table) int_fields(cl, o, NqRM_SET, (NqTAG *)p3, table);
+        return o;
+    }
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o && table) int_fields(cl, o, NqRM_SET, (NqTAG *)p3, table);
-        return o;
-    }
     case NqRM_SET:
     case NqRM_GET:
         if (table) return int_fields(cl, obj, method, (NqTAG *)p3, table);

@@ -25,6 +25,10 @@ NqOBJ *NqHostLayerInteractor(NqOBJ *layer);
    old value is kept in that bracket's undo step, so that the layer's UNDO restores it. */
 void NqHostJournalChange(NqOBJ *obj, NqINT tag);
 
+/* The top objects of an object layer, in insertion order (NULL-safe). */
+int NqObjectLayerCount(NqOBJ *layer);
+NqOBJ *NqObjectLayerGet(NqOBJ *layer, int index);
+
 /* Selected objects of a select list, in selection order (NULL-safe). */
 int NqSelectListCount(NqOBJ *list);
 NqOBJ *NqSelectListGet(NqOBJ *list, int index);

@@ -535,3 +535,15 @@ void NqHostJournalChange(NqOBJ *obj, NqINT tag)
     Held held(l);
     journal(l, obj, tag);
 }
+
+int NqObjectLayerCount(NqOBJ *layer)
+{
+    Layer *l = layer_of(layer);
+    return l ? (int)l->objects.size() : 0;
+}
+
+NqOBJ *NqObjectLayerGet(NqOBJ *layer, int index)
+{
+    Layer *l = layer_of(layer);
+    return l && index >= 0 && index < (int)l->objects.size() ? l->objects[(size_t)index] : NULL;
+}

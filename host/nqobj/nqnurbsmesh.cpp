@@ -254,12 +254,7 @@ static void *mesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
 {
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, mesh_attrs, &answer)) return answer;
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&mesh_reg);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    switch (method) {
-    case NqRM_CREATE: {
+    if (method == NqRM_CREATE) {
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (!o) return NULL;
         Mesh *m = new Mesh;
@@ -268,6 +263,19 @@ static void *mesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         regenerate_knots(m->v);
         set(cl, o, (NqTAG *)p3, true);
         return o;
+    }
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) NqClassRegFree(&mesh_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    // While the primitive creates the object, before the mesh exists, the primitive answers.
+    if (!mesh_of(cl, obj)) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    switch (method) {
+    case NqRM_COPY: {
+        // The copy gets a grid of its own.
+        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (c) ((MeshData *)NqCL_IADDR(cl, c))->mesh = new Mesh(*mesh_of(cl, obj));
+        return c;
     }
     case NqRM_DELETE: {
         MeshData *d = (MeshData *)NqCL_IADDR(cl, obj);

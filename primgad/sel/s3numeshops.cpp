@@ -15,20 +15,11 @@
 #include "core/nqmatrix.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqnurbs.h"
 #include "nqobj/nqnurbsmesh.h"
 #include "oops/nqmem.h"
 #include "oops/nqtags.h"
 #include "selgad/s3numesh.h"
-
-// The NURBS curves the conversion makes.
-#ifndef NqCLID_NURBS
-#define NqCLID_NURBS 130u
-#endif
-#define NqNUA_Count 130500
-#define NqNUA_Order 130501
-#define NqNUA_Knots 130502
-#define NqNUA_Points 130503
-#define NqNUA_Closed 130506
 
 namespace {
 
