@@ -118,6 +118,7 @@ const char *const gadget_classes[] = {
 const char TOOLBAR_LIBRARY[] = NQ_DEFAULT_LIBRARY_DIR "/libnqselgad.so";
 const char *const toolbar_classes[] = {
     "NqRegisterPrimToolGadgetClass",
+    "NqRegisterNurbsToolGadgetClass",
     "NqRegisterNurbsMeshToolGadgetClass",
 };
 

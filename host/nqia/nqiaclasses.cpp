@@ -1,5 +1,6 @@
 // The classes of the host's interaction library, registered in dependency order: every class
 // after its superclass, one registration per line.
+#include "nqia/nqianurbs.h"
 #include "nqia/nqiamesh.h"
 #include "nqiastandin.h"
 
@@ -7,6 +8,12 @@ int NqRegisterIaClasses(NqAPP *app)
 {
     static int (*const registrations[])(NqAPP *) = {
         NqRegisterSelectGadgetClass,
+        NqRegisterIaNurbsAddPointClass, // 1330
+        NqRegisterIaNurbsSetStartClass, // 1680
+        NqRegisterIaNurbsBreakClass,    // 1331
+        NqRegisterIaParallelCurveClass, // 2489
+        NqRegisterIaNurbsRoundClass,    // 2664
+        NqRegisterIaNurbsSharpClass,    // 1332
         NqRegisterIaNuMeshBreakClass,
         NqRegisterIaNuMeshSharpenClass,
         NqRegisterIaNuMeshSetStartClass,

@@ -2,5 +2,6 @@
 list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqiaclasses.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiamesh.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqianurbs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiaselgad.cpp
 )

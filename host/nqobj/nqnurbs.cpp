@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "nqlayer/nqprimlayer.h" // the point-selection queries
 #include "nqobj/nqnurbs.h"
 #include "nqobjprivate.h"
 
@@ -91,15 +92,24 @@ void *nurbs_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     NqTAG *count = NqTagFind(NqNUA_Count, tags), *order = NqTagFind(NqNUA_Order, tags);
     NqTAG *points = NqTagFind(NqNUA_Points, tags), *points3 = NqTagFind(NqNUA_Points3, tags);
     NqTAG *knots = NqTagFind(NqNUA_Knots, tags);
+    const size_t n = count ? (size_t)std::max(0, NqWordToInt(count->value)) : c.points.size();
+    // The arrays given are read before anything is resized: one may be the curve's own (what GET
+    // gave), and of that only what it holds is taken.
+    std::vector<Point4> given;
+    if (points && points->value) {
+        const Point4 *p = (const Point4 *)points->value;
+        given.assign(p, p + (p == c.points.data() ? std::min(n, c.points.size()) : n));
+    } else if (points3 && points3->value) {
+        const NqVECTOR *v = (const NqVECTOR *)points3->value;
+        const size_t m = v == c.points3.data() ? std::min(n, c.points3.size()) : n;
+        for (size_t i = 0; i < m; i++) given.push_back(Point4{v[i].r, v[i].s, v[i].t, 1});
+    }
     std::vector<NqINT> changed;
     bool reknot = false;
-    if (count) {
-        int n = std::max(0, NqWordToInt(count->value));
-        if (n != count_of(c)) {
-            c.points.resize((size_t)n, Point4{0, 0, 0, 1});
-            changed.push_back(NqNUA_Count);
-            reknot = true;
-        }
+    if (n != c.points.size()) {
+        c.points.resize(n, Point4{0, 0, 0, 1});
+        changed.push_back(NqNUA_Count);
+        reknot = true;
     }
     NqINT wanted = limited_order(c, order ? NqWordToInt(order->value) : c.order);
     if (wanted != c.order) {
@@ -107,14 +117,15 @@ void *nurbs_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         changed.push_back(NqNUA_Order);
         reknot = true;
     }
-    if (points && points->value) {
-        const Point4 *p = (const Point4 *)points->value;
-        if (p != c.points.data()) std::copy(p, p + c.points.size(), c.points.begin());
+    if ((points && points->value) || (points3 && points3->value)) {
+        std::copy(given.begin(), given.end(), c.points.begin());
         changed.push_back(NqNUA_Points);
-    } else if (points3 && points3->value) {
-        const NqVECTOR *v = (const NqVECTOR *)points3->value;
-        for (size_t i = 0; i < c.points.size(); i++) c.points[i] = Point4{v[i].r, v[i].s, v[i].t, 1};
-        changed.push_back(NqNUA_Points);
+    }
+    std::vector<NqFLOAT> given_knots;
+    if (knots && knots->value) {
+        const NqFLOAT *k = (const NqFLOAT *)knots->value;
+        const size_t want = c.points.size() + (size_t)c.order;
+        given_knots.assign(k, k + (k == c.knots.data() ? std::min(want, c.knots.size()) : want));
     }
 
     NqATTRBEGIN;
@@ -149,9 +160,8 @@ void *nurbs_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         result = t;
     }
     if (knots && knots->value) {
-        const NqFLOAT *k = (const NqFLOAT *)knots->value;
         c.knots.resize(c.points.size() + (size_t)c.order);
-        if (k != c.knots.data()) std::copy(k, k + c.knots.size(), c.knots.begin());
+        std::copy(given_knots.begin(), given_knots.end(), c.knots.begin());
         changed.push_back(NqNUA_Knots);
     } else if (reknot || c.knots.size() != c.points.size() + (size_t)c.order) {
         make_knots(c);
@@ -394,6 +404,10 @@ void *perform(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
     }
     case NqNUM_DISTRIBUTEEVENLY: changed = distribute_evenly(c); break;
     case NqNUM_SIMPLIFY: changed = simplify(c); break;
+    // No point of a curve is selected here: the tool bars' queries read it so.
+    case NqPRIMM_EDITING:
+    case NqPRIMM_SELECTCOUNT:
+    case NqPRIMM_DELETABLESELECTCOUNT: return NULL;
     case NqNUM_MEASURELENGTH:
         if (p3) *(NqFLOAT *)p3 += curve_length(c);
         return NqIntToWord(1);

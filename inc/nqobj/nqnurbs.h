@@ -5,7 +5,8 @@
  * Points are kept as records of four doubles (x, y, z, weight). SET copies NqNUA_Count of them
  * from NqNUA_Points, or from NqNUA_Points3 (3D vectors, weight 1); the count and order in the
  * same list are taken first, whatever their place. GET of NqNUA_Points answers the curve's own
- * array (valid until the next change), NqNUA_Points3 an array of the points without weights.
+ * array (valid until the next change), NqNUA_Points3 a copy of the points without weights (valid
+ * until the next change or GET of it).
  * The knot row holds count + order values; it is made uniform (clamped at both ends for an open
  * curve) whenever the count or the order changes, unless NqNUA_Knots gives one in the same list.
  * The order is kept between 2 and the number of points (and at most NqNU_MAXORDER); a curve of

@@ -55,6 +55,23 @@ TEST_F(Nurbs, CreationTakesCountAndOrderFirstAndMakesClampedKnots)
     NqObjectDelete(c);
 }
 
+TEST_F(Nurbs, ItsOwnArraysGivenBackWithAnotherCountKeepWhatTheyHold)
+{
+    NqOBJ *c = line_curve({0, 1, 2}, 2);
+    for (NqINT tag : {NqNUA_Points, NqNUA_Points3}) {
+        void *own = nullptr;
+        NqGetAttrs(c, tag, &own, NqTAG_END);
+        NqSetAttrs(c, NqNUA_Count, W(5), tag, own, NqTAG_END); // more than the array holds
+        EXPECT_EQ(xs_of(c), (std::vector<double>{0, 1, 2, 0, 0})) << tag;
+        NqSetAttrs(c, NqNUA_Count, W(3), NqTAG_END);
+    }
+    NqFLOAT *knots = nullptr;
+    NqGetAttrs(c, NqNUA_Knots, &knots, NqTAG_END);
+    NqSetAttrs(c, NqNUA_Order, W(3), NqNUA_Knots, knots, NqTAG_END); // one knot more wanted
+    EXPECT_EQ(knots_of(c).size(), 6u);
+    NqObjectDelete(c);
+}
+
 TEST_F(Nurbs, TheOrderStaysWithinTheLimitsOfThePoints)
 {
     struct Case {
