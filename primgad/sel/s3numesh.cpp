@@ -30,6 +30,7 @@
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 #include "s3numeshops.h"
+#include "selgad/s3nurbs.h"
 
 namespace {
 
@@ -369,8 +370,8 @@ void drop_menu(NqOBJ *button)
 
 void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation);
 
-// What a failed creation made goes again: the bar's own widgets, then the bar itself (whose
-// deletion takes the base's buttons and packer with it).
+// What a failed creation made goes again: the bar's own widgets, the standard buttons and
+// separators the base made for it, then the bar itself (whose deletion releases the packer).
 void *fail_creation(NqOBJ *obj, NqNUMESHTOOLDATA *d)
 {
     for (const Mapped &m : unmap_order) {
@@ -384,6 +385,14 @@ void *fail_creation(NqOBJ *obj, NqNUMESHTOOLDATA *d)
     }
     if (d->gad_separator) NqObjectDelete(d->gad_separator);
     d->gad_separator = nullptr;
+    NqPRIMTOOLDATA *base = (NqPRIMTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_PRIMTOOLGADGET), obj);
+    for (NqOBJ **button : {&base->gad_delete, &base->gad_resethandles, &base->gad_invert, &base->gad_rtinvisible,
+                           &base->gad_wfinvisible}) {
+        if (*button) NqObjectDelete(*button);
+        *button = nullptr;
+    }
+    for (int i = 0; i < base->sepcount; i++) NqObjectDelete(base->gad_separators[i]);
+    base->sepcount = 0;
     NqObjectDelete(obj);
     return NULL;
 }
@@ -544,6 +553,7 @@ void update(NqNUMESHTOOLDATA *d)
         {d->gad_fillet, NqCLID_NURBSMESHTOOLGADGET, NqNMTGCM_QUERYFILLET, 0},
         {d->gad_swapu, NqCLID_NURBSMESHTOOLGADGET, NqNMTGCM_QUERYSWAP, 0},
         {d->gad_setstart, NqCLID_NURBSMESHTOOLGADGET, NqNMTGCM_QUERYSETSTART, 0},
+        {d->gad_weight, NqCLID_NURBSTOOLGADGET, NqNTGCM_QUERYWEIGHT, 0},
         {d->gad_eledeg_u, NqCLID_NURBSMESHTOOLGADGET, NqNMTGCM_QUERYELEVATEDEGREE_U, NqNMTGCA_QueryElevateDegreeUId},
         {d->gad_eledeg_v, NqCLID_NURBSMESHTOOLGADGET, NqNMTGCM_QUERYELEVATEDEGREE_V, NqNMTGCA_QueryElevateDegreeVId},
         {d->gad_redudeg_u, NqCLID_NURBSMESHTOOLGADGET, NqNMTGCM_QUERYREDUCEDEGREE_U, NqNMTGCA_QueryReduceDegreeUId},
@@ -786,37 +796,39 @@ struct ToolSpec {
     NqINT target;
     int querymethod;
     NqINT queryid;
+    NqCLID queryclass; // 0: this bar's class
 };
 
 const ToolSpec tools[] = {
-    {0, "NqNurbsMeshConcatenate", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYCONCATENATE, NqNMTGCA_QueryConcatenateId},
+    {0, "NqNurbsMeshConcatenate", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYCONCATENATE, NqNMTGCA_QueryConcatenateId, 0},
     {14, "NqNurbsMeshDefineTextureUV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYDEFINETEXTUREUV,
-     NqNMTGCA_QueryDefineTextureUVId},
-    {2, "NqNurbsMeshSwapU", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYSWAP, NqNMTGCA_QuerySwapUId},
-    {3, "NqNurbsMeshSwapV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYSWAP, NqNMTGCA_QuerySwapVId},
-    {6, "NqNurbsMeshInterpolate", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYINTERPOLATE, NqNMTGCA_QueryInterpolateId},
-    {89, "NqNurbsMeshSwapUV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYISSELECTED, NqNMTGCA_QuerySwapUVId},
-    {10, "NqNuMeshWeld", NqPTGT_CURRENTLAYER, NqNMTGCM_QUERYWELD, NqNMTGCA_QueryWeldId},
-    {12, "NqNuMeshFillet", NqPTGT_CURRENTLAYER, NqNMTGCM_QUERYFILLET, NqNMTGCA_QueryFilletId},
-    {31, "NqNuMeshOpenU", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYISSELECTED, NqNMTGCA_QueryOpenUId},
-    {26, "NqNuMeshToggleCloseU", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYISSELECTED, NqNMTGCA_QueryOpenUId},
-    {33, "NqNuMeshCloseU", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYISSELECTED, NqNMTGCA_QueryCloseUId},
-    {35, "NqNuMeshOpenV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYISSELECTED, NqNMTGCA_QueryOpenVId},
-    {29, "NqNuMeshToggleCloseV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYISSELECTED, NqNMTGCA_QueryOpenVId},
-    {37, "NqNuMeshCloseV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYISSELECTED, NqNMTGCA_QueryCloseVId},
-    {67, "NqNuMeshToCurvesU", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYISSELECTED, NqNMTGCA_QueryToCurvesUId},
-    {68, "NqNuMeshToCurvesV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYISSELECTED, NqNMTGCA_QueryToCurvesVId},
-    {66, "NqNuMeshToCurvesUV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYISSELECTED, NqNMTGCA_QueryToCurvesUVId},
+     NqNMTGCA_QueryDefineTextureUVId, 0},
+    {2, "NqNurbsMeshSwapU", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYSWAP, NqNMTGCA_QuerySwapUId, 0},
+    {3, "NqNurbsMeshSwapV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYSWAP, NqNMTGCA_QuerySwapVId, 0},
+    {6, "NqNurbsMeshInterpolate", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYINTERPOLATE, NqNMTGCA_QueryInterpolateId, 0},
+    {89, "NqNurbsMeshSwapUV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYISSELECTED, NqNMTGCA_QuerySwapUVId, 0},
+    {10, "NqNuMeshWeld", NqPTGT_CURRENTLAYER, NqNMTGCM_QUERYWELD, NqNMTGCA_QueryWeldId, 0},
+    {12, "NqNuMeshFillet", NqPTGT_CURRENTLAYER, NqNMTGCM_QUERYFILLET, NqNMTGCA_QueryFilletId, 0},
+    {31, "NqNuMeshOpenU", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYISSELECTED, NqNMTGCA_QueryOpenUId, 0},
+    {26, "NqNuMeshToggleCloseU", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYISSELECTED, NqNMTGCA_QueryOpenUId, 0},
+    {33, "NqNuMeshCloseU", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYISSELECTED, NqNMTGCA_QueryCloseUId, 0},
+    {35, "NqNuMeshOpenV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYISSELECTED, NqNMTGCA_QueryOpenVId, 0},
+    {29, "NqNuMeshToggleCloseV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYISSELECTED, NqNMTGCA_QueryOpenVId, 0},
+    {37, "NqNuMeshCloseV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYISSELECTED, NqNMTGCA_QueryCloseVId, 0},
+    {67, "NqNuMeshToCurvesU", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYISSELECTED, NqNMTGCA_QueryToCurvesUId, 0},
+    {68, "NqNuMeshToCurvesV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYISSELECTED, NqNMTGCA_QueryToCurvesVId, 0},
+    {66, "NqNuMeshToCurvesUV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYISSELECTED, NqNMTGCA_QueryToCurvesUVId, 0},
     {79, "NqNurbsMeshElevateDegreeU", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYELEVATEDEGREE_U,
-     NqNMTGCA_QueryElevateDegreeUId},
+     NqNMTGCA_QueryElevateDegreeUId, 0},
     {83, "NqNurbsMeshElevateDegreeV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYELEVATEDEGREE_V,
-     NqNMTGCA_QueryElevateDegreeVId},
+     NqNMTGCA_QueryElevateDegreeVId, 0},
     {75, "NqNurbsMeshIncreaseOrderU", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYELEVATEDEGREE_U,
-     NqNMTGCA_QueryElevateDegreeUId},
+     NqNMTGCA_QueryElevateDegreeUId, 0},
     {77, "NqNurbsMeshIncreaseOrderV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYELEVATEDEGREE_V,
-     NqNMTGCA_QueryElevateDegreeVId},
-    {81, "NqNurbsMeshReduceDegreeU", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYREDUCEDEGREE_U, NqNMTGCA_QueryReduceDegreeUId},
-    {85, "NqNurbsMeshReduceDegreeV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYREDUCEDEGREE_V, NqNMTGCA_QueryReduceDegreeVId},
+     NqNMTGCA_QueryElevateDegreeVId, 0},
+    {81, "NqNurbsMeshReduceDegreeU", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYREDUCEDEGREE_U, NqNMTGCA_QueryReduceDegreeUId, 0},
+    {85, "NqNurbsMeshReduceDegreeV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYREDUCEDEGREE_V, NqNMTGCA_QueryReduceDegreeVId, 0},
+    {91, "NqNurbsWeight", NqPTGT_CURRENTLAYER, NqNTGCM_QUERYWEIGHT, NqNTGCA_QueryWeightId, NqCLID_NURBSTOOLGADGET},
 };
 
 void install_tools()
@@ -824,7 +836,7 @@ void install_tools()
     for (const ToolSpec &t : tools)
         NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_NUMESH), text_of(t.label),
                         NqPTGA_ExtensionMethod, t.extmethod, NqPTGA_ExtensionTarget, NqIntToWord(t.target),
-                        NqPTGA_QueryObject, numesh_reg.cl, NqPTGA_QueryMethod, NqIntToWord(t.querymethod),
+                        NqPTGA_QueryObject, t.queryclass ? NqClassFind(t.queryclass) : numesh_reg.cl, NqPTGA_QueryMethod, NqIntToWord(t.querymethod),
                         NqPTGA_QueryId, NqIntToWord(t.queryid), NqTAG_END);
 }
 
@@ -878,7 +890,8 @@ int NqRegisterNurbsMeshToolGadgetClass(NqAPP *app)
 {
     if (library_app && numesh_reg.cl) return 1;
     if (!NqRegisterPrimToolGadgetClass(app) || !NqRegisterIaNuMeshBreakClass(app) ||
-        !NqRegisterIaNuMeshSharpenClass(app) || !NqRegisterIaNuMeshSetStartClass(app))
+        !NqRegisterIaNuMeshSharpenClass(app) || !NqRegisterIaNuMeshSetStartClass(app) ||
+        !NqRegisterNurbsToolGadgetClass(app)) // whose weight query and tool the bar uses
         return 0;
     static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
                                    NqCLID_NURBSMESHTOOLGADGET,

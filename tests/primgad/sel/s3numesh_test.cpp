@@ -1,6 +1,7 @@
 // The NURBS-mesh tool bar and its operations, driven through the host's selection gadget, its
 // menus and the macro recorder on real host meshes.
 #include <stdio.h>
+#include <string.h>
 
 #include <filesystem>
 #include <map>
@@ -15,6 +16,7 @@
 #include "nqwin/nqmenu.h"
 #include "nqwin/nqosgadget.h"
 #include "selgad/s3numesh.h"
+#include "support/fresh_process.h"
 #include "support/selgad_fixture.h"
 
 using namespace stest;
@@ -502,6 +504,104 @@ TEST_F(MeshBarTest, ADraggedButtonBecomesANamedMacroRecordedOnce)
     ASSERT_NE(d, nullptr);
     for (NqOBJ *b : {d->gad_addcurve, d->gad_break, d->gad_tocurves, d->gad_defuv})
         EXPECT_EQ(NqHostDragWidget(b), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// ---- creation and registration ----
+
+TEST_F(MeshBarTest, ACreationThatFailsDeletesWhatItMade)
+{
+    struct Case {
+        NqCLID failing;   // the class whose creation fails
+        const char *icon; // for icons: the one that cannot be made
+    } cases[] = {
+        {NqCLID_MXSUPERGADGET, nullptr},      // the selector, before the buttons
+        {NqCLID_ICON, "nqselgad/numeswap"},   // a button halfway along
+        {NqCLID_ICON, "nqselgad/numefillet"}, // the last button, after the separator
+    };
+    static NqDISPATCHER original;
+    static const char *failing_icon;
+    const NqCLID kinds[] = {NqCLID_BUTTON, NqCLID_MENU,          NqCLID_SEPARATORGADGET,     NqCLID_PACKER,
+                            NqCLID_ICON,   NqCLID_MXSUPERGADGET, NqCLID_NURBSMESHTOOLGADGET, NqCLID_MXBUTTON};
+    for (const Case &c : cases) {
+        NqCLASS *cls = NqClassFind(c.failing);
+        original = cls->object.proc;
+        failing_icon = c.icon;
+        cls->object.proc = [](NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3) -> void * {
+            if (method == NqRM_CREATE) {
+                NqTAG *data = failing_icon ? NqTagFind(NqICONA_Data, (NqTAG *)p3) : NULL;
+                if (!failing_icon || (data && strcmp(*(const char *const *)data->value, failing_icon) == 0))
+                    return NULL;
+            }
+            return original(cl, obj, method, p1, p2, p3);
+        };
+        std::vector<NqINT> before;
+        for (NqCLID k : kinds) before.push_back(NqClassFind(k)->instances);
+        NqOBJ *made = (NqOBJ *)NqObjectCreate(NqCLID_NURBSMESHTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims,
+                                              NqTAG_END);
+        cls->object.proc = original;
+        EXPECT_EQ(made, nullptr) << c.failing;
+        for (size_t i = 0; i < before.size(); i++)
+            EXPECT_EQ(NqClassFind(kinds[i])->instances, before[i]) << "objects of class " << kinds[i] << " left";
+    }
+}
+
+TEST_F(MeshBarTest, RegistrationInstallsTheMeshToolsWithTheirQueries)
+{
+    // The binding table lives as long as the process: a fresh copy holds this registration only.
+    nqtest::in_fresh_process([&] {
+        EXPECT_EQ(NqRegisterNurbsMeshToolGadgetClass(app), 1); // again: at once, nothing installed twice
+        const int tools = NqSelGadToolMenu(selgad);
+        mesh(4, 3, 4, 2);
+        std::vector<std::string> labels;
+        std::vector<int> enabled;
+        int toggle_v = -1;
+        for (int i = 0; i < tools; i++) {
+            NqCLID objclid = 0;
+            int on = 0;
+            const char *label = NqSelGadToolLabel(selgad, i, &objclid, &on);
+            if (objclid != NqCLID_NUMESH) continue;
+            if (std::string(label) == "Open/Close V") toggle_v = i;
+            labels.push_back(label);
+            enabled.push_back(on);
+        }
+        EXPECT_EQ(labels, (std::vector<std::string>{"Concatenate",
+                                                    "Define UV",
+                                                    "Swap U",
+                                                    "Swap V",
+                                                    "Invert",
+                                                    "Swap UV",
+                                                    "Weld",
+                                                    "Fillet",
+                                                    "Open in U direction",
+                                                    "Open/Close U",
+                                                    "Close in U direction",
+                                                    "Open in V direction",
+                                                    "Open/Close V",
+                                                    "Close in V direction",
+                                                    "U Curves",
+                                                    "V Curves",
+                                                    "U and V Curves",
+                                                    "Elev U",
+                                                    "Elev V",
+                                                    "Increase Order U",
+                                                    "Increase Order V",
+                                                    "Reduce U",
+                                                    "Reduce V",
+                                                    "Weight"}));
+        // One selected mesh of 4 x 3 points with orders 4 and 2: what applies to it (the weight
+        // tool asks the curve bar, which wants selected points).
+        EXPECT_EQ(enabled, (std::vector<int>{0, 1, 1, 1, 1, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 1, 1, 0, 0}));
+        // A tool runs through the recorder.
+        ASSERT_GE(toggle_v, 0);
+        NqSelGadRunTool(selgad, toggle_v);
+        NqOBJ *list = nullptr;
+        NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
+        EXPECT_EQ(layer_int_of(NqSelectListGet(list, 0), NqNUMA_ClosedV), 1);
+    });
 }
 
 } // namespace
