@@ -9,6 +9,5 @@ int NqRegisterGadClasses(NqAPP *app)
            NqRegisterAxisGadgetClass(app) && NqRegisterFloatGadgetClass(app) && NqRegisterVectorGadgetClass(app) &&
            NqRegisterKnotGadgetClass(app) && NqRegisterChannelValueGadgetClass(app) && NqRegisterTimeGadgetClass(app) &&
            NqRegisterIntValueGadgetClass(app) && NqRegisterPropertiesGadgetsClass(app) &&
-           NqRegisterPropertiesWindowClass(app) &&
-           NqRegisterMxSuperGadgetClass(app);
+           NqRegisterPropertiesWindowClass(app) && NqRegisterMxSuperGadgetClass(app);
 }

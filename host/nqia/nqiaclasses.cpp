@@ -8,15 +8,15 @@ int NqRegisterIaClasses(NqAPP *app)
 {
     static int (*const registrations[])(NqAPP *) = {
         NqRegisterSelectGadgetClass,
-        NqRegisterIaNurbsAddPointClass, // 1330
-        NqRegisterIaNurbsSetStartClass, // 1680
-        NqRegisterIaNurbsBreakClass,    // 1331
-        NqRegisterIaParallelCurveClass, // 2489
-        NqRegisterIaNurbsRoundClass,    // 2664
-        NqRegisterIaNurbsSharpClass,    // 1332
-        NqRegisterIaNuMeshBreakClass,
-        NqRegisterIaNuMeshSharpenClass,
-        NqRegisterIaNuMeshSetStartClass,
+        NqRegisterIaNurbsAddPointClass,  // 1330
+        NqRegisterIaNurbsSetStartClass,  // 1680
+        NqRegisterIaNurbsBreakClass,     // 1331
+        NqRegisterIaParallelCurveClass,  // 2489
+        NqRegisterIaNurbsRoundClass,     // 2664
+        NqRegisterIaNurbsSharpClass,     // 1332
+        NqRegisterIaNuMeshBreakClass,    // 1469
+        NqRegisterIaNuMeshSharpenClass,  // 1470
+        NqRegisterIaNuMeshSetStartClass, // 1702
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;

@@ -133,15 +133,7 @@ int NqRegisterIaNuMeshSharpenClass(NqAPP *app)
 
 int NqRegisterIaNuMeshSetStartClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_IANUMESPC,
-                                   NqCLID_IANUMESETSTART,
-                                   setstart_dispatch,
-                                   0,
-                                   "nqianumesetstart",
-                                   "nqia",
-                                   NULL,
-                                   0,
-                                   NULL,
-                                   NULL};
+    static const NqCLASSDEF def = {
+        NqCLID_IANUMESPC, NqCLID_IANUMESETSTART, setstart_dispatch, 0, "nqianumesetstart", "nqia", NULL, 0, NULL, NULL};
     return register_spc(app) && NqClassRegister(app, &def, &setstart_reg);
 }

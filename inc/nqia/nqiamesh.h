@@ -18,8 +18,8 @@ NQ_EXTERN_C_BEGIN
 #define NqCLID_IANUMESHSHARPEN 1470u
 #define NqCLID_IANUMESETSTART 1702u
 
-#define NqIANUMESPCA_Direction 1468503            /* 0 U, 1 V, 2 the direction picked */
-#define NqIANUMESHSHARPENA_Multiplicity 1470500   /* knot multiplicity of the inserted curve */
+#define NqIANUMESPCA_Direction 1468503          /* 0 U, 1 V, 2 the direction picked */
+#define NqIANUMESHSHARPENA_Multiplicity 1470500 /* knot multiplicity of the inserted curve */
 
 int NqRegisterIaNuMeshBreakClass(NqAPP *app);
 int NqRegisterIaNuMeshSharpenClass(NqAPP *app);

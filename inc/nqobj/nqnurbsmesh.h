@@ -46,7 +46,7 @@ NQ_EXTERN_C_BEGIN
 
 /* methods */
 #define NqNUMM_CONCATENATE 128005
-#define NqNUMM_SWAPDIRECTION 128012 /* as the layer performs it: p1 nonzero swaps U, p3 nonzero swaps V */
+#define NqNUMM_SWAPDIRECTION 128012   /* as the layer performs it: p1 nonzero swaps U, p3 nonzero swaps V */
 #define NqNUMM_DEFINETEXTUREUV 128017 /* p3 parametrization NqNUPC_ */
 #define NqNUMM_SWAPUV 128025          /* exchanges the U and V directions */
 #define NqNUMM_ELEVATEDEGREE 128026   /* p3 0 U, 1 V */

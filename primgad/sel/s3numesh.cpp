@@ -151,7 +151,7 @@ NqAPP *library_app = nullptr;
 
 #define NUMESH_ICON(mark)                                                                                              \
     "24 24 2 1", ". c None", "# c #000000", "########################", "#......................#",                    \
-        "#......................#", "#......................#", "#......................#", mark, mark, mark, mark,     \
+        "#......................#", "#......................#", "#......................#", mark, mark, mark, mark,    \
         mark, mark, mark, mark, mark, mark, mark, mark, mark, mark, "#......................#",                        \
         "#......................#", "#......................#", "#......................#", "########################"
 
@@ -224,11 +224,10 @@ PopupMenu defuv_menu = {{{51, NqNMTGM_DEFINETEXTUREUV, NqNUPC_UNIFORM},
                          {52, NqNMTGM_DEFINETEXTUREUV, NqNUPC_CHORDLENGTH},
                          {53, NqNMTGM_DEFINETEXTUREUV, NqNUPC_CENTRIPETAL}},
                         {}};
-PopupMenu tocurves_menu = {
-    {{66, NqNMTGM_TOCURVESUV, 0}, {67, NqNMTGM_TOCURVESU, 0}, {68, NqNMTGM_TOCURVESV, 0}}, {}};
+PopupMenu tocurves_menu = {{{66, NqNMTGM_TOCURVESUV, 0}, {67, NqNMTGM_TOCURVESU, 0}, {68, NqNMTGM_TOCURVESV, 0}}, {}};
 
-PopupMenu *const all_menus[] = {&addcurve_menu,         &sharpen_menu, &swap_menu,     &break_menu,
-                                &setstart_menu,         &close_u_menu, &close_v_menu,  &elevatedegree_u_strip,
+PopupMenu *const all_menus[] = {&addcurve_menu,         &sharpen_menu, &swap_menu,    &break_menu,
+                                &setstart_menu,         &close_u_menu, &close_v_menu, &elevatedegree_u_strip,
                                 &elevatedegree_v_strip, &defuv_menu,   &tocurves_menu};
 
 void build_menu(PopupMenu &menu)
@@ -273,7 +272,8 @@ const ButtonSpec buttons[] = {
     {&NqNUMESHTOOLDATA::gad_redudeg_v, &numeredudegv_bits, 85, 86, NqNMTGM_REDUCEDEGREE_V, nullptr, "ReduceV", true},
     {&NqNUMESHTOOLDATA::gad_concat, &numeconcat_bits, 0, 1, NqNMTGM_CONCATENATE, nullptr, "Concatenate", true},
     {&NqNUMESHTOOLDATA::gad_interp, &numeinterp_bits, 6, 7, NqNMTGM_INTERPOLATE, nullptr, "InvertTool", true},
-    {&NqNUMESHTOOLDATA::gad_defuv, &numetextureuv_bits, 14, 15, NqNMTGM_DEFINETEXTUREUV, &defuv_menu, "DefineUV", false},
+    {&NqNUMESHTOOLDATA::gad_defuv, &numetextureuv_bits, 14, 15, NqNMTGM_DEFINETEXTUREUV, &defuv_menu, "DefineUV",
+     false},
     {&NqNUMESHTOOLDATA::gad_tocurves, &numetocurves_bits, 64, 65, NqNMTGM_TOCURVES, &tocurves_menu, "Curves", false},
     {&NqNUMESHTOOLDATA::gad_swapuv, &numeswapuv_bits, 89, 5, NqNMTGM_SWAPUV, nullptr, "SwapUV", true},
     {nullptr, nullptr, 0, 0, 0, nullptr, nullptr, false}, // the separator goes here
@@ -377,8 +377,7 @@ void *fail_creation(NqOBJ *obj, NqNUMESHTOOLDATA *d)
     for (const Mapped &m : unmap_order) {
         NqOBJ *&widget = d->*m.field;
         if (!widget) continue;
-        NqSendMsg(widget, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(m.method),
-                  NqTAG_END);
+        NqSendMsg(widget, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(m.method), NqTAG_END);
         drop_menu(widget);
         NqObjectDelete(widget);
         widget = nullptr;
@@ -422,8 +421,8 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     d->gad_resolution = (NqOBJ *)NqObjectCreate(
         NqCLID_MXSUPERGADGET, NqWGA_Parent, d->window, NqGA_Text, text_of(T_EDIT), NqMXSPA_GadgetClass,
         NqIntToWord(NqCLID_MXBUTTON), NqMXILTGA_Labels, resolution_labels, NqMXILTGA_ToolTips, resolution_labels,
-        NqMXILTGA_Icons, resolution_icons, NqMXILTGA_IconWidth, NqIntToWord(24), NqMXILTGA_IconHeight,
-        NqIntToWord(24), NqMXILTGA_IconDepth, NqIntToWord(8), NqGA_ToolTip, text_of(T_EDIT_TIP), NqTAG_END);
+        NqMXILTGA_Icons, resolution_icons, NqMXILTGA_IconWidth, NqIntToWord(24), NqMXILTGA_IconHeight, NqIntToWord(24),
+        NqMXILTGA_IconDepth, NqIntToWord(8), NqGA_ToolTip, text_of(T_EDIT_TIP), NqTAG_END);
     if (!d->gad_resolution) return fail_creation(o, d);
     set_help(d->gad_resolution, "Edit");
     NqSendMsg(d->gad_resolution, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod,
@@ -597,8 +596,8 @@ void *exec(const char *objname, NqOBJ *on, NqTAG *action)
 {
     NqOBJ *macros = library_app ? NqAppMacros(library_app) : NULL;
     if (!macros) return NULL;
-    return NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, objname, NqMCT_ExecOn, on, NqMCT_ExecType,
-                     NqIntToWord(0), NqTAG_MORE, action, NqTAG_END);
+    return NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, objname, NqMCT_ExecOn, on, NqMCT_ExecType, NqIntToWord(0),
+                     NqTAG_MORE, action, NqTAG_END);
 }
 
 // Lock, the extension methods (each with `param`), release, on the primitive layer.
@@ -618,9 +617,8 @@ void run_on_prims(NqOBJ *prims, std::initializer_list<const char *> extmethods, 
 // Starts an interactor of `clid` on the current layer and gives it the settings (tag 0: none).
 void start_interactor(NqOBJ *layer, NqCLID clid, NqINT tag1, intptr_t value1, NqINT tag2 = 0, intptr_t value2 = 0)
 {
-    NqTAG start[] = {{NqMCT_ExecMth, NqIntToWord(NqLAYM_NEWINTERACTOR)},
-                     {NqMCT_ExecParam, NqIntToWord(clid)},
-                     {NqTAG_END, NULL}};
+    NqTAG start[] = {
+        {NqMCT_ExecMth, NqIntToWord(NqLAYM_NEWINTERACTOR)}, {NqMCT_ExecParam, NqIntToWord(clid)}, {NqTAG_END, NULL}};
     NqOBJ *ia = (NqOBJ *)exec("NqCurrentLayer", layer, start);
     if (!ia || !tag1) return;
     NqTAG settings[] = {{NqMCT_ExecMth, NqIntToWord(NqRM_SET)},
@@ -635,9 +633,9 @@ void start_interactor(NqOBJ *layer, NqCLID clid, NqINT tag1, intptr_t value1, Nq
 }
 
 enum Condition {
-    ON_RELEASE,     // a release (GADGETUP) only
+    ON_RELEASE,      // a release (GADGETUP) only
     ON_RELEASE_OR_1, // a release; other calls answer 1
-    ON_PICK,        // a release or a menu pick (no event code); a press or other report changes nothing
+    ON_PICK,         // a release or a menu pick (no event code); a press or other report changes nothing
 };
 
 enum Answer { ANSWER_OBJECT, ANSWER_ONE };
@@ -764,7 +762,8 @@ void *drag(int method)
     if (!spec || !macros) return NULL;
     char label[80], name[80];
     snprintf(label, sizeof label, "%s", text_of(spec->label));
-    const std::string full = method == NqPTGM_DELETESELECTED ? label : std::string(text_of(T_MACRO_PREFIX)) + " " + label;
+    const std::string full =
+        method == NqPTGM_DELETESELECTED ? label : std::string(text_of(T_MACRO_PREFIX)) + " " + label;
     snprintf(name, sizeof name, "%s", full.c_str());
     if (!NqSendMsgA3(macros, NqMCM_FINDNAMEDMACRO, NULL, NULL, name)) {
         NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
@@ -801,8 +800,8 @@ struct ToolSpec {
 
 const ToolSpec tools[] = {
     {0, "NqNurbsMeshConcatenate", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYCONCATENATE, NqNMTGCA_QueryConcatenateId, 0},
-    {14, "NqNurbsMeshDefineTextureUV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYDEFINETEXTUREUV,
-     NqNMTGCA_QueryDefineTextureUVId, 0},
+    {14, "NqNurbsMeshDefineTextureUV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYDEFINETEXTUREUV, NqNMTGCA_QueryDefineTextureUVId,
+     0},
     {2, "NqNurbsMeshSwapU", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYSWAP, NqNMTGCA_QuerySwapUId, 0},
     {3, "NqNurbsMeshSwapV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYSWAP, NqNMTGCA_QuerySwapVId, 0},
     {6, "NqNurbsMeshInterpolate", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYINTERPOLATE, NqNMTGCA_QueryInterpolateId, 0},
@@ -818,14 +817,14 @@ const ToolSpec tools[] = {
     {67, "NqNuMeshToCurvesU", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYISSELECTED, NqNMTGCA_QueryToCurvesUId, 0},
     {68, "NqNuMeshToCurvesV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYISSELECTED, NqNMTGCA_QueryToCurvesVId, 0},
     {66, "NqNuMeshToCurvesUV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYISSELECTED, NqNMTGCA_QueryToCurvesUVId, 0},
-    {79, "NqNurbsMeshElevateDegreeU", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYELEVATEDEGREE_U,
-     NqNMTGCA_QueryElevateDegreeUId, 0},
-    {83, "NqNurbsMeshElevateDegreeV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYELEVATEDEGREE_V,
-     NqNMTGCA_QueryElevateDegreeVId, 0},
-    {75, "NqNurbsMeshIncreaseOrderU", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYELEVATEDEGREE_U,
-     NqNMTGCA_QueryElevateDegreeUId, 0},
-    {77, "NqNurbsMeshIncreaseOrderV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYELEVATEDEGREE_V,
-     NqNMTGCA_QueryElevateDegreeVId, 0},
+    {79, "NqNurbsMeshElevateDegreeU", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYELEVATEDEGREE_U, NqNMTGCA_QueryElevateDegreeUId,
+     0},
+    {83, "NqNurbsMeshElevateDegreeV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYELEVATEDEGREE_V, NqNMTGCA_QueryElevateDegreeVId,
+     0},
+    {75, "NqNurbsMeshIncreaseOrderU", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYELEVATEDEGREE_U, NqNMTGCA_QueryElevateDegreeUId,
+     0},
+    {77, "NqNurbsMeshIncreaseOrderV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYELEVATEDEGREE_V, NqNMTGCA_QueryElevateDegreeVId,
+     0},
     {81, "NqNurbsMeshReduceDegreeU", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYREDUCEDEGREE_U, NqNMTGCA_QueryReduceDegreeUId, 0},
     {85, "NqNurbsMeshReduceDegreeV", NqPTGT_PRIMLAYER, NqNMTGCM_QUERYREDUCEDEGREE_V, NqNMTGCA_QueryReduceDegreeVId, 0},
     {91, "NqNurbsWeight", NqPTGT_CURRENTLAYER, NqNTGCM_QUERYWEIGHT, NqNTGCA_QueryWeightId, NqCLID_NURBSTOOLGADGET},
@@ -836,8 +835,9 @@ void install_tools()
     for (const ToolSpec &t : tools)
         NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_NUMESH), text_of(t.label),
                         NqPTGA_ExtensionMethod, t.extmethod, NqPTGA_ExtensionTarget, NqIntToWord(t.target),
-                        NqPTGA_QueryObject, t.queryclass ? NqClassFind(t.queryclass) : numesh_reg.cl, NqPTGA_QueryMethod, NqIntToWord(t.querymethod),
-                        NqPTGA_QueryId, NqIntToWord(t.queryid), NqTAG_END);
+                        NqPTGA_QueryObject, t.queryclass ? NqClassFind(t.queryclass) : numesh_reg.cl,
+                        NqPTGA_QueryMethod, NqIntToWord(t.querymethod), NqPTGA_QueryId, NqIntToWord(t.queryid),
+                        NqTAG_END);
 }
 
 } // namespace

@@ -134,10 +134,9 @@ void make_curves(NqOBJ *layer, const MeshGrid &g, int dir, const NqMATRIX to_abs
         }
         char name[256];
         snprintf(name, sizeof name, format, (int)c);
-        NqOBJ *curve = (NqOBJ *)NqObjectCreate(NqCLID_NURBS, NqRA_Name, name, NqNUA_Count, NqIntToWord(along),
-                                               NqNUA_Order, NqIntToWord(g.order[dir]), NqNUA_Points, buffer,
-                                               NqNUA_Knots, g.knots[dir], NqNUA_Closed, NqIntToWord(g.closed[dir]),
-                                               NqTAG_END);
+        NqOBJ *curve = (NqOBJ *)NqObjectCreate(
+            NqCLID_NURBS, NqRA_Name, name, NqNUA_Count, NqIntToWord(along), NqNUA_Order, NqIntToWord(g.order[dir]),
+            NqNUA_Points, buffer, NqNUA_Knots, g.knots[dir], NqNUA_Closed, NqIntToWord(g.closed[dir]), NqTAG_END);
         if (curve) NqSendMsgA3(layer, NqPLAYM_RAWINSERT, NULL, NULL, curve);
     }
     NqFreeMem(buffer, sizeof(NqVECTOR4) * (size_t)along);

@@ -19,9 +19,8 @@ TEST_F(MxSuper, APickIsReportedOnceAndASetIsShownSilently)
     NqOBJ *win = window(200, 40);
     for (const Case &c : cases) {
         NqOBJ *group = (NqOBJ *)NqObjectCreate(NqCLID_MXSUPERGADGET, NqWGA_Parent, win, NqGA_Text, "Edit",
-                                               c.member_class ? NqMXSPA_GadgetClass : NqTAG_IGNORE,
-                                               W(c.member_class), NqMXILTGA_Labels, labels, NqMXILTGA_ToolTips, labels,
-                                               NqTAG_END);
+                                               c.member_class ? NqMXSPA_GadgetClass : NqTAG_IGNORE, W(c.member_class),
+                                               NqMXILTGA_Labels, labels, NqMXILTGA_ToolTips, labels, NqTAG_END);
         ASSERT_NE(group, nullptr);
         NqOBJ *member = NqHostMxSuperMember(group);
         ASSERT_NE(member, nullptr);

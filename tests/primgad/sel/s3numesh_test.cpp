@@ -63,9 +63,9 @@ class MeshBarTest : public SelGadTest {
         std::vector<NqVECTOR4> points;
         for (int v = 0; v < cv; v++)
             for (int u = 0; u < cu; u++) points.push_back(NqVECTOR4{(double)u, (double)v, 0, 1.0 + u});
-        NqOBJ *m = (NqOBJ *)NqObjectCreate(NqCLID_NUMESH, NqNUMA_Points, points.data(), NqNUMA_OrderU, W(order_u),
-                                           NqNUMA_OrderV, W(order_v), NqNUMA_CountU, W(cu), NqNUMA_CountV, W(cv),
-                                           NqTAG_END);
+        NqOBJ *m =
+            (NqOBJ *)NqObjectCreate(NqCLID_NUMESH, NqNUMA_Points, points.data(), NqNUMA_OrderU, W(order_u),
+                                    NqNUMA_OrderV, W(order_v), NqNUMA_CountU, W(cu), NqNUMA_CountV, W(cv), NqTAG_END);
         if (level)
             NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, m);
         else
@@ -118,7 +118,8 @@ Curve curve_of(NqOBJ *c)
     NqGetAttrs(c, NqRA_Name, &name, NqNUA_Count, &out.count, NqNUA_Order, &out.order, NqNUA_Closed, &out.closed,
                NqNUA_Points, &p, NqTAG_END);
     out.name = name ? name : "";
-    for (int i = 0; p && i < out.count; i++) out.points.push_back(NqVECTOR4{p[4 * i], p[4 * i + 1], p[4 * i + 2], p[4 * i + 3]});
+    for (int i = 0; p && i < out.count; i++)
+        out.points.push_back(NqVECTOR4{p[4 * i], p[4 * i + 1], p[4 * i + 2], p[4 * i + 3]});
     return out;
 }
 
@@ -221,7 +222,7 @@ TEST_F(MeshBarTest, AnOrderChangeStaysWithinTwoToSixAndThePointsOfItsDirection)
     } cases[] = {
         {4, 3, 4, 2, "NqNurbsMeshIncreaseOrderU", 4, 2, false, true}, // 5 would exceed 4 points
         {4, 3, 4, 2, "NqNurbsMeshReduceDegreeU", 3, 2, false, true},
-        {4, 3, 2, 2, "NqNurbsMeshReduceDegreeU", 2, 2, true, false}, // order 2 is not reduced
+        {4, 3, 2, 2, "NqNurbsMeshReduceDegreeU", 2, 2, true, false},   // order 2 is not reduced
         {10, 3, 6, 2, "NqNurbsMeshIncreaseOrderU", 6, 2, false, true}, // 6 is the highest order
         {10, 3, 5, 2, "NqNurbsMeshIncreaseOrderU", 6, 2, true, true},
         {4, 3, 2, 3, "NqNurbsMeshIncreaseOrderV", 2, 3, true, false}, // 4 would exceed 3 points
@@ -285,8 +286,8 @@ TEST_F(MeshBarTest, OperationsLeaveObjectsOfAnotherClassInTheSelectionAlone)
     NqOBJ *m = mesh(4, 3, 3, 2);
     NqOBJ *other = add_prim(NqCLID_PRIMITIVE); // put into the selection as a macro may
     errors().clear();
-    for (const char *op : {"NqNuMeshToggleCloseU", "NqNurbsMeshIncreaseOrderU", "NqNurbsMeshReduceDegreeV",
-                           "NqNuMeshToCurvesU"})
+    for (const char *op :
+         {"NqNuMeshToggleCloseU", "NqNurbsMeshIncreaseOrderU", "NqNurbsMeshReduceDegreeV", "NqNuMeshToCurvesU"})
         run(op);
     EXPECT_TRUE(errors().empty()) << errors()[0];
     EXPECT_EQ(layer_int_of(m, NqNUMA_ClosedU), 1);
@@ -540,8 +541,8 @@ TEST_F(MeshBarTest, ACreationThatFailsDeletesWhatItMade)
         };
         std::vector<NqINT> before;
         for (NqCLID k : kinds) before.push_back(NqClassFind(k)->instances);
-        NqOBJ *made = (NqOBJ *)NqObjectCreate(NqCLID_NURBSMESHTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims,
-                                              NqTAG_END);
+        NqOBJ *made =
+            (NqOBJ *)NqObjectCreate(NqCLID_NURBSMESHTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END);
         cls->object.proc = original;
         EXPECT_EQ(made, nullptr) << c.failing;
         for (size_t i = 0; i < before.size(); i++)
