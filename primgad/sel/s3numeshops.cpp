@@ -60,12 +60,16 @@ void *edit_selected(NqOBJ *layer, NqINT tag, Edit edit)
     std::vector<NqOBJ *> meshes;
     for (NqNODE *n = nodes ? nodes->head : NULL; n && n->next; n = n->next)
         if (is_mesh(((NqSELECTED *)n)->object)) meshes.push_back(((NqSELECTED *)n)->object);
+    // Each mesh is held while the walk lasts, so that one the edits take out of the scene stays
+    // valid until the walk is over.
+    for (NqOBJ *mesh : meshes) NqSendMsgA(mesh, NqRM_REF, NULL);
     NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
     for (NqOBJ *mesh : meshes) edit(mesh);
     NqTAG changed[2] = {{tag, NULL}, {NqTAG_END, NULL}};
     NqSendMsgA3(layer, NqMM_CHANGED, NULL, NULL, changed);
     NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
     NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    for (NqOBJ *mesh : meshes) NqSendMsgA(mesh, NqRM_UNREF, NULL);
     return layer;
 }
 
@@ -111,32 +115,54 @@ const char *curve_name_format(int entry)
     return entry == numesh::T_UCURVENAME ? "U Curve %d" : "V Curve %d";
 }
 
+// What the conversion reads of a mesh, copied: inserting the curves tells the layer's
+// dependents, and what they do may change the mesh.
 struct MeshGrid {
-    NqVECTOR4 *points = NULL;
+    std::vector<NqVECTOR4> points;
     NqINT count[2] = {0, 0}, order[2] = {0, 0}, closed[2] = {0, 0};
-    NqFLOAT *knots[2] = {NULL, NULL};
+    std::vector<NqFLOAT> knots[2];
 };
+
+MeshGrid read_grid(NqOBJ *mesh)
+{
+    MeshGrid g;
+    NqVECTOR4 *points = NULL;
+    NqFLOAT *knots[2] = {NULL, NULL};
+    NqGetAttrs(mesh, NqNUMA_Points, &points, NqNUMA_CountU, &g.count[0], NqNUMA_CountV, &g.count[1], NqNUMA_ClosedU,
+               &g.closed[0], NqNUMA_ClosedV, &g.closed[1], NqNUMA_OrderU, &g.order[0], NqNUMA_OrderV, &g.order[1],
+               NqNUMA_KnotsU, &knots[0], NqNUMA_KnotsV, &knots[1], NqTAG_END);
+    if (!points || g.count[0] <= 0 || g.count[1] <= 0) {
+        g.count[0] = g.count[1] = 0;
+        return g;
+    }
+    g.points.assign(points, points + (size_t)g.count[0] * (size_t)g.count[1]);
+    for (int dir = 0; dir < 2; dir++)
+        if (knots[dir]) g.knots[dir].assign(knots[dir], knots[dir] + g.count[dir] + g.order[dir]);
+    return g;
+}
 
 // The curves of one direction of a mesh: row v (U curves) or column u (V curves), each point
 // brought to absolute space by `to_abs`, inserted into the layer in order.
 void make_curves(NqOBJ *layer, const MeshGrid &g, int dir, const NqMATRIX to_abs)
 {
     const NqINT along = g.count[dir], across = g.count[1 - dir];
-    if (along <= 0 || across <= 0 || !g.points) return;
+    if (along <= 0 || across <= 0) return;
     NqVECTOR4 *buffer = (NqVECTOR4 *)NqAllocMem(sizeof(NqVECTOR4) * (size_t)along, 0);
     if (!buffer) return; // the kernel reported it; the other direction and meshes go on
     const char *format = curve_name_format(dir == 0 ? numesh::T_UCURVENAME : numesh::T_VCURVENAME);
     const NqINT cu = g.count[0];
     for (NqINT c = 0; c < across; c++) {
         for (NqINT i = 0; i < along; i++) {
-            buffer[i] = g.points[dir == 0 ? i + cu * c : c + cu * i];
+            buffer[i] = g.points[(size_t)(dir == 0 ? i + cu * c : c + cu * i)];
             NqMxFTransform((NqVECTOR *)&buffer[i], to_abs);
         }
         char name[256];
         snprintf(name, sizeof name, format, (int)c);
-        NqOBJ *curve = (NqOBJ *)NqObjectCreate(
-            NqCLID_NURBS, NqRA_Name, name, NqNUA_Count, NqIntToWord(along), NqNUA_Order, NqIntToWord(g.order[dir]),
-            NqNUA_Points, buffer, NqNUA_Knots, g.knots[dir], NqNUA_Closed, NqIntToWord(g.closed[dir]), NqTAG_END);
+        NqOBJ *curve = (NqOBJ *)NqObjectCreate(NqCLID_NURBS, NqRA_Name, name, NqNUA_Count, NqIntToWord(along),
+                                               NqNUA_Order, NqIntToWord(g.order[dir]), NqNUA_Points, buffer,
+                                               g.knots[dir].empty() ? NqTAG_IGNORE : NqNUA_Knots,
+                                               g.knots[dir].empty() ? NULL : (void *)g.knots[dir].data(), NqNUA_Closed,
+                                               NqIntToWord(g.closed[dir]), NqTAG_END);
         if (curve) NqSendMsgA3(layer, NqPLAYM_RAWINSERT, NULL, NULL, curve);
     }
     NqFreeMem(buffer, sizeof(NqVECTOR4) * (size_t)along);
@@ -144,10 +170,7 @@ void make_curves(NqOBJ *layer, const MeshGrid &g, int dir, const NqMATRIX to_abs
 
 void mesh_to_curves(NqOBJ *layer, NqOBJ *mesh, int dir)
 {
-    MeshGrid g;
-    NqGetAttrs(mesh, NqNUMA_Points, &g.points, NqNUMA_CountU, &g.count[0], NqNUMA_CountV, &g.count[1], NqNUMA_ClosedU,
-               &g.closed[0], NqNUMA_ClosedV, &g.closed[1], NqNUMA_OrderU, &g.order[0], NqNUMA_OrderV, &g.order[1],
-               NqNUMA_KnotsU, &g.knots[0], NqNUMA_KnotsV, &g.knots[1], NqTAG_END);
+    const MeshGrid g = read_grid(mesh);
     NqMATRIX to_abs;
     NqMxIdentity(to_abs);
     NqSendMsgA3(mesh, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, to_abs);

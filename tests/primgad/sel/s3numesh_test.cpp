@@ -296,6 +296,38 @@ TEST_F(MeshBarTest, OperationsLeaveObjectsOfAnotherClassInTheSelectionAlone)
     EXPECT_EQ(layer_int_of(other, NqNUMA_OrderU), 0);
 }
 
+// A dependent of a mesh that takes another mesh out of the scene when the first one changes.
+constexpr NqCLID CLID_REMOVER = 3291;
+NqOBJ *remover_layer = nullptr, *remover_victim = nullptr;
+void *remover_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method != NqRM_UPDATE) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (remover_victim) NqSendMsgA(remover_layer, NqOLAYM_REMOVE, remover_victim);
+    remover_victim = nullptr;
+    return W(1);
+}
+
+TEST_F(MeshBarTest, AnEditThatTakesTheNextMeshOutOfTheSceneLeavesTheWalkSound)
+{
+    if (!NqClassFind(CLID_REMOVER)) {
+        ASSERT_NE(NqClassCreate(NqCLID_ROOT, CLID_REMOVER, remover_dispatch, 0, NqRCA_Name, "remover", NqTAG_END),
+                  nullptr);
+    }
+    NqOBJ *first = mesh(2, 2), *second = mesh(2, 2);
+    NqOBJ *remover = (NqOBJ *)NqObjectCreate(CLID_REMOVER, NqTAG_END);
+    NqSendMsgA3(first, NqMM_ADDDEPENDENT, W(NqMF_SYNC | NqMF_NOREF), NULL, remover);
+    remover_layer = prims;
+    remover_victim = second; // the layer held its only reference
+    for (const char *op : {"NqNuMeshToggleCloseU", "NqNurbsMeshIncreaseOrderU", "NqNuMeshToCurvesUV"}) {
+        remover_victim = op == std::string("NqNuMeshToggleCloseU") ? second : nullptr;
+        EXPECT_NE(run(op), nullptr) << op;
+    }
+    EXPECT_EQ(layer_int_of(first, NqNUMA_ClosedU), 1);
+    EXPECT_EQ(NqObjectLayerCount(prims), 1 + 4); // the first mesh and its curves
+    NqSendMsgA3(first, NqMM_REMOVEDEPENDENT, NULL, NULL, remover);
+    NqObjectDelete(remover);
+}
+
 TEST_F(MeshBarTest, SwapRunsBothDirectionsInOneLockAndReallySwaps)
 {
     NqOBJ *m = mesh(3, 2);
