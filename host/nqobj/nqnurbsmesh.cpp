@@ -49,6 +49,13 @@ const NqTAGNAME mesh_attrs[] = {
 
 NqCLASSREG mesh_reg;
 
+bool is_mesh_attr(NqINT tag)
+{
+    for (const NqTAGNAME *d = mesh_attrs; d->name; d++)
+        if (d->tag == tag) return true;
+    return false;
+}
+
 Mesh *mesh_of(NqCLASS *cl, NqOBJ *obj) { return ((MeshData *)NqCL_IADDR(cl, obj))->mesh; }
 
 // Count + order knots: uniform; an open direction repeats its end knots `order` times so
@@ -255,7 +262,13 @@ static void *mesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, mesh_attrs, &answer)) return answer;
     if (method == NqRM_CREATE) {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        // The primitive's store gets the other tags only: it would keep the caller's arrays.
+        std::vector<NqTAG> rest;
+        NqTAG *state = (NqTAG *)p3, *t;
+        while (p3 && (t = NqTagNext(&state)) != NULL)
+            if (!is_mesh_attr(t->ident)) rest.push_back(*t);
+        rest.push_back({NqTAG_END, NULL});
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
         if (!o) return NULL;
         Mesh *m = new Mesh;
         ((MeshData *)NqCL_IADDR(cl, o))->mesh = m;
