@@ -124,6 +124,7 @@ const char *const toolbar_classes[] = {
     "NqRegisterTrimNurbsToolGadgetClass",
     "NqRegisterTrisetToolGadgetClass",
     "NqRegisterGroupToolGadgetClass",
+    "NqRegisterNurbsMeshToolGadgetClass",
 };
 // clang-format on
 

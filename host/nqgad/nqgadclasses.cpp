@@ -5,10 +5,28 @@
 
 int NqRegisterGadClasses(NqAPP *app)
 {
-    return NqRegisterStringGadgetClass(app) && NqRegisterCheckboxClass(app) && NqRegisterSliderClass(app) &&
-           NqRegisterCycleClass(app) && NqRegisterRadioButtonClass(app) && NqRegisterIntegerGadgetClass(app) &&
-           NqRegisterAxisGadgetClass(app) && NqRegisterFloatGadgetClass(app) && NqRegisterVectorGadgetClass(app) &&
-           NqRegisterKnotGadgetClass(app) && NqRegisterChannelValueGadgetClass(app) && NqRegisterTimeGadgetClass(app) &&
-           NqRegisterIntValueGadgetClass(app) && NqRegisterPropertiesGadgetsClass(app) &&
-           NqRegisterPropertiesWindowClass(app) && NqRegisterEditModeGadgetClass(app);
+    // clang-format off
+    static int (*const registrations[])(NqAPP *) = {
+        NqRegisterStringGadgetClass,
+        NqRegisterCheckboxClass,
+        NqRegisterSliderClass,
+        NqRegisterCycleClass,
+        NqRegisterRadioButtonClass,
+        NqRegisterIntegerGadgetClass,
+        NqRegisterAxisGadgetClass,
+        NqRegisterFloatGadgetClass,
+        NqRegisterVectorGadgetClass,
+        NqRegisterKnotGadgetClass,
+        NqRegisterChannelValueGadgetClass,
+        NqRegisterTimeGadgetClass,
+        NqRegisterIntValueGadgetClass,
+        NqRegisterPropertiesGadgetsClass,
+        NqRegisterPropertiesWindowClass,
+        NqRegisterEditModeGadgetClass,
+        NqRegisterMxSuperGadgetClass,
+    };
+    // clang-format on
+    for (auto *registration : registrations)
+        if (!registration(app)) return 0;
+    return 1;
 }

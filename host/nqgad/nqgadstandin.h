@@ -28,6 +28,9 @@ int NqRegisterChannelValueGadgetClass(NqAPP *app);
 int NqRegisterTimeGadgetClass(NqAPP *app);
 int NqRegisterIntValueGadgetClass(NqAPP *app);
 int NqRegisterPropertiesWindowClass(NqAPP *app);
+int NqRegisterMxSuperGadgetClass(NqAPP *app);
+/* The member gadget that shows an mx super gadget's choice (NULL for anything else). */
+NqOBJ *NqHostMxSuperMember(NqOBJ *group);
 
 /* One installed binding (what the root keeps per install message). */
 typedef struct nqprpgadbinding {

@@ -2,6 +2,7 @@
 // after its superclass, one registration per line.
 #include "nqia/nqianurbs.h"
 #include "nqia/nqiapolygon.h"
+#include "nqia/nqiamesh.h"
 #include "nqiastandin.h"
 #include "nqia/nqiatriset.h"
 
@@ -18,6 +19,9 @@ int NqRegisterIaClasses(NqAPP *app)
         NqRegisterIaWeldClass,             // 690
         NqRegisterPolygonClass,            // 1648 and its point interactor 1641
         NqRegisterIaTrisetAutoSmoothClass, // 2481
+        NqRegisterIaNuMeshBreakClass,      // 1469
+        NqRegisterIaNuMeshSharpenClass,    // 1470
+        NqRegisterIaNuMeshSetStartClass,   // 1702
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;

@@ -20,6 +20,15 @@ int NqRegisterPrimLayerClass(NqAPP *app);
 /* The interactor a layer 63 started last (NULL-safe). */
 NqOBJ *NqHostLayerInteractor(NqOBJ *layer);
 
+/* An object about to change its attribute `tag` of its own accord (not through a write of the
+   layer): while the calling thread is inside an atomic-undo bracket of an object layer, the
+   old value is kept in that bracket's undo step, so that the layer's UNDO restores it. */
+void NqHostJournalChange(NqOBJ *obj, NqINT tag);
+
+/* The top objects of an object layer, in insertion order (NULL-safe). */
+int NqObjectLayerCount(NqOBJ *layer);
+NqOBJ *NqObjectLayerGet(NqOBJ *layer, int index);
+
 /* Selected objects of a select list, in selection order (NULL-safe). */
 int NqSelectListCount(NqOBJ *list);
 NqOBJ *NqSelectListGet(NqOBJ *list, int index);

@@ -55,6 +55,10 @@ struct LayerData {
 
 NqCLASSREG layer_reg;
 
+// The layer in whose atomic-undo bracket the calling thread works: objects that change an
+// attribute of their own accord keep the old value in its open step.
+thread_local Layer *bracket_layer = nullptr;
+
 Layer *layer_of(NqCLASS *cl, NqOBJ *obj) { return ((LayerData *)NqCL_IADDR(cl, obj))->layer; }
 
 Layer *layer_of(NqOBJ *obj)
@@ -116,12 +120,16 @@ void drop_step(UndoStep &step)
     step.clear();
 }
 
-void begin_undo(Layer *l) { l->undo_depth++; }
+void begin_undo(Layer *l)
+{
+    if (l->undo_depth++ == 0 && !bracket_layer) bracket_layer = l;
+}
 
 void end_undo(Layer *l)
 {
     if (l->undo_depth == 0) return; // an end without a begin closes nothing
-    if (--l->undo_depth > 0 || l->current.empty()) return;
+    if (--l->undo_depth == 0 && bracket_layer == l) bracket_layer = nullptr;
+    if (l->undo_depth > 0 || l->current.empty()) return;
     l->steps.push_back(std::move(l->current));
     l->current.clear();
     while (l->steps.size() > MAX_UNDO_STEPS) {
@@ -405,6 +413,7 @@ void *layer_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 
 void destroy(Layer *l)
 {
+    if (bracket_layer == l) bracket_layer = nullptr;
     for (UndoStep &s : l->steps) drop_step(s);
     drop_step(l->current);
     NqObjectDelete(l->selectlist);
@@ -455,6 +464,10 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqOLAYM_SETONSELECTED: return set_on_selected(obj, l, (NqTAG *)p3);
     case NqOLAYM_PERFORMONSELECTED: return perform_on_selected(obj, l, (NqTAG *)p3);
     case NqOLAYM_PERFORMONSELECTEDA2: return perform_method_on_selected(obj, l, NqWordToInt(p1), p2, p3);
+    case NqOLAYM_SETONSELECTEDA: {
+        NqTAG one[2] = {{NqWordToInt(p1), p3}, {NqTAG_END, NULL}};
+        return set_on_selected(obj, l, one);
+    }
     case NqOLAYM_LOCKEXCLUSIVE:
     case NqOLAYM_LOCKSHARED: lock(l); return obj;
     case NqOLAYM_RELEASE: return release(l) ? obj : NULL;
@@ -513,4 +526,24 @@ NqOBJ *nqlayer::select_list_of(NqOBJ *layer)
 {
     Layer *l = layer_of(layer);
     return l ? l->selectlist : nullptr;
+}
+
+void NqHostJournalChange(NqOBJ *obj, NqINT tag)
+{
+    Layer *l = bracket_layer;
+    if (!l || !obj || l->writing) return; // the layer's own writes journal themselves
+    Held held(l);
+    journal(l, obj, tag);
+}
+
+int NqObjectLayerCount(NqOBJ *layer)
+{
+    Layer *l = layer_of(layer);
+    return l ? (int)l->objects.size() : 0;
+}
+
+NqOBJ *NqObjectLayerGet(NqOBJ *layer, int index)
+{
+    Layer *l = layer_of(layer);
+    return l && index >= 0 && index < (int)l->objects.size() ? l->objects[(size_t)index] : NULL;
 }

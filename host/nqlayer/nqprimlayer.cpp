@@ -26,6 +26,19 @@ void *delete_conditional(NqOBJ *layer)
     return NqIntToWord(asked);
 }
 
+// Edit mode on for every selected object, or (toggle) switched for each.
+void *edit_objects(NqOBJ *layer, bool toggle)
+{
+    NqOBJ *list = nqlayer::select_list_of(layer);
+    std::vector<NqOBJ *> selected;
+    for (int i = 0; i < NqSelectListCount(list); i++) selected.push_back(NqSelectListGet(list, i));
+    for (NqOBJ *o : selected) {
+        const bool on = toggle ? !NqSendMsgA(o, NqPRIMM_EDITING, NULL) : true;
+        NqSendMsgA3(o, NqPRIMM_SETEDIT, NULL, NULL, NqIntToWord(on));
+    }
+    return NqIntToWord((intptr_t)selected.size());
+}
+
 } // namespace
 
 static void *primlayer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -34,7 +47,12 @@ static void *primlayer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, v
         if (method == NqRCM_FREECLASS) NqClassRegFree(&primlayer_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    if (method == NqPLAYM_DELETECONDITIONAL) return delete_conditional(obj);
+    switch (method) {
+    case NqPLAYM_DELETECONDITIONAL: return delete_conditional(obj);
+    case NqPLAYM_EDITOBJECTS: return edit_objects(obj, false);
+    case NqPLAYM_TOGGLEEDITOBJECTS: return edit_objects(obj, true);
+    case NqPLAYM_RAWINSERT: return NqSendMsgA3(obj, NqOLAYM_INSERT, NULL, NULL, p3);
+    }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 

@@ -31,6 +31,7 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterTrimNurbsClass,
         NqRegisterTrisetClass,
         NqRegisterCubeClass,
+        NqRegisterNurbsMeshClass,
     };
     // clang-format on
     for (auto *registration : registrations)

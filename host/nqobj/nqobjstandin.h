@@ -43,6 +43,7 @@ int NqRegisterPolygonObjectClass(NqAPP *app);
 int NqRegisterTrimNurbsClass(NqAPP *app);
 int NqRegisterTrisetClass(NqAPP *app);
 int NqRegisterCubeClass(NqAPP *app);
+int NqRegisterNurbsMeshClass(NqAPP *app);
 
 /* How the primitive's store and the layer's journal keep a value. */
 #define NqATTRKIND_WORD 0    /* an integer: GET writes an NqINT */

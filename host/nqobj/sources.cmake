@@ -14,6 +14,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqlevel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmorphing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqnurbs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqnurbsmesh.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqobjclasses.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmoveconstructor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqoutline.cpp

@@ -44,8 +44,9 @@ NQ_EXTERN_C_BEGIN
 #define NqOLAYM_BEGINATOMARYUNDO 75028
 #define NqOLAYM_ENDATOMARYUNDO 75029
 #define NqOLAYM_PERFORMONSELECTEDA2                                                                                    \
-    75031 /* p1 method, p2, p3: sent to every selected object with
+    75031                            /* p1 method, p2, p3: sent to every selected object with
                                              p1 = p2, p2 = p3 (p3 = p3); answers the count */
+#define NqOLAYM_SETONSELECTEDA 75032 /* p1 tag, p3 value: SETONSELECTED with that one tag */
 
 /* object layer attributes (GET) */
 #define NqOLAYA_SelectList 75500 /* the select list */

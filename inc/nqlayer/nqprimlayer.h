@@ -21,10 +21,17 @@ NQ_EXTERN_C_BEGIN
 
 #define NqLAYM_NEWINTERACTOR 63000      /* p1 replace, p3 class id: the interactor or NULL */
 #define NqPLAYM_DELETECONDITIONAL 73011 /* answers the number of primitives asked */
+#define NqPLAYM_EDITOBJECTS 73005       /* every selected object to edit mode (NqPRIMM_SETEDIT 1) */
+#define NqPLAYM_RAWINSERT 73015         /* p3 object: inserted as NqOLAYM_INSERT does */
+#define NqPLAYM_CONCATENATE 73016       /* p1 object method, p2 1: joins the selected objects (not built here) */
+#define NqPLAYM_TOGGLEEDITOBJECTS 73019 /* every selected object in or out of edit mode */
 
 /* primitive methods and attributes the layers and tool bars use */
 #define NqPRIMM_SETFLAG 140004
 #define NqPRIMM_CLEARFLAG 140005
+#ifndef NqPRIMM_SETEDIT
+#define NqPRIMM_SETEDIT 140007 /* p3 nonzero: edit the points, 0: the object */
+#endif
 #define NqPRIMM_EDITING 140008
 #define NqPRIMM_SELECTCOUNT 140095
 #define NqPRIMM_INVERTHANDLES 140122
