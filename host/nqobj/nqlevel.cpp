@@ -36,11 +36,18 @@ void announce_children(NqOBJ *obj, int count)
     NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
 }
 
+// The level a child lies in is its parent: its object space is placed in the level's.
+void set_parent(NqOBJ *child, NqOBJ *parent)
+{
+    if (NqObjectIsOfKind(child, NqCLID_PRIMITIVE)) NqSetAttrs(child, NqPRIMA_Parent, parent, NqTAG_END);
+}
+
 void *add_child(NqOBJ *obj, LevelData *ld, NqOBJ *child, bool at_head)
 {
     if (!child || child == obj) return NULL;
     if (std::find(ld->children->begin(), ld->children->end(), child) != ld->children->end()) return NULL;
     NqSendMsgA(child, NqRM_REF, NULL);
+    set_parent(child, obj);
     if (at_head)
         ld->children->insert(ld->children->begin(), child);
     else
@@ -55,6 +62,7 @@ void *remove_child(NqOBJ *obj, LevelData *ld, NqOBJ *child, int destroy)
     auto it = std::find(ld->children->begin(), ld->children->end(), child);
     if (it == ld->children->end()) return NULL;
     ld->children->erase(it);
+    set_parent(child, NULL);
     announce_children(obj, (int)ld->children->size());
     if (destroy) {
         NqObjectDelete(child);
@@ -89,7 +97,41 @@ void release_children(LevelData *ld)
 {
     std::vector<NqOBJ *> kids;
     kids.swap(*ld->children);
-    for (NqOBJ *c : kids) NqSendMsgA(c, NqRM_UNREF, NULL);
+    for (NqOBJ *c : kids) {
+        set_parent(c, NULL); // a child that outlives the level (held elsewhere) is at the top
+        NqSendMsgA(c, NqRM_UNREF, NULL);
+    }
+}
+
+// A transformation of the level's points moves its children with it: the map the record makes
+// of the level's object space is put before each child's matrix.
+void *transform(NqCLASS *cl, NqOBJ *obj, int method, NqPRIMTRANSFORM *rec)
+{
+    void *up = NqDoSuperA3(cl, obj, method, NULL, NULL, rec);
+    if (!up || !(rec->flags & NqPRTRF_OBJECT) || (rec->flags & NqPRTRF_NOTONCHILDREN)) return up;
+    NqMATRIX toabs, toobj, map;
+    NqMxIdentity(toabs);
+    NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, toabs);
+    if (!NqMxInvert(toobj, toabs)) return up;
+    NqVECTOR o = {0, 0, 0};
+    NqPrimTransformPoint(&o, rec, toabs, toobj);
+    NqMxIdentity(map);
+    for (int c = 0; c < 3; c++) {
+        NqVECTOR a = {c == 0 ? 1.0 : 0.0, c == 1 ? 1.0 : 0.0, c == 2 ? 1.0 : 0.0};
+        NqPrimTransformPoint(&a, rec, toabs, toobj);
+        map[0][c] = a.r - o.r;
+        map[1][c] = a.s - o.s;
+        map[2][c] = a.t - o.t;
+    }
+    map[0][3] = o.r;
+    map[1][3] = o.s;
+    map[2][3] = o.t;
+    LevelData *ld = ldata(cl, obj);
+    const std::vector<NqOBJ *> kids = *ld->children; // a child's answer may change the list
+    for (NqOBJ *c : kids)
+        if (std::find(ld->children->begin(), ld->children->end(), c) != ld->children->end())
+            NqSendMsgA3(c, NqPRIMM_PRECONCATMATRIX, NULL, NULL, map);
+    return up;
 }
 
 } // namespace
@@ -115,6 +157,10 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqLEVM_ADDTAIL: return add_child(obj, ldata(cl, obj), (NqOBJ *)p3, false);
     case NqLEVM_ADDHEAD: return add_child(obj, ldata(cl, obj), (NqOBJ *)p3, true);
     case NqLEVM_REMOVE: return remove_child(obj, ldata(cl, obj), (NqOBJ *)p3, NqWordToInt(p1));
+    case NqRM_TRANSFORM:
+    case NqPRIMM_TRANSFORM:
+        if (!p3) return NULL;
+        return transform(cl, obj, method, (NqPRIMTRANSFORM *)p3);
     case NqLEVM_GETSUBBYORDNUM: {
         LevelData *ld = ldata(cl, obj);
         int i = NqWordToInt(p3);

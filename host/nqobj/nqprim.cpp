@@ -1,9 +1,12 @@
 // The host's primitive (140, "nqprim"): a model that keeps every attribute it is
 // given in a store by tag and announces each change made after creation to its
-// dependents with NqMM_CHANGED.
+// dependents with NqMM_CHANGED. It keeps its object space (a matrix into its parent's
+// space) and its parent, and maps points between object and absolute space.
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "nqobjprivate.h"
 // The drawing options the wire gadgets edit are numbered in their headers. This host has no
@@ -14,6 +17,8 @@
 #include "primgad/p3nrbwir.h"
 #include "primgad/p3priwir.h"
 #include "primgad/p3skewir.h"
+#include "core/nqmatrix.h"
+#include "oops/nqerror.h"
 #include "oops/nqlists.h"
 #include "oops/nqtags.h"
 
@@ -35,9 +40,14 @@ struct AttrStore {
 
 struct PrimData {
     AttrStore *store;
+    NqMATRIX matrix; // object space into the parent's space
+    NqOBJ *parent;   // the level that holds it (not referenced: the level holds the object)
 };
 
 const NqTAGNAME prim_attrs[] = {
+    attr_descr("Parent", NqPRIMA_Parent, NqTID_OBJECT),
+    attr_descr("Matrix", NqPRIMA_Matrix, NqTID_MATRIX),
+    attr_descr("Position", NqPRIMA_Position, NqTID_VECTOR),
     attr_descr("WireObject", NqPRIMA_WireObject, NqTID_OBJECT),
     attr_descr("Flags", NqPRIMA_Flags, NqTID_INTEGER),
     attr_descr("CountU", NqPRIMA_CountU, NqTID_INTEGER),
@@ -237,6 +247,43 @@ bool zero_value(NqOBJ *obj, NqINT tag, void *dest)
     return true;
 }
 
+// The space attributes, kept in the instance data; false for any other tag. A SET answers
+// true even when the value is refused (a NULL record), so that it is not stored elsewhere.
+bool space_set(PrimData *pd, NqINT tag, void *value)
+{
+    switch (tag) {
+    case NqPRIMA_Parent: pd->parent = (NqOBJ *)value; return true;
+    case NqPRIMA_Matrix:
+        if (value) NqMxCopy(pd->matrix, *(const NqMATRIX *)value);
+        return true;
+    case NqPRIMA_Position:
+        if (value) {
+            const NqVECTOR *p = (const NqVECTOR *)value;
+            pd->matrix[0][3] = p->r;
+            pd->matrix[1][3] = p->s;
+            pd->matrix[2][3] = p->t;
+        }
+        return true;
+    default: return false;
+    }
+}
+
+bool space_get(PrimData *pd, NqINT tag, void *dest)
+{
+    switch (tag) {
+    case NqPRIMA_Parent:
+        if (dest) *(NqOBJ **)dest = pd->parent;
+        return true;
+    case NqPRIMA_Matrix:
+        if (dest) *(NqFLOAT(**)[4])dest = pd->matrix;
+        return true;
+    case NqPRIMA_Position:
+        if (dest) *(NqVECTOR *)dest = NqVECTOR{pd->matrix[0][3], pd->matrix[1][3], pd->matrix[2][3]};
+        return true;
+    default: return false;
+    }
+}
+
 void *prim_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 {
     AttrStore *st = pdata(cl, obj)->store;
@@ -248,6 +295,11 @@ void *prim_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     while (tags && (t = NqTagNext(&state)) != NULL) {
         if (t->ident < 1000) { // the root's own tags are not scene data
             NqATTRSUPER(t->ident, t->value, creating);
+            continue;
+        }
+        if (space_set(pdata(cl, obj), t->ident, t->value)) {
+            if (nchanged < NqMAX_TAGS) changed[nchanged++] = *t;
+            result = t;
             continue;
         }
         int kind;
@@ -276,7 +328,8 @@ void *prim_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     NqTAG *state = tags, *t;
     void *result = NULL;
     while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (fetch_value(st, t->ident, t->value) || zero_value(obj, t->ident, t->value))
+        if (space_get(pdata(cl, obj), t->ident, t->value) || fetch_value(st, t->ident, t->value) ||
+            zero_value(obj, t->ident, t->value))
             result = t;
         else
             NqATTRSUPER(t->ident, t->value, 0);
@@ -285,7 +338,194 @@ void *prim_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     return up ? up : result;
 }
 
+// Object space to absolute space: the parent's absolute matrix (asked of the parent, whose
+// class may have its own) times the own matrix.
+void abs_matrix(PrimData *pd, NqMATRIX out)
+{
+    if (pd->parent) {
+        NqMATRIX up;
+        NqMxIdentity(up);
+        NqSendMsgA3(pd->parent, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, up);
+        NqMxConcat(out, up, pd->matrix);
+    } else {
+        NqMxCopy(out, pd->matrix);
+    }
+}
+
+void *convert(PrimData *pd, int method, NqVECTOR *v)
+{
+    if (!v) return NULL;
+    NqMATRIX m;
+    abs_matrix(pd, m);
+    switch (method) {
+    case NqPRIMM_POINTTOABSSPACE: NqMxFTransform(v, m); break;
+    case NqPRIMM_POINTTOABSSPACEL: NqMxFTransformL(v, m); break;
+    case NqPRIMM_POINTTOOBJSPACE:
+    case NqPRIMM_POINTTOOBJSPACEL:
+        if (!NqMxFInvert(m)) return NULL;
+        if (method == NqPRIMM_POINTTOOBJSPACE)
+            NqMxFTransform(v, m);
+        else
+            NqMxFTransformL(v, m);
+        break;
+    case NqPRIMM_POINTFROMOBJTOPARENT: NqMxFTransform(v, pd->matrix); break;
+    }
+    return (void *)1;
+}
+
+// One point of the record's space through the record.
+NqVECTOR apply_record(NqPRIMTRANSFORM *rec, const NqVECTOR &p)
+{
+    NqVECTOR in = p, out = p;
+    if (rec->transform_point)
+        rec->transform_point(&out, rec, &in);
+    else
+        NqMxTransform(&out, rec->tr, &in);
+    return out;
+}
+
+// The matrix whose columns carry the images of the unit points and whose translation is the
+// image of the origin: the affine map the record makes of a space with matrix `frame`.
+void image_frame(NqPRIMTRANSFORM *rec, const NqMATRIX frame, NqMATRIX out)
+{
+    NqVECTOR o = {0, 0, 0}, axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    NqMxFTransform(&o, frame);
+    const NqVECTOR o2 = apply_record(rec, o);
+    NqMxIdentity(out);
+    for (int c = 0; c < 3; c++) {
+        NqMxFTransform(&axes[c], frame);
+        const NqVECTOR a = apply_record(rec, axes[c]);
+        out[0][c] = a.r - o2.r;
+        out[1][c] = a.s - o2.s;
+        out[2][c] = a.t - o2.t;
+    }
+    out[0][3] = o2.r;
+    out[1][3] = o2.s;
+    out[2][3] = o2.t;
+}
+
+void announce(NqOBJ *obj, NqINT tag)
+{
+    NqTAG changed[2] = {{tag, NULL}, {NqTAG_END, NULL}};
+    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
+}
+
+// The object's space follows the transformation; a transformation of the object's points is
+// left to the class that keeps them.
+void *transform(NqCLASS *cl, NqOBJ *obj, NqPRIMTRANSFORM *rec)
+{
+    if (!rec) return NULL;
+    if (rec->flags & (NqPRTRF_OBJECT | NqPRTRF_POINTS)) return (void *)1;
+    PrimData *pd = pdata(cl, obj);
+    NqMATRIX abs, moved;
+    abs_matrix(pd, abs);
+    if (rec->space == NqSPACE_OBJECT) {
+        NqMATRIX own;
+        NqMxIdentity(own);
+        image_frame(rec, own, moved); // the object-space map, then into absolute space
+        NqMxFConcatLeft(moved, abs);
+    } else {
+        image_frame(rec, abs, moved);
+    }
+    NqMATRIX up; // the new matrix in the parent's space
+    NqMxIdentity(up);
+    if (pd->parent) {
+        NqSendMsgA3(pd->parent, NqPRIMM_GETTOOBJSPACEMATRIX, NULL, NULL, up);
+    }
+    NqMxConcat(pd->matrix, up, moved);
+    announce(obj, NqRM_TRANSFORM);
+    return (void *)1;
+}
+
+// Handle points of an object, gathered from its NqPRIMM_ENUMHANDLES.
+int gather_handle(void *data, NqOBJ *, NqVECTOR *point, NqINT, NqINT)
+{
+    if (point) ((std::vector<NqVECTOR> *)data)->push_back(*point);
+    return 1;
+}
+
+void *normalize_space(NqCLASS *cl, NqOBJ *obj, const NqCOORDSYS *cs)
+{
+    PrimData *pd = pdata(cl, obj);
+    NqMATRIX old_abs, new_abs;
+    abs_matrix(pd, old_abs);
+    if (cs) {
+        NqMxSpace(new_abs, &cs->origin, &cs->hor, &cs->vert, &cs->norm);
+    } else {
+        // The parent's axes, the origin at the middle of the handles' bounding box.
+        NqMxIdentity(new_abs);
+        if (pd->parent) NqSendMsgA3(pd->parent, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, new_abs);
+        NqVECTOR origin = {old_abs[0][3], old_abs[1][3], old_abs[2][3]};
+        std::vector<NqVECTOR> handles;
+        NqTAG tags[] = {{NqRA_Hook, (void *)&gather_handle},
+                        {NqRA_HookData, &handles},
+                        {NqPRIMA_PointSpace, NqIntToWord(NqSPACE_ABSOLUTE)},
+                        {NqTAG_END, NULL}};
+        NqSendMsgA3(obj, NqPRIMM_ENUMHANDLES, NULL, NULL, tags);
+        if (!handles.empty()) {
+            NqVECTOR lo = handles[0], hi = handles[0];
+            for (const NqVECTOR &h : handles) {
+                lo = {std::min(lo.r, h.r), std::min(lo.s, h.s), std::min(lo.t, h.t)};
+                hi = {std::max(hi.r, h.r), std::max(hi.s, h.s), std::max(hi.t, h.t)};
+            }
+            origin = {(lo.r + hi.r) / 2, (lo.s + hi.s) / 2, (lo.t + hi.t) / 2};
+        }
+        new_abs[0][3] = origin.r;
+        new_abs[1][3] = origin.s;
+        new_abs[2][3] = origin.t;
+    }
+    NqMATRIX to_new; // absolute into the new object space
+    if (!NqMxInvert(to_new, new_abs)) NqFAIL(NULL, "nqprim: NORMALIZESPACE to a singular space");
+    NqPRIMTRANSFORM carry = {};
+    NqMxConcat(carry.tr, to_new, old_abs); // old object coordinates into new ones
+    carry.flags = NqPRTRF_OBJECT;
+    carry.space = NqSPACE_OBJECT;
+    NqMATRIX up;
+    NqMxIdentity(up);
+    if (pd->parent) NqSendMsgA3(pd->parent, NqPRIMM_GETTOOBJSPACEMATRIX, NULL, NULL, up);
+    NqMxConcat(pd->matrix, up, new_abs);
+    NqSendMsgA3(obj, NqRM_TRANSFORM, NULL, NULL, &carry);
+    NqTAG changed[2] = {{NqPRIMA_Matrix, NULL}, {NqTAG_END, NULL}};
+    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
+    return (void *)1;
+}
+
+// A change list that announces a transformation announces NqPRIMM_TRANSFORM with it.
+void *announce_changes(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG *tags)
+{
+    if (!tags || !NqTagFind(NqRM_TRANSFORM, tags) || NqTagFind(NqPRIMM_TRANSFORM, tags))
+        return NqDoSuperA3(cl, obj, method, p1, p2, tags);
+    NqTAG more[] = {{NqPRIMM_TRANSFORM, NULL}, {NqTAG_MORE, tags}, {NqTAG_END, NULL}};
+    return NqDoSuperA3(cl, obj, method, p1, p2, more);
+}
+
 } // namespace
+
+int NqPrimTransformPoint(NqVECTOR *point, NqPRIMTRANSFORM *record, const NqMATRIX toabs, const NqMATRIX toobj)
+{
+    if (!point || !record) return 0;
+    if (record->space == NqSPACE_OBJECT || !toabs) {
+        *point = apply_record(record, *point);
+        return 1;
+    }
+    NqMATRIX inverse;
+    if (!toobj) {
+        if (!NqMxInvert(inverse, toabs)) return 0;
+        toobj = inverse;
+    }
+    NqVECTOR p = *point;
+    NqMxFTransform(&p, toabs);
+    p = apply_record(record, p);
+    NqMxFTransform(&p, toobj);
+    *point = p;
+    return 1;
+}
+
+int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const NqMATRIX toabs, const NqMATRIX toobj,
+                                 int selected)
+{
+    return selected ? NqPrimTransformPoint(point, record, toabs, toobj) : 0;
+}
 
 static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
@@ -296,6 +536,7 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (!o) return NULL;
         pdata(cl, o)->store = new AttrStore;
+        NqMxIdentity(pdata(cl, o)->matrix);
         prim_set(cl, o, (NqTAG *)p3, true);
         return o;
     }
@@ -305,6 +546,28 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return prim_set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return prim_get(cl, obj, (NqTAG *)p3);
+    case NqMM_CHANGED: return announce_changes(cl, obj, method, p1, p2, (NqTAG *)p3);
+    case NqPRIMM_GETTOABSSPACEMATRIX:
+        if (!p3) return NULL;
+        abs_matrix(pdata(cl, obj), *(NqMATRIX *)p3);
+        return (void *)1;
+    case NqPRIMM_GETTOOBJSPACEMATRIX:
+        if (!p3) return NULL;
+        abs_matrix(pdata(cl, obj), *(NqMATRIX *)p3);
+        return NqMxFInvert(*(NqMATRIX *)p3) ? (void *)1 : NULL;
+    case NqPRIMM_POINTTOABSSPACE:
+    case NqPRIMM_POINTTOOBJSPACE:
+    case NqPRIMM_POINTTOABSSPACEL:
+    case NqPRIMM_POINTTOOBJSPACEL:
+    case NqPRIMM_POINTFROMOBJTOPARENT: return convert(pdata(cl, obj), method, (NqVECTOR *)p3);
+    case NqPRIMM_PRECONCATMATRIX:
+        if (!p3) return NULL;
+        NqMxFConcatLeft(pdata(cl, obj)->matrix, *(NqMATRIX *)p3);
+        announce(obj, NqPRIMA_Matrix);
+        return (void *)1;
+    case NqPRIMM_NORMALIZESPACE: return normalize_space(cl, obj, (const NqCOORDSYS *)p3);
+    case NqRM_TRANSFORM:
+    case NqPRIMM_TRANSFORM: return transform(cl, obj, (NqPRIMTRANSFORM *)p3);
     case NqPRIMM_RENDER:
     case NqPRIMM_RENDERSURFACES:
     case NqTTM_PREPANIMTAG:

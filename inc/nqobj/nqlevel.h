@@ -19,6 +19,8 @@
 #ifndef NQ_NQOBJ_NQLEVEL_H
 #define NQ_NQOBJ_NQLEVEL_H
 
+#include "core/nqcoordsys.h"
+#include "core/nqmatrix.h"
 #include "core/nqvector.h"
 #include "oops/nqmodel.h"
 
@@ -46,6 +48,73 @@ NQ_EXTERN_C_BEGIN
 #define NqPRIMA_WireQuality 141242
 #define NqPRIMA_HiddenVisibility 1174545762 /* NqFLOAT *: the forced visibility */
 
+/* The object's space. Every primitive keeps a matrix that maps its object space into its
+   parent's space (the identity when it has no parent: absolute space) and its parent (the level
+   that holds it; the level sets it). */
+#define NqPRIMA_Parent 140501     /* object: the level that holds it, NULL at the top */
+#define NqPRIMA_Matrix 140502     /* set: NqMATRIX to copy; get: writes a pointer to the kept matrix */
+#define NqPRIMA_Position 140513   /* NqVECTOR *: the origin of the object's space in its parent's space */
+#define NqPRIMA_PointSpace 140518 /* in handle enumerations: NqSPACE_... of the points handed out */
+
+#define NqSPACE_ABSOLUTE 0
+#define NqSPACE_OBJECT 1
+#define NqSPACE_PARENT 2
+#define NqSPACE_MATRIX 5 /* a transformation given in absolute space, as a matrix */
+
+/* Space conversions (p3 the vector, changed in place; answer 1). The L forms map a direction
+   (the linear part only). */
+#define NqPRIMM_POINTTOABSSPACE 140050
+#define NqPRIMM_POINTTOOBJSPACE 140051
+#define NqPRIMM_POINTTOABSSPACEL 140052
+#define NqPRIMM_POINTTOOBJSPACEL 140053
+#define NqPRIMM_POINTFROMOBJTOPARENT 140054
+#define NqPRIMM_GETTOABSSPACEMATRIX 140009 /* p3 an NqMATRIX to fill: object to absolute space */
+#define NqPRIMM_GETTOOBJSPACEMATRIX 140135 /* p3 an NqMATRIX to fill: absolute to object space; 0 when singular */
+#define NqPRIMM_PRECONCATMATRIX 140010     /* p3 an NqMATRIX X: the own matrix becomes X . matrix */
+/* Puts the object's space into its normal form and keeps the absolute geometry: with p3 an
+   NqCOORDSYS (absolute space) that system becomes the object's space; without one the space
+   takes the parent's axes and its origin moves to the middle of the object's handles (an
+   object without handles keeps its origin). The points of the object (its handles, a level's
+   children) are carried over with an NqRM_TRANSFORM of kind NqPRTRF_OBJECT in NqSPACE_OBJECT. */
+#define NqPRIMM_NORMALIZESPACE 140055
+#define NqPRIMM_ENUMHANDLES 140035 /* p3 tags: NqRA_Hook, NqRA_HookData, NqPRIMA_PointSpace */
+typedef int (*NqHANDLEHOOK)(void *data, NqOBJ *obj, NqVECTOR *point, NqINT index, NqINT reserved);
+
+/* Transformations: NqRM_TRANSFORM (18) and NqPRIMM_TRANSFORM carry p3 an NqPRIMTRANSFORM.
+   Without NqPRTRF_OBJECT or NqPRTRF_POINTS the object's space moves (the primitive changes its
+   matrix and announces NqMM_CHANGED {NqRM_TRANSFORM: 0}); with them the object's own points
+   move, which the class that keeps the points does (with NqPrimTransformPoint...) after the
+   primitive answered 1, and announces {NqRM_TRANSFORM: 0} itself. Whenever a primitive
+   announces {NqRM_TRANSFORM: 0}, NqPRIMM_TRANSFORM (0) is announced with it, the change the
+   property gadgets listen for. A level carries a transformation of its points (NqPRTRF_OBJECT
+   without NqPRTRF_NOTONCHILDREN) over to its children's matrices (the linear part). */
+#define NqPRIMM_TRANSFORM 140081
+#define NqPRTRF_OBJECT (1 << 1)        /* the whole geometry */
+#define NqPRTRF_POINTS (1 << 2)        /* the selected points only */
+#define NqPRTRF_NOTONCHILDREN (1 << 3) /* a level leaves its children */
+#define NqPRTRF_NONLINEAR (1 << 5)
+#define NqPRTRF_TRANSLATE (1 << 6)
+#define NqPRTRF_SCALE (1 << 7)
+#define NqPRTRF_ROTATE (1 << 8)
+#define NqPRTRF_SKEW (1 << 9)
+
+typedef struct nqprimtransform {
+    NqMATRIX tr; /* the transformation, in the space `space` names */
+    NqINT flags; /* NqPRTRF_... */
+    /* When set, maps one point (in the record's space) instead of tr: dest = f(src). */
+    void (*transform_point)(NqVECTOR *dest, struct nqprimtransform *record, NqVECTOR *src);
+    NqINT space; /* NqSPACE_ABSOLUTE (also NqSPACE_MATRIX, NqSPACE_PARENT): tr acts on absolute points;
+                    NqSPACE_OBJECT: on the object's own coordinates */
+} NqPRIMTRANSFORM;
+
+/* Applies `record` to one object-space point in place: to absolute space with `toabs`, the
+   transformation, back with `toobj`. A NULL matrix is the identity (NULL `toobj` with a given
+   `toabs`: its inverse); in NqSPACE_OBJECT the matrices are not used. 1, or 0 for a NULL point
+   or record. The Selected form leaves the point as it is (and answers 0) when `selected` is 0. */
+int NqPrimTransformPoint(NqVECTOR *point, NqPRIMTRANSFORM *record, const NqMATRIX toabs, const NqMATRIX toobj);
+int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const NqMATRIX toabs, const NqMATRIX toobj,
+                                 int selected);
+
 /* Rendering: p3 the render tags (the engine among them). The primitive itself draws nothing
    and answers 1; its subclasses emit their surfaces. */
 #define NqPRIMM_RENDER 140067
@@ -55,10 +124,10 @@ NQ_EXTERN_C_BEGIN
    an animatable attribute with PREPANIMTAG before it stores the value ({NqTTA_AniTag: tag,
    NqTTA_AniTagType: kind}) and CHANGEANIMATEDTAGVALUE (p3 the tag) after. This host keeps no
    animation tracks: both are accepted and answer 1. */
-#define NqTTM_PREPANIMTAG 70060
-#define NqTTM_CHANGEANIMATEDTAGVALUE 70061
-#define NqTTA_AniTag 70500
-#define NqTTA_AniTagType 70501
+#define NqTTM_PREPANIMTAG 70032
+#define NqTTM_CHANGEANIMATEDTAGVALUE 70006
+#define NqTTA_AniTag 70502
+#define NqTTA_AniTagType 70503
 
 /* level 143 */
 #define NqLEVA_Sub 143500     /* GET: first child */

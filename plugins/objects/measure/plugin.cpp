@@ -5,6 +5,7 @@
 #include "nqobj/nqlevel.h"
 #include "oops/nqoops.h"
 #include "plugins/objects/measure/nqmsrbase.h"
+#include "plugins/objects/measure/nqmsrdist.h"
 
 static NqAPP *plugin_app = NULL; // set once an initialisation has completed
 
@@ -13,7 +14,10 @@ extern "C" {
 NQ_EXPORT int NqLibraryInit(NqAPP *app)
 {
     if (plugin_app) return 1;
-    if (NqClassFind(NqCLID_PRIMITIVE) && !NqRegisterMeasureBaseClass(app)) return 0;
+    if (NqClassFind(NqCLID_PRIMITIVE)) {
+        if (!NqRegisterMeasureBaseClass(app)) return 0;
+        if (!NqRegisterMeasureClass(app)) return 0;
+    }
     plugin_app = app;
     return 1;
 }

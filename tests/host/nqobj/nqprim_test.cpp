@@ -1,0 +1,256 @@
+// The host's primitive and level: object spaces, point conversions, transformations and the
+// normal form of a space.
+#include <cmath>
+#include <vector>
+
+#include "core/nqmatrix.h"
+#include "nqobj/nqobjstandin.h"
+#include "nqsystem/nqsystemstandin.h"
+#include "oops/nqmodel.h"
+#include "oops/nqtags.h"
+#include "support/app_fixture.h"
+
+namespace {
+
+constexpr NqCLID CLID_TWOPOINTS = 990101u; // a plug-in's object with two points of its own
+constexpr NqCLID CLID_WATCHER = 990102u;   // a dependent that notes every change it is told of
+
+struct TwoPoints {
+    NqVECTOR p[2];
+};
+
+// As a measure keeps its points: handles enumerated in the space asked for, and a
+// transformation of the object's points applied after the primitive answered.
+void *twopoints_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    TwoPoints *d = (TwoPoints *)NqCL_IADDR(cl, obj);
+    switch (method) {
+    case NqPRIMM_ENUMHANDLES: {
+        NqHANDLEHOOK hook = (NqHANDLEHOOK)NqTagVal((NqTAG *)p3, NqRA_Hook, NULL);
+        void *data = NqTagVal((NqTAG *)p3, NqRA_HookData, NULL);
+        const int space = NqWordToInt(NqTagVal((NqTAG *)p3, NqPRIMA_PointSpace, NULL));
+        for (int i = 0; hook && i < 2; i++) {
+            NqVECTOR v = d->p[i];
+            if (space == NqSPACE_ABSOLUTE) NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &v);
+            if (!hook(data, obj, &v, i, 0)) return NULL;
+        }
+        return NqIntToWord(1);
+    }
+    case NqRM_TRANSFORM: {
+        NqPRIMTRANSFORM *rec = (NqPRIMTRANSFORM *)p3;
+        if (!NqDoSuperA3(cl, obj, method, p1, p2, p3)) return NULL;
+        if (!(rec->flags & NqPRTRF_OBJECT)) return NqIntToWord(1);
+        NqMATRIX m, mi;
+        NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m);
+        NqMxInvert(mi, m);
+        for (NqVECTOR &v : d->p) NqPrimTransformPoint(&v, rec, m, mi);
+        NqSendMsg(obj, NqMM_CHANGED, NqRM_TRANSFORM, NULL, NqTAG_END);
+        return NqIntToWord(1);
+    }
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+std::vector<NqINT> &changes()
+{
+    static std::vector<NqINT> seen;
+    return seen;
+}
+
+void *watcher_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_UPDATE) {
+        changes().push_back((NqINT)NqWordToInt(p3));
+        return NqIntToWord(1);
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+NqVECTOR abs_of(NqOBJ *obj, NqVECTOR v)
+{
+    NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &v);
+    return v;
+}
+
+::testing::AssertionResult near(const NqVECTOR &a, const NqVECTOR &b)
+{
+    if (std::fabs(a.r - b.r) < 1e-9 && std::fabs(a.s - b.s) < 1e-9 && std::fabs(a.t - b.t) < 1e-9)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << a.r << ", " << a.s << ", " << a.t << ") is not (" << b.r << ", "
+                                         << b.s << ", " << b.t << ")";
+}
+
+class PrimSpace : public AppFixture {
+  protected:
+    NqOBJ *level = nullptr, *child = nullptr;
+
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        changes().clear();
+        ASSERT_TRUE(NqRegisterSystemClasses(app));
+        ASSERT_TRUE(NqRegisterObjClasses(app));
+        ASSERT_NE(NqClassCreate(NqCLID_PRIMITIVE, CLID_TWOPOINTS, twopoints_dispatch, (int)sizeof(TwoPoints),
+                                NqRCA_Name, "twopoints", NqTAG_END),
+                  nullptr);
+        ASSERT_NE(NqClassCreate(NqCLID_ROOT, CLID_WATCHER, watcher_dispatch, 0, NqRCA_Name, "watcher", NqTAG_END),
+                  nullptr);
+        // The level: scaled by 2 about its origin, turned a quarter about z, moved to (10, 0, 0).
+        NqMATRIX m;
+        NqMxIdentity(m);
+        m[0][0] = 0, m[0][1] = -2, m[1][0] = 2, m[1][1] = 0, m[2][2] = 2, m[0][3] = 10;
+        level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqPRIMA_Matrix, m, NqTAG_END);
+        child = (NqOBJ *)NqObjectCreate(CLID_TWOPOINTS, NqTAG_END);
+        ASSERT_TRUE(level && child);
+        NqVECTOR at = {0, 0, 1};
+        NqSetAttrs(child, NqPRIMA_Position, &at, NqTAG_END);
+        NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, child);
+    }
+    void TearDown() override
+    {
+        if (level) NqObjectDelete(level);
+        AppFixture::TearDown();
+    }
+    TwoPoints *points(NqOBJ *obj) { return (TwoPoints *)NqCL_IADDR(NqClassFind(CLID_TWOPOINTS), obj); }
+    NqOBJ *watch(NqOBJ *obj)
+    {
+        NqOBJ *w = (NqOBJ *)NqObjectCreate(CLID_WATCHER, NqTAG_END);
+        NqSendMsgA3(obj, NqMM_ADDDEPENDENT, NqIntToWord(NqMF_SYNC | NqMF_NOGUI | NqMF_NOREF), NULL, w);
+        return w;
+    }
+};
+
+} // namespace
+
+TEST_F(PrimSpace, ConversionsFollowTheParentAndRoundTrip)
+{
+    NqOBJ *parent = nullptr;
+    NqGetAttrs(child, NqPRIMA_Parent, &parent, NqTAG_END);
+    EXPECT_EQ(parent, level);
+    // (1, 2, 3) of the child is (1, 2, 4) in the level: (10 - 4, 2, 8) absolute.
+    struct Case {
+        int there, back;
+        NqVECTOR in, out;
+    } cases[] = {
+        {NqPRIMM_POINTTOABSSPACE, NqPRIMM_POINTTOOBJSPACE, {1, 2, 3}, {6, 2, 8}},
+        {NqPRIMM_POINTTOABSSPACEL, NqPRIMM_POINTTOOBJSPACEL, {1, 2, 3}, {-4, 2, 6}}, // no translation
+        {NqPRIMM_POINTFROMOBJTOPARENT, 0, {1, 2, 3}, {1, 2, 4}},
+    };
+    for (const Case &c : cases) {
+        NqVECTOR v = c.in;
+        ASSERT_TRUE(NqSendMsgA3(child, c.there, NULL, NULL, &v)) << c.there;
+        EXPECT_TRUE(near(v, c.out)) << c.there;
+        if (!c.back) continue;
+        ASSERT_TRUE(NqSendMsgA3(child, c.back, NULL, NULL, &v)) << c.back;
+        EXPECT_TRUE(near(v, c.in)) << c.back;
+    }
+    NqMATRIX toabs, toobj, product;
+    ASSERT_TRUE(NqSendMsgA3(child, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, toabs));
+    ASSERT_TRUE(NqSendMsgA3(child, NqPRIMM_GETTOOBJSPACEMATRIX, NULL, NULL, toobj));
+    NqMxConcat(product, toabs, toobj);
+    NqMATRIX id;
+    NqMxIdentity(id);
+    EXPECT_TRUE(NqMxAlmostEqual(product, id));
+
+    // Out of the level the child's space is its own matrix again.
+    NqSendMsgA3(child, NqRM_REF, NULL, NULL, NULL);
+    NqSendMsgA3(level, NqLEVM_REMOVE, NULL, NULL, child);
+    EXPECT_TRUE(near(abs_of(child, {1, 2, 3}), {1, 2, 4}));
+    NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, child);
+    NqSendMsgA3(child, NqRM_UNREF, NULL, NULL, NULL);
+}
+
+TEST_F(PrimSpace, TransformPointAcceptsMissingMatrices)
+{
+    NqMATRIX toabs, toobj;
+    NqSendMsgA3(child, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, toabs);
+    NqMxInvert(toobj, toabs);
+    NqPRIMTRANSFORM move = {};
+    NqMxTranslate(move.tr, 0, 0, 4); // 4 up in absolute space is 2 up in the child (the level scales by 2)
+    NqPRIMTRANSFORM local = move;
+    local.space = NqSPACE_OBJECT;
+    struct Case {
+        NqPRIMTRANSFORM *rec;
+        bool toabs, toobj;
+        int selected;
+        NqVECTOR out;
+        int answer;
+    } cases[] = {
+        {&move, true, true, 1, {1, 2, 5}, 1},   // through absolute space
+        {&move, true, false, 1, {1, 2, 5}, 1},  // the inverse is worked out
+        {&move, false, false, 1, {1, 2, 7}, 1}, // no matrices: the point is taken as it is
+        {&local, true, true, 1, {1, 2, 7}, 1},  // object space ignores the matrices
+        {&move, true, true, 0, {1, 2, 3}, 0},   // not selected: not moved
+    };
+    for (const Case &c : cases) {
+        NqVECTOR p = {1, 2, 3};
+        EXPECT_EQ(
+            NqPrimTransformPointSelected(&p, c.rec, c.toabs ? toabs : nullptr, c.toobj ? toobj : nullptr, c.selected),
+            c.answer);
+        EXPECT_TRUE(near(p, c.out)) << (&c - cases);
+    }
+    EXPECT_EQ(NqPrimTransformPoint(nullptr, &move, nullptr, nullptr), 0);
+    NqVECTOR p = {1, 2, 3};
+    EXPECT_EQ(NqPrimTransformPoint(&p, nullptr, toabs, toobj), 0);
+    EXPECT_TRUE(near(p, {1, 2, 3}));
+}
+
+TEST_F(PrimSpace, TransformMovesTheSpaceOrLeavesItToThePointsAndAnnouncesIt)
+{
+    points(child)->p[0] = {1, 0, 0};
+    NqOBJ *w = watch(child);
+    struct Case {
+        NqINT flags;
+        NqVECTOR origin, point; // absolute, after moving 4 along absolute x
+    } cases[] = {
+        {0, {14, 0, 2}, {14, 2, 2}},              // the space moves, the point with it
+        {NqPRTRF_OBJECT, {14, 0, 2}, {18, 2, 2}}, // the space stays, the point moves
+    };
+    for (const Case &c : cases) {
+        changes().clear();
+        NqPRIMTRANSFORM move = {};
+        NqMxTranslate(move.tr, 4, 0, 0);
+        move.flags = c.flags;
+        ASSERT_TRUE(NqSendMsgA3(child, NqRM_TRANSFORM, NULL, NULL, &move));
+        EXPECT_TRUE(near(abs_of(child, {0, 0, 0}), c.origin)) << c.flags;
+        EXPECT_TRUE(near(abs_of(child, points(child)->p[0]), c.point)) << c.flags;
+        EXPECT_EQ(changes(), (std::vector<NqINT>{NqPRIMM_TRANSFORM, NqRM_TRANSFORM})) << c.flags;
+    }
+    NqSendMsgA3(child, NqMM_REMOVEDEPENDENT, NULL, NULL, w);
+    NqObjectDelete(w);
+}
+
+TEST_F(PrimSpace, NormalizeSpaceKeepsTheAbsoluteGeometry)
+{
+    points(child)->p[0] = {1, 0, 0};
+    points(child)->p[1] = {3, 2, 0};
+    NqCOORDSYS cs = {{5, 5, 5}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}};
+    struct Case {
+        NqCOORDSYS *cs;
+        NqVECTOR origin; // absolute, after
+    } cases[] = {
+        {nullptr, {8, 4, 2}}, // the middle of the points: (2, 1, 1) in the level
+        {&cs, {5, 5, 5}},
+    };
+    for (const Case &c : cases) {
+        const NqVECTOR a0 = abs_of(child, points(child)->p[0]), a1 = abs_of(child, points(child)->p[1]);
+        ASSERT_TRUE(NqSendMsgA3(child, NqPRIMM_NORMALIZESPACE, NqIntToWord(c.cs ? 1 : 0), NULL, c.cs));
+        EXPECT_TRUE(near(abs_of(child, {0, 0, 0}), c.origin));
+        EXPECT_TRUE(near(abs_of(child, points(child)->p[0]), a0));
+        EXPECT_TRUE(near(abs_of(child, points(child)->p[1]), a1));
+    }
+    // Without a system the space takes the level's axes: the child's matrix is a translation.
+    ASSERT_TRUE(NqSendMsgA3(child, NqPRIMM_NORMALIZESPACE, NULL, NULL, NULL));
+    NqFLOAT(*m)[4] = nullptr;
+    NqGetAttrs(child, NqPRIMA_Matrix, &m, NqTAG_END);
+    ASSERT_NE(m, nullptr);
+    NqMATRIX expect;
+    NqMxTranslate(expect, 2, 1, 1);
+    EXPECT_TRUE(NqMxAlmostEqual(m, expect));
+
+    // A level keeps its children where they are.
+    const NqVECTOR before = abs_of(child, points(child)->p[1]);
+    ASSERT_TRUE(NqSendMsgA3(level, NqPRIMM_NORMALIZESPACE, NqIntToWord(1), NULL, &cs));
+    EXPECT_TRUE(near(abs_of(level, {0, 0, 0}), {5, 5, 5}));
+    EXPECT_TRUE(near(abs_of(child, points(child)->p[1]), before));
+}
