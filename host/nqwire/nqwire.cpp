@@ -13,12 +13,9 @@
 #include "nqwin/nqcamera.h"
 #include "oops/nqtags.h"
 
-// The primitive's points and its matrix to absolute space, as every scene object answers them.
+// The points of a scene object, as the objects with points answer them.
 #ifndef NqPRIMA_Points
 #define NqPRIMA_Points 140526 /* NqVECTOR *: the object's points, object space */
-#endif
-#ifndef NqPRIMM_GETTOABSSPACEMATRIX
-#define NqPRIMM_GETTOABSSPACEMATRIX 140009 /* p3 NqMATRIX to fill */
 #endif
 
 namespace {

@@ -65,6 +65,10 @@ typedef struct nqhitdata {
 
 #define NqWIRE_HITDISTANCE 4
 
+/* The hook of NqWIREM_ENUMHITPOINTS (NqRA_Hook, with NqRA_HookData as `data`): called with each
+   point a wire can be picked by (absolute space); nonzero stops the enumeration. */
+typedef NqINT (*NqWIREHITPOINTHOOK)(void *data, NqVECTOR *point);
+
 /* ---- wireframe draw context 687 ---- */
 #define NqWFDCM_DRAWPOLY 687011 /* p1 count, p3 NqVECTOR points (object space) */
 #define NqWFDCM_SETCOLOR 687016 /* p3 NqFLOATCOLOR * */

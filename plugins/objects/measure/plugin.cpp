@@ -6,6 +6,7 @@
 #include "oops/nqoops.h"
 #include "plugins/objects/measure/nqmsrbase.h"
 #include "plugins/objects/measure/nqmsrdist.h"
+#include "plugins/objects/measure/nqmsrdistwire.h"
 
 static NqAPP *plugin_app = NULL; // set once an initialisation has completed
 
@@ -17,6 +18,9 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     if (NqClassFind(NqCLID_PRIMITIVE)) {
         if (!NqRegisterMeasureBaseClass(app)) return 0;
         if (!NqRegisterMeasureClass(app)) return 0;
+    }
+    if (NqClassFind(NqCLID_WIRE)) {
+        if (!NqRegisterWiMeasureClass(app)) return 0;
     }
     plugin_app = app;
     return 1;
