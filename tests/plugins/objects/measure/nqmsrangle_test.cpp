@@ -4,6 +4,8 @@
 
 #include "core/nqcoordsys.h"
 #include "measure_checks.h"
+#include "nqcode/nqcodestandin.h"
+#include "nqcode/nqunitconv.h"
 #include "plugins/objects/measure/nqmsrangle.h"
 
 namespace {
@@ -190,23 +192,34 @@ TEST_F(AngleMeasureTest, LegsAndArcAroundTheVertex)
 
 TEST_F(AngleMeasureTest, TextBesideTheFirstLeg)
 {
-    NqOBJ *m = new_angle({0, 0, 0}, {2, 0, 0}, {0, 1, 0});
-    NqSetAttrs(m, NqMSRBASEA_Pseudo3D, nqw(0), NqTAG_END);
-    ASSERT_EQ(render(m, rt), nqw(1));
-    // "1.5708": six characters centred on the middle of the first leg, one to two text heights above it.
-    const NqFLOAT ts = 0.015;
-    size_t text_balls = 0;
-    for (const NqRenderRecord &rec : accepted(NqFRM_BEGINSURFACE)) {
-        if (rec.clid != NqCLID_SBALL) continue;
-        const NqVECTOR &p = rec.vectors.at(NqSBALLA_Center);
-        if (fabs(p.r - 1) > 1e-9) continue; // not in the text plane
-        text_balls++;
-        EXPECT_GE(p.s, ts - 1e-9);
-        EXPECT_LE(p.s, 2 * ts + 1e-9);
-        EXPECT_LE(fabs(p.t), 3 * ts + 1e-9);
+    ASSERT_TRUE(NqRegisterUnitConversionClass(app));
+    NqOBJ *converter = (NqOBJ *)NqObjectCreate(NqCLID_UNITCONVERSION, NqTAG_END);
+    NqTAG with_converter[] = {{NqPRIMA_UnitConverter, converter}, {NqTAG_END, nullptr}};
+    // "1.5708" (radians) or the converter's "90.000 deg": centred on the middle of the first
+    // leg, one to two text heights above it.
+    for (const char *text : {"1.5708", "90.000 deg"}) {
+        SCOPED_TRACE(text);
+        NqHostRenderClear(rt);
+        NqOBJ *m = new_angle({0, 0, 0}, {2, 0, 0}, {0, 1, 0});
+        NqSetAttrs(m, NqMSRBASEA_Pseudo3D, nqw(0), NqTAG_END);
+        ASSERT_EQ(render(m, rt, text[0] == '9' ? with_converter : nullptr), nqw(1));
+        const NqFLOAT ts = 0.015, n = (NqFLOAT)strlen(text);
+        NqFLOAT lo = 1e9, hi = -1e9;
+        for (const NqRenderRecord &rec : accepted(NqFRM_BEGINSURFACE)) {
+            if (rec.clid != NqCLID_SBALL) continue;
+            const NqVECTOR &p = rec.vectors.at(NqSBALLA_Center);
+            if (fabs(p.r - 1) > 1e-9) continue; // not in the text plane
+            EXPECT_GE(p.s, ts - 1e-9);
+            EXPECT_LE(p.s, 2 * ts + 1e-9);
+            lo = fmin(lo, p.t);
+            hi = fmax(hi, p.t);
+        }
+        EXPECT_GE(lo, -n * ts / 2 - 1e-9);
+        EXPECT_LE(hi, n * ts / 2 + 1e-9);
+        EXPECT_GT(hi - lo, (n - 1) * ts);
+        NqObjectDelete(m);
     }
-    EXPECT_GT(text_balls, 6u);
-    NqObjectDelete(m);
+    NqObjectDelete(converter);
 }
 
 TEST_F(AngleMeasureTest, ParticleFormAndSwitches)

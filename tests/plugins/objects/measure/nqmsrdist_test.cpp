@@ -5,6 +5,8 @@
 #include "core/nqcoordsys.h"
 #include "core/nqmatrix.h"
 #include "measure_checks.h"
+#include "nqcode/nqcodestandin.h"
+#include "nqcode/nqunitconv.h"
 
 namespace {
 
@@ -272,17 +274,27 @@ TEST_F(DistanceMeasureTest, RayTraceFormCoversTheLine)
 
 TEST_F(DistanceMeasureTest, TextIsCentredAboveTheMiddle)
 {
+    ASSERT_TRUE(NqRegisterUnitConversionClass(app));
+    NqOBJ *converter = (NqOBJ *)NqObjectCreate(NqCLID_UNITCONVERSION, NqTAG_END);
+    ASSERT_NE(converter, nullptr);
     struct Case {
         NqVECTOR p1;
-        const char *text; // what "%g" makes of the length
+        bool converted;
+        const char *text; // what the converter, or without one "%g", makes of the length
     };
-    const Case cases[] = {{{1.5, 0, 0}, "1.5"}, {{1234567, 0, 0}, "1.23457e+06"}, {{2, 0, 0}, "2"}};
+    const Case cases[] = {
+        {{1.5, 0, 0}, false, "1.5"},
+        {{1234567, 0, 0}, false, "1.23457e+06"},
+        {{2, 0, 0}, false, "2"},
+        {{1.5, 0, 0}, true, "1.500 m"},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         NqHostRenderClear(rt);
         NqOBJ *m = new_measure({0, 0, 0}, c.p1);
         NqSetAttrs(m, NqMSRBASEA_Pseudo3D, nqw(0), NqTAG_END);
-        ASSERT_EQ(render(m, rt), nqw(1));
+        NqTAG with_converter[] = {{NqPRIMA_UnitConverter, converter}, {NqTAG_END, nullptr}};
+        ASSERT_EQ(render(m, rt, c.converted ? with_converter : nullptr), nqw(1));
         // The text's balls: in the plane x = middle, from one to two text heights above the
         // line, across at most half the text's width each side of the middle.
         const NqFLOAT ts = 0.015, n = (NqFLOAT)strlen(c.text), mid = c.p1.r / 2;
@@ -304,6 +316,7 @@ TEST_F(DistanceMeasureTest, TextIsCentredAboveTheMiddle)
         EXPECT_GT(hi - lo, (n - 1) * ts); // the characters spread across their cells
         NqObjectDelete(m);
     }
+    NqObjectDelete(converter);
 }
 
 TEST_F(DistanceMeasureTest, SwitchesOnlyChooseTheSurfaceKinds)
