@@ -1,9 +1,15 @@
-// The classes of the host's code library, registered in dependency order.
+// The classes of the host's code library in the order the host registers them: every class
+// after its superclass, one registration per line.
 #include "nqcode/nqcodestandin.h"
 #include "nqcode/nqprogress.h"
 
 int NqRegisterCodeClasses(NqAPP *app)
 {
-    return NqRegisterInfoClass(app) && NqRegisterMacroRecorderClass(app) && NqRegisterMacroClass(app) &&
-           NqRegisterProgressClass(app);
+    static int (*const registrations[])(NqAPP *) = {
+        NqRegisterInfoClass,     NqRegisterMacroRecorderClass,  NqRegisterMacroClass,
+        NqRegisterProgressClass, NqRegisterUnitConversionClass,
+    };
+    for (auto *registration : registrations)
+        if (!registration(app)) return 0;
+    return 1;
 }

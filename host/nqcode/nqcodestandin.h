@@ -56,6 +56,7 @@ int NqRegisterMacroClass(NqAPP *app);
 int NqMacroPlay(NqOBJ *macro);
 
 int NqRegisterProgressClass(NqAPP *app);
+int NqRegisterUnitConversionClass(NqAPP *app);
 
 NQ_EXTERN_C_END
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "nqobjprivate.h"
+#include "oops/nqerror.h"
 
 using namespace nqobj;
 
@@ -103,6 +104,29 @@ void release_children(LevelData *ld)
     }
 }
 
+// A copy of the level, with copies of its children or with none. A child that cannot be
+// copied deletes the whole copy.
+void *copy_level(NqCLASS *cl, NqOBJ *obj, bool with_children, void *mem)
+{
+    NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_COPY, mem, NULL, NULL);
+    if (!c) return NULL;
+    LevelData *cd = ldata(cl, c);
+    cd->children = new std::vector<NqOBJ *>;
+    if (!with_children) return c;
+    const std::vector<NqOBJ *> kids = *ldata(cl, obj)->children;
+    for (NqOBJ *k : kids) {
+        NqOBJ *kc = (NqOBJ *)NqSendMsgA3(k, NqRM_COPY, mem, NULL, NULL);
+        if (!kc) {
+            NqObjectDelete(c);
+            NqFAIL(NULL, "nqlevel: a child could not be copied");
+        }
+        NqSendMsgA(kc, NqRM_REF, NULL);
+        set_parent(kc, c);
+        cd->children->push_back(kc);
+    }
+    return c;
+}
+
 // A transformation of the level's points moves its children with it: the map the record makes
 // of the level's object space is put before each child's matrix.
 void *transform(NqCLASS *cl, NqOBJ *obj, int method, NqPRIMTRANSFORM *rec)
@@ -146,6 +170,8 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         if (o) ldata(cl, o)->children = new std::vector<NqOBJ *>;
         return o;
     }
+    case NqRM_COPY:
+    case NqPRIMM_COPYWITHOUTCHILDREN: return copy_level(cl, obj, method == NqRM_COPY, p1);
     case NqRM_DELETE: {
         LevelData *ld = ldata(cl, obj);
         release_children(ld);

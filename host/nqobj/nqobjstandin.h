@@ -82,6 +82,9 @@ int NqHostAttrArrayOf(NqOBJ *obj, NqINT tag, NqINT *count_tag);
    selection (so the layer can journal it), 0 when none is known. */
 NqINT NqHostMethodChanges(NqOBJ *obj, int method);
 
+/* Sends the queued rebuilds (NqTTM_EXECUTE) now, as the idle loop does; the number sent. */
+int NqHostRunReconstructs(void);
+
 /* Children of a level (NULL-safe). */
 int NqHostLevelChildCount(NqOBJ *level);
 

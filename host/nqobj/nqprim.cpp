@@ -19,6 +19,7 @@
 #include "primgad/p3skewir.h"
 #include "core/nqmatrix.h"
 #include "oops/nqerror.h"
+#include "oops/nqidle.h"
 #include "oops/nqlists.h"
 #include "oops/nqtags.h"
 
@@ -490,6 +491,78 @@ void *normalize_space(NqCLASS *cl, NqOBJ *obj, const NqCOORDSYS *cs)
     return (void *)1;
 }
 
+// The deferred rebuilds: objects that asked with NqTTM_RECONSTRUCT, each once, in the order
+// they asked; the idle loop (or NqHostRunReconstructs) sends each NqTTM_EXECUTE. An object
+// that asks again while its rebuild runs waits for the next delivery. A deleted object leaves
+// the queue (also the batch being delivered).
+struct RebuildQueue {
+    std::mutex lock;
+    std::vector<NqOBJ *> waiting, delivering;
+    bool scheduled = false; // a delivery waits in the idle queue
+};
+
+RebuildQueue &rebuilds()
+{
+    static RebuildQueue q;
+    return q;
+}
+
+void deliver_rebuilds(void *);
+
+void *queue_rebuild(NqOBJ *obj)
+{
+    RebuildQueue &q = rebuilds();
+    bool schedule = false;
+    {
+        std::lock_guard<std::mutex> hold(q.lock);
+        if (std::find(q.waiting.begin(), q.waiting.end(), obj) == q.waiting.end()) q.waiting.push_back(obj);
+        schedule = !q.scheduled && prim_reg.app;
+        if (schedule) q.scheduled = true;
+    }
+    if (schedule) NqAppDoWhenIdle(prim_reg.app, deliver_rebuilds, NULL);
+    return (void *)1;
+}
+
+void forget_rebuild(NqOBJ *obj)
+{
+    RebuildQueue &q = rebuilds();
+    std::lock_guard<std::mutex> hold(q.lock);
+    q.waiting.erase(std::remove(q.waiting.begin(), q.waiting.end(), obj), q.waiting.end());
+    q.delivering.erase(std::remove(q.delivering.begin(), q.delivering.end(), obj), q.delivering.end());
+}
+
+int run_rebuilds()
+{
+    RebuildQueue &q = rebuilds();
+    {
+        std::lock_guard<std::mutex> hold(q.lock);
+        q.delivering.insert(q.delivering.end(), q.waiting.begin(), q.waiting.end());
+        q.waiting.clear();
+    }
+    int delivered = 0;
+    for (;;) {
+        NqOBJ *obj;
+        {
+            std::lock_guard<std::mutex> hold(q.lock);
+            if (q.delivering.empty()) break;
+            obj = q.delivering.front();
+            q.delivering.erase(q.delivering.begin());
+        }
+        NqSendMsgA3(obj, NqTTM_EXECUTE, NULL, NULL, NULL);
+        delivered++;
+    }
+    return delivered;
+}
+
+void deliver_rebuilds(void *)
+{
+    {
+        std::lock_guard<std::mutex> hold(rebuilds().lock);
+        rebuilds().scheduled = false;
+    }
+    run_rebuilds();
+}
+
 // A change list that announces a transformation announces NqPRIMM_TRANSFORM with it.
 void *announce_changes(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG *tags)
 {
@@ -500,6 +573,8 @@ void *announce_changes(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
 }
 
 } // namespace
+
+int NqHostRunReconstructs(void) { return run_rebuilds(); }
 
 int NqPrimTransformPoint(NqVECTOR *point, NqPRIMTRANSFORM *record, const NqMATRIX toabs, const NqMATRIX toobj)
 {
@@ -540,7 +615,16 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         prim_set(cl, o, (NqTAG *)p3, true);
         return o;
     }
+    case NqRM_COPY: {
+        // The copy has a store of its own and lies in no level.
+        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!c) return NULL;
+        pdata(cl, c)->store = new AttrStore(*pdata(cl, obj)->store);
+        pdata(cl, c)->parent = NULL;
+        return c;
+    }
     case NqRM_DELETE:
+        forget_rebuild(obj);
         delete pdata(cl, obj)->store;
         pdata(cl, obj)->store = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -568,6 +652,8 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqPRIMM_NORMALIZESPACE: return normalize_space(cl, obj, (const NqCOORDSYS *)p3);
     case NqRM_TRANSFORM:
     case NqPRIMM_TRANSFORM: return transform(cl, obj, (NqPRIMTRANSFORM *)p3);
+    case NqTTM_RECONSTRUCT: return queue_rebuild(obj);
+    case NqTTM_EXECUTE: return (void *)1; // nothing of its own to rebuild
     case NqPRIMM_RENDER:
     case NqPRIMM_RENDERSURFACES:
     case NqTTM_PREPANIMTAG:
@@ -575,7 +661,16 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqRCM_FREECLASS:
         // Every class below this one passes its freeing on to here.
         forget_kinds((NqCLASS *)obj);
-        if ((NqOBJ *)cl == obj) NqClassRegFree(&prim_reg);
+        if ((NqOBJ *)cl == obj) {
+            if (prim_reg.app) NqAppStripIdle(prim_reg.app, deliver_rebuilds, NULL);
+            {
+                std::lock_guard<std::mutex> hold(rebuilds().lock);
+                rebuilds().waiting.clear();
+                rebuilds().delivering.clear();
+                rebuilds().scheduled = false;
+            }
+            NqClassRegFree(&prim_reg);
+        }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

@@ -128,6 +128,16 @@ void NqBoxMidMask(const NqVECTOR *mid, const NqVECTOR *u, const NqVECTOR *v, con
     }
 }
 
+void NqRectMidMask(const NqVECTOR *mid, const NqVECTOR *u, const NqVECTOR *v, NqVECTOR *mask)
+{
+    for (int i = 0; i < 4; i++) {
+        const NqFLOAT su = (i & 1) ? 1 : -1, sv = (i & 2) ? 1 : -1;
+        mask[i].r = mid->r + su * u->r + sv * v->r;
+        mask[i].s = mid->s + su * u->s + sv * v->s;
+        mask[i].t = mid->t + su * u->t + sv * v->t;
+    }
+}
+
 int NqRegisterFRBaseClass(NqAPP *app)
 {
     static const NqCLASSDEF def = {

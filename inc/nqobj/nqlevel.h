@@ -129,6 +129,12 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
 #define NqTTA_AniTag 70502
 #define NqTTA_AniTagType 70503
 
+/* Deferred rebuilds: an object asks with NqTTM_RECONSTRUCT (p3 1) and is queued once however
+   often it asks; when the application is idle the host sends each queued object NqTTM_EXECUTE
+   (p1 to p3 NULL), in the order they asked. An object deleted while it waits is dropped. */
+#define NqTTM_RECONSTRUCT 70071
+#define NqTTM_EXECUTE 70076
+
 /* level 143 */
 #define NqLEVA_Sub 143500     /* GET: first child */
 #define NqLEVA_Boolean 143501 /* 0 union, 1 intersection, 2 boundary surface solid, 3 material mapping average */
@@ -148,6 +154,9 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
 #define NqLEVM_ADDHEAD 143001        /* p3 child */
 #define NqLEVM_REMOVE 143002         /* p1 0 unlink and unreference, 1 delete; p3 child */
 #define NqLEVM_GETSUBBYORDNUM 143004 /* p3 ordinal: the child or NULL */
+/* A copy of the level without its children (NqRM_COPY copies the children too); the copy, or
+   NULL. A copy lies in no level. */
+#define NqPRIMM_COPYWITHOUTCHILDREN 140080
 
 /* constructor 1810 and kinds */
 #define NqCONSTRUCTORA_Enabled 1810500

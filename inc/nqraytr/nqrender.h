@@ -80,6 +80,9 @@ NQ_EXTERN_C_BEGIN
 /* The eight corners of the box with centre `mid` and half-axes u, v, w into mask[0..7]:
    mid + su u + sv v + sw w for the signs (su, sv, sw), su changing fastest, minus first. */
 void NqBoxMidMask(const NqVECTOR *mid, const NqVECTOR *u, const NqVECTOR *v, const NqVECTOR *w, NqVECTOR *mask);
+/* The four corners of the rectangle with centre `mid` and half-axes u, v into mask[0..3], in the
+   same order: mid + su u + sv v, su changing fastest, minus first. */
+void NqRectMidMask(const NqVECTOR *mid, const NqVECTOR *u, const NqVECTOR *v, NqVECTOR *mask);
 
 int NqRegisterFRBaseClass(NqAPP *app);
 

@@ -248,21 +248,12 @@ int refused_inside(NqOBJ *rt)
     return 0;
 }
 
-// The four corners of the rectangle of centre k and half-axes u, v.
-void rect_mask(const NqVECTOR &k, const NqVECTOR &u, const NqVECTOR &v, NqVECTOR mask[4])
-{
-    for (int i = 0; i < 4; i++) {
-        const NqFLOAT su = (i & 1) ? 1 : -1, sv = (i & 2) ? 1 : -1;
-        mask[i] = {k.r + su * u.r + sv * v.r, k.s + su * u.s + sv * v.s, k.t + su * u.t + sv * v.t};
-    }
-}
-
 // An arrow head: a cone with its apex at `apex` along dir, cut by a slice from the apex
 // towards its base centre k (apex + slice), and the disk closing the base.
 int render_arrow(NqOBJ *rt, NqVECTOR apex, NqVECTOR dir, NqVECTOR slice, NqVECTOR k, NqVECTOR u, NqVECTOR v)
 {
     NqVECTOR mask[5];
-    rect_mask(k, u, v, mask);
+    NqRectMidMask(&k, &u, &v, mask);
     mask[4] = apex;
     NqFLOAT ratio = CONE_RATIO;
     if (!accepted(NqSendMsg2(rt, NqFRM_BEGINSURFACE, NqIntToWord(NqCLID_SCONE), NqSCONEA_Center, &apex, NqSCONEA_A,

@@ -9,6 +9,7 @@
 #include "core/nqcoordsys.h"
 #include "core/nqmatrix.h"
 #include "core/nqvector.h"
+#include "nqcode/nqunitconv.h"
 #include "nqraytr/nqcurvefont.h"
 #include "nqraytr/nqrender.h"
 #include "nqsystem/nqicon.h"

@@ -5,6 +5,7 @@
 #include "nqobj/nqlevel.h"
 #include "oops/nqoops.h"
 #include "plugins/objects/measure/nqmsrbase.h"
+#include "plugins/objects/measure/nqmsrangle.h"
 #include "plugins/objects/measure/nqmsrdist.h"
 #include "plugins/objects/measure/nqmsrdistwire.h"
 
@@ -18,6 +19,7 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     if (NqClassFind(NqCLID_PRIMITIVE)) {
         if (!NqRegisterMeasureBaseClass(app)) return 0;
         if (!NqRegisterMeasureClass(app)) return 0;
+        if (!NqRegisterAngleMeasureClass(app)) return 0;
     }
     if (NqClassFind(NqCLID_WIRE)) {
         if (!NqRegisterWiMeasureClass(app)) return 0;

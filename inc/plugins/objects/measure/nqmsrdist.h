@@ -12,18 +12,12 @@
 NQ_EXTERN_C_BEGIN
 
 /* Primitive methods and attributes the measures answer and call, as the host's primitive
-   numbers them (p3 of a conversion is the NqVECTOR converted in place). */
-#ifndef NqPRIMM_GETTOABSSPACEMATRIX
-#define NqPRIMM_GETTOABSSPACEMATRIX 140009 /* p3 NqMATRIX * to fill */
-#endif
+   numbers them, where the host's headers do not declare them. */
 #ifndef NqPRIMM_UPDATEWIRE
 #define NqPRIMM_UPDATEWIRE 140015 /* p3 the changed tag */
 #endif
 #ifndef NqPRIMM_EVALUATE
 #define NqPRIMM_EVALUATE 140016 /* p1 space, p2 NqVECTOR * parameters, p3 NqVECTOR * result */
-#endif
-#ifndef NqPRIMM_ENUMHANDLES
-#define NqPRIMM_ENUMHANDLES 140035 /* p3 tags: NqRA_Hook, NqRA_HookData, NqPRIMA_PointSpace */
 #endif
 #ifndef NqPRIMM_SELECTHANDLE
 #define NqPRIMM_SELECTHANDLE 140037
@@ -39,21 +33,6 @@ NQ_EXTERN_C_BEGIN
 #endif
 #ifndef NqPRIMM_HANDLESELECTED
 #define NqPRIMM_HANDLESELECTED 140041
-#endif
-#ifndef NqPRIMM_POINTTOABSSPACE
-#define NqPRIMM_POINTTOABSSPACE 140050
-#endif
-#ifndef NqPRIMM_POINTTOOBJSPACE
-#define NqPRIMM_POINTTOOBJSPACE 140051
-#endif
-#ifndef NqPRIMM_POINTTOABSSPACEL
-#define NqPRIMM_POINTTOABSSPACEL 140052
-#endif
-#ifndef NqPRIMM_POINTTOOBJSPACEL
-#define NqPRIMM_POINTTOOBJSPACEL 140053
-#endif
-#ifndef NqPRIMM_POINTFROMOBJTOPARENT
-#define NqPRIMM_POINTFROMOBJTOPARENT 140054
 #endif
 #ifndef NqPRIMM_BEGINRENDERSURFACES
 #define NqPRIMM_BEGINRENDERSURFACES 140075 /* p1 render tags, p3 surface tags */
@@ -79,14 +58,8 @@ NQ_EXTERN_C_BEGIN
 #ifndef NqPRIMF_BOUNDINGBOXVALID
 #define NqPRIMF_BOUNDINGBOXVALID 1
 #endif
-#ifndef NqPRIMA_Matrix
-#define NqPRIMA_Matrix 140502 /* NqMATRIX * */
-#endif
 #ifndef NqPRIMA_PointsSelection
 #define NqPRIMA_PointsSelection 140514 /* GET: NqUBYTE * per point */
-#endif
-#ifndef NqPRIMA_PointSpace
-#define NqPRIMA_PointSpace 140518
 #endif
 #ifndef NqPRIMA_Dimensions
 #define NqPRIMA_Dimensions 140519
@@ -126,18 +99,6 @@ NQ_EXTERN_C_BEGIN
 #endif
 #ifndef NqPRIMA_UnitConverter
 #define NqPRIMA_UnitConverter 141273
-#endif
-#ifndef NqSPACE_ABSOLUTE
-#define NqSPACE_ABSOLUTE 0
-#endif
-#ifndef NqSPACE_OBJECT
-#define NqSPACE_OBJECT 1
-#endif
-#ifndef NqSPACE_PARENT
-#define NqSPACE_PARENT 2
-#endif
-#ifndef NqUNITCONVM_FLOATTOSTRING
-#define NqUNITCONVM_FLOATTOSTRING 93003 /* p1 unit kind, p2 NqFLOAT *, p3 256-character buffer */
 #endif
 
 #define NqCLID_MEASURE 2571u

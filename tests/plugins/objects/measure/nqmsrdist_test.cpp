@@ -1,34 +1,16 @@
 // The distance measure of libnqmeasure: defaults and names, the length setter, handles,
 // the drawn geometry (read from the recording render engine) and its file record.
-#include <math.h>
-#include <string.h>
-
 #include <set>
 
 #include "core/nqcoordsys.h"
 #include "core/nqmatrix.h"
-#include "plugins/objects/measure/nqmsrdist.h"
-#include "support/measure_fixture.h"
+#include "measure_checks.h"
+#include "nqcode/nqcodestandin.h"
+#include "nqcode/nqunitconv.h"
 
 namespace {
 
-// The errors a test checks: the host's primitive does not answer the change notes a measure
-// sends itself after a change of its points (flags, wire, size and centre) yet, so those are
-// left out.
-class DistanceMeasureTest : public MeasureFixture {
-  protected:
-    static std::vector<std::string> real_errors()
-    {
-        std::vector<std::string> found;
-        for (const std::string &e : errors()) {
-            bool note = false;
-            for (const char *m : {":140005", ":140015", ":140226", ":140227"})
-                note = note || (e.find("Undefined Method") != std::string::npos && e.find(m) != std::string::npos);
-            if (!note) found.push_back(e);
-        }
-        return found;
-    }
-};
+using DistanceMeasureTest = MeasureClassTest;
 
 NqOBJ *new_measure(NqVECTOR a, NqVECTOR b)
 {
@@ -36,41 +18,7 @@ NqOBJ *new_measure(NqVECTOR a, NqVECTOR b)
     return (NqOBJ *)NqObjectCreate(NqCLID_MEASURE, NqPRIMA_Points, pts, NqTAG_END);
 }
 
-NqFLOAT get_float(NqOBJ *o, NqINT tag)
-{
-    NqFLOAT v = -1;
-    NqGetAttrs(o, tag, &v, NqTAG_END);
-    return v;
-}
-
-NqINT get_int(NqOBJ *o, NqINT tag)
-{
-    NqINT v = -1;
-    NqGetAttrs(o, tag, &v, NqTAG_END);
-    return v;
-}
-
-const NqVECTOR *points_of(NqOBJ *o)
-{
-    NqVECTOR *p = nullptr;
-    NqGetAttrs(o, NqPRIMA_Points, &p, NqTAG_END);
-    return p;
-}
-
-NqFLOAT dot(const NqVECTOR &a, const NqVECTOR &b) { return a.r * b.r + a.s * b.s + a.t * b.t; }
-NqVECTOR minus(const NqVECTOR &a, const NqVECTOR &b) { return {a.r - b.r, a.s - b.s, a.t - b.t}; }
-NqFLOAT dist(const NqVECTOR &a, const NqVECTOR &b)
-{
-    NqVECTOR d = minus(a, b);
-    return sqrt(dot(d, d));
-}
-
-#define EXPECT_VEC(a, b)                                                                                               \
-    do {                                                                                                               \
-        EXPECT_NEAR((a).r, (b).r, 1e-9);                                                                               \
-        EXPECT_NEAR((a).s, (b).s, 1e-9);                                                                               \
-        EXPECT_NEAR((a).t, (b).t, 1e-9);                                                                               \
-    } while (0)
+constexpr size_t BASE_FIELDS = 17, OWN_FIELDS = 64;
 
 } // namespace
 
@@ -176,24 +124,6 @@ TEST_F(DistanceMeasureTest, LengthMovesTheEndAlongTheLine)
     EXPECT_TRUE(real_errors().empty()) << real_errors()[0];
 }
 
-namespace {
-
-struct Walk {
-    std::vector<NqVECTOR> points;
-    std::vector<NqINT> indexes;
-    size_t stop_after = 99;
-};
-
-int collect(void *data, NqOBJ *, NqVECTOR *p, NqINT index, NqINT)
-{
-    Walk *w = (Walk *)data;
-    w->points.push_back(*p);
-    w->indexes.push_back(index);
-    return w->points.size() < w->stop_after;
-}
-
-} // namespace
-
 TEST_F(DistanceMeasureTest, HandlesAndRefusedIndexes)
 {
     NqOBJ *m = new_measure({1, 0, 0}, {3, 2, 0});
@@ -275,17 +205,6 @@ TEST_F(DistanceMeasureTest, HandlesAndRefusedIndexes)
     NqObjectDelete(m);
 }
 
-namespace {
-
-// The render tags of an engine, and a measure's rendering into it.
-void *render(NqOBJ *m, NqOBJ *rt, NqTAG *more = nullptr)
-{
-    NqTAG render_tags[] = {{NqPRIMA_RenderEngine, rt}, {more ? NqTAG_MORE : NqTAG_END, more}, {NqTAG_END, nullptr}};
-    return NqSendMsgA3(m, NqPRIMM_BEGINRENDERSURFACES, render_tags, nullptr, nullptr);
-}
-
-} // namespace
-
 TEST_F(DistanceMeasureTest, RayTraceFormCoversTheLine)
 {
     struct Case {
@@ -355,17 +274,27 @@ TEST_F(DistanceMeasureTest, RayTraceFormCoversTheLine)
 
 TEST_F(DistanceMeasureTest, TextIsCentredAboveTheMiddle)
 {
+    ASSERT_TRUE(NqRegisterUnitConversionClass(app));
+    NqOBJ *converter = (NqOBJ *)NqObjectCreate(NqCLID_UNITCONVERSION, NqTAG_END);
+    ASSERT_NE(converter, nullptr);
     struct Case {
         NqVECTOR p1;
-        const char *text; // what "%g" makes of the length
+        bool converted;
+        const char *text; // what the converter, or without one "%g", makes of the length
     };
-    const Case cases[] = {{{1.5, 0, 0}, "1.5"}, {{1234567, 0, 0}, "1.23457e+06"}, {{2, 0, 0}, "2"}};
+    const Case cases[] = {
+        {{1.5, 0, 0}, false, "1.5"},
+        {{1234567, 0, 0}, false, "1.23457e+06"},
+        {{2, 0, 0}, false, "2"},
+        {{1.5, 0, 0}, true, "1.500 m"},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         NqHostRenderClear(rt);
         NqOBJ *m = new_measure({0, 0, 0}, c.p1);
         NqSetAttrs(m, NqMSRBASEA_Pseudo3D, nqw(0), NqTAG_END);
-        ASSERT_EQ(render(m, rt), nqw(1));
+        NqTAG with_converter[] = {{NqPRIMA_UnitConverter, converter}, {NqTAG_END, nullptr}};
+        ASSERT_EQ(render(m, rt, c.converted ? with_converter : nullptr), nqw(1));
         // The text's balls: in the plane x = middle, from one to two text heights above the
         // line, across at most half the text's width each side of the middle.
         const NqFLOAT ts = 0.015, n = (NqFLOAT)strlen(c.text), mid = c.p1.r / 2;
@@ -387,6 +316,7 @@ TEST_F(DistanceMeasureTest, TextIsCentredAboveTheMiddle)
         EXPECT_GT(hi - lo, (n - 1) * ts); // the characters spread across their cells
         NqObjectDelete(m);
     }
+    NqObjectDelete(converter);
 }
 
 TEST_F(DistanceMeasureTest, SwitchesOnlyChooseTheSurfaceKinds)
@@ -493,43 +423,6 @@ TEST_F(DistanceMeasureTest, RefusingEngineMakesRenderingAnswerZero)
     }
     NqObjectDelete(m);
 }
-
-namespace {
-
-// The fields of the record after the primitive's: base (flags, text size, radius) then ours.
-void put_float(std::vector<unsigned char> &b, NqFLOAT v)
-{
-    const unsigned char *p = (const unsigned char *)&v;
-    b.insert(b.end(), p, p + 8);
-}
-
-void put_vector(std::vector<unsigned char> &b, NqVECTOR v)
-{
-    put_float(b, v.r);
-    put_float(b, v.s);
-    put_float(b, v.t);
-}
-
-// Replaces the chain version of `clid` in a record header (class id 4 bytes, then entries
-// of 4-byte class id and 2-byte version).
-void set_header_version(std::vector<unsigned char> &b, NqUINT clid, int version)
-{
-    for (size_t at = 4; at + 6 <= b.size(); at += 6) {
-        NqUINT id;
-        memcpy(&id, &b[at], 4);
-        if (id == clid) {
-            const uint16_t v = (uint16_t)version;
-            memcpy(&b[at + 4], &v, 2);
-            return;
-        }
-        if (id == 0) break;
-    }
-    ADD_FAILURE() << "class " << clid << " not in the header";
-}
-
-constexpr size_t BASE_FIELDS = 17, OWN_FIELDS = 64;
-
-} // namespace
 
 TEST_F(DistanceMeasureTest, RecordSavesAndLoadsThroughAFile)
 {
