@@ -11,7 +11,7 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterPathLevelClass,       NqRegisterFractalTreeClass,    NqRegisterPhotonMapModelClass,
         NqRegisterRotatorClass,         NqRegisterOutlineClass,        NqRegisterInstanceClass,
         NqRegisterInputPlaneClass,      NqRegisterTubeClass,           NqRegisterGroupClass,
-        NqRegisterExtrudeClass,         NqRegisterFiberClass,
+        NqRegisterExtrudeClass,         NqRegisterFiberClass,          NqRegisterCubeClass,
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;

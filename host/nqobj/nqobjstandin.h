@@ -37,6 +37,7 @@ int NqRegisterTubeClass(NqAPP *app);
 int NqRegisterGroupClass(NqAPP *app);
 int NqRegisterExtrudeClass(NqAPP *app);
 int NqRegisterFiberClass(NqAPP *app);
+int NqRegisterCubeClass(NqAPP *app);
 
 /* How the primitive's store and the layer's journal keep a value. */
 #define NqATTRKIND_WORD 0    /* an integer: GET writes an NqINT */

@@ -3,6 +3,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqbendconstructor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqcogroup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqconstructor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqcube.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqextrude.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqfiber.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqfractaltree.cpp

@@ -1,4 +1,4 @@
 // The classes of the host's render library, registered in dependency order.
 #include "nqraytrstandin.h"
 
-int NqRegisterRaytrClasses(NqAPP *app) { return NqRegisterFRBaseClass(app); }
+int NqRegisterRaytrClasses(NqAPP *app) { return NqRegisterFRBaseClass(app) && NqRegisterFREngineClass(app); }

@@ -9,11 +9,20 @@
 #include <vector>
 
 #include "nqraytr/nqcurvefont.h"
+#include "nqraytr/nqfrengine.h"
 #include "nqraytr/nqrender.h"
 
 extern "C" {
 /* Registers every class of the render library; 1 when all of them exist. */
 int NqRegisterRaytrClasses(NqAPP *app);
+
+/* The volume and the surface area of an object, sampled with rays at the given resolution:
+   the object (a level with all its children, combined by their boolean modes) is rendered
+   into a fresh ray engine, one body per primitive. 1 with the value in *out; 0 (and 0 in
+   *out) when no engine could be made or the resolution is below 1. The host's primitives
+   answer NqPRIMM_COMPUTEVOLUME and NqPRIMM_COMPUTEAREA with them. */
+int NqHostComputeVolume(NqOBJ *obj, int resolution, NqFLOAT *volume);
+int NqHostComputeArea(NqOBJ *obj, int resolution, NqFLOAT *area);
 }
 
 /* One surface message a render engine received, with copies of what its tags pointed to. */

@@ -2,5 +2,6 @@
 list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqcurvefont.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqfrbase.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqfrengine.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqraytrclasses.cpp
 )

@@ -8,6 +8,7 @@
 #include "plugins/objects/measure/nqmsrangle.h"
 #include "plugins/objects/measure/nqmsrdist.h"
 #include "plugins/objects/measure/nqmsrdistwire.h"
+#include "plugins/objects/measure/nqmsrpos.h"
 
 static NqAPP *plugin_app = NULL; // set once an initialisation has completed
 
@@ -20,6 +21,7 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         if (!NqRegisterMeasureBaseClass(app)) return 0;
         if (!NqRegisterMeasureClass(app)) return 0;
         if (!NqRegisterAngleMeasureClass(app)) return 0;
+        if (!NqRegisterPositionMarkClass(app)) return 0;
     }
     if (NqClassFind(NqCLID_WIRE)) {
         if (!NqRegisterWiMeasureClass(app)) return 0;

@@ -1,0 +1,556 @@
+// The host's ray engine (213, "nqfrengine"): a render engine that keeps the triangles of its
+// world in a bounding-volume hierarchy and answers nearest hits, hit normals and inside tests
+// with real ray-triangle intersection. On it stand the volume and area sampling of objects:
+// an object (a level with all its children) is rendered into a fresh engine, one body per
+// primitive, and rays are cast through the bodies at the requested resolution.
+#include "nqraytr/nqfrengine.h"
+
+#include <math.h>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <vector>
+
+#include "nqobj/nqcube.h"
+#include "nqobj/nqlevel.h"
+#include "nqraytrstandin.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+
+namespace {
+
+const double INF = std::numeric_limits<double>::infinity();
+const double HIT_EPS = 1e-9; // hits closer than this to the origin are not counted
+const int LEAF_SIZE = 4;
+
+struct Tri {
+    NqVECTOR a, e1, e2; // corner a and the edges to b and c
+    NqVECTOR n;         // unit normal (b - a) x (c - a)
+    int body;
+};
+
+struct Node {
+    double lo[3], hi[3];
+    int first; // leaf: first index into the order; inner: the left child (right = left + 1)
+    int count; // leaf: number of triangles; inner: 0
+};
+
+struct Hit {
+    double t;
+    int tri;
+};
+
+NqVECTOR sub(const NqVECTOR &a, const NqVECTOR &b) { return {a.r - b.r, a.s - b.s, a.t - b.t}; }
+NqVECTOR cross(const NqVECTOR &a, const NqVECTOR &b)
+{
+    return {a.s * b.t - a.t * b.s, a.t * b.r - a.r * b.t, a.r * b.s - a.s * b.r};
+}
+double dot(const NqVECTOR &a, const NqVECTOR &b) { return a.r * b.r + a.s * b.s + a.t * b.t; }
+double coord(const NqVECTOR &v, int axis) { return axis == 0 ? v.r : axis == 1 ? v.s : v.t; }
+
+// The ray parameter of the hit of o + t d with the triangle, from either side; false on a miss.
+bool intersect(const Tri &tri, const NqVECTOR &o, const NqVECTOR &d, double *t)
+{
+    const NqVECTOR p = cross(d, tri.e2);
+    const double det = dot(tri.e1, p);
+    if (fabs(det) < 1e-300) return false;
+    const double inv = 1.0 / det;
+    const NqVECTOR s = sub(o, tri.a);
+    const double u = dot(s, p) * inv;
+    if (u < 0 || u > 1) return false;
+    const NqVECTOR q = cross(s, tri.e1);
+    const double v = dot(d, q) * inv;
+    if (v < 0 || u + v > 1) return false;
+    *t = dot(tri.e2, q) * inv;
+    return true;
+}
+
+class World {
+  public:
+    std::vector<Tri> tris;
+    int bodies = 0;
+    NqVECTOR last_normal = {0, 0, 0};
+
+    void clear()
+    {
+        tris.clear();
+        nodes.clear();
+        order.clear();
+        bodies = 0;
+        built = false;
+    }
+
+    void add(const NqVECTOR *points, int count)
+    {
+        for (int i = 0; i < count; i++) {
+            Tri tri;
+            tri.a = points[3 * i];
+            tri.e1 = sub(points[3 * i + 1], tri.a);
+            tri.e2 = sub(points[3 * i + 2], tri.a);
+            tri.n = cross(tri.e1, tri.e2);
+            const double len = sqrt(dot(tri.n, tri.n));
+            if (len > 0) tri.n = {tri.n.r / len, tri.n.s / len, tri.n.t / len};
+            tri.body = bodies;
+            tris.push_back(tri);
+        }
+        bodies++;
+        built = false;
+    }
+
+    void build()
+    {
+        if (built) return;
+        nodes.clear();
+        order.resize(tris.size());
+        for (size_t i = 0; i < order.size(); i++) order[i] = (int)i;
+        centroids.resize(tris.size());
+        for (size_t i = 0; i < tris.size(); i++) {
+            const Tri &tri = tris[i];
+            for (int k = 0; k < 3; k++) centroids[i][k] = coord(tri.a, k) + (coord(tri.e1, k) + coord(tri.e2, k)) / 3;
+        }
+        nodes.reserve(2 * tris.size() / LEAF_SIZE + 1);
+        nodes.push_back(Node{});
+        split(0, 0, (int)tris.size());
+        built = true;
+    }
+
+    // Calls visit(hit) for every triangle the ray o + t d (0 < t < *tmax) meets; visit may lower *tmax.
+    template <typename Visit>
+    void cast(const NqVECTOR &o, const NqVECTOR &d, double *tmax, Visit visit)
+    {
+        build();
+        if (nodes.empty() || tris.empty()) return;
+        const double inv[3] = {1.0 / d.r, 1.0 / d.s, 1.0 / d.t};
+        const double org[3] = {o.r, o.s, o.t};
+        int stack[128];
+        int top = 0;
+        stack[top++] = 0;
+        while (top > 0) {
+            const Node &node = nodes[stack[--top]];
+            if (!box_hit(node, org, inv, *tmax)) continue;
+            if (node.count) {
+                for (int i = node.first; i < node.first + node.count; i++) {
+                    double t;
+                    if (intersect(tris[order[i]], o, d, &t) && t > HIT_EPS && t < *tmax) visit(Hit{t, order[i]}, tmax);
+                }
+            } else if (top + 2 <= 128) {
+                stack[top++] = node.first;
+                stack[top++] = node.first + 1;
+            }
+        }
+    }
+
+    bool nearest(const NqVECTOR &o, const NqVECTOR &d, Hit *hit)
+    {
+        double tmax = INF;
+        hit->tri = -1;
+        cast(o, d, &tmax, [&](const Hit &h, double *limit) {
+            *hit = h;
+            *limit = h.t;
+        });
+        return hit->tri >= 0;
+    }
+
+  private:
+    std::vector<Node> nodes;
+    std::vector<int> order;
+    std::vector<std::array<double, 3>> centroids;
+    bool built = false;
+
+    void bound(Node &node, int first, int count)
+    {
+        for (int k = 0; k < 3; k++) {
+            node.lo[k] = INF;
+            node.hi[k] = -INF;
+        }
+        for (int i = first; i < first + count; i++) {
+            const Tri &tri = tris[order[i]];
+            const NqVECTOR corners[3] = {tri.a,
+                                         {tri.a.r + tri.e1.r, tri.a.s + tri.e1.s, tri.a.t + tri.e1.t},
+                                         {tri.a.r + tri.e2.r, tri.a.s + tri.e2.s, tri.a.t + tri.e2.t}};
+            for (const NqVECTOR &c : corners)
+                for (int k = 0; k < 3; k++) {
+                    node.lo[k] = std::min(node.lo[k], coord(c, k));
+                    node.hi[k] = std::max(node.hi[k], coord(c, k));
+                }
+        }
+    }
+
+    // Splits order[first, first + count) at the median of the centroids along the widest axis.
+    void split(int index, int first, int count)
+    {
+        bound(nodes[index], first, count);
+        if (count <= LEAF_SIZE) {
+            nodes[index].first = first;
+            nodes[index].count = count;
+            return;
+        }
+        int axis = 0;
+        double widest = -1;
+        for (int k = 0; k < 3; k++) {
+            const double w = nodes[index].hi[k] - nodes[index].lo[k];
+            if (w > widest) {
+                widest = w;
+                axis = k;
+            }
+        }
+        const int mid = first + count / 2;
+        std::nth_element(order.begin() + first, order.begin() + mid, order.begin() + first + count,
+                         [&](int x, int y) { return centroids[x][axis] < centroids[y][axis]; });
+        const int left = (int)nodes.size();
+        nodes.push_back(Node{});
+        nodes.push_back(Node{});
+        nodes[index].first = left;
+        nodes[index].count = 0;
+        split(left, first, mid - first);
+        split(left + 1, mid, first + count - mid);
+    }
+
+    static bool box_hit(const Node &node, const double *org, const double *inv, double tmax)
+    {
+        double t0 = 0, t1 = tmax;
+        for (int k = 0; k < 3; k++) {
+            double near = (node.lo[k] - org[k]) * inv[k];
+            double far = (node.hi[k] - org[k]) * inv[k];
+            if (near > far) std::swap(near, far);
+            if (std::isnan(near) || std::isnan(far)) { // the ray runs in the slab's plane
+                if (org[k] < node.lo[k] || org[k] > node.hi[k]) return false;
+                continue;
+            }
+            t0 = std::max(t0, near);
+            t1 = std::min(t1, far);
+            if (t0 > t1 * (1 + 1e-12) + 1e-12) return false;
+        }
+        return true;
+    }
+};
+
+struct EngineData {
+    World *world;
+};
+
+NqCLASSREG frengine_reg;
+
+World *world_of(NqCLASS *cl, NqOBJ *obj) { return ((EngineData *)NqCL_IADDR(cl, obj))->world; }
+
+// An oblique direction that meets no edge of an axis-aligned mesh by accident.
+const NqVECTOR INSIDE_DIR = {0.3141592653589793, 0.5772156649015329, 0.7536765125658162};
+
+// The sorted ray parameters where o + t d crosses the bodies [first, last), one per crossing
+// (two triangles meeting at an edge the ray passes through count once).
+std::vector<double> crossings(World *w, const NqVECTOR &o, const NqVECTOR &d, int first, int last)
+{
+    std::vector<double> ts;
+    double tmax = INF;
+    w->cast(o, d, &tmax, [&](const Hit &h, double *) {
+        const int body = w->tris[h.tri].body;
+        if (body >= first && body < last) ts.push_back(h.t);
+    });
+    std::sort(ts.begin(), ts.end());
+    std::vector<double> unique;
+    for (double t : ts)
+        if (unique.empty() || t - unique.back() > 1e-9 * std::max(1.0, fabs(t))) unique.push_back(t);
+    return unique;
+}
+
+bool inside_bodies(World *w, const NqVECTOR &p, int first, int last)
+{
+    return crossings(w, p, INSIDE_DIR, first, last).size() % 2 == 1;
+}
+
+void *frengine_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (o) ((EngineData *)NqCL_IADDR(cl, o))->world = new World;
+        return o;
+    }
+    case NqRM_DELETE: delete world_of(cl, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqFRM_BEGINWORLD: world_of(cl, obj)->clear(); return (void *)1;
+    case NqFRM_ENDWORLD: return (void *)1;
+    case NqFRM_OPTIMIZEHIT: world_of(cl, obj)->build(); return (void *)1;
+    case NqFRM_BEGINSURFACE: {
+        void *answer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (answer && (NqCLID)(uintptr_t)p1 == NqCLID_STRIANGLE) {
+            NqTAG *tags = (NqTAG *)p3;
+            const NqVECTOR *points = (const NqVECTOR *)NqTagVal(tags, NqSTRIA_Points, NULL);
+            const int count = NqWordToInt(NqTagVal(tags, NqSTRIA_Count, NULL));
+            if (points && count > 0) world_of(cl, obj)->add(points, count);
+        }
+        return answer;
+    }
+    case NqFRM_FINDHIT: {
+        if (!p1 || !p2) return NULL;
+        World *w = world_of(cl, obj);
+        const NqVECTOR &o = *(const NqVECTOR *)p1, &d = *(const NqVECTOR *)p2;
+        Hit hit;
+        if (!w->nearest(o, d, &hit)) return NULL;
+        w->last_normal = w->tris[hit.tri].n;
+        if (p3) *(NqVECTOR *)p3 = NqVECTOR{o.r + hit.t * d.r, o.s + hit.t * d.s, o.t + hit.t * d.t};
+        return (void *)1;
+    }
+    case NqFRM_EVALHITGEOMETRY:
+        if (p3) *(NqVECTOR *)p3 = world_of(cl, obj)->last_normal;
+        return (void *)1;
+    case NqFRM_FINDINSIDE: {
+        if (!p3) return NULL;
+        World *w = world_of(cl, obj);
+        for (int b = 0; b < w->bodies; b++)
+            if (inside_bodies(w, *(const NqVECTOR *)p3, b, b + 1)) return (void *)1;
+        return NULL;
+    }
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&frengine_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+// ---- volume and area sampling ----
+
+// A solid made of what an object rendered: a primitive's bodies (a range of the world's
+// bodies, inside by parity), or the union or intersection of a level's children.
+struct Solid {
+    enum Kind { BODIES, UNION, INTERSECTION } kind = BODIES;
+    int first = 0, last = 0;
+    std::vector<Solid> parts;
+};
+
+struct Interval {
+    double from, to;
+};
+using Intervals = std::vector<Interval>;
+
+// Renders obj into the engine and answers the solid it makes; false when it renders nothing.
+bool render_solid(NqOBJ *engine, World *w, NqOBJ *obj, Solid *solid)
+{
+    if (NqObjectIsOfKind(obj, NqCLID_LEVEL)) {
+        NqINT boolean = NqBOOL_OR;
+        NqGetAttrs(obj, NqLEVA_Boolean, &boolean, NqTAG_END);
+        solid->kind = boolean == NqBOOL_AND ? Solid::INTERSECTION : Solid::UNION;
+        // Children are found by their place, so that one leaving while it renders ends the walk cleanly.
+        for (int i = 0;; i++) {
+            NqOBJ *child = (NqOBJ *)NqSendMsgA3(obj, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i));
+            if (!child) break;
+            Solid part;
+            if (render_solid(engine, w, child, &part)) solid->parts.push_back(part);
+        }
+        return !solid->parts.empty();
+    }
+    solid->kind = Solid::BODIES;
+    solid->first = w->bodies;
+    NqSendMsg(obj, NqPRIMM_RENDER, NqPRIMA_RenderEngine, engine, NqTAG_END);
+    solid->last = w->bodies;
+    return solid->last > solid->first;
+}
+
+Intervals combine(const std::vector<Intervals> &sets, bool intersection)
+{
+    std::vector<std::pair<double, int>> events;
+    for (const Intervals &set : sets)
+        for (const Interval &iv : set) {
+            events.push_back({iv.from, 1});
+            events.push_back({iv.to, -1});
+        }
+    std::sort(events.begin(), events.end());
+    const int needed = intersection ? (int)sets.size() : 1;
+    Intervals out;
+    int depth = 0;
+    double start = 0;
+    for (const auto &e : events) {
+        const bool was = depth >= needed;
+        depth += e.second;
+        const bool is = depth >= needed;
+        if (!was && is) start = e.first;
+        if (was && !is && e.first > start) out.push_back({start, e.first});
+    }
+    return out;
+}
+
+Intervals solid_intervals(World *w, const Solid &s, const NqVECTOR &o, const NqVECTOR &d)
+{
+    if (s.kind == Solid::BODIES) {
+        const std::vector<double> ts = crossings(w, o, d, s.first, s.last);
+        Intervals out;
+        for (size_t i = 0; i + 1 < ts.size(); i += 2) out.push_back({ts[i], ts[i + 1]});
+        return out;
+    }
+    std::vector<Intervals> sets;
+    for (const Solid &part : s.parts) sets.push_back(solid_intervals(w, part, o, d));
+    return combine(sets, s.kind == Solid::INTERSECTION);
+}
+
+bool solid_inside(World *w, const Solid &s, const NqVECTOR &p)
+{
+    if (s.kind == Solid::BODIES) return inside_bodies(w, p, s.first, s.last);
+    for (const Solid &part : s.parts) {
+        const bool in = solid_inside(w, part, p);
+        if (s.kind == Solid::UNION && in) return true;
+        if (s.kind == Solid::INTERSECTION && !in) return false;
+    }
+    return s.kind == Solid::INTERSECTION;
+}
+
+// The bounds of the bodies [first, last).
+void body_bounds(const World *w, int first, int last, double lo[3], double hi[3])
+{
+    for (int k = 0; k < 3; k++) {
+        lo[k] = INF;
+        hi[k] = -INF;
+    }
+    for (const Tri &tri : w->tris) {
+        if (tri.body < first || tri.body >= last) continue;
+        const NqVECTOR corners[3] = {tri.a,
+                                     {tri.a.r + tri.e1.r, tri.a.s + tri.e1.s, tri.a.t + tri.e1.t},
+                                     {tri.a.r + tri.e2.r, tri.a.s + tri.e2.s, tri.a.t + tri.e2.t}};
+        for (const NqVECTOR &c : corners)
+            for (int k = 0; k < 3; k++) {
+                lo[k] = std::min(lo[k], coord(c, k));
+                hi[k] = std::max(hi[k], coord(c, k));
+            }
+    }
+}
+
+// The smallest x or y extent of a primitive of the solid (infinite when it has none).
+double smallest_extent(const World *w, const Solid &s)
+{
+    if (s.kind != Solid::BODIES) {
+        double smallest = INF;
+        for (const Solid &part : s.parts) smallest = std::min(smallest, smallest_extent(w, part));
+        return smallest;
+    }
+    double lo[3], hi[3];
+    body_bounds(w, s.first, s.last, lo, hi);
+    const double e = std::min(hi[0] - lo[0], hi[1] - lo[1]);
+    return e > 0 ? e : INF;
+}
+
+// Rays along z through the centres of a grid over the x-y extent of the solid: `resolution`
+// cells across the narrowest primitive, at most MAX_RAYS_PER_CELL x resolution^2 rays in all.
+double sample_volume(World *w, const Solid &s, int resolution)
+{
+    const double MAX_RAYS_PER_CELL = 16;
+    double lo[3], hi[3];
+    body_bounds(w, 0, w->bodies, lo, hi);
+    const double wx = hi[0] - lo[0], wy = hi[1] - lo[1];
+    if (!(wx > 0) || !(wy > 0) || !(hi[2] > lo[2])) return 0;
+    double h = std::min(smallest_extent(w, s), std::max(wx, wy)) / resolution;
+    h = std::max(h, sqrt(wx * wy / (MAX_RAYS_PER_CELL * resolution * resolution)));
+    const int nx = std::max(1, (int)ceil(wx / h - 1e-9)), ny = std::max(1, (int)ceil(wy / h - 1e-9));
+    const double dx = wx / nx, dy = wy / ny;
+    const NqVECTOR d = {0, 0, 1};
+    double length = 0;
+    for (int i = 0; i < nx; i++)
+        for (int j = 0; j < ny; j++) {
+            const NqVECTOR o = {lo[0] + (i + 0.5) * dx, lo[1] + (j + 0.5) * dy, lo[2] - 1};
+            for (const Interval &iv : solid_intervals(w, s, o, d)) length += iv.to - iv.from;
+        }
+    return length * dx * dy;
+}
+
+bool contains_body(const Solid &s, int body)
+{
+    if (s.kind == Solid::BODIES) return body >= s.first && body < s.last;
+    for (const Solid &part : s.parts)
+        if (contains_body(part, body)) return true;
+    return false;
+}
+
+// Whether a point on the surface of `body` lies on the surface of the whole solid: on the
+// surface of the part holding the body, and outside every other part of a union or inside
+// every other part of an intersection.
+bool on_surface(World *w, const Solid &s, int body, const NqVECTOR &p)
+{
+    if (s.kind == Solid::BODIES) return true;
+    for (const Solid &part : s.parts) {
+        if (contains_body(part, body)) {
+            if (!on_surface(w, part, body, p)) return false;
+            continue;
+        }
+        const bool in = solid_inside(w, part, p);
+        if (s.kind == Solid::UNION ? in : !in) return false;
+    }
+    return true;
+}
+
+double triangle_area(const Tri &tri)
+{
+    const NqVECTOR c = cross(tri.e1, tri.e2);
+    return 0.5 * sqrt(dot(c, c));
+}
+
+// Every triangle is cut into k x k pieces (k from the resolution); a piece counts when its
+// centre lies on the surface of the whole solid. A single primitive needs no sampling.
+double sample_area(World *w, const Solid &s, int resolution)
+{
+    double area = 0;
+    if (s.kind == Solid::BODIES) {
+        for (const Tri &tri : w->tris) area += triangle_area(tri);
+        return area;
+    }
+    const int k = std::max(1, std::min(64, resolution / 10));
+    for (const Tri &tri : w->tris) {
+        const double piece = triangle_area(tri) / (k * k);
+        // The k x k pieces of the triangle: upright ones at (i, j), inverted ones between them.
+        for (int i = 0; i < k; i++)
+            for (int j = 0; i + j < k; j++)
+                for (int flip = 0; flip < 2; flip++) {
+                    if (flip && i + j + 1 >= k) continue;
+                    const double u = flip ? (i + 2.0 / 3) / k : (i + 1.0 / 3) / k;
+                    const double v = flip ? (j + 2.0 / 3) / k : (j + 1.0 / 3) / k;
+                    const NqVECTOR p = {tri.a.r + u * tri.e1.r + v * tri.e2.r, tri.a.s + u * tri.e1.s + v * tri.e2.s,
+                                        tri.a.t + u * tri.e1.t + v * tri.e2.t};
+                    if (on_surface(w, s, tri.body, p)) area += piece;
+                }
+    }
+    return area;
+}
+
+enum class Measure { VOLUME, AREA };
+
+int compute(NqOBJ *obj, int resolution, NqFLOAT *out, Measure what)
+{
+    if (!out) return 0;
+    *out = 0;
+    if (!obj || resolution < 1) return 0;
+    NqOBJ *engine = (NqOBJ *)NqObjectCreate(NqCLID_FRENGINE, NqTAG_END);
+    if (!engine) return 0;
+    World *w = world_of(frengine_reg.cl, engine);
+    Solid solid;
+    NqSendMsgA3(engine, NqFRM_BEGINWORLD, NULL, NULL, NULL);
+    const bool any = render_solid(engine, w, obj, &solid);
+    NqSendMsgA3(engine, NqFRM_ENDWORLD, NULL, NULL, NULL);
+    NqSendMsgA3(engine, NqFRM_OPTIMIZEHIT, NULL, NULL, NULL);
+    if (any) *out = what == Measure::VOLUME ? sample_volume(w, solid, resolution) : sample_area(w, solid, resolution);
+    NqObjectDelete(engine);
+    return 1;
+}
+
+} // namespace
+
+int NqHostComputeVolume(NqOBJ *obj, int resolution, NqFLOAT *volume)
+{
+    return compute(obj, resolution, volume, Measure::VOLUME);
+}
+
+int NqHostComputeArea(NqOBJ *obj, int resolution, NqFLOAT *area)
+{
+    return compute(obj, resolution, area, Measure::AREA);
+}
+
+int NqRegisterFREngineClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {NqCLID_FRBASE,
+                                   NqCLID_FRENGINE,
+                                   frengine_dispatch,
+                                   (int)sizeof(EngineData),
+                                   "nqfrengine",
+                                   "nqraytr",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
+    return NqRegisterFRBaseClass(app) && NqClassRegister(app, &def, &frengine_reg);
+}

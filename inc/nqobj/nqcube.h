@@ -1,0 +1,40 @@
+/*
+ * The host's cube 152 ("nqcube"): a parallelepiped with corner P0 and the three corners P1,
+ * P2, P3 next to it, so that its edges are P1 - P0, P2 - P0 and P3 - P0 (a unit cube at the
+ * origin by default). It renders as twelve triangles in absolute space, facing outwards when
+ * the three edges form a right-handed frame, and measures its volume and area with the ray
+ * engine (nqraytr/nqfrengine.h).
+ */
+#ifndef NQ_NQOBJ_NQCUBE_H
+#define NQ_NQOBJ_NQCUBE_H
+
+#include "nqobj/nqlevel.h"
+
+NQ_EXTERN_C_BEGIN
+
+#ifndef NqCLID_CUBE
+#define NqCLID_CUBE 152u
+#endif
+
+#define NqCUBEA_P0 152501 /* NqVECTOR * */
+#define NqCUBEA_P1 152502 /* NqVECTOR * */
+#define NqCUBEA_P2 152503 /* NqVECTOR * */
+#define NqCUBEA_P3 152504 /* NqVECTOR * */
+
+/* The primitive messages the cube answers besides rendering. */
+#ifndef NqPRIMM_GETTOABSSPACEMATRIX
+#define NqPRIMM_GETTOABSSPACEMATRIX 140009 /* p3 NqMATRIX * to fill */
+#endif
+#ifndef NqPRIMM_COMPUTEVOLUME
+#define NqPRIMM_COMPUTEVOLUME 140254 /* p1 resolution, p3 NqFLOAT * volume out */
+#endif
+#ifndef NqPRIMM_COMPUTEAREA
+#define NqPRIMM_COMPUTEAREA 140255 /* p1 resolution, p3 NqFLOAT * area out */
+#endif
+#ifndef NqPRIMA_RenderEngine
+#define NqPRIMA_RenderEngine 140555 /* NqOBJ *: the engine a render message draws into */
+#endif
+
+NQ_EXTERN_C_END
+
+#endif

@@ -1,0 +1,657 @@
+// The position mark (2594, "nqposmark"): one point of the scene with a label. The point is
+// kept in the mark's object space and answered as the one handle of a one-point primitive;
+// renderings show the coordinates of the mark's origin (or its name) and, by the style, a
+// ball at the point or a leader line from the point to the origin with an arrow head.
+#include "plugins/objects/measure/nqmsrpos.h"
+
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "core/nqmatrix.h"
+#include "core/nqvector.h"
+#include "nqraytr/nqcurvefont.h"
+#include "nqraytr/nqrender.h"
+#include "nqsystem/nqicon.h"
+#include "oops/nqerror.h"
+#include "oops/nqfile.h"
+#include "oops/nqmodel.h"
+#include "oops/nqpersist.h"
+#include "oops/nqtags.h"
+
+namespace {
+
+NqLOCALE posmark_texts[] = {{(char *)"PositionMark", (char *)"PositionMark", 0}};
+
+NqCLASSREG posmark_reg;
+NqOBJ *class_icon = NULL; // made on the first icon request, held by one reference
+NqINT wire_class = 0, wire_method = 0;
+int created = 0; // creation attempts, numbering the default names
+
+const int RECORD_VERSION = 3;
+const int RENDER_SWITCHES = NqMEF_RENDERRAYTRACE | NqMEF_RENDERSCANLINE | NqMEF_RENDERPOSTPR;
+const int ANIMTYPE_POINTS = 10;
+
+const NqTAGNAME posmark_attrs[] = {
+    [] {
+        NqTAGNAME d =
+            NqTagDescr("Points", NqPRIMA_Points, NqTID_VECTOR, NqTNF_ARRAY | NqTNF_PERPOINT | NqTNF_ANIMATEABLE);
+        d.arraysize_tag = NqPRIMA_PointCount;
+        d.itemsize_tag = NqPRIMA_PointSize;
+        d.selection_tag = NqPRIMA_PointsSelection;
+        return d;
+    }(),
+    NqTagDescr("Style", NqPOSMA_Style, NqTID_INTEGER, NqTNF_ANIMATEABLE, NqTN_INSTANCE(nqposmarkdata, style)),
+    NqTAGNAME{},
+};
+
+const char *const icon_xpm[] = {
+    "16 16 3 1",        "  c black",        ". c none",         "X c red",          "................",
+    "................", "...... .........", "...... .........", "...... .........", "...... .........",
+    "................", ".    .X.    ....", "................", "...... .........", "...... .........",
+    "...... .........", "...... .........", "................", "................", "................",
+};
+const void *const icon_data[] = {"nqmeasure2/clpositionmark", icon_xpm};
+
+nqposmarkdata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqposmarkdata *)NqCL_IADDR(cl, obj); }
+
+NqOBJ *icon_object()
+{
+    if (!class_icon) {
+        class_icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, icon_data, NqICONA_Width, NqIntToWord(16),
+                                             NqICONA_Height, NqIntToWord(16), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
+        if (class_icon) NqSendMsgA(class_icon, NqRM_REF, NULL);
+    }
+    return class_icon;
+}
+
+void release_icon()
+{
+    if (class_icon && NqClassFind(NqCLID_ICON)) NqSendMsgA(class_icon, NqRM_UNREF, NULL);
+    class_icon = NULL;
+}
+
+void prepare(NqOBJ *obj, NqINT tag, bool typed = false)
+{
+    if (typed)
+        NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(tag), NqTTA_AniTagType,
+                  NqIntToWord(ANIMTYPE_POINTS), NqTAG_END);
+    else
+        NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(tag), NqTAG_END);
+}
+
+void animated(NqOBJ *obj, NqINT tag) { NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(tag)); }
+
+void announce(NqOBJ *obj, NqINT tag, void *value) { NqSendMsg(obj, NqMM_CHANGED, tag, value, NqTAG_END); }
+
+// After the point moved: the bounding box is stale and the centre changed.
+void refresh_geometry_flags(NqOBJ *obj)
+{
+    NqSendMsgA3(obj, NqPRIMM_CLEARFLAG, NqIntToWord(1), NULL, NqIntToWord(NqPRIMF_BOUNDINGBOXVALID));
+    NqSendMsgA(obj, NqPRIMM_COGCHANGED, NULL);
+}
+
+void update_wire(NqOBJ *obj) { NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points)); }
+
+// The object's matrix to absolute space; false (and the identity) when it answers none.
+bool abs_matrix(NqOBJ *obj, NqMATRIX M)
+{
+    NqMxIdentity(M);
+    return NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, M) != NULL;
+}
+
+// SET, and at creation the creation tags (without change notes, and without handing the
+// other tags to the superclass, which has seen them all).
+void *posmark_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    nqposmarkdata *d = idata(cl, obj);
+    void *result = NULL;
+    bool geometry = false;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqPOSMA_Position: {
+            NqTAG position[] = {{NqPRIMA_Position, t->value}, {NqTAG_END, NULL}};
+            NqDoSuperA(cl, obj, NqRM_SET, position);
+            prepare(obj, NqPRIMA_Points);
+            d->point = NqVECTOR{0, 0, 0};
+            animated(obj, NqPRIMA_Points);
+            if (!creating) announce(obj, NqPOSMA_Position, t->value);
+            geometry = true;
+            break;
+        }
+        case NqPRIMA_Points:
+            prepare(obj, NqPRIMA_Points);
+            if (t->value) d->point = *(const NqVECTOR *)t->value;
+            animated(obj, NqPRIMA_Points);
+            if (!creating) announce(obj, NqPRIMA_Points, t->value);
+            geometry = true;
+            break;
+        case NqPOSMA_Style:
+            prepare(obj, NqPOSMA_Style);
+            d->style = NqWordToInt(t->value);
+            animated(obj, NqPOSMA_Style);
+            if (!creating) announce(obj, NqPOSMA_Style, t->value);
+            break;
+        default:
+            if (!creating) {
+                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+                if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
+            }
+        }
+    }
+    if (geometry) {
+        refresh_geometry_flags(obj);
+        update_wire(obj);
+    }
+    return result;
+}
+
+void *posmark_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    nqposmarkdata *d = idata(cl, obj);
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (!t->value) continue;
+        switch (t->ident) {
+        case NqPOSMA_Position:
+            *(NqVECTOR *)t->value = d->point;
+            NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACE, NULL, NULL, t->value);
+            break;
+        case NqPOSMA_Style: *(NqINT *)t->value = d->style; break;
+        case NqPRIMA_Points: *(NqVECTOR **)t->value = &d->point; break;
+        case NqPRIMA_PointsSelection: *(NqUBYTE **)t->value = &d->selected; break;
+        case NqPRIMA_PointSize: *(NqINT *)t->value = (NqINT)sizeof(NqVECTOR); break;
+        case NqPRIMA_Dimensions:
+        case NqPRIMA_DegreeU:
+        case NqPRIMA_DegreeV:
+        case NqPRIMA_PointCount:
+        case NqPRIMA_ComplexityU:
+        case NqPRIMA_HasGeometry: *(NqINT *)t->value = 1; break;
+        case NqPRIMA_DefaultObjectSpace: {
+            NqCOORDSYS *cs = (NqCOORDSYS *)t->value;
+            NqCSIdentity(cs);
+            cs->origin = d->point;
+            break;
+        }
+        case NqRA_Icon: *(NqOBJ **)t->value = icon_object(); break;
+        default: {
+            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
+        }
+        }
+    }
+    return result;
+}
+
+// The two wire class attributes; every other one goes to the superclass.
+void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+{
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        NqINT *slot = t->ident == NqPRIMCA_WireForObjClass ? &wire_class
+                      : t->ident == NqPRIMCA_WireForObjMth ? &wire_method
+                                                           : NULL;
+        if (!slot) {
+            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+            if (NqDoSuperA(cl, obj, method, one)) result = t;
+        } else if (method == NqRM_SETCLATTR) {
+            *slot = NqWordToInt(t->value);
+            result = t;
+        } else if (t->value) {
+            *(NqINT *)t->value = *slot;
+            result = t;
+        }
+    }
+    return result;
+}
+
+// Whether the record's version table names this class, and with which version.
+bool version_in_table(NqTAG *tags, int *version)
+{
+    NqTAG *table = (NqTAG *)NqTagVal(tags, NqRA_ClidVersionTagList, NULL);
+    for (NqTAG *t = table; t && t->ident != NqTAG_END; t++)
+        if (t->ident == (NqINT)(NqCLID_POSITIONMARK + 1)) {
+            *version = NqVersionForClid(NqCLID_POSITIONMARK, tags);
+            return true;
+        }
+    return false;
+}
+
+// The record after the measure base's: the point (three 8-byte floats) and the style (4
+// bytes). Versions 0 and 1 stored no measure base record but a byte, the text size and (1)
+// a float of their own after the point; version 2 had no style.
+void *posmark_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file) NqFAIL(NULL, "nqposmark: NqRM_READ without a file object");
+    // Without the table the layout of the record is unknown: it is not guessed.
+    if (!NqTagFind(NqRA_ClidVersionTagList, tags)) NqFAIL(NULL, "nqposmark: NqRM_READ without a version table");
+    int version = RECORD_VERSION;
+    const bool named = version_in_table(tags, &version);
+    if (version > RECORD_VERSION)
+        NqFAIL(NULL, "nqposmark: record version %d is newer than %d", version, RECORD_VERSION);
+    nqposmarkdata *d = idata(cl, obj);
+    if (named && version <= 1) {
+        // Straight to the primitive: these records have no measure base part.
+        if (!NqDoSuperA3(cl->super, obj, NqRM_READ, p1, p2, tags)) return NULL;
+        NqVECTOR point;
+        NqUBYTE unused = 0;
+        NqFLOAT textsize = 0, old = 0;
+        if (!NqVectorRead(&point, file) || !NqSendMsgA3(file, NqFM_READBYTE, NULL, NULL, &unused) ||
+            !NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, &textsize))
+            return NULL;
+        if (version == 1 && !NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, &old)) return NULL;
+        d->point = point;
+        NqTAG size[] = {{NqMSRBASEA_TextSize, &textsize}, {NqTAG_END, NULL}};
+        NqDoSuperA(cl, obj, NqRM_SET, size);
+        return (void *)1;
+    }
+    if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
+    if (!named) return (void *)1; // written before the class existed: no fields
+    NqVECTOR point;
+    if (!NqVectorRead(&point, file)) return NULL;
+    NqLONG style = NqPOSMSTYLE_DOT;
+    if (version >= 3 && !NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &style)) return NULL;
+    d->point = point;
+    d->style = (NqINT)style;
+    return (void *)1;
+}
+
+void *posmark_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file) NqFAIL(NULL, "nqposmark: NqRM_WRITE without a file object");
+    if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
+    nqposmarkdata *d = idata(cl, obj);
+    if (!NqVectorWrite(&d->point, file) ||
+        !NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord((NqLONG)d->style)))
+        return NULL;
+    return (void *)1;
+}
+
+void *transform(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqPRIMTRANSFORM *record)
+{
+    if (!NqDoSuperA3(cl, obj, NqRM_TRANSFORM, p1, p2, record)) return NULL;
+    nqposmarkdata *d = idata(cl, obj);
+    NqMATRIX M, Minv;
+    const bool placed = abs_matrix(obj, M) && NqMxInvert(Minv, M);
+    const NqFLOAT(*toabs)[4] = placed ? M : NULL;
+    const NqFLOAT(*toobj)[4] = placed ? Minv : NULL;
+    const NqINT flags = record ? record->flags : 0;
+    if (flags & NqPRTRF_OBJECT) {
+        prepare(obj, NqPRIMA_Points, true);
+        NqPrimTransformPoint(&d->point, record, toabs, toobj);
+        animated(obj, NqPRIMA_Points);
+    }
+    if (flags & NqPRTRF_POINTS) {
+        prepare(obj, NqPRIMA_Points, true);
+        if (d->selected) NqPrimTransformPointSelected(&d->point, record, toabs, toobj, d->selected);
+        animated(obj, NqPRIMA_Points);
+        update_wire(obj);
+    }
+    announce(obj, NqRM_TRANSFORM, NULL);
+    return (void *)1;
+}
+
+void *evaluate(NqOBJ *obj, nqposmarkdata *d, int space, NqVECTOR *result)
+{
+    if (!result) return NULL;
+    *result = d->point;
+    if (space == NqSPACE_ABSOLUTE)
+        NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACE, NULL, NULL, result);
+    else if (space == NqSPACE_PARENT)
+        NqSendMsgA3(obj, NqPRIMM_POINTFROMOBJTOPARENT, NULL, NULL, result);
+    return (void *)1;
+}
+
+void *enum_handles(NqOBJ *obj, nqposmarkdata *d, NqTAG *tags)
+{
+    NqHANDLEHOOK hook = (NqHANDLEHOOK)NqTagVal(tags, NqRA_Hook, NULL);
+    if (!hook) return (void *)1;
+    void *data = NqTagVal(tags, NqRA_HookData, NULL);
+    const int space = NqWordToInt(NqTagVal(tags, NqPRIMA_PointSpace, NULL));
+    NqMATRIX M;
+    NqMxIdentity(M);
+    if (space == NqSPACE_ABSOLUTE) {
+        abs_matrix(obj, M);
+    } else if (space == NqSPACE_PARENT) {
+        NqFLOAT(*own)[4] = NULL;
+        NqGetAttrs(obj, NqPRIMA_Matrix, &own, NqTAG_END);
+        if (own) NqMxCopy(M, own);
+    }
+    NqVECTOR p;
+    NqMxTransform(&p, M, &d->point);
+    return hook(data, obj, &p, 0, 0) ? (void *)1 : NULL;
+}
+
+void *set_point(NqOBJ *obj, nqposmarkdata *d, int index, const NqVECTOR *position)
+{
+    if (index != 0 || !position) return NULL;
+    NqVECTOR p = *position;
+    NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &p);
+    prepare(obj, NqPRIMA_Points, true);
+    d->point = p;
+    update_wire(obj);
+    animated(obj, NqPRIMA_Points);
+    refresh_geometry_flags(obj);
+    return (void *)1;
+}
+
+void *bounding_box(nqposmarkdata *d, NqBOUNDINGBOX *box)
+{
+    if (!box) return NULL;
+    const NqFLOAT grow = 0.0001;
+    box->minx = d->point.r;
+    box->miny = d->point.s;
+    box->minz = d->point.t;
+    box->maxx = d->point.r + grow;
+    box->maxy = d->point.s + grow;
+    box->maxz = d->point.t + grow;
+    return (void *)1;
+}
+
+void *wire_for_object(NqOBJ *obj, void *p1, void *p2)
+{
+    // Until a wire class has bound itself there is no class to ask.
+    if (!wire_class) return NULL;
+    return NqSendClassMsgA3((NqCLID)wire_class, wire_method, p1, p2, obj);
+}
+
+// ---- rendering ----
+
+int text_curve(NqFLOAT *xy, NqINT cnt, NqFLOAT offset, void *data)
+{
+    return NqRenderTextCurve(xy, cnt, offset, (nqrendercurvedata *)data);
+}
+
+NqVECTOR plus(const NqVECTOR &a, const NqVECTOR &b, NqFLOAT k = 1)
+{
+    return {a.r + k * b.r, a.s + k * b.s, a.t + k * b.t};
+}
+
+// |p - V⁻¹ (V p + (offset, 0, 0))|: a length of `offset` in the view, measured in the scene at p.
+NqFLOAT view_length(const NqMATRIX V, const NqMATRIX Vinv, const NqVECTOR &p, NqFLOAT offset)
+{
+    NqVECTOR q, back;
+    NqMxTransform(&q, V, &p);
+    q.r += offset;
+    NqMxTransform(&back, Vinv, &q);
+    return VDist(&p, &back);
+}
+
+bool accepted(void *answer) { return answer != NULL; }
+
+// Ends a surface that was begun after a later message of it was refused.
+int refused_inside(NqOBJ *rt)
+{
+    NqSendMsgA2(rt, NqFRM_ENDSURFACE, NULL, NULL);
+    return 0;
+}
+
+// The 0-ended list of the renderers that draw particles, from the switches.
+void particle_classes(int flags, NqCLID classes[3])
+{
+    int c = 0;
+    if (flags & NqMEF_RENDERSCANLINE) classes[c++] = NqCLID_SCANLINE;
+    if (flags & NqMEF_RENDERPOSTPR) classes[c++] = NqCLID_POSTPROCESSING;
+    classes[c] = 0;
+}
+
+NqINT more(NqTAG *tags) { return tags ? (NqINT)NqTAG_MORE : (NqINT)NqTAG_END; }
+
+struct RenderState {
+    NqOBJ *rt;
+    NqTAG *surface_tags;
+    int flags;
+    NqFLOAT ts, r;
+    bool pseudo;
+    NqMATRIX M, V, Vinv;
+};
+
+int draw_dot(const RenderState &s, NqVECTOR P, NqFLOAT d)
+{
+    if ((s.flags & NqMEF_RENDERRAYTRACE) && !NqRenderSphere(s.rt, &P, d, s.surface_tags)) return 0;
+    if (!(s.flags & (NqMEF_RENDERSCANLINE | NqMEF_RENDERPOSTPR))) return 1;
+    NqCLID classes[3];
+    particle_classes(s.flags, classes);
+    if (!accepted(NqSendMsg2(s.rt, NqFRM_BEGINSURFACE, NqIntToWord(NqCLID_FRPARTICLE1D), NqFP1DA_Points, &P,
+                             NqFP1DA_Count, NqIntToWord(1), NqFP1DA_Order, NqIntToWord(1), NqFP1DA_Diameters, &d,
+                             NqFRPAA_RenderClasses, classes, more(s.surface_tags), s.surface_tags, NqTAG_END)))
+        return 0;
+    return accepted(NqSendMsgA2(s.rt, NqFRM_ENDSURFACE, NULL, NULL)) ? 1 : 0;
+}
+
+// The ray-traced arrow head: a cone with its apex at P, cut to length a, closed by a disk.
+int arrow_cone(const RenderState &s, NqVECTOR P, NqVECTOR dir, NqVECTOR K, NqVECTOR u, NqVECTOR v, NqFLOAT a)
+{
+    VNorm(&u);
+    VNorm(&v);
+    VFMul(&u, a * 0.5);
+    VFMul(&v, a * 0.5);
+    NqVECTOR D;
+    VMul(&D, &dir, a);
+    NqVECTOR mask[5];
+    for (int i = 0; i < 4; i++) {
+        const NqFLOAT su = (i & 1) ? 1 : -1, sv = (i & 2) ? 1 : -1;
+        mask[i] = plus(plus(K, u, su), v, sv);
+    }
+    mask[4] = plus(K, D, -1);
+    NqFLOAT half = 0.5;
+    if (!accepted(NqSendMsg2(s.rt, NqFRM_BEGINSURFACE, NqIntToWord(NqCLID_SCONE), NqSCONEA_Center, &P, NqSCONEA_A, &dir,
+                             NqSCONEA_R, &half, NqSURFA_Mask, mask, NqSURFA_MaskPoints, NqIntToWord(5), NqTAG_END)))
+        return 0;
+    if (!accepted(NqSendMsg2(s.rt, NqFRM_BEGINVOLUME, NqIntToWord(NqCLID_VSLICE), NqVSLA_Center, &P, NqVSLA_Direction,
+                             &D, NqTAG_END)))
+        return refused_inside(s.rt);
+    if (!accepted(NqSendMsgA2(s.rt, NqFRM_ENDVOLUME, NULL, NULL))) return refused_inside(s.rt);
+    if (!accepted(NqSendMsgA2(s.rt, NqFRM_ENDSURFACE, NULL, NULL))) return 0;
+    return accepted(NqSendMsg2(s.rt, NqFRM_CREATECOMPOUND, NqIntToWord(NqCLID_CDISK), NqCDISKA_Center, &K, NqCDISKA_A,
+                               &u, NqCDISKA_B, &v, NqCDISKA_Normal, &dir, NqCDISKA_OneSided, NqIntToWord(0), NqTAG_END))
+               ? 1
+               : 0;
+}
+
+// One straight particle curve from `from` to `to`, thick d1 at the start and d2 at the end.
+int particle_segment(const RenderState &s, NqVECTOR from, NqVECTOR to, NqFLOAT d1, NqFLOAT d2)
+{
+    NqVECTOR4 points[2] = {{from.r, from.s, from.t, 1}, {to.r, to.s, to.t, 1}};
+    NqFLOAT knots[4] = {0, 1.0 / 3, 2.0 / 3, 1};
+    NqCLID classes[3];
+    particle_classes(s.flags, classes);
+    if (!accepted(NqSendMsg2(s.rt, NqFRM_BEGINSURFACE, NqIntToWord(NqCLID_FRPARTICLECURVE), NqFPCUA_Width,
+                             NqIntToWord(2), NqFPCUA_Points, points, NqFPCUA_Knots, knots, NqFPCUA_Order,
+                             NqIntToWord(2), NqFPCUA_Diameter1, &d1, NqFPCUA_Diameter2, &d2, NqFRPAA_RenderClasses,
+                             classes, more(s.surface_tags), s.surface_tags, NqTAG_END)))
+        return 0;
+    return accepted(NqSendMsgA2(s.rt, NqFRM_ENDSURFACE, NULL, NULL)) ? 1 : 0;
+}
+
+// The leader line from the marked point P to the origin B with its arrow head.
+int draw_line(const RenderState &s, NqVECTOR P, NqVECTOR B)
+{
+    NqFLOAT a = s.ts, r = s.r;
+    NqVECTOR dir;
+    VSub(&dir, &P, &B);
+    const NqFLOAT L = VLen(&dir);
+    if (L > 0)
+        VFMul(&dir, 1 / L);
+    else
+        dir = NqVECTOR{1, 0, 0};
+    NqVECTOR mid;
+    VMid(&mid, &P, &B);
+    if (s.pseudo) {
+        r = view_length(s.V, s.Vinv, mid, r);
+        a = view_length(s.V, s.Vinv, mid, a) + r;
+    }
+    NqVECTOR u, v;
+    VGetPerpVect(&dir, &u, &v);
+    if (a > L / 2) a = L / 2;
+    if (s.flags & NqMEF_RENDERRAYTRACE) {
+        NqVECTOR K = plus(P, dir, a);
+        if (L / 2 > a + 1e-8 && !NqRenderCylinder(s.rt, &K, &dir, L - 2 * a, r, s.surface_tags)) return 0;
+        if (!arrow_cone(s, P, dir, K, u, v, a)) return 0;
+    }
+    if (!(s.flags & (NqMEF_RENDERSCANLINE | NqMEF_RENDERPOSTPR))) return 1;
+    const NqVECTOR head = plus(B, dir, -a);
+    if (!particle_segment(s, plus(P, dir, a), head, r, r)) return 0;
+    return particle_segment(s, head, B, a * 0.5, 0);
+}
+
+void *render(NqCLASS *cl, NqOBJ *obj, NqTAG *render_tags, NqTAG *surface_tags)
+{
+    NqFLOAT textsize = 0, radius = 0;
+    NqINT flags = 0, showname = 0;
+    char *name = NULL;
+    NqGetAttrs(obj, NqMSRBASEA_TextSize, &textsize, NqMSRBASEA_Radius, &radius, NqMSRBASEA_Flags, &flags,
+               NqPRIMA_ShowName, &showname, NqRA_Name, &name, NqTAG_END);
+    if (!(flags & RENDER_SWITCHES)) return (void *)1;
+    RenderState s;
+    s.rt = (NqOBJ *)NqTagVal(render_tags, NqPRIMA_RenderEngine, NULL);
+    if (!s.rt) NqFAIL(NULL, "nqposmark: rendering without a render engine");
+    s.surface_tags = surface_tags;
+    s.flags = flags;
+    s.ts = textsize * 0.001;
+    s.r = radius * 0.001;
+    NqOBJ *converter = (NqOBJ *)NqTagVal(render_tags, NqPRIMA_UnitConverter, NULL);
+    const NqFLOAT(*view)[4] = (const NqFLOAT(*)[4])NqTagVal(render_tags, NqPRIMA_Matrix, NULL);
+    s.pseudo = view && (flags & NqMEF_PSEUDO3D) && NqMxInvert(s.Vinv, view);
+    if (s.pseudo) NqMxCopy(s.V, view);
+    abs_matrix(obj, s.M);
+    const NqVECTOR origin = {0, 0, 0};
+    NqVECTOR C0, P;
+    NqMxTransform(&C0, s.M, &origin);
+    NqMxTransform(&P, s.M, &idata(cl, obj)->point);
+
+    char text[256] = " ";
+    if (showname)
+        snprintf(text + 1, 255, "%s", name ? name : "");
+    else if (converter)
+        NqSendMsgA3(converter, NqUNITCONVM_VECTORTOSTRING, NqIntToWord(0), &C0, text + 1);
+    else
+        snprintf(text, sizeof text, " %g %g %g", C0.r, C0.s, C0.t);
+    text[sizeof text - 1] = 0;
+
+    nqrendercurvedata cd;
+    memset(&cd, 0, sizeof cd);
+    cd.rt = s.rt;
+    cd.tags = surface_tags;
+    cd.flags = flags;
+    NqFLOAT r = s.r, d;
+    NqMATRIX scale;
+    NqMxScale(scale, -s.ts, s.ts, s.ts);
+    if (s.pseudo) {
+        NqVECTOR Q;
+        NqMxTransform(&Q, s.V, &C0);
+        // A = V⁻¹ · Translate(Q) · Scale(-ts, ts, ts): the glyphs lie in the view plane at C0.
+        NqMATRIX place, A;
+        NqMxTranslate(place, Q.r, Q.s, Q.t);
+        NqMxConcat(A, s.Vinv, place);
+        NqMxConcat(cd.A, A, scale);
+        r = view_length(s.V, s.Vinv, C0, s.r);
+        d = view_length(s.V, s.Vinv, C0, 0.25 * s.ts);
+    } else {
+        NqMATRIX base;
+        const NqCOORDSYS *space = (const NqCOORDSYS *)NqTagVal(render_tags, NqPRIMA_ObjectSpace, NULL);
+        if (space)
+            NqMxSpace(base, &C0, &space->hor, &space->vert, &space->norm);
+        else
+            NqMxCopy(base, s.M);
+        NqMxConcat(cd.A, base, scale);
+        d = 0.25 * s.ts;
+    }
+    cd.radius = r;
+    NqEnumStringCurves(text, text_curve, &cd);
+
+    switch (idata(cl, obj)->style) {
+    case NqPOSMSTYLE_DOT: return draw_dot(s, P, d) ? (void *)1 : NULL;
+    case NqPOSMSTYLE_LINE: return draw_line(s, P, C0) ? (void *)1 : NULL;
+    default: return (void *)1;
+    }
+}
+
+void *posmark_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, posmark_attrs, &answer)) return answer;
+    nqposmarkdata *d = (NqOBJ *)cl == obj ? NULL : idata(cl, obj);
+    switch (method) {
+    case NqRM_CREATE: {
+        char name[128];
+        snprintf(name, sizeof name, "%s%d", NqClassRegText(&posmark_reg, 0), created++);
+        NqOBJ *o = (NqOBJ *)NqInherit3(cl, obj, method, p1, p2, NqRA_Name, name, NqTAG_MORE, p3, NqTAG_END);
+        if (!o) return NULL;
+        nqposmarkdata *od = idata(cl, o);
+        od->point = NqVECTOR{0, 0, 0};
+        od->style = NqPOSMSTYLE_DOT;
+        od->selected = 0;
+        posmark_set(cl, o, (NqTAG *)p3, true);
+        return o;
+    }
+    case NqRM_SETCLATTR:
+    case NqRM_GETCLATTR: return class_attrs(cl, obj, method, (NqTAG *)p3);
+    case NqRM_SET: return posmark_set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return posmark_get(cl, obj, (NqTAG *)p3);
+    case NqRM_READ: return posmark_read(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_WRITE: return posmark_write(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_TRANSFORM: return transform(cl, obj, p1, p2, (NqPRIMTRANSFORM *)p3);
+    case NqRM_ASSIGN:
+        if (p3) *d = *idata(cl, (NqOBJ *)p3);
+        return NqDoSuperA3(cl, obj, method, NULL, NULL, p3);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl != obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        release_icon();
+        NqClassRegFree(&posmark_reg);
+        wire_class = wire_method = 0;
+        return NULL;
+    case NqRCM_FREECACHE:
+        if ((NqOBJ *)cl != obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        release_icon();
+        return (void *)1;
+    case NqPRIMM_EVALUATE: return evaluate(obj, d, NqWordToInt(p1), (NqVECTOR *)p3);
+    case NqPRIMM_ENUMHANDLES: return enum_handles(obj, d, (NqTAG *)p3);
+    // One handle, index 0: any other index is refused.
+    case NqPRIMM_SELECTHANDLE:
+        if (NqWordToInt(p1) != 0) return NULL;
+        d->selected = (NqUBYTE)(NqWordToInt(p2) & 0xff) ? (NqUBYTE)(NqWordToInt(p2) & 0xff) : 0xff;
+        return obj;
+    case NqPRIMM_UNSELECTHANDLE:
+        if (NqWordToInt(p1) != 0) return NULL;
+        d->selected = 0;
+        return obj;
+    case NqPRIMM_UNSELECTALLHANDLES: d->selected = 0; return obj;
+    case NqPRIMM_TOGGLEHANDLE:
+        if (NqWordToInt(p1) != 0) return NULL;
+        d->selected = d->selected ? 0 : 0xff;
+        return obj;
+    case NqPRIMM_HANDLESELECTED: return NqWordToInt(p1) == 0 ? NqIntToWord(d->selected) : NULL;
+    case NqPRIMM_BEGINRENDERSURFACES: return render(cl, obj, (NqTAG *)p1, (NqTAG *)p3);
+    case NqPRIMM_ENDRENDERSURFACES: return (void *)1;
+    case NqPRIMM_SETPOINT: return set_point(obj, d, NqWordToInt(p1), (const NqVECTOR *)p3);
+    case NqPRIMM_WIREFOROBJECT: return wire_for_object(obj, p1, p2);
+    case NqPRIMM_COMPUTEBOUNDINGBOX: return bounding_box(d, (NqBOUNDINGBOX *)p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterPositionMarkClass(NqAPP *app)
+{
+    static NqTAG tags[] = {{NqRCA_Version, NqIntToWord(RECORD_VERSION)}, {NqTAG_END, NULL}};
+    static const NqCLASSDEF def = {NqCLID_MEASUREBASE,
+                                   NqCLID_POSITIONMARK,
+                                   posmark_dispatch,
+                                   (int)sizeof(nqposmarkdata),
+                                   "nqposmark",
+                                   "nqmeasure",
+                                   posmark_texts,
+                                   1,
+                                   tags,
+                                   NULL};
+    if (!NqRegisterMeasureBaseClass(app) || !NqClassRegister(app, &def, &posmark_reg)) return 0;
+    NqSetClassAttrs(NqCLID_POSITIONMARK, NqRCA_Description, NqClassRegText(&posmark_reg, 0), NqTAG_END);
+    return 1;
+}

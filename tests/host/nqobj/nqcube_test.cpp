@@ -1,0 +1,98 @@
+// The host's cube: its corners, the triangles it renders and the volume and area it answers.
+#include <math.h>
+
+#include "nqobj/nqcube.h"
+#include "nqobj/nqobjstandin.h"
+#include "nqraytr/nqraytrstandin.h"
+#include "nqsystem/nqsystemstandin.h"
+#include "support/app_fixture.h"
+
+namespace {
+
+class CubeTest : public AppFixture {
+  protected:
+    NqOBJ *rt = nullptr;
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        ASSERT_TRUE(NqRegisterSystemClasses(app));
+        ASSERT_TRUE(NqRegisterObjClasses(app));
+        ASSERT_TRUE(NqRegisterRaytrClasses(app));
+        rt = (NqOBJ *)NqObjectCreate(NqCLID_FRBASE, NqTAG_END);
+        ASSERT_NE(rt, nullptr);
+    }
+    void TearDown() override
+    {
+        NqObjectDelete(rt);
+        AppFixture::TearDown();
+    }
+};
+
+double dot(const NqVECTOR &a, const NqVECTOR &b) { return a.r * b.r + a.s * b.s + a.t * b.t; }
+
+} // namespace
+
+TEST_F(CubeTest, DefaultsToTheUnitCube)
+{
+    NqOBJ *c = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqTAG_END);
+    ASSERT_NE(c, nullptr);
+    const NqINT tags[4] = {NqCUBEA_P0, NqCUBEA_P1, NqCUBEA_P2, NqCUBEA_P3};
+    const NqVECTOR expected[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int i = 0; i < 4; i++) {
+        NqVECTOR p = {-9, -9, -9};
+        NqGetAttrs(c, tags[i], &p, NqTAG_END);
+        EXPECT_EQ(p.r, expected[i].r);
+        EXPECT_EQ(p.s, expected[i].s);
+        EXPECT_EQ(p.t, expected[i].t);
+    }
+    NqObjectDelete(c);
+}
+
+TEST_F(CubeTest, RendersTwelveOutwardTrianglesAndMeasuresItself)
+{
+    struct Case {
+        NqVECTOR p0, p1, p2, p3;
+        double area, volume;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 6, 1},
+        {{1, 2, 3}, {3, 2, 3}, {1, 5, 3}, {1, 2, 4}, 2 * (6 + 2 + 3), 6},
+        {{0, 0, 0}, {1, 0, 0}, {0.5, 1, 0}, {0, 0, 1}, 2 * (1 + 1 + sqrt(1.25)), 1}, // slanted sides
+    };
+    NqOBJ *engine = (NqOBJ *)NqObjectCreate(NqCLID_FRENGINE, NqTAG_END);
+    ASSERT_NE(engine, nullptr);
+    for (const Case &k : cases) {
+        NqVECTOR p0 = k.p0, p1 = k.p1, p2 = k.p2, p3 = k.p3;
+        NqOBJ *c = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqCUBEA_P0, &p0, NqCUBEA_P1, &p1, NqCUBEA_P2, &p2, NqCUBEA_P3,
+                                           &p3, NqTAG_END);
+        ASSERT_NE(c, nullptr);
+        const NqVECTOR centre = {(p1.r + p2.r + p3.r - p0.r) / 2, (p1.s + p2.s + p3.s - p0.s) / 2,
+                                 (p1.t + p2.t + p3.t - p0.t) / 2};
+        // One surface of twelve triangles.
+        NqHostRenderClear(rt);
+        EXPECT_TRUE(NqSendMsg(c, NqPRIMM_RENDER, NqPRIMA_RenderEngine, rt, NqTAG_END));
+        const std::vector<NqRenderRecord> &log = NqHostRenderLog(rt);
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[0].clid, NqCLID_STRIANGLE);
+        EXPECT_EQ(log[0].words.at(NqSTRIA_Count), 12);
+        EXPECT_EQ(log[1].method, NqFRM_ENDSURFACE);
+        // Every ray from the centre leaves through a face whose normal points along the ray.
+        NqSendMsgA3(engine, NqFRM_BEGINWORLD, nullptr, nullptr, nullptr);
+        NqSendMsg(c, NqPRIMM_RENDER, NqPRIMA_RenderEngine, engine, NqTAG_END);
+        NqSendMsgA3(engine, NqFRM_ENDWORLD, nullptr, nullptr, nullptr);
+        for (NqVECTOR d : {NqVECTOR{1, 0.1, 0.2}, NqVECTOR{-1, 0.2, 0.1}, NqVECTOR{0.1, 1, -0.2},
+                           NqVECTOR{0.2, -1, 0.1}, NqVECTOR{0.1, 0.2, 1}, NqVECTOR{-0.2, 0.1, -1}}) {
+            NqVECTOR o = centre, hp, n;
+            ASSERT_TRUE(NqSendMsgA3(engine, NqFRM_FINDHIT, &o, &d, &hp));
+            NqSendMsgA3(engine, NqFRM_EVALHITGEOMETRY, nullptr, nullptr, &n);
+            EXPECT_GT(dot(n, d), 0);
+        }
+        NqFLOAT area = 0, volume = 0;
+        EXPECT_TRUE(NqSendMsgA3(c, NqPRIMM_COMPUTEAREA, nqw(50), nullptr, &area));
+        EXPECT_TRUE(NqSendMsgA3(c, NqPRIMM_COMPUTEVOLUME, nqw(100), nullptr, &volume));
+        EXPECT_NEAR(area, k.area, 1e-9);
+        EXPECT_NEAR(volume, k.volume, 0.02 * k.volume);
+        NqObjectDelete(c);
+    }
+    NqObjectDelete(engine);
+}

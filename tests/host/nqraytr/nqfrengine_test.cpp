@@ -1,0 +1,214 @@
+// The host's ray engine: nearest hits, hit normals and inside tests over the triangles of its
+// world, and the volume and area sampling of objects and groups built on it.
+#include <math.h>
+
+#include <random>
+#include <vector>
+
+#include "nqobj/nqcube.h"
+#include "nqobj/nqobjstandin.h"
+#include "nqraytr/nqraytrstandin.h"
+#include "nqsystem/nqsystemstandin.h"
+#include "support/app_fixture.h"
+
+namespace {
+
+class RayEngineTest : public AppFixture {
+  protected:
+    NqOBJ *engine = nullptr;
+    std::vector<NqOBJ *> objects; // each held by one reference of the test
+
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        ASSERT_TRUE(NqRegisterSystemClasses(app));
+        ASSERT_TRUE(NqRegisterObjClasses(app));
+        ASSERT_TRUE(NqRegisterRaytrClasses(app));
+        engine = (NqOBJ *)NqObjectCreate(NqCLID_FRENGINE, NqFREA_SubConfCount, nqw(1), NqTAG_END);
+        ASSERT_NE(engine, nullptr);
+    }
+    void TearDown() override
+    {
+        for (auto o = objects.rbegin(); o != objects.rend(); ++o) NqSendMsgA(*o, NqRM_UNREF, nullptr);
+        NqObjectDelete(engine);
+        AppFixture::TearDown();
+    }
+
+    // A cube with corner `at` and edges `size` along the axes.
+    NqOBJ *cube(NqVECTOR at, NqFLOAT size = 1)
+    {
+        NqVECTOR p1 = {at.r + size, at.s, at.t}, p2 = {at.r, at.s + size, at.t}, p3 = {at.r, at.s, at.t + size};
+        NqOBJ *c = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqCUBEA_P0, &at, NqCUBEA_P1, &p1, NqCUBEA_P2, &p2, NqCUBEA_P3,
+                                           &p3, NqTAG_END);
+        return held(c);
+    }
+
+    NqOBJ *held(NqOBJ *o)
+    {
+        NqSendMsgA(o, NqRM_REF, nullptr);
+        objects.push_back(o);
+        return o;
+    }
+
+    // Puts the cubes into the engine's world.
+    void world(const std::vector<NqOBJ *> &cubes)
+    {
+        ASSERT_TRUE(NqSendMsgA3(engine, NqFRM_BEGINWORLD, nullptr, nullptr, nullptr));
+        for (NqOBJ *c : cubes) NqSendMsg(c, NqPRIMM_RENDER, NqPRIMA_RenderEngine, engine, NqTAG_END);
+        ASSERT_TRUE(NqSendMsgA3(engine, NqFRM_ENDWORLD, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(NqSendMsgA3(engine, NqFRM_OPTIMIZEHIT, nullptr, nullptr, nullptr));
+    }
+
+    NqOBJ *level(const std::vector<NqOBJ *> &children, int boolean)
+    {
+        NqOBJ *l = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqLEVA_Boolean, nqw(boolean), NqTAG_END);
+        for (NqOBJ *c : children) NqSendMsgA3(l, NqLEVM_ADDTAIL, nullptr, nullptr, c);
+        return held(l);
+    }
+};
+
+bool near(const NqVECTOR &a, const NqVECTOR &b) { return fabs(a.r - b.r) + fabs(a.s - b.s) + fabs(a.t - b.t) < 1e-9; }
+
+// The nearest hit of a ray through every triangle, the way a loop without a hierarchy finds it.
+bool brute_hit(const std::vector<NqVECTOR> &tri, const NqVECTOR &o, const NqVECTOR &d, double *best)
+{
+    *best = INFINITY;
+    for (size_t i = 0; i < tri.size(); i += 3) {
+        const NqVECTOR e1 = {tri[i + 1].r - tri[i].r, tri[i + 1].s - tri[i].s, tri[i + 1].t - tri[i].t};
+        const NqVECTOR e2 = {tri[i + 2].r - tri[i].r, tri[i + 2].s - tri[i].s, tri[i + 2].t - tri[i].t};
+        const NqVECTOR p = {d.s * e2.t - d.t * e2.s, d.t * e2.r - d.r * e2.t, d.r * e2.s - d.s * e2.r};
+        const double det = e1.r * p.r + e1.s * p.s + e1.t * p.t;
+        if (fabs(det) < 1e-300) continue;
+        const NqVECTOR s = {o.r - tri[i].r, o.s - tri[i].s, o.t - tri[i].t};
+        const double u = (s.r * p.r + s.s * p.s + s.t * p.t) / det;
+        const NqVECTOR q = {s.s * e1.t - s.t * e1.s, s.t * e1.r - s.r * e1.t, s.r * e1.s - s.s * e1.r};
+        const double v = (d.r * q.r + d.s * q.s + d.t * q.t) / det;
+        const double t = (e2.r * q.r + e2.s * q.s + e2.t * q.t) / det;
+        if (u >= 0 && v >= 0 && u + v <= 1 && t > 1e-9 && t < *best) *best = t;
+    }
+    return *best < INFINITY;
+}
+
+} // namespace
+
+TEST_F(RayEngineTest, NearestHitsAndNormalsOfAUnitCube)
+{
+    world({cube({0, 0, 0})});
+    struct Case {
+        NqVECTOR origin, dir;
+        bool hit;
+        NqVECTOR point, normal;
+    };
+    const Case cases[] = {
+        {{0.5, 0.5, -1}, {0, 0, 1}, true, {0.5, 0.5, 0}, {0, 0, -1}},     // from below onto the bottom
+        {{0.5, 0.5, -1}, {0, 0, 2}, true, {0.5, 0.5, 0}, {0, 0, -1}},     // a longer direction hits the same point
+        {{0.5, 0.5, 0.5}, {0, 0, 1}, true, {0.5, 0.5, 1}, {0, 0, 1}},     // from inside: the back side is hit too
+        {{-1, 0.25, 0.75}, {1, 0, 0}, true, {0, 0.25, 0.75}, {-1, 0, 0}}, // along x onto the left face
+        {{0.25, 3, 0.5}, {0, -1, 0}, true, {0.25, 1, 0.5}, {0, 1, 0}},    // from the far side
+        {{0.5, 0.5, 2}, {0, 0, 1}, false, {}, {}},                        // pointing away
+        {{2, 2, -1}, {0, 0, 1}, false, {}, {}},                           // beside the cube
+        {{-1, -1, 0.5}, {1, 1, 0}, true, {0, 0, 0.5}, {}},                // onto the vertical edge
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.origin.r << " " << c.origin.s << " " << c.origin.t);
+        NqVECTOR o = c.origin, d = c.dir, hp = {-7, -7, -7}, n = {0, 0, 0};
+        const bool hit = NqSendMsgA3(engine, NqFRM_FINDHIT, &o, &d, &hp) != nullptr;
+        ASSERT_EQ(hit, c.hit);
+        if (!hit) continue;
+        EXPECT_TRUE(near(hp, c.point)) << hp.r << " " << hp.s << " " << hp.t;
+        if (c.normal.r == 0 && c.normal.s == 0 && c.normal.t == 0) continue;
+        EXPECT_TRUE(NqSendMsgA3(engine, NqFRM_EVALHITGEOMETRY, nullptr, nullptr, &n));
+        EXPECT_TRUE(near(n, c.normal)) << n.r << " " << n.s << " " << n.t;
+    }
+}
+
+TEST_F(RayEngineTest, TheNearerOfTwoBodiesIsHitAndInsideMeansInsideAny)
+{
+    world({cube({3, 0, 0}), cube({1, 0, 0})});
+    NqVECTOR o = {0, 0.5, 0.5}, d = {1, 0, 0}, hp;
+    ASSERT_TRUE(NqSendMsgA3(engine, NqFRM_FINDHIT, &o, &d, &hp));
+    EXPECT_TRUE(near(hp, {1, 0.5, 0.5}));
+    struct Case {
+        NqVECTOR p;
+        bool inside;
+    };
+    const Case cases[] = {
+        {{1.5, 0.5, 0.5}, true},    {{3.5, 0.5, 0.5}, true},    {{2.5, 0.5, 0.5}, false}, {{1.999, 0.001, 0.999}, true},
+        {{0.999, 0.5, 0.5}, false}, {{1.5, 0.5, 1.001}, false}, {{-5, -5, -5}, false},
+    };
+    for (const Case &c : cases) {
+        NqVECTOR p = c.p;
+        EXPECT_EQ(NqSendMsgA3(engine, NqFRM_FINDINSIDE, nullptr, nullptr, &p) != nullptr, c.inside)
+            << p.r << " " << p.s << " " << p.t;
+    }
+    // A new world starts empty.
+    ASSERT_TRUE(NqSendMsgA3(engine, NqFRM_BEGINWORLD, nullptr, nullptr, nullptr));
+    EXPECT_EQ(NqSendMsgA3(engine, NqFRM_FINDHIT, &o, &d, &hp), nullptr);
+    NqVECTOR in = {1.5, 0.5, 0.5};
+    EXPECT_EQ(NqSendMsgA3(engine, NqFRM_FINDINSIDE, nullptr, nullptr, &in), nullptr);
+}
+
+TEST_F(RayEngineTest, HierarchyFindsWhatEveryTriangleWouldFind)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> coord(-1, 1), small(-0.1, 0.1);
+    std::vector<NqVECTOR> tri;
+    for (int i = 0; i < 600; i++) {
+        const NqVECTOR c = {coord(rng), coord(rng), coord(rng)};
+        for (int k = 0; k < 3; k++) tri.push_back({c.r + small(rng), c.s + small(rng), c.t + small(rng)});
+    }
+    ASSERT_TRUE(NqSendMsgA3(engine, NqFRM_BEGINWORLD, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(NqSendMsg2(engine, NqFRM_BEGINSURFACE, nqw(NqCLID_STRIANGLE), NqSTRIA_Points, tri.data(), NqSTRIA_Count,
+                           nqw((long long)tri.size() / 3), NqTAG_END));
+    NqSendMsgA2(engine, NqFRM_ENDSURFACE, nullptr, nullptr);
+    NqSendMsgA3(engine, NqFRM_ENDWORLD, nullptr, nullptr, nullptr);
+    int hits = 0;
+    for (int i = 0; i < 400; i++) {
+        // From anywhere around the soup towards a point inside it.
+        NqVECTOR o = {2 * coord(rng), 2 * coord(rng), 2 * coord(rng)}, hp;
+        NqVECTOR d = {coord(rng) - o.r, coord(rng) - o.s, coord(rng) - o.t};
+        double t;
+        const bool expected = brute_hit(tri, o, d, &t);
+        const bool hit = NqSendMsgA3(engine, NqFRM_FINDHIT, &o, &d, &hp) != nullptr;
+        ASSERT_EQ(hit, expected) << "ray " << i;
+        if (!hit) continue;
+        hits++;
+        EXPECT_TRUE(near(hp, {o.r + t * d.r, o.s + t * d.s, o.t + t * d.t})) << "ray " << i;
+    }
+    EXPECT_GT(hits, 100); // the rays really meet the soup
+}
+
+TEST_F(RayEngineTest, VolumeAndAreaOfCubesAndGroups)
+{
+    NqOBJ *a = cube({0, 0, 0}), *far = cube({5, 0, 0}), *big = cube({0, 0, 0}, 2);
+    NqOBJ *a2 = cube({0, 0, 0}), *b2 = cube({0.5, 0.5, 0.5});
+    NqOBJ *a3 = cube({0, 0, 0}), *b3 = cube({0.5, 0.5, 0.5});
+    NqOBJ *inner = level({a3, b3}, NqBOOL_AND);
+    NqOBJ *c = cube({3, 3, 3});
+    struct Case {
+        const char *what;
+        NqOBJ *obj;
+        double volume, area;
+    };
+    const Case cases[] = {
+        {"unit cube", a, 1, 6},
+        {"cube of edge 2", big, 8, 24},
+        {"apart", level({a, far}, NqBOOL_OR), 2, 12},
+        {"overlapping union", level({a2, b2}, NqBOOL_OR), 2 - 0.125, 12 - 1.5},
+        {"overlapping intersection", inner, 0.125, 1.5},
+        {"intersection inside a union", level({inner, c}, NqBOOL_OR), 1.125, 7.5},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        NqFLOAT volume = -1, area = -1;
+        ASSERT_TRUE(NqHostComputeVolume(k.obj, 100, &volume));
+        ASSERT_TRUE(NqHostComputeArea(k.obj, 100, &area));
+        EXPECT_NEAR(volume, k.volume, 0.02 * k.volume);
+        EXPECT_NEAR(area, k.area, 0.02 * k.area);
+    }
+    NqFLOAT v = -1;
+    EXPECT_FALSE(NqHostComputeVolume(a, 0, &v));
+    EXPECT_EQ(v, 0);
+    EXPECT_TRUE(NqHostComputeVolume(level({}, NqBOOL_OR), 10, &v)); // nothing to measure
+    EXPECT_EQ(v, 0);
+}
