@@ -53,7 +53,7 @@ static void *render_geometry(NqCLASS *cl, NqOBJ *wire, void *p1, NqOBJ *dc, NqTA
     }
 
     if (!NqDoSuperA3(cl, wire, NqWIREM_RENDERGEOMETRY, p1, dc, tags)) return NULL;
-    const std::string text = float_text(converter, UNIT_LENGTH, length);
+    const std::string text = float_text(converter, NqUNIT_LENGTH, length);
     draw_string(dc, &start, &end, ">", &arrowsize, 0, 0, NULL); // the arrow head at the start
     draw_string(dc, &end, &start, ">", &arrowsize, 0, 0, NULL); // and at the end
     draw_string(dc, &start, &end, text.c_str(), &textsize, 1, -1, &textsize);

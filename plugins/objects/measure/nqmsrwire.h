@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/nqcolor.h"
+#include "nqcode/nqunitconv.h"
 #include "nqwin/nqcamera.h"
 #include "nqwire/nqwire.h"
 #include "oops/nqoops.h"
@@ -25,17 +26,10 @@
 #ifndef NqPRIMCA_WireForObjMth
 #define NqPRIMCA_WireForObjMth 140543 /* class attribute: its class method */
 #endif
-#ifndef NqUNITCONVM_VECTORTOSTRING
-#define NqUNITCONVM_VECTORTOSTRING 93002 /* p1 unit kind, p2 NqVECTOR *, p3 256-character buffer */
-#endif
-#ifndef NqUNITCONVM_FLOATTOSTRING
-#define NqUNITCONVM_FLOATTOSTRING 93003 /* p1 unit kind, p2 NqFLOAT *, p3 256-character buffer */
-#endif
 
 namespace msrwire {
 
-// Unit kinds of the unit converter.
-const int UNIT_LENGTH = 0, UNIT_ANGLE = 1, UNIT_AREA = 5, UNIT_VOLUME = 6;
+// Room for a value text of the unit converter.
 const int UNIT_TEXT_SIZE = 256;
 
 // One wire class: what it is, and the class-wide colour it keeps.

@@ -1,5 +1,7 @@
 // The distance measure wire: its binding to the distance measure, what it draws (line, arrow
 // heads, length), the view along the line drawing nothing, and its class colour.
+#include "nqcode/nqcodestandin.h"
+#include "nqcode/nqunitconv.h"
 #include "nqmsrwire_test.h"
 #include "plugins/objects/measure/nqmsrdist.h"
 #include "plugins/objects/measure/nqmsrdistwire.h"
@@ -165,4 +167,22 @@ TEST_F(MeasureWithoutWiresFixture, AMeasureWithoutABoundWireMakesNone)
     EXPECT_EQ(wire_for(m), nullptr); // not a message to class 0, which would create a root object
     EXPECT_TRUE(errors().empty());
     NqObjectDelete(m);
+}
+
+TEST_F(DistanceWireTest, TheLengthIsWrittenByTheViewsUnitConverter)
+{
+    ASSERT_TRUE(NqRegisterCodeClasses(app));
+    NqOBJ *converter = (NqOBJ *)NqObjectCreate(NqCLID_UNITCONVERSION, NqTAG_END);
+    ASSERT_NE(converter, nullptr);
+    NqOBJ *m = measure({0, 0, 0}, {0, 0, 2.5});
+    NqOBJ *w = wire_for(m);
+    NqFLOAT length = 2.5;
+    char expected[NqUNITCONV_MAXTEXT] = "";
+    NqSendMsgA3(converter, NqUNITCONVM_FLOATTOSTRING, NqIntToWord(NqUNIT_LENGTH), &length, expected);
+    NqTAG tags[] = {{NqWIREA_UnitConverter, converter}, {NqTAG_END, NULL}};
+    ASSERT_EQ(draw(w, tags), 1);
+    EXPECT_EQ(strings(), (std::vector<std::string>{">", ">", expected}));
+    NqObjectDelete(w);
+    NqObjectDelete(m);
+    NqObjectDelete(converter);
 }
