@@ -6,9 +6,11 @@
 #include "oops/nqoops.h"
 #include "plugins/objects/measure/nqmsrbase.h"
 #include "plugins/objects/measure/nqmsrangle.h"
+#include "plugins/objects/measure/nqmsranglewire.h"
 #include "plugins/objects/measure/nqmsrdist.h"
 #include "plugins/objects/measure/nqmsrdistwire.h"
 #include "plugins/objects/measure/nqmsrpos.h"
+#include "plugins/objects/measure/nqmsrposwire.h"
 
 static NqAPP *plugin_app = NULL; // set once an initialisation has completed
 
@@ -25,6 +27,8 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     }
     if (NqClassFind(NqCLID_WIRE)) {
         if (!NqRegisterWiMeasureClass(app)) return 0;
+        if (!NqRegisterWiAngleMeasureClass(app)) return 0;
+        if (!NqRegisterWiPositionMarkClass(app)) return 0;
     }
     plugin_app = app;
     return 1;
