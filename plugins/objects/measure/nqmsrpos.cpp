@@ -434,10 +434,7 @@ int arrow_cone(const RenderState &s, NqVECTOR P, NqVECTOR dir, NqVECTOR K, NqVEC
     NqVECTOR D;
     VMul(&D, &dir, a);
     NqVECTOR mask[5];
-    for (int i = 0; i < 4; i++) {
-        const NqFLOAT su = (i & 1) ? 1 : -1, sv = (i & 2) ? 1 : -1;
-        mask[i] = plus(plus(K, u, su), v, sv);
-    }
+    NqRectMidMask(&K, &u, &v, mask);
     mask[4] = plus(K, D, -1);
     NqFLOAT half = 0.5;
     if (!accepted(NqSendMsg2(s.rt, NqFRM_BEGINSURFACE, NqIntToWord(NqCLID_SCONE), NqSCONEA_Center, &P, NqSCONEA_A, &dir,

@@ -11,6 +11,7 @@
 #include "plugins/objects/measure/nqmsrdistwire.h"
 #include "plugins/objects/measure/nqmsrpos.h"
 #include "plugins/objects/measure/nqmsrposwire.h"
+#include "plugins/objects/measure/nqmsrvol.h"
 
 static NqAPP *plugin_app = NULL; // set once an initialisation has completed
 
@@ -24,6 +25,7 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         if (!NqRegisterMeasureClass(app)) return 0;
         if (!NqRegisterAngleMeasureClass(app)) return 0;
         if (!NqRegisterPositionMarkClass(app)) return 0;
+        if (!NqRegisterVolumeMeasureClass(app)) return 0;
     }
     if (NqClassFind(NqCLID_WIRE)) {
         if (!NqRegisterWiMeasureClass(app)) return 0;
