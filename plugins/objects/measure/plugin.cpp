@@ -12,6 +12,7 @@
 #include "plugins/objects/measure/nqmsrpos.h"
 #include "plugins/objects/measure/nqmsrposwire.h"
 #include "plugins/objects/measure/nqmsrvol.h"
+#include "plugins/objects/measure/nqmsrvolwire.h"
 
 static NqAPP *plugin_app = NULL; // set once an initialisation has completed
 
@@ -30,6 +31,7 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     if (NqClassFind(NqCLID_WIRE)) {
         if (!NqRegisterWiMeasureClass(app)) return 0;
         if (!NqRegisterWiAngleMeasureClass(app)) return 0;
+        if (!NqRegisterWiVolumeMeasureClass(app)) return 0;
         if (!NqRegisterWiPositionMarkClass(app)) return 0;
     }
     plugin_app = app;

@@ -4,7 +4,10 @@
 #include "nqcode/nqunitconv.h"
 #include "nqmsrwire_test.h"
 #include "plugins/objects/measure/nqmsrdist.h"
+#include "plugins/objects/measure/nqmsranglewire.h"
 #include "plugins/objects/measure/nqmsrdistwire.h"
+#include "plugins/objects/measure/nqmsrposwire.h"
+#include "plugins/objects/measure/nqmsrvolwire.h"
 
 namespace {
 
@@ -18,6 +21,32 @@ class DistanceWireTest : public MeasureWireFixture {
 };
 
 } // namespace
+
+// The whole family of measure wires, registered by the plug-in.
+TEST_F(DistanceWireTest, EveryMeasureWireIsAWireOfThePlugIn)
+{
+    struct Case {
+        NqCLID clid;
+        const char *name, *description;
+    } cases[] = {
+        {NqCLID_WIMEASURE, "nqwimeasure", "Measuring Line Wire"},
+        {NqCLID_WIANGLEMEASURE, "nqwianglemeasure", "Angle Measure Wire"},
+        {NqCLID_WIPOSITIONMARK, "nqwiposmark", "Position Mark Wire"},
+        {NqCLID_WIVOLUMEMEASURE, "nqwivolmeasure", "Volume Measure Wire"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        char *name = nullptr, *description = nullptr, *library = nullptr;
+        NqINT super = -1;
+        ASSERT_NE(NqClassFind(c.clid), nullptr);
+        NqGetClassAttrs(c.clid, NqRCA_Name, &name, NqRCA_Description, &description, NqRCA_Library, &library,
+                        NqRCA_SuperID, &super, NqTAG_END);
+        EXPECT_STREQ(name, c.name);
+        EXPECT_STREQ(description, c.description);
+        EXPECT_STREQ(library, "nqmeasure");
+        EXPECT_EQ(super, (NqINT)NqCLID_WIRE);
+    }
+}
 
 TEST_F(DistanceWireTest, TheMeasureMakesItsWireWithTheLineSettings)
 {
