@@ -61,6 +61,22 @@ void *points_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     }
 }
 
+// A draw context that empties the drawn object's points (and frees their memory) when it is
+// given the first curve, as a callee that changes what is being drawn.
+const NqCLID NqCLID_EMPTYINGDC = 60140u;
+NqCLASSREG emptying_reg;
+NqOBJ *emptied_object = nullptr;
+
+void *emptying_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqWFDCM_DRAWPOLY && emptied_object) {
+        std::vector<NqVECTOR>().swap(*pobj(emptied_object)->points);
+        emptied_object = nullptr;
+    }
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&emptying_reg);
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
 class WireTest : public AppFixture {
   protected:
     NqOBJ *dc = nullptr, *cam = nullptr, *object = nullptr;
@@ -75,6 +91,17 @@ class WireTest : public AppFixture {
             NqCLID_ROOT, NqCLID_POINTSOBJ, points_dispatch, (int)sizeof(PointsObj), "pointsobj", "test", NULL, 0, NULL,
             NULL};
         ASSERT_TRUE(NqClassRegister(app, &def, &points_reg));
+        static const NqCLASSDEF emptying = {NqCLID_WIREFRAMEDRAWCONTEXT,
+                                            NqCLID_EMPTYINGDC,
+                                            emptying_dispatch,
+                                            0,
+                                            "emptyingdc",
+                                            "test",
+                                            NULL,
+                                            0,
+                                            NULL,
+                                            NULL};
+        ASSERT_TRUE(NqClassRegister(app, &emptying, &emptying_reg));
         cam = (NqOBJ *)NqObjectCreate(NqCLID_VCAM, NqTAG_END);
         dc = (NqOBJ *)NqObjectCreate(NqCLID_WIREFRAMEDRAWCONTEXT, NqWFDCA_VCam, cam, NqTAG_END);
         object = (NqOBJ *)NqObjectCreate(NqCLID_POINTSOBJ, NqTAG_END);
@@ -144,6 +171,22 @@ TEST_F(WireTest, DrawsTheObjectsPointsAsCurves)
         EXPECT_EQ(polys(), c.drawn);
         NqObjectDelete(w);
     }
+}
+
+TEST_F(WireTest, DrawsThePointsItReadEvenWhenTheyChangeMeanwhile)
+{
+    for (int i = 0; i < 6; i++) pobj(object)->points->push_back(NqVECTOR{(NqFLOAT)i, 0, 0});
+    NqOBJ *w = wire(3, 2, 1, 1);
+    NqOBJ *emptying = (NqOBJ *)NqObjectCreate(NqCLID_EMPTYINGDC, NqTAG_END);
+    ASSERT_NE(emptying, nullptr);
+    emptied_object = object;
+    EXPECT_EQ(NqWordToInt(NqSendMsgA3(w, NqWIREM_RENDERGEOMETRY, NULL, emptying, NULL)), 1);
+    EXPECT_TRUE(pobj(object)->points->empty());
+    std::swap(dc, emptying); // read what the emptying context recorded
+    EXPECT_EQ(polys(), (Polys{{0, 1, 2}, {3, 4, 5}, {0, 3}, {1, 4}, {2, 5}}));
+    std::swap(dc, emptying);
+    NqObjectDelete(emptying);
+    NqObjectDelete(w);
 }
 
 TEST_F(WireTest, DrawsInTheHostsWireColourUntilItIsChanged)
