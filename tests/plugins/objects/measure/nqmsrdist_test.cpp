@@ -586,3 +586,88 @@ TEST_F(DistanceMeasureTest, AbsoluteSpaceAndTransformations)
     EXPECT_TRUE(real_errors().empty()) << real_errors()[0];
     NqObjectDelete(m);
 }
+
+namespace {
+
+// A distance measure class of the test that notes the change, animation and wire messages a
+// measure sends itself, and passes everything on.
+constexpr NqCLID CLID_WATCHEDDISTANCE = 3302;
+
+struct Sent {
+    int method;
+    NqINT tag; // the changed, animated or updated tag
+    bool operator==(const Sent &o) const { return method == o.method && tag == o.tag; }
+};
+
+std::vector<Sent> &sent()
+{
+    static std::vector<Sent> log;
+    return log;
+}
+
+void *watched_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    NqTAG *first = (NqTAG *)p3;
+    if (method == NqMM_CHANGED) sent().push_back({method, first->ident});
+    if (method == NqTTM_PREPANIMTAG) sent().push_back({method, (NqINT)NqWordToInt(first->value)});
+    if (method == NqTTM_CHANGEANIMATEDTAGVALUE || method == NqPRIMM_UPDATEWIRE)
+        sent().push_back({method, (NqINT)NqWordToInt(p3)});
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+} // namespace
+
+TEST_F(DistanceMeasureTest, ChangesAreAnnouncedAsEachAttributeSays)
+{
+    ASSERT_NE(
+        NqClassCreate(NqCLID_MEASURE, CLID_WATCHEDDISTANCE, watched_dispatch, 0, NqRCA_Name, "watched", NqTAG_END),
+        nullptr);
+    NqFLOAT v = 3;
+    NqVECTOR pts[2] = {{0, 0, 0}, {2, 0, 0}};
+    const Sent prep_points = {NqTTM_PREPANIMTAG, NqPRIMA_Points},
+               anim_points = {NqTTM_CHANGEANIMATEDTAGVALUE, NqPRIMA_Points},
+               wire = {NqPRIMM_UPDATEWIRE, NqPRIMA_Points};
+    struct Case {
+        NqINT tag;
+        void *value;
+        std::vector<Sent> after_set; // a creation with the tag sends the same without NqMM_CHANGED
+    };
+    const Case cases[] = {
+        {NqMEASUREA_Length, &v, {prep_points, {NqMM_CHANGED, NqMEASUREA_Length}, anim_points, wire}},
+        {NqPRIMA_Points, pts, {prep_points, anim_points, wire}}, // no change note
+        {NqMEASUREA_ArrowSize,
+         &v,
+         {{NqTTM_PREPANIMTAG, NqMEASUREA_ArrowSize},
+          {NqMM_CHANGED, NqMEASUREA_ArrowSize},
+          {NqTTM_CHANGEANIMATEDTAGVALUE, NqMEASUREA_ArrowSize}}},
+        {NqMEASUREA_Threshold,
+         &v,
+         {{NqTTM_PREPANIMTAG, NqMEASUREA_Threshold},
+          {NqMM_CHANGED, NqMEASUREA_Threshold},
+          {NqTTM_CHANGEANIMATEDTAGVALUE, NqMEASUREA_Threshold}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tag);
+        sent().clear();
+        NqOBJ *m = (NqOBJ *)NqObjectCreate(CLID_WATCHEDDISTANCE, c.tag, c.value, NqTAG_END);
+        ASSERT_NE(m, nullptr);
+        std::vector<Sent> at_creation;
+        for (const Sent &s : c.after_set)
+            if (s.method != NqMM_CHANGED) at_creation.push_back(s);
+        EXPECT_EQ(sent(), at_creation);
+        sent().clear();
+        NqSetAttrs(m, c.tag, c.value, NqTAG_END);
+        EXPECT_EQ(sent(), c.after_set);
+        NqObjectDelete(m);
+    }
+    // A transformation of the points is announced as one.
+    NqOBJ *m = (NqOBJ *)NqObjectCreate(CLID_WATCHEDDISTANCE, NqTAG_END);
+    sent().clear();
+    NqPRIMTRANSFORM rec{};
+    NqMxTranslate(rec.tr, 1, 0, 0);
+    rec.flags = NqPRTRF_OBJECT;
+    EXPECT_EQ(NqSendMsgA3(m, NqRM_TRANSFORM, nullptr, nullptr, &rec), nqw(1));
+    EXPECT_EQ(sent(),
+              (std::vector<Sent>{{NqTTM_PREPANIMTAG, NqPRIMA_Points}, anim_points, {NqMM_CHANGED, NqRM_TRANSFORM}}));
+    NqObjectDelete(m);
+}
