@@ -123,7 +123,9 @@ class World {
         if (nodes.empty() || tris.empty()) return;
         const double inv[3] = {1.0 / d.r, 1.0 / d.s, 1.0 / d.t};
         const double org[3] = {o.r, o.s, o.t};
-        int stack[128];
+        // The median split halves the triangles at each level, so the tree is at most
+        // log2(n) + 1 deep and the walk never holds more nodes than that.
+        int stack[2 * 64];
         int top = 0;
         stack[top++] = 0;
         while (top > 0) {
@@ -134,7 +136,7 @@ class World {
                     double t;
                     if (intersect(tris[order[i]], o, d, &t) && t > HIT_EPS && t < *tmax) visit(Hit{t, order[i]}, tmax);
                 }
-            } else if (top + 2 <= 128) {
+            } else {
                 stack[top++] = node.first;
                 stack[top++] = node.first + 1;
             }

@@ -96,3 +96,27 @@ TEST_F(CubeTest, RendersTwelveOutwardTrianglesAndMeasuresItself)
     }
     NqObjectDelete(engine);
 }
+
+TEST_F(CubeTest, RendersWhereItsLevelPlacesIt)
+{
+    NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqOBJ *c = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqTAG_END);
+    NqSendMsgA3(level, NqLEVM_ADDTAIL, nullptr, nullptr, c);
+    NqVECTOR at = {1, 2, 3};
+    NqSetAttrs(level, NqPRIMA_Position, &at, NqTAG_END); // the cube moves with its level
+    NqOBJ *engine = (NqOBJ *)NqObjectCreate(NqCLID_FRENGINE, NqTAG_END);
+    NqSendMsgA3(engine, NqFRM_BEGINWORLD, nullptr, nullptr, nullptr);
+    NqSendMsg(level, NqPRIMM_RENDER, NqPRIMA_RenderEngine, engine, NqTAG_END);
+    NqSendMsg(c, NqPRIMM_RENDER, NqPRIMA_RenderEngine, engine, NqTAG_END);
+    NqSendMsgA3(engine, NqFRM_ENDWORLD, nullptr, nullptr, nullptr);
+    NqVECTOR o = {1.5, 2.5, -5}, d = {0, 0, 1}, hp = {0, 0, 0};
+    ASSERT_TRUE(NqSendMsgA3(engine, NqFRM_FINDHIT, &o, &d, &hp));
+    EXPECT_NEAR(hp.t, 3, 1e-12);
+    NqVECTOR beside = {0.5, 0.5, -5};
+    EXPECT_EQ(NqSendMsgA3(engine, NqFRM_FINDHIT, &beside, &d, &hp), nullptr); // where it was before
+    NqFLOAT volume = 0;
+    NqSendMsgA3(c, NqPRIMM_COMPUTEVOLUME, nqw(50), nullptr, &volume);
+    EXPECT_NEAR(volume, 1, 0.02);
+    NqObjectDelete(engine);
+    NqObjectDelete(level);
+}

@@ -686,3 +686,68 @@ TEST_F(PositionMarkTest, AssignCopiesTheRecord)
     NqObjectDelete(from);
     NqObjectDelete(to);
 }
+
+namespace {
+
+struct FirstOutline {
+    bool found = false;
+    NqFLOAT x = 0, y = 0; // its first point, the character's offset added
+};
+
+int first_outline(NqFLOAT *xy, NqINT, NqFLOAT offset, void *data)
+{
+    FirstOutline *f = (FirstOutline *)data;
+    if (!f->found) *f = FirstOutline{true, xy[0] + offset, xy[1]};
+    return 1;
+}
+
+} // namespace
+
+TEST_F(PositionMarkTest, LabelLiesInTheSpaceTheRenderTagsGive)
+{
+    FirstOutline glyph;
+    NqEnumStringCurves(" 1 2 3", first_outline, &glyph);
+    ASSERT_TRUE(glyph.found);
+    const NqFLOAT ts = 0.02; // text size 20
+    NqMATRIX doubling;
+    NqMxScale(doubling, 2, 2, 2);
+    NqMxConcatTranslate(doubling, 5, 0, 0);
+    const NqCOORDSYS turned = {{9, 9, 9}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}}; // only the axes count
+    struct Case {
+        const char *what;
+        int flags;
+        const NqMATRIX *view;
+        const NqCOORDSYS *space;
+        NqVECTOR along_x, along_y; // the scene directions of the glyph's x and y, per unit
+    };
+    const Case cases[] = {
+        {"the mark's own X-Y plane", NqMEF_RENDERSCANLINE, nullptr, nullptr, {-ts, 0, 0}, {0, ts, 0}},
+        {"the object space of the view", NqMEF_RENDERSCANLINE, nullptr, &turned, {0, -ts, 0}, {0, 0, ts}},
+        {"a view without pseudo-3D", NqMEF_RENDERSCANLINE, &doubling, nullptr, {-ts, 0, 0}, {0, ts, 0}},
+        {"pseudo-3D in a doubling view",
+         NqMEF_RENDERSCANLINE | NqMEF_PSEUDO3D,
+         &doubling,
+         nullptr,
+         {-ts / 2, 0, 0},
+         {0, ts / 2, 0}},
+    };
+    const NqVECTOR origin = {1, 2, 3};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqFLOAT size = 20;
+        NqOBJ *m = (NqOBJ *)NqObjectCreate(NqCLID_POSITIONMARK, NqMSRBASEA_Flags, nqw(c.flags), NqMSRBASEA_TextSize,
+                                           &size, NqPOSMA_Style, nqw(NqPOSMSTYLE_NONE), NqTAG_END);
+        NqVECTOR at = origin;
+        NqSetAttrs(m, NqPOSMA_Position, &at, NqTAG_END);
+        NqHostRenderClear(rt);
+        RenderTags tags(rt, c.view, c.space);
+        NqSendMsgA3(m, NqPRIMM_BEGINRENDERSURFACES, tags.list(), nullptr, nullptr);
+        const std::vector<NqRenderRecord> curves = accepted(NqFRM_BEGINSURFACE);
+        ASSERT_FALSE(curves.empty());
+        ASSERT_FALSE(curves[0].points.empty());
+        const NqVECTOR expected = plus(plus(origin, c.along_x, glyph.x), c.along_y, glyph.y);
+        const NqVECTOR4 &p = curves[0].points[0];
+        EXPECT_VEC((NqVECTOR{p.x, p.y, p.z}), expected);
+        NqObjectDelete(m);
+    }
+}
