@@ -16,16 +16,7 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqvaltype.h"
-
-#ifndef NqPRIMA_Points
-#define NqPRIMA_Points 140526 /* GET: the address of the object's points */
-#endif
-#ifndef NqPRIMCA_WireForObjClass
-#define NqPRIMCA_WireForObjClass 140542 /* class attribute: the wire class that draws the objects */
-#endif
-#ifndef NqPRIMCA_WireForObjMth
-#define NqPRIMCA_WireForObjMth 140543 /* class attribute: its class method */
-#endif
+#include "plugins/objects/measure/nqmsrprim.h" // the primitive numbers the wires use
 
 namespace msrwire {
 
