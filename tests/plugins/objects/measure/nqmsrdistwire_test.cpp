@@ -4,9 +4,12 @@
 #include "nqcode/nqunitconv.h"
 #include "nqmsrwire_test.h"
 #include "plugins/objects/measure/nqmsrdist.h"
+#include "plugins/objects/measure/nqmsrangle.h"
 #include "plugins/objects/measure/nqmsranglewire.h"
 #include "plugins/objects/measure/nqmsrdistwire.h"
+#include "plugins/objects/measure/nqmsrpos.h"
 #include "plugins/objects/measure/nqmsrposwire.h"
+#include "plugins/objects/measure/nqmsrvol.h"
 #include "plugins/objects/measure/nqmsrvolwire.h"
 
 namespace {
@@ -188,14 +191,18 @@ TEST_F(DistanceWireTest, DrawsInItsOwnColourOnlyOnceItIsDefined)
 
 TEST_F(MeasureWithoutWiresFixture, AMeasureWithoutABoundWireMakesNone)
 {
-    NqINT clid = -1;
-    NqGetClassAttrs(NqCLID_MEASURE, NqPRIMCA_WireForObjClass, &clid, NqTAG_END);
-    EXPECT_EQ(clid, 0);
-    NqOBJ *m = (NqOBJ *)NqObjectCreate(NqCLID_MEASURE, NqTAG_END);
-    clearErrors();
-    EXPECT_EQ(wire_for(m), nullptr); // not a message to class 0, which would create a root object
-    EXPECT_TRUE(errors().empty());
-    NqObjectDelete(m);
+    for (NqCLID clid : {NqCLID_MEASURE, NqCLID_ANGLEMEASURE, NqCLID_POSITIONMARK, NqCLID_VOLUMEMEASURE}) {
+        SCOPED_TRACE(clid);
+        NqINT bound = -1;
+        NqGetClassAttrs(clid, NqPRIMCA_WireForObjClass, &bound, NqTAG_END);
+        EXPECT_EQ(bound, 0);
+        NqOBJ *m = (NqOBJ *)NqObjectCreate(clid, NqTAG_END);
+        ASSERT_NE(m, nullptr);
+        clearErrors();
+        EXPECT_EQ(wire_for(m), nullptr); // not a message to class 0, which would create a root object
+        EXPECT_TRUE(errors().empty());
+        NqObjectDelete(m);
+    }
 }
 
 TEST_F(DistanceWireTest, TheLengthIsWrittenByTheViewsUnitConverter)
