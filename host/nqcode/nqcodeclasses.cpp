@@ -7,7 +7,7 @@ int NqRegisterCodeClasses(NqAPP *app)
 {
     static int (*const registrations[])(NqAPP *) = {
         NqRegisterInfoClass,     NqRegisterMacroRecorderClass,  NqRegisterMacroClass,
-        NqRegisterProgressClass, NqRegisterUnitConversionClass,
+        NqRegisterProgressClass, NqRegisterUnitConversionClass, NqRegisterFilerClass,
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;

@@ -57,6 +57,15 @@ int NqMacroPlay(NqOBJ *macro);
 
 int NqRegisterProgressClass(NqAPP *app);
 int NqRegisterUnitConversionClass(NqAPP *app);
+int NqRegisterFilerClass(NqAPP *app);
+
+/* Test hook of the filer: from now on the top-level records of objects of class `clid` that
+   NqFIRM_SAVEAS writes name `version` for that class in their header, and with `fields` the
+   record after its header is what `fields` writes (the fields of every class of the chain, in
+   the older layout; answer nonzero on success) instead of what the classes write. A negative
+   version ends it. */
+typedef int (*NqHOSTOLDFIELDS)(NqOBJ *obj, NqOBJ *file, void *data);
+void NqHostFilerWriteOlder(NqCLID clid, int version, NqHOSTOLDFIELDS fields, void *data);
 
 NQ_EXTERN_C_END
 

@@ -1,6 +1,7 @@
 # The sources of the stand-in's nqcode library (part of libnqhost).
 list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqcodeclasses.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqfiler.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqinfo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmacro.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmacroobj.cpp

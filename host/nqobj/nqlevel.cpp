@@ -6,6 +6,8 @@
 
 #include "nqobjprivate.h"
 #include "oops/nqerror.h"
+#include "oops/nqfile.h"
+#include "oops/nqpersist.h"
 
 using namespace nqobj;
 
@@ -104,6 +106,57 @@ void release_children(LevelData *ld)
     }
 }
 
+// ---- the record: after the primitive's fields, the number of saved children and their
+// records (a child marked NqPRIMA_NotSaved is left out) ----
+
+// Version 1 of the record has the children; version 0 had no fields.
+constexpr int kLevelVersion = 1;
+constexpr NqLONG kMaxSavedChildren = 1 << 24;
+
+bool saved(NqOBJ *child)
+{
+    NqINT not_saved = 0;
+    if (NqObjectIsOfKind(child, NqCLID_PRIMITIVE)) NqGetAttrs(child, NqPRIMA_NotSaved, &not_saved, NqTAG_END);
+    return !not_saved;
+}
+
+void *level_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file) NqFAIL(NULL, "nqlevel: NqRM_WRITE without a file object");
+    if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
+    std::vector<NqOBJ *> kids;
+    for (NqOBJ *c : *ldata(cl, obj)->children)
+        if (saved(c)) kids.push_back(c);
+    if (!NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord((intptr_t)kids.size()))) return NULL;
+    for (NqOBJ *c : kids)
+        if (!NqWordToInt(NqObjectSave(c, NqRA_FileObject, file, NqTAG_END))) return NULL;
+    return (void *)1;
+}
+
+void *level_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file) NqFAIL(NULL, "nqlevel: NqRM_READ without a file object");
+    if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
+    const int version = NqVersionForClid(NqCLID_LEVEL, tags);
+    if (version > kLevelVersion) NqFAIL(NULL, "nqlevel: a record of version %d is newer than this host", version);
+    if (version < 1) return (void *)1; // written before the level kept its children
+    NqLONG count = 0;
+    if (!NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &count)) return NULL;
+    if (count < 0 || count > kMaxSavedChildren)
+        NqFAIL(NULL, "nqlevel: a record with %d children is corrupt", (int)count);
+    for (NqLONG i = 0; i < count; i++) {
+        NqOBJ *child = (NqOBJ *)NqObjectLoad(NULL, NqRA_FileObject, file, NqTAG_END);
+        if (!child) return NULL; // the loader deletes the level with the children read so far
+        if (!add_child(obj, ldata(cl, obj), child, false)) {
+            NqObjectDelete(child);
+            NqFAIL(NULL, "nqlevel: a child read twice");
+        }
+    }
+    return (void *)1;
+}
+
 // A copy of the level, with copies of its children or with none. A child that cannot be
 // copied deletes the whole copy.
 void *copy_level(NqCLASS *cl, NqOBJ *obj, bool with_children, void *mem)
@@ -180,6 +233,8 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     case NqRM_GET: return level_get(cl, obj, (NqTAG *)p3);
+    case NqRM_WRITE: return level_write(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_READ: return level_read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqLEVM_ADDTAIL: return add_child(obj, ldata(cl, obj), (NqOBJ *)p3, false);
     case NqLEVM_ADDHEAD: return add_child(obj, ldata(cl, obj), (NqOBJ *)p3, true);
     case NqLEVM_REMOVE: return remove_child(obj, ldata(cl, obj), (NqOBJ *)p3, NqWordToInt(p1));
@@ -201,6 +256,7 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
 
 int NqRegisterLevelClass(NqAPP *app)
 {
+    static NqTAG tags[] = {{NqRCA_Version, NqIntToWord(kLevelVersion)}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {NqCLID_PRIMITIVE,
                                    NqCLID_LEVEL,
                                    level_dispatch,
@@ -209,7 +265,7 @@ int NqRegisterLevelClass(NqAPP *app)
                                    "nqobj",
                                    NULL,
                                    0,
-                                   NULL,
+                                   tags,
                                    NULL};
     return NqRegisterPrimitiveClass(app) && NqClassRegister(app, &def, &level_reg);
 }

@@ -19,6 +19,8 @@
 #include "primgad/p3skewir.h"
 #include "core/nqmatrix.h"
 #include "oops/nqerror.h"
+#include "oops/nqfile.h"
+#include "oops/nqpersist.h"
 #include "oops/nqidle.h"
 #include "oops/nqlists.h"
 #include "oops/nqtags.h"
@@ -563,6 +565,116 @@ void deliver_rebuilds(void *)
     run_rebuilds();
 }
 
+// ---- the record: the matrix, then the kept attributes that are values (objects and arrays
+// kept as pointers cannot be saved): a count, then tag, kind and value of each ----
+
+// Version 1 of the record has the fields below; version 0 had none.
+constexpr int kPrimVersion = 1;
+constexpr NqINT kMaxSavedAttrs = 1 << 16;
+constexpr NqINT kMaxSavedText = 1 << 16;
+
+bool write_long(NqOBJ *file, intptr_t v) { return NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(v)); }
+bool write_float(NqOBJ *file, NqFLOAT v) { return NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &v); }
+bool read_long(NqOBJ *file, NqLONG *v) { return NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, v); }
+bool read_float(NqOBJ *file, NqFLOAT *v) { return NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, v); }
+
+bool saved_kind(int kind) { return kind != NqATTRKIND_POINTER; }
+
+void *prim_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file) NqFAIL(NULL, "nqprim: NqRM_WRITE without a file object");
+    if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
+    PrimData *pd = pdata(cl, obj);
+    for (auto &row : pd->matrix)
+        for (NqFLOAT v : row)
+            if (!write_float(file, v)) return NULL;
+    NqINT count = 0;
+    for (const auto &kv : pd->store->values) count += saved_kind(kv.second.kind);
+    if (!write_long(file, count)) return NULL;
+    for (const auto &kv : pd->store->values) {
+        const StoredValue &v = kv.second;
+        if (!saved_kind(v.kind)) continue;
+        if (!write_long(file, kv.first) || !NqSendMsgA3(file, NqFM_WRITEBYTE, NULL, NULL, NqIntToWord(v.kind)))
+            return NULL;
+        bool ok = true;
+        switch (v.kind) {
+        case NqATTRKIND_FLOAT: ok = write_float(file, v.f); break;
+        case NqATTRKIND_VECTOR:
+            ok = write_float(file, v.v.r) && write_float(file, v.v.s) && write_float(file, v.v.t);
+            break;
+        case NqATTRKIND_STRING: {
+            NqTAG bytes[] = {
+                {NqFIA_Buffer, (void *)v.s.data()}, {NqFIA_Size, NqIntToWord((intptr_t)v.s.size())}, {NqTAG_END, NULL}};
+            ok = v.s.size() < (size_t)kMaxSavedText && write_long(file, (intptr_t)v.s.size()) &&
+                 NqSendMsgA3(file, NqFM_WRITE, NULL, NULL, bytes);
+            break;
+        }
+        default: ok = write_long(file, v.w); break;
+        }
+        if (!ok) return NULL;
+    }
+    return (void *)1;
+}
+
+void *prim_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file) NqFAIL(NULL, "nqprim: NqRM_READ without a file object");
+    // Without the record's versions its layout is unknown; it is not guessed.
+    if (!NqTagFind(NqRA_ClidVersionTagList, tags)) NqFAIL(NULL, "nqprim: NqRM_READ without a version table");
+    if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
+    const int version = NqVersionForClid(NqCLID_PRIMITIVE, tags);
+    if (version > kPrimVersion) NqFAIL(NULL, "nqprim: a record of version %d is newer than this host", version);
+    if (version < 1) return (void *)1; // written before the primitive kept fields
+    PrimData *pd = pdata(cl, obj);
+    NqMATRIX m;
+    for (auto &row : m)
+        for (NqFLOAT &v : row)
+            if (!read_float(file, &v)) return NULL;
+    NqLONG count = 0;
+    if (!read_long(file, &count)) return NULL;
+    if (count < 0 || count > kMaxSavedAttrs) NqFAIL(NULL, "nqprim: a record with %d attributes is corrupt", (int)count);
+    AttrStore read;
+    for (NqLONG i = 0; i < count; i++) {
+        NqLONG tag = 0;
+        NqBYTE kind = 0;
+        if (!read_long(file, &tag) || !NqSendMsgA3(file, NqFM_READBYTE, NULL, NULL, &kind)) return NULL;
+        StoredValue v;
+        v.kind = kind;
+        bool ok = true;
+        switch (kind) {
+        case NqATTRKIND_WORD: {
+            NqLONG w = 0;
+            ok = read_long(file, &w);
+            v.w = w;
+            break;
+        }
+        case NqATTRKIND_FLOAT: ok = read_float(file, &v.f); break;
+        case NqATTRKIND_VECTOR:
+            ok = read_float(file, &v.v.r) && read_float(file, &v.v.s) && read_float(file, &v.v.t);
+            break;
+        case NqATTRKIND_STRING: {
+            NqLONG n = 0;
+            ok = read_long(file, &n) && n >= 0 && n < kMaxSavedText;
+            if (ok) {
+                v.s.resize((size_t)n);
+                NqTAG bytes[] = {{NqFIA_Buffer, &v.s[0]}, {NqFIA_Size, NqIntToWord(n)}, {NqTAG_END, NULL}};
+                ok = n == 0 || NqSendMsgA3(file, NqFM_READ, NULL, NULL, bytes);
+            }
+            break;
+        }
+        default: NqFAIL(NULL, "nqprim: an attribute of unknown kind %d in a record", (int)kind);
+        }
+        if (!ok) return NULL;
+        read.values[(NqINT)tag] = v;
+    }
+    // Nothing changes before the whole record was read.
+    NqMxCopy(pd->matrix, m);
+    for (auto &kv : read.values) pd->store->values[kv.first] = kv.second;
+    return (void *)1;
+}
+
 // A change list that announces a transformation announces NqPRIMM_TRANSFORM with it.
 void *announce_changes(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG *tags)
 {
@@ -628,6 +740,8 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         delete pdata(cl, obj)->store;
         pdata(cl, obj)->store = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_WRITE: return prim_write(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_READ: return prim_read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_SET: return prim_set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return prim_get(cl, obj, (NqTAG *)p3);
     case NqMM_CHANGED: return announce_changes(cl, obj, method, p1, p2, (NqTAG *)p3);
@@ -678,7 +792,8 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
 
 int NqRegisterPrimitiveClass(NqAPP *app)
 {
+    static NqTAG tags[] = {{NqRCA_Version, NqIntToWord(kPrimVersion)}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {
-        NqCLID_MODEL, NqCLID_PRIMITIVE, prim_dispatch, (int)sizeof(PrimData), "nqprim", "nqobj", NULL, 0, NULL, NULL};
+        NqCLID_MODEL, NqCLID_PRIMITIVE, prim_dispatch, (int)sizeof(PrimData), "nqprim", "nqobj", NULL, 0, tags, NULL};
     return NqRegisterModelClass(app) && NqClassRegister(app, &def, &prim_reg);
 }

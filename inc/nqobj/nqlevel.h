@@ -15,6 +15,12 @@
  * table of the object's class (or a superclass) types them: NqFLOAT * and NqVECTOR * records
  * and texts are copied, objects and arrays kept as the pointer given; a tag no table describes
  * is kept as the word it was given. GET writes into the word (or record) given.
+ *
+ * Records (version 1 of both classes): the primitive writes its matrix (16 floats, row by row)
+ * and its kept values (a count, then per value its tag, a kind byte and the value; objects and
+ * arrays are not saved); the level then writes the number of its saved children and their
+ * records (children marked NqPRIMA_NotSaved are left out). A record of version 0 has none of
+ * these fields; a newer version is refused.
  */
 #ifndef NQ_NQOBJ_NQLEVEL_H
 #define NQ_NQOBJ_NQLEVEL_H
@@ -23,6 +29,7 @@
 #include "core/nqmatrix.h"
 #include "core/nqvector.h"
 #include "oops/nqmodel.h"
+#include "oops/nqtags.h"
 
 NQ_EXTERN_C_BEGIN
 
@@ -51,9 +58,11 @@ NQ_EXTERN_C_BEGIN
 /* The object's space. Every primitive keeps a matrix that maps its object space into its
    parent's space (the identity when it has no parent: absolute space) and its parent (the level
    that holds it; the level sets it). */
-#define NqPRIMA_Parent 140501     /* object: the level that holds it, NULL at the top */
-#define NqPRIMA_Matrix 140502     /* set: NqMATRIX to copy; get: writes a pointer to the kept matrix */
-#define NqPRIMA_Position 140513   /* NqVECTOR *: the origin of the object's space in its parent's space */
+#define NqPRIMA_Parent 140501   /* object: the level that holds it, NULL at the top */
+#define NqPRIMA_Matrix 140502   /* set: NqMATRIX to copy; get: writes a pointer to the kept matrix */
+#define NqPRIMA_Position 140513 /* NqVECTOR *: the origin of the object's space in its parent's space */
+/* Set to 1, the object (with its children) is left out of the saved scene. */
+#define NqPRIMA_NotSaved (NqTT_IMASK | 140640)
 #define NqPRIMA_PointSpace 140518 /* in handle enumerations: NqSPACE_... of the points handed out */
 
 #define NqSPACE_ABSOLUTE 0

@@ -1,11 +1,18 @@
 // The host's deferred rebuilds, animated-tag messages and the level's children, kind of
 // combination and copies.
+#include <string.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "nqobj/nqobjstandin.h"
 #include "nqsystem/nqsystemstandin.h"
+#include "oops/nqfile.h"
 #include "oops/nqidle.h"
+#include "oops/nqpersist.h"
 #include "oops/nqtags.h"
 #include "support/app_fixture.h"
 
@@ -194,4 +201,63 @@ TEST_F(LevelTest, CopiesWithAndWithoutChildren)
         EXPECT_EQ(n, 1); // copied all the way down
     }
     EXPECT_EQ(NqHostLevelChildCount(level), 1);
+}
+
+TEST_F(LevelTest, RecordsAreReadByTheirVersion)
+{
+    NqOBJ *level = make(NqCLID_LEVEL);
+    NqVECTOR at = {1, 2, 3};
+    NqSetAttrs(level, NqLEVA_Boolean, NqIntToWord(NqBOOL_AND), NqPRIMA_Position, &at, NqTAG_END);
+    NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END));
+    const std::string path = home.path() + "/level.rec";
+    NqOBJ *out = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path.c_str(), NqFIA_Mode, "wb", NqTAG_END);
+    ASSERT_TRUE(NqWordToInt(NqObjectSave(level, NqRA_FileObject, out, NqTAG_END)));
+    NqObjectDelete(out);
+    std::ifstream in(path, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    struct Case {
+        const char *what;
+        NqCLID clid; // whose version in the header is changed (0: none)
+        int version;
+        bool loads;
+        NqINT children;
+    } cases[] = {
+        {"as written", 0, 0, true, 1},
+        {"a level of version 0 has no children", NqCLID_LEVEL, 0, true, 0},
+        {"a newer level", NqCLID_LEVEL, 2, false, 0},
+        {"a newer primitive", NqCLID_PRIMITIVE, 2, false, 0},
+    };
+    for (const Case &c : cases) {
+        std::string bytes = saved;
+        for (size_t at = 4; c.clid && at + 6 <= bytes.size(); at += 6) { // chain entries: id, version
+            NqUINT id;
+            memcpy(&id, &bytes[at], 4);
+            if (id != c.clid) continue;
+            const uint16_t v = (uint16_t)c.version;
+            memcpy(&bytes[at + 4], &v, 2);
+        }
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        NqOBJ *file = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path.c_str(), NqFIA_Mode, "rb", NqTAG_END);
+        NqOBJ *back = (NqOBJ *)NqObjectLoad(nullptr, NqRA_FileObject, file, NqTAG_END);
+        NqObjectDelete(file);
+        ASSERT_EQ(back != nullptr, c.loads) << c.what;
+        if (!back) continue;
+        made.push_back(back);
+        NqINT kind = -1;
+        NqVECTOR pos = {};
+        NqGetAttrs(back, NqLEVA_Boolean, &kind, NqPRIMA_Position, &pos, NqTAG_END);
+        EXPECT_EQ(kind, NqBOOL_AND) << c.what;
+        EXPECT_EQ(pos.s, 2) << c.what;
+        EXPECT_EQ(NqHostLevelChildCount(back), c.children) << c.what;
+    }
+    // Read without the record's versions, the layout is not guessed.
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << saved;
+    NqOBJ *file = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path.c_str(), NqFIA_Mode, "rb", NqTAG_END);
+    NqOBJ *blank = make(NqCLID_LEVEL);
+    NqTAG tags[] = {{NqRA_FileObject, file}, {NqTAG_END, nullptr}};
+    clearErrors();
+    EXPECT_EQ(NqSendMsgA3(blank, NqRM_READ, NULL, NULL, tags), nullptr);
+    EXPECT_FALSE(errors().empty());
+    NqObjectDelete(file);
 }

@@ -1,0 +1,272 @@
+// The host's filer (class 98): scene files written through the kernel's IFF class and object
+// records, into a temporary file that replaces the target only when it is complete.
+#include "nqcode/nqfiler.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "nqcode/nqcodestandin.h"
+#include "nqobj/nqlevel.h"
+#include "oops/nqerror.h"
+#include "oops/nqfile.h"
+#include "oops/nqpersist.h"
+#include "oops/nqtags.h"
+
+namespace {
+
+struct FilerData {
+    NqOBJ *scene;
+};
+
+NqCLASSREG filer_reg;
+
+FilerData *filer_data(NqCLASS *cl, NqOBJ *obj) { return (FilerData *)NqCL_IADDR(cl, obj); }
+
+constexpr NqINT kAllSections = ~0;
+constexpr NqINT kObjectsBit = 1 << 0;
+constexpr size_t kMaxFileName = sizeof(((NqFILE *)nullptr)->name); // the file class's name buffer
+
+// The records the filer writes for an older version of a class (the stand-in's test hook).
+struct OlderVersion {
+    int version;
+    NqHOSTOLDFIELDS fields;
+    void *data;
+};
+std::mutex older_lock;
+std::map<NqCLID, OlderVersion> older_versions;
+
+bool older_version_of(NqCLID clid, OlderVersion *out)
+{
+    std::lock_guard<std::mutex> hold(older_lock);
+    auto it = older_versions.find(clid);
+    if (it == older_versions.end()) return false;
+    *out = it->second;
+    return true;
+}
+
+bool is_saved(NqOBJ *obj)
+{
+    NqINT not_saved = 0;
+    if (NqObjectIsOfKind(obj, NqCLID_PRIMITIVE)) NqGetAttrs(obj, NqPRIMA_NotSaved, &not_saved, NqTAG_END);
+    return !not_saved;
+}
+
+// The scene's top-level objects that are saved, in order.
+std::vector<NqOBJ *> saved_objects(NqOBJ *scene)
+{
+    std::vector<NqOBJ *> found;
+    for (intptr_t i = 0;; i++) {
+        NqOBJ *o = (NqOBJ *)NqSendMsgA3(scene, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i));
+        if (!o) break;
+        if (is_saved(o)) found.push_back(o);
+    }
+    return found;
+}
+
+bool write_record(NqOBJ *obj, NqOBJ *file)
+{
+    NqTAG tags[] = {{NqRA_FileObject, file}, {NqTAG_END, NULL}};
+    const NqCLID clid = ((NqOBJECT *)obj)->clid;
+    OlderVersion old;
+    NqCLASS *cl = NqClassFind(clid);
+    if (!cl || !older_version_of(clid, &old)) return NqWordToInt(NqObjectSaveA(obj, tags)) != 0;
+    const NqINT current = cl->version;
+    cl->version = old.version; // the header names the older version
+    bool ok = old.fields ? NqWordToInt(NqRootWriteRecord(cl, obj, tags)) && old.fields(obj, file, old.data)
+                         : NqWordToInt(NqObjectSaveA(obj, tags)) != 0;
+    cl->version = current;
+    return ok;
+}
+
+bool write_scene(NqOBJ *iff, NqOBJ *scene, NqINT sections)
+{
+    if (!(sections & kObjectsBit)) return true;
+    const std::vector<NqOBJ *> objects = saved_objects(scene);
+    if (!NqSendMsgA3(iff, NqIFFM_BEGINWRITE, NULL, NULL, NqIntToWord(NqIFF_SECTION_OBJECTS)) ||
+        !NqSendMsgA3(iff, NqFM_WRITELONG, NULL, NULL, NqIntToWord((intptr_t)objects.size())))
+        return false;
+    for (NqOBJ *o : objects)
+        if (!write_record(o, iff)) return false;
+    return NqSendMsgA3(iff, NqIFFM_ENDWRITE, NULL, NULL, NULL) != NULL;
+}
+
+// A new file beside `name` that no one else has (created here, so that a failure removes only
+// it); its name, or "" (reported) when none can be made. It gets the permissions of `name`
+// when that exists, else those the process gives new files.
+std::string make_temp_file(const char *name)
+{
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0; attempt < 100; attempt++) {
+        char suffix[48];
+        snprintf(suffix, sizeof suffix, ".%d-%u.part", (int)getpid(), serial++);
+        std::string temp = std::string(name) + suffix;
+        if (temp.size() >= kMaxFileName)
+            NqFAIL(std::string(), "nqfiler: the file name '%s' is too long to be saved", name);
+        const int handle = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (handle < 0) {
+            if (errno == EEXIST) continue;
+            NqFAIL(std::string(), "nqfiler: '%s' cannot be written: %s", name, strerror(errno));
+        }
+        struct stat st;
+        if (stat(name, &st) == 0) fchmod(handle, st.st_mode & 07777);
+        close(handle);
+        return temp;
+    }
+    NqFAIL(std::string(), "nqfiler: no temporary file could be made beside '%s'", name);
+}
+
+void *save_as(FilerData *fd, NqTAG *tags)
+{
+    const char *name = (const char *)NqTagVal(tags, NqFIRA_FileName, NULL);
+    const NqINT sections = NqWordToInt(NqTagVal(tags, NqFIRA_Sections, NqIntToWord(kAllSections)));
+    if (!name || !*name) NqFAIL(NULL, "nqfiler: saving needs a file name");
+    if (!fd->scene) NqFAIL(NULL, "nqfiler: there is no scene to save into '%s'", name);
+    const std::string temp = make_temp_file(name);
+    if (temp.empty()) return NULL;
+
+    NqINT chunk = NqIFF_FORM, form = NqIFF_SCENE;
+    NqOBJ *iff = (NqOBJ *)NqObjectCreate(NqCLID_IFF, NqFIA_FileName, temp.c_str(), NqFIA_Mode, "wb", NqIFFA_ChunkID,
+                                         &chunk, NqIFFA_SubID, &form, NqTAG_END);
+    bool ok = iff && write_scene(iff, fd->scene, sections) && NqSendMsgA3(iff, NqIFFM_ENDWRITE, NULL, NULL, NULL) &&
+              NqSendMsgA3(iff, NqFM_CLOSE, NULL, NULL, NULL);
+    if (iff) NqObjectDelete(iff);
+    if (ok && rename(temp.c_str(), name) != 0) {
+        NqError("nqfiler: '%s' cannot be replaced: %s", name, strerror(errno));
+        ok = false;
+    } else if (!ok) {
+        NqError("nqfiler: '%s' could not be written; the file is left as it was", name);
+    }
+    if (!ok) unlink(temp.c_str());
+    return ok ? (void *)1 : NULL;
+}
+
+// Reads the objects of the scene file; false (reported) when the file cannot be read whole.
+bool read_scene(const char *name, NqINT sections, std::vector<NqOBJ *> &loaded)
+{
+    NqINT chunk = 0, form = 0;
+    int error = 0;
+    NqOBJ *iff = (NqOBJ *)NqObjectCreate(NqCLID_IFF, NqFIA_FileName, name, NqFIA_Mode, "rb", NqIFFA_ChunkID, &chunk,
+                                         NqIFFA_SubID, &form, NqRA_Error, &error, NqTAG_END);
+    if (!iff) NqFAIL(false, "nqfiler: '%s' cannot be read", name);
+    bool ok = form == NqIFF_SCENE;
+    if (!ok) NqError("nqfiler: '%s' is not a scene file", name);
+    NqINT id = 0;
+    while (ok && NqSendMsgA3(iff, NqIFFM_BEGINREAD, NULL, NULL, &id)) {
+        if (id != NqIFF_SECTION_OBJECTS || !(sections & kObjectsBit)) {
+            ok = NqSendMsgA3(iff, NqIFFM_SKIP, NULL, NULL, NULL) != NULL;
+            continue;
+        }
+        NqLONG count = 0;
+        ok = NqSendMsgA3(iff, NqFM_READLONG, NULL, NULL, &count) && count >= 0;
+        for (NqLONG i = 0; ok && i < count; i++) {
+            NqOBJ *o = (NqOBJ *)NqObjectLoad(NULL, NqRA_FileObject, iff, NqTAG_END);
+            if (o)
+                loaded.push_back(o);
+            else
+                ok = false;
+        }
+        ok = ok && NqSendMsgA3(iff, NqIFFM_ENDREAD, NULL, NULL, NULL);
+    }
+    ok = ok && NqSendMsgA3(iff, NqIFFM_ENDREAD, NULL, NULL, NULL); // the whole form, to its end
+    NqObjectDelete(iff);
+    if (!ok) NqError("nqfiler: '%s' is damaged and was not loaded", name);
+    return ok;
+}
+
+void *load(FilerData *fd, NqTAG *tags)
+{
+    const char *name = (const char *)NqTagVal(tags, NqFIRA_FileName, NULL);
+    const NqINT sections = NqWordToInt(NqTagVal(tags, NqFIRA_Sections, NqIntToWord(kAllSections)));
+    const bool replace = NqWordToInt(NqTagVal(tags, NqFIRA_Replace, NULL)) != 0;
+    if (!name || !*name) NqFAIL(NULL, "nqfiler: loading needs a file name");
+    if (!fd->scene) NqFAIL(NULL, "nqfiler: there is no scene to load '%s' into", name);
+    std::vector<NqOBJ *> loaded;
+    if (!read_scene(name, sections, loaded)) {
+        for (NqOBJ *o : loaded) NqObjectDelete(o);
+        return NULL;
+    }
+    if (replace)
+        while (NqOBJ *o = (NqOBJ *)NqSendMsgA3(fd->scene, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(0)))
+            if (!NqSendMsgA3(fd->scene, NqLEVM_REMOVE, NqIntToWord(1), NULL, o)) break; // kept by the scene
+    for (NqOBJ *o : loaded)
+        if (!NqSendMsgA3(fd->scene, NqLEVM_ADDTAIL, NULL, NULL, o)) NqObjectDelete(o);
+    return (void *)1;
+}
+
+void *section_bit(NqINT id)
+{
+    switch (id) {
+    case NqIFF_SECTION_OBJECTS: return NqIntToWord(0);
+    case NqIFF_SECTION_MATERIALS: return NqIntToWord(1);
+    case NqIFF_SECTION_EFFECTS: return NqIntToWord(2);
+    default: return NqIntToWord(-1);
+    }
+}
+
+void *filer_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+{
+    FilerData *fd = filer_data(cl, obj);
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while ((t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqFIRA_Scene) {
+            if (method == NqRM_SET)
+                fd->scene = (NqOBJ *)t->value;
+            else if (t->value)
+                *(NqOBJ **)t->value = fd->scene;
+            result = t;
+            continue;
+        }
+        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+        if (NqDoSuperA(cl, obj, method, one)) result = t;
+    }
+    return result;
+}
+
+void *filer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (o) filer_data(cl, o)->scene = (NqOBJ *)NqTagVal((NqTAG *)p3, NqFIRA_Scene, NULL);
+        return o;
+    }
+    case NqRM_SET:
+    case NqRM_GET: return filer_attrs(cl, obj, method, (NqTAG *)p3);
+    case NqFIRM_SAVEAS: return save_as(filer_data(cl, obj), (NqTAG *)p3);
+    case NqFIRM_LOAD: return load(filer_data(cl, obj), (NqTAG *)p3);
+    case NqFIRM_FETCHSECTIONBIT: return section_bit((NqINT)NqWordToInt(p3));
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&filer_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+void NqHostFilerWriteOlder(NqCLID clid, int version, NqHOSTOLDFIELDS fields, void *data)
+{
+    std::lock_guard<std::mutex> hold(older_lock);
+    if (version < 0)
+        older_versions.erase(clid);
+    else
+        older_versions[clid] = OlderVersion{version, fields, data};
+}
+
+int NqRegisterFilerClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_FILER, filer_dispatch, (int)sizeof(FilerData), "nqfiler", "nqcode", NULL, 0, NULL, NULL};
+    return NqRegisterRootClass(app) && NqRegisterIFFClass(app) && NqClassRegister(app, &def, &filer_reg);
+}

@@ -1,0 +1,45 @@
+/*
+ * The host's filer (class 98, "nqfiler"): saves a scene into a scene file and loads it back.
+ *
+ * A scene file is an IFF file of form type "NqD4" (NqIFF_SCENE). Its section "NOBJ" holds the
+ * scene's objects: a 32-bit count, then one object record (oops/nqpersist.h) per top-level
+ * object; a level's record holds its children. Objects marked NqPRIMA_NotSaved are left out,
+ * with their children. Chunks of other sections are skipped when loading.
+ *
+ * Saving writes a temporary file beside the target and renames it over the target only when
+ * everything was written and the file closed; a failure is reported, answers 0 and leaves the
+ * target as it was. Loading reads every object first: a file that cannot be read (missing,
+ * truncated, corrupt, of a newer class version) is reported, answers 0 and leaves the scene
+ * as it was.
+ */
+#ifndef NQ_NQCODE_NQFILER_H
+#define NQ_NQCODE_NQFILER_H
+
+#include "oops/nqapp.h"
+#include "oops/nqiff.h"
+
+NQ_EXTERN_C_BEGIN
+
+#define NqCLID_FILER 98u
+
+#define NqIFF_SECTION_OBJECTS MakeID('N', 'O', 'B', 'J')
+#define NqIFF_SECTION_MATERIALS MakeID('N', 'M', 'A', 'T')
+#define NqIFF_SECTION_EFFECTS MakeID('N', 'E', 'P', 'F')
+
+/* Methods; both answer 1 on success, 0 (reported) on failure. Tags: */
+#define NqFIRM_SAVEAS 98000 /* NqFIRA_FileName, NqFIRA_Sections */
+#define NqFIRM_LOAD 98002   /* NqFIRA_FileName, NqFIRA_Sections, NqFIRA_Replace */
+/* p3 a section's chunk id: the number of its bit in NqFIRA_Sections ("NOBJ" 0, "NMAT" 1,
+   "NEPF" 2), -1 for an id that names no section. */
+#define NqFIRM_FETCHSECTIONBIT 98009
+
+#define NqFIRA_FileName 98500 /* char *: the scene file */
+#define NqFIRA_Sections 98501 /* int: the sections to save or load, 1 << bit each (default all) */
+#define NqFIRA_Replace 98502  /* int: loading removes the scene's objects first (default 0: adds) */
+#define NqFIRA_Format 98503   /* int: this host writes one format; the value is not used */
+/* Attribute of the filer: the level whose children are the scene's top-level objects. */
+#define NqFIRA_Scene 98590 /* object (not referenced) */
+
+NQ_EXTERN_C_END
+
+#endif

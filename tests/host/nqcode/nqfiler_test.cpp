@@ -1,0 +1,300 @@
+// The host's filer: scenes saved into real files and loaded back, damaged files, failed writes
+// and records of an older class version.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/nqvector.h"
+#include "nqcode/nqcodestandin.h"
+#include "nqcode/nqfiler.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqobjstandin.h"
+#include "nqsystem/nqsystemstandin.h"
+#include "oops/nqfile.h"
+#include "oops/nqpersist.h"
+#include "oops/nqtags.h"
+#include "support/app_fixture.h"
+
+namespace {
+
+constexpr NqCLID CLID_VERSIONED = 990121u;  // a plug-in object whose record changed in version 3
+constexpr NqCLID CLID_UNWRITABLE = 990122u; // an object whose record cannot be written
+constexpr int VERSIONED_NOW = 3;
+
+struct Versioned {
+    NqLONG value;
+};
+
+struct ReadSeen {
+    int reads = 0, without_table = 0, last_version = -1;
+};
+ReadSeen &seen()
+{
+    static ReadSeen s;
+    return s;
+}
+
+// Version 3 keeps the value as a 32-bit integer; older versions kept it as a float.
+void *versioned_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    Versioned *d = (Versioned *)NqCL_IADDR(cl, obj);
+    NqOBJ *file =
+        method == NqRM_READ || method == NqRM_WRITE ? (NqOBJ *)NqTagVal((NqTAG *)p3, NqRA_FileObject, NULL) : NULL;
+    switch (method) {
+    case NqRM_WRITE:
+        if (!NqDoSuperA3(cl, obj, method, p1, p2, p3)) return NULL;
+        return NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(d->value));
+    case NqRM_READ: {
+        if (!NqDoSuperA3(cl, obj, method, p1, p2, p3)) return NULL;
+        seen().reads++;
+        if (!NqTagFind(NqRA_ClidVersionTagList, (NqTAG *)p3)) seen().without_table++;
+        const int version = seen().last_version = NqVersionForClid(CLID_VERSIONED, (NqTAG *)p3);
+        if (version >= 3) return NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &d->value);
+        NqFLOAT f = 0;
+        if (!NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, &f)) return NULL;
+        d->value = (NqLONG)f;
+        return NqIntToWord(1);
+    }
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+void *unwritable_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_WRITE) return NULL;
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+// A version-1 record after its header: the primitive's fields (identity matrix, no
+// attributes), then the value as a float.
+int write_version1(NqOBJ *, NqOBJ *file, void *data)
+{
+    for (int r = 0; r < 4; r++)
+        for (int c = 0; c < 4; c++) {
+            NqFLOAT v = r == c ? 1 : 0;
+            if (!NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &v)) return 0;
+        }
+    NqFLOAT value = *(NqFLOAT *)data;
+    return NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(0)) &&
+           NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &value);
+}
+
+std::string read_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const std::string &path, const std::string &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+class Filer : public AppFixture {
+  protected:
+    NqOBJ *scene = nullptr, *filer = nullptr;
+    std::string dir;
+
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        seen() = ReadSeen();
+        dir = home.path() + "/scenes";
+        std::filesystem::create_directories(dir);
+        ASSERT_TRUE(NqRegisterSystemClasses(app));
+        ASSERT_TRUE(NqRegisterObjClasses(app));
+        ASSERT_TRUE(NqRegisterCodeClasses(app));
+        ASSERT_NE(NqClassCreate(NqCLID_PRIMITIVE, CLID_VERSIONED, versioned_dispatch, (int)sizeof(Versioned),
+                                NqRCA_Name, "versioned", NqRCA_Version, nqw(VERSIONED_NOW), NqTAG_END),
+                  nullptr);
+        ASSERT_NE(NqClassCreate(NqCLID_PRIMITIVE, CLID_UNWRITABLE, unwritable_dispatch, 0, NqRCA_Name, "unwritable",
+                                NqTAG_END),
+                  nullptr);
+        scene = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "scene", NqTAG_END);
+        filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, scene, NqTAG_END);
+        ASSERT_TRUE(scene && filer);
+    }
+    void TearDown() override
+    {
+        NqHostFilerWriteOlder(CLID_VERSIONED, -1, nullptr, nullptr);
+        if (filer) NqObjectDelete(filer);
+        if (scene) NqObjectDelete(scene);
+        AppFixture::TearDown();
+    }
+    NqOBJ *add(NqOBJ *level, NqCLID clid, const char *name)
+    {
+        NqOBJ *o = (NqOBJ *)NqObjectCreate(clid, NqRA_Name, name, NqTAG_END);
+        NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, o);
+        return o;
+    }
+    void *save(const std::string &path)
+    {
+        return NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, path.c_str(), NqTAG_END);
+    }
+    void *load(const std::string &path)
+    {
+        return NqSendMsg(filer, NqFIRM_LOAD, NqFIRA_FileName, path.c_str(), NqFIRA_Replace, nqw(1), NqTAG_END);
+    }
+    NqOBJ *child(NqOBJ *level, int i)
+    {
+        return (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i));
+    }
+    static std::string name_of(NqOBJ *o)
+    {
+        const char *n = nullptr;
+        NqGetAttrs(o, NqRA_Name, &n, NqTAG_END);
+        return n ? n : "";
+    }
+    // A scene of a primitive with attributes, a group with a kept and a generated child and a
+    // versioned object, and a generated top-level object.
+    void build_scene()
+    {
+        NqOBJ *box = add(scene, NqCLID_PRIMITIVE, "Box");
+        NqFLOAT hidden = 0.25;
+        NqVECTOR translate = {1, 2, 3}, at = {4, 5, 6};
+        NqSetAttrs(box, NqPRIMA_WfInvisible, nqw(1), NqPRIMA_HiddenVisibility, &hidden, NqPRIMA_TotalTranslate,
+                   &translate, NqPRIMA_Position, &at, NqTAG_END);
+        NqOBJ *group = add(scene, NqCLID_LEVEL, "Group");
+        NqSetAttrs(group, NqLEVA_Boolean, nqw(NqBOOL_AND), NqTAG_END);
+        add(group, NqCLID_PRIMITIVE, "Kept");
+        NqSetAttrs(add(group, NqCLID_PRIMITIVE, "Generated"), NqPRIMA_NotSaved, nqw(1), NqTAG_END);
+        ((Versioned *)NqCL_IADDR(NqClassFind(CLID_VERSIONED), add(group, CLID_VERSIONED, "Versioned")))->value = 42;
+        NqSetAttrs(add(scene, NqCLID_LEVEL, "Walls"), NqPRIMA_NotSaved, nqw(1), NqTAG_END);
+    }
+};
+
+} // namespace
+
+TEST_F(Filer, ASavedSceneLoadsBackWithItsObjectsAndAttributes)
+{
+    build_scene();
+    const std::string path = dir + "/a.nqd";
+    ASSERT_TRUE(save(path));
+    EXPECT_EQ(read_file(path).substr(0, 4), "NqD8");
+    EXPECT_EQ(read_file(path).substr(12, 4), "NqD4");
+    std::filesystem::permissions(path, std::filesystem::perms(0640));
+    ASSERT_TRUE(save(path)); // replaced, with the permissions it had
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
+
+    NqSendMsgA3(scene, NqLEVM_ADDTAIL, NULL, NULL, NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END)); // replaced
+    ASSERT_TRUE(load(path));
+    EXPECT_TRUE(errors().empty());
+    ASSERT_EQ(NqHostLevelChildCount(scene), 2); // the generated "Walls" were left out
+    NqOBJ *box = child(scene, 0), *group = child(scene, 1);
+    EXPECT_EQ(name_of(box), "Box");
+    NqINT invisible = 0;
+    NqFLOAT hidden = 0;
+    NqVECTOR translate = {}, at = {};
+    NqGetAttrs(box, NqPRIMA_WfInvisible, &invisible, NqPRIMA_HiddenVisibility, &hidden, NqPRIMA_TotalTranslate,
+               &translate, NqPRIMA_Position, &at, NqTAG_END);
+    EXPECT_EQ(invisible, 1);
+    EXPECT_EQ(hidden, 0.25);
+    EXPECT_EQ(translate.s, 2);
+    EXPECT_EQ(at.t, 6);
+
+    EXPECT_EQ(name_of(group), "Group");
+    NqINT kind = -1;
+    NqGetAttrs(group, NqLEVA_Boolean, &kind, NqTAG_END);
+    EXPECT_EQ(kind, NqBOOL_AND);
+    ASSERT_EQ(NqHostLevelChildCount(group), 2);
+    EXPECT_EQ(name_of(child(group, 0)), "Kept");
+    NqOBJ *versioned = child(group, 1);
+    ASSERT_TRUE(NqObjectIsOfKind(versioned, CLID_VERSIONED));
+    EXPECT_EQ(((Versioned *)NqCL_IADDR(NqClassFind(CLID_VERSIONED), versioned))->value, 42);
+    NqOBJ *parent = nullptr;
+    NqGetAttrs(versioned, NqPRIMA_Parent, &parent, NqTAG_END);
+    EXPECT_EQ(parent, group);
+    EXPECT_EQ(seen().without_table, 0); // READ at every depth has the record's versions
+    EXPECT_EQ(seen().last_version, VERSIONED_NOW);
+}
+
+TEST_F(Filer, ADamagedFileIsRefusedAndTheSceneStays)
+{
+    build_scene();
+    const std::string path = dir + "/a.nqd", bad = dir + "/bad.nqd";
+    ASSERT_TRUE(save(path));
+    const std::string whole = read_file(path);
+    const size_t cuts[] = {0, 4, 15, 16, 28, whole.size() / 2, whole.size() - 2};
+    for (size_t cut : cuts) {
+        write_file(bad, whole.substr(0, cut));
+        clearErrors();
+        EXPECT_EQ(load(bad), nullptr) << cut;
+        EXPECT_FALSE(errors().empty()) << cut;
+        EXPECT_EQ(NqHostLevelChildCount(scene), 3) << cut; // as built, nothing replaced
+    }
+    write_file(bad, "not a scene at all");
+    EXPECT_EQ(load(bad), nullptr);
+    EXPECT_EQ(load(dir + "/missing.nqd"), nullptr);
+    EXPECT_EQ(NqHostLevelChildCount(scene), 3);
+}
+
+TEST_F(Filer, AFailedSaveLeavesTheOldFileAndNoOther)
+{
+    const std::string path = dir + "/a.nqd";
+    add(scene, NqCLID_PRIMITIVE, "Box");
+    ASSERT_TRUE(save(path));
+    const std::string before = read_file(path);
+    struct Case {
+        const char *what;
+        std::string path;
+    } cases[] = {
+        {"an object cannot be written", path},
+        {"the folder does not exist", dir + "/none/a.nqd"},
+        {"the name is too long", dir + "/" + std::string(300, 'n')},
+    };
+    add(scene, CLID_UNWRITABLE, "Broken");
+    for (const Case &c : cases) {
+        clearErrors();
+        EXPECT_EQ(save(c.path), nullptr) << c.what;
+        EXPECT_FALSE(errors().empty()) << c.what;
+    }
+    EXPECT_EQ(read_file(path), before);
+    size_t files = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(dir)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 1u); // no temporary file is left behind
+}
+
+TEST_F(Filer, TheOlderVersionHookWritesRecordsTheReadSeesAsOlder)
+{
+    add(scene, CLID_VERSIONED, "Versioned");
+    NqFLOAT old_value = 17;
+    const std::string path = dir + "/old.nqd";
+    struct Case {
+        int version; // -1: the hook is off
+        NqLONG value;
+    } cases[] = {{1, 17}, {-1, 5}};
+    for (const Case &c : cases) {
+        ((Versioned *)NqCL_IADDR(NqClassFind(CLID_VERSIONED), child(scene, 0)))->value = 5;
+        NqHostFilerWriteOlder(CLID_VERSIONED, c.version, write_version1, &old_value);
+        ASSERT_TRUE(save(path));
+        NqHostFilerWriteOlder(CLID_VERSIONED, -1, nullptr, nullptr);
+        ASSERT_TRUE(load(path));
+        EXPECT_EQ(seen().last_version, c.version < 0 ? VERSIONED_NOW : c.version);
+        ASSERT_EQ(NqHostLevelChildCount(scene), 1);
+        EXPECT_EQ(((Versioned *)NqCL_IADDR(NqClassFind(CLID_VERSIONED), child(scene, 0)))->value, c.value);
+    }
+    EXPECT_EQ(NqClassFind(CLID_VERSIONED)->version, VERSIONED_NOW); // the class itself is unchanged
+}
+
+TEST_F(Filer, SectionsAreNamedByTheirChunks)
+{
+    struct Case {
+        NqINT id;
+        int bit;
+    } cases[] = {{NqIFF_SECTION_OBJECTS, 0},
+                 {NqIFF_SECTION_MATERIALS, 1},
+                 {NqIFF_SECTION_EFFECTS, 2},
+                 {MakeID('N', 'T', 'H', 'N'), -1}};
+    for (const Case &c : cases)
+        EXPECT_EQ(NqWordToInt(NqSendMsgA3(filer, NqFIRM_FETCHSECTIONBIT, NULL, NULL, NqIntToWord(c.id))), c.bit);
+    // A scene saved without its objects' section loads as empty.
+    add(scene, NqCLID_PRIMITIVE, "Box");
+    const std::string path = dir + "/empty.nqd";
+    ASSERT_TRUE(
+        NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, path.c_str(), NqFIRA_Sections, nqw(1 << 1), NqTAG_END));
+    ASSERT_TRUE(load(path));
+    EXPECT_EQ(NqHostLevelChildCount(scene), 0);
+}
