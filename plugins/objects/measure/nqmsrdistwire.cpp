@@ -32,7 +32,7 @@ static WireClass wimeasure = {
 static void *render_geometry(NqCLASS *cl, NqOBJ *wire, void *p1, NqOBJ *dc, NqTAG *tags)
 {
     NqOBJ *object = drawn_object(cl, wire);
-    if (!object) return NqDoSuperA3(cl, wire, NqWIREM_RENDERGEOMETRY, p1, dc, tags);
+    if (!object || !dc) return NqDoSuperA3(cl, wire, NqWIREM_RENDERGEOMETRY, p1, dc, tags); // nothing of its own
     NqOBJ *converter = unit_converter(tags);
     NqVECTOR *points = NULL;
     NqFLOAT arrowsize = 0, textsize = 0, threshold = 1;

@@ -64,7 +64,7 @@ static std::string coordinates_text(NqOBJ *converter, NqVECTOR point)
 static void *render_geometry(NqCLASS *cl, NqOBJ *wire, void *p1, NqOBJ *dc, NqTAG *tags)
 {
     NqOBJ *object = drawn_object(cl, wire);
-    if (!object) return NqDoSuperA3(cl, wire, NqWIREM_RENDERGEOMETRY, p1, dc, tags);
+    if (!object || !dc) return NqDoSuperA3(cl, wire, NqWIREM_RENDERGEOMETRY, p1, dc, tags); // nothing of its own
     NqOBJ *converter = unit_converter(tags);
     NqVECTOR point;
     NqINT style = NqPOSMSTYLE_DOT, showname = 0;

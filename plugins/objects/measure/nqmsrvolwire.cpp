@@ -55,7 +55,7 @@ static std::string label(NqOBJ *converter, bool volume, NqFLOAT v, bool area, Nq
 static void *render_geometry(NqCLASS *cl, NqOBJ *wire, void *p1, NqOBJ *dc, NqTAG *tags)
 {
     NqOBJ *object = drawn_object(cl, wire);
-    if (!object) return NqDoSuperA3(cl, wire, NqWIREM_RENDERGEOMETRY, p1, dc, tags);
+    if (!object || !dc) return NqDoSuperA3(cl, wire, NqWIREM_RENDERGEOMETRY, p1, dc, tags); // nothing of its own
     NqOBJ *converter = unit_converter(tags);
     NqINT show = 0, measure_volume = 0, measure_area = 0;
     NqFLOAT textsize = 0, volume = 0, area = 0;

@@ -51,6 +51,28 @@ TEST_F(DistanceWireTest, EveryMeasureWireIsAWireOfThePlugIn)
     }
 }
 
+TEST_F(DistanceWireTest, AWireThatCannotDrawAddsNothingAndAnswers0)
+{
+    NqVECTOR two[2] = {{0, 0, 0}, {1, 0, 0}}, three[3] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    NqOBJ *measures[] = {
+        (NqOBJ *)NqObjectCreate(NqCLID_MEASURE, NqPRIMA_Points, two, NqTAG_END),
+        (NqOBJ *)NqObjectCreate(NqCLID_ANGLEMEASURE, NqPRIMA_Points, three, NqTAG_END),
+        (NqOBJ *)NqObjectCreate(NqCLID_POSITIONMARK, NqTAG_END),
+        (NqOBJ *)NqObjectCreate(NqCLID_VOLUMEMEASURE, NqVOLMEASA_ShowOnView, NqIntToWord(1), NqTAG_END),
+    };
+    for (NqOBJ *m : measures) {
+        ASSERT_NE(m, nullptr);
+        NqOBJ *w = wire_for(m);
+        ASSERT_NE(w, nullptr);
+        SCOPED_TRACE(((NqOBJECT *)w)->clid);
+        // Without a draw context the wire base cannot draw: the measure's marks are not drawn either.
+        EXPECT_EQ(NqWordToInt(NqSendMsgA3(w, NqWIREM_RENDERGEOMETRY, NULL, NULL, NULL)), 0);
+        EXPECT_EQ(NqWireDCCount(dc), 0);
+        NqObjectDelete(w);
+        NqObjectDelete(m);
+    }
+}
+
 TEST_F(DistanceWireTest, TheMeasureMakesItsWireWithTheLineSettings)
 {
     NqINT clid = 0, mth = 0;
