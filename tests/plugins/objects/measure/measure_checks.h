@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "nqcode/nqcodestandin.h"
+#include "nqcode/nqfiler.h"
 #include "plugins/objects/measure/nqmsrdist.h"
 #include "support/measure_fixture.h"
 
@@ -118,6 +120,59 @@ int collect(void *data, NqOBJ *, NqVECTOR *p, NqINT index, NqINT)
     w->points.push_back(*p);
     w->indexes.push_back(index);
     return w->points.size() < w->stop_after;
+}
+
+// A scene (a level) and the host's filer that saves it into a real scene file and loads it.
+struct SceneFile {
+    NqOBJ *scene = nullptr, *filer = nullptr;
+
+    explicit SceneFile(NqAPP *app)
+    {
+        if (!NqRegisterFilerClass(app)) return;
+        scene = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "scene", NqTAG_END);
+        filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, scene, NqTAG_END);
+    }
+    ~SceneFile()
+    {
+        if (filer) NqObjectDelete(filer);
+        if (scene) NqObjectDelete(scene);
+    }
+    void add(NqOBJ *child) { NqSendMsgA3(scene, NqLEVM_ADDTAIL, nullptr, nullptr, child); }
+    NqOBJ *child(int n) { return (NqOBJ *)NqSendMsgA3(scene, NqLEVM_GETSUBBYORDNUM, nullptr, nullptr, nqw(n)); }
+    NqINT count()
+    {
+        NqINT n = -1;
+        NqGetAttrs(scene, NqLEVA_SubCount, &n, NqTAG_END);
+        return n;
+    }
+    bool save(const std::string &path)
+    {
+        return NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, path.c_str(), NqTAG_END) != nullptr;
+    }
+    bool load(const std::string &path)
+    {
+        return NqSendMsg(filer, NqFIRM_LOAD, NqFIRA_FileName, path.c_str(), NqFIRA_Replace, nqw(1), NqTAG_END) !=
+               nullptr;
+    }
+};
+
+// The primitive's fields of a record written by the test: the identity matrix, no attributes.
+inline bool write_primitive_fields(NqOBJ *file)
+{
+    for (int r = 0; r < 4; r++)
+        for (int c = 0; c < 4; c++) {
+            NqFLOAT v = r == c ? 1 : 0;
+            if (!NqSendMsgA3(file, NqFM_WRITEFLOAT, nullptr, nullptr, &v)) return false;
+        }
+    return NqSendMsgA3(file, NqFM_WRITELONG, nullptr, nullptr, nqw(0)) != nullptr;
+}
+
+// Writes the bytes of `data` (a std::vector<unsigned char>) to the file.
+inline int write_bytes_to(NqOBJ *file, const std::vector<unsigned char> &bytes)
+{
+    for (unsigned char b : bytes)
+        if (!NqSendMsgA3(file, NqFM_WRITEBYTE, nullptr, nullptr, nqw(b))) return 0;
+    return 1;
 }
 
 } // namespace

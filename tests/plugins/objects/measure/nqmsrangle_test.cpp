@@ -358,3 +358,50 @@ TEST_F(AngleMeasureTest, RecordSavesLoadsAndReadsOlderOnes)
     NqObjectDelete(f);
     NqObjectDelete(target);
 }
+
+namespace {
+
+// A version-0 record after its header: the primitive's fields, then (no base record) the
+// three points, an ignored byte, the text size and the threshold.
+int write_angle_v0(NqOBJ *, NqOBJ *file, void *)
+{
+    std::vector<unsigned char> b;
+    for (NqVECTOR p : {NqVECTOR{0, 0, 0}, NqVECTOR{0, 0, 2}, NqVECTOR{0, 3, 0}}) put_vector(b, p);
+    b.push_back(1);
+    put_float(b, 44);
+    put_float(b, 0.6);
+    return write_primitive_fields(file) && write_bytes_to(file, b);
+}
+
+} // namespace
+
+TEST_F(AngleMeasureTest, SceneFileKeepsTheMeasure)
+{
+    SceneFile s(app);
+    ASSERT_TRUE(s.scene && s.filer);
+    NqOBJ *m = new_angle({1, 2, 3}, {4, 5, 6}, {7, 8, 9});
+    NqFLOAT threshold = 0.25;
+    NqSetAttrs(m, NqAMEA_Threshold, &threshold, NqTAG_END);
+    s.add(m);
+    ASSERT_TRUE(s.save(path("scene.nq")));
+    ASSERT_TRUE(s.load(path("scene.nq")));
+    ASSERT_EQ(s.count(), 1);
+    NqOBJ *back = s.child(0);
+    EXPECT_VEC(points_of(back)[0], (NqVECTOR{1, 2, 3}));
+    EXPECT_VEC(points_of(back)[2], (NqVECTOR{7, 8, 9}));
+    EXPECT_EQ(get_float(back, NqAMEA_Threshold), 0.25);
+    EXPECT_TRUE(real_errors().empty()) << real_errors()[0];
+
+    NqHostFilerWriteOlder(NqCLID_ANGLEMEASURE, 0, write_angle_v0, nullptr);
+    const bool saved_old = s.save(path("old.nq"));
+    NqHostFilerWriteOlder(NqCLID_ANGLEMEASURE, -1, nullptr, nullptr);
+    ASSERT_TRUE(saved_old);
+    ASSERT_TRUE(s.load(path("old.nq")));
+    NqOBJ *old = s.child(0);
+    ASSERT_NE(old, nullptr);
+    EXPECT_VEC(points_of(old)[1], (NqVECTOR{0, 0, 2}));
+    EXPECT_EQ(get_float(old, NqAMEA_Threshold), 0.6);
+    EXPECT_EQ(get_float(old, NqMSRBASEA_TextSize), 44);
+    EXPECT_NEAR(get_float(old, NqAMEA_Angle), M_PI / 2, 1e-12);
+    EXPECT_TRUE(real_errors().empty()) << real_errors()[0];
+}

@@ -671,3 +671,76 @@ TEST_F(DistanceMeasureTest, ChangesAreAnnouncedAsEachAttributeSays)
               (std::vector<Sent>{{NqTTM_PREPANIMTAG, NqPRIMA_Points}, anim_points, {NqMM_CHANGED, NqRM_TRANSFORM}}));
     NqObjectDelete(m);
 }
+
+namespace {
+
+// A version-1 record after its header, as the filer's older-version hook writes it: the
+// primitive's fields, then (no base record) the fields with the text size among them.
+int write_distance_v1(NqOBJ *, NqOBJ *file, void *)
+{
+    std::vector<unsigned char> b;
+    put_vector(b, {1, 1, 1});
+    put_vector(b, {2, 3, 4});
+    b.push_back(0);    // ignored
+    put_float(b, 25);  // arrow size
+    put_float(b, 33);  // text size
+    put_float(b, 0.7); // threshold
+    put_float(b, 99);  // ignored
+    return write_primitive_fields(file) && write_bytes_to(file, b);
+}
+
+} // namespace
+
+TEST_F(DistanceMeasureTest, SceneFileKeepsTheMeasures)
+{
+    SceneFile s(app);
+    ASSERT_TRUE(s.scene && s.filer);
+    NqOBJ *plain = new_measure({1, 2, 3}, {4, 5, 6});
+    NqFLOAT arrow = 30, threshold = 0.5, size = 40;
+    NqSetAttrs(plain, NqMEASUREA_ArrowSize, &arrow, NqMEASUREA_Threshold, &threshold, NqMSRBASEA_TextSize, &size,
+               NqMSRBASEA_Flags, nqw(6), NqTAG_END);
+    NqOBJ *scaled = new_measure({0, 0, 0}, {1, 0, 0});
+    NqMATRIX doubled;
+    NqMxScale(doubled, 2, 2, 2);
+    NqSetAttrs(scaled, NqPRIMA_Matrix, doubled, NqTAG_END);
+    s.add(plain);
+    s.add(scaled);
+    ASSERT_TRUE(s.save(path("scene.nq")));
+    ASSERT_TRUE(s.load(path("scene.nq")));
+    ASSERT_EQ(s.count(), 2);
+    NqOBJ *a = s.child(0), *b = s.child(1);
+    ASSERT_TRUE(a && b && a != plain);
+    EXPECT_VEC(points_of(a)[1], (NqVECTOR{4, 5, 6}));
+    EXPECT_EQ(get_float(a, NqMEASUREA_ArrowSize), 30);
+    EXPECT_EQ(get_float(a, NqMEASUREA_Threshold), 0.5);
+    EXPECT_EQ(get_float(a, NqMSRBASEA_TextSize), 40);
+    EXPECT_EQ(get_int(a, NqMSRBASEA_Flags), 6);
+    EXPECT_NEAR(get_float(b, NqMEASUREA_Length), 2, 1e-12); // its space came back too
+    EXPECT_TRUE(real_errors().empty()) << real_errors()[0];
+
+    // A damaged file loads nothing and leaves the scene as it was.
+    const std::vector<unsigned char> bytes = read_bytes("scene.nq");
+    for (size_t cut = 0; cut < bytes.size(); cut += 5) {
+        write_bytes("cut.nq", std::vector<unsigned char>(bytes.begin(), bytes.begin() + cut));
+        EXPECT_FALSE(s.load(path("cut.nq"))) << cut;
+        EXPECT_EQ(s.count(), 2);
+        EXPECT_EQ(s.child(0), a);
+    }
+
+    // A scene written by an older version of the class.
+    clearErrors();
+    NqHostFilerWriteOlder(NqCLID_MEASURE, 1, write_distance_v1, nullptr);
+    const bool saved_old = s.save(path("old.nq"));
+    NqHostFilerWriteOlder(NqCLID_MEASURE, -1, nullptr, nullptr);
+    ASSERT_TRUE(saved_old);
+    ASSERT_TRUE(s.load(path("old.nq")));
+    ASSERT_EQ(s.count(), 2);
+    for (int i = 0; i < 2; i++) {
+        NqOBJ *old = s.child(i);
+        EXPECT_VEC(points_of(old)[1], (NqVECTOR{2, 3, 4}));
+        EXPECT_EQ(get_float(old, NqMEASUREA_ArrowSize), 25);
+        EXPECT_EQ(get_float(old, NqMSRBASEA_TextSize), 33);
+        EXPECT_EQ(get_float(old, NqMSRBASEA_Radius), 1);
+    }
+    EXPECT_TRUE(real_errors().empty()) << real_errors()[0];
+}
