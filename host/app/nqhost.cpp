@@ -29,6 +29,7 @@
 #include "nqsystem/nqsystemstandin.h"
 #include "nqwin/nqwinstandin.h"
 #include "nqwin/nqwindow.h"
+#include "nqwire/nqwirestandin.h"
 #include "oops/nqapp.h"
 #include "oops/nqidle.h"
 #include "oops/nqoops.h"
@@ -82,6 +83,7 @@ const HostLibrary host_libraries[] = {
     {"nqsystem", NqRegisterSystemClasses}, {"nqcode", NqRegisterCodeClasses},   {"nqdtype", NqRegisterDTypeClasses},
     {"nqwin", NqRegisterWinClasses},       {"nqgad", NqRegisterGadClasses},     {"nqobj", NqRegisterObjClasses},
     {"nqlayer", NqRegisterLayerClasses},   {"nqraytr", NqRegisterRaytrClasses}, {"nqia", NqRegisterIaClasses},
+    {"nqwire", NqRegisterWireClasses},
 };
 
 // The gadget library and the registrations it exports, registered in this order at start.

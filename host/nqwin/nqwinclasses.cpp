@@ -1,5 +1,6 @@
 // The classes of the host's window library, registered in dependency order.
 #include "nqwin/nqbutton.h"
+#include "nqwin/nqcamera.h"
 #include "nqwin/nqframe.h"
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqtextgad.h"
@@ -16,5 +17,5 @@ int NqRegisterOSGadgetClass(NqAPP *app)
 int NqRegisterWinClasses(NqAPP *app)
 {
     return NqRegisterFontClass(app) && NqRegisterRecDrawContextClass(app) && NqRegisterWindowClass(app) &&
-           NqRegisterOSGadgetClass(app) && NqRegisterSplitterClass(app);
+           NqRegisterOSGadgetClass(app) && NqRegisterSplitterClass(app) && NqRegisterVCamClass(app);
 }

@@ -1,6 +1,7 @@
 # The sources of the stand-in's nqwin library (part of libnqhost).
 list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqbutton.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqcamera.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqfont.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqframe.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmenu.cpp

@@ -5,8 +5,14 @@
 #include "nqobj/nqlevel.h"
 #include "oops/nqoops.h"
 #include "plugins/objects/measure/nqmsrbase.h"
+#include "plugins/objects/measure/nqmsrangle.h"
+#include "plugins/objects/measure/nqmsranglewire.h"
+#include "plugins/objects/measure/nqmsrdist.h"
+#include "plugins/objects/measure/nqmsrdistwire.h"
 #include "plugins/objects/measure/nqmsrpos.h"
+#include "plugins/objects/measure/nqmsrposwire.h"
 #include "plugins/objects/measure/nqmsrvol.h"
+#include "plugins/objects/measure/nqmsrvolwire.h"
 
 static NqAPP *plugin_app = NULL; // set once an initialisation has completed
 
@@ -15,9 +21,19 @@ extern "C" {
 NQ_EXPORT int NqLibraryInit(NqAPP *app)
 {
     if (plugin_app) return 1;
-    if (NqClassFind(NqCLID_PRIMITIVE) &&
-        (!NqRegisterMeasureBaseClass(app) || !NqRegisterPositionMarkClass(app) || !NqRegisterVolumeMeasureClass(app)))
-        return 0;
+    if (NqClassFind(NqCLID_PRIMITIVE)) {
+        if (!NqRegisterMeasureBaseClass(app)) return 0;
+        if (!NqRegisterMeasureClass(app)) return 0;
+        if (!NqRegisterAngleMeasureClass(app)) return 0;
+        if (!NqRegisterPositionMarkClass(app)) return 0;
+        if (!NqRegisterVolumeMeasureClass(app)) return 0;
+    }
+    if (NqClassFind(NqCLID_WIRE)) {
+        if (!NqRegisterWiMeasureClass(app)) return 0;
+        if (!NqRegisterWiAngleMeasureClass(app)) return 0;
+        if (!NqRegisterWiVolumeMeasureClass(app)) return 0;
+        if (!NqRegisterWiPositionMarkClass(app)) return 0;
+    }
     plugin_app = app;
     return 1;
 }

@@ -1,0 +1,145 @@
+// The host's view camera (71, "nqvcam"): the coordinate system, size and projection of a
+// view, and the projection of points to the view's pixels.
+#include "nqwin/nqcamera.h"
+
+#include <math.h>
+
+#include <vector>
+
+#include "nqsystem/nqhostattrs.h"
+
+namespace {
+
+struct VCamData {
+    NqCOORDSYS cs;
+    NqINT projection;
+    NqINT width, height;
+    NqFLOAT scale;
+};
+
+// The attributes kept as plain values; the coordinate system and the scale are records.
+const NqTAGNAME vcam_attrs[] = {
+    nqhost::attr_descr("Projection", NqVCA_Projection, NqTID_INTEGER, 0, NqTN_INSTANCE(VCamData, projection)),
+    nqhost::attr_descr("Width", NqVCA_Width, NqTID_INTEGER, 0, NqTN_INSTANCE(VCamData, width)),
+    nqhost::attr_descr("Height", NqVCA_Height, NqTID_INTEGER, 0, NqTN_INSTANCE(VCamData, height)),
+    NqTAGNAME{},
+};
+
+NqCLASSREG vcam_reg;
+
+VCamData *vdata(NqCLASS *cl, NqOBJ *obj) { return (VCamData *)NqCL_IADDR(cl, obj); }
+
+void set_defaults(VCamData *d)
+{
+    d->cs.origin = NqVECTOR{0, 0, 0};
+    d->cs.hor = NqVECTOR{1, 0, 0};
+    d->cs.vert = NqVECTOR{0, 0, -1};
+    d->cs.norm = NqVECTOR{0, 1, 0};
+    d->projection = NqVCP_ORTHOGRAPHIC;
+    d->width = NqVCAM_DEFAULTWIDTH;
+    d->height = NqVCAM_DEFAULTHEIGHT;
+    d->scale = NqVCAM_DEFAULTSCALE;
+}
+
+// The records first, then the plain values (and what the camera does not know) through the
+// attribute table.
+void *handle_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
+{
+    VCamData *d = vdata(cl, obj);
+    std::vector<NqTAG> rest;
+    NqTAG *state = tags, *t;
+    while ((t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqVCA_CoordSys && t->value) {
+            if (method == NqRM_SET)
+                d->cs = *(const NqCOORDSYS *)t->value;
+            else
+                *(NqCOORDSYS *)t->value = d->cs;
+        } else if (t->ident == NqVCA_Scale && t->value) {
+            if (method == NqRM_SET)
+                d->scale = *(const NqFLOAT *)t->value;
+            else
+                *(NqFLOAT *)t->value = d->scale;
+        } else if (creating) {
+            if (const NqTAGNAME *a = nqhost::find_attr(vcam_attrs, t->ident)) nqhost::store_attr(d, *a, t->value);
+        } else {
+            rest.push_back(*t);
+        }
+    }
+    if (creating || rest.empty()) return NULL;
+    rest.push_back(NqTAG{NqTAG_END, NULL});
+    return nqhost::handle_attrs(vcam_attrs, d, cl, obj, method, rest.data());
+}
+
+// One point to pixels: x, y and the depth in front of the view; false behind a perspective eye.
+bool project(const VCamData *d, const NqVECTOR *p, NqVECTOR *out)
+{
+    NqVECTOR rel;
+    VSub(&rel, &d->cs.origin, p);
+    const NqFLOAT h = PMul(&rel, &d->cs.hor), v = PMul(&rel, &d->cs.vert), n = PMul(&rel, &d->cs.norm);
+    const NqFLOAT half_width = d->width * 0.5, half_height = d->height * 0.5;
+    NqFLOAT pixels_per_unit, depth;
+    if (d->projection == NqVCP_PERSPECTIVE) {
+        depth = d->scale - n; // the eye sits `scale` in front of the origin
+        if (depth <= 1e-12) {
+            *out = NqVECTOR{0, 0, depth};
+            return false;
+        }
+        pixels_per_unit = half_width / depth; // 90 degrees across the width
+    } else {
+        depth = -n;
+        pixels_per_unit = d->scale > 0 ? d->width / d->scale : 0;
+    }
+    *out = NqVECTOR{half_width + h * pixels_per_unit, half_height - v * pixels_per_unit, depth};
+    return true;
+}
+
+NqWORD to_pixel(NqFLOAT x)
+{
+    if (x > 32767) return 32767;
+    if (x < -32768) return -32768;
+    return (NqWORD)lround(x);
+}
+
+void *project_points(const VCamData *d, NqVCAMMSG *msg)
+{
+    if (!msg || !msg->p3d) return NULL;
+    const int count = msg->count > 0 ? msg->count : 1;
+    bool all_in_front = true;
+    for (int i = 0; i < count; i++) {
+        NqVECTOR p = msg->p3d[i], out;
+        if (msg->matrix) NqMxFTransform(&p, msg->matrix);
+        if (!project(d, &p, &out)) all_in_front = false;
+        if (msg->to3d) msg->to3d[i] = out;
+        if (msg->p2d) msg->p2d[i] = Nq2DPOINT{to_pixel(out.r), to_pixel(out.s)};
+    }
+    return NqIntToWord(all_in_front ? 1 : 0);
+}
+
+} // namespace
+
+static void *vcam_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *cam = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!cam) return NULL;
+        set_defaults(vdata(cl, cam));
+        handle_attrs(cl, cam, NqRM_SET, (NqTAG *)p3, true);
+        return cam;
+    }
+    case NqRM_SET:
+    case NqRM_GET: return handle_attrs(cl, obj, method, (NqTAG *)p3, false);
+    case NqVCM_DO3DTO2DANDSIGN: return project_points(vdata(cl, obj), (NqVCAMMSG *)p3);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&vcam_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRegisterVCamClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_VCAM, vcam_dispatch, (int)sizeof(VCamData), "nqvcam", "nqwin", NULL, 0, NULL, NULL};
+    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &vcam_reg);
+}

@@ -1,0 +1,216 @@
+// The host's wire base (139, "nqwire"): draws its object's points as curves into a wireframe
+// draw context in the colour of its class, and answers the hit tests its subclasses build on.
+#include "nqwire/nqwire.h"
+
+#include <stdlib.h>
+
+#include <vector>
+
+#include "core/nqcolor.h"
+#include "core/nqmatrix.h"
+#include "nqobj/nqlevel.h"
+#include "nqsystem/nqhostattrs.h"
+#include "nqwin/nqcamera.h"
+#include "oops/nqtags.h"
+
+// The points of a scene object, as the objects with points answer them.
+#ifndef NqPRIMA_Points
+#define NqPRIMA_Points 140526 /* NqVECTOR *: the object's points, object space */
+#endif
+
+namespace {
+
+struct WireData {
+    NqOBJ *object;
+    NqINT densityu, densityv;
+    NqINT isopu, isopv;
+    NqINT dontdrawu, dontdrawv;
+    NqINT updated;
+};
+
+const NqTAGNAME wire_attrs[] = {
+    nqhost::attr_descr("Object", NqWIREA_Object, NqTID_OBJECT, 0, NqTN_INSTANCE(WireData, object)),
+    nqhost::attr_descr("DensityU", NqWIREA_DensityU, NqTID_INTEGER, 0, NqTN_INSTANCE(WireData, densityu)),
+    nqhost::attr_descr("DensityV", NqWIREA_DensityV, NqTID_INTEGER, 0, NqTN_INSTANCE(WireData, densityv)),
+    nqhost::attr_descr("IsopCurveU", NqWIREA_IsopCurveU, NqTID_INTEGER, 0, NqTN_INSTANCE(WireData, isopu)),
+    nqhost::attr_descr("IsopCurveV", NqWIREA_IsopCurveV, NqTID_INTEGER, 0, NqTN_INSTANCE(WireData, isopv)),
+    nqhost::attr_descr("DontDrawU", NqWIREA_DontDrawU, NqTID_INTEGER, 0, NqTN_INSTANCE(WireData, dontdrawu)),
+    nqhost::attr_descr("DontDrawV", NqWIREA_DontDrawV, NqTID_INTEGER, 0, NqTN_INSTANCE(WireData, dontdrawv)),
+    NqTAGNAME{},
+};
+
+// The class attributes the user may change (kept as class defaults).
+NqTAGNAME wire_class_attrs[] = {
+    nqhost::attr_descr("Color", NqWIRECA_Color, NqTID_COLOR_RGB),
+    NqTAGNAME{},
+};
+
+// The colour of every wire whose class defines none of its own.
+const NqFLOATCOLOR3 HOST_WIRE_COLOR = {0, 0, 0};
+NqFLOATCOLOR3 wire_color = HOST_WIRE_COLOR;
+
+NqCLASSREG wire_reg;
+
+WireData *wdata(NqCLASS *cl, NqOBJ *obj) { return (WireData *)NqCL_IADDR(cl, obj); }
+
+// The colour class attribute here, the others to the root, one by one.
+void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+{
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqWIRECA_Color) {
+            if (!t->value) continue;
+            if (method == NqRM_SETCLATTR)
+                wire_color = *(const NqFLOATCOLOR3 *)t->value;
+            else
+                *(NqFLOATCOLOR3 *)t->value = wire_color;
+            continue;
+        }
+        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+        if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
+    }
+    return result;
+}
+
+void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    WireData *d = wdata(cl, obj);
+    NqOBJ *before = d->object;
+    void *result = nqhost::handle_attrs(wire_attrs, d, cl, obj, NqRM_SET, tags);
+    if (d->object != before) d->updated = 0; // a new object needs a new wire
+    return result;
+}
+
+// The colour the wire's own class answers: its own when it defines one, else the host's.
+void set_draw_color(NqOBJ *wire, NqOBJ *dc)
+{
+    NqFLOATCOLOR3 c = wire_color;
+    NqTAG tags[] = {{NqWIRECA_Color, &c}, {NqTAG_END, NULL}};
+    NqSendMsgA3(((NqOBJECT *)wire)->nqclass, NqRM_GETCLATTR, NULL, NULL, tags);
+    NqFLOATCOLOR rgba = {c.red, c.green, c.blue, 1};
+    NqSendMsgA3(dc, NqWFDCM_SETCOLOR, NULL, NULL, &rgba);
+}
+
+void draw_poly(NqOBJ *dc, std::vector<NqVECTOR> &points)
+{
+    if (points.size() >= 2)
+        NqSendMsgA3(dc, NqWFDCM_DRAWPOLY, NqIntToWord((intptr_t)points.size()), NULL, points.data());
+}
+
+// The object's points as a grid of DensityV rows of DensityU points: a curve along U per row
+// and one along V per column, each as the switches allow. The points are copied first, so a
+// draw context that changes the object does not change what is being drawn.
+void *render_geometry(NqCLASS *cl, NqOBJ *wire, NqOBJ *dc)
+{
+    WireData *d = wdata(cl, wire);
+    if (!dc) return NULL;
+    if (!d->object) return NqIntToWord(1);
+    NqVECTOR *source = NULL;
+    NqINT count = 0;
+    NqGetAttrs(d->object, NqPRIMA_Points, &source, NqPRIMA_PointCount, &count, NqTAG_END);
+    int nu = d->densityu > 0 ? d->densityu : 1, nv = d->densityv > 0 ? d->densityv : 1;
+    if (count > 0 && nu * nv > count) { // never past the object's points
+        if (nu > count) nu = count;
+        nv = count / nu;
+    }
+    set_draw_color(wire, dc);
+    if (!source) return NqIntToWord(1);
+    const std::vector<NqVECTOR> grid(source, source + nu * nv);
+    const bool draw_u = d->isopu && !d->dontdrawu, draw_v = d->isopv && !d->dontdrawv;
+    std::vector<NqVECTOR> curve;
+    for (int row = 0; draw_u && row < nv; row++) {
+        curve.assign(grid.begin() + row * nu, grid.begin() + (row + 1) * nu);
+        draw_poly(dc, curve);
+    }
+    for (int column = 0; draw_v && column < nu; column++) {
+        curve.clear();
+        for (int row = 0; row < nv; row++) curve.push_back(grid[(size_t)(row * nu + column)]);
+        draw_poly(dc, curve);
+    }
+    return NqIntToWord(1);
+}
+
+void *matrix_for_hit(NqCLASS *cl, NqOBJ *wire, NqFLOAT (*m)[4])
+{
+    if (!m) return NULL;
+    NqMxIdentity(m);
+    NqOBJ *object = wdata(cl, wire)->object;
+    if (!object) return NULL;
+    return NqSendMsgA3(object, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m) ? NqIntToWord(1) : NULL;
+}
+
+bool project(NqOBJ *vcam, const NqVECTOR *p, NqVECTOR *pixels)
+{
+    NqVECTOR point = *p;
+    NqVCAMMSG msg = {};
+    msg.p3d = &point;
+    msg.to3d = pixels;
+    msg.count = 1;
+    return NqSendMsgA3(vcam, NqVCM_DO3DTO2DANDSIGN, NULL, NULL, &msg) != NULL;
+}
+
+// A point is hit when its projection lies in the hit box, or without a box near the projected
+// hit point.
+void *hit_point(const NqVECTOR *point, const NqHITDATA *hd)
+{
+    if (!point || !hd || !hd->vcam) return NULL;
+    NqVECTOR at;
+    if (!project(hd->vcam, point, &at)) return NULL;
+    if (hd->hitrect) {
+        const NqWORD *r = hd->hitrect;
+        const bool in = at.r >= r[0] && at.r <= r[2] && at.s >= r[1] && at.s <= r[3];
+        return in ? NqIntToWord(1) : NULL;
+    }
+    NqVECTOR hit;
+    if (!hd->hitpoint || !project(hd->vcam, hd->hitpoint, &hit)) return NULL;
+    const NqFLOAT dx = at.r - hit.r, dy = at.s - hit.s;
+    return dx * dx + dy * dy <= NqWIRE_HITDISTANCE * NqWIRE_HITDISTANCE ? NqIntToWord(1) : NULL;
+}
+
+} // namespace
+
+static void *wire_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *wire = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!wire) return NULL;
+        WireData *d = wdata(cl, wire);
+        d->densityu = d->densityv = 1;
+        d->isopu = 1;
+        nqhost::apply_create_tags(wire_attrs, d, (NqTAG *)p3);
+        return wire;
+    }
+    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3);
+    case NqRM_GET: return nqhost::handle_attrs(wire_attrs, wdata(cl, obj), cl, obj, method, (NqTAG *)p3);
+    case NqRM_SETCLATTR:
+    case NqRM_GETCLATTR: return class_attrs(cl, obj, method, (NqTAG *)p3);
+    case NqWIREM_RENDER: return NqIntToWord(1);
+    case NqWIREM_RENDERGEOMETRY: return render_geometry(cl, obj, (NqOBJ *)p2);
+    case NqWIREM_ISUPDATED: return NqIntToWord(wdata(cl, obj)->updated);
+    case NqWIREM_DOUPDATE: {
+        WireData *d = wdata(cl, obj);
+        d->updated = d->object != NULL;
+        return NqIntToWord(1);
+    }
+    case NqWIREM_MATRIXFORWIREHIT: return matrix_for_hit(cl, obj, (NqFLOAT(*)[4])p1);
+    case NqWIREM_HITPOINT: return hit_point((const NqVECTOR *)p1, (const NqHITDATA *)p3);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) {
+            NqClassRegFree(&wire_reg);
+            wire_color = HOST_WIRE_COLOR;
+        }
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRegisterWireClass(NqAPP *app)
+{
+    static NqTAG tags[] = {
+        {NqRCA_Description, (void *)"Wire"}, {NqRCA_ClassAttrs, wire_class_attrs}, {NqTAG_END, NULL}};
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_WIRE, wire_dispatch, (int)sizeof(WireData), "nqwire", "nqwire", NULL, 0, tags, NULL};
+    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &wire_reg);
+}

@@ -1,0 +1,14 @@
+// The classes of the host's wire library in the order the host registers them: every class
+// after its superclass, one registration per line.
+#include "nqwire/nqwirestandin.h"
+
+int NqRegisterWireClasses(NqAPP *app)
+{
+    static int (*const registrations[])(NqAPP *) = {
+        NqRegisterWireClass,
+        NqRegisterWireDrawContextClass,
+    };
+    for (auto *registration : registrations)
+        if (!registration(app)) return 0;
+    return 1;
+}

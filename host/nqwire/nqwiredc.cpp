@@ -1,0 +1,228 @@
+// The host's wireframe draw context (687, "nqwiredc"): headless, it draws nothing. It records
+// every wireframe drawing call in order, with copies of the points, texts and stroke lists it
+// was given, so that tests can read back what a wire drew. It is a recording draw context, so
+// the flat drawing calls it gets are recorded by its superclass as well.
+#include "nqwire/nqwirestandin.h"
+
+#include <string.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "nqwin/nqcamera.h"
+#include "nqwin/nqwinstandin.h"
+#include "oops/nqtags.h"
+
+namespace {
+
+// Strokes of one fixed element the context copies at most; a longer list is refused.
+const int MAX_ELEMENT = 4096;
+
+struct Record {
+    NqWIREDRAWCALL call;
+    std::vector<NqVECTOR> points;
+    std::vector<NqINT> element;
+    std::string text;
+};
+
+// Records never move once made (a deque keeps its elements in place), so a call handed out
+// stays valid until the recording is cleared.
+struct WireDCData {
+    std::deque<Record> *calls;
+    NqOBJ *vcam;
+    NqFLOATCOLOR color;
+};
+
+NqCLASSREG wiredc_reg;
+
+WireDCData *wdata(NqOBJ *obj) { return (WireDCData *)NqCL_IADDR(wiredc_reg.cl, obj); }
+
+bool is_wiredc(NqOBJ *obj) { return wiredc_reg.cl && obj && NqObjectIsOfKind(obj, NqCLID_WIREFRAMEDRAWCONTEXT); }
+
+Record &new_record(NqOBJ *obj, int method)
+{
+    WireDCData *d = wdata(obj);
+    d->calls->emplace_back();
+    Record &r = d->calls->back();
+    r.call = NqWIREDRAWCALL();
+    r.call.method = method;
+    r.call.color = d->color;
+    return r;
+}
+
+void finish(Record &r, int answer)
+{
+    r.call.points = r.points.data();
+    r.call.element = r.element.data();
+    r.call.elementcount = (NqINT)r.element.size();
+    r.call.text = r.text.c_str();
+    r.call.answer = answer;
+}
+
+void *draw_poly(NqOBJ *obj, void *p1, void *p3)
+{
+    Record &r = new_record(obj, NqWFDCM_DRAWPOLY);
+    const int count = NqWordToInt(p1);
+    if (p3 && count > 0) r.points.assign((const NqVECTOR *)p3, (const NqVECTOR *)p3 + count);
+    r.call.count = (NqINT)r.points.size();
+    finish(r, 1);
+    return NqIntToWord(1);
+}
+
+void *set_color(NqOBJ *obj, void *p3)
+{
+    if (p3) wdata(obj)->color = *(const NqFLOATCOLOR *)p3;
+    finish(new_record(obj, NqWFDCM_SETCOLOR), 1);
+    return NqIntToWord(1);
+}
+
+// The anchor must be given and, with a camera, lie in front of it: only then has the element
+// a place on the screen.
+void *draw_fixed_element(NqOBJ *obj, void *p1, void *p3)
+{
+    Record &r = new_record(obj, NqWFDCM_DRAWFIXEDELEMENT);
+    int answer = p1 && p3;
+    if (p1) r.points.push_back(*(const NqVECTOR *)p1);
+    if (p3) {
+        const NqINT *e = (const NqINT *)p3;
+        size_t i = 0;
+        while (e[i] > 0 && i + 1 + 2 * (size_t)e[i] < MAX_ELEMENT) i += 1 + 2 * (size_t)e[i];
+        if (e[i] != 0) answer = 0; // no end within reach
+        r.element.assign(e, e + i + 1);
+    }
+    NqOBJ *vcam = wdata(obj)->vcam;
+    if (answer && vcam) {
+        NqVECTOR anchor = r.points[0];
+        NqVCAMMSG msg = {};
+        msg.p3d = &anchor;
+        msg.count = 1;
+        answer = NqWordToInt(NqSendMsgA3(vcam, NqVCM_DO3DTO2DANDSIGN, NULL, NULL, &msg)) != 0;
+    }
+    r.call.count = (NqINT)r.points.size();
+    finish(r, answer);
+    return NqIntToWord(answer);
+}
+
+void *draw_num_string(NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    Record &r = new_record(obj, NqWFDCM_DRAWNUMSTRING);
+    if (p1) r.call.start = *(const NqVECTOR *)p1;
+    if (p2) r.call.end = *(const NqVECTOR *)p2;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqWFDCA_String: r.text = t->value ? (const char *)t->value : ""; break;
+        case NqWFDCA_StringSize:
+            if (t->value) r.call.size = *(const NqFLOAT *)t->value;
+            break;
+        case NqWFDCA_StringOffsetY:
+            if (t->value) r.call.offsety = *(const NqFLOAT *)t->value;
+            break;
+        case NqWFDCA_StringCenter: r.call.center = NqWordToInt(t->value); break;
+        case NqWFDCA_AutoFlip: r.call.autoflip = NqWordToInt(t->value); break;
+        }
+    }
+    finish(r, 1);
+    return NqIntToWord(1);
+}
+
+// The camera here, everything else to the recording context.
+void *handle_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
+{
+    std::vector<NqTAG> rest;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqWFDCA_VCam) {
+            if (method == NqRM_SET)
+                wdata(obj)->vcam = (NqOBJ *)t->value;
+            else if (t->value)
+                *(NqOBJ **)t->value = wdata(obj)->vcam;
+        } else {
+            rest.push_back(*t);
+        }
+    }
+    if (creating || rest.empty()) return NULL;
+    rest.push_back(NqTAG{NqTAG_END, NULL});
+    return NqDoSuperA3(cl, obj, method, NULL, NULL, rest.data());
+}
+
+void start(NqOBJ *obj)
+{
+    WireDCData *d = wdata(obj);
+    d->calls = new std::deque<Record>;
+    d->color = NqFLOATCOLOR{1, 1, 1, 1};
+}
+
+} // namespace
+
+static void *wiredc_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!o) return NULL;
+        start(o);
+        handle_attrs(cl, o, NqRM_SET, (NqTAG *)p3, true);
+        return o;
+    }
+    case NqRM_COPY: {
+        // A copy draws through the same camera and records on its own.
+        NqOBJ *copy = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (copy) start(copy);
+        return copy;
+    }
+    case NqRM_ASSIGN: {
+        std::deque<Record> *own = wdata(obj)->calls;
+        void *r = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        wdata(obj)->calls = own;
+        return r;
+    }
+    case NqRM_DELETE:
+        delete wdata(obj)->calls;
+        wdata(obj)->calls = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET:
+    case NqRM_GET: return handle_attrs(cl, obj, method, (NqTAG *)p3, false);
+    case NqWFDCM_DRAWPOLY: return draw_poly(obj, p1, p3);
+    case NqWFDCM_SETCOLOR: return set_color(obj, p3);
+    case NqWFDCM_DRAWFIXEDELEMENT: return draw_fixed_element(obj, p1, p3);
+    case NqWFDCM_DRAWNUMSTRING: return draw_num_string(obj, p1, p2, (NqTAG *)p3);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&wiredc_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqWireDCCount(NqOBJ *dc)
+{
+    if (!is_wiredc(dc) || !wdata(dc)->calls) return 0;
+    return (int)wdata(dc)->calls->size();
+}
+
+const NqWIREDRAWCALL *NqWireDCCall(NqOBJ *dc, int index)
+{
+    if (index < 0 || index >= NqWireDCCount(dc)) return NULL;
+    return &(*wdata(dc)->calls)[(size_t)index].call;
+}
+
+void NqWireDCClear(NqOBJ *dc)
+{
+    if (is_wiredc(dc) && wdata(dc)->calls) wdata(dc)->calls->clear();
+}
+
+int NqRegisterWireDrawContextClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {NqCLID_RECDRAWCONTEXT,
+                                   NqCLID_WIREFRAMEDRAWCONTEXT,
+                                   wiredc_dispatch,
+                                   (int)sizeof(WireDCData),
+                                   "nqwiredc",
+                                   "nqwire",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
+    return NqRegisterRecDrawContextClass(app) && NqClassRegister(app, &def, &wiredc_reg);
+}

@@ -1,0 +1,57 @@
+/*
+ * The host's view camera (71, "nqvcam"): how a view looks at the scene. Its coordinate system
+ * (absolute space) has the view's centre as origin, the screen's right and up directions as
+ * horizontal and vertical axis and the direction towards the viewer as normal axis. A new
+ * camera looks straight down from above (top view, orthographic): horizontal (1, 0, 0),
+ * vertical (0, 0, -1), normal (0, 1, 0).
+ *
+ * Projection to the view's pixels: x grows to the right and y downwards from the top left
+ * corner, the origin of the coordinate system lies in the middle of the view. Orthographic:
+ * the view is NqVCA_Scale units wide. Perspective: the eye is NqVCA_Scale units in front of the
+ * origin along the normal axis, with a horizontal field of view of 90 degrees.
+ */
+#ifndef NQ_NQWIN_NQCAMERA_H
+#define NQ_NQWIN_NQCAMERA_H
+
+#include "core/nqcoordsys.h"
+#include "core/nqmatrix.h"
+#include "oops/nqoops.h"
+#include "oops/nqwidget.h"
+
+NQ_EXTERN_C_BEGIN
+
+#define NqCLID_VCAM 71u
+
+#define NqVCA_Projection 71501 /* int: NqVCP_PERSPECTIVE or NqVCP_ORTHOGRAPHIC */
+#define NqVCA_Width 71502      /* int: pixels */
+#define NqVCA_Height 71503     /* int: pixels */
+#define NqVCA_Scale 71513      /* NqFLOAT *: see above */
+#define NqVCA_CoordSys 71514   /* NqCOORDSYS *: copied both ways */
+
+#define NqVCP_PERSPECTIVE 0
+#define NqVCP_ORTHOGRAPHIC 1
+
+#define NqVCAM_DEFAULTWIDTH 640
+#define NqVCAM_DEFAULTHEIGHT 480
+#define NqVCAM_DEFAULTSCALE 10.0
+
+/* Projects `count` points p3d (absolute space, or the space `matrix` maps to absolute space)
+   to view pixels: to3d receives x, y and the depth in front of the view (negative behind a
+   perspective eye), p2d, when given, the pixels rounded. Answers 1 when every point lies in
+   front of the eye, else 0 (its pixels are then not meaningful). */
+#define NqVCM_DO3DTO2DANDSIGN 71010
+
+typedef struct nqvcammsg {
+    NqVECTOR *p3d;        /* count points */
+    NqVECTOR *to3d;       /* count results, or NULL */
+    Nq2DPOINT *p2d;       /* count results, or NULL */
+    NqFLOAT (*matrix)[4]; /* NqMATRIX applied to p3d first, or NULL */
+    NqINT count;          /* 0 counts as 1 */
+    NqINT viewmodelprojection;
+} NqVCAMMSG;
+
+int NqRegisterVCamClass(NqAPP *app);
+
+NQ_EXTERN_C_END
+
+#endif

@@ -1,0 +1,93 @@
+/*
+ * The host's wireframe drawing:
+ *  - the wire base 139 ("nqwire"): a wire object draws one scene object (NqWIREA_Object) in the
+ *    wireframe views. Its NqWIREM_RENDERGEOMETRY sets the draw context's colour to the wire
+ *    class's NqWIRECA_Color and draws the object's points (NqPRIMA_Points, in object space) as
+ *    curves: DensityU points make one curve along U, DensityV such curves follow each other;
+ *    IsopCurveU/IsopCurveV switch the curves of each direction on, DontDrawU/DontDrawV off again.
+ *    It answers the hit tests its subclasses build on: ISUPDATED, MATRIXFORWIREHIT, HITPOINT;
+ *  - the wireframe draw context 687 ("nqwiredc"): the context a wire draws into, with the view
+ *    camera it projects through (NqWFDCA_VCam, may be absent).
+ * A class that draws its objects with a wire of its own sets the class attributes
+ * NqPRIMCA_WireForObjClass and NqPRIMCA_WireForObjMth of the object class (see the object's
+ * NqPRIMM_WIREFOROBJECT).
+ */
+#ifndef NQ_NQWIRE_NQWIRE_H
+#define NQ_NQWIRE_NQWIRE_H
+
+#include "core/nqvector.h"
+#include "oops/nqoops.h"
+#include "oops/nqwidget.h"
+
+NQ_EXTERN_C_BEGIN
+
+#define NqCLID_WIRE 139u
+#define NqCLID_WIREFRAMEDRAWCONTEXT 687u
+
+/* ---- wire 139 ---- */
+#define NqWIREM_RENDER 139000         /* draws nothing of its own; 1 */
+#define NqWIREM_RENDERGEOMETRY 139002 /* p2 the wireframe draw context, p3 tags; 0 on failure */
+#define NqWIREM_ISUPDATED 139013      /* 1 once DOUPDATE made the wire for its object, else 0 */
+#define NqWIREM_DOUPDATE 139014       /* makes the wire for its object's present points; 1 */
+#define NqWIREM_HITCURVEU                                                                                              \
+    139024                           /* p1 hit point (NqVECTOR *, absolute), p2 view camera, p3 tags:
+                                         the curve hit, -1 for none */
+#define NqWIREM_ENUMHITPOINTS 139030 /* p3 tags (NqRA_Hook, NqRA_HookData) */
+#define NqWIREM_MATRIXFORWIREHIT                                                                                       \
+    139032                      /* p1 NqMATRIX to fill with the object's matrix to absolute
+                                           space, p3 tags: 1 when a matrix applies, else 0 */
+#define NqWIREM_HITPOINT 139034 /* p1 NqVECTOR * (absolute), p3 NqHITDATA *: 1 for a hit */
+
+#define NqWIREA_Object 139505        /* the drawn object */
+#define NqWIREA_DensityU 139508      /* int: points of one curve along U */
+#define NqWIREA_DensityV 139509      /* int: curves along U that follow each other */
+#define NqWIREA_IsopCurveU 139510    /* boolean: draw the curves along U */
+#define NqWIREA_IsopCurveV 139511    /* boolean: draw the curves along V */
+#define NqWIREA_DontDrawV 139518     /* boolean */
+#define NqWIREA_HitBox 139532        /* NqWORD[4] *: a screen rectangle left, top, right, bottom */
+#define NqWIREA_HitParam 139533      /* NqFLOAT[2] *: where a hit test writes the curve parameter */
+#define NqWIREA_DontDrawU 139560     /* boolean */
+#define NqWIREA_UnitConverter 139594 /* RENDERGEOMETRY tag: the unit converter of the view */
+
+/* Class attributes of every wire class. */
+#define NqWIRECA_Color 139543       /* NqFLOATCOLOR3 *: the colour the class's wires draw in */
+#define NqWIRECA_DefineColor 139547 /* boolean: a subclass draws in its own colour */
+
+/* What a hit test hands to NqWIREM_HITPOINT. A point is hit when its projection lies in the hit
+   rectangle, or without one within NqWIRE_HITDISTANCE pixels of the projected hit point. */
+typedef struct nqhitdata {
+    NqOBJ *vcam;           /* the view camera */
+    NqWORD *hitrect;       /* NqWIREA_HitBox, or NULL */
+    NqVECTOR *hitpoint;    /* the hit point, absolute */
+    NqINT portion;         /* 0 */
+    NqINT selection_space; /* 0 */
+} NqHITDATA;
+
+#define NqWIRE_HITDISTANCE 4
+
+/* The hook of NqWIREM_ENUMHITPOINTS (NqRA_Hook, with NqRA_HookData as `data`): called with each
+   point a wire can be picked by (absolute space); nonzero stops the enumeration. */
+typedef NqINT (*NqWIREHITPOINTHOOK)(void *data, NqVECTOR *point);
+
+/* ---- wireframe draw context 687 ---- */
+#define NqWFDCM_DRAWPOLY 687011 /* p1 count, p3 NqVECTOR points (object space) */
+#define NqWFDCM_SETCOLOR 687016 /* p3 NqFLOATCOLOR * */
+#define NqWFDCM_DRAWFIXEDELEMENT                                                                                       \
+    687028                           /* p1 NqVECTOR * anchor, p3 NqINT pixel strokes: per stroke
+                                           2, x0, y0, x1, y1; 0 at the end. 0 when the anchor
+                                           cannot be projected */
+#define NqWFDCM_DRAWNUMSTRING 687054 /* p1 NqVECTOR * start, p2 NqVECTOR * end, p3 the tags below */
+
+#define NqWFDCA_VCam 687501          /* the view camera, or NULL */
+#define NqWFDCA_String 687538        /* DRAWNUMSTRING: the text */
+#define NqWFDCA_StringSize 687539    /* NqFLOAT *: text height */
+#define NqWFDCA_StringOffsetY 687541 /* NqFLOAT *: the text's distance from the line */
+#define NqWFDCA_StringCenter 687542  /* int: centred between start and end (else at start) */
+#define NqWFDCA_AutoFlip 687544      /* int: the text may be turned to read upright */
+
+/* The wire base, with the classes it builds on. Nonzero when the class exists after the call. */
+int NqRegisterWireClass(NqAPP *app);
+
+NQ_EXTERN_C_END
+
+#endif

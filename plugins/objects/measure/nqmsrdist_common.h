@@ -1,0 +1,299 @@
+// What the distance measure shares with its twin, the angle measure: the class icon holder,
+// space conversions through the object, the handle methods over a small point table, the
+// bounding box, the handle walk and the layout of the value text.
+#pragma once
+
+#include <math.h>
+#include <string.h>
+
+#include "core/nqcoordsys.h"
+#include "core/nqmatrix.h"
+#include "core/nqvector.h"
+#include "nqcode/nqunitconv.h"
+#include "nqraytr/nqcurvefont.h"
+#include "nqraytr/nqrender.h"
+#include "nqsystem/nqicon.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+#include "plugins/objects/measure/nqmsrdist.h"
+
+namespace nqmsr {
+
+// A class icon made on the first request and held by one reference until released.
+struct ClassIcon {
+    NqOBJ *icon = NULL;
+
+    NqOBJ *get(const void *const *data)
+    {
+        if (!icon) {
+            icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, data, NqICONA_Width, NqIntToWord(16),
+                                           NqICONA_Height, NqIntToWord(16), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
+            if (icon) NqSendMsgA(icon, NqRM_REF, NULL);
+        }
+        return icon;
+    }
+
+    void release()
+    {
+        if (icon && NqClassFind(NqCLID_ICON)) NqSendMsgA(icon, NqRM_UNREF, NULL);
+        icon = NULL;
+    }
+};
+
+// The wire class attributes a measure class holds (0 until a wire class binds itself).
+struct WireBinding {
+    int clid = 0;
+    int method = 0;
+};
+
+// The object converts v in place (a point, or with the ...L methods a direction).
+inline void convert(NqOBJ *obj, int method, NqVECTOR *v) { NqSendMsgA3(obj, method, NULL, NULL, v); }
+
+// The object's matrix to absolute space; the identity when the object answers none.
+inline bool abs_matrix(NqOBJ *obj, NqMATRIX M)
+{
+    NqMxIdentity(M);
+    return NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, M) != NULL;
+}
+
+// The unit absolute-space direction from a to b (object space points).
+inline NqVECTOR abs_direction(NqOBJ *obj, const NqVECTOR &a, const NqVECTOR &b)
+{
+    NqVECTOR d;
+    VSub(&d, &a, &b);
+    convert(obj, NqPRIMM_POINTTOABSSPACEL, &d);
+    VNorm(&d);
+    return d;
+}
+
+// After a change of the points: the bounding box is stale, size and centre changed.
+inline void refresh_geometry_flags(NqOBJ *obj)
+{
+    NqSendMsgA3(obj, NqPRIMM_CLEARFLAG, NqIntToWord(1), NULL, NqIntToWord(NqPRIMF_BOUNDINGBOXVALID));
+    NqSendMsgA(obj, NqPRIMM_SIZECHANGED, NULL);
+    NqSendMsgA(obj, NqPRIMM_COGCHANGED, NULL);
+}
+
+inline void prepare_points(NqOBJ *obj, bool typed)
+{
+    if (typed)
+        NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(NqPRIMA_Points), NqTTA_AniTagType, NqIntToWord(10),
+                  NqTAG_END);
+    else
+        NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(NqPRIMA_Points), NqTAG_END);
+}
+
+inline void points_changed(NqOBJ *obj)
+{
+    NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
+}
+
+// The five handle methods over `count` selection bytes. Answers false for other methods. An
+// index outside the table is refused (NULL) and changes nothing.
+inline bool handle_method(NqOBJ *obj, int method, void *p1, void *p2, NqUBYTE *selected, int count, void **answer)
+{
+    const intptr_t index = NqWordToInt(p1);
+    const bool in_range = index >= 0 && index < count;
+    switch (method) {
+    case NqPRIMM_SELECTHANDLE:
+        if (in_range) selected[index] = NqWordToInt(p2) & 0xff ? (NqUBYTE)(NqWordToInt(p2) & 0xff) : 255;
+        break;
+    case NqPRIMM_UNSELECTHANDLE:
+        if (in_range) selected[index] = 0;
+        break;
+    case NqPRIMM_UNSELECTALLHANDLES:
+        memset(selected, 0, (size_t)count);
+        *answer = obj;
+        return true;
+    case NqPRIMM_TOGGLEHANDLE:
+        if (in_range) selected[index] = selected[index] ? 0 : 255;
+        break;
+    case NqPRIMM_HANDLESELECTED: *answer = in_range ? NqIntToWord(selected[index]) : NULL; return true;
+    default: return false;
+    }
+    *answer = in_range ? obj : NULL;
+    return true;
+}
+
+// Per axis the extent of the points, at least 0.0001.
+inline void bounding_box(const NqVECTOR *points, int count, NqBOUNDINGBOX *box)
+{
+    NqFLOAT lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (int i = 0; i < count; i++) {
+        const NqFLOAT c[3] = {points[i].r, points[i].s, points[i].t};
+        for (int k = 0; k < 3; k++) {
+            lo[k] = fmin(lo[k], c[k]);
+            hi[k] = fmax(hi[k], c[k]);
+        }
+    }
+    for (int k = 0; k < 3; k++)
+        if (hi[k] - lo[k] < 0.0001) hi[k] = lo[k] + 0.0001;
+    box->minx = lo[0];
+    box->maxx = hi[0];
+    box->miny = lo[1];
+    box->maxy = hi[1];
+    box->minz = lo[2];
+    box->maxz = hi[2];
+}
+
+// The handle walk's callback: (hook data, object, point in the asked space, index, 0); 0 stops.
+typedef int (*HandleHook)(void *data, NqOBJ *obj, NqVECTOR *point, NqINT index, NqINT zero);
+
+inline void *enum_handles(NqOBJ *obj, const NqVECTOR *points, int count, NqTAG *tags)
+{
+    HandleHook hook = (HandleHook)NqTagVal(tags, NqRA_Hook, NULL);
+    void *data = NqTagVal(tags, NqRA_HookData, NULL);
+    const intptr_t space = NqWordToInt(NqTagVal(tags, NqPRIMA_PointSpace, NULL));
+    if (!hook) return (void *)1;
+    NqMATRIX M;
+    NqMxIdentity(M);
+    if (space == NqSPACE_ABSOLUTE) abs_matrix(obj, M);
+    if (space == NqSPACE_PARENT) {
+        NqFLOAT(*own)[4] = NULL; // GET writes the address of the object's matrix
+        NqGetAttrs(obj, NqPRIMA_Matrix, &own, NqTAG_END);
+        if (own) NqMxCopy(M, own);
+    }
+    for (int i = 0; i < count; i++) {
+        NqVECTOR p;
+        NqMxTransform(&p, M, &points[i]);
+        if (!hook(data, obj, &p, i, 0)) return NULL;
+    }
+    return (void *)1;
+}
+
+// A transformation of the object's own points (all of them, or the selected ones), after the
+// primitive has moved its space for the others.
+inline void *transform_points(NqOBJ *obj, NqVECTOR *points, const NqUBYTE *selected, int count, NqPRIMTRANSFORM *rec)
+{
+    if (!rec) return NULL;
+    NqMATRIX M, Mi;
+    const bool has_space = NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, M) != NULL && NqMxInvert(Mi, M);
+    const NqFLOAT(*toabs)[4] = has_space ? M : NULL;
+    const NqFLOAT(*toobj)[4] = has_space ? Mi : NULL;
+    if (rec->flags & NqPRTRF_OBJECT) {
+        prepare_points(obj, true);
+        for (int i = 0; i < count; i++) NqPrimTransformPoint(&points[i], rec, toabs, toobj);
+        points_changed(obj);
+    }
+    if (rec->flags & NqPRTRF_POINTS) {
+        prepare_points(obj, true);
+        for (int i = 0; i < count; i++) NqPrimTransformPointSelected(&points[i], rec, toabs, toobj, selected[i]);
+        points_changed(obj);
+        NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
+    }
+    NqSendMsg(obj, NqMM_CHANGED, NqRM_TRANSFORM, NULL, NqTAG_END);
+    return (void *)1;
+}
+
+// The point at parameter u of an evaluation converted into the asked space.
+inline void *evaluated(NqOBJ *obj, intptr_t space, NqVECTOR *result)
+{
+    if (space == NqSPACE_ABSOLUTE) convert(obj, NqPRIMM_POINTTOABSSPACE, result);
+    if (space == NqSPACE_PARENT) convert(obj, NqPRIMM_POINTFROMOBJTOPARENT, result);
+    return (void *)1;
+}
+
+// The value text of a measure: the unit converter's form of `value` in the unit `kind`, or
+// "%g" without a converter.
+inline void value_text(NqOBJ *converter, int kind, NqFLOAT value, char text[256])
+{
+    text[0] = 0;
+    if (converter && NqSendMsgA3(converter, NqUNITCONVM_FLOATTOSTRING, NqIntToWord(kind), &value, text) != NULL &&
+        text[0])
+        return;
+    snprintf(text, 256, "%g", value);
+}
+
+inline NqVECTOR along(const NqVECTOR &p, const NqVECTOR &d, NqFLOAT k)
+{
+    return {p.r + k * d.r, p.s + k * d.s, p.t + k * d.t};
+}
+
+// Lays out a text of n characters on the line from P0 to P1 (absolute space, direction dir,
+// middle mid) into cd->A, for text size ts. In the pseudo-3D form (model-view matrix V given
+// and the switch on) the text is laid out in view space, and the line radius *r (and, when
+// given, the arrow length *arrow from arrowsize) are converted so that they keep their size
+// in view space. The plain form lays the text out in the plane of the object's Z and Y axes
+// (M its matrix to absolute space); *arrow becomes *r + arrowsize / 1000.
+inline void layout_text(nqrendercurvedata *cd, const NqMATRIX M, const NqMATRIX *V, const NqCOORDSYS *view,
+                        const NqVECTOR &P0, const NqVECTOR &P1, const NqVECTOR &mid, const NqVECTOR &dir, NqFLOAT ts,
+                        int n, NqFLOAT *r, NqFLOAT *arrow, NqFLOAT arrowsize)
+{
+    if (V && (cd->flags & NqMEF_PSEUDO3D)) {
+        NqVECTOR Q0, Q1, e, Qc;
+        NqMxTransform(&Q0, *V, &P0);
+        NqMxTransform(&Q1, *V, &P1);
+        VSub(&e, &Q0, &Q1);
+        VNorm(&e);
+        if (Q0.r > Q1.r) VNeg(&e);
+        VMid(&Qc, &Q0, &Q1);
+        NqMATRIX Vi, step;
+        NqMxInvert(Vi, *V);
+        NqMxScale(cd->A, -ts, ts, ts);
+        NqMxTranslate(step, 0.5 * n * ts, ts, 0);
+        NqMxFConcatLeft(cd->A, step);
+        NqMxRotate2VUnit(step, VIdentityX(), &e, VIdentityZ());
+        NqMxFConcatLeft(cd->A, step);
+        NqMxTranslate(step, Qc.r, Qc.s, Qc.t);
+        NqMxFConcatLeft(cd->A, step);
+        NqMxFConcatLeft(cd->A, Vi);
+        // A length along the view's X axis at the middle, brought back into the scene.
+        NqVECTOR Qm, q, back;
+        NqMxTransform(&Qm, *V, &mid);
+        auto scene_length = [&](NqFLOAT len) {
+            q = {Qm.r + len, Qm.s, Qm.t};
+            NqMxTransform(&back, Vi, &q);
+            return VDist(&mid, &back);
+        };
+        *r = scene_length(*r);
+        if (arrow) *arrow = scene_length(arrowsize / 1000) + *r;
+        return;
+    }
+    NqCOORDSYS plane;
+    const NqVECTOR z = {0, 0, 1}, y = {0, 1, 0};
+    NqMxTransformL(&plane.hor, M, &z);
+    NqMxTransformL(&plane.vert, M, &y);
+    NqCsNormalize(&plane);
+    const NqFLOAT xflip = view && PMul(&view->hor, &dir) < 0 ? 1 : -1;
+    const NqFLOAT yflip = view && PMul(&view->vert, &plane.vert) < 0 ? -1 : 1;
+    NqMATRIX step;
+    NqMxScale(cd->A, xflip * ts, yflip * ts, ts);
+    NqMxTranslate(step, -0.5 * xflip * n * ts, yflip * ts, 0);
+    NqMxFConcatLeft(cd->A, step);
+    NqMxSpace(step, &mid, &plane.hor, &plane.vert, &plane.norm);
+    NqMxFConcatLeft(cd->A, step);
+    if (arrow) *arrow = *r + arrowsize / 1000;
+}
+
+inline int text_outline(NqFLOAT *xy, NqINT cnt, NqFLOAT offset, void *data)
+{
+    return NqRenderTextCurve(xy, cnt, offset, (nqrendercurvedata *)data);
+}
+
+// Draws the text through the host's glyph outlines; 0 when the engine refused a message.
+inline int draw_text(const char *text, nqrendercurvedata *cd) { return NqEnumStringCurves(text, text_outline, cd); }
+
+// The render engine's particle-curve form of a polyline of at most 32 points (weight 1), thick
+// d1 at its start and d2 at its end, with count + 2 knots i / divisor.
+inline int particle_line(NqOBJ *rt, const NqVECTOR *points, int count, NqFLOAT divisor, NqFLOAT d1, NqFLOAT d2,
+                         int flags, NqTAG *tags)
+{
+    NqVECTOR4 np[32];
+    NqFLOAT knots[34];
+    const int nk = count + 2;
+    for (int i = 0; i < count; i++) np[i] = NqVECTOR4{points[i].r, points[i].s, points[i].t, 1};
+    for (int i = 0; i < nk; i++) knots[i] = (NqFLOAT)i / divisor;
+    NqCLID classes[3];
+    int c = 0;
+    if (flags & NqMEF_RENDERSCANLINE) classes[c++] = NqCLID_SCANLINE;
+    if (flags & NqMEF_RENDERPOSTPR) classes[c++] = NqCLID_POSTPROCESSING;
+    classes[c] = 0;
+    if (!NqSendMsg2(rt, NqFRM_BEGINSURFACE, NqIntToWord(NqCLID_FRPARTICLECURVE), NqFPCUA_Width, NqIntToWord(count),
+                    NqFPCUA_Points, np, NqFPCUA_Knots, knots, NqFPCUA_Order, NqIntToWord(2), NqFPCUA_Diameter1, &d1,
+                    NqFPCUA_Diameter2, &d2, NqFRPAA_RenderClasses, classes, tags ? NqTAG_MORE : NqTAG_END, tags,
+                    NqTAG_END))
+        return 0;
+    return NqSendMsgA2(rt, NqFRM_ENDSURFACE, NULL, NULL) != NULL;
+}
+
+} // namespace nqmsr

@@ -1,0 +1,176 @@
+// What the four measure wires share: their class attributes (an own colour that applies only
+// once the user defines it), the settings a new wire gets, the class method that makes a wire
+// for an object, and the registration that binds the object class to the wire.
+#ifndef NQ_PLUGINS_OBJECTS_MEASURE_NQMSRWIRE_H
+#define NQ_PLUGINS_OBJECTS_MEASURE_NQMSRWIRE_H
+
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "core/nqcolor.h"
+#include "nqcode/nqunitconv.h"
+#include "nqwin/nqcamera.h"
+#include "nqwire/nqwire.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+#include "oops/nqvaltype.h"
+#include "plugins/objects/measure/nqmsrprim.h" // the primitive numbers the wires use
+
+namespace msrwire {
+
+// Room for a value text of the unit converter.
+const int UNIT_TEXT_SIZE = 256;
+
+// One wire class: what it is, and the class-wide colour it keeps.
+struct WireClass {
+    NqCLID clid;
+    NqCLID object_clid;
+    int wire_method;
+    const char *name;
+    const char *description;
+    std::vector<NqTAG> settings; // given to every new wire, NqTAG_END at the end
+    NqCLASSREG reg;
+    NqFLOATCOLOR3 color;
+    NqINT define_color;
+};
+
+inline NqTAGNAME *class_attr_table()
+{
+    static NqTAGNAME table[] = {
+        NqTagDescr("Color", NqWIRECA_Color, NqTID_COLOR_RGB, 0, 0),
+        NqTagDescr("DefineColor", NqWIRECA_DefineColor, NqTID_BOOLEAN, 0, 0),
+        NqTAGNAME{},
+    };
+    return table;
+}
+
+// The two colour attributes here; every other tag, and the colour while none is defined, from
+// the superclass. The answer is the superclass's for the last tag it was asked.
+inline void *class_attrs(WireClass &w, NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+{
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqWIRECA_Color && t->value && (method == NqRM_SETCLATTR || w.define_color)) {
+            if (method == NqRM_SETCLATTR)
+                w.color = *(const NqFLOATCOLOR3 *)t->value;
+            else
+                *(NqFLOATCOLOR3 *)t->value = w.color;
+            continue;
+        }
+        if (t->ident == NqWIRECA_DefineColor) {
+            if (method == NqRM_SETCLATTR)
+                w.define_color = NqWordToInt(t->value);
+            else if (t->value)
+                *(NqINT *)t->value = w.define_color;
+            continue;
+        }
+        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+        result = NqDoSuperA3(cl, obj, method, NULL, NULL, one);
+    }
+    return result;
+}
+
+inline void *create(WireClass &w, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *wire = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
+    if (wire) NqSetAttrsA(wire, w.settings.data());
+    return wire;
+}
+
+// What every measure wire answers the same way; *handled says whether it answered.
+inline void *dispatch_common(WireClass &w, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3,
+                             bool *handled)
+{
+    *handled = true;
+    switch (method) {
+    case NqRM_CREATE: return create(w, cl, obj, p1, p2, p3);
+    case NqRM_SETCLATTR:
+    case NqRM_GETCLATTR: return class_attrs(w, cl, obj, method, (NqTAG *)p3);
+    case NqWIREM_RENDER: return NqIntToWord(1);
+    default:
+        if (method == w.wire_method && (NqOBJ *)cl == obj) return NqObjectCreate(w.clid, NqWIREA_Object, p3, NqTAG_END);
+        *handled = false;
+        return NULL;
+    }
+}
+
+// Forgets the class (FREECLASS on the class object) and starts its colour afresh.
+inline void free_class(WireClass &w)
+{
+    NqClassRegFree(&w.reg);
+    w.color = NqFLOATCOLOR3{1, 1, 1};
+    w.define_color = 0;
+}
+
+// Registers the object class and the host's wire class, then the wire class, and binds the
+// object class to it.
+inline int register_class(WireClass &w, NqAPP *app, NqDISPATCHER dispatcher, int (*register_object)(NqAPP *),
+                          NqLOCALE *texts = NULL, int textcount = 0)
+{
+    if (w.reg.cl && NqClassFind(w.clid) == w.reg.cl) return 1;
+    if (!register_object(app) || !NqRegisterWireClass(app)) return 0;
+    NqTAG tags[] = {
+        {NqRCA_ClassAttrs, class_attr_table()}, {NqRCA_Description, (void *)w.description}, {NqTAG_END, NULL}};
+    const NqCLASSDEF def = {NqCLID_WIRE, w.clid, dispatcher, 1, w.name, "nqmeasure", texts, textcount, tags, NULL};
+    if (!NqClassRegister(app, &def, &w.reg)) return 0;
+    NqSetClassAttrs(w.object_clid, NqPRIMCA_WireForObjClass, NqIntToWord(w.clid), NqPRIMCA_WireForObjMth,
+                    NqIntToWord(w.wire_method), NqTAG_END);
+    return 1;
+}
+
+// The object the wire draws, as the wire base keeps it.
+inline NqOBJ *drawn_object(NqCLASS *cl, NqOBJ *wire)
+{
+    NqOBJ *object = NULL;
+    NqTAG tags[] = {{NqWIREA_Object, &object}, {NqTAG_END, NULL}};
+    NqDoSuperA3(cl, wire, NqRM_GET, NULL, NULL, tags);
+    return object;
+}
+
+// The unit converter of the view, from the drawing tags.
+inline NqOBJ *unit_converter(NqTAG *tags)
+{
+    NqOBJ *converter = NULL;
+    if (tags) NqTagGetS(tags, NqWIREA_UnitConverter, &converter, (int)sizeof converter, NqTAG_END);
+    return converter;
+}
+
+// The camera of the draw context, or NULL.
+inline NqOBJ *view_camera(NqOBJ *dc)
+{
+    NqOBJ *vcam = NULL;
+    NqGetAttrs(dc, NqWFDCA_VCam, &vcam, NqTAG_END);
+    return vcam;
+}
+
+// A value as the converter writes it for `unit`, or as "%g" without one.
+inline std::string float_text(NqOBJ *converter, int unit, NqFLOAT value)
+{
+    char text[UNIT_TEXT_SIZE] = "";
+    if (converter)
+        NqSendMsgA3(converter, NqUNITCONVM_FLOATTOSTRING, NqIntToWord(unit), &value, text);
+    else
+        snprintf(text, sizeof text, "%g", value);
+    text[UNIT_TEXT_SIZE - 1] = 0;
+    return text;
+}
+
+// Text along the line from start to end; `autoflip` < 0 and a NULL `offset` leave those out.
+inline void draw_string(NqOBJ *dc, NqVECTOR *start, NqVECTOR *end, const char *text, NqFLOAT *size, int center,
+                        int autoflip, NqFLOAT *offset)
+{
+    NqTAG tags[] = {{NqWFDCA_String, (void *)text},
+                    {NqWFDCA_StringCenter, NqIntToWord(center)},
+                    {NqWFDCA_StringSize, size},
+                    {autoflip >= 0 ? (NqINT)NqWFDCA_AutoFlip : (NqINT)NqTAG_IGNORE, NqIntToWord(autoflip)},
+                    {offset ? (NqINT)NqWFDCA_StringOffsetY : (NqINT)NqTAG_IGNORE, offset},
+                    {NqTAG_END, NULL}};
+    NqSendMsgA3(dc, NqWFDCM_DRAWNUMSTRING, start, end, tags);
+}
+
+} // namespace msrwire
+
+#endif
