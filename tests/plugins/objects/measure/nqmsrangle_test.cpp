@@ -222,6 +222,25 @@ TEST_F(AngleMeasureTest, TextBesideTheFirstLeg)
     NqObjectDelete(converter);
 }
 
+TEST_F(AngleMeasureTest, PseudoThreeDKeepsTheLineRadiusInViewSpace)
+{
+    // A view that triples the scene: every tube of the legs, the arc and the text is a third
+    // as thick in the scene.
+    NqMATRIX V;
+    NqMxScale(V, 3, 3, 3);
+    NqTAG view[] = {{NqPRIMA_Matrix, V}, {NqTAG_END, nullptr}};
+    NqOBJ *m = new_angle({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    ASSERT_EQ(render(m, rt, view), nqw(1));
+    size_t tubes = 0;
+    for (const NqRenderRecord &rec : accepted(NqFRM_BEGINSURFACE)) {
+        const NqFLOAT radius = rec.clid == NqCLID_SBALL ? rec.floats.at(NqSBALLA_R) : rec.floats.at(NqSCYLA_R);
+        EXPECT_NEAR(radius, 0.001 / 3, 1e-12);
+        tubes += rec.clid == NqCLID_SCYLINDER;
+    }
+    EXPECT_GT(tubes, 33u); // two legs and 31 arc pieces at least
+    NqObjectDelete(m);
+}
+
 TEST_F(AngleMeasureTest, ParticleFormAndSwitches)
 {
     struct Case {

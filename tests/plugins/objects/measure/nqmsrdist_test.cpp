@@ -397,10 +397,22 @@ TEST_F(DistanceMeasureTest, PseudoThreeDKeepsSizesInViewSpace)
     ASSERT_EQ(render(m, rt, view), nqw(1));
     const NqFLOAT r = 0.0005, a = 0.0075 + r;
     std::vector<NqRenderRecord> cones, tubes;
+    size_t text_balls = 0;
     for (const NqRenderRecord &rec : accepted(NqFRM_BEGINSURFACE)) {
         if (rec.clid == NqCLID_SCONE) cones.push_back(rec);
         if (rec.clid == NqCLID_SCYLINDER) tubes.push_back(rec);
+        if (rec.clid != NqCLID_SBALL) continue;
+        // The text "4" is laid out in view space above the middle and brought back: half a
+        // text height to one above the line, across half a character's width at the middle.
+        const NqVECTOR &p = rec.vectors.at(NqSBALLA_Center);
+        const NqFLOAT ts = 0.015;
+        text_balls++;
+        EXPECT_GE(p.s, ts / 2 - 1e-12);
+        EXPECT_LE(p.s, ts + 1e-12);
+        EXPECT_LE(fabs(p.r - 2), ts / 4 + 1e-12);
+        EXPECT_NEAR(p.t, 0, 1e-12);
     }
+    EXPECT_GT(text_balls, 0u);
     ASSERT_EQ(cones.size(), 2u);
     ASSERT_FALSE(tubes.empty());
     for (const NqRenderRecord &t : tubes) EXPECT_NEAR(t.floats.at(NqSCYLA_R), r, 1e-12);
