@@ -110,17 +110,17 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     std::string output;
     EXPECT_EQ(finish(run, output), 0);
     EXPECT_EQ(error_lines(output), std::vector<std::string>{}) << output;
-    for (const char *line : {"204\tdtfile\tnqdtype\n",         "558\trawimage\tnqdtype\n",
-                             "2514\tnqpng\tnqpng\n",           "30\tnqtextgad\tnqwin\n",
-                             "167\tnqprpgad\tnqgad\n",         "225\tnqpropwin\tnqgad\n",
-                             "143\tnqlevel\tnqobj\n",          "653\tp3level\tnqprimgad\n",
-                             "609\ts3primgd\tnqselgad\n",      "1380\tnqiaselgad\tnqia\n",
-                             "63\tnqlayer\tnqlayer\n",         "73\tnqprimlayer\tnqlayer\n",
-                             "826\tnqmacro\tnqcode\n",         "2827\tnqmsrbase\tnqmeasure\n",
-                             "2571\tnqmeasure\tnqmeasure\n",   "2579\tnqanglemeasure\tnqmeasure\n",
-                             "2594\tnqposmark\tnqmeasure\n",   "2719\tnqvolmeasure\tnqmeasure\n",
-                             "2576\tnqwimeasure\tnqmeasure\n", "2584\tnqwianglemeasure\tnqmeasure\n",
-                             "2595\tnqwiposmark\tnqmeasure\n", "2720\tnqwivolmeasure\tnqmeasure\n"})
+    for (const char *line :
+         {"204\tdtfile\tnqdtype\n", "558\trawimage\tnqdtype\n", "2514\tnqpng\tnqpng\n", "30\tnqtextgad\tnqwin\n",
+          "167\tnqprpgad\tnqgad\n", "225\tnqpropwin\tnqgad\n", "143\tnqlevel\tnqobj\n", "653\tp3level\tnqprimgad\n",
+          "609\ts3primgd\tnqselgad\n", "1380\tnqiaselgad\tnqia\n", "63\tnqlayer\tnqlayer\n",
+          "73\tnqprimlayer\tnqlayer\n", "826\tnqmacro\tnqcode\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The measuring plug-in's object and wire classes (the host has primitives and wires).
+    for (const char *line :
+         {"2827\tnqmsrbase\tnqmeasure\n", "2571\tnqmeasure\tnqmeasure\n", "2579\tnqanglemeasure\tnqmeasure\n",
+          "2594\tnqposmark\tnqmeasure\n", "2719\tnqvolmeasure\tnqmeasure\n", "2576\tnqwimeasure\tnqmeasure\n",
+          "2584\tnqwianglemeasure\tnqmeasure\n", "2595\tnqwiposmark\tnqmeasure\n", "2720\tnqwivolmeasure\tnqmeasure\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
 }
 
