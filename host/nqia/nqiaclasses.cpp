@@ -5,10 +5,12 @@
 #include "nqia/nqiamesh.h"
 #include "nqiastandin.h"
 #include "nqia/nqiatriset.h"
+#include "nqia/nqtool.h"
 
 int NqRegisterIaClasses(NqAPP *app)
 {
     static int (*const registrations[])(NqAPP *) = {
+        NqRegisterToolClass, // 187
         NqRegisterSelectGadgetClass,
         NqRegisterIaNurbsAddPointClass,    // 1330
         NqRegisterIaNurbsSetStartClass,    // 1680

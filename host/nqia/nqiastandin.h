@@ -36,6 +36,19 @@ int NqSelGadToolMenu(NqOBJ *selgad);
 const char *NqSelGadToolLabel(NqOBJ *selgad, int index, NqCLID *objclid, int *enabled);
 void *NqSelGadRunTool(NqOBJ *selgad, int index);
 
+/* The tool groups the tool class's class messages installed, in installation order: the group
+   id at `index` (0 outside), a group's name (NULL for a group not installed; valid until the
+   group is renamed) and its tool classes. */
+int NqToolGroupCount(void);
+NqCLID NqToolGroupAt(int index);
+const char *NqToolGroupName(NqCLID group);
+int NqToolGroupToolCount(NqCLID group);
+NqCLID NqToolGroupTool(NqCLID group, int index);
+/* The tool box: creates a tool of each class of `group` (in order, in `window`, with
+   NqTOOLA_Layer `layer`) into tools[0 .. max-1]; a class whose creation fails is left out. The
+   number created; the caller deletes them. */
+int NqToolBoxCreate(NqCLID group, NqOBJ *window, NqOBJ *layer, NqOBJ **tools, int max);
+
 int NqRegisterIaWeldClass(NqAPP *app);
 int NqRegisterIaPolygonSpecClass(NqAPP *app);
 

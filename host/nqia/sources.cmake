@@ -6,5 +6,6 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqiapolygon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiaselgad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiatriset.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqtool.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiaweld.cpp
 )
