@@ -6,6 +6,7 @@
 #ifndef NQ_HOST_NQIA_NQIASTANDIN_H
 #define NQ_HOST_NQIA_NQIASTANDIN_H
 
+#include "core/nqvector.h"
 #include "oops/nqapp.h"
 
 NQ_EXTERN_C_BEGIN
@@ -48,6 +49,20 @@ NqCLID NqToolGroupTool(NqCLID group, int index);
    NqTOOLA_Layer `layer`) into tools[0 .. max-1]; a class whose creation fails is left out. The
    number created; the caller deletes them. */
 int NqToolBoxCreate(NqCLID group, NqOBJ *window, NqOBJ *layer, NqOBJ **tools, int max);
+
+/* An interactor's state: running, accepted (NqIAM_ACCEPT reached the base) or cancelled;
+   NqIAM_REINIT makes it running again. */
+#define NqIASTATE_RUNNING 0
+#define NqIASTATE_ACCEPTED 1
+#define NqIASTATE_CANCELLED 2
+int NqIaState(NqOBJ *ia);
+/* The status texts the interactor showed (NqIAM_STATUSMSG), oldest first; index -1 is the
+   last. NULL outside; valid while the interactor lives. */
+int NqIaStatusCount(NqOBJ *ia);
+const char *NqIaStatusText(NqOBJ *ia, int index);
+/* Sends the interactor NqIAM_ACCEPT (p3 pos, may be NULL) inside an atomic-undo bracket of its
+   target layer, as the host accepts an input: one undo step. The interactor's answer. */
+void *NqIaAcceptStep(NqOBJ *ia, const NqVECTOR *pos);
 
 int NqRegisterIaWeldClass(NqAPP *app);
 int NqRegisterIaPolygonSpecClass(NqAPP *app);
