@@ -64,6 +64,33 @@ const char *NqIaStatusText(NqOBJ *ia, int index);
    target layer, as the host accepts an input: one undo step. The interactor's answer. */
 void *NqIaAcceptStep(NqOBJ *ia, const NqVECTOR *pos);
 
+/* The headless interactor driver: a user at a view of the scene of `layer` (a layer 63) and
+   `prims` (its primitive layer, the interactors' target layer), seen through `vcam` (NULL: a
+   camera of the driver's own, top orthographic). NULL without a layer. */
+typedef struct nqiadriver NqIADRIVER;
+NqIADRIVER *NqIaDriverCreate(NqOBJ *layer, NqOBJ *prims, NqOBJ *vcam);
+void NqIaDriverDelete(NqIADRIVER *d);
+/* Starts an interactor of class `clid` in the layer with NqLAYM_NEWINTERACTOR (replace 1),
+   sent directly or, with `through_macros`, as an action of the application's macro recorder on
+   "NqCurrentLayer"; then attaches it. The interactor, or NULL. */
+NqOBJ *NqIaDriverStart(NqIADRIVER *d, NqCLID clid, int through_macros);
+/* Takes the interactor the layer runs (a tool may have started it): gives it the camera, the
+   camera's plane as construction plane and, when it has none, `prims` as its target layer. */
+NqOBJ *NqIaDriverAttach(NqIADRIVER *d);
+NqOBJ *NqIaDriverInteractor(NqIADRIVER *d);
+/* The point of the construction plane under view pixel (x, y); 0 when the camera shows nothing. */
+int NqIaDriverMapPoint(NqIADRIVER *d, int x, int y, NqVECTOR *out);
+/* The pointer moves to (x, y): NqIAM_MOVE; a click there: MOVE then NqIAM_ENTER (p3 the point).
+   The interactor's answer (NULL without one). */
+void *NqIaDriverMove(NqIADRIVER *d, int x, int y);
+void *NqIaDriverClick(NqIADRIVER *d, int x, int y);
+/* NqIAM_ACCEPT as one undo step (NqIaAcceptStep); any other message without parameters
+   (NqIAM_CANCEL, NqIAM_UNDO, NqIAM_REINIT). */
+void *NqIaDriverAccept(NqIADRIVER *d, const NqVECTOR *pos);
+void *NqIaDriverSend(NqIADRIVER *d, int method);
+/* The status text the interactor showed last (NULL before any). */
+const char *NqIaDriverStatus(NqIADRIVER *d);
+
 int NqRegisterIaWeldClass(NqAPP *app);
 int NqRegisterIaPolygonSpecClass(NqAPP *app);
 
