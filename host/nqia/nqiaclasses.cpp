@@ -7,6 +7,7 @@
 #include "nqia/nqia2p.h"
 #include "nqia/nqianp.h"
 #include "nqia/nqiatriset.h"
+#include "nqia/nqselect.h"
 #include "nqia/nqtool.h"
 
 int NqRegisterIaClasses(NqAPP *app)
@@ -16,6 +17,7 @@ int NqRegisterIaClasses(NqAPP *app)
         NqRegisterIntactClass, // 126
         NqRegisterIa2PClass,   // 124
         NqRegisterIaNpClass,   // 121
+        NqRegisterSelectClass, // 19
         NqRegisterSelectGadgetClass,
         NqRegisterIaNurbsAddPointClass,    // 1330
         NqRegisterIaNurbsSetStartClass,    // 1680

@@ -91,6 +91,11 @@ void *NqIaDriverSend(NqIADRIVER *d, int method);
 /* The status text the interactor showed last (NULL before any). */
 const char *NqIaDriverStatus(NqIADRIVER *d);
 
+/* The object types registered with the selection class 19, in order: the name (NULL outside;
+   valid until the type is renamed) and *clid its class. */
+int NqSelectObjTypeCount(void);
+const char *NqSelectObjType(int index, NqCLID *clid);
+
 int NqRegisterIaWeldClass(NqAPP *app);
 int NqRegisterIaPolygonSpecClass(NqAPP *app);
 
