@@ -4,11 +4,20 @@
 #include "nqia/nqiapolygon.h"
 #include "nqia/nqiamesh.h"
 #include "nqiastandin.h"
+#include "nqia/nqia2p.h"
+#include "nqia/nqianp.h"
 #include "nqia/nqiatriset.h"
+#include "nqia/nqselect.h"
+#include "nqia/nqtool.h"
 
 int NqRegisterIaClasses(NqAPP *app)
 {
     static int (*const registrations[])(NqAPP *) = {
+        NqRegisterToolClass,   // 187
+        NqRegisterIntactClass, // 126
+        NqRegisterIa2PClass,   // 124
+        NqRegisterIaNpClass,   // 121
+        NqRegisterSelectClass, // 19
         NqRegisterSelectGadgetClass,
         NqRegisterIaNurbsAddPointClass,    // 1330
         NqRegisterIaNurbsSetStartClass,    // 1680

@@ -6,6 +6,7 @@
 #ifndef NQ_HOST_NQIA_NQIASTANDIN_H
 #define NQ_HOST_NQIA_NQIASTANDIN_H
 
+#include "core/nqvector.h"
 #include "oops/nqapp.h"
 
 NQ_EXTERN_C_BEGIN
@@ -35,6 +36,65 @@ void *NqHostDragWidget(NqOBJ *widget);
 int NqSelGadToolMenu(NqOBJ *selgad);
 const char *NqSelGadToolLabel(NqOBJ *selgad, int index, NqCLID *objclid, int *enabled);
 void *NqSelGadRunTool(NqOBJ *selgad, int index);
+
+/* The tool groups the tool class's class messages installed, in installation order: the group
+   id at `index` (0 outside), a group's name (NULL for a group not installed; valid until the
+   group is renamed) and its tool classes. */
+int NqToolGroupCount(void);
+NqCLID NqToolGroupAt(int index);
+const char *NqToolGroupName(NqCLID group);
+int NqToolGroupToolCount(NqCLID group);
+NqCLID NqToolGroupTool(NqCLID group, int index);
+/* The tool box: creates a tool of each class of `group` (in order, in `window`, with
+   NqTOOLA_Layer `layer`) into tools[0 .. max-1]; a class whose creation fails is left out. The
+   number created; the caller deletes them. */
+int NqToolBoxCreate(NqCLID group, NqOBJ *window, NqOBJ *layer, NqOBJ **tools, int max);
+
+/* An interactor's state: running, accepted (NqIAM_ACCEPT reached the base) or cancelled;
+   NqIAM_REINIT makes it running again. */
+#define NqIASTATE_RUNNING 0
+#define NqIASTATE_ACCEPTED 1
+#define NqIASTATE_CANCELLED 2
+int NqIaState(NqOBJ *ia);
+/* The status texts the interactor showed (NqIAM_STATUSMSG), oldest first; index -1 is the
+   last. NULL outside; valid while the interactor lives. */
+int NqIaStatusCount(NqOBJ *ia);
+const char *NqIaStatusText(NqOBJ *ia, int index);
+/* Sends the interactor NqIAM_ACCEPT (p3 pos, may be NULL) inside an atomic-undo bracket of its
+   target layer, as the host accepts an input: one undo step. The interactor's answer. */
+void *NqIaAcceptStep(NqOBJ *ia, const NqVECTOR *pos);
+
+/* The headless interactor driver: a user at a view of the scene of `layer` (a layer 63) and
+   `prims` (its primitive layer, the interactors' target layer), seen through `vcam` (NULL: a
+   camera of the driver's own, top orthographic). NULL without a layer. */
+typedef struct nqiadriver NqIADRIVER;
+NqIADRIVER *NqIaDriverCreate(NqOBJ *layer, NqOBJ *prims, NqOBJ *vcam);
+void NqIaDriverDelete(NqIADRIVER *d);
+/* Starts an interactor of class `clid` in the layer with NqLAYM_NEWINTERACTOR (replace 1),
+   sent directly or, with `through_macros`, as an action of the application's macro recorder on
+   "NqCurrentLayer"; then attaches it. The interactor, or NULL. */
+NqOBJ *NqIaDriverStart(NqIADRIVER *d, NqCLID clid, int through_macros);
+/* Takes the interactor the layer runs (a tool may have started it): gives it the camera, the
+   camera's plane as construction plane and, when it has none, `prims` as its target layer. */
+NqOBJ *NqIaDriverAttach(NqIADRIVER *d);
+NqOBJ *NqIaDriverInteractor(NqIADRIVER *d);
+/* The point of the construction plane under view pixel (x, y); 0 when the camera shows nothing. */
+int NqIaDriverMapPoint(NqIADRIVER *d, int x, int y, NqVECTOR *out);
+/* The pointer moves to (x, y): NqIAM_MOVE; a click there: MOVE then NqIAM_ENTER (p3 the point).
+   The interactor's answer (NULL without one). */
+void *NqIaDriverMove(NqIADRIVER *d, int x, int y);
+void *NqIaDriverClick(NqIADRIVER *d, int x, int y);
+/* NqIAM_ACCEPT as one undo step (NqIaAcceptStep); any other message without parameters
+   (NqIAM_CANCEL, NqIAM_UNDO, NqIAM_REINIT). */
+void *NqIaDriverAccept(NqIADRIVER *d, const NqVECTOR *pos);
+void *NqIaDriverSend(NqIADRIVER *d, int method);
+/* The status text the interactor showed last (NULL before any). */
+const char *NqIaDriverStatus(NqIADRIVER *d);
+
+/* The object types registered with the selection class 19, in order: the name (NULL outside;
+   valid until the type is renamed) and *clid its class. */
+int NqSelectObjTypeCount(void);
+const char *NqSelectObjType(int index, NqCLID *clid);
 
 int NqRegisterIaWeldClass(NqAPP *app);
 int NqRegisterIaPolygonSpecClass(NqAPP *app);

@@ -1,10 +1,16 @@
 # The sources of the stand-in's nqia library (part of libnqhost).
 list(APPEND NQHOST_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/nqia2p.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiaclasses.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqiadriver.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiamesh.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqianp.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqianurbs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiapolygon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiaselgad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiatriset.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqtool.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiaweld.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqintact.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqselect.cpp
 )

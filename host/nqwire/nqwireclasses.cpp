@@ -7,6 +7,7 @@ int NqRegisterWireClasses(NqAPP *app)
     static int (*const registrations[])(NqAPP *) = {
         NqRegisterWireClass,
         NqRegisterWireDrawContextClass,
+        NqRegisterAsyncDrawClass,
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;

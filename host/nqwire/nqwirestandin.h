@@ -36,6 +36,14 @@ int NqWireDCCount(NqOBJ *dc);
 const NqWIREDRAWCALL *NqWireDCCall(NqOBJ *dc, int index);
 void NqWireDCClear(NqOBJ *dc);
 
+/* The async draw 83 ("nqasyncdraw"): NqADRWCM_ADDUPDATEEVENT (class message, p3 a 0-ended
+   list of 32-bit attribute tags) adds the tags whose change makes the views redraw; answers the
+   number of tags that were new. Nonzero when `tag` is one of them. */
+#define NqCLID_ASYNCDRAW 83u
+#define NqADRWCM_ADDUPDATEEVENT 83011
+int NqRegisterAsyncDrawClass(NqAPP *app);
+int NqAsyncDrawIsUpdateEvent(NqINT tag);
+
 /* Every class of the host's wire library in dependency order. 1 when they all exist. */
 int NqRegisterWireClasses(NqAPP *app);
 

@@ -1,0 +1,127 @@
+// The headless interactor driver: what the host's view does with the user's mouse. It starts an
+// interactor in a layer, maps view pixels through the view camera onto the interactor's
+// construction plane and sends the interactor its input messages.
+#include <math.h>
+
+#include "core/nqvector.h"
+#include "nqcode/nqmacro.h"
+#include "nqia/nqintact.h"
+#include "nqiastandin.h"
+#include "nqlayer/nqlayerstandin.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqwin/nqcamera.h"
+#include "oops/nqoops.h"
+
+struct nqiadriver {
+    NqOBJ *layer, *prims;
+    NqOBJ *vcam;
+    bool own_vcam;
+};
+
+NqIADRIVER *NqIaDriverCreate(NqOBJ *layer, NqOBJ *prims, NqOBJ *vcam)
+{
+    if (!layer || !prims) return NULL;
+    NqIADRIVER *d = new NqIADRIVER{layer, prims, vcam, false};
+    if (!d->vcam) {
+        d->vcam = (NqOBJ *)NqObjectCreate(NqCLID_VCAM, NqTAG_END);
+        d->own_vcam = d->vcam != nullptr;
+    }
+    if (!d->vcam) {
+        delete d;
+        return NULL;
+    }
+    return d;
+}
+
+void NqIaDriverDelete(NqIADRIVER *d)
+{
+    if (!d) return;
+    if (d->own_vcam) NqObjectDelete(d->vcam);
+    delete d;
+}
+
+NqOBJ *NqIaDriverInteractor(NqIADRIVER *d) { return d ? NqHostLayerInteractor(d->layer) : NULL; }
+
+NqOBJ *NqIaDriverAttach(NqIADRIVER *d)
+{
+    NqOBJ *ia = NqIaDriverInteractor(d);
+    if (!ia || !NqObjectIsOfKind(ia, NqCLID_INTACT)) return NULL;
+    NqOBJ *target = nullptr;
+    NqGetAttrs(ia, NqIAA_Layer, &target, NqTAG_END);
+    NqCOORDSYS cs = {};
+    NqGetAttrs(d->vcam, NqVCA_CoordSys, &cs, NqTAG_END);
+    NqSetAttrs(ia, NqIAA_Layer, target ? target : d->prims, NqIAA_VCam, d->vcam, NqIAA_CoordSys, &cs, NqTAG_END);
+    return ia;
+}
+
+NqOBJ *NqIaDriverStart(NqIADRIVER *d, NqCLID clid, int through_macros)
+{
+    if (!d) return NULL;
+    NqOBJ *macros = NqAppMacros(NqApplicationContext);
+    if (through_macros && macros)
+        NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, d->layer, NqMCT_ExecMth,
+                  NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam, NqIntToWord(1), NqMCT_ExecType,
+                  NqIntToWord(NqMCTP_INT), NqMCT_ExecParam, NqIntToWord(clid), NqMCT_ExecType, NqIntToWord(NqMCTP_INT),
+                  NqTAG_END);
+    else if (!through_macros)
+        NqSendMsgA3(d->layer, NqLAYM_NEWINTERACTOR, NqIntToWord(1), NULL, NqIntToWord(clid));
+    return NqIaDriverAttach(d);
+}
+
+int NqIaDriverMapPoint(NqIADRIVER *d, int x, int y, NqVECTOR *out)
+{
+    if (!d || !out) return 0;
+    NqCOORDSYS view = {};
+    NqINT projection = NqVCP_ORTHOGRAPHIC, width = 0, height = 0;
+    NqFLOAT scale = 0;
+    NqGetAttrs(d->vcam, NqVCA_CoordSys, &view, NqVCA_Projection, &projection, NqVCA_Width, &width, NqVCA_Height,
+               &height, NqVCA_Scale, &scale, NqTAG_END);
+    if (width <= 0 || scale <= 0) return 0;
+    // The point of the view's plane (through the view's origin) under the pixel, and the ray.
+    const bool perspective = projection == NqVCP_PERSPECTIVE;
+    const NqFLOAT units_per_pixel = perspective ? scale / (width * 0.5) : scale / width;
+    const NqFLOAT h = (x - width * 0.5) * units_per_pixel, v = (height * 0.5 - y) * units_per_pixel;
+    NqVECTOR on_view = view.origin, step, dir;
+    VFAdd(&on_view, VMul(&step, &view.hor, h));
+    VFAdd(&on_view, VMul(&step, &view.vert, v));
+    if (perspective) {
+        NqVECTOR eye = view.origin;
+        VFAdd(&eye, VMul(&step, &view.norm, scale));
+        VSub(&dir, &eye, &on_view); // from the eye through the pixel
+    } else {
+        dir = view.norm;
+        VNeg(&dir);
+    }
+    // Onto the interactor's construction plane (the view's plane without an interactor).
+    NqCOORDSYS plane = view;
+    if (NqOBJ *ia = NqIaDriverInteractor(d)) NqGetAttrs(ia, NqIAA_CoordSys, &plane, NqTAG_END);
+    if (!LinePlaneHit(out, &on_view, &dir, &plane.origin, &plane.norm)) *out = on_view;
+    return 1;
+}
+
+// Sends `method` to the interactor with p3 the point under the pixel.
+static void *send_at(NqIADRIVER *d, int method, int x, int y)
+{
+    NqOBJ *ia = NqIaDriverInteractor(d);
+    NqVECTOR p;
+    if (!ia || !NqIaDriverMapPoint(d, x, y, &p)) return NULL;
+    return NqSendMsgA3(ia, method, NULL, NULL, &p);
+}
+
+void *NqIaDriverMove(NqIADRIVER *d, int x, int y) { return send_at(d, NqIAM_MOVE, x, y); }
+
+void *NqIaDriverClick(NqIADRIVER *d, int x, int y)
+{
+    send_at(d, NqIAM_MOVE, x, y);
+    return send_at(d, NqIAM_ENTER, x, y);
+}
+
+void *NqIaDriverAccept(NqIADRIVER *d, const NqVECTOR *pos) { return NqIaAcceptStep(NqIaDriverInteractor(d), pos); }
+
+void *NqIaDriverSend(NqIADRIVER *d, int method)
+{
+    NqOBJ *ia = NqIaDriverInteractor(d);
+    return ia ? NqSendMsgA3(ia, method, NULL, NULL, NULL) : NULL;
+}
+
+const char *NqIaDriverStatus(NqIADRIVER *d) { return NqIaStatusText(NqIaDriverInteractor(d), -1); }

@@ -1,0 +1,168 @@
+// The host's tool (187, "nqtool", a button of the tool box) and the tool groups that its class
+// messages fill; the tool box creates the tools of a group for the current layer.
+#include "nqia/nqtool.h"
+
+#include <string>
+#include <vector>
+
+#include "nqiastandin.h"
+#include "nqwin/nqbutton.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+#include "oops/nqwidget.h"
+
+namespace {
+
+struct ToolData {
+    NqOBJ *layer; // the layer 63 the tool acts on
+};
+
+struct ToolGroup {
+    NqCLID id;
+    std::string name;
+    std::vector<NqCLID> tools; // in installation order
+};
+
+NqCLASSREG tool_reg;
+std::vector<ToolGroup> tool_groups; // in installation order; emptied when the class goes
+
+ToolData *tdata(NqCLASS *cl, NqOBJ *obj) { return (ToolData *)NqCL_IADDR(cl, obj); }
+
+ToolGroup *find_group(NqCLID id)
+{
+    for (ToolGroup &g : tool_groups)
+        if (g.id == id) return &g;
+    return nullptr;
+}
+
+ToolGroup &group_for(NqCLID id)
+{
+    if (ToolGroup *g = find_group(id)) return *g;
+    tool_groups.push_back(ToolGroup{id, std::string(), {}});
+    return tool_groups.back();
+}
+
+void *install_group(NqCLID id, const char *name)
+{
+    if (!id) return NqIntToWord(0);
+    group_for(id).name = name ? name : "";
+    return NqIntToWord(1);
+}
+
+void *install_tool(NqCLID group, NqCLID toolclass)
+{
+    if (!group || !NqClassFind(toolclass) || !NqClassIdIsOfKind(toolclass, NqCLID_TOOL)) return NqIntToWord(0);
+    std::vector<NqCLID> &tools = group_for(group).tools;
+    for (NqCLID t : tools)
+        if (t == toolclass) return NqIntToWord(1);
+    tools.push_back(toolclass);
+    return NqIntToWord(1);
+}
+
+void *tool_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    NqATTRBEGIN;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqTOOLA_Layer)
+            tdata(cl, obj)->layer = (NqOBJ *)t->value;
+        else
+            NqATTRSUPER(t->ident, t->value, creating);
+    }
+    return NqATTREND(cl, obj);
+}
+
+void *tool_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    NqATTRBEGINFOR(NqRM_GET);
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqTOOLA_Layer) {
+            if (t->value) *(NqOBJ **)t->value = tdata(cl, obj)->layer;
+        } else if (t->ident == NqTOOLA_Interactor) {
+            if (t->value) *(NqINT *)t->value = 0;
+        } else {
+            NqATTRSUPER(t->ident, t->value, 0);
+        }
+    }
+    return NqATTREND(cl, obj);
+}
+
+void *tool_class_method(NqCLASS *cl, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqTOOLCM_INSTALLTOOLGROUP: return install_group((NqCLID)NqWordToInt(p1), (const char *)p3);
+    case NqTOOLCM_INSTALLTOOLCLASS: return install_tool((NqCLID)NqWordToInt(p1), (NqCLID)NqWordToInt(p3));
+    case NqTOOLCM_GETLONGDESCRIPTION:
+    case NqTOOLCM_GETDESCRIPTION: return NULL;
+    case NqRCM_FREECLASS:
+        tool_groups.clear();
+        NqClassRegFree(&tool_reg);
+        return NqDoSuperA3(cl, (NqOBJ *)cl, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, (NqOBJ *)cl, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+static void *tool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_CREATE) {
+        NqOBJ *tool = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (tool) tool_set(cl, tool, (NqTAG *)p3, true);
+        return tool;
+    }
+    if ((NqOBJ *)cl == obj) return tool_class_method(cl, method, p1, p2, p3);
+    switch (method) {
+    case NqRM_SET: return tool_set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return tool_get(cl, obj, (NqTAG *)p3);
+    case NqTOOLM_ACTION: return obj;
+    case NqTOOLM_GETREPLACEOPT: return NqIntToWord(1);
+    case NqTOOLM_DOUPDATE:
+    case NqTOOLM_DRAG: return NULL;
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRegisterToolClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {
+        NqCLID_BUTTON, NqCLID_TOOL, tool_dispatch, (int)sizeof(ToolData), "nqtool", "nqia", NULL, 0, NULL, NULL};
+    return NqRegisterButtonClass(app) && NqClassRegister(app, &def, &tool_reg);
+}
+
+int NqToolGroupCount(void) { return (int)tool_groups.size(); }
+
+NqCLID NqToolGroupAt(int index) { return index >= 0 && index < (int)tool_groups.size() ? tool_groups[index].id : 0; }
+
+const char *NqToolGroupName(NqCLID group)
+{
+    const ToolGroup *g = find_group(group);
+    return g ? g->name.c_str() : NULL;
+}
+
+int NqToolGroupToolCount(NqCLID group)
+{
+    const ToolGroup *g = find_group(group);
+    return g ? (int)g->tools.size() : 0;
+}
+
+NqCLID NqToolGroupTool(NqCLID group, int index)
+{
+    const ToolGroup *g = find_group(group);
+    return g && index >= 0 && index < (int)g->tools.size() ? g->tools[index] : 0;
+}
+
+int NqToolBoxCreate(NqCLID group, NqOBJ *window, NqOBJ *layer, NqOBJ **tools, int max)
+{
+    // A copy: a tool created may install further tools (or the group may go) while we create.
+    const ToolGroup *g = find_group(group);
+    const std::vector<NqCLID> classes = g ? g->tools : std::vector<NqCLID>();
+    int made = 0;
+    for (NqCLID clid : classes) {
+        if (made >= max) break;
+        NqOBJ *tool = (NqOBJ *)NqObjectCreate(clid, NqWGA_Parent, window, NqTOOLA_Layer, layer, NqTAG_END);
+        if (tool) tools[made++] = tool;
+    }
+    return made;
+}

@@ -1,0 +1,44 @@
+/*
+ * The host's tool (187, "nqtool", a button): a button of the tool box that acts on the current
+ * layer. Tool classes derive from it and are shown in tool groups.
+ *
+ * A tool keeps the layer it works on (NqTOOLA_Layer). A subclass maps its button's changes to
+ * NqTOOLM_ACTION (p1 the event, NqOGM_GADGETUP for a click) and acts there; the base's action
+ * does nothing. NqTOOLM_GETREPLACEOPT answers the replace option a tool hands to
+ * NqLAYM_NEWINTERACTOR: 1, the new interactor replaces the running one.
+ *
+ * Class messages to the tool class:
+ *  - NqTOOLCM_INSTALLTOOLGROUP: p1 the group id, p3 its name (copied); a group installed again
+ *    takes the new name and keeps its tools. Answers 1, 0 for group id 0.
+ *  - NqTOOLCM_INSTALLTOOLCLASS: p1 the group id, p3 the tool's class id: appends the class to
+ *    the group (a group not installed yet is made without a name); a class already in the
+ *    group is not added twice. Answers 1, 0 when the class is not a registered tool class.
+ */
+#ifndef NQ_NQIA_NQTOOL_H
+#define NQ_NQIA_NQTOOL_H
+
+#include "oops/nqapp.h"
+
+NQ_EXTERN_C_BEGIN
+
+#define NqCLID_TOOL 187u
+
+/* Methods */
+#define NqTOOLM_ACTION 187001              /* p1 the widget event: the tool acts; answers the tool */
+#define NqTOOLCM_INSTALLTOOLCLASS 187002   /* class message, above */
+#define NqTOOLM_DOUPDATE 187004            /* the tool refreshes its state; the base answers 0 */
+#define NqTOOLCM_INSTALLTOOLGROUP 187005   /* class message, above */
+#define NqTOOLCM_GETLONGDESCRIPTION 187016 /* class message: a text; the base answers NULL */
+#define NqTOOLCM_GETDESCRIPTION 187017     /* class message: a text; the base answers NULL */
+#define NqTOOLM_DRAG 187018                /* the tool's drag-source method; the base answers NULL */
+#define NqTOOLM_GETREPLACEOPT 187022       /* answers the replace option (1) */
+
+/* Attributes */
+#define NqTOOLA_Layer 187500      /* NqOBJ *: the layer 63 the tool acts on (not referenced) */
+#define NqTOOLA_Interactor 187502 /* NqINT (GET): the interactor class the tool starts; the base 0 */
+
+int NqRegisterToolClass(NqAPP *app);
+
+NQ_EXTERN_C_END
+
+#endif
