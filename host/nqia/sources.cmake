@@ -1,6 +1,8 @@
 # The sources of the stand-in's nqia library (part of libnqhost).
 list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqiaclasses.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqiabar.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqiagad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiamesh.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqianurbs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiapolygon.cpp
