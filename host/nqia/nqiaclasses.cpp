@@ -2,6 +2,7 @@
 // after its superclass, one registration per line.
 #include "nqia/nqianurbs.h"
 #include "nqia/nqiapolygon.h"
+#include "nqia/nqiagad.h"
 #include "nqia/nqiamesh.h"
 #include "nqiastandin.h"
 #include "nqia/nqia2p.h"
@@ -19,18 +20,22 @@ int NqRegisterIaClasses(NqAPP *app)
         NqRegisterIaNpClass,   // 121
         NqRegisterSelectClass, // 19
         NqRegisterSelectGadgetClass,
-        NqRegisterIaNurbsAddPointClass,    // 1330
-        NqRegisterIaNurbsSetStartClass,    // 1680
-        NqRegisterIaNurbsBreakClass,       // 1331
-        NqRegisterIaParallelCurveClass,    // 2489
-        NqRegisterIaNurbsRoundClass,       // 2664
-        NqRegisterIaNurbsSharpClass,       // 1332
-        NqRegisterIaWeldClass,             // 690
-        NqRegisterPolygonClass,            // 1648 and its point interactor 1641
-        NqRegisterIaTrisetAutoSmoothClass, // 2481
-        NqRegisterIaNuMeshBreakClass,      // 1469
-        NqRegisterIaNuMeshSharpenClass,    // 1470
-        NqRegisterIaNuMeshSetStartClass,   // 1702
+        NqRegisterIaNurbsAddPointClass,     // 1330
+        NqRegisterIaNurbsSetStartClass,     // 1680
+        NqRegisterIaNurbsBreakClass,        // 1331
+        NqRegisterIaParallelCurveClass,     // 2489
+        NqRegisterIaNurbsRoundClass,        // 2664
+        NqRegisterIaNurbsSharpClass,        // 1332
+        NqRegisterIaWeldClass,              // 690
+        NqRegisterPolygonClass,             // 1648 and its point interactor 1641
+        NqRegisterIaTrisetAutoSmoothClass,  // 2481
+        NqRegisterIaNuMeshBreakClass,       // 1469
+        NqRegisterIaNuMeshSharpenClass,     // 1470
+        NqRegisterIaNuMeshSetStartClass,    // 1702
+        NqRegisterNumInteractorGadgetClass, // 1323 on 1320
+        NqRegisterIaControlGadgetClass,     // 1342
+        NqRegisterControlBarClass,          // 1314 on 1315
+        NqRegisterStatusBarClass,           // 1303
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;

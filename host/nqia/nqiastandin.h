@@ -99,6 +99,17 @@ const char *NqSelectObjType(int index, NqCLID *clid);
 int NqRegisterIaWeldClass(NqAPP *app);
 int NqRegisterIaPolygonSpecClass(NqAPP *app);
 
+/* The interactor bars (control bar, status bar): a bar created with NqWGA_Parent (the window
+   its gadgets go in) shows, from NqIaBarStart until NqIaBarStop or its deletion, one gadget of
+   each class installed for the interactor's class, created with the interactor, the layers and
+   the unit converter, and refreshed on each change the interactor announces. Start answers the
+   number of gadgets shown; a class that fails to create is skipped. The interactor must outlive
+   its run. */
+int NqIaBarStart(NqOBJ *bar, NqOBJ *interactor, NqOBJ *layer, NqOBJ *prims, NqOBJ *unitconverter);
+void NqIaBarStop(NqOBJ *bar);
+int NqIaBarGadgetCount(NqOBJ *bar);
+NqOBJ *NqIaBarGadget(NqOBJ *bar, int index);
+
 /* Every class of the host's interaction library in dependency order. 1 when they all exist. */
 int NqRegisterIaClasses(NqAPP *app);
 

@@ -1,0 +1,202 @@
+// The host's interactor gadget (1320, "nqiagad"): the strip a bar shows while an interactor
+// runs. Each instance owns the horizontal packer its subclasses put their widgets into and
+// keeps what the bar hands it; it shows nothing of its own, so it wants no update.
+// Its two bases of the bars' gadgets live here too: the numeric gadget (1323, "nqianumgad")
+// of the status bar and the control gadget (1342, "nqiacontrolgad") of the control bar, which
+// keeps whether its strip offers accept and cancel.
+#include "nqia/nqiagad.h"
+
+#include "oops/nqoops.h"
+#include "oops/nqpacker.h"
+#include "oops/nqtags.h"
+
+namespace {
+
+struct IaGadData {
+    NqOBJ *gmanager;
+    NqOBJ *unitconverter, *interactor, *prims, *layer, *animator;
+};
+
+struct ControlGadData {
+    NqBOOL show_accept, show_cancel;
+};
+
+NqCLASSREG iagad_reg, numgad_reg, controlgad_reg;
+
+IaGadData *gdata(NqCLASS *cl, NqOBJ *obj) { return (IaGadData *)NqCL_IADDR(cl, obj); }
+
+NqOBJ **field(IaGadData *d, NqINT tag)
+{
+    switch (tag) {
+    case NqIAGADA_UnitConverter: return &d->unitconverter;
+    case NqIAGADA_Interactor: return &d->interactor;
+    case NqIAGADA_Prims: return &d->prims;
+    case NqIAGADA_CurrentLayer: return &d->layer;
+    case NqIAGADA_Animator: return &d->animator;
+    default: return nullptr;
+    }
+}
+
+void *iagad_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    IaGadData *d = gdata(cl, obj);
+    NqATTRBEGIN;
+    NqTAG *state = tags, *t;
+    void *result = NULL;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (NqOBJ **f = field(d, t->ident)) {
+            *f = (NqOBJ *)t->value;
+            result = t;
+        } else {
+            if (t->ident == NqWGA_Parent && d->gmanager && !creating)
+                NqSetAttrs(d->gmanager, NqWGA_Parent, t->value, NqTAG_END);
+            NqATTRSUPER(t->ident, t->value, creating);
+        }
+    }
+    void *up = NqATTREND(cl, obj);
+    return up ? up : result;
+}
+
+void *iagad_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    IaGadData *d = gdata(cl, obj);
+    NqATTRBEGINFOR(NqRM_GET);
+    NqTAG *state = tags, *t;
+    void *result = NULL;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        NqOBJ **f = t->ident == NqIAGADA_Gmanager ? &d->gmanager : field(d, t->ident);
+        if (f) {
+            if (t->value) *(NqOBJ **)t->value = *f;
+            result = t;
+        } else {
+            NqATTRSUPER(t->ident, t->value, 0);
+        }
+    }
+    void *up = NqATTREND(cl, obj);
+    return up ? up : result;
+}
+
+void *iagad_create(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (!o) return NULL;
+    NqTAG *tags = (NqTAG *)p3;
+    NqTAG *parent = tags ? NqTagFind(NqWGA_Parent, tags) : NULL;
+    NqOBJ *packer = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(NqPAOF_HORIZONTAL),
+                                            NqWGA_Parent, parent ? parent->value : NULL, NqTAG_END);
+    if (!packer) {
+        NqObjectDelete(o);
+        return NULL;
+    }
+    gdata(cl, o)->gmanager = packer;
+    NqSendMsgA(packer, NqRM_REF, NULL);
+    iagad_set(cl, o, tags, true);
+    return o;
+}
+
+void iagad_destroy(NqCLASS *cl, NqOBJ *obj)
+{
+    IaGadData *d = gdata(cl, obj);
+    if (!d->gmanager) return;
+    NqSetAttrs(d->gmanager, NqWGA_Parent, NULL, NqTAG_END);
+    NqSendMsgA(d->gmanager, NqRM_UNREF, NULL);
+    d->gmanager = nullptr;
+}
+
+} // namespace
+
+static void *iagad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_CREATE) return iagad_create(cl, obj, method, p1, p2, p3);
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) NqClassRegFree(&iagad_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    switch (method) {
+    case NqRM_DELETE: iagad_destroy(cl, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET: return iagad_set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return iagad_get(cl, obj, (NqTAG *)p3);
+    case NqIAGADM_NEEDSUPDATE: return NULL; // the base shows nothing of its own
+    case NqIAGADM_DOUPDATE: return NqIntToWord(1);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRegisterInteractorGadgetClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {NqCLID_WIDGET,  NqCLID_INTERACTORGADGET,
+                                   iagad_dispatch, (int)sizeof(IaGadData),
+                                   "nqiagad",      "nqia",
+                                   NULL,           0,
+                                   NULL,           NULL};
+    return NqRegisterWidgetClass(app) && NqRegisterPackerClass(app) && NqClassRegister(app, &def, &iagad_reg);
+}
+
+static void *numgad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&numgad_reg);
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+int NqRegisterNumInteractorGadgetClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {NqCLID_INTERACTORGADGET,
+                                   NqCLID_NUMINTERACTORGADGET,
+                                   numgad_dispatch,
+                                   0,
+                                   "nqianumgad",
+                                   "nqia",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
+    return NqRegisterInteractorGadgetClass(app) && NqClassRegister(app, &def, &numgad_reg);
+}
+
+static void *controlgad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    NqTAG *tags = (NqTAG *)p3;
+    if (method == NqRM_CREATE) { // sent to the class
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!o) return NULL;
+        ControlGadData *d = (ControlGadData *)NqCL_IADDR(cl, o);
+        d->show_accept = (NqBOOL)NqWordToInt(NqTagVal(tags, NqIACONTROLGADA_ShowAccept, NULL));
+        d->show_cancel = (NqBOOL)NqWordToInt(NqTagVal(tags, NqIACONTROLGADA_ShowCancel, NULL));
+        return o;
+    }
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) NqClassRegFree(&controlgad_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    if (method == NqRM_GET) {
+        ControlGadData *d = (ControlGadData *)NqCL_IADDR(cl, obj);
+        NqTAG *t;
+        void *result = NULL;
+        if ((t = NqTagFind(NqIACONTROLGADA_ShowAccept, tags)) != NULL && t->value) {
+            *(NqBOOL *)t->value = d->show_accept;
+            result = t;
+        }
+        if ((t = NqTagFind(NqIACONTROLGADA_ShowCancel, tags)) != NULL && t->value) {
+            *(NqBOOL *)t->value = d->show_cancel;
+            result = t;
+        }
+        void *up = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        return up ? up : result;
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+int NqRegisterIaControlGadgetClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {NqCLID_INTERACTORGADGET,
+                                   NqCLID_IACONTROLGADGET,
+                                   controlgad_dispatch,
+                                   (int)sizeof(ControlGadData),
+                                   "nqiacontrolgad",
+                                   "nqia",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
+    return NqRegisterInteractorGadgetClass(app) && NqClassRegister(app, &def, &controlgad_reg);
+}

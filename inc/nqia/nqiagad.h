@@ -1,0 +1,53 @@
+/*
+ * Interactor gadgets and the bars that show them.
+ *
+ * An interactor gadget (1320, a widget) is the strip a bar shows while an interactor runs. It
+ * owns a horizontal packer its subclasses insert their widgets into (GET NqIAGADA_Gmanager) and
+ * keeps the interactor, layers, unit converter and animator the bar hands it. The bar asks
+ * NqIAGADM_NEEDSUPDATE with the tag of each change of the interactor (0 = all) and sends
+ * NqIAGADM_DOUPDATE with that tag where the answer is nonzero. The numeric gadget (1323) is
+ * the base of the status-bar fields, the control gadget (1342) that of the control-bar strips.
+ *
+ * The control bar (1314) and the status bar (1303) derive from the interactor bar (1315):
+ * the class message NqIBCM_INSTALLGADGET (p1 interactor class, p3 gadget class) to either bar
+ * class installs a gadget class for the interactors of that class (and its subclasses).
+ */
+#ifndef NQ_NQIA_NQIAGAD_H
+#define NQ_NQIA_NQIAGAD_H
+
+#include "oops/nqwidget.h"
+
+NQ_EXTERN_C_BEGIN
+
+#define NqCLID_INTERACTORGADGET 1320u
+#define NqCLID_NUMINTERACTORGADGET 1323u
+#define NqCLID_IACONTROLGADGET 1342u
+
+#define NqIAGADM_DOUPDATE 1320000    /* p3 the changed tag (0 = all) */
+#define NqIAGADM_NEEDSUPDATE 1320001 /* p3 the changed tag: nonzero when the gadget shows it */
+
+#define NqIAGADA_UnitConverter 1320500
+#define NqIAGADA_Gmanager 1320501 /* GET only: the packer to put widgets in */
+#define NqIAGADA_Interactor 1320503
+#define NqIAGADA_Prims 1320504
+#define NqIAGADA_CurrentLayer 1320508
+#define NqIAGADA_Animator 1320510
+
+#define NqIACONTROLGADA_ShowAccept 1342500
+#define NqIACONTROLGADA_ShowCancel 1342501
+
+#define NqCLID_IABAR 1315u
+#define NqCLID_STATUSBAR 1303u
+#define NqCLID_CONTROLBAR 1314u
+
+#define NqIBCM_INSTALLGADGET 1315000 /* class message: p1 interactor class, p3 gadget class */
+
+int NqRegisterInteractorGadgetClass(NqAPP *app);
+int NqRegisterNumInteractorGadgetClass(NqAPP *app);
+int NqRegisterIaControlGadgetClass(NqAPP *app);
+int NqRegisterControlBarClass(NqAPP *app);
+int NqRegisterStatusBarClass(NqAPP *app);
+
+NQ_EXTERN_C_END
+
+#endif
