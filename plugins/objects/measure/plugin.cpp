@@ -9,6 +9,8 @@
 #include "plugins/objects/measure/nqmsranglewire.h"
 #include "plugins/objects/measure/nqmsrdist.h"
 #include "plugins/objects/measure/nqmsrdistwire.h"
+#include "plugins/objects/measure/nqmsrgad.h"
+#include "nqgad/nqprpgad.h"
 #include "plugins/objects/measure/nqmsrpos.h"
 #include "plugins/objects/measure/nqmsrposwire.h"
 #include "plugins/objects/measure/nqmsrvol.h"
@@ -33,6 +35,12 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         if (!NqRegisterWiAngleMeasureClass(app)) return 0;
         if (!NqRegisterWiVolumeMeasureClass(app)) return 0;
         if (!NqRegisterWiPositionMarkClass(app)) return 0;
+    }
+    if (NqClassFind(NqCLID_PROPERTIESWINDOW)) {
+        if (!NqRegisterMeasureGadgetClass(app)) return 0;
+        if (!NqRegisterAngleMeasureGadgetClass(app)) return 0;
+        if (!NqRegisterVolumeMeasureGadgetClass(app)) return 0;
+        if (!NqRegisterPositionMarkGadgetClass(app)) return 0;
     }
     plugin_app = app;
     return 1;

@@ -1,0 +1,186 @@
+// The measure property gadgets, loaded with the plug-in into a host with the properties window
+// and driven through it as a user would: fields dragged, clicked and typed over a selection of
+// measures that hold different values, the window closed mid-drag, undo with the page open,
+// and a volume measure rebuilt while its page shows.
+#include <math.h>
+
+#include <initializer_list>
+
+#include "nqobj/nqcube.h"
+#include "nqraytr/nqraytrstandin.h"
+#include "nqsystem/nqsystemstandin.h"
+#include "oops/nqplugins.h"
+#include "plugins/objects/measure/nqmsrdist.h"
+#include "plugins/objects/measure/nqmsrgad.h"
+#include "plugins/objects/measure/nqmsrpos.h"
+#include "plugins/objects/measure/nqmsrvol.h"
+#include "support/primgad_fixture.h"
+
+using namespace ptest;
+
+namespace {
+
+class MeasureGadgetTest : public GadgetTest {
+  protected:
+    void SetUp() override
+    {
+        GadgetTest::SetUp();
+        ASSERT_TRUE(NqRegisterSystemClasses(app));
+        ASSERT_TRUE(NqRegisterRaytrClasses(app));
+        NqSetPluginDir(app, const_cast<char *>(NQ_TEST_PLUGIN_DIR));
+        ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqmeasure")));
+    }
+    void TearDown() override
+    {
+        close_window();
+        NqHostRunReconstructs(); // nothing stays queued for the next test
+        GadgetTest::TearDown();
+    }
+
+    // The next case starts from a selection of its own; the objects stay in the layer.
+    void unselect(std::initializer_list<NqOBJ *> objects)
+    {
+        for (NqOBJ *o : objects) NqSendMsgA3(layer, NqOLAYM_UNSELECTOBJ, NULL, NULL, o);
+    }
+
+    // A selected distance measure from the origin along x, of length `length`.
+    NqOBJ *add_measure(NqFLOAT length)
+    {
+        NqOBJ *m = add_selected(NqCLID_MEASURE);
+        NqVECTOR pts[2] = {{0, 0, 0}, {length, 0, 0}};
+        NqSetAttrs(m, NqPRIMA_Points, pts, NqTAG_END);
+        return m;
+    }
+};
+
+struct FieldCase {
+    const char *label;
+    NqINT attribute;
+    NqFLOAT first, second; // the two measures' values before the drag
+};
+
+// The base gadget's "Text Size" and the distance gadget's "Length", on two measures that differ.
+std::vector<FieldCase> float_fields()
+{
+    return {{"Text Size", NqMSRBASEA_TextSize, 1, 3}, {"Length", NqMEASUREA_Length, 1, 3}};
+}
+
+TEST_F(MeasureGadgetTest, TheDistancePageShowsTheBaseFieldsThenItsOwn)
+{
+    add_measure(2);
+    ASSERT_NE(show(NqCLID_MEASUREGADGET), nullptr);
+    const std::vector<std::string> expected = {"Ray Trace", "Scanline",   "Post Process", "Pseudo 3D", "Text Size",
+                                               "Thickness", "Arrow Size", "Threshold",    "Length"};
+    std::vector<std::string> shown = labels();
+    std::vector<std::string> ours(shown.end() - std::min(shown.size(), expected.size()), shown.end());
+    EXPECT_EQ(ours, expected);
+    EXPECT_DOUBLE_EQ(getf(widget("Length"), NqFLGA_Float), 2);
+}
+
+TEST_F(MeasureGadgetTest, ADragIsOneUndoStepMovingEachMeasureFromItsOwnValue)
+{
+    for (const FieldCase &c : float_fields()) {
+        SCOPED_TRACE(c.label);
+        close_window();
+        NqOBJ *a = add_measure(1), *b = add_measure(3);
+        NqSetAttrs(a, c.attribute, &c.first, NqTAG_END);
+        NqSetAttrs(b, c.attribute, &c.second, NqTAG_END);
+        NqOBJ *field = (show(NqCLID_MEASUREGADGET), widget(c.label));
+        ASSERT_NE(field, nullptr);
+        const NqINT steps = undo_steps();
+
+        // A click (press and release, no move) changes neither measure and opens no step of its own.
+        NqHostGadPress(field);
+        NqHostGadRelease(field);
+        EXPECT_DOUBLE_EQ(getf(a, c.attribute), c.first);
+        EXPECT_DOUBLE_EQ(getf(b, c.attribute), c.second);
+        layer_log().clear();
+
+        // A relative drag of +0.5 twice: each measure moves by 1 from its own value, in one step.
+        const NqINT before_drag = undo_steps();
+        NqHostGadPress(field);
+        NqHostGadDragFloat(field, 0.5, TRUE);
+        NqHostGadDragFloat(field, 0.5, TRUE);
+        NqHostGadRelease(field);
+        EXPECT_EQ(bracket_messages(), concat(OPEN, CLOSE));
+        EXPECT_NEAR(getf(a, c.attribute), c.first + 1, 1e-9);
+        EXPECT_NEAR(getf(b, c.attribute), c.second + 1, 1e-9);
+        EXPECT_EQ(undo_steps(), before_drag + 1);
+        EXPECT_GE(before_drag, steps);
+
+        // Undo takes the whole drag back, and the open page shows the restored values.
+        ASSERT_TRUE(NqSendMsgA3(layer, NqOLAYM_UNDO, NULL, NULL, NULL));
+        EXPECT_NEAR(getf(a, c.attribute), c.first, 1e-9);
+        EXPECT_NEAR(getf(b, c.attribute), c.second, 1e-9);
+        EXPECT_NEAR(getf(field, NqFLGA_Float), c.first, 1e-9);
+        EXPECT_EQ(conflict(field), TRUE);
+        unselect({a, b});
+    }
+}
+
+TEST_F(MeasureGadgetTest, ClosingTheWindowMidDragClosesTheUndoStep)
+{
+    for (const FieldCase &c : float_fields()) {
+        SCOPED_TRACE(c.label);
+        NqOBJ *a = add_measure(1), *b = add_measure(3);
+        NqSetAttrs(a, c.attribute, &c.first, NqTAG_END);
+        NqSetAttrs(b, c.attribute, &c.second, NqTAG_END);
+        NqOBJ *field = (show(NqCLID_MEASUREGADGET), widget(c.label));
+        ASSERT_NE(field, nullptr);
+        NqHostGadPress(field);
+        NqHostGadDragFloat(field, 1, TRUE);
+        close_window();
+        EXPECT_EQ(bracket_messages(), concat(OPEN, CLOSE));
+        EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 0);
+        ASSERT_TRUE(NqSendMsgA3(layer, NqOLAYM_UNDO, NULL, NULL, NULL));
+        EXPECT_NEAR(getf(b, c.attribute), c.second, 1e-9);
+        unselect({a, b});
+    }
+}
+
+TEST_F(MeasureGadgetTest, SwitchesAndTypedValuesWriteEveryMeasureWithoutABracket)
+{
+    NqOBJ *a = add_measure(1), *b = add_measure(3);
+    show(NqCLID_MEASUREGADGET);
+    NqHostGadChooseInt(widget("Pseudo 3D"), 1);
+    NqHostGadDragFloat(widget("Length"), 2, FALSE);
+    NqHostGadRelease(widget("Length")); // typed: a release without a press
+    EXPECT_TRUE(bracket_messages().empty());
+    for (NqOBJ *m : {a, b}) {
+        EXPECT_EQ(geti(m, NqMSRBASEA_Pseudo3D), 1);
+        EXPECT_NEAR(getf(m, NqMEASUREA_Length), 2, 1e-9);
+    }
+}
+
+TEST_F(MeasureGadgetTest, ThePositionPageFollowsANewPosition)
+{
+    NqOBJ *m = add_selected(NqCLID_POSITIONMARK);
+    NqOBJ *field = (show(NqCLID_POSITIONMARKGADGET), widget("Position"));
+    ASSERT_NE(field, nullptr);
+    NqVECTOR to = {1, 2, 3};
+    NqSetAttrs(m, NqPOSMA_Position, &to, NqTAG_END);
+    NqVECTOR shown = getv(field, NqVCGA_Vector);
+    EXPECT_DOUBLE_EQ(shown.r, 1);
+    EXPECT_DOUBLE_EQ(shown.s, 2);
+    EXPECT_DOUBLE_EQ(shown.t, 3);
+}
+
+TEST_F(MeasureGadgetTest, TheVolumePageFollowsARebuild)
+{
+    NqOBJ *m = add_selected(NqCLID_VOLUMEMEASURE);
+    NqSetAttrs(m, NqVOLMEASA_MeasureVolume, NqIntToWord(1), NqVOLMEASA_Fused, NqIntToWord(0), NqTAG_END);
+    NqHostRunReconstructs();
+    NqOBJ *field = (show(NqCLID_VOLUMEMEASUREGADGET), widget("Volume"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_DOUBLE_EQ(getf(field, NqFLGA_Float), 0);
+    NqVECTOR at = {0, 0, 0}, p1 = {1, 0, 0}, p2 = {0, 1, 0}, p3 = {0, 0, 1};
+    NqOBJ *cube = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqCUBEA_P0, &at, NqCUBEA_P1, &p1, NqCUBEA_P2, &p2, NqCUBEA_P3,
+                                          &p3, NqTAG_END);
+    NqSendMsgA3(m, NqLEVM_ADDTAIL, nullptr, nullptr, cube);
+    NqSendMsgA3(m, NqTTM_RECONSTRUCT, nullptr, nullptr, NqIntToWord(1));
+    NqHostRunReconstructs();
+    EXPECT_GT(getf(m, NqVOLMEASA_Volume), 0.5);
+    EXPECT_NEAR(getf(field, NqFLGA_Float), getf(m, NqVOLMEASA_Volume), 1e-9);
+}
+
+} // namespace
