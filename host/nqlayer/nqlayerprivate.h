@@ -20,6 +20,10 @@ std::vector<NqOBJ *> *selection_of(NqOBJ *list);
 // announced: the caller writes inside a WriteScope.
 int journal_set(NqOBJ *layer, NqOBJ *obj, NqINT tag, void *value);
 
+// Keeps a copy of the array `tag` of `obj` (`count_tag` holds its count, each element takes
+// `element_size` bytes) in the open undo step of the layer; nothing outside a bracket.
+void journal_array(NqOBJ *layer, NqOBJ *obj, NqINT tag, NqINT count_tag, int element_size);
+
 // One write of `tag` to any number of objects: while it lasts the layer reports that it is
 // writing (NqOLAYA_Writing), and when it ends it announces the tag once, when anything was
 // written.

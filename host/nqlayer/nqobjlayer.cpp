@@ -32,7 +32,10 @@ struct OldValue {
     // An array attribute: a copy of its elements, and the attribute holding their count.
     NqINT count_tag;
     NqINT count;
+    int element_size;
     std::vector<unsigned char> elements;
+    // Not a value: the object was inserted into the layer, and undo takes it out again.
+    bool inserted;
 };
 
 typedef std::vector<OldValue> UndoStep;
@@ -45,6 +48,7 @@ struct Layer {
     int lock_depth = 0;
     int undo_depth = 0; // open atomic-undo brackets
     int writing = 0;    // journalled writes (or an undo) under way: announced when they end
+    int own_write = 0;  // a single write journalled by the layer itself
     UndoStep current;   // what the open step journalled
     std::deque<UndoStep> steps;
 };
@@ -125,11 +129,29 @@ void begin_undo(Layer *l)
     if (l->undo_depth++ == 0 && !bracket_layer) bracket_layer = l;
 }
 
+bool same_value(const OldValue &a, const OldValue &b);
+OldValue read_again(const OldValue &o);
+
+bool contains(const std::vector<NqOBJ *> &v, NqOBJ *o) { return std::find(v.begin(), v.end(), o) != v.end(); }
+
+// Whether every value the open step kept is still the object's value and every object it
+// inserted is gone again: such a step would undo nothing.
+bool changes_nothing(const Layer *l)
+{
+    return std::all_of(l->current.begin(), l->current.end(), [l](const OldValue &o) {
+        return o.inserted ? !contains(l->objects, o.obj) : same_value(o, read_again(o));
+    });
+}
+
 void end_undo(Layer *l)
 {
     if (l->undo_depth == 0) return; // an end without a begin closes nothing
     if (--l->undo_depth == 0 && bracket_layer == l) bracket_layer = nullptr;
     if (l->undo_depth > 0 || l->current.empty()) return;
+    if (changes_nothing(l)) {
+        drop_step(l->current);
+        return;
+    }
     l->steps.push_back(std::move(l->current));
     l->current.clear();
     while (l->steps.size() > MAX_UNDO_STEPS) {
@@ -139,24 +161,25 @@ void end_undo(Layer *l)
 }
 
 // Copies the elements of an array attribute, which the object may change in place later.
-void copy_array(OldValue &o, int element_size)
+OldValue read_array(NqOBJ *obj, NqINT tag, NqINT count_tag, int element_size)
 {
+    OldValue o = {obj, tag, NqATTRKIND_POINTER, 0, 0, {0, 0, 0}, std::string(), count_tag, 0, element_size, {}, false};
     const unsigned char *p = nullptr;
-    NqGetAttrs(o.obj, o.count_tag, &o.count, o.tag, &p, NqTAG_END);
+    NqGetAttrs(obj, count_tag, &o.count, tag, &p, NqTAG_END);
     if (!p || o.count <= 0) {
         o.count = p ? o.count : 0;
-        return;
+        return o;
     }
     o.elements.assign(p, p + (size_t)o.count * (size_t)element_size);
+    return o;
 }
 
 OldValue read_old(NqOBJ *obj, NqINT tag)
 {
-    OldValue o = {obj, tag, NqHostAttrKindOf(obj, tag), 0, 0, {0, 0, 0}, std::string(), 0, 0, {}};
-    if (int element_size = NqHostAttrArrayOf(obj, tag, &o.count_tag)) {
-        copy_array(o, element_size);
-        return o;
-    }
+    NqINT count_tag = 0;
+    if (int element_size = NqHostAttrArrayOf(obj, tag, &count_tag))
+        return read_array(obj, tag, count_tag, element_size);
+    OldValue o = {obj, tag, NqHostAttrKindOf(obj, tag), 0, 0, {0, 0, 0}, std::string(), 0, 0, 0, {}, false};
     switch (o.kind) {
     case NqATTRKIND_FLOAT: NqGetAttrs(obj, tag, &o.f, NqTAG_END); break;
     case NqATTRKIND_VECTOR: NqGetAttrs(obj, tag, &o.v, NqTAG_END); break;
@@ -180,6 +203,12 @@ OldValue read_old(NqOBJ *obj, NqINT tag)
     }
     }
     return o;
+}
+
+// The object's value now, read the way `o` was.
+OldValue read_again(const OldValue &o)
+{
+    return o.count_tag ? read_array(o.obj, o.tag, o.count_tag, o.element_size) : read_old(o.obj, o.tag);
 }
 
 void restore(const OldValue &o)
@@ -227,7 +256,9 @@ int set_journalled(Layer *l, NqOBJ *obj, NqINT tag, void *value)
     begin_undo(l);
     journal(l, obj, tag);
     const size_t at = l->current.size() - 1;
+    l->own_write++;
     NqSetAttrs(obj, tag, value, NqTAG_END);
+    l->own_write--;
     // A write that left the value as it was (refused, or the same value) needs no undo entry,
     // so that it makes no undo step of its own.
     if (at < l->current.size() && same_value(l->current[at], read_old(obj, tag))) {
@@ -246,6 +277,8 @@ struct Writing {
     ~Writing() { l->writing--; }
 };
 
+void *remove(NqOBJ *obj, Layer *l, NqOBJ *o);
+
 void *undo(NqOBJ *obj, Layer *l)
 {
     std::vector<NqINT> restored;
@@ -256,6 +289,10 @@ void *undo(NqOBJ *obj, Layer *l)
         l->steps.pop_back();
         Writing writing(l);
         for (auto it = step.rbegin(); it != step.rend(); ++it) {
+            if (it->inserted) {
+                remove(obj, l, it->obj);
+                continue;
+            }
             restore(*it);
             restored.push_back(it->tag);
         }
@@ -266,8 +303,6 @@ void *undo(NqOBJ *obj, Layer *l)
 }
 
 // ---- objects and selection ----
-
-bool contains(const std::vector<NqOBJ *> &v, NqOBJ *o) { return std::find(v.begin(), v.end(), o) != v.end(); }
 
 void *select(NqOBJ *obj, Layer *l, NqOBJ *o, bool on)
 {
@@ -296,6 +331,11 @@ void *insert(NqOBJ *obj, Layer *l, NqOBJ *o)
     if (!o || contains(l->objects, o)) return NULL;
     NqSendMsgA(o, NqRM_REF, NULL);
     l->objects.push_back(o);
+    if (l->undo_depth > 0) { // inside a bracket the insert is undone with the rest of the step
+        NqSendMsgA(o, NqRM_REF, NULL);
+        OldValue entry = {o, 0, NqATTRKIND_WORD, 0, 0, {0, 0, 0}, std::string(), 0, 0, 0, {}, true};
+        l->current.push_back(std::move(entry));
+    }
     announce(obj, NqOLAYA_NumObjects, NqIntToWord((intptr_t)l->objects.size()));
     return o;
 }
@@ -531,9 +571,19 @@ NqOBJ *nqlayer::select_list_of(NqOBJ *layer)
 void NqHostJournalChange(NqOBJ *obj, NqINT tag)
 {
     Layer *l = bracket_layer;
-    if (!l || !obj || l->writing) return; // the layer's own writes journal themselves
+    if (!l || !obj || l->writing || l->own_write) return; // the layer's own writes journal themselves
     Held held(l);
     journal(l, obj, tag);
+}
+
+void nqlayer::journal_array(NqOBJ *layer, NqOBJ *obj, NqINT tag, NqINT count_tag, int element_size)
+{
+    Layer *l = layer_of(layer);
+    if (!l || !obj || !count_tag || element_size <= 0) return;
+    Held held(l);
+    if (l->undo_depth == 0) return; // kept only in an open step
+    NqSendMsgA(obj, NqRM_REF, NULL);
+    l->current.push_back(read_array(obj, tag, count_tag, element_size));
 }
 
 int NqObjectLayerCount(NqOBJ *layer)

@@ -3,12 +3,35 @@
 // primitive that is being edited, inside one atomic-undo bracket.
 #include "nqlayer/nqprimlayer.h"
 #include "nqlayerprivate.h"
+#include "nqobj/nqobjstandin.h"
+#include "oops/nqlists.h"
 
 #include <vector>
 
 namespace {
 
 NqCLASSREG primlayer_reg;
+
+// Keeps the points of `obj` in the layer's open undo step: every per-point array its class
+// describes, and the point selection each names.
+void journal_points(NqOBJ *layer, NqOBJ *obj)
+{
+    NqLIST tables;
+    NqNewList(&tables);
+    NqSendMsgA3(obj, NqRM_MAKETAGLIST, NULL, NULL, &tables);
+    for (NqNODE *n = tables.head; n->next; n = n->next)
+        for (const NqTAGNAME *d = ((NqTAGLISTNODE *)n)->tagsarray; d && d->name; d++) {
+            if (!(d->flags & NqTNF_PERPOINT)) continue;
+            NqINT count_tag = 0;
+            const int element_size = NqHostAttrArrayOf(obj, d->tag, &count_tag);
+            if (!element_size) continue;
+            // The selection first: undo restores in reverse, so the points (and their count)
+            // are back before the selection bytes are.
+            if (d->selection_tag) nqlayer::journal_array(layer, obj, d->selection_tag, count_tag, 1);
+            nqlayer::journal_array(layer, obj, d->tag, count_tag, element_size);
+        }
+    NqSendMsgA3(obj, NqRM_FREETAGLIST, NULL, NULL, &tables);
+}
 
 void *delete_conditional(NqOBJ *layer)
 {
@@ -19,6 +42,7 @@ void *delete_conditional(NqOBJ *layer)
     for (int i = 0; i < NqSelectListCount(list); i++) selected.push_back(NqSelectListGet(list, i));
     for (NqOBJ *o : selected) {
         if (!o || !NqSendMsgA(o, NqPRIMM_EDITING, NULL)) continue;
+        journal_points(layer, o);
         NqSendMsgA3(o, NqPLAYM_DELETECONDITIONAL, NULL, NULL, NULL);
         asked++;
     }

@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "nqlayer/nqprimlayer.h" // the point-selection queries
+#include "nqlayer/nqlayerstandin.h" // the undo journal of the layers
+#include "nqlayer/nqprimlayer.h"    // the point-selection queries
 #include "nqobj/nqnurbs.h"
 #include "nqobjprivate.h"
 
@@ -141,6 +142,7 @@ void *nurbs_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         case NqNUA_Closed: {
             NqINT closed = t->value ? 1 : 0;
             if (closed != c.closed) {
+                if (!creating) NqHostJournalChange(obj, NqNUA_Closed);
                 c.closed = closed;
                 changed.push_back(NqNUA_Closed);
                 reknot = true;

@@ -11,7 +11,8 @@
 #include "nqobjprivate.h"
 // The drawing options the wire gadgets edit are numbered in their headers. This host has no
 // NURBS, skeleton or other special objects: its primitive keeps their options too.
-#include "nqlayer/nqprimlayer.h" // the visibility switches the tool bars toggle
+#include "nqlayer/nqlayerstandin.h" // the undo journal of the layers
+#include "nqlayer/nqprimlayer.h"    // the visibility switches the tool bars toggle
 #include "primgad/p3gapwir.h"
 #include "primgad/p3knowir.h"
 #include "primgad/p3nrbwir.h"
@@ -319,6 +320,7 @@ void *prim_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             NqATTRSUPER(t->ident, t->value, creating);
             continue;
         }
+        if (!creating) NqHostJournalChange(obj, t->ident); // kept for undo inside an open bracket
         if (store_value(st, t->ident, kind, t->value) && nchanged < NqMAX_TAGS) changed[nchanged++] = *t;
         result = t;
     }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <thread>
 
+#include "nqlayer/nqprimlayer.h"
 #include "support/layer_fixture.h"
 
 using namespace ltest;
@@ -367,3 +368,38 @@ TEST_F(ObjLayer, TextRefreshesShowNumbersStringsAndClassNames)
 }
 
 } // namespace
+
+// What an object changes of itself, or what is inserted, inside an open bracket is one undo step;
+// a bracket that changes nothing makes none, and an insert outside a bracket is not journalled.
+TEST_F(ObjLayer, ABracketJournalsDirectSetsAndInsertsAndMakesNoStepWhenNothingChanged)
+{
+    struct Case {
+        const char *what;
+        NqINT wf_invisible; // written straight to the primitive inside the bracket
+        bool insert;        // a new object inserted inside the bracket
+        int steps;
+    } cases[] = {
+        {"a direct SET", 1, false, 1},
+        {"the same value", 0, false, 0},
+        {"an insert", 0, true, 1},
+        {"both", 1, true, 1},
+    };
+    for (const Case &c : cases) {
+        NqOBJ *p = add(NqCLID_PRIMITIVE);
+        const int objects = layer_int(NqOLAYA_NumObjects), steps = layer_int(NqOLAYA_UndoSteps);
+        NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+        NqSetAttrs(p, NqPRIMA_WfInvisible, W(c.wf_invisible), NqTAG_END);
+        NqOBJ *fresh = c.insert ? (NqOBJ *)NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END) : nullptr;
+        if (fresh) NqSendMsgA(layer, NqOLAYM_INSERT, fresh);
+        NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+        ASSERT_EQ(layer_int(NqOLAYA_UndoSteps), steps + c.steps) << c.what;
+        if (!c.steps) continue;
+        ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL)) << c.what;
+        EXPECT_EQ(get_int(p, NqPRIMA_WfInvisible), 0) << c.what;
+        EXPECT_EQ(layer_int(NqOLAYA_NumObjects), objects) << c.what;
+    }
+    // Outside a bracket an insert is no undo step.
+    const int steps = layer_int(NqOLAYA_UndoSteps);
+    add(NqCLID_PRIMITIVE);
+    EXPECT_EQ(layer_int(NqOLAYA_UndoSteps), steps);
+}

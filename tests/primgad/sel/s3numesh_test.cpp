@@ -193,6 +193,9 @@ TEST_F(MeshBarTest, EachToCurvesVariantMakesItsDirectionsCurves)
         std::vector<std::string> names;
         for (const Curve &curve : curves_in(prims)) names.push_back(curve.name);
         EXPECT_EQ(names, c.names) << c.item;
+        // One undo takes all the curves of the click out of the layer again.
+        ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr) << c.item;
+        EXPECT_TRUE(curves_in(prims).empty()) << c.item;
     }
 }
 

@@ -235,6 +235,11 @@ TEST_F(NurbsBar, OpenCloseTurnsEachCurveItsOwnWay)
     EXPECT_EQ(layer_int_of(open, NqNUA_Closed), 1);
     EXPECT_EQ(layer_int_of(closed, NqNUA_Closed), 0);
     EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoDepth), 0); // the bracket was closed
+    // The toggle is one undo step that gives each curve its own state back.
+    ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+    EXPECT_EQ(layer_int_of(open, NqNUA_Closed), 0);
+    EXPECT_EQ(layer_int_of(closed, NqNUA_Closed), 1);
+    EXPECT_EQ(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
 }
 
 TEST_F(NurbsBar, AMeasureClickReportsTheLengthOnce)

@@ -1,6 +1,8 @@
 // The base tool bar, driven through the host's selection gadget and macro recorder.
 #include "support/selgad_fixture.h"
 #include "support/fresh_process.h"
+#include "nqgad/nqeditmode.h"
+#include "nqobj/nqpolygon.h"
 
 #include <string.h>
 
@@ -143,6 +145,42 @@ TEST_F(SelGadTest, ADeletePressRunsLockExtensionMethodAndReleaseThroughTheRecord
         {NqMCM_EXECSNDMSG, "#75018"}, {NqMCM_EXECSNDMSG, "NqPrimDeletePoints"}, {NqMCM_EXECSNDMSG, "#75020"}};
     EXPECT_EQ(recorded(), three);
     EXPECT_EQ(layer_int_of(prims, NqOLAYA_LockDepth), 0); // the recorded lock and release both ran
+}
+
+TEST_F(SelGadTest, OneUndoGivesADeletePressItsPointsAndSelectionBack)
+{
+    NqOBJ *o = add_prim(NqCLID_POLYGON);
+    const std::vector<NqVECTOR> points = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}};
+    const std::vector<unsigned char> selection = {0, 1, 0, 1, 0};
+    NqSetAttrs(o, NqPOLYGONA_Count, W((NqINT)points.size()), NqPOLYGONA_Points, points.data(), NqPRIMA_EditResolution,
+               W(NqEDITMODE_POINTS), NqPRIMA_PointsSelection, selection.data(), NqTAG_END);
+    auto xs = [o] {
+        NqINT n = 0;
+        NqVECTOR *p = nullptr;
+        NqGetAttrs(o, NqPOLYGONA_Count, &n, NqPOLYGONA_Points, &p, NqTAG_END);
+        std::vector<double> out;
+        for (NqINT i = 0; p && i < n; i++) out.push_back(p[i].r);
+        return out;
+    };
+    auto selected = [o] {
+        NqINT n = 0;
+        unsigned char *s = nullptr;
+        NqGetAttrs(o, NqPOLYGONA_Count, &n, NqPRIMA_PointsSelection, &s, NqTAG_END);
+        return s ? std::vector<unsigned char>(s, s + n) : std::vector<unsigned char>();
+    };
+    NqSendClassMsg3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, W(NqCLID_POLYGON), W(NqCLID_PRIMTOOLGADGET),
+                    NqTAG_END);
+    ASSERT_EQ(NqSelGadShow(selgad), 1);
+    NqOBJ *del = (NqOBJ *)NqSendMsgA3(NqSelGadBar(selgad, 0), NqPTGM_MAKEDELETESELECTED, NULL, NULL, NULL);
+    ASSERT_NE(del, nullptr);
+    const NqINT steps = layer_int_of(prims, NqOLAYA_UndoSteps);
+    NqHostClickGadget(del, 0);
+    ASSERT_EQ(xs(), (std::vector<double>{0, 2, 4}));
+    EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps + 1);
+    ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+    EXPECT_EQ(xs(), (std::vector<double>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(selected(), selection);
+    EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps);
 }
 
 TEST_F(SelGadTest, ThePrimLayerExtensionMethodsRunThroughTheRecorderAndAnswerTheLayer)
