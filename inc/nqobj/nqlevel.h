@@ -124,6 +124,33 @@ int NqPrimTransformPoint(NqVECTOR *point, NqPRIMTRANSFORM *record, const NqMATRI
 int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const NqMATRIX toabs, const NqMATRIX toobj,
                                  int selected);
 
+/* Change notes an object sends itself after a change of its geometry; the primitive answers
+   each with 1 (it keeps no cached bounding box, size or centre). UPDATEWIRE (p3 the changed tag)
+   makes the object's wire (NqPRIMA_WireObject) draw it anew. CLEARFLAG (p3 the bits) clears
+   bits of NqPRIMA_Flags. */
+#ifndef NqPRIMM_CLEARFLAG
+#define NqPRIMM_CLEARFLAG 140005
+#endif
+#ifndef NqPRIMM_UPDATEWIRE
+#define NqPRIMM_UPDATEWIRE 140015
+#endif
+#ifndef NqPRIMM_SIZECHANGED
+#define NqPRIMM_SIZECHANGED 140226
+#endif
+#ifndef NqPRIMM_COGCHANGED
+#define NqPRIMM_COGCHANGED 140227
+#endif
+/* The point editing queries: a plain primitive is never edited and has no points (answers 0). */
+#ifndef NqPRIMM_EDITING
+#define NqPRIMM_EDITING 140008
+#endif
+#ifndef NqPRIMM_SELECTCOUNT
+#define NqPRIMM_SELECTCOUNT 140095
+#endif
+#ifndef NqPRIMM_DELETABLESELECTCOUNT
+#define NqPRIMM_DELETABLESELECTCOUNT 140191
+#endif
+
 /* Rendering: p3 the render tags (the engine among them). The primitive itself draws nothing
    and answers 1; its subclasses emit their surfaces. */
 #define NqPRIMM_RENDER 140067

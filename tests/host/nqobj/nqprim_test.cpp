@@ -265,3 +265,38 @@ TEST_F(PrimSpace, NormalizeSpaceKeepsTheAbsoluteGeometry)
     EXPECT_TRUE(near(abs_of(level, {0, 0, 0}), {5, 5, 5}));
     EXPECT_TRUE(near(abs_of(child, points(child)->p[1]), before));
 }
+
+// The notes an object sends itself after a change of its geometry and the point queries of
+// the tool bars: a plain primitive answers each without an error.
+TEST_F(PrimSpace, ChangeNotesAndPointQueriesAreAnswered)
+{
+    struct Case {
+        int method;
+        void *p1, *p3;
+        bool answer;
+    };
+    const Case cases[] = {
+        {NqPRIMM_CLEARFLAG, NqIntToWord(1), NqIntToWord(1 << 28), true},
+        {NqPRIMM_UPDATEWIRE, NULL, NqIntToWord(NqPRIMA_Matrix), true},
+        {NqPRIMM_SIZECHANGED, NULL, NULL, true},
+        {NqPRIMM_COGCHANGED, NULL, NULL, true},
+        {NqPRIMM_EDITING, NULL, NULL, false},
+        {NqPRIMM_SELECTCOUNT, NULL, NULL, false},
+        {NqPRIMM_DELETABLESELECTCOUNT, NULL, NULL, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.method);
+        clearErrors();
+        EXPECT_EQ(NqSendMsgA3(child, c.method, c.p1, NULL, c.p3) != NULL, c.answer);
+        EXPECT_TRUE(errors().empty()) << errors()[0];
+    }
+}
+
+TEST_F(PrimSpace, ClearFlagClearsOnlyTheBitsGiven)
+{
+    NqSetAttrs(child, NqPRIMA_Flags, NqIntToWord(0x13), NqTAG_END);
+    NqSendMsgA3(child, NqPRIMM_CLEARFLAG, NqIntToWord(1), NULL, NqIntToWord(0x11));
+    NqINT flags = -1;
+    NqGetAttrs(child, NqPRIMA_Flags, &flags, NqTAG_END);
+    EXPECT_EQ(flags, 0x2);
+}
