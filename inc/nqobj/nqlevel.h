@@ -194,6 +194,16 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
    NULL. A copy lies in no level. */
 #define NqPRIMM_COPYWITHOUTCHILDREN 140080
 
+/* The volume and surface area of the level's children as one body, combined by their boolean
+   modes and sampled with rays: p1 the resolution, p3 an NqFLOAT * to fill; 1, or 0 (and 0 in
+   *p3) when it could not be measured. */
+#ifndef NqPRIMM_COMPUTEVOLUME
+#define NqPRIMM_COMPUTEVOLUME 140254
+#endif
+#ifndef NqPRIMM_COMPUTEAREA
+#define NqPRIMM_COMPUTEAREA 140255
+#endif
+
 /* constructor 1810 and kinds */
 #define NqCONSTRUCTORA_Enabled 1810500
 #define NqCONSTRUCTORA_Target 1810505
