@@ -297,3 +297,23 @@ TEST_F(LevelTest, VolumeAndAreaOfTheChildrenAsOneBody)
     }
     EXPECT_TRUE(errors().empty()) << errors()[0];
 }
+
+// A copy of a morphing object keeps knots of its own: changing or deleting one leaves the other.
+TEST_F(LevelTest, MorphingCopyHasKnotsOfItsOwn)
+{
+    NqFLOAT knots[] = {0, 1, 2};
+    NqOBJ *m = (NqOBJ *)NqObjectCreate(NqCLID_MORPHING, NqMORPHINGA_KnotCount, NqIntToWord(3), NqMORPHINGA_Knots, knots,
+                                       NqTAG_END);
+    ASSERT_NE(m, nullptr);
+    NqOBJ *c = (NqOBJ *)NqSendMsgA3(m, NqRM_COPY, NULL, NULL, NULL);
+    ASSERT_NE(c, nullptr);
+    NqFLOAT changed[] = {5, 6, 7};
+    NqSetAttrs(m, NqMORPHINGA_Knots, changed, NqTAG_END);
+    NqObjectDelete(m);
+    NqFLOAT *copied = nullptr;
+    NqGetAttrs(c, NqMORPHINGA_Knots, &copied, NqTAG_END);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied[0], 0);
+    EXPECT_EQ(copied[2], 2);
+    NqObjectDelete(c);
+}
