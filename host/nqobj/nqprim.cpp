@@ -787,6 +787,10 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqPRIMM_UPDATEWIRE:
     case NqPRIMM_SIZECHANGED:
     case NqPRIMM_COGCHANGED: return (void *)1;
+    case NqPRIMM_MATRIXCHANGED: return (void *)1;
+    case NqPRIMM_CHILDCHANGED:
+        if (NqOBJ *parent = pdata(cl, obj)->parent) NqSendMsgA3(parent, method, p1, p2, p3);
+        return (void *)1;
     case NqPRIMM_EDITING:
     case NqPRIMM_SELECTCOUNT:
     case NqPRIMM_DELETABLESELECTCOUNT: return NULL;

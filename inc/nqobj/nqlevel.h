@@ -140,6 +140,15 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
 #ifndef NqPRIMM_COGCHANGED
 #define NqPRIMM_COGCHANGED 140227
 #endif
+/* MATRIXCHANGED: the object's matrix changed; 1. CHILDCHANGED (p2 the change's tags, p3 the
+   changed child or descendant): the primitive passes it on to its parent (the levels above
+   learn of changes below them); 1. */
+#ifndef NqPRIMM_MATRIXCHANGED
+#define NqPRIMM_MATRIXCHANGED 140012
+#endif
+#ifndef NqPRIMM_CHILDCHANGED
+#define NqPRIMM_CHILDCHANGED 140031
+#endif
 /* The point editing queries: a plain primitive is never edited and has no points (answers 0). */
 #ifndef NqPRIMM_EDITING
 #define NqPRIMM_EDITING 140008

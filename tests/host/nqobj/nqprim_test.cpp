@@ -280,6 +280,8 @@ TEST_F(PrimSpace, ChangeNotesAndPointQueriesAreAnswered)
         {NqPRIMM_UPDATEWIRE, NULL, NqIntToWord(NqPRIMA_Matrix), true},
         {NqPRIMM_SIZECHANGED, NULL, NULL, true},
         {NqPRIMM_COGCHANGED, NULL, NULL, true},
+        {NqPRIMM_MATRIXCHANGED, NULL, NULL, true},
+        {NqPRIMM_CHILDCHANGED, NULL, NULL, true},
         {NqPRIMM_EDITING, NULL, NULL, false},
         {NqPRIMM_SELECTCOUNT, NULL, NULL, false},
         {NqPRIMM_DELETABLESELECTCOUNT, NULL, NULL, false},
@@ -299,4 +301,29 @@ TEST_F(PrimSpace, ClearFlagClearsOnlyTheBitsGiven)
     NqINT flags = -1;
     NqGetAttrs(child, NqPRIMA_Flags, &flags, NqTAG_END);
     EXPECT_EQ(flags, 0x2);
+}
+
+// A child change told to a level reaches the levels above it with the same child.
+TEST_F(PrimSpace, ChildChangesArePassedUpToTheParent)
+{
+    NqOBJ *inner = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, inner);
+    NqCLASS *sub = NqClassCreate(
+        NqCLID_LEVEL, 990103u,
+        [](NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3) -> void * {
+            if (method == NqPRIMM_CHILDCHANGED) changes().push_back((NqINT)(intptr_t)p3);
+            return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        },
+        0, NqRCA_Name, "childwatch", NqTAG_END);
+    ASSERT_NE(sub, nullptr);
+    NqOBJ *top = (NqOBJ *)NqObjectCreate(990103u, NqTAG_END);
+    NqSendMsgA3(top, NqLEVM_ADDTAIL, NULL, NULL, level);
+    level = nullptr; // the top level deletes it
+    changes().clear();
+    clearErrors();
+    EXPECT_TRUE(NqSendMsgA3(inner, NqPRIMM_CHILDCHANGED, NULL, NULL, child));
+    ASSERT_EQ(changes().size(), 1u);
+    EXPECT_EQ(changes()[0], (NqINT)(intptr_t)child);
+    EXPECT_TRUE(errors().empty()) << errors()[0];
+    NqObjectDelete(top);
 }
