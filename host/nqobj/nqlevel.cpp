@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "nqobjprivate.h"
+#include "nqraytr/nqraytrstandin.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqpersist.h"
@@ -242,6 +243,8 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqPRIMM_TRANSFORM:
         if (!p3) return NULL;
         return transform(cl, obj, method, (NqPRIMTRANSFORM *)p3);
+    case NqPRIMM_COMPUTEVOLUME: return NqHostComputeVolume(obj, NqWordToInt(p1), (NqFLOAT *)p3) ? (void *)1 : NULL;
+    case NqPRIMM_COMPUTEAREA: return NqHostComputeArea(obj, NqWordToInt(p1), (NqFLOAT *)p3) ? (void *)1 : NULL;
     case NqLEVM_GETSUBBYORDNUM: {
         LevelData *ld = ldata(cl, obj);
         int i = NqWordToInt(p3);

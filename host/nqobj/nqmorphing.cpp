@@ -139,6 +139,12 @@ static void *morph_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         d->knots = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
+    case NqRM_COPY: {
+        // The copy keeps knots of its own: a shared row would be freed by both.
+        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (c) ((MorphData *)NqCL_IADDR(cl, c))->knots = new std::vector<NqFLOAT>(knots_of(cl, obj));
+        return c;
+    }
     case NqRM_SET: return morph_set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return morph_get(cl, obj, (NqTAG *)p3);
     case NqMORPHINGM_SETKNOT: return set_knot(cl, obj, p1, p2);

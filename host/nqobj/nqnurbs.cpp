@@ -435,13 +435,17 @@ void *unify(NqCLASS *cl, NqOBJ **curves)
     return NqIntToWord(1);
 }
 
+// A class record is the one its own class id finds; an object's id finds its class.
+bool is_class_record(NqOBJ *obj) { return (NqOBJ *)NqClassFind(((NqOBJECT *)obj)->clid) == obj; }
+
 void *nurbs_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, nurbs_attrs, &answer)) return answer;
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
-        if (method == NqNUCM_UNIFY) return unify(cl, (NqOBJ **)p3);
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&nurbs_reg);
+    // A message to a class record (this class's or a subclass's on its way up) is no curve's.
+    if (is_class_record(obj) && method != NqRM_CREATE) {
+        if ((NqOBJ *)cl == obj && method == NqNUCM_UNIFY) return unify(cl, (NqOBJ **)p3);
+        if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&nurbs_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {

@@ -684,6 +684,16 @@ void *prim_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     return (void *)1;
 }
 
+// Clears bits of the kept NqPRIMA_Flags; 1.
+void *clear_flags(NqCLASS *cl, NqOBJ *obj, NqINT bits)
+{
+    AttrStore *st = pdata(cl, obj)->store;
+    NqINT flags = 0;
+    fetch_value(st, NqPRIMA_Flags, &flags);
+    if (flags & bits) store_value(st, NqPRIMA_Flags, NqATTRKIND_WORD, NqIntToWord(flags & ~bits));
+    return (void *)1;
+}
+
 // A change list that announces a transformation announces NqPRIMM_TRANSFORM with it.
 void *announce_changes(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG *tags)
 {
@@ -775,6 +785,17 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqPRIMM_NORMALIZESPACE: return normalize_space(cl, obj, (const NqCOORDSYS *)p3);
     case NqRM_TRANSFORM:
     case NqPRIMM_TRANSFORM: return transform(cl, obj, (NqPRIMTRANSFORM *)p3);
+    case NqPRIMM_CLEARFLAG: return clear_flags(cl, obj, (NqINT)NqWordToInt(p3));
+    case NqPRIMM_UPDATEWIRE:
+    case NqPRIMM_SIZECHANGED:
+    case NqPRIMM_COGCHANGED: return (void *)1;
+    case NqPRIMM_MATRIXCHANGED: return (void *)1;
+    case NqPRIMM_CHILDCHANGED:
+        if (NqOBJ *parent = pdata(cl, obj)->parent) NqSendMsgA3(parent, method, p1, p2, p3);
+        return (void *)1;
+    case NqPRIMM_EDITING:
+    case NqPRIMM_SELECTCOUNT:
+    case NqPRIMM_DELETABLESELECTCOUNT: return NULL;
     case NqTTM_RECONSTRUCT: return queue_rebuild(obj);
     case NqTTM_EXECUTE: return (void *)1; // nothing of its own to rebuild
     case NqPRIMM_RENDER:

@@ -37,12 +37,7 @@ void *trim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 {
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, trim_attrs, &answer)) return answer;
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&trim_reg);
-        // The NURBS curve's dispatcher takes every message that is not for its own class object
-        // as one for a curve: messages for this class object go past it to the primitive.
-        return NqDoSuperA3(cl->super, obj, method, p1, p2, p3);
-    }
+    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&trim_reg);
     if (method == NqTMNUM_CREATENURBSFROMTRIM) return create_nurbs(obj);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

@@ -124,6 +124,42 @@ int NqPrimTransformPoint(NqVECTOR *point, NqPRIMTRANSFORM *record, const NqMATRI
 int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const NqMATRIX toabs, const NqMATRIX toobj,
                                  int selected);
 
+/* Change notes an object sends itself after a change of its geometry; the primitive answers
+   each with 1 (it keeps no cached bounding box, size or centre). UPDATEWIRE (p3 the changed tag)
+   makes the object's wire (NqPRIMA_WireObject) draw it anew. CLEARFLAG (p3 the bits) clears
+   bits of NqPRIMA_Flags. */
+#ifndef NqPRIMM_CLEARFLAG
+#define NqPRIMM_CLEARFLAG 140005
+#endif
+#ifndef NqPRIMM_UPDATEWIRE
+#define NqPRIMM_UPDATEWIRE 140015
+#endif
+#ifndef NqPRIMM_SIZECHANGED
+#define NqPRIMM_SIZECHANGED 140226
+#endif
+#ifndef NqPRIMM_COGCHANGED
+#define NqPRIMM_COGCHANGED 140227
+#endif
+/* MATRIXCHANGED: the object's matrix changed; 1. CHILDCHANGED (p2 the change's tags, p3 the
+   changed child or descendant): the primitive passes it on to its parent (the levels above
+   learn of changes below them); 1. */
+#ifndef NqPRIMM_MATRIXCHANGED
+#define NqPRIMM_MATRIXCHANGED 140012
+#endif
+#ifndef NqPRIMM_CHILDCHANGED
+#define NqPRIMM_CHILDCHANGED 140031
+#endif
+/* The point editing queries: a plain primitive is never edited and has no points (answers 0). */
+#ifndef NqPRIMM_EDITING
+#define NqPRIMM_EDITING 140008
+#endif
+#ifndef NqPRIMM_SELECTCOUNT
+#define NqPRIMM_SELECTCOUNT 140095
+#endif
+#ifndef NqPRIMM_DELETABLESELECTCOUNT
+#define NqPRIMM_DELETABLESELECTCOUNT 140191
+#endif
+
 /* Rendering: p3 the render tags (the engine among them). The primitive itself draws nothing
    and answers 1; its subclasses emit their surfaces. */
 #define NqPRIMM_RENDER 140067
@@ -166,6 +202,16 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
 /* A copy of the level without its children (NqRM_COPY copies the children too); the copy, or
    NULL. A copy lies in no level. */
 #define NqPRIMM_COPYWITHOUTCHILDREN 140080
+
+/* The volume and surface area of the level's children as one body, combined by their boolean
+   modes and sampled with rays: p1 the resolution, p3 an NqFLOAT * to fill; 1, or 0 (and 0 in
+   *p3) when it could not be measured. */
+#ifndef NqPRIMM_COMPUTEVOLUME
+#define NqPRIMM_COMPUTEVOLUME 140254
+#endif
+#ifndef NqPRIMM_COMPUTEAREA
+#define NqPRIMM_COMPUTEAREA 140255
+#endif
 
 /* constructor 1810 and kinds */
 #define NqCONSTRUCTORA_Enabled 1810500

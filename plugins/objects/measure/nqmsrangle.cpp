@@ -435,6 +435,7 @@ void *angle_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         class_icon.release();
         wire = nqmsr::WireBinding();
         NqClassRegFree(&angle_reg);
+        NqDoSuperA3(cl, obj, method, p1, p2, p3); // the primitive forgets what it read of the class
         return NULL;
     case NqRCM_FREECACHE:
         if ((NqOBJ *)cl != obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);

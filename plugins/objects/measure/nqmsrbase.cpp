@@ -229,6 +229,7 @@ void *msrbase_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         // The icon belongs to this application: a class registered anew makes its own.
         release_icon();
         NqClassRegFree(&msrbase_reg);
+        NqDoSuperA3(cl, obj, method, p1, p2, p3); // the primitive forgets what it read of the class
         return NULL;
     case NqRCM_FREECACHE:
         if ((NqOBJ *)cl != obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);

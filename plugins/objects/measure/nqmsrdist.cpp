@@ -406,6 +406,7 @@ void *measure_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         class_icon.release();
         wire = nqmsr::WireBinding();
         NqClassRegFree(&measure_reg);
+        NqDoSuperA3(cl, obj, method, p1, p2, p3); // the primitive forgets what it read of the class
         return NULL;
     case NqRCM_FREECACHE:
         if ((NqOBJ *)cl != obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -602,6 +602,7 @@ void *posmark_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         release_icon();
         NqClassRegFree(&posmark_reg);
         wire_class = wire_method = 0;
+        NqDoSuperA3(cl, obj, method, p1, p2, p3); // the primitive forgets what it read of the class
         return NULL;
     case NqRCM_FREECACHE:
         if ((NqOBJ *)cl != obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);

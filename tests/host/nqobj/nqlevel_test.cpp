@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "nqobj/nqcube.h"
 #include "nqobj/nqobjstandin.h"
+#include "nqraytr/nqraytrstandin.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "oops/nqfile.h"
 #include "oops/nqidle.h"
@@ -260,4 +262,58 @@ TEST_F(LevelTest, RecordsAreReadByTheirVersion)
     EXPECT_EQ(NqSendMsgA3(blank, NqRM_READ, NULL, NULL, tags), nullptr);
     EXPECT_FALSE(errors().empty());
     NqObjectDelete(file);
+}
+
+// A level measures its children as one body, combined by its kind: two unit cubes overlapping
+// in an eighth of each.
+TEST_F(LevelTest, VolumeAndAreaOfTheChildrenAsOneBody)
+{
+    ASSERT_TRUE(NqRegisterRaytrClasses(app));
+    struct Case {
+        int boolean, cubes;
+        NqFLOAT volume, area;
+    };
+    const Case cases[] = {
+        {NqBOOL_OR, 2, 1.875, 10.5},
+        {NqBOOL_AND, 2, 0.125, 1.5},
+        {NqBOOL_OR, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.boolean * 10 + c.cubes);
+        NqOBJ *level = make(NqCLID_LEVEL);
+        NqSetAttrs(level, NqLEVA_Boolean, NqIntToWord(c.boolean), NqTAG_END);
+        for (int i = 0; i < c.cubes; i++) {
+            const NqFLOAT o = 0.5 * i;
+            NqVECTOR p0 = {o, o, o}, p1 = {o + 1, o, o}, p2 = {o, o + 1, o}, p3 = {o, o, o + 1};
+            NqOBJ *cube = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqCUBEA_P0, &p0, NqCUBEA_P1, &p1, NqCUBEA_P2, &p2,
+                                                  NqCUBEA_P3, &p3, NqTAG_END);
+            NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, cube);
+        }
+        NqFLOAT volume = -1, area = -1;
+        EXPECT_TRUE(NqSendMsgA3(level, NqPRIMM_COMPUTEVOLUME, NqIntToWord(50), NULL, &volume));
+        EXPECT_TRUE(NqSendMsgA3(level, NqPRIMM_COMPUTEAREA, NqIntToWord(50), NULL, &area));
+        EXPECT_NEAR(volume, c.volume, 0.04);
+        EXPECT_NEAR(area, c.area, 0.2);
+    }
+    EXPECT_TRUE(errors().empty()) << errors()[0];
+}
+
+// A copy of a morphing object keeps knots of its own: changing or deleting one leaves the other.
+TEST_F(LevelTest, MorphingCopyHasKnotsOfItsOwn)
+{
+    NqFLOAT knots[] = {0, 1, 2};
+    NqOBJ *m = (NqOBJ *)NqObjectCreate(NqCLID_MORPHING, NqMORPHINGA_KnotCount, NqIntToWord(3), NqMORPHINGA_Knots, knots,
+                                       NqTAG_END);
+    ASSERT_NE(m, nullptr);
+    NqOBJ *c = (NqOBJ *)NqSendMsgA3(m, NqRM_COPY, NULL, NULL, NULL);
+    ASSERT_NE(c, nullptr);
+    NqFLOAT changed[] = {5, 6, 7};
+    NqSetAttrs(m, NqMORPHINGA_Knots, changed, NqTAG_END);
+    NqObjectDelete(m);
+    NqFLOAT *copied = nullptr;
+    NqGetAttrs(c, NqMORPHINGA_Knots, &copied, NqTAG_END);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied[0], 0);
+    EXPECT_EQ(copied[2], 2);
+    NqObjectDelete(c);
 }

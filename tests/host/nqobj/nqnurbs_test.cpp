@@ -204,3 +204,27 @@ TEST_F(Nurbs, LayerWritesOfTheCurveAreJournalledAndUndone)
 }
 
 } // namespace
+
+// A class below the curve without a dispatcher of its own: the messages to its class record
+// reach the curve's dispatcher on their way up and are not taken for a curve's.
+void *plain_subclass(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+TEST_F(Nurbs, ClassMessagesOfASubclassAreNoCurvesMessages)
+{
+    constexpr NqCLID CLID_SUBCURVE = 990301u;
+    NqCLASS *sub = NqClassCreate(NqCLID_NURBS, CLID_SUBCURVE, plain_subclass, 0, NqRCA_Name, "subcurve", NqTAG_END);
+    ASSERT_NE(sub, nullptr);
+    NqINT order = 0;
+    const int methods[] = {NqNUM_SWAPDIRECTION, NqNUM_ELEVATEDEGREE, NqRCM_FREECACHE};
+    for (int method : methods) {
+        SCOPED_TRACE(method);
+        NqTAG tags[] = {{NqNUA_Order, &order}, {NqTAG_END, NULL}};
+        NqSendMsgA3((NqOBJ *)sub, method, NULL, NULL, tags);
+    }
+    NqOBJ *curve = (NqOBJ *)NqObjectCreate(CLID_SUBCURVE, NqNUA_Count, NqIntToWord(3), NqTAG_END);
+    ASSERT_NE(curve, nullptr);
+    NqObjectDelete(curve);
+}

@@ -265,3 +265,65 @@ TEST_F(PrimSpace, NormalizeSpaceKeepsTheAbsoluteGeometry)
     EXPECT_TRUE(near(abs_of(level, {0, 0, 0}), {5, 5, 5}));
     EXPECT_TRUE(near(abs_of(child, points(child)->p[1]), before));
 }
+
+// The notes an object sends itself after a change of its geometry and the point queries of
+// the tool bars: a plain primitive answers each without an error.
+TEST_F(PrimSpace, ChangeNotesAndPointQueriesAreAnswered)
+{
+    struct Case {
+        int method;
+        void *p1, *p3;
+        bool answer;
+    };
+    const Case cases[] = {
+        {NqPRIMM_CLEARFLAG, NqIntToWord(1), NqIntToWord(1 << 28), true},
+        {NqPRIMM_UPDATEWIRE, NULL, NqIntToWord(NqPRIMA_Matrix), true},
+        {NqPRIMM_SIZECHANGED, NULL, NULL, true},
+        {NqPRIMM_COGCHANGED, NULL, NULL, true},
+        {NqPRIMM_MATRIXCHANGED, NULL, NULL, true},
+        {NqPRIMM_CHILDCHANGED, NULL, NULL, true},
+        {NqPRIMM_EDITING, NULL, NULL, false},
+        {NqPRIMM_SELECTCOUNT, NULL, NULL, false},
+        {NqPRIMM_DELETABLESELECTCOUNT, NULL, NULL, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.method);
+        clearErrors();
+        EXPECT_EQ(NqSendMsgA3(child, c.method, c.p1, NULL, c.p3) != NULL, c.answer);
+        EXPECT_TRUE(errors().empty()) << errors()[0];
+    }
+}
+
+TEST_F(PrimSpace, ClearFlagClearsOnlyTheBitsGiven)
+{
+    NqSetAttrs(child, NqPRIMA_Flags, NqIntToWord(0x13), NqTAG_END);
+    NqSendMsgA3(child, NqPRIMM_CLEARFLAG, NqIntToWord(1), NULL, NqIntToWord(0x11));
+    NqINT flags = -1;
+    NqGetAttrs(child, NqPRIMA_Flags, &flags, NqTAG_END);
+    EXPECT_EQ(flags, 0x2);
+}
+
+// A child change told to a level reaches the levels above it with the same child.
+TEST_F(PrimSpace, ChildChangesArePassedUpToTheParent)
+{
+    NqOBJ *inner = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, inner);
+    NqCLASS *sub = NqClassCreate(
+        NqCLID_LEVEL, 990103u,
+        [](NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3) -> void * {
+            if (method == NqPRIMM_CHILDCHANGED) changes().push_back((NqINT)(intptr_t)p3);
+            return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        },
+        0, NqRCA_Name, "childwatch", NqTAG_END);
+    ASSERT_NE(sub, nullptr);
+    NqOBJ *top = (NqOBJ *)NqObjectCreate(990103u, NqTAG_END);
+    NqSendMsgA3(top, NqLEVM_ADDTAIL, NULL, NULL, level);
+    level = nullptr; // the top level deletes it
+    changes().clear();
+    clearErrors();
+    EXPECT_TRUE(NqSendMsgA3(inner, NqPRIMM_CHILDCHANGED, NULL, NULL, child));
+    ASSERT_EQ(changes().size(), 1u);
+    EXPECT_EQ(changes()[0], (NqINT)(intptr_t)child);
+    EXPECT_TRUE(errors().empty()) << errors()[0];
+    NqObjectDelete(top);
+}

@@ -15,22 +15,10 @@
 
 namespace {
 
-// The errors a test checks: the host's primitive does not answer the change notes a measure
-// sends itself after a change of its points (flags, wire, size and centre) yet, so those are
-// left out.
+// The errors a test checks: every report counts.
 class MeasureClassTest : public MeasureFixture {
   protected:
-    static std::vector<std::string> real_errors()
-    {
-        std::vector<std::string> found;
-        for (const std::string &e : errors()) {
-            bool note = false;
-            for (const char *m : {":140005", ":140015", ":140226", ":140227"})
-                note = note || (e.find("Undefined Method") != std::string::npos && e.find(m) != std::string::npos);
-            if (!note) found.push_back(e);
-        }
-        return found;
-    }
+    static std::vector<std::string> real_errors() { return errors(); }
 };
 
 NqFLOAT get_float(NqOBJ *o, NqINT tag)

@@ -112,18 +112,6 @@ class VolumeMeasureWalk : public MeasureFixture {
         for (const auto &c : seen().computed) n += c.first == cube && c.second == method;
         return n;
     }
-
-    // Whether the host's level measures a group as one body (the fused mode needs it).
-    bool level_measures_groups()
-    {
-        NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
-        add(level, new_cube(NqCLID_CUBE, {0, 0, 0}));
-        NqFLOAT v = 0;
-        NqSendMsgA3(level, NqPRIMM_COMPUTEVOLUME, nqw(20), nullptr, &v);
-        NqObjectDelete(level);
-        clearErrors();
-        return v > 0.5;
-    }
 };
 
 } // namespace
@@ -254,7 +242,6 @@ TEST_F(VolumeMeasureWalk, AnIntersectionChildIsOneBodyAUnionChildIsWalked)
     add(either, e);
     add(m, both);
     add(m, either);
-    const bool groups = level_measures_groups();
     seen().computed.clear();
     rebuild(m);
     // The members of the intersection are not measured one by one; those of the union are.
@@ -263,14 +250,12 @@ TEST_F(VolumeMeasureWalk, AnIntersectionChildIsOneBodyAUnionChildIsWalked)
     EXPECT_EQ(computed(e, NqPRIMM_COMPUTEVOLUME), 1);
     const NqFLOAT volume = get_float(m, NqVOLMEASA_Volume), area = get_float(m, NqVOLMEASA_Area);
     NqObjectDelete(m);
-    if (!groups) GTEST_SKIP() << "the host's level does not measure a group as one body";
     EXPECT_NEAR(volume, 2.125, 0.04);
     EXPECT_NEAR(area, 13.5, 0.2);
 }
 
 TEST_F(VolumeMeasureWalk, FusedCubesCountTheirOverlapOnce)
 {
-    const bool groups = level_measures_groups();
     NqOBJ *m = measure(true);
     add(m, new_cube(CLID_WATCHEDCUBE, {0, 0, 0}));
     add(m, new_cube(CLID_WATCHEDCUBE, {0.5, 0.5, 0.5}));
@@ -281,7 +266,6 @@ TEST_F(VolumeMeasureWalk, FusedCubesCountTheirOverlapOnce)
     const NqFLOAT apart = get_float(m, NqVOLMEASA_Volume);
     EXPECT_NEAR(apart, 2, 0.04);
     NqObjectDelete(m);
-    if (!groups) GTEST_SKIP() << "the host's level does not measure a group as one body";
     EXPECT_LT(fused, apart);
     EXPECT_NEAR(fused, 1.875, 0.04);
     EXPECT_NEAR(fused_area, 10.5, 0.2); // the faces inside the other cube do not count
