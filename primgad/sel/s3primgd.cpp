@@ -524,8 +524,9 @@ static void *primtool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
         return obj;
     case NqPTGM_RTINVISIBLE:
     case NqPTGM_INVISIBLE:
-        // A click's press is no change of the toggle: only the reported state is written.
-        if (NqWordToInt(p1) != NqOGM_GADGETDOWN && d->prims)
+        // Only the release is a change of the toggle: a press, a scroll or a loss of focus (which
+        // reports 0) must not write the selected objects.
+        if (NqWordToInt(p1) == NqOGM_GADGETUP && d->prims)
             NqOWuSetInt(d->prims, method == NqPTGM_RTINVISIBLE ? NqPRIMA_RtInvisible : NqPRIMA_WfInvisible,
                         NqWordToInt(p3));
         return obj;

@@ -321,3 +321,33 @@ TEST_F(SelGadTest, OneClickOfAVisibilityToggleIsOneWriteAndARefreshIsNone)
     }
     EXPECT_EQ(NqMacroRecorderCount(recorder), 0); // the toggles write directly
 }
+
+TEST_F(SelGadTest, AVisibilityToggleWritesOnlyOnItsRelease)
+{
+    NqOBJ *objs[] = {add_prim(NqCLID_PRIMITIVE), add_prim(NqCLID_PRIMITIVE)};
+    NqOBJ *bar = (NqOBJ *)NqObjectCreate(NqCLID_PRIMTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END);
+    NqPRIMTOOLDATA *d = bar_data(bar);
+    struct {
+        NqOBJ *toggle;
+        NqINT tag;
+    } toggles[] = {{d->gad_rtinvisible, NqPRIMA_RtInvisible}, {d->gad_wfinvisible, NqPRIMA_WfInvisible}};
+    for (const auto &tg : toggles) {
+        for (NqOBJ *o : objs) NqSetAttrs(o, tg.tag, W(1), NqTAG_END);
+        // Events other than the release: a loss of focus reports 0, a scroll or a code of 0 is no click.
+        NqWINDOWEVENT ev = {};
+        ev.object = ev.u.gadget.gadget = tg.toggle;
+        for (int event : {NqOGM_INACTIVE, NqOGM_GADGETSCROLL}) {
+            ev.type = event;
+            NqSendMsgA3(tg.toggle, event, NULL, NULL, &ev);
+        }
+        for (int code : {0, NqOGM_INACTIVE, NqOGM_GADGETSCROLL, NqOGM_GADGETDOWN})
+            NqSendMsgA3(bar, tg.tag == NqPRIMA_RtInvisible ? NqPTGM_RTINVISIBLE : NqPTGM_INVISIBLE, W(code), tg.toggle,
+                        W(0));
+        for (NqOBJ *o : objs) EXPECT_EQ(geti(o, tg.tag), 1) << tg.tag;
+        // The release writes the reported state into every selected object.
+        NqSetAttrs(tg.toggle, NqGA_Selected, W(1), NqTAG_END);
+        NqHostClickGadget(tg.toggle, 0);
+        for (NqOBJ *o : objs) EXPECT_EQ(geti(o, tg.tag), 0) << tg.tag;
+    }
+    NqObjectDelete(bar);
+}
