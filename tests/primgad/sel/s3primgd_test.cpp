@@ -1,6 +1,7 @@
 // The base tool bar, driven through the host's selection gadget and macro recorder.
 #include "support/selgad_fixture.h"
 #include "support/fresh_process.h"
+#include "nqwin/nqmenu.h"
 
 #include <string.h>
 
@@ -350,4 +351,28 @@ TEST_F(SelGadTest, AVisibilityToggleWritesOnlyOnItsRelease)
         for (NqOBJ *o : objs) EXPECT_EQ(geti(o, tg.tag), 0) << tg.tag;
     }
     NqObjectDelete(bar);
+}
+
+TEST_F(SelGadTest, AButtonsPopupMenuGoesWithTheButton)
+{
+    NqOBJ *bar = (NqOBJ *)NqObjectCreate(NqCLID_PRIMTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END);
+    NqOBJ *packer = nullptr;
+    NqGetAttrs(bar, NqPTGA_Packer, &packer, NqTAG_END);
+    NqNewMenu items[2] = {};
+    items[0].type = NqNM_ITEM;
+    items[0].text = (char *)"One";
+    items[0].mth = NqPTGM_RESETHANDLES;
+    items[1].type = NqNM_END;
+    NqOBJ *button =
+        NqNewPrimgadButtonEx(bar, win, packer, NULL, 24, 24, 8, (char *)"B", (char *)"tip", NqPTGM_RESETHANDLES, items);
+    ASSERT_NE(button, nullptr);
+    NqOBJ *menu = nullptr;
+    NqGetAttrs(button, NqOGA_LeftPopupMenu, &menu, NqTAG_END);
+    ASSERT_NE(menu, nullptr);
+    NqSendMsgA(menu, NqRM_REF, NULL); // watch it
+    EXPECT_EQ(geti(menu, NqRA_RefCount), 2);
+    NqObjectDelete(bar);
+    NqObjectDelete(button);
+    EXPECT_EQ(geti(menu, NqRA_RefCount), 1); // the button let it go
+    NqSendMsgA(menu, NqRM_UNREF, NULL);
 }
