@@ -841,7 +841,7 @@ static void *numesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&numesh_reg);
             library_app = nullptr;
-            return NULL;
+            return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
         }
         bool handled = false;
         void *answer = numesh::query(method, NqWordToInt(p1), NqWordToInt(p2), (NqLIST *)p3, &handled);

@@ -567,7 +567,7 @@ void *nurbstool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
             NqClassRegFree(&nurbstool_reg);
             library_app = nullptr;
             s3nurbs::set_operations_app(nullptr);
-            return NULL;
+            return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
         }
         bool handled = false;
         void *answer = s3nurbs::query(method, NqWordToInt(p1), (NqLIST *)p3, &handled);
