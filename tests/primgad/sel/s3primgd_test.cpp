@@ -376,3 +376,36 @@ TEST_F(SelGadTest, AButtonsPopupMenuGoesWithTheButton)
     EXPECT_EQ(geti(menu, NqRA_RefCount), 1); // the button let it go
     NqSendMsgA(menu, NqRM_UNREF, NULL);
 }
+
+TEST_F(SelGadTest, TheRecordedNamesAreCopiesOfTheSendersTexts)
+{
+    char objname[32] = "NqCurrentPrims", extmethod[32] = "NqPrimInvertPoints";
+    NqSendMsg(recorder, NqMCM_ADDMACEVENT, NqMCT_ObjName, objname, NqMCT_ExecEMth, extmethod, NqMCT_ExecParam, W(0),
+              NqMCT_ExecType, W(0), NqTAG_END);
+    memset(objname, 'x', sizeof objname - 1);
+    memset(extmethod, 'y', sizeof extmethod - 1);
+    const NqMACRORECORD *r = NqMacroRecorderAt(recorder, 0);
+    std::string name, emth;
+    for (int t = 0; t < r->tagcount; t++) {
+        if (r->tags[t].ident == NqMCT_ObjName) name = (const char *)r->tags[t].value;
+        if (r->tags[t].ident == NqMCT_ExecEMth) emth = (const char *)r->tags[t].value;
+    }
+    EXPECT_EQ(name, "NqCurrentPrims");
+    EXPECT_EQ(emth, "NqPrimInvertPoints");
+}
+
+TEST_F(SelGadTest, AMacroObjectAnswersItsTextsWithoutReportingThem)
+{
+    errors().clear();
+    NqOBJ *macro = (NqOBJ *)NqObjectCreate(NqCLID_MACRO, NqRA_Name, "M", NqMACROA_Label, "L", NqMACROA_Description, "D",
+                                           NqTAG_END);
+    ASSERT_NE(macro, nullptr);
+    NqSetAttrs(macro, NqMACROA_Label, "L2", NqTAG_END);
+    const char *label = nullptr, *description = nullptr;
+    NqGetAttrs(macro, NqMACROA_Label, &label, NqMACROA_Description, &description, NqTAG_END);
+    EXPECT_STREQ(label, "L2");
+    EXPECT_STREQ(description, "D");
+    EXPECT_STREQ(((NqOBJECT *)macro)->name, "M"); // the rest still reaches the root
+    EXPECT_TRUE(errors().empty()) << errors()[0];
+    NqObjectDelete(macro);
+}
