@@ -63,8 +63,10 @@ NqLOCALE texts[T_COUNT] = {
 NqCLASSREG primtool_reg;
 NqAPP *library_app = nullptr; // the application the recording functions send to
 
-// 24 x 24 pictures, one character a pixel: a frame with a mark for each button.
-#define S3_ICON_ROWS(mark)                                                                                             \
+// 24 x 24 pictures, one character a pixel: a frame with a mark for each button (the marks are
+// written 22 wide and centred in the 24-wide rows).
+#define S3_ICON_ROWS(mark) S3_ICON_FRAME("." mark ".")
+#define S3_ICON_FRAME(mark)                                                                                            \
     "24 24 2 1", ". c None", "# c #000000", "########################", "#......................#",                    \
         "#......................#", "#......................#", mark, mark, mark, mark, mark, mark, mark, mark, mark,  \
         mark, mark, mark, mark, mark, "#......................#", "#......................#",                          \

@@ -409,3 +409,29 @@ TEST_F(SelGadTest, AMacroObjectAnswersItsTextsWithoutReportingThem)
     EXPECT_TRUE(errors().empty()) << errors()[0];
     NqObjectDelete(macro);
 }
+
+TEST_F(SelGadTest, EveryRowOfAStandardButtonsPictureIsAsWideAsThePicture)
+{
+    NqOBJ *bar = (NqOBJ *)NqObjectCreate(NqCLID_PRIMTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END);
+    NqPRIMTOOLDATA *d = bar_data(bar);
+    NqSendMsgA3(bar, NqPTGM_MAKEDELETESELECTED, NULL, NULL, NULL);
+    NqSendMsgA3(bar, NqPTGM_MAKEINVERTSELECTED, NULL, NULL, NULL);
+    struct Picture {
+        const char *name;
+        const char **xpm;
+    };
+    for (NqOBJ *button : {d->gad_delete, d->gad_invert, d->gad_resethandles, d->gad_rtinvisible, d->gad_wfinvisible}) {
+        ASSERT_NE(button, nullptr);
+        NqOBJ *icon = nullptr;
+        const Picture *picture = nullptr;
+        NqGetAttrs(button, NqGA_Icon, &icon, NqTAG_END);
+        ASSERT_NE(icon, nullptr);
+        NqGetAttrs(icon, NqICONA_Data, &picture, NqTAG_END);
+        ASSERT_NE(picture, nullptr);
+        int width = 0, height = 0, colours = 0;
+        ASSERT_EQ(sscanf(picture->xpm[0], "%d %d %d", &width, &height, &colours), 3);
+        for (int row = 0; row < height; row++)
+            EXPECT_EQ(strlen(picture->xpm[1 + colours + row]), (size_t)width) << picture->name << " row " << row;
+    }
+    NqObjectDelete(bar);
+}
