@@ -132,10 +132,14 @@ static void record(Recording *r, int method, void *p1, void *p2, void *p3)
     if (method == NqMCM_EXECSNDMSG || method == NqMCM_ADDMACEVENT) {
         // The copy's parameters point to the recorder's own copies, never to the sender's stack.
         r->actions.push_back(parse_action((NqTAG *)p3));
+        const Action &a = r->actions.back();
         size_t n = 0;
-        for (NqTAG &t : tags)
-            if (t.ident == NqMCT_ExecParam && n < r->actions.back().params.size())
-                t.value = r->actions.back().params[n++].value();
+        for (NqTAG &t : tags) {
+            if (t.ident == NqMCT_ExecParam && n < a.params.size()) t.value = a.params[n++].value();
+            // The names too: a sender's name is often a local copy.
+            if (t.ident == NqMCT_ObjName && t.value) t.value = (void *)a.objname.c_str();
+            if (t.ident == NqMCT_ExecEMth && t.value) t.value = (void *)a.extmethod.c_str();
+        }
         if (r->record_mode) r->collecting.push_back(r->actions.back());
     }
     r->tag_copies.push_back(std::move(tags));

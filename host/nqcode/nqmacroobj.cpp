@@ -2,6 +2,7 @@
 // (NqRA_Name) after the recording the macro recorder keeps and has a label; playing it runs
 // that recording in the current scene.
 #include <string>
+#include <vector>
 
 #include "nqcode/nqcodestandin.h"
 #include "nqcode/nqmacro.h"
@@ -37,12 +38,26 @@ void get_texts(MacroData *d, NqTAG *tags)
     }
 }
 
+bool is_text_tag(NqINT tag) { return tag == NqMACROA_Label || tag == NqMACROA_Description; }
+
+// The tags of a list that this class does not answer itself, for the superclass.
+std::vector<NqTAG> other_tags(NqTAG *tags)
+{
+    std::vector<NqTAG> out;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL)
+        if (!is_text_tag(t->ident)) out.push_back(*t);
+    out.push_back(NqTAG{NqTAG_END, NULL});
+    return out;
+}
+
 } // namespace
 
 static void *macro_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        std::vector<NqTAG> others = other_tags((NqTAG *)p3);
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, others.data());
         if (!o) return NULL;
         mdata(cl, o)->label = new std::string;
         mdata(cl, o)->description = new std::string;
@@ -58,8 +73,15 @@ static void *macro_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         delete mdata(cl, obj)->label;
         delete mdata(cl, obj)->description;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: set_texts(mdata(cl, obj), (NqTAG *)p3); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_GET: get_texts(mdata(cl, obj), (NqTAG *)p3); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET:
+    case NqRM_GET: {
+        if (method == NqRM_SET)
+            set_texts(mdata(cl, obj), (NqTAG *)p3);
+        else
+            get_texts(mdata(cl, obj), (NqTAG *)p3);
+        std::vector<NqTAG> others = other_tags((NqTAG *)p3);
+        return NqDoSuperA3(cl, obj, method, p1, p2, others.data());
+    }
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

@@ -62,9 +62,19 @@ void update_min_size(NqOBJ *obj, bool creating)
 
 bool changes_content(NqTAG *tags) { return tags && (NqTagFind(NqGA_Text, tags) || NqTagFind(NqGA_Icon, tags)); }
 
+// The button holds a reference to the pop-up menu it is given, as a toolkit button owns the
+// menu attached to it: the menu goes with the button or when another replaces it.
+void hold_menu(NqOBJ *old_menu, NqOBJ *new_menu)
+{
+    if (old_menu == new_menu) return;
+    if (new_menu) NqSendMsgA(new_menu, NqRM_REF, NULL);
+    if (old_menu) NqSendMsgA(old_menu, NqRM_UNREF, NULL);
+}
+
 void *button_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 {
     ButtonData *b = bdata(cl, obj);
+    NqOBJ *old_menu = creating ? NULL : (NqOBJ *)get_word(obj, NqOGA_LeftPopupMenu);
     NqATTRBEGIN;
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
@@ -74,6 +84,7 @@ void *button_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             NqATTRSUPER(t->ident, t->value, creating);
     }
     void *result = NqATTREND(cl, obj);
+    if (tags && NqTagFind(NqOGA_LeftPopupMenu, tags)) hold_menu(old_menu, (NqOBJ *)get_word(obj, NqOGA_LeftPopupMenu));
     if (!b->fixed_min && (creating || changes_content(tags))) update_min_size(obj, creating);
     return result;
 }
@@ -122,6 +133,11 @@ static void *button_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         return o;
     }
     case NqRM_SET: return button_set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_DELETE: {
+        NqTAG no_menu[] = {{NqOGA_LeftPopupMenu, NULL}, {NqTAG_END, NULL}};
+        button_set(cl, obj, no_menu, false);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
     case NqRM_GET: return button_get(cl, obj, (NqTAG *)p3);
     case NqOGM_GADGETUP: return gadget_up(cl, obj, p3);
     case NqRCM_FREECLASS:

@@ -437,7 +437,7 @@ static void *group_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&group_reg);
             library_app = nullptr;
-            return NULL;
+            return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
         }
         if (is_query(method)) return query(method, p1, p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -355,17 +355,6 @@ void set_drag_source(NqOBJ *bar, NqOBJ *button, int method)
                NqIntToWord(method), NqTAG_END);
 }
 
-// The popup menu a button got from NqNewPrimgadButtonEx sends its picks to the bar: it goes
-// with the bar, and the button is left without it.
-void drop_menu(NqOBJ *button)
-{
-    NqOBJ *menu = NULL;
-    NqGetAttrs(button, NqOGA_LeftPopupMenu, &menu, NqTAG_END);
-    if (!menu) return;
-    NqSetAttrs(button, NqOGA_LeftPopupMenu, NULL, NqTAG_END);
-    NqObjectDelete(menu);
-}
-
 // ---- creation ----
 
 void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation);
@@ -378,7 +367,6 @@ void *fail_creation(NqOBJ *obj, NqNUMESHTOOLDATA *d)
         NqOBJ *&widget = d->*m.field;
         if (!widget) continue;
         NqSendMsg(widget, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(m.method), NqTAG_END);
-        drop_menu(widget);
         NqObjectDelete(widget);
         widget = nullptr;
     }
@@ -783,8 +771,6 @@ void destroy(NqOBJ *obj, NqNUMESHTOOLDATA *d)
         if (d->*m.field)
             NqSendMsg(d->*m.field, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(m.method),
                       NqTAG_END);
-    for (const ButtonSpec &b : buttons)
-        if (b.menu && d->*b.field) drop_menu(d->*b.field);
 }
 
 // ---- registration ----
@@ -855,7 +841,7 @@ static void *numesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&numesh_reg);
             library_app = nullptr;
-            return NULL;
+            return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
         }
         bool handled = false;
         void *answer = numesh::query(method, NqWordToInt(p1), NqWordToInt(p2), (NqLIST *)p3, &handled);

@@ -451,20 +451,12 @@ void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 
 // ---- create, update, delete ----
 
-// Unmaps the buttons and deletes the pop-up menus made for them (a button does not own its menu;
-// it outlives the bar in the window).
+// Unmaps the buttons (they outlive the bar in the window; each holds its own pop-up menu).
 void destroy(NqOBJ *obj, NqNURBSTOOLDATA *d)
 {
     for (const auto &b : made_buttons(d))
         NqSendMsg(b.first, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(b.second),
                   NqTAG_END);
-    for (const Button &b : buttons) {
-        NqOBJ *menu = NULL;
-        if (!b.menu || !(d->*b.slot)) continue;
-        NqGetAttrs(d->*b.slot, NqOGA_LeftPopupMenu, &menu, NqTAG_END);
-        set_one(d->*b.slot, NqOGA_LeftPopupMenu, NULL);
-        if (menu) NqObjectDelete(menu);
-    }
 }
 
 // A creation that fails deletes the buttons and separators made so far and the bar itself.
@@ -575,7 +567,7 @@ void *nurbstool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
             NqClassRegFree(&nurbstool_reg);
             library_app = nullptr;
             s3nurbs::set_operations_app(nullptr);
-            return NULL;
+            return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
         }
         bool handled = false;
         void *answer = s3nurbs::query(method, NqWordToInt(p1), (NqLIST *)p3, &handled);

@@ -309,7 +309,7 @@ static void *polygontool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1,
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(&polygontool_reg);
-            return NULL;
+            return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
         }
         if (method == NqPOLYGONTGCM_QUERYENABLED) return query_enabled(NqWordToInt(p2), (NqLIST *)p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -8,6 +8,7 @@
 
 #include <stdio.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -62,8 +63,10 @@ NqLOCALE texts[T_COUNT] = {
 NqCLASSREG primtool_reg;
 NqAPP *library_app = nullptr; // the application the recording functions send to
 
-// 24 x 24 pictures, one character a pixel: a frame with a mark for each button.
-#define S3_ICON_ROWS(mark)                                                                                             \
+// 24 x 24 pictures, one character a pixel: a frame with a mark for each button (the marks are
+// written 22 wide and centred in the 24-wide rows).
+#define S3_ICON_ROWS(mark) S3_ICON_FRAME("." mark ".")
+#define S3_ICON_FRAME(mark)                                                                                            \
     "24 24 2 1", ". c None", "# c #000000", "########################", "#......................#",                    \
         "#......................#", "#......................#", mark, mark, mark, mark, mark, mark, mark, mark, mark,  \
         mark, mark, mark, mark, mark, "#......................#", "#......................#",                          \
@@ -88,7 +91,7 @@ const IconData delpoint_icon = {"nqselgad/delpoint", delpoint_xpm};
 const IconData invpoint_icon = {"nqselgad/invpoint", invpoint_xpm};
 
 // The tool-binding table. Labels and names are copied: they often come from catalogues that are
-// closed when their class is freed, while the table lives as long as the process.
+// closed when their class is freed. A class being freed takes its bindings with it.
 struct Binding {
     NqTOOLBINDING entry;
     std::string label, extmethod;
@@ -97,6 +100,15 @@ std::vector<Binding> &bindings()
 {
     static std::vector<Binding> table;
     return table;
+}
+
+// Drops, in one pass that keeps the order of the others, the bindings whose query object is
+// the class `cls` being freed.
+void drop_bindings_of(NqOBJ *cls)
+{
+    std::vector<Binding> &table = bindings();
+    table.erase(std::remove_if(table.begin(), table.end(), [cls](const Binding &b) { return b.entry.queryobj == cls; }),
+                table.end());
 }
 
 NqPRIMTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqPRIMTOOLDATA *)NqCL_IADDR(cl, obj); }
@@ -491,12 +503,18 @@ void *prim_reset_handles(NqOBJ *layer, void *, void *, void *)
 static void *primtool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) {
-            NqClassRegFree(&primtool_reg);
-            library_app = nullptr;
+    if (method == NqRCM_FREECLASS) {
+        // This class or a tool bar class passing its freeing on: its bindings go with it.
+        if ((NqOBJ *)cl != obj) {
+            drop_bindings_of(obj);
             return NULL;
         }
+        bindings().clear(); // every tool bar is a subclass: no binding outlives the base
+        NqClassRegFree(&primtool_reg);
+        library_app = nullptr;
+        return NULL;
+    }
+    if ((NqOBJ *)cl == obj) {
         if (method >= NqPTGM_MAKEDELETESELECTED && method <= NqPTGM_ADDSEPARATOR)
             return class_method(method, p1, p2, p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -524,8 +542,9 @@ static void *primtool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
         return obj;
     case NqPTGM_RTINVISIBLE:
     case NqPTGM_INVISIBLE:
-        // A click's press is no change of the toggle: only the reported state is written.
-        if (NqWordToInt(p1) != NqOGM_GADGETDOWN && d->prims)
+        // Only the release is a change of the toggle: a press, a scroll or a loss of focus (which
+        // reports 0) must not write the selected objects.
+        if (NqWordToInt(p1) == NqOGM_GADGETUP && d->prims)
             NqOWuSetInt(d->prims, method == NqPTGM_RTINVISIBLE ? NqPRIMA_RtInvisible : NqPRIMA_WfInvisible,
                         NqWordToInt(p3));
         return obj;

@@ -361,7 +361,9 @@ static void *trimtool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
     if ((NqOBJ *)cl == obj) {
         switch (method) {
-        case NqRCM_FREECLASS: NqClassRegFree(&trimtool_reg); return NULL;
+        case NqRCM_FREECLASS:
+            NqClassRegFree(&trimtool_reg);
+            return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
         case NqTNTGCM_QUERYMAPTO3D:
         case NqTNTGCM_QUERYFILLET: return query(method, NqWordToInt(p1));
         default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);

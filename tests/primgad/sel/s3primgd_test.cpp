@@ -3,6 +3,7 @@
 #include "support/fresh_process.h"
 #include "nqgad/nqeditmode.h"
 #include "nqobj/nqpolygon.h"
+#include "nqwin/nqmenu.h"
 
 #include <string.h>
 
@@ -358,4 +359,117 @@ TEST_F(SelGadTest, OneClickOfAVisibilityToggleIsOneWriteAndARefreshIsNone)
         EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps + 1);
     }
     EXPECT_EQ(NqMacroRecorderCount(recorder), 0); // the toggles write directly
+}
+
+TEST_F(SelGadTest, AVisibilityToggleWritesOnlyOnItsRelease)
+{
+    NqOBJ *objs[] = {add_prim(NqCLID_PRIMITIVE), add_prim(NqCLID_PRIMITIVE)};
+    NqOBJ *bar = (NqOBJ *)NqObjectCreate(NqCLID_PRIMTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END);
+    NqPRIMTOOLDATA *d = bar_data(bar);
+    struct {
+        NqOBJ *toggle;
+        NqINT tag;
+    } toggles[] = {{d->gad_rtinvisible, NqPRIMA_RtInvisible}, {d->gad_wfinvisible, NqPRIMA_WfInvisible}};
+    for (const auto &tg : toggles) {
+        for (NqOBJ *o : objs) NqSetAttrs(o, tg.tag, W(1), NqTAG_END);
+        // Events other than the release: a loss of focus reports 0, a scroll or a code of 0 is no click.
+        NqWINDOWEVENT ev = {};
+        ev.object = ev.u.gadget.gadget = tg.toggle;
+        for (int event : {NqOGM_INACTIVE, NqOGM_GADGETSCROLL}) {
+            ev.type = event;
+            NqSendMsgA3(tg.toggle, event, NULL, NULL, &ev);
+        }
+        for (int code : {0, NqOGM_INACTIVE, NqOGM_GADGETSCROLL, NqOGM_GADGETDOWN})
+            NqSendMsgA3(bar, tg.tag == NqPRIMA_RtInvisible ? NqPTGM_RTINVISIBLE : NqPTGM_INVISIBLE, W(code), tg.toggle,
+                        W(0));
+        for (NqOBJ *o : objs) EXPECT_EQ(geti(o, tg.tag), 1) << tg.tag;
+        // The release writes the reported state into every selected object.
+        NqSetAttrs(tg.toggle, NqGA_Selected, W(1), NqTAG_END);
+        NqHostClickGadget(tg.toggle, 0);
+        for (NqOBJ *o : objs) EXPECT_EQ(geti(o, tg.tag), 0) << tg.tag;
+    }
+    NqObjectDelete(bar);
+}
+
+TEST_F(SelGadTest, AButtonsPopupMenuGoesWithTheButton)
+{
+    NqOBJ *bar = (NqOBJ *)NqObjectCreate(NqCLID_PRIMTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END);
+    NqOBJ *packer = nullptr;
+    NqGetAttrs(bar, NqPTGA_Packer, &packer, NqTAG_END);
+    NqNewMenu items[2] = {};
+    items[0].type = NqNM_ITEM;
+    items[0].text = (char *)"One";
+    items[0].mth = NqPTGM_RESETHANDLES;
+    items[1].type = NqNM_END;
+    NqOBJ *button =
+        NqNewPrimgadButtonEx(bar, win, packer, NULL, 24, 24, 8, (char *)"B", (char *)"tip", NqPTGM_RESETHANDLES, items);
+    ASSERT_NE(button, nullptr);
+    NqOBJ *menu = nullptr;
+    NqGetAttrs(button, NqOGA_LeftPopupMenu, &menu, NqTAG_END);
+    ASSERT_NE(menu, nullptr);
+    NqSendMsgA(menu, NqRM_REF, NULL); // watch it
+    EXPECT_EQ(geti(menu, NqRA_RefCount), 2);
+    NqObjectDelete(bar);
+    NqObjectDelete(button);
+    EXPECT_EQ(geti(menu, NqRA_RefCount), 1); // the button let it go
+    NqSendMsgA(menu, NqRM_UNREF, NULL);
+}
+
+TEST_F(SelGadTest, TheRecordedNamesAreCopiesOfTheSendersTexts)
+{
+    char objname[32] = "NqCurrentPrims", extmethod[32] = "NqPrimInvertPoints";
+    NqSendMsg(recorder, NqMCM_ADDMACEVENT, NqMCT_ObjName, objname, NqMCT_ExecEMth, extmethod, NqMCT_ExecParam, W(0),
+              NqMCT_ExecType, W(0), NqTAG_END);
+    memset(objname, 'x', sizeof objname - 1);
+    memset(extmethod, 'y', sizeof extmethod - 1);
+    const NqMACRORECORD *r = NqMacroRecorderAt(recorder, 0);
+    std::string name, emth;
+    for (int t = 0; t < r->tagcount; t++) {
+        if (r->tags[t].ident == NqMCT_ObjName) name = (const char *)r->tags[t].value;
+        if (r->tags[t].ident == NqMCT_ExecEMth) emth = (const char *)r->tags[t].value;
+    }
+    EXPECT_EQ(name, "NqCurrentPrims");
+    EXPECT_EQ(emth, "NqPrimInvertPoints");
+}
+
+TEST_F(SelGadTest, AMacroObjectAnswersItsTextsWithoutReportingThem)
+{
+    errors().clear();
+    NqOBJ *macro = (NqOBJ *)NqObjectCreate(NqCLID_MACRO, NqRA_Name, "M", NqMACROA_Label, "L", NqMACROA_Description, "D",
+                                           NqTAG_END);
+    ASSERT_NE(macro, nullptr);
+    NqSetAttrs(macro, NqMACROA_Label, "L2", NqTAG_END);
+    const char *label = nullptr, *description = nullptr;
+    NqGetAttrs(macro, NqMACROA_Label, &label, NqMACROA_Description, &description, NqTAG_END);
+    EXPECT_STREQ(label, "L2");
+    EXPECT_STREQ(description, "D");
+    EXPECT_STREQ(((NqOBJECT *)macro)->name, "M"); // the rest still reaches the root
+    EXPECT_TRUE(errors().empty()) << errors()[0];
+    NqObjectDelete(macro);
+}
+
+TEST_F(SelGadTest, EveryRowOfAStandardButtonsPictureIsAsWideAsThePicture)
+{
+    NqOBJ *bar = (NqOBJ *)NqObjectCreate(NqCLID_PRIMTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END);
+    NqPRIMTOOLDATA *d = bar_data(bar);
+    NqSendMsgA3(bar, NqPTGM_MAKEDELETESELECTED, NULL, NULL, NULL);
+    NqSendMsgA3(bar, NqPTGM_MAKEINVERTSELECTED, NULL, NULL, NULL);
+    struct Picture {
+        const char *name;
+        const char **xpm;
+    };
+    for (NqOBJ *button : {d->gad_delete, d->gad_invert, d->gad_resethandles, d->gad_rtinvisible, d->gad_wfinvisible}) {
+        ASSERT_NE(button, nullptr);
+        NqOBJ *icon = nullptr;
+        const Picture *picture = nullptr;
+        NqGetAttrs(button, NqGA_Icon, &icon, NqTAG_END);
+        ASSERT_NE(icon, nullptr);
+        NqGetAttrs(icon, NqICONA_Data, &picture, NqTAG_END);
+        ASSERT_NE(picture, nullptr);
+        int width = 0, height = 0, colours = 0;
+        ASSERT_EQ(sscanf(picture->xpm[0], "%d %d %d", &width, &height, &colours), 3);
+        for (int row = 0; row < height; row++)
+            EXPECT_EQ(strlen(picture->xpm[1 + colours + row]), (size_t)width) << picture->name << " row " << row;
+    }
+    NqObjectDelete(bar);
 }

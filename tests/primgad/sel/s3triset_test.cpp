@@ -1,6 +1,7 @@
 // The triangle-set tool bar, driven through the host's selection gadget, its tool menu and the
 // macro recorder, on real host triangle sets.
 #include "support/selgad_fixture.h"
+#include "support/fresh_process.h"
 
 #include <string.h>
 
@@ -405,9 +406,9 @@ TEST_F(TrisetBarTest, TheToolsAreInstalledInOrderForTriangleSets)
         const char *l = NqSelGadToolLabel(selgad, i, &objclid, NULL);
         if (objclid == NqCLID_TRISET) labels.push_back(l);
     }
-    // Each registration of the class (one per test application) installs its seven tools.
-    ASSERT_GE(labels.size(), 7u);
-    EXPECT_EQ(labels.size() % 7, 0u);
+    // The registration in this test's application installed the seven tools; the bindings of
+    // earlier applications went with their classes.
+    ASSERT_EQ(labels.size(), 7u);
     EXPECT_EQ(labels[0], "Add Face");
     EXPECT_EQ(labels[3], "Flatten Normals");
     EXPECT_EQ(labels[5], "Merge Vertices");
@@ -442,4 +443,27 @@ TEST_F(TrisetBarTest, ACreationThatFailsDeletesWhatItMade)
     NqOBJ *b = (NqOBJ *)NqObjectCreate(NqCLID_TRISETTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END);
     EXPECT_NE(b, nullptr);
     NqObjectDelete(b);
+}
+
+TEST_F(TrisetBarTest, EachApplicationInOneProcessHasOnlyItsOwnBindings)
+{
+    nqtest::in_fresh_process([&] {
+        const int n = NqSelGadToolMenu(selgad);
+        ASSERT_GT(n, 0);
+        for (int round = 0; round < 12; round++) { // more applications than the table holds sets
+            TearDown();                            // the next application starts from nothing
+            selgad = prims = curlayer = win = recorder = nullptr;
+            SetUp();
+            errors().clear();
+            ASSERT_EQ(NqSelGadToolMenu(selgad), n) << round;
+            EXPECT_FALSE(has_error("Too many tools")) << round;
+            // Each tool's query is asked of a class of this application (a freed one would be
+            // a use after free).
+            for (int i = 0; i < n; i++) {
+                int enabled = -1;
+                NqSelGadToolLabel(selgad, i, NULL, &enabled);
+                EXPECT_NE(enabled, -1) << round << " " << i;
+            }
+        }
+    });
 }
