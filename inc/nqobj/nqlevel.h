@@ -140,6 +140,8 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
 #ifndef NqPRIMM_COGCHANGED
 #define NqPRIMM_COGCHANGED 140227
 #endif
+/* The primitive flag that says its cached bounding box is valid (cleared by CLEARFLAG). */
+#define NqPRIMF_BOUNDINGBOXVALID (1 << 28)
 /* MATRIXCHANGED: the object's matrix changed; 1. CHILDCHANGED (p2 the change's tags, p3 the
    changed child or descendant): the primitive passes it on to its parent (the levels above
    learn of changes below them); 1. */

@@ -7,6 +7,7 @@
 #define NQ_PLUGINS_OBJECTS_MEASURE_NQMSRDIST_H
 
 #include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqlevel.h"
 #include "plugins/objects/measure/nqmsrbase.h"
 
 NQ_EXTERN_C_BEGIN
@@ -54,9 +55,6 @@ NQ_EXTERN_C_BEGIN
 #endif
 #ifndef NqPRIMM_COGCHANGED
 #define NqPRIMM_COGCHANGED 140227
-#endif
-#ifndef NqPRIMF_BOUNDINGBOXVALID
-#define NqPRIMF_BOUNDINGBOXVALID 1
 #endif
 #ifndef NqPRIMA_PointsSelection
 #define NqPRIMA_PointsSelection 140514 /* GET: NqUBYTE * per point */

@@ -95,8 +95,5 @@
 #ifndef NqPRIMM_COGCHANGED
 #define NqPRIMM_COGCHANGED 140227
 #endif
-#ifndef NqPRIMF_BOUNDINGBOXVALID
-#define NqPRIMF_BOUNDINGBOXVALID (1 << 28)
-#endif
 
 #endif
