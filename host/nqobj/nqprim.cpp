@@ -695,12 +695,20 @@ void *clear_flags(NqCLASS *cl, NqOBJ *obj, NqINT bits)
 }
 
 // A change list that announces a transformation announces NqPRIMM_TRANSFORM with it.
+// The level holding the object hears of the change after the dependents; the object is not
+// touched after that, as the level's answer may delete it.
 void *announce_changes(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG *tags)
 {
-    if (!tags || !NqTagFind(NqRM_TRANSFORM, tags) || NqTagFind(NqPRIMM_TRANSFORM, tags))
-        return NqDoSuperA3(cl, obj, method, p1, p2, tags);
-    NqTAG more[] = {{NqPRIMM_TRANSFORM, NULL}, {NqTAG_MORE, tags}, {NqTAG_END, NULL}};
-    return NqDoSuperA3(cl, obj, method, p1, p2, more);
+    NqOBJ *parent = pdata(cl, obj)->parent;
+    void *answer;
+    if (!tags || !NqTagFind(NqRM_TRANSFORM, tags) || NqTagFind(NqPRIMM_TRANSFORM, tags)) {
+        answer = NqDoSuperA3(cl, obj, method, p1, p2, tags);
+    } else {
+        NqTAG more[] = {{NqPRIMM_TRANSFORM, NULL}, {NqTAG_MORE, tags}, {NqTAG_END, NULL}};
+        answer = NqDoSuperA3(cl, obj, method, p1, p2, more);
+    }
+    if (parent) NqSendMsgA3(parent, NqPRIMM_CHILDCHANGED, NULL, tags, obj);
+    return answer;
 }
 
 } // namespace

@@ -46,6 +46,7 @@ struct Seen {
     int reconstructs = 0, executed = 0;
     std::vector<std::pair<NqOBJ *, int>> computed; // (cube, method)
     std::function<void(NqOBJ *cube)> on_volume;    // runs inside a cube's COMPUTEVOLUME
+    std::function<void(NqOBJ *child)> on_child;    // runs when the measure hears a child changed
 };
 
 Seen &seen()
@@ -60,6 +61,11 @@ void *watched_measure(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
 {
     if (method == NqTTM_RECONSTRUCT) seen().reconstructs++;
     if (method == NqMM_CHANGED && p3 && ((NqTAG *)p3)->ident == NqTTM_EXECUTE) seen().executed++;
+    if (method == NqPRIMM_CHILDCHANGED) {
+        void *answer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (seen().on_child) seen().on_child((NqOBJ *)p3); // may delete the child
+        return answer;
+    }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
@@ -291,6 +297,40 @@ TEST_F(VolumeMeasureWalk, AChildDeletingItselfWhileMeasuredEndsNothingElse)
     EXPECT_NEAR(get_float(m, NqVOLMEASA_Volume), 3, 0.06);
     EXPECT_NEAR(get_float(m, NqVOLMEASA_Area), 12, 1e-9);
     seen().on_volume = nullptr;
+    NqObjectDelete(m);
+}
+
+TEST_F(VolumeMeasureWalk, AChangedChildAsksForOneRebuild)
+{
+    NqOBJ *m = measure(false);
+    NqOBJ *a = new_cube(CLID_WATCHEDCUBE, {0, 0, 0}), *b = new_cube(CLID_WATCHEDCUBE, {5, 0, 0});
+    add(m, a);
+    add(m, b);
+    NqHostRunReconstructs();
+    const NqVECTOR far = {20, 0, 0}, farther = {30, 0, 0}, farthest = {40, 0, 0};
+    // A child moved outside a rebuild: the measure rebuilds once.
+    seen().executed = 0;
+    NqSetAttrs(a, NqPRIMA_Position, &far, NqTAG_END);
+    NqHostRunReconstructs();
+    EXPECT_EQ(seen().executed, 1);
+    // A rebuild that moves a child asks for no other.
+    seen().on_volume = [&](NqOBJ *cube) {
+        if (cube == a) NqSetAttrs(b, NqPRIMA_Position, &farther, NqTAG_END);
+    };
+    rebuild(m);
+    seen().on_volume = nullptr;
+    seen().executed = 0;
+    EXPECT_EQ(NqHostRunReconstructs(), 0);
+    EXPECT_EQ(seen().executed, 0);
+    // A child deleted while its change is announced: the measure rebuilds without it.
+    seen().on_child = [&](NqOBJ *child) {
+        if (child == b) NqSendMsgA3(m, NqLEVM_REMOVE, nqw(1), nullptr, b);
+    };
+    NqSetAttrs(b, NqPRIMA_Position, &farthest, NqTAG_END);
+    seen().on_child = nullptr;
+    EXPECT_EQ(NqHostLevelChildCount(m), 1);
+    NqHostRunReconstructs();
+    EXPECT_NEAR(get_float(m, NqVOLMEASA_Volume), 1, 0.04);
     NqObjectDelete(m);
 }
 
