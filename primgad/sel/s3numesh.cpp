@@ -31,6 +31,7 @@
 #include "oops/nqwidget.h"
 #include "s3numeshops.h"
 #include "selgad/s3nurbs.h"
+#include "s3util.h"
 
 namespace {
 
@@ -155,10 +156,7 @@ NqAPP *library_app = nullptr;
         mark, mark, mark, mark, mark, mark, mark, mark, mark, mark, "#......................#",                        \
         "#......................#", "#......................#", "#......................#", "########################"
 
-struct IconData {
-    const char *name;
-    const char **xpm;
-};
+using s3util::IconData;
 
 #define DEFINE_ICON(id, mark)                                                                                          \
     const char *id##_xpm[] = {NUMESH_ICON(mark)};                                                                      \
@@ -336,11 +334,7 @@ NqNUMESHTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqNUMESHTOOLDATA *)
 
 char *text_of(int entry) { return NqClassRegText(&numesh_reg, entry); }
 
-void *super_one(NqCLASS *cl, NqOBJ *obj, int method, NqINT tag, void *value)
-{
-    NqTAG one[2] = {{tag, value}, {NqTAG_END, NULL}};
-    return NqDoSuperA3(cl, obj, method, NULL, NULL, one);
-}
+using s3util::super_one;
 
 void set_help(NqOBJ *widget, const char *help)
 {
@@ -372,14 +366,7 @@ void *fail_creation(NqOBJ *obj, NqNUMESHTOOLDATA *d)
     }
     if (d->gad_separator) NqObjectDelete(d->gad_separator);
     d->gad_separator = nullptr;
-    NqPRIMTOOLDATA *base = (NqPRIMTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_PRIMTOOLGADGET), obj);
-    for (NqOBJ **button : {&base->gad_delete, &base->gad_resethandles, &base->gad_invert, &base->gad_rtinvisible,
-                           &base->gad_wfinvisible}) {
-        if (*button) NqObjectDelete(*button);
-        *button = nullptr;
-    }
-    for (int i = 0; i < base->sepcount; i++) NqObjectDelete(base->gad_separators[i]);
-    base->sepcount = 0;
+    s3util::delete_base_widgets(obj);
     NqObjectDelete(obj);
     return NULL;
 }

@@ -25,6 +25,7 @@
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 #include "s3nurbsops.h"
+#include "s3util.h"
 
 namespace {
 
@@ -301,11 +302,6 @@ bool is_menu_item(int method)
 
 NqNURBSTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqNURBSTOOLDATA *)NqCL_IADDR(cl, obj); }
 
-NqPRIMTOOLDATA *base_data_of(NqOBJ *obj)
-{
-    return (NqPRIMTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_PRIMTOOLGADGET), obj);
-}
-
 // The buttons of the bar that exist, with the method each is mapped to.
 std::vector<std::pair<NqOBJ *, int>> made_buttons(NqNURBSTOOLDATA *d)
 {
@@ -315,11 +311,7 @@ std::vector<std::pair<NqOBJ *, int>> made_buttons(NqNURBSTOOLDATA *d)
     return out;
 }
 
-void set_one(NqOBJ *obj, NqINT tag, void *value)
-{
-    NqTAG one[2] = {{tag, value}, {NqTAG_END, NULL}};
-    NqSendMsgA3(obj, NqRM_SET, NULL, NULL, one);
-}
+using s3util::set_one;
 
 void *super_one(NqCLASS *cl, NqOBJ *obj, NqTAG *t)
 {
@@ -468,15 +460,7 @@ void *fail_creation(NqOBJ *obj, NqNURBSTOOLDATA *d)
             NqObjectDelete(d->*b.slot);
             d->*b.slot = nullptr;
         }
-    NqPRIMTOOLDATA *base = base_data_of(obj);
-    for (NqOBJ **slot : {&base->gad_delete, &base->gad_invert, &base->gad_resethandles, &base->gad_rtinvisible,
-                         &base->gad_wfinvisible})
-        if (*slot) {
-            NqObjectDelete(*slot);
-            *slot = nullptr;
-        }
-    for (int i = 0; i < base->sepcount; i++) NqObjectDelete(base->gad_separators[i]);
-    base->sepcount = 0;
+    s3util::delete_base_widgets(obj);
     NqObjectDelete(obj); // the base releases its packer
     return NULL;
 }

@@ -19,6 +19,7 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "s3util.h"
 
 namespace {
 
@@ -72,21 +73,13 @@ const char *weld_xpm[] = {S3_ICON_ROWS("#.##....########....##.#")};
 const char *trim_xpm[] = {S3_ICON_ROWS("#....##..........##....#")};
 const char *invert_xpm[] = {S3_ICON_ROWS("#.####..######..####...#")};
 
-// What NqICONA_Data receives: the icon's name and its picture.
-struct IconData {
-    const char *name;
-    const char **xpm;
-};
+using s3util::IconData;
 
 NqTRIMNURBSTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqTRIMNURBSTOOLDATA *)NqCL_IADDR(cl, obj); }
 
 char *text(int n) { return NqClassRegText(&trimtool_reg, n); }
 
-void set_one(NqOBJ *obj, NqINT tag, void *value)
-{
-    NqTAG one[2] = {{tag, value}, {NqTAG_END, NULL}};
-    NqSendMsgA3(obj, NqRM_SET, NULL, NULL, one);
-}
+using s3util::set_one;
 
 // The four buttons with the method each is mapped to; those not made are NULL.
 struct Mapped {
