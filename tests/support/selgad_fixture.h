@@ -4,10 +4,19 @@
 #ifndef NQ_TESTS_SUPPORT_SELGAD_FIXTURE_H
 #define NQ_TESTS_SUPPORT_SELGAD_FIXTURE_H
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "nqcode/nqcodestandin.h"
 #include "nqcode/nqmacro.h"
+#include "nqgad/nqvalgad.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqsystem/nqicon.h"
+#include "nqwin/nqbutton.h"
+#include "nqwin/nqtextgad.h"
+#include "oops/nqpacker.h"
+#include "oops/nqseparg.h"
 #include "nqia/nqiaselgad.h"
 #include "nqia/nqiastandin.h"
 #include "selgad/s3primgd.h"
@@ -98,6 +107,47 @@ class SelGadTest : public LayerTest {
         return out;
     }
 };
+
+// The three events a bar's click records: lock, the extension method `emth`, release.
+inline std::vector<std::pair<int, std::string>> three(const char *emth)
+{
+    return {{NqMCM_EXECSNDMSG, "#75018"}, {NqMCM_EXECSNDMSG, emth}, {NqMCM_EXECSNDMSG, "#75020"}};
+}
+
+// While it lives, no object of the class `clid` can be created: its CREATE answers NULL.
+class RefusedClass {
+  public:
+    explicit RefusedClass(NqCLID clid) : cl_(NqClassFind(clid))
+    {
+        original() = NqCL_DISPATCHER(cl_);
+        NqCL_DISPATCHER(cl_) = refuse;
+    }
+    ~RefusedClass() { NqCL_DISPATCHER(cl_) = original(); }
+
+  private:
+    static NqDISPATCHER &original()
+    {
+        static NqDISPATCHER d;
+        return d;
+    }
+    static void *refuse(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+    {
+        return method == NqRM_CREATE ? NULL : original()(cl, obj, method, p1, p2, p3);
+    }
+    NqCLASS *cl_;
+};
+
+// What a tool bar makes: the live objects of each class.
+inline std::vector<int> made_counts()
+{
+    std::vector<int> out;
+    for (NqCLID clid : {NqCLID_BUTTON, NqCLID_ICON, NqCLID_CYCLE, NqCLID_TEXT, NqCLID_SEPARATORGADGET, NqCLID_PACKER}) {
+        int n = -1;
+        NqGetClassAttrs(clid, NqRCA_Instances, &n, NqTAG_END);
+        out.push_back(n);
+    }
+    return out;
+}
 
 } // namespace stest
 

@@ -100,11 +100,6 @@ class NurbsBar : public SelGadTest {
         return nullptr;
     }
 
-    static std::vector<std::pair<int, std::string>> on_prims(const char *extmethod)
-    {
-        return {{NqMCM_EXECSNDMSG, "#75018"}, {NqMCM_EXECSNDMSG, extmethod}, {NqMCM_EXECSNDMSG, "#75020"}};
-    }
-
     static int disabled(NqOBJ *button) { return geti(button, NqGA_Disabled); }
 
     void *run_on_prims(const char *extmethod, intptr_t param = 0)
@@ -221,7 +216,7 @@ TEST_F(NurbsBar, OneClickRunsTheOperationOnceAndReallyChangesTheCurve)
         NqOBJ *bar = show_bar();
         ASSERT_NE(bar, nullptr);
         NqHostClickGadget(nurbs_data(bar)->*c.button, 0);
-        EXPECT_EQ(recorded(), on_prims(c.extmethod)) << c.extmethod;
+        EXPECT_EQ(recorded(), three(c.extmethod)) << c.extmethod;
         EXPECT_TRUE(shape_of(curve) == c.after) << c.extmethod;
         EXPECT_EQ(layer_int_of(prims, NqOLAYA_LockDepth), 0);
         EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoDepth), 0);
@@ -246,7 +241,7 @@ TEST_F(NurbsBar, AMeasureClickReportsTheLengthOnce)
 {
     add_curve({0, 3, 7}, 2);
     NqHostClickGadget(nurbs_data(show_bar())->gad_measure, 0);
-    EXPECT_EQ(recorded(), on_prims("NqNurbsMeasure"));
+    EXPECT_EQ(recorded(), three("NqNurbsMeasure"));
     ASSERT_EQ(NqInfoMessageCount(info), 1);
     EXPECT_NE(strstr(NqInfoMessageText(info, 0, NULL), "Length of the curve =  7 m"), nullptr)
         << NqInfoMessageText(info, 0, NULL);
@@ -310,11 +305,11 @@ TEST_F(NurbsBar, TheParamMenuSendsItsValueAndTheButtonSendsZero)
     ASSERT_NE(items, nullptr);
     EXPECT_STREQ(items[1].text, "Chordlength"); // localised
     NqSendMsgA3(menu, NqMENUM_PICK, NULL, NULL, W(1));
-    EXPECT_EQ(recorded(), on_prims("NqNurbsParametrization"));
+    EXPECT_EQ(recorded(), three("NqNurbsParametrization"));
     EXPECT_EQ(param_at(1), W(1));
     NqMacroRecorderClear(recorder);
     NqHostClickGadget(d->gad_param, 0);
-    EXPECT_EQ(recorded(), on_prims("NqNurbsParametrization"));
+    EXPECT_EQ(recorded(), three("NqNurbsParametrization"));
     EXPECT_EQ(param_at(1), W(0));
 }
 

@@ -132,9 +132,7 @@ TEST_F(PolygonBarTest, OneDeleteClickRecordsItsThreeEventsOnceAndDeletesTheSelec
     NqOBJ *edited = polygon(NqEDITMODE_POINTS, {1, 0, 1, 0, 0});
     NqOBJ *whole = polygon(NqEDITMODE_OBJECT, {1, 0, 1, 0, 0});
     NqHostClickGadget(bar_data(shown_bar())->gad_delete, 0);
-    const std::vector<std::pair<int, std::string>> three = {
-        {NqMCM_EXECSNDMSG, "#75018"}, {NqMCM_EXECSNDMSG, "NqPrimDeletePoints"}, {NqMCM_EXECSNDMSG, "#75020"}};
-    EXPECT_EQ(recorded(), three);
+    EXPECT_EQ(recorded(), three("NqPrimDeletePoints"));
     EXPECT_EQ(count_of(edited), 3);
     EXPECT_EQ(count_of(whole), 5);
 }

@@ -45,11 +45,6 @@ class TrimBarTest : public SelGadTest {
         return (NqTRIMNURBSTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_TRIMNURBSTOOLGADGET), bar);
     }
 
-    static Events three(const char *extmethod)
-    {
-        return {{NqMCM_EXECSNDMSG, "#75018"}, {NqMCM_EXECSNDMSG, extmethod}, {NqMCM_EXECSNDMSG, "#75020"}};
-    }
-
     // The parameter the recorded extension method was given.
     NqINT recorded_param(int index) const
     {
