@@ -360,7 +360,7 @@ void *fail_creation(NqOBJ *obj, NqNUMESHTOOLDATA *d)
     for (const Mapped &m : unmap_order) {
         NqOBJ *&widget = d->*m.field;
         if (!widget) continue;
-        NqSendMsg(widget, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(m.method), NqTAG_END);
+        s3util::unmap(obj, widget, m.method);
         NqObjectDelete(widget);
         widget = nullptr;
     }
@@ -373,12 +373,7 @@ void *fail_creation(NqOBJ *obj, NqNUMESHTOOLDATA *d)
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqTAG up[] = {{NqPTGA_ShowResetHandles, NqIntToWord(0)},
-                  {NqPTGA_ShowRTInvisible, NqIntToWord(1)},
-                  {NqPTGA_ShowWfInvisible, NqIntToWord(1)},
-                  {NqTAG_MORE, tags},
-                  {NqTAG_END, NULL}};
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, up);
+    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
     if (!o) return NULL;
     NqNUMESHTOOLDATA *d = data_of(cl, o);
     NqTAG *t;
@@ -755,9 +750,7 @@ void *drag(int method)
 void destroy(NqOBJ *obj, NqNUMESHTOOLDATA *d)
 {
     for (const Mapped &m : unmap_order)
-        if (d->*m.field)
-            NqSendMsg(d->*m.field, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(m.method),
-                      NqTAG_END);
+        if (d->*m.field) s3util::unmap(obj, d->*m.field, m.method);
 }
 
 // ---- registration ----

@@ -446,9 +446,7 @@ void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 // Unmaps the buttons (they outlive the bar in the window; each holds its own pop-up menu).
 void destroy(NqOBJ *obj, NqNURBSTOOLDATA *d)
 {
-    for (const auto &b : made_buttons(d))
-        NqSendMsg(b.first, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(b.second),
-                  NqTAG_END);
+    for (const auto &b : made_buttons(d)) s3util::unmap(obj, b.first, b.second);
 }
 
 // A creation that fails deletes the buttons and separators made so far and the bar itself.
@@ -467,13 +465,7 @@ void *fail_creation(NqOBJ *obj, NqNURBSTOOLDATA *d)
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqTAG mine[] = {{NqPTGA_ShowResetHandles, NqIntToWord(0)},
-                    {NqPTGA_ShowRTInvisible, NqIntToWord(1)},
-                    {NqPTGA_ShowWfInvisible, NqIntToWord(1)},
-                    {NqTAG_MORE, tags},
-                    {NqTAG_END, NULL}};
-    if (!tags) mine[3].ident = NqTAG_END;
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, mine);
+    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
     if (!o) return NULL;
     NqNURBSTOOLDATA *d = data_of(cl, o);
     NqTAG *t;

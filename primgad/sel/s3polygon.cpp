@@ -94,10 +94,7 @@ void give_drag_source_and_help(NqOBJ *bar, NqOBJ *button, int method)
                NqIntToWord(method), NqWGA_HelpURL, HELP_URL, NqTAG_END);
 }
 
-void unmap(NqOBJ *bar, NqOBJ *gadget, int method)
-{
-    NqSendMsg(gadget, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, bar, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
-}
+using s3util::unmap;
 
 // ---- class methods ----
 
@@ -204,9 +201,7 @@ void *fail_creation(NqOBJ *obj, NqPOLYGONTOOLDATA *d)
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = (NqOBJ *)NqInherit3(cl, obj, NqRM_CREATE, p1, p2, NqPTGA_ShowResetHandles, NqIntToWord(0),
-                                   NqPTGA_ShowRTInvisible, NqIntToWord(1), NqPTGA_ShowWfInvisible, NqIntToWord(1),
-                                   NqTAG_MORE, tags);
+    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
     if (!o) return NULL;
     NqPOLYGONTOOLDATA *d = data_of(cl, o);
     NqTAG *t;

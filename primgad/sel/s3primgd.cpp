@@ -145,10 +145,7 @@ void give_drag_source_and_help(NqOBJ *bar, NqOBJ *button, int method, const char
                NqIntToWord(method), NqWGA_HelpURL, url, NqTAG_END);
 }
 
-void unmap(NqOBJ *bar, NqOBJ *button, int method)
-{
-    NqSendMsg(button, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, bar, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
-}
+using s3util::unmap;
 
 // The three events of an operation on the selected primitives, executed by the recorder.
 void run_on_prims(NqOBJ *prims, const char *extmethod)

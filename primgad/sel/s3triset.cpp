@@ -413,11 +413,7 @@ void *fail_creation(NqOBJ *obj, NqTRISETTOOLDATA *d)
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqTAG up[] = {{NqPTGA_ShowResetHandles, NqIntToWord(0)},
-                  {NqPTGA_ShowRTInvisible, NqIntToWord(1)},
-                  {NqPTGA_ShowWfInvisible, NqIntToWord(1)},
-                  {NqTAG_MORE, tags}};
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, up);
+    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
     if (!o) return NULL;
     NqTRISETTOOLDATA *d = data_of(cl, o);
     NqTAG *t;
@@ -535,9 +531,7 @@ void *press_auto_smooth(NqOBJ *obj, NqTRISETTOOLDATA *d, void *event)
 
 void destroy(NqOBJ *obj, NqTRISETTOOLDATA *d)
 {
-    for (const Mapped &m : widgets_of(d))
-        NqSendMsg(m.widget, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(m.method),
-                  NqTAG_END);
+    for (const Mapped &m : widgets_of(d)) s3util::unmap(obj, m.widget, m.method);
 }
 
 } // namespace

@@ -94,10 +94,7 @@ std::vector<Mapped> buttons_of(const NqTRIMNURBSTOOLDATA *d)
             {d->gad_invert, NqTNTGM_INVERT}};
 }
 
-void unmap(NqOBJ *bar, NqOBJ *button, int method)
-{
-    NqSendMsg(button, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, bar, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
-}
+using s3util::unmap;
 
 // The three events of an operation on the selected trim curves, executed by the recorder.
 void run_on_prims(NqOBJ *prims, const char *extmethod, void *param)

@@ -5,6 +5,8 @@
 
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
+#include "oops/nqwidget.h"
+#include "selgad/s3primgd.h"
 
 namespace s3util {
 
@@ -26,6 +28,23 @@ inline void *super_one(NqCLASS *cl, NqOBJ *obj, int method, NqINT tag, void *val
 {
     NqTAG one[2] = {{tag, value}, {NqTAG_END, NULL}};
     return NqDoSuperA3(cl, obj, method, NULL, NULL, one);
+}
+
+// Has the superclass create a bar that shows the standard RT- and WF-invisible buttons but no
+// reset button; `tags` (may be NULL) follow.
+inline NqOBJ *super_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqTAG up[] = {{NqPTGA_ShowResetHandles, NqIntToWord(0)},
+                  {NqPTGA_ShowRTInvisible, NqIntToWord(1)},
+                  {NqPTGA_ShowWfInvisible, NqIntToWord(1)},
+                  {tags ? NqTAG_MORE : NqTAG_END, tags}};
+    return (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, up);
+}
+
+// Stops `widget` sending its changes to `method` of `bar`.
+inline void unmap(NqOBJ *bar, NqOBJ *widget, int method)
+{
+    NqSendMsg(widget, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, bar, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
 }
 
 // Deletes the standard buttons and the separators the base bar made for `bar`, leaving their
