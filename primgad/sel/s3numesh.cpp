@@ -458,20 +458,16 @@ void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
 void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     NqNUMESHTOOLDATA *d = data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqPTGA_PrimLayer && t->value) {
+    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
+        if (!t->value) return false;
+        if (t->ident == NqPTGA_PrimLayer)
             *(NqOBJ **)t->value = d->prims;
-            result = t;
-        } else if (t->ident == NqPTGA_ShowEdit && t->value) {
+        else if (t->ident == NqPTGA_ShowEdit)
             *(NqINT *)t->value = 0;
-            result = t;
-        } else if (super_one(cl, obj, NqRM_GET, t->ident, t->value)) {
-            result = t;
-        }
-    }
-    return result;
+        else
+            return false;
+        return true;
+    });
 }
 
 // ---- update ----

@@ -427,18 +427,11 @@ void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
 void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     NqNURBSTOOLDATA *d = data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqPTGA_PrimLayer) {
-            if (t->value) *(NqOBJ **)t->value = d->prims;
-            result = t;
-            continue;
-        }
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, one)) result = t;
-    }
-    return result;
+    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
+        if (t->ident != NqPTGA_PrimLayer) return false;
+        if (t->value) *(NqOBJ **)t->value = d->prims;
+        return true;
+    });
 }
 
 // ---- create, update, delete ----

@@ -161,26 +161,17 @@ void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
             if (!creation) passed.push_back(*t);
         }
     }
-    if (passed.empty()) return NULL;
-    passed.push_back({NqTAG_END, NULL});
-    return NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, passed.data());
+    return s3util::super_set(cl, obj, passed);
 }
 
 void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     NqTRIMNURBSTOOLDATA *d = data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqPTGA_PrimLayer) {
-            if (t->value) *(NqOBJ **)t->value = d->prims;
-            result = t;
-            continue;
-        }
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, one)) result = t;
-    }
-    return result;
+    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
+        if (t->ident != NqPTGA_PrimLayer) return false;
+        if (t->value) *(NqOBJ **)t->value = d->prims;
+        return true;
+    });
 }
 
 void destroy(NqOBJ *obj, NqTRIMNURBSTOOLDATA *d)

@@ -3,6 +3,8 @@
 #ifndef NQ_SELGAD_S3UTIL_H
 #define NQ_SELGAD_S3UTIL_H
 
+#include <vector>
+
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
@@ -45,6 +47,26 @@ inline NqOBJ *super_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *t
 inline void unmap(NqOBJ *bar, NqOBJ *widget, int method)
 {
     NqSendMsg(widget, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, bar, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
+}
+
+// Answers each tag of a GET: `own(tag)` fills in the tags the bar answers itself and says so;
+// every other tag is asked of the superclass alone. Answers the last tag answered, NULL if none.
+template <typename Own>
+void *get_own_or_super(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, Own own)
+{
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL)
+        if (own(t) || super_one(cl, obj, NqRM_GET, t->ident, t->value)) result = t;
+    return result;
+}
+
+// Sends the tags a SET passes on (`passed`, not yet ended) to the superclass; NULL if none.
+inline void *super_set(NqCLASS *cl, NqOBJ *obj, std::vector<NqTAG> &passed)
+{
+    if (passed.empty()) return NULL;
+    passed.push_back({NqTAG_END, NULL});
+    return NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, passed.data());
 }
 
 // Deletes the standard buttons and the separators the base bar made for `bar`, leaving their
