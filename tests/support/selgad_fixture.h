@@ -4,6 +4,9 @@
 #ifndef NQ_TESTS_SUPPORT_SELGAD_FIXTURE_H
 #define NQ_TESTS_SUPPORT_SELGAD_FIXTURE_H
 
+#include <string.h>
+
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -137,16 +140,53 @@ class RefusedClass {
     NqCLASS *cl_;
 };
 
-// What a tool bar makes: the live objects of each class.
-inline std::vector<int> made_counts()
+// While it lives, no icon named `name` can be created: the icon class's CREATE answers NULL for it.
+class RefusedIcon {
+  public:
+    explicit RefusedIcon(const char *name) : cl_(NqClassFind(NqCLID_ICON))
+    {
+        refused() = name;
+        original() = NqCL_DISPATCHER(cl_);
+        NqCL_DISPATCHER(cl_) = refuse;
+    }
+    ~RefusedIcon() { NqCL_DISPATCHER(cl_) = original(); }
+
+  private:
+    static NqDISPATCHER &original()
+    {
+        static NqDISPATCHER d;
+        return d;
+    }
+    static const char *&refused()
+    {
+        static const char *name;
+        return name;
+    }
+    static void *refuse(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+    {
+        NqTAG *data = method == NqRM_CREATE ? NqTagFind(NqICONA_Data, (NqTAG *)p3) : NULL;
+        if (data && strcmp(*(const char *const *)data->value, refused()) == 0) return NULL;
+        return original()(cl, obj, method, p1, p2, p3);
+    }
+    NqCLASS *cl_;
+};
+
+// The live objects of each class of `classes`.
+inline std::vector<int> live_counts(std::initializer_list<NqCLID> classes)
 {
     std::vector<int> out;
-    for (NqCLID clid : {NqCLID_BUTTON, NqCLID_ICON, NqCLID_CYCLE, NqCLID_TEXT, NqCLID_SEPARATORGADGET, NqCLID_PACKER}) {
+    for (NqCLID clid : classes) {
         int n = -1;
         NqGetClassAttrs(clid, NqRCA_Instances, &n, NqTAG_END);
         out.push_back(n);
     }
     return out;
+}
+
+// What a tool bar makes: the live objects of each class.
+inline std::vector<int> made_counts()
+{
+    return live_counts({NqCLID_BUTTON, NqCLID_ICON, NqCLID_CYCLE, NqCLID_TEXT, NqCLID_SEPARATORGADGET, NqCLID_PACKER});
 }
 
 } // namespace stest

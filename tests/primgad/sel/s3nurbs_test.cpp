@@ -138,24 +138,16 @@ TEST_F(NurbsBar, TheBarMakesItsButtonsInBothModes)
 
 TEST_F(NurbsBar, ACreationThatFailsDeletesWhatItMade)
 {
-    // The icon of the Swap button, halfway along the bar, cannot be made.
-    NqCLASS *icon = NqClassFind(NqCLID_ICON);
-    static NqDISPATCHER make_icon;
-    make_icon = icon->object.proc;
-    icon->object.proc = [](NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3) -> void * {
-        NqTAG *data = method == NqRM_CREATE ? NqTagFind(NqICONA_Data, (NqTAG *)p3) : NULL;
-        if (data && strcmp(*(const char *const *)data->value, "nqselgad/nuswapdir") == 0) return NULL;
-        return make_icon(cl, obj, method, p1, p2, p3);
-    };
-    const NqCLID kinds[] = {NqCLID_BUTTON, NqCLID_MENU, NqCLID_SEPARATORGADGET,
-                            NqCLID_PACKER, NqCLID_ICON, NqCLID_NURBSTOOLGADGET};
-    std::vector<NqINT> before;
-    for (NqCLID k : kinds) before.push_back(NqClassFind(k)->instances);
-    NqOBJ *bar = (NqOBJ *)NqObjectCreate(NqCLID_NURBSTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END);
-    icon->object.proc = make_icon;
+    const std::initializer_list<NqCLID> kinds = {NqCLID_BUTTON, NqCLID_MENU, NqCLID_SEPARATORGADGET,
+                                                 NqCLID_PACKER, NqCLID_ICON, NqCLID_NURBSTOOLGADGET};
+    const std::vector<int> before = live_counts(kinds);
+    NqOBJ *bar;
+    {
+        RefusedIcon refused("nqselgad/nuswapdir"); // the icon of the Swap button, halfway along the bar
+        bar = (NqOBJ *)NqObjectCreate(NqCLID_NURBSTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END);
+    }
     EXPECT_EQ(bar, nullptr);
-    for (size_t i = 0; i < before.size(); i++)
-        EXPECT_EQ(NqClassFind(kinds[i])->instances, before[i]) << "objects of class " << kinds[i] << " left";
+    EXPECT_EQ(live_counts(kinds), before) << "objects of these classes left: BUTTON MENU SEPARATOR PACKER ICON BAR";
 }
 
 TEST_F(NurbsBar, ARefreshOverCurvesWithDifferentValuesRecordsAndChangesNothing)
