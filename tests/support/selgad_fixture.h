@@ -29,88 +29,6 @@ namespace stest {
 
 using namespace ltest;
 
-class SelGadTest : public LayerTest {
-  protected:
-    NqOBJ *recorder = nullptr, *curlayer = nullptr, *prims = nullptr, *win = nullptr, *selgad = nullptr;
-
-    void SetUp() override
-    {
-        LayerTest::SetUp();
-        ASSERT_TRUE(NqRegisterCodeClasses(app));
-        ASSERT_TRUE(NqRegisterIaClasses(app));
-        recorder = (NqOBJ *)NqObjectCreate(NqCLID_MACCL, NqTAG_END);
-        ASSERT_NE(recorder, nullptr);
-        NqAppSetMacros(app, recorder);
-        ASSERT_TRUE(NqRegisterPrimToolGadgetClass(app));
-        win = window(240, 40);
-        new_scene();
-    }
-    void TearDown() override
-    {
-        for (NqOBJ *o : {selgad, prims, curlayer, win})
-            if (o) NqObjectDelete(o);
-        NqAppSetMacros(app, NULL); // the application's reference was the recorder's last
-        LayerTest::TearDown();
-    }
-
-    // A fresh scene (layer and primitive layer) for the recorder and the selection gadget.
-    void new_scene()
-    {
-        for (NqOBJ *o : {selgad, prims, curlayer})
-            if (o) NqObjectDelete(o);
-        curlayer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqTAG_END);
-        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
-        selgad = (NqOBJ *)NqObjectCreate(NqCLID_IASELECTGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims,
-                                         NqPTGA_Layer, curlayer, NqTAG_END);
-        ASSERT_TRUE(curlayer && prims && selgad);
-        NqMacroRecorderSetScene(recorder, curlayer, prims);
-    }
-
-    // A new object of `clid` in the primitive layer, selected.
-    NqOBJ *add_prim(NqCLID clid)
-    {
-        NqOBJ *o = (NqOBJ *)NqObjectCreate(clid, NqTAG_END);
-        NqSendMsgA(prims, NqOLAYM_INSERT, o);
-        NqSendMsgA(prims, NqOLAYM_SELECTOBJ, o);
-        return o;
-    }
-
-    static NqINT layer_int_of(NqOBJ *o, NqINT tag)
-    {
-        NqINT v = -1;
-        NqGetAttrs(o, tag, &v, NqTAG_END);
-        return v;
-    }
-
-    static bool has_error(const std::string &needle)
-    {
-        for (const std::string &e : errors())
-            if (e.find(needle) != std::string::npos) return true;
-        return false;
-    }
-
-    static NqPRIMTOOLDATA *bar_data(NqOBJ *bar)
-    {
-        return (NqPRIMTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_PRIMTOOLGADGET), bar);
-    }
-
-    // What the recorder was sent, as (method, name of the extension method or "#<method id>").
-    std::vector<std::pair<int, std::string>> recorded() const
-    {
-        std::vector<std::pair<int, std::string>> out;
-        for (int i = 0; i < NqMacroRecorderCount(recorder); i++) {
-            const NqMACRORECORD *r = NqMacroRecorderAt(recorder, i);
-            std::string what;
-            for (int t = 0; t < r->tagcount; t++) {
-                if (r->tags[t].ident == NqMCT_ExecEMth) what = (const char *)r->tags[t].value;
-                if (r->tags[t].ident == NqMCT_ExecMth) what = "#" + std::to_string(NqWordToInt(r->tags[t].value));
-            }
-            out.push_back({r->method, what});
-        }
-        return out;
-    }
-};
-
 // The three events a bar's click records: lock, the extension method `emth`, release.
 inline std::vector<std::pair<int, std::string>> three(const char *emth)
 {
@@ -188,6 +106,105 @@ inline std::vector<int> made_counts()
 {
     return live_counts({NqCLID_BUTTON, NqCLID_ICON, NqCLID_CYCLE, NqCLID_TEXT, NqCLID_SEPARATORGADGET, NqCLID_PACKER});
 }
+
+class SelGadTest : public LayerTest {
+  protected:
+    NqOBJ *recorder = nullptr, *curlayer = nullptr, *prims = nullptr, *win = nullptr, *selgad = nullptr;
+
+    void SetUp() override
+    {
+        LayerTest::SetUp();
+        ASSERT_TRUE(NqRegisterCodeClasses(app));
+        ASSERT_TRUE(NqRegisterIaClasses(app));
+        recorder = (NqOBJ *)NqObjectCreate(NqCLID_MACCL, NqTAG_END);
+        ASSERT_NE(recorder, nullptr);
+        NqAppSetMacros(app, recorder);
+        ASSERT_TRUE(NqRegisterPrimToolGadgetClass(app));
+        win = window(240, 40);
+        new_scene();
+    }
+    void TearDown() override
+    {
+        for (NqOBJ *o : {selgad, prims, curlayer, win})
+            if (o) NqObjectDelete(o);
+        NqAppSetMacros(app, NULL); // the application's reference was the recorder's last
+        LayerTest::TearDown();
+    }
+
+    // A fresh scene (layer and primitive layer) for the recorder and the selection gadget.
+    void new_scene()
+    {
+        for (NqOBJ *o : {selgad, prims, curlayer})
+            if (o) NqObjectDelete(o);
+        curlayer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqTAG_END);
+        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+        selgad = (NqOBJ *)NqObjectCreate(NqCLID_IASELECTGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims,
+                                         NqPTGA_Layer, curlayer, NqTAG_END);
+        ASSERT_TRUE(curlayer && prims && selgad);
+        NqMacroRecorderSetScene(recorder, curlayer, prims);
+    }
+
+    // A new object of `clid` in the primitive layer, selected.
+    NqOBJ *add_prim(NqCLID clid)
+    {
+        NqOBJ *o = (NqOBJ *)NqObjectCreate(clid, NqTAG_END);
+        NqSendMsgA(prims, NqOLAYM_INSERT, o);
+        NqSendMsgA(prims, NqOLAYM_SELECTOBJ, o);
+        return o;
+    }
+
+    static NqINT layer_int_of(NqOBJ *o, NqINT tag)
+    {
+        NqINT v = -1;
+        NqGetAttrs(o, tag, &v, NqTAG_END);
+        return v;
+    }
+
+    static bool has_error(const std::string &needle)
+    {
+        for (const std::string &e : errors())
+            if (e.find(needle) != std::string::npos) return true;
+        return false;
+    }
+
+    static NqPRIMTOOLDATA *bar_data(NqOBJ *bar)
+    {
+        return (NqPRIMTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_PRIMTOOLGADGET), bar);
+    }
+
+    // A bar of `bar` on the window and the primitive layer is not made while objects of `refused`
+    // cannot be: nothing it made is left; once they can, the bar is made.
+    void expect_refused_creation_leaves_nothing(NqCLID bar, NqCLID refused)
+    {
+        const std::vector<int> before = made_counts();
+        {
+            RefusedClass refusal(refused);
+            errors().clear();
+            EXPECT_EQ(NqObjectCreate(bar, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END), nullptr);
+        }
+        EXPECT_EQ(made_counts(), before);
+        EXPECT_EQ(instances(bar), 0);
+        NqOBJ *b = (NqOBJ *)NqObjectCreate(bar, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END);
+        EXPECT_NE(b, nullptr);
+        NqObjectDelete(b);
+    }
+
+    // What the recorder was sent, as (method, name of the extension method or "#<method id>").
+    std::vector<std::pair<int, std::string>> recorded() const
+    {
+        std::vector<std::pair<int, std::string>> out;
+        for (int i = 0; i < NqMacroRecorderCount(recorder); i++) {
+            const NqMACRORECORD *r = NqMacroRecorderAt(recorder, i);
+            std::string what;
+            for (int t = 0; t < r->tagcount; t++) {
+                if (r->tags[t].ident == NqMCT_ExecEMth) what = (const char *)r->tags[t].value;
+                if (r->tags[t].ident == NqMCT_ExecMth) what = "#" + std::to_string(NqWordToInt(r->tags[t].value));
+            }
+            out.push_back({r->method, what});
+        }
+        return out;
+    }
+};
 
 } // namespace stest
 

@@ -274,17 +274,5 @@ TEST_F(GroupBarTest, NeedsUpdateAnswersForTheCountsAndTheReferenceChanges)
 
 TEST_F(GroupBarTest, ACreationThatFailsDeletesWhatItMade)
 {
-    const std::vector<int> before = made_counts();
-    {
-        RefusedClass refused(NqCLID_TEXT); // the bar's last widget
-        errors().clear();
-        EXPECT_EQ(NqObjectCreate(NqCLID_GROUPTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END),
-                  nullptr);
-    }
-    EXPECT_EQ(made_counts(), before);
-    EXPECT_EQ(instances(NqCLID_GROUPTOOLGADGET), 0);
-    // The same bar is made when the widget can be.
-    NqOBJ *b = (NqOBJ *)NqObjectCreate(NqCLID_GROUPTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END);
-    EXPECT_NE(b, nullptr);
-    NqObjectDelete(b);
+    expect_refused_creation_leaves_nothing(NqCLID_GROUPTOOLGADGET, NqCLID_TEXT); // the bar's last widget
 }

@@ -390,19 +390,7 @@ TEST_F(TrisetBarTest, TheMenuToolRunsTheOperationThroughTheRecorder)
 
 TEST_F(TrisetBarTest, ACreationThatFailsDeletesWhatItMade)
 {
-    const std::vector<int> before = made_counts();
-    {
-        RefusedClass refused(NqCLID_CYCLE); // the bar's last widget
-        errors().clear();
-        EXPECT_EQ(NqObjectCreate(NqCLID_TRISETTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END),
-                  nullptr);
-    }
-    EXPECT_EQ(made_counts(), before);
-    EXPECT_EQ(instances(NqCLID_TRISETTOOLGADGET), 0);
-    // The same bar is made when the widget can be.
-    NqOBJ *b = (NqOBJ *)NqObjectCreate(NqCLID_TRISETTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END);
-    EXPECT_NE(b, nullptr);
-    NqObjectDelete(b);
+    expect_refused_creation_leaves_nothing(NqCLID_TRISETTOOLGADGET, NqCLID_CYCLE); // the bar's last widget
 }
 
 TEST_F(TrisetBarTest, EachApplicationInOneProcessHasOnlyItsOwnBindings)
