@@ -128,34 +128,7 @@ void *query_enabled(NqINT query_id, NqLIST *list)
 void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
 {
     NqPOLYGONTOOLDATA *d = data_of(cl, obj);
-    std::vector<NqTAG> passed;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqPTGA_Layer:
-        case NqPTGA_PrimLayer:
-            (t->ident == NqPTGA_Layer ? d->layer : d->prims) = (NqOBJ *)t->value;
-            if (!creation) passed.push_back(*t);
-            break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) break;
-            d->window = (NqOBJ *)t->value;
-            if (creation) break;
-            for (NqOBJ *g : {d->gad_emode, d->gad_addpoint})
-                if (g) set_one(g, NqWGA_Parent, t->value);
-            passed.push_back(*t);
-            break;
-        case NqGA_Disabled:
-        case NqGA_Conflict:
-            if (d->gad_addpoint) set_one(d->gad_addpoint, t->ident, t->value);
-            if (!creation) passed.push_back(*t);
-            break;
-        case NqGA_Text: break;
-        default:
-            if (!creation) passed.push_back(*t);
-        }
-    }
-    return s3util::super_set(cl, obj, passed);
+    return s3util::set_bar_attrs(cl, obj, tags, creation, d, {d->gad_emode, d->gad_addpoint}, {d->gad_addpoint});
 }
 
 void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)

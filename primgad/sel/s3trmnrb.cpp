@@ -133,35 +133,9 @@ void *send_query(int method, NqINT count, NqLIST *nodes)
 void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
 {
     NqTRIMNURBSTOOLDATA *d = data_of(cl, obj);
-    std::vector<NqTAG> passed;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqPTGA_Layer:
-        case NqPTGA_PrimLayer:
-            (t->ident == NqPTGA_Layer ? d->layer : d->prims) = (NqOBJ *)t->value;
-            if (!creation) passed.push_back(*t);
-            break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) break;
-            d->window = (NqOBJ *)t->value;
-            if (creation) break;
-            for (const Mapped &m : buttons_of(d))
-                if (m.button) set_one(m.button, NqWGA_Parent, t->value);
-            passed.push_back(*t);
-            break;
-        case NqGA_Disabled:
-        case NqGA_Conflict:
-            for (const Mapped &m : buttons_of(d))
-                if (m.button) set_one(m.button, t->ident, t->value);
-            if (!creation) passed.push_back(*t);
-            break;
-        case NqGA_Text: break;
-        default:
-            if (!creation) passed.push_back(*t);
-        }
-    }
-    return s3util::super_set(cl, obj, passed);
+    std::vector<NqOBJ *> buttons;
+    for (const Mapped &m : buttons_of(d)) buttons.push_back(m.button);
+    return s3util::set_bar_attrs(cl, obj, tags, creation, d, buttons, buttons);
 }
 
 void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)

@@ -7,6 +7,7 @@
 
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
+#include "oops/nqgadget.h"
 #include "oops/nqwidget.h"
 #include "selgad/s3primgd.h"
 
@@ -67,6 +68,45 @@ inline void *super_set(NqCLASS *cl, NqOBJ *obj, std::vector<NqTAG> &passed)
     if (passed.empty()) return NULL;
     passed.push_back({NqTAG_END, NULL});
     return NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, passed.data());
+}
+
+// The SET of a bar `d` whose own widgets follow it: it keeps the layer, primitive layer and
+// parent window it is given, hands a new parent to the widgets `parented` and the disabled and
+// conflict state to the widgets `stated` (NULL entries are skipped), and after creation passes
+// the tags on to the superclass (a parent only when it changed).
+template <typename Data>
+void *set_bar_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation, Data *d, const std::vector<NqOBJ *> &parented,
+                    const std::vector<NqOBJ *> &stated)
+{
+    std::vector<NqTAG> passed;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqPTGA_Layer:
+        case NqPTGA_PrimLayer:
+            (t->ident == NqPTGA_Layer ? d->layer : d->prims) = (NqOBJ *)t->value;
+            if (!creation) passed.push_back(*t);
+            break;
+        case NqWGA_Parent:
+            if ((NqOBJ *)t->value == d->window) break;
+            d->window = (NqOBJ *)t->value;
+            if (creation) break;
+            for (NqOBJ *g : parented)
+                if (g) set_one(g, NqWGA_Parent, t->value);
+            passed.push_back(*t);
+            break;
+        case NqGA_Disabled:
+        case NqGA_Conflict:
+            for (NqOBJ *g : stated)
+                if (g) set_one(g, t->ident, t->value);
+            if (!creation) passed.push_back(*t);
+            break;
+        case NqGA_Text: break;
+        default:
+            if (!creation) passed.push_back(*t);
+        }
+    }
+    return super_set(cl, obj, passed);
 }
 
 // Deletes the standard buttons and the separators the base bar made for `bar`, leaving their
