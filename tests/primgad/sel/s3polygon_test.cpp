@@ -90,6 +90,18 @@ TEST_F(PolygonBarTest, TheBarShowsEditModeDeleteAndAddPointAfterTheBaseToggles)
     EXPECT_EQ(got, prims);
 }
 
+TEST_F(PolygonBarTest, TheBarsDisabledAndConflictStateReachesItsAddPointButton)
+{
+    polygon(NqEDITMODE_OBJECT);
+    NqOBJ *bar = shown_bar();
+    NqOBJ *add = poly_data(bar)->gad_addpoint;
+    for (NqINT tag : {NqGA_Disabled, NqGA_Conflict})
+        for (NqINT value : {1, 0}) {
+            NqSetAttrs(bar, tag, W(value), NqTAG_END);
+            EXPECT_EQ(geti(add, tag), value) << tag;
+        }
+}
+
 TEST_F(PolygonBarTest, AnUpdateOverPolygonsInDifferentModesRecordsNothingAndChangesNothing)
 {
     NqOBJ *a = polygon(NqEDITMODE_OBJECT), *b = polygon(NqEDITMODE_POINTS);
