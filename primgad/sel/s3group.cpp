@@ -22,6 +22,7 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "s3util.h"
 
 // The layer method the difference sends: the method in p1 to the selected objects in pairs.
 #ifndef NqPLAYM_CALLSELECTEDINPAIRS
@@ -88,11 +89,7 @@ const char *grxor_xpm[] = {GROUP_ICON_ROWS("........oo....oo........")};
 const char *grselect_xpm[] = {GROUP_ICON_ROWS("......oooooooooooo......")};
 const char *grunselect_xpm[] = {GROUP_ICON_ROWS("......o..........o......")};
 
-// What NqICONA_Data receives: the icon's name and its picture.
-struct IconData {
-    const char *name;
-    const char **xpm;
-};
+using s3util::IconData;
 
 const IconData grinvert_bits = {"nqselgad/grinvert", grinvert_xpm};
 const IconData grxor_bits = {"nqselgad/grxor", grxor_xpm};
@@ -118,17 +115,9 @@ std::vector<Mapped> buttons_of(const NqGROUPTOOLDATA *d)
     return out;
 }
 
-void *set_one(NqOBJ *obj, NqINT tag, void *value)
-{
-    NqTAG one[2] = {{tag, value}, {NqTAG_END, NULL}};
-    return NqSendMsgA3(obj, NqRM_SET, NULL, NULL, one);
-}
+using s3util::set_one;
 
-void *super_one(NqCLASS *cl, NqOBJ *obj, int method, NqINT tag, void *value)
-{
-    NqTAG one[2] = {{tag, value}, {NqTAG_END, NULL}};
-    return NqDoSuperA3(cl, obj, method, NULL, NULL, one);
-}
+using s3util::super_one;
 
 // ---- group select ----
 
@@ -290,25 +279,14 @@ void *fail_creation(NqOBJ *obj, NqGROUPTOOLDATA *d)
         if (*w) NqObjectDelete(*w);
         *w = nullptr;
     }
-    NqPRIMTOOLDATA *base = (NqPRIMTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_PRIMTOOLGADGET), obj);
-    for (NqOBJ **w : {&base->gad_delete, &base->gad_resethandles, &base->gad_invert, &base->gad_rtinvisible,
-                      &base->gad_wfinvisible}) {
-        if (*w) NqObjectDelete(*w);
-        *w = nullptr;
-    }
-    for (int i = 0; i < base->sepcount; i++) NqObjectDelete(base->gad_separators[i]);
-    base->sepcount = 0;
+    s3util::delete_base_widgets(obj);
     NqObjectDelete(obj);
     return NULL;
 }
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqTAG up[] = {{NqPTGA_ShowResetHandles, NqIntToWord(0)},
-                  {NqPTGA_ShowRTInvisible, NqIntToWord(1)},
-                  {NqPTGA_ShowWfInvisible, NqIntToWord(1)},
-                  {NqTAG_MORE, tags}};
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, up);
+    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
     if (!o) return NULL;
     NqGROUPTOOLDATA *d = data_of(cl, o);
     NqTAG *t;
@@ -423,9 +401,7 @@ void *drag(int method)
 
 void destroy(NqOBJ *obj, NqGROUPTOOLDATA *d)
 {
-    for (const Mapped &m : buttons_of(d))
-        NqSendMsg(m.button, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(m.method),
-                  NqTAG_END);
+    for (const Mapped &m : buttons_of(d)) s3util::unmap(obj, m.button, m.method);
 }
 
 } // namespace

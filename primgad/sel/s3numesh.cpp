@@ -31,6 +31,7 @@
 #include "oops/nqwidget.h"
 #include "s3numeshops.h"
 #include "selgad/s3nurbs.h"
+#include "s3util.h"
 
 namespace {
 
@@ -155,10 +156,7 @@ NqAPP *library_app = nullptr;
         mark, mark, mark, mark, mark, mark, mark, mark, mark, mark, "#......................#",                        \
         "#......................#", "#......................#", "#......................#", "########################"
 
-struct IconData {
-    const char *name;
-    const char **xpm;
-};
+using s3util::IconData;
 
 #define DEFINE_ICON(id, mark)                                                                                          \
     const char *id##_xpm[] = {NUMESH_ICON(mark)};                                                                      \
@@ -336,11 +334,7 @@ NqNUMESHTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqNUMESHTOOLDATA *)
 
 char *text_of(int entry) { return NqClassRegText(&numesh_reg, entry); }
 
-void *super_one(NqCLASS *cl, NqOBJ *obj, int method, NqINT tag, void *value)
-{
-    NqTAG one[2] = {{tag, value}, {NqTAG_END, NULL}};
-    return NqDoSuperA3(cl, obj, method, NULL, NULL, one);
-}
+using s3util::super_one;
 
 void set_help(NqOBJ *widget, const char *help)
 {
@@ -366,32 +360,20 @@ void *fail_creation(NqOBJ *obj, NqNUMESHTOOLDATA *d)
     for (const Mapped &m : unmap_order) {
         NqOBJ *&widget = d->*m.field;
         if (!widget) continue;
-        NqSendMsg(widget, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(m.method), NqTAG_END);
+        s3util::unmap(obj, widget, m.method);
         NqObjectDelete(widget);
         widget = nullptr;
     }
     if (d->gad_separator) NqObjectDelete(d->gad_separator);
     d->gad_separator = nullptr;
-    NqPRIMTOOLDATA *base = (NqPRIMTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_PRIMTOOLGADGET), obj);
-    for (NqOBJ **button : {&base->gad_delete, &base->gad_resethandles, &base->gad_invert, &base->gad_rtinvisible,
-                           &base->gad_wfinvisible}) {
-        if (*button) NqObjectDelete(*button);
-        *button = nullptr;
-    }
-    for (int i = 0; i < base->sepcount; i++) NqObjectDelete(base->gad_separators[i]);
-    base->sepcount = 0;
+    s3util::delete_base_widgets(obj);
     NqObjectDelete(obj);
     return NULL;
 }
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqTAG up[] = {{NqPTGA_ShowResetHandles, NqIntToWord(0)},
-                  {NqPTGA_ShowRTInvisible, NqIntToWord(1)},
-                  {NqPTGA_ShowWfInvisible, NqIntToWord(1)},
-                  {NqTAG_MORE, tags},
-                  {NqTAG_END, NULL}};
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, up);
+    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
     if (!o) return NULL;
     NqNUMESHTOOLDATA *d = data_of(cl, o);
     NqTAG *t;
@@ -476,20 +458,16 @@ void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
 void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     NqNUMESHTOOLDATA *d = data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqPTGA_PrimLayer && t->value) {
+    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
+        if (!t->value) return false;
+        if (t->ident == NqPTGA_PrimLayer)
             *(NqOBJ **)t->value = d->prims;
-            result = t;
-        } else if (t->ident == NqPTGA_ShowEdit && t->value) {
+        else if (t->ident == NqPTGA_ShowEdit)
             *(NqINT *)t->value = 0;
-            result = t;
-        } else if (super_one(cl, obj, NqRM_GET, t->ident, t->value)) {
-            result = t;
-        }
-    }
-    return result;
+        else
+            return false;
+        return true;
+    });
 }
 
 // ---- update ----
@@ -768,9 +746,7 @@ void *drag(int method)
 void destroy(NqOBJ *obj, NqNUMESHTOOLDATA *d)
 {
     for (const Mapped &m : unmap_order)
-        if (d->*m.field)
-            NqSendMsg(d->*m.field, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(m.method),
-                      NqTAG_END);
+        if (d->*m.field) s3util::unmap(obj, d->*m.field, m.method);
 }
 
 // ---- registration ----

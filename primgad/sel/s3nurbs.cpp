@@ -25,6 +25,7 @@
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 #include "s3nurbsops.h"
+#include "s3util.h"
 
 namespace {
 
@@ -301,11 +302,6 @@ bool is_menu_item(int method)
 
 NqNURBSTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqNURBSTOOLDATA *)NqCL_IADDR(cl, obj); }
 
-NqPRIMTOOLDATA *base_data_of(NqOBJ *obj)
-{
-    return (NqPRIMTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_PRIMTOOLGADGET), obj);
-}
-
 // The buttons of the bar that exist, with the method each is mapped to.
 std::vector<std::pair<NqOBJ *, int>> made_buttons(NqNURBSTOOLDATA *d)
 {
@@ -315,11 +311,7 @@ std::vector<std::pair<NqOBJ *, int>> made_buttons(NqNURBSTOOLDATA *d)
     return out;
 }
 
-void set_one(NqOBJ *obj, NqINT tag, void *value)
-{
-    NqTAG one[2] = {{tag, value}, {NqTAG_END, NULL}};
-    NqSendMsgA3(obj, NqRM_SET, NULL, NULL, one);
-}
+using s3util::set_one;
 
 void *super_one(NqCLASS *cl, NqOBJ *obj, NqTAG *t)
 {
@@ -435,18 +427,11 @@ void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
 void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     NqNURBSTOOLDATA *d = data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqPTGA_PrimLayer) {
-            if (t->value) *(NqOBJ **)t->value = d->prims;
-            result = t;
-            continue;
-        }
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, one)) result = t;
-    }
-    return result;
+    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
+        if (t->ident != NqPTGA_PrimLayer) return false;
+        if (t->value) *(NqOBJ **)t->value = d->prims;
+        return true;
+    });
 }
 
 // ---- create, update, delete ----
@@ -454,9 +439,7 @@ void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 // Unmaps the buttons (they outlive the bar in the window; each holds its own pop-up menu).
 void destroy(NqOBJ *obj, NqNURBSTOOLDATA *d)
 {
-    for (const auto &b : made_buttons(d))
-        NqSendMsg(b.first, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(b.second),
-                  NqTAG_END);
+    for (const auto &b : made_buttons(d)) s3util::unmap(obj, b.first, b.second);
 }
 
 // A creation that fails deletes the buttons and separators made so far and the bar itself.
@@ -468,28 +451,14 @@ void *fail_creation(NqOBJ *obj, NqNURBSTOOLDATA *d)
             NqObjectDelete(d->*b.slot);
             d->*b.slot = nullptr;
         }
-    NqPRIMTOOLDATA *base = base_data_of(obj);
-    for (NqOBJ **slot : {&base->gad_delete, &base->gad_invert, &base->gad_resethandles, &base->gad_rtinvisible,
-                         &base->gad_wfinvisible})
-        if (*slot) {
-            NqObjectDelete(*slot);
-            *slot = nullptr;
-        }
-    for (int i = 0; i < base->sepcount; i++) NqObjectDelete(base->gad_separators[i]);
-    base->sepcount = 0;
+    s3util::delete_base_widgets(obj);
     NqObjectDelete(obj); // the base releases its packer
     return NULL;
 }
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqTAG mine[] = {{NqPTGA_ShowResetHandles, NqIntToWord(0)},
-                    {NqPTGA_ShowRTInvisible, NqIntToWord(1)},
-                    {NqPTGA_ShowWfInvisible, NqIntToWord(1)},
-                    {NqTAG_MORE, tags},
-                    {NqTAG_END, NULL}};
-    if (!tags) mine[3].ident = NqTAG_END;
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, mine);
+    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
     if (!o) return NULL;
     NqNURBSTOOLDATA *d = data_of(cl, o);
     NqTAG *t;

@@ -167,16 +167,26 @@ NqINT int_of(NqOBJ *o, NqINT tag)
 
 // ---- extension methods of the primitive layer ----
 
+// Sends `method` with p2 and p3 to each selected object.
+template <NqINT method, intptr_t p2, intptr_t p3>
+void *perform_on_selected(NqOBJ *layer, void *, void *, void *)
+{
+    perform_a2(layer, method, p2, p3);
+    return layer;
+}
+
+// Opens (0) or closes (1) every selected curve.
+template <intptr_t closed>
+void *set_closed(NqOBJ *layer, void *, void *, void *)
+{
+    NqSendMsgA3(layer, NqOLAYM_SETONSELECTEDA, NqIntToWord(NqNUA_Closed), NULL, NqIntToWord(closed));
+    return layer;
+}
+
 void *nurbs_concatenate(NqOBJ *layer, void *, void *, void *)
 {
     NqSendMsgA3(layer, NqPLAYM_CONCATENATE, NqIntToWord(NqNUM_CONCATENATE), NqIntToWord(1), NULL);
     changed(layer, NqOLAYM_INSERT);
-    return layer;
-}
-
-void *nurbs_simplify(NqOBJ *layer, void *, void *, void *)
-{
-    perform_a2(layer, NqNUM_SIMPLIFY, 0, -1);
     return layer;
 }
 
@@ -190,18 +200,6 @@ void *nurbs_measure(NqOBJ *layer, void *, void *, void *)
     NqOBJ *progress = NULL;
     NqGetAttrs(layer, NqOLAYA_ProgressIndicator, &progress, NqTAG_END);
     if (progress) NqSendMsgA3(progress, NqPROGREM_SHOWTEXT, NqIntToWord(1), NULL, text);
-    return layer;
-}
-
-void *nurbs_distribute(NqOBJ *layer, void *, void *, void *)
-{
-    perform_a2(layer, NqNUM_DISTRIBUTEEVENLY, 0, 0);
-    return layer;
-}
-
-void *nurbs_open(NqOBJ *layer, void *, void *, void *)
-{
-    NqSendMsgA3(layer, NqOLAYM_SETONSELECTEDA, NqIntToWord(NqNUA_Closed), NULL, NqIntToWord(0));
     return layer;
 }
 
@@ -222,18 +220,6 @@ void *nurbs_toggle_close(NqOBJ *layer, void *, void *, void *)
             NqSetAttrs(o, NqNUA_Closed, NqIntToWord(int_of(o, NqNUA_Closed) ? 0 : 1), NqTAG_END);
         changed(layer, NqNUA_Closed);
     }
-    return layer;
-}
-
-void *nurbs_close(NqOBJ *layer, void *, void *, void *)
-{
-    NqSendMsgA3(layer, NqOLAYM_SETONSELECTEDA, NqIntToWord(NqNUA_Closed), NULL, NqIntToWord(1));
-    return layer;
-}
-
-void *nurbs_to_bezier(NqOBJ *layer, void *, void *, void *)
-{
-    perform_a2(layer, NqNUM_TOBEZIER, 0, 0);
     return layer;
 }
 
@@ -261,30 +247,6 @@ void *nurbs_trim_parent_mesh(NqOBJ *layer, void *, void *, void *)
         }
         changed(layer, NqOLAYM_INSERT);
     }
-    return layer;
-}
-
-void *nurbs_elevate_degree(NqOBJ *layer, void *, void *, void *)
-{
-    perform_a2(layer, NqNUM_ELEVATEDEGREE, 0, 0);
-    return layer;
-}
-
-void *nurbs_increase_order(NqOBJ *layer, void *, void *, void *)
-{
-    perform_a2(layer, NqNUM_CHANGEORDER, 0, 1);
-    return layer;
-}
-
-void *nurbs_reduce_degree(NqOBJ *layer, void *, void *, void *)
-{
-    perform_a2(layer, NqNUM_CHANGEORDER, 0, -1);
-    return layer;
-}
-
-void *nurbs_swap_direction(NqOBJ *layer, void *, void *, void *)
-{
-    perform_a2(layer, NqNUM_SWAPDIRECTION, 0, 0);
     return layer;
 }
 
@@ -351,12 +313,12 @@ const Tool tools[] = {
      NqNTGCA_QueryConcatenateId},
     {T_SHARPEN, "NqNurbsSharpen", start_interactor<NqCLID_IANURBSSHARP>, LAYER, NqCLID_NURBSTOOLGADGET,
      NqNTGCM_QUERYSHARPEN, NqNTGCA_QuerySharpenId},
-    {T_SIMPLIFY, "NqNurbsSimplify", nurbs_simplify, PRIMS, NqCLID_NURBSTOOLGADGET, NqPTGCM_QUERYINVERT,
-     NqNTGCA_QueryInvertId},
+    {T_SIMPLIFY, "NqNurbsSimplify", perform_on_selected<NqNUM_SIMPLIFY, 0, -1>, PRIMS, NqCLID_NURBSTOOLGADGET,
+     NqPTGCM_QUERYINVERT, NqNTGCA_QueryInvertId},
     {T_MEASURE, "NqNurbsMeasure", nurbs_measure, PRIMS, NqCLID_NURBSTOOLGADGET, NqNTGCM_QUERYMEASURE,
      NqNTGCA_QueryMeasureId},
-    {T_DISTRIBUTE, "NqNurbsDistribute", nurbs_distribute, PRIMS, NqCLID_NURBSTOOLGADGET, NqNTGCM_QUERYDISTRIBUTE,
-     NqNTGCA_QueryDistributeId},
+    {T_DISTRIBUTE, "NqNurbsDistribute", perform_on_selected<NqNUM_DISTRIBUTEEVENLY, 0, 0>, PRIMS,
+     NqCLID_NURBSTOOLGADGET, NqNTGCM_QUERYDISTRIBUTE, NqNTGCA_QueryDistributeId},
     {T_BREAK, "NqNurbsBreak", start_interactor<NqCLID_IANURBSBREAK>, LAYER, NqCLID_NURBSTOOLGADGET, NqNTGCM_QUERYBREAK,
      NqNTGCA_QueryBreakId},
     {T_PARALLEL, "NqNurbsParallel", start_interactor<NqCLID_IAPARALLELCURVE>, LAYER, NqCLID_NURBSTOOLGADGET,
@@ -367,27 +329,27 @@ const Tool tools[] = {
      NqNTGCM_QUERYADDPOINT, NqNTGCA_QueryAddPointId},
     {T_SETSTART, "NqNurbsSetStart", start_interactor<NqCLID_IANURBSSETSTART>, LAYER, NqCLID_NURBSTOOLGADGET,
      NqNTGCM_QUERYSETSTART, NqNTGCA_QuerySetStartId},
-    {T_OPEN, "NqNurbsOpen", nurbs_open, PRIMS, NqCLID_NURBSTOOLGADGET, NqNTGCM_QUERYISSELECTED, NqNTGCA_QueryOpenId},
+    {T_OPEN, "NqNurbsOpen", set_closed<0>, PRIMS, NqCLID_NURBSTOOLGADGET, NqNTGCM_QUERYISSELECTED, NqNTGCA_QueryOpenId},
     {T_OPENEXACT, "NqNurbsOpenExact", nurbs_open_exact, PRIMS, NqCLID_NURBSTOOLGADGET, NqNTGCM_QUERYISSELECTED,
      NqNTGCA_QueryOpenId},
     {T_OPENCLOSE, "NqNurbsToggleClose", nurbs_toggle_close, PRIMS, NqCLID_NURBSTOOLGADGET, NqNTGCM_QUERYISSELECTED,
      NqNTGCA_QueryOpenId},
-    {T_CLOSE, "NqNurbsClose", nurbs_close, PRIMS, NqCLID_NURBSTOOLGADGET, NqNTGCM_QUERYISSELECTED,
+    {T_CLOSE, "NqNurbsClose", set_closed<1>, PRIMS, NqCLID_NURBSTOOLGADGET, NqNTGCM_QUERYISSELECTED,
      NqNTGCA_QueryCloseId},
-    {T_BEZIER, "NqNurbsConvertToBezier", nurbs_to_bezier, PRIMS, NqCLID_NURBSTOOLGADGET, NqNTGCM_QUERYISSELECTED,
-     NqNTGCA_QueryToBezierId},
+    {T_BEZIER, "NqNurbsConvertToBezier", perform_on_selected<NqNUM_TOBEZIER, 0, 0>, PRIMS, NqCLID_NURBSTOOLGADGET,
+     NqNTGCM_QUERYISSELECTED, NqNTGCA_QueryToBezierId},
     {T_INVERT, "NqNurbsInvert", nurbs_invert, PRIMS, NqCLID_NURBSTOOLGADGET, NqNTGCM_QUERYISSELECTED,
      NqNTGCA_QueryInvertId},
     {T_TRIM, "NqNurbsTrimParentMesh", nurbs_trim_parent_mesh, PRIMS, NqCLID_NURBSTOOLGADGET, NqNTGCM_QUERYMAPTOUV,
      NqNTGCA_QueryMapToUVId},
-    {T_ELEVATE, "NqNurbsElevateDegree", nurbs_elevate_degree, PRIMS, NqCLID_NURBSTOOLGADGET, NqNTGCM_QUERYELEVATEDEGREE,
-     NqNTGCA_QueryElevateDegreeId},
-    {T_INCREASEORDER, "NqNurbsIncreaseOrder", nurbs_increase_order, PRIMS, NqCLID_NURBSTOOLGADGET,
+    {T_ELEVATE, "NqNurbsElevateDegree", perform_on_selected<NqNUM_ELEVATEDEGREE, 0, 0>, PRIMS, NqCLID_NURBSTOOLGADGET,
      NqNTGCM_QUERYELEVATEDEGREE, NqNTGCA_QueryElevateDegreeId},
-    {T_REDUCE, "NqNurbsReduceDegree", nurbs_reduce_degree, PRIMS, NqCLID_NURBSTOOLGADGET, NqNTGCM_QUERYREDUCEDEGREE,
-     NqNTGCA_QueryReduceDegreeId},
-    {T_SWAP, "NqNurbsSwapDirection", nurbs_swap_direction, PRIMS, NqCLID_NURBSTOOLGADGET, NqNTGCM_QUERYSWAPDIRECTION,
-     NqNTGCA_QuerySwapDirectionId},
+    {T_INCREASEORDER, "NqNurbsIncreaseOrder", perform_on_selected<NqNUM_CHANGEORDER, 0, 1>, PRIMS,
+     NqCLID_NURBSTOOLGADGET, NqNTGCM_QUERYELEVATEDEGREE, NqNTGCA_QueryElevateDegreeId},
+    {T_REDUCE, "NqNurbsReduceDegree", perform_on_selected<NqNUM_CHANGEORDER, 0, -1>, PRIMS, NqCLID_NURBSTOOLGADGET,
+     NqNTGCM_QUERYREDUCEDEGREE, NqNTGCA_QueryReduceDegreeId},
+    {T_SWAP, "NqNurbsSwapDirection", perform_on_selected<NqNUM_SWAPDIRECTION, 0, 0>, PRIMS, NqCLID_NURBSTOOLGADGET,
+     NqNTGCM_QUERYSWAPDIRECTION, NqNTGCA_QuerySwapDirectionId},
     {T_INVKIN, "NqNurbsInvKin", start_interactor<NqCLID_IAINVKINEM>, LAYER, NqCLID_NURBSTOOLGADGET, NqNTGCM_QUERYINVKIN,
      NqNTGCA_QueryInvKinId},
     {T_WEIGHT, "NqNurbsWeight", start_interactor<NqCLID_IAWEIGHTS>, LAYER, NqCLID_NURBSTOOLGADGET, NqNTGCM_QUERYWEIGHT,

@@ -18,6 +18,7 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "s3util.h"
 
 namespace {
 
@@ -78,22 +79,14 @@ const char *addpoint_xpm[] = {
     "########################",
 };
 
-// What NqICONA_Data receives: the icon's name and its picture.
-struct IconData {
-    const char *name;
-    const char **xpm;
-};
+using s3util::IconData;
 const IconData addpoint_icon = {"nqselgad/plgaddpoint", addpoint_xpm};
 
 NqPOLYGONTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqPOLYGONTOOLDATA *)NqCL_IADDR(cl, obj); }
 
 char *text(int n) { return NqClassRegText(&polygontool_reg, n); }
 
-void set_one(NqOBJ *obj, NqINT tag, void *value)
-{
-    NqTAG one[2] = {{tag, value}, {NqTAG_END, NULL}};
-    NqSendMsgA3(obj, NqRM_SET, NULL, NULL, one);
-}
+using s3util::set_one;
 
 void give_drag_source_and_help(NqOBJ *bar, NqOBJ *button, int method)
 {
@@ -101,10 +94,7 @@ void give_drag_source_and_help(NqOBJ *bar, NqOBJ *button, int method)
                NqIntToWord(method), NqWGA_HelpURL, HELP_URL, NqTAG_END);
 }
 
-void unmap(NqOBJ *bar, NqOBJ *gadget, int method)
-{
-    NqSendMsg(gadget, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, bar, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
-}
+using s3util::unmap;
 
 // ---- class methods ----
 
@@ -138,54 +128,18 @@ void *query_enabled(NqINT query_id, NqLIST *list)
 void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
 {
     NqPOLYGONTOOLDATA *d = data_of(cl, obj);
-    std::vector<NqTAG> passed;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqPTGA_Layer:
-        case NqPTGA_PrimLayer:
-            (t->ident == NqPTGA_Layer ? d->layer : d->prims) = (NqOBJ *)t->value;
-            if (!creation) passed.push_back(*t);
-            break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) break;
-            d->window = (NqOBJ *)t->value;
-            if (creation) break;
-            for (NqOBJ *g : {d->gad_emode, d->gad_addpoint})
-                if (g) set_one(g, NqWGA_Parent, t->value);
-            passed.push_back(*t);
-            break;
-        case NqGA_Disabled:
-        case NqGA_Conflict:
-            if (d->gad_addpoint) set_one(d->gad_addpoint, t->ident, t->value);
-            if (!creation) passed.push_back(*t);
-            break;
-        case NqGA_Text: break;
-        default:
-            if (!creation) passed.push_back(*t);
-        }
-    }
-    if (passed.empty()) return NULL;
-    passed.push_back({NqTAG_END, NULL});
-    return NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, passed.data());
+    return s3util::set_bar_attrs(cl, obj, tags, creation, d, {d->gad_emode, d->gad_addpoint}, {d->gad_addpoint});
 }
 
 void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     NqPOLYGONTOOLDATA *d = data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqPTGA_PrimLayer || t->ident == NqPTGA_ShowEdit) {
-            if (t->value && t->ident == NqPTGA_PrimLayer) *(NqOBJ **)t->value = d->prims;
-            if (t->value && t->ident == NqPTGA_ShowEdit) *(NqINT *)t->value = 0; // it has its own gadget
-            result = t;
-            continue;
-        }
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, one)) result = t;
-    }
-    return result;
+    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
+        if (t->ident != NqPTGA_PrimLayer && t->ident != NqPTGA_ShowEdit) return false;
+        if (t->value && t->ident == NqPTGA_PrimLayer) *(NqOBJ **)t->value = d->prims;
+        if (t->value && t->ident == NqPTGA_ShowEdit) *(NqINT *)t->value = 0; // it has its own gadget
+        return true;
+    });
 }
 
 void destroy(NqOBJ *obj, NqPOLYGONTOOLDATA *d)
@@ -198,50 +152,41 @@ void destroy(NqOBJ *obj, NqPOLYGONTOOLDATA *d)
 // What a failed creation made is deleted again, the base's buttons and separators and the
 // object included: they belong to the window, so only detaching the object would leave them
 // all behind.
-void *fail_creation(NqCLASS *cl, NqOBJ *obj, NqPOLYGONTOOLDATA *d)
+void *fail_creation(NqOBJ *obj, NqPOLYGONTOOLDATA *d)
 {
     NqOBJ *made[] = {d->gad_emode, d->gad_addpoint};
     destroy(obj, d);
     for (NqOBJ *g : made)
         if (g) NqObjectDelete(g);
-    NqPRIMTOOLDATA *base = (NqPRIMTOOLDATA *)NqCL_IADDR(cl->super, obj);
-    for (NqOBJ **g : {&base->gad_delete, &base->gad_resethandles, &base->gad_invert, &base->gad_rtinvisible,
-                      &base->gad_wfinvisible}) {
-        if (*g) NqObjectDelete(*g);
-        *g = nullptr;
-    }
-    for (int i = 0; i < base->sepcount; i++) NqObjectDelete(base->gad_separators[i]);
-    base->sepcount = 0;
+    s3util::delete_base_widgets(obj);
     NqObjectDelete(obj);
     return NULL;
 }
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = (NqOBJ *)NqInherit3(cl, obj, NqRM_CREATE, p1, p2, NqPTGA_ShowResetHandles, NqIntToWord(0),
-                                   NqPTGA_ShowRTInvisible, NqIntToWord(1), NqPTGA_ShowWfInvisible, NqIntToWord(1),
-                                   NqTAG_MORE, tags);
+    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
     if (!o) return NULL;
     NqPOLYGONTOOLDATA *d = data_of(cl, o);
     NqTAG *t;
     if ((t = NqTagFind(NqWGA_Parent, tags)) != NULL) d->window = (NqOBJ *)t->value;
     NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
-    if (!d->packer) return fail_creation(cl, o, d);
+    if (!d->packer) return fail_creation(o, d);
 
     d->gad_emode =
         (NqOBJ *)NqObjectCreate(NqCLID_EDITMODEGADGET, NqWGA_Parent, d->window, NqWGA_HelpURL, HELP_URL, NqTAG_END);
-    if (!d->gad_emode) return fail_creation(cl, o, d);
+    if (!d->gad_emode) return fail_creation(o, d);
     NqSendMsg(d->gad_emode, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(NqPOLYGONTGM_EDITMODE),
               NqTAG_END);
     NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->gad_emode, NqTAG_END);
 
     NqOBJ *del = (NqOBJ *)NqSendMsgA3(o, NqPTGM_MAKEDELETESELECTED, text(T_DELETE), NULL, text(T_DELETE_TIP));
-    if (!del) return fail_creation(cl, o, d);
+    if (!del) return fail_creation(o, d);
     give_drag_source_and_help(o, del, NqPTGM_DELETESELECTED);
 
     d->gad_addpoint = NqNewPrimgadButton(o, d->window, d->packer, (void *)&addpoint_icon, 24, 24, 8, text(T_ADDPOINT),
                                          text(T_ADDPOINT_TIP), NqPOLYGONTGM_ADDPOINT);
-    if (!d->gad_addpoint) return fail_creation(cl, o, d);
+    if (!d->gad_addpoint) return fail_creation(o, d);
     give_drag_source_and_help(o, d->gad_addpoint, NqPOLYGONTGM_ADDPOINT);
     set_attrs(cl, o, tags, true);
     return o;

@@ -27,6 +27,7 @@
 #include "oops/nqseparg.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "s3util.h"
 
 namespace {
 
@@ -78,11 +79,7 @@ const char *visible_xpm[] = {S3_ICON_ROWS("#.....############...#")};
 const char *delpoint_xpm[] = {S3_ICON_ROWS("#...##............##.#")};
 const char *invpoint_xpm[] = {S3_ICON_ROWS("#.##..##..##..##..##.#")};
 
-// What NqICONA_Data receives: the icon's name and its picture.
-struct IconData {
-    const char *name;
-    const char **xpm;
-};
+using s3util::IconData;
 
 const IconData reset_icon = {"nqselgad/resethandles", reset_xpm};
 const IconData rtinvisible_icon = {"nqselgad/rtinvisible", rtinvisible_xpm};
@@ -132,11 +129,7 @@ std::vector<Mapped> mapped_buttons(NqPRIMTOOLDATA *d)
     return out;
 }
 
-void *set_one(NqOBJ *obj, NqINT tag, void *value)
-{
-    NqTAG one[2] = {{tag, value}, {NqTAG_END, NULL}};
-    return NqSendMsgA3(obj, NqRM_SET, NULL, NULL, one);
-}
+using s3util::set_one;
 
 void *super_one(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *t)
 {
@@ -152,10 +145,7 @@ void give_drag_source_and_help(NqOBJ *bar, NqOBJ *button, int method, const char
                NqIntToWord(method), NqWGA_HelpURL, url, NqTAG_END);
 }
 
-void unmap(NqOBJ *bar, NqOBJ *button, int method)
-{
-    NqSendMsg(button, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, bar, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
-}
+using s3util::unmap;
 
 // The three events of an operation on the selected primitives, executed by the recorder.
 void run_on_prims(NqOBJ *prims, const char *extmethod)
@@ -499,6 +489,18 @@ void *prim_reset_handles(NqOBJ *layer, void *, void *, void *)
 }
 
 } // namespace
+
+void s3util::delete_base_widgets(NqOBJ *bar)
+{
+    NqPRIMTOOLDATA *base = (NqPRIMTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_PRIMTOOLGADGET), bar);
+    for (NqOBJ **button : {&base->gad_delete, &base->gad_resethandles, &base->gad_invert, &base->gad_rtinvisible,
+                           &base->gad_wfinvisible}) {
+        if (*button) NqObjectDelete(*button);
+        *button = nullptr;
+    }
+    for (int i = 0; i < base->sepcount; i++) NqObjectDelete(base->gad_separators[i]);
+    base->sepcount = 0;
+}
 
 static void *primtool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

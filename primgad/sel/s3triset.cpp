@@ -28,6 +28,7 @@
 #include "oops/nqwidget.h"
 
 #include "nqgad/nqvalgad.h"
+#include "s3util.h"
 
 // Layer methods the resolution change sends.
 #ifndef NqPLAYM_EDITOBJECTS
@@ -127,11 +128,7 @@ const char *trisangle_xpm[] = {TRIS_ICON_ROWS(".......#o.....o#........")};
 const char *trisflip_xpm[] = {TRIS_ICON_ROWS(".......#...o...#........")};
 const char *trismerge_xpm[] = {TRIS_ICON_ROWS(".......#..o.o..#........")};
 
-// What NqICONA_Data receives: the icon's name and its picture.
-struct IconData {
-    const char *name;
-    const char **xpm;
-};
+using s3util::IconData;
 
 const IconData trisaddface_bits = {"nqselgad/trisaddface", trisaddface_xpm};
 const IconData trisdele_bits = {"nqselgad/trisdele", trisdele_xpm};
@@ -161,17 +158,9 @@ std::vector<Mapped> widgets_of(const NqTRISETTOOLDATA *d)
     return out;
 }
 
-void *set_one(NqOBJ *obj, NqINT tag, void *value)
-{
-    NqTAG one[2] = {{tag, value}, {NqTAG_END, NULL}};
-    return NqSendMsgA3(obj, NqRM_SET, NULL, NULL, one);
-}
+using s3util::set_one;
 
-void *super_one(NqCLASS *cl, NqOBJ *obj, int method, NqINT tag, void *value)
-{
-    NqTAG one[2] = {{tag, value}, {NqTAG_END, NULL}};
-    return NqDoSuperA3(cl, obj, method, NULL, NULL, one);
-}
+using s3util::super_one;
 
 // ---- the recorded operations ----
 
@@ -417,25 +406,14 @@ void *fail_creation(NqOBJ *obj, NqTRISETTOOLDATA *d)
     for (const Mapped &m : widgets_of(d)) NqObjectDelete(m.widget);
     d->gad_addface = d->gad_delete = d->gad_smooth = d->gad_flatten = nullptr;
     d->gad_merge = d->gad_resolution = d->gad_angle = d->gad_flip = nullptr;
-    NqPRIMTOOLDATA *base = (NqPRIMTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_PRIMTOOLGADGET), obj);
-    for (NqOBJ **w : {&base->gad_delete, &base->gad_resethandles, &base->gad_invert, &base->gad_rtinvisible,
-                      &base->gad_wfinvisible}) {
-        if (*w) NqObjectDelete(*w);
-        *w = nullptr;
-    }
-    for (int i = 0; i < base->sepcount; i++) NqObjectDelete(base->gad_separators[i]);
-    base->sepcount = 0;
+    s3util::delete_base_widgets(obj);
     NqObjectDelete(obj);
     return NULL;
 }
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqTAG up[] = {{NqPTGA_ShowResetHandles, NqIntToWord(0)},
-                  {NqPTGA_ShowRTInvisible, NqIntToWord(1)},
-                  {NqPTGA_ShowWfInvisible, NqIntToWord(1)},
-                  {NqTAG_MORE, tags}};
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, up);
+    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
     if (!o) return NULL;
     NqTRISETTOOLDATA *d = data_of(cl, o);
     NqTAG *t;
@@ -553,9 +531,7 @@ void *press_auto_smooth(NqOBJ *obj, NqTRISETTOOLDATA *d, void *event)
 
 void destroy(NqOBJ *obj, NqTRISETTOOLDATA *d)
 {
-    for (const Mapped &m : widgets_of(d))
-        NqSendMsg(m.widget, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(m.method),
-                  NqTAG_END);
+    for (const Mapped &m : widgets_of(d)) s3util::unmap(obj, m.widget, m.method);
 }
 
 } // namespace

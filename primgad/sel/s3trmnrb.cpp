@@ -19,6 +19,7 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "s3util.h"
 
 namespace {
 
@@ -72,21 +73,13 @@ const char *weld_xpm[] = {S3_ICON_ROWS("#.##....########....##.#")};
 const char *trim_xpm[] = {S3_ICON_ROWS("#....##..........##....#")};
 const char *invert_xpm[] = {S3_ICON_ROWS("#.####..######..####...#")};
 
-// What NqICONA_Data receives: the icon's name and its picture.
-struct IconData {
-    const char *name;
-    const char **xpm;
-};
+using s3util::IconData;
 
 NqTRIMNURBSTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqTRIMNURBSTOOLDATA *)NqCL_IADDR(cl, obj); }
 
 char *text(int n) { return NqClassRegText(&trimtool_reg, n); }
 
-void set_one(NqOBJ *obj, NqINT tag, void *value)
-{
-    NqTAG one[2] = {{tag, value}, {NqTAG_END, NULL}};
-    NqSendMsgA3(obj, NqRM_SET, NULL, NULL, one);
-}
+using s3util::set_one;
 
 // The four buttons with the method each is mapped to; those not made are NULL.
 struct Mapped {
@@ -101,10 +94,7 @@ std::vector<Mapped> buttons_of(const NqTRIMNURBSTOOLDATA *d)
             {d->gad_invert, NqTNTGM_INVERT}};
 }
 
-void unmap(NqOBJ *bar, NqOBJ *button, int method)
-{
-    NqSendMsg(button, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, bar, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
-}
+using s3util::unmap;
 
 // The three events of an operation on the selected trim curves, executed by the recorder.
 void run_on_prims(NqOBJ *prims, const char *extmethod, void *param)
@@ -143,54 +133,19 @@ void *send_query(int method, NqINT count, NqLIST *nodes)
 void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
 {
     NqTRIMNURBSTOOLDATA *d = data_of(cl, obj);
-    std::vector<NqTAG> passed;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqPTGA_Layer:
-        case NqPTGA_PrimLayer:
-            (t->ident == NqPTGA_Layer ? d->layer : d->prims) = (NqOBJ *)t->value;
-            if (!creation) passed.push_back(*t);
-            break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) break;
-            d->window = (NqOBJ *)t->value;
-            if (creation) break;
-            for (const Mapped &m : buttons_of(d))
-                if (m.button) set_one(m.button, NqWGA_Parent, t->value);
-            passed.push_back(*t);
-            break;
-        case NqGA_Disabled:
-        case NqGA_Conflict:
-            for (const Mapped &m : buttons_of(d))
-                if (m.button) set_one(m.button, t->ident, t->value);
-            if (!creation) passed.push_back(*t);
-            break;
-        case NqGA_Text: break;
-        default:
-            if (!creation) passed.push_back(*t);
-        }
-    }
-    if (passed.empty()) return NULL;
-    passed.push_back({NqTAG_END, NULL});
-    return NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, passed.data());
+    std::vector<NqOBJ *> buttons;
+    for (const Mapped &m : buttons_of(d)) buttons.push_back(m.button);
+    return s3util::set_bar_attrs(cl, obj, tags, creation, d, buttons, buttons);
 }
 
 void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     NqTRIMNURBSTOOLDATA *d = data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqPTGA_PrimLayer) {
-            if (t->value) *(NqOBJ **)t->value = d->prims;
-            result = t;
-            continue;
-        }
-        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, one)) result = t;
-    }
-    return result;
+    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
+        if (t->ident != NqPTGA_PrimLayer) return false;
+        if (t->value) *(NqOBJ **)t->value = d->prims;
+        return true;
+    });
 }
 
 void destroy(NqOBJ *obj, NqTRIMNURBSTOOLDATA *d)

@@ -4,10 +4,22 @@
 #ifndef NQ_TESTS_SUPPORT_SELGAD_FIXTURE_H
 #define NQ_TESTS_SUPPORT_SELGAD_FIXTURE_H
 
+#include <string.h>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "nqcode/nqcodestandin.h"
 #include "nqcode/nqmacro.h"
+#include "nqgad/nqvalgad.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqsystem/nqicon.h"
+#include "nqwin/nqbutton.h"
+#include "nqwin/nqtextgad.h"
+#include "oops/nqpacker.h"
+#include "oops/nqseparg.h"
 #include "nqia/nqiaselgad.h"
 #include "nqia/nqiastandin.h"
 #include "selgad/s3primgd.h"
@@ -16,6 +28,84 @@
 namespace stest {
 
 using namespace ltest;
+
+// The three events a bar's click records: lock, the extension method `emth`, release.
+inline std::vector<std::pair<int, std::string>> three(const char *emth)
+{
+    return {{NqMCM_EXECSNDMSG, "#75018"}, {NqMCM_EXECSNDMSG, emth}, {NqMCM_EXECSNDMSG, "#75020"}};
+}
+
+// While it lives, no object of the class `clid` can be created: its CREATE answers NULL.
+class RefusedClass {
+  public:
+    explicit RefusedClass(NqCLID clid) : cl_(NqClassFind(clid))
+    {
+        original() = NqCL_DISPATCHER(cl_);
+        NqCL_DISPATCHER(cl_) = refuse;
+    }
+    ~RefusedClass() { NqCL_DISPATCHER(cl_) = original(); }
+
+  private:
+    static NqDISPATCHER &original()
+    {
+        static NqDISPATCHER d;
+        return d;
+    }
+    static void *refuse(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+    {
+        return method == NqRM_CREATE ? NULL : original()(cl, obj, method, p1, p2, p3);
+    }
+    NqCLASS *cl_;
+};
+
+// While it lives, no icon named `name` can be created: the icon class's CREATE answers NULL for it.
+class RefusedIcon {
+  public:
+    explicit RefusedIcon(const char *name) : cl_(NqClassFind(NqCLID_ICON))
+    {
+        refused() = name;
+        original() = NqCL_DISPATCHER(cl_);
+        NqCL_DISPATCHER(cl_) = refuse;
+    }
+    ~RefusedIcon() { NqCL_DISPATCHER(cl_) = original(); }
+
+  private:
+    static NqDISPATCHER &original()
+    {
+        static NqDISPATCHER d;
+        return d;
+    }
+    static const char *&refused()
+    {
+        static const char *name;
+        return name;
+    }
+    static void *refuse(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+    {
+        NqTAG *data = method == NqRM_CREATE ? NqTagFind(NqICONA_Data, (NqTAG *)p3) : NULL;
+        if (data && strcmp(*(const char *const *)data->value, refused()) == 0) return NULL;
+        return original()(cl, obj, method, p1, p2, p3);
+    }
+    NqCLASS *cl_;
+};
+
+// The live objects of each class of `classes`.
+inline std::vector<int> live_counts(std::initializer_list<NqCLID> classes)
+{
+    std::vector<int> out;
+    for (NqCLID clid : classes) {
+        int n = -1;
+        NqGetClassAttrs(clid, NqRCA_Instances, &n, NqTAG_END);
+        out.push_back(n);
+    }
+    return out;
+}
+
+// What a tool bar makes: the live objects of each class.
+inline std::vector<int> made_counts()
+{
+    return live_counts({NqCLID_BUTTON, NqCLID_ICON, NqCLID_CYCLE, NqCLID_TEXT, NqCLID_SEPARATORGADGET, NqCLID_PACKER});
+}
 
 class SelGadTest : public LayerTest {
   protected:
@@ -80,6 +170,23 @@ class SelGadTest : public LayerTest {
     static NqPRIMTOOLDATA *bar_data(NqOBJ *bar)
     {
         return (NqPRIMTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_PRIMTOOLGADGET), bar);
+    }
+
+    // A bar of `bar` on the window and the primitive layer is not made while objects of `refused`
+    // cannot be: nothing it made is left; once they can, the bar is made.
+    void expect_refused_creation_leaves_nothing(NqCLID bar, NqCLID refused)
+    {
+        const std::vector<int> before = made_counts();
+        {
+            RefusedClass refusal(refused);
+            errors().clear();
+            EXPECT_EQ(NqObjectCreate(bar, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END), nullptr);
+        }
+        EXPECT_EQ(made_counts(), before);
+        EXPECT_EQ(instances(bar), 0);
+        NqOBJ *b = (NqOBJ *)NqObjectCreate(bar, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END);
+        EXPECT_NE(b, nullptr);
+        NqObjectDelete(b);
     }
 
     // What the recorder was sent, as (method, name of the extension method or "#<method id>").

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -558,30 +559,24 @@ TEST_F(MeshBarTest, ACreationThatFailsDeletesWhatItMade)
         {NqCLID_ICON, "nqselgad/numeswap"},   // a button halfway along
         {NqCLID_ICON, "nqselgad/numefillet"}, // the last button, after the separator
     };
-    static NqDISPATCHER original;
-    static const char *failing_icon;
-    const NqCLID kinds[] = {NqCLID_BUTTON, NqCLID_MENU,          NqCLID_SEPARATORGADGET,     NqCLID_PACKER,
-                            NqCLID_ICON,   NqCLID_MXSUPERGADGET, NqCLID_NURBSMESHTOOLGADGET, NqCLID_MXBUTTON};
+    const std::initializer_list<NqCLID> kinds = {
+        NqCLID_BUTTON, NqCLID_MENU,          NqCLID_SEPARATORGADGET,     NqCLID_PACKER,
+        NqCLID_ICON,   NqCLID_MXSUPERGADGET, NqCLID_NURBSMESHTOOLGADGET, NqCLID_MXBUTTON};
     for (const Case &c : cases) {
-        NqCLASS *cls = NqClassFind(c.failing);
-        original = cls->object.proc;
-        failing_icon = c.icon;
-        cls->object.proc = [](NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3) -> void * {
-            if (method == NqRM_CREATE) {
-                NqTAG *data = failing_icon ? NqTagFind(NqICONA_Data, (NqTAG *)p3) : NULL;
-                if (!failing_icon || (data && strcmp(*(const char *const *)data->value, failing_icon) == 0))
-                    return NULL;
-            }
-            return original(cl, obj, method, p1, p2, p3);
-        };
-        std::vector<NqINT> before;
-        for (NqCLID k : kinds) before.push_back(NqClassFind(k)->instances);
-        NqOBJ *made =
-            (NqOBJ *)NqObjectCreate(NqCLID_NURBSMESHTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END);
-        cls->object.proc = original;
+        const std::vector<int> before = live_counts(kinds);
+        NqOBJ *made;
+        {
+            std::optional<RefusedClass> any;
+            std::optional<RefusedIcon> named;
+            if (c.icon)
+                named.emplace(c.icon);
+            else
+                any.emplace(c.failing);
+            made = (NqOBJ *)NqObjectCreate(NqCLID_NURBSMESHTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims,
+                                           NqTAG_END);
+        }
         EXPECT_EQ(made, nullptr) << c.failing;
-        for (size_t i = 0; i < before.size(); i++)
-            EXPECT_EQ(NqClassFind(kinds[i])->instances, before[i]) << "objects of class " << kinds[i] << " left";
+        EXPECT_EQ(live_counts(kinds), before) << "objects left after " << c.failing << " " << (c.icon ? c.icon : "");
     }
 }
 

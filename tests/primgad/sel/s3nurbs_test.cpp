@@ -100,11 +100,6 @@ class NurbsBar : public SelGadTest {
         return nullptr;
     }
 
-    static std::vector<std::pair<int, std::string>> on_prims(const char *extmethod)
-    {
-        return {{NqMCM_EXECSNDMSG, "#75018"}, {NqMCM_EXECSNDMSG, extmethod}, {NqMCM_EXECSNDMSG, "#75020"}};
-    }
-
     static int disabled(NqOBJ *button) { return geti(button, NqGA_Disabled); }
 
     void *run_on_prims(const char *extmethod, intptr_t param = 0)
@@ -143,24 +138,16 @@ TEST_F(NurbsBar, TheBarMakesItsButtonsInBothModes)
 
 TEST_F(NurbsBar, ACreationThatFailsDeletesWhatItMade)
 {
-    // The icon of the Swap button, halfway along the bar, cannot be made.
-    NqCLASS *icon = NqClassFind(NqCLID_ICON);
-    static NqDISPATCHER make_icon;
-    make_icon = icon->object.proc;
-    icon->object.proc = [](NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3) -> void * {
-        NqTAG *data = method == NqRM_CREATE ? NqTagFind(NqICONA_Data, (NqTAG *)p3) : NULL;
-        if (data && strcmp(*(const char *const *)data->value, "nqselgad/nuswapdir") == 0) return NULL;
-        return make_icon(cl, obj, method, p1, p2, p3);
-    };
-    const NqCLID kinds[] = {NqCLID_BUTTON, NqCLID_MENU, NqCLID_SEPARATORGADGET,
-                            NqCLID_PACKER, NqCLID_ICON, NqCLID_NURBSTOOLGADGET};
-    std::vector<NqINT> before;
-    for (NqCLID k : kinds) before.push_back(NqClassFind(k)->instances);
-    NqOBJ *bar = (NqOBJ *)NqObjectCreate(NqCLID_NURBSTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END);
-    icon->object.proc = make_icon;
+    const std::initializer_list<NqCLID> kinds = {NqCLID_BUTTON, NqCLID_MENU, NqCLID_SEPARATORGADGET,
+                                                 NqCLID_PACKER, NqCLID_ICON, NqCLID_NURBSTOOLGADGET};
+    const std::vector<int> before = live_counts(kinds);
+    NqOBJ *bar;
+    {
+        RefusedIcon refused("nqselgad/nuswapdir"); // the icon of the Swap button, halfway along the bar
+        bar = (NqOBJ *)NqObjectCreate(NqCLID_NURBSTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END);
+    }
     EXPECT_EQ(bar, nullptr);
-    for (size_t i = 0; i < before.size(); i++)
-        EXPECT_EQ(NqClassFind(kinds[i])->instances, before[i]) << "objects of class " << kinds[i] << " left";
+    EXPECT_EQ(live_counts(kinds), before) << "objects of these classes left: BUTTON MENU SEPARATOR PACKER ICON BAR";
 }
 
 TEST_F(NurbsBar, ARefreshOverCurvesWithDifferentValuesRecordsAndChangesNothing)
@@ -221,7 +208,7 @@ TEST_F(NurbsBar, OneClickRunsTheOperationOnceAndReallyChangesTheCurve)
         NqOBJ *bar = show_bar();
         ASSERT_NE(bar, nullptr);
         NqHostClickGadget(nurbs_data(bar)->*c.button, 0);
-        EXPECT_EQ(recorded(), on_prims(c.extmethod)) << c.extmethod;
+        EXPECT_EQ(recorded(), three(c.extmethod)) << c.extmethod;
         EXPECT_TRUE(shape_of(curve) == c.after) << c.extmethod;
         EXPECT_EQ(layer_int_of(prims, NqOLAYA_LockDepth), 0);
         EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoDepth), 0);
@@ -246,7 +233,7 @@ TEST_F(NurbsBar, AMeasureClickReportsTheLengthOnce)
 {
     add_curve({0, 3, 7}, 2);
     NqHostClickGadget(nurbs_data(show_bar())->gad_measure, 0);
-    EXPECT_EQ(recorded(), on_prims("NqNurbsMeasure"));
+    EXPECT_EQ(recorded(), three("NqNurbsMeasure"));
     ASSERT_EQ(NqInfoMessageCount(info), 1);
     EXPECT_NE(strstr(NqInfoMessageText(info, 0, NULL), "Length of the curve =  7 m"), nullptr)
         << NqInfoMessageText(info, 0, NULL);
@@ -310,11 +297,11 @@ TEST_F(NurbsBar, TheParamMenuSendsItsValueAndTheButtonSendsZero)
     ASSERT_NE(items, nullptr);
     EXPECT_STREQ(items[1].text, "Chordlength"); // localised
     NqSendMsgA3(menu, NqMENUM_PICK, NULL, NULL, W(1));
-    EXPECT_EQ(recorded(), on_prims("NqNurbsParametrization"));
+    EXPECT_EQ(recorded(), three("NqNurbsParametrization"));
     EXPECT_EQ(param_at(1), W(1));
     NqMacroRecorderClear(recorder);
     NqHostClickGadget(d->gad_param, 0);
-    EXPECT_EQ(recorded(), on_prims("NqNurbsParametrization"));
+    EXPECT_EQ(recorded(), three("NqNurbsParametrization"));
     EXPECT_EQ(param_at(1), W(0));
 }
 

@@ -90,6 +90,18 @@ TEST_F(PolygonBarTest, TheBarShowsEditModeDeleteAndAddPointAfterTheBaseToggles)
     EXPECT_EQ(got, prims);
 }
 
+TEST_F(PolygonBarTest, TheBarsDisabledAndConflictStateReachesItsAddPointButton)
+{
+    polygon(NqEDITMODE_OBJECT);
+    NqOBJ *bar = shown_bar();
+    NqOBJ *add = poly_data(bar)->gad_addpoint;
+    for (NqINT tag : {NqGA_Disabled, NqGA_Conflict})
+        for (NqINT value : {1, 0}) {
+            NqSetAttrs(bar, tag, W(value), NqTAG_END);
+            EXPECT_EQ(geti(add, tag), value) << tag;
+        }
+}
+
 TEST_F(PolygonBarTest, AnUpdateOverPolygonsInDifferentModesRecordsNothingAndChangesNothing)
 {
     NqOBJ *a = polygon(NqEDITMODE_OBJECT), *b = polygon(NqEDITMODE_POINTS);
@@ -132,9 +144,7 @@ TEST_F(PolygonBarTest, OneDeleteClickRecordsItsThreeEventsOnceAndDeletesTheSelec
     NqOBJ *edited = polygon(NqEDITMODE_POINTS, {1, 0, 1, 0, 0});
     NqOBJ *whole = polygon(NqEDITMODE_OBJECT, {1, 0, 1, 0, 0});
     NqHostClickGadget(bar_data(shown_bar())->gad_delete, 0);
-    const std::vector<std::pair<int, std::string>> three = {
-        {NqMCM_EXECSNDMSG, "#75018"}, {NqMCM_EXECSNDMSG, "NqPrimDeletePoints"}, {NqMCM_EXECSNDMSG, "#75020"}};
-    EXPECT_EQ(recorded(), three);
+    EXPECT_EQ(recorded(), three("NqPrimDeletePoints"));
     EXPECT_EQ(count_of(edited), 3);
     EXPECT_EQ(count_of(whole), 5);
 }

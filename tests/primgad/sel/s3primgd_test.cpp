@@ -142,9 +142,7 @@ TEST_F(SelGadTest, ADeletePressRunsLockExtensionMethodAndReleaseThroughTheRecord
     NqOBJ *del = (NqOBJ *)NqSendMsgA3(bar, NqPTGM_MAKEDELETESELECTED, NULL, NULL, NULL);
     ASSERT_NE(del, nullptr);
     NqHostClickGadget(del, 0);
-    const std::vector<std::pair<int, std::string>> three = {
-        {NqMCM_EXECSNDMSG, "#75018"}, {NqMCM_EXECSNDMSG, "NqPrimDeletePoints"}, {NqMCM_EXECSNDMSG, "#75020"}};
-    EXPECT_EQ(recorded(), three);
+    EXPECT_EQ(recorded(), three("NqPrimDeletePoints"));
     EXPECT_EQ(layer_int_of(prims, NqOLAYA_LockDepth), 0); // the recorded lock and release both ran
 }
 

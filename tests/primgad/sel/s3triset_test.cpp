@@ -111,46 +111,6 @@ class TrisetBarTest : public SelGadTest {
     }
 };
 
-const std::vector<std::pair<int, std::string>> three(const char *emth)
-{
-    return {{NqMCM_EXECSNDMSG, "#75018"}, {NqMCM_EXECSNDMSG, emth}, {NqMCM_EXECSNDMSG, "#75020"}};
-}
-
-// While it lives, no object of the class `clid` can be created: its CREATE answers NULL.
-class RefusedClass {
-  public:
-    explicit RefusedClass(NqCLID clid) : cl_(NqClassFind(clid))
-    {
-        original() = NqCL_DISPATCHER(cl_);
-        NqCL_DISPATCHER(cl_) = refuse;
-    }
-    ~RefusedClass() { NqCL_DISPATCHER(cl_) = original(); }
-
-  private:
-    static NqDISPATCHER &original()
-    {
-        static NqDISPATCHER d;
-        return d;
-    }
-    static void *refuse(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-    {
-        return method == NqRM_CREATE ? NULL : original()(cl, obj, method, p1, p2, p3);
-    }
-    NqCLASS *cl_;
-};
-
-// What a tool bar makes: the live objects of each class.
-std::vector<int> made_counts()
-{
-    std::vector<int> out;
-    for (NqCLID clid : {NqCLID_BUTTON, NqCLID_ICON, NqCLID_CYCLE, NqCLID_TEXT, NqCLID_SEPARATORGADGET, NqCLID_PACKER}) {
-        int n = -1;
-        NqGetClassAttrs(clid, NqRCA_Instances, &n, NqTAG_END);
-        out.push_back(n);
-    }
-    return out;
-}
-
 } // namespace
 
 TEST_F(TrisetBarTest, QueriesSayWhichOperationsApplyAndTheBarDisablesTheOthers)
@@ -430,19 +390,7 @@ TEST_F(TrisetBarTest, TheMenuToolRunsTheOperationThroughTheRecorder)
 
 TEST_F(TrisetBarTest, ACreationThatFailsDeletesWhatItMade)
 {
-    const std::vector<int> before = made_counts();
-    {
-        RefusedClass refused(NqCLID_CYCLE); // the bar's last widget
-        errors().clear();
-        EXPECT_EQ(NqObjectCreate(NqCLID_TRISETTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END),
-                  nullptr);
-    }
-    EXPECT_EQ(made_counts(), before);
-    EXPECT_EQ(instances(NqCLID_TRISETTOOLGADGET), 0);
-    // The same bar is made when the widget can be.
-    NqOBJ *b = (NqOBJ *)NqObjectCreate(NqCLID_TRISETTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END);
-    EXPECT_NE(b, nullptr);
-    NqObjectDelete(b);
+    expect_refused_creation_leaves_nothing(NqCLID_TRISETTOOLGADGET, NqCLID_CYCLE); // the bar's last widget
 }
 
 TEST_F(TrisetBarTest, EachApplicationInOneProcessHasOnlyItsOwnBindings)

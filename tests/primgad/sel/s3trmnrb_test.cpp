@@ -45,11 +45,6 @@ class TrimBarTest : public SelGadTest {
         return (NqTRIMNURBSTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_TRIMNURBSTOOLGADGET), bar);
     }
 
-    static Events three(const char *extmethod)
-    {
-        return {{NqMCM_EXECSNDMSG, "#75018"}, {NqMCM_EXECSNDMSG, extmethod}, {NqMCM_EXECSNDMSG, "#75020"}};
-    }
-
     // The parameter the recorded extension method was given.
     NqINT recorded_param(int index) const
     {
@@ -103,6 +98,21 @@ TEST_F(TrimBarTest, AnUpdateOverCurvesThatDifferInCutRecordsNothingAndChangesNot
     EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps);
     EXPECT_EQ(layer_int_of(a, NqTMNUA_Cut), 1);
     EXPECT_EQ(layer_int_of(b, NqTMNUA_Cut), 0);
+}
+
+TEST_F(TrimBarTest, TheBarsDisabledAndConflictStateReachesEachOfItsButtons)
+{
+    NqOBJ *bar =
+        (NqOBJ *)NqObjectCreate(NqCLID_TRIMNURBSTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END);
+    ASSERT_NE(bar, nullptr);
+    NqTRIMNURBSTOOLDATA *d = trim_data(bar);
+    for (NqINT tag : {NqGA_Disabled, NqGA_Conflict})
+        for (NqINT value : {1, 0}) {
+            NqSetAttrs(bar, tag, W(value), NqTAG_END);
+            for (NqOBJ *button : {d->gad_mapto3d, d->gad_fillet, d->gad_trim, d->gad_invert})
+                EXPECT_EQ(geti(button, tag), value) << tag;
+        }
+    NqObjectDelete(bar);
 }
 
 TEST_F(TrimBarTest, TheButtonsAreEnabledByTheNumberOfSelectedCurves)

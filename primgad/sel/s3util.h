@@ -1,0 +1,118 @@
+// Pieces the tool bars of libnqselgad share: the icon data their buttons receive, one-tag set
+// and get, and the clean-up of what the base made for a bar whose creation failed.
+#ifndef NQ_SELGAD_S3UTIL_H
+#define NQ_SELGAD_S3UTIL_H
+
+#include <vector>
+
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+#include "oops/nqgadget.h"
+#include "oops/nqwidget.h"
+#include "selgad/s3primgd.h"
+
+namespace s3util {
+
+// What NqICONA_Data receives: the icon's name and its picture.
+struct IconData {
+    const char *name;
+    const char **xpm;
+};
+
+// Sets one attribute of `obj`.
+inline void *set_one(NqOBJ *obj, NqINT tag, void *value)
+{
+    NqTAG one[2] = {{tag, value}, {NqTAG_END, NULL}};
+    return NqSendMsgA3(obj, NqRM_SET, NULL, NULL, one);
+}
+
+// Sends `method` with the one tag `tag` = `value` to the superclass of `cl`.
+inline void *super_one(NqCLASS *cl, NqOBJ *obj, int method, NqINT tag, void *value)
+{
+    NqTAG one[2] = {{tag, value}, {NqTAG_END, NULL}};
+    return NqDoSuperA3(cl, obj, method, NULL, NULL, one);
+}
+
+// Has the superclass create a bar that shows the standard RT- and WF-invisible buttons but no
+// reset button; `tags` (may be NULL) follow.
+inline NqOBJ *super_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqTAG up[] = {{NqPTGA_ShowResetHandles, NqIntToWord(0)},
+                  {NqPTGA_ShowRTInvisible, NqIntToWord(1)},
+                  {NqPTGA_ShowWfInvisible, NqIntToWord(1)},
+                  {tags ? NqTAG_MORE : NqTAG_END, tags}};
+    return (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, up);
+}
+
+// Stops `widget` sending its changes to `method` of `bar`.
+inline void unmap(NqOBJ *bar, NqOBJ *widget, int method)
+{
+    NqSendMsg(widget, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, bar, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
+}
+
+// Answers each tag of a GET: `own(tag)` fills in the tags the bar answers itself and says so;
+// every other tag is asked of the superclass alone. Answers the last tag answered, NULL if none.
+template <typename Own>
+void *get_own_or_super(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, Own own)
+{
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL)
+        if (own(t) || super_one(cl, obj, NqRM_GET, t->ident, t->value)) result = t;
+    return result;
+}
+
+// Sends the tags a SET passes on (`passed`, not yet ended) to the superclass; NULL if none.
+inline void *super_set(NqCLASS *cl, NqOBJ *obj, std::vector<NqTAG> &passed)
+{
+    if (passed.empty()) return NULL;
+    passed.push_back({NqTAG_END, NULL});
+    return NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, passed.data());
+}
+
+// The SET of a bar `d` whose own widgets follow it: it keeps the layer, primitive layer and
+// parent window it is given, hands a new parent to the widgets `parented` and the disabled and
+// conflict state to the widgets `stated` (NULL entries are skipped), and after creation passes
+// the tags on to the superclass (a parent only when it changed).
+template <typename Data>
+void *set_bar_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation, Data *d, const std::vector<NqOBJ *> &parented,
+                    const std::vector<NqOBJ *> &stated)
+{
+    std::vector<NqTAG> passed;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqPTGA_Layer:
+        case NqPTGA_PrimLayer:
+            (t->ident == NqPTGA_Layer ? d->layer : d->prims) = (NqOBJ *)t->value;
+            if (!creation) passed.push_back(*t);
+            break;
+        case NqWGA_Parent:
+            if ((NqOBJ *)t->value == d->window) break;
+            d->window = (NqOBJ *)t->value;
+            if (creation) break;
+            for (NqOBJ *g : parented)
+                if (g) set_one(g, NqWGA_Parent, t->value);
+            passed.push_back(*t);
+            break;
+        case NqGA_Disabled:
+        case NqGA_Conflict:
+            for (NqOBJ *g : stated)
+                if (g) set_one(g, t->ident, t->value);
+            if (!creation) passed.push_back(*t);
+            break;
+        case NqGA_Text: break;
+        default:
+            if (!creation) passed.push_back(*t);
+        }
+    }
+    return super_set(cl, obj, passed);
+}
+
+// Deletes the standard buttons and the separators the base bar made for `bar`, leaving their
+// slots empty; used when the creation of a bar fails after the base made them.
+void delete_base_widgets(NqOBJ *bar);
+
+} // namespace s3util
+
+#endif
