@@ -346,10 +346,7 @@ void *angle_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     if (nqmsr::class_release_method(cl, obj, method, p1, p2, p3, class_icon, &wire, &angle_reg, &answer)) return answer;
     switch (method) {
     case NqRM_CREATE: {
-        char name[64];
-        snprintf(name, sizeof name, "%s%d", NqClassRegText(&angle_reg, 0), instance_counter++);
-        NqTAG named[] = {{NqRA_Name, name}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, named);
+        NqOBJ *o = nqmsr::create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&angle_reg, 0), instance_counter++);
         if (!o) return NULL;
         nqanglemeasuredata *d = idata(cl, o);
         d->points[0] = {0, 0, 0};

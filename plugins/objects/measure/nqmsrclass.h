@@ -1,7 +1,9 @@
 // What every measure class keeps alike on its class object: the class icon, the wire class
-// binding, the look-up of its own version in a record's version table and the release of
-// these when the class or its cache is freed.
+// binding, the numbered default name, the look-up of its own version in a record's version
+// table and the release of these when the class or its cache is freed.
 #pragma once
+
+#include <stdio.h>
 
 #include "nqsystem/nqicon.h"
 #include "oops/nqoops.h"
@@ -67,6 +69,16 @@ struct WireBinding {
         return result;
     }
 };
+
+// A new instance from the superclass, named `prefix` followed by `number`, with the creation
+// tags p3 after the name.
+inline NqOBJ *create_numbered(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, const char *prefix, int number)
+{
+    char name[128];
+    snprintf(name, sizeof name, "%s%d", prefix, number);
+    NqTAG named[] = {{NqRA_Name, name}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
+    return (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, named);
+}
 
 // Whether the record's version table names the class clid, and with which version.
 inline bool version_in_table(NqTAG *tags, NqCLID clid, int *version)

@@ -521,9 +521,7 @@ void *posmark_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         return answer;
     switch (method) {
     case NqRM_CREATE: {
-        char name[128];
-        snprintf(name, sizeof name, "%s%d", NqClassRegText(&posmark_reg, 0), created++);
-        NqOBJ *o = (NqOBJ *)NqInherit3(cl, obj, method, p1, p2, NqRA_Name, name, NqTAG_MORE, p3, NqTAG_END);
+        NqOBJ *o = nqmsr::create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&posmark_reg, 0), created++);
         if (!o) return NULL;
         nqposmarkdata *od = idata(cl, o);
         od->point = NqVECTOR{0, 0, 0};

@@ -440,9 +440,7 @@ void *volmeasure_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p
         return answer;
     switch (method) {
     case NqRM_CREATE: {
-        char name[128];
-        snprintf(name, sizeof name, "%s%d", NqClassRegText(&volmeasure_reg, TEXT_NAME), created++);
-        NqOBJ *o = (NqOBJ *)NqInherit3(cl, obj, method, p1, p2, NqRA_Name, name, NqTAG_MORE, p3, NqTAG_END);
+        NqOBJ *o = nqmsr::create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&volmeasure_reg, TEXT_NAME), created++);
         if (!o) return NULL;
         nqvolmeasuredata *d = idata(cl, o);
         memset(d, 0, sizeof *d);
