@@ -21,6 +21,35 @@
 #include "plugins/objects/measure/nqmsrbase.h"
 #include "support/app_fixture.h"
 
+// Attribute getters of the measures' tests: -1 when the object does not answer.
+inline NqINT get_int(NqOBJ *o, NqINT tag)
+{
+    NqINT v = -1;
+    NqGetAttrs(o, tag, &v, NqTAG_END);
+    return v;
+}
+
+inline NqFLOAT get_float(NqOBJ *o, NqINT tag)
+{
+    NqFLOAT v = -1;
+    NqGetAttrs(o, tag, &v, NqTAG_END);
+    return v;
+}
+
+inline NqFLOAT dot(const NqVECTOR &a, const NqVECTOR &b) { return a.r * b.r + a.s * b.s + a.t * b.t; }
+inline NqVECTOR minus(const NqVECTOR &a, const NqVECTOR &b) { return {a.r - b.r, a.s - b.s, a.t - b.t}; }
+inline NqVECTOR plus(const NqVECTOR &a, const NqVECTOR &b, NqFLOAT k = 1)
+{
+    return {a.r + k * b.r, a.s + k * b.s, a.t + k * b.t};
+}
+
+#define EXPECT_VEC(a, b)                                                                                               \
+    do {                                                                                                               \
+        EXPECT_NEAR((a).r, (b).r, 1e-9);                                                                               \
+        EXPECT_NEAR((a).s, (b).s, 1e-9);                                                                               \
+        EXPECT_NEAR((a).t, (b).t, 1e-9);                                                                               \
+    } while (0)
+
 class MeasureFixture : public AppFixture {
   protected:
     NqOBJ *rt = nullptr; // the recording render engine
@@ -104,5 +133,25 @@ class MeasureFixture : public AppFixture {
     {
         std::ofstream out(path(name), std::ios::binary);
         out.write((const char *)bytes.data(), (std::streamsize)bytes.size());
+    }
+
+    // The object the record file `name` holds; nullptr when it does not load.
+    NqOBJ *load(const std::string &name)
+    {
+        NqOBJ *file = open_file(name, "rb");
+        NqOBJ *o = (NqOBJ *)NqObjectLoad(nullptr, NqRA_FileObject, file, NqTAG_END);
+        NqObjectDelete(file);
+        return o;
+    }
+
+    // Every shorter copy of the record `bytes`, from `from` bytes on, fails to load without a
+    // crash.
+    void expect_every_cut_refused(const std::vector<unsigned char> &bytes, size_t from = 0)
+    {
+        for (size_t cut = from; cut < bytes.size(); cut++) {
+            SCOPED_TRACE(cut);
+            write_bytes("cut.rec", std::vector<unsigned char>(bytes.begin(), bytes.begin() + cut));
+            EXPECT_EQ(load("cut.rec"), nullptr);
+        }
     }
 };

@@ -197,28 +197,6 @@ void *angle_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     return result;
 }
 
-void *angle_class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        int *field = t->ident == NqPRIMCA_WireForObjClass ? &wire.clid
-                     : t->ident == NqPRIMCA_WireForObjMth ? &wire.method
-                                                          : NULL;
-        if (field) {
-            if (method == NqRM_SETCLATTR)
-                *field = (int)NqWordToInt(t->value);
-            else
-                *(int *)t->value = *field;
-            result = t;
-            continue;
-        }
-        NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA(cl, obj, method, one)) result = t;
-    }
-    return result;
-}
-
 // Version 0 was written before the measure base class existed: its record is not there, and
 // the text size sat among this class's fields.
 void *angle_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
@@ -359,15 +337,16 @@ void *angle_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
 {
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, angle_attrs, &answer)) return answer;
-    if (method != NqRM_CREATE && (NqOBJ *)cl != obj &&
-        nqmsr::handle_method(obj, method, p1, p2, idata(cl, obj)->selected, 3, &answer))
-        return answer;
+    if (method != NqRM_CREATE && (NqOBJ *)cl != obj) {
+        nqanglemeasuredata *d = idata(cl, obj);
+        if (nqmsr::handle_method(obj, method, p1, p2, d->selected, 3, &answer) ||
+            nqmsr::point_table_method(cl, obj, method, p1, p2, p3, d->points, d->selected, 3, &answer))
+            return answer;
+    }
+    if (nqmsr::class_release_method(cl, obj, method, p1, p2, p3, class_icon, &wire, &angle_reg, &answer)) return answer;
     switch (method) {
     case NqRM_CREATE: {
-        char name[64];
-        snprintf(name, sizeof name, "%s%d", NqClassRegText(&angle_reg, 0), instance_counter++);
-        NqTAG named[] = {{NqRA_Name, name}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, named);
+        NqOBJ *o = nqmsr::create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&angle_reg, 0), instance_counter++);
         if (!o) return NULL;
         nqanglemeasuredata *d = idata(cl, o);
         d->points[0] = {0, 0, 0};
@@ -379,7 +358,7 @@ void *angle_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         return o;
     }
     case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return angle_class_attrs(cl, obj, method, (NqTAG *)p3);
+    case NqRM_GETCLATTR: return wire.class_attrs(cl, obj, method, (NqTAG *)p3);
     case NqRM_SET: return angle_set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return angle_get(cl, obj, (NqTAG *)p3);
     case NqRM_READ: return angle_read(cl, obj, p1, p2, (NqTAG *)p3);
@@ -387,11 +366,6 @@ void *angle_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     case NqRM_ASSIGN:
         if (p3) *idata(cl, obj) = *idata(cl, (NqOBJ *)p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_TRANSFORM: {
-        if (!NqDoSuperA3(cl, obj, method, p1, p2, p3)) return NULL;
-        nqanglemeasuredata *d = idata(cl, obj);
-        return nqmsr::transform_points(obj, d->points, d->selected, 3, (NqPRIMTRANSFORM *)p3);
-    }
     case NqPRIMM_EVALUATE: {
         // From the first end to the vertex, then on to the second end.
         const nqanglemeasuredata *d = idata(cl, obj);
@@ -403,44 +377,13 @@ void *angle_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
             VInterpolate((NqVECTOR *)p3, &d->points[0], &d->points[2], 2 * (u - 0.5));
         return nqmsr::evaluated(obj, NqWordToInt(p1), (NqVECTOR *)p3);
     }
-    case NqPRIMM_ENUMHANDLES: return nqmsr::enum_handles(obj, idata(cl, obj)->points, 3, (NqTAG *)p3);
-    case NqPRIMM_SETPOINT: {
-        const intptr_t index = NqWordToInt(p1);
-        if (index < 0 || index > 2 || !p3) return NULL;
-        NqVECTOR p = *(NqVECTOR *)p3;
-        nqmsr::convert(obj, NqPRIMM_POINTTOOBJSPACE, &p);
-        nqmsr::prepare_points(obj, true);
-        idata(cl, obj)->points[index] = p;
-        NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
-        nqmsr::points_changed(obj);
-        nqmsr::refresh_geometry_flags(obj);
-        return (void *)1;
-    }
-    case NqPRIMM_COMPUTEBOUNDINGBOX:
-        if (!p3) return NULL;
-        nqmsr::bounding_box(idata(cl, obj)->points, 3, (NqBOUNDINGBOX *)p3);
-        return (void *)1;
     case NqPRIMM_RENDER:
     case NqPRIMM_RENDERSURFACES:
         if (seen_edge_on(obj, idata(cl, obj), (NqTAG *)p3)) return (void *)1;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRIMM_BEGINRENDERSURFACES: return angle_render(cl, obj, (NqTAG *)p1, (NqTAG *)p3);
     case NqPRIMM_ENDRENDERSURFACES: return (void *)1;
-    case NqPRIMM_WIREFOROBJECT:
-        // No wire class has bound itself yet: there is nothing to ask.
-        if (!wire.clid) return NULL;
-        return NqSendClassMsgA3((NqCLID)wire.clid, wire.method, p1, p2, obj);
-    case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl != obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        class_icon.release();
-        wire = nqmsr::WireBinding();
-        NqClassRegFree(&angle_reg);
-        NqDoSuperA3(cl, obj, method, p1, p2, p3); // the primitive forgets what it read of the class
-        return NULL;
-    case NqRCM_FREECACHE:
-        if ((NqOBJ *)cl != obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        class_icon.release();
-        return (void *)1;
+    case NqPRIMM_WIREFOROBJECT: return wire.wire_for(obj, p1, p2);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

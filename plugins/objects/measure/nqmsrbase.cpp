@@ -9,7 +9,6 @@
 
 #include "core/nqvector.h"
 #include "nqraytr/nqrender.h"
-#include "nqsystem/nqicon.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqlists.h"
@@ -18,12 +17,14 @@
 #include "oops/nqpersist.h"
 #include "oops/nqtags.h"
 
+#include "nqmsrclass.h"
+
 namespace {
 
 NqLOCALE msrbase_texts[] = {{(char *)"Measure", (char *)"Measure", 0}};
 
 NqCLASSREG msrbase_reg;
-NqOBJ *class_icon = NULL; // made on the first icon request, held by one reference
+nqmsr::ClassIcon class_icon; // made on the first icon request, held by one reference
 
 const NqFLOAT DEFAULT_TEXTSIZE = 15.0;
 const NqFLOAT DEFAULT_RADIUS = 1.0;
@@ -107,22 +108,6 @@ void *msrbase_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     return result;
 }
 
-NqOBJ *icon_object()
-{
-    if (!class_icon) {
-        class_icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, icon_data, NqICONA_Width, NqIntToWord(16),
-                                             NqICONA_Height, NqIntToWord(16), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
-        if (class_icon) NqSendMsgA(class_icon, NqRM_REF, NULL);
-    }
-    return class_icon;
-}
-
-void release_icon()
-{
-    if (class_icon && NqClassFind(NqCLID_ICON)) NqSendMsgA(class_icon, NqRM_UNREF, NULL);
-    class_icon = NULL;
-}
-
 void *msrbase_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     nqidata *d = idata(cl, obj);
@@ -137,7 +122,7 @@ void *msrbase_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         case NqMSRBASEA_RenderPostProc:
         case NqMSRBASEA_Pseudo3D: *(NqINT *)t->value = (d->flags & switch_bit(t->ident)) ? 1 : 0; break;
         case NqMSRBASEA_Flags: *(NqINT *)t->value = d->flags; break;
-        case NqRA_Icon: *(NqOBJ **)t->value = icon_object(); break;
+        case NqRA_Icon: *(NqOBJ **)t->value = class_icon.get(icon_data); break;
         default: {
             NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
             if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
@@ -145,19 +130,6 @@ void *msrbase_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         }
     }
     return result;
-}
-
-// Whether the record's version table names this class, and with which version.
-bool version_in_table(NqTAG *tags, int *version)
-{
-    NqTAG *table = (NqTAG *)NqTagVal(tags, NqRA_ClidVersionTagList, NULL);
-    for (NqTAG *t = table; t && t->ident != NqTAG_END; t++) {
-        if (t->ident == (NqINT)(NqCLID_MEASUREBASE + 1)) {
-            *version = NqVersionForClid(NqCLID_MEASUREBASE, tags);
-            return true;
-        }
-    }
-    return false;
 }
 
 // The record after the primitive's: flags (byte), text size and radius (8-byte floats).
@@ -169,7 +141,8 @@ void *msrbase_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (!NqTagFind(NqRA_ClidVersionTagList, tags)) NqFAIL(NULL, "nqmsrbase: NqRM_READ without a version table");
     if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
     int version = 0;
-    if (!version_in_table(tags, &version)) return (void *)1; // written before the class existed: no fields
+    if (!nqmsr::version_in_table(tags, NqCLID_MEASUREBASE, &version))
+        return (void *)1; // written before the class existed: no fields
     if (version > RECORD_VERSION)
         NqFAIL(NULL, "nqmsrbase: record version %d is newer than %d", version, RECORD_VERSION);
     NqUBYTE flags = 0;
@@ -202,6 +175,8 @@ void *msrbase_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
 {
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, msrbase_attrs, &answer)) return answer;
+    if (nqmsr::class_release_method(cl, obj, method, p1, p2, p3, class_icon, NULL, &msrbase_reg, &answer))
+        return answer;
     switch (method) {
     case NqRM_CREATE: {
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -224,17 +199,6 @@ void *msrbase_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
     case NqPRIMM_RENDERSURFACES:
         if (!(idata(cl, obj)->flags & RENDER_SWITCHES)) return (void *)1;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl != obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        // The icon belongs to this application: a class registered anew makes its own.
-        release_icon();
-        NqClassRegFree(&msrbase_reg);
-        NqDoSuperA3(cl, obj, method, p1, p2, p3); // the primitive forgets what it read of the class
-        return NULL;
-    case NqRCM_FREECACHE:
-        if ((NqOBJ *)cl != obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        release_icon();
-        return (void *)1;
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

@@ -161,28 +161,6 @@ void *measure_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     return result;
 }
 
-void *measure_class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        int *field = t->ident == NqPRIMCA_WireForObjClass ? &wire.clid
-                     : t->ident == NqPRIMCA_WireForObjMth ? &wire.method
-                                                          : NULL;
-        if (field) {
-            if (method == NqRM_SETCLATTR)
-                *field = (int)NqWordToInt(t->value);
-            else
-                *(int *)t->value = *field;
-            result = t;
-            continue;
-        }
-        NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-        if (NqDoSuperA(cl, obj, method, one)) result = t;
-    }
-    return result;
-}
-
 // Versions 0 and 1 were written before the measure base class existed: its record is not
 // there, and the text size sat among this class's fields.
 void *measure_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
@@ -335,15 +313,17 @@ void *measure_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
 {
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, measure_attrs, &answer)) return answer;
-    if (method != NqRM_CREATE && (NqOBJ *)cl != obj &&
-        nqmsr::handle_method(obj, method, p1, p2, idata(cl, obj)->selected, 2, &answer))
+    if (method != NqRM_CREATE && (NqOBJ *)cl != obj) {
+        nqmeasuredata *d = idata(cl, obj);
+        if (nqmsr::handle_method(obj, method, p1, p2, d->selected, 2, &answer) ||
+            nqmsr::point_table_method(cl, obj, method, p1, p2, p3, d->points, d->selected, 2, &answer))
+            return answer;
+    }
+    if (nqmsr::class_release_method(cl, obj, method, p1, p2, p3, class_icon, &wire, &measure_reg, &answer))
         return answer;
     switch (method) {
     case NqRM_CREATE: {
-        char name[64];
-        snprintf(name, sizeof name, "%s%d", NqClassRegText(&measure_reg, 0), instance_counter++);
-        NqTAG named[] = {{NqRA_Name, name}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, named);
+        NqOBJ *o = nqmsr::create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&measure_reg, 0), instance_counter++);
         if (!o) return NULL;
         nqmeasuredata *d = idata(cl, o);
         d->points[0] = {0, 0, 0};
@@ -355,7 +335,7 @@ void *measure_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         return o;
     }
     case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return measure_class_attrs(cl, obj, method, (NqTAG *)p3);
+    case NqRM_GETCLATTR: return wire.class_attrs(cl, obj, method, (NqTAG *)p3);
     case NqRM_SET: return measure_set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return measure_get(cl, obj, (NqTAG *)p3);
     case NqRM_READ: return measure_read(cl, obj, p1, p2, (NqTAG *)p3);
@@ -363,55 +343,19 @@ void *measure_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
     case NqRM_ASSIGN:
         if (p3) *idata(cl, obj) = *idata(cl, (NqOBJ *)p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_TRANSFORM: {
-        if (!NqDoSuperA3(cl, obj, method, p1, p2, p3)) return NULL;
-        nqmeasuredata *d = idata(cl, obj);
-        return nqmsr::transform_points(obj, d->points, d->selected, 2, (NqPRIMTRANSFORM *)p3);
-    }
     case NqPRIMM_EVALUATE: {
         const nqmeasuredata *d = idata(cl, obj);
         if (!p2 || !p3) return NULL;
         VInterpolate((NqVECTOR *)p3, &d->points[0], &d->points[1], ((NqVECTOR *)p2)->r);
         return nqmsr::evaluated(obj, NqWordToInt(p1), (NqVECTOR *)p3);
     }
-    case NqPRIMM_ENUMHANDLES: return nqmsr::enum_handles(obj, idata(cl, obj)->points, 2, (NqTAG *)p3);
-    case NqPRIMM_SETPOINT: {
-        const intptr_t index = NqWordToInt(p1);
-        if (index < 0 || index > 1 || !p3) return NULL;
-        NqVECTOR p = *(NqVECTOR *)p3;
-        nqmsr::convert(obj, NqPRIMM_POINTTOOBJSPACE, &p);
-        nqmsr::prepare_points(obj, true);
-        idata(cl, obj)->points[index] = p;
-        NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
-        nqmsr::points_changed(obj);
-        nqmsr::refresh_geometry_flags(obj);
-        return (void *)1;
-    }
-    case NqPRIMM_COMPUTEBOUNDINGBOX:
-        if (!p3) return NULL;
-        nqmsr::bounding_box(idata(cl, obj)->points, 2, (NqBOUNDINGBOX *)p3);
-        return (void *)1;
     case NqPRIMM_RENDER:
     case NqPRIMM_RENDERSURFACES:
         if (seen_end_on(obj, idata(cl, obj), (NqTAG *)p3)) return (void *)1;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRIMM_BEGINRENDERSURFACES: return measure_render(cl, obj, (NqTAG *)p1, (NqTAG *)p3);
     case NqPRIMM_ENDRENDERSURFACES: return (void *)1;
-    case NqPRIMM_WIREFOROBJECT:
-        // No wire class has bound itself yet: there is nothing to ask.
-        if (!wire.clid) return NULL;
-        return NqSendClassMsgA3((NqCLID)wire.clid, wire.method, p1, p2, obj);
-    case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl != obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        class_icon.release();
-        wire = nqmsr::WireBinding();
-        NqClassRegFree(&measure_reg);
-        NqDoSuperA3(cl, obj, method, p1, p2, p3); // the primitive forgets what it read of the class
-        return NULL;
-    case NqRCM_FREECACHE:
-        if ((NqOBJ *)cl != obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        class_icon.release();
-        return (void *)1;
+    case NqPRIMM_WIREFOROBJECT: return wire.wire_for(obj, p1, p2);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

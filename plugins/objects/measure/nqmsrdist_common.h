@@ -1,6 +1,6 @@
-// What the distance measure shares with its twin, the angle measure: the class icon holder,
-// space conversions through the object, the handle methods over a small point table, the
-// bounding box, the handle walk and the layout of the value text.
+// What the distance measure shares with its twin, the angle measure: space conversions
+// through the object, the methods over a small point table (handles, moves, the bounding box,
+// the handle walk) and the layout of the value text.
 #pragma once
 
 #include <math.h>
@@ -12,39 +12,12 @@
 #include "nqcode/nqunitconv.h"
 #include "nqraytr/nqcurvefont.h"
 #include "nqraytr/nqrender.h"
-#include "nqsystem/nqicon.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "plugins/objects/measure/nqmsrdist.h"
+#include "nqmsrclass.h"
 
 namespace nqmsr {
-
-// A class icon made on the first request and held by one reference until released.
-struct ClassIcon {
-    NqOBJ *icon = NULL;
-
-    NqOBJ *get(const void *const *data)
-    {
-        if (!icon) {
-            icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, data, NqICONA_Width, NqIntToWord(16),
-                                           NqICONA_Height, NqIntToWord(16), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
-            if (icon) NqSendMsgA(icon, NqRM_REF, NULL);
-        }
-        return icon;
-    }
-
-    void release()
-    {
-        if (icon && NqClassFind(NqCLID_ICON)) NqSendMsgA(icon, NqRM_UNREF, NULL);
-        icon = NULL;
-    }
-};
-
-// The wire class attributes a measure class holds (0 until a wire class binds itself).
-struct WireBinding {
-    int clid = 0;
-    int method = 0;
-};
 
 // The object converts v in place (a point, or with the ...L methods a direction).
 inline void convert(NqOBJ *obj, int method, NqVECTOR *v) { NqSendMsgA3(obj, method, NULL, NULL, v); }
@@ -191,6 +164,42 @@ inline void *evaluated(NqOBJ *obj, intptr_t space, NqVECTOR *result)
     if (space == NqSPACE_ABSOLUTE) convert(obj, NqPRIMM_POINTTOABSSPACE, result);
     if (space == NqSPACE_PARENT) convert(obj, NqPRIMM_POINTFROMOBJTOPARENT, result);
     return (void *)1;
+}
+
+// The methods a point-table measure answers alike: its transformation after the primitive's,
+// the handle walk, moving one point (given in world space) and the bounding box. Answers false for other methods.
+inline bool point_table_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, NqVECTOR *points,
+                               NqUBYTE *selected, int count, void **answer)
+{
+    switch (method) {
+    case NqRM_TRANSFORM:
+        *answer = NqDoSuperA3(cl, obj, method, p1, p2, p3)
+                      ? transform_points(obj, points, selected, count, (NqPRIMTRANSFORM *)p3)
+                      : NULL;
+        return true;
+    case NqPRIMM_ENUMHANDLES: *answer = enum_handles(obj, points, count, (NqTAG *)p3); return true;
+    case NqPRIMM_SETPOINT: {
+        const intptr_t index = NqWordToInt(p1);
+        *answer = NULL;
+        if (index < 0 || index >= count || !p3) return true;
+        NqVECTOR p = *(NqVECTOR *)p3;
+        convert(obj, NqPRIMM_POINTTOOBJSPACE, &p);
+        prepare_points(obj, true);
+        points[index] = p;
+        NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
+        points_changed(obj);
+        refresh_geometry_flags(obj);
+        *answer = (void *)1;
+        return true;
+    }
+    case NqPRIMM_COMPUTEBOUNDINGBOX:
+        *answer = NULL;
+        if (!p3) return true;
+        bounding_box(points, count, (NqBOUNDINGBOX *)p3);
+        *answer = (void *)1;
+        return true;
+    default: return false;
+    }
 }
 
 // The value text of a measure: the unit converter's form of `value` in the unit `kind`, or

@@ -12,20 +12,21 @@
 #include "core/nqvector.h"
 #include "nqraytr/nqcurvefont.h"
 #include "nqraytr/nqrender.h"
-#include "nqsystem/nqicon.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqmodel.h"
 #include "oops/nqpersist.h"
 #include "oops/nqtags.h"
 
+#include "nqmsrclass.h"
+
 namespace {
 
 NqLOCALE posmark_texts[] = {{(char *)"PositionMark", (char *)"PositionMark", 0}};
 
 NqCLASSREG posmark_reg;
-NqOBJ *class_icon = NULL; // made on the first icon request, held by one reference
-NqINT wire_class = 0, wire_method = 0;
+nqmsr::ClassIcon class_icon; // made on the first icon request, held by one reference
+nqmsr::WireBinding wire;
 int created = 0; // creation attempts, numbering the default names
 
 const int RECORD_VERSION = 3;
@@ -54,22 +55,6 @@ const char *const icon_xpm[] = {
 const void *const icon_data[] = {"nqmeasure2/clpositionmark", icon_xpm};
 
 nqposmarkdata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqposmarkdata *)NqCL_IADDR(cl, obj); }
-
-NqOBJ *icon_object()
-{
-    if (!class_icon) {
-        class_icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, icon_data, NqICONA_Width, NqIntToWord(16),
-                                             NqICONA_Height, NqIntToWord(16), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
-        if (class_icon) NqSendMsgA(class_icon, NqRM_REF, NULL);
-    }
-    return class_icon;
-}
-
-void release_icon()
-{
-    if (class_icon && NqClassFind(NqCLID_ICON)) NqSendMsgA(class_icon, NqRM_UNREF, NULL);
-    class_icon = NULL;
-}
 
 void prepare(NqOBJ *obj, NqINT tag, bool typed = false)
 {
@@ -175,7 +160,7 @@ void *posmark_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             cs->origin = d->point;
             break;
         }
-        case NqRA_Icon: *(NqOBJ **)t->value = icon_object(); break;
+        case NqRA_Icon: *(NqOBJ **)t->value = class_icon.get(icon_data); break;
         default: {
             NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
             if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
@@ -183,41 +168,6 @@ void *posmark_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         }
     }
     return result;
-}
-
-// The two wire class attributes; every other one goes to the superclass.
-void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        NqINT *slot = t->ident == NqPRIMCA_WireForObjClass ? &wire_class
-                      : t->ident == NqPRIMCA_WireForObjMth ? &wire_method
-                                                           : NULL;
-        if (!slot) {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, method, one)) result = t;
-        } else if (method == NqRM_SETCLATTR) {
-            *slot = NqWordToInt(t->value);
-            result = t;
-        } else if (t->value) {
-            *(NqINT *)t->value = *slot;
-            result = t;
-        }
-    }
-    return result;
-}
-
-// Whether the record's version table names this class, and with which version.
-bool version_in_table(NqTAG *tags, int *version)
-{
-    NqTAG *table = (NqTAG *)NqTagVal(tags, NqRA_ClidVersionTagList, NULL);
-    for (NqTAG *t = table; t && t->ident != NqTAG_END; t++)
-        if (t->ident == (NqINT)(NqCLID_POSITIONMARK + 1)) {
-            *version = NqVersionForClid(NqCLID_POSITIONMARK, tags);
-            return true;
-        }
-    return false;
 }
 
 // The record after the measure base's: the point (three 8-byte floats) and the style (4
@@ -230,7 +180,7 @@ void *posmark_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     // Without the table the layout of the record is unknown: it is not guessed.
     if (!NqTagFind(NqRA_ClidVersionTagList, tags)) NqFAIL(NULL, "nqposmark: NqRM_READ without a version table");
     int version = RECORD_VERSION;
-    const bool named = version_in_table(tags, &version);
+    const bool named = nqmsr::version_in_table(tags, NqCLID_POSITIONMARK, &version);
     if (version > RECORD_VERSION)
         NqFAIL(NULL, "nqposmark: record version %d is newer than %d", version, RECORD_VERSION);
     nqposmarkdata *d = idata(cl, obj);
@@ -351,13 +301,6 @@ void *bounding_box(nqposmarkdata *d, NqBOUNDINGBOX *box)
     box->maxy = d->point.s + grow;
     box->maxz = d->point.t + grow;
     return (void *)1;
-}
-
-void *wire_for_object(NqOBJ *obj, void *p1, void *p2)
-{
-    // Until a wire class has bound itself there is no class to ask.
-    if (!wire_class) return NULL;
-    return NqSendClassMsgA3((NqCLID)wire_class, wire_method, p1, p2, obj);
 }
 
 // ---- rendering ----
@@ -574,11 +517,11 @@ void *posmark_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, posmark_attrs, &answer)) return answer;
     nqposmarkdata *d = (NqOBJ *)cl == obj ? NULL : idata(cl, obj);
+    if (nqmsr::class_release_method(cl, obj, method, p1, p2, p3, class_icon, &wire, &posmark_reg, &answer))
+        return answer;
     switch (method) {
     case NqRM_CREATE: {
-        char name[128];
-        snprintf(name, sizeof name, "%s%d", NqClassRegText(&posmark_reg, 0), created++);
-        NqOBJ *o = (NqOBJ *)NqInherit3(cl, obj, method, p1, p2, NqRA_Name, name, NqTAG_MORE, p3, NqTAG_END);
+        NqOBJ *o = nqmsr::create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&posmark_reg, 0), created++);
         if (!o) return NULL;
         nqposmarkdata *od = idata(cl, o);
         od->point = NqVECTOR{0, 0, 0};
@@ -588,7 +531,7 @@ void *posmark_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         return o;
     }
     case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return class_attrs(cl, obj, method, (NqTAG *)p3);
+    case NqRM_GETCLATTR: return wire.class_attrs(cl, obj, method, (NqTAG *)p3);
     case NqRM_SET: return posmark_set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return posmark_get(cl, obj, (NqTAG *)p3);
     case NqRM_READ: return posmark_read(cl, obj, p1, p2, (NqTAG *)p3);
@@ -597,17 +540,6 @@ void *posmark_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
     case NqRM_ASSIGN:
         if (p3) *d = *idata(cl, (NqOBJ *)p3);
         return NqDoSuperA3(cl, obj, method, NULL, NULL, p3);
-    case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl != obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        release_icon();
-        NqClassRegFree(&posmark_reg);
-        wire_class = wire_method = 0;
-        NqDoSuperA3(cl, obj, method, p1, p2, p3); // the primitive forgets what it read of the class
-        return NULL;
-    case NqRCM_FREECACHE:
-        if ((NqOBJ *)cl != obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        release_icon();
-        return (void *)1;
     case NqPRIMM_EVALUATE: return evaluate(obj, d, NqWordToInt(p1), (NqVECTOR *)p3);
     case NqPRIMM_ENUMHANDLES: return enum_handles(obj, d, (NqTAG *)p3);
     // One handle, index 0: any other index is refused.
@@ -628,7 +560,7 @@ void *posmark_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
     case NqPRIMM_BEGINRENDERSURFACES: return render(cl, obj, (NqTAG *)p1, (NqTAG *)p3);
     case NqPRIMM_ENDRENDERSURFACES: return (void *)1;
     case NqPRIMM_SETPOINT: return set_point(obj, d, NqWordToInt(p1), (const NqVECTOR *)p3);
-    case NqPRIMM_WIREFOROBJECT: return wire_for_object(obj, p1, p2);
+    case NqPRIMM_WIREFOROBJECT: return wire.wire_for(obj, p1, p2);
     case NqPRIMM_COMPUTEBOUNDINGBOX: return bounding_box(d, (NqBOUNDINGBOX *)p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

@@ -13,12 +13,13 @@
 #include "core/nqvector.h"
 #include "nqraytr/nqcurvefont.h"
 #include "nqraytr/nqrender.h"
-#include "nqsystem/nqicon.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqmodel.h"
 #include "oops/nqpersist.h"
 #include "oops/nqtags.h"
+
+#include "nqmsrclass.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ NqLOCALE volmeasure_texts[] = {
 enum { TEXT_NAME, TEXT_VOLUME, TEXT_AREA, TEXT_COUNT };
 
 NqCLASSREG volmeasure_reg;
-NqOBJ *class_icon = NULL; // made on the first icon request, held by one reference
-NqINT wire_class = 0, wire_method = 0;
+nqmsr::ClassIcon class_icon; // made on the first icon request, held by one reference
+nqmsr::WireBinding wire;
 int created = 0; // creation attempts, numbering the default names
 
 const int RECORD_VERSION = 2;
@@ -63,22 +64,6 @@ const char *const icon_xpm[] = {
 const void *const icon_data[] = {"nqmeasure2/clvolmeasure", icon_xpm};
 
 nqvolmeasuredata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqvolmeasuredata *)NqCL_IADDR(cl, obj); }
-
-NqOBJ *icon_object()
-{
-    if (!class_icon) {
-        class_icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, icon_data, NqICONA_Width, NqIntToWord(16),
-                                             NqICONA_Height, NqIntToWord(16), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
-        if (class_icon) NqSendMsgA(class_icon, NqRM_REF, NULL);
-    }
-    return class_icon;
-}
-
-void release_icon()
-{
-    if (class_icon && NqClassFind(NqCLID_ICON)) NqSendMsgA(class_icon, NqRM_UNREF, NULL);
-    class_icon = NULL;
-}
 
 // The measure switch a tag sets, 0 for other tags.
 int measure_bit(NqINT tag)
@@ -203,7 +188,7 @@ void *volmeasure_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         case NqMSRBASEA_Pseudo3D: *(NqINT *)t->value = (d->renderflags & render_bit(t->ident)) ? 1 : 0; break;
         case NqMSRBASEA_Flags: *(NqINT *)t->value = d->renderflags; break;
         case NqLEVA_HasRenderGeometry: *(NqINT *)t->value = (d->flags & NqVOLMEASF_SHOWONVIEW) ? 1 : 0; break;
-        case NqRA_Icon: *(NqOBJ **)t->value = icon_object(); break;
+        case NqRA_Icon: *(NqOBJ **)t->value = class_icon.get(icon_data); break;
         default: {
             NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
             if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
@@ -213,41 +198,7 @@ void *volmeasure_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     return result;
 }
 
-// The two wire class attributes; every other one goes to the superclass.
-void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        NqINT *slot = t->ident == NqPRIMCA_WireForObjClass ? &wire_class
-                      : t->ident == NqPRIMCA_WireForObjMth ? &wire_method
-                                                           : NULL;
-        if (!slot) {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, method, one)) result = t;
-        } else if (method == NqRM_SETCLATTR) {
-            *slot = NqWordToInt(t->value);
-            result = t;
-        } else if (t->value) {
-            *(NqINT *)t->value = *slot;
-            result = t;
-        }
-    }
-    return result;
-}
-
 // ---- file record ----
-
-bool version_in_table(NqTAG *tags, int *version)
-{
-    NqTAG *table = (NqTAG *)NqTagVal(tags, NqRA_ClidVersionTagList, NULL);
-    for (NqTAG *t = table; t && t->ident != NqTAG_END; t++)
-        if (t->ident == (NqINT)(NqCLID_VOLUMEMEASURE + 1)) {
-            *version = NqVersionForClid(NqCLID_VOLUMEMEASURE, tags);
-            return true;
-        }
-    return false;
-}
 
 bool read_byte(NqOBJ *file, NqUBYTE *b) { return NqSendMsgA3(file, NqFM_READBYTE, NULL, NULL, b) != NULL; }
 bool read_float(NqOBJ *file, NqFLOAT *f) { return NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, f) != NULL; }
@@ -268,7 +219,7 @@ void *volmeasure_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     // Without the table the layout of the record is unknown: it is not guessed.
     if (!NqTagFind(NqRA_ClidVersionTagList, tags)) NqFAIL(NULL, "nqvolmeasure: NqRM_READ without a version table");
     int version = 0;
-    const bool named = version_in_table(tags, &version);
+    const bool named = nqmsr::version_in_table(tags, NqCLID_VOLUMEMEASURE, &version);
     if (named && version > RECORD_VERSION)
         NqFAIL(NULL, "nqvolmeasure: record version %d is newer than %d", version, RECORD_VERSION);
     if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
@@ -485,11 +436,11 @@ void *volmeasure_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p
 {
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, volmeasure_attrs, &answer)) return answer;
+    if (nqmsr::class_release_method(cl, obj, method, p1, p2, p3, class_icon, &wire, &volmeasure_reg, &answer))
+        return answer;
     switch (method) {
     case NqRM_CREATE: {
-        char name[128];
-        snprintf(name, sizeof name, "%s%d", NqClassRegText(&volmeasure_reg, TEXT_NAME), created++);
-        NqOBJ *o = (NqOBJ *)NqInherit3(cl, obj, method, p1, p2, NqRA_Name, name, NqTAG_MORE, p3, NqTAG_END);
+        NqOBJ *o = nqmsr::create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&volmeasure_reg, TEXT_NAME), created++);
         if (!o) return NULL;
         nqvolmeasuredata *d = idata(cl, o);
         memset(d, 0, sizeof *d);
@@ -502,7 +453,7 @@ void *volmeasure_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p
         return o;
     }
     case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return class_attrs(cl, obj, method, (NqTAG *)p3);
+    case NqRM_GETCLATTR: return wire.class_attrs(cl, obj, method, (NqTAG *)p3);
     case NqRM_SET: return volmeasure_set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return volmeasure_get(cl, obj, (NqTAG *)p3);
     case NqRM_READ: return volmeasure_read(cl, obj, p1, p2, (NqTAG *)p3);
@@ -510,17 +461,6 @@ void *volmeasure_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p
     case NqRM_ASSIGN:
         if (p3) *idata(cl, obj) = *idata(cl, (NqOBJ *)p3);
         return NqDoSuperA3(cl, obj, method, NULL, NULL, p3);
-    case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl != obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        release_icon();
-        NqClassRegFree(&volmeasure_reg);
-        wire_class = wire_method = 0;
-        NqDoSuperA3(cl, obj, method, p1, p2, p3); // the primitive forgets what it read of the class
-        return NULL;
-    case NqRCM_FREECACHE:
-        if ((NqOBJ *)cl != obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        release_icon();
-        return (void *)1;
     case NqTTM_EXECUTE: return rebuild(cl, obj, p1, p2, p3);
     case NqPRIMM_MATRIXCHANGED:
     case NqPRIMM_CHILDCHANGED:
@@ -532,10 +472,7 @@ void *volmeasure_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRIMM_BEGINRENDERSURFACES: return render_label(cl, obj, (NqTAG *)p1, (NqTAG *)p3);
     case NqPRIMM_ENDRENDERSURFACES: return (void *)1;
-    case NqPRIMM_WIREFOROBJECT:
-        // Until a wire class has bound itself there is no class to ask.
-        if (!wire_class) return NULL;
-        return NqSendClassMsgA3((NqCLID)wire_class, wire_method, p1, p2, obj);
+    case NqPRIMM_WIREFOROBJECT: return wire.wire_for(obj, p1, p2);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

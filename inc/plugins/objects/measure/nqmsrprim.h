@@ -1,6 +1,6 @@
 /*
- * The host's primitive attributes and messages that the position mark and the volume measure
- * answer or send, as the host's primitive numbers them (where its headers do not declare them).
+ * The host's primitive attributes and messages that the measures answer or send, as the host's
+ * primitive numbers them (where its headers do not declare them).
  */
 #ifndef NQ_PLUGINS_OBJECTS_MEASURE_NQMSRPRIM_H
 #define NQ_PLUGINS_OBJECTS_MEASURE_NQMSRPRIM_H
@@ -9,10 +9,10 @@
 #include "nqobj/nqlevel.h"
 
 #ifndef NqPRIMA_Points
-#define NqPRIMA_Points 140526 /* GET writes the address of the point; SET NqVECTOR *, object space */
+#define NqPRIMA_Points 140526 /* SET NqVECTOR * (object space) per point; GET writes the points' address */
 #endif
 #ifndef NqPRIMA_PointsSelection
-#define NqPRIMA_PointsSelection 140514 /* GET writes the address of the selection byte */
+#define NqPRIMA_PointsSelection 140514 /* GET writes the address of the selection bytes, one per point */
 #endif
 #ifndef NqPRIMA_PointSize
 #define NqPRIMA_PointSize 140528
@@ -53,12 +53,6 @@
 #ifndef NqPRIMCA_WireForObjMth
 #define NqPRIMCA_WireForObjMth 140543 /* class attribute: the wire class's method that makes a wire */
 #endif
-#ifndef NqPRIMM_CLEARFLAG
-#define NqPRIMM_CLEARFLAG 140005 /* p1 1, p3 the flag */
-#endif
-#ifndef NqPRIMM_UPDATEWIRE
-#define NqPRIMM_UPDATEWIRE 140015 /* p3 the changed tag */
-#endif
 #ifndef NqPRIMM_EVALUATE
 #define NqPRIMM_EVALUATE 140016 /* p1 space, p3 NqVECTOR * result */
 #endif
@@ -91,9 +85,6 @@
 #endif
 #ifndef NqPRIMM_COMPUTEBOUNDINGBOX
 #define NqPRIMM_COMPUTEBOUNDINGBOX 140139 /* p3 NqBOUNDINGBOX *, object space */
-#endif
-#ifndef NqPRIMM_COGCHANGED
-#define NqPRIMM_COGCHANGED 140227
 #endif
 
 #endif

@@ -21,20 +21,6 @@ class MeasureClassTest : public MeasureFixture {
     static std::vector<std::string> real_errors() { return errors(); }
 };
 
-NqFLOAT get_float(NqOBJ *o, NqINT tag)
-{
-    NqFLOAT v = -1;
-    NqGetAttrs(o, tag, &v, NqTAG_END);
-    return v;
-}
-
-NqINT get_int(NqOBJ *o, NqINT tag)
-{
-    NqINT v = -1;
-    NqGetAttrs(o, tag, &v, NqTAG_END);
-    return v;
-}
-
 const NqVECTOR *points_of(NqOBJ *o)
 {
     NqVECTOR *p = nullptr;
@@ -42,20 +28,11 @@ const NqVECTOR *points_of(NqOBJ *o)
     return p;
 }
 
-NqFLOAT dot(const NqVECTOR &a, const NqVECTOR &b) { return a.r * b.r + a.s * b.s + a.t * b.t; }
-NqVECTOR minus(const NqVECTOR &a, const NqVECTOR &b) { return {a.r - b.r, a.s - b.s, a.t - b.t}; }
 NqFLOAT dist(const NqVECTOR &a, const NqVECTOR &b)
 {
     NqVECTOR d = minus(a, b);
     return sqrt(dot(d, d));
 }
-
-#define EXPECT_VEC(a, b)                                                                                               \
-    do {                                                                                                               \
-        EXPECT_NEAR((a).r, (b).r, 1e-9);                                                                               \
-        EXPECT_NEAR((a).s, (b).s, 1e-9);                                                                               \
-        EXPECT_NEAR((a).t, (b).t, 1e-9);                                                                               \
-    } while (0)
 
 // The render tags of an engine, and a measure's rendering into it.
 void *render(NqOBJ *m, NqOBJ *rt, NqTAG *more = nullptr)

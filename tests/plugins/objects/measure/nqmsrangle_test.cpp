@@ -315,21 +315,14 @@ TEST_F(AngleMeasureTest, RecordSavesLoadsAndReadsOlderOnes)
     ASSERT_GE(bytes.size(), BASE_FIELDS + OWN_FIELDS);
     EXPECT_EQ(std::vector<unsigned char>(bytes.end() - OWN_FIELDS, bytes.end()), own);
 
-    NqOBJ *r = open_file("a.rec", "rb");
-    NqOBJ *back = (NqOBJ *)NqObjectLoad(nullptr, NqRA_FileObject, r, NqTAG_END);
-    NqObjectDelete(r);
+    NqOBJ *back = load("a.rec");
     ASSERT_NE(back, nullptr);
     EXPECT_VEC(points_of(back)[2], (NqVECTOR{7, 8, 9}));
     EXPECT_EQ(get_float(back, NqAMEA_Threshold), 0.25);
     EXPECT_EQ(get_int(back, NqMSRBASEA_Flags), 5);
     NqObjectDelete(back);
     EXPECT_TRUE(real_errors().empty()) << real_errors()[0];
-    for (size_t cut = 0; cut < bytes.size(); cut++) {
-        write_bytes("cut.rec", std::vector<unsigned char>(bytes.begin(), bytes.begin() + cut));
-        NqOBJ *f = open_file("cut.rec", "rb");
-        EXPECT_EQ(NqObjectLoad(nullptr, NqRA_FileObject, f, NqTAG_END), nullptr) << cut;
-        NqObjectDelete(f);
-    }
+    expect_every_cut_refused(bytes);
 
     // Version 0: no base record, the text size among the fields; a newer version is refused.
     const std::vector<unsigned char> header(bytes.begin(), bytes.end() - BASE_FIELDS - OWN_FIELDS);
@@ -343,9 +336,7 @@ TEST_F(AngleMeasureTest, RecordSavesLoadsAndReadsOlderOnes)
         put_float(b, 44);  // text size
         put_float(b, 0.6); // threshold
         write_bytes("old.rec", b);
-        NqOBJ *f = open_file("old.rec", "rb");
-        NqOBJ *old = (NqOBJ *)NqObjectLoad(nullptr, NqRA_FileObject, f, NqTAG_END);
-        NqObjectDelete(f);
+        NqOBJ *old = load("old.rec");
         if (version == 2) {
             EXPECT_EQ(old, nullptr);
             EXPECT_FALSE(real_errors().empty());
@@ -357,12 +348,7 @@ TEST_F(AngleMeasureTest, RecordSavesLoadsAndReadsOlderOnes)
         EXPECT_EQ(get_float(old, NqMSRBASEA_TextSize), 44);
         EXPECT_EQ(get_float(old, NqMSRBASEA_Radius), 1);
         NqObjectDelete(old);
-        for (size_t cut = header.size(); cut < b.size(); cut++) {
-            write_bytes("cut.rec", std::vector<unsigned char>(b.begin(), b.begin() + cut));
-            NqOBJ *g = open_file("cut.rec", "rb");
-            EXPECT_EQ(NqObjectLoad(nullptr, NqRA_FileObject, g, NqTAG_END), nullptr) << cut;
-            NqObjectDelete(g);
-        }
+        expect_every_cut_refused(b, header.size());
     }
 
     // Without a version table nothing is read.

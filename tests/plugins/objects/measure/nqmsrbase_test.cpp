@@ -16,34 +16,6 @@ NqOBJ *new_measure(NqINT tag = NqTAG_END, void *value = nullptr)
     return (NqOBJ *)NqObjectCreate(NqCLID_MEASUREBASE, tag, value, NqTAG_END);
 }
 
-NqINT get_int(NqOBJ *o, NqINT tag)
-{
-    NqINT v = -1;
-    NqGetAttrs(o, tag, &v, NqTAG_END);
-    return v;
-}
-
-NqFLOAT get_float(NqOBJ *o, NqINT tag)
-{
-    NqFLOAT v = -1;
-    NqGetAttrs(o, tag, &v, NqTAG_END);
-    return v;
-}
-
-NqFLOAT dot(const NqVECTOR &a, const NqVECTOR &b) { return a.r * b.r + a.s * b.s + a.t * b.t; }
-NqVECTOR minus(const NqVECTOR &a, const NqVECTOR &b) { return {a.r - b.r, a.s - b.s, a.t - b.t}; }
-NqVECTOR plus(const NqVECTOR &a, const NqVECTOR &b, NqFLOAT k = 1)
-{
-    return {a.r + k * b.r, a.s + k * b.s, a.t + k * b.t};
-}
-
-#define EXPECT_VEC(a, b)                                                                                               \
-    do {                                                                                                               \
-        EXPECT_NEAR((a).r, (b).r, 1e-9);                                                                               \
-        EXPECT_NEAR((a).s, (b).s, 1e-9);                                                                               \
-        EXPECT_NEAR((a).t, (b).t, 1e-9);                                                                               \
-    } while (0)
-
 } // namespace
 
 TEST_F(MeasureBaseTest, DefaultsNamesAndClass)
@@ -381,9 +353,7 @@ TEST_F(MeasureBaseTest, RecordSavesAndLoadsThroughAFile)
     ASSERT_GE(bytes.size(), 17u);
     EXPECT_EQ(std::vector<unsigned char>(bytes.end() - 17, bytes.end()), fields(6, 20, 2)); // the fields close it
 
-    NqOBJ *r = open_file("m.rec", "rb");
-    NqOBJ *back = (NqOBJ *)NqObjectLoad(nullptr, NqRA_FileObject, r, NqTAG_END);
-    NqObjectDelete(r);
+    NqOBJ *back = load("m.rec");
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(get_int(back, NqMSRBASEA_Flags), 6);
     EXPECT_EQ(get_float(back, NqMSRBASEA_TextSize), 20);
@@ -391,14 +361,7 @@ TEST_F(MeasureBaseTest, RecordSavesAndLoadsThroughAFile)
     NqObjectDelete(back);
     EXPECT_TRUE(errors().empty()) << errors()[0];
 
-    // Every shorter file fails to load, without a crash.
-    for (size_t cut = 0; cut < bytes.size(); cut++) {
-        SCOPED_TRACE(cut);
-        write_bytes("cut.rec", std::vector<unsigned char>(bytes.begin(), bytes.begin() + cut));
-        NqOBJ *f = open_file("cut.rec", "rb");
-        EXPECT_EQ(NqObjectLoad(nullptr, NqRA_FileObject, f, NqTAG_END), nullptr);
-        NqObjectDelete(f);
-    }
+    expect_every_cut_refused(bytes);
 }
 
 TEST_F(MeasureBaseTest, ReadNeedsAVersionTableOfAKnownVersion)

@@ -455,9 +455,7 @@ TEST_F(DistanceMeasureTest, RecordSavesAndLoadsThroughAFile)
     ASSERT_GE(bytes.size(), BASE_FIELDS + OWN_FIELDS);
     EXPECT_EQ(std::vector<unsigned char>(bytes.end() - OWN_FIELDS, bytes.end()), own);
 
-    NqOBJ *r = open_file("d.rec", "rb");
-    NqOBJ *back = (NqOBJ *)NqObjectLoad(nullptr, NqRA_FileObject, r, NqTAG_END);
-    NqObjectDelete(r);
+    NqOBJ *back = load("d.rec");
     ASSERT_NE(back, nullptr);
     EXPECT_VEC(points_of(back)[0], (NqVECTOR{1, 2, 3}));
     EXPECT_VEC(points_of(back)[1], (NqVECTOR{4, 5, 6}));
@@ -468,13 +466,7 @@ TEST_F(DistanceMeasureTest, RecordSavesAndLoadsThroughAFile)
     NqObjectDelete(back);
     EXPECT_TRUE(real_errors().empty()) << real_errors()[0];
 
-    for (size_t cut = 0; cut < bytes.size(); cut++) {
-        SCOPED_TRACE(cut);
-        write_bytes("cut.rec", std::vector<unsigned char>(bytes.begin(), bytes.begin() + cut));
-        NqOBJ *f = open_file("cut.rec", "rb");
-        EXPECT_EQ(NqObjectLoad(nullptr, NqRA_FileObject, f, NqTAG_END), nullptr);
-        NqObjectDelete(f);
-    }
+    expect_every_cut_refused(bytes);
 }
 
 TEST_F(DistanceMeasureTest, OlderRecordsAndRefusedOnes)
@@ -507,9 +499,7 @@ TEST_F(DistanceMeasureTest, OlderRecordsAndRefusedOnes)
         put_float(b, 0.7);                    // threshold
         if (c.version == 1) put_float(b, 99); // ignored
         write_bytes("old.rec", b);
-        NqOBJ *f = open_file("old.rec", "rb");
-        NqOBJ *back = (NqOBJ *)NqObjectLoad(nullptr, NqRA_FileObject, f, NqTAG_END);
-        NqObjectDelete(f);
+        NqOBJ *back = load("old.rec");
         ASSERT_EQ(back != nullptr, c.loads);
         if (!back) {
             EXPECT_FALSE(real_errors().empty());
@@ -523,12 +513,7 @@ TEST_F(DistanceMeasureTest, OlderRecordsAndRefusedOnes)
         EXPECT_EQ(get_int(back, NqMSRBASEA_Flags), 9);
         NqObjectDelete(back);
         // Every shorter old record fails too.
-        for (size_t cut = header.size(); cut < b.size(); cut++) {
-            write_bytes("cut.rec", std::vector<unsigned char>(b.begin(), b.begin() + cut));
-            NqOBJ *g = open_file("cut.rec", "rb");
-            EXPECT_EQ(NqObjectLoad(nullptr, NqRA_FileObject, g, NqTAG_END), nullptr) << cut;
-            NqObjectDelete(g);
-        }
+        expect_every_cut_refused(b, header.size());
     }
 
     // A READ without a version table does not guess the layout.

@@ -20,13 +20,6 @@ NqOBJ *new_mark(NqINT tag = NqTAG_END, void *value = nullptr)
     return (NqOBJ *)NqObjectCreate(NqCLID_POSITIONMARK, tag, value, NqTAG_END);
 }
 
-NqINT get_int(NqOBJ *o, NqINT tag)
-{
-    NqINT v = -1;
-    NqGetAttrs(o, tag, &v, NqTAG_END);
-    return v;
-}
-
 NqVECTOR point_of(NqOBJ *o)
 {
     NqVECTOR *p = nullptr;
@@ -40,18 +33,6 @@ NqVECTOR position_of(NqOBJ *o)
     NqGetAttrs(o, NqPOSMA_Position, &p, NqTAG_END);
     return p;
 }
-
-NqVECTOR plus(const NqVECTOR &a, const NqVECTOR &b, NqFLOAT k = 1)
-{
-    return {a.r + k * b.r, a.s + k * b.s, a.t + k * b.t};
-}
-
-#define EXPECT_VEC(a, b)                                                                                               \
-    do {                                                                                                               \
-        EXPECT_NEAR((a).r, (b).r, 1e-9);                                                                               \
-        EXPECT_NEAR((a).s, (b).s, 1e-9);                                                                               \
-        EXPECT_NEAR((a).t, (b).t, 1e-9);                                                                               \
-    } while (0)
 
 int count_outlines(NqFLOAT *, NqINT, NqFLOAT, void *data)
 {
@@ -577,23 +558,14 @@ TEST_F(PositionMarkTest, RecordSavesAndLoadsThroughAFile)
     ASSERT_GE(bytes.size(), 28u);
     EXPECT_EQ(std::vector<unsigned char>(bytes.end() - 28, bytes.end()), doubles({1.5, -2, 3}) + long_bytes(2));
 
-    NqOBJ *r = open_file("mark.rec", "rb");
-    NqOBJ *back = (NqOBJ *)NqObjectLoad(nullptr, NqRA_FileObject, r, NqTAG_END);
-    NqObjectDelete(r);
+    NqOBJ *back = load("mark.rec");
     ASSERT_NE(back, nullptr);
     EXPECT_VEC(point_of(back), p);
     EXPECT_EQ(get_int(back, NqPOSMA_Style), NqPOSMSTYLE_LINE);
     NqObjectDelete(back);
     EXPECT_TRUE(errors().empty()) << errors()[0];
 
-    // Every shorter file fails to load, without a crash.
-    for (size_t cut = 0; cut < bytes.size(); cut++) {
-        SCOPED_TRACE(cut);
-        write_bytes("cut.rec", std::vector<unsigned char>(bytes.begin(), bytes.begin() + cut));
-        NqOBJ *f = open_file("cut.rec", "rb");
-        EXPECT_EQ(NqObjectLoad(nullptr, NqRA_FileObject, f, NqTAG_END), nullptr);
-        NqObjectDelete(f);
-    }
+    expect_every_cut_refused(bytes);
 }
 
 TEST_F(PositionMarkTest, OlderRecordsReadWithTheirOwnLayout)
@@ -639,9 +611,7 @@ TEST_F(PositionMarkTest, OlderRecordsReadWithTheirOwnLayout)
         std::vector<unsigned char> file = header + c.fields;
         memcpy(&file[version_at], &c.version, 2);
         write_bytes("old.rec", file);
-        NqOBJ *f = open_file("old.rec", "rb");
-        NqOBJ *back = (NqOBJ *)NqObjectLoad(nullptr, NqRA_FileObject, f, NqTAG_END);
-        NqObjectDelete(f);
+        NqOBJ *back = load("old.rec");
         ASSERT_EQ(back != nullptr, c.loads);
         if (!back) continue;
         EXPECT_VEC(point_of(back), (NqVECTOR{1, 2, 3}));

@@ -18,20 +18,6 @@ namespace {
 
 using VolumeMeasureTest = MeasureFixture;
 
-NqINT get_int(NqOBJ *o, NqINT tag)
-{
-    NqINT v = -1;
-    NqGetAttrs(o, tag, &v, NqTAG_END);
-    return v;
-}
-
-NqFLOAT get_float(NqOBJ *o, NqINT tag)
-{
-    NqFLOAT v = -1;
-    NqGetAttrs(o, tag, &v, NqTAG_END);
-    return v;
-}
-
 NqOBJ *new_cube(NqCLID clid, NqVECTOR at)
 {
     NqVECTOR p1 = {at.r + 1, at.s, at.t}, p2 = {at.r, at.s + 1, at.t}, p3 = {at.r, at.s, at.t + 1};
@@ -391,9 +377,7 @@ TEST_F(VolumeMeasureWalk, RecordSavesAndLoadsAndIsNeverSavedBusy)
     NqObjectDelete(m);
 
     clearErrors();
-    NqOBJ *r = open_file("vol.rec", "rb");
-    NqOBJ *back = (NqOBJ *)NqObjectLoad(nullptr, NqRA_FileObject, r, NqTAG_END);
-    NqObjectDelete(r);
+    NqOBJ *back = load("vol.rec");
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(errors().empty()) << errors()[0];
     EXPECT_EQ(get_int(back, NqVOLMEASA_Resolution), 40);
@@ -408,14 +392,7 @@ TEST_F(VolumeMeasureWalk, RecordSavesAndLoadsAndIsNeverSavedBusy)
     EXPECT_EQ(seen().reconstructs, 1);
     NqObjectDelete(back);
 
-    // Every shorter file fails to load, without a crash.
-    for (size_t cut = 0; cut < bytes.size(); cut++) {
-        SCOPED_TRACE(cut);
-        write_bytes("cut.rec", std::vector<unsigned char>(bytes.begin(), bytes.begin() + cut));
-        NqOBJ *f = open_file("cut.rec", "rb");
-        EXPECT_EQ(NqObjectLoad(nullptr, NqRA_FileObject, f, NqTAG_END), nullptr);
-        NqObjectDelete(f);
-    }
+    expect_every_cut_refused(bytes);
 }
 
 TEST_F(VolumeMeasureTest, OlderRecordsReadWithTheirOwnLayout)
