@@ -6,6 +6,8 @@
 // keeps whether its strip offers accept and cancel.
 #include "nqia/nqiagad.h"
 
+#include "nqwin/nqpackedwidget.h"
+
 #include "oops/nqoops.h"
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
@@ -40,68 +42,25 @@ NqOBJ **field(IaGadData *d, NqINT tag)
 void *iagad_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 {
     IaGadData *d = gdata(cl, obj);
-    NqATTRBEGIN;
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (NqOBJ **f = field(d, t->ident)) {
-            *f = (NqOBJ *)t->value;
-            result = t;
-        } else {
-            if (t->ident == NqWGA_Parent && d->gmanager && !creating)
-                NqSetAttrs(d->gmanager, NqWGA_Parent, t->value, NqTAG_END);
-            NqATTRSUPER(t->ident, t->value, creating);
-        }
-    }
-    void *up = NqATTREND(cl, obj);
-    return up ? up : result;
+    return nqhost::packed_widget_set(cl, obj, tags, creating, d->gmanager, [d](NqINT tag) { return field(d, tag); });
 }
 
 void *iagad_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     IaGadData *d = gdata(cl, obj);
-    NqATTRBEGINFOR(NqRM_GET);
-    NqTAG *state = tags, *t;
-    void *result = NULL;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        NqOBJ **f = t->ident == NqIAGADA_Gmanager ? &d->gmanager : field(d, t->ident);
-        if (f) {
-            if (t->value) *(NqOBJ **)t->value = *f;
-            result = t;
-        } else {
-            NqATTRSUPER(t->ident, t->value, 0);
-        }
-    }
-    void *up = NqATTREND(cl, obj);
-    return up ? up : result;
+    return nqhost::packed_widget_get(cl, obj, tags, NqIAGADA_Gmanager, &d->gmanager,
+                                     [d](NqINT tag) { return field(d, tag); });
 }
 
 void *iagad_create(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    if (!o) return NULL;
-    NqTAG *tags = (NqTAG *)p3;
-    NqTAG *parent = tags ? NqTagFind(NqWGA_Parent, tags) : NULL;
-    NqOBJ *packer = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(NqPAOF_HORIZONTAL),
-                                            NqWGA_Parent, parent ? parent->value : NULL, NqTAG_END);
-    if (!packer) {
-        NqObjectDelete(o);
-        return NULL;
-    }
-    gdata(cl, o)->gmanager = packer;
-    NqSendMsgA(packer, NqRM_REF, NULL);
-    iagad_set(cl, o, tags, true);
+    NqOBJ *o = nqhost::create_packed_widget(cl, obj, method, p1, p2, (NqTAG *)p3, NqPAOF_HORIZONTAL,
+                                            [cl](NqOBJ *w) { return &gdata(cl, w)->gmanager; });
+    if (o) iagad_set(cl, o, (NqTAG *)p3, true);
     return o;
 }
 
-void iagad_destroy(NqCLASS *cl, NqOBJ *obj)
-{
-    IaGadData *d = gdata(cl, obj);
-    if (!d->gmanager) return;
-    NqSetAttrs(d->gmanager, NqWGA_Parent, NULL, NqTAG_END);
-    NqSendMsgA(d->gmanager, NqRM_UNREF, NULL);
-    d->gmanager = nullptr;
-}
+void iagad_destroy(NqCLASS *cl, NqOBJ *obj) { nqhost::release_packer(&gdata(cl, obj)->gmanager); }
 
 } // namespace
 
