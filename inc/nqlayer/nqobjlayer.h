@@ -26,10 +26,11 @@ NQ_EXTERN_C_BEGIN
 #define NqCLID_OBJECTLAYER 75u
 
 /* object layer methods */
-#define NqOLAYM_SELECTOBJ 75000   /* p3 object */
-#define NqOLAYM_UNSELECTOBJ 75003 /* p3 object */
-#define NqOLAYM_INSERT 75004      /* p3 object: inserted at the top (referenced) */
-#define NqOLAYM_REMOVE 75005      /* p3 object: removed (unselected, unreferenced) */
+#define NqOLAYM_SELECTOBJ 75000      /* p3 object */
+#define NqOLAYM_SELECTOBJMUTEX 75001 /* p3 object: it becomes the only selected object */
+#define NqOLAYM_UNSELECTOBJ 75003    /* p3 object */
+#define NqOLAYM_INSERT 75004         /* p3 object: inserted at the top (referenced) */
+#define NqOLAYM_REMOVE 75005         /* p3 object: removed (unselected, unreferenced) */
 #define NqOLAYM_CLEARSELECTION 75012
 #define NqOLAYM_SETONSELECTED 75016 /* p3 tags: set on every selected object; answers the count */
 #define NqOLAYM_PERFORMONSELECTED                                                                                      \

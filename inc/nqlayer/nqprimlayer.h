@@ -19,12 +19,23 @@ NQ_EXTERN_C_BEGIN
 #define NqCLID_LAYER 63u
 #define NqCLID_PRIMLAYER 73u
 
-#define NqLAYM_NEWINTERACTOR 63000      /* p1 replace, p3 class id: the interactor or NULL */
-#define NqPLAYM_DELETECONDITIONAL 73011 /* answers the number of primitives asked */
-#define NqPLAYM_EDITOBJECTS 73005       /* every selected object to edit mode (NqPRIMM_SETEDIT 1) */
-#define NqPLAYM_RAWINSERT 73015         /* p3 object: inserted as NqOLAYM_INSERT does */
-#define NqPLAYM_CONCATENATE 73016       /* p1 object method, p2 1: joins the selected objects (not built here) */
-#define NqPLAYM_TOGGLEEDITOBJECTS 73019 /* every selected object in or out of edit mode */
+#define NqLAYM_NEWINTERACTOR 63000 /* p1 replace, p3 class id: the interactor or NULL */
+#define NqLAYA_Prims 63500         /* the layer's primitive layer (not referenced): SET, GET */
+
+/* Placing objects. An object placed or moved under a level keeps its absolute placement (its
+   matrix is changed to match the new parent). Inside an atomic-undo bracket a placement is
+   journalled; a move is always journalled (outside a bracket it is a step of its own). */
+#define NqPLAYM_INSERTTO 73030 /* p1 level (NULL: the layer's top), p3 object: placed there; the object */
+/* p3 level: every selected object moves into it, in selection order. Refused (NULL, nothing
+   moved) when the target is no level or a selected object is the target or holds it. Answers
+   the number moved. */
+#define NqPLAYM_CUTPASTE2 73002
+#define NqPLAYM_GETPARENTOFSELECTED 73042 /* the level holding the first selected object (NULL: the top) */
+#define NqPLAYM_DELETECONDITIONAL 73011   /* answers the number of primitives asked */
+#define NqPLAYM_EDITOBJECTS 73005         /* every selected object to edit mode (NqPRIMM_SETEDIT 1) */
+#define NqPLAYM_RAWINSERT 73015           /* p3 object: inserted as NqOLAYM_INSERT does */
+#define NqPLAYM_CONCATENATE 73016         /* p1 object method, p2 1: joins the selected objects (not built here) */
+#define NqPLAYM_TOGGLEEDITOBJECTS 73019   /* every selected object in or out of edit mode */
 
 /* primitive methods and attributes the layers and tool bars use */
 #define NqPRIMM_SETFLAG 140004
@@ -37,6 +48,12 @@ NQ_EXTERN_C_BEGIN
 #define NqPRIMM_INVERTHANDLES 140122
 #define NqPRIMM_RESTORENATIVESPACE 140182
 #define NqPRIMM_DELETABLESELECTCOUNT 140191
+#ifndef NqPRIMM_SETSPACE
+#define NqPRIMM_SETSPACE 140232 /* p3 NqCOORDSYS * (absolute space): the object's new space */
+#endif
+#ifndef NqPRIMA_ObjectSpace
+#define NqPRIMA_ObjectSpace 140550 /* GET writes an NqCOORDSYS: the object's space, absolute */
+#endif
 #define NqPRIMA_WfInvisible 140760
 #define NqPRIMA_RtInvisible 140761
 #define NqTTM_ENDANIM 70047
