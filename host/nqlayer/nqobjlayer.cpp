@@ -5,12 +5,18 @@
 // undo step. Atomic-undo brackets nest; the step is closed when the outermost
 // bracket ends, so a whole drag is undone at once. A write outside any bracket is
 // a step of its own.
+//
+// Besides values the journal keeps where objects were: an insert (undo takes the object out
+// again), a move of an object into a level (undo puts it back at its old place with its old
+// matrix) and the selection before SELECTOBJMUTEX. Undo replays a step backwards, so each
+// place recorded is the one right before that entry's change.
 #include <algorithm>
 #include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "nqlayer/nqprimlayer.h"
 #include "nqlayerprivate.h"
 #include "nqobj/nqobjstandin.h"
 #include "oops/nqerror.h"
@@ -21,21 +27,37 @@ namespace {
 
 constexpr size_t MAX_UNDO_STEPS = 100;
 
+// Where an object lies: under `parent` (NULL: the layer's top) at position `index`, or
+// nowhere (index -1).
+struct Place {
+    NqOBJ *parent = nullptr;
+    int index = -1;
+};
+
 struct OldValue {
-    NqOBJ *obj; // referenced while journalled
-    NqINT tag;
-    int kind;
-    intptr_t w;
-    NqFLOAT f;
-    NqVECTOR v;
+    enum What {
+        VALUE,     // the old value of `tag`
+        INSERTED,  // the object was inserted (at the top or under a level): undo takes it out
+        MOVED,     // the object moved: undo puts it back at `from` with `matrix`
+        SELECTION, // the selection before a change (`selection`, each referenced; obj NULL)
+    };
+    What what = VALUE;
+    NqOBJ *obj = nullptr; // referenced while journalled
+    NqINT tag = 0;
+    int kind = NqATTRKIND_WORD;
+    intptr_t w = 0;
+    NqFLOAT f = 0;
+    NqVECTOR v = {0, 0, 0};
     std::string s;
     // An array attribute: a copy of its elements, and the attribute holding their count.
-    NqINT count_tag;
-    NqINT count;
-    int element_size;
+    NqINT count_tag = 0;
+    NqINT count = 0;
+    int element_size = 0;
     std::vector<unsigned char> elements;
-    // Not a value: the object was inserted into the layer, and undo takes it out again.
-    bool inserted;
+    // A move: the old place (its parent referenced) and the old matrix.
+    Place from;
+    NqMATRIX matrix = {};
+    std::vector<NqOBJ *> selection;
 };
 
 typedef std::vector<OldValue> UndoStep;
@@ -120,7 +142,11 @@ struct Held {
 
 void drop_step(UndoStep &step)
 {
-    for (OldValue &o : step) NqSendMsgA(o.obj, NqRM_UNREF, NULL);
+    for (OldValue &o : step) {
+        for (NqOBJ *s : o.selection) NqSendMsgA(s, NqRM_UNREF, NULL);
+        if (o.from.parent) NqSendMsgA(o.from.parent, NqRM_UNREF, NULL);
+        if (o.obj) NqSendMsgA(o.obj, NqRM_UNREF, NULL);
+    }
     step.clear();
 }
 
@@ -134,13 +160,30 @@ OldValue read_again(const OldValue &o);
 
 bool contains(const std::vector<NqOBJ *> &v, NqOBJ *o) { return std::find(v.begin(), v.end(), o) != v.end(); }
 
-// Whether every value the open step kept is still the object's value and every object it
-// inserted is gone again: such a step would undo nothing.
+Place place_of(const Layer *l, NqOBJ *o);
+void matrix_of(NqOBJ *o, NqMATRIX m);
+
+bool unchanged(const Layer *l, const OldValue &o)
+{
+    switch (o.what) {
+    case OldValue::INSERTED: return place_of(l, o.obj).index < 0;
+    case OldValue::MOVED: {
+        const Place now = place_of(l, o.obj);
+        NqMATRIX m;
+        matrix_of(o.obj, m);
+        return now.parent == o.from.parent && now.index == o.from.index && NqMxEqual(m, o.matrix);
+    }
+    case OldValue::SELECTION: return *selection_of(l->selectlist) == o.selection;
+    default: return same_value(o, read_again(o));
+    }
+}
+
+// Whether every value the open step kept is still the object's value, every object it
+// inserted is gone again, every object it moved is back and the selection is as it was: such a
+// step would undo nothing.
 bool changes_nothing(const Layer *l)
 {
-    return std::all_of(l->current.begin(), l->current.end(), [l](const OldValue &o) {
-        return o.inserted ? !contains(l->objects, o.obj) : same_value(o, read_again(o));
-    });
+    return std::all_of(l->current.begin(), l->current.end(), [l](const OldValue &o) { return unchanged(l, o); });
 }
 
 void end_undo(Layer *l)
@@ -163,7 +206,12 @@ void end_undo(Layer *l)
 // Copies the elements of an array attribute, which the object may change in place later.
 OldValue read_array(NqOBJ *obj, NqINT tag, NqINT count_tag, int element_size)
 {
-    OldValue o = {obj, tag, NqATTRKIND_POINTER, 0, 0, {0, 0, 0}, std::string(), count_tag, 0, element_size, {}, false};
+    OldValue o;
+    o.obj = obj;
+    o.tag = tag;
+    o.kind = NqATTRKIND_POINTER;
+    o.count_tag = count_tag;
+    o.element_size = element_size;
     const unsigned char *p = nullptr;
     NqGetAttrs(obj, count_tag, &o.count, tag, &p, NqTAG_END);
     if (!p || o.count <= 0) {
@@ -179,7 +227,10 @@ OldValue read_old(NqOBJ *obj, NqINT tag)
     NqINT count_tag = 0;
     if (int element_size = NqHostAttrArrayOf(obj, tag, &count_tag))
         return read_array(obj, tag, count_tag, element_size);
-    OldValue o = {obj, tag, NqHostAttrKindOf(obj, tag), 0, 0, {0, 0, 0}, std::string(), 0, 0, 0, {}, false};
+    OldValue o;
+    o.obj = obj;
+    o.tag = tag;
+    o.kind = NqHostAttrKindOf(obj, tag);
     switch (o.kind) {
     case NqATTRKIND_FLOAT: NqGetAttrs(obj, tag, &o.f, NqTAG_END); break;
     case NqATTRKIND_VECTOR: NqGetAttrs(obj, tag, &o.v, NqTAG_END); break;
@@ -277,7 +328,132 @@ struct Writing {
     ~Writing() { l->writing--; }
 };
 
+// ---- where objects lie: at the layer's top or under a level ----
+
+NqOBJ *parent_of(NqOBJ *o)
+{
+    NqOBJ *parent = nullptr;
+    if (NqObjectIsOfKind(o, NqCLID_PRIMITIVE)) NqGetAttrs(o, NqPRIMA_Parent, &parent, NqTAG_END);
+    return parent;
+}
+
+NqOBJ *child_at(NqOBJ *level, int index)
+{
+    return (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(index));
+}
+
+Place place_of(const Layer *l, NqOBJ *o)
+{
+    Place p;
+    auto top = std::find(l->objects.begin(), l->objects.end(), o);
+    if (top != l->objects.end()) {
+        p.index = (int)(top - l->objects.begin());
+        return p;
+    }
+    p.parent = parent_of(o);
+    for (int i = 0; p.parent && child_at(p.parent, i); i++)
+        if (child_at(p.parent, i) == o) p.index = i;
+    if (p.index < 0) p.parent = nullptr;
+    return p;
+}
+
+// The object's own matrix (into its parent's space); the identity for anything else.
+void matrix_of(NqOBJ *o, NqMATRIX m)
+{
+    NqFLOAT(*kept)[4] = nullptr;
+    if (NqObjectIsOfKind(o, NqCLID_PRIMITIVE)) NqGetAttrs(o, NqPRIMA_Matrix, &kept, NqTAG_END);
+    if (kept)
+        NqMxCopy(m, kept);
+    else
+        NqMxIdentity(m);
+}
+
+void absolute_matrix_of(NqOBJ *o, NqMATRIX m)
+{
+    NqMxIdentity(m);
+    if (NqObjectIsOfKind(o, NqCLID_PRIMITIVE)) NqSendMsgA3(o, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m);
+}
+
+// After `o` was put under a new parent: its matrix such that it lies where `absolute` placed it.
+void keep_absolute(NqOBJ *o, const NqMATRIX absolute)
+{
+    if (!NqObjectIsOfKind(o, NqCLID_PRIMITIVE)) return;
+    NqMATRIX up, m;
+    NqMxIdentity(up);
+    if (NqOBJ *parent = parent_of(o)) NqSendMsgA3(parent, NqPRIMM_GETTOOBJSPACEMATRIX, NULL, NULL, up);
+    NqMxConcat(m, up, absolute);
+    NqSetAttrs(o, NqPRIMA_Matrix, m, NqTAG_END);
+}
+
+// Takes `o` out of where it lies, dropping that reference: the caller holds one of its own
+// when the object must live on.
+void unplace(Layer *l, NqOBJ *o)
+{
+    const Place p = place_of(l, o);
+    if (p.index < 0) return;
+    if (p.parent) {
+        NqSendMsgA3(p.parent, NqLEVM_REMOVE, NqIntToWord(0), NULL, o);
+        return;
+    }
+    l->objects.erase(l->objects.begin() + p.index);
+    NqSendMsgA(o, NqRM_UNREF, NULL);
+}
+
+// Puts `o` (lying nowhere) at `p`; both places take a reference. A level only appends, so the
+// children from the position on are taken out and appended again after `o`.
+void place_at(Layer *l, NqOBJ *o, const Place &p)
+{
+    if (p.index < 0) return;
+    if (!p.parent) {
+        NqSendMsgA(o, NqRM_REF, NULL);
+        l->objects.insert(l->objects.begin() + std::min((size_t)p.index, l->objects.size()), o);
+        return;
+    }
+    std::vector<NqOBJ *> after;
+    for (NqOBJ *c; (c = child_at(p.parent, p.index)) != NULL;) {
+        NqSendMsgA(c, NqRM_REF, NULL);
+        NqSendMsgA3(p.parent, NqLEVM_REMOVE, NqIntToWord(0), NULL, c);
+        after.push_back(c);
+    }
+    NqSendMsgA3(p.parent, NqLEVM_ADDTAIL, NULL, NULL, o);
+    for (NqOBJ *c : after) {
+        NqSendMsgA3(p.parent, NqLEVM_ADDTAIL, NULL, NULL, c);
+        NqSendMsgA(c, NqRM_UNREF, NULL);
+    }
+}
+
+// Whether `o` is `target` or holds it: moving it under `target` would make a cycle.
+bool holds(NqOBJ *o, NqOBJ *target)
+{
+    for (NqOBJ *p = target; p; p = parent_of(p))
+        if (p == o) return true;
+    return false;
+}
+
 void *remove(NqOBJ *obj, Layer *l, NqOBJ *o);
+void *select(NqOBJ *obj, Layer *l, NqOBJ *o, bool on);
+
+// Undoes one entry; answers the attribute to announce for it (0: announced already).
+NqINT undo_entry(NqOBJ *obj, Layer *l, const OldValue &o)
+{
+    switch (o.what) {
+    case OldValue::INSERTED:
+        if (contains(l->objects, o.obj)) {
+            remove(obj, l, o.obj);
+            return 0;
+        }
+        select(obj, l, o.obj, false);
+        unplace(l, o.obj);
+        return NqOLAYA_NumObjects;
+    case OldValue::MOVED:
+        unplace(l, o.obj);
+        place_at(l, o.obj, o.from);
+        if (NqObjectIsOfKind(o.obj, NqCLID_PRIMITIVE)) NqSetAttrs(o.obj, NqPRIMA_Matrix, o.matrix, NqTAG_END);
+        return NqOLAYA_NumObjects;
+    case OldValue::SELECTION: *selection_of(l->selectlist) = o.selection; return NqOLAYA_SelectList;
+    default: restore(o); return o.tag;
+    }
+}
 
 void *undo(NqOBJ *obj, Layer *l)
 {
@@ -288,14 +464,8 @@ void *undo(NqOBJ *obj, Layer *l)
         UndoStep step = std::move(l->steps.back());
         l->steps.pop_back();
         Writing writing(l);
-        for (auto it = step.rbegin(); it != step.rend(); ++it) {
-            if (it->inserted) {
-                remove(obj, l, it->obj);
-                continue;
-            }
-            restore(*it);
-            restored.push_back(it->tag);
-        }
+        for (auto it = step.rbegin(); it != step.rend(); ++it)
+            if (NqINT tag = undo_entry(obj, l, *it)) restored.push_back(tag);
         drop_step(step);
     }
     announce_tags(obj, restored);
@@ -325,18 +495,92 @@ void *clear_selection(NqOBJ *obj, Layer *l)
     return NqIntToWord(1);
 }
 
+// Inside a bracket the insert is undone with the rest of the step.
+void journal_insert(Layer *l, NqOBJ *o)
+{
+    if (l->undo_depth == 0) return;
+    NqSendMsgA(o, NqRM_REF, NULL);
+    OldValue entry;
+    entry.what = OldValue::INSERTED;
+    entry.obj = o;
+    l->current.push_back(std::move(entry));
+}
+
 void *insert(NqOBJ *obj, Layer *l, NqOBJ *o)
 {
     Held held(l);
     if (!o || contains(l->objects, o)) return NULL;
     NqSendMsgA(o, NqRM_REF, NULL);
     l->objects.push_back(o);
-    if (l->undo_depth > 0) { // inside a bracket the insert is undone with the rest of the step
+    journal_insert(l, o);
+    announce(obj, NqOLAYA_NumObjects, NqIntToWord((intptr_t)l->objects.size()));
+    return o;
+}
+
+// `o`, lying nowhere yet, under `parent` (NULL: at the top), where it keeps its absolute
+// placement.
+void *insert_to(NqOBJ *obj, Layer *l, NqOBJ *parent, NqOBJ *o)
+{
+    if (!parent) return insert(obj, l, o);
+    Held held(l);
+    if (!o || !NqObjectIsOfKind(parent, NqCLID_LEVEL) || holds(o, parent) || place_of(l, o).index >= 0) return NULL;
+    NqMATRIX absolute;
+    absolute_matrix_of(o, absolute);
+    if (!NqSendMsgA3(parent, NqLEVM_ADDTAIL, NULL, NULL, o)) return NULL;
+    keep_absolute(o, absolute);
+    journal_insert(l, o);
+    announce(obj, NqOLAYA_NumObjects, NqIntToWord((intptr_t)l->objects.size()));
+    return o;
+}
+
+// Every selected object moved under `target`, keeping its absolute placement: one undo step
+// (or part of the open one). Refused, moving nothing, when the target is no level or one of
+// the objects is the target or holds it. Answers the number moved.
+void *cut_paste(NqOBJ *obj, Layer *l, NqOBJ *target)
+{
+    Held held(l);
+    if (!target || !NqObjectIsOfKind(target, NqCLID_LEVEL)) NqFAIL(NULL, "objects can be moved into a level only");
+    const std::vector<NqOBJ *> sel = selected(l);
+    for (NqOBJ *o : sel)
+        if (holds(o, target)) NqFAIL(NULL, "an object cannot be moved into itself or into what it holds");
+    for (NqOBJ *o : sel) NqSendMsgA(o, NqRM_REF, NULL); // alive between their old places and the new
+    begin_undo(l);
+    for (NqOBJ *o : sel) {
+        OldValue entry;
+        entry.what = OldValue::MOVED;
+        entry.obj = o;
+        entry.from = place_of(l, o);
+        matrix_of(o, entry.matrix);
         NqSendMsgA(o, NqRM_REF, NULL);
-        OldValue entry = {o, 0, NqATTRKIND_WORD, 0, 0, {0, 0, 0}, std::string(), 0, 0, 0, {}, true};
+        if (entry.from.parent) NqSendMsgA(entry.from.parent, NqRM_REF, NULL);
+        l->current.push_back(std::move(entry));
+
+        NqMATRIX absolute;
+        absolute_matrix_of(o, absolute);
+        unplace(l, o);
+        NqSendMsgA3(target, NqLEVM_ADDTAIL, NULL, NULL, o);
+        keep_absolute(o, absolute);
+    }
+    end_undo(l);
+    for (NqOBJ *o : sel) NqSendMsgA(o, NqRM_UNREF, NULL);
+    announce(obj, NqOLAYA_NumObjects, NqIntToWord((intptr_t)l->objects.size()));
+    return NqIntToWord((intptr_t)sel.size());
+}
+
+// `o` becomes the only selected object; inside a bracket the old selection is journalled.
+void *select_only(NqOBJ *obj, Layer *l, NqOBJ *o)
+{
+    Held held(l);
+    if (!o) return NULL;
+    if (l->undo_depth > 0) {
+        OldValue entry;
+        entry.what = OldValue::SELECTION;
+        entry.selection = selected(l);
+        for (NqOBJ *s : entry.selection) NqSendMsgA(s, NqRM_REF, NULL);
         l->current.push_back(std::move(entry));
     }
-    announce(obj, NqOLAYA_NumObjects, NqIntToWord((intptr_t)l->objects.size()));
+    selected(l).assign(1, o);
+    announce(obj, NqOLAYA_SelectList, l->selectlist);
     return o;
 }
 
@@ -497,6 +741,13 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqOLAYM_CLEARSELECTION: return clear_selection(obj, l);
     case NqOLAYM_INSERT: return insert(obj, l, (NqOBJ *)p3);
     case NqOLAYM_REMOVE: return remove(obj, l, (NqOBJ *)p3);
+    case NqOLAYM_SELECTOBJMUTEX: return select_only(obj, l, (NqOBJ *)p3);
+    case NqPLAYM_INSERTTO: return insert_to(obj, l, (NqOBJ *)p1, (NqOBJ *)p3);
+    case NqPLAYM_CUTPASTE2: return cut_paste(obj, l, (NqOBJ *)p3);
+    case NqPLAYM_GETPARENTOFSELECTED: {
+        Held held(l);
+        return selected(l).empty() ? NULL : parent_of(selected(l).front());
+    }
     case NqOLAYM_GETFIRSTSELECTED: {
         Held held(l);
         return selected(l).empty() ? NULL : selected(l).front();

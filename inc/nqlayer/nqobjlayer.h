@@ -8,7 +8,10 @@
  * Undo: every change made through the layer (SETONSELECTED, the NqOWu* writes) is journalled
  * with the old values. Changes between NqOLAYM_BEGINATOMARYUNDO and the matching
  * NqOLAYM_ENDATOMARYUNDO form one undo step however deeply the brackets nest; a change outside
- * a bracket is a step of its own. NqOLAYM_UNDO restores the values of the last step.
+ * a bracket is a step of its own. NqOLAYM_UNDO restores the values of the last step. Inside a
+ * bracket the layer also journals inserts (undo takes the object out again) and the selection
+ * before NqOLAYM_SELECTOBJMUTEX; moves of objects into a level (nqprimlayer.h) are always
+ * journalled.
  *
  * Selection changes and journalled writes send NqMM_CHANGED to the layer's dependents: one
  * announcement per write, however many objects it reached; after UNDO, one announcement of

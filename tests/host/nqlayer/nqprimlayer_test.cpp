@@ -1,0 +1,249 @@
+// Placing objects through the primitive layer: a new level put beside the selection, the
+// selection moved into it and made its only object, all one undo step; a move that would put
+// an object inside itself is refused; placed objects keep their absolute placement.
+#include <cstring>
+
+#include "nqlayer/nqprimlayer.h"
+#include "support/layer_fixture.h"
+
+using namespace ltest;
+
+namespace {
+
+class PrimLayer : public LayerTest {
+  protected:
+    NqOBJ *prims = nullptr;
+    NqOBJ *level = nullptr, *a = nullptr, *c = nullptr, *b = nullptr;
+
+    // A moved and turned level at the top holding a (a level), c and b; a and b selected.
+    void SetUp() override
+    {
+        LayerTest::SetUp();
+        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+        ASSERT_NE(prims, nullptr);
+        level = make(NqCLID_LEVEL, 1, 2, 3, 0.5);
+        a = make(NqCLID_LEVEL, 4, 0, 0, 0.25);
+        c = make(NqCLID_PRIMITIVE, 0, 5, 0, 0);
+        b = make(NqCLID_PRIMITIVE, 0, 0, 6, 1);
+        NqSendMsgA(prims, NqOLAYM_INSERT, level);
+        for (NqOBJ *o : {a, c, b}) NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, o);
+        NqSendMsgA(prims, NqOLAYM_SELECTOBJ, a);
+        NqSendMsgA(prims, NqOLAYM_SELECTOBJ, b);
+    }
+    void TearDown() override
+    {
+        NqObjectDelete(prims);
+        LayerTest::TearDown();
+    }
+
+    // A new object of `clid` moved by (x, y, z) and turned by `angle` about the z axis.
+    static NqOBJ *make(NqCLID clid, NqFLOAT x, NqFLOAT y, NqFLOAT z, NqFLOAT angle)
+    {
+        NqOBJ *o = (NqOBJ *)NqObjectCreate(clid, NqTAG_END);
+        NqMATRIX m;
+        const NqVECTOR origin = {0, 0, 0}, axis = {0, 0, 1};
+        NqMxRotate(m, &origin, &axis, angle);
+        m[0][3] = x;
+        m[1][3] = y;
+        m[2][3] = z;
+        NqSetAttrs(o, NqPRIMA_Matrix, m, NqTAG_END);
+        return o;
+    }
+    static NqOBJ *parent(NqOBJ *o)
+    {
+        NqOBJ *p = nullptr;
+        NqGetAttrs(o, NqPRIMA_Parent, &p, NqTAG_END);
+        return p;
+    }
+    static std::vector<NqOBJ *> children(NqOBJ *lev)
+    {
+        std::vector<NqOBJ *> kids;
+        for (int i = 0; NqOBJ *k = (NqOBJ *)NqSendMsgA3(lev, NqLEVM_GETSUBBYORDNUM, NULL, NULL, W(i)); i++)
+            kids.push_back(k);
+        return kids;
+    }
+    std::vector<NqOBJ *> selection() const
+    {
+        NqOBJ *list = nullptr;
+        NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
+        std::vector<NqOBJ *> sel;
+        for (int i = 0; i < NqSelectListCount(list); i++) sel.push_back(NqSelectListGet(list, i));
+        return sel;
+    }
+    int prims_int(NqINT tag) const
+    {
+        NqINT n = -1;
+        NqGetAttrs(prims, tag, &n, NqTAG_END);
+        return n;
+    }
+    int steps() const { return prims_int(NqOLAYA_UndoSteps); }
+    struct Matrix {
+        NqMATRIX m;
+    };
+    static Matrix own(NqOBJ *o)
+    {
+        Matrix r;
+        NqFLOAT(*kept)[4] = nullptr;
+        NqGetAttrs(o, NqPRIMA_Matrix, &kept, NqTAG_END);
+        NqMxCopy(r.m, kept);
+        return r;
+    }
+    static Matrix absolute(NqOBJ *o)
+    {
+        Matrix r;
+        NqMxIdentity(r.m);
+        NqSendMsgA3(o, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, r.m);
+        return r;
+    }
+    static bool same(const Matrix &x, const Matrix &y) { return std::memcmp(x.m, y.m, sizeof x.m) == 0; }
+    static void expect_near(const Matrix &x, const Matrix &y, const char *what)
+    {
+        for (int i = 0; i < 4; i++)
+            for (int j = 0; j < 4; j++)
+                EXPECT_NEAR(x.m[i][j], y.m[i][j], 1e-9) << what << " [" << i << "][" << j << "]";
+    }
+};
+
+// What the volume measure does with the selection: one bracket, one undo step, and undo puts
+// back the tree (order and matrices) and the selection exactly.
+TEST_F(PrimLayer, WrappingTwoSelectedObjectsInANewLevelIsUndoneExactly)
+{
+    const Matrix own_a = own(a), own_b = own(b), abs_a = absolute(a), abs_b = absolute(b);
+    NqOBJ *vm = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+
+    NqSendMsgA(prims, NqOLAYM_LOCKEXCLUSIVE, NULL);
+    NqSendMsgA(prims, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    EXPECT_EQ(NqSendMsgA(prims, NqOLAYM_GETFIRSTSELECTED, NULL), a);
+    EXPECT_EQ(NqSendMsgA3(prims, NqPLAYM_GETPARENTOFSELECTED, NULL, NULL, W(1)), level);
+    EXPECT_EQ(NqSendMsgA3(prims, NqPLAYM_INSERTTO, level, NULL, vm), vm);
+    EXPECT_EQ(NqSendMsgA3(prims, NqPLAYM_CUTPASTE2, NULL, NULL, vm), W(2));
+    EXPECT_EQ(NqSendMsgA3(prims, NqOLAYM_SELECTOBJMUTEX, NULL, NULL, vm), vm);
+    // The new level takes a's space: its children's matrices change, their placement does not.
+    NqMATRIX space;
+    NqSendMsgA3(a, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, space);
+    NqCOORDSYS cs;
+    NqMxSpaceFromMatrix(space, &cs.origin, &cs.hor, &cs.vert, &cs.norm);
+    ASSERT_TRUE(NqSendMsgA3(vm, NqPRIMM_NORMALIZESPACE, W(1), NULL, &cs));
+    NqSendMsgA(prims, NqOLAYM_ENDATOMARYUNDO, NULL);
+    NqSendMsgA(prims, NqOLAYM_RELEASE, NULL);
+
+    EXPECT_EQ(children(level), (std::vector<NqOBJ *>{c, vm}));
+    EXPECT_EQ(children(vm), (std::vector<NqOBJ *>{a, b}));
+    EXPECT_EQ(selection(), std::vector<NqOBJ *>{vm});
+    expect_near(absolute(a), abs_a, "a under the new level");
+    expect_near(absolute(b), abs_b, "b under the new level");
+    EXPECT_EQ(steps(), 1);
+    EXPECT_EQ(prims_int(NqOLAYA_LockDepth), 0);
+
+    ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+    EXPECT_EQ(children(level), (std::vector<NqOBJ *>{a, c, b})); // the new level is gone (LeakSanitizer checks)
+    EXPECT_EQ(selection(), (std::vector<NqOBJ *>{a, b}));
+    EXPECT_TRUE(same(own(a), own_a));
+    EXPECT_TRUE(same(own(b), own_b));
+    EXPECT_EQ(steps(), 0);
+}
+
+TEST_F(PrimLayer, AMoveThatWouldMakeACycleIsRefusedAndChangesNothing)
+{
+    NqOBJ *inner = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqSendMsgA3(a, NqLEVM_ADDTAIL, NULL, NULL, inner);
+    const struct Case {
+        const char *what;
+        NqOBJ *target;
+    } cases[] = {
+        {"a selected object itself", a},
+        {"a level inside a selected object", inner},
+        {"an object that is no level", c},
+        {"no object", nullptr},
+    };
+    const Matrix own_a = own(a), own_b = own(b);
+    for (const Case &k : cases) {
+        errors().clear();
+        NqSendMsgA(prims, NqOLAYM_BEGINATOMARYUNDO, NULL);
+        EXPECT_EQ(NqSendMsgA3(prims, NqPLAYM_CUTPASTE2, NULL, NULL, k.target), nullptr) << k.what;
+        NqSendMsgA(prims, NqOLAYM_ENDATOMARYUNDO, NULL);
+        EXPECT_FALSE(errors().empty()) << k.what;
+        EXPECT_EQ(children(level), (std::vector<NqOBJ *>{a, c, b})) << k.what;
+        EXPECT_EQ(children(a), std::vector<NqOBJ *>{inner}) << k.what;
+        EXPECT_TRUE(same(own(a), own_a) && same(own(b), own_b)) << k.what;
+        EXPECT_EQ(selection(), (std::vector<NqOBJ *>{a, b})) << k.what;
+        EXPECT_EQ(steps(), 0) << k.what;
+    }
+    // Inserting a level into what it holds is refused as well.
+    EXPECT_EQ(NqSendMsgA3(prims, NqPLAYM_INSERTTO, inner, NULL, a), nullptr);
+    EXPECT_EQ(parent(a), level);
+}
+
+TEST_F(PrimLayer, SelectingOneObjectOnlyIsUndoneInsideABracket)
+{
+    const struct Case {
+        const char *what;
+        bool bracket;
+        int steps;
+    } cases[] = {
+        {"outside a bracket: no undo step", false, 0},
+        {"inside a bracket: undone", true, 1},
+    };
+    for (const Case &k : cases) {
+        if (k.bracket) NqSendMsgA(prims, NqOLAYM_BEGINATOMARYUNDO, NULL);
+        EXPECT_EQ(NqSendMsgA3(prims, NqOLAYM_SELECTOBJMUTEX, NULL, NULL, c), c) << k.what;
+        if (k.bracket) NqSendMsgA(prims, NqOLAYM_ENDATOMARYUNDO, NULL);
+        EXPECT_EQ(selection(), std::vector<NqOBJ *>{c}) << k.what;
+        EXPECT_EQ(NqSendMsgA(prims, NqOLAYM_GETFIRSTSELECTED, NULL), c) << k.what;
+        EXPECT_EQ(NqSendMsgA3(prims, NqPLAYM_GETPARENTOFSELECTED, NULL, NULL, W(1)), level) << k.what;
+        ASSERT_EQ(steps(), k.steps) << k.what;
+        if (k.steps) {
+            ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr) << k.what;
+            EXPECT_EQ(selection(), (std::vector<NqOBJ *>{a, b})) << k.what;
+        }
+        NqSendMsgA(prims, NqOLAYM_CLEARSELECTION, NULL);
+        NqSendMsgA(prims, NqOLAYM_SELECTOBJ, a);
+        NqSendMsgA(prims, NqOLAYM_SELECTOBJ, b);
+    }
+    EXPECT_EQ(NqSendMsgA3(prims, NqOLAYM_SELECTOBJMUTEX, NULL, NULL, NULL), nullptr);
+    EXPECT_EQ(selection(), (std::vector<NqOBJ *>{a, b}));
+}
+
+// Placed under a moved and turned parent, or moved from one such parent to another, an object
+// stays where it was; undo of the move gives back its own matrix.
+TEST_F(PrimLayer, PlacedAndMovedObjectsKeepTheirAbsolutePlacement)
+{
+    NqOBJ *other = make(NqCLID_LEVEL, -7, 1, 2, -1.25);
+    NqSendMsgA(prims, NqOLAYM_INSERT, other);
+    NqOBJ *top = make(NqCLID_PRIMITIVE, 3, 3, 3, 2);
+    NqSendMsgA(prims, NqOLAYM_INSERT, top);
+
+    NqOBJ *fresh = make(NqCLID_PRIMITIVE, 9, 8, 7, 0.75);
+    const Matrix at = absolute(fresh);
+    EXPECT_EQ(NqSendMsgA3(prims, NqPLAYM_INSERTTO, level, NULL, fresh), fresh);
+    EXPECT_EQ(parent(fresh), level);
+    expect_near(absolute(fresh), at, "inserted under a moved level");
+    EXPECT_EQ(NqSendMsgA3(prims, NqPLAYM_INSERTTO, level, NULL, fresh), nullptr); // it lies there already
+
+    const struct Case {
+        const char *what;
+        NqOBJ *object;
+        NqOBJ *into;
+    } cases[] = {
+        {"from one moved level into another", b, other},
+        {"from the top into a moved level", top, level},
+        {"a level with its children", a, other},
+    };
+    for (const Case &k : cases) {
+        NqSendMsgA3(prims, NqOLAYM_SELECTOBJMUTEX, NULL, NULL, k.object);
+        const Matrix before_own = own(k.object), before_abs = absolute(k.object);
+        NqOBJ *was_in = parent(k.object);
+        const int objects = prims_int(NqOLAYA_NumObjects), steps_before = steps();
+        EXPECT_EQ(NqSendMsgA3(prims, NqPLAYM_CUTPASTE2, NULL, NULL, k.into), W(1)) << k.what;
+        EXPECT_EQ(parent(k.object), k.into) << k.what;
+        expect_near(absolute(k.object), before_abs, k.what);
+        EXPECT_EQ(steps(), steps_before + 1) << k.what; // a move outside a bracket is a step of its own
+
+        ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr) << k.what;
+        EXPECT_EQ(parent(k.object), was_in) << k.what;
+        EXPECT_TRUE(same(own(k.object), before_own)) << k.what;
+        EXPECT_EQ(prims_int(NqOLAYA_NumObjects), objects) << k.what;
+    }
+}
+
+} // namespace
