@@ -350,10 +350,13 @@ Place place_of(const Layer *l, NqOBJ *o)
         p.index = (int)(top - l->objects.begin());
         return p;
     }
-    p.parent = parent_of(o);
-    for (int i = 0; p.parent && child_at(p.parent, i); i++)
-        if (child_at(p.parent, i) == o) p.index = i;
-    if (p.index < 0) p.parent = nullptr;
+    if (NqOBJ *parent = parent_of(o))
+        for (int i = 0; NqOBJ *child = child_at(parent, i); i++)
+            if (child == o) {
+                p.parent = parent;
+                p.index = i;
+                break;
+            }
     return p;
 }
 

@@ -24,8 +24,11 @@ NQ_EXTERN_C_BEGIN
 
 /* Placing objects. An object placed or moved under a level keeps its absolute placement (its
    matrix is changed to match the new parent). Inside an atomic-undo bracket a placement is
-   journalled; a move is always journalled (outside a bracket it is a step of its own). */
-#define NqPLAYM_INSERTTO 73030 /* p1 level (NULL: the layer's top), p3 object: placed there; the object */
+   journalled; a move is always journalled (outside a bracket it is a step of its own). Every
+   object layer answers these. */
+/* p1 level (NULL: the layer's top), p3 an object that lies nowhere yet: placed there; the
+   object, or NULL (refused) when p1 is no level or lies inside the object. */
+#define NqPLAYM_INSERTTO 73030
 /* p3 level: every selected object moves into it, in selection order. Refused (NULL, nothing
    moved) when the target is no level or a selected object is the target or holds it. Answers
    the number moved. */
