@@ -7,6 +7,7 @@
 #define NQ_HOST_NQWIRE_NQWIRESTANDIN_H
 
 #include "core/nqcolor.h"
+#include "nqwire/nqasyncdraw.h"
 #include "nqwire/nqwire.h"
 
 NQ_EXTERN_C_BEGIN
@@ -36,11 +37,7 @@ int NqWireDCCount(NqOBJ *dc);
 const NqWIREDRAWCALL *NqWireDCCall(NqOBJ *dc, int index);
 void NqWireDCClear(NqOBJ *dc);
 
-/* The async draw 83 ("nqasyncdraw"): NqADRWCM_ADDUPDATEEVENT (class message, p3 a 0-ended
-   list of 32-bit attribute tags) adds the tags whose change makes the views redraw; answers the
-   number of tags that were new. Nonzero when `tag` is one of them. */
-#define NqCLID_ASYNCDRAW 83u
-#define NqADRWCM_ADDUPDATEEVENT 83011
+/* The async draw 83 (nqasyncdraw.h). Nonzero when `tag` is one of its update events. */
 int NqRegisterAsyncDrawClass(NqAPP *app);
 int NqAsyncDrawIsUpdateEvent(NqINT tag);
 

@@ -16,7 +16,84 @@
 #include "plugins/objects/measure/nqmsrvol.h"
 #include "plugins/objects/measure/nqmsrvolwire.h"
 
+// ---- tools, interactors and what the host is told of them ----
+#include "nqia/nqiagad.h"
+#include "nqia/nqselect.h"
+#include "nqia/nqtool.h"
+#include "nqsystem/nqsystem.h"
+#include "nqwire/nqasyncdraw.h"
+#include "plugins/objects/measure/nqmsria.h"
+#include "plugins/objects/measure/nqmsrtool.h"
+
 static NqAPP *plugin_app = NULL; // set once an initialisation has completed
+
+// The plug-in's catalogue: the object type names and the tool group's name.
+enum { T_MEASURE, T_ANGLE, T_POSMARK, T_3D, T_COUNT };
+static NqLOCALE plugin_defaults[T_COUNT] = {
+    {(char *)"Measure", (char *)"Measure", 0},
+    {(char *)"AngleMeasure", (char *)"Angle Measure", 0},
+    {(char *)"PositionMark", (char *)"Position Mark", 0},
+    {(char *)"3DMeasure", (char *)"3D Measure", 0},
+};
+static NqLOCALE *plugin_texts = NULL; // open from the first block that needs it until NqLibraryFree
+
+static const char *plugin_text(NqAPP *app, int n)
+{
+    if (!plugin_texts) plugin_texts = NqAppOpenLocale(app, "nqmeasure", "plugin", plugin_defaults, T_COUNT);
+    return plugin_texts ? plugin_texts[n].value : plugin_defaults[n].value;
+}
+
+// The attribute changes of measures that make the views redraw.
+static const NqUINT update_events[] = {NqMSRBASEA_TextSize,       NqMSRBASEA_Radius,
+                                       NqMSRBASEA_RenderRaytrace, NqMSRBASEA_RenderScanline,
+                                       NqMSRBASEA_RenderPostProc, NqMSRBASEA_Pseudo3D,
+                                       NqMEASUREA_Length,         NqMEASUREA_ArrowSize,
+                                       NqMEASUREA_Threshold,      NqAMEA_Angle,
+                                       NqAMEA_Threshold,          NqPOSMA_Position,
+                                       NqVOLMEASA_Resolution,     NqVOLMEASA_ShowOnView,
+                                       NqVOLMEASA_MeasureVolume,  NqVOLMEASA_MeasureArea,
+                                       NqVOLMEASA_Fused,          0};
+
+// The object types, the tools with their interactors and the interactors' control gadget,
+// each block when its host class exists; 0 when a registration failed.
+static int register_interaction(NqAPP *app)
+{
+    if (NqClassFind(NqCLID_SELECT)) {
+        const struct {
+            NqCLID clid;
+            int text;
+        } types[] = {{NqCLID_MEASURE, T_MEASURE},
+                     {NqCLID_ANGLEMEASURE, T_ANGLE},
+                     {NqCLID_POSITIONMARK, T_POSMARK},
+                     {NqCLID_VOLUMEMEASURE, T_3D}};
+        NqTAG none[] = {{NqTAG_END, NULL}};
+        for (const auto &type : types)
+            NqSendClassMsgA3(NqCLID_SELECT, NqSELCM_REGISTERNEWOBJTYPE, NqIntToWord(type.clid),
+                             (void *)plugin_text(app, type.text), none);
+    }
+    if (NqClassFind(NqCLID_TOOL)) {
+        NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLGROUP, NqIntToWord(NqCLID_MEASUREGROUP), NULL,
+                         (void *)plugin_text(app, T_MEASURE));
+        if (!NqRegisterMeasureToolClass(app)) return 0;
+        if (!NqRegisterAngleMeasureToolClass(app)) return 0;
+        if (!NqRegisterPositionMarkToolClass(app)) return 0;
+        if (!NqRegisterVolumeMeasureToolClass(app)) return 0;
+    }
+    if (NqClassFind(NqCLID_CONTROLBAR)) {
+        const NqCLID interactors[] = {NqCLID_IAMEASURE, NqCLID_IAANGLEMEASURE, NqCLID_IAPOSITIONMARK};
+        for (NqCLID ia : interactors)
+            NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(ia), NULL,
+                             NqIntToWord(NqCLID_IACONTROLGADGET));
+    }
+    return 1;
+}
+
+static void add_update_events(void)
+{
+    if (NqClassFind(NqCLID_ASYNCDRAW))
+        NqSendClassMsgA3(NqCLID_ASYNCDRAW, NqADRWCM_ADDUPDATEEVENT, NULL, NULL, (void *)update_events);
+}
+// ---- end of tools and interactors ----
 
 extern "C" {
 
@@ -42,10 +119,17 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         if (!NqRegisterVolumeMeasureGadgetClass(app)) return 0;
         if (!NqRegisterPositionMarkGadgetClass(app)) return 0;
     }
+    if (!register_interaction(app)) return 0;
+    add_update_events();
     plugin_app = app;
     return 1;
 }
 
-NQ_EXPORT int NqLibraryFree(NqAPP *) { return 1; }
+NQ_EXPORT int NqLibraryFree(NqAPP *app)
+{
+    if (plugin_texts) NqAppCloseLocale(app, plugin_texts, T_COUNT);
+    plugin_texts = NULL;
+    return 1;
+}
 
 } // extern "C"

@@ -1,0 +1,146 @@
+// What the measuring plug-in's interactors do alike: the preview (an object of the class the
+// interactor creates, shown as the only object of its interactive layer and moved with the
+// pointer), the creation of the measure in the target layer as one undo step, and the
+// attribute walk that passes foreign tags to the superclass one at a time.
+#ifndef NQ_PLUGINS_OBJECTS_MEASURE_NQMSRIA_UTIL_H
+#define NQ_PLUGINS_OBJECTS_MEASURE_NQMSRIA_UTIL_H
+
+#include "nqia/nqintact.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqlevel.h"
+#include "oops/nqmodel.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+#include "plugins/objects/measure/nqmsria.h"
+#include "plugins/objects/measure/nqmsrprim.h"
+
+namespace msria {
+
+inline void *send(NqOBJ *obj, int method, void *p3 = NULL) { return NqSendMsgA3(obj, method, NULL, NULL, p3); }
+
+// The preview of an interactor whose record keeps the interactive layer in *ilayer: nothing
+// while one is shown; otherwise a new object of `clid` becomes the only (and selected) object
+// of the interactor's interactive layer. A preview that cannot be made leaves *ilayer NULL, so
+// that the updates are skipped.
+inline void insert_preview(NqOBJ *ia, NqOBJ **ilayer, NqCLID clid)
+{
+    if (*ilayer) return;
+    NqOBJ *layer = NULL;
+    NqGetAttrs(ia, NqIAA_InteractiveLayer, &layer, NqTAG_END);
+    if (!layer) return;
+    NqOBJ *preview = (NqOBJ *)NqObjectCreate(clid, NqTAG_END);
+    if (!preview) return;
+    NqFLOAT visibility = 0.6;
+    NqSetAttrs(preview, NqPRIMA_HideBoundingBox, NqIntToWord(1), NqPRIMA_HideRotateHandle, NqIntToWord(1),
+               NqPRIMA_HideCoordSys, NqIntToWord(1), NqPRIMA_HiddenVisibility, &visibility, NqTAG_END);
+    send(layer, NqOLAYM_LOCKEXCLUSIVE);
+    send(layer, NqPLAYM_DELETEROOT);
+    if (send(layer, NqPLAYM_RAWINSERT, preview)) {
+        send(layer, NqOLAYM_SELECTOBJ, preview);
+        *ilayer = layer;
+    } else {
+        NqObjectDelete(preview); // the layer did not take it
+    }
+    send(layer, NqOLAYM_RELEASE);
+}
+
+// The preview takes the points (as many as its class has).
+inline void update_preview(NqOBJ *ilayer, const NqVECTOR *points)
+{
+    if (!ilayer) return;
+    NqTAG tags[] = {{NqPRIMA_Points, (void *)points}, {NqTAG_END, NULL}};
+    send(ilayer, NqOLAYM_LOCKEXCLUSIVE);
+    send(ilayer, NqOLAYM_SETONSELECTED, tags);
+    send(ilayer, NqOLAYM_RELEASE);
+}
+
+inline void delete_preview(NqOBJ **ilayer)
+{
+    if (!*ilayer) return;
+    send(*ilayer, NqOLAYM_LOCKEXCLUSIVE);
+    send(*ilayer, NqPLAYM_DELETEROOT);
+    send(*ilayer, NqOLAYM_RELEASE);
+    *ilayer = NULL;
+}
+
+// The measure the interactor accepted: an object of `clid` with the points, invisible to the
+// ray tracer, inserted into the interactor's target layer under its lock and inside one
+// atomic-undo bracket (closed whether or not the measure was made). A measure the layer does
+// not take is deleted; without a target layer nothing is made.
+inline void create_in_target(NqOBJ *ia, NqCLID clid, const NqVECTOR *points)
+{
+    NqOBJ *layer = NULL;
+    NqGetAttrs(ia, NqIAA_Layer, &layer, NqTAG_END);
+    if (!layer) return;
+    send(layer, NqOLAYM_LOCKEXCLUSIVE);
+    send(layer, NqOLAYM_BEGINATOMARYUNDO);
+    NqOBJ *measure =
+        (NqOBJ *)NqObjectCreate(clid, NqPRIMA_Points, points, NqPRIMA_RtInvisible, NqIntToWord(1), NqTAG_END);
+    if (measure) {
+        send(measure, NqPRIMM_NORMALIZESPACE);
+        if (!send(layer, NqOLAYM_INSERT, measure)) NqObjectDelete(measure);
+    }
+    send(layer, NqOLAYM_ENDATOMARYUNDO);
+    send(layer, NqOLAYM_RELEASE);
+}
+
+// The construction plane of the interactor.
+inline NqCOORDSYS coord_sys(NqOBJ *ia)
+{
+    NqCOORDSYS cs = {};
+    NqGetAttrs(ia, NqIAA_CoordSys, &cs, NqTAG_END);
+    return cs;
+}
+
+inline NqINT get_int(NqOBJ *ia, NqINT tag)
+{
+    NqINT v = 0;
+    NqGetAttrs(ia, tag, &v, NqTAG_END);
+    return v;
+}
+
+inline const NqVECTOR *get_points(NqOBJ *ia, NqINT tag)
+{
+    NqVECTOR *p = NULL;
+    NqGetAttrs(ia, tag, &p, NqTAG_END);
+    return p;
+}
+
+// Notifies the interactor's dependents of a change of `tag`, through the superclass.
+inline void changed_up(NqCLASS *cl, NqOBJ *obj, NqINT tag)
+{
+    NqTAG tags[] = {{tag, NULL}, {NqTAG_END, NULL}};
+    NqDoSuperA3(cl, obj, NqMM_CHANGED, NULL, NULL, tags);
+}
+
+// Undo as the interactors answer it: back one click in the superclass, then the dependents are
+// told (NqIAM_UNDO serves as the change tag) and the status is shown again.
+inline void *undo(NqCLASS *cl, NqOBJ *obj, void *p3)
+{
+    void *answer = NqDoSuperA3(cl, obj, NqIAM_UNDO, NULL, NULL, p3);
+    NqTAG tags[] = {{NqIAM_UNDO, NULL}, {NqTAG_END, NULL}};
+    send(obj, NqMM_CHANGED, tags);
+    send(obj, NqIAM_UPDATESTATUS);
+    return answer;
+}
+
+// A tag the class does not answer itself goes to the superclass alone (SET only outside
+// creation); `result` keeps the last tag the superclass took.
+inline void pass_up(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *t, void **result)
+{
+    NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+    if (NqDoSuperA(cl, obj, method, one)) *result = t;
+}
+
+// A new interactor from the superclass named `name` (a caller's name wins), with `extra` tags
+// before the caller's.
+inline NqOBJ *create_named(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3, const char *name,
+                           NqINT extra_tag = NqTAG_IGNORE, void *extra_value = NULL)
+{
+    NqTAG named[] = {{NqRA_Name, (void *)name}, {extra_tag, extra_value}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
+    return (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, named);
+}
+
+} // namespace msria
+
+#endif

@@ -1,0 +1,236 @@
+// The angle interactor 2582 ("nqiaanglemeasure", an n-point interactor): two clicks give the
+// base line from the vertex, a third click (or a typed angle and accept) the angle. Before the
+// first click the preview is an open wedge at the pointer; once the base line is fixed the
+// angle is announced on every move.
+#include <math.h>
+
+#include "nqia/nqianp.h"
+#include "nqmsria_util.h"
+#include "plugins/objects/measure/nqmsrangle.h"
+
+namespace {
+
+enum Entry { E_START, E_ANGLE, E_READY, E_COUNT };
+
+NqLOCALE texts[E_COUNT] = {
+    {(char *)"P0", (char *)"Define the base line with two mouse clicks", 0},
+    {(char *)"P1", (char *)"Define the angle", 0},
+    {(char *)"Ready", (char *)"Angle measure created", 0},
+};
+
+NqCLASSREG ia_reg;
+
+NqIAANGLEMEASUREDATA *idata(NqCLASS *cl, NqOBJ *obj) { return (NqIAANGLEMEASUREDATA *)NqCL_IADDR(cl, obj); }
+
+void update_preview(NqIAANGLEMEASUREDATA *d)
+{
+    const NqVECTOR points[3] = {d->p0, d->p1, d->p2};
+    msria::update_preview(d->ilayer, points);
+}
+
+void show_preview(NqOBJ *obj, NqIAANGLEMEASUREDATA *d)
+{
+    msria::insert_preview(obj, &d->ilayer, NqCLID_ANGLEMEASURE);
+    update_preview(d);
+}
+
+// The angle at the vertex between the legs, in [0, pi]; a zero leg counts as along x.
+NqFLOAT angle_from_points(const NqIAANGLEMEASUREDATA *d)
+{
+    NqVECTOR a, b;
+    VSub(&a, &d->p0, &d->p1);
+    VSub(&b, &d->p0, &d->p2);
+    VNorm(&a);
+    VNorm(&b);
+    NqFLOAT c = PMul(&a, &b);
+    return acos(c < -1 ? -1 : c > 1 ? 1 : c);
+}
+
+// Turns the second leg about the vertex to `angle`, keeping its length, in the plane of the
+// legs (or, while they are collinear, the plane of the base line and the construction plane's
+// normal).
+void angle_to_points(NqOBJ *obj, NqIAANGLEMEASUREDATA *d, NqFLOAT angle)
+{
+    const NqCOORDSYS cs = msria::coord_sys(obj);
+    NqVECTOR a, b, c;
+    VSub(&a, &d->p0, &d->p1);
+    VNorm(&a);
+    VSub(&b, &d->p0, &d->p2);
+    const NqFLOAT r = VLen(&b);
+    VNorm(&b);
+    VOrt(&c, &b, &a);
+    if (VNorm(&c) < 1e-8) {
+        VCross(&c, &cs.norm, &a);
+        if (VNorm(&c) < 1e-8) {
+            const NqFLOAT h = a.r * a.r + a.t * a.t;
+            if (h > 1e-50)
+                VSet(&c, a.t / sqrt(h), 0, -a.r / sqrt(h));
+            else
+                VSet(&c, 1, 0, 0);
+        }
+    }
+    d->p2 = d->p0;
+    VFAdd(&d->p2, VFMul(&a, r * cos(angle)));
+    VFAdd(&d->p2, VFMul(&c, r * sin(angle)));
+}
+
+void *ia_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    NqIAANGLEMEASUREDATA *d = idata(cl, obj);
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        NqVECTOR *point = t->ident == NqIAAMEA_P0   ? &d->p0
+                          : t->ident == NqIAAMEA_P1 ? &d->p1
+                          : t->ident == NqIAAMEA_P2 ? &d->p2
+                                                    : NULL;
+        if (point) {
+            if (t->value) *point = *(const NqVECTOR *)t->value;
+            result = t;
+        } else if (t->ident == NqIAAMEA_Angle) {
+            if (t->value) {
+                angle_to_points(obj, d, *(const NqFLOAT *)t->value);
+                update_preview(d);
+            }
+            result = t;
+        } else if (!creating) {
+            msria::pass_up(cl, obj, NqRM_SET, t, &result);
+        }
+    }
+    return result;
+}
+
+void *ia_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    NqIAANGLEMEASUREDATA *d = idata(cl, obj);
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (!t->value) continue;
+        switch (t->ident) {
+        case NqIAAMEA_Angle: *(NqFLOAT *)t->value = angle_from_points(d); break;
+        case NqIAAMEA_P0: *(NqVECTOR *)t->value = d->p0; break;
+        case NqIAAMEA_P1: *(NqVECTOR *)t->value = d->p1; break;
+        case NqIAAMEA_P2: *(NqVECTOR *)t->value = d->p2; break;
+        default: msria::pass_up(cl, obj, NqRM_GET, t, &result); continue;
+        }
+        result = t;
+    }
+    return result;
+}
+
+void *ia_move(NqCLASS *cl, NqOBJ *obj, const NqVECTOR *pos)
+{
+    NqDoSuperA3(cl, obj, NqIAM_MOVE, NULL, NULL, (void *)pos);
+    NqIAANGLEMEASUREDATA *d = idata(cl, obj);
+    const NqINT k = msria::get_int(obj, NqIANPA_PointCount);
+    const NqVECTOR *P = msria::get_points(obj, NqIANPA_Points);
+    if (k == 0 && pos) {
+        const NqCOORDSYS cs = msria::coord_sys(obj);
+        d->p0 = d->p1 = d->p2 = *pos;
+        NqVECTOR h = cs.hor, vh;
+        VAdd(&vh, &cs.vert, &cs.hor);
+        VNorm(&vh);
+        VFAdd(&d->p1, VFMul(&h, 0.5));
+        VFAdd(&d->p2, VFMul(&vh, 0.5));
+    } else if (k == 1 && P) {
+        d->p2 = P[1]; // the point under the pointer
+        d->p1 = d->p2;
+    } else if (k == 2 && P) {
+        d->p2 = P[2];
+        msria::changed_up(cl, obj, NqIAAMEA_Angle);
+    }
+    show_preview(obj, d);
+    return NqIntToWord(1);
+}
+
+void *ia_enter(NqCLASS *cl, NqOBJ *obj, void *m1, void *m2, void *m3)
+{
+    void *answer = NqDoSuperA3(cl, obj, NqIAM_ENTER, m1, m2, m3);
+    msria::send(obj, NqIAM_UPDATESTATUS);
+    NqIAANGLEMEASUREDATA *d = idata(cl, obj);
+    const NqINT k = msria::get_int(obj, NqIANPA_PointCount);
+    const NqVECTOR *P = msria::get_points(obj, NqIANPA_Points);
+    if (!P) return NqIntToWord((NqINT)NqWordToInt(answer));
+    if (k > 2) {
+        // The third click fixes the angle: the input is complete.
+        const NqVECTOR last = P[2];
+        return msria::send(obj, NqIAM_ACCEPT, (void *)&last);
+    }
+    if (k < 2) {
+        d->p0 = d->p1 = d->p2 = P[0];
+    } else {
+        d->p2 = P[1]; // the base line is fixed
+        d->p1 = d->p2;
+    }
+    show_preview(obj, d);
+    return NqIntToWord((NqINT)NqWordToInt(answer));
+}
+
+void *ia_accept(NqCLASS *cl, NqOBJ *obj, const NqVECTOR *pos)
+{
+    NqIAANGLEMEASUREDATA *d = idata(cl, obj);
+    d->done = 1;
+    msria::send(obj, NqIAM_UPDATESTATUS);
+    NqVECTOR points[3] = {d->p0, d->p1, pos ? *pos : d->p2};
+    if (VDist(&points[0], &points[1]) < 1e-8) points[1].r += 0.5;
+    if (VDist(&points[0], &points[2]) < 1e-8) points[2].s += 0.5;
+    msria::create_in_target(obj, NqCLID_ANGLEMEASURE, points);
+    msria::delete_preview(&d->ilayer);
+    return NqDoSuperA3(cl, obj, NqIAM_ACCEPT, NULL, NULL, (void *)pos);
+}
+
+void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_CREATE) {
+        NqOBJ *ia = msria::create_named(cl, obj, p1, p2, p3, "Angle measuring tool");
+        if (ia) ia_set(cl, ia, (NqTAG *)p3, true);
+        return ia;
+    }
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) {
+            NqClassRegFree(&ia_reg);
+            return NULL;
+        }
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    NqIAANGLEMEASUREDATA *d = idata(cl, obj);
+    switch (method) {
+    case NqRM_SET: return ia_set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return ia_get(cl, obj, (NqTAG *)p3);
+    case NqIAM_MOVE: return ia_move(cl, obj, (const NqVECTOR *)p3);
+    case NqIAM_ENTER: return ia_enter(cl, obj, p1, p2, p3);
+    case NqIAM_ACCEPT: return ia_accept(cl, obj, (const NqVECTOR *)p3);
+    case NqIAM_UNDO: return msria::undo(cl, obj, p3);
+    case NqIAM_CANCEL: msria::delete_preview(&d->ilayer); return NqDoSuperA3(cl, obj, NqIAM_CANCEL, NULL, NULL, NULL);
+    case NqIAM_REINIT:
+        d->ilayer = NULL;
+        d->done = 0;
+        return NqDoSuperA3(cl, obj, NqIAM_REINIT, NULL, NULL, NULL);
+    case NqIAM_UPDATESTATUS: {
+        const int entry = d->done ? E_READY : msria::get_int(obj, NqIANPA_PointCount) < 2 ? E_START : E_ANGLE;
+        msria::send(obj, NqIAM_STATUSMSG, NqClassRegText(&ia_reg, entry));
+        return NqIntToWord(1);
+    }
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterIaAngleMeasureClass(NqAPP *app)
+{
+    if (ia_reg.cl) return 1;
+    if (!NqRegisterIaNpClass(app) || !NqRegisterAngleMeasureClass(app)) return 0;
+    static const NqCLASSDEF def = {NqCLID_IANP,
+                                   NqCLID_IAANGLEMEASURE,
+                                   ia_dispatch,
+                                   (int)sizeof(NqIAANGLEMEASUREDATA),
+                                   "nqiaanglemeasure",
+                                   "nqmeasure",
+                                   texts,
+                                   E_COUNT,
+                                   NULL,
+                                   NULL};
+    return NqClassRegister(app, &def, &ia_reg);
+}

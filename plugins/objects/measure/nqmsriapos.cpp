@@ -1,0 +1,96 @@
+// The position-mark interactor 2593 ("nqiaposmark", a two-point interactor in one-point mode):
+// the mark follows the pointer and one click places it.
+#include "nqia/nqia2p.h"
+#include "nqmsria_util.h"
+#include "plugins/objects/measure/nqmsrpos.h"
+
+namespace {
+
+enum Entry { E_START, E_READY, E_COUNT };
+
+NqLOCALE texts[E_COUNT] = {
+    {(char *)"P0", (char *)"Define the position with a mouse click", 0},
+    {(char *)"Ready", (char *)"Position mark created", 0},
+};
+
+NqCLASSREG ia_reg;
+
+NqIAPOSMARKDATA *idata(NqCLASS *cl, NqOBJ *obj) { return (NqIAPOSMARKDATA *)NqCL_IADDR(cl, obj); }
+
+// Every tag is the superclass's (SET only outside creation).
+void *ia_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
+{
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL)
+        if (!creating) msria::pass_up(cl, obj, method, t, &result);
+    return result;
+}
+
+void *ia_accept(NqCLASS *cl, NqOBJ *obj, const NqVECTOR *pos)
+{
+    NqIAPOSMARKDATA *d = idata(cl, obj);
+    d->done = 1;
+    msria::send(obj, NqIAM_UPDATESTATUS);
+    if (pos) d->pos = *pos;
+    msria::create_in_target(obj, NqCLID_POSITIONMARK, &d->pos);
+    msria::delete_preview(&d->ilayer);
+    return NqDoSuperA3(cl, obj, NqIAM_ACCEPT, NULL, NULL, (void *)pos);
+}
+
+void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_CREATE) {
+        NqOBJ *ia = msria::create_named(cl, obj, p1, p2, p3, "Measuring line tool", NqIA2PA_1P, NqIntToWord(1));
+        if (ia) ia_attrs(cl, ia, NqRM_SET, (NqTAG *)p3, true);
+        return ia;
+    }
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) {
+            NqClassRegFree(&ia_reg);
+            return NULL;
+        }
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    NqIAPOSMARKDATA *d = idata(cl, obj);
+    switch (method) {
+    case NqRM_SET: return ia_attrs(cl, obj, NqRM_SET, (NqTAG *)p3, false);
+    case NqRM_GET: return ia_attrs(cl, obj, NqRM_GET, (NqTAG *)p3, false);
+    case NqIAM_MOVE:
+        NqDoSuperA3(cl, obj, NqIAM_MOVE, NULL, NULL, p3);
+        if (p3) d->pos = *(const NqVECTOR *)p3;
+        msria::insert_preview(obj, &d->ilayer, NqCLID_POSITIONMARK);
+        msria::update_preview(d->ilayer, &d->pos);
+        return NqIntToWord(1);
+    case NqIAM_ENTER: {
+        void *answer = NqDoSuperA3(cl, obj, NqIAM_ENTER, p1, p2, p3);
+        msria::send(obj, NqIAM_UPDATESTATUS);
+        return answer;
+    }
+    case NqIAM_ACCEPT: return ia_accept(cl, obj, (const NqVECTOR *)p3);
+    case NqIAM_UNDO: return msria::undo(cl, obj, p3);
+    case NqIAM_CANCEL: msria::delete_preview(&d->ilayer); return NqDoSuperA3(cl, obj, NqIAM_CANCEL, NULL, NULL, NULL);
+    case NqIAM_REINIT:
+        d->ilayer = NULL;
+        d->done = 0;
+        return NqDoSuperA3(cl, obj, NqIAM_REINIT, NULL, NULL, NULL);
+    case NqIAM_UPDATESTATUS:
+        msria::send(obj, NqIAM_STATUSMSG, NqClassRegText(&ia_reg, d->done ? E_READY : E_START));
+        return NqIntToWord(1);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterIaPositionMarkClass(NqAPP *app)
+{
+    if (ia_reg.cl) return 1;
+    if (!NqRegisterIa2PClass(app) || !NqRegisterPositionMarkClass(app)) return 0;
+    static const NqCLASSDEF def = {NqCLID_IA2P,   NqCLID_IAPOSITIONMARK,
+                                   ia_dispatch,   (int)sizeof(NqIAPOSMARKDATA),
+                                   "nqiaposmark", "nqmeasure",
+                                   texts,         E_COUNT,
+                                   NULL,          NULL};
+    return NqClassRegister(app, &def, &ia_reg);
+}
