@@ -122,6 +122,12 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
           "2594\tnqposmark\tnqmeasure\n", "2719\tnqvolmeasure\tnqmeasure\n", "2576\tnqwimeasure\tnqmeasure\n",
           "2584\tnqwianglemeasure\tnqmeasure\n", "2595\tnqwiposmark\tnqmeasure\n", "2720\tnqwivolmeasure\tnqmeasure\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // Its interactors and tools (the host has the interaction classes).
+    for (const char *line :
+         {"2574\tnqiameasure\tnqmeasure\n", "2582\tnqiaanglemeasure\tnqmeasure\n", "2593\tnqiaposmark\tnqmeasure\n",
+          "2575\tnqmeasuretool\tnqmeasure\n", "2583\tnqanglemeasuretool\tnqmeasure\n",
+          "2591\tnqposmarktool\tnqmeasure\n", "2723\tnqvolmeastool\tnqmeasure\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
 }
 
 // Whether process `pid` has a handler for `sig` installed (read from /proc), so a test does

@@ -24,11 +24,15 @@ class MeasureToolTest : public iatest::IaTest {
     NqOBJ *win = nullptr; // the tool box's window
     std::vector<NqOBJ *> tools;
 
+    // Host classes a test wants besides the interaction host's, registered before the load.
+    virtual void register_more() {}
+
     void SetUp() override
     {
         IaTest::SetUp();
         ASSERT_TRUE(NqRegisterSystemClasses(app));
         ASSERT_TRUE(NqRegisterVCamClass(app));
+        register_more();
         NqSetPluginDir(app, const_cast<char *>(NQ_TEST_PLUGIN_DIR));
         ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqmeasure")));
         NqSetAttrs(current, NqLAYA_Prims, prims, NqTAG_END);

@@ -20,6 +20,11 @@
 #include "plugins/objects/measure/nqmsrvolwire.h"
 #include "support/app_fixture.h"
 
+// ---- the interaction host ----
+#include "nqia/nqiagad.h"
+#include "nqmsria_test.h"
+#include "plugins/objects/measure/nqmsrangle.h"
+
 namespace {
 
 const std::vector<NqCLID> object_classes = {NqCLID_MEASUREBASE, NqCLID_MEASURE, NqCLID_ANGLEMEASURE,
@@ -112,6 +117,46 @@ TEST_F(MeasurePluginEntry, FreeAfterAPartialHostAnswersOne)
     ASSERT_NE(free_entry, nullptr);
     EXPECT_EQ(free_entry(app), 1);
     EXPECT_EQ(errors(), std::vector<std::string>{});
+}
+
+// ---- the interaction host ----
+class MeasurePluginInteraction : public MeasureToolTest {
+  protected:
+    void register_more() override { ASSERT_TRUE(NqRegisterWireClasses(app)); }
+};
+
+// A host with the selection, tool, control-bar and async-draw classes gets the tools and
+// interactors, the object types by name, the control gadget for each interactor and the
+// attributes whose change redraws the views.
+TEST_F(MeasurePluginInteraction, TheEntryTellsTheHostOfTypesToolsAndRedraws)
+{
+    for (NqCLID clid : {2574u, 2582u, 2593u, 2575u, 2583u, 2591u, 2723u}) EXPECT_NE(NqClassFind(clid), nullptr) << clid;
+    std::vector<std::pair<NqCLID, std::string>> types;
+    for (int i = 0; i < NqSelectObjTypeCount(); i++) {
+        NqCLID clid = 0;
+        const char *name = NqSelectObjType(i, &clid);
+        types.push_back({clid, name});
+    }
+    const std::vector<std::pair<NqCLID, std::string>> expected = {{NqCLID_MEASURE, "Measure"},
+                                                                  {NqCLID_ANGLEMEASURE, "Angle Measure"},
+                                                                  {NqCLID_POSITIONMARK, "Position Mark"},
+                                                                  {NqCLID_VOLUMEMEASURE, "3D Measure"}};
+    EXPECT_EQ(types, expected);
+    for (NqINT tag : {NqMSRBASEA_TextSize, NqMSRBASEA_Pseudo3D, NqMEASUREA_Length, NqAMEA_Threshold, NqPOSMA_Position,
+                      NqVOLMEASA_Resolution, NqVOLMEASA_Fused})
+        EXPECT_TRUE(NqAsyncDrawIsUpdateEvent(tag)) << tag;
+    EXPECT_FALSE(NqAsyncDrawIsUpdateEvent(NqMSRBASEA_Flags));
+
+    NqOBJ *bar = (NqOBJ *)NqObjectCreate(NqCLID_CONTROLBAR, NqWGA_Parent, win, NqTAG_END);
+    ASSERT_NE(bar, nullptr);
+    for (NqCLID tool : {NqCLID_MEASURETOOL, NqCLID_ANGLEMEASURETOOL, NqCLID_POSITIONMARKTOOL}) {
+        NqOBJ *ia = press(tool);
+        ASSERT_NE(ia, nullptr);
+        EXPECT_EQ(NqIaBarStart(bar, ia, current, prims, NULL), 1) << tool;
+        EXPECT_TRUE(NqObjectIsOfKind(NqIaBarGadget(bar, 0), NqCLID_IACONTROLGADGET));
+        NqIaBarStop(bar);
+    }
+    NqObjectDelete(bar);
 }
 
 } // namespace
