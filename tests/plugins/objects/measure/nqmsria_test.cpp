@@ -74,6 +74,15 @@ TEST_F(MeasureToolTest, ClicksMakeOneMeasureInOneUndoStep)
         NqIaDriverSend(driver, NqIAM_UPDATESTATUS); // as the host does when the interactor starts
         NqIaDriverMove(driver, 100, 100);           // a preview follows the pointer; nothing is made yet
         EXPECT_EQ(top(c.measure).size(), before);
+        NqOBJ *ilayer = nullptr;
+        NqGetAttrs(ia, NqIAA_InteractiveLayer, &ilayer, NqTAG_END);
+        NqOBJ *preview = (NqOBJ *)NqSendMsgA3(ilayer, NqOLAYM_GETFIRSTSELECTED, NULL, NULL, NULL);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_TRUE(NqObjectIsOfKind(preview, c.measure));
+        EXPECT_EQ(get_float(preview, NqPRIMA_HiddenVisibility), 0.6);
+        NqVECTOR pointer;
+        NqIaDriverMapPoint(driver, 100, 100, &pointer);
+        EXPECT_NEAR_VEC(abs_points(preview, 1)[0], pointer);
         for (const Pixel &p : c.clicks) NqIaDriverClick(driver, p.x, p.y);
         const std::vector<NqOBJ *> made = top(c.measure);
         ASSERT_EQ(made.size(), before + 1);

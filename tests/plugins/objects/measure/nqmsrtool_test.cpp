@@ -125,6 +125,26 @@ TEST_F(MeasureToolTest, OneClickOfTheVolumeToolMakesOneMeasure)
     EXPECT_EQ(steps(prims), 1);
 }
 
+// A distance tool whose button refuses to map its changes (as a toolkit out of memory does).
+constexpr NqCLID CLID_UNMAPPABLETOOL = 3271;
+void *unmappable_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqWGM_MAPCHANGES) return NULL;
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+// A button that could not be mapped to the tool's action would never act: its creation fails
+// and deletes it (the window keeps no dead button; LeakSanitizer checks the rest).
+TEST_F(MeasureToolTest, AToolWhoseButtonCannotActIsNotMade)
+{
+    ASSERT_TRUE(NqClassCreate(NqCLID_MEASURETOOL, CLID_UNMAPPABLETOOL, unmappable_dispatch, 0, NqRCA_Name,
+                              "unmappabletool", NqTAG_END));
+    EXPECT_EQ(NqObjectCreate(CLID_UNMAPPABLETOOL, NqWGA_Parent, win, NqTOOLA_Layer, current, NqTAG_END), nullptr);
+    NqOBJ *t = (NqOBJ *)NqObjectCreate(NqCLID_MEASURETOOL, NqWGA_Parent, win, NqTOOLA_Layer, current, NqTAG_END);
+    ASSERT_NE(t, nullptr);
+    tools.push_back(t);
+}
+
 class Measure3DTest : public MeasureToolTest {
   protected:
     NqOBJ *level = nullptr, *a = nullptr, *b = nullptr, *c = nullptr;
