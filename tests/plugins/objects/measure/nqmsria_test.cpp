@@ -227,8 +227,9 @@ TEST_F(MeasureToolTest, NumericEntryGivesTheExactLengthAndReplays)
     NqMacroRecorderSetScene(macros(), current, prims);
 }
 
-// After the accept a further enter changes no point; undo takes a click back, tells the
-// dependents (NqIAM_UNDO is the change) and shows the status again; a cancel makes nothing.
+// After the accept a further enter changes no point, and a re-initialised interactor starts
+// again; undo takes a click back, tells the dependents (NqIAM_UNDO is the change) and shows
+// the status again; a cancel makes nothing.
 TEST_F(MeasureToolTest, EnterAfterAcceptUndoAndCancel)
 {
     NqOBJ *ia = press(NqCLID_MEASURETOOL);
@@ -242,6 +243,15 @@ TEST_F(MeasureToolTest, EnterAfterAcceptUndoAndCancel)
     EXPECT_NEAR_VEC(p2, (NqVECTOR{1, 0, 0}));
     EXPECT_EQ(NqIaStatusCount(ia), shown + 1);
     EXPECT_STREQ(NqIaDriverStatus(driver), "Measuring line created");
+    // Ready for the next measure: a fresh preview follows the pointer, the status starts again.
+    NqIaDriverSend(driver, NqIAM_REINIT);
+    NqIaDriverClick(driver, 320, 176);
+    EXPECT_STREQ(NqIaDriverStatus(driver), "Define the points of the line with two mouse clicks");
+    NqOBJ *ilayer = nullptr;
+    NqGetAttrs(ia, NqIAA_InteractiveLayer, &ilayer, NqTAG_END);
+    NqOBJ *preview = (NqOBJ *)NqSendMsgA3(ilayer, NqOLAYM_GETFIRSTSELECTED, NULL, NULL, NULL);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_NEAR_VEC(abs_points(preview, 1)[0], (NqVECTOR{0, 0, -1}));
 
     ia = press(NqCLID_ANGLEMEASURETOOL);
     ASSERT_TRUE(NqClassCreate(NqCLID_ROOT, CLID_LISTENER, listener_dispatch, 0, NqRCA_Name, "listener", NqTAG_END));
