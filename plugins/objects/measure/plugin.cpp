@@ -15,8 +15,54 @@
 #include "plugins/objects/measure/nqmsrposwire.h"
 #include "plugins/objects/measure/nqmsrvol.h"
 #include "plugins/objects/measure/nqmsrvolwire.h"
+// tool bars and numeric status-bar gadgets
+#include "nqia/nqiagad.h"
+#include "nqia/nqiaselgad.h"
+#include "plugins/objects/measure/nqmsrbar.h"
+#include "plugins/objects/measure/nqmsrnum.h"
+#include "selgad/s3primgd.h"
 
 static NqAPP *plugin_app = NULL; // set once an initialisation has completed
+
+// ---- tool bars and numeric status-bar gadgets ----
+
+static void bind_tool_bar(NqCLID object_class, NqCLID bar_class)
+{
+    NqSendClassMsg3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, NqIntToWord(object_class),
+                    NqIntToWord(bar_class), NqTAG_END);
+}
+
+// Each measure class is bound to the generic tool bar first, then to its own.
+static int register_tool_bars(NqAPP *app)
+{
+    static const struct {
+        NqCLID object_class, bar_class;
+        int (*registration)(NqAPP *);
+    } bars[] = {
+        {NqCLID_MEASURE, NqCLID_MEASURETOOLGADGET, NqRegisterMeasureToolGadgetClass},
+        {NqCLID_ANGLEMEASURE, NqCLID_ANGLEMEASURETOOLGADGET, NqRegisterAngleMeasureToolGadgetClass},
+        {NqCLID_POSITIONMARK, NqCLID_POSMARKTOOLGADGET, NqRegisterPosMarkToolGadgetClass},
+        {NqCLID_VOLUMEMEASURE, NqCLID_VOLUMEMEASURETOOLGADGET, NqRegisterVolMeasureToolGadgetClass},
+    };
+    for (const auto &b : bars) bind_tool_bar(b.object_class, NqCLID_PRIMTOOLGADGET);
+    for (const auto &b : bars) {
+        if (!b.registration(app)) return 0;
+        bind_tool_bar(b.object_class, b.bar_class);
+    }
+    return 1;
+}
+
+// A numeric gadget that cannot be registered is only not installed.
+static void install_numeric_gadgets(NqAPP *app)
+{
+    NqCLASS *bar = NqClassFind(NqCLID_STATUSBAR);
+    if (NqRegisterNumMeasureGadgetClass(app))
+        NqCL_DISPATCHER(bar)(bar, (NqOBJ *)bar, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IAMEASURE), NULL,
+                             NqIntToWord(NqCLID_NUMIAMEASUREGADGET));
+    if (NqRegisterNumAngleMeasureGadgetClass(app))
+        NqCL_DISPATCHER(bar)(bar, (NqOBJ *)bar, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IAANGLEMEASURE), NULL,
+                             NqIntToWord(NqCLID_NUMIAANGLEMEASUREGADGET));
+}
 
 extern "C" {
 
@@ -42,6 +88,9 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         if (!NqRegisterVolumeMeasureGadgetClass(app)) return 0;
         if (!NqRegisterPositionMarkGadgetClass(app)) return 0;
     }
+    // tool bars and numeric status-bar gadgets
+    if (NqClassFind(NqCLID_IASELECTGADGET) && !register_tool_bars(app)) return 0;
+    if (NqClassFind(NqCLID_STATUSBAR)) install_numeric_gadgets(app);
     plugin_app = app;
     return 1;
 }
