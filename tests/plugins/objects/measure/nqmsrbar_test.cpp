@@ -151,11 +151,13 @@ TEST_F(MeasureBarTest, TheLengthFieldWritesEveryMeasureFromItsOwnValueWithoutABr
     EXPECT_DOUBLE_EQ(float_of(field, NqFLGA_Float), 1);
     EXPECT_EQ(layer_int_of(field, NqGA_Conflict), 1);
 
-    // A click (press and release, no move) changes neither measure.
+    // A click (press and release, no move) changes neither measure and writes nothing.
+    const NqINT steps = layer_int_of(prims, NqOLAYA_UndoSteps);
     NqHostGadPress(field);
     NqHostGadRelease(field);
     EXPECT_NEAR(length_of(a), 1, 1e-9);
     EXPECT_NEAR(length_of(b), 3, 1e-9);
+    EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps);
 
     // A relative drag of +0.5 twice: each measure moves by 1 from its own value, each move
     // written at once, so nothing stays open and one undo takes back the last move only.
