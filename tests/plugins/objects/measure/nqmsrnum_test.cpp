@@ -225,6 +225,8 @@ TEST_F(NumericGadgetTest, ATypedLengthMovesThePointAndEnterAcceptsItAsRecordedAc
     NqHostGadPress(field);
     EXPECT_EQ(layer_int_of(ia, NqIAA_UserInput), 1);
     NqHostGadDragFloat(field, 2.5, FALSE);
+    NqIaDriverMove(driver, 50, 50);
+    EXPECT_DOUBLE_EQ(shown(field), 2.5); // the field has the focus: the pointer leaves it alone
 
     // A release moves the second point to the typed distance; the interaction goes on.
     NqHostGadRelease(field);
