@@ -21,6 +21,13 @@
 
 namespace {
 
+// The instance record: the class's own business, kept out of its public header.
+struct nqidata {
+    NqFLOAT textsize; // 15.0
+    NqFLOAT radius;   // 1.0
+    NqUBYTE flags;    // NqMEF_RENDERRAYTRACE | NqMEF_PSEUDO3D
+};
+
 NqLOCALE msrbase_texts[] = {{(char *)"Measure", (char *)"Measure", 0}};
 
 NqCLASSREG msrbase_reg;

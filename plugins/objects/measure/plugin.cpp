@@ -2,28 +2,30 @@
 // calls NqLibraryInit, which registers the plug-in's classes when the host classes they build
 // on exist (a host without scene objects gets none of them). Other plug-ins may load it by
 // name first, so the entry may run more than once.
+#include "nqgad/nqprpgad.h"
+#include "nqia/nqiagad.h"
+#include "nqia/nqiaselgad.h"
+#include "nqia/nqselect.h"
+#include "nqia/nqtool.h"
 #include "nqobj/nqlevel.h"
+#include "nqsystem/nqsystem.h"
+#include "nqwire/nqasyncdraw.h"
 #include "oops/nqoops.h"
-#include "plugins/objects/measure/nqmsrbase.h"
 #include "plugins/objects/measure/nqmsrangle.h"
 #include "plugins/objects/measure/nqmsranglewire.h"
+#include "plugins/objects/measure/nqmsrbar.h"
+#include "plugins/objects/measure/nqmsrbase.h"
 #include "plugins/objects/measure/nqmsrdist.h"
 #include "plugins/objects/measure/nqmsrdistwire.h"
 #include "plugins/objects/measure/nqmsrgad.h"
-#include "nqgad/nqprpgad.h"
+#include "plugins/objects/measure/nqmsria.h"
+#include "plugins/objects/measure/nqmsrnum.h"
 #include "plugins/objects/measure/nqmsrpos.h"
 #include "plugins/objects/measure/nqmsrposwire.h"
+#include "plugins/objects/measure/nqmsrtool.h"
 #include "plugins/objects/measure/nqmsrvol.h"
 #include "plugins/objects/measure/nqmsrvolwire.h"
-
-// ---- tools, interactors and what the host is told of them ----
-#include "nqia/nqiagad.h"
-#include "nqia/nqselect.h"
-#include "nqia/nqtool.h"
-#include "nqsystem/nqsystem.h"
-#include "nqwire/nqasyncdraw.h"
-#include "plugins/objects/measure/nqmsria.h"
-#include "plugins/objects/measure/nqmsrtool.h"
+#include "selgad/s3primgd.h"
 
 static NqAPP *plugin_app = NULL; // set once an initialisation has completed
 
@@ -88,12 +90,48 @@ static int register_interaction(NqAPP *app)
     return 1;
 }
 
+// The tool bars: each measure class is bound to the generic tool bar first, then to its own.
+static void bind_tool_bar(NqCLID object_class, NqCLID bar_class)
+{
+    NqSendClassMsg3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, NqIntToWord(object_class),
+                    NqIntToWord(bar_class), NqTAG_END);
+}
+
+static int register_tool_bars(NqAPP *app)
+{
+    static const struct {
+        NqCLID object_class, bar_class;
+        int (*registration)(NqAPP *);
+    } bars[] = {
+        {NqCLID_MEASURE, NqCLID_MEASURETOOLGADGET, NqRegisterMeasureToolGadgetClass},
+        {NqCLID_ANGLEMEASURE, NqCLID_ANGLEMEASURETOOLGADGET, NqRegisterAngleMeasureToolGadgetClass},
+        {NqCLID_POSITIONMARK, NqCLID_POSMARKTOOLGADGET, NqRegisterPosMarkToolGadgetClass},
+        {NqCLID_VOLUMEMEASURE, NqCLID_VOLUMEMEASURETOOLGADGET, NqRegisterVolMeasureToolGadgetClass},
+    };
+    for (const auto &b : bars) bind_tool_bar(b.object_class, NqCLID_PRIMTOOLGADGET);
+    for (const auto &b : bars) {
+        if (!b.registration(app)) return 0;
+        bind_tool_bar(b.object_class, b.bar_class);
+    }
+    return 1;
+}
+
 static void add_update_events(void)
 {
     if (NqClassFind(NqCLID_ASYNCDRAW))
         NqSendClassMsgA3(NqCLID_ASYNCDRAW, NqADRWCM_ADDUPDATEEVENT, NULL, NULL, (void *)update_events);
 }
-// ---- end of tools and interactors ----
+
+// A numeric gadget that cannot be registered is only not installed.
+static void install_numeric_gadgets(NqAPP *app)
+{
+    if (NqRegisterNumMeasureGadgetClass(app))
+        NqSendClassMsgA3(NqCLID_STATUSBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IAMEASURE), NULL,
+                         NqIntToWord(NqCLID_NUMIAMEASUREGADGET));
+    if (NqRegisterNumAngleMeasureGadgetClass(app))
+        NqSendClassMsgA3(NqCLID_STATUSBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IAANGLEMEASURE), NULL,
+                         NqIntToWord(NqCLID_NUMIAANGLEMEASUREGADGET));
+}
 
 extern "C" {
 
@@ -120,6 +158,8 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         if (!NqRegisterPositionMarkGadgetClass(app)) return 0;
     }
     if (!register_interaction(app)) return 0;
+    if (NqClassFind(NqCLID_IASELECTGADGET) && !register_tool_bars(app)) return 0;
+    if (NqClassFind(NqCLID_STATUSBAR)) install_numeric_gadgets(app);
     add_update_events();
     plugin_app = app;
     return 1;

@@ -128,6 +128,11 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
           "2575\tnqmeasuretool\tnqmeasure\n", "2583\tnqanglemeasuretool\tnqmeasure\n",
           "2591\tnqposmarktool\tnqmeasure\n", "2723\tnqvolmeastool\tnqmeasure\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // Its tool bars (the host has the selection gadget) and numeric gadgets (and the status bar).
+    for (const char *line :
+         {"2661\ts3measure\tnqmeasure\n", "2662\ts3anglemeasure\tnqmeasure\n", "2663\ts3posmark\tnqmeasure\n",
+          "2722\ts3volmeasure\tnqmeasure\n", "2572\tn3iameasure\tnqmeasure\n", "2581\tn3iaanglemeasure\tnqmeasure\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
 }
 
 // Whether process `pid` has a handler for `sig` installed (read from /proc), so a test does

@@ -29,13 +29,6 @@ NQ_EXTERN_C_BEGIN
 #define NqMEF_RENDERPOSTPR 4   /* particle curves for the post-processing renderer */
 #define NqMEF_PSEUDO3D 8       /* text laid out in the view space of the render matrix */
 
-/* Instance record of the class. */
-typedef struct nqidata {
-    NqFLOAT textsize; /* 15.0 */
-    NqFLOAT radius;   /* 1.0 */
-    NqUBYTE flags;    /* NqMEF_RENDERRAYTRACE | NqMEF_PSEUDO3D */
-} nqidata;
-
 #define NqRENDERCURVE_BUFFER 100
 
 /* What a measure renderer hands to NqRenderTextCurve for every glyph outline of its text. */

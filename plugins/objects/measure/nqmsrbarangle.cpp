@@ -1,0 +1,51 @@
+// The angle measure's tool bar 2662 ("s3anglemeasure"): one angle field that shows the selected
+// measures' angle and writes a change into every one of them.
+#include "nqmsrbar_util.h"
+#include "nqobj/nqlevel.h"
+#include "plugins/objects/measure/nqmsrbar.h"
+#include "plugins/objects/measure/nqmsrangle.h"
+
+namespace {
+
+enum Entry { E_ANGLE, E_COUNT };
+
+NqLOCALE texts[E_COUNT] = {{(char *)"Angle", (char *)"Angle", 0}};
+
+NqCLASSREG bar_reg;
+
+#define AT(f) offsetof(NqANGLEMEASURETOOLDATA, f)
+const msrbar::Field fields[] = {
+    {AT(gad_Angle), msrgad::FLOAT, E_ANGLE, -1, NqAMEATGM_Angle, NqAMEA_Angle, 1, false, true},
+};
+const NqINT needs[] = {0, NqPRIMM_TRANSFORM, NqAMEA_Angle};
+const msrbar::Def bar = {&bar_reg,   "models/geometrics/primitives/anglemeasureobject",
+                         fields,     1,
+                         AT(window), AT(packer),
+                         AT(prims),  AT(layer),
+                         needs,      3,
+                         nullptr};
+#undef AT
+
+void update(void *rec, NqOBJ *list) { msrbar::refresh_all(bar, rec, list); }
+
+void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    return msrbar::dispatch(bar, update, cl, obj, method, p1, p2, p3);
+}
+
+} // namespace
+
+int NqRegisterAngleMeasureToolGadgetClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
+                                   NqCLID_ANGLEMEASURETOOLGADGET,
+                                   bar_dispatch,
+                                   (int)sizeof(NqANGLEMEASURETOOLDATA),
+                                   "s3anglemeasure",
+                                   "nqmeasure",
+                                   texts,
+                                   E_COUNT,
+                                   nullptr,
+                                   nullptr};
+    return msrbar::register_class(app, def, &bar_reg);
+}

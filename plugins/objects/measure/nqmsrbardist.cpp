@@ -1,0 +1,51 @@
+// The distance measure's tool bar 2661 ("s3measure"): one length field that shows the selected
+// measures' length and writes a change into every one of them.
+#include "nqmsrbar_util.h"
+#include "nqobj/nqlevel.h"
+#include "plugins/objects/measure/nqmsrbar.h"
+#include "plugins/objects/measure/nqmsrdist.h"
+
+namespace {
+
+enum Entry { E_LENGTH, E_COUNT };
+
+NqLOCALE texts[E_COUNT] = {{(char *)"Length", (char *)"Length", 0}};
+
+NqCLASSREG bar_reg;
+
+#define AT(f) offsetof(NqMEASURETOOLDATA, f)
+const msrbar::Field fields[] = {
+    {AT(gad_Length), msrgad::FLOAT, E_LENGTH, -1, NqMEASURETGM_Length, NqMEASUREA_Length, 0, false, true},
+};
+const NqINT needs[] = {0, NqPRIMM_TRANSFORM, NqMEASUREA_Length};
+const msrbar::Def bar = {&bar_reg,   "models/geometrics/primitives/measureobject",
+                         fields,     1,
+                         AT(window), AT(packer),
+                         AT(prims),  AT(layer),
+                         needs,      3,
+                         nullptr};
+#undef AT
+
+void update(void *rec, NqOBJ *list) { msrbar::refresh_all(bar, rec, list); }
+
+void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    return msrbar::dispatch(bar, update, cl, obj, method, p1, p2, p3);
+}
+
+} // namespace
+
+int NqRegisterMeasureToolGadgetClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
+                                   NqCLID_MEASURETOOLGADGET,
+                                   bar_dispatch,
+                                   (int)sizeof(NqMEASURETOOLDATA),
+                                   "s3measure",
+                                   "nqmeasure",
+                                   texts,
+                                   E_COUNT,
+                                   nullptr,
+                                   nullptr};
+    return msrbar::register_class(app, def, &bar_reg);
+}

@@ -1,0 +1,103 @@
+// The volume measure's tool bar 2722 ("s3volmeasure"): the measured volume and area (read
+// only), the accuracy field and the switches "Measure Volume", "Measure Area" and "Fused".
+//
+// The measured values change when the measure rebuilds, which it announces with the rebuild's
+// own tag; the bar refreshes on that tag too, so the shown values follow the rebuild.
+#include "nqmsrbar_util.h"
+#include "nqobj/nqlevel.h"
+#include "plugins/objects/measure/nqmsrbar.h"
+#include "plugins/objects/measure/nqmsrvol.h"
+
+namespace {
+
+enum Entry { E_VOLUME, E_AREA, E_ACC, E_ACCTIP, E_FUSED, E_FUSEDTIP, E_MAREA, E_MVOL, E_COUNT };
+
+NqLOCALE texts[E_COUNT] = {
+    {(char *)"Volume", (char *)"Volume", 0},
+    {(char *)"Area", (char *)"Area", 0},
+    {(char *)"Accuracy", (char *)"Accuracy", 0},
+    {(char *)"AccuracyTip", (char *)"Accuracy of computation. Higher value produces more accurate result", 0},
+    {(char *)"Fused", (char *)"Fused", 0},
+    {(char *)"FusedTip",
+     (char *)"If set, overlapping volumes are counted only once and surfaces inside solid volumes do not contribute "
+             "into the area",
+     0},
+    {(char *)"MeasureArea", (char *)"Measure Area", 0},
+    {(char *)"MeasureVolume", (char *)"Measure Volume", 0},
+};
+
+NqCLASSREG bar_reg;
+
+#define AT(f) offsetof(NqVOLMEASURETOOLDATA, f)
+enum { F_VOLUME, F_AREA, F_RESOL, F_MVOL, F_MAREA, F_FUSED, F_COUNT };
+const msrbar::Field fields[F_COUNT] = {
+    {AT(gad_Volume), msrgad::FLOAT, E_VOLUME, -1, 0, NqVOLMEASA_Volume, 6, true, true},
+    {AT(gad_Area), msrgad::FLOAT, E_AREA, -1, 0, NqVOLMEASA_Area, 5, true, true},
+    {AT(gad_Resol), msrgad::INTEGER, E_ACC, E_ACCTIP, NqVOLMEASTGM_Resolution, NqVOLMEASA_Resolution, 0, false, false},
+    {AT(MeasureVolume), msrgad::CHECKBOX, E_MVOL, -1, NqVOLMEASTGM_MeasureVolume, NqVOLMEASA_MeasureVolume, 0, false,
+     false},
+    {AT(MeasureArea), msrgad::CHECKBOX, E_MAREA, -1, NqVOLMEASTGM_MeasureArea, NqVOLMEASA_MeasureArea, 0, false, false},
+    {AT(Fused), msrgad::CHECKBOX, E_FUSED, E_FUSEDTIP, NqVOLMEASTGM_Fused, NqVOLMEASA_Fused, 0, false, false},
+};
+const NqINT needs[] = {0,
+                       NqVOLMEASA_Resolution,
+                       NqVOLMEASA_Volume,
+                       NqVOLMEASA_Area,
+                       NqVOLMEASA_Fused,
+                       NqVOLMEASA_MeasureVolume,
+                       NqVOLMEASA_MeasureArea,
+                       NqTTM_EXECUTE};
+const msrbar::Def bar = {&bar_reg,   "models/geometrics/primitives/volumemeasureobject",
+                         fields,     F_COUNT,
+                         AT(window), AT(packer),
+                         AT(prims),  AT(layer),
+                         needs,      8,
+                         nullptr};
+#undef AT
+
+NqOBJ *w(void *rec, int i) { return msrbar::field_widget(bar, rec, i); }
+
+void show(void *rec, int i, NqOBJ *list) { msrgad::refresh(msrbar::as_gadget_field(fields[i]), w(rec, i), list); }
+
+// A measured value's field is greyed when the whole selection has its measurement off and
+// enabled when it has it on; over a mixed selection (the box shows a conflict) its state stays
+// as it was.
+void gate(void *rec, int box, int field, NqOBJ *list)
+{
+    if (!msrgad::refresh(msrbar::as_gadget_field(fields[box]), w(rec, box), list)) return;
+    NqINT checked = 0, conflict = 1;
+    NqGetAttrs(w(rec, box), NqGCBA_Checked, &checked, NqGA_Conflict, &conflict, NqTAG_END);
+    if (!conflict) NqSetAttrs(w(rec, field), NqGA_Disabled, NqIntToWord(!checked), NqTAG_END);
+}
+
+void update(void *rec, NqOBJ *list)
+{
+    show(rec, F_FUSED, list);
+    gate(rec, F_MAREA, F_AREA, list);
+    show(rec, F_AREA, list);
+    gate(rec, F_MVOL, F_VOLUME, list);
+    show(rec, F_VOLUME, list);
+    show(rec, F_RESOL, list);
+}
+
+void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    return msrbar::dispatch(bar, update, cl, obj, method, p1, p2, p3);
+}
+
+} // namespace
+
+int NqRegisterVolMeasureToolGadgetClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
+                                   NqCLID_VOLUMEMEASURETOOLGADGET,
+                                   bar_dispatch,
+                                   (int)sizeof(NqVOLMEASURETOOLDATA),
+                                   "s3volmeasure",
+                                   "nqmeasure",
+                                   texts,
+                                   E_COUNT,
+                                   nullptr,
+                                   nullptr};
+    return msrbar::register_class(app, def, &bar_reg);
+}

@@ -1,0 +1,45 @@
+// The angle interactor's numeric gadget 2581 ("n3iaanglemeasure"): the angle field of the
+// status bar. It takes input once the base line is fixed (two points) and the third point
+// follows the pointer; the angle is in radians, shown in the user's angle unit.
+#include "nqia/nqianp.h"
+#include "nqmsrnum_util.h"
+
+namespace {
+
+NqLOCALE texts[msrnum::E_COUNT] = {
+    {(char *)"Angle", (char *)"Angle", 0},
+    {(char *)"AngleTip", (char *)"Angle between the lines", 0},
+};
+
+NqCLASSREG num_reg;
+
+bool base_line_fixed(NqOBJ *ia)
+{
+    NqINT count = 0;
+    NqGetAttrs(ia, NqIANPA_PointCount, &count, NqTAG_END);
+    return count > 1;
+}
+
+const msrnum::Def num = {&num_reg, NqNUMIAAMEGADM_ANGLE, 1, NqIAAMEA_Angle, NqIAAMEA_P2, base_line_fixed};
+
+void *num_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    return msrnum::dispatch(num, cl, obj, method, p1, p2, p3);
+}
+
+} // namespace
+
+int NqRegisterNumAngleMeasureGadgetClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {NqCLID_NUMINTERACTORGADGET,
+                                   NqCLID_NUMIAANGLEMEASUREGADGET,
+                                   num_dispatch,
+                                   (int)sizeof(NqNUMIAANGLEMEASUREGADDATA),
+                                   "n3iaanglemeasure",
+                                   "nqmeasure",
+                                   texts,
+                                   msrnum::E_COUNT,
+                                   nullptr,
+                                   nullptr};
+    return msrnum::register_class(app, def, &num_reg);
+}

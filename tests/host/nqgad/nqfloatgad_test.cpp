@@ -1,0 +1,125 @@
+// The host's float field: which toolkit events it reports, as made with or without its report
+// flags and its slider, and how it takes and gives back the keyboard focus.
+#include "nqwin/nqosgadget.h"
+#include "support/layer_fixture.h"
+
+using namespace ltest;
+
+namespace {
+
+class FloatField : public LayerTest {
+  protected:
+    NqOBJ *win = nullptr, *receiver = nullptr;
+    void SetUp() override
+    {
+        LayerTest::SetUp();
+        win = window();
+        receiver = probe();
+    }
+    void TearDown() override
+    {
+        NqObjectDelete(win);
+        NqObjectDelete(receiver);
+        LayerTest::TearDown();
+    }
+    // A field without a slider, with the report flag `flag` (0: none), mapped to the receiver.
+    NqOBJ *field(NqINT flag)
+    {
+        NqOBJ *w = (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqWGA_Parent, win, NqFLGA_NoSlider, W(1),
+                                           flag ? flag : NqTAG_IGNORE, W(1), NqTAG_END);
+        NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, receiver, NqWGA_MapToMethod, W(PROBE_M1), NqTAG_END);
+        calls().clear();
+        return w;
+    }
+    std::vector<int> reported() const
+    {
+        std::vector<int> out;
+        for (const Call &c : calls_of(PROBE_M1)) out.push_back(I(c.p1));
+        return out;
+    }
+    static void event(NqOBJ *w, int method)
+    {
+        NqWINDOWEVENT ev = {};
+        ev.type = method;
+        ev.object = w;
+        ev.u.gadget.gadget = w;
+        NqSendMsgA3(w, method, NULL, NULL, &ev);
+    }
+};
+
+TEST_F(FloatField, AFieldReportsPressFocusAndEnterOnlyWithTheirFlags)
+{
+    const struct {
+        int event;
+        NqINT flag;
+    } cases[] = {{NqOGM_GADGETDOWN, NqGA_ReportGadgetDown},
+                 {NqOGM_ACTIVE, NqGA_ReportActive},
+                 {NqOGM_ACCEPT, NqGA_ReportAccept}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.event);
+        NqOBJ *plain = field(0);
+        event(plain, c.event);
+        EXPECT_TRUE(reported().empty());
+        NqObjectDelete(plain);
+        NqOBJ *flagged = field(c.flag);
+        event(flagged, c.event);
+        EXPECT_EQ(reported(), std::vector<int>{c.event});
+        NqObjectDelete(flagged);
+    }
+}
+
+TEST_F(FloatField, ASilentPressStillMakesTheReleaseAReleaseOfNoChange)
+{
+    NqOBJ *w = field(0);
+    NqFLOAT shown = 2;
+    NqSetAttrs(w, NqFLGA_Float, &shown, NqTAG_END);
+    NqHostGadPress(w);
+    NqHostGadRelease(w);
+    std::vector<Call> up = calls_of(PROBE_M1);
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(I(up[0].p1), NqOGM_GADGETUP);
+    EXPECT_TRUE(((NqFLOATGVAL *)up[0].p3)->relative);
+    EXPECT_DOUBLE_EQ(((NqFLOATGVAL *)up[0].p3)->f, 0);
+    NqObjectDelete(w);
+}
+
+TEST_F(FloatField, ASliderReportsItsPressAsTheStartOfADrag)
+{
+    NqOBJ *w = (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqWGA_Parent, win, NqTAG_END);
+    NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, receiver, NqWGA_MapToMethod, W(PROBE_M1), NqTAG_END);
+    calls().clear();
+    NqHostGadPress(w);
+    EXPECT_EQ(reported(), std::vector<int>{NqOGM_GADGETDOWN});
+    NqObjectDelete(w);
+}
+
+TEST_F(FloatField, EnterCarriesTheTypedValue)
+{
+    NqOBJ *w = field(NqGA_ReportAccept);
+    NqHostGadDragFloat(w, 2.5, FALSE);
+    calls().clear();
+    event(w, NqOGM_ACCEPT);
+    std::vector<Call> got = calls_of(PROBE_M1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_DOUBLE_EQ(((NqFLOATGVAL *)got[0].p3)->f, 2.5);
+    EXPECT_FALSE(((NqFLOATGVAL *)got[0].p3)->relative);
+    NqObjectDelete(w);
+}
+
+TEST_F(FloatField, SetAndRestoreFocusReportTheFocusOnceEach)
+{
+    NqOBJ *w = field(NqGA_ReportActive);
+    NqSendMsgA(w, NqWGM_SETFOCUS, NULL);
+    NqSendMsgA(w, NqWGM_SETFOCUS, NULL); // it has the focus already
+    NqSendMsgA(w, NqWGM_RESTOREFOCUS, NULL);
+    NqSendMsgA(w, NqWGM_RESTOREFOCUS, NULL); // given back already
+    EXPECT_EQ(reported(), (std::vector<int>{NqOGM_ACTIVE, NqOGM_INACTIVE}));
+    // A field the user clicked into has the focus: SETFOCUS changes nothing.
+    calls().clear();
+    event(w, NqOGM_ACTIVE);
+    NqSendMsgA(w, NqWGM_SETFOCUS, NULL);
+    EXPECT_EQ(reported(), std::vector<int>{NqOGM_ACTIVE});
+    NqObjectDelete(w);
+}
+
+} // namespace
