@@ -19,8 +19,8 @@ NqTAGNAME shown_point(const char *name, NqINT tag) { return attr_descr(name, tag
 NqTAGNAME number(const char *name, NqINT tag) { return attr_descr(name, tag, NqTID_FLOAT); }
 NqTAGNAME on_off(const char *name, NqINT tag) { return attr_descr(name, tag, NqTID_BOOLEAN); }
 
-// The centre, the axes and the six further points that the round primitives share, given by
-// the tag of their centre (their tags follow it in this order).
+// The centre, the axes and the six further points that the round primitives share, named by
+// the prefix of their tags.
 #define NQ_ROUND_POINTS(prefix)                                                                                        \
     point("Center", prefix##_Center), point("A", prefix##_A), point("B", prefix##_B), point("C", prefix##_C),          \
         point("P1", prefix##_P1), point("N1", prefix##_N1), point("M1", prefix##_M1), point("P2", prefix##_P2),        \
