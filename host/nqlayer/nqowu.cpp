@@ -8,8 +8,11 @@
 #include <string>
 
 #include "nqlayerprivate.h"
+#include "nqcode/nqmacro.h"
 #include "nqgad/nqeditmode.h"
 #include "nqobj/nqlevel.h"
+#include "nqobj/nqpolygon.h"
+#include "nqwin/nqosgadget.h"
 #include "nqwin/nqtextgad.h"
 
 using namespace nqlayer;
@@ -299,4 +302,101 @@ int NqOWuSetEditResolution(NqOBJ *model, int mode)
 int NqOWuSetEditModeGad(NqOBJ *list, NqOBJ *gadget)
 {
     return NqOWuSetIntGad(list, gadget, NqPRIMA_EditResolution, NqEMGA_Mode);
+}
+
+// ---- the services the primitive pages call ----
+
+namespace {
+
+// One of the layer's bracket messages, under its exclusive lock.
+void bracket_message(NqOBJ *model, int method)
+{
+    NqSendMsgA(model, NqOLAYM_LOCKEXCLUSIVE, NULL);
+    NqSendMsgA(model, method, NULL);
+    NqSendMsgA(model, NqOLAYM_RELEASE, NULL);
+}
+
+int write_typed(NqOBJ *model, NqINT attribute, void *value, int type)
+{
+    switch (type) {
+    case NqMCTP_INT: return NqOWuSetInt(model, attribute, (NqINT)NqWordToInt(value));
+    case NqMCTP_FLOAT: return NqOWuSetFloat(model, attribute, (const NqFLOATGVAL *)value);
+    case NqMCTP_STRING: return NqOWuSetString(model, attribute, (const char *)value);
+    case NqMCTP_VECTOR: return NqOWuSetVector(model, attribute, (const NqVECTGVAL *)value);
+    default: return 0;
+    }
+}
+
+// The first selected point of a polygon; false when it has none.
+bool first_selected_point(NqOBJ *obj, int *index, NqVECTOR *at)
+{
+    if (!NqObjectIsOfKind(obj, NqCLID_POLYGON)) return false;
+    NqINT count = 0;
+    const NqVECTOR *points = nullptr;
+    const unsigned char *selected = nullptr;
+    NqGetAttrs(obj, NqPOLYGONA_Count, &count, NqPOLYGONA_Points, &points, NqPRIMA_PointsSelection, &selected,
+               NqTAG_END);
+    for (NqINT i = 0; points && selected && i < count; i++)
+        if (selected[i]) {
+            *index = (int)i;
+            *at = points[i];
+            return true;
+        }
+    return false;
+}
+
+bool same_point(const NqVECTOR &a, const NqVECTOR &b) { return a.r == b.r && a.s == b.s && a.t == b.t; }
+
+} // namespace
+
+int NqSetModelAttributeFromGadgetEvent(NqOBJ *, NqOBJ *model, const char *, NqINT attribute, void *value, int type,
+                                       int event, int flag, NqINT *undo_active)
+{
+    if (!model) return 0;
+    const bool keeps_bracket = flag && undo_active;
+    // A second press while the bracket is open opens none: the one flag could close only one.
+    if (keeps_bracket && event == NqOGM_GADGETDOWN && !*undo_active) {
+        bracket_message(model, NqOLAYM_BEGINATOMARYUNDO);
+        *undo_active = 1;
+    }
+    const int written = write_typed(model, attribute, value, type);
+    if (keeps_bracket && (event == NqOGM_GADGETUP || event == NqOGM_INACTIVE) && *undo_active) {
+        bracket_message(model, NqOLAYM_ENDATOMARYUNDO);
+        *undo_active = 0;
+    }
+    return written;
+}
+
+int NqOWuSetSelectedPoints(NqOBJ *list, NqOBJ *index_widget, NqOBJ *position_widget, NqVECTOR4 *point, int *which)
+{
+    // The first polygon's selected point (or its lack of one) is compared with every other's.
+    int index = -1, first_index = -1;
+    NqVECTOR at = {0, 0, 0}, first_at = {0, 0, 0};
+    bool seen = false, conflict = false;
+    const int n = NqSelectListCount(list);
+    for (int i = 0; i < n; i++) {
+        NqOBJ *obj = NqSelectListGet(list, i);
+        if (!NqObjectIsOfKind(obj, NqCLID_POLYGON)) continue;
+        int own = -1;
+        NqVECTOR there = {0, 0, 0};
+        first_selected_point(obj, &own, &there);
+        if (!seen) {
+            seen = true;
+            first_index = own;
+            first_at = there;
+        } else if (own != first_index || !same_point(there, first_at)) {
+            conflict = true;
+        }
+        if (index < 0 && own >= 0) {
+            index = own;
+            at = there;
+        }
+    }
+    if (point) *point = NqVECTOR4{at.r, at.s, at.t, 1};
+    if (which) *which = index;
+    if (index_widget)
+        NqSetAttrs(index_widget, NqGIA_Number, NqIntToWord(index), NqGA_Conflict, NqIntToWord(conflict), NqTAG_END);
+    if (position_widget)
+        NqSetAttrs(position_widget, NqVCGA_Vector, &at, NqGA_Conflict, NqIntToWord(conflict), NqTAG_END);
+    return index >= 0;
 }

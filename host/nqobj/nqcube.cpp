@@ -1,8 +1,10 @@
 // The host's cube (152, "nqcube"): a parallelepiped spanned by P0 and its three neighbour
-// corners, rendered as real triangles so that ray engines can hit it and measure it.
+// corners, rendered as real triangles so that ray engines can hit it and measure it. Its
+// width, height and depth are the lengths of its three edges.
 #include "nqobj/nqcube.h"
 
 #include "core/nqmatrix.h"
+#include "nqderived.h"
 #include "nqobjprivate.h"
 #include "nqraytr/nqfrengine.h"
 #include "nqraytr/nqraytrstandin.h"
@@ -16,8 +18,21 @@ const NqTAGNAME cube_attrs[] = {
     attr_descr("P1", NqCUBEA_P1, NqTID_VECTOR),
     attr_descr("P2", NqCUBEA_P2, NqTID_VECTOR),
     attr_descr("P3", NqCUBEA_P3, NqTID_VECTOR),
+    attr_descr("Width", NqCUBEA_Width, NqTID_FLOAT),
+    attr_descr("Height", NqCUBEA_Height, NqTID_FLOAT),
+    attr_descr("Depth", NqCUBEA_Depth, NqTID_FLOAT),
+    attr_descr("Infinite", NqCUBEA_Infinite, NqTID_BOOLEAN),
+    attr_descr("Uncovered1", NqCUBEA_Uncovered1, NqTID_BOOLEAN),
+    attr_descr("Uncovered2", NqCUBEA_Uncovered2, NqTID_BOOLEAN),
+    attr_descr("Rounding", NqCUBEA_Rounding, NqTID_FLOAT),
+    attr_descr("Hollow", NqPRIMA_Hollow, NqTID_BOOLEAN),
     NqTAGNAME{},
 };
+
+const DerivedRules cube_sizes = {{},
+                                 {{NqCUBEA_Width, NqCUBEA_P0, NqCUBEA_P1, 0},
+                                  {NqCUBEA_Height, NqCUBEA_P0, NqCUBEA_P2, 1},
+                                  {NqCUBEA_Depth, NqCUBEA_P0, NqCUBEA_P3, 2}}};
 
 NqCLASSREG cube_reg;
 
@@ -76,15 +91,21 @@ void *cube_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, cube_attrs, &answer)) return answer;
     switch (method) {
     case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        // The sizes given are measured on the corners, the default ones among them.
+        std::vector<NqTAG> sizes;
+        std::vector<NqTAG> kept = kept_tags(cube_sizes, (NqTAG *)p3, &sizes);
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, kept.data());
         if (!o) return NULL;
         for (int i = 0; i < 4; i++)
             if (!NqTagFind(CORNER_TAGS[i], (NqTAG *)p3)) {
                 NqTAG corner[] = {{CORNER_TAGS[i], (void *)&DEFAULT_CORNERS[i]}, {NqTAG_END, NULL}};
                 NqDoSuperA(cl, o, NqRM_SET, corner);
             }
+        set_lengths(cl, o, cube_sizes, sizes);
         return o;
     }
+    case NqRM_SET:
+    case NqRM_GET: return handle_derived(cl, obj, method, p1, p2, p3, cube_sizes, &answer) ? answer : NULL;
     case NqPRIMM_RENDER: return render(obj, (NqTAG *)p3);
     case NqPRIMM_COMPUTEVOLUME: return NqHostComputeVolume(obj, NqWordToInt(p1), (NqFLOAT *)p3) ? (void *)1 : NULL;
     case NqPRIMM_COMPUTEAREA: return NqHostComputeArea(obj, NqWordToInt(p1), (NqFLOAT *)p3) ? (void *)1 : NULL;

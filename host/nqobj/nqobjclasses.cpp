@@ -1,5 +1,8 @@
 // The stand-in's scene object classes in the order the host registers them: every class
 // after its superclass, one registration per line.
+#include "nqobj/nqanalytic.h"
+#include "nqobj/nqpolygon.h"
+#include "nqobj/nqpyramid.h"
 #include "nqobjstandin.h"
 
 int NqRegisterObjClasses(NqAPP *app)
@@ -31,6 +34,18 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterTrimNurbsClass,
         NqRegisterTrisetClass,
         NqRegisterCubeClass,
+        NqRegisterSphereClass,
+        NqRegisterEllipseClass,
+        NqRegisterCylinderClass,
+        NqRegisterConeClass,
+        NqRegisterCutConeClass,
+        NqRegisterHyperboloidClass,
+        NqRegisterEllipsoidSegmentClass,
+        NqRegisterPyramidClass,
+        NqRegisterCutPyramidClass,
+        NqRegisterRectangleClass,
+        NqRegisterPolyhedronClass,
+        NqRegisterPolymidClass,
         NqRegisterNurbsMeshClass,
     };
     // clang-format on

@@ -1,12 +1,15 @@
 // The host's polygon (1648, "nqpolygon"): a primitive with a closed row of points and one
 // selection byte per point, kept in its own instance data (the primitive's store keeps every
-// other attribute). Its points are edited while its edit mode is not object mode.
+// other attribute). Its points are edited while its edit mode is not object mode; its handles
+// (the points, by index) are selected one by one and the selected ones set from a vector.
 #include "nqobj/nqpolygon.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "nqgad/nqeditmode.h"
+#include "nqgad/nqvalgad.h"
+#include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobjprivate.h"
 
@@ -166,6 +169,45 @@ void *invert_selection(NqOBJ *obj, Shape *s)
     return obj;
 }
 
+void *select_handle(NqOBJ *obj, Shape *s, intptr_t index)
+{
+    if (index < 0 || (size_t)index >= s->selected.size()) return NULL; // names no point
+    s->selected[(size_t)index] = 1;
+    announce(obj, {NqPRIMM_SELECTHANDLE});
+    return obj;
+}
+
+void *unselect_all(NqOBJ *obj, Shape *s)
+{
+    std::fill(s->selected.begin(), s->selected.end(), 0);
+    announce(obj, {NqPRIMM_UNSELECTALLHANDLES});
+    return obj;
+}
+
+// The components a mask names: bits 0 to 2 for x, y and z, none of them set for all three.
+// Higher bits name no component.
+unsigned mask_components(intptr_t mask)
+{
+    constexpr unsigned ALL = 7;
+    return mask == 0 ? ALL : (unsigned)(mask & ALL);
+}
+
+void *set_selected_points(NqOBJ *obj, Shape *s, intptr_t mask, const NqVECTGVAL *v)
+{
+    const unsigned components = mask_components(mask);
+    if (!v || !components || !selected_count(s)) return NULL;
+    NqHostJournalChange(obj, NqPOLYGONA_Points);
+    const NqFLOAT given[3] = {v->value.r, v->value.s, v->value.t};
+    for (size_t i = 0; i < s->points.size(); i++) {
+        if (!s->selected[i]) continue;
+        NqFLOAT *p[3] = {&s->points[i].r, &s->points[i].s, &s->points[i].t};
+        for (int c = 0; c < 3; c++)
+            if (components & (1u << c)) *p[c] = v->relative[c] ? *p[c] + given[c] : given[c];
+    }
+    announce(obj, {NqPRIMM_SETSELECTEDPOINTS, NqPOLYGONA_Points});
+    return obj;
+}
+
 void *polygon_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
@@ -178,8 +220,11 @@ void *polygon_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         polygon_set(cl, o, (NqTAG *)p3, true);
         return o;
     }
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&polygon_reg);
+    // Class messages come with a class object: this class or a subclass, which has no shape.
+    const bool class_message =
+        method == NqRM_SETCLATTR || method == NqRM_GETCLATTR || method == NqRCM_FREECLASS || method == NqRCM_FREECACHE;
+    if ((NqOBJ *)cl == obj || class_message) {
+        if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&polygon_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     Shape *s = shape_of(cl, obj);
@@ -196,6 +241,9 @@ void *polygon_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
     case NqPRIMM_DELETABLESELECTCOUNT: return NqIntToWord(deletable_count(s));
     case NqPRIMM_INVERTHANDLES: return invert_selection(obj, s);
     case NqPLAYM_DELETECONDITIONAL: return delete_selected(obj, s);
+    case NqPRIMM_SELECTHANDLE: return select_handle(obj, s, (intptr_t)p1);
+    case NqPRIMM_UNSELECTALLHANDLES: return unselect_all(obj, s);
+    case NqPRIMM_SETSELECTEDPOINTS: return set_selected_points(obj, s, (intptr_t)p1, (const NqVECTGVAL *)p2);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

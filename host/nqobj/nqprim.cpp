@@ -794,6 +794,11 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqRM_TRANSFORM:
     case NqPRIMM_TRANSFORM: return transform(cl, obj, (NqPRIMTRANSFORM *)p3);
     case NqPRIMM_CLEARFLAG: return clear_flags(cl, obj, (NqINT)NqWordToInt(p3));
+    case NqPRIMM_FLAGISSET: {
+        NqINT flags = 0;
+        fetch_value(pdata(cl, obj)->store, NqPRIMA_Flags, &flags);
+        return NqIntToWord((flags & (NqINT)NqWordToInt(p3)) != 0);
+    }
     case NqPRIMM_UPDATEWIRE:
     case NqPRIMM_SIZECHANGED:
     case NqPRIMM_COGCHANGED: return (void *)1;

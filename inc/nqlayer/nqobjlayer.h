@@ -20,6 +20,7 @@
 #ifndef NQ_NQLAYER_NQOBJLAYER_H
 #define NQ_NQLAYER_NQOBJLAYER_H
 
+#include "core/nqvector4.h"
 #include "nqgad/nqvalgad.h"
 #include "oops/nqmodel.h"
 
@@ -121,6 +122,32 @@ void NqLocaleStructArray(void *array, NqLOCALE *table, int count, int size, int 
 /* Replaces the entry numbers in labels[0..count-1] (stored as pointer-sized integers) by the
    value texts of those entries of `table` (a negative number becomes ""). */
 void NqLocaleStringArray(char **labels, NqLOCALE *table, int count);
+
+/* ---- the services the primitive pages call ---- */
+
+/* Writes `value` as `attribute` to every selected object of the layer `model` on every event
+   and keeps the edit bracket of one drag when `flag` is nonzero: on NqOGM_GADGETDOWN it opens
+   the layer's atomic-undo bracket and sets *undo_active to 1; on NqOGM_GADGETUP or
+   NqOGM_INACTIVE while *undo_active is set it closes the bracket and sets *undo_active to 0.
+   `type` says what `value` is (NqMCTP_ of nqcode/nqmacro.h): NqMCTP_INT an integer,
+   NqMCTP_FLOAT an NqFLOATGVAL *, NqMCTP_STRING a text, NqMCTP_VECTOR an NqVECTGVAL *.
+   `object` and `name` are not used by this host (the pages pass NULL). Answers the number of
+   objects written; 0 without a layer, an unknown type or a NULL record. */
+int NqSetModelAttributeFromGadgetEvent(NqOBJ *object, NqOBJ *model, const char *name, NqINT attribute, void *value,
+                                       int type, int event, int flag, NqINT *undo_active);
+
+/* Shows the selected point of the selection (polygons, nqobj/nqpolygon.h): the first selected
+   object that has a selected point gives its first selected point; its index goes to
+   index_widget (NqGIA_Number), its position (object space) to position_widget (NqVCGA_Vector)
+   and both are stored in *point (w 1) and *which. Both widgets are marked NqGA_Conflict when
+   another selected object's selected point has another index or position. Without a selected
+   point *which is -1, *point and the position are zero and the index is -1. Widgets and
+   buffers may be NULL; answers nonzero when a point was found. */
+int NqOWuSetSelectedPoints(NqOBJ *list, NqOBJ *index_widget, NqOBJ *position_widget, NqVECTOR4 *point, int *which);
+
+/* The vector gadget 69 (nqgad/nqvalgad.h); nonzero when the class exists after the call. The
+   window class is registered with NqRegisterWindowClass (nqwin/nqwindow.h). */
+int NqRegisterVectorGadgetClass(NqAPP *app);
 
 NQ_EXTERN_C_END
 

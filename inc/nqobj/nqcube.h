@@ -4,6 +4,11 @@
  * origin by default). It renders as twelve triangles in absolute space, facing outwards when
  * the three edges form a right-handed frame, and measures its volume and area with the ray
  * engine (nqraytr/nqfrengine.h).
+ *
+ * Width, Height and Depth are the lengths of the edges P1 - P0, P2 - P0 and P3 - P0: a GET
+ * measures the edge, a SET moves P1 (P2, P3) along its edge to the new length, keeping P0 (an
+ * edge of no length grows along the x, y or z axis). Rounding and the switches Infinite,
+ * Uncovered1 (no top cover) and Uncovered2 (no floor) are kept as given.
  */
 #ifndef NQ_NQOBJ_NQCUBE_H
 #define NQ_NQOBJ_NQCUBE_H
@@ -16,10 +21,21 @@ NQ_EXTERN_C_BEGIN
 #define NqCLID_CUBE 152u
 #endif
 
-#define NqCUBEA_P0 152501 /* NqVECTOR * */
-#define NqCUBEA_P1 152502 /* NqVECTOR * */
-#define NqCUBEA_P2 152503 /* NqVECTOR * */
-#define NqCUBEA_P3 152504 /* NqVECTOR * */
+#define NqCUBEA_P0 152501         /* NqVECTOR * */
+#define NqCUBEA_P1 152502         /* NqVECTOR * */
+#define NqCUBEA_P2 152503         /* NqVECTOR * */
+#define NqCUBEA_P3 152504         /* NqVECTOR * */
+#define NqCUBEA_Width 152505      /* NqFLOAT *: |P1 - P0| */
+#define NqCUBEA_Height 152506     /* NqFLOAT *: |P2 - P0| */
+#define NqCUBEA_Depth 152507      /* NqFLOAT *: |P3 - P0| */
+#define NqCUBEA_Infinite 152508   /* boolean */
+#define NqCUBEA_Uncovered1 152509 /* boolean */
+#define NqCUBEA_Uncovered2 152510 /* boolean */
+#define NqCUBEA_Rounding 152511   /* NqFLOAT * */
+
+#ifndef NqPRIMA_Hollow
+#define NqPRIMA_Hollow 141033 /* boolean: a cover is removed, the solid is open */
+#endif
 
 /* The primitive messages the cube answers besides rendering. */
 #ifndef NqPRIMM_GETTOABSSPACEMATRIX

@@ -5,7 +5,9 @@
  *  - instance 132 ("nqinstance"): the two instancing switches;
  *  - input plane object 1717 ("nqinputplane"): current flag, origin and the three angles;
  *  - tube 647 ("nqtube"): tube type and joint type;
- *  - group 1403 ("nqgroup"): a level counting the points of its members.
+ *  - group 1403 ("nqgroup"): a level counting the points of its members;
+ *  - rectangle 151 ("nqrect"): corner P0 and the ends P1, P2 of its two edges, its width
+ *    (|P1 - P0|) and height (|P2 - P0|), and the switch Infinite.
  */
 #ifndef NQ_NQOBJ_NQGEOPRIMS_H
 #define NQ_NQOBJ_NQGEOPRIMS_H
@@ -14,6 +16,7 @@
 
 NQ_EXTERN_C_BEGIN
 
+#define NqCLID_RECT 151u
 #define NqCLID_INSTANCE 132u
 #define NqCLID_OUTLINE 592u
 #define NqCLID_TUBE 647u
@@ -37,12 +40,20 @@ NQ_EXTERN_C_BEGIN
 #define NqIPLANEA_Banking 1717502  /* NqFLOAT *, radians */
 #define NqIPLANEA_Current 1717503  /* boolean */
 
-/* the rectangle attributes an input plane shares with rectangles */
-#define NqRECTA_P0 151501
-#define NqRECTA_P1 151502
-#define NqRECTA_P2 151503
-#define NqRECTA_Width 151504
-#define NqRECTA_Height 151505
+/* rectangle 151; an input plane shares the points and sizes */
+#define NqRECTA_P0 151501       /* NqVECTOR * */
+#define NqRECTA_P1 151502       /* NqVECTOR * */
+#define NqRECTA_P2 151503       /* NqVECTOR * */
+#define NqRECTA_Width 151504    /* NqFLOAT * */
+#define NqRECTA_Height 151505   /* NqFLOAT * */
+#define NqRECTA_Infinite 151506 /* boolean */
+
+/* Whether bits of the primitive's NqPRIMA_Flags are set: p3 the bits; nonzero when any is. */
+#ifndef NqPRIMM_FLAGISSET
+#define NqPRIMM_FLAGISSET 140006
+#endif
+#define NqPRIMF_SELECTED (1 << 0)
+#define NqPRIMF_UNCOVERED1 (1 << 18)
 
 #ifndef NqPRIMM_TRANSFORM
 #define NqPRIMM_TRANSFORM 140081
@@ -55,6 +66,9 @@ NQ_EXTERN_C_BEGIN
 /* group 1403 */
 #define NqGROUPA_PointCount 1403501
 #define NqGROUPM_INVERTREFERENCES 1403002
+
+/* nonzero when the class exists after the call (the primitive is registered first) */
+int NqRegisterRectangleClass(NqAPP *app);
 
 NQ_EXTERN_C_END
 
