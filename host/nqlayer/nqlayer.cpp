@@ -1,6 +1,7 @@
 // The host's layer (63, "nqlayer", a model): the current layer, which starts the interactor a
 // tool asks for and keeps it until the next one replaces it, and names its primitive layer
-// (NqLAYA_Prims).
+// (NqLAYA_Prims) and the scene's unit converter (NqLAYA_UnitConverter).
+#include "nqia/nqintact.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqlayerstandin.h"
 #include "oops/nqoops.h"
@@ -13,45 +14,67 @@ namespace {
 struct LayerData {
     NqOBJ *interactor; // owned
     NqOBJ *prims;      // its primitive layer, kept alive by whoever made both
+    NqOBJ *converter;  // the scene's unit converter, kept alive by whoever made the layer
 };
+
+bool own_tag(NqINT tag) { return tag == NqLAYA_Prims || tag == NqLAYA_UnitConverter; }
+
+NqOBJ **own_slot(LayerData *d, NqINT tag) { return tag == NqLAYA_Prims ? &d->prims : &d->converter; }
 
 NqCLASSREG layer_reg;
 
 LayerData *ldata(NqCLASS *cl, NqOBJ *obj) { return (LayerData *)NqCL_IADDR(cl, obj); }
 
 // p3 the class; the (replace, class) form gives a replace flag in p1, which changes nothing
-// here: a layer has one interactor at a time.
+// here: a layer has one interactor at a time. An interactor is given the primitive layer as
+// the layer it works on, so one started by a replayed macro has somewhere to put its objects.
 void *new_interactor(LayerData *d, void *p3)
 {
     NqCLID clid = (NqCLID)NqWordToInt(p3);
     NqOBJ *ia = clid ? (NqOBJ *)NqObjectCreate(clid, NqTAG_END) : NULL;
     if (!ia) return NULL;
+    if (d->prims && NqObjectIsOfKind(ia, NqCLID_INTACT)) NqSetAttrs(ia, NqIAA_Layer, d->prims, NqTAG_END);
     if (d->interactor) NqObjectDelete(d->interactor);
     d->interactor = ia;
     return ia;
 }
 
-// The tags of `tags` but NqLAYA_Prims, which is the layer's own.
+// The tags of `tags` but the layer's own.
 std::vector<NqTAG> others_of(NqTAG *tags)
 {
     std::vector<NqTAG> rest;
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL)
-        if (t->ident != NqLAYA_Prims) rest.push_back(*t);
+        if (!own_tag(t->ident)) rest.push_back(*t);
     rest.push_back({NqTAG_END, NULL});
     return rest;
 }
 
-// NqLAYA_Prims, SET (also at creation) or GET; the other tags go to the superclass.
-void *prims_attr(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+// Keeps (SET, also at creation) or answers (GET) the layer's own tags of `tags`; true when
+// there were any.
+bool own_attrs(LayerData *d, int method, NqTAG *tags)
 {
-    NqTAG *t = NqTagFind(NqLAYA_Prims, (NqTAG *)p3);
-    if (!t) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    if (method == NqRM_GET && t->value) *(NqOBJ **)t->value = ldata(cl, obj)->prims;
-    if (method != NqRM_GET) ldata(cl, obj)->prims = (NqOBJ *)t->value;
+    bool found = false;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (!own_tag(t->ident)) continue;
+        found = true;
+        NqOBJ **slot = own_slot(d, t->ident);
+        if (method != NqRM_GET)
+            *slot = (NqOBJ *)t->value;
+        else if (t->value)
+            *(NqOBJ **)t->value = *slot;
+    }
+    return found;
+}
+
+// SET or GET: the layer's own tags here, the others in the superclass.
+void *set_or_get(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (!own_attrs(ldata(cl, obj), method, (NqTAG *)p3)) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     std::vector<NqTAG> rest = others_of((NqTAG *)p3);
     if (rest.size() > 1) NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
-    return t;
+    return obj;
 }
 
 } // namespace
@@ -61,8 +84,7 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     if (method == NqRM_CREATE) {
         std::vector<NqTAG> rest = others_of((NqTAG *)p3);
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
-        NqTAG *t = NqTagFind(NqLAYA_Prims, (NqTAG *)p3);
-        if (o && t) ldata(cl, o)->prims = (NqOBJ *)t->value;
+        if (o) own_attrs(ldata(cl, o), NqRM_SET, (NqTAG *)p3);
         return o;
     }
     if ((NqOBJ *)cl == obj) {
@@ -71,7 +93,7 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     }
     switch (method) {
     case NqRM_SET:
-    case NqRM_GET: return prims_attr(cl, obj, method, p1, p2, p3);
+    case NqRM_GET: return set_or_get(cl, obj, method, p1, p2, p3);
     case NqLAYM_NEWINTERACTOR: return new_interactor(ldata(cl, obj), p3);
     case NqRM_DELETE:
         if (ldata(cl, obj)->interactor) NqObjectDelete(ldata(cl, obj)->interactor);

@@ -39,6 +39,9 @@ class WriteScope {
     bool written_ = false;
 };
 
+// A copy of the objects at the top of an object layer, in their order (empty for anything else).
+std::vector<NqOBJ *> top_objects(NqOBJ *layer);
+
 // The layer's select list (NULL for anything but an object layer).
 NqOBJ *select_list_of(NqOBJ *layer);
 

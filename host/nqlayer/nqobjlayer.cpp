@@ -591,7 +591,10 @@ void *remove(NqOBJ *obj, Layer *l, NqOBJ *o)
 {
     Held held(l);
     if (!contains(l->objects, o)) return NULL;
-    select(obj, l, o, false);
+    // The object and whatever it holds leave the selection: they go with it.
+    const std::vector<NqOBJ *> sel = selected(l);
+    for (NqOBJ *s : sel)
+        if (holds(o, s)) select(obj, l, s, false);
     l->objects.erase(std::find(l->objects.begin(), l->objects.end(), o));
     announce(obj, NqOLAYA_NumObjects, NqIntToWord((intptr_t)l->objects.size()));
     NqSendMsgA(o, NqRM_UNREF, NULL);
@@ -814,6 +817,14 @@ nqlayer::WriteScope::~WriteScope()
         l->writing--;
     }
     if (written_) announce(layer_, tag_, NULL);
+}
+
+std::vector<NqOBJ *> nqlayer::top_objects(NqOBJ *layer)
+{
+    Layer *l = layer_of(layer);
+    if (!l) return {};
+    Held held(l);
+    return l->objects;
 }
 
 NqOBJ *nqlayer::select_list_of(NqOBJ *layer)

@@ -50,6 +50,15 @@ void *delete_conditional(NqOBJ *layer)
     return NqIntToWord(asked);
 }
 
+// Clears what the layer shows (an interactive layer's preview): each top object is removed,
+// which unselects it and lets go of the layer's reference.
+void *delete_root(NqOBJ *layer)
+{
+    const std::vector<NqOBJ *> top = nqlayer::top_objects(layer);
+    for (NqOBJ *o : top) NqSendMsgA3(layer, NqOLAYM_REMOVE, NULL, NULL, o);
+    return NqIntToWord((intptr_t)top.size());
+}
+
 // Edit mode on for every selected object, or (toggle) switched for each.
 void *edit_objects(NqOBJ *layer, bool toggle)
 {
@@ -75,6 +84,7 @@ static void *primlayer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, v
     case NqPLAYM_DELETECONDITIONAL: return delete_conditional(obj);
     case NqPLAYM_EDITOBJECTS: return edit_objects(obj, false);
     case NqPLAYM_TOGGLEEDITOBJECTS: return edit_objects(obj, true);
+    case NqPLAYM_DELETEROOT: return delete_root(obj);
     case NqPLAYM_RAWINSERT: return NqSendMsgA3(obj, NqOLAYM_INSERT, NULL, NULL, p3);
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);

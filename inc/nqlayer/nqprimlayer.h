@@ -4,7 +4,8 @@
  * bars edit), with the primitive methods and attributes the primitive layer hands on.
  *
  * NqLAYM_NEWINTERACTOR creates an object of the class given (p3; p1 a replace flag that the
- * (class) form leaves out), deletes the layer's previous interactor and answers the new one.
+ * (class) form leaves out), deletes the layer's previous interactor and answers the new one;
+ * an interactor is given the layer's primitive layer as its NqIAA_Layer.
  * NqPLAYM_DELETECONDITIONAL sends itself to every selected primitive that answers
  * NqPRIMM_EDITING nonzero (the primitive deletes its deletable selected points); what it
  * changes is journalled as NqOLAYM_PERFORMONSELECTED journals.
@@ -21,6 +22,7 @@ NQ_EXTERN_C_BEGIN
 
 #define NqLAYM_NEWINTERACTOR 63000 /* p1 replace, p3 class id: the interactor or NULL */
 #define NqLAYA_Prims 63500         /* the layer's primitive layer (not referenced): SET, GET */
+#define NqLAYA_UnitConverter 63518 /* the scene's unit converter (not referenced): SET, GET */
 
 /* Placing objects. An object placed or moved under a level keeps its absolute placement (its
    matrix is changed to match the new parent). Inside an atomic-undo bracket a placement is
@@ -36,6 +38,7 @@ NQ_EXTERN_C_BEGIN
 #define NqPLAYM_GETPARENTOFSELECTED 73042 /* the level holding the first selected object (NULL: the top) */
 #define NqPLAYM_DELETECONDITIONAL 73011   /* answers the number of primitives asked */
 #define NqPLAYM_EDITOBJECTS 73005         /* every selected object to edit mode (NqPRIMM_SETEDIT 1) */
+#define NqPLAYM_DELETEROOT 73003          /* every object at the layer's top is removed (and freed when unheld) */
 #define NqPLAYM_RAWINSERT 73015           /* p3 object: inserted as NqOLAYM_INSERT does */
 #define NqPLAYM_CONCATENATE 73016         /* p1 object method, p2 1: joins the selected objects (not built here) */
 #define NqPLAYM_TOGGLEEDITOBJECTS 73019   /* every selected object in or out of edit mode */

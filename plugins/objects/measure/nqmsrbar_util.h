@@ -12,12 +12,8 @@
 
 #include "nqmsrgad_util.h"
 #include "nqlayer/nqobjlayer.h"
+#include "nqlayer/nqprimlayer.h"
 #include "selgad/s3primgd.h"
-
-// The layer attribute that holds the scene's unit converter.
-#ifndef NqLAYA_UnitConverter
-#define NqLAYA_UnitConverter 63518
-#endif
 
 namespace msrbar {
 

@@ -1,5 +1,8 @@
-// The layer: it names its primitive layer, given at creation or set later, and passes its
-// other attributes on.
+// The layer: it names its primitive layer and the scene's unit converter, given at creation
+// or set later, passes its other attributes on, and gives the interactors it starts the
+// primitive layer to work on.
+#include "nqia/nqiastandin.h"
+#include "nqia/nqintact.h"
 #include "nqlayer/nqprimlayer.h"
 #include "support/layer_fixture.h"
 
@@ -9,7 +12,7 @@ namespace {
 
 typedef LayerTest Layer;
 
-TEST_F(Layer, NamesItsPrimitiveLayer)
+TEST_F(Layer, NamesItsPrimitiveLayerAndUnitConverter)
 {
     NqOBJ *prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
     NqOBJ *cur = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, prims, NqTAG_END);
@@ -23,7 +26,29 @@ TEST_F(Layer, NamesItsPrimitiveLayer)
     NqSetAttrs(cur, NqLAYA_Prims, layer, NqTAG_END);
     NqGetAttrs(cur, NqLAYA_Prims, &got, NqTAG_END);
     EXPECT_EQ(got, layer);
+    // The converter beside another layer tag, each kept apart.
+    NqOBJ *converter = layer; // any object: the layer keeps it unreferenced
+    NqSetAttrs(cur, NqLAYA_UnitConverter, converter, NqLAYA_Prims, prims, NqTAG_END);
+    NqOBJ *got_converter = nullptr;
+    NqGetAttrs(cur, NqLAYA_UnitConverter, &got_converter, NqLAYA_Prims, &got, NqTAG_END);
+    EXPECT_EQ(got_converter, converter);
+    EXPECT_EQ(got, prims);
     NqObjectDelete(cur);
+    NqObjectDelete(prims);
+}
+
+TEST_F(Layer, AnInteractorItStartsWorksOnItsPrimitiveLayer)
+{
+    ASSERT_TRUE(NqRegisterIaClasses(app));
+    NqOBJ *prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+    NqOBJ *cur = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, prims, NqTAG_END);
+    ASSERT_NE(cur, nullptr);
+    NqOBJ *ia = (NqOBJ *)NqSendMsgA3(cur, NqLAYM_NEWINTERACTOR, W(1), NULL, W(NqCLID_INTACT));
+    ASSERT_NE(ia, nullptr);
+    NqOBJ *target = nullptr;
+    NqGetAttrs(ia, NqIAA_Layer, &target, NqTAG_END);
+    EXPECT_EQ(target, prims);
+    NqObjectDelete(cur); // deletes its interactor
     NqObjectDelete(prims);
 }
 

@@ -247,3 +247,27 @@ TEST_F(PrimLayer, PlacedAndMovedObjectsKeepTheirAbsolutePlacement)
 }
 
 } // namespace
+
+namespace {
+
+// Clearing the layer's top (what an interactive layer shows): every top object leaves the
+// layer, it and the selected objects inside it leave the selection (they are freed with it),
+// one nobody else holds is freed, one held elsewhere survives.
+TEST_F(PrimLayer, DeletingTheRootEmptiesTheTopAndFreesWhatOnlyTheLayerHeld)
+{
+    NqOBJ *held = make(NqCLID_PRIMITIVE, 0, 0, 0, 0);
+    NqSendMsgA(held, NqRM_REF, NULL); // a second holder
+    NqSendMsgA(prims, NqOLAYM_INSERT, held);
+    NqSendMsgA(prims, NqOLAYM_SELECTOBJ, held);
+    EXPECT_EQ(NqWordToInt(NqSendMsgA3(prims, NqPLAYM_DELETEROOT, NULL, NULL, NULL)), 2);
+    EXPECT_EQ(prims_int(NqOLAYA_NumObjects), 0);
+    EXPECT_TRUE(selection().empty());
+    NqINT refs = -1;
+    NqGetAttrs(held, NqRA_RefCount, &refs, NqTAG_END);
+    EXPECT_EQ(refs, 1); // the level went with the layer's reference (LeakSanitizer checks the rest)
+    NqSendMsgA(held, NqRM_UNREF, NULL);
+    level = a = b = c = nullptr;
+    EXPECT_EQ(NqWordToInt(NqSendMsgA3(prims, NqPLAYM_DELETEROOT, NULL, NULL, NULL)), 0);
+}
+
+} // namespace
