@@ -19,6 +19,9 @@ NqTAGNAME shown_point(const char *name, NqINT tag) { return attr_descr(name, tag
 NqTAGNAME number(const char *name, NqINT tag) { return attr_descr(name, tag, NqTID_FLOAT); }
 NqTAGNAME on_off(const char *name, NqINT tag) { return attr_descr(name, tag, NqTID_BOOLEAN); }
 
+// The classes with a cover or floor that a switch removes also keep the primitive's switch
+// NqPRIMA_Hollow, which their pages set with it.
+
 // The centre, the axes and the six further points that the round primitives share, named by
 // the prefix of their tags.
 #define NQ_ROUND_POINTS(prefix)                                                                                        \
@@ -67,6 +70,7 @@ const NqTAGNAME cylinder_attrs[] = {
     on_off("Uncovered1", NqCYLA_Uncovered1),
     on_off("Uncovered2", NqCYLA_Uncovered2),
     on_off("Sector", NqCYLA_Sector),
+    on_off("Hollow", NqPRIMA_Hollow),
     number("Radius", NqCYLA_Radius),
     number("Angle", NqCYLA_Angle),
     NqTAGNAME{},
@@ -87,6 +91,7 @@ const NqTAGNAME cone_attrs[] = {
     on_off("Infinite", NqCONEA_Infinite),
     on_off("Sector", NqCONEA_Sector),
     on_off("Uncovered", NqCONEA_Uncovered),
+    on_off("Hollow", NqPRIMA_Hollow),
     number("Radius", NqCONEA_Radius),
     number("Len", NqCONEA_Len),
     number("Radius2", NqCONEA_Radius2),
@@ -103,6 +108,7 @@ const NqTAGNAME cutcone_attrs[] = {
     on_off("Sector", NqCUTCONEA_Sector),
     on_off("Uncovered1", NqCUTCONEA_Uncovered1),
     on_off("Uncovered2", NqCUTCONEA_Uncovered2),
+    on_off("Hollow", NqPRIMA_Hollow),
     number("Len", NqCUTCONEA_Len),
     number("Radius", NqCUTCONEA_Radius),
     number("Radius2", NqCUTCONEA_Radius2),
@@ -121,6 +127,7 @@ const NqTAGNAME hyperboloid_attrs[] = {
     on_off("Sector", NqHYPA_Sector),
     on_off("Uncovered1", NqHYPA_Uncovered1),
     on_off("Uncovered2", NqHYPA_Uncovered2),
+    on_off("Hollow", NqPRIMA_Hollow),
     number("Radius", NqHYPA_Radius),
     number("Len", NqHYPA_Len),
     number("Radius2", NqHYPA_Radius2),
@@ -139,6 +146,7 @@ const NqTAGNAME ellsegment_attrs[] = {
     on_off("Sector", NqELLSEGA_Sector),
     on_off("Uncovered1", NqELLSEGA_Uncovered1),
     on_off("Uncovered2", NqELLSEGA_Uncovered2),
+    on_off("Hollow", NqPRIMA_Hollow),
     number("Radius", NqELLSEGA_Radius),
     number("LengthA", NqELLSEGA_LengthA),
     number("LengthB", NqELLSEGA_LengthB),
@@ -156,6 +164,7 @@ const NqTAGNAME pyramid_attrs[] = {
     number("Depth", NqPYRAA_Depth),
     on_off("NoFloor", NqPYRAA_NoFloor),
     on_off("Infinite", NqPYRAA_Infinite),
+    on_off("Hollow", NqPRIMA_Hollow),
     NqTAGNAME{},
 };
 
@@ -168,6 +177,7 @@ const NqTAGNAME cutpyramid_attrs[] = {
     point("P5", NqCUTPA_P5),
     on_off("Uncovered1", NqCUTPA_Uncovered1),
     on_off("Uncovered2", NqCUTPA_Uncovered2),
+    on_off("Hollow", NqPRIMA_Hollow),
     number("Width1", NqCUTPA_Width1),
     number("Height1", NqCUTPA_Height1),
     number("Width2", NqCUTPA_Width2),
@@ -187,17 +197,18 @@ const NqTAGNAME rect_attrs[] = {
 };
 
 const NqTAGNAME polyhedron_attrs[] = {
-    point("Extrusion", NqPOLYHEDRONA_Extrusion),    number("ExtrusionDepth", NqPOLYHEDRONA_ExtrusionDepth),
-    on_off("Infinite", NqPOLYHEDRONA_Infinite),     on_off("Uncovered1", NqPOLYHEDRONA_Uncovered1),
-    on_off("Uncovered2", NqPOLYHEDRONA_Uncovered2), NqTAGNAME{},
+    point("Extrusion", NqPOLYHEDRONA_Extrusion),
+    number("ExtrusionDepth", NqPOLYHEDRONA_ExtrusionDepth),
+    on_off("Infinite", NqPOLYHEDRONA_Infinite),
+    on_off("Uncovered1", NqPOLYHEDRONA_Uncovered1),
+    on_off("Uncovered2", NqPOLYHEDRONA_Uncovered2),
+    on_off("Hollow", NqPRIMA_Hollow),
+    NqTAGNAME{},
 };
 
 const NqTAGNAME polymid_attrs[] = {
-    point("Apex", NqPOLYMIDA_Apex),
-    on_off("Infinite", NqPOLYMIDA_Infinite),
-    on_off("NoFloor", NqPOLYMIDA_NoFloor),
-    number("Depth", NqPOLYMIDA_Depth),
-    NqTAGNAME{},
+    point("Apex", NqPOLYMIDA_Apex),   on_off("Infinite", NqPOLYMIDA_Infinite), on_off("NoFloor", NqPOLYMIDA_NoFloor),
+    on_off("Hollow", NqPRIMA_Hollow), number("Depth", NqPOLYMIDA_Depth),       NqTAGNAME{},
 };
 
 #undef NQ_ROUND_POINTS

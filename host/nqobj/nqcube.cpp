@@ -25,6 +25,7 @@ const NqTAGNAME cube_attrs[] = {
     attr_descr("Uncovered1", NqCUBEA_Uncovered1, NqTID_BOOLEAN),
     attr_descr("Uncovered2", NqCUBEA_Uncovered2, NqTID_BOOLEAN),
     attr_descr("Rounding", NqCUBEA_Rounding, NqTID_FLOAT),
+    attr_descr("Hollow", NqPRIMA_Hollow, NqTID_BOOLEAN),
     NqTAGNAME{},
 };
 

@@ -1,5 +1,5 @@
-// The host's polygon: its row of points, their selection, and the conditional delete of the
-// primitive layer.
+// The host's polygon: its row of points, their selection, the selection of its handles by
+// index, the setting of the selected points, and the conditional delete of the primitive layer.
 #include "support/layer_fixture.h"
 #include "nqgad/nqeditmode.h"
 #include "nqlayer/nqprimlayer.h"
@@ -24,6 +24,20 @@ class PolygonTest : public LayerTest {
         // The points come before their count: the count of the same list is applied first.
         return (NqOBJ *)NqObjectCreate(NqCLID_POLYGON, NqPOLYGONA_Points, p.data(), NqPOLYGONA_Count, W(count),
                                        NqTAG_END);
+    }
+    static std::vector<unsigned char> selection(NqOBJ *o)
+    {
+        NqINT count = 0;
+        const unsigned char *b = nullptr;
+        NqGetAttrs(o, NqPOLYGONA_Count, &count, NqPRIMA_PointsSelection, &b, NqTAG_END);
+        return b ? std::vector<unsigned char>(b, b + count) : std::vector<unsigned char>();
+    }
+    static std::vector<NqVECTOR> points(NqOBJ *o)
+    {
+        NqINT count = 0;
+        const NqVECTOR *p = nullptr;
+        NqGetAttrs(o, NqPOLYGONA_Count, &count, NqPOLYGONA_Points, &p, NqTAG_END);
+        return p ? std::vector<NqVECTOR>(p, p + count) : std::vector<NqVECTOR>();
     }
     static std::vector<double> xs(NqOBJ *o)
     {
@@ -90,6 +104,95 @@ TEST_F(PolygonTest, UndoOfAWriteOfThePointsRestoresTheOldRow)
     EXPECT_EQ(xs(o), (std::vector<double>{7, 8, 9}));
     ASSERT_NE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL), nullptr);
     EXPECT_EQ(xs(o), (std::vector<double>{0, 1, 2, 3}));
+}
+
+TEST_F(PolygonTest, AHandleIsSelectedByItsIndexOnlyInsideTheRow)
+{
+    struct Case {
+        intptr_t index;
+        std::vector<unsigned char> selected;
+    } cases[] = {
+        {0, {1, 0, 0, 0}},
+        {3, {0, 0, 0, 1}},
+        {4, {0, 0, 0, 0}},  // one past the last point
+        {-1, {0, 0, 0, 0}}, // before the first
+        {(intptr_t)1 << 40, {0, 0, 0, 0}},
+    };
+    // The polygon's solids are selected as polygons are.
+    for (NqCLID clid : {NqCLID_POLYGON, NqCLID_POLYHEDRON, NqCLID_POLYMID}) {
+        ASSERT_TRUE(NqRegisterPolyhedronClass(app) && NqRegisterPolymidClass(app));
+        for (const Case &c : cases) {
+            const NqVECTOR row[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+            NqOBJ *o = (NqOBJ *)NqObjectCreate(clid, NqPOLYGONA_Points, row, NqPOLYGONA_Count, W(4), NqTAG_END);
+            const bool inside = c.index >= 0 && c.index < 4;
+            EXPECT_EQ(NqSendMsgA3(o, NqPRIMM_SELECTHANDLE, (void *)c.index, NULL, NULL) != NULL, inside) << c.index;
+            EXPECT_EQ(selection(o), c.selected) << clid << " " << c.index;
+            NqSendMsgA3(o, NqPRIMM_SELECTHANDLE, W(1), NULL, NULL);
+            NqSendMsgA3(o, NqPRIMM_UNSELECTALLHANDLES, NULL, NULL, NULL);
+            EXPECT_EQ(selection(o), (std::vector<unsigned char>{0, 0, 0, 0})) << clid;
+            NqObjectDelete(o);
+        }
+    }
+}
+
+TEST_F(PolygonTest, TheSelectedPointsTakeTheComponentsTheMaskNames)
+{
+    struct Case {
+        intptr_t mask;
+        bool relative;
+        NqVECTOR expected; // the selected point (1, 0, 0) afterwards
+    } cases[] = {
+        {0, false, {5, 6, 7}}, // all three
+        {1, false, {5, 0, 0}},     {2, false, {1, 6, 0}},
+        {4, false, {1, 0, 7}},     {1 | 4, false, {5, 0, 7}},
+        {0, true, {6, 6, 7}},      {2, true, {1, 6, 0}},
+        {8, false, {1, 0, 0}}, // names no component
+        {1 | 8, false, {5, 0, 0}}, {(intptr_t)1 << 40, false, {1, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        NqOBJ *o = polygon(3);
+        NqSendMsgA3(o, NqPRIMM_SELECTHANDLE, W(1), NULL, NULL);
+        NqVECTGVAL v = {{5, 6, 7}, 0, {c.relative, c.relative, c.relative}};
+        NqSendMsgA3(o, NqPRIMM_SETSELECTEDPOINTS, (void *)c.mask, &v, &v);
+        const std::vector<NqVECTOR> p = points(o);
+        ASSERT_EQ(p.size(), 3u);
+        EXPECT_EQ(p[1].r, c.expected.r) << c.mask << " " << c.relative;
+        EXPECT_EQ(p[1].s, c.expected.s) << c.mask << " " << c.relative;
+        EXPECT_EQ(p[1].t, c.expected.t) << c.mask << " " << c.relative;
+        EXPECT_EQ(xs(o)[0], 0); // unselected points stay
+        EXPECT_EQ(xs(o)[2], 2);
+        NqObjectDelete(o);
+    }
+    // Without a record nothing is set.
+    NqOBJ *o = polygon(3);
+    NqSendMsgA3(o, NqPRIMM_SELECTHANDLE, W(0), NULL, NULL);
+    EXPECT_EQ(NqSendMsgA3(o, NqPRIMM_SETSELECTEDPOINTS, W(0), NULL, NULL), nullptr);
+    EXPECT_EQ(xs(o), (std::vector<double>{0, 1, 2}));
+    NqObjectDelete(o);
+}
+
+TEST_F(PolygonTest, SettingTheSelectedPointsOnTheSelectionIsUndoneAsOneStep)
+{
+    NqOBJ *a = polygon(3), *b = polygon(4);
+    for (NqOBJ *o : {a, b}) {
+        NqSendMsgA(layer, NqOLAYM_INSERT, o);
+        NqSendMsgA(layer, NqOLAYM_SELECTOBJ, o);
+        NqSendMsgA3(o, NqPRIMM_SELECTHANDLE, W(2), NULL, NULL);
+    }
+    const NqINT steps = layer_int(NqOLAYA_UndoSteps);
+    NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    for (int i = 0; i < 3; i++) { // a drag along x, each object from its own point
+        NqVECTGVAL step = {{1, 0, 0}, -1, {1, 1, 1}};
+        NqSendMsg(layer, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, W(NqPRIMM_SETSELECTEDPOINTS), NqOLAYA_PMsg, W(1),
+                  NqOLAYA_PMsg2, &step, NqTAG_END);
+    }
+    NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+    EXPECT_EQ(xs(a), (std::vector<double>{0, 1, 5}));
+    EXPECT_EQ(xs(b), (std::vector<double>{0, 1, 5, 3}));
+    EXPECT_EQ(layer_int(NqOLAYA_UndoSteps), steps + 1);
+    ASSERT_NE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL), nullptr);
+    EXPECT_EQ(xs(a), (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(xs(b), (std::vector<double>{0, 1, 2, 3}));
 }
 
 } // namespace

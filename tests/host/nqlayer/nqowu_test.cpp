@@ -1,0 +1,206 @@
+// The services the primitive pages call: a value written from a widget's events with one undo
+// bracket per drag, the selected point shown, and handle operations performed on a mixed
+// selection.
+#include <array>
+
+#include "nqcode/nqmacro.h"
+#include "nqobj/nqcube.h"
+#include "nqobj/nqpolygon.h"
+#include "nqwin/nqosgadget.h"
+#include "support/layer_fixture.h"
+
+using namespace ltest;
+
+namespace {
+
+class PageServices : public LayerTest {
+  protected:
+    void SetUp() override
+    {
+        LayerTest::SetUp();
+        ASSERT_TRUE(NqRegisterVectorGadgetClass(app));
+    }
+    // A selected polygon of `count` points (i, 10 k, 0), with point `selected` selected (-1: none).
+    NqOBJ *polygon(int count, int selected, double k = 0)
+    {
+        std::vector<NqVECTOR> p;
+        for (int i = 0; i < count; i++) p.push_back({(NqFLOAT)i, 10 * k, 0});
+        NqOBJ *o = (NqOBJ *)NqObjectCreate(NqCLID_POLYGON, NqPOLYGONA_Points, p.data(), NqPOLYGONA_Count,
+                                           NqIntToWord(count), NqTAG_END);
+        if (selected >= 0) NqSendMsgA3(o, NqPRIMM_SELECTHANDLE, NqIntToWord(selected), NULL, NULL);
+        NqSendMsgA(layer, NqOLAYM_INSERT, o);
+        NqSendMsgA(layer, NqOLAYM_SELECTOBJ, o);
+        return o;
+    }
+    static std::vector<unsigned char> selection(NqOBJ *o)
+    {
+        NqINT count = 0;
+        const unsigned char *b = nullptr;
+        NqGetAttrs(o, NqPOLYGONA_Count, &count, NqPRIMA_PointsSelection, &b, NqTAG_END);
+        return b ? std::vector<unsigned char>(b, b + count) : std::vector<unsigned char>();
+    }
+};
+
+constexpr int MOVE = NqOGM_ACTIVE; // an event of the drag that neither opens nor closes it
+
+TEST_F(PageServices, AWriteFromGadgetEventsKeepsOneBracketPerDrag)
+{
+    struct Case {
+        const char *what;
+        int flag;
+        std::vector<int> events;
+        std::vector<NqINT> depth; // open brackets after each event
+        int steps;                // undo steps made
+    } cases[] = {
+        {"drag", 1, {NqOGM_GADGETDOWN, MOVE, MOVE, NqOGM_GADGETUP}, {1, 1, 1, 0}, 1},
+        {"a drag that loses the focus", 1, {NqOGM_GADGETDOWN, MOVE, NqOGM_INACTIVE}, {1, 1, 0}, 1},
+        {"a second press opens nothing", 1, {NqOGM_GADGETDOWN, NqOGM_GADGETDOWN, NqOGM_GADGETUP}, {1, 1, 0}, 1},
+        {"a release without a press", 1, {NqOGM_GADGETUP, NqOGM_INACTIVE}, {0, 0}, 2},
+        {"no bracket asked for", 0, {NqOGM_GADGETDOWN, MOVE, NqOGM_GADGETUP}, {0, 0, 0}, 3},
+    };
+    for (const Case &c : cases) {
+        NqOBJ *a = add(NqCLID_CUBE), *b = add(NqCLID_CUBE);
+        NqFLOAT ra = 1, rb = 2;
+        NqSetAttrs(a, NqCUBEA_Rounding, &ra, NqTAG_END);
+        NqSetAttrs(b, NqCUBEA_Rounding, &rb, NqTAG_END);
+        const NqINT steps = layer_int(NqOLAYA_UndoSteps);
+        NqINT undo_active = 0;
+        NqFLOATGVAL step = {0.5, TRUE};
+        for (size_t i = 0; i < c.events.size(); i++) {
+            EXPECT_EQ(NqSetModelAttributeFromGadgetEvent(NULL, layer, NULL, NqCUBEA_Rounding, &step, NqMCTP_FLOAT,
+                                                         c.events[i], c.flag, &undo_active),
+                      2)
+                << c.what;
+            EXPECT_EQ(layer_int(NqOLAYA_UndoDepth), c.depth[i]) << c.what << " event " << i;
+            EXPECT_EQ(undo_active, c.depth[i]) << c.what << " event " << i;
+            EXPECT_EQ(layer_int(NqOLAYA_LockDepth), 0) << c.what;
+        }
+        // Each moved from its own value on every event.
+        const double moved = 0.5 * (double)c.events.size();
+        EXPECT_DOUBLE_EQ(get_float(a, NqCUBEA_Rounding), 1 + moved) << c.what;
+        EXPECT_DOUBLE_EQ(get_float(b, NqCUBEA_Rounding), 2 + moved) << c.what;
+        EXPECT_EQ(layer_int(NqOLAYA_UndoSteps), steps + c.steps) << c.what;
+        for (int s = 0; s < c.steps; s++) NqSendMsgA(layer, NqOLAYM_UNDO, NULL);
+        EXPECT_DOUBLE_EQ(get_float(a, NqCUBEA_Rounding), 1) << c.what;
+        EXPECT_DOUBLE_EQ(get_float(b, NqCUBEA_Rounding), 2) << c.what;
+        NqSendMsgA(layer, NqOLAYM_CLEARSELECTION, NULL);
+    }
+}
+
+TEST_F(PageServices, AWriteFromGadgetEventsTakesEveryKindOfValue)
+{
+    NqOBJ *cube = add(NqCLID_CUBE);
+    NqFLOATGVAL f = {4, FALSE};
+    NqVECTGVAL v = {{1, 2, 3}, 0, {0, 0, 0}};
+    NqINT undo_active = 0;
+    EXPECT_EQ(NqSetModelAttributeFromGadgetEvent(NULL, layer, NULL, NqCUBEA_Infinite, NqIntToWord(1), NqMCTP_INT,
+                                                 NqOGM_GADGETUP, 1, &undo_active),
+              1);
+    EXPECT_EQ(NqSetModelAttributeFromGadgetEvent(NULL, layer, NULL, NqCUBEA_Rounding, &f, NqMCTP_FLOAT, NqOGM_GADGETUP,
+                                                 1, &undo_active),
+              1);
+    EXPECT_EQ(NqSetModelAttributeFromGadgetEvent(NULL, layer, NULL, NqCUBEA_P3, &v, NqMCTP_VECTOR, NqOGM_GADGETUP, 1,
+                                                 &undo_active),
+              1);
+    EXPECT_EQ(get_int(cube, NqCUBEA_Infinite), 1);
+    EXPECT_EQ(get_float(cube, NqCUBEA_Rounding), 4);
+    EXPECT_EQ(get_vector(cube, NqCUBEA_P3).s, 2);
+    NqSendMsgA(layer, NqOLAYM_CLEARSELECTION, NULL);
+    NqOBJ *text = add(NqCLID_OUTLINE);
+    EXPECT_EQ(NqSetModelAttributeFromGadgetEvent(NULL, layer, NULL, NqOUTLA_Text, (void *)"abc", NqMCTP_STRING,
+                                                 NqOGM_GADGETUP, 1, &undo_active),
+              1);
+    const char *s = nullptr;
+    NqGetAttrs(text, NqOUTLA_Text, &s, NqTAG_END);
+    EXPECT_STREQ(s, "abc");
+    // Nothing is written without a layer, a record or a known kind of value.
+    const NqINT steps = layer_int(NqOLAYA_UndoSteps);
+    EXPECT_EQ(NqSetModelAttributeFromGadgetEvent(NULL, NULL, NULL, NqCUBEA_Rounding, &f, NqMCTP_FLOAT, NqOGM_GADGETDOWN,
+                                                 1, &undo_active),
+              0);
+    EXPECT_EQ(undo_active, 0);
+    EXPECT_EQ(NqSetModelAttributeFromGadgetEvent(NULL, layer, NULL, NqCUBEA_Rounding, NULL, NqMCTP_FLOAT, MOVE, 1,
+                                                 &undo_active),
+              0);
+    EXPECT_EQ(NqSetModelAttributeFromGadgetEvent(NULL, layer, NULL, NqCUBEA_Rounding, &f, 9, MOVE, 1, &undo_active), 0);
+    EXPECT_EQ(layer_int(NqOLAYA_UndoSteps), steps);
+}
+
+TEST_F(PageServices, TheSelectedPointIsShownAndADisagreementMarked)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::array<int, 3>> polygons; // count, selected point, y of its points, each
+        bool cube_first;                          // a selected cube before them, not a polygon
+        int index;
+        double y; // of the point shown
+        bool conflict;
+    } cases[] = {
+        {"one", {{4, 2, 0}}, false, 2, 0, false},
+        {"two alike", {{4, 2, 0}, {5, 2, 0}}, false, 2, 0, false},
+        {"another position", {{4, 2, 0}, {5, 2, 1}}, false, 2, 0, true},
+        {"another index", {{4, 2, 0}, {4, 1, 0}}, false, 2, 0, true},
+        {"the first has none", {{4, -1, 0}, {4, 1, 1}}, false, 1, 10, true},
+        {"none", {{4, -1, 0}}, false, -1, 0, false},
+        {"a cube is passed over", {{4, 3, 0}}, true, 3, 0, false},
+    };
+    NqOBJ *win = window();
+    NqOBJ *index = (NqOBJ *)NqObjectCreate(NqCLID_INTEGER, NqWGA_Parent, win, NqTAG_END);
+    NqOBJ *position = (NqOBJ *)NqObjectCreate(NqCLID_VECTORGADGET, NqWGA_Parent, win, NqTAG_END);
+    ASSERT_TRUE(index && position);
+    for (const Case &c : cases) {
+        NqSendMsgA(layer, NqOLAYM_CLEARSELECTION, NULL);
+        if (c.cube_first) add(NqCLID_CUBE);
+        for (const std::array<int, 3> &p : c.polygons) polygon(p[0], p[1], p[2]);
+        NqVECTOR4 point = {-1, -1, -1, -1};
+        int which = -9;
+        EXPECT_EQ(NqOWuSetSelectedPoints(list(), index, position, &point, &which) != 0, c.index >= 0) << c.what;
+        EXPECT_EQ(which, c.index) << c.what;
+        EXPECT_EQ(get_int(index, NqGIA_Number), c.index) << c.what;
+        const NqVECTOR shown = get_vector(position, NqVCGA_Vector);
+        const double x = c.index >= 0 ? c.index : 0;
+        EXPECT_EQ(shown.r, x) << c.what;
+        EXPECT_EQ(shown.s, c.y) << c.what;
+        EXPECT_EQ(point.x, x) << c.what;
+        EXPECT_EQ(point.w, 1) << c.what;
+        EXPECT_EQ(get_int(index, NqGA_Conflict), c.conflict) << c.what;
+        EXPECT_EQ(get_int(position, NqGA_Conflict), c.conflict) << c.what;
+    }
+    // Widgets and buffers may be left out.
+    EXPECT_TRUE(NqOWuSetSelectedPoints(list(), NULL, NULL, NULL, NULL));
+    EXPECT_FALSE(NqOWuSetSelectedPoints(NULL, index, position, NULL, NULL));
+    NqObjectDelete(win);
+}
+
+TEST_F(PageServices, HandleOperationsOnTheSelectionReachOnlyTheObjectsTheyFit)
+{
+    NqOBJ *small = polygon(3, -1), *large = polygon(6, -1);
+    NqOBJ *cube = add(NqCLID_CUBE);
+    // Index 4 exists in the large polygon only.
+    NqSendMsg(layer, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_SELECTHANDLE), NqOLAYA_PMsg,
+              NqIntToWord(4), NqOLAYA_PMsg2, NULL, NqTAG_END);
+    EXPECT_EQ(selection(small), (std::vector<unsigned char>{0, 0, 0}));
+    EXPECT_EQ(selection(large), (std::vector<unsigned char>{0, 0, 0, 0, 1, 0}));
+    // A mask of no component moves nothing; a mask of x moves the selected point only.
+    NqSendMsg(layer, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_SELECTHANDLE), NqOLAYA_PMsg,
+              NqIntToWord(0), NqTAG_END);
+    NqVECTGVAL to = {{9, 9, 9}, 5, {0, 0, 0}};
+    for (intptr_t mask : {(intptr_t)1 << 5, (intptr_t)1}) {
+        NqSendMsg(layer, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_SETSELECTEDPOINTS),
+                  NqOLAYA_PMsg, (void *)mask, NqOLAYA_PMsg2, &to, NqTAG_END);
+        NqVECTOR *ps = nullptr, *pl = nullptr;
+        NqGetAttrs(small, NqPOLYGONA_Points, &ps, NqTAG_END);
+        NqGetAttrs(large, NqPOLYGONA_Points, &pl, NqTAG_END);
+        const double x = mask == 1 ? 9 : 0;
+        EXPECT_EQ(ps[0].r, x) << mask;
+        EXPECT_EQ(pl[0].r, x) << mask;
+        EXPECT_EQ(pl[4].r, mask == 1 ? 9 : 4) << mask;
+        EXPECT_EQ(ps[0].s, 0) << mask;
+    }
+    NqSendMsg(layer, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_UNSELECTALLHANDLES), NqOLAYA_PMsg,
+              NULL, NqTAG_END);
+    EXPECT_EQ(selection(large), (std::vector<unsigned char>(6, 0)));
+    EXPECT_EQ(get_vector(cube, NqCUBEA_P1).r, 1);
+}
+
+} // namespace
