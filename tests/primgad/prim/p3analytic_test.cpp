@@ -3,6 +3,7 @@
 // boxes, closing mid-drag, mixed selections, the dependent switches, polygon point editing and
 // the registration order of the polygon family.
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqpyramid.h"
+#include "nqwin/nqframe.h"
 #include "nqwin/nqtextgad.h"
 #include "primgad/p3cone.h"
 #include "primgad/p3cube.h"
@@ -587,6 +589,119 @@ TEST_F(AnalyticPageTest, RectangleInfiniteIsOfferedOnlyWhenASelectedRectangleCan
     }
     NqSendMsgA3(g, NqPRPGADM_DOUPDATE, NULL, NULL, NULL); // no select list: nothing to offer it for
     EXPECT_EQ(geti(inf, NqGA_Disabled), 1);
+}
+
+TEST_F(AnalyticPageTest, ANewUnitConverterReachesEveryValueFieldOfThePageOnly)
+{
+    int converter = 0; // any address will do: the fields only keep it
+    for (const PageCase &p : pages()) {
+        SCOPED_TRACE(p.name);
+        NqOBJ *g = open(p);
+        ASSERT_NE(g, nullptr);
+        NqSetAttrs(g, NqPRPGADA_UnitConverter, &converter, NqTAG_END);
+        for (size_t i = 0; i < p.fields.size(); i++) {
+            const F &f = p.fields[i];
+            if (f.kind == W::CHK) continue;
+            void *got = nullptr;
+            NqGetAttrs(field(p, i), f.kind == W::FLT ? NqFLGA_UnitConverter : NqVCGA_UnitConverter, &got, NqTAG_END);
+            EXPECT_EQ(got, &converter) << f.label;
+        }
+        // The polygon page's own field keeps the converter it was made with.
+        if (!p.inherited.empty()) {
+            void *got = &converter;
+            NqGetAttrs(widget("Position"), NqVCGA_UnitConverter, &got, NqTAG_END);
+            EXPECT_EQ(got, nullptr);
+        }
+    }
+}
+
+TEST_F(AnalyticPageTest, ACubePageMadeWithoutItsSwitchesSkipsThemEverywhere)
+{
+    const PageCase &cube = pages()[8];
+    ASSERT_EQ(cube.page, NqCLID_CUBEPROPGADGET);
+    ASSERT_NE(open(cube), nullptr); // the window's own page first, then the one made here
+    NqOBJ *window = nullptr;
+    NqGetAttrs(win, NqPRPWINA_Window, &window, NqTAG_END);
+    NqOBJ *g = (NqOBJ *)NqObjectCreate(NqCLID_CUBEPROPGADGET, NqWGA_Parent, window, NqWGA_Model, layer,
+                                       NqPCUBGA_HideCoveredOpts, NqIntToWord(TRUE), NqTAG_END);
+    ASSERT_NE(g, nullptr);
+    std::vector<std::string> want;
+    for (const F &f : cube.fields)
+        if (f.kind != W::CHK) want.push_back(f.label);
+    std::vector<std::string> all = labels();
+    ASSERT_EQ(all.size(), cube.fields.size() + want.size());
+    EXPECT_EQ(std::vector<std::string>(all.begin() + (long)cube.fields.size(), all.end()), want);
+    NqSendMsgA3(g, NqPRPGADM_DOUPDATE, NULL, NULL, select_list());
+    NqSendMsgA3(g, NqPCUBGM_INFINITE, NULL, NULL, NqIntToWord(1)); // without the cover switches: nothing
+    EXPECT_EQ(geti(a, NqCUBEA_Infinite), 0);
+    NqObjectDelete(g);
+}
+
+// The creations of the classes a page is built of (packers, frames, value widgets), counted; the
+// n-th fails (0: none).
+struct FailingParts {
+    static std::map<NqCLASS *, NqDISPATCHER> &originals()
+    {
+        static std::map<NqCLASS *, NqDISPATCHER> m;
+        return m;
+    }
+    static int &made()
+    {
+        static int n = 0;
+        return n;
+    }
+    static int &fail_at()
+    {
+        static int n = 0;
+        return n;
+    }
+    static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+    {
+        if (method == NqRM_CREATE && ++made() == fail_at()) return NULL;
+        return originals()[cl](cl, obj, method, p1, p2, p3);
+    }
+    FailingParts()
+    {
+        for (NqCLID clid : {NqCLID_PACKER, NqCLID_FRAME, NqCLID_VECTORGADGET, NqCLID_FLOATGADGET, NqCLID_CHECKBOX,
+                            NqCLID_INTEGER, NqCLID_TEXT}) {
+            NqCLASS *c = NqClassFind(clid);
+            originals().emplace(c, c->object.proc);
+            c->object.proc = dispatch;
+        }
+    }
+    // Objects made meanwhile keep the wrapper as their dispatcher, so the originals stay known.
+    ~FailingParts()
+    {
+        for (auto &o : originals()) o.first->object.proc = o.second;
+    }
+};
+
+// Whatever part cannot be made, the page is not made and leaves nothing behind (the test build
+// checks for leaks).
+TEST_F(AnalyticPageTest, AFailedCreationAnswersNullAndLeavesNothing)
+{
+    ASSERT_NE(open(pages()[0]), nullptr);
+    NqOBJ *window = nullptr;
+    NqGetAttrs(win, NqPRPWINA_Window, &window, NqTAG_END);
+    ASSERT_NE(window, nullptr);
+    std::vector<NqCLID> classes = {NqCLID_POLYGONPROPGADGET};
+    for (const PageCase &p : pages()) classes.push_back(p.page);
+    FailingParts parts;
+    for (NqCLID page : classes) {
+        SCOPED_TRACE(page);
+        FailingParts::made() = 0;
+        FailingParts::fail_at() = 0;
+        NqOBJ *whole = (NqOBJ *)NqObjectCreate(page, NqWGA_Parent, window, NqWGA_Model, layer, NqTAG_END);
+        ASSERT_NE(whole, nullptr);
+        NqObjectDelete(whole);
+        const int parts_made = FailingParts::made();
+        for (int fail = 1; fail <= parts_made; fail++) {
+            FailingParts::made() = 0;
+            FailingParts::fail_at() = fail;
+            EXPECT_EQ(NqObjectCreate(page, NqWGA_Parent, window, NqWGA_Model, layer, NqTAG_END), nullptr) << fail;
+        }
+    }
+    FailingParts::fail_at() = 0;
 }
 
 // ---- polygon point editing ----
