@@ -80,8 +80,7 @@ bool set_lengths(NqCLASS *cl, NqOBJ *obj, const DerivedRules &rules, const std::
         if (now > 0) {
             d = {d.r / now, d.s / now, d.t / now};
         } else {
-            d = {0, 0, 0};
-            (&d.r)[e->axis] = 1;
+            d = {e->axis == 0 ? 1.0 : 0.0, e->axis == 1 ? 1.0 : 0.0, e->axis == 2 ? 1.0 : 0.0};
         }
         NqVECTOR end = {from.r + wanted * d.r, from.s + wanted * d.s, from.t + wanted * d.t};
         NqTAG set[] = {{e->to, &end}, {NqTAG_END, NULL}};
