@@ -615,6 +615,37 @@ TEST_F(AnalyticPageTest, ANewUnitConverterReachesEveryValueFieldOfThePageOnly)
     }
 }
 
+// A new window reaches the widgets made in the window and the frames; the fields inside a frame
+// keep it as their parent.
+TEST_F(AnalyticPageTest, ANewWindowReachesTheWidgetsMadeInTheWindow)
+{
+    for (const PageCase &p : pages()) {
+        SCOPED_TRACE(p.name);
+        NqOBJ *g = open(p);
+        ASSERT_NE(g, nullptr);
+        NqOBJ *old_window = nullptr;
+        NqGetAttrs(win, NqPRPWINA_Window, &old_window, NqTAG_END);
+        NqOBJ *other = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+        ASSERT_NE(other, nullptr);
+        std::vector<NqOBJ *> own;
+        for (size_t i = 0; i < p.fields.size(); i++) own.push_back(field(p, i));
+        NqSetAttrs(g, NqWGA_Parent, other, NqTAG_END);
+        for (size_t i = 0; i < own.size(); i++) {
+            NqOBJ *parent = nullptr;
+            NqGetAttrs(own[i], NqWGA_Parent, &parent, NqTAG_END);
+            if (parent != other) {
+                ASSERT_NE(parent, nullptr) << p.fields[i].label;
+                EXPECT_EQ(NqCL_ID(parent), NqCLID_FRAME) << p.fields[i].label;
+                NqOBJ *frame_parent = nullptr;
+                NqGetAttrs(parent, NqWGA_Parent, &frame_parent, NqTAG_END);
+                EXPECT_EQ(frame_parent, other) << p.fields[i].label;
+            }
+        }
+        NqSetAttrs(g, NqWGA_Parent, old_window, NqTAG_END);
+        NqObjectDelete(other);
+    }
+}
+
 TEST_F(AnalyticPageTest, ACubePageMadeWithoutItsSwitchesSkipsThemEverywhere)
 {
     const PageCase &cube = pages()[8];
