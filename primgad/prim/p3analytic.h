@@ -240,8 +240,9 @@ inline bool insert(NqOBJ *container, NqOBJ *slave, NqINT flags)
                      NqPA_PackFlags, NqIntToWord(flags), NqTAG_END) != nullptr;
 }
 
-// Makes box `i`; false when its frame or packer cannot be made or inserted.
-inline bool make_box(const Page &p, int i, PageData *d)
+// Makes box `i`; false when its frame or packer cannot be made or inserted. A late box's packer
+// is left pending: the page still owns it until it is inserted.
+inline bool make_box(const Page &p, int i, PageData *d, bool pending[])
 {
     const Box &b = p.boxes[i];
     NqOBJ *frame = nullptr;
@@ -257,7 +258,11 @@ inline bool make_box(const Page &p, int i, PageData *d)
               : (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(b.orientation), NqTAG_END);
     if (!packer) return false;
     d->packers[i] = packer;
-    return b.late || insert(container_of(d, b.container), packer, b.flags);
+    pending[i] = true;
+    if (b.late) return true;
+    if (!insert(container_of(d, b.container), packer, b.flags)) return false;
+    pending[i] = false; // held by its container now
+    return true;
 }
 
 inline NqOBJ *make_field(const Page &p, const Field &f, PageData *d)
@@ -289,10 +294,13 @@ inline NqOBJ *make_field(const Page &p, const Field &f, PageData *d)
 
 // A creation that failed part-way: packers not yet inserted anywhere are the page's own to
 // delete; the rest belongs to the window and the page manager (see fail_creation).
-inline void *page_fail(const Page &p, PageData *d, NqOBJ *gadget, bool inserted_late)
+inline void *page_fail(const Page &p, PageData *d, NqOBJ *gadget, const bool pending[])
 {
     for (int i = 0; i < p.nboxes; i++)
-        if (p.boxes[i].late && !inserted_late && d->packers[i]) NqObjectDelete(d->packers[i]);
+        if (pending[i]) {
+            NqObjectDelete(d->packers[i]);
+            d->packers[i] = nullptr;
+        }
     fail_creation(gadget);
     return nullptr;
 }
@@ -313,21 +321,21 @@ inline void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void 
     NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), HIDE_OPTIONAL_TAG, &d->hide_optional,
               (NqINT)sizeof(d->hide_optional), NqTAG_END);
     NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->manager, NqTAG_END);
+    bool pending[MAX_BOXES] = {};
     for (int i = 0; i <= p.nfields; i++) {
         for (int b = 0; b < p.nboxes; b++)
-            if (p.boxes[b].before == i && !make_box(p, b, d)) return page_fail(p, d, o, false);
+            if (p.boxes[b].before == i && !make_box(p, b, d, pending)) return page_fail(p, d, o, pending);
         if (i == p.nfields) break;
         if (p.fields[i].optional && d->hide_optional) continue;
         d->widgets[i] = make_field(p, p.fields[i], d);
-        if (!d->widgets[i]) return page_fail(p, d, o, false);
+        if (!d->widgets[i]) return page_fail(p, d, o, pending);
     }
-    for (int b = 0; b < p.nboxes; b++)
-        if (p.boxes[b].late && !insert(container_of(d, p.boxes[b].container), d->packers[b], p.boxes[b].flags)) {
-            // Late boxes inserted so far belong to their containers now; the rest are deleted.
-            for (int r = b; r < p.nboxes; r++)
-                if (p.boxes[r].late) NqObjectDelete(d->packers[r]);
-            return page_fail(p, d, o, true);
-        }
+    for (int b = 0; b < p.nboxes; b++) {
+        if (!p.boxes[b].late) continue;
+        if (!insert(container_of(d, p.boxes[b].container), d->packers[b], p.boxes[b].flags))
+            return page_fail(p, d, o, pending);
+        pending[b] = false;
+    }
     for (int m = 0; m < p.nmapping; m++) map_field(p.fields[p.mapping[m]], d->widgets[p.mapping[m]], o);
     page_set(p, cl, o, tags, true);
     NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NULL);

@@ -97,6 +97,8 @@ constexpr Field fields[F_COUNT] = {
     float_field(E_R2, WINDOW, PAGE, FILLX, NqUNIU_DISTANCE, NqCONEA_Radius2, NqPCOGM_R2, Route::EVENT),
 };
 
+static_assert(F_COUNT <= MAX_FIELDS && countof(boxes) <= MAX_BOXES, "more fields or boxes than a page keeps");
+
 constexpr int mapping[] = {F_INFINITE, F_UNCOVER, F_CENTER, F_A,      F_B,   F_C,  F_P, F_N,
                            F_M,        F_AS,      F_AE,     F_SECTOR, F_LEN, F_R1, F_R2};
 constexpr int refresh[] = {F_CENTER, F_A,  F_B,  F_C,    F_P,    F_N,      F_M,       F_AS,      F_AE,

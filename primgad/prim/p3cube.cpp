@@ -72,6 +72,8 @@ constexpr Field fields[F_COUNT] = {
     float_field(E_ROUNDING, DIMENSIONS, DIMENSIONS, FILLX, NqUNIU_DISTANCE, NqCUBEA_Rounding, NqPCUBGM_ROUNDING),
 };
 
+static_assert(F_COUNT <= MAX_FIELDS && countof(boxes) <= MAX_BOXES, "more fields or boxes than a page keeps");
+
 constexpr int mapping[] = {F_INFINITE, F_UNCOV1, F_UNCOV2, F_P0,    F_P1,      F_P2,
                            F_P3,       F_WIDTH,  F_HEIGHT, F_DEPTH, F_ROUNDING};
 constexpr int refresh[] = {F_P0,    F_P1,       F_P2,     F_P3,     F_WIDTH,   F_HEIGHT,

@@ -74,6 +74,8 @@ constexpr Field fields[F_COUNT] = {
     check_field(E_UNCOVER2, WINDOW, PAGE, NqCUTPA_Uncovered2, NqPCPGM_UNCOVER2, Route::UNCOVER),
 };
 
+static_assert(F_COUNT <= MAX_FIELDS, "more fields than a page keeps");
+
 constexpr int in_order[] = {F_P0,      F_P1,     F_P2,      F_P3,    F_P4,       F_P5,      F_WIDTH1,
                             F_HEIGHT1, F_WIDTH2, F_HEIGHT2, F_DEPTH, F_UNCOVER1, F_UNCOVER2};
 constexpr TagRange update[] = {{NqCUTPA_P0, NqCUTPA_Depth}};

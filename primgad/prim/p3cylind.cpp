@@ -122,6 +122,8 @@ constexpr Field fields[F_COUNT] = {
     check_field(E_UNCOVER2, WINDOW, PAGE, NqCYLA_Uncovered2, NqPCYGM_UNCOVER2, Route::UNCOVER),
 };
 
+static_assert(F_COUNT <= MAX_FIELDS && countof(boxes) <= MAX_BOXES, "more fields or boxes than a page keeps");
+
 constexpr int mapping[] = {F_CENTER, F_A,      F_B,        F_C,        F_P1,      F_N1,      F_M1,
                            F_AS,     F_AE,     F_P2,       F_N2,       F_M2,      F_RADIUS1, F_RADIUS2,
                            F_LEN,    F_SECTOR, F_INFINITE, F_UNCOVER1, F_UNCOVER2};

@@ -56,6 +56,8 @@ constexpr Field fields[F_COUNT] = {
     limited(float_field(E_ENDANGLE, SECTOR, SECTOR, FILLX, NqUNIU_ANGLE, NqELLIPSEA_AE, NqPELGM_CAE)),
 };
 
+static_assert(F_COUNT <= MAX_FIELDS && countof(boxes) <= MAX_BOXES, "more fields or boxes than a page keeps");
+
 constexpr int mapping[] = {F_ALEN, F_BLEN, F_CENTER, F_A, F_B, F_AS, F_AE, F_SECTOR, F_INFINITE};
 constexpr int refresh[] = {F_CENTER, F_A, F_B, F_AS, F_AE, F_ALEN, F_BLEN, F_SECTOR, F_INFINITE};
 // Up to the sector switch; whether the ellipse is filled is not shown here.

@@ -115,6 +115,8 @@ constexpr Field fields[F_COUNT] = {
     float_field(E_LENGTHC, WINDOW, PAGE, FILLX, NqUNIU_DISTANCE, NqELLSEGA_LengthC, NqPESEGM_LENGTHC),
 };
 
+static_assert(F_COUNT <= MAX_FIELDS && countof(boxes) <= MAX_BOXES, "more fields or boxes than a page keeps");
+
 constexpr int mapping[] = {F_LEN,      F_CENTER,   F_A,       F_B,       F_C,      F_P1, F_N1,
                            F_M1,       F_AS,       F_AE,      F_P2,      F_N2,     F_M2, F_SECTOR,
                            F_UNCOVER1, F_UNCOVER2, F_LENGTHA, F_LENGTHB, F_LENGTHC};

@@ -126,6 +126,8 @@ constexpr Field fields[F_COUNT] = {
              E_ANGLE_TIP),
 };
 
+static_assert(F_COUNT <= MAX_FIELDS && countof(boxes) <= MAX_BOXES, "more fields or boxes than a page keeps");
+
 constexpr int mapping[] = {F_CENTER,   F_A,        F_B,   F_C,  F_P1, F_N1,     F_M1,
                            F_AS,       F_AE,       F_P2,  F_N2, F_M2, F_SECTOR, F_INFINITE,
                            F_UNCOVER1, F_UNCOVER2, F_LEN, F_R1, F_R2, F_ANGLE1, F_ANGLE2};

@@ -48,6 +48,8 @@ constexpr Field fields[F_COUNT] = {
              E_UNCOV2_TIP),
 };
 
+static_assert(F_COUNT <= MAX_FIELDS, "more fields than a page keeps");
+
 constexpr int mapping[] = {F_EXTRUSION, F_DEPTH, F_INFINITE, F_UNCOV1, F_UNCOV2};
 constexpr int refresh[] = {F_EXTRUSION, F_DEPTH, F_UNCOV1, F_UNCOV2, F_INFINITE};
 // The solid's own attributes and the point edits that change its shape; the other point

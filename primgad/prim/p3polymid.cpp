@@ -30,6 +30,8 @@ constexpr Field fields[F_COUNT] = {
              E_NOFLOOR_TIP),
 };
 
+static_assert(F_COUNT <= MAX_FIELDS, "more fields than a page keeps");
+
 constexpr int mapping[] = {F_APEX, F_DEPTH, F_INFINITE, F_NOFLOOR};
 constexpr int refresh[] = {F_APEX, F_DEPTH, F_NOFLOOR, F_INFINITE};
 constexpr TagRange update[] = {{NqPOLYMIDA_Apex, NqPOLYMIDA_Depth},

@@ -60,6 +60,8 @@ constexpr Field fields[F_COUNT] = {
     float_field(E_DEPTH, DIMENSIONS, DIMENSIONS, FILLX, NqUNIU_DISTANCE, NqPYRAA_Depth, NqPGPYRM_DEPTH),
 };
 
+static_assert(F_COUNT <= MAX_FIELDS && countof(boxes) <= MAX_BOXES, "more fields or boxes than a page keeps");
+
 constexpr int mapping[] = {F_INFINITE, F_NOFLOOR, F_P0, F_P1, F_P2, F_P3, F_WIDTH, F_HEIGHT, F_DEPTH};
 constexpr int refresh[] = {F_P0, F_P1, F_P2, F_P3, F_WIDTH, F_HEIGHT, F_DEPTH, F_NOFLOOR, F_INFINITE};
 constexpr TagRange update[] = {{NqPYRAA_P0, NqPYRAA_Infinite}};

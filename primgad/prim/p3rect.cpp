@@ -32,6 +32,8 @@ constexpr Field fields[F_COUNT] = {
     no_help(check_field(E_INFINITE, LENGTHS, LENGTHS, NqRECTA_Infinite, NqPREGM_INFINITE)),
 };
 
+static_assert(F_COUNT <= MAX_FIELDS && countof(boxes) <= MAX_BOXES, "more fields or boxes than a page keeps");
+
 constexpr int in_order[] = {F_P0, F_P1, F_P2, F_WIDTH, F_HEIGHT, F_INFINITE};
 constexpr TagRange update[] = {{NqRECTA_P0, NqRECTA_Infinite}};
 

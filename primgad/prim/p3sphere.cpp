@@ -33,6 +33,8 @@ constexpr Field fields[F_COUNT] = {
     float_field(E_LENGTHC, LENGTHS, LENGTHS, FILLX, NqUNIU_DISTANCE, NqSPHA_LengthC, NqPSPGM_LENGTHC),
 };
 
+static_assert(F_COUNT <= MAX_FIELDS && countof(boxes) <= MAX_BOXES, "more fields or boxes than a page keeps");
+
 constexpr int in_order[] = {F_CENTER, F_A, F_B, F_C, F_LENGTHA, F_LENGTHB, F_LENGTHC};
 // The radius has no field, but a change of it changes the lengths shown.
 constexpr TagRange update[] = {{NqSPHA_Center, NqSPHA_LengthC}};
