@@ -119,7 +119,7 @@ void *polygon_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     }
     if (!d->position || !p3::insert(d->manager, d->selection, 0)) {
         if (d->selection) NqObjectDelete(d->selection); // not yet held by the page manager
-        d->selected = d->position = nullptr;            // deleted with their packer's window
+        d->selected = d->position = nullptr;            // released with the packer: no longer the page's
         p3::fail_creation(o);
         return NULL;
     }
