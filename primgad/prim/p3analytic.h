@@ -12,6 +12,7 @@
 #include "nqwin/nqframe.h"
 #include "nqwin/nqwindow.h"
 #include "p3util.h"
+#include "primgad/p3cube.h"
 
 namespace p3 {
 
@@ -171,9 +172,6 @@ constexpr int countof(const T (&)[N])
     return N;
 }
 
-// Creation tag of a page whose optional switches are left out (the cube page and its subclasses).
-constexpr NqINT HIDE_OPTIONAL_TAG = 218500;
-
 // Instance record of every page.
 struct PageData {
     NqOBJ *manager; // the page manager of the superclass
@@ -318,7 +316,7 @@ inline void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void 
     if (!o) return NULL;
     PageData *d = pdata(cl, o);
     NqTAG *tags = (NqTAG *)p3;
-    NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), HIDE_OPTIONAL_TAG, &d->hide_optional,
+    NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqPCUBGA_HideCoveredOpts, &d->hide_optional,
               (NqINT)sizeof(d->hide_optional), NqTAG_END);
     NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->manager, NqTAG_END);
     bool pending[MAX_BOXES] = {};
@@ -394,9 +392,11 @@ inline NqINT widget_int(NqOBJ *widget, NqINT tag)
     return v;
 }
 
+// Without a select list the fields keep what they show; only the rectangle's rule runs, which
+// offers Infinite to no object.
 inline void page_refresh(const Page &p, PageData *d, NqOBJ *list)
 {
-    for (int r = 0; r < p.nrefresh; r++) {
+    for (int r = 0; list && r < p.nrefresh; r++) {
         int i = p.refresh[r];
         NqOBJ *w = d->widgets[i];
         if (!w) continue;
