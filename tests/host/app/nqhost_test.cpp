@@ -116,6 +116,13 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
           "609\ts3primgd\tnqselgad\n", "1380\tnqiaselgad\tnqia\n", "63\tnqlayer\tnqlayer\n",
           "73\tnqprimlayer\tnqlayer\n", "826\tnqmacro\tnqcode\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The pages of the analytic primitives (the polygon page before the two derived from it).
+    for (const char *line : {"168\tp3sphere\tnqprimgad\n", "205\tp3cone\tnqprimgad\n", "206\tp3cutcon\tnqprimgad\n",
+                             "210\tp3cylind\tnqprimgad\n", "212\tp3cutpyr\tnqprimgad\n", "218\tp3cube\tnqprimgad\n",
+                             "236\tp3ellips\tnqprimgad\n", "237\tp3ellseg\tnqprimgad\n", "238\tp3hyperb\tnqprimgad\n",
+                             "239\tp3pyrami\tnqprimgad\n", "240\tp3rect\tnqprimgad\n", "1638\tp3polygon\tnqprimgad\n",
+                             "1662\tp3polyhed\tnqprimgad\n", "1664\tp3polymid\tnqprimgad\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
     // The measuring plug-in's object and wire classes (the host has primitives and wires).
     for (const char *line :
          {"2827\tnqmsrbase\tnqmeasure\n", "2571\tnqmeasure\tnqmeasure\n", "2579\tnqanglemeasure\tnqmeasure\n",
