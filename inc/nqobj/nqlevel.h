@@ -58,8 +58,8 @@ NQ_EXTERN_C_BEGIN
 /* The object's space. Every primitive keeps a matrix that maps its object space into its
    parent's space (the identity when it has no parent: absolute space) and its parent (the level
    that holds it; the level sets it). */
-#define NqPRIMA_Parent 140501   /* object: the level that holds it, NULL at the top */
-#define NqPRIMA_Matrix 140502   /* set: NqMATRIX to copy; get: writes a pointer to the kept matrix */
+#define NqPRIMA_Parent 140501 /* object: the level that holds it, NULL at the top */
+#define NqPRIMA_Matrix 140502 /* set: NqMATRIX to copy; get: writes a pointer to the kept matrix */
 /* NqVECTOR *: the origin of the object's space in absolute space. GET answers where the origin
    lies; SET moves the object (its matrix's translation) so that its origin lies there. */
 #define NqPRIMA_Position 140513

@@ -23,12 +23,12 @@ NQ_EXTERN_C_BEGIN
 
 /* attributes */
 #define NqSUBDIVA_PointCount 1235500
-#define NqSUBDIVA_Points 1235501    /* NqVECTOR *: PointCount points (object space) */
+#define NqSUBDIVA_Points 1235501 /* NqVECTOR *: PointCount points (object space) */
 #define NqSUBDIVA_FaceCount 1235502
-#define NqSUBDIVA_Faces 1235503     /* NqSUBDIVFACE *: FaceCount faces */
-#define NqSUBDIVA_Type 1235504      /* NqSUBDIVTYPE_... */
-#define NqSUBDIVA_WrapU 1235519     /* boolean */
-#define NqSUBDIVA_WrapV 1235520     /* boolean */
+#define NqSUBDIVA_Faces 1235503             /* NqSUBDIVFACE *: FaceCount faces */
+#define NqSUBDIVA_Type 1235504              /* NqSUBDIVTYPE_... */
+#define NqSUBDIVA_WrapU 1235519             /* boolean */
+#define NqSUBDIVA_WrapV 1235520             /* boolean */
 #define NqSUBDIVA_PointwiseUVCoords 1235553 /* NqVECTOR *: one (u, v, w) per point, or NULL */
 #define NqSUBDIVA_PhongShade 1235581        /* boolean */
 #define NqSUBDIVA_MaterialRendering 1235590 /* NqSDSMATREN_... */
