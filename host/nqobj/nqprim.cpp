@@ -516,8 +516,13 @@ void *normalize_space(NqCLASS *cl, NqOBJ *obj, const NqCOORDSYS *cs)
 struct RebuildQueue {
     std::mutex lock;
     std::vector<NqOBJ *> waiting, delivering;
-    bool scheduled = false; // a delivery waits in the idle queue
+    bool scheduled = false;    // a delivery waits in the idle queue
+    bool idle_running = false; // the idle delivery runs: it takes new asks in its next round
 };
+
+// The rounds one idle delivery runs at most: objects that keep asking each other for rebuilds
+// are left waiting after that (until the next ask from outside a delivery), not run forever.
+constexpr int kMaxRebuildRounds = 32;
 
 RebuildQueue &rebuilds()
 {
@@ -534,7 +539,7 @@ void *queue_rebuild(NqOBJ *obj)
     {
         std::lock_guard<std::mutex> hold(q.lock);
         if (std::find(q.waiting.begin(), q.waiting.end(), obj) == q.waiting.end()) q.waiting.push_back(obj);
-        schedule = !q.scheduled && prim_reg.app;
+        schedule = !q.scheduled && !q.idle_running && prim_reg.app;
         if (schedule) q.scheduled = true;
     }
     if (schedule) NqAppDoWhenIdle(prim_reg.app, deliver_rebuilds, NULL);
@@ -572,13 +577,34 @@ int run_rebuilds()
     return delivered;
 }
 
+int waiting_rebuilds()
+{
+    std::lock_guard<std::mutex> hold(rebuilds().lock);
+    return (int)(rebuilds().waiting.size() + rebuilds().delivering.size());
+}
+
+int run_rebuilds_until_quiet(int max_rounds)
+{
+    int delivered = 0;
+    for (int round = 0; round < max_rounds && waiting_rebuilds(); round++) delivered += run_rebuilds();
+    return delivered;
+}
+
 void deliver_rebuilds(void *)
 {
     {
         std::lock_guard<std::mutex> hold(rebuilds().lock);
         rebuilds().scheduled = false;
+        rebuilds().idle_running = true;
     }
-    run_rebuilds();
+    run_rebuilds_until_quiet(kMaxRebuildRounds);
+    {
+        std::lock_guard<std::mutex> hold(rebuilds().lock);
+        rebuilds().idle_running = false;
+    }
+    if (const int left = waiting_rebuilds())
+        NqError("nqprim: %d objects still ask for rebuilds after %d rounds; they wait for the next change", left,
+                kMaxRebuildRounds);
 }
 
 // ---- the record: the matrix, then the kept attributes that are values (objects and arrays
@@ -727,6 +753,10 @@ void *announce_changes(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
 } // namespace
 
 int NqHostRunReconstructs(void) { return run_rebuilds(); }
+
+int NqHostReconstructsWaiting(void) { return waiting_rebuilds(); }
+
+int NqHostRunReconstructsUntilQuiet(int max_rounds) { return run_rebuilds_until_quiet(max_rounds); }
 
 int NqPrimTransformPoint(NqVECTOR *point, NqPRIMTRANSFORM *record, const NqMATRIX toabs, const NqMATRIX toobj)
 {

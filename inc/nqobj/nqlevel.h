@@ -213,7 +213,9 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
 
 /* Deferred rebuilds: an object asks with NqTTM_RECONSTRUCT (p3 1) and is queued once however
    often it asks; when the application is idle the host sends each queued object NqTTM_EXECUTE
-   (p1 to p3 NULL), in the order they asked. An object deleted while it waits is dropped. */
+   (p1 to p3 NULL), in the order they asked. An object deleted while it waits is dropped. The
+   idle delivery runs rounds until no object asks again, at most a bounded number of them:
+   objects that keep asking are then reported and wait for the next ask from outside. */
 #define NqTTM_RECONSTRUCT 70071
 #define NqTTM_EXECUTE 70076
 

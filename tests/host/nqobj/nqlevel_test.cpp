@@ -500,3 +500,36 @@ TEST_F(LevelTest, InsertAndAddTailKeepTheChildsMatrix)
     EXPECT_EQ(NqHostLevelChildCount(level), before);
     EXPECT_TRUE(errors().empty()) << errors()[0];
 }
+
+// Rebuilds that ask for more rebuilds run until none asks again, within a bound of rounds.
+TEST_F(LevelTest, RebuildsRunUntilQuietWithinABoundOfRounds)
+{
+    struct Case {
+        const char *what;
+        int ask_again;
+        bool idle_loop;
+        int executed, waiting;
+        bool reported;
+    } cases[] = {
+        {"settles at the call", 3, false, 4, 0, false},
+        {"does not settle at the call", 50, false, 10, 1, false},
+        {"settles in the idle loop", 20, true, 21, 0, false},
+        {"does not settle in the idle loop", 1000, true, 32, 1, true},
+    };
+    for (const Case &c : cases) {
+        clearErrors();
+        NqOBJ *a = make(CLID_REBUILDER);
+        rb(a)->ask_again = c.ask_again;
+        reconstruct(a);
+        if (c.idle_loop) {
+            while (NqAppDoIdle(app)) {}
+        } else {
+            EXPECT_EQ(NqHostRunReconstructsUntilQuiet(10), c.executed) << c.what;
+        }
+        EXPECT_EQ(rb(a)->executed, c.executed) << c.what;
+        EXPECT_EQ(NqHostReconstructsWaiting(), c.waiting) << c.what;
+        EXPECT_EQ(!errors().empty(), c.reported) << c.what;
+        rb(a)->ask_again = 0;
+        NqHostRunReconstructs(); // the next test starts with an empty queue
+    }
+}
