@@ -66,6 +66,8 @@ NQ_EXTERN_C_BEGIN
 /* Set to 1, the object (with its children) is left out of the saved scene. */
 #define NqPRIMA_NotSaved (NqTT_IMASK | 140640)
 #define NqPRIMA_PointSpace 140518 /* in handle enumerations: NqSPACE_... of the points handed out */
+/* GET: nonzero when the object's points close in U (a closed curve). */
+#define NqPRIMA_ClosedU 140510
 /* The point array of an object that keeps points (its address; PointCount the number). */
 #ifndef NqPRIMA_Points
 #define NqPRIMA_Points 140526
