@@ -898,6 +898,7 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqPRIMM_DELETABLESELECTCOUNT: return NULL;
     case NqTTM_RECONSTRUCT: return queue_rebuild(obj);
     case NqTTM_EXECUTE: return (void *)1; // nothing of its own to rebuild
+    case NqTTM_RECONSTRUCTOPTIMIZED: return (void *)1;
     case NqPRIMM_RENDER:
     case NqPRIMM_RENDERSURFACES:
     case NqTTM_PREPANIMTAG:
