@@ -47,6 +47,7 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterPolyhedronClass,
         NqRegisterPolymidClass,
         NqRegisterNurbsMeshClass,
+        NqRegisterSubdivisionClass,
     };
     // clang-format on
     for (auto *registration : registrations)

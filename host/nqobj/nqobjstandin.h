@@ -11,6 +11,7 @@
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqnurbs.h"
 #include "nqobj/nqrotator.h"
+#include "nqobj/nqsubdiv.h"
 #include "oops/nqoops.h"
 
 NQ_EXTERN_C_BEGIN
@@ -89,8 +90,16 @@ int NqHostAttrArrayOf(NqOBJ *obj, NqINT tag, NqINT *count_tag);
    selection (so the layer can journal it), 0 when none is known. */
 NqINT NqHostMethodChanges(NqOBJ *obj, int method);
 
-/* Sends the queued rebuilds (NqTTM_EXECUTE) now, as the idle loop does; the number sent. */
+/* Sends the queued rebuilds (NqTTM_EXECUTE) now, as the idle loop does; the number sent. An
+   object that asks again during its rebuild waits for the next call. */
 int NqHostRunReconstructs(void);
+
+/* Runs rounds of NqHostRunReconstructs until no object waits, at most `max_rounds` of them (what
+   still waits then stays queued); the number of rebuilds sent. */
+int NqHostRunReconstructsUntilQuiet(int max_rounds);
+
+/* The number of objects waiting for their rebuild. */
+int NqHostReconstructsWaiting(void);
 
 /* Children of a level (NULL-safe). */
 int NqHostLevelChildCount(NqOBJ *level);

@@ -3,9 +3,11 @@
 // dependents with NqMM_CHANGED. It keeps its object space (a matrix into its parent's
 // space) and its parent, and maps points between object and absolute space.
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "nqobjprivate.h"
@@ -58,6 +60,7 @@ const NqTAGNAME prim_attrs[] = {
     attr_descr("PointCount", NqPRIMA_PointCount, NqTID_INTEGER),
     attr_descr("TotalTranslate", NqPRIMA_TotalTranslate, NqTID_VECTOR),
     attr_descr("WireQuality", NqPRIMA_WireQuality, NqTID_INTEGER),
+    attr_descr("HitInvisible", NqPRIMA_HitInvisible, NqTID_BOOLEAN),
     attr_descr("HiddenVisibility", NqPRIMA_HiddenVisibility, NqTID_FLOAT),
     attr_descr("WireQuality2", NqPRIMA_WireQuality2, NqTID_INTEGER),
     attr_descr("ShadedQuality", NqPRIMA_ShadedQuality, NqTID_INTEGER),
@@ -251,6 +254,20 @@ bool zero_value(NqOBJ *obj, NqINT tag, void *dest)
     return true;
 }
 
+// Object space to absolute space: the parent's absolute matrix (asked of the parent, whose
+// class may have its own) times the own matrix.
+void abs_matrix(PrimData *pd, NqMATRIX out)
+{
+    if (pd->parent) {
+        NqMATRIX up;
+        NqMxIdentity(up);
+        NqSendMsgA3(pd->parent, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, up);
+        NqMxConcat(out, up, pd->matrix);
+    } else {
+        NqMxCopy(out, pd->matrix);
+    }
+}
+
 // The space attributes, kept in the instance data; false for any other tag. A SET answers
 // true even when the value is refused (a NULL record), so that it is not stored elsewhere;
 // *changed tells whether the value differs from what was kept.
@@ -265,11 +282,13 @@ bool space_set(PrimData *pd, NqINT tag, void *value, bool *changed)
         if (value) NqMxCopy(pd->matrix, *(const NqMATRIX *)value);
         break;
     case NqPRIMA_Position:
+        // An absolute position: the translation takes it into the parent's space first.
         if (value) {
-            const NqVECTOR *p = (const NqVECTOR *)value;
-            pd->matrix[0][3] = p->r;
-            pd->matrix[1][3] = p->s;
-            pd->matrix[2][3] = p->t;
+            NqVECTOR p = *(const NqVECTOR *)value;
+            if (pd->parent) NqSendMsgA3(pd->parent, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &p);
+            pd->matrix[0][3] = p.r;
+            pd->matrix[1][3] = p.s;
+            pd->matrix[2][3] = p.t;
         }
         break;
     default: return false;
@@ -288,7 +307,11 @@ bool space_get(PrimData *pd, NqINT tag, void *dest)
         if (dest) *(NqFLOAT(**)[4])dest = pd->matrix;
         return true;
     case NqPRIMA_Position:
-        if (dest) *(NqVECTOR *)dest = NqVECTOR{pd->matrix[0][3], pd->matrix[1][3], pd->matrix[2][3]};
+        if (dest) {
+            NqMATRIX abs;
+            abs_matrix(pd, abs);
+            *(NqVECTOR *)dest = NqVECTOR{abs[0][3], abs[1][3], abs[2][3]};
+        }
         return true;
     default: return false;
     }
@@ -348,20 +371,6 @@ void *prim_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     }
     void *up = NqATTREND(cl, obj);
     return up ? up : result;
-}
-
-// Object space to absolute space: the parent's absolute matrix (asked of the parent, whose
-// class may have its own) times the own matrix.
-void abs_matrix(PrimData *pd, NqMATRIX out)
-{
-    if (pd->parent) {
-        NqMATRIX up;
-        NqMxIdentity(up);
-        NqSendMsgA3(pd->parent, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, up);
-        NqMxConcat(out, up, pd->matrix);
-    } else {
-        NqMxCopy(out, pd->matrix);
-    }
 }
 
 void *convert(PrimData *pd, int method, NqVECTOR *v)
@@ -506,11 +515,20 @@ void *normalize_space(NqCLASS *cl, NqOBJ *obj, const NqCOORDSYS *cs)
 // they asked; the idle loop (or NqHostRunReconstructs) sends each NqTTM_EXECUTE. An object
 // that asks again while its rebuild runs waits for the next delivery. A deleted object leaves
 // the queue (also the batch being delivered).
+// Each list has a set beside it, so that asking again and deleting an object that does not
+// wait cost no walk of the list.
 struct RebuildQueue {
     std::mutex lock;
-    std::vector<NqOBJ *> waiting, delivering;
-    bool scheduled = false; // a delivery waits in the idle queue
+    std::vector<NqOBJ *> waiting;
+    std::deque<NqOBJ *> delivering;
+    std::unordered_set<NqOBJ *> waiting_set, delivering_set;
+    bool scheduled = false;    // a delivery waits in the idle queue
+    bool idle_running = false; // the idle delivery runs: it takes new asks in its next round
 };
+
+// The rounds one idle delivery runs at most: objects that keep asking each other for rebuilds
+// are left waiting after that (until the next ask from outside a delivery), not run forever.
+constexpr int kMaxRebuildRounds = 32;
 
 RebuildQueue &rebuilds()
 {
@@ -526,8 +544,8 @@ void *queue_rebuild(NqOBJ *obj)
     bool schedule = false;
     {
         std::lock_guard<std::mutex> hold(q.lock);
-        if (std::find(q.waiting.begin(), q.waiting.end(), obj) == q.waiting.end()) q.waiting.push_back(obj);
-        schedule = !q.scheduled && prim_reg.app;
+        if (q.waiting_set.insert(obj).second) q.waiting.push_back(obj);
+        schedule = !q.scheduled && !q.idle_running && prim_reg.app;
         if (schedule) q.scheduled = true;
     }
     if (schedule) NqAppDoWhenIdle(prim_reg.app, deliver_rebuilds, NULL);
@@ -538,8 +556,10 @@ void forget_rebuild(NqOBJ *obj)
 {
     RebuildQueue &q = rebuilds();
     std::lock_guard<std::mutex> hold(q.lock);
-    q.waiting.erase(std::remove(q.waiting.begin(), q.waiting.end(), obj), q.waiting.end());
-    q.delivering.erase(std::remove(q.delivering.begin(), q.delivering.end(), obj), q.delivering.end());
+    if (q.waiting_set.erase(obj))
+        q.waiting.erase(std::remove(q.waiting.begin(), q.waiting.end(), obj), q.waiting.end());
+    if (q.delivering_set.erase(obj))
+        q.delivering.erase(std::remove(q.delivering.begin(), q.delivering.end(), obj), q.delivering.end());
 }
 
 int run_rebuilds()
@@ -547,8 +567,10 @@ int run_rebuilds()
     RebuildQueue &q = rebuilds();
     {
         std::lock_guard<std::mutex> hold(q.lock);
-        q.delivering.insert(q.delivering.end(), q.waiting.begin(), q.waiting.end());
+        for (NqOBJ *obj : q.waiting)
+            if (q.delivering_set.insert(obj).second) q.delivering.push_back(obj);
         q.waiting.clear();
+        q.waiting_set.clear();
     }
     int delivered = 0;
     for (;;) {
@@ -557,11 +579,25 @@ int run_rebuilds()
             std::lock_guard<std::mutex> hold(q.lock);
             if (q.delivering.empty()) break;
             obj = q.delivering.front();
-            q.delivering.erase(q.delivering.begin());
+            q.delivering.pop_front();
+            q.delivering_set.erase(obj);
         }
         NqSendMsgA3(obj, NqTTM_EXECUTE, NULL, NULL, NULL);
         delivered++;
     }
+    return delivered;
+}
+
+int waiting_rebuilds()
+{
+    std::lock_guard<std::mutex> hold(rebuilds().lock);
+    return (int)(rebuilds().waiting.size() + rebuilds().delivering.size());
+}
+
+int run_rebuilds_until_quiet(int max_rounds)
+{
+    int delivered = 0;
+    for (int round = 0; round < max_rounds && waiting_rebuilds(); round++) delivered += run_rebuilds();
     return delivered;
 }
 
@@ -570,8 +606,16 @@ void deliver_rebuilds(void *)
     {
         std::lock_guard<std::mutex> hold(rebuilds().lock);
         rebuilds().scheduled = false;
+        rebuilds().idle_running = true;
     }
-    run_rebuilds();
+    run_rebuilds_until_quiet(kMaxRebuildRounds);
+    {
+        std::lock_guard<std::mutex> hold(rebuilds().lock);
+        rebuilds().idle_running = false;
+    }
+    if (const int left = waiting_rebuilds())
+        NqError("nqprim: %d objects still ask for rebuilds after %d rounds; they wait for the next change", left,
+                kMaxRebuildRounds);
 }
 
 // ---- the record: the matrix, then the kept attributes that are values (objects and arrays
@@ -684,22 +728,62 @@ void *prim_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     return (void *)1;
 }
 
-// Clears bits of the kept NqPRIMA_Flags; 1.
-void *clear_flags(NqCLASS *cl, NqOBJ *obj, NqINT bits)
+NqINT kept_flags(NqCLASS *cl, NqOBJ *obj)
 {
-    AttrStore *st = pdata(cl, obj)->store;
     NqINT flags = 0;
-    fetch_value(st, NqPRIMA_Flags, &flags);
-    if (flags & bits) store_value(st, NqPRIMA_Flags, NqATTRKIND_WORD, NqIntToWord(flags & ~bits));
+    fetch_value(pdata(cl, obj)->store, NqPRIMA_Flags, &flags);
+    return flags;
+}
+
+// Sets or clears bits of the kept NqPRIMA_Flags; 1.
+void *change_flags(NqCLASS *cl, NqOBJ *obj, NqINT bits, bool set)
+{
+    const NqINT flags = kept_flags(cl, obj);
+    const NqINT changed = set ? flags | bits : flags & ~bits;
+    if (changed != flags) store_value(pdata(cl, obj)->store, NqPRIMA_Flags, NqATTRKIND_WORD, NqIntToWord(changed));
     return (void *)1;
 }
 
+// Objects whose announcement runs on this thread, innermost first. A dependent or an
+// ancestor may delete the object while its change is announced: its record then says so, and
+// the announcement goes no further.
+struct Announcing {
+    NqOBJ *obj;
+    bool gone = false;
+    Announcing *outer;
+
+    explicit Announcing(NqOBJ *o);
+    ~Announcing();
+    Announcing(const Announcing &) = delete;
+    Announcing &operator=(const Announcing &) = delete;
+};
+
+thread_local Announcing *announcing = nullptr;
+
+Announcing::Announcing(NqOBJ *o) : obj(o), outer(announcing) { announcing = this; }
+Announcing::~Announcing() { announcing = outer; }
+
+void mark_deleted(NqOBJ *obj)
+{
+    for (Announcing *a = announcing; a; a = a->outer)
+        if (a->obj == obj) a->gone = true;
+}
+
+bool deleted_while_announced(NqOBJ *obj)
+{
+    for (Announcing *a = announcing; a; a = a->outer)
+        if (a->obj == obj && a->gone) return true;
+    return false;
+}
+
 // A change list that announces a transformation announces NqPRIMM_TRANSFORM with it.
-// The level holding the object hears of the change after the dependents; the object is not
-// touched after that, as the level's answer may delete it.
+// The dependents hear of the change first, then at once every level above the object
+// (NqPRIMM_CHILDCHANGED with the object in p3, passed on upwards). The level asked is the one
+// that holds the object after the dependents answered; an object they deleted is not announced
+// further (its level announced losing it).
 void *announce_changes(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *parent = pdata(cl, obj)->parent;
+    Announcing self(obj);
     void *answer;
     if (!tags || !NqTagFind(NqRM_TRANSFORM, tags) || NqTagFind(NqPRIMM_TRANSFORM, tags)) {
         answer = NqDoSuperA3(cl, obj, method, p1, p2, tags);
@@ -707,13 +791,18 @@ void *announce_changes(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         NqTAG more[] = {{NqPRIMM_TRANSFORM, NULL}, {NqTAG_MORE, tags}, {NqTAG_END, NULL}};
         answer = NqDoSuperA3(cl, obj, method, p1, p2, more);
     }
-    if (parent) NqSendMsgA3(parent, NqPRIMM_CHILDCHANGED, NULL, tags, obj);
+    if (self.gone) return answer;
+    if (NqOBJ *parent = pdata(cl, obj)->parent) NqSendMsgA3(parent, NqPRIMM_CHILDCHANGED, NULL, tags, obj);
     return answer;
 }
 
 } // namespace
 
 int NqHostRunReconstructs(void) { return run_rebuilds(); }
+
+int NqHostReconstructsWaiting(void) { return waiting_rebuilds(); }
+
+int NqHostRunReconstructsUntilQuiet(int max_rounds) { return run_rebuilds_until_quiet(max_rounds); }
 
 int NqPrimTransformPoint(NqVECTOR *point, NqPRIMTRANSFORM *record, const NqMATRIX toabs, const NqMATRIX toobj)
 {
@@ -763,6 +852,7 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         return c;
     }
     case NqRM_DELETE:
+        mark_deleted(obj);
         forget_rebuild(obj);
         delete pdata(cl, obj)->store;
         pdata(cl, obj)->store = nullptr;
@@ -793,17 +883,25 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqPRIMM_NORMALIZESPACE: return normalize_space(cl, obj, (const NqCOORDSYS *)p3);
     case NqRM_TRANSFORM:
     case NqPRIMM_TRANSFORM: return transform(cl, obj, (NqPRIMTRANSFORM *)p3);
-    case NqPRIMM_CLEARFLAG: return clear_flags(cl, obj, (NqINT)NqWordToInt(p3));
+    case NqPRIMM_CLEARFLAG: return change_flags(cl, obj, (NqINT)NqWordToInt(p3), false);
+    case NqPRIMM_SETFLAG: return change_flags(cl, obj, (NqINT)NqWordToInt(p3), true);
     case NqPRIMM_FLAGISSET: {
-        NqINT flags = 0;
-        fetch_value(pdata(cl, obj)->store, NqPRIMA_Flags, &flags);
-        return NqIntToWord((flags & (NqINT)NqWordToInt(p3)) != 0);
+        const NqINT bits = (NqINT)NqWordToInt(p3);
+        return bits && (kept_flags(cl, obj) & bits) == bits ? (void *)1 : NULL;
     }
+    case NqPRIMM_ENUM: {
+        // An object without children is the whole walk.
+        NqPRIMENUMHOOK hook = (NqPRIMENUMHOOK)NqTagVal((NqTAG *)p3, NqRA_Hook, NULL);
+        return hook && hook(obj, NqTagVal((NqTAG *)p3, NqRA_HookData, NULL)) ? (void *)1 : NULL;
+    }
+    case NqPRIMM_INSERT: return NULL; // only a level takes children
     case NqPRIMM_UPDATEWIRE:
     case NqPRIMM_SIZECHANGED:
     case NqPRIMM_COGCHANGED: return (void *)1;
     case NqPRIMM_MATRIXCHANGED: return (void *)1;
     case NqPRIMM_CHILDCHANGED:
+        // A rule below may have deleted the changed object: the levels above do not hear of it.
+        if (p3 && deleted_while_announced((NqOBJ *)p3)) return (void *)1;
         if (NqOBJ *parent = pdata(cl, obj)->parent) NqSendMsgA3(parent, method, p1, p2, p3);
         return (void *)1;
     case NqPRIMM_EDITING:
@@ -811,6 +909,7 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqPRIMM_DELETABLESELECTCOUNT: return NULL;
     case NqTTM_RECONSTRUCT: return queue_rebuild(obj);
     case NqTTM_EXECUTE: return (void *)1; // nothing of its own to rebuild
+    case NqTTM_RECONSTRUCTOPTIMIZED: return (void *)1;
     case NqPRIMM_RENDER:
     case NqPRIMM_RENDERSURFACES:
     case NqTTM_PREPANIMTAG:
@@ -824,6 +923,8 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
                 std::lock_guard<std::mutex> hold(rebuilds().lock);
                 rebuilds().waiting.clear();
                 rebuilds().delivering.clear();
+                rebuilds().waiting_set.clear();
+                rebuilds().delivering_set.clear();
                 rebuilds().scheduled = false;
             }
             NqClassRegFree(&prim_reg);

@@ -9,6 +9,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqextrude.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqfiber.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqfractaltree.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqgeomfuncs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqgroup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqinputplane.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqinstance.cpp
@@ -27,6 +28,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqrotator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqrotconstructor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtrimnurbs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqsubdiv.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtriset.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtube.cpp
 )

@@ -48,11 +48,7 @@ NQ_EXTERN_C_BEGIN
 #define NqRECTA_Height 151505   /* NqFLOAT * */
 #define NqRECTA_Infinite 151506 /* boolean */
 
-/* Whether bits of the primitive's NqPRIMA_Flags are set: p3 the bits; nonzero when any is. */
-#ifndef NqPRIMM_FLAGISSET
-#define NqPRIMM_FLAGISSET 140006
-#endif
-#define NqPRIMF_SELECTED (1 << 0)
+/* A rectangle that may be infinite has this bit of NqPRIMA_Flags (FLAGISSET, nqlevel.h). */
 #define NqPRIMF_UNCOVERED1 (1 << 18)
 
 #ifndef NqPRIMM_TRANSFORM

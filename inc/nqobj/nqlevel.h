@@ -58,12 +58,49 @@ NQ_EXTERN_C_BEGIN
 /* The object's space. Every primitive keeps a matrix that maps its object space into its
    parent's space (the identity when it has no parent: absolute space) and its parent (the level
    that holds it; the level sets it). */
-#define NqPRIMA_Parent 140501   /* object: the level that holds it, NULL at the top */
-#define NqPRIMA_Matrix 140502   /* set: NqMATRIX to copy; get: writes a pointer to the kept matrix */
-#define NqPRIMA_Position 140513 /* NqVECTOR *: the origin of the object's space in its parent's space */
+#define NqPRIMA_Parent 140501 /* object: the level that holds it, NULL at the top */
+#define NqPRIMA_Matrix 140502 /* set: NqMATRIX to copy; get: writes a pointer to the kept matrix */
+/* NqVECTOR *: the origin of the object's space in absolute space. GET answers where the origin
+   lies; SET moves the object (its matrix's translation) so that its origin lies there. */
+#define NqPRIMA_Position 140513
 /* Set to 1, the object (with its children) is left out of the saved scene. */
 #define NqPRIMA_NotSaved (NqTT_IMASK | 140640)
 #define NqPRIMA_PointSpace 140518 /* in handle enumerations: NqSPACE_... of the points handed out */
+/* GET: nonzero when the object's points close in U (a closed curve). */
+#define NqPRIMA_ClosedU 140510
+/* The point array of an object that keeps points (its address; PointCount the number). */
+#ifndef NqPRIMA_Points
+#define NqPRIMA_Points 140526
+#endif
+/* Set to 1, the object (a level with its children) is not hit by the rays of the ray engine. */
+#define NqPRIMA_HitInvisible 141241
+
+/* The bits of NqPRIMA_Flags. SETFLAG (p3 the bits) sets bits; FLAGISSET (p3 the bits) answers
+   nonzero when every one of them is set (CLEARFLAG, below, clears bits). */
+#ifndef NqPRIMM_SETFLAG
+#define NqPRIMM_SETFLAG 140004
+#endif
+#define NqPRIMM_FLAGISSET 140006
+#define NqPRIMF_SELECTED 1
+#define NqPRIMF_NONSELECTABLE (1 << 11) /* the object cannot be picked in a view */
+
+/* Puts p3 (an object) into the receiving level as its last child, as NqLEVM_ADDTAIL does; a
+   primitive without children and a NULL p3 are ignored (NULL). */
+#define NqPRIMM_INSERT 140148
+
+/* Walks the object and its descendants, depth first in child order, calling the hook of p3's
+   NqRA_Hook with each and NqRA_HookData until it answers 0; answers 1, or 0 when a hook
+   stopped the walk. A hook may remove or delete the object it is given or its next sibling. */
+#ifndef NqPRIMM_ENUM
+#define NqPRIMM_ENUM 140083
+#endif
+typedef int (*NqPRIMENUMHOOK)(NqOBJ *obj, void *data);
+
+/* Moves point p1 of an object that keeps points to the absolute position p3 (NqVECTOR *);
+   1, or 0 for an index the object does not have. */
+#ifndef NqPRIMM_SETPOINT
+#define NqPRIMM_SETPOINT 140086
+#endif
 
 #define NqSPACE_ABSOLUTE 0
 #define NqSPACE_OBJECT 1
@@ -178,9 +215,16 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
 
 /* Deferred rebuilds: an object asks with NqTTM_RECONSTRUCT (p3 1) and is queued once however
    often it asks; when the application is idle the host sends each queued object NqTTM_EXECUTE
-   (p1 to p3 NULL), in the order they asked. An object deleted while it waits is dropped. */
+   (p1 to p3 NULL), in the order they asked. An object deleted while it waits is dropped. The
+   idle delivery runs rounds until no object asks again, at most a bounded number of them:
+   objects that keep asking are then reported and wait for the next ask from outside. */
 #define NqTTM_RECONSTRUCT 70071
 #define NqTTM_EXECUTE 70076
+/* The lighter rebuild note, which this host sends no object: the primitive accepts it (1).
+   Objects that pass it on then send themselves NqPRIMM_INSERT with no child (ignored). */
+#ifndef NqTTM_RECONSTRUCTOPTIMIZED
+#define NqTTM_RECONSTRUCTOPTIMIZED 70075
+#endif
 
 /* level 143 */
 #define NqLEVA_Sub 143500     /* GET: first child */
@@ -197,6 +241,10 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
 #define NqBOOL_BRT 2
 #define NqBOOL_MAP 3
 
+/* Adding a child keeps its matrix: it keeps its place relative to its new parent (callers that
+   want its absolute place kept pre-concatenate the level's absolute-to-object matrix first).
+   The level announces a child added or removed at once (NqMM_CHANGED {NqLEVA_SubCount}); a
+   change of any object reaches every ancestor at once as NqPRIMM_CHILDCHANGED (below). */
 #define NqLEVM_ADDTAIL 143000        /* p3 child */
 #define NqLEVM_ADDHEAD 143001        /* p3 child */
 #define NqLEVM_REMOVE 143002         /* p1 0 unlink and unreference, 1 delete; p3 child */

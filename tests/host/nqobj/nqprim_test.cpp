@@ -327,3 +327,169 @@ TEST_F(PrimSpace, ChildChangesArePassedUpToTheParent)
     EXPECT_TRUE(errors().empty()) << errors()[0];
     NqObjectDelete(top);
 }
+
+// The position is the absolute origin of the object's space, read and written, whatever level
+// holds it.
+TEST_F(PrimSpace, PositionIsTheAbsoluteOrigin)
+{
+    // The child's origin (0, 0, 1) in the level is (10, 0, 2) absolute.
+    // The axes stay as they were: only the origin moves.
+    struct Case {
+        NqOBJ *obj;
+        NqVECTOR read, write, unit_x;
+    } cases[] = {
+        {child, {10, 0, 2}, {3, 4, 5}, {3, 6, 5}},
+        {level, {10, 0, 0}, {-1, 2, 0}, {-1, 4, 0}},
+    };
+    for (const Case &c : cases) {
+        NqVECTOR pos = {};
+        NqGetAttrs(c.obj, NqPRIMA_Position, &pos, NqTAG_END);
+        EXPECT_TRUE(near(pos, c.read));
+        NqSetAttrs(c.obj, NqPRIMA_Position, &c.write, NqTAG_END);
+        NqGetAttrs(c.obj, NqPRIMA_Position, &pos, NqTAG_END);
+        EXPECT_TRUE(near(pos, c.write));
+        EXPECT_TRUE(near(abs_of(c.obj, {0, 0, 0}), c.write));
+        EXPECT_TRUE(near(abs_of(c.obj, {1, 0, 0}), c.unit_x));
+    }
+}
+
+// Pre-concatenation puts the matrix given in front of the object's own (object to parent).
+TEST_F(PrimSpace, PreconcatenatedMatrixActsAfterTheOwnMatrix)
+{
+    NqMATRIX own, m, expect;
+    NqMxIdentity(own);
+    own[0][1] = -1, own[1][0] = 1, own[0][3] = 1; // a quarter turn, then one along x
+    NqSetAttrs(child, NqPRIMA_Matrix, own, NqTAG_END);
+    NqMxScale(m, 1, 1, 3);
+    m[0][3] = 5;
+    NqMxConcat(expect, m, own);
+    ASSERT_TRUE(NqSendMsgA3(child, NqPRIMM_PRECONCATMATRIX, NULL, NULL, m));
+    NqFLOAT(*kept)[4] = nullptr;
+    NqGetAttrs(child, NqPRIMA_Matrix, &kept, NqTAG_END);
+    NqMATRIX got;
+    NqMxCopy(got, kept);
+    EXPECT_TRUE(NqMxAlmostEqual(got, expect));
+    EXPECT_EQ(NqSendMsgA3(child, NqPRIMM_PRECONCATMATRIX, NULL, NULL, NULL), nullptr);
+}
+
+TEST_F(PrimSpace, FlagsAreSetClearedAndAskedByBits)
+{
+    struct Step {
+        int method;
+        NqINT bits;
+        NqINT flags; // NqPRIMA_Flags afterwards
+        bool answer; // of the method
+    } steps[] = {
+        {NqPRIMM_FLAGISSET, NqPRIMF_SELECTED, 0, false},
+        {NqPRIMM_SETFLAG, NqPRIMF_NONSELECTABLE, NqPRIMF_NONSELECTABLE, true},
+        {NqPRIMM_SETFLAG, NqPRIMF_SELECTED | 4, NqPRIMF_NONSELECTABLE | NqPRIMF_SELECTED | 4, true},
+        {NqPRIMM_FLAGISSET, NqPRIMF_SELECTED, NqPRIMF_NONSELECTABLE | NqPRIMF_SELECTED | 4, true},
+        {NqPRIMM_FLAGISSET, NqPRIMF_SELECTED | 8, NqPRIMF_NONSELECTABLE | NqPRIMF_SELECTED | 4, false}, // all bits
+        {NqPRIMM_CLEARFLAG, NqPRIMF_SELECTED, NqPRIMF_NONSELECTABLE | 4, true},
+        {NqPRIMM_FLAGISSET, NqPRIMF_SELECTED, NqPRIMF_NONSELECTABLE | 4, false},
+        {NqPRIMM_FLAGISSET, 0, NqPRIMF_NONSELECTABLE | 4, false}, // no bits asked
+    };
+    for (const Step &s : steps) {
+        EXPECT_EQ(NqSendMsgA3(child, s.method, NULL, NULL, NqIntToWord(s.bits)) != nullptr, s.answer)
+            << s.method << " " << s.bits;
+        NqINT flags = -1;
+        NqGetAttrs(child, NqPRIMA_Flags, &flags, NqTAG_END);
+        EXPECT_EQ(flags, s.flags) << s.method << " " << s.bits;
+    }
+    // The ray switch is an attribute of every primitive's class, set by name as well.
+    NqTAGNAME descr = {};
+    EXPECT_TRUE(NqSendMsgA3(child, NqRM_FINDTAGDESCRBYNAME, (void *)"HitInvisible", NULL, &descr));
+    EXPECT_EQ(descr.tag, NqPRIMA_HitInvisible);
+}
+
+namespace {
+
+// Who deletes what while a child's change is announced.
+struct Deletion {
+    NqOBJ *by_dependent_level = nullptr; // the dependent removes `victim` from this level, deleting it
+    NqOBJ *by_rule_level = nullptr;      // the middle level's rule does so
+    NqOBJ *victim = nullptr;
+    std::vector<NqOBJ *> heard; // what the top level heard of, in order
+};
+
+Deletion &deletion()
+{
+    static Deletion d;
+    return d;
+}
+
+void remove_victim(NqOBJ *&level)
+{
+    NqOBJ *from = level;
+    level = nullptr; // once
+    NqSendMsgA3(from, NqLEVM_REMOVE, NqIntToWord(1), NULL, deletion().victim);
+}
+
+} // namespace
+
+// Every level above hears of a change at once; an object deleted on the way is not announced
+// further, and nothing reads it after it is gone.
+TEST_F(PrimSpace, ChildChangesSurviveTheChangedObjectBeingDeleted)
+{
+    constexpr NqCLID CLID_TOP = 990104u, CLID_MIDDLE = 990105u, CLID_DELETER = 990106u;
+    ASSERT_NE(NqClassCreate(
+                  NqCLID_LEVEL, CLID_TOP,
+                  [](NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3) -> void * {
+                      // As a building's rule does: the changed object is looked at.
+                      if (method == NqPRIMM_CHILDCHANGED && NqObjectIsOfKind(p3, NqCLID_PRIMITIVE))
+                          deletion().heard.push_back((NqOBJ *)p3);
+                      return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+                  },
+                  0, NqRCA_Name, "top", NqTAG_END),
+              nullptr);
+    ASSERT_NE(NqClassCreate(
+                  NqCLID_LEVEL, CLID_MIDDLE,
+                  [](NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3) -> void * {
+                      if (method == NqPRIMM_CHILDCHANGED && deletion().by_rule_level)
+                          remove_victim(deletion().by_rule_level);
+                      return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+                  },
+                  0, NqRCA_Name, "middle", NqTAG_END),
+              nullptr);
+    ASSERT_NE(NqClassCreate(
+                  NqCLID_ROOT, CLID_DELETER,
+                  [](NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3) -> void * {
+                      if (method == NqRM_UPDATE && deletion().by_dependent_level)
+                          remove_victim(deletion().by_dependent_level);
+                      return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+                  },
+                  0, NqRCA_Name, "deleter", NqTAG_END),
+              nullptr);
+    enum Who { NOBODY, DEPENDENT_DELETES_CHILD, DEPENDENT_DELETES_MIDDLE, RULE_DELETES_CHILD };
+    struct Case {
+        Who who;
+        std::vector<int> heard; // 0 the child, 1 the middle level
+    } cases[] = {
+        {NOBODY, {0}},
+        {DEPENDENT_DELETES_CHILD, {1}}, // only the middle level's loss of it
+        {DEPENDENT_DELETES_MIDDLE, {}}, // the top's own change is its dependents' news
+        {RULE_DELETES_CHILD, {1}},
+    };
+    for (const Case &c : cases) {
+        NqOBJ *top = (NqOBJ *)NqObjectCreate(CLID_TOP, NqTAG_END);
+        NqOBJ *middle = (NqOBJ *)NqObjectCreate(CLID_MIDDLE, NqTAG_END);
+        NqOBJ *leaf = (NqOBJ *)NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END);
+        NqSendMsgA3(top, NqLEVM_ADDTAIL, NULL, NULL, middle);
+        NqSendMsgA3(middle, NqLEVM_ADDTAIL, NULL, NULL, leaf);
+        NqOBJ *dependent = (NqOBJ *)NqObjectCreate(CLID_DELETER, NqTAG_END);
+        NqSendMsgA3(leaf, NqMM_ADDDEPENDENT, NqIntToWord(NqMF_SYNC | NqMF_NOGUI | NqMF_NOREF), NULL, dependent);
+        Deletion &d = deletion();
+        d = Deletion{};
+        if (c.who == DEPENDENT_DELETES_CHILD) d.by_dependent_level = middle, d.victim = leaf;
+        if (c.who == DEPENDENT_DELETES_MIDDLE) d.by_dependent_level = top, d.victim = middle;
+        if (c.who == RULE_DELETES_CHILD) d.by_rule_level = middle, d.victim = leaf;
+        const NqVECTOR at = {1, 2, 3};
+        NqSetAttrs(leaf, NqPRIMA_TotalTranslate, &at, NqTAG_END);
+        std::vector<NqOBJ *> expect;
+        for (int who : c.heard) expect.push_back(who ? middle : leaf);
+        EXPECT_EQ(d.heard, expect) << c.who;
+        if (c.who == NOBODY) NqSendMsgA3(leaf, NqMM_REMOVEDEPENDENT, NULL, NULL, dependent);
+        NqObjectDelete(dependent);
+        NqObjectDelete(top);
+    }
+}
