@@ -2,6 +2,10 @@
 // reference on each child it keeps and drops it when the child leaves; changes of
 // the children are announced to the dependents at once.
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <list>
+#include <unordered_map>
 #include <vector>
 
 #include "nqobjprivate.h"
@@ -14,8 +18,98 @@ using namespace nqobj;
 
 namespace {
 
+// The children in their order. A child is found by its object in O(1), so that removing one
+// does not walk the list, and the child of an ordinal is reached from the last one asked (the
+// callers walk the ordinals in turn). Walks over the children that call out (NqPRIMM_ENUM)
+// register here: a child leaving the list moves them on, the level's deletion ends them.
+class Children {
+  public:
+    using Iter = std::list<NqOBJ *>::iterator;
+
+    struct Walk {
+        Iter next;
+        bool owner_gone = false;
+    };
+
+    ~Children()
+    {
+        for (Walk *w : walks_) w->owner_gone = true;
+    }
+
+    size_t size() const { return order_.size(); }
+    bool empty() const { return order_.empty(); }
+    bool holds(NqOBJ *child) const { return where_.count(child) != 0; }
+    NqOBJ *front() const { return order_.empty() ? NULL : order_.front(); }
+    std::vector<NqOBJ *> snapshot() const { return std::vector<NqOBJ *>(order_.begin(), order_.end()); }
+
+    void add(NqOBJ *child, bool at_head)
+    {
+        if (at_head) {
+            order_.push_front(child);
+            where_[child] = order_.begin();
+            if (cursor_valid_) cursor_index_++;
+        } else {
+            order_.push_back(child);
+            where_[child] = std::prev(order_.end());
+        }
+    }
+
+    void remove(NqOBJ *child)
+    {
+        auto found = where_.find(child);
+        if (found == where_.end()) return;
+        const Iter it = found->second;
+        for (Walk *w : walks_)
+            if (w->next == it) ++w->next;
+        if (cursor_valid_) {
+            if (cursor_ == it) {
+                ++cursor_; // the next child takes the same ordinal
+                cursor_valid_ = cursor_ != order_.end();
+            } else if (std::next(it) == cursor_) {
+                cursor_index_--;
+            } else {
+                cursor_valid_ = false; // where it lay relative to the cursor is not known
+            }
+        }
+        where_.erase(found);
+        order_.erase(it);
+    }
+
+    // The child of ordinal i (from 0), or NULL.
+    NqOBJ *at(int i)
+    {
+        const int n = (int)order_.size();
+        if (i < 0 || i >= n) return NULL;
+        if (!cursor_valid_ || std::abs(i - cursor_index_) > std::min(i, n - 1 - i)) {
+            const bool from_head = i <= n - 1 - i;
+            cursor_ = from_head ? order_.begin() : std::prev(order_.end());
+            cursor_index_ = from_head ? 0 : n - 1;
+            cursor_valid_ = true;
+        }
+        for (; cursor_index_ < i; cursor_index_++) ++cursor_;
+        for (; cursor_index_ > i; cursor_index_--) --cursor_;
+        return *cursor_;
+    }
+
+    void begin_walk(Walk *w)
+    {
+        w->next = order_.begin();
+        walks_.push_back(w);
+    }
+    void end_walk(Walk *w) { walks_.erase(std::find(walks_.begin(), walks_.end(), w)); }
+    bool walk_done(const Walk *w) const { return w->next == order_.end(); }
+
+  private:
+    std::list<NqOBJ *> order_;
+    std::unordered_map<NqOBJ *, Iter> where_;
+    Iter cursor_;
+    int cursor_index_ = 0;
+    bool cursor_valid_ = false;
+    std::vector<Walk *> walks_;
+};
+
 struct LevelData {
-    std::vector<NqOBJ *> *children;
+    Children *children;
 };
 
 const NqTAGNAME level_attrs[] = {
@@ -49,13 +143,10 @@ void set_parent(NqOBJ *child, NqOBJ *parent)
 void *add_child(NqOBJ *obj, LevelData *ld, NqOBJ *child, bool at_head)
 {
     if (!child || child == obj) return NULL;
-    if (std::find(ld->children->begin(), ld->children->end(), child) != ld->children->end()) return NULL;
+    if (ld->children->holds(child)) return NULL;
     NqSendMsgA(child, NqRM_REF, NULL);
     set_parent(child, obj);
-    if (at_head)
-        ld->children->insert(ld->children->begin(), child);
-    else
-        ld->children->push_back(child);
+    ld->children->add(child, at_head);
     announce_children(obj, (int)ld->children->size());
     return child;
 }
@@ -63,9 +154,8 @@ void *add_child(NqOBJ *obj, LevelData *ld, NqOBJ *child, bool at_head)
 // p1 0: unlink and unreference; p1 1: delete.
 void *remove_child(NqOBJ *obj, LevelData *ld, NqOBJ *child, int destroy)
 {
-    auto it = std::find(ld->children->begin(), ld->children->end(), child);
-    if (it == ld->children->end()) return NULL;
-    ld->children->erase(it);
+    if (!child || !ld->children->holds(child)) return NULL;
+    ld->children->remove(child);
     set_parent(child, NULL);
     announce_children(obj, (int)ld->children->size());
     if (destroy) {
@@ -99,12 +189,16 @@ void *level_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 
 void release_children(LevelData *ld)
 {
-    std::vector<NqOBJ *> kids;
-    kids.swap(*ld->children);
+    // The walks of the children end; whoever asks the level meanwhile finds it empty.
+    const std::vector<NqOBJ *> kids = ld->children->snapshot();
+    delete ld->children;
+    ld->children = new Children;
     for (NqOBJ *c : kids) {
         set_parent(c, NULL); // a child that outlives the level (held elsewhere) is at the top
         NqSendMsgA(c, NqRM_UNREF, NULL);
     }
+    delete ld->children;
+    ld->children = nullptr;
 }
 
 // ---- the record: after the primitive's fields, the number of saved children and their
@@ -127,7 +221,7 @@ void *level_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (!file) NqFAIL(NULL, "nqlevel: NqRM_WRITE without a file object");
     if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
     std::vector<NqOBJ *> kids;
-    for (NqOBJ *c : *ldata(cl, obj)->children)
+    for (NqOBJ *c : ldata(cl, obj)->children->snapshot())
         if (saved(c)) kids.push_back(c);
     if (!NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord((intptr_t)kids.size()))) return NULL;
     for (NqOBJ *c : kids)
@@ -165,9 +259,9 @@ void *copy_level(NqCLASS *cl, NqOBJ *obj, bool with_children, void *mem)
     NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_COPY, mem, NULL, NULL);
     if (!c) return NULL;
     LevelData *cd = ldata(cl, c);
-    cd->children = new std::vector<NqOBJ *>;
+    cd->children = new Children;
     if (!with_children) return c;
-    const std::vector<NqOBJ *> kids = *ldata(cl, obj)->children;
+    const std::vector<NqOBJ *> kids = ldata(cl, obj)->children->snapshot();
     for (NqOBJ *k : kids) {
         NqOBJ *kc = (NqOBJ *)NqSendMsgA3(k, NqRM_COPY, mem, NULL, NULL);
         if (!kc) {
@@ -176,7 +270,7 @@ void *copy_level(NqCLASS *cl, NqOBJ *obj, bool with_children, void *mem)
         }
         NqSendMsgA(kc, NqRM_REF, NULL);
         set_parent(kc, c);
-        cd->children->push_back(kc);
+        cd->children->add(kc, false);
     }
     return c;
 }
@@ -205,11 +299,30 @@ void *transform(NqCLASS *cl, NqOBJ *obj, int method, NqPRIMTRANSFORM *rec)
     map[1][3] = o.s;
     map[2][3] = o.t;
     LevelData *ld = ldata(cl, obj);
-    const std::vector<NqOBJ *> kids = *ld->children; // a child's answer may change the list
+    const std::vector<NqOBJ *> kids = ld->children->snapshot(); // a child's answer may change the list
     for (NqOBJ *c : kids)
-        if (std::find(ld->children->begin(), ld->children->end(), c) != ld->children->end())
-            NqSendMsgA3(c, NqPRIMM_PRECONCATMATRIX, NULL, NULL, map);
+        if (ld->children->holds(c)) NqSendMsgA3(c, NqPRIMM_PRECONCATMATRIX, NULL, NULL, map);
     return up;
+}
+
+// The level itself, then each child's own walk, in child order. The hook may remove or delete
+// any child, or the level itself: the walk then goes on after it, or ends.
+void *enumerate(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    NqPRIMENUMHOOK hook = (NqPRIMENUMHOOK)NqTagVal(tags, NqRA_Hook, NULL);
+    void *data = NqTagVal(tags, NqRA_HookData, NULL);
+    if (!hook) return NULL;
+    Children *kids = ldata(cl, obj)->children;
+    Children::Walk walk;
+    kids->begin_walk(&walk);
+    int go_on = hook(obj, data);
+    while (go_on && !walk.owner_gone && !kids->walk_done(&walk)) {
+        NqOBJ *child = *walk.next;
+        ++walk.next;
+        go_on = NqSendMsgA3(child, NqPRIMM_ENUM, NULL, NULL, tags) != NULL;
+    }
+    if (!walk.owner_gone) kids->end_walk(&walk);
+    return go_on ? (void *)1 : NULL;
 }
 
 } // namespace
@@ -221,7 +334,7 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     switch (method) {
     case NqRM_CREATE: {
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) ldata(cl, o)->children = new std::vector<NqOBJ *>;
+        if (o) ldata(cl, o)->children = new Children;
         return o;
     }
     case NqRM_COPY:
@@ -229,8 +342,6 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqRM_DELETE: {
         LevelData *ld = ldata(cl, obj);
         release_children(ld);
-        delete ld->children;
-        ld->children = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     case NqRM_GET: return level_get(cl, obj, (NqTAG *)p3);
@@ -245,11 +356,9 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         return transform(cl, obj, method, (NqPRIMTRANSFORM *)p3);
     case NqPRIMM_COMPUTEVOLUME: return NqHostComputeVolume(obj, NqWordToInt(p1), (NqFLOAT *)p3) ? (void *)1 : NULL;
     case NqPRIMM_COMPUTEAREA: return NqHostComputeArea(obj, NqWordToInt(p1), (NqFLOAT *)p3) ? (void *)1 : NULL;
-    case NqLEVM_GETSUBBYORDNUM: {
-        LevelData *ld = ldata(cl, obj);
-        int i = NqWordToInt(p3);
-        return (i >= 0 && i < (int)ld->children->size()) ? (*ld->children)[i] : NULL;
-    }
+    case NqLEVM_GETSUBBYORDNUM: return ldata(cl, obj)->children->at(NqWordToInt(p3));
+    case NqPRIMM_INSERT: return add_child(obj, ldata(cl, obj), (NqOBJ *)p3, false);
+    case NqPRIMM_ENUM: return enumerate(cl, obj, (NqTAG *)p3);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&level_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

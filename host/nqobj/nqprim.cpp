@@ -58,6 +58,7 @@ const NqTAGNAME prim_attrs[] = {
     attr_descr("PointCount", NqPRIMA_PointCount, NqTID_INTEGER),
     attr_descr("TotalTranslate", NqPRIMA_TotalTranslate, NqTID_VECTOR),
     attr_descr("WireQuality", NqPRIMA_WireQuality, NqTID_INTEGER),
+    attr_descr("HitInvisible", NqPRIMA_HitInvisible, NqTID_BOOLEAN),
     attr_descr("HiddenVisibility", NqPRIMA_HiddenVisibility, NqTID_FLOAT),
     attr_descr("WireQuality2", NqPRIMA_WireQuality2, NqTID_INTEGER),
     attr_descr("ShadedQuality", NqPRIMA_ShadedQuality, NqTID_INTEGER),
@@ -251,6 +252,20 @@ bool zero_value(NqOBJ *obj, NqINT tag, void *dest)
     return true;
 }
 
+// Object space to absolute space: the parent's absolute matrix (asked of the parent, whose
+// class may have its own) times the own matrix.
+void abs_matrix(PrimData *pd, NqMATRIX out)
+{
+    if (pd->parent) {
+        NqMATRIX up;
+        NqMxIdentity(up);
+        NqSendMsgA3(pd->parent, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, up);
+        NqMxConcat(out, up, pd->matrix);
+    } else {
+        NqMxCopy(out, pd->matrix);
+    }
+}
+
 // The space attributes, kept in the instance data; false for any other tag. A SET answers
 // true even when the value is refused (a NULL record), so that it is not stored elsewhere;
 // *changed tells whether the value differs from what was kept.
@@ -265,11 +280,13 @@ bool space_set(PrimData *pd, NqINT tag, void *value, bool *changed)
         if (value) NqMxCopy(pd->matrix, *(const NqMATRIX *)value);
         break;
     case NqPRIMA_Position:
+        // An absolute position: the translation takes it into the parent's space first.
         if (value) {
-            const NqVECTOR *p = (const NqVECTOR *)value;
-            pd->matrix[0][3] = p->r;
-            pd->matrix[1][3] = p->s;
-            pd->matrix[2][3] = p->t;
+            NqVECTOR p = *(const NqVECTOR *)value;
+            if (pd->parent) NqSendMsgA3(pd->parent, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &p);
+            pd->matrix[0][3] = p.r;
+            pd->matrix[1][3] = p.s;
+            pd->matrix[2][3] = p.t;
         }
         break;
     default: return false;
@@ -288,7 +305,11 @@ bool space_get(PrimData *pd, NqINT tag, void *dest)
         if (dest) *(NqFLOAT(**)[4])dest = pd->matrix;
         return true;
     case NqPRIMA_Position:
-        if (dest) *(NqVECTOR *)dest = NqVECTOR{pd->matrix[0][3], pd->matrix[1][3], pd->matrix[2][3]};
+        if (dest) {
+            NqMATRIX abs;
+            abs_matrix(pd, abs);
+            *(NqVECTOR *)dest = NqVECTOR{abs[0][3], abs[1][3], abs[2][3]};
+        }
         return true;
     default: return false;
     }
@@ -348,20 +369,6 @@ void *prim_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     }
     void *up = NqATTREND(cl, obj);
     return up ? up : result;
-}
-
-// Object space to absolute space: the parent's absolute matrix (asked of the parent, whose
-// class may have its own) times the own matrix.
-void abs_matrix(PrimData *pd, NqMATRIX out)
-{
-    if (pd->parent) {
-        NqMATRIX up;
-        NqMxIdentity(up);
-        NqSendMsgA3(pd->parent, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, up);
-        NqMxConcat(out, up, pd->matrix);
-    } else {
-        NqMxCopy(out, pd->matrix);
-    }
 }
 
 void *convert(PrimData *pd, int method, NqVECTOR *v)
@@ -509,8 +516,13 @@ void *normalize_space(NqCLASS *cl, NqOBJ *obj, const NqCOORDSYS *cs)
 struct RebuildQueue {
     std::mutex lock;
     std::vector<NqOBJ *> waiting, delivering;
-    bool scheduled = false; // a delivery waits in the idle queue
+    bool scheduled = false;    // a delivery waits in the idle queue
+    bool idle_running = false; // the idle delivery runs: it takes new asks in its next round
 };
+
+// The rounds one idle delivery runs at most: objects that keep asking each other for rebuilds
+// are left waiting after that (until the next ask from outside a delivery), not run forever.
+constexpr int kMaxRebuildRounds = 32;
 
 RebuildQueue &rebuilds()
 {
@@ -527,7 +539,7 @@ void *queue_rebuild(NqOBJ *obj)
     {
         std::lock_guard<std::mutex> hold(q.lock);
         if (std::find(q.waiting.begin(), q.waiting.end(), obj) == q.waiting.end()) q.waiting.push_back(obj);
-        schedule = !q.scheduled && prim_reg.app;
+        schedule = !q.scheduled && !q.idle_running && prim_reg.app;
         if (schedule) q.scheduled = true;
     }
     if (schedule) NqAppDoWhenIdle(prim_reg.app, deliver_rebuilds, NULL);
@@ -565,13 +577,34 @@ int run_rebuilds()
     return delivered;
 }
 
+int waiting_rebuilds()
+{
+    std::lock_guard<std::mutex> hold(rebuilds().lock);
+    return (int)(rebuilds().waiting.size() + rebuilds().delivering.size());
+}
+
+int run_rebuilds_until_quiet(int max_rounds)
+{
+    int delivered = 0;
+    for (int round = 0; round < max_rounds && waiting_rebuilds(); round++) delivered += run_rebuilds();
+    return delivered;
+}
+
 void deliver_rebuilds(void *)
 {
     {
         std::lock_guard<std::mutex> hold(rebuilds().lock);
         rebuilds().scheduled = false;
+        rebuilds().idle_running = true;
     }
-    run_rebuilds();
+    run_rebuilds_until_quiet(kMaxRebuildRounds);
+    {
+        std::lock_guard<std::mutex> hold(rebuilds().lock);
+        rebuilds().idle_running = false;
+    }
+    if (const int left = waiting_rebuilds())
+        NqError("nqprim: %d objects still ask for rebuilds after %d rounds; they wait for the next change", left,
+                kMaxRebuildRounds);
 }
 
 // ---- the record: the matrix, then the kept attributes that are values (objects and arrays
@@ -684,13 +717,19 @@ void *prim_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     return (void *)1;
 }
 
-// Clears bits of the kept NqPRIMA_Flags; 1.
-void *clear_flags(NqCLASS *cl, NqOBJ *obj, NqINT bits)
+NqINT kept_flags(NqCLASS *cl, NqOBJ *obj)
 {
-    AttrStore *st = pdata(cl, obj)->store;
     NqINT flags = 0;
-    fetch_value(st, NqPRIMA_Flags, &flags);
-    if (flags & bits) store_value(st, NqPRIMA_Flags, NqATTRKIND_WORD, NqIntToWord(flags & ~bits));
+    fetch_value(pdata(cl, obj)->store, NqPRIMA_Flags, &flags);
+    return flags;
+}
+
+// Sets or clears bits of the kept NqPRIMA_Flags; 1.
+void *change_flags(NqCLASS *cl, NqOBJ *obj, NqINT bits, bool set)
+{
+    const NqINT flags = kept_flags(cl, obj);
+    const NqINT changed = set ? flags | bits : flags & ~bits;
+    if (changed != flags) store_value(pdata(cl, obj)->store, NqPRIMA_Flags, NqATTRKIND_WORD, NqIntToWord(changed));
     return (void *)1;
 }
 
@@ -714,6 +753,10 @@ void *announce_changes(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
 } // namespace
 
 int NqHostRunReconstructs(void) { return run_rebuilds(); }
+
+int NqHostReconstructsWaiting(void) { return waiting_rebuilds(); }
+
+int NqHostRunReconstructsUntilQuiet(int max_rounds) { return run_rebuilds_until_quiet(max_rounds); }
 
 int NqPrimTransformPoint(NqVECTOR *point, NqPRIMTRANSFORM *record, const NqMATRIX toabs, const NqMATRIX toobj)
 {
@@ -793,7 +836,18 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqPRIMM_NORMALIZESPACE: return normalize_space(cl, obj, (const NqCOORDSYS *)p3);
     case NqRM_TRANSFORM:
     case NqPRIMM_TRANSFORM: return transform(cl, obj, (NqPRIMTRANSFORM *)p3);
-    case NqPRIMM_CLEARFLAG: return clear_flags(cl, obj, (NqINT)NqWordToInt(p3));
+    case NqPRIMM_CLEARFLAG: return change_flags(cl, obj, (NqINT)NqWordToInt(p3), false);
+    case NqPRIMM_SETFLAG: return change_flags(cl, obj, (NqINT)NqWordToInt(p3), true);
+    case NqPRIMM_FLAGISSET: {
+        const NqINT bits = (NqINT)NqWordToInt(p3);
+        return bits && (kept_flags(cl, obj) & bits) == bits ? (void *)1 : NULL;
+    }
+    case NqPRIMM_ENUM: {
+        // An object without children is the whole walk.
+        NqPRIMENUMHOOK hook = (NqPRIMENUMHOOK)NqTagVal((NqTAG *)p3, NqRA_Hook, NULL);
+        return hook && hook(obj, NqTagVal((NqTAG *)p3, NqRA_HookData, NULL)) ? (void *)1 : NULL;
+    }
+    case NqPRIMM_INSERT: return NULL; // only a level takes children
     case NqPRIMM_UPDATEWIRE:
     case NqPRIMM_SIZECHANGED:
     case NqPRIMM_COGCHANGED: return (void *)1;

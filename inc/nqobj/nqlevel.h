@@ -66,6 +66,8 @@ NQ_EXTERN_C_BEGIN
 /* Set to 1, the object (with its children) is left out of the saved scene. */
 #define NqPRIMA_NotSaved (NqTT_IMASK | 140640)
 #define NqPRIMA_PointSpace 140518 /* in handle enumerations: NqSPACE_... of the points handed out */
+/* GET: nonzero when the object's points close in U (a closed curve). */
+#define NqPRIMA_ClosedU 140510
 /* The point array of an object that keeps points (its address; PointCount the number). */
 #ifndef NqPRIMA_Points
 #define NqPRIMA_Points 140526
@@ -213,7 +215,9 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
 
 /* Deferred rebuilds: an object asks with NqTTM_RECONSTRUCT (p3 1) and is queued once however
    often it asks; when the application is idle the host sends each queued object NqTTM_EXECUTE
-   (p1 to p3 NULL), in the order they asked. An object deleted while it waits is dropped. */
+   (p1 to p3 NULL), in the order they asked. An object deleted while it waits is dropped. The
+   idle delivery runs rounds until no object asks again, at most a bounded number of them:
+   objects that keep asking are then reported and wait for the next ask from outside. */
 #define NqTTM_RECONSTRUCT 70071
 #define NqTTM_EXECUTE 70076
 

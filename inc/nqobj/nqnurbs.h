@@ -12,6 +12,14 @@
  * The order is kept between 2 and the number of points (and at most NqNU_MAXORDER); a curve of
  * fewer than two points keeps order 2.
  *
+ * GET also answers NqPRIMA_PointCount (the count) and NqPRIMA_ClosedU (the closed flag).
+ * NqPRIMM_SETPOINT (p1 index, p3 an absolute NqVECTOR *) moves one point there, keeping its
+ * weight; 1, or 0 for an index the curve does not have.
+ *
+ * Record (version 1): count, order, closed flag and parametrisation (4 bytes each), then the
+ * points (x, y, z, weight as doubles) and the count + order knots. A record of version 0 has
+ * none of these fields; a newer version is refused.
+ *
  * Every change after creation is announced to dependents with NqMM_CHANGED, the changed tags in
  * the list. The methods below answer 1 when they changed the curve and NULL when there was
  * nothing to do; the layer hands them on from NqOLAYM_PERFORMONSELECTEDA2 (p1 = its p2,

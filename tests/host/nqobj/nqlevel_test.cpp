@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -316,4 +318,218 @@ TEST_F(LevelTest, MorphingCopyHasKnotsOfItsOwn)
     EXPECT_EQ(copied[0], 0);
     EXPECT_EQ(copied[2], 2);
     NqObjectDelete(c);
+}
+
+// The ordinals follow every add and remove, asked in any order.
+TEST_F(LevelTest, ChildrenByOrdinalFollowAddsAndRemoves)
+{
+    NqOBJ *level = make(NqCLID_LEVEL);
+    std::vector<NqOBJ *> model, pool;
+    for (int i = 0; i < 8; i++) { // held by the test: a child removed with p1 0 stays
+        pool.push_back((NqOBJ *)NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END));
+        NqSendMsgA(pool.back(), NqRM_REF, NULL);
+    }
+    auto listing = [&](bool backwards) {
+        std::vector<NqOBJ *> seen(model.size());
+        for (size_t k = 0; k < model.size(); k++) {
+            const size_t i = backwards ? model.size() - 1 - k : k;
+            seen[i] = (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord((intptr_t)i));
+        }
+        return seen;
+    };
+    struct Step {
+        int method; // ADDTAIL, ADDHEAD or REMOVE
+        int child;  // index into the pool
+    } steps[] = {
+        {NqLEVM_ADDTAIL, 0}, {NqLEVM_ADDTAIL, 1}, {NqLEVM_ADDTAIL, 2}, {NqLEVM_ADDHEAD, 3}, {NqLEVM_ADDTAIL, 4},
+        {NqLEVM_REMOVE, 1},  {NqLEVM_ADDHEAD, 5}, {NqLEVM_REMOVE, 5},  {NqLEVM_REMOVE, 4},  {NqLEVM_ADDTAIL, 6},
+        {NqLEVM_REMOVE, 3},  {NqLEVM_ADDTAIL, 7}, {NqLEVM_REMOVE, 2},
+    };
+    for (const Step &s : steps) {
+        NqOBJ *c = pool[(size_t)s.child];
+        NqSendMsgA3(level, s.method, NULL, NULL, c);
+        if (s.method == NqLEVM_REMOVE)
+            model.erase(std::find(model.begin(), model.end(), c));
+        else
+            model.insert(s.method == NqLEVM_ADDHEAD ? model.begin() : model.end(), c);
+        // Asked from the middle (where the last step left off), forwards and backwards.
+        if (!model.empty()) {
+            EXPECT_EQ(NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord((intptr_t)model.size() / 2)),
+                      model[model.size() / 2]);
+        }
+        EXPECT_EQ(listing(false), model) << "after " << s.method << " of " << s.child;
+        EXPECT_EQ(listing(true), model) << "after " << s.method << " of " << s.child;
+        NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord((intptr_t)model.size() / 2));
+        EXPECT_EQ(NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord((intptr_t)model.size())), nullptr);
+        EXPECT_EQ(NqHostLevelChildCount(level), (int)model.size());
+    }
+    // A walk that removes each child it meets asks the same ordinal again; one that takes the
+    // next child before removing the current one asks the next ordinal.
+    for (bool next_first : {false, true}) {
+        for (NqOBJ *c : pool)
+            if (std::find(model.begin(), model.end(), c) == model.end()) {
+                NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, c);
+                model.push_back(c);
+            }
+        int i = 0, removed = 0;
+        NqOBJ *c = (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(0));
+        while (c) {
+            const bool remove = std::find(model.begin(), model.end(), c) - model.begin() < 4;
+            NqOBJ *next = next_first
+                              ? (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i + 1))
+                              : nullptr;
+            if (remove) {
+                NqSendMsgA3(level, NqLEVM_REMOVE, NULL, NULL, c);
+                removed++;
+            }
+            if (!next_first) {
+                if (!remove) i++;
+                next = (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i));
+            } else if (!remove) {
+                i++;
+            }
+            c = next;
+        }
+        EXPECT_EQ(removed, 4) << next_first;
+        model.erase(model.begin(), model.begin() + 4);
+        EXPECT_EQ(listing(false), model) << next_first;
+    }
+    for (NqOBJ *c : pool) NqSendMsgA(c, NqRM_UNREF, NULL);
+}
+
+namespace {
+
+// What one walk over a tree saw, and what its hook does on the way.
+struct EnumRun {
+    std::map<NqOBJ *, std::string> names;
+    std::vector<std::string> seen;
+    std::string at;          // the object whose visit acts
+    NqOBJ *level = nullptr;  // the level the action removes from
+    NqOBJ *victim = nullptr; // the object it removes and deletes (NULL: stop the walk)
+};
+
+int enum_hook(NqOBJ *obj, void *data)
+{
+    EnumRun *run = (EnumRun *)data;
+    const std::string name = run->names[obj];
+    run->seen.push_back(name);
+    if (name != run->at) return 1;
+    if (!run->victim) return 0;
+    NqSendMsgA3(run->level, NqLEVM_REMOVE, NqIntToWord(1), NULL, run->victim);
+    return 1;
+}
+
+} // namespace
+
+// The walk over a level and its descendants survives its hook deleting the object it was
+// given, its next sibling, or the level being walked.
+TEST_F(LevelTest, EnumerationSurvivesItsHookRemovingObjects)
+{
+    struct Case {
+        const char *at, *level, *victim;
+        const char *seen;
+        bool completes;
+    } cases[] = {
+        {"", "", "", "top a b sub c d e", true},
+        {"a", "top", "a", "top a b sub c d e", true}, // itself
+        {"a", "top", "b", "top a sub c d e", true},   // the next sibling
+        {"c", "sub", "d", "top a b sub c e", true},   // the next child of an inner level
+        {"c", "top", "sub", "top a b sub c e", true}, // the level that walks its children
+        {"d", "top", "e", "top a b sub c d", true},   // the next sibling of an ancestor
+        {"b", "", "", "top a b", false},              // the hook stops the walk
+    };
+    for (const Case &c : cases) {
+        EnumRun run;
+        auto make_named = [&](NqCLID clid, const char *name, NqOBJ *parent) {
+            NqOBJ *o = (NqOBJ *)NqObjectCreate(clid, NqTAG_END);
+            run.names[o] = name;
+            if (parent) NqSendMsgA3(parent, NqLEVM_ADDTAIL, NULL, NULL, o);
+            return o;
+        };
+        NqOBJ *top = make_named(NqCLID_LEVEL, "top", nullptr);
+        make_named(NqCLID_PRIMITIVE, "a", top);
+        make_named(NqCLID_PRIMITIVE, "b", top);
+        NqOBJ *sub = make_named(NqCLID_LEVEL, "sub", top);
+        make_named(NqCLID_PRIMITIVE, "c", sub);
+        make_named(NqCLID_PRIMITIVE, "d", sub);
+        make_named(NqCLID_PRIMITIVE, "e", top);
+        run.at = c.at;
+        for (auto &kv : run.names) {
+            if (kv.second == c.level) run.level = kv.first;
+            if (kv.second == c.victim) run.victim = kv.first;
+        }
+        const bool completed =
+            NqSendMsg(top, NqPRIMM_ENUM, NqRA_Hook, (void *)&enum_hook, NqRA_HookData, &run, NqTAG_END) != nullptr;
+        std::string seen;
+        for (const std::string &s : run.seen) seen += (seen.empty() ? "" : " ") + s;
+        EXPECT_EQ(seen, c.seen) << c.at << " removes " << c.victim;
+        EXPECT_EQ(completed, c.completes) << c.at << " removes " << c.victim;
+        NqObjectDelete(top);
+    }
+}
+
+// INSERT puts a child at the end as ADDTAIL does; neither moves the child within its new parent.
+TEST_F(LevelTest, InsertAndAddTailKeepTheChildsMatrix)
+{
+    NqMATRIX lm, cm;
+    NqMxTranslate(lm, 10, 0, 0);
+    NqMxTranslate(cm, 0, 2, 0);
+    NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqPRIMA_Matrix, lm, NqTAG_END);
+    made.push_back(level);
+    NqOBJ *first = (NqOBJ *)NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END);
+    NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, first);
+    for (int method : {NqLEVM_ADDTAIL, NqPRIMM_INSERT}) {
+        NqOBJ *child = (NqOBJ *)NqObjectCreate(NqCLID_PRIMITIVE, NqPRIMA_Matrix, cm, NqTAG_END);
+        ASSERT_EQ(NqSendMsgA3(level, method, level, NULL, child), child) << method;
+        NqINT n = 0;
+        NqGetAttrs(level, NqLEVA_SubCount, &n, NqTAG_END);
+        EXPECT_EQ(NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(n - 1)), child) << method;
+        NqFLOAT(*kept)[4] = nullptr;
+        NqGetAttrs(child, NqPRIMA_Matrix, &kept, NqTAG_END);
+        EXPECT_EQ(kept[1][3], 2) << method;
+        NqVECTOR origin = {0, 0, 0};
+        NqSendMsgA3(child, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &origin);
+        EXPECT_EQ(origin.r, 10) << method;
+        EXPECT_EQ(origin.s, 2) << method;
+    }
+    // Nothing to insert, or a primitive that takes no children: ignored, without an error.
+    NqINT before = NqHostLevelChildCount(level);
+    clearErrors();
+    EXPECT_EQ(NqSendMsgA3(level, NqPRIMM_INSERT, NULL, NULL, NULL), nullptr);
+    EXPECT_EQ(NqSendMsgA3(first, NqPRIMM_INSERT, NULL, NULL, make(NqCLID_PRIMITIVE)), nullptr);
+    EXPECT_EQ(NqHostLevelChildCount(level), before);
+    EXPECT_TRUE(errors().empty()) << errors()[0];
+}
+
+// Rebuilds that ask for more rebuilds run until none asks again, within a bound of rounds.
+TEST_F(LevelTest, RebuildsRunUntilQuietWithinABoundOfRounds)
+{
+    struct Case {
+        const char *what;
+        int ask_again;
+        bool idle_loop;
+        int executed, waiting;
+        bool reported;
+    } cases[] = {
+        {"settles at the call", 3, false, 4, 0, false},
+        {"does not settle at the call", 50, false, 10, 1, false},
+        {"settles in the idle loop", 20, true, 21, 0, false},
+        {"does not settle in the idle loop", 1000, true, 32, 1, true},
+    };
+    for (const Case &c : cases) {
+        clearErrors();
+        NqOBJ *a = make(CLID_REBUILDER);
+        rb(a)->ask_again = c.ask_again;
+        reconstruct(a);
+        if (c.idle_loop) {
+            while (NqAppDoIdle(app)) {}
+        } else {
+            EXPECT_EQ(NqHostRunReconstructsUntilQuiet(10), c.executed) << c.what;
+        }
+        EXPECT_EQ(rb(a)->executed, c.executed) << c.what;
+        EXPECT_EQ(NqHostReconstructsWaiting(), c.waiting) << c.what;
+        EXPECT_EQ(!errors().empty(), c.reported) << c.what;
+        rb(a)->ask_again = 0;
+        NqHostRunReconstructs(); // the next test starts with an empty queue
+    }
 }

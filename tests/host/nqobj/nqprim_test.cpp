@@ -327,3 +327,77 @@ TEST_F(PrimSpace, ChildChangesArePassedUpToTheParent)
     EXPECT_TRUE(errors().empty()) << errors()[0];
     NqObjectDelete(top);
 }
+
+// The position is the absolute origin of the object's space, read and written, whatever level
+// holds it.
+TEST_F(PrimSpace, PositionIsTheAbsoluteOrigin)
+{
+    // The child's origin (0, 0, 1) in the level is (10, 0, 2) absolute.
+    // The axes stay as they were: only the origin moves.
+    struct Case {
+        NqOBJ *obj;
+        NqVECTOR read, write, unit_x;
+    } cases[] = {
+        {child, {10, 0, 2}, {3, 4, 5}, {3, 6, 5}},
+        {level, {10, 0, 0}, {-1, 2, 0}, {-1, 4, 0}},
+    };
+    for (const Case &c : cases) {
+        NqVECTOR pos = {};
+        NqGetAttrs(c.obj, NqPRIMA_Position, &pos, NqTAG_END);
+        EXPECT_TRUE(near(pos, c.read));
+        NqSetAttrs(c.obj, NqPRIMA_Position, &c.write, NqTAG_END);
+        NqGetAttrs(c.obj, NqPRIMA_Position, &pos, NqTAG_END);
+        EXPECT_TRUE(near(pos, c.write));
+        EXPECT_TRUE(near(abs_of(c.obj, {0, 0, 0}), c.write));
+        EXPECT_TRUE(near(abs_of(c.obj, {1, 0, 0}), c.unit_x));
+    }
+}
+
+// Pre-concatenation puts the matrix given in front of the object's own (object to parent).
+TEST_F(PrimSpace, PreconcatenatedMatrixActsAfterTheOwnMatrix)
+{
+    NqMATRIX own, m, expect;
+    NqMxIdentity(own);
+    own[0][1] = -1, own[1][0] = 1, own[0][3] = 1; // a quarter turn, then one along x
+    NqSetAttrs(child, NqPRIMA_Matrix, own, NqTAG_END);
+    NqMxScale(m, 1, 1, 3);
+    m[0][3] = 5;
+    NqMxConcat(expect, m, own);
+    ASSERT_TRUE(NqSendMsgA3(child, NqPRIMM_PRECONCATMATRIX, NULL, NULL, m));
+    NqFLOAT(*kept)[4] = nullptr;
+    NqGetAttrs(child, NqPRIMA_Matrix, &kept, NqTAG_END);
+    NqMATRIX got;
+    NqMxCopy(got, kept);
+    EXPECT_TRUE(NqMxAlmostEqual(got, expect));
+    EXPECT_EQ(NqSendMsgA3(child, NqPRIMM_PRECONCATMATRIX, NULL, NULL, NULL), nullptr);
+}
+
+TEST_F(PrimSpace, FlagsAreSetClearedAndAskedByBits)
+{
+    struct Step {
+        int method;
+        NqINT bits;
+        NqINT flags; // NqPRIMA_Flags afterwards
+        bool answer; // of the method
+    } steps[] = {
+        {NqPRIMM_FLAGISSET, NqPRIMF_SELECTED, 0, false},
+        {NqPRIMM_SETFLAG, NqPRIMF_NONSELECTABLE, NqPRIMF_NONSELECTABLE, true},
+        {NqPRIMM_SETFLAG, NqPRIMF_SELECTED | 4, NqPRIMF_NONSELECTABLE | NqPRIMF_SELECTED | 4, true},
+        {NqPRIMM_FLAGISSET, NqPRIMF_SELECTED, NqPRIMF_NONSELECTABLE | NqPRIMF_SELECTED | 4, true},
+        {NqPRIMM_FLAGISSET, NqPRIMF_SELECTED | 8, NqPRIMF_NONSELECTABLE | NqPRIMF_SELECTED | 4, false}, // all bits
+        {NqPRIMM_CLEARFLAG, NqPRIMF_SELECTED, NqPRIMF_NONSELECTABLE | 4, true},
+        {NqPRIMM_FLAGISSET, NqPRIMF_SELECTED, NqPRIMF_NONSELECTABLE | 4, false},
+        {NqPRIMM_FLAGISSET, 0, NqPRIMF_NONSELECTABLE | 4, false}, // no bits asked
+    };
+    for (const Step &s : steps) {
+        EXPECT_EQ(NqSendMsgA3(child, s.method, NULL, NULL, NqIntToWord(s.bits)) != nullptr, s.answer)
+            << s.method << " " << s.bits;
+        NqINT flags = -1;
+        NqGetAttrs(child, NqPRIMA_Flags, &flags, NqTAG_END);
+        EXPECT_EQ(flags, s.flags) << s.method << " " << s.bits;
+    }
+    // The ray switch is an attribute of every primitive's class, set by name as well.
+    NqTAGNAME descr = {};
+    EXPECT_TRUE(NqSendMsgA3(child, NqRM_FINDTAGDESCRBYNAME, (void *)"HitInvisible", NULL, &descr));
+    EXPECT_EQ(descr.tag, NqPRIMA_HitInvisible);
+}
