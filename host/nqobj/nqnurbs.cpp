@@ -10,6 +10,9 @@
 #include "nqlayer/nqprimlayer.h"    // the point-selection queries
 #include "nqobj/nqnurbs.h"
 #include "nqobjprivate.h"
+#include "oops/nqerror.h"
+#include "oops/nqfile.h"
+#include "oops/nqpersist.h"
 
 using namespace nqobj;
 
@@ -190,7 +193,11 @@ void *nurbs_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             if (dest) *(NqINT *)dest = c.order;
             break;
         case NqNUA_Closed:
+        case NqPRIMA_ClosedU:
             if (dest) *(NqINT *)dest = c.closed;
+            break;
+        case NqPRIMA_PointCount:
+            if (dest) *(NqINT *)dest = count_of(c);
             break;
         case NqNUA_Parametrization:
             if (dest) *(NqINT *)dest = c.param;
@@ -420,6 +427,76 @@ void *perform(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
     return NqIntToWord(1);
 }
 
+// Moves point `index` to the absolute position `at`, keeping its weight.
+void *set_point(NqCLASS *cl, NqOBJ *obj, int index, const NqVECTOR *at)
+{
+    Curve &c = curve_of(cl, obj);
+    if (!at || index < 0 || index >= count_of(c)) return NULL;
+    NqVECTOR v = *at;
+    if (!NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &v)) return NULL; // a singular space
+    Point4 &p = c.points[(size_t)index];
+    p.x = v.r, p.y = v.s, p.z = v.t;
+    announce(obj, {NqNUA_Points});
+    return NqIntToWord(1);
+}
+
+// ---- the record: count, order, closed flag, parametrisation, the points and the knots ----
+
+// Version 1 of the record has the fields below; version 0 had none.
+constexpr int kNurbsVersion = 1;
+constexpr NqLONG kMaxSavedPoints = 1 << 24;
+
+bool write_long(NqOBJ *file, intptr_t v) { return NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(v)); }
+bool write_float(NqOBJ *file, NqFLOAT v) { return NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &v); }
+bool read_long(NqOBJ *file, NqLONG *v) { return NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, v); }
+bool read_float(NqOBJ *file, NqFLOAT *v) { return NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, v); }
+
+void *nurbs_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file) NqFAIL(NULL, "nqnurbs: NqRM_WRITE without a file object");
+    if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
+    const Curve &c = curve_of(cl, obj);
+    if (!write_long(file, count_of(c)) || !write_long(file, c.order) || !write_long(file, c.closed) ||
+        !write_long(file, c.param))
+        return NULL;
+    for (const Point4 &p : c.points)
+        if (!write_float(file, p.x) || !write_float(file, p.y) || !write_float(file, p.z) || !write_float(file, p.w))
+            return NULL;
+    for (NqFLOAT k : c.knots)
+        if (!write_float(file, k)) return NULL;
+    return NqIntToWord(1);
+}
+
+void *nurbs_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file) NqFAIL(NULL, "nqnurbs: NqRM_READ without a file object");
+    if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
+    const int version = NqVersionForClid(NqCLID_NURBS, tags);
+    if (version > kNurbsVersion) NqFAIL(NULL, "nqnurbs: a record of version %d is newer than this host", version);
+    if (version < 1) return NqIntToWord(1); // written before the curve kept its fields
+    NqLONG count = 0, order = 0, closed = 0, param = 0;
+    if (!read_long(file, &count) || !read_long(file, &order) || !read_long(file, &closed) || !read_long(file, &param))
+        return NULL;
+    if (count < 0 || count > kMaxSavedPoints || order < 2 || order > NqNU_MAXORDER)
+        NqFAIL(NULL, "nqnurbs: a record with %d points of order %d is corrupt", (int)count, (int)order);
+    Curve read;
+    read.points.resize((size_t)count);
+    for (Point4 &p : read.points)
+        if (!read_float(file, &p.x) || !read_float(file, &p.y) || !read_float(file, &p.z) || !read_float(file, &p.w))
+            return NULL;
+    read.knots.resize((size_t)(count + order));
+    for (NqFLOAT &k : read.knots)
+        if (!read_float(file, &k)) return NULL;
+    // Nothing changes before the whole record was read.
+    read.order = (NqINT)order;
+    read.closed = closed ? 1 : 0;
+    read.param = (NqINT)param;
+    curve_of(cl, obj) = std::move(read);
+    return NqIntToWord(1);
+}
+
 // Every curve of the NULL-ended array gets the largest order among them.
 void *unify(NqCLASS *cl, NqOBJ **curves)
 {
@@ -462,6 +539,9 @@ void *nurbs_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return nurbs_set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return nurbs_get(cl, obj, (NqTAG *)p3);
+    case NqRM_WRITE: return nurbs_write(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_READ: return nurbs_read(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqPRIMM_SETPOINT: return set_point(cl, obj, NqWordToInt(p1), (const NqVECTOR *)p3);
     default: return perform(cl, obj, method, p1, p2, p3);
     }
 }
@@ -470,6 +550,7 @@ void *nurbs_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
 
 int NqRegisterNurbsClass(NqAPP *app)
 {
+    static NqTAG tags[] = {{NqRCA_Version, NqIntToWord(kNurbsVersion)}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {NqCLID_PRIMITIVE,
                                    NqCLID_NURBS,
                                    nurbs_dispatch,
@@ -478,7 +559,7 @@ int NqRegisterNurbsClass(NqAPP *app)
                                    "nqobj",
                                    NULL,
                                    0,
-                                   NULL,
+                                   tags,
                                    NULL};
     return NqRegisterPrimitiveClass(app) && NqClassRegister(app, &def, &nurbs_reg);
 }

@@ -2,9 +2,17 @@
 // tool bars run on it.
 #include <math.h>
 
+#include <string.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
+#include "core/nqmatrix.h"
 #include "nqobj/nqnurbs.h"
+#include "oops/nqfile.h"
+#include "oops/nqpersist.h"
 #include "support/layer_fixture.h"
 
 using namespace ltest;
@@ -227,4 +235,94 @@ TEST_F(Nurbs, ClassMessagesOfASubclassAreNoCurvesMessages)
     NqOBJ *curve = (NqOBJ *)NqObjectCreate(CLID_SUBCURVE, NqNUA_Count, NqIntToWord(3), NqTAG_END);
     ASSERT_NE(curve, nullptr);
     NqObjectDelete(curve);
+}
+
+// Snapping moves one point to an absolute position; the curve lies in a moved, turned level.
+TEST_F(Nurbs, SetPointMovesOnePointToAnAbsolutePosition)
+{
+    NqMATRIX m;
+    NqMxIdentity(m);
+    m[0][0] = 0, m[0][1] = -1, m[1][0] = 1, m[1][1] = 0, m[0][3] = 10; // a quarter turn about z, then x + 10
+    NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqPRIMA_Matrix, m, NqTAG_END);
+    NqOBJ *c = line_curve({0, 1, 2}, 2);
+    NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, c);
+    NqFLOAT *p = nullptr;
+    NqGetAttrs(c, NqNUA_Points, &p, NqTAG_END);
+    p[4 + 3] = 2; // point 1 weighs 2
+    struct Case {
+        int index;
+        NqVECTOR at;
+        bool moves;
+        NqVECTOR object; // point 1 afterwards, in the curve's own space
+    } cases[] = {
+        {1, {5, 5, 5}, true, {5, 5, 5}}, // (5, 5, 5) absolute is (5, 5, 5) in the turned level
+        {1, {10, 3, 0}, true, {3, 0, 0}},
+        {3, {0, 0, 0}, false, {3, 0, 0}}, // no such point
+        {-1, {0, 0, 0}, false, {3, 0, 0}},
+    };
+    for (const Case &k : cases) {
+        EXPECT_EQ(NqSendMsgA3(c, NqPRIMM_SETPOINT, NqIntToWord(k.index), NULL, (void *)&k.at) != nullptr, k.moves)
+            << k.index;
+        NqGetAttrs(c, NqNUA_Points, &p, NqTAG_END);
+        EXPECT_NEAR(p[4], k.object.r, 1e-12) << k.index;
+        EXPECT_NEAR(p[5], k.object.s, 1e-12) << k.index;
+        EXPECT_NEAR(p[6], k.object.t, 1e-12) << k.index;
+        EXPECT_EQ(p[7], 2.0) << k.index; // the weight stays
+        EXPECT_EQ(p[0], 0.0) << k.index; // the other points stay
+    }
+    EXPECT_EQ(get_int(c, NqPRIMA_PointCount), 3);
+    NqObjectDelete(level);
+}
+
+// A saved curve reads back with its points, weights, knots and flags, by the record's version.
+TEST_F(Nurbs, RecordKeepsThePointsKnotsAndFlags)
+{
+    NqOBJ *c = line_curve({0, 1, 2, 5}, 3, 1);
+    NqFLOAT *p = nullptr;
+    NqGetAttrs(c, NqNUA_Points, &p, NqTAG_END);
+    p[3] = 0.5;
+    p[6] = 7;
+    const std::string path = home_.path() + "/curve.rec";
+    NqOBJ *out = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path.c_str(), NqFIA_Mode, "wb", NqTAG_END);
+    ASSERT_TRUE(NqWordToInt(NqObjectSave(c, NqRA_FileObject, out, NqTAG_END)));
+    NqObjectDelete(out);
+    std::ifstream in(path, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    struct Case {
+        const char *what;
+        int version; // of the curve in the header (-1: as written)
+        bool loads;
+        std::vector<double> xs;
+    } cases[] = {
+        {"as written", -1, true, {0, 1, 2, 5}},
+        {"a curve of version 0 has no fields", 0, true, {}},
+        {"a newer curve", 2, false, {}},
+    };
+    for (const Case &k : cases) {
+        std::string bytes = saved;
+        for (size_t at = 4; k.version >= 0 && at + 6 <= bytes.size(); at += 6) { // chain entries: id, version
+            NqUINT id;
+            memcpy(&id, &bytes[at], 4);
+            if (id != NqCLID_NURBS) continue;
+            const uint16_t v = (uint16_t)k.version;
+            memcpy(&bytes[at + 4], &v, 2);
+        }
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        NqOBJ *file = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path.c_str(), NqFIA_Mode, "rb", NqTAG_END);
+        NqOBJ *back = (NqOBJ *)NqObjectLoad(nullptr, NqRA_FileObject, file, NqTAG_END);
+        NqObjectDelete(file);
+        ASSERT_EQ(back != nullptr, k.loads) << k.what;
+        if (!back) continue;
+        EXPECT_EQ(xs_of(back), k.xs) << k.what;
+        if (!k.xs.empty()) {
+            EXPECT_EQ(get_int(back, NqNUA_Order), 3);
+            EXPECT_EQ(get_int(back, NqPRIMA_ClosedU), 1);
+            EXPECT_EQ(knots_of(back), knots_of(c));
+            NqGetAttrs(back, NqNUA_Points, &p, NqTAG_END);
+            EXPECT_EQ(p[3], 0.5);
+            EXPECT_EQ(p[6], 7.0);
+        }
+        NqObjectDelete(back);
+    }
+    NqObjectDelete(c);
 }
