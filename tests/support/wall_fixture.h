@@ -71,8 +71,6 @@ struct TestRoomData {
 
 inline void *test_room_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj || (method != NqRM_SET && method != NqRM_GET && method != NqRM_CREATE))
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     if (method == NqRM_CREATE) {
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (o) {
@@ -82,6 +80,7 @@ inline void *test_room_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, v
         }
         return o;
     }
+    if ((NqOBJ *)cl == obj || (method != NqRM_SET && method != NqRM_GET)) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     TestRoomData *d = (TestRoomData *)NqCL_IADDR(cl, obj);
     const bool set = method == NqRM_SET;
     NqTAG *state = (NqTAG *)p3, *t;
