@@ -122,6 +122,9 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
           "2594\tnqposmark\tnqmeasure\n", "2719\tnqvolmeasure\tnqmeasure\n", "2576\tnqwimeasure\tnqmeasure\n",
           "2584\tnqwianglemeasure\tnqmeasure\n", "2595\tnqwiposmark\tnqmeasure\n", "2720\tnqwivolmeasure\tnqmeasure\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The building plug-in's object classes.
+    for (const char *line : {"2561\tBuilding\tnqwall\n", "2655\tWall\tnqwall\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
 }
 
 // Whether process `pid` has a handler for `sig` installed (read from /proc), so a test does
