@@ -65,8 +65,8 @@ NqOBJ *comb(int n)
     for (int i = 0; i < n; i++) {
         NqVECTOR line[2] = {{i * SPACING, 0, 0}, {i * SPACING, 0, LENGTH}};
         NqOBJ *sub = (NqOBJ *)NqObjectCreate(NqCLID_SUBWALL, NqTAG_END);
-        NqOBJ *curve = (NqOBJ *)NqObjectCreate(NqCLID_NURBS, NqNUA_Order, NqIntToWord(2), NqNUA_Count,
-                                               NqIntToWord(2), NqNUA_Points3, line, NqTAG_END);
+        NqOBJ *curve = (NqOBJ *)NqObjectCreate(NqCLID_NURBS, NqNUA_Order, NqIntToWord(2), NqNUA_Count, NqIntToWord(2),
+                                               NqNUA_Points3, line, NqTAG_END);
         if (!sub || !curve) abort();
         NqSendMsgA3(sub, NqLEVM_ADDTAIL, NULL, NULL, curve);
         NqSendMsgA3(defs, NqLEVM_ADDTAIL, NULL, NULL, sub);

@@ -80,7 +80,8 @@ inline void *test_room_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, v
         }
         return o;
     }
-    if ((NqOBJ *)cl == obj || (method != NqRM_SET && method != NqRM_GET)) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if ((NqOBJ *)cl == obj || (method != NqRM_SET && method != NqRM_GET))
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     TestRoomData *d = (TestRoomData *)NqCL_IADDR(cl, obj);
     const bool set = method == NqRM_SET;
     NqTAG *state = (NqTAG *)p3, *t;
@@ -90,7 +91,9 @@ inline void *test_room_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, v
                      : t->ident == NqROOMA_WallOffset    ? &d->wall_offset
                      : t->ident == NqROOMA_CutDist       ? &d->cut
                                                          : nullptr;
-        NqINT *i = t->ident == NqBBASA_Build ? &d->build : t->ident == NqROOMA_IgnoreChildChanges ? &d->ignoring : nullptr;
+        NqINT *i = t->ident == NqBBASA_Build                ? &d->build
+                   : t->ident == NqROOMA_IgnoreChildChanges ? &d->ignoring
+                                                            : nullptr;
         if (f) {
             if (set)
                 *f = *(NqFLOAT *)t->value;

@@ -41,8 +41,7 @@ int default_side = NqWALLSIDE_RIGHT;
 const NqFLOAT DEFAULT_THICKNESS = 0.2;
 
 const NqTAGNAME subwall_attrs[] = {
-    NqTagDescr("FitDensity", NqSUWA_FitDensity, NqTID_FLOAT, NqTNF_ANIMATEABLE,
-               NqTN_INSTANCE(SubWallData, fitdensity)),
+    NqTagDescr("FitDensity", NqSUWA_FitDensity, NqTID_FLOAT, NqTNF_ANIMATEABLE, NqTN_INSTANCE(SubWallData, fitdensity)),
     NqTagDescr("Thickness", NqSUWA_Thickness, NqTID_FLOAT, NqTNF_ANIMATEABLE, NqTN_INSTANCE(SubWallData, thickness)),
     NqTagDescr("WallSide", NqSUWA_Side, NqTID_INTEGER),
     NqTagDescr("ExpandUp", NqSUWA_ExpandUp, NqTID_BOOLEAN),
@@ -194,9 +193,7 @@ void *subwall_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
     SubWallData *d = idata(cl, obj);
     auto write_float = [&](NqFLOAT *v) { return NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, v) != NULL; };
-    auto write_byte = [&](NqUBYTE v) {
-        return NqSendMsgA3(file, NqFM_WRITEBYTE, NULL, NULL, NqIntToWord(v)) != NULL;
-    };
+    auto write_byte = [&](NqUBYTE v) { return NqSendMsgA3(file, NqFM_WRITEBYTE, NULL, NULL, NqIntToWord(v)) != NULL; };
     if (!write_float(&d->thickness) || !write_float(&d->roofpenetration) || !write_float(&d->fitdensity) ||
         !write_byte(d->side) || !write_byte(d->expandup) || !write_byte(d->snapstart) || !write_byte(d->snapend) ||
         !write_byte(d->is_virtual))
@@ -254,8 +251,16 @@ int NqRegisterSubWallClass(NqAPP *app)
                            {NqRCA_Version, NqIntToWord(RECORD_VERSION)},
                            {NqRCA_ClassAttrs, subwall_class_attrs},
                            {NqTAG_END, NULL}};
-    static const NqCLASSDEF def = {NqCLID_LEVEL, NqCLID_SUBWALL, subwall_dispatch, (int)sizeof(SubWallData),
-                                   "nqsubwall", "nqwall", subwall_texts, 1, tags, NULL};
+    static const NqCLASSDEF def = {NqCLID_LEVEL,
+                                   NqCLID_SUBWALL,
+                                   subwall_dispatch,
+                                   (int)sizeof(SubWallData),
+                                   "nqsubwall",
+                                   "nqwall",
+                                   subwall_texts,
+                                   1,
+                                   tags,
+                                   NULL};
     if (!NqClassFind(NqCLID_LEVEL)) return 0;
     if (!NqClassRegister(app, &def, &subwall_reg)) return 0;
     NqSetClassAttrs(NqCLID_SUBWALL, NqRCA_Description, NqClassRegText(&subwall_reg, NqSTR_DEFAULTNAME), NqTAG_END);

@@ -303,7 +303,7 @@ void *wall_class_attrs_method(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
     void *result = NULL;
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
-        int *word = t->ident == NqWALLCA_DefaultGeomType    ? &defaults.geomtype
+        int *word = t->ident == NqWALLCA_DefaultGeomType   ? &defaults.geomtype
                     : t->ident == NqPRIMCA_WireForObjClass ? &wire_clid
                     : t->ident == NqPRIMCA_WireForObjMth   ? &wire_method
                                                            : NULL;
@@ -358,8 +358,7 @@ void *wall_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
     if (!file) NqFAIL(NULL, "nqwall: NqRM_READ without a file object");
     if (NqTagFind(NqRA_ClidVersionTagList, tags) && NqVersionForClid(NqCLID_WALL, tags) > RECORD_VERSION)
-        NqFAIL(NULL, "nqwall: record version %d is newer than %d", NqVersionForClid(NqCLID_WALL, tags),
-               RECORD_VERSION);
+        NqFAIL(NULL, "nqwall: record version %d is newer than %d", NqVersionForClid(NqCLID_WALL, tags), RECORD_VERSION);
     if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
     WallData *d = idata(cl, obj);
     if (!NqVectorRead(&d->points[0], file) || !NqVectorRead(&d->points[1], file) || !read_byte(file, &d->Build) ||
@@ -598,8 +597,7 @@ void *wall_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         return answer;
     switch (method) {
     case NqRM_CREATE: {
-        NqOBJ *o =
-            nqwall::create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&wall_reg, 0), instance_counter++);
+        NqOBJ *o = nqwall::create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&wall_reg, 0), instance_counter++);
         if (!o) return NULL;
         WallData *d = idata(cl, o);
         memset(d, 0, sizeof *d);
@@ -644,9 +642,7 @@ void *wall_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         NqSendMsgA3(obj, NqPRIMM_INSERT, NULL, NULL, NULL);
         return up;
     }
-    case NqTTM_EXECUTE:
-        NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        return NqUpdateTargets(cl, obj);
+    case NqTTM_EXECUTE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return NqUpdateTargets(cl, obj);
     case NqPRIMM_EVALUATE:
         return wall_evaluate(obj, idata(cl, obj), (int)NqWordToInt(p1), (NqVECTOR *)p2, (NqVECTOR *)p3);
     case NqPRIMM_CHILDCHANGED:
@@ -691,8 +687,7 @@ NqINT target_of(NqOBJ *obj)
 NqOBJ *find_target(NqOBJ *parent, NqINT tid, int ordnum)
 {
     NqOBJ *child;
-    for (intptr_t i = 0; (child = (NqOBJ *)NqSendMsgA3(parent, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i)));
-         i++)
+    for (intptr_t i = 0; (child = (NqOBJ *)NqSendMsgA3(parent, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i))); i++)
         if (target_of(child) == tid && ordnum-- == 0) return child;
     return NULL;
 }
@@ -712,8 +707,8 @@ int NqRegisterWallClass(NqAPP *app)
                            {NqRCA_Version, NqIntToWord(RECORD_VERSION)},
                            {NqRCA_ClassAttrs, wall_class_attrs},
                            {NqTAG_END, NULL}};
-    static const NqCLASSDEF def = {NqCLID_LEVEL, NqCLID_WALL, wall_dispatch, (int)sizeof(WallData),
-                                   "nqwall", "nqwall", wall_texts, 1, tags, NULL};
+    static const NqCLASSDEF def = {
+        NqCLID_LEVEL, NqCLID_WALL, wall_dispatch, (int)sizeof(WallData), "nqwall", "nqwall", wall_texts, 1, tags, NULL};
     if (NqClassFind(NqCLID_WALL) && wall_reg.cl) return 1;
     if (!NqClassFind(NqCLID_LEVEL) || !NqClassRegister(app, &def, &wall_reg)) return 0;
     map_tags.clear();

@@ -12,24 +12,23 @@
 namespace nqwall {
 
 // Rebuild state bits of WallData::flags.
-const NqUBYTE NqF_INVALID = 1 << 0; // not used by the wall
 const NqUBYTE NqF_UPDATING = 1 << 1;
 const NqUBYTE NqF_DONTUPDATEROOF = 1 << 2;
 
 // The wall's instance record.
 struct WallData {
-    NqOBJ *freng;          // the render engine of the roof ray test (later builders), owned
-    NqVECTOR points[2];    // the axis, object space: base point, top point
-    NqUBYTE selected[2];   // selection of the two axis handles
-    NqUBYTE flags;         // NqF_...
-    NqUBYTE GeomType;      // NqWG_...
-    NqUBYTE Build;         // rebuilding enabled
-    NqUBYTE AutoTexture;   // texture mappings kept up to date
-    NqUBYTE Floor;         // generate a floor
-    NqUBYTE Ceiling;       // generate a ceiling
-    NqUBYTE Base;          // NqWBASE_...
+    NqOBJ *freng;        // the render engine of the roof ray test (later builders), owned
+    NqVECTOR points[2];  // the axis, object space: base point, top point
+    NqUBYTE selected[2]; // selection of the two axis handles
+    NqUBYTE flags;       // NqF_...
+    NqUBYTE GeomType;    // NqWG_...
+    NqUBYTE Build;       // rebuilding enabled
+    NqUBYTE AutoTexture; // texture mappings kept up to date
+    NqUBYTE Floor;       // generate a floor
+    NqUBYTE Ceiling;     // generate a ceiling
+    NqUBYTE Base;        // NqWBASE_...
     NqUBYTE UniformDivision;
-    NqUBYTE Measures;      // NqMEASURESIDE_...
+    NqUBYTE Measures; // NqMEASURESIDE_...
     NqUBYTE forceroofupdate;
     NqFLOAT MeasureOffset;
     NqFLOAT MeasureTextSize;
@@ -72,9 +71,9 @@ struct NqWALLSEG {
     NqFLOAT thickness;
     int ind[2];
     NqFLOAT len;
-    NqVECTOR dir;   // unit direction start to end, made once
-    NqVECTOR norm;  // dir x upunit
-    NqOBJ *curve;   // the sub-wall curve it came from
+    NqVECTOR dir;  // unit direction start to end, made once
+    NqVECTOR norm; // dir x upunit
+    NqOBJ *curve;  // the sub-wall curve it came from
 };
 
 // One step of a room outline.
@@ -92,7 +91,6 @@ struct NqWALLDATA {
     NqFLOAT Height;
     NqFLOAT maxh;
     NqMATRIX wallmatrix, floormatrix, ceilingmatrix, wirematrix, measurematrix, basematrix, roofmatrix;
-    NqUBYTE firstobject;
     NqOBJ *wallmap, *floormap, *ceilingmap, *basemap;
     char wallmatname[256], basematname[256], floormatname[256], ceilingmatname[256];
     NqVECTOR *segpoints; // the graph's points, absolute, on the base plane
@@ -100,8 +98,6 @@ struct NqWALLDATA {
     NqLIST seglist;        // NqWALLSEG
     int *segmentsperpoint; // segment ends at each point
     int sppalloccnt;
-    int Side;
-    NqFLOAT Thickness;
     NqFLOAT MaxThickness;
 };
 

@@ -49,9 +49,6 @@ inline bool super_unhandled(NqCLASS *cl, NqOBJ *obj, int method, const NqTAG *t)
     return NqDoSuperA(cl, obj, method, one) != NULL;
 }
 
-inline void announce(NqOBJ *obj, NqINT tag, void *value)
-{
-    NqSendMsg(obj, NqMM_CHANGED, tag, value, NqTAG_END);
-}
+inline void announce(NqOBJ *obj, NqINT tag, void *value) { NqSendMsg(obj, NqMM_CHANGED, tag, value, NqTAG_END); }
 
 } // namespace nqwall

@@ -39,8 +39,8 @@ void remove_child(NqOBJ *level, NqOBJ *child) { NqSendMsgA3(level, NqLEVM_REMOVE
 // What a level keeps of the mappings the previous run made (the mapping rule).
 struct MappingRule {
     const WallData *d;
-    NqOBJ **map;     // the mapping kept for the new run
-    char *matname;   // the material name of a removed mapping
+    NqOBJ **map;   // the mapping kept for the new run
+    char *matname; // the material name of a removed mapping
 };
 
 // Removes the level's unselected generated children. With a mapping rule, a mapping of the
@@ -116,8 +116,7 @@ void to_object_matrix(NqOBJ *level, NqMATRIX m)
 NqOBJ *child_level(NqOBJ *parent, NqINT tid)
 {
     NqOBJ *child;
-    for (intptr_t i = 0; (child = (NqOBJ *)NqSendMsgA3(parent, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i)));
-         i++)
+    for (intptr_t i = 0; (child = (NqOBJ *)NqSendMsgA3(parent, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i))); i++)
         if (target_of(child) == tid && NqObjectIsOfKind(child, NqCLID_LEVEL)) return child;
     return NULL;
 }

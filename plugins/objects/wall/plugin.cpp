@@ -17,7 +17,7 @@ const NqCLID NqCLID_ASYNCDRAW = 83;
 const int NqADRWCM_ADDUPDATEEVENT = 83011;
 
 NqLOCALE plugin_texts[] = {{(char *)"Wall", (char *)"Wall", 0}};
-NqLOCALE *plugin_locale = NULL; // open from the selection block until NqLibraryFree
+NqLOCALE *plugin_locale = NULL;     // open from the selection block until NqLibraryFree
 const NqUINT update_events[] = {0}; // the plug-in asks the views to redraw on no tag of its own
 
 void bind_wall_tag(int method, NqINT tag, intptr_t value)

@@ -7,7 +7,7 @@
 
 #define NqCLID_ROOF 2596u
 
-#define NqROOFA_Height 2596500              /* NqFLOAT * */
+#define NqROOFA_Height 2596500             /* NqFLOAT * */
 #define NqROOFA_IgnoreChildChanges 2596539 /* int: 1 while the wall rebuilds the roof's edge */
 
 /* p3 a buffer of at least 255 bytes: the material names of the roof's parts. */

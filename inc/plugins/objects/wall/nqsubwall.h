@@ -16,14 +16,14 @@ NQ_EXTERN_C_BEGIN
 
 #define NqCLID_SUBWALL 2655u
 
-#define NqSUWA_Thickness 2655500      /* NqFLOAT *: wall thickness; below 0 stored as 0; animatable */
-#define NqSUWA_SnapStart 2655501      /* bool: the start of an open centre line snaps to a wall */
-#define NqSUWA_SnapEnd 2655502        /* bool: the same for the end */
-#define NqSUWA_Side 2655503           /* int: NqWALLSIDE_... */
-#define NqSUWA_ExpandUp 2655504       /* bool: the wall grows up to the roof */
-#define NqSUWA_FitDensity 2655505     /* NqFLOAT *: fit interval of an expanded top; below 0 stored as 0 */
+#define NqSUWA_Thickness 2655500       /* NqFLOAT *: wall thickness; below 0 stored as 0; animatable */
+#define NqSUWA_SnapStart 2655501       /* bool: the start of an open centre line snaps to a wall */
+#define NqSUWA_SnapEnd 2655502         /* bool: the same for the end */
+#define NqSUWA_Side 2655503            /* int: NqWALLSIDE_... */
+#define NqSUWA_ExpandUp 2655504        /* bool: the wall grows up to the roof */
+#define NqSUWA_FitDensity 2655505      /* NqFLOAT *: fit interval of an expanded top; below 0 stored as 0 */
 #define NqSUWA_RoofPenetration 2655506 /* NqFLOAT *: how far an expanded wall reaches into the roof */
-#define NqSUWA_Virtual 2655510        /* bool: shapes floors and rooms but gets no body */
+#define NqSUWA_Virtual 2655510         /* bool: shapes floors and rooms but gets no body */
 
 /* Class attributes: the values new sub-walls get. */
 #define NqSUWCA_DefaultFitDensity 2655507      /* NqFLOAT *, 2.0 */

@@ -57,8 +57,8 @@ std::vector<unsigned char> as_version(std::vector<unsigned char> bytes, int vers
 
 TEST_F(SubWallTest, RecordsOfEitherVersionReadBackAndNewerOnesAreRefused)
 {
-    NqOBJ *a = keep((NqOBJ *)NqObjectCreate(NqCLID_SUBWALL, NqSUWA_Side, nqw(2), NqSUWA_SnapEnd, nqw(1),
-                                            NqSUWA_Virtual, nqw(1), NqTAG_END));
+    NqOBJ *a = keep((NqOBJ *)NqObjectCreate(NqCLID_SUBWALL, NqSUWA_Side, nqw(2), NqSUWA_SnapEnd, nqw(1), NqSUWA_Virtual,
+                                            nqw(1), NqTAG_END));
     const NqFLOAT thickness = 0.35;
     NqSetAttrs(a, NqSUWA_Thickness, &thickness, NqTAG_END);
     ASSERT_TRUE(save(a, "v1.rec"));

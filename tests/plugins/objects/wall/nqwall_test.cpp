@@ -46,12 +46,8 @@ TEST_F(WallTest, FloatValuesAreStoredWithinTheirLimits)
         NqINT tag;
         NqFLOAT given, stored;
     } cases[] = {
-        {NqWALLA_Height, 0, 1e-8},
-        {NqWALLA_Height, -4, 1e-8},
-        {NqWALLA_Height, 3.25, 3.25},
-        {NqWALLA_MeasureTextSize, -3, 0},
-        {NqWALLA_MeasureOffset, -1, 0},
-        {NqWALLA_BaseHeight, -1, 0},
+        {NqWALLA_Height, 0, 1e-8},        {NqWALLA_Height, -4, 1e-8},     {NqWALLA_Height, 3.25, 3.25},
+        {NqWALLA_MeasureTextSize, -3, 0}, {NqWALLA_MeasureOffset, -1, 0}, {NqWALLA_BaseHeight, -1, 0},
         {NqWALLA_BaseOffset, -0.2, -0.2},
     };
     for (const Case &c : cases) {
@@ -62,6 +58,37 @@ TEST_F(WallTest, FloatValuesAreStoredWithinTheirLimits)
     EXPECT_VEC_NEAR(point(0), (NqVECTOR{0, 0, 0}), 0); // the height moves the top point only
 }
 
+TEST_F(WallTest, TheClassDefaultsShapeTheNextWall)
+{
+    struct Case {
+        NqINT tag;
+        NqFLOAT value;
+    } cases[] = {
+        {NqWALLCA_DefaultHeight, 2.5},     {NqWALLCA_DefaultThickness, 0.2},  {NqWALLCA_DefaultSubThickness, 0.1},
+        {NqWALLCA_DefaultTextSize, 9.0},   {NqWALLCA_DefaultArrowSize, 9.0},  {NqWALLCA_DefaultMeasureOffset, 0.5},
+        {NqWALLCA_DefaultBaseHeight, 0.5}, {NqWALLCA_DefaultBaseOffset, 0.1}, {NqWALLCA_DefaultUVDensity, 1.0}};
+    for (const Case &c : cases) {
+        NqFLOAT v = -1;
+        NqGetClassAttrs(NqCLID_WALL, c.tag, &v, NqTAG_END);
+        EXPECT_EQ(v, c.value) << c.tag;
+    }
+    NqINT geomtype = -1;
+    NqGetClassAttrs(NqCLID_WALL, NqWALLCA_DefaultGeomType, &geomtype, NqTAG_END);
+    EXPECT_EQ(geomtype, NqWG_SDS);
+
+    const NqFLOAT height = 3, text = 12;
+    NqSetClassAttrs(NqCLID_WALL, NqWALLCA_DefaultHeight, &height, NqWALLCA_DefaultTextSize, &text,
+                    NqWALLCA_DefaultGeomType, nqw(NqWG_ANALYTIC), NqTAG_END);
+    NqOBJ *next = keep((NqOBJ *)NqObjectCreate(NqCLID_WALL, NqTAG_END));
+    EXPECT_EQ(get_float(next, NqWALLA_Height), 3.0);
+    EXPECT_EQ(get_float(next, NqWALLA_MeasureTextSize), 12.0);
+    EXPECT_EQ(get_int(next, NqWALLA_GeomType), NqWG_ANALYTIC);
+    EXPECT_EQ(get_float(wall, NqWALLA_Height), 2.5);
+    const NqFLOAT old_height = 2.5, old_text = 9;
+    NqSetClassAttrs(NqCLID_WALL, NqWALLCA_DefaultHeight, &old_height, NqWALLCA_DefaultTextSize, &old_text,
+                    NqWALLCA_DefaultGeomType, nqw(NqWG_SDS), NqTAG_END);
+}
+
 // A wall subclass that notes the animation type each prepared value announces.
 std::map<NqINT, NqINT> prepared;
 
@@ -70,7 +97,7 @@ void *noting_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     if (method == NqTTM_PREPANIMTAG)
         prepared[(NqINT)(intptr_t)NqTagVal((NqTAG *)p3, NqTTA_AniTag, NULL)] =
             NqTagFind(NqTTA_AniTagType, (NqTAG *)p3) ? (NqINT)(intptr_t)NqTagVal((NqTAG *)p3, NqTTA_AniTagType, NULL)
-                                                      : -1;
+                                                     : -1;
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
@@ -86,9 +113,12 @@ TEST_F(WallTest, EachAnimatedValueIsPreparedWithItsType)
         void *value;
         NqINT type; // absent from the map: not prepared
     } cases[] = {
-        {NqBBASA_Build, nqw(1), NqTID_BOOLEAN},     {NqWALLA_Floor, nqw(1), NqTID_BOOLEAN},
-        {NqWALLA_Ceiling, nqw(1), NqTID_BOOLEAN},   {NqWALLA_Base, nqw(NqWBASE_RECTANGLE), NqTID_INTEGER},
-        {NqWALLA_MeasureOffset, (void *)&size, NqTID_FLOAT}, {NqWALLA_AutoTexture, nqw(0), -2},
+        {NqBBASA_Build, nqw(1), NqTID_BOOLEAN},
+        {NqWALLA_Floor, nqw(1), NqTID_BOOLEAN},
+        {NqWALLA_Ceiling, nqw(1), NqTID_BOOLEAN},
+        {NqWALLA_Base, nqw(NqWBASE_RECTANGLE), NqTID_INTEGER},
+        {NqWALLA_MeasureOffset, (void *)&size, NqTID_FLOAT},
+        {NqWALLA_AutoTexture, nqw(0), -2},
         {NqWALLA_GeomType, nqw(NqWG_ANALYTIC), -2},
     };
     for (const Case &c : cases) {
@@ -135,9 +165,12 @@ TEST_F(WallTest, MaterialNamesFollowTheWallsName)
         int method;
         const char *name;
     } cases[] = {
-        {NqWALLM_WALLMATERIALNAME, "House"},           {NqWALLM_FLOORMATERIALNAME, "House_floor"},
-        {NqWALLM_CEILINGMATERIALNAME, "House_ceiling"}, {NqWALLM_BASEMATERIALNAME, "House_base"},
-        {NqWALLM_ROOFMATERIALNAME, "House_roof"},       {NqWALLM_ROOFBASE1MATERIALNAME, "House_roofbase1"},
+        {NqWALLM_WALLMATERIALNAME, "House"},
+        {NqWALLM_FLOORMATERIALNAME, "House_floor"},
+        {NqWALLM_CEILINGMATERIALNAME, "House_ceiling"},
+        {NqWALLM_BASEMATERIALNAME, "House_base"},
+        {NqWALLM_ROOFMATERIALNAME, "House_roof"},
+        {NqWALLM_ROOFBASE1MATERIALNAME, "House_roofbase1"},
         {NqWALLM_ROOFBASE2MATERIALNAME, "House_roofbase2"},
     };
     for (const Case &c : cases) {

@@ -84,8 +84,7 @@ class WallGraphTest : public WallFixture {
 // Whether the points are the expected ones, in any order and starting anywhere.
 ::testing::AssertionResult same_points(const std::vector<NqVECTOR> &got, const std::vector<NqVECTOR> &want)
 {
-    if (got.size() != want.size())
-        return ::testing::AssertionFailure() << got.size() << " points, not " << want.size();
+    if (got.size() != want.size()) return ::testing::AssertionFailure() << got.size() << " points, not " << want.size();
     for (const NqVECTOR &w : want) {
         bool found = false;
         for (const NqVECTOR &g : got) found = found || VDist(&g, &w) < 1e-9;

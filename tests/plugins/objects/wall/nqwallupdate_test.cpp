@@ -17,8 +17,12 @@ std::vector<std::pair<std::string, NqINT>> layout(NqOBJ *level)
 }
 
 const std::vector<std::pair<std::string, NqINT>> generated_levels = {
-    {"walls", NqWTC_WALLS},           {"floor", NqWTC_FLOOR},       {"ceiling", NqWTC_CEILING},
-    {"base", NqWTC_BASE},             {"wireframes", NqWTC_WIREFRAMES}, {"measures", NqBBC_MEASURES},
+    {"walls", NqWTC_WALLS},
+    {"floor", NqWTC_FLOOR},
+    {"ceiling", NqWTC_CEILING},
+    {"base", NqWTC_BASE},
+    {"wireframes", NqWTC_WIREFRAMES},
+    {"measures", NqBBC_MEASURES},
     {"wall definitions", NqWTC_WALLCURVES},
 };
 

@@ -39,8 +39,7 @@ TEST_P(WallPluginEntry, RegistersTheBlocksTheHostAllows)
         ASSERT_TRUE(NqRegisterWireClasses(app));
     }
     ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqwall")));
-    for (NqCLID id : {NqCLID_WALL, NqCLID_SUBWALL})
-        EXPECT_EQ(NqClassFind(id) != nullptr, c.objects) << id;
+    for (NqCLID id : {NqCLID_WALL, NqCLID_SUBWALL}) EXPECT_EQ(NqClassFind(id) != nullptr, c.objects) << id;
     EXPECT_EQ(errors(), std::vector<std::string>{});
     if (!c.objects) return;
     // A wall's generated wireframes level carries the wire tags the entry bound.
@@ -72,8 +71,7 @@ TEST_F(WallPluginEntry, AnExtraTagListHoldsTwentyPairs)
     for (int method : {NqBBASCM_REGISTERMAPTAG, NqBBASCM_REGISTERWIRETAG, NqBBASCM_REGISTERGEOMETRYTAG}) {
         SCOPED_TRACE(method);
         int accepted = 0;
-        while (NqSendClassMsgA3(NqCLID_WALL, method, nqw(NqLEVA_NoAndWire), NULL, nqw(1)) && accepted <= 20)
-            accepted++;
+        while (NqSendClassMsgA3(NqCLID_WALL, method, nqw(NqLEVA_NoAndWire), NULL, nqw(1)) && accepted <= 20) accepted++;
         EXPECT_EQ(accepted, 20);
     }
 }
