@@ -32,6 +32,7 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterTrisetClass,
         NqRegisterCubeClass,
         NqRegisterNurbsMeshClass,
+        NqRegisterSubdivisionClass,
     };
     // clang-format on
     for (auto *registration : registrations)

@@ -733,12 +733,46 @@ void *change_flags(NqCLASS *cl, NqOBJ *obj, NqINT bits, bool set)
     return (void *)1;
 }
 
+// Objects whose announcement runs on this thread, innermost first. A dependent or an
+// ancestor may delete the object while its change is announced: its record then says so, and
+// the announcement goes no further.
+struct Announcing {
+    NqOBJ *obj;
+    bool gone = false;
+    Announcing *outer;
+
+    explicit Announcing(NqOBJ *o);
+    ~Announcing();
+    Announcing(const Announcing &) = delete;
+    Announcing &operator=(const Announcing &) = delete;
+};
+
+thread_local Announcing *announcing = nullptr;
+
+Announcing::Announcing(NqOBJ *o) : obj(o), outer(announcing) { announcing = this; }
+Announcing::~Announcing() { announcing = outer; }
+
+void mark_deleted(NqOBJ *obj)
+{
+    for (Announcing *a = announcing; a; a = a->outer)
+        if (a->obj == obj) a->gone = true;
+}
+
+bool deleted_while_announced(NqOBJ *obj)
+{
+    for (Announcing *a = announcing; a; a = a->outer)
+        if (a->obj == obj && a->gone) return true;
+    return false;
+}
+
 // A change list that announces a transformation announces NqPRIMM_TRANSFORM with it.
-// The level holding the object hears of the change after the dependents; the object is not
-// touched after that, as the level's answer may delete it.
+// The dependents hear of the change first, then at once every level above the object
+// (NqPRIMM_CHILDCHANGED with the object in p3, passed on upwards). The level asked is the one
+// that holds the object after the dependents answered; an object they deleted is not announced
+// further (its level announced losing it).
 void *announce_changes(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *parent = pdata(cl, obj)->parent;
+    Announcing self(obj);
     void *answer;
     if (!tags || !NqTagFind(NqRM_TRANSFORM, tags) || NqTagFind(NqPRIMM_TRANSFORM, tags)) {
         answer = NqDoSuperA3(cl, obj, method, p1, p2, tags);
@@ -746,7 +780,8 @@ void *announce_changes(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         NqTAG more[] = {{NqPRIMM_TRANSFORM, NULL}, {NqTAG_MORE, tags}, {NqTAG_END, NULL}};
         answer = NqDoSuperA3(cl, obj, method, p1, p2, more);
     }
-    if (parent) NqSendMsgA3(parent, NqPRIMM_CHILDCHANGED, NULL, tags, obj);
+    if (self.gone) return answer;
+    if (NqOBJ *parent = pdata(cl, obj)->parent) NqSendMsgA3(parent, NqPRIMM_CHILDCHANGED, NULL, tags, obj);
     return answer;
 }
 
@@ -806,6 +841,7 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         return c;
     }
     case NqRM_DELETE:
+        mark_deleted(obj);
         forget_rebuild(obj);
         delete pdata(cl, obj)->store;
         pdata(cl, obj)->store = nullptr;
@@ -853,6 +889,8 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqPRIMM_COGCHANGED: return (void *)1;
     case NqPRIMM_MATRIXCHANGED: return (void *)1;
     case NqPRIMM_CHILDCHANGED:
+        // A rule below may have deleted the changed object: the levels above do not hear of it.
+        if (p3 && deleted_while_announced((NqOBJ *)p3)) return (void *)1;
         if (NqOBJ *parent = pdata(cl, obj)->parent) NqSendMsgA3(parent, method, p1, p2, p3);
         return (void *)1;
     case NqPRIMM_EDITING:
@@ -860,6 +898,7 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqPRIMM_DELETABLESELECTCOUNT: return NULL;
     case NqTTM_RECONSTRUCT: return queue_rebuild(obj);
     case NqTTM_EXECUTE: return (void *)1; // nothing of its own to rebuild
+    case NqTTM_RECONSTRUCTOPTIMIZED: return (void *)1;
     case NqPRIMM_RENDER:
     case NqPRIMM_RENDERSURFACES:
     case NqTTM_PREPANIMTAG:

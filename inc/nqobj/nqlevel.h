@@ -220,6 +220,11 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
    objects that keep asking are then reported and wait for the next ask from outside. */
 #define NqTTM_RECONSTRUCT 70071
 #define NqTTM_EXECUTE 70076
+/* The lighter rebuild note, which this host sends no object: the primitive accepts it (1).
+   Objects that pass it on then send themselves NqPRIMM_INSERT with no child (ignored). */
+#ifndef NqTTM_RECONSTRUCTOPTIMIZED
+#define NqTTM_RECONSTRUCTOPTIMIZED 70075
+#endif
 
 /* level 143 */
 #define NqLEVA_Sub 143500     /* GET: first child */

@@ -495,6 +495,7 @@ TEST_F(LevelTest, InsertAndAddTailKeepTheChildsMatrix)
     // Nothing to insert, or a primitive that takes no children: ignored, without an error.
     NqINT before = NqHostLevelChildCount(level);
     clearErrors();
+    EXPECT_TRUE(NqSendMsgA3(level, NqTTM_RECONSTRUCTOPTIMIZED, NULL, NULL, NULL)); // as a building sends them
     EXPECT_EQ(NqSendMsgA3(level, NqPRIMM_INSERT, NULL, NULL, NULL), nullptr);
     EXPECT_EQ(NqSendMsgA3(first, NqPRIMM_INSERT, NULL, NULL, make(NqCLID_PRIMITIVE)), nullptr);
     EXPECT_EQ(NqHostLevelChildCount(level), before);

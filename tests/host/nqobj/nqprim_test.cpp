@@ -401,3 +401,95 @@ TEST_F(PrimSpace, FlagsAreSetClearedAndAskedByBits)
     EXPECT_TRUE(NqSendMsgA3(child, NqRM_FINDTAGDESCRBYNAME, (void *)"HitInvisible", NULL, &descr));
     EXPECT_EQ(descr.tag, NqPRIMA_HitInvisible);
 }
+
+namespace {
+
+// Who deletes what while a child's change is announced.
+struct Deletion {
+    NqOBJ *by_dependent_level = nullptr; // the dependent removes `victim` from this level, deleting it
+    NqOBJ *by_rule_level = nullptr;      // the middle level's rule does so
+    NqOBJ *victim = nullptr;
+    std::vector<NqOBJ *> heard; // what the top level heard of, in order
+};
+
+Deletion &deletion()
+{
+    static Deletion d;
+    return d;
+}
+
+void remove_victim(NqOBJ *&level)
+{
+    NqOBJ *from = level;
+    level = nullptr; // once
+    NqSendMsgA3(from, NqLEVM_REMOVE, NqIntToWord(1), NULL, deletion().victim);
+}
+
+} // namespace
+
+// Every level above hears of a change at once; an object deleted on the way is not announced
+// further, and nothing reads it after it is gone.
+TEST_F(PrimSpace, ChildChangesSurviveTheChangedObjectBeingDeleted)
+{
+    constexpr NqCLID CLID_TOP = 990104u, CLID_MIDDLE = 990105u, CLID_DELETER = 990106u;
+    ASSERT_NE(NqClassCreate(
+                  NqCLID_LEVEL, CLID_TOP,
+                  [](NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3) -> void * {
+                      // As a building's rule does: the changed object is looked at.
+                      if (method == NqPRIMM_CHILDCHANGED && NqObjectIsOfKind(p3, NqCLID_PRIMITIVE))
+                          deletion().heard.push_back((NqOBJ *)p3);
+                      return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+                  },
+                  0, NqRCA_Name, "top", NqTAG_END),
+              nullptr);
+    ASSERT_NE(NqClassCreate(
+                  NqCLID_LEVEL, CLID_MIDDLE,
+                  [](NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3) -> void * {
+                      if (method == NqPRIMM_CHILDCHANGED && deletion().by_rule_level)
+                          remove_victim(deletion().by_rule_level);
+                      return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+                  },
+                  0, NqRCA_Name, "middle", NqTAG_END),
+              nullptr);
+    ASSERT_NE(NqClassCreate(
+                  NqCLID_ROOT, CLID_DELETER,
+                  [](NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3) -> void * {
+                      if (method == NqRM_UPDATE && deletion().by_dependent_level)
+                          remove_victim(deletion().by_dependent_level);
+                      return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+                  },
+                  0, NqRCA_Name, "deleter", NqTAG_END),
+              nullptr);
+    enum Who { NOBODY, DEPENDENT_DELETES_CHILD, DEPENDENT_DELETES_MIDDLE, RULE_DELETES_CHILD };
+    struct Case {
+        Who who;
+        std::vector<int> heard; // 0 the child, 1 the middle level
+    } cases[] = {
+        {NOBODY, {0}},
+        {DEPENDENT_DELETES_CHILD, {1}}, // only the middle level's loss of it
+        {DEPENDENT_DELETES_MIDDLE, {}}, // the top's own change is its dependents' news
+        {RULE_DELETES_CHILD, {1}},
+    };
+    for (const Case &c : cases) {
+        NqOBJ *top = (NqOBJ *)NqObjectCreate(CLID_TOP, NqTAG_END);
+        NqOBJ *middle = (NqOBJ *)NqObjectCreate(CLID_MIDDLE, NqTAG_END);
+        NqOBJ *leaf = (NqOBJ *)NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END);
+        NqSendMsgA3(top, NqLEVM_ADDTAIL, NULL, NULL, middle);
+        NqSendMsgA3(middle, NqLEVM_ADDTAIL, NULL, NULL, leaf);
+        NqOBJ *dependent = (NqOBJ *)NqObjectCreate(CLID_DELETER, NqTAG_END);
+        NqSendMsgA3(leaf, NqMM_ADDDEPENDENT, NqIntToWord(NqMF_SYNC | NqMF_NOGUI | NqMF_NOREF), NULL, dependent);
+        Deletion &d = deletion();
+        d = Deletion{};
+        if (c.who == DEPENDENT_DELETES_CHILD) d.by_dependent_level = middle, d.victim = leaf;
+        if (c.who == DEPENDENT_DELETES_MIDDLE) d.by_dependent_level = top, d.victim = middle;
+        if (c.who == RULE_DELETES_CHILD) d.by_rule_level = middle, d.victim = leaf;
+        const NqVECTOR at = {1, 2, 3};
+        NqSetAttrs(leaf, NqPRIMA_TotalTranslate, &at, NqTAG_END);
+        std::vector<NqOBJ *> expect;
+        for (int who : c.heard) expect.push_back(who ? middle : leaf);
+        EXPECT_EQ(d.heard, expect) << c.who;
+        if (c.who == NOBODY) NqSendMsgA3(leaf, NqMM_REMOVEDEPENDENT, NULL, NULL, dependent);
+        NqObjectDelete(dependent);
+        NqObjectDelete(top);
+    }
+}
