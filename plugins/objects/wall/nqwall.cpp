@@ -656,7 +656,7 @@ void *wall_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     }
     case NqPRIMM_SETPOINT: return wall_set_point(cl, obj, (int)NqWordToInt(p1), (NqVECTOR *)p3);
     case NqPRIMM_WIREFOROBJECT:
-        if (!wire_clid) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!wire_clid) return NULL; // no wire class has bound itself yet
         return NqSendClassMsgA3((NqCLID)wire_clid, wire_method, p1, p2, obj);
     case NqPRIMM_COMPUTEBOUNDINGBOX: return wall_bounding_box(cl, obj, p1, p2, (NqBOUNDINGBOX *)p3);
     case NqWALLM_WALLMATERIALNAME:

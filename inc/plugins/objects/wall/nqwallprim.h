@@ -11,9 +11,6 @@
 #include "nqobj/nqnurbs.h"
 #include "plugins/objects/measure/nqmsrprim.h"
 
-#ifndef NqPRIMM_BOUNDINGBOX
-#define NqPRIMM_BOUNDINGBOX 140058
-#endif
 #ifndef NqPRIMA_MatrixTranslate
 #define NqPRIMA_MatrixTranslate 140503
 #endif
@@ -25,9 +22,6 @@
 #endif
 #ifndef NqPRIMA_RtInvisible
 #define NqPRIMA_RtInvisible 140761
-#endif
-#ifndef NqTTM_RECONSTRUCTOPTIMIZED
-#define NqTTM_RECONSTRUCTOPTIMIZED 70075
 #endif
 #ifndef NqTTA_Enabled
 #define NqTTA_Enabled 70541
