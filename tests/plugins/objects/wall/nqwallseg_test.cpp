@@ -120,6 +120,9 @@ TEST_F(WallGraphTest, ARoomInsideTheRectangleIsBoundedByTheInnerFaces)
             NqSendMsgA3(room, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &top);
             EXPECT_VEC_NEAR(bottom, abs({5, 0, 3}), 1e-9);
             EXPECT_VEC_NEAR(top, abs({5, 2.5, 3}), 1e-9);
+            // It knows how far the walls reach into it, and listens to its children again.
+            EXPECT_NEAR(get_float(room, NqROOMA_CutDist), gap + 2 * 0.2, 1e-12);
+            EXPECT_EQ(get_int(room, NqROOMA_IgnoreChildChanges), 0);
             execute(wall); // a second run replaces the boundary
             EXPECT_EQ(room_boundary(room).size(), 1u);
         }
@@ -250,6 +253,27 @@ TEST_F(WallGraphTest, ARoomBesideOneWallGetsAnOpenBoundaryAlongItsFace)
         EXPECT_FALSE(curves[0].closed);
         EXPECT_TRUE(same_points(curves[0].points, {on_base_plane({0, 0, c.face_z}), on_base_plane({10, 0, c.face_z})}));
     }
+}
+
+// A room with Build off is still placed on the floor, and gets no boundary.
+TEST_F(WallGraphTest, ARoomSwitchedOffIsPlacedButNotBounded)
+{
+    place(frames[2]);
+    ASSERT_NE(subwall(rectangle, true), nullptr);
+    NqOBJ *room = add_room(wall, abs({4, 1, 2}));
+    const NqFLOAT floor_offset = 0.5, ceiling_offset = 0.25;
+    NqSetAttrs(room, NqBBASA_Build, nqw(0), NqROOMA_FloorOffset, &floor_offset, NqROOMA_CeilingOffset, &ceiling_offset,
+               NqTAG_END);
+    execute(wall);
+    EXPECT_TRUE(children(room).empty());
+    NqVECTOR *placed = nullptr;
+    NqGetAttrs(room, NqPRIMA_Points, &placed, NqTAG_END);
+    ASSERT_NE(placed, nullptr);
+    NqVECTOR bottom = placed[0], top = placed[1];
+    NqSendMsgA3(room, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &bottom);
+    NqSendMsgA3(room, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &top);
+    EXPECT_VEC_NEAR(bottom, abs({4, 0.5, 2}), 1e-9);
+    EXPECT_VEC_NEAR(top, abs({4, 2.25, 2}), 1e-9);
 }
 
 } // namespace
