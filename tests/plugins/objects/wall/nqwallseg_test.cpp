@@ -255,6 +255,50 @@ TEST_F(WallGraphTest, ARoomBesideOneWallGetsAnOpenBoundaryAlongItsFace)
     }
 }
 
+// Walls that end on others or cross them are split where they meet, so that a room between
+// them is bounded by the faces around it. A wall's body lies on the right of its direction.
+TEST_F(WallGraphTest, WallsThatMeetOrCrossDivideTheRooms)
+{
+    using Line = std::vector<NqVECTOR>;
+    const Line middle = {{5, 0, 0}, {5, 0, 6}}, across = {{0, 0, 3}, {10, 0, 3}};
+    struct Case {
+        const char *name;
+        std::vector<Line> walls;
+        NqVECTOR room;
+        std::vector<NqVECTOR> corners;
+    } cases[] = {
+        {"left of a wall ending on both sides",
+         {middle},
+         {2.5, 0, 3},
+         {{0.2, 0, 0.2}, {4.8, 0, 0.2}, {4.8, 0, 5.8}, {0.2, 0, 5.8}}},
+        {"right of it", {middle}, {7.5, 0, 3}, {{5, 0, 0.2}, {9.8, 0, 0.2}, {9.8, 0, 5.8}, {5, 0, 5.8}}},
+        {"in a quarter of two crossing walls",
+         {middle, across},
+         {2.5, 0, 1.5},
+         {{0.2, 0, 0.2}, {4.8, 0, 0.2}, {4.8, 0, 3}, {0.2, 0, 3}}},
+        {"in the opposite quarter",
+         {middle, across},
+         {7.5, 0, 4.5},
+         {{5, 0, 3.2}, {9.8, 0, 3.2}, {9.8, 0, 5.8}, {5, 0, 5.8}}},
+    };
+    for (const Frame &f : frames) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(f.name + std::string(", ") + c.name);
+            place(f);
+            ASSERT_NE(subwall(rectangle, true), nullptr);
+            for (const Line &l : c.walls) ASSERT_NE(subwall(l, false), nullptr);
+            NqOBJ *room = add_room(wall, abs(c.room));
+            execute(wall);
+            const std::vector<Curve> curves = room_boundary(room);
+            ASSERT_EQ(curves.size(), 1u);
+            EXPECT_TRUE(curves[0].closed);
+            std::vector<NqVECTOR> expected;
+            for (const NqVECTOR &p : c.corners) expected.push_back(on_base_plane(p));
+            EXPECT_TRUE(same_points(curves[0].points, expected));
+        }
+    }
+}
+
 // A room with Build off is still placed on the floor, and gets no boundary.
 TEST_F(WallGraphTest, ARoomSwitchedOffIsPlacedButNotBounded)
 {
