@@ -3,9 +3,11 @@
 // dependents with NqMM_CHANGED. It keeps its object space (a matrix into its parent's
 // space) and its parent, and maps points between object and absolute space.
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "nqobjprivate.h"
@@ -513,9 +515,13 @@ void *normalize_space(NqCLASS *cl, NqOBJ *obj, const NqCOORDSYS *cs)
 // they asked; the idle loop (or NqHostRunReconstructs) sends each NqTTM_EXECUTE. An object
 // that asks again while its rebuild runs waits for the next delivery. A deleted object leaves
 // the queue (also the batch being delivered).
+// Each list has a set beside it, so that asking again and deleting an object that does not
+// wait cost no walk of the list.
 struct RebuildQueue {
     std::mutex lock;
-    std::vector<NqOBJ *> waiting, delivering;
+    std::vector<NqOBJ *> waiting;
+    std::deque<NqOBJ *> delivering;
+    std::unordered_set<NqOBJ *> waiting_set, delivering_set;
     bool scheduled = false;    // a delivery waits in the idle queue
     bool idle_running = false; // the idle delivery runs: it takes new asks in its next round
 };
@@ -538,7 +544,7 @@ void *queue_rebuild(NqOBJ *obj)
     bool schedule = false;
     {
         std::lock_guard<std::mutex> hold(q.lock);
-        if (std::find(q.waiting.begin(), q.waiting.end(), obj) == q.waiting.end()) q.waiting.push_back(obj);
+        if (q.waiting_set.insert(obj).second) q.waiting.push_back(obj);
         schedule = !q.scheduled && !q.idle_running && prim_reg.app;
         if (schedule) q.scheduled = true;
     }
@@ -550,8 +556,10 @@ void forget_rebuild(NqOBJ *obj)
 {
     RebuildQueue &q = rebuilds();
     std::lock_guard<std::mutex> hold(q.lock);
-    q.waiting.erase(std::remove(q.waiting.begin(), q.waiting.end(), obj), q.waiting.end());
-    q.delivering.erase(std::remove(q.delivering.begin(), q.delivering.end(), obj), q.delivering.end());
+    if (q.waiting_set.erase(obj))
+        q.waiting.erase(std::remove(q.waiting.begin(), q.waiting.end(), obj), q.waiting.end());
+    if (q.delivering_set.erase(obj))
+        q.delivering.erase(std::remove(q.delivering.begin(), q.delivering.end(), obj), q.delivering.end());
 }
 
 int run_rebuilds()
@@ -559,8 +567,10 @@ int run_rebuilds()
     RebuildQueue &q = rebuilds();
     {
         std::lock_guard<std::mutex> hold(q.lock);
-        q.delivering.insert(q.delivering.end(), q.waiting.begin(), q.waiting.end());
+        for (NqOBJ *obj : q.waiting)
+            if (q.delivering_set.insert(obj).second) q.delivering.push_back(obj);
         q.waiting.clear();
+        q.waiting_set.clear();
     }
     int delivered = 0;
     for (;;) {
@@ -569,7 +579,8 @@ int run_rebuilds()
             std::lock_guard<std::mutex> hold(q.lock);
             if (q.delivering.empty()) break;
             obj = q.delivering.front();
-            q.delivering.erase(q.delivering.begin());
+            q.delivering.pop_front();
+            q.delivering_set.erase(obj);
         }
         NqSendMsgA3(obj, NqTTM_EXECUTE, NULL, NULL, NULL);
         delivered++;
@@ -912,6 +923,8 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
                 std::lock_guard<std::mutex> hold(rebuilds().lock);
                 rebuilds().waiting.clear();
                 rebuilds().delivering.clear();
+                rebuilds().waiting_set.clear();
+                rebuilds().delivering_set.clear();
                 rebuilds().scheduled = false;
             }
             NqClassRegFree(&prim_reg);
