@@ -57,12 +57,16 @@ std::vector<unsigned char> as_version(std::vector<unsigned char> bytes, int vers
 
 TEST_F(SubWallTest, RecordsOfEitherVersionReadBackAndNewerOnesAreRefused)
 {
-    NqOBJ *a = keep((NqOBJ *)NqObjectCreate(NqCLID_SUBWALL, NqSUWA_Side, nqw(2), NqSUWA_SnapEnd, nqw(1), NqSUWA_Virtual,
-                                            nqw(1), NqTAG_END));
+    NqOBJ *a = keep((NqOBJ *)NqObjectCreate(NqCLID_SUBWALL, NqTAG_END));
     const NqFLOAT thickness = 0.35;
-    NqSetAttrs(a, NqSUWA_Thickness, &thickness, NqTAG_END);
+    NqSetAttrs(a, NqSUWA_Side, nqw(2), NqSUWA_SnapEnd, nqw(1), NqSUWA_Virtual, nqw(1), NqSUWA_Thickness, &thickness,
+               NqTAG_END);
     ASSERT_TRUE(save(a, "v1.rec"));
     const std::vector<unsigned char> v1 = read_bytes("v1.rec");
+    NqOBJ *level = keep((NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, name_of(a).c_str(), NqTAG_END));
+    ASSERT_TRUE(save(level, "level.rec"));
+    const size_t chain_entry = 6; // the sub-wall's class in the record's header
+    EXPECT_EQ(v1.size() - read_bytes("level.rec").size(), chain_entry + 29);
     struct Case {
         int version;
         bool loads;
