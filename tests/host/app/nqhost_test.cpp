@@ -140,6 +140,9 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
          {"2661\ts3measure\tnqmeasure\n", "2662\ts3anglemeasure\tnqmeasure\n", "2663\ts3posmark\tnqmeasure\n",
           "2722\ts3volmeasure\tnqmeasure\n", "2572\tn3iameasure\tnqmeasure\n", "2581\tn3iaanglemeasure\tnqmeasure\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The building plug-in's object classes.
+    for (const char *line : {"2561\tBuilding\tnqwall\n", "2655\tWall\tnqwall\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
 }
 
 // Whether process `pid` has a handler for `sig` installed (read from /proc), so a test does

@@ -1,0 +1,123 @@
+// The rebuild of a building whose sub-walls form a comb of N parallel walls (N = 10, 100, 1000),
+// against creating the same N wall cubes directly in a level: the cost of finding and cleaning
+// the generated levels and of building the segment graph, per wall.
+//
+// The graph's known super-linear terms: entering a point compares it with every point entered
+// before (the first match within the same-point distance wins), so collecting N walls costs
+// O(N^2); each crossing pass visits every ordered pair of segments, O(N^2), and a pass that
+// splits a crossing starts over from the first pair, so crossing walls can cost O(N^2) per
+// split; snapping a free end scans every segment drawn before it, O(N^2) for N snapping ends.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <vector>
+
+#include "nqobj/nqcube.h"
+#include "nqobj/nqnurbs.h"
+#include "nqobj/nqobjstandin.h"
+#include "nqsystem/nqsystemstandin.h"
+#include "oops/nqapp.h"
+#include "oops/nqplugins.h"
+#include "oops/nqtags.h"
+#include "plugins/objects/wall/nqsubwall.h"
+#include "plugins/objects/wall/nqwall.h"
+
+#include "bench_ratio.h"
+
+namespace {
+
+const NqFLOAT LENGTH = 5, SPACING = 1, THICKNESS = 0.2, HEIGHT = 2.5;
+
+NqAPP *application()
+{
+    static NqAPP *a = [] {
+        char home[] = "/tmp/nqbenchwall-XXXXXX";
+        if (mkdtemp(home)) setenv("HOME", home, 1);
+        NqAPP *app = NqAppCreate(NULL, NULL, NqAA_AppName, "benchwall", NqTAG_END);
+        if (!app || !NqRegisterSystemClasses(app) || !NqRegisterObjClasses(app)) abort();
+        NqSetPluginDir(app, const_cast<char *>(NQ_BENCH_PLUGIN_DIR));
+        if (!NqLoadPluginLibrary(app, const_cast<char *>("nqwall"))) abort();
+        return app;
+    }();
+    return a;
+}
+
+NqOBJ *child_with_target(NqOBJ *level, NqINT tid)
+{
+    NqOBJ *c;
+    for (intptr_t i = 0; (c = (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i))); i++) {
+        NqINT t = 0;
+        NqGetAttrs(c, NqBBASA_TargetID, &t, NqTAG_END);
+        if (t == tid) return c;
+    }
+    return NULL;
+}
+
+// A wall with n sub-walls, the i-th a straight centre line from (i, 0, 0) to (i, 0, LENGTH).
+NqOBJ *comb(int n)
+{
+    application();
+    NqOBJ *wall = (NqOBJ *)NqObjectCreate(NqCLID_WALL, NqTAG_END);
+    if (!wall) abort();
+    NqSendMsgA3(wall, NqTTM_EXECUTE, NULL, NULL, NULL);
+    NqOBJ *defs = child_with_target(wall, NqWTC_WALLCURVES);
+    if (!defs) abort();
+    for (int i = 0; i < n; i++) {
+        NqVECTOR line[2] = {{i * SPACING, 0, 0}, {i * SPACING, 0, LENGTH}};
+        NqOBJ *sub = (NqOBJ *)NqObjectCreate(NqCLID_SUBWALL, NqTAG_END);
+        NqOBJ *curve = (NqOBJ *)NqObjectCreate(NqCLID_NURBS, NqNUA_Order, NqIntToWord(2), NqNUA_Count, NqIntToWord(2),
+                                               NqNUA_Points3, line, NqTAG_END);
+        if (!sub || !curve) abort();
+        NqSendMsgA3(sub, NqLEVM_ADDTAIL, NULL, NULL, curve);
+        NqSendMsgA3(defs, NqLEVM_ADDTAIL, NULL, NULL, sub);
+    }
+    return wall;
+}
+
+void BM_RebuildComb(benchmark::State &state)
+{
+    const int n = (int)state.range(0);
+    NqOBJ *wall = comb(n);
+    for (auto _ : state) benchmark::DoNotOptimize(NqSendMsgA3(wall, NqTTM_EXECUTE, NULL, NULL, NULL));
+    state.counters["per_wall"] =
+        benchmark::Counter((double)state.iterations() * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    NqObjectDelete(wall);
+}
+
+// The baseline: the same walls made as cubes in a level, and the level emptied again.
+void BM_CubesDirectly(benchmark::State &state)
+{
+    const int n = (int)state.range(0);
+    application();
+    NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    if (!level) abort();
+    for (auto _ : state) {
+        for (int i = 0; i < n; i++) {
+            const NqFLOAT x = i * SPACING;
+            NqVECTOR p0 = {x, 0, 0}, p1 = {x + THICKNESS, 0, 0}, p2 = {x, HEIGHT, 0}, p3 = {x, 0, LENGTH};
+            NqOBJ *cube = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqCUBEA_P0, &p0, NqCUBEA_P1, &p1, NqCUBEA_P2, &p2,
+                                                  NqCUBEA_P3, &p3, NqTAG_END);
+            NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, cube);
+        }
+        NqOBJ *c;
+        while ((c = (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(0))))
+            NqSendMsgA3(level, NqLEVM_REMOVE, NqIntToWord(1), NULL, c);
+    }
+    state.counters["per_wall"] =
+        benchmark::Counter((double)state.iterations() * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    NqObjectDelete(level);
+}
+
+BENCHMARK(BM_RebuildComb)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CubesDirectly)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    NqRunBenchmarksWithRatios(argc, argv,
+                              {{"BM_RebuildComb/10", "BM_CubesDirectly/10"},
+                               {"BM_RebuildComb/100", "BM_CubesDirectly/100"},
+                               {"BM_RebuildComb/1000", "BM_CubesDirectly/1000"}});
+    return 0;
+}

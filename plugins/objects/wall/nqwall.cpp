@@ -1,0 +1,719 @@
+// The wall object (2561, "Building"): a level that owns a building. It keeps the building's
+// axis and switches, answers for its two axis handles, saves its fields after the level's
+// record without the generated content, and decides which changes of its descendants call for
+// a rebuild. The rebuild itself runs on NqTTM_EXECUTE (nqwallupdate.cpp).
+#include "plugins/objects/wall/nqwall.h"
+
+#include <math.h>
+#include <string.h>
+
+#include <atomic>
+#include <initializer_list>
+
+#include "nqwallbuild.h"
+#include "nqwallclass.h"
+#include "oops/nqerror.h"
+#include "oops/nqfile.h"
+#include "oops/nqpersist.h"
+#include "oops/nqmem.h"
+#include "plugins/objects/wall/nqroof.h"
+#include "plugins/objects/wall/nqroom.h"
+#include "plugins/objects/wall/nqsubwall.h"
+#include "plugins/objects/wall/nqwallprim.h"
+
+namespace nqwall {
+ExtraTags map_tags, wire_tags, geometry_tags;
+}
+
+using namespace nqwall;
+
+namespace {
+
+NqLOCALE wall_texts[] = {{(char *)"Building", (char *)"Building", 0}};
+const int RECORD_VERSION = 7;
+const int MATERIAL_NAME_SIZE = 255;
+
+NqCLASSREG wall_reg;
+nqwall::ClassIcon class_icon;
+std::atomic<int> instance_counter{0}; // numbers the default names
+
+// The class defaults (class attributes).
+struct Defaults {
+    NqFLOAT height = 2.5, thickness = 0.2, subthickness = 0.1, textsize = 9.0, arrowsize = 9.0, measureoffset = 0.5,
+            baseheight = 0.5, baseoffset = 0.1, uvdensity = 1.0;
+    int geomtype = NqWG_SDS;
+} defaults;
+
+// The wire class binding (0 until a wire class binds itself).
+int wire_clid = 0, wire_method = 0;
+
+NqTAGNAME wall_class_attrs[] = {
+    NqTagDescr("DefaultHeight", NqWALLCA_DefaultHeight, NqTID_FLOAT),
+    NqTagDescr("DefaultThickness", NqWALLCA_DefaultThickness, NqTID_FLOAT),
+    NqTagDescr("DefaultSubThickness", NqWALLCA_DefaultSubThickness, NqTID_FLOAT),
+    NqTagDescr("DefaultTextSize", NqWALLCA_DefaultTextSize, NqTID_FLOAT),
+    NqTagDescr("DefaultArrowSize", NqWALLCA_DefaultArrowSize, NqTID_FLOAT),
+    NqTagDescr("DefaultMeasureOffset", NqWALLCA_DefaultMeasureOffset, NqTID_FLOAT),
+    NqTagDescr("DefaultBaseHeight", NqWALLCA_DefaultBaseHeight, NqTID_FLOAT),
+    NqTagDescr("DefaultBaseOffset", NqWALLCA_DefaultBaseOffset, NqTID_FLOAT),
+    NqTagDescr("DefaultUVDensity", NqWALLCA_DefaultUVDensity, NqTID_FLOAT),
+    NqTagDescr("DefaultGeomType", NqWALLCA_DefaultGeomType, NqTID_INTEGER),
+    NqTAGNAME{},
+};
+
+NqFLOAT *class_float(NqINT tag)
+{
+    switch (tag) {
+    case NqWALLCA_DefaultHeight: return &defaults.height;
+    case NqWALLCA_DefaultThickness: return &defaults.thickness;
+    case NqWALLCA_DefaultSubThickness: return &defaults.subthickness;
+    case NqWALLCA_DefaultTextSize: return &defaults.textsize;
+    case NqWALLCA_DefaultArrowSize: return &defaults.arrowsize;
+    case NqWALLCA_DefaultMeasureOffset: return &defaults.measureoffset;
+    case NqWALLCA_DefaultBaseHeight: return &defaults.baseheight;
+    case NqWALLCA_DefaultBaseOffset: return &defaults.baseoffset;
+    case NqWALLCA_DefaultUVDensity: return &defaults.uvdensity;
+    default: return NULL;
+    }
+}
+
+NqTAGNAME points_descr()
+{
+    NqTAGNAME d = NqTagDescr("Points", NqPRIMA_Points, NqTID_VECTOR, NqTNF_ARRAY | NqTNF_PERPOINT,
+                             NqTN_INSTANCE(WallData, points));
+    d.arraysize_tag = NqPRIMA_PointCount;
+    d.itemsize_tag = NqPRIMA_PointSize;
+    d.selection_tag = NqPRIMA_PointsSelection;
+    return d;
+}
+
+const NqTAGNAME wall_attrs[] = {
+    NqTagDescr("Build", NqBBASA_Build, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
+    NqTagDescr("Height", NqWALLA_Height, NqTID_FLOAT),
+    points_descr(),
+    NqTagDescr("AutoTexture", NqWALLA_AutoTexture, NqTID_BOOLEAN),
+    NqTagDescr("UniformDivision", NqWALLA_UniformDivision, NqTID_BOOLEAN),
+    NqTagDescr("GeomType", NqWALLA_GeomType, NqTID_INTEGER),
+    NqTagDescr("Floor", NqWALLA_Floor, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
+    NqTagDescr("Ceiling", NqWALLA_Ceiling, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
+    NqTagDescr("Measures", NqWALLA_Measures, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
+    NqTagDescr("MeasureOffset", NqWALLA_MeasureOffset, NqTID_FLOAT, NqTNF_ANIMATEABLE,
+               NqTN_INSTANCE(WallData, MeasureOffset)),
+    NqTagDescr("MeasureTextSize", NqWALLA_MeasureTextSize, NqTID_FLOAT, NqTNF_ANIMATEABLE,
+               NqTN_INSTANCE(WallData, MeasureTextSize)),
+    NqTagDescr("MeasureArrowSize", NqWALLA_MeasureArrowSize, NqTID_FLOAT, NqTNF_ANIMATEABLE,
+               NqTN_INSTANCE(WallData, MeasureArrowSize)),
+    NqTagDescr("Base", NqWALLA_Base, NqTID_INTEGER, NqTNF_ANIMATEABLE),
+    NqTagDescr("BaseHeight", NqWALLA_BaseHeight, NqTID_FLOAT, NqTNF_ANIMATEABLE, NqTN_INSTANCE(WallData, BaseHeight)),
+    NqTagDescr("BaseOffset", NqWALLA_BaseOffset, NqTID_FLOAT, NqTNF_ANIMATEABLE, NqTN_INSTANCE(WallData, BaseOffset)),
+    NqTAGNAME{},
+};
+
+const char *const icon_xpm[] = {
+    "16 16 4 1",        "  c black",        ". c none",         "X c white",        "o c gray76",
+    "................", "....   ...   ...", "...XXX ..XXX ...", "..XoooX XoooX ..", ". XoooooXoooooX .",
+    " XoooooooooooooX", " XoXXooooooXXoX ", " XoXXooooooXXoX ", " XoooooooooooooX", " XoooXXXXoooooX ",
+    " XoooX  XoooooX ", " XoooX  XoooooX ", " XoooX  XoooooX ", "                ", "................",
+    "................", "................",
+};
+const void *const icon_data[] = {"nqwall2/clwall", icon_xpm};
+
+WallData *idata(NqCLASS *cl, NqOBJ *obj) { return (WallData *)NqCL_IADDR(cl, obj); }
+
+void convert(NqOBJ *obj, int method, NqVECTOR *v) { NqSendMsgA3(obj, method, NULL, NULL, v); }
+
+void request_rebuild(NqOBJ *obj) { NqSendMsgA3(obj, NqTTM_RECONSTRUCT, NULL, NULL, NqIntToWord(1)); }
+
+void prepare(NqOBJ *obj, NqINT tag, int type)
+{
+    if (type < 0)
+        NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(tag), NqTAG_END);
+    else
+        NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(tag), NqTTA_AniTagType, NqIntToWord(type),
+                  NqTAG_END);
+}
+
+void record(NqOBJ *obj, NqINT tag) { NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(tag)); }
+
+// The wall's byte fields by tag, with the animation type of the animated ones (-1: not animated).
+NqUBYTE *byte_field(WallData *d, NqINT tag, int *anim_type)
+{
+    *anim_type = NqTID_BOOLEAN;
+    switch (tag) {
+    case NqBBASA_Build: return &d->Build;
+    case NqWALLA_Floor: return &d->Floor;
+    case NqWALLA_Ceiling: return &d->Ceiling;
+    case NqWALLA_Base: *anim_type = NqTID_INTEGER; return &d->Base; // holds 0 to 2
+    default: break;
+    }
+    *anim_type = -1;
+    switch (tag) {
+    case NqWALLA_AutoTexture: return &d->AutoTexture;
+    case NqWALLA_Measures: return &d->Measures;
+    case NqWALLA_GeomType: return &d->GeomType;
+    case NqWALLA_UniformDivision: return &d->UniformDivision;
+    default: return NULL;
+    }
+}
+
+// The float fields, with whether a negative value is stored as 0.
+NqFLOAT *float_field(WallData *d, NqINT tag, bool *clamp)
+{
+    *clamp = true;
+    switch (tag) {
+    case NqWALLA_MeasureOffset: return &d->MeasureOffset;
+    case NqWALLA_MeasureTextSize: return &d->MeasureTextSize;
+    case NqWALLA_MeasureArrowSize: return &d->MeasureArrowSize;
+    case NqWALLA_BaseHeight: return &d->BaseHeight;
+    case NqWALLA_BaseOffset: *clamp = false; return &d->BaseOffset;
+    default: return NULL;
+    }
+}
+
+NqVECTOR abs_axis(NqOBJ *obj, const WallData *d)
+{
+    NqVECTOR axis;
+    VSub(&axis, (NqVECTOR *)&d->points[0], (NqVECTOR *)&d->points[1]);
+    convert(obj, NqPRIMM_POINTTOABSSPACEL, &axis);
+    return axis;
+}
+
+// Moves the top point so that the axis is h long in absolute space, in its direction.
+void set_height(NqOBJ *obj, WallData *d, NqFLOAT h)
+{
+    NqVECTOR axis = abs_axis(obj, d);
+    VNorm(&axis);
+    VFMul(&axis, h > 1e-8 ? h : 1e-8);
+    convert(obj, NqPRIMM_POINTTOOBJSPACEL, &axis);
+    VAdd(&d->points[1], &d->points[0], &axis);
+}
+
+void *wall_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    WallData *d = idata(cl, obj);
+    void *result = NULL;
+    bool geometry = false;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        int anim_type;
+        bool clamp;
+        if (NqUBYTE *byte = byte_field(d, t->ident, &anim_type)) {
+            if (anim_type >= 0) prepare(obj, t->ident, anim_type);
+            *byte = (NqUBYTE)NqWordToInt(t->value);
+            if (!creating) nqwall::announce(obj, t->ident, t->value);
+            if (anim_type >= 0) record(obj, t->ident);
+            request_rebuild(obj);
+        } else if (NqFLOAT *field = float_field(d, t->ident, &clamp)) {
+            if (!t->value) continue;
+            prepare(obj, t->ident, NqTID_FLOAT);
+            const NqFLOAT v = *(NqFLOAT *)t->value;
+            *field = clamp && v < 0 ? 0 : v;
+            record(obj, t->ident);
+            if (!creating) nqwall::announce(obj, t->ident, t->value);
+            request_rebuild(obj);
+        } else if (t->ident == NqWALLA_Height) {
+            if (!t->value) continue;
+            prepare(obj, NqPRIMA_Points, -1);
+            set_height(obj, d, *(NqFLOAT *)t->value);
+            if (!creating) nqwall::announce(obj, t->ident, t->value);
+            record(obj, NqPRIMA_Points);
+            request_rebuild(obj);
+            geometry = true;
+        } else if (t->ident == NqPRIMA_Points) {
+            if (!t->value) continue;
+            prepare(obj, NqPRIMA_Points, -1);
+            memcpy(d->points, t->value, sizeof d->points);
+            record(obj, NqPRIMA_Points);
+            request_rebuild(obj);
+            geometry = true;
+        } else if (t->ident == NqTTA_Enabled) {
+            if (!creating) nqwall::super_unhandled(cl, obj, NqRM_SET, t);
+            d->forceroofupdate = 1;
+            if (NqWordToInt(t->value)) request_rebuild(obj);
+        } else if (!creating && nqwall::super_unhandled(cl, obj, NqRM_SET, t)) {
+            result = t;
+        }
+    }
+    if (geometry) {
+        refreshgeomflags(obj);
+        NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
+    }
+    return result;
+}
+
+void default_space(const WallData *d, NqCOORDSYS *cs)
+{
+    cs->origin = d->points[0];
+    VSub(&cs->norm, (NqVECTOR *)&d->points[0], (NqVECTOR *)&d->points[1]);
+    VNorm(&cs->norm);
+    VGetPerpVect(&cs->norm, &cs->hor, &cs->vert);
+}
+
+// Answers the host attributes a wall has as an object with two points (false for others).
+bool point_attr(WallData *d, NqINT tag, void *dest)
+{
+    switch (tag) {
+    case NqPRIMA_PointsSelection: *(NqUBYTE **)dest = d->selected; return true;
+    case NqPRIMA_Dimensions:
+    case NqPRIMA_DegreeV:
+    case NqPRIMA_HasGeometry:
+    case NqLEVA_AutoCurrent: *(NqINT *)dest = 1; return true;
+    case NqPRIMA_DegreeU:
+    case NqPRIMA_PointCount:
+    case NqPRIMA_ComplexityU: *(NqINT *)dest = 2; return true;
+    case NqPRIMA_PointSize: *(NqINT *)dest = (NqINT)sizeof(NqVECTOR); return true;
+    case NqPRIMA_DefaultObjectSpace: default_space(d, (NqCOORDSYS *)dest); return true;
+    case NqPRIMA_Points: *(NqVECTOR **)dest = d->points; return true;
+    default: return false;
+    }
+}
+
+void *wall_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    WallData *d = idata(cl, obj);
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (!t->value) continue;
+        int anim_type;
+        bool clamp;
+        if (NqUBYTE *byte = byte_field(d, t->ident, &anim_type)) {
+            *(NqINT *)t->value = *byte;
+        } else if (NqFLOAT *field = float_field(d, t->ident, &clamp)) {
+            *(NqFLOAT *)t->value = *field;
+        } else if (t->ident == NqWALLA_Height) {
+            NqVECTOR axis = abs_axis(obj, d);
+            *(NqFLOAT *)t->value = VLen(&axis);
+        } else if (t->ident == NqWALLA_WallCurves) {
+            NqOBJ *curves = find_target(obj, NqWTC_WALLCURVES, 0), *first = NULL;
+            if (curves) NqGetAttrs(curves, NqLEVA_Sub, &first, NqTAG_END);
+            *(NqOBJ **)t->value = first;
+        } else if (t->ident == NqRA_Icon) {
+            *(NqOBJ **)t->value = class_icon.get(icon_data);
+        } else if (!point_attr(d, t->ident, t->value) && nqwall::super_unhandled(cl, obj, NqRM_GET, t)) {
+            result = t;
+        }
+    }
+    return result;
+}
+
+void *wall_class_attrs_method(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+{
+    const bool set = method == NqRM_SETCLATTR;
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        int *word = t->ident == NqWALLCA_DefaultGeomType   ? &defaults.geomtype
+                    : t->ident == NqPRIMCA_WireForObjClass ? &wire_clid
+                    : t->ident == NqPRIMCA_WireForObjMth   ? &wire_method
+                                                           : NULL;
+        if (word) {
+            if (set)
+                *word = (int)NqWordToInt(t->value);
+            else if (t->value)
+                *(NqINT *)t->value = *word;
+        } else if (NqFLOAT *field = class_float(t->ident)) {
+            if (!t->value) continue;
+            if (set)
+                *field = *(NqFLOAT *)t->value;
+            else
+                *(NqFLOAT *)t->value = *field;
+        } else if (nqwall::super_unhandled(cl, obj, method, t)) {
+            result = t;
+        }
+    }
+    return result;
+}
+
+// ---- the record ----
+
+bool write_byte(NqOBJ *file, NqUBYTE v) { return NqSendMsgA3(file, NqFM_WRITEBYTE, NULL, NULL, NqIntToWord(v)); }
+bool write_float(NqOBJ *file, NqFLOAT *v) { return NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, v); }
+bool read_byte(NqOBJ *file, NqUBYTE *v) { return NqSendMsgA3(file, NqFM_READBYTE, NULL, NULL, v); }
+bool read_float(NqOBJ *file, NqFLOAT *v) { return NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, v); }
+
+void *wall_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file) NqFAIL(NULL, "nqwall: NqRM_WRITE without a file object");
+    WallData *d = idata(cl, obj);
+    const bool build = d->Build != 0; // the superclass's write cannot change it, but its marks must go
+    if (build) mark_not_saved(obj, NqBBC_AUTOGENERATED, 1);
+    void *up = NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags);
+    if (build) mark_not_saved(obj, NqBBC_AUTOGENERATED, 0);
+    if (!up) return NULL;
+    if (!NqVectorWrite(&d->points[0], file) || !NqVectorWrite(&d->points[1], file) || !write_byte(file, d->Build) ||
+        !write_byte(file, d->AutoTexture) || !write_byte(file, d->Floor) || !write_byte(file, d->Ceiling) ||
+        !write_byte(file, d->Measures) || !write_float(file, &d->MeasureOffset) ||
+        !write_float(file, &d->MeasureTextSize) || !write_float(file, &d->MeasureArrowSize) ||
+        !write_float(file, &d->BaseHeight) || !write_float(file, &d->BaseOffset) || !write_byte(file, d->Base) ||
+        !write_byte(file, d->GeomType) || !write_byte(file, d->UniformDivision))
+        return NULL;
+    return (void *)1;
+}
+
+// Every version of the class has the same record.
+void *wall_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file) NqFAIL(NULL, "nqwall: NqRM_READ without a file object");
+    if (NqTagFind(NqRA_ClidVersionTagList, tags) && NqVersionForClid(NqCLID_WALL, tags) > RECORD_VERSION)
+        NqFAIL(NULL, "nqwall: record version %d is newer than %d", NqVersionForClid(NqCLID_WALL, tags), RECORD_VERSION);
+    if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
+    WallData *d = idata(cl, obj);
+    if (!NqVectorRead(&d->points[0], file) || !NqVectorRead(&d->points[1], file) || !read_byte(file, &d->Build) ||
+        !read_byte(file, &d->AutoTexture) || !read_byte(file, &d->Floor) || !read_byte(file, &d->Ceiling) ||
+        !read_byte(file, &d->Measures) || !read_float(file, &d->MeasureOffset) ||
+        !read_float(file, &d->MeasureTextSize) || !read_float(file, &d->MeasureArrowSize) ||
+        !read_float(file, &d->BaseHeight) || !read_float(file, &d->BaseOffset) || !read_byte(file, &d->Base) ||
+        !read_byte(file, &d->GeomType) || !read_byte(file, &d->UniformDivision))
+        return NULL;
+    return (void *)1;
+}
+
+// ---- geometry methods ----
+
+bool abs_matrix(NqOBJ *obj, NqMATRIX m)
+{
+    NqMxIdentity(m);
+    return NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m) != NULL;
+}
+
+void *wall_transform(NqCLASS *cl, NqOBJ *obj, int method, NqPRIMTRANSFORM *tr)
+{
+    if (!NqDoSuperA3(cl, obj, method, NULL, NULL, tr)) return NULL;
+    if (!tr) return NULL;
+    WallData *d = idata(cl, obj);
+    NqMATRIX toabs, toobj;
+    const bool spaces = abs_matrix(obj, toabs) && NqMxInvert(toobj, toabs);
+    if (tr->flags & NqPRTRF_OBJECT) {
+        prepare(obj, NqPRIMA_Points, NqTID_VECTOR);
+        for (NqVECTOR &p : d->points) NqPrimTransformPoint(&p, tr, spaces ? toabs : NULL, spaces ? toobj : NULL);
+        record(obj, NqPRIMA_Points);
+    }
+    if (tr->flags & NqPRTRF_POINTS) {
+        prepare(obj, NqPRIMA_Points, NqTID_VECTOR);
+        for (int i = 0; i < 2; i++)
+            if (d->selected[i])
+                NqPrimTransformPointSelected(&d->points[i], tr, spaces ? toabs : NULL, spaces ? toobj : NULL,
+                                             d->selected[i]);
+        record(obj, NqPRIMA_Points);
+        NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
+    }
+    NqSendMsg(obj, NqMM_CHANGED, NqRM_TRANSFORM, NULL, NqTAG_END);
+    request_rebuild(obj);
+    return (void *)1;
+}
+
+void *wall_evaluate(NqOBJ *obj, WallData *d, int space, const NqVECTOR *param, NqVECTOR *result)
+{
+    if (!param || !result) return NULL;
+    VInterpolate(result, &d->points[0], &d->points[1], param->r);
+    if (space == NqSPACE_ABSOLUTE)
+        convert(obj, NqPRIMM_POINTTOABSSPACE, result);
+    else if (space == NqSPACE_PARENT)
+        convert(obj, NqPRIMM_POINTFROMOBJTOPARENT, result);
+    return (void *)1;
+}
+
+void *wall_enum_handles(NqOBJ *obj, WallData *d, NqTAG *tags)
+{
+    NqHANDLEHOOK hook = (NqHANDLEHOOK)NqTagVal(tags, NqRA_Hook, NULL);
+    void *hookdata = NqTagVal(tags, NqRA_HookData, NULL);
+    const int space = (int)NqWordToInt(NqTagVal(tags, NqPRIMA_PointSpace, NULL));
+    NqMATRIX m;
+    NqMxIdentity(m);
+    if (space == NqSPACE_ABSOLUTE) {
+        abs_matrix(obj, m);
+    } else if (space == NqSPACE_PARENT) {
+        NqFLOAT(*own)[4] = NULL;
+        NqGetAttrs(obj, NqPRIMA_Matrix, &own, NqTAG_END);
+        if (own) NqMxCopy(m, own);
+    }
+    if (!hook) return (void *)1;
+    for (int i = 0; i < 2; i++) {
+        NqVECTOR p;
+        NqMxTransform(&p, m, &d->points[i]);
+        if (!hook(hookdata, obj, &p, i, 0)) return NULL;
+    }
+    return (void *)1;
+}
+
+void *wall_set_point(NqCLASS *cl, NqOBJ *obj, int index, const NqVECTOR *pos)
+{
+    if (index < 0 || index > 1 || !pos) return NULL;
+    WallData *d = idata(cl, obj);
+    NqVECTOR p = *pos;
+    convert(obj, NqPRIMM_POINTTOOBJSPACE, &p);
+    prepare(obj, NqPRIMA_Points, NqTID_VECTOR);
+    d->points[index] = p;
+    NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
+    record(obj, NqPRIMA_Points);
+    request_rebuild(obj);
+    refreshgeomflags(obj);
+    return (void *)1;
+}
+
+// The handle methods; the index comes from the sender (a page sends its index to every
+// selected object), so one outside the two handles changes nothing.
+bool handle_method(NqOBJ *obj, WallData *d, int method, void *p1, void *p2, void **answer)
+{
+    const intptr_t index = NqWordToInt(p1);
+    const bool valid = index >= 0 && index < 2;
+    switch (method) {
+    case NqPRIMM_SELECTHANDLE:
+        if (valid) d->selected[index] = NqWordToInt(p2) ? (NqUBYTE)NqWordToInt(p2) : 255;
+        break;
+    case NqPRIMM_UNSELECTHANDLE:
+        if (valid) d->selected[index] = 0;
+        break;
+    case NqPRIMM_TOGGLEHANDLE:
+        if (valid) d->selected[index] = d->selected[index] ? 0 : 255;
+        break;
+    case NqPRIMM_HANDLESELECTED: *answer = NqIntToWord(valid ? d->selected[index] : 0); return true;
+    default: return false;
+    }
+    *answer = valid ? obj : NULL;
+    return true;
+}
+
+void *wall_bounding_box(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqBOUNDINGBOX *box)
+{
+    NqDoSuperA3(cl, obj, NqPRIMM_COMPUTEBOUNDINGBOX, p1, p2, box);
+    if (!box) return (void *)1;
+    for (const NqVECTOR &p : idata(cl, obj)->points) {
+        box->maxx = fmax(box->maxx, p.r);
+        box->maxy = fmax(box->maxy, p.s);
+        box->maxz = fmax(box->maxz, p.t);
+        box->minx = fmin(box->minx, p.r);
+        box->miny = fmin(box->miny, p.s);
+        box->minz = fmin(box->minz, p.t);
+    }
+    return (void *)1;
+}
+
+// The material names: the wall's name, or it with a suffix; the roof's parts are named by the
+// roof when the wall has one.
+void *material_name(NqOBJ *obj, int method, char *buffer)
+{
+    if (!buffer) return NULL;
+    struct Part {
+        int method, roof_method;
+        const char *suffix;
+    };
+    static const Part parts[] = {
+        {NqWALLM_WALLMATERIALNAME, 0, ""},
+        {NqWALLM_FLOORMATERIALNAME, 0, "_floor"},
+        {NqWALLM_CEILINGMATERIALNAME, 0, "_ceiling"},
+        {NqWALLM_BASEMATERIALNAME, 0, "_base"},
+        {NqWALLM_ROOFMATERIALNAME, NqROOFM_ROOFMATERIALNAME, "_roof"},
+        {NqWALLM_ROOFBASE1MATERIALNAME, NqROOFM_BASE1MATERIALNAME, "_roofbase1"},
+        {NqWALLM_ROOFBASE2MATERIALNAME, NqROOFM_BASE2MATERIALNAME, "_roofbase2"},
+    };
+    for (const Part &part : parts) {
+        if (part.method != method) continue;
+        if (part.roof_method)
+            if (NqOBJ *roof = find_target(obj, NqWTC_ROOF, 0))
+                return NqSendMsgA3(roof, part.roof_method, NULL, NULL, buffer);
+        char *name = NULL;
+        NqGetAttrs(obj, NqRA_Name, &name, NqTAG_END);
+        NqStrCpy(buffer, name ? name : (char *)"", MATERIAL_NAME_SIZE);
+        NqStrCat(buffer, (char *)part.suffix, MATERIAL_NAME_SIZE);
+        return buffer;
+    }
+    return NULL;
+}
+
+bool changes_room_placement(NqTAG *changes)
+{
+    if (!changes) return false;
+    for (NqINT tag : {(NqINT)NqPRIMA_MatrixTranslate, (NqINT)NqROOMA_WallOffset, (NqINT)NqROOMA_FloorOffset,
+                      (NqINT)NqROOMA_CeilingOffset})
+        if (NqTagFind(tag, changes)) return true;
+    return false;
+}
+
+// The wall height follows a roof the user moved: it reaches the roof's position.
+void follow_roof(NqOBJ *obj, WallData *d, NqOBJ *roof)
+{
+    NqVECTOR position = {0, 0, 0}, base = d->points[0], top = d->points[1], u;
+    NqGetAttrs(roof, NqPRIMA_Position, &position, NqTAG_END);
+    convert(obj, NqPRIMM_POINTTOABSSPACE, &base);
+    convert(obj, NqPRIMM_POINTTOABSSPACE, &top);
+    VSub(&u, &base, &top);
+    const NqFLOAT len = VNorm(&u);
+    NqVECTOR rel;
+    VSub(&rel, &base, &position);
+    NqFLOAT h = PMul(&rel, &u);
+    if (h < 0.002) h = 0.002;
+    if (fabs(len - h) > 0.001) {
+        NqSetAttrs(obj, NqWALLA_Height, &h, NqTAG_END);
+        d->flags |= NqF_DONTUPDATEROOF;
+    }
+}
+
+// Whether the change of `child` (a descendant) calls for a rebuild.
+bool child_change_rebuilds(NqOBJ *obj, WallData *d, NqTAG *changes, NqOBJ *child)
+{
+    NqOBJ *parent = NULL;
+    if (child) NqGetAttrs(child, NqPRIMA_Parent, &parent, NqTAG_END);
+    if ((d->flags & NqF_UPDATING) || !parent) return false;
+    const NqINT tid = target_of(child);
+    if (tid == NqBBC_HOLE) return true;
+    if (tid == NqBBC_AUTOGENERATED) return false;
+    const NqINT parent_tid = target_of(parent);
+    if (NqObjectIsOfKind(parent, NqCLID_ROOM)) return false;
+    if (NqObjectIsOfKind(child, NqCLID_ROOM)) return changes_room_placement(changes);
+    if (NqObjectIsOfKind(child, NqCLID_SUBWALL) || NqObjectIsOfKind(child, NqCLID_NURBS)) return true;
+    if (NqObjectIsOfKind(child, NqCLID_ROOF)) follow_roof(obj, d, child);
+    if (NqObjectIsOfKind(child, NqCLID_ROOF) || NqObjectIsOfKind(parent, NqCLID_ROOF))
+        return false; // walls expanding up to the roof are not built here
+    return NqObjectIsOfKind(parent, NqCLID_WALL) || parent_tid == NqWTC_WALLCURVES;
+}
+
+void *register_extra_tag(ExtraTags &list, void *p1, void *p3) { return list.add((NqINT)NqWordToInt(p1), p3); }
+
+void *wall_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, wall_attrs, &answer)) return answer;
+    if ((NqOBJ *)cl == obj) {
+        switch (method) {
+        case NqRCM_FREECLASS:
+            class_icon.release();
+            wire_clid = wire_method = 0;
+            NqClassRegFree(&wall_reg);
+            return NULL;
+        case NqRCM_FREECACHE: class_icon.release(); return (void *)1;
+        case NqBBASCM_REGISTERMAPTAG: return register_extra_tag(map_tags, p1, p3);
+        case NqBBASCM_REGISTERWIRETAG: return register_extra_tag(wire_tags, p1, p3);
+        case NqBBASCM_REGISTERGEOMETRYTAG: return register_extra_tag(geometry_tags, p1, p3);
+        case NqRM_SETCLATTR:
+        case NqRM_GETCLATTR: return wall_class_attrs_method(cl, obj, method, (NqTAG *)p3);
+        default: break;
+        }
+    }
+    if (method != NqRM_CREATE && (NqOBJ *)cl != obj && handle_method(obj, idata(cl, obj), method, p1, p2, &answer))
+        return answer;
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *o = nqwall::create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&wall_reg, 0), instance_counter++);
+        if (!o) return NULL;
+        WallData *d = idata(cl, o);
+        memset(d, 0, sizeof *d);
+        d->Build = 1;
+        d->AutoTexture = 1;
+        d->GeomType = (NqUBYTE)defaults.geomtype;
+        d->MeasureArrowSize = defaults.arrowsize;
+        d->BaseHeight = defaults.baseheight;
+        d->BaseOffset = defaults.baseoffset;
+        d->MeasureTextSize = defaults.textsize;
+        d->MeasureOffset = defaults.measureoffset;
+        d->points[1].s = defaults.height;
+        wall_set(cl, o, (NqTAG *)p3, true);
+        return o;
+    }
+    case NqRM_DELETE: {
+        WallData *d = idata(cl, obj);
+        if (d->freng) NqObjectDelete(d->freng);
+        d->freng = NULL;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    case NqRM_SET: return wall_set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return wall_get(cl, obj, (NqTAG *)p3);
+    case NqRM_READ: return wall_read(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_WRITE: return wall_write(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_TRANSFORM: return wall_transform(cl, obj, method, (NqPRIMTRANSFORM *)p3);
+    case NqRM_COPY: {
+        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, NULL);
+        if (c) idata(cl, c)->freng = NULL;
+        return c;
+    }
+    case NqRM_ASSIGN:
+        if (p3) {
+            WallData *d = idata(cl, obj);
+            NqOBJ *own = d->freng;
+            *d = *idata(cl, (NqOBJ *)p3);
+            d->freng = own;
+        }
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqTTM_RECONSTRUCTOPTIMIZED: {
+        void *up = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqSendMsgA3(obj, NqPRIMM_INSERT, NULL, NULL, NULL);
+        return up;
+    }
+    case NqTTM_EXECUTE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return NqUpdateTargets(cl, obj);
+    case NqPRIMM_EVALUATE:
+        return wall_evaluate(obj, idata(cl, obj), (int)NqWordToInt(p1), (NqVECTOR *)p2, (NqVECTOR *)p3);
+    case NqPRIMM_CHILDCHANGED:
+        if (child_change_rebuilds(obj, idata(cl, obj), (NqTAG *)p2, (NqOBJ *)p3)) request_rebuild(obj);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqPRIMM_ENUMHANDLES: return wall_enum_handles(obj, idata(cl, obj), (NqTAG *)p3);
+    case NqPRIMM_UNSELECTALLHANDLES: {
+        WallData *d = idata(cl, obj);
+        d->selected[0] = d->selected[1] = 0;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    case NqPRIMM_SETPOINT: return wall_set_point(cl, obj, (int)NqWordToInt(p1), (NqVECTOR *)p3);
+    case NqPRIMM_WIREFOROBJECT:
+        if (!wire_clid) return NULL; // no wire class has bound itself yet
+        return NqSendClassMsgA3((NqCLID)wire_clid, wire_method, p1, p2, obj);
+    case NqPRIMM_COMPUTEBOUNDINGBOX: return wall_bounding_box(cl, obj, p1, p2, (NqBOUNDINGBOX *)p3);
+    case NqWALLM_WALLMATERIALNAME:
+    case NqWALLM_FLOORMATERIALNAME:
+    case NqWALLM_CEILINGMATERIALNAME:
+    case NqWALLM_BASEMATERIALNAME:
+    case NqWALLM_ROOFMATERIALNAME:
+    case NqWALLM_ROOFBASE1MATERIALNAME:
+    case NqWALLM_ROOFBASE2MATERIALNAME: return material_name(obj, method, (char *)p3);
+    case NqWALLM_FORCEROOFUPDATE: idata(cl, obj)->forceroofupdate = 1; return obj;
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+namespace nqwall {
+
+WallData *wall_data(NqOBJ *wall) { return idata(wall_reg.cl, wall); }
+
+NqINT target_of(NqOBJ *obj)
+{
+    NqINT tid = 0;
+    if (obj) NqGetAttrs(obj, NqBBASA_TargetID, &tid, NqTAG_END);
+    return tid;
+}
+
+NqOBJ *find_target(NqOBJ *parent, NqINT tid, int ordnum)
+{
+    NqOBJ *child;
+    for (intptr_t i = 0; (child = (NqOBJ *)NqSendMsgA3(parent, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i))); i++)
+        if (target_of(child) == tid && ordnum-- == 0) return child;
+    return NULL;
+}
+
+void refreshgeomflags(NqOBJ *obj)
+{
+    NqSendMsgA3(obj, NqPRIMM_CLEARFLAG, NqIntToWord(1), NULL, NqIntToWord(NqPRIMF_BOUNDINGBOXVALID));
+    NqSendMsgA3(obj, NqPRIMM_SIZECHANGED, NULL, NULL, NULL);
+    NqSendMsgA3(obj, NqPRIMM_COGCHANGED, NULL, NULL, NULL);
+}
+
+} // namespace nqwall
+
+int NqRegisterWallClass(NqAPP *app)
+{
+    static NqTAG tags[] = {{NqRCA_Name, (void *)"Building"},
+                           {NqRCA_Version, NqIntToWord(RECORD_VERSION)},
+                           {NqRCA_ClassAttrs, wall_class_attrs},
+                           {NqTAG_END, NULL}};
+    static const NqCLASSDEF def = {
+        NqCLID_LEVEL, NqCLID_WALL, wall_dispatch, (int)sizeof(WallData), "nqwall", "nqwall", wall_texts, 1, tags, NULL};
+    if (NqClassFind(NqCLID_WALL) && wall_reg.cl) return 1;
+    if (!NqClassFind(NqCLID_LEVEL) || !NqClassRegister(app, &def, &wall_reg)) return 0;
+    map_tags.clear();
+    wire_tags.clear();
+    geometry_tags.clear();
+    NqSetClassAttrs(NqCLID_WALL, NqRCA_Description, NqClassRegText(&wall_reg, 0), NqTAG_END);
+    return 1;
+}

@@ -1,0 +1,126 @@
+// What the wall class and its rebuild share inside the plug-in: the wall's instance record,
+// the registered extra tags, the build context of one rebuild with its segment graph, and the
+// functions of the rebuild's units.
+#pragma once
+
+#include "core/nqmatrix.h"
+#include "core/nqvector.h"
+#include "oops/nqlists.h"
+#include "oops/nqoops.h"
+#include "plugins/objects/wall/nqwall.h"
+
+namespace nqwall {
+
+// Rebuild state bits of WallData::flags.
+const NqUBYTE NqF_UPDATING = 1 << 1;
+const NqUBYTE NqF_DONTUPDATEROOF = 1 << 2;
+
+// The wall's instance record.
+struct WallData {
+    NqOBJ *freng;        // the render engine of the roof ray test (later builders), owned
+    NqVECTOR points[2];  // the axis, object space: base point, top point
+    NqUBYTE selected[2]; // selection of the two axis handles
+    NqUBYTE flags;       // NqF_...
+    NqUBYTE GeomType;    // NqWG_...
+    NqUBYTE Build;       // rebuilding enabled
+    NqUBYTE AutoTexture; // texture mappings kept up to date
+    NqUBYTE Floor;       // generate a floor
+    NqUBYTE Ceiling;     // generate a ceiling
+    NqUBYTE Base;        // NqWBASE_...
+    NqUBYTE UniformDivision;
+    NqUBYTE Measures; // NqMEASURESIDE_...
+    NqUBYTE forceroofupdate;
+    NqFLOAT MeasureOffset;
+    NqFLOAT MeasureTextSize;
+    NqFLOAT MeasureArrowSize;
+    NqFLOAT BaseHeight;
+    NqFLOAT BaseOffset;
+};
+
+// A list of (tag, value) pairs that the class methods NqBBASCM_REGISTER... fill and the
+// builders append to what they create; always ended.
+struct ExtraTags {
+    NqTAG tags[NqMAXEXTTAGS + 1];
+    int count;
+
+    void clear()
+    {
+        count = 0;
+        tags[0] = {NqTAG_END, NULL};
+    }
+    // The list, or NULL when it is full.
+    NqTAG *add(NqINT tag, void *value)
+    {
+        if (count >= NqMAXEXTTAGS) return NULL;
+        tags[count++] = {tag, value};
+        tags[count] = {NqTAG_END, NULL};
+        return tags;
+    }
+};
+
+extern ExtraTags map_tags, wire_tags, geometry_tags;
+
+// One wall segment of the graph: from segpoints[ind[0]] to segpoints[ind[1]].
+struct NqWALLSEG {
+    NqNODE n;
+    char used;      // while a room is traced: the side (+1, -1) the room lies on, else 0
+    char side;      // NqWALLSIDE_...
+    char snapstart; // the start is a free end that may snap onto another wall
+    char snapend;
+    char is_virtual;
+    NqFLOAT thickness;
+    int ind[2];
+    NqFLOAT len;
+    NqVECTOR dir;  // unit direction start to end, made once
+    NqVECTOR norm; // dir x upunit
+    NqOBJ *curve;  // the sub-wall curve it came from
+};
+
+// One step of a room outline.
+struct NqWALLPOINT {
+    NqNODE n;
+    NqWALLSEG *seg;
+    int dir; // 1: along the segment, -1: against it
+};
+
+// The context of one rebuild; cleared at its start.
+struct NqWALLDATA {
+    NqOBJ *walls, *floor, *ceiling, *wires, *measures, *base, *roofcurves;
+    NqVECTOR up;     // the axis in absolute space
+    NqVECTOR upunit; // the building's up direction, normal of the base plane
+    NqFLOAT Height;
+    NqFLOAT maxh;
+    NqMATRIX wallmatrix, floormatrix, ceilingmatrix, wirematrix, measurematrix, basematrix, roofmatrix;
+    NqOBJ *wallmap, *floormap, *ceilingmap, *basemap;
+    char wallmatname[256], basematname[256], floormatname[256], ceilingmatname[256];
+    NqVECTOR *segpoints; // the graph's points, absolute, on the base plane
+    int scnt, salloccnt;
+    NqLIST seglist;        // NqWALLSEG
+    int *segmentsperpoint; // segment ends at each point
+    int sppalloccnt;
+    NqFLOAT MaxThickness;
+};
+
+// The wall's record from its object.
+WallData *wall_data(NqOBJ *wall);
+
+// The ordnum-th direct child of parent whose target id is tid, or NULL.
+NqOBJ *find_target(NqOBJ *parent, NqINT tid, int ordnum);
+// The target id of obj (0 without one).
+NqINT target_of(NqOBJ *obj);
+// The object's cached box, size and centre are out of date.
+void refreshgeomflags(NqOBJ *obj);
+// Sets NqPRIMA_NotSaved to `nosave` on every descendant of wall with target id tid.
+void mark_not_saved(NqOBJ *wall, NqINT tid, int nosave);
+
+// The rebuild (on NqTTM_EXECUTE): the wall itself when Build is off, else 1.
+void *NqUpdateTargets(NqCLASS *cl, NqOBJ *obj);
+
+// The segment graph of the sub-walls in `level` (1, or 0 when memory ran out); its memory is
+// released by free_segment_graph.
+int CollectWallSegments(WallData *idata, NqOBJ *level, NqWALLDATA *td);
+void free_segment_graph(NqWALLDATA *td);
+// Places the room and rebuilds its boundary from the graph; 1 when a boundary was made.
+int NqUpdateRoom(NqCLASS *cl, NqOBJ *wall, NqOBJ *room, NqWALLDATA *td);
+
+} // namespace nqwall

@@ -1,0 +1,62 @@
+// The building plug-in's entry: the host opens libnqwall from its plug-in directory and calls
+// NqLibraryInit, which loads the measuring plug-in (the builders dimension with its measures)
+// and registers the building classes in blocks, each when the host class it builds on exists;
+// a host without a GUI gets the object classes alone.
+#include "nqia/nqselect.h"
+#include "nqsystem/nqsystem.h"
+#include "nqwire/nqwire.h"
+#include "oops/nqoops.h"
+#include "oops/nqplugins.h"
+#include "plugins/objects/wall/nqsubwall.h"
+#include "plugins/objects/wall/nqwall.h"
+#include "plugins/objects/wall/nqwallprim.h"
+
+namespace {
+
+const NqCLID NqCLID_ASYNCDRAW = 83;
+const int NqADRWCM_ADDUPDATEEVENT = 83011;
+
+NqLOCALE plugin_texts[] = {{(char *)"Wall", (char *)"Wall", 0}};
+NqLOCALE *plugin_locale = NULL;     // open from the selection block until NqLibraryFree
+const NqUINT update_events[] = {0}; // the plug-in asks the views to redraw on no tag of its own
+
+void bind_wall_tag(int method, NqINT tag, intptr_t value)
+{
+    NqSendClassMsgA3(NqCLID_WALL, method, NqIntToWord(tag), NULL, NqIntToWord(value));
+}
+
+} // namespace
+
+extern "C" {
+
+NQ_EXPORT int NqLibraryInit(NqAPP *app)
+{
+    if (NqClassFind(NqCLID_PRIMITIVE)) {
+        if (!NqLoadPluginLibrary(app, (char *)"nqmeasure")) return 0;
+        if (!NqRegisterWallClass(app)) return 0;
+        if (!NqRegisterSubWallClass(app)) return 0;
+    }
+    if (NqClassFind(NqCLID_WIRE) && NqClassFind(NqCLID_WALL)) {
+        bind_wall_tag(NqBBASCM_REGISTERMAPTAG, NqPRIMA_DrawOnlySelected, 1);
+        bind_wall_tag(NqBBASCM_REGISTERWIRETAG, NqPRIMA_SelectiveVisibility, 2);
+        bind_wall_tag(NqBBASCM_REGISTERWIRETAG, NqPRIMA_RtInvisible, 1);
+        bind_wall_tag(NqBBASCM_REGISTERGEOMETRYTAG, NqPRIMA_SelectiveVisibility, 1);
+    }
+    if (NqClassFind(NqCLID_SELECT)) {
+        if (!plugin_locale) plugin_locale = NqAppOpenLocale(app, "nqwall", "plugin", plugin_texts, 1);
+        const char *name = plugin_locale ? plugin_locale[0].value : plugin_texts[0].value;
+        NqSendClassMsgA3(NqCLID_SELECT, NqSELCM_REGISTERNEWOBJTYPE, NqIntToWord(NqCLID_WALL), (void *)name, NULL);
+    }
+    if (NqClassFind(NqCLID_ASYNCDRAW))
+        NqSendClassMsgA3(NqCLID_ASYNCDRAW, NqADRWCM_ADDUPDATEEVENT, NULL, NULL, (void *)update_events);
+    return 1;
+}
+
+NQ_EXPORT int NqLibraryFree(NqAPP *app)
+{
+    if (plugin_locale) NqAppCloseLocale(app, plugin_locale, 1);
+    plugin_locale = NULL;
+    return 1;
+}
+
+} // extern "C"
