@@ -313,6 +313,17 @@ bool space_get(PrimData *pd, NqINT tag, void *dest)
             *(NqVECTOR *)dest = NqVECTOR{abs[0][3], abs[1][3], abs[2][3]};
         }
         return true;
+    case NqPRIMA_ObjectSpace:
+        if (dest) {
+            NqMATRIX abs;
+            abs_matrix(pd, abs);
+            NqCOORDSYS *cs = (NqCOORDSYS *)dest;
+            cs->origin = NqVECTOR{abs[0][3], abs[1][3], abs[2][3]};
+            cs->hor = NqVECTOR{abs[0][0], abs[1][0], abs[2][0]};
+            cs->vert = NqVECTOR{abs[0][1], abs[1][1], abs[2][1]};
+            cs->norm = NqVECTOR{abs[0][2], abs[1][2], abs[2][2]};
+        }
+        return true;
     default: return false;
     }
 }
@@ -881,6 +892,7 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         announce(obj, NqPRIMA_Matrix);
         return (void *)1;
     case NqPRIMM_NORMALIZESPACE: return normalize_space(cl, obj, (const NqCOORDSYS *)p3);
+    case NqPRIMM_SETSPACE: return p3 ? normalize_space(cl, obj, (const NqCOORDSYS *)p3) : NULL;
     case NqRM_TRANSFORM:
     case NqPRIMM_TRANSFORM: return transform(cl, obj, (NqPRIMTRANSFORM *)p3);
     case NqPRIMM_CLEARFLAG: return change_flags(cl, obj, (NqINT)NqWordToInt(p3), false);

@@ -54,12 +54,6 @@ NQ_EXTERN_C_BEGIN
 #define NqPRIMM_INVERTHANDLES 140122
 #define NqPRIMM_RESTORENATIVESPACE 140182
 #define NqPRIMM_DELETABLESELECTCOUNT 140191
-#ifndef NqPRIMM_SETSPACE
-#define NqPRIMM_SETSPACE 140232 /* p3 NqCOORDSYS * (absolute space): the object's new space */
-#endif
-#ifndef NqPRIMA_ObjectSpace
-#define NqPRIMA_ObjectSpace 140550 /* GET writes an NqCOORDSYS: the object's space, absolute */
-#endif
 #define NqPRIMA_WfInvisible 140760
 #define NqPRIMA_RtInvisible 140761
 #define NqTTM_ENDANIM 70047

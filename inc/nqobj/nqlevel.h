@@ -123,6 +123,12 @@ typedef int (*NqPRIMENUMHOOK)(NqOBJ *obj, void *data);
    object without handles keeps its origin). The points of the object (its handles, a level's
    children) are carried over with an NqRM_TRANSFORM of kind NqPRTRF_OBJECT in NqSPACE_OBJECT. */
 #define NqPRIMM_NORMALIZESPACE 140055
+/* p3 NqCOORDSYS * (absolute): the object takes that space as its own, keeping its absolute
+   geometry (as NORMALIZESPACE with that space does). */
+#define NqPRIMM_SETSPACE 140232
+/* GET writes an NqCOORDSYS: the object's own space in absolute coordinates (origin and the
+   images of its three axes). Render tags may carry one as the space text is laid out in. */
+#define NqPRIMA_ObjectSpace 140550
 #define NqPRIMM_ENUMHANDLES 140035 /* p3 tags: NqRA_Hook, NqRA_HookData, NqPRIMA_PointSpace */
 typedef int (*NqHANDLEHOOK)(void *data, NqOBJ *obj, NqVECTOR *point, NqINT index, NqINT reserved);
 

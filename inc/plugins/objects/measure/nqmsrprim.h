@@ -35,9 +35,6 @@
 #ifndef NqPRIMA_DefaultObjectSpace
 #define NqPRIMA_DefaultObjectSpace 140549 /* GET writes an NqCOORDSYS */
 #endif
-#ifndef NqPRIMA_ObjectSpace
-#define NqPRIMA_ObjectSpace 140550 /* render tags: NqCOORDSYS * the text is laid out in */
-#endif
 #ifndef NqPRIMA_RenderEngine
 #define NqPRIMA_RenderEngine 140555
 #endif

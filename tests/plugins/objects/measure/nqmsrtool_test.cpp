@@ -206,6 +206,48 @@ TEST_F(Measure3DTest, WrapsTheSelectionAndUndoRestoresIt)
     EXPECT_EQ(selection(), (std::vector<NqOBJ *>{a, b}));
 }
 
+// The new measure takes the space of the first selected object (here moved and turned inside a
+// moved level), and what it wraps keeps its absolute placement.
+TEST_F(Measure3DTest, TheNewMeasureTakesTheSpaceOfTheFirstSelectedObject)
+{
+    const NqVECTOR origin = {0, 0, 0}, axis = {0, 0, 1};
+    NqMATRIX m;
+    NqMxRotate(m, &origin, &axis, 0.5);
+    m[0][3] = 1;
+    m[1][3] = 2;
+    NqSetAttrs(a, NqPRIMA_Matrix, m, NqTAG_END);
+    NqMxIdentity(m);
+    m[2][3] = 3;
+    NqSetAttrs(level, NqPRIMA_Matrix, m, NqTAG_END);
+    auto absolute = [](NqOBJ *o, NqMATRIX out) { NqSendMsgA3(o, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, out); };
+    NqMATRIX a_before, b_before;
+    absolute(a, a_before);
+    absolute(b, b_before);
+    NqCOORDSYS want;
+    NqGetAttrs(a, NqPRIMA_ObjectSpace, &want, NqTAG_END);
+
+    NqOBJ *vm = wrap();
+    ASSERT_NE(vm, nullptr);
+    NqCOORDSYS got;
+    NqGetAttrs(vm, NqPRIMA_ObjectSpace, &got, NqTAG_END);
+    const NqVECTOR *w[] = {&want.origin, &want.hor, &want.vert, &want.norm};
+    const NqVECTOR *g[] = {&got.origin, &got.hor, &got.vert, &got.norm};
+    for (int i = 0; i < 4; i++) {
+        EXPECT_NEAR(g[i]->r, w[i]->r, 1e-12) << i;
+        EXPECT_NEAR(g[i]->s, w[i]->s, 1e-12) << i;
+        EXPECT_NEAR(g[i]->t, w[i]->t, 1e-12) << i;
+    }
+    EXPECT_NEAR(want.origin.t, 3, 1e-12); // the level's move is in it
+    NqMATRIX a_after, b_after;
+    absolute(a, a_after);
+    absolute(b, b_after);
+    for (int r = 0; r < 3; r++)
+        for (int col = 0; col < 4; col++) {
+            EXPECT_NEAR(a_after[r][col], a_before[r][col], 1e-12);
+            EXPECT_NEAR(b_after[r][col], b_before[r][col], 1e-12);
+        }
+}
+
 // With nothing selected the method still makes an empty volume measure at the top and selects it.
 TEST_F(Measure3DTest, AnEmptySelectionGivesAnEmptyMeasureAtTheTop)
 {
