@@ -167,15 +167,25 @@ NqINT NqOWuGetIntVal(NqOBJ *list, NqINT attribute, NqINT *conflict, NqINT fallba
     return value;
 }
 
-int NqOWuSetIntGad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_attribute)
+namespace {
+
+// Shows the selection's common integer in the widget; false when nothing could be shown.
+bool show_int(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_attribute, bool *conflict)
 {
     NqINT value;
-    bool conflict;
     if (!widget || !common_value(
-                       list, [&](NqOBJ *o) { return get_int(o, attribute); }, &value, &conflict))
-        return 0;
-    NqSetAttrs(widget, widget_attribute, NqIntToWord(value), NqGA_Conflict, NqIntToWord(conflict), NqTAG_END);
-    return 1;
+                       list, [&](NqOBJ *o) { return get_int(o, attribute); }, &value, conflict))
+        return false;
+    NqSetAttrs(widget, widget_attribute, NqIntToWord(value), NqGA_Conflict, NqIntToWord(*conflict), NqTAG_END);
+    return true;
+}
+
+} // namespace
+
+int NqOWuSetIntGad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_attribute)
+{
+    bool conflict = false;
+    return show_int(list, widget, attribute, widget_attribute, &conflict) && !conflict ? 0 : 1;
 }
 
 int NqOWuSetTextIntGad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_attribute)
@@ -301,7 +311,8 @@ int NqOWuSetEditResolution(NqOBJ *model, int mode)
 
 int NqOWuSetEditModeGad(NqOBJ *list, NqOBJ *gadget)
 {
-    return NqOWuSetIntGad(list, gadget, NqPRIMA_EditResolution, NqEMGA_Mode);
+    bool conflict = false;
+    return show_int(list, gadget, NqPRIMA_EditResolution, NqEMGA_Mode, &conflict);
 }
 
 // ---- the services the primitive pages call ----

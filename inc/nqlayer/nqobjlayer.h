@@ -95,7 +95,9 @@ int NqOWuSetEditResolution(NqOBJ *model, int mode);
 /* ---- refreshes: show the selection's common value in a widget ----
    A NULL list or widget does nothing. Where the selected objects differ the widget is marked
    with NqGA_Conflict TRUE (vector: per component NqVCGA_ConflictX/Y/Z) and shows the first
-   object's value; otherwise NqGA_Conflict is FALSE. Each answers nonzero when it set a value. */
+   object's value; otherwise NqGA_Conflict is FALSE. Each answers nonzero when it set a value,
+   but NqOWuSetIntGad, which answers 0 when the selected objects agree (and the widget shows
+   their value) and nonzero when they disagree or nothing could be shown. */
 int NqOWuSetIntGad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_attribute);
 int NqOWuSetStringGad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_attribute);
 /* the int shown as decimal text in widget_attribute */

@@ -64,10 +64,10 @@ void show(void *rec, int i, NqOBJ *list) { msrgad::refresh(msrbar::as_gadget_fie
 // as it was.
 void gate(void *rec, int box, int field, NqOBJ *list)
 {
-    if (!msrgad::refresh(msrbar::as_gadget_field(fields[box]), w(rec, box), list)) return;
-    NqINT checked = 0, conflict = 1;
-    NqGetAttrs(w(rec, box), NqGCBA_Checked, &checked, NqGA_Conflict, &conflict, NqTAG_END);
-    if (!conflict) NqSetAttrs(w(rec, field), NqGA_Disabled, NqIntToWord(!checked), NqTAG_END);
+    if (msrgad::refresh(msrbar::as_gadget_field(fields[box]), w(rec, box), list) != 0) return;
+    NqINT checked = 0;
+    NqGetAttrs(w(rec, box), NqGCBA_Checked, &checked, NqTAG_END);
+    NqSetAttrs(w(rec, field), NqGA_Disabled, NqIntToWord(!checked), NqTAG_END);
 }
 
 void update(void *rec, NqOBJ *list)

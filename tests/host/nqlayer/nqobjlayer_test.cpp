@@ -176,11 +176,11 @@ TEST_F(ObjLayer, RefreshesShowTheCommonValueAndMarkConflicts)
 
     NqSetAttrs(a, NqLEVA_Boolean, W(2), NqTAG_END);
     NqSetAttrs(b, NqLEVA_Boolean, W(2), NqTAG_END);
-    EXPECT_TRUE(NqOWuSetIntGad(list(), cycle, NqLEVA_Boolean, NqMXGA_Active));
+    EXPECT_EQ(NqOWuSetIntGad(list(), cycle, NqLEVA_Boolean, NqMXGA_Active), 0); // they agree
     EXPECT_EQ(get_int(cycle, NqMXGA_Active), 2);
     EXPECT_EQ(get_int(cycle, NqGA_Conflict), 0);
     NqSetAttrs(b, NqLEVA_Boolean, W(3), NqTAG_END);
-    NqOWuSetIntGad(list(), cycle, NqLEVA_Boolean, NqMXGA_Active);
+    EXPECT_NE(NqOWuSetIntGad(list(), cycle, NqLEVA_Boolean, NqMXGA_Active), 0); // they disagree
     EXPECT_EQ(get_int(cycle, NqGA_Conflict), 1);
 
     NqINT conflict = 0;
@@ -188,7 +188,7 @@ TEST_F(ObjLayer, RefreshesShowTheCommonValueAndMarkConflicts)
     EXPECT_EQ(conflict, 1);
     EXPECT_EQ(NqOWuGetIntVal(NULL, NqLEVA_Boolean, &conflict, -1), -1);
     EXPECT_EQ(conflict, 0);
-    EXPECT_FALSE(NqOWuSetIntGad(NULL, cycle, NqLEVA_Boolean, NqMXGA_Active));
+    EXPECT_NE(NqOWuSetIntGad(NULL, cycle, NqLEVA_Boolean, NqMXGA_Active), 0); // nothing shown
 
     NqFLOATGVAL v = {1.5, 0};
     NqOWuSetFloat(layer, NqPRIMA_HiddenVisibility, &v);

@@ -183,4 +183,23 @@ TEST_F(MeasureGadgetTest, TheVolumePageFollowsARebuild)
     EXPECT_NEAR(getf(field, NqFLGA_Float), getf(m, NqVOLMEASA_Volume), 1e-9);
 }
 
+// A measured value's field is greyed while every selected measure has that measurement off,
+// enabled while every one has it on, and left as it was over a mixed selection.
+TEST_F(MeasureGadgetTest, TheVolumePageGreysAValueTheSelectionDoesNotMeasure)
+{
+    NqOBJ *a = add_selected(NqCLID_VOLUMEMEASURE), *b = add_selected(NqCLID_VOLUMEMEASURE);
+    struct Case {
+        int a_on, b_on;
+        NqINT disabled; // the Area field afterwards
+    } cases[] = {{0, 0, 1}, {1, 0, 1}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}};
+    show(NqCLID_VOLUMEMEASUREGADGET);
+    NqOBJ *area = widget("Area");
+    ASSERT_NE(area, nullptr);
+    for (const Case &c : cases) {
+        NqSetAttrs(a, NqVOLMEASA_MeasureArea, NqIntToWord(c.a_on), NqTAG_END);
+        NqSetAttrs(b, NqVOLMEASA_MeasureArea, NqIntToWord(c.b_on), NqTAG_END);
+        EXPECT_EQ(geti(area, NqGA_Disabled), c.disabled) << c.a_on << c.b_on;
+    }
+}
+
 } // namespace
