@@ -15,6 +15,7 @@
 #include "nqsystem/nqsystemstandin.h"
 #include "nqwin/nqosgadget.h"
 #include "oops/nqplugins.h"
+#include "plugins/objects/measure/nqmsrdist.h"
 #include "plugins/objects/measure/nqmsrnum.h"
 #include "support/selgad_fixture.h"
 
@@ -270,6 +271,31 @@ TEST_F(NumericGadgetTest, TheGadgetGoesWithTheInteractorsRunAndAFieldThatCannotB
         EXPECT_EQ(NqIaBarStart(statusbar, NqIaDriverInteractor(driver), curlayer, prims, NULL), 0);
     }
     EXPECT_EQ(live_counts({NqCLID_FLOATGADGET, NqCLID_PACKER, NqCLID_NUMIAMEASUREGADGET}), before);
+}
+
+// The plug-in shows its numeric gadgets for its own interactors: the distance interactor's
+// field takes a typed length and Enter makes a measure of exactly that length; the angle
+// interactor gets the angle field.
+TEST_F(NumericGadgetTest, ThePluginsInteractorsGetTheirGadgetsAndATypedLengthMakesTheMeasure)
+{
+    NqOBJ *field = start(NqCLID_IAMEASURE);
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(NqObjectIsOfKind(NqIaBarGadget(statusbar, 0), NqCLID_NUMIAMEASUREGADGET));
+    NqIaDriverClick(driver, 0, 0);
+    NqIaDriverMove(driver, 30, 40);
+    NqHostGadPress(field);
+    NqHostGadDragFloat(field, 2.75, FALSE);
+    event(field, NqOGM_ACCEPT);
+    ASSERT_EQ(NqObjectLayerCount(prims), 1);
+    NqOBJ *made = NqObjectLayerGet(prims, 0);
+    ASSERT_TRUE(NqObjectIsOfKind(made, NqCLID_MEASURE));
+    NqFLOAT length = 0;
+    NqGetAttrs(made, NqMEASUREA_Length, &length, NqTAG_END);
+    EXPECT_NEAR(length, 2.75, 1e-9);
+    NqIaBarStop(statusbar);
+
+    ASSERT_NE(start(NqCLID_IAANGLEMEASURE), nullptr);
+    EXPECT_TRUE(NqObjectIsOfKind(NqIaBarGadget(statusbar, 0), NqCLID_NUMIAANGLEMEASUREGADGET));
 }
 
 } // namespace
