@@ -123,7 +123,8 @@ void prepare_change(const ValueClass &vc, ValueState *st)
     if (vc.kind == VK_INTRECORD) st->iout = st->pressed ? NqINTGVAL{0, TRUE} : NqINTGVAL{st->iv.i, FALSE};
     if (vc.kind == VK_FLOAT) st->fout = st->pressed ? NqFLOATGVAL{0, TRUE} : NqFLOATGVAL{st->fv.f, FALSE};
     if (vc.kind == VK_VECTOR)
-        st->vout = st->pressed ? NqVECTGVAL{{0, 0, 0}, -1, {1, 1, 1}} : NqVECTGVAL{st->vv.value, 0, {0, 0, 0}};
+        // A typed vector is the whole vector: its ordinal names no single component.
+        st->vout = st->pressed ? NqVECTGVAL{{0, 0, 0}, -1, {1, 1, 1}} : NqVECTGVAL{st->vv.value, -1, {0, 0, 0}};
 }
 
 // What a report carries as p3.
@@ -381,6 +382,7 @@ int NqHostGadDragVector(NqOBJ *widget, const NqVECTOR *value, NqBOOL relative)
     NqVECTGVAL &out = vc->reports_changes ? st->vout : st->vv;
     const NqVECTOR shown = st->vv.value;
     out.value = *value;
+    out.ordnum = -1; // the whole vector changes, no single component
     for (NqBYTE &r : out.relative) r = relative ? 1 : 0;
     if (vc->reports_changes && relative)
         st->vv.value = {shown.r + value->r, shown.s + value->s, shown.t + value->t};

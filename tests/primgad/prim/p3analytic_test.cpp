@@ -853,6 +853,20 @@ TEST_F(PolygonPageTest, ThePositionRecordsOrdinalNamesTheComponentsWritten)
     }
 }
 
+// A position typed into the field (no drag) is the whole point: all three components move.
+TEST_F(PolygonPageTest, ATypedPositionMovesTheWholePoint)
+{
+    ASSERT_TRUE(NqHostGadChooseInt(widget("Selected point"), 1));
+    const NqVECTOR typed = {5, 6, 7};
+    ASSERT_TRUE(NqHostGadDragVector(widget("Position"), &typed, FALSE));
+    for (NqOBJ *o : {a, b}) {
+        NqVECTOR got = point(o, 1);
+        EXPECT_DOUBLE_EQ(got.r, 5);
+        EXPECT_DOUBLE_EQ(got.s, 6);
+        EXPECT_DOUBLE_EQ(got.t, 7);
+    }
+}
+
 TEST_F(PolygonPageTest, ClosingTheWindowMidDragOfThePositionClosesTheStep)
 {
     ASSERT_TRUE(NqHostGadChooseInt(widget("Selected point"), 1));
