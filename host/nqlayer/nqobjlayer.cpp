@@ -435,6 +435,7 @@ bool holds(NqOBJ *o, NqOBJ *target)
 
 void *remove(NqOBJ *obj, Layer *l, NqOBJ *o);
 void *select(NqOBJ *obj, Layer *l, NqOBJ *o, bool on);
+void replace_selection(Layer *l, const std::vector<NqOBJ *> &now);
 
 // Undoes one entry; answers the attribute to announce for it (0: announced already).
 NqINT undo_entry(NqOBJ *obj, Layer *l, const OldValue &o)
@@ -453,7 +454,7 @@ NqINT undo_entry(NqOBJ *obj, Layer *l, const OldValue &o)
         place_at(l, o.obj, o.from);
         if (NqObjectIsOfKind(o.obj, NqCLID_PRIMITIVE)) NqSetAttrs(o.obj, NqPRIMA_Matrix, o.matrix, NqTAG_END);
         return NqOLAYA_NumObjects;
-    case OldValue::SELECTION: *selection_of(l->selectlist) = o.selection; return NqOLAYA_SelectList;
+    case OldValue::SELECTION: replace_selection(l, o.selection); return NqOLAYA_SelectList;
     default: restore(o); return o.tag;
     }
 }
@@ -477,6 +478,24 @@ void *undo(NqOBJ *obj, Layer *l)
 
 // ---- objects and selection ----
 
+// Tells a primitive whether it is selected (its NqPRIMF_SELECTED flag).
+void mark_selected(NqOBJ *o, bool on)
+{
+    if (o && NqObjectIsOfKind(o, NqCLID_PRIMITIVE))
+        NqSendMsgA3(o, on ? NqPRIMM_SETFLAG : NqPRIMM_CLEARFLAG, NULL, NULL, NqIntToWord(NqPRIMF_SELECTED));
+}
+
+// The selection becomes `now`; the objects that left it and those that joined it are told.
+void replace_selection(Layer *l, const std::vector<NqOBJ *> &now)
+{
+    const std::vector<NqOBJ *> before = selected(l);
+    selected(l) = now;
+    for (NqOBJ *o : before)
+        if (!contains(now, o)) mark_selected(o, false);
+    for (NqOBJ *o : now)
+        if (!contains(before, o)) mark_selected(o, true);
+}
+
 void *select(NqOBJ *obj, Layer *l, NqOBJ *o, bool on)
 {
     Held held(l);
@@ -486,6 +505,7 @@ void *select(NqOBJ *obj, Layer *l, NqOBJ *o, bool on)
         sel.push_back(o);
     else
         sel.erase(std::find(sel.begin(), sel.end(), o));
+    mark_selected(o, on);
     announce(obj, NqOLAYA_SelectList, l->selectlist);
     return o;
 }
@@ -493,7 +513,7 @@ void *select(NqOBJ *obj, Layer *l, NqOBJ *o, bool on)
 void *clear_selection(NqOBJ *obj, Layer *l)
 {
     Held held(l);
-    selected(l).clear();
+    replace_selection(l, {});
     announce(obj, NqOLAYA_SelectList, l->selectlist);
     return NqIntToWord(1);
 }
@@ -582,7 +602,7 @@ void *select_only(NqOBJ *obj, Layer *l, NqOBJ *o)
         for (NqOBJ *s : entry.selection) NqSendMsgA(s, NqRM_REF, NULL);
         l->current.push_back(std::move(entry));
     }
-    selected(l).assign(1, o);
+    replace_selection(l, {o});
     announce(obj, NqOLAYA_SelectList, l->selectlist);
     return o;
 }

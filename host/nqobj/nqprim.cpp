@@ -48,6 +48,7 @@ struct PrimData {
     AttrStore *store;
     NqMATRIX matrix; // object space into the parent's space
     NqOBJ *parent;   // the level that holds it (not referenced: the level holds the object)
+    bool selected;   // NqPRIMF_SELECTED: set by the layer while the object is selected, never saved
 };
 
 const NqTAGNAME prim_attrs[] = {
@@ -743,13 +744,18 @@ NqINT kept_flags(NqCLASS *cl, NqOBJ *obj)
 {
     NqINT flags = 0;
     fetch_value(pdata(cl, obj)->store, NqPRIMA_Flags, &flags);
-    return flags;
+    return pdata(cl, obj)->selected ? flags | NqPRIMF_SELECTED : flags & ~NqPRIMF_SELECTED;
 }
 
-// Sets or clears bits of the kept NqPRIMA_Flags; 1.
+// Sets or clears bits of NqPRIMA_Flags; 1. The selected bit is the session's (what the layer
+// has selected), kept apart so that it is neither saved nor copied.
 void *change_flags(NqCLASS *cl, NqOBJ *obj, NqINT bits, bool set)
 {
-    const NqINT flags = kept_flags(cl, obj);
+    if (bits & NqPRIMF_SELECTED) pdata(cl, obj)->selected = set;
+    bits &= ~NqPRIMF_SELECTED;
+    if (!bits) return (void *)1;
+    NqINT flags = 0;
+    fetch_value(pdata(cl, obj)->store, NqPRIMA_Flags, &flags);
     const NqINT changed = set ? flags | bits : flags & ~bits;
     if (changed != flags) store_value(pdata(cl, obj)->store, NqPRIMA_Flags, NqATTRKIND_WORD, NqIntToWord(changed));
     return (void *)1;
@@ -860,6 +866,7 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         if (!c) return NULL;
         pdata(cl, c)->store = new AttrStore(*pdata(cl, obj)->store);
         pdata(cl, c)->parent = NULL;
+        pdata(cl, c)->selected = false;
         return c;
     }
     case NqRM_DELETE:

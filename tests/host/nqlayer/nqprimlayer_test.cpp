@@ -271,3 +271,33 @@ TEST_F(PrimLayer, DeletingTheRootEmptiesTheTopAndFreesWhatOnlyTheLayerHeld)
 }
 
 } // namespace
+
+namespace {
+
+bool flagged(NqOBJ *o) { return NqSendMsgA3(o, NqPRIMM_FLAGISSET, NULL, NULL, W(NqPRIMF_SELECTED)) != NULL; }
+
+// Every way the selection changes tells the objects whether they are selected; a copy of a
+// selected object is not.
+TEST_F(PrimLayer, ObjectsKnowWhetherTheyAreSelected)
+{
+    EXPECT_TRUE(flagged(a) && flagged(b));
+    EXPECT_FALSE(flagged(c));
+    NqSendMsgA(prims, NqOLAYM_UNSELECTOBJ, b);
+    EXPECT_FALSE(flagged(b));
+    NqSendMsgA(prims, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    NqSendMsgA(prims, NqOLAYM_SELECTOBJMUTEX, c);
+    NqSendMsgA(prims, NqOLAYM_ENDATOMARYUNDO, NULL);
+    EXPECT_FALSE(flagged(a));
+    EXPECT_TRUE(flagged(c));
+    NqSendMsgA(prims, NqOLAYM_UNDO, NULL);
+    EXPECT_TRUE(flagged(a));
+    EXPECT_FALSE(flagged(c));
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(a, NqRM_COPY, NULL);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(flagged(copy));
+    NqObjectDelete(copy);
+    NqSendMsgA(prims, NqOLAYM_CLEARSELECTION, NULL);
+    EXPECT_FALSE(flagged(a));
+}
+
+} // namespace
