@@ -314,6 +314,13 @@ bool space_get(PrimData *pd, NqINT tag, void *dest)
             *(NqVECTOR *)dest = NqVECTOR{abs[0][3], abs[1][3], abs[2][3]};
         }
         return true;
+    case NqPRIMA_Flags:
+        if (dest) {
+            NqINT flags = 0;
+            fetch_value(pd->store, NqPRIMA_Flags, &flags);
+            *(NqINT *)dest = pd->selected ? flags | NqPRIMF_SELECTED : flags & ~NqPRIMF_SELECTED;
+        }
+        return true;
     case NqPRIMA_ObjectSpace:
         if (dest) {
             NqMATRIX abs;
@@ -355,8 +362,14 @@ void *prim_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             NqATTRSUPER(t->ident, t->value, creating);
             continue;
         }
+        void *value = t->value;
+        if (t->ident == NqPRIMA_Flags) { // the selected bit is the session's, not kept
+            const NqINT flags = (NqINT)NqWordToInt(value);
+            pdata(cl, obj)->selected = (flags & NqPRIMF_SELECTED) != 0;
+            value = NqIntToWord(flags & ~NqPRIMF_SELECTED);
+        }
         if (!creating) NqHostJournalChange(obj, t->ident); // kept for undo inside an open bracket
-        if (store_value(st, t->ident, kind, t->value) && nchanged < NqMAX_TAGS) changed[nchanged++] = *t;
+        if (store_value(st, t->ident, kind, value) && nchanged < NqMAX_TAGS) changed[nchanged++] = *t;
         result = t;
     }
     if (!creating && nchanged) {
@@ -743,8 +756,8 @@ void *prim_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 NqINT kept_flags(NqCLASS *cl, NqOBJ *obj)
 {
     NqINT flags = 0;
-    fetch_value(pdata(cl, obj)->store, NqPRIMA_Flags, &flags);
-    return pdata(cl, obj)->selected ? flags | NqPRIMF_SELECTED : flags & ~NqPRIMF_SELECTED;
+    space_get(pdata(cl, obj), NqPRIMA_Flags, &flags);
+    return flags;
 }
 
 // Sets or clears bits of NqPRIMA_Flags; 1. The selected bit is the session's (what the layer

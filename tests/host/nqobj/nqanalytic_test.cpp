@@ -264,7 +264,7 @@ TEST_F(AnalyticTest, UndoOfWritesInsideABracketRestoresEachObjectsOwnValue)
     }
 }
 
-TEST_F(AnalyticTest, FlagIsSetAnswersWhetherAnyOfTheBitsIsSet)
+TEST_F(AnalyticTest, FlagIsSetAnswersWhetherTheBitAskedIsSet)
 {
     struct Case {
         NqINT flags, asked;
