@@ -27,7 +27,7 @@
 #include "plugins/objects/measure/nqmsrvolwire.h"
 #include "selgad/s3primgd.h"
 
-static NqAPP *plugin_app = NULL; // set once an initialisation has completed
+static NqAPP *plugin_app = NULL; // the application whose initialisation has completed
 
 // The plug-in's catalogue: the object type names and the tool group's name.
 enum { T_MEASURE, T_ANGLE, T_POSMARK, T_3D, T_COUNT };
@@ -137,7 +137,7 @@ extern "C" {
 
 NQ_EXPORT int NqLibraryInit(NqAPP *app)
 {
-    if (plugin_app) return 1;
+    if (plugin_app == app) return 1; // loaded by name again
     if (NqClassFind(NqCLID_PRIMITIVE)) {
         if (!NqRegisterMeasureBaseClass(app)) return 0;
         if (!NqRegisterMeasureClass(app)) return 0;
@@ -167,6 +167,7 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
 
 NQ_EXPORT int NqLibraryFree(NqAPP *app)
 {
+    if (plugin_app == app) plugin_app = NULL; // a later application initialises afresh
     if (plugin_texts) NqAppCloseLocale(app, plugin_texts, T_COUNT);
     plugin_texts = NULL;
     return 1;

@@ -119,6 +119,21 @@ TEST_F(MeasurePluginEntry, FreeAfterAPartialHostAnswersOne)
     EXPECT_EQ(errors(), std::vector<std::string>{});
 }
 
+// An application ended and a new one started in the same process (the library stays mapped)
+// gets the classes again.
+TEST_F(MeasurePluginEntry, ALaterApplicationInTheSameProcessGetsTheClassesAgain)
+{
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(NqRegisterObjClasses(app));
+        ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqmeasure")));
+        EXPECT_EQ(registered(object_classes), 5);
+        TearDown(); // the application ends
+        EXPECT_EQ(registered(object_classes), 0);
+        SetUp(); // and a new one starts
+    }
+}
+
 // ---- the interaction host ----
 class MeasurePluginInteraction : public MeasureToolTest {
   protected:
