@@ -89,3 +89,27 @@ TEST_F(MappingTest, SwitchesTypesAndChannelsAreKept)
     NqObjectDelete(par);
     NqObjectDelete(def);
 }
+
+TEST_F(MappingTest, NormalisingTheSpaceCentresItOnTheBoxAndKeepsTheCornersInPlace)
+{
+    const NqVECTOR corners[4] = {{2, 0, 0}, {4, 0, 0}, {2, 2, 0}, {2, 0, 2}};
+    const NqINT tags[4] = {NqPARMAPA_P0, NqPARMAPA_P1, NqPARMAPA_P2, NqPARMAPA_P3};
+    NqOBJ *map = (NqOBJ *)NqObjectCreate(NqCLID_PARALLELMAPPING, tags[0], &corners[0], tags[1], &corners[1], tags[2],
+                                         &corners[2], tags[3], &corners[3], NqTAG_END);
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(NqSendMsgA3(map, NqPRIMM_NORMALIZESPACE, NULL, NULL, NULL));
+    NqVECTOR origin = {0, 0, 0};
+    NqSendMsgA3(map, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &origin);
+    EXPECT_NEAR(origin.r, 3, 1e-12);
+    EXPECT_NEAR(origin.s, 1, 1e-12);
+    EXPECT_NEAR(origin.t, 1, 1e-12);
+    for (int i = 0; i < 4; i++) {
+        NqVECTOR p = {NAN, NAN, NAN};
+        NqGetAttrs(map, tags[i], &p, NqTAG_END);
+        NqSendMsgA3(map, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &p);
+        EXPECT_NEAR(p.r, corners[i].r, 1e-12) << i;
+        EXPECT_NEAR(p.s, corners[i].s, 1e-12) << i;
+        EXPECT_NEAR(p.t, corners[i].t, 1e-12) << i;
+    }
+    NqObjectDelete(map);
+}
