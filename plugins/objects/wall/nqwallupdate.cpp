@@ -4,6 +4,7 @@
 // The wall's child-changed rule ignores every change while the rebuild runs.
 #include <string.h>
 
+#include "nqobj/nqmapping.h"
 #include "nqwallbuild.h"
 #include "oops/nqmem.h"
 #include "plugins/objects/wall/nqroof.h"
@@ -13,10 +14,6 @@
 namespace nqwall {
 
 namespace {
-
-const NqCLID NqCLID_PARALLELMAPPING = 515;
-const NqCLID NqCLID_DEFAULTMAPPING = 815;
-const NqINT NqMAPA_MaterialName = 514515;
 
 struct SaveMark {
     NqOBJ *target; // the wall itself, left alone
