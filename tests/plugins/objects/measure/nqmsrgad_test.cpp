@@ -15,6 +15,7 @@
 #include "plugins/objects/measure/nqmsrpos.h"
 #include "plugins/objects/measure/nqmsrvol.h"
 #include "support/primgad_fixture.h"
+#include "support/selgad_fixture.h"
 
 using namespace ptest;
 
@@ -200,6 +201,34 @@ TEST_F(MeasureGadgetTest, TheVolumePageGreysAValueTheSelectionDoesNotMeasure)
         NqSetAttrs(b, NqVOLMEASA_MeasureArea, NqIntToWord(c.b_on), NqTAG_END);
         EXPECT_EQ(geti(area, NqGA_Disabled), c.disabled) << c.a_on << c.b_on;
     }
+}
+
+// The base page's switches are optional: when no check box can be made the page opens without
+// them (nothing inserted or mapped in their place) and its fields still write. A field that
+// cannot be made fails the page, which leaves nothing behind.
+TEST_F(MeasureGadgetTest, APageMadeWithoutItsSwitchesWorksAndOneWithoutAFieldLeavesNothing)
+{
+    NqOBJ *m = add_measure(1);
+    {
+        stest::RefusedClass no_boxes(NqCLID_CHECKBOX);
+        ASSERT_NE(show(NqCLID_MEASUREGADGET), nullptr);
+    }
+    for (NqOBJ *w : widgets()) EXPECT_FALSE(NqObjectIsOfKind(w, NqCLID_CHECKBOX));
+    NqOBJ *length = widget("Length");
+    ASSERT_NE(length, nullptr);
+    ASSERT_TRUE(NqHostGadDragFloat(length, 2.5, FALSE));
+    EXPECT_DOUBLE_EQ(getf(m, NqMEASUREA_Length), 2.5);
+    close_window();
+
+    const std::vector<int> before =
+        stest::live_counts({NqCLID_MEASUREGADGET, NqCLID_FLOATGADGET, NqCLID_CHECKBOX, NqCLID_PACKER});
+    {
+        stest::RefusedClass no_fields(NqCLID_FLOATGADGET);
+        show(NqCLID_MEASUREGADGET);
+        EXPECT_EQ(gadget_of(NqCLID_MEASUREGADGET), nullptr);
+        close_window();
+    }
+    EXPECT_EQ(stest::live_counts({NqCLID_MEASUREGADGET, NqCLID_FLOATGADGET, NqCLID_CHECKBOX, NqCLID_PACKER}), before);
 }
 
 } // namespace
