@@ -1,6 +1,8 @@
 // The host's level (143, "nqlevel"): a primitive with children. A level takes a
 // reference on each child it keeps and drops it when the child leaves; changes of
 // the children are announced to the dependents at once.
+#include <math.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
@@ -305,6 +307,33 @@ void *transform(NqCLASS *cl, NqOBJ *obj, int method, NqPRIMTRANSFORM *rec)
     return up;
 }
 
+// The box of the children in the level's space: each child's own box (in its space) carried
+// through its matrix, corner by corner. Without children that have a box, the box stays as
+// given.
+void *bounding_box(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqBOUNDINGBOX *box)
+{
+    if (!box) return NULL;
+    LevelData *ld = ldata(cl, obj);
+    const NqFLOAT inf = HUGE_VAL;
+    NqBOUNDINGBOX all = {inf, -inf, inf, -inf, inf, -inf};
+    const std::vector<NqOBJ *> kids = ld->children->snapshot(); // a child's answer may change the list
+    for (NqOBJ *c : kids) {
+        NqBOUNDINGBOX cb = {inf, -inf, inf, -inf, inf, -inf};
+        if (!ld->children->holds(c) || !NqSendMsgA3(c, NqPRIMM_COMPUTEBOUNDINGBOX, p1, p2, &cb) || cb.minx > cb.maxx)
+            continue;
+        NqFLOAT(*m)[4] = NULL;
+        NqGetAttrs(c, NqPRIMA_Matrix, &m, NqTAG_END);
+        for (int k = 0; k < 8; k++) {
+            NqVECTOR p = {k & 1 ? cb.maxx : cb.minx, k & 2 ? cb.maxy : cb.miny, k & 4 ? cb.maxz : cb.minz};
+            if (m) NqMxFTransform(&p, m);
+            all = {fmin(all.minx, p.r), fmax(all.maxx, p.r), fmin(all.miny, p.s),
+                   fmax(all.maxy, p.s), fmin(all.minz, p.t), fmax(all.maxz, p.t)};
+        }
+    }
+    if (all.minx <= all.maxx) *box = all;
+    return (void *)1;
+}
+
 // The level itself, then each child's own walk, in child order. The hook may remove or delete
 // any child, or the level itself: the walk then goes on after it, or ends.
 void *enumerate(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
@@ -359,6 +388,7 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqLEVM_GETSUBBYORDNUM: return ldata(cl, obj)->children->at(NqWordToInt(p3));
     case NqPRIMM_INSERT: return add_child(obj, ldata(cl, obj), (NqOBJ *)p3, false);
     case NqPRIMM_ENUM: return enumerate(cl, obj, (NqTAG *)p3);
+    case NqPRIMM_COMPUTEBOUNDINGBOX: return bounding_box(cl, obj, p1, p2, (NqBOUNDINGBOX *)p3);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&level_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

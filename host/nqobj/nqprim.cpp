@@ -926,7 +926,8 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         NqPRIMENUMHOOK hook = (NqPRIMENUMHOOK)NqTagVal((NqTAG *)p3, NqRA_Hook, NULL);
         return hook && hook(obj, NqTagVal((NqTAG *)p3, NqRA_HookData, NULL)) ? (void *)1 : NULL;
     }
-    case NqPRIMM_INSERT: return NULL; // only a level takes children
+    case NqPRIMM_INSERT: return NULL;           // only a level takes children
+    case NqPRIMM_COMPUTEBOUNDINGBOX: return p3; // a plain primitive has no geometry to add
     case NqPRIMM_UPDATEWIRE:
     case NqPRIMM_SIZECHANGED:
     case NqPRIMM_COGCHANGED: return (void *)1;

@@ -126,6 +126,9 @@ typedef int (*NqPRIMENUMHOOK)(NqOBJ *obj, void *data);
 /* p3 NqCOORDSYS * (absolute): the object takes that space as its own, keeping its absolute
    geometry (as NORMALIZESPACE with that space does). */
 #define NqPRIMM_SETSPACE 140232
+/* p3 NqBOUNDINGBOX *: the object's box in its own space. A level sets it to the box of its
+   children (each carried through its matrix); a plain primitive leaves it as given. */
+#define NqPRIMM_COMPUTEBOUNDINGBOX 140139
 /* GET writes an NqCOORDSYS: the object's own space in absolute coordinates (origin and the
    images of its three axes). Render tags may carry one as the space text is laid out in. */
 #define NqPRIMA_ObjectSpace 140550

@@ -534,3 +534,54 @@ TEST_F(LevelTest, RebuildsRunUntilQuietWithinABoundOfRounds)
         NqHostRunReconstructs(); // the next test starts with an empty queue
     }
 }
+
+namespace {
+
+// A primitive whose box is the unit cube of its own space.
+constexpr NqCLID CLID_UNITBOX = 3320;
+void *unitbox_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqPRIMM_COMPUTEBOUNDINGBOX && (NqOBJ *)cl != obj && p3) {
+        *(NqBOUNDINGBOX *)p3 = {0, 1, 0, 1, 0, 1};
+        return (void *)1;
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+// A level's box holds its children's boxes carried through their matrices (also of a level
+// inside it); a level without such children leaves the box as given.
+TEST_F(LevelTest, TheBoundingBoxHoldsTheChildrenInTheLevelsSpace)
+{
+    ASSERT_TRUE(NqClassCreate(NqCLID_PRIMITIVE, CLID_UNITBOX, unitbox_dispatch, 0, NqRCA_Name, "unitbox", NqTAG_END));
+    NqOBJ *outer = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqOBJ *inner = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqOBJ *a = (NqOBJ *)NqObjectCreate(CLID_UNITBOX, NqTAG_END);
+    NqOBJ *b = (NqOBJ *)NqObjectCreate(CLID_UNITBOX, NqTAG_END);
+    NqOBJ *plain = (NqOBJ *)NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END);
+    NqMATRIX m;
+    NqMxIdentity(m);
+    m[0][0] = 2; // a stretched along x
+    NqSetAttrs(a, NqPRIMA_Matrix, m, NqTAG_END);
+    NqMxIdentity(m);
+    m[1][3] = -3; // the inner level moved down
+    NqSetAttrs(inner, NqPRIMA_Matrix, m, NqTAG_END);
+    NqSendMsgA3(inner, NqLEVM_ADDTAIL, NULL, NULL, b);
+    for (NqOBJ *o : {a, inner, plain}) NqSendMsgA3(outer, NqLEVM_ADDTAIL, NULL, NULL, o);
+
+    NqBOUNDINGBOX box = {7, 7, 7, 7, 7, 7};
+    ASSERT_TRUE(NqSendMsgA3(outer, NqPRIMM_COMPUTEBOUNDINGBOX, NULL, NULL, &box));
+    const NqFLOAT got[] = {box.minx, box.maxx, box.miny, box.maxy, box.minz, box.maxz};
+    const NqFLOAT want[] = {0, 2, -3, 1, 0, 1};
+    for (int i = 0; i < 6; i++) EXPECT_DOUBLE_EQ(got[i], want[i]) << i;
+
+    NqOBJ *empty = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqSendMsgA3(empty, NqLEVM_ADDTAIL, NULL, NULL, (NqOBJ *)NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END));
+    box = {7, 8, 7, 8, 7, 8};
+    ASSERT_TRUE(NqSendMsgA3(empty, NqPRIMM_COMPUTEBOUNDINGBOX, NULL, NULL, &box));
+    EXPECT_EQ(box.minx, 7);
+    EXPECT_EQ(box.maxz, 8);
+    NqObjectDelete(empty);
+    NqObjectDelete(outer);
+}
+
+} // namespace
