@@ -23,7 +23,6 @@ int NqRegisterCycleClass(NqAPP *app);
 int NqRegisterIntegerGadgetClass(NqAPP *app);
 int NqRegisterAxisGadgetClass(NqAPP *app);
 int NqRegisterFloatGadgetClass(NqAPP *app);
-int NqRegisterVectorGadgetClass(NqAPP *app);
 int NqRegisterChannelValueGadgetClass(NqAPP *app);
 int NqRegisterTimeGadgetClass(NqAPP *app);
 int NqRegisterIntValueGadgetClass(NqAPP *app);

@@ -159,6 +159,9 @@ typedef struct NqCHANNELSELECTION {
 int NqRegisterRadioButtonClass(NqAPP *app);
 int NqRegisterKnotGadgetClass(NqAPP *app);
 
+/* The vector gadget 69; nonzero when the class exists after the call. */
+int NqRegisterVectorGadgetClass(NqAPP *app);
+
 NQ_EXTERN_C_END
 
 #endif

@@ -147,10 +147,6 @@ int NqSetModelAttributeFromGadgetEvent(NqOBJ *object, NqOBJ *model, const char *
    buffers may be NULL; answers nonzero when a point was found. */
 int NqOWuSetSelectedPoints(NqOBJ *list, NqOBJ *index_widget, NqOBJ *position_widget, NqVECTOR4 *point, int *which);
 
-/* The vector gadget 69 (nqgad/nqvalgad.h); nonzero when the class exists after the call. The
-   window class is registered with NqRegisterWindowClass (nqwin/nqwindow.h). */
-int NqRegisterVectorGadgetClass(NqAPP *app);
-
 NQ_EXTERN_C_END
 
 #endif
