@@ -99,6 +99,15 @@ struct NqWALLDATA {
     int *segmentsperpoint; // segment ends at each point
     int sppalloccnt;
     NqFLOAT MaxThickness;
+    // The sub-wall being extruded and the roof its walls may reach (segment extrusion).
+    NqBOOL currwallhasconstanth; // the wall's height along the current segment is linear
+    NqBOOL doexpandup;           // the sub-wall's walls reach up to the roof
+    NqFLOAT FitDensity;          // spacing of the roof samples along expanding walls
+    NqFLOAT RoofPenetration;     // how far expanding walls reach into the roof
+    NqVECTOR *rooflines;         // roof lines: start, end, unit direction, on the base plane
+    int rooflinecnt;
+    int Side; // NqWALLSIDE_...
+    NqFLOAT Thickness;
 };
 
 // The wall's record from its object.
