@@ -542,6 +542,15 @@ int NqHostComputeArea(NqOBJ *obj, int resolution, NqFLOAT *area)
     return compute(obj, resolution, area, Measure::AREA);
 }
 
+int NqHostHiddenFromRays(NqOBJ *obj, const NqTAG *render_tags)
+{
+    NqOBJ *engine = (NqOBJ *)NqTagVal((NqTAG *)render_tags, NqPRIMA_RenderEngine, NULL);
+    if (!engine || !NqObjectIsOfKind(engine, NqCLID_FRENGINE)) return 0;
+    NqINT invisible = 0;
+    NqGetAttrs(obj, NqPRIMA_HitInvisible, &invisible, NqTAG_END);
+    return invisible != 0;
+}
+
 int NqRegisterFREngineClass(NqAPP *app)
 {
     static const NqCLASSDEF def = {NqCLID_FRBASE,
