@@ -393,6 +393,22 @@ TEST_F(ExtrudeTest, RaysPassThroughTheOpeningAndMeetBothFacesBesideIt)
     EXPECT_EQ(NqSafeRayHit(wd->freng, &beside, &along_z, &hit), 0);
 }
 
+// A rebuild of the wall empties the roof engine of the run before and keeps the engine.
+TEST_F(ExtrudeTest, ARebuildEmptiesTheRoofEngineAndKeepsIt)
+{
+    using Cube = std::array<NqVECTOR, 4>;
+    roof({Cube{{{-1, 3, -1}, {1, 3, -1}, {-1, 4, -1}, {-1, 3, 1}}}});
+    NqOBJ *engine = wd->freng;
+    ASSERT_NE(engine, nullptr);
+    const NqVECTOR base = {0, 0, 0};
+    NqVECTOR hit;
+    ASSERT_EQ(NqSafeRayHit(engine, &base, &td.upunit, &hit), 1);
+    EXPECT_NEAR(hit.s, 3, 1e-9);
+    execute(wall);
+    EXPECT_EQ(wd->freng, engine);
+    EXPECT_EQ(NqSafeRayHit(engine, &base, &td.upunit, &hit), 0);
+}
+
 // An expanding wall of length 4 under a roof of sheared cubes (the wall's height is the distance
 // up to the roof): the roof is sampled and only the samples where its slope changes divide the
 // wall.
@@ -479,33 +495,35 @@ TEST_F(ExtrudeTest, RoofLineCrossingsBeyondTheSampleLimitGrowTheDivisions)
 }
 
 // The wire of an opening: a box between the two faces on a thick wall, a rectangle on a thin
-// one, nothing when the opening lies above the wall there.
+// one, up to the lower wall top over its sides (the last column is lower), nothing when the
+// opening lies above the wall there. Faces may reach past the last division at a mitred end.
 TEST_F(ExtrudeTest, OpeningWiresSpanTheOpeningUpToTheWallTop)
 {
     struct Case {
         const char *name;
-        NqFLOAT thickness, y0, y1;
+        NqFLOAT thickness, x1, y0, y1, faces_end;
         NqCLID wire; // 0: none
         NqFLOAT top; // height of the wire's top
     };
     const Case cases[] = {
-        {"thick wall", T, 1, 2, NqCLID_POLYHEDRON, 2},
-        {"thin wall", 0, 1, 2, NqCLID_RECT, 2},
-        {"reaching over the top", T, 1, 3, NqCLID_POLYHEDRON, 2.5},
-        {"above the wall", T, 2.6, 3, 0, 0},
+        {"thick wall", T, 2.5, 1, 2, 4, NqCLID_POLYHEDRON, 2},
+        {"thin wall", 0, 2.5, 1, 2, 4, NqCLID_RECT, 2},
+        {"reaching over the top", T, 2.5, 1, 3, 4, NqCLID_POLYHEDRON, 2.5},
+        {"past the last division", T, 4.1, 1, 3, 4.1, NqCLID_POLYHEDRON, 2.2},
+        {"above the wall", T, 2.5, 2.6, 3, 4, 0, 0},
     };
-    const NqFLOAT xdiv[] = {0, 1.5, 2.5, 4}, h[] = {2.5, 2.5, 2.5, 2.5};
+    const NqFLOAT xdiv[] = {0, 1.5, 2.5, 4}, h[] = {2.5, 2.5, 2.5, 2.2};
     const NqVECTOR pp0 = {0, 0, 0}, dir = {1, 0, 0}, n1 = {0, 0, -T / 2}, n2 = {0, 0, T / 2};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         td.Thickness = c.thickness;
         NqHOLE hole{};
         hole.x0 = 1.5;
-        hole.x1 = 2.5;
+        hole.x1 = c.x1;
         hole.y0 = c.y0;
         hole.y1 = c.y1;
         const size_t before = children(rec.wires).size();
-        ASSERT_EQ(NqAddHoleWire(wd, &td, 4, xdiv, h, &hole, &pp0, &dir, &n1, &n2, 0, 4, 0, 4), 1);
+        ASSERT_EQ(NqAddHoleWire(wd, &td, 4, xdiv, h, &hole, &pp0, &dir, &n1, &n2, 0, c.faces_end, 0, c.faces_end), 1);
         const std::vector<NqOBJ *> wires = children(rec.wires);
         ASSERT_EQ(wires.size(), before + (c.wire ? 1 : 0));
         if (!c.wire) continue;
@@ -520,7 +538,7 @@ TEST_F(ExtrudeTest, OpeningWiresSpanTheOpeningUpToTheWallTop)
             ASSERT_EQ(count, 4);
             ASSERT_NE(ring, nullptr);
             p0 = ring[0];
-            expect_near(ring[2], {2.5, c.y0, T / 2}, "far corner");
+            expect_near(ring[2], {c.x1, c.y0, T / 2}, "far corner");
         } else {
             NqGetAttrs(wire, NqRECTA_P0, &p0, NqRECTA_P2, &top, NqTAG_END);
         }
