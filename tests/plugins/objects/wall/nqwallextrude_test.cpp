@@ -247,6 +247,71 @@ TEST_F(ExtrudeTest, InnerCornersAreButtedInAnalyticModeAndMitredInSubdivisionMod
     }
 }
 
+// The side of the drawn line the body lies on, and the dimension lines on both faces (0.5 out):
+// on a straight wall they run along the faces; at a butted corner the wall that turns towards
+// its body ends a thickness short and its outer line still reaches the outer corner, while the
+// wall after it starts at the corner and its inner line starts where the inner faces meet. A
+// segment shorter than the thickness it would be shortened by is left out.
+TEST_F(ExtrudeTest, SidesPlaceTheBodyAndItsDimensionLines)
+{
+    struct Expected {
+        NqVECTOR s, e, mp[4];
+    };
+    struct Case {
+        const char *name;
+        int side;
+        std::vector<NqVECTOR> outline;
+        std::vector<Expected> segments;
+        NqFLOAT first_uv; // a left-out segment still moves the texture offset on
+    };
+    const Case cases[] = {
+        {"right",
+         NqWALLSIDE_RIGHT,
+         {{0, 0, 0}, {4, 0, 0}},
+         {{{0, 0, 0}, {4, 0, 0}, {{0, 0, 0.7}, {4, 0, 0.7}, {0, 0, -0.5}, {4, 0, -0.5}}}},
+         0},
+        {"left",
+         NqWALLSIDE_LEFT,
+         {{0, 0, 0}, {4, 0, 0}},
+         {{{0, 0, 0}, {4, 0, 0}, {{0, 0, 0.5}, {4, 0, 0.5}, {0, 0, -0.7}, {4, 0, -0.7}}}},
+         0},
+        {"middle",
+         NqWALLSIDE_MIDDLE,
+         {{0, 0, 0}, {4, 0, 0}},
+         {{{0, 0, 0}, {4, 0, 0}, {{0, 0, 0.6}, {4, 0, 0.6}, {0, 0, -0.6}, {4, 0, -0.6}}}},
+         0},
+        {"right, turning towards the body",
+         NqWALLSIDE_RIGHT,
+         {{0, 0, 0}, {4, 0, 0}, {4, 0, 3}},
+         {{{0, 0, 0}, {4 - T, 0, 0}, {{0, 0, 0.7}, {4 - T, 0, 0.7}, {0, 0, -0.5}, {4, 0, -0.5}}},
+          {{4, 0, 0}, {4, 0, 3}, {{3.5 - T, 0, T}, {3.5 - T, 0, 3}, {4.5, 0, 0}, {4.5, 0, 3}}}},
+         0},
+        {"right, a first wall shorter than the thickness",
+         NqWALLSIDE_RIGHT,
+         {{0, 0, 0}, {0.1, 0, 0}, {0.1, 0, 3}},
+         {{{0.1, 0, 0}, {0.1, 0, 3}, {{-0.4 - T, 0, T}, {-0.4 - T, 0, 3}, {0.6, 0, 0}, {0.6, 0, 3}}}},
+         0.1},
+    };
+    wd->GeomType = NqWG_ANALYTIC;
+    wd->Measures = NqMEASURESIDE_BOTH;
+    wd->MeasureOffset = 0.5;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        rec.segments.clear();
+        td.Side = c.side;
+        ASSERT_EQ(extrude(c.outline), 1);
+        ASSERT_EQ(rec.segments.size(), c.segments.size());
+        EXPECT_NEAR(rec.segments[0].uvbase.r, c.first_uv, 1e-9);
+        for (size_t i = 0; i < c.segments.size(); i++) {
+            SCOPED_TRACE(i);
+            expect_near(rec.segments[i].s, c.segments[i].s, "start");
+            expect_near(rec.segments[i].e, c.segments[i].e, "end");
+            const char *names[4] = {"mp0", "mp1", "mp2", "mp3"};
+            for (int k = 0; k < 4; k++) expect_near(rec.segments[i].mp[k], c.segments[i].mp[k], names[k]);
+        }
+    }
+}
+
 // Outlines with nothing to build make nothing and report no failure; a failing segment ends the
 // walk with 0.
 TEST_F(ExtrudeTest, DegenerateOutlinesBuildNothingAndAFailedSegmentStops)
@@ -424,15 +489,16 @@ TEST_F(ExtrudeTest, ExpandingWallsAreDividedWhereTheRoofSlopeChanges)
     struct Case {
         const char *name;
         const std::vector<Cube> *roof;
-        NqFLOAT fit_density;
+        NqFLOAT fit_density, penetration;
         std::vector<NqFLOAT> xdiv, h, ydiv;
         NqBOOL constant;
     };
     const Case cases[] = {
-        {"ridge, sampled every 0.4", &ridge, 0.5, {0, 2, 4}, {3, 4, 3}, {0, 3, 4, 10}, 0},
-        {"ridge, sampling off", &ridge, 1e-9, {0, 4}, {3, 3}, {0, 3, 10}, 1},
-        {"one slope", &slope, 0.5, {0, 4}, {3, 4}, {0, 3, 4, 10}, 1},
-        {"no roof above", &elsewhere, 0.5, {0, 4}, {2.5, 2.5}, {0, 2.5, 10}, 1},
+        {"ridge, sampled every 0.4", &ridge, 0.5, 0, {0, 2, 4}, {3, 4, 3}, {0, 3, 4, 10}, 0},
+        {"ridge, reaching into the roof", &ridge, 0.5, 0.1, {0, 2, 4}, {3.1, 4.1, 3.1}, {0, 3.1, 4.1, 10}, 0},
+        {"ridge, sampling off", &ridge, 1e-9, 0, {0, 4}, {3, 3}, {0, 3, 10}, 1},
+        {"one slope", &slope, 0.5, 0, {0, 4}, {3, 4}, {0, 3, 4, 10}, 1},
+        {"no roof above", &elsewhere, 0.5, 0.1, {0, 4}, {2.5, 2.5}, {0, 2.5, 10}, 1},
     };
     td.doexpandup = 1;
     td.maxh = 10;
@@ -441,6 +507,7 @@ TEST_F(ExtrudeTest, ExpandingWallsAreDividedWhereTheRoofSlopeChanges)
         rec.segments.clear();
         roof(*c.roof);
         td.FitDensity = c.fit_density;
+        td.RoofPenetration = c.penetration;
         td.currwallhasconstanth = !c.constant;
         ASSERT_EQ(extrude({{0, 0, 0}, {4, 0, 0}}), 1);
         ASSERT_EQ(rec.segments.size(), 1u);
