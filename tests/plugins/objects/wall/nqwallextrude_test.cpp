@@ -474,6 +474,18 @@ TEST_F(ExtrudeTest, ARebuildEmptiesTheRoofEngineAndKeepsIt)
     EXPECT_EQ(NqSafeRayHit(engine, &base, &td.upunit, &hit), 0);
 }
 
+// Without the host's ray engine class the roof test cannot be prepared, and nothing is kept.
+TEST_F(WallFixture, WithoutARayEngineClassTheRoofTestIsNotPrepared)
+{
+    NqOBJ *wall = new_wall();
+    ASSERT_NE(wall, nullptr);
+    WallData *wd = (WallData *)NqCL_IADDR(NqClassFind(NqCLID_WALL), wall);
+    NqOBJ *target = keep((NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END));
+    EXPECT_EQ(prepare_freng(wd, target), nullptr);
+    EXPECT_EQ(wd->freng, nullptr);
+    cleanup_freng(wd); // nothing to empty
+}
+
 // An expanding wall of length 4 under a roof of sheared cubes (the wall's height is the distance
 // up to the roof): the roof is sampled and only the samples where its slope changes divide the
 // wall.
