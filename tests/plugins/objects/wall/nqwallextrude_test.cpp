@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "nqobj/nqcube.h"
+#include "nqobj/nqgeomfuncs.h"
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqpolygon.h"
 #include "nqraytr/nqraytrstandin.h"
@@ -472,6 +473,30 @@ TEST_F(ExtrudeTest, ARebuildEmptiesTheRoofEngineAndKeepsIt)
     execute(wall);
     EXPECT_EQ(wd->freng, engine);
     EXPECT_EQ(NqSafeRayHit(engine, &base, &td.upunit, &hit), 0);
+}
+
+// A ray that misses is cast again from starts moved by at most 0.0005 per coordinate: a roof
+// edge just beside the ray is found, one farther away is not.
+TEST_F(ExtrudeTest, AMissIsRetriedFromStartsNearby)
+{
+    using Cube = std::array<NqVECTOR, 4>;
+    struct Case {
+        NqFLOAT gap; // between the ray and the roof's edge
+        int hit;
+    };
+    const Case cases[] = {{0.00002, 1}, {0.002, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.gap);
+        roof({Cube{{{c.gap, 3, -1}, {1, 3, -1}, {c.gap, 4, -1}, {c.gap, 3, 1}}}});
+        NqRandomSeed(11);
+        const NqVECTOR base = {0, 0, 0};
+        NqVECTOR hit;
+        ASSERT_EQ(NqSafeRayHit(wd->freng, &base, &td.upunit, &hit), c.hit);
+        if (c.hit) {
+            EXPECT_NEAR(hit.s, 3, 1e-9);
+            EXPECT_LE(fabs(hit.r), 0.0005);
+        }
+    }
 }
 
 // Without the host's ray engine class the roof test cannot be prepared, and nothing is kept.
