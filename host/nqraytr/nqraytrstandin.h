@@ -23,6 +23,10 @@ int NqRegisterRaytrClasses(NqAPP *app);
    answer NqPRIMM_COMPUTEVOLUME and NqPRIMM_COMPUTEAREA with them. */
 int NqHostComputeVolume(NqOBJ *obj, int resolution, NqFLOAT *volume);
 int NqHostComputeArea(NqOBJ *obj, int resolution, NqFLOAT *area);
+
+/* Whether a render message with these tags leaves obj out: rays do not meet objects marked
+   NqPRIMA_HitInvisible, so they are not rendered into a ray engine (213). */
+int NqHostHiddenFromRays(NqOBJ *obj, const NqTAG *render_tags);
 }
 
 /* One surface message a render engine received, with copies of what its tags pointed to. */
@@ -38,6 +42,13 @@ struct NqRenderRecord {
     std::vector<NqFLOAT> knots;         /* NqFPCUA_Knots, Width + Order (+ 1 closed) knots */
     std::vector<NqCLID> render_classes; /* NqFRPAA_RenderClasses without its 0 */
 };
+
+/* Renders the rings of point indices into `points` (object space of obj) as triangles into the
+   ray engine of a render message's tags: a fan from each ring's first point, one body. Nothing
+   for other engines, hit-invisible objects and rings of fewer than three known points; 0 when
+   the engine refused the surface. */
+int NqHostRenderRings(NqOBJ *obj, const NqTAG *render_tags, const std::vector<NqVECTOR> &points,
+                      const std::vector<std::vector<int>> &rings);
 
 /* Every message `engine` received since it was made (or its log was cleared), in order. */
 const std::vector<NqRenderRecord> &NqHostRenderLog(NqOBJ *engine);

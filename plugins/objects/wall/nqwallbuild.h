@@ -103,6 +103,14 @@ struct NqWALLDATA {
     // Subdivision mode: the face buffers of the wall bodies, the base, the floor and the
     // ceiling (freed by free_mesh_buffers); the thickness of the sub-wall being built.
     NqWALLSDS wallsds, basesds, floorsds, ceilingsds;
+    // The sub-wall being extruded and the roof its walls may reach (segment extrusion).
+    NqBOOL currwallhasconstanth; // the wall's height along the current segment is linear
+    NqBOOL doexpandup;           // the sub-wall's walls reach up to the roof
+    NqFLOAT FitDensity;          // spacing of the roof samples along expanding walls
+    NqFLOAT RoofPenetration;     // how far expanding walls reach into the roof
+    NqVECTOR *rooflines;         // roof lines: start, end, unit direction, on the base plane
+    int rooflinecnt;
+    int Side; // NqWALLSIDE_...
     NqFLOAT Thickness;
 };
 
