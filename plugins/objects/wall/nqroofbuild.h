@@ -15,23 +15,18 @@
 #include "oops/nqoops.h"
 #include "plugins/objects/wall/nqroof.h"
 
-namespace nqroof {
+#if __has_include("nqroofface.h")
+#include "nqroofface.h"
+#define NQ_ROOF_FACE_BUFFER_DECLARED
+#endif
 
-using nqwall::ExtraTags;
-
-// Rebuild state bits of RoofData::flags (the wall's numbering).
-const NqINT NqF_INVALID = 1 << 0;
-const NqINT NqF_UPDATING = 1 << 1;
-const NqINT NqF_DONTUPDATEROOF = 1 << 2;
-
-// Gap left between a base layer and the surface above it.
-const NqFLOAT ROOFBASEGAP = 0.001;
+namespace nqwall {
 
 // The roof's instance record.
 struct RoofData {
     NqVECTOR points[2];  // the axis, object space: base point, top point (ridge height)
     NqUBYTE selected[2]; // selection of the two axis handles
-    NqINT flags;         // NqF_...
+    NqINT flags;         // NqF_UPDATING while the rebuild runs
     NqUBYTE Build;       // rebuilding enabled
     NqUBYTE Base1;
     NqUBYTE Base1EdgeType; // NqROOFBASEEDGE_...
@@ -55,15 +50,17 @@ struct RoofData {
     NqFLOAT MeasureArrowSize;
 };
 
+// The roof's texture density (the class attribute DefaultUVDensity).
+NqFLOAT roof_uv_density();
+
 // Tags the class methods NqBBASCM_REGISTER... give the roof; map_tags go to every texture
 // mapping the rebuild makes.
 extern ExtraTags roof_map_tags, roof_wire_tags, roof_geometry_tags;
 
 // The roof's record from its object.
 RoofData *roof_data(NqOBJ *roof);
-// The class attribute DefaultUVDensity: the texture density of the roof's coordinates.
-NqFLOAT roof_uv_density();
 
+#ifndef NQ_ROOF_FACE_BUFFER_DECLARED
 // A face buffer; an all-zero record is empty. Every face brings its own vertices; uvs points
 // at entry palloccnt of the points block (one UV per vertex). h1..h3 are a base layer's
 // parameters (the skin's buffer leaves them 0).
@@ -79,6 +76,7 @@ struct NqROOFSDS {
     NqFLOAT h2; // vertical thickness of the layer
     NqFLOAT h3; // rise of the layer's inner eave point, by edge type
 };
+#endif
 
 // One ridge segment, from segpoints[ind[0]] to segpoints[ind[1]]. Corner k: side -1 for k 0, 1
 // and +1 for k 2, 3; end k % 2 (0 the start point, 1 the end point).
@@ -137,8 +135,8 @@ struct NqROOFMEASURES {
 
 // ---- the rebuild (nqroofupdate.cpp) ----
 
-// On NqTTM_EXECUTE: the roof itself when Build is off, else 1.
-void *NqUpdateTargets(NqCLASS *cl, NqOBJ *obj);
+// The roof's rebuild, on NqTTM_EXECUTE: the roof itself when Build is off, else 1.
+void *NqUpdateRoofTargets(NqCLASS *cl, NqOBJ *obj);
 void InitRoofCreator(NqCLASS *cl, NqOBJ *obj, NqROOFCREATOR *rc);
 void FreeRoofCreator(NqROOFCREATOR *rc);
 void FindRoofAngleRange(RoofData *d, NqROOFCREATOR *rc, NqLIST *segs, int *counts);
@@ -158,14 +156,14 @@ int *CountSegmentsPerPoint(NqROOFCREATOR *rc, NqLIST *segs);
 // ---- faces and measure lines (nqroofface.cpp) ----
 
 void FreeRoofSDS(NqROOFSDS *sds);
-int NqAddTopFaces(NqROOFSDS *top, NqVECTOR q[6], NqVECTOR uv[12], int left, int right, int t1, int t2);
-int NqAddBaseFaces(RoofData *d, NqROOFCREATOR *rc, NqROOFSDS *sds, int edgetype, int filltype, int topfill,
-                   NqVECTOR q[6], NqFLOAT *u_left, NqFLOAT *u_right, int left, int right, int t1, int t2, int end1,
-                   int end2, NqFLOAT offset, NqVECTOR res[6]);
+int NqAddTopFaces(NqROOFSDS *top, const NqVECTOR q[6], NqVECTOR uv[12], int left, int right, int t1, int t2);
+int NqAddBaseFaces(const NqVECTOR *upunit, NqROOFSDS *b, int edgetype, int filltype, int topfill, const NqVECTOR q[6],
+                   NqFLOAT *u_left, NqFLOAT *u_right, int left, int right, int t1, int t2, int end1, int end2,
+                   NqFLOAT offset, NqVECTOR res[6]);
 int AddMeasure(NqCLASS *cl, NqOBJ *obj, NqROOFCREATOR *rc, NqVECTOR *from, NqVECTOR *to);
 // The measure lines of one segment (after its faces); end1 / end2: its start / end point is a
 // free ridge end. 1, or 0 when a measure cannot be made.
 int NqAddSegmentMeasures(NqCLASS *cl, NqOBJ *obj, NqROOFCREATOR *rc, NqROOFSEG *seg, NqVECTOR q[6], int t1, int t2,
                          int end1, int end2, NqROOFMEASURES *state);
 
-} // namespace nqroof
+} // namespace nqwall

@@ -76,17 +76,16 @@ NQ_EXTERN_C_BEGIN
 #define NqROOFCA_DefaultMeasureOffset 2596536
 #define NqROOFCA_DefaultEaveElevation 2596538
 
-/* Shape of a free ridge end. */
-#define NqROOFEND_STRAIGHT 0      /* a gable */
-#define NqROOFEND_MATCHROOFLINE 1 /* a hip from the ridge line's end when the outline reaches past it */
-#define NqROOFEND_BEVEL 2         /* a hip */
+/* Shape of a free ridge end (EndType). */
+enum {
+    NqROOFEND_STRAIGHT = 0,      /* a gable */
+    NqROOFEND_MATCHROOFLINE = 1, /* a hip from the ridge line's end where the outline reaches past it */
+    NqROOFEND_BEVEL = 2          /* a hip */
+};
 
-/* Eave cut and underside of a base layer. */
-#define NqROOFBASEEDGE_HORIZONTAL 0
-#define NqROOFBASEEDGE_VERTICAL 1
-#define NqROOFBASEEDGE_PERPENDICULAR 2
-#define NqROOFBASEFILL_PARALLEL 0
-#define NqROOFBASEFILL_HORIZONTAL 1
+/* Eave cut (EdgeType) and underside (FillType) of a base layer. */
+enum { NqROOFBASEEDGE_HORIZONTAL = 0, NqROOFBASEEDGE_VERTICAL = 1, NqROOFBASEEDGE_PERPENDICULAR = 2 };
+enum { NqROOFBASEFILL_PARALLEL = 0, NqROOFBASEFILL_HORIZONTAL = 1 };
 
 /* Target ids of the generated levels and content. */
 #define NqRTC_ROOF 2596500          /* level "roof": the roof skin */
