@@ -13,8 +13,6 @@ namespace nqwall {
 
 namespace {
 
-const NqCLID roof_class_id = 2596;
-const NqINT roof_uv_density_tag = 2596528; // the roof class attribute DefaultUVDensity
 const NqFLOAT TINY = 1e-12;
 
 NqVECTOR sub(const NqVECTOR &a, const NqVECTOR &b) { return {a.r - b.r, a.s - b.s, a.t - b.t}; }
@@ -203,7 +201,7 @@ void FreeRoofSDS(NqROOFSDS *b)
 NqFLOAT roof_uv_density()
 {
     NqFLOAT d = 1;
-    if (NqClassFind(roof_class_id)) NqGetClassAttrs(roof_class_id, roof_uv_density_tag, &d, NqTAG_END);
+    if (NqClassFind(NqCLID_ROOF)) NqGetClassAttrs(NqCLID_ROOF, NqROOFCA_DefaultUVDensity, &d, NqTAG_END);
     return d;
 }
 

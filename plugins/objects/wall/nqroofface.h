@@ -16,6 +16,7 @@
 
 #include "core/nqvector.h"
 #include "nqobj/nqsubdiv.h"
+#include "plugins/objects/wall/nqroof.h"
 
 namespace nqwall {
 
@@ -34,13 +35,6 @@ struct NqROOFSDS {
     NqFLOAT h2; // vertical thickness of the base layer
     NqFLOAT h3; // rise of the layer's inner eave point, by edge type
 };
-
-// Base-layer eave cut and underside.
-const int NqROOFBASEEDGE_HORIZONTAL = 0;
-const int NqROOFBASEEDGE_VERTICAL = 1;
-const int NqROOFBASEEDGE_PERPENDICULAR = 2;
-const int NqROOFBASEFILL_PARALLEL = 0;
-const int NqROOFBASEFILL_HORIZONTAL = 1;
 
 // The gap between a base layer and the surface above it.
 const NqFLOAT ROOFBASEGAP = 0.001;
