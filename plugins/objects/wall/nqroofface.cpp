@@ -11,23 +11,11 @@
 
 namespace nqwall {
 
+using namespace rv;
+
 namespace {
 
 const NqFLOAT TINY = 1e-12;
-
-NqVECTOR sub(const NqVECTOR &a, const NqVECTOR &b) { return {a.r - b.r, a.s - b.s, a.t - b.t}; }
-NqVECTOR add(const NqVECTOR &a, const NqVECTOR &b) { return {a.r + b.r, a.s + b.s, a.t + b.t}; }
-NqVECTOR mul(const NqVECTOR &a, NqFLOAT f) { return {a.r * f, a.s * f, a.t * f}; }
-NqFLOAT dot(const NqVECTOR &a, const NqVECTOR &b) { return a.r * b.r + a.s * b.s + a.t * b.t; }
-NqFLOAT length(const NqVECTOR &a) { return sqrt(dot(a, a)); }
-
-// The unit vector along `v` and its length into *len; the zero vector when it is too short.
-NqVECTOR unit(const NqVECTOR &v, NqFLOAT *len = NULL)
-{
-    const NqFLOAT l = length(v);
-    if (len) *len = l;
-    return l < TINY ? NqVECTOR{0, 0, 0} : mul(v, 1 / l);
-}
 
 // unit(a), falling back to unit(b) and then unit(c) while the direction is shorter than 1e-12;
 // *len is the length of a.

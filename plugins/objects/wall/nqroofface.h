@@ -14,11 +14,33 @@
 // length units times the roof class's texture density; w is 0.
 #pragma once
 
+#include <math.h>
+
 #include "core/nqvector.h"
 #include "nqobj/nqsubdiv.h"
 #include "plugins/objects/wall/nqroof.h"
 
 namespace nqwall {
+
+// Vector arithmetic by value, for the roof's builders.
+namespace rv {
+inline NqVECTOR sub(const NqVECTOR &a, const NqVECTOR &b) { return {a.r - b.r, a.s - b.s, a.t - b.t}; }
+inline NqVECTOR add(const NqVECTOR &a, const NqVECTOR &b) { return {a.r + b.r, a.s + b.s, a.t + b.t}; }
+inline NqVECTOR mul(const NqVECTOR &a, NqFLOAT f) { return {a.r * f, a.s * f, a.t * f}; }
+inline NqFLOAT dot(const NqVECTOR &a, const NqVECTOR &b) { return a.r * b.r + a.s * b.s + a.t * b.t; }
+inline NqVECTOR cross(const NqVECTOR &a, const NqVECTOR &b)
+{
+    return {a.s * b.t - a.t * b.s, a.t * b.r - a.r * b.t, a.r * b.s - a.s * b.r};
+}
+inline NqFLOAT length(const NqVECTOR &a) { return sqrt(dot(a, a)); }
+// The unit vector along v and its length into *len; the zero vector when v is shorter than 1e-12.
+inline NqVECTOR unit(const NqVECTOR &v, NqFLOAT *len = NULL)
+{
+    const NqFLOAT l = length(v);
+    if (len) *len = l;
+    return l < 1e-12 ? NqVECTOR{0, 0, 0} : mul(v, 1 / l);
+}
+} // namespace rv
 
 // A growable face buffer; all zero is the empty buffer. Faces never share vertices: each face
 // brings its own, numbered in the order they were appended. `uvs` points into the block of
