@@ -40,37 +40,6 @@ NqOBJ *level_with_target(NqOBJ *parent, NqINT tid)
     return NULL;
 }
 
-// A NURBS curve's closed flag, point count and homogeneous points (four doubles each).
-struct CurvePoints {
-    int closed = 0, count = 0;
-    const NqFLOAT *xyzw = NULL;
-
-    explicit CurvePoints(NqOBJ *curve)
-    {
-        NqINT c = 0, n = 0;
-        NqGetAttrs(curve, NqPRIMA_ClosedU, &c, NqPRIMA_PointCount, &n, NqNUA_Points, &xyzw, NqTAG_END);
-        closed = c ? 1 : 0;
-        count = xyzw ? n : 0;
-    }
-    // Point i in absolute space.
-    NqVECTOR absolute(NqOBJ *curve, int i) const
-    {
-        NqVECTOR p = {xyzw[4 * i], xyzw[4 * i + 1], xyzw[4 * i + 2]};
-        NqSendMsgA3(curve, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &p);
-        return p;
-    }
-};
-
-// The NURBS curves among the level's children, in order.
-std::vector<NqOBJ *> curves_of(NqOBJ *level)
-{
-    std::vector<NqOBJ *> curves;
-    NqOBJ *child;
-    for (intptr_t i = 0; (child = (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i))); i++)
-        if (NqObjectIsOfKind(child, NqCLID_NURBS)) curves.push_back(child);
-    return curves;
-}
-
 // Prepares one outline curve from its kept points; 0 when memory runs out.
 int add_outline(NqROOFCREATOR *rc, const NqVECTOR *points, int k, int closed, NqFLOAT offset)
 {
@@ -178,6 +147,30 @@ void widen_neighbour(NqROOFSEG *n, int e, NqFLOAT c)
 }
 
 } // namespace
+
+CurvePoints::CurvePoints(NqOBJ *curve)
+{
+    NqINT c = 0, n = 0;
+    NqGetAttrs(curve, NqPRIMA_ClosedU, &c, NqPRIMA_PointCount, &n, NqNUA_Points, &xyzw, NqTAG_END);
+    closed = c ? 1 : 0;
+    count = xyzw ? n : 0;
+}
+
+NqVECTOR CurvePoints::absolute(NqOBJ *curve, int i) const
+{
+    NqVECTOR p = {xyzw[4 * i], xyzw[4 * i + 1], xyzw[4 * i + 2]};
+    NqSendMsgA3(curve, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &p);
+    return p;
+}
+
+std::vector<NqOBJ *> curves_of(NqOBJ *level)
+{
+    std::vector<NqOBJ *> curves;
+    NqOBJ *child;
+    for (intptr_t i = 0; (child = (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i))); i++)
+        if (NqObjectIsOfKind(child, NqCLID_NURBS)) curves.push_back(child);
+    return curves;
+}
 
 int moresegpoints(NqROOFCREATOR *rc)
 {

@@ -11,9 +11,24 @@
 // the counters: scnt ints).
 #pragma once
 
+#include <vector>
+
 #include "nqroofbuild.h"
 
 namespace nqwall {
+
+// A NURBS curve's closed flag, point count and homogeneous points (four doubles each), as the
+// outline curves, ridge lines and roof lines are read.
+struct CurvePoints {
+    int closed = 0, count = 0;
+    const NqFLOAT *xyzw = NULL;
+
+    explicit CurvePoints(NqOBJ *curve);
+    // Point i in absolute space.
+    NqVECTOR absolute(NqOBJ *curve, int i) const;
+};
+// The NURBS curves among the level's children, in order.
+std::vector<NqOBJ *> curves_of(NqOBJ *level);
 
 // The index of `point` among the ridge points: an existing point closer than 1e-4 (the first
 // in index order), otherwise the point appended; -1 when memory runs out.

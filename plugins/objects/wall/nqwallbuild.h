@@ -99,6 +99,11 @@ struct NqWALLDATA {
     int *segmentsperpoint; // segment ends at each point
     int sppalloccnt;
     NqFLOAT MaxThickness;
+    // The roof lines, for walls that grow up to the roof (nqwallroofline.cpp): rooflinecnt of
+    // rooflalloccnt entries of start, end and unit direction, absolute, projected onto the plane
+    // through the origin across upunit.
+    NqVECTOR (*rooflines)[3];
+    int rooflinecnt, rooflalloccnt;
 };
 
 // The wall's record from its object.
@@ -115,6 +120,13 @@ void mark_not_saved(NqOBJ *wall, NqINT tid, int nosave);
 
 // The rebuild (on NqTTM_EXECUTE): the wall itself when Build is off, else 1.
 void *NqUpdateTargets(NqCLASS *cl, NqOBJ *obj);
+
+// The roof-line table (nqwallroofline.cpp): CollectRoofLines appends one entry per piece of
+// every NURBS curve in `lines` (1, or 0 when the table cannot grow); morerooflines grows it by
+// 50 entries; freerooflines frees it.
+int CollectRoofLines(NqWALLDATA *td, NqOBJ *lines);
+int morerooflines(NqWALLDATA *td);
+void freerooflines(NqWALLDATA *td);
 
 // The segment graph of the sub-walls in `level` (1, or 0 when memory ran out); its memory is
 // released by free_segment_graph.

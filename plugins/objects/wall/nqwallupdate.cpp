@@ -245,6 +245,7 @@ void *NqUpdateTargets(NqCLASS *cl, NqOBJ *obj)
     build(cl, obj, d, &td, &roof_ignoring, &roof);
 
     free_segment_graph(&td);
+    freerooflines(&td); // the roof lines read for walls that grow up to the roof
     if (roof_ignoring) NqSetAttrs(roof, NqROOFA_IgnoreChildChanges, NqIntToWord(0), NqTAG_END);
     NqSendMsg(obj, NqMM_CHANGED, NqTTM_EXECUTE, NULL, NqTAG_END);
     d->flags = 0;
