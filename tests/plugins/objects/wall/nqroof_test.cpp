@@ -54,6 +54,56 @@ TEST_F(RoofTest, NewRoofsAreNumberedAndHaveTheClassDefaults)
     EXPECT_NEAR(get_float(a, NqROOFA_Height), 2.0, 1e-12);
 }
 
+// Public descriptors are found by their exact name; the hidden ignore flag is not public.
+TEST_F(RoofTest, PublicAttributesAreFoundByName)
+{
+    NqOBJ *roof = new_roof();
+    const struct {
+        const char *name;
+        NqINT tag;
+    } cases[] = {{"EaveElevation", NqROOFA_EaveElevation},
+                 {"Base2TopFill", NqROOFA_Base2TopFill},
+                 {"Points", NqPRIMA_Points},
+                 {"IgnoreChildChanges", 0},
+                 {"eaveelevation", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        NqTAGNAME d = {};
+        d.name = (char *)"unset";
+        NqSendMsgA3(roof, NqRM_FINDTAGDESCRBYNAME, (void *)c.name, NULL, &d);
+        EXPECT_EQ(d.tag, c.tag);
+        if (c.tag) {
+            EXPECT_EQ(d.name, nullptr);
+        }
+    }
+}
+
+// A copy keeps every field; a new roof takes the class defaults as they are then.
+TEST_F(RoofTest, CopiesKeepTheRecordAndNewRoofsTakeChangedDefaults)
+{
+    NqOBJ *roof = new_roof();
+    const NqFLOAT offset = 0.8, height = 3;
+    NqSetAttrs(roof, NqROOFA_Offset, &offset, NqROOFA_Height, &height, NqROOFA_EndType, nqw(1), NqTAG_END);
+    NqOBJ *copy = keep((NqOBJ *)NqSendMsgA3(roof, NqRM_COPY, NULL, NULL, NULL));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(get_float(copy, NqROOFA_Offset), 0.8);
+    EXPECT_NEAR(get_float(copy, NqROOFA_Height), 3, 1e-12);
+    EXPECT_EQ(get_int(copy, NqROOFA_EndType), 1);
+
+    const NqFLOAT eave = 0.2;
+    NqSetClassAttrs(NqCLID_ROOF, NqROOFCA_DefaultEaveElevation, &eave, NqROOFCA_DefaultBase2EdgeType, nqw(0),
+                    NqTAG_END);
+    NqFLOAT read_back = 0;
+    NqINT edge = -1;
+    NqGetClassAttrs(NqCLID_ROOF, NqROOFCA_DefaultEaveElevation, &read_back, NqROOFCA_DefaultBase2EdgeType, &edge,
+                    NqTAG_END);
+    EXPECT_EQ(read_back, 0.2);
+    EXPECT_EQ(edge, 0);
+    NqOBJ *fresh = new_roof();
+    EXPECT_EQ(get_float(fresh, NqROOFA_EaveElevation), 0.2);
+    EXPECT_EQ(get_int(fresh, NqROOFA_Base2EdgeType), 0);
+}
+
 // What SET stores: negative sizes become 0, offsets keep their sign, the height never reaches
 // 0, and a shape number outside the three shapes becomes the class default.
 TEST_F(RoofTest, SetStoresValuesTheRebuildCanUse)
@@ -431,15 +481,17 @@ TEST_F(RoofTest, RecordsWithoutVersionsOrOfANewerVersionAreRefused)
     write_bytes("v7.rec", newer);
     EXPECT_EQ(load("v7.rec"), nullptr);
 
-    // A READ sent without the loader's version table cannot know the record's length.
-    NqOBJ *file = open_file("v6.rec", "rb");
+    // A READ sent without the loader's version table cannot know the record's length: given a
+    // version-6 stream it would take it for a shorter record and misread the fields.
+    const std::vector<unsigned char> bytes = read_bytes("v6.rec");
+    write_bytes("fields.rec", std::vector<unsigned char>(bytes.end() - RECORD_SIZE, bytes.end()));
+    NqOBJ *file = open_file("fields.rec", "rb");
     ASSERT_NE(file, nullptr);
     NqOBJ *target = new_roof();
-    const NqFLOAT offset = 0.9;
-    NqSetAttrs(target, NqROOFA_Offset, &offset, NqTAG_END);
     EXPECT_EQ(NqSendMsg(target, NqRM_READ, NqRA_FileObject, file, NqTAG_END), nullptr);
     NqObjectDelete(file);
-    EXPECT_EQ(get_float(target, NqROOFA_Offset), 0.9);
+    EXPECT_EQ(get_float(target, NqROOFA_Base1Thickness), 0.03);
+    EXPECT_EQ(get_int(target, NqBBASA_Build), 1);
 }
 
 // Shape numbers that no rebuild knows, read from a file, become the class defaults.
