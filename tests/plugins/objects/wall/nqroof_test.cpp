@@ -283,6 +283,49 @@ TEST_F(RoofBuildTest, AnOutlineWithoutRidgeLinesGivesAHippedOrAGableRoof)
     }
 }
 
+// A ridge line drawn at the top height: how its free ends meet the outline (11 x 7 after the
+// offset, x -0.5 .. 10.5) depends on the end type; a ridge along the outline's edge gives a
+// lean-to with its one face on side +1.
+TEST_F(RoofBuildTest, RidgeLineEndsFollowTheEndType)
+{
+    const struct {
+        const char *name;
+        int endtype;
+        NqVECTOR from, to;
+        NqINT faces;
+        NqFLOAT ridge_from, ridge_to;
+    } cases[] = {
+        {"hips from the line's ends", NqROOFEND_MATCHROOFLINE, {2, 2, 3}, {8, 2, 3}, 4, 2, 8},
+        {"hips set back by half the span", NqROOFEND_BEVEL, {2, 2, 3}, {8, 2, 3}, 4, 3, 7},
+        {"gables at the outline", NqROOFEND_STRAIGHT, {2, 2, 3}, {8, 2, 3}, 2, -0.5, 10.5},
+        {"lean-to", NqROOFEND_STRAIGHT, {-0.5, 2, -0.5}, {10.5, 2, -0.5}, 1, -0.5, 10.5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (NqOBJ *old = child_with_target(roof, NqRTC_ROOFLINES)) NqSendMsgA3(roof, NqLEVM_REMOVE, nqw(1), NULL, old);
+        NqOBJ *lines = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "ridge", NqTAG_END);
+        const NqVECTOR ridge[] = {c.from, c.to};
+        NqSendMsgA3(
+            lines, NqLEVM_ADDTAIL, NULL, NULL,
+            NqObjectCreate(NqCLID_NURBS, NqNUA_Order, nqw(2), NqNUA_Count, nqw(2), NqNUA_Points3, ridge, NqTAG_END));
+        NqSendMsgA3(roof, NqLEVM_ADDTAIL, NULL, NULL, lines);
+        NqSetAttrs(lines, NqBBASA_TargetID, nqw(NqRTC_ROOFLINES), NqTAG_END);
+        NqSetAttrs(roof, NqROOFA_EndType, nqw(c.endtype), NqTAG_END);
+        run();
+        const std::vector<NqOBJ *> skins = surfaces(NqRTC_ROOF);
+        ASSERT_EQ(skins.size(), 1u);
+        EXPECT_EQ(get_int(skins[0], NqSUBDIVA_FaceCount), c.faces);
+        NqFLOAT lo = 1e9, hi = -1e9;
+        for (const NqVECTOR &v : points_of(skins[0]))
+            if (v.s > 2 - 1e-9) {
+                lo = fmin(lo, v.r);
+                hi = fmax(hi, v.r);
+            }
+        EXPECT_NEAR(lo, c.ridge_from, 1e-9);
+        EXPECT_NEAR(hi, c.ridge_to, 1e-9);
+    }
+}
+
 // A base layer is one more surface in its own level; a generated surface the user selected
 // stays beside the new one; with Build off nothing is touched.
 TEST_F(RoofBuildTest, RebuildsReplaceOnlyUnselectedGeneratedSurfaces)
