@@ -34,7 +34,6 @@ namespace nqwall {
 
 namespace {
 
-
 const NqFLOAT SIDE_EPS = 0.001; // an extent smaller than this gives no face
 
 bool selected(NqOBJ *obj) { return NqSendMsgA3(obj, NqPRIMM_FLAGISSET, NULL, NULL, NqIntToWord(NqPRIMF_SELECTED)); }
