@@ -10,15 +10,11 @@
 #include "core/nqmatrix.h"
 #include "core/nqvector.h"
 #include "nqobj/nqsubdiv.h"
+#include "nqroofface.h"
 #include "nqwallbuild.h"
 #include "oops/nqlists.h"
 #include "oops/nqoops.h"
 #include "plugins/objects/wall/nqroof.h"
-
-#if __has_include("nqroofface.h")
-#include "nqroofface.h"
-#define NQ_ROOF_FACE_BUFFER_DECLARED
-#endif
 
 namespace nqwall {
 
@@ -59,24 +55,6 @@ extern ExtraTags roof_map_tags, roof_wire_tags, roof_geometry_tags;
 
 // The roof's record from its object.
 RoofData *roof_data(NqOBJ *roof);
-
-#ifndef NQ_ROOF_FACE_BUFFER_DECLARED
-// A face buffer; an all-zero record is empty. Every face brings its own vertices; uvs points
-// at entry palloccnt of the points block (one UV per vertex). h1..h3 are a base layer's
-// parameters (the skin's buffer leaves them 0).
-struct NqROOFSDS {
-    NqVECTOR *points;
-    NqVECTOR *uvs;
-    int pcnt, palloccnt;
-    NqINT *ind;
-    NqINT icnt, ialloccnt;
-    NqSUBDIVFACE *faces;
-    NqINT fcnt, falloccnt;
-    NqFLOAT h1; // vertical inset of the layer's outer eave edge below the layer above
-    NqFLOAT h2; // vertical thickness of the layer
-    NqFLOAT h3; // rise of the layer's inner eave point, by edge type
-};
-#endif
 
 // One ridge segment, from segpoints[ind[0]] to segpoints[ind[1]]. Corner k: side -1 for k 0, 1
 // and +1 for k 2, 3; end k % 2 (0 the start point, 1 the end point).

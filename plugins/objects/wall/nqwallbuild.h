@@ -135,4 +135,10 @@ void free_segment_graph(NqWALLDATA *td);
 // Places the room and rebuilds its boundary from the graph; 1 when a boundary was made.
 int NqUpdateRoom(NqCLASS *cl, NqOBJ *wall, NqOBJ *room, NqWALLDATA *td);
 
+// The wall's side of its roof (nqroofupdate.cpp). CreateRoof draws the building's outline at
+// the wall top into td->roofcurves (1, also when there is nothing to draw; 0 when the curve could
+// not be made); NqHasExpandingWalls: whether a sub-wall grows up to the roof.
+int CreateRoof(NqCLASS *cl, NqOBJ *wall, NqWALLDATA *td);
+int NqHasExpandingWalls(NqCLASS *cl, NqOBJ *wall);
+
 } // namespace nqwall
