@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "nqlayer/nqprimlayer.h" // the ray-tracer visibility of children
 #include "nqobjprivate.h"
 #include "nqraytr/nqraytrstandin.h"
 #include "oops/nqerror.h"
@@ -325,6 +326,20 @@ void *enumerate(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     return go_on ? (void *)1 : NULL;
 }
 
+// Renders the children into the engine of the message, leaving out the ones invisible to the ray
+// tracer (and what they hold). Children are found by their place, so that one leaving while it
+// renders ends the walk cleanly. NULL when the engine refused a child.
+void *render_children(NqOBJ *obj, int method, NqTAG *tags)
+{
+    NqOBJ *child;
+    for (intptr_t i = 0; (child = (NqOBJ *)NqSendMsgA3(obj, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i))); i++) {
+        NqINT invisible = 0;
+        NqGetAttrs(child, NqPRIMA_RtInvisible, &invisible, NqTAG_END);
+        if (!invisible && !NqSendMsgA3(child, method, NULL, NULL, tags)) return NULL;
+    }
+    return (void *)1;
+}
+
 } // namespace
 
 static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -359,6 +374,7 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqLEVM_GETSUBBYORDNUM: return ldata(cl, obj)->children->at(NqWordToInt(p3));
     case NqPRIMM_INSERT: return add_child(obj, ldata(cl, obj), (NqOBJ *)p3, false);
     case NqPRIMM_ENUM: return enumerate(cl, obj, (NqTAG *)p3);
+    case NqPRIMM_RENDER: return render_children(obj, method, (NqTAG *)p3);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&level_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "nqobj/nqcube.h"
 #include "nqobjprivate.h"
+#include "nqraytr/nqfrengine.h"
 #include "oops/nqerror.h"
 
 using namespace nqobj;
@@ -220,6 +222,25 @@ void *subdiv_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     return up ? up : result;
 }
 
+// Renders the faces, each a fan of triangles from its first corner, as one triangle surface in
+// absolute space into the engine of the message.
+void *render_faces(NqOBJ *obj, const Mesh &m, NqTAG *tags)
+{
+    NqOBJ *engine = (NqOBJ *)NqTagVal(tags, NqPRIMA_RenderEngine, NULL);
+    if (!engine) return (void *)1;
+    std::vector<NqVECTOR> absolute(m.points);
+    for (NqVECTOR &p : absolute) NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &p);
+    std::vector<NqVECTOR> corners;
+    for (const FaceData &f : m.faces)
+        for (size_t k = 1; k + 1 < f.indices.size(); k++)
+            for (size_t c : {(size_t)0, k, k + 1}) corners.push_back(absolute[f.indices[c]]);
+    if (corners.empty()) return (void *)1;
+    if (!NqSendMsg2(engine, NqFRM_BEGINSURFACE, NqIntToWord(NqCLID_STRIANGLE), NqSTRIA_Points, corners.data(),
+                    NqSTRIA_Count, NqIntToWord((intptr_t)corners.size() / 3), NqTAG_END))
+        return NULL;
+    return NqSendMsgA2(engine, NqFRM_ENDSURFACE, NULL, NULL) ? (void *)1 : NULL;
+}
+
 void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
@@ -263,6 +284,7 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         return subdiv_set(cl, obj, (NqTAG *)p3, false, &refused);
     }
     case NqRM_GET: return subdiv_get(cl, obj, (NqTAG *)p3);
+    case NqPRIMM_RENDER: return render_faces(obj, mesh_of(cl, obj), (NqTAG *)p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
