@@ -283,6 +283,42 @@ TEST_F(RoofBuildTest, AnOutlineWithoutRidgeLinesGivesAHippedOrAGableRoof)
     }
 }
 
+// Wherever the roof stands, its skin lies where the upright roof's would in the roof's own
+// space: the frame and the levels' matrices carry it along.
+TEST_F(RoofBuildTest, AMovedRoofBuildsTheSameSkinInItsOwnSpace)
+{
+    const struct {
+        const char *name;
+        NqFLOAT turn, lift; // rotation about the up axis (degrees), then a lift
+    } frames[] = {{"lifted", 0, 3}, {"turned and lifted", 30, 3}, {"turned", -75, 0}};
+    for (const auto &f : frames) {
+        SCOPED_TRACE(f.name);
+        const NqFLOAT a = f.turn * M_PI / 180;
+        NqMATRIX m;
+        NqMxIdentity(m);
+        m[0][0] = cos(a);
+        m[0][2] = sin(a);
+        m[2][0] = -sin(a);
+        m[2][2] = cos(a);
+        m[1][3] = f.lift;
+        NqSetAttrs(roof, NqPRIMA_Matrix, m, NqTAG_END);
+        run();
+        const std::vector<NqOBJ *> skins = surfaces(NqRTC_ROOF);
+        ASSERT_EQ(skins.size(), 1u);
+        std::vector<NqVECTOR> p = points_of(skins[0]);
+        ASSERT_EQ(p.size(), 14u);
+        NqVECTOR lo = {1e9, 1e9, 1e9}, hi = {-1e9, -1e9, -1e9};
+        for (NqVECTOR &v : p) {
+            NqSendMsgA3(skins[0], NqPRIMM_POINTTOABSSPACE, NULL, NULL, &v);
+            NqSendMsgA3(roof, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &v);
+            lo = {fmin(lo.r, v.r), fmin(lo.s, v.s), fmin(lo.t, v.t)};
+            hi = {fmax(hi.r, v.r), fmax(hi.s, v.s), fmax(hi.t, v.t)};
+        }
+        EXPECT_VEC_NEAR(lo, (NqVECTOR{-0.5, -0.1, -0.5}), 1e-9);
+        EXPECT_VEC_NEAR(hi, (NqVECTOR{10.5, 2.0, 6.5}), 1e-9);
+    }
+}
+
 // A ridge line drawn at the top height: how its free ends meet the outline (11 x 7 after the
 // offset, x -0.5 .. 10.5) depends on the end type; a ridge along the outline's edge gives a
 // lean-to with its one face on side +1.
