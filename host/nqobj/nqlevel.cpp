@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "nqlayer/nqprimlayer.h" // the ray-tracer visibility of children
 #include "nqobjprivate.h"
 #include "nqraytr/nqraytrstandin.h"
 #include "oops/nqerror.h"
@@ -354,14 +355,19 @@ void *enumerate(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     return go_on ? (void *)1 : NULL;
 }
 
-// A level renders its children with the same tags; children are found by their place, so that
-// one leaving while it renders ends the walk cleanly.
-void *render_children(NqOBJ *obj, NqTAG *tags)
+// Renders the children into the engine of the message, leaving out the ones invisible to the ray
+// tracer (and what they hold); a level rays do not meet renders nothing. Children are found by
+// their place, so that one leaving while it renders ends the walk cleanly. NULL when the engine
+// refused a child.
+void *render_children(NqOBJ *obj, int method, NqTAG *tags)
 {
     if (NqHostHiddenFromRays(obj, tags)) return (void *)1;
     NqOBJ *child;
-    for (intptr_t i = 0; (child = (NqOBJ *)NqSendMsgA3(obj, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i))); i++)
-        NqSendMsgA3(child, NqPRIMM_RENDER, NULL, NULL, tags);
+    for (intptr_t i = 0; (child = (NqOBJ *)NqSendMsgA3(obj, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i))); i++) {
+        NqINT invisible = 0;
+        NqGetAttrs(child, NqPRIMA_RtInvisible, &invisible, NqTAG_END);
+        if (!invisible && !NqSendMsgA3(child, method, NULL, NULL, tags)) return NULL;
+    }
     return (void *)1;
 }
 
@@ -400,7 +406,7 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqPRIMM_INSERT: return add_child(obj, ldata(cl, obj), (NqOBJ *)p3, false);
     case NqPRIMM_ENUM: return enumerate(cl, obj, (NqTAG *)p3);
     case NqPRIMM_COMPUTEBOUNDINGBOX: return bounding_box(cl, obj, p1, p2, (NqBOUNDINGBOX *)p3);
-    case NqPRIMM_RENDER: return render_children(obj, (NqTAG *)p3);
+    case NqPRIMM_RENDER: return render_children(obj, method, (NqTAG *)p3);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&level_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

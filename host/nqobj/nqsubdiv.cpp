@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "nqobj/nqcube.h"
 #include "nqobjprivate.h"
 #include "nqraytr/nqraytrstandin.h"
 #include "oops/nqerror.h"
@@ -265,7 +266,8 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     }
     case NqRM_GET: return subdiv_get(cl, obj, (NqTAG *)p3);
     case NqPRIMM_RENDER: {
-        // A polygonal surface shows its faces as they are: rays meet them.
+        // A polygonal surface shows its faces as they are: rays meet them. A smoothed one
+        // shows a surface its faces only steer, which this host does not compute.
         const Mesh &m = mesh_of(cl, obj);
         if (m.type != NqSUBDIVTYPE_POLYGONAL) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
         std::vector<std::vector<int>> rings;

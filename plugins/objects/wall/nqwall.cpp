@@ -566,8 +566,12 @@ bool child_change_rebuilds(NqOBJ *obj, WallData *d, NqTAG *changes, NqOBJ *child
     if (NqObjectIsOfKind(child, NqCLID_ROOM)) return changes_room_placement(changes);
     if (NqObjectIsOfKind(child, NqCLID_SUBWALL) || NqObjectIsOfKind(child, NqCLID_NURBS)) return true;
     if (NqObjectIsOfKind(child, NqCLID_ROOF)) follow_roof(obj, d, child);
-    if (NqObjectIsOfKind(child, NqCLID_ROOF) || NqObjectIsOfKind(parent, NqCLID_ROOF))
-        return false; // walls expanding up to the roof are not built here
+    if (NqObjectIsOfKind(child, NqCLID_ROOF) || NqObjectIsOfKind(parent, NqCLID_ROOF)) {
+        // Walls that grow up to the roof follow its change; the roof itself is left as it is.
+        if (!NqHasExpandingWalls(NULL, obj)) return false;
+        d->flags |= NqF_DONTUPDATEROOF;
+        return true;
+    }
     return NqObjectIsOfKind(parent, NqCLID_WALL) || parent_tid == NqWTC_WALLCURVES;
 }
 

@@ -108,10 +108,13 @@ struct NqWALLDATA {
     NqBOOL doexpandup;           // the sub-wall's walls reach up to the roof
     NqFLOAT FitDensity;          // spacing of the roof samples along expanding walls
     NqFLOAT RoofPenetration;     // how far expanding walls reach into the roof
-    NqVECTOR *rooflines;         // roof lines: start, end, unit direction, on the base plane
-    int rooflinecnt;
-    int Side; // NqWALLSIDE_...
+    int Side;                    // NqWALLSIDE_...
     NqFLOAT Thickness;
+    // The roof lines, for walls that grow up to the roof (nqwallroofline.cpp): rooflinecnt of
+    // rooflalloccnt entries of start, end and unit direction, absolute, projected onto the plane
+    // through the origin across upunit.
+    NqVECTOR (*rooflines)[3];
+    int rooflinecnt, rooflalloccnt;
 };
 
 // The wall's record from its object.
@@ -128,6 +131,13 @@ void mark_not_saved(NqOBJ *wall, NqINT tid, int nosave);
 
 // The rebuild (on NqTTM_EXECUTE): the wall itself when Build is off, else 1.
 void *NqUpdateTargets(NqCLASS *cl, NqOBJ *obj);
+
+// The roof-line table (nqwallroofline.cpp): CollectRoofLines appends one entry per piece of
+// every NURBS curve in `lines` (1, or 0 when the table cannot grow); morerooflines grows it by
+// 50 entries; freerooflines frees it.
+int CollectRoofLines(NqWALLDATA *td, NqOBJ *lines);
+int morerooflines(NqWALLDATA *td);
+void freerooflines(NqWALLDATA *td);
 
 // The segment graph of the sub-walls in `level` (1, or 0 when memory ran out); its memory is
 // released by free_segment_graph.
@@ -152,5 +162,10 @@ NqVECTOR *NqBoundaryCurve(NqCLASS *cl, NqOBJ *obj, const NqFLOAT *offset, int *r
 void nqboxboundary(NqCLASS *cl, NqOBJ *obj, NqVECTOR to[3], const NqVECTOR *p, int cnt, const NqVECTOR *upunit);
 // Frees the four face buffers of the context.
 void free_mesh_buffers(NqWALLDATA *td);
+// The wall's side of its roof (nqroofupdate.cpp). CreateRoof draws the building's outline at
+// the wall top into td->roofcurves (1, also when there is nothing to draw; 0 when the curve could
+// not be made); NqHasExpandingWalls: whether a sub-wall grows up to the roof.
+int CreateRoof(NqCLASS *cl, NqOBJ *wall, NqWALLDATA *td);
+int NqHasExpandingWalls(NqCLASS *cl, NqOBJ *wall);
 
 } // namespace nqwall

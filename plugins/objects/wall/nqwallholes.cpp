@@ -84,7 +84,7 @@ void add_roof_line_samples(const WallData *self, const NqWALLDATA *td, const NqV
     const NqVECTOR origin = {0, 0, 0};
     VPtoPlane(&b, &p0, &origin, &td->upunit);
     for (int l = 0; l < td->rooflinecnt; l++) {
-        const NqVECTOR *a = &td->rooflines[3 * l], *e = &td->rooflines[3 * l + 1], *u = &td->rooflines[3 * l + 2];
+        const NqVECTOR *a = &td->rooflines[l][0], *e = &td->rooflines[l][1], *u = &td->rooflines[l][2];
         NqVECTOR q;
         const NqFLOAT x = NqMinDistPointOfLines(&q, &b, &d, a, u) / c;
         if (x < minx || x > maxx || NqDistanceToLineSimple(&q, a, e) > td->Thickness + 0.001) continue;

@@ -10,6 +10,7 @@
 #include "oops/nqmem.h"
 #include "plugins/objects/wall/nqroof.h"
 #include "plugins/objects/wall/nqroom.h"
+#include "plugins/objects/wall/nqsubwall.h"
 #include "plugins/objects/wall/nqwallprim.h"
 
 namespace nqwall {
@@ -143,6 +144,20 @@ bool prepare_roof(NqOBJ *wall, WallData *d, NqOBJ *roof, NqWALLDATA *td)
     return true;
 }
 
+// The first centre line of the sub-walls in the wall definitions, or NULL.
+NqOBJ *first_wall_curve(NqOBJ *definitions)
+{
+    NqOBJ *sub, *curve;
+    for (intptr_t i = 0; (sub = (NqOBJ *)NqSendMsgA3(definitions, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i)));
+         i++) {
+        if (!NqObjectIsOfKind(sub, NqCLID_SUBWALL)) continue;
+        for (intptr_t j = 0; (curve = (NqOBJ *)NqSendMsgA3(sub, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(j)));
+             j++)
+            if (NqObjectIsOfKind(curve, NqCLID_NURBS)) return curve;
+    }
+    return NULL;
+}
+
 // The steps of a run that can fail; the caller cleans up whatever they answer.
 void build(NqCLASS *cl, NqOBJ *obj, WallData *d, NqWALLDATA *td, bool *roof_ignoring, NqOBJ **roof_out)
 {
@@ -178,6 +193,13 @@ void build(NqCLASS *cl, NqOBJ *obj, WallData *d, NqWALLDATA *td, bool *roof_igno
     NqOBJ *roof = find_target(obj, NqWTC_ROOF, 0);
     *roof_out = roof;
     td->maxh = td->Height;
+    // Walls that grow up to the roof may reach far above the storey.
+    const bool expanding = roof && NqHasExpandingWalls(cl, obj);
+    if (expanding) {
+        NqFLOAT roof_height = 0;
+        NqGetAttrs(roof, NqROOFA_Height, &roof_height, NqTAG_END);
+        td->maxh = (roof_height + td->Height) * 10.0;
+    }
     if (roof && !(d->flags & NqF_DONTUPDATEROOF)) {
         NqSetAttrs(roof, NqROOFA_IgnoreChildChanges, NqIntToWord(1), NqTAG_END);
         *roof_ignoring = true;
@@ -209,12 +231,23 @@ void build(NqCLASS *cl, NqOBJ *obj, WallData *d, NqWALLDATA *td, bool *roof_igno
 
     // Floor, ceiling and base, once per run.
     build_one_off_parts(cl, obj, td, curves);
+    // The roof's part, made once when the building has a drawn wall: the outline at the wall top
+    // in the roof's edge level, and for expanding walls the roof built at once (their tops
+    // follow it).
+    if (roof && first_wall_curve(curves)) {
+        if (!(d->flags & NqF_DONTUPDATEROOF)) {
+            CreateRoof(cl, obj, td);
+            if (expanding) NqSendMsgA3(roof, NqTTM_EXECUTE, NULL, NULL, NULL);
+        }
+        NqOBJ *lines = expanding ? child_level(roof, NqRTC_ROOFLINES) : NULL;
+        if (lines && !CollectRoofLines(td, lines)) return;
+    }
 
     NqOBJ *child;
     for (intptr_t i = 0; (child = (NqOBJ *)NqSendMsgA3(obj, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i))); i++)
         if (NqObjectIsOfKind(child, NqCLID_ROOM) && !NqUpdateRoom(cl, obj, child, td)) return;
 
-    if (roof && !(d->flags & NqF_DONTUPDATEROOF) && *roof_ignoring) {
+    if (roof && !(d->flags & NqF_DONTUPDATEROOF) && !expanding && *roof_ignoring) {
         NqSetAttrs(roof, NqROOFA_IgnoreChildChanges, NqIntToWord(0), NqTAG_END);
         *roof_ignoring = false;
         NqSendMsgA3(roof, NqTTM_RECONSTRUCT, NULL, NULL, NqIntToWord(1));
@@ -249,6 +282,7 @@ void *NqUpdateTargets(NqCLASS *cl, NqOBJ *obj)
     free_mesh_buffers(&td);
     // The roof ray test's engine is emptied after every run and stays with the wall.
     cleanup_freng(d);
+    freerooflines(&td); // the roof lines read for walls that grow up to the roof
     if (roof_ignoring) NqSetAttrs(roof, NqROOFA_IgnoreChildChanges, NqIntToWord(0), NqTAG_END);
     NqSendMsg(obj, NqMM_CHANGED, NqTTM_EXECUTE, NULL, NqTAG_END);
     d->flags = 0;

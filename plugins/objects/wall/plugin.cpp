@@ -7,6 +7,7 @@
 #include "nqwire/nqwire.h"
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
+#include "plugins/objects/wall/nqroof.h"
 #include "plugins/objects/wall/nqsubwall.h"
 #include "plugins/objects/wall/nqwall.h"
 #include "plugins/objects/wall/nqwallprim.h"
@@ -35,6 +36,7 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         if (!NqLoadPluginLibrary(app, (char *)"nqmeasure")) return 0;
         if (!NqRegisterWallClass(app)) return 0;
         if (!NqRegisterSubWallClass(app)) return 0;
+        if (!NqRegisterRoofClass(app)) return 0; // the roof, after the wall
     }
     if (NqClassFind(NqCLID_WIRE) && NqClassFind(NqCLID_WALL)) {
         bind_wall_tag(NqBBASCM_REGISTERMAPTAG, NqPRIMA_DrawOnlySelected, 1);

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "nqobj/nqcube.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqraytr/nqfrengine.h"
+#include "nqobj/nqsubdiv.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqraytr/nqraytrstandin.h"
 #include "nqsystem/nqsystemstandin.h"
@@ -298,6 +301,46 @@ TEST_F(LevelTest, VolumeAndAreaOfTheChildrenAsOneBody)
         EXPECT_NEAR(area, c.area, 0.2);
     }
     EXPECT_TRUE(errors().empty()) << errors()[0];
+}
+
+// Rendered into the ray engine, a level draws its children's surfaces and leaves out the children
+// that are invisible to the ray tracer, with all they hold.
+TEST_F(LevelTest, RenderLeavesOutRayTracerInvisibleChildren)
+{
+    ASSERT_TRUE(NqRegisterRaytrClasses(app));
+    // A square of one polygonal face at height y, across the ray.
+    auto square = [](NqFLOAT y) {
+        NqVECTOR points[4] = {{-1, y, -1}, {1, y, -1}, {1, y, 1}, {-1, y, 1}};
+        NqINT ind[4] = {0, 1, 2, 3};
+        NqSUBDIVFACE face = {4, ind, NULL, NULL, NULL, 0};
+        return (NqOBJ *)NqObjectCreate(NqCLID_SUBDIVISION, NqSUBDIVA_Type, NqIntToWord(NqSUBDIVTYPE_POLYGONAL),
+                                       NqSUBDIVA_PointCount, NqIntToWord(4), NqSUBDIVA_Points, points,
+                                       NqSUBDIVA_FaceCount, NqIntToWord(1), NqSUBDIVA_Faces, &face, NqTAG_END);
+    };
+    struct Case {
+        int invisible;
+        NqFLOAT hit_y;
+    } cases[] = {{0, 5}, {1, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.invisible);
+        NqOBJ *level = make(NqCLID_LEVEL), *inner = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+        NqOBJ *top = square(5);
+        NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, top);
+        NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, inner);
+        NqSendMsgA3(inner, NqLEVM_ADDTAIL, NULL, NULL, square(3));
+        NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, square(0));
+        NqSetAttrs(top, NqPRIMA_RtInvisible, NqIntToWord(c.invisible), NqTAG_END);
+        NqSetAttrs(inner, NqPRIMA_RtInvisible, NqIntToWord(c.invisible), NqTAG_END);
+
+        NqOBJ *engine = make(NqCLID_FRENGINE);
+        ASSERT_TRUE(NqSendMsgA3(engine, NqFRM_BEGINWORLD, NULL, NULL, NULL));
+        EXPECT_TRUE(NqSendMsg(level, NqPRIMM_RENDER, NqPRIMA_RenderEngine, engine, NqTAG_END));
+        NqSendMsgA3(engine, NqFRM_ENDWORLD, NULL, NULL, NULL);
+        NqSendMsgA3(engine, NqFRM_OPTIMIZEHIT, NULL, NULL, NULL);
+        NqVECTOR from = {0.25, 10, 0.5}, down = {0, -1, 0}, hit = {0, 0, 0};
+        ASSERT_TRUE(NqSendMsgA3(engine, NqFRM_FINDHIT, &from, &down, &hit));
+        EXPECT_NEAR(hit.s, c.hit_y, 1e-12);
+    }
 }
 
 // A copy of a morphing object keeps knots of its own: changing or deleting one leaves the other.

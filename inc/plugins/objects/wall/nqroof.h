@@ -1,13 +1,15 @@
 /*
- * The roof 2596 ("Roof") of the building plug-in, as far as the wall uses it: a roof is a
- * child of the wall with target id NqWTC_ROOF.
+ * The roof 2596 ("Roof") of the building plug-in. Inside a wall it is the child with target id
+ * NqWTC_ROOF: the wall keeps it on its top and draws the outline into its boundary level.
  */
 #ifndef NQ_PLUGINS_OBJECTS_WALL_NQROOF_H
 #define NQ_PLUGINS_OBJECTS_WALL_NQROOF_H
 
+#include "nqobj/nqlevel.h"
+
 #define NqCLID_ROOF 2596u
 
-#define NqROOFA_Height 2596500             /* NqFLOAT * */
+#define NqROOFA_Height 2596500             /* NqFLOAT *: axis length in absolute space; at least 1e-8 */
 #define NqROOFA_IgnoreChildChanges 2596539 /* int: 1 while the wall rebuilds the roof's edge */
 
 /* p3 a buffer of at least 255 bytes: the material names of the roof's parts. */
@@ -18,5 +20,81 @@
 /* Target ids of the roof's levels. */
 #define NqRTC_BOUNDARY 2596502  /* "roofedge": the edge curve the wall makes */
 #define NqRTC_ROOFLINES 2596503 /* the roof lines */
+
+/* The roof class itself: a level whose generated sub-levels hold the roof skin, two base layers
+ * and measures, rebuilt from the outline curves in its boundary level and the ridge lines in its
+ * roof-line level.
+ *
+ * Record (class version 6), after the level's: points[0], points[1] (three doubles each),
+ * Base2Thickness, Base2Offset (doubles), Base2, Base2EdgeType, Build, AutoTexture, EndType
+ * (bytes), Base1Thickness, Base1Offset (doubles), Base1, Base1EdgeType (bytes), Offset
+ * (double), Measures (byte), MeasureOffset, MeasureTextSize, MeasureArrowSize (doubles),
+ * Base1FillType, Base2FillType, Base1TopFill, Base2TopFill (bytes), EaveElevation (double):
+ * 132 bytes. Older versions lack fields (see the reader); version 5 stored the eave elevation
+ * with the opposite sign. Generated surfaces and measures are not saved. */
+NQ_EXTERN_C_BEGIN
+
+/* Object attributes (bytes by value, read back as 32-bit integers; floats by address). */
+#define NqROOFA_Offset 2596501           /* NqFLOAT *: overhang of the outline; animatable */
+#define NqROOFA_EndType 2596502          /* NqROOFEND_... */
+#define NqROOFA_AutoTexture 2596503      /* bool, 1 */
+#define NqROOFA_Base1 2596504            /* bool, 1; animatable */
+#define NqROOFA_Base1EdgeType 2596505    /* NqROOFBASEEDGE_... */
+#define NqROOFA_Base1FillType 2596506    /* NqROOFBASEFILL_... */
+#define NqROOFA_Base1TopFill 2596507     /* bool */
+#define NqROOFA_Base1Thickness 2596508   /* NqFLOAT *; below 0 stored as 0 */
+#define NqROOFA_Base1Offset 2596509      /* NqFLOAT * */
+#define NqROOFA_Base2 2596510            /* bool, 1; animatable */
+#define NqROOFA_Base2EdgeType 2596511    /* NqROOFBASEEDGE_... */
+#define NqROOFA_Base2FillType 2596512    /* NqROOFBASEFILL_... */
+#define NqROOFA_Base2TopFill 2596513     /* bool */
+#define NqROOFA_Base2Thickness 2596514   /* NqFLOAT *; below 0 stored as 0 */
+#define NqROOFA_Base2Offset 2596515      /* NqFLOAT * */
+#define NqROOFA_Measures 2596530         /* bool, 0 */
+#define NqROOFA_MeasureOffset 2596531    /* NqFLOAT * */
+#define NqROOFA_MeasureTextSize 2596532  /* NqFLOAT *; below 0 stored as 0 */
+#define NqROOFA_MeasureArrowSize 2596533 /* NqFLOAT *; below 0 stored as 0 */
+#define NqROOFA_EaveElevation 2596537    /* NqFLOAT *: eave plane above the base point */
+
+/* Class attributes: the values new roofs get (floats by address, integers by value). */
+#define NqROOFCA_DefaultEndType 2596516
+#define NqROOFCA_DefaultHeight 2596517
+#define NqROOFCA_DefaultBase1Thickness 2596518
+#define NqROOFCA_DefaultBase1Offset 2596519
+#define NqROOFCA_DefaultBase1EdgeType 2596520
+#define NqROOFCA_DefaultBase1FillType 2596521
+#define NqROOFCA_DefaultBase1TopFill 2596522
+#define NqROOFCA_DefaultBase2Thickness 2596523
+#define NqROOFCA_DefaultBase2Offset 2596524
+#define NqROOFCA_DefaultBase2EdgeType 2596525
+#define NqROOFCA_DefaultBase2FillType 2596526
+#define NqROOFCA_DefaultBase2TopFill 2596527
+#define NqROOFCA_DefaultUVDensity 2596528 /* texture density of the roof's coordinates */
+#define NqROOFCA_DefaultOffset 2596529
+#define NqROOFCA_DefaultTextSize 2596534
+#define NqROOFCA_DefaultArrowSize 2596535
+#define NqROOFCA_DefaultMeasureOffset 2596536
+#define NqROOFCA_DefaultEaveElevation 2596538
+
+/* Shape of a free ridge end (EndType). */
+enum {
+    NqROOFEND_STRAIGHT = 0,      /* a gable */
+    NqROOFEND_MATCHROOFLINE = 1, /* a hip from the ridge line's end where the outline reaches past it */
+    NqROOFEND_BEVEL = 2          /* a hip */
+};
+
+/* Eave cut (EdgeType) and underside (FillType) of a base layer. */
+enum { NqROOFBASEEDGE_HORIZONTAL = 0, NqROOFBASEEDGE_VERTICAL = 1, NqROOFBASEEDGE_PERPENDICULAR = 2 };
+enum { NqROOFBASEFILL_PARALLEL = 0, NqROOFBASEFILL_HORIZONTAL = 1 };
+
+/* Target ids of the generated levels and content. */
+#define NqRTC_ROOF 2596500          /* level "roof": the roof skin */
+#define NqRTC_BASE1 2596501         /* level "layer2": base layer 1 */
+#define NqRTC_BASE2 2596504         /* level "layer3": base layer 2 */
+#define NqRTC_AUTOGENERATED 2596505 /* each generated surface and measure */
+
+int NqRegisterRoofClass(NqAPP *app);
+
+NQ_EXTERN_C_END
 
 #endif

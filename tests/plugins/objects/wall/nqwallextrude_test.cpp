@@ -572,12 +572,14 @@ TEST_F(ExtrudeTest, RoofLineCrossingsBeyondTheSampleLimitGrowTheDivisions)
         stairs.push_back(Cube{{{x, y, -1}, {x + 0.1, y, -1}, {x, y + 1, -1}, {x, y, 1}}});
     }
     roof(stairs);
-    std::vector<NqVECTOR> lines;
+    NqVECTOR lines[20][3]; // start, end, unit direction
     for (int j = 1; j <= 20; j++) {
         const NqFLOAT x = 0.1 * j + 0.025;
-        lines.insert(lines.end(), {{x, 0, -1}, {x, 0, 1}, {0, 0, 1}});
+        lines[j - 1][0] = {x, 0, -1};
+        lines[j - 1][1] = {x, 0, 1};
+        lines[j - 1][2] = {0, 0, 1};
     }
-    td.rooflines = lines.data();
+    td.rooflines = lines;
     td.rooflinecnt = 20;
     td.doexpandup = 1;
     td.maxh = 10;
