@@ -368,4 +368,22 @@ TEST_F(RoofRebuildTest, ConsecutiveSegmentsDoNotMeasureAnEqualEdgeAgain)
     }
 }
 
+TEST_F(RoofRebuildTest, RidgeLinesRunningPastTheOutlineBuildCleanly)
+{
+    // Crossing ridge lines reaching far past the outline: the piece no outline point reaches is
+    // dropped while the crossing ridge still had it as its neighbour.
+    NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    const NqVECTOR along[] = {{-20, 2, 3}, {30, 2, 3}}, across[] = {{5, 2, -20}, {5, 2, 26}};
+    for (const NqVECTOR *line : {along, across})
+        NqSendMsgA3(
+            level, NqLEVM_ADDTAIL, NULL, NULL,
+            NqObjectCreate(NqCLID_NURBS, NqNUA_Order, nqw(2), NqNUA_Count, nqw(2), NqNUA_Points3, line, NqTAG_END));
+    NqSendMsgA3(roof, NqLEVM_ADDTAIL, NULL, NULL, level);
+    NqSetAttrs(level, NqBBASA_TargetID, nqw(NqRTC_ROOFLINES), NqTAG_END);
+    NqTAG layers[] = {{NqROOFA_Base1, nqw(1)}, {NqROOFA_Measures, nqw(1)}, {NqTAG_END, NULL}};
+    build(NqROOFEND_BEVEL, layers);
+    EXPECT_GT(surface(NqRTC_ROOF).fcnt, 0);
+    EXPECT_EQ(surface(NqRTC_BASE1).fcnt > 0, true);
+}
+
 } // namespace
