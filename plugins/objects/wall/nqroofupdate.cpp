@@ -13,15 +13,26 @@
 #include "plugins/objects/wall/nqsubwall.h"
 #include "plugins/objects/wall/nqwallprim.h"
 
+// The host's default mapping and the attributes the rebuild gives it, as the host numbers them.
+#ifndef NqCLID_DEFAULTMAPPING
+#define NqCLID_DEFAULTMAPPING 815u
+#endif
+#ifndef NqMAPA_MaterialName
+#define NqMAPA_MaterialName 514515
+#endif
+#ifndef NqMAPA_Translate
+#define NqMAPA_Translate 514503
+#endif
+#ifndef NqMAPA_Scale
+#define NqMAPA_Scale 514504
+#endif
+#ifndef NqMAPA_Rotate
+#define NqMAPA_Rotate 514506
+#endif
+
 namespace nqwall {
 
 namespace {
-
-const NqCLID NqCLID_DEFAULTMAPPING = 815;
-const NqINT NqMAPA_MaterialName = 514515;
-const NqINT NqMAPA_Translate = 514503;
-const NqINT NqMAPA_Scale = 514504;
-const NqINT NqMAPA_Rotate = 514506;
 
 const NqFLOAT SIDE_EPS = 0.001; // an extent smaller than this gives no face
 

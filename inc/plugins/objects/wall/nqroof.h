@@ -1,6 +1,6 @@
 /*
- * The roof 2596 ("Roof") of the building plug-in, as far as the wall uses it: a roof is a
- * child of the wall with target id NqWTC_ROOF.
+ * The roof 2596 ("Roof") of the building plug-in. Inside a wall it is the child with target id
+ * NqWTC_ROOF: the wall keeps it on its top and draws the outline into its boundary level.
  */
 #ifndef NQ_PLUGINS_OBJECTS_WALL_NQROOF_H
 #define NQ_PLUGINS_OBJECTS_WALL_NQROOF_H
@@ -9,7 +9,7 @@
 
 #define NqCLID_ROOF 2596u
 
-#define NqROOFA_Height 2596500             /* NqFLOAT * */
+#define NqROOFA_Height 2596500             /* NqFLOAT *: axis length in absolute space; at least 1e-8 */
 #define NqROOFA_IgnoreChildChanges 2596539 /* int: 1 while the wall rebuilds the roof's edge */
 
 /* p3 a buffer of at least 255 bytes: the material names of the roof's parts. */

@@ -54,6 +54,56 @@ TEST_F(RoofTest, NewRoofsAreNumberedAndHaveTheClassDefaults)
     EXPECT_NEAR(get_float(a, NqROOFA_Height), 2.0, 1e-12);
 }
 
+// Public descriptors are found by their exact name; the hidden ignore flag is not public.
+TEST_F(RoofTest, PublicAttributesAreFoundByName)
+{
+    NqOBJ *roof = new_roof();
+    const struct {
+        const char *name;
+        NqINT tag;
+    } cases[] = {{"EaveElevation", NqROOFA_EaveElevation},
+                 {"Base2TopFill", NqROOFA_Base2TopFill},
+                 {"Points", NqPRIMA_Points},
+                 {"IgnoreChildChanges", 0},
+                 {"eaveelevation", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        NqTAGNAME d = {};
+        d.name = (char *)"unset";
+        NqSendMsgA3(roof, NqRM_FINDTAGDESCRBYNAME, (void *)c.name, NULL, &d);
+        EXPECT_EQ(d.tag, c.tag);
+        if (c.tag) {
+            EXPECT_EQ(d.name, nullptr);
+        }
+    }
+}
+
+// A copy keeps every field; a new roof takes the class defaults as they are then.
+TEST_F(RoofTest, CopiesKeepTheRecordAndNewRoofsTakeChangedDefaults)
+{
+    NqOBJ *roof = new_roof();
+    const NqFLOAT offset = 0.8, height = 3;
+    NqSetAttrs(roof, NqROOFA_Offset, &offset, NqROOFA_Height, &height, NqROOFA_EndType, nqw(1), NqTAG_END);
+    NqOBJ *copy = keep((NqOBJ *)NqSendMsgA3(roof, NqRM_COPY, NULL, NULL, NULL));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(get_float(copy, NqROOFA_Offset), 0.8);
+    EXPECT_NEAR(get_float(copy, NqROOFA_Height), 3, 1e-12);
+    EXPECT_EQ(get_int(copy, NqROOFA_EndType), 1);
+
+    const NqFLOAT eave = 0.2;
+    NqSetClassAttrs(NqCLID_ROOF, NqROOFCA_DefaultEaveElevation, &eave, NqROOFCA_DefaultBase2EdgeType, nqw(0),
+                    NqTAG_END);
+    NqFLOAT read_back = 0;
+    NqINT edge = -1;
+    NqGetClassAttrs(NqCLID_ROOF, NqROOFCA_DefaultEaveElevation, &read_back, NqROOFCA_DefaultBase2EdgeType, &edge,
+                    NqTAG_END);
+    EXPECT_EQ(read_back, 0.2);
+    EXPECT_EQ(edge, 0);
+    NqOBJ *fresh = new_roof();
+    EXPECT_EQ(get_float(fresh, NqROOFA_EaveElevation), 0.2);
+    EXPECT_EQ(get_int(fresh, NqROOFA_Base2EdgeType), 0);
+}
+
 // What SET stores: negative sizes become 0, offsets keep their sign, the height never reaches
 // 0, and a shape number outside the three shapes becomes the class default.
 TEST_F(RoofTest, SetStoresValuesTheRebuildCanUse)
@@ -230,6 +280,85 @@ TEST_F(RoofBuildTest, AnOutlineWithoutRidgeLinesGivesAHippedOrAGableRoof)
         EXPECT_VEC_NEAR(lo, (NqVECTOR{-0.5, -0.1, -0.5}), 1e-9);
         EXPECT_VEC_NEAR(hi, (NqVECTOR{10.5, 2.0, 6.5}), 1e-9);
         EXPECT_TRUE(surfaces(NqRTC_BASE1).empty());
+    }
+}
+
+// Wherever the roof stands, its skin lies where the upright roof's would in the roof's own
+// space: the frame and the levels' matrices carry it along.
+TEST_F(RoofBuildTest, AMovedRoofBuildsTheSameSkinInItsOwnSpace)
+{
+    const struct {
+        const char *name;
+        NqFLOAT turn, lift; // rotation about the up axis (degrees), then a lift
+    } frames[] = {{"lifted", 0, 3}, {"turned and lifted", 30, 3}, {"turned", -75, 0}};
+    for (const auto &f : frames) {
+        SCOPED_TRACE(f.name);
+        const NqFLOAT a = f.turn * M_PI / 180;
+        NqMATRIX m;
+        NqMxIdentity(m);
+        m[0][0] = cos(a);
+        m[0][2] = sin(a);
+        m[2][0] = -sin(a);
+        m[2][2] = cos(a);
+        m[1][3] = f.lift;
+        NqSetAttrs(roof, NqPRIMA_Matrix, m, NqTAG_END);
+        run();
+        const std::vector<NqOBJ *> skins = surfaces(NqRTC_ROOF);
+        ASSERT_EQ(skins.size(), 1u);
+        std::vector<NqVECTOR> p = points_of(skins[0]);
+        ASSERT_EQ(p.size(), 14u);
+        NqVECTOR lo = {1e9, 1e9, 1e9}, hi = {-1e9, -1e9, -1e9};
+        for (NqVECTOR &v : p) {
+            NqSendMsgA3(skins[0], NqPRIMM_POINTTOABSSPACE, NULL, NULL, &v);
+            NqSendMsgA3(roof, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &v);
+            lo = {fmin(lo.r, v.r), fmin(lo.s, v.s), fmin(lo.t, v.t)};
+            hi = {fmax(hi.r, v.r), fmax(hi.s, v.s), fmax(hi.t, v.t)};
+        }
+        EXPECT_VEC_NEAR(lo, (NqVECTOR{-0.5, -0.1, -0.5}), 1e-9);
+        EXPECT_VEC_NEAR(hi, (NqVECTOR{10.5, 2.0, 6.5}), 1e-9);
+    }
+}
+
+// A ridge line drawn at the top height: how its free ends meet the outline (11 x 7 after the
+// offset, x -0.5 .. 10.5) depends on the end type; a ridge along the outline's edge gives a
+// lean-to with its one face on side +1.
+TEST_F(RoofBuildTest, RidgeLineEndsFollowTheEndType)
+{
+    const struct {
+        const char *name;
+        int endtype;
+        NqVECTOR from, to;
+        NqINT faces;
+        NqFLOAT ridge_from, ridge_to;
+    } cases[] = {
+        {"hips from the line's ends", NqROOFEND_MATCHROOFLINE, {2, 2, 3}, {8, 2, 3}, 4, 2, 8},
+        {"hips set back by half the span", NqROOFEND_BEVEL, {2, 2, 3}, {8, 2, 3}, 4, 3, 7},
+        {"gables at the outline", NqROOFEND_STRAIGHT, {2, 2, 3}, {8, 2, 3}, 2, -0.5, 10.5},
+        {"lean-to", NqROOFEND_STRAIGHT, {-0.5, 2, -0.5}, {10.5, 2, -0.5}, 1, -0.5, 10.5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (NqOBJ *old = child_with_target(roof, NqRTC_ROOFLINES)) NqSendMsgA3(roof, NqLEVM_REMOVE, nqw(1), NULL, old);
+        NqOBJ *lines = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "ridge", NqTAG_END);
+        const NqVECTOR ridge[] = {c.from, c.to};
+        NqSendMsgA3(
+            lines, NqLEVM_ADDTAIL, NULL, NULL,
+            NqObjectCreate(NqCLID_NURBS, NqNUA_Order, nqw(2), NqNUA_Count, nqw(2), NqNUA_Points3, ridge, NqTAG_END));
+        NqSendMsgA3(roof, NqLEVM_ADDTAIL, NULL, NULL, lines);
+        NqSetAttrs(lines, NqBBASA_TargetID, nqw(NqRTC_ROOFLINES), NqTAG_END);
+        NqSetAttrs(roof, NqROOFA_EndType, nqw(c.endtype), NqTAG_END);
+        run();
+        const std::vector<NqOBJ *> skins = surfaces(NqRTC_ROOF);
+        ASSERT_EQ(skins.size(), 1u);
+        EXPECT_EQ(get_int(skins[0], NqSUBDIVA_FaceCount), c.faces);
+        NqFLOAT lo = 1e9, hi = -1e9;
+        for (const NqVECTOR &v : points_of(skins[0]))
+            if (v.s > 2 - 1e-9) {
+                lo = fmin(lo, v.r);
+                hi = fmax(hi, v.r);
+            }
+        EXPECT_NEAR(lo, c.ridge_from, 1e-9);
+        EXPECT_NEAR(hi, c.ridge_to, 1e-9);
     }
 }
 
@@ -431,15 +560,17 @@ TEST_F(RoofTest, RecordsWithoutVersionsOrOfANewerVersionAreRefused)
     write_bytes("v7.rec", newer);
     EXPECT_EQ(load("v7.rec"), nullptr);
 
-    // A READ sent without the loader's version table cannot know the record's length.
-    NqOBJ *file = open_file("v6.rec", "rb");
+    // A READ sent without the loader's version table cannot know the record's length: given a
+    // version-6 stream it would take it for a shorter record and misread the fields.
+    const std::vector<unsigned char> bytes = read_bytes("v6.rec");
+    write_bytes("fields.rec", std::vector<unsigned char>(bytes.end() - RECORD_SIZE, bytes.end()));
+    NqOBJ *file = open_file("fields.rec", "rb");
     ASSERT_NE(file, nullptr);
     NqOBJ *target = new_roof();
-    const NqFLOAT offset = 0.9;
-    NqSetAttrs(target, NqROOFA_Offset, &offset, NqTAG_END);
     EXPECT_EQ(NqSendMsg(target, NqRM_READ, NqRA_FileObject, file, NqTAG_END), nullptr);
     NqObjectDelete(file);
-    EXPECT_EQ(get_float(target, NqROOFA_Offset), 0.9);
+    EXPECT_EQ(get_float(target, NqROOFA_Base1Thickness), 0.03);
+    EXPECT_EQ(get_int(target, NqBBASA_Build), 1);
 }
 
 // Shape numbers that no rebuild knows, read from a file, become the class defaults.
