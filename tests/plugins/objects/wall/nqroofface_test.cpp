@@ -3,6 +3,7 @@
 // growth.
 #include <math.h>
 
+#include "nqroofbuild.h"
 #include "nqroofface.h"
 #include "plugins/objects/measure/nqmsrdist.h"
 #include "plugins/objects/wall/nqroof.h"
@@ -334,6 +335,55 @@ TEST_F(RoofRebuildTest, MeasuresAreMadeOncePerEdgeAndStandOffTheirEdges)
     NqTAG off[] = {{NqROOFA_Measures, nqw(0)}, {NqTAG_END, NULL}};
     build(NqROOFEND_BEVEL, off);
     EXPECT_TRUE(generated(NqBBC_MEASURES).empty());
+}
+
+TEST_F(RoofRebuildTest, ConsecutiveSegmentsDoNotMeasureAnEqualEdgeAgain)
+{
+    // Two gable segments of one ridge, 0 .. 5 and 5 .. 10 along x: the second measures only its
+    // side +1 eave; its side -1 eave, span, ridge and slopes equal the first one's, and the rise
+    // is measured once.
+    const NqFLOAT offset = 0.25;
+    NqSetAttrs(roof, NqROOFA_Measures, nqw(1), NqROOFA_MeasureOffset, &offset, NqTAG_END);
+    NqROOFCREATOR rc = {};
+    rc.upunit = {0, 1, 0};
+    rc.up = {0, 2.1, 0};
+    NqMxIdentity(rc.measurematrix);
+    rc.measures = keep((NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END));
+    NqROOFSEG seg = {};
+    seg.dir = {1, 0, 0};
+    NqROOFMEASURES state = {};
+    state.first = 1;
+    const struct {
+        NqFLOAT x0;
+        int end1, end2;
+        size_t measures;
+    } steps[] = {{0, 1, 0, 6}, {5, 0, 1, 7}};
+    for (const auto &step : steps) {
+        NqVECTOR q[6];
+        segment(q, false, false);
+        for (NqVECTOR &p : q) p.r = step.x0 + p.r * 5 / 11;
+        ASSERT_TRUE(
+            NqAddSegmentMeasures(NqClassFind(NqCLID_ROOF), roof, &rc, &seg, q, 0, 0, step.end1, step.end2, &state));
+        EXPECT_EQ(children(rc.measures).size(), step.measures);
+    }
+}
+
+TEST_F(RoofRebuildTest, RidgeLinesRunningPastTheOutlineBuildCleanly)
+{
+    // Crossing ridge lines reaching far past the outline: the piece no outline point reaches is
+    // dropped while the crossing ridge still had it as its neighbour.
+    NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    const NqVECTOR along[] = {{-20, 2, 3}, {30, 2, 3}}, across[] = {{5, 2, -20}, {5, 2, 26}};
+    for (const NqVECTOR *line : {along, across})
+        NqSendMsgA3(
+            level, NqLEVM_ADDTAIL, NULL, NULL,
+            NqObjectCreate(NqCLID_NURBS, NqNUA_Order, nqw(2), NqNUA_Count, nqw(2), NqNUA_Points3, line, NqTAG_END));
+    NqSendMsgA3(roof, NqLEVM_ADDTAIL, NULL, NULL, level);
+    NqSetAttrs(level, NqBBASA_TargetID, nqw(NqRTC_ROOFLINES), NqTAG_END);
+    NqTAG layers[] = {{NqROOFA_Base1, nqw(1)}, {NqROOFA_Measures, nqw(1)}, {NqTAG_END, NULL}};
+    build(NqROOFEND_BEVEL, layers);
+    EXPECT_GT(surface(NqRTC_ROOF).fcnt, 0);
+    EXPECT_EQ(surface(NqRTC_BASE1).fcnt > 0, true);
 }
 
 } // namespace
