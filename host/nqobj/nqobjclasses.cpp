@@ -1,6 +1,7 @@
 // The stand-in's scene object classes in the order the host registers them: every class
 // after its superclass, one registration per line.
 #include "nqobj/nqanalytic.h"
+#include "nqobj/nqmapping.h"
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqpyramid.h"
 #include "nqobjstandin.h"
@@ -48,6 +49,9 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterPolymidClass,
         NqRegisterNurbsMeshClass,
         NqRegisterSubdivisionClass,
+        NqRegisterMappingClass,
+        NqRegisterParallelMappingClass,
+        NqRegisterDefaultMappingClass,
     };
     // clang-format on
     for (auto *registration : registrations)

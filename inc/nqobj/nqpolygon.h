@@ -21,8 +21,9 @@
  * Each announces its method id with NqMM_CHANGED (SETSELECTEDPOINTS also NqPOLYGONA_Points).
  *
  * The polyhedron (1654, "nqpolyhedron") and the polymid (1658, "nqpolymid") are polygons: the
- * polyhedron is the polygon extruded along Extrusion (ExtrusionDepth long), the polymid the
- * pyramid over the polygon with the apex Apex. Their attributes are kept as given.
+ * polyhedron is the prism swept from the polygon until its first point reaches the point
+ * Extrusion (every point moves by Extrusion - point 0), the polymid the pyramid over the polygon
+ * with the apex Apex. Their attributes are kept as given.
  */
 #ifndef NQ_NQOBJ_NQPOLYGON_H
 #define NQ_NQOBJ_NQPOLYGON_H
@@ -39,7 +40,7 @@ NQ_EXTERN_C_BEGIN
 #define NqPOLYGONA_Count 1648501  /* int */
 
 /* polyhedron 1654 */
-#define NqPOLYHEDRONA_Extrusion 1654500      /* NqVECTOR * */
+#define NqPOLYHEDRONA_Extrusion 1654500      /* NqVECTOR *: where point 0 is swept to */
 #define NqPOLYHEDRONA_ExtrusionDepth 1654501 /* NqFLOAT * */
 #define NqPOLYHEDRONA_Infinite 1654502       /* boolean */
 #define NqPOLYHEDRONA_Uncovered1 1654503     /* boolean: no cover */

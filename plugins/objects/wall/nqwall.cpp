@@ -667,6 +667,7 @@ void *wall_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqWALLM_ROOFBASE1MATERIALNAME:
     case NqWALLM_ROOFBASE2MATERIALNAME: return material_name(obj, method, (char *)p3);
     case NqWALLM_FORCEROOFUPDATE: idata(cl, obj)->forceroofupdate = 1; return obj;
+    case NqWALLM_BOUNDARYCURVE: return NqBoundaryCurve(cl, obj, (const NqFLOAT *)p1, (int *)p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "core/nqmatrix.h"
 #include "core/nqvector.h"
+#include "nqwallsds.h"
 #include "oops/nqlists.h"
 #include "oops/nqoops.h"
 #include "plugins/objects/wall/nqwall.h"
@@ -107,6 +108,9 @@ struct NqWALLDATA {
     NqVECTOR *rooflines;         // roof lines: start, end, unit direction, on the base plane
     int rooflinecnt;
     int Side; // NqWALLSIDE_...
+    // Subdivision mode: the face buffers of the wall bodies, the base, the floor and the
+    // ceiling (freed by free_mesh_buffers); the thickness of the sub-wall being built.
+    NqWALLSDS wallsds, basesds, floorsds, ceilingsds;
     NqFLOAT Thickness;
 };
 
@@ -131,5 +135,22 @@ int CollectWallSegments(WallData *idata, NqOBJ *level, NqWALLDATA *td);
 void free_segment_graph(NqWALLDATA *td);
 // Places the room and rebuilds its boundary from the graph; 1 when a boundary was made.
 int NqUpdateRoom(NqCLASS *cl, NqOBJ *wall, NqOBJ *room, NqWALLDATA *td);
+
+// Floor, ceiling and base (nqwallfloor.cpp). The floor and the ceiling lie on the outline
+// `line`, the base under the building's outer wall face; each answers 1, or 0 on failure.
+int CreateFloor(NqCLASS *cl, NqOBJ *obj, NqWALLDATA *td, NqOBJ *line);
+int CreateCeiling(NqCLASS *cl, NqOBJ *obj, NqWALLDATA *td, NqOBJ *line);
+int CreateBase(NqCLASS *cl, NqOBJ *obj, NqWALLDATA *td);
+// The floor, ceiling and base the wall asks for, built from the first centre line of the first
+// sub-wall in `curves` (the wall definitions); their results end nothing.
+void build_one_off_parts(NqCLASS *cl, NqOBJ *obj, NqWALLDATA *td, NqOBJ *curves);
+// The building's outer wall face moved inwards by *offset (0 for NULL), absolute space: an
+// array of *resultcount points that the caller frees, or NULL (count 0: no outline).
+NqVECTOR *NqBoundaryCurve(NqCLASS *cl, NqOBJ *obj, const NqFLOAT *offset, int *resultcount);
+// The rectangle around p[0 .. cnt-1] in the wall's own horizontal axes: its corner and the
+// ends of its two edges into to[0], to[1], to[2].
+void nqboxboundary(NqCLASS *cl, NqOBJ *obj, NqVECTOR to[3], const NqVECTOR *p, int cnt, const NqVECTOR *upunit);
+// Frees the four face buffers of the context.
+void free_mesh_buffers(NqWALLDATA *td);
 
 } // namespace nqwall

@@ -209,6 +209,9 @@ void build(NqCLASS *cl, NqOBJ *obj, WallData *d, NqWALLDATA *td, bool *roof_igno
     }
     if (!CollectWallSegments(d, curves, td)) return;
 
+    // Floor, ceiling and base, once per run.
+    build_one_off_parts(cl, obj, td, curves);
+
     NqOBJ *child;
     for (intptr_t i = 0; (child = (NqOBJ *)NqSendMsgA3(obj, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i))); i++)
         if (NqObjectIsOfKind(child, NqCLID_ROOM) && !NqUpdateRoom(cl, obj, child, td)) return;
@@ -245,6 +248,7 @@ void *NqUpdateTargets(NqCLASS *cl, NqOBJ *obj)
     build(cl, obj, d, &td, &roof_ignoring, &roof);
 
     free_segment_graph(&td);
+    free_mesh_buffers(&td);
     if (roof_ignoring) NqSetAttrs(roof, NqROOFA_IgnoreChildChanges, NqIntToWord(0), NqTAG_END);
     NqSendMsg(obj, NqMM_CHANGED, NqTTM_EXECUTE, NULL, NqTAG_END);
     d->flags = 0;

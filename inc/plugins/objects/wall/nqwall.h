@@ -59,6 +59,9 @@ NQ_EXTERN_C_BEGIN
 #define NqWALLM_ROOFMATERIALNAME 2561004
 #define NqWALLM_ROOFBASE1MATERIALNAME 2561005
 #define NqWALLM_ROOFBASE2MATERIALNAME 2561006
+/* p1 NqFLOAT * inward offset (NULL: 0), p3 int * count out: the building's outer wall face moved
+   inwards by the offset, absolute space, in an NqAllocMem block of count vectors the caller frees;
+   NULL with count 0 when the building has no outline, NULL with a count when memory ran out. */
 #define NqWALLM_BOUNDARYCURVE 2561007
 #define NqWALLM_FORCEROOFUPDATE 2561008 /* the next rebuild updates the roof */
 

@@ -1,0 +1,138 @@
+// The host's texture mappings (nqobj/nqmapping.h): the mapping base and its parallel and
+// default kinds, classes whose attributes the primitive's store keeps as their tables type
+// them; the parallel mapping computes its box sizes from its corners.
+#include "nqobj/nqmapping.h"
+
+#include "core/nqmatrix.h"
+#include "nqderived.h"
+#include "nqobjprivate.h"
+
+using namespace nqobj;
+
+namespace {
+
+const NqTAGNAME mapping_attrs[] = {
+    attr_descr("Name", NqMAPA_Name, NqTID_STRING),
+    attr_descr("MaterialName", NqMAPA_MaterialName, NqTID_STRING),
+    NqTAGNAME{},
+};
+
+const NqTAGNAME parallel_attrs[] = {
+    attr_descr("P0", NqPARMAPA_P0, NqTID_VECTOR),
+    attr_descr("P1", NqPARMAPA_P1, NqTID_VECTOR),
+    attr_descr("P2", NqPARMAPA_P2, NqTID_VECTOR),
+    attr_descr("P3", NqPARMAPA_P3, NqTID_VECTOR),
+    attr_descr("Width", NqPARMAPA_Width, NqTID_FLOAT),
+    attr_descr("Height", NqPARMAPA_Height, NqTID_FLOAT),
+    attr_descr("Depth", NqPARMAPA_Depth, NqTID_FLOAT),
+    attr_descr("Roll", NqPARMAPA_Roll, NqTID_BOOLEAN),
+    NqTAGNAME{},
+};
+
+const NqTAGNAME default_attrs[] = {
+    attr_descr("Type", NqDEFMAPA_Type, NqTID_ENUM),
+    attr_descr("Channel", NqDEFMAPA_Channel, NqTID_STRING),
+    NqTAGNAME{},
+};
+
+struct MappingClass {
+    int (*register_super)(NqAPP *);
+    NqCLID super;
+    NqCLID clid;
+    const char *name;
+    const NqTAGNAME *attrs;
+    DerivedRules derived;
+    NqCLASSREG reg;
+};
+
+MappingClass mapping_classes[] = {
+    {NqRegisterPrimitiveClass, NqCLID_PRIMITIVE, NqCLID_MAPPING, "nqmapping", mapping_attrs, {}, {}},
+    {NqRegisterMappingClass,
+     NqCLID_MAPPING,
+     NqCLID_PARALLELMAPPING,
+     "nqparmapping",
+     parallel_attrs,
+     {{},
+      {{NqPARMAPA_Width, NqPARMAPA_P0, NqPARMAPA_P1, 0},
+       {NqPARMAPA_Height, NqPARMAPA_P0, NqPARMAPA_P2, 1},
+       {NqPARMAPA_Depth, NqPARMAPA_P0, NqPARMAPA_P3, 2}}},
+     {}},
+    {NqRegisterMappingClass, NqCLID_MAPPING, NqCLID_DEFAULTMAPPING, "nqdefmapping", default_attrs, {}, {}},
+};
+
+const NqINT CORNER_TAGS[4] = {NqPARMAPA_P0, NqPARMAPA_P1, NqPARMAPA_P2, NqPARMAPA_P3};
+
+// The handles of a mapping: the corners of a parallel one (in the space the tags ask for);
+// the other kinds have none.
+void *enum_handles(NqOBJ *obj, NqCLID clid, NqTAG *tags)
+{
+    NqHANDLEHOOK hook = (NqHANDLEHOOK)NqTagVal(tags, NqRA_Hook, NULL);
+    if (clid != NqCLID_PARALLELMAPPING || !hook) return (void *)1;
+    void *hookdata = NqTagVal(tags, NqRA_HookData, NULL);
+    const int space = (int)NqWordToInt(NqTagVal(tags, NqPRIMA_PointSpace, NULL));
+    for (int i = 0; i < 4; i++) {
+        NqVECTOR p = {0, 0, 0};
+        NqGetAttrs(obj, CORNER_TAGS[i], &p, NqTAG_END);
+        if (space == NqSPACE_ABSOLUTE)
+            NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &p);
+        else if (space == NqSPACE_PARENT)
+            NqSendMsgA3(obj, NqPRIMM_POINTFROMOBJTOPARENT, NULL, NULL, &p);
+        if (!hook(hookdata, obj, &p, i, 0)) return NULL;
+    }
+    return (void *)1;
+}
+
+// A transformation of the whole geometry in object space moves the corners with it (the
+// primitive leaves points to the class that keeps them).
+void carry_corners(NqCLASS *cl, NqOBJ *obj, const NqPRIMTRANSFORM *rec)
+{
+    if (!rec || !(rec->flags & NqPRTRF_OBJECT) || rec->space != NqSPACE_OBJECT) return;
+    NqTAG tags[5];
+    NqVECTOR corners[4];
+    for (int i = 0; i < 4; i++) {
+        NqVECTOR p = {0, 0, 0};
+        NqGetAttrs(obj, CORNER_TAGS[i], &p, NqTAG_END);
+        if (rec->transform_point)
+            rec->transform_point(&corners[i], (NqPRIMTRANSFORM *)rec, &p);
+        else
+            NqMxTransform(&corners[i], rec->tr, &p);
+        tags[i] = {CORNER_TAGS[i], &corners[i]};
+    }
+    tags[4] = {NqTAG_END, NULL};
+    NqDoSuperA(cl, obj, NqRM_SET, tags);
+}
+
+template <size_t I>
+void *mapping_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    MappingClass &c = mapping_classes[I];
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, c.attrs, &answer)) return answer;
+    if (handle_derived(cl, obj, method, p1, p2, p3, c.derived, &answer)) return answer;
+    switch (method) {
+    case NqPRIMM_ENUMHANDLES: return enum_handles(obj, c.clid, (NqTAG *)p3);
+    case NqRM_TRANSFORM:
+    case NqPRIMM_TRANSFORM:
+        if (c.clid == NqCLID_PARALLELMAPPING) carry_corners(cl, obj, (const NqPRIMTRANSFORM *)p3);
+        break;
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&c.reg);
+        break;
+    default: break;
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+template <size_t I>
+int register_mapping(NqAPP *app)
+{
+    MappingClass &c = mapping_classes[I];
+    const NqCLASSDEF def = {c.super, c.clid, mapping_dispatch<I>, 0, c.name, "nqobj", NULL, 0, NULL, NULL};
+    return c.register_super(app) && NqClassRegister(app, &def, &c.reg);
+}
+
+} // namespace
+
+int NqRegisterMappingClass(NqAPP *app) { return register_mapping<0>(app); }
+int NqRegisterParallelMappingClass(NqAPP *app) { return register_mapping<1>(app); }
+int NqRegisterDefaultMappingClass(NqAPP *app) { return register_mapping<2>(app); }
