@@ -71,7 +71,7 @@ void corners(NqOBJ *obj, NqVECTOR out[8])
 void *render(NqOBJ *obj, NqTAG *tags)
 {
     NqOBJ *rt = (NqOBJ *)NqTagVal(tags, NqPRIMA_RenderEngine, NULL);
-    if (!rt) return (void *)1;
+    if (!rt || NqHostHiddenFromRays(obj, tags)) return (void *)1;
     NqVECTOR c[8], points[36];
     corners(obj, c);
     int n = 0;

@@ -325,6 +325,17 @@ void *enumerate(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     return go_on ? (void *)1 : NULL;
 }
 
+// A level renders its children with the same tags; children are found by their place, so that
+// one leaving while it renders ends the walk cleanly.
+void *render_children(NqOBJ *obj, NqTAG *tags)
+{
+    if (NqHostHiddenFromRays(obj, tags)) return (void *)1;
+    NqOBJ *child;
+    for (intptr_t i = 0; (child = (NqOBJ *)NqSendMsgA3(obj, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i))); i++)
+        NqSendMsgA3(child, NqPRIMM_RENDER, NULL, NULL, tags);
+    return (void *)1;
+}
+
 } // namespace
 
 static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -359,6 +370,7 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqLEVM_GETSUBBYORDNUM: return ldata(cl, obj)->children->at(NqWordToInt(p3));
     case NqPRIMM_INSERT: return add_child(obj, ldata(cl, obj), (NqOBJ *)p3, false);
     case NqPRIMM_ENUM: return enumerate(cl, obj, (NqTAG *)p3);
+    case NqPRIMM_RENDER: return render_children(obj, (NqTAG *)p3);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&level_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -137,8 +137,18 @@ class World {
                     if (intersect(tris[order[i]], o, d, &t) && t > HIT_EPS && t < *tmax) visit(Hit{t, order[i]}, tmax);
                 }
             } else {
-                stack[top++] = node.first;
-                stack[top++] = node.first + 1;
+                // The nearer child is opened first, so that its hits shorten the ray before the
+                // farther child is tested against it.
+                const int a = node.first, b = node.first + 1;
+                double ta, tb;
+                const bool hit_a = box_hit(nodes[a], org, inv, *tmax, &ta),
+                           hit_b = box_hit(nodes[b], org, inv, *tmax, &tb);
+                if (hit_a && hit_b) {
+                    stack[top++] = ta <= tb ? b : a;
+                    stack[top++] = ta <= tb ? a : b;
+                } else if (hit_a || hit_b) {
+                    stack[top++] = hit_a ? a : b;
+                }
             }
         }
     }
@@ -209,7 +219,8 @@ class World {
         split(left + 1, mid, first + count - mid);
     }
 
-    static bool box_hit(const Node &node, const double *org, const double *inv, double tmax)
+    // Whether the ray meets the node's box before tmax; *entry (when given): where it enters.
+    static bool box_hit(const Node &node, const double *org, const double *inv, double tmax, double *entry = nullptr)
     {
         double t0 = 0, t1 = tmax;
         for (int k = 0; k < 3; k++) {
@@ -224,6 +235,7 @@ class World {
             t1 = std::min(t1, far);
             if (t0 > t1 * (1 + 1e-12) + 1e-12) return false;
         }
+        if (entry) *entry = t0;
         return true;
     }
 };
@@ -540,6 +552,15 @@ int NqHostComputeVolume(NqOBJ *obj, int resolution, NqFLOAT *volume)
 int NqHostComputeArea(NqOBJ *obj, int resolution, NqFLOAT *area)
 {
     return compute(obj, resolution, area, Measure::AREA);
+}
+
+int NqHostHiddenFromRays(NqOBJ *obj, const NqTAG *render_tags)
+{
+    NqOBJ *engine = (NqOBJ *)NqTagVal((NqTAG *)render_tags, NqPRIMA_RenderEngine, NULL);
+    if (!engine || !NqObjectIsOfKind(engine, NqCLID_FRENGINE)) return 0;
+    NqINT invisible = 0;
+    NqGetAttrs(obj, NqPRIMA_HitInvisible, &invisible, NqTAG_END);
+    return invisible != 0;
 }
 
 int NqRegisterFREngineClass(NqAPP *app)

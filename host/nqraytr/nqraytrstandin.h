@@ -23,6 +23,10 @@ int NqRegisterRaytrClasses(NqAPP *app);
    answer NqPRIMM_COMPUTEVOLUME and NqPRIMM_COMPUTEAREA with them. */
 int NqHostComputeVolume(NqOBJ *obj, int resolution, NqFLOAT *volume);
 int NqHostComputeArea(NqOBJ *obj, int resolution, NqFLOAT *area);
+
+/* Whether a render message with these tags leaves obj out: rays do not meet objects marked
+   NqPRIMA_HitInvisible, so they are not rendered into a ray engine (213). */
+int NqHostHiddenFromRays(NqOBJ *obj, const NqTAG *render_tags);
 }
 
 /* One surface message a render engine received, with copies of what its tags pointed to. */

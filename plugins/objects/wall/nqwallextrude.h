@@ -30,8 +30,8 @@ inline int NqWallDivisionRoom(int holecount) { return 4 * holecount + 105; }
 // NqAddWall. holes: the building's openings (NqHOLE); holearray: room for a pointer to each;
 // xdiv, ydiv, h: NqWallDivisionRoom(openings) entries each (a segment that needs more works on
 // its own larger arrays). 1, or 0 when NqAddWall failed or memory ran out.
-int NqExtrudeWall(NqCLASS *cl, NqOBJ *obj, NqWALLDATA *td, NqOBJ *o, NqLIST *holes, NqHOLE **holearray,
-                  NqFLOAT *xdiv, NqFLOAT *ydiv, NqFLOAT *h);
+int NqExtrudeWall(NqCLASS *cl, NqOBJ *obj, NqWALLDATA *td, NqOBJ *o, NqLIST *holes, NqHOLE **holearray, NqFLOAT *xdiv,
+                  NqFLOAT *ydiv, NqFLOAT *h);
 
 // Measures the openings of `holes` that cut the segment starting at p0 with unit direction d1,
 // normal n and up direction up, over the stretch minx .. maxx; stores them in holearray in list
@@ -53,8 +53,8 @@ int NqWallDivisionsNeeded(const NqWALLDATA *td, int activeholecnt, NqFLOAT len);
 // the two faces across the segment, s1 .. e1 and s2 .. e2 the faces' extents along it. 1, or 0
 // when the wire cannot be created.
 int NqAddHoleWire(WallData *self, NqWALLDATA *td, int xdivcnt, const NqFLOAT *xdiv, const NqFLOAT *h,
-                  const NqHOLE *hole, const NqVECTOR *pp0, const NqVECTOR *dir, const NqVECTOR *n1,
-                  const NqVECTOR *n2, NqFLOAT s1, NqFLOAT e1, NqFLOAT s2, NqFLOAT e2);
+                  const NqHOLE *hole, const NqVECTOR *pp0, const NqVECTOR *dir, const NqVECTOR *n1, const NqVECTOR *n2,
+                  NqFLOAT s1, NqFLOAT e1, NqFLOAT s2, NqFLOAT e2);
 
 // The wall's ray engine (made on first use, kept in self->freng) with hit_target rendered into
 // it and optimised for hits; NULL when it cannot be made or cannot open a world.
@@ -73,9 +73,9 @@ int NqSkipDoublePoints(NqVECTOR *res, NqVECTOR *resuv, const NqVECTOR *p, const 
 // Built with the wall pieces: one straight segment of the wall body (NqAddWall) and the
 // registration of a finished wire (NqAddWallWire).
 int NqAddWall(NqCLASS *cl, NqOBJ *obj, NqWALLDATA *td, NqVECTOR *pp0, NqVECTOR *pp1, NqVECTOR *dir, NqVECTOR *up,
-              NqVECTOR *dlt, int start90, int end90, NqHOLE **holearray, int activeholecnt, int xdivcnt,
-              int ydivcnt, NqFLOAT *xdiv, NqFLOAT *ydiv, NqFLOAT *h, NqVECTOR *mp0, NqVECTOR *mp1, NqVECTOR *mp2,
-              NqVECTOR *mp3, NqVECTOR *uvbase, int fillstart, int fillend);
+              NqVECTOR *dlt, int start90, int end90, NqHOLE **holearray, int activeholecnt, int xdivcnt, int ydivcnt,
+              NqFLOAT *xdiv, NqFLOAT *ydiv, NqFLOAT *h, NqVECTOR *mp0, NqVECTOR *mp1, NqVECTOR *mp2, NqVECTOR *mp3,
+              NqVECTOR *uvbase, int fillstart, int fillend);
 void NqAddWallWire(NqWALLDATA *td, NqOBJ *wire);
 
 } // namespace nqwall

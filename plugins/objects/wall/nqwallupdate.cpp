@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "nqwallbuild.h"
+#include "nqwallextrude.h"
 #include "oops/nqmem.h"
 #include "plugins/objects/wall/nqroof.h"
 #include "plugins/objects/wall/nqroom.h"
@@ -249,6 +250,8 @@ void *NqUpdateTargets(NqCLASS *cl, NqOBJ *obj)
 
     free_segment_graph(&td);
     free_mesh_buffers(&td);
+    // The roof ray test's engine is emptied after every run and stays with the wall.
+    cleanup_freng(d);
     if (roof_ignoring) NqSetAttrs(roof, NqROOFA_IgnoreChildChanges, NqIntToWord(0), NqTAG_END);
     NqSendMsg(obj, NqMM_CHANGED, NqTTM_EXECUTE, NULL, NqTAG_END);
     d->flags = 0;

@@ -89,6 +89,33 @@ bool brute_hit(const std::vector<NqVECTOR> &tri, const NqVECTOR &o, const NqVECT
     return *best < INFINITY;
 }
 
+// A level renders its children; what is marked hit-invisible (itself or its level) is passed by
+// the rays, and the ray meets the next body behind it.
+TEST_F(RayEngineTest, LevelsRenderTheirChildrenAndHitInvisibleObjectsAreNotHit)
+{
+    struct Case {
+        const char *name;
+        bool near_invisible, level_invisible;
+        NqFLOAT hit_x; // where a ray along x from -10 first meets a body
+    };
+    const Case cases[] = {
+        {"both visible", false, false, 0},
+        {"near cube hit-invisible", true, false, 3},
+        {"the level of the near cube hit-invisible", false, true, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NqOBJ *near_cube = cube({0, 0, 0}), *far_cube = cube({3, 0, 0});
+        NqSetAttrs(near_cube, NqPRIMA_HitInvisible, nqw(c.near_invisible), NqTAG_END);
+        NqOBJ *inner = level({near_cube}, NqBOOL_OR);
+        NqSetAttrs(inner, NqPRIMA_HitInvisible, nqw(c.level_invisible), NqTAG_END);
+        world({level({inner, far_cube}, NqBOOL_OR)});
+        NqVECTOR o = {-10, 0.5, 0.5}, d = {1, 0, 0}, hp;
+        ASSERT_TRUE(NqSendMsgA3(engine, NqFRM_FINDHIT, &o, &d, &hp));
+        EXPECT_NEAR(hp.r, c.hit_x, 1e-9);
+    }
+}
+
 } // namespace
 
 TEST_F(RayEngineTest, NearestHitsAndNormalsOfAUnitCube)
