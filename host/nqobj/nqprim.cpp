@@ -313,6 +313,18 @@ bool space_get(PrimData *pd, NqINT tag, void *dest)
             *(NqVECTOR *)dest = NqVECTOR{abs[0][3], abs[1][3], abs[2][3]};
         }
         return true;
+    case NqPRIMA_ObjectSpace:
+        // The object's space in absolute space: the columns of its object-to-absolute matrix.
+        if (dest) {
+            NqMATRIX abs;
+            abs_matrix(pd, abs);
+            NqCOORDSYS *cs = (NqCOORDSYS *)dest;
+            cs->origin = NqVECTOR{abs[0][3], abs[1][3], abs[2][3]};
+            cs->hor = NqVECTOR{abs[0][0], abs[1][0], abs[2][0]};
+            cs->vert = NqVECTOR{abs[0][1], abs[1][1], abs[2][1]};
+            cs->norm = NqVECTOR{abs[0][2], abs[1][2], abs[2][2]};
+        }
+        return true;
     default: return false;
     }
 }

@@ -124,6 +124,9 @@ typedef int (*NqPRIMENUMHOOK)(NqOBJ *obj, void *data);
    children) are carried over with an NqRM_TRANSFORM of kind NqPRTRF_OBJECT in NqSPACE_OBJECT. */
 #define NqPRIMM_NORMALIZESPACE 140055
 #define NqPRIMM_ENUMHANDLES 140035 /* p3 tags: NqRA_Hook, NqRA_HookData, NqPRIMA_PointSpace */
+/* p3 an NqBOUNDINGBOX to fill with the object's box in its own space; 1 when the class knows it
+   (the rectangle: its four corners). */
+#define NqPRIMM_BOUNDINGBOX 140058
 typedef int (*NqHANDLEHOOK)(void *data, NqOBJ *obj, NqVECTOR *point, NqINT index, NqINT reserved);
 
 /* Transformations: NqRM_TRANSFORM (18) and NqPRIMM_TRANSFORM carry p3 an NqPRIMTRANSFORM.
