@@ -112,6 +112,9 @@ struct NqWALLDATA {
     // ceiling (freed by free_mesh_buffers); the thickness of the sub-wall being built.
     NqWALLSDS wallsds, basesds, floorsds, ceilingsds;
     NqFLOAT Thickness;
+    // The wall body builder: set before the sub-walls are extruded, cleared when the walls'
+    // texture mapping is made (once per run).
+    NqUBYTE firstobject;
 };
 
 // The wall's record from its object.
