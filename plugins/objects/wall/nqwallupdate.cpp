@@ -172,6 +172,18 @@ int collectholes(NqOBJ *obj, void *data)
     return 1;
 }
 
+// Whether a sub-wall in `curves` reaches up to the roof.
+bool has_expanding_subwall(NqOBJ *curves)
+{
+    NqOBJ *sub;
+    for (intptr_t i = 0; (sub = (NqOBJ *)NqSendMsgA3(curves, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i))); i++) {
+        NqINT expand = 0;
+        if (NqObjectIsOfKind(sub, NqCLID_SUBWALL)) NqGetAttrs(sub, NqSUWA_ExpandUp, &expand, NqTAG_END);
+        if (expand) return true;
+    }
+    return false;
+}
+
 // Extrudes every centre line of the sub-walls in `curves` that are not virtual; in subdivision
 // mode the wall bodies then become one surface in the walls level. 0 when the run must end.
 bool build_wall_bodies(NqCLASS *cl, NqOBJ *obj, WallData *d, NqWALLDATA *td, NqOBJ *curves, NqOBJ *roof)
@@ -185,6 +197,9 @@ bool build_wall_bodies(NqCLASS *cl, NqOBJ *obj, WallData *d, NqWALLDATA *td, NqO
     NqFLOAT *block = (NqFLOAT *)NqAllocMem(sizeof(NqFLOAT) * 3 * room, 0);
     bool ok = block && (holearray || !n);
     td->firstobject = 1;
+    // Walls that reach up to the roof find it with rays: the roof is rendered into the wall's
+    // engine once for the run.
+    if (ok && roof && has_expanding_subwall(curves) && !prepare_freng(d, roof)) ok = false;
     NqOBJ *sub;
     for (intptr_t i = 0; ok && (sub = (NqOBJ *)NqSendMsgA3(curves, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i)));
          i++) {

@@ -8,6 +8,7 @@
 #include "nqobj/nqmapping.h"
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqsubdiv.h"
+#include "nqraytr/nqraytrstandin.h"
 #include "plugins/objects/measure/nqmsrdist.h"
 #include "support/wall_fixture.h"
 
@@ -302,3 +303,96 @@ TEST_F(WallBodyTest, WithoutAutoTextureTheWallsGetNoMapping)
 }
 
 } // namespace
+
+// ---- walls that reach up to a sloped roof ----
+
+struct RoofCase {
+    const char *name;
+    int geomtype;
+    NqFLOAT thickness;
+    bool uniform;
+    int cubes, levels, polygons, faces; // walls level: levels of polygons (sloped blocks)
+    int wires;                          // polygons in the wireframes level
+};
+
+// The roof's underside runs from 1.635 above the wall's start to 2.135 above its end (its
+// penetration of 0.01 included), below the storey height: the wall is one sloped block that
+// follows it; a uniformly divided wall keeps the row below the slope a block of its own. Its
+// wire is the outline of both faces up to the roof, closed at the ends.
+const RoofCase roof_cases[] = {
+    {"analytic", NqWG_ANALYTIC, 0.2, false, 0, 1, 0, 0, 4},
+    {"analytic, uniform", NqWG_ANALYTIC, 0.2, true, 1, 1, 0, 0, 4},
+    {"subdivision", NqWG_SDS, 0.2, false, 0, 0, 0, 6, 4},
+    {"thin, analytic", NqWG_ANALYTIC, 0, false, 0, 0, 1, 0, 1},
+    {"thin, subdivision", NqWG_SDS, 0, false, 0, 0, 0, 1, 1},
+};
+
+class WallRoofBodyTest : public WallBodyTest {
+  protected:
+    void SetUp() override
+    {
+        WallBodyTest::SetUp();
+        ASSERT_TRUE(NqRegisterRaytrClasses(app)); // the roof is found with rays
+    }
+
+    // A roof child of the wall at the wall's top (2.5): a slab whose underside rises by an
+    // eighth along x, 0.875 below the top at x = 0.
+    static void add_roof(NqOBJ *wall)
+    {
+        NqMATRIX m;
+        NqMxIdentity(m);
+        m[1][3] = 2.5;
+        NqOBJ *roof = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "roof", NqPRIMA_Matrix, m, NqTAG_END);
+        const NqVECTOR p0 = {-1, -1, -1}, p1 = {5, -0.25, -1}, p2 = {-1, -1, 2}, p3 = {-1, 0, -1};
+        NqOBJ *slab = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqCUBEA_P0, &p0, NqCUBEA_P1, &p1, NqCUBEA_P2, &p2,
+                                              NqCUBEA_P3, &p3, NqTAG_END);
+        ASSERT_TRUE(roof && slab);
+        NqSendMsgA3(roof, NqLEVM_ADDTAIL, NULL, NULL, slab);
+        NqSetAttrs(roof, NqBBASA_TargetID, nqw(NqWTC_ROOF), NqTAG_END);
+        NqSendMsgA3(wall, NqLEVM_ADDTAIL, NULL, NULL, roof);
+    }
+};
+
+TEST_F(WallRoofBodyTest, AWallReachingUpToASlopedRoofEndsInASlopedBlock)
+{
+    for (const RoofCase &c : roof_cases) {
+        SCOPED_TRACE(c.name);
+        NqOBJ *wall = building(straight, false, c.geomtype, c.thickness);
+        ASSERT_NE(wall, nullptr);
+        NqSetAttrs(wall, NqWALLA_UniformDivision, nqw(c.uniform), NqTAG_END);
+        NqSetAttrs(children(definitions(wall)).at(0), NqSUWA_ExpandUp, nqw(1), NqTAG_END);
+        add_roof(wall);
+        execute(wall);
+        const Content got = walls(wall);
+        EXPECT_EQ(got.cubes, c.cubes);
+        EXPECT_EQ(got.others, c.levels);
+        EXPECT_EQ(got.polygons, c.polygons);
+        EXPECT_EQ(got.faces, c.faces);
+        EXPECT_EQ(content(level(wall, NqWTC_WIREFRAMES)).polygons, c.wires);
+
+        // The highest point of the body is the roof's underside above the wall's end.
+        NqFLOAT top = 0;
+        std::vector<NqOBJ *> pieces = children(level(wall, NqWTC_WALLS));
+        for (size_t i = 0; i < pieces.size(); i++) {
+            NqOBJ *o = pieces[i];
+            if (NqObjectIsOfKind(o, NqCLID_LEVEL)) {
+                for (NqOBJ *face : children(o)) pieces.push_back(face);
+                continue;
+            }
+            NqVECTOR *p = nullptr;
+            NqINT count = 0;
+            if (NqObjectIsOfKind(o, NqCLID_POLYGON)) {
+                NqGetAttrs(o, NqPOLYGONA_Points, &p, NqPOLYGONA_Count, &count, NqTAG_END);
+            } else if (NqObjectIsOfKind(o, NqCLID_SUBDIVISION)) {
+                NqGetAttrs(o, NqSUBDIVA_Points, &p, NqTAG_END);
+                count = get_int(o, NqSUBDIVA_PointCount);
+            }
+            for (int k = 0; p && k < count; k++) {
+                NqVECTOR v = p[k];
+                NqSendMsgA3(o, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &v);
+                top = fmax(top, v.s);
+            }
+        }
+        EXPECT_NEAR(top, 2.135, 1e-6);
+    }
+}
