@@ -150,17 +150,27 @@ bool prepare_roof(NqOBJ *wall, WallData *d, NqOBJ *roof, NqWALLDATA *td)
 
 // ---- wall bodies ----
 
-// The enumeration hook that gathers the building's openings.
+// The building's openings, gathered by the enumeration hook collectholes.
+struct HoleCollection {
+    NqLIST holes; // NqHOLE
+    bool out_of_memory;
+};
+
 int collectholes(NqOBJ *obj, void *data)
 {
+    HoleCollection *found = (HoleCollection *)data;
     if (target_of(obj) != NqBBC_HOLE) return 1;
     NqHOLE *hole = (NqHOLE *)NqAllocMem(sizeof(NqHOLE), 0);
-    if (!hole) return 0;
+    if (!hole) {
+        found->out_of_memory = true;
+        return 0;
+    }
     hole->hole = obj;
     hole->bbox = NqBOUNDINGBOX{0, 0, 0, 0, 0, 0};
     NqCsSet(&hole->cs, VIdentityO(), VIdentityX(), VIdentityY(), VIdentityZ());
     NqSendMsgA3(obj, NqPRIMM_BOUNDINGBOX, NULL, NULL, &hole->bbox);
     NqGetAttrs(obj, NqPRIMA_ObjectSpace, &hole->cs, NqTAG_END);
+    // The box in unit axes.
     const NqFLOAT sx = VNorm(&hole->cs.hor), sy = VNorm(&hole->cs.vert);
     VNorm(&hole->cs.norm);
     hole->bbox.minx *= sx;
@@ -168,7 +178,7 @@ int collectholes(NqOBJ *obj, void *data)
     hole->bbox.miny *= sy;
     hole->bbox.maxy *= sy;
     hole->x0 = hole->x1 = hole->y0 = hole->y1 = 0;
-    NqAddTail((NqLIST *)data, &hole->n);
+    NqAddTail(&found->holes, &hole->n);
     return 1;
 }
 
@@ -188,14 +198,16 @@ bool has_expanding_subwall(NqOBJ *curves)
 // mode the wall bodies then become one surface in the walls level. 0 when the run must end.
 bool build_wall_bodies(NqCLASS *cl, NqOBJ *obj, WallData *d, NqWALLDATA *td, NqOBJ *curves, NqOBJ *roof)
 {
-    NqLIST holes;
-    NqNewList(&holes);
-    NqSendMsg(obj, NqPRIMM_ENUM, NqRA_Hook, (void *)(NqPRIMENUMHOOK)collectholes, NqRA_HookData, &holes, NqTAG_END);
+    HoleCollection found;
+    NqNewList(&found.holes);
+    found.out_of_memory = false;
+    NqSendMsg(obj, NqPRIMM_ENUM, NqRA_Hook, (void *)(NqPRIMENUMHOOK)collectholes, NqRA_HookData, &found, NqTAG_END);
+    NqLIST &holes = found.holes;
     const int n = NqNodeCount(&holes);
     const int room = NqWallDivisionRoom(n);
     NqHOLE **holearray = n ? (NqHOLE **)NqAllocMem(sizeof(NqHOLE *) * n, 0) : NULL;
     NqFLOAT *block = (NqFLOAT *)NqAllocMem(sizeof(NqFLOAT) * 3 * room, 0);
-    bool ok = block && (holearray || !n);
+    bool ok = !found.out_of_memory && block && (holearray || !n);
     td->firstobject = 1;
     // Walls that reach up to the roof find it with rays: the roof is rendered into the wall's
     // engine once for the run.

@@ -17,6 +17,7 @@ namespace {
 // The closed 10 x 6 rectangle and a straight wall 4 long, in absolute space (up is Y).
 const std::vector<NqVECTOR> rectangle = {{0, 0, 0}, {10, 0, 0}, {10, 0, 6}, {0, 0, 6}};
 const std::vector<NqVECTOR> straight = {{0, 0, 0}, {4, 0, 0}};
+const std::vector<NqVECTOR> triangle = {{0, 0, 0}, {4, 0, 0}, {0, 0, 4}};
 
 // What a generated level holds, by kind.
 struct Content {
@@ -90,25 +91,28 @@ struct BodyCase {
     const std::vector<NqVECTOR> *outline;
     bool closed;
     int geomtype;
-    NqFLOAT thickness, y0, y1; // the hole, none when y1 <= y0
-    int cubes, rects, faces;   // analytic pieces; quads of the one subdivision surface
+    NqFLOAT thickness, y0, y1;   // the hole, none when y1 <= y0
+    int cubes, rects, polyhedra; // analytic pieces
+    int faces;                   // quads of the one subdivision surface
 };
 
-// An open wall's ends are square, so every block of it is a cube; a closed outline is mitred in
-// subdivision mode: each segment one block with its two faces, bottom and top. Around a window
-// the wall has three columns, the middle one solid below and above the opening; its reveal
-// (sides, sill, lintel) is made in subdivision mode only.
+// An open wall's ends are square, so every block of it is a cube. Corners that are not square,
+// and in subdivision mode all corners of a closed outline, are mitred: each segment is one
+// block (a polyhedron, or its two faces, bottom and top). Around a window the wall has three
+// columns, the middle one solid below and above the opening; its reveal (sides, sill,
+// lintel) is made in subdivision mode only.
 const BodyCase body_cases[] = {
-    {"closed rectangle, subdivision", &rectangle, true, NqWG_SDS, 0.2, 0, 0, 0, 0, 16},
-    {"closed rectangle, analytic", &rectangle, true, NqWG_ANALYTIC, 0.2, 0, 0, 4, 0, 0},
-    {"plain wall, subdivision", &straight, false, NqWG_SDS, 0.2, 0, 0, 0, 0, 6},
-    {"plain wall, analytic", &straight, false, NqWG_ANALYTIC, 0.2, 0, 0, 1, 0, 0},
-    {"window, subdivision", &straight, false, NqWG_SDS, 0.2, 1, 2, 0, 0, 5 + 3 + 4 + 3 + 5},
-    {"window, analytic", &straight, false, NqWG_ANALYTIC, 0.2, 1, 2, 4, 0, 0},
-    {"door, subdivision", &straight, false, NqWG_SDS, 0.2, 0, 2, 0, 0, 5 + 3 + 3 + 5},
-    {"door, analytic", &straight, false, NqWG_ANALYTIC, 0.2, 0, 2, 3, 0, 0},
-    {"thin wall with a window, subdivision", &straight, false, NqWG_SDS, 0, 1, 2, 0, 0, 4},
-    {"thin wall with a window, analytic", &straight, false, NqWG_ANALYTIC, 0, 1, 2, 0, 4, 0},
+    {"closed rectangle, subdivision", &rectangle, true, NqWG_SDS, 0.2, 0, 0, 0, 0, 0, 16},
+    {"closed rectangle, analytic", &rectangle, true, NqWG_ANALYTIC, 0.2, 0, 0, 4, 0, 0, 0},
+    {"closed triangle, analytic", &triangle, true, NqWG_ANALYTIC, 0.2, 0, 0, 0, 0, 3, 0},
+    {"plain wall, subdivision", &straight, false, NqWG_SDS, 0.2, 0, 0, 0, 0, 0, 6},
+    {"plain wall, analytic", &straight, false, NqWG_ANALYTIC, 0.2, 0, 0, 1, 0, 0, 0},
+    {"window, subdivision", &straight, false, NqWG_SDS, 0.2, 1, 2, 0, 0, 0, 5 + 3 + 4 + 3 + 5},
+    {"window, analytic", &straight, false, NqWG_ANALYTIC, 0.2, 1, 2, 4, 0, 0, 0},
+    {"door, subdivision", &straight, false, NqWG_SDS, 0.2, 0, 2, 0, 0, 0, 5 + 3 + 3 + 5},
+    {"door, analytic", &straight, false, NqWG_ANALYTIC, 0.2, 0, 2, 3, 0, 0, 0},
+    {"thin wall with a window, subdivision", &straight, false, NqWG_SDS, 0, 1, 2, 0, 0, 0, 4},
+    {"thin wall with a window, analytic", &straight, false, NqWG_ANALYTIC, 0, 1, 2, 0, 4, 0, 0},
 };
 
 TEST_F(WallBodyTest, EachBlockBecomesOnePieceAndASecondRunReplacesThem)
@@ -123,7 +127,8 @@ TEST_F(WallBodyTest, EachBlockBecomesOnePieceAndASecondRunReplacesThem)
             const Content got = walls(wall);
             EXPECT_EQ(got.cubes, c.cubes);
             EXPECT_EQ(got.rects, c.rects);
-            EXPECT_EQ(got.polyhedra + got.polygons + got.others, 0);
+            EXPECT_EQ(got.polyhedra, c.polyhedra);
+            EXPECT_EQ(got.polygons + got.others, 0);
             EXPECT_EQ(got.surfaces, c.geomtype == NqWG_SDS ? 1 : 0);
             EXPECT_EQ(got.faces, c.faces);
             EXPECT_EQ(got.points, 4 * c.faces); // faces share no vertices
