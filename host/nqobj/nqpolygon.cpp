@@ -12,6 +12,7 @@
 #include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobjprivate.h"
+#include "nqraytr/nqraytrstandin.h"
 
 using namespace nqobj;
 
@@ -208,6 +209,33 @@ void *set_selected_points(NqOBJ *obj, Shape *s, intptr_t mask, const NqVECTGVAL 
     return obj;
 }
 
+// A polygon shows its ring, a polyhedron the ring, the ring moved by its extrusion (the point
+// over the first one) and the sides between them; 0 for a subclass that shows something else.
+bool render_rings(NqOBJ *obj, const Shape *s, const NqTAG *tags, void **answer)
+{
+    std::vector<int> ring(s->points.size());
+    for (size_t i = 0; i < ring.size(); i++) ring[i] = (int)i;
+    if (NqObjectIsOfKind(obj, NqCLID_POLYGON) == 1) {
+        *answer = NqHostRenderRings(obj, tags, s->points, {ring}) ? (void *)1 : NULL;
+        return true;
+    }
+    if (NqObjectIsOfKind(obj, NqCLID_POLYHEDRON) != 1 || s->points.empty()) return false;
+    NqVECTOR top = s->points[0];
+    NqGetAttrs(obj, NqPOLYHEDRONA_Extrusion, &top, NqTAG_END);
+    const NqVECTOR lift = {top.r - s->points[0].r, top.s - s->points[0].s, top.t - s->points[0].t};
+    std::vector<NqVECTOR> points = s->points;
+    const int n = (int)ring.size();
+    for (int i = 0; i < n; i++)
+        points.push_back({s->points[i].r + lift.r, s->points[i].s + lift.s, s->points[i].t + lift.t});
+    std::vector<std::vector<int>> rings = {ring, {}};
+    for (int i = 0; i < n; i++) {
+        rings[1].push_back(n + i);
+        rings.push_back({i, (i + 1) % n, n + (i + 1) % n, n + i});
+    }
+    *answer = NqHostRenderRings(obj, tags, points, rings) ? (void *)1 : NULL;
+    return true;
+}
+
 void *polygon_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
@@ -244,6 +272,10 @@ void *polygon_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
     case NqPRIMM_SELECTHANDLE: return select_handle(obj, s, (intptr_t)p1);
     case NqPRIMM_UNSELECTALLHANDLES: return unselect_all(obj, s);
     case NqPRIMM_SETSELECTEDPOINTS: return set_selected_points(obj, s, (intptr_t)p1, (const NqVECTGVAL *)p2);
+    case NqPRIMM_RENDER: {
+        void *answer;
+        return render_rings(obj, s, (NqTAG *)p3, &answer) ? answer : NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

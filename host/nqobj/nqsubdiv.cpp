@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nqobjprivate.h"
+#include "nqraytr/nqraytrstandin.h"
 #include "oops/nqerror.h"
 
 using namespace nqobj;
@@ -263,6 +264,14 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         return subdiv_set(cl, obj, (NqTAG *)p3, false, &refused);
     }
     case NqRM_GET: return subdiv_get(cl, obj, (NqTAG *)p3);
+    case NqPRIMM_RENDER: {
+        // A polygonal surface shows its faces as they are: rays meet them.
+        const Mesh &m = mesh_of(cl, obj);
+        if (m.type != NqSUBDIVTYPE_POLYGONAL) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        std::vector<std::vector<int>> rings;
+        for (const FaceData &f : m.faces) rings.emplace_back(f.indices.begin(), f.indices.end());
+        return NqHostRenderRings(obj, (NqTAG *)p3, m.points, rings) ? (void *)1 : NULL;
+    }
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

@@ -43,6 +43,13 @@ struct NqRenderRecord {
     std::vector<NqCLID> render_classes; /* NqFRPAA_RenderClasses without its 0 */
 };
 
+/* Renders the rings of point indices into `points` (object space of obj) as triangles into the
+   ray engine of a render message's tags: a fan from each ring's first point, one body. Nothing
+   for other engines, hit-invisible objects and rings of fewer than three known points; 0 when
+   the engine refused the surface. */
+int NqHostRenderRings(NqOBJ *obj, const NqTAG *render_tags, const std::vector<NqVECTOR> &points,
+                      const std::vector<std::vector<int>> &rings);
+
 /* Every message `engine` received since it was made (or its log was cleared), in order. */
 const std::vector<NqRenderRecord> &NqHostRenderLog(NqOBJ *engine);
 void NqHostRenderClear(NqOBJ *engine);

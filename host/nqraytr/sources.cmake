@@ -4,4 +4,5 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqfrbase.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqfrengine.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqraytrclasses.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqrenderfaces.cpp
 )

@@ -2,11 +2,14 @@
 // world, and the volume and area sampling of objects and groups built on it.
 #include <math.h>
 
+#include <functional>
 #include <random>
 #include <vector>
 
 #include "nqobj/nqcube.h"
 #include "nqobj/nqobjstandin.h"
+#include "nqobj/nqpolygon.h"
+#include "nqobj/nqsubdiv.h"
 #include "nqraytr/nqraytrstandin.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "support/app_fixture.h"
@@ -113,6 +116,75 @@ TEST_F(RayEngineTest, LevelsRenderTheirChildrenAndHitInvisibleObjectsAreNotHit)
         NqVECTOR o = {-10, 0.5, 0.5}, d = {1, 0, 0}, hp;
         ASSERT_TRUE(NqSendMsgA3(engine, NqFRM_FINDHIT, &o, &d, &hp));
         EXPECT_NEAR(hp.r, c.hit_x, 1e-9);
+    }
+}
+
+// Point-ring shapes show their faces to rays: a polygon its ring, a polyhedron its ring, the
+// moved ring and the sides, a polygonal subdivision surface its faces (a smooth one is not
+// rendered as its cage); a placed shape is hit where it is placed.
+TEST_F(RayEngineTest, PolygonsPolyhedraAndPolygonalSurfacesAreHitOnTheirFaces)
+{
+    const std::vector<NqVECTOR> square = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    const NqVECTOR lift = {0, 0, 1};
+    auto polygon = [&](NqCLID clid) {
+        return held((NqOBJ *)NqObjectCreate(clid, NqPOLYGONA_Points, square.data(), NqPOLYGONA_Count, nqw(4),
+                                            NqPOLYHEDRONA_Extrusion, &lift, NqTAG_END));
+    };
+    auto surface = [&](NqINT type) {
+        NqINT quad[] = {0, 1, 2, 3};
+        NqSUBDIVFACE face = {4, quad, nullptr, nullptr, nullptr, 0};
+        return held((NqOBJ *)NqObjectCreate(NqCLID_SUBDIVISION, NqSUBDIVA_Type, nqw(type), NqSUBDIVA_PointCount, nqw(4),
+                                            NqSUBDIVA_Points, square.data(), NqSUBDIVA_FaceCount, nqw(1),
+                                            NqSUBDIVA_Faces, &face, NqTAG_END));
+    };
+    auto moved = [&](NqOBJ *o) {
+        NqMATRIX m;
+        NqMxTranslate(m, 0, 0, 5);
+        NqSetAttrs(o, NqPRIMA_Matrix, m, NqTAG_END);
+        return o;
+    };
+    struct Case {
+        const char *name;
+        std::function<NqOBJ *()> make;
+        NqVECTOR origin, dir;
+        bool hit;
+        NqVECTOR point;
+    };
+    const Case cases[] = {
+        {"polygon", [&] { return polygon(NqCLID_POLYGON); }, {0.9, 0.2, -1}, {0, 0, 1}, true, {0.9, 0.2, 0}},
+        {"beside the polygon", [&] { return polygon(NqCLID_POLYGON); }, {1.5, 0.5, -1}, {0, 0, 1}, false, {}},
+        {"placed polygon",
+         [&] { return moved(polygon(NqCLID_POLYGON)); },
+         {0.5, 0.5, -1},
+         {0, 0, 1},
+         true,
+         {0.5, 0.5, 5}},
+        {"polyhedron from inside",
+         [&] { return polygon(NqCLID_POLYHEDRON); },
+         {0.5, 0.5, 0.5},
+         {0, 0, 1},
+         true,
+         {0.5, 0.5, 1}},
+        {"polyhedron side", [&] { return polygon(NqCLID_POLYHEDRON); }, {-1, 0.5, 0.5}, {1, 0, 0}, true, {0, 0.5, 0.5}},
+        {"polygonal surface",
+         [&] { return surface(NqSUBDIVTYPE_POLYGONAL); },
+         {0.25, 0.75, 3},
+         {0, 0, -1},
+         true,
+         {0.25, 0.75, 0}},
+        {"smooth surface", [&] { return surface(NqSUBDIVTYPE_SMOOTH); }, {0.5, 0.5, -1}, {0, 0, 1}, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NqOBJ *shape = c.make();
+        ASSERT_NE(shape, nullptr);
+        world({shape});
+        NqVECTOR o = c.origin, d = c.dir, hp;
+        const bool hit = NqSendMsgA3(engine, NqFRM_FINDHIT, &o, &d, &hp) != nullptr;
+        ASSERT_EQ(hit, c.hit);
+        if (hit) {
+            EXPECT_TRUE(near(hp, c.point)) << hp.r << " " << hp.s << " " << hp.t;
+        }
     }
 }
 

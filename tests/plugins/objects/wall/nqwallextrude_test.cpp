@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "nqobj/nqcube.h"
+#include "nqobj/nqgeomfuncs.h"
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqpolygon.h"
 #include "nqraytr/nqraytrstandin.h"
@@ -247,6 +248,71 @@ TEST_F(ExtrudeTest, InnerCornersAreButtedInAnalyticModeAndMitredInSubdivisionMod
     }
 }
 
+// The side of the drawn line the body lies on, and the dimension lines on both faces (0.5 out):
+// on a straight wall they run along the faces; at a butted corner the wall that turns towards
+// its body ends a thickness short and its outer line still reaches the outer corner, while the
+// wall after it starts at the corner and its inner line starts where the inner faces meet. A
+// segment shorter than the thickness it would be shortened by is left out.
+TEST_F(ExtrudeTest, SidesPlaceTheBodyAndItsDimensionLines)
+{
+    struct Expected {
+        NqVECTOR s, e, mp[4];
+    };
+    struct Case {
+        const char *name;
+        int side;
+        std::vector<NqVECTOR> outline;
+        std::vector<Expected> segments;
+        NqFLOAT first_uv; // a left-out segment still moves the texture offset on
+    };
+    const Case cases[] = {
+        {"right",
+         NqWALLSIDE_RIGHT,
+         {{0, 0, 0}, {4, 0, 0}},
+         {{{0, 0, 0}, {4, 0, 0}, {{0, 0, 0.7}, {4, 0, 0.7}, {0, 0, -0.5}, {4, 0, -0.5}}}},
+         0},
+        {"left",
+         NqWALLSIDE_LEFT,
+         {{0, 0, 0}, {4, 0, 0}},
+         {{{0, 0, 0}, {4, 0, 0}, {{0, 0, 0.5}, {4, 0, 0.5}, {0, 0, -0.7}, {4, 0, -0.7}}}},
+         0},
+        {"middle",
+         NqWALLSIDE_MIDDLE,
+         {{0, 0, 0}, {4, 0, 0}},
+         {{{0, 0, 0}, {4, 0, 0}, {{0, 0, 0.6}, {4, 0, 0.6}, {0, 0, -0.6}, {4, 0, -0.6}}}},
+         0},
+        {"right, turning towards the body",
+         NqWALLSIDE_RIGHT,
+         {{0, 0, 0}, {4, 0, 0}, {4, 0, 3}},
+         {{{0, 0, 0}, {4 - T, 0, 0}, {{0, 0, 0.7}, {4 - T, 0, 0.7}, {0, 0, -0.5}, {4, 0, -0.5}}},
+          {{4, 0, 0}, {4, 0, 3}, {{3.5 - T, 0, T}, {3.5 - T, 0, 3}, {4.5, 0, 0}, {4.5, 0, 3}}}},
+         0},
+        {"right, a first wall shorter than the thickness",
+         NqWALLSIDE_RIGHT,
+         {{0, 0, 0}, {0.1, 0, 0}, {0.1, 0, 3}},
+         {{{0.1, 0, 0}, {0.1, 0, 3}, {{-0.4 - T, 0, T}, {-0.4 - T, 0, 3}, {0.6, 0, 0}, {0.6, 0, 3}}}},
+         0.1},
+    };
+    wd->GeomType = NqWG_ANALYTIC;
+    wd->Measures = NqMEASURESIDE_BOTH;
+    wd->MeasureOffset = 0.5;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        rec.segments.clear();
+        td.Side = c.side;
+        ASSERT_EQ(extrude(c.outline), 1);
+        ASSERT_EQ(rec.segments.size(), c.segments.size());
+        EXPECT_NEAR(rec.segments[0].uvbase.r, c.first_uv, 1e-9);
+        for (size_t i = 0; i < c.segments.size(); i++) {
+            SCOPED_TRACE(i);
+            expect_near(rec.segments[i].s, c.segments[i].s, "start");
+            expect_near(rec.segments[i].e, c.segments[i].e, "end");
+            const char *names[4] = {"mp0", "mp1", "mp2", "mp3"};
+            for (int k = 0; k < 4; k++) expect_near(rec.segments[i].mp[k], c.segments[i].mp[k], names[k]);
+        }
+    }
+}
+
 // Outlines with nothing to build make nothing and report no failure; a failing segment ends the
 // walk with 0.
 TEST_F(ExtrudeTest, DegenerateOutlinesBuildNothingAndAFailedSegmentStops)
@@ -409,6 +475,42 @@ TEST_F(ExtrudeTest, ARebuildEmptiesTheRoofEngineAndKeepsIt)
     EXPECT_EQ(NqSafeRayHit(engine, &base, &td.upunit, &hit), 0);
 }
 
+// A ray that misses is cast again from starts moved by at most 0.0005 per coordinate: a roof
+// edge just beside the ray is found, one farther away is not.
+TEST_F(ExtrudeTest, AMissIsRetriedFromStartsNearby)
+{
+    using Cube = std::array<NqVECTOR, 4>;
+    struct Case {
+        NqFLOAT gap; // between the ray and the roof's edge
+        int hit;
+    };
+    const Case cases[] = {{0.00002, 1}, {0.002, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.gap);
+        roof({Cube{{{c.gap, 3, -1}, {1, 3, -1}, {c.gap, 4, -1}, {c.gap, 3, 1}}}});
+        NqRandomSeed(11);
+        const NqVECTOR base = {0, 0, 0};
+        NqVECTOR hit;
+        ASSERT_EQ(NqSafeRayHit(wd->freng, &base, &td.upunit, &hit), c.hit);
+        if (c.hit) {
+            EXPECT_NEAR(hit.s, 3, 1e-9);
+            EXPECT_LE(fabs(hit.r), 0.0005);
+        }
+    }
+}
+
+// Without the host's ray engine class the roof test cannot be prepared, and nothing is kept.
+TEST_F(WallFixture, WithoutARayEngineClassTheRoofTestIsNotPrepared)
+{
+    NqOBJ *wall = new_wall();
+    ASSERT_NE(wall, nullptr);
+    WallData *wd = (WallData *)NqCL_IADDR(NqClassFind(NqCLID_WALL), wall);
+    NqOBJ *target = keep((NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END));
+    EXPECT_EQ(prepare_freng(wd, target), nullptr);
+    EXPECT_EQ(wd->freng, nullptr);
+    cleanup_freng(wd); // nothing to empty
+}
+
 // An expanding wall of length 4 under a roof of sheared cubes (the wall's height is the distance
 // up to the roof): the roof is sampled and only the samples where its slope changes divide the
 // wall.
@@ -424,15 +526,16 @@ TEST_F(ExtrudeTest, ExpandingWallsAreDividedWhereTheRoofSlopeChanges)
     struct Case {
         const char *name;
         const std::vector<Cube> *roof;
-        NqFLOAT fit_density;
+        NqFLOAT fit_density, penetration;
         std::vector<NqFLOAT> xdiv, h, ydiv;
         NqBOOL constant;
     };
     const Case cases[] = {
-        {"ridge, sampled every 0.4", &ridge, 0.5, {0, 2, 4}, {3, 4, 3}, {0, 3, 4, 10}, 0},
-        {"ridge, sampling off", &ridge, 1e-9, {0, 4}, {3, 3}, {0, 3, 10}, 1},
-        {"one slope", &slope, 0.5, {0, 4}, {3, 4}, {0, 3, 4, 10}, 1},
-        {"no roof above", &elsewhere, 0.5, {0, 4}, {2.5, 2.5}, {0, 2.5, 10}, 1},
+        {"ridge, sampled every 0.4", &ridge, 0.5, 0, {0, 2, 4}, {3, 4, 3}, {0, 3, 4, 10}, 0},
+        {"ridge, reaching into the roof", &ridge, 0.5, 0.1, {0, 2, 4}, {3.1, 4.1, 3.1}, {0, 3.1, 4.1, 10}, 0},
+        {"ridge, sampling off", &ridge, 1e-9, 0, {0, 4}, {3, 3}, {0, 3, 10}, 1},
+        {"one slope", &slope, 0.5, 0, {0, 4}, {3, 4}, {0, 3, 4, 10}, 1},
+        {"no roof above", &elsewhere, 0.5, 0.1, {0, 4}, {2.5, 2.5}, {0, 2.5, 10}, 1},
     };
     td.doexpandup = 1;
     td.maxh = 10;
@@ -441,6 +544,7 @@ TEST_F(ExtrudeTest, ExpandingWallsAreDividedWhereTheRoofSlopeChanges)
         rec.segments.clear();
         roof(*c.roof);
         td.FitDensity = c.fit_density;
+        td.RoofPenetration = c.penetration;
         td.currwallhasconstanth = !c.constant;
         ASSERT_EQ(extrude({{0, 0, 0}, {4, 0, 0}}), 1);
         ASSERT_EQ(rec.segments.size(), 1u);

@@ -1,0 +1,36 @@
+// Faces of the host's point-ring shapes (polygons, extruded polygons, polygonal subdivision
+// surfaces) rendered as triangles into a ray engine, so that rays hit what such a shape shows.
+#include <vector>
+
+#include "core/nqmatrix.h"
+#include "nqobj/nqcube.h"
+#include "nqraytrstandin.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+
+int NqHostRenderRings(NqOBJ *obj, const NqTAG *render_tags, const std::vector<NqVECTOR> &points,
+                      const std::vector<std::vector<int>> &rings)
+{
+    NqOBJ *engine = (NqOBJ *)NqTagVal((NqTAG *)render_tags, NqPRIMA_RenderEngine, NULL);
+    if (!engine || !NqObjectIsOfKind(engine, NqCLID_FRENGINE) || NqHostHiddenFromRays(obj, render_tags)) return 1;
+    NqMATRIX m;
+    const bool placed = NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m) != NULL;
+    std::vector<NqVECTOR> corners;
+    for (const std::vector<int> &ring : rings) {
+        const int n = (int)ring.size();
+        bool inside = n >= 3;
+        for (int i : ring) inside = inside && i >= 0 && i < (int)points.size();
+        if (!inside) continue;          // a ring with too few or unknown points shows nothing
+        for (int k = 1; k + 1 < n; k++) // a fan from the ring's first point
+            for (int i : {ring[0], ring[k], ring[k + 1]}) {
+                NqVECTOR p = points[i];
+                if (placed) NqMxFTransform(&p, m);
+                corners.push_back(p);
+            }
+    }
+    if (corners.empty()) return 1;
+    if (!NqSendMsg2(engine, NqFRM_BEGINSURFACE, NqIntToWord(NqCLID_STRIANGLE), NqSTRIA_Points, corners.data(),
+                    NqSTRIA_Count, NqIntToWord((intptr_t)corners.size() / 3), NqTAG_END))
+        return 0;
+    return NqSendMsgA2(engine, NqFRM_ENDSURFACE, NULL, NULL) != NULL;
+}
