@@ -198,6 +198,8 @@ int fit_wall_mapping(WallData *self, NqOBJ *wall, NqWALLDATA *td, const NqVECTOR
             return 0;
         }
     } else if (analytic) {
+        // The kept mapping's corners are in its own space, which its creation normalised.
+        for (NqVECTOR &corner : P) NqSendMsgA3(td->wallmap, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &corner);
         NqSetAttrs(td->wallmap, NqPARMAPA_P0, &P[0], NqPARMAPA_P1, &P[1], NqPARMAPA_P2, &P[2], NqPARMAPA_P3, &P[3],
                    NqTAG_END);
     }

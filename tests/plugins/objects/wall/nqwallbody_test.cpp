@@ -297,6 +297,29 @@ TEST_F(WallBodyTest, TheWallsGetOneMappingOfTheirKindThatLaterRunsKeep)
     }
 }
 
+// The walls' parallel mapping starts at the first block's corner at the wall's top, one texture
+// unit along the wall and down, the thickness across; a later run fits the mapping it keeps to
+// the same place.
+TEST_F(WallBodyTest, TheKeptParallelMappingStaysOnTheFirstBlock)
+{
+    NqOBJ *wall = building(rectangle, true, NqWG_ANALYTIC, 0.2);
+    ASSERT_NE(wall, nullptr);
+    for (int run = 1; run <= 2; run++) {
+        SCOPED_TRACE(run);
+        execute(wall);
+        NqOBJ *map = child_with_target(level(wall, NqWTC_WALLS), NqBBC_MAPPING);
+        ASSERT_NE(map, nullptr);
+        const NqINT corners[4] = {NqPARMAPA_P0, NqPARMAPA_P1, NqPARMAPA_P2, NqPARMAPA_P3};
+        const NqVECTOR expected[4] = {{0, 2.5, 0}, {1, 2.5, 0}, {0, 1.5, 0}, {0, 2.5, 0.2}};
+        for (int i = 0; i < 4; i++) {
+            NqVECTOR p = {};
+            NqGetAttrs(map, corners[i], &p, NqTAG_END);
+            NqSendMsgA3(map, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &p);
+            EXPECT_VEC_NEAR(p, expected[i], 1e-9);
+        }
+    }
+}
+
 TEST_F(WallBodyTest, WithoutAutoTextureTheWallsGetNoMapping)
 {
     NqOBJ *wall = building(rectangle, true, NqWG_ANALYTIC, 0.2);
