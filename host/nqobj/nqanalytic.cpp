@@ -5,6 +5,8 @@
 // (sector ends, edge lengths); they share one dispatcher.
 #include "nqobj/nqanalytic.h"
 
+#include <algorithm>
+
 #include "nqderived.h"
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqpolygon.h"
@@ -285,6 +287,26 @@ AnalyticClass analytic_classes[] = {
 
 #undef NQ_SECTOR_ENDS
 
+// The rectangle's box in its own space: its corner P0, the ends P1 and P2 of its edges and the
+// fourth corner P1 + P2 - P0.
+void *rect_bounding_box(NqOBJ *obj, NqBOUNDINGBOX *box)
+{
+    if (!box) return NULL;
+    NqVECTOR p[4] = {};
+    NqGetAttrs(obj, NqRECTA_P0, &p[0], NqRECTA_P1, &p[1], NqRECTA_P2, &p[2], NqTAG_END);
+    p[3] = {p[1].r + p[2].r - p[0].r, p[1].s + p[2].s - p[0].s, p[1].t + p[2].t - p[0].t};
+    *box = {p[0].r, p[0].r, p[0].s, p[0].s, p[0].t, p[0].t};
+    for (const NqVECTOR &v : p) {
+        box->minx = std::min(box->minx, v.r);
+        box->maxx = std::max(box->maxx, v.r);
+        box->miny = std::min(box->miny, v.s);
+        box->maxy = std::max(box->maxy, v.s);
+        box->minz = std::min(box->minz, v.t);
+        box->maxz = std::max(box->maxz, v.t);
+    }
+    return (void *)1;
+}
+
 template <size_t I>
 void *analytic_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
@@ -292,6 +314,7 @@ void *analytic_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, c.attrs, &answer)) return answer;
     if (handle_derived(cl, obj, method, p1, p2, p3, c.derived, &answer)) return answer;
+    if (c.clid == NqCLID_RECT && method == NqPRIMM_BOUNDINGBOX) return rect_bounding_box(obj, (NqBOUNDINGBOX *)p3);
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&c.reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

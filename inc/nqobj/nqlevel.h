@@ -133,6 +133,9 @@ typedef int (*NqPRIMENUMHOOK)(NqOBJ *obj, void *data);
    images of its three axes). Render tags may carry one as the space text is laid out in. */
 #define NqPRIMA_ObjectSpace 140550
 #define NqPRIMM_ENUMHANDLES 140035 /* p3 tags: NqRA_Hook, NqRA_HookData, NqPRIMA_PointSpace */
+/* p3 an NqBOUNDINGBOX to fill with the object's box in its own space; 1 when the class knows it
+   (the rectangle: its four corners). */
+#define NqPRIMM_BOUNDINGBOX 140058
 typedef int (*NqHANDLEHOOK)(void *data, NqOBJ *obj, NqVECTOR *point, NqINT index, NqINT reserved);
 
 /* Transformations: NqRM_TRANSFORM (18) and NqPRIMM_TRANSFORM carry p3 an NqPRIMTRANSFORM.

@@ -115,6 +115,9 @@ struct NqWALLDATA {
     // through the origin across upunit.
     NqVECTOR (*rooflines)[3];
     int rooflinecnt, rooflalloccnt;
+    // The wall body builder: set before the sub-walls are extruded, cleared when the walls'
+    // texture mapping is made (once per run).
+    NqUBYTE firstobject;
 };
 
 // The wall's record from its object.

@@ -7,6 +7,7 @@
 #include "nqobj/nqmapping.h"
 #include "nqwallbuild.h"
 #include "nqwallextrude.h"
+#include "nqwallpieces.h"
 #include "oops/nqmem.h"
 #include "plugins/objects/wall/nqroof.h"
 #include "plugins/objects/wall/nqroom.h"
@@ -158,6 +159,88 @@ NqOBJ *first_wall_curve(NqOBJ *definitions)
     return NULL;
 }
 
+// ---- wall bodies ----
+
+// The building's openings, gathered by the enumeration hook collectholes.
+struct HoleCollection {
+    NqLIST holes; // NqHOLE
+    bool out_of_memory;
+};
+
+int collectholes(NqOBJ *obj, void *data)
+{
+    HoleCollection *found = (HoleCollection *)data;
+    if (target_of(obj) != NqBBC_HOLE) return 1;
+    NqHOLE *hole = (NqHOLE *)NqAllocMem(sizeof(NqHOLE), 0);
+    if (!hole) {
+        found->out_of_memory = true;
+        return 0;
+    }
+    hole->hole = obj;
+    hole->bbox = NqBOUNDINGBOX{0, 0, 0, 0, 0, 0};
+    NqCsSet(&hole->cs, VIdentityO(), VIdentityX(), VIdentityY(), VIdentityZ());
+    NqSendMsgA3(obj, NqPRIMM_BOUNDINGBOX, NULL, NULL, &hole->bbox);
+    NqGetAttrs(obj, NqPRIMA_ObjectSpace, &hole->cs, NqTAG_END);
+    // The box in unit axes.
+    const NqFLOAT sx = VNorm(&hole->cs.hor), sy = VNorm(&hole->cs.vert);
+    VNorm(&hole->cs.norm);
+    hole->bbox.minx *= sx;
+    hole->bbox.maxx *= sx;
+    hole->bbox.miny *= sy;
+    hole->bbox.maxy *= sy;
+    hole->x0 = hole->x1 = hole->y0 = hole->y1 = 0;
+    NqAddTail(&found->holes, &hole->n);
+    return 1;
+}
+
+// Extrudes every centre line of the sub-walls in `curves` that are not virtual; in subdivision
+// mode the wall bodies then become one surface in the walls level. 0 when the run must end.
+bool build_wall_bodies(NqCLASS *cl, NqOBJ *obj, WallData *d, NqWALLDATA *td, NqOBJ *curves, NqOBJ *roof)
+{
+    HoleCollection found;
+    NqNewList(&found.holes);
+    found.out_of_memory = false;
+    NqSendMsg(obj, NqPRIMM_ENUM, NqRA_Hook, (void *)(NqPRIMENUMHOOK)collectholes, NqRA_HookData, &found, NqTAG_END);
+    NqLIST &holes = found.holes;
+    const int n = NqNodeCount(&holes);
+    const int room = NqWallDivisionRoom(n);
+    NqHOLE **holearray = n ? (NqHOLE **)NqAllocMem(sizeof(NqHOLE *) * n, 0) : NULL;
+    NqFLOAT *block = (NqFLOAT *)NqAllocMem(sizeof(NqFLOAT) * 3 * room, 0);
+    bool ok = !found.out_of_memory && block && (holearray || !n);
+    td->firstobject = 1;
+    // Walls that reach up to the roof find it with rays: the roof is rendered into the wall's
+    // engine once for the run.
+    if (ok && roof && NqHasExpandingWalls(cl, obj) && !prepare_freng(d, roof)) ok = false;
+    NqOBJ *sub;
+    for (intptr_t i = 0; ok && (sub = (NqOBJ *)NqSendMsgA3(curves, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i)));
+         i++) {
+        if (!NqObjectIsOfKind(sub, NqCLID_SUBWALL)) continue;
+        NqINT side = 0, expand = 0, is_virtual = 0;
+        NqGetAttrs(sub, NqSUWA_Side, &side, NqSUWA_Thickness, &td->Thickness, NqSUWA_RoofPenetration,
+                   &td->RoofPenetration, NqSUWA_FitDensity, &td->FitDensity, NqSUWA_ExpandUp, &expand, NqSUWA_Virtual,
+                   &is_virtual, NqTAG_END);
+        td->Side = side;
+        td->doexpandup = roof && expand;
+        if (is_virtual) continue;
+        NqOBJ *curve;
+        for (intptr_t k = 0; (curve = (NqOBJ *)NqSendMsgA3(sub, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(k)));
+             k++)
+            if (NqObjectIsOfKind(curve, NqCLID_NURBS) &&
+                !NqExtrudeWall(cl, obj, td, curve, &holes, holearray, block, block + room, block + 2 * room))
+                break;
+    }
+    if (ok && d->GeomType == NqWG_SDS) {
+        NqOBJ *surface = NqRealizeSDS(&td->wallsds);
+        if (surface) NqAddWallPart(d, td, surface);
+        ok = surface != NULL;
+    }
+    NqNODE *node;
+    while ((node = NqRemHead(&holes))) NqFreeMem(node, sizeof(NqHOLE));
+    if (holearray) NqFreeMem(holearray, sizeof(NqHOLE *) * n);
+    if (block) NqFreeMem(block, sizeof(NqFLOAT) * 3 * room);
+    return ok;
+}
+
 // The steps of a run that can fail; the caller cleans up whatever they answer.
 void build(NqCLASS *cl, NqOBJ *obj, WallData *d, NqWALLDATA *td, bool *roof_ignoring, NqOBJ **roof_out)
 {
@@ -242,6 +325,8 @@ void build(NqCLASS *cl, NqOBJ *obj, WallData *d, NqWALLDATA *td, bool *roof_igno
         NqOBJ *lines = expanding ? child_level(roof, NqRTC_ROOFLINES) : NULL;
         if (lines && !CollectRoofLines(td, lines)) return;
     }
+    // The wall bodies of every sub-wall.
+    if (!build_wall_bodies(cl, obj, d, td, curves, roof)) return;
 
     NqOBJ *child;
     for (intptr_t i = 0; (child = (NqOBJ *)NqSendMsgA3(obj, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i))); i++)

@@ -219,6 +219,31 @@ TEST_F(AnalyticTest, EdgeSizesMeasureTheEdgeAndASizeMovesItsEnd)
     NqObjectDelete(cube);
 }
 
+// The rectangle's box in its own space holds its four corners, P1 + P2 - P0 among them.
+TEST_F(AnalyticTest, TheRectangleAnswersTheBoxOfItsFourCorners)
+{
+    struct Case {
+        const char *name;
+        NqVECTOR p0, p1, p2;
+        NqBOUNDINGBOX box;
+    } cases[] = {
+        {"upright", {-0.5, -1, 0}, {0.5, -1, 0}, {-0.5, 1, 0}, {-0.5, 0.5, -1, 1, 0, 0}},
+        {"skewed", {0, 0, 0}, {2, 0, 1}, {1, 3, 0}, {0, 3, 0, 3, 0, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NqOBJ *rect =
+            (NqOBJ *)NqObjectCreate(NqCLID_RECT, NqRECTA_P0, &c.p0, NqRECTA_P1, &c.p1, NqRECTA_P2, &c.p2, NqTAG_END);
+        ASSERT_NE(rect, nullptr);
+        NqBOUNDINGBOX box = {};
+        EXPECT_NE(NqSendMsgA3(rect, NqPRIMM_BOUNDINGBOX, NULL, NULL, &box), nullptr);
+        const NqFLOAT got[6] = {box.minx, box.maxx, box.miny, box.maxy, box.minz, box.maxz};
+        const NqFLOAT want[6] = {c.box.minx, c.box.maxx, c.box.miny, c.box.maxy, c.box.minz, c.box.maxz};
+        for (int i = 0; i < 6; i++) EXPECT_NEAR(got[i], want[i], 1e-12) << i;
+        NqObjectDelete(rect);
+    }
+}
+
 TEST_F(AnalyticTest, EveryClassIsSavedAndLoadedWithItsAttributes)
 {
     const std::string path = home_.path() + "/prim.rec";

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/nqmatrix.h"
+#include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "oops/nqmodel.h"
@@ -350,6 +351,24 @@ TEST_F(PrimSpace, PositionIsTheAbsoluteOrigin)
         EXPECT_TRUE(near(pos, c.write));
         EXPECT_TRUE(near(abs_of(c.obj, {0, 0, 0}), c.write));
         EXPECT_TRUE(near(abs_of(c.obj, {1, 0, 0}), c.unit_x));
+    }
+}
+
+// The object space is the object's frame in absolute space: its origin and the images of its
+// unit axes, as long as the parent's turn and scale make them.
+TEST_F(PrimSpace, ObjectSpaceIsTheFrameInAbsoluteSpace)
+{
+    for (NqOBJ *o : {child, level}) {
+        NqCOORDSYS cs = {};
+        NqGetAttrs(o, NqPRIMA_ObjectSpace, &cs, NqTAG_END);
+        const NqVECTOR origin = abs_of(o, {0, 0, 0});
+        EXPECT_TRUE(near(cs.origin, origin));
+        const NqVECTOR *axes[3] = {&cs.hor, &cs.vert, &cs.norm};
+        const NqVECTOR units[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        for (int i = 0; i < 3; i++) {
+            const NqVECTOR end = abs_of(o, units[i]);
+            EXPECT_TRUE(near(*axes[i], {end.r - origin.r, end.s - origin.s, end.t - origin.t})) << i;
+        }
     }
 }
 
