@@ -123,8 +123,20 @@ struct Engine {
     }
 };
 
-void rates(benchmark::State &state, size_t triangles, long hits)
+// Casts every ray start along +z with `hit` (answering whether it hit) in each iteration, and
+// reports the rays per second, the triangles and the hits of the last batch.
+template <typename Hit>
+void cast_batches(benchmark::State &state, size_t triangles, Hit hit)
 {
+    const std::vector<NqVECTOR> from = starts();
+    long hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        for (const NqVECTOR &o : from) {
+            NqVECTOR hp;
+            hits += hit(o, &hp);
+        }
+    }
     state.counters["rays/s"] = benchmark::Counter((double)RAYS, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["triangles"] = (double)triangles;
     state.counters["hits"] = (double)hits;
@@ -149,46 +161,24 @@ void BM_PrepareEngine(benchmark::State &state)
 void BM_SafeRayHits(benchmark::State &state)
 {
     Engine engine((int)state.range(0));
-    const std::vector<NqVECTOR> from = starts();
-    long hits = 0;
-    for (auto _ : state) {
-        hits = 0;
-        for (const NqVECTOR &o : from) {
-            NqVECTOR hp;
-            hits += nqwall::NqSafeRayHit(engine.wall.freng, &o, &ALONG_Z, &hp);
-        }
-    }
-    rates(state, comb((int)state.range(0)).size() * 12, hits);
+    cast_batches(state, comb((int)state.range(0)).size() * 12, [&](const NqVECTOR &o, NqVECTOR *hp) {
+        return nqwall::NqSafeRayHit(engine.wall.freng, &o, &ALONG_Z, hp);
+    });
 }
 
 void BM_EngineHits(benchmark::State &state)
 {
     Engine engine((int)state.range(0));
-    const std::vector<NqVECTOR> from = starts();
-    long hits = 0;
-    for (auto _ : state) {
-        hits = 0;
-        for (const NqVECTOR &o : from) {
-            NqVECTOR hp;
-            hits += NqSendMsgA3(engine.wall.freng, NqFRM_FINDHIT, (void *)&o, (void *)&ALONG_Z, &hp) != NULL;
-        }
-    }
-    rates(state, comb((int)state.range(0)).size() * 12, hits);
+    cast_batches(state, comb((int)state.range(0)).size() * 12, [&](const NqVECTOR &o, NqVECTOR *hp) {
+        return NqSendMsgA3(engine.wall.freng, NqFRM_FINDHIT, (void *)&o, (void *)&ALONG_Z, hp) != NULL;
+    });
 }
 
 void BM_BruteForceHits(benchmark::State &state)
 {
     const std::vector<NqVECTOR> tri = triangles(comb((int)state.range(0)));
-    const std::vector<NqVECTOR> from = starts();
-    long hits = 0;
-    for (auto _ : state) {
-        hits = 0;
-        for (const NqVECTOR &o : from) {
-            NqVECTOR hp;
-            hits += nqbench::brute_hit(tri, o, ALONG_Z, &hp);
-        }
-    }
-    rates(state, tri.size() / 3, hits);
+    cast_batches(state, tri.size() / 3,
+                 [&](const NqVECTOR &o, NqVECTOR *hp) { return nqbench::brute_hit(tri, o, ALONG_Z, hp); });
 }
 
 void walls(benchmark::internal::Benchmark *b)
