@@ -1,5 +1,5 @@
 // What several benchmark programs set up and measure alike: a home folder of their own, an
-// application with the building plug-in loaded, the look-up of a generated level, a cost per
+// application with a plug-in loaded, the look-up of a generated level, a cost per
 // item, and the nearest ray hit found by testing every triangle.
 #pragma once
 

@@ -1,6 +1,7 @@
 // What the measuring plug-in's interactors do alike: the preview (an object of the class the
 // interactor creates, shown as the only object of its interactive layer and moved with the
-// pointer), the creation of the measure in the target layer as one undo step, and the
+// pointer), the creation of the measure in the target layer as one undo step, the messages
+// they answer the same way (class free, undo, cancel, reinit, status, accept) and the
 // attribute walk that passes foreign tags to the superclass one at a time.
 #ifndef NQ_PLUGINS_OBJECTS_MEASURE_NQMSRIA_UTIL_H
 #define NQ_PLUGINS_OBJECTS_MEASURE_NQMSRIA_UTIL_H
