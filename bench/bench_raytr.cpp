@@ -14,14 +14,14 @@
 #include "oops/nqoops.h"
 
 #include "bench_ratio.h"
+#include "bench_util.h"
 
 namespace {
 
 NqAPP *app()
 {
     static NqAPP *the_app = [] {
-        char home[] = "/tmp/nqbenchraytr-XXXXXX";
-        if (mkdtemp(home)) setenv("HOME", home, 1);
+        nqbench::use_temp_home("benchraytr");
         NqAPP *a = NqAppCreate(NULL, NULL, NqAA_AppName, "benchraytr", NqTAG_END);
         if (!a || !NqRegisterRaytrClasses(a)) abort();
         return a;
@@ -44,31 +44,6 @@ std::vector<NqVECTOR> sphere(int rings)
             tri.insert(tri.end(), {a, b, c, a, c, d});
         }
     return tri;
-}
-
-// The nearest hit beyond the origin, every triangle tested.
-bool brute_hit(const std::vector<NqVECTOR> &tri, const NqVECTOR &o, const NqVECTOR &d, NqVECTOR *hp)
-{
-    double best = INFINITY;
-    for (size_t i = 0; i < tri.size(); i += 3) {
-        const NqVECTOR e1 = {tri[i + 1].r - tri[i].r, tri[i + 1].s - tri[i].s, tri[i + 1].t - tri[i].t};
-        const NqVECTOR e2 = {tri[i + 2].r - tri[i].r, tri[i + 2].s - tri[i].s, tri[i + 2].t - tri[i].t};
-        const NqVECTOR p = {d.s * e2.t - d.t * e2.s, d.t * e2.r - d.r * e2.t, d.r * e2.s - d.s * e2.r};
-        const double det = e1.r * p.r + e1.s * p.s + e1.t * p.t;
-        if (fabs(det) < 1e-300) continue;
-        const double inv = 1 / det;
-        const NqVECTOR s = {o.r - tri[i].r, o.s - tri[i].s, o.t - tri[i].t};
-        const double u = (s.r * p.r + s.s * p.s + s.t * p.t) * inv;
-        if (u < 0 || u > 1) continue;
-        const NqVECTOR q = {s.s * e1.t - s.t * e1.s, s.t * e1.r - s.r * e1.t, s.r * e1.s - s.s * e1.r};
-        const double v = (d.r * q.r + d.s * q.s + d.t * q.t) * inv;
-        if (v < 0 || u + v > 1) continue;
-        const double t = (e2.r * q.r + e2.s * q.s + e2.t * q.t) * inv;
-        if (t > 1e-9 && t < best) best = t;
-    }
-    if (best == INFINITY) return false;
-    *hp = NqVECTOR{o.r + best * d.r, o.s + best * d.s, o.t + best * d.t};
-    return true;
 }
 
 // Follows every grid ray through the mesh; answers the number of hits.
@@ -117,8 +92,9 @@ void BM_BruteForceCasts(benchmark::State &state)
     const std::vector<NqVECTOR> tri = sphere((int)state.range(0));
     long hits = 0;
     for (auto _ : state)
-        hits = cast_grid((int)state.range(1),
-                         [&](NqVECTOR &o, const NqVECTOR &d, NqVECTOR *hp) { return brute_hit(tri, o, d, hp); });
+        hits = cast_grid((int)state.range(1), [&](NqVECTOR &o, const NqVECTOR &d, NqVECTOR *hp) {
+            return nqbench::brute_hit(tri, o, d, hp);
+        });
     state.counters["triangles"] = (double)tri.size() / 3;
     state.counters["hits"] = (double)hits;
 }

@@ -20,6 +20,7 @@
 #include "oops/nqoops.h"
 
 #include "bench_ratio.h"
+#include "bench_util.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ const int RAYS = 256; // per iteration
 NqAPP *application()
 {
     static NqAPP *a = [] {
-        char home[] = "/tmp/nqbenchraywall-XXXXXX";
-        if (mkdtemp(home)) setenv("HOME", home, 1);
+        nqbench::use_temp_home("benchraywall");
         NqAPP *app = NqAppCreate(NULL, NULL, NqAA_AppName, "benchraywall", NqTAG_END);
         if (!app || !NqRegisterSystemClasses(app) || !NqRegisterObjClasses(app) || !NqRegisterRaytrClasses(app))
             abort();
@@ -106,30 +106,6 @@ std::vector<NqVECTOR> starts()
 
 const NqVECTOR ALONG_Z = {0, 0, 1};
 
-bool brute_hit(const std::vector<NqVECTOR> &tri, const NqVECTOR &o, const NqVECTOR &d, NqVECTOR *hp)
-{
-    double best = INFINITY;
-    for (size_t i = 0; i < tri.size(); i += 3) {
-        const NqVECTOR e1 = {tri[i + 1].r - tri[i].r, tri[i + 1].s - tri[i].s, tri[i + 1].t - tri[i].t};
-        const NqVECTOR e2 = {tri[i + 2].r - tri[i].r, tri[i + 2].s - tri[i].s, tri[i + 2].t - tri[i].t};
-        const NqVECTOR p = {d.s * e2.t - d.t * e2.s, d.t * e2.r - d.r * e2.t, d.r * e2.s - d.s * e2.r};
-        const double det = e1.r * p.r + e1.s * p.s + e1.t * p.t;
-        if (fabs(det) < 1e-300) continue;
-        const double inv = 1 / det;
-        const NqVECTOR s = {o.r - tri[i].r, o.s - tri[i].s, o.t - tri[i].t};
-        const double u = (s.r * p.r + s.s * p.s + s.t * p.t) * inv;
-        if (u < 0 || u > 1) continue;
-        const NqVECTOR q = {s.s * e1.t - s.t * e1.s, s.t * e1.r - s.r * e1.t, s.r * e1.s - s.s * e1.r};
-        const double v = (d.r * q.r + d.s * q.s + d.t * q.t) * inv;
-        if (v < 0 || u + v > 1) continue;
-        const double t = (e2.r * q.r + e2.s * q.s + e2.t * q.t) * inv;
-        if (t > 1e-9 && t < best) best = t;
-    }
-    if (best == INFINITY) return false;
-    *hp = NqVECTOR{o.r + best * d.r, o.s + best * d.s, o.t + best * d.t};
-    return true;
-}
-
 // A wall's ray engine holding the comb.
 struct Engine {
     nqwall::WallData wall{};
@@ -147,8 +123,20 @@ struct Engine {
     }
 };
 
-void rates(benchmark::State &state, size_t triangles, long hits)
+// Casts every ray start along +z with `hit` (answering whether it hit) in each iteration, and
+// reports the rays per second, the triangles and the hits of the last batch.
+template <typename Hit>
+void cast_batches(benchmark::State &state, size_t triangles, Hit hit)
 {
+    const std::vector<NqVECTOR> from = starts();
+    long hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        for (const NqVECTOR &o : from) {
+            NqVECTOR hp;
+            hits += hit(o, &hp);
+        }
+    }
     state.counters["rays/s"] = benchmark::Counter((double)RAYS, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["triangles"] = (double)triangles;
     state.counters["hits"] = (double)hits;
@@ -173,46 +161,24 @@ void BM_PrepareEngine(benchmark::State &state)
 void BM_SafeRayHits(benchmark::State &state)
 {
     Engine engine((int)state.range(0));
-    const std::vector<NqVECTOR> from = starts();
-    long hits = 0;
-    for (auto _ : state) {
-        hits = 0;
-        for (const NqVECTOR &o : from) {
-            NqVECTOR hp;
-            hits += nqwall::NqSafeRayHit(engine.wall.freng, &o, &ALONG_Z, &hp);
-        }
-    }
-    rates(state, comb((int)state.range(0)).size() * 12, hits);
+    cast_batches(state, comb((int)state.range(0)).size() * 12, [&](const NqVECTOR &o, NqVECTOR *hp) {
+        return nqwall::NqSafeRayHit(engine.wall.freng, &o, &ALONG_Z, hp);
+    });
 }
 
 void BM_EngineHits(benchmark::State &state)
 {
     Engine engine((int)state.range(0));
-    const std::vector<NqVECTOR> from = starts();
-    long hits = 0;
-    for (auto _ : state) {
-        hits = 0;
-        for (const NqVECTOR &o : from) {
-            NqVECTOR hp;
-            hits += NqSendMsgA3(engine.wall.freng, NqFRM_FINDHIT, (void *)&o, (void *)&ALONG_Z, &hp) != NULL;
-        }
-    }
-    rates(state, comb((int)state.range(0)).size() * 12, hits);
+    cast_batches(state, comb((int)state.range(0)).size() * 12, [&](const NqVECTOR &o, NqVECTOR *hp) {
+        return NqSendMsgA3(engine.wall.freng, NqFRM_FINDHIT, (void *)&o, (void *)&ALONG_Z, hp) != NULL;
+    });
 }
 
 void BM_BruteForceHits(benchmark::State &state)
 {
     const std::vector<NqVECTOR> tri = triangles(comb((int)state.range(0)));
-    const std::vector<NqVECTOR> from = starts();
-    long hits = 0;
-    for (auto _ : state) {
-        hits = 0;
-        for (const NqVECTOR &o : from) {
-            NqVECTOR hp;
-            hits += brute_hit(tri, o, ALONG_Z, &hp);
-        }
-    }
-    rates(state, tri.size() / 3, hits);
+    cast_batches(state, tri.size() / 3,
+                 [&](const NqVECTOR &o, NqVECTOR *hp) { return nqbench::brute_hit(tri, o, ALONG_Z, hp); });
 }
 
 void walls(benchmark::internal::Benchmark *b)

@@ -15,14 +15,13 @@
 #include "nqobj/nqcube.h"
 #include "nqobj/nqnurbs.h"
 #include "nqobj/nqobjstandin.h"
-#include "nqsystem/nqsystemstandin.h"
 #include "oops/nqapp.h"
-#include "oops/nqplugins.h"
 #include "oops/nqtags.h"
 #include "plugins/objects/wall/nqsubwall.h"
 #include "plugins/objects/wall/nqwall.h"
 
 #include "bench_ratio.h"
+#include "bench_util.h"
 
 namespace {
 
@@ -30,27 +29,8 @@ const NqFLOAT LENGTH = 5, SPACING = 1, THICKNESS = 0.2, HEIGHT = 2.5;
 
 NqAPP *application()
 {
-    static NqAPP *a = [] {
-        char home[] = "/tmp/nqbenchwall-XXXXXX";
-        if (mkdtemp(home)) setenv("HOME", home, 1);
-        NqAPP *app = NqAppCreate(NULL, NULL, NqAA_AppName, "benchwall", NqTAG_END);
-        if (!app || !NqRegisterSystemClasses(app) || !NqRegisterObjClasses(app)) abort();
-        NqSetPluginDir(app, const_cast<char *>(NQ_BENCH_PLUGIN_DIR));
-        if (!NqLoadPluginLibrary(app, const_cast<char *>("nqwall"))) abort();
-        return app;
-    }();
+    static NqAPP *a = nqbench::plugin_app("benchwall", NQ_BENCH_PLUGIN_DIR, "nqwall");
     return a;
-}
-
-NqOBJ *child_with_target(NqOBJ *level, NqINT tid)
-{
-    NqOBJ *c;
-    for (intptr_t i = 0; (c = (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i))); i++) {
-        NqINT t = 0;
-        NqGetAttrs(c, NqBBASA_TargetID, &t, NqTAG_END);
-        if (t == tid) return c;
-    }
-    return NULL;
 }
 
 // A wall with n sub-walls, the i-th a straight centre line from (i, 0, 0) to (i, 0, LENGTH).
@@ -60,7 +40,7 @@ NqOBJ *comb(int n)
     NqOBJ *wall = (NqOBJ *)NqObjectCreate(NqCLID_WALL, NqTAG_END);
     if (!wall) abort();
     NqSendMsgA3(wall, NqTTM_EXECUTE, NULL, NULL, NULL);
-    NqOBJ *defs = child_with_target(wall, NqWTC_WALLCURVES);
+    NqOBJ *defs = nqbench::child_with_target(wall, NqWTC_WALLCURVES);
     if (!defs) abort();
     for (int i = 0; i < n; i++) {
         NqVECTOR line[2] = {{i * SPACING, 0, 0}, {i * SPACING, 0, LENGTH}};
@@ -79,8 +59,7 @@ void BM_RebuildComb(benchmark::State &state)
     const int n = (int)state.range(0);
     NqOBJ *wall = comb(n);
     for (auto _ : state) benchmark::DoNotOptimize(NqSendMsgA3(wall, NqTTM_EXECUTE, NULL, NULL, NULL));
-    state.counters["per_wall"] =
-        benchmark::Counter((double)state.iterations() * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_wall"] = nqbench::per_item(state, n);
     NqObjectDelete(wall);
 }
 
@@ -103,8 +82,7 @@ void BM_CubesDirectly(benchmark::State &state)
         while ((c = (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(0))))
             NqSendMsgA3(level, NqLEVM_REMOVE, NqIntToWord(1), NULL, c);
     }
-    state.counters["per_wall"] =
-        benchmark::Counter((double)state.iterations() * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_wall"] = nqbench::per_item(state, n);
     NqObjectDelete(level);
 }
 

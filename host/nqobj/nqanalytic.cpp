@@ -224,17 +224,7 @@ const NqTAGNAME polymid_attrs[] = {
         }                                                                                                              \
     }
 
-struct AnalyticClass {
-    int (*register_super)(NqAPP *);
-    NqCLID super;
-    NqCLID clid;
-    const char *name;
-    const NqTAGNAME *attrs;
-    DerivedRules derived;
-    NqCLASSREG reg;
-};
-
-AnalyticClass analytic_classes[] = {
+TableClass analytic_classes[] = {
     {NqRegisterPrimitiveClass, NqCLID_PRIMITIVE, NqCLID_SPHERE, "nqsphere", sphere_attrs, {}, {}},
     {NqRegisterPrimitiveClass,
      NqCLID_PRIMITIVE,
@@ -310,21 +300,17 @@ void *rect_bounding_box(NqOBJ *obj, NqBOUNDINGBOX *box)
 template <size_t I>
 void *analytic_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    AnalyticClass &c = analytic_classes[I];
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, c.attrs, &answer)) return answer;
-    if (handle_derived(cl, obj, method, p1, p2, p3, c.derived, &answer)) return answer;
-    if (c.clid == NqCLID_RECT && method == NqPRIMM_BOUNDINGBOX) return rect_bounding_box(obj, (NqBOUNDINGBOX *)p3);
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&c.reg);
+    if (table_class_method(analytic_classes[I], cl, obj, method, p1, p2, p3, &answer)) return answer;
+    if (analytic_classes[I].clid == NqCLID_RECT && method == NqPRIMM_BOUNDINGBOX)
+        return rect_bounding_box(obj, (NqBOUNDINGBOX *)p3);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
 template <size_t I>
 int register_analytic(NqAPP *app)
 {
-    AnalyticClass &c = analytic_classes[I];
-    const NqCLASSDEF def = {c.super, c.clid, analytic_dispatch<I>, 0, c.name, "nqobj", NULL, 0, NULL, NULL};
-    return c.register_super(app) && NqClassRegister(app, &def, &c.reg);
+    return register_table_class(app, analytic_classes[I], analytic_dispatch<I>);
 }
 
 } // namespace

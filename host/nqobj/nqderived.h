@@ -42,6 +42,38 @@ bool get_derived(NqOBJ *obj, const DerivedRules &rules, NqTAG *tags);
 bool handle_derived(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, const DerivedRules &rules,
                     void **answer);
 
+// A host class of the "nqobj" library stated by one row of a table: how its superclass is
+// registered, its ids, name and attribute table, the attributes derived from others and what
+// its registration made. Its objects keep no instance data of their own.
+struct TableClass {
+    int (*register_super)(NqAPP *);
+    NqCLID super;
+    NqCLID clid;
+    const char *name;
+    const NqTAGNAME *attrs;
+    DerivedRules derived;
+    NqCLASSREG reg;
+};
+
+// What every table class answers alike: its attributes and the derived ones. Freeing the
+// class releases its registration and answers false, so that the class passes the message
+// on, as it does for every message answered false.
+inline bool table_class_method(TableClass &c, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3,
+                               void **answer)
+{
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, c.attrs, answer)) return true;
+    if (handle_derived(cl, obj, method, p1, p2, p3, c.derived, answer)) return true;
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&c.reg);
+    return false;
+}
+
+// Registers the superclass, then the class with `dispatcher`.
+inline int register_table_class(NqAPP *app, TableClass &c, NqDISPATCHER dispatcher)
+{
+    const NqCLASSDEF def = {c.super, c.clid, dispatcher, 0, c.name, "nqobj", NULL, 0, NULL, NULL};
+    return c.register_super(app) && NqClassRegister(app, &def, &c.reg);
+}
+
 } // namespace nqobj
 
 #endif

@@ -35,17 +35,7 @@ const NqTAGNAME default_attrs[] = {
     NqTAGNAME{},
 };
 
-struct MappingClass {
-    int (*register_super)(NqAPP *);
-    NqCLID super;
-    NqCLID clid;
-    const char *name;
-    const NqTAGNAME *attrs;
-    DerivedRules derived;
-    NqCLASSREG reg;
-};
-
-MappingClass mapping_classes[] = {
+TableClass mapping_classes[] = {
     {NqRegisterPrimitiveClass, NqCLID_PRIMITIVE, NqCLID_MAPPING, "nqmapping", mapping_attrs, {}, {}},
     {NqRegisterMappingClass,
      NqCLID_MAPPING,
@@ -105,18 +95,14 @@ void carry_corners(NqCLASS *cl, NqOBJ *obj, const NqPRIMTRANSFORM *rec)
 template <size_t I>
 void *mapping_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    MappingClass &c = mapping_classes[I];
+    TableClass &c = mapping_classes[I];
     void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, c.attrs, &answer)) return answer;
-    if (handle_derived(cl, obj, method, p1, p2, p3, c.derived, &answer)) return answer;
+    if (table_class_method(c, cl, obj, method, p1, p2, p3, &answer)) return answer;
     switch (method) {
     case NqPRIMM_ENUMHANDLES: return enum_handles(obj, c.clid, (NqTAG *)p3);
     case NqRM_TRANSFORM:
     case NqPRIMM_TRANSFORM:
         if (c.clid == NqCLID_PARALLELMAPPING) carry_corners(cl, obj, (const NqPRIMTRANSFORM *)p3);
-        break;
-    case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) NqClassRegFree(&c.reg);
         break;
     default: break;
     }
@@ -126,9 +112,7 @@ void *mapping_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
 template <size_t I>
 int register_mapping(NqAPP *app)
 {
-    MappingClass &c = mapping_classes[I];
-    const NqCLASSDEF def = {c.super, c.clid, mapping_dispatch<I>, 0, c.name, "nqobj", NULL, 0, NULL, NULL};
-    return c.register_super(app) && NqClassRegister(app, &def, &c.reg);
+    return register_table_class(app, mapping_classes[I], mapping_dispatch<I>);
 }
 
 } // namespace

@@ -195,19 +195,6 @@ inline void *create(const Def &def, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2,
 
 inline NqOBJ *field_widget(const Def &def, void *rec, int i) { return obj_at(rec, def.fields[i].offset); }
 
-// The refresh: `update` shows the selection of the bar's primitive layer in its fields, read
-// under the select list's shared lock; nothing without a primitive layer.
-inline void refresh(const Def &def, void (*update)(void *rec, NqOBJ *list), NqCLASS *cl, NqOBJ *obj)
-{
-    void *rec = NqCL_IADDR(cl, obj);
-    NqOBJ *prims = obj_at(rec, def.prims), *list = nullptr;
-    if (prims) NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
-    if (!list) return;
-    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
-    update(rec, list);
-    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
-}
-
 // Every field in table order.
 inline void refresh_all(const Def &def, void *rec, NqOBJ *list)
 {
@@ -215,7 +202,24 @@ inline void refresh_all(const Def &def, void *rec, NqOBJ *list)
         if (NqOBJ *w = field_widget(def, rec, i)) msrgad::refresh(as_gadget_field(def.fields[i]), w, list);
 }
 
-// The messages every measure bar answers alike.
+// The refresh: `update` (or, without one, refresh_all) shows the selection of the bar's
+// primitive layer in its fields, read under the select list's shared lock; nothing without a
+// primitive layer.
+inline void refresh(const Def &def, void (*update)(void *rec, NqOBJ *list), NqCLASS *cl, NqOBJ *obj)
+{
+    void *rec = NqCL_IADDR(cl, obj);
+    NqOBJ *prims = obj_at(rec, def.prims), *list = nullptr;
+    if (prims) NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
+    if (!list) return;
+    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
+    if (update)
+        update(rec, list);
+    else
+        refresh_all(def, rec, list);
+    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+}
+
+// The messages every measure bar answers alike; `update` may be NULL (see refresh).
 inline void *dispatch(const Def &def, void (*update)(void *rec, NqOBJ *list), NqCLASS *cl, NqOBJ *obj, int method,
                       void *p1, void *p2, void *p3)
 {

@@ -26,11 +26,9 @@ const msrbar::Def bar = {&bar_reg,   "models/geometrics/primitives/measureobject
                          nullptr};
 #undef AT
 
-void update(void *rec, NqOBJ *list) { msrbar::refresh_all(bar, rec, list); }
-
 void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    return msrbar::dispatch(bar, update, cl, obj, method, p1, p2, p3);
+    return msrbar::dispatch(bar, nullptr, cl, obj, method, p1, p2, p3);
 }
 
 } // namespace

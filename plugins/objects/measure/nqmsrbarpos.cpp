@@ -38,13 +38,11 @@ const msrbar::Def bar = {&bar_reg,    "models/geometrics/primitives/positionmark
                          style_labels};
 #undef AT
 
-void update(void *rec, NqOBJ *list) { msrbar::refresh_all(bar, rec, list); }
-
 void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS)
         for (char *&label : style_labels) label = nullptr; // the catalogue goes with the class
-    return msrbar::dispatch(bar, update, cl, obj, method, p1, p2, p3);
+    return msrbar::dispatch(bar, nullptr, cl, obj, method, p1, p2, p3);
 }
 
 } // namespace

@@ -59,15 +59,9 @@ NqOBJ *w(void *rec, int i) { return msrbar::field_widget(bar, rec, i); }
 
 void show(void *rec, int i, NqOBJ *list) { msrgad::refresh(msrbar::as_gadget_field(fields[i]), w(rec, i), list); }
 
-// A measured value's field is greyed when the whole selection has its measurement off and
-// enabled when it has it on; over a mixed selection (the box shows a conflict) its state stays
-// as it was.
 void gate(void *rec, int box, int field, NqOBJ *list)
 {
-    if (msrgad::refresh(msrbar::as_gadget_field(fields[box]), w(rec, box), list) != 0) return;
-    NqINT checked = 0;
-    NqGetAttrs(w(rec, box), NqGCBA_Checked, &checked, NqTAG_END);
-    NqSetAttrs(w(rec, field), NqGA_Disabled, NqIntToWord(!checked), NqTAG_END);
+    msrgad::gate(msrbar::as_gadget_field(fields[box]), w(rec, box), w(rec, field), list);
 }
 
 void update(void *rec, NqOBJ *list)

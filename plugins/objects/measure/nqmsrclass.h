@@ -13,14 +13,16 @@
 
 namespace nqmsr {
 
-// A class icon made on the first request and held by one reference until released.
-struct ClassIcon {
+// An icon (Width x 16, depth 8) made on the first request and held by one reference until
+// released.
+template <int Width>
+struct Icon {
     NqOBJ *icon = NULL;
 
     NqOBJ *get(const void *const *data)
     {
         if (!icon) {
-            icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, data, NqICONA_Width, NqIntToWord(16),
+            icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, data, NqICONA_Width, NqIntToWord(Width),
                                            NqICONA_Height, NqIntToWord(16), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
             if (icon) NqSendMsgA(icon, NqRM_REF, NULL);
         }
@@ -33,6 +35,9 @@ struct ClassIcon {
         icon = NULL;
     }
 };
+
+// The icon of a measure class.
+typedef Icon<16> ClassIcon;
 
 // The wire class attributes a measure class holds (0 until a wire class binds itself).
 struct WireBinding {

@@ -112,6 +112,17 @@ inline int refresh(const Field &f, NqOBJ *widget, NqOBJ *list)
     return 0;
 }
 
+// A measured value's field follows the switch that turns its measurement on: greyed when the
+// whole selection has it off, enabled when on; over a mixed selection (the box shows a
+// conflict) its state stays as it was.
+inline void gate(const Field &box_field, NqOBJ *box, NqOBJ *field, NqOBJ *list)
+{
+    if (refresh(box_field, box, list) != 0) return;
+    NqINT checked = 0;
+    NqGetAttrs(box, NqGCBA_Checked, &checked, NqTAG_END);
+    NqSetAttrs(field, NqGA_Disabled, NqIntToWord(!checked), NqTAG_END);
+}
+
 // Writes one event of a widget into every selected object of `model`. A float field's press
 // opens the undo bracket (when the class keeps one) and its release or loss of focus closes it;
 // the press and the end of a drag carry a relative record of no change. The other widgets

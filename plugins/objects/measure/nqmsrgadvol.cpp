@@ -85,15 +85,7 @@ const msrgad::Def gad = {&vol_reg,   "models/geometrics/primitives/volumemeasure
 
 NqOBJ *w(void *rec, int i) { return msrgad::obj_at(rec, fields[i].offset); }
 
-// A measured value's field is greyed when the whole selection has its measurement off; over a
-// mixed selection its state stays as it was.
-void gate(void *rec, int box, int field, NqOBJ *list)
-{
-    if (msrgad::refresh(fields[box], w(rec, box), list) != 0) return;
-    NqINT checked = 0;
-    NqGetAttrs(w(rec, box), NqGCBA_Checked, &checked, NqTAG_END);
-    NqSetAttrs(w(rec, field), NqGA_Disabled, NqIntToWord(!checked), NqTAG_END);
-}
+void gate(void *rec, int box, int field, NqOBJ *list) { msrgad::gate(fields[box], w(rec, box), w(rec, field), list); }
 
 void update(void *rec, NqOBJ *list)
 {

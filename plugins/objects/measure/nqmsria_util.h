@@ -1,6 +1,7 @@
 // What the measuring plug-in's interactors do alike: the preview (an object of the class the
 // interactor creates, shown as the only object of its interactive layer and moved with the
-// pointer), the creation of the measure in the target layer as one undo step, and the
+// pointer), the creation of the measure in the target layer as one undo step, the messages
+// they answer the same way (class free, undo, cancel, reinit, status, accept) and the
 // attribute walk that passes foreign tags to the superclass one at a time.
 #ifndef NQ_PLUGINS_OBJECTS_MEASURE_NQMSRIA_UTIL_H
 #define NQ_PLUGINS_OBJECTS_MEASURE_NQMSRIA_UTIL_H
@@ -122,6 +123,58 @@ inline void *undo(NqCLASS *cl, NqOBJ *obj, void *p3)
     send(obj, NqMM_CHANGED, tags);
     send(obj, NqIAM_UPDATESTATUS);
     return answer;
+}
+
+// A message to the class object itself: its free releases the registration, any other goes to
+// the superclass.
+inline void *class_message(NqCLASSREG *reg, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRCM_FREECLASS) {
+        NqClassRegFree(reg);
+        return NULL;
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+// The status line: the catalogue text `entry` of the class.
+inline void *show_status(NqOBJ *obj, NqCLASSREG *reg, int entry)
+{
+    send(obj, NqIAM_STATUSMSG, NqClassRegText(reg, entry));
+    return NqIntToWord(1);
+}
+
+// The messages every measuring interactor answers alike for its instance record `d` (one with
+// `done` and `ilayer`): undo, cancel (the preview goes) and reinit. Answers false, leaving
+// *answer alone, for any other message.
+template <class Data>
+inline bool common_method(NqCLASS *cl, NqOBJ *obj, int method, void *p3, Data *d, void **answer)
+{
+    switch (method) {
+    case NqIAM_UNDO: *answer = undo(cl, obj, p3); return true;
+    case NqIAM_CANCEL:
+        delete_preview(&d->ilayer);
+        *answer = NqDoSuperA3(cl, obj, NqIAM_CANCEL, NULL, NULL, NULL);
+        return true;
+    case NqIAM_REINIT:
+        // A preview still shown is cleared by the next one, which empties the layer first.
+        d->ilayer = NULL;
+        d->done = 0;
+        *answer = NqDoSuperA3(cl, obj, NqIAM_REINIT, NULL, NULL, NULL);
+        return true;
+    default: return false;
+    }
+}
+
+// Accepting the input: the record is done and the status says so, the measure of `clid` with
+// `points` is created in the target layer, the preview goes and the superclass accepts `pos`.
+template <class Data>
+inline void *accept(NqCLASS *cl, NqOBJ *obj, Data *d, NqCLID clid, const NqVECTOR *points, const NqVECTOR *pos)
+{
+    d->done = 1;
+    send(obj, NqIAM_UPDATESTATUS);
+    create_in_target(obj, clid, points);
+    delete_preview(&d->ilayer);
+    return NqDoSuperA3(cl, obj, NqIAM_ACCEPT, NULL, NULL, (void *)pos);
 }
 
 // A tag the class does not answer itself goes to the superclass alone (SET only outside

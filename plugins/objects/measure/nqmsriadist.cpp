@@ -128,13 +128,9 @@ void *ia_enter(NqCLASS *cl, NqOBJ *obj, void *m1, void *m2, void *m3)
 void *ia_accept(NqCLASS *cl, NqOBJ *obj, const NqVECTOR *pos)
 {
     NqIAMEASUREDATA *d = idata(cl, obj);
-    d->done = 1;
-    msria::send(obj, NqIAM_UPDATESTATUS);
     NqVECTOR points[2] = {d->p1, pos ? *pos : d->p2};
     if (VDist(&points[0], &points[1]) < 1e-8) points[1].r += 0.5;
-    msria::create_in_target(obj, NqCLID_MEASURE, points);
-    msria::delete_preview(&d->ilayer);
-    return NqDoSuperA3(cl, obj, NqIAM_ACCEPT, NULL, NULL, (void *)pos);
+    return msria::accept(cl, obj, d, NqCLID_MEASURE, points, pos);
 }
 
 void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -144,30 +140,17 @@ void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
         if (ia) ia_set(cl, ia, (NqTAG *)p3, true);
         return ia;
     }
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) {
-            NqClassRegFree(&ia_reg);
-            return NULL;
-        }
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
+    if ((NqOBJ *)cl == obj) return msria::class_message(&ia_reg, cl, obj, method, p1, p2, p3);
     NqIAMEASUREDATA *d = idata(cl, obj);
+    void *answer = NULL;
+    if (msria::common_method(cl, obj, method, p3, d, &answer)) return answer;
     switch (method) {
     case NqRM_SET: return ia_set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return ia_get(cl, obj, (NqTAG *)p3);
     case NqIAM_MOVE: return ia_move(cl, obj, (const NqVECTOR *)p3);
     case NqIAM_ENTER: return ia_enter(cl, obj, p1, p2, p3);
     case NqIAM_ACCEPT: return ia_accept(cl, obj, (const NqVECTOR *)p3);
-    case NqIAM_UNDO: return msria::undo(cl, obj, p3);
-    case NqIAM_CANCEL: msria::delete_preview(&d->ilayer); return NqDoSuperA3(cl, obj, NqIAM_CANCEL, NULL, NULL, NULL);
-    case NqIAM_REINIT:
-        // A preview still shown is cleared by the next one, which empties the layer first.
-        d->ilayer = NULL;
-        d->done = 0;
-        return NqDoSuperA3(cl, obj, NqIAM_REINIT, NULL, NULL, NULL);
-    case NqIAM_UPDATESTATUS:
-        msria::send(obj, NqIAM_STATUSMSG, NqClassRegText(&ia_reg, d->done ? E_READY : E_START));
-        return NqIntToWord(1);
+    case NqIAM_UPDATESTATUS: return msria::show_status(obj, &ia_reg, d->done ? E_READY : E_START);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

@@ -30,12 +30,8 @@ void *ia_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
 void *ia_accept(NqCLASS *cl, NqOBJ *obj, const NqVECTOR *pos)
 {
     NqIAPOSMARKDATA *d = idata(cl, obj);
-    d->done = 1;
-    msria::send(obj, NqIAM_UPDATESTATUS);
     if (pos) d->pos = *pos;
-    msria::create_in_target(obj, NqCLID_POSITIONMARK, &d->pos);
-    msria::delete_preview(&d->ilayer);
-    return NqDoSuperA3(cl, obj, NqIAM_ACCEPT, NULL, NULL, (void *)pos);
+    return msria::accept(cl, obj, d, NqCLID_POSITIONMARK, &d->pos, pos);
 }
 
 void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -45,14 +41,10 @@ void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
         if (ia) ia_attrs(cl, ia, NqRM_SET, (NqTAG *)p3, true);
         return ia;
     }
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) {
-            NqClassRegFree(&ia_reg);
-            return NULL;
-        }
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
+    if ((NqOBJ *)cl == obj) return msria::class_message(&ia_reg, cl, obj, method, p1, p2, p3);
     NqIAPOSMARKDATA *d = idata(cl, obj);
+    void *answer = NULL;
+    if (msria::common_method(cl, obj, method, p3, d, &answer)) return answer;
     switch (method) {
     case NqRM_SET: return ia_attrs(cl, obj, NqRM_SET, (NqTAG *)p3, false);
     case NqRM_GET: return ia_attrs(cl, obj, NqRM_GET, (NqTAG *)p3, false);
@@ -62,21 +54,12 @@ void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
         msria::insert_preview(obj, &d->ilayer, NqCLID_POSITIONMARK);
         msria::update_preview(d->ilayer, &d->pos);
         return NqIntToWord(1);
-    case NqIAM_ENTER: {
-        void *answer = NqDoSuperA3(cl, obj, NqIAM_ENTER, p1, p2, p3);
+    case NqIAM_ENTER:
+        answer = NqDoSuperA3(cl, obj, NqIAM_ENTER, p1, p2, p3);
         msria::send(obj, NqIAM_UPDATESTATUS);
         return answer;
-    }
     case NqIAM_ACCEPT: return ia_accept(cl, obj, (const NqVECTOR *)p3);
-    case NqIAM_UNDO: return msria::undo(cl, obj, p3);
-    case NqIAM_CANCEL: msria::delete_preview(&d->ilayer); return NqDoSuperA3(cl, obj, NqIAM_CANCEL, NULL, NULL, NULL);
-    case NqIAM_REINIT:
-        d->ilayer = NULL;
-        d->done = 0;
-        return NqDoSuperA3(cl, obj, NqIAM_REINIT, NULL, NULL, NULL);
-    case NqIAM_UPDATESTATUS:
-        msria::send(obj, NqIAM_STATUSMSG, NqClassRegText(&ia_reg, d->done ? E_READY : E_START));
-        return NqIntToWord(1);
+    case NqIAM_UPDATESTATUS: return msria::show_status(obj, &ia_reg, d->done ? E_READY : E_START);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

@@ -6,6 +6,7 @@
 #ifndef NQ_PLUGINS_OBJECTS_MEASURE_NQMSRNUM_UTIL_H
 #define NQ_PLUGINS_OBJECTS_MEASURE_NQMSRNUM_UTIL_H
 
+#include <limits.h>
 #include <stddef.h>
 
 #include "core/nqvector.h"
@@ -34,12 +35,20 @@ enum Entry { E_LABEL, E_TIP, E_COUNT };
 
 struct Def {
     NqCLASSREG *reg;
-    int method;                         // the field's mapped method
-    NqINT unit;                         // the field's unit type
-    NqINT value;                        // the interactor's value attribute
-    NqINT end_point;                    // the interactor's point read on Enter
-    bool (*enabled)(NqOBJ *interactor); // the field takes input
+    int method;                    // the field's mapped method
+    NqINT unit;                    // the field's unit type
+    NqINT value;                   // the interactor's value attribute
+    NqINT end_point;               // the interactor's point read on Enter
+    NqINT count;                   // the interactor's count of fixed points
+    NqINT first_count, last_count; // the field takes input while the count is in this range
 };
+
+inline bool takes_input(const Def &def, NqOBJ *ia)
+{
+    NqINT count = 0;
+    NqGetAttrs(ia, def.count, &count, NqTAG_END);
+    return count >= def.first_count && count <= def.last_count;
+}
 
 // The macro recorder's parameter type the gadgets record their values with.
 constexpr NqINT EXEC_TYPE = 3;
@@ -139,7 +148,7 @@ inline void update(const Def &def, Data *d, NqINT tag)
     NqOBJ *ia = d->interactor;
     if (!ia || !d->length) return;
     if (tag == 0 || tag == NqIAM_ENTER || tag == NqIAM_UNDO) {
-        d->measure_enabled = def.enabled(ia);
+        d->measure_enabled = takes_input(def, ia);
         NqSetAttrs(d->length, NqGA_Disabled, NqIntToWord(!d->measure_enabled), NqTAG_END);
         NqSetAttrs(ia, NqIAA_UserInputHandled, NqIntToWord(d->measure_enabled), NqTAG_END);
     }

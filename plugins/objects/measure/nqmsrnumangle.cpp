@@ -13,14 +13,9 @@ NqLOCALE texts[msrnum::E_COUNT] = {
 
 NqCLASSREG num_reg;
 
-bool base_line_fixed(NqOBJ *ia)
-{
-    NqINT count = 0;
-    NqGetAttrs(ia, NqIANPA_PointCount, &count, NqTAG_END);
-    return count > 1;
-}
-
-const msrnum::Def num = {&num_reg, NqNUMIAAMEGADM_ANGLE, 1, NqIAAMEA_Angle, NqIAAMEA_P2, base_line_fixed};
+// The base line is fixed once two points are.
+const msrnum::Def num = {&num_reg,    NqNUMIAAMEGADM_ANGLE, 1, NqIAAMEA_Angle,
+                         NqIAAMEA_P2, NqIANPA_PointCount,   2, INT_MAX};
 
 void *num_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

@@ -12,15 +12,9 @@ NqLOCALE texts[msrnum::E_COUNT] = {
 
 NqCLASSREG num_reg;
 
-bool second_point_follows(NqOBJ *ia)
-{
-    NqINT count = 0;
-    NqGetAttrs(ia, NqIA2PA_Count, &count, NqTAG_END);
-    return count == 1;
-}
-
-const msrnum::Def num = {&num_reg,        NqNUMIAMEASUREGADM_LENGTH, 0, NqIAMEASUREA_Length,
-                         NqIAMEASUREA_P2, second_point_follows};
+// The second point follows the pointer once exactly one point is fixed.
+const msrnum::Def num = {&num_reg, NqNUMIAMEASUREGADM_LENGTH, 0, NqIAMEASUREA_Length, NqIAMEASUREA_P2, NqIA2PA_Count, 1,
+                         1};
 
 void *num_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {

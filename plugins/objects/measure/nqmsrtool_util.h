@@ -6,9 +6,9 @@
 #define NQ_PLUGINS_OBJECTS_MEASURE_NQMSRTOOL_UTIL_H
 
 #include "nqcode/nqmacro.h"
+#include "nqmsrclass.h"
 #include "nqia/nqtool.h"
 #include "nqlayer/nqprimlayer.h"
-#include "nqsystem/nqicon.h"
 #include "nqwin/nqosgadget.h"
 #include "oops/nqgadget.h"
 #include "oops/nqoops.h"
@@ -22,26 +22,8 @@ namespace msrtool {
 // its description.
 enum Entry { E_LABEL, E_LONG, E_DESC, E_COUNT };
 
-// A tool icon (32 x 16, depth 8), made on the first request and held by one reference.
-struct ToolIcon {
-    NqOBJ *icon = NULL;
-
-    NqOBJ *get(const void *const *data)
-    {
-        if (!icon) {
-            icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, data, NqICONA_Width, NqIntToWord(32),
-                                           NqICONA_Height, NqIntToWord(16), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
-            if (icon) NqSendMsgA(icon, NqRM_REF, NULL);
-        }
-        return icon;
-    }
-
-    void release()
-    {
-        if (icon && NqClassFind(NqCLID_ICON)) NqSendMsgA(icon, NqRM_UNREF, NULL);
-        icon = NULL;
-    }
-};
+// The icon of a tool's button.
+typedef nqmsr::Icon<32> ToolIcon;
 
 struct ToolDef {
     NqCLASSREG *reg;
