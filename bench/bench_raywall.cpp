@@ -111,9 +111,8 @@ struct Engine {
     nqwall::WallData wall{};
     NqOBJ *level;
 
-    explicit Engine(int walls) : level(level_of(comb(walls)))
+    explicit Engine(int walls) : level((application(), level_of(comb(walls)))) // the classes first
     {
-        application();
         if (!nqwall::prepare_freng(&wall, level)) abort();
     }
     ~Engine()
