@@ -3,7 +3,10 @@
 #include <math.h>
 
 #include <algorithm>
+#include <array>
 
+#include "nqobj/nqsubdiv.h"
+#include "nqraytr/nqraytrstandin.h"
 #include "plugins/objects/wall/nqroof.h"
 #include "support/wall_fixture.h"
 
@@ -455,6 +458,97 @@ TEST_F(WallRoofTest, LiftingTheRoofChangesTheWallHeightOnce)
             NqHostRunReconstructsUntilQuiet(10);
         }
     }
+}
+
+// The absolute points of the surfaces (subdivision or polygon) under `level`, and, when
+// `faces` is given, their faces as triangles of absolute points.
+void surface_points(NqOBJ *level, std::vector<NqVECTOR> *points, std::vector<std::array<NqVECTOR, 3>> *faces)
+{
+    for (NqOBJ *o : children(level)) {
+        if (NqObjectIsOfKind(o, NqCLID_LEVEL)) {
+            surface_points(o, points, faces);
+            continue;
+        }
+        if (!NqObjectIsOfKind(o, NqCLID_SUBDIVISION)) continue;
+        NqVECTOR *p = nullptr;
+        NqSUBDIVFACE *f = nullptr;
+        NqGetAttrs(o, NqSUBDIVA_Points, &p, NqSUBDIVA_Faces, &f, NqTAG_END);
+        const int count = get_int(o, NqSUBDIVA_PointCount), nfaces = get_int(o, NqSUBDIVA_FaceCount);
+        std::vector<NqVECTOR> abs(p, p + count);
+        for (NqVECTOR &v : abs) NqSendMsgA3(o, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &v);
+        points->insert(points->end(), abs.begin(), abs.end());
+        for (int i = 0; faces && f && i < nfaces; i++)
+            for (int k = 1; k + 1 < f[i].vcount; k++)
+                faces->push_back(
+                    {abs[f[i].vertexindices[0]], abs[f[i].vertexindices[k]], abs[f[i].vertexindices[k + 1]]});
+    }
+}
+
+// The height of the face over (x, z), when the face lies over it.
+bool height_over(const std::array<NqVECTOR, 3> &t, NqFLOAT x, NqFLOAT z, NqFLOAT *y)
+{
+    const NqFLOAT d = (t[1].r - t[0].r) * (t[2].t - t[0].t) - (t[2].r - t[0].r) * (t[1].t - t[0].t);
+    if (fabs(d) < 1e-12) return false; // a face standing upright
+    const NqFLOAT a = ((x - t[0].r) * (t[2].t - t[0].t) - (t[2].r - t[0].r) * (z - t[0].t)) / d;
+    const NqFLOAT b = ((t[1].r - t[0].r) * (z - t[0].t) - (x - t[0].r) * (t[1].t - t[0].t)) / d;
+    if (a < -1e-9 || b < -1e-9 || a + b > 1 + 1e-9) return false;
+    *y = t[0].s + a * (t[1].s - t[0].s) + b * (t[2].s - t[0].s);
+    return true;
+}
+
+// Walls that grow up to a gable roof end on its skin: the walls under the gables rise to the
+// ridge, and every vertex of the bodies above the storey height lies on the skin within what the
+// wall's thickness spans of the slope (a wall top is level across its thickness; the roof has no
+// base layers here and the walls reach no further into it).
+TEST_F(WallRoofTest, ExpandingWallsEndOnTheRoofSkin)
+{
+    ASSERT_TRUE(NqRegisterRaytrClasses(app)); // the walls find the roof with rays
+    wall = new_wall();
+    NqOBJ *sub = add_subwall(wall, {{0, 0, 0}, {10, 0, 0}, {10, 0, 6}, {0, 0, 6}}, true, NqSUWA_ExpandUp, 1);
+    ASSERT_NE(sub, nullptr);
+    const NqFLOAT none = 0;
+    NqSetAttrs(sub, NqSUWA_RoofPenetration, &none, NqTAG_END);
+    NqSetAttrs(wall, NqWALLA_GeomType, nqw(NqWG_SDS), NqTAG_END);
+    NqVECTOR aside = {5, 2.5, 3};
+    roof = (NqOBJ *)NqObjectCreate(NqCLID_ROOF, NqROOFA_AutoTexture, nqw(0), NqROOFA_Base1, nqw(0), NqROOFA_Base2,
+                                   nqw(0), NqROOFA_EndType, nqw(NqROOFEND_STRAIGHT), NqTAG_END);
+    ASSERT_NE(roof, nullptr);
+    NqSetAttrs(roof, NqBBASA_TargetID, nqw(NqWTC_ROOF), NqPRIMA_Position, &aside, NqTAG_END);
+    NqSendMsgA3(wall, NqLEVM_ADDTAIL, NULL, NULL, roof);
+    NqHostRunReconstructsUntilQuiet(10);
+    execute(wall);
+    NqHostRunReconstructsUntilQuiet(10);
+
+    std::vector<NqVECTOR> skin_points;
+    std::vector<std::array<NqVECTOR, 3>> skin;
+    surface_points(child_with_target(roof, NqRTC_ROOF), &skin_points, &skin);
+    ASSERT_FALSE(skin.empty());
+    NqFLOAT slope = 0; // the steepest rise of the skin per unit across
+    for (const auto &t : skin) {
+        NqVECTOR e1, e2, n;
+        VSub(&e1, &t[1], &t[0]);
+        VSub(&e2, &t[2], &t[0]);
+        VCross(&n, &e1, &e2);
+        if (fabs(n.s) > 1e-9) slope = fmax(slope, sqrt(n.r * n.r + n.t * n.t) / fabs(n.s));
+    }
+    const NqFLOAT across = 0.2 * slope + 1e-6; // what the thickness spans of the slope
+    std::vector<NqVECTOR> body;
+    surface_points(child_with_target(wall, NqWTC_WALLS), &body, nullptr);
+    int tops = 0;
+    NqFLOAT highest = 0;
+    for (const NqVECTOR &v : body) {
+        if (v.s <= 2.5 + 1e-6) continue; // a vertex at or below the storey height
+        tops++;
+        highest = fmax(highest, v.s);
+        NqFLOAT nearest = HUGE_VAL;
+        for (const auto &t : skin) {
+            NqFLOAT y;
+            if (height_over(t, v.r, v.t, &y)) nearest = fmin(nearest, fabs(y - v.s));
+        }
+        EXPECT_LE(nearest, across) << v.r << " " << v.s << " " << v.t;
+    }
+    EXPECT_GT(tops, 8);
+    EXPECT_GT(highest, 4.0); // the gable walls reach up under the ridge (4.5)
 }
 
 // ---- the record ----
