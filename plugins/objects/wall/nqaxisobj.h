@@ -194,4 +194,30 @@ inline void *axis_bounding_box(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqBO
     return (void *)1;
 }
 
+// The instance methods the axis objects answer alike; false for other methods. The sender's
+// arguments come as the dispatcher got them.
+inline bool axis_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, NqVECTOR *points,
+                        NqUBYTE *selected, void **answer)
+{
+    switch (method) {
+    case NqTTM_RECONSTRUCTOPTIMIZED:
+        *answer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqSendMsgA3(obj, NqPRIMM_INSERT, NULL, NULL, NULL);
+        return true;
+    case NqPRIMM_EVALUATE:
+        *answer = axis_evaluate(obj, points, (int)NqWordToInt(p1), (NqVECTOR *)p2, (NqVECTOR *)p3);
+        return true;
+    case NqPRIMM_ENUMHANDLES: *answer = axis_enum_handles(obj, points, (NqTAG *)p3); return true;
+    case NqPRIMM_UNSELECTALLHANDLES:
+        for (int i = 0; i < AXIS_POINTS; i++) selected[i] = 0;
+        *answer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        return true;
+    case NqPRIMM_SETPOINT: *answer = axis_set_point(obj, points, (int)NqWordToInt(p1), (NqVECTOR *)p3); return true;
+    case NqPRIMM_COMPUTEBOUNDINGBOX:
+        *answer = axis_bounding_box(cl, obj, p1, p2, (NqBOUNDINGBOX *)p3, points);
+        return true;
+    default: return false;
+    }
+}
+
 } // namespace nqwall

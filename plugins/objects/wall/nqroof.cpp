@@ -500,33 +500,21 @@ void *roof_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqRM_ASSIGN:
         if (p3) *idata(cl, obj) = *idata(cl, (NqOBJ *)p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqTTM_RECONSTRUCTOPTIMIZED: {
-        void *up = NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        NqSendMsgA3(obj, NqPRIMM_INSERT, NULL, NULL, NULL);
-        return up;
-    }
     case NqTTM_EXECUTE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return nqwall::NqUpdateRoofTargets(cl, obj);
-    case NqPRIMM_EVALUATE:
-        return axis_evaluate(obj, idata(cl, obj)->points, (int)NqWordToInt(p1), (NqVECTOR *)p2, (NqVECTOR *)p3);
     case NqPRIMM_CHILDCHANGED:
         if (child_change_rebuilds(idata(cl, obj), (NqOBJ *)p3)) request_rebuild(obj);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPRIMM_ENUMHANDLES: return axis_enum_handles(obj, idata(cl, obj)->points, (NqTAG *)p3);
-    case NqPRIMM_UNSELECTALLHANDLES: {
-        RoofData *d = idata(cl, obj);
-        d->selected[0] = d->selected[1] = 0;
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    case NqPRIMM_SETPOINT: return axis_set_point(obj, idata(cl, obj)->points, (int)NqWordToInt(p1), (NqVECTOR *)p3);
     case NqPRIMM_WIREFOROBJECT:
         if (!wire_clid) return NULL; // no wire class has bound itself yet
         return NqSendClassMsgA3((NqCLID)wire_clid, wire_method, p1, p2, obj);
-    case NqPRIMM_COMPUTEBOUNDINGBOX:
-        return axis_bounding_box(cl, obj, p1, p2, (NqBOUNDINGBOX *)p3, idata(cl, obj)->points);
     case NqROOFM_ROOFMATERIALNAME: return material_name(obj, "_roof", (char *)p3);
     case NqROOFM_BASE1MATERIALNAME: return material_name(obj, "_roofbase1", (char *)p3);
     case NqROOFM_BASE2MATERIALNAME: return material_name(obj, "_roofbase2", (char *)p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: {
+        RoofData *d = idata(cl, obj);
+        if (axis_method(cl, obj, method, p1, p2, p3, d->points, d->selected, &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
     }
 }
 
