@@ -104,12 +104,11 @@ void *subwall_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             if (!creating) nqwall::announce(obj, t->ident, t->value);
         } else if (NqFLOAT *field = float_field(d, t->ident)) {
             if (!t->value) continue;
-            NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(t->ident), NqTTA_AniTagType,
-                      NqIntToWord(NqTID_FLOAT), NqTAG_END);
+            nqwall::prepare(obj, t->ident, NqTID_FLOAT);
             NqFLOAT v = *(NqFLOAT *)t->value;
             if (v < 0 && t->ident != NqSUWA_RoofPenetration) v = 0;
             *field = v;
-            NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(t->ident));
+            nqwall::record(obj, t->ident);
             if (!creating) nqwall::announce(obj, t->ident, t->value);
         } else if (!creating && nqwall::super_unhandled(cl, obj, NqRM_SET, t)) {
             result = t;
@@ -137,31 +136,16 @@ void *subwall_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     return result;
 }
 
-void *subwall_class_attrs_method(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+// The class defaults by tag.
+int *class_int(NqINT tag) { return tag == NqSUWCA_DefaultSide ? &default_side : NULL; }
+
+NqFLOAT *class_float(NqINT tag)
 {
-    const bool set = method == NqRM_SETCLATTR;
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        NqFLOAT *field = t->ident == NqSUWCA_DefaultFitDensity        ? &default_fitdensity
-                         : t->ident == NqSUWCA_DefaultRoofPenetration ? &default_roofpenetration
-                                                                      : NULL;
-        if (t->ident == NqSUWCA_DefaultSide) {
-            if (set)
-                default_side = (int)NqWordToInt(t->value);
-            else if (t->value)
-                *(NqINT *)t->value = default_side;
-        } else if (field) {
-            if (!t->value) continue;
-            if (set)
-                *field = *(NqFLOAT *)t->value;
-            else
-                *(NqFLOAT *)t->value = *field;
-        } else if (nqwall::super_unhandled(cl, obj, method, t)) {
-            result = t;
-        }
+    switch (tag) {
+    case NqSUWCA_DefaultFitDensity: return &default_fitdensity;
+    case NqSUWCA_DefaultRoofPenetration: return &default_roofpenetration;
+    default: return NULL;
     }
-    return result;
 }
 
 // The record: the level's, then the three doubles and the five bytes. The layout is the one of
@@ -177,12 +161,13 @@ void *subwall_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         NqFAIL(NULL, "nqsubwall: record version %d is newer than %d", version, RECORD_VERSION);
     if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
     SubWallData *d = idata(cl, obj);
-    auto read_float = [&](NqFLOAT *v) { return NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, v) != NULL; };
-    auto read_byte = [&](NqUBYTE *v) { return NqSendMsgA3(file, NqFM_READBYTE, NULL, NULL, v) != NULL; };
-    if (!read_float(&d->thickness) || !read_float(&d->roofpenetration) || !read_float(&d->fitdensity) ||
-        !read_byte(&d->side) || !read_byte(&d->expandup) || !read_byte(&d->snapstart) || !read_byte(&d->snapend))
+    using nqwall::read_byte;
+    using nqwall::read_float;
+    if (!read_float(file, &d->thickness) || !read_float(file, &d->roofpenetration) ||
+        !read_float(file, &d->fitdensity) || !read_byte(file, &d->side) || !read_byte(file, &d->expandup) ||
+        !read_byte(file, &d->snapstart) || !read_byte(file, &d->snapend))
         return NULL;
-    if (version > 0 && !read_byte(&d->is_virtual)) return NULL;
+    if (version > 0 && !read_byte(file, &d->is_virtual)) return NULL;
     return (void *)1;
 }
 
@@ -192,11 +177,11 @@ void *subwall_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (!file) NqFAIL(NULL, "nqsubwall: NqRM_WRITE without a file object");
     if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
     SubWallData *d = idata(cl, obj);
-    auto write_float = [&](NqFLOAT *v) { return NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, v) != NULL; };
-    auto write_byte = [&](NqUBYTE v) { return NqSendMsgA3(file, NqFM_WRITEBYTE, NULL, NULL, NqIntToWord(v)) != NULL; };
-    if (!write_float(&d->thickness) || !write_float(&d->roofpenetration) || !write_float(&d->fitdensity) ||
-        !write_byte(d->side) || !write_byte(d->expandup) || !write_byte(d->snapstart) || !write_byte(d->snapend) ||
-        !write_byte(d->is_virtual))
+    using nqwall::write_byte;
+    using nqwall::write_float;
+    if (!write_float(file, &d->thickness) || !write_float(file, &d->roofpenetration) ||
+        !write_float(file, &d->fitdensity) || !write_byte(file, d->side) || !write_byte(file, d->expandup) ||
+        !write_byte(file, d->snapstart) || !write_byte(file, d->snapend) || !write_byte(file, d->is_virtual))
         return NULL;
     return (void *)1;
 }
@@ -231,7 +216,7 @@ void *subwall_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         return o;
     }
     case NqRM_SETCLATTR:
-    case NqRM_GETCLATTR: return subwall_class_attrs_method(cl, obj, method, (NqTAG *)p3);
+    case NqRM_GETCLATTR: return nqwall::class_attrs_method(cl, obj, method, (NqTAG *)p3, class_int, class_float);
     case NqRM_SET: return subwall_set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return subwall_get(cl, obj, (NqTAG *)p3);
     case NqRM_READ: return subwall_read(cl, obj, p1, p2, (NqTAG *)p3);

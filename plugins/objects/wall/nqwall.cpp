@@ -10,6 +10,7 @@
 #include <atomic>
 #include <initializer_list>
 
+#include "nqaxisobj.h"
 #include "nqwallbuild.h"
 #include "nqwallclass.h"
 #include "oops/nqerror.h"
@@ -77,6 +78,16 @@ NqFLOAT *class_float(NqINT tag)
     }
 }
 
+int *class_int(NqINT tag)
+{
+    switch (tag) {
+    case NqWALLCA_DefaultGeomType: return &defaults.geomtype;
+    case NqPRIMCA_WireForObjClass: return &wire_clid;
+    case NqPRIMCA_WireForObjMth: return &wire_method;
+    default: return NULL;
+    }
+}
+
 NqTAGNAME points_descr()
 {
     NqTAGNAME d = NqTagDescr("Points", NqPRIMA_Points, NqTID_VECTOR, NqTNF_ARRAY | NqTNF_PERPOINT,
@@ -120,21 +131,6 @@ const void *const icon_data[] = {"nqwall2/clwall", icon_xpm};
 
 WallData *idata(NqCLASS *cl, NqOBJ *obj) { return (WallData *)NqCL_IADDR(cl, obj); }
 
-void convert(NqOBJ *obj, int method, NqVECTOR *v) { NqSendMsgA3(obj, method, NULL, NULL, v); }
-
-void request_rebuild(NqOBJ *obj) { NqSendMsgA3(obj, NqTTM_RECONSTRUCT, NULL, NULL, NqIntToWord(1)); }
-
-void prepare(NqOBJ *obj, NqINT tag, int type)
-{
-    if (type < 0)
-        NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(tag), NqTAG_END);
-    else
-        NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(tag), NqTTA_AniTagType, NqIntToWord(type),
-                  NqTAG_END);
-}
-
-void record(NqOBJ *obj, NqINT tag) { NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(tag)); }
-
 // The wall's byte fields by tag, with the animation type of the animated ones (-1: not animated).
 NqUBYTE *byte_field(WallData *d, NqINT tag, int *anim_type)
 {
@@ -170,24 +166,6 @@ NqFLOAT *float_field(WallData *d, NqINT tag, bool *clamp)
     }
 }
 
-NqVECTOR abs_axis(NqOBJ *obj, const WallData *d)
-{
-    NqVECTOR axis;
-    VSub(&axis, (NqVECTOR *)&d->points[0], (NqVECTOR *)&d->points[1]);
-    convert(obj, NqPRIMM_POINTTOABSSPACEL, &axis);
-    return axis;
-}
-
-// Moves the top point so that the axis is h long in absolute space, in its direction.
-void set_height(NqOBJ *obj, WallData *d, NqFLOAT h)
-{
-    NqVECTOR axis = abs_axis(obj, d);
-    VNorm(&axis);
-    VFMul(&axis, h > 1e-8 ? h : 1e-8);
-    convert(obj, NqPRIMM_POINTTOOBJSPACEL, &axis);
-    VAdd(&d->points[1], &d->points[0], &axis);
-}
-
 void *wall_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 {
     WallData *d = idata(cl, obj);
@@ -214,7 +192,7 @@ void *wall_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         } else if (t->ident == NqWALLA_Height) {
             if (!t->value) continue;
             prepare(obj, NqPRIMA_Points, -1);
-            set_height(obj, d, *(NqFLOAT *)t->value);
+            set_axis_length(obj, d->points, *(NqFLOAT *)t->value);
             if (!creating) nqwall::announce(obj, t->ident, t->value);
             record(obj, NqPRIMA_Points);
             request_rebuild(obj);
@@ -241,33 +219,6 @@ void *wall_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     return result;
 }
 
-void default_space(const WallData *d, NqCOORDSYS *cs)
-{
-    cs->origin = d->points[0];
-    VSub(&cs->norm, (NqVECTOR *)&d->points[0], (NqVECTOR *)&d->points[1]);
-    VNorm(&cs->norm);
-    VGetPerpVect(&cs->norm, &cs->hor, &cs->vert);
-}
-
-// Answers the host attributes a wall has as an object with two points (false for others).
-bool point_attr(WallData *d, NqINT tag, void *dest)
-{
-    switch (tag) {
-    case NqPRIMA_PointsSelection: *(NqUBYTE **)dest = d->selected; return true;
-    case NqPRIMA_Dimensions:
-    case NqPRIMA_DegreeV:
-    case NqPRIMA_HasGeometry:
-    case NqLEVA_AutoCurrent: *(NqINT *)dest = 1; return true;
-    case NqPRIMA_DegreeU:
-    case NqPRIMA_PointCount:
-    case NqPRIMA_ComplexityU: *(NqINT *)dest = 2; return true;
-    case NqPRIMA_PointSize: *(NqINT *)dest = (NqINT)sizeof(NqVECTOR); return true;
-    case NqPRIMA_DefaultObjectSpace: default_space(d, (NqCOORDSYS *)dest); return true;
-    case NqPRIMA_Points: *(NqVECTOR **)dest = d->points; return true;
-    default: return false;
-    }
-}
-
 void *wall_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     WallData *d = idata(cl, obj);
@@ -282,7 +233,7 @@ void *wall_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         } else if (NqFLOAT *field = float_field(d, t->ident, &clamp)) {
             *(NqFLOAT *)t->value = *field;
         } else if (t->ident == NqWALLA_Height) {
-            NqVECTOR axis = abs_axis(obj, d);
+            NqVECTOR axis = abs_axis(obj, d->points);
             *(NqFLOAT *)t->value = VLen(&axis);
         } else if (t->ident == NqWALLA_WallCurves) {
             NqOBJ *curves = find_target(obj, NqWTC_WALLCURVES, 0), *first = NULL;
@@ -290,35 +241,8 @@ void *wall_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             *(NqOBJ **)t->value = first;
         } else if (t->ident == NqRA_Icon) {
             *(NqOBJ **)t->value = class_icon.get(icon_data);
-        } else if (!point_attr(d, t->ident, t->value) && nqwall::super_unhandled(cl, obj, NqRM_GET, t)) {
-            result = t;
-        }
-    }
-    return result;
-}
-
-void *wall_class_attrs_method(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
-{
-    const bool set = method == NqRM_SETCLATTR;
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        int *word = t->ident == NqWALLCA_DefaultGeomType   ? &defaults.geomtype
-                    : t->ident == NqPRIMCA_WireForObjClass ? &wire_clid
-                    : t->ident == NqPRIMCA_WireForObjMth   ? &wire_method
-                                                           : NULL;
-        if (word) {
-            if (set)
-                *word = (int)NqWordToInt(t->value);
-            else if (t->value)
-                *(NqINT *)t->value = *word;
-        } else if (NqFLOAT *field = class_float(t->ident)) {
-            if (!t->value) continue;
-            if (set)
-                *field = *(NqFLOAT *)t->value;
-            else
-                *(NqFLOAT *)t->value = *field;
-        } else if (nqwall::super_unhandled(cl, obj, method, t)) {
+        } else if (!axis_attr(d->points, d->selected, t->ident, t->value) &&
+                   nqwall::super_unhandled(cl, obj, NqRM_GET, t)) {
             result = t;
         }
     }
@@ -326,11 +250,6 @@ void *wall_class_attrs_method(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
 }
 
 // ---- the record ----
-
-bool write_byte(NqOBJ *file, NqUBYTE v) { return NqSendMsgA3(file, NqFM_WRITEBYTE, NULL, NULL, NqIntToWord(v)); }
-bool write_float(NqOBJ *file, NqFLOAT *v) { return NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, v); }
-bool read_byte(NqOBJ *file, NqUBYTE *v) { return NqSendMsgA3(file, NqFM_READBYTE, NULL, NULL, v); }
-bool read_float(NqOBJ *file, NqFLOAT *v) { return NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, v); }
 
 void *wall_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
@@ -373,122 +292,12 @@ void *wall_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 // ---- geometry methods ----
 
-bool abs_matrix(NqOBJ *obj, NqMATRIX m)
-{
-    NqMxIdentity(m);
-    return NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m) != NULL;
-}
-
 void *wall_transform(NqCLASS *cl, NqOBJ *obj, int method, NqPRIMTRANSFORM *tr)
 {
-    if (!NqDoSuperA3(cl, obj, method, NULL, NULL, tr)) return NULL;
-    if (!tr) return NULL;
     WallData *d = idata(cl, obj);
-    NqMATRIX toabs, toobj;
-    const bool spaces = abs_matrix(obj, toabs) && NqMxInvert(toobj, toabs);
-    if (tr->flags & NqPRTRF_OBJECT) {
-        prepare(obj, NqPRIMA_Points, NqTID_VECTOR);
-        for (NqVECTOR &p : d->points) NqPrimTransformPoint(&p, tr, spaces ? toabs : NULL, spaces ? toobj : NULL);
-        record(obj, NqPRIMA_Points);
-    }
-    if (tr->flags & NqPRTRF_POINTS) {
-        prepare(obj, NqPRIMA_Points, NqTID_VECTOR);
-        for (int i = 0; i < 2; i++)
-            if (d->selected[i])
-                NqPrimTransformPointSelected(&d->points[i], tr, spaces ? toabs : NULL, spaces ? toobj : NULL,
-                                             d->selected[i]);
-        record(obj, NqPRIMA_Points);
-        NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
-    }
+    if (!axis_transform(cl, obj, method, tr, d->points, d->selected)) return NULL;
     NqSendMsg(obj, NqMM_CHANGED, NqRM_TRANSFORM, NULL, NqTAG_END);
     request_rebuild(obj);
-    return (void *)1;
-}
-
-void *wall_evaluate(NqOBJ *obj, WallData *d, int space, const NqVECTOR *param, NqVECTOR *result)
-{
-    if (!param || !result) return NULL;
-    VInterpolate(result, &d->points[0], &d->points[1], param->r);
-    if (space == NqSPACE_ABSOLUTE)
-        convert(obj, NqPRIMM_POINTTOABSSPACE, result);
-    else if (space == NqSPACE_PARENT)
-        convert(obj, NqPRIMM_POINTFROMOBJTOPARENT, result);
-    return (void *)1;
-}
-
-void *wall_enum_handles(NqOBJ *obj, WallData *d, NqTAG *tags)
-{
-    NqHANDLEHOOK hook = (NqHANDLEHOOK)NqTagVal(tags, NqRA_Hook, NULL);
-    void *hookdata = NqTagVal(tags, NqRA_HookData, NULL);
-    const int space = (int)NqWordToInt(NqTagVal(tags, NqPRIMA_PointSpace, NULL));
-    NqMATRIX m;
-    NqMxIdentity(m);
-    if (space == NqSPACE_ABSOLUTE) {
-        abs_matrix(obj, m);
-    } else if (space == NqSPACE_PARENT) {
-        NqFLOAT(*own)[4] = NULL;
-        NqGetAttrs(obj, NqPRIMA_Matrix, &own, NqTAG_END);
-        if (own) NqMxCopy(m, own);
-    }
-    if (!hook) return (void *)1;
-    for (int i = 0; i < 2; i++) {
-        NqVECTOR p;
-        NqMxTransform(&p, m, &d->points[i]);
-        if (!hook(hookdata, obj, &p, i, 0)) return NULL;
-    }
-    return (void *)1;
-}
-
-void *wall_set_point(NqCLASS *cl, NqOBJ *obj, int index, const NqVECTOR *pos)
-{
-    if (index < 0 || index > 1 || !pos) return NULL;
-    WallData *d = idata(cl, obj);
-    NqVECTOR p = *pos;
-    convert(obj, NqPRIMM_POINTTOOBJSPACE, &p);
-    prepare(obj, NqPRIMA_Points, NqTID_VECTOR);
-    d->points[index] = p;
-    NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
-    record(obj, NqPRIMA_Points);
-    request_rebuild(obj);
-    refreshgeomflags(obj);
-    return (void *)1;
-}
-
-// The handle methods; the index comes from the sender (a page sends its index to every
-// selected object), so one outside the two handles changes nothing.
-bool handle_method(NqOBJ *obj, WallData *d, int method, void *p1, void *p2, void **answer)
-{
-    const intptr_t index = NqWordToInt(p1);
-    const bool valid = index >= 0 && index < 2;
-    switch (method) {
-    case NqPRIMM_SELECTHANDLE:
-        if (valid) d->selected[index] = NqWordToInt(p2) ? (NqUBYTE)NqWordToInt(p2) : 255;
-        break;
-    case NqPRIMM_UNSELECTHANDLE:
-        if (valid) d->selected[index] = 0;
-        break;
-    case NqPRIMM_TOGGLEHANDLE:
-        if (valid) d->selected[index] = d->selected[index] ? 0 : 255;
-        break;
-    case NqPRIMM_HANDLESELECTED: *answer = NqIntToWord(valid ? d->selected[index] : 0); return true;
-    default: return false;
-    }
-    *answer = valid ? obj : NULL;
-    return true;
-}
-
-void *wall_bounding_box(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqBOUNDINGBOX *box)
-{
-    NqDoSuperA3(cl, obj, NqPRIMM_COMPUTEBOUNDINGBOX, p1, p2, box);
-    if (!box) return (void *)1;
-    for (const NqVECTOR &p : idata(cl, obj)->points) {
-        box->maxx = fmax(box->maxx, p.r);
-        box->maxy = fmax(box->maxy, p.s);
-        box->maxz = fmax(box->maxz, p.t);
-        box->minx = fmin(box->minx, p.r);
-        box->miny = fmin(box->miny, p.s);
-        box->minz = fmin(box->minz, p.t);
-    }
     return (void *)1;
 }
 
@@ -593,11 +402,12 @@ void *wall_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         case NqBBASCM_REGISTERWIRETAG: return register_extra_tag(wire_tags, p1, p3);
         case NqBBASCM_REGISTERGEOMETRYTAG: return register_extra_tag(geometry_tags, p1, p3);
         case NqRM_SETCLATTR:
-        case NqRM_GETCLATTR: return wall_class_attrs_method(cl, obj, method, (NqTAG *)p3);
+        case NqRM_GETCLATTR: return class_attrs_method(cl, obj, method, (NqTAG *)p3, class_int, class_float);
         default: break;
         }
     }
-    if (method != NqRM_CREATE && (NqOBJ *)cl != obj && handle_method(obj, idata(cl, obj), method, p1, p2, &answer))
+    if (method != NqRM_CREATE && (NqOBJ *)cl != obj &&
+        axis_handle_method(obj, idata(cl, obj)->selected, method, p1, p2, &answer))
         return answer;
     switch (method) {
     case NqRM_CREATE: {
@@ -641,28 +451,13 @@ void *wall_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
             d->freng = own;
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqTTM_RECONSTRUCTOPTIMIZED: {
-        void *up = NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        NqSendMsgA3(obj, NqPRIMM_INSERT, NULL, NULL, NULL);
-        return up;
-    }
     case NqTTM_EXECUTE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return NqUpdateTargets(cl, obj);
-    case NqPRIMM_EVALUATE:
-        return wall_evaluate(obj, idata(cl, obj), (int)NqWordToInt(p1), (NqVECTOR *)p2, (NqVECTOR *)p3);
     case NqPRIMM_CHILDCHANGED:
         if (child_change_rebuilds(obj, idata(cl, obj), (NqTAG *)p2, (NqOBJ *)p3)) request_rebuild(obj);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPRIMM_ENUMHANDLES: return wall_enum_handles(obj, idata(cl, obj), (NqTAG *)p3);
-    case NqPRIMM_UNSELECTALLHANDLES: {
-        WallData *d = idata(cl, obj);
-        d->selected[0] = d->selected[1] = 0;
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    case NqPRIMM_SETPOINT: return wall_set_point(cl, obj, (int)NqWordToInt(p1), (NqVECTOR *)p3);
     case NqPRIMM_WIREFOROBJECT:
         if (!wire_clid) return NULL; // no wire class has bound itself yet
         return NqSendClassMsgA3((NqCLID)wire_clid, wire_method, p1, p2, obj);
-    case NqPRIMM_COMPUTEBOUNDINGBOX: return wall_bounding_box(cl, obj, p1, p2, (NqBOUNDINGBOX *)p3);
     case NqWALLM_WALLMATERIALNAME:
     case NqWALLM_FLOORMATERIALNAME:
     case NqWALLM_CEILINGMATERIALNAME:
@@ -672,7 +467,11 @@ void *wall_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqWALLM_ROOFBASE2MATERIALNAME: return material_name(obj, method, (char *)p3);
     case NqWALLM_FORCEROOFUPDATE: idata(cl, obj)->forceroofupdate = 1; return obj;
     case NqWALLM_BOUNDARYCURVE: return NqBoundaryCurve(cl, obj, (const NqFLOAT *)p1, (int *)p3);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: {
+        WallData *d = idata(cl, obj);
+        if (axis_method(cl, obj, method, p1, p2, p3, d->points, d->selected, &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
     }
 }
 
