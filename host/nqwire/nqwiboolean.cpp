@@ -14,8 +14,7 @@ struct BooleanWireData {
 };
 
 const NqTAGNAME booleanwire_attrs[] = {
-    nqhost::attr_descr("NoOwnWire", NqWIBOOLA_NoOwnWire, NqTID_INTEGER, 0,
-                       NqTN_INSTANCE(BooleanWireData, noownwire)),
+    nqhost::attr_descr("NoOwnWire", NqWIBOOLA_NoOwnWire, NqTID_INTEGER, 0, NqTN_INSTANCE(BooleanWireData, noownwire)),
     NqTAGNAME{},
 };
 
@@ -34,8 +33,7 @@ static void *booleanwire_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1,
         return wire;
     }
     case NqRM_SET:
-    case NqRM_GET:
-        return nqhost::handle_attrs(booleanwire_attrs, bdata(cl, obj), cl, obj, method, (NqTAG *)p3);
+    case NqRM_GET: return nqhost::handle_attrs(booleanwire_attrs, bdata(cl, obj), cl, obj, method, (NqTAG *)p3);
     case NqWIREM_RENDERGEOMETRY:
         if (bdata(cl, obj)->noownwire) return NqIntToWord(1);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

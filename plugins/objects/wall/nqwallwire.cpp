@@ -108,8 +108,7 @@ void *building_wire_dispatch(BuildingWire &w, NqCLASS *cl, NqOBJ *obj, int metho
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default:
-        if (method == w.wire_method && (NqOBJ *)cl == obj)
-            return NqObjectCreate(w.clid, NqWIREA_Object, p3, NqTAG_END);
+        if (method == w.wire_method && (NqOBJ *)cl == obj) return NqObjectCreate(w.clid, NqWIREA_Object, p3, NqTAG_END);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -120,13 +119,12 @@ int register_building_wire(BuildingWire &w, NqAPP *app, NqDISPATCHER dispatcher,
 {
     if (building_wire_registered(w)) return 1;
     if (!NqRegisterWiBooleanClass(app)) return 0;
-    NqTAG tags[] = {
-        {NqRCA_ClassAttrs, class_tags}, {NqRCA_Description, (void *)w.description}, {NqTAG_END, NULL}};
+    NqTAG tags[] = {{NqRCA_ClassAttrs, class_tags}, {NqRCA_Description, (void *)w.description}, {NqTAG_END, NULL}};
     const NqCLASSDEF def = {NqCLID_WIBOOLEAN, w.clid, dispatcher, 0, w.name, "nqwall", NULL, 0, tags, NULL};
     if (!NqClassRegister(app, &def, &w.reg)) return 0;
     for (int i = 0; i < count; i++)
-        NqSetClassAttrs(objects[i], NqPRIMCA_WireForObjClass, NqIntToWord(w.clid),
-                        NqPRIMCA_WireForObjMth, NqIntToWord(w.wire_method), NqTAG_END);
+        NqSetClassAttrs(objects[i], NqPRIMCA_WireForObjClass, NqIntToWord(w.clid), NqPRIMCA_WireForObjMth,
+                        NqIntToWord(w.wire_method), NqTAG_END);
     return 1;
 }
 
