@@ -1,6 +1,7 @@
 // The wire classes of walls and rooms: their binding to buildings, roofs and rooms, what each
 // draws (handle line, room symbol, colours), their class colours, hit tests, views that see
 // the handle line edge-on, and hosts that offer no boolean wire.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -326,6 +327,32 @@ TEST_F(WallWireTest, TheClassColourAppliesOnceDefinedAndIsPerClass)
     // Tags the wire does not know go to the superclass, which refuses them.
     NqTAG unknown[] = {{NqWIREA_DensityU, NqIntToWord(3)}, {NqTAG_END, NULL}};
     EXPECT_EQ(NqSendClassMsgA3(NqCLID_WIWALL, NqRM_SETCLATTR, NULL, NULL, unknown), &unknown[0]);
+}
+
+// The plug-in's initialisation registered both; a second call answers 1 and keeps the bindings
+// and the colour the user set.
+TEST_F(WallWireTest, ASecondRegistrationAnswers1AndChangesNothing)
+{
+    void *lib = dlopen(NQ_TEST_PLUGIN_DIR "/libnqwall.so", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(lib, nullptr);
+    auto *wall_wire = (int (*)(NqAPP *))dlsym(lib, "NqRegisterWiWallClass");
+    auto *room_wire = (int (*)(NqAPP *))dlsym(lib, "NqRegisterWiRoomClass");
+    dlclose(lib); // the loader's handle keeps it open
+    ASSERT_TRUE(wall_wire && room_wire);
+    const NqFLOATCOLOR3 red = {1, 0, 0};
+    NqSetClassAttrs(NqCLID_WIWALL, NqWIRECA_DefineColor, NqIntToWord(1), NqWIRECA_Color, &red, NqTAG_END);
+    NqCLASS *before[] = {NqClassFind(NqCLID_WIWALL), NqClassFind(NqCLID_WIROOM)};
+    EXPECT_EQ(wall_wire(app), 1);
+    EXPECT_EQ(room_wire(app), 1);
+    EXPECT_EQ(NqClassFind(NqCLID_WIWALL), before[0]);
+    EXPECT_EQ(NqClassFind(NqCLID_WIROOM), before[1]);
+    NqINT room = 0, defined = 0;
+    NqFLOATCOLOR3 color = {-1, -1, -1};
+    NqGetClassAttrs(NqCLID_ROOM, NqPRIMCA_WireForObjClass, &room, NqTAG_END);
+    NqGetClassAttrs(NqCLID_WIWALL, NqWIRECA_DefineColor, &defined, NqWIRECA_Color, &color, NqTAG_END);
+    EXPECT_EQ(room, (NqINT)NqCLID_WIROOM);
+    EXPECT_EQ(defined, 1);
+    EXPECT_DOUBLE_EQ(color.red, 1);
 }
 
 // The wires are picked as the wire base picks: near the projected point, in the object's space.
