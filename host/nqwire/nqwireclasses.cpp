@@ -6,6 +6,7 @@ int NqRegisterWireClasses(NqAPP *app)
 {
     static int (*const registrations[])(NqAPP *) = {
         NqRegisterWireClass,
+        NqRegisterWiBooleanClass,
         NqRegisterWireDrawContextClass,
         NqRegisterAsyncDrawClass,
     };

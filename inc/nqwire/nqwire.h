@@ -73,9 +73,10 @@ typedef NqINT (*NqWIREHITPOINTHOOK)(void *data, NqVECTOR *point);
 #define NqWFDCM_DRAWPOLY 687011 /* p1 count, p3 NqVECTOR points (object space) */
 #define NqWFDCM_SETCOLOR 687016 /* p3 NqFLOATCOLOR * */
 #define NqWFDCM_DRAWFIXEDELEMENT                                                                                       \
-    687028                           /* p1 NqVECTOR * anchor, p3 NqINT pixel strokes: per stroke
-                                           2, x0, y0, x1, y1; 0 at the end. 0 when the anchor
-                                           cannot be projected */
+    687028                           /* p1 NqVECTOR * anchor, p3 NqINT pixel polylines: per
+                                           polyline its point count n, then n points x, y (a
+                                           stroke is 2, x0, y0, x1, y1); 0 at the end. 0 when the
+                                           anchor cannot be projected */
 #define NqWFDCM_DRAWNUMSTRING 687054 /* p1 NqVECTOR * start, p2 NqVECTOR * end, p3 the tags below */
 
 #define NqWFDCA_VCam 687501          /* the view camera, or NULL */
@@ -87,6 +88,17 @@ typedef NqINT (*NqWIREHITPOINTHOOK)(void *data, NqVECTOR *point);
 
 /* The wire base, with the classes it builds on. Nonzero when the class exists after the call. */
 int NqRegisterWireClass(NqAPP *app);
+
+/* ---- boolean wire 8, below the wire base ----
+   The wire of an object whose children draw with wires of their own. A subclass adds the
+   object's edit handles and icons; the class itself draws none and answers 1. */
+#define NqCLID_WIBOOLEAN 8u
+#define NqWIREM_RENDEREDITHANDLES 139007 /* p3 the wireframe draw context; 0 when drawing failed */
+#define NqWIREM_RENDERICONS 139043       /* p2 the wireframe draw context; 1 */
+#define NqWIBOOLA_NoOwnWire 8500         /* boolean: RENDERGEOMETRY draws nothing of the object */
+
+/* The boolean wire, with the wire base first. Nonzero when the class exists after the call. */
+int NqRegisterWiBooleanClass(NqAPP *app);
 
 NQ_EXTERN_C_END
 

@@ -8,9 +8,11 @@
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
 #include "plugins/objects/wall/nqroof.h"
+#include "plugins/objects/wall/nqroom.h"
 #include "plugins/objects/wall/nqsubwall.h"
 #include "plugins/objects/wall/nqwall.h"
 #include "plugins/objects/wall/nqwallprim.h"
+#include "plugins/objects/wall/nqwallwire.h"
 
 namespace {
 
@@ -43,6 +45,12 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         bind_wall_tag(NqBBASCM_REGISTERWIRETAG, NqPRIMA_SelectiveVisibility, 2);
         bind_wall_tag(NqBBASCM_REGISTERWIRETAG, NqPRIMA_RtInvisible, 1);
         bind_wall_tag(NqBBASCM_REGISTERGEOMETRYTAG, NqPRIMA_SelectiveVisibility, 1);
+    }
+    // The wire classes, on a host with the boolean wire: the wall wire first, so that rooms end
+    // with the room wire while buildings and roofs keep the wall wire.
+    if (NqClassFind(NqCLID_WIBOOLEAN) && NqClassFind(NqCLID_WALL)) {
+        if (!NqRegisterWiWallClass(app)) return 0;
+        if (NqClassFind(NqCLID_ROOM) && !NqRegisterWiRoomClass(app)) return 0;
     }
     if (NqClassFind(NqCLID_SELECT)) {
         if (!plugin_locale) plugin_locale = NqAppOpenLocale(app, "nqwall", "plugin", plugin_texts, 1);

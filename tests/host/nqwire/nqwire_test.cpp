@@ -294,3 +294,28 @@ TEST_F(WireTest, AFixedElementThatCannotBeProjectedIsRefused)
     EXPECT_EQ(NqWordToInt(NqSendMsgA3(dc, NqWFDCM_DRAWFIXEDELEMENT, &behind, NULL, (void *)dot)), 0);
     EXPECT_EQ(NqWordToInt(NqSendMsgA3(dc, NqWFDCM_DRAWFIXEDELEMENT, &in_front, NULL, NULL)), 0);
 }
+
+// The boolean wire draws its object's points like the wire base unless it has no own wire; its
+// edit handles and icons are left to subclasses.
+TEST_F(WireTest, ABooleanWireWithoutOwnWireDrawsNothingOfItsObject)
+{
+    pobj(object)->points->assign({{0, 0, 0}, {1, 0, 0}});
+    struct Case {
+        NqINT noownwire;
+        Polys drawn;
+    } cases[] = {{0, {{0, 1}}}, {1, {}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.noownwire);
+        NqOBJ *w = (NqOBJ *)NqObjectCreate(NqCLID_WIBOOLEAN, NqWIREA_Object, object, NqWIREA_DensityU, NqIntToWord(2),
+                                           NqWIBOOLA_NoOwnWire, NqIntToWord(c.noownwire), NqTAG_END);
+        ASSERT_NE(w, nullptr);
+        NqWireDCClear(dc);
+        EXPECT_EQ(NqWordToInt(NqSendMsgA3(w, NqWIREM_RENDERGEOMETRY, NULL, dc, NULL)), 1);
+        EXPECT_EQ(polys(), c.drawn);
+        NqWireDCClear(dc);
+        EXPECT_EQ(NqWordToInt(NqSendMsgA3(w, NqWIREM_RENDEREDITHANDLES, NULL, NULL, dc)), 1);
+        EXPECT_EQ(NqWordToInt(NqSendMsgA3(w, NqWIREM_RENDERICONS, NULL, dc, NULL)), 1);
+        EXPECT_EQ(NqWireDCCount(dc), 0);
+        NqObjectDelete(w);
+    }
+}
