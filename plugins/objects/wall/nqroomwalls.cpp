@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "nqmoulding.h"
+#include "nqroombuild.h"
 #include "nqobj/nqgeomfuncs.h"
 #include "nqobj/nqmapping.h"
 #include "nqobj/nqnurbs.h"
@@ -456,6 +457,45 @@ int CreateWalls(const RoomWallSettings *s, RoomWallContext *c, NqLIST *holes)
     if (!c->boundary) return 1;
     WallStep step(s, c, holes);
     return step.run() ? 1 : 0;
+}
+
+int CreateRoomWalls(const RoomData *d, NqROOMDATA *rd, NqLIST *holes, const char *wallmatname, NqTAG *geometry_tags,
+                    NqTAG *map_tags, NqTAG *bool_tags)
+{
+    const RoomWallSettings s = {
+        d->Wall,       d->WallRange,     d->RangeFrom,        d->RangeTo,        d->Measures,
+        d->Start,      d->End,           d->CutDist,          d->FloorOffset,    d->RoofPenetration,
+        d->FitDensity, d->MeasureOffset, d->MeasureArrowSize, d->MeasureTextSize};
+    RoomWallContext c{};
+    c.boundary = rd->boundary;
+    c.up = rd->up;
+    c.base = rd->base;
+    c.height = rd->height;
+    c.toplimit = rd->toplimit;
+    c.hasroof = rd->hasroof;
+    c.engine = rd->hasroof ? d->freng : NULL;
+    c.rooflines = rd->roofline;
+    c.rooflinecnt = rd->roofline ? rd->roofcount : 0;
+    c.walls = rd->walls;
+    c.flooredges = rd->floormouldings;
+    c.ceilingedges = rd->ceilmouldings;
+    c.measures = rd->measures;
+    NqMxCopy(c.wallmatrix, rd->wallmatrix);
+    NqMxCopy(c.floormatrix, rd->floormouldmatrix);
+    NqMxCopy(c.ceilingmatrix, rd->ceilmouldmatrix);
+    NqMxCopy(c.measurematrix, rd->measurematrix);
+    c.wallmap = rd->wallmap;
+    c.wallmatname = wallmatname;
+    c.floorsample = {rd->floorsample, rd->floorsamplespace, rd->floorsamplesize};
+    c.ceilingsample = {rd->ceilsample, rd->ceilsamplespace, rd->ceilsamplesize};
+    c.geometry_tags = geometry_tags;
+    c.map_tags = map_tags;
+    c.bool_tags = bool_tags;
+    // The faces are added to the rebuild's builder, which keeps them whatever happens.
+    c.wallpart = rd->wallpart;
+    const int ok = CreateWalls(&s, &c, holes);
+    rd->wallpart = c.wallpart;
+    return ok;
 }
 
 } // namespace nqwall

@@ -64,4 +64,13 @@ int is_inside_hole(NqHOLE *const *active, int count, NqFLOAT u, NqFLOAT v);
 // creation failed: what was added so far stays in the groups and no wall mesh is made.
 int CreateWalls(const RoomWallSettings *s, RoomWallContext *c, NqLIST *holes);
 
+struct RoomData;
+struct NqROOMDATA;
+
+// The wall step of a room rebuild on the room's record and the rebuild's context (nqroombuild.h):
+// the coverings go to rd->wallpart (freed by the rebuild), the roof is found with d->freng when
+// rd->hasroof. The material of a new walls mapping and the extra tags come from the room class.
+int CreateRoomWalls(const RoomData *d, NqROOMDATA *rd, NqLIST *holes, const char *wallmatname, NqTAG *geometry_tags,
+                    NqTAG *map_tags, NqTAG *bool_tags);
+
 } // namespace nqwall
