@@ -329,6 +329,56 @@ TEST_F(RoomWallsTest, ACubeMouldingSampleGivesElementsAndCutters)
     }
 }
 
+// Ceiling mouldings hang at the top of the covering: at the room's height under a flat
+// ceiling, and tilted along the roof under a roof sloping from 2 to 3 over a wall of length 4,
+// where the element runs along the slope and the covering follows it.
+TEST_F(RoomWallsTest, CeilingMouldingsFollowTheTopOfTheCovering)
+{
+    ASSERT_TRUE(NqRegisterRaytrClasses(app));
+    set_sample(&c.ceilingsample, {1, 0.1, 0.05});
+    struct Case {
+        const char *name;
+        bool roof;
+        NqVECTOR start, run; // where the first copy starts and what the sample's x becomes
+    } cases[] = {
+        {"flat ceiling", false, {0, 0, 2.5}, {4, 0, 0}},
+        {"under a sloped roof", true, {0, 0, 2}, {4, 0, 1}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        for (NqOBJ *level : {c.boundary, c.ceilingedges})
+            for (NqOBJ *o : children(level)) NqSendMsgA3(level, NqLEVM_REMOVE, nqw(1), NULL, o);
+        FreeWallSDS(&c.wallpart);
+        c.wallpart = NqWALLSDS{};
+        add_curve({{0, 0, 0}, {4, 0, 0}}, false);
+        if (k.roof) {
+            NqOBJ *wall = new_wall();
+            ASSERT_NE(wall, nullptr);
+            WallData *wd = (WallData *)NqCL_IADDR(NqClassFind(NqCLID_WALL), wall);
+            NqOBJ *roof = keep((NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END));
+            const NqVECTOR p0 = {-1, -1, 1.75}, p1 = {5, -1, 3.25}, p2 = {-1, 1, 1.75}, p3 = {-1, -1, 1.85};
+            NqSendMsgA3(roof, NqLEVM_ADDTAIL, NULL, NULL,
+                        NqObjectCreate(NqCLID_CUBE, NqCUBEA_P0, &p0, NqCUBEA_P1, &p1, NqCUBEA_P2, &p2, NqCUBEA_P3, &p3,
+                                       NqTAG_END));
+            ASSERT_NE(c.engine = prepare_freng(wd, roof), nullptr);
+            c.hasroof = 1;
+            c.toplimit = 3.6;
+        }
+        ASSERT_EQ(build(), 1);
+        const std::vector<NqOBJ *> elements = children(c.ceilingedges);
+        ASSERT_EQ(elements.size(), 1u); // an open straight wall: no cutters, the copy alone
+        NqFLOAT *m = nullptr;
+        NqGetAttrs(elements[0], NqPRIMA_Matrix, &m, NqTAG_END);
+        ASSERT_NE(m, nullptr);
+        const NqVECTOR a = apply(m, {0, 0, 0}), b = apply(m, {1, 0, 0});
+        EXPECT_VEC_NEAR(a, k.start, 1e-6);
+        EXPECT_VEC_NEAR(vsub(b, a), k.run, 1e-6);
+        const std::vector<Face> f = faces();
+        ASSERT_EQ(f.size(), 1u);
+        EXPECT_NEAR(f[0].z1, k.start.t + k.run.t, 1e-6);
+    }
+}
+
 // Geometry managers are not stretched but given the run as their width; a replicator of
 // samples 1 long on a run of 3.4 grows to 4 whole samples and gets a cutter for the last 0.6.
 TEST_F(RoomWallsTest, ManagerSamplesGetTheRunAsTheirWidth)
