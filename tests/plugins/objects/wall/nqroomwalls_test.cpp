@@ -1,4 +1,4 @@
-// The room's wall step, driven directly with a stand-in room that holds the groups it fills:
+// The room's wall step, driven directly with a level that holds the groups it fills:
 // the covering faces along the outline and their texture offsets, openings cutting the
 // columns, the wall range, roof fitting with many roof lines, moulding elements from cube
 // samples (also standing in for geometry managers) with their mitre cutters, and outlines that
@@ -59,15 +59,14 @@ class RoomWallsTest : public WallFixture {
   protected:
     RoomWallSettings s{};
     RoomWallContext c{};
-    NqOBJ *room = nullptr;
+    NqOBJ *room = nullptr; // holds the outline and the target groups
     NqLIST holes;
     std::deque<NqHOLE> hole_records;
 
     void SetUp() override
     {
         WallFixture::SetUp();
-        register_room_class();
-        room = keep((NqOBJ *)NqObjectCreate(NqCLID_ROOM, NqTAG_END));
+        room = keep((NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END));
         ASSERT_NE(room, nullptr);
         c.boundary = group();
         c.walls = group();
