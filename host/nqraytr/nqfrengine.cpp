@@ -328,6 +328,7 @@ void *frengine_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
 // bodies, inside by parity), or the union or intersection of a level's children.
 struct Solid {
     enum Kind { BODIES, UNION, INTERSECTION } kind = BODIES;
+    bool inverted = false; // a cutter of an intersection: everything outside it
     int first = 0, last = 0;
     std::vector<Solid> parts;
 };
@@ -349,7 +350,11 @@ bool render_solid(NqOBJ *engine, World *w, NqOBJ *obj, Solid *solid)
             NqOBJ *child = (NqOBJ *)NqSendMsgA3(obj, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i));
             if (!child) break;
             Solid part;
-            if (render_solid(engine, w, child, &part)) solid->parts.push_back(part);
+            if (!render_solid(engine, w, child, &part)) continue;
+            // Inside an intersection an inverted child subtracts what it holds.
+            part.inverted = solid->kind == Solid::INTERSECTION &&
+                            NqSendMsgA3(child, NqPRIMM_FLAGISSET, NULL, NULL, NqIntToWord(NqPRIMF_INVERTED));
+            solid->parts.push_back(part);
         }
         return !solid->parts.empty();
     }
@@ -383,7 +388,22 @@ Intervals combine(const std::vector<Intervals> &sets, bool intersection)
     return out;
 }
 
-Intervals solid_intervals(World *w, const Solid &s, const NqVECTOR &o, const NqVECTOR &d)
+// What the intervals leave out of the whole line.
+Intervals complement(const Intervals &in)
+{
+    Intervals out;
+    double from = -INF;
+    for (const Interval &iv : in) {
+        if (iv.from > from) out.push_back({from, iv.from});
+        from = std::max(from, iv.to);
+    }
+    out.push_back({from, INF});
+    return out;
+}
+
+Intervals solid_intervals(World *w, const Solid &s, const NqVECTOR &o, const NqVECTOR &d);
+
+Intervals raw_intervals(World *w, const Solid &s, const NqVECTOR &o, const NqVECTOR &d)
 {
     if (s.kind == Solid::BODIES) {
         const std::vector<double> ts = crossings(w, o, d, s.first, s.last);
@@ -396,7 +416,17 @@ Intervals solid_intervals(World *w, const Solid &s, const NqVECTOR &o, const NqV
     return combine(sets, s.kind == Solid::INTERSECTION);
 }
 
-bool solid_inside(World *w, const Solid &s, const NqVECTOR &p)
+Intervals solid_intervals(World *w, const Solid &s, const NqVECTOR &o, const NqVECTOR &d)
+{
+    const Intervals raw = raw_intervals(w, s, o, d);
+    return s.inverted ? complement(raw) : raw;
+}
+
+bool raw_inside(World *w, const Solid &s, const NqVECTOR &p);
+
+bool solid_inside(World *w, const Solid &s, const NqVECTOR &p) { return raw_inside(w, s, p) != s.inverted; }
+
+bool raw_inside(World *w, const Solid &s, const NqVECTOR &p)
 {
     if (s.kind == Solid::BODIES) return inside_bodies(w, p, s.first, s.last);
     for (const Solid &part : s.parts) {

@@ -83,6 +83,10 @@ NQ_EXTERN_C_BEGIN
 #define NqPRIMM_FLAGISSET 140006
 #define NqPRIMF_SELECTED 1
 #define NqPRIMF_NONSELECTABLE (1 << 11) /* the object cannot be picked in a view */
+/* A solid inside a boolean level (NqLEVA_Boolean) that subtracts instead of adding; such cutters
+   are usually also hidden in wire frames. */
+#define NqPRIMF_INVERTED (1 << 3)
+#define NqPRIMF_WFINVISIBLE (1 << 6)
 
 /* Puts p3 (an object) into the receiving level as its last child, as NqLEVM_ADDTAIL does; a
    primitive without children and a NULL p3 are ignored (NULL). */

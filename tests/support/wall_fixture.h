@@ -1,8 +1,7 @@
 // Fixture of the building plug-in's tests: an application with the host's system and scene
 // object classes and the built libnqwall loaded from the build's plug-in folder, helpers that
-// draw sub-walls into a wall and read what its rebuild generated, record files, and a room
-// class that keeps the attributes the wall reads and sets (the room's own behaviour is not the
-// wall's: a level that stores them).
+// draw sub-walls into a wall and place rooms in it, read what its rebuild generated, and record
+// files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -61,64 +60,6 @@ inline NqOBJ *child_with_target(NqOBJ *level, NqINT tid)
     return nullptr;
 }
 
-// A room stand-in (class 2642, a level): keeps the offsets, the build switch, the cut distance,
-// the ignore flag and the two points the wall gives it.
-struct TestRoomData {
-    NqFLOAT floor_offset, ceiling_offset, wall_offset, cut;
-    NqINT build, ignoring, ignored_times;
-    NqVECTOR points[2];
-};
-
-inline void *test_room_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    if (method == NqRM_CREATE) {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) {
-            TestRoomData *d = (TestRoomData *)NqCL_IADDR(cl, o);
-            *d = TestRoomData{};
-            d->build = 1;
-        }
-        return o;
-    }
-    if ((NqOBJ *)cl == obj || (method != NqRM_SET && method != NqRM_GET))
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    TestRoomData *d = (TestRoomData *)NqCL_IADDR(cl, obj);
-    const bool set = method == NqRM_SET;
-    NqTAG *state = (NqTAG *)p3, *t;
-    while (p3 && (t = NqTagNext(&state)) != NULL) {
-        NqFLOAT *f = t->ident == NqROOMA_FloorOffset     ? &d->floor_offset
-                     : t->ident == NqROOMA_CeilingOffset ? &d->ceiling_offset
-                     : t->ident == NqROOMA_WallOffset    ? &d->wall_offset
-                     : t->ident == NqROOMA_CutDist       ? &d->cut
-                                                         : nullptr;
-        NqINT *i = t->ident == NqBBASA_Build                ? &d->build
-                   : t->ident == NqROOMA_IgnoreChildChanges ? &d->ignoring
-                                                            : nullptr;
-        if (f) {
-            if (set)
-                *f = *(NqFLOAT *)t->value;
-            else
-                *(NqFLOAT *)t->value = *f;
-        } else if (i) {
-            if (!set) {
-                *(NqINT *)t->value = *i;
-            } else {
-                *i = (NqINT)(intptr_t)t->value;
-                if (i == &d->ignoring && *i) d->ignored_times++;
-            }
-        } else if (t->ident == NqPRIMA_Points) {
-            if (set)
-                memcpy(d->points, t->value, sizeof d->points);
-            else
-                *(NqVECTOR **)t->value = d->points;
-        } else {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            NqDoSuperA(cl, obj, method, one);
-        }
-    }
-    return NULL;
-}
-
 class WallFixture : public AppFixture {
   protected:
     void SetUp() override
@@ -129,6 +70,7 @@ class WallFixture : public AppFixture {
         NqSetPluginDir(app, const_cast<char *>(NQ_TEST_PLUGIN_DIR));
         ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqwall")));
         ASSERT_NE(NqClassFind(NqCLID_WALL), nullptr);
+        ASSERT_NE(NqClassFind(NqCLID_ROOM), nullptr);
     }
 
     void TearDown() override
@@ -144,14 +86,6 @@ class WallFixture : public AppFixture {
     {
         if (o) owned.push_back(o);
         return o;
-    }
-
-    void register_room_class()
-    {
-        if (NqClassFind(NqCLID_ROOM)) return;
-        ASSERT_NE(NqClassCreate(NqCLID_LEVEL, NqCLID_ROOM, test_room_dispatch, (int)sizeof(TestRoomData), NqRCA_Name,
-                                "Room", NqTAG_END),
-                  nullptr);
     }
 
     static void execute(NqOBJ *wall) { NqSendMsgA3(wall, NqTTM_EXECUTE, NULL, NULL, NULL); }
@@ -206,14 +140,17 @@ class WallFixture : public AppFixture {
         return out;
     }
 
-    // A room child of the wall whose origin lies at `where` (absolute space).
+    // A room child of the wall whose origin lies at `where` (absolute space), with the wall
+    // offset given.
     NqOBJ *add_room(NqOBJ *wall, NqVECTOR where, NqFLOAT wall_offset = 0)
     {
-        register_room_class();
         NqOBJ *room = (NqOBJ *)NqObjectCreate(NqCLID_ROOM, NqTAG_END);
         if (!room) return nullptr;
         NqSendMsgA3(wall, NqLEVM_ADDTAIL, NULL, NULL, room);
-        NqSetAttrs(room, NqPRIMA_Position, &where, NqROOMA_WallOffset, &wall_offset, NqTAG_END);
+        // The room stands right on the floor and reaches the ceiling (no gaps but the wall's).
+        NqFLOAT none = 0;
+        NqSetAttrs(room, NqPRIMA_Position, &where, NqROOMA_WallOffset, &wall_offset, NqROOMA_FloorOffset, &none,
+                   NqROOMA_CeilingOffset, &none, NqTAG_END);
         return room;
     }
 

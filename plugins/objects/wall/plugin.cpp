@@ -39,6 +39,7 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         if (!NqRegisterWallClass(app)) return 0;
         if (!NqRegisterSubWallClass(app)) return 0;
         if (!NqRegisterRoofClass(app)) return 0; // the roof, after the wall
+        if (!NqRegisterRoomClass(app)) return 0; // the room, inside the wall
     }
     if (NqClassFind(NqCLID_WIRE) && NqClassFind(NqCLID_WALL)) {
         bind_wall_tag(NqBBASCM_REGISTERMAPTAG, NqPRIMA_DrawOnlySelected, 1);

@@ -284,6 +284,8 @@ TEST_F(RayEngineTest, VolumeAndAreaOfCubesAndGroups)
     NqOBJ *a3 = cube({0, 0, 0}), *b3 = cube({0.5, 0.5, 0.5});
     NqOBJ *inner = level({a3, b3}, NqBOOL_AND);
     NqOBJ *c = cube({3, 3, 3});
+    NqOBJ *a4 = cube({0, 0, 0}), *cutter = cube({0.5, 0.5, 0.5});
+    NqSendMsgA3(cutter, NqPRIMM_SETFLAG, NULL, NULL, NqIntToWord(NqPRIMF_INVERTED));
     struct Case {
         const char *what;
         NqOBJ *obj;
@@ -296,6 +298,7 @@ TEST_F(RayEngineTest, VolumeAndAreaOfCubesAndGroups)
         {"overlapping union", level({a2, b2}, NqBOOL_OR), 2 - 0.125, 12 - 1.5},
         {"overlapping intersection", inner, 0.125, 1.5},
         {"intersection inside a union", level({inner, c}, NqBOOL_OR), 1.125, 7.5},
+        {"inverted cutter subtracted", level({a4, cutter}, NqBOOL_AND), 1 - 0.125, 6},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);

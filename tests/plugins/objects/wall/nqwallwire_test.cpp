@@ -20,27 +20,6 @@
 
 namespace {
 
-// The fixture's room, also keeping the wire binding a room class answers.
-NqINT room_wire_clid = 0, room_wire_method = 0;
-
-void *bound_room_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    if (method == NqRM_SETCLATTR || method == NqRM_GETCLATTR) {
-        NqTAG *state = (NqTAG *)p3, *t;
-        while (p3 && (t = NqTagNext(&state)) != NULL) {
-            NqINT *word = t->ident == NqPRIMCA_WireForObjClass ? &room_wire_clid
-                          : t->ident == NqPRIMCA_WireForObjMth ? &room_wire_method
-                                                               : nullptr;
-            if (word && method == NqRM_SETCLATTR) *word = NqWordToInt(t->value);
-            if (word && method == NqRM_GETCLATTR) *(NqINT *)t->value = *word;
-        }
-        return NULL;
-    }
-    if (method == NqPRIMM_WIREFOROBJECT)
-        return room_wire_clid ? NqSendClassMsgA3((NqCLID)room_wire_clid, room_wire_method, p1, p2, obj) : NULL;
-    return test_room_dispatch(cl, obj, method, p1, p2, p3);
-}
-
 // A draw context that refuses every polyline.
 const NqCLID NqCLID_REFUSINGDC = 90687;
 NqCLASSREG refusing_reg;
@@ -64,7 +43,6 @@ class WallWireTest : public AppFixture {
     void SetUp() override
     {
         AppFixture::SetUp();
-        room_wire_clid = room_wire_method = 0;
         ASSERT_TRUE(NqRegisterSystemClasses(app));
         ASSERT_TRUE(NqRegisterWinClasses(app));
         ASSERT_TRUE(NqRegisterObjClasses(app));
@@ -73,10 +51,6 @@ class WallWireTest : public AppFixture {
         } else {
             ASSERT_TRUE(NqRegisterWireClass(app) && NqRegisterWireDrawContextClass(app));
         }
-        // The room class is there before the plug-in binds its wires.
-        ASSERT_NE(NqClassCreate(NqCLID_LEVEL, NqCLID_ROOM, bound_room_dispatch, (int)sizeof(TestRoomData), NqRCA_Name,
-                                "Room", NqTAG_END),
-                  nullptr);
         NqSetPluginDir(app, const_cast<char *>(NQ_TEST_PLUGIN_DIR));
         ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqwall")));
         cam = (NqOBJ *)NqObjectCreate(NqCLID_VCAM, NqTAG_END);
