@@ -46,6 +46,13 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         bind_wall_tag(NqBBASCM_REGISTERWIRETAG, NqPRIMA_RtInvisible, 1);
         bind_wall_tag(NqBBASCM_REGISTERGEOMETRYTAG, NqPRIMA_SelectiveVisibility, 1);
     }
+    // The room's wall meshes and the boolean levels of its mouldings.
+    if (NqClassFind(NqCLID_WIRE) && NqClassFind(NqCLID_ROOM)) {
+        NqSendClassMsgA3(NqCLID_ROOM, NqBBASCM_REGISTERGEOMETRYTAG, NqIntToWord(NqPRIMA_SelectiveVisibility), NULL,
+                         NqIntToWord(1));
+        NqSendClassMsgA3(NqCLID_ROOM, NqROOMCM_REGISTERBOOLEANWIRETAG, NqIntToWord(NqLEVA_NoAndWire), NULL,
+                         NqIntToWord(1));
+    }
     if (NqClassFind(NqCLID_SELECT)) {
         if (!plugin_locale) plugin_locale = NqAppOpenLocale(app, "nqwall", "plugin", plugin_texts, 1);
         const char *name = plugin_locale ? plugin_locale[0].value : plugin_texts[0].value;

@@ -264,6 +264,18 @@ TEST_F(RoomTest, ARoomUnderARoofKeepsItsRayEngineUntilDeleted)
     NqSendMsgA3(building, NqLEVM_REMOVE, nqw(1), NULL, room);
 }
 
+// Each of the room class's four extra-tag lists holds 20 pairs; a 21st is refused.
+TEST_F(RoomTest, AnExtraTagListHoldsTwentyPairs)
+{
+    for (int method : {NqBBASCM_REGISTERMAPTAG, NqBBASCM_REGISTERWIRETAG, NqBBASCM_REGISTERGEOMETRYTAG,
+                       NqROOMCM_REGISTERBOOLEANWIRETAG}) {
+        SCOPED_TRACE(method);
+        int accepted = 0;
+        while (NqSendClassMsgA3(NqCLID_ROOM, method, nqw(NqLEVA_NoAndWire), NULL, nqw(1)) && accepted <= 20) accepted++;
+        EXPECT_EQ(accepted, 20);
+    }
+}
+
 // ---- the record ----
 
 // The record's fields in file order: size in bytes and the version that added them.
