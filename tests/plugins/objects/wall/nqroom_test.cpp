@@ -261,7 +261,39 @@ TEST_F(RoomTest, ARoomUnderARoofKeepsItsRayEngineUntilDeleted)
     rebuild(room);
     rebuild(room); // the engine of the first run is used again
     EXPECT_EQ(meshes(room, NqROC_FLOOR).size(), 1u);
+    // A copy has no engine of its own until its first rebuild under the roof. (The host's
+    // curves do not copy, so the outline goes first.)
+    NqOBJ *outline = child_with_target(room, NqROC_WALLLINES);
+    NqSendMsgA3(room, NqLEVM_REMOVE, nqw(1), NULL, outline);
+    NqOBJ *copy = keep((NqOBJ *)NqSendMsgA3(room, NqRM_COPY, NULL, NULL, NULL));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(get_int(copy, NqROOMA_ExpandUp), 1);
     NqSendMsgA3(building, NqLEVM_REMOVE, nqw(1), NULL, room);
+}
+
+TEST_F(RoomTest, NewRoomsTakeChangedClassDefaults)
+{
+    const NqFLOAT text = 12, arrow = 7, offset = 2, fit = 3, penetration = 0.1, gap = 0.02;
+    NqSetClassAttrs(NqCLID_ROOM, NqROOMCA_DefaultTextSize, &text, NqROOMCA_DefaultArrowSize, &arrow,
+                    NqROOMCA_DefaultMeasureOffset, &offset, NqROOMCA_DefaultFitDensity, &fit,
+                    NqROOMCA_DefaultRoofPenetration, &penetration, NqROOMCA_DefaultGap, &gap, NqTAG_END);
+    NqOBJ *room = new_room();
+    const struct {
+        NqINT tag;
+        NqFLOAT value;
+    } cases[] = {{NqROOMA_MeasureTextSize, text},
+                 {NqROOMA_MeasureArrowSize, arrow},
+                 {NqROOMA_MeasureOffset, offset},
+                 {NqROOMA_FitDensity, fit},
+                 {NqROOMA_RoofPenetration, penetration},
+                 {NqROOMA_WallOffset, gap},
+                 {NqROOMA_FloorOffset, gap},
+                 {NqROOMA_CeilingOffset, gap}};
+    for (const auto &c : cases) EXPECT_EQ(get_float(room, c.tag), c.value) << c.tag;
+    const NqFLOAT standard[] = {9, 9, 1, 2, 0.05, 0.01};
+    NqSetClassAttrs(NqCLID_ROOM, NqROOMCA_DefaultTextSize, &standard[0], NqROOMCA_DefaultArrowSize, &standard[1],
+                    NqROOMCA_DefaultMeasureOffset, &standard[2], NqROOMCA_DefaultFitDensity, &standard[3],
+                    NqROOMCA_DefaultRoofPenetration, &standard[4], NqROOMCA_DefaultGap, &standard[5], NqTAG_END);
 }
 
 // Each of the room class's four extra-tag lists holds 20 pairs; a 21st is refused.
