@@ -2,7 +2,10 @@
 // ceiling its rebuild lays on the boundary outline, and its record in every version.
 #include <math.h>
 
+#include <string.h>
+
 #include <algorithm>
+#include <iterator>
 
 #include "nqobj/nqsubdiv.h"
 #include "nqraytr/nqraytrstandin.h"
@@ -294,6 +297,105 @@ TEST_F(RoomTest, NewRoomsTakeChangedClassDefaults)
     NqSetClassAttrs(NqCLID_ROOM, NqROOMCA_DefaultTextSize, &standard[0], NqROOMCA_DefaultArrowSize, &standard[1],
                     NqROOMCA_DefaultMeasureOffset, &standard[2], NqROOMCA_DefaultFitDensity, &standard[3],
                     NqROOMCA_DefaultRoofPenetration, &standard[4], NqROOMCA_DefaultGap, &standard[5], NqTAG_END);
+}
+
+// Edits of the outline curves and of the moulding samples rebuild the room; edits the wall makes
+// while it rewrites the outline, and edits elsewhere, do not.
+TEST_F(RoomTest, EditedOutlinesAndSamplesRebuildTheRoom)
+{
+    const struct {
+        const char *name;
+        NqINT level_tid, ignoring;
+        bool rebuilds;
+    } cases[] = {{"outline", NqROC_WALLLINES, 0, true},
+                 {"floor moulding sample", NqROC_FLOOREDGESAMPLE, 0, true},
+                 {"ceiling moulding sample", NqROC_CEILINGEDGESAMPLE, 0, true},
+                 {"outline while the wall rewrites it", NqROC_WALLLINES, 1, false},
+                 {"floor level", NqROC_FLOOR, 0, false},
+                 {"other level", 0, 0, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        NqOBJ *room = new_room();
+        NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+        NqOBJ *curve = (NqOBJ *)NqObjectCreate(NqCLID_NURBS, NqNUA_Order, nqw(2), NqNUA_Count, nqw(4), NqNUA_Points3,
+                                               square.data(), NqTAG_END);
+        NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, curve);
+        NqSendMsgA3(room, NqLEVM_ADDTAIL, NULL, NULL, level);
+        if (c.level_tid) NqSetAttrs(level, NqBBASA_TargetID, nqw(c.level_tid), NqTAG_END);
+        NqSetAttrs(room, NqROOMA_IgnoreChildChanges, nqw(c.ignoring), NqTAG_END);
+        NqHostRunReconstructsUntilQuiet(10);
+        ASSERT_EQ(NqHostReconstructsWaiting(), 0);
+        NqSetAttrs(curve, NqNUA_Closed, nqw(1), NqTAG_END);
+        EXPECT_EQ(NqHostReconstructsWaiting() > 0, c.rebuilds);
+        NqHostRunReconstructsUntilQuiet(10);
+    }
+}
+
+// Without an outline the rebuild still makes its target levels, and no geometry; the moulding
+// levels are made only for a sample, and the sample levels are hidden.
+TEST_F(RoomTest, TargetLevelsAreMadeAndMouldingLevelsOnlyForASample)
+{
+    NqOBJ *room = new_room();
+    EXPECT_EQ(NqSendMsgA3(room, NqTTM_EXECUTE, NULL, NULL, NULL), (void *)1);
+    const NqINT made[] = {NqROC_WALL,    NqROC_FLOOR,    NqROC_FLOOREDGESAMPLE, NqROC_CEILINGEDGESAMPLE,
+                          NqROC_CEILING, NqBBC_MEASURES, NqROC_WALLLINES};
+    for (NqINT tid : made) {
+        NqOBJ *level = child_with_target(room, tid);
+        ASSERT_NE(level, nullptr) << tid;
+        EXPECT_TRUE(children(level).empty()) << tid;
+    }
+    EXPECT_EQ(children(room).size(), std::size(made));
+    for (NqINT tid : {NqROC_FLOOREDGESAMPLE, NqROC_CEILINGEDGESAMPLE}) {
+        EXPECT_EQ(get_int(child_with_target(room, tid), NqPRIMA_RtInvisible), 1);
+        EXPECT_EQ(get_int(child_with_target(room, tid), NqPRIMA_WfInvisible), 1);
+    }
+    EXPECT_EQ(get_int(child_with_target(room, NqROC_WALLLINES), NqPRIMA_HitInvisible), 1);
+    EXPECT_EQ(child_with_target(room, NqROC_FLOOREDGES), nullptr);
+
+    NqOBJ *sample = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "skirting", NqTAG_END);
+    NqSendMsgA3(child_with_target(room, NqROC_FLOOREDGESAMPLE), NqLEVM_ADDTAIL, NULL, NULL, sample);
+    rebuild(room);
+    EXPECT_NE(child_with_target(room, NqROC_FLOOREDGES), nullptr);
+    EXPECT_EQ(child_with_target(room, NqROC_CEILINGEDGES), nullptr);
+    EXPECT_EQ(children(child_with_target(room, NqROC_FLOOREDGESAMPLE)), std::vector<NqOBJ *>{sample});
+    EXPECT_EQ(children(room).size(), std::size(made) + 1); // nothing made twice
+}
+
+// An outline of more points than the mesh builder takes at a time becomes one face of them all.
+TEST_F(RoomTest, ALargeOutlineBecomesOneFace)
+{
+    for (int n : {999, 1000, 2500}) {
+        SCOPED_TRACE(n);
+        std::vector<NqVECTOR> circle;
+        for (int i = 0; i < n; i++) circle.push_back({20 * cos(2 * M_PI * i / n), 0, 20 * sin(2 * M_PI * i / n)});
+        NqOBJ *room = new_room();
+        add_outline(room, circle);
+        rebuild(room);
+        const std::vector<NqOBJ *> floors = meshes(room, NqROC_FLOOR);
+        ASSERT_EQ(floors.size(), 1u);
+        NqINT faces = 0;
+        NqSUBDIVFACE *face = nullptr;
+        NqGetAttrs(floors[0], NqSUBDIVA_FaceCount, &faces, NqSUBDIVA_Faces, &face, NqTAG_END);
+        ASSERT_EQ(faces, 1);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->vcount, n);
+        EXPECT_EQ(face->vertexindices[n - 1], n - 1);
+        EXPECT_EQ(mesh_points(floors[0]).size(), (size_t)n);
+    }
+}
+
+// A flat room still has a box: on each flat axis it is 0.0001 thick.
+TEST_F(RoomTest, TheBoxOfAFlatRoomHasAThickness)
+{
+    NqOBJ *room = new_room();
+    NqBOUNDINGBOX box;
+    memset(&box, 0, sizeof box);
+    box.minx = box.miny = box.minz = HUGE_VAL;
+    box.maxx = box.maxy = box.maxz = -HUGE_VAL;
+    EXPECT_EQ(NqSendMsgA3(room, NqPRIMM_COMPUTEBOUNDINGBOX, NULL, NULL, &box), (void *)1);
+    EXPECT_NEAR(box.maxx - box.minx, 0.0001, 1e-12);
+    EXPECT_NEAR(box.maxy - box.miny, 2.5, 1e-12);
+    EXPECT_NEAR(box.maxz - box.minz, 0.0001, 1e-12);
 }
 
 // Each of the room class's four extra-tag lists holds 20 pairs; a 21st is refused.
