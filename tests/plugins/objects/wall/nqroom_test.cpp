@@ -221,31 +221,45 @@ TEST_F(RoomTest, RebuildsReplaceOnlyUnselectedPlatesAndBuildOffChangesNothing)
 }
 
 // The wall writes the room's outline along the inner faces of a closed 10 x 6 rectangle of
-// 0.2 thick walls; the room lays its floor on it, moved in by its wall offset.
+// 0.2 thick walls, split by inner walls that meet it in T junctions or cross in an X (each wall
+// lies to the left of its drawn line, as the outer ones lie inside); the room
+// lays its floor on that outline, moved in by its wall offset.
 TEST_F(RoomTest, ARoomInAWallGetsTheFloorOfItsOutline)
 {
-    for (NqFLOAT gap : {0.0, 0.1}) {
-        SCOPED_TRACE(gap);
-        NqOBJ *wall = new_wall();
-        ASSERT_NE(add_subwall(wall, {{0, 0, 0}, {10, 0, 0}, {10, 0, 6}, {0, 0, 6}}, true), nullptr);
-        NqOBJ *room = add_room(wall, {5, 0, 3}, gap);
-        execute(wall);
-        rebuild(room);
-        const std::vector<NqOBJ *> floors = meshes(room, NqROC_FLOOR);
-        ASSERT_EQ(floors.size(), 1u);
-        std::vector<NqVECTOR> p = mesh_points(floors[0]);
-        ASSERT_EQ(p.size(), 4u);
-        NqFLOAT lo_x = 1e9, hi_x = -1e9, lo_z = 1e9, hi_z = -1e9;
-        for (NqVECTOR &v : p) {
-            NqSendMsgA3(floors[0], NqPRIMM_POINTTOABSSPACE, NULL, NULL, &v);
-            lo_x = fmin(lo_x, v.r), hi_x = fmax(hi_x, v.r), lo_z = fmin(lo_z, v.t), hi_z = fmax(hi_z, v.t);
-            EXPECT_NEAR(v.s, 0, 1e-9);
+    const struct {
+        const char *name;
+        std::vector<std::vector<NqVECTOR>> inner; // open inner walls
+        NqVECTOR at;                              // where the room stands
+        NqFLOAT lo_x, hi_x, lo_z, hi_z;           // the floor's extent at no offset
+    } cases[] = {
+        {"rectangle", {}, {5, 0, 3}, 0.2, 9.8, 0.2, 5.8},
+        {"T junctions", {{{5, 0, 0}, {5, 0, 6}}}, {2.5, 0, 3}, 0.2, 4.8, 0.2, 5.8},
+        {"X junction", {{{5, 0, 0}, {5, 0, 6}}, {{0, 0, 3}, {10, 0, 3}}}, {7.5, 0, 4.5}, 5.0, 9.8, 3.2, 5.8},
+    };
+    for (const auto &c : cases)
+        for (NqFLOAT gap : {0.0, 0.1}) {
+            SCOPED_TRACE(c.name + std::string(" offset ") + std::to_string(gap));
+            NqOBJ *wall = new_wall();
+            ASSERT_NE(add_subwall(wall, {{0, 0, 0}, {10, 0, 0}, {10, 0, 6}, {0, 0, 6}}, true), nullptr);
+            for (const auto &line : c.inner) ASSERT_NE(add_subwall(wall, line, false), nullptr);
+            NqOBJ *room = add_room(wall, c.at, gap);
+            execute(wall);
+            rebuild(room);
+            const std::vector<NqOBJ *> floors = meshes(room, NqROC_FLOOR);
+            ASSERT_EQ(floors.size(), 1u);
+            std::vector<NqVECTOR> p = mesh_points(floors[0]);
+            ASSERT_EQ(p.size(), 4u);
+            NqFLOAT lo_x = 1e9, hi_x = -1e9, lo_z = 1e9, hi_z = -1e9;
+            for (NqVECTOR &v : p) {
+                NqSendMsgA3(floors[0], NqPRIMM_POINTTOABSSPACE, NULL, NULL, &v);
+                lo_x = fmin(lo_x, v.r), hi_x = fmax(hi_x, v.r), lo_z = fmin(lo_z, v.t), hi_z = fmax(hi_z, v.t);
+                EXPECT_NEAR(v.s, 0, 1e-9);
+            }
+            EXPECT_NEAR(lo_x, c.lo_x + gap, 1e-9);
+            EXPECT_NEAR(hi_x, c.hi_x - gap, 1e-9);
+            EXPECT_NEAR(lo_z, c.lo_z + gap, 1e-9);
+            EXPECT_NEAR(hi_z, c.hi_z - gap, 1e-9);
         }
-        EXPECT_NEAR(lo_x, 0.2 + gap, 1e-9);
-        EXPECT_NEAR(hi_x, 9.8 - gap, 1e-9);
-        EXPECT_NEAR(lo_z, 0.2 + gap, 1e-9);
-        EXPECT_NEAR(hi_z, 5.8 - gap, 1e-9);
-    }
 }
 
 // A room that reaches up to the roof of its building keeps a ray engine; deleting the room
