@@ -96,6 +96,33 @@ TEST_F(RoomTest, NewRoomsHaveTheDefaultsAndSetKeepsTheLimits)
     EXPECT_VEC_NEAR(points[1], (NqVECTOR{0, 3.5, 0}), 1e-12);
 }
 
+TEST_F(RoomTest, NewRoomsAreNumberedAndAttributesFoundByName)
+{
+    NqOBJ *a = new_room(), *b = new_room();
+    EXPECT_EQ(name_of(a), "room0");
+    EXPECT_EQ(name_of(b), "room1");
+    NqOBJ *named = keep((NqOBJ *)NqObjectCreate(NqCLID_ROOM, NqRA_Name, "kitchen", NqTAG_END));
+    EXPECT_EQ(name_of(named), "kitchen");
+
+    const struct {
+        const char *name;
+        NqINT tag;
+    } cases[] = {{"Build", NqBBASA_Build},
+                 {"FloorOffset", NqROOMA_FloorOffset},
+                 {"RangeTo", NqROOMA_RangeTo},
+                 {"Points", NqPRIMA_Points},
+                 {"IgnoreChildChanges", 0},
+                 {"CutDist", 0},
+                 {"build", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        NqTAGNAME d = {};
+        d.name = (char *)"unset";
+        NqSendMsgA3(a, NqRM_FINDTAGDESCRBYNAME, (void *)c.name, NULL, &d);
+        EXPECT_EQ(d.tag, c.tag);
+    }
+}
+
 TEST_F(RoomTest, HandleMethodsTakeOnlyTheTwoPoints)
 {
     NqOBJ *room = new_room();
@@ -221,8 +248,8 @@ TEST_F(RoomTest, RebuildsReplaceOnlyUnselectedPlatesAndBuildOffChangesNothing)
 }
 
 // The wall writes the room's outline along the inner faces of a closed 10 x 6 rectangle of
-// 0.2 thick walls, split by inner walls that meet it in T junctions or cross in an X (each wall
-// lies to the left of its drawn line, as the outer ones lie inside); the room
+// 0.2 thick walls, split by inner walls that meet it in T junctions or cross in an X (each inner
+// wall lies to one side of its drawn line); the room
 // lays its floor on that outline, moved in by its wall offset.
 TEST_F(RoomTest, ARoomInAWallGetsTheFloorOfItsOutline)
 {
