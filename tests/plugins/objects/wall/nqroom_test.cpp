@@ -155,6 +155,44 @@ TEST_F(RoomTest, HandleMethodsTakeOnlyTheTwoPoints)
     EXPECT_VEC_NEAR(p, (NqVECTOR{0, 1.25, 0}), 1e-12);
 }
 
+// What ENUMHANDLES hands its hook: both points in the space asked for, until the hook says stop.
+struct HandleVisit {
+    std::vector<NqVECTOR> points;
+    size_t stop_at; // the hook answers 0 on this call
+};
+
+int visit_handle(void *data, NqOBJ *, NqVECTOR *point, NqINT index, NqINT)
+{
+    HandleVisit *v = (HandleVisit *)data;
+    EXPECT_EQ((size_t)index, v->points.size());
+    v->points.push_back(*point);
+    return v->points.size() != v->stop_at;
+}
+
+TEST_F(RoomTest, HandlesAreEnumeratedInTheSpaceAsked)
+{
+    NqOBJ *room = new_room();
+    const NqVECTOR at = {1, 2, 3};
+    NqSetAttrs(room, NqPRIMA_Position, &at, NqTAG_END);
+    const struct {
+        NqINT space;
+        size_t stop_at;
+        void *result;
+        std::vector<NqVECTOR> points;
+    } cases[] = {{NqSPACE_ABSOLUTE, 0, (void *)1, {{1, 2, 3}, {1, 4.5, 3}}},
+                 {NqSPACE_OBJECT, 0, (void *)1, {{0, 0, 0}, {0, 2.5, 0}}},
+                 {NqSPACE_ABSOLUTE, 1, nullptr, {{1, 2, 3}}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.space);
+        HandleVisit v{{}, c.stop_at};
+        EXPECT_EQ(NqSendMsg(room, NqPRIMM_ENUMHANDLES, NqRA_Hook, (void *)visit_handle, NqRA_HookData, &v,
+                            NqPRIMA_PointSpace, nqw(c.space), NqTAG_END),
+                  c.result);
+        ASSERT_EQ(v.points.size(), c.points.size());
+        for (size_t i = 0; i < v.points.size(); i++) EXPECT_VEC_NEAR(v.points[i], c.points[i], 1e-12);
+    }
+}
+
 TEST_F(RoomTest, MaterialNamesFollowTheParentAndTheRoom)
 {
     NqOBJ *building = keep((NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Building1", NqTAG_END));
