@@ -51,7 +51,14 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     // with the room wire while buildings and roofs keep the wall wire.
     if (NqClassFind(NqCLID_WIBOOLEAN) && NqClassFind(NqCLID_WALL)) {
         if (!NqRegisterWiWallClass(app)) return 0;
-        if (NqClassFind(NqCLID_ROOM) && !NqRegisterWiRoomClass(app)) return 0;
+        if (!NqRegisterWiRoomClass(app)) return 0;
+    }
+    // The room's wall meshes and the boolean levels of its mouldings.
+    if (NqClassFind(NqCLID_WIRE) && NqClassFind(NqCLID_ROOM)) {
+        NqSendClassMsgA3(NqCLID_ROOM, NqBBASCM_REGISTERGEOMETRYTAG, NqIntToWord(NqPRIMA_SelectiveVisibility), NULL,
+                         NqIntToWord(1));
+        NqSendClassMsgA3(NqCLID_ROOM, NqROOMCM_REGISTERBOOLEANWIRETAG, NqIntToWord(NqLEVA_NoAndWire), NULL,
+                         NqIntToWord(1));
     }
     if (NqClassFind(NqCLID_SELECT)) {
         if (!plugin_locale) plugin_locale = NqAppOpenLocale(app, "nqwall", "plugin", plugin_texts, 1);

@@ -2,7 +2,10 @@
 // ceiling its rebuild lays on the boundary outline, and its record in every version.
 #include <math.h>
 
+#include <string.h>
+
 #include <algorithm>
+#include <iterator>
 
 #include "nqobj/nqsubdiv.h"
 #include "nqraytr/nqraytrstandin.h"
@@ -93,6 +96,33 @@ TEST_F(RoomTest, NewRoomsHaveTheDefaultsAndSetKeepsTheLimits)
     EXPECT_VEC_NEAR(points[1], (NqVECTOR{0, 3.5, 0}), 1e-12);
 }
 
+TEST_F(RoomTest, NewRoomsAreNumberedAndAttributesFoundByName)
+{
+    NqOBJ *a = new_room(), *b = new_room();
+    EXPECT_EQ(name_of(a), "room0");
+    EXPECT_EQ(name_of(b), "room1");
+    NqOBJ *named = keep((NqOBJ *)NqObjectCreate(NqCLID_ROOM, NqRA_Name, "kitchen", NqTAG_END));
+    EXPECT_EQ(name_of(named), "kitchen");
+
+    const struct {
+        const char *name;
+        NqINT tag;
+    } cases[] = {{"Build", NqBBASA_Build},
+                 {"FloorOffset", NqROOMA_FloorOffset},
+                 {"RangeTo", NqROOMA_RangeTo},
+                 {"Points", NqPRIMA_Points},
+                 {"IgnoreChildChanges", 0},
+                 {"CutDist", 0},
+                 {"build", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        NqTAGNAME d = {};
+        d.name = (char *)"unset";
+        NqSendMsgA3(a, NqRM_FINDTAGDESCRBYNAME, (void *)c.name, NULL, &d);
+        EXPECT_EQ(d.tag, c.tag);
+    }
+}
+
 TEST_F(RoomTest, HandleMethodsTakeOnlyTheTwoPoints)
 {
     NqOBJ *room = new_room();
@@ -123,6 +153,44 @@ TEST_F(RoomTest, HandleMethodsTakeOnlyTheTwoPoints)
     NqFLOAT t = 0.5;
     EXPECT_EQ(NqSendMsgA3(room, NqPRIMM_EVALUATE, nqw(1), &t, &p), (void *)1);
     EXPECT_VEC_NEAR(p, (NqVECTOR{0, 1.25, 0}), 1e-12);
+}
+
+// What ENUMHANDLES hands its hook: both points in the space asked for, until the hook says stop.
+struct HandleVisit {
+    std::vector<NqVECTOR> points;
+    size_t stop_at; // the hook answers 0 on this call
+};
+
+int visit_handle(void *data, NqOBJ *, NqVECTOR *point, NqINT index, NqINT)
+{
+    HandleVisit *v = (HandleVisit *)data;
+    EXPECT_EQ((size_t)index, v->points.size());
+    v->points.push_back(*point);
+    return v->points.size() != v->stop_at;
+}
+
+TEST_F(RoomTest, HandlesAreEnumeratedInTheSpaceAsked)
+{
+    NqOBJ *room = new_room();
+    const NqVECTOR at = {1, 2, 3};
+    NqSetAttrs(room, NqPRIMA_Position, &at, NqTAG_END);
+    const struct {
+        NqINT space;
+        size_t stop_at;
+        void *result;
+        std::vector<NqVECTOR> points;
+    } cases[] = {{NqSPACE_ABSOLUTE, 0, (void *)1, {{1, 2, 3}, {1, 4.5, 3}}},
+                 {NqSPACE_OBJECT, 0, (void *)1, {{0, 0, 0}, {0, 2.5, 0}}},
+                 {NqSPACE_ABSOLUTE, 1, nullptr, {{1, 2, 3}}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.space);
+        HandleVisit v{{}, c.stop_at};
+        EXPECT_EQ(NqSendMsg(room, NqPRIMM_ENUMHANDLES, NqRA_Hook, (void *)visit_handle, NqRA_HookData, &v,
+                            NqPRIMA_PointSpace, nqw(c.space), NqTAG_END),
+                  c.result);
+        ASSERT_EQ(v.points.size(), c.points.size());
+        for (size_t i = 0; i < v.points.size(); i++) EXPECT_VEC_NEAR(v.points[i], c.points[i], 1e-12);
+    }
 }
 
 TEST_F(RoomTest, MaterialNamesFollowTheParentAndTheRoom)
@@ -218,31 +286,45 @@ TEST_F(RoomTest, RebuildsReplaceOnlyUnselectedPlatesAndBuildOffChangesNothing)
 }
 
 // The wall writes the room's outline along the inner faces of a closed 10 x 6 rectangle of
-// 0.2 thick walls; the room lays its floor on it, moved in by its wall offset.
+// 0.2 thick walls, split by inner walls that meet it in T junctions or cross in an X (each inner
+// wall lies to one side of its drawn line); the room
+// lays its floor on that outline, moved in by its wall offset.
 TEST_F(RoomTest, ARoomInAWallGetsTheFloorOfItsOutline)
 {
-    for (NqFLOAT gap : {0.0, 0.1}) {
-        SCOPED_TRACE(gap);
-        NqOBJ *wall = new_wall();
-        ASSERT_NE(add_subwall(wall, {{0, 0, 0}, {10, 0, 0}, {10, 0, 6}, {0, 0, 6}}, true), nullptr);
-        NqOBJ *room = add_room(wall, {5, 0, 3}, gap);
-        execute(wall);
-        rebuild(room);
-        const std::vector<NqOBJ *> floors = meshes(room, NqROC_FLOOR);
-        ASSERT_EQ(floors.size(), 1u);
-        std::vector<NqVECTOR> p = mesh_points(floors[0]);
-        ASSERT_EQ(p.size(), 4u);
-        NqFLOAT lo_x = 1e9, hi_x = -1e9, lo_z = 1e9, hi_z = -1e9;
-        for (NqVECTOR &v : p) {
-            NqSendMsgA3(floors[0], NqPRIMM_POINTTOABSSPACE, NULL, NULL, &v);
-            lo_x = fmin(lo_x, v.r), hi_x = fmax(hi_x, v.r), lo_z = fmin(lo_z, v.t), hi_z = fmax(hi_z, v.t);
-            EXPECT_NEAR(v.s, 0, 1e-9);
+    const struct {
+        const char *name;
+        std::vector<std::vector<NqVECTOR>> inner; // open inner walls
+        NqVECTOR at;                              // where the room stands
+        NqFLOAT lo_x, hi_x, lo_z, hi_z;           // the floor's extent at no offset
+    } cases[] = {
+        {"rectangle", {}, {5, 0, 3}, 0.2, 9.8, 0.2, 5.8},
+        {"T junctions", {{{5, 0, 0}, {5, 0, 6}}}, {2.5, 0, 3}, 0.2, 4.8, 0.2, 5.8},
+        {"X junction", {{{5, 0, 0}, {5, 0, 6}}, {{0, 0, 3}, {10, 0, 3}}}, {7.5, 0, 4.5}, 5.0, 9.8, 3.2, 5.8},
+    };
+    for (const auto &c : cases)
+        for (NqFLOAT gap : {0.0, 0.1}) {
+            SCOPED_TRACE(c.name + std::string(" offset ") + std::to_string(gap));
+            NqOBJ *wall = new_wall();
+            ASSERT_NE(add_subwall(wall, {{0, 0, 0}, {10, 0, 0}, {10, 0, 6}, {0, 0, 6}}, true), nullptr);
+            for (const auto &line : c.inner) ASSERT_NE(add_subwall(wall, line, false), nullptr);
+            NqOBJ *room = add_room(wall, c.at, gap);
+            execute(wall);
+            rebuild(room);
+            const std::vector<NqOBJ *> floors = meshes(room, NqROC_FLOOR);
+            ASSERT_EQ(floors.size(), 1u);
+            std::vector<NqVECTOR> p = mesh_points(floors[0]);
+            ASSERT_EQ(p.size(), 4u);
+            NqFLOAT lo_x = 1e9, hi_x = -1e9, lo_z = 1e9, hi_z = -1e9;
+            for (NqVECTOR &v : p) {
+                NqSendMsgA3(floors[0], NqPRIMM_POINTTOABSSPACE, NULL, NULL, &v);
+                lo_x = fmin(lo_x, v.r), hi_x = fmax(hi_x, v.r), lo_z = fmin(lo_z, v.t), hi_z = fmax(hi_z, v.t);
+                EXPECT_NEAR(v.s, 0, 1e-9);
+            }
+            EXPECT_NEAR(lo_x, c.lo_x + gap, 1e-9);
+            EXPECT_NEAR(hi_x, c.hi_x - gap, 1e-9);
+            EXPECT_NEAR(lo_z, c.lo_z + gap, 1e-9);
+            EXPECT_NEAR(hi_z, c.hi_z - gap, 1e-9);
         }
-        EXPECT_NEAR(lo_x, 0.2 + gap, 1e-9);
-        EXPECT_NEAR(hi_x, 9.8 - gap, 1e-9);
-        EXPECT_NEAR(lo_z, 0.2 + gap, 1e-9);
-        EXPECT_NEAR(hi_z, 5.8 - gap, 1e-9);
-    }
 }
 
 // A room that reaches up to the roof of its building keeps a ray engine; deleting the room
@@ -261,7 +343,150 @@ TEST_F(RoomTest, ARoomUnderARoofKeepsItsRayEngineUntilDeleted)
     rebuild(room);
     rebuild(room); // the engine of the first run is used again
     EXPECT_EQ(meshes(room, NqROC_FLOOR).size(), 1u);
+    // A copy has no engine of its own until its first rebuild under the roof. (The host's
+    // curves do not copy, so the outline goes first.)
+    NqOBJ *outline = child_with_target(room, NqROC_WALLLINES);
+    NqSendMsgA3(room, NqLEVM_REMOVE, nqw(1), NULL, outline);
+    NqOBJ *copy = keep((NqOBJ *)NqSendMsgA3(room, NqRM_COPY, NULL, NULL, NULL));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(get_int(copy, NqROOMA_ExpandUp), 1);
     NqSendMsgA3(building, NqLEVM_REMOVE, nqw(1), NULL, room);
+}
+
+TEST_F(RoomTest, NewRoomsTakeChangedClassDefaults)
+{
+    const NqFLOAT text = 12, arrow = 7, offset = 2, fit = 3, penetration = 0.1, gap = 0.02;
+    NqSetClassAttrs(NqCLID_ROOM, NqROOMCA_DefaultTextSize, &text, NqROOMCA_DefaultArrowSize, &arrow,
+                    NqROOMCA_DefaultMeasureOffset, &offset, NqROOMCA_DefaultFitDensity, &fit,
+                    NqROOMCA_DefaultRoofPenetration, &penetration, NqROOMCA_DefaultGap, &gap, NqTAG_END);
+    NqOBJ *room = new_room();
+    const struct {
+        NqINT tag;
+        NqFLOAT value;
+    } cases[] = {{NqROOMA_MeasureTextSize, text},
+                 {NqROOMA_MeasureArrowSize, arrow},
+                 {NqROOMA_MeasureOffset, offset},
+                 {NqROOMA_FitDensity, fit},
+                 {NqROOMA_RoofPenetration, penetration},
+                 {NqROOMA_WallOffset, gap},
+                 {NqROOMA_FloorOffset, gap},
+                 {NqROOMA_CeilingOffset, gap}};
+    for (const auto &c : cases) EXPECT_EQ(get_float(room, c.tag), c.value) << c.tag;
+    const NqFLOAT standard[] = {9, 9, 1, 2, 0.05, 0.01};
+    NqSetClassAttrs(NqCLID_ROOM, NqROOMCA_DefaultTextSize, &standard[0], NqROOMCA_DefaultArrowSize, &standard[1],
+                    NqROOMCA_DefaultMeasureOffset, &standard[2], NqROOMCA_DefaultFitDensity, &standard[3],
+                    NqROOMCA_DefaultRoofPenetration, &standard[4], NqROOMCA_DefaultGap, &standard[5], NqTAG_END);
+}
+
+// Edits of the outline curves and of the moulding samples rebuild the room; edits the wall makes
+// while it rewrites the outline, and edits elsewhere, do not.
+TEST_F(RoomTest, EditedOutlinesAndSamplesRebuildTheRoom)
+{
+    const struct {
+        const char *name;
+        NqINT level_tid, ignoring;
+        bool rebuilds;
+    } cases[] = {{"outline", NqROC_WALLLINES, 0, true},
+                 {"floor moulding sample", NqROC_FLOOREDGESAMPLE, 0, true},
+                 {"ceiling moulding sample", NqROC_CEILINGEDGESAMPLE, 0, true},
+                 {"outline while the wall rewrites it", NqROC_WALLLINES, 1, false},
+                 {"floor level", NqROC_FLOOR, 0, false},
+                 {"other level", 0, 0, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        NqOBJ *room = new_room();
+        NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+        NqOBJ *curve = (NqOBJ *)NqObjectCreate(NqCLID_NURBS, NqNUA_Order, nqw(2), NqNUA_Count, nqw(4), NqNUA_Points3,
+                                               square.data(), NqTAG_END);
+        NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, curve);
+        NqSendMsgA3(room, NqLEVM_ADDTAIL, NULL, NULL, level);
+        if (c.level_tid) NqSetAttrs(level, NqBBASA_TargetID, nqw(c.level_tid), NqTAG_END);
+        NqSetAttrs(room, NqROOMA_IgnoreChildChanges, nqw(c.ignoring), NqTAG_END);
+        NqHostRunReconstructsUntilQuiet(10);
+        ASSERT_EQ(NqHostReconstructsWaiting(), 0);
+        NqSetAttrs(curve, NqNUA_Closed, nqw(1), NqTAG_END);
+        EXPECT_EQ(NqHostReconstructsWaiting() > 0, c.rebuilds);
+        NqHostRunReconstructsUntilQuiet(10);
+    }
+}
+
+// Without an outline the rebuild still makes its target levels, and no geometry; the moulding
+// levels are made only for a sample, and the sample levels are hidden.
+TEST_F(RoomTest, TargetLevelsAreMadeAndMouldingLevelsOnlyForASample)
+{
+    NqOBJ *room = new_room();
+    EXPECT_EQ(NqSendMsgA3(room, NqTTM_EXECUTE, NULL, NULL, NULL), (void *)1);
+    const NqINT made[] = {NqROC_WALL,    NqROC_FLOOR,    NqROC_FLOOREDGESAMPLE, NqROC_CEILINGEDGESAMPLE,
+                          NqROC_CEILING, NqBBC_MEASURES, NqROC_WALLLINES};
+    for (NqINT tid : made) {
+        NqOBJ *level = child_with_target(room, tid);
+        ASSERT_NE(level, nullptr) << tid;
+        EXPECT_TRUE(children(level).empty()) << tid;
+    }
+    EXPECT_EQ(children(room).size(), std::size(made));
+    for (NqINT tid : {NqROC_FLOOREDGESAMPLE, NqROC_CEILINGEDGESAMPLE}) {
+        EXPECT_EQ(get_int(child_with_target(room, tid), NqPRIMA_RtInvisible), 1);
+        EXPECT_EQ(get_int(child_with_target(room, tid), NqPRIMA_WfInvisible), 1);
+    }
+    EXPECT_EQ(get_int(child_with_target(room, NqROC_WALLLINES), NqPRIMA_HitInvisible), 1);
+    EXPECT_EQ(child_with_target(room, NqROC_FLOOREDGES), nullptr);
+
+    NqOBJ *sample = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "skirting", NqTAG_END);
+    NqSendMsgA3(child_with_target(room, NqROC_FLOOREDGESAMPLE), NqLEVM_ADDTAIL, NULL, NULL, sample);
+    rebuild(room);
+    EXPECT_NE(child_with_target(room, NqROC_FLOOREDGES), nullptr);
+    EXPECT_EQ(child_with_target(room, NqROC_CEILINGEDGES), nullptr);
+    EXPECT_EQ(children(child_with_target(room, NqROC_FLOOREDGESAMPLE)), std::vector<NqOBJ *>{sample});
+    EXPECT_EQ(children(room).size(), std::size(made) + 1); // nothing made twice
+}
+
+// An outline of more points than the mesh builder takes at a time becomes one face of them all.
+TEST_F(RoomTest, ALargeOutlineBecomesOneFace)
+{
+    for (int n : {999, 1000, 2500}) {
+        SCOPED_TRACE(n);
+        std::vector<NqVECTOR> circle;
+        for (int i = 0; i < n; i++) circle.push_back({20 * cos(2 * M_PI * i / n), 0, 20 * sin(2 * M_PI * i / n)});
+        NqOBJ *room = new_room();
+        add_outline(room, circle);
+        rebuild(room);
+        const std::vector<NqOBJ *> floors = meshes(room, NqROC_FLOOR);
+        ASSERT_EQ(floors.size(), 1u);
+        NqINT faces = 0;
+        NqSUBDIVFACE *face = nullptr;
+        NqGetAttrs(floors[0], NqSUBDIVA_FaceCount, &faces, NqSUBDIVA_Faces, &face, NqTAG_END);
+        ASSERT_EQ(faces, 1);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->vcount, n);
+        EXPECT_EQ(face->vertexindices[n - 1], n - 1);
+        EXPECT_EQ(mesh_points(floors[0]).size(), (size_t)n);
+    }
+}
+
+// A flat room still has a box: on each flat axis it is 0.0001 thick.
+TEST_F(RoomTest, TheBoxOfAFlatRoomHasAThickness)
+{
+    NqOBJ *room = new_room();
+    NqBOUNDINGBOX box;
+    memset(&box, 0, sizeof box);
+    box.minx = box.miny = box.minz = HUGE_VAL;
+    box.maxx = box.maxy = box.maxz = -HUGE_VAL;
+    EXPECT_EQ(NqSendMsgA3(room, NqPRIMM_COMPUTEBOUNDINGBOX, NULL, NULL, &box), (void *)1);
+    EXPECT_NEAR(box.maxx - box.minx, 0.0001, 1e-12);
+    EXPECT_NEAR(box.maxy - box.miny, 2.5, 1e-12);
+    EXPECT_NEAR(box.maxz - box.minz, 0.0001, 1e-12);
+}
+
+// Each of the room class's four extra-tag lists holds 20 pairs; a 21st is refused.
+TEST_F(RoomTest, AnExtraTagListHoldsTwentyPairs)
+{
+    for (int method : {NqBBASCM_REGISTERMAPTAG, NqBBASCM_REGISTERWIRETAG, NqBBASCM_REGISTERGEOMETRYTAG,
+                       NqROOMCM_REGISTERBOOLEANWIRETAG}) {
+        SCOPED_TRACE(method);
+        int accepted = 0;
+        while (NqSendClassMsgA3(NqCLID_ROOM, method, nqw(NqLEVA_NoAndWire), NULL, nqw(1)) && accepted <= 20) accepted++;
+        EXPECT_EQ(accepted, 20);
+    }
 }
 
 // ---- the record ----
