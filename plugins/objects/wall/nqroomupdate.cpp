@@ -9,6 +9,8 @@
 
 #include "nqobj/nqmapping.h"
 #include "nqraytr/nqfrengine.h"
+#include "nqwallextrude.h"
+#include "nqroomwalls.h"
 #include "nqroombuild.h"
 #include "oops/nqmem.h"
 #include "plugins/objects/wall/nqroof.h"
@@ -296,7 +298,18 @@ bool rebuild(NqOBJ *room, RoomData *d, NqROOMDATA *rd)
     if (d->Ceiling && !build_plate(room, rd, &rd->ceilingpart, vadd(rd->base, rd->heightvec), rd->ceiling,
                                    rd->ceilingmatrix, &rd->ceilingmap, NqROOMM_CEILINGMATERIALNAME))
         return false;
-    return true;
+
+    // The coverings, mouldings and measures along the boundary, cut by the openings of the
+    // building the room stands in.
+    NqLIST holes;
+    NqNewList(&holes);
+    const bool collected = !parent || NqCollectHoles(parent, &holes);
+    char name[256] = "";
+    NqSendMsgA3(room, NqROOMM_WALLMATERIALNAME, NULL, NULL, name);
+    const bool made = collected && CreateRoomWalls(d, rd, &holes, name, room_geometry_tags.tags, room_map_tags.tags,
+                                                   room_bool_tags.tags);
+    NqFreeHoles(&holes);
+    return made;
 }
 
 } // namespace

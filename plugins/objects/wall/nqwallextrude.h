@@ -33,6 +33,12 @@ inline int NqWallDivisionRoom(int holecount) { return 4 * holecount + 105; }
 int NqExtrudeWall(NqCLASS *cl, NqOBJ *obj, NqWALLDATA *td, NqOBJ *o, NqLIST *holes, NqHOLE **holearray, NqFLOAT *xdiv,
                   NqFLOAT *ydiv, NqFLOAT *h);
 
+// The openings under `obj` (every object whose target id is NqBBC_HOLE, found by walking it),
+// as NqHOLE records in `holes` with their box and space; false when memory ran out (the walk
+// stopped there). NqFreeHoles frees the records.
+bool NqCollectHoles(NqOBJ *obj, NqLIST *holes);
+void NqFreeHoles(NqLIST *holes);
+
 // Measures the openings of `holes` that cut the segment starting at p0 with unit direction d1,
 // normal n and up direction up, over the stretch minx .. maxx; stores them in holearray in list
 // order and answers their number.

@@ -9,6 +9,7 @@
 #include "nqobj/nqgeomfuncs.h"
 #include "nqraytr/nqfrengine.h"
 #include "nqwallextrude.h"
+#include "oops/nqmem.h"
 #include "plugins/objects/wall/nqwallprim.h"
 
 namespace nqwall {
@@ -113,6 +114,62 @@ std::vector<Sample> slope_changes(const std::vector<Sample> &s)
     }
     return kept;
 }
+
+// What the enumeration hook collectholes gathers.
+struct HoleCollection {
+    NqLIST holes; // NqHOLE
+    bool out_of_memory;
+};
+
+int collectholes(NqOBJ *obj, void *data)
+{
+    HoleCollection *found = (HoleCollection *)data;
+    NqINT target = 0;
+    NqGetAttrs(obj, NqBBASA_TargetID, &target, NqTAG_END);
+    if (target != NqBBC_HOLE) return 1;
+    NqHOLE *hole = (NqHOLE *)NqAllocMem(sizeof(NqHOLE), 0);
+    if (!hole) {
+        found->out_of_memory = true;
+        return 0;
+    }
+    hole->hole = obj;
+    hole->bbox = NqBOUNDINGBOX{0, 0, 0, 0, 0, 0};
+    NqCsSet(&hole->cs, VIdentityO(), VIdentityX(), VIdentityY(), VIdentityZ());
+    NqSendMsgA3(obj, NqPRIMM_BOUNDINGBOX, NULL, NULL, &hole->bbox);
+    NqGetAttrs(obj, NqPRIMA_ObjectSpace, &hole->cs, NqTAG_END);
+    // The box in unit axes.
+    const NqFLOAT sx = VNorm(&hole->cs.hor), sy = VNorm(&hole->cs.vert);
+    VNorm(&hole->cs.norm);
+    hole->bbox.minx *= sx;
+    hole->bbox.maxx *= sx;
+    hole->bbox.miny *= sy;
+    hole->bbox.maxy *= sy;
+    hole->x0 = hole->x1 = hole->y0 = hole->y1 = 0;
+    NqAddTail(&found->holes, &hole->n);
+    return 1;
+}
+
+} // namespace
+
+bool NqCollectHoles(NqOBJ *obj, NqLIST *holes)
+{
+    HoleCollection found;
+    NqNewList(&found.holes);
+    found.out_of_memory = false;
+    NqSendMsg(obj, NqPRIMM_ENUM, NqRA_Hook, (void *)(NqPRIMENUMHOOK)collectholes, NqRA_HookData, &found, NqTAG_END);
+    NqNewList(holes);
+    NqNODE *node;
+    while ((node = NqRemHead(&found.holes))) NqAddTail(holes, node);
+    return !found.out_of_memory;
+}
+
+void NqFreeHoles(NqLIST *holes)
+{
+    NqNODE *node;
+    while ((node = NqRemHead(holes))) NqFreeMem(node, sizeof(NqHOLE));
+}
+
+namespace {
 
 } // namespace
 

@@ -161,52 +161,17 @@ NqOBJ *first_wall_curve(NqOBJ *definitions)
 
 // ---- wall bodies ----
 
-// The building's openings, gathered by the enumeration hook collectholes.
-struct HoleCollection {
-    NqLIST holes; // NqHOLE
-    bool out_of_memory;
-};
-
-int collectholes(NqOBJ *obj, void *data)
-{
-    HoleCollection *found = (HoleCollection *)data;
-    if (target_of(obj) != NqBBC_HOLE) return 1;
-    NqHOLE *hole = (NqHOLE *)NqAllocMem(sizeof(NqHOLE), 0);
-    if (!hole) {
-        found->out_of_memory = true;
-        return 0;
-    }
-    hole->hole = obj;
-    hole->bbox = NqBOUNDINGBOX{0, 0, 0, 0, 0, 0};
-    NqCsSet(&hole->cs, VIdentityO(), VIdentityX(), VIdentityY(), VIdentityZ());
-    NqSendMsgA3(obj, NqPRIMM_BOUNDINGBOX, NULL, NULL, &hole->bbox);
-    NqGetAttrs(obj, NqPRIMA_ObjectSpace, &hole->cs, NqTAG_END);
-    // The box in unit axes.
-    const NqFLOAT sx = VNorm(&hole->cs.hor), sy = VNorm(&hole->cs.vert);
-    VNorm(&hole->cs.norm);
-    hole->bbox.minx *= sx;
-    hole->bbox.maxx *= sx;
-    hole->bbox.miny *= sy;
-    hole->bbox.maxy *= sy;
-    hole->x0 = hole->x1 = hole->y0 = hole->y1 = 0;
-    NqAddTail(&found->holes, &hole->n);
-    return 1;
-}
-
 // Extrudes every centre line of the sub-walls in `curves` that are not virtual; in subdivision
 // mode the wall bodies then become one surface in the walls level. 0 when the run must end.
 bool build_wall_bodies(NqCLASS *cl, NqOBJ *obj, WallData *d, NqWALLDATA *td, NqOBJ *curves, NqOBJ *roof)
 {
-    HoleCollection found;
-    NqNewList(&found.holes);
-    found.out_of_memory = false;
-    NqSendMsg(obj, NqPRIMM_ENUM, NqRA_Hook, (void *)(NqPRIMENUMHOOK)collectholes, NqRA_HookData, &found, NqTAG_END);
-    NqLIST &holes = found.holes;
+    NqLIST holes;
+    const bool collected = NqCollectHoles(obj, &holes);
     const int n = NqNodeCount(&holes);
     const int room = NqWallDivisionRoom(n);
     NqHOLE **holearray = n ? (NqHOLE **)NqAllocMem(sizeof(NqHOLE *) * n, 0) : NULL;
     NqFLOAT *block = (NqFLOAT *)NqAllocMem(sizeof(NqFLOAT) * 3 * room, 0);
-    bool ok = !found.out_of_memory && block && (holearray || !n);
+    bool ok = collected && block && (holearray || !n);
     td->firstobject = 1;
     // Walls that reach up to the roof find it with rays: the roof is rendered into the wall's
     // engine once for the run.
@@ -234,8 +199,7 @@ bool build_wall_bodies(NqCLASS *cl, NqOBJ *obj, WallData *d, NqWALLDATA *td, NqO
         if (surface) NqAddWallPart(d, td, surface);
         ok = surface != NULL;
     }
-    NqNODE *node;
-    while ((node = NqRemHead(&holes))) NqFreeMem(node, sizeof(NqHOLE));
+    NqFreeHoles(&holes);
     if (holearray) NqFreeMem(holearray, sizeof(NqHOLE *) * n);
     if (block) NqFreeMem(block, sizeof(NqFLOAT) * 3 * room);
     return ok;

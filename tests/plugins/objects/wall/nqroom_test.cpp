@@ -257,6 +257,33 @@ TEST_F(RoomTest, FloorAndCeilingLieOnTheOutline)
     }
 }
 
+// The rebuild covers the walls of a closed square outline: one mesh of one quad per side, the
+// texture running on round the room (U 0, 4, 8 and 12 where the sides start).
+TEST_F(RoomTest, TheRebuildCoversTheWallsOfItsOutline)
+{
+    NqOBJ *room = new_room();
+    NqSetAttrs(room, NqROOMA_Wall, nqw(1), NqTAG_END);
+    NqSetAttrs(add_outline(room, square), NqNUA_Closed, nqw(1), NqTAG_END);
+    rebuild(room);
+    const std::vector<NqOBJ *> walls = meshes(room, NqROC_WALL);
+    ASSERT_EQ(walls.size(), 1u);
+    NqSUBDIVFACE *faces = nullptr;
+    NqVECTOR *uv = nullptr;
+    NqGetAttrs(walls[0], NqSUBDIVA_Faces, &faces, NqSUBDIVA_PointwiseUVCoords, &uv, NqTAG_END);
+    ASSERT_EQ(get_int(walls[0], NqSUBDIVA_FaceCount), 4);
+    ASSERT_TRUE(faces && uv);
+    std::vector<NqFLOAT> starts;
+    for (int f = 0; f < 4; f++) {
+        ASSERT_EQ(faces[f].vcount, 4);
+        NqFLOAT u = HUGE_VAL;
+        for (int k = 0; k < 4; k++) u = fmin(u, uv[faces[f].vertexindices[k]].r);
+        starts.push_back(u);
+    }
+    std::sort(starts.begin(), starts.end());
+    const std::vector<NqFLOAT> want = {0, 4, 8, 12};
+    for (int f = 0; f < 4; f++) EXPECT_NEAR(starts[f], want[f], 1e-9) << f;
+}
+
 TEST_F(RoomTest, RebuildsReplaceOnlyUnselectedPlatesAndBuildOffChangesNothing)
 {
     NqOBJ *room = new_room();
