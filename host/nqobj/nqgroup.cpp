@@ -201,6 +201,15 @@ static void *group_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         group_set(cl, o, (NqTAG *)p3, true);
         return o;
     }
+    case NqRM_COPY: {
+        // The copy has a group of its own, which holds the same targets.
+        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!c) return NULL;
+        Group *g = new Group(*((GroupData *)NqCL_IADDR(cl, obj))->group);
+        for (NqOBJ *t : g->targets) NqSendMsgA(t, NqRM_REF, NULL);
+        ((GroupData *)NqCL_IADDR(cl, c))->group = g;
+        return c;
+    }
     case NqRM_DELETE: {
         Group *g = ((GroupData *)NqCL_IADDR(cl, obj))->group;
         set_targets(*g, NULL);

@@ -533,6 +533,12 @@ void *nurbs_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         nurbs_set(cl, o, (NqTAG *)p3, true);
         return o;
     }
+    case NqRM_COPY: {
+        // The copy has a curve of its own.
+        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (c) ((NurbsData *)NqCL_IADDR(cl, c))->curve = new Curve(curve_of(cl, obj));
+        return c;
+    }
     case NqRM_DELETE:
         delete ((NurbsData *)NqCL_IADDR(cl, obj))->curve;
         ((NurbsData *)NqCL_IADDR(cl, obj))->curve = nullptr;

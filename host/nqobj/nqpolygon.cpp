@@ -258,6 +258,12 @@ void *polygon_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
     Shape *s = shape_of(cl, obj);
     if (!s) return NqDoSuperA3(cl, obj, method, p1, p2, p3); // still being created by the superclasses
     switch (method) {
+    case NqRM_COPY: {
+        // The copy has points of its own.
+        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (c) ((PolygonData *)NqCL_IADDR(cl, c))->shape = new Shape(*s);
+        return c;
+    }
     case NqRM_DELETE:
         delete s;
         ((PolygonData *)NqCL_IADDR(cl, obj))->shape = nullptr;

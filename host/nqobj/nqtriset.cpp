@@ -502,6 +502,12 @@ static void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         triset_set(cl, o, (NqTAG *)p3, true);
         return o;
     }
+    case NqRM_COPY: {
+        // The copy has a mesh of its own.
+        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (c) ((TrisetData *)NqCL_IADDR(cl, c))->mesh = new Mesh(*((TrisetData *)NqCL_IADDR(cl, obj))->mesh);
+        return c;
+    }
     case NqRM_DELETE:
         delete ((TrisetData *)NqCL_IADDR(cl, obj))->mesh;
         ((TrisetData *)NqCL_IADDR(cl, obj))->mesh = nullptr;

@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "nqobj/nqcube.h"
+#include "nqobj/nqgroup.h"
+#include "nqobj/nqnurbs.h"
+#include "nqobj/nqpolygon.h"
+#include "nqobj/nqtriset.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqraytr/nqfrengine.h"
 #include "nqobj/nqsubdiv.h"
@@ -625,6 +629,52 @@ TEST_F(LevelTest, TheBoundingBoxHoldsTheChildrenInTheLevelsSpace)
     EXPECT_EQ(box.maxz, 8);
     NqObjectDelete(empty);
     NqObjectDelete(outer);
+}
+
+} // namespace
+
+namespace {
+
+// A copied level holds copies of its shapes that own their points: editing a copy leaves the
+// original alone, and the original and the copy go away apart (a shared curve, polygon,
+// triangle set or group was freed twice); a copied group holds its targets itself.
+TEST_F(LevelTest, ACopiedLevelHoldsShapesOfItsOwn)
+{
+    NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    const NqVECTOR line[2] = {{0, 0, 0}, {1, 0, 0}};
+    NqOBJ *curve =
+        (NqOBJ *)NqObjectCreate(NqCLID_NURBS, NqNUA_Order, nqw(2), NqNUA_Count, nqw(2), NqNUA_Points3, line, NqTAG_END);
+    NqOBJ *polygon = (NqOBJ *)NqObjectCreate(NqCLID_POLYGON, NqPOLYGONA_Count, nqw(4), NqTAG_END);
+    NqOBJ *triset = (NqOBJ *)NqObjectCreate(NqCLID_TRISET, NqTAG_END);
+    NqOBJ *target = (NqOBJ *)NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END);
+    NqOBJ *targets[] = {target, NULL};
+    NqOBJ *group = (NqOBJ *)NqObjectCreate(NqCLID_GROUP, NqGROUPA_Targets, targets, NqTAG_END);
+    ASSERT_TRUE(level && curve && polygon && triset && target && group);
+    NqSendMsgA(target, NqRM_REF, NULL); // the test's own hold
+    for (NqOBJ *o : {curve, polygon, triset, group}) NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, o);
+
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(level, NqRM_COPY, NULL);
+    ASSERT_NE(copy, nullptr);
+    NqOBJ *curve2 = (NqOBJ *)NqSendMsgA3(copy, NqLEVM_GETSUBBYORDNUM, NULL, NULL, nqw(0));
+    NqOBJ *polygon2 = (NqOBJ *)NqSendMsgA3(copy, NqLEVM_GETSUBBYORDNUM, NULL, NULL, nqw(1));
+    ASSERT_TRUE(curve2 && polygon2 && curve2 != curve && polygon2 != polygon);
+    const NqVECTOR moved[3] = {{5, 5, 5}, {6, 5, 5}, {7, 5, 5}};
+    NqSetAttrs(curve2, NqNUA_Count, nqw(3), NqNUA_Points3, moved, NqTAG_END);
+    NqSetAttrs(polygon2, NqPOLYGONA_Count, nqw(6), NqTAG_END);
+    NqINT count = 0, corners = 0;
+    NqGetAttrs(curve, NqNUA_Count, &count, NqTAG_END);
+    NqGetAttrs(polygon, NqPOLYGONA_Count, &corners, NqTAG_END);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(corners, 4);
+
+    NqObjectDelete(level);
+    NqINT refs = 0;
+    NqGetAttrs(target, NqRA_RefCount, &refs, NqTAG_END);
+    EXPECT_EQ(refs, 2); // the test and the copied group
+    NqObjectDelete(copy);
+    NqGetAttrs(target, NqRA_RefCount, &refs, NqTAG_END);
+    EXPECT_EQ(refs, 1);
+    NqSendMsgA(target, NqRM_UNREF, NULL);
 }
 
 } // namespace
