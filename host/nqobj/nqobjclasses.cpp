@@ -4,6 +4,7 @@
 #include "nqobj/nqmapping.h"
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqpyramid.h"
+#include "nqobj/nqcube.h"
 #include "nqobjstandin.h"
 
 int NqRegisterObjClasses(NqAPP *app)

@@ -43,7 +43,6 @@ int NqRegisterFiberClass(NqAPP *app);
 int NqRegisterPolygonObjectClass(NqAPP *app);
 int NqRegisterTrimNurbsClass(NqAPP *app);
 int NqRegisterTrisetClass(NqAPP *app);
-int NqRegisterCubeClass(NqAPP *app);
 int NqRegisterNurbsMeshClass(NqAPP *app);
 
 /* How the primitive's store and the layer's journal keep a value. */

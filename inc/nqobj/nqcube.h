@@ -51,6 +51,9 @@ NQ_EXTERN_C_BEGIN
 #define NqPRIMA_RenderEngine 140555 /* NqOBJ *: the engine a render message draws into */
 #endif
 
+/* Registers the cube class (and the primitive below it); nonzero when it exists after the call. */
+int NqRegisterCubeClass(NqAPP *app);
+
 NQ_EXTERN_C_END
 
 #endif
