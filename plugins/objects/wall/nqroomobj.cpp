@@ -12,6 +12,7 @@
 
 #include <atomic>
 
+#include "nqaxisobj.h"
 #include "nqroombuild.h"
 #include "nqwallclass.h"
 #include "oops/nqerror.h"
@@ -130,21 +131,6 @@ const char *const icon_xpm[] = {
 const void *const icon_data[] = {"nqwall2/clroom", icon_xpm};
 
 RoomData *idata(NqCLASS *cl, NqOBJ *obj) { return (RoomData *)NqCL_IADDR(cl, obj); }
-
-void convert(NqOBJ *obj, int method, NqVECTOR *v) { NqSendMsgA3(obj, method, NULL, NULL, v); }
-
-void request_rebuild(NqOBJ *obj) { NqSendMsgA3(obj, NqTTM_RECONSTRUCT, NULL, NULL, NqIntToWord(1)); }
-
-void prepare(NqOBJ *obj, NqINT tag, int type)
-{
-    if (type < 0)
-        NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(tag), NqTAG_END);
-    else
-        NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(tag), NqTTA_AniTagType, NqIntToWord(type),
-                  NqTAG_END);
-}
-
-void record(NqOBJ *obj, NqINT tag) { NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(tag)); }
 
 // The switches announced to the animation before they change.
 NqUBYTE *animated_switch(RoomData *d, NqINT tag)
@@ -295,21 +281,15 @@ void default_space(const RoomData *d, NqCOORDSYS *cs)
     VGetPerpVect(&cs->norm, &cs->hor, &cs->vert);
 }
 
-// Answers the host attributes a room has as an object with two points (false for others).
+// Answers the host attributes a room has as an object with two points (false for others). Its
+// object space points from the floor point up to the top point, and whether it becomes the
+// current level is the level's own answer.
 bool point_attr(RoomData *d, NqINT tag, void *dest)
 {
     switch (tag) {
-    case NqPRIMA_PointsSelection: *(NqUBYTE **)dest = d->selected; return true;
-    case NqPRIMA_Dimensions:
-    case NqPRIMA_DegreeV:
-    case NqPRIMA_HasGeometry: *(NqINT *)dest = 1; return true;
-    case NqPRIMA_DegreeU:
-    case NqPRIMA_PointCount:
-    case NqPRIMA_ComplexityU: *(NqINT *)dest = 2; return true;
-    case NqPRIMA_PointSize: *(NqINT *)dest = (NqINT)sizeof(NqVECTOR); return true;
     case NqPRIMA_DefaultObjectSpace: default_space(d, (NqCOORDSYS *)dest); return true;
-    case NqPRIMA_Points: *(NqVECTOR **)dest = d->points; return true;
-    default: return false;
+    case NqLEVA_AutoCurrent: return false;
+    default: return axis_attr(d->points, d->selected, tag, dest);
     }
 }
 
@@ -347,30 +327,6 @@ void *room_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         } else if (t->ident == NqRA_Icon) {
             *(NqOBJ **)t->value = class_icon.get(icon_data);
         } else if (!point_attr(d, t->ident, t->value) && nqwall::super_unhandled(cl, obj, NqRM_GET, t)) {
-            result = t;
-        }
-    }
-    return result;
-}
-
-void *room_class_attrs_method(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
-{
-    const bool set = method == NqRM_SETCLATTR;
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (int *word = class_int(t->ident)) {
-            if (set)
-                *word = (int)NqWordToInt(t->value);
-            else if (t->value)
-                *(NqINT *)t->value = *word;
-        } else if (NqFLOAT *field = class_float(t->ident)) {
-            if (!t->value) continue;
-            if (set)
-                *field = *(NqFLOAT *)t->value;
-            else
-                *(NqFLOAT *)t->value = *field;
-        } else if (nqwall::super_unhandled(cl, obj, method, t)) {
             result = t;
         }
     }
@@ -420,9 +376,9 @@ bool write_field(NqOBJ *file, RoomData *d, const RecordField &f)
     char *at = (char *)d + f.offset;
     switch (f.kind) {
     case RecordField::VECTOR: return NqVectorWrite((NqVECTOR *)at, file);
-    case RecordField::FLOAT: return NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, at) != NULL;
+    case RecordField::FLOAT: return write_float(file, (NqFLOAT *)at);
     case RecordField::LONG: return NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(*(NqINT *)at)) != NULL;
-    case RecordField::BYTE: return NqSendMsgA3(file, NqFM_WRITEBYTE, NULL, NULL, NqIntToWord(*(NqUBYTE *)at)) != NULL;
+    case RecordField::BYTE: return write_byte(file, *(NqUBYTE *)at);
     }
     return false;
 }
@@ -432,9 +388,9 @@ bool read_field(NqOBJ *file, RoomData *d, const RecordField &f)
     char *at = (char *)d + f.offset;
     switch (f.kind) {
     case RecordField::VECTOR: return NqVectorRead((NqVECTOR *)at, file);
-    case RecordField::FLOAT: return NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, at) != NULL;
+    case RecordField::FLOAT: return read_float(file, (NqFLOAT *)at);
     case RecordField::LONG: return NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, at) != NULL;
-    case RecordField::BYTE: return NqSendMsgA3(file, NqFM_READBYTE, NULL, NULL, at) != NULL;
+    case RecordField::BYTE: return read_byte(file, (NqUBYTE *)at);
     }
     return false;
 }
@@ -471,12 +427,6 @@ void *room_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 }
 
 // ---- geometry methods ----
-
-bool abs_matrix(NqOBJ *obj, NqMATRIX m)
-{
-    NqMxIdentity(m);
-    return NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m) != NULL;
-}
 
 void *room_transform(NqCLASS *cl, NqOBJ *obj, int method, NqPRIMTRANSFORM *tr)
 {
@@ -516,68 +466,13 @@ void *room_evaluate(NqOBJ *obj, RoomData *d, int space, const NqFLOAT *param, Nq
     return (void *)1;
 }
 
-void *room_enum_handles(NqOBJ *obj, RoomData *d, NqTAG *tags)
-{
-    NqHANDLEHOOK hook = (NqHANDLEHOOK)NqTagVal(tags, NqRA_Hook, NULL);
-    void *hookdata = NqTagVal(tags, NqRA_HookData, NULL);
-    const int space = (int)NqWordToInt(NqTagVal(tags, NqPRIMA_PointSpace, NULL));
-    NqMATRIX m;
-    NqMxIdentity(m);
-    if (space == NqSPACE_ABSOLUTE) {
-        abs_matrix(obj, m);
-    } else if (space == NqSPACE_PARENT) {
-        NqFLOAT(*own)[4] = NULL;
-        NqGetAttrs(obj, NqPRIMA_Matrix, &own, NqTAG_END);
-        if (own) NqMxCopy(m, own);
-    }
-    if (!hook) return (void *)1;
-    for (int i = 0; i < 2; i++) {
-        NqVECTOR p;
-        NqMxTransform(&p, m, &d->points[i]);
-        if (!hook(hookdata, obj, &p, i, 0)) return NULL;
-    }
-    return (void *)1;
-}
-
-void *room_set_point(NqCLASS *cl, NqOBJ *obj, int index, const NqVECTOR *pos)
-{
-    if (index < 0 || index > 1 || !pos) return NULL;
-    RoomData *d = idata(cl, obj);
-    NqVECTOR p = *pos;
-    convert(obj, NqPRIMM_POINTTOOBJSPACE, &p);
-    prepare(obj, NqPRIMA_Points, NqTID_VECTOR);
-    d->points[index] = p;
-    NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
-    record(obj, NqPRIMA_Points);
-    request_rebuild(obj);
-    nqwall::refreshgeomflags(obj);
-    return (void *)1;
-}
-
-// The handle methods; the index comes from the sender (a polygon page sends its index to every
-// selected object), so one outside the two handles changes nothing and answers NULL.
+// The handle methods; UNSELECTALLHANDLES clears both selections and answers the room without
+// passing on to the level.
 bool handle_method(NqOBJ *obj, RoomData *d, int method, void *p1, void *p2, void **answer)
 {
-    const intptr_t index = NqWordToInt(p1);
-    const bool valid = index >= 0 && index < 2;
-    switch (method) {
-    case NqPRIMM_SELECTHANDLE:
-        if (valid) d->selected[index] = NqWordToInt(p2) ? (NqUBYTE)NqWordToInt(p2) : 255;
-        break;
-    case NqPRIMM_UNSELECTHANDLE:
-        if (valid) d->selected[index] = 0;
-        break;
-    case NqPRIMM_TOGGLEHANDLE:
-        if (valid) d->selected[index] = d->selected[index] ? 0 : 255;
-        break;
-    case NqPRIMM_HANDLESELECTED: *answer = NqIntToWord(valid ? d->selected[index] : 0); return true;
-    case NqPRIMM_UNSELECTALLHANDLES:
-        d->selected[0] = d->selected[1] = 0;
-        *answer = obj;
-        return true;
-    default: return false;
-    }
-    *answer = valid ? obj : NULL;
+    if (method != NqPRIMM_UNSELECTALLHANDLES) return axis_handle_method(obj, d->selected, method, p1, p2, answer);
+    d->selected[0] = d->selected[1] = 0;
+    *answer = obj;
     return true;
 }
 
@@ -585,16 +480,8 @@ bool handle_method(NqOBJ *obj, RoomData *d, int method, void *p1, void *p2, void
 // so that the box never has zero size.
 void *room_bounding_box(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqBOUNDINGBOX *box)
 {
-    NqDoSuperA3(cl, obj, NqPRIMM_COMPUTEBOUNDINGBOX, p1, p2, box);
+    axis_bounding_box(cl, obj, p1, p2, box, idata(cl, obj)->points);
     if (!box) return (void *)1;
-    for (const NqVECTOR &p : idata(cl, obj)->points) {
-        box->maxx = fmax(box->maxx, p.r);
-        box->maxy = fmax(box->maxy, p.s);
-        box->maxz = fmax(box->maxz, p.t);
-        box->minx = fmin(box->minx, p.r);
-        box->miny = fmin(box->miny, p.s);
-        box->minz = fmin(box->minz, p.t);
-    }
     const NqFLOAT thin = 0.0001;
     if (box->maxx - box->minx < thin) box->maxx = box->minx + thin;
     if (box->maxy - box->miny < thin) box->maxy = box->miny + thin;
@@ -666,7 +553,7 @@ void *room_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         case NqBBASCM_REGISTERGEOMETRYTAG: return register_extra_tag(room_geometry_tags, p1, p3);
         case NqROOMCM_REGISTERBOOLEANWIRETAG: return register_extra_tag(room_bool_tags, p1, p3);
         case NqRM_SETCLATTR:
-        case NqRM_GETCLATTR: return room_class_attrs_method(cl, obj, method, (NqTAG *)p3);
+        case NqRM_GETCLATTR: return class_attrs_method(cl, obj, method, (NqTAG *)p3, class_int, class_float);
         default: break;
         }
     }
@@ -715,8 +602,8 @@ void *room_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqPRIMM_CHILDCHANGED:
         if (child_change_rebuilds(idata(cl, obj), (NqOBJ *)p3)) request_rebuild(obj);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPRIMM_ENUMHANDLES: return room_enum_handles(obj, idata(cl, obj), (NqTAG *)p3);
-    case NqPRIMM_SETPOINT: return room_set_point(cl, obj, (int)NqWordToInt(p1), (NqVECTOR *)p3);
+    case NqPRIMM_ENUMHANDLES: return axis_enum_handles(obj, idata(cl, obj)->points, (NqTAG *)p3);
+    case NqPRIMM_SETPOINT: return axis_set_point(obj, idata(cl, obj)->points, (int)NqWordToInt(p1), (NqVECTOR *)p3);
     case NqPRIMM_WIREFOROBJECT:
         if (!wire_clid) return NULL; // no wire class has bound itself yet
         return NqSendClassMsgA3((NqCLID)wire_clid, wire_method, p1, p2, obj);
