@@ -430,24 +430,8 @@ void *room_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *room_transform(NqCLASS *cl, NqOBJ *obj, int method, NqPRIMTRANSFORM *tr)
 {
-    if (!NqDoSuperA3(cl, obj, method, NULL, NULL, tr)) return NULL;
-    if (!tr) return NULL;
     RoomData *d = idata(cl, obj);
-    NqMATRIX toabs, toobj;
-    const bool spaces = abs_matrix(obj, toabs) && NqMxInvert(toobj, toabs);
-    if (tr->flags & NqPRTRF_OBJECT) {
-        prepare(obj, NqPRIMA_Points, NqTID_VECTOR);
-        for (NqVECTOR &p : d->points) NqPrimTransformPoint(&p, tr, spaces ? toabs : NULL, spaces ? toobj : NULL);
-        record(obj, NqPRIMA_Points);
-    }
-    if (tr->flags & NqPRTRF_POINTS) {
-        for (int i = 0; i < 2; i++)
-            if (d->selected[i])
-                NqPrimTransformPointSelected(&d->points[i], tr, spaces ? toabs : NULL, spaces ? toobj : NULL,
-                                             d->selected[i]);
-        record(obj, NqPRIMA_Points);
-        NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
-    }
+    if (!axis_transform(cl, obj, method, tr, d->points, d->selected)) return NULL;
     request_rebuild(obj);
     NqSendMsg(obj, NqMM_CHANGED, NqRM_TRANSFORM, NULL, NqTAG_END);
     return (void *)1;

@@ -284,6 +284,39 @@ TEST_F(RoomTest, TheRebuildCoversTheWallsOfItsOutline)
     for (int f = 0; f < 4; f++) EXPECT_NEAR(starts[f], want[f], 1e-9) << f;
 }
 
+// A room subclass that notes which values are prepared as animated changes.
+std::vector<NqINT> prepared_tags;
+
+void *noting_room_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqTTM_PREPANIMTAG)
+        prepared_tags.push_back((NqINT)(intptr_t)NqTagVal((NqTAG *)p3, NqTTA_AniTag, NULL));
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+// Moving the room's selected point prepares the points as an animated change before it moves
+// them, as moving the whole room does.
+TEST_F(RoomTest, MovedPointsArePreparedAsAnAnimatedChange)
+{
+    const NqCLID noting = 999002;
+    ASSERT_NE(NqClassCreate(NqCLID_ROOM, noting, noting_room_dispatch, 0, NqRCA_Name, "NotingRoom", NqTAG_END),
+              nullptr);
+    NqOBJ *room = keep((NqOBJ *)NqObjectCreate(noting, NqTAG_END));
+    ASSERT_NE(room, nullptr);
+    NqSendMsgA3(room, NqPRIMM_SELECTHANDLE, nqw(1), nqw(1), NULL);
+    for (NqINT flags : {(NqINT)NqPRTRF_POINTS, (NqINT)NqPRTRF_OBJECT}) {
+        SCOPED_TRACE(flags);
+        NqPRIMTRANSFORM move = {};
+        NqMxIdentity(move.tr);
+        move.tr[1][3] = 0.5;
+        move.flags = flags;
+        move.space = NqSPACE_ABSOLUTE;
+        prepared_tags.clear();
+        ASSERT_TRUE(NqSendMsgA3(room, NqRM_TRANSFORM, NULL, NULL, &move));
+        EXPECT_NE(std::find(prepared_tags.begin(), prepared_tags.end(), (NqINT)NqPRIMA_Points), prepared_tags.end());
+    }
+}
+
 TEST_F(RoomTest, RebuildsReplaceOnlyUnselectedPlatesAndBuildOffChangesNothing)
 {
     NqOBJ *room = new_room();
