@@ -3,12 +3,15 @@
 // the class attribute methods and the record's bytes and floats.
 #pragma once
 
+#include <stddef.h>
 #include <stdio.h>
 
 #include "nqobj/nqlevel.h"
 #include "nqsystem/nqicon.h"
 #include "oops/nqoops.h"
 #include "oops/nqfile.h"
+#include "oops/nqpersist.h"
+#include "oops/nqerror.h"
 #include "oops/nqtags.h"
 
 namespace nqwall {
@@ -103,5 +106,75 @@ inline bool write_byte(NqOBJ *file, NqUBYTE v) { return NqSendMsgA3(file, NqFM_W
 inline bool write_float(NqOBJ *file, NqFLOAT *v) { return NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, v); }
 inline bool read_byte(NqOBJ *file, NqUBYTE *v) { return NqSendMsgA3(file, NqFM_READBYTE, NULL, NULL, v); }
 inline bool read_float(NqOBJ *file, NqFLOAT *v) { return NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, v); }
+
+// A record kept as a table of fields: each field's kind, where it lies in the instance record
+// and the record version that added it.
+struct RecordField {
+    enum Kind { VECTOR, FLOAT, LONG, BYTE } kind;
+    size_t offset;
+    int since;
+};
+
+inline bool write_field(NqOBJ *file, void *record, const RecordField &f)
+{
+    char *at = (char *)record + f.offset;
+    switch (f.kind) {
+    case RecordField::VECTOR: return NqVectorWrite((NqVECTOR *)at, file);
+    case RecordField::FLOAT: return write_float(file, (NqFLOAT *)at);
+    case RecordField::LONG: return NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(*(NqINT *)at)) != NULL;
+    case RecordField::BYTE: return write_byte(file, *(NqUBYTE *)at);
+    }
+    return false;
+}
+
+inline bool read_field(NqOBJ *file, void *record, const RecordField &f)
+{
+    char *at = (char *)record + f.offset;
+    switch (f.kind) {
+    case RecordField::VECTOR: return NqVectorRead((NqVECTOR *)at, file);
+    case RecordField::FLOAT: return read_float(file, (NqFLOAT *)at);
+    case RecordField::LONG: return NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, at) != NULL;
+    case RecordField::BYTE: return read_byte(file, (NqUBYTE *)at);
+    }
+    return false;
+}
+
+void mark_not_saved(NqOBJ *wall, NqINT tid, int nosave);
+
+// NqRM_WRITE of a class whose record is `fields` of `record`, after the superclass's part.
+// While `build` is set the children generated under the target id `generated` are not saved
+// (the next rebuild makes them again). `who` names the class in the error.
+template <size_t N>
+void *write_table_record(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, void *record,
+                         const RecordField (&fields)[N], bool build, NqINT generated, const char *who)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file) NqFAIL(NULL, "%s: NqRM_WRITE without a file object", who);
+    if (build) mark_not_saved(obj, generated, 1);
+    void *up = NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags);
+    if (build) mark_not_saved(obj, generated, 0);
+    if (!up) return NULL;
+    for (const RecordField &f : fields)
+        if (!write_field(file, record, f)) return NULL;
+    return (void *)1;
+}
+
+// NqRM_READ of such a record: the fields the record's version has, after the superclass's part.
+// The record's length depends on its version, so a record without the loader's version table
+// cannot be read safely and is refused, as is one newer than `current`. The version read, or -1.
+template <size_t N>
+int read_table_record(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, void *record,
+                      const RecordField (&fields)[N], NqCLID clid, int current, const char *who)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file) NqFAIL(-1, "%s: NqRM_READ without a file object", who);
+    if (!NqTagFind(NqRA_ClidVersionTagList, tags)) NqFAIL(-1, "%s: NqRM_READ without the record versions", who);
+    const int version = NqVersionForClid(clid, tags);
+    if (version > current) NqFAIL(-1, "%s: record version %d is newer than %d", who, version, current);
+    if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return -1;
+    for (const RecordField &f : fields)
+        if (version >= f.since && !read_field(file, record, f)) return -1;
+    return version;
+}
 
 } // namespace nqwall
