@@ -84,7 +84,11 @@ typedef struct nqvectgval {
 #define NqAXISA_UnitType 40517
 #define NqAXISA_Animator 40530
 /* float 68 */
-#define NqFLGA_Float 68500 /* NqFLOAT * on SET and GET */
+#define NqFLGA_Float 68500  /* NqFLOAT * on SET and GET */
+#define NqFLGA_Float2 68501 /* NqFLOAT *: the second value of a two-value field */
+#define NqFLGA_Display2Floats                                                                                          \
+    68502 /* boolean, at creation: the field edits two values; its change
+                                       event's p3 is then the address of two NqFLOATGVALs */
 #define NqFLGA_UnitConverter 68503
 #define NqFLGA_UnitType 68504
 /* unit types of the value widgets (NqFLGA_UnitType, NqAXISA_UnitType) */

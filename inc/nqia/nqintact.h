@@ -19,6 +19,7 @@
 #define NQ_NQIA_NQINTACT_H
 
 #include "core/nqcoordsys.h"
+#include "nqwin/nqcamera.h"
 #include "oops/nqmodel.h"
 
 NQ_EXTERN_C_BEGIN
@@ -28,6 +29,7 @@ NQ_EXTERN_C_BEGIN
 /* Methods; each answers nonzero when it was handled */
 #define NqIAM_MOVE 126000
 #define NqIAM_ENTER 126003
+#define NqIAM_SNAPENTER 126004 /* p3 the raw click: snapped to the scene's nearest point, then entered */
 #define NqIAM_ACCEPT 126005
 #define NqIAM_CANCEL 126006
 #define NqIAM_UNDO 126008      /* answers nonzero when a click was taken back */
@@ -35,16 +37,35 @@ NQ_EXTERN_C_BEGIN
 #define NqIAM_ACCEPTUSERINPUT 126019
 #define NqIAM_REINIT 126023
 #define NqIAM_UPDATESTATUS 126027
+/* p1 an object, p2 an NqVECTOR * position (absolute space), p3 an NqVECTOR * written: nonzero
+   when the view ray through the position (along the view camera's direction, from its eye in a
+   perspective view) meets the object or one of its descendants; p3 the nearest hit. */
+#define NqIAM_HITOBJECT 126022
+/* p1 the grid (NULL: none), p2 the view camera (NULL: the interactor's NqIAA_VCam), p3 an
+   NqVCAMMSG (nqcamera.h): maps the view ray onto what viewmodelprojection names and writes p3d; then, when
+   the interactor answers NqIAA_DoSnapGrid nonzero, a grid is given and NqIAA_CtrlFlag is clear,
+   snaps p3d to the grid in the construction plane. Non-NULL on success (NULL: the ray misses). */
+#define NqIAM_MAP2DTO3D 126032
 
 /* Attributes (SET and GET) */
 #define NqIAA_Layer 126503            /* NqOBJ *: the target object layer (not referenced) */
 #define NqIAA_InteractiveLayer 126504 /* NqOBJ *: the layer that shows the preview */
-#define NqIAA_CoordSys                                                                                                 \
-    126507                            /* NqCOORDSYS *: the construction plane, copied both ways; the
-                                         ground plane (x right, -z up, y normal) by default */
-#define NqIAA_VCam 126524             /* NqOBJ *: the view camera the points come through */
-#define NqIAA_UserInput 126538        /* NqINT */
-#define NqIAA_UserInputHandled 126540 /* NqINT: a gadget takes the typed input */
+/* NqCOORDSYS *: the construction plane, copied both ways; the ground plane (x right, -z up,
+   y normal) by default */
+#define NqIAA_CoordSys 126507
+#define NqIAA_VCam 126524                /* NqOBJ *: the view camera the points come through */
+#define NqIAA_BasePoint 126533           /* NqVECTOR * (GET): the last point entered, the cursor before any */
+#define NqIAA_DoSnapDirection 126534     /* NqINT (GET): 1 unless a subclass answers 0 */
+#define NqIAA_DoSnapGrid 126535          /* NqINT (GET): 1 unless a subclass answers 0 */
+#define NqIAA_CtrlFlag 126536            /* NqINT: the Ctrl key is held (no grid snapping) */
+#define NqIAA_UserInput 126538           /* NqINT */
+#define NqIAA_UserInputHandled 126540    /* NqINT: a gadget takes the typed input */
+#define NqIAA_MaterialLayer 126546       /* NqOBJ *: the scene's material layer (not referenced) */
+#define NqIAA_DoLockDir 126554           /* NqINT: the direction lock is on */
+#define NqIAA_ViewModelProjection 126555 /* NqINT: NqVC_ of the direction lock */
+#define NqIAA_UniformFlag 126557         /* NqINT: the Shift key is held (uniform / 45 degrees) */
+#define NqIAA_ViewModelConstraint 126568 /* NqVECTOR *: the direction lock's axis or plane normal */
+#define NqIAA_TextOnView 126586          /* NqINT: previews label the cursor; 1 by default */
 
 int NqRegisterIntactClass(NqAPP *app);
 

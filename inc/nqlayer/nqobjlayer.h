@@ -59,10 +59,11 @@ NQ_EXTERN_C_BEGIN
 #define NqOLAYA_PMsg 75507
 #define NqOLAYA_PMsg2 75508
 #define NqOLAYA_NumObjects 75531
-#define NqOLAYA_UndoSteps 75590 /* GET: undo steps kept */
-#define NqOLAYA_UndoDepth 75591 /* GET: open atomic-undo brackets */
-#define NqOLAYA_LockDepth 75592 /* GET: exclusive lock depth of the calling thread */
-#define NqOLAYA_Writing 75593   /* GET: nonzero while the layer writes objects (it announces the write after) */
+#define NqOLAYA_UnitConverter 75534 /* the unit converter of the layer's texts (not referenced): SET, GET */
+#define NqOLAYA_UndoSteps 75590     /* GET: undo steps kept */
+#define NqOLAYA_UndoDepth 75591     /* GET: open atomic-undo brackets */
+#define NqOLAYA_LockDepth 75592     /* GET: exclusive lock depth of the calling thread */
+#define NqOLAYA_Writing 75593       /* GET: nonzero while the layer writes objects (it announces the write after) */
 
 /* select list methods and attributes */
 #define NqSLM_GETNTH 66000 /* p3 index: the object or NULL */

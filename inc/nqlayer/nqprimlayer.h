@@ -22,6 +22,9 @@ NQ_EXTERN_C_BEGIN
 
 #define NqLAYM_NEWINTERACTOR 63000 /* p1 replace, p3 class id: the interactor or NULL */
 #define NqLAYA_Prims 63500         /* the layer's primitive layer (not referenced): SET, GET */
+#define NqLAYA_Materials                                                                                               \
+    63502                          /* the scene's material layer, an object layer: SET, GET; the
+                                      layer makes and owns one of its own unless given one */
 #define NqLAYA_UnitConverter 63518 /* the scene's unit converter (not referenced): SET, GET */
 
 /* Placing objects. An object placed or moved under a level keeps its absolute placement (its

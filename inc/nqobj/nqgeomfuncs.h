@@ -19,6 +19,17 @@ int NqInfiniteLineCross(NqVECTOR *result, const NqVECTOR *p1, const NqVECTOR *d1
 /* The distance of p from the line through a and b; its distance from a when a and b coincide. */
 NqFLOAT NqDistanceToLineSimple(const NqVECTOR *p, const NqVECTOR *a, const NqVECTOR *b);
 
+/* The distance of p from the segment a-b (not the whole line): the closest point of the segment
+   into *closest and its parameter (0 at a, 1 at b) into *t, each when not NULL. A segment of no
+   length measures from a. */
+NqFLOAT NqDistanceToLine(const NqVECTOR *a, const NqVECTOR *b, const NqVECTOR *p, NqVECTOR *closest, NqFLOAT *t);
+
+/* The point where the line through `point` along `dir` meets the plane through `plane_point`
+   with normal `plane_normal`, into *out: 1, or 0 (out untouched) when the line runs parallel to
+   the plane (or dir or the normal is zero). */
+int NqLinePlaneHitAll(NqVECTOR *out, const NqVECTOR *point, const NqVECTOR *dir, const NqVECTOR *plane_point,
+                      const NqVECTOR *plane_normal);
+
 /* The point of the line p1 + s d1 closest to the line p2 + t d2, into result; answers its s
    (a distance along the line when d1 is a unit vector). Parallel lines: s = 0, result = p1. */
 NqFLOAT NqMinDistPointOfLines(NqVECTOR *result, const NqVECTOR *p1, const NqVECTOR *d1, const NqVECTOR *p2,

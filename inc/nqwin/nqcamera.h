@@ -42,13 +42,30 @@ NQ_EXTERN_C_BEGIN
 #define NqVCM_DO3DTO2DANDSIGN 71010
 
 typedef struct nqvcammsg {
-    NqVECTOR *p3d;        /* count points */
-    NqVECTOR *to3d;       /* count results, or NULL */
-    Nq2DPOINT *p2d;       /* count results, or NULL */
-    NqFLOAT (*matrix)[4]; /* NqMATRIX applied to p3d first, or NULL */
-    NqINT count;          /* 0 counts as 1 */
-    NqINT viewmodelprojection;
+    NqVECTOR *p3d;             /* count points */
+    NqVECTOR *to3d;            /* count results, or NULL */
+    Nq2DPOINT *p2d;            /* count results, or NULL */
+    NqFLOAT (*matrix)[4];      /* NqMATRIX applied to p3d first, or NULL */
+    NqINT count;               /* 0 counts as 1 */
+    NqINT viewmodelprojection; /* NqVC_, for NqIAM_MAP2DTO3D */
+    /* NqIAM_MAP2DTO3D of an interactor (nqintact.h) maps the view ray through a pixel: the host
+       fills the ray (ray_point on the view's plane, ray_dir into the scene) and points p3d at the
+       point to write; the interactor may set base, normal and viewmodelprojection before passing
+       the message on. */
+    NqVECTOR base;   /* a point of the custom plane (NqVC_TOCUSTOMPLANE) or of the axis (NqVC_TOAXIS) */
+    NqVECTOR normal; /* the custom plane's normal, or the axis direction */
+    NqVECTOR ray_point, ray_dir;
 } NqVCAMMSG;
+
+/* What NqIAM_MAP2DTO3D maps the view ray onto */
+#define NqVC_TOIPLANE 0      /* the interactor's construction plane (NqIAA_CoordSys) */
+#define NqVC_TOIPLANEX 1     /* the construction plane's x axis through its origin */
+#define NqVC_TOIPLANEY 2     /* its y axis */
+#define NqVC_TOIPLANEZ 3     /* its normal */
+#define NqVC_TOCAMERAPLANE 4 /* the view's plane through the construction plane's origin */
+#define NqVC_TOCUSTOMPLANE 5 /* the plane through base with normal `normal` */
+#define NqVC_TOAXIS 6        /* the line through base along `normal` */
+#define NqVC_TO3D 7          /* as NqVC_TOIPLANE */
 
 int NqRegisterVCamClass(NqAPP *app);
 

@@ -58,7 +58,10 @@ TEST_F(DriverTest, PixelsLandOnThePlaneTheCameraShowsThem)
         ASSERT_TRUE(NqIaDriverMapPoint(c.d, c.x, c.y, &p));
         EXPECT_NEAR(p.s, 0, 1e-9) << c.x << "," << c.y; // on the ground plane of a top view
         NqVECTOR pix;
-        NqVCAMMSG msg = {&p, &pix, NULL, NULL, 1, 0};
+        NqVCAMMSG msg = {};
+        msg.p3d = &p;
+        msg.to3d = &pix;
+        msg.count = 1;
         NqOBJ *cam = c.cam;
         if (!cam) {
             // the driver's own camera is a default one: a twin projects alike

@@ -1,0 +1,60 @@
+/*
+ * The host's materials (library "nqshade"): the material 53 ("nqvov"), a named object with one
+ * phase level per phase class, each holding the material properties allocated on it; a property
+ * is an object of the class NqVSLA_MatpropClass names, on a channel (by the channel class's
+ * name). The mapped texture 366 ("nqmptexture") is a texture-mapping property whose image is a
+ * bitmap 586 ("nqmpbitmap") attribute. The material editor shows the attributes of a property
+ * whose show state is set.
+ *
+ * Materials live in the scene's material layer (an object layer, NqLAYA_Materials of the layer).
+ */
+#ifndef NQ_NQSHADE_NQMATERIAL_H
+#define NQ_NQSHADE_NQMATERIAL_H
+
+#include "oops/nqoops.h"
+
+NQ_EXTERN_C_BEGIN
+
+#define NqCLID_VOV 53u           /* the material */
+#define NqCLID_COLORCHANNEL 431u /* the colour channel */
+#define NqCLID_PHASESURFACE 489u /* the surface phase */
+#define NqCLID_MPTEXTURE 366u    /* the mapped texture property */
+#define NqCLID_MPBITMAP 586u     /* the bitmap the mapped texture shows */
+
+/* Material methods */
+/* p1 the phase level (NULL: the surface level), p2 the channel class, p3 the tag list below:
+   allocates a property on the material; the property (owned by the material) or NULL. */
+#define NqVSLM_ALLOCPROP 53000
+/* p3 a phase class: the material's phase level of that class (made on first request, owned by
+   the material) or NULL for a class that is no phase. */
+#define NqVSLM_GETPHASELEVEL 53018
+/* p1 a property of the material, p2 an attribute tag, p3 the state (0 hidden, 1 shown): whether
+   the material editor shows that attribute of the property. Nonzero when p1 is the material's. */
+#define NqVSLM_SETATTRSHOWSTATEBYOBJ 53020
+/* p1 a property, p2 an attribute tag: its show state (0 when never set). */
+#define NqVSLM_GETATTRSHOWSTATEBYOBJ 53021
+
+/* Tags of NqVSLM_ALLOCPROP */
+#define NqVSLA_MatpropClass 53502       /* NqCLID: the property's class */
+#define NqVSLA_MatpropParent 53503      /* NqOBJ *: the phase level it is allocated on */
+#define NqVSLA_MatpropType 53505        /* NqINT: 1 a texture map */
+#define NqVSLA_MatpropChannelName 53506 /* char *: the channel class's name, copied */
+/* GET of a material */
+#define NqVSLA_PropCount 53507 /* NqINT: the properties allocated */
+
+/* Mapped texture 366 (NqFLOAT values by address) */
+#define NqMPTA_GradX 366500
+#define NqMPTA_GradY 366501
+#define NqMPTA_FlipX 366502 /* NqINT */
+#define NqMPTA_FlipY 366503 /* NqINT */
+#define NqMPTA_TileX 366504
+#define NqMPTA_TileY 366505
+
+/* Bitmap 586 */
+#define NqMPBMA_ImageName 586511 /* char *: the image file, copied */
+
+int NqRegisterShadeClasses(NqAPP *app);
+
+NQ_EXTERN_C_END
+
+#endif
