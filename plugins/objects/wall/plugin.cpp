@@ -7,6 +7,9 @@
 #include "nqwire/nqwire.h"
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
+#include "nqia/nqiagad.h"
+#include "nqia/nqianp.h"
+#include "plugins/objects/wall/nqiaroofline.h"
 #include "plugins/objects/wall/nqroof.h"
 #include "plugins/objects/wall/nqroom.h"
 #include "plugins/objects/wall/nqsubwall.h"
@@ -64,6 +67,14 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         if (!plugin_locale) plugin_locale = NqAppOpenLocale(app, "nqwall", "plugin", plugin_texts, 1);
         const char *name = plugin_locale ? plugin_locale[0].value : plugin_texts[0].value;
         NqSendClassMsgA3(NqCLID_SELECT, NqSELCM_REGISTERNEWOBJTYPE, NqIntToWord(NqCLID_WALL), (void *)name, NULL);
+    }
+    // The roof-line interactor, on a host with the n-point interactor; the control bar shows its
+    // accept and cancel buttons.
+    if (NqClassFind(NqCLID_IANP) && NqClassFind(NqCLID_ROOF)) {
+        if (!NqRegisterIaRoofLineClass(app)) return 0;
+        if (NqClassFind(NqCLID_CONTROLBAR))
+            NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IAROOFLINE), NULL,
+                             NqIntToWord(NqCLID_IACONTROLGADGET));
     }
     if (NqClassFind(NqCLID_ASYNCDRAW))
         NqSendClassMsgA3(NqCLID_ASYNCDRAW, NqADRWCM_ADDUPDATEEVENT, NULL, NULL, (void *)update_events);
