@@ -111,6 +111,22 @@ class IaRoofLineTest : public WallIaTest {
     }
 
     NqINT snaps() const { return get_int(ia, NqIAA_DoSnapGrid); }
+
+    // What the view does with the pointer at a pixel: the straight-down ray through it mapped by
+    // the interactor (into its drawing plane, with its modifiers), then sent as `method`.
+    NqVECTOR send_mapped(int method, Pixel p)
+    {
+        NqVECTOR out = {NAN, NAN, NAN};
+        NqVCAMMSG m = {};
+        m.p3d = &out;
+        m.viewmodelprojection = NqVC_TOIPLANE;
+        m.ray_dir = NqVECTOR{0, -1, 0};
+        if (!NqIaDriverMapPoint(top, p.x, p.y, &m.ray_point)) return out;
+        m.ray_point.s += 100;
+        if (!NqSendMsgA3(ia, NqIAM_MAP2DTO3D, NULL, NULL, &m)) return out;
+        NqSendMsgA3(ia, method, NULL, NULL, &out);
+        return out;
+    }
 };
 
 // The selected roof's plane passes through its height point across its axis: the points the
@@ -135,6 +151,104 @@ TEST_F(IaRoofLineTest, AcceptedPointsLieInTheRoofsPlane)
     const std::vector<NqVECTOR> p = curve_points(curves[0]);
     ASSERT_EQ(p.size(), clicks.size());
     for (size_t i = 0; i < p.size(); i++) EXPECT_VEC_NEAR(p[i], (NqVECTOR{clicks[i].r, 2, clicks[i].t}), 1e-9);
+}
+
+// With a roof the plane is fixed from the first motion on, so the interactor's base does no
+// snapping of its own; without one it follows the cursor until the first click fixes it.
+TEST_F(IaRoofLineTest, ThePlaneIsFixedByTheRoofOrByTheFirstClick)
+{
+    const struct {
+        const char *name;
+        bool roof;
+        NqINT after_move, after_click;
+    } cases[] = {{"roof selected", true, 0, 0}, {"nothing selected", false, 1, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        NqSendMsgA3(prims, NqOLAYM_CLEARSELECTION, NULL, NULL, NULL);
+        if (c.roof) {
+            ASSERT_NE(roof_in_scene(), nullptr);
+        }
+        ASSERT_NE(start(), nullptr);
+        move(at(1, 1));
+        EXPECT_EQ(snaps(), c.after_move);
+        EXPECT_EQ(get_int(ia, NqIAA_DoSnapDirection), c.after_move);
+        click(at(2, 1));
+        EXPECT_EQ(snaps(), c.after_click);
+    }
+}
+
+// Without a roof the pointer maps onto the view's construction plane until the first click;
+// then it maps onto the plane through the clicked point with the view's axes, also when the
+// click lay off the construction plane (a point snapped to in the scene).
+TEST_F(IaRoofLineTest, WithoutARoofTheFirstClickFixesThePlaneThroughIt)
+{
+    ASSERT_NE(start(), nullptr);
+    EXPECT_VEC_NEAR(send_mapped(NqIAM_MOVE, at(2, 1)), (NqVECTOR{2, 0, 1}), 1e-9);
+    NqVECTOR snapped = {0, 3, 0};
+    NqSendMsgA3(ia, NqIAM_ENTER, NULL, NULL, &snapped);
+    EXPECT_VEC_NEAR(send_mapped(NqIAM_MOVE, at(2, 1)), (NqVECTOR{2, 3, 1}), 1e-9);
+}
+
+// Before the first click the mark follows the cursor without a label; from then on it is
+// labelled with the cursor's offsets from the last click along the plane's axes, the horizontal
+// (1, 0, 0) and the vertical (0, 0, -1), and the polyline runs through the clicks and the
+// cursor. Everything in the preview is white.
+TEST_F(IaRoofLineTest, ThePreviewShowsTheOffsetsFromTheLastClick)
+{
+    ASSERT_NE(roof_in_scene(), nullptr);
+    ASSERT_NE(start(), nullptr);
+    for (const NqVECTOR &m : {NqVECTOR{1, 0, 1}, NqVECTOR{-2, 0, 0.5}}) {
+        move(at(m.r, m.t));
+        const std::vector<NqOBJ *> marks = preview(NqCLID_POSITIONMARK);
+        ASSERT_EQ(marks.size(), 1u);
+        EXPECT_EQ(get_int(marks[0], NqPRIMA_ShowName), 0);
+        NqVECTOR pos = {};
+        NqGetAttrs(marks[0], NqPOSMA_Position, &pos, NqTAG_END);
+        EXPECT_NEAR(pos.r, m.r, 1e-9);
+        EXPECT_NEAR(pos.t, m.t, 1e-9);
+        ASSERT_EQ(preview(NqCLID_NURBS).size(), 1u);
+        EXPECT_EQ(get_int(preview(NqCLID_NURBS)[0], NqNUA_Count), 2);
+    }
+    click(at(0, 0));
+    click(at(1, 0));
+    move(at(3, -1));
+    NqOBJ *mark = preview(NqCLID_POSITIONMARK).at(0);
+    EXPECT_EQ(get_int(mark, NqPRIMA_ShowName), 1);
+    EXPECT_EQ(name_of(mark), "2 1");
+    NqOBJ *line = preview(NqCLID_NURBS).at(0);
+    const std::vector<NqVECTOR> p = curve_points(line);
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_NEAR(p[0].r, 0, 1e-9);
+    EXPECT_NEAR(p[1].r, 1, 1e-9);
+    EXPECT_NEAR(p[2].r, 3, 1e-9);
+    EXPECT_NEAR(p[2].t, -1, 1e-9);
+    for (NqOBJ *o : {mark, line}) {
+        NqVECTOR colour = {};
+        NqGetAttrs(o, NqPRIMA_Color, &colour, NqTAG_END);
+        EXPECT_VEC_NEAR(colour, (NqVECTOR{1, 1, 1}), 1e-12);
+    }
+}
+
+// Holding the uniform modifier keeps the segment horizontal, vertical or at 45 degrees in the
+// roof's plane, whichever the cursor's offset from the last click is nearest.
+TEST_F(IaRoofLineTest, TheUniformModifierKeepsSegmentsStraightOrDiagonal)
+{
+    const struct {
+        NqFLOAT w, h;       // the cursor's offset along the plane's horizontal and vertical
+        NqFLOAT to_w, to_h; // where the modifier puts it
+    } cases[] = {{3, 1, 3, 0}, {1, 3, 0, 3}, {2, -1.5, 2, -2}, {-2, -1.5, -2, -2}};
+    ASSERT_NE(roof_in_scene(), nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << ", " << c.h);
+        ASSERT_NE(start(), nullptr);
+        send_mapped(NqIAM_MOVE, at(0, 0));
+        EXPECT_VEC_NEAR(send_mapped(NqIAM_ENTER, at(0, 0)), (NqVECTOR{0, 2, 0}), 1e-9);
+        NqSetAttrs(ia, NqIAA_UniformFlag, nqw(1), NqTAG_END);
+        send_mapped(NqIAM_MOVE, at(c.w, -c.h)); // the vertical axis points to -z
+        EXPECT_VEC_NEAR(cursor(), (NqVECTOR{c.to_w, 2, -c.to_h}), 1e-9);
+        NqSetAttrs(ia, NqIAA_UniformFlag, nqw(0), NqTAG_END);
+        EXPECT_VEC_NEAR(send_mapped(NqIAM_MOVE, at(c.w, -c.h)), (NqVECTOR{c.w, 2, -c.h}), 1e-9);
+    }
 }
 
 // A roof's existing roof-lines level takes the new curve; a child with the same target id that
@@ -295,6 +409,7 @@ TEST_F(IaRoofLineTest, PreviewsAreReleased)
         NqSendMsgA3(ia, NqIAM_REINIT, NULL, NULL, NULL);
         click(at(2, 0));
         EXPECT_EQ(preview(NqCLID_NURBS).size(), 1u);
+        EXPECT_EQ(preview(NqCLID_POSITIONMARK).size(), 1u);
         const std::vector<NqOBJ *> shown = preview(NqCLID_NURBS);
         EXPECT_EQ(std::count(shown.begin(), shown.end(), line), 0);
         NqSendMsgA3(line, NqRM_UNREF, NULL, NULL, NULL);
