@@ -6,11 +6,9 @@
 
 #include <vector>
 
-#include "core/nqvector.h"
 #include "nqia/nqianp.h"
 #include "nqia/nqintact.h"
 #include "nqiashared.h"
-#include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
 #include "oops/nqmodel.h"

@@ -11,6 +11,7 @@
 #include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqnurbs.h"
 #include "nqobj/nqsubdiv.h"
+#include "nqwin/nqgrid.h"
 #include "plugins/objects/measure/nqmsrpos.h"
 #include "plugins/objects/wall/nqiaroofline.h"
 #include "plugins/objects/wall/nqroof.h"
@@ -114,7 +115,7 @@ class IaRoofLineTest : public WallIaTest {
 
     // What the view does with the pointer at a pixel: the straight-down ray through it mapped by
     // the interactor (into its drawing plane, with its modifiers), then sent as `method`.
-    NqVECTOR send_mapped(int method, Pixel p)
+    NqVECTOR send_mapped(int method, Pixel p, NqOBJ *grid = nullptr)
     {
         NqVECTOR out = {NAN, NAN, NAN};
         NqVCAMMSG m = {};
@@ -123,7 +124,7 @@ class IaRoofLineTest : public WallIaTest {
         m.ray_dir = NqVECTOR{0, -1, 0};
         if (!NqIaDriverMapPoint(top, p.x, p.y, &m.ray_point)) return out;
         m.ray_point.s += 100;
-        if (!NqSendMsgA3(ia, NqIAM_MAP2DTO3D, NULL, NULL, &m)) return out;
+        if (!NqSendMsgA3(ia, NqIAM_MAP2DTO3D, grid, NULL, &m)) return out;
         NqSendMsgA3(ia, method, NULL, NULL, &out);
         return out;
     }
@@ -249,6 +250,38 @@ TEST_F(IaRoofLineTest, TheUniformModifierKeepsSegmentsStraightOrDiagonal)
         NqSetAttrs(ia, NqIAA_UniformFlag, nqw(0), NqTAG_END);
         EXPECT_VEC_NEAR(send_mapped(NqIAM_MOVE, at(c.w, -c.h)), (NqVECTOR{c.w, 2, -c.h}), 1e-9);
     }
+}
+
+// The view's grid snaps to the nodes of the roof's plane (through its height point, here
+// (0.5, 2, 0.5)), unless Ctrl is held.
+TEST_F(IaRoofLineTest, TheGridSnapsInTheRoofsPlane)
+{
+    NqOBJ *roof = roof_in_scene();
+    ASSERT_NE(roof, nullptr);
+    NqMATRIX shifted;
+    NqMxIdentity(shifted);
+    shifted[0][3] = 0.5;
+    shifted[2][3] = 0.5;
+    NqSetAttrs(roof, NqPRIMA_Matrix, shifted, NqTAG_END);
+    NqOBJ *grid = (NqOBJ *)NqObjectCreate(NqCLID_GRID, NqTAG_END);
+    ASSERT_NE(grid, nullptr);
+    const Pixel p = {403, 278}; // over (1.296875, 0, 0.59375)
+    const struct {
+        const char *name;
+        NqOBJ *grid;
+        NqINT ctrl;
+        NqVECTOR expected;
+    } cases[] = {{"grid", grid, 0, {1.5, 2, 0.5}},
+                 {"grid with Ctrl", grid, 1, {1.296875, 2, 0.59375}},
+                 {"no grid", nullptr, 0, {1.296875, 2, 0.59375}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(start(), nullptr);
+        NqSetAttrs(ia, NqIAA_CtrlFlag, nqw(c.ctrl), NqTAG_END);
+        send_mapped(NqIAM_MOVE, p);
+        EXPECT_VEC_NEAR(send_mapped(NqIAM_MOVE, p, c.grid), c.expected, 1e-9);
+    }
+    NqObjectDelete(grid);
 }
 
 // A roof's existing roof-lines level takes the new curve; a child with the same target id that
