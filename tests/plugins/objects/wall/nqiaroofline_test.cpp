@@ -252,6 +252,31 @@ TEST_F(IaRoofLineTest, TheUniformModifierKeepsSegmentsStraightOrDiagonal)
     }
 }
 
+// The direction lock keeps the cursor on the locked axis through the last click, or in the
+// plane across the locked direction; another projection, or the lock off, leaves it.
+TEST_F(IaRoofLineTest, TheDirectionLockKeepsTheCursorOnItsAxisOrPlane)
+{
+    const struct {
+        const char *name;
+        NqINT lock, projection;
+        NqVECTOR constraint, expected;
+    } cases[] = {{"along x", 1, NqVC_TOIPLANEX, {1, 0, 0}, {1.5, 2, 0}},
+                 {"along an axis", 1, NqVC_TOAXIS, {0, 0, 1}, {0, 2, 0.75}},
+                 {"across x", 1, NqVC_TOCUSTOMPLANE, {2, 0, 0}, {0, 2, 0.75}},
+                 {"camera plane", 1, NqVC_TOCAMERAPLANE, {1, 0, 0}, {1.5, 2, 0.75}},
+                 {"lock off", 0, NqVC_TOIPLANEX, {1, 0, 0}, {1.5, 2, 0.75}}};
+    ASSERT_NE(roof_in_scene(), nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(start(), nullptr);
+        send_mapped(NqIAM_MOVE, at(0, 0));
+        send_mapped(NqIAM_ENTER, at(0, 0));
+        NqSetAttrs(ia, NqIAA_DoLockDir, nqw(c.lock), NqIAA_ViewModelProjection, nqw(c.projection),
+                   NqIAA_ViewModelConstraint, &c.constraint, NqTAG_END);
+        EXPECT_VEC_NEAR(send_mapped(NqIAM_MOVE, at(1.5, 0.75)), c.expected, 1e-9);
+    }
+}
+
 // The view's grid snaps to the nodes of the roof's plane (through its height point, here
 // (0.5, 2, 0.5)), unless Ctrl is held.
 TEST_F(IaRoofLineTest, TheGridSnapsInTheRoofsPlane)
