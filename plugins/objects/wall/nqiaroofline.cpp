@@ -95,6 +95,16 @@ void update_preview(NqOBJ *obj, RoofLineData *d)
     nqwallia::preview_color(&d->pv, 1, 1, 1);
 }
 
+// The preview taken off the view: the interactive layer emptied and the objects released.
+void hide_preview(RoofLineData *d)
+{
+    if (d->pv.ilayer) {
+        nqwallia::PreviewLock lock(&d->pv);
+        NqSendMsgA3(d->pv.ilayer, NqPLAYM_DELETEROOT, NULL, NULL, NULL);
+    }
+    nqwallia::preview_remove(&d->pv);
+}
+
 void show_preview(NqOBJ *obj, RoofLineData *d)
 {
     nqwallia::preview_insert(obj, &d->pv, true);
@@ -171,7 +181,7 @@ void *accept(NqCLASS *cl, NqOBJ *obj, RoofLineData *d, void *p1, void *p2, void 
         NqOBJ *roof = step.first_selected();
         if (roof && NqObjectIsOfKind(roof, NqCLID_ROOF)) add_roof_line(layer, roof, d, points, count);
     }
-    nqwallia::preview_remove(&d->pv);
+    hide_preview(d);
     return NqDoSuperA3(cl, obj, NqIAM_ACCEPT, p1, p2, p3);
 }
 
@@ -226,10 +236,10 @@ void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
     case NqIAM_MOVE: return move(cl, obj, d, p1, p2, (const NqVECTOR *)p3);
     case NqIAM_ENTER: return enter(cl, obj, d, p1, p2, (const NqVECTOR *)p3);
     case NqIAM_ACCEPT: return accept(cl, obj, d, p1, p2, p3);
-    case NqIAM_CANCEL: nqwallia::preview_remove(&d->pv); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqIAM_CANCEL: hide_preview(d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqIAM_UNDO: return undo(cl, obj, p3);
     case NqIAM_REINIT:
-        nqwallia::preview_remove(&d->pv);
+        hide_preview(d);
         d->done = 0;
         d->axis_defined = 0;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

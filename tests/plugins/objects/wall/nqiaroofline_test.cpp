@@ -437,10 +437,10 @@ TEST_F(IaRoofLineTest, StatusAndUndo)
     NqObjectDelete(listener);
 }
 
-// After an accept, a cancel or a re-initialisation the interactor holds no preview object, and
-// the next preview empties the interactive layer and shows one mark and one polyline; an
-// interactor deleted with its preview shown leaves nothing behind (the test build checks for
-// leaks). The test holds a reference of its own on the preview polyline to watch it.
+// An accept, a cancel or a re-initialisation takes the preview away, and the interactor holds
+// none of its objects any more; the next preview shows one mark and one polyline again. An
+// interactor deleted with its preview shown leaves nothing behind either (the test build
+// checks for leaks). The test holds a reference of its own on the preview polyline to watch it.
 TEST_F(IaRoofLineTest, PreviewsAreReleased)
 {
     const struct {
@@ -456,20 +456,21 @@ TEST_F(IaRoofLineTest, PreviewsAreReleased)
         ASSERT_EQ(preview(NqCLID_NURBS).size(), 1u);
         NqOBJ *line = preview(NqCLID_NURBS)[0];
         NqSendMsgA3(line, NqRM_REF, NULL, NULL, NULL);
-        const NqINT held = get_int(line, NqRA_RefCount); // the layer's, the interactor's and ours
+        const NqINT held = get_int(line, NqRA_RefCount);
         if (e.method == NqIAM_ACCEPT)
             accept();
         else if (e.method)
             NqIaDriverSend(top, e.method);
         else
             start();
-        EXPECT_EQ(get_int(line, NqRA_RefCount), e.method ? held - 1 : 1);
+        // The interactive layer and the interactor let go (a deleted interactor's layer went).
+        EXPECT_EQ(get_int(line, NqRA_RefCount), e.method ? held - 2 : 1);
+        EXPECT_TRUE(preview(NqCLID_NURBS).empty());
+        EXPECT_TRUE(preview(NqCLID_POSITIONMARK).empty());
         NqSendMsgA3(ia, NqIAM_REINIT, NULL, NULL, NULL);
         click(at(2, 0));
         EXPECT_EQ(preview(NqCLID_NURBS).size(), 1u);
         EXPECT_EQ(preview(NqCLID_POSITIONMARK).size(), 1u);
-        const std::vector<NqOBJ *> shown = preview(NqCLID_NURBS);
-        EXPECT_EQ(std::count(shown.begin(), shown.end(), line), 0);
         NqSendMsgA3(line, NqRM_UNREF, NULL, NULL, NULL);
     }
 }
