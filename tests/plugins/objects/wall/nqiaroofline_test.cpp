@@ -112,34 +112,21 @@ class IaRoofLineTest : public WallIaTest {
     }
 
     NqINT snaps() const { return get_int(ia, NqIAA_DoSnapGrid); }
-
-    // What the view does with the pointer at a pixel: the straight-down ray through it mapped by
-    // the interactor (into its drawing plane, with its modifiers), then sent as `method`.
-    NqVECTOR send_mapped(int method, Pixel p, NqOBJ *grid = nullptr)
-    {
-        NqVECTOR out = {NAN, NAN, NAN};
-        NqVCAMMSG m = {};
-        m.p3d = &out;
-        m.viewmodelprojection = NqVC_TOIPLANE;
-        m.ray_dir = NqVECTOR{0, -1, 0};
-        if (!NqIaDriverMapPoint(top, p.x, p.y, &m.ray_point)) return out;
-        m.ray_point.s += 100;
-        if (!NqSendMsgA3(ia, NqIAM_MAP2DTO3D, grid, NULL, &m)) return out;
-        NqSendMsgA3(ia, method, NULL, NULL, &out);
-        return out;
-    }
 };
 
-// The selected roof's plane passes through its height point across its axis: the points the
-// user clicks on the ground land at y = 2, in the order clicked, and the curve goes into a new
-// "rooflines" level of the roof with nothing else.
+// The selected roof's plane passes through its height point across its axis: the clicks land
+// at y = 2, also a click on a point of the scene above the plane, in the order clicked, and the
+// curve goes into a new "rooflines" level of the roof with nothing else.
 TEST_F(IaRoofLineTest, AcceptedPointsLieInTheRoofsPlane)
 {
     NqOBJ *roof = roof_in_scene();
     ASSERT_NE(roof, nullptr);
     ASSERT_NE(start(), nullptr);
-    const std::vector<NqVECTOR> clicks = {{-3, 0, 0}, {0, 0, 1}, {3, 0, 0}};
-    for (const NqVECTOR &c : clicks) click(at(c.r, c.t));
+    const std::vector<NqVECTOR> clicks = {{-3, 0, 0}, {0, 5, 1}, {3, 0, 0}};
+    click(at(-3, 0));
+    NqVECTOR snapped = clicks[1]; // a click snapped to a scene point
+    NqSendMsgA3(ia, NqIAM_ENTER, NULL, NULL, &snapped);
+    click(at(3, 0));
     accept();
     NqOBJ *lines = roof_lines(roof);
     ASSERT_NE(lines, nullptr);
@@ -184,10 +171,12 @@ TEST_F(IaRoofLineTest, ThePlaneIsFixedByTheRoofOrByTheFirstClick)
 TEST_F(IaRoofLineTest, WithoutARoofTheFirstClickFixesThePlaneThroughIt)
 {
     ASSERT_NE(start(), nullptr);
-    EXPECT_VEC_NEAR(send_mapped(NqIAM_MOVE, at(2, 1)), (NqVECTOR{2, 0, 1}), 1e-9);
+    move(at(2, 1));
+    EXPECT_VEC_NEAR(cursor(), (NqVECTOR{2, 0, 1}), 1e-9);
     NqVECTOR snapped = {0, 3, 0};
     NqSendMsgA3(ia, NqIAM_ENTER, NULL, NULL, &snapped);
-    EXPECT_VEC_NEAR(send_mapped(NqIAM_MOVE, at(2, 1)), (NqVECTOR{2, 3, 1}), 1e-9);
+    move(at(2, 1));
+    EXPECT_VEC_NEAR(cursor(), (NqVECTOR{2, 3, 1}), 1e-9);
 }
 
 // Before the first click the mark follows the cursor without a label; from then on it is
@@ -242,13 +231,14 @@ TEST_F(IaRoofLineTest, TheUniformModifierKeepsSegmentsStraightOrDiagonal)
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << ", " << c.h);
         ASSERT_NE(start(), nullptr);
-        send_mapped(NqIAM_MOVE, at(0, 0));
-        EXPECT_VEC_NEAR(send_mapped(NqIAM_ENTER, at(0, 0)), (NqVECTOR{0, 2, 0}), 1e-9);
+        click(at(0, 0));
         NqSetAttrs(ia, NqIAA_UniformFlag, nqw(1), NqTAG_END);
-        send_mapped(NqIAM_MOVE, at(c.w, -c.h)); // the vertical axis points to -z
+        // The vertical axis points to -z.
+        move(at(c.w, -c.h));
         EXPECT_VEC_NEAR(cursor(), (NqVECTOR{c.to_w, 2, -c.to_h}), 1e-9);
         NqSetAttrs(ia, NqIAA_UniformFlag, nqw(0), NqTAG_END);
-        EXPECT_VEC_NEAR(send_mapped(NqIAM_MOVE, at(c.w, -c.h)), (NqVECTOR{c.w, 2, -c.h}), 1e-9);
+        move(at(c.w, -c.h));
+        EXPECT_VEC_NEAR(cursor(), (NqVECTOR{c.w, 2, -c.h}), 1e-9);
     }
 }
 
@@ -269,11 +259,11 @@ TEST_F(IaRoofLineTest, TheDirectionLockKeepsTheCursorOnItsAxisOrPlane)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(start(), nullptr);
-        send_mapped(NqIAM_MOVE, at(0, 0));
-        send_mapped(NqIAM_ENTER, at(0, 0));
+        click(at(0, 0));
         NqSetAttrs(ia, NqIAA_DoLockDir, nqw(c.lock), NqIAA_ViewModelProjection, nqw(c.projection),
                    NqIAA_ViewModelConstraint, &c.constraint, NqTAG_END);
-        EXPECT_VEC_NEAR(send_mapped(NqIAM_MOVE, at(1.5, 0.75)), c.expected, 1e-9);
+        move(at(1.5, 0.75));
+        EXPECT_VEC_NEAR(cursor(), c.expected, 1e-9);
     }
 }
 
@@ -303,9 +293,12 @@ TEST_F(IaRoofLineTest, TheGridSnapsInTheRoofsPlane)
         SCOPED_TRACE(c.name);
         ASSERT_NE(start(), nullptr);
         NqSetAttrs(ia, NqIAA_CtrlFlag, nqw(c.ctrl), NqTAG_END);
-        send_mapped(NqIAM_MOVE, p);
-        EXPECT_VEC_NEAR(send_mapped(NqIAM_MOVE, p, c.grid), c.expected, 1e-9);
+        move(p); // the pointer comes into the view
+        NqIaDriverSetGrid(top, c.grid);
+        move(p);
+        EXPECT_VEC_NEAR(cursor(), c.expected, 1e-9);
     }
+    NqIaDriverSetGrid(top, nullptr);
     NqObjectDelete(grid);
 }
 
