@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "core/nqvector.h"
 #include "nqia/nqianp.h"
 #include "nqia/nqintact.h"
 #include "nqiashared.h"
@@ -49,10 +50,6 @@ NqINT point_count(NqOBJ *obj)
     return count;
 }
 
-NqFLOAT dot(const NqVECTOR &a, const NqVECTOR &b) { return a.r * b.r + a.s * b.s + a.t * b.t; }
-
-NqVECTOR minus(const NqVECTOR &a, const NqVECTOR &b) { return NqVECTOR{a.r - b.r, a.s - b.s, a.t - b.t}; }
-
 // The drawing plane for the cursor at `pos`: the selected roof's plane, fixed at once; else the
 // view's construction plane through `pos`, fixed once a point was clicked.
 void set_up_plane(NqOBJ *obj, RoofLineData *d, const NqVECTOR &pos)
@@ -84,9 +81,10 @@ void update_preview(NqOBJ *obj, RoofLineData *d)
     NqINT count = 0;
     NqVECTOR *points = NULL, base = d->p1;
     NqGetAttrs(obj, NqIANPA_PointCount, &count, NqIANPA_Points, &points, NqIAA_BasePoint, &base, NqTAG_END);
-    const NqVECTOR offset = minus(d->p2, base);
+    NqVECTOR offset;
+    VSub(&offset, &base, &d->p2); // from the base point to the cursor
     nqwallia::PreviewLock lock(&d->pv);
-    nqwallia::preview_mark(&d->pv, count, d->p1, d->p2, dot(offset, d->plane.hor), dot(offset, d->plane.vert));
+    nqwallia::preview_mark(&d->pv, count, d->p1, d->p2, PMul(&offset, &d->plane.hor), PMul(&offset, &d->plane.vert));
     const NqVECTOR cursor_only[2] = {d->p2, d->p2};
     if (count == 0 || !points)
         nqwallia::preview_outline(&d->pv, cursor_only, 2, -1);
