@@ -1,0 +1,352 @@
+// The hole interactor, loaded with the building plug-in and driven as the host's views drive it:
+// pointer moves and clicks at points of the scene through a top (plan) or front (elevation)
+// camera, undo, cancel and reinit; the holes it cuts into the square building, its status texts
+// and its preview in the interactive layer.
+#include <math.h>
+
+#include "nqlayer/nqobjlayer.h"
+#include "nqobj/nqgeoprims.h"
+#include "nqobj/nqnurbs.h"
+#include "plugins/objects/wall/nqiahole.h"
+#include "support/wall_ia_fixture.h"
+
+namespace {
+
+#define EXPECT_NEAR_VEC(a, b)                                                                                          \
+    do {                                                                                                               \
+        EXPECT_NEAR((a).r, (b).r, 1e-9);                                                                               \
+        EXPECT_NEAR((a).s, (b).s, 1e-9);                                                                               \
+        EXPECT_NEAR((a).t, (b).t, 1e-9);                                                                               \
+    } while (0)
+
+class HoleTest : public WallIaTest {
+  protected:
+    NqOBJ *start(NqIADRIVER *d) { return NqIaDriverStart(d, NqCLID_IAHOLE, FALSE); }
+
+    // The pointer moves to the point and clicks there.
+    static void *click(NqOBJ *ia, NqVECTOR p)
+    {
+        NqSendMsgA3(ia, NqIAM_MOVE, NULL, NULL, &p);
+        return NqSendMsgA3(ia, NqIAM_ENTER, NULL, NULL, &p);
+    }
+    static void move(NqOBJ *ia, NqVECTOR p) { NqSendMsgA3(ia, NqIAM_MOVE, NULL, NULL, &p); }
+
+    static NqVECTOR point(NqOBJ *ia, NqINT tag)
+    {
+        NqVECTOR p = {-1, -1, -1};
+        NqGetAttrs(ia, tag, &p, NqTAG_END);
+        return p;
+    }
+    static std::pair<NqFLOAT, NqFLOAT> size(NqOBJ *ia)
+    {
+        NqFLOAT wh[2] = {-1, -1};
+        NqGetAttrs(ia, NqIAHOLEA_WidthHeight, wh, NqTAG_END);
+        return {wh[0], wh[1]};
+    }
+
+    // A hole's corner and the ends of its two edges, in absolute space.
+    static std::vector<NqVECTOR> corners(NqOBJ *rect)
+    {
+        std::vector<NqVECTOR> p(3);
+        NqGetAttrs(rect, NqRECTA_P0, &p[0], NqRECTA_P1, &p[1], NqRECTA_P2, &p[2], NqTAG_END);
+        for (NqVECTOR &v : p) NqSendMsgA3(rect, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &v);
+        return p;
+    }
+
+    static NqOBJ *holes_of(NqOBJ *wall) { return child_with_target(wall, NqWTC_HOLES); }
+
+    // The objects the interactor's interactive layer shows.
+    static int preview_count(NqOBJ *ia)
+    {
+        NqOBJ *ilayer = nullptr;
+        NqGetAttrs(ia, NqIAA_InteractiveLayer, &ilayer, NqTAG_END);
+        return NqObjectLayerCount(ilayer);
+    }
+    // What the preview shows: the outline, and the position mark when the view shows texts.
+    static int preview_objects(NqOBJ *ia) { return 1 + (get_int(ia, NqIAA_TextOnView) == 1); }
+};
+
+// The plan view looks along the building's up axis: the hole lies along the wall line at the
+// base height and takes its height from the interactor.
+TEST_F(HoleTest, InAPlanViewTheHoleRunsAlongTheClosestWallAtTheBaseHeight)
+{
+    NqOBJ *wall = square_building();
+    ASSERT_NE(wall, nullptr);
+    NqOBJ *ia = start(top);
+    ASSERT_NE(ia, nullptr);
+
+    click(ia, {3, 0, 0.4});
+    EXPECT_EQ(get_int(ia, NqIAHOLEA_Projection), NqIAHOLE_PROJECTTOLINE);
+    EXPECT_NEAR_VEC(point(ia, NqIAHOLEA_P1), (NqVECTOR{3, 0.8, 0}));
+    EXPECT_NEAR_VEC(point(ia, NqIAHOLEA_P2), (NqVECTOR{3.8, 0.8, 0}));
+    EXPECT_EQ(status(top), "Define the opposite edge");
+
+    move(ia, {5.2, 0, 2});
+    EXPECT_NEAR(size(ia).first, 2.2, 1e-9);
+    EXPECT_NEAR(size(ia).second, 0.8, 1e-9);
+    EXPECT_NEAR_VEC(point(ia, NqIAHOLEA_P2), (NqVECTOR{5.2, 0.8, 0}));
+
+    click(ia, {5.2, 0, 2});
+    EXPECT_EQ(NqIaState(ia), NqIASTATE_ACCEPTED);
+    EXPECT_EQ(status(top), "Hole created");
+    NqOBJ *holes = holes_of(wall);
+    ASSERT_NE(holes, nullptr);
+    ASSERT_EQ(children(holes).size(), 1u);
+    NqOBJ *hole = children(holes)[0];
+    ASSERT_TRUE(NqObjectIsOfKind(hole, NqCLID_RECT));
+    EXPECT_EQ(name_of(hole), "Hole");
+    EXPECT_EQ(get_int(hole, NqBBASA_TargetID), NqBBC_HOLE);
+    const std::vector<NqVECTOR> q = corners(hole);
+    EXPECT_NEAR_VEC(q[0], (NqVECTOR{3, 0.8, 0}));
+    EXPECT_NEAR_VEC(q[1], (NqVECTOR{5.2, 0.8, 0}));
+    EXPECT_NEAR_VEC(q[2], (NqVECTOR{3, 1.6, 0}));
+}
+
+// The elevation view: the first corner is the point clicked on the wall, moved into the wall's
+// vertical plane; its height above the floor becomes the base.
+TEST_F(HoleTest, InAnElevationTheClicksAreOppositeCornersInTheWallsPlane)
+{
+    NqOBJ *wall = square_building();
+    ASSERT_NE(wall, nullptr);
+    NqOBJ *ia = start(front);
+    ASSERT_NE(ia, nullptr);
+
+    click(ia, {3, 1.1, 0.1});
+    EXPECT_EQ(get_int(ia, NqIAHOLEA_Projection), NqIAHOLE_PROJECTTOWALL);
+    EXPECT_NEAR_VEC(point(ia, NqIAHOLEA_P1), (NqVECTOR{3, 1.1, 0}));
+    EXPECT_NEAR(get_float(ia, NqIAHOLEA_Base), 1.1, 1e-9);
+    EXPECT_NEAR_VEC(point(ia, NqIAHOLEA_P2), (NqVECTOR{3.8, 1.9, 0}));
+
+    move(ia, {4.5, 2.0, 0.3}); // the view ray through it meets the wall at z = 0
+    EXPECT_NEAR_VEC(point(ia, NqIAHOLEA_P2), (NqVECTOR{4.5, 2.0, 0}));
+    EXPECT_NEAR(size(ia).first, 1.5, 1e-9);
+    EXPECT_NEAR(size(ia).second, 0.9, 1e-9);
+
+    click(ia, {4.5, 2.0, 0.3});
+    ASSERT_NE(holes_of(wall), nullptr);
+    ASSERT_EQ(children(holes_of(wall)).size(), 1u);
+    const std::vector<NqVECTOR> q = corners(children(holes_of(wall))[0]);
+    EXPECT_NEAR_VEC(q[0], (NqVECTOR{3, 1.1, 0}));
+    EXPECT_NEAR_VEC(q[1], (NqVECTOR{4.5, 1.1, 0}));
+    EXPECT_NEAR_VEC(q[2], (NqVECTOR{3, 2.0, 0}));
+}
+
+// A view counts as a plan view only when its normal is within strictly less than about 41
+// degrees of the building's up axis (|up . normal| > 0.75).
+TEST_F(HoleTest, TheViewChoosesPlanOrElevationAtTheThreshold)
+{
+    ASSERT_NE(square_building(), nullptr);
+    struct Case {
+        NqFLOAT along_up;
+        NqINT projection;
+    } cases[] = {
+        {1.0, NqIAHOLE_PROJECTTOLINE},  {0.76, NqIAHOLE_PROJECTTOLINE}, {-0.9, NqIAHOLE_PROJECTTOLINE},
+        {0.75, NqIAHOLE_PROJECTTOWALL}, {0.0, NqIAHOLE_PROJECTTOWALL},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.along_up);
+        NqCOORDSYS view = {};
+        view.hor = NqVECTOR{1, 0, 0};
+        view.norm = NqVECTOR{0, c.along_up, sqrt(1 - c.along_up * c.along_up)};
+        VCross(&view.vert, &view.norm, &view.hor);
+        NqOBJ *cam = (NqOBJ *)NqObjectCreate(NqCLID_VCAM, NqVCA_CoordSys, &view, NqTAG_END);
+        ASSERT_NE(cam, nullptr);
+        NqOBJ *ia = start(top);
+        ASSERT_NE(ia, nullptr);
+        NqSetAttrs(ia, NqIAA_VCam, cam, NqTAG_END);
+        move(ia, {3, 0, 0.4}); // the first motion chooses
+        EXPECT_EQ(get_int(ia, NqIAHOLEA_Projection), c.projection);
+        NqIaDriverSend(top, NqIAM_CANCEL);
+        NqSetAttrs(ia, NqIAA_VCam, NULL, NqTAG_END);
+        NqObjectDelete(cam);
+    }
+}
+
+// Without a selected building the hole is drawn in the view where the user clicks and goes into
+// the layer at the top.
+TEST_F(HoleTest, WithoutABuildingTheHoleGoesToTheTopOfTheLayer)
+{
+    NqOBJ *ia = start(front);
+    ASSERT_NE(ia, nullptr);
+    click(ia, {1, 1, 0});
+    EXPECT_EQ(get_int(ia, NqIAHOLEA_Projection), NqIAHOLE_PROJECTTOWALL);
+    EXPECT_NEAR_VEC(point(ia, NqIAHOLEA_P1), (NqVECTOR{1, 1, 0}));
+    click(ia, {2, 3, 0});
+    const std::vector<NqOBJ *> made = top_level(NqCLID_RECT);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(get_int(made[0], NqBBASA_TargetID), NqBBC_HOLE);
+    const std::vector<NqVECTOR> q = corners(made[0]);
+    EXPECT_NEAR_VEC(q[0], (NqVECTOR{1, 1, 0}));
+    EXPECT_NEAR_VEC(q[1], (NqVECTOR{2, 1, 0}));
+    EXPECT_NEAR_VEC(q[2], (NqVECTOR{1, 3, 0}));
+}
+
+// The building's "holes" level is made with its first hole and takes every later one.
+TEST_F(HoleTest, TheHolesLevelIsMadeOnceAndTakesEveryHole)
+{
+    NqOBJ *wall = square_building();
+    ASSERT_NE(wall, nullptr);
+    const size_t before = children(wall).size();
+    for (NqFLOAT x : {2.0, 6.0}) {
+        NqOBJ *ia = start(top);
+        ASSERT_NE(ia, nullptr);
+        click(ia, {x, 0, 0.2});
+        click(ia, {x + 1, 0, 0.2});
+    }
+    EXPECT_EQ(children(wall).size(), before + 1);
+    NqOBJ *holes = holes_of(wall);
+    ASSERT_NE(holes, nullptr);
+    EXPECT_TRUE(NqObjectIsOfKind(holes, NqCLID_LEVEL));
+    EXPECT_EQ(name_of(holes), "holes");
+    EXPECT_EQ(children(holes).size(), 2u);
+    EXPECT_TRUE(top_level(NqCLID_RECT).empty());
+}
+
+// What is selected decides where the hole goes: a building's direct child stands for the
+// building, a sub-wall two levels down does not.
+TEST_F(HoleTest, ADirectChildOfTheBuildingCountsAsItsBuildingASubWallDoesNot)
+{
+    NqOBJ *wall = square_building();
+    ASSERT_NE(wall, nullptr);
+    NqOBJ *first = start(top);
+    ASSERT_NE(first, nullptr);
+    click(first, {2, 0, 0.2});
+    click(first, {3, 0, 0.2});
+    NqOBJ *defs = child_with_target(wall, NqWTC_WALLCURVES);
+    ASSERT_NE(defs, nullptr);
+    ASSERT_FALSE(children(defs).empty());
+    struct Case {
+        const char *what;
+        NqOBJ *selected;
+        size_t in_holes, at_top; // holes after the click pair
+    } cases[] = {
+        {"definitions level", defs, 2, 0},
+        {"holes level", holes_of(wall), 3, 0},
+        {"sub-wall", children(defs)[0], 3, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqSendMsgA3(prims, NqOLAYM_SELECTOBJMUTEX, NULL, NULL, c.selected);
+        NqOBJ *ia = start(top);
+        ASSERT_NE(ia, nullptr);
+        click(ia, {5, 0, 0.2});
+        click(ia, {6, 0, 0.2});
+        EXPECT_EQ(children(holes_of(wall)).size(), c.in_holes);
+        EXPECT_EQ(top_level(NqCLID_RECT).size(), c.at_top);
+    }
+}
+
+// Setting the base moves both corners to the new height, setting the size moves only the
+// opposite point, and the projection cannot be set.
+TEST_F(HoleTest, SettingBaseSizeAndProjection)
+{
+    ASSERT_NE(square_building(), nullptr);
+    NqFLOAT base = 1.2, wh[2] = {2, 1};
+    NqINT wall_mode = NqIAHOLE_PROJECTTOWALL;
+    struct Case {
+        const char *what;
+        NqINT tag;
+        void *value;
+        NqVECTOR p1, p2;
+    } cases[] = {
+        {"base", NqIAHOLEA_Base, &base, {3, 1.2, 0}, {3.8, 1.2, 0}},
+        {"size", NqIAHOLEA_WidthHeight, wh, {3, 0.8, 0}, {5, 0.8, 0}},
+        {"projection", NqIAHOLEA_Projection, NqIntToWord(wall_mode), {3, 0.8, 0}, {3.8, 0.8, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqOBJ *ia = start(top);
+        ASSERT_NE(ia, nullptr);
+        click(ia, {3, 0, 0.4});
+        NqSetAttrs(ia, c.tag, c.value, NqTAG_END);
+        EXPECT_EQ(get_int(ia, NqIAHOLEA_Projection), NqIAHOLE_PROJECTTOLINE);
+        EXPECT_NEAR_VEC(point(ia, NqIAHOLEA_P1), c.p1);
+        EXPECT_NEAR_VEC(point(ia, NqIAHOLEA_P2), c.p2);
+        NqIaDriverSend(top, NqIAM_CANCEL);
+    }
+}
+
+// An accept is one undo step: undoing it removes the hole and the holes level made for it.
+TEST_F(HoleTest, OneUndoRemovesTheHoleAndTheHolesLevelMadeWithIt)
+{
+    NqOBJ *wall = square_building();
+    ASSERT_NE(wall, nullptr);
+    const size_t before = children(wall).size();
+    const int steps_before = steps(prims);
+    NqOBJ *ia = start(top);
+    ASSERT_NE(ia, nullptr);
+    click(ia, {3, 0, 0.4});
+    click(ia, {5, 0, 0.4});
+    ASSERT_NE(holes_of(wall), nullptr);
+    EXPECT_EQ(steps(prims), steps_before + 1);
+    EXPECT_TRUE(NqWordToInt(NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL)));
+    EXPECT_EQ(holes_of(wall), nullptr);
+    EXPECT_EQ(children(wall).size(), before);
+}
+
+// Undo of the first click takes back its corner: the status asks for it again.
+TEST_F(HoleTest, TheStatusFollowsTheClicksAndTheirUndo)
+{
+    ASSERT_NE(square_building(), nullptr);
+    NqOBJ *ia = start(top);
+    ASSERT_NE(ia, nullptr);
+    click(ia, {3, 0, 0.4});
+    EXPECT_EQ(status(top), "Define the opposite edge");
+    NqIaDriverSend(top, NqIAM_UNDO);
+    EXPECT_EQ(get_int(ia, NqIA2PA_Count), 0);
+    EXPECT_EQ(status(top), "Define the point where the hole starts");
+    click(ia, {6, 0, 9.8}); // the far wall now
+    EXPECT_NEAR_VEC(point(ia, NqIAHOLEA_P1), (NqVECTOR{6, 0.8, 10}));
+}
+
+// The preview (outline and position mark) follows the pointer; once the interaction ends the
+// interactor holds none of it, so that it goes when the interactive layer is emptied; a new run
+// after REINIT shows one preview again.
+TEST_F(HoleTest, ThePreviewIsReleasedWhenTheInteractionEnds)
+{
+    ASSERT_NE(square_building(), nullptr);
+    const int curves = instances(NqCLID_NURBS);
+    struct Case {
+        const char *what;
+        int ending; // the message that ends the interaction, 0 for the second click
+    } cases[] = {{"accept", 0}, {"cancel", NqIAM_CANCEL}, {"reinit", NqIAM_REINIT}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqOBJ *ia = start(top);
+        ASSERT_NE(ia, nullptr);
+        click(ia, {3, 0, 0.4});
+        move(ia, {5, 0, 0.4});
+        EXPECT_EQ(preview_count(ia), preview_objects(ia));
+        EXPECT_EQ(instances(NqCLID_NURBS), curves + 1);
+        if (c.ending)
+            NqIaDriverSend(top, c.ending);
+        else
+            click(ia, {5, 0, 0.4});
+        NqOBJ *ilayer = nullptr;
+        NqGetAttrs(ia, NqIAA_InteractiveLayer, &ilayer, NqTAG_END);
+        NqSendMsgA3(ilayer, NqPLAYM_DELETEROOT, NULL, NULL, NULL);
+        EXPECT_EQ(instances(NqCLID_NURBS), curves);
+    }
+    // After REINIT the next motion shows a new preview, one of each object.
+    NqOBJ *ia = NqIaDriverInteractor(top);
+    NqIaDriverSend(top, NqIAM_REINIT);
+    move(ia, {3, 0, 0.4});
+    EXPECT_EQ(preview_count(ia), preview_objects(ia));
+    EXPECT_EQ(instances(NqCLID_NURBS), curves + 1);
+}
+
+// Deleting a running interactor drops its hold on the preview: the preview goes with the
+// interactive layer (LeakSanitizer reports what stays).
+TEST_F(HoleTest, DeletingTheInteractorFreesItsPreview)
+{
+    ASSERT_NE(square_building(), nullptr);
+    const int curves = instances(NqCLID_NURBS);
+    NqOBJ *ia = start(top);
+    ASSERT_NE(ia, nullptr);
+    move(ia, {3, 0, 0.4});
+    EXPECT_EQ(instances(NqCLID_NURBS), curves + 1);
+    ASSERT_NE(start(top), nullptr); // replaces it
+    EXPECT_EQ(instances(NqCLID_NURBS), curves);
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+// The hole interactor's numeric gadget in the host's status bar, shown by the bar while the
+// interactor runs and driven as a user would: clicks and pointer moves through the top (plan)
+// and front (elevation) views, values typed into its fields and entered, recorded by the
+// application's macro recorder.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "nqcode/nqmacro.h"
+#include "nqgad/nqgadstandin.h"
+#include "nqgad/nqvalgad.h"
+#include "nqia/nqiagad.h"
+#include "nqwin/nqosgadget.h"
+#include "plugins/objects/wall/nqiahole.h"
+#include "support/wall_ia_fixture.h"
+
+namespace {
+
+class HoleGadgetTest : public WallIaTest {
+  protected:
+    NqOBJ *win = nullptr, *statusbar = nullptr;
+    NqOBJ *base = nullptr, *wh = nullptr; // the gadget's fields
+
+    void SetUp() override
+    {
+        WallIaTest::SetUp();
+        win = window();
+        statusbar = (NqOBJ *)NqObjectCreate(NqCLID_STATUSBAR, NqWGA_Parent, win, NqTAG_END);
+        ASSERT_TRUE(win && statusbar);
+    }
+    void TearDown() override
+    {
+        NqObjectDelete(statusbar);
+        NqObjectDelete(win);
+        WallIaTest::TearDown();
+    }
+
+    // Starts a hole interactor seen through the driver's view, with the status bar showing the
+    // plug-in's gadget for it; the interactor.
+    NqOBJ *start(NqIADRIVER *d)
+    {
+        NqOBJ *ia = NqIaDriverStart(d, NqCLID_IAHOLE, FALSE);
+        EXPECT_NE(ia, nullptr);
+        EXPECT_EQ(NqIaBarStart(statusbar, ia, current, prims, NULL), 1);
+        NqOBJ *gadget = NqIaBarGadget(statusbar, 0);
+        EXPECT_TRUE(gadget && NqObjectIsOfKind(gadget, NqCLID_NUMIAHOLEGADGET));
+        if (!gadget) return nullptr;
+        // The record begins with the base field and the width-and-height field.
+        NqOBJ **fields = (NqOBJ **)NqCL_IADDR(NqClassFind(NqCLID_NUMIAHOLEGADGET), gadget);
+        base = fields[0];
+        wh = fields[1];
+        return ia;
+    }
+
+    static void click(NqOBJ *ia, NqVECTOR p)
+    {
+        NqSendMsgA3(ia, NqIAM_MOVE, NULL, NULL, &p);
+        NqSendMsgA3(ia, NqIAM_ENTER, NULL, NULL, &p);
+    }
+    static void move(NqOBJ *ia, NqVECTOR p) { NqSendMsgA3(ia, NqIAM_MOVE, NULL, NULL, &p); }
+
+    static void event(NqOBJ *w, int method)
+    {
+        NqWINDOWEVENT ev = {};
+        ev.type = method;
+        ev.object = w;
+        ev.u.gadget.gadget = w;
+        NqSendMsgA3(w, method, NULL, NULL, &ev);
+    }
+
+    static NqFLOAT shown(NqOBJ *field)
+    {
+        NqFLOAT v = -1;
+        NqGetAttrs(field, NqFLGA_Float, &v, NqTAG_END);
+        return v;
+    }
+
+    // The actions recorded on "NqCurrentInteractor": each method with the attribute it sets.
+    std::vector<std::pair<NqINT, NqINT>> interactor_actions() const
+    {
+        std::vector<std::pair<NqINT, NqINT>> out;
+        for (int i = 0; i < NqMacroRecorderCount(macros()); i++) {
+            const NqMACRORECORD *r = NqMacroRecorderAt(macros(), i);
+            if (r->method != NqMCM_EXECSNDMSG) continue;
+            bool on_ia = false;
+            NqINT method = 0, tag = 0;
+            for (int t = 0; t < r->tagcount; t++) {
+                const NqTAG &tg = r->tags[t];
+                if (tg.ident == NqMCT_ObjName && tg.value)
+                    on_ia = std::string((const char *)tg.value) == "NqCurrentInteractor";
+                if (tg.ident == NqMCT_ExecMth) method = NqWordToInt(tg.value);
+                if (tg.ident == NqMCT_ExecTag) tag = NqWordToInt(tg.value);
+            }
+            if (on_ia) out.push_back({method, tag});
+        }
+        return out;
+    }
+};
+
+#define EXPECT_NEAR_VEC(a, b)                                                                                          \
+    do {                                                                                                               \
+        EXPECT_NEAR((a).r, (b).r, 1e-9);                                                                               \
+        EXPECT_NEAR((a).s, (b).s, 1e-9);                                                                               \
+        EXPECT_NEAR((a).t, (b).t, 1e-9);                                                                               \
+    } while (0)
+
+// In a plan view the fields take input from the start; in an elevation only once the first
+// corner is placed (the second point is then pending).
+TEST_F(HoleGadgetTest, TheFieldsTakeInputInAPlanViewAtOnceAndInAnElevationAfterTheFirstClick)
+{
+    ASSERT_NE(square_building(), nullptr);
+    struct Case {
+        const char *view;
+        NqIADRIVER *driver;
+        NqVECTOR at;
+        int disabled_before, disabled_after;
+    } cases[] = {
+        {"plan", top, {3, 0, 0.4}, 0, 0},
+        {"elevation", front, {3, 1.1, 0}, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.view);
+        NqOBJ *ia = start(c.driver);
+        ASSERT_NE(ia, nullptr);
+        move(ia, c.at);
+        NqSendMsgA3(statusbar, NqRM_UPDATE, NULL, NULL, NqIntToWord(0)); // the host refreshes all
+        EXPECT_EQ(geti(base, NqGA_Disabled), c.disabled_before);
+        EXPECT_EQ(geti(wh, NqGA_Disabled), c.disabled_before);
+        EXPECT_EQ(geti(ia, NqIAA_UserInputHandled), !c.disabled_before);
+        click(ia, c.at);
+        NqSendMsgA3(statusbar, NqRM_UPDATE, NULL, NULL, NqIntToWord(NqIAM_ENTER)); // the host tells of the click
+        EXPECT_EQ(geti(base, NqGA_Disabled), c.disabled_after);
+        EXPECT_EQ(geti(ia, NqIAA_UserInputHandled), !c.disabled_after);
+        NqIaBarStop(statusbar);
+    }
+}
+
+// Enter in the base field before the first click places the first corner at the typed base;
+// after it, Enter creates the hole. Both are recorded on the interactor: the base, then the
+// click or the accept.
+TEST_F(HoleGadgetTest, EnterInTheBaseFieldRecordsTheBaseThenTheFirstPointOrTheAccept)
+{
+    NqOBJ *wall = square_building();
+    ASSERT_NE(wall, nullptr);
+    NqOBJ *ia = start(top);
+    ASSERT_NE(ia, nullptr);
+    move(ia, {3, 0, 0.4});
+
+    NqHostGadPress(base);
+    EXPECT_EQ(geti(ia, NqIAA_UserInput), 1);
+    NqHostGadDragFloat(base, 1.5, FALSE);
+    event(base, NqOGM_ACCEPT);
+    const std::pair<NqINT, NqINT> set_base = {NqRM_SET, NqIAHOLEA_Base};
+    EXPECT_EQ(interactor_actions(), (std::vector<std::pair<NqINT, NqINT>>{set_base, {NqIAM_ENTER, 0}}));
+    EXPECT_EQ(geti(ia, NqIA2PA_Count), 1);
+    EXPECT_EQ(geti(ia, NqIAA_UserInput), 0);
+    NqVECTOR p1 = {};
+    NqGetAttrs(ia, NqIAHOLEA_P1, &p1, NqTAG_END);
+    EXPECT_NEAR_VEC(p1, (NqVECTOR{3, 1.5, 0}));
+
+    NqHostGadDragFloat(base, 1.0, FALSE);
+    event(base, NqOGM_ACCEPT);
+    EXPECT_EQ(interactor_actions(),
+              (std::vector<std::pair<NqINT, NqINT>>{set_base, {NqIAM_ENTER, 0}, set_base, {NqIAM_ACCEPT, 0}}));
+    EXPECT_EQ(NqIaState(ia), NqIASTATE_ACCEPTED);
+    NqOBJ *holes = child_with_target(wall, NqWTC_HOLES);
+    ASSERT_NE(holes, nullptr);
+    ASSERT_EQ(children(holes).size(), 1u);
+    NqVECTOR corner = {};
+    NqGetAttrs(children(holes)[0], NqRECTA_P0, &corner, NqTAG_END);
+    NqSendMsgA3(children(holes)[0], NqPRIMM_POINTTOABSSPACE, NULL, NULL, &corner);
+    EXPECT_NEAR_VEC(corner, (NqVECTOR{3, 1.0, 0}));
+}
+
+// The width follows the pointer unless the user is typing in the field.
+TEST_F(HoleGadgetTest, AFieldWithTheFocusIsNotOverwrittenByARefresh)
+{
+    ASSERT_NE(square_building(), nullptr);
+    NqOBJ *ia = start(top);
+    ASSERT_NE(ia, nullptr);
+    click(ia, {3, 0, 0.4});
+    move(ia, {5, 0, 0.4});
+    EXPECT_NEAR(shown(wh), 2, 1e-9);
+
+    event(wh, NqOGM_ACTIVE);
+    NqHostGadDragFloat(wh, 7, FALSE);
+    move(ia, {6, 0, 0.4});
+    EXPECT_NEAR(shown(wh), 7, 1e-9);
+
+    event(wh, NqOGM_INACTIVE);
+    move(ia, {4, 0, 0.4});
+    EXPECT_NEAR(shown(wh), 1, 1e-9);
+}
+
+} // namespace
