@@ -7,6 +7,7 @@
 #include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqnurbs.h"
+#include "nqwin/nqgrid.h"
 #include "plugins/objects/wall/nqiahole.h"
 #include "support/wall_ia_fixture.h"
 
@@ -30,6 +31,15 @@ class HoleTest : public WallIaTest {
         return NqSendMsgA3(ia, NqIAM_ENTER, NULL, NULL, &p);
     }
     static void move(NqOBJ *ia, NqVECTOR p) { NqSendMsgA3(ia, NqIAM_MOVE, NULL, NULL, &p); }
+    // The view maps a pixel through the interactor, with its grid (or none).
+    static void map_with(NqOBJ *ia, NqOBJ *grid)
+    {
+        NqVECTOR p = {0, 0, 0};
+        NqVCAMMSG m = {};
+        m.p3d = &p;
+        m.ray_dir = NqVECTOR{0, -1, 0};
+        NqSendMsgA3(ia, NqIAM_MAP2DTO3D, grid, NULL, &m);
+    }
 
     static NqVECTOR point(NqOBJ *ia, NqINT tag)
     {
@@ -160,6 +170,49 @@ TEST_F(HoleTest, TheViewChoosesPlanOrElevationAtTheThreshold)
         NqSetAttrs(ia, NqIAA_VCam, NULL, NqTAG_END);
         NqObjectDelete(cam);
     }
+}
+
+// The grid's spacing is the unit the offsets along the wall and the sizes snap to (halves go
+// up): the view maps each pointer position through the interactor with its grid first.
+TEST_F(HoleTest, OffsetsAndSizesSnapToTheGridsSpacing)
+{
+    ASSERT_NE(square_building(), nullptr);
+    NqFLOAT spacing = 0.5;
+    NqOBJ *grid = (NqOBJ *)NqObjectCreate(NqCLID_GRID, NqGRIDA_NormalSpacing, &spacing, NqTAG_END);
+    ASSERT_NE(grid, nullptr);
+    struct Case {
+        NqFLOAT first, cursor; // along the wall
+        NqFLOAT corner, width; // snapped
+    } cases[] = {{3.1, 5.2, 3.0, 2.0}, {3.0, 5.25, 3.0, 2.5}, {3.3, 4.4, 3.5, 1.0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cursor);
+        NqOBJ *ia = start(top);
+        ASSERT_NE(ia, nullptr);
+        map_with(ia, grid);
+        click(ia, {c.first, 0, 0.4});
+        EXPECT_NEAR_VEC(point(ia, NqIAHOLEA_P1), (NqVECTOR{c.corner, 0.8, 0}));
+        map_with(ia, grid);
+        move(ia, {c.cursor, 0, 2});
+        EXPECT_NEAR(size(ia).first, c.width, 1e-9);
+        EXPECT_NEAR_VEC(point(ia, NqIAHOLEA_P2), (NqVECTOR{c.corner + c.width, 0.8, 0}));
+        NqIaDriverSend(top, NqIAM_CANCEL);
+    }
+    // In an elevation the base snaps too, and the opposite point is rebuilt from the snapped sizes.
+    NqOBJ *ia = start(front);
+    map_with(ia, grid);
+    click(ia, {3.1, 1.1, 0});
+    EXPECT_NEAR(get_float(ia, NqIAHOLEA_Base), 1.0, 1e-9);
+    EXPECT_NEAR_VEC(point(ia, NqIAHOLEA_P1), (NqVECTOR{3, 1, 0}));
+    map_with(ia, grid);
+    move(ia, {4.4, 2.2, 0});
+    EXPECT_NEAR_VEC(point(ia, NqIAHOLEA_P2), (NqVECTOR{4.5, 2, 0}));
+    NqIaDriverSend(front, NqIAM_CANCEL);
+    // A view without a grid: no unit.
+    ia = start(top);
+    map_with(ia, nullptr);
+    click(ia, {3.1, 0, 0.4});
+    EXPECT_NEAR_VEC(point(ia, NqIAHOLEA_P1), (NqVECTOR{3.1, 0.8, 0}));
+    NqObjectDelete(grid);
 }
 
 // Without a selected building the hole is drawn in the view where the user clicks and goes into
