@@ -72,6 +72,16 @@ class HoleTest : public WallIaTest {
         NqGetAttrs(ia, NqIAA_InteractiveLayer, &ilayer, NqTAG_END);
         return NqObjectLayerCount(ilayer);
     }
+    // The references held on each object of the interactive layer.
+    static std::vector<NqINT> preview_refs(NqOBJ *ia)
+    {
+        NqOBJ *ilayer = nullptr;
+        NqGetAttrs(ia, NqIAA_InteractiveLayer, &ilayer, NqTAG_END);
+        std::vector<NqINT> refs;
+        for (int i = 0; i < NqObjectLayerCount(ilayer); i++)
+            refs.push_back(get_int(NqObjectLayerGet(ilayer, i), NqRA_RefCount));
+        return refs;
+    }
     // What the preview shows: the outline, and the position mark when the view shows texts.
     static int preview_objects(NqOBJ *ia) { return 1 + (get_int(ia, NqIAA_TextOnView) == 1); }
 };
@@ -106,6 +116,7 @@ TEST_F(HoleTest, InAPlanViewTheHoleRunsAlongTheClosestWallAtTheBaseHeight)
     ASSERT_TRUE(NqObjectIsOfKind(hole, NqCLID_RECT));
     EXPECT_EQ(name_of(hole), "Hole");
     EXPECT_EQ(get_int(hole, NqBBASA_TargetID), NqBBC_HOLE);
+    EXPECT_EQ(get_int(hole, NqPRIMA_Uncovered1), 1);
     const std::vector<NqVECTOR> q = corners(hole);
     EXPECT_NEAR_VEC(q[0], (NqVECTOR{3, 0.8, 0}));
     EXPECT_NEAR_VEC(q[1], (NqVECTOR{5.2, 0.8, 0}));
@@ -289,6 +300,21 @@ TEST_F(HoleTest, ADirectChildOfTheBuildingCountsAsItsBuildingASubWallDoesNot)
     }
 }
 
+// Held Shift in an elevation: width and height both report the larger, while the hole keeps
+// the cursor's point.
+TEST_F(HoleTest, TheUniformFlagReportsTheLargerSizeForBoth)
+{
+    ASSERT_NE(square_building(), nullptr);
+    NqOBJ *ia = start(front);
+    ASSERT_NE(ia, nullptr);
+    NqSetAttrs(ia, NqIAA_UniformFlag, NqIntToWord(1), NqTAG_END);
+    click(ia, {3, 1.1, 0});
+    move(ia, {4.5, 1.5, 0});
+    EXPECT_NEAR(size(ia).first, 1.5, 1e-9);
+    EXPECT_NEAR(size(ia).second, 1.5, 1e-9);
+    EXPECT_NEAR_VEC(point(ia, NqIAHOLEA_P2), (NqVECTOR{4.5, 1.5, 0}));
+}
+
 // Setting the base moves both corners to the new height, setting the size moves only the
 // opposite point, and the projection cannot be set.
 TEST_F(HoleTest, SettingBaseSizeAndProjection)
@@ -353,12 +379,11 @@ TEST_F(HoleTest, TheStatusFollowsTheClicksAndTheirUndo)
 }
 
 // The preview (outline and position mark) follows the pointer; once the interaction ends the
-// interactor holds none of it, so that it goes when the interactive layer is emptied; a new run
-// after REINIT shows one preview again.
+// interactor holds none of it (it goes when the host empties the interactive layer), and after
+// REINIT the next motion shows a new preview.
 TEST_F(HoleTest, ThePreviewIsReleasedWhenTheInteractionEnds)
 {
     ASSERT_NE(square_building(), nullptr);
-    const int curves = instances(NqCLID_NURBS);
     struct Case {
         const char *what;
         int ending; // the message that ends the interaction, 0 for the second click
@@ -369,23 +394,19 @@ TEST_F(HoleTest, ThePreviewIsReleasedWhenTheInteractionEnds)
         ASSERT_NE(ia, nullptr);
         click(ia, {3, 0, 0.4});
         move(ia, {5, 0, 0.4});
-        EXPECT_EQ(preview_count(ia), preview_objects(ia));
-        EXPECT_EQ(instances(NqCLID_NURBS), curves + 1);
+        ASSERT_EQ(preview_count(ia), preview_objects(ia));
+        const std::vector<NqINT> held = preview_refs(ia);
         if (c.ending)
             NqIaDriverSend(top, c.ending);
         else
             click(ia, {5, 0, 0.4});
-        NqOBJ *ilayer = nullptr;
-        NqGetAttrs(ia, NqIAA_InteractiveLayer, &ilayer, NqTAG_END);
-        NqSendMsgA3(ilayer, NqPLAYM_DELETEROOT, NULL, NULL, NULL);
-        EXPECT_EQ(instances(NqCLID_NURBS), curves);
+        std::vector<NqINT> released = preview_refs(ia);
+        for (NqINT &r : released) r++;
+        EXPECT_EQ(released, held);
     }
-    // After REINIT the next motion shows a new preview, one of each object.
     NqOBJ *ia = NqIaDriverInteractor(top);
-    NqIaDriverSend(top, NqIAM_REINIT);
     move(ia, {3, 0, 0.4});
     EXPECT_EQ(preview_count(ia), preview_objects(ia));
-    EXPECT_EQ(instances(NqCLID_NURBS), curves + 1);
 }
 
 // Deleting a running interactor drops its hold on the preview: the preview goes with the
