@@ -226,6 +226,45 @@ TEST_F(HoleTest, OffsetsAndSizesSnapToTheGridsSpacing)
     NqObjectDelete(grid);
 }
 
+// A snap-click that the host's object snapping moved onto a scene point keeps that point: the
+// grid's unit is dropped for that click and comes back with the next mapping.
+TEST_F(HoleTest, ASnapClickMovedOntoAScenePointIsNotAlignedToTheGrid)
+{
+    NqOBJ *wall = square_building();
+    ASSERT_NE(wall, nullptr);
+    NqVECTOR at = {3.1, 0, 0};
+    NqOBJ *marker = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqPRIMA_Position, &at, NqTAG_END);
+    ASSERT_NE(marker, nullptr);
+    ASSERT_TRUE(NqSendMsgA3(prims, NqOLAYM_INSERT, NULL, NULL, marker));
+    NqSendMsgA3(prims, NqOLAYM_SELECTOBJMUTEX, NULL, NULL, wall);
+    NqFLOAT spacing = 0.5;
+    NqOBJ *grid = (NqOBJ *)NqObjectCreate(NqCLID_GRID, NqGRIDA_NormalSpacing, &spacing, NqTAG_END);
+    ASSERT_NE(grid, nullptr);
+    struct Case {
+        NqVECTOR raw;
+        NqFLOAT corner, opposite; // along the wall, after the click and after a move to 5.2
+    } cases[] = {
+        {{3.2, 0, 0.1}, 3.1, 5.1}, // moved onto the marker
+        {{6.2, 0, 0.1}, 6.0, 5.0}, // nothing near: the grid's unit holds
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.corner);
+        NqOBJ *ia = start(top);
+        ASSERT_NE(ia, nullptr);
+        map_with(ia, grid);
+        move(ia, c.raw);
+        NqVECTOR raw = c.raw;
+        NqSendMsgA3(ia, NqIAM_SNAPENTER, NULL, NULL, &raw);
+        EXPECT_EQ(get_int(ia, NqIA2PA_Count), 1);
+        EXPECT_NEAR_VEC(point(ia, NqIAHOLEA_P1), (NqVECTOR{c.corner, 0.8, 0}));
+        map_with(ia, grid);
+        move(ia, {5.2, 0, 2});
+        EXPECT_NEAR(point(ia, NqIAHOLEA_P2).r, c.opposite, 1e-9);
+        NqIaDriverSend(top, NqIAM_CANCEL);
+    }
+    NqObjectDelete(grid);
+}
+
 // Without a selected building the hole is drawn in the view where the user clicks and goes into
 // the layer at the top.
 TEST_F(HoleTest, WithoutABuildingTheHoleGoesToTheTopOfTheLayer)
