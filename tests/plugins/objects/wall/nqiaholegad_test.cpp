@@ -172,6 +172,53 @@ TEST_F(HoleGadgetTest, EnterInTheBaseFieldRecordsTheBaseThenTheFirstPointOrTheAc
     EXPECT_NEAR_VEC(corner, (NqVECTOR{3, 1.0, 0}));
 }
 
+// The width-and-height field: a release sets the size and the interaction goes on; Enter sets
+// it and creates the hole at the opposite point it gives. The base field's release sets the base
+// alone.
+TEST_F(HoleGadgetTest, TheSizeFieldSetsTheSizeAndEnterCreatesTheHole)
+{
+    NqOBJ *wall = square_building();
+    ASSERT_NE(wall, nullptr);
+    NqOBJ *ia = start(top);
+    ASSERT_NE(ia, nullptr);
+    click(ia, {3, 0, 0.4});
+    move(ia, {5, 0, 0.4});
+
+    // A press, the typed value, the release: the release's record is one of no change, the value
+    // is what the field shows.
+    NqHostGadPress(base);
+    NqHostGadDragFloat(base, 1.25, FALSE);
+    NqHostGadRelease(base);
+    EXPECT_NEAR(get_float(ia, NqIAHOLEA_Base), 1.25, 1e-9);
+
+    NqFLOAT height = 1.5;
+    NqSetAttrs(wh, NqFLGA_Float2, &height, NqTAG_END);
+    NqHostGadPress(wh);
+    NqHostGadDragFloat(wh, 1.75, FALSE);
+    NqHostGadRelease(wh);
+    NqFLOAT size[2] = {};
+    NqGetAttrs(ia, NqIAHOLEA_WidthHeight, size, NqTAG_END);
+    EXPECT_NEAR(size[0], 1.75, 1e-9);
+    EXPECT_NEAR(size[1], 1.5, 1e-9);
+    EXPECT_EQ(NqIaState(ia), NqIASTATE_RUNNING);
+
+    NqHostGadDragFloat(wh, 2, FALSE);
+    event(wh, NqOGM_ACCEPT);
+    const std::pair<NqINT, NqINT> set_base = {NqRM_SET, NqIAHOLEA_Base}, set_size = {NqRM_SET, NqIAHOLEA_WidthHeight};
+    EXPECT_EQ(interactor_actions(),
+              (std::vector<std::pair<NqINT, NqINT>>{set_base, set_size, set_size, {NqIAM_ACCEPT, 0}}));
+    EXPECT_EQ(NqIaState(ia), NqIASTATE_ACCEPTED);
+    NqOBJ *holes = child_with_target(wall, NqWTC_HOLES);
+    ASSERT_NE(holes, nullptr);
+    ASSERT_EQ(children(holes).size(), 1u);
+    NqVECTOR q[3] = {};
+    NqGetAttrs(children(holes)[0], NqRECTA_P0, &q[0], NqRECTA_P1, &q[1], NqRECTA_P2, &q[2], NqTAG_END);
+    for (NqVECTOR &v : q) NqSendMsgA3(children(holes)[0], NqPRIMM_POINTTOABSSPACE, NULL, NULL, &v);
+    EXPECT_NEAR_VEC(q[0], (NqVECTOR{3, 1.25, 0}));
+    EXPECT_NEAR_VEC(q[1], (NqVECTOR{5, 1.25, 0}));
+    EXPECT_NEAR_VEC(q[2], (NqVECTOR{3, 2.75, 0}));
+}
+
 // The width follows the pointer unless the user is typing in the field.
 TEST_F(HoleGadgetTest, AFieldWithTheFocusIsNotOverwrittenByARefresh)
 {
