@@ -9,6 +9,7 @@
 #include "nqobj/nqnurbs.h"
 #include "nqwin/nqgrid.h"
 #include "plugins/objects/wall/nqiahole.h"
+#include "support/selgad_fixture.h"
 #include "support/wall_ia_fixture.h"
 
 namespace {
@@ -381,6 +382,40 @@ TEST_F(HoleTest, SettingBaseSizeAndProjection)
         EXPECT_NEAR_VEC(point(ia, NqIAHOLEA_P1), c.p1);
         EXPECT_NEAR_VEC(point(ia, NqIAHOLEA_P2), c.p2);
         NqIaDriverSend(top, NqIAM_CANCEL);
+    }
+}
+
+// What cannot be made is left out: without the hole the interaction stays as it was (preview
+// shown, not accepted); without a holes level the hole goes to the top of the layer.
+TEST_F(HoleTest, AHoleOrHolesLevelThatCannotBeMadeLeavesNothingHalfDone)
+{
+    NqOBJ *wall = square_building();
+    ASSERT_NE(wall, nullptr);
+    struct Case {
+        const char *what;
+        NqCLID refused;
+        size_t at_top;
+        int state;
+    } cases[] = {
+        {"hole", NqCLID_RECT, 0, NqIASTATE_RUNNING},
+        {"holes level", NqCLID_LEVEL, 1, NqIASTATE_ACCEPTED},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqOBJ *ia = start(top);
+        ASSERT_NE(ia, nullptr);
+        click(ia, {3, 0, 0.4});
+        {
+            stest::RefusedClass refusal(c.refused);
+            click(ia, {5, 0, 0.4});
+        }
+        EXPECT_EQ(NqIaState(ia), c.state);
+        EXPECT_EQ(holes_of(wall), nullptr);
+        EXPECT_EQ(top_level(NqCLID_RECT).size(), c.at_top);
+        if (c.state == NqIASTATE_RUNNING) {
+            EXPECT_EQ(status(top), "Define the opposite edge");
+            EXPECT_EQ(preview_count(ia), preview_objects(ia));
+        }
     }
 }
 

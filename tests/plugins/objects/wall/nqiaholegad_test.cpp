@@ -219,6 +219,56 @@ TEST_F(HoleGadgetTest, TheSizeFieldSetsTheSizeAndEnterCreatesTheHole)
     EXPECT_NEAR_VEC(q[2], (NqVECTOR{3, 2.75, 0}));
 }
 
+// A hole typed into the fields is recorded like a clicked one: replayed after its undo, the
+// recorded start, base, first point, size and accept make the same hole again.
+TEST_F(HoleGadgetTest, ATypedHoleIsRecordedAndItsReplayMakesItAgain)
+{
+    NqOBJ *wall = square_building();
+    ASSERT_NE(wall, nullptr);
+    NqSetAttrs(macros(), NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
+    ASSERT_NE(NqIaDriverStart(top, NqCLID_IAHOLE, TRUE), nullptr);
+    NqOBJ *ia = NqIaDriverInteractor(top);
+    ASSERT_EQ(NqIaBarStart(statusbar, ia, current, prims, NULL), 1);
+    NqOBJ **fields = (NqOBJ **)NqCL_IADDR(NqClassFind(NqCLID_NUMIAHOLEGADGET), NqIaBarGadget(statusbar, 0));
+    base = fields[0];
+    wh = fields[1];
+    move(ia, {3, 0, 0.4});
+    NqHostGadDragFloat(base, 1.5, FALSE);
+    event(base, NqOGM_ACCEPT);
+    NqFLOAT height = 1.2;
+    NqSetAttrs(wh, NqFLGA_Float2, &height, NqTAG_END);
+    NqHostGadDragFloat(wh, 2, FALSE);
+    event(wh, NqOGM_ACCEPT);
+    NqSetAttrs(macros(), NqMCT_RecordMode, NqIntToWord(0), NqMCT_MacroName, "hole", NqTAG_END);
+    NqIaBarStop(statusbar);
+
+    auto made = [&]() {
+        NqOBJ *holes = child_with_target(wall, NqWTC_HOLES);
+        std::vector<NqVECTOR> q;
+        for (NqOBJ *hole : holes ? children(holes) : std::vector<NqOBJ *>{}) {
+            NqVECTOR p[3] = {};
+            NqGetAttrs(hole, NqRECTA_P0, &p[0], NqRECTA_P1, &p[1], NqRECTA_P2, &p[2], NqTAG_END);
+            for (NqVECTOR &v : p) {
+                NqSendMsgA3(hole, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &v);
+                q.push_back(v);
+            }
+        }
+        return q;
+    };
+    const std::vector<NqVECTOR> first = made();
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_NEAR_VEC(first[0], (NqVECTOR{3, 1.5, 0}));
+    EXPECT_NEAR_VEC(first[1], (NqVECTOR{5, 1.5, 0}));
+    EXPECT_NEAR_VEC(first[2], (NqVECTOR{3, 2.7, 0}));
+
+    ASSERT_TRUE(NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL));
+    ASSERT_TRUE(made().empty());
+    EXPECT_EQ(NqMacroRecorderPlay(macros(), "hole"), 5); // start, base, first point, size, accept
+    const std::vector<NqVECTOR> again = made();
+    ASSERT_EQ(again.size(), 3u);
+    for (size_t i = 0; i < 3; i++) EXPECT_NEAR_VEC(again[i], first[i]);
+}
+
 // The width follows the pointer unless the user is typing in the field.
 TEST_F(HoleGadgetTest, AFieldWithTheFocusIsNotOverwrittenByARefresh)
 {
