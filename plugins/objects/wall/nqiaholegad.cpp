@@ -136,7 +136,6 @@ void *gad_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         for (NqOBJ *field : {d->base, d->wh})
             if (field) NqObjectDelete(field);
         d->base = d->wh = NULL;
-        pass_one(cl, o, NqRM_SET, NqWGA_Parent, NULL);
         NqObjectDelete(o);
         return NULL;
     }

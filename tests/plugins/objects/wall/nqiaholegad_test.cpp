@@ -269,6 +269,73 @@ TEST_F(HoleGadgetTest, ATypedHoleIsRecordedAndItsReplayMakesItAgain)
     for (size_t i = 0; i < 3; i++) EXPECT_NEAR_VEC(again[i], first[i]);
 }
 
+// While it lives, float fields made to show two values cannot be created.
+class RefusedTwoValueField {
+  public:
+    RefusedTwoValueField() : cl_(NqClassFind(NqCLID_FLOATGADGET))
+    {
+        original() = NqCL_DISPATCHER(cl_);
+        NqCL_DISPATCHER(cl_) = refuse;
+    }
+    ~RefusedTwoValueField() { NqCL_DISPATCHER(cl_) = original(); }
+
+  private:
+    static NqDISPATCHER &original()
+    {
+        static NqDISPATCHER d;
+        return d;
+    }
+    static void *refuse(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+    {
+        if (method == NqRM_CREATE && NqTagVal((NqTAG *)p3, NqFLGA_Display2Floats, NULL)) return NULL;
+        return original()(cl, obj, method, p1, p2, p3);
+    }
+    NqCLASS *cl_;
+};
+
+// A gadget whose second field cannot be made is not shown, and what it made goes again.
+TEST_F(HoleGadgetTest, AGadgetWhoseFieldCannotBeMadeIsNotShownAndLeavesNothing)
+{
+    NqOBJ *ia = NqIaDriverStart(top, NqCLID_IAHOLE, FALSE);
+    ASSERT_NE(ia, nullptr);
+    const std::vector<int> before = {instances(NqCLID_FLOATGADGET), instances(NqCLID_NUMIAHOLEGADGET)};
+    {
+        RefusedTwoValueField refusal;
+        EXPECT_EQ(NqIaBarStart(statusbar, ia, current, prims, NULL), 0);
+    }
+    EXPECT_EQ(NqIaBarGadgetCount(statusbar), 0);
+    EXPECT_EQ((std::vector<int>{instances(NqCLID_FLOATGADGET), instances(NqCLID_NUMIAHOLEGADGET)}), before);
+}
+
+// When the user starts typing, the field for what is pending takes the focus: the base before
+// the first click, the size after it. While it has the focus no refresh overwrites the fields;
+// once the other field gives up a focus it does not have, they still stay.
+TEST_F(HoleGadgetTest, TypingGivesTheFocusToTheFieldOfWhatIsPending)
+{
+    ASSERT_NE(square_building(), nullptr);
+    for (int clicks : {0, 1}) {
+        SCOPED_TRACE(clicks);
+        NqOBJ *ia = start(top);
+        ASSERT_NE(ia, nullptr);
+        if (clicks) click(ia, {3, 0, 0.4});
+        NqSetAttrs(ia, NqIAA_UserInput, NqIntToWord(1), NqTAG_END);
+        NqSendMsgA3(statusbar, NqRM_UPDATE, NULL, NULL, NqIntToWord(NqIAA_UserInput)); // the host tells of it
+        NqOBJ *focused = clicks ? wh : base, *other = clicks ? base : wh;
+        NqFLOAT typed = 9;
+        NqSetAttrs(base, NqFLGA_Float, &typed, NqTAG_END);
+        NqSetAttrs(wh, NqFLGA_Float, &typed, NqTAG_END);
+        NqSendMsgA3(other, NqWGM_RESTOREFOCUS, NULL, NULL, NULL);
+        NqSendMsgA3(statusbar, NqRM_UPDATE, NULL, NULL, NqIntToWord(0));
+        EXPECT_NEAR(shown(base), 9, 1e-9);
+        EXPECT_NEAR(shown(wh), 9, 1e-9);
+        NqSendMsgA3(focused, NqWGM_RESTOREFOCUS, NULL, NULL, NULL);
+        NqSendMsgA3(statusbar, NqRM_UPDATE, NULL, NULL, NqIntToWord(0));
+        EXPECT_NEAR(shown(base), 0.8, 1e-9);
+        EXPECT_NEAR(shown(wh), 0.8, 1e-9);
+        NqIaBarStop(statusbar);
+    }
+}
+
 // The width follows the pointer unless the user is typing in the field.
 TEST_F(HoleGadgetTest, AFieldWithTheFocusIsNotOverwrittenByARefresh)
 {
