@@ -104,6 +104,27 @@ class HoleGadgetTest : public WallIaTest {
         EXPECT_NEAR((a).t, (b).t, 1e-9);                                                                               \
     } while (0)
 
+// The plug-in installs for the hole interactor its numeric gadget in the status bar and the
+// host's plain control gadget in the control bar.
+TEST_F(HoleGadgetTest, TheBarsShowTheGadgetsInstalledForTheHoleInteractor)
+{
+    NqOBJ *ia = NqIaDriverStart(top, NqCLID_IAHOLE, FALSE);
+    ASSERT_NE(ia, nullptr);
+    NqOBJ *controlbar = (NqOBJ *)NqObjectCreate(NqCLID_CONTROLBAR, NqWGA_Parent, win, NqTAG_END);
+    ASSERT_NE(controlbar, nullptr);
+    const struct {
+        NqOBJ *bar;
+        NqCLID gadget;
+    } bars[] = {{statusbar, NqCLID_NUMIAHOLEGADGET}, {controlbar, NqCLID_IACONTROLGADGET}};
+    for (const auto &b : bars) {
+        SCOPED_TRACE(b.gadget);
+        ASSERT_EQ(NqIaBarStart(b.bar, ia, current, prims, NULL), 1);
+        EXPECT_TRUE(NqObjectIsOfKind(NqIaBarGadget(b.bar, 0), b.gadget));
+        NqIaBarStop(b.bar);
+    }
+    NqObjectDelete(controlbar);
+}
+
 // In a plan view the fields take input from the start; in an elevation only once the first
 // corner is placed (the second point is then pending).
 TEST_F(HoleGadgetTest, TheFieldsTakeInputInAPlanViewAtOnceAndInAnElevationAfterTheFirstClick)
