@@ -153,6 +153,31 @@ TEST_F(HoleTest, InAnElevationTheClicksAreOppositeCornersInTheWallsPlane)
     EXPECT_NEAR_VEC(q[2], (NqVECTOR{3, 2.0, 0}));
 }
 
+// The width runs along the wall segment closest to the first click; of two segments at the
+// same distance the first one of the centre line wins.
+TEST_F(HoleTest, TheWidthRunsAlongTheClosestSegmentTheFirstOfEqualOnesWinning)
+{
+    ASSERT_NE(square_building(), nullptr);
+    struct Case {
+        const char *what;
+        NqVECTOR click, p1, p2;
+    } cases[] = {
+        {"right wall", {9.9, 0, 3}, {10, 0.8, 3}, {10, 0.8, 3.8}},
+        {"far wall, drawn backwards", {5, 0, 10.2}, {5, 0.8, 10}, {4.2, 0.8, 10}},
+        {"the edge closing the curve", {-0.1, 0, 5}, {0, 0.8, 5}, {0, 0.8, 4.2}},
+        {"corner, equally near", {10.5, 0, -0.5}, {10, 0.8, 0}, {10.8, 0.8, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqOBJ *ia = start(top);
+        ASSERT_NE(ia, nullptr);
+        click(ia, c.click);
+        EXPECT_NEAR_VEC(point(ia, NqIAHOLEA_P1), c.p1);
+        EXPECT_NEAR_VEC(point(ia, NqIAHOLEA_P2), c.p2);
+        NqIaDriverSend(top, NqIAM_CANCEL);
+    }
+}
+
 // A view counts as a plan view only when its normal is within strictly less than about 41
 // degrees of the building's up axis (|up . normal| > 0.75).
 TEST_F(HoleTest, TheViewChoosesPlanOrElevationAtTheThreshold)
