@@ -244,6 +244,17 @@ TEST_F(HoleTest, OffsetsAndSizesSnapToTheGridsSpacing)
     move(ia, {4.4, 2.2, 0});
     EXPECT_NEAR_VEC(point(ia, NqIAHOLEA_P2), (NqVECTOR{4.5, 2, 0}));
     NqIaDriverSend(front, NqIAM_CANCEL);
+    // Through the view with its grid: the pointer at 3.125 places the corner at 3, the cursor
+    // at 4.75 gives a width of 1.75, which snaps up to 2; the view's grid does not move the
+    // points itself.
+    NqIaDriverSetGrid(top, grid);
+    ia = start(top);
+    NqIaDriverClick(top, 320 + 200, 240 + 16);
+    EXPECT_NEAR_VEC(point(ia, NqIAHOLEA_P1), (NqVECTOR{3, 0.8, 0}));
+    NqIaDriverMove(top, 320 + 304, 240 + 16);
+    EXPECT_NEAR(size(ia).first, 2, 1e-9);
+    NqIaDriverSend(top, NqIAM_CANCEL);
+    NqIaDriverSetGrid(top, nullptr);
     // A view without a grid: no unit.
     ia = start(top);
     map_with(ia, nullptr);
