@@ -157,10 +157,8 @@ void init_point2(HoleData *d)
 // building's; without a building the hole is drawn in the view.
 void init_projection(NqOBJ *ia, HoleData *d)
 {
-    NqOBJ *layer = get_object(ia, NqIAA_Layer);
-    NqOBJ *building = NULL;
-    nqwallia::SharedLock lock(layer);
-    if (layer) building = building_of(lock.first_selected());
+    nqwallia::SharedLock lock(get_object(ia, NqIAA_Layer));
+    NqOBJ *building = building_of(lock.first_selected());
     NqVECTOR *points = NULL;
     if (building) NqGetAttrs(building, NqPRIMA_Points, &points, NqTAG_END);
     if (!points) {
@@ -233,7 +231,7 @@ bool closest_wall_segment(NqOBJ *building, const NqVECTOR &click, LineData *rec)
     return rec->mindist < 1e49;
 }
 
-// The first corner from a position (`projectpoint1`): on the wall line in a plan view, at the hit
+// The first corner from a position: on the wall line in a plan view, at the hit
 // point moved into the wall's plane in an elevation; the width direction becomes the closest
 // segment's. Answers whether a segment was found.
 bool project_point1(NqOBJ *ia, HoleData *d, NqVECTOR position)
@@ -241,9 +239,8 @@ bool project_point1(NqOBJ *ia, HoleData *d, NqVECTOR position)
     bool found = false;
     NqVECTOR a = d->orig; // the closest segment's start
     {
-        NqOBJ *layer = get_object(ia, NqIAA_Layer);
-        nqwallia::SharedLock lock(layer);
-        NqOBJ *building = layer ? building_of(lock.first_selected()) : NULL;
+        nqwallia::SharedLock lock(get_object(ia, NqIAA_Layer));
+        NqOBJ *building = building_of(lock.first_selected());
         if (d->projection == NqIAHOLE_PROJECTTOLINE) {
             d->p1 = d->orig + horizontal(d, position - d->orig);
         } else if (!building || !NqSendMsgA3(ia, NqIAM_HITOBJECT, building, &position, &d->p1)) {
@@ -283,7 +280,7 @@ bool project_point1(NqOBJ *ia, HoleData *d, NqVECTOR position)
     return found;
 }
 
-// The opposite point from a position (`projectpoint2`), with the width and height it gives.
+// The opposite point from a position, with the width and height it gives.
 void project_point2(NqOBJ *ia, HoleData *d, const NqVECTOR &position)
 {
     bool perspective = false;
