@@ -178,6 +178,40 @@ TEST_F(HoleTest, TheWidthRunsAlongTheClosestSegmentTheFirstOfEqualOnesWinning)
     }
 }
 
+// Seen in perspective, the opposite corner is where the ray from the view's centre through the
+// pointer meets the wall's plane; seen orthographically, where the ray along the view does.
+TEST_F(HoleTest, TheOppositeCornerIsWhereTheViewRayMeetsTheWall)
+{
+    ASSERT_NE(square_building(), nullptr);
+    struct Case {
+        NqINT projection;
+        NqVECTOR p2;
+    } cases[] = {
+        {NqVCP_ORTHOGRAPHIC, {5, 2, 0}},
+        {NqVCP_PERSPECTIVE, {3 + 20.0 / 9, 1 + 10.0 / 9, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.projection);
+        NqCOORDSYS view = {};
+        view.origin = NqVECTOR{3, 1, 10};
+        view.hor = NqVECTOR{1, 0, 0};
+        view.vert = NqVECTOR{0, 1, 0};
+        view.norm = NqVECTOR{0, 0, 1};
+        NqOBJ *cam = (NqOBJ *)NqObjectCreate(NqCLID_VCAM, NqVCA_CoordSys, &view, NqVCA_Projection,
+                                             NqIntToWord(c.projection), NqTAG_END);
+        ASSERT_NE(cam, nullptr);
+        NqOBJ *ia = start(front);
+        ASSERT_NE(ia, nullptr);
+        NqSetAttrs(ia, NqIAA_VCam, cam, NqTAG_END);
+        click(ia, {3, 1.1, 0});
+        move(ia, {5, 2, 1});
+        EXPECT_NEAR_VEC(point(ia, NqIAHOLEA_P2), c.p2);
+        NqIaDriverSend(front, NqIAM_CANCEL);
+        NqSetAttrs(ia, NqIAA_VCam, front_cam, NqTAG_END);
+        NqObjectDelete(cam);
+    }
+}
+
 // A view counts as a plan view only when its normal is within strictly less than about 41
 // degrees of the building's up axis (|up . normal| > 0.75).
 TEST_F(HoleTest, TheViewChoosesPlanOrElevationAtTheThreshold)
