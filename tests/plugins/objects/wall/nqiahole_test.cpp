@@ -423,6 +423,23 @@ TEST_F(HoleTest, TheUniformFlagReportsTheLargerSizeForBoth)
     EXPECT_NEAR(size(ia).first, 1.5, 1e-9);
     EXPECT_NEAR(size(ia).second, 1.5, 1e-9);
     EXPECT_NEAR_VEC(point(ia, NqIAHOLEA_P2), (NqVECTOR{4.5, 1.5, 0}));
+    NqIaDriverSend(front, NqIAM_CANCEL);
+
+    // With a grid both sizes snap and the opposite point makes a square.
+    NqFLOAT spacing = 0.5;
+    NqOBJ *grid = (NqOBJ *)NqObjectCreate(NqCLID_GRID, NqGRIDA_NormalSpacing, &spacing, NqTAG_END);
+    ASSERT_NE(grid, nullptr);
+    ia = start(front);
+    ASSERT_NE(ia, nullptr);
+    NqSetAttrs(ia, NqIAA_UniformFlag, NqIntToWord(1), NqTAG_END);
+    map_with(ia, grid);
+    click(ia, {3, 1.1, 0});
+    map_with(ia, grid);
+    move(ia, {4.4, 1.6, 0});
+    EXPECT_NEAR(size(ia).first, 1.5, 1e-9);
+    EXPECT_NEAR(size(ia).second, 1.5, 1e-9);
+    EXPECT_NEAR_VEC(point(ia, NqIAHOLEA_P2), (NqVECTOR{4.5, 2.5, 0}));
+    NqObjectDelete(grid);
 }
 
 // Setting the base moves both corners to the new height, setting the size moves only the
