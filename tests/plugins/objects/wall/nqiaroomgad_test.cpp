@@ -11,6 +11,8 @@
 #include "nqgad/nqvalgad.h"
 #include "nqia/nqiagad.h"
 #include "oops/nqgadget.h"
+#include "oops/nqgmanag.h"
+#include "oops/nqpacker.h"
 #include "plugins/objects/wall/nqiaroom.h"
 #include "support/wall_ia_fixture.h"
 
@@ -173,6 +175,33 @@ TEST_F(RoomGadTest, ItWantsTheRefreshesOfItsAttributesAndOfTheSelection)
                  {NqIAA_Layer, false}};
     for (const auto &c : cases)
         EXPECT_EQ(NqSendMsgA3(gadget, NqIAGADM_NEEDSUPDATE, NULL, NULL, nqw(c.tag)) != nullptr, c.wanted) << c.tag;
+}
+
+// Laid out along a horizontal bar the controls hang from the bottom; in a vertical one they
+// align by their alignment points, also when the bar turns after creation.
+TEST_F(RoomGadTest, TheControlsAreAnchoredForTheBarsOrientation)
+{
+    const struct {
+        NqINT created, turned; // -1: not turned
+        NqINT anchor;
+    } cases[] = {{1, -1, NqPAAF_S}, {0, -1, NqPAAF_ALIGN}, {1, 0, NqPAAF_ALIGN}, {0, 1, NqPAAF_S}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.created << " " << c.turned);
+        NqOBJ *g = (NqOBJ *)NqObjectCreate(NqCLID_IAROOMGADGET, NqWGA_Parent, win, NqWGA_Orientation, nqw(c.created),
+                                           NqIAGADA_Interactor, ia, NqIAGADA_CurrentLayer, current, NqTAG_END);
+        ASSERT_NE(g, nullptr);
+        if (c.turned >= 0) NqSetAttrs(g, NqWGA_Orientation, nqw(c.turned), NqTAG_END);
+        NqOBJ *manager = nullptr;
+        NqGetAttrs(g, NqIAGADA_Gmanager, &manager, NqTAG_END);
+        ASSERT_NE(manager, nullptr);
+        const NqIAROOMGADDATA *d = record(g);
+        for (NqOBJ *w : {d->gad_name, d->gad_wall, d->gad_floor, d->gad_ceiling, d->gad_materials}) {
+            NqINT anchor = -1;
+            NqSendMsg(manager, NqGMM_GETINSERTPARAMS, NqGMA_Slave, w, NqPA_Anchor, &anchor, NqTAG_END);
+            EXPECT_EQ(anchor, c.anchor);
+        }
+        NqObjectDelete(g);
+    }
 }
 
 // A strip without an interactor (or without a layer) shows nothing new and sends nothing.
