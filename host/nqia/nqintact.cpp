@@ -301,8 +301,12 @@ void *snap_enter(IntactData *d, NqOBJ *obj, void *p1, void *p2, const NqVECTOR *
 {
     if (!raw) return NqSendMsgA3(obj, NqIAM_ENTER, p1, p2, NULL);
     SnapSearch search = {*raw, *raw, kSnapRadius};
-    const int count = NqObjectLayerCount(d->layer);
-    for (int i = 0; i < count; i++) offer_points(NqObjectLayerGet(d->layer, i), &search, 0);
+    if (d->layer) {
+        NqSendMsgA3(d->layer, NqOLAYM_LOCKSHARED, NULL, NULL, NULL);
+        const int count = NqObjectLayerCount(d->layer);
+        for (int i = 0; i < count; i++) offer_points(NqObjectLayerGet(d->layer, i), &search, 0);
+        NqSendMsgA3(d->layer, NqOLAYM_RELEASE, NULL, NULL, NULL);
+    }
     NqVECTOR point = search.best;
     return NqSendMsgA3(obj, NqIAM_ENTER, p1, p2, &point);
 }

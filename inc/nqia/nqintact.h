@@ -65,8 +65,11 @@ NQ_EXTERN_C_BEGIN
 /* NqVECTOR * (GET, copied): the last point entered, the cursor's point before any; the n-point
    and two-point interactors answer it from their point buffers */
 #define NqIAA_BasePoint 126533
-#define NqIAA_DoSnapDirection 126534     /* NqINT (GET): 1 unless a subclass answers 0 */
-#define NqIAA_DoSnapGrid 126535          /* NqINT (GET): 1 unless a subclass answers 0 */
+/* NqINT (GET): 1 unless a subclass answers 0 (this host snaps no directions of its own) */
+#define NqIAA_DoSnapDirection 126534
+/* NqINT (GET): 1 unless a subclass answers 0; one that snaps to the grid in a frame of its own
+   answers 0, or MAP2DTO3D of the base snaps the point in the construction plane first */
+#define NqIAA_DoSnapGrid 126535
 #define NqIAA_CtrlFlag 126536            /* NqINT: the Ctrl key is held (no grid snapping) */
 #define NqIAA_UserInput 126538           /* NqINT */
 #define NqIAA_UserInputHandled 126540    /* NqINT: a gadget takes the typed input */
