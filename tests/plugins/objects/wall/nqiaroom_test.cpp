@@ -320,21 +320,28 @@ TEST_F(RoomIaTest, ARestartMakesAnotherRoomWithTheSameNameAndSwitches)
     EXPECT_EQ(get_int(rooms[1], NqROOMA_Floor), 0);
 }
 
-// An accept without a position places the room over the middle of the building.
-TEST_F(RoomIaTest, AnAcceptWithoutAPositionUsesTheMiddleOfTheBuilding)
+// Only the part of the accepted point within the base plane counts.
+TEST_F(RoomIaTest, TheRoomStandsOverTheAcceptedPointInTheBasePlane)
 {
-    NqOBJ *building = square_building();
-    ASSERT_TRUE(building && start());
-    NqIaDriverMove(top, over(1, 1).x, over(1, 1).y);
-    NqIaDriverAccept(top, NULL);
-    const std::vector<NqOBJ *> rooms = rooms_in(building);
-    ASSERT_EQ(rooms.size(), 1u);
-    NqBOUNDINGBOX box = {};
-    NqSendMsgA3(building, NqPRIMM_BOUNDINGBOX, NULL, NULL, &box);
-    NqVECTOR middle = {(box.minx + box.maxx) / 2, 0, (box.minz + box.maxz) / 2};
-    NqSendMsgA3(building, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &middle);
-    const std::vector<NqVECTOR> pts = points_of(rooms[0]);
-    expect_near(pts[0], {middle.r, 0.03, middle.t});
+    const struct {
+        const char *name;
+        NqVECTOR at, floor;
+    } cases[] = {{"in the plane", {2, 0, 3}, {2, 0.03, 3}},
+                 {"above the plane", {2, 1.7, 3}, {2, 0.03, 3}},
+                 {"below the plane", {7, -4, 1}, {7, 0.03, 1}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        NqOBJ *building = square_building();
+        ASSERT_TRUE(building && start());
+        NqIaDriverMove(top, over(1, 1).x, over(1, 1).y);
+        NqIaDriverAccept(top, &c.at);
+        const std::vector<NqOBJ *> rooms = rooms_in(building);
+        ASSERT_EQ(rooms.size(), 1u);
+        const std::vector<NqVECTOR> pts = points_of(rooms[0]);
+        expect_near(pts[0], c.floor);
+        expect_near(pts[1], {c.floor.r, 2.48, c.floor.t});
+        NqSendMsgA3(prims, NqPLAYM_DELETEROOT, NULL, NULL, NULL);
+    }
 }
 
 // Once the plane comes from the building, the cursor snaps to the grid in the building's frame
