@@ -10,6 +10,7 @@
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
 #include "plugins/objects/wall/nqiahole.h"
+#include "plugins/objects/wall/nqiaroom.h"
 #include "plugins/objects/wall/nqroof.h"
 #include "plugins/objects/wall/nqroom.h"
 #include "plugins/objects/wall/nqsubwall.h"
@@ -67,6 +68,12 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         if (!plugin_locale) plugin_locale = NqAppOpenLocale(app, "nqwall", "plugin", plugin_texts, 1);
         const char *name = plugin_locale ? plugin_locale[0].value : plugin_texts[0].value;
         NqSendClassMsgA3(NqCLID_SELECT, NqSELCM_REGISTERNEWOBJTYPE, NqIntToWord(NqCLID_WALL), (void *)name, NULL);
+    }
+    // The room interactor and its control-bar strip, on a host with the control bar.
+    if (NqClassFind(NqCLID_CONTROLBAR)) {
+        if (!NqRegisterIaRoomGadgetClass(app)) return 0;
+        NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IAROOM), NULL,
+                         NqIntToWord(NqCLID_IAROOMGADGET));
     }
     if (NqClassFind(NqCLID_ASYNCDRAW))
         NqSendClassMsgA3(NqCLID_ASYNCDRAW, NqADRWCM_ADDUPDATEEVENT, NULL, NULL, (void *)update_events);
