@@ -2,6 +2,7 @@
 // NqLibraryInit, which loads the measuring plug-in (the builders dimension with its measures)
 // and registers the building classes in blocks, each when the host class it builds on exists;
 // a host without a GUI gets the object classes alone.
+#include "nqgad/nqprpgad.h"
 #include "nqia/nqselect.h"
 #include "nqsystem/nqsystem.h"
 #include "nqwire/nqwire.h"
@@ -11,6 +12,7 @@
 #include "plugins/objects/wall/nqroom.h"
 #include "plugins/objects/wall/nqsubwall.h"
 #include "plugins/objects/wall/nqwall.h"
+#include "plugins/objects/wall/nqwallgad.h"
 #include "plugins/objects/wall/nqwallprim.h"
 #include "plugins/objects/wall/nqwallwire.h"
 
@@ -59,6 +61,13 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
                          NqIntToWord(1));
         NqSendClassMsgA3(NqCLID_ROOM, NqROOMCM_REGISTERBOOLEANWIRETAG, NqIntToWord(NqLEVA_NoAndWire), NULL,
                          NqIntToWord(1));
+    }
+    // The property pages, on a host with the properties window: wall, sub-wall, roof, room.
+    if (NqClassFind(NqCLID_PROPERTIESWINDOW) && NqClassFind(NqCLID_WALL)) {
+        if (!NqRegisterWallGadgetClass(app)) return 0;
+        if (!NqRegisterSubWallGadgetClass(app)) return 0;
+        if (!NqRegisterRoofGadgetClass(app)) return 0;
+        if (!NqRegisterRoomGadgetClass(app)) return 0;
     }
     if (NqClassFind(NqCLID_SELECT)) {
         if (!plugin_locale) plugin_locale = NqAppOpenLocale(app, "nqwall", "plugin", plugin_texts, 1);
