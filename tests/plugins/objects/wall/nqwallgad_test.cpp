@@ -305,6 +305,34 @@ TEST_F(WallGadgetTest, ClosingTheWindowMidDragClosesTheUndoStep)
     }
 }
 
+// Pressing a switch, choice or number and leaving it reports only the value it shows, which over
+// a selection that disagrees is one object's: nothing is written.
+TEST_F(WallGadgetTest, PressingAndLeavingAWidgetOverAMixedSelectionChangesNothing)
+{
+    for (const PageCase &p : pages()) {
+        close_window();
+        NqOBJ *a = add_selected(p.object), *b = add_selected(p.object);
+        for (const Row &r : p.rows)
+            if (r.kind != FLOAT) {
+                set_int(a, r.attribute, 0);
+                set_int(b, r.attribute, r.kind == INTEGER ? 2 : 1);
+            }
+        show(p.gadget);
+        std::vector<NqOBJ *> own = page_widgets(p);
+        ASSERT_EQ(own.size(), p.rows.size()) << p.name;
+        for (size_t i = 0; i < p.rows.size(); i++) {
+            const Row &r = p.rows[i];
+            if (r.kind == FLOAT) continue;
+            SCOPED_TRACE(std::string(p.name) + " " + r.name);
+            NqHostGadPress(own[i]);
+            NqHostGadLeave(own[i]);
+            EXPECT_EQ(geti(a, r.attribute), 0);
+            EXPECT_EQ(geti(b, r.attribute), r.kind == INTEGER ? 2 : 1);
+        }
+        unselect({a, b});
+    }
+}
+
 // Switches, choices and typed values write at once, with no bracket of the page's own; a value
 // typed into a float field (a release without a press) is written without one too.
 TEST_F(WallGadgetTest, SwitchesChoicesAndTypedValuesWriteWithoutABracket)
@@ -513,6 +541,37 @@ TEST_F(WallGadgetTest, ThePagesAreRegisteredAndInstalledOnce)
         NqGetClassAttrs(c.gadget, NqRCA_Description, &description, NqTAG_END);
         EXPECT_STREQ(description, c.description);
         EXPECT_EQ(installs(c.gadget, c.object), 1);
+    }
+}
+
+// A page whose class id another class holds is refused, and so is every later try: the plug-in
+// fails to start each time and the window is never told to show the page for roofs.
+class WallGadgetRegistration : public GadgetTest {
+  protected:
+    void SetUp() override
+    {
+        GadgetTest::SetUp();
+        ASSERT_TRUE(NqRegisterSystemClasses(app));
+        ASSERT_TRUE(NqRegisterRaytrClasses(app));
+        NqSetPluginDir(app, const_cast<char *>(NQ_TEST_PLUGIN_DIR));
+    }
+    void TearDown() override
+    {
+        close_window();
+        NqHostRunReconstructs();
+        GadgetTest::TearDown();
+    }
+};
+
+TEST_F(WallGadgetRegistration, ARefusedPageIsNeverInstalledAndARetryStaysRefused)
+{
+    ASSERT_NE(NqClassCreate(NqCLID_ROOT, NqCLID_ROOFGADGET, nullptr, 0, NqRCA_Name, "squatter", NqTAG_END), nullptr);
+    for (int attempt = 0; attempt < 2; attempt++) {
+        SCOPED_TRACE(attempt);
+        EXPECT_FALSE(NqLoadPluginLibrary(app, const_cast<char *>("nqwall")));
+        EXPECT_EQ(installs(NqCLID_ROOFGADGET, NqCLID_ROOF), 0);
+        EXPECT_EQ(installs(NqCLID_WALLGADGET, NqCLID_WALL), 1); // made before, bound once
+        EXPECT_EQ(NqClassFind(NqCLID_ROOMGADGET), nullptr);     // never reached
     }
 }
 
