@@ -492,6 +492,40 @@ TEST_F(WallGadgetTest, AUnitConverterReachesEveryFloatField)
     NqObjectDelete(converter);
 }
 
+// A page handed another window moves its frames there; the widgets stay in their frames.
+TEST_F(WallGadgetTest, ANewParentMovesEveryFrameOfThePage)
+{
+    for (const PageCase &p : pages()) {
+        SCOPED_TRACE(p.name);
+        close_window();
+        NqOBJ *o = add_selected(p.object);
+        NqOBJ *g = show(p.gadget);
+        ASSERT_NE(g, nullptr);
+        std::vector<NqOBJ *> frames;
+        for (NqOBJ *w : page_widgets(p)) {
+            NqOBJ *frame = nullptr;
+            NqGetAttrs(w, NqWGA_Parent, &frame, NqTAG_END);
+            ASSERT_NE(frame, nullptr);
+            EXPECT_EQ(NqCL_ID(frame), NqCLID_FRAME);
+            frames.push_back(frame);
+        }
+        NqOBJ *window = nullptr;
+        NqGetAttrs(frames[0], NqWGA_Parent, &window, NqTAG_END);
+        NqOBJ *other = (NqOBJ *)NqObjectCreate(NqCLID_WIDGET, NqTAG_END);
+        ASSERT_NE(other, nullptr);
+        NqSetAttrs(g, NqWGA_Parent, other, NqTAG_END);
+        for (size_t i = 0; i < frames.size(); i++) {
+            NqOBJ *parent = nullptr;
+            NqGetAttrs(frames[i], NqWGA_Parent, &parent, NqTAG_END);
+            EXPECT_EQ(parent, other) << p.rows[i].name;
+        }
+        // Back to the window, which deletes them with the rest.
+        NqSetAttrs(g, NqWGA_Parent, window, NqTAG_END);
+        NqObjectDelete(other);
+        unselect({o});
+    }
+}
+
 // A page whose frames or widgets cannot be made is not shown and leaves nothing behind.
 TEST_F(WallGadgetTest, APageThatCannotBeBuiltLeavesNothingBehind)
 {
