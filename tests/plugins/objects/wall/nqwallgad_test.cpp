@@ -16,6 +16,7 @@
 #include "plugins/objects/wall/nqsubwall.h"
 #include "plugins/objects/wall/nqwall.h"
 #include "plugins/objects/wall/nqwallgad.h"
+#include "support/app_fixture.h"
 #include "support/primgad_fixture.h"
 #include "support/selgad_fixture.h"
 
@@ -203,6 +204,38 @@ TEST_F(WallGadgetTest, EachPageShowsItsWidgetsInOrderBelowTheLevelGadget)
         for (NqOBJ *w : page_widgets(p)) shown.push_back(text_of(w));
         EXPECT_EQ(shown, expected);
         EXPECT_GT(widgets().size(), p.rows.size()); // the level gadget's widgets come first
+        unselect({o});
+    }
+}
+
+// Each choice lists its labels in the order of the attribute's values.
+TEST_F(WallGadgetTest, EachChoiceListsItsLabelsInTheOrderOfItsValues)
+{
+    struct Case {
+        NqCLID gadget;
+        const char *row;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {NqCLID_WALLGADGET, "GeomType", {"SDS", "Analytic"}},
+        {NqCLID_WALLGADGET, "Base", {"None", "Fitted to Walls", "Rectangular"}},
+        {NqCLID_WALLGADGET, "Measures", {"None", "Right", "Left", "Both"}},
+        {NqCLID_SUBWALLGADGET, "Side", {"Right", "Left", "Center"}},
+        {NqCLID_ROOFGADGET, "EndType", {"Straight", "Match Roofline", "Beveled"}},
+        {NqCLID_ROOFGADGET, "Base1FillType", {"Parallel", "Horizontal"}},
+        {NqCLID_ROOFGADGET, "Base2EdgeType", {"Horizontal", "Vertical", "Perpendicular"}},
+    };
+    for (const Case &c : cases) {
+        const PageCase &p = page_of(c.gadget);
+        SCOPED_TRACE(std::string(p.name) + " " + c.row);
+        close_window();
+        NqOBJ *o = add_selected(p.object);
+        show(p.gadget);
+        char **labels = nullptr;
+        NqGetAttrs(row_widget(p, c.row), NqMXILTGA_Labels, &labels, NqTAG_END);
+        ASSERT_NE(labels, nullptr);
+        std::vector<std::string> shown;
+        for (char **l = labels; *l; l++) shown.push_back(*l);
+        EXPECT_EQ(shown, c.labels);
         unselect({o});
     }
 }
@@ -607,6 +640,21 @@ TEST_F(WallGadgetRegistration, ARefusedPageIsNeverInstalledAndARetryStaysRefused
         EXPECT_EQ(installs(NqCLID_WALLGADGET, NqCLID_WALL), 1); // made before, bound once
         EXPECT_EQ(NqClassFind(NqCLID_ROOMGADGET), nullptr);     // never reached
     }
+}
+
+// A host without the properties window gets the building classes and no pages.
+class WallGadgetWithoutWindow : public AppFixture {};
+
+TEST_F(WallGadgetWithoutWindow, AHostWithoutThePropertiesWindowGetsNoPages)
+{
+    ASSERT_TRUE(NqRegisterSystemClasses(app));
+    ASSERT_TRUE(NqRegisterObjClasses(app));
+    NqSetPluginDir(app, const_cast<char *>(NQ_TEST_PLUGIN_DIR));
+    ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqwall")));
+    EXPECT_NE(NqClassFind(NqCLID_WALL), nullptr);
+    for (NqCLID id : {NqCLID_WALLGADGET, NqCLID_SUBWALLGADGET, NqCLID_ROOFGADGET, NqCLID_ROOMGADGET})
+        EXPECT_EQ(NqClassFind(id), nullptr) << id;
+    EXPECT_EQ(errors(), std::vector<std::string>{});
 }
 
 } // namespace
