@@ -5,6 +5,7 @@
 #include "nqia/nqia2p.h"
 #include "nqia/nqiagad.h"
 #include "nqia/nqianp.h"
+#include "nqgad/nqprpgad.h"
 #include "nqia/nqselect.h"
 #include "nqsystem/nqsystem.h"
 #include "nqwire/nqwire.h"
@@ -17,6 +18,7 @@
 #include "plugins/objects/wall/nqroom.h"
 #include "plugins/objects/wall/nqsubwall.h"
 #include "plugins/objects/wall/nqwall.h"
+#include "plugins/objects/wall/nqwallgad.h"
 #include "plugins/objects/wall/nqwallprim.h"
 #include "plugins/objects/wall/nqwallwire.h"
 
@@ -65,6 +67,13 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
                          NqIntToWord(1));
         NqSendClassMsgA3(NqCLID_ROOM, NqROOMCM_REGISTERBOOLEANWIRETAG, NqIntToWord(NqLEVA_NoAndWire), NULL,
                          NqIntToWord(1));
+    }
+    // The property pages, on a host with the properties window: wall, sub-wall, roof, room.
+    if (NqClassFind(NqCLID_PROPERTIESWINDOW) && NqClassFind(NqCLID_WALL)) {
+        if (!NqRegisterWallGadgetClass(app)) return 0;
+        if (!NqRegisterSubWallGadgetClass(app)) return 0;
+        if (!NqRegisterRoofGadgetClass(app)) return 0;
+        if (!NqRegisterRoomGadgetClass(app)) return 0;
     }
     if (NqClassFind(NqCLID_SELECT)) {
         if (!plugin_locale) plugin_locale = NqAppOpenLocale(app, "nqwall", "plugin", plugin_texts, 1);
