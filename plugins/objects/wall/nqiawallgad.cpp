@@ -346,7 +346,8 @@ void refresh(IaWallGadData *d, NqINT tag)
     if (wants(NqIAWALLA_AutoTexture)) set_int(d->gad_texture, NqGCBA_Checked, int_of(ia, NqIAWALLA_AutoTexture));
     if (wants(NqIAWALLA_SnapStart)) set_int(d->gad_snapstart, NqGCBA_Checked, int_of(ia, NqIAWALLA_SnapStart));
     if (wants(NqIAWALLA_SnapEnd)) set_int(d->gad_snapend, NqGCBA_Checked, int_of(ia, NqIAWALLA_SnapEnd));
-    if (wants(NqIAWALLA_Thickness)) {
+    // Sub-wall mode brings its own thickness.
+    if (wants(NqIAWALLA_Thickness) || tag == NqIAWALLA_CreateSubWall) {
         NqFLOAT thickness = 0;
         NqGetAttrs(ia, NqIAWALLA_Thickness, &thickness, NqTAG_END);
         NqSetAttrs(d->gad_thickness, NqFLGA_Float, &thickness, NqTAG_END);
@@ -377,17 +378,24 @@ bool needs_update(NqINT tag)
 }
 
 // A control changed: its value goes to the interactor as a recorded SET. A press or a change
-// of focus carries no pick, and a float record relative to nothing changes nothing.
+// of focus carries no pick. The thickness field's relative records (a drag) move the
+// interactor's thickness by their step; one of no step changes nothing.
 void *control_changed(IaWallGadData *d, NqOBJ *gadget, int method, NqINT event, void *value)
 {
     if (!d->interactor || event == NqOGM_GADGETDOWN || event == NqOGM_ACTIVE || event == NqOGM_INACTIVE) return gadget;
     const NqINT tag = attribute_of(method);
-    if (method == NqIAWALLGM_THICKNESS) {
-        const NqFLOATGVAL *v = (const NqFLOATGVAL *)value;
-        if (v && !v->relative) nqwallia::record_set(d->interactor, tag, (void *)v, NqMCTP_FLOAT);
-    } else {
+    if (method != NqIAWALLGM_THICKNESS) {
         nqwallia::record_set(d->interactor, tag, value, NqMCTP_INT);
+        return gadget;
     }
+    const NqFLOATGVAL *v = (const NqFLOATGVAL *)value;
+    if (!v || (v->relative && v->f == 0)) return gadget;
+    NqFLOATGVAL absolute = {v->f, 0};
+    if (v->relative) {
+        NqGetAttrs(d->interactor, NqIAWALLA_Thickness, &absolute.f, NqTAG_END);
+        absolute.f += v->f;
+    }
+    nqwallia::record_set(d->interactor, tag, &absolute, NqMCTP_FLOAT);
     return gadget;
 }
 
