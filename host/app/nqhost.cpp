@@ -24,6 +24,7 @@
 #include "nqlayer/nqlayerstandin.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqraytr/nqraytrstandin.h"
+#include "nqshade/nqmaterial.h"
 #include "nqia/nqiastandin.h"
 #include "nqsystem/nqsystem.h"
 #include "nqsystem/nqsystemstandin.h"
@@ -82,8 +83,8 @@ struct HostLibrary {
 const HostLibrary host_libraries[] = {
     {"nqsystem", NqRegisterSystemClasses}, {"nqcode", NqRegisterCodeClasses},   {"nqdtype", NqRegisterDTypeClasses},
     {"nqwin", NqRegisterWinClasses},       {"nqgad", NqRegisterGadClasses},     {"nqobj", NqRegisterObjClasses},
-    {"nqlayer", NqRegisterLayerClasses},   {"nqraytr", NqRegisterRaytrClasses}, {"nqia", NqRegisterIaClasses},
-    {"nqwire", NqRegisterWireClasses},
+    {"nqlayer", NqRegisterLayerClasses},   {"nqraytr", NqRegisterRaytrClasses}, {"nqshade", NqRegisterShadeClasses},
+    {"nqia", NqRegisterIaClasses},         {"nqwire", NqRegisterWireClasses},
 };
 
 // The gadget library and the registrations it exports, registered in this order at start.

@@ -5,6 +5,12 @@
 // focus (ACTIVE) and Enter (ACCEPT, carrying the value typed) only when it was made with
 // NqGA_ReportGadgetDown, NqGA_ReportActive and NqGA_ReportAccept. NqWGM_SETFOCUS gives the
 // field the keyboard focus and NqWGM_RESTOREFOCUS gives it back (a loss of focus: INACTIVE).
+//
+// A field made with NqFLGA_Display2Floats shows a second value (NqFLGA_Float2, by address) and
+// reports the address of two records: the first as a one-value field reports it, the second
+// the other value as shown, or no change (relative 0) while the user drags the first.
+#include <vector>
+
 #include "nqgadprivate.h"
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqwindow.h"
@@ -23,6 +29,9 @@ struct FloatData {
     bool focused;         // the field has the keyboard focus
     bool muted;           // a press is passed on without being reported
     NqFLOATGVAL accepted; // what Enter reports: the value shown, as typed
+    bool two_values;      // made with NqFLGA_Display2Floats
+    NqFLOAT value2;       // the second value shown
+    NqFLOATGVAL pair[2];  // what a two-value field reports
 };
 
 FloatData *fdata(NqCLASS *cl, NqOBJ *obj) { return (FloatData *)NqCL_IADDR(cl, obj); }
@@ -49,26 +58,85 @@ void *send_event(NqOBJ *obj, int event)
     return NqSendMsgA3(obj, event, NULL, NULL, &ev);
 }
 
+// The two records of a two-value field for the first value's record `first`.
+NqFLOATGVAL *pair_of(FloatData *d, const NqFLOATGVAL &first)
+{
+    d->pair[0] = first;
+    d->pair[1] = first.relative ? NqFLOATGVAL{0, TRUE} : NqFLOATGVAL{d->value2, FALSE};
+    return d->pair;
+}
+
+// The value reports of the shared handler (each carries the first value's record).
+bool is_value_report(void *p1, void *p2)
+{
+    const int code = NqWordToInt(p1);
+    return NqWordToInt(p2) == NqWGMAPTYPE_VALUE &&
+           (code == NqOGM_GADGETDOWN || code == NqOGM_GADGETUP || code == NqOGM_INACTIVE || code == NqVALGAD_DRAG);
+}
+
 void *accept(NqOBJ *obj, FloatData *d)
 {
     if (!attribute_set(obj, NqGA_ReportAccept)) return NqIntToWord(1);
     NqFLOAT shown = 0;
     NqGetAttrs(obj, NqFLGA_Float, &shown, NqTAG_END);
     d->accepted = NqFLOATGVAL{shown, FALSE};
-    NqSendMsgA3(obj, NqWGM_DOMAP, NqIntToWord(NqOGM_ACCEPT), NqIntToWord(NqWGMAPTYPE_EVENT), &d->accepted);
+    void *value = d->two_values ? (void *)pair_of(d, d->accepted) : (void *)&d->accepted;
+    NqSendMsgA3(obj, NqWGM_DOMAP, NqIntToWord(NqOGM_ACCEPT), NqIntToWord(NqWGMAPTYPE_EVENT), value);
     return NqIntToWord(1);
+}
+
+// The tags of `tags` but the second value, end-marked; the second value, when given by address,
+// into *second.
+std::vector<NqTAG> without_second(NqTAG *tags, NqTAG **second)
+{
+    std::vector<NqTAG> rest;
+    NqTAG *state = tags, *t;
+    *second = nullptr;
+    while (tags && (t = NqTagNext(&state)) != NULL)
+        if (t->ident == NqFLGA_Float2)
+            *second = t;
+        else
+            rest.push_back(*t);
+    rest.push_back({NqTAG_END, NULL});
+    return rest;
+}
+
+// CREATE, SET or GET of a two-value field: the second value here, everything else in the
+// shared handler.
+void *second_value(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG *tags)
+{
+    NqTAG *second;
+    std::vector<NqTAG> rest = without_second(tags, &second);
+    void *answer =
+        rest.size() > 1 || method == NqRM_CREATE ? value_dispatch(vc, cl, obj, method, p1, p2, rest.data()) : NULL;
+    NqOBJ *field = method == NqRM_CREATE ? (NqOBJ *)answer : obj;
+    if (!field) return NULL;
+    FloatData *d = fdata(cl, field);
+    if (method == NqRM_CREATE) d->two_values = true;
+    if (!second || !second->value) return answer;
+    if (method == NqRM_GET)
+        *(NqFLOAT *)second->value = d->value2;
+    else
+        d->value2 = *(const NqFLOAT *)second->value;
+    return method == NqRM_CREATE ? answer : (void *)second;
 }
 
 } // namespace
 
 static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    if (method == NqRM_CREATE && NqTagVal((NqTAG *)p3, NqFLGA_Display2Floats, NULL))
+        return second_value(value_class, cl, obj, method, p1, p2, (NqTAG *)p3);
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&value_reg);
         return value_dispatch(value_class, cl, obj, method, p1, p2, p3);
     }
     FloatData *d = fdata(cl, obj);
     switch (method) {
+    case NqRM_SET:
+    case NqRM_GET:
+        if (!d->two_values) break;
+        return second_value(value_class, cl, obj, method, p1, p2, (NqTAG *)p3);
     case NqOGM_GADGETDOWN:
         if (reports_press(obj)) break;
         d->muted = true; // the press still starts the field's own drag state
@@ -77,6 +145,7 @@ static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         return NqIntToWord(1);
     case NqWGM_DOMAP:
         if (d->muted) return NqIntToWord(1);
+        if (d->two_values && p3 && is_value_report(p1, p2)) p3 = pair_of(d, *(const NqFLOATGVAL *)p3);
         break;
     case NqOGM_ACTIVE: d->focused = true; break;
     case NqOGM_INACTIVE: d->focused = false; break;

@@ -73,6 +73,7 @@ struct Layer {
     int own_write = 0;  // a single write journalled by the layer itself
     UndoStep current;   // what the open step journalled
     std::deque<UndoStep> steps;
+    NqOBJ *converter = nullptr; // the unit converter of the layer's texts (not referenced)
 };
 
 struct LayerData {
@@ -713,12 +714,34 @@ void *layer_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         case NqOLAYA_LockDepth:
             if (t->value) *(NqINT *)t->value = l->owner == std::this_thread::get_id() ? l->lock_depth : 0;
             break;
+        case NqOLAYA_UnitConverter:
+            if (t->value) *(NqOBJ **)t->value = l->converter;
+            break;
         default: mine = false; NqATTRSUPER(t->ident, t->value, 0);
         }
         if (mine) result = t;
     }
     void *up = NqATTREND(cl, obj);
     return up ? up : result;
+}
+
+// SET: the layer's own attribute here, the others in the superclass.
+void *layer_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    Layer *l = layer_of(cl, obj);
+    NqATTRBEGIN;
+    NqTAG *state = tags, *t;
+    void *result = NULL;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqOLAYA_UnitConverter) {
+            l->converter = (NqOBJ *)t->value;
+            result = t;
+        } else {
+            NqATTRSUPER(t->ident, t->value, 0);
+        }
+    }
+    void *up = NqATTREND(cl, obj);
+    return result ? result : up;
 }
 
 void destroy(Layer *l)
@@ -742,6 +765,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
     }
     Layer *l = new Layer;
     l->selectlist = list;
+    l->converter = (NqOBJ *)NqTagVal((NqTAG *)p3, NqOLAYA_UnitConverter, NULL);
     ((LayerData *)NqCL_IADDR(cl, o))->layer = l;
     return o;
 }
@@ -761,6 +785,7 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         destroy(l);
         ((LayerData *)NqCL_IADDR(cl, obj))->layer = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET: return layer_set(cl, obj, (NqTAG *)p3);
     case NqRM_GET: return layer_get(cl, obj, (NqTAG *)p3);
     case NqOLAYM_SELECTOBJ: return select(obj, l, (NqOBJ *)p3, true);
     case NqOLAYM_UNSELECTOBJ: return select(obj, l, (NqOBJ *)p3, false);

@@ -2,6 +2,7 @@
 // after its superclass, one registration per line.
 #include "nqobj/nqanalytic.h"
 #include "nqobj/nqmapping.h"
+#include "nqobj/nqparticles.h"
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqpyramid.h"
 #include "nqobj/nqcube.h"
@@ -53,6 +54,8 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterMappingClass,
         NqRegisterParallelMappingClass,
         NqRegisterDefaultMappingClass,
+        NqRegisterParticlesClass,
+        NqRegisterParticle1DClass,
     };
     // clang-format on
     for (auto *registration : registrations)

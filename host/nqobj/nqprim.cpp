@@ -87,6 +87,10 @@ const NqTAGNAME prim_attrs[] = {
     attr_descr("DrawKnots", NqNUA_DrawKnots, NqTID_BOOLEAN),
     attr_descr("DrawConstraints", NqSKA_DrawConstraints, NqTID_BOOLEAN),
     attr_descr("DrawAngles", NqSKA_DrawAngles, NqTID_BOOLEAN),
+    // What the building tools set on their objects: the drawing colour (three values, copied)
+    // and the mark of an area object without its cover.
+    attr_descr("Color", NqPRIMA_Color, NqTID_VECTOR),
+    attr_descr("Uncovered1", NqPRIMA_Uncovered1, NqTID_BOOLEAN),
     NqTAGNAME{},
 };
 

@@ -1,7 +1,9 @@
 /*
  * The host's particle objects: the particle base 308 ("nqparticles", a primitive) with its count,
  * and the 1D particles 309 ("nqparticle1d"), a cloud of points drawn as dots, as the previews of
- * the interactors show alignment dots.
+ * the interactors show alignment dots. The 1D particles always hold NqPAA_Count points: a later
+ * count keeps the first points and adds new ones at the origin. Their box
+ * (NqPRIMM_BOUNDINGBOX, NqPRIMM_COMPUTEBOUNDINGBOX) is the box of their points.
  */
 #ifndef NQ_NQOBJ_NQPARTICLES_H
 #define NQ_NQOBJ_NQPARTICLES_H

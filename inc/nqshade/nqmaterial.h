@@ -23,7 +23,9 @@ NQ_EXTERN_C_BEGIN
 
 /* Material methods */
 /* p1 the phase level (NULL: the surface level), p2 the channel class, p3 the tag list below:
-   allocates a property on the material; the property (owned by the material) or NULL. */
+   allocates a property on the material; the property (owned by the material) or NULL.
+   NqVSLA_MatpropParent, when given, names the level instead of p1. NULL, with a report, for a
+   class that is not registered or a level that is not one of the material's. */
 #define NqVSLM_ALLOCPROP 53000
 /* p3 a phase class: the material's phase level of that class (made on first request, owned by
    the material) or NULL for a class that is no phase. */

@@ -1,5 +1,7 @@
 // The host's float field: which toolkit events it reports, as made with or without its report
 // flags and its slider, and how it takes and gives back the keyboard focus.
+#include <functional>
+
 #include "nqwin/nqosgadget.h"
 #include "support/layer_fixture.h"
 
@@ -120,6 +122,85 @@ TEST_F(FloatField, SetAndRestoreFocusReportTheFocusOnceEach)
     NqSendMsgA(w, NqWGM_SETFOCUS, NULL);
     EXPECT_EQ(reported(), std::vector<int>{NqOGM_ACTIVE});
     NqObjectDelete(w);
+}
+
+// A field made with NqFLGA_Display2Floats shows two values and reports both: each event's value
+// is the address of two records, the first as the one-value field reports it and the second the
+// other value (typed: absolute; a drag moves only the first, so the second is no change).
+class TwoValueField : public FloatField {
+  protected:
+    NqOBJ *w = nullptr;
+    void SetUp() override
+    {
+        FloatField::SetUp();
+        w = (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqWGA_Parent, win, NqFLGA_Display2Floats, W(1),
+                                    NqGA_ReportAccept, W(1), NqTAG_END);
+        ASSERT_NE(w, nullptr);
+        NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, receiver, NqWGA_MapToMethod, W(PROBE_M1), NqTAG_END);
+        calls().clear();
+    }
+    void TearDown() override
+    {
+        NqObjectDelete(w);
+        FloatField::TearDown();
+    }
+    void show(NqFLOAT first, NqFLOAT second)
+    {
+        NqSetAttrs(w, NqFLGA_Float, &first, NqFLGA_Float2, &second, NqTAG_END);
+        calls().clear();
+    }
+};
+
+TEST_F(TwoValueField, KeepsBothValuesByAddress)
+{
+    NqFLOAT width = 2, height = 3;
+    NqOBJ *made = (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqWGA_Parent, win, NqFLGA_Display2Floats, W(1),
+                                          NqFLGA_Float, &width, NqFLGA_Float2, &height, NqTAG_END);
+    ASSERT_NE(made, nullptr);
+    height = 99; // kept as a value
+    NqFLOAT got1 = 0, got2 = 0;
+    NqGetAttrs(made, NqFLGA_Float, &got1, NqFLGA_Float2, &got2, NqTAG_END);
+    EXPECT_EQ(got1, 2);
+    EXPECT_EQ(got2, 3);
+    NqFLOAT again = 0.5;
+    NqSetAttrs(made, NqFLGA_Float2, &again, NqTAG_END);
+    NqGetAttrs(made, NqFLGA_Float, &got1, NqFLGA_Float2, &got2, NqTAG_END);
+    EXPECT_EQ(got1, 2) << "the first value stays";
+    EXPECT_EQ(got2, 0.5);
+    EXPECT_TRUE(calls().empty()) << "a programmatic SET reports nothing";
+    NqObjectDelete(made);
+}
+
+TEST_F(TwoValueField, EachEventDeliversBothRecords)
+{
+    const struct {
+        const char *what;
+        std::function<void(NqOBJ *)> act;
+        int code;
+        NqFLOATGVAL first, second;
+    } steps[] = {
+        {"Enter", [](NqOBJ *f) { event(f, NqOGM_ACCEPT); }, NqOGM_ACCEPT, {1.5, FALSE}, {2.5, FALSE}},
+        {"a typed release", [](NqOBJ *f) { NqHostGadRelease(f); }, NqOGM_GADGETUP, {1.5, FALSE}, {2.5, FALSE}},
+        {"a press", [](NqOBJ *f) { NqHostGadPress(f); }, NqOGM_GADGETDOWN, {0, TRUE}, {0, TRUE}},
+        {"a drag", [](NqOBJ *f) { NqHostGadDragFloat(f, 0.25, TRUE); }, NqVALGAD_DRAG, {0.25, TRUE}, {0, TRUE}},
+        {"the release", [](NqOBJ *f) { NqHostGadRelease(f); }, NqOGM_GADGETUP, {0, TRUE}, {0, TRUE}},
+        {"Enter after the drag", [](NqOBJ *f) { event(f, NqOGM_ACCEPT); }, NqOGM_ACCEPT, {1.75, FALSE}, {2.5, FALSE}},
+    };
+    show(1.5, 2.5);
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.what);
+        calls().clear();
+        s.act(w);
+        std::vector<Call> got = calls_of(PROBE_M1);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(I(got[0].p1), s.code);
+        const NqFLOATGVAL *records = (const NqFLOATGVAL *)got[0].p3;
+        ASSERT_NE(records, nullptr);
+        EXPECT_EQ(records[0].f, s.first.f);
+        EXPECT_EQ(records[0].relative, s.first.relative);
+        EXPECT_EQ(records[1].f, s.second.f);
+        EXPECT_EQ(records[1].relative, s.second.relative);
+    }
 }
 
 } // namespace

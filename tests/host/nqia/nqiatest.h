@@ -8,6 +8,7 @@
 #include "nqia/nqiastandin.h"
 #include "nqia/nqtool.h"
 #include "nqlayer/nqprimlayer.h"
+#include "nqshade/nqmaterial.h"
 #include "support/layer_fixture.h"
 
 namespace iatest {
@@ -22,6 +23,7 @@ class IaTest : public ltest::LayerTest {
         LayerTest::SetUp();
         ASSERT_TRUE(NqRegisterCodeClasses(app));
         ASSERT_TRUE(NqRegisterIaClasses(app));
+        ASSERT_TRUE(NqRegisterShadeClasses(app));
         NqAppSetMacros(app, (NqOBJ *)NqObjectCreate(NqCLID_MACCL, NqTAG_END));
         ASSERT_NE(macros(), nullptr);
         current = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqTAG_END);

@@ -367,6 +367,32 @@ TEST_F(ObjLayer, TextRefreshesShowNumbersStringsAndClassNames)
     NqObjectDelete(win);
 }
 
+// The layer names the unit converter its texts are written with and leaves it to its owner:
+// the converter outlives the layer (deleting it after the layer is no double release).
+TEST_F(ObjLayer, NamesItsUnitConverterWithoutHoldingIt)
+{
+    NqOBJ *converter = probe();
+    NqOBJ *got = converter;
+    NqGetAttrs(layer, NqOLAYA_UnitConverter, &got, NqTAG_END);
+    EXPECT_EQ(got, nullptr);
+    NqINT count = -1;
+    EXPECT_TRUE(NqSetAttrs(layer, NqOLAYA_UnitConverter, converter, NqTAG_END));
+    NqGetAttrs(layer, NqOLAYA_UnitConverter, &got, NqOLAYA_NumObjects, &count, NqTAG_END);
+    EXPECT_EQ(got, converter);
+    EXPECT_EQ(count, 0) << "the layer's other attributes are answered alongside";
+
+    NqOBJ *made = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqOLAYA_UnitConverter, converter, NqTAG_END);
+    ASSERT_NE(made, nullptr);
+    got = nullptr;
+    NqGetAttrs(made, NqOLAYA_UnitConverter, &got, NqTAG_END);
+    EXPECT_EQ(got, converter);
+    NqObjectDelete(made);
+    NqSetAttrs(layer, NqOLAYA_UnitConverter, NULL, NqTAG_END);
+    NqGetAttrs(layer, NqOLAYA_UnitConverter, &got, NqTAG_END);
+    EXPECT_EQ(got, nullptr);
+    NqObjectDelete(converter);
+}
+
 } // namespace
 
 // What an object changes of itself, or what is inserted, inside an open bracket is one undo step;

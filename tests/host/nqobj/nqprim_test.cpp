@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "core/nqmatrix.h"
+#include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqcube.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "oops/nqmodel.h"
@@ -510,5 +512,58 @@ TEST_F(PrimSpace, ChildChangesSurviveTheChangedObjectBeingDeleted)
         if (c.who == NOBODY) NqSendMsgA3(leaf, NqMM_REMOVEDEPENDENT, NULL, NULL, dependent);
         NqObjectDelete(dependent);
         NqObjectDelete(top);
+    }
+}
+
+// The building tools colour their previews and mark uncovered areas on the selection: the
+// primitive keeps the colour's three values (not the caller's address) and the flag, and the
+// layer's undo puts both back.
+class PrimTagStore : public AppFixture {
+  protected:
+    NqOBJ *layer = nullptr;
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        ASSERT_TRUE(NqRegisterObjClasses(app) && NqRegisterLayerClasses(app));
+        layer = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+        ASSERT_NE(layer, nullptr);
+    }
+    void TearDown() override
+    {
+        NqObjectDelete(layer);
+        AppFixture::TearDown();
+    }
+};
+
+TEST_F(PrimTagStore, KeepsTheColourAndTheCoverFlagSetOnTheSelection)
+{
+    std::vector<NqOBJ *> objs;
+    for (NqCLID clid : {NqCLID_PRIMITIVE, NqCLID_LEVEL, NqCLID_CUBE}) {
+        NqOBJ *o = (NqOBJ *)NqObjectCreate(clid, NqTAG_END);
+        ASSERT_NE(o, nullptr) << clid;
+        NqSendMsgA(layer, NqOLAYM_INSERT, o);
+        NqSendMsgA(layer, NqOLAYM_SELECTOBJ, o);
+        objs.push_back(o);
+    }
+    NqVECTOR colour = {0.25, 0.5, 0.75};
+    NqTAG set[] = {{NqPRIMA_Color, &colour}, {NqPRIMA_Uncovered1, NqIntToWord(1)}, {NqTAG_END, NULL}};
+    NqSendMsgA(layer, NqOLAYM_SETONSELECTED, set);
+    colour = {9, 9, 9}; // the caller's record is gone
+    for (NqOBJ *o : objs) {
+        NqVECTOR got = {-1, -1, -1};
+        NqINT uncovered = 0;
+        NqGetAttrs(o, NqPRIMA_Color, &got, NqPRIMA_Uncovered1, &uncovered, NqTAG_END);
+        EXPECT_EQ(got.r, 0.25);
+        EXPECT_EQ(got.s, 0.5);
+        EXPECT_EQ(got.t, 0.75);
+        EXPECT_EQ(uncovered, 1);
+    }
+    EXPECT_NE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL), nullptr);
+    for (NqOBJ *o : objs) {
+        NqVECTOR got = {-1, -1, -1};
+        NqINT uncovered = -1;
+        NqGetAttrs(o, NqPRIMA_Color, &got, NqPRIMA_Uncovered1, &uncovered, NqTAG_END);
+        EXPECT_EQ(got.r + got.s + got.t, 0);
+        EXPECT_EQ(uncovered, 0);
     }
 }

@@ -1,0 +1,204 @@
+// The host's material (53, "nqvov"), a named object. It owns one phase level per phase class
+// it was asked for (made on the first request) and the properties allocated on them; each
+// property remembers its phase level, its channel (class and a copy of the class's name) and
+// which of its attributes the material editor shows. Deleting the material deletes them all.
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "nqshadestandin.h"
+#include "oops/nqerror.h"
+#include "oops/nqtags.h"
+
+namespace {
+
+struct Property {
+    NqOBJ *obj = nullptr;    // owned
+    NqOBJ *parent = nullptr; // one of the material's phase levels
+    NqCLID channel = 0;
+    NqINT type = 0;
+    std::string channel_name;
+    std::map<NqINT, NqINT> shown; // attribute -> show state
+};
+
+struct Material {
+    std::vector<std::pair<NqCLID, NqOBJ *>> phases; // phase class -> its level (owned)
+    std::vector<Property> props;
+};
+
+struct MaterialData {
+    Material *m;
+};
+
+NqCLASSREG material_reg;
+
+Material *mat_of(NqCLASS *cl, NqOBJ *obj) { return ((MaterialData *)NqCL_IADDR(cl, obj))->m; }
+
+Material *mat_of(NqOBJ *obj)
+{
+    if (!obj || !material_reg.cl || !NqObjectIsOfKind(obj, NqCLID_VOV)) return nullptr;
+    return mat_of(material_reg.cl, obj);
+}
+
+Property *find_prop(Material *m, NqOBJ *prop)
+{
+    if (!m || !prop) return nullptr;
+    for (Property &p : m->props)
+        if (p.obj == prop) return &p;
+    return nullptr;
+}
+
+bool is_phase_level(const Material *m, NqOBJ *level)
+{
+    for (const auto &ph : m->phases)
+        if (ph.second == level) return true;
+    return false;
+}
+
+void *phase_level(Material *m, NqCLID phase)
+{
+    for (const auto &ph : m->phases)
+        if (ph.first == phase) return ph.second;
+    if (!NqClassFind(phase) || !NqClassIdIsOfKind(phase, NqCLID_PHASESURFACE)) return NULL;
+    NqOBJ *level = (NqOBJ *)NqObjectCreate(phase, NqTAG_END);
+    if (level) m->phases.emplace_back(phase, level);
+    return level;
+}
+
+// A property of class NqVSLA_MatpropClass on the channel `channel`, allocated on the phase
+// level NqVSLA_MatpropParent (else p1, else the surface level).
+void *alloc_prop(Material *m, NqOBJ *level, NqCLID channel, NqTAG *tags)
+{
+    const NqCLID clid = (NqCLID)NqWordToInt(NqTagVal(tags, NqVSLA_MatpropClass, NULL));
+    NqOBJ *parent = (NqOBJ *)NqTagVal(tags, NqVSLA_MatpropParent, level);
+    if (!parent) parent = (NqOBJ *)phase_level(m, NqCLID_PHASESURFACE);
+    if (!parent || !is_phase_level(m, parent))
+        NqFAIL(NULL, "nqvov: a property is allocated on a phase level of its own material");
+    if (!clid || !NqClassFind(clid)) NqFAIL(NULL, "nqvov: no property class %u", (unsigned)clid);
+    NqOBJ *obj = (NqOBJ *)NqObjectCreate(clid, NqTAG_END);
+    if (!obj) return NULL;
+    Property p;
+    p.obj = obj;
+    p.parent = parent;
+    p.channel = channel;
+    p.type = (NqINT)NqWordToInt(NqTagVal(tags, NqVSLA_MatpropType, NULL));
+    if (const char *name = (const char *)NqTagVal(tags, NqVSLA_MatpropChannelName, NULL)) p.channel_name = name;
+    m->props.push_back(std::move(p));
+    return obj;
+}
+
+void *set_show_state(Material *m, NqOBJ *prop, NqINT tag, NqINT state)
+{
+    Property *p = find_prop(m, prop);
+    if (!p) NqFAIL(NULL, "nqvov: the show state is set on a property of the material only");
+    p->shown[tag] = state;
+    return NqIntToWord(1);
+}
+
+void *show_state(Material *m, NqOBJ *prop, NqINT tag)
+{
+    const Property *p = find_prop(m, prop);
+    if (!p) return NULL;
+    auto it = p->shown.find(tag);
+    return NqIntToWord(it != p->shown.end() ? it->second : 0);
+}
+
+void *material_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    NqATTRBEGINFOR(NqRM_GET);
+    NqTAG *state = tags, *t;
+    void *result = NULL;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqVSLA_PropCount) {
+            if (t->value) *(NqINT *)t->value = (NqINT)mat_of(cl, obj)->props.size();
+            result = t;
+        } else {
+            NqATTRSUPER(t->ident, t->value, 0);
+        }
+    }
+    void *up = NqATTREND(cl, obj);
+    return up ? up : result;
+}
+
+void destroy(Material *m)
+{
+    for (Property &p : m->props) NqObjectDelete(p.obj);
+    for (auto &ph : m->phases) NqObjectDelete(ph.second);
+    delete m;
+}
+
+// The copy made byte for byte gets levels and properties of its own, each property on the
+// copy's level of its phase. On failure the copy is deleted with what it got so far.
+NqOBJ *copy_material(NqCLASS *cl, NqOBJ *from, NqOBJ *c)
+{
+    const Material *src = mat_of(cl, from);
+    Material *m = new Material;
+    ((MaterialData *)NqCL_IADDR(cl, c))->m = m;
+    std::map<NqOBJ *, NqOBJ *> level_of;
+    for (const auto &ph : src->phases) {
+        NqOBJ *level = (NqOBJ *)NqObjectCreate(ph.first, NqTAG_END);
+        if (!level) return (NqOBJ *)NqObjectDelete(c);
+        m->phases.emplace_back(ph.first, level);
+        level_of[ph.second] = level;
+    }
+    for (const Property &p : src->props) {
+        Property q = p;
+        q.obj = (NqOBJ *)NqSendMsgA3(p.obj, NqRM_COPY, NULL, NULL, NULL);
+        if (!q.obj) return (NqOBJ *)NqObjectDelete(c);
+        q.parent = level_of[p.parent];
+        m->props.push_back(std::move(q));
+    }
+    return c;
+}
+
+void *material_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+        if (method == NqRCM_FREECLASS) NqClassRegFree(&material_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (o) ((MaterialData *)NqCL_IADDR(cl, o))->m = new Material;
+        return o;
+    }
+    case NqRM_COPY: {
+        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        return c ? copy_material(cl, obj, c) : NULL;
+    }
+    case NqRM_DELETE:
+        destroy(mat_of(cl, obj));
+        ((MaterialData *)NqCL_IADDR(cl, obj))->m = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_GET: return material_get(cl, obj, (NqTAG *)p3);
+    case NqVSLM_GETPHASELEVEL: return phase_level(mat_of(cl, obj), (NqCLID)NqWordToInt(p3));
+    case NqVSLM_ALLOCPROP: return alloc_prop(mat_of(cl, obj), (NqOBJ *)p1, (NqCLID)NqWordToInt(p2), (NqTAG *)p3);
+    case NqVSLM_SETATTRSHOWSTATEBYOBJ:
+        return set_show_state(mat_of(cl, obj), (NqOBJ *)p1, (NqINT)NqWordToInt(p2), (NqINT)NqWordToInt(p3));
+    case NqVSLM_GETATTRSHOWSTATEBYOBJ: return show_state(mat_of(cl, obj), (NqOBJ *)p1, (NqINT)NqWordToInt(p2));
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterMaterialClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_VOV, material_dispatch, (int)sizeof(MaterialData), "nqvov", "nqshade", NULL, 0, NULL, NULL};
+    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &material_reg);
+}
+
+const char *NqHostMatpropChannelName(NqOBJ *material, NqOBJ *prop)
+{
+    const Property *p = find_prop(mat_of(material), prop);
+    return p ? p->channel_name.c_str() : NULL;
+}
+
+NqOBJ *NqHostMatpropParent(NqOBJ *material, NqOBJ *prop)
+{
+    const Property *p = find_prop(mat_of(material), prop);
+    return p ? p->parent : NULL;
+}
