@@ -2,6 +2,7 @@
 // accepts by itself as one undo step of its target layer.
 #include "nqia/nqia2p.h"
 
+#include "nqia/nqintact.h"
 #include "nqiastandin.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -41,6 +42,9 @@ void *ia2p_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     while (tags && (t = NqTagNext(&state)) != NULL) {
         if (t->ident == NqIA2PA_Points) {
             if (t->value) *(NqVECTOR **)t->value = d->points;
+        } else if (t->ident == NqIAA_BasePoint) {
+            // The last point entered; before the first click the cursor's.
+            if (t->value) *(NqVECTOR *)t->value = d->points[d->count > 0 ? d->count - 1 : 0];
         } else if (t->ident == NqIA2PA_Count || t->ident == NqIA2PA_1P) {
             if (t->value) *(NqINT *)t->value = t->ident == NqIA2PA_Count ? d->count : d->onepoint;
         } else {

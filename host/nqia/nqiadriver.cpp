@@ -1,6 +1,6 @@
 // The headless interactor driver: what the host's view does with the user's mouse. It starts an
-// interactor in a layer, maps view pixels through the view camera onto the interactor's
-// construction plane and sends the interactor its input messages.
+// interactor in a layer, casts the view ray through a pixel, has the interactor map it
+// (NqIAM_MAP2DTO3D, with the view's grid) and sends the interactor its input messages.
 #include <math.h>
 
 #include "core/nqvector.h"
@@ -16,12 +16,13 @@ struct nqiadriver {
     NqOBJ *layer, *prims;
     NqOBJ *vcam;
     bool own_vcam;
+    NqOBJ *grid; // the view's snapping grid, or NULL
 };
 
 NqIADRIVER *NqIaDriverCreate(NqOBJ *layer, NqOBJ *prims, NqOBJ *vcam)
 {
     if (!layer || !prims) return NULL;
-    NqIADRIVER *d = new NqIADRIVER{layer, prims, vcam, false};
+    NqIADRIVER *d = new NqIADRIVER{layer, prims, vcam, false, nullptr};
     if (!d->vcam) {
         d->vcam = (NqOBJ *)NqObjectCreate(NqCLID_VCAM, NqTAG_END);
         d->own_vcam = d->vcam != nullptr;
@@ -42,6 +43,13 @@ void NqIaDriverDelete(NqIADRIVER *d)
 
 NqOBJ *NqIaDriverInteractor(NqIADRIVER *d) { return d ? NqHostLayerInteractor(d->layer) : NULL; }
 
+NqOBJ *NqIaDriverCamera(NqIADRIVER *d) { return d ? d->vcam : NULL; }
+
+void NqIaDriverSetGrid(NqIADRIVER *d, NqOBJ *grid)
+{
+    if (d) d->grid = grid;
+}
+
 NqOBJ *NqIaDriverAttach(NqIADRIVER *d)
 {
     NqOBJ *ia = NqIaDriverInteractor(d);
@@ -51,6 +59,12 @@ NqOBJ *NqIaDriverAttach(NqIADRIVER *d)
     NqCOORDSYS cs = {};
     NqGetAttrs(d->vcam, NqVCA_CoordSys, &cs, NqTAG_END);
     NqSetAttrs(ia, NqIAA_Layer, target ? target : d->prims, NqIAA_VCam, d->vcam, NqIAA_CoordSys, &cs, NqTAG_END);
+    NqOBJ *materials = nullptr;
+    NqGetAttrs(ia, NqIAA_MaterialLayer, &materials, NqTAG_END);
+    if (!materials) {
+        NqGetAttrs(d->layer, NqLAYA_Materials, &materials, NqTAG_END);
+        if (materials) NqSetAttrs(ia, NqIAA_MaterialLayer, materials, NqTAG_END);
+    }
     return ia;
 }
 
@@ -68,34 +82,55 @@ NqOBJ *NqIaDriverStart(NqIADRIVER *d, NqCLID clid, int through_macros)
     return NqIaDriverAttach(d);
 }
 
-int NqIaDriverMapPoint(NqIADRIVER *d, int x, int y, NqVECTOR *out)
+// The view ray through pixel (x, y): a point of the view's plane (through the view's origin)
+// and the direction into the scene. False when the camera shows nothing.
+static bool pixel_ray(NqIADRIVER *d, int x, int y, NqVECTOR *on_view, NqVECTOR *dir)
 {
-    if (!d || !out) return 0;
     NqCOORDSYS view = {};
     NqINT projection = NqVCP_ORTHOGRAPHIC, width = 0, height = 0;
     NqFLOAT scale = 0;
     NqGetAttrs(d->vcam, NqVCA_CoordSys, &view, NqVCA_Projection, &projection, NqVCA_Width, &width, NqVCA_Height,
                &height, NqVCA_Scale, &scale, NqTAG_END);
-    if (width <= 0 || scale <= 0) return 0;
-    // The point of the view's plane (through the view's origin) under the pixel, and the ray.
+    if (width <= 0 || scale <= 0) return false;
     const bool perspective = projection == NqVCP_PERSPECTIVE;
     const NqFLOAT units_per_pixel = perspective ? scale / (width * 0.5) : scale / width;
     const NqFLOAT h = (x - width * 0.5) * units_per_pixel, v = (height * 0.5 - y) * units_per_pixel;
-    NqVECTOR on_view = view.origin, step, dir;
-    VFAdd(&on_view, VMul(&step, &view.hor, h));
-    VFAdd(&on_view, VMul(&step, &view.vert, v));
+    NqVECTOR step;
+    *on_view = view.origin;
+    VFAdd(on_view, VMul(&step, &view.hor, h));
+    VFAdd(on_view, VMul(&step, &view.vert, v));
     if (perspective) {
         NqVECTOR eye = view.origin;
         VFAdd(&eye, VMul(&step, &view.norm, scale));
-        VSub(&dir, &eye, &on_view); // from the eye through the pixel
+        VSub(dir, &eye, on_view); // from the eye through the pixel
     } else {
-        dir = view.norm;
-        VNeg(&dir);
+        *dir = view.norm;
+        VNeg(dir);
     }
-    // Onto the interactor's construction plane (the view's plane without an interactor).
-    NqCOORDSYS plane = view;
-    if (NqOBJ *ia = NqIaDriverInteractor(d)) NqGetAttrs(ia, NqIAA_CoordSys, &plane, NqTAG_END);
-    if (!LinePlaneHit(out, &on_view, &dir, &plane.origin, &plane.norm)) *out = on_view;
+    return true;
+}
+
+int NqIaDriverMapPoint(NqIADRIVER *d, int x, int y, NqVECTOR *out)
+{
+    if (!d || !out) return 0;
+    NqVECTOR on_view, dir;
+    if (!pixel_ray(d, x, y, &on_view, &dir)) return 0;
+    NqOBJ *ia = NqIaDriverInteractor(d);
+    if (ia && NqObjectIsOfKind(ia, NqCLID_INTACT)) {
+        // The interactor maps the ray onto its construction plane (or what it chooses).
+        NqVECTOR p;
+        NqVCAMMSG m = {};
+        m.p3d = &p;
+        m.count = 1;
+        m.viewmodelprojection = NqVC_TOIPLANE;
+        m.ray_point = on_view;
+        m.ray_dir = dir;
+        if (!NqSendMsgA3(ia, NqIAM_MAP2DTO3D, d->grid, d->vcam, &m)) return 0;
+        *out = p;
+        return 1;
+    }
+    // Without an interactor: the point of the view's plane.
+    *out = on_view;
     return 1;
 }
 
@@ -114,6 +149,12 @@ void *NqIaDriverClick(NqIADRIVER *d, int x, int y)
 {
     send_at(d, NqIAM_MOVE, x, y);
     return send_at(d, NqIAM_ENTER, x, y);
+}
+
+void *NqIaDriverSnapClick(NqIADRIVER *d, int x, int y)
+{
+    send_at(d, NqIAM_MOVE, x, y);
+    return send_at(d, NqIAM_SNAPENTER, x, y);
 }
 
 void *NqIaDriverAccept(NqIADRIVER *d, const NqVECTOR *pos) { return NqIaAcceptStep(NqIaDriverInteractor(d), pos); }

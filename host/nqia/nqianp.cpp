@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "nqia/nqintact.h"
 #include "nqiastandin.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -52,6 +53,9 @@ void *ianp_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             if (t->value) *(NqVECTOR **)t->value = d->points->data();
         } else if (t->ident == NqIANPA_PointCount) {
             if (t->value) *(NqINT *)t->value = d->count;
+        } else if (t->ident == NqIAA_BasePoint) {
+            // The last point entered; before the first click the cursor's.
+            if (t->value) *(NqVECTOR *)t->value = (*d->points)[d->count > 0 ? d->count - 1 : 0];
         } else if (NqINT *f = int_field(d, t->ident)) {
             if (t->value) *(NqINT *)t->value = *f;
         } else {

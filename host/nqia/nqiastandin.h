@@ -75,15 +75,25 @@ void NqIaDriverDelete(NqIADRIVER *d);
    "NqCurrentLayer"; then attaches it. The interactor, or NULL. */
 NqOBJ *NqIaDriverStart(NqIADRIVER *d, NqCLID clid, int through_macros);
 /* Takes the interactor the layer runs (a tool may have started it): gives it the camera, the
-   camera's plane as construction plane and, when it has none, `prims` as its target layer. */
+   camera's plane as construction plane and, when it has none, `prims` as its target layer and
+   the layer's material layer (NqLAYA_Materials) as its NqIAA_MaterialLayer. */
 NqOBJ *NqIaDriverAttach(NqIADRIVER *d);
 NqOBJ *NqIaDriverInteractor(NqIADRIVER *d);
-/* The point of the construction plane under view pixel (x, y); 0 when the camera shows nothing. */
+/* The driver's camera (its own when none was given). */
+NqOBJ *NqIaDriverCamera(NqIADRIVER *d);
+/* The view's snapping grid (a grid 44, not owned; NULL: none), passed with every mapping. */
+void NqIaDriverSetGrid(NqIADRIVER *d, NqOBJ *grid);
+/* The point the interactor gets for view pixel (x, y): the view ray through the pixel mapped by
+   the interactor's NqIAM_MAP2DTO3D (projection NqVC_TOIPLANE, the driver's grid and camera);
+   without an interactor the point of the view's plane. 0 when the camera shows nothing or the
+   interactor's mapping misses. */
 int NqIaDriverMapPoint(NqIADRIVER *d, int x, int y, NqVECTOR *out);
-/* The pointer moves to (x, y): NqIAM_MOVE; a click there: MOVE then NqIAM_ENTER (p3 the point).
-   The interactor's answer (NULL without one). */
+/* The pointer moves to (x, y): NqIAM_MOVE; a click there: MOVE then NqIAM_ENTER (p3 the mapped
+   point); a snapping click: MOVE then NqIAM_SNAPENTER. The interactor's answer (NULL without
+   one, or when the mapping misses). */
 void *NqIaDriverMove(NqIADRIVER *d, int x, int y);
 void *NqIaDriverClick(NqIADRIVER *d, int x, int y);
+void *NqIaDriverSnapClick(NqIADRIVER *d, int x, int y);
 /* NqIAM_ACCEPT as one undo step (NqIaAcceptStep); any other message without parameters
    (NqIAM_CANCEL, NqIAM_UNDO, NqIAM_REINIT). */
 void *NqIaDriverAccept(NqIADRIVER *d, const NqVECTOR *pos);

@@ -1,13 +1,24 @@
 // The host's interactor base (126, "nqintact", a model): the target and interactive layers,
-// the construction plane, the typed-input flags and the status texts of an interaction.
+// the construction plane, the typed-input and modifier flags, the status texts of an
+// interaction, and what the host's view does for an interactor: mapping the view ray onto a
+// plane or an axis, hit tests against scene objects and snapping clicks to scene points.
 #include "nqia/nqintact.h"
+
+#include <math.h>
 
 #include <string>
 #include <vector>
 
+#include "core/nqvector.h"
 #include "nqiastandin.h"
+#include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqcube.h"
+#include "nqobj/nqgeomfuncs.h"
+#include "nqobj/nqlevel.h"
+#include "nqraytr/nqfrengine.h"
+#include "nqwin/nqgrid.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
@@ -22,7 +33,21 @@ struct IntactData {
     NqINT userinput, userinputhandled;
     NqINT state; // NqIASTATE_
     std::vector<std::string> *status;
+    NqOBJ *materials; // the scene's material layer
+    NqINT ctrl, uniform, textonview;
+    NqINT lockdir, vmprojection; // the direction lock and what it locks to (NqVC_)
+    NqVECTOR vmconstraint;       // its axis or plane normal
+    NqVECTOR cursor, entered;    // the last point moved to and the last one entered
+    NqINT has_entered;
 };
+
+// A click snaps to a scene point at most this far away (absolute units).
+constexpr NqFLOAT kSnapRadius = 0.25;
+// A ray whose direction makes less than this (as a sine) with a plane or an axis misses it.
+constexpr NqFLOAT kParallel = 1e-12;
+// How far behind the position an orthographic view ray starts, so that it meets what lies
+// between the viewer and the position as well.
+constexpr NqFLOAT kRayReach = 1e6;
 
 NqCLASSREG intact_reg;
 
@@ -53,6 +78,15 @@ void *intact_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         case NqIAA_VCam: d->vcam = (NqOBJ *)t->value; break;
         case NqIAA_UserInput: d->userinput = NqWordToInt(t->value); break;
         case NqIAA_UserInputHandled: d->userinputhandled = NqWordToInt(t->value); break;
+        case NqIAA_MaterialLayer: d->materials = (NqOBJ *)t->value; break;
+        case NqIAA_CtrlFlag: d->ctrl = NqWordToInt(t->value); break;
+        case NqIAA_UniformFlag: d->uniform = NqWordToInt(t->value); break;
+        case NqIAA_TextOnView: d->textonview = NqWordToInt(t->value); break;
+        case NqIAA_DoLockDir: d->lockdir = NqWordToInt(t->value); break;
+        case NqIAA_ViewModelProjection: d->vmprojection = NqWordToInt(t->value); break;
+        case NqIAA_ViewModelConstraint:
+            if (t->value) d->vmconstraint = *(const NqVECTOR *)t->value;
+            break;
         default: NqATTRSUPER(t->ident, t->value, creating);
         }
     }
@@ -78,6 +112,16 @@ void *intact_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         case NqIAA_VCam: put(t->value, d->vcam); break;
         case NqIAA_UserInput: put(t->value, d->userinput); break;
         case NqIAA_UserInputHandled: put(t->value, d->userinputhandled); break;
+        case NqIAA_MaterialLayer: put(t->value, d->materials); break;
+        case NqIAA_CtrlFlag: put(t->value, d->ctrl); break;
+        case NqIAA_UniformFlag: put(t->value, d->uniform); break;
+        case NqIAA_TextOnView: put(t->value, d->textonview); break;
+        case NqIAA_DoLockDir: put(t->value, d->lockdir); break;
+        case NqIAA_ViewModelProjection: put(t->value, d->vmprojection); break;
+        case NqIAA_ViewModelConstraint: put(t->value, d->vmconstraint); break;
+        case NqIAA_BasePoint: put(t->value, d->has_entered ? d->entered : d->cursor); break;
+        case NqIAA_DoSnapDirection:
+        case NqIAA_DoSnapGrid: put(t->value, NqINT(1)); break;
         default: NqATTRSUPER(t->ident, t->value, 0);
         }
     }
@@ -100,6 +144,7 @@ NqOBJ *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     if (!ia) return NULL;
     IntactData *d = idata(cl, ia);
     d->cs = ground_plane();
+    d->textonview = 1;
     d->status = new std::vector<std::string>;
     intact_set(cl, ia, (NqTAG *)p3, true);
     if (!d->ilayer && NqClassFind(NqCLID_PRIMLAYER)) {
@@ -107,6 +152,172 @@ NqOBJ *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         d->own_ilayer = d->ilayer != nullptr;
     }
     return ia;
+}
+
+NqINT own_int(NqOBJ *obj, NqINT tag)
+{
+    NqINT value = 0;
+    NqGetAttrs(obj, tag, &value, NqTAG_END);
+    return value;
+}
+
+// The sine of the angle between a and b is next to nothing.
+bool parallel(const NqVECTOR &a, const NqVECTOR &b)
+{
+    NqVECTOR c;
+    VCross(&c, &a, &b);
+    return !(PMul(&c, &c) > kParallel * kParallel * PMul(&a, &a) * PMul(&b, &b));
+}
+
+// The point of the line through base along dir nearest the view ray; false when they run parallel.
+bool ray_to_axis(const NqVCAMMSG *m, const NqVECTOR &base, const NqVECTOR &dir, NqVECTOR *out)
+{
+    if (parallel(dir, m->ray_dir)) return false;
+    NqMinDistPointOfLines(out, &base, &dir, &m->ray_point, &m->ray_dir);
+    return true;
+}
+
+// The view ray onto what the record's viewmodelprojection names; false when it misses it.
+bool map_ray(const IntactData *d, NqOBJ *camera, const NqVCAMMSG *m, NqVECTOR *out)
+{
+    const NqCOORDSYS &cs = d->cs;
+    switch (m->viewmodelprojection) {
+    case NqVC_TOIPLANE:
+    case NqVC_TO3D: return NqLinePlaneHitAll(out, &m->ray_point, &m->ray_dir, &cs.origin, &cs.norm) != 0;
+    case NqVC_TOIPLANEX: return ray_to_axis(m, cs.origin, cs.hor, out);
+    case NqVC_TOIPLANEY: return ray_to_axis(m, cs.origin, cs.vert, out);
+    case NqVC_TOIPLANEZ: return ray_to_axis(m, cs.origin, cs.norm, out);
+    case NqVC_TOCAMERAPLANE: {
+        // The view's plane has the camera's normal; without a camera the ray is its normal.
+        NqCOORDSYS view = {};
+        view.norm = m->ray_dir;
+        if (camera) NqGetAttrs(camera, NqVCA_CoordSys, &view, NqTAG_END);
+        return NqLinePlaneHitAll(out, &m->ray_point, &m->ray_dir, &cs.origin, &view.norm) != 0;
+    }
+    case NqVC_TOCUSTOMPLANE: return NqLinePlaneHitAll(out, &m->ray_point, &m->ray_dir, &m->base, &m->normal) != 0;
+    case NqVC_TOAXIS: return ray_to_axis(m, m->base, m->normal, out);
+    default: return false;
+    }
+}
+
+// NqIAM_MAP2DTO3D: the ray mapped, then snapped to the grid in the construction plane unless
+// Ctrl is held or the interactor (a subclass may answer) wants no grid snapping.
+void *map_2d_to_3d(IntactData *d, NqOBJ *obj, NqOBJ *grid, NqOBJ *camera, NqVCAMMSG *m)
+{
+    if (!m || !m->p3d) return NULL;
+    if (!camera) camera = d->vcam;
+    NqVECTOR p;
+    if (!map_ray(d, camera, m, &p)) return NULL;
+    if (grid && !d->ctrl && own_int(obj, NqIAA_DoSnapGrid)) NqSendMsgA3(grid, NqGRIDM_SNAPPOINT, &d->cs, camera, &p);
+    *m->p3d = p;
+    return m->p3d;
+}
+
+// The view ray through a position: from the eye of a perspective camera, else along the
+// camera's view direction (straight down without a camera) from far in front of the position.
+void view_ray(NqOBJ *camera, const NqVECTOR &pos, NqVECTOR *start, NqVECTOR *dir)
+{
+    *dir = NqVECTOR{0, -1, 0};
+    NqINT projection = NqVCP_ORTHOGRAPHIC;
+    NqCOORDSYS view = {};
+    NqFLOAT scale = 0;
+    if (camera) {
+        NqGetAttrs(camera, NqVCA_CoordSys, &view, NqVCA_Projection, &projection, NqVCA_Scale, &scale, NqTAG_END);
+        *dir = view.norm;
+        VNeg(dir);
+    }
+    NqVECTOR step;
+    if (camera && projection == NqVCP_PERSPECTIVE) {
+        *start = view.origin;
+        VFAdd(start, VMul(&step, &view.norm, scale));
+        VSub(dir, start, &pos); // from the eye through the position
+        if (VNorm(dir) > 0) return;
+        *dir = view.norm;
+        VNeg(dir);
+    }
+    VNorm(dir);
+    *start = pos;
+    VFAdd(start, VMul(&step, dir, -kRayReach));
+}
+
+// NqIAM_HITOBJECT: the nearest point where the view ray through pos meets obj or one of its
+// descendants, by the host's ray engine.
+void *hit_object(IntactData *d, NqOBJ *target, const NqVECTOR *pos, NqVECTOR *hit)
+{
+    if (!target || !pos || !NqClassFind(NqCLID_FRENGINE)) return NULL;
+    NqOBJ *engine = (NqOBJ *)NqObjectCreate(NqCLID_FRENGINE, NqTAG_END);
+    if (!engine) return NULL;
+    NqVECTOR start, dir, at;
+    view_ray(d->vcam, *pos, &start, &dir);
+    NqSendMsgA3(engine, NqFRM_BEGINWORLD, NULL, NULL, NULL);
+    NqSendMsg(target, NqPRIMM_RENDER, NqPRIMA_RenderEngine, engine, NqTAG_END);
+    NqSendMsgA3(engine, NqFRM_ENDWORLD, NULL, NULL, NULL);
+    NqSendMsgA3(engine, NqFRM_OPTIMIZEHIT, NULL, NULL, NULL);
+    const bool met = NqSendMsgA3(engine, NqFRM_FINDHIT, &start, &dir, &at) != NULL;
+    NqObjectDelete(engine);
+    if (!met) return NULL;
+    if (hit) *hit = at;
+    return NqIntToWord(1);
+}
+
+// The nearest point to `raw` so far, among the points a snap may move it to.
+struct SnapSearch {
+    NqVECTOR raw, best;
+    NqFLOAT best_dist;
+    void offer(const NqVECTOR &p)
+    {
+        const NqFLOAT dist = VDist(&p, &raw);
+        if (dist <= best_dist) {
+            best_dist = dist;
+            best = p;
+        }
+    }
+};
+
+// Offers the points of obj and its descendants: its origin and its point array, in absolute space.
+void offer_points(NqOBJ *obj, SnapSearch *search, int depth)
+{
+    if (!obj || depth > 64) return;
+    NqVECTOR origin = {0, 0, 0};
+    NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &origin);
+    search->offer(origin);
+    NqVECTOR *points = nullptr;
+    NqINT count = 0;
+    NqGetAttrs(obj, NqPRIMA_Points, &points, NqPRIMA_PointCount, &count, NqTAG_END);
+    for (NqINT i = 0; points && i < count; i++) {
+        NqVECTOR p = points[i];
+        NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &p);
+        search->offer(p);
+    }
+    if (!NqObjectIsOfKind(obj, NqCLID_LEVEL)) return;
+    NqOBJ *child;
+    for (intptr_t i = 0; (child = (NqOBJ *)NqSendMsgA3(obj, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i))); i++)
+        offer_points(child, search, depth + 1);
+}
+
+// NqIAM_SNAPENTER: the click moved to the nearest scene point of the target layer within the
+// snap radius, then entered through the interactor itself.
+void *snap_enter(IntactData *d, NqOBJ *obj, void *p1, void *p2, const NqVECTOR *raw)
+{
+    if (!raw) return NqSendMsgA3(obj, NqIAM_ENTER, p1, p2, NULL);
+    SnapSearch search = {*raw, *raw, kSnapRadius};
+    if (d->layer) {
+        NqSendMsgA3(d->layer, NqOLAYM_LOCKSHARED, NULL, NULL, NULL);
+        const int count = NqObjectLayerCount(d->layer);
+        for (int i = 0; i < count; i++) offer_points(NqObjectLayerGet(d->layer, i), &search, 0);
+        NqSendMsgA3(d->layer, NqOLAYM_RELEASE, NULL, NULL, NULL);
+    }
+    NqVECTOR point = search.best;
+    return NqSendMsgA3(obj, NqIAM_ENTER, p1, p2, &point);
+}
+
+void remember_point(IntactData *d, int method, const void *p3)
+{
+    if (!p3) return;
+    d->cursor = *(const NqVECTOR *)p3;
+    if (method != NqIAM_ENTER) return;
+    d->entered = d->cursor;
+    d->has_entered = 1;
 }
 
 } // namespace
@@ -128,12 +339,18 @@ static void *intact_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqRM_SET: return intact_set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return intact_get(cl, obj, (NqTAG *)p3);
     case NqIAM_MOVE:
-    case NqIAM_ENTER:
+    case NqIAM_ENTER: remember_point(d, method, p3); return NqIntToWord(1);
     case NqIAM_UPDATESTATUS: return NqIntToWord(1);
+    case NqIAM_SNAPENTER: return snap_enter(d, obj, p1, p2, (const NqVECTOR *)p3);
+    case NqIAM_MAP2DTO3D: return map_2d_to_3d(d, obj, (NqOBJ *)p1, (NqOBJ *)p2, (NqVCAMMSG *)p3);
+    case NqIAM_HITOBJECT: return hit_object(d, (NqOBJ *)p1, (const NqVECTOR *)p2, (NqVECTOR *)p3);
     case NqIAM_UNDO: return NqIntToWord(0);
     case NqIAM_ACCEPT: d->state = NqIASTATE_ACCEPTED; return NqIntToWord(1);
     case NqIAM_CANCEL: d->state = NqIASTATE_CANCELLED; return NqIntToWord(1);
-    case NqIAM_REINIT: d->state = NqIASTATE_RUNNING; return NqIntToWord(1);
+    case NqIAM_REINIT:
+        d->state = NqIASTATE_RUNNING;
+        d->has_entered = 0;
+        return NqIntToWord(1);
     case NqIAM_ACCEPTUSERINPUT: d->userinput = 0; return NqIntToWord(1);
     case NqIAM_STATUSMSG: d->status->push_back(p3 ? (const char *)p3 : ""); return NqIntToWord(1);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);

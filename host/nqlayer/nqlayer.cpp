@@ -1,6 +1,7 @@
 // The host's layer (63, "nqlayer", a model): the current layer, which starts the interactor a
 // tool asks for and keeps it until the next one replaces it, and names its primitive layer
-// (NqLAYA_Prims) and the scene's unit converter (NqLAYA_UnitConverter).
+// (NqLAYA_Prims), the scene's material layer (NqLAYA_Materials: an object layer of its own
+// unless it is given one) and the scene's unit converter (NqLAYA_UnitConverter).
 #include "nqia/nqintact.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqlayerstandin.h"
@@ -12,14 +13,39 @@
 namespace {
 
 struct LayerData {
-    NqOBJ *interactor; // owned
-    NqOBJ *prims;      // its primitive layer, kept alive by whoever made both
-    NqOBJ *converter;  // the scene's unit converter, kept alive by whoever made the layer
+    NqOBJ *interactor;  // owned
+    NqOBJ *prims;       // its primitive layer, kept alive by whoever made both
+    NqOBJ *converter;   // the scene's unit converter, kept alive by whoever made the layer
+    NqOBJ *materials;   // the scene's material layer
+    bool own_materials; // made by the layer (and deleted with it) rather than given
 };
 
-bool own_tag(NqINT tag) { return tag == NqLAYA_Prims || tag == NqLAYA_UnitConverter; }
+bool own_tag(NqINT tag) { return tag == NqLAYA_Prims || tag == NqLAYA_UnitConverter || tag == NqLAYA_Materials; }
 
-NqOBJ **own_slot(LayerData *d, NqINT tag) { return tag == NqLAYA_Prims ? &d->prims : &d->converter; }
+NqOBJ **own_slot(LayerData *d, NqINT tag)
+{
+    switch (tag) {
+    case NqLAYA_Prims: return &d->prims;
+    case NqLAYA_Materials: return &d->materials;
+    default: return &d->converter;
+    }
+}
+
+void drop_materials(LayerData *d)
+{
+    if (d->own_materials && d->materials) NqObjectDelete(d->materials);
+    d->materials = nullptr;
+    d->own_materials = false;
+}
+
+// The interactive layer of an interactor shows its texts in the scene's units.
+void give_unit_converter(NqOBJ *ia, NqOBJ *converter)
+{
+    NqOBJ *ilayer = nullptr;
+    NqGetAttrs(ia, NqIAA_InteractiveLayer, &ilayer, NqTAG_END);
+    if (ilayer && NqObjectIsOfKind(ilayer, NqCLID_OBJECTLAYER))
+        NqSetAttrs(ilayer, NqOLAYA_UnitConverter, converter, NqTAG_END);
+}
 
 NqCLASSREG layer_reg;
 
@@ -27,13 +53,18 @@ LayerData *ldata(NqCLASS *cl, NqOBJ *obj) { return (LayerData *)NqCL_IADDR(cl, o
 
 // p3 the class; the (replace, class) form gives a replace flag in p1, which changes nothing
 // here: a layer has one interactor at a time. An interactor is given the primitive layer as
-// the layer it works on, so one started by a replayed macro has somewhere to put its objects.
+// the layer it works on, so one started by a replayed macro has somewhere to put its objects,
+// and the scene's material layer and unit converter.
 void *new_interactor(LayerData *d, void *p3)
 {
     NqCLID clid = (NqCLID)NqWordToInt(p3);
     NqOBJ *ia = clid ? (NqOBJ *)NqObjectCreate(clid, NqTAG_END) : NULL;
     if (!ia) return NULL;
-    if (d->prims && NqObjectIsOfKind(ia, NqCLID_INTACT)) NqSetAttrs(ia, NqIAA_Layer, d->prims, NqTAG_END);
+    if (NqObjectIsOfKind(ia, NqCLID_INTACT)) {
+        if (d->prims) NqSetAttrs(ia, NqIAA_Layer, d->prims, NqTAG_END);
+        NqSetAttrs(ia, NqIAA_MaterialLayer, d->materials, NqTAG_END);
+        give_unit_converter(ia, d->converter);
+    }
     if (d->interactor) NqObjectDelete(d->interactor);
     d->interactor = ia;
     return ia;
@@ -60,9 +91,10 @@ bool own_attrs(LayerData *d, int method, NqTAG *tags)
         if (!own_tag(t->ident)) continue;
         found = true;
         NqOBJ **slot = own_slot(d, t->ident);
-        if (method != NqRM_GET)
+        if (method != NqRM_GET) {
+            if (t->ident == NqLAYA_Materials && (NqOBJ *)t->value != d->materials) drop_materials(d);
             *slot = (NqOBJ *)t->value;
-        else if (t->value)
+        } else if (t->value)
             *(NqOBJ **)t->value = *slot;
     }
     return found;
@@ -84,7 +116,13 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     if (method == NqRM_CREATE) {
         std::vector<NqTAG> rest = others_of((NqTAG *)p3);
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
-        if (o) own_attrs(ldata(cl, o), NqRM_SET, (NqTAG *)p3);
+        if (!o) return NULL;
+        LayerData *d = ldata(cl, o);
+        own_attrs(d, NqRM_SET, (NqTAG *)p3);
+        if (!NqTagFind(NqLAYA_Materials, (NqTAG *)p3) && NqClassFind(NqCLID_OBJECTLAYER)) {
+            d->materials = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+            d->own_materials = d->materials != nullptr;
+        }
         return o;
     }
     if ((NqOBJ *)cl == obj) {
@@ -98,6 +136,7 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqRM_DELETE:
         if (ldata(cl, obj)->interactor) NqObjectDelete(ldata(cl, obj)->interactor);
         ldata(cl, obj)->interactor = nullptr;
+        drop_materials(ldata(cl, obj));
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

@@ -95,6 +95,32 @@ NqFLOAT NqDistanceToLineSimple(const NqVECTOR *p, const NqVECTOR *a, const NqVEC
     return length(cross(ap, dir));
 }
 
+NqFLOAT NqDistanceToLine(const NqVECTOR *a, const NqVECTOR *b, const NqVECTOR *p, NqVECTOR *closest, NqFLOAT *t)
+{
+    const NqVECTOR ab = sub(*b, *a);
+    const NqFLOAT len_sq = dot(ab, ab);
+    // The parameter of the foot of p on the line, held to the segment's ends.
+    NqFLOAT u = len_sq > 0 ? dot(sub(*p, *a), ab) / len_sq : 0;
+    u = std::min(NqFLOAT(1), std::max(NqFLOAT(0), u));
+    const NqVECTOR foot = add(*a, scale(ab, u));
+    if (closest) *closest = foot;
+    if (t) *t = u;
+    return length(sub(*p, foot));
+}
+
+int NqLinePlaneHitAll(NqVECTOR *out, const NqVECTOR *point, const NqVECTOR *dir, const NqVECTOR *plane_point,
+                      const NqVECTOR *plane_normal)
+{
+    if (!out || !point || !dir || !plane_point || !plane_normal) return 0;
+    const NqFLOAT across = dot(*dir, *plane_normal);
+    const NqFLOAT scale_sq = dot(*dir, *dir) * dot(*plane_normal, *plane_normal);
+    // Parallel (or without a direction): the cosine between line and normal is next to nothing.
+    if (!(across * across > 1e-24 * scale_sq)) return 0;
+    const NqFLOAT s = dot(sub(*plane_point, *point), *plane_normal) / across;
+    *out = add(*point, scale(*dir, s));
+    return 1;
+}
+
 NqFLOAT NqMinDistPointOfLines(NqVECTOR *result, const NqVECTOR *p1, const NqVECTOR *d1, const NqVECTOR *p2,
                               const NqVECTOR *d2)
 {

@@ -2,6 +2,7 @@
 #include "nqwin/nqbutton.h"
 #include "nqwin/nqcamera.h"
 #include "nqwin/nqframe.h"
+#include "nqwin/nqgrid.h"
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqtextgad.h"
 #include "nqwin/nqwindow.h"
@@ -17,5 +18,6 @@ int NqRegisterOSGadgetClass(NqAPP *app)
 int NqRegisterWinClasses(NqAPP *app)
 {
     return NqRegisterFontClass(app) && NqRegisterRecDrawContextClass(app) && NqRegisterWindowClass(app) &&
-           NqRegisterOSGadgetClass(app) && NqRegisterSplitterClass(app) && NqRegisterVCamClass(app);
+           NqRegisterOSGadgetClass(app) && NqRegisterSplitterClass(app) && NqRegisterVCamClass(app) &&
+           NqRegisterGridClass(app);
 }

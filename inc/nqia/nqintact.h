@@ -29,7 +29,12 @@ NQ_EXTERN_C_BEGIN
 /* Methods; each answers nonzero when it was handled */
 #define NqIAM_MOVE 126000
 #define NqIAM_ENTER 126003
-#define NqIAM_SNAPENTER 126004 /* p3 the raw click: snapped to the scene's nearest point, then entered */
+/* p3 the raw click: snapped to the scene's nearest point, then entered: the interactor sends
+   itself NqIAM_ENTER (p1, p2 as given, p3 the snapped point). This host's object snapping is
+   simple: the points it snaps to are the origins and point arrays (NqPRIMA_Points) of the
+   objects of the target layer and their descendants, in absolute space; the nearest within
+   0.25 units (measured in space, not on the screen) wins, else the click stays as it is. */
+#define NqIAM_SNAPENTER 126004
 #define NqIAM_ACCEPT 126005
 #define NqIAM_CANCEL 126006
 #define NqIAM_UNDO 126008      /* answers nonzero when a click was taken back */
@@ -39,12 +44,15 @@ NQ_EXTERN_C_BEGIN
 #define NqIAM_UPDATESTATUS 126027
 /* p1 an object, p2 an NqVECTOR * position (absolute space), p3 an NqVECTOR * written: nonzero
    when the view ray through the position (along the view camera's direction, from its eye in a
-   perspective view) meets the object or one of its descendants; p3 the nearest hit. */
+   perspective view; straight down (-y) without a camera) meets the object or one of its
+   descendants; p3 the hit nearest the viewer. The ray is a whole line in an orthographic view:
+   it meets surfaces in front of and behind the position. */
 #define NqIAM_HITOBJECT 126022
 /* p1 the grid (NULL: none), p2 the view camera (NULL: the interactor's NqIAA_VCam), p3 an
    NqVCAMMSG (nqcamera.h): maps the view ray onto what viewmodelprojection names and writes p3d; then, when
    the interactor answers NqIAA_DoSnapGrid nonzero, a grid is given and NqIAA_CtrlFlag is clear,
-   snaps p3d to the grid in the construction plane. Non-NULL on success (NULL: the ray misses). */
+   snaps p3d to the grid in the construction plane. Non-NULL on success (NULL, p3d untouched:
+   the ray runs along the plane or the axis, or the projection is unknown). */
 #define NqIAM_MAP2DTO3D 126032
 
 /* Attributes (SET and GET) */
@@ -53,10 +61,15 @@ NQ_EXTERN_C_BEGIN
 /* NqCOORDSYS *: the construction plane, copied both ways; the ground plane (x right, -z up,
    y normal) by default */
 #define NqIAA_CoordSys 126507
-#define NqIAA_VCam 126524                /* NqOBJ *: the view camera the points come through */
-#define NqIAA_BasePoint 126533           /* NqVECTOR * (GET): the last point entered, the cursor before any */
-#define NqIAA_DoSnapDirection 126534     /* NqINT (GET): 1 unless a subclass answers 0 */
-#define NqIAA_DoSnapGrid 126535          /* NqINT (GET): 1 unless a subclass answers 0 */
+#define NqIAA_VCam 126524 /* NqOBJ *: the view camera the points come through */
+/* NqVECTOR * (GET, copied): the last point entered, the cursor's point before any; the n-point
+   and two-point interactors answer it from their point buffers */
+#define NqIAA_BasePoint 126533
+/* NqINT (GET): 1 unless a subclass answers 0 (this host snaps no directions of its own) */
+#define NqIAA_DoSnapDirection 126534
+/* NqINT (GET): 1 unless a subclass answers 0; one that snaps to the grid in a frame of its own
+   answers 0, or MAP2DTO3D of the base snaps the point in the construction plane first */
+#define NqIAA_DoSnapGrid 126535
 #define NqIAA_CtrlFlag 126536            /* NqINT: the Ctrl key is held (no grid snapping) */
 #define NqIAA_UserInput 126538           /* NqINT */
 #define NqIAA_UserInputHandled 126540    /* NqINT: a gadget takes the typed input */
@@ -64,7 +77,7 @@ NQ_EXTERN_C_BEGIN
 #define NqIAA_DoLockDir 126554           /* NqINT: the direction lock is on */
 #define NqIAA_ViewModelProjection 126555 /* NqINT: NqVC_ of the direction lock */
 #define NqIAA_UniformFlag 126557         /* NqINT: the Shift key is held (uniform / 45 degrees) */
-#define NqIAA_ViewModelConstraint 126568 /* NqVECTOR *: the direction lock's axis or plane normal */
+#define NqIAA_ViewModelConstraint 126568 /* NqVECTOR *: the direction lock's axis or plane normal, copied */
 #define NqIAA_TextOnView 126586          /* NqINT: previews label the cursor; 1 by default */
 
 int NqRegisterIntactClass(NqAPP *app);

@@ -5,7 +5,8 @@
  *
  * NqLAYM_NEWINTERACTOR creates an object of the class given (p3; p1 a replace flag that the
  * (class) form leaves out), deletes the layer's previous interactor and answers the new one;
- * an interactor is given the layer's primitive layer as its NqIAA_Layer.
+ * an interactor is given the layer's primitive layer as its NqIAA_Layer, the material layer as
+ * its NqIAA_MaterialLayer, and its interactive layer the layer's unit converter.
  * NqPLAYM_DELETECONDITIONAL sends itself to every selected primitive that answers
  * NqPRIMM_EDITING nonzero (the primitive deletes its deletable selected points); what it
  * changes is journalled as NqOLAYM_PERFORMONSELECTED journals.
@@ -22,9 +23,10 @@ NQ_EXTERN_C_BEGIN
 
 #define NqLAYM_NEWINTERACTOR 63000 /* p1 replace, p3 class id: the interactor or NULL */
 #define NqLAYA_Prims 63500         /* the layer's primitive layer (not referenced): SET, GET */
-#define NqLAYA_Materials                                                                                               \
-    63502                          /* the scene's material layer, an object layer: SET, GET; the
-                                      layer makes and owns one of its own unless given one */
+/* The scene's material layer, an object layer: SET, GET. The layer makes one of its own at
+   creation unless given one there, and deletes its own one when it is deleted or given another;
+   one it was given it never deletes. */
+#define NqLAYA_Materials 63502
 #define NqLAYA_UnitConverter 63518 /* the scene's unit converter (not referenced): SET, GET */
 
 /* Placing objects. An object placed or moved under a level keeps its absolute placement (its

@@ -57,6 +57,60 @@ TEST(GeomFuncs, DistanceToLineIsSafeWhenItsEndsCoincide)
     for (const Case &c : cases) EXPECT_NEAR(NqDistanceToLineSimple(&c.p, &c.a, &c.b), c.dist, 1e-12);
 }
 
+TEST(GeomFuncs, DistanceToLineMeasuresToTheSegmentOnly)
+{
+    struct Case {
+        const char *what;
+        NqVECTOR p, a, b;
+        double dist;
+        NqVECTOR closest;
+        double t;
+    } cases[] = {
+        {"beside the middle", {1, 3, 0}, {0, 0, 0}, {2, 0, 0}, 3, {1, 0, 0}, 0.5},
+        {"on the segment", {0.5, 0, 0}, {0, 0, 0}, {2, 0, 0}, 0, {0.5, 0, 0}, 0.25},
+        {"at its start", {0, 0, 0}, {0, 0, 0}, {2, 0, 0}, 0, {0, 0, 0}, 0},
+        {"at its end", {2, 0, 0}, {0, 0, 0}, {2, 0, 0}, 0, {2, 0, 0}, 1},
+        {"before its start", {-3, 4, 0}, {0, 0, 0}, {2, 0, 0}, 5, {0, 0, 0}, 0},
+        {"beyond its end", {5, 0, 4}, {0, 0, 0}, {2, 0, 0}, 5, {2, 0, 0}, 1},
+        {"a slanted segment", {0, 2, 0}, {0, 0, 0}, {2, 2, 0}, std::sqrt(2.0), {1, 1, 0}, 0.5},
+        {"a segment of no length", {3, 4, 1}, {0, 0, 1}, {0, 0, 1}, 5, {0, 0, 1}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqVECTOR closest = {99, 99, 99};
+        NqFLOAT t = -1;
+        EXPECT_NEAR(NqDistanceToLine(&c.a, &c.b, &c.p, &closest, &t), c.dist, 1e-12);
+        EXPECT_TRUE(near(closest, c.closest)) << closest;
+        EXPECT_NEAR(t, c.t, 1e-12);
+        EXPECT_NEAR(NqDistanceToLine(&c.a, &c.b, &c.p, NULL, NULL), c.dist, 1e-12); // the outputs are optional
+    }
+}
+
+TEST(GeomFuncs, LinePlaneHitAllMeetsThePlaneOnEitherSideOfThePoint)
+{
+    const NqVECTOR untouched = {7, 7, 7};
+    struct Case {
+        const char *what;
+        NqVECTOR point, dir, plane_point, normal;
+        int hits;
+        NqVECTOR at;
+    } cases[] = {
+        {"straight down onto the ground", {1, 5, 2}, {0, -1, 0}, {0, 0, 0}, {0, 1, 0}, 1, {1, 0, 2}},
+        {"the plane behind the point", {1, 5, 2}, {0, 1, 0}, {0, 0, 0}, {0, 1, 0}, 1, {1, 0, 2}},
+        {"a slanted line, an offset plane", {0, 0, 0}, {1, 1, 1}, {0, 0, 3}, {0, 0, 2}, 1, {3, 3, 3}},
+        {"a line in the plane", {0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 1, 0}, 0, untouched},
+        {"a line parallel above it", {0, 1, 0}, {0, 0, 1}, {0, 0, 0}, {0, 1, 0}, 0, untouched},
+        {"no direction", {0, 1, 0}, {0, 0, 0}, {0, 0, 0}, {0, 1, 0}, 0, untouched},
+        {"no normal", {0, 1, 0}, {0, 1, 0}, {0, 0, 0}, {0, 0, 0}, 0, untouched},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqVECTOR out = untouched;
+        EXPECT_EQ(NqLinePlaneHitAll(&out, &c.point, &c.dir, &c.plane_point, &c.normal), c.hits);
+        EXPECT_TRUE(near(out, c.at)) << out;
+    }
+}
+
 TEST(GeomFuncs, MinDistPointOfLinesAnswersTheParameterAlongTheFirstLine)
 {
     struct Case {
