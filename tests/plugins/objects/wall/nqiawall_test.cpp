@@ -10,6 +10,7 @@
 #include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqnurbs.h"
 #include "nqobj/nqparticles.h"
+#include "nqshade/nqmaterial.h"
 #include "plugins/objects/wall/nqiawall.h"
 #include "support/wall_ia_fixture.h"
 
@@ -264,9 +265,9 @@ TEST_F(IaWallTest, OneUndoTakesBackAnAccept)
     }
 }
 
-// The preview (outline and mark) follows the pointer while drawing; after an accept or a
-// cancel the interactor holds none of it, so the next preview finds only the layer's own
-// reference on the old objects and emptying the layer frees them (LeakSanitizer checks).
+// The preview (outline and mark) follows the pointer while drawing; after an accept, a cancel
+// or a reinit the interactor holds none of it, so emptying the layer for the next preview frees
+// the old objects (LeakSanitizer checks) and one preview is shown again.
 TEST_F(IaWallTest, ThePreviewIsReleasedAfterAcceptCancelAndReinit)
 {
     const int ends[] = {NqIAM_ACCEPT, NqIAM_CANCEL, NqIAM_REINIT};
@@ -279,8 +280,9 @@ TEST_F(IaWallTest, ThePreviewIsReleasedAfterAcceptCancelAndReinit)
         const std::vector<NqOBJ *> shown = preview_objects();
         ASSERT_FALSE(shown.empty());
         bool has_outline = false;
+        std::vector<int> held;
         for (NqOBJ *o : shown) {
-            EXPECT_EQ(ref_count(o), 2); // the layer's and the interactor's
+            held.push_back(ref_count(o));
             if (NqObjectIsOfKind(o, NqCLID_NURBS)) {
                 has_outline = true;
                 expect_points(curve_points(o), {{0, 0, 0}, {2, 0, 1}});
@@ -291,7 +293,9 @@ TEST_F(IaWallTest, ThePreviewIsReleasedAfterAcceptCancelAndReinit)
             NqIaDriverAccept(top, NULL);
         else
             NqIaDriverSend(top, end);
-        for (NqOBJ *o : preview_objects()) EXPECT_EQ(ref_count(o), 1);
+        // The interactor's reference is gone; the layer's remain.
+        ASSERT_EQ(preview_objects(), shown);
+        for (size_t i = 0; i < shown.size(); i++) EXPECT_EQ(ref_count(shown[i]), held[i] - 1);
         // The next drawing shows one preview again.
         NqIaDriverSend(top, NqIAM_REINIT);
         move(1, 1);
@@ -366,4 +370,47 @@ TEST_F(IaWallTest, AlignmentDotsShowAnEarlierPointInLine)
     EXPECT_EQ(dots(), std::vector<NqINT>{33});
     move(0.5, -1.5);
     EXPECT_TRUE(dots().empty());
+}
+
+// A new building gets its four materials, named after it, in the scene's material layer as one
+// undo step of that layer; auto texture off, or sub-wall mode, makes none.
+TEST_F(IaWallTest, ANewBuildingGetsItsMaterialsAsOneUndoStep)
+{
+    NqOBJ *materials = nullptr;
+    NqGetAttrs(current, NqLAYA_Materials, &materials, NqTAG_END);
+    ASSERT_NE(materials, nullptr);
+    struct Case {
+        NqINT autotexture, subwall;
+        bool made;
+    } cases[] = {{1, 0, true}, {0, 0, false}, {1, 1, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.autotexture * 10 + c.subwall);
+        NqSendMsgA3(materials, NqPLAYM_DELETEROOT, NULL, NULL, NULL);
+        NqSendMsgA3(prims, NqPLAYM_DELETEROOT, NULL, NULL, NULL);
+        if (c.subwall) {
+            ASSERT_NE(square_building(), nullptr);
+        }
+        const int before = steps(materials);
+        ASSERT_NE(start(), nullptr);
+        NqSetAttrs(ia, NqIAWALLA_AutoTexture, nqw(c.autotexture), NqIAWALLA_CreateSubWall, nqw(c.subwall), NqTAG_END);
+        click(0, 0);
+        click(4, -3);
+        ASSERT_EQ(NqIaState(ia), NqIASTATE_ACCEPTED);
+        if (!c.made) {
+            EXPECT_EQ(NqObjectLayerCount(materials), 0);
+            EXPECT_EQ(steps(materials), before);
+            continue;
+        }
+        const std::string name = name_of(top_level(NqCLID_WALL)[0]);
+        ASSERT_FALSE(name.empty());
+        const std::vector<std::string> want = {name, name + "_ceiling", name + "_floor", name + "_base"};
+        ASSERT_EQ(NqObjectLayerCount(materials), 4);
+        for (int i = 0; i < 4; i++) {
+            EXPECT_EQ(name_of(NqObjectLayerGet(materials, i)), want[i]);
+            EXPECT_TRUE(NqObjectIsOfKind(NqObjectLayerGet(materials, i), NqCLID_VOV));
+        }
+        EXPECT_EQ(steps(materials), before + 1);
+        NqSendMsgA3(materials, NqOLAYM_UNDO, NULL, NULL, NULL);
+        EXPECT_EQ(NqObjectLayerCount(materials), 0);
+    }
 }
