@@ -414,3 +414,60 @@ TEST_F(IaWallTest, ANewBuildingGetsItsMaterialsAsOneUndoStep)
         EXPECT_EQ(NqObjectLayerCount(materials), 0);
     }
 }
+
+// The drawing plane is the view's: in the front view a rectangle lies in the x-y plane and the
+// building's top point stands out of it along +z.
+TEST_F(IaWallTest, TheFrontViewDrawsInItsOwnPlane)
+{
+    ia = NqIaDriverStart(front, NqCLID_IAWALL, 1);
+    ASSERT_NE(ia, nullptr);
+    NqIaDriverClick(front, 320, 240);
+    NqIaDriverClick(front, 576, 48); // (4, 3, 0)
+    ASSERT_EQ(NqIaState(ia), NqIASTATE_ACCEPTED);
+    NqOBJ *curve = only_curve();
+    ASSERT_NE(curve, nullptr);
+    expect_points(curve_points(curve), {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}});
+    expect_points(abs_points(top_level(NqCLID_WALL)[0], NqPRIMA_Points, NqPRIMA_PointCount), {{0, 0, 0}, {0, 0, 2.5}});
+}
+
+// In sub-wall mode the drawing lies in the selected building's base plane from the first
+// pointer move on, also where that plane is not the view's: the clicks of the top view land at
+// the building's base height.
+TEST_F(IaWallTest, SubWallModeDrawsInTheBuildingsBasePlane)
+{
+    const NqVECTOR ends[2] = {{0, 1, 0}, {0, 3.5, 0}};
+    NqOBJ *building = (NqOBJ *)NqObjectCreate(NqCLID_WALL, NqPRIMA_Points, ends, NqTAG_END);
+    ASSERT_NE(building, nullptr);
+    ASSERT_TRUE(NqSendMsgA3(prims, NqOLAYM_INSERT, NULL, NULL, building));
+    NqSendMsgA3(prims, NqOLAYM_SELECTOBJ, NULL, NULL, building);
+    ASSERT_NE(start(NqIAWALLTYPE_POLYLINE), nullptr);
+    NqSetAttrs(ia, NqIAWALLA_CreateSubWall, nqw(1), NqTAG_END);
+    draw({{0, 0, 0}, {4, 0, 0}, {4, 0, 2}});
+    NqIaDriverAccept(top, NULL);
+    ASSERT_EQ(top_level(NqCLID_WALL).size(), 1u);
+    const std::vector<NqOBJ *> subs = subwalls(building);
+    ASSERT_EQ(subs.size(), 1u);
+    NqOBJ *curve = curve_of(subs[0]);
+    ASSERT_NE(curve, nullptr);
+    expect_points(curve_points(curve), {{0, 1, 0}, {4, 1, 0}, {4, 1, 2}});
+}
+
+// Drawing again after an accept and a reinit shows one preview and makes a second building;
+// nothing of the first preview is left over (LeakSanitizer checks).
+TEST_F(IaWallTest, ASecondDrawingAfterReinit)
+{
+    ASSERT_NE(start(), nullptr);
+    click(0, 0);
+    click(2, 2);
+    ASSERT_EQ(NqIaState(ia), NqIASTATE_ACCEPTED);
+    NqIaDriverSend(top, NqIAM_REINIT);
+    EXPECT_EQ(status(top), "Building created"); // until the next click
+    move(5, 5);
+    const size_t shown = preview_objects().size();
+    click(5, 5);
+    EXPECT_EQ(status(top), "Define wall points");
+    click(8, 7);
+    ASSERT_EQ(NqIaState(ia), NqIASTATE_ACCEPTED);
+    EXPECT_EQ(top_level(NqCLID_WALL).size(), 2u);
+    EXPECT_EQ(preview_objects().size(), shown);
+}
