@@ -471,3 +471,42 @@ TEST_F(IaWallTest, ASecondDrawingAfterReinit)
     EXPECT_EQ(top_level(NqCLID_WALL).size(), 2u);
     EXPECT_EQ(preview_objects().size(), shown);
 }
+
+// A point entered off the drawing plane (as object snapping gives) is moved onto the plane for
+// the curve; the sub-wall's position is the mean of the points as entered.
+TEST_F(IaWallTest, PointsOffThePlaneAreMovedOntoIt)
+{
+    ASSERT_NE(start(NqIAWALLTYPE_POLYLINE), nullptr);
+    click(0, 0);
+    click(3, 0);
+    NqVECTOR raised = {3, 1.5, 3};
+    NqSendMsgA3(ia, NqIAM_MOVE, NULL, NULL, &raised);
+    NqSendMsgA3(ia, NqIAM_ENTER, NULL, NULL, &raised);
+    NqIaDriverAccept(top, NULL);
+    NqOBJ *curve = only_curve();
+    ASSERT_NE(curve, nullptr);
+    expect_points(curve_points(curve), {{0, 0, 0}, {3, 0, 0}, {3, 0, 3}});
+    EXPECT_VEC_NEAR(to_abs(subwalls(top_level(NqCLID_WALL)[0])[0], NqVECTOR{0, 0, 0}), (NqVECTOR{2, 0.5, 1}), 1e-9);
+}
+
+// A polyline accepted after one click makes the building and its sub-wall without a curve;
+// accepted before any click, the building alone at the pointer, without definitions level.
+TEST_F(IaWallTest, AcceptingTooFewPoints)
+{
+    for (int clicks = 0; clicks < 2; clicks++) {
+        SCOPED_TRACE(clicks);
+        NqSendMsgA3(prims, NqPLAYM_DELETEROOT, NULL, NULL, NULL);
+        ASSERT_NE(start(NqIAWALLTYPE_POLYLINE), nullptr);
+        move(1, 2);
+        if (clicks) click(1, 2);
+        NqIaDriverAccept(top, NULL);
+        const std::vector<NqOBJ *> buildings = top_level(NqCLID_WALL);
+        ASSERT_EQ(buildings.size(), 1u);
+        EXPECT_VEC_NEAR(abs_points(buildings[0], NqPRIMA_Points, NqPRIMA_PointCount)[0], (NqVECTOR{1, 0, 2}), 1e-9);
+        const std::vector<NqOBJ *> subs = subwalls(buildings[0]);
+        ASSERT_EQ(subs.size(), (size_t)clicks);
+        if (clicks) {
+            EXPECT_TRUE(children(subs[0]).empty());
+        }
+    }
+}
