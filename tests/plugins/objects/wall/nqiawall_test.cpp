@@ -385,7 +385,6 @@ TEST_F(IaWallTest, ANewBuildingGetsItsMaterialsAsOneUndoStep)
     } cases[] = {{1, 0, true}, {0, 0, false}, {1, 1, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.autotexture * 10 + c.subwall);
-        NqSendMsgA3(materials, NqPLAYM_DELETEROOT, NULL, NULL, NULL);
         NqSendMsgA3(prims, NqPLAYM_DELETEROOT, NULL, NULL, NULL);
         if (c.subwall) {
             ASSERT_NE(square_building(), nullptr);

@@ -34,7 +34,7 @@ NqOBJ *find_labelled(NqOBJ *w, const char *label, NqCLID clid)
     NqWIDGET *rec = (NqWIDGET *)NqCL_IADDR(NqClassFind(NqCLID_WIDGET), w);
     for (NqNODE *n = rec->children.head; n && n->next; n = n->next) {
         NqOBJ *child = (NqOBJ *)n;
-        if ((!label || text_of(child) == label) && NqObjectIsOfKind(child, clid)) return child;
+        if (NqObjectIsOfKind(child, clid) && (!label || text_of(child) == label)) return child;
         if (NqOBJ *inner = find_labelled(child, label, clid)) return inner;
     }
     return nullptr;
