@@ -270,6 +270,23 @@ void *ia_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     return result;
 }
 
+// The integer an attribute of the interactor reads, or false for a tag it leaves to the
+// superclass. Once the plane is fixed the superclass is told to do no snapping of its own.
+bool int_attribute(const IaWallData *d, NqINT tag, NqINT *value)
+{
+    switch (tag) {
+    case NqIAWALLA_Closed: *value = d->closed; return true;
+    case NqIAWALLA_Type: *value = d->type; return true;
+    case NqIAWALLA_CreateSubWall: *value = d->subwall; return true;
+    case NqIAWALLA_AutoTexture: *value = d->autotexture; return true;
+    case NqIAWALLA_SnapStart: *value = d->snapstart; return true;
+    case NqIAWALLA_SnapEnd: *value = d->snapend; return true;
+    case NqIAA_DoSnapDirection:
+    case NqIAA_DoSnapGrid: *value = 0; return d->axis_defined != 0;
+    default: return false;
+    }
+}
+
 void *ia_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     IaWallData *d = idata(cl, obj);
@@ -277,33 +294,16 @@ void *ia_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         NqINT value;
-        switch (t->ident) {
-        case NqIAWALLA_Closed: value = d->closed; break;
-        case NqIAWALLA_Type: value = d->type; break;
-        case NqIAWALLA_CreateSubWall: value = d->subwall; break;
-        case NqIAWALLA_AutoTexture: value = d->autotexture; break;
-        case NqIAWALLA_SnapStart: value = d->snapstart; break;
-        case NqIAWALLA_SnapEnd: value = d->snapend; break;
-        case NqIAA_DoSnapDirection:
-        case NqIAA_DoSnapGrid:
-            if (d->axis_defined) {
-                value = 0; // the plane is fixed: no snapping of the superclass's own
-                break;
-            }
-            [[fallthrough]];
-        default: {
-            if (t->ident == NqIAWALLA_Thickness) {
-                if (t->value) *(NqFLOAT *)t->value = d->thickness;
-                result = t;
-                continue;
-            }
+        if (t->ident == NqIAWALLA_Thickness) {
+            if (t->value) *(NqFLOAT *)t->value = d->thickness;
+            result = t;
+        } else if (int_attribute(d, t->ident, &value)) {
+            if (t->value) *(NqINT *)t->value = value;
+            result = t;
+        } else {
             NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
             if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-            continue;
         }
-        }
-        if (t->value) *(NqINT *)t->value = value;
-        result = t;
     }
     return result;
 }

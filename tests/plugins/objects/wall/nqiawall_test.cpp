@@ -327,7 +327,8 @@ TEST_F(IaWallTest, UndoTakesBackAClick)
 }
 
 // The attributes keep what is set (booleans as 0 or 1); switching sub-wall mode on takes the
-// default sub-wall thickness, and the closing mode tells the n-point base whether to close.
+// default sub-wall thickness, the closing mode tells the n-point base whether to close, and the
+// base's own snapping stops once the plane is fixed.
 TEST_F(IaWallTest, AttributesAndTheirDefaults)
 {
     ASSERT_NE(start(), nullptr);
@@ -351,6 +352,12 @@ TEST_F(IaWallTest, AttributesAndTheirDefaults)
     NqFLOAT thick = 0.42;
     NqSetAttrs(ia, NqIAWALLA_Thickness, &thick, NqTAG_END);
     EXPECT_EQ(get_float(ia, NqIAWALLA_Thickness), thick);
+
+    // The base snaps on its own only until the first click fixes the plane.
+    NqSetAttrs(ia, NqIAWALLA_CreateSubWall, nqw(0), NqTAG_END);
+    for (NqINT tag : {NqIAA_DoSnapGrid, NqIAA_DoSnapDirection}) EXPECT_EQ(get_int(ia, tag), 1);
+    click(1, 1);
+    for (NqINT tag : {NqIAA_DoSnapGrid, NqIAA_DoSnapDirection}) EXPECT_EQ(get_int(ia, tag), 0);
 }
 
 // With three clicks and the pointer exactly above an earlier click (at distance 1), a line of
