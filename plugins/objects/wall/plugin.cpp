@@ -2,6 +2,7 @@
 // NqLibraryInit, which loads the measuring plug-in (the builders dimension with its measures)
 // and registers the building classes in blocks, each when the host class it builds on exists;
 // a host without a GUI gets the object classes alone.
+#include "nqia/nqia2p.h"
 #include "nqia/nqiagad.h"
 #include "nqia/nqselect.h"
 #include "nqia/nqtool.h"
@@ -10,6 +11,8 @@
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
 #include "plugins/objects/wall/nqiawall.h"
+#include "plugins/objects/wall/nqiahole.h"
+#include "plugins/objects/wall/nqiaroom.h"
 #include "plugins/objects/wall/nqroof.h"
 #include "plugins/objects/wall/nqroom.h"
 #include "plugins/objects/wall/nqsubwall.h"
@@ -76,8 +79,27 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IAWALL), NULL,
                          NqIntToWord(NqCLID_IAWALLGADGET));
     }
+    // The room interactor and its control-bar strip, on a host with the control bar.
+    if (NqClassFind(NqCLID_CONTROLBAR)) {
+        if (!NqRegisterIaRoomGadgetClass(app)) return 0;
+        NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IAROOM), NULL,
+                         NqIntToWord(NqCLID_IAROOMGADGET));
+    }
     if (NqClassFind(NqCLID_ASYNCDRAW))
         NqSendClassMsgA3(NqCLID_ASYNCDRAW, NqADRWCM_ADDUPDATEEVENT, NULL, NULL, (void *)update_events);
+    // The hole interactor, with the plain control gadget in the control bar and its numeric
+    // gadget in the status bar.
+    if (NqClassFind(NqCLID_IA2P) && NqClassFind(NqCLID_WALL)) {
+        if (!NqRegisterIaHoleClass(app)) return 0;
+        if (NqClassFind(NqCLID_CONTROLBAR))
+            NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IAHOLE), NULL,
+                             NqIntToWord(NqCLID_IACONTROLGADGET));
+        if (NqClassFind(NqCLID_STATUSBAR)) {
+            if (!NqRegisterNumHoleGadgetClass(app)) return 0;
+            NqSendClassMsgA3(NqCLID_STATUSBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IAHOLE), NULL,
+                             NqIntToWord(NqCLID_NUMIAHOLEGADGET));
+        }
+    }
     return 1;
 }
 
