@@ -13,7 +13,9 @@
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqwindow.h"
 #include "oops/nqgadget.h"
+#include "oops/nqgmanag.h"
 #include "oops/nqmx.h"
+#include "oops/nqpacker.h"
 #include "oops/nqwidget.h"
 #include "plugins/objects/wall/nqiawall.h"
 #include "support/wall_ia_fixture.h"
@@ -225,4 +227,33 @@ TEST_F(IaWallGadTest, WithoutAnInteractorNothingIsRecorded)
     NqHostGadChooseInt(texture, 0);
     EXPECT_TRUE(recorded_sets(macros()).empty());
     EXPECT_EQ(get_int(ia, NqIAWALLA_AutoTexture), 1);
+}
+
+// The controls sit in the strip's packer anchored for its orientation: 5 side by side, 9 one
+// above the other; a change of orientation anchors them again. A change of parent window
+// takes the controls along.
+TEST_F(IaWallGadTest, TheControlsFollowOrientationAndParent)
+{
+    NqOBJ *manager = nullptr;
+    NqGetAttrs(gadget, NqIAGADA_Gmanager, &manager, NqTAG_END);
+    ASSERT_NE(manager, nullptr);
+    auto anchor = [manager](NqOBJ *slave) {
+        NqINT a = -1;
+        NqSendMsg(manager, NqGMM_GETINSERTPARAMS, NqGMA_Slave, slave, NqPA_Anchor, &a, NqTAG_END);
+        return a;
+    };
+    for (NqOBJ *w : {closing, texture, snapstart, snapend, thickness}) EXPECT_EQ(anchor(w), 5);
+    NqSetAttrs(gadget, NqWGA_Orientation, nqw(0), NqTAG_END);
+    for (NqOBJ *w : {closing, texture, snapstart, snapend, thickness}) EXPECT_EQ(anchor(w), 9);
+
+    NqOBJ *other = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqWGA_Width, nqw(300), NqWGA_Height, nqw(200), NqTAG_END);
+    ASSERT_NE(other, nullptr);
+    NqSetAttrs(gadget, NqWGA_Parent, other, NqTAG_END);
+    for (NqOBJ *w : {type, closing, texture, snapstart, snapend, thickness}) {
+        NqOBJ *parent = nullptr;
+        NqGetAttrs(w, NqWGA_Parent, &parent, NqTAG_END);
+        EXPECT_EQ(parent, other);
+    }
+    NqSetAttrs(gadget, NqWGA_Parent, win, NqTAG_END);
+    NqObjectDelete(other);
 }
