@@ -257,3 +257,17 @@ TEST_F(IaWallGadTest, TheControlsFollowOrientationAndParent)
     NqSetAttrs(gadget, NqWGA_Parent, win, NqTAG_END);
     NqObjectDelete(other);
 }
+
+// The window may go before the strip (the controls are its children): the strip still shows
+// the interactor's changes and goes later without touching freed controls (AddressSanitizer).
+TEST_F(IaWallGadTest, TheWindowMayGoBeforeTheStrip)
+{
+    NqOBJ *other = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqWGA_Width, nqw(300), NqWGA_Height, nqw(200), NqTAG_END);
+    ASSERT_NE(other, nullptr);
+    NqSendMsgA(gadget, NqRM_REF, NULL); // the bar's hold, as a host keeps its strips
+    NqSetAttrs(gadget, NqWGA_Parent, other, NqTAG_END);
+    NqObjectDelete(other);
+    NqSetAttrs(ia, NqIAWALLA_Type, nqw(NqIAWALLTYPE_POLYLINE), NqTAG_END);
+    EXPECT_EQ(get_int(type, NqMXGA_Active), NqIAWALLTYPE_POLYLINE);
+    NqIaBarStop(bar);
+}
