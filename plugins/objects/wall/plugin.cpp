@@ -4,6 +4,8 @@
 // a host without a GUI gets the object classes alone.
 #include "nqia/nqia2p.h"
 #include "nqia/nqiagad.h"
+#include "nqia/nqiaselgad.h"
+#include "selgad/s3primgd.h"
 #include "nqia/nqianp.h"
 #include "nqgad/nqprpgad.h"
 #include "nqia/nqselect.h"
@@ -20,6 +22,7 @@
 #include "plugins/objects/wall/nqroom.h"
 #include "plugins/objects/wall/nqsubwall.h"
 #include "plugins/objects/wall/nqwall.h"
+#include "plugins/objects/wall/nqwallbar.h"
 #include "plugins/objects/wall/nqwallgad.h"
 #include "plugins/objects/wall/nqwallprim.h"
 #include "plugins/objects/wall/nqwallwire.h"
@@ -36,6 +39,31 @@ const NqUINT update_events[] = {0}; // the plug-in asks the views to redraw on n
 void bind_wall_tag(int method, NqINT tag, intptr_t value)
 {
     NqSendClassMsgA3(NqCLID_WALL, method, NqIntToWord(tag), NULL, NqIntToWord(value));
+}
+
+void bind_tool_bar(NqCLID object_class, NqCLID bar_class)
+{
+    NqSendClassMsg3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, NqIntToWord(object_class),
+                    NqIntToWord(bar_class), NqTAG_END);
+}
+
+int register_tool_bars(NqAPP *app)
+{
+    static const struct {
+        NqCLID object_class, bar_class;
+        int (*registration)(NqAPP *);
+    } bars[] = {
+        {NqCLID_WALL, NqCLID_WALLTOOLGADGET, NqRegisterWallToolGadgetClass},
+        {NqCLID_SUBWALL, NqCLID_SUBWALLTOOLGADGET, NqRegisterSubWallToolGadgetClass},
+        {NqCLID_ROOF, NqCLID_ROOFTOOLGADGET, NqRegisterRoofToolGadgetClass},
+        {NqCLID_ROOM, NqCLID_ROOMTOOLGADGET, NqRegisterRoomToolGadgetClass},
+    };
+    for (const auto &b : bars) {
+        bind_tool_bar(b.object_class, NqCLID_PRIMTOOLGADGET);
+        if (!b.registration(app)) return 0;
+        bind_tool_bar(b.object_class, b.bar_class);
+    }
+    return 1;
 }
 
 } // namespace
@@ -119,6 +147,9 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
                              NqIntToWord(NqCLID_NUMIAHOLEGADGET));
         }
     }
+    // The tool bars, on a host with the selection gadget: each object class is bound to the base
+    // tool bar and, once its own bar is registered, to that bar.
+    if (NqClassFind(NqCLID_IASELECTGADGET) && NqClassFind(NqCLID_WALL) && !register_tool_bars(app)) return 0;
     return 1;
 }
 

@@ -1,0 +1,417 @@
+// The tool bars of buildings, sub-walls, roofs and rooms, loaded with the building plug-in into
+// the interaction host and shown by its selection gadget as a user would see them: fields
+// written, clicked and dragged over objects that hold different values, the switch that greys
+// out two sizes, buttons clicked and dragged, and the roofs the Roof button builds.
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "nqgad/nqgadstandin.h"
+#include "nqia/nqiaselgad.h"
+#include "nqlayer/nqlayerstandin.h"
+#include "plugins/objects/wall/nqbuildbase.h"
+#include "plugins/objects/wall/nqiahole.h"
+#include "plugins/objects/wall/nqiaroofline.h"
+#include "plugins/objects/wall/nqiaroom.h"
+#include "plugins/objects/wall/nqiawall.h"
+#include "plugins/objects/wall/nqroof.h"
+#include "plugins/objects/wall/nqroom.h"
+#include "plugins/objects/wall/nqsubwall.h"
+#include "plugins/objects/wall/nqwall.h"
+#include "plugins/objects/wall/nqwallbar.h"
+#include "selgad/s3primgd.h"
+#include "support/wall_ia_fixture.h"
+
+namespace {
+
+const NqCLID NqCLID_PRIMTOOLGADGET_ID = 609;
+
+class WallBarTest : public WallIaTest {
+  protected:
+    NqOBJ *win = nullptr, *selgad = nullptr;
+
+    void SetUp() override
+    {
+        WallIaTest::SetUp();
+        win = window(400, 40);
+        selgad = (NqOBJ *)NqObjectCreate(NqCLID_IASELECTGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims,
+                                         NqPTGA_Layer, current, NqTAG_END);
+        ASSERT_TRUE(win && selgad);
+    }
+    void TearDown() override
+    {
+        NqObjectDelete(selgad);
+        NqObjectDelete(win);
+        NqHostRunReconstructs(); // nothing stays queued for the next test
+        WallIaTest::TearDown();
+    }
+
+    // A new object of `clid` at the top of the scene, selected.
+    NqOBJ *add_selected(NqCLID clid)
+    {
+        NqOBJ *o = (NqOBJ *)NqObjectCreate(clid, NqTAG_END);
+        NqSendMsgA3(prims, NqOLAYM_INSERT, NULL, NULL, o);
+        NqSendMsgA3(prims, NqOLAYM_SELECTOBJ, NULL, NULL, o);
+        return o;
+    }
+
+    void unselect_all()
+    {
+        NqOBJ *list = nullptr;
+        NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
+        std::vector<NqOBJ *> selected;
+        for (int i = 0; i < NqSelectListCount(list); i++) selected.push_back(NqSelectListGet(list, i));
+        for (NqOBJ *o : selected) NqSendMsgA3(prims, NqOLAYM_UNSELECTOBJ, NULL, NULL, o);
+    }
+
+    // The bar the selection gadget shows for the selection.
+    NqOBJ *shown_bar(NqCLID clid)
+    {
+        NqSelGadShow(selgad);
+        for (int i = 0; i < NqSelGadBarCount(selgad); i++)
+            if (NqCL_ID(NqSelGadBar(selgad, i)) == clid) return NqSelGadBar(selgad, i);
+        ADD_FAILURE() << "no bar " << clid;
+        return nullptr;
+    }
+
+    // The widget whose pointer lies at `offset` in the bar's record.
+    static NqOBJ *widget_at(NqOBJ *bar, size_t offset)
+    {
+        if (!bar) return nullptr;
+        return *(NqOBJ **)((char *)NqCL_IADDR(NqClassFind(NqCL_ID(bar)), bar) + offset);
+    }
+
+    // What the recorder received, each message as "<method> <what ran> <tag>=<param>": what ran
+    // is the extension method's name or "#<method id>".
+    std::vector<std::string> recorded() const
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < NqMacroRecorderCount(macros()); i++) {
+            const NqMACRORECORD *r = NqMacroRecorderAt(macros(), i);
+            std::string what, tag = "0", param;
+            for (int t = 0; t < r->tagcount; t++) {
+                const NqTAG &g = r->tags[t];
+                if (g.ident == NqMCT_ExecEMth) what = (const char *)g.value;
+                if (g.ident == NqMCT_ExecMth) what = "#" + std::to_string(NqWordToInt(g.value));
+                if (g.ident == NqMCT_ExecTag) tag = std::to_string(NqWordToInt(g.value));
+                if (g.ident == NqMCT_ExecParam) param = std::to_string(NqWordToInt(g.value));
+            }
+            out.push_back(std::to_string(r->method) + " " + what + " " + tag + "=" + param);
+        }
+        return out;
+    }
+    int macro_events() const
+    {
+        int n = 0;
+        for (int i = 0; i < NqMacroRecorderCount(macros()); i++)
+            n += NqMacroRecorderAt(macros(), i)->method == NqMCM_ADDMACEVENT;
+        return n;
+    }
+
+    // Runs a layer extension method on the current layer through the recorder, as a tool menu
+    // or a replayed macro does.
+    void *run_on_layer(const char *emth)
+    {
+        return NqSendMsg(macros(), NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, current,
+                         NqMCT_ExecEMth, emth, NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(0),
+                         NqTAG_END);
+    }
+
+    NqOBJ *materials() const
+    {
+        NqOBJ *m = nullptr;
+        NqGetAttrs(current, NqLAYA_Materials, &m, NqTAG_END);
+        return m;
+    }
+
+    bool is_selected(NqOBJ *o) const
+    {
+        NqOBJ *list = nullptr;
+        NqLIST *nodes = nullptr;
+        NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
+        if (list) NqGetAttrs(list, NqSLIA_List, &nodes, NqTAG_END);
+        for (NqNODE *n = nodes ? nodes->head : nullptr; n && n->next; n = n->next)
+            if (((NqSELECTED *)n)->object == o) return true;
+        return false;
+    }
+
+    static NqINT int_of(NqOBJ *o, NqINT tag) { return get_int(o, tag); }
+    static void set_float(NqOBJ *o, NqINT tag, NqFLOAT v) { NqSetAttrs(o, tag, &v, NqTAG_END); }
+    static void set_int(NqOBJ *o, NqINT tag, NqINT v) { NqSetAttrs(o, tag, NqIntToWord(v), NqTAG_END); }
+    int depth() const { return int_of(prims, NqOLAYA_UndoDepth); }
+
+    static std::vector<NqOBJ *> roofs_of(NqOBJ *building)
+    {
+        std::vector<NqOBJ *> out;
+        for (NqOBJ *c : children(building))
+            if (NqObjectIsOfKind(c, NqCLID_ROOF)) out.push_back(c);
+        return out;
+    }
+    static std::vector<std::string> names_in(NqOBJ *layer)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; layer && i < NqObjectLayerCount(layer); i++) out.push_back(name_of(NqObjectLayerGet(layer, i)));
+        return out;
+    }
+};
+
+enum Kind { FLOAT, CHECK, CYCLE };
+
+// A field of a bar, the object class the bar is shown for and the attribute the field edits.
+struct FieldCase {
+    const char *name;
+    NqCLID bar, object;
+    size_t offset;
+    Kind kind;
+    NqINT attribute;
+    NqFLOAT value; // what is written
+};
+
+#define WALL(f) NqCLID_WALLTOOLGADGET, NqCLID_WALL, offsetof(NqWALLTOOLDATA, f)
+#define SUBWALL(f) NqCLID_SUBWALLTOOLGADGET, NqCLID_SUBWALL, offsetof(NqSUBWALLTOOLDATA, f)
+#define ROOF(f) NqCLID_ROOFTOOLGADGET, NqCLID_ROOF, offsetof(NqROOFTOOLDATA, f)
+#define ROOM(f) NqCLID_ROOMTOOLGADGET, NqCLID_ROOM, offsetof(NqROOMTOOLDATA, f)
+const FieldCase fields[] = {
+    {"wall height", WALL(gad_height), FLOAT, NqWALLA_Height, 3.5},
+    {"wall floor", WALL(gad_floor), CHECK, NqWALLA_Floor, 1},
+    {"wall ceiling", WALL(gad_ceiling), CHECK, NqWALLA_Ceiling, 1},
+    {"wall base", WALL(gad_base), CYCLE, NqWALLA_Base, 2},
+    {"wall measures", WALL(gad_measures), CYCLE, NqWALLA_Measures, 3},
+    {"sub-wall thickness", SUBWALL(Thickness), FLOAT, NqSUWA_Thickness, 0.3},
+    {"sub-wall side", SUBWALL(Side), CYCLE, NqSUWA_Side, NqWALLSIDE_MIDDLE},
+    {"sub-wall snap start", SUBWALL(SnapStart), CHECK, NqSUWA_SnapStart, 1},
+    {"sub-wall snap end", SUBWALL(SnapEnd), CHECK, NqSUWA_SnapEnd, 1},
+    {"sub-wall extend", SUBWALL(ExpandUp), CHECK, NqSUWA_ExpandUp, 1},
+    {"sub-wall penetration", SUBWALL(RoofPenetration), FLOAT, NqSUWA_RoofPenetration, 0.25},
+    {"sub-wall density", SUBWALL(FitDensity), FLOAT, NqSUWA_FitDensity, 0.5},
+    {"roof end", ROOF(EndType), CYCLE, NqROOFA_EndType, NqROOFEND_BEVEL},
+    {"roof height", ROOF(Height), FLOAT, NqROOFA_Height, 1.75},
+    {"roof eaves", ROOF(Offset), FLOAT, NqROOFA_Offset, 0.4},
+    {"roof eave elevation", ROOF(EaveElevation), FLOAT, NqROOFA_EaveElevation, 0.2},
+    {"roof measures", ROOF(Measures), CHECK, NqROOFA_Measures, 1},
+    {"room walls", ROOM(Wall), CHECK, NqROOMA_Wall, 0},
+    {"room floor", ROOM(Floor), CHECK, NqROOMA_Floor, 0},
+    {"room ceiling", ROOM(Ceiling), CHECK, NqROOMA_Ceiling, 0},
+    {"room extend", ROOM(ExpandUp), CHECK, NqROOMA_ExpandUp, 1},
+    {"room measures", ROOM(Measures), CHECK, NqROOMA_Measures, 1},
+};
+
+NqFLOAT value_of(NqOBJ *o, const FieldCase &c)
+{
+    if (c.kind == FLOAT) {
+        NqFLOAT v = -12345;
+        NqGetAttrs(o, c.attribute, &v, NqTAG_END);
+        return v;
+    }
+    NqINT v = -12345;
+    NqGetAttrs(o, c.attribute, &v, NqTAG_END);
+    return v;
+}
+
+TEST_F(WallBarTest, EachObjectClassIsBoundToTheBaseBarThenToItsOwn)
+{
+    const std::pair<NqCLID, NqCLID> own[] = {{NqCLID_WALL, NqCLID_WALLTOOLGADGET},
+                                             {NqCLID_SUBWALL, NqCLID_SUBWALLTOOLGADGET},
+                                             {NqCLID_ROOF, NqCLID_ROOFTOOLGADGET},
+                                             {NqCLID_ROOM, NqCLID_ROOMTOOLGADGET}};
+    for (const auto &o : own) {
+        std::vector<NqCLID> bars;
+        for (int i = 0; i < NqSelGadRegisteredCount(); i++) {
+            NqCLID objclid = 0, bar = NqSelGadRegisteredBar(i, &objclid);
+            if (objclid == o.first) bars.push_back(bar);
+        }
+        EXPECT_EQ(bars, (std::vector<NqCLID>{NqCLID_PRIMTOOLGADGET_ID, o.second})) << o.first;
+    }
+}
+
+// Every field writes its value into each selected object, straight: no bracket stays open and
+// nothing goes through the recorder.
+TEST_F(WallBarTest, EveryFieldWritesEverySelectedObjectWithoutABracket)
+{
+    for (const FieldCase &c : fields) {
+        SCOPED_TRACE(c.name);
+        NqOBJ *a = add_selected(c.object), *b = add_selected(c.object);
+        NqOBJ *w = widget_at(shown_bar(c.bar), c.offset);
+        ASSERT_NE(w, nullptr);
+        NqMacroRecorderClear(macros());
+        if (c.kind == FLOAT) {
+            NqHostGadDragFloat(w, c.value, FALSE);
+            NqHostGadRelease(w);
+        } else {
+            NqHostGadChooseInt(w, (NqINT)c.value);
+        }
+        for (NqOBJ *o : {a, b}) EXPECT_NEAR(value_of(o, c), c.value, 1e-9);
+        EXPECT_EQ(depth(), 0);
+        EXPECT_EQ(NqMacroRecorderCount(macros()), 0);
+        unselect_all();
+    }
+}
+
+// Over objects holding different values: a float field's click changes nothing and a relative
+// drag moves each object from its own value; a switch's or choice's press and loss of focus
+// (which report the one value shown) write nothing.
+TEST_F(WallBarTest, OverDifferentValuesAClickChangesNothingAndADragMovesEachFromItsOwn)
+{
+    for (const FieldCase &c : fields) {
+        SCOPED_TRACE(c.name);
+        NqOBJ *a = add_selected(c.object), *b = add_selected(c.object);
+        const NqFLOAT va = c.kind == FLOAT ? 1.0 : 0, vb = c.kind == FLOAT ? 2.0 : 1;
+        for (auto &ov : {std::make_pair(a, va), std::make_pair(b, vb)}) {
+            if (c.kind == FLOAT)
+                set_float(ov.first, c.attribute, ov.second);
+            else
+                set_int(ov.first, c.attribute, (NqINT)ov.second);
+        }
+        NqOBJ *w = widget_at(shown_bar(c.bar), c.offset);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(int_of(w, NqGA_Conflict), 1);
+        NqHostGadPress(w);
+        if (c.kind == FLOAT)
+            NqHostGadRelease(w);
+        else
+            NqHostGadLeave(w);
+        EXPECT_NEAR(value_of(a, c), va, 1e-9);
+        EXPECT_NEAR(value_of(b, c), vb, 1e-9);
+        if (c.kind == FLOAT) {
+            NqHostGadPress(w);
+            NqHostGadDragFloat(w, 0.25, TRUE);
+            NqHostGadDragFloat(w, 0.25, TRUE);
+            NqHostGadRelease(w);
+            EXPECT_NEAR(value_of(a, c), va + 0.5, 1e-9);
+            EXPECT_NEAR(value_of(b, c), vb + 0.5, 1e-9);
+            EXPECT_EQ(depth(), 0);
+        }
+        unselect_all();
+    }
+}
+
+// Penetration and Fitting Density are usable only with Extend to Roof on: greyed when every
+// selected sub-wall has it off, usable when every one has it on, unchanged over a mix.
+TEST_F(WallBarTest, ExtendToRoofGreysPenetrationAndDensityOnlyWhenTheSelectionAgrees)
+{
+    NqOBJ *a = add_selected(NqCLID_SUBWALL), *b = add_selected(NqCLID_SUBWALL);
+    NqOBJ *bar = shown_bar(NqCLID_SUBWALLTOOLGADGET);
+    ASSERT_NE(bar, nullptr);
+    NqSUBWALLTOOLDATA *d = (NqSUBWALLTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_SUBWALLTOOLGADGET), bar);
+    const struct {
+        NqINT a, b;
+        NqINT disabled; // of both fields after the refresh
+    } steps[] = {
+        {0, 0, 1}, // all off
+        {1, 0, 1}, // mixed after off: kept
+        {1, 1, 0}, // all on
+        {0, 1, 0}, // mixed after on: kept
+        {0, 0, 1},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(std::to_string(s.a) + std::to_string(s.b));
+        set_int(a, NqSUWA_ExpandUp, s.a);
+        set_int(b, NqSUWA_ExpandUp, s.b);
+        EXPECT_GE(NqSelGadRefresh(selgad, NqSUWA_ExpandUp), 1);
+        EXPECT_EQ(int_of(d->RoofPenetration, NqGA_Disabled), s.disabled);
+        EXPECT_EQ(int_of(d->FitDensity, NqGA_Disabled), s.disabled);
+        EXPECT_EQ(int_of(d->ExpandUp, NqGA_Conflict), s.a != s.b);
+    }
+}
+
+TEST_F(WallBarTest, EachBarAsksForARefreshOnItsOwnTags)
+{
+    const struct {
+        NqCLID bar;
+        NqINT tag;
+        bool update;
+    } cases[] = {
+        {NqCLID_WALLTOOLGADGET, 18, true},
+        {NqCLID_WALLTOOLGADGET, NqPRIMA_Matrix, true},
+        {NqCLID_WALLTOOLGADGET, NqWALLA_Base, true},
+        {NqCLID_WALLTOOLGADGET, NqSUWA_Side, false},
+        {NqCLID_SUBWALLTOOLGADGET, 18, false},
+        {NqCLID_SUBWALLTOOLGADGET, NqSUWA_SnapEnd, true},
+        {NqCLID_ROOFTOOLGADGET, NqPRIMM_TRANSFORM, true},
+        {NqCLID_ROOFTOOLGADGET, NqROOFA_EaveElevation, true},
+        {NqCLID_ROOMTOOLGADGET, NqPRIMM_TRANSFORM, false},
+        {NqCLID_ROOMTOOLGADGET, NqROOMA_ExpandUp, true},
+    };
+    for (const auto &c : cases) {
+        NqOBJ *bar = (NqOBJ *)NqObjectCreate(c.bar, NqWGA_Parent, win, NqTAG_END);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(NqSendMsgA3(bar, NqPTGM_NEEDSUPDATE, NULL, NULL, NqIntToWord(c.tag)) != nullptr, c.update)
+            << c.bar << " " << c.tag;
+        NqObjectDelete(bar);
+    }
+}
+
+// A button of a bar, the object the bar is shown for, what its click records and the
+// interactor it starts (0: none).
+struct ButtonCase {
+    const char *name;
+    NqCLID bar, object;
+    size_t offset;
+    int method;
+    std::vector<std::string> recorded;
+    NqCLID interactor;
+};
+
+const std::string EXEC = std::to_string(NqMCM_EXECSNDMSG);
+const std::string NEWIA = EXEC + " #" + std::to_string(NqLAYM_NEWINTERACTOR) + " 0=";
+std::string set_on_ia(NqINT tag) { return EXEC + " #4 " + std::to_string(tag) + "=1"; }
+
+const std::vector<ButtonCase> &buttons()
+{
+    static const std::vector<ButtonCase> all = {
+        {"hole", WALL(gad_hole), NqWALLTGM_MAKEHOLE, {NEWIA + "2564"}, NqCLID_IAHOLE},
+        {"sub-wall",
+         WALL(gad_subwall),
+         NqWALLTGM_SUBWALL,
+         {NEWIA + "2568", set_on_ia(NqIAWALLA_Type), set_on_ia(NqIAWALLA_CreateSubWall), set_on_ia(NqIAWALLA_SnapStart),
+          set_on_ia(NqIAWALLA_SnapEnd)},
+         NqCLID_IAWALL},
+        {"roof", WALL(gad_roof), NqWALLTGM_ROOF, {EXEC + " NqRoof 0=0"}, 0},
+        {"room", WALL(gad_room), NqWALLTGM_ROOM, {NEWIA + "2643"}, NqCLID_IAROOM},
+        {"roof line", ROOF(gad_roofline), NqROOFTGM_ROOFLINE, {NEWIA + "2600"}, NqCLID_IAROOFLINE},
+    };
+    return all;
+}
+
+// A click sends its messages to the recorder, which runs them on the current layer; any other
+// event of the button, or a bar without a current layer, sends nothing.
+TEST_F(WallBarTest, EachButtonsClickRunsItsMessagesThroughTheRecorder)
+{
+    for (const ButtonCase &c : buttons()) {
+        SCOPED_TRACE(c.name);
+        if (c.object == NqCLID_WALL)
+            square_building();
+        else
+            add_selected(c.object);
+        NqOBJ *bar = shown_bar(c.bar);
+        NqOBJ *button = widget_at(bar, c.offset);
+        ASSERT_NE(button, nullptr);
+        NqMacroRecorderClear(macros());
+        for (int code : {0, NqOGM_GADGETDOWN, NqOGM_INACTIVE})
+            NqSendMsgA3(bar, c.method, NqIntToWord(code), NULL, NULL);
+        EXPECT_EQ(NqMacroRecorderCount(macros()), 0);
+        NqHostClickGadget(button, 0);
+        EXPECT_EQ(recorded(), c.recorded);
+        NqOBJ *ia = NqHostLayerInteractor(current);
+        if (c.interactor) {
+            ASSERT_NE(ia, nullptr);
+            EXPECT_EQ(NqCL_ID(ia), c.interactor);
+        }
+        if (c.interactor == NqCLID_IAWALL) {
+            EXPECT_EQ(int_of(ia, NqIAWALLA_Type), NqIAWALLTYPE_POLYLINE);
+            for (NqINT tag : {NqIAWALLA_CreateSubWall, NqIAWALLA_SnapStart, NqIAWALLA_SnapEnd})
+                EXPECT_EQ(int_of(ia, tag), 1) << tag;
+        }
+        unselect_all();
+
+        NqOBJ *loose = (NqOBJ *)NqObjectCreate(c.bar, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END);
+        ASSERT_NE(loose, nullptr);
+        NqMacroRecorderClear(macros());
+        NqHostClickGadget(widget_at(loose, c.offset), 0);
+        EXPECT_EQ(NqMacroRecorderCount(macros()), 0);
+        NqObjectDelete(loose);
+    }
+}
+
+} // namespace
