@@ -4,6 +4,7 @@
 // out two sizes, buttons clicked and dragged, and the roofs the Roof button builds.
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -415,3 +416,172 @@ TEST_F(WallBarTest, EachButtonsClickRunsItsMessagesThroughTheRecorder)
 }
 
 } // namespace
+
+// A dragged button answers a macro of its operation; the first drag records the macro (one
+// event running the button's layer method), a drag when a macro of that name exists records
+// nothing. Any other id answers nothing.
+TEST_F(WallBarTest, ADraggedButtonIsANamedMacroRecordedOnlyWhenNoneOfItsNameExists)
+{
+    const struct {
+        NqCLID bar;
+        size_t offset;
+        const char *name, *emth;
+    } cases[] = {
+        {NqCLID_WALLTOOLGADGET, offsetof(NqWALLTOOLDATA, gad_hole), "Hole", "NqMakeHole"},
+        {NqCLID_WALLTOOLGADGET, offsetof(NqWALLTOOLDATA, gad_subwall), "Sub Wall", "NqSubWall"},
+        {NqCLID_WALLTOOLGADGET, offsetof(NqWALLTOOLDATA, gad_roof), "Roof", "NqRoof"},
+        {NqCLID_WALLTOOLGADGET, offsetof(NqWALLTOOLDATA, gad_room), "Room", "NqRoom"},
+        {NqCLID_ROOFTOOLGADGET, offsetof(NqROOFTOOLDATA, gad_roofline), "Roof Line", "NqRoofLine"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        NqOBJ *bar = (NqOBJ *)NqObjectCreate(c.bar, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqPTGA_Layer, current,
+                                             NqTAG_END);
+        ASSERT_NE(bar, nullptr);
+        NqMacroRecorderClear(macros());
+        for (int drag = 0; drag < 2; drag++) {
+            NqOBJ *macro = (NqOBJ *)NqHostDragWidget(widget_at(bar, c.offset));
+            ASSERT_NE(macro, nullptr);
+            EXPECT_EQ(name_of(macro), c.name);
+            const char *label = nullptr;
+            NqGetAttrs(macro, NqMACROA_Label, &label, NqTAG_END);
+            EXPECT_STREQ(label, c.name);
+            NqObjectDelete(macro);
+            EXPECT_EQ(macro_events(), 1) << drag; // the second drag finds the macro
+        }
+        const std::string event = std::to_string(NqMCM_ADDMACEVENT) + " " + c.emth + " 0=0";
+        const std::vector<std::string> sent = recorded();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), event), 1);
+        EXPECT_EQ(NqSendMsgA3(bar, NqPTGM_DRAG, NULL, NULL, NqIntToWord(NqWALLTGM_HEIGHT)), nullptr);
+        NqObjectDelete(bar);
+    }
+    EXPECT_EQ(NqMacroRecorderPlay(macros(), "Roof Line"), 1);
+    ASSERT_NE(NqHostLayerInteractor(current), nullptr);
+    EXPECT_EQ(NqCL_ID(NqHostLayerInteractor(current)), NqCLID_IAROOFLINE);
+}
+
+// Roofs: the class's default roof height, restored after the test.
+class BuildingRoofTest : public WallBarTest {
+  protected:
+    NqFLOAT saved_height = 0;
+    void SetUp() override
+    {
+        WallBarTest::SetUp();
+        NqGetClassAttrs(NqCLID_ROOF, NqROOFCA_DefaultHeight, &saved_height, NqTAG_END);
+        NqFLOAT h = 2;
+        NqSetClassAttrs(NqCLID_ROOF, NqROOFCA_DefaultHeight, &h, NqTAG_END);
+    }
+    void TearDown() override
+    {
+        NqSetClassAttrs(NqCLID_ROOF, NqROOFCA_DefaultHeight, &saved_height, NqTAG_END);
+        WallBarTest::TearDown();
+    }
+
+    // A selected building whose base and top points are `base` and `top` in absolute space.
+    NqOBJ *building(NqVECTOR base, NqVECTOR top)
+    {
+        NqOBJ *w = add_selected(NqCLID_WALL);
+        NqVECTOR points[2] = {base, top};
+        NqSetAttrs(w, NqPRIMA_Points, points, NqTAG_END);
+        return w;
+    }
+
+    static std::vector<NqVECTOR> absolute_points(NqOBJ *o)
+    {
+        NqVECTOR *p = nullptr;
+        NqGetAttrs(o, NqPRIMA_Points, &p, NqTAG_END);
+        if (!p) return {};
+        std::vector<NqVECTOR> out = {p[0], p[1]};
+        for (NqVECTOR &v : out) NqSendMsgA3(o, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &v);
+        return out;
+    }
+};
+
+void expect_near(const NqVECTOR &a, const NqVECTOR &b)
+{
+    EXPECT_NEAR(a.r, b.r, 1e-9);
+    EXPECT_NEAR(a.s, b.s, 1e-9);
+    EXPECT_NEAR(a.t, b.t, 1e-9);
+}
+
+// Roof on two selected buildings (and an object that is not one): a roof in each, marked as its
+// roof, with the building's three roof materials even where materials of those names exist;
+// the second roof is selected; one undo step of each layer, and one undo of the scene takes
+// both roofs away.
+TEST_F(BuildingRoofTest, RoofGivesEverySelectedBuildingARoofAndItsMaterialsAndSelectsTheLast)
+{
+    NqOBJ *a = building({0, 0, 0}, {0, 3, 0}), *b = building({5, 0, 0}, {5, 2, 0});
+    NqSetAttrs(a, NqRA_Name, "North", NqTAG_END);
+    NqSetAttrs(b, NqRA_Name, "South", NqTAG_END);
+    add_selected(NqCLID_SUBWALL);
+    ASSERT_NE(materials(), nullptr);
+    NqOBJ *same_name = (NqOBJ *)NqObjectCreate(NqCLID_VOV, NqRA_Name, "North_roof", NqTAG_END);
+    ASSERT_NE(NqSendMsgA3(materials(), NqOLAYM_INSERT, NULL, NULL, same_name), nullptr);
+    const int prim_steps = steps(prims), material_steps = steps(materials());
+
+    EXPECT_EQ(run_on_layer("NqRoof"), NqIntToWord(1));
+    NqHostRunReconstructs();
+    ASSERT_EQ(roofs_of(a).size(), 1u);
+    ASSERT_EQ(roofs_of(b).size(), 1u);
+    NqOBJ *roof_a = roofs_of(a)[0], *roof_b = roofs_of(b)[0];
+    for (NqOBJ *r : {roof_a, roof_b}) EXPECT_EQ(get_int(r, NqBBASA_TargetID), NqWTC_ROOF);
+    EXPECT_EQ(names_in(materials()),
+              (std::vector<std::string>{"North_roof", "North_roof", "North_roofbase1", "North_roofbase2", "South_roof",
+                                        "South_roofbase1", "South_roofbase2"}));
+    EXPECT_FALSE(is_selected(roof_a));
+    EXPECT_TRUE(is_selected(roof_b));
+    EXPECT_EQ(steps(prims), prim_steps + 1);
+    EXPECT_EQ(steps(materials()), material_steps + 1);
+    EXPECT_EQ(depth(), 0);
+    EXPECT_EQ(get_int(materials(), NqOLAYA_UndoDepth), 0);
+
+    ASSERT_NE(NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL), nullptr);
+    EXPECT_TRUE(roofs_of(a).empty());
+    EXPECT_TRUE(roofs_of(b).empty());
+}
+
+// The roof's axis starts at the building's top point and rises by the default roof height
+// (2 here) along the building's up direction, in absolute space.
+TEST_F(BuildingRoofTest, TheRoofRisesFromTheBuildingsTopByTheDefaultHeight)
+{
+    const struct {
+        NqVECTOR base, top, roof0, roof1;
+    } cases[] = {
+        {{0, 0, 0}, {0, 3, 0}, {0, 3, 0}, {0, 5, 0}},
+        {{1, 1, 1}, {1, 5, 1}, {1, 5, 1}, {1, 7, 1}},
+        {{0, 2, 0}, {0, 2.5, 0}, {0, 2.5, 0}, {0, 4.5, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.top.s);
+        NqOBJ *w = building(c.base, c.top);
+        run_on_layer("NqRoof");
+        ASSERT_EQ(roofs_of(w).size(), 1u);
+        std::vector<NqVECTOR> p = absolute_points(roofs_of(w)[0]);
+        ASSERT_EQ(p.size(), 2u);
+        expect_near(p[0], c.roof0);
+        expect_near(p[1], c.roof1);
+        unselect_all();
+    }
+}
+
+// With nothing selected nothing changes; a scene without a material layer gets its roofs
+// without materials.
+TEST_F(BuildingRoofTest, RoofWithoutASelectionOrAMaterialLayer)
+{
+    const int prim_steps = steps(prims), material_steps = steps(materials());
+    const int objects = NqObjectLayerCount(prims);
+    EXPECT_EQ(run_on_layer("NqRoof"), NqIntToWord(1));
+    EXPECT_EQ(NqObjectLayerCount(prims), objects);
+    EXPECT_EQ(NqObjectLayerCount(materials()), 0);
+    EXPECT_EQ(steps(prims), prim_steps);
+    EXPECT_EQ(steps(materials()), material_steps);
+
+    NqOBJ *w = building({0, 0, 0}, {0, 3, 0});
+    NqSetAttrs(current, NqLAYA_Materials, NULL, NqTAG_END);
+    ASSERT_EQ(materials(), nullptr);
+    wtest::errors().clear();
+    EXPECT_EQ(run_on_layer("NqRoof"), NqIntToWord(1));
+    EXPECT_EQ(roofs_of(w).size(), 1u);
+    EXPECT_EQ(depth(), 0);
+    EXPECT_TRUE(wtest::errors().empty());
+}
