@@ -22,6 +22,7 @@
 #include "plugins/objects/wall/nqwall.h"
 #include "plugins/objects/wall/nqwallbar.h"
 #include "selgad/s3primgd.h"
+#include "support/selgad_fixture.h"
 #include "support/wall_ia_fixture.h"
 
 namespace {
@@ -584,4 +585,107 @@ TEST_F(BuildingRoofTest, RoofWithoutASelectionOrAMaterialLayer)
     EXPECT_EQ(roofs_of(w).size(), 1u);
     EXPECT_EQ(depth(), 0);
     EXPECT_TRUE(wtest::errors().empty());
+}
+
+// The tool menus offer the bars' operations for selected buildings and roofs and run them on
+// the current layer as the buttons do.
+TEST_F(WallBarTest, TheToolMenusOfferAndRunTheBarsOperations)
+{
+    const struct {
+        NqCLID object;
+        std::vector<std::string> labels;
+        const char *run;
+        NqCLID interactor; // what running `run` starts; 0: a roof is built
+    } cases[] = {
+        {NqCLID_WALL, {"Hole", "Sub Wall", "Roof", "Room"}, "Roof", 0},
+        {NqCLID_WALL, {"Hole", "Sub Wall", "Roof", "Room"}, "Sub Wall", NqCLID_IAWALL},
+        {NqCLID_ROOF, {"Roof Line"}, "Roof Line", NqCLID_IAROOFLINE},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.run);
+        NqOBJ *o = c.object == NqCLID_WALL ? square_building() : add_selected(c.object);
+        ASSERT_NE(o, nullptr);
+        std::vector<std::string> labels;
+        int run = -1;
+        for (int i = 0, n = NqSelGadToolMenu(selgad); i < n; i++) {
+            NqCLID objclid = 0;
+            int enabled = 0;
+            const char *label = NqSelGadToolLabel(selgad, i, &objclid, &enabled);
+            if (objclid != c.object || !label) continue;
+            labels.push_back(label);
+            EXPECT_EQ(enabled, 1) << label;
+            if (labels.back() == c.run) run = i;
+        }
+        EXPECT_EQ(labels, c.labels);
+        ASSERT_GE(run, 0);
+        NqSelGadRunTool(selgad, run);
+        if (c.interactor) {
+            ASSERT_NE(NqHostLayerInteractor(current), nullptr);
+            EXPECT_EQ(NqCL_ID(NqHostLayerInteractor(current)), c.interactor);
+        } else {
+            EXPECT_EQ(roofs_of(o).size(), 1u);
+        }
+        unselect_all();
+    }
+}
+
+// A bar that cannot make one of its widgets is not made, and leaves nothing behind in the
+// window (the test build reports leaks).
+TEST_F(WallBarTest, ABarThatCannotMakeAWidgetLeavesNothing)
+{
+    const struct {
+        NqCLID bar, refused;
+    } cases[] = {
+        {NqCLID_WALLTOOLGADGET, NqCLID_BUTTON},      {NqCLID_WALLTOOLGADGET, NqCLID_SEPARATORGADGET},
+        {NqCLID_WALLTOOLGADGET, NqCLID_CYCLE},       {NqCLID_SUBWALLTOOLGADGET, NqCLID_CHECKBOX},
+        {NqCLID_ROOFTOOLGADGET, NqCLID_FLOATGADGET}, {NqCLID_ROOFTOOLGADGET, NqCLID_CHECKBOX},
+        {NqCLID_ROOMTOOLGADGET, NqCLID_CHECKBOX},
+    };
+    const std::initializer_list<NqCLID> made = {NqCLID_BUTTON,   NqCLID_ICON,        NqCLID_CYCLE,
+                                                NqCLID_CHECKBOX, NqCLID_FLOATGADGET, NqCLID_SEPARATORGADGET};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.bar) + " " + std::to_string(c.refused));
+        const std::vector<int> before = stest::live_counts(made);
+        {
+            stest::RefusedClass refusal(c.refused);
+            EXPECT_EQ(NqObjectCreate(c.bar, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END), nullptr);
+        }
+        EXPECT_EQ(stest::live_counts(made), before);
+        EXPECT_EQ(instances(c.bar), 0);
+    }
+}
+
+// A new parent window reaches every widget of the bar; the window it has already is not passed
+// on.
+TEST_F(WallBarTest, ANewParentWindowReachesEveryWidget)
+{
+    const struct {
+        NqCLID bar;
+        std::vector<size_t> widgets;
+    } cases[] = {
+        {NqCLID_WALLTOOLGADGET,
+         {offsetof(NqWALLTOOLDATA, gad_hole), offsetof(NqWALLTOOLDATA, gad_room),
+          offsetof(NqWALLTOOLDATA, gad_separator), offsetof(NqWALLTOOLDATA, gad_height),
+          offsetof(NqWALLTOOLDATA, gad_measures)}},
+        {NqCLID_SUBWALLTOOLGADGET, {offsetof(NqSUBWALLTOOLDATA, SnapStart), offsetof(NqSUBWALLTOOLDATA, Thickness)}},
+        {NqCLID_ROOFTOOLGADGET,
+         {offsetof(NqROOFTOOLDATA, gad_roofline), offsetof(NqROOFTOOLDATA, gad_separator),
+          offsetof(NqROOFTOOLDATA, EaveElevation)}},
+        {NqCLID_ROOMTOOLGADGET, {offsetof(NqROOMTOOLDATA, Measures), offsetof(NqROOMTOOLDATA, ExpandUp)}},
+    };
+    NqOBJ *other = window(400, 40);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bar);
+        NqOBJ *bar = (NqOBJ *)NqObjectCreate(c.bar, NqWGA_Parent, win, NqTAG_END);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(NqSetAttrs(bar, NqWGA_Parent, win, NqTAG_END), 0);
+        NqSetAttrs(bar, NqWGA_Parent, other, NqTAG_END);
+        for (size_t offset : c.widgets) {
+            NqOBJ *parent = nullptr;
+            NqGetAttrs(widget_at(bar, offset), NqWGA_Parent, &parent, NqTAG_END);
+            EXPECT_EQ(parent, other) << offset;
+        }
+        NqObjectDelete(bar);
+    }
+    NqObjectDelete(other);
 }
