@@ -4,6 +4,8 @@
 // a host without a GUI gets the object classes alone.
 #include "nqia/nqia2p.h"
 #include "nqia/nqiagad.h"
+#include "nqia/nqianp.h"
+#include "nqgad/nqprpgad.h"
 #include "nqia/nqselect.h"
 #include "nqia/nqtool.h"
 #include "nqsystem/nqsystem.h"
@@ -12,11 +14,13 @@
 #include "oops/nqplugins.h"
 #include "plugins/objects/wall/nqiawall.h"
 #include "plugins/objects/wall/nqiahole.h"
+#include "plugins/objects/wall/nqiaroofline.h"
 #include "plugins/objects/wall/nqiaroom.h"
 #include "plugins/objects/wall/nqroof.h"
 #include "plugins/objects/wall/nqroom.h"
 #include "plugins/objects/wall/nqsubwall.h"
 #include "plugins/objects/wall/nqwall.h"
+#include "plugins/objects/wall/nqwallgad.h"
 #include "plugins/objects/wall/nqwallprim.h"
 #include "plugins/objects/wall/nqwallwire.h"
 
@@ -66,6 +70,13 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         NqSendClassMsgA3(NqCLID_ROOM, NqROOMCM_REGISTERBOOLEANWIRETAG, NqIntToWord(NqLEVA_NoAndWire), NULL,
                          NqIntToWord(1));
     }
+    // The property pages, on a host with the properties window: wall, sub-wall, roof, room.
+    if (NqClassFind(NqCLID_PROPERTIESWINDOW) && NqClassFind(NqCLID_WALL)) {
+        if (!NqRegisterWallGadgetClass(app)) return 0;
+        if (!NqRegisterSubWallGadgetClass(app)) return 0;
+        if (!NqRegisterRoofGadgetClass(app)) return 0;
+        if (!NqRegisterRoomGadgetClass(app)) return 0;
+    }
     if (NqClassFind(NqCLID_SELECT)) {
         if (!plugin_locale) plugin_locale = NqAppOpenLocale(app, "nqwall", "plugin", plugin_texts, 1);
         const char *name = plugin_locale ? plugin_locale[0].value : plugin_texts[0].value;
@@ -78,6 +89,14 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         if (!NqRegisterIaWallGadgetClass(app)) return 0;
         NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IAWALL), NULL,
                          NqIntToWord(NqCLID_IAWALLGADGET));
+    }
+    // The roof-line interactor, on a host with the n-point interactor; the control bar shows its
+    // accept and cancel buttons.
+    if (NqClassFind(NqCLID_IANP) && NqClassFind(NqCLID_ROOF)) {
+        if (!NqRegisterIaRoofLineClass(app)) return 0;
+        if (NqClassFind(NqCLID_CONTROLBAR))
+            NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IAROOFLINE), NULL,
+                             NqIntToWord(NqCLID_IACONTROLGADGET));
     }
     // The room interactor and its control-bar strip, on a host with the control bar.
     if (NqClassFind(NqCLID_CONTROLBAR)) {

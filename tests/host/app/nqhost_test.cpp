@@ -144,6 +144,8 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     // The building plug-in's object classes.
     for (const char *line : {"2561\tBuilding\tnqwall\n", "2655\tWall\tnqwall\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // Its roof-line interactor (the host has the interaction classes).
+    EXPECT_NE(output.find("2600\ts3iaroofline\tnqwall\n"), std::string::npos);
 }
 
 // Whether process `pid` has a handler for `sig` installed (read from /proc), so a test does

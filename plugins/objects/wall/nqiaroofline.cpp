@@ -1,0 +1,266 @@
+// The roof-line interactor 2600 ("s3iaroofline", an n-point interactor): the clicks make a
+// polyline in the plane of the selected roof (through its height point, across its axis) or,
+// without a roof, in the view's construction plane through the first click; accepting puts
+// the polyline into the roof's roof-lines level as one undo step.
+#include "plugins/objects/wall/nqiaroofline.h"
+
+#include <vector>
+
+#include "core/nqvector.h"
+#include "nqia/nqianp.h"
+#include "nqia/nqintact.h"
+#include "nqiashared.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqlevel.h"
+#include "oops/nqmodel.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+#include "plugins/objects/wall/nqbuildbase.h"
+#include "plugins/objects/wall/nqroof.h"
+#include "plugins/objects/wall/nqwallprim.h"
+
+namespace {
+
+enum Entry { E_START, E_READY, E_COUNT };
+
+NqLOCALE texts[E_COUNT] = {
+    {(char *)"P0", (char *)"Define roofline", 0},
+    {(char *)"Ready", (char *)"Roofline defined", 0},
+};
+
+NqCLASSREG ia_reg;
+
+struct RoofLineData {
+    NqUBYTE done;         // accepted: the status says so and clicks no longer touch the preview
+    NqUBYTE axis_defined; // the drawing plane is fixed
+    NqVECTOR p1;          // the cursor before any click, then the first click
+    NqVECTOR p2;          // the cursor
+    nqwallia::Plane plane;
+    nqwallia::Preview pv;
+};
+
+RoofLineData *idata(NqCLASS *cl, NqOBJ *obj) { return (RoofLineData *)NqCL_IADDR(cl, obj); }
+
+void *send(NqOBJ *obj, int method, void *p3 = NULL) { return NqSendMsgA3(obj, method, NULL, NULL, p3); }
+
+NqINT point_count(NqOBJ *obj)
+{
+    NqINT count = 0;
+    NqGetAttrs(obj, NqIANPA_PointCount, &count, NqTAG_END);
+    return count;
+}
+
+// The drawing plane for the cursor at `pos`: the selected roof's plane, fixed at once; else the
+// view's construction plane through `pos`, fixed once a point was clicked.
+void set_up_plane(NqOBJ *obj, RoofLineData *d, const NqVECTOR &pos)
+{
+    NqCOORDSYS cs = {};
+    NqOBJ *layer = NULL;
+    NqGetAttrs(obj, NqIAA_CoordSys, &cs, NqIAA_Layer, &layer, NqTAG_END);
+    bool on_roof = false;
+    if (layer) {
+        nqwallia::SharedLock lock(layer);
+        NqOBJ *selected = lock.first_selected();
+        if (selected && NqObjectIsOfKind(selected, NqCLID_ROOF)) {
+            nqwallia::plane_of_object(selected, 1, &cs);
+            on_roof = true;
+        }
+    }
+    d->plane.orig = on_roof ? cs.origin : pos;
+    if (on_roof || point_count(obj) != 0) d->axis_defined = 1;
+    d->plane.hor = cs.hor;
+    d->plane.vert = cs.vert;
+    d->plane.up = cs.norm;
+}
+
+// The polyline through the clicked points and the cursor (the cursor twice before a click), and
+// the mark at the cursor labelled with its offsets from the base point along the plane's axes.
+void update_preview(NqOBJ *obj, RoofLineData *d)
+{
+    if (!d->pv.ilayer) return;
+    NqINT count = 0;
+    NqVECTOR *points = NULL, base = d->p1;
+    NqGetAttrs(obj, NqIANPA_PointCount, &count, NqIANPA_Points, &points, NqIAA_BasePoint, &base, NqTAG_END);
+    NqVECTOR offset;
+    VSub(&offset, &base, &d->p2); // from the base point to the cursor
+    nqwallia::PreviewLock lock(&d->pv);
+    nqwallia::preview_mark(&d->pv, count, d->p1, d->p2, PMul(&offset, &d->plane.hor), PMul(&offset, &d->plane.vert));
+    const NqVECTOR cursor_only[2] = {d->p2, d->p2};
+    if (count == 0 || !points)
+        nqwallia::preview_outline(&d->pv, cursor_only, 2, -1);
+    else
+        nqwallia::preview_outline(&d->pv, points, count + 1, -1);
+    nqwallia::preview_color(&d->pv, 1, 1, 1);
+}
+
+// The preview taken off the view: the interactive layer emptied and the objects released.
+void hide_preview(RoofLineData *d)
+{
+    if (d->pv.ilayer) {
+        nqwallia::PreviewLock lock(&d->pv);
+        NqSendMsgA3(d->pv.ilayer, NqPLAYM_DELETEROOT, NULL, NULL, NULL);
+    }
+    nqwallia::preview_remove(&d->pv);
+}
+
+void show_preview(NqOBJ *obj, RoofLineData *d)
+{
+    nqwallia::preview_insert(obj, &d->pv, true);
+    update_preview(obj, d);
+}
+
+void *move(NqCLASS *cl, NqOBJ *obj, RoofLineData *d, void *p1, void *p2, const NqVECTOR *pos)
+{
+    NqDoSuperA3(cl, obj, NqIAM_MOVE, p1, p2, (void *)pos);
+    if (!pos) return NqIntToWord(1);
+    if (point_count(obj) == 0) {
+        d->p1 = *pos;
+        set_up_plane(obj, d, *pos);
+    }
+    d->p2 = *pos;
+    show_preview(obj, d);
+    return NqIntToWord(1);
+}
+
+void *enter(NqCLASS *cl, NqOBJ *obj, RoofLineData *d, void *p1, void *p2, const NqVECTOR *pos)
+{
+    void *answer = NqDoSuperA3(cl, obj, NqIAM_ENTER, p1, p2, (void *)pos);
+    send(obj, NqIAM_UPDATESTATUS);
+    if (pos && point_count(obj) == 1) { // the first click fixes the plane through it
+        set_up_plane(obj, d, *pos);
+        d->p1 = *pos;
+    }
+    if (!d->done) show_preview(obj, d);
+    return answer;
+}
+
+// The roof's roof-lines level, made (undoably, through the layer) when the roof has none; NULL
+// when it cannot be made.
+NqOBJ *roof_lines_level(NqOBJ *layer, NqOBJ *roof)
+{
+    if (NqOBJ *lines = nqwallia::child_with_target(roof, NqRTC_ROOFLINES, true)) return lines;
+    NqOBJ *lines = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "rooflines", NqTAG_END);
+    if (!lines) return NULL;
+    NqSetAttrs(lines, NqBBASA_TargetID, NqIntToWord(NqRTC_ROOFLINES), NqTAG_END);
+    if (!NqSendMsgA3(layer, NqPLAYM_INSERTTO, roof, NULL, lines)) {
+        NqObjectDelete(lines);
+        return NULL;
+    }
+    return lines;
+}
+
+// The clicked points, moved onto the drawing plane, as a curve "roofline" in the roof's
+// roof-lines level; with fewer than two points only the level is made.
+void add_roof_line(NqOBJ *layer, NqOBJ *roof, const RoofLineData *d, const NqVECTOR *clicked, NqINT count)
+{
+    NqOBJ *lines = roof_lines_level(layer, roof);
+    if (!lines || count < 2 || !clicked) return;
+    std::vector<NqVECTOR> points(clicked, clicked + count);
+    nqwallia::project_onto_plane(points.data(), count, d->plane);
+    NqOBJ *curve = (NqOBJ *)NqObjectCreate(NqCLID_NURBS, NqRA_Name, "roofline", NqNUA_Order, NqIntToWord(2),
+                                           NqNUA_Count, NqIntToWord(count), NqNUA_Points3, points.data(),
+                                           NqPRIMA_HitInvisible, NqIntToWord(1), NqTAG_END);
+    if (!curve) return;
+    NqSetAttrs(curve, NqPRIMA_DrawOnlySelected, NqIntToWord(1), NqTAG_END);
+    send(curve, NqPRIMM_NORMALIZESPACE);
+    if (!NqSendMsgA3(layer, NqPLAYM_INSERTTO, lines, NULL, curve)) NqObjectDelete(curve);
+}
+
+void *accept(NqCLASS *cl, NqOBJ *obj, RoofLineData *d, void *p1, void *p2, void *p3)
+{
+    d->done = 1;
+    send(obj, NqIAM_UPDATESTATUS);
+    NqVECTOR *points = NULL;
+    NqINT count = 0;
+    NqOBJ *layer = NULL;
+    NqGetAttrs(obj, NqIANPA_Points, &points, NqIANPA_PointCount, &count, NqIAA_Layer, &layer, NqTAG_END);
+    if (layer) {
+        nqwallia::UndoStep step(layer);
+        NqOBJ *roof = step.first_selected();
+        if (roof && NqObjectIsOfKind(roof, NqCLID_ROOF)) add_roof_line(layer, roof, d, points, count);
+    }
+    hide_preview(d);
+    return NqDoSuperA3(cl, obj, NqIAM_ACCEPT, p1, p2, p3);
+}
+
+// In a fixed plane the superclass snaps nothing of its own: the mapping snaps in the plane.
+void *get(NqCLASS *cl, NqOBJ *obj, RoofLineData *d, NqTAG *tags)
+{
+    if (!d->axis_defined) return NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, tags);
+    NqATTRBEGINFOR(NqRM_GET);
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqIAA_DoSnapDirection || t->ident == NqIAA_DoSnapGrid) {
+            if (t->value) *(NqINT *)t->value = 0;
+        } else {
+            NqATTRSUPER(t->ident, t->value, 0);
+        }
+    }
+    return NqATTREND(cl, obj);
+}
+
+// Back one click; the gadgets hear of it and the status is shown again.
+void *undo(NqCLASS *cl, NqOBJ *obj, void *p3)
+{
+    void *answer = NqDoSuperA3(cl, obj, NqIAM_UNDO, NULL, NULL, p3);
+    NqTAG changed[] = {{NqIAM_UNDO, NULL}, {NqTAG_END, NULL}};
+    send(obj, NqMM_CHANGED, changed);
+    send(obj, NqIAM_UPDATESTATUS);
+    return answer;
+}
+
+NqOBJ *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqTAG named[] = {{NqRA_Name, (void *)"Roofline"}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
+    NqOBJ *ia = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, named);
+    if (ia) idata(cl, ia)->plane.up = NqVECTOR{0, 1, 0};
+    return ia;
+}
+
+void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, p3);
+    if ((NqOBJ *)cl == obj) {
+        if (method != NqRCM_FREECLASS) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqClassRegFree(&ia_reg);
+        return NULL;
+    }
+    RoofLineData *d = idata(cl, obj);
+    switch (method) {
+    case NqRM_DELETE: // the preview objects live on in the interactive layer only
+        nqwallia::preview_remove(&d->pv);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_GET: return get(cl, obj, d, (NqTAG *)p3);
+    case NqIAM_MOVE: return move(cl, obj, d, p1, p2, (const NqVECTOR *)p3);
+    case NqIAM_ENTER: return enter(cl, obj, d, p1, p2, (const NqVECTOR *)p3);
+    case NqIAM_ACCEPT: return accept(cl, obj, d, p1, p2, p3);
+    case NqIAM_CANCEL: hide_preview(d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqIAM_UNDO: return undo(cl, obj, p3);
+    case NqIAM_REINIT:
+        hide_preview(d);
+        d->done = 0;
+        d->axis_defined = 0;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqIAM_UPDATESTATUS:
+        send(obj, NqIAM_STATUSMSG, NqClassRegText(&ia_reg, d->done ? E_READY : E_START));
+        return NqIntToWord(1);
+    case NqIAM_MAP2DTO3D:
+        return nqwallia::map_in_plane(cl, obj, (NqOBJ *)p1, (NqOBJ *)p2, (NqVCAMMSG *)p3, d->plane,
+                                      d->axis_defined != 0);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterIaRoofLineClass(NqAPP *app)
+{
+    if (ia_reg.cl) return 1;
+    if (!NqRegisterIaNpClass(app) || !NqRegisterRoofClass(app)) return 0;
+    static const NqCLASSDEF def = {NqCLID_IANP,    NqCLID_IAROOFLINE,
+                                   ia_dispatch,    (int)sizeof(RoofLineData),
+                                   "s3iaroofline", "nqwall",
+                                   texts,          E_COUNT,
+                                   NULL,           NULL};
+    return NqClassRegister(app, &def, &ia_reg);
+}
