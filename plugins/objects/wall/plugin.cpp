@@ -7,10 +7,12 @@
 #include "nqia/nqianp.h"
 #include "nqgad/nqprpgad.h"
 #include "nqia/nqselect.h"
+#include "nqia/nqtool.h"
 #include "nqsystem/nqsystem.h"
 #include "nqwire/nqwire.h"
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
+#include "plugins/objects/wall/nqiawall.h"
 #include "plugins/objects/wall/nqiahole.h"
 #include "plugins/objects/wall/nqiaroofline.h"
 #include "plugins/objects/wall/nqiaroom.h"
@@ -79,6 +81,14 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         if (!plugin_locale) plugin_locale = NqAppOpenLocale(app, "nqwall", "plugin", plugin_texts, 1);
         const char *name = plugin_locale ? plugin_locale[0].value : plugin_texts[0].value;
         NqSendClassMsgA3(NqCLID_SELECT, NqSELCM_REGISTERNEWOBJTYPE, NqIntToWord(NqCLID_WALL), (void *)name, NULL);
+    }
+    // Drawing buildings: the wall tool (with its interactor) on a host with tools, and the
+    // interactor's control-bar strip on a host with a control bar.
+    if (NqClassFind(NqCLID_TOOL) && NqClassFind(NqCLID_WALL) && !NqRegisterWallToolClass(app)) return 0;
+    if (NqClassFind(NqCLID_CONTROLBAR) && NqClassFind(NqCLID_WALL)) {
+        if (!NqRegisterIaWallGadgetClass(app)) return 0;
+        NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IAWALL), NULL,
+                         NqIntToWord(NqCLID_IAWALLGADGET));
     }
     // The roof-line interactor, on a host with the n-point interactor; the control bar shows its
     // accept and cancel buttons.
