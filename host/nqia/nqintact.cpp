@@ -150,8 +150,19 @@ NqOBJ *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     if (!d->ilayer && NqClassFind(NqCLID_PRIMLAYER)) {
         d->ilayer = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
         d->own_ilayer = d->ilayer != nullptr;
+        NqHostLayerKeepNoUndo(d->ilayer); // a preview is never undone
     }
     return ia;
+}
+
+// The interaction ended or starts again: its preview leaves the view (the interactor has
+// released what it held of it).
+void clear_preview(IntactData *d)
+{
+    if (!d->ilayer) return;
+    NqSendMsgA3(d->ilayer, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+    NqSendMsgA3(d->ilayer, NqPLAYM_DELETEROOT, NULL, NULL, NULL);
+    NqSendMsgA3(d->ilayer, NqOLAYM_RELEASE, NULL, NULL, NULL);
 }
 
 NqINT own_int(NqOBJ *obj, NqINT tag)
@@ -345,9 +356,16 @@ static void *intact_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqIAM_MAP2DTO3D: return map_2d_to_3d(d, obj, (NqOBJ *)p1, (NqOBJ *)p2, (NqVCAMMSG *)p3);
     case NqIAM_HITOBJECT: return hit_object(d, (NqOBJ *)p1, (const NqVECTOR *)p2, (NqVECTOR *)p3);
     case NqIAM_UNDO: return NqIntToWord(0);
-    case NqIAM_ACCEPT: d->state = NqIASTATE_ACCEPTED; return NqIntToWord(1);
-    case NqIAM_CANCEL: d->state = NqIASTATE_CANCELLED; return NqIntToWord(1);
+    case NqIAM_ACCEPT:
+        d->state = NqIASTATE_ACCEPTED;
+        clear_preview(d);
+        return NqIntToWord(1);
+    case NqIAM_CANCEL:
+        d->state = NqIASTATE_CANCELLED;
+        clear_preview(d);
+        return NqIntToWord(1);
     case NqIAM_REINIT:
+        clear_preview(d);
         d->state = NqIASTATE_RUNNING;
         d->has_entered = 0;
         return NqIntToWord(1);

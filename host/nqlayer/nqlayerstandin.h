@@ -25,6 +25,10 @@ NqOBJ *NqHostLayerInteractor(NqOBJ *layer);
    old value is kept in that bracket's undo step, so that the layer's UNDO restores it. */
 void NqHostJournalChange(NqOBJ *obj, NqINT tag);
 
+/* The layer keeps no undo steps from now on: what a bracket journals is dropped when it closes
+   (an interactor's preview layer, which nobody undoes). NULL-safe. */
+void NqHostLayerKeepNoUndo(NqOBJ *layer);
+
 /* The top objects of an object layer, in insertion order (NULL-safe). */
 int NqObjectLayerCount(NqOBJ *layer);
 NqOBJ *NqObjectLayerGet(NqOBJ *layer, int index);

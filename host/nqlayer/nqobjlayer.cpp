@@ -74,6 +74,7 @@ struct Layer {
     UndoStep current;   // what the open step journalled
     std::deque<UndoStep> steps;
     NqOBJ *converter = nullptr; // the unit converter of the layer's texts (not referenced)
+    bool keeps_undo = true;     // false: closed steps are dropped (a preview layer)
 };
 
 struct LayerData {
@@ -192,7 +193,7 @@ void end_undo(Layer *l)
     if (l->undo_depth == 0) return; // an end without a begin closes nothing
     if (--l->undo_depth == 0 && bracket_layer == l) bracket_layer = nullptr;
     if (l->undo_depth > 0 || l->current.empty()) return;
-    if (changes_nothing(l)) {
+    if (!l->keeps_undo || changes_nothing(l)) {
         drop_step(l->current);
         return;
     }
@@ -894,6 +895,16 @@ void nqlayer::journal_array(NqOBJ *layer, NqOBJ *obj, NqINT tag, NqINT count_tag
     if (l->undo_depth == 0) return; // kept only in an open step
     NqSendMsgA(obj, NqRM_REF, NULL);
     l->current.push_back(read_array(obj, tag, count_tag, element_size));
+}
+
+void NqHostLayerKeepNoUndo(NqOBJ *layer)
+{
+    if (Layer *l = layer_of(layer)) {
+        Held held(l);
+        l->keeps_undo = false;
+        for (UndoStep &step : l->steps) drop_step(step);
+        l->steps.clear();
+    }
 }
 
 int NqObjectLayerCount(NqOBJ *layer)

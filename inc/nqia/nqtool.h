@@ -33,6 +33,9 @@ NQ_EXTERN_C_BEGIN
 #define NqTOOLM_DRAG 187018                /* the tool's drag-source method; the base answers NULL */
 #define NqTOOLM_GETREPLACEOPT 187022       /* answers the replace option (1) */
 
+/* The host's tool group of the tools that create objects. */
+#define NqCLID_CREATIONGROUP 258u
+
 /* Attributes */
 #define NqTOOLA_Layer 187500      /* NqOBJ *: the layer 63 the tool acts on (not referenced) */
 #define NqTOOLA_Interactor 187502 /* NqINT (GET): the interactor class the tool starts; the base 0 */

@@ -93,15 +93,9 @@ void update_preview(NqOBJ *obj, RoofLineData *d)
     nqwallia::preview_color(&d->pv, 1, 1, 1);
 }
 
-// The preview taken off the view: the interactive layer emptied and the objects released.
-void hide_preview(RoofLineData *d)
-{
-    if (d->pv.ilayer) {
-        nqwallia::PreviewLock lock(&d->pv);
-        NqSendMsgA3(d->pv.ilayer, NqPLAYM_DELETEROOT, NULL, NULL, NULL);
-    }
-    nqwallia::preview_remove(&d->pv);
-}
+// The preview objects released; the host empties the interactive layer when the interaction
+// ends or starts again.
+void hide_preview(RoofLineData *d) { nqwallia::preview_remove(&d->pv); }
 
 void show_preview(NqOBJ *obj, RoofLineData *d)
 {

@@ -110,14 +110,6 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         const char *name = plugin_locale ? plugin_locale[0].value : plugin_texts[0].value;
         NqSendClassMsgA3(NqCLID_SELECT, NqSELCM_REGISTERNEWOBJTYPE, NqIntToWord(NqCLID_WALL), (void *)name, NULL);
     }
-    // The roof-line interactor, on a host with the n-point interactor; the control bar shows its
-    // accept and cancel buttons.
-    if (NqClassFind(NqCLID_IANP) && NqClassFind(NqCLID_ROOF)) {
-        if (!NqRegisterIaRoofLineClass(app)) return 0;
-        if (NqClassFind(NqCLID_CONTROLBAR))
-            NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IAROOFLINE), NULL,
-                             NqIntToWord(NqCLID_IACONTROLGADGET));
-    }
     // Drawing buildings: the wall tool (with its interactor) on a host with tools, and the
     // interactor's control-bar strip on a host with a control bar.
     if (NqClassFind(NqCLID_TOOL) && NqClassFind(NqCLID_WALL) && !NqRegisterWallToolClass(app)) return 0;
@@ -125,6 +117,14 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         if (!NqRegisterIaWallGadgetClass(app)) return 0;
         NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IAWALL), NULL,
                          NqIntToWord(NqCLID_IAWALLGADGET));
+    }
+    // The roof-line interactor, on a host with the n-point interactor; the control bar shows its
+    // accept and cancel buttons.
+    if (NqClassFind(NqCLID_IANP) && NqClassFind(NqCLID_ROOF)) {
+        if (!NqRegisterIaRoofLineClass(app)) return 0;
+        if (NqClassFind(NqCLID_CONTROLBAR))
+            NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IAROOFLINE), NULL,
+                             NqIntToWord(NqCLID_IACONTROLGADGET));
     }
     // The room interactor and its control-bar strip, on a host with the control bar.
     if (NqClassFind(NqCLID_CONTROLBAR)) {

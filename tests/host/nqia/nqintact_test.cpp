@@ -573,3 +573,35 @@ TEST_F(HitTest, ASnappingClickEntersTheNearestScenePointWithinAQuarterUnit)
 }
 
 } // namespace
+
+// The preview layer an interactor makes keeps no undo, and it is emptied when the interaction
+// ends or starts again, so a preview neither stays on the view nor lives on in an undo step.
+TEST_F(IntactTest, ThePreviewLeavesTheViewWhenTheInteractionEndsOrStartsAgain)
+{
+    for (int ending : {NqIAM_ACCEPT, NqIAM_CANCEL, NqIAM_REINIT}) {
+        SCOPED_TRACE(ending);
+        NqOBJ *ia = make(CLID_TESTNP);
+        ASSERT_NE(ia, nullptr);
+        NqOBJ *ilayer = nullptr;
+        NqGetAttrs(ia, NqIAA_InteractiveLayer, &ilayer, NqTAG_END);
+        ASSERT_NE(ilayer, nullptr);
+        NqOBJ *preview = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+        NqSendMsgA3(ilayer, NqOLAYM_BEGINATOMARYUNDO, NULL, NULL, NULL);
+        NqSendMsgA3(ilayer, NqPLAYM_RAWINSERT, NULL, NULL, preview);
+        NqSendMsgA3(ilayer, NqOLAYM_SELECTOBJ, NULL, NULL, preview);
+        NqSendMsg(ilayer, NqOLAYM_SETONSELECTED, NqLEVA_Boolean, NqIntToWord(1), NqTAG_END);
+        NqSendMsgA3(ilayer, NqOLAYM_ENDATOMARYUNDO, NULL, NULL, NULL);
+        EXPECT_EQ(steps(ilayer), 0);
+        NqSendMsgA3(preview, NqRM_REF, NULL, NULL, NULL); // the test's own, to look afterwards
+        if (ending == NqIAM_ACCEPT)
+            NqIaAcceptStep(ia, NULL);
+        else
+            NqSendMsgA3(ia, ending, NULL, NULL, NULL);
+        EXPECT_EQ(NqObjectLayerCount(ilayer), 0);
+        NqINT refs = -1;
+        NqGetAttrs(preview, NqRA_RefCount, &refs, NqTAG_END);
+        EXPECT_EQ(refs, 1); // nothing but the test holds it
+        NqSendMsgA3(preview, NqRM_UNREF, NULL, NULL, NULL);
+        NqObjectDelete(ia);
+    }
+}

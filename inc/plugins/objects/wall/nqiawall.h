@@ -20,11 +20,6 @@ NQ_EXTERN_C_BEGIN
 #define NqCLID_IAWALL 2568u
 #define NqCLID_IAWALLGADGET 2569u
 
-/* The host's tool group the wall tool's button is installed in. */
-#ifndef NqCLID_CREATIONGROUP
-#define NqCLID_CREATIONGROUP 258u
-#endif
-
 /* Interactor attributes (SET and GET; integers except the thickness). Outside creation a SET
    notifies the dependents with {tag: the value set}. */
 #define NqIAWALLA_Closed 2568500 /* NqIAWALL_...; AUTOCLOSE 0 by default */

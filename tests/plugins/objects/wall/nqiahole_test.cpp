@@ -539,9 +539,9 @@ TEST_F(HoleTest, TheStatusFollowsTheClicksAndTheirUndo)
     EXPECT_NEAR_VEC(point(ia, NqIAHOLEA_P1), (NqVECTOR{6, 0.8, 10}));
 }
 
-// The preview (outline and position mark) follows the pointer; once the interaction ends the
-// interactor holds none of it (it goes when the host empties the interactive layer), and after
-// REINIT the next motion shows a new preview.
+// The preview (outline and position mark) follows the pointer; once the interaction ends it
+// leaves the view and nothing holds it any more (the test keeps a reference of its own on each
+// object to look), and after REINIT the next motion shows a new preview.
 TEST_F(HoleTest, ThePreviewIsReleasedWhenTheInteractionEnds)
 {
     ASSERT_NE(square_building(), nullptr);
@@ -556,14 +556,22 @@ TEST_F(HoleTest, ThePreviewIsReleasedWhenTheInteractionEnds)
         click(ia, {3, 0, 0.4});
         move(ia, {5, 0, 0.4});
         ASSERT_EQ(preview_count(ia), preview_objects(ia));
-        const std::vector<NqINT> held = preview_refs(ia);
+        NqOBJ *ilayer = nullptr;
+        NqGetAttrs(ia, NqIAA_InteractiveLayer, &ilayer, NqTAG_END);
+        std::vector<NqOBJ *> shown;
+        for (int i = 0; i < NqObjectLayerCount(ilayer); i++) {
+            shown.push_back(NqObjectLayerGet(ilayer, i));
+            NqSendMsgA3(shown.back(), NqRM_REF, NULL, NULL, NULL);
+        }
         if (c.ending)
             NqIaDriverSend(top, c.ending);
         else
             click(ia, {5, 0, 0.4});
-        std::vector<NqINT> released = preview_refs(ia);
-        for (NqINT &r : released) r++;
-        EXPECT_EQ(released, held);
+        EXPECT_EQ(preview_count(ia), 0);
+        for (NqOBJ *o : shown) {
+            EXPECT_EQ(get_int(o, NqRA_RefCount), 1); // the test's own: the layer and interactor let go
+            NqSendMsgA3(o, NqRM_UNREF, NULL, NULL, NULL);
+        }
     }
     NqOBJ *ia = NqIaDriverInteractor(top);
     move(ia, {3, 0, 0.4});

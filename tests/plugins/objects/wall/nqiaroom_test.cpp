@@ -265,7 +265,7 @@ TEST_F(RoomIaTest, PreviewsAreReleasedAfterAcceptCancelAndRestart)
         ASSERT_EQ(NqObjectLayerCount(ilayer), 1);
         NqOBJ *mark = NqObjectLayerGet(ilayer, 0);
         EXPECT_TRUE(NqObjectIsOfKind(mark, NqCLID_POSITIONMARK));
-        const NqULONG held = ((NqOBJECT *)mark)->ref_count; // the layer's and the interactor's
+        NqSendMsgA3(mark, NqRM_REF, NULL, NULL, NULL); // the test's own, to look after the end
         NqVECTOR at = {};
         NqGetAttrs(mark, NqPOSMA_Position, &at, NqTAG_END);
         expect_near(at, {1, 0, 1});
@@ -277,7 +277,9 @@ TEST_F(RoomIaTest, PreviewsAreReleasedAfterAcceptCancelAndRestart)
             NqIaDriverAccept(top, NULL);
         else
             NqIaDriverSend(top, ending);
-        EXPECT_EQ(((NqOBJECT *)mark)->ref_count, held - 1); // the interactor let go
+        EXPECT_EQ(NqObjectLayerCount(ilayer), 0);     // the preview left the view
+        EXPECT_EQ(((NqOBJECT *)mark)->ref_count, 1u); // and nothing else holds it
+        NqSendMsgA3(mark, NqRM_UNREF, NULL, NULL, NULL);
         NqSendMsgA3(ia, NqIAM_REINIT, NULL, NULL, NULL);
         NqIaDriverMove(top, over(2, 2).x, over(2, 2).y);
         EXPECT_EQ(NqObjectLayerCount(ilayer), 1);

@@ -266,8 +266,8 @@ TEST_F(IaWallTest, OneUndoTakesBackAnAccept)
 }
 
 // The preview (outline and mark) follows the pointer while drawing; after an accept, a cancel
-// or a reinit the interactor holds none of it, so emptying the layer for the next preview frees
-// the old objects (LeakSanitizer checks) and one preview is shown again.
+// or a reinit it leaves the view and nothing holds it (LeakSanitizer checks), and one preview is
+// shown again.
 TEST_F(IaWallTest, ThePreviewIsReleasedAfterAcceptCancelAndReinit)
 {
     const int ends[] = {NqIAM_ACCEPT, NqIAM_CANCEL, NqIAM_REINIT};
@@ -280,9 +280,8 @@ TEST_F(IaWallTest, ThePreviewIsReleasedAfterAcceptCancelAndReinit)
         const std::vector<NqOBJ *> shown = preview_objects();
         ASSERT_FALSE(shown.empty());
         bool has_outline = false;
-        std::vector<int> held;
         for (NqOBJ *o : shown) {
-            held.push_back(ref_count(o));
+            NqSendMsgA3(o, NqRM_REF, NULL, NULL, NULL); // the test's own, to look afterwards
             if (NqObjectIsOfKind(o, NqCLID_NURBS)) {
                 has_outline = true;
                 expect_points(curve_points(o), {{0, 0, 0}, {2, 0, 1}});
@@ -293,9 +292,12 @@ TEST_F(IaWallTest, ThePreviewIsReleasedAfterAcceptCancelAndReinit)
             NqIaDriverAccept(top, NULL);
         else
             NqIaDriverSend(top, end);
-        // The interactor's reference is gone; the layer's remain.
-        ASSERT_EQ(preview_objects(), shown);
-        for (size_t i = 0; i < shown.size(); i++) EXPECT_EQ(ref_count(shown[i]), held[i] - 1);
+        // The preview left the view and nothing but the test holds its objects.
+        EXPECT_TRUE(preview_objects().empty());
+        for (NqOBJ *o : shown) {
+            EXPECT_EQ(ref_count(o), 1);
+            NqSendMsgA3(o, NqRM_UNREF, NULL, NULL, NULL);
+        }
         // The next drawing shows one preview again.
         NqIaDriverSend(top, NqIAM_REINIT);
         move(1, 1);
@@ -463,19 +465,22 @@ TEST_F(IaWallTest, SubWallModeDrawsInTheBuildingsBasePlane)
 TEST_F(IaWallTest, ASecondDrawingAfterReinit)
 {
     ASSERT_NE(start(), nullptr);
+    move(1, 1);
+    const size_t first = preview_objects().size(); // the outline and the mark
     click(0, 0);
     click(2, 2);
     ASSERT_EQ(NqIaState(ia), NqIASTATE_ACCEPTED);
+    EXPECT_EQ(preview_objects().size(), 0u); // the preview left the view
     NqIaDriverSend(top, NqIAM_REINIT);
     EXPECT_EQ(status(top), "Building created"); // until the next click
     move(5, 5);
-    const size_t shown = preview_objects().size();
+    EXPECT_EQ(preview_objects().size(), first); // one preview again, not two
     click(5, 5);
     EXPECT_EQ(status(top), "Define wall points");
     click(8, 7);
     ASSERT_EQ(NqIaState(ia), NqIASTATE_ACCEPTED);
     EXPECT_EQ(top_level(NqCLID_WALL).size(), 2u);
-    EXPECT_EQ(preview_objects().size(), shown);
+    EXPECT_EQ(preview_objects().size(), 0u);
 }
 
 // A point entered off the drawing plane (as object snapping gives) is moved onto the plane for
