@@ -139,6 +139,7 @@ class WallBarTest : public WallIaTest {
     }
 
     static NqINT int_of(NqOBJ *o, NqINT tag) { return get_int(o, tag); }
+    static NqFLOAT float_of(NqOBJ *o, NqINT tag) { return get_float(o, tag); }
     static void set_float(NqOBJ *o, NqINT tag, NqFLOAT v) { NqSetAttrs(o, tag, &v, NqTAG_END); }
     static void set_int(NqOBJ *o, NqINT tag, NqINT v) { NqSetAttrs(o, tag, NqIntToWord(v), NqTAG_END); }
     int depth() const { return int_of(prims, NqOLAYA_UndoDepth); }
@@ -252,7 +253,8 @@ TEST_F(WallBarTest, EveryFieldWritesEverySelectedObjectWithoutABracket)
 
 // Over objects holding different values: a float field's click changes nothing and a relative
 // drag moves each object from its own value; a switch's or choice's press and loss of focus
-// (which report the one value shown) write nothing.
+// (which report the one value shown) write nothing; undo with the bar open, and the bar closed
+// mid-drag.
 TEST_F(WallBarTest, OverDifferentValuesAClickChangesNothingAndADragMovesEachFromItsOwn)
 {
     for (const FieldCase &c : fields) {
@@ -283,6 +285,21 @@ TEST_F(WallBarTest, OverDifferentValuesAClickChangesNothingAndADragMovesEachFrom
             EXPECT_NEAR(value_of(a, c), va + 0.5, 1e-9);
             EXPECT_NEAR(value_of(b, c), vb + 0.5, 1e-9);
             EXPECT_EQ(depth(), 0);
+            // Each move was written at once: one undo takes back the last, and the open bar
+            // shows the restored values once the change reaches it.
+            ASSERT_NE(NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL), nullptr);
+            EXPECT_NEAR(value_of(a, c), va + 0.25, 1e-9);
+            EXPECT_NEAR(value_of(b, c), vb + 0.25, 1e-9);
+            EXPECT_GE(NqSelGadRefresh(selgad, c.attribute), 1);
+            EXPECT_NEAR(float_of(w, NqFLGA_Float), va + 0.25, 1e-9);
+            EXPECT_EQ(int_of(w, NqGA_Conflict), 1);
+            // The selection going away mid-drag takes the bar with it and leaves nothing open.
+            NqHostGadPress(w);
+            NqHostGadDragFloat(w, 1, TRUE);
+            unselect_all();
+            EXPECT_EQ(NqSelGadShow(selgad), 0);
+            EXPECT_EQ(depth(), 0);
+            EXPECT_NEAR(value_of(a, c), va + 1.25, 1e-9);
         }
         unselect_all();
     }
