@@ -2,6 +2,7 @@
 // separator, the height field, the floor and ceiling switches and the base and measure-line
 // choices. Hole, Sub Wall and Room start their interactors on the current layer, Roof runs
 // "NqRoof" there; the fields write into every selected building.
+#include "nqiashared.h"
 #include "nqobj/nqlevel.h"
 #include "nqwallbar_util.h"
 #include "plugins/objects/wall/nqiahole.h"
@@ -225,13 +226,13 @@ const wallbar::Icon roof_icon = {"nqwall1/roof", roof_xpm};
 const wallbar::Icon room_icon = {"nqwall1/room", room_xpm};
 
 // The wall interactor draws an open polyline that becomes a new sub-wall of the selected
-// building, both of its ends snapped to the nearest walls.
+// building, both of its ends snapped to the nearest walls: each of the four settings is 1
+// (the polyline type is NqIAWALLTYPE_POLYLINE, 1), recorded on "NqCurrentInteractor".
+static_assert(NqIAWALLTYPE_POLYLINE == 1, "the sub-wall settings are all 1");
 void draw_sub_wall(NqOBJ *ia)
 {
     for (NqINT tag : {NqIAWALLA_Type, NqIAWALLA_CreateSubWall, NqIAWALLA_SnapStart, NqIAWALLA_SnapEnd})
-        NqSendMsg(NqAppMacros(bar_reg.app), NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentInteractor", NqMCT_ExecOn, ia,
-                  NqMCT_ExecMth, NqIntToWord(NqRM_SET), NqMCT_ExecTag, NqIntToWord(tag), NqMCT_ExecParam,
-                  NqIntToWord(1), NqMCT_ExecType, NqIntToWord(0), NqTAG_END);
+        nqwallia::record_set(ia, tag, NqIntToWord(1), NqMCTP_INT);
 }
 
 #define AT(f) offsetof(NqWALLTOOLDATA, f)

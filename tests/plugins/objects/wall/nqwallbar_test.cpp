@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "nqcode/nqunitconv.h"
 #include "nqgad/nqgadstandin.h"
 #include "nqia/nqiaselgad.h"
 #include "nqlayer/nqlayerstandin.h"
@@ -705,4 +706,35 @@ TEST_F(WallBarTest, ANewParentWindowReachesEveryWidget)
         NqObjectDelete(bar);
     }
     NqObjectDelete(other);
+}
+
+// The current layer's unit converter reaches every float field, which loses it again when the
+// bar goes (the fields themselves stay with the window until it goes).
+TEST_F(WallBarTest, TheFloatFieldsShowTheLayersUnitsWhileTheBarLives)
+{
+    NqOBJ *converter = (NqOBJ *)NqObjectCreate(NqCLID_UNITCONVERSION, NqTAG_END);
+    ASSERT_NE(converter, nullptr);
+    NqSetAttrs(current, NqLAYA_UnitConverter, converter, NqTAG_END);
+    for (NqCLID clid : {NqCLID_WALLTOOLGADGET, NqCLID_SUBWALLTOOLGADGET, NqCLID_ROOFTOOLGADGET}) {
+        SCOPED_TRACE(clid);
+        NqOBJ *bar = (NqOBJ *)NqObjectCreate(clid, NqWGA_Parent, win, NqPTGA_Layer, current, NqTAG_END);
+        ASSERT_NE(bar, nullptr);
+        std::vector<NqOBJ *> floats;
+        for (const FieldCase &c : fields)
+            if (c.bar == clid && c.kind == FLOAT) floats.push_back(widget_at(bar, c.offset));
+        ASSERT_FALSE(floats.empty());
+        for (NqOBJ *w : floats) {
+            NqOBJ *shown = nullptr;
+            NqGetAttrs(w, NqFLGA_UnitConverter, &shown, NqTAG_END);
+            EXPECT_EQ(shown, converter);
+        }
+        NqObjectDelete(bar);
+        for (NqOBJ *w : floats) {
+            NqOBJ *shown = converter;
+            NqGetAttrs(w, NqFLGA_UnitConverter, &shown, NqTAG_END);
+            EXPECT_EQ(shown, nullptr);
+        }
+    }
+    NqSetAttrs(current, NqLAYA_UnitConverter, NULL, NqTAG_END);
+    NqObjectDelete(converter);
 }
