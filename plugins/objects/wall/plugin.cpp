@@ -59,8 +59,11 @@ int register_tool_bars(NqAPP *app)
         {NqCLID_ROOM, NqCLID_ROOMTOOLGADGET, NqRegisterRoomToolGadgetClass},
     };
     for (const auto &b : bars) {
-        bind_tool_bar(b.object_class, NqCLID_PRIMTOOLGADGET);
+        // A bar registered before (by an earlier, failed initialisation) was bound then.
+        const bool registered_before = NqClassFind(b.bar_class) != NULL;
         if (!b.registration(app)) return 0;
+        if (registered_before) continue;
+        bind_tool_bar(b.object_class, NqCLID_PRIMTOOLGADGET);
         bind_tool_bar(b.object_class, b.bar_class);
     }
     return 1;
@@ -147,8 +150,8 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
                              NqIntToWord(NqCLID_NUMIAHOLEGADGET));
         }
     }
-    // The tool bars, on a host with the selection gadget: each object class is bound to the base
-    // tool bar and, once its own bar is registered, to that bar.
+    // The tool bars, on a host with the selection gadget: once its own bar is registered, each
+    // object class is bound to the base tool bar and then to its bar, so a retry binds nothing twice.
     if (NqClassFind(NqCLID_IASELECTGADGET) && NqClassFind(NqCLID_WALL) && !register_tool_bars(app)) return 0;
     return 1;
 }

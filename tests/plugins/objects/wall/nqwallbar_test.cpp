@@ -23,6 +23,8 @@
 #include "plugins/objects/wall/nqwall.h"
 #include "plugins/objects/wall/nqwallbar.h"
 #include "selgad/s3primgd.h"
+#include "nqobj/nqobjstandin.h"
+#include "support/app_fixture.h"
 #include "support/selgad_fixture.h"
 #include "support/wall_ia_fixture.h"
 
@@ -737,4 +739,60 @@ TEST_F(WallBarTest, TheFloatFieldsShowTheLayersUnitsWhileTheBarLives)
     }
     NqSetAttrs(current, NqLAYA_UnitConverter, NULL, NqTAG_END);
     NqObjectDelete(converter);
+}
+
+// The plug-in's tool-bar block: a host without the selection gadget gets no bars; a bar class
+// that cannot be registered makes the load fail, each time it is tried, after the bars before
+// it were bound once.
+class WallBarRegistration : public iatest::IaTest {
+  protected:
+    void SetUp() override
+    {
+        IaTest::SetUp();
+        ASSERT_TRUE(NqRegisterSystemClasses(app));
+        NqSetPluginDir(app, const_cast<char *>(NQ_TEST_PLUGIN_DIR));
+    }
+    void TearDown() override
+    {
+        NqHostRunReconstructs();
+        IaTest::TearDown();
+    }
+    static int bindings(NqCLID object, NqCLID bar)
+    {
+        int n = 0;
+        for (int i = 0; i < NqSelGadRegisteredCount(); i++) {
+            NqCLID objclid = 0;
+            n += NqSelGadRegisteredBar(i, &objclid) == bar && objclid == object;
+        }
+        return n;
+    }
+};
+
+TEST_F(WallBarRegistration, ARefusedBarFailsTheLoadEachTimeAfterTheBarsBeforeIt)
+{
+    ASSERT_NE(NqClassCreate(NqCLID_ROOT, NqCLID_ROOFTOOLGADGET, nullptr, 0, NqRCA_Name, "squatter", NqTAG_END),
+              nullptr);
+    for (int attempt = 0; attempt < 2; attempt++) {
+        SCOPED_TRACE(attempt);
+        EXPECT_FALSE(NqLoadPluginLibrary(app, const_cast<char *>("nqwall")));
+        EXPECT_EQ(bindings(NqCLID_WALL, NqCLID_WALLTOOLGADGET), 1);
+        EXPECT_EQ(bindings(NqCLID_SUBWALL, NqCLID_SUBWALLTOOLGADGET), 1);
+        EXPECT_EQ(bindings(NqCLID_WALL, NqCLID_PRIMTOOLGADGET_ID), 1);
+        EXPECT_EQ(bindings(NqCLID_ROOF, NqCLID_ROOFTOOLGADGET), 0);
+        EXPECT_EQ(bindings(NqCLID_ROOF, NqCLID_PRIMTOOLGADGET_ID), 0);
+        EXPECT_EQ(NqClassFind(NqCLID_ROOMTOOLGADGET), nullptr); // never reached
+    }
+}
+
+class WallBarWithoutSelectionGadget : public AppFixture {};
+
+TEST_F(WallBarWithoutSelectionGadget, AHostWithoutTheSelectionGadgetGetsNoBars)
+{
+    ASSERT_TRUE(NqRegisterSystemClasses(app));
+    ASSERT_TRUE(NqRegisterObjClasses(app));
+    NqSetPluginDir(app, const_cast<char *>(NQ_TEST_PLUGIN_DIR));
+    ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqwall")));
+    EXPECT_NE(NqClassFind(NqCLID_WALL), nullptr);
+    for (NqCLID id : {NqCLID_WALLTOOLGADGET, NqCLID_SUBWALLTOOLGADGET, NqCLID_ROOFTOOLGADGET, NqCLID_ROOMTOOLGADGET})
+        EXPECT_EQ(NqClassFind(id), nullptr) << id;
 }
