@@ -142,9 +142,9 @@ void draw_host_geometry(NqOBJ *obj, NqOBJ *dc)
         draw_rect(obj, dc);
     else if (NqObjectIsOfKind(obj, NqCLID_POLYGON))
         draw_polygon(obj, dc);
-    else if (NqObjectIsOfKind(obj, NqCLID_TRISET))
+    else if (NqObjectIsOfKind(obj, NqCLID_TRISET)) // a level, drawn with its children
         draw_triset(obj, dc);
-    else
+    else if (!NqObjectIsOfKind(obj, NqCLID_LEVEL))
         draw_points(obj, dc);
 }
 
@@ -191,7 +191,7 @@ void draw_object(NqOBJ *obj, NqOBJ *dc, std::vector<WireStroke> *strokes)
             NqSendMsgA3(wire, NqWIREM_DOUPDATE, NULL, NULL, NULL);
         NqSendMsgA3(wire, NqWIREM_RENDERGEOMETRY, NULL, dc, NULL);
         NqObjectDelete(wire);
-    } else if (!level) {
+    } else {
         draw_host_geometry(obj, dc);
     }
     NqMATRIX m;

@@ -4,6 +4,8 @@
 
 #include <math.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <new>
 
@@ -40,6 +42,7 @@ View three_quarter_view()
 }
 
 double dot(const NqVECTOR &a, const NqVECTOR &b) { return a.r * b.r + a.s * b.s + a.t * b.t; }
+bool is_finite(const NqVECTOR &p) { return std::isfinite(p.r) && std::isfinite(p.s) && std::isfinite(p.t); }
 
 // Where the strokes' box lands: the scale and offset that take view coordinates (right, up) to
 // pixels (x to the right, y downwards), the box centred in the picture.
@@ -102,9 +105,10 @@ RgbPicture nqwire::rasterise(const std::vector<WireStroke> &strokes, int width, 
     pic.height = std::max(height, 0);
     pic.rgb.resize((size_t)pic.width * pic.height * 3);
     for (size_t i = 0; i < pic.rgb.size(); i += 3) std::copy(PICTURE_GROUND, PICTURE_GROUND + 3, &pic.rgb[i]);
+    // A stroke with a point that is not finite has no place in the picture.
     std::vector<WireStroke> drawn;
     for (const WireStroke &s : strokes)
-        if (s.points.size() >= 2) drawn.push_back(s);
+        if (s.points.size() >= 2 && std::all_of(s.points.begin(), s.points.end(), is_finite)) drawn.push_back(s);
     if (drawn.empty() || pic.rgb.empty()) return pic;
 
     const View view = three_quarter_view();
