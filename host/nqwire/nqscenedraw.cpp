@@ -9,6 +9,7 @@
 #include "nqobj/nqcube.h"
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqlevel.h"
+#include "nqobj/nqnurbs.h"
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqtriset.h"
 #include "nqwire/nqscenepicture.h"
@@ -101,6 +102,20 @@ void draw_polygon(NqOBJ *obj, NqOBJ *dc)
     }
 }
 
+// A curve as the line through its control points, closed when the curve is.
+void draw_curve(NqOBJ *obj, NqOBJ *dc)
+{
+    NqVECTOR *points = NULL;
+    NqINT count = 0, closed = 0;
+    NqGetAttrs(obj, NqNUA_Count, &count, NqNUA_Closed, &closed, NqNUA_Points3, &points, NqTAG_END);
+    if (!points || count < 2) return;
+    const std::vector<NqVECTOR> line(points, points + count);
+    if (closed)
+        draw_ring(dc, line);
+    else
+        draw_poly(dc, line);
+}
+
 // Every edge of the triangles once, however many triangles share it.
 void draw_triset(NqOBJ *obj, NqOBJ *dc)
 {
@@ -142,6 +157,8 @@ void draw_host_geometry(NqOBJ *obj, NqOBJ *dc)
         draw_rect(obj, dc);
     else if (NqObjectIsOfKind(obj, NqCLID_POLYGON))
         draw_polygon(obj, dc);
+    else if (NqObjectIsOfKind(obj, NqCLID_NURBS))
+        draw_curve(obj, dc);
     else if (NqObjectIsOfKind(obj, NqCLID_TRISET)) // a level, drawn with its children
         draw_triset(obj, dc);
     else if (!NqObjectIsOfKind(obj, NqCLID_LEVEL))

@@ -26,7 +26,8 @@ struct WireStroke {
 // context `dc` and appends what was drawn to `strokes`. An object whose class has a wire of its
 // own (NqPRIMM_WIREFOROBJECT) is drawn by that wire's NqWIREM_RENDERGEOMETRY; the host's own
 // geometry (cube, rectangle, polygon, polyhedron, polygon pyramid, triangle set) is drawn as
-// its edges, any other object with points by the wire base. Objects hidden in wireframe views
+// its edges, a NURBS curve as the line through its control points, any other object with
+// points by the wire base. Objects hidden in wireframe views
 // (NqPRIMA_WfInvisible) are left out with their children. The context's recording is cleared.
 void draw_scene(NqOBJ *scene, NqOBJ *dc, std::vector<WireStroke> *strokes);
 

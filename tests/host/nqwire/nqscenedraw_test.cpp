@@ -10,6 +10,7 @@
 #include "nqobj/nqcube.h"
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqlevel.h"
+#include "nqobj/nqnurbs.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqtriset.h"
@@ -118,6 +119,13 @@ TEST_F(SceneDraw, EachKindOfObjectDrawsItsEdgesOnce)
                                             NqTRISA_FaceCount, NqIntToWord(2), NqTRISA_Faces, faces, NqTAG_END);
          },
          5},
+        {"a closed curve of four points",
+         [] {
+             NqVECTOR points[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+             return (NqOBJ *)NqObjectCreate(NqCLID_NURBS, NqNUA_Order, NqIntToWord(2), NqNUA_Count, NqIntToWord(4),
+                                            NqNUA_Points3, points, NqNUA_Closed, NqIntToWord(1), NqTAG_END);
+         },
+         4},
         {"an object drawn by a wire of its class", [] { return (NqOBJ *)NqObjectCreate(CLID_OWNWIRE, NqTAG_END); }, 2},
         {"a level, by its children only",
          [this] {
