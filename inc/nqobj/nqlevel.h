@@ -225,7 +225,7 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
    (the host's classes answer 0: they have none); its objects then answer NqPRIMM_WIREFOROBJECT
    with a new wire of that class, which the caller deletes (the host's answer NULL). */
 #define NqPRIMCA_WireForObjClass 140542 /* class attribute: the wire class id (0 until a wire class binds) */
-#define NqPRIMCA_WireForObjMth 140543 /* class attribute: the wire class's method that makes a wire */
+#define NqPRIMCA_WireForObjMth 140543   /* class attribute: the wire class's method that makes a wire */
 #define NqPRIMM_WIREFOROBJECT 140094
 
 /* Animated tags (the animated-tag base 70 of every primitive): an object announces a change of
