@@ -1,20 +1,51 @@
 // The host's select list (66, "nqselectlist"): the objects selected in an object
 // layer, in selection order. The layer owns the list and changes it; others read.
+//
+// Its lock is recursive on one thread, the shared lock as the exclusive one: other threads
+// wait until the holder has released it as often as it took it. Whoever needs the layer's
+// lock as well takes that one first.
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "nqlayerprivate.h"
+#include "oops/nqerror.h"
 #include "oops/nqlists.h"
 
 using namespace nqlayer;
 
 namespace {
 
+struct ListLock {
+    std::recursive_mutex mutex;
+    std::atomic<std::thread::id> owner{std::thread::id()};
+    int depth = 0; // touched only by the owner
+};
+
 struct ListData {
     std::vector<NqOBJ *> *objects;
     std::vector<NqSELECTED> *nodes; // what NqSLIA_List answered last
     NqLIST *list;
-    std::recursive_mutex *lock;
+    ListLock *lock;
 };
+
+void lock(ListLock *l)
+{
+    l->mutex.lock();
+    l->owner = std::this_thread::get_id();
+    l->depth++;
+}
+
+// A release by a thread that does not hold the lock is refused: unlocking a mutex another
+// thread holds, or none does, would break the lock for everyone.
+bool release(ListLock *l)
+{
+    if (l->owner != std::this_thread::get_id())
+        NqFAIL(false, "select list released by a thread that does not hold its lock");
+    if (--l->depth == 0) l->owner = std::thread::id();
+    l->mutex.unlock();
+    return true;
+}
 
 // The selection as a list of NqSELECTED nodes, rebuilt from the objects at each read.
 NqLIST *node_list(ListData *d)
@@ -66,7 +97,7 @@ static void *list_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
             d->nodes = new std::vector<NqSELECTED>;
             d->list = new NqLIST;
             NqNewList(d->list);
-            d->lock = new std::recursive_mutex;
+            d->lock = new ListLock;
         }
         return o;
     }
@@ -78,8 +109,9 @@ static void *list_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         sdata(cl, obj)->objects = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_GET: return list_get(cl, obj, (NqTAG *)p3);
-    case NqSLIM_LOCKSHARED: sdata(cl, obj)->lock->lock(); return obj;
-    case NqSLIM_RELEASE: sdata(cl, obj)->lock->unlock(); return obj;
+    case NqSLIM_LOCKEXCLUSIVE:
+    case NqSLIM_LOCKSHARED: lock(sdata(cl, obj)->lock); return obj;
+    case NqSLIM_RELEASE: return release(sdata(cl, obj)->lock) ? obj : NULL;
     case NqSLM_GETNTH: {
         std::vector<NqOBJ *> *v = sdata(cl, obj)->objects;
         int i = NqWordToInt(p3);
