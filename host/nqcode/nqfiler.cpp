@@ -1,5 +1,6 @@
 // The host's filer (class 98): scene files written through the kernel's IFF class and object
-// records, into a temporary file that replaces the target only when it is complete.
+// records, into a temporary file that replaces the target only when it is complete. A saved
+// scene starts with its thumbnail: the wireframe picture of what is in it.
 #include "nqcode/nqfiler.h"
 
 #include <errno.h>
@@ -16,7 +17,11 @@
 #include <vector>
 
 #include "nqcode/nqcodestandin.h"
+#include "nqdtype/nqrawimage.h"
+#include "nqdtype/nqthumbnail.h"
 #include "nqobj/nqlevel.h"
+#include "nqwire/nqscenepicture.h"
+#include "nqwire/nqwire.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqpersist.h"
@@ -88,8 +93,30 @@ bool write_record(NqOBJ *obj, NqOBJ *file)
     return ok;
 }
 
+// The thumbnail chunk: a value of 1, then the thumbnail record of the scene's picture. A host
+// without the wireframe draw context or the thumbnail writes none.
+bool write_thumbnail(NqOBJ *iff, NqOBJ *scene)
+{
+    if (!NqClassFind(NqCLID_WIREFRAMEDRAWCONTEXT) || !NqClassFind(NqCLID_RAWIMAGE) || !NqClassFind(NqCLID_THUMBNAIL))
+        return true;
+    NqOBJ *image = NqHostScenePicture(scene);
+    if (!image) return false;
+    NqOBJ *thumbnail = (NqOBJ *)NqObjectCreate(NqCLID_THUMBNAIL, NqTHNA_Image, image, NqTAG_END); // takes the image
+    if (!thumbnail) {
+        NqObjectDelete(image);
+        NqFAIL(false, "nqfiler: the scene's thumbnail cannot be made");
+    }
+    const bool ok = NqSendMsgA3(iff, NqIFFM_BEGINWRITE, NULL, NULL, NqIntToWord(NqIFF_THUMBNAIL)) &&
+                    NqSendMsgA3(iff, NqFM_WRITELONG, NULL, NULL, NqIntToWord(1)) &&
+                    NqObjectSave(thumbnail, NqRA_FileObject, iff, NqTAG_END) &&
+                    NqSendMsgA3(iff, NqIFFM_ENDWRITE, NULL, NULL, NULL);
+    NqObjectDelete(thumbnail);
+    return ok;
+}
+
 bool write_scene(NqOBJ *iff, NqOBJ *scene, NqINT sections)
 {
+    if (!write_thumbnail(iff, scene)) return false;
     if (!(sections & kObjectsBit)) return true;
     const std::vector<NqOBJ *> objects = saved_objects(scene);
     if (!NqSendMsgA3(iff, NqIFFM_BEGINWRITE, NULL, NULL, NqIntToWord(NqIFF_SECTION_OBJECTS)) ||

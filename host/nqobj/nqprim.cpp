@@ -864,6 +864,24 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
     return selected ? NqPrimTransformPoint(point, record, toabs, toobj) : 0;
 }
 
+// The class attributes naming a wire class of the class's own: the host's classes have none
+// (0); every other tag goes to the superclass one at a time. The answer is the last tag
+// nobody knew, or NULL.
+static void *class_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    void *unknown = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqPRIMCA_WireForObjClass || t->ident == NqPRIMCA_WireForObjMth) {
+            if (t->value) *(NqINT *)t->value = 0;
+            continue;
+        }
+        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+        if (NqDoSuperA3(cl, obj, NqRM_GETCLATTR, NULL, NULL, one)) unknown = t;
+    }
+    return unknown;
+}
+
 static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
@@ -896,6 +914,8 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqRM_READ: return prim_read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_SET: return prim_set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return prim_get(cl, obj, (NqTAG *)p3);
+    case NqRM_GETCLATTR: return class_attrs(cl, obj, (NqTAG *)p3);
+    case NqPRIMM_WIREFOROBJECT: return NULL; // drawn by the host's own wireframe code
     case NqMM_CHANGED: return announce_changes(cl, obj, method, p1, p2, (NqTAG *)p3);
     case NqPRIMM_GETTOABSSPACEMATRIX:
         if (!p3) return NULL;

@@ -6,6 +6,12 @@
  * object; a level's record holds its children. Objects marked NqPRIMA_NotSaved are left out,
  * with their children. Chunks of other sections are skipped when loading.
  *
+ * Every saved scene starts with its thumbnail chunk "NTHN" (nqdtype/nqthumbnail.h): the value 1
+ * and a thumbnail record whose image is a wireframe drawing of everything under the scene
+ * level, seen from a fixed three-quarter view (128 x 128 pixels, dark lines on a light ground;
+ * the plain ground for an empty scene). A host without the wireframe draw context or the
+ * thumbnail class saves scenes without that chunk.
+ *
  * Saving writes a temporary file beside the target and renames it over the target only when
  * everything was written and the file closed; a failure is reported, answers 0 and leaves the
  * target as it was. Loading reads every object first: a file that cannot be read (missing,

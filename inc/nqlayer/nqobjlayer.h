@@ -68,12 +68,12 @@ NQ_EXTERN_C_BEGIN
 #define NqOLAYA_Writing 75593       /* GET: nonzero while the layer writes objects (it announces the write after) */
 
 /* select list methods and attributes */
-#define NqSLM_GETNTH 66000 /* p3 index: the object or NULL */
+#define NqSLM_GETNTH 66000         /* p3 index: the object or NULL */
 #define NqSLIM_LOCKEXCLUSIVE 66003 /* taken inside the layer's lock; recursive on one thread */
 #define NqSLIM_LOCKSHARED 66004
 #define NqSLIM_RELEASE 66005 /* releases one LOCKEXCLUSIVE or LOCKSHARED; NULL (reported) without it */
-#define NqSLIA_List 66500  /* GET: NqLIST * of NqSELECTED nodes, valid until the selection changes */
-#define NqSLIA_Count 66501 /* GET: number of selected objects */
+#define NqSLIA_List 66500    /* GET: NqLIST * of NqSELECTED nodes, valid until the selection changes */
+#define NqSLIA_Count 66501   /* GET: number of selected objects */
 
 /* A node of a select list's list. */
 typedef struct nqselected {

@@ -221,6 +221,12 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
    and answers 1; its subclasses emit their surfaces. */
 #define NqPRIMM_RENDER 140067
 #define NqPRIMM_RENDERSURFACES 140068
+/* A class whose objects a wire class of its own draws names that class in its class attributes
+   (the host's classes answer 0: they have none); its objects then answer NqPRIMM_WIREFOROBJECT
+   with a new wire of that class, which the caller deletes (the host's answer NULL). */
+#define NqPRIMCA_WireForObjClass 140542 /* class attribute: the wire class id (0 until a wire class binds) */
+#define NqPRIMCA_WireForObjMth 140543   /* class attribute: the wire class's method that makes a wire */
+#define NqPRIMM_WIREFOROBJECT 140094
 
 /* Animated tags (the animated-tag base 70 of every primitive): an object announces a change of
    an animatable attribute with PREPANIMTAG before it stores the value ({NqTTA_AniTag: tag,

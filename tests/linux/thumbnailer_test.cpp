@@ -17,8 +17,17 @@
 #include <string>
 #include <vector>
 
+#include "nqcode/nqcodestandin.h"
+#include "nqcode/nqfiler.h"
+#include "nqdtype/nqdtypestandin.h"
 #include "nqdtype/nqrawimage.h"
 #include "nqdtype/nqthumbnail.h"
+#include "nqobj/nqcube.h"
+#include "nqobj/nqlevel.h"
+#include "nqobj/nqobjstandin.h"
+#include "nqsystem/nqsystemstandin.h"
+#include "nqwire/nqscenepicture.h"
+#include "nqwire/nqwirestandin.h"
 #include "oops/nqapp.h"
 #include "oops/nqfile.h"
 #include "oops/nqiff.h"
@@ -384,6 +393,33 @@ TEST_F(ThumbnailerTest, ScenesWithoutAUsableThumbnailFail)
         ExpectFailureWithoutOutput({scene, Path("out.png")}, Path("out.png"));
     }
     NqObjectDelete(raw);
+}
+
+TEST_F(ThumbnailerTest, SceneSavedByTheHostShowsWhatIsInIt)
+{
+    ASSERT_TRUE(NqRegisterSystemClasses(app_) && NqRegisterObjClasses(app_) && NqRegisterCodeClasses(app_) &&
+                NqRegisterDTypeClasses(app_) && NqRegisterWireClasses(app_));
+    NqOBJ *scene = NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqOBJ *filer = NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, scene, NqTAG_END);
+    ASSERT_TRUE(scene && filer);
+    const Rgb ground = {nqwire::PICTURE_GROUND[0], nqwire::PICTURE_GROUND[1], nqwire::PICTURE_GROUND[2]};
+    const int size = NqHOST_THUMBNAIL_SIZE;
+    for (bool with_cube : {false, true}) {
+        SCOPED_TRACE(with_cube ? "a cube" : "an empty scene");
+        if (with_cube) NqSendMsgA3(scene, NqLEVM_ADDTAIL, nullptr, nullptr, NqObjectCreate(NqCLID_CUBE, NqTAG_END));
+        const std::string path = Path("saved.nqd");
+        ASSERT_TRUE(NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, path.c_str(), NqTAG_END));
+        Png png = RunToPng({"-s", std::to_string(size), path, Path("saved.png")}, size);
+        if (png.pixels.empty()) continue;
+        int dark = 0;
+        for (int y = 0; y < size; y++)
+            for (int x = 0; x < size; x++) dark += png.At(x, y).r + png.At(x, y).g + png.At(x, y).b < 3 * 128;
+        EXPECT_EQ(dark > 0, with_cube);
+        EXPECT_EQ(png.At(0, 0), ground);
+        EXPECT_EQ(png.At(size - 1, size - 1), ground);
+    }
+    NqObjectDelete(filer);
+    NqObjectDelete(scene);
 }
 
 // ---- inputs that are not ours ----

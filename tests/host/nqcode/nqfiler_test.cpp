@@ -1,5 +1,8 @@
-// The host's filer: scenes saved into real files and loaded back, damaged files, failed writes
-// and records of an older class version.
+// The host's filer: scenes saved into real files and loaded back, damaged files, failed writes,
+// records of an older class version and the thumbnail of a saved scene.
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,9 +12,15 @@
 #include "core/nqvector.h"
 #include "nqcode/nqcodestandin.h"
 #include "nqcode/nqfiler.h"
+#include "nqdtype/nqdtype.h"
+#include "nqdtype/nqdtypestandin.h"
+#include "nqdtype/nqthumbnail.h"
 #include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqcube.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqsystem/nqsystemstandin.h"
+#include "nqwire/nqscenepicture.h"
+#include "nqwire/nqwirestandin.h"
 #include "oops/nqfile.h"
 #include "oops/nqpersist.h"
 #include "oops/nqtags.h"
@@ -91,6 +100,66 @@ void write_file(const std::string &path, const std::string &bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+// The picture of a scene file's thumbnail chunk, read as the thumbnail extractor reads it: the
+// last "NTHN" chunk whose value is above 0 gives the thumbnail record that follows it.
+struct Thumbnail {
+    int chunks = 0; // "NTHN" chunks in the file
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    bool is_ground(int x, int y) const
+    {
+        const unsigned char *p = &rgb[((size_t)y * width + x) * 3];
+        return p[0] == nqwire::PICTURE_GROUND[0] && p[1] == nqwire::PICTURE_GROUND[1] &&
+               p[2] == nqwire::PICTURE_GROUND[2];
+    }
+    bool is_dark(int x, int y) const
+    {
+        const unsigned char *p = &rgb[((size_t)y * width + x) * 3];
+        return p[0] + p[1] + p[2] < 3 * 128;
+    }
+    // Dark pixels in the rectangle [x0, x1) x [y0, y1).
+    int dark_in(int x0, int y0, int x1, int y1) const
+    {
+        int n = 0;
+        for (int y = y0; y < y1; y++)
+            for (int x = x0; x < x1; x++) n += is_dark(x, y);
+        return n;
+    }
+};
+
+Thumbnail read_thumbnail(const std::string &path)
+{
+    Thumbnail found;
+    NqINT chunk = 0, form = 0;
+    int error = 0;
+    NqOBJ *iff = (NqOBJ *)NqObjectCreate(NqCLID_IFF, NqFIA_FileName, path.c_str(), NqFIA_Mode, "rb", NqIFFA_ChunkID,
+                                         &chunk, NqIFFA_SubID, &form, NqRA_Error, &error, NqTAG_END);
+    if (!iff) return found;
+    NqINT id = 0;
+    while (NqSendMsgA3(iff, NqIFFM_BEGINREAD, NULL, NULL, &id)) {
+        NqLONG value = 0;
+        if (id == NqIFF_THUMBNAIL && ++found.chunks && NqSendMsgA3(iff, NqFM_READLONG, NULL, NULL, &value) &&
+            value > 0) {
+            NqOBJ *thumbnail = (NqOBJ *)NqObjectLoad(NULL, NqRA_FileObject, iff, NqRA_Error, &error, NqTAG_END);
+            NqOBJ *image = nullptr;
+            if (thumbnail) NqGetAttrs(thumbnail, NqTHNA_Image, &image, NqTAG_END);
+            if (image && NqSendMsgA3(image, NqDTYPEM_BEGIN, NULL, NULL, NULL)) {
+                NqGetAttrs(image, NqDTYPEA_Width, &found.width, NqDTYPEA_Height, &found.height, NqTAG_END);
+                found.rgb.assign((size_t)found.width * found.height * 3, 0);
+                for (int y = 0; y < found.height; y++)
+                    NqSendMsgA3(image, NqDTYPEM_GETROWBYTE, NqIntToWord(y), NqIntToWord(3),
+                                &found.rgb[(size_t)y * found.width * 3]);
+                NqSendMsgA3(image, NqDTYPEM_END, NULL, NULL, NULL);
+            }
+            if (thumbnail) NqObjectDelete(thumbnail);
+        }
+        if (!NqSendMsgA3(iff, NqIFFM_SKIP, NULL, NULL, NULL)) break;
+    }
+    NqObjectDelete(iff);
+    return found;
 }
 
 class Filer : public AppFixture {
@@ -297,4 +366,111 @@ TEST_F(Filer, SectionsAreNamedByTheirChunks)
         NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, path.c_str(), NqFIRA_Sections, nqw(1 << 1), NqTAG_END));
     ASSERT_TRUE(load(path));
     EXPECT_EQ(NqHostLevelChildCount(scene), 0);
+}
+
+TEST_F(Filer, AHostWithoutWireframeDrawingSavesNoThumbnail)
+{
+    add(scene, NqCLID_PRIMITIVE, "Box");
+    const std::string path = dir + "/plain.nqd";
+    ASSERT_TRUE(save(path));
+    EXPECT_EQ(read_thumbnail(path).chunks, 0);
+}
+
+namespace {
+
+// A host that draws wireframes: the filer saves a thumbnail with every scene.
+class FilerThumbnail : public Filer {
+  protected:
+    void SetUp() override
+    {
+        Filer::SetUp();
+        ASSERT_TRUE(NqRegisterDTypeClasses(app));
+        ASSERT_TRUE(NqRegisterWireClasses(app));
+    }
+    NqOBJ *add_cube(const NqVECTOR &at, NqFLOAT size)
+    {
+        NqVECTOR p0 = {0, 0, 0}, p1 = {size, 0, 0}, p2 = {0, size, 0}, p3 = {0, 0, size};
+        NqOBJ *cube = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqCUBEA_P0, &p0, NqCUBEA_P1, &p1, NqCUBEA_P2, &p2,
+                                              NqCUBEA_P3, &p3, NqTAG_END);
+        NqSetAttrs(cube, NqPRIMA_Position, &at, NqTAG_END);
+        NqSendMsgA3(scene, NqLEVM_ADDTAIL, NULL, NULL, cube);
+        return cube;
+    }
+};
+
+} // namespace
+
+TEST_F(FilerThumbnail, ASavedSceneCarriesAPictureOfItsObjects)
+{
+    constexpr int N = NqHOST_THUMBNAIL_SIZE, MARGIN = 5;
+    struct Case {
+        const char *what;
+        NqVECTOR at;
+        NqFLOAT size;
+    } cases[] = {
+        {"a unit cube at the origin", {0, 0, 0}, 1},
+        {"a large cube far away", {500, -200, 1000}, 40},
+    };
+    const std::string path = dir + "/cube.nqd";
+    for (const Case &c : cases) {
+        add_cube(c.at, c.size);
+        ASSERT_TRUE(save(path)) << c.what;
+        const Thumbnail t = read_thumbnail(path);
+        ASSERT_EQ(t.chunks, 1) << c.what;
+        ASSERT_EQ(t.width, N) << c.what;
+        ASSERT_EQ(t.height, N) << c.what;
+        // Fitted to the picture: lines cross its middle, its margin stays clear.
+        EXPECT_GT(t.dark_in(N / 2 - 8, N / 2 - 8, N / 2 + 8, N / 2 + 8), 0) << c.what;
+        EXPECT_GT(t.dark_in(MARGIN, MARGIN, N - MARGIN, N - MARGIN), 4 * N) << c.what;
+        EXPECT_EQ(t.dark_in(0, 0, N, N), t.dark_in(MARGIN, MARGIN, N - MARGIN, N - MARGIN)) << c.what;
+        for (int y = 0; y < MARGIN; y++)
+            for (int x = 0; x < MARGIN; x++) EXPECT_TRUE(t.is_ground(x, y)) << c.what;
+
+        // The scene loads back as it was: the thumbnail chunk is skipped.
+        ASSERT_TRUE(load(path)) << c.what;
+        ASSERT_EQ(NqHostLevelChildCount(scene), 1) << c.what;
+        EXPECT_TRUE(NqObjectIsOfKind(child(scene, 0), NqCLID_CUBE)) << c.what;
+        NqSendMsgA3(scene, NqLEVM_REMOVE, NqIntToWord(1), NULL, child(scene, 0));
+    }
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(FilerThumbnail, AnEmptySceneCarriesThePlainGround)
+{
+    const std::string path = dir + "/empty.nqd";
+    ASSERT_TRUE(save(path));
+    const Thumbnail t = read_thumbnail(path);
+    ASSERT_EQ(t.chunks, 1);
+    ASSERT_EQ(t.width, NqHOST_THUMBNAIL_SIZE);
+    for (int y = 0; y < t.height; y++)
+        for (int x = 0; x < t.width; x++) ASSERT_TRUE(t.is_ground(x, y)) << x << ", " << y;
+}
+
+TEST_F(FilerThumbnail, AWriteFailingInTheThumbnailLeavesTheOldFileAndNoOther)
+{
+    add_cube({0, 0, 0}, 1);
+    const std::string path = dir + "/cube.nqd";
+    ASSERT_TRUE(save(path));
+    const std::string before = read_file(path);
+    ASSERT_GT(before.size(), 3u * NqHOST_THUMBNAIL_SIZE * NqHOST_THUMBNAIL_SIZE);
+
+    // Files may not grow past a few kilobytes: the thumbnail's rows cannot be written.
+    add_cube({3, 0, 0}, 1);
+    struct rlimit old_limit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old_limit;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    clearErrors();
+    void *answer = save(path);
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    signal(SIGXFSZ, old_handler);
+
+    EXPECT_EQ(answer, nullptr);
+    EXPECT_FALSE(errors().empty());
+    EXPECT_EQ(read_file(path), before);
+    size_t files = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(dir)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 1u); // the temporary file is gone
 }
