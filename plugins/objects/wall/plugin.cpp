@@ -2,22 +2,21 @@
 // NqLibraryInit, which loads the measuring plug-in (the builders dimension with its measures)
 // and registers the building classes in blocks, each when the host class it builds on exists;
 // a host without a GUI gets the object classes alone.
+#include "nqgad/nqprpgad.h"
 #include "nqia/nqia2p.h"
 #include "nqia/nqiagad.h"
-#include "nqia/nqiaselgad.h"
-#include "selgad/s3primgd.h"
 #include "nqia/nqianp.h"
-#include "nqgad/nqprpgad.h"
+#include "nqia/nqiaselgad.h"
 #include "nqia/nqselect.h"
 #include "nqia/nqtool.h"
 #include "nqsystem/nqsystem.h"
 #include "nqwire/nqwire.h"
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
-#include "plugins/objects/wall/nqiawall.h"
 #include "plugins/objects/wall/nqiahole.h"
 #include "plugins/objects/wall/nqiaroofline.h"
 #include "plugins/objects/wall/nqiaroom.h"
+#include "plugins/objects/wall/nqiawall.h"
 #include "plugins/objects/wall/nqroof.h"
 #include "plugins/objects/wall/nqroom.h"
 #include "plugins/objects/wall/nqsubwall.h"
@@ -26,6 +25,7 @@
 #include "plugins/objects/wall/nqwallgad.h"
 #include "plugins/objects/wall/nqwallprim.h"
 #include "plugins/objects/wall/nqwallwire.h"
+#include "selgad/s3primgd.h"
 
 namespace {
 
@@ -47,6 +47,11 @@ void bind_tool_bar(NqCLID object_class, NqCLID bar_class)
                     NqIntToWord(bar_class), NqTAG_END);
 }
 
+bool base_bars_bound = false; // the object classes are bound to the base tool bar (until NqLibraryFree)
+
+// The tool bars: the four object classes bound to the base tool bar, then each bar registered
+// and bound to its object class. A bar registered by an earlier, failed initialisation was bound
+// then, so a retry binds nothing twice.
 int register_tool_bars(NqAPP *app)
 {
     static const struct {
@@ -58,15 +63,20 @@ int register_tool_bars(NqAPP *app)
         {NqCLID_ROOF, NqCLID_ROOFTOOLGADGET, NqRegisterRoofToolGadgetClass},
         {NqCLID_ROOM, NqCLID_ROOMTOOLGADGET, NqRegisterRoomToolGadgetClass},
     };
+    if (!base_bars_bound)
+        for (const auto &b : bars) bind_tool_bar(b.object_class, NqCLID_PRIMTOOLGADGET);
+    base_bars_bound = true;
     for (const auto &b : bars) {
-        // A bar registered before (by an earlier, failed initialisation) was bound then.
         const bool registered_before = NqClassFind(b.bar_class) != NULL;
         if (!b.registration(app)) return 0;
-        if (registered_before) continue;
-        bind_tool_bar(b.object_class, NqCLID_PRIMTOOLGADGET);
-        bind_tool_bar(b.object_class, b.bar_class);
+        if (!registered_before) bind_tool_bar(b.object_class, b.bar_class);
     }
     return 1;
+}
+
+void install(NqCLID bar, NqCLID interactor, NqCLID gadget)
+{
+    NqSendClassMsgA3(bar, NqIBCM_INSTALLGADGET, NqIntToWord(interactor), NULL, NqIntToWord(gadget));
 }
 
 } // namespace
@@ -75,6 +85,7 @@ extern "C" {
 
 NQ_EXPORT int NqLibraryInit(NqAPP *app)
 {
+    // 1. The object classes; the builders dimension with the measuring plug-in's measures.
     if (NqClassFind(NqCLID_PRIMITIVE)) {
         if (!NqLoadPluginLibrary(app, (char *)"nqmeasure")) return 0;
         if (!NqRegisterWallClass(app)) return 0;
@@ -82,77 +93,57 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         if (!NqRegisterRoofClass(app)) return 0; // the roof, after the wall
         if (!NqRegisterRoomClass(app)) return 0; // the room, inside the wall
     }
-    if (NqClassFind(NqCLID_WIRE) && NqClassFind(NqCLID_WALL)) {
+    const bool objects = NqClassFind(NqCLID_WALL) != NULL;
+    // 2. The wire classes, on a host with the boolean wire they derive from (the wall wire first,
+    // so that rooms end with the room wire while buildings and roofs keep the wall wire), and the
+    // tags the generated parts carry.
+    if (NqClassFind(NqCLID_WIRE) && objects) {
+        if (NqClassFind(NqCLID_WIBOOLEAN) && (!NqRegisterWiWallClass(app) || !NqRegisterWiRoomClass(app))) return 0;
         bind_wall_tag(NqBBASCM_REGISTERMAPTAG, NqPRIMA_DrawOnlySelected, 1);
         bind_wall_tag(NqBBASCM_REGISTERWIRETAG, NqPRIMA_SelectiveVisibility, 2);
         bind_wall_tag(NqBBASCM_REGISTERWIRETAG, NqPRIMA_RtInvisible, 1);
         bind_wall_tag(NqBBASCM_REGISTERGEOMETRYTAG, NqPRIMA_SelectiveVisibility, 1);
-    }
-    // The wire classes, on a host with the boolean wire: the wall wire first, so that rooms end
-    // with the room wire while buildings and roofs keep the wall wire.
-    if (NqClassFind(NqCLID_WIBOOLEAN) && NqClassFind(NqCLID_WALL)) {
-        if (!NqRegisterWiWallClass(app)) return 0;
-        if (!NqRegisterWiRoomClass(app)) return 0;
-    }
-    // The room's wall meshes and the boolean levels of its mouldings.
-    if (NqClassFind(NqCLID_WIRE) && NqClassFind(NqCLID_ROOM)) {
+        // The room's wall meshes and the boolean levels of its mouldings.
         NqSendClassMsgA3(NqCLID_ROOM, NqBBASCM_REGISTERGEOMETRYTAG, NqIntToWord(NqPRIMA_SelectiveVisibility), NULL,
                          NqIntToWord(1));
         NqSendClassMsgA3(NqCLID_ROOM, NqROOMCM_REGISTERBOOLEANWIRETAG, NqIntToWord(NqLEVA_NoAndWire), NULL,
                          NqIntToWord(1));
     }
-    // The property pages, on a host with the properties window: wall, sub-wall, roof, room.
-    if (NqClassFind(NqCLID_PROPERTIESWINDOW) && NqClassFind(NqCLID_WALL)) {
+    // 3. The property pages: wall, sub-wall, roof, room.
+    if (NqClassFind(NqCLID_PROPERTIESWINDOW) && objects) {
         if (!NqRegisterWallGadgetClass(app)) return 0;
         if (!NqRegisterSubWallGadgetClass(app)) return 0;
         if (!NqRegisterRoofGadgetClass(app)) return 0;
         if (!NqRegisterRoomGadgetClass(app)) return 0;
     }
+    // 4. Buildings are a new object type of the selection window.
     if (NqClassFind(NqCLID_SELECT)) {
         if (!plugin_locale) plugin_locale = NqAppOpenLocale(app, "nqwall", "plugin", plugin_texts, 1);
         const char *name = plugin_locale ? plugin_locale[0].value : plugin_texts[0].value;
         NqSendClassMsgA3(NqCLID_SELECT, NqSELCM_REGISTERNEWOBJTYPE, NqIntToWord(NqCLID_WALL), (void *)name, NULL);
     }
-    // Drawing buildings: the wall tool (with its interactor) on a host with tools, and the
-    // interactor's control-bar strip on a host with a control bar.
-    if (NqClassFind(NqCLID_TOOL) && NqClassFind(NqCLID_WALL) && !NqRegisterWallToolClass(app)) return 0;
-    if (NqClassFind(NqCLID_CONTROLBAR) && NqClassFind(NqCLID_WALL)) {
+    // 5. The hole and roof-line interactors show the host's accept and cancel strip (not required).
+    if (NqClassFind(NqCLID_CONTROLBAR) && NqRegisterIaControlGadgetClass(app)) {
+        install(NqCLID_CONTROLBAR, NqCLID_IAHOLE, NqCLID_IACONTROLGADGET);
+        install(NqCLID_CONTROLBAR, NqCLID_IAROOFLINE, NqCLID_IACONTROLGADGET);
+    }
+    // 6. The wall tool, with its interactor.
+    if (NqClassFind(NqCLID_TOOL) && objects && !NqRegisterWallToolClass(app)) return 0;
+    // 7. The control-bar strips of the wall and room interactors.
+    if (NqClassFind(NqCLID_CONTROLBAR) && objects) {
         if (!NqRegisterIaWallGadgetClass(app)) return 0;
-        NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IAWALL), NULL,
-                         NqIntToWord(NqCLID_IAWALLGADGET));
-    }
-    // The roof-line interactor, on a host with the n-point interactor; the control bar shows its
-    // accept and cancel buttons.
-    if (NqClassFind(NqCLID_IANP) && NqClassFind(NqCLID_ROOF)) {
-        if (!NqRegisterIaRoofLineClass(app)) return 0;
-        if (NqClassFind(NqCLID_CONTROLBAR))
-            NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IAROOFLINE), NULL,
-                             NqIntToWord(NqCLID_IACONTROLGADGET));
-    }
-    // The room interactor and its control-bar strip, on a host with the control bar.
-    if (NqClassFind(NqCLID_CONTROLBAR)) {
+        install(NqCLID_CONTROLBAR, NqCLID_IAWALL, NqCLID_IAWALLGADGET);
         if (!NqRegisterIaRoomGadgetClass(app)) return 0;
-        NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IAROOM), NULL,
-                         NqIntToWord(NqCLID_IAROOMGADGET));
+        install(NqCLID_CONTROLBAR, NqCLID_IAROOM, NqCLID_IAROOMGADGET);
     }
+    // 8. The tool bars (they register the hole, room, wall and roof-line interactors).
+    if (NqClassFind(NqCLID_IASELECTGADGET) && objects && !register_tool_bars(app)) return 0;
+    // 9. The hole interactor's numeric strip in the status bar (not required).
+    if (NqClassFind(NqCLID_STATUSBAR) && objects && NqRegisterNumHoleGadgetClass(app))
+        install(NqCLID_STATUSBAR, NqCLID_IAHOLE, NqCLID_NUMIAHOLEGADGET);
+    // 10. The views redraw on no tag of the plug-in's own.
     if (NqClassFind(NqCLID_ASYNCDRAW))
         NqSendClassMsgA3(NqCLID_ASYNCDRAW, NqADRWCM_ADDUPDATEEVENT, NULL, NULL, (void *)update_events);
-    // The hole interactor, with the plain control gadget in the control bar and its numeric
-    // gadget in the status bar.
-    if (NqClassFind(NqCLID_IA2P) && NqClassFind(NqCLID_WALL)) {
-        if (!NqRegisterIaHoleClass(app)) return 0;
-        if (NqClassFind(NqCLID_CONTROLBAR))
-            NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IAHOLE), NULL,
-                             NqIntToWord(NqCLID_IACONTROLGADGET));
-        if (NqClassFind(NqCLID_STATUSBAR)) {
-            if (!NqRegisterNumHoleGadgetClass(app)) return 0;
-            NqSendClassMsgA3(NqCLID_STATUSBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IAHOLE), NULL,
-                             NqIntToWord(NqCLID_NUMIAHOLEGADGET));
-        }
-    }
-    // The tool bars, on a host with the selection gadget: once its own bar is registered, each
-    // object class is bound to the base tool bar and then to its bar, so a retry binds nothing twice.
-    if (NqClassFind(NqCLID_IASELECTGADGET) && NqClassFind(NqCLID_WALL) && !register_tool_bars(app)) return 0;
     return 1;
 }
 
@@ -160,6 +151,7 @@ NQ_EXPORT int NqLibraryFree(NqAPP *app)
 {
     if (plugin_locale) NqAppCloseLocale(app, plugin_locale, 1);
     plugin_locale = NULL;
+    base_bars_bound = false;
     return 1;
 }
 

@@ -141,11 +141,17 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
          {"2661\ts3measure\tnqmeasure\n", "2662\ts3anglemeasure\tnqmeasure\n", "2663\ts3posmark\tnqmeasure\n",
           "2722\ts3volmeasure\tnqmeasure\n", "2572\tn3iameasure\tnqmeasure\n", "2581\tn3iaanglemeasure\tnqmeasure\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
-    // The building plug-in's object classes.
-    for (const char *line : {"2561\tBuilding\tnqwall\n", "2655\tWall\tnqwall\n"})
+    // The building plug-in's 22 classes: objects, wires, pages, tool, interactors, their strips
+    // and the tool bars (the host has every class they build on).
+    for (const char *line : {"2561\tBuilding\tnqwall\n",  "2655\tWall\tnqwall\n",         "2596\tRoof\tnqwall\n",
+                             "2642\tRoom\tnqwall\n",      "2563\tnqwiwall\tnqwall\n",     "2646\tnqwiroom\tnqwall\n",
+                             "2562\tp3wall\tnqwall\n",    "2656\tp3subwall\tnqwall\n",    "2599\tp3roof\tnqwall\n",
+                             "2644\tp3room\tnqwall\n",    "2567\tnqwalltool\tnqwall\n",   "2568\tnqiawall\tnqwall\n",
+                             "2569\tnqiawallg\tnqwall\n", "2643\ts3iaroom\tnqwall\n",     "2645\tnqiaroomg\tnqwall\n",
+                             "2564\ts3iahole\tnqwall\n",  "2600\ts3iaroofline\tnqwall\n", "2565\ts3wall\tnqwall\n",
+                             "2660\ts3subwall\tnqwall\n", "2601\ts3roof\tnqwall\n",       "2658\ts3room\tnqwall\n",
+                             "2566\tn3iahole\tnqwall\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
-    // Its roof-line interactor (the host has the interaction classes).
-    EXPECT_NE(output.find("2600\ts3iaroofline\tnqwall\n"), std::string::npos);
 }
 
 // Whether process `pid` has a handler for `sig` installed (read from /proc), so a test does

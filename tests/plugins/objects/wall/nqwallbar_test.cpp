@@ -779,8 +779,8 @@ TEST_F(WallBarRegistration, ARefusedBarFailsTheLoadEachTimeAfterTheBarsBeforeIt)
         EXPECT_EQ(bindings(NqCLID_SUBWALL, NqCLID_SUBWALLTOOLGADGET), 1);
         EXPECT_EQ(bindings(NqCLID_WALL, NqCLID_PRIMTOOLGADGET_ID), 1);
         EXPECT_EQ(bindings(NqCLID_ROOF, NqCLID_ROOFTOOLGADGET), 0);
-        EXPECT_EQ(bindings(NqCLID_ROOF, NqCLID_PRIMTOOLGADGET_ID), 0);
-        EXPECT_EQ(NqClassFind(NqCLID_ROOMTOOLGADGET), nullptr); // never reached
+        EXPECT_EQ(bindings(NqCLID_ROOF, NqCLID_PRIMTOOLGADGET_ID), 1); // the base bar comes first, once
+        EXPECT_EQ(NqClassFind(NqCLID_ROOMTOOLGADGET), nullptr);        // never reached
     }
 }
 

@@ -1,12 +1,18 @@
 // The building plug-in's entry: what a host gets from it, depending on the host classes it
 // offers, and the tags it binds to the wall class.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
 
 #include "nqia/nqselect.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "nqwire/nqwirestandin.h"
 #include "oops/nqplugins.h"
+#include "plugins/objects/wall/nqroof.h"
+#include "plugins/objects/wall/nqroom.h"
 #include "plugins/objects/wall/nqsubwall.h"
 #include "plugins/objects/wall/nqwall.h"
 #include "plugins/objects/wall/nqwallprim.h"
@@ -77,3 +83,20 @@ TEST_F(WallPluginEntry, AnExtraTagListHoldsTwentyPairs)
 }
 
 } // namespace
+
+// Without the measuring plug-in beside it, the building plug-in registers nothing and its
+// initialisation fails, so the host treats it as not loaded.
+TEST_F(WallPluginEntry, WithoutTheMeasuringPlugInNothingIsRegistered)
+{
+    ASSERT_TRUE(NqRegisterObjClasses(app));
+    const std::string dir = home.path() + "/plugins";
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    std::ifstream in(NQ_TEST_PLUGIN_DIR "/libnqwall.so", std::ios::binary);
+    std::ofstream out(dir + "/libnqwall.so", std::ios::binary);
+    out << in.rdbuf();
+    out.close();
+    ASSERT_TRUE(in && out);
+    NqSetPluginDir(app, const_cast<char *>(dir.c_str()));
+    EXPECT_FALSE(NqLoadPluginLibrary(app, const_cast<char *>("nqwall")));
+    for (NqCLID id : {NqCLID_WALL, NqCLID_SUBWALL, NqCLID_ROOF, NqCLID_ROOM}) EXPECT_EQ(NqClassFind(id), nullptr) << id;
+}
