@@ -16,10 +16,11 @@
 //      thumbnail with it).
 // Exit status 0 when the scene was saved; otherwise 1, with a message naming the step.
 #include <dlfcn.h>
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 
-#include <string>
+#include <initializer_list>
 #include <vector>
 
 #include "nqcode/nqcodestandin.h"
@@ -60,7 +61,7 @@ namespace {
 struct Pixel {
     int x, y;
 };
-Pixel over(double x, double z) { return {320 + (int)(64 * x), 240 + (int)(64 * z)}; }
+Pixel over(double x, double z) { return {320 + (int)lround(64 * x), 240 + (int)lround(64 * z)}; }
 
 // The house: two corners of the building's outline, the two ends of the hole along the front
 // wall (z = -3) and the point the room is clicked at.
@@ -315,7 +316,7 @@ int main(int argc, char **argv)
         Scene scene;
         ok = set_up_scene(host.app, scene) && build_walls(scene) && cut_hole(scene) && build_roof(host.app, scene) &&
              place_room(scene) && save_scene(scene, path);
-        NqHostRunReconstructsUntilQuiet(REBUILD_ROUNDS); // nothing stays queued for deleted objects
+        NqHostRunReconstructsUntilQuiet(REBUILD_ROUNDS); // none stays queued for what the scene deletes
     }
     return ok ? 0 : 1;
 }
