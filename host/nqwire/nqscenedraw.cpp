@@ -11,6 +11,7 @@
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqnurbs.h"
 #include "nqobj/nqpolygon.h"
+#include "nqobj/nqsubdiv.h"
 #include "nqobj/nqtriset.h"
 #include "nqwire/nqscenepicture.h"
 #include "nqwire/nqwirestandin.h"
@@ -116,6 +117,15 @@ void draw_curve(NqOBJ *obj, NqOBJ *dc)
         draw_poly(dc, line);
 }
 
+// The edge a-b of a mesh over `npoints` points, unless it was drawn already (or names no point).
+void draw_edge_once(NqOBJ *dc, const NqVECTOR *points, NqINT npoints, int32_t a, int32_t b,
+                    std::set<std::pair<int32_t, int32_t>> *drawn)
+{
+    if (a < 0 || b < 0 || a >= npoints || b >= npoints) return;
+    if (!drawn->insert({std::min(a, b), std::max(a, b)}).second) return;
+    draw_poly(dc, {points[a], points[b]});
+}
+
 // Every edge of the triangles once, however many triangles share it.
 void draw_triset(NqOBJ *obj, NqOBJ *dc)
 {
@@ -127,12 +137,27 @@ void draw_triset(NqOBJ *obj, NqOBJ *dc)
     if (!points || !faces) return;
     std::set<std::pair<int32_t, int32_t>> drawn;
     for (NqINT f = 0; f < nfaces; f++)
-        for (int k = 0; k < 3; k++) {
-            int32_t a = faces[f].vertexind[k], b = faces[f].vertexind[(k + 1) % 3];
-            if (a < 0 || b < 0 || a >= npoints || b >= npoints) continue;
-            if (!drawn.insert({std::min(a, b), std::max(a, b)}).second) continue;
-            draw_poly(dc, {points[a], points[b]});
-        }
+        for (int k = 0; k < 3; k++)
+            draw_edge_once(dc, points, npoints, faces[f].vertexind[k], faces[f].vertexind[(k + 1) % 3], &drawn);
+}
+
+// A subdivision surface as the edges of its control faces, each once (the building's walls, roof
+// and room surfaces are such meshes).
+void draw_subdivision(NqOBJ *obj, NqOBJ *dc)
+{
+    NqVECTOR *points = NULL;
+    NqSUBDIVFACE *faces = NULL;
+    NqINT npoints = 0, nfaces = 0;
+    NqGetAttrs(obj, NqSUBDIVA_Points, &points, NqSUBDIVA_PointCount, &npoints, NqSUBDIVA_Faces, &faces,
+               NqSUBDIVA_FaceCount, &nfaces, NqTAG_END);
+    if (!points || !faces) return;
+    std::set<std::pair<int32_t, int32_t>> drawn;
+    for (NqINT f = 0; f < nfaces; f++) {
+        const NqSUBDIVFACE &face = faces[f];
+        for (NqINT k = 0; face.vertexindices && k < face.vcount; k++)
+            draw_edge_once(dc, points, npoints, face.vertexindices[k], face.vertexindices[(k + 1) % face.vcount],
+                           &drawn);
+    }
 }
 
 // Any other object with points: the wire base draws them as one curve.
@@ -161,6 +186,8 @@ void draw_host_geometry(NqOBJ *obj, NqOBJ *dc)
         draw_curve(obj, dc);
     else if (NqObjectIsOfKind(obj, NqCLID_TRISET)) // a level, drawn with its children
         draw_triset(obj, dc);
+    else if (NqObjectIsOfKind(obj, NqCLID_SUBDIVISION))
+        draw_subdivision(obj, dc);
     else if (!NqObjectIsOfKind(obj, NqCLID_LEVEL))
         draw_points(obj, dc);
 }

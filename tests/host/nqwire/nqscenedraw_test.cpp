@@ -13,6 +13,7 @@
 #include "nqobj/nqnurbs.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqobj/nqpolygon.h"
+#include "nqobj/nqsubdiv.h"
 #include "nqobj/nqtriset.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "nqwire/nqscenepicture.h"
@@ -119,6 +120,16 @@ TEST_F(SceneDraw, EachKindOfObjectDrawsItsEdgesOnce)
                                             NqTRISA_FaceCount, NqIntToWord(2), NqTRISA_Faces, faces, NqTAG_END);
          },
          5},
+        {"a subdivision surface of two quads sharing an edge",
+         [] {
+             NqVECTOR points[6] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {0, 1, 0}};
+             NqINT left[4] = {0, 1, 4, 5}, right[4] = {1, 2, 3, 4};
+             NqSUBDIVFACE faces[2] = {{4, left, NULL, NULL, NULL, 0}, {4, right, NULL, NULL, NULL, 1}};
+             return (NqOBJ *)NqObjectCreate(NqCLID_SUBDIVISION, NqSUBDIVA_PointCount, NqIntToWord(6), NqSUBDIVA_Points,
+                                            points, NqSUBDIVA_FaceCount, NqIntToWord(2), NqSUBDIVA_Faces, faces,
+                                            NqTAG_END);
+         },
+         7},
         {"a closed curve of four points",
          [] {
              NqVECTOR points[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
