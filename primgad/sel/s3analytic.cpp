@@ -376,12 +376,11 @@ void hand_unit_converter(NqANALYTICTOOLDATA *d)
         if (f) s3util::set_one(f, NqFLGA_UnitConverter, converter);
 }
 
-void *set_attrs(int m, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
+void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
 {
     NqANALYTICTOOLDATA *d = data_of(cl, obj);
     // The widgets keep their own disabled and conflict states: the refresh decides them.
     void *result = s3util::set_bar_attrs(cl, obj, tags, creation, d, widgets_of(d), {});
-    (void)m;
     if (NqTagFind(NqPTGA_Layer, tags)) hand_unit_converter(d);
     return result;
 }
@@ -475,7 +474,7 @@ void *create(int m, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         if (!d->gad_infinite) return fail_creation(m, o, d);
         map_and_pack(o, d, d->gad_infinite, NqRECTGM_INFINITE, NO_PACK_FLAGS);
     }
-    set_attrs(m, cl, o, tags, true);
+    set_attrs(cl, o, tags, true);
     return o;
 }
 
@@ -538,7 +537,7 @@ void *dispatch_member(int m, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     NqANALYTICTOOLDATA *d = data_of(cl, obj);
     switch (method) {
     case NqRM_DELETE: destroy(m, obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(m, cl, obj, (NqTAG *)p3, false);
+    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return get_attrs(m, cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: return update(m, cl, obj, d, p1, p2, p3);
     case NqPTGM_NEEDSUPDATE:

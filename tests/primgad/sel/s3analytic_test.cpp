@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "nqcode/nqunitconv.h"
 #include "nqgad/nqeditmode.h"
 #include "nqgad/nqgadstandin.h"
 #include "nqlayer/nqobjlayer.h"
@@ -556,16 +557,20 @@ TEST_F(AnalyticBarTest, ANewWindowAndLayerReachTheBarsWidgets)
     }
     NqSetAttrs(bar, NqWGA_Parent, win, NqTAG_END);
 
-    NqOBJ *converter = nullptr;
-    NqGetAttrs(curlayer, NqLAYA_UnitConverter, &converter, NqTAG_END);
-    NqSetAttrs(bar, NqPTGA_Layer, NULL, NqTAG_END); // keeps what the fields had
+    NqOBJ *converter = (NqOBJ *)NqObjectCreate(NqCLID_UNITCONVERSION, NqTAG_END);
+    ASSERT_NE(converter, nullptr);
+    NqSetAttrs(curlayer, NqLAYA_UnitConverter, converter, NqTAG_END);
     NqSetAttrs(bar, NqPTGA_Layer, curlayer, NqTAG_END);
+    NqSetAttrs(bar, NqPTGA_Layer, NULL, NqTAG_END); // the fields keep the converter they have
     for (size_t i = 0; i < c.fields.size(); i++) {
         NqOBJ *had = (NqOBJ *)W(-1);
         NqGetAttrs(field(bar, c, i), NqFLGA_UnitConverter, &had, NqTAG_END);
         EXPECT_EQ(had, converter);
     }
     NqObjectDelete(other);
+    NqObjectDelete(selgad); // the bar takes the converter back from its fields
+    selgad = nullptr;
+    NqObjectDelete(converter);
 }
 
 TEST_F(AnalyticBarTest, ACreationThatFailsDeletesWhatItMade)
