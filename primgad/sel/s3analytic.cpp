@@ -57,33 +57,23 @@ struct Member {
     std::vector<NqINT> watched; // attributes of the primitive a change of which needs a refresh
 };
 
-#define S3_TEXT(key)                                                                                                   \
-    {                                                                                                                  \
-        (char *)key, (char *)key, 0                                                                                    \
-    }
-#define S3_TEXT2(key, text)                                                                                            \
-    {                                                                                                                  \
-        (char *)key, (char *)text, 0                                                                                   \
-    }
+// A catalogue entry whose default text is its key, or `text`.
+NqLOCALE entry(const char *key, const char *text = nullptr) { return {(char *)key, (char *)(text ? text : key), 0}; }
 
-NqLOCALE cube_texts[] = {S3_TEXT("Width"), S3_TEXT("Height"), S3_TEXT("Depth"), S3_TEXT("Rounding")};
-NqLOCALE sphere_texts[] = {S3_TEXT("R1"), S3_TEXT("R2"), S3_TEXT("R3")};
-NqLOCALE ellipse_texts[] = {S3_TEXT("R1"), S3_TEXT("R2")};
-NqLOCALE cylinder_texts[] = {S3_TEXT("R1"), S3_TEXT("R2"), S3_TEXT2("Length", "Depth")};
-NqLOCALE rect_texts[] = {S3_TEXT("Width"), S3_TEXT("Height"), S3_TEXT("Infinite")};
-NqLOCALE pyramid_texts[] = {S3_TEXT("Width"), S3_TEXT("Height"), S3_TEXT("Depth")};
-NqLOCALE polyhedron_texts[] = {S3_TEXT("Depth")};
-NqLOCALE polymid_texts[] = {S3_TEXT("Depth")};
-NqLOCALE cutpyr_texts[] = {S3_TEXT("Width1"), S3_TEXT("Height1"), S3_TEXT("Width2"), S3_TEXT("Height2"),
-                           S3_TEXT("Depth")};
-NqLOCALE cone_texts[] = {S3_TEXT("R1"), S3_TEXT("R2"), S3_TEXT2("Length", "Depth")};
-NqLOCALE cutcone_texts[] = {S3_TEXT("R1"), S3_TEXT("R2"), S3_TEXT("R3"), S3_TEXT("R4"), S3_TEXT2("Length", "Depth")};
-NqLOCALE hyperbol_texts[] = {S3_TEXT("R1"),     S3_TEXT("R2"),     S3_TEXT("Angle1"),
-                             S3_TEXT("Angle2"), S3_TEXT("Length"), S3_TEXT2("AngleTip", "Asymptotic limit angle")};
-NqLOCALE ellseg_texts[] = {S3_TEXT("LenA"), S3_TEXT("LenB"), S3_TEXT("LenC"), S3_TEXT("Depth")};
-
-#undef S3_TEXT
-#undef S3_TEXT2
+NqLOCALE cube_texts[] = {entry("Width"), entry("Height"), entry("Depth"), entry("Rounding")};
+NqLOCALE sphere_texts[] = {entry("R1"), entry("R2"), entry("R3")};
+NqLOCALE ellipse_texts[] = {entry("R1"), entry("R2")};
+NqLOCALE cylinder_texts[] = {entry("R1"), entry("R2"), entry("Length", "Depth")};
+NqLOCALE rect_texts[] = {entry("Width"), entry("Height"), entry("Infinite")};
+NqLOCALE pyramid_texts[] = {entry("Width"), entry("Height"), entry("Depth")};
+NqLOCALE polyhedron_texts[] = {entry("Depth")};
+NqLOCALE polymid_texts[] = {entry("Depth")};
+NqLOCALE cutpyr_texts[] = {entry("Width1"), entry("Height1"), entry("Width2"), entry("Height2"), entry("Depth")};
+NqLOCALE cone_texts[] = {entry("R1"), entry("R2"), entry("Length", "Depth")};
+NqLOCALE cutcone_texts[] = {entry("R1"), entry("R2"), entry("R3"), entry("R4"), entry("Length", "Depth")};
+NqLOCALE hyperbol_texts[] = {entry("R1"),     entry("R2"),     entry("Angle1"),
+                             entry("Angle2"), entry("Length"), entry("AngleTip", "Asymptotic limit angle")};
+NqLOCALE ellseg_texts[] = {entry("LenA"), entry("LenB"), entry("LenC"), entry("Depth")};
 
 enum Index {
     CUBE,
