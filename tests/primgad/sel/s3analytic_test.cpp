@@ -34,7 +34,7 @@ struct BarCase {
     int emode_method; // 0: no edit-mode gadget
     bool reset;
     NqINT show_edit;
-    NqINT pack_flags; // of the value fields, -1: inserted with no pack parameters
+    NqINT pack_flags; // of the value fields (the cube's are inserted with no pack parameters)
     std::vector<FieldCase> fields;
     bool infinite; // the rectangle's check box
     NqINT watched; // an attribute of the primitive no field shows that still needs a refresh
@@ -53,7 +53,7 @@ const std::vector<BarCase> &bars()
          NqCUBETGM_EDITMODE,
          true,
          0,
-         -1,
+         0,
          {{"Width", NqCUBEA_Width, NqCUBETGM_WIDTH},
           {"Height", NqCUBEA_Height, NqCUBETGM_HEIGHT},
           {"Depth", NqCUBEA_Depth, NqCUBETGM_DEPTH},
@@ -362,9 +362,7 @@ TEST_F(AnalyticBarTest, EachBarShowsItsWidgetsInOrderBehindTheBaseButtons)
             ASSERT_NE(w, nullptr);
             NqPACKERSLAVE *s = slave_of(bar, w);
             ASSERT_NE(s, nullptr);
-            if (c.pack_flags >= 0) {
-                EXPECT_EQ(s->attrs[NqPAOF_HORIZONTAL].flags, c.pack_flags) << c.fields[i].label;
-            }
+            EXPECT_EQ(s->attrs[NqPAOF_HORIZONTAL].flags, c.pack_flags) << c.fields[i].label;
             const bool angle = c.fields[i].attribute == NqHYPA_Angle1 || c.fields[i].attribute == NqHYPA_Angle2;
             EXPECT_EQ(layer_int_of(w, NqFLGA_UnitType), angle ? NqUNIU_ANGLE : NqUNIU_DISTANCE) << c.fields[i].label;
             EXPECT_EQ(text_of(w, NqGA_ToolTip), angle ? "Asymptotic limit angle" : "") << c.fields[i].label;
