@@ -571,6 +571,25 @@ TEST_F(AnalyticBarTest, ANewWindowAndLayerReachTheBarsWidgets)
     NqObjectDelete(converter);
 }
 
+TEST_F(AnalyticBarTest, TheBarKeepsItsLayerAndLabelsAndIgnoresAFreeClassForAnObject)
+{
+    for (const BarCase &c : bars()) {
+        SCOPED_TRACE(c.name);
+        NqOBJ *bar = open(c);
+        ASSERT_NE(bar, nullptr);
+        NqOBJ *layer = nullptr;
+        NqGetAttrs(bar, NqPTGA_PrimLayer, &layer, NqTAG_END);
+        EXPECT_EQ(layer, prims);
+        NqSetAttrs(bar, NqGA_Text, (char *)"renamed", NqTAG_END);
+        EXPECT_EQ(text_of(field(bar, c, 0)), c.fields[0].label);
+        EXPECT_EQ(NqSendMsgA3(bar, NqRCM_FREECLASS, NULL, NULL, NULL), nullptr);
+        // The class keeps its catalogue: a new bar is labelled from it.
+        bar = open(c);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(text_of(field(bar, c, 0)), c.fields[0].label);
+    }
+}
+
 TEST_F(AnalyticBarTest, ACreationThatFailsDeletesWhatItMade)
 {
     auto widgets = [] { return live_counts({NqCLID_FLOATGADGET, NqCLID_EDITMODEGADGET, NqCLID_CHECKBOX}); };
