@@ -25,7 +25,13 @@
 #include "nqobj/nqobjstandin.h"
 #include "nqraytr/nqraytrstandin.h"
 #include "nqshade/nqmaterial.h"
+#include "nqia/nqiaselgad.h"
 #include "nqia/nqiastandin.h"
+#include "nqobj/nqanalytic.h"
+#include "nqobj/nqcube.h"
+#include "nqobj/nqgeoprims.h"
+#include "nqobj/nqpolygon.h"
+#include "nqobj/nqpyramid.h"
 #include "nqsystem/nqsystem.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "nqwin/nqwinstandin.h"
@@ -35,6 +41,7 @@
 #include "oops/nqidle.h"
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
+#include "selgad/s3analytic.h"
 
 #ifndef NQ_DEFAULT_PLUGIN_DIR
 #define NQ_DEFAULT_PLUGIN_DIR "plugins"
@@ -142,8 +149,44 @@ const char *const toolbar_classes[] = {
     "NqRegisterTrisetToolGadgetClass",
     "NqRegisterGroupToolGadgetClass",
     "NqRegisterNurbsMeshToolGadgetClass",
+    // The analytic primitive tool bars.
+    "NqRegisterCubeToolGadgetClass",
+    "NqRegisterSphereToolGadgetClass",
+    "NqRegisterEllipseToolGadgetClass",
+    "NqRegisterCylinderToolGadgetClass",
+    "NqRegisterRectangleToolGadgetClass",
+    "NqRegisterPyramidToolGadgetClass",
+    "NqRegisterPolyhedronToolGadgetClass",
+    "NqRegisterPolymidToolGadgetClass",
+    "NqRegisterCutPyramidToolGadgetClass",
+    "NqRegisterConeToolGadgetClass",
+    "NqRegisterCutConeToolGadgetClass",
+    "NqRegisterHyperbolToolGadgetClass",
+    "NqRegisterEllSegToolGadgetClass",
 };
 // clang-format on
+
+// Which tool bar the selection gadget shows for objects of which class: {object class, bar}.
+struct ToolbarBinding {
+    NqCLID object_class, toolbar_class;
+};
+
+const ToolbarBinding toolbar_bindings[] = {
+    // The analytic primitive tool bars.
+    {NqCLID_CUBE, NqCLID_CUBETOOLGADGET},
+    {NqCLID_SPHERE, NqCLID_SPHERETOOLGADGET},
+    {NqCLID_ELLIPSE, NqCLID_ELLIPSETOOLGADGET},
+    {NqCLID_CYLINDER, NqCLID_CYLINDERTOOLGADGET},
+    {NqCLID_RECT, NqCLID_RECTANGLETOOLGADGET},
+    {NqCLID_PYRAMID, NqCLID_PYRAMIDTOOLGADGET},
+    {NqCLID_POLYHEDRON, NqCLID_POLYHEDRONTOOLGADGET},
+    {NqCLID_POLYMID, NqCLID_POLYMIDTOOLGADGET},
+    {NqCLID_CUTPYRAMID, NqCLID_CUTPYRAMIDTOOLGADGET},
+    {NqCLID_CONE, NqCLID_CONETOOLGADGET},
+    {NqCLID_CUTCONE, NqCLID_CUTCONETOOLGADGET},
+    {NqCLID_HYPERBOLOID, NqCLID_HYPERBOLTOOLGADGET},
+    {NqCLID_ELLIPSOIDSEGMENT, NqCLID_ELLSEGTOOLGADGET},
+};
 
 } // namespace
 
@@ -214,6 +257,14 @@ static bool register_gadget_classes(NqAPP *app, HostObjects &objects)
                                     sizeof toolbar_classes / sizeof toolbar_classes[0], &objects.toolbar_library);
 }
 
+// Binds the registered tool bars to their object classes in the selection gadget.
+static void bind_toolbars()
+{
+    for (const ToolbarBinding &b : toolbar_bindings)
+        NqSendClassMsg3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, NqIntToWord(b.object_class),
+                        NqIntToWord(b.toolbar_class), NqTAG_END);
+}
+
 static void release_host_objects(NqAPP *app, HostObjects &objects)
 {
     NqAppSetInfo(app, NULL);
@@ -269,6 +320,7 @@ int main(int argc, char **argv)
     } else if (!register_host_classes(app, objects) || !register_gadget_classes(app, objects)) {
         status = 1;
     } else {
+        bind_toolbars();
         NqAppSetHome(app, options.home, options.nethome);
         NqSetPluginDir(app, options.plugins ? options.plugins : (char *)NQ_DEFAULT_PLUGIN_DIR);
 
