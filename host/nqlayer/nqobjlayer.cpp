@@ -623,6 +623,41 @@ void *remove(NqOBJ *obj, Layer *l, NqOBJ *o)
     return NqIntToWord(1);
 }
 
+// ---- looking up objects ----
+
+struct TagSearch {
+    NqINT tag;
+    NqINT value;
+    NqOBJ *found;
+};
+
+int match_tag(NqOBJ *o, void *data)
+{
+    TagSearch *search = (TagSearch *)data;
+    NqINT v = 0;
+    NqGetAttrs(o, search->tag, &v, NqTAG_END);
+    if (v != search->value) return 1;
+    search->found = o;
+    return 0;
+}
+
+// The first primitive of the scene tree, depth first from each top object in turn, whose int
+// attribute `tag` holds `value`.
+void *find_tag(Layer *l, NqINT tag, NqINT value)
+{
+    if (!tag || !value) return NULL;
+    TagSearch search = {tag, value, nullptr};
+    NqTAG walk[] = {{NqRA_Hook, (void *)&match_tag}, {NqRA_HookData, &search}, {NqTAG_END, NULL}};
+    Held held(l);
+    const std::vector<NqOBJ *> top = l->objects;
+    for (NqOBJ *o : top) {
+        if (!NqObjectIsOfKind(o, NqCLID_PRIMITIVE)) continue;
+        NqSendMsgA3(o, NqPRIMM_ENUM, NULL, NULL, walk);
+        if (search.found) break;
+    }
+    return search.found;
+}
+
 // ---- acting on the selection ----
 
 // Every selected object gets the whole list in one SET (a tag may qualify the one after it).
@@ -811,6 +846,7 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         NqTAG one[2] = {{NqWordToInt(p1), p3}, {NqTAG_END, NULL}};
         return set_on_selected(obj, l, one);
     }
+    case NqOLAYM_FINDTAGCLOSE: return find_tag(l, NqWordToInt(p1), NqWordToInt(p2));
     case NqOLAYM_LOCKEXCLUSIVE:
     case NqOLAYM_LOCKSHARED: lock(l); return obj;
     case NqOLAYM_RELEASE: return release(l) ? obj : NULL;

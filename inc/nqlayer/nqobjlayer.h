@@ -54,6 +54,10 @@ NQ_EXTERN_C_BEGIN
     75031                            /* p1 method, p2, p3: sent to every selected object with
                                              p1 = p2, p2 = p3 (p3 = p3); answers the count */
 #define NqOLAYM_SETONSELECTEDA 75032 /* p1 tag, p3 value: SETONSELECTED with that one tag */
+/* p1 an int tag, p2 a value: the first object of the layer's scene tree (each top object, then
+   what it holds, depth first) whose int attribute `tag` equals the value, or NULL. An object
+   without the attribute reads 0, so 0 is no key and finds nothing. */
+#define NqOLAYM_FINDTAGCLOSE 75043
 
 /* object layer attributes (GET) */
 #define NqOLAYA_SelectList 75500 /* the select list */
