@@ -45,6 +45,12 @@ std::vector<NqOBJ *> top_objects(NqOBJ *layer);
 // The layer's select list (NULL for anything but an object layer).
 NqOBJ *select_list_of(NqOBJ *layer);
 
+// NqOLAYCM_REGISTERPASTEHANDLER received by the class `clid` (75 or a subclass).
+void *register_paste_handler(NqCLID clid, void *begin, void *end, void *make_unique);
+
+// Forgets the paste handlers installed on the class `clid` (its class is being freed).
+void forget_paste_handlers(NqCLID clid);
+
 } // namespace nqlayer
 
 #endif

@@ -169,7 +169,12 @@ void *edit_objects(NqOBJ *layer, bool toggle)
 static void *primlayer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&primlayer_reg);
+        if (method == NqOLAYCM_REGISTERPASTEHANDLER)
+            return nqlayer::register_paste_handler(NqCLID_PRIMLAYER, p1, p2, p3);
+        if (method == NqRCM_FREECLASS) {
+            nqlayer::forget_paste_handlers(NqCLID_PRIMLAYER);
+            NqClassRegFree(&primlayer_reg);
+        }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {

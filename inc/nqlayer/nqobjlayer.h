@@ -59,6 +59,21 @@ NQ_EXTERN_C_BEGIN
    without the attribute reads 0, so 0 is no key and finds nothing. */
 #define NqOLAYM_FINDTAGCLOSE 75043
 
+/* Paste handlers. Class method to the object layer class (or to a subclass such as the
+   primitive layer 73, whose layers alone then run the handler): p1 begin, p2 end, p3
+   make_unique, none NULL; nonzero when installed (a handler installed twice runs once). A
+   paste into a layer of that class calls begin(layer, clipboard) once, make_unique(object,
+   context) for every object about to be pasted (each object of the clipboard and what it holds,
+   depth first) and end(context) once, with the context begin answered. */
+#define NqOLAYCM_REGISTERPASTEHANDLER 75053
+/* p3 a clipboard: runs the paste handlers of the layer's classes on its objects, in the order
+   they were installed; the layer, or NULL (reported) without a clipboard or when a begin
+   answered no context: then no object is handed over and each handler begun is ended. */
+#define NqOLAYM_DOPASTEHANDLERS 75054
+typedef void *(*NqPASTEBEGINFUNC)(NqOBJ *layer, NqOBJ *clipboard);
+typedef void (*NqPASTEENDFUNC)(void *context);
+typedef int (*NqPASTEUNIQUEFUNC)(NqOBJ *object, void *context);
+
 /* object layer attributes (GET) */
 #define NqOLAYA_SelectList 75500 /* the select list */
 #define NqOLAYA_PMethod 75506
