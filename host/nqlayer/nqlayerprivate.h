@@ -45,6 +45,10 @@ std::vector<NqOBJ *> top_objects(NqOBJ *layer);
 // The layer's select list (NULL for anything but an object layer).
 NqOBJ *select_list_of(NqOBJ *layer);
 
+// Whether `o` is among the selected objects of the select list (a primitive says so itself, at
+// no cost however long the selection).
+bool is_selected(NqOBJ *list, NqOBJ *o);
+
 // NqOLAYCM_REGISTERPASTEHANDLER received by the class `clid` (75 or a subclass).
 void *register_paste_handler(NqCLID clid, void *begin, void *end, void *make_unique);
 

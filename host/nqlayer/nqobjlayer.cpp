@@ -729,26 +729,45 @@ void *do_paste_handlers(NqOBJ *layer, NqOBJ *clipboard)
 
 // ---- acting on the selection ----
 
+// The selected objects of a walk that calls out, each referenced while the walk lasts: a
+// callee may take any of them (itself, the next) out of the layer, and one taken out of the
+// selection is passed over.
+struct SelectionWalk {
+    NqOBJ *list;
+    std::vector<NqOBJ *> objects;
+    SelectionWalk(Layer *l) : list(l->selectlist), objects(selected(l))
+    {
+        for (NqOBJ *o : objects) NqSendMsgA(o, NqRM_REF, NULL);
+    }
+    ~SelectionWalk()
+    {
+        for (NqOBJ *o : objects) NqSendMsgA(o, NqRM_UNREF, NULL);
+    }
+    bool still_selected(NqOBJ *o) const { return is_selected(list, o); }
+};
+
 // Every selected object gets the whole list in one SET (a tag may qualify the one after it).
 void *set_on_selected(NqOBJ *obj, Layer *l, NqTAG *tags)
 {
     std::vector<NqINT> written;
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) written.push_back(t->ident);
-    std::vector<NqOBJ *> sel;
+    int count = 0;
     {
         Held held(l);
         Writing writing(l);
         begin_undo(l);
-        sel = selected(l); // a write may change the selection
-        for (NqOBJ *o : sel) {
+        SelectionWalk walk(l);
+        for (NqOBJ *o : walk.objects) {
+            if (!walk.still_selected(o)) continue;
             for (NqINT tag : written) journal(l, o, tag);
             NqSetAttrsA(o, tags);
+            count++;
         }
         end_undo(l);
     }
-    if (!sel.empty()) announce_tags(obj, written);
-    return NqIntToWord((intptr_t)sel.size());
+    if (count) announce_tags(obj, written);
+    return NqIntToWord(count);
 }
 
 void *perform_method_on_selected(NqOBJ *obj, Layer *l, NqINT method, void *msg, void *msg2);
@@ -768,14 +787,16 @@ void *perform_method_on_selected(NqOBJ *obj, Layer *l, NqINT method, void *msg, 
 {
     if (!method) return NULL;
     std::vector<NqINT> changed;
-    std::vector<NqOBJ *> sel;
+    int count = 0;
     {
         // What the method changes, when the objects say, is journalled and announced as a write
         // would be; any other change is the objects' own to announce.
         Held held(l);
         begin_undo(l);
-        sel = selected(l);
-        for (NqOBJ *o : sel) {
+        SelectionWalk walk(l);
+        for (NqOBJ *o : walk.objects) {
+            if (!walk.still_selected(o)) continue;
+            count++;
             NqINT tag = NqHostMethodChanges(o, method);
             if (!tag) {
                 NqSendMsgA3(o, method, msg, msg2, msg2);
@@ -789,7 +810,7 @@ void *perform_method_on_selected(NqOBJ *obj, Layer *l, NqINT method, void *msg, 
         end_undo(l);
     }
     announce_tags(obj, changed);
-    return NqIntToWord((intptr_t)sel.size());
+    return NqIntToWord(count);
 }
 
 void *layer_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
@@ -981,6 +1002,15 @@ std::vector<NqOBJ *> nqlayer::top_objects(NqOBJ *layer)
     if (!l) return {};
     Held held(l);
     return l->objects;
+}
+
+bool nqlayer::is_selected(NqOBJ *list, NqOBJ *o)
+{
+    if (!o) return false;
+    if (NqObjectIsOfKind(o, NqCLID_PRIMITIVE))
+        return NqSendMsgA3(o, NqPRIMM_FLAGISSET, NULL, NULL, NqIntToWord(NqPRIMF_SELECTED)) != NULL;
+    const std::vector<NqOBJ *> *now = selection_of(list);
+    return now && std::find(now->begin(), now->end(), o) != now->end();
 }
 
 NqOBJ *nqlayer::select_list_of(NqOBJ *layer)

@@ -8,7 +8,6 @@
 #include "oops/nqerror.h"
 #include "oops/nqlists.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -68,15 +67,6 @@ void *primlayer_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     return up ? up : result;
 }
 
-// Whether `o` is still among the selected objects of the list (a primitive says so itself).
-bool still_selected(NqOBJ *list, NqOBJ *o)
-{
-    if (NqObjectIsOfKind(o, NqCLID_PRIMITIVE))
-        return NqSendMsgA3(o, NqPRIMM_FLAGISSET, NULL, NULL, NqIntToWord(NqPRIMF_SELECTED)) != NULL;
-    const std::vector<NqOBJ *> *now = nqlayer::selection_of(list);
-    return now && std::find(now->begin(), now->end(), o) != now->end();
-}
-
 // Each selected object with every one selected after it. The objects are held while the walk
 // lasts, so a method that removes one (or its partner) from the layer leaves the walk sound:
 // the pairs of an object that left the selection are skipped.
@@ -93,8 +83,8 @@ void *call_selected_in_pairs(NqOBJ *layer, NqINT method)
     NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
     for (size_t i = 0; i < selected.size(); i++)
         for (size_t j = i + 1; j < selected.size(); j++) {
-            if (!still_selected(list, selected[i])) break;
-            if (!still_selected(list, selected[j])) continue;
+            if (!nqlayer::is_selected(list, selected[i])) break;
+            if (!nqlayer::is_selected(list, selected[j])) continue;
             NqSendMsgA3(selected[i], method, NULL, NULL, selected[j]);
             called++;
         }

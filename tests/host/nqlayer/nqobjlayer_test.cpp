@@ -480,3 +480,56 @@ TEST_F(ObjLayer, FindsTheFirstObjectOfTheSceneCarryingATaggedValue)
 }
 
 } // namespace
+
+namespace {
+
+// A level that notes REMOVER_METHOD and each write of NqLEVA_Boolean it receives; the first of
+// them takes `remover_victim` out of the layer.
+constexpr NqCLID CLID_REMOVERLEVEL = 973031;
+constexpr int REMOVER_METHOD = 973032;
+std::vector<NqOBJ *> removers_called;
+NqOBJ *remover_layer = nullptr;
+NqOBJ *remover_victim = nullptr;
+
+void *removerlevel_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    const bool write = method == NqRM_SET && NqTagFind(NqLEVA_Boolean, (NqTAG *)p3);
+    if (method != REMOVER_METHOD && !write) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    void *answer = write ? NqDoSuperA3(cl, obj, method, p1, p2, p3) : obj;
+    removers_called.push_back(obj);
+    if (NqOBJ *victim = remover_victim) {
+        remover_victim = nullptr;
+        NqSendMsgA(remover_layer, NqOLAYM_REMOVE, victim); // the layer held its only reference
+    }
+    return answer;
+}
+
+// A method or write that takes the next selected object out of the layer leaves the walk sound:
+// the object taken out is passed over, the rest are reached.
+TEST_F(ObjLayer, AWalkOverTheSelectionSurvivesTheCalleeRemovingTheNextObject)
+{
+    if (!NqClassFind(CLID_REMOVERLEVEL)) {
+        ASSERT_NE(NqClassCreate(NqCLID_LEVEL, CLID_REMOVERLEVEL, removerlevel_dispatch, 0, NqTAG_END), nullptr);
+    }
+    remover_layer = layer;
+    struct Case {
+        const char *what;
+        int method;
+        void *p1, *p3;
+    } cases[] = {
+        {"a method sent to each", NqOLAYM_PERFORMONSELECTEDA2, W(REMOVER_METHOD), NULL},
+        {"a write of each", NqOLAYM_SETONSELECTEDA, W(NqLEVA_Boolean), W(1)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqOBJ *a = add(CLID_REMOVERLEVEL), *b = add(CLID_REMOVERLEVEL), *d = add(CLID_REMOVERLEVEL);
+        removers_called.clear();
+        remover_victim = b;
+        EXPECT_EQ(I(NqSendMsgA3(layer, c.method, c.p1, NULL, c.p3)), 2);
+        EXPECT_EQ(removers_called, (std::vector<NqOBJ *>{a, d})) << "the removed object was sent to";
+        NqSendMsgA(layer, NqOLAYM_REMOVE, a);
+        NqSendMsgA(layer, NqOLAYM_REMOVE, d);
+    }
+}
+
+} // namespace
