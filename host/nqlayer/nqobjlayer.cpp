@@ -648,7 +648,7 @@ void *find_tag(Layer *l, NqINT tag, NqINT value)
 {
     if (!tag || !value) return NULL;
     TagSearch search = {tag, value, nullptr};
-    NqTAG walk[] = {{NqRA_Hook, (void *)&match_tag}, {NqRA_HookData, &search}, {NqTAG_END, NULL}};
+    NqTAG walk[] = {{NqRA_Hook, (void *)match_tag}, {NqRA_HookData, &search}, {NqTAG_END, NULL}};
     Held held(l);
     const std::vector<NqOBJ *> top = l->objects;
     for (NqOBJ *o : top) {
@@ -735,7 +735,7 @@ void *do_paste_handlers(NqOBJ *layer, NqOBJ *clipboard)
 struct SelectionWalk {
     NqOBJ *list;
     std::vector<NqOBJ *> objects;
-    SelectionWalk(Layer *l) : list(l->selectlist), objects(selected(l))
+    explicit SelectionWalk(Layer *l) : list(l->selectlist), objects(selected(l))
     {
         for (NqOBJ *o : objects) NqSendMsgA(o, NqRM_REF, NULL);
     }

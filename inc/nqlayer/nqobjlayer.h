@@ -18,6 +18,11 @@
  * Selection changes and journalled writes send NqMM_CHANGED to the layer's dependents: one
  * announcement per write, however many objects it reached; after UNDO, one announcement of
  * every attribute restored.
+ *
+ * The methods that act on every selected object (SETONSELECTED, PERFORMONSELECTED and their
+ * one-parameter forms) hold the selected objects while they walk them: an object that an
+ * earlier call took out of the selection (or the layer) is passed over. Each answers the
+ * number of objects it reached.
  */
 #ifndef NQ_NQLAYER_NQOBJLAYER_H
 #define NQ_NQLAYER_NQOBJLAYER_H
