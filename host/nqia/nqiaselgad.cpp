@@ -1,9 +1,11 @@
 // The host's selection gadget (1380, "nqiaselgad"), headless: for the selection of a primitive
-// layer it creates the tool bars registered for the selected objects' class, refreshes them
-// when something changes (NqPTGM_NEEDSUPDATE, then NqRM_UPDATE where it answers TRUE), runs a
-// drag of one of their buttons, and serves the tool menu built from the tool-binding table.
+// layer it creates the tool bars whose classes say they apply to it (NqPTGCM_ISACTIVE for an
+// object class they are bound to), refreshes them when something changes (NqPTGM_NEEDSUPDATE,
+// then NqRM_UPDATE where it answers TRUE), runs a drag of one of their buttons, and serves the
+// tool menu built from the tool-binding table.
 #include "nqia/nqiaselgad.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -153,20 +155,25 @@ NqCLID NqSelGadRegisteredBar(int index, NqCLID *objclid)
     return registered()[index].second;
 }
 
+// A bar class is shown for a binding when it says it applies to the selection (its class
+// answers NqPTGCM_ISACTIVE nonzero for the binding's object class); a bar class bound to
+// several object classes is shown once.
 int NqSelGadShow(NqOBJ *selgad)
 {
     SelGadData *d = data_of(selgad);
     if (!d) return 0;
     delete_bars(d);
     NqOBJ *list = select_list(d);
-    NqOBJ *first = NqSelectListGet(list, 0);
-    if (!first) return 0;
-    NqCLID clid = ((NqOBJECT *)first)->clid;
-    if (!NqOWuAllAreOfTrueKind(list, clid)) return 0;
-    for (const auto &binding : registered()) {
-        if (binding.first != clid) continue;
-        NqOBJ *bar = (NqOBJ *)NqObjectCreate(binding.second, NqWGA_Parent, d->window, NqPTGA_PrimLayer, d->prims,
-                                             NqPTGA_Layer, d->layer, NqTAG_END);
+    if (!NqSelectListGet(list, 0)) return 0;
+    const std::vector<std::pair<NqCLID, NqCLID>> bindings = registered(); // a bar may bind more
+    std::vector<NqCLID> shown;
+    for (const auto &binding : bindings) {
+        const NqCLID barclid = binding.second;
+        if (std::find(shown.begin(), shown.end(), barclid) != shown.end() || !NqClassFind(barclid)) continue;
+        if (!NqSendClassMsgA3(barclid, NqPTGCM_ISACTIVE, NqIntToWord(binding.first), NULL, list)) continue;
+        shown.push_back(barclid);
+        NqOBJ *bar = (NqOBJ *)NqObjectCreate(barclid, NqWGA_Parent, d->window, NqPTGA_PrimLayer, d->prims, NqPTGA_Layer,
+                                             d->layer, NqTAG_END);
         if (!bar) continue;
         d->bars->push_back(bar);
         NqSendMsgA3(bar, NqRM_UPDATE, NULL, NULL, NULL);

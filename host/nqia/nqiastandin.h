@@ -18,8 +18,9 @@ int NqRegisterSelectGadgetClass(NqAPP *app);
    object class (0 for an index out of range). */
 int NqSelGadRegisteredCount(void);
 NqCLID NqSelGadRegisteredBar(int index, NqCLID *objclid);
-/* Deletes the tool bars shown and creates (and updates) those registered for the selection,
-   when every selected object is of one class; the number created. */
+/* Deletes the tool bars shown and creates (and updates) each bar class, once, whose class
+   answers NqPTGCM_ISACTIVE (p1 the object class of one of its bindings, p3 the select list)
+   nonzero; nothing for an empty selection. The number created. */
 int NqSelGadShow(NqOBJ *selgad);
 /* A change of `tag`: each bar that answers NqPTGM_NEEDSUPDATE TRUE gets NqRM_UPDATE; the number
    updated. */

@@ -5,5 +5,5 @@
 int NqRegisterLayerClasses(NqAPP *app)
 {
     return NqRegisterSelectListClass(app) && NqRegisterObjectLayerClass(app) && NqRegisterLayerClass(app) &&
-           NqRegisterPrimLayerClass(app);
+           NqRegisterPrimLayerClass(app) && NqRegisterClipboardClass(app);
 }

@@ -45,6 +45,16 @@ std::vector<NqOBJ *> top_objects(NqOBJ *layer);
 // The layer's select list (NULL for anything but an object layer).
 NqOBJ *select_list_of(NqOBJ *layer);
 
+// Whether `o` is among the selected objects of the select list (a primitive says so itself, at
+// no cost however long the selection).
+bool is_selected(NqOBJ *list, NqOBJ *o);
+
+// NqOLAYCM_REGISTERPASTEHANDLER received by the class `clid` (75 or a subclass).
+void *register_paste_handler(NqCLID clid, void *begin, void *end, void *make_unique);
+
+// Forgets the paste handlers installed on the class `clid` (its class is being freed).
+void forget_paste_handlers(NqCLID clid);
+
 } // namespace nqlayer
 
 #endif

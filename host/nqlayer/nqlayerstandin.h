@@ -9,13 +9,21 @@
 
 NQ_EXTERN_C_BEGIN
 
-/* The select list 66, the object layer 75, the layer 63 and the primitive layer 73
-   (nqlayerclasses.cpp); nonzero when all exist. */
+/* The select list 66, the object layer 75, the layer 63, the primitive layer 73 and the
+   clipboard 64 (nqlayerclasses.cpp); nonzero when all exist. */
 int NqRegisterLayerClasses(NqAPP *app);
 int NqRegisterSelectListClass(NqAPP *app);
 int NqRegisterObjectLayerClass(NqAPP *app);
 int NqRegisterLayerClass(NqAPP *app);
 int NqRegisterPrimLayerClass(NqAPP *app);
+int NqRegisterClipboardClass(NqAPP *app);
+
+/* A paste as the host's Edit menu makes it: inside one atomic-undo bracket of the layer, the
+   layer's paste handlers run on the clipboard (NqOLAYM_DOPASTEHANDLERS) and a copy of each
+   object the clipboard holds is inserted at the layer's top, in the clipboard's order. Answers
+   the number of objects pasted, or -1 (reported) when the handlers refused the paste or an
+   object could not be copied: then nothing is pasted. */
+int NqHostPaste(NqOBJ *layer, NqOBJ *clipboard);
 
 /* The interactor a layer 63 started last (NULL-safe). */
 NqOBJ *NqHostLayerInteractor(NqOBJ *layer);

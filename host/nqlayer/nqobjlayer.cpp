@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "nqlayer/nqclipboard.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqlayerprivate.h"
 #include "nqobj/nqobjstandin.h"
@@ -623,7 +624,127 @@ void *remove(NqOBJ *obj, Layer *l, NqOBJ *o)
     return NqIntToWord(1);
 }
 
+// ---- looking up objects ----
+
+struct TagSearch {
+    NqINT tag;
+    NqINT value;
+    NqOBJ *found;
+};
+
+int match_tag(NqOBJ *o, void *data)
+{
+    TagSearch *search = (TagSearch *)data;
+    NqINT v = 0;
+    NqGetAttrs(o, search->tag, &v, NqTAG_END);
+    if (v != search->value) return 1;
+    search->found = o;
+    return 0;
+}
+
+// The first primitive of the scene tree, depth first from each top object in turn, whose int
+// attribute `tag` holds `value`.
+void *find_tag(Layer *l, NqINT tag, NqINT value)
+{
+    if (!tag || !value) return NULL;
+    TagSearch search = {tag, value, nullptr};
+    NqTAG walk[] = {{NqRA_Hook, (void *)match_tag}, {NqRA_HookData, &search}, {NqTAG_END, NULL}};
+    Held held(l);
+    const std::vector<NqOBJ *> top = l->objects;
+    for (NqOBJ *o : top) {
+        if (!NqObjectIsOfKind(o, NqCLID_PRIMITIVE)) continue;
+        NqSendMsgA3(o, NqPRIMM_ENUM, NULL, NULL, walk);
+        if (search.found) break;
+    }
+    return search.found;
+}
+
+// ---- paste handlers ----
+
+struct PasteHandler {
+    NqCLID clid; // the class whose layers run it
+    NqPASTEBEGINFUNC begin;
+    NqPASTEENDFUNC end;
+    NqPASTEUNIQUEFUNC make_unique;
+};
+
+std::vector<PasteHandler> &paste_handlers()
+{
+    static std::vector<PasteHandler> handlers;
+    return handlers;
+}
+
+int gather_one(NqOBJ *o, void *data)
+{
+    ((std::vector<NqOBJ *> *)data)->push_back(o);
+    return 1;
+}
+
+// The clipboard's own objects.
+int gather_top(NqOBJ *o, NqCLPBHOOK *record) { return gather_one(o, record->data); }
+
+// Each object of the clipboard, followed by what it holds.
+int gather_tree(NqOBJ *o, NqCLPBHOOK *record)
+{
+    if (!NqObjectIsOfKind(o, NqCLID_PRIMITIVE)) return gather_one(o, record->data);
+    NqTAG walk[] = {{NqRA_Hook, (void *)gather_one}, {NqRA_HookData, record->data}, {NqTAG_END, NULL}};
+    NqSendMsgA3(o, NqPRIMM_ENUM, NULL, NULL, walk);
+    return 1;
+}
+
+std::vector<NqOBJ *> clipboard_objects(NqOBJ *clipboard, bool with_descendants)
+{
+    std::vector<NqOBJ *> objects;
+    NqCLPBHOOK record = {with_descendants ? gather_tree : gather_top, &objects};
+    NqSendMsgA3(clipboard, NqCLPBM_ENUM, NULL, NULL, &record);
+    return objects;
+}
+
+// The handlers begin, each object goes through every handler, the handlers end. The handlers and
+// the objects are copies held for the run, so a handler may install another or change the
+// clipboard.
+void *do_paste_handlers(NqOBJ *layer, NqOBJ *clipboard)
+{
+    if (!clipboard || !NqObjectIsOfKind(clipboard, NqCLID_CLIPBOARD)) NqFAIL(NULL, "a paste needs a clipboard");
+    std::vector<PasteHandler> handlers;
+    for (const PasteHandler &h : paste_handlers())
+        if (NqObjectIsOfKind(layer, h.clid)) handlers.push_back(h);
+    std::vector<void *> contexts;
+    for (const PasteHandler &h : handlers) {
+        void *context = h.begin(layer, clipboard);
+        if (!context) {
+            for (size_t i = contexts.size(); i-- > 0;) handlers[i].end(contexts[i]);
+            NqFAIL(NULL, "a paste handler could not begin the paste: nothing is pasted");
+        }
+        contexts.push_back(context);
+    }
+    const std::vector<NqOBJ *> objects = clipboard_objects(clipboard, true);
+    for (NqOBJ *o : objects) NqSendMsgA(o, NqRM_REF, NULL);
+    for (NqOBJ *o : objects)
+        for (size_t i = 0; i < handlers.size(); i++) handlers[i].make_unique(o, contexts[i]);
+    for (size_t i = 0; i < handlers.size(); i++) handlers[i].end(contexts[i]);
+    for (NqOBJ *o : objects) NqSendMsgA(o, NqRM_UNREF, NULL);
+    return layer;
+}
+
 // ---- acting on the selection ----
+
+// The selected objects of a walk that calls out, each referenced while the walk lasts: a
+// callee may take any of them (itself, the next) out of the layer, and one taken out of the
+// selection is passed over.
+struct SelectionWalk {
+    NqOBJ *list;
+    std::vector<NqOBJ *> objects;
+    explicit SelectionWalk(Layer *l) : list(l->selectlist), objects(selected(l))
+    {
+        for (NqOBJ *o : objects) NqSendMsgA(o, NqRM_REF, NULL);
+    }
+    ~SelectionWalk()
+    {
+        for (NqOBJ *o : objects) NqSendMsgA(o, NqRM_UNREF, NULL);
+    }
+    bool still_selected(NqOBJ *o) const { return is_selected(list, o); }
+};
 
 // Every selected object gets the whole list in one SET (a tag may qualify the one after it).
 void *set_on_selected(NqOBJ *obj, Layer *l, NqTAG *tags)
@@ -631,20 +752,22 @@ void *set_on_selected(NqOBJ *obj, Layer *l, NqTAG *tags)
     std::vector<NqINT> written;
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) written.push_back(t->ident);
-    std::vector<NqOBJ *> sel;
+    int count = 0;
     {
         Held held(l);
         Writing writing(l);
         begin_undo(l);
-        sel = selected(l); // a write may change the selection
-        for (NqOBJ *o : sel) {
+        SelectionWalk walk(l);
+        for (NqOBJ *o : walk.objects) {
+            if (!walk.still_selected(o)) continue;
             for (NqINT tag : written) journal(l, o, tag);
             NqSetAttrsA(o, tags);
+            count++;
         }
         end_undo(l);
     }
-    if (!sel.empty()) announce_tags(obj, written);
-    return NqIntToWord((intptr_t)sel.size());
+    if (count) announce_tags(obj, written);
+    return NqIntToWord(count);
 }
 
 void *perform_method_on_selected(NqOBJ *obj, Layer *l, NqINT method, void *msg, void *msg2);
@@ -664,14 +787,16 @@ void *perform_method_on_selected(NqOBJ *obj, Layer *l, NqINT method, void *msg, 
 {
     if (!method) return NULL;
     std::vector<NqINT> changed;
-    std::vector<NqOBJ *> sel;
+    int count = 0;
     {
         // What the method changes, when the objects say, is journalled and announced as a write
         // would be; any other change is the objects' own to announce.
         Held held(l);
         begin_undo(l);
-        sel = selected(l);
-        for (NqOBJ *o : sel) {
+        SelectionWalk walk(l);
+        for (NqOBJ *o : walk.objects) {
+            if (!walk.still_selected(o)) continue;
+            count++;
             NqINT tag = NqHostMethodChanges(o, method);
             if (!tag) {
                 NqSendMsgA3(o, method, msg, msg2, msg2);
@@ -685,7 +810,7 @@ void *perform_method_on_selected(NqOBJ *obj, Layer *l, NqINT method, void *msg, 
         end_undo(l);
     }
     announce_tags(obj, changed);
-    return NqIntToWord((intptr_t)sel.size());
+    return NqIntToWord(count);
 }
 
 void *layer_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
@@ -777,7 +902,11 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
 {
     if (method == NqRM_CREATE) return create(cl, obj, method, p1, p2, p3);
     if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&layer_reg);
+        if (method == NqOLAYCM_REGISTERPASTEHANDLER) return register_paste_handler(NqCLID_OBJECTLAYER, p1, p2, p3);
+        if (method == NqRCM_FREECLASS) {
+            paste_handlers().clear();
+            NqClassRegFree(&layer_reg);
+        }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     Layer *l = layer_of(cl, obj);
@@ -811,6 +940,8 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         NqTAG one[2] = {{NqWordToInt(p1), p3}, {NqTAG_END, NULL}};
         return set_on_selected(obj, l, one);
     }
+    case NqOLAYM_FINDTAGCLOSE: return find_tag(l, NqWordToInt(p1), NqWordToInt(p2));
+    case NqOLAYM_DOPASTEHANDLERS: return do_paste_handlers(obj, (NqOBJ *)p3);
     case NqOLAYM_LOCKEXCLUSIVE:
     case NqOLAYM_LOCKSHARED: lock(l); return obj;
     case NqOLAYM_RELEASE: return release(l) ? obj : NULL;
@@ -873,10 +1004,67 @@ std::vector<NqOBJ *> nqlayer::top_objects(NqOBJ *layer)
     return l->objects;
 }
 
+bool nqlayer::is_selected(NqOBJ *list, NqOBJ *o)
+{
+    if (!o) return false;
+    if (NqObjectIsOfKind(o, NqCLID_PRIMITIVE))
+        return NqSendMsgA3(o, NqPRIMM_FLAGISSET, NULL, NULL, NqIntToWord(NqPRIMF_SELECTED)) != NULL;
+    const std::vector<NqOBJ *> *now = selection_of(list);
+    return now && std::find(now->begin(), now->end(), o) != now->end();
+}
+
 NqOBJ *nqlayer::select_list_of(NqOBJ *layer)
 {
     Layer *l = layer_of(layer);
     return l ? l->selectlist : nullptr;
+}
+
+void *nqlayer::register_paste_handler(NqCLID clid, void *begin, void *end, void *make_unique)
+{
+    if (!begin || !end || !make_unique) NqFAIL(NULL, "a paste handler needs its three functions");
+    const PasteHandler h = {clid, (NqPASTEBEGINFUNC)begin, (NqPASTEENDFUNC)end, (NqPASTEUNIQUEFUNC)make_unique};
+    std::vector<PasteHandler> &handlers = paste_handlers();
+    const bool known = std::any_of(handlers.begin(), handlers.end(), [&](const PasteHandler &o) {
+        return o.clid == h.clid && o.begin == h.begin && o.end == h.end && o.make_unique == h.make_unique;
+    });
+    if (!known) handlers.push_back(h);
+    return NqIntToWord(1);
+}
+
+void nqlayer::forget_paste_handlers(NqCLID clid)
+{
+    std::vector<PasteHandler> &handlers = paste_handlers();
+    handlers.erase(
+        std::remove_if(handlers.begin(), handlers.end(), [clid](const PasteHandler &h) { return h.clid == clid; }),
+        handlers.end());
+}
+
+int NqHostPaste(NqOBJ *layer, NqOBJ *clipboard)
+{
+    Layer *l = layer_of(layer);
+    if (!l) NqFAIL(-1, "a paste needs an object layer");
+    Held held(l);
+    begin_undo(l);
+    std::vector<NqOBJ *> copies;
+    bool refused = !do_paste_handlers(layer, clipboard);
+    if (!refused)
+        for (NqOBJ *o : clipboard_objects(clipboard, false)) {
+            NqOBJ *copy = (NqOBJ *)NqSendMsgA(o, NqRM_COPY, NULL);
+            if (!copy) {
+                NqError("an object of the clipboard could not be copied: nothing is pasted");
+                refused = true;
+                break;
+            }
+            copies.push_back(copy);
+        }
+    if (refused) {
+        for (NqOBJ *copy : copies) NqObjectDelete(copy);
+        end_undo(l);
+        return -1;
+    }
+    for (NqOBJ *copy : copies) insert(layer, l, copy);
+    end_undo(l);
+    return (int)copies.size();
 }
 
 void NqHostJournalChange(NqOBJ *obj, NqINT tag)

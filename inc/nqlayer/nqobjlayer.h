@@ -18,6 +18,11 @@
  * Selection changes and journalled writes send NqMM_CHANGED to the layer's dependents: one
  * announcement per write, however many objects it reached; after UNDO, one announcement of
  * every attribute restored.
+ *
+ * The methods that act on every selected object (SETONSELECTED, PERFORMONSELECTED and their
+ * one-parameter forms) hold the selected objects while they walk them: an object that an
+ * earlier call took out of the selection (or the layer) is passed over. Each answers the
+ * number of objects it reached.
  */
 #ifndef NQ_NQLAYER_NQOBJLAYER_H
 #define NQ_NQLAYER_NQOBJLAYER_H
@@ -54,6 +59,25 @@ NQ_EXTERN_C_BEGIN
     75031                            /* p1 method, p2, p3: sent to every selected object with
                                              p1 = p2, p2 = p3 (p3 = p3); answers the count */
 #define NqOLAYM_SETONSELECTEDA 75032 /* p1 tag, p3 value: SETONSELECTED with that one tag */
+/* p1 an int tag, p2 a value: the first object of the layer's scene tree (each top object, then
+   what it holds, depth first) whose int attribute `tag` equals the value, or NULL. An object
+   without the attribute reads 0, so 0 is no key and finds nothing. */
+#define NqOLAYM_FINDTAGCLOSE 75043
+
+/* Paste handlers. Class method to the object layer class (or to a subclass such as the
+   primitive layer 73, whose layers alone then run the handler): p1 begin, p2 end, p3
+   make_unique, none NULL; nonzero when installed (a handler installed twice runs once). A
+   paste into a layer of that class calls begin(layer, clipboard) once, make_unique(object,
+   context) for every object about to be pasted (each object of the clipboard and what it holds,
+   depth first) and end(context) once, with the context begin answered. */
+#define NqOLAYCM_REGISTERPASTEHANDLER 75053
+/* p3 a clipboard: runs the paste handlers of the layer's classes on its objects, in the order
+   they were installed; the layer, or NULL (reported) without a clipboard or when a begin
+   answered no context: then no object is handed over and each handler begun is ended. */
+#define NqOLAYM_DOPASTEHANDLERS 75054
+typedef void *(*NqPASTEBEGINFUNC)(NqOBJ *layer, NqOBJ *clipboard);
+typedef void (*NqPASTEENDFUNC)(void *context);
+typedef int (*NqPASTEUNIQUEFUNC)(NqOBJ *object, void *context);
 
 /* object layer attributes (GET) */
 #define NqOLAYA_SelectList 75500 /* the select list */

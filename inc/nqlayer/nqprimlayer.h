@@ -47,6 +47,14 @@ NQ_EXTERN_C_BEGIN
 #define NqPLAYM_RAWINSERT 73015           /* p3 object: inserted as NqOLAYM_INSERT does */
 #define NqPLAYM_CONCATENATE 73016         /* p1 object method, p2 1: joins the selected objects (not built here) */
 #define NqPLAYM_TOGGLEEDITOBJECTS 73019   /* every selected object in or out of edit mode */
+/* p1 a method: sent, inside one atomic-undo bracket, for every pair of selected objects in
+   selection order (each object with every object selected after it) to the earlier one with
+   p3 = the later one. A pair whose object left the selection meanwhile is skipped. Answers the
+   number of pairs called. */
+#define NqPLAYM_CALLSELECTEDINPAIRS 73021
+/* The scene's root level (SET, GET; NULL until set): a level the layer holds at its top, under
+   which a loaded scene lies. The layer keeps a reference on it while it names it. */
+#define NqPLAYA_Root 73500
 
 /* primitive methods and attributes the layers and tool bars use */
 #define NqPRIMM_SETFLAG 140004

@@ -429,3 +429,107 @@ TEST_F(ObjLayer, ABracketJournalsDirectSetsAndInsertsAndMakesNoStepWhenNothingCh
     add(NqCLID_PRIMITIVE);
     EXPECT_EQ(layer_int(NqOLAYA_UndoSteps), steps);
 }
+
+namespace {
+
+// The one-parameter forms: PERFORMONSELECTEDA2 hands its p3 to the method, SETONSELECTEDA
+// writes one attribute; both reach the selected levels only and are one undo step each.
+TEST_F(ObjLayer, TheOneParameterFormsActOnEverySelectedLevel)
+{
+    NqOBJ *a = add(NqCLID_LEVEL, false), *b = add(NqCLID_LEVEL), *c = add(NqCLID_LEVEL),
+          *off = add(NqCLID_LEVEL, false);
+    NqSendMsgA(layer, NqOLAYM_SELECTOBJ, a); // selection order c... b, c, a
+    auto inverted = [](NqOBJ *o) { return NqSendMsgA3(o, NqPRIMM_FLAGISSET, NULL, NULL, W(NqPRIMF_INVERTED)) != NULL; };
+
+    EXPECT_EQ(I(NqSendMsgA3(layer, NqOLAYM_PERFORMONSELECTEDA2, W(NqPRIMM_SETFLAG), NULL, W(NqPRIMF_INVERTED))), 3);
+    for (NqOBJ *o : {a, b, c}) EXPECT_TRUE(inverted(o));
+    EXPECT_FALSE(inverted(off));
+
+    const int steps = layer_int(NqOLAYA_UndoSteps);
+    EXPECT_EQ(I(NqSendMsgA3(layer, NqOLAYM_SETONSELECTEDA, W(NqLEVA_Boolean), NULL, W(5))), 3);
+    for (NqOBJ *o : {a, b, c}) EXPECT_EQ(get_int(o, NqLEVA_Boolean), 5);
+    EXPECT_EQ(get_int(off, NqLEVA_Boolean), 0);
+    EXPECT_EQ(layer_int(NqOLAYA_UndoSteps), steps + 1);
+    ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL));
+    for (NqOBJ *o : {a, b, c}) EXPECT_EQ(get_int(o, NqLEVA_Boolean), 0);
+}
+
+// The scene tree is searched depth first from each top object in turn: an object inside the
+// first level is found before a later top object with the same key; a key nobody holds, and
+// the key 0 that every object without the attribute reads, find nothing.
+TEST_F(ObjLayer, FindsTheFirstObjectOfTheSceneCarryingATaggedValue)
+{
+    const NqINT key = (NqINT)1230989684, other_key = (NqINT)1230989668;
+    NqOBJ *level = add(NqCLID_LEVEL, false), *top = add(NqCLID_PRIMITIVE, false), *later = add(NqCLID_LEVEL, false);
+    NqOBJ *inside = (NqOBJ *)NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END);
+    NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, inside);
+    NqSetAttrs(inside, key, W(7), NqTAG_END);
+    NqSetAttrs(later, key, W(7), NqTAG_END);
+    NqSetAttrs(top, key, W(9), other_key, W(7), NqTAG_END);
+    struct Case {
+        NqINT tag, value;
+        NqOBJ *found;
+    } cases[] = {
+        {key, 7, inside}, {key, 9, top}, {other_key, 7, top}, {key, 5, nullptr}, {key, 0, nullptr}, {0, 7, nullptr},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(NqSendMsgA3(layer, NqOLAYM_FINDTAGCLOSE, W(c.tag), W(c.value), NULL), c.found)
+            << "tag " << c.tag << " value " << c.value;
+    NqSendMsgA(layer, NqOLAYM_REMOVE, level);
+    EXPECT_EQ(NqSendMsgA3(layer, NqOLAYM_FINDTAGCLOSE, W(key), W(7), NULL), later) << "a removed level was searched";
+}
+
+} // namespace
+
+namespace {
+
+// A level that notes REMOVER_METHOD and each write of NqLEVA_Boolean it receives; the first of
+// them takes `remover_victim` out of the layer.
+constexpr NqCLID CLID_REMOVERLEVEL = 973031;
+constexpr int REMOVER_METHOD = 973032;
+std::vector<NqOBJ *> removers_called;
+NqOBJ *remover_layer = nullptr;
+NqOBJ *remover_victim = nullptr;
+
+void *removerlevel_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    const bool write = method == NqRM_SET && NqTagFind(NqLEVA_Boolean, (NqTAG *)p3);
+    if (method != REMOVER_METHOD && !write) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    void *answer = write ? NqDoSuperA3(cl, obj, method, p1, p2, p3) : obj;
+    removers_called.push_back(obj);
+    if (NqOBJ *victim = remover_victim) {
+        remover_victim = nullptr;
+        NqSendMsgA(remover_layer, NqOLAYM_REMOVE, victim); // the layer held its only reference
+    }
+    return answer;
+}
+
+// A method or write that takes the next selected object out of the layer leaves the walk sound:
+// the object taken out is passed over, the rest are reached.
+TEST_F(ObjLayer, AWalkOverTheSelectionSurvivesTheCalleeRemovingTheNextObject)
+{
+    if (!NqClassFind(CLID_REMOVERLEVEL)) {
+        ASSERT_NE(NqClassCreate(NqCLID_LEVEL, CLID_REMOVERLEVEL, removerlevel_dispatch, 0, NqTAG_END), nullptr);
+    }
+    remover_layer = layer;
+    struct Case {
+        const char *what;
+        int method;
+        void *p1, *p3;
+    } cases[] = {
+        {"a method sent to each", NqOLAYM_PERFORMONSELECTEDA2, W(REMOVER_METHOD), NULL},
+        {"a write of each", NqOLAYM_SETONSELECTEDA, W(NqLEVA_Boolean), W(1)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqOBJ *a = add(CLID_REMOVERLEVEL), *b = add(CLID_REMOVERLEVEL), *d = add(CLID_REMOVERLEVEL);
+        removers_called.clear();
+        remover_victim = b;
+        EXPECT_EQ(I(NqSendMsgA3(layer, c.method, c.p1, NULL, c.p3)), 2);
+        EXPECT_EQ(removers_called, (std::vector<NqOBJ *>{a, d})) << "the removed object was sent to";
+        NqSendMsgA(layer, NqOLAYM_REMOVE, a);
+        NqSendMsgA(layer, NqOLAYM_REMOVE, d);
+    }
+}
+
+} // namespace

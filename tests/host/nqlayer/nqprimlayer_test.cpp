@@ -301,3 +301,143 @@ TEST_F(PrimLayer, ObjectsKnowWhetherTheyAreSelected)
 }
 
 } // namespace
+
+namespace {
+
+// A primitive that notes every pair call it receives; the one named `victim` of a pair leaves
+// the layer when the first call arrives.
+constexpr NqCLID CLID_PAIRPROBE = 973021;
+constexpr int PAIR_METHOD = 973022;
+
+struct PairCall {
+    NqOBJ *first, *second;
+    int lock_depth, undo_depth;
+};
+std::vector<PairCall> pair_calls;
+NqOBJ *pair_layer = nullptr;
+NqOBJ *pair_victim = nullptr;
+
+void *pairprobe_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method != PAIR_METHOD) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    PairCall call = {obj, (NqOBJ *)p3, 0, 0};
+    NqGetAttrs(pair_layer, NqOLAYA_LockDepth, &call.lock_depth, NqOLAYA_UndoDepth, &call.undo_depth, NqTAG_END);
+    pair_calls.push_back(call);
+    if (NqOBJ *victim = pair_victim) {
+        pair_victim = nullptr;
+        NqSendMsgA(pair_layer, NqOLAYM_REMOVE, victim); // the layer held its only reference
+    }
+    return obj;
+}
+
+class PairLayer : public LayerTest {
+  protected:
+    NqOBJ *prims = nullptr;
+    std::vector<NqOBJ *> probes;
+
+    void SetUp() override
+    {
+        LayerTest::SetUp();
+        if (!NqClassFind(CLID_PAIRPROBE)) {
+            ASSERT_NE(NqClassCreate(NqCLID_PRIMITIVE, CLID_PAIRPROBE, pairprobe_dispatch, 0, NqRCA_Name, "pairprobe",
+                                    NqTAG_END),
+                      nullptr);
+        }
+        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+        ASSERT_NE(prims, nullptr);
+        pair_layer = prims;
+        pair_calls.clear();
+        for (int i = 0; i < 4; i++) {
+            probes.push_back((NqOBJ *)NqObjectCreate(CLID_PAIRPROBE, NqTAG_END));
+            NqSendMsgA(prims, NqOLAYM_INSERT, probes.back());
+        }
+    }
+    void TearDown() override
+    {
+        pair_victim = nullptr;
+        NqObjectDelete(prims);
+        LayerTest::TearDown();
+    }
+};
+
+// The pairs of the selection in selection order, each object with every later one, inside one
+// bracket under the lock; a pair whose object left the layer during the walk is not called.
+TEST_F(PairLayer, CallsTheMethodOnTheSelectedObjectsInPairs)
+{
+    struct Case {
+        const char *what;
+        std::vector<int> selected; // indexes of probes, in selection order
+        int victim;                // probe removed by the first call, -1 none
+        std::vector<std::pair<int, int>> pairs;
+    } cases[] = {
+        {"one object has no pair", {2}, -1, {}},
+        {"two objects are one pair", {3, 1}, -1, {{3, 1}}},
+        {"three objects in selection order", {2, 0, 3}, -1, {{2, 0}, {2, 3}, {0, 3}}},
+        {"the partner removed during the walk", {2, 0, 3}, 0, {{2, 0}, {2, 3}}},
+        {"the caller removed during the walk", {1, 2, 3}, 1, {{1, 2}, {2, 3}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqSendMsgA(prims, NqOLAYM_CLEARSELECTION, NULL);
+        for (int i : c.selected) NqSendMsgA(prims, NqOLAYM_SELECTOBJ, probes[(size_t)i]);
+        pair_calls.clear();
+        pair_victim = c.victim >= 0 ? probes[(size_t)c.victim] : nullptr;
+        void *answer = NqSendMsgA3(prims, NqPLAYM_CALLSELECTEDINPAIRS, W(PAIR_METHOD), NULL, NULL);
+        EXPECT_EQ(I(answer), (intptr_t)c.pairs.size());
+        ASSERT_EQ(pair_calls.size(), c.pairs.size());
+        for (size_t k = 0; k < c.pairs.size(); k++) {
+            EXPECT_EQ(pair_calls[k].first, probes[(size_t)c.pairs[k].first]) << "pair " << k;
+            EXPECT_EQ(pair_calls[k].second, probes[(size_t)c.pairs[k].second]) << "pair " << k;
+            EXPECT_GT(pair_calls[k].lock_depth, 0);
+            EXPECT_GT(pair_calls[k].undo_depth, 0);
+        }
+        if (c.victim >= 0) { // put a fresh probe in the removed one's place for the next case
+            probes[(size_t)c.victim] = (NqOBJ *)NqObjectCreate(CLID_PAIRPROBE, NqTAG_END);
+            NqSendMsgA(prims, NqOLAYM_INSERT, probes[(size_t)c.victim]);
+        }
+    }
+    int lock_depth = -1, undo_depth = -1;
+    NqGetAttrs(prims, NqOLAYA_LockDepth, &lock_depth, NqOLAYA_UndoDepth, &undo_depth, NqTAG_END);
+    EXPECT_EQ(lock_depth, 0);
+    EXPECT_EQ(undo_depth, 0);
+    EXPECT_EQ(NqSendMsgA3(prims, NqPLAYM_CALLSELECTEDINPAIRS, NULL, NULL, NULL), nullptr) << "no method";
+}
+
+// The layer names the scene's root level and keeps it alive while it does; it takes no other
+// kind of object as its root.
+TEST_F(PairLayer, TheRootIsALevelTheLayerHolds)
+{
+    auto root_of = [this] {
+        NqOBJ *root = nullptr;
+        NqGetAttrs(prims, NqPLAYA_Root, &root, NqTAG_END);
+        return root;
+    };
+    EXPECT_EQ(root_of(), nullptr);
+    NqOBJ *root = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqSendMsgA(prims, NqOLAYM_INSERT, root);
+    NqSendMsgA3(root, NqLEVM_ADDTAIL, NULL, NULL, (NqOBJ *)NqObjectCreate(NqCLID_LATTICE, NqTAG_END));
+    NqSetAttrs(prims, NqPLAYA_Root, root, NqTAG_END);
+    EXPECT_EQ(root_of(), root);
+
+    errors().clear();
+    NqSetAttrs(prims, NqPLAYA_Root, probes[0], NqTAG_END);
+    EXPECT_FALSE(errors().empty()) << "a primitive that is no level was taken as the root";
+    EXPECT_EQ(root_of(), root);
+
+    // Taken out of the layer, the root is still there to walk.
+    NqSendMsgA(prims, NqOLAYM_REMOVE, root);
+    int lattices = 0;
+    NqPRIMENUMHOOK count = [](NqOBJ *o, void *data) {
+        if (NqObjectIsOfKind(o, NqCLID_LATTICE)) ++*(int *)data;
+        return 1;
+    };
+    NqSendMsg(root_of(), NqPRIMM_ENUM, NqRA_Hook, (void *)count, NqRA_HookData, &lattices, NqTAG_END);
+    EXPECT_EQ(lattices, 1);
+    NqSetAttrs(prims, NqPLAYA_Root, NULL, NqTAG_END); // lets go of the last reference
+    EXPECT_EQ(root_of(), nullptr);
+
+    NqOBJ *held = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqSetAttrs(prims, NqPLAYA_Root, held, NqTAG_END); // freed with the layer (LeakSanitizer)
+}
+
+} // namespace
