@@ -4,16 +4,26 @@
 #include <mutex>
 #include <vector>
 
+#include "nqlayer/nqlayerstandin.h" // the undo journal of the layers
 #include "nqobjprivate.h"
 
 using namespace nqobj;
 
 namespace {
 
+NqTAGNAME target_row()
+{
+    NqTAGNAME d = attr_descr("Targets", NqHOSTCONA_Targets, NqTID_OBJECT, NqTNF_ARRAY);
+    d.arraysize_tag = NqHOSTCONA_TargetCount;
+    return d;
+}
+
 const NqTAGNAME constructor_attrs[] = {
     attr_descr("Enabled", NqCONSTRUCTORA_Enabled, NqTID_BOOLEAN),
     attr_descr("Target", NqCONSTRUCTORA_Target, NqTID_BOOLEAN),
     attr_descr("Animator", NqCONSTRUCTORA_Animator, NqTID_BOOLEAN),
+    attr_descr("TargetCount", NqHOSTCONA_TargetCount, NqTID_INTEGER),
+    target_row(),
     NqTAGNAME{},
 };
 
@@ -46,6 +56,7 @@ bool bind(NqOBJ *obj, int method, NqOBJ *target)
 {
     std::vector<NqOBJ *> &t = *cdata(obj)->targets;
     if (!target || target == obj || std::find(t.begin(), t.end(), target) != t.end()) return false;
+    NqHostJournalChange(obj, NqHOSTCONA_Targets); // kept for undo inside an open bracket
     t.push_back(target);
     NqHostLogObjOp(obj, method, target);
     return true;
@@ -56,9 +67,48 @@ bool unbind(NqOBJ *obj, int method, NqOBJ *target)
     std::vector<NqOBJ *> &t = *cdata(obj)->targets;
     auto it = std::find(t.begin(), t.end(), target);
     if (!target || it == t.end()) return false;
+    NqHostJournalChange(obj, NqHOSTCONA_Targets);
     t.erase(it);
     NqHostLogObjOp(obj, method, target);
     return true;
+}
+
+// SET: the targets given as a count and an array (an undo restores them so) are taken out of
+// the list, the others go to the superclass.
+void *set_targets(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG *tags)
+{
+    std::vector<NqTAG> rest;
+    intptr_t count = -1;
+    bool changed = false;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqHOSTCONA_TargetCount) {
+            count = NqWordToInt(t->value);
+        } else if (t->ident == NqHOSTCONA_Targets) {
+            NqOBJ **given = (NqOBJ **)t->value;
+            std::vector<NqOBJ *> &targets = *cdata(obj)->targets;
+            targets.assign(given, given + (given && count > 0 ? count : 0));
+            changed = true;
+        } else {
+            rest.push_back(*t);
+        }
+    }
+    rest.push_back({NqTAG_END, NULL});
+    if (changed && method == NqRM_SET) announce_binding(obj);
+    if (rest.size() == 1) return changed ? (void *)tags : NULL;
+    return NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
+}
+
+void *get_targets(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    void *up = NqDoSuperA3(cl, obj, NqRM_GET, p1, p2, tags); // answers the two as never set
+    std::vector<NqOBJ *> &targets = *cdata(obj)->targets;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqHOSTCONA_TargetCount && t->value) *(NqINT *)t->value = (NqINT)targets.size();
+        if (t->ident == NqHOSTCONA_Targets && t->value) *(NqOBJ ***)t->value = targets.empty() ? NULL : targets.data();
+    }
+    return up;
 }
 
 // Binds (or unbinds) every other child of the constructor's level; the number changed.
@@ -86,6 +136,8 @@ void *constructor_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         if (o) ((ConstructorData *)NqCL_IADDR(cl, o))->targets = new std::vector<NqOBJ *>;
         return o;
     }
+    case NqRM_SET: return set_targets(cl, obj, method, p1, p2, (NqTAG *)p3);
+    case NqRM_GET: return get_targets(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_COPY: {
         // A copy acts on the same targets, in a list of its own.
         NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -116,6 +116,12 @@ void NqHostLogObjOp(NqOBJ *obj, int method, NqOBJ *target);
 void NqHostCoGroupRefer(NqOBJ *cogroup, NqOBJ *target, const int *indices, int count);
 int NqHostCoGroupReferences(NqOBJ *cogroup, NqOBJ *target, int *out, int max);
 
+/* A constructor's targets as an attribute, so that the layer's undo journal keeps and restores
+   them: the count (int) and the array of objects (GET: the kept array; SET with the count before
+   it in the same list: the targets become that many objects of the array given). */
+#define NqHOSTCONA_TargetCount 1810590
+#define NqHOSTCONA_Targets 1810591
+
 /* The targets of a constructor, up to `max` written to `out`, in the order they were bound;
    the number there are. */
 int NqHostConstructorTargets(NqOBJ *constructor, NqOBJ **out, int max);

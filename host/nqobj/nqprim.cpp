@@ -113,6 +113,7 @@ int element_size(const NqTAGNAME *d)
     case NqTID_VECTOR: return (int)sizeof(NqVECTOR);
     case NqTID_INTEGER:
     case NqTID_BOOLEAN: return (int)sizeof(NqINT);
+    case NqTID_OBJECT: return (int)sizeof(NqOBJ *);
     default: return 0;
     }
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "support/layer_fixture.h"
+#include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqlevel.h"
 
 using namespace ltest;
@@ -94,6 +95,30 @@ TEST_F(ConstructorTest, ACopyKeepsTheTargetsInAListOfItsOwn)
     EXPECT_EQ(targets(copy), (std::vector<NqOBJ *>{b}));
     EXPECT_EQ(targets(con), (std::vector<NqOBJ *>{a, b}));
     NqObjectDelete(copy);
+}
+
+TEST_F(ConstructorTest, AnUndoTakesBackWhatTheBindingsOfOneStepChanged)
+{
+    NqSendMsgA(con, NqCONSTRUCTORM_BIND, a);
+    const std::vector<NqOBJ *> before = {a};
+    struct Case {
+        const char *what;
+        std::vector<int> methods;
+    } cases[] = {
+        {"bind the siblings", {NqCONSTRUCTORM_BINDSIBLINGS}},
+        {"unbind the siblings", {NqCONSTRUCTORM_UNBINDSIBLINGS}},
+        {"unbind and bind again", {NqCONSTRUCTORM_UNBINDSIBLINGS, NqCONSTRUCTORM_BINDSIBLINGS}},
+    };
+    for (const Case &c : cases) {
+        NqSendMsgA(layer, NqOLAYM_LOCKEXCLUSIVE, NULL);
+        NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+        for (int m : c.methods) NqSendMsgA(con, m, NULL);
+        NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+        NqSendMsgA(layer, NqOLAYM_RELEASE, NULL);
+        EXPECT_NE(targets(con), before) << c.what;
+        ASSERT_NE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL), nullptr) << c.what;
+        EXPECT_EQ(targets(con), before) << c.what;
+    }
 }
 
 } // namespace
