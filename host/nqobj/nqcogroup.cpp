@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "nqobj/nqpolygon.h"
 #include "nqobjprivate.h"
 
 using namespace nqobj;
@@ -36,12 +37,43 @@ std::vector<NqOBJ *> targets_of(NqOBJ *obj)
     return t;
 }
 
+// The number of points of a target (NqPRIMA_PointCount).
+int point_count(NqOBJ *target)
+{
+    NqINT count = 0;
+    NqGetAttrs(target, NqPRIMA_PointCount, &count, NqTAG_END);
+    return count;
+}
+
+// Selects the referred points of every target (NqPRIMM_SELECTHANDLE), or takes them out of the
+// target's point selection.
+void *select_target_points(NqOBJ *obj, bool select)
+{
+    References &refs = *refs_of(obj);
+    for (NqOBJ *target : targets_of(obj)) {
+        const std::set<int> &referred = refs[target];
+        if (select) {
+            for (int i : referred) NqSendMsgA3(target, NqPRIMM_SELECTHANDLE, NqIntToWord(i), NULL, NULL);
+        } else if (!referred.empty()) {
+            const unsigned char *bytes = nullptr;
+            NqGetAttrs(target, NqPRIMA_PointsSelection, &bytes, NqTAG_END);
+            if (bytes) {
+                std::vector<unsigned char> kept(bytes, bytes + point_count(target));
+                for (int i : referred)
+                    if (i >= 0 && i < (int)kept.size()) kept[(size_t)i] = 0;
+                NqSetAttrs(target, NqPRIMA_PointsSelection, kept.data(), NqTAG_END);
+            }
+        }
+        NqHostLogObjOp(obj, NqCOGROUPM_SELECTTARGETPOINTS, target);
+    }
+    return (void *)1;
+}
+
 void *invert_references(NqOBJ *obj)
 {
     References &refs = *refs_of(obj);
     for (NqOBJ *target : targets_of(obj)) {
-        NqINT count = 0;
-        NqGetAttrs(target, NqPRIMA_PointCount, &count, NqTAG_END);
+        const int count = point_count(target);
         std::set<int> inverted;
         const std::set<int> &now = refs[target];
         for (int i = 0; i < count; i++)
@@ -87,9 +119,7 @@ void *cogroup_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqCOGROUPM_INVERTREFERENCES: return invert_references(obj);
     case NqCOGROUPM_XOR: return exclusive_or(obj, (NqOBJ *)p3);
-    case NqCOGROUPM_SELECTTARGETPOINTS:
-        for (NqOBJ *target : targets_of(obj)) NqHostLogObjOp(obj, method, target);
-        return (void *)1;
+    case NqCOGROUPM_SELECTTARGETPOINTS: return select_target_points(obj, NqWordToInt(p3) != 0);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&cogroup_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

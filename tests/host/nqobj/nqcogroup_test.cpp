@@ -4,6 +4,7 @@
 
 #include "support/layer_fixture.h"
 #include "nqobj/nqlevel.h"
+#include "nqobj/nqpolygon.h"
 
 using namespace ltest;
 
@@ -90,6 +91,33 @@ TEST_F(CoGroupTest, InvertingTwiceGivesTheReferencesBack)
     NqSendMsgA(first, NqCOGROUPM_INVERTREFERENCES, NULL);
     NqSendMsgA(first, NqCOGROUPM_INVERTREFERENCES, NULL);
     EXPECT_EQ(refs(first, target), (Indices{0, 4}));
+}
+
+TEST_F(CoGroupTest, SelectAndDeselectChangeOnlyTheReferredPointsOfAPolygon)
+{
+    NqOBJ *polygon = add(NqCLID_POLYGON);
+    NqSetAttrs(polygon, NqPOLYGONA_Count, W(4), NqTAG_END);
+    NqOBJ *group = add(NqCLID_COGROUP);
+    NqSendMsgA(group, NqCONSTRUCTORM_BIND, polygon);
+    refer(group, polygon, {1, 2});
+    using Bytes = std::vector<unsigned char>;
+    struct Case {
+        Bytes before;
+        int select;
+        Bytes after;
+    } cases[] = {{{0, 0, 0, 0}, 1, {0, 1, 1, 0}}, {{1, 1, 1, 1}, 0, {1, 0, 0, 1}}, {{1, 0, 0, 0}, 1, {1, 1, 1, 0}}};
+    for (const Case &c : cases) {
+        NqSetAttrs(polygon, NqPRIMA_PointsSelection, c.before.data(), NqTAG_END);
+        EXPECT_NE(NqSendMsgA(group, NqCOGROUPM_SELECTTARGETPOINTS, W(c.select)), nullptr);
+        const unsigned char *bytes = nullptr;
+        NqGetAttrs(polygon, NqPRIMA_PointsSelection, &bytes, NqTAG_END);
+        ASSERT_NE(bytes, nullptr);
+        Bytes got(bytes, bytes + 4);
+        for (unsigned char &b : got) b = b ? 1 : 0;
+        EXPECT_EQ(got, c.after) << c.select;
+    }
+    NqSendMsgA(group, NqCOGROUPM_INVERTREFERENCES, NULL); // of its four points, the other two
+    EXPECT_EQ(refs(group, polygon), (Indices{0, 3}));
 }
 
 } // namespace
