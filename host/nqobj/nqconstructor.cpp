@@ -41,6 +41,8 @@ struct ObjOp {
 };
 std::mutex ops_mutex;
 std::vector<ObjOp> ops;
+// A host that runs long keeps only the latest entries.
+constexpr size_t kMaxLoggedOps = 4096;
 
 ConstructorData *cdata(NqOBJ *obj) { return (ConstructorData *)NqCL_IADDR(constructor_reg.cl, obj); }
 
@@ -173,6 +175,7 @@ void *constructor_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
 void NqHostLogObjOp(NqOBJ *obj, int method, NqOBJ *target)
 {
     std::lock_guard<std::mutex> hold(ops_mutex);
+    if (ops.size() >= kMaxLoggedOps) ops.erase(ops.begin(), ops.begin() + kMaxLoggedOps / 2); // the older half goes
     ops.push_back({obj, method, target});
 }
 

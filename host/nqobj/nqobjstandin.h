@@ -102,7 +102,7 @@ int NqHostReconstructsWaiting(void);
 
 /* What the constructor, group-constructor and instance methods acted on, kept until cleared:
    the objects that method `method` of `obj` (NULL: of any object) acted on, in order, up to
-   `max` of them written to `out`; the number there are. BIND, UNBIND, BINDSIBLINGS and
+   `max` of them written to `out`; the number there are (the log keeps the latest few thousand). BIND, UNBIND, BINDSIBLINGS and
    UNBINDSIBLINGS log each object bound or unbound; INVERTREFERENCES and SELECTTARGETPOINTS each
    target; XOR the other group constructor; ATTACH the source and DETACH the instance itself. */
 int NqHostObjOpTargets(NqOBJ *obj, int method, NqOBJ **out, int max);
