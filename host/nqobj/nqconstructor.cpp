@@ -46,6 +46,14 @@ constexpr size_t kMaxLoggedOps = 4096;
 
 ConstructorData *cdata(NqOBJ *obj) { return (ConstructorData *)NqCL_IADDR(constructor_reg.cl, obj); }
 
+// The targets of `obj`: an empty list while the object is being made (before its list exists).
+const std::vector<NqOBJ *> &targets_of(NqOBJ *obj)
+{
+    static const std::vector<NqOBJ *> none;
+    const std::vector<NqOBJ *> *t = cdata(obj)->targets;
+    return t ? *t : none;
+}
+
 bool is_constructor(NqOBJ *obj) { return obj && constructor_reg.cl && NqObjectIsOfKind(obj, NqCLID_CONSTRUCTOR); }
 
 void announce_binding(NqOBJ *obj)
@@ -56,6 +64,7 @@ void announce_binding(NqOBJ *obj)
 
 bool bind(NqOBJ *obj, int method, NqOBJ *target)
 {
+    if (!cdata(obj)->targets) return false;
     std::vector<NqOBJ *> &t = *cdata(obj)->targets;
     if (!target || target == obj || std::find(t.begin(), t.end(), target) != t.end()) return false;
     NqHostJournalChange(obj, NqHOSTCONA_Targets); // kept for undo inside an open bracket
@@ -66,6 +75,7 @@ bool bind(NqOBJ *obj, int method, NqOBJ *target)
 
 bool unbind(NqOBJ *obj, int method, NqOBJ *target)
 {
+    if (!cdata(obj)->targets) return false;
     std::vector<NqOBJ *> &t = *cdata(obj)->targets;
     auto it = std::find(t.begin(), t.end(), target);
     if (!target || it == t.end()) return false;
@@ -88,8 +98,8 @@ void *set_targets(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG
             count = NqWordToInt(t->value);
         } else if (t->ident == NqHOSTCONA_Targets) {
             NqOBJ **given = (NqOBJ **)t->value;
-            std::vector<NqOBJ *> &targets = *cdata(obj)->targets;
-            targets.assign(given, given + (given && count > 0 ? count : 0));
+            if (!cdata(obj)->targets) continue;
+            cdata(obj)->targets->assign(given, given + (given && count > 0 ? count : 0));
             changed = true;
         } else {
             rest.push_back(*t);
@@ -104,11 +114,13 @@ void *set_targets(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG
 void *get_targets(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     void *up = NqDoSuperA3(cl, obj, NqRM_GET, p1, p2, tags); // answers the two as never set
-    std::vector<NqOBJ *> &targets = *cdata(obj)->targets;
+    std::vector<NqOBJ *> *targets = cdata(obj)->targets;
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqHOSTCONA_TargetCount && t->value) *(NqINT *)t->value = (NqINT)targets.size();
-        if (t->ident == NqHOSTCONA_Targets && t->value) *(NqOBJ ***)t->value = targets.empty() ? NULL : targets.data();
+        if (!t->value) continue;
+        const bool any = targets && !targets->empty();
+        if (t->ident == NqHOSTCONA_TargetCount) *(NqINT *)t->value = targets ? (NqINT)targets->size() : 0;
+        if (t->ident == NqHOSTCONA_Targets) *(NqOBJ ***)t->value = any ? targets->data() : NULL;
     }
     return up;
 }
@@ -143,7 +155,7 @@ void *constructor_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqRM_COPY: {
         // A copy acts on the same targets, in a list of its own.
         NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (c) ((ConstructorData *)NqCL_IADDR(cl, c))->targets = new std::vector<NqOBJ *>(*cdata(obj)->targets);
+        if (c) ((ConstructorData *)NqCL_IADDR(cl, c))->targets = new std::vector<NqOBJ *>(targets_of(obj));
         return c;
     }
     case NqRM_DELETE:
@@ -200,7 +212,7 @@ void NqHostClearObjOps(void)
 int NqHostConstructorTargets(NqOBJ *constructor, NqOBJ **out, int max)
 {
     if (!is_constructor(constructor)) return 0;
-    const std::vector<NqOBJ *> &t = *cdata(constructor)->targets;
+    const std::vector<NqOBJ *> &t = targets_of(constructor);
     for (int i = 0; out && i < max && i < (int)t.size(); i++) out[i] = t[(size_t)i];
     return (int)t.size();
 }
