@@ -116,6 +116,11 @@ void *polygon_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+        if (t->ident == NqPRIMA_PointCount) { // read only: the points of the row
+            if (t->value) *(NqINT *)t->value = (NqINT)s->points.size();
+            result = t;
+            continue;
+        }
         if (!is_own_tag(t->ident)) {
             if (NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, one)) result = t;
             continue;

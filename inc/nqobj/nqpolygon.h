@@ -6,7 +6,8 @@
  *
  * SET of NqPOLYGONA_Count resizes the row (new points at the origin, unselected); SET of
  * NqPOLYGONA_Points copies Count points, the Count of the same SET applied first.
- * NqPRIMA_PointsSelection reads as the address of the selection bytes and is copied on SET.
+ * NqPRIMA_PointsSelection reads as the address of the selection bytes and is copied on SET;
+ * NqPRIMA_PointCount reads as Count.
  *
  * Handle selection (the handles are the points, numbered from 0):
  *  - NqPRIMM_SELECTHANDLE (p1 the index) selects that point; an index outside the row changes

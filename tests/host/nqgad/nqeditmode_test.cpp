@@ -36,6 +36,18 @@ class EditModeTest : public LayerTest {
     }
 };
 
+// A tool bar's registration registers the class again after the host did: it keeps the class
+// and its gadgets.
+TEST_F(EditModeTest, ASecondRegistrationKeepsTheClass)
+{
+    NqCLASS *cl = NqClassFind(NqCLID_EDITMODEGADGET);
+    ASSERT_NE(cl, nullptr);
+    EXPECT_EQ(NqRegisterEditModeGadgetClass(app), 1);
+    EXPECT_EQ(NqClassFind(NqCLID_EDITMODEGADGET), cl);
+    NqHostGadChooseInt(gad, NqEDITMODE_EDGES);
+    EXPECT_EQ(calls_of(PROBE_M1).size(), 1u);
+}
+
 TEST_F(EditModeTest, APickReportsTheModeOnceAndASetReportsNothing)
 {
     NqSetAttrs(gad, NqEMGA_Mode, W(NqEDITMODE_FACES), NqTAG_END);

@@ -402,3 +402,34 @@ TEST_F(PropWin, RootAnswersItsManagerAndIgnoresABadInstall)
 }
 
 } // namespace
+
+namespace {
+
+// What a tool bar gives its value fields: the scene's unit converter (a whole pointer, taken
+// back with NULL before the bar goes) and the unit type of the value.
+TEST_F(ValueGad, FieldsKeepTheUnitConverterAndTypeTheyAreGiven)
+{
+    NqOBJ *converter = probe();
+    struct Case {
+        NqCLID clid;
+        NqINT converter_tag, type_tag, type;
+    } cases[] = {
+        {NqCLID_FLOATGADGET, NqFLGA_UnitConverter, NqFLGA_UnitType, NqUNIU_ANGLE},
+        {NqCLID_VECTORGADGET, NqVCGA_UnitConverter, NqVCGA_UnitType, NqUNIU_DISTANCE},
+    };
+    for (const Case &c : cases) {
+        NqOBJ *w = make(c.clid);
+        NqSetAttrs(w, c.converter_tag, converter, c.type_tag, W(c.type), NqTAG_END);
+        NqOBJ *got = nullptr;
+        NqGetAttrs(w, c.converter_tag, &got, NqTAG_END);
+        EXPECT_EQ(got, converter) << c.clid;
+        EXPECT_EQ(get_int(w, c.type_tag), c.type) << c.clid;
+        NqSetAttrs(w, c.converter_tag, NULL, NqTAG_END);
+        NqGetAttrs(w, c.converter_tag, &got, NqTAG_END);
+        EXPECT_EQ(got, nullptr) << c.clid;
+        EXPECT_TRUE(calls_of(PROBE_M1).empty()) << c.clid; // no change of the value is reported
+    }
+    NqObjectDelete(converter);
+}
+
+} // namespace
