@@ -25,6 +25,7 @@
 #include "nqobj/nqobjstandin.h"
 #include "nqraytr/nqraytrstandin.h"
 #include "nqshade/nqmaterial.h"
+#include "nqia/nqiaselgad.h"
 #include "nqia/nqiastandin.h"
 #include "nqsystem/nqsystem.h"
 #include "nqsystem/nqsystemstandin.h"
@@ -35,6 +36,7 @@
 #include "oops/nqidle.h"
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
+#include "selgad/s3bendrotmov.h"
 
 #ifndef NQ_DEFAULT_PLUGIN_DIR
 #define NQ_DEFAULT_PLUGIN_DIR "plugins"
@@ -142,8 +144,25 @@ const char *const toolbar_classes[] = {
     "NqRegisterTrisetToolGadgetClass",
     "NqRegisterGroupToolGadgetClass",
     "NqRegisterNurbsMeshToolGadgetClass",
+    // levels and constructors (the constructor bar before the bars derived from it)
+    "NqRegisterLevelToolGadgetClass",
+    "NqRegisterConstructorToolGadgetClass",
+    "NqRegisterBendToolGadgetClass",
+    "NqRegisterRotateConstructorToolGadgetClass",
+    "NqRegisterMoveConstructorToolGadgetClass",
 };
 // clang-format on
+
+// Which tool bar the selection window shows for which object class.
+struct ToolbarBinding {
+    NqCLID objclid, barclid;
+};
+const ToolbarBinding toolbar_bindings[] = {
+    // levels and constructors
+    {NqCLID_LEVEL, NqCLID_LEVELTOOLGADGET},           {NqCLID_CONSTRUCTOR, NqCLID_CONSTRUCTORTOOLGADGET},
+    {NqCLID_BENDCONSTRUCTOR, NqCLID_BENDTOOLGADGET},  {NqCLID_ROTCONSTRUCTOR, NqCLID_ROTCOTOOLGADGET},
+    {NqCLID_MOVECONSTRUCTOR, NqCLID_MOVCOTOOLGADGET},
+};
 
 } // namespace
 
@@ -205,13 +224,28 @@ static bool register_library_classes(NqAPP *app, const char *path, const char *c
     return all;
 }
 
+// Binds each registered tool bar to its object class in the selection window.
+static bool bind_toolbars()
+{
+    for (const ToolbarBinding &b : toolbar_bindings) {
+        if (!NqSendClassMsg3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, NqIntToWord(b.objclid),
+                             NqIntToWord(b.barclid), NqTAG_END)) {
+            fprintf(stderr, "nqhost: tool bar %u could not be bound to class %u\n", (unsigned)b.barclid,
+                    (unsigned)b.objclid);
+            return false;
+        }
+    }
+    return true;
+}
+
 // The property gadgets of libnqprimgad, then the tool bars of libnqselgad.
 static bool register_gadget_classes(NqAPP *app, HostObjects &objects)
 {
     return register_library_classes(app, GADGET_LIBRARY, gadget_classes,
                                     sizeof gadget_classes / sizeof gadget_classes[0], &objects.gadget_library) &&
            register_library_classes(app, TOOLBAR_LIBRARY, toolbar_classes,
-                                    sizeof toolbar_classes / sizeof toolbar_classes[0], &objects.toolbar_library);
+                                    sizeof toolbar_classes / sizeof toolbar_classes[0], &objects.toolbar_library) &&
+           bind_toolbars();
 }
 
 static void release_host_objects(NqAPP *app, HostObjects &objects)

@@ -1,0 +1,317 @@
+// The constructor tool bar, driven through the host's selection gadget and the macro recorder on
+// constructors that log what the layer performs on them, and the contract a tool bar derived
+// from it relies on.
+#include "support/cobar_fixture.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "nqia/nqiastandin.h"
+#include "nqwin/nqbutton.h"
+#include "nqwin/nqwinstandin.h"
+#include "oops/nqgmanag.h"
+
+using namespace stest;
+
+namespace {
+
+// What the constructor bar's extension methods perform on each selected object.
+constexpr int BINDSIBLINGS = 1810013;
+constexpr int UNBINDSIBLINGS = 1810014;
+
+// A constructor that logs the binding methods it receives: (object, method, parameter).
+constexpr NqCLID CLID_LOGGINGCO = 3292;
+struct Received {
+    NqOBJ *obj;
+    int method;
+    intptr_t param;
+    bool operator==(const Received &o) const { return obj == o.obj && method == o.method && param == o.param; }
+};
+std::vector<Received> &received()
+{
+    static std::vector<Received> r;
+    return r;
+}
+void *logging_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == BINDSIBLINGS || method == UNBINDSIBLINGS) {
+        received().push_back({obj, method, NqWordToInt(p2)});
+        return obj;
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+// A tool bar derived from the constructor bar: it asks for a creation choice of the
+// constructor's buttons, tries to switch the base's buttons back and adds a button of its own.
+constexpr NqCLID CLID_DERIVEDBAR = 3293;
+struct DerivedData {
+    NqOBJ *own;
+};
+NqTAG *&derived_choice()
+{
+    static NqTAG *tags;
+    return tags;
+}
+void *derived_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method != NqRM_CREATE) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    NqTAG up[] = {{NqPTGA_ShowResetHandles, W(1)},
+                  {NqPTGA_ShowRTInvisible, W(0)},
+                  {NqPTGA_ShowWfInvisible, W(0)},
+                  {NqTAG_MORE, derived_choice()}};
+    if (!derived_choice()) up[3] = {NqTAG_MORE, p3};
+    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, up);
+    if (!o) return NULL;
+    NqOBJ *packer = nullptr, *window = (NqOBJ *)NqTagVal((NqTAG *)p3, NqWGA_Parent, NULL);
+    NqGetAttrs(o, NqPTGA_Packer, &packer, NqTAG_END);
+    DerivedData *d = (DerivedData *)NqCL_IADDR(cl, o);
+    d->own = (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, window, NqGA_Text, "Own", NqTAG_END);
+    NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, d->own, NqTAG_END);
+    return o;
+}
+
+class ConstructorBarTest : public CoBarTest {
+  protected:
+    NqOBJ *a = nullptr, *b = nullptr;
+
+    void SetUp() override
+    {
+        CoBarTest::SetUp();
+        if (!NqClassFind(CLID_LOGGINGCO)) {
+            ASSERT_NE(NqClassCreate(NqCLID_CONSTRUCTOR, CLID_LOGGINGCO, logging_dispatch, 0, NqRCA_Name, "loggingco",
+                                    NqTAG_END),
+                      nullptr);
+        }
+        if (!NqClassFind(CLID_DERIVEDBAR)) {
+            ASSERT_NE(NqClassCreate(NqCLID_CONSTRUCTORTOOLGADGET, CLID_DERIVEDBAR, derived_dispatch,
+                                    (int)sizeof(DerivedData), NqRCA_Name, "derivedbar", NqTAG_END),
+                      nullptr);
+        }
+        NqSendClassMsg3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, W(CLID_LOGGINGCO),
+                        W(NqCLID_CONSTRUCTORTOOLGADGET), NqTAG_END);
+        received().clear();
+        a = add_prim(CLID_LOGGINGCO);
+        b = add_prim(CLID_LOGGINGCO);
+    }
+
+    // A bar on the primitive layer made with `tags` in front of the window and layer.
+    NqOBJ *bar_with(NqCLID clid, NqTAG *tags)
+    {
+        return (NqOBJ *)NqObjectCreate(clid, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_MORE, tags);
+    }
+};
+
+} // namespace
+
+TEST_F(ConstructorBarTest, OneClickOfBindOrUnbindReachesEverySelectedConstructorOnce)
+{
+    struct Case {
+        NqOBJ *NqCONSTRUCTORTOOLDATA::*button;
+        const char *emth;
+        int method;
+    } cases[] = {
+        {&NqCONSTRUCTORTOOLDATA::gad_bind, "NqConstructorBind", BINDSIBLINGS},
+        {&NqCONSTRUCTORTOOLDATA::gad_unbind, "NqConstructorUnBind", UNBINDSIBLINGS},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.emth);
+        NqMacroRecorderClear(recorder);
+        received().clear();
+        NqOBJ *bar = show_bar();
+        ASSERT_NE(bar, nullptr);
+        NqHostClickGadget(constructor_data(bar)->*c.button, 0);
+        EXPECT_EQ(recorded(), three(c.emth));
+        // The layer hands the selection over newest first; each constructor once.
+        std::vector<Received> got = received();
+        ASSERT_EQ(got.size(), 2u);
+        if (got[0].obj != a) std::swap(got[0], got[1]);
+        EXPECT_EQ(got, (std::vector<Received>{{a, c.method, 0}, {b, c.method, 0}}));
+        EXPECT_EQ(layer_int_of(prims, NqOLAYA_LockDepth), 0);
+    }
+}
+
+TEST_F(ConstructorBarTest, TheAnimatorButtonSetsTheSwitchOfEverySelectedConstructor)
+{
+    NqSetAttrs(a, NqCONSTRUCTORA_Animator, W(0), NqTAG_END);
+    NqSetAttrs(b, NqCONSTRUCTORA_Animator, W(1), NqTAG_END);
+    NqTAG with[] = {{NqCOTGDA_AnimatorButton, W(1)}, {NqTAG_END, NULL}};
+    NqOBJ *bar = bar_with(NqCLID_CONSTRUCTORTOOLGADGET, with);
+    ASSERT_NE(bar, nullptr);
+    NqCONSTRUCTORTOOLDATA *d = constructor_data(bar);
+    ASSERT_NE(d->gad_animator, nullptr);
+    NqHostClickGadget(d->gad_animator, 1); // the click's data is the parameter
+    EXPECT_EQ(recorded(), three("NqConstructorAnimator"));
+    EXPECT_EQ(layer_int_of(a, NqCONSTRUCTORA_Animator), 1);
+    EXPECT_EQ(layer_int_of(b, NqCONSTRUCTORA_Animator), 1);
+    NqObjectDelete(bar);
+}
+
+TEST_F(ConstructorBarTest, APressAloneOrABarWithoutLayerRecordsNothing)
+{
+    NqOBJ *bar = show_bar();
+    ASSERT_NE(bar, nullptr);
+    NqOBJ *loose = (NqOBJ *)NqObjectCreate(NqCLID_CONSTRUCTORTOOLGADGET, NqWGA_Parent, win, NqTAG_END);
+    ASSERT_NE(loose, nullptr);
+    for (int method : {NqCOTGDM_BIND, NqCOTGDM_UNBIND, NqCOTGDM_ANIMATOR, NqCOTGDM_CONSTRUCTION}) {
+        for (int code : {0, NqOGM_GADGETDOWN}) EXPECT_EQ(NqSendMsgA3(bar, method, W(code), NULL, W(1)), bar);
+        EXPECT_EQ(NqSendMsgA3(loose, method, W(NqOGM_GADGETUP), NULL, W(1)), loose);
+    }
+    EXPECT_EQ(NqMacroRecorderCount(recorder), 0);
+    EXPECT_TRUE(received().empty());
+    EXPECT_EQ(layer_int_of(a, NqCONSTRUCTORA_Enabled), 0);
+    NqObjectDelete(loose);
+}
+
+TEST_F(ConstructorBarTest, TheConstructToggleEnablesAndDisablesEverySelectedConstructor)
+{
+    NqSetAttrs(b, NqCONSTRUCTORA_Enabled, W(1), NqTAG_END);
+    for (NqINT expected : {1, 0}) {
+        SCOPED_TRACE(expected);
+        NqCONSTRUCTORTOOLDATA *d = constructor_data(show_bar());
+        ASSERT_NE(d, nullptr);
+        NqHostClickGadget(d->gad_construction, 0); // the toggle flips what it shows: the first's value
+        EXPECT_EQ(layer_int_of(a, NqCONSTRUCTORA_Enabled), expected);
+        EXPECT_EQ(layer_int_of(b, NqCONSTRUCTORA_Enabled), expected);
+    }
+    EXPECT_EQ(NqMacroRecorderCount(recorder), 0);
+}
+
+TEST_F(ConstructorBarTest, ADraggedBindButtonIsRecordedOnceAsANamedMacro)
+{
+    NqCONSTRUCTORTOOLDATA *d = constructor_data(show_bar());
+    ASSERT_NE(d, nullptr);
+    struct Case {
+        NqOBJ *button;
+        const char *name, *label, *emth;
+    } cases[] = {
+        {d->gad_bind, "Bind Sibl. Bind Sibl.", "Bind Sibl.", "NqConstructorBind"},
+        {d->gad_unbind, "Unbind Sibl. Unbind Sibl.", "Unbind Sibl.", "NqConstructorUnBind"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int drag = 0; drag < 2; drag++) {
+            NqMacroRecorderClear(recorder);
+            NqOBJ *macro = (NqOBJ *)NqSendMsgA3(NqSelGadBar(selgad, 0), NqPTGM_DRAG, NULL, NULL,
+                                                W(c.button == d->gad_bind ? NqCOTGDM_BIND : NqCOTGDM_UNBIND));
+            ASSERT_NE(macro, nullptr);
+            const char *name = nullptr, *label = nullptr;
+            NqGetAttrs(macro, NqRA_Name, &name, NqMACROA_Label, &label, NqTAG_END);
+            EXPECT_STREQ(name, c.name);
+            EXPECT_STREQ(label, c.label);
+            std::vector<std::pair<int, std::string>> events;
+            for (const auto &e : recorded())
+                if (e.first == NqMCM_ADDMACEVENT) events.push_back({NqMCM_EXECSNDMSG, e.second});
+            const std::vector<std::pair<int, std::string>> none;
+            EXPECT_EQ(events, drag == 0 ? three(c.emth) : none);
+            NqObjectDelete(macro);
+        }
+    }
+    for (int id : {NqCOTGDM_CONSTRUCTION, NqCOTGDM_ANIMATOR, NqPTGM_DELETESELECTED})
+        EXPECT_EQ(NqSendMsgA3(NqSelGadBar(selgad, 0), NqPTGM_DRAG, NULL, NULL, W(id)), nullptr) << id;
+}
+
+TEST_F(ConstructorBarTest, TheToolsCountTheSelectedConstructors)
+{
+    NqSendMsgA(prims, NqOLAYM_CLEARSELECTION, NULL);
+    struct Case {
+        std::vector<NqCLID> selected;
+        intptr_t constructors;
+    } cases[] = {
+        {{NqCLID_LEVEL, CLID_LOGGINGCO, NqCLID_CONSTRUCTOR}, 2},
+        {{NqCLID_LEVEL}, 0},
+        {{}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.constructors);
+        NqSendMsgA(prims, NqOLAYM_CLEARSELECTION, NULL);
+        for (NqCLID clid : c.selected) add_prim(clid);
+        NqLIST *nodes = nullptr;
+        NqGetAttrs(select_list(), NqSLIA_List, &nodes, NqTAG_END);
+        for (int query : {NqCOTGDCM_QUERYBIND, NqCOTGDCM_QUERYUNBIND})
+            EXPECT_EQ(NqWordToInt(NqSendMsgA3((NqOBJ *)NqClassFind(NqCLID_CONSTRUCTORTOOLGADGET), query,
+                                              W((intptr_t)c.selected.size()), NULL, nodes)),
+                      c.constructors);
+    }
+}
+
+TEST_F(ConstructorBarTest, ADerivedBarFindsItsWidgetBehindTheChosenButtonsAndKeepsTheForcedBaseButtons)
+{
+    struct Case {
+        const char *what;
+        std::vector<NqTAG> choice; // without the end
+        bool construct, bind, animator;
+    } cases[] = {
+        {"defaults", {}, true, true, false},
+        {"animator", {{NqCOTGDA_AnimatorButton, W(1)}}, true, true, true},
+        {"level controls only", {{NqCOTGDA_BindButtons, W(0)}, {NqCOTGDA_ConstructButton, W(0)}}, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<NqTAG> tags = c.choice;
+        tags.push_back({NqWGA_Parent, win});
+        tags.push_back({NqPTGA_PrimLayer, prims});
+        tags.push_back({NqTAG_END, NULL});
+        derived_choice() = tags.data();
+        NqOBJ *bar = (NqOBJ *)NqObjectCreate(CLID_DERIVEDBAR, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END);
+        derived_choice() = nullptr;
+        ASSERT_NE(bar, nullptr);
+        NqCONSTRUCTORTOOLDATA *d = constructor_data(bar);
+        EXPECT_EQ(bar_data(bar)->gad_resethandles, nullptr);
+        std::vector<NqOBJ *> expected = level_widgets(bar);
+        if (c.construct) expected.push_back(d->gad_construction);
+        if (c.bind) expected.insert(expected.end(), {d->gad_bind, d->gad_unbind});
+        if (c.animator) expected.push_back(d->gad_animator);
+        expected.push_back(record<DerivedData>(CLID_DERIVEDBAR, bar)->own);
+        for (NqOBJ *w : expected) EXPECT_NE(w, nullptr);
+        EXPECT_EQ(packed(bar), expected);
+        EXPECT_EQ(d->gad_construction != nullptr, c.construct);
+        EXPECT_EQ(d->gad_bind != nullptr, c.bind);
+        EXPECT_EQ(d->gad_unbind != nullptr, c.bind);
+        EXPECT_EQ(d->gad_animator != nullptr, c.animator);
+        NqObjectDelete(bar);
+    }
+}
+
+TEST_F(ConstructorBarTest, DisablingTheBarGreysOnlyTheConstructToggleOfItsOwnButtons)
+{
+    NqCONSTRUCTORTOOLDATA *d = constructor_data(show_bar());
+    ASSERT_NE(d, nullptr);
+    NqSetAttrs(NqSelGadBar(selgad, 0), NqGA_Disabled, W(1), NqTAG_END);
+    EXPECT_EQ(geti(d->gad_construction, NqGA_Disabled), 1);
+    EXPECT_EQ(geti(d->gad_bind, NqGA_Disabled), 0);
+    EXPECT_EQ(geti(d->gad_unbind, NqGA_Disabled), 0);
+    EXPECT_EQ(geti(level_data(NqSelGadBar(selgad, 0))->gad_simulation, NqGA_Disabled), 1);
+}
+
+TEST_F(ConstructorBarTest, NeedsUpdateAnswersForTheSwitchesAndWhatTheLevelBarAnswers)
+{
+    NqOBJ *bar = show_bar();
+    ASSERT_NE(bar, nullptr);
+    const struct {
+        NqINT tag;
+        bool update;
+    } cases[] = {{0, true},
+                 {NqCONSTRUCTORA_Enabled, true},
+                 {NqCONSTRUCTORA_Animator, true},
+                 {NqLEVA_Simulation, true},   // the level bar's
+                 {NqPRIMA_WfInvisible, true}, // the base's
+                 {NqCONSTRUCTORA_Target, false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(NqSendMsgA3(bar, NqPTGM_NEEDSUPDATE, NULL, NULL, W(c.tag)) != nullptr, c.update) << c.tag;
+}
+
+TEST_F(ConstructorBarTest, ACreationThatFailsDeletesWhatItMade)
+{
+    NqTAG all[] = {{NqCOTGDA_AnimatorButton, W(1)}, {NqTAG_END, NULL}};
+    for (const char *icon : {"nqselgad/construction", "nqselgad/counbind", "nqselgad/animator"}) {
+        SCOPED_TRACE(icon);
+        const std::vector<int> before = made_counts();
+        {
+            RefusedIcon refusal(icon);
+            EXPECT_EQ(bar_with(NqCLID_CONSTRUCTORTOOLGADGET, all), nullptr);
+        }
+        EXPECT_EQ(made_counts(), before);
+        EXPECT_EQ(instances(NqCLID_CONSTRUCTORTOOLGADGET), 0);
+    }
+}
