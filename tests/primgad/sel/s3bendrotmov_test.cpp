@@ -161,8 +161,7 @@ TEST_F(CoValueBarTest, AClickChangesNothingAndADragMovesEachFromItsOwnValueInOne
         ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
         EXPECT_DOUBLE_EQ(value(m, a), 0.5);
         EXPECT_DOUBLE_EQ(value(m, b), 1.0);
-        d = bar_of(m);
-        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(NqSelGadRefresh(selgad, m.attribute), 1); // as the host passes the undone change on
         EXPECT_DOUBLE_EQ(shown(m, d->field), 0.5);
     }
     EXPECT_EQ(NqMacroRecorderCount(recorder), 0);

@@ -3,6 +3,7 @@
 // from it relies on.
 #include "support/cobar_fixture.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,9 @@ namespace {
 // What the constructor bar's extension methods perform on each selected object.
 constexpr int BINDSIBLINGS = 1810013;
 constexpr int UNBINDSIBLINGS = 1810014;
+// What the Construct toggle tells the primitive layer's dependents.
+constexpr NqINT NEWCHOR = 70113;
+constexpr NqINT DELCHOR = 70114;
 
 // A constructor that logs the binding methods it receives: (object, method, parameter).
 constexpr NqCLID CLID_LOGGINGCO = 3292;
@@ -69,6 +73,20 @@ void *derived_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
     d->own = (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, window, NqGA_Text, "Own", NqTAG_END);
     NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, d->own, NqTAG_END);
     return o;
+}
+
+// A dependent of the primitive layer that keeps the changes it is told of.
+constexpr NqCLID CLID_WATCHER = 3294;
+std::vector<NqINT> &told()
+{
+    static std::vector<NqINT> t;
+    return t;
+}
+void *watcher_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method != NqRM_UPDATE) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    told().push_back(NqWordToInt(p3));
+    return W(1);
 }
 
 class ConstructorBarTest : public CoBarTest {
@@ -165,16 +183,32 @@ TEST_F(ConstructorBarTest, APressAloneOrABarWithoutLayerRecordsNothing)
 
 TEST_F(ConstructorBarTest, TheConstructToggleEnablesAndDisablesEverySelectedConstructor)
 {
+    if (!NqClassFind(CLID_WATCHER)) {
+        ASSERT_NE(NqClassCreate(NqCLID_ROOT, CLID_WATCHER, watcher_dispatch, 0, NqRCA_Name, "watcher", NqTAG_END),
+                  nullptr);
+    }
+    NqOBJ *watcher = (NqOBJ *)NqObjectCreate(CLID_WATCHER, NqTAG_END);
+    NqSendMsgA3(prims, NqMM_ADDDEPENDENT, W(NqMF_SYNC | NqMF_NOREF), W(1), watcher);
     NqSetAttrs(b, NqCONSTRUCTORA_Enabled, W(1), NqTAG_END);
-    for (NqINT expected : {1, 0}) {
-        SCOPED_TRACE(expected);
+    // The toggle flips what it shows, the first's value; the layer's dependents hear that
+    // constructors came in or went out.
+    const struct {
+        NqINT enabled, told, not_told;
+    } cases[] = {{1, NEWCHOR, DELCHOR}, {0, DELCHOR, NEWCHOR}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.enabled);
         NqCONSTRUCTORTOOLDATA *d = constructor_data(show_bar());
         ASSERT_NE(d, nullptr);
-        NqHostClickGadget(d->gad_construction, 0); // the toggle flips what it shows: the first's value
-        EXPECT_EQ(layer_int_of(a, NqCONSTRUCTORA_Enabled), expected);
-        EXPECT_EQ(layer_int_of(b, NqCONSTRUCTORA_Enabled), expected);
+        told().clear();
+        NqHostClickGadget(d->gad_construction, 0);
+        EXPECT_EQ(layer_int_of(a, NqCONSTRUCTORA_Enabled), c.enabled);
+        EXPECT_EQ(layer_int_of(b, NqCONSTRUCTORA_Enabled), c.enabled);
+        EXPECT_NE(std::find(told().begin(), told().end(), c.told), told().end());
+        EXPECT_EQ(std::find(told().begin(), told().end(), c.not_told), told().end());
     }
     EXPECT_EQ(NqMacroRecorderCount(recorder), 0);
+    NqSendMsgA3(prims, NqMM_REMOVEDEPENDENT, NULL, NULL, watcher);
+    NqObjectDelete(watcher);
 }
 
 TEST_F(ConstructorBarTest, ADraggedBindButtonIsRecordedOnceAsANamedMacro)

@@ -3,6 +3,8 @@
 // constructor bars build on.
 #include "support/cobar_fixture.h"
 
+#include <map>
+
 #include "nqgad/nqgadstandin.h"
 #include "nqgad/nqmxsuper.h"
 #include "nqwin/nqwinstandin.h"
@@ -12,6 +14,26 @@ using namespace stest;
 
 namespace {
 
+// A level that keeps its volume inversion (which the host's primitive does not describe).
+constexpr NqCLID CLID_INVERTLEVEL = 3295;
+std::map<NqOBJ *, NqINT> &inverted()
+{
+    static std::map<NqOBJ *, NqINT> m;
+    return m;
+}
+void *invertlevel_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    NqTAG *t = method == NqRM_SET || method == NqRM_GET ? NqTagFind(NqPRIMA_BoolInvert, (NqTAG *)p3) : NULL;
+    if (t && !((NqTAG *)p3)[1].ident) { // a one-tag list: the whole message is the inversion's
+        if (method == NqRM_SET)
+            inverted()[obj] = NqWordToInt(t->value);
+        else
+            *(NqINT *)t->value = inverted()[obj];
+        return NULL;
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
 class LevelBarTest : public CoBarTest {
   protected:
     NqOBJ *a = nullptr, *b = nullptr;
@@ -19,8 +41,16 @@ class LevelBarTest : public CoBarTest {
     void SetUp() override
     {
         CoBarTest::SetUp();
-        a = add_prim(NqCLID_LEVEL);
-        b = add_prim(NqCLID_LEVEL);
+        if (!NqClassFind(CLID_INVERTLEVEL)) {
+            ASSERT_NE(NqClassCreate(NqCLID_LEVEL, CLID_INVERTLEVEL, invertlevel_dispatch, 0, NqRCA_Name, "invertlevel",
+                                    NqTAG_END),
+                      nullptr);
+        }
+        NqSendClassMsg3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, W(CLID_INVERTLEVEL),
+                        W(NqCLID_LEVELTOOLGADGET), NqTAG_END);
+        inverted().clear();
+        a = add_prim(CLID_INVERTLEVEL);
+        b = add_prim(CLID_INVERTLEVEL);
     }
 };
 
@@ -32,12 +62,13 @@ TEST_F(LevelBarTest, EachControlWritesEverySelectedLevelAndRecordsNothing)
         const char *what;
         NqINT attribute;
         NqINT a_before, b_before, after;
-        bool toggle; // a click of a toggle, else a pick of the selector's entry `after`
+        NqOBJ *NqLEVELTOOLDATA::*toggle; // clicked, or NULL: a pick of the selector's entry `after`
     } cases[] = {
-        {"simulation on", NqLEVA_Simulation, 0, 1, 1, true},
-        {"simulation off", NqLEVA_Simulation, 1, 1, 0, true},
-        {"boundary", NqLEVA_Boolean, 0, 1, NqBOOL_BRT, false},
-        {"material average map", NqLEVA_Boolean, 2, 1, NqBOOL_MAP, false},
+        {"simulation on", NqLEVA_Simulation, 0, 1, 1, &NqLEVELTOOLDATA::gad_simulation},
+        {"simulation off", NqLEVA_Simulation, 1, 1, 0, &NqLEVELTOOLDATA::gad_simulation},
+        {"invert on", NqPRIMA_BoolInvert, 0, 1, 1, &NqLEVELTOOLDATA::gad_invert},
+        {"boundary", NqLEVA_Boolean, 0, 1, NqBOOL_BRT, nullptr},
+        {"material average map", NqLEVA_Boolean, 2, 1, NqBOOL_MAP, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -47,7 +78,7 @@ TEST_F(LevelBarTest, EachControlWritesEverySelectedLevelAndRecordsNothing)
         ASSERT_NE(bar, nullptr);
         NqLEVELTOOLDATA *d = level_data(bar);
         if (c.toggle)
-            NqHostClickGadget(d->gad_simulation, 0);
+            NqHostClickGadget(d->*c.toggle, 0);
         else
             NqSendMsgA3(NqHostMxSuperMember(d->gad_boolean), NqMXBUTTONM_SELECT, NULL, NULL, W(c.after));
         EXPECT_EQ(layer_int_of(a, c.attribute), c.after);
