@@ -358,11 +358,28 @@ int NqHostGadStepInt(NqOBJ *widget, NqINT step)
     return 1;
 }
 
+namespace {
+
+// A value the user enters is kept within the field's limits (NqFLGA_Min, NqFLGA_Max), each
+// where one was given.
+NqFLOAT within_limits(const ValueState *st, NqFLOAT value)
+{
+    auto low = st->floats.find(NqFLGA_Min), high = st->floats.find(NqFLGA_Max);
+    if (high != st->floats.end() && value > high->second) value = high->second;
+    if (low != st->floats.end() && value < low->second) value = low->second;
+    return value;
+}
+
+} // namespace
+
 int NqHostGadDragFloat(NqOBJ *widget, NqFLOAT value, NqBOOL relative)
 {
     const ValueClass *vc;
     ValueState *st;
     if (!find_value_widget(widget, &vc, &st) || vc->kind != VK_FLOAT) return 0;
+    // A relative drag changes each edited object from its own value: only the objects know
+    // where that ends, so it is passed on as dragged.
+    if (!relative) value = within_limits(st, value);
     if (vc->reports_changes) {
         st->fout = {value, relative ? TRUE : FALSE};
         st->fv.f = relative ? st->fv.f + value : value;

@@ -1,4 +1,9 @@
-// The host's group constructor (1759): a constructor with a weight (NqCOGROUPA_Weight).
+// The host's group constructor (1759): a constructor with a weight (NqCOGROUPA_Weight) that
+// refers to points of its targets by index (a point translator).
+#include <map>
+#include <set>
+#include <vector>
+
 #include "nqobjprivate.h"
 
 using namespace nqobj;
@@ -10,21 +15,124 @@ const NqTAGNAME cogroup_attrs[] = {
     NqTAGNAME{},
 };
 
+using References = std::map<NqOBJ *, std::set<int>>; // target: the indices of its referred points
+
+struct CoGroupData {
+    References *refs;
+};
+
 NqCLASSREG cogroup_reg;
+
+References *refs_of(NqOBJ *obj)
+{
+    if (!obj || !cogroup_reg.cl || !NqObjectIsOfKind(obj, NqCLID_COGROUP)) return nullptr;
+    return ((CoGroupData *)NqCL_IADDR(cogroup_reg.cl, obj))->refs;
+}
+
+std::vector<NqOBJ *> targets_of(NqOBJ *obj)
+{
+    std::vector<NqOBJ *> t((size_t)NqHostConstructorTargets(obj, NULL, 0));
+    NqHostConstructorTargets(obj, t.data(), (int)t.size());
+    return t;
+}
+
+void *invert_references(NqOBJ *obj)
+{
+    References &refs = *refs_of(obj);
+    for (NqOBJ *target : targets_of(obj)) {
+        NqINT count = 0;
+        NqGetAttrs(target, NqPRIMA_PointCount, &count, NqTAG_END);
+        std::set<int> inverted;
+        const std::set<int> &now = refs[target];
+        for (int i = 0; i < count; i++)
+            if (!now.count(i)) inverted.insert(i);
+        refs[target] = inverted;
+        NqHostLogObjOp(obj, NqCOGROUPM_INVERTREFERENCES, target);
+    }
+    return (void *)1;
+}
+
+// The points of each target that both refer to are left out of the receiver's references.
+void *exclusive_or(NqOBJ *obj, NqOBJ *other)
+{
+    References *theirs = refs_of(other);
+    if (!theirs || other == obj) return NULL;
+    for (auto &kv : *refs_of(obj)) {
+        auto it = theirs->find(kv.first);
+        if (it == theirs->end()) continue;
+        for (int i : it->second) kv.second.erase(i);
+    }
+    NqHostLogObjOp(obj, NqCOGROUPM_XOR, other);
+    return (void *)1;
+}
 
 void *cogroup_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, cogroup_attrs, &answer)) return answer;
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&cogroup_reg);
-    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (o) ((CoGroupData *)NqCL_IADDR(cl, o))->refs = new References;
+        return o;
+    }
+    case NqRM_COPY: {
+        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (c) ((CoGroupData *)NqCL_IADDR(cl, c))->refs = new References(*refs_of(obj));
+        return c;
+    }
+    case NqRM_DELETE:
+        delete ((CoGroupData *)NqCL_IADDR(cl, obj))->refs;
+        ((CoGroupData *)NqCL_IADDR(cl, obj))->refs = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqCOGROUPM_INVERTREFERENCES: return invert_references(obj);
+    case NqCOGROUPM_XOR: return exclusive_or(obj, (NqOBJ *)p3);
+    case NqCOGROUPM_SELECTTARGETPOINTS:
+        for (NqOBJ *target : targets_of(obj)) NqHostLogObjOp(obj, method, target);
+        return (void *)1;
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&cogroup_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
 }
 
 } // namespace
 
+void NqHostCoGroupRefer(NqOBJ *cogroup, NqOBJ *target, const int *indices, int count)
+{
+    References *refs = refs_of(cogroup);
+    if (!refs || !target) return;
+    std::set<int> &r = (*refs)[target];
+    r.clear();
+    for (int i = 0; indices && i < count; i++) r.insert(indices[i]);
+}
+
+int NqHostCoGroupReferences(NqOBJ *cogroup, NqOBJ *target, int *out, int max)
+{
+    References *refs = refs_of(cogroup);
+    if (!refs) return 0;
+    auto it = refs->find(target);
+    if (it == refs->end()) return 0;
+    int n = 0;
+    for (int i : it->second) {
+        if (out && n < max) out[n] = i;
+        n++;
+    }
+    return n;
+}
+
 int NqRegisterCoGroupClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {
-        NqCLID_CONSTRUCTOR, NqCLID_COGROUP, cogroup_dispatch, 0, "nqcogroup", "nqobj", NULL, 0, NULL, NULL};
+    static const NqCLASSDEF def = {NqCLID_CONSTRUCTOR,
+                                   NqCLID_COGROUP,
+                                   cogroup_dispatch,
+                                   (int)sizeof(CoGroupData),
+                                   "nqcogroup",
+                                   "nqobj",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
     return NqRegisterConstructorClass(app) && NqClassRegister(app, &def, &cogroup_reg);
 }

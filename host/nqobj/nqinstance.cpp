@@ -1,5 +1,7 @@
-// The host's instance (132): a primitive repeating a source object (NqINSTANCEA_).
+// The host's instance (132): a primitive repeating a source object (NqINSTANCEA_), which it
+// names by object and by the source's key.
 #include "nqobj/nqgeoprims.h"
+#include "nqobj/nqttag.h"
 #include "nqobjprivate.h"
 
 using namespace nqobj;
@@ -7,6 +9,8 @@ using namespace nqobj;
 namespace {
 
 const NqTAGNAME instance_attrs[] = {
+    attr_descr("SourceObject", NqINSTANCEA_SourceObject, NqTID_OBJECT),
+    attr_descr("SourceId", NqINSTANCEA_SourceId, NqTID_INTEGER),
     attr_descr("NoTargetMatrix", NqINSTANCEA_NoTargetMatrix, NqTID_BOOLEAN),
     attr_descr("RenderInstance", NqINSTANCEA_RenderInstance, NqTID_BOOLEAN),
     NqTAGNAME{},
@@ -14,12 +18,45 @@ const NqTAGNAME instance_attrs[] = {
 
 NqCLASSREG instance_reg;
 
+// The source's key, given a new one when it has none yet.
+NqINT source_key(NqOBJ *source)
+{
+    NqINT key = 0;
+    NqGetAttrs(source, NqTTA_SourceKey, &key, NqTAG_END);
+    if (key) return key;
+    while (!key) key = (NqINT)NqUniqueId();
+    NqSetAttrs(source, NqTTA_SourceKey, NqIntToWord(key), NqTAG_END);
+    return key;
+}
+
+void *attach(NqOBJ *obj, NqOBJ *source)
+{
+    if (!source || source == obj) return NULL;
+    const NqINT key = source_key(source);
+    NqSetAttrs(obj, NqINSTANCEA_SourceObject, source, NqINSTANCEA_SourceId, NqIntToWord(key), NqTAG_END);
+    NqHostLogObjOp(obj, NqINSTANCEM_ATTACH, source);
+    return (void *)1;
+}
+
+void *detach(NqOBJ *obj)
+{
+    NqSetAttrs(obj, NqINSTANCEA_SourceObject, NULL, NqINSTANCEA_SourceId, NqIntToWord(0), NqTAG_END);
+    NqHostLogObjOp(obj, NqINSTANCEM_DETACH, obj);
+    return (void *)1;
+}
+
 void *instance_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, instance_attrs, &answer)) return answer;
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&instance_reg);
-    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    switch (method) {
+    case NqINSTANCEM_ATTACH: return attach(obj, (NqOBJ *)p3);
+    case NqINSTANCEM_DETACH: return detach(obj);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&instance_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
 }
 
 } // namespace

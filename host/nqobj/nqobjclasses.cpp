@@ -6,12 +6,14 @@
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqpyramid.h"
 #include "nqobj/nqcube.h"
+#include "nqobj/nqttag.h"
 #include "nqobjstandin.h"
 
 int NqRegisterObjClasses(NqAPP *app)
 {
     // clang-format off
     static int (*const registrations[])(NqAPP *) = {
+        NqRegisterTaggedValueClass,
         NqRegisterPrimitiveClass,
         NqRegisterLevelClass,
         NqRegisterConstructorClass,

@@ -100,6 +100,26 @@ int NqHostRunReconstructsUntilQuiet(int max_rounds);
 /* The number of objects waiting for their rebuild. */
 int NqHostReconstructsWaiting(void);
 
+/* What the constructor, group-constructor and instance methods acted on, kept until cleared:
+   the objects that method `method` of `obj` (NULL: of any object) acted on, in order, up to
+   `max` of them written to `out`; the number there are. BIND, UNBIND, BINDSIBLINGS and
+   UNBINDSIBLINGS log each object bound or unbound; INVERTREFERENCES and SELECTTARGETPOINTS each
+   target; XOR the other group constructor; ATTACH the source and DETACH the instance itself. */
+int NqHostObjOpTargets(NqOBJ *obj, int method, NqOBJ **out, int max);
+void NqHostClearObjOps(void);
+/* Adds an entry to that log (the classes of the library call it). */
+void NqHostLogObjOp(NqOBJ *obj, int method, NqOBJ *target);
+
+/* The points of `target` that the group constructor `cogroup` refers to: SET replaces them by
+   the `count` indices given, GET writes up to `max` of them in ascending order and answers how
+   many there are (0 for no group constructor). */
+void NqHostCoGroupRefer(NqOBJ *cogroup, NqOBJ *target, const int *indices, int count);
+int NqHostCoGroupReferences(NqOBJ *cogroup, NqOBJ *target, int *out, int max);
+
+/* The targets of a constructor, up to `max` written to `out`, in the order they were bound;
+   the number there are. */
+int NqHostConstructorTargets(NqOBJ *constructor, NqOBJ **out, int max);
+
 /* Children of a level (NULL-safe). */
 int NqHostLevelChildCount(NqOBJ *level);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "nqobjprivate.h"
+#include "nqobj/nqttag.h"
 // The drawing options the wire gadgets edit are numbered in their headers. This host has no
 // NURBS, skeleton or other special objects: its primitive keeps their options too.
 #include "nqlayer/nqlayerstandin.h" // the undo journal of the layers
@@ -778,6 +779,27 @@ void *change_flags(NqCLASS *cl, NqOBJ *obj, NqINT bits, bool set)
     return (void *)1;
 }
 
+// Removes the tagged value `tag` (a tag with a type letter): it reads as never set again. The
+// old value is journaled, so that an undo brings it back.
+void *delete_tagged(NqCLASS *cl, NqOBJ *obj, NqINT tag)
+{
+    AttrStore *st = pdata(cl, obj)->store;
+    if (!NqTT_TYPE(tag) || !st->values.count(tag)) return NULL;
+    NqHostJournalChange(obj, tag);
+    st->values.erase(tag);
+    announce(obj, tag);
+    return (void *)1;
+}
+
+// Gives the object the dependency key `value` under the 'I' tag `tag`, as a SET would.
+void *change_key(NqCLASS *cl, NqOBJ *obj, NqINT tag, void *value)
+{
+    if (NqTT_TYPE(tag) != NqTT_I) return NULL;
+    NqTAG set[] = {{tag, value}, {NqTAG_END, NULL}};
+    prim_set(cl, obj, set, false);
+    return (void *)1;
+}
+
 // Objects whose announcement runs on this thread, innermost first. A dependent or an
 // ancestor may delete the object while its change is announced: its record then says so, and
 // the announcement goes no further.
@@ -964,6 +986,9 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqPRIMM_EDITING:
     case NqPRIMM_SELECTCOUNT:
     case NqPRIMM_DELETABLESELECTCOUNT: return NULL;
+    case NqTTM_DELETETAG: return delete_tagged(cl, obj, (NqINT)NqWordToInt(p3));
+    case NqTTM_REMOVEDEPENDENTTAGGED: return delete_tagged(cl, obj, (NqINT)NqWordToInt(p1));
+    case NqTTM_CHANGEDEPENDENTTAGGED: return change_key(cl, obj, (NqINT)NqWordToInt(p1), p3);
     case NqTTM_RECONSTRUCT: return queue_rebuild(obj);
     case NqTTM_EXECUTE: return (void *)1; // nothing of its own to rebuild
     case NqTTM_RECONSTRUCTOPTIMIZED: return (void *)1;
@@ -995,6 +1020,6 @@ int NqRegisterPrimitiveClass(NqAPP *app)
 {
     static NqTAG tags[] = {{NqRCA_Version, NqIntToWord(kPrimVersion)}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {
-        NqCLID_MODEL, NqCLID_PRIMITIVE, prim_dispatch, (int)sizeof(PrimData), "nqprim", "nqobj", NULL, 0, tags, NULL};
-    return NqRegisterModelClass(app) && NqClassRegister(app, &def, &prim_reg);
+        NqCLID_TTAG, NqCLID_PRIMITIVE, prim_dispatch, (int)sizeof(PrimData), "nqprim", "nqobj", NULL, 0, tags, NULL};
+    return NqRegisterTaggedValueClass(app) && NqClassRegister(app, &def, &prim_reg);
 }

@@ -33,6 +33,16 @@ NQ_EXTERN_C_BEGIN
 /* instance 132 */
 #define NqINSTANCEA_NoTargetMatrix 132507 /* boolean */
 #define NqINSTANCEA_RenderInstance 132508 /* boolean */
+/* The source the instance shows, by object (not referenced) and by key (the source's
+   NqTTA_SourceKey tagged value, nqttag.h). */
+#define NqINSTANCEA_SourceObject 132500
+#define NqINSTANCEA_SourceId 132506 /* int */
+/* p3 the source: the instance shows it; the source is given a NqTTA_SourceKey when it has none
+   (a new NqUniqueId()), which the instance keeps as its SourceId. 1, or NULL for no source or
+   the instance itself. An undoable write of the two attributes. */
+#define NqINSTANCEM_ATTACH 132002
+/* The instance shows nothing: SourceObject NULL and SourceId 0; 1. */
+#define NqINSTANCEM_DETACH 132003
 
 /* input plane 1717 (its origin is NqPRIMA_TotalTranslate) */
 #define NqIPLANEA_Heading 1717500  /* NqFLOAT *, radians */

@@ -300,6 +300,45 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
 #define NqCOBENDA_Angle 1782504          /* NqFLOAT * */
 #define NqCOGROUPA_Weight 1759504        /* NqFLOAT * */
 
+/* A constructor acts on its targets, the objects bound to it (kept by pointer, not referenced:
+   a target that is deleted has to be unbound first).
+   BIND (p3 the object): the object becomes a target; 1, or NULL when it already was one (or is
+   NULL or the constructor itself). UNBIND (p3): it is a target no more; 1, or NULL when it was
+   none. BINDSIBLINGS / UNBINDSIBLINGS: the same for every other child of the constructor's
+   level; the number of objects bound or unbound (NULL for none). Each change is announced as
+   NqMM_CHANGED {NqCONSTRUCTORM_BINDOBJ}. */
+#ifndef NqCONSTRUCTORM_BIND
+#define NqCONSTRUCTORM_BIND 1810012
+#endif
+#ifndef NqCONSTRUCTORM_BINDSIBLINGS
+#define NqCONSTRUCTORM_BINDSIBLINGS 1810013
+#endif
+#ifndef NqCONSTRUCTORM_UNBINDSIBLINGS
+#define NqCONSTRUCTORM_UNBINDSIBLINGS 1810014
+#endif
+#ifndef NqCONSTRUCTORM_BINDOBJ
+#define NqCONSTRUCTORM_BINDOBJ 1810017
+#endif
+#ifndef NqCONSTRUCTORM_UNBIND
+#define NqCONSTRUCTORM_UNBIND 1810021
+#endif
+
+/* A group constructor (point translator) refers to points of its targets, by index.
+   INVERTREFERENCES: on every target, the referred points become the unreferred ones of its
+   NqPRIMA_PointCount and the other way round; 1. XOR (p3 another group constructor): the points
+   of a target that both refer to are no longer referred to by the receiver; 1, or NULL when p3
+   is no group constructor. SELECTTARGETPOINTS (p3 1 select, 0 deselect): acts on every target;
+   1. */
+#ifndef NqCOGROUPM_INVERTREFERENCES
+#define NqCOGROUPM_INVERTREFERENCES 1759001
+#endif
+#ifndef NqCOGROUPM_XOR
+#define NqCOGROUPM_XOR 1759002
+#endif
+#ifndef NqCOGROUPM_SELECTTARGETPOINTS
+#define NqCOGROUPM_SELECTTARGETPOINTS 1759004
+#endif
+
 /* morphing 1498 (a constructor) */
 #define NqMORPHINGA_Extrapolation 1498500
 #define NqMORPHINGA_Interpolation 1498501

@@ -204,3 +204,33 @@ TEST_F(TwoValueField, EachEventDeliversBothRecords)
 }
 
 } // namespace
+
+namespace {
+
+// A field with an upper limit given by address, as a tool bar makes its angle field: an
+// absolute value beyond the limit is shown and reported as the limit; a relative drag is a
+// change of each object's own value and is passed on as dragged.
+TEST_F(FloatField, AnAbsoluteValueStaysWithinTheLimitsGivenByAddress)
+{
+    const NqFLOAT low = -1, high = 6.283185307179586;
+    struct Case {
+        NqFLOAT dragged;
+        NqBOOL relative;
+        NqFLOAT reported;
+    } cases[] = {{10, FALSE, high}, {3, FALSE, 3}, {-5, FALSE, low}, {10, TRUE, 10}};
+    for (const Case &c : cases) {
+        NqOBJ *w = field(0);
+        NqSetAttrs(w, NqFLGA_Min, &low, NqFLGA_Max, &high, NqFLGA_UnitType, W(NqUNIU_ANGLE), NqTAG_END);
+        NqFLOAT kept = 0;
+        NqGetAttrs(w, NqFLGA_Max, &kept, NqTAG_END);
+        EXPECT_EQ(kept, high);
+        ASSERT_EQ(NqHostGadDragFloat(w, c.dragged, c.relative), 1);
+        ASSERT_EQ(calls_of(PROBE_M1).size(), 1u) << c.dragged;
+        const NqFLOATGVAL *v = (const NqFLOATGVAL *)calls_of(PROBE_M1)[0].p3;
+        EXPECT_EQ(v->f, c.reported) << c.dragged;
+        if (!c.relative) EXPECT_EQ(get_float(w, NqFLGA_Float), c.reported) << c.dragged;
+        NqObjectDelete(w);
+    }
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+// Tagged values of the host's objects: every primitive is of the animated-tag base, which
+// deletes a value and moves or removes a dependency key.
+#include "support/layer_fixture.h"
+#include "nqlayer/nqobjlayer.h"
+#include "nqobj/nqgeoprims.h"
+#include "nqobj/nqttag.h"
+
+using namespace ltest;
+
+namespace {
+
+class TaggedValueTest : public LayerTest {
+  protected:
+    // Runs `method` on `obj` inside one undo step of the layer.
+    void *in_step(NqOBJ *obj, int method, NqINT p1, NqINT p3)
+    {
+        NqSendMsgA(layer, NqOLAYM_LOCKEXCLUSIVE, NULL);
+        NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+        void *answer = NqSendMsgA3(obj, method, W(p1), NULL, W(p3));
+        NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+        NqSendMsgA(layer, NqOLAYM_RELEASE, NULL);
+        return answer;
+    }
+};
+
+TEST_F(TaggedValueTest, EveryPrimitiveIsATaggedValueObject)
+{
+    for (NqCLID clid : {NqCLID_PRIMITIVE, NqCLID_LEVEL, NqCLID_CONSTRUCTOR, NqCLID_INSTANCE})
+        EXPECT_TRUE(NqClassIdIsOfKind(clid, NqCLID_TTAG)) << clid;
+}
+
+TEST_F(TaggedValueTest, TheMethodsChangeTheValueAndAnUndoBringsItBack)
+{
+    const NqINT plain = NqCONSTRUCTORA_Enabled; // an attribute without a type letter
+    struct Case {
+        const char *what;
+        int method;
+        NqINT p1, p3;
+        NqINT tag;    // the value looked at, 42 before the method
+        bool answers; // nonzero answer and the value changed
+        NqINT after;
+    } cases[] = {
+        {"delete a kept key", NqTTM_DELETETAG, 0, NqTTA_SourceKey, NqTTA_SourceKey, true, 0},
+        {"delete an attribute without a type letter", NqTTM_DELETETAG, 0, plain, plain, false, 42},
+        {"remove the dependency key", NqTTM_REMOVEDEPENDENTTAGGED, NqTTA_DependencyKey, 0, NqTTA_DependencyKey, true,
+         0},
+        {"move the dependency key", NqTTM_CHANGEDEPENDENTTAGGED, NqTTA_DependencyKey, 77, NqTTA_DependencyKey, true,
+         77},
+        {"move a key that is no int tag", NqTTM_CHANGEDEPENDENTTAGGED, plain, 77, plain, false, 42},
+    };
+    for (const Case &c : cases) {
+        NqOBJ *o = add(NqCLID_CONSTRUCTOR);
+        NqSetAttrs(o, c.tag, W(42), NqTAG_END);
+        EXPECT_EQ(in_step(o, c.method, c.p1, c.p3) != nullptr, c.answers) << c.what;
+        EXPECT_EQ(get_int(o, c.tag), c.after) << c.what;
+        if (!c.answers) continue;
+        ASSERT_NE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL), nullptr) << c.what;
+        EXPECT_EQ(get_int(o, c.tag), 42) << c.what;
+    }
+}
+
+TEST_F(TaggedValueTest, AValueNeverKeptIsNotDeletedAndADeletedOneIsGoneOnce)
+{
+    NqOBJ *o = add(NqCLID_PRIMITIVE);
+    EXPECT_EQ(NqSendMsgA(o, NqTTM_DELETETAG, W(NqTTA_SourceKey)), nullptr);
+    NqSetAttrs(o, NqTTA_SourceKey, W(5), NqTAG_END);
+    EXPECT_NE(NqSendMsgA(o, NqTTM_DELETETAG, W(NqTTA_SourceKey)), nullptr);
+    EXPECT_EQ(NqSendMsgA(o, NqTTM_DELETETAG, W(NqTTA_SourceKey)), nullptr);
+    EXPECT_EQ(NqSendMsgA3(o, NqTTM_REMOVEDEPENDENTTAGGED, W(NqTTA_DependencyKey), NULL, NULL), nullptr);
+}
+
+} // namespace
