@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "nqia/nqiastandin.h"
+#include "nqobj/nqobjstandin.h"
 #include "nqwin/nqbutton.h"
 #include "nqwin/nqwinstandin.h"
 #include "oops/nqgmanag.h"
@@ -348,4 +349,45 @@ TEST_F(ConstructorBarTest, ACreationThatFailsDeletesWhatItMade)
         EXPECT_EQ(made_counts(), before);
         EXPECT_EQ(instances(NqCLID_CONSTRUCTORTOOLGADGET), 0);
     }
+}
+
+TEST_F(ConstructorBarTest, BindAndUnbindChangeTheTargetsOfEverySelectedHostConstructor)
+{
+    // Two host constructors and a primitive in one level; both constructors selected.
+    NqSendMsgA(prims, NqOLAYM_CLEARSELECTION, NULL);
+    NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqSendMsgA(prims, NqOLAYM_INSERT, level);
+    NqOBJ *c1 = (NqOBJ *)NqObjectCreate(NqCLID_CONSTRUCTOR, NqTAG_END);
+    NqOBJ *c2 = (NqOBJ *)NqObjectCreate(NqCLID_CONSTRUCTOR, NqTAG_END);
+    NqOBJ *p = (NqOBJ *)NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END);
+    for (NqOBJ *child : {c1, c2, p}) NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, child);
+    for (NqOBJ *c : {c1, c2}) NqSendMsgA(prims, NqOLAYM_SELECTOBJ, c);
+    auto targets = [](NqOBJ *c) {
+        NqOBJ *out[8];
+        const int n = NqHostConstructorTargets(c, out, 8);
+        return std::vector<NqOBJ *>(out, out + (n < 8 ? n : 8));
+    };
+    struct Case {
+        NqOBJ *NqCONSTRUCTORTOOLDATA::*button;
+        std::vector<NqOBJ *> c1_targets, c2_targets;
+    } cases[] = {
+        {&NqCONSTRUCTORTOOLDATA::gad_bind, {c2, p}, {c1, p}},
+        {&NqCONSTRUCTORTOOLDATA::gad_bind, {c2, p}, {c1, p}}, // bound already: nothing changes
+        {&NqCONSTRUCTORTOOLDATA::gad_unbind, {}, {}},
+    };
+    for (const Case &c : cases) {
+        NqCONSTRUCTORTOOLDATA *d = constructor_data(show_bar());
+        ASSERT_NE(d, nullptr);
+        NqHostClearObjOps();
+        NqHostClickGadget(d->*c.button, 0);
+        EXPECT_EQ(targets(c1), c.c1_targets);
+        EXPECT_EQ(targets(c2), c.c2_targets);
+    }
+    // One click of Bind bound each sibling once.
+    NqHostClearObjOps();
+    NqHostClickGadget(constructor_data(show_bar())->gad_bind, 0);
+    NqOBJ *logged[8];
+    EXPECT_EQ(NqHostObjOpTargets(c1, NqCONSTRUCTORM_BINDSIBLINGS, logged, 8), 2);
+    EXPECT_EQ(NqHostObjOpTargets(c2, NqCONSTRUCTORM_BINDSIBLINGS, logged, 8), 2);
+    for (NqOBJ *c : {c1, c2}) NqSendMsgA(c, NqCONSTRUCTORM_UNBINDSIBLINGS, NULL); // no target outlives them
 }
