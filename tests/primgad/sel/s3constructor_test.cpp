@@ -3,6 +3,8 @@
 // from it relies on.
 #include "support/cobar_fixture.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -390,4 +392,34 @@ TEST_F(ConstructorBarTest, BindAndUnbindChangeTheTargetsOfEverySelectedHostConst
     EXPECT_EQ(NqHostObjOpTargets(c1, NqCONSTRUCTORM_BINDSIBLINGS, logged, 8), 2);
     EXPECT_EQ(NqHostObjOpTargets(c2, NqCONSTRUCTORM_BINDSIBLINGS, logged, 8), 2);
     for (NqOBJ *c : {c1, c2}) NqSendMsgA(c, NqCONSTRUCTORM_UNBINDSIBLINGS, NULL); // no target outlives them
+}
+
+TEST_F(ConstructorBarTest, TheToolMenuOffersBindAndUnbindForSelectedConstructorsAndRunsThem)
+{
+    // The binding table lives as long as the process: this registration's tools are the last.
+    auto tool = [this](const char *label, int *enabled) {
+        int found = -1;
+        for (int i = 0; i < NqSelGadToolMenu(selgad); i++) {
+            NqCLID objclid = 0;
+            const char *l = NqSelGadToolLabel(selgad, i, &objclid, NULL);
+            if (objclid == NqCLID_CONSTRUCTOR && strcmp(l, label) == 0) found = i;
+        }
+        if (found >= 0) NqSelGadToolLabel(selgad, found, NULL, enabled);
+        return found;
+    };
+    const struct {
+        const char *label;
+        int method;
+    } tools[] = {{"Bind Siblings", BINDSIBLINGS}, {"Unbind Siblings", UNBINDSIBLINGS}};
+    for (const auto &t : tools) {
+        SCOPED_TRACE(t.label);
+        received().clear();
+        int enabled = -1;
+        const int index = tool(t.label, &enabled);
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(enabled, 1);
+        NqSelGadRunTool(selgad, index);
+        ASSERT_EQ(received().size(), 2u);
+        for (const Received &r : received()) EXPECT_EQ(r.method, t.method);
+    }
 }
