@@ -42,6 +42,7 @@
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
 #include "selgad/s3analytic.h"
+#include "selgad/s3bendrotmov.h"
 
 #ifndef NQ_DEFAULT_PLUGIN_DIR
 #define NQ_DEFAULT_PLUGIN_DIR "plugins"
@@ -163,6 +164,12 @@ const char *const toolbar_classes[] = {
     "NqRegisterCutConeToolGadgetClass",
     "NqRegisterHyperbolToolGadgetClass",
     "NqRegisterEllSegToolGadgetClass",
+    // levels and constructors (the constructor bar before the bars derived from it)
+    "NqRegisterLevelToolGadgetClass",
+    "NqRegisterConstructorToolGadgetClass",
+    "NqRegisterBendToolGadgetClass",
+    "NqRegisterRotateConstructorToolGadgetClass",
+    "NqRegisterMoveConstructorToolGadgetClass",
 };
 // clang-format on
 
@@ -186,6 +193,12 @@ const ToolbarBinding toolbar_bindings[] = {
     {NqCLID_CUTCONE, NqCLID_CUTCONETOOLGADGET},
     {NqCLID_HYPERBOLOID, NqCLID_HYPERBOLTOOLGADGET},
     {NqCLID_ELLIPSOIDSEGMENT, NqCLID_ELLSEGTOOLGADGET},
+    // levels and constructors
+    {NqCLID_LEVEL, NqCLID_LEVELTOOLGADGET},
+    {NqCLID_CONSTRUCTOR, NqCLID_CONSTRUCTORTOOLGADGET},
+    {NqCLID_BENDCONSTRUCTOR, NqCLID_BENDTOOLGADGET},
+    {NqCLID_ROTCONSTRUCTOR, NqCLID_ROTCOTOOLGADGET},
+    {NqCLID_MOVECONSTRUCTOR, NqCLID_MOVCOTOOLGADGET},
 };
 
 } // namespace
@@ -248,21 +261,28 @@ static bool register_library_classes(NqAPP *app, const char *path, const char *c
     return all;
 }
 
+// Binds each registered tool bar to its object class in the selection window.
+static bool bind_toolbars()
+{
+    for (const ToolbarBinding &b : toolbar_bindings) {
+        if (!NqSendClassMsg3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, NqIntToWord(b.object_class),
+                             NqIntToWord(b.toolbar_class), NqTAG_END)) {
+            fprintf(stderr, "nqhost: tool bar %u could not be bound to class %u\n", (unsigned)b.toolbar_class,
+                    (unsigned)b.object_class);
+            return false;
+        }
+    }
+    return true;
+}
+
 // The property gadgets of libnqprimgad, then the tool bars of libnqselgad.
 static bool register_gadget_classes(NqAPP *app, HostObjects &objects)
 {
     return register_library_classes(app, GADGET_LIBRARY, gadget_classes,
                                     sizeof gadget_classes / sizeof gadget_classes[0], &objects.gadget_library) &&
            register_library_classes(app, TOOLBAR_LIBRARY, toolbar_classes,
-                                    sizeof toolbar_classes / sizeof toolbar_classes[0], &objects.toolbar_library);
-}
-
-// Binds the registered tool bars to their object classes in the selection gadget.
-static void bind_toolbars()
-{
-    for (const ToolbarBinding &b : toolbar_bindings)
-        NqSendClassMsg3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, NqIntToWord(b.object_class),
-                        NqIntToWord(b.toolbar_class), NqTAG_END);
+                                    sizeof toolbar_classes / sizeof toolbar_classes[0], &objects.toolbar_library) &&
+           bind_toolbars();
 }
 
 static void release_host_objects(NqAPP *app, HostObjects &objects)
@@ -320,7 +340,6 @@ int main(int argc, char **argv)
     } else if (!register_host_classes(app, objects) || !register_gadget_classes(app, objects)) {
         status = 1;
     } else {
-        bind_toolbars();
         NqAppSetHome(app, options.home, options.nethome);
         NqSetPluginDir(app, options.plugins ? options.plugins : (char *)NQ_DEFAULT_PLUGIN_DIR);
 
