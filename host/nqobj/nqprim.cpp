@@ -92,6 +92,8 @@ const NqTAGNAME prim_attrs[] = {
     // and the mark of an area object without its cover.
     attr_descr("Color", NqPRIMA_Color, NqTID_VECTOR),
     attr_descr("Uncovered1", NqPRIMA_Uncovered1, NqTID_BOOLEAN),
+    // A boolean level's inverted result, which the level tool bar switches.
+    attr_descr("BoolInvert", NqPRIMA_BoolInvert, NqTID_BOOLEAN),
     NqTAGNAME{},
 };
 

@@ -137,6 +137,7 @@ typedef int (*NqPRIMENUMHOOK)(NqOBJ *obj, void *data);
    images of its three axes). Render tags may carry one as the space text is laid out in. */
 #define NqPRIMA_ObjectSpace 140550
 #define NqPRIMA_Uncovered1 140551  /* boolean: an area object without its cover */
+#define NqPRIMA_BoolInvert 141276  /* boolean: a boolean level's result inverted */
 #define NqPRIMA_Color 1124214027   /* NqVECTOR *: the drawing colour (a 'C' mark over 140555), kept */
 #define NqPRIMM_ENUMHANDLES 140035 /* p3 tags: NqRA_Hook, NqRA_HookData, NqPRIMA_PointSpace */
 /* p3 an NqBOUNDINGBOX to fill with the object's box in its own space; 1 when the class knows it

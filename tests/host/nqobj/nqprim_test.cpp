@@ -535,7 +535,7 @@ class PrimTagStore : public AppFixture {
     }
 };
 
-TEST_F(PrimTagStore, KeepsTheColourAndTheCoverFlagSetOnTheSelection)
+TEST_F(PrimTagStore, KeepsTheColourCoverAndBooleanInvertFlagsSetOnTheSelection)
 {
     std::vector<NqOBJ *> objs;
     for (NqCLID clid : {NqCLID_PRIMITIVE, NqCLID_LEVEL, NqCLID_CUBE}) {
@@ -546,24 +546,29 @@ TEST_F(PrimTagStore, KeepsTheColourAndTheCoverFlagSetOnTheSelection)
         objs.push_back(o);
     }
     NqVECTOR colour = {0.25, 0.5, 0.75};
-    NqTAG set[] = {{NqPRIMA_Color, &colour}, {NqPRIMA_Uncovered1, NqIntToWord(1)}, {NqTAG_END, NULL}};
+    NqTAG set[] = {{NqPRIMA_Color, &colour},
+                   {NqPRIMA_Uncovered1, NqIntToWord(1)},
+                   {NqPRIMA_BoolInvert, NqIntToWord(1)},
+                   {NqTAG_END, NULL}};
     NqSendMsgA(layer, NqOLAYM_SETONSELECTED, set);
     colour = {9, 9, 9}; // the caller's record is gone
     for (NqOBJ *o : objs) {
         NqVECTOR got = {-1, -1, -1};
-        NqINT uncovered = 0;
-        NqGetAttrs(o, NqPRIMA_Color, &got, NqPRIMA_Uncovered1, &uncovered, NqTAG_END);
+        NqINT uncovered = 0, inverted = 0;
+        NqGetAttrs(o, NqPRIMA_Color, &got, NqPRIMA_Uncovered1, &uncovered, NqPRIMA_BoolInvert, &inverted, NqTAG_END);
         EXPECT_EQ(got.r, 0.25);
         EXPECT_EQ(got.s, 0.5);
         EXPECT_EQ(got.t, 0.75);
         EXPECT_EQ(uncovered, 1);
+        EXPECT_EQ(inverted, 1);
     }
     EXPECT_NE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL), nullptr);
     for (NqOBJ *o : objs) {
         NqVECTOR got = {-1, -1, -1};
-        NqINT uncovered = -1;
-        NqGetAttrs(o, NqPRIMA_Color, &got, NqPRIMA_Uncovered1, &uncovered, NqTAG_END);
+        NqINT uncovered = -1, inverted = -1;
+        NqGetAttrs(o, NqPRIMA_Color, &got, NqPRIMA_Uncovered1, &uncovered, NqPRIMA_BoolInvert, &inverted, NqTAG_END);
         EXPECT_EQ(got.r + got.s + got.t, 0);
         EXPECT_EQ(uncovered, 0);
+        EXPECT_EQ(inverted, 0);
     }
 }
