@@ -233,6 +233,14 @@ TEST_F(InstanceBarTest, DraggingAttachRecordsItsMacroOnceUnderTheLabelWrittenTwi
 
 TEST_F(InstanceBarTest, ABarWhoseButtonCannotBeMadeLeavesNothing)
 {
+    // The base's toggles are made, the Attach button is not.
+    const std::vector<int> before = made_counts();
+    {
+        RefusedIcon refusal("nqselgad/instattach");
+        EXPECT_EQ(loose_bar(), nullptr);
+    }
+    EXPECT_EQ(made_counts(), before);
+    EXPECT_EQ(instances(NqCLID_INSTANCETOOLGADGET), 0);
     expect_refused_creation_leaves_nothing(NqCLID_INSTANCETOOLGADGET, NqCLID_BUTTON);
 }
 
