@@ -214,7 +214,7 @@ TEST_F(InstanceBarTest, DraggingAttachRecordsItsMacroOnceUnderTheLabelWrittenTwi
     for (int drag = 0; drag < 2; drag++) {
         SCOPED_TRACE(drag);
         NqMacroRecorderClear(recorder);
-        NqOBJ *macro = (NqOBJ *)NqSendMsgA3(bar, NqPTGM_DRAG, NULL, NULL, W(NqINSTANCETOOLGADM_ATTACH));
+        NqOBJ *macro = (NqOBJ *)NqHostDragWidget(data(bar)->gad_attach);
         ASSERT_NE(macro, nullptr);
         const char *name = nullptr, *label = nullptr;
         NqGetAttrs(macro, NqRA_Name, &name, NqMACROA_Label, &label, NqTAG_END);
@@ -229,6 +229,36 @@ TEST_F(InstanceBarTest, DraggingAttachRecordsItsMacroOnceUnderTheLabelWrittenTwi
     }
     EXPECT_EQ(NqSendMsgA3(bar, NqPTGM_DRAG, NULL, NULL, W(NqPTGM_DELETESELECTED)), nullptr);
     NqObjectDelete(bar);
+}
+
+TEST_F(InstanceBarTest, TheAttachInstanceToolOfPrimitivesAppliesWhereTheButtonDoesAndAttaches)
+{
+    const struct Case {
+        std::vector<NqCLID> selected;
+        int enabled;
+    } cases[] = {
+        {{NqCLID_INSTANCE, NqCLID_CUBE, NqCLID_INSTANCE}, 1},
+        {{NqCLID_INSTANCE, NqCLID_CUBE, NqCLID_CUBE}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.enabled);
+        std::vector<NqOBJ *> sel = select(c.selected);
+        int tool = -1;
+        for (int i = 0, n = NqSelGadToolMenu(selgad); i < n && tool < 0; i++)
+            if (std::string(NqSelGadToolLabel(selgad, i, nullptr, nullptr)) == "Attach Instance") tool = i;
+        ASSERT_GE(tool, 0);
+        NqCLID objclid = 0;
+        int enabled = -1;
+        NqSelGadToolLabel(selgad, tool, &objclid, &enabled);
+        EXPECT_EQ(objclid, NqCLID_PRIMITIVE);
+        EXPECT_EQ(enabled, c.enabled);
+        if (!c.enabled) continue;
+        NqMacroRecorderClear(recorder);
+        NqSelGadRunTool(selgad, tool);
+        EXPECT_EQ(recorded(), three("NqInstanceAttach"));
+        EXPECT_EQ(source_of(sel[0]), sel[1]);
+        EXPECT_EQ(source_of(sel[2]), sel[1]);
+    }
 }
 
 TEST_F(InstanceBarTest, ABarWhoseButtonCannotBeMadeLeavesNothing)
