@@ -95,13 +95,20 @@ TEST_F(InstanceToolbarTest, TickingOrUntickingWritesEverySelectedInstanceAndIsOn
             NqOBJ *bar = show_bar();
             ASSERT_NE(bar, nullptr);
             const NqINT steps = layer_int_of(prims, NqOLAYA_UndoSteps);
-            ASSERT_TRUE(NqHostGadChooseInt(data(bar)->*box.widget, state));
+            NqOBJ *widget = data(bar)->*box.widget;
+            ASSERT_TRUE(NqHostGadChooseInt(widget, state));
             EXPECT_EQ(layer_int_of(a, box.attribute), state);
             EXPECT_EQ(layer_int_of(b, box.attribute), state);
             EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps + 1);
+            // The host announces each change of the attribute: the open bar shows the values.
+            EXPECT_EQ(NqSelGadRefresh(selgad, box.attribute), 1);
+            EXPECT_EQ(layer_int_of(widget, NqGA_Conflict), 0);
+            EXPECT_EQ(layer_int_of(widget, NqGCBA_Checked), state);
             ASSERT_TRUE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL));
             EXPECT_EQ(layer_int_of(a, box.attribute), !state);
             EXPECT_EQ(layer_int_of(b, box.attribute), state);
+            EXPECT_EQ(NqSelGadRefresh(selgad, box.attribute), 1);
+            EXPECT_EQ(layer_int_of(widget, NqGA_Conflict), 1);
         }
     }
     EXPECT_EQ(NqMacroRecorderCount(recorder), 0);
