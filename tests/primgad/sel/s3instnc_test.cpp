@@ -383,7 +383,7 @@ TEST_F(InstancePasteTest, PastedCopiesOfASourceAndItsInstancesShareANewKeyInEith
     }
 }
 
-TEST_F(InstancePasteTest, APastedSourceKeepsAnUnusedKeyAndLosesAUsedOneWithoutItsInstances)
+TEST_F(InstancePasteTest, APastedSourceKeepsAnUnusedKeyLosesAUsedOneWithoutItsInstancesAndLeavesItsLinks)
 {
     const struct Case {
         const char *name;
@@ -392,12 +392,15 @@ TEST_F(InstancePasteTest, APastedSourceKeepsAnUnusedKeyAndLosesAUsedOneWithoutIt
     } cases[] = {{"key used in the layer", true, false}, {"key unused", false, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        NqSetAttrs(source, NqTTA_DependencyKey, W((NqINT)NqUniqueId()), NqTAG_END);
         copy({source});
         if (!c.key_used) NqSetAttrs(source, NqTTA_SourceKey, W((NqINT)NqUniqueId()), NqTAG_END);
         const int before = NqObjectLayerCount(prims);
         ASSERT_EQ(NqHostPaste(prims, clip), 1);
         NqOBJ *got = NqObjectLayerGet(prims, before);
         EXPECT_EQ(int_of(got, NqTTA_SourceKey), c.keeps_key ? key : 0);
+        EXPECT_EQ(int_of(got, NqTTA_DependencyKey), 0);
+        EXPECT_NE(int_of(source, NqTTA_DependencyKey), 0);
         NqSendMsgA3(prims, NqOLAYM_REMOVE, NULL, NULL, got);
         NqObjectDelete(clip);
         clip = (NqOBJ *)NqObjectCreate(NqCLID_CLIPBOARD, NqTAG_END);
