@@ -43,6 +43,8 @@
 #include "oops/nqplugins.h"
 #include "selgad/s3analytic.h"
 #include "selgad/s3bendrotmov.h"
+#include "selgad/s3instnc.h"
+#include "selgad/s3instnc2.h"
 
 #ifndef NQ_DEFAULT_PLUGIN_DIR
 #define NQ_DEFAULT_PLUGIN_DIR "plugins"
@@ -170,6 +172,9 @@ const char *const toolbar_classes[] = {
     "NqRegisterBendToolGadgetClass",
     "NqRegisterRotateConstructorToolGadgetClass",
     "NqRegisterMoveConstructorToolGadgetClass",
+    // instances
+    "NqRegisterInstanceToolGadgetClass",
+    "NqRegisterInstanceToolbarGadgetClass",
 };
 // clang-format on
 
@@ -199,6 +204,9 @@ const ToolbarBinding toolbar_bindings[] = {
     {NqCLID_BENDCONSTRUCTOR, NqCLID_BENDTOOLGADGET},
     {NqCLID_ROTCONSTRUCTOR, NqCLID_ROTCOTOOLGADGET},
     {NqCLID_MOVECONSTRUCTOR, NqCLID_MOVCOTOOLGADGET},
+    // instances
+    {NqCLID_INSTANCE, NqCLID_INSTANCETOOLGADGET},
+    {NqCLID_INSTANCE, NqCLID_INSTANCETOOLBARGADGET},
 };
 
 } // namespace

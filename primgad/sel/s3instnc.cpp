@@ -1,0 +1,466 @@
+// The instance tool bar (1718, "s3instnc"): the base's invisibility toggles and an Attach button;
+// the primitive layer's extension method "NqInstanceAttach" the button records; dragged buttons
+// as macros; and the object layer's paste handler that renews the keys linking pasted sources
+// and instances.
+#include "selgad/s3instnc.h"
+
+#include <stdio.h>
+
+#include <vector>
+
+#include "nqcode/nqmacro.h"
+#include "nqlayer/nqclipboard.h"
+#include "nqlayer/nqobjlayer.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqgeoprims.h"
+#include "nqobj/nqlevel.h"
+#include "nqobj/nqttag.h"
+#include "nqwin/nqbutton.h"
+#include "oops/nqerror.h"
+#include "oops/nqgadget.h"
+#include "oops/nqmem.h"
+#include "oops/nqmodel.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+#include "oops/nqwidget.h"
+#include "s3util.h"
+
+namespace {
+
+enum { T_ATTACH, T_ATTACH_TIP, T_REATTACH, T_COUNT };
+
+NqLOCALE texts[T_COUNT] = {
+    {(char *)"Attach", (char *)"Attach", 0},
+    {(char *)"AttachTip", (char *)"Attach the selected instance(s) to the sample object", 0},
+    {(char *)"ReAttachInstance", (char *)"Attach Instance", 0},
+};
+
+NqCLASSREG instance_reg;
+
+const char EMTH_ATTACH[] = "NqInstanceAttach";
+const char HELP_URL[] = "models/geometrics/primitives/instanceobject";
+
+// 24 x 24 picture, one character a pixel: a solid source and its dashed copy, joined.
+const char *instattach_xpm[] = {
+    "24 24 3 1",
+    ". c None",
+    "# c #000000",
+    "o c #3060c0",
+    "........................",
+    "........................",
+    "..oooooooo..............",
+    "..oooooooo..............",
+    "..oooooooo..............",
+    "..oooooooo..............",
+    "..oooooooo..............",
+    "..oooooooo..............",
+    "..oooooooo..............",
+    "..oooooooo..............",
+    "......#.................",
+    "......#.................",
+    "......#######...........",
+    "............#...........",
+    "............#...........",
+    "..........#.#.#.#.#.....",
+    "..........#.......#.....",
+    "..........#.......#.....",
+    "..........#.......#.....",
+    "..........#.......#.....",
+    "..........#.......#.....",
+    "..........#.#.#.#.#.....",
+    "........................",
+    "........................",
+};
+
+const s3util::IconData instattach_bits = {"nqselgad/instattach", instattach_xpm};
+
+NqINSTANCETOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqINSTANCETOOLDATA *)NqCL_IADDR(cl, obj); }
+
+using s3util::set_one;
+using s3util::super_one;
+
+bool is_instance(NqOBJ *o) { return o && NqObjectIsOfKind(o, NqCLID_INSTANCE); }
+
+// ---- the attach test and the extension method ----
+
+// At least one instance and exactly one other node (a node without object counts as other).
+bool attach_possible(const NqLIST *nodes)
+{
+    int instances = 0, others = 0;
+    for (NqNODE *node = nodes ? nodes->head : NULL; node && node->next; node = node->next)
+        (is_instance(((NqSELECTED *)node)->object) ? instances : others)++;
+    return instances > 0 && others == 1;
+}
+
+// The selected objects, each referenced: detaching or attaching may call out to code that
+// changes the selection or removes an object from the layer.
+struct HeldSelection {
+    std::vector<NqOBJ *> objects;
+    explicit HeldSelection(const NqLIST *nodes)
+    {
+        for (NqNODE *node = nodes ? nodes->head : NULL; node && node->next; node = node->next) {
+            NqOBJ *o = ((NqSELECTED *)node)->object;
+            if (!o) continue;
+            NqSendMsgA(o, NqRM_REF, NULL);
+            objects.push_back(o);
+        }
+    }
+    ~HeldSelection()
+    {
+        for (NqOBJ *o : objects) NqSendMsgA(o, NqRM_UNREF, NULL);
+    }
+    HeldSelection(const HeldSelection &) = delete;
+    HeldSelection &operator=(const HeldSelection &) = delete;
+};
+
+// "NqInstanceAttach": the selected instances show the one selected object that is not an
+// instance, in one undo step. Without such an object, or with more than one, nothing changes.
+void *emth_attach(NqOBJ *layer, void *, void *, void *)
+{
+    NqOBJ *sellist = NULL;
+    NqGetAttrs(layer, NqOLAYA_SelectList, &sellist, NqTAG_END);
+    if (!sellist) NqFAIL(NULL, "Attach failed! The layer has no selection");
+    NqSendMsgA(sellist, NqSLIM_LOCKSHARED, NULL);
+    NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    NqLIST *nodes = NULL;
+    NqGetAttrs(sellist, NqSLIA_List, &nodes, NqTAG_END);
+    HeldSelection held(nodes);
+
+    NqOBJ *source = NULL;
+    int sources = 0;
+    for (NqOBJ *o : held.objects)
+        if (!is_instance(o)) {
+            source = o;
+            sources++;
+        }
+    if (sources == 1) {
+        for (NqOBJ *o : held.objects)
+            if (is_instance(o)) NqSendMsgA3(o, NqINSTANCEM_DETACH, NULL, NULL, NULL);
+        for (NqOBJ *o : held.objects)
+            if (is_instance(o)) NqSendMsgA3(o, NqINSTANCEM_ATTACH, NULL, NULL, source);
+    }
+    NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+    NqSendMsgA(sellist, NqSLIM_RELEASE, NULL);
+    if (sources != 1) NqFAIL(NULL, "Attach failed! Select one source object");
+    NqSendMsg(layer, NqMM_CHANGED, NqINSTANCEM_ATTACH, NqIntToWord(0), NqRA_Name, NqIntToWord(0), NqPRIMA_Points,
+              NqIntToWord(0), NqTAG_END);
+    return layer;
+}
+
+// ---- the paste handler ----
+
+struct PasteContext {
+    NqOBJ *layer;
+    NqOBJ *clipboard;
+};
+
+// What the clipboard search looks for: an object of kind `clid` whose int attribute `tag` holds
+// `value`.
+struct Search {
+    NqINT tag;
+    NqINT value;
+    NqCLID clid;
+    NqOBJ *found;
+};
+
+NqINT int_of(NqOBJ *o, NqINT tag)
+{
+    NqINT v = 0;
+    NqGetAttrs(o, tag, &v, NqTAG_END);
+    return v;
+}
+
+int object_test(NqOBJ *o, void *data)
+{
+    Search *s = (Search *)data;
+    if (!NqObjectIsOfKind(o, s->clid) || int_of(o, s->tag) != s->value) return 1;
+    s->found = o;
+    return 0;
+}
+
+// Walks each primitive of the clipboard and what it holds.
+int clipboard_test(NqOBJ *o, NqCLPBHOOK *record)
+{
+    if (!NqObjectIsOfKind(o, NqCLID_PRIMITIVE)) return 1;
+    NqTAG walk[] = {{NqRA_Hook, (void *)object_test}, {NqRA_HookData, record->data}, {NqTAG_END, NULL}};
+    return NqSendMsgA3(o, NqPRIMM_ENUM, NULL, NULL, walk) != NULL;
+}
+
+NqOBJ *find_in_clipboard(NqOBJ *clipboard, NqINT tag, NqINT value, NqCLID clid)
+{
+    Search search = {tag, value, clid, NULL};
+    NqCLPBHOOK record = {clipboard_test, &search};
+    NqSendMsgA3(clipboard, NqCLPBM_ENUM, NULL, NULL, &record);
+    return search.found;
+}
+
+NqOBJ *find_in_layer(const PasteContext *c, NqINT tag, NqINT value)
+{
+    return (NqOBJ *)NqSendMsgA3(c->layer, NqOLAYM_FINDTAGCLOSE, NqIntToWord(tag), NqIntToWord(value), NULL);
+}
+
+// A new key, never 0 and never the key it replaces: the loops below that re-point every instance
+// still holding the old key would otherwise find the same instance again and again.
+NqINT new_key(NqINT replaced)
+{
+    NqINT n;
+    do n = (NqINT)NqUniqueId();
+    while (n == 0 || n == replaced);
+    return n;
+}
+
+// Every instance of the clipboard that holds `old_key` as its SourceId holds `key` instead and
+// no source object (the pasted copy is found by key).
+void repoint_instances(NqOBJ *clipboard, NqINT old_key, NqINT key)
+{
+    NqOBJ *inst;
+    while ((inst = find_in_clipboard(clipboard, NqINSTANCEA_SourceId, old_key, NqCLID_INSTANCE)) != NULL)
+        NqSetAttrs(inst, NqINSTANCEA_SourceObject, NULL, NqINSTANCEA_SourceId, NqIntToWord(key), NqTAG_END);
+}
+
+void *begin_paste(NqOBJ *layer, NqOBJ *clipboard)
+{
+    PasteContext *c = (PasteContext *)NqAllocMem(sizeof(PasteContext), NqMEMF_CLEAR);
+    if (!c) NqFAIL(NULL, "no memory to paste");
+    c->layer = layer;
+    c->clipboard = clipboard;
+    return c;
+}
+
+void end_paste(void *context)
+{
+    if (context) NqFreeMem(context, sizeof(PasteContext));
+}
+
+// A pasted source whose key the layer uses already gets a new key, and so do the pasted
+// instances of it; one whose key is used but whose instances are not pasted loses its key.
+void renew_source_key(NqOBJ *obj, const PasteContext *c)
+{
+    const NqINT key = int_of(obj, NqTTA_SourceKey);
+    if (!key) return;
+    NqSendMsgA3(obj, NqTTM_REMOVEDEPENDENTTAGGED, NqIntToWord(NqTTA_DependencyKey), NULL, NULL);
+    if (!find_in_layer(c, NqTTA_SourceKey, key)) return;
+    NqINT renewed = 0;
+    if (c->clipboard && find_in_clipboard(c->clipboard, NqINSTANCEA_SourceId, key, NqCLID_INSTANCE)) {
+        renewed = new_key(key);
+        NqSetAttrs(obj, NqTTA_SourceKey, NqIntToWord(renewed), NqTAG_END);
+        repoint_instances(c->clipboard, key, renewed);
+    }
+    if (!renewed) NqSendMsgA3(obj, NqTTM_DELETETAG, NULL, NULL, NqIntToWord(NqTTA_SourceKey));
+}
+
+// A pasted instance whose source is pasted with it, under a key the layer uses already: the
+// pasted source, this instance and the other pasted instances of it share a new key. Then the
+// instance's dependency key, when the layer uses it, is renewed and the object of the layer
+// holding it is moved to the new key.
+void renew_instance_keys(NqOBJ *obj, const PasteContext *c)
+{
+    const NqINT key = int_of(obj, NqINSTANCEA_SourceId);
+    NqOBJ *source =
+        key && c->clipboard ? find_in_clipboard(c->clipboard, NqTTA_SourceKey, key, NqCLID_PRIMITIVE) : NULL;
+    if (source && find_in_layer(c, NqTTA_SourceKey, key)) {
+        NqSendMsgA3(source, NqTTM_REMOVEDEPENDENTTAGGED, NqIntToWord(NqTTA_DependencyKey), NULL, NULL);
+        const NqINT renewed = new_key(key);
+        NqSetAttrs(source, NqTTA_SourceKey, NqIntToWord(renewed), NqTAG_END);
+        NqSetAttrs(obj, NqINSTANCEA_SourceObject, NULL, NqTAG_END);
+        NqSetAttrs(obj, NqTTA_DependencyKey, NqIntToWord(new_key(0)), NqINSTANCEA_SourceId, NqIntToWord(renewed),
+                   NqTAG_END);
+        repoint_instances(c->clipboard, key, renewed);
+    }
+    const NqINT dependency = int_of(obj, NqTTA_DependencyKey);
+    NqOBJ *linked = find_in_layer(c, NqTTA_DependencyKey, dependency);
+    if (!linked) return;
+    const NqINT renewed = new_key(dependency);
+    NqSetAttrs(obj, NqTTA_DependencyKey, NqIntToWord(renewed), NqTAG_END);
+    NqSendMsgA3(linked, NqTTM_CHANGEDEPENDENTTAGGED, NqIntToWord(NqTTA_DependencyKey), NULL, NqIntToWord(renewed));
+}
+
+// Called for each object about to be pasted; a paste without context changes nothing.
+int make_unique_before_paste(NqOBJ *obj, void *context)
+{
+    const PasteContext *c = (const PasteContext *)context;
+    if (!c || !c->layer) NqFAIL(0, "a paste handler was called without its paste");
+    if (!obj || !NqObjectIsOfKind(obj, NqCLID_TTAG)) return 1;
+    renew_source_key(obj, c);
+    if (NqObjectIsOfKind(obj, NqCLID_INSTANCE)) renew_instance_keys(obj, c);
+    return 1;
+}
+
+// ---- instance methods ----
+
+void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
+{
+    NqINSTANCETOOLDATA *d = data_of(cl, obj);
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqGA_Text: continue;
+        case NqGA_Disabled:
+        case NqGA_Conflict:
+            if (!creation && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
+            if (d->gad_attach) set_one(d->gad_attach, t->ident, t->value);
+            continue;
+        case NqWGA_Parent:
+            if ((NqOBJ *)t->value == d->window) continue;
+            d->window = (NqOBJ *)t->value;
+            if (creation) continue;
+            if (super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
+            if (d->gad_attach) set_one(d->gad_attach, NqWGA_Parent, t->value);
+            continue;
+        case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
+        default: break;
+        }
+        if (!creation && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
+    }
+    return result;
+}
+
+void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    NqINSTANCETOOLDATA *d = data_of(cl, obj);
+    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
+        if (t->ident != NqPTGA_PrimLayer) return false;
+        if (t->value) *(NqOBJ **)t->value = d->prims;
+        return true;
+    });
+}
+
+// A failed creation deletes every widget it made, the base's included, and the object.
+void *fail_creation(NqOBJ *obj)
+{
+    s3util::delete_base_widgets(obj);
+    NqObjectDelete(obj);
+    return NULL;
+}
+
+void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
+    if (!o) return NULL;
+    NqINSTANCETOOLDATA *d = data_of(cl, o);
+    d->window = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
+    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
+    if (!d->packer) return fail_creation(o);
+    d->gad_attach = NqNewPrimgadButton(o, d->window, d->packer, (void *)&instattach_bits, 24, 24, 8,
+                                       NqClassRegText(&instance_reg, T_ATTACH),
+                                       NqClassRegText(&instance_reg, T_ATTACH_TIP), NqINSTANCETOOLGADM_ATTACH);
+    if (!d->gad_attach) return fail_creation(o);
+    NqSetAttrs(d->gad_attach, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, o,
+               NqWGA_DragSourceData, NqIntToWord(NqINSTANCETOOLGADM_ATTACH), NqWGA_HelpURL, HELP_URL, NqTAG_END);
+    set_attrs(cl, o, tags, true);
+    return o;
+}
+
+// The Attach button is usable exactly when the selection passes the attach test.
+void *update(NqOBJ *obj, NqINSTANCETOOLDATA *d)
+{
+    NqOBJ *list = NULL;
+    if (d->prims) NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
+    if (!list) return obj;
+    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
+    NqINT count = 0;
+    NqLIST *nodes = NULL;
+    NqGetAttrs(list, NqSLIA_Count, &count, NqSLIA_List, &nodes, NqTAG_END);
+    const bool possible =
+        NqSendMsgA3((NqOBJ *)instance_reg.cl, NqINSTANCETOOLGADCM_QUERYATTACH, NqIntToWord(count), NULL, nodes) != NULL;
+    if (d->gad_attach) set_one(d->gad_attach, NqGA_Disabled, NqIntToWord(!possible));
+    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    return obj;
+}
+
+void exec_on_prims(NqOBJ *macros, NqOBJ *prims, NqINT what, const void *which)
+{
+    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, prims, what, which,
+              NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(0), NqTAG_END);
+}
+
+// The button's release records (and so runs) lock, the extension method and release; its press
+// is no click of its own.
+void *attach_pressed(NqOBJ *obj, NqINSTANCETOOLDATA *d, void *event)
+{
+    NqOBJ *macros = instance_reg.app ? NqAppMacros(instance_reg.app) : NULL;
+    if (NqWordToInt(event) != NqOGM_GADGETUP || !d->prims || !macros) return obj;
+    exec_on_prims(macros, d->prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_LOCKEXCLUSIVE));
+    exec_on_prims(macros, d->prims, NqMCT_ExecEMth, EMTH_ATTACH);
+    exec_on_prims(macros, d->prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_RELEASE));
+    return obj;
+}
+
+// A dragged Attach button becomes a macro object, recorded once under its name: the label
+// written twice with a blank between.
+void *drag(int id)
+{
+    NqOBJ *macros = instance_reg.app ? NqAppMacros(instance_reg.app) : NULL;
+    if (id != NqINSTANCETOOLGADM_ATTACH || !macros) return NULL;
+    // Label and name are held in 80 characters: a translation that does not fit makes no macro
+    // rather than one under a cut name.
+    char label[80], name[80];
+    int n = snprintf(label, sizeof label, "%s", NqClassRegText(&instance_reg, T_ATTACH));
+    if (n < 0 || n >= (int)sizeof label) return NULL;
+    n = snprintf(name, sizeof name, "%s %s", label, label);
+    if (n < 0 || n >= (int)sizeof name) return NULL;
+    if (!NqSendMsgA3(macros, NqMCM_FINDNAMEDMACRO, NULL, NULL, name)) {
+        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
+        NqRecordPrimlayerEMth((char *)EMTH_ATTACH, NqIntToWord(0));
+        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(0), NqMCT_MacroName, name, NqTAG_END);
+    }
+    return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name, NqMACROA_Label, label, NqTAG_END);
+}
+
+void *select_list_test(NqOBJ *list)
+{
+    NqLIST *nodes = NULL;
+    if (list) NqGetAttrs(list, NqSLIA_List, &nodes, NqTAG_END);
+    return NqIntToWord(attach_possible(nodes));
+}
+
+} // namespace
+
+static void *instance_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
+    if (method == NqINSTANCETOOLGADCM_QUERYATTACH) return NqIntToWord(attach_possible((NqLIST *)p3));
+    if (method == NqPTGCM_ISACTIVE) return select_list_test((NqOBJ *)p3);
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) NqClassRegFree(&instance_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
+    }
+    NqINSTANCETOOLDATA *d = data_of(cl, obj);
+    switch (method) {
+    case NqRM_DELETE:
+        if (d->gad_attach) s3util::unmap(obj, d->gad_attach, NqINSTANCETOOLGADM_ATTACH);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
+    case NqRM_UPDATE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return update(obj, d);
+    case NqPTGM_DRAG: return drag(NqWordToInt(p3));
+    case NqINSTANCETOOLGADM_ATTACH: return attach_pressed(obj, d, p1);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRegisterInstanceToolGadgetClass(NqAPP *app)
+{
+    if (instance_reg.cl) return 1;
+    if (!NqRegisterPrimToolGadgetClass(app)) return 0;
+    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
+                                   NqCLID_INSTANCETOOLGADGET,
+                                   instance_dispatch,
+                                   (int)sizeof(NqINSTANCETOOLDATA),
+                                   "s3instnc",
+                                   "nqselgad",
+                                   texts,
+                                   T_COUNT,
+                                   NULL,
+                                   NULL};
+    if (!NqClassRegister(app, &def, &instance_reg)) return 0;
+    NqClassAddExtensionMethod(NqCLID_PRIMLAYER, (char *)EMTH_ATTACH, emth_attach);
+    NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_PRIMITIVE),
+                    NqClassRegText(&instance_reg, T_REATTACH), NqPTGA_ExtensionMethod, EMTH_ATTACH, NqPTGA_QueryObject,
+                    instance_reg.cl, NqPTGA_QueryMethod, NqIntToWord(NqINSTANCETOOLGADCM_QUERYATTACH), NqPTGA_QueryId,
+                    NqIntToWord(NqINSTANCETOOLGADCA_QueryAttachId), NqTAG_END);
+    NqSendClassMsgA3(NqCLID_OBJECTLAYER, NqOLAYCM_REGISTERPASTEHANDLER, (void *)begin_paste, (void *)end_paste,
+                     (void *)make_unique_before_paste);
+    return 1;
+}
