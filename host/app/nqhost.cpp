@@ -43,6 +43,8 @@
 #include "oops/nqplugins.h"
 #include "selgad/s3analytic.h"
 #include "selgad/s3bendrotmov.h"
+#include "selgad/s3cobind.h"
+#include "selgad/s3cogroup.h"
 
 #ifndef NQ_DEFAULT_PLUGIN_DIR
 #define NQ_DEFAULT_PLUGIN_DIR "plugins"
@@ -170,6 +172,9 @@ const char *const toolbar_classes[] = {
     "NqRegisterBendToolGadgetClass",
     "NqRegisterRotateConstructorToolGadgetClass",
     "NqRegisterMoveConstructorToolGadgetClass",
+    // constructor bindings and point translators
+    "NqRegisterCoBindToolGadgetClass",
+    "NqRegisterConstructGroupToolGadgetClass",
 };
 // clang-format on
 
@@ -199,6 +204,9 @@ const ToolbarBinding toolbar_bindings[] = {
     {NqCLID_BENDCONSTRUCTOR, NqCLID_BENDTOOLGADGET},
     {NqCLID_ROTCONSTRUCTOR, NqCLID_ROTCOTOOLGADGET},
     {NqCLID_MOVECONSTRUCTOR, NqCLID_MOVCOTOOLGADGET},
+    // constructor bindings and point translators
+    {NqCLID_CONSTRUCTOR, NqCLID_COBINDTOOLGADGET},
+    {NqCLID_COGROUP, NqCLID_COGROUPTOOLGADGET},
 };
 
 } // namespace
