@@ -35,6 +35,20 @@ void *pluginco_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
+// A dependent of the primitive layer that keeps the changes it is told of.
+constexpr NqCLID CLID_LAYERWATCHER = 3297;
+std::vector<NqINT> &told()
+{
+    static std::vector<NqINT> t;
+    return t;
+}
+void *watcher_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method != NqRM_UPDATE) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    told().push_back(NqWordToInt(p3));
+    return W(1);
+}
+
 std::vector<NqOBJ *> targets(NqOBJ *constructor)
 {
     NqOBJ *out[16];
@@ -133,6 +147,10 @@ TEST_F(CoBindBarTest, BindAndUnbindActOnEveryOtherSelectedObjectWithTheLastSelec
     NqOBJ *logged[8];
     EXPECT_EQ(NqHostObjOpTargets(b, NqCONSTRUCTORM_BIND, logged, 8), 2);
     EXPECT_EQ(NqHostObjOpTargets(a, NqCONSTRUCTORM_BIND, logged, 8), 0);
+    // The binding of both targets is one undo step.
+    ASSERT_EQ(targets(b), sorted({a, sphere}));
+    EXPECT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+    EXPECT_TRUE(targets(b).empty());
 }
 
 TEST_F(CoBindBarTest, EntriesWithoutObjectAreSkippedWhenBindingAndCountAsTargetsInTheTest)
@@ -161,6 +179,36 @@ TEST_F(CoBindBarTest, EntriesWithoutObjectAreSkippedWhenBindingAndCountAsTargets
         EXPECT_EQ(NqSendClassMsgA3(NqCLID_COBINDTOOLGADGET, query, NULL, NULL, nodes), W(1)) << query;
     EXPECT_EQ(NqSendClassMsgA3(NqCLID_COBINDTOOLGADGET, NqPTGCM_ISACTIVE, W(CLID_PLUGINCO), NULL, select_list()), W(1));
     selection() = {c, sphere};
+}
+
+TEST_F(CoBindBarTest, TheLayersDependentsHearOfTheBindingAlsoWhenNoConstructorIsSelected)
+{
+    if (!NqClassFind(CLID_LAYERWATCHER)) {
+        ASSERT_NE(
+            NqClassCreate(NqCLID_ROOT, CLID_LAYERWATCHER, watcher_dispatch, 0, NqRCA_Name, "layerwatcher", NqTAG_END),
+            nullptr);
+    }
+    NqOBJ *watcher = (NqOBJ *)NqObjectCreate(CLID_LAYERWATCHER, NqTAG_END);
+    NqSendMsgA3(prims, NqMM_ADDDEPENDENT, W(NqMF_SYNC | NqMF_NOREF), W(1), watcher);
+    struct Case {
+        const char *what;
+        std::vector<NqCLID> selected;
+    } cases[] = {{"a constructor and a sphere", {CLID_PLUGINCO, NqCLID_SPHERE}},
+                 {"spheres only", {NqCLID_SPHERE, NqCLID_SPHERE}},
+                 {"nothing", {}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqSendMsgA(prims, NqOLAYM_CLEARSELECTION, NULL);
+        for (NqCLID clid : c.selected) add(clid);
+        for (const char *emth : {"NqConstructorBindSelected", "NqConstructorUnBindSelected"}) {
+            told().clear();
+            EXPECT_EQ(NqSendEMsgA3(prims, (char *)emth, NULL, NULL, NULL), prims) << emth;
+            EXPECT_NE(std::find(told().begin(), told().end(), NqCONSTRUCTORM_BINDOBJ), told().end()) << emth;
+            EXPECT_EQ(layer_int_of(prims, NqOLAYA_LockDepth), 0);
+        }
+    }
+    NqSendMsgA3(prims, NqMM_REMOVEDEPENDENT, NULL, NULL, watcher);
+    NqObjectDelete(watcher);
 }
 
 TEST_F(CoBindBarTest, TheBarShowsOnlyForAConstructorOfItsClassTogetherWithAnotherObject)
