@@ -366,3 +366,25 @@ TEST_F(CoBindBarTest, RegisteringAgainKeepsTheClass)
     EXPECT_EQ(NqRegisterCoBindToolGadgetClass(app), 1);
     EXPECT_EQ(NqClassFind(NqCLID_COBINDTOOLGADGET), cl);
 }
+
+TEST_F(CoBindBarTest, DisablingTheBarGreysBothButtonsAndANewParentReachesThem)
+{
+    NqOBJ *bar =
+        (NqOBJ *)NqObjectCreate(NqCLID_COBINDTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END);
+    ASSERT_NE(bar, nullptr);
+    const NqCOBINDTOOLDATA *d = cobind_data(bar);
+    for (int disabled : {1, 0}) {
+        NqSetAttrs(bar, NqGA_Disabled, W(disabled), NqTAG_END);
+        EXPECT_EQ(geti(d->gad_bind, NqGA_Disabled), disabled);
+        EXPECT_EQ(geti(d->gad_unbind, NqGA_Disabled), disabled);
+    }
+    NqOBJ *other = window(240, 40);
+    NqSetAttrs(bar, NqWGA_Parent, other, NqTAG_END);
+    for (NqOBJ *g : {d->gad_bind, d->gad_unbind}) {
+        NqOBJ *parent = nullptr;
+        NqGetAttrs(g, NqWGA_Parent, &parent, NqTAG_END);
+        EXPECT_EQ(parent, other);
+    }
+    NqObjectDelete(bar);
+    NqObjectDelete(other);
+}

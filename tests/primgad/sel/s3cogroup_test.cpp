@@ -285,3 +285,25 @@ TEST_F(CoGroupBarTest, ACreationThatFailsDeletesWhatItMade)
         EXPECT_EQ(instances(NqCLID_COGROUPTOOLGADGET), 0);
     }
 }
+
+TEST_F(CoGroupBarTest, DisablingTheBarGreysItsOwnButtonsAndANewParentReachesThem)
+{
+    NqOBJ *bar = new_bar();
+    ASSERT_NE(bar, nullptr);
+    const NqCOGROUPTOOLDATA *d = cogroup_data(bar);
+    const std::vector<NqOBJ *> own = {d->gad_invert, d->gad_xor, d->gad_select, d->gad_unselect};
+    for (int disabled : {1, 0}) {
+        NqSetAttrs(bar, NqGA_Disabled, W(disabled), NqTAG_END);
+        for (NqOBJ *g : own) EXPECT_EQ(geti(g, NqGA_Disabled), disabled);
+        EXPECT_EQ(geti(constructor_data(bar)->gad_construction, NqGA_Disabled), disabled);
+    }
+    NqOBJ *other = window(240, 40);
+    NqSetAttrs(bar, NqWGA_Parent, other, NqTAG_END);
+    for (NqOBJ *g : own) {
+        NqOBJ *parent = nullptr;
+        NqGetAttrs(g, NqWGA_Parent, &parent, NqTAG_END);
+        EXPECT_EQ(parent, other);
+    }
+    NqObjectDelete(bar);
+    NqObjectDelete(other);
+}
