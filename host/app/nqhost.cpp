@@ -45,6 +45,8 @@
 #include "selgad/s3bendrotmov.h"
 #include "selgad/s3instnc.h"
 #include "selgad/s3instnc2.h"
+#include "selgad/s3cobind.h"
+#include "selgad/s3cogroup.h"
 
 #ifndef NQ_DEFAULT_PLUGIN_DIR
 #define NQ_DEFAULT_PLUGIN_DIR "plugins"
@@ -175,6 +177,9 @@ const char *const toolbar_classes[] = {
     // instances
     "NqRegisterInstanceToolGadgetClass",
     "NqRegisterInstanceToolbarGadgetClass",
+    // constructor bindings and point translators
+    "NqRegisterCoBindToolGadgetClass",
+    "NqRegisterConstructGroupToolGadgetClass",
 };
 // clang-format on
 
@@ -207,6 +212,9 @@ const ToolbarBinding toolbar_bindings[] = {
     // instances
     {NqCLID_INSTANCE, NqCLID_INSTANCETOOLGADGET},
     {NqCLID_INSTANCE, NqCLID_INSTANCETOOLBARGADGET},
+    // constructor bindings and point translators
+    {NqCLID_CONSTRUCTOR, NqCLID_COBINDTOOLGADGET},
+    {NqCLID_COGROUP, NqCLID_COGROUPTOOLGADGET},
 };
 
 } // namespace
