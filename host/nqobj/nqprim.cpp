@@ -14,6 +14,7 @@
 #include "nqobj/nqttag.h"
 // The drawing options the wire gadgets edit are numbered in their headers. This host has no
 // NURBS, skeleton or other special objects: its primitive keeps their options too.
+#include "nqgad/nqeditmode.h"       // the edit mode the edit-mode gadgets set
 #include "nqlayer/nqlayerstandin.h" // the undo journal of the layers
 #include "nqlayer/nqprimlayer.h"    // the visibility switches the tool bars toggle
 #include "primgad/p3gapwir.h"
@@ -94,6 +95,8 @@ const NqTAGNAME prim_attrs[] = {
     attr_descr("Uncovered1", NqPRIMA_Uncovered1, NqTID_BOOLEAN),
     // A boolean level's inverted result, which the level tool bar switches.
     attr_descr("BoolInvert", NqPRIMA_BoolInvert, NqTID_BOOLEAN),
+    // The edit mode the edit-mode gadgets set on every selected object (NqEDITMODE_).
+    attr_descr("EditResolution", NqPRIMA_EditResolution, NqTID_INTEGER),
     NqTAGNAME{},
 };
 

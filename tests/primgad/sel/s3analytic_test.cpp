@@ -518,6 +518,29 @@ TEST_F(AnalyticBarTest, InfiniteWritesEverySelectedRectangle)
     EXPECT_EQ(layer_int_of(inf, NqGA_Conflict), 1) << "the refresh marks the disagreement";
 }
 
+// The edit-mode gadget of each bar that has one sets the mode on every selected object, and a
+// refresh shows the mode they share.
+TEST_F(AnalyticBarTest, TheEditModeReachesEverySelectedObject)
+{
+    for (const BarCase &c : bars()) {
+        if (!c.emode_method) continue;
+        SCOPED_TRACE(c.name);
+        NqOBJ *bar = open(c);
+        ASSERT_NE(bar, nullptr);
+        NqOBJ *gadget = own_widgets(bar).front();
+        ASSERT_EQ(NqCL_ID(gadget), NqCLID_EDITMODEGADGET);
+        for (NqINT mode : {NqEDITMODE_POINTS, NqEDITMODE_OBJECT}) {
+            ASSERT_TRUE(NqHostGadChooseInt(gadget, mode));
+            EXPECT_EQ(layer_int_of(a, NqPRIMA_EditResolution), mode);
+            EXPECT_EQ(layer_int_of(b, NqPRIMA_EditResolution), mode);
+        }
+        NqSetAttrs(a, NqPRIMA_EditResolution, W(NqEDITMODE_FACES), NqTAG_END);
+        NqSetAttrs(b, NqPRIMA_EditResolution, W(NqEDITMODE_FACES), NqTAG_END);
+        NqSelGadRefresh(selgad, 0); // a whole refresh
+        EXPECT_EQ(layer_int_of(gadget, NqEMGA_Mode), NqEDITMODE_FACES);
+    }
+}
+
 // A bar made without a primitive layer: its widgets' methods write nothing and do not crash.
 TEST_F(AnalyticBarTest, WithoutAPrimitiveLayerTheHandlersDoNothing)
 {
