@@ -311,21 +311,8 @@ void *drag(int id)
     const auto *which = &draggable[0];
     while (which != std::end(draggable) && which->id != id) which++;
     if (which == std::end(draggable)) return NULL;
-    NqOBJ *macros = cogroup_reg.app ? NqAppMacros(cogroup_reg.app) : NULL;
-    if (!macros) return NULL;
-    // Label and name are held in 80 characters: a translation that does not fit makes no macro
-    // rather than one under a cut name.
-    char label[80], name[80];
-    int n = snprintf(label, sizeof label, "%s", NqClassRegText(&cogroup_reg, which->name));
-    if (n < 0 || n >= (int)sizeof label) return NULL;
-    n = snprintf(name, sizeof name, "%s %s", NqClassRegText(&cogroup_reg, T_MACRO_GROUP), label);
-    if (n < 0 || n >= (int)sizeof name) return NULL;
-    if (!NqSendMsgA3(macros, NqMCM_FINDNAMEDMACRO, NULL, NULL, name)) {
-        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
-        NqRecordPrimlayerEMth((char *)which->extmethod, NqIntToWord(0));
-        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(0), NqMCT_MacroName, name, NqTAG_END);
-    }
-    return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name, NqMACROA_Label, label, NqTAG_END);
+    return s3util::drag_macro(cogroup_reg.app, NqClassRegText(&cogroup_reg, which->name),
+                              NqClassRegText(&cogroup_reg, T_MACRO_GROUP), which->extmethod);
 }
 
 } // namespace

@@ -291,21 +291,7 @@ void *drag(int method)
     } else {
         return NULL;
     }
-    NqOBJ *macros = constructor_reg.app ? NqAppMacros(constructor_reg.app) : NULL;
-    if (!macros) return NULL;
-    // Label and name are held in 80 characters: a translation that does not fit makes no macro
-    // rather than one under a cut name.
-    char label[80], name[80];
-    int n = snprintf(label, sizeof label, "%s", NqClassRegText(&constructor_reg, label_text));
-    if (n < 0 || n >= (int)sizeof label) return NULL;
-    n = snprintf(name, sizeof name, "%s %s", label, label);
-    if (n < 0 || n >= (int)sizeof name) return NULL;
-    if (!NqSendMsgA3(macros, NqMCM_FINDNAMEDMACRO, NULL, NULL, name)) {
-        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
-        NqRecordPrimlayerEMth((char *)extmethod, NqIntToWord(0));
-        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(0), NqMCT_MacroName, name, NqTAG_END);
-    }
-    return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name, NqMACROA_Label, label, NqTAG_END);
+    return s3util::drag_macro(constructor_reg.app, NqClassRegText(&constructor_reg, label_text), NULL, extmethod);
 }
 
 } // namespace

@@ -391,21 +391,8 @@ void *attach_pressed(NqOBJ *obj, NqINSTANCETOOLDATA *d, void *event)
 // written twice with a blank between.
 void *drag(int id)
 {
-    NqOBJ *macros = instance_reg.app ? NqAppMacros(instance_reg.app) : NULL;
-    if (id != NqINSTANCETOOLGADM_ATTACH || !macros) return NULL;
-    // Label and name are held in 80 characters: a translation that does not fit makes no macro
-    // rather than one under a cut name.
-    char label[80], name[80];
-    int n = snprintf(label, sizeof label, "%s", NqClassRegText(&instance_reg, T_ATTACH));
-    if (n < 0 || n >= (int)sizeof label) return NULL;
-    n = snprintf(name, sizeof name, "%s %s", label, label);
-    if (n < 0 || n >= (int)sizeof name) return NULL;
-    if (!NqSendMsgA3(macros, NqMCM_FINDNAMEDMACRO, NULL, NULL, name)) {
-        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
-        NqRecordPrimlayerEMth((char *)EMTH_ATTACH, NqIntToWord(0));
-        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(0), NqMCT_MacroName, name, NqTAG_END);
-    }
-    return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name, NqMACROA_Label, label, NqTAG_END);
+    if (id != NqINSTANCETOOLGADM_ATTACH) return NULL;
+    return s3util::drag_macro(instance_reg.app, NqClassRegText(&instance_reg, T_ATTACH), NULL, EMTH_ATTACH);
 }
 
 void *select_list_test(NqOBJ *list)

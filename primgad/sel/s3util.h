@@ -3,8 +3,11 @@
 #ifndef NQ_SELGAD_S3UTIL_H
 #define NQ_SELGAD_S3UTIL_H
 
+#include <stdio.h>
+
 #include <vector>
 
+#include "nqcode/nqmacro.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqgadget.h"
@@ -112,6 +115,28 @@ void *set_bar_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation, Data *d
 // Deletes the standard buttons and the separators the base bar made for `bar`, leaving their
 // slots empty; used when the creation of a bar fails after the base made them.
 void delete_base_widgets(NqOBJ *bar);
+
+// A dragged button as a macro object: the macro named `prefix` and the label with a blank
+// between (the label twice without a prefix) runs the prim layer's extension method `extmethod`;
+// it is recorded only when no macro of that name exists. Label and name are held in 80
+// characters: a translation that does not fit makes no macro rather than one under a cut name.
+// NULL without the application's macro object.
+inline void *drag_macro(NqAPP *app, const char *label_text, const char *prefix, const char *extmethod)
+{
+    NqOBJ *macros = app ? NqAppMacros(app) : NULL;
+    if (!macros || !label_text) return NULL;
+    char label[80], name[80];
+    int n = snprintf(label, sizeof label, "%s", label_text);
+    if (n < 0 || n >= (int)sizeof label) return NULL;
+    n = snprintf(name, sizeof name, "%s %s", prefix ? prefix : label, label);
+    if (n < 0 || n >= (int)sizeof name) return NULL;
+    if (!NqSendMsgA3(macros, NqMCM_FINDNAMEDMACRO, NULL, NULL, name)) {
+        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
+        NqRecordPrimlayerEMth((char *)extmethod, NqIntToWord(0));
+        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(0), NqMCT_MacroName, name, NqTAG_END);
+    }
+    return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name, NqMACROA_Label, label, NqTAG_END);
+}
 
 } // namespace s3util
 
