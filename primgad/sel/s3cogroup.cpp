@@ -92,20 +92,13 @@ const IconData grunselect_bits = {"nqselgad/grunselect", grunselect_xpm};
 
 NqCOGROUPTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqCOGROUPTOOLDATA *)NqCL_IADDR(cl, obj); }
 
-struct Mapped {
-    NqOBJ *widget;
-    int method;
-};
+using Mapped = s3util::MappedWidget;
 std::vector<Mapped> own_buttons(const NqCOGROUPTOOLDATA *d)
 {
-    const Mapped all[] = {{d->gad_invert, NqCOGROUPTOOLGADM_INVERTREFERENCES},
-                          {d->gad_xor, NqCOGROUPTOOLGADM_XOR},
-                          {d->gad_select, NqCOGROUPTOOLGADM_SELECT},
-                          {d->gad_unselect, NqCOGROUPTOOLGADM_UNSELECT}};
-    std::vector<Mapped> out;
-    for (const Mapped &m : all)
-        if (m.widget) out.push_back(m);
-    return out;
+    return s3util::existing({{d->gad_invert, NqCOGROUPTOOLGADM_INVERTREFERENCES},
+                             {d->gad_xor, NqCOGROUPTOOLGADM_XOR},
+                             {d->gad_select, NqCOGROUPTOOLGADM_SELECT},
+                             {d->gad_unselect, NqCOGROUPTOOLGADM_UNSELECT}});
 }
 
 using s3util::set_one;

@@ -91,20 +91,13 @@ const IconData animator_bits = {"nqselgad/animator", animator_xpm};
 
 NqCONSTRUCTORTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqCONSTRUCTORTOOLDATA *)NqCL_IADDR(cl, obj); }
 
-struct Mapped {
-    NqOBJ *widget;
-    int method;
-};
+using Mapped = s3util::MappedWidget;
 std::vector<Mapped> widgets_of(const NqCONSTRUCTORTOOLDATA *d)
 {
-    const Mapped all[] = {{d->gad_construction, NqCOTGDM_CONSTRUCTION},
-                          {d->gad_bind, NqCOTGDM_BIND},
-                          {d->gad_unbind, NqCOTGDM_UNBIND},
-                          {d->gad_animator, NqCOTGDM_ANIMATOR}};
-    std::vector<Mapped> out;
-    for (const Mapped &m : all)
-        if (m.widget) out.push_back(m);
-    return out;
+    return s3util::existing({{d->gad_construction, NqCOTGDM_CONSTRUCTION},
+                             {d->gad_bind, NqCOTGDM_BIND},
+                             {d->gad_unbind, NqCOTGDM_UNBIND},
+                             {d->gad_animator, NqCOTGDM_ANIMATOR}});
 }
 
 using s3util::set_one;

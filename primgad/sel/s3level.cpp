@@ -89,19 +89,12 @@ char *boolean_tips[5];
 NqLEVELTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqLEVELTOOLDATA *)NqCL_IADDR(cl, obj); }
 
 // The bar's controls that exist, with the method each is mapped to.
-struct Control {
-    NqOBJ *widget;
-    int method;
-};
+using Control = s3util::MappedWidget;
 std::vector<Control> controls_of(const NqLEVELTOOLDATA *d)
 {
-    const Control all[] = {{d->gad_simulation, NqLEVELTOOLGADM_SIMULATION},
-                           {d->gad_invert, NqLEVELTOOLGADM_INVERT},
-                           {d->gad_boolean, NqLEVELTOOLGADM_BOOLEAN}};
-    std::vector<Control> out;
-    for (const Control &c : all)
-        if (c.widget) out.push_back(c);
-    return out;
+    return s3util::existing({{d->gad_simulation, NqLEVELTOOLGADM_SIMULATION},
+                             {d->gad_invert, NqLEVELTOOLGADM_INVERT},
+                             {d->gad_boolean, NqLEVELTOOLGADM_BOOLEAN}});
 }
 
 using s3util::set_one;

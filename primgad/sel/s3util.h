@@ -5,6 +5,7 @@
 
 #include <stdio.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "nqcode/nqmacro.h"
@@ -115,6 +116,21 @@ void *set_bar_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation, Data *d
 // Deletes the standard buttons and the separators the base bar made for `bar`, leaving their
 // slots empty; used when the creation of a bar fails after the base made them.
 void delete_base_widgets(NqOBJ *bar);
+
+// A widget of a bar and the method its changes are mapped to.
+struct MappedWidget {
+    NqOBJ *widget;
+    int method;
+};
+
+// Those of `all` whose widget was made.
+inline std::vector<MappedWidget> existing(std::initializer_list<MappedWidget> all)
+{
+    std::vector<MappedWidget> out;
+    for (const MappedWidget &m : all)
+        if (m.widget) out.push_back(m);
+    return out;
+}
 
 // A dragged button as a macro object: the macro named `prefix` and the label with a blank
 // between (the label twice without a prefix) runs the prim layer's extension method `extmethod`;
