@@ -1,6 +1,10 @@
 // The stand-in's scene object classes in the order the host registers them: every class
 // after its superclass, one registration per line.
 #include "nqobj/nqanalytic.h"
+#include "nqobj/nqbackdrop.h"
+#include "nqobj/nqcamobj.h"
+#include "nqobj/nqeffect.h"
+#include "nqobj/nqpostimage.h"
 #include "nqobj/nqmapping.h"
 #include "nqobj/nqparticles.h"
 #include "nqobj/nqpolygon.h"
@@ -58,6 +62,10 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterDefaultMappingClass,
         NqRegisterParticlesClass,
         NqRegisterParticle1DClass,
+        NqRegisterCameraClass,
+        NqRegisterCameraBackdropClass,
+        NqRegisterEffectClass,
+        NqRegisterPostImageClass,
     };
     // clang-format on
     for (auto *registration : registrations)

@@ -1,11 +1,14 @@
 # The sources of the stand-in's nqobj library (part of libnqhost).
 list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqanalytic.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqbackdrop.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqbendconstructor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqcamobj.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqcogroup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqconstructor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqcube.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqderived.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqeffect.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqextrude.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqfiber.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqfractaltree.cpp
@@ -26,6 +29,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqpathlevel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqphotonmapmodel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqpolygon.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqpostimage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqprim.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqrotator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqrotconstructor.cpp

@@ -1,0 +1,32 @@
+// The host's effect (387, "nqeffect"): a primitive naming the post effect it stands for.
+#include "nqobj/nqeffect.h"
+
+#include "nqobjprivate.h"
+
+using namespace nqobj;
+
+namespace {
+
+const NqTAGNAME effect_attrs[] = {
+    attr_descr("EffectName", NqEFA_EffectName, NqTID_STRING),
+    NqTAGNAME{},
+};
+
+NqCLASSREG effect_reg;
+
+void *effect_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, effect_attrs, &answer)) return answer;
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&effect_reg);
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+} // namespace
+
+int NqRegisterEffectClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {
+        NqCLID_PRIMITIVE, NqCLID_EFFECT, effect_dispatch, 0, "nqeffect", "nqobj", NULL, 0, NULL, NULL};
+    return NqRegisterPrimitiveClass(app) && NqClassRegister(app, &def, &effect_reg);
+}

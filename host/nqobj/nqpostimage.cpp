@@ -1,0 +1,25 @@
+// The host's post image (343, "nqpostimage"): a level with no attributes of its own.
+#include "nqobj/nqpostimage.h"
+
+#include "nqobjprivate.h"
+
+using namespace nqobj;
+
+namespace {
+
+NqCLASSREG postimage_reg;
+
+void *postimage_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&postimage_reg);
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+} // namespace
+
+int NqRegisterPostImageClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {
+        NqCLID_LEVEL, NqCLID_POSTIMAGEPRIM, postimage_dispatch, 0, "nqpostimage", "nqobj", NULL, 0, NULL, NULL};
+    return NqRegisterLevelClass(app) && NqClassRegister(app, &def, &postimage_reg);
+}

@@ -1,0 +1,54 @@
+/*
+ * The host's camera 332 ("nqcamera"): a level that keeps the camera's attributes as they are
+ * set. Its two points are its position (point 0) and the point it aims at (point 1, read back as
+ * NqCAMA_Direction): NqPRIMM_SETPOINT with p1 = the point number and p3 = an NqVECTGVAL moves
+ * one, each component to the given value or, where the record marks it relative, by it. Sent
+ * through the object layer's NqOLAYM_PERFORMONSELECTED inside an undo bracket, the move is
+ * journalled like a SET, so that an undo brings the point back.
+ *
+ * Colours (NqCAMA_Flash) are NqFLOATCOLOR3 records, copied both ways.
+ */
+#ifndef NQ_NQOBJ_NQCAMOBJ_H
+#define NQ_NQOBJ_NQCAMOBJ_H
+
+#include "nqobj/nqlevel.h"
+
+NQ_EXTERN_C_BEGIN
+
+#ifndef NqCLID_CAMERA
+#define NqCLID_CAMERA 332u
+#endif
+
+#define NqCAMA_Position 332500         /* NqVECTOR * */
+#define NqCAMA_Direction 332501        /* NqVECTOR *: the aim point */
+#define NqCAMA_Up 332502               /* NqVECTOR * */
+#define NqCAMA_AspectRatio 332503      /* NqFLOAT *: height over width */
+#define NqCAMA_CoordSys 332504         /* NqCOORDSYS * */
+#define NqCAMA_FilmWidth 332505        /* NqFLOAT * */
+#define NqCAMA_FilmHeight 332506       /* NqFLOAT * */
+#define NqCAMA_Angle 332507            /* NqFLOAT * */
+#define NqCAMA_Projection 332508       /* integer (NqCAMP_) */
+#define NqCAMA_FilmSensitivity 332509  /* NqFLOAT * */
+#define NqCAMA_DepthOfField 332511     /* boolean */
+#define NqCAMA_FocalLength 332512      /* NqFLOAT * */
+#define NqCAMA_Fstop 332513            /* NqFLOAT * */
+#define NqCAMA_FocusingDistance 332514 /* NqFLOAT * */
+#define NqCAMA_LensFlare 332515        /* char *: the name of the lens-flare effect, copied */
+#define NqCAMA_Flash 332516            /* NqFLOATCOLOR3 * */
+#define NqCAMA_IsCurrent 332517        /* boolean */
+#define NqCAMA_Scale 332519            /* NqFLOAT * */
+#define NqCAMA_SafeWidth 332520        /* NqFLOAT * */
+#define NqCAMA_SafeHeight 332521       /* NqFLOAT * */
+#define NqCAMA_NoVertPersp 332523      /* boolean */
+#define NqCAMA_Side 332525             /* NqVECTOR * */
+
+/* The camera's point numbers for NqPRIMM_SETPOINT. */
+#define CAMP_POSITION 0
+#define CAMP_DIRECTION 1
+
+/* Registers the camera class (and the level below it); nonzero when it exists after the call. */
+int NqRegisterCameraClass(NqAPP *app);
+
+NQ_EXTERN_C_END
+
+#endif
