@@ -1,5 +1,6 @@
 // The classes of the host's interaction library, registered in dependency order: every class
 // after its superclass, one registration per line.
+#include "nqia/nqiacamback.h"
 #include "nqia/nqianurbs.h"
 #include "nqia/nqiapolygon.h"
 #include "nqia/nqiagad.h"
@@ -27,6 +28,7 @@ int NqRegisterIaClasses(NqAPP *app)
         NqRegisterIaNurbsRoundClass,        // 2664
         NqRegisterIaNurbsSharpClass,        // 1332
         NqRegisterIaWeldClass,              // 690
+        NqRegisterIaCameraBackdropClass,    // 684 on 124
         NqRegisterPolygonClass,             // 1648 and its point interactor 1641
         NqRegisterIaTrisetAutoSmoothClass,  // 2481
         NqRegisterIaNuMeshBreakClass,       // 1469
