@@ -6,6 +6,7 @@
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqpyramid.h"
 #include "nqobj/nqcube.h"
+#include "nqobj/nqlight.h"
 #include "nqobj/nqttag.h"
 #include "nqobjstandin.h"
 
@@ -58,6 +59,11 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterDefaultMappingClass,
         NqRegisterParticlesClass,
         NqRegisterParticle1DClass,
+        NqRegisterLightSourceClass,
+        NqRegisterPointLightClass,
+        NqRegisterDistantLightClass,
+        NqRegisterSpotLightClass,
+        NqRegisterSpecialLightClass,
     };
     // clang-format on
     for (auto *registration : registrations)
