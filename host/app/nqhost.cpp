@@ -30,6 +30,7 @@
 #include "nqobj/nqanalytic.h"
 #include "nqobj/nqcube.h"
 #include "nqobj/nqgeoprims.h"
+#include "nqobj/nqlight.h"
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqpyramid.h"
 #include "nqsystem/nqsystem.h"

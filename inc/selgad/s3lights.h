@@ -45,47 +45,6 @@ NQ_EXTERN_C_BEGIN
 #define NqSPELTGM_SHADOWCASTING 2683003
 #define NqSPELTGM_QUALITY 2683004
 
-/* The host's light classes and the attributes the bars edit (kept here until the host's light
-   header declares them). */
-#ifndef NqCLID_LIGHTPOINT
-#define NqCLID_LIGHTPOINT 501u
-#endif
-#ifndef NqCLID_DISTANTLIGHT
-#define NqCLID_DISTANTLIGHT 505u
-#endif
-#ifndef NqCLID_SPOTLIGHT
-#define NqCLID_SPOTLIGHT 509u
-#endif
-#ifndef NqCLID_SPECIALLIGHT
-#define NqCLID_SPECIALLIGHT 512u
-#endif
-#ifndef NqLSA_Intensity
-#define NqLSA_Intensity 301500     /* NqFLOAT */
-#define NqLSA_Falloff 301502       /* 0 none, 1 local, 2 distance, 3 distance squared */
-#define NqLSA_CastShadow 301503    /* 0 no shadows, 1 ray traced, 2 mapped */
-#define NqLSA_FalloffRadius 301505 /* NqFLOAT */
-#endif
-#ifndef NqLSPA_Center
-#define NqLSPA_Center 501500
-#define NqLSPA_Type 501502 /* NqLSPTYPE_ */
-#define NqLSPA_Size 501503 /* NqFLOAT: the emitting radius */
-#define NqLSPA_Quality 501504
-#define NqLSPTYPE_RADIAL 0
-#define NqLSPTYPE_AMBIENT 1
-#define NqLSPTYPE_DIFFUSEAMBIENT 2
-#endif
-#ifndef NqLSSA_Center
-#define NqLSSA_Center 509500
-#define NqLSSA_Ray 509501
-#define NqLSSA_A1 509502
-#define NqLSSA_A2 509503
-#define NqLSSA_Angle1 509504 /* NqFLOAT, radians */
-#define NqLSSA_Angle2 509505 /* NqFLOAT, radians */
-#endif
-#ifndef NqLSSPEA_Quality
-#define NqLSSPEA_Quality 512501
-#endif
-
 #define NqLIGHTTOOL_MAXWIDGETS 6
 
 /* Instance data of every light bar: the widgets in the order of the bar (slots a bar does not
@@ -96,7 +55,8 @@ typedef struct nqlighttooldata {
     NqOBJ *gad[NqLIGHTTOOL_MAXWIDGETS];
     NqOBJ *prims;
     NqOBJ *layer;
-    NqINT undo_active; /* the undo bracket of the drag under way */
+    NqINT undo_active;  /* the undo bracket of the drag under way */
+    NqINT slider_moved; /* the held slider was moved since its press */
 } NqLIGHTTOOLDATA;
 
 int NqRegisterPointLightToolGadgetClass(NqAPP *app);

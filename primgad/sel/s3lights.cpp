@@ -12,6 +12,7 @@
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
+#include "nqobj/nqlight.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
 #include "oops/nqmx.h"
@@ -392,17 +393,50 @@ bool needs_update(const Member &mb, NqINT tag)
     return false;
 }
 
+// Opens or closes the layer's undo bracket of a drag without writing.
+void undo_bracket(NqLIGHTTOOLDATA *d, int method)
+{
+    NqSendMsgA(d->prims, NqOLAYM_LOCKEXCLUSIVE, NULL);
+    NqSendMsgA(d->prims, method, NULL);
+    NqSendMsgA(d->prims, NqOLAYM_RELEASE, NULL);
+}
+
+// A slider reports its absolute level on its press and its release too: written as they come,
+// a click would give every selected light the level shown. So the press only opens the drag's
+// undo step, and a release (or loss of focus) writes only after a move; a release without a
+// press is a level typed in and written.
+void slider_changed(NqLIGHTTOOLDATA *d, const WidgetRow &w, int event, void *level)
+{
+    const bool ends = event == NqOGM_GADGETUP || event == NqOGM_INACTIVE;
+    if (event == NqOGM_GADGETDOWN) {
+        if (!d->undo_active) undo_bracket(d, NqOLAYM_BEGINATOMARYUNDO);
+        d->undo_active = 1;
+        d->slider_moved = 0;
+        return;
+    }
+    if (ends && d->undo_active && !d->slider_moved) {
+        undo_bracket(d, NqOLAYM_ENDATOMARYUNDO);
+        d->undo_active = 0;
+        return;
+    }
+    d->slider_moved = !ends;
+    NqSetModelAttributeFromGadgetEvent(NULL, d->prims, NULL, w.attribute, level, NqMCTP_INT, event, 1, &d->undo_active);
+}
+
 // A widget's change; false when `method` is none of the bar's widget methods.
 bool widget_changed(int m, NqLIGHTTOOLDATA *d, int method, void *p1, void *p3)
 {
-    for (const WidgetRow &w : member(m).widgets)
-        if (method == w.method) {
-            if (d->prims)
-                NqSetModelAttributeFromGadgetEvent(NULL, d->prims, NULL, w.attribute, p3,
-                                                   w.kind == FLOAT_FIELD ? NqMCTP_FLOAT : NqMCTP_INT, NqWordToInt(p1),
-                                                   1, &d->undo_active);
-            return true;
-        }
+    for (const WidgetRow &w : member(m).widgets) {
+        if (method != w.method) continue;
+        if (!d->prims) return true;
+        if (w.kind == SLIDER)
+            slider_changed(d, w, NqWordToInt(p1), p3);
+        else
+            NqSetModelAttributeFromGadgetEvent(NULL, d->prims, NULL, w.attribute, p3,
+                                               w.kind == FLOAT_FIELD ? NqMCTP_FLOAT : NqMCTP_INT, NqWordToInt(p1), 1,
+                                               &d->undo_active);
+        return true;
+    }
     return false;
 }
 

@@ -9,56 +9,13 @@
 #include "nqgad/nqgadstandin.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqlevel.h"
+#include "nqobj/nqlight.h"
 #include "oops/nqmx.h"
 #include "support/selgad_fixture.h"
 
 using namespace stest;
 
 namespace {
-
-// ---- lights for the bars to show: primitives that keep the light attributes ----
-
-NqTAGNAME light_attr(const char *name, NqINT tag, NqTYPEID type)
-{
-    NqTAGNAME d = {};
-    d.name = (char *)name;
-    d.tag = tag;
-    d.type = type;
-    return d;
-}
-
-const NqTAGNAME *light_attrs()
-{
-    static const NqTAGNAME attrs[] = {
-        light_attr("Intensity", NqLSA_Intensity, NqTID_FLOAT),
-        light_attr("Falloff", NqLSA_Falloff, NqTID_INTEGER),
-        light_attr("CastShadow", NqLSA_CastShadow, NqTID_INTEGER),
-        light_attr("FalloffRadius", NqLSA_FalloffRadius, NqTID_FLOAT),
-        light_attr("Type", NqLSPA_Type, NqTID_INTEGER),
-        light_attr("Size", NqLSPA_Size, NqTID_FLOAT),
-        light_attr("Quality", NqLSPA_Quality, NqTID_INTEGER),
-        light_attr("Angle1", NqLSSA_Angle1, NqTID_FLOAT),
-        light_attr("Angle2", NqLSSA_Angle2, NqTID_FLOAT),
-        light_attr("SpecialQuality", NqLSSPEA_Quality, NqTID_INTEGER),
-        NqTAGNAME{},
-    };
-    return attrs;
-}
-
-void *light_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, light_attrs(), &answer)) return answer;
-    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-}
-
-// The host's light classes where the host has none yet.
-void ensure_light_classes()
-{
-    for (NqCLID clid : {NqCLID_LIGHTPOINT, NqCLID_SPOTLIGHT, NqCLID_DISTANTLIGHT, NqCLID_SPECIALLIGHT})
-        if (!NqClassFind(clid))
-            NqClassCreate(NqCLID_PRIMITIVE, clid, light_dispatch, 0, NqRCA_Name, "testlight", NqTAG_END);
-}
 
 // ---- the four bars ----
 
@@ -157,7 +114,6 @@ class LightBarTest : public SelGadTest {
     void SetUp() override
     {
         SelGadTest::SetUp();
-        ensure_light_classes();
         for (const BarCase &c : bars()) {
             for (int i = 0; i < 2; i++) ASSERT_EQ(c.registration(app), 1) << c.name; // a second call makes nothing
             NqSendClassMsg3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, W(c.light), W(c.bar), NqTAG_END);
@@ -440,6 +396,37 @@ TEST_F(LightBarTest, AChoiceWritesEverySelectedLightAndARefreshShowsIt)
             NqSelGadRefresh(selgad, f.attribute);
             EXPECT_EQ(layer_int_of(w, NqGA_Conflict), 1);
         }
+    }
+}
+
+// A quality slider on two lights of different quality: a click (press and release without a
+// move) leaves each light its own quality and makes no undo step.
+TEST_F(LightBarTest, AClickOnAQualitySliderChangesNothing)
+{
+    for (const BarCase &c : bars()) {
+        if (!c.slider_max) continue;
+        SCOPED_TRACE(c.name);
+        NqOBJ *bar = open(c);
+        ASSERT_NE(bar, nullptr);
+        const NqINT quality = c.widgets.back().attribute;
+        NqOBJ *w = widget(bar, c.widgets.size() - 1);
+        puti(a, quality, 10);
+        puti(b, quality, 20);
+        NqSelGadRefresh(selgad, quality);
+        const NqINT steps = undo_steps();
+        ASSERT_TRUE(NqHostGadPress(w));
+        ASSERT_TRUE(NqHostGadRelease(w));
+        EXPECT_EQ(layer_int_of(a, quality), 10);
+        EXPECT_EQ(layer_int_of(b, quality), 20);
+        EXPECT_EQ(undo_steps(), steps);
+        EXPECT_EQ(undo_depth(), 0);
+        // The next drag still writes its level to both, in one step.
+        ASSERT_TRUE(NqHostGadPress(w));
+        ASSERT_TRUE(NqHostGadDragInt(w, 30));
+        ASSERT_TRUE(NqHostGadRelease(w));
+        EXPECT_EQ(layer_int_of(a, quality), 30);
+        EXPECT_EQ(layer_int_of(b, quality), 30);
+        EXPECT_EQ(undo_steps(), steps + 1);
     }
 }
 
