@@ -30,6 +30,7 @@
 #include "nqobj/nqanalytic.h"
 #include "nqobj/nqcube.h"
 #include "nqobj/nqgeoprims.h"
+#include "nqobj/nqlight.h"
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqpyramid.h"
 #include "nqsystem/nqsystem.h"
@@ -47,6 +48,7 @@
 #include "selgad/s3instnc2.h"
 #include "selgad/s3cobind.h"
 #include "selgad/s3cogroup.h"
+#include "selgad/s3lights.h"
 
 #ifndef NQ_DEFAULT_PLUGIN_DIR
 #define NQ_DEFAULT_PLUGIN_DIR "plugins"
@@ -180,6 +182,11 @@ const char *const toolbar_classes[] = {
     // constructor bindings and point translators
     "NqRegisterCoBindToolGadgetClass",
     "NqRegisterConstructGroupToolGadgetClass",
+    // light sources
+    "NqRegisterPointLightToolGadgetClass",
+    "NqRegisterSpotLightToolGadgetClass",
+    "NqRegisterDistantLightToolGadgetClass",
+    "NqRegisterSpecialLightToolGadgetClass",
 };
 // clang-format on
 
@@ -215,6 +222,11 @@ const ToolbarBinding toolbar_bindings[] = {
     // constructor bindings and point translators
     {NqCLID_CONSTRUCTOR, NqCLID_COBINDTOOLGADGET},
     {NqCLID_COGROUP, NqCLID_COGROUPTOOLGADGET},
+    // light sources
+    {NqCLID_LIGHTPOINT, NqCLID_POINTLIGHTTOOLGADGET},
+    {NqCLID_SPOTLIGHT, NqCLID_SPOTLIGHTTOOLGADGET},
+    {NqCLID_DISTANTLIGHT, NqCLID_DISTANTLIGHTTOOLGADGET},
+    {NqCLID_SPECIALLIGHT, NqCLID_SPECIALLIGHTTOOLGADGET},
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqpyramid.h"
 #include "nqobj/nqcube.h"
+#include "nqobj/nqlight.h"
 #include "nqobj/nqttag.h"
 #include "nqobjstandin.h"
 
@@ -66,6 +67,11 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterCameraBackdropClass,
         NqRegisterEffectClass,
         NqRegisterPostImageClass,
+        NqRegisterLightSourceClass,
+        NqRegisterPointLightClass,
+        NqRegisterDistantLightClass,
+        NqRegisterSpotLightClass,
+        NqRegisterSpecialLightClass,
     };
     // clang-format on
     for (auto *registration : registrations)

@@ -18,6 +18,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqinstance.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqlattice.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqlevel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqlight.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmapping.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmorphing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqnurbs.cpp

@@ -152,13 +152,14 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
                              "2660\ts3subwall\tnqwall\n", "2601\ts3roof\tnqwall\n",       "2658\ts3room\tnqwall\n",
                              "2566\tn3iahole\tnqwall\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
-    // The tool bars of levels, constructors, bindings, point translators, instances and the
-    // analytic primitives, with the host classes they use.
+    // The tool bars of levels, constructors, bindings, point translators, instances, the
+    // analytic primitives and the lights, with the host classes they use.
     for (const char *line : {"1442\ts3level\tnqselgad\n", "1918\ts3constructor\tnqselgad\n",
                              "2378\ts3cobind\tnqselgad\n", "1900\ts3cogroup\tnqselgad\n", "2923\ts3bend\tnqselgad\n",
                              "2924\ts3rotcon\tnqselgad\n", "2925\ts3movcon\tnqselgad\n", "1718\ts3instnc\tnqselgad\n",
                              "2929\ts3instnc2\tnqselgad\n", "2666\ts3cube\tnqselgad\n", "2678\ts3ellseg\tnqselgad\n",
-                             "64\tnqclipboard\tnqlayer\n", "70\tnqttag\tnqobj\n"})
+                             "2680\ts3lsp\tnqselgad\n", "2681\ts3lss\tnqselgad\n", "2682\ts3lsd\tnqselgad\n",
+                             "2683\ts3lse\tnqselgad\n", "64\tnqclipboard\tnqlayer\n", "70\tnqttag\tnqobj\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
 }
 
