@@ -45,6 +45,12 @@ NQ_EXTERN_C_BEGIN
 #define NqCLID_CHANNELVALUEGADGET 633u
 #define NqCLID_TIMEGADGET 1355u
 #define NqCLID_INTGADGET 2704u
+#define NqCLID_COLORGADGET 607u
+
+/* colour 607: the colour shown, an NqFLOATCOLOR3 * (copied both ways) */
+#define NqCOLGADA_Color 46500
+#define NqCOLGDA_AlphaEnabled 607502  /* boolean */
+#define NqCOLGDA_UnitConverter 607510 /* NqOBJ *, kept */
 
 /* Value records handed to the mapped methods (and to the NqOWu write functions). */
 typedef struct nqfloatgval {
