@@ -16,6 +16,7 @@ int NqRegisterGadClasses(NqAPP *app)
         NqRegisterAxisGadgetClass,
         NqRegisterFloatGadgetClass,
         NqRegisterVectorGadgetClass,
+        NqRegisterColorGadgetClass,
         NqRegisterKnotGadgetClass,
         NqRegisterChannelValueGadgetClass,
         NqRegisterTimeGadgetClass,

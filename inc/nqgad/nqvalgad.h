@@ -1,7 +1,7 @@
 /*
  * The host's value widgets (OS gadgets of the toolkit): string 27, checkbox 28, slider 29,
- * cycle 32, radio buttons 33, integer 35, axis 40, float 68, vector 69, knot 116, channel value 633, time 1355
- * and int value 2704. (The text 30 and the frame 37 are in nqwin.)
+ * cycle 32, radio buttons 33, integer 35, axis 40, float 68, vector 69, knot 116, colour 607, channel value
+ * 633, time 1355 and int value 2704. (The text 30 and the frame 37 are in nqwin.)
  *
  * Each widget keeps its value. A programmatic SET of the value never reports anything; what the
  * user does is reported through the widget's mappings (NqWGM_DOMAP, value type) with p1 the
@@ -9,7 +9,8 @@
  * NqOGM_GADGETUP when the user releases (or a click/choice is made), NqOGM_INACTIVE when the
  * widget loses the focus after typing. p3 is the value: an int for string-less integer kinds
  * (checkbox, slider, cycle, integer), a pointer to the widget's NqFLOATGVAL / NqVECTGVAL /
- * NqINTGVAL record for float, vector, time and int value, the text for the string.
+ * NqINTGVAL record for float, vector, time and int value, an NqFLOATCOLOR3 * for the colour (NULL
+ * on its press and on the end of a drag), the text for the string.
  *
  * The float, vector, channel and int value widgets report changes: the press, and the release or
  * loss of focus that ends a drag, carry a relative record of no change (f 0, relative TRUE);
@@ -24,6 +25,7 @@
 #ifndef NQ_NQGAD_NQVALGAD_H
 #define NQ_NQGAD_NQVALGAD_H
 
+#include "core/nqcolor.h"
 #include "core/nqvector.h"
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqtextgad.h"
