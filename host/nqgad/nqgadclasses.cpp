@@ -11,6 +11,7 @@ int NqRegisterGadClasses(NqAPP *app)
         NqRegisterCheckboxClass,
         NqRegisterSliderClass,
         NqRegisterCycleClass,
+        NqRegisterListLayerCycleClass,
         NqRegisterRadioButtonClass,
         NqRegisterIntegerGadgetClass,
         NqRegisterAxisGadgetClass,

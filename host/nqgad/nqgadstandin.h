@@ -27,6 +27,7 @@ int NqRegisterChannelValueGadgetClass(NqAPP *app);
 int NqRegisterTimeGadgetClass(NqAPP *app);
 int NqRegisterIntValueGadgetClass(NqAPP *app);
 int NqRegisterColorGadgetClass(NqAPP *app);
+int NqRegisterListLayerCycleClass(NqAPP *app);
 int NqRegisterPropertiesWindowClass(NqAPP *app);
 int NqRegisterMxSuperGadgetClass(NqAPP *app);
 /* The member gadget that shows an mx super gadget's choice (NULL for anything else). */

@@ -11,6 +11,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqinteger.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqintgad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqknotgad.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqlistlayercycle.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmxsuper.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqpropwin.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqprpgad.cpp

@@ -49,6 +49,20 @@ NQ_EXTERN_C_BEGIN
 #define NqCLID_INTGADGET 2704u
 #define NqCLID_COLORGADGET 607u
 
+/* list-layer cycle 246, a cycle 32 whose entries are the named objects of the object layer in
+   NqWGA_UserData (in the layer's order), an entry "None" first when NqLLCA_AddNoneSelection is
+   TRUE. With NqLLCA_FilterObject and NqLLCA_FilterMethod, the filter object is sent the method
+   once per candidate with p3 = the candidate, which is listed only on a nonzero answer. The
+   entries are read again whenever one of these four attributes or NqLLCA_ActiveByLabel is set.
+   NqLLCA_ActiveByLabel: GET the chosen entry's label (NULL for the None entry; valid until the
+   entries are read again); SET selects the entry with that label, or the None entry (the first
+   entry without one) for NULL or a label that is not listed. */
+#define NqCLID_LISTLAYERCYCLE 246u
+#define NqLLCA_ActiveByLabel 246501    /* const char * */
+#define NqLLCA_AddNoneSelection 246502 /* boolean */
+#define NqLLCA_FilterObject 246503     /* NqOBJ *, not referenced */
+#define NqLLCA_FilterMethod 246504     /* method id */
+
 /* colour 607: the colour shown, an NqFLOATCOLOR3 * (copied both ways) */
 #define NqCOLGADA_Color 46500
 #define NqCOLGDA_AlphaEnabled 607502  /* boolean */
