@@ -68,9 +68,9 @@ int NqHostGadDragInt(NqOBJ *widget, NqINT value);
 int NqHostGadStepInt(NqOBJ *widget, NqINT step);
 int NqHostGadDragFloat(NqOBJ *widget, NqFLOAT value, NqBOOL relative);
 int NqHostGadDragVector(NqOBJ *widget, const NqVECTOR *value, NqBOOL relative);
-/* Drags the colour gadget's colour: reported as a pointer to the new colour. Its press, and the
-   release or leave that ends a drag, carry NULL; a release or leave without a press carries the
-   shown colour as chosen. */
+/* Drags the colour gadget's colour: reported as a pointer to the new colour. Its press, the
+   release that ends a drag and a leave carry NULL; a release without a press carries the shown
+   colour as picked. */
 int NqHostGadDragColor(NqOBJ *widget, const NqFLOATCOLOR3 *value);
 /* Drags knot `index` of a knot gadget to `value` (NqKGM_ISACTIVE answers 1 for it until the release). */
 int NqHostGadDragKnot(NqOBJ *widget, int index, NqFLOAT value);

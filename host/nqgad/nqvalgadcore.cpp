@@ -145,9 +145,11 @@ void *reported_value(const ValueClass &vc, ValueState *st, int code)
     case VK_VECTOR: return vc.reports_changes ? &st->vout : &st->vv;
     case VK_STRING: return (void *)st->s.c_str();
     case VK_COLOR:
-        // A colour has no relative form: the press and the end of a drag carry no colour (the
-        // moves carried it), so that a click leaves every selected object its own colour.
-        return vc.reports_changes && is_press_or_end(code) && st->pressed ? NULL : &st->color;
+        // A colour has no relative form: the press, the end of a drag and a loss of focus carry
+        // no colour (the moves carried it), so that a click leaves every selected object its own
+        // colour; a release without a press is a colour picked.
+        if (code == NqOGM_INACTIVE || (is_press_or_end(code) && st->pressed)) return NULL;
+        return &st->color;
     }
     return NULL;
 }

@@ -10,7 +10,7 @@
  * widget loses the focus after typing. p3 is the value: an int for string-less integer kinds
  * (checkbox, slider, cycle, integer), a pointer to the widget's NqFLOATGVAL / NqVECTGVAL /
  * NqINTGVAL record for float, vector, time and int value, an NqFLOATCOLOR3 * for the colour (NULL
- * on its press and on the end of a drag), the text for the string.
+ * on its press, at the end of a drag and on a loss of focus), the text for the string.
  *
  * The float, vector, channel and int value widgets report changes: the press, and the release or
  * loss of focus that ends a drag, carry a relative record of no change (f 0, relative TRUE);

@@ -87,6 +87,7 @@ TEST_F(ColorField, AClickChangesNoColourAndADragIsOneUndoStepForEveryObject)
 
     ASSERT_TRUE(NqHostGadPress(gad));
     ASSERT_TRUE(NqHostGadRelease(gad));
+    ASSERT_TRUE(NqHostGadLeave(gad)); // the focus goes elsewhere after the click
     EXPECT_EQ(color_of(a).r, 0.1);
     EXPECT_EQ(color_of(b).r, 0.2);
 
