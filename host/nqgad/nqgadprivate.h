@@ -18,6 +18,7 @@ enum ValueKind {
     VK_VECTOR,    // reported as an NqVECTGVAL *
     VK_STRING,    // reported as the text
     VK_KNOTS,     // knots, reported as an NqFLOATGVAL * of the knot being dragged
+    VK_COLOR,     // an NqFLOATCOLOR3, reported as a pointer to it (colour)
 };
 
 struct ValueClass {

@@ -26,6 +26,8 @@ int NqRegisterFloatGadgetClass(NqAPP *app);
 int NqRegisterChannelValueGadgetClass(NqAPP *app);
 int NqRegisterTimeGadgetClass(NqAPP *app);
 int NqRegisterIntValueGadgetClass(NqAPP *app);
+int NqRegisterColorGadgetClass(NqAPP *app);
+int NqRegisterListLayerCycleClass(NqAPP *app);
 int NqRegisterPropertiesWindowClass(NqAPP *app);
 int NqRegisterMxSuperGadgetClass(NqAPP *app);
 /* The member gadget that shows an mx super gadget's choice (NULL for anything else). */
@@ -66,6 +68,10 @@ int NqHostGadDragInt(NqOBJ *widget, NqINT value);
 int NqHostGadStepInt(NqOBJ *widget, NqINT step);
 int NqHostGadDragFloat(NqOBJ *widget, NqFLOAT value, NqBOOL relative);
 int NqHostGadDragVector(NqOBJ *widget, const NqVECTOR *value, NqBOOL relative);
+/* Drags the colour gadget's colour: reported as a pointer to the new colour. Its press, the
+   release that ends a drag and a leave carry NULL; a release without a press carries the shown
+   colour as picked. */
+int NqHostGadDragColor(NqOBJ *widget, const NqFLOATCOLOR3 *value);
 /* Drags knot `index` of a knot gadget to `value` (NqKGM_ISACTIVE answers 1 for it until the release). */
 int NqHostGadDragKnot(NqOBJ *widget, int index, NqFLOAT value);
 /* Marks (or unmarks) knot `index` as selected by the user: NqKGM_ISACTIVE answers 1 for it. */

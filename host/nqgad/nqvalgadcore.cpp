@@ -21,6 +21,7 @@ struct nqgad::ValueState {
     NqINTGVAL iout = {0, 0};
     NqFLOATGVAL fout = {0, 0};
     NqVECTGVAL vout = {{0, 0, 0}, 0, {0, 0, 0}};
+    NqFLOATCOLOR3 color = {0, 0, 0};
     std::string s;
     std::vector<NqFLOAT> knots;
     int active_knot = -1;                      // the knot being dragged, -1 for none
@@ -65,7 +66,8 @@ bool is_pointer_tag(NqINT tag)
     case NqCHVALGA_ValueToolTip:
     case NqTIMEGA_UnitConverter:
     case NqTIMEGA_Animator:
-    case NqINTGA_UnitConverter: return true;
+    case NqINTGA_UnitConverter:
+    case NqCOLGDA_UnitConverter: return true;
     default: return false;
     }
 }
@@ -98,6 +100,9 @@ void set_value(const ValueClass &vc, ValueState *st, void *value)
         break;
     case VK_STRING: st->s = value ? (const char *)value : ""; break;
     case VK_KNOTS: break;
+    case VK_COLOR:
+        if (value) st->color = *(const NqFLOATCOLOR3 *)value;
+        break;
     }
 }
 
@@ -110,6 +115,7 @@ void get_value(const ValueClass &vc, ValueState *st, void *dest)
     case VK_VECTOR: *(NqVECTOR *)dest = st->vv.value; break;
     case VK_STRING: *(const char **)dest = st->s.c_str(); break;
     case VK_KNOTS: *(const NqFLOAT **)dest = st->knots.empty() ? nullptr : st->knots.data(); break;
+    case VK_COLOR: *(NqFLOATCOLOR3 *)dest = st->color; break;
     }
 }
 
@@ -138,6 +144,12 @@ void *reported_value(const ValueClass &vc, ValueState *st, int code)
     case VK_KNOTS: return &st->fv;
     case VK_VECTOR: return vc.reports_changes ? &st->vout : &st->vv;
     case VK_STRING: return (void *)st->s.c_str();
+    case VK_COLOR:
+        // A colour has no relative form: the press, the end of a drag and a loss of focus carry
+        // no colour (the moves carried it), so that a click leaves every selected object its own
+        // colour; a release without a press is a colour picked.
+        if (code == NqOGM_INACTIVE || (is_press_or_end(code) && st->pressed)) return NULL;
+        return &st->color;
     }
     return NULL;
 }
@@ -389,6 +401,16 @@ int NqHostGadDragVector(NqOBJ *widget, const NqVECTOR *value, NqBOOL relative)
     else if (vc->reports_changes)
         st->vv.value = *value;
     report(*vc, widget, st, change_code(*vc));
+    return 1;
+}
+
+int NqHostGadDragColor(NqOBJ *widget, const NqFLOATCOLOR3 *value)
+{
+    const ValueClass *vc;
+    ValueState *st;
+    if (!value || !find_value_widget(widget, &vc, &st) || vc->kind != VK_COLOR) return 0;
+    st->color = *value;
+    report(*vc, widget, st, NqVALGAD_DRAG);
     return 1;
 }
 

@@ -2,6 +2,7 @@
 list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqaxis.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqcheckbox.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqcolorgad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqchvalgad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqcycle.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqeditmode.cpp
@@ -10,6 +11,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqinteger.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqintgad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqknotgad.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqlistlayercycle.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmxsuper.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqpropwin.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqprpgad.cpp

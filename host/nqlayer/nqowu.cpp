@@ -79,6 +79,18 @@ NqVECTOR get_vector(NqOBJ *obj, NqINT attribute)
     return v;
 }
 
+// A colour is kept as three values in a vector attribute.
+NqFLOATCOLOR3 get_color3(NqOBJ *obj, NqINT attribute)
+{
+    NqVECTOR v = get_vector(obj, attribute);
+    return NqFLOATCOLOR3{v.r, v.s, v.t};
+}
+
+bool operator==(const NqFLOATCOLOR3 &a, const NqFLOATCOLOR3 &b)
+{
+    return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
 std::string get_string(NqOBJ *obj, NqINT attribute)
 {
     const char *s = nullptr;
@@ -148,6 +160,13 @@ int NqOWuSetVector(NqOBJ *model, NqINT attribute, const NqVECTGVAL *v)
         if (v->relative[2]) out.t += now.t;
         journal_set(model, o, attribute, &out);
     });
+}
+
+int NqOWuSetColor3(NqOBJ *model, NqINT attribute, const NqFLOATCOLOR3 *c)
+{
+    if (!c) return 0;
+    const NqVECTOR v = {c->red, c->green, c->blue};
+    return for_selected(model, attribute, [&](NqOBJ *o) { journal_set(model, o, attribute, (void *)&v); });
 }
 
 int NqOWuSetString(NqOBJ *model, NqINT attribute, const char *text)
@@ -251,6 +270,17 @@ int NqOWuSetVectorGad(NqOBJ *list, NqOBJ *widget, NqINT attribute)
     return 1;
 }
 
+int NqOWuSetColor3Gad(NqOBJ *list, NqOBJ *widget, NqINT attribute)
+{
+    NqFLOATCOLOR3 value;
+    bool conflict;
+    if (!widget || !common_value(
+                       list, [&](NqOBJ *o) { return get_color3(o, attribute); }, &value, &conflict))
+        return 0;
+    NqSetAttrs(widget, NqCOLGADA_Color, &value, NqGA_Conflict, NqIntToWord(conflict), NqTAG_END);
+    return 1;
+}
+
 int NqOWuSetKnotGad(NqOBJ *list, NqOBJ *knotgad, NqINT attribute, NqINT count_attribute)
 {
     NqOBJ *first = NqSelectListGet(list, 0);
@@ -290,6 +320,15 @@ NqBOOL NqOWuAllAreOfTrueKind(NqOBJ *list, NqCLID clid)
     if (!objects || objects->empty()) return 0;
     for (NqOBJ *o : *objects)
         if (!o || ((NqOBJECT *)o)->clid != clid) return 0;
+    return 1;
+}
+
+NqBOOL NqOWuAllAreOfKind(NqOBJ *list, NqCLID clid)
+{
+    std::vector<NqOBJ *> *objects = selection_of(list);
+    if (!objects || objects->empty()) return 0;
+    for (NqOBJ *o : *objects)
+        if (!o || !NqObjectIsOfKind(o, clid)) return 0;
     return 1;
 }
 
@@ -334,6 +373,7 @@ int write_typed(NqOBJ *model, NqINT attribute, void *value, int type)
     case NqMCTP_FLOAT: return NqOWuSetFloat(model, attribute, (const NqFLOATGVAL *)value);
     case NqMCTP_STRING: return NqOWuSetString(model, attribute, (const char *)value);
     case NqMCTP_VECTOR: return NqOWuSetVector(model, attribute, (const NqVECTGVAL *)value);
+    case NqMCTP_COLOR3: return NqOWuSetColor3(model, attribute, (const NqFLOATCOLOR3 *)value);
     default: return 0;
     }
 }

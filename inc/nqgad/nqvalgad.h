@@ -1,7 +1,7 @@
 /*
  * The host's value widgets (OS gadgets of the toolkit): string 27, checkbox 28, slider 29,
- * cycle 32, radio buttons 33, integer 35, axis 40, float 68, vector 69, knot 116, channel value 633, time 1355
- * and int value 2704. (The text 30 and the frame 37 are in nqwin.)
+ * cycle 32, radio buttons 33, integer 35, axis 40, float 68, vector 69, knot 116, colour 607, channel value
+ * 633, time 1355 and int value 2704. (The text 30 and the frame 37 are in nqwin.)
  *
  * Each widget keeps its value. A programmatic SET of the value never reports anything; what the
  * user does is reported through the widget's mappings (NqWGM_DOMAP, value type) with p1 the
@@ -9,7 +9,8 @@
  * NqOGM_GADGETUP when the user releases (or a click/choice is made), NqOGM_INACTIVE when the
  * widget loses the focus after typing. p3 is the value: an int for string-less integer kinds
  * (checkbox, slider, cycle, integer), a pointer to the widget's NqFLOATGVAL / NqVECTGVAL /
- * NqINTGVAL record for float, vector, time and int value, the text for the string.
+ * NqINTGVAL record for float, vector, time and int value, an NqFLOATCOLOR3 * for the colour (NULL
+ * on its press, at the end of a drag and on a loss of focus), the text for the string.
  *
  * The float, vector, channel and int value widgets report changes: the press, and the release or
  * loss of focus that ends a drag, carry a relative record of no change (f 0, relative TRUE);
@@ -24,6 +25,7 @@
 #ifndef NQ_NQGAD_NQVALGAD_H
 #define NQ_NQGAD_NQVALGAD_H
 
+#include "core/nqcolor.h"
 #include "core/nqvector.h"
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqtextgad.h"
@@ -45,6 +47,26 @@ NQ_EXTERN_C_BEGIN
 #define NqCLID_CHANNELVALUEGADGET 633u
 #define NqCLID_TIMEGADGET 1355u
 #define NqCLID_INTGADGET 2704u
+#define NqCLID_COLORGADGET 607u
+
+/* list-layer cycle 246, a cycle 32 whose entries are the named objects of the object layer in
+   NqWGA_UserData (in the layer's order), an entry "None" first when NqLLCA_AddNoneSelection is
+   TRUE. With NqLLCA_FilterObject and NqLLCA_FilterMethod, the filter object is sent the method
+   once per candidate with p3 = the candidate, which is listed only on a nonzero answer. The
+   entries are read again whenever one of these four attributes or NqLLCA_ActiveByLabel is set.
+   NqLLCA_ActiveByLabel: GET the chosen entry's label (NULL for the None entry; valid until the
+   entries are read again); SET selects the entry with that label, or the None entry (the first
+   entry without one) for NULL or a label that is not listed. */
+#define NqCLID_LISTLAYERCYCLE 246u
+#define NqLLCA_ActiveByLabel 246501    /* const char * */
+#define NqLLCA_AddNoneSelection 246502 /* boolean */
+#define NqLLCA_FilterObject 246503     /* NqOBJ *, not referenced */
+#define NqLLCA_FilterMethod 246504     /* method id */
+
+/* colour 607: the colour shown, an NqFLOATCOLOR3 * (copied both ways) */
+#define NqCOLGADA_Color 46500
+#define NqCOLGDA_AlphaEnabled 607502  /* boolean */
+#define NqCOLGDA_UnitConverter 607510 /* NqOBJ *, kept */
 
 /* Value records handed to the mapped methods (and to the NqOWu write functions). */
 typedef struct nqfloatgval {

@@ -27,6 +27,7 @@
 #ifndef NQ_NQLAYER_NQOBJLAYER_H
 #define NQ_NQLAYER_NQOBJLAYER_H
 
+#include "core/nqcolor.h"
 #include "core/nqvector4.h"
 #include "nqgad/nqvalgad.h"
 #include "oops/nqmodel.h"
@@ -117,6 +118,8 @@ int NqOWuSetFloat(NqOBJ *model, NqINT attribute, const NqFLOATGVAL *v);
 /* relative per component; a component whose flag is clear is set absolute */
 int NqOWuSetVector(NqOBJ *model, NqINT attribute, const NqVECTGVAL *v);
 int NqOWuSetString(NqOBJ *model, NqINT attribute, const char *text);
+/* a colour, kept by the objects as the three values of a vector attribute; 0 for a NULL colour */
+int NqOWuSetColor3(NqOBJ *model, NqINT attribute, const NqFLOATCOLOR3 *c);
 /* the edit mode (NqEDITMODE_, nqgad/nqeditmode.h) as every selected object's NqPRIMA_EditResolution */
 int NqOWuSetEditResolution(NqOBJ *model, int mode);
 
@@ -132,6 +135,8 @@ int NqOWuSetStringGad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_
 int NqOWuSetTextIntGad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_attribute);
 int NqOWuSetFloatGad(NqOBJ *list, NqOBJ *widget, NqINT attribute);
 int NqOWuSetVectorGad(NqOBJ *list, NqOBJ *widget, NqINT attribute);
+/* the common colour (a vector attribute) in the widget's NqCOLGADA_Color */
+int NqOWuSetColor3Gad(NqOBJ *list, NqOBJ *widget, NqINT attribute);
 /* attribute: NqFLOAT * array of count_attribute values, shown with NqKGM_SETKNOTS */
 int NqOWuSetKnotGad(NqOBJ *list, NqOBJ *knotgad, NqINT attribute, NqINT count_attribute);
 /* the class name of the selection ("" when empty, the common one, else the first's) */
@@ -144,6 +149,8 @@ NqINT NqOWuGetIntVal(NqOBJ *list, NqINT attribute, NqINT *conflict, NqINT fallba
 
 /* Nonzero when the list holds objects and every one is exactly of class `clid`. */
 NqBOOL NqOWuAllAreOfTrueKind(NqOBJ *list, NqCLID clid);
+/* Nonzero when the list holds objects and every one is of class `clid` or a subclass of it. */
+NqBOOL NqOWuAllAreOfKind(NqOBJ *list, NqCLID clid);
 
 /* Replaces, in each of `count` records of `size` bytes from `array`, the char * at byte
    `offset` (a locale entry number stored as a pointer-sized integer) by that entry's text. */
@@ -155,12 +162,18 @@ void NqLocaleStringArray(char **labels, NqLOCALE *table, int count);
 
 /* ---- the services the primitive pages call ---- */
 
+#ifndef NqMCTP_COLOR3
+#define NqMCTP_COLOR3 7 /* the value is an NqFLOATCOLOR3 * */
+#endif
+
 /* Writes `value` as `attribute` to every selected object of the layer `model` on every event
    and keeps the edit bracket of one drag when `flag` is nonzero: on NqOGM_GADGETDOWN it opens
    the layer's atomic-undo bracket and sets *undo_active to 1; on NqOGM_GADGETUP or
    NqOGM_INACTIVE while *undo_active is set it closes the bracket and sets *undo_active to 0.
    `type` says what `value` is (NqMCTP_ of nqcode/nqmacro.h): NqMCTP_INT an integer,
-   NqMCTP_FLOAT an NqFLOATGVAL *, NqMCTP_STRING a text, NqMCTP_VECTOR an NqVECTGVAL *.
+   NqMCTP_FLOAT an NqFLOATGVAL *, NqMCTP_STRING a text, NqMCTP_VECTOR an NqVECTGVAL *,
+   NqMCTP_COLOR3 an NqFLOATCOLOR3 * (absolute: a NULL colour, as a press or a release
+   without a change may carry, writes nothing).
    `object` and `name` are not used by this host (the pages pass NULL). Answers the number of
    objects written; 0 without a layer, an unknown type or a NULL record. */
 int NqSetModelAttributeFromGadgetEvent(NqOBJ *object, NqOBJ *model, const char *name, NqINT attribute, void *value,

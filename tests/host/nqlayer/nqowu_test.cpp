@@ -5,6 +5,7 @@
 
 #include "nqcode/nqmacro.h"
 #include "nqobj/nqcube.h"
+#include "nqobj/nqlight.h"
 #include "nqobj/nqpolygon.h"
 #include "nqwin/nqosgadget.h"
 #include "support/layer_fixture.h"
@@ -204,3 +205,104 @@ TEST_F(PageServices, HandleOperationsOnTheSelectionReachOnlyTheObjectsTheyFit)
 }
 
 } // namespace
+
+namespace {
+
+NqFLOATCOLOR3 color_of(NqOBJ *o)
+{
+    NqVECTOR v = {0, 0, 0};
+    NqGetAttrs(o, NqPRIMA_Color, &v, NqTAG_END);
+    return NqFLOATCOLOR3{v.r, v.s, v.t};
+}
+
+void paint(NqOBJ *o, NqFLOAT red)
+{
+    const NqVECTOR v = {red, 0.5, 0.25};
+    NqSetAttrs(o, NqPRIMA_Color, &v, NqTAG_END);
+}
+
+} // namespace
+
+TEST_F(PageServices, AColourDragReachesEverySelectedObjectAsOneUndoStep)
+{
+    NqOBJ *a = add(NqCLID_CUBE), *b = add(NqCLID_SPOTLIGHT), *left_out = add(NqCLID_CUBE, false);
+    paint(a, 0.1);
+    paint(b, 0.2);
+    paint(left_out, 0.3);
+    const NqINT steps = layer_int(NqOLAYA_UndoSteps);
+    NqINT undo_active = 0;
+    const NqFLOATCOLOR3 drags[] = {{0.7, 0.6, 0.5}, {0.9, 0.8, 0.7}};
+    // The press and a release without a change carry no colour: a click writes nothing.
+    EXPECT_EQ(NqSetModelAttributeFromGadgetEvent(NULL, layer, NULL, NqPRIMA_Color, NULL, NqMCTP_COLOR3,
+                                                 NqOGM_GADGETDOWN, 1, &undo_active),
+              0);
+    for (const NqFLOATCOLOR3 &c : drags)
+        EXPECT_EQ(NqSetModelAttributeFromGadgetEvent(NULL, layer, NULL, NqPRIMA_Color, (void *)&c, NqMCTP_COLOR3, MOVE,
+                                                     1, &undo_active),
+                  2);
+    EXPECT_EQ(NqSetModelAttributeFromGadgetEvent(NULL, layer, NULL, NqPRIMA_Color, NULL, NqMCTP_COLOR3, NqOGM_GADGETUP,
+                                                 1, &undo_active),
+              0);
+    EXPECT_EQ(undo_active, 0);
+    for (NqOBJ *o : {a, b}) {
+        EXPECT_EQ(color_of(o).red, 0.9);
+        EXPECT_EQ(color_of(o).blue, 0.7);
+    }
+    EXPECT_EQ(color_of(left_out).red, 0.3);
+    EXPECT_EQ(layer_int(NqOLAYA_UndoSteps), steps + 1);
+    NqSendMsgA(layer, NqOLAYM_UNDO, NULL);
+    EXPECT_EQ(color_of(a).red, 0.1);
+    EXPECT_EQ(color_of(b).red, 0.2);
+}
+
+TEST_F(PageServices, AColourIsShownWithItsConflictAndWrittenByNqOWuSetColor3)
+{
+    NqOBJ *a = add(NqCLID_CUBE), *b = add(NqCLID_CUBE);
+    NqOBJ *probe = WidgetTest::probe();
+    struct Case {
+        NqFLOAT red_a, red_b;
+        bool conflict;
+    } cases[] = {{0.5, 0.5, false}, {0.5, 0.75, true}};
+    for (const Case &c : cases) {
+        paint(a, c.red_a);
+        paint(b, c.red_b);
+        calls().clear();
+        EXPECT_EQ(NqOWuSetColor3Gad(list(), probe, NqPRIMA_Color), 1);
+        bool shown = false;
+        for (const Call &call : calls())
+            if (call.method == NqRM_SET && NqWordToInt(call.p1) == NqGA_Conflict) {
+                EXPECT_EQ(NqWordToInt(call.p3), c.conflict ? 1 : 0) << c.red_b;
+                shown = true;
+            }
+        EXPECT_TRUE(shown);
+    }
+    EXPECT_EQ(NqOWuSetColor3Gad(list(), NULL, NqPRIMA_Color), 0);
+    const NqFLOATCOLOR3 grey = {0.4, 0.4, 0.4};
+    EXPECT_EQ(NqOWuSetColor3(layer, NqPRIMA_Color, &grey), 2);
+    EXPECT_EQ(NqOWuSetColor3(layer, NqPRIMA_Color, NULL), 0);
+    EXPECT_EQ(color_of(a).green, 0.4);
+    EXPECT_EQ(color_of(b).red, 0.4);
+    NqObjectDelete(probe);
+}
+
+TEST_F(PageServices, AllAreOfKindTakesSubclassesAndRefusesAnEmptyOrMixedSelection)
+{
+    struct Case {
+        const char *what;
+        std::vector<NqCLID> selected;
+        NqCLID kind;
+        bool all;
+    } cases[] = {
+        {"nothing selected", {}, NqCLID_PRIMITIVE, false},
+        {"the class itself", {NqCLID_CUBE, NqCLID_CUBE}, NqCLID_CUBE, true},
+        {"subclasses", {NqCLID_CUBE, NqCLID_SPOTLIGHT}, NqCLID_PRIMITIVE, true},
+        {"lights of two kinds", {NqCLID_LIGHTPOINT, NqCLID_SPOTLIGHT}, NqCLID_LIGHTSOURCE, true},
+        {"one of another kind", {NqCLID_LIGHTPOINT, NqCLID_CUBE}, NqCLID_LIGHTSOURCE, false},
+    };
+    for (const Case &c : cases) {
+        NqSendMsgA(layer, NqOLAYM_CLEARSELECTION, NULL);
+        for (NqCLID clid : c.selected) add(clid);
+        EXPECT_EQ(NqOWuAllAreOfKind(list(), c.kind) != 0, c.all) << c.what;
+    }
+    EXPECT_EQ(NqOWuAllAreOfKind(NULL, NqCLID_PRIMITIVE), 0);
+}
