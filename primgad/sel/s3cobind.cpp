@@ -207,17 +207,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 // A button's release records (and so runs) lock, the extension method and release.
 void *press(NqOBJ *obj, NqCOBINDTOOLDATA *d, void *event, const char *extmethod)
 {
-    NqOBJ *macros = cobind_reg.app ? NqAppMacros(cobind_reg.app) : NULL;
-    if (NqWordToInt(event) != NqOGM_GADGETUP || !d->prims || !macros) return obj;
-    const struct {
-        NqINT what;
-        const void *which;
-    } events[] = {{NqMCT_ExecMth, NqIntToWord(NqOLAYM_LOCKEXCLUSIVE)},
-                  {NqMCT_ExecEMth, extmethod},
-                  {NqMCT_ExecMth, NqIntToWord(NqOLAYM_RELEASE)}};
-    for (const auto &e : events)
-        NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, d->prims, e.what, e.which,
-                  NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(0), NqTAG_END);
+    if (NqWordToInt(event) == NqOGM_GADGETUP) s3util::run_on_prims(cobind_reg.app, d->prims, extmethod, NqIntToWord(0));
     return obj;
 }
 

@@ -251,21 +251,11 @@ void *construction(NqOBJ *obj, NqCONSTRUCTORTOOLDATA *d, void *event, void *valu
     return obj;
 }
 
-void exec_on_prims(NqOBJ *macros, NqOBJ *prims, NqINT what, const void *which, void *param)
-{
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, prims, what, which,
-              NqMCT_ExecParam, param, NqMCT_ExecType, NqIntToWord(0), NqTAG_END);
-}
-
 // A button's release records (and so runs) lock, the extension method and release. The press
 // of a click is no second click: acting on it would bind twice.
 void *press(NqOBJ *obj, NqCONSTRUCTORTOOLDATA *d, void *event, const char *extmethod, void *param)
 {
-    NqOBJ *macros = constructor_reg.app ? NqAppMacros(constructor_reg.app) : NULL;
-    if (NqWordToInt(event) != NqOGM_GADGETUP || !d->prims || !macros) return obj;
-    exec_on_prims(macros, d->prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_LOCKEXCLUSIVE), NqIntToWord(0));
-    exec_on_prims(macros, d->prims, NqMCT_ExecEMth, extmethod, param);
-    exec_on_prims(macros, d->prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_RELEASE), NqIntToWord(0));
+    if (NqWordToInt(event) == NqOGM_GADGETUP) s3util::run_on_prims(constructor_reg.app, d->prims, extmethod, param);
     return obj;
 }
 

@@ -369,21 +369,12 @@ void *update(NqOBJ *obj, NqINSTANCETOOLDATA *d)
     return obj;
 }
 
-void exec_on_prims(NqOBJ *macros, NqOBJ *prims, NqINT what, const void *which)
-{
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, prims, what, which,
-              NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(0), NqTAG_END);
-}
-
 // The button's release records (and so runs) lock, the extension method and release; its press
 // is no click of its own.
 void *attach_pressed(NqOBJ *obj, NqINSTANCETOOLDATA *d, void *event)
 {
-    NqOBJ *macros = instance_reg.app ? NqAppMacros(instance_reg.app) : NULL;
-    if (NqWordToInt(event) != NqOGM_GADGETUP || !d->prims || !macros) return obj;
-    exec_on_prims(macros, d->prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_LOCKEXCLUSIVE));
-    exec_on_prims(macros, d->prims, NqMCT_ExecEMth, EMTH_ATTACH);
-    exec_on_prims(macros, d->prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_RELEASE));
+    if (NqWordToInt(event) == NqOGM_GADGETUP)
+        s3util::run_on_prims(instance_reg.app, d->prims, EMTH_ATTACH, NqIntToWord(0));
     return obj;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "nqcode/nqmacro.h"
+#include "nqlayer/nqobjlayer.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqgadget.h"
@@ -130,6 +131,25 @@ inline std::vector<MappedWidget> existing(std::initializer_list<MappedWidget> al
     for (const MappedWidget &m : all)
         if (m.widget) out.push_back(m);
     return out;
+}
+
+// Records (and so runs) on the prim layer, named "NqCurrentPrims" for the record: its lock, the
+// extension method `extmethod` with `param`, its release. Nothing without the application's macro
+// object or a prim layer.
+inline void run_on_prims(NqAPP *app, NqOBJ *prims, const char *extmethod, void *param)
+{
+    NqOBJ *macros = app ? NqAppMacros(app) : NULL;
+    if (!macros || !prims) return;
+    const struct {
+        NqINT what;
+        const void *which;
+        void *param;
+    } events[] = {{NqMCT_ExecMth, NqIntToWord(NqOLAYM_LOCKEXCLUSIVE), NqIntToWord(0)},
+                  {NqMCT_ExecEMth, extmethod, param},
+                  {NqMCT_ExecMth, NqIntToWord(NqOLAYM_RELEASE), NqIntToWord(0)}};
+    for (const auto &e : events)
+        NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, prims, e.what, e.which,
+                  NqMCT_ExecParam, e.param, NqMCT_ExecType, NqIntToWord(NqMCTP_INT), NqTAG_END);
 }
 
 // A dragged button as a macro object: the macro named `prefix` and the label with a blank
