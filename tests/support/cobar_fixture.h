@@ -57,12 +57,7 @@ class CoBarTest : public SelGadTest {
     {
         NqOBJ *packer = nullptr;
         NqGetAttrs(bar, NqPTGA_Packer, &packer, NqTAG_END);
-        NqLIST *slaves = nullptr;
-        if (packer) NqGetAttrs(packer, NqPA_SlaveList, &slaves, NqTAG_END);
-        std::vector<NqOBJ *> out;
-        for (NqNODE *n = slaves ? slaves->head : nullptr; n && n->next; n = n->next)
-            out.push_back(((NqPACKERSLAVE *)n)->obj);
-        return out;
+        return packer_slaves(packer);
     }
 
     // What the base and the level bar pack in front of everything a constructor bar adds.

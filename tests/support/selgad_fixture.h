@@ -111,6 +111,28 @@ class SelGadTest : public LayerTest {
   protected:
     NqOBJ *recorder = nullptr, *curlayer = nullptr, *prims = nullptr, *win = nullptr, *selgad = nullptr;
 
+    // The slave records of a packer, in packing order; the widgets they hold; the one of `widget`.
+    static std::vector<NqPACKERSLAVE *> packer_records(NqOBJ *packer)
+    {
+        NqLIST *list = nullptr;
+        if (packer) NqGetAttrs(packer, NqPA_SlaveList, &list, NqTAG_END);
+        std::vector<NqPACKERSLAVE *> out;
+        for (NqNODE *n = list ? list->head : nullptr; n && n->next; n = n->next) out.push_back((NqPACKERSLAVE *)n);
+        return out;
+    }
+    static std::vector<NqOBJ *> packer_slaves(NqOBJ *packer)
+    {
+        std::vector<NqOBJ *> out;
+        for (NqPACKERSLAVE *s : packer_records(packer)) out.push_back(s->obj);
+        return out;
+    }
+    static NqPACKERSLAVE *packer_slave(NqOBJ *packer, NqOBJ *widget)
+    {
+        for (NqPACKERSLAVE *s : packer_records(packer))
+            if (s->obj == widget) return s;
+        return nullptr;
+    }
+
     void SetUp() override
     {
         LayerTest::SetUp();

@@ -257,24 +257,8 @@ class AnalyticBarTest : public SelGadTest {
     static NqOBJ *packer_of(NqOBJ *bar) { return bar_data(bar)->packer; }
 
     // The slaves of the bar's packer, in order.
-    static std::vector<NqOBJ *> slaves(NqOBJ *bar)
-    {
-        std::vector<NqOBJ *> out;
-        NqLIST *list = nullptr;
-        NqGetAttrs(packer_of(bar), NqPA_SlaveList, &list, NqTAG_END);
-        for (NqNODE *n = list ? list->head : nullptr; n && n->next; n = n->next)
-            out.push_back(((NqPACKERSLAVE *)n)->obj);
-        return out;
-    }
-
-    static NqPACKERSLAVE *slave_of(NqOBJ *bar, NqOBJ *widget)
-    {
-        NqLIST *list = nullptr;
-        NqGetAttrs(packer_of(bar), NqPA_SlaveList, &list, NqTAG_END);
-        for (NqNODE *n = list ? list->head : nullptr; n && n->next; n = n->next)
-            if (((NqPACKERSLAVE *)n)->obj == widget) return (NqPACKERSLAVE *)n;
-        return nullptr;
-    }
+    static std::vector<NqOBJ *> slaves(NqOBJ *bar) { return packer_slaves(packer_of(bar)); }
+    static NqPACKERSLAVE *slave_of(NqOBJ *bar, NqOBJ *widget) { return packer_slave(packer_of(bar), widget); }
 
     static bool own_widget(NqOBJ *o)
     {

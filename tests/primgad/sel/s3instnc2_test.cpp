@@ -39,16 +39,7 @@ class InstanceToolbarTest : public SelGadTest {
         return bar ? (NqINSTANCETOOLBARDATA *)NqCL_IADDR(NqClassFind(NqCLID_INSTANCETOOLBARGADGET), bar) : nullptr;
     }
 
-    // The slaves of a packer, in packing order.
-    static std::vector<NqOBJ *> slaves_of(NqOBJ *packer)
-    {
-        NqLIST *slaves = nullptr;
-        if (packer) NqGetAttrs(packer, NqPA_SlaveList, &slaves, NqTAG_END);
-        std::vector<NqOBJ *> out;
-        for (NqNODE *n = slaves ? slaves->head : nullptr; n && n->next; n = n->next)
-            out.push_back(((NqPACKERSLAVE *)n)->obj);
-        return out;
-    }
+    static std::vector<NqOBJ *> slaves_of(NqOBJ *packer) { return packer_slaves(packer); }
 };
 
 // Each check box with the attribute it writes.

@@ -137,24 +137,8 @@ class LightBarTest : public SelGadTest {
     }
 
     // The slaves of the bar's packer, in order.
-    static std::vector<NqOBJ *> slaves(NqOBJ *bar)
-    {
-        std::vector<NqOBJ *> out;
-        NqLIST *list = nullptr;
-        NqGetAttrs(bar_data(bar)->packer, NqPA_SlaveList, &list, NqTAG_END);
-        for (NqNODE *n = list ? list->head : nullptr; n && n->next; n = n->next)
-            out.push_back(((NqPACKERSLAVE *)n)->obj);
-        return out;
-    }
-
-    static NqPACKERSLAVE *slave_of(NqOBJ *bar, NqOBJ *widget)
-    {
-        NqLIST *list = nullptr;
-        NqGetAttrs(bar_data(bar)->packer, NqPA_SlaveList, &list, NqTAG_END);
-        for (NqNODE *n = list ? list->head : nullptr; n && n->next; n = n->next)
-            if (((NqPACKERSLAVE *)n)->obj == widget) return (NqPACKERSLAVE *)n;
-        return nullptr;
-    }
+    static std::vector<NqOBJ *> slaves(NqOBJ *bar) { return packer_slaves(bar_data(bar)->packer); }
+    static NqPACKERSLAVE *slave_of(NqOBJ *bar, NqOBJ *widget) { return packer_slave(bar_data(bar)->packer, widget); }
 
     static NqOBJ *widget(NqOBJ *bar, size_t i)
     {
