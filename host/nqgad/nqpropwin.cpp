@@ -22,7 +22,9 @@ struct PropWin {
     NqOBJ *layer = nullptr; // not referenced: the layer outlives its properties window
     NqOBJ *unitconverter = nullptr;
     NqOBJ *animator = nullptr;
-    NqOBJ *channels = nullptr; // the channel list handed to the gadgets
+    NqOBJ *channels = nullptr;    // the channel list handed to the gadgets
+    NqOBJ *materials = nullptr;   // the materials layer, referenced while held
+    NqOBJ *posteffects = nullptr; // the post-effects layer, referenced while held
     NqOBJ *window = nullptr;
     std::vector<NqOBJ *> gadgets;
     std::vector<NqOBJ *> followed; // the selected objects, referenced while followed
@@ -143,6 +145,8 @@ int show_selection(PropWin *w, NqOBJ *self)
                         {w->unitconverter ? (NqINT)NqPRPGADA_UnitConverter : (NqINT)NqTAG_IGNORE, w->unitconverter},
                         {w->animator ? (NqINT)NqPRPGADA_Animator : (NqINT)NqTAG_IGNORE, w->animator},
                         {w->channels ? (NqINT)NqPRPGADA_Channels : (NqINT)NqTAG_IGNORE, w->channels},
+                        {w->materials ? (NqINT)NqPRPGADA_Materials : (NqINT)NqTAG_IGNORE, w->materials},
+                        {w->posteffects ? (NqINT)NqPRPGADA_PostEffects : (NqINT)NqTAG_IGNORE, w->posteffects},
                         {NqTAG_END, NULL}};
         NqOBJ *g = (NqOBJ *)NqObjectCreateA(c, tags);
         if (g) w->gadgets.push_back(g);
@@ -186,6 +190,8 @@ void *propwin_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         case NqPRPWINA_UnitConverter: *(NqOBJ **)t->value = w->unitconverter; break;
         case NqPRPWINA_Animator: *(NqOBJ **)t->value = w->animator; break;
         case NqPRPWINA_Channels: *(NqOBJ **)t->value = w->channels; break;
+        case NqPRPWINA_Materials: *(NqOBJ **)t->value = w->materials; break;
+        case NqPRPWINA_PostEffects: *(NqOBJ **)t->value = w->posteffects; break;
         case NqPRPWINA_Window: *(NqOBJ **)t->value = w->window; break;
         case NqPRPWINA_GadgetCount: *(NqINT *)t->value = (NqINT)w->gadgets.size(); break;
         default: continue;
@@ -193,6 +199,14 @@ void *propwin_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         result = t;
     }
     return result;
+}
+
+// A layer handed to every gadget: the window keeps it alive while it may hand it on.
+NqOBJ *held_layer(NqTAG *tags, NqINT tag)
+{
+    NqTAG *t = tags ? NqTagFind(tag, tags) : NULL;
+    NqOBJ *layer = t ? (NqOBJ *)t->value : NULL;
+    return layer ? (NqOBJ *)NqSendMsgA(layer, NqRM_REF, NULL) : NULL;
 }
 
 void *create(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -205,6 +219,8 @@ void *create(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
     if (tags && (t = NqTagFind(NqPRPWINA_UnitConverter, tags)) != NULL) w->unitconverter = (NqOBJ *)t->value;
     if (tags && (t = NqTagFind(NqPRPWINA_Animator, tags)) != NULL) w->animator = (NqOBJ *)t->value;
     if (tags && (t = NqTagFind(NqPRPWINA_Channels, tags)) != NULL) w->channels = (NqOBJ *)t->value;
+    w->materials = held_layer(tags, NqPRPWINA_Materials);
+    w->posteffects = held_layer(tags, NqPRPWINA_PostEffects);
     NqOBJ *layer = tags && (t = NqTagFind(NqPRPWINA_Layer, tags)) != NULL ? (NqOBJ *)t->value : NULL;
     if (layer && NqObjectIsOfKind(layer, NqCLID_OBJECTLAYER)) {
         w->layer = layer;
@@ -218,6 +234,8 @@ void destroy(PropWin *w, NqOBJ *obj)
 {
     clear(w, obj);
     if (w->layer) NqSendMsgA3(w->layer, NqMM_REMOVEDEPENDENT, NULL, NULL, obj);
+    if (w->materials) NqSendMsgA(w->materials, NqRM_UNREF, NULL);
+    if (w->posteffects) NqSendMsgA(w->posteffects, NqRM_UNREF, NULL);
     delete w;
 }
 

@@ -27,6 +27,8 @@ NQ_EXTERN_C_BEGIN
 #define NqPRPGADM_DOUPDATE 167003           /* p3 select list (may be NULL) */
 
 #define NqPRPGADA_UnitConverter 167500
+#define NqPRPGADA_Materials 167501   /* the materials layer the gadgets' material selectors list */
+#define NqPRPGADA_PostEffects 167502 /* the post-effects layer; it sends NqRM_UNREF to its dependents when deleted */
 #define NqPRPGADA_Gmanager 167503
 #define NqPRPGADA_Channels 167504
 #define NqPRPGADA_Animator 167505
@@ -40,7 +42,8 @@ int NqRegisterPropertiesGadgetsClass(NqAPP *app);
 
 /* ---- the headless properties window (225, "nqpropwin") ----
    Create tags: NqPRPWINA_Layer (the object layer; it must outlive the window), NqPRPWINA_UnitConverter,
-   NqPRPWINA_Animator, NqPRPWINA_Channels (the channel list; each is handed to the gadgets). The window is a dependent of the layer: a change of the selection
+   NqPRPWINA_Animator, NqPRPWINA_Channels (the channel list), NqPRPWINA_Materials and
+   NqPRPWINA_PostEffects (layers the window references while it is open); each is handed to the gadgets. The window is a dependent of the layer: a change of the selection
    rebuilds the gadgets, any other change refreshes them with the changed tag. */
 #define NqCLID_PROPERTIESWINDOW 225u
 
@@ -56,6 +59,8 @@ int NqRegisterPropertiesGadgetsClass(NqAPP *app);
 #define NqPRPWINA_Window 225503      /* GET: the window the widgets are made in (NULL when empty) */
 #define NqPRPWINA_GadgetCount 225504 /* GET */
 #define NqPRPWINA_Channels 225505
+#define NqPRPWINA_Materials 225506
+#define NqPRPWINA_PostEffects 225507
 
 NQ_EXTERN_C_END
 

@@ -3,6 +3,7 @@
 // properties window showing and refreshing the other pages.
 #include "nqgad/nqgadstandin.h"
 #include "nqgad/nqprpgad.h"
+#include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
 #include "support/layer_fixture.h"
 
@@ -18,11 +19,28 @@ int &good_updates()
     return n;
 }
 
+// The materials and post-effects layers the last good page was created with.
+NqOBJ *&created_materials()
+{
+    static NqOBJ *o = nullptr;
+    return o;
+}
+NqOBJ *&created_posteffects()
+{
+    static NqOBJ *o = nullptr;
+    return o;
+}
+
 // A page that shows the level's boolean: it asks for every refresh and counts them.
 void *good_page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if ((NqOBJ *)cl != obj && method == NqPRPGADM_NEEDSUPDATE) return W(1);
     if ((NqOBJ *)cl != obj && method == NqPRPGADM_DOUPDATE) good_updates()++;
+    if (method == NqRM_CREATE) {
+        NqTAG *m = NqTagFind(NqPRPGADA_Materials, (NqTAG *)p3), *e = NqTagFind(NqPRPGADA_PostEffects, (NqTAG *)p3);
+        created_materials() = m ? (NqOBJ *)m->value : nullptr;
+        created_posteffects() = e ? (NqOBJ *)e->value : nullptr;
+    }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
@@ -41,6 +59,7 @@ class PageInstall : public LayerTest {
     {
         LayerTest::SetUp();
         good_updates() = 0;
+        created_materials() = created_posteffects() = nullptr;
         ASSERT_TRUE(NqRegisterPropertiesWindowClass(app));
     }
     static void *install(NqCLID page)
@@ -76,6 +95,35 @@ TEST_F(PageInstall, APageThatFailsLeavesTheWindowShowingTheOthers)
     NqObjectDelete(pw);
     EXPECT_EQ(instances(CLID_GOODPAGE), 0);
     EXPECT_EQ(instances(NqCLID_PACKER), packers);
+}
+
+TEST_F(PageInstall, EveryPageGetsTheMaterialsAndPostEffectsLayersWhichLiveWhileTheWindowIsOpen)
+{
+    ASSERT_TRUE(install(CLID_GOODPAGE));
+    if (!NqClassFind(CLID_GOODPAGE)) {
+        ASSERT_TRUE(NqClassCreate(NqCLID_PROPERTIESGADGETS, CLID_GOODPAGE, good_page_dispatch, 0, NqRCA_Name,
+                                  "goodpage", NqTAG_END));
+    }
+    add(NqCLID_LEVEL);
+    // The scene holds its layers with a reference of its own.
+    NqOBJ *materials = (NqOBJ *)NqSendMsgA(NqObjectCreate(NqCLID_LAYER, NqTAG_END), NqRM_REF, NULL);
+    NqOBJ *effects = (NqOBJ *)NqSendMsgA(NqObjectCreate(NqCLID_LAYER, NqTAG_END), NqRM_REF, NULL);
+    const int layers = instances(NqCLID_LAYER);
+    NqOBJ *pw = (NqOBJ *)NqObjectCreate(NqCLID_PROPERTIESWINDOW, NqPRPWINA_Layer, layer, NqPRPWINA_Materials, materials,
+                                        NqPRPWINA_PostEffects, effects, NqTAG_END);
+    ASSERT_NE(pw, nullptr);
+    NqSendMsgA(pw, NqPRPWINM_SHOWSELECTION, NULL);
+    EXPECT_EQ(created_materials(), materials);
+    EXPECT_EQ(created_posteffects(), effects);
+
+    // The scene lets go of both layers: the open window still hands them to a rebuilt page.
+    NqSendMsgA(materials, NqRM_UNREF, NULL);
+    NqSendMsgA(effects, NqRM_UNREF, NULL);
+    EXPECT_EQ(instances(NqCLID_LAYER), layers);
+    NqSendMsgA(pw, NqPRPWINM_SHOWSELECTION, NULL);
+    EXPECT_EQ(created_posteffects(), effects);
+    NqObjectDelete(pw);
+    EXPECT_EQ(instances(NqCLID_LAYER), layers - 2);
 }
 
 TEST_F(PageInstall, AClassInstalledTwiceIsKeptOnceAndAnUnknownKindIsRefused)
