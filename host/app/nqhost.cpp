@@ -106,6 +106,7 @@ const char GADGET_LIBRARY[] = NQ_DEFAULT_LIBRARY_DIR "/libnqprimgad.so";
 const char *const gadget_classes[] = {
     "NqRegisterBendConstructorGadgetClass",
     "NqRegisterBooleanWireGadgetClass",
+    "NqRegisterCameraPropGadgetClass",
     "NqRegisterConepropgadgetClass",
     "NqRegisterConstructorPropertyGadgetClass",
     "NqRegisterCubepropgadgetClass",

@@ -42,6 +42,17 @@ NQ_EXTERN_C_BEGIN
 #define NqCAMA_NoVertPersp 332523      /* boolean */
 #define NqCAMA_Side 332525             /* NqVECTOR * */
 
+/* The camera's projections (NqCAMA_Projection). */
+#ifndef NqCAMP_PERSPECTIVE
+#define NqCAMP_PERSPECTIVE 0
+#define NqCAMP_ORTHOGRAPHIC 1
+#endif
+
+/* A change of the camera's points (a tag the camera's dependents may be told of). */
+#ifndef NqCAMM_TRANSLATESELECTEDPOINTS
+#define NqCAMM_TRANSLATESELECTEDPOINTS 332002
+#endif
+
 /* The camera's point numbers for NqPRIMM_SETPOINT. */
 #define CAMP_POSITION 0
 #define CAMP_DIRECTION 1

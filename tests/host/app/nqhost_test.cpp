@@ -117,6 +117,7 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
           "73\tnqprimlayer\tnqlayer\n", "826\tnqmacro\tnqcode\n", "53\tnqvov\tnqshade\n", "366\tnqmptexture\tnqshade\n",
           "431\tnqcolorchannel\tnqshade\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    EXPECT_NE(output.find("390\tp3camera\tnqprimgad\n"), std::string::npos) << "the camera page";
     // The pages of the analytic primitives (the polygon page before the two derived from it).
     for (const char *line : {"168\tp3sphere\tnqprimgad\n", "205\tp3cone\tnqprimgad\n", "206\tp3cutcon\tnqprimgad\n",
                              "210\tp3cylind\tnqprimgad\n", "212\tp3cutpyr\tnqprimgad\n", "218\tp3cube\tnqprimgad\n",

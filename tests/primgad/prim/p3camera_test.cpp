@@ -1,0 +1,469 @@
+// The camera page driven through the properties window: fields write to and show the selected
+// cameras, aspect presets, projection rules, the current camera and its undo, drags on cameras
+// with different values, the lens-flare list's layer, a creation that fails part-way.
+#include <map>
+
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqcamobj.h"
+#include "nqobj/nqeffect.h"
+#include "oops/nqidle.h"
+#include "primgad/p3camera.h"
+#include "support/primgad_fixture.h"
+
+using namespace ptest;
+
+namespace {
+
+class CameraPageTest : public GadgetTest {
+  protected:
+    NqOBJ *a = nullptr, *b = nullptr;
+
+    void SetUp() override
+    {
+        GadgetTest::SetUp();
+        ASSERT_TRUE(NqRegisterCameraClass(app));
+        ASSERT_TRUE(NqRegisterCameraPropGadgetClass(app));
+        a = add_selected(NqCLID_CAMERA);
+        b = add_selected(NqCLID_CAMERA);
+    }
+
+    NqOBJ *page() { return show(NqCLID_CAMERAPROPGADGET); }
+
+    static void setf(NqOBJ *o, NqINT tag, NqFLOAT v) { NqSetAttrs(o, tag, &v, NqTAG_END); }
+    static void seti(NqOBJ *o, NqINT tag, NqINT v) { NqSetAttrs(o, tag, NqIntToWord(v), NqTAG_END); }
+    static bool disabled(NqOBJ *w) { return geti(w, NqGA_Disabled) != 0; }
+
+    void refresh() { NqSendMsgA3(win, NqPRPWINM_REFRESH, NULL, NULL, NULL); }
+};
+
+struct FloatField {
+    const char *label;
+    NqINT attribute;
+};
+
+const FloatField FLOATS[] = {
+    {"Film sensitivity", NqCAMA_FilmSensitivity},
+    {"Focus", NqCAMA_FocusingDistance},
+    {"Focal length [mm]", NqCAMA_FocalLength},
+    {"View angle", NqCAMA_Angle},
+    {"Scale", NqCAMA_Scale},
+    {"F-Stop", NqCAMA_Fstop},
+    {"Aspect ratio", NqCAMA_AspectRatio},
+    {"Film width", NqCAMA_FilmWidth},
+    {"Film height", NqCAMA_FilmHeight},
+    {"Safe width", NqCAMA_SafeWidth},
+    {"Safe height", NqCAMA_SafeHeight},
+};
+
+TEST_F(CameraPageTest, RegistersOnceAndIsThePageOfCameras)
+{
+    EXPECT_TRUE(NqRegisterCameraPropGadgetClass(app));
+    EXPECT_EQ(installs(NqCLID_CAMERAPROPGADGET, NqCLID_CAMERA), 1);
+    ASSERT_NE(page(), nullptr);
+    // The level gadget's own two widgets are hidden.
+    const std::vector<std::string> want = {
+        "Current",     "Vertical Film",     "Film sensitivity", "Position",    "Aimpoint",
+        "Focus",       "Focal length [mm]", "View angle",       "Scale",       "F-Stop",
+        "Type",        "Aspect ratio",      "Film width",       "Film height", "Safe width",
+        "Safe height", "Depth of field"};
+    EXPECT_EQ(labels(), want);
+}
+
+// Every field writes to both selected cameras and shows what the cameras hold.
+TEST_F(CameraPageTest, FloatFieldsRoundTripToTheCameras)
+{
+    ASSERT_NE(page(), nullptr);
+    for (const FloatField &f : FLOATS) {
+        SCOPED_TRACE(f.label);
+        // Angle and focal length are perspective fields, scale an orthographic one.
+        seti(a, NqCAMA_Projection, f.attribute == NqCAMA_Scale ? NqCAMP_ORTHOGRAPHIC : NqCAMP_PERSPECTIVE);
+        seti(b, NqCAMA_Projection, f.attribute == NqCAMA_Scale ? NqCAMP_ORTHOGRAPHIC : NqCAMP_PERSPECTIVE);
+        NqOBJ *w = widget(f.label);
+        ASSERT_NE(w, nullptr);
+        const NqFLOAT v = 0.125;
+        ASSERT_TRUE(NqHostGadPress(w));
+        ASSERT_TRUE(NqHostGadDragFloat(w, v, FALSE));
+        ASSERT_TRUE(NqHostGadRelease(w));
+        EXPECT_DOUBLE_EQ(getf(a, f.attribute), v);
+        EXPECT_DOUBLE_EQ(getf(b, f.attribute), v);
+        setf(a, f.attribute, 0.2);
+        setf(b, f.attribute, 0.2);
+        refresh();
+        EXPECT_DOUBLE_EQ(getf(w, NqFLGA_Float), 0.2);
+        EXPECT_EQ(conflict(w), 0);
+    }
+}
+
+TEST_F(CameraPageTest, SwitchesPointsColourAndFlareRoundTrip)
+{
+    ASSERT_NE(page(), nullptr);
+    struct Case {
+        const char *label;
+        NqINT attribute;
+    } switches[] = {{"Vertical Film", NqCAMA_NoVertPersp}, {"Depth of field", NqCAMA_DepthOfField}};
+    for (const Case &k : switches) {
+        ASSERT_TRUE(NqHostGadChooseInt(widget(k.label), 1)) << k.label;
+        EXPECT_EQ(geti(a, k.attribute), 1) << k.label;
+        EXPECT_EQ(geti(b, k.attribute), 1) << k.label;
+        seti(a, k.attribute, 0);
+        seti(b, k.attribute, 0);
+        refresh();
+        EXPECT_EQ(geti(widget(k.label), NqGCBA_Checked), 0) << k.label;
+    }
+
+    struct Point {
+        const char *label;
+        NqINT attribute;
+    } points[] = {{"Position", NqCAMA_Position}, {"Aimpoint", NqCAMA_Direction}};
+    for (const Point &p : points) {
+        const NqVECTOR v = {1, 2, 3};
+        NqOBJ *w = widget(p.label);
+        ASSERT_TRUE(NqHostGadDragVector(w, &v, FALSE)) << p.label;
+        for (NqOBJ *cam : {a, b}) {
+            NqVECTOR got = getv(cam, p.attribute);
+            EXPECT_EQ(got.r + 10 * got.s + 100 * got.t, 321) << p.label;
+        }
+        const NqVECTOR other = {4, 5, 6};
+        NqSetAttrs(a, p.attribute, &other, NqTAG_END);
+        NqSetAttrs(b, p.attribute, &other, NqTAG_END);
+        refresh();
+        EXPECT_DOUBLE_EQ(getv(w, NqVCGA_Vector).t, 6) << p.label;
+    }
+
+    NqOBJ *radio = any_widget("Projection");
+    ASSERT_TRUE(NqHostGadChooseInt(radio, NqCAMP_ORTHOGRAPHIC));
+    EXPECT_EQ(geti(a, NqCAMA_Projection), NqCAMP_ORTHOGRAPHIC);
+    EXPECT_EQ(geti(b, NqCAMA_Projection), NqCAMP_ORTHOGRAPHIC);
+
+    NqOBJ *flash = any_widget("Flashlight");
+    const NqFLOATCOLOR3 red = {1, 0, 0};
+    ASSERT_TRUE(NqHostGadPress(flash));
+    ASSERT_TRUE(NqHostGadDragColor(flash, &red));
+    ASSERT_TRUE(NqHostGadRelease(flash));
+    EXPECT_DOUBLE_EQ(getv(a, NqCAMA_Flash).r, 1);
+    EXPECT_DOUBLE_EQ(getv(b, NqCAMA_Flash).r, 1);
+}
+
+// The page lists the effects of the post-effects layer it is handed; choosing one names it on
+// every selected camera.
+TEST_F(CameraPageTest, LensFlareListsThePostEffectsAndWritesTheName)
+{
+    NqOBJ *effects = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+    ASSERT_NE(effects, nullptr);
+    NqSendMsgA(effects, NqRM_REF, NULL);
+    for (const char *name : {"glow", "streak"}) {
+        NqOBJ *e = (NqOBJ *)NqObjectCreate(NqCLID_EFFECT, NqRA_Name, name, NqTAG_END);
+        NqSendMsgA3(effects, NqOLAYM_INSERT, NULL, NULL, e);
+    }
+    win = (NqOBJ *)NqObjectCreate(NqCLID_PROPERTIESWINDOW, NqPRPWINA_Layer, layer, NqPRPWINA_PostEffects, effects,
+                                  NqTAG_END);
+    ASSERT_NE(win, nullptr);
+    ASSERT_NE(page(), nullptr);
+    NqOBJ *list = any_widget("Lens flare");
+    ASSERT_TRUE(NqHostGadChooseInt(list, 2)); // None, glow, streak
+    for (NqOBJ *cam : {a, b}) EXPECT_EQ(text_of(cam, NqCAMA_LensFlare), "streak");
+    NqSetAttrs(a, NqCAMA_LensFlare, "glow", NqTAG_END);
+    NqSetAttrs(b, NqCAMA_LensFlare, "glow", NqTAG_END);
+    refresh();
+    EXPECT_EQ(text_of(list, NqLLCA_ActiveByLabel), "glow");
+    EXPECT_EQ(conflict(list), 0);
+    close_window();
+    NqSendMsgA(effects, NqRM_UNREF, NULL);
+}
+
+TEST_F(CameraPageTest, AspectRatioSelectsItsPreset)
+{
+    ASSERT_NE(page(), nullptr);
+    NqOBJ *type = widget("Type");
+    struct Case {
+        NqFLOAT aspect;
+        NqINT preset;
+    } cases[] = {{1.0, NqCAMTYPE_IDENTITY},
+                 {0.750000005, NqCAMTYPE_PAL},
+                 {0.7500001, NqCAMTYPE_CUSTOM},
+                 {0.5625, NqCAMTYPE_PAL2},
+                 {1.618033988749895, NqCAMTYPE_GOLDEN},
+                 {1.4142135623730951, NqCAMTYPE_ISO_PORTRAIT},
+                 {0.7071067811865476, NqCAMTYPE_ISO_LANDSCAPE},
+                 {2.0, NqCAMTYPE_CUSTOM}};
+    for (const Case &k : cases) {
+        setf(a, NqCAMA_AspectRatio, k.aspect);
+        setf(b, NqCAMA_AspectRatio, k.aspect);
+        refresh();
+        EXPECT_EQ(geti(type, NqMXGA_Active), k.preset) << k.aspect;
+        EXPECT_EQ(conflict(type), 0) << k.aspect;
+    }
+    // Cameras that disagree show Custom, marked.
+    setf(b, NqCAMA_AspectRatio, 0.75);
+    refresh();
+    EXPECT_EQ(geti(type, NqMXGA_Active), NqCAMTYPE_CUSTOM);
+    EXPECT_EQ(conflict(type), 1);
+
+    // A preset writes its exact ratio to every camera; Custom writes nothing and clears the mark.
+    NqINT steps = undo_steps();
+    ASSERT_TRUE(NqHostGadChooseInt(type, NqCAMTYPE_CUSTOM));
+    EXPECT_EQ(undo_steps(), steps);
+    EXPECT_EQ(getf(a, NqCAMA_AspectRatio), 2.0);
+    EXPECT_EQ(getf(b, NqCAMA_AspectRatio), 0.75);
+    EXPECT_EQ(conflict(type), 0);
+    for (NqINT preset : {NqCAMTYPE_GOLDEN, NqCAMTYPE_ISO_LANDSCAPE}) {
+        ASSERT_TRUE(NqHostGadChooseInt(type, preset));
+        const NqFLOAT want = preset == NqCAMTYPE_GOLDEN ? 1.618033988749895 : 0.7071067811865475;
+        EXPECT_EQ(getf(a, NqCAMA_AspectRatio), want) << preset;
+        EXPECT_EQ(getf(b, NqCAMA_AspectRatio), want) << preset;
+    }
+}
+
+TEST_F(CameraPageTest, ProjectionEnablesItsFields)
+{
+    ASSERT_NE(page(), nullptr);
+    struct Case {
+        NqINT proj_a, proj_b;
+        bool angle, focal, scale; // disabled
+    } cases[] = {{NqCAMP_PERSPECTIVE, NqCAMP_PERSPECTIVE, false, false, true},
+                 {NqCAMP_ORTHOGRAPHIC, NqCAMP_ORTHOGRAPHIC, true, true, false},
+                 {NqCAMP_PERSPECTIVE, NqCAMP_ORTHOGRAPHIC, true, true, true}};
+    for (const Case &k : cases) {
+        seti(a, NqCAMA_Projection, k.proj_a);
+        seti(b, NqCAMA_Projection, k.proj_b);
+        refresh();
+        EXPECT_EQ(disabled(widget("View angle")), k.angle) << k.proj_a << k.proj_b;
+        EXPECT_EQ(disabled(widget("Focal length [mm]")), k.focal) << k.proj_a << k.proj_b;
+        EXPECT_EQ(disabled(widget("Scale")), k.scale) << k.proj_a << k.proj_b;
+        EXPECT_FALSE(disabled(widget("Vertical Film")));
+    }
+    // Choosing Orthographic disables the angle at once.
+    seti(a, NqCAMA_Projection, NqCAMP_PERSPECTIVE);
+    seti(b, NqCAMA_Projection, NqCAMP_PERSPECTIVE);
+    refresh();
+    NqSendMsgA3(gadget_of(NqCLID_CAMERAPROPGADGET), NqCAMGM_PROJECTION, NqIntToWord(NqOGM_GADGETUP), NULL,
+                NqIntToWord(NqCAMP_ORTHOGRAPHIC));
+    EXPECT_TRUE(disabled(widget("View angle")));
+}
+
+// Without a select list, a model or the hidden widgets, the page does nothing it cannot.
+TEST_F(CameraPageTest, NullListNullModelAndHiddenWidgetsAreSafe)
+{
+    NqOBJ *window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+    ASSERT_NE(window, nullptr);
+    NqOBJ *g = (NqOBJ *)NqObjectCreate(NqCLID_CAMERAPROPGADGET, NqWGA_Parent, window, NqCAMGA_HideAspect,
+                                       NqIntToWord(TRUE), NqCAMGA_HideCurrentGadget, NqIntToWord(TRUE), NqTAG_END);
+    ASSERT_NE(g, nullptr);
+    NqSendMsgA3(g, NqPRPGADM_DOUPDATE, NULL, NULL, NULL);
+    NqFLOATGVAL v = {0.5, FALSE};
+    for (int method = NqCAMGM_POSITION; method <= NqCAMGM_NOVERTPERSP; method++)
+        for (NqINT event : {NqOGM_GADGETDOWN, 0, NqOGM_GADGETUP})
+            NqSendMsgA3(g, method, NqIntToWord(event), NULL, method == NqCAMGM_TYPE ? NqIntToWord(1) : (void *)&v);
+    EXPECT_EQ(getf(a, NqCAMA_Angle), 0.0);
+    NqWIDGET *rec = (NqWIDGET *)NqCL_IADDR(NqClassFind(NqCLID_WIDGET), window);
+    for (NqNODE *n = rec->children.head; n && n->next; n = n->next) {
+        const std::string text = text_of((NqOBJ *)n);
+        for (const char *hidden : {"Current", "Image aspect", "Type", "Aspect ratio"}) EXPECT_NE(text, hidden);
+    }
+    NqObjectDelete(g);
+    NqObjectDelete(window);
+}
+
+// The current camera: checking Current on one camera of three clears the others in the same
+// step, so one undo brings the former current camera back.
+TEST_F(CameraPageTest, CurrentMakesOneCameraCurrentAndUndoRestoresTheFormer)
+{
+    NqOBJ *scene = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+    ASSERT_NE(scene, nullptr);
+    NqSendMsgA(scene, NqRM_REF, NULL);
+    NqOBJ *root = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqSendMsgA3(scene, NqOLAYM_INSERT, NULL, NULL, root);
+    NqSetAttrs(scene, NqPLAYA_Root, root, NqTAG_END);
+    NqOBJ *cams[3];
+    for (NqOBJ *&c : cams) {
+        c = (NqOBJ *)NqObjectCreate(NqCLID_CAMERA, NqTAG_END);
+        ASSERT_NE(NqSendMsgA3(scene, NqPLAYM_INSERTTO, root, NULL, c), nullptr);
+    }
+    seti(cams[0], NqCAMA_IsCurrent, 1);
+    NqSendMsgA3(scene, NqOLAYM_SELECTOBJ, NULL, NULL, cams[1]);
+    NqOBJ *w = NqHostPropWinOpen(scene, NULL, NULL);
+    ASSERT_NE(w, nullptr);
+    NqOBJ *current = nullptr;
+    NqOBJ *window = nullptr;
+    NqGetAttrs(w, NqPRPWINA_Window, &window, NqTAG_END);
+    ASSERT_NE(window, nullptr);
+    current = find_labelled(window, "Current");
+    ASSERT_NE(current, nullptr);
+    EXPECT_FALSE(disabled(current)) << "one camera selected";
+
+    ASSERT_TRUE(NqHostGadChooseInt(current, 1));
+    EXPECT_EQ((std::vector<NqINT>{geti(cams[0], NqCAMA_IsCurrent), geti(cams[1], NqCAMA_IsCurrent),
+                                  geti(cams[2], NqCAMA_IsCurrent)}),
+              (std::vector<NqINT>{0, 1, 0}));
+    ASSERT_NE(NqSendMsgA3(scene, NqOLAYM_UNDO, NULL, NULL, NULL), nullptr);
+    EXPECT_EQ((std::vector<NqINT>{geti(cams[0], NqCAMA_IsCurrent), geti(cams[1], NqCAMA_IsCurrent),
+                                  geti(cams[2], NqCAMA_IsCurrent)}),
+              (std::vector<NqINT>{1, 0, 0}));
+
+    // Unchecking touches only the selection.
+    seti(cams[2], NqCAMA_IsCurrent, 1);
+    seti(cams[1], NqCAMA_IsCurrent, 1);
+    ASSERT_TRUE(NqHostGadChooseInt(current, 0));
+    EXPECT_EQ(geti(cams[1], NqCAMA_IsCurrent), 0);
+    EXPECT_EQ(geti(cams[2], NqCAMA_IsCurrent), 1);
+
+    // Two cameras selected: Current is disabled.
+    NqSendMsgA3(scene, NqOLAYM_SELECTOBJ, NULL, NULL, cams[2]);
+    NqGetAttrs(w, NqPRPWINA_Window, &window, NqTAG_END);
+    EXPECT_TRUE(disabled(find_labelled(window, "Current")));
+    NqObjectDelete(w);
+    NqObjectDelete(scene);
+}
+
+// Two cameras with different values: a click changes nothing, a relative drag moves each from
+// its own value as one undo step, and undo shows the values again on the open page.
+TEST_F(CameraPageTest, DragsOnCamerasWithDifferentValues)
+{
+    setf(a, NqCAMA_Angle, 0.5);
+    setf(b, NqCAMA_Angle, 1.0);
+    ASSERT_NE(page(), nullptr);
+    NqOBJ *w = widget("View angle");
+    EXPECT_EQ(conflict(w), 1);
+    NqINT steps = undo_steps();
+    ASSERT_TRUE(NqHostGadPress(w));
+    ASSERT_TRUE(NqHostGadRelease(w));
+    EXPECT_DOUBLE_EQ(getf(a, NqCAMA_Angle), 0.5);
+    EXPECT_DOUBLE_EQ(getf(b, NqCAMA_Angle), 1.0);
+
+    steps = undo_steps();
+    ASSERT_TRUE(NqHostGadPress(w));
+    ASSERT_TRUE(NqHostGadDragFloat(w, 0.1, TRUE));
+    ASSERT_TRUE(NqHostGadDragFloat(w, 0.1, TRUE));
+    ASSERT_TRUE(NqHostGadRelease(w));
+    EXPECT_DOUBLE_EQ(getf(a, NqCAMA_Angle), 0.7);
+    EXPECT_DOUBLE_EQ(getf(b, NqCAMA_Angle), 1.2);
+    EXPECT_EQ(undo_steps(), steps + 1);
+
+    ASSERT_NE(NqSendMsgA3(layer, NqOLAYM_UNDO, NULL, NULL, NULL), nullptr);
+    EXPECT_DOUBLE_EQ(getf(a, NqCAMA_Angle), 0.5);
+    EXPECT_DOUBLE_EQ(getf(b, NqCAMA_Angle), 1.0);
+    w = widget("View angle");
+    EXPECT_DOUBLE_EQ(getf(w, NqFLGA_Float), 0.5);
+    EXPECT_EQ(conflict(w), 1);
+
+    // Closing the window mid-drag closes the step: the drag is one step, and the next write
+    // is a step of its own.
+    steps = undo_steps();
+    layer_log().clear();
+    ASSERT_TRUE(NqHostGadPress(w));
+    ASSERT_TRUE(NqHostGadDragFloat(w, 0.25, TRUE));
+    close_window();
+    EXPECT_EQ(bracket_messages(), concat(OPEN, CLOSE));
+    EXPECT_EQ(undo_steps(), steps + 1);
+    EXPECT_DOUBLE_EQ(getf(a, NqCAMA_Angle), 0.75);
+    EXPECT_DOUBLE_EQ(getf(b, NqCAMA_Angle), 1.25);
+}
+
+// The post-effects layer is followed while the page lives: a layer deleted first is forgotten
+// (its list is cleared), and a page deleted first is no longer told of the layer.
+TEST_F(CameraPageTest, PostEffectsLayerAndPageMayGoInEitherOrder)
+{
+    for (bool layer_first : {true, false}) {
+        SCOPED_TRACE(layer_first);
+        NqOBJ *window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+        ASSERT_NE(window, nullptr);
+        NqOBJ *effects = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+        ASSERT_NE(effects, nullptr);
+        NqOBJ *g = (NqOBJ *)NqObjectCreate(NqCLID_CAMERAPROPGADGET, NqWGA_Parent, window, NqWGA_Model, layer,
+                                           NqPRPGADA_PostEffects, effects, NqTAG_END);
+        ASSERT_NE(g, nullptr);
+        NqOBJ *list = find_labelled(window, "Lens flare");
+        ASSERT_NE(list, nullptr);
+        NqOBJ *listed = nullptr;
+        NqGetAttrs(list, NqWGA_UserData, &listed, NqTAG_END);
+        EXPECT_EQ(listed, effects);
+        if (layer_first) {
+            NqObjectDelete(effects);
+            NqGetAttrs(list, NqWGA_UserData, &listed, NqTAG_END);
+            EXPECT_EQ(listed, nullptr);
+            NqObjectDelete(g);
+        } else {
+            NqObjectDelete(g);
+            NqSendMsgA3(effects, NqOLAYM_INSERT, NULL, NULL, NqObjectCreate(NqCLID_EFFECT, NqTAG_END));
+            while (NqAppDoIdle(app)) {}
+            NqObjectDelete(effects);
+        }
+        while (NqAppDoIdle(app)) {}
+        NqObjectDelete(window);
+    }
+}
+
+// The creations a page is built of (packers, frames, value widgets), counted; the n-th fails.
+struct FailingParts {
+    static std::map<NqCLASS *, NqDISPATCHER> &originals()
+    {
+        static std::map<NqCLASS *, NqDISPATCHER> m;
+        return m;
+    }
+    static int &made()
+    {
+        static int n = 0;
+        return n;
+    }
+    static int &fail_at()
+    {
+        static int n = 0;
+        return n;
+    }
+    static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+    {
+        if (method == NqRM_CREATE && ++made() == fail_at()) return NULL;
+        return originals()[cl](cl, obj, method, p1, p2, p3);
+    }
+    FailingParts()
+    {
+        for (NqCLID clid : {NqCLID_PACKER, NqCLID_FRAME, NqCLID_VECTORGADGET, NqCLID_FLOATGADGET, NqCLID_CHECKBOX,
+                            NqCLID_RADIO, NqCLID_CYCLE, NqCLID_COLORGADGET, NqCLID_LISTLAYERCYCLE}) {
+            NqCLASS *c = NqClassFind(clid);
+            originals().emplace(c, c->object.proc);
+            c->object.proc = dispatch;
+        }
+    }
+    // Objects made meanwhile keep the wrapper as their dispatcher, so the originals stay known.
+    ~FailingParts()
+    {
+        for (auto &o : originals()) o.first->object.proc = o.second;
+    }
+};
+
+// Whatever part cannot be made, the page answers NULL and leaves nothing behind (the test build
+// checks for leaks) and nothing following it.
+TEST_F(CameraPageTest, AFailedCreationAnswersNullAndLeavesNothing)
+{
+    NqOBJ *window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+    NqOBJ *effects = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(effects, nullptr);
+    {
+        FailingParts parts;
+        FailingParts::made() = 0;
+        FailingParts::fail_at() = 0;
+        NqOBJ *whole = (NqOBJ *)NqObjectCreate(NqCLID_CAMERAPROPGADGET, NqWGA_Parent, window, NqWGA_Model, layer,
+                                               NqPRPGADA_PostEffects, effects, NqTAG_END);
+        ASSERT_NE(whole, nullptr);
+        NqObjectDelete(whole);
+        const int parts_made = FailingParts::made();
+        EXPECT_GT(parts_made, 20);
+        for (int fail = 1; fail <= parts_made; fail++) {
+            FailingParts::made() = 0;
+            FailingParts::fail_at() = fail;
+            EXPECT_EQ(NqObjectCreate(NqCLID_CAMERAPROPGADGET, NqWGA_Parent, window, NqWGA_Model, layer,
+                                     NqPRPGADA_PostEffects, effects, NqTAG_END),
+                      nullptr)
+                << fail;
+        }
+        FailingParts::fail_at() = 0;
+    }
+    // No failed page is still a dependent of the layer: its changes reach nobody deleted.
+    NqSendMsgA3(effects, NqOLAYM_INSERT, NULL, NULL, NqObjectCreate(NqCLID_EFFECT, NqTAG_END));
+    while (NqAppDoIdle(app)) {}
+    NqObjectDelete(effects);
+    NqObjectDelete(window);
+}
+
+} // namespace
