@@ -467,3 +467,278 @@ TEST_F(CameraPageTest, AFailedCreationAnswersNullAndLeavesNothing)
 }
 
 } // namespace
+
+// ---- single-camera mode ----
+
+namespace {
+
+constexpr NqCLID CLID_COUNTEDPAGE = 3390; // the camera page, counting the refreshes it receives
+constexpr NqCLID CLID_LISTENER = 3391;    // records the announcements it is sent
+constexpr int NOTIFY = 4711, MAPPED = 4712;
+
+struct Announcement {
+    int method;
+    NqINT id, event;
+    void *value;
+};
+
+std::vector<Announcement> &announcements()
+{
+    static std::vector<Announcement> v;
+    return v;
+}
+
+int &refreshes()
+{
+    static int n = 0;
+    return n;
+}
+
+void *counted_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqPRPGADM_DOUPDATE) refreshes()++;
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+// The notify method carries (id, event, value); a mapping carries (id, gadget, value).
+void *listener_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NOTIFY || method == MAPPED) {
+        announcements().push_back({method, NqWordToInt(p1), method == NOTIFY ? NqWordToInt(p2) : -1, p3});
+        return obj;
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+class SingleCameraTest : public GadgetTest {
+  protected:
+    NqOBJ *window = nullptr, *camera = nullptr, *other = nullptr, *listener = nullptr, *gadget = nullptr;
+
+    void SetUp() override
+    {
+        GadgetTest::SetUp();
+        announcements().clear();
+        refreshes() = 0;
+        ASSERT_TRUE(NqRegisterCameraClass(app));
+        ASSERT_TRUE(NqRegisterCameraPropGadgetClass(app));
+        ASSERT_TRUE(NqClassCreate(NqCLID_CAMERAPROPGADGET, CLID_COUNTEDPAGE, counted_dispatch, 0, NqRCA_Name,
+                                  "countedcamerapage", NqTAG_END));
+        ASSERT_TRUE(NqClassCreate(NqCLID_ROOT, CLID_LISTENER, listener_dispatch, 0, NqRCA_Name, "listener", NqTAG_END));
+        window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+        camera = (NqOBJ *)NqObjectCreate(NqCLID_CAMERA, NqTAG_END);
+        other = (NqOBJ *)NqObjectCreate(NqCLID_CAMERA, NqTAG_END);
+        listener = (NqOBJ *)NqObjectCreate(CLID_LISTENER, NqTAG_END);
+        ASSERT_TRUE(window && camera && other && listener);
+        gadget = (NqOBJ *)NqObjectCreate(CLID_COUNTEDPAGE, NqWGA_Parent, window, NqCAMGA_SingleModel, camera,
+                                         NqCAMGA_NotifyObject, listener, NqCAMGA_NotifyMethod, NqIntToWord(NOTIFY),
+                                         NqTAG_END);
+        ASSERT_NE(gadget, nullptr);
+        NqSendMsg(gadget, NqWGM_MAPCHANGES, NqWGA_MapToObj, listener, NqWGA_MapToMethod, NqIntToWord(MAPPED),
+                  NqTAG_END);
+    }
+
+    void TearDown() override
+    {
+        if (gadget) NqObjectDelete(gadget);
+        for (NqOBJ *o : {camera, other, listener, window})
+            if (o) NqObjectDelete(o);
+        GadgetTest::TearDown();
+    }
+
+    void idle()
+    {
+        while (NqAppDoIdle(app)) {}
+    }
+
+    NqOBJ *field(const char *label) const
+    {
+        NqOBJ *w = find_labelled(window, label);
+        if (!w) ADD_FAILURE() << "no widget labelled " << label;
+        return w;
+    }
+
+    static void setf(NqOBJ *o, NqINT tag, NqFLOAT v) { NqSetAttrs(o, tag, &v, NqTAG_END); }
+};
+
+TEST_F(SingleCameraTest, TenCameraChangesGiveOneIdleRefresh)
+{
+    EXPECT_EQ(refreshes(), 0) << "the first refresh waits for the idle pass";
+    idle();
+    EXPECT_EQ(refreshes(), 1);
+    for (int i = 1; i <= 10; i++) setf(camera, NqCAMA_Angle, 0.1 * i);
+    EXPECT_EQ(refreshes(), 1);
+    EXPECT_NE(getf(field("View angle"), NqFLGA_Float), 1.0);
+    idle();
+    EXPECT_EQ(refreshes(), 2);
+    EXPECT_DOUBLE_EQ(getf(field("View angle"), NqFLGA_Float), 1.0);
+
+    // A refresh the gadget did not queue itself changes nothing.
+    NqFLOAT shown = 9;
+    NqSetAttrs(field("View angle"), NqFLGA_Float, &shown, NqTAG_END);
+    NqSendMsgA3(gadget, NqPRPGADM_DOUPDATE, NULL, NULL, NULL);
+    EXPECT_DOUBLE_EQ(getf(field("View angle"), NqFLGA_Float), 9.0);
+}
+
+TEST_F(SingleCameraTest, RefreshShowsTheCamera)
+{
+    setf(camera, NqCAMA_FocalLength, 0.05);
+    setf(camera, NqCAMA_AspectRatio, 0.5625);
+    NqSetAttrs(camera, NqCAMA_Projection, NqIntToWord(NqCAMP_ORTHOGRAPHIC), NqCAMA_IsCurrent, NqIntToWord(1),
+               NqCAMA_DepthOfField, NqIntToWord(1), NqTAG_END);
+    const NqVECTOR at = {1, 2, 3};
+    NqSetAttrs(camera, NqCAMA_Direction, &at, NqTAG_END);
+    idle();
+    EXPECT_DOUBLE_EQ(getf(field("Focal length [mm]"), NqFLGA_Float), 0.05);
+    EXPECT_DOUBLE_EQ(getv(field("Aimpoint"), NqVCGA_Vector).t, 3);
+    EXPECT_EQ(geti(field("Type"), NqMXGA_Active), NqCAMTYPE_PAL2);
+    EXPECT_EQ(geti(field("Current"), NqGCBA_Checked), 1);
+    EXPECT_EQ(geti(field("Depth of field"), NqGCBA_Checked), 1);
+    EXPECT_EQ(geti(field("Projection"), NqMXGA_Active), NqCAMP_ORTHOGRAPHIC);
+    for (const char *off : {"View angle", "Focal length [mm]", "Vertical Film"})
+        EXPECT_EQ(geti(field(off), NqGA_Disabled), 1) << off;
+    EXPECT_EQ(geti(field("Scale"), NqGA_Disabled), 0);
+}
+
+// Each edit goes to the camera and is announced, to the notify object and through the
+// gadget's mappings, under the id the owner knows it by.
+TEST_F(SingleCameraTest, EditsWriteTheCameraAndAreAnnounced)
+{
+    idle();
+    struct Case {
+        const char *label;
+        bool is_float; // else a choice of `value`
+        NqFLOAT value;
+        NqINT attribute;
+        NqINT announced; // 0: nothing announced
+    } cases[] = {
+        {"View angle", true, 0.5, NqCAMA_Angle, NqCAMGM_SCALE},
+        {"Focus", true, 3, NqCAMA_FocusingDistance, NqCAMGM_AIMPOINT},
+        {"F-Stop", true, 8, NqCAMA_Fstop, NqCAMGM_FSTOP},
+        {"Type", false, NqCAMTYPE_PAL, NqCAMA_AspectRatio, NqCAMGM_ASPECTRATIO},
+        {"Type", false, NqCAMTYPE_CUSTOM, NqCAMA_AspectRatio, 0},
+        {"Depth of field", false, 1, NqCAMA_DepthOfField, NqCAMGM_DOFONOFF},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.label);
+        announcements().clear();
+        NqOBJ *w = field(k.label);
+        ASSERT_NE(w, nullptr);
+        if (k.is_float) {
+            ASSERT_TRUE(NqHostGadDragFloat(w, k.value, FALSE));
+            EXPECT_DOUBLE_EQ(getf(camera, k.attribute), k.value);
+        } else {
+            ASSERT_TRUE(NqHostGadChooseInt(w, (NqINT)k.value));
+        }
+        if (!k.announced) {
+            EXPECT_TRUE(announcements().empty());
+            continue;
+        }
+        ASSERT_EQ(announcements().size(), 2u);
+        EXPECT_EQ(announcements()[0].method, NOTIFY);
+        EXPECT_EQ(announcements()[1].method, MAPPED);
+        for (const Announcement &a : announcements()) EXPECT_EQ(a.id, k.announced);
+        if (k.is_float) {
+            EXPECT_EQ(announcements()[0].event, NqVALGAD_DRAG);
+            EXPECT_DOUBLE_EQ(((NqFLOATGVAL *)announcements()[0].value)->f, k.value);
+        } else {
+            EXPECT_EQ(announcements()[0].event, NqOGM_GADGETUP);
+            EXPECT_EQ(NqWordToInt(announcements()[0].value), (NqINT)k.value);
+        }
+    }
+    EXPECT_DOUBLE_EQ(getf(camera, NqCAMA_AspectRatio), 0.75);
+    EXPECT_EQ(geti(camera, NqCAMA_DepthOfField), 1);
+}
+
+// A drag starts from the camera's own value: the press changes nothing, each step moves it.
+TEST_F(SingleCameraTest, RelativeDragMovesTheCameraFromItsValue)
+{
+    setf(camera, NqCAMA_Angle, 0.5);
+    idle();
+    NqOBJ *w = field("View angle");
+    ASSERT_TRUE(NqHostGadPress(w));
+    EXPECT_DOUBLE_EQ(getf(camera, NqCAMA_Angle), 0.5);
+    ASSERT_TRUE(NqHostGadDragFloat(w, 0.1, TRUE));
+    ASSERT_TRUE(NqHostGadDragFloat(w, 0.1, TRUE));
+    ASSERT_TRUE(NqHostGadRelease(w));
+    EXPECT_DOUBLE_EQ(getf(camera, NqCAMA_Angle), 0.7);
+    EXPECT_EQ(undo_steps(), 0) << "no layer is written";
+}
+
+TEST_F(SingleCameraTest, CurrentAndProjectionTouchOnlyThisCamera)
+{
+    idle();
+    NqSetAttrs(other, NqCAMA_IsCurrent, NqIntToWord(1), NqTAG_END);
+    ASSERT_TRUE(NqHostGadChooseInt(field("Current"), 1));
+    EXPECT_EQ(geti(camera, NqCAMA_IsCurrent), 1);
+    EXPECT_EQ(geti(other, NqCAMA_IsCurrent), 1);
+
+    ASSERT_TRUE(NqHostGadChooseInt(field("Projection"), NqCAMP_ORTHOGRAPHIC));
+    EXPECT_EQ(geti(camera, NqCAMA_Projection), NqCAMP_ORTHOGRAPHIC);
+    EXPECT_EQ(geti(field("Vertical Film"), NqGA_Disabled), 1);
+    EXPECT_EQ(geti(field("View angle"), NqGA_Disabled), 1);
+    EXPECT_EQ(geti(field("Scale"), NqGA_Disabled), 1) << "until the refresh";
+    idle();
+    EXPECT_EQ(geti(field("Focal length [mm]"), NqGA_Disabled), 1);
+    EXPECT_EQ(geti(field("Scale"), NqGA_Disabled), 0);
+}
+
+// Without a camera nothing is written, and the edits are still announced.
+TEST_F(SingleCameraTest, WithoutACameraEditsAreOnlyAnnounced)
+{
+    idle();
+    NqSetAttrs(gadget, NqCAMGA_SingleModel, NULL, NqCAMGA_NotifyObject, NULL, NqTAG_END);
+    ASSERT_TRUE(NqHostGadDragFloat(field("F-Stop"), 4, FALSE));
+    EXPECT_DOUBLE_EQ(getf(camera, NqCAMA_Fstop), 0.0);
+    ASSERT_EQ(announcements().size(), 1u);
+    EXPECT_EQ(announcements()[0].method, MAPPED);
+    EXPECT_EQ(announcements()[0].id, NqCAMGM_FSTOP);
+    setf(camera, NqCAMA_Fstop, 2);
+    idle();
+    EXPECT_EQ(refreshes(), 1) << "the former camera is no longer followed";
+}
+
+// The gadget follows only its present camera: given another one, a model, or deleted, it stops
+// following the old one; a camera deleted first is forgotten. Nothing reaches a deleted object.
+TEST_F(SingleCameraTest, FollowsOnlyItsPresentCamera)
+{
+    enum Step { OTHER_CAMERA, LAYER_MODEL, GADGET_DELETED, CAMERA_DELETED };
+    for (Step step : {OTHER_CAMERA, LAYER_MODEL, GADGET_DELETED, CAMERA_DELETED}) {
+        SCOPED_TRACE(step);
+        if (!gadget)
+            gadget =
+                (NqOBJ *)NqObjectCreate(CLID_COUNTEDPAGE, NqWGA_Parent, window, NqCAMGA_SingleModel, camera, NqTAG_END);
+        if (!camera) camera = (NqOBJ *)NqObjectCreate(NqCLID_CAMERA, NqTAG_END);
+        ASSERT_TRUE(gadget && camera);
+        NqSetAttrs(gadget, NqCAMGA_SingleModel, camera, NqTAG_END);
+        idle();
+        refreshes() = 0;
+        switch (step) {
+        case OTHER_CAMERA: NqSetAttrs(gadget, NqCAMGA_SingleModel, other, NqTAG_END); break;
+        case LAYER_MODEL: NqSetAttrs(gadget, NqWGA_Model, layer, NqTAG_END); break;
+        case GADGET_DELETED:
+            NqObjectDelete(gadget);
+            gadget = nullptr;
+            break;
+        case CAMERA_DELETED:
+            NqObjectDelete(camera);
+            camera = nullptr;
+            ASSERT_TRUE(NqHostGadDragFloat(field("F-Stop"), 4, FALSE));
+            break;
+        }
+        if (camera) setf(camera, NqCAMA_Fstop, 5);
+        idle();
+        EXPECT_EQ(refreshes(), 0);
+        if (step == OTHER_CAMERA) {
+            setf(other, NqCAMA_Fstop, 6);
+            idle();
+            EXPECT_EQ(refreshes(), 1);
+            EXPECT_DOUBLE_EQ(getf(field("F-Stop"), NqFLGA_Float), 6.0);
+        }
+        if (step == LAYER_MODEL) {
+            NqObjectDelete(gadget);
+            gadget = nullptr;
+        }
+    }
+}
+
+} // namespace
