@@ -69,6 +69,33 @@ TEST_F(CameraPageTest, RegistersOnceAndIsThePageOfCameras)
     EXPECT_EQ(labels(), want);
 }
 
+TEST_F(CameraPageTest, NeedsUpdateAnswersForTheCamerasAttributesAndPoints)
+{
+    NqOBJ *g = page();
+    ASSERT_NE(g, nullptr);
+    struct Case {
+        NqINT tag;
+        bool expected;
+    } cases[] = {{0, true},
+                 {NqCAMA_Position, true},
+                 {NqCAMA_Up, true},
+                 {NqCAMA_CoordSys, true},
+                 {NqCAMA_Side, true},
+                 {NqCAMA_NoVertPersp, true},
+                 {NqCAMM_TRANSLATESELECTEDPOINTS, true},
+                 {NqPRIMA_Points, true},
+                 {NqPRIMM_TRANSFORM, true},
+                 {NqPRIMM_SETPOINT, true},
+                 {NqLEVA_Boolean, true}, // the level gadget's own
+                 {332510, false},
+                 {332518, false},
+                 {332524, false}};
+    for (const Case &k : cases)
+        EXPECT_EQ(NqSendMsgA3(g, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(k.tag)) != nullptr, k.expected)
+            << k.tag;
+    EXPECT_EQ(NqSendMsgA3(g, NqWGM_REALIZE, NULL, NULL, NULL), NqIntToWord(1));
+}
+
 // Every field writes to both selected cameras and shows what the cameras hold.
 TEST_F(CameraPageTest, FloatFieldsRoundTripToTheCameras)
 {
