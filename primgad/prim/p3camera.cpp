@@ -298,9 +298,11 @@ void set_post_effects(P3CAMERA *d, NqOBJ *gadget, NqOBJ *layer)
     if (d->flarename) NqSetAttrs(d->flarename, NqWGA_UserData, layer, NqTAG_END);
 }
 
-// Stops following the single camera (if the gadget follows one).
-void drop_single_camera(P3CAMERA *d, NqOBJ *gadget)
+// Lets go of the present model before another is given: a drag still open on the layer is
+// closed, and the single camera (if the gadget follows one) is no longer followed.
+void drop_model(P3CAMERA *d, NqOBJ *gadget)
 {
+    if (!d->singlemodel) p3::close_bracket(d->model, d->undo_active);
     if (!d->singlemodel || !d->model) return;
     NqOBJ *camera = d->model;
     d->model = nullptr;
@@ -339,7 +341,7 @@ void *camera_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     while (tags && (t = NqTagNext(&state)) != NULL) {
         switch (t->ident) {
         case NqCAMGA_SingleModel:
-            drop_single_camera(d, obj);
+            drop_model(d, obj);
             d->model = (NqOBJ *)t->value;
             d->singlemodel = 1;
             follow(d->model, obj, NqMF_SYNC);
@@ -349,7 +351,7 @@ void *camera_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         case NqCAMGA_NotifyObject: d->notify_obj = (NqOBJ *)t->value; break;
         case NqCAMGA_NotifyMethod: d->notify_mth = (NqINT)NqWordToInt(t->value); break;
         case NqWGA_Model:
-            drop_single_camera(d, obj);
+            if (d->singlemodel || (NqOBJ *)t->value != d->model) drop_model(d, obj);
             d->model = (NqOBJ *)t->value;
             d->singlemodel = 0;
             pass_on(t);
@@ -455,8 +457,7 @@ void *camera_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqOBJ *layer = d->efflayer;
     d->efflayer = nullptr;
     unfollow(layer, obj);
-    drop_single_camera(d, obj);
-    if (!d->singlemodel) p3::close_bracket(d->model, d->undo_active);
+    drop_model(d, obj);
     set_unit_converter(d, nullptr);
     for (const Field &f : FIELDS) p3::unmap_widget(d->*f.slot, obj, f.method);
     if (d->flarename) NqSetAttrs(d->flarename, NqWGA_UserData, NULL, NqTAG_END);

@@ -644,6 +644,7 @@ TEST_F(SingleCameraTest, EditsWriteTheCameraAndAreAnnounced)
         {"Type", false, NqCAMTYPE_PAL, NqCAMA_AspectRatio, NqCAMGM_ASPECTRATIO},
         {"Type", false, NqCAMTYPE_CUSTOM, NqCAMA_AspectRatio, 0},
         {"Depth of field", false, 1, NqCAMA_DepthOfField, NqCAMGM_DOFONOFF},
+        {"Lens flare", false, 0, NqCAMA_LensFlare, NqCAMGM_FLARENAME}, // None: no name
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.label);
@@ -674,6 +675,7 @@ TEST_F(SingleCameraTest, EditsWriteTheCameraAndAreAnnounced)
     }
     EXPECT_DOUBLE_EQ(getf(camera, NqCAMA_AspectRatio), 0.75);
     EXPECT_EQ(geti(camera, NqCAMA_DepthOfField), 1);
+    EXPECT_EQ(text_of(camera, NqCAMA_LensFlare), "");
 }
 
 // A drag starts from the camera's own value: the press changes nothing, each step moves it.
