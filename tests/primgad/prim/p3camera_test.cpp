@@ -277,6 +277,10 @@ TEST_F(CameraPageTest, NullListNullModelAndHiddenWidgetsAreSafe)
                                        NqIntToWord(TRUE), NqCAMGA_HideCurrentGadget, NqIntToWord(TRUE), NqTAG_END);
     ASSERT_NE(g, nullptr);
     NqSendMsgA3(g, NqPRPGADM_DOUPDATE, NULL, NULL, NULL);
+    NqOBJ *list = nullptr;
+    NqGetAttrs(layer, NqOLAYA_SelectList, &list, NqTAG_END);
+    ASSERT_NE(list, nullptr);
+    NqSendMsgA3(g, NqPRPGADM_DOUPDATE, NULL, NULL, list); // the hidden widgets are skipped
     NqFLOATGVAL v = {0.5, FALSE};
     for (int method = NqCAMGM_POSITION; method <= NqCAMGM_NOVERTPERSP; method++)
         for (NqINT event : {NqOGM_GADGETDOWN, 0, NqOGM_GADGETUP})
@@ -351,13 +355,25 @@ TEST_F(CameraPageTest, DragsOnCamerasWithDifferentValues)
     ASSERT_NE(page(), nullptr);
     NqOBJ *w = widget("View angle");
     EXPECT_EQ(conflict(w), 1);
-    NqINT steps = undo_steps();
-    ASSERT_TRUE(NqHostGadPress(w));
-    ASSERT_TRUE(NqHostGadRelease(w));
-    EXPECT_DOUBLE_EQ(getf(a, NqCAMA_Angle), 0.5);
-    EXPECT_DOUBLE_EQ(getf(b, NqCAMA_Angle), 1.0);
 
-    steps = undo_steps();
+    // A click on a field of any kind leaves each camera with its own value.
+    const NqVECTOR pa = {1, 1, 1}, pb = {2, 2, 2};
+    NqSetAttrs(a, NqCAMA_Position, &pa, NqCAMA_Flash, &pa, NqTAG_END);
+    NqSetAttrs(b, NqCAMA_Position, &pb, NqCAMA_Flash, &pb, NqTAG_END);
+    refresh();
+    for (const char *label : {"View angle", "Position", "Flashlight"}) {
+        NqOBJ *clicked = any_widget(label);
+        ASSERT_TRUE(NqHostGadPress(clicked)) << label;
+        ASSERT_TRUE(NqHostGadRelease(clicked)) << label;
+        EXPECT_DOUBLE_EQ(getf(a, NqCAMA_Angle), 0.5) << label;
+        EXPECT_DOUBLE_EQ(getf(b, NqCAMA_Angle), 1.0) << label;
+        for (NqINT tag : {NqCAMA_Position, NqCAMA_Flash}) {
+            EXPECT_DOUBLE_EQ(getv(a, tag).s, 1) << label;
+            EXPECT_DOUBLE_EQ(getv(b, tag).s, 2) << label;
+        }
+    }
+
+    NqINT steps = undo_steps();
     ASSERT_TRUE(NqHostGadPress(w));
     ASSERT_TRUE(NqHostGadDragFloat(w, 0.1, TRUE));
     ASSERT_TRUE(NqHostGadDragFloat(w, 0.1, TRUE));
