@@ -295,6 +295,32 @@ TEST_F(CameraPageTest, NullListNullModelAndHiddenWidgetsAreSafe)
     NqObjectDelete(window);
 }
 
+// A new window takes the widgets that lie in the window and the two frames; the widgets inside
+// the frames stay in their frames.
+TEST_F(CameraPageTest, NewParentTakesTheWindowsWidgetsAndFrames)
+{
+    NqOBJ *g = page();
+    ASSERT_NE(g, nullptr);
+    auto parent_of = [](NqOBJ *w) {
+        NqOBJ *p = nullptr;
+        NqGetAttrs(w, NqWGA_Parent, &p, NqTAG_END);
+        return p;
+    };
+    NqOBJ *window = parent_of(any_widget("Vertical Film"));
+    NqOBJ *frame = parent_of(any_widget("Depth of field"));
+    ASSERT_NE(frame, window);
+    NqOBJ *other = (NqOBJ *)NqObjectCreate(NqCLID_WIDGET, NqTAG_END);
+    ASSERT_NE(other, nullptr);
+    std::vector<NqOBJ *> moved = {any_widget("Projection"), any_widget("Current"), any_widget("Flashlight"),
+                                  any_widget("Position"),   any_widget("F-Stop"),  frame};
+    NqSetAttrs(g, NqWGA_Parent, other, NqTAG_END);
+    for (NqOBJ *w : moved) EXPECT_EQ(parent_of(w), other);
+    NqSetAttrs(g, NqWGA_Parent, window, NqTAG_END);
+    for (NqOBJ *w : moved) EXPECT_EQ(parent_of(w), window);
+    EXPECT_EQ(parent_of(any_widget("Depth of field")), frame);
+    NqObjectDelete(other);
+}
+
 // The current camera: checking Current on one camera of three clears the others in the same
 // step, so one undo brings the former current camera back.
 TEST_F(CameraPageTest, CurrentMakesOneCameraCurrentAndUndoRestoresTheFormer)
