@@ -622,9 +622,24 @@ TEST_F(CameraBarTest, AColourFieldWritesEverySelectedObjectInOneUndoStep)
 // drag's undo step is closed and undo restores the values from before the drag.
 TEST_F(CameraBarTest, ABarGoingMidDragClosesTheUndoStep)
 {
+    // The selection window goes, or the selection does; the bar goes with either.
+    auto bar_goes = [this](bool close_window) {
+        if (close_window) {
+            NqObjectDelete(selgad);
+            selgad = nullptr;
+            NqObjectDelete(win);
+            win = window(240, 40);
+        } else {
+            NqSendMsgA(prims, NqOLAYM_CLEARSELECTION, NULL);
+            EXPECT_EQ(NqSelGadShow(selgad), 0);
+        }
+        EXPECT_EQ(undo_depth(), 0);
+    };
+    const NqFLOATCOLOR3 red = {1, 0, 0}, blue = {0, 0, 1}, green = {0, 1, 0};
     for (bool close_window : {true, false}) {
+        const std::string how = close_window ? ", window closed" : ", selection removed";
         for (const FieldCase &f : float_fields) {
-            SCOPED_TRACE(std::string(f.what) + (close_window ? ", window closed" : ", selection removed"));
+            SCOPED_TRACE(f.what + how);
             new_scene();
             NqOBJ *a = add_prim(f.object), *b = add_prim(f.object);
             putf(a, f.attribute, 1);
@@ -635,19 +650,27 @@ TEST_F(CameraBarTest, ABarGoingMidDragClosesTheUndoStep)
             ASSERT_TRUE(NqHostGadPress(w));
             ASSERT_TRUE(NqHostGadDragFloat(w, 0.75, TRUE));
             EXPECT_EQ(undo_depth(), 1);
-            if (close_window) {
-                NqObjectDelete(selgad);
-                selgad = nullptr;
-                NqObjectDelete(win);
-                win = window(240, 40);
-            } else {
-                NqSendMsgA(prims, NqOLAYM_CLEARSELECTION, NULL);
-                EXPECT_EQ(NqSelGadShow(selgad), 0);
-            }
-            EXPECT_EQ(undo_depth(), 0);
+            bar_goes(close_window);
             ASSERT_TRUE(undo());
             EXPECT_DOUBLE_EQ(getf(a, f.attribute), 1);
             EXPECT_DOUBLE_EQ(getf(b, f.attribute), 2);
+        }
+        for (const FieldCase &f : colour_fields) {
+            SCOPED_TRACE(f.what + how);
+            new_scene();
+            NqOBJ *a = add_prim(f.object), *b = add_prim(f.object);
+            NqSetAttrs(a, f.attribute, &red, NqTAG_END);
+            NqSetAttrs(b, f.attribute, &blue, NqTAG_END);
+            NqOBJ *bar = show_bar(f.bar);
+            ASSERT_NE(bar, nullptr);
+            NqOBJ *w = f.widget(bar);
+            ASSERT_TRUE(NqHostGadPress(w));
+            ASSERT_TRUE(NqHostGadDragColor(w, &green));
+            EXPECT_EQ(undo_depth(), 1);
+            bar_goes(close_window);
+            ASSERT_TRUE(undo());
+            expect_colour(colour_of(a, f.attribute), red);
+            expect_colour(colour_of(b, f.attribute), blue);
         }
     }
 }
