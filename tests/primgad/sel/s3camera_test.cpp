@@ -259,6 +259,11 @@ TEST_F(CameraBarTest, BackdropStartsTheBackdropInteractorOnTheCurrentLayer)
     NqHostClickGadget(button, 0);
     const std::vector<std::pair<int, std::string>> started = {{NqMCM_EXECSNDMSG, "#63000"}};
     EXPECT_EQ(recorded(), started);
+    const NqMACRORECORD *r = NqMacroRecorderAt(recorder, 0);
+    ASSERT_NE(r, nullptr);
+    EXPECT_STREQ((const char *)NqTagVal(r->tags, NqMCT_ObjName, NULL), "NqCurrentLayer");
+    EXPECT_EQ(NqTagVal(r->tags, NqMCT_ExecOn, NULL), curlayer);
+    EXPECT_EQ(NqWordToInt(NqTagVal(r->tags, NqMCT_ExecParam, NULL)), (intptr_t)NqCLID_IACAMBACK);
     NqOBJ *ia = NqHostLayerInteractor(curlayer);
     ASSERT_NE(ia, nullptr);
     EXPECT_EQ(NqCL_ID(ia), NqCLID_IACAMBACK);
