@@ -28,6 +28,8 @@
 #include "nqia/nqiaselgad.h"
 #include "nqia/nqiastandin.h"
 #include "nqobj/nqanalytic.h"
+#include "nqobj/nqbackdrop.h"
+#include "nqobj/nqcamobj.h"
 #include "nqobj/nqcube.h"
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqlight.h"
@@ -43,7 +45,9 @@
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
 #include "selgad/s3analytic.h"
+#include "selgad/s3backdrop.h"
 #include "selgad/s3bendrotmov.h"
+#include "selgad/s3camera.h"
 #include "selgad/s3instnc.h"
 #include "selgad/s3instnc2.h"
 #include "selgad/s3cobind.h"
@@ -188,6 +192,9 @@ const char *const toolbar_classes[] = {
     "NqRegisterSpotLightToolGadgetClass",
     "NqRegisterDistantLightToolGadgetClass",
     "NqRegisterSpecialLightToolGadgetClass",
+    // cameras and camera backdrops
+    "NqRegisterCameraToolGadgetClass",
+    "NqRegisterBackdropToolGadgetClass",
 };
 // clang-format on
 
@@ -228,6 +235,9 @@ const ToolbarBinding toolbar_bindings[] = {
     {NqCLID_SPOTLIGHT, NqCLID_SPOTLIGHTTOOLGADGET},
     {NqCLID_DISTANTLIGHT, NqCLID_DISTANTLIGHTTOOLGADGET},
     {NqCLID_SPECIALLIGHT, NqCLID_SPECIALLIGHTTOOLGADGET},
+    // cameras and camera backdrops
+    {NqCLID_CAMERA, NqCLID_CAMERATOOLGADGET},
+    {NqCLID_CAMERABACKDROP, NqCLID_BACKDROPTOOLGADGET},
 };
 
 } // namespace

@@ -162,6 +162,9 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
                              "2680\ts3lsp\tnqselgad\n", "2681\ts3lss\tnqselgad\n", "2682\ts3lsd\tnqselgad\n",
                              "2683\ts3lse\tnqselgad\n", "64\tnqclipboard\tnqlayer\n", "70\tnqttag\tnqobj\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The camera and camera backdrop tool bars, with the backdrop interactor they start.
+    for (const char *line : {"1349\ts3camera\tnqselgad\n", "2679\ts3backdrop\tnqselgad\n", "684\tnqiacamback\tnqia\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
 }
 
 // Whether process `pid` has a handler for `sig` installed (read from /proc), so a test does
