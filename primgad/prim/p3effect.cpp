@@ -182,8 +182,8 @@ void *effect_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         break;
     }
     case NqPRPGADM_DOUPDATE:
-        // The selected effects may name different effects: the list shows the first, and the
-        // gadget marks nothing.
+        // Selected effects that name different effects show the first; the gadget sets no
+        // conflict mark of its own.
         if (p3) NqOWuSetStringGad((NqOBJ *)p3, idata(cl, obj)->effect, NqEFA_EffectName, NqLLCA_ActiveByLabel);
         break;
     case NqPEFGM_EFFECT: return choose_effect(idata(cl, obj));

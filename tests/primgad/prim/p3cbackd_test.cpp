@@ -2,6 +2,7 @@
 // registration and panels, the backdrop's Distance drags on a mixed selection, the effect list
 // of the post-effects layer and what a choice writes, the post-effects layer deleted before or
 // after the page, and creations that fail part-way.
+#include <initializer_list>
 #include <map>
 
 #include "nqobj/nqbackdrop.h"
@@ -426,8 +427,8 @@ TEST_F(EffectTest, ThePageAndTheLayerMayBeDeletedInEitherOrder)
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(entries(list).size(), 2u);
         EXPECT_EQ(dependents(fx), 1);
+        add_named(fx, "Aura"); // a change waits in the idle queue
         if (layer_first) {
-            add_named(fx, "Aura"); // a change waits in the idle queue
             NqObjectDelete(fx);
             NqAppFlushIdle(app);
             EXPECT_TRUE(entries(list).empty());
@@ -442,8 +443,8 @@ TEST_F(EffectTest, ThePageAndTheLayerMayBeDeletedInEitherOrder)
         } else {
             NqObjectDelete(page);
             EXPECT_EQ(dependents(fx), 0);
-            add_named(fx, "Aura");
             NqAppFlushIdle(app);
+            add_named(fx, "Nova");
             NqObjectDelete(fx);
         }
         NqObjectDelete(window);
