@@ -304,6 +304,26 @@ TEST_F(BackdropTest, ClosingTheWindowMidDragClosesTheUndoStep)
     EXPECT_DOUBLE_EQ(getf(b, NqCBACKDROPA_Distance), 2);
 }
 
+// The unit converter the page is given reaches the field; the field, which its window keeps
+// after the page is gone, lets go of it with the page.
+TEST_F(BackdropTest, TheDistanceFieldHoldsTheUnitConverterWhileThePageLives)
+{
+    NqOBJ *converter = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END); // any object stands for it
+    NqOBJ *window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+    NqOBJ *page = (NqOBJ *)NqObjectCreate(NqCLID_CAMERABACKDROPPROPGADGET, NqWGA_Parent, window, NqWGA_Model, layer,
+                                          NqPRPGADA_UnitConverter, converter, NqTAG_END);
+    ASSERT_NE(page, nullptr);
+    NqOBJ *field = first_of(window, NqCLID_FLOATGADGET);
+    NqOBJ *held = nullptr;
+    NqGetAttrs(field, NqFLGA_UnitConverter, &held, NqTAG_END);
+    EXPECT_EQ(held, converter);
+    NqObjectDelete(page);
+    NqGetAttrs(field, NqFLGA_UnitConverter, &held, NqTAG_END);
+    EXPECT_EQ(held, nullptr);
+    NqObjectDelete(window);
+    NqObjectDelete(converter);
+}
+
 // ---- the effect list ----
 
 class EffectTest : public PageTest {
