@@ -125,8 +125,9 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
                              "239\tp3pyrami\tnqprimgad\n", "240\tp3rect\tnqprimgad\n", "1638\tp3polygon\tnqprimgad\n",
                              "1662\tp3polyhed\tnqprimgad\n", "1664\tp3polymid\tnqprimgad\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
-    // The pages of camera backdrops, effects and post images.
-    for (const char *line : {"273\tp3cbackd\tnqprimgad\n", "389\tp3effect\tnqprimgad\n", "1434\tp3posimp\tnqprimgad\n"})
+    // The pages of camera backdrops, effects, post images and light sources.
+    for (const char *line : {"273\tp3cbackd\tnqprimgad\n", "389\tp3effect\tnqprimgad\n", "1434\tp3posimp\tnqprimgad\n",
+                             "377\tp3lights\tnqprimgad\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
     // The measuring plug-in's object and wire classes (the host has primitives and wires).
     for (const char *line :
