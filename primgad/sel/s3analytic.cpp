@@ -392,20 +392,9 @@ void *get_attrs(int m, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     });
 }
 
-// Closes the undo step of a drag that has not ended (the bar goes while a field is held).
-void close_undo_step(NqANALYTICTOOLDATA *d)
-{
-    if (d->undo_active && d->prims) {
-        NqSendMsgA(d->prims, NqOLAYM_LOCKEXCLUSIVE, NULL);
-        NqSendMsgA(d->prims, NqOLAYM_ENDATOMARYUNDO, NULL);
-        NqSendMsgA(d->prims, NqOLAYM_RELEASE, NULL);
-    }
-    d->undo_active = 0;
-}
-
 void destroy(int m, NqOBJ *obj, NqANALYTICTOOLDATA *d)
 {
-    close_undo_step(d);
+    s3util::close_drag_step(d->prims, d->undo_active);
     for (const auto &w : mapped_widgets(member(m), d)) {
         if (NqCL_ID(w.first) == NqCLID_FLOATGADGET) s3util::set_one(w.first, NqFLGA_UnitConverter, NULL);
         s3util::unmap(obj, w.first, w.second);

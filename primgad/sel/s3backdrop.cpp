@@ -66,21 +66,10 @@ void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     });
 }
 
-// Closes the undo step of a drag that has not ended (the bar goes while a field is held).
-void close_undo_step(NqBACKDROPTOOLDATA *d)
-{
-    if (d->undo_active && d->prims) {
-        NqSendMsgA(d->prims, NqOLAYM_LOCKEXCLUSIVE, NULL);
-        NqSendMsgA(d->prims, NqOLAYM_ENDATOMARYUNDO, NULL);
-        NqSendMsgA(d->prims, NqOLAYM_RELEASE, NULL);
-    }
-    d->undo_active = 0;
-}
-
 // Undoes what the bar did to its widgets and the packer; the widgets stay the window's.
 void destroy(NqOBJ *obj, NqBACKDROPTOOLDATA *d)
 {
-    close_undo_step(d);
+    s3util::close_drag_step(d->prims, d->undo_active);
     if (d->gad_dist) {
         s3util::set_one(d->gad_dist, NqFLGA_UnitConverter, NULL);
         s3util::unmap(obj, d->gad_dist, NqBDTGM_DISTANCE);

@@ -257,21 +257,10 @@ void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     });
 }
 
-// Closes the undo step of a drag that has not ended (the bar goes while a field is held).
-void close_undo_step(NqCAMERATOOLDATA *d)
-{
-    if (d->undo_active && d->prims) {
-        NqSendMsgA(d->prims, NqOLAYM_LOCKEXCLUSIVE, NULL);
-        NqSendMsgA(d->prims, NqOLAYM_ENDATOMARYUNDO, NULL);
-        NqSendMsgA(d->prims, NqOLAYM_RELEASE, NULL);
-    }
-    d->undo_active = 0;
-}
-
 // Undoes what the bar did to its widgets; the widgets stay the window's.
 void destroy(NqOBJ *obj, NqCAMERATOOLDATA *d)
 {
-    close_undo_step(d);
+    s3util::close_drag_step(d->prims, d->undo_active);
     for (const s3util::MappedWidget &w : mapped_widgets(d)) {
         if (w.widget == d->gad_flashlight)
             s3util::set_one(w.widget, NqCOLGDA_UnitConverter, NULL);

@@ -55,6 +55,18 @@ inline void unmap(NqOBJ *bar, NqOBJ *widget, int method)
     NqSendMsg(widget, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, bar, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
 }
 
+// Closes the undo step of a field drag that has not ended (the bar goes while a field is held):
+// `undo_active` is the bar's bracket state kept by the host's event write.
+inline void close_drag_step(NqOBJ *prims, NqINT &undo_active)
+{
+    if (undo_active && prims) {
+        NqSendMsgA(prims, NqOLAYM_LOCKEXCLUSIVE, NULL);
+        NqSendMsgA(prims, NqOLAYM_ENDATOMARYUNDO, NULL);
+        NqSendMsgA(prims, NqOLAYM_RELEASE, NULL);
+    }
+    undo_active = 0;
+}
+
 // Answers each tag of a GET: `own(tag)` fills in the tags the bar answers itself and says so;
 // every other tag is asked of the superclass alone. Answers the last tag answered, NULL if none.
 template <typename Own>
