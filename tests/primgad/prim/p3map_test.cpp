@@ -531,6 +531,23 @@ TEST_F(MappingGadgetTest, ASubclassGetsTheUpdateFirstAddsBelowAndPassesTheBaseIt
     NqSetAttrs(g, NqPRPGADA_Materials, materials, NqPRPGADA_PostEffects, effects, NqTAG_END);
     EXPECT_EQ(entries(field_in(window, "Material:")), (std::vector<std::string>{"None", "brick", "glass"}));
     EXPECT_EQ(entries(field_in(window, "Effect:")), (std::vector<std::string>{"None", "smoke", "archive"}));
+    // The unit converter reaches the vector and float fields.
+    NqOBJ *converter = channels; // any object: the fields only keep it
+    NqSetAttrs(g, NqPRPGADA_UnitConverter, converter, NqTAG_END);
+    struct Converted {
+        const char *label;
+        NqINT tag;
+    } converted[] = {{"Translate:", NqVCGA_UnitConverter},
+                     {"Skew:", NqVCGA_UnitConverter},
+                     {"Scope:", NqFLGA_UnitConverter},
+                     {"Z Fading:", NqFLGA_UnitConverter}};
+    for (const Converted &c : converted) {
+        NqOBJ *kept = nullptr;
+        NqGetAttrs(field_in(window, c.label), c.tag, &kept, NqTAG_END);
+        EXPECT_EQ(kept, converter) << c.label;
+    }
+    NqSetAttrs(g, NqWGA_Parent, window, NqTAG_END); // the same window: nothing moves
+    EXPECT_EQ(labels_in(window), expected);
     NqSetAttrs(g, NqWGA_Parent, other, NqTAG_END);
     std::vector<std::string> moved = labels_in(other);
     EXPECT_EQ(moved, BASE_LABELS) << "the subclass moves its own widgets itself";
