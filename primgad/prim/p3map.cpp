@@ -84,33 +84,48 @@ typedef p3map_st P3MAP;
 
 P3MAP *idata(NqCLASS *cl, NqOBJ *obj) { return (P3MAP *)NqCL_IADDR(cl, obj); }
 
-// What one widget of the gadget is: where it is kept, what it writes and how it is refreshed.
+// What one widget of the gadget is: where it is kept, how it is made, what it writes and how it
+// is refreshed.
 enum Kind { K_SELECTOR, K_VECTOR, K_FLOAT, K_CHECK, K_INT };
 
 struct Field {
     NqOBJ *P3MAP::*widget;
     Kind kind;
+    int text, tip; // catalogue entries; tip -1: none
+    NqINT unit;    // the unit type of a vector or float field
     int method;
     NqINT attribute; // the mapping attribute it edits
 };
 
 // In creation order; the vector and float fields take the unit converter.
 const Field FIELDS[] = {
-    {&P3MAP::material, K_SELECTOR, NqPMAPGM_MATERIAL, NqMAPA_Name},
-    {&P3MAP::effect, K_SELECTOR, NqPMAPGM_EFFECT, NqMAPA_Name},
-    {&P3MAP::translate, K_VECTOR, NqPMAPGM_TRANSLATE, NqMAPA_Translate},
-    {&P3MAP::scale, K_VECTOR, NqPMAPGM_SCALE, NqMAPA_Scale},
-    {&P3MAP::rotate, K_VECTOR, NqPMAPGM_ROTATE, NqMAPA_Rotate},
-    {&P3MAP::skew, K_VECTOR, NqPMAPGM_SKEW, NqMAPA_Skew},
-    {&P3MAP::scope, K_FLOAT, NqPMAPGM_SETSCOPE, NqMAPA_Scope},
-    {&P3MAP::fadex, K_FLOAT, NqPMAPGM_SETFADEX, NqMAPA_FadeX},
-    {&P3MAP::fadey, K_FLOAT, NqPMAPGM_SETFADEY, NqMAPA_FadeY},
-    {&P3MAP::fadez, K_FLOAT, NqPMAPGM_SETFADEZ, NqMAPA_FadeZ},
-    {&P3MAP::priority, K_INT, NqPMAPGM_SETPRIORITY, NqMAPA_Priority},
-    {&P3MAP::finitex, K_CHECK, NqPMAPGM_FINITEX, NqMAPA_FiniteX},
-    {&P3MAP::finitey, K_CHECK, NqPMAPGM_FINITEY, NqMAPA_FiniteY},
-    {&P3MAP::finitez, K_CHECK, NqPMAPGM_FINITEZ, NqMAPA_FiniteZ},
+    {&P3MAP::material, K_SELECTOR, E_MATERIAL, -1, 0, NqPMAPGM_MATERIAL, NqMAPA_Name},
+    {&P3MAP::effect, K_SELECTOR, E_EFFECT, -1, 0, NqPMAPGM_EFFECT, NqMAPA_Name},
+    {&P3MAP::translate, K_VECTOR, E_TRANSLATE, -1, NqUNIU_DISTANCE, NqPMAPGM_TRANSLATE, NqMAPA_Translate},
+    {&P3MAP::scale, K_VECTOR, E_SCALE, -1, NqUNIU_ABSOLUTE, NqPMAPGM_SCALE, NqMAPA_Scale},
+    {&P3MAP::rotate, K_VECTOR, E_ROTATE, -1, NqUNIU_ANGLE, NqPMAPGM_ROTATE, NqMAPA_Rotate},
+    {&P3MAP::skew, K_VECTOR, E_SKEW, -1, NqUNIU_ANGLE, NqPMAPGM_SKEW, NqMAPA_Skew},
+    {&P3MAP::scope, K_FLOAT, E_SCOPE, E_SCOPETIP, NqUNIU_ABSOLUTE, NqPMAPGM_SETSCOPE, NqMAPA_Scope},
+    {&P3MAP::fadex, K_FLOAT, E_FADEX, E_FADEXTIP, NqUNIU_ABSOLUTE, NqPMAPGM_SETFADEX, NqMAPA_FadeX},
+    {&P3MAP::fadey, K_FLOAT, E_FADEY, E_FADEYTIP, NqUNIU_ABSOLUTE, NqPMAPGM_SETFADEY, NqMAPA_FadeY},
+    {&P3MAP::fadez, K_FLOAT, E_FADEZ, E_FADEZTIP, NqUNIU_ABSOLUTE, NqPMAPGM_SETFADEZ, NqMAPA_FadeZ},
+    {&P3MAP::priority, K_INT, E_PRIORITY, E_PRIORITYTIP, 0, NqPMAPGM_SETPRIORITY, NqMAPA_Priority},
+    {&P3MAP::finitex, K_CHECK, E_FINITEX, -1, 0, NqPMAPGM_FINITEX, NqMAPA_FiniteX},
+    {&P3MAP::finitey, K_CHECK, E_FINITEY, -1, 0, NqPMAPGM_FINITEY, NqMAPA_FiniteY},
+    {&P3MAP::finitez, K_CHECK, E_FINITEZ, -1, 0, NqPMAPGM_FINITEZ, NqMAPA_FiniteZ},
 };
+
+NqCLID widget_class(Kind kind)
+{
+    switch (kind) {
+    case K_SELECTOR: return NqCLID_LISTLAYERCYCLE;
+    case K_VECTOR: return NqCLID_VECTORGADGET;
+    case K_FLOAT: return NqCLID_FLOATGADGET;
+    case K_CHECK: return NqCLID_CHECKBOX;
+    case K_INT: return NqCLID_INTEGER;
+    }
+    return 0;
+}
 
 const Field *field_of_method(int method)
 {
@@ -129,52 +144,30 @@ bool shows_attribute(NqINT tag)
 
 // ---- creation ----
 
-struct WidgetRow {
-    NqOBJ *P3MAP::*widget;
-    NqCLID clid;
-    int text, tip; // catalogue entries; tip -1: none
-    NqINT unit_tag, unit;
-};
-
 bool make_widgets(NqOBJ *o, P3MAP *d)
 {
-    const WidgetRow rows[] = {
-        {&P3MAP::material, NqCLID_LISTLAYERCYCLE, E_MATERIAL, -1, 0, 0},
-        {&P3MAP::effect, NqCLID_LISTLAYERCYCLE, E_EFFECT, -1, 0, 0},
-        {&P3MAP::translate, NqCLID_VECTORGADGET, E_TRANSLATE, -1, NqVCGA_UnitType, NqUNIU_DISTANCE},
-        {&P3MAP::scale, NqCLID_VECTORGADGET, E_SCALE, -1, NqVCGA_UnitType, NqUNIU_ABSOLUTE},
-        {&P3MAP::rotate, NqCLID_VECTORGADGET, E_ROTATE, -1, NqVCGA_UnitType, NqUNIU_ANGLE},
-        {&P3MAP::skew, NqCLID_VECTORGADGET, E_SKEW, -1, NqVCGA_UnitType, NqUNIU_ANGLE},
-        {&P3MAP::scope, NqCLID_FLOATGADGET, E_SCOPE, E_SCOPETIP, NqFLGA_UnitType, NqUNIU_ABSOLUTE},
-        {&P3MAP::fadex, NqCLID_FLOATGADGET, E_FADEX, E_FADEXTIP, NqFLGA_UnitType, NqUNIU_ABSOLUTE},
-        {&P3MAP::fadey, NqCLID_FLOATGADGET, E_FADEY, E_FADEYTIP, NqFLGA_UnitType, NqUNIU_ABSOLUTE},
-        {&P3MAP::fadez, NqCLID_FLOATGADGET, E_FADEZ, E_FADEZTIP, NqFLGA_UnitType, NqUNIU_ABSOLUTE},
-        {&P3MAP::priority, NqCLID_INTEGER, E_PRIORITY, E_PRIORITYTIP, 0, 0},
-        {&P3MAP::finitex, NqCLID_CHECKBOX, E_FINITEX, -1, 0, 0},
-        {&P3MAP::finitey, NqCLID_CHECKBOX, E_FINITEY, -1, 0, 0},
-        {&P3MAP::finitez, NqCLID_CHECKBOX, E_FINITEZ, -1, 0, 0},
-    };
-    for (const WidgetRow &r : rows) {
+    for (const Field &f : FIELDS) {
         NqTAG extra[4] = {{NqTAG_END, nullptr}};
-        if (r.widget == &P3MAP::material) {
+        if (f.method == NqPMAPGM_MATERIAL) {
+            // Material libraries are left out of the materials the selector offers.
             extra[0] = {NqLLCA_FilterMethod, NqIntToWord(NqPMAPGM_FILTERMATERIAL)};
             extra[1] = {NqLLCA_FilterObject, o};
             extra[2] = {NqLLCA_AddNoneSelection, NqIntToWord(TRUE)};
-        } else if (r.widget == &P3MAP::effect) {
+        } else if (f.kind == K_SELECTOR) {
             extra[0] = {NqLLCA_AddNoneSelection, NqIntToWord(TRUE)};
-        } else if (r.unit_tag) {
-            extra[0] = {r.unit_tag, NqIntToWord(r.unit)};
+        } else if (f.kind == K_VECTOR || f.kind == K_FLOAT) {
+            extra[0] = {f.kind == K_VECTOR ? NqVCGA_UnitType : NqFLGA_UnitType, NqIntToWord(f.unit)};
         }
-        const p3::ObjWidget w = {r.clid,
-                                 NqClassRegText(&map_reg, r.text),
-                                 r.tip >= 0 ? NqClassRegText(&map_reg, r.tip) : nullptr,
+        const p3::ObjWidget w = {widget_class(f.kind),
+                                 NqClassRegText(&map_reg, f.text),
+                                 f.tip >= 0 ? NqClassRegText(&map_reg, f.tip) : nullptr,
                                  HELP,
                                  0, // mapped once all exist
                                  false,
                                  extra};
-        if (!(d->*r.widget = p3::add_obj_widget(o, d->window, d->map, w))) return false;
+        if (!(d->*f.widget = p3::add_obj_widget(o, d->window, d->map, w))) return false;
     }
-    // Mapped only when all exist, in the order the toolkit reports them.
+    // Mapped only once all exist: a creation that fails has mapped nothing.
     for (const Field &f : FIELDS)
         NqSendMsg(d->*f.widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(f.method),
                   NqTAG_END);
