@@ -20,10 +20,12 @@
 #include "nqcode/nqinfo.h"
 #include "nqcode/nqmacro.h"
 #include "nqdtype/nqdtypestandin.h"
+#include "nqgad/nqchannelgad.h"
 #include "nqgad/nqgadstandin.h"
 #include "nqlayer/nqlayerstandin.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqraytr/nqraytrstandin.h"
+#include "nqshade/nqmapsource.h"
 #include "nqshade/nqmaterial.h"
 #include "nqia/nqiaselgad.h"
 #include "nqia/nqiastandin.h"
@@ -105,6 +107,14 @@ const HostLibrary host_libraries[] = {
     {"nqia", NqRegisterIaClasses},         {"nqwire", NqRegisterWireClasses},
 };
 
+// Host classes the gadgets of texture mappings need besides: the kinds a mapping maps and the
+// channel chooser.
+const HostLibrary mapping_host_classes[] = {
+    {"nqshade", NqRegisterMaterialBaseClass},
+    {"nqshade", NqRegisterPostParticleEffectClass},
+    {"nqgad", NqRegisterChannelGadgetClass},
+};
+
 // The gadget library and the registrations it exports, registered in this order at start.
 const char GADGET_LIBRARY[] = NQ_DEFAULT_LIBRARY_DIR "/libnqprimgad.so";
 // clang-format off
@@ -120,6 +130,7 @@ const char *const gadget_classes[] = {
     "NqRegisterCutpyramidpropgadgetClass",
     "NqRegisterCylinderpropgadgetClass",
     "NqRegisterEffectPropertyGadgetClass",
+    "NqRegisterDefaultMappingpropgadgetClass",
     "NqRegisterEllipsepropgadgetClass",
     "NqRegisterEllipsoidsegmentpropgadgetClass",
     "NqRegisterExtrudeGadgetClass",
@@ -136,6 +147,7 @@ const char *const gadget_classes[] = {
     "NqRegisterLatticePropGadgetClass",
     "NqRegisterLevelGadgetClass",
     "NqRegisterLightSourceGadgetClass",
+    "NqRegisterMappropgadgetClass",
     "NqRegisterMorphingGadgetClass",
     "NqRegisterMoveConstructorGadgetClass",
     "NqRegisterNurbsWireGadgetClass",
@@ -268,6 +280,12 @@ static void list_classes(NqAPP *app)
 static bool register_host_classes(NqAPP *app, HostObjects &objects)
 {
     for (const HostLibrary &library : host_libraries) {
+        if (!library.register_classes(app)) {
+            fprintf(stderr, "nqhost: the classes of %s could not be registered\n", library.name);
+            return false;
+        }
+    }
+    for (const HostLibrary &library : mapping_host_classes) {
         if (!library.register_classes(app)) {
             fprintf(stderr, "nqhost: the classes of %s could not be registered\n", library.name);
             return false;

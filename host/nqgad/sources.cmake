@@ -3,6 +3,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqaxis.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqcheckbox.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqcolorgad.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqchannelgad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqchvalgad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqcycle.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqeditmode.cpp

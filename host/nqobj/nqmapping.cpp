@@ -13,7 +13,21 @@ namespace {
 
 const NqTAGNAME mapping_attrs[] = {
     attr_descr("Name", NqMAPA_Name, NqTID_STRING),
+    attr_descr("SourceBaseClid", NqMAPA_SourceBaseClid, NqTID_INTEGER),
+    attr_descr("Translate", NqMAPA_Translate, NqTID_VECTOR),
+    attr_descr("Scale", NqMAPA_Scale, NqTID_VECTOR),
+    attr_descr("Skew", NqMAPA_Skew, NqTID_VECTOR),
+    attr_descr("Rotate", NqMAPA_Rotate, NqTID_VECTOR),
+    attr_descr("FiniteX", NqMAPA_FiniteX, NqTID_BOOLEAN),
+    attr_descr("FiniteY", NqMAPA_FiniteY, NqTID_BOOLEAN),
+    attr_descr("FiniteZ", NqMAPA_FiniteZ, NqTID_BOOLEAN),
+    attr_descr("Scope", NqMAPA_Scope, NqTID_FLOAT),
+    attr_descr("FadeX", NqMAPA_FadeX, NqTID_FLOAT),
+    attr_descr("FadeY", NqMAPA_FadeY, NqTID_FLOAT),
+    attr_descr("FadeZ", NqMAPA_FadeZ, NqTID_FLOAT),
+    attr_descr("Priority", NqMAPA_Priority, NqTID_INTEGER),
     attr_descr("MaterialName", NqMAPA_MaterialName, NqTID_STRING),
+    attr_descr("EffectName", NqMAPA_EffectName, NqTID_STRING),
     NqTAGNAME{},
 };
 

@@ -1,6 +1,7 @@
 /*
- * The host's texture mappings: the mapping base 514 ("nqmapping", a primitive) with the name of
- * the material it maps, the parallel mapping 515 ("nqparmapping") and the default mapping 815
+ * The host's texture mappings: the mapping base 514 ("nqmapping", a primitive) with what every
+ * mapping has (the material or effect it maps, its transform, scope and fading, finite axes and
+ * priority), the parallel mapping 515 ("nqparmapping") and the default mapping 815
  * ("nqdefmapping").
  *
  * A parallel mapping is the box with corner P0 and the three corners P1, P2, P3 next to it; its
@@ -21,8 +22,23 @@ NQ_EXTERN_C_BEGIN
 #define NqCLID_DEFAULTMAPPING 815u
 
 /* mapping 514 */
-#define NqMAPA_Name 514500         /* char *: the mapping's own name */
-#define NqMAPA_MaterialName 514515 /* char *: the material it maps */
+#define NqMAPA_Name 514500           /* char *: the name of the material or effect it maps */
+#define NqMAPA_GeometryObject 514501 /* NqOBJ *: kept as given */
+#define NqMAPA_SourceBaseClid 514502 /* NqCLID: the base class of what it maps (a material, an effect) */
+#define NqMAPA_Translate 514503      /* NqVECTOR * */
+#define NqMAPA_Scale 514504          /* NqVECTOR * */
+#define NqMAPA_Skew 514505           /* NqVECTOR * */
+#define NqMAPA_Rotate 514506         /* NqVECTOR * */
+#define NqMAPA_FiniteX 514507        /* boolean */
+#define NqMAPA_FiniteY 514508        /* boolean */
+#define NqMAPA_FiniteZ 514509        /* boolean */
+#define NqMAPA_Scope 514510          /* NqFLOAT *: how strongly the mapped material acts, 0 to 1 */
+#define NqMAPA_FadeX 514511          /* NqFLOAT *: width of the scope's fading at the X edge */
+#define NqMAPA_FadeY 514512          /* NqFLOAT * */
+#define NqMAPA_FadeZ 514513          /* NqFLOAT * */
+#define NqMAPA_Priority 514514       /* NqINT: a higher value is evaluated earlier */
+#define NqMAPA_MaterialName 514515   /* char *: the material it maps */
+#define NqMAPA_EffectName 514516     /* char *: the effect it maps */
 
 /* parallel mapping 515 */
 #define NqPARMAPA_P0 515500     /* NqVECTOR * */

@@ -111,11 +111,13 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     EXPECT_EQ(finish(run, output), 0);
     EXPECT_EQ(error_lines(output), std::vector<std::string>{}) << output;
     for (const char *line :
-         {"204\tdtfile\tnqdtype\n", "558\trawimage\tnqdtype\n", "2514\tnqpng\tnqpng\n", "30\tnqtextgad\tnqwin\n",
-          "167\tnqprpgad\tnqgad\n", "225\tnqpropwin\tnqgad\n", "143\tnqlevel\tnqobj\n", "653\tp3level\tnqprimgad\n",
-          "609\ts3primgd\tnqselgad\n", "1380\tnqiaselgad\tnqia\n", "63\tnqlayer\tnqlayer\n",
-          "73\tnqprimlayer\tnqlayer\n", "826\tnqmacro\tnqcode\n", "53\tnqvov\tnqshade\n", "366\tnqmptexture\tnqshade\n",
-          "431\tnqcolorchannel\tnqshade\n"})
+         {"204\tdtfile\tnqdtype\n",         "558\trawimage\tnqdtype\n",       "2514\tnqpng\tnqpng\n",
+          "30\tnqtextgad\tnqwin\n",         "167\tnqprpgad\tnqgad\n",         "225\tnqpropwin\tnqgad\n",
+          "143\tnqlevel\tnqobj\n",          "653\tp3level\tnqprimgad\n",      "609\ts3primgd\tnqselgad\n",
+          "1380\tnqiaselgad\tnqia\n",       "63\tnqlayer\tnqlayer\n",         "73\tnqprimlayer\tnqlayer\n",
+          "826\tnqmacro\tnqcode\n",         "53\tnqvov\tnqshade\n",           "366\tnqmptexture\tnqshade\n",
+          "431\tnqcolorchannel\tnqshade\n", "241\tp3map\tnqprimgad\n",        "816\tp3defmap\tnqprimgad\n",
+          "631\tnqchannelgad\tnqgad\n",     "792\tnqmaterialbase\tnqshade\n", "296\tnqpostparticleeffect\tnqshade\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
     EXPECT_NE(output.find("390\tp3camera\tnqprimgad\n"), std::string::npos) << "the camera page";
     // The pages of the analytic primitives (the polygon page before the two derived from it).
