@@ -20,12 +20,10 @@
 #include "nqcode/nqinfo.h"
 #include "nqcode/nqmacro.h"
 #include "nqdtype/nqdtypestandin.h"
-#include "nqgad/nqchannelgad.h"
 #include "nqgad/nqgadstandin.h"
 #include "nqlayer/nqlayerstandin.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqraytr/nqraytrstandin.h"
-#include "nqshade/nqmapsource.h"
 #include "nqshade/nqmaterial.h"
 #include "nqia/nqiaselgad.h"
 #include "nqia/nqiastandin.h"
@@ -105,14 +103,6 @@ const HostLibrary host_libraries[] = {
     {"nqwin", NqRegisterWinClasses},       {"nqgad", NqRegisterGadClasses},     {"nqobj", NqRegisterObjClasses},
     {"nqlayer", NqRegisterLayerClasses},   {"nqraytr", NqRegisterRaytrClasses}, {"nqshade", NqRegisterShadeClasses},
     {"nqia", NqRegisterIaClasses},         {"nqwire", NqRegisterWireClasses},
-};
-
-// Host classes the gadgets of texture mappings need besides: the kinds a mapping maps and the
-// channel chooser.
-const HostLibrary mapping_host_classes[] = {
-    {"nqshade", NqRegisterMaterialBaseClass},
-    {"nqshade", NqRegisterPostParticleEffectClass},
-    {"nqgad", NqRegisterChannelGadgetClass},
 };
 
 // The gadget library and the registrations it exports, registered in this order at start.
@@ -280,12 +270,6 @@ static void list_classes(NqAPP *app)
 static bool register_host_classes(NqAPP *app, HostObjects &objects)
 {
     for (const HostLibrary &library : host_libraries) {
-        if (!library.register_classes(app)) {
-            fprintf(stderr, "nqhost: the classes of %s could not be registered\n", library.name);
-            return false;
-        }
-    }
-    for (const HostLibrary &library : mapping_host_classes) {
         if (!library.register_classes(app)) {
             fprintf(stderr, "nqhost: the classes of %s could not be registered\n", library.name);
             return false;

@@ -1,8 +1,10 @@
 // The classes of the host's material library, registered in dependency order.
+#include "nqshade/nqmapsource.h"
 #include "nqshadestandin.h"
 
 int NqRegisterShadeClasses(NqAPP *app)
 {
     return NqRegisterSurfacePhaseClass(app) && NqRegisterColorChannelClass(app) && NqRegisterMpBitmapClass(app) &&
-           NqRegisterMpTextureClass(app) && NqRegisterMaterialClass(app);
+           NqRegisterMpTextureClass(app) && NqRegisterMaterialClass(app) && NqRegisterMaterialBaseClass(app) &&
+           NqRegisterPostParticleEffectClass(app);
 }

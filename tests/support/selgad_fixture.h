@@ -35,29 +35,6 @@ inline std::vector<std::pair<int, std::string>> three(const char *emth)
     return {{NqMCM_EXECSNDMSG, "#75018"}, {NqMCM_EXECSNDMSG, emth}, {NqMCM_EXECSNDMSG, "#75020"}};
 }
 
-// While it lives, no object of the class `clid` can be created: its CREATE answers NULL.
-class RefusedClass {
-  public:
-    explicit RefusedClass(NqCLID clid) : cl_(NqClassFind(clid))
-    {
-        original() = NqCL_DISPATCHER(cl_);
-        NqCL_DISPATCHER(cl_) = refuse;
-    }
-    ~RefusedClass() { NqCL_DISPATCHER(cl_) = original(); }
-
-  private:
-    static NqDISPATCHER &original()
-    {
-        static NqDISPATCHER d;
-        return d;
-    }
-    static void *refuse(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-    {
-        return method == NqRM_CREATE ? NULL : original()(cl, obj, method, p1, p2, p3);
-    }
-    NqCLASS *cl_;
-};
-
 // While it lives, no icon named `name` can be created: the icon class's CREATE answers NULL for it.
 class RefusedIcon {
   public:

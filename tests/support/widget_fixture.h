@@ -505,6 +505,29 @@ class WidgetTest : public ::testing::Test {
     }
 };
 
+// While it lives, no object of the class `clid` can be created: its CREATE answers NULL.
+class RefusedClass {
+  public:
+    explicit RefusedClass(NqCLID clid) : cl_(NqClassFind(clid))
+    {
+        original() = NqCL_DISPATCHER(cl_);
+        NqCL_DISPATCHER(cl_) = refuse;
+    }
+    ~RefusedClass() { NqCL_DISPATCHER(cl_) = original(); }
+
+  private:
+    static NqDISPATCHER &original()
+    {
+        static NqDISPATCHER d;
+        return d;
+    }
+    static void *refuse(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+    {
+        return method == NqRM_CREATE ? NULL : original()(cl, obj, method, p1, p2, p3);
+    }
+    NqCLASS *cl_;
+};
+
 } // namespace wtest
 
 #endif

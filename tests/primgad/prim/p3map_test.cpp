@@ -11,6 +11,7 @@
 #include "primgad/p3defmap.h"
 #include "primgad/p3map.h"
 #include "support/primgad_fixture.h"
+#include "support/widget_fixture.h"
 
 using namespace ptest;
 
@@ -462,8 +463,8 @@ TEST_F(MappingGadgetTest, ARefreshWithoutSelectListAndTheQuestionsItAnswers)
 // widgets the base made (LeakSanitizer sees what is left), and the window shows none.
 TEST_F(GadgetTest, ADefaultMappingGadgetThatCannotBeMadeLeavesNothing)
 {
-    ASSERT_EQ(NqClassFind(NqCLID_CHANNELGADGET), nullptr);
     ASSERT_TRUE(NqRegisterDefaultMappingpropgadgetClass(app));
+    wtest::RefusedClass no_channels(NqCLID_CHANNELGADGET);
     add_selected(NqCLID_DEFAULTMAPPING);
     EXPECT_EQ(show(NqCLID_DEFAULTMAPPROPGADGET), nullptr);
     EXPECT_EQ(NqHostPropWinGadgetCount(win), 0);
