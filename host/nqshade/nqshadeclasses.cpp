@@ -3,6 +3,7 @@
 
 int NqRegisterShadeClasses(NqAPP *app)
 {
-    return NqRegisterSurfacePhaseClass(app) && NqRegisterColorChannelClass(app) && NqRegisterMpBitmapClass(app) &&
-           NqRegisterMpTextureClass(app) && NqRegisterMaterialClass(app);
+    return NqRegisterSurfacePhaseClass(app) && NqRegisterVolumePhaseClass(app) && NqRegisterColorChannelClass(app) &&
+           NqRegisterMpBitmapClass(app) && NqRegisterMpTextureClass(app) && NqRegisterMaterialClass(app) &&
+           NqRegisterMaterialLibraryClass(app);
 }
