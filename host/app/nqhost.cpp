@@ -127,6 +127,7 @@ const char *const gadget_classes[] = {
     "NqRegisterKnotWireGadgetClass",
     "NqRegisterLatticePropGadgetClass",
     "NqRegisterLevelGadgetClass",
+    "NqRegisterLightSourceGadgetClass",
     "NqRegisterMorphingGadgetClass",
     "NqRegisterMoveConstructorGadgetClass",
     "NqRegisterNurbsWireGadgetClass",

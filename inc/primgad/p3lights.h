@@ -6,8 +6,8 @@
  *
  * Contract for subclasses: CREATE passed to this class builds its three frames ("General",
  * "Falloff", "Shadow casting") into the geometry manager (GET NqPRPGADA_Gmanager) and answers the
- * object (NULL when it could not, having detached what it made from the window); a subclass then
- * packs its own widgets after them. SET, NEEDSUPDATE and DOUPDATE not handled by a subclass are
+ * object (NULL when it could not, having deleted what it made and the half-built gadget, which a
+ * subclass then no longer touches); a subclass then packs its own widgets after them. SET, NEEDSUPDATE and DOUPDATE not handled by a subclass are
  * passed to this class, which passes them on to the level gadget.
  */
 #ifndef NQ_PRIMGAD_P3LIGHTS_H
