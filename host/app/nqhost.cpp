@@ -127,6 +127,7 @@ const char *const gadget_classes[] = {
     "NqRegisterKnotWireGadgetClass",
     "NqRegisterLatticePropGadgetClass",
     "NqRegisterLevelGadgetClass",
+    "NqRegisterLightPointGadgetClass",
     "NqRegisterLightSourceGadgetClass",
     "NqRegisterMorphingGadgetClass",
     "NqRegisterMoveConstructorGadgetClass",
@@ -142,7 +143,9 @@ const char *const gadget_classes[] = {
     "NqRegisterRotConstructorGadgetClass",
     "NqRegisterRotatorGadgetClass",
     "NqRegisterSkelWireGadgetClass",
+    "NqRegisterSpecialLightSourceGadgetClass",
     "NqRegisterSpherepropgadgetClass",
+    "NqRegisterSpotLightSourceGadgetClass",
     "NqRegisterTubeGadgetClass",
 };
 
