@@ -511,6 +511,55 @@ TEST_F(SpotMaterialTest, ShowsTheSelectedLightsMaterial)
     }
 }
 
+// A new unit converter reaches the gadget's own value fields and the light-source gadget's; a
+// new window takes the gadget's group along.
+TEST_F(LightKindGadgetTest, SetHandsTheConverterAndTheWindowOn)
+{
+    const struct {
+        Kind kind;
+        std::vector<const char *> floats, vectors;
+        NqCLID top; // what the window holds of the group
+        const char *top_text;
+    } cases[] = {
+        {SPOT,
+         {"Angle 1", "Angle 2", "Size", "Intensity"},
+         {"Position", "Aimpoint"},
+         NqCLID_FRAME,
+         "Spot light properties"},
+        {POINT, {"Size", "Intensity"}, {"Position"}, NqCLID_FRAME, "Point light properties"},
+        {SPECIAL, {"Intensity"}, {}, NqCLID_SLIDER, "Quality"},
+    };
+    int converter = 0; // any address will do: the fields only keep it
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind.name);
+        NqOBJ *a, *b;
+        NqOBJ *g = show_two(c.kind, &a, &b);
+        ASSERT_NE(g, nullptr);
+        NqSetAttrs(g, NqPRPGADA_UnitConverter, &converter, NqTAG_END);
+        for (const char *f : c.floats) {
+            void *got = nullptr;
+            NqGetAttrs(widget(f), NqFLGA_UnitConverter, &got, NqTAG_END);
+            EXPECT_EQ(got, &converter) << f;
+        }
+        for (const char *v : c.vectors) {
+            void *got = nullptr;
+            NqGetAttrs(widget(v), NqVCGA_UnitConverter, &got, NqTAG_END);
+            EXPECT_EQ(got, &converter) << v;
+        }
+        NqOBJ *top = find_widget(c.top, NqGA_Text, c.top_text);
+        NqOBJ *window = nullptr;
+        NqGetAttrs(win, NqPRPWINA_Window, &window, NqTAG_END);
+        NqOBJ *other = (NqOBJ *)NqObjectCreate(NqCLID_WIDGET, NqTAG_END);
+        ASSERT_NE(other, nullptr);
+        NqSetAttrs(g, NqWGA_Parent, other, NqTAG_END);
+        EXPECT_EQ(find_in(window, c.top, NqGA_Text, c.top_text), nullptr) << "left in the window";
+        EXPECT_EQ(find_in(other, c.top, NqGA_Text, c.top_text), top);
+        NqSetAttrs(g, NqWGA_Parent, window, NqTAG_END);
+        NqObjectDelete(other);
+        EXPECT_EQ(find_widget(c.top, NqGA_Text, c.top_text), top);
+    }
+}
+
 // A refresh without a select list leaves the widgets alone; edits without a layer write
 // nothing and send nothing.
 TEST_F(LightKindGadgetTest, RefreshWithoutAListAndEditsWithoutALayerAreSafe)
