@@ -334,6 +334,8 @@ bool build_page(Builder &b, nqidata *d)
     d->castshadow2 = b.widget(NqCLID_RADIO, d->shadow_frame, -1, -1, nullptr, shadows2);
     b.insert(d->shadow_packer2, d->castshadow2, ALIGN_ONLY);
     b.map(d->castshadow2, NqLSGM_SETCASTSHADOW);
+    // A packer hides the slaves it holds when it turns stealth, not those inserted later.
+    if (!b.failed()) NqSetAttrs(d->shadow_packer2, NqGMA_Stealth, NqIntToWord(TRUE), NqTAG_END);
     b.insert(d->light, frame_packer, FILLX);
     return !b.failed();
 }
@@ -348,15 +350,18 @@ void *lights_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->light, NqTAG_END);
     Builder b(o, d);
     if (!build_page(b, d)) {
-        // Nothing of the page is left: its parts are deleted and forgotten, then the gadget
-        // (which takes the superclass's part with it).
+        // Nothing of the page is left: its parts are deleted and forgotten. The superclass's
+        // widgets leave the window, held by the page manager alone, which goes with the gadget;
+        // the gadget is held meanwhile, as leaving the window also lets go of the gadget.
         b.undo();
         NqOBJ *window = d->window, *model = d->model, *light = d->light;
         std::memset(d, 0, sizeof *d);
         d->window = window;
         d->model = model;
         d->light = light;
-        p3::fail_creation(o);
+        NqSendMsgA(o, NqRM_REF, NULL);
+        NqInherit(cl, o, NqRM_SET, NqWGA_Parent, NULL, NqTAG_END);
+        NqObjectDelete(o);
         return NULL;
     }
     lights_set(cl, o, tags, true);

@@ -258,4 +258,356 @@ TEST_F(LightGadgetTest, SetKeepsModelAndParentAndPassesTheRestOn)
     NqObjectDelete(other_layer);
 }
 
+// The methods sent to a class's objects, recorded on the way to its own dispatcher (a swap of
+// the class's dispatcher for the test's lifetime).
+struct Recorder {
+    struct Call {
+        NqOBJ *obj;
+        int method;
+        void *p1, *p2, *p3;
+    };
+    static std::map<NqCLASS *, NqDISPATCHER> &originals()
+    {
+        static std::map<NqCLASS *, NqDISPATCHER> m;
+        return m;
+    }
+    static std::vector<Call> &calls()
+    {
+        static std::vector<Call> c;
+        return c;
+    }
+    static bool &recording()
+    {
+        static bool on = false;
+        return on;
+    }
+    static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+    {
+        if (recording() && (NqOBJ *)cl != obj) calls().push_back({obj, method, p1, p2, p3});
+        return originals()[cl](cl, obj, method, p1, p2, p3);
+    }
+    // The objects of class `clid` made from now on.
+    explicit Recorder(NqCLID clid) : Recorder(NqClassFind(clid), &NqClassFind(clid)->object.proc) {}
+    // What `sub` passes to its superclass.
+    static Recorder super_of(NqCLID sub) { return Recorder(NqClassFind(sub)->super, &NqClassFind(sub)->superproc); }
+    // Objects made meanwhile keep the wrapper as their dispatcher, so the original stays known.
+    ~Recorder()
+    {
+        recording() = false;
+        *slot = originals()[cl];
+    }
+    NqCLASS *cl;
+    NqDISPATCHER *slot;
+
+    static int count(int method)
+    {
+        int n = 0;
+        for (const Call &c : calls()) n += c.method == method;
+        return n;
+    }
+
+  private:
+    Recorder(NqCLASS *c, NqDISPATCHER *s) : cl(c), slot(s)
+    {
+        calls().clear();
+        originals()[cl] = *slot;
+        *slot = dispatch;
+        recording() = true;
+    }
+};
+
+// An object layer of its own holding objects of these classes, all selected: a select list for
+// a refresh sent by hand.
+struct OtherSelection {
+    NqOBJ *layer = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+    explicit OtherSelection(std::initializer_list<NqCLID> classes)
+    {
+        for (NqCLID c : classes) {
+            NqOBJ *o = (NqOBJ *)NqObjectCreate(c, NqTAG_END);
+            NqSendMsgA3(layer, NqOLAYM_INSERT, NULL, NULL, o);
+            NqSendMsgA3(layer, NqOLAYM_SELECTOBJ, NULL, NULL, o);
+        }
+    }
+    ~OtherSelection() { NqObjectDelete(layer); }
+    NqOBJ *list() const
+    {
+        NqOBJ *l = nullptr;
+        NqGetAttrs(layer, NqOLAYA_SelectList, &l, NqTAG_END);
+        return l;
+    }
+};
+
+// One light that cannot use shadow maps shows the radio of the two modes without maps; other
+// objects and an empty selection do not count. The frame is refitted only when this changes.
+TEST_F(LightGadgetTest, ShadowRadioFollowsWhetherEverySelectedLightCanUseShadowMaps)
+{
+    struct Case {
+        std::vector<NqCLID> lights;
+        bool maps;
+    } cases[] = {
+        {{NqCLID_LIGHTPOINT}, true},
+        {{NqCLID_LIGHTPOINT, NqCLID_SPOTLIGHT, NqCLID_DISTANTLIGHT}, true},
+        {{NqCLID_LIGHTPOINT, NqCLID_LIGHTSOURCE}, false},
+        {{NqCLID_SPECIALLIGHT, NqCLID_SPOTLIGHT}, false},
+        {{NqCLID_LIGHTSOURCE}, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.lights.size());
+        NqSendMsgA3(layer, NqOLAYM_CLEARSELECTION, NULL, NULL, NULL);
+        for (NqCLID c : k.lights) light(c);
+        Recorder frames(NqCLID_FRAME);
+        NqOBJ *g = show(NqCLID_LIGHTSOURCEGADGET);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(visible(radio(3)), k.maps);
+        EXPECT_EQ(visible(widget("Resolution")), k.maps);
+        EXPECT_EQ(visible(widget("Static")), k.maps);
+        EXPECT_EQ(visible(radio(2)), !k.maps);
+        EXPECT_EQ(Recorder::count(NqWGM_FIT), k.maps ? 0 : 1);
+        NqSendMsgA3(g, NqPRPGADM_DOUPDATE, NULL, NULL, select_list());
+        EXPECT_EQ(Recorder::count(NqWGM_FIT), k.maps ? 0 : 1) << "no change, no refit";
+    }
+
+    // From the two-mode radio back: a selection without lights, or none at all, allows maps.
+    NqOBJ *g = gadget_of(NqCLID_LIGHTSOURCEGADGET);
+    for (OtherSelection *other : {new OtherSelection({NqCLID_LEVEL}), new OtherSelection({})}) {
+        NqSendMsgA3(g, NqPRPGADM_DOUPDATE, NULL, NULL, select_list());
+        ASSERT_EQ(visible(radio(2)), 1);
+        Recorder frames(NqCLID_FRAME);
+        NqSendMsgA3(g, NqPRPGADM_DOUPDATE, NULL, NULL, other->list());
+        EXPECT_EQ(visible(radio(3)), 1);
+        EXPECT_EQ(visible(widget("Resolution")), 1);
+        EXPECT_EQ(visible(radio(2)), 0);
+        EXPECT_EQ(Recorder::count(NqWGM_FIT), 1);
+        delete other;
+    }
+}
+
+// Resolution and Static are for mapped shadows: enabled when every light maps its shadows,
+// disabled when all agree on another mode, left as they were while the lights disagree.
+TEST_F(LightGadgetTest, ResolutionAndStaticAreEnabledOnlyForMappedShadows)
+{
+    NqOBJ *a = light(NqCLID_LIGHTPOINT), *b = light(NqCLID_SPOTLIGHT);
+    NqOBJ *g = show(NqCLID_LIGHTSOURCEGADGET);
+    ASSERT_NE(g, nullptr);
+    struct Case {
+        NqINT a, b;
+        NqINT disabled;
+    } cases[] = {
+        {2, 2, 0}, {0, 2, 0}, {1, 1, 1}, {2, 1, 1}, {0, 0, 1}, {2, 2, 0}, {1, 2, 0},
+    };
+    for (const Case &k : cases) {
+        NqSetAttrs(a, NqLSA_CastShadow, NqIntToWord(k.a), NqTAG_END);
+        NqSetAttrs(b, NqLSA_CastShadow, NqIntToWord(k.b), NqTAG_END);
+        NqSendMsgA3(g, NqPRPGADM_DOUPDATE, NULL, NULL, select_list());
+        EXPECT_EQ(disabled(widget("Resolution")), k.disabled) << k.a << " " << k.b;
+        EXPECT_EQ(disabled(widget("Static")), k.disabled) << k.a << " " << k.b;
+        EXPECT_EQ(conflict(radio(3)), k.a != k.b);
+    }
+}
+
+TEST_F(LightGadgetTest, DistantLightsAloneHaveNoFalloff)
+{
+    struct Case {
+        std::vector<NqCLID> lights;
+        NqINT disabled;
+    } cases[] = {
+        {{NqCLID_DISTANTLIGHT}, 1},
+        {{NqCLID_DISTANTLIGHT, NqCLID_DISTANTLIGHT}, 1},
+        {{NqCLID_DISTANTLIGHT, NqCLID_LIGHTPOINT}, 0},
+        {{NqCLID_SPOTLIGHT}, 0},
+        {{NqCLID_LIGHTSOURCE}, 0},
+    };
+    for (const Case &k : cases) {
+        NqSendMsgA3(layer, NqOLAYM_CLEARSELECTION, NULL, NULL, NULL);
+        for (NqCLID c : k.lights) light(c);
+        ASSERT_NE(show(NqCLID_LIGHTSOURCEGADGET), nullptr);
+        EXPECT_EQ(disabled(radio(4)), k.disabled) << k.lights.size();
+        EXPECT_EQ(disabled(widget("Radius")), k.disabled) << k.lights.size();
+        EXPECT_EQ(disabled(widget("Intensity")), 0);
+    }
+}
+
+// Two lights with different values: a click of a value field writes nothing, a relative drag
+// moves each light from its own value as one undo step, and undo shows the old values again.
+TEST_F(LightGadgetTest, OnLightsHoldingDifferentValuesEachMovesFromItsOwn)
+{
+    struct Case {
+        const char *label;
+        NqINT attribute;
+    } cases[] = {{"Intensity", NqLSA_Intensity}, {"Radius", NqLSA_FalloffRadius}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.label);
+        close_window();
+        NqSendMsgA3(layer, NqOLAYM_CLEARSELECTION, NULL, NULL, NULL);
+        NqOBJ *a = light(NqCLID_LIGHTPOINT), *b = light(NqCLID_LIGHTPOINT);
+        NqFLOAT one = 1, three = 3;
+        NqSetAttrs(a, k.attribute, &one, NqTAG_END);
+        NqSetAttrs(b, k.attribute, &three, NqTAG_END);
+        ASSERT_NE(show(NqCLID_LIGHTSOURCEGADGET), nullptr);
+        NqOBJ *w = widget(k.label);
+        EXPECT_EQ(conflict(w), 1);
+
+        ASSERT_TRUE(NqHostGadPress(w));
+        ASSERT_TRUE(NqHostGadRelease(w));
+        EXPECT_DOUBLE_EQ(getf(a, k.attribute), 1);
+        EXPECT_DOUBLE_EQ(getf(b, k.attribute), 3);
+
+        const NqINT steps = undo_steps();
+        layer_log().clear();
+        ASSERT_TRUE(NqHostGadPress(w));
+        ASSERT_TRUE(NqHostGadDragFloat(w, 0.25, TRUE));
+        ASSERT_TRUE(NqHostGadDragFloat(w, 0.25, TRUE));
+        ASSERT_TRUE(NqHostGadRelease(w));
+        EXPECT_EQ(bracket_messages(), concat(OPEN, CLOSE));
+        EXPECT_DOUBLE_EQ(getf(a, k.attribute), 1.5);
+        EXPECT_DOUBLE_EQ(getf(b, k.attribute), 3.5);
+        EXPECT_EQ(undo_steps(), steps + 1);
+
+        ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL));
+        EXPECT_DOUBLE_EQ(getf(a, k.attribute), 1);
+        EXPECT_DOUBLE_EQ(getf(b, k.attribute), 3);
+        EXPECT_DOUBLE_EQ(getf(w, NqFLGA_Float), 1) << "the open page shows the undone values";
+        EXPECT_EQ(conflict(w), 1);
+    }
+}
+
+TEST_F(LightGadgetTest, ClosingTheWindowMidDragClosesTheStep)
+{
+    NqOBJ *a = light(NqCLID_LIGHTPOINT, 0, 1), *b = light(NqCLID_LIGHTPOINT, 0, 2);
+    ASSERT_NE(show(NqCLID_LIGHTSOURCEGADGET), nullptr);
+    NqOBJ *w = widget("Intensity");
+    ASSERT_TRUE(NqHostGadPress(w));
+    ASSERT_TRUE(NqHostGadDragFloat(w, 0.5, TRUE));
+    close_window();
+    EXPECT_EQ(bracket_messages(), concat(OPEN, CLOSE));
+    EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 0);
+    EXPECT_DOUBLE_EQ(getf(a, NqLSA_Intensity), 1.5);
+    EXPECT_DOUBLE_EQ(getf(b, NqLSA_Intensity), 2.5);
+    ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL));
+    EXPECT_DOUBLE_EQ(getf(a, NqLSA_Intensity), 1);
+    EXPECT_DOUBLE_EQ(getf(b, NqLSA_Intensity), 2);
+}
+
+// A release without a press writes and closes no bracket; without a model nothing is written
+// and no bracket is opened.
+TEST_F(LightGadgetTest, EditsNeedAModelAndAReleaseAloneOpensNoStep)
+{
+    NqOBJ *a = light(NqCLID_LIGHTPOINT);
+    NqOBJ *g = show(NqCLID_LIGHTSOURCEGADGET);
+    ASSERT_NE(g, nullptr);
+    NqFLOATGVAL typed = {4, FALSE};
+    NqSendMsgA3(g, NqLSGM_SETINTENSITY, NqIntToWord(NqOGM_GADGETUP), NULL, &typed);
+    EXPECT_TRUE(bracket_messages().empty());
+    EXPECT_DOUBLE_EQ(getf(a, NqLSA_Intensity), 4);
+
+    NqSetAttrs(g, NqWGA_Model, NULL, NqTAG_END);
+    NqFLOATGVAL five = {5, FALSE};
+    for (NqINT event : {(NqINT)NqOGM_GADGETDOWN, (NqINT)NqVALGAD_DRAG, (NqINT)NqOGM_GADGETUP}) {
+        NqSendMsgA3(g, NqLSGM_SETINTENSITY, NqIntToWord(event), NULL, &five);
+        NqSendMsgA3(g, NqLSGM_SETFALLOFFRAD, NqIntToWord(event), NULL, &five);
+    }
+    for (int method : {NqLSGM_SETFALLOFF, NqLSGM_SETCASTSHADOW, NqLSGM_VOLUMETRIC, NqLSGM_SETRESOL, NqLSGM_DIFFUSE,
+                       NqLSGM_STATICMAP})
+        NqSendMsgA3(g, method, NqIntToWord(NqOGM_GADGETUP), NULL, NqIntToWord(1));
+    EXPECT_TRUE(bracket_messages().empty());
+    EXPECT_DOUBLE_EQ(getf(a, NqLSA_Intensity), 4);
+    EXPECT_EQ(geti(a, NqLSA_Falloff), 0);
+    EXPECT_EQ(geti(a, NqLSA_VolumeLighting), 0);
+}
+
+// Methods the page does not answer reach the level gadget unchanged, the reserved one too.
+TEST_F(LightGadgetTest, OtherMethodsReachTheLevelGadgetUnchanged)
+{
+    light(NqCLID_LIGHTPOINT);
+    NqOBJ *g = show(NqCLID_LIGHTSOURCEGADGET);
+    ASSERT_NE(g, nullptr);
+    Recorder level = Recorder::super_of(NqCLID_LIGHTSOURCEGADGET);
+    int value = 0;
+    for (int method : {NqLSGM_SETMATSENSITIVE, 377999}) {
+        Recorder::calls().clear();
+        NqSendMsgA3(g, method, NqIntToWord(7), &value, NqIntToWord(1));
+        ASSERT_EQ(Recorder::calls().size(), 1u) << method;
+        const Recorder::Call &c = Recorder::calls()[0];
+        EXPECT_EQ(c.obj, g);
+        EXPECT_EQ(c.method, method);
+        EXPECT_EQ(c.p1, NqIntToWord(7));
+        EXPECT_EQ(c.p2, &value);
+        EXPECT_EQ(c.p3, NqIntToWord(1));
+    }
+    Recorder::calls().clear();
+    NqSendMsgA3(g, NqLSGM_VOLUMETRIC, NqIntToWord(NqOGM_GADGETUP), NULL, NqIntToWord(1));
+    EXPECT_EQ(Recorder::count(NqLSGM_VOLUMETRIC), 0) << "the page's own";
+}
+
+// The creations of the classes the page is built of, counted; the n-th fails (0: none).
+struct FailingParts {
+    static int &made()
+    {
+        static int n = 0;
+        return n;
+    }
+    static int &fail_at()
+    {
+        static int n = 0;
+        return n;
+    }
+    static std::map<NqCLASS *, NqDISPATCHER> &originals()
+    {
+        static std::map<NqCLASS *, NqDISPATCHER> m;
+        return m;
+    }
+    static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+    {
+        if (method == NqRM_CREATE && ++made() == fail_at()) return NULL;
+        return originals()[cl](cl, obj, method, p1, p2, p3);
+    }
+    FailingParts()
+    {
+        for (NqCLID clid :
+             {NqCLID_PACKER, NqCLID_FRAME, NqCLID_FLOATGADGET, NqCLID_CHECKBOX, NqCLID_INTEGER, NqCLID_RADIO}) {
+            NqCLASS *c = NqClassFind(clid);
+            originals()[c] = c->object.proc;
+            c->object.proc = dispatch;
+        }
+    }
+    // Objects made meanwhile keep the wrapper as their dispatcher, so the originals stay known.
+    ~FailingParts()
+    {
+        for (auto &o : originals()) o.first->object.proc = o.second;
+    }
+};
+
+// Whatever part cannot be made, the page is not made and leaves nothing in the window (the
+// test build also checks for leaks).
+TEST_F(LightGadgetTest, AFailedCreationAnswersNullAndLeavesNothing)
+{
+    light(NqCLID_LIGHTPOINT);
+    ASSERT_NE(show(NqCLID_LIGHTSOURCEGADGET), nullptr);
+    NqOBJ *window = page_window();
+    ASSERT_NE(window, nullptr);
+    auto children = [&] { return all_of(NqCLID_FRAME).size() + widgets().size() + all_of(NqCLID_RADIO).size(); };
+    FailingParts parts;
+    FailingParts::made() = 0;
+    NqOBJ *whole =
+        (NqOBJ *)NqObjectCreate(NqCLID_LIGHTSOURCEGADGET, NqWGA_Parent, window, NqWGA_Model, layer, NqTAG_END);
+    ASSERT_NE(whole, nullptr);
+    NqObjectDelete(whole);
+    const int parts_made = FailingParts::made();
+    EXPECT_EQ(parts_made, 2 + 18) << "the level gadget's two widgets and the page's parts";
+    // The first two parts are the level gadget's: its own failure is its own to clean up.
+    const int level_parts = 2;
+    for (int fail = 1; fail <= parts_made; fail++) {
+        FailingParts::made() = 0;
+        FailingParts::fail_at() = fail;
+        const size_t before = children();
+        EXPECT_EQ(NqObjectCreate(NqCLID_LIGHTSOURCEGADGET, NqWGA_Parent, window, NqWGA_Model, layer, NqTAG_END),
+                  nullptr)
+            << fail;
+        if (fail > level_parts) {
+            EXPECT_EQ(children(), before) << fail;
+        }
+    }
+    FailingParts::fail_at() = 0;
+}
+
 } // namespace
