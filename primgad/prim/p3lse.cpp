@@ -37,14 +37,12 @@ void *special_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     if (!o) return NULL;
     nqidata *d = idata(cl, o);
     p3ls::SliderTags quality(100);
+    p3ls::Made made; // nothing is made when the slider is not
     d->quality =
         p3::add_obj_widget(o, d->c.window, d->c.light,
                            {NqCLID_SLIDER, NqClassRegText(&lse_reg, E_QUALITY), NqClassRegText(&lse_reg, E_QUALITYTIP),
                             HELP, NqLSEGM_SETQUALITY, true, quality.tags});
-    if (!d->quality) {
-        p3::fail_creation(o);
-        return NULL;
-    }
+    if (!d->quality) return p3ls::fail(cl, o, d, made);
     special_set(cl, o, (NqTAG *)p3, true);
     NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NULL);
     return o;

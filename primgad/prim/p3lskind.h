@@ -49,26 +49,55 @@ inline bool insert(NqOBJ *container, NqOBJ *slave, bool fillx)
                              NqTAG_END) != nullptr;
 }
 
-// The frame of the gadget's own group in the window and the vertical packer inside it; false
-// when either cannot be made. The frame belongs to the window; the packer is the caller's to
-// delete until it is inserted.
-inline bool make_group(NqOBJ *window, const char *title, const char *help, NqOBJ **frame, NqOBJ **packer)
-{
-    *frame =
-        (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, window, NqGA_Text, title, NqWGA_HelpURL, help, NqTAG_END);
-    if (!*frame) return false;
-    *packer = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(NqPAOF_VERTICAL), NqGMA_Frame,
-                                      *frame, NqTAG_END);
-    return *packer != nullptr;
-}
+// The frames, packers and widgets of a gadget's group, kept as they are made so that a creation
+// that fails part-way can take them all away again.
+class Made {
+  public:
+    // `made`, kept; NULL when it could not be made.
+    NqOBJ *keep(NqOBJ *made)
+    {
+        if (made) parts_.push_back(made);
+        return made;
+    }
 
-// A creation that failed part-way: a packer not yet inserted is deleted, then the half-built
-// gadget (see p3::fail_creation). Answers NULL.
-inline void *fail(NqOBJ *gadget, NqOBJ *&pending_packer)
+    // The frame of the group in the window and the vertical packer inside it; false when
+    // either cannot be made.
+    bool group(NqOBJ *window, const char *title, const char *help, NqOBJ **frame, NqOBJ **packer)
+    {
+        *frame = keep((NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, window, NqGA_Text, title, NqWGA_HelpURL, help,
+                                              NqTAG_END));
+        if (!*frame) return false;
+        *packer = keep((NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(NqPAOF_VERTICAL),
+                                               NqGMA_Frame, *frame, NqTAG_END));
+        return *packer != nullptr;
+    }
+
+    // Deletes everything made, the last made first: the widgets leave their packers and frames
+    // before those go, and a packer lets go of its frame before the frame goes.
+    void undo()
+    {
+        for (auto it = parts_.rbegin(); it != parts_.rend(); ++it) NqObjectDelete(*it);
+        parts_.clear();
+    }
+
+  private:
+    std::vector<NqOBJ *> parts_;
+};
+
+// A creation that failed part-way leaves nothing in the window: the group's parts are deleted
+// and forgotten, the light-source gadget's widgets leave the window (the gadget is held
+// meanwhile, as leaving the window lets go of it) and the half-built gadget is deleted with
+// them. Answers NULL.
+template <typename Data>
+void *fail(NqCLASS *cl, NqOBJ *gadget, Data *d, Made &made)
 {
-    if (pending_packer) NqObjectDelete(pending_packer);
-    pending_packer = nullptr;
-    p3::fail_creation(gadget);
+    made.undo();
+    const Common common = d->c;
+    *d = Data{};
+    d->c = common;
+    NqSendMsgA(gadget, NqRM_REF, NULL);
+    NqInherit(cl, gadget, NqRM_SET, NqWGA_Parent, NULL, NqTAG_END);
+    NqObjectDelete(gadget);
     return nullptr;
 }
 

@@ -74,17 +74,15 @@ void *point_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqOBJ *o = p3ls::create_base(cl, obj, p1, p2, p3);
     if (!o) return NULL;
     nqidata *d = idata(cl, o);
-    NqOBJ *pending = nullptr; // the packer until it is inserted
-    if (!p3ls::make_group(d->c.window, text(E_TYPEFRAME), HELP, &d->type_frame, &pending))
-        return p3ls::fail(o, pending);
-    d->type_packer = pending;
+    p3ls::Made made;
+    if (!made.group(d->c.window, text(E_TYPEFRAME), HELP, &d->type_frame, &d->type_packer))
+        return p3ls::fail(cl, o, d, made);
 
     NqTAG type[] = {{NqMXILTGA_Labels, type_labels.slots}, {NqMXILTGA_ToolTips, type_tips.slots}, {NqTAG_END, nullptr}};
-    d->type = p3::add_obj_widget(o, d->type_frame, d->type_packer,
-                                 {NqCLID_RADIO, nullptr, text(E_TYPETIP), HELP, NqLPGM_SETTYPE, false, type});
-    if (!d->type) return p3ls::fail(o, pending);
-    if (!p3ls::insert(d->c.light, d->type_packer, true)) return p3ls::fail(o, pending);
-    pending = nullptr; // held by the manager now
+    d->type = made.keep(p3::add_obj_widget(
+        o, d->type_frame, d->type_packer, {NqCLID_RADIO, nullptr, text(E_TYPETIP), HELP, NqLPGM_SETTYPE, false, type}));
+    if (!d->type) return p3ls::fail(cl, o, d, made);
+    if (!p3ls::insert(d->c.light, d->type_packer, true)) return p3ls::fail(cl, o, d, made);
 
     NqTAG distance[] = {{NqVCGA_UnitType, NqIntToWord(NqUNIU_DISTANCE)}, {NqTAG_END, nullptr}};
     NqTAG float_distance[] = {{NqFLGA_UnitType, NqIntToWord(NqUNIU_DISTANCE)}, {NqTAG_END, nullptr}};
@@ -99,8 +97,8 @@ void *point_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
          {NqCLID_SLIDER, text(E_QUALITY), text(E_QUALITYTIP), HELP, NqLPGM_SETQUALITY, true, quality.tags}},
     };
     for (auto &row : table) {
-        *row.field = p3::add_obj_widget(o, d->type_frame, d->type_packer, row.def);
-        if (!*row.field) return p3ls::fail(o, pending);
+        *row.field = made.keep(p3::add_obj_widget(o, d->type_frame, d->type_packer, row.def));
+        if (!*row.field) return p3ls::fail(cl, o, d, made);
     }
     point_set(cl, o, (NqTAG *)p3, true);
     NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NULL);

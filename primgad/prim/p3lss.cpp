@@ -80,10 +80,9 @@ void *spot_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqOBJ *o = p3ls::create_base(cl, obj, p1, p2, p3);
     if (!o) return NULL;
     nqidata *d = idata(cl, o);
-    NqOBJ *pending = nullptr; // the packer until it is inserted
-    if (!p3ls::make_group(d->c.window, text(E_TYPEFRAME), HELP, &d->type_frame, &pending))
-        return p3ls::fail(o, pending);
-    d->type_packer = pending;
+    p3ls::Made made;
+    if (!made.group(d->c.window, text(E_TYPEFRAME), HELP, &d->type_frame, &d->type_packer))
+        return p3ls::fail(cl, o, d, made);
 
     static const NqFLOAT angle_min = 0.0, angle_max = 3.141592653589793;
     NqTAG distance[] = {{NqVCGA_UnitType, NqIntToWord(NqUNIU_DISTANCE)}, {NqTAG_END, nullptr}};
@@ -112,11 +111,10 @@ void *spot_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
          {NqCLID_SLIDER, text(E_QUALITY), text(E_QUALITYTIP), HELP, NqLSGM_SETQUALITY, true, quality.tags}},
     };
     for (auto &row : table) {
-        *row.field = p3::add_obj_widget(o, d->type_frame, d->type_packer, row.def);
-        if (!*row.field) return p3ls::fail(o, pending);
+        *row.field = made.keep(p3::add_obj_widget(o, d->type_frame, d->type_packer, row.def));
+        if (!*row.field) return p3ls::fail(cl, o, d, made);
     }
-    if (!p3ls::insert(d->c.light, d->type_packer, true)) return p3ls::fail(o, pending);
-    pending = nullptr; // held by the manager now
+    if (!p3ls::insert(d->c.light, d->type_packer, true)) return p3ls::fail(cl, o, d, made);
     spot_set(cl, o, (NqTAG *)p3, true);
     NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NULL);
     return o;

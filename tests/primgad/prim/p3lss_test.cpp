@@ -77,6 +77,15 @@ class LightKindGadgetTest : public GadgetTest {
         return nullptr;
     }
 
+    static size_t descendants(NqOBJ *w)
+    {
+        size_t n = 0;
+        NqWIDGET *rec = (NqWIDGET *)NqCL_IADDR(NqClassFind(NqCLID_WIDGET), w);
+        for (NqNODE *node = rec->children.head; node && node->next; node = node->next)
+            n += 1 + descendants((NqOBJ *)node);
+        return n;
+    }
+
     NqOBJ *type_radio() const { return find_widget(NqCLID_RADIO, NqGA_ToolTip, "Point light specific properties"); }
     NqOBJ *material_selector() const { return find_widget(NqCLID_LISTLAYERCYCLE); }
 
@@ -659,6 +668,14 @@ TEST_F(LightKindGadgetTest, AFailedCreationAnswersNullAndLeavesNothing)
     NqGetAttrs(win, NqPRPWINA_Window, &window, NqTAG_END);
     ASSERT_NE(window, nullptr);
     FailingParts parts;
+    // The parts before this class's own are the superclasses': their failures are theirs to
+    // clean up.
+    FailingParts::made() = 0;
+    NqOBJ *base =
+        (NqOBJ *)NqObjectCreate(NqCLID_LIGHTSOURCEGADGET, NqWGA_Parent, window, NqWGA_Model, layer, NqTAG_END);
+    ASSERT_NE(base, nullptr);
+    NqObjectDelete(base);
+    const int inherited_parts = FailingParts::made();
     for (const Kind &k : KINDS) {
         SCOPED_TRACE(k.name);
         FailingParts::made() = 0;
@@ -667,11 +684,15 @@ TEST_F(LightKindGadgetTest, AFailedCreationAnswersNullAndLeavesNothing)
         ASSERT_NE(whole, nullptr);
         NqObjectDelete(whole);
         const int parts_made = FailingParts::made();
-        EXPECT_GT(parts_made, 1);
+        EXPECT_GT(parts_made, inherited_parts);
         for (int fail = 1; fail <= parts_made; fail++) {
             FailingParts::made() = 0;
             FailingParts::fail_at() = fail;
+            const size_t before = descendants(window);
             EXPECT_EQ(NqObjectCreate(k.gadget, NqWGA_Parent, window, NqWGA_Model, layer, NqTAG_END), nullptr) << fail;
+            if (fail > inherited_parts) {
+                EXPECT_EQ(descendants(window), before) << "left in the window, part " << fail;
+            }
         }
     }
     FailingParts::fail_at() = 0;
