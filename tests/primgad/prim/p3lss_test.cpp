@@ -411,7 +411,8 @@ TEST_F(LightKindGadgetTest, RefreshesLookOnlyAtTheirOwnKindOfLight)
         NqOBJ *g = show_two(k, &a, &b);
         ASSERT_NE(g, nullptr);
         const NqFLOAT size = 1;
-        for (NqOBJ *o : {a, b}) NqSetAttrs(o, NqLSSA_Size, &size, NqLSPA_Size, &size, NqTAG_END);
+        for (NqOBJ *o : {a, b})
+            NqSetAttrs(o, k.light == NqCLID_SPOTLIGHT ? NqLSSA_Size : NqLSPA_Size, &size, NqTAG_END);
         NqOBJ *other = (NqOBJ *)NqObjectCreate(CLID_WATCHEDLAYER, NqTAG_END);
         ASSERT_NE(other, nullptr);
         NqOBJ *stranger = (NqOBJ *)NqObjectCreate(k.light == NqCLID_SPOTLIGHT ? NqCLID_LIGHTPOINT : NqCLID_SPOTLIGHT,
