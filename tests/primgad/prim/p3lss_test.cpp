@@ -160,6 +160,10 @@ TEST_F(LightKindGadgetTest, EachGadgetAddsItsGroupAfterTheLightSourceFrames)
     ASSERT_STREQ(types[0], "Point light");
     ASSERT_STREQ(types[1], "Ambient light");
     EXPECT_EQ(types[2], nullptr);
+    NqGetAttrs(type_radio(), NqMXILTGA_ToolTips, &types, NqTAG_END);
+    ASSERT_NE(types, nullptr);
+    EXPECT_STREQ(types[0], "Normal point light");
+    EXPECT_EQ(types[2], nullptr);
 }
 
 // Each field writes to every selected light inside one undo step per drag.
