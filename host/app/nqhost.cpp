@@ -103,6 +103,7 @@ const HostLibrary host_libraries[] = {
 
 // The gadget library and the registrations it exports, registered in this order at start.
 const char GADGET_LIBRARY[] = NQ_DEFAULT_LIBRARY_DIR "/libnqprimgad.so";
+// clang-format off
 const char *const gadget_classes[] = {
     "NqRegisterBendConstructorGadgetClass",
     "NqRegisterBooleanWireGadgetClass",
@@ -148,6 +149,7 @@ const char *const gadget_classes[] = {
     "NqRegisterSpotLightSourceGadgetClass",
     "NqRegisterTubeGadgetClass",
 };
+// clang-format on
 
 // The tool-bar library and its registrations.
 const char TOOLBAR_LIBRARY[] = NQ_DEFAULT_LIBRARY_DIR "/libnqselgad.so";

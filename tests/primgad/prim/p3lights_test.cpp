@@ -471,6 +471,40 @@ TEST_F(LightGadgetTest, OnLightsHoldingDifferentValuesEachMovesFromItsOwn)
     }
 }
 
+TEST_F(LightGadgetTest, TheUnitConverterReachesBothValueFields)
+{
+    int made_with = 0, later = 0; // any address will do: the fields only keep it
+    light(NqCLID_LIGHTPOINT);
+    win = NqHostPropWinOpen(layer, (NqOBJ *)&made_with, NULL);
+    NqOBJ *g = show(NqCLID_LIGHTSOURCEGADGET);
+    ASSERT_NE(g, nullptr);
+    auto converter_of = [](NqOBJ *o, NqINT tag) {
+        void *got = nullptr;
+        NqGetAttrs(o, tag, &got, NqTAG_END);
+        return got;
+    };
+    for (const char *label : {"Intensity", "Radius"})
+        EXPECT_EQ(converter_of(widget(label), NqFLGA_UnitConverter), &made_with) << label;
+    NqSetAttrs(g, NqPRPGADA_UnitConverter, &later, NqTAG_END);
+    for (const char *label : {"Intensity", "Radius"})
+        EXPECT_EQ(converter_of(widget(label), NqFLGA_UnitConverter), &later) << label;
+    EXPECT_EQ(converter_of(g, NqPRPGADA_UnitConverter), &later) << "the superclass keeps it too";
+}
+
+// A drag ends with the release or when the field loses the drag; closing the window ends it too.
+TEST_F(LightGadgetTest, ALostDragClosesTheStep)
+{
+    NqOBJ *a = light(NqCLID_LIGHTPOINT);
+    ASSERT_NE(show(NqCLID_LIGHTSOURCEGADGET), nullptr);
+    NqOBJ *w = widget("Radius");
+    ASSERT_TRUE(NqHostGadPress(w));
+    ASSERT_TRUE(NqHostGadDragFloat(w, 2, TRUE));
+    ASSERT_TRUE(NqHostGadLeave(w));
+    EXPECT_EQ(bracket_messages(), concat(OPEN, CLOSE));
+    EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 0);
+    EXPECT_DOUBLE_EQ(getf(a, NqLSA_FalloffRadius), 2);
+}
+
 TEST_F(LightGadgetTest, ClosingTheWindowMidDragClosesTheStep)
 {
     NqOBJ *a = light(NqCLID_LIGHTPOINT, 0, 1), *b = light(NqCLID_LIGHTPOINT, 0, 2);
