@@ -211,6 +211,51 @@ TEST_F(LightKindGadgetTest, EachFieldWritesItsAttributeToEverySelectedLight)
     }
 }
 
+// A refresh shows the selected lights' common values in the gadget's fields.
+TEST_F(LightKindGadgetTest, RefreshShowsTheSelectedLightsValues)
+{
+    enum { FLOAT, INT, VECTOR };
+    const struct {
+        Kind kind;
+        const char *label; // NULL: the point light's type radio
+        NqINT attribute, shown;
+        int type;
+    } cases[] = {
+        {SPOT, "Position", NqLSSA_Center, NqVCGA_Vector, VECTOR},
+        {SPOT, "Aimpoint", NqLSSA_Ray, NqVCGA_Vector, VECTOR},
+        {SPOT, "Angle 1", NqLSSA_Angle1, NqFLGA_Float, FLOAT},
+        {SPOT, "Angle 2", NqLSSA_Angle2, NqFLGA_Float, FLOAT},
+        {SPOT, "Size", NqLSSA_Size, NqFLGA_Float, FLOAT},
+        {SPOT, "Quality", NqLSSA_Quality, NqGSLA_Level, INT},
+        {POINT, "Position", NqLSPA_Center, NqVCGA_Vector, VECTOR},
+        {POINT, "Size", NqLSPA_Size, NqFLGA_Float, FLOAT},
+        {POINT, "Quality", NqLSPA_Quality, NqGSLA_Level, INT},
+        {POINT, nullptr, NqLSPA_Type, NqMXGA_Active, INT},
+        {SPECIAL, "Quality", NqLSSPEA_Quality, NqGSLA_Level, INT},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.kind.name) + " " + (c.label ? c.label : "type"));
+        NqOBJ *a, *b;
+        NqOBJ *g = show_two(c.kind, &a, &b);
+        ASSERT_NE(g, nullptr);
+        const NqVECTOR v = {3, -1, 0.5};
+        for (NqOBJ *o : {a, b}) {
+            switch (c.type) {
+            case FLOAT: set_float(o, c.attribute, 0.625); break;
+            case INT: NqSetAttrs(o, c.attribute, NqIntToWord(1), NqTAG_END); break;
+            case VECTOR: set_vector(o, c.attribute, v); break;
+            }
+        }
+        NqSendMsgA3(g, NqPRPGADM_DOUPDATE, NULL, NULL, select_list());
+        NqOBJ *w = c.label ? widget(c.label) : type_radio();
+        switch (c.type) {
+        case FLOAT: EXPECT_DOUBLE_EQ(getf(w, c.shown), 0.625); break;
+        case INT: EXPECT_EQ(geti(w, c.shown), 1); break;
+        case VECTOR: expect_vector(getv(w, c.shown), v, "shown"); break;
+        }
+    }
+}
+
 // The spot's position and aim point are moved as its points 0 and 1 through the layer.
 TEST_F(LightKindGadgetTest, SpotPositionAndAimMoveThroughTheLayerAsPoints)
 {
