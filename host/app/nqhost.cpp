@@ -136,6 +136,7 @@ const char *const gadget_classes[] = {
     "NqRegisterKnotWireGadgetClass",
     "NqRegisterLatticePropGadgetClass",
     "NqRegisterLevelGadgetClass",
+    "NqRegisterLightPointGadgetClass",
     "NqRegisterLightSourceGadgetClass",
     "NqRegisterMappropgadgetClass",
     "NqRegisterMorphingGadgetClass",
@@ -153,7 +154,9 @@ const char *const gadget_classes[] = {
     "NqRegisterRotConstructorGadgetClass",
     "NqRegisterRotatorGadgetClass",
     "NqRegisterSkelWireGadgetClass",
+    "NqRegisterSpecialLightSourceGadgetClass",
     "NqRegisterSpherepropgadgetClass",
+    "NqRegisterSpotLightSourceGadgetClass",
     "NqRegisterTubeGadgetClass",
 };
 // clang-format on

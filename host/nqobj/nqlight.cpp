@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "nqgad/nqvalgad.h"
 #include "nqobjprivate.h"
 
 using namespace nqobj;
@@ -68,11 +69,16 @@ const std::vector<NqTAG> spot_defaults = {
     {NqLSSA_Ray, (void *)&DOWN}, {NqLSSA_Angle1, (void *)&INNER_ANGLE}, {NqLSSA_Angle2, (void *)&OUTER_ANGLE}};
 const std::vector<NqTAG> no_defaults;
 
+// The attributes that keep a kind's points, by point number (NqPRIMM_SETPOINT).
+const std::vector<NqINT> spot_points = {NqLSSA_Center, NqLSSA_Ray};
+const std::vector<NqINT> no_points;
+
 struct LightKind {
     NqCLID clid, super;
     const char *name;
     const NqTAGNAME *attrs;
     const std::vector<NqTAG> &defaults;
+    const std::vector<NqINT> &points;
     bool shadow_maps;
     NqCLASSREG reg;
 };
@@ -80,11 +86,11 @@ struct LightKind {
 enum { SOURCE, POINT, DISTANT, SPOT, SPECIAL, KIND_COUNT };
 
 LightKind kinds[KIND_COUNT] = {
-    {NqCLID_LIGHTSOURCE, NqCLID_PRIMITIVE, "nqlight", source_attrs, source_defaults, false, {}},
-    {NqCLID_LIGHTPOINT, NqCLID_LIGHTSOURCE, "nqlightpoint", point_attrs, point_defaults, true, {}},
-    {NqCLID_DISTANTLIGHT, NqCLID_LIGHTSOURCE, "nqlightdistant", distant_attrs, distant_defaults, true, {}},
-    {NqCLID_SPOTLIGHT, NqCLID_LIGHTSOURCE, "nqlightspot", spot_attrs, spot_defaults, true, {}},
-    {NqCLID_SPECIALLIGHT, NqCLID_LIGHTSOURCE, "nqlightspecial", special_attrs, no_defaults, false, {}},
+    {NqCLID_LIGHTSOURCE, NqCLID_PRIMITIVE, "nqlight", source_attrs, source_defaults, no_points, false, {}},
+    {NqCLID_LIGHTPOINT, NqCLID_LIGHTSOURCE, "nqlightpoint", point_attrs, point_defaults, no_points, true, {}},
+    {NqCLID_DISTANTLIGHT, NqCLID_LIGHTSOURCE, "nqlightdistant", distant_attrs, distant_defaults, no_points, true, {}},
+    {NqCLID_SPOTLIGHT, NqCLID_LIGHTSOURCE, "nqlightspot", spot_attrs, spot_defaults, spot_points, true, {}},
+    {NqCLID_SPECIALLIGHT, NqCLID_LIGHTSOURCE, "nqlightspecial", special_attrs, no_defaults, no_points, false, {}},
 };
 
 // Whether `obj` can use shadow maps: as its own kind, or the nearest kind it derives from.
@@ -104,6 +110,22 @@ std::vector<NqTAG> writable_tags(NqTAG *tags)
         if (t->ident != NqLSA_ShadowMapSupported) kept.push_back(*t);
     kept.push_back({NqTAG_END, NULL});
     return kept;
+}
+
+// Moves point `point` of a light of `kind` to the record's value, each component marked
+// relative by its amount. The move is a SET, so it is announced and, inside an undo bracket,
+// journalled. NULL for a point the kind does not have or without a record.
+void *set_point(const LightKind &kind, NqOBJ *obj, intptr_t point, const NqVECTGVAL *value)
+{
+    if (!value || point < 0 || point >= (intptr_t)kind.points.size()) return NULL;
+    const NqINT tag = kind.points[(size_t)point];
+    NqVECTOR now = {0, 0, 0};
+    NqGetAttrs(obj, tag, &now, NqTAG_END);
+    NqFLOAT *component[3] = {&now.r, &now.s, &now.t};
+    const NqFLOAT given[3] = {value->value.r, value->value.s, value->value.t};
+    for (int i = 0; i < 3; i++) *component[i] = value->relative[i] ? *component[i] + given[i] : given[i];
+    NqSetAttrs(obj, tag, &now, NqTAG_END);
+    return (void *)1;
 }
 
 void *light_dispatch(LightKind &kind, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -138,6 +160,9 @@ void *light_dispatch(LightKind &kind, NqCLASS *cl, NqOBJ *obj, int method, void 
         }
         return up;
     }
+    case NqPRIMM_SETPOINT:
+        if (kind.points.empty()) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        return set_point(kind, obj, NqWordToInt(p1), (const NqVECTGVAL *)p3);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&kind.reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -1,7 +1,9 @@
-// The host's material (53, "nqvov"), a named object. It owns one phase level per phase class
-// it was asked for (made on the first request) and the properties allocated on them; each
-// property remembers its phase level, its channel (class and a copy of the class's name) and
-// which of its attributes the material editor shows. Deleting the material deletes them all.
+// The host's material (53, "nqvov"), a named object. It owns its phase levels, each of one
+// phase class on one level number (the surface phases of level 0 are made on the first request,
+// the others are given), and the properties allocated on them; each property remembers its
+// phase level, its channel (class and a copy of the class's name) and which of its attributes
+// the material editor shows. Deleting the material deletes them all.
+#include <climits>
 #include <map>
 #include <string>
 #include <utility>
@@ -22,8 +24,14 @@ struct Property {
     std::map<NqINT, NqINT> shown; // attribute -> show state
 };
 
+struct Phase {
+    int level;
+    NqCLID clid;
+    NqOBJ *obj; // owned
+};
+
 struct Material {
-    std::vector<std::pair<NqCLID, NqOBJ *>> phases; // phase class -> its level (owned)
+    std::vector<Phase> phases;
     std::vector<Property> props;
 };
 
@@ -51,19 +59,38 @@ Property *find_prop(Material *m, NqOBJ *prop)
 
 bool is_phase_level(const Material *m, NqOBJ *level)
 {
-    for (const auto &ph : m->phases)
-        if (ph.second == level) return true;
+    for (const Phase &ph : m->phases)
+        if (ph.obj == level) return true;
     return false;
 }
 
-void *phase_level(Material *m, NqCLID phase)
+bool is_phase_class(NqCLID clid)
 {
-    for (const auto &ph : m->phases)
-        if (ph.first == phase) return ph.second;
-    if (!NqClassFind(phase) || !NqClassIdIsOfKind(phase, NqCLID_PHASESURFACE)) return NULL;
-    NqOBJ *level = (NqOBJ *)NqObjectCreate(phase, NqTAG_END);
-    if (level) m->phases.emplace_back(phase, level);
-    return level;
+    return clid && NqClassFind(clid) &&
+           (NqClassIdIsOfKind(clid, NqCLID_PHASESURFACE) || NqClassIdIsOfKind(clid, NqCLID_PHASEVOLUME));
+}
+
+NqOBJ *find_phase(const Material *m, int level, NqCLID clid)
+{
+    for (const Phase &ph : m->phases)
+        if (ph.level == level && ph.clid == clid) return ph.obj;
+    return nullptr;
+}
+
+NqOBJ *add_phase(Material *m, int level, NqCLID clid)
+{
+    NqOBJ *obj = (NqOBJ *)NqObjectCreate(clid, NqTAG_END);
+    if (obj) m->phases.push_back({level, clid, obj});
+    return obj;
+}
+
+// The phase of class `clid` on `level`; a surface phase of level 0 is made when missing.
+void *phase_level(Material *m, intptr_t level, NqCLID clid)
+{
+    if (level < 0 || level > INT_MAX || !is_phase_class(clid)) return NULL;
+    if (NqOBJ *found = find_phase(m, (int)level, clid)) return found;
+    if (level != 0 || !NqClassIdIsOfKind(clid, NqCLID_PHASESURFACE)) return NULL;
+    return add_phase(m, 0, clid);
 }
 
 // A property of class NqVSLA_MatpropClass on the channel `channel`, allocated on the phase
@@ -72,7 +99,7 @@ void *alloc_prop(Material *m, NqOBJ *level, NqCLID channel, NqTAG *tags)
 {
     const NqCLID clid = (NqCLID)NqWordToInt(NqTagVal(tags, NqVSLA_MatpropClass, NULL));
     NqOBJ *parent = (NqOBJ *)NqTagVal(tags, NqVSLA_MatpropParent, level);
-    if (!parent) parent = (NqOBJ *)phase_level(m, NqCLID_PHASESURFACE);
+    if (!parent) parent = (NqOBJ *)phase_level(m, 0, NqCLID_PHASESURFACE);
     if (!parent || !is_phase_level(m, parent))
         NqFAIL(NULL, "nqvov: a property is allocated on a phase level of its own material");
     if (!clid || !NqClassFind(clid)) NqFAIL(NULL, "nqvov: no property class %u", (unsigned)clid);
@@ -124,7 +151,7 @@ void *material_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 void destroy(Material *m)
 {
     for (Property &p : m->props) NqObjectDelete(p.obj);
-    for (auto &ph : m->phases) NqObjectDelete(ph.second);
+    for (Phase &ph : m->phases) NqObjectDelete(ph.obj);
     delete m;
 }
 
@@ -136,11 +163,10 @@ NqOBJ *copy_material(NqCLASS *cl, NqOBJ *from, NqOBJ *c)
     Material *m = new Material;
     ((MaterialData *)NqCL_IADDR(cl, c))->m = m;
     std::map<NqOBJ *, NqOBJ *> level_of;
-    for (const auto &ph : src->phases) {
-        NqOBJ *level = (NqOBJ *)NqObjectCreate(ph.first, NqTAG_END);
+    for (const Phase &ph : src->phases) {
+        NqOBJ *level = add_phase(m, ph.level, ph.clid);
         if (!level) return (NqOBJ *)NqObjectDelete(c);
-        m->phases.emplace_back(ph.first, level);
-        level_of[ph.second] = level;
+        level_of[ph.obj] = level;
     }
     for (const Property &p : src->props) {
         Property q = p;
@@ -173,7 +199,7 @@ void *material_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
         ((MaterialData *)NqCL_IADDR(cl, obj))->m = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_GET: return material_get(cl, obj, (NqTAG *)p3);
-    case NqVSLM_GETPHASELEVEL: return phase_level(mat_of(cl, obj), (NqCLID)NqWordToInt(p3));
+    case NqVSLM_GETPHASELEVEL: return phase_level(mat_of(cl, obj), NqWordToInt(p1), (NqCLID)NqWordToInt(p3));
     case NqVSLM_ALLOCPROP: return alloc_prop(mat_of(cl, obj), (NqOBJ *)p1, (NqCLID)NqWordToInt(p2), (NqTAG *)p3);
     case NqVSLM_SETATTRSHOWSTATEBYOBJ:
         return set_show_state(mat_of(cl, obj), (NqOBJ *)p1, (NqINT)NqWordToInt(p2), (NqINT)NqWordToInt(p3));
@@ -201,4 +227,12 @@ NqOBJ *NqHostMatpropParent(NqOBJ *material, NqOBJ *prop)
 {
     const Property *p = find_prop(mat_of(material), prop);
     return p ? p->parent : NULL;
+}
+
+NqOBJ *NqHostMaterialAddPhase(NqOBJ *material, int level, NqCLID phase)
+{
+    Material *m = mat_of(material);
+    if (!m || level < 0 || !is_phase_class(phase)) return NULL;
+    if (NqOBJ *found = find_phase(m, level, phase)) return found;
+    return add_phase(m, level, phase);
 }

@@ -4,7 +4,8 @@
 
 int NqRegisterShadeClasses(NqAPP *app)
 {
-    return NqRegisterSurfacePhaseClass(app) && NqRegisterColorChannelClass(app) && NqRegisterMpBitmapClass(app) &&
-           NqRegisterMpTextureClass(app) && NqRegisterMaterialClass(app) && NqRegisterMaterialBaseClass(app) &&
+    return NqRegisterSurfacePhaseClass(app) && NqRegisterVolumePhaseClass(app) && NqRegisterColorChannelClass(app) &&
+           NqRegisterMpBitmapClass(app) && NqRegisterMpTextureClass(app) && NqRegisterMaterialClass(app) &&
+           NqRegisterMaterialLibraryClass(app) && NqRegisterMaterialBaseClass(app) &&
            NqRegisterPostParticleEffectClass(app);
 }

@@ -1,15 +1,18 @@
 /*
  * What only the stand-in's material library has: the registration of each of its classes and,
- * for tests, what a material keeps of a property it allocated.
+ * for tests, giving a material a phase and what a material keeps of a property it allocated.
  */
 #ifndef NQ_HOST_NQSHADE_NQSHADESTANDIN_H
 #define NQ_HOST_NQSHADE_NQSHADESTANDIN_H
 
 #include "nqshade/nqmaterial.h"
+#include "nqshade/nqmatlib.h"
 
 extern "C" {
 int NqRegisterMaterialClass(NqAPP *app);
 int NqRegisterSurfacePhaseClass(NqAPP *app);
+int NqRegisterVolumePhaseClass(NqAPP *app);
+int NqRegisterMaterialLibraryClass(NqAPP *app);
 int NqRegisterColorChannelClass(NqAPP *app);
 int NqRegisterMpBitmapClass(NqAPP *app);
 int NqRegisterMpTextureClass(NqAPP *app);
@@ -17,6 +20,11 @@ int NqRegisterMpTextureClass(NqAPP *app);
 /* The channel name a property of `material` was allocated with (the material's copy), NULL
    when `prop` is not one of its properties. */
 const char *NqHostMatpropChannelName(NqOBJ *material, NqOBJ *prop);
+/* Gives `material` a phase of class `phase` (a surface or volume phase class) on `level`, as a
+   material made volumetric has its volume phase on level 1: the phase (owned by the material,
+   the one it had when it has one there already), NULL for a class that is no phase, a negative
+   level or an object that is no material. */
+NqOBJ *NqHostMaterialAddPhase(NqOBJ *material, int level, NqCLID phase);
 /* The phase level a property of `material` lies on, NULL when `prop` is not one of its. */
 NqOBJ *NqHostMatpropParent(NqOBJ *material, NqOBJ *prop);
 }

@@ -3,9 +3,11 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqcolorchannel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmatbase.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmaterial.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqmatlib.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmpbitmap.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmptexture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqphasesurface.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqpostparticle.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqphasevolume.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqshadeclasses.cpp
 )

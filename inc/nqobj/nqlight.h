@@ -8,6 +8,12 @@
  * NqLSSA_Ray and NqLSPA_Ray (0, 0, -1). NqLSA_ShadowMapSupported is read only and answered
  * by the kind of light: point, distant and spot lights can use shadow maps, the light source
  * itself and the special light cannot; a SET of it is ignored.
+ *
+ * The spot light's position and aim point are its points NqLSSIND_CENTER and NqLSSIND_RAY:
+ * NqPRIMM_SETPOINT with p1 = the point number and p3 = an NqVECTGVAL moves one, each component
+ * to the given value or, where the record marks it relative, by it. Sent through the object
+ * layer's NqOLAYM_PERFORMONSELECTED inside an undo bracket, the move is journalled like a SET,
+ * so that an undo brings the point back.
  */
 #ifndef NQ_NQOBJ_NQLIGHT_H
 #define NQ_NQOBJ_NQLIGHT_H
@@ -59,6 +65,9 @@ NQ_EXTERN_C_BEGIN
 #define NqLSSA_Angle2 509505  /* NqFLOAT *: outer angle, radians */
 #define NqLSSA_Size 509506    /* NqFLOAT *: emitting radius */
 #define NqLSSA_Quality 509507 /* int, 0 to 1000 */
+/* the spot light's point numbers for NqPRIMM_SETPOINT */
+#define NqLSSIND_CENTER 0
+#define NqLSSIND_RAY 1
 
 /* special light */
 #define NqLSSPEA_RenderTags 512500 /* pointer */

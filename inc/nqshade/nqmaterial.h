@@ -6,7 +6,8 @@
  * bitmap 586 ("nqmpbitmap") attribute. The material editor shows the attributes of a property
  * whose show state is set.
  *
- * Materials live in the scene's material layer (an object layer, NqLAYA_Materials of the layer).
+ * Materials live in the scene's material layer (an object layer, NqLAYA_Materials of the layer),
+ * beside material libraries (nqshade/nqmatlib.h).
  */
 #ifndef NQ_NQSHADE_NQMATERIAL_H
 #define NQ_NQSHADE_NQMATERIAL_H
@@ -18,6 +19,7 @@ NQ_EXTERN_C_BEGIN
 #define NqCLID_VOV 53u           /* the material */
 #define NqCLID_COLORCHANNEL 431u /* the colour channel */
 #define NqCLID_PHASESURFACE 489u /* the surface phase */
+#define NqCLID_PHASEVOLUME 491u  /* the volume phase: the volumetric properties of a material */
 #define NqCLID_MPTEXTURE 366u    /* the mapped texture property */
 #define NqCLID_MPBITMAP 586u     /* the bitmap the mapped texture shows */
 
@@ -27,8 +29,11 @@ NQ_EXTERN_C_BEGIN
    NqVSLA_MatpropParent, when given, names the level instead of p1. NULL, with a report, for a
    class that is not registered or a level that is not one of the material's. */
 #define NqVSLM_ALLOCPROP 53000
-/* p3 a phase class: the material's phase level of that class (made on first request, owned by
-   the material) or NULL for a class that is no phase. */
+/* p1 a level number, p3 a phase class: the material's phase of that class on that level (owned
+   by the material), or NULL. Level 0 holds the phases every material has: a surface phase (or
+   one of its subclasses) is made there on the first request. The further levels hold only the
+   phases the material was given (a volumetric material has its volume phase on level 1); a
+   request makes none there. NULL for a class that is no phase. */
 #define NqVSLM_GETPHASELEVEL 53018
 /* p1 a property of the material, p2 an attribute tag, p3 the state (0 hidden, 1 shown): whether
    the material editor shows that attribute of the property. Nonzero when p1 is the material's. */

@@ -1,13 +1,17 @@
 // The host's light sources: what the light bars and gadgets set is read back, a new light has
-// its defaults, and only the kinds that can use shadow maps say so.
+// its defaults, only the kinds that can use shadow maps say so, and the spot light's position
+// and aim point move as its points through the layer's perform-on-selected.
 #include <math.h>
 
 #include <string>
 
+#include "nqgad/nqvalgad.h"
+#include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlight.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "support/app_fixture.h"
+#include "support/layer_fixture.h"
 
 namespace {
 
@@ -150,4 +154,109 @@ TEST_F(LightTest, ANewLightStartsLitAndASpotStartsWithAnOpenCone)
     NqGetAttrs(point, NqLSA_Intensity, &intensity, NqTAG_END);
     EXPECT_EQ(intensity, dim);
     NqObjectDelete(point);
+}
+
+namespace {
+
+class SpotPoints : public ltest::LayerTest {
+  protected:
+    NqOBJ *prims = nullptr;
+
+    void SetUp() override
+    {
+        LayerTest::SetUp();
+        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+        ASSERT_NE(prims, nullptr);
+    }
+    void TearDown() override
+    {
+        NqObjectDelete(prims);
+        LayerTest::TearDown();
+    }
+
+    NqINT steps() const
+    {
+        NqINT n = -1;
+        NqGetAttrs(prims, NqOLAYA_UndoSteps, &n, NqTAG_END);
+        return n;
+    }
+    static NqVECTOR vector_of(NqOBJ *o, NqINT tag)
+    {
+        NqVECTOR v = {-99, -99, -99};
+        NqGetAttrs(o, tag, &v, NqTAG_END);
+        return v;
+    }
+};
+
+void expect_vector(const NqVECTOR &got, const NqVECTOR &want, const char *what)
+{
+    EXPECT_FLOAT_EQ(got.r, want.r) << what;
+    EXPECT_FLOAT_EQ(got.s, want.s) << what;
+    EXPECT_FLOAT_EQ(got.t, want.t) << what;
+}
+
+} // namespace
+
+// Point 0 is the position, point 1 the aim point; on every selected spot light each component
+// is set or, where marked relative, moved from that light's own value, and one undo puts every
+// point back.
+TEST_F(SpotPoints, SetPointThroughTheSelectionMovesEachSpotAndIsUndoneAsOneStep)
+{
+    const struct {
+        intptr_t point;
+        NqINT tag, other;
+    } points[] = {{NqLSSIND_CENTER, NqLSSA_Center, NqLSSA_Ray}, {NqLSSIND_RAY, NqLSSA_Ray, NqLSSA_Center}};
+    for (const auto &p : points) {
+        SCOPED_TRACE(p.point);
+        const NqVECTOR start[2] = {{1, 2, 3}, {-4, 5, 10}}, fixed = {8, 8, 8};
+        NqOBJ *spots[2];
+        for (int i = 0; i < 2; i++) {
+            spots[i] = (NqOBJ *)NqObjectCreate(NqCLID_SPOTLIGHT, p.tag, &start[i], p.other, &fixed, NqTAG_END);
+            NqSendMsgA(prims, NqOLAYM_INSERT, spots[i]);
+            NqSendMsgA(prims, NqOLAYM_SELECTOBJ, spots[i]);
+        }
+        const NqINT before = steps();
+        NqVECTGVAL move = {{7, 1, 0}, 0, {0, 1, 0}}; // x set, y moved by 1, z set
+        NqSendMsgA(prims, NqOLAYM_LOCKEXCLUSIVE, NULL);
+        NqSendMsgA(prims, NqOLAYM_BEGINATOMARYUNDO, NULL);
+        NqSendMsg(prims, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_SETPOINT), NqOLAYA_PMsg,
+                  NqIntToWord(p.point), NqOLAYA_PMsg2, &move, NqTAG_END);
+        NqSendMsgA(prims, NqOLAYM_ENDATOMARYUNDO, NULL);
+        NqSendMsgA(prims, NqOLAYM_RELEASE, NULL);
+        expect_vector(vector_of(spots[0], p.tag), {7, 3, 0}, "first spot");
+        expect_vector(vector_of(spots[1], p.tag), {7, 6, 0}, "second spot");
+        expect_vector(vector_of(spots[0], p.other), fixed, "the other point stays");
+        EXPECT_EQ(steps(), before + 1);
+
+        ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+        expect_vector(vector_of(spots[0], p.tag), start[0], "first spot after undo");
+        expect_vector(vector_of(spots[1], p.tag), start[1], "second spot after undo");
+        for (NqOBJ *s : spots) NqSendMsgA(prims, NqOLAYM_REMOVE, s);
+    }
+}
+
+TEST_F(SpotPoints, SetPointRefusesAPointTheLightHasNot)
+{
+    const NqVECTOR pos = {1, 2, 3};
+    NqVECTGVAL move = {{9, 9, 9}, 0, {0, 0, 0}};
+    const struct {
+        NqCLID clid;
+        NqINT tag;
+        intptr_t point;
+        NqVECTGVAL *value;
+    } cases[] = {
+        {NqCLID_SPOTLIGHT, NqLSSA_Center, 2, &move},
+        {NqCLID_SPOTLIGHT, NqLSSA_Center, -1, &move},
+        {NqCLID_SPOTLIGHT, NqLSSA_Center, NqLSSIND_CENTER, nullptr},
+        {NqCLID_LIGHTPOINT, NqLSPA_Center, 0, &move},
+        {NqCLID_SPECIALLIGHT, NqLSA_HotPoint, 0, &move},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.clid);
+        NqOBJ *light = (NqOBJ *)NqObjectCreate(c.clid, c.tag, &pos, NqTAG_END);
+        ASSERT_NE(light, nullptr);
+        EXPECT_EQ(NqSendMsgA3(light, NqPRIMM_SETPOINT, NqIntToWord(c.point), NULL, c.value), nullptr);
+        expect_vector(vector_of(light, c.tag), pos, "untouched");
+        NqObjectDelete(light);
+    }
 }

@@ -167,6 +167,75 @@ TEST_F(MaterialTest, RefusesWhatItCannotMake)
     NqObjectDelete(m);
 }
 
+// Level 0 makes its surface phase on request; a volume phase is there only where the material
+// was given one, on the level it was given, and a copy keeps it.
+TEST_F(MaterialTest, PhasesAreAskedForByLevelAndOnlySurfacePhasesAreMadeOnRequest)
+{
+    auto phase = [](NqOBJ *m, intptr_t level, NqCLID clid) {
+        return (NqOBJ *)NqSendMsgA3(m, NqVSLM_GETPHASELEVEL, nqw(level), NULL, nqw(clid));
+    };
+    NqOBJ *plain = material("Plain");
+    NqOBJ *fog = material("Fog");
+    ASSERT_TRUE(plain && fog);
+    NqOBJ *volume = NqHostMaterialAddPhase(fog, 1, NqCLID_PHASEVOLUME);
+    ASSERT_NE(volume, nullptr);
+    EXPECT_TRUE(NqObjectIsOfKind(volume, NqCLID_PHASEVOLUME));
+    EXPECT_EQ(NqHostMaterialAddPhase(fog, 1, NqCLID_PHASEVOLUME), volume) << "given once";
+    for (NqCLID refused : {0u, NqCLID_COLORCHANNEL, 99991u})
+        EXPECT_EQ(NqHostMaterialAddPhase(fog, 1, refused), nullptr) << refused;
+    EXPECT_EQ(NqHostMaterialAddPhase(fog, -1, NqCLID_PHASEVOLUME), nullptr);
+
+    const struct {
+        const char *what;
+        NqOBJ *m;
+        intptr_t level;
+        NqCLID clid;
+        bool found;
+    } cases[] = {
+        {"plain, volume on 1", plain, 1, NqCLID_PHASEVOLUME, false},
+        {"plain, volume on 0", plain, 0, NqCLID_PHASEVOLUME, false},
+        {"plain, surface on 1", plain, 1, NqCLID_PHASESURFACE, false},
+        {"plain, surface on 0", plain, 0, NqCLID_PHASESURFACE, true},
+        {"fog, volume on 1", fog, 1, NqCLID_PHASEVOLUME, true},
+        {"fog, volume on 2", fog, 2, NqCLID_PHASEVOLUME, false},
+        {"fog, volume on 0", fog, 0, NqCLID_PHASEVOLUME, false},
+        {"fog, a negative level", fog, -1, NqCLID_PHASEVOLUME, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(phase(c.m, c.level, c.clid) != nullptr, c.found);
+        EXPECT_EQ(phase(c.m, c.level, c.clid) != nullptr, c.found) << "asking again changes nothing";
+    }
+    EXPECT_EQ(phase(fog, 1, NqCLID_PHASEVOLUME), volume);
+
+    NqOBJ *prop = alloc(fog, volume, NqCLID_MPTEXTURE, "nqcolorchannel");
+    ASSERT_NE(prop, nullptr);
+    EXPECT_EQ(NqHostMatpropParent(fog, prop), volume);
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA3(fog, NqRM_COPY, NULL, NULL, NULL);
+    ASSERT_NE(copy, nullptr);
+    NqObjectDelete(fog);
+    NqOBJ *copied = phase(copy, 1, NqCLID_PHASEVOLUME);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, volume);
+    EXPECT_EQ(prop_count(copy), 1);
+    NqObjectDelete(copy);
+    NqObjectDelete(plain);
+}
+
+// A material library is a named material by class; it owns phases as a material does.
+TEST_F(MaterialTest, AMaterialLibraryIsANamedMaterialByClass)
+{
+    NqOBJ *lib = (NqOBJ *)NqObjectCreate(NqCLID_MATERIALLIBRARY, NqRA_Name, (void *)"Stones", NqTAG_END);
+    ASSERT_NE(lib, nullptr);
+    EXPECT_TRUE(NqObjectIsOfKind(lib, NqCLID_VOV));
+    char *name = nullptr;
+    NqGetAttrs(lib, NqRA_Name, &name, NqTAG_END);
+    EXPECT_STREQ(name, "Stones");
+    EXPECT_NE(NqHostMaterialAddPhase(lib, 1, NqCLID_PHASEVOLUME), nullptr);
+    EXPECT_NE(surface(lib), nullptr);
+    NqObjectDelete(lib);
+}
+
 TEST_F(MaterialTest, ACopyOwnsLevelsAndPropertiesOfItsOwn)
 {
     NqOBJ *prop = nullptr;
