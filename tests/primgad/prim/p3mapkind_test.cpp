@@ -9,9 +9,11 @@
 #include "nqobj/nqshapemap.h"
 #include "nqshade/nqmapsource.h"
 #include "nqwin/nqframe.h"
+#include "primgad/p3cubmap.h"
 #include "primgad/p3map.h"
 #include "primgad/p3parmap.h"
 #include "primgad/p3pyrmap.h"
+#include "primgad/p3sphmap.h"
 #include "support/primgad_fixture.h"
 
 using namespace ptest;
@@ -51,6 +53,19 @@ const MapKind KINDS[] = {
      NqCLID_PYRAMIDMAPPROPGADGET,
      {"P0:", "P1:", "P2:", "P3:", "Width:", "Height:", "Depth:"},
      {NqPYRMAPA_P0, NqPYRMAPA_P2, NqPYRMAPA_Height, NqPYRMAPA_Depth}},
+    {"cube",
+     NqRegisterCubeMappingpropgadgetClass,
+     NqCLID_CUBEMAPPING,
+     NqCLID_CUBEMAPPROPGADGET,
+     {"", "Front Material", "Back Material", "Top Material", "Bottom Material", "Left Material", "Right Material",
+      "P0:", "P1:", "P2:", "P3:", "Width", "Height", "Depth"},
+     {NqCUBMAPA_Projection, NqCUBMAPA_MatFront, NqCUBMAPA_MatRight, NqCUBMAPA_P1, NqCUBMAPA_Width, NqCUBMAPA_Depth}},
+    {"sphere",
+     NqRegisterSphereMappingpropgadgetClass,
+     NqCLID_SPHEREMAPPING,
+     NqCLID_SPHMAPPROPGADGET,
+     {"Environment Map", "Axes", "Center:", "A:", "B:", "C:", "Lengths", "A:", "B:", "C:"},
+     {NqSPHMAPA_EnvironmentMap, NqSPHMAPA_Center, NqSPHMAPA_C, NqSPHMAPA_LengthA, NqSPHMAPA_LengthC}},
 };
 
 const MapKind &kind_of(NqCLID gadget)
@@ -80,6 +95,14 @@ const FieldCase FIELDS[] = {
     {NqCLID_PYRAMIDMAPPROPGADGET, "P1:", NqCLID_VECTORGADGET, NqPYRMAPA_P1, VEC},
     {NqCLID_PYRAMIDMAPPROPGADGET, "P2:", NqCLID_VECTORGADGET, NqPYRMAPA_P2, VEC},
     {NqCLID_PYRAMIDMAPPROPGADGET, "Height:", NqCLID_FLOATGADGET, NqPYRMAPA_Height, FLT},
+    {NqCLID_CUBEMAPPROPGADGET, "", NqCLID_RADIO, NqCUBMAPA_Projection, INT},
+    {NqCLID_CUBEMAPPROPGADGET, "P0:", NqCLID_VECTORGADGET, NqCUBMAPA_P0, VEC},
+    {NqCLID_CUBEMAPPROPGADGET, "Width", NqCLID_FLOATGADGET, NqCUBMAPA_Width, FLT},
+    {NqCLID_SPHMAPPROPGADGET, "Environment Map", NqCLID_CHECKBOX, NqSPHMAPA_EnvironmentMap, INT},
+    {NqCLID_SPHMAPPROPGADGET, "Center:", NqCLID_VECTORGADGET, NqSPHMAPA_Center, VEC},
+    {NqCLID_SPHMAPPROPGADGET, "B:", NqCLID_VECTORGADGET, NqSPHMAPA_B, VEC},
+    {NqCLID_SPHMAPPROPGADGET, "A:", NqCLID_FLOATGADGET, NqSPHMAPA_LengthA, FLT},
+    {NqCLID_SPHMAPPROPGADGET, "C:", NqCLID_FLOATGADGET, NqSPHMAPA_LengthC, FLT},
 };
 
 class MapKindTest : public GadgetTest {
@@ -258,6 +281,10 @@ TEST_F(MapKindTest, PanelsShowTheMappingWidgetsThenTheKindsOwn)
         {NqCLID_PARALLELMAPPROPGADGET, "Height:", NqCLID_FLOATGADGET, NqFLGA_UnitType},
         {NqCLID_PYRAMIDMAPPROPGADGET, "P0:", NqCLID_VECTORGADGET, NqVCGA_UnitType},
         {NqCLID_PYRAMIDMAPPROPGADGET, "Depth:", NqCLID_FLOATGADGET, NqFLGA_UnitType},
+        {NqCLID_CUBEMAPPROPGADGET, "P3:", NqCLID_VECTORGADGET, NqVCGA_UnitType},
+        {NqCLID_CUBEMAPPROPGADGET, "Height", NqCLID_FLOATGADGET, NqFLGA_UnitType},
+        {NqCLID_SPHMAPPROPGADGET, "C:", NqCLID_VECTORGADGET, NqVCGA_UnitType},
+        {NqCLID_SPHMAPPROPGADGET, "B:", NqCLID_FLOATGADGET, NqFLGA_UnitType},
     };
     for (const Unit &u : units) {
         SCOPED_TRACE(u.label);
@@ -427,4 +454,121 @@ TEST_F(MapKindTest, AKindThatCannotBeMadeLeavesNothing)
             EXPECT_FALSE(NqObjectIsOfKind((NqOBJ *)n, NqCLID_PROPERTIESGADGETS));
         ASSERT_NE(show(k.gadget), nullptr) << "made again once the fields can be";
     }
+}
+
+namespace {
+
+std::vector<std::string> entries(NqOBJ *chooser)
+{
+    char **labels = nullptr;
+    NqGetAttrs(chooser, NqMXILTGA_Labels, &labels, NqTAG_END);
+    std::vector<std::string> out;
+    for (int i = 0; labels && labels[i]; i++) out.push_back(labels[i]);
+    return out;
+}
+
+std::string string_of(NqOBJ *o, NqINT tag)
+{
+    const char *s = nullptr;
+    NqGetAttrs(o, tag, &s, NqTAG_END);
+    return s ? s : "";
+}
+
+} // namespace
+
+// Each face chooser lists the materials but no material library and no empty choice; a choice
+// writes the material's name to every selected cube mapping without a bracket, and the refresh
+// shows it (different names are marked).
+TEST_F(MapKindTest, CubeFaceChoosersNameEverySelectedMappingsMaterial)
+{
+    struct Face {
+        const char *label;
+        NqINT attribute;
+    } faces[] = {{"Front Material", NqCUBMAPA_MatFront}, {"Back Material", NqCUBMAPA_MatBack},
+                 {"Top Material", NqCUBMAPA_MatTop},     {"Bottom Material", NqCUBMAPA_MatBottom},
+                 {"Left Material", NqCUBMAPA_MatLeft},   {"Right Material", NqCUBMAPA_MatRight}};
+    const MapKind &cube = kind_of(NqCLID_CUBEMAPPROPGADGET);
+    NqOBJ *a = select(cube), *b = select(cube);
+    for (const Face &f : faces) {
+        SCOPED_TRACE(f.label);
+        NqSetAttrs(a, f.attribute, "brick", NqTAG_END);
+        NqSetAttrs(b, f.attribute, "glass", NqTAG_END);
+        NqOBJ *g = show(NqCLID_CUBEMAPPROPGADGET);
+        ASSERT_NE(g, nullptr);
+        NqOBJ *w = field(f.label, NqCLID_LISTLAYERCYCLE);
+        EXPECT_EQ(entries(w), (std::vector<std::string>{"brick", "glass"}));
+        EXPECT_EQ(conflict(w), 1) << "different names are marked";
+        ASSERT_TRUE(NqHostGadChooseInt(w, 1));
+        EXPECT_EQ(string_of(a, f.attribute), "glass");
+        EXPECT_EQ(string_of(b, f.attribute), "glass");
+        EXPECT_TRUE(bracket_messages().empty());
+        ASSERT_NE(show(NqCLID_CUBEMAPPROPGADGET), nullptr);
+        w = field(f.label, NqCLID_LISTLAYERCYCLE);
+        EXPECT_EQ(string_of(w, NqLLCA_ActiveByLabel), "glass");
+        EXPECT_EQ(conflict(w), 0);
+    }
+    NqOBJ *g = show(NqCLID_CUBEMAPPROPGADGET);
+    NqOBJ *library = NqObjectLayerGet(materials, 1);
+    ASSERT_TRUE(NqObjectIsOfKind(library, CLID_MATERIALLIBRARY));
+    EXPECT_FALSE(NqSendMsgA3(g, NqPCUBMAPGM_FILTERMATERIAL, NULL, NULL, library));
+    EXPECT_FALSE(NqSendMsgA3(g, NqPCUBMAPGM_FILTERMATERIAL, NULL, NULL, NULL));
+    EXPECT_TRUE(NqSendMsgA3(g, NqPCUBMAPGM_FILTERMATERIAL, NULL, NULL, NqObjectLayerGet(materials, 0)));
+}
+
+// The buttons name the projections in their order; the third writes 2 to every selected cube
+// mapping.
+TEST_F(MapKindTest, CubeProjectionButtonsWriteTheirIndex)
+{
+    const MapKind &cube = kind_of(NqCLID_CUBEMAPPROPGADGET);
+    NqOBJ *a = select(cube), *b = select(cube);
+    NqSetAttrs(b, NqCUBMAPA_Projection, NqIntToWord(NqCUBMAPPROJ_ENVIRONMENT), NqTAG_END);
+    ASSERT_NE(show(NqCLID_CUBEMAPPROPGADGET), nullptr);
+    NqOBJ *buttons = field("", NqCLID_RADIO);
+    EXPECT_EQ(entries(buttons), (std::vector<std::string>{"Volumetric Map", "Environment Map", "Surface Normal Map"}));
+    char **tips = nullptr;
+    NqGetAttrs(buttons, NqMXILTGA_ToolTips, &tips, NqTAG_END);
+    ASSERT_NE(tips, nullptr);
+    EXPECT_STREQ(tips[1], "Mapping by reflected ray direction");
+    EXPECT_EQ(tips[3], nullptr);
+    ASSERT_TRUE(NqHostGadChooseInt(buttons, NqCUBMAPPROJ_NORMAL));
+    EXPECT_EQ(geti(a, NqCUBMAPA_Projection), NqCUBMAPPROJ_NORMAL);
+    EXPECT_EQ(geti(b, NqCUBMAPA_Projection), NqCUBMAPPROJ_NORMAL);
+    EXPECT_TRUE(bracket_messages().empty());
+}
+
+// The sphere's vectors sit in the "Axes" frame and its lengths in "Lengths"; a new window takes
+// the switch and the frames, the fields stay in their frames.
+TEST_F(MapKindTest, SphereFieldsLiveInTheirFramesAndMoveWithThem)
+{
+    select(kind_of(NqCLID_SPHMAPPROPGADGET));
+    NqOBJ *g = show(NqCLID_SPHMAPPROPGADGET);
+    ASSERT_NE(g, nullptr);
+    NqOBJ *axes = field("Axes", NqCLID_FRAME), *lengths = field("Lengths", NqCLID_FRAME);
+    auto parent_of = [](NqOBJ *w) {
+        NqOBJ *p = nullptr;
+        NqGetAttrs(w, NqWGA_Parent, &p, NqTAG_END);
+        return p;
+    };
+    struct Placed {
+        const char *label;
+        NqCLID clid;
+        NqOBJ *frame;
+    } placed[] = {{"Center:", NqCLID_VECTORGADGET, axes},
+                  {"C:", NqCLID_VECTORGADGET, axes},
+                  {"A:", NqCLID_FLOATGADGET, lengths},
+                  {"C:", NqCLID_FLOATGADGET, lengths}};
+    NqOBJ *environment = field("Environment Map", NqCLID_CHECKBOX);
+    std::vector<NqOBJ *> fields;
+    for (const Placed &p : placed) {
+        fields.push_back(field(p.label, p.clid));
+        EXPECT_EQ(parent_of(fields.back()), p.frame) << p.label;
+    }
+    NqOBJ *window = window_of_widgets();
+    NqOBJ *other = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+    NqSetAttrs(g, NqWGA_Parent, other, NqTAG_END);
+    for (NqOBJ *moved : {axes, lengths, environment}) EXPECT_EQ(parent_of(moved), other);
+    for (size_t i = 0; i < fields.size(); i++) EXPECT_EQ(parent_of(fields[i]), placed[i].frame) << placed[i].label;
+    NqSetAttrs(g, NqWGA_Parent, window, NqTAG_END);
+    EXPECT_EQ(parent_of(axes), window);
+    NqObjectDelete(other);
 }
