@@ -83,26 +83,28 @@ struct FieldCase {
     const char *label;
     NqCLID widget_class; // labels repeat across classes (a sphere's "A:" axis and length)
     NqINT attribute;
+    int method; // of the gadget
     Type type;
 };
 
 const FieldCase FIELDS[] = {
-    {NqCLID_PARALLELMAPPROPGADGET, "Roll", NqCLID_CHECKBOX, NqPARMAPA_Roll, INT},
-    {NqCLID_PARALLELMAPPROPGADGET, "P0:", NqCLID_VECTORGADGET, NqPARMAPA_P0, VEC},
-    {NqCLID_PARALLELMAPPROPGADGET, "P3:", NqCLID_VECTORGADGET, NqPARMAPA_P3, VEC},
-    {NqCLID_PARALLELMAPPROPGADGET, "Width:", NqCLID_FLOATGADGET, NqPARMAPA_Width, FLT},
-    {NqCLID_PARALLELMAPPROPGADGET, "Depth:", NqCLID_FLOATGADGET, NqPARMAPA_Depth, FLT},
-    {NqCLID_PYRAMIDMAPPROPGADGET, "P1:", NqCLID_VECTORGADGET, NqPYRMAPA_P1, VEC},
-    {NqCLID_PYRAMIDMAPPROPGADGET, "P2:", NqCLID_VECTORGADGET, NqPYRMAPA_P2, VEC},
-    {NqCLID_PYRAMIDMAPPROPGADGET, "Height:", NqCLID_FLOATGADGET, NqPYRMAPA_Height, FLT},
-    {NqCLID_CUBEMAPPROPGADGET, "", NqCLID_RADIO, NqCUBMAPA_Projection, INT},
-    {NqCLID_CUBEMAPPROPGADGET, "P0:", NqCLID_VECTORGADGET, NqCUBMAPA_P0, VEC},
-    {NqCLID_CUBEMAPPROPGADGET, "Width", NqCLID_FLOATGADGET, NqCUBMAPA_Width, FLT},
-    {NqCLID_SPHMAPPROPGADGET, "Environment Map", NqCLID_CHECKBOX, NqSPHMAPA_EnvironmentMap, INT},
-    {NqCLID_SPHMAPPROPGADGET, "Center:", NqCLID_VECTORGADGET, NqSPHMAPA_Center, VEC},
-    {NqCLID_SPHMAPPROPGADGET, "B:", NqCLID_VECTORGADGET, NqSPHMAPA_B, VEC},
-    {NqCLID_SPHMAPPROPGADGET, "A:", NqCLID_FLOATGADGET, NqSPHMAPA_LengthA, FLT},
-    {NqCLID_SPHMAPPROPGADGET, "C:", NqCLID_FLOATGADGET, NqSPHMAPA_LengthC, FLT},
+    {NqCLID_PARALLELMAPPROPGADGET, "Roll", NqCLID_CHECKBOX, NqPARMAPA_Roll, NqPPARMAPGM_ROLL, INT},
+    {NqCLID_PARALLELMAPPROPGADGET, "P0:", NqCLID_VECTORGADGET, NqPARMAPA_P0, NqPPARMAPGM_CPP0, VEC},
+    {NqCLID_PARALLELMAPPROPGADGET, "P3:", NqCLID_VECTORGADGET, NqPARMAPA_P3, NqPPARMAPGM_CPP3, VEC},
+    {NqCLID_PARALLELMAPPROPGADGET, "Width:", NqCLID_FLOATGADGET, NqPARMAPA_Width, NqPPARMAPGM_WIDTH, FLT},
+    {NqCLID_PARALLELMAPPROPGADGET, "Depth:", NqCLID_FLOATGADGET, NqPARMAPA_Depth, NqPPARMAPGM_DEPTH, FLT},
+    {NqCLID_PYRAMIDMAPPROPGADGET, "P1:", NqCLID_VECTORGADGET, NqPYRMAPA_P1, NqPPYRMAPGM_CPP1, VEC},
+    {NqCLID_PYRAMIDMAPPROPGADGET, "P2:", NqCLID_VECTORGADGET, NqPYRMAPA_P2, NqPPYRMAPGM_CPP2, VEC},
+    {NqCLID_PYRAMIDMAPPROPGADGET, "Height:", NqCLID_FLOATGADGET, NqPYRMAPA_Height, NqPPYRMAPGM_HEIGHT, FLT},
+    {NqCLID_CUBEMAPPROPGADGET, "", NqCLID_RADIO, NqCUBMAPA_Projection, NqPCUBMAPGM_SETPROJECTION, INT},
+    {NqCLID_CUBEMAPPROPGADGET, "P0:", NqCLID_VECTORGADGET, NqCUBMAPA_P0, NqPCUBMAPGM_CPP0, VEC},
+    {NqCLID_CUBEMAPPROPGADGET, "Width", NqCLID_FLOATGADGET, NqCUBMAPA_Width, NqPCUBMAPGM_WIDTH, FLT},
+    {NqCLID_SPHMAPPROPGADGET, "Environment Map", NqCLID_CHECKBOX, NqSPHMAPA_EnvironmentMap, NqPSPHMAPGM_SETENVIRONMENT,
+     INT},
+    {NqCLID_SPHMAPPROPGADGET, "Center:", NqCLID_VECTORGADGET, NqSPHMAPA_Center, NqPSPHMAPGM_SETCENTER, VEC},
+    {NqCLID_SPHMAPPROPGADGET, "B:", NqCLID_VECTORGADGET, NqSPHMAPA_B, NqPSPHMAPGM_SETB, VEC},
+    {NqCLID_SPHMAPPROPGADGET, "A:", NqCLID_FLOATGADGET, NqSPHMAPA_LengthA, NqPSPHMAPGM_LENGTHA, FLT},
+    {NqCLID_SPHMAPPROPGADGET, "C:", NqCLID_FLOATGADGET, NqSPHMAPA_LengthC, NqPSPHMAPGM_LENGTHC, FLT},
 };
 
 class MapKindTest : public GadgetTest {
@@ -373,6 +375,40 @@ TEST_F(MapKindTest, ClosingTheWindowMidDragClosesTheUndoStep)
     }
 }
 
+// Leaving the field ends a drag as a release does; a release that follows no press writes its
+// value to every selected mapping but opens no bracket.
+TEST_F(MapKindTest, LeavingEndsTheDragAndAReleaseWithoutPressOpensNoBracket)
+{
+    for (const FieldCase &f : FIELDS) {
+        if (f.type == INT) continue;
+        SCOPED_TRACE(f.label);
+        clear_selection();
+        NqOBJ *a = select(kind_of(f.gadget)), *b = select(kind_of(f.gadget));
+        put(a, f, 1);
+        put(b, f, 2);
+        ASSERT_NE(show(f.gadget), nullptr);
+        NqOBJ *w = field(f.label, f.widget_class);
+        const NqINT steps = undo_steps();
+        ASSERT_TRUE(NqHostGadPress(w));
+        const NqVECTOR step = {0.25, 0.25, 0.25};
+        ASSERT_TRUE(f.type == VEC ? NqHostGadDragVector(w, &step, TRUE) : NqHostGadDragFloat(w, 0.25, TRUE));
+        ASSERT_TRUE(NqHostGadLeave(w));
+        EXPECT_EQ(bracket_messages(), concat(OPEN, CLOSE));
+        EXPECT_EQ(undo_steps(), steps + 1);
+        EXPECT_DOUBLE_EQ(value_of(a, f), 1.25);
+        EXPECT_DOUBLE_EQ(value_of(b, f), 2.25);
+        // A release no press came before: an absolute 5 written, no bracket opened.
+        layer_log().clear();
+        NqOBJ *g = gadget_of(f.gadget);
+        NqFLOATGVAL fv = {5, FALSE};
+        NqVECTGVAL vv = {{5, 5, 5}, -1, {0, 0, 0}};
+        NqSendMsgA3(g, f.method, NqIntToWord(NqOGM_GADGETUP), NULL, f.type == VEC ? (void *)&vv : (void *)&fv);
+        EXPECT_TRUE(bracket_messages().empty());
+        EXPECT_DOUBLE_EQ(value_of(a, f), 5.0);
+        EXPECT_DOUBLE_EQ(value_of(b, f), 5.0);
+    }
+}
+
 // A kind answers for its own tags and the transform, the mapping gadget for the common ones;
 // a refresh without a select list changes nothing.
 TEST_F(MapKindTest, ARefreshWithoutSelectListAndTheQuestionsItAnswers)
@@ -571,4 +607,24 @@ TEST_F(MapKindTest, SphereFieldsLiveInTheirFramesAndMoveWithThem)
     NqSetAttrs(g, NqWGA_Parent, window, NqTAG_END);
     EXPECT_EQ(parent_of(axes), window);
     NqObjectDelete(other);
+}
+
+// A gadget made without a layer to edit writes nothing and opens no bracket, whatever its
+// widgets report.
+TEST_F(MapKindTest, AGadgetWithoutModelWritesNothing)
+{
+    for (const FieldCase &f : FIELDS) {
+        SCOPED_TRACE(f.label);
+        NqOBJ *window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+        NqOBJ *g = (NqOBJ *)NqObjectCreate(f.gadget, NqWGA_Parent, window, NqTAG_END);
+        ASSERT_NE(g, nullptr);
+        NqFLOATGVAL fv = {1, TRUE};
+        NqVECTGVAL vv = {{1, 1, 1}, -1, {1, 1, 1}};
+        void *value = f.type == VEC ? (void *)&vv : f.type == FLT ? (void *)&fv : NqIntToWord(1);
+        for (NqINT event : {NqOGM_GADGETDOWN, 0, NqOGM_GADGETUP})
+            EXPECT_FALSE(NqSendMsgA3(g, f.method, NqIntToWord(event), NULL, value));
+        EXPECT_TRUE(layer_log().empty());
+        NqObjectDelete(g);
+        NqObjectDelete(window);
+    }
 }
