@@ -270,7 +270,9 @@ TEST_F(ForceBarTest, NeedsUpdateAnswersForTheBarsTagsAndLeavesTheRestToTheBase)
         EXPECT_FALSE(needs(NqPRIMA_Flags)) << "a change the bar does not show";
         EXPECT_TRUE(needs(NqPRIMA_RtInvisible)) << "the base's tags stay";
     }
-    EXPECT_FALSE(NqSendMsgA3(open(bars()[0]), NqPTGM_NEEDSUPDATE, NULL, NULL, W(NqFANA_Radius)))
+    NqOBJ *gravity = open(bars()[0]);
+    ASSERT_NE(gravity, nullptr);
+    EXPECT_FALSE(NqSendMsgA3(gravity, NqPTGM_NEEDSUPDATE, NULL, NULL, W(NqFANA_Radius)))
         << "the gravity bar does not watch the fan's radius";
 }
 
