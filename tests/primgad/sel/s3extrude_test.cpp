@@ -168,7 +168,7 @@ TEST_F(ExtrudeBarTest, NeedsUpdateAnswersForTheBarsTagsAndLeavesTheRestToTheBase
     auto needs = [bar](NqINT tag) { return NqSendMsgA3(bar, NqPTGM_NEEDSUPDATE, NULL, NULL, W(tag)) != NULL; };
     EXPECT_TRUE(needs(0));
     for (const WidgetCase &w : widgets) EXPECT_TRUE(needs(w.attribute)) << w.label;
-    EXPECT_FALSE(needs(326504)) << "an extrusion attribute the bar does not show";
+    EXPECT_FALSE(needs(326504)) << "a tag the bar does not show";
     EXPECT_TRUE(needs(NqPRIMA_WfInvisible)) << "the base's tags stay";
 }
 
