@@ -188,17 +188,10 @@ void under_lock(NqOBJ *prims, int method)
     NqSendMsgA(prims, NqOLAYM_RELEASE, NULL);
 }
 
-// Closes the undo step of a drag that has not ended (the bar goes while a field is held).
-void close_undo_step(NqEXTRUDETOOLDATA *d)
-{
-    if (d->undo_active && d->prims) under_lock(d->prims, NqOLAYM_ENDATOMARYUNDO);
-    d->undo_active = 0;
-}
-
 // Undoes what the bar did to its widgets; the widgets stay the window's.
 void destroy(NqOBJ *obj, NqEXTRUDETOOLDATA *d)
 {
-    close_undo_step(d);
+    s3util::close_drag_step(d->prims, d->undo_active);
     for (const WidgetRow &w : rows) {
         NqOBJ *widget = d->*w.slot;
         if (!widget) continue;
@@ -279,7 +272,8 @@ void field_changed(NqEXTRUDETOOLDATA *d, NqINT attribute, int event, const NqFLO
         d->undo_active = 1;
     }
     if (value) NqOWuSetFloat(d->prims, attribute, value);
-    if ((event == NqOGM_GADGETUP || event == NqOGM_INACTIVE) && d->undo_active) close_undo_step(d);
+    if ((event == NqOGM_GADGETUP || event == NqOGM_INACTIVE) && d->undo_active)
+        s3util::close_drag_step(d->prims, d->undo_active);
 }
 
 // A widget's change; false when `method` is none of the bar's widget methods.

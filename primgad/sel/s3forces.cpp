@@ -246,21 +246,10 @@ NqOBJ *make_widget(int m, NqOBJ *parent, const WidgetRow &w, size_t row)
     return NULL;
 }
 
-// Closes the undo step of a drag that has not ended (the bar goes while a widget is held).
-void close_undo_step(NqFORCETOOLDATA *d)
-{
-    if (d->undo_active && d->prims) {
-        NqSendMsgA(d->prims, NqOLAYM_LOCKEXCLUSIVE, NULL);
-        NqSendMsgA(d->prims, NqOLAYM_ENDATOMARYUNDO, NULL);
-        NqSendMsgA(d->prims, NqOLAYM_RELEASE, NULL);
-    }
-    d->undo_active = 0;
-}
-
 // Undoes what the bar did to its widgets and the packer; the widgets stay the window's.
 void destroy(int m, NqOBJ *obj, NqFORCETOOLDATA *d)
 {
-    close_undo_step(d);
+    s3util::close_drag_step(d->prims, d->undo_active);
     const Member &mb = member(m);
     for (size_t i = 0; i < mb.widgets.size(); i++) {
         if (!d->gad[i]) continue;
