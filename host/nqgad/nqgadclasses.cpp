@@ -1,5 +1,6 @@
 // The stand-in's gadget classes in the order the host registers them: the value widgets,
 // then the property-gadget root and the properties window that shows its gadgets.
+#include "nqgad/nqchannelgad.h"
 #include "nqgad/nqeditmode.h"
 #include "nqgadstandin.h"
 
@@ -12,6 +13,7 @@ int NqRegisterGadClasses(NqAPP *app)
         NqRegisterSliderClass,
         NqRegisterCycleClass,
         NqRegisterListLayerCycleClass,
+        NqRegisterChannelGadgetClass,
         NqRegisterRadioButtonClass,
         NqRegisterIntegerGadgetClass,
         NqRegisterAxisGadgetClass,
