@@ -39,6 +39,16 @@ struct MapKind {
     std::vector<Attr> attrs; // kept as given (box sizes are tested on their own)
 };
 
+// The cylinder's and the disk's 22 attributes in the order of their numbers.
+std::vector<Attr> round_attrs(NqINT base)
+{
+    std::vector<Attr> out;
+    const Kind order[22] = {VEC, VEC, VEC, VEC, VEC, VEC, VEC, VEC, VEC, VEC, FLT,
+                            FLT, VEC, VEC, INT, INT, INT, INT, FLT, FLT, FLT, FLT};
+    for (int i = 0; i < 22; i++) out.push_back({base + i, order[i]});
+    return out;
+}
+
 const std::vector<MapKind> &kinds()
 {
     static const std::vector<MapKind> k = {
@@ -65,27 +75,10 @@ const std::vector<MapKind> &kinds()
           {NqSPHMAPA_LengthA, FLT},
           {NqSPHMAPA_LengthB, FLT},
           {NqSPHMAPA_LengthC, FLT}}},
-        {NqCLID_CYLINDERMAPPING, {}},
-        {NqCLID_DISKMAPPING, {}},
+        {NqCLID_CYLINDERMAPPING, round_attrs(520500)},
+        {NqCLID_DISKMAPPING, round_attrs(524500)},
     };
     return k;
-}
-
-// The cylinder's and the disk's 22 attributes in the order of their numbers.
-std::vector<Attr> round_attrs(NqINT base)
-{
-    std::vector<Attr> out;
-    const Kind order[22] = {VEC, VEC, VEC, VEC, VEC, VEC, VEC, VEC, VEC, VEC, FLT,
-                            FLT, VEC, VEC, INT, INT, INT, INT, FLT, FLT, FLT, FLT};
-    for (int i = 0; i < 22; i++) out.push_back({base + i, order[i]});
-    return out;
-}
-
-std::vector<Attr> attrs_of(const MapKind &k)
-{
-    if (k.clid == NqCLID_CYLINDERMAPPING) return round_attrs(520500);
-    if (k.clid == NqCLID_DISKMAPPING) return round_attrs(524500);
-    return k.attrs;
 }
 
 // A value of attribute number `i` that no other attribute of the kind has.
@@ -193,7 +186,7 @@ TEST_F(ShapeMap, EveryAttributeOfEachKindIsKeptAndSaved)
         NqOBJ *map = (NqOBJ *)NqObjectCreate(k.clid, NqTAG_END);
         ASSERT_NE(map, nullptr);
         EXPECT_TRUE(NqObjectIsOfKind(map, NqCLID_MAPPING));
-        const std::vector<Attr> attrs = attrs_of(k);
+        const std::vector<Attr> &attrs = k.attrs;
         for (size_t i = 0; i < attrs.size(); i++) set_value(map, attrs[i], value_for((int)i, attrs[i]));
         for (size_t i = 0; i < attrs.size(); i++) expect_value(map, attrs[i], value_for((int)i, attrs[i]));
         NqOBJ *back = save_and_load(map, home_.path() + "/map.rec");
