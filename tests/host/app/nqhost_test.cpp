@@ -177,6 +177,11 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     // The camera and camera backdrop tool bars, with the backdrop interactor they start.
     for (const char *line : {"1349\ts3camera\tnqselgad\n", "2679\ts3backdrop\tnqselgad\n", "684\tnqiacamback\tnqia\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The shaped mappings and the channel gadget that the mapping pages edit and use.
+    for (const char *line : {"1557\tnqpyrmapping\tnqobj\n", "808\tnqcubmapping\tnqobj\n", "530\tnqsphmapping\tnqobj\n",
+                             "520\tnqcylmapping\tnqobj\n", "524\tnqdskmapping\tnqobj\n", "276\tnqmesmapping\tnqobj\n",
+                             "631\tnqchannelgad\tnqgad\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
 }
 
 // Whether process `pid` has a handler for `sig` installed (read from /proc), so a test does
