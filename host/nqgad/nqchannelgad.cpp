@@ -1,21 +1,21 @@
-// The host's channel gadget (631, nqgad/nqchannelgad.h): an OS gadget that keeps the name of
-// the chosen channel and reports a choice as a tag item carrying that name.
+// The host's channel gadget (631, nqgad/nqchannelgad.h): a list-layer cycle over the channel
+// list in its model, which shows a channel by name and reports a pick as a tag item naming the
+// chosen channel.
+#include "nqgad/nqchannelgad.h"
+
 #include <string>
 #include <vector>
 
-#include "nqgad/nqchannelgad.h"
-#include "nqgadprivate.h"
-#include "nqwin/nqosgadget.h"
+#include "nqgadstandin.h"
+#include "oops/nqoops.h"
 #include "oops/nqtags.h"
-#include "nqwin/nqwinstandin.h"
 
 namespace {
 
 struct ChannelState {
-    bool has_name = false;
-    std::string name;
-    bool none_enabled = false;
-    NqTAG reported = {NqCHANGA_ChannelName, nullptr}; // what the last choice carried
+    std::string name;   // the name shown
+    std::string picked; // the name of the last pick, which `reported` points to
+    NqTAG reported = {NqCHANGA_ChannelName, nullptr};
 };
 
 struct ChannelData {
@@ -26,63 +26,84 @@ NqCLASSREG channel_reg;
 
 ChannelState *state_of(NqCLASS *cl, NqOBJ *obj) { return ((ChannelData *)NqCL_IADDR(cl, obj))->state; }
 
-bool is_own_tag(NqINT tag) { return tag == NqCHANGA_NoneEnabled || tag == NqCHANGA_ChannelName; }
-
-// The tags for the OS gadget below: this class's own taken out, ended.
-std::vector<NqTAG> super_tags(NqTAG *tags)
+// The tags in the list-layer cycle's words: the model is also the layer it lists, the none
+// switch its None entry. The name is this class's own; `name` is set when the list gives one.
+std::vector<NqTAG> cycle_tags(NqTAG *tags, const char **name, bool *has_name, bool *relist)
 {
-    std::vector<NqTAG> kept;
+    std::vector<NqTAG> out;
     NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL)
-        if (!is_own_tag(t->ident)) kept.push_back(*t);
-    kept.push_back({NqTAG_END, NULL});
-    return kept;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqWGA_Model:
+            out.push_back(*t);
+            out.push_back({NqWGA_UserData, t->value});
+            *relist = true;
+            break;
+        case NqCHANGA_NoneEnabled:
+            out.push_back({NqLLCA_AddNoneSelection, t->value});
+            *relist = true;
+            break;
+        case NqCHANGA_ChannelName:
+            *name = (const char *)t->value;
+            *has_name = true;
+            break;
+        default: out.push_back(*t);
+        }
+    }
+    out.push_back({NqTAG_END, NULL});
+    return out;
+}
+
+// Shows the entry of the kept name (the list is read again).
+void show_name(NqCLASS *cl, NqOBJ *obj, const ChannelState *st)
+{
+    NqDoSuper(cl, obj, NqRM_SET, NqLLCA_ActiveByLabel, st->name.c_str(), NqTAG_END);
 }
 
 void *channel_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
+    const char *name = nullptr;
+    bool has_name = false, relist = false;
+    std::vector<NqTAG> up = cycle_tags(tags, &name, &has_name, &relist);
+    void *result = up.size() > 1 ? NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, up.data()) : NULL;
     ChannelState *st = state_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (st && tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqCHANGA_NoneEnabled: st->none_enabled = t->value != NULL; break;
-        case NqCHANGA_ChannelName:
-            st->has_name = t->value != NULL;
-            st->name = st->has_name ? (const char *)t->value : "";
-            break;
-        default: continue;
-        }
-        result = tags;
-    }
-    return result;
+    if (!st) return result; // the superclass's creation, before this class's state exists
+    if (has_name) st->name = name ? name : "";
+    if (has_name || relist) show_name(cl, obj, st);
+    return has_name ? tags : result;
 }
 
 void *channel_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
-    ChannelState *st = state_of(cl, obj);
-    std::vector<NqTAG> others = super_tags(tags);
-    void *up = others.size() > 1 ? NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, others.data()) : NULL;
+    const ChannelState *st = state_of(cl, obj);
+    std::vector<NqTAG> up;
     void *own = NULL;
     NqTAG *state = tags, *t;
-    while (st && tags && (t = NqTagNext(&state)) != NULL) {
-        if (!t->value) continue;
-        switch (t->ident) {
-        case NqCHANGA_NoneEnabled: *(NqINT *)t->value = st->none_enabled ? 1 : 0; break;
-        case NqCHANGA_ChannelName: *(const char **)t->value = st->has_name ? st->name.c_str() : nullptr; break;
-        default: continue;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqCHANGA_ChannelName && t->value) {
+            *(const char **)t->value = st->name.c_str();
+            own = tags;
+        } else if (t->ident == NqCHANGA_NoneEnabled) {
+            up.push_back({NqLLCA_AddNoneSelection, t->value});
+        } else {
+            up.push_back(*t);
         }
-        own = tags;
     }
-    return up ? up : own;
+    up.push_back({NqTAG_END, NULL});
+    void *result = up.size() > 1 ? NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, up.data()) : NULL;
+    return result ? result : own;
 }
 
-// The user's choice (GADGETUP) and a loss of focus report the name shown as a tag item.
-void *report_choice(NqOBJ *obj, ChannelState *st, int method)
+// The cycle reports the chosen position: it is passed on as the chosen channel's name.
+void *report_pick(NqCLASS *cl, NqOBJ *obj, void *code)
 {
-    st->reported.value = st->has_name ? (void *)st->name.c_str() : nullptr;
-    NqSendMsgA3(obj, NqWGM_DOMAP, NqIntToWord(method), NqIntToWord(NqWGMAPTYPE_VALUE), &st->reported);
-    return NqIntToWord(1);
+    ChannelState *st = state_of(cl, obj);
+    const char *label = nullptr;
+    NqDoSuper(cl, obj, NqRM_GET, NqLLCA_ActiveByLabel, &label, NqTAG_END);
+    st->picked = label ? label : "";
+    st->name = st->picked;
+    st->reported = {NqCHANGA_ChannelName, (void *)st->picked.c_str()};
+    return NqDoSuperA3(cl, obj, NqWGM_DOMAP, code, NqIntToWord(NqWGMAPTYPE_VALUE), &st->reported);
 }
 
 void *channel_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -93,11 +114,15 @@ void *channel_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
     }
     switch (method) {
     case NqRM_CREATE: {
-        std::vector<NqTAG> others = super_tags((NqTAG *)p3);
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, others.data());
+        const char *name = nullptr;
+        bool has_name = false, relist = false;
+        std::vector<NqTAG> up = cycle_tags((NqTAG *)p3, &name, &has_name, &relist);
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, up.data());
         if (!o) return NULL;
-        ((ChannelData *)NqCL_IADDR(cl, o))->state = new ChannelState;
-        channel_set(cl, o, (NqTAG *)p3);
+        ChannelState *st = new ChannelState;
+        st->name = name ? name : "";
+        ((ChannelData *)NqCL_IADDR(cl, o))->state = st;
+        if (has_name) show_name(cl, o, st);
         return o;
     }
     case NqRM_DELETE: {
@@ -106,18 +131,13 @@ void *channel_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         d->state = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqRM_SET: {
-        // During the superclass's creation this class's state does not exist yet.
-        std::vector<NqTAG> others = super_tags((NqTAG *)p3);
-        void *up = others.size() > 1 ? NqDoSuperA3(cl, obj, method, p1, p2, others.data()) : NULL;
-        void *own = channel_set(cl, obj, (NqTAG *)p3);
-        return up ? up : own;
-    }
-    case NqRM_GET: return channel_get(cl, obj, (NqTAG *)p3);
-    case NqOGM_GADGETUP:
-    case NqOGM_INACTIVE:
-        if (ChannelState *st = state_of(cl, obj)) return report_choice(obj, st, method);
-        break;
+    case NqRM_SET: return channel_set(cl, obj, (NqTAG *)p3);
+    case NqRM_GET:
+        if (!state_of(cl, obj)) break;
+        return channel_get(cl, obj, (NqTAG *)p3);
+    case NqWGM_DOMAP:
+        if (NqWordToInt(p2) != NqWGMAPTYPE_VALUE || !state_of(cl, obj)) break;
+        return report_pick(cl, obj, p1);
     default: break;
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -127,7 +147,7 @@ void *channel_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
 
 int NqRegisterChannelGadgetClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_OSGADGET,
+    static const NqCLASSDEF def = {NqCLID_LISTLAYERCYCLE,
                                    NqCLID_CHANNELGADGET,
                                    channel_dispatch,
                                    (int)sizeof(ChannelData),
@@ -137,5 +157,5 @@ int NqRegisterChannelGadgetClass(NqAPP *app)
                                    0,
                                    NULL,
                                    NULL};
-    return NqRegisterOSGadgetBase(app) && NqClassRegister(app, &def, &channel_reg);
+    return NqRegisterListLayerCycleClass(app) && NqClassRegister(app, &def, &channel_reg);
 }

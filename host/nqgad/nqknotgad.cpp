@@ -1,4 +1,6 @@
-// The host's knot gadget (116): knots on a ruler (NqKGM_SETKNOTS); dragging a knot reports an NqFLOATGVAL * with its value, NqKGM_ISACTIVE tells which.
+// The host's knot gadget (116): knots on a ruler (NqKGM_SETKNOTS). Dragging a knot reports
+// NqKGM_SETKNOTS with the whole row of knots; the press and the release report an NqFLOATGVAL *
+// with the dragged knot's value; NqKGM_ISACTIVE tells which knot is dragged.
 #include "nqgadprivate.h"
 
 using namespace nqgad;

@@ -137,6 +137,10 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     for (const char *line : {"811\tp3parmap\tnqprimgad\n", "1559\tp3pyrmap\tnqprimgad\n", "810\tp3cubmap\tnqprimgad\n",
                              "807\tp3sphmap\tnqprimgad\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The force, input-plane and extrusion tool bars and the host's force objects.
+    for (const char *line : {"2693\ts3dgrav\tnqselgad\n", "2694\ts3fan\tnqselgad\n", "2696\ts3iplane\tnqselgad\n",
+                             "2982\ts3extrude\tnqselgad\n", "1441\tnqfan\tnqobj\n", "1449\tnqdistantgravity\tnqobj\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
     // The measuring plug-in's object and wire classes (the host has primitives and wires).
     for (const char *line :
          {"2827\tnqmsrbase\tnqmeasure\n", "2571\tnqmeasure\tnqmeasure\n", "2579\tnqanglemeasure\tnqmeasure\n",
@@ -176,6 +180,11 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
         EXPECT_NE(output.find(line), std::string::npos) << line;
     // The camera and camera backdrop tool bars, with the backdrop interactor they start.
     for (const char *line : {"1349\ts3camera\tnqselgad\n", "2679\ts3backdrop\tnqselgad\n", "684\tnqiacamback\tnqia\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The shaped mappings and the channel gadget that the mapping pages edit and use.
+    for (const char *line : {"1557\tnqpyrmapping\tnqobj\n", "808\tnqcubmapping\tnqobj\n", "530\tnqsphmapping\tnqobj\n",
+                             "520\tnqcylmapping\tnqobj\n", "524\tnqdskmapping\tnqobj\n", "276\tnqmesmapping\tnqobj\n",
+                             "631\tnqchannelgad\tnqgad\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "nqcode/nqmacro.h"
 #include "nqgad/nqvalgad.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqshapemap.h"
@@ -39,6 +40,16 @@ struct MapKind {
     std::vector<Attr> attrs; // kept as given (box sizes are tested on their own)
 };
 
+// The cylinder's and the disk's 22 attributes in the order of their numbers.
+std::vector<Attr> round_attrs(NqINT base)
+{
+    std::vector<Attr> out;
+    const Kind order[22] = {VEC, VEC, VEC, VEC, VEC, VEC, VEC, VEC, VEC, VEC, FLT,
+                            FLT, VEC, VEC, INT, INT, INT, INT, FLT, FLT, FLT, FLT};
+    for (int i = 0; i < 22; i++) out.push_back({base + i, order[i]});
+    return out;
+}
+
 const std::vector<MapKind> &kinds()
 {
     static const std::vector<MapKind> k = {
@@ -65,27 +76,10 @@ const std::vector<MapKind> &kinds()
           {NqSPHMAPA_LengthA, FLT},
           {NqSPHMAPA_LengthB, FLT},
           {NqSPHMAPA_LengthC, FLT}}},
-        {NqCLID_CYLINDERMAPPING, {}},
-        {NqCLID_DISKMAPPING, {}},
+        {NqCLID_CYLINDERMAPPING, round_attrs(520500)},
+        {NqCLID_DISKMAPPING, round_attrs(524500)},
     };
     return k;
-}
-
-// The cylinder's and the disk's 22 attributes in the order of their numbers.
-std::vector<Attr> round_attrs(NqINT base)
-{
-    std::vector<Attr> out;
-    const Kind order[22] = {VEC, VEC, VEC, VEC, VEC, VEC, VEC, VEC, VEC, VEC, FLT,
-                            FLT, VEC, VEC, INT, INT, INT, INT, FLT, FLT, FLT, FLT};
-    for (int i = 0; i < 22; i++) out.push_back({base + i, order[i]});
-    return out;
-}
-
-std::vector<Attr> attrs_of(const MapKind &k)
-{
-    if (k.clid == NqCLID_CYLINDERMAPPING) return round_attrs(520500);
-    if (k.clid == NqCLID_DISKMAPPING) return round_attrs(524500);
-    return k.attrs;
 }
 
 // A value of attribute number `i` that no other attribute of the kind has.
@@ -193,7 +187,7 @@ TEST_F(ShapeMap, EveryAttributeOfEachKindIsKeptAndSaved)
         NqOBJ *map = (NqOBJ *)NqObjectCreate(k.clid, NqTAG_END);
         ASSERT_NE(map, nullptr);
         EXPECT_TRUE(NqObjectIsOfKind(map, NqCLID_MAPPING));
-        const std::vector<Attr> attrs = attrs_of(k);
+        const std::vector<Attr> &attrs = k.attrs;
         for (size_t i = 0; i < attrs.size(); i++) set_value(map, attrs[i], value_for((int)i, attrs[i]));
         for (size_t i = 0; i < attrs.size(); i++) expect_value(map, attrs[i], value_for((int)i, attrs[i]));
         NqOBJ *back = save_and_load(map, home_.path() + "/map.rec");
@@ -381,4 +375,50 @@ TEST_F(ShapeMap, CountChangesAreAnnouncedAsThePrimitivesCounts)
     }
     NqObjectDelete(map);
     NqObjectDelete(watcher);
+}
+
+// As the mapping pages write: a relative drag through the gadget-event setter on two selected
+// mappings that differ moves each from its own value, makes one undo step, and undo restores both.
+TEST_F(ShapeMap, ARelativeDragOfTwoMappingsIsOneUndoStep)
+{
+    struct Case {
+        NqCLID clid;
+        NqINT tag;
+        Kind kind;
+    } cases[] = {{NqCLID_CYLINDERMAPPING, NqCYLMAPA_Center, VEC},
+                 {NqCLID_DISKMAPPING, NqDSKMAPA_N1, VEC},
+                 {NqCLID_SPHEREMAPPING, NqSPHMAPA_LengthA, FLT},
+                 {NqCLID_CUBEMAPPING, NqCUBMAPA_Width, FLT}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tag);
+        for (NqOBJ *o : objs) NqSendMsgA(layer, NqOLAYM_UNSELECTOBJ, o); // the previous case's
+        NqOBJ *a = add(c.clid), *b = add(c.clid);
+        const NqVECTOR p0 = {0, 0, 0}, x1 = {1, 0, 0}, x3 = {3, 0, 0};
+        if (c.clid == NqCLID_CUBEMAPPING) {
+            NqSetAttrs(a, NqCUBMAPA_P0, &p0, NqCUBMAPA_P1, &x1, NqTAG_END);
+            NqSetAttrs(b, NqCUBMAPA_P0, &p0, NqCUBMAPA_P1, &x3, NqTAG_END);
+        } else {
+            const Attr attr = {c.tag, c.kind};
+            set_value(a, attr, {{1, 0, 0}, 1, 0, ""});
+            set_value(b, attr, {{3, 0, 0}, 3, 0, ""});
+        }
+        auto first = [&](NqOBJ *o) { return c.kind == VEC ? get_vector(o, c.tag).r : get_float(o, c.tag); };
+        const NqINT steps = layer_int(NqOLAYA_UndoSteps);
+        NqINT undo = 0;
+        // The press and the release carry no change, each drag a step of 0.5 (as the value widgets report).
+        for (NqFLOAT step : {0.0, 0.5, 0.5, 0.0}) {
+            const int event = step == 0 ? (undo ? NqOGM_GADGETUP : NqOGM_GADGETDOWN) : NqVALGAD_DRAG;
+            NqFLOATGVAL f = {step, TRUE};
+            NqVECTGVAL v = {{step, 0, 0}, 0, {1, 1, 1}};
+            NqSetModelAttributeFromGadgetEvent(NULL, layer, NULL, c.tag, c.kind == VEC ? (void *)&v : (void *)&f,
+                                               c.kind == VEC ? NqMCTP_VECTOR : NqMCTP_FLOAT, event, 1, &undo);
+        }
+        EXPECT_EQ(undo, 0);
+        EXPECT_DOUBLE_EQ(first(a), 2);
+        EXPECT_DOUBLE_EQ(first(b), 4);
+        EXPECT_EQ(layer_int(NqOLAYA_UndoSteps), steps + 1);
+        EXPECT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL));
+        EXPECT_DOUBLE_EQ(first(a), 1);
+        EXPECT_DOUBLE_EQ(first(b), 3);
+    }
 }

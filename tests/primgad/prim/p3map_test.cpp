@@ -371,6 +371,8 @@ TEST_F(MappingGadgetTest, OnlyTheCustomTypeMakesTheChannelEditable)
 {
     NqOBJ *a = select_mapping(NqCLID_DEFAULTMAPPING, NqCLID_MATERIALBASE);
     NqOBJ *b = select_mapping(NqCLID_DEFAULTMAPPING, NqCLID_MATERIALBASE);
+    for (const char *name : {"uv1", "uv2"})
+        NqSendMsgA3(channels, NqOLAYM_INSERT, NULL, NULL, NqObjectCreate(NqCLID_LEVEL, NqRA_Name, name, NqTAG_END));
     ASSERT_NE(show(NqCLID_DEFAULTMAPPROPGADGET), nullptr);
     NqOBJ *type = field("Mapping Type"), *channel = field("Channel");
     NqOBJ *model = nullptr;
@@ -384,12 +386,15 @@ TEST_F(MappingGadgetTest, OnlyTheCustomTypeMakesTheChannelEditable)
         EXPECT_EQ(geti(b, NqDEFMAPA_Type), position);
         EXPECT_EQ(disabled(channel), position == NqDEFMAPTYPE_CUSTOM ? 0 : 1);
     }
-    // A chosen channel is written unchanged to both; no channel is written as none.
-    for (const char *name : {"uv2", (const char *)nullptr}) {
-        NqSetAttrs(channel, NqCHANGA_ChannelName, name, NqTAG_END);
-        NqSendMsgA3(channel, NqOGM_GADGETUP, NULL, NULL, NULL);
-        EXPECT_EQ(string_of(a, NqDEFMAPA_Channel), name ? name : "");
-        EXPECT_EQ(string_of(b, NqDEFMAPA_Channel), name ? name : "");
+    // A chosen channel is written unchanged to both; None (the first entry) is written as none.
+    struct Pick {
+        int position;
+        const char *name;
+    } picks[] = {{2, "uv2"}, {0, ""}};
+    for (const Pick &p : picks) {
+        ASSERT_TRUE(NqHostGadChooseInt(channel, p.position));
+        EXPECT_EQ(string_of(a, NqDEFMAPA_Channel), p.name);
+        EXPECT_EQ(string_of(b, NqDEFMAPA_Channel), p.name);
     }
     EXPECT_TRUE(bracket_messages().empty());
     // The refresh: all custom enables the channel, one other type disables it.

@@ -1,0 +1,123 @@
+// The macro recorder runs an action whose parameters are tagged (ExecTag, ExecParam, ExecType
+// triples make p3 a tag list), records it with its tags and replays it in a fresh scene.
+#include <string>
+#include <vector>
+
+#include "nqcode/nqcodestandin.h"
+#include "nqcode/nqmacro.h"
+#include "nqlayer/nqobjlayer.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqshapemap.h"
+#include "support/layer_fixture.h"
+
+using namespace ltest;
+
+namespace {
+
+class MacroRecorder : public LayerTest {
+  protected:
+    NqOBJ *recorder = nullptr, *scene = nullptr, *prims = nullptr;
+    void SetUp() override
+    {
+        LayerTest::SetUp();
+        ASSERT_TRUE(NqRegisterCodeClasses(app));
+        recorder = (NqOBJ *)NqObjectCreate(NqCLID_MACCL, NqTAG_END);
+        ASSERT_NE(recorder, nullptr);
+        NqAppSetMacros(app, recorder);
+        new_scene();
+    }
+    void TearDown() override
+    {
+        for (NqOBJ *o : {prims, scene})
+            if (o) NqObjectDelete(o);
+        NqAppSetMacros(app, NULL); // the application's reference was the recorder's last
+        LayerTest::TearDown();
+    }
+    void new_scene()
+    {
+        for (NqOBJ *o : {prims, scene})
+            if (o) NqObjectDelete(o);
+        scene = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqTAG_END);
+        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+        ASSERT_TRUE(scene && prims);
+        NqMacroRecorderSetScene(recorder, scene, prims);
+    }
+    NqOBJ *add_mesh_mapping()
+    {
+        NqOBJ *o = (NqOBJ *)NqObjectCreate(NqCLID_MESHMAPPING, NqTAG_END);
+        NqSendMsgA(prims, NqOLAYM_INSERT, o);
+        NqSendMsgA(prims, NqOLAYM_SELECTOBJ, o);
+        return o;
+    }
+    // The three actions with which the mesh-mapping page re-parametrises the selection.
+    void send_reparam(NqINT u, NqINT v)
+    {
+        const char *const name = "NqCurrentPrims";
+        NqSendMsg(recorder, NqMCM_EXECSNDMSG, NqMCT_ObjName, name, NqMCT_ExecOn, prims, NqMCT_ExecMth,
+                  W(NqOLAYM_LOCKEXCLUSIVE), NqMCT_ExecParam, W(0), NqMCT_ExecType, W(NqMCTP_INT), NqTAG_END);
+        NqSendMsg(recorder, NqMCM_EXECSNDMSG, NqMCT_ObjName, name, NqMCT_ExecOn, prims, NqMCT_ExecMth,
+                  W(NqOLAYM_PERFORMONSELECTED), NqMCT_ExecTag, W(NqOLAYA_PMethod), NqMCT_ExecParam, W(NqNUMM_REPARAM),
+                  NqMCT_ExecType, W(NqMCTP_INT), NqMCT_ExecTag, W(NqOLAYA_PMsg), NqMCT_ExecParam, W(u), NqMCT_ExecType,
+                  W(NqMCTP_INT), NqMCT_ExecTag, W(NqOLAYA_PMsg2), NqMCT_ExecParam, W(v), NqMCT_ExecType, W(NqMCTP_INT),
+                  NqTAG_END);
+        NqSendMsg(recorder, NqMCM_EXECSNDMSG, NqMCT_ObjName, name, NqMCT_ExecOn, prims, NqMCT_ExecMth,
+                  W(NqOLAYM_RELEASE), NqMCT_ExecParam, W(0), NqMCT_ExecType, W(NqMCTP_INT), NqTAG_END);
+    }
+    NqINT lock_depth() const
+    {
+        NqINT depth = -1;
+        NqGetAttrs(prims, NqOLAYA_LockDepth, &depth, NqTAG_END);
+        return depth;
+    }
+    // The tagged parameters of the recorded action of `method`: (tag, value, type) in the order sent.
+    std::vector<std::vector<NqINT>> triples(NqINT method) const
+    {
+        const NqMACRORECORD *r = nullptr;
+        for (int i = 0; i < NqMacroRecorderCount(recorder) && !r; i++) {
+            const NqMACRORECORD *at = NqMacroRecorderAt(recorder, i);
+            const NqTAG *m = at->tags ? NqTagFind(NqMCT_ExecMth, at->tags) : nullptr;
+            if (at->method == NqMCM_EXECSNDMSG && m && NqWordToInt(m->value) == method) r = at;
+        }
+        std::vector<std::vector<NqINT>> out;
+        for (int t = 0; r && t < r->tagcount; t++) {
+            if (r->tags[t].ident == NqMCT_ExecTag) out.push_back({NqWordToInt(r->tags[t].value)});
+            if (r->tags[t].ident != NqMCT_ExecParam && r->tags[t].ident != NqMCT_ExecType) continue;
+            if (!out.empty() && out.back().size() < 3) out.back().push_back(NqWordToInt(r->tags[t].value));
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(MacroRecorder, TaggedParametersRunAreRecordedAndReplayInAFreshScene)
+{
+    struct Case {
+        NqINT u, v, cu, cv;
+    } cases[] = {{12, 0, 12, 2}, {0, 7, 2, 7}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.u * 100 + c.v);
+        new_scene();
+        NqMacroRecorderClear(recorder);
+        NqOBJ *a = add_mesh_mapping(), *b = add_mesh_mapping();
+        NqSetAttrs(recorder, NqMCT_RecordMode, W(1), NqTAG_END);
+        send_reparam(c.u, c.v);
+        NqSetAttrs(recorder, NqMCT_RecordMode, W(0), NqMCT_MacroName, "Points", NqTAG_END);
+        for (NqOBJ *o : {a, b}) {
+            EXPECT_EQ(get_int(o, NqNUMA_CountU), c.cu);
+            EXPECT_EQ(get_int(o, NqNUMA_CountV), c.cv);
+        }
+        EXPECT_EQ(lock_depth(), 0);
+        EXPECT_EQ(triples(NqOLAYM_PERFORMONSELECTED),
+                  (std::vector<std::vector<NqINT>>{{NqOLAYA_PMethod, NqNUMM_REPARAM, NqMCTP_INT},
+                                                   {NqOLAYA_PMsg, c.u, NqMCTP_INT},
+                                                   {NqOLAYA_PMsg2, c.v, NqMCTP_INT}}));
+
+        new_scene();
+        NqOBJ *fresh = add_mesh_mapping();
+        EXPECT_EQ(NqMacroRecorderPlay(recorder, "Points"), 3);
+        EXPECT_EQ(get_int(fresh, NqNUMA_CountU), c.cu);
+        EXPECT_EQ(get_int(fresh, NqNUMA_CountV), c.cv);
+        EXPECT_EQ(lock_depth(), 0);
+    }
+}
