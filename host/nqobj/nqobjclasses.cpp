@@ -6,6 +6,7 @@
 #include "nqobj/nqeffect.h"
 #include "nqobj/nqpostimage.h"
 #include "nqobj/nqmapping.h"
+#include "nqobj/nqshapemap.h"
 #include "nqobj/nqparticles.h"
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqpyramid.h"
@@ -61,6 +62,12 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterMappingClass,
         NqRegisterParallelMappingClass,
         NqRegisterDefaultMappingClass,
+        NqRegisterPyramidMappingClass,
+        NqRegisterCubeMappingClass,
+        NqRegisterSphereMappingClass,
+        NqRegisterCylinderMappingClass,
+        NqRegisterDiskMappingClass,
+        NqRegisterMeshMappingClass,
         NqRegisterParticlesClass,
         NqRegisterParticle1DClass,
         NqRegisterCameraClass,

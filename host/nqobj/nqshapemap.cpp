@@ -1,0 +1,556 @@
+// The host's shaped texture mappings (nqobj/nqshapemap.h): the pyramid, cube, sphere, cylinder
+// and disk mappings are classes whose attributes the primitive's store keeps as their tables
+// type them (the box sizes computed from the corners); the mesh mapping keeps a grid of points
+// with its knots and point selection here.
+#include "nqobj/nqshapemap.h"
+
+#include <math.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "core/nqvector4.h"
+#include "nqderived.h"
+#include "nqgad/nqvalgad.h"
+#include "nqlayer/nqlayerstandin.h"
+#include "nqobjprivate.h"
+#include "oops/nqerror.h"
+#include "oops/nqfile.h"
+#include "oops/nqpersist.h"
+
+using namespace nqobj;
+
+namespace {
+
+// ---- the kinds the primitive's store keeps ----
+
+const NqTAGNAME pyramid_attrs[] = {
+    attr_descr("P0", NqPYRMAPA_P0, NqTID_VECTOR),      attr_descr("P1", NqPYRMAPA_P1, NqTID_VECTOR),
+    attr_descr("P2", NqPYRMAPA_P2, NqTID_VECTOR),      attr_descr("P3", NqPYRMAPA_P3, NqTID_VECTOR),
+    attr_descr("Width", NqPYRMAPA_Width, NqTID_FLOAT), attr_descr("Height", NqPYRMAPA_Height, NqTID_FLOAT),
+    attr_descr("Depth", NqPYRMAPA_Depth, NqTID_FLOAT), NqTAGNAME{},
+};
+
+const NqTAGNAME cube_attrs[] = {
+    attr_descr("P0", NqCUBMAPA_P0, NqTID_VECTOR),
+    attr_descr("P1", NqCUBMAPA_P1, NqTID_VECTOR),
+    attr_descr("P2", NqCUBMAPA_P2, NqTID_VECTOR),
+    attr_descr("P3", NqCUBMAPA_P3, NqTID_VECTOR),
+    attr_descr("MatFront", NqCUBMAPA_MatFront, NqTID_STRING),
+    attr_descr("MatBack", NqCUBMAPA_MatBack, NqTID_STRING),
+    attr_descr("MatTop", NqCUBMAPA_MatTop, NqTID_STRING),
+    attr_descr("MatBottom", NqCUBMAPA_MatBottom, NqTID_STRING),
+    attr_descr("MatLeft", NqCUBMAPA_MatLeft, NqTID_STRING),
+    attr_descr("MatRight", NqCUBMAPA_MatRight, NqTID_STRING),
+    attr_descr("EnvironmentMap", NqCUBMAPA_EnvironmentMap, NqTID_BOOLEAN),
+    attr_descr("Width", NqCUBMAPA_Width, NqTID_FLOAT),
+    attr_descr("Height", NqCUBMAPA_Height, NqTID_FLOAT),
+    attr_descr("Depth", NqCUBMAPA_Depth, NqTID_FLOAT),
+    attr_descr("Projection", NqCUBMAPA_Projection, NqTID_ENUM),
+    NqTAGNAME{},
+};
+
+const NqTAGNAME sphere_attrs[] = {
+    attr_descr("Center", NqSPHMAPA_Center, NqTID_VECTOR),
+    attr_descr("A", NqSPHMAPA_A, NqTID_VECTOR),
+    attr_descr("B", NqSPHMAPA_B, NqTID_VECTOR),
+    attr_descr("C", NqSPHMAPA_C, NqTID_VECTOR),
+    attr_descr("EnvironmentMap", NqSPHMAPA_EnvironmentMap, NqTID_BOOLEAN),
+    attr_descr("LengthA", NqSPHMAPA_LengthA, NqTID_FLOAT),
+    attr_descr("LengthB", NqSPHMAPA_LengthB, NqTID_FLOAT),
+    attr_descr("LengthC", NqSPHMAPA_LengthC, NqTID_FLOAT),
+    NqTAGNAME{},
+};
+
+// The cylinder and the disk have the same attributes; only the numbers of M1/N1 and M2/N2
+// differ, so both tables are written from the tags of each.
+#define NQ_ROUND_ATTRS(P)                                                                                              \
+    {                                                                                                                  \
+        attr_descr("Center", P##_Center, NqTID_VECTOR), attr_descr("A", P##_A, NqTID_VECTOR),                          \
+            attr_descr("B", P##_B, NqTID_VECTOR), attr_descr("C", P##_C, NqTID_VECTOR),                                \
+            attr_descr("P1", P##_P1, NqTID_VECTOR), attr_descr("N1", P##_N1, NqTID_VECTOR),                            \
+            attr_descr("M1", P##_M1, NqTID_VECTOR), attr_descr("P2", P##_P2, NqTID_VECTOR),                            \
+            attr_descr("N2", P##_N2, NqTID_VECTOR), attr_descr("M2", P##_M2, NqTID_VECTOR),                            \
+            attr_descr("AS", P##_AS, NqTID_FLOAT), attr_descr("AE", P##_AE, NqTID_FLOAT),                              \
+            attr_descr("AS3D", P##_AS3D, NqTID_VECTOR), attr_descr("AE3D", P##_AE3D, NqTID_VECTOR),                    \
+            attr_descr("Infinite", P##_Infinite, NqTID_BOOLEAN),                                                       \
+            attr_descr("Uncovered1", P##_Uncovered1, NqTID_BOOLEAN),                                                   \
+            attr_descr("Uncovered2", P##_Uncovered2, NqTID_BOOLEAN), attr_descr("Sector", P##_Sector, NqTID_BOOLEAN),  \
+            attr_descr("Len", P##_Len, NqTID_FLOAT), attr_descr("ALen", P##_ALen, NqTID_FLOAT),                        \
+            attr_descr("BLen", P##_BLen, NqTID_FLOAT), attr_descr("Angle", P##_Angle, NqTID_FLOAT), NqTAGNAME{},       \
+    }
+
+const NqTAGNAME cylinder_attrs[] = NQ_ROUND_ATTRS(NqCYLMAPA);
+const NqTAGNAME disk_attrs[] = NQ_ROUND_ATTRS(NqDSKMAPA);
+
+#undef NQ_ROUND_ATTRS
+
+// A box of the corner P0 and its three neighbours: the sizes are the edge lengths.
+DerivedRules box_rules(NqINT width, NqINT height, NqINT depth, NqINT p0, NqINT p1, NqINT p2, NqINT p3)
+{
+    return {{}, {{width, p0, p1, 0}, {height, p0, p2, 1}, {depth, p0, p3, 2}}};
+}
+
+TableClass shaped_classes[] = {
+    {NqRegisterMappingClass,
+     NqCLID_MAPPING,
+     NqCLID_PYRAMIDMAPPING,
+     "nqpyrmapping",
+     pyramid_attrs,
+     box_rules(NqPYRMAPA_Width, NqPYRMAPA_Height, NqPYRMAPA_Depth, NqPYRMAPA_P0, NqPYRMAPA_P1, NqPYRMAPA_P2,
+               NqPYRMAPA_P3),
+     {}},
+    {NqRegisterMappingClass,
+     NqCLID_MAPPING,
+     NqCLID_CUBEMAPPING,
+     "nqcubmapping",
+     cube_attrs,
+     box_rules(NqCUBMAPA_Width, NqCUBMAPA_Height, NqCUBMAPA_Depth, NqCUBMAPA_P0, NqCUBMAPA_P1, NqCUBMAPA_P2,
+               NqCUBMAPA_P3),
+     {}},
+    {NqRegisterMappingClass, NqCLID_MAPPING, NqCLID_SPHEREMAPPING, "nqsphmapping", sphere_attrs, {}, {}},
+    {NqRegisterMappingClass, NqCLID_MAPPING, NqCLID_CYLINDERMAPPING, "nqcylmapping", cylinder_attrs, {}, {}},
+    {NqRegisterMappingClass, NqCLID_MAPPING, NqCLID_DISKMAPPING, "nqdskmapping", disk_attrs, {}, {}},
+};
+
+template <size_t I>
+void *shaped_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    void *answer;
+    if (table_class_method(shaped_classes[I], cl, obj, method, p1, p2, p3, &answer)) return answer;
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+template <size_t I>
+int register_shaped(NqAPP *app)
+{
+    return register_table_class(app, shaped_classes[I], shaped_dispatch<I>);
+}
+
+// ---- the mesh mapping ----
+
+struct Direction {
+    NqINT count = 2;
+    NqINT order = 2;
+    std::vector<NqFLOAT> knots;
+};
+
+struct Grid {
+    Direction u, v;
+    std::vector<NqVECTOR4> points;       // u.count x v.count, U fastest
+    std::vector<unsigned char> selected; // one byte per point
+};
+
+struct GridData {
+    Grid *grid;
+};
+
+const NqTAGNAME mesh_attrs[] = {
+    attr_descr("CountU", NqNUMA_CountU, NqTID_INTEGER),
+    attr_descr("CountV", NqNUMA_CountV, NqTID_INTEGER),
+    attr_descr("OrderU", NqNUMA_OrderU, NqTID_INTEGER),
+    attr_descr("OrderV", NqNUMA_OrderV, NqTID_INTEGER),
+    attr_descr("KnotsU", NqNUMA_KnotsU, NqTID_FLOAT, NqTNF_ARRAY),
+    attr_descr("KnotsV", NqNUMA_KnotsV, NqTID_FLOAT, NqTNF_ARRAY),
+    attr_descr("Points", NqNUMA_Points, NqTID_VECTOR4, NqTNF_ARRAY),
+    NqTAGNAME{},
+};
+
+NqCLASSREG mesh_reg;
+
+constexpr NqINT kMinCount = 2;
+
+Grid *grid_of(NqCLASS *cl, NqOBJ *obj) { return ((GridData *)NqCL_IADDR(cl, obj))->grid; }
+
+// Count + order knots, uniform and clamped: the end knots repeat `order` times, so that the
+// surface starts and ends at its corner rows.
+void regenerate_knots(Direction &d)
+{
+    const int n = d.count + d.order;
+    d.knots.assign((size_t)n, 0.0);
+    for (int i = 0; i < n; i++) d.knots[(size_t)i] = std::min(std::max(i - d.order + 1, 0), d.count - d.order + 1);
+}
+
+// A count changed: the order may not exceed it, and the knots follow.
+void fit_direction(Direction &d)
+{
+    d.order = std::min(d.order, d.count);
+    regenerate_knots(d);
+}
+
+// The unit square of 2 x 2 points.
+Grid *new_grid()
+{
+    Grid *g = new Grid;
+    g->points = {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1}};
+    g->selected.assign(g->points.size(), 0);
+    regenerate_knots(g->u);
+    regenerate_knots(g->v);
+    return g;
+}
+
+NqVECTOR4 at(const Grid *g, NqINT u, NqINT v) { return g->points[(size_t)(u + g->u.count * v)]; }
+
+NqVECTOR4 lerp(const NqVECTOR4 &a, const NqVECTOR4 &b, NqFLOAT f)
+{
+    return {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.z + (b.z - a.z) * f, a.w + (b.w - a.w) * f};
+}
+
+// The grid resampled to cu x cv points: each new point lies at the same share of the old rows
+// (linearly between the two old points around it), so the first and the last row stay.
+void resample(Grid *g, NqINT cu, NqINT cv)
+{
+    auto source = [](NqINT i, NqINT n, NqINT old, NqINT *k, NqFLOAT *f) {
+        const NqFLOAT t = n > 1 ? (NqFLOAT)i * (old - 1) / (n - 1) : 0;
+        *k = std::min((NqINT)floor(t), old - 1);
+        *f = t - *k;
+    };
+    std::vector<NqVECTOR4> points((size_t)cu * (size_t)cv);
+    for (NqINT v = 0; v < cv; v++) {
+        NqINT kv;
+        NqFLOAT fv;
+        source(v, cv, g->v.count, &kv, &fv);
+        const NqINT kv1 = std::min(kv + 1, g->v.count - 1);
+        for (NqINT u = 0; u < cu; u++) {
+            NqINT ku;
+            NqFLOAT fu;
+            source(u, cu, g->u.count, &ku, &fu);
+            const NqINT ku1 = std::min(ku + 1, g->u.count - 1);
+            const NqVECTOR4 low = lerp(at(g, ku, kv), at(g, ku1, kv), fu);
+            const NqVECTOR4 high = lerp(at(g, ku, kv1), at(g, ku1, kv1), fu);
+            points[(size_t)(u + cu * v)] = lerp(low, high, fv);
+        }
+    }
+    g->points.swap(points);
+    g->selected.assign(g->points.size(), 0);
+}
+
+// A new grid of cu x cv points keeping those that still fit (new ones are (0, 0, 0, 1)).
+void resize(Grid *g, NqINT cu, NqINT cv)
+{
+    std::vector<NqVECTOR4> points((size_t)cu * (size_t)cv, NqVECTOR4{0, 0, 0, 1});
+    std::vector<unsigned char> selected(points.size(), 0);
+    for (NqINT v = 0; v < std::min(cv, g->v.count); v++)
+        for (NqINT u = 0; u < std::min(cu, g->u.count); u++) {
+            points[(size_t)(u + cu * v)] = at(g, u, v);
+            selected[(size_t)(u + cu * v)] = g->selected[(size_t)(u + g->u.count * v)];
+        }
+    g->points.swap(points);
+    g->selected.swap(selected);
+}
+
+void announce(NqOBJ *obj, const std::vector<NqINT> &tags)
+{
+    std::vector<NqTAG> news;
+    for (NqINT tag : tags) news.push_back({tag, NULL});
+    news.push_back({NqTAG_END, NULL});
+    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, news.data());
+}
+
+// The tags that announce new counts in the directions given.
+void note_counts(bool du, bool dv, std::vector<NqINT> &changed)
+{
+    if (du) changed.insert(changed.end(), {NqPRIMA_CountU, NqNUMA_CountU, NqNUMA_KnotsU});
+    if (dv) changed.insert(changed.end(), {NqPRIMA_CountV, NqNUMA_CountV, NqNUMA_KnotsV});
+    if (du || dv) changed.push_back(NqNUMA_Points);
+}
+
+void *reparam(NqOBJ *obj, Grid *g, NqINT cu, NqINT cv)
+{
+    if (cu == 0) cu = g->u.count;
+    if (cv == 0) cv = g->v.count;
+    if (cu < kMinCount || cv < kMinCount) return NULL;
+    const bool du = cu != g->u.count, dv = cv != g->v.count;
+    resample(g, cu, cv);
+    g->u.count = cu;
+    g->v.count = cv;
+    if (du) fit_direction(g->u);
+    if (dv) fit_direction(g->v);
+    std::vector<NqINT> changed = {NqNUMM_REPARAM};
+    note_counts(du, dv, changed);
+    announce(obj, changed);
+    return obj;
+}
+
+bool is_mesh_attr(NqINT tag)
+{
+    for (const NqTAGNAME *d = mesh_attrs; d->name; d++)
+        if (d->tag == tag) return true;
+    return tag == NqPRIMA_PointsSelection || tag == NqPRIMA_PointCount;
+}
+
+// Takes the grid's attributes of the list (counts first, then orders, then the arrays, so
+// that the arrays of one SET fit its counts and orders); the others go to `rest`.
+void grid_set(NqOBJ *obj, Grid *g, NqTAG *tags, bool creating, std::vector<NqTAG> &rest, std::vector<NqINT> &changed)
+{
+    NqINT cu = g->u.count, cv = g->v.count;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        const NqINT value = NqWordToInt(t->value);
+        if (t->ident == NqNUMA_CountU && value >= kMinCount) cu = value;
+        if (t->ident == NqNUMA_CountV && value >= kMinCount) cv = value;
+    }
+    const bool du = cu != g->u.count, dv = cv != g->v.count;
+    if (du || dv) {
+        resize(g, cu, cv);
+        g->u.count = cu;
+        g->v.count = cv;
+        if (du) fit_direction(g->u);
+        if (dv) fit_direction(g->v);
+        note_counts(du, dv, changed);
+    }
+    const NqFLOAT *knots_u = NULL, *knots_v = NULL;
+    const NqVECTOR4 *points = NULL;
+    const unsigned char *selected = NULL;
+    state = tags;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        const NqINT value = NqWordToInt(t->value);
+        switch (t->ident) {
+        case NqNUMA_CountU:
+        case NqNUMA_CountV:
+        case NqPRIMA_PointCount: break;
+        case NqNUMA_OrderU:
+        case NqNUMA_OrderV: {
+            Direction &d = t->ident == NqNUMA_OrderU ? g->u : g->v;
+            if (value < 2 || value > d.count || value == d.order) break;
+            if (!creating) NqHostJournalChange(obj, t->ident);
+            d.order = value;
+            regenerate_knots(d);
+            changed.insert(changed.end(), {t->ident, t->ident == NqNUMA_OrderU ? NqNUMA_KnotsU : NqNUMA_KnotsV});
+            break;
+        }
+        case NqNUMA_KnotsU: knots_u = (const NqFLOAT *)t->value; break;
+        case NqNUMA_KnotsV: knots_v = (const NqFLOAT *)t->value; break;
+        case NqNUMA_Points: points = (const NqVECTOR4 *)t->value; break;
+        case NqPRIMA_PointsSelection: selected = (const unsigned char *)t->value; break;
+        default: rest.push_back(*t);
+        }
+    }
+    if (knots_u) {
+        g->u.knots.assign(knots_u, knots_u + g->u.count + g->u.order);
+        changed.push_back(NqNUMA_KnotsU);
+    }
+    if (knots_v) {
+        g->v.knots.assign(knots_v, knots_v + g->v.count + g->v.order);
+        changed.push_back(NqNUMA_KnotsV);
+    }
+    if (points) {
+        std::copy(points, points + g->points.size(), g->points.begin());
+        changed.push_back(NqNUMA_Points);
+    }
+    if (selected) {
+        std::copy(selected, selected + g->selected.size(), g->selected.begin());
+        changed.push_back(NqPRIMA_PointsSelection);
+    }
+}
+
+void *mesh_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    std::vector<NqTAG> rest;
+    std::vector<NqINT> changed;
+    grid_set(obj, grid_of(cl, obj), tags, creating, rest, changed);
+    void *result = changed.empty() ? NULL : tags;
+    if (!rest.empty()) {
+        rest.push_back({NqTAG_END, NULL});
+        if (void *up = NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, rest.data())) result = up;
+    }
+    if (!creating && !changed.empty()) announce(obj, changed);
+    return result;
+}
+
+bool get_one(const Grid *g, NqTAG *t)
+{
+    void *dest = t->value;
+    switch (t->ident) {
+    case NqNUMA_CountU: *(NqINT *)dest = g->u.count; return true;
+    case NqNUMA_CountV: *(NqINT *)dest = g->v.count; return true;
+    case NqNUMA_OrderU: *(NqINT *)dest = g->u.order; return true;
+    case NqNUMA_OrderV: *(NqINT *)dest = g->v.order; return true;
+    case NqNUMA_KnotsU: *(const NqFLOAT **)dest = g->u.knots.data(); return true;
+    case NqNUMA_KnotsV: *(const NqFLOAT **)dest = g->v.knots.data(); return true;
+    case NqNUMA_Points: *(const NqVECTOR4 **)dest = g->points.data(); return true;
+    case NqPRIMA_PointsSelection: *(const unsigned char **)dest = g->selected.data(); return true;
+    case NqPRIMA_PointCount: *(NqINT *)dest = (NqINT)g->points.size(); return true;
+    default: return false;
+    }
+}
+
+void *mesh_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    const Grid *g = grid_of(cl, obj);
+    std::vector<NqTAG> rest;
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->value && get_one(g, t))
+            result = t;
+        else
+            rest.push_back(*t);
+    }
+    if (!rest.empty()) {
+        rest.push_back({NqTAG_END, NULL});
+        if (void *up = NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, rest.data())) result = up;
+    }
+    return result;
+}
+
+void *select_handle(NqOBJ *obj, Grid *g, intptr_t index)
+{
+    if (index < 0 || (size_t)index >= g->selected.size()) return NULL; // names no point
+    g->selected[(size_t)index] = 1;
+    announce(obj, {NqPRIMM_SELECTHANDLE, NqPRIMA_PointsSelection});
+    return obj;
+}
+
+void *unselect_all(NqOBJ *obj, Grid *g)
+{
+    std::fill(g->selected.begin(), g->selected.end(), 0);
+    announce(obj, {NqPRIMM_UNSELECTALLHANDLES, NqPRIMA_PointsSelection});
+    return obj;
+}
+
+// Bits 0 to 2 of the mask name x, y and z; a mask of 0 names all three; higher bits none.
+void *set_selected_points(NqOBJ *obj, Grid *g, intptr_t mask, const NqVECTGVAL *v)
+{
+    const unsigned components = mask == 0 ? 7u : (unsigned)(mask & 7);
+    if (!v || !components || std::find(g->selected.begin(), g->selected.end(), 1) == g->selected.end()) return NULL;
+    const NqFLOAT given[3] = {v->value.r, v->value.s, v->value.t};
+    for (size_t i = 0; i < g->points.size(); i++) {
+        if (!g->selected[i]) continue;
+        NqFLOAT *p[3] = {&g->points[i].x, &g->points[i].y, &g->points[i].z};
+        for (int c = 0; c < 3; c++)
+            if (components & (1u << c)) *p[c] = v->relative[c] ? *p[c] + given[c] : given[c];
+    }
+    announce(obj, {NqPRIMM_SETSELECTEDPOINTS, NqNUMA_Points});
+    return obj;
+}
+
+// ---- the record: counts, orders, the points and the knots ----
+
+// Version 1 of the record has the fields below; version 0 had none.
+constexpr int kMeshVersion = 1;
+constexpr NqLONG kMaxSavedCount = 1 << 12;
+
+bool write_long(NqOBJ *file, intptr_t v) { return NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(v)); }
+bool write_float(NqOBJ *file, NqFLOAT v) { return NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &v); }
+bool read_long(NqOBJ *file, NqLONG *v) { return NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, v); }
+bool read_float(NqOBJ *file, NqFLOAT *v) { return NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, v); }
+
+void *mesh_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file) NqFAIL(NULL, "nqmesmapping: NqRM_WRITE without a file object");
+    if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
+    const Grid *g = grid_of(cl, obj);
+    if (!write_long(file, g->u.count) || !write_long(file, g->v.count) || !write_long(file, g->u.order) ||
+        !write_long(file, g->v.order))
+        return NULL;
+    for (const NqVECTOR4 &p : g->points)
+        if (!write_float(file, p.x) || !write_float(file, p.y) || !write_float(file, p.z) || !write_float(file, p.w))
+            return NULL;
+    for (const std::vector<NqFLOAT> *knots : {&g->u.knots, &g->v.knots})
+        for (NqFLOAT k : *knots)
+            if (!write_float(file, k)) return NULL;
+    return NqIntToWord(1);
+}
+
+void *mesh_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file) NqFAIL(NULL, "nqmesmapping: NqRM_READ without a file object");
+    if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
+    const int version = NqVersionForClid(NqCLID_MESHMAPPING, tags);
+    if (version > kMeshVersion) NqFAIL(NULL, "nqmesmapping: a record of version %d is newer than this host", version);
+    if (version < 1) return NqIntToWord(1); // written before the mapping kept its grid
+    NqLONG cu = 0, cv = 0, ou = 0, ov = 0;
+    if (!read_long(file, &cu) || !read_long(file, &cv) || !read_long(file, &ou) || !read_long(file, &ov)) return NULL;
+    if (cu < kMinCount || cv < kMinCount || cu > kMaxSavedCount || cv > kMaxSavedCount || ou < 2 || ou > cu || ov < 2 ||
+        ov > cv)
+        NqFAIL(NULL, "nqmesmapping: a record of %d x %d points of orders %d, %d is corrupt", (int)cu, (int)cv, (int)ou,
+               (int)ov);
+    Grid read;
+    read.u.count = (NqINT)cu;
+    read.v.count = (NqINT)cv;
+    read.u.order = (NqINT)ou;
+    read.v.order = (NqINT)ov;
+    read.points.resize((size_t)(cu * cv));
+    for (NqVECTOR4 &p : read.points)
+        if (!read_float(file, &p.x) || !read_float(file, &p.y) || !read_float(file, &p.z) || !read_float(file, &p.w))
+            return NULL;
+    for (Direction *d : {&read.u, &read.v}) {
+        d->knots.resize((size_t)(d->count + d->order));
+        for (NqFLOAT &k : d->knots)
+            if (!read_float(file, &k)) return NULL;
+    }
+    // Nothing changes before the whole record was read.
+    read.selected.assign(read.points.size(), 0);
+    *grid_of(cl, obj) = std::move(read);
+    return NqIntToWord(1);
+}
+
+void *mesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, mesh_attrs, &answer)) return answer;
+    if (method == NqRM_CREATE) {
+        // The primitive's store gets the other tags only: it would keep the caller's arrays.
+        std::vector<NqTAG> rest;
+        NqTAG *state = (NqTAG *)p3, *t;
+        while (p3 && (t = NqTagNext(&state)) != NULL)
+            if (!is_mesh_attr(t->ident)) rest.push_back(*t);
+        rest.push_back({NqTAG_END, NULL});
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
+        if (!o) return NULL;
+        ((GridData *)NqCL_IADDR(cl, o))->grid = new_grid();
+        mesh_set(cl, o, (NqTAG *)p3, true);
+        return o;
+    }
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) NqClassRegFree(&mesh_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    // While the superclasses create the object, before the grid exists, they answer.
+    Grid *g = grid_of(cl, obj);
+    if (!g) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    switch (method) {
+    case NqRM_COPY: {
+        // The copy gets a grid of its own.
+        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (c) ((GridData *)NqCL_IADDR(cl, c))->grid = new Grid(*g);
+        return c;
+    }
+    case NqRM_DELETE: {
+        delete g;
+        ((GridData *)NqCL_IADDR(cl, obj))->grid = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    case NqRM_SET: return mesh_set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return mesh_get(cl, obj, (NqTAG *)p3);
+    case NqRM_WRITE: return mesh_write(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_READ: return mesh_read(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqNUMM_REPARAM: return reparam(obj, g, NqWordToInt(p1), NqWordToInt(p2));
+    case NqPRIMM_SELECTHANDLE: return select_handle(obj, g, (intptr_t)p1);
+    case NqPRIMM_UNSELECTALLHANDLES: return unselect_all(obj, g);
+    case NqPRIMM_SETSELECTEDPOINTS: return set_selected_points(obj, g, (intptr_t)p1, (const NqVECTGVAL *)p2);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterPyramidMappingClass(NqAPP *app) { return register_shaped<0>(app); }
+int NqRegisterCubeMappingClass(NqAPP *app) { return register_shaped<1>(app); }
+int NqRegisterSphereMappingClass(NqAPP *app) { return register_shaped<2>(app); }
+int NqRegisterCylinderMappingClass(NqAPP *app) { return register_shaped<3>(app); }
+int NqRegisterDiskMappingClass(NqAPP *app) { return register_shaped<4>(app); }
+
+int NqRegisterMeshMappingClass(NqAPP *app)
+{
+    static NqTAG tags[] = {{NqRCA_Version, NqIntToWord(kMeshVersion)}, {NqTAG_END, NULL}};
+    static const NqCLASSDEF def = {NqCLID_MAPPING, NqCLID_MESHMAPPING,
+                                   mesh_dispatch,  (int)sizeof(GridData),
+                                   "nqmesmapping", "nqobj",
+                                   NULL,           0,
+                                   tags,           NULL};
+    return NqRegisterMappingClass(app) && NqClassRegister(app, &def, &mesh_reg);
+}
