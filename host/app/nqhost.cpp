@@ -31,6 +31,7 @@
 #include "nqobj/nqbackdrop.h"
 #include "nqobj/nqcamobj.h"
 #include "nqobj/nqcube.h"
+#include "nqobj/nqforces.h"
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqlight.h"
 #include "nqobj/nqpolygon.h"
@@ -52,6 +53,8 @@
 #include "selgad/s3instnc2.h"
 #include "selgad/s3cobind.h"
 #include "selgad/s3cogroup.h"
+#include "selgad/s3extrude.h"
+#include "selgad/s3forces.h"
 #include "selgad/s3lights.h"
 
 #ifndef NQ_DEFAULT_PLUGIN_DIR
@@ -206,6 +209,11 @@ const char *const toolbar_classes[] = {
     // cameras and camera backdrops
     "NqRegisterCameraToolGadgetClass",
     "NqRegisterBackdropToolGadgetClass",
+    // forces, input planes and extrusions
+    "NqRegisterGravityToolGadgetClass",
+    "NqRegisterFanToolGadgetClass",
+    "NqRegisterInputPlaneToolGadgetClass",
+    "NqRegisterExtrudeSelectGadgetClass",
 };
 // clang-format on
 
@@ -249,6 +257,11 @@ const ToolbarBinding toolbar_bindings[] = {
     // cameras and camera backdrops
     {NqCLID_CAMERA, NqCLID_CAMERATOOLGADGET},
     {NqCLID_CAMERABACKDROP, NqCLID_BACKDROPTOOLGADGET},
+    // forces, input planes and extrusions
+    {NqCLID_DISTANTGRAVITY, NqCLID_GRAVITYTOOLGADGET},
+    {NqCLID_FAN, NqCLID_FANTOOLGADGET},
+    {NqCLID_INPUTPLANEOBJECT, NqCLID_IPLANETOOLGADGET},
+    {NqCLID_EXTRUDE, NqCLID_EXTRUDETOOLGADGET},
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "nqobj/nqbackdrop.h"
 #include "nqobj/nqcamobj.h"
 #include "nqobj/nqeffect.h"
+#include "nqobj/nqforces.h"
 #include "nqobj/nqpostimage.h"
 #include "nqobj/nqmapping.h"
 #include "nqobj/nqshapemap.h"
@@ -79,6 +80,8 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterDistantLightClass,
         NqRegisterSpotLightClass,
         NqRegisterSpecialLightClass,
+        NqRegisterFanClass,
+        NqRegisterDistantGravityClass,
     };
     // clang-format on
     for (auto *registration : registrations)

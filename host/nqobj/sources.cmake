@@ -11,6 +11,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqeffect.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqextrude.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqfiber.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqforces.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqfractaltree.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqgeomfuncs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqgroup.cpp

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -279,6 +281,51 @@ class GadgetTest : public ::testing::Test {
             if (NqPrpGadBinding(i, &b) && b.gadget_class == gadget && b.object_class == object) n++;
         return n;
     }
+};
+
+// While it lives, the creations of the classes `parts` (the packers, frames and widgets a page is
+// built of) are counted in made(), and the fail_at()-th of them fails (0: none).
+class FailingParts {
+  public:
+    explicit FailingParts(std::initializer_list<NqCLID> parts)
+    {
+        for (NqCLID clid : parts) {
+            NqCLASS *c = NqClassFind(clid);
+            if (!c) continue;
+            originals()[c] = c->object.proc;
+            c->object.proc = dispatch;
+            patched_.push_back(c);
+        }
+    }
+    // Objects made meanwhile keep the wrapper as their dispatcher, so the originals stay known
+    // until the next page test patches the classes again.
+    ~FailingParts()
+    {
+        for (NqCLASS *c : patched_) c->object.proc = originals()[c];
+    }
+    static int &made()
+    {
+        static int n = 0;
+        return n;
+    }
+    static int &fail_at()
+    {
+        static int n = 0;
+        return n;
+    }
+
+  private:
+    static std::map<NqCLASS *, NqDISPATCHER> &originals()
+    {
+        static std::map<NqCLASS *, NqDISPATCHER> m;
+        return m;
+    }
+    static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+    {
+        if (method == NqRM_CREATE && ++made() == fail_at()) return NULL;
+        return originals()[cl](cl, obj, method, p1, p2, p3);
+    }
+    std::vector<NqCLASS *> patched_;
 };
 
 } // namespace ptest

@@ -668,45 +668,6 @@ TEST_F(AnalyticPageTest, ACubePageMadeWithoutItsSwitchesSkipsThemEverywhere)
     NqObjectDelete(g);
 }
 
-// The creations of the classes a page is built of (packers, frames, value widgets), counted; the
-// n-th fails (0: none).
-struct FailingParts {
-    static std::map<NqCLASS *, NqDISPATCHER> &originals()
-    {
-        static std::map<NqCLASS *, NqDISPATCHER> m;
-        return m;
-    }
-    static int &made()
-    {
-        static int n = 0;
-        return n;
-    }
-    static int &fail_at()
-    {
-        static int n = 0;
-        return n;
-    }
-    static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-    {
-        if (method == NqRM_CREATE && ++made() == fail_at()) return NULL;
-        return originals()[cl](cl, obj, method, p1, p2, p3);
-    }
-    FailingParts()
-    {
-        for (NqCLID clid : {NqCLID_PACKER, NqCLID_FRAME, NqCLID_VECTORGADGET, NqCLID_FLOATGADGET, NqCLID_CHECKBOX,
-                            NqCLID_INTEGER, NqCLID_TEXT}) {
-            NqCLASS *c = NqClassFind(clid);
-            originals().emplace(c, c->object.proc);
-            c->object.proc = dispatch;
-        }
-    }
-    // Objects made meanwhile keep the wrapper as their dispatcher, so the originals stay known.
-    ~FailingParts()
-    {
-        for (auto &o : originals()) o.first->object.proc = o.second;
-    }
-};
-
 // Whatever part cannot be made, the page is not made and leaves nothing behind (the test build
 // checks for leaks).
 TEST_F(AnalyticPageTest, AFailedCreationAnswersNullAndLeavesNothing)
@@ -717,7 +678,8 @@ TEST_F(AnalyticPageTest, AFailedCreationAnswersNullAndLeavesNothing)
     ASSERT_NE(window, nullptr);
     std::vector<NqCLID> classes = {NqCLID_POLYGONPROPGADGET};
     for (const PageCase &p : pages()) classes.push_back(p.page);
-    FailingParts parts;
+    FailingParts parts({NqCLID_PACKER, NqCLID_FRAME, NqCLID_VECTORGADGET, NqCLID_FLOATGADGET, NqCLID_CHECKBOX,
+                        NqCLID_INTEGER, NqCLID_TEXT});
     for (NqCLID page : classes) {
         SCOPED_TRACE(page);
         FailingParts::made() = 0;

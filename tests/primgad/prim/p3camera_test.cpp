@@ -462,44 +462,6 @@ TEST_F(CameraPageTest, PostEffectsLayerAndPageMayGoInEitherOrder)
     }
 }
 
-// The creations a page is built of (packers, frames, value widgets), counted; the n-th fails.
-struct FailingParts {
-    static std::map<NqCLASS *, NqDISPATCHER> &originals()
-    {
-        static std::map<NqCLASS *, NqDISPATCHER> m;
-        return m;
-    }
-    static int &made()
-    {
-        static int n = 0;
-        return n;
-    }
-    static int &fail_at()
-    {
-        static int n = 0;
-        return n;
-    }
-    static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-    {
-        if (method == NqRM_CREATE && ++made() == fail_at()) return NULL;
-        return originals()[cl](cl, obj, method, p1, p2, p3);
-    }
-    FailingParts()
-    {
-        for (NqCLID clid : {NqCLID_PACKER, NqCLID_FRAME, NqCLID_VECTORGADGET, NqCLID_FLOATGADGET, NqCLID_CHECKBOX,
-                            NqCLID_RADIO, NqCLID_CYCLE, NqCLID_COLORGADGET, NqCLID_LISTLAYERCYCLE}) {
-            NqCLASS *c = NqClassFind(clid);
-            originals().emplace(c, c->object.proc);
-            c->object.proc = dispatch;
-        }
-    }
-    // Objects made meanwhile keep the wrapper as their dispatcher, so the originals stay known.
-    ~FailingParts()
-    {
-        for (auto &o : originals()) o.first->object.proc = o.second;
-    }
-};
-
 // Whatever part cannot be made, the page answers NULL and leaves nothing behind (the test build
 // checks for leaks) and nothing following it.
 TEST_F(CameraPageTest, AFailedCreationAnswersNullAndLeavesNothing)
@@ -509,7 +471,8 @@ TEST_F(CameraPageTest, AFailedCreationAnswersNullAndLeavesNothing)
     ASSERT_NE(window, nullptr);
     ASSERT_NE(effects, nullptr);
     {
-        FailingParts parts;
+        FailingParts parts({NqCLID_PACKER, NqCLID_FRAME, NqCLID_VECTORGADGET, NqCLID_FLOATGADGET, NqCLID_CHECKBOX,
+                            NqCLID_RADIO, NqCLID_CYCLE, NqCLID_COLORGADGET, NqCLID_LISTLAYERCYCLE});
         FailingParts::made() = 0;
         FailingParts::fail_at() = 0;
         NqOBJ *whole = (NqOBJ *)NqObjectCreate(NqCLID_CAMERAPROPGADGET, NqWGA_Parent, window, NqWGA_Model, layer,

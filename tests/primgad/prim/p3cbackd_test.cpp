@@ -544,50 +544,13 @@ TEST_F(PageTest, ThePostImagePageEditsTheLevelOfPostImagesAndMayHideIt)
 
 // ---- creations that fail ----
 
-// The creations of the classes a page is built of, counted; the n-th fails (0: none).
-struct FailingParts {
-    static std::map<NqCLASS *, NqDISPATCHER> &originals()
-    {
-        static std::map<NqCLASS *, NqDISPATCHER> m;
-        return m;
-    }
-    static int &made()
-    {
-        static int n = 0;
-        return n;
-    }
-    static int &fail_at()
-    {
-        static int n = 0;
-        return n;
-    }
-    static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-    {
-        if (method == NqRM_CREATE && ++made() == fail_at()) return NULL;
-        return originals()[cl](cl, obj, method, p1, p2, p3);
-    }
-    FailingParts()
-    {
-        for (NqCLID clid : {NqCLID_PACKER, NqCLID_FLOATGADGET, NqCLID_LISTLAYERCYCLE, NqCLID_CYCLE, NqCLID_CHECKBOX}) {
-            NqCLASS *c = NqClassFind(clid);
-            originals().emplace(c, c->object.proc);
-            c->object.proc = dispatch;
-        }
-    }
-    // Objects made meanwhile keep the wrapper as their dispatcher, so the originals stay known.
-    ~FailingParts()
-    {
-        for (auto &o : originals()) o.first->object.proc = o.second;
-    }
-};
-
 // Whatever part cannot be made, the page is not made and leaves nothing behind: no page, no
 // packer (the widgets made are the window's), and the post-effects layer is not followed.
 TEST_F(EffectTest, AFailedCreationAnswersNullAndLeavesNothing)
 {
     NqOBJ *window = new_window();
     const int packers = instances(NqCLID_PACKER);
-    FailingParts parts;
+    FailingParts parts({NqCLID_PACKER, NqCLID_FLOATGADGET, NqCLID_LISTLAYERCYCLE, NqCLID_CYCLE, NqCLID_CHECKBOX});
     for (const Page &p : PAGES) {
         SCOPED_TRACE(p.name);
         FailingParts::made() = 0;

@@ -573,44 +573,6 @@ TEST_F(LightGadgetTest, OtherMethodsReachTheLevelGadgetUnchanged)
     EXPECT_EQ(Recorder::count(NqLSGM_VOLUMETRIC), 0) << "the page's own";
 }
 
-// The creations of the classes the page is built of, counted; the n-th fails (0: none).
-struct FailingParts {
-    static int &made()
-    {
-        static int n = 0;
-        return n;
-    }
-    static int &fail_at()
-    {
-        static int n = 0;
-        return n;
-    }
-    static std::map<NqCLASS *, NqDISPATCHER> &originals()
-    {
-        static std::map<NqCLASS *, NqDISPATCHER> m;
-        return m;
-    }
-    static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-    {
-        if (method == NqRM_CREATE && ++made() == fail_at()) return NULL;
-        return originals()[cl](cl, obj, method, p1, p2, p3);
-    }
-    FailingParts()
-    {
-        for (NqCLID clid :
-             {NqCLID_PACKER, NqCLID_FRAME, NqCLID_FLOATGADGET, NqCLID_CHECKBOX, NqCLID_INTEGER, NqCLID_RADIO}) {
-            NqCLASS *c = NqClassFind(clid);
-            originals()[c] = c->object.proc;
-            c->object.proc = dispatch;
-        }
-    }
-    // Objects made meanwhile keep the wrapper as their dispatcher, so the originals stay known.
-    ~FailingParts()
-    {
-        for (auto &o : originals()) o.first->object.proc = o.second;
-    }
-};
-
 // Whatever part cannot be made, the page is not made and leaves nothing in the window (the
 // test build also checks for leaks).
 TEST_F(LightGadgetTest, AFailedCreationAnswersNullAndLeavesNothing)
@@ -620,7 +582,8 @@ TEST_F(LightGadgetTest, AFailedCreationAnswersNullAndLeavesNothing)
     NqOBJ *window = page_window();
     ASSERT_NE(window, nullptr);
     auto children = [&] { return all_of(NqCLID_FRAME).size() + widgets().size() + all_of(NqCLID_RADIO).size(); };
-    FailingParts parts;
+    FailingParts parts(
+        {NqCLID_PACKER, NqCLID_FRAME, NqCLID_FLOATGADGET, NqCLID_CHECKBOX, NqCLID_INTEGER, NqCLID_RADIO});
     FailingParts::made() = 0;
     NqOBJ *whole =
         (NqOBJ *)NqObjectCreate(NqCLID_LIGHTSOURCEGADGET, NqWGA_Parent, window, NqWGA_Model, layer, NqTAG_END);

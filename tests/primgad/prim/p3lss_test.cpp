@@ -668,46 +668,6 @@ TEST_F(LightKindGadgetTest, RefreshWithoutAListAndEditsWithoutALayerAreSafe)
     EXPECT_EQ(geti(a, NqLSPA_Type), NqLSPTYPE_RADIAL);
 }
 
-// The creations of the classes a gadget is built of, counted; the n-th fails (0: none).
-struct FailingParts {
-    static std::map<NqCLASS *, NqDISPATCHER> &originals()
-    {
-        static std::map<NqCLASS *, NqDISPATCHER> m;
-        return m;
-    }
-    static int &made()
-    {
-        static int n = 0;
-        return n;
-    }
-    static int &fail_at()
-    {
-        static int n = 0;
-        return n;
-    }
-    static void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-    {
-        if (method == NqRM_CREATE && ++made() == fail_at()) return NULL;
-        return originals()[cl](cl, obj, method, p1, p2, p3);
-    }
-    FailingParts()
-    {
-        for (NqCLID clid : {NqCLID_PACKER, NqCLID_FRAME, NqCLID_VECTORGADGET, NqCLID_FLOATGADGET, NqCLID_CHECKBOX,
-                            NqCLID_CYCLE, NqCLID_SLIDER, NqCLID_RADIO, NqCLID_LISTLAYERCYCLE, NqCLID_INTEGER}) {
-            NqCLASS *c = NqClassFind(clid);
-            if (c) {
-                originals()[c] = c->object.proc;
-                c->object.proc = dispatch;
-            }
-        }
-    }
-    // Objects made meanwhile keep the wrapper as their dispatcher, so the originals stay known.
-    ~FailingParts()
-    {
-        for (auto &o : originals()) o.first->object.proc = o.second;
-    }
-};
-
 // Whatever part cannot be made, the gadget is not made and leaves nothing behind (the test
 // build checks for leaks).
 TEST_F(LightKindGadgetTest, AFailedCreationAnswersNullAndLeavesNothing)
@@ -717,7 +677,8 @@ TEST_F(LightKindGadgetTest, AFailedCreationAnswersNullAndLeavesNothing)
     NqOBJ *window = nullptr;
     NqGetAttrs(win, NqPRPWINA_Window, &window, NqTAG_END);
     ASSERT_NE(window, nullptr);
-    FailingParts parts;
+    FailingParts parts({NqCLID_PACKER, NqCLID_FRAME, NqCLID_VECTORGADGET, NqCLID_FLOATGADGET, NqCLID_CHECKBOX,
+                        NqCLID_CYCLE, NqCLID_SLIDER, NqCLID_RADIO, NqCLID_LISTLAYERCYCLE, NqCLID_INTEGER});
     // The parts before this class's own are the superclasses': their failures are theirs to
     // clean up.
     FailingParts::made() = 0;
