@@ -155,6 +155,8 @@ const char *const gadget_classes[] = {
     "NqRegisterPolymidPropGadgetClass",
     "NqRegisterPostImagePrimGadgetClass",
     "NqRegisterPrimWireGadgetClass",
+    "NqRegisterParallelMappingpropgadgetClass",
+    "NqRegisterPyramidMappingpropgadgetClass",
     "NqRegisterPyramidpropgadgetClass",
     "NqRegisterRectpropgadgetClass",
     "NqRegisterRotConstructorGadgetClass",

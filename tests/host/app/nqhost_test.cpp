@@ -140,6 +140,9 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     for (const char *line : {"2693\ts3dgrav\tnqselgad\n", "2694\ts3fan\tnqselgad\n", "2696\ts3iplane\tnqselgad\n",
                              "2982\ts3extrude\tnqselgad\n", "1441\tnqfan\tnqobj\n", "1449\tnqdistantgravity\tnqobj\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The pages of the parallel, pyramid, cube and sphere mappings.
+    for (const char *line : {"811\tp3parmap\tnqprimgad\n", "1559\tp3pyrmap\tnqprimgad\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
     // The measuring plug-in's object and wire classes (the host has primitives and wires).
     for (const char *line :
          {"2827\tnqmsrbase\tnqmeasure\n", "2571\tnqmeasure\tnqmeasure\n", "2579\tnqanglemeasure\tnqmeasure\n",

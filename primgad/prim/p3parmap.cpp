@@ -1,0 +1,68 @@
+// The parallel mapping gadget "p3parmap": the roll switch, control points and box sizes of
+// parallel mappings, below the mapping gadget's widgets.
+#include "primgad/p3parmap.h"
+
+#include "nqobj/nqmapping.h"
+#include "p3mapkind.h"
+
+namespace {
+
+using namespace p3mk;
+
+enum Entry { E_P0, E_P1, E_P2, E_P3, E_WIDTH, E_HEIGHT, E_DEPTH, E_ROLL, E_COUNT };
+
+NqLOCALE locale[E_COUNT] = {
+    {(char *)"P0", (char *)"P0:", 0},       {(char *)"P1", (char *)"P1:", 0},
+    {(char *)"P2", (char *)"P2:", 0},       {(char *)"P3", (char *)"P3:", 0},
+    {(char *)"Width", (char *)"Width:", 0}, {(char *)"Height", (char *)"Height:", 0},
+    {(char *)"Depth", (char *)"Depth:", 0}, {(char *)"Roll", (char *)"Roll", 0},
+};
+
+const Field FIELDS[] = {
+    check_field(E_ROLL, NqPARMAPA_Roll, NqPPARMAPGM_ROLL),
+    vector_field(E_P0, NqPARMAPA_P0, NqPPARMAPGM_CPP0),
+    vector_field(E_P1, NqPARMAPA_P1, NqPPARMAPGM_CPP1),
+    vector_field(E_P2, NqPARMAPA_P2, NqPPARMAPGM_CPP2),
+    vector_field(E_P3, NqPARMAPA_P3, NqPPARMAPGM_CPP3),
+    float_field(E_WIDTH, NqPARMAPA_Width, NqPPARMAPGM_WIDTH),
+    float_field(E_HEIGHT, NqPARMAPA_Height, NqPPARMAPGM_HEIGHT),
+    float_field(E_DEPTH, NqPARMAPA_Depth, NqPPARMAPGM_DEPTH),
+};
+
+// The points and sizes first, the roll switch last.
+const int REFRESH[] = {1, 2, 3, 4, 5, 6, 7, 0};
+
+const NqINT UPDATE[] = {NqPARMAPA_P0,    NqPARMAPA_P1,     NqPARMAPA_P2,    NqPARMAPA_P3,
+                        NqPARMAPA_Width, NqPARMAPA_Height, NqPARMAPA_Depth, NqPARMAPA_Roll};
+
+NqCLASSREG parmap_reg;
+
+const Page PAGE_DEF = {NqCLID_PARALLELMAPPROPGADGET,
+                       NqCLID_PARALLELMAPPING,
+                       "p3parmap",
+                       "models/geometrics/primitives/parallelmap",
+                       locale,
+                       E_COUNT,
+                       nullptr,
+                       0,
+                       FIELDS,
+                       countof(FIELDS),
+                       REFRESH,
+                       countof(REFRESH),
+                       UPDATE,
+                       countof(UPDATE),
+                       &parmap_reg,
+                       nullptr,
+                       0,
+                       nullptr,
+                       nullptr,
+                       false};
+
+void *parmap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    return kind_dispatch(PAGE_DEF, cl, obj, method, p1, p2, p3);
+}
+
+} // namespace
+
+int NqRegisterParallelMappingpropgadgetClass(NqAPP *app) { return kind_register(PAGE_DEF, app, parmap_dispatch); }
