@@ -54,7 +54,7 @@ const Field DISK_FIELDS[] = {
     {"Radius1", 524519, FLT}, {"Radius2", 524520, FLT},
 };
 
-class MapKindTest : public GadgetTest {
+class ShapeMapGadgetTest : public GadgetTest {
   protected:
     NqOBJ *recorder = nullptr;
 
@@ -175,7 +175,7 @@ class MapKindTest : public GadgetTest {
 
 } // namespace
 
-TEST(MapKindRegistration, NeedsThePropertiesRootAndBindsEachGadgetOnce)
+TEST(ShapeMapGadgetRegistration, NeedsThePropertiesRootAndBindsEachGadgetOnce)
 {
     NqTestHome home;
     NqAPP *app = NqAppCreate(NULL, NULL, NqAA_AppName, "primgadtest", NqTAG_END);
@@ -197,7 +197,7 @@ TEST(MapKindRegistration, NeedsThePropertiesRootAndBindsEachGadgetOnce)
 }
 
 // The twins show two columns in a row (the disk's Sector below it); the mesh gadget one row.
-TEST_F(MapKindTest, PanelsPackTheirFieldsBelowTheMappingWidgets)
+TEST_F(ShapeMapGadgetTest, PanelsPackTheirFieldsBelowTheMappingWidgets)
 {
     struct Case {
         Kind kind;
@@ -249,7 +249,7 @@ TEST_F(MapKindTest, PanelsPackTheirFieldsBelowTheMappingWidgets)
 // On two mappings with different values, for every field of both twins: the refresh marks the
 // conflict, a click writes nothing, a relative drag moves each from its own value in one undo
 // step, and undo restores both and refreshes the open page. Sector writes both at once.
-TEST_F(MapKindTest, TwinFieldsEditEverySelectedMappingFromItsOwnValue)
+TEST_F(ShapeMapGadgetTest, TwinFieldsEditEverySelectedMappingFromItsOwnValue)
 {
     struct Twin {
         Kind kind;
@@ -304,7 +304,7 @@ TEST_F(MapKindTest, TwinFieldsEditEverySelectedMappingFromItsOwnValue)
     }
 }
 
-TEST_F(MapKindTest, ClosingTheWindowMidDragClosesTheUndoStep)
+TEST_F(ShapeMapGadgetTest, ClosingTheWindowMidDragClosesTheUndoStep)
 {
     struct Case {
         Kind kind;
@@ -336,7 +336,7 @@ TEST_F(MapKindTest, ClosingTheWindowMidDragClosesTheUndoStep)
 
 // A new count is three recorded commands on "NqCurrentPrims"; the macro made of them changes
 // the mesh mappings selected in another scene.
-TEST_F(MapKindTest, ACountChangeIsRecordedOnTheSelectionAndReplaysInAFreshScene)
+TEST_F(ShapeMapGadgetTest, ACountChangeIsRecordedOnTheSelectionAndReplaysInAFreshScene)
 {
     struct Case {
         int field; // 0 the U count, 1 the V count
@@ -381,7 +381,7 @@ TEST_F(MapKindTest, ACountChangeIsRecordedOnTheSelectionAndReplaysInAFreshScene)
 }
 
 // The counts shown come from the mesh's own counts; two meshes that differ are marked.
-TEST_F(MapKindTest, TheCountsShowEachSelectionAndAreMarkedWhenTheyDiffer)
+TEST_F(ShapeMapGadgetTest, TheCountsShowEachSelectionAndAreMarkedWhenTheyDiffer)
 {
     NqOBJ *a = add_selected(NqCLID_MESHMAPPING);
     NqOBJ *b = add_selected(NqCLID_MESHMAPPING);
@@ -396,7 +396,7 @@ TEST_F(MapKindTest, TheCountsShowEachSelectionAndAreMarkedWhenTheyDiffer)
 
 // An index typed into Selected makes that point the only handle of every selected mesh: both
 // performs and the selection's change go out under one exclusive lock, and nothing is recorded.
-TEST_F(MapKindTest, ChoosingAnIndexSelectsThatPointUnderOneLock)
+TEST_F(ShapeMapGadgetTest, ChoosingAnIndexSelectsThatPointUnderOneLock)
 {
     NqOBJ *a = add_selected(NqCLID_MESHMAPPING);
     NqOBJ *b = add_selected(NqCLID_MESHMAPPING);
@@ -421,7 +421,7 @@ TEST_F(MapKindTest, ChoosingAnIndexSelectsThatPointUnderOneLock)
 
 // The position field moves the component its record names (bit 0, 1 or 2); a record naming no
 // single component moves all three.
-TEST_F(MapKindTest, ThePositionMovesTheComponentTheRecordNames)
+TEST_F(ShapeMapGadgetTest, ThePositionMovesTheComponentTheRecordNames)
 {
     struct Case {
         NqINT ordnum;
@@ -472,7 +472,7 @@ TEST_F(MapKindTest, ThePositionMovesTheComponentTheRecordNames)
 
 // A knot gadget's row becomes the knots of every selected mesh, only on SETKNOTS and only with
 // a layer.
-TEST_F(MapKindTest, AKnotRowIsWrittenOnSetKnots)
+TEST_F(ShapeMapGadgetTest, AKnotRowIsWrittenOnSetKnots)
 {
     NqOBJ *a = add_selected(NqCLID_MESHMAPPING);
     NqOBJ *b = add_selected(NqCLID_MESHMAPPING);
@@ -509,7 +509,7 @@ TEST_F(MapKindTest, AKnotRowIsWrittenOnSetKnots)
     }
 }
 
-TEST_F(MapKindTest, EachGadgetAsksForARefreshOnItsOwnTagsAndSurvivesNoSelectList)
+TEST_F(ShapeMapGadgetTest, EachGadgetAsksForARefreshOnItsOwnTagsAndSurvivesNoSelectList)
 {
     struct Case {
         Kind kind;
@@ -545,7 +545,7 @@ TEST_F(MapKindTest, EachGadgetAsksForARefreshOnItsOwnTagsAndSurvivesNoSelectList
 
 // A gadget whose own part cannot be made leaves none of its own parts in the window
 // (LeakSanitizer sees what is left elsewhere), whichever of them fails.
-TEST_F(MapKindTest, AGadgetThatCannotBeMadeLeavesNoneOfItsParts)
+TEST_F(ShapeMapGadgetTest, AGadgetThatCannotBeMadeLeavesNoneOfItsParts)
 {
     add_selected(NqCLID_MESHMAPPING);
     ASSERT_NE(show(NqCLID_MESHMAPPROPGADGET), nullptr);
