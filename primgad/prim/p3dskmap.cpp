@@ -1,5 +1,5 @@
-// The disk mapping gadget "p3dskmap": the cylinder mapping gadget's fields (p3cylmap.cpp) on
-// the disk mapping's attributes, labelled with colons, the Sector switch under both columns.
+// The disk mapping gadget "p3dskmap": the twin of the cylinder mapping gadget (p3cyldsk.h) on
+// the disk mapping's attributes, labelled with colons, the Sector switch below both columns.
 #include "primgad/p3dskmap.h"
 
 #include "nqobj/nqshapemap.h"
@@ -7,7 +7,9 @@
 
 namespace {
 
-NqLOCALE locale[p3::TE_COUNT] = {
+using namespace p3cd;
+
+NqLOCALE locale[TE_COUNT] = {
     {(char *)"Center", (char *)"Center:", 0},
     {(char *)"B", (char *)"B:", 0},
     {(char *)"P1", (char *)"P1:", 0},
@@ -28,27 +30,26 @@ NqLOCALE locale[p3::TE_COUNT] = {
     {(char *)"Depth", (char *)"Depth", 0},
 };
 
+// By method (TwinMethod): the disk numbers N1/M1 and N2/M2 the other way round, so its N1
+// method writes NqDSKMAPA_N1 524506.
+constexpr NqINT ATTRIBUTES[TM_COUNT] = {
+    NqDSKMAPA_Center, NqDSKMAPA_A,  NqDSKMAPA_B,      NqDSKMAPA_C,    NqDSKMAPA_P1,   NqDSKMAPA_N1,
+    NqDSKMAPA_M1,     NqDSKMAPA_AS, NqDSKMAPA_AE,     NqDSKMAPA_AS3D, NqDSKMAPA_AE3D, NqDSKMAPA_P2,
+    NqDSKMAPA_N2,     NqDSKMAPA_M2, NqDSKMAPA_Sector, NqDSKMAPA_Len,  NqDSKMAPA_ALen, NqDSKMAPA_BLen,
+};
+
+constexpr TwinTables TABLES = twin_tables(ATTRIBUTES, NqCLID_DISKMAPPROPGADGET, true);
+
 NqCLASSREG dskmap_reg;
 
-// The disk's attributes by the cylinder's field order (its N1/M1 and N2/M2 numbered the other way).
-const p3::TwinKind DISK = {
-    NqCLID_DISKMAPPROPGADGET,
-    NqCLID_DISKMAPPING,
-    "p3dskmap",
-    "models/geometrics/primitives/diskmap",
-    {NqDSKMAPA_Center, NqDSKMAPA_A, NqDSKMAPA_B, NqDSKMAPA_C, NqDSKMAPA_P1, NqDSKMAPA_N1, NqDSKMAPA_M1, NqDSKMAPA_AS,
-     NqDSKMAPA_AE, NqDSKMAPA_AS3D, NqDSKMAPA_AE3D, NqDSKMAPA_P2, NqDSKMAPA_N2, NqDSKMAPA_M2, NqDSKMAPA_Sector,
-     NqDSKMAPA_Len, NqDSKMAPA_ALen, NqDSKMAPA_BLen},
-    true,
-    locale,
-    &dskmap_reg,
-};
+const Page PAGE_DEF = twin_page(NqCLID_DISKMAPPROPGADGET, NqCLID_DISKMAPPING, "p3dskmap",
+                                "models/geometrics/primitives/diskmap", locale, TABLES, &dskmap_reg);
 
 void *dskmap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    return p3::twin_dispatch(DISK, cl, obj, method, p1, p2, p3);
+    return kind_dispatch(PAGE_DEF, cl, obj, method, p1, p2, p3);
 }
 
 } // namespace
 
-int NqRegisterDiskMappingpropgadgetClass(NqAPP *app) { return p3::twin_register(app, DISK, dskmap_dispatch); }
+int NqRegisterDiskMappingpropgadgetClass(NqAPP *app) { return kind_register(PAGE_DEF, app, dskmap_dispatch); }

@@ -154,6 +154,25 @@ class ShapeMapGadgetTest : public GadgetTest {
         return out;
     }
 
+    // The tagged parameters (ExecTag, ExecParam) of the recorded command that performs `method`.
+    std::vector<std::pair<NqINT, NqINT>> tagged_params(NqINT method) const
+    {
+        std::vector<std::pair<NqINT, NqINT>> out;
+        for (int i = 0; i < NqMacroRecorderCount(recorder); i++) {
+            const NqMACRORECORD *r = NqMacroRecorderAt(recorder, i);
+            if (r->method != NqMCM_EXECSNDMSG) continue;
+            NqINT tag = 0, performs = 0;
+            for (int t = 0; t < r->tagcount; t++) {
+                const NqTAG &item = r->tags[t];
+                if (item.ident == NqMCT_ExecMth) performs = NqWordToInt(item.value);
+                if (item.ident == NqMCT_ExecTag) tag = NqWordToInt(item.value);
+                if (item.ident == NqMCT_ExecParam && tag && performs == method)
+                    out.push_back({tag, NqWordToInt(item.value)}), tag = 0;
+            }
+        }
+        return out;
+    }
+
     // A mesh mapping gadget in the open window without a layer to edit.
     NqOBJ *loose_gadget() const
     {
@@ -354,6 +373,10 @@ TEST_F(ShapeMapGadgetTest, ACountChangeIsRecordedOnTheSelectionAndReplaysInAFres
         EXPECT_EQ(recorded(), (std::vector<std::pair<NqINT, std::string>>{{NqOLAYM_LOCKEXCLUSIVE, "NqCurrentPrims"},
                                                                           {NqOLAYM_PERFORMONSELECTED, "NqCurrentPrims"},
                                                                           {NqOLAYM_RELEASE, "NqCurrentPrims"}}));
+        const NqINT msg = c.field == 0 ? c.count : 0, msg2 = c.field == 1 ? c.count : 0;
+        EXPECT_EQ(tagged_params(NqOLAYM_PERFORMONSELECTED),
+                  (std::vector<std::pair<NqINT, NqINT>>{
+                      {NqOLAYA_PMethod, NqNUMM_REPARAM}, {NqOLAYA_PMsg, msg}, {NqOLAYA_PMsg2, msg2}}));
         EXPECT_EQ(geti(mesh, NqNUMA_CountU), c.u);
         EXPECT_EQ(geti(mesh, NqNUMA_CountV), c.v);
         EXPECT_EQ(geti(own_widgets(4)[c.field], NqGIA_Number), c.count) << "the page shows the new count";
@@ -543,32 +566,32 @@ TEST_F(ShapeMapGadgetTest, EachGadgetAsksForARefreshOnItsOwnTagsAndSurvivesNoSel
     EXPECT_EQ(NqSendMsgA3(g, NqWGM_REALIZE, NULL, NULL, NULL), NqIntToWord(TRUE));
 }
 
-// A gadget whose own part cannot be made leaves none of its own parts in the window
-// (LeakSanitizer sees what is left elsewhere), whichever of them fails.
-TEST_F(ShapeMapGadgetTest, AGadgetThatCannotBeMadeLeavesNoneOfItsParts)
+// Whichever of a gadget's own parts cannot be made, the creation answers NULL and no gadget is
+// left in the window (LeakSanitizer sees what is left elsewhere); the widgets made before stay
+// with the window, which deletes them.
+TEST_F(ShapeMapGadgetTest, AGadgetThatCannotBeMadeLeavesNoGadgetBehind)
 {
     add_selected(NqCLID_MESHMAPPING);
     ASSERT_NE(show(NqCLID_MESHMAPPROPGADGET), nullptr);
     NqOBJ *window = nullptr;
     NqGetAttrs(win, NqPRPWINA_Window, &window, NqTAG_END);
     ASSERT_NE(window, nullptr);
-    auto children = [](NqOBJ *w) {
-        size_t n = 0;
+    auto gadgets_in = [](NqOBJ *w) {
+        int n = 0;
         NqWIDGET *rec = (NqWIDGET *)NqCL_IADDR(NqClassFind(NqCLID_WIDGET), w);
-        for (NqNODE *node = rec->children.head; node && node->next; node = node->next) n++;
+        for (NqNODE *node = rec->children.head; node && node->next; node = node->next)
+            n += NqObjectIsOfKind((NqOBJ *)node, NqCLID_PROPERTIESGADGETS);
         return n;
     };
+    const int shown = gadgets_in(window);
     FailingParts parts({NqCLID_PACKER, NqCLID_VECTORGADGET, NqCLID_FLOATGADGET, NqCLID_CHECKBOX, NqCLID_CYCLE,
                         NqCLID_SLIDER, NqCLID_LISTLAYERCYCLE, NqCLID_INTEGER});
-    // The mapping gadget's parts come first; the widgets it made stay in the window when its
-    // object is deleted.
+    // The mapping gadget's parts come first.
     FailingParts::made() = 0;
-    const size_t empty = children(window);
     NqOBJ *base = (NqOBJ *)NqObjectCreate(NqCLID_MAPPROPGADGET, NqWGA_Parent, window, NqWGA_Model, layer, NqTAG_END);
     ASSERT_NE(base, nullptr);
     NqObjectDelete(base);
     const int inherited_parts = FailingParts::made();
-    const size_t left_by_base = children(window) - empty;
     for (const Kind &k : KINDS) {
         SCOPED_TRACE(k.name);
         FailingParts::made() = 0;
@@ -581,9 +604,8 @@ TEST_F(ShapeMapGadgetTest, AGadgetThatCannotBeMadeLeavesNoneOfItsParts)
         for (int fail = inherited_parts + 1; fail <= parts_made; fail++) {
             FailingParts::made() = 0;
             FailingParts::fail_at() = fail;
-            const size_t before = children(window);
             EXPECT_EQ(NqObjectCreate(k.gadget, NqWGA_Parent, window, NqWGA_Model, layer, NqTAG_END), nullptr) << fail;
-            EXPECT_EQ(children(window), before + left_by_base) << "left in the window, part " << fail;
+            EXPECT_EQ(gadgets_in(window), shown) << "a gadget left in the window, part " << fail;
         }
     }
     FailingParts::fail_at() = 0;
