@@ -141,7 +141,8 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
                              "2982\ts3extrude\tnqselgad\n", "1441\tnqfan\tnqobj\n", "1449\tnqdistantgravity\tnqobj\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
     // The pages of the parallel, pyramid, cube and sphere mappings.
-    for (const char *line : {"811\tp3parmap\tnqprimgad\n", "1559\tp3pyrmap\tnqprimgad\n"})
+    for (const char *line : {"811\tp3parmap\tnqprimgad\n", "1559\tp3pyrmap\tnqprimgad\n", "810\tp3cubmap\tnqprimgad\n",
+                             "807\tp3sphmap\tnqprimgad\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
     // The measuring plug-in's object and wire classes (the host has primitives and wires).
     for (const char *line :

@@ -9,9 +9,11 @@
 #include "nqobj/nqshapemap.h"
 #include "nqshade/nqmapsource.h"
 #include "nqwin/nqframe.h"
+#include "primgad/p3cubmap.h"
 #include "primgad/p3map.h"
 #include "primgad/p3parmap.h"
 #include "primgad/p3pyrmap.h"
+#include "primgad/p3sphmap.h"
 #include "support/primgad_fixture.h"
 
 using namespace ptest;
@@ -51,6 +53,19 @@ const MapKind KINDS[] = {
      NqCLID_PYRAMIDMAPPROPGADGET,
      {"P0:", "P1:", "P2:", "P3:", "Width:", "Height:", "Depth:"},
      {NqPYRMAPA_P0, NqPYRMAPA_P2, NqPYRMAPA_Height, NqPYRMAPA_Depth}},
+    {"cube",
+     NqRegisterCubeMappingpropgadgetClass,
+     NqCLID_CUBEMAPPING,
+     NqCLID_CUBEMAPPROPGADGET,
+     {"", "Front Material", "Back Material", "Top Material", "Bottom Material", "Left Material", "Right Material",
+      "P0:", "P1:", "P2:", "P3:", "Width", "Height", "Depth"},
+     {NqCUBMAPA_Projection, NqCUBMAPA_MatFront, NqCUBMAPA_MatRight, NqCUBMAPA_P1, NqCUBMAPA_Width, NqCUBMAPA_Depth}},
+    {"sphere",
+     NqRegisterSphereMappingpropgadgetClass,
+     NqCLID_SPHEREMAPPING,
+     NqCLID_SPHMAPPROPGADGET,
+     {"Environment Map", "Axes", "Center:", "A:", "B:", "C:", "Lengths", "A:", "B:", "C:"},
+     {NqSPHMAPA_EnvironmentMap, NqSPHMAPA_Center, NqSPHMAPA_C, NqSPHMAPA_LengthA, NqSPHMAPA_LengthC}},
 };
 
 const MapKind &kind_of(NqCLID gadget)
@@ -68,18 +83,28 @@ struct FieldCase {
     const char *label;
     NqCLID widget_class; // labels repeat across classes (a sphere's "A:" axis and length)
     NqINT attribute;
+    int method; // of the gadget
     Type type;
 };
 
 const FieldCase FIELDS[] = {
-    {NqCLID_PARALLELMAPPROPGADGET, "Roll", NqCLID_CHECKBOX, NqPARMAPA_Roll, INT},
-    {NqCLID_PARALLELMAPPROPGADGET, "P0:", NqCLID_VECTORGADGET, NqPARMAPA_P0, VEC},
-    {NqCLID_PARALLELMAPPROPGADGET, "P3:", NqCLID_VECTORGADGET, NqPARMAPA_P3, VEC},
-    {NqCLID_PARALLELMAPPROPGADGET, "Width:", NqCLID_FLOATGADGET, NqPARMAPA_Width, FLT},
-    {NqCLID_PARALLELMAPPROPGADGET, "Depth:", NqCLID_FLOATGADGET, NqPARMAPA_Depth, FLT},
-    {NqCLID_PYRAMIDMAPPROPGADGET, "P1:", NqCLID_VECTORGADGET, NqPYRMAPA_P1, VEC},
-    {NqCLID_PYRAMIDMAPPROPGADGET, "P2:", NqCLID_VECTORGADGET, NqPYRMAPA_P2, VEC},
-    {NqCLID_PYRAMIDMAPPROPGADGET, "Height:", NqCLID_FLOATGADGET, NqPYRMAPA_Height, FLT},
+    {NqCLID_PARALLELMAPPROPGADGET, "Roll", NqCLID_CHECKBOX, NqPARMAPA_Roll, NqPPARMAPGM_ROLL, INT},
+    {NqCLID_PARALLELMAPPROPGADGET, "P0:", NqCLID_VECTORGADGET, NqPARMAPA_P0, NqPPARMAPGM_CPP0, VEC},
+    {NqCLID_PARALLELMAPPROPGADGET, "P3:", NqCLID_VECTORGADGET, NqPARMAPA_P3, NqPPARMAPGM_CPP3, VEC},
+    {NqCLID_PARALLELMAPPROPGADGET, "Width:", NqCLID_FLOATGADGET, NqPARMAPA_Width, NqPPARMAPGM_WIDTH, FLT},
+    {NqCLID_PARALLELMAPPROPGADGET, "Depth:", NqCLID_FLOATGADGET, NqPARMAPA_Depth, NqPPARMAPGM_DEPTH, FLT},
+    {NqCLID_PYRAMIDMAPPROPGADGET, "P1:", NqCLID_VECTORGADGET, NqPYRMAPA_P1, NqPPYRMAPGM_CPP1, VEC},
+    {NqCLID_PYRAMIDMAPPROPGADGET, "P2:", NqCLID_VECTORGADGET, NqPYRMAPA_P2, NqPPYRMAPGM_CPP2, VEC},
+    {NqCLID_PYRAMIDMAPPROPGADGET, "Height:", NqCLID_FLOATGADGET, NqPYRMAPA_Height, NqPPYRMAPGM_HEIGHT, FLT},
+    {NqCLID_CUBEMAPPROPGADGET, "", NqCLID_RADIO, NqCUBMAPA_Projection, NqPCUBMAPGM_SETPROJECTION, INT},
+    {NqCLID_CUBEMAPPROPGADGET, "P0:", NqCLID_VECTORGADGET, NqCUBMAPA_P0, NqPCUBMAPGM_CPP0, VEC},
+    {NqCLID_CUBEMAPPROPGADGET, "Width", NqCLID_FLOATGADGET, NqCUBMAPA_Width, NqPCUBMAPGM_WIDTH, FLT},
+    {NqCLID_SPHMAPPROPGADGET, "Environment Map", NqCLID_CHECKBOX, NqSPHMAPA_EnvironmentMap, NqPSPHMAPGM_SETENVIRONMENT,
+     INT},
+    {NqCLID_SPHMAPPROPGADGET, "Center:", NqCLID_VECTORGADGET, NqSPHMAPA_Center, NqPSPHMAPGM_SETCENTER, VEC},
+    {NqCLID_SPHMAPPROPGADGET, "B:", NqCLID_VECTORGADGET, NqSPHMAPA_B, NqPSPHMAPGM_SETB, VEC},
+    {NqCLID_SPHMAPPROPGADGET, "A:", NqCLID_FLOATGADGET, NqSPHMAPA_LengthA, NqPSPHMAPGM_LENGTHA, FLT},
+    {NqCLID_SPHMAPPROPGADGET, "C:", NqCLID_FLOATGADGET, NqSPHMAPA_LengthC, NqPSPHMAPGM_LENGTHC, FLT},
 };
 
 class MapKindTest : public GadgetTest {
@@ -258,6 +283,10 @@ TEST_F(MapKindTest, PanelsShowTheMappingWidgetsThenTheKindsOwn)
         {NqCLID_PARALLELMAPPROPGADGET, "Height:", NqCLID_FLOATGADGET, NqFLGA_UnitType},
         {NqCLID_PYRAMIDMAPPROPGADGET, "P0:", NqCLID_VECTORGADGET, NqVCGA_UnitType},
         {NqCLID_PYRAMIDMAPPROPGADGET, "Depth:", NqCLID_FLOATGADGET, NqFLGA_UnitType},
+        {NqCLID_CUBEMAPPROPGADGET, "P3:", NqCLID_VECTORGADGET, NqVCGA_UnitType},
+        {NqCLID_CUBEMAPPROPGADGET, "Height", NqCLID_FLOATGADGET, NqFLGA_UnitType},
+        {NqCLID_SPHMAPPROPGADGET, "C:", NqCLID_VECTORGADGET, NqVCGA_UnitType},
+        {NqCLID_SPHMAPPROPGADGET, "B:", NqCLID_FLOATGADGET, NqFLGA_UnitType},
     };
     for (const Unit &u : units) {
         SCOPED_TRACE(u.label);
@@ -346,6 +375,40 @@ TEST_F(MapKindTest, ClosingTheWindowMidDragClosesTheUndoStep)
     }
 }
 
+// Leaving the field ends a drag as a release does; a release that follows no press writes its
+// value to every selected mapping but opens no bracket.
+TEST_F(MapKindTest, LeavingEndsTheDragAndAReleaseWithoutPressOpensNoBracket)
+{
+    for (const FieldCase &f : FIELDS) {
+        if (f.type == INT) continue;
+        SCOPED_TRACE(f.label);
+        clear_selection();
+        NqOBJ *a = select(kind_of(f.gadget)), *b = select(kind_of(f.gadget));
+        put(a, f, 1);
+        put(b, f, 2);
+        ASSERT_NE(show(f.gadget), nullptr);
+        NqOBJ *w = field(f.label, f.widget_class);
+        const NqINT steps = undo_steps();
+        ASSERT_TRUE(NqHostGadPress(w));
+        const NqVECTOR step = {0.25, 0.25, 0.25};
+        ASSERT_TRUE(f.type == VEC ? NqHostGadDragVector(w, &step, TRUE) : NqHostGadDragFloat(w, 0.25, TRUE));
+        ASSERT_TRUE(NqHostGadLeave(w));
+        EXPECT_EQ(bracket_messages(), concat(OPEN, CLOSE));
+        EXPECT_EQ(undo_steps(), steps + 1);
+        EXPECT_DOUBLE_EQ(value_of(a, f), 1.25);
+        EXPECT_DOUBLE_EQ(value_of(b, f), 2.25);
+        // A release no press came before: an absolute 5 written, no bracket opened.
+        layer_log().clear();
+        NqOBJ *g = gadget_of(f.gadget);
+        NqFLOATGVAL fv = {5, FALSE};
+        NqVECTGVAL vv = {{5, 5, 5}, -1, {0, 0, 0}};
+        NqSendMsgA3(g, f.method, NqIntToWord(NqOGM_GADGETUP), NULL, f.type == VEC ? (void *)&vv : (void *)&fv);
+        EXPECT_TRUE(bracket_messages().empty());
+        EXPECT_DOUBLE_EQ(value_of(a, f), 5.0);
+        EXPECT_DOUBLE_EQ(value_of(b, f), 5.0);
+    }
+}
+
 // A kind answers for its own tags and the transform, the mapping gadget for the common ones;
 // a refresh without a select list changes nothing.
 TEST_F(MapKindTest, ARefreshWithoutSelectListAndTheQuestionsItAnswers)
@@ -426,5 +489,142 @@ TEST_F(MapKindTest, AKindThatCannotBeMadeLeavesNothing)
         for (NqNODE *n = rec->children.head; n && n->next; n = n->next)
             EXPECT_FALSE(NqObjectIsOfKind((NqOBJ *)n, NqCLID_PROPERTIESGADGETS));
         ASSERT_NE(show(k.gadget), nullptr) << "made again once the fields can be";
+    }
+}
+
+namespace {
+
+std::vector<std::string> entries(NqOBJ *chooser)
+{
+    char **labels = nullptr;
+    NqGetAttrs(chooser, NqMXILTGA_Labels, &labels, NqTAG_END);
+    std::vector<std::string> out;
+    for (int i = 0; labels && labels[i]; i++) out.push_back(labels[i]);
+    return out;
+}
+
+std::string string_of(NqOBJ *o, NqINT tag)
+{
+    const char *s = nullptr;
+    NqGetAttrs(o, tag, &s, NqTAG_END);
+    return s ? s : "";
+}
+
+} // namespace
+
+// Each face chooser lists the materials but no material library and no empty choice; a choice
+// writes the material's name to every selected cube mapping without a bracket, and the refresh
+// shows it (different names are marked).
+TEST_F(MapKindTest, CubeFaceChoosersNameEverySelectedMappingsMaterial)
+{
+    struct Face {
+        const char *label;
+        NqINT attribute;
+    } faces[] = {{"Front Material", NqCUBMAPA_MatFront}, {"Back Material", NqCUBMAPA_MatBack},
+                 {"Top Material", NqCUBMAPA_MatTop},     {"Bottom Material", NqCUBMAPA_MatBottom},
+                 {"Left Material", NqCUBMAPA_MatLeft},   {"Right Material", NqCUBMAPA_MatRight}};
+    const MapKind &cube = kind_of(NqCLID_CUBEMAPPROPGADGET);
+    NqOBJ *a = select(cube), *b = select(cube);
+    for (const Face &f : faces) {
+        SCOPED_TRACE(f.label);
+        NqSetAttrs(a, f.attribute, "brick", NqTAG_END);
+        NqSetAttrs(b, f.attribute, "glass", NqTAG_END);
+        NqOBJ *g = show(NqCLID_CUBEMAPPROPGADGET);
+        ASSERT_NE(g, nullptr);
+        NqOBJ *w = field(f.label, NqCLID_LISTLAYERCYCLE);
+        EXPECT_EQ(entries(w), (std::vector<std::string>{"brick", "glass"}));
+        EXPECT_EQ(conflict(w), 1) << "different names are marked";
+        ASSERT_TRUE(NqHostGadChooseInt(w, 1));
+        EXPECT_EQ(string_of(a, f.attribute), "glass");
+        EXPECT_EQ(string_of(b, f.attribute), "glass");
+        EXPECT_TRUE(bracket_messages().empty());
+        ASSERT_NE(show(NqCLID_CUBEMAPPROPGADGET), nullptr);
+        w = field(f.label, NqCLID_LISTLAYERCYCLE);
+        EXPECT_EQ(string_of(w, NqLLCA_ActiveByLabel), "glass");
+        EXPECT_EQ(conflict(w), 0);
+    }
+    NqOBJ *g = show(NqCLID_CUBEMAPPROPGADGET);
+    NqOBJ *library = NqObjectLayerGet(materials, 1);
+    ASSERT_TRUE(NqObjectIsOfKind(library, CLID_MATERIALLIBRARY));
+    EXPECT_FALSE(NqSendMsgA3(g, NqPCUBMAPGM_FILTERMATERIAL, NULL, NULL, library));
+    EXPECT_FALSE(NqSendMsgA3(g, NqPCUBMAPGM_FILTERMATERIAL, NULL, NULL, NULL));
+    EXPECT_TRUE(NqSendMsgA3(g, NqPCUBMAPGM_FILTERMATERIAL, NULL, NULL, NqObjectLayerGet(materials, 0)));
+}
+
+// The buttons name the projections in their order; the third writes 2 to every selected cube
+// mapping.
+TEST_F(MapKindTest, CubeProjectionButtonsWriteTheirIndex)
+{
+    const MapKind &cube = kind_of(NqCLID_CUBEMAPPROPGADGET);
+    NqOBJ *a = select(cube), *b = select(cube);
+    NqSetAttrs(b, NqCUBMAPA_Projection, NqIntToWord(NqCUBMAPPROJ_ENVIRONMENT), NqTAG_END);
+    ASSERT_NE(show(NqCLID_CUBEMAPPROPGADGET), nullptr);
+    NqOBJ *buttons = field("", NqCLID_RADIO);
+    EXPECT_EQ(entries(buttons), (std::vector<std::string>{"Volumetric Map", "Environment Map", "Surface Normal Map"}));
+    char **tips = nullptr;
+    NqGetAttrs(buttons, NqMXILTGA_ToolTips, &tips, NqTAG_END);
+    ASSERT_NE(tips, nullptr);
+    EXPECT_STREQ(tips[1], "Mapping by reflected ray direction");
+    EXPECT_EQ(tips[3], nullptr);
+    ASSERT_TRUE(NqHostGadChooseInt(buttons, NqCUBMAPPROJ_NORMAL));
+    EXPECT_EQ(geti(a, NqCUBMAPA_Projection), NqCUBMAPPROJ_NORMAL);
+    EXPECT_EQ(geti(b, NqCUBMAPA_Projection), NqCUBMAPPROJ_NORMAL);
+    EXPECT_TRUE(bracket_messages().empty());
+}
+
+// The sphere's vectors sit in the "Axes" frame and its lengths in "Lengths"; a new window takes
+// the switch and the frames, the fields stay in their frames.
+TEST_F(MapKindTest, SphereFieldsLiveInTheirFramesAndMoveWithThem)
+{
+    select(kind_of(NqCLID_SPHMAPPROPGADGET));
+    NqOBJ *g = show(NqCLID_SPHMAPPROPGADGET);
+    ASSERT_NE(g, nullptr);
+    NqOBJ *axes = field("Axes", NqCLID_FRAME), *lengths = field("Lengths", NqCLID_FRAME);
+    auto parent_of = [](NqOBJ *w) {
+        NqOBJ *p = nullptr;
+        NqGetAttrs(w, NqWGA_Parent, &p, NqTAG_END);
+        return p;
+    };
+    struct Placed {
+        const char *label;
+        NqCLID clid;
+        NqOBJ *frame;
+    } placed[] = {{"Center:", NqCLID_VECTORGADGET, axes},
+                  {"C:", NqCLID_VECTORGADGET, axes},
+                  {"A:", NqCLID_FLOATGADGET, lengths},
+                  {"C:", NqCLID_FLOATGADGET, lengths}};
+    NqOBJ *environment = field("Environment Map", NqCLID_CHECKBOX);
+    std::vector<NqOBJ *> fields;
+    for (const Placed &p : placed) {
+        fields.push_back(field(p.label, p.clid));
+        EXPECT_EQ(parent_of(fields.back()), p.frame) << p.label;
+    }
+    NqOBJ *window = window_of_widgets();
+    NqOBJ *other = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+    NqSetAttrs(g, NqWGA_Parent, other, NqTAG_END);
+    for (NqOBJ *moved : {axes, lengths, environment}) EXPECT_EQ(parent_of(moved), other);
+    for (size_t i = 0; i < fields.size(); i++) EXPECT_EQ(parent_of(fields[i]), placed[i].frame) << placed[i].label;
+    NqSetAttrs(g, NqWGA_Parent, window, NqTAG_END);
+    EXPECT_EQ(parent_of(axes), window);
+    NqObjectDelete(other);
+}
+
+// A gadget made without a layer to edit writes nothing and opens no bracket, whatever its
+// widgets report.
+TEST_F(MapKindTest, AGadgetWithoutModelWritesNothing)
+{
+    for (const FieldCase &f : FIELDS) {
+        SCOPED_TRACE(f.label);
+        NqOBJ *window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+        NqOBJ *g = (NqOBJ *)NqObjectCreate(f.gadget, NqWGA_Parent, window, NqTAG_END);
+        ASSERT_NE(g, nullptr);
+        NqFLOATGVAL fv = {1, TRUE};
+        NqVECTGVAL vv = {{1, 1, 1}, -1, {1, 1, 1}};
+        void *value = f.type == VEC ? (void *)&vv : f.type == FLT ? (void *)&fv : NqIntToWord(1);
+        for (NqINT event : {NqOGM_GADGETDOWN, 0, NqOGM_GADGETUP})
+            EXPECT_FALSE(NqSendMsgA3(g, f.method, NqIntToWord(event), NULL, value));
+        EXPECT_TRUE(layer_log().empty());
+        NqObjectDelete(g);
+        NqObjectDelete(window);
     }
 }
