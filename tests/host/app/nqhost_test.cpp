@@ -133,13 +133,14 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     for (const char *line : {"273\tp3cbackd\tnqprimgad\n", "389\tp3effect\tnqprimgad\n", "1434\tp3posimp\tnqprimgad\n",
                              "377\tp3lights\tnqprimgad\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
-    // The pages of the parallel, pyramid, cube and sphere mappings.
-    for (const char *line : {"811\tp3parmap\tnqprimgad\n", "1559\tp3pyrmap\tnqprimgad\n", "810\tp3cubmap\tnqprimgad\n",
-                             "807\tp3sphmap\tnqprimgad\n"})
-        EXPECT_NE(output.find(line), std::string::npos) << line;
     // The force, input-plane and extrusion tool bars and the host's force objects.
     for (const char *line : {"2693\ts3dgrav\tnqselgad\n", "2694\ts3fan\tnqselgad\n", "2696\ts3iplane\tnqselgad\n",
                              "2982\ts3extrude\tnqselgad\n", "1441\tnqfan\tnqobj\n", "1449\tnqdistantgravity\tnqobj\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The pages of the parallel, pyramid, cube, sphere, cylinder, disk and mesh mappings.
+    for (const char *line : {"811\tp3parmap\tnqprimgad\n", "1559\tp3pyrmap\tnqprimgad\n", "810\tp3cubmap\tnqprimgad\n",
+                             "807\tp3sphmap\tnqprimgad\n", "812\tp3cylmap\tnqprimgad\n", "813\tp3dskmap\tnqprimgad\n",
+                             "814\tp3mesmap\tnqprimgad\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
     // The measuring plug-in's object and wire classes (the host has primitives and wires).
     for (const char *line :

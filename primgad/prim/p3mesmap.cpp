@@ -1,0 +1,168 @@
+// The mesh mapping gadget "p3mesmap", a page of the mapping-kind scheme (p3mapkind.h): one row
+// with the points in U and V, the index of the selected point and its position. Its fields
+// write through the handlers below; two methods no field is mapped to take a knot gadget's row.
+#include "primgad/p3mesmap.h"
+
+#include "nqobj/nqlevel.h"
+#include "nqobj/nqshapemap.h"
+#include "p3mapkind.h"
+
+namespace {
+
+using namespace p3mk;
+
+enum Entry { E_POINTSU, E_POINTSV, E_SELECTED, E_COUNT };
+
+NqLOCALE locale[E_COUNT] = {
+    {(char *)"PointsU", (char *)"Points:", 0},
+    {(char *)"PointsV", (char *)"Points:", 0},
+    {(char *)"Selected", (char *)"Selected:", 0},
+};
+
+enum { B_ROW, B_COUNT };
+
+const Box BOXES[B_COUNT] = {packer_box(NqPAOF_HORIZONTAL, PAGE, 0, 0)};
+
+// The index and the position are shown by the selected-point refresh, not by an attribute.
+const Field FIELDS[] = {
+    written(in_box(int_field(E_POINTSU, NqNUMA_CountU, NqPMESMAPGM_REPARAMU), B_ROW, false), Write::HANDLER),
+    written(in_box(int_field(E_POINTSV, NqNUMA_CountV, NqPMESMAPGM_REPARAMV), B_ROW, false), Write::HANDLER),
+    written(in_box(int_field(E_SELECTED, 0, NqPMESMAPGM_SELECTPOINT), B_ROW, false), Write::HANDLER),
+    written(in_box(labelled(vector_field(-1, 0, NqPMESMAPGM_SETPOINT), ""), B_ROW, false), Write::HANDLER),
+};
+
+const NqINT UPDATE[] = {NqNUMA_KnotsU, NqNUMA_KnotsV, NqPRIMA_CountU, NqPRIMA_CountV};
+
+NqCLASSREG mesmap_reg;
+
+// ---- what the fields do ----
+
+// One recorded command on the selection ("NqCurrentPrims" when replayed).
+void exec_on_prims(NqOBJ *macros, NqOBJ *model, int method)
+{
+    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, model, NqMCT_ExecMth,
+              NqIntToWord(method), NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(NqMCTP_INT), NqTAG_END);
+}
+
+// Re-parametrises every selected mesh to a new count in U or in V (the other count is 0: kept),
+// as three recorded commands: lock, perform NqNUMM_REPARAM, release.
+void reparam(NqOBJ *model, NqINT countu, NqINT countv)
+{
+    NqOBJ *macros = mesmap_reg.app ? NqAppMacros(mesmap_reg.app) : nullptr;
+    if (!model || !macros) return;
+    const void *INT = NqIntToWord(NqMCTP_INT);
+    exec_on_prims(macros, model, NqOLAYM_LOCKEXCLUSIVE);
+    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, model, NqMCT_ExecMth,
+              NqIntToWord(NqOLAYM_PERFORMONSELECTED),                                                    //
+              NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMethod), NqMCT_ExecParam, NqIntToWord(NqNUMM_REPARAM), //
+              NqMCT_ExecType, INT,                                                                       //
+              NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMsg), NqMCT_ExecParam, NqIntToWord(countu),            //
+              NqMCT_ExecType, INT,                                                                       //
+              NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMsg2), NqMCT_ExecParam, NqIntToWord(countv),           //
+              NqMCT_ExecType, INT, NqTAG_END);
+    exec_on_prims(macros, model, NqOLAYM_RELEASE);
+}
+
+// Makes point `index` the only selected handle of every selected mesh, under one lock; neither
+// recorded nor an undo step.
+void select_point(NqOBJ *model, NqINT index)
+{
+    if (!model) return;
+    NqSendMsgA3(model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+    NqSendMsg(model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_UNSELECTALLHANDLES), NqOLAYA_PMsg,
+              NqIntToWord(0), NqTAG_END);
+    NqSendMsg(model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_SELECTHANDLE), NqOLAYA_PMsg,
+              NqIntToWord(index), NqOLAYA_PMsg2, NqIntToWord(0), NqTAG_END);
+    NqSendMsg(model, NqMM_CHANGED, NqOLAYM_SELECTOBJ, NqIntToWord(0), NqTAG_END);
+    NqSendMsgA3(model, NqOLAYM_RELEASE, NULL, NULL, NULL);
+}
+
+// The component a position record names: bit 0, 1 or 2 for x, y or z; 0 (all three) for a
+// record that names none of them.
+NqINT component_mask(const NqVECTGVAL *v) { return v && v->ordnum >= 0 && v->ordnum <= 2 ? 1 << v->ordnum : 0; }
+
+// Moves the selected points of every selected mesh; a drag is one undo step. Without a layer
+// the field shows that it edits nothing.
+void set_point(Data *d, NqOBJ *position, NqINT event, const NqVECTGVAL *value)
+{
+    NqOBJ *model = d->model;
+    if (!model) {
+        if (position) NqSetAttrs(position, NqGA_Conflict, NqIntToWord(1), NqVCGA_Vector, NULL, NqTAG_END);
+        return;
+    }
+    p3::bracketed_write(model, event, d->undo_active, [&] {
+        if (!value) return;
+        NqSendMsgA3(model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+        NqSendMsg(model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_SETSELECTEDPOINTS),
+                  NqOLAYA_PMsg, NqIntToWord(component_mask(value)), NqOLAYA_PMsg2, value, NqTAG_END);
+        NqSendMsgA3(model, NqOLAYM_RELEASE, NULL, NULL, NULL);
+    });
+}
+
+void *mesmap_handler(const Page &p, NqCLASS *, NqOBJ *obj, Data *d, const Field &f, void *p1, void *p3)
+{
+    switch (f.method) {
+    case NqPMESMAPGM_REPARAMU: reparam(d->model, NqWordToInt(p3), 0); break;
+    case NqPMESMAPGM_REPARAMV: reparam(d->model, 0, NqWordToInt(p3)); break;
+    case NqPMESMAPGM_SELECTPOINT: select_point(d->model, NqWordToInt(p3)); break;
+    case NqPMESMAPGM_SETPOINT:
+        set_point(d, widget_of(p, d, NqPMESMAPGM_SETPOINT), NqWordToInt(p1), (const NqVECTGVAL *)p3);
+        break;
+    default: break;
+    }
+    return obj;
+}
+
+// A knot gadget's row (NqKGM_SETKNOTS) becomes the knots of every selected mesh in that
+// direction; each mesh takes as many values as its own knot vector holds.
+void set_knots(NqOBJ *model, NqINT event, NqINT attribute, void *row)
+{
+    if (event != NqKGM_SETKNOTS || !model || !row) return;
+    NqSendMsgA3(model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+    NqSendMsg(model, NqOLAYM_SETONSELECTED, attribute, row, NqTAG_END);
+    NqSendMsgA3(model, NqOLAYM_RELEASE, NULL, NULL, NULL);
+}
+
+// The selected point's index and position, before the counts.
+void mesmap_refresh(const Page &p, Data *d, NqOBJ *list)
+{
+    NqVECTOR4 point;
+    int index = -1;
+    NqOWuSetSelectedPoints(list, widget_of(p, d, NqPMESMAPGM_SELECTPOINT), widget_of(p, d, NqPMESMAPGM_SETPOINT),
+                           &point, &index);
+}
+
+const Page PAGE_DEF = {NqCLID_MESHMAPPROPGADGET,
+                       NqCLID_MESHMAPPING,
+                       "p3mesmap",
+                       "models/geometrics/primitives/meshmap",
+                       locale,
+                       E_COUNT,
+                       BOXES,
+                       B_COUNT,
+                       FIELDS,
+                       countof(FIELDS),
+                       nullptr,
+                       0,
+                       UPDATE,
+                       countof(UPDATE),
+                       &mesmap_reg,
+                       nullptr,
+                       0,
+                       mesmap_handler,
+                       mesmap_refresh,
+                       true};
+
+void *mesmap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)cl != obj && (method == NqPMESMAPGM_KNOTSU || method == NqPMESMAPGM_KNOTSV)) {
+        set_knots(data_of(cl, obj)->model, NqWordToInt(p1),
+                  method == NqPMESMAPGM_KNOTSU ? NqNUMA_KnotsU : NqNUMA_KnotsV, p3);
+        return obj;
+    }
+    return kind_dispatch(PAGE_DEF, cl, obj, method, p1, p2, p3);
+}
+
+} // namespace
+
+int NqRegisterMeshMappingpropgadgetClass(NqAPP *app) { return kind_register(PAGE_DEF, app, mesmap_dispatch); }
