@@ -11,7 +11,9 @@
 #include "nqcode/nqmacro.h"
 #include "nqgad/nqeditmode.h"
 #include "nqobj/nqlevel.h"
+#include "nqobj/nqnurbsmesh.h"
 #include "nqobj/nqpolygon.h"
+#include "nqobj/nqshapemap.h"
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqtextgad.h"
 
@@ -379,18 +381,25 @@ int write_typed(NqOBJ *model, NqINT attribute, void *value, int type)
 }
 
 // The first selected point of a polygon; false when it has none.
+// The first selected point of a polygon or of a mesh mapping (whose grid points are NqVECTOR4).
 bool first_selected_point(NqOBJ *obj, int *index, NqVECTOR *at)
 {
-    if (!NqObjectIsOfKind(obj, NqCLID_POLYGON)) return false;
     NqINT count = 0;
     const NqVECTOR *points = nullptr;
+    const NqVECTOR4 *grid = nullptr;
     const unsigned char *selected = nullptr;
-    NqGetAttrs(obj, NqPOLYGONA_Count, &count, NqPOLYGONA_Points, &points, NqPRIMA_PointsSelection, &selected,
-               NqTAG_END);
-    for (NqINT i = 0; points && selected && i < count; i++)
+    if (NqObjectIsOfKind(obj, NqCLID_POLYGON))
+        NqGetAttrs(obj, NqPOLYGONA_Count, &count, NqPOLYGONA_Points, &points, NqPRIMA_PointsSelection, &selected,
+                   NqTAG_END);
+    else if (NqObjectIsOfKind(obj, NqCLID_MESHMAPPING))
+        NqGetAttrs(obj, NqPRIMA_PointCount, &count, NqNUMA_Points, &grid, NqPRIMA_PointsSelection, &selected,
+                   NqTAG_END);
+    else
+        return false;
+    for (NqINT i = 0; (points || grid) && selected && i < count; i++)
         if (selected[i]) {
             *index = (int)i;
-            *at = points[i];
+            *at = points ? points[i] : NqVECTOR{grid[i].x, grid[i].y, grid[i].z};
             return true;
         }
     return false;
@@ -420,14 +429,15 @@ int NqSetModelAttributeFromGadgetEvent(NqOBJ *, NqOBJ *model, const char *, NqIN
 
 int NqOWuSetSelectedPoints(NqOBJ *list, NqOBJ *index_widget, NqOBJ *position_widget, NqVECTOR4 *point, int *which)
 {
-    // The first polygon's selected point (or its lack of one) is compared with every other's.
+    // The first polygon's or mesh mapping's selected point (or its lack of one) is compared with
+    // every other's.
     int index = -1, first_index = -1;
     NqVECTOR at = {0, 0, 0}, first_at = {0, 0, 0};
     bool seen = false, conflict = false;
     const int n = NqSelectListCount(list);
     for (int i = 0; i < n; i++) {
         NqOBJ *obj = NqSelectListGet(list, i);
-        if (!NqObjectIsOfKind(obj, NqCLID_POLYGON)) continue;
+        if (!NqObjectIsOfKind(obj, NqCLID_POLYGON) && !NqObjectIsOfKind(obj, NqCLID_MESHMAPPING)) continue;
         int own = -1;
         NqVECTOR there = {0, 0, 0};
         first_selected_point(obj, &own, &there);

@@ -11,19 +11,12 @@ using namespace nqobj;
 
 namespace {
 
-NqTAGNAME target_row()
-{
-    NqTAGNAME d = attr_descr("Targets", NqHOSTCONA_Targets, NqTID_OBJECT, NqTNF_ARRAY);
-    d.arraysize_tag = NqHOSTCONA_TargetCount;
-    return d;
-}
-
 const NqTAGNAME constructor_attrs[] = {
     attr_descr("Enabled", NqCONSTRUCTORA_Enabled, NqTID_BOOLEAN),
     attr_descr("Target", NqCONSTRUCTORA_Target, NqTID_BOOLEAN),
     attr_descr("Animator", NqCONSTRUCTORA_Animator, NqTID_BOOLEAN),
     attr_descr("TargetCount", NqHOSTCONA_TargetCount, NqTID_INTEGER),
-    target_row(),
+    array_descr("Targets", NqHOSTCONA_Targets, NqTID_OBJECT, NqHOSTCONA_TargetCount),
     NqTAGNAME{},
 };
 

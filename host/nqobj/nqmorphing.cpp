@@ -19,9 +19,7 @@ struct MorphData {
 // A knot row: an array of KnotCount times handed over by pointer.
 NqTAGNAME knot_row(const char *name, NqINT tag)
 {
-    NqTAGNAME d = attr_descr(name, tag, NqTID_FLOAT, NqTNF_ARRAY);
-    d.arraysize_tag = NqMORPHINGA_KnotCount;
-    return d;
+    return array_descr(name, tag, NqTID_FLOAT, NqMORPHINGA_KnotCount);
 }
 
 const NqTAGNAME morph_attrs[] = {

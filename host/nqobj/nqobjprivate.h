@@ -10,6 +10,7 @@
 namespace nqobj {
 
 using nqhost::attr_descr;
+using nqhost::array_descr;
 
 } // namespace nqobj
 

@@ -30,15 +30,8 @@ void *particles_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
 
 // ---- 1D particles ----
 
-NqTAGNAME points_descr()
-{
-    NqTAGNAME d = attr_descr("Points", NqPA1DA_Points, NqTID_VECTOR, NqTNF_ARRAY);
-    d.arraysize_tag = NqPAA_Count;
-    return d;
-}
-
 const NqTAGNAME particle1d_attrs[] = {
-    points_descr(),
+    array_descr("Points", NqPA1DA_Points, NqTID_VECTOR, NqPAA_Count),
     NqTAGNAME{},
 };
 

@@ -23,8 +23,7 @@ constexpr size_t MIN_POINTS = 3;
 
 NqTAGNAME points_descr()
 {
-    NqTAGNAME d = attr_descr("Points", NqPOLYGONA_Points, NqTID_VECTOR, NqTNF_ARRAY | NqTNF_PERPOINT);
-    d.arraysize_tag = NqPOLYGONA_Count;
+    NqTAGNAME d = array_descr("Points", NqPOLYGONA_Points, NqTID_VECTOR, NqPOLYGONA_Count, NqTNF_PERPOINT);
     d.selection_tag = NqPRIMA_PointsSelection;
     return d;
 }

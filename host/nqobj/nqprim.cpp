@@ -116,6 +116,7 @@ int element_size(const NqTAGNAME *d)
     switch (d->type) {
     case NqTID_FLOAT: return (int)sizeof(NqFLOAT);
     case NqTID_VECTOR: return (int)sizeof(NqVECTOR);
+    case NqTID_VECTOR4: return (int)sizeof(NqVECTOR4);
     case NqTID_INTEGER:
     case NqTID_BOOLEAN: return (int)sizeof(NqINT);
     case NqTID_OBJECT: return (int)sizeof(NqOBJ *);

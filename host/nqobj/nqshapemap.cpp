@@ -152,7 +152,7 @@ const NqTAGNAME mesh_attrs[] = {
     attr_descr("OrderV", NqNUMA_OrderV, NqTID_INTEGER),
     attr_descr("KnotsU", NqNUMA_KnotsU, NqTID_FLOAT, NqTNF_ARRAY),
     attr_descr("KnotsV", NqNUMA_KnotsV, NqTID_FLOAT, NqTNF_ARRAY),
-    attr_descr("Points", NqNUMA_Points, NqTID_VECTOR4, NqTNF_ARRAY),
+    array_descr("Points", NqNUMA_Points, NqTID_VECTOR4, NqPRIMA_PointCount),
     NqTAGNAME{},
 };
 
@@ -415,6 +415,7 @@ void *set_selected_points(NqOBJ *obj, Grid *g, intptr_t mask, const NqVECTGVAL *
     const unsigned components = mask == 0 ? 7u : (unsigned)(mask & 7);
     if (!v || !components || std::find(g->selected.begin(), g->selected.end(), 1) == g->selected.end()) return NULL;
     const NqFLOAT given[3] = {v->value.r, v->value.s, v->value.t};
+    NqHostJournalChange(obj, NqNUMA_Points); // kept for undo inside an open bracket
     for (size_t i = 0; i < g->points.size(); i++) {
         if (!g->selected[i]) continue;
         NqFLOAT *p[3] = {&g->points[i].x, &g->points[i].y, &g->points[i].z};

@@ -52,22 +52,15 @@ struct SubdivData {
     Mesh *mesh;
 };
 
-NqTAGNAME array_of(const char *name, NqINT tag, NqTYPEID type, NqINT count_tag)
-{
-    NqTAGNAME d = attr_descr(name, tag, type, NqTNF_ARRAY);
-    d.arraysize_tag = count_tag;
-    return d;
-}
-
 const NqTAGNAME subdiv_attrs[] = {
     attr_descr("PointCount", NqSUBDIVA_PointCount, NqTID_INTEGER),
-    array_of("Points", NqSUBDIVA_Points, NqTID_VECTOR, NqSUBDIVA_PointCount),
+    array_descr("Points", NqSUBDIVA_Points, NqTID_VECTOR, NqSUBDIVA_PointCount),
     attr_descr("FaceCount", NqSUBDIVA_FaceCount, NqTID_INTEGER),
     attr_descr("Faces", NqSUBDIVA_Faces, NqTID_WORD, NqTNF_ARRAY),
     attr_descr("Type", NqSUBDIVA_Type, NqTID_ENUM),
     attr_descr("WrapU", NqSUBDIVA_WrapU, NqTID_BOOLEAN),
     attr_descr("WrapV", NqSUBDIVA_WrapV, NqTID_BOOLEAN),
-    array_of("PointwiseUVCoords", NqSUBDIVA_PointwiseUVCoords, NqTID_VECTOR, NqSUBDIVA_PointCount),
+    array_descr("PointwiseUVCoords", NqSUBDIVA_PointwiseUVCoords, NqTID_VECTOR, NqSUBDIVA_PointCount),
     attr_descr("PhongShade", NqSUBDIVA_PhongShade, NqTID_BOOLEAN),
     attr_descr("MaterialRendering", NqSUBDIVA_MaterialRendering, NqTID_ENUM),
     NqTAGNAME{},

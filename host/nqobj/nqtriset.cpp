@@ -32,16 +32,9 @@ struct TrisetData {
     Mesh *mesh;
 };
 
-NqTAGNAME array_of(const char *name, NqINT tag, NqTYPEID type, NqINT count_tag)
-{
-    NqTAGNAME d = attr_descr(name, tag, type, NqTNF_ARRAY);
-    d.arraysize_tag = count_tag;
-    return d;
-}
-
 const NqTAGNAME triset_attrs[] = {
     attr_descr("PointCount", NqTRISA_PointCount, NqTID_INTEGER),
-    array_of("Points", NqTRISA_Points, NqTID_VECTOR, NqTRISA_PointCount),
+    array_descr("Points", NqTRISA_Points, NqTID_VECTOR, NqTRISA_PointCount),
     attr_descr("FaceCount", NqTRISA_FaceCount, NqTID_INTEGER),
     attr_descr("Faces", NqTRISA_Faces, NqTID_WORD, NqTNF_ARRAY),
     attr_descr("SelectResolution", NqTRISA_SelectResolution, NqTID_INTEGER),

@@ -27,6 +27,15 @@ inline NqTAGNAME attr_descr(const char *name, NqINT tag, NqTYPEID type, NqUWORD 
     return NqTagDescr(name, tag, type, flags, instance);
 }
 
+// An array attribute: the value is a pointer to `count_tag` elements of `type` (the undo journal
+// keeps a copy of the whole row).
+inline NqTAGNAME array_descr(const char *name, NqINT tag, NqTYPEID type, NqINT count_tag, NqUWORD flags = 0)
+{
+    NqTAGNAME d = attr_descr(name, tag, type, NqTNF_ARRAY | flags);
+    d.arraysize_tag = count_tag;
+    return d;
+}
+
 inline const NqTAGNAME *find_attr(const NqTAGNAME *table, NqINT tag)
 {
     for (const NqTAGNAME *d = table; d->name; d++)

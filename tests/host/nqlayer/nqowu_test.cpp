@@ -7,6 +7,7 @@
 #include "nqobj/nqcube.h"
 #include "nqobj/nqlight.h"
 #include "nqobj/nqpolygon.h"
+#include "nqobj/nqshapemap.h"
 #include "nqwin/nqosgadget.h"
 #include "support/layer_fixture.h"
 
@@ -167,6 +168,19 @@ TEST_F(PageServices, TheSelectedPointIsShownAndADisagreementMarked)
         EXPECT_EQ(get_int(index, NqGA_Conflict), c.conflict) << c.what;
         EXPECT_EQ(get_int(position, NqGA_Conflict), c.conflict) << c.what;
     }
+    // A mesh mapping shows its grid's selected point the same way.
+    NqSendMsgA(layer, NqOLAYM_CLEARSELECTION, NULL);
+    NqOBJ *a = add(NqCLID_MESHMAPPING), *b = add(NqCLID_MESHMAPPING);
+    for (NqOBJ *m : {a, b}) NqSendMsgA3(m, NqPRIMM_SELECTHANDLE, W(1), NULL, NULL);
+    int which = -9;
+    EXPECT_TRUE(NqOWuSetSelectedPoints(list(), index, position, NULL, &which));
+    EXPECT_EQ(which, 1);
+    EXPECT_EQ(get_vector(position, NqVCGA_Vector).r, 1);
+    EXPECT_EQ(get_int(position, NqGA_Conflict), 0);
+    const NqVECTGVAL up = {{0, 2, 0}, 0, {0, 0, 0}};
+    NqSendMsgA3(b, NqPRIMM_SETSELECTEDPOINTS, W(2), (void *)&up, NULL);
+    EXPECT_TRUE(NqOWuSetSelectedPoints(list(), index, position, NULL, &which));
+    EXPECT_EQ(get_int(position, NqGA_Conflict), 1);
     // Widgets and buffers may be left out.
     EXPECT_TRUE(NqOWuSetSelectedPoints(list(), NULL, NULL, NULL, NULL));
     EXPECT_FALSE(NqOWuSetSelectedPoints(NULL, index, position, NULL, NULL));

@@ -334,6 +334,25 @@ TEST_F(ShapeMap, SelectedHandlesAreMovedByTheComponentsTheMaskNames)
     EXPECT_EQ(NqSendMsgA3(a, NqPRIMM_SETSELECTEDPOINTS, W(0), (void *)&any, NULL), nullptr); // nothing selected
 }
 
+TEST_F(ShapeMap, MovingSelectedPointsInABracketIsUndoneWithTheStep)
+{
+    NqOBJ *a = add(NqCLID_MESHMAPPING), *b = add(NqCLID_MESHMAPPING);
+    NqSendMsg(layer, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, W(NqPRIMM_SELECTHANDLE), NqOLAYA_PMsg, W(1),
+              NqOLAYA_PMsg2, NULL, NqTAG_END);
+    const NqINT steps = layer_int(NqOLAYA_UndoSteps);
+    // A drag of two relative moves: one step, after which undo puts both meshes' points back.
+    NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    const NqVECTGVAL step = {{0.5, 0, 0}, 0, {1, 1, 1}};
+    for (int i = 0; i < 2; i++)
+        NqSendMsg(layer, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, W(NqPRIMM_SETSELECTEDPOINTS), NqOLAYA_PMsg,
+                  W(1), NqOLAYA_PMsg2, (void *)&step, NqTAG_END);
+    NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+    for (NqOBJ *o : {a, b}) EXPECT_EQ(points_of(o)[1], (NqVECTOR4{2, 0, 0, 1}));
+    EXPECT_EQ(layer_int(NqOLAYA_UndoSteps), steps + 1);
+    EXPECT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL));
+    for (NqOBJ *o : {a, b}) EXPECT_EQ(points_of(o)[1], (NqVECTOR4{1, 0, 0, 1}));
+}
+
 // A change of a count refreshes the page that shows the mesh mapping: it is announced as the
 // primitive's count as well as the mesh's.
 constexpr NqCLID CLID_WATCHER = 3297;

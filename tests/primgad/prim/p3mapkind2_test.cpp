@@ -470,6 +470,9 @@ TEST_F(ShapeMapGadgetTest, ThePositionMovesTheComponentTheRecordNames)
     NqSendMsgA3(mesh, NqPRIMM_SELECTHANDLE, NqIntToWord(1), NULL, NULL);
     ASSERT_NE(show(NqCLID_MESHMAPPROPGADGET), nullptr);
     NqOBJ *position = own_widgets(1)[0];
+    EXPECT_EQ(geti(position, NqGA_Conflict), 0);
+    EXPECT_EQ(getv(position, NqVCGA_Vector).r, 1) << "the selected point is shown";
+    const NqINT steps = undo_steps();
     ASSERT_TRUE(NqHostGadPress(position));
     const NqVECTOR by = {1, 1, 1};
     for (int i = 0; i < 2; i++) ASSERT_TRUE(NqHostGadDragVector(position, &by, TRUE));
@@ -479,6 +482,9 @@ TEST_F(ShapeMapGadgetTest, ThePositionMovesTheComponentTheRecordNames)
     for (NqINT m : layer_methods())
         if (m == NqOLAYM_BEGINATOMARYUNDO || m == NqOLAYM_ENDATOMARYUNDO) brackets.push_back(m);
     EXPECT_EQ(brackets, (std::vector<NqINT>{NqOLAYM_BEGINATOMARYUNDO, NqOLAYM_ENDATOMARYUNDO}));
+    EXPECT_EQ(undo_steps(), steps + 1);
+    ASSERT_TRUE(NqSendMsgA3(layer, NqOLAYM_UNDO, NULL, NULL, NULL));
+    EXPECT_EQ(point_of(mesh, 1), (std::vector<double>{1, 0, 0, 1}));
     // Without a layer the field is shown as conflicting.
     NqOBJ *loose = loose_gadget();
     if (loose) {
