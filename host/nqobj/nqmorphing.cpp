@@ -17,10 +17,7 @@ struct MorphData {
 };
 
 // A knot row: an array of KnotCount times handed over by pointer.
-NqTAGNAME knot_row(const char *name, NqINT tag)
-{
-    return array_descr(name, tag, NqTID_FLOAT, NqMORPHINGA_KnotCount);
-}
+NqTAGNAME knot_row(const char *name, NqINT tag) { return array_descr(name, tag, NqTID_FLOAT, NqMORPHINGA_KnotCount); }
 
 const NqTAGNAME morph_attrs[] = {
     attr_descr("Extrapolation", NqMORPHINGA_Extrapolation, NqTID_INTEGER),
