@@ -88,6 +88,26 @@ class SelGadTest : public LayerTest {
   protected:
     NqOBJ *recorder = nullptr, *curlayer = nullptr, *prims = nullptr, *win = nullptr, *selgad = nullptr;
 
+    // A widget's or object's attribute read and written in the types the bars' tests compare.
+    static std::string text_of(NqOBJ *o, NqINT tag = NqGA_Text)
+    {
+        char *t = nullptr;
+        NqGetAttrs(o, tag, &t, NqTAG_END);
+        return t ? t : "";
+    }
+    static double getf(NqOBJ *o, NqINT tag)
+    {
+        NqFLOAT v = -12345;
+        NqGetAttrs(o, tag, &v, NqTAG_END);
+        return v;
+    }
+    static void putf(NqOBJ *o, NqINT tag, double v)
+    {
+        NqFLOAT x = v;
+        NqSetAttrs(o, tag, &x, NqTAG_END);
+    }
+    static void puti(NqOBJ *o, NqINT tag, NqINT v) { NqSetAttrs(o, tag, NqIntToWord(v), NqTAG_END); }
+
     // The slave records of a packer, in packing order; the widgets they hold; the one of `widget`.
     static std::vector<NqPACKERSLAVE *> packer_records(NqOBJ *packer)
     {

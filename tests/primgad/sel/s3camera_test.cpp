@@ -64,23 +64,6 @@ class CameraBarTest : public SelGadTest {
         return (NqBACKDROPTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_BACKDROPTOOLGADGET), bar);
     }
 
-    static std::string text_of(NqOBJ *o, NqINT tag = NqGA_Text)
-    {
-        char *t = nullptr;
-        NqGetAttrs(o, tag, &t, NqTAG_END);
-        return t ? t : "";
-    }
-    static double getf(NqOBJ *o, NqINT tag)
-    {
-        NqFLOAT v = -12345;
-        NqGetAttrs(o, tag, &v, NqTAG_END);
-        return v;
-    }
-    static void putf(NqOBJ *o, NqINT tag, double v)
-    {
-        NqFLOAT x = v;
-        NqSetAttrs(o, tag, &x, NqTAG_END);
-    }
     static NqFLOATCOLOR3 colour_of(NqOBJ *o, NqINT tag)
     {
         NqFLOATCOLOR3 c = {-1, -1, -1};

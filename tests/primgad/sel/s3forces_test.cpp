@@ -158,24 +158,6 @@ class ForceBarTest : public SelGadTest {
 
     static std::vector<NqOBJ *> slaves(NqOBJ *bar) { return packer_slaves(bar_data(bar)->packer); }
 
-    static std::string text_of(NqOBJ *o, NqINT tag = NqGA_Text)
-    {
-        char *t = nullptr;
-        NqGetAttrs(o, tag, &t, NqTAG_END);
-        return t ? t : "";
-    }
-
-    static double getf(NqOBJ *o, NqINT tag)
-    {
-        NqFLOAT v = -12345;
-        NqGetAttrs(o, tag, &v, NqTAG_END);
-        return v;
-    }
-    static void putf(NqOBJ *o, NqINT tag, double v)
-    {
-        NqFLOAT x = v;
-        NqSetAttrs(o, tag, &x, NqTAG_END);
-    }
     static NqVECTOR getv(NqOBJ *o, NqINT tag)
     {
         NqVECTOR v = {-1, -1, -1};
@@ -183,7 +165,6 @@ class ForceBarTest : public SelGadTest {
         return v;
     }
     static void putv(NqOBJ *o, NqINT tag, NqVECTOR v) { NqSetAttrs(o, tag, &v, NqTAG_END); }
-    static void puti(NqOBJ *o, NqINT tag, NqINT v) { NqSetAttrs(o, tag, W(v), NqTAG_END); }
 
     // The value of a float or vector field's attribute as one number (a vector by its x).
     static double value_of(NqOBJ *o, const WidgetCase &w)

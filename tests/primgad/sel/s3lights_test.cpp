@@ -145,28 +145,6 @@ class LightBarTest : public SelGadTest {
         return i < NqLIGHTTOOL_MAXWIDGETS ? light_data(bar)->gad[i] : nullptr;
     }
 
-    static std::string text_of(NqOBJ *o, NqINT tag = NqGA_Text)
-    {
-        char *t = nullptr;
-        NqGetAttrs(o, tag, &t, NqTAG_END);
-        return t ? t : "";
-    }
-
-    static double getf(NqOBJ *o, NqINT tag)
-    {
-        NqFLOAT v = -12345;
-        NqGetAttrs(o, tag, &v, NqTAG_END);
-        return v;
-    }
-
-    static void putf(NqOBJ *o, NqINT tag, double v)
-    {
-        NqFLOAT x = v;
-        NqSetAttrs(o, tag, &x, NqTAG_END);
-    }
-
-    static void puti(NqOBJ *o, NqINT tag, NqINT v) { NqSetAttrs(o, tag, W(v), NqTAG_END); }
-
     NqINT undo_steps() const { return layer_int_of(prims, NqOLAYA_UndoSteps); }
     NqINT undo_depth() const { return layer_int_of(prims, NqOLAYA_UndoDepth); }
     bool undo() { return NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL) != NULL; }
