@@ -261,6 +261,13 @@ void *reparam(NqOBJ *obj, Grid *g, NqINT cu, NqINT cv)
     if (cv == 0) cv = g->v.count;
     if (cu < kMinCount || cv < kMinCount) return NULL;
     const bool du = cu != g->u.count, dv = cv != g->v.count;
+    if (du || dv) {
+        // Kept for undo inside an open bracket: undo restores the counts first (a uniform knot
+        // vector each) and then the points of the old grid.
+        NqHostJournalChange(obj, NqNUMA_Points);
+        NqHostJournalChange(obj, NqNUMA_CountU);
+        NqHostJournalChange(obj, NqNUMA_CountV);
+    }
     resample(g, cu, cv);
     g->u.count = cu;
     g->v.count = cv;

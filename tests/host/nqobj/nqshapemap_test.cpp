@@ -344,13 +344,31 @@ TEST_F(ShapeMap, MovingSelectedPointsInABracketIsUndoneWithTheStep)
     NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
     const NqVECTGVAL step = {{0.5, 0, 0}, 0, {1, 1, 1}};
     for (int i = 0; i < 2; i++)
-        NqSendMsg(layer, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, W(NqPRIMM_SETSELECTEDPOINTS), NqOLAYA_PMsg,
-                  W(1), NqOLAYA_PMsg2, (void *)&step, NqTAG_END);
+        NqSendMsg(layer, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, W(NqPRIMM_SETSELECTEDPOINTS), NqOLAYA_PMsg, W(1),
+                  NqOLAYA_PMsg2, (void *)&step, NqTAG_END);
     NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
     for (NqOBJ *o : {a, b}) EXPECT_EQ(points_of(o)[1], (NqVECTOR4{2, 0, 0, 1}));
     EXPECT_EQ(layer_int(NqOLAYA_UndoSteps), steps + 1);
     EXPECT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL));
     for (NqOBJ *o : {a, b}) EXPECT_EQ(points_of(o)[1], (NqVECTOR4{1, 0, 0, 1}));
+}
+
+TEST_F(ShapeMap, AReparamInABracketIsUndoneWithTheStep)
+{
+    NqOBJ *a = add(NqCLID_MESHMAPPING);
+    const NqVECTGVAL lift = {{0, 0, 3}, 0, {0, 0, 0}};
+    NqSendMsgA3(a, NqPRIMM_SELECTHANDLE, W(3), NULL, NULL);
+    NqSendMsgA3(a, NqPRIMM_SETSELECTEDPOINTS, W(4), (void *)&lift, NULL);
+    const std::vector<NqVECTOR4> before = points_of(a);
+    NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    NqSendMsg(layer, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, W(NqNUMM_REPARAM), NqOLAYA_PMsg, W(5), NqOLAYA_PMsg2,
+              W(0), NqTAG_END);
+    NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+    EXPECT_EQ(get_int(a, NqNUMA_CountU), 5);
+    EXPECT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL));
+    EXPECT_EQ(get_int(a, NqNUMA_CountU), 2);
+    EXPECT_EQ(get_int(a, NqNUMA_CountV), 2);
+    EXPECT_EQ(points_of(a), before);
 }
 
 // A change of a count refreshes the page that shows the mesh mapping: it is announced as the
