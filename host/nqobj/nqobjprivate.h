@@ -9,8 +9,8 @@
 
 namespace nqobj {
 
-using nqhost::attr_descr;
 using nqhost::array_descr;
+using nqhost::attr_descr;
 
 } // namespace nqobj
 
