@@ -260,7 +260,6 @@ TEST_F(SkeletonTest, EachEditChangesTheSkeletonAnnouncesItAndIsUndoneAsOneStep)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Scene s = scene();
-        NqSetAttrs(s.sub, NqSKA_ParentIndex, W(-1), NqTAG_END);
         c.prepare(s);
         const double before = c.read(s);
         ASSERT_NE(before, c.after);
