@@ -47,7 +47,7 @@
  *
  * Native pose: NqPRIMM_BACKUPPOINTS keeps the joints and the matrix (NqPRIMA_NativeMatrix, found
  * by NqTTM_FINDTAG; NqPRIMM_FINDVARATTR finds NqPRIMA_OrigPoints); NqPRIMM_RESTOREBACKUPPOINTS
- * puts them back (0 without a backup).
+ * puts the joints back (0 without a backup); the object's placement stays as it is.
  *
  * NqPRIMM_ENUM visits the skeleton and its children as a level does, then every other skeleton
  * of the process that the walk has not met (and its children), so that a search from one
