@@ -3,9 +3,10 @@
  * root; every other joint names the joint it hangs from (its bone runs from that joint to it).
  * The children of the level are sub-skeletons and the objects the skeleton moves.
  *
- * Joints: NqSKA_JointCount and NqSKA_Joints (an array of NqJOINT) read the joints; a SET of
- * both (the count applied first) replaces them. The joints are the skeleton's handles: one
- * selection byte per joint (NqPRIMA_PointsSelection, NqPRIMM_SELECTHANDLE with p1 the index,
+ * Joints: NqSKA_JointCount and NqSKA_Joints (an array of NqJOINT, valid until the joints
+ * change) read the joints; a SET of both (the count applied first) replaces them. The joints
+ * are the skeleton's handles: one selection byte per joint (NqPRIMA_PointsSelection,
+ * NqPRIMM_SELECTHANDLE with p1 the index,
  * NqPRIMM_UNSELECTALLHANDLES); it is edited while in edit mode (NqPRIMM_SETEDIT p3 nonzero;
  * NqPRIMM_EDITING answers it), when the primitive layer's conditional delete removes its
  * selected joints (never the root; a removed joint's children hang from its parent).
