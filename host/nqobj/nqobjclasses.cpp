@@ -13,6 +13,7 @@
 #include "nqobj/nqpyramid.h"
 #include "nqobj/nqcube.h"
 #include "nqobj/nqlight.h"
+#include "nqobj/nqskeleton.h"
 #include "nqobj/nqttag.h"
 #include "nqobjstandin.h"
 
@@ -82,6 +83,7 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterSpecialLightClass,
         NqRegisterFanClass,
         NqRegisterDistantGravityClass,
+        NqRegisterSkeletonClass,
     };
     // clang-format on
     for (auto *registration : registrations)

@@ -37,6 +37,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqrotconstructor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqshapemap.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtrimnurbs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqskeleton.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqsubdiv.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtriset.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqttag.cpp

@@ -187,6 +187,10 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
                              "520\tnqcylmapping\tnqobj\n", "524\tnqdskmapping\tnqobj\n", "276\tnqmesmapping\tnqobj\n",
                              "631\tnqchannelgad\tnqgad\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The skeleton and the interactors its tools start.
+    for (const char *line : {"133\tnqskeleton\tnqobj\n", "107\tnqiainvkinem\tnqia\n", "1602\tnqiaskelspec\tnqia\n",
+                             "1624\tnqiavolrad\tnqia\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
 }
 
 // Whether process `pid` has a handler for `sig` installed (read from /proc), so a test does
