@@ -4,6 +4,9 @@
 #include "nqia/nqianurbs.h"
 #include "nqia/nqiapolygon.h"
 #include "nqia/nqiagad.h"
+#include "nqia/nqiainvkinem.h"
+#include "nqia/nqiaskelspec.h"
+#include "nqia/nqiavolrad.h"
 #include "nqia/nqiamesh.h"
 #include "nqiastandin.h"
 #include "nqia/nqia2p.h"
@@ -29,6 +32,9 @@ int NqRegisterIaClasses(NqAPP *app)
         NqRegisterIaNurbsSharpClass,        // 1332
         NqRegisterIaWeldClass,              // 690
         NqRegisterIaCameraBackdropClass,    // 684 on 124
+        NqRegisterIaInverseKinematicsClass, // 107 on 124
+        NqRegisterIaSkeletonSpecificClass,  // 1602 on 124
+        NqRegisterIaVolumeRadiusClass,      // 1624 on 124
         NqRegisterPolygonClass,             // 1648 and its point interactor 1641
         NqRegisterIaTrisetAutoSmoothClass,  // 2481
         NqRegisterIaNuMeshBreakClass,       // 1469

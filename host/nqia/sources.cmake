@@ -6,12 +6,15 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqiacamback.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiadriver.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiagad.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqiainvkinem.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiamesh.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqianp.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqianurbs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiapolygon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiaselgad.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqiaskelspec.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiatriset.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqiavolrad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtool.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiaweld.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqintact.cpp

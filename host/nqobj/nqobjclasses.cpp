@@ -11,6 +11,7 @@
 #include "nqobj/nqpyramid.h"
 #include "nqobj/nqcube.h"
 #include "nqobj/nqlight.h"
+#include "nqobj/nqskeleton.h"
 #include "nqobj/nqttag.h"
 #include "nqobjstandin.h"
 
@@ -72,6 +73,7 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterDistantLightClass,
         NqRegisterSpotLightClass,
         NqRegisterSpecialLightClass,
+        NqRegisterSkeletonClass,
     };
     // clang-format on
     for (auto *registration : registrations)

@@ -35,6 +35,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqrotator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqrotconstructor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtrimnurbs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqskeleton.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqsubdiv.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtriset.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqttag.cpp
