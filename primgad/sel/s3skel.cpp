@@ -15,7 +15,6 @@
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
-#include "nqobj/nqpolygon.h"
 #include "nqwin/nqmenu.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
@@ -842,8 +841,9 @@ int NqRegisterSkeletonToolGadgetClass(NqAPP *app)
 {
     if (skel_reg.cl) return 1;
     // The integer field is the host's; the constructor bar is this class's base.
-    if (!NqClassFind(NqCLID_INTGADGET) || !NqRegisterConstructorToolGadgetClass(app)) return 0;
-    if (!NqClassFind(NqCLID_CONSTRUCTORTOOLGADGET) || !NqClassFind(NqCLID_SKELETON)) return 0;
+    if (!NqClassFind(NqCLID_INTGADGET) || !NqRegisterConstructorToolGadgetClass(app) || !NqRegisterSkeletonClass(app) ||
+        !NqRegisterIaSkeletonSpecificClass(app) || !NqRegisterIaVolumeRadiusClass(app))
+        return 0;
     static const NqCLASSDEF def = {NqCLID_CONSTRUCTORTOOLGADGET,
                                    NqCLID_SKELETONTOOLGADGET,
                                    skel_dispatch,
