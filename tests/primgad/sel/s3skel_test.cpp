@@ -407,6 +407,42 @@ TEST_F(SkelBarTest, TheRefreshShowsFlagsBindingSetsAndAttachmentOfTheSelection)
     EXPECT_EQ(geti(d->gad_curbind, NqINTGA_Max), -1);
 }
 
+TEST_F(SkelBarTest, TheAttachToggleShowsWhetherTheSelectedSubSkeletonsHangFromTheirParents)
+{
+    NqOBJ *parent = skeleton();
+    NqOBJ *attached = (NqOBJ *)NqObjectCreate(NqCLID_SKELETON, NqTAG_END);
+    NqOBJ *loose = (NqOBJ *)NqObjectCreate(NqCLID_SKELETON, NqTAG_END);
+    for (NqOBJ *sub : {attached, loose}) {
+        set_joints(sub);
+        NqSendMsgA3(parent, NqLEVM_ADDTAIL, NULL, NULL, sub);
+    }
+    NqSendMsgA3(attached, NqSKM_ATTACHTOPARENT, NULL, NULL, W(1));
+    NqSendMsgA3(loose, NqSKM_ATTACHTOPARENT, NULL, NULL, W(0));
+    ASSERT_NE(layer_int_of(attached, NqSKA_ParentIndex), -1);
+    ASSERT_EQ(layer_int_of(loose, NqSKA_ParentIndex), -1);
+    struct Case {
+        const char *what;
+        std::vector<NqOBJ *> selected;
+        int disabled, shown, conflict;
+    } cases[] = {
+        {"attached", {attached}, 0, 1, 0},
+        {"not attached", {loose}, 0, 0, 0},
+        {"both", {attached, loose}, 0, 1, 1},
+        {"a top skeleton among them", {attached, parent}, 1, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqSendMsgA(prims, NqOLAYM_CLEARSELECTION, NULL);
+        for (NqOBJ *o : c.selected) NqSendMsgA(prims, NqOLAYM_SELECTOBJ, o);
+        NqOBJ *bar = show();
+        ASSERT_NE(bar, nullptr);
+        NqOBJ *toggle = skel_data(bar)->gad_attach;
+        EXPECT_EQ(geti(toggle, NqGA_Disabled), c.disabled);
+        EXPECT_EQ(geti(toggle, NqGA_Selected), c.shown);
+        EXPECT_EQ(geti(toggle, NqGA_Conflict), c.conflict);
+    }
+}
+
 TEST_F(SkelBarTest, NeedsUpdateAnswersForTheSkeletonChangesAndWhatTheConstructorBarAnswers)
 {
     skeleton();
@@ -455,6 +491,23 @@ TEST_F(SkelBarTest, EachJointToggleRecordsItsOperationOnceAndSetsTheFlagOfEveryS
         EXPECT_EQ(joint_flag(b, c.flag), 1);
         EXPECT_EQ(layer_int_of(prims, NqOLAYA_LockDepth), 0);
     }
+}
+
+TEST_F(SkelBarTest, TheDeleteButtonRemovesTheSelectedJointsOfEverySelectedSkeleton)
+{
+    NqOBJ *a = skeleton(2, true);
+    NqOBJ *b = skeleton(1, true);
+    NqOBJ *bar = show();
+    ASSERT_NE(bar, nullptr);
+    NqMacroRecorderClear(recorder);
+    NqHostClickGadget(bar_data(bar)->gad_delete, 0);
+    EXPECT_EQ(recorded(), three("NqPrimDeletePoints"));
+    for (NqOBJ *s : {a, b}) {
+        EXPECT_EQ(layer_int_of(s, NqSKA_JointCount), 2);
+        EXPECT_EQ(NqSendMsgA(s, NqSKM_ISJOINTSSELECTED, NULL), nullptr);
+    }
+    ASSERT_TRUE(undo());
+    for (NqOBJ *s : {a, b}) EXPECT_EQ(layer_int_of(s, NqSKA_JointCount), 3);
 }
 
 TEST_F(SkelBarTest, HeadIkOnTwoSkeletonsIsOneUndoStepAndOneChange)
