@@ -312,6 +312,84 @@ TEST_F(SkelBarTest, DisablingTheBarGreysEveryWidgetButTheThreeBindButtons)
     }
 }
 
+// A class that holds the bar's id refuses the registration, every time: nothing is added for it.
+TEST_F(SelGadTest, ARefusedSkeletonBarRegistrationAddsNoOperationOrTool)
+{
+    ASSERT_TRUE(NqRegisterConstructorToolGadgetClass(app));
+    NqCLASS *squatter =
+        NqClassCreate(NqCLID_ROOT, NqCLID_SKELETONTOOLGADGET, nullptr, 0, NqRCA_Name, "squatter", NqTAG_END);
+    ASSERT_NE(squatter, nullptr);
+    for (int attempt = 0; attempt < 2; attempt++) {
+        SCOPED_TRACE(attempt);
+        EXPECT_EQ(NqRegisterSkeletonToolGadgetClass(app), 0);
+        EXPECT_EQ(NqClassFind(NqCLID_SKELETONTOOLGADGET), squatter);
+        EXPECT_EQ(extension_methods(NqCLID_PRIMLAYER, "NqSkelRigid"), 0);
+        EXPECT_EQ(extension_methods(NqCLID_LAYER, "NqSkelInverseKinematics"), 0);
+        EXPECT_TRUE(skeleton_tools(selgad).empty());
+    }
+}
+
+TEST_F(SkelBarTest, TheSkeletonToolsAreEnabledByTheirQueriesAndRunOnTheirLayers)
+{
+    NqOBJ *s = skeleton(1, true);
+    NqOBJ *sub = (NqOBJ *)NqObjectCreate(NqCLID_SKELETON, NqTAG_END);
+    set_joints(sub);
+    NqSendMsgA3(s, NqLEVM_ADDTAIL, NULL, NULL, sub);
+    auto tool = [this](const std::string &label, int *enabled) {
+        for (int i = 0, n = NqSelGadToolMenu(selgad); i < n; i++) {
+            NqCLID objclid = 0;
+            if (label == NqSelGadToolLabel(selgad, i, &objclid, nullptr) && objclid == NqCLID_SKELETON) {
+                NqSelGadToolLabel(selgad, i, nullptr, enabled);
+                return i;
+            }
+        }
+        return -1;
+    };
+    const struct Case {
+        const char *label;
+        int enabled;
+        Events run; // what running it records
+    } cases[] = {
+        {"IK", 1, {{NqMCM_EXECSNDMSG, "NqSkelInverseKinematics"}}},
+        {"FK", 1, {{NqMCM_EXECSNDMSG, "NqSkelForwardKinematics"}}},
+        {"DupMir", 1, three("NqSkelDupMir")},
+        {"Native", 0, three("NqSkelRestoreNative")}, // no native pose yet
+        {"Store", 1, three("NqSkelSetNative")},
+        {"Native", 1, three("NqSkelRestoreNative")},
+        {"New Bind", 0, three("NqSkelNewBind")},
+        {"Del Bind", 0, three("NqSkelDelbind")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        int enabled = -1;
+        const int index = tool(c.label, &enabled);
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(enabled, c.enabled);
+        NqMacroRecorderClear(recorder);
+        NqSelGadRunTool(selgad, index);
+        EXPECT_EQ(recorded(), c.run);
+    }
+    EXPECT_NE(NqSendMsgA3(s, NqTTM_FINDTAG, NULL, NULL, W(NqPRIMA_NativeMatrix)), nullptr) << "Store ran";
+    ASSERT_NE(NqHostLayerInteractor(curlayer), nullptr);
+    EXPECT_EQ(geti(NqHostLayerInteractor(curlayer), NqIAIKA_JointMth), 1) << "FK ran last";
+}
+
+TEST_F(SkelBarTest, ADeletedBarHearsNothingOfItsWidgets)
+{
+    skeleton(1, true);
+    NqOBJ *bar = (NqOBJ *)NqObjectCreate(NqCLID_SKELETONTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims,
+                                         NqPTGA_Layer, curlayer, NqTAG_END);
+    ASSERT_NE(bar, nullptr);
+    const NqSKELETONTOOLDATA *d = skel_data(bar);
+    const std::vector<NqOBJ *> widgets = {d->gad_rigid, d->gad_ik, d->gad_unlink, d->gad_delbind};
+    NqOBJ *field = d->gad_curbind;
+    NqObjectDelete(bar);
+    NqMacroRecorderClear(recorder);
+    for (NqOBJ *w : widgets) NqHostClickGadget(w, 0);
+    NqHostGadDragInt(field, 1);
+    EXPECT_EQ(NqMacroRecorderCount(recorder), 0);
+}
+
 // ---- the queries and the refresh ----
 
 TEST_F(SkelBarTest, TheQueriesAnswerForEachIdOnRealSkeletons)
