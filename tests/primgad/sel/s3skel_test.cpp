@@ -266,7 +266,8 @@ TEST_F(SkelBarTest, ACreationThatFailsPartWayDeletesWhatItMade)
         for (int n : live_counts({NqCLID_MENU, NqCLID_INTGADGET})) c.push_back(n);
         return c;
     };
-    for (const char *icon : {"nqselgad/construction", "nqselgad/skrigid", "nqselgad/skdupmir", "nqselgad/skdelbind"}) {
+    for (const char *icon : {"nqselgad/construction", "nqselgad/delpoint", "nqselgad/skrigid", "nqselgad/skdupmir",
+                             "nqselgad/skdelbind"}) {
         SCOPED_TRACE(icon);
         const std::vector<int> before = counts();
         {
