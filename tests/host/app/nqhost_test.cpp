@@ -173,10 +173,12 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     // The camera and camera backdrop tool bars, with the backdrop interactor they start.
     for (const char *line : {"1349\ts3camera\tnqselgad\n", "2679\ts3backdrop\tnqselgad\n", "684\tnqiacamback\tnqia\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
-    // The skeleton tool bar, with the skeleton and the interactors its buttons start.
-    for (const char *line : {"348\ts3skel\tnqselgad\n", "133\tnqskeleton\tnqobj\n", "107\tnqiainvkinem\tnqia\n",
-                             "1602\tnqiaskelspec\tnqia\n", "1624\tnqiavolrad\tnqia\n"})
+    // The skeleton and the interactors its tools start.
+    for (const char *line : {"133\tnqskeleton\tnqobj\n", "107\tnqiainvkinem\tnqia\n", "1602\tnqiaskelspec\tnqia\n",
+                             "1624\tnqiavolrad\tnqia\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The skeleton tool bar.
+    EXPECT_NE(output.find("348\ts3skel\tnqselgad\n"), std::string::npos);
 }
 
 // Whether process `pid` has a handler for `sig` installed (read from /proc), so a test does
