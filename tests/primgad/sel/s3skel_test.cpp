@@ -646,6 +646,32 @@ TEST_F(SkelBarTest, TheInteractorButtonsStartTheirInteractorOnTheCurrentLayer)
     EXPECT_EQ(layer_int_of(s, NqSKA_UseMapVolume), 1) << "Adj.Rad shows the mapping volume";
 }
 
+// Add Joint starts the interactor whose click adds a joint to the selected skeleton, hanging
+// from its selected joint and selected in its place.
+TEST_F(SkelBarTest, AddJointAddsAJointAtTheClickedPointInOneUndoStep)
+{
+    NqOBJ *s = skeleton(1, true);
+    NqOBJ *bar = show();
+    ASSERT_NE(bar, nullptr);
+    NqIADRIVER *driver = NqIaDriverCreate(curlayer, prims, NULL);
+    ASSERT_NE(driver, nullptr);
+    NqHostClickGadget(skel_data(bar)->gad_addpoint, 0);
+    ASSERT_NE(NqIaDriverAttach(driver), nullptr);
+    const NqINT steps = undo_steps();
+    NqIaDriverClick(driver, 400, 200);
+    EXPECT_EQ(layer_int_of(s, NqSKA_JointCount), 4);
+    const NqJOINT *joints = nullptr;
+    NqGetAttrs(s, NqSKA_Joints, &joints, NqTAG_END);
+    ASSERT_NE(joints, nullptr);
+    EXPECT_EQ(joints[3].parent, 1);
+    const unsigned char *selection = nullptr;
+    NqGetAttrs(s, NqPRIMA_PointsSelection, &selection, NqTAG_END);
+    ASSERT_NE(selection, nullptr);
+    EXPECT_TRUE(selection[3]);
+    EXPECT_EQ(undo_steps(), steps + 1);
+    NqIaDriverDelete(driver);
+}
+
 // The unbind asks for the binding id of the outermost skeleton of the chain that holds the
 // first selected one; another skeleton with that id keeps the set's id.
 TEST_F(SkelBarTest, UnbindGivesTheSetAFreshIdOnlyWhenNoOtherSkeletonSharesIt)
