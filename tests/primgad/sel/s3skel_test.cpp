@@ -15,6 +15,7 @@
 #include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqlevel.h"
+#include "nqobj/nqpolygon.h"
 #include "nqobj/nqskeleton.h"
 #include "nqwin/nqmenu.h"
 #include "nqwin/nqosgadget.h"
@@ -783,6 +784,46 @@ TEST_F(SkelBarTest, TheBindingSetButtonsAndFieldWorkOnEverySelectedSkeleton)
 
     NqHostClickGadget(d->gad_delbind, 0);
     for (NqOBJ *s : {a, b}) EXPECT_EQ(layer_int_of(s, NqSKA_MapCount), 1);
+}
+
+// The three binding buttons bind the points of the skeleton's other children to its bones and
+// unbind them again.
+TEST_F(SkelBarTest, TheBindingButtonsBindAndUnbindTheSkeletonsOtherChildren)
+{
+    NqOBJ *s = skeleton();
+    const unsigned char all_joints[3] = {1, 1, 1};
+    NqSetAttrs(s, NqPRIMA_PointsSelection, all_joints, NqTAG_END);
+    const NqVECTOR points[3] = {{0.1, 0, 0.5}, {0, 0.1, 1.5}, {0.1, 0.1, 1.0}};
+    NqOBJ *mesh = (NqOBJ *)NqObjectCreate(NqCLID_POLYGON, NqPOLYGONA_Count, W(3), NqPOLYGONA_Points, points, NqTAG_END);
+    ASSERT_NE(mesh, nullptr);
+    const unsigned char all_points[3] = {1, 1, 1};
+    NqSetAttrs(mesh, NqPRIMA_PointsSelection, all_points, NqTAG_END);
+    NqSendMsgA3(s, NqLEVM_ADDTAIL, NULL, NULL, mesh);
+    NqFLOAT radius = 5;
+    NqSetAttrs(s, NqSKA_MapRadius, &radius, NqTAG_END);
+    auto bound = [s, mesh] {
+        NqINT conflict = 0;
+        NqFLOAT w = -1;
+        return NqSendMsgA3(s, NqSKM_GETWEIGHTFROMSELECTED, mesh, &conflict, &w) != nullptr && w == 1;
+    };
+    ASSERT_FALSE(bound());
+    NqOBJ *bar = show();
+    ASSERT_NE(bar, nullptr);
+    const NqSKELETONTOOLDATA *d = skel_data(bar);
+    const struct {
+        NqOBJ *button;
+        const char *operation;
+        bool bound;
+    } clicks[] = {{d->gad_linknearest, "NqSkelLinkNearest", true},
+                  {d->gad_unlink, "NqSkelUnlink", false},
+                  {d->gad_linkvolume, "NqSkelLinkVolume", true}};
+    for (const auto &c : clicks) {
+        SCOPED_TRACE(c.operation);
+        NqMacroRecorderClear(recorder);
+        NqHostClickGadget(c.button, 0);
+        EXPECT_EQ(recorded(), three(c.operation));
+        EXPECT_EQ(bound(), c.bound);
+    }
 }
 
 TEST_F(SkelBarTest, TheMappingVolumeAndNativePoseButtonsActOnTheSelection)
