@@ -889,7 +889,9 @@ void *skeleton_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, skeleton_attrs, &answer)) return answer;
     if (method == NqRM_CREATE) {
+        // A new skeleton hangs from no joint of a parent skeleton unless told otherwise.
         std::vector<NqTAG> rest = others_of((NqTAG *)p3);
+        if (!NqTagFind(NqSKA_ParentIndex, (NqTAG *)p3)) rest.insert(rest.begin(), {NqSKA_ParentIndex, NqIntToWord(-1)});
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
         if (!o) return NULL;
         ((SkeletonData *)NqCL_IADDR(cl, o))->skel = new_skeleton();

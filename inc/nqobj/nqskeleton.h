@@ -18,7 +18,7 @@
  * NqSKM_ISJOINTSSELECTED answers nonzero when a joint is selected.
  *
  * Attachment: a skeleton whose parent is a skeleton hangs from the parent's joint
- * NqSKA_ParentIndex (-1: from none). NqSKM_ATTACHTOPARENT with p3 nonzero attaches it to the
+ * NqSKA_ParentIndex (-1, the default: from none). NqSKM_ATTACHTOPARENT with p3 nonzero attaches it to the
  * parent's joint nearest to its own root, with p3 0 detaches it.
  * NqSKM_DUPMIRCHILDS (p3 NqSKA_AngleA: mirrored across the skeleton's own y-z plane, heading;
  * NqSKA_AngleB: across its x-y plane, pitching) adds a mirrored copy of every sub-skeleton.
