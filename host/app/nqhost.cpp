@@ -36,6 +36,7 @@
 #include "nqobj/nqlight.h"
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqpyramid.h"
+#include "nqobj/nqskeleton.h"
 #include "nqsystem/nqsystem.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "nqwin/nqwinstandin.h"
@@ -56,6 +57,7 @@
 #include "selgad/s3extrude.h"
 #include "selgad/s3forces.h"
 #include "selgad/s3lights.h"
+#include "selgad/s3skel.h"
 
 #ifndef NQ_DEFAULT_PLUGIN_DIR
 #define NQ_DEFAULT_PLUGIN_DIR "plugins"
@@ -221,6 +223,8 @@ const char *const toolbar_classes[] = {
     "NqRegisterFanToolGadgetClass",
     "NqRegisterInputPlaneToolGadgetClass",
     "NqRegisterExtrudeSelectGadgetClass",
+    // skeletons
+    "NqRegisterSkeletonToolGadgetClass",
 };
 // clang-format on
 
@@ -269,6 +273,8 @@ const ToolbarBinding toolbar_bindings[] = {
     {NqCLID_FAN, NqCLID_FANTOOLGADGET},
     {NqCLID_INPUTPLANEOBJECT, NqCLID_IPLANETOOLGADGET},
     {NqCLID_EXTRUDE, NqCLID_EXTRUDETOOLGADGET},
+    // skeletons
+    {NqCLID_SKELETON, NqCLID_SKELETONTOOLGADGET},
 };
 
 } // namespace

@@ -191,6 +191,8 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     for (const char *line : {"133\tnqskeleton\tnqobj\n", "107\tnqiainvkinem\tnqia\n", "1602\tnqiaskelspec\tnqia\n",
                              "1624\tnqiavolrad\tnqia\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The skeleton tool bar.
+    EXPECT_NE(output.find("348\ts3skel\tnqselgad\n"), std::string::npos);
 }
 
 // Whether process `pid` has a handler for `sig` installed (read from /proc), so a test does
