@@ -35,6 +35,7 @@
 #include "nqobj/nqlight.h"
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqpyramid.h"
+#include "nqobj/nqskeleton.h"
 #include "nqsystem/nqsystem.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "nqwin/nqwinstandin.h"
@@ -53,6 +54,7 @@
 #include "selgad/s3cobind.h"
 #include "selgad/s3cogroup.h"
 #include "selgad/s3lights.h"
+#include "selgad/s3skelmap.h"
 
 #ifndef NQ_DEFAULT_PLUGIN_DIR
 #define NQ_DEFAULT_PLUGIN_DIR "plugins"
@@ -206,6 +208,8 @@ const char *const toolbar_classes[] = {
     // cameras and camera backdrops
     "NqRegisterCameraToolGadgetClass",
     "NqRegisterBackdropToolGadgetClass",
+    // skeletons with the objects they move
+    "NqRegisterSkeletonMapToolGadgetClass",
 };
 // clang-format on
 
@@ -249,6 +253,8 @@ const ToolbarBinding toolbar_bindings[] = {
     // cameras and camera backdrops
     {NqCLID_CAMERA, NqCLID_CAMERATOOLGADGET},
     {NqCLID_CAMERABACKDROP, NqCLID_BACKDROPTOOLGADGET},
+    // skeletons with the objects they move
+    {NqCLID_SKELETON, NqCLID_SKELETONMAPTOOLGADGET},
 };
 
 } // namespace
