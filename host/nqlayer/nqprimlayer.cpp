@@ -154,6 +154,16 @@ void *edit_objects(NqOBJ *layer, bool toggle)
     return NqIntToWord((intptr_t)selected.size());
 }
 
+// Whether a selected object is being edited.
+void *editing(NqOBJ *layer)
+{
+    NqOBJ *list = nqlayer::select_list_of(layer);
+    for (int i = 0; i < NqSelectListCount(list); i++)
+        if (NqOBJ *o = NqSelectListGet(list, i))
+            if (NqSendMsgA(o, NqPRIMM_EDITING, NULL)) return NqIntToWord(1);
+    return NULL;
+}
+
 } // namespace
 
 static void *primlayer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -184,6 +194,7 @@ static void *primlayer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, v
     case NqPLAYM_DELETECONDITIONAL: return delete_conditional(obj);
     case NqPLAYM_EDITOBJECTS: return edit_objects(obj, false);
     case NqPLAYM_TOGGLEEDITOBJECTS: return edit_objects(obj, true);
+    case NqPLAYM_EDITING: return editing(obj);
     case NqPLAYM_DELETEROOT: return delete_root(obj);
     case NqPLAYM_RAWINSERT: return NqSendMsgA3(obj, NqOLAYM_INSERT, NULL, NULL, p3);
     }

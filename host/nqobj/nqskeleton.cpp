@@ -1,11 +1,41 @@
-// The host's skeleton (133, "nqskeleton", nqobj/nqskeleton.h): a level whose points are joints.
+// The host's skeleton (133, "nqskeleton", nqobj/nqskeleton.h): a level whose points are joints,
+// with binding sets that tie points of other objects to its bones.
+//
+// What an edit changes (joints, their selection, the binding sets, the native pose) is one
+// record of the instance data. For undo the record is read and written whole as one integer
+// array of the stand-in's own (StateWords / State): an edit inside an atomic-undo bracket first
+// has the layer keep that array, and the layer's undo sets it back.
 #include "nqobj/nqskeleton.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <unordered_set>
+#include <vector>
+
+#include "nqgad/nqeditmode.h"
+#include "nqlayer/nqlayerstandin.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqpolygon.h"
 #include "nqobjprivate.h"
+#include "oops/nqerror.h"
 
 using namespace nqobj;
 
 namespace {
+
+// The stand-in's undo record of a skeleton: StateWords integers at State.
+constexpr NqINT SKA_StateWords = 133990;
+constexpr NqINT SKA_State = 133991;
+
+NqTAGNAME state_descr()
+{
+    NqTAGNAME d = attr_descr("HostState", SKA_State, NqTID_INTEGER, NqTNF_ARRAY);
+    d.arraysize_tag = SKA_StateWords;
+    return d;
+}
 
 const NqTAGNAME skeleton_attrs[] = {
     attr_descr("JointCount", NqSKA_JointCount, NqTID_INTEGER),
@@ -17,24 +47,898 @@ const NqTAGNAME skeleton_attrs[] = {
     attr_descr("MapRadius", NqSKA_MapRadius, NqTID_FLOAT),
     attr_descr("Anchor", NqSKA_Anchor, NqTID_INTEGER),
     attr_descr("MapCount", NqSKA_MapCount, NqTID_INTEGER),
+    attr_descr("StateWords", SKA_StateWords, NqTID_INTEGER),
+    state_descr(),
     NqTAGNAME{},
 };
 
+struct Binding {
+    NqOBJ *target; // compared only, never sent to: the object may be gone
+    NqINT point;
+    NqINT joint; // the bone that ends at this joint
+    NqFLOAT fidelity, weight;
+};
+
+struct BindingSet {
+    NqINT id;
+    std::vector<Binding> bindings;
+};
+
+struct State {
+    std::vector<NqJOINT> joints;
+    std::vector<unsigned char> selected; // as many as joints
+    std::vector<BindingSet> sets;        // never empty
+    NqINT current = 0;
+    bool has_backup = false;
+    std::vector<NqJOINT> backup;
+    NqMATRIX native;
+};
+
+struct Skeleton {
+    State state;
+    bool editing = false;
+    std::vector<NqINT> words; // the last undo record read
+};
+
+struct SkeletonData {
+    Skeleton *skel;
+};
+
 NqCLASSREG skeleton_reg;
+
+std::atomic<NqINT> next_binding_id{1};
+
+// Every skeleton of the process, for the walk that reaches the others.
+std::mutex live_mutex;
+std::vector<NqOBJ *> live;
+
+std::vector<NqOBJ *> live_skeletons()
+{
+    std::lock_guard<std::mutex> hold(live_mutex);
+    return live;
+}
+
+bool is_live(NqOBJ *obj)
+{
+    std::lock_guard<std::mutex> hold(live_mutex);
+    return std::find(live.begin(), live.end(), obj) != live.end();
+}
+
+Skeleton *skel_of(NqCLASS *cl, NqOBJ *obj) { return ((SkeletonData *)NqCL_IADDR(cl, obj))->skel; }
+
+BindingSet &current_set(State &s) { return s.sets[(size_t)s.current]; }
+
+void announce(NqOBJ *obj, std::initializer_list<NqINT> tags)
+{
+    std::vector<NqTAG> changed;
+    for (NqINT tag : tags) changed.push_back({tag, NULL});
+    changed.push_back({NqTAG_END, NULL});
+    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed.data());
+}
+
+// The old state is kept for undo before an edit (only inside an open bracket).
+void journal(NqOBJ *obj) { NqHostJournalChange(obj, SKA_State); }
+
+// ---- the undo record ----
+
+template <typename T>
+void put(std::vector<unsigned char> &out, const T &v)
+{
+    const unsigned char *p = (const unsigned char *)&v;
+    out.insert(out.end(), p, p + sizeof v);
+}
+
+template <typename T>
+void put_all(std::vector<unsigned char> &out, const std::vector<T> &v)
+{
+    put(out, (NqINT)v.size());
+    for (const T &e : v) put(out, e);
+}
+
+std::vector<NqINT> to_words(const State &s)
+{
+    std::vector<unsigned char> b;
+    put_all(b, s.joints);
+    put_all(b, s.selected);
+    put(b, (NqINT)s.sets.size());
+    for (const BindingSet &set : s.sets) {
+        put(b, set.id);
+        put_all(b, set.bindings);
+    }
+    put(b, s.current);
+    put(b, (NqINT)s.has_backup);
+    put_all(b, s.backup);
+    put(b, s.native);
+    std::vector<NqINT> words((b.size() + sizeof(NqINT) - 1) / sizeof(NqINT), 0);
+    memcpy(words.data(), b.data(), b.size());
+    return words;
+}
+
+struct Reader {
+    const unsigned char *p, *end;
+    template <typename T>
+    bool get(T &v)
+    {
+        if ((size_t)(end - p) < sizeof v) return false;
+        memcpy(&v, p, sizeof v);
+        p += sizeof v;
+        return true;
+    }
+    template <typename T>
+    bool get_all(std::vector<T> &v)
+    {
+        NqINT n = 0;
+        if (!get(n) || n < 0 || (size_t)n > (size_t)(end - p) / sizeof(T)) return false;
+        v.resize((size_t)n);
+        for (T &e : v)
+            if (!get(e)) return false;
+        return true;
+    }
+};
+
+bool from_words(const NqINT *words, NqINT count, State &s)
+{
+    if (!words || count <= 0) return false;
+    Reader r{(const unsigned char *)words, (const unsigned char *)(words + count)};
+    State read;
+    NqINT sets = 0, backup = 0;
+    if (!r.get_all(read.joints) || !r.get_all(read.selected) || !r.get(sets) || sets <= 0) return false;
+    read.sets.resize((size_t)sets);
+    for (BindingSet &set : read.sets)
+        if (!r.get(set.id) || !r.get_all(set.bindings)) return false;
+    if (!r.get(read.current) || !r.get(backup) || !r.get_all(read.backup) || !r.get(read.native)) return false;
+    if (read.selected.size() != read.joints.size() || read.current < 0 || read.current >= sets) return false;
+    read.has_backup = backup != 0;
+    s = std::move(read);
+    return true;
+}
+
+// ---- geometry ----
+
+NqVECTOR sub(const NqVECTOR &a, const NqVECTOR &b) { return {a.r - b.r, a.s - b.s, a.t - b.t}; }
+NqFLOAT dot(const NqVECTOR &a, const NqVECTOR &b) { return a.r * b.r + a.s * b.s + a.t * b.t; }
+
+NqFLOAT segment_distance(const NqVECTOR &p, const NqVECTOR &a, const NqVECTOR &b)
+{
+    const NqVECTOR ab = sub(b, a), ap = sub(p, a);
+    const NqFLOAT len2 = dot(ab, ab);
+    NqFLOAT u = len2 > 0 ? dot(ap, ab) / len2 : 0;
+    u = std::min<NqFLOAT>(1, std::max<NqFLOAT>(0, u));
+    const NqVECTOR q = {a.r + u * ab.r, a.s + u * ab.s, a.t + u * ab.t};
+    const NqVECTOR d = sub(p, q);
+    return std::sqrt(dot(d, d));
+}
+
+NqVECTOR to_abs(NqOBJ *obj, NqVECTOR v)
+{
+    NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &v);
+    return v;
+}
+
+// The joints in absolute space.
+std::vector<NqVECTOR> joints_abs(NqOBJ *obj, const State &s)
+{
+    std::vector<NqVECTOR> out;
+    for (const NqJOINT &j : s.joints) out.push_back(to_abs(obj, j.position));
+    return out;
+}
+
+// The bone (by the joint it ends at) nearest to `p` among the bones `allowed` accepts; a
+// skeleton of one joint binds to its root. -1 when there is none.
+template <typename Allowed>
+NqINT nearest_bone(const State &s, const std::vector<NqVECTOR> &abs, const NqVECTOR &p, NqFLOAT *distance,
+                   Allowed allowed)
+{
+    NqINT best = -1;
+    NqFLOAT best_d = 0;
+    for (size_t j = 0; j < s.joints.size(); j++) {
+        if (!allowed(j)) continue;
+        const NqINT parent = s.joints[j].parent;
+        const NqFLOAT d = parent >= 0 ? segment_distance(p, abs[(size_t)parent], abs[j])
+                                      : (s.joints.size() == 1 ? std::sqrt(dot(sub(p, abs[j]), sub(p, abs[j]))) : -1);
+        if (d < 0) continue;
+        if (best < 0 || d < best_d) {
+            best = (NqINT)j;
+            best_d = d;
+        }
+    }
+    if (distance) *distance = best_d;
+    return best;
+}
+
+// The points of another object (absolute space) and their selection bytes (NULL: none).
+struct TargetPoints {
+    std::vector<NqVECTOR> points;
+    const unsigned char *selected = nullptr;
+};
+
+TargetPoints target_points(NqOBJ *target)
+{
+    TargetPoints t;
+    NqINT count = 0;
+    NqVECTOR *points = nullptr;
+    NqGetAttrs(target, NqPRIMA_PointCount, &count, NqPRIMA_Points, &points, NqPRIMA_PointsSelection, &t.selected,
+               NqTAG_END);
+    if (!points) NqGetAttrs(target, NqPOLYGONA_Points, &points, NqTAG_END); // the host's point rows
+    for (NqINT i = 0; i < count; i++) {
+        NqVECTOR p = {0, 0, 0};
+        if (points) p = points[i];
+        t.points.push_back(to_abs(target, p));
+    }
+    return t;
+}
+
+bool point_selected(const TargetPoints &t, size_t i) { return t.selected && t.selected[i]; }
+
+// ---- joints ----
+
+bool any_selected(const State &s)
+{
+    return std::any_of(s.selected.begin(), s.selected.end(), [](unsigned char b) { return b != 0; });
+}
+
+void *get_joint_flag(const State &s, NqINT flag, NqINT *conflict, NqINT *value)
+{
+    bool first = true, seen = false;
+    NqINT v = 0;
+    for (size_t j = 0; j < s.joints.size(); j++) {
+        if (!s.selected[j]) continue;
+        const NqINT has = (s.joints[j].flags & flag) ? 1 : 0;
+        if (!first && has != v && conflict) *conflict = 1;
+        if (first) v = has;
+        first = false;
+        seen = true;
+    }
+    if (value) *value = v;
+    return seen ? (void *)1 : NULL;
+}
+
+void *set_joint_flag(NqOBJ *obj, Skeleton *k, NqINT flag, bool on, NqINT announced)
+{
+    State &s = k->state;
+    if (!any_selected(s) || !flag) return NULL;
+    journal(obj);
+    for (size_t j = 0; j < s.joints.size(); j++)
+        if (s.selected[j]) s.joints[j].flags = on ? s.joints[j].flags | flag : s.joints[j].flags & ~flag;
+    announce(obj, {announced});
+    return obj;
+}
+
+// Drops the bindings to joints the map leaves out (-1) and renumbers the others.
+void renumber_bindings(State &s, const std::vector<NqINT> &new_index)
+{
+    for (BindingSet &set : s.sets) {
+        std::vector<Binding> kept;
+        for (Binding b : set.bindings) {
+            if (b.joint < 0 || (size_t)b.joint >= new_index.size() || new_index[(size_t)b.joint] < 0) continue;
+            b.joint = new_index[(size_t)b.joint];
+            kept.push_back(b);
+        }
+        set.bindings = std::move(kept);
+    }
+}
+
+void set_joints(State &s, const NqJOINT *joints, NqINT count)
+{
+    const size_t n = count > 0 ? (size_t)count : 0;
+    std::vector<NqJOINT> given(n);
+    for (size_t j = 0; j < n; j++) {
+        given[j] = joints ? joints[j] : NqJOINT{};
+        if (given[j].parent < 0 || (size_t)given[j].parent >= n || (size_t)given[j].parent == j) given[j].parent = -1;
+    }
+    std::vector<NqINT> same(s.joints.size());
+    for (size_t j = 0; j < same.size(); j++) same[j] = j < n ? (NqINT)j : -1;
+    renumber_bindings(s, same);
+    s.joints = std::move(given);
+    s.selected.assign(n, 0);
+}
+
+NqINT deletable(const State &s)
+{
+    NqINT n = 0;
+    for (size_t j = 1; j < s.joints.size(); j++) n += s.selected[j] ? 1 : 0;
+    return n;
+}
+
+// Removes the selected joints but the root; a removed joint's children hang from its parent.
+void *delete_selected(NqOBJ *obj, Skeleton *k)
+{
+    State &s = k->state;
+    if (!deletable(s)) return NULL;
+    journal(obj);
+    std::vector<NqINT> new_index(s.joints.size(), -1);
+    auto kept_parent = [&](NqINT p) {
+        while (p > 0 && s.selected[(size_t)p]) p = s.joints[(size_t)p].parent;
+        return p;
+    };
+    std::vector<NqJOINT> kept;
+    for (size_t j = 0; j < s.joints.size(); j++) {
+        if (j > 0 && s.selected[j]) continue;
+        new_index[j] = (NqINT)kept.size();
+        kept.push_back(s.joints[j]);
+    }
+    for (NqJOINT &j : kept)
+        if (j.parent >= 0) j.parent = new_index[(size_t)kept_parent(j.parent)];
+    renumber_bindings(s, new_index);
+    s.joints = std::move(kept);
+    s.selected.assign(s.joints.size(), 0);
+    announce(obj, {NqPRIMM_DELSELECTEDPOINTS, NqSKA_JointCount, NqSKA_Joints});
+    return obj;
+}
+
+void *select_joint(NqOBJ *obj, Skeleton *k, intptr_t index)
+{
+    State &s = k->state;
+    if (index < 0 || (size_t)index >= s.joints.size()) return NULL;
+    s.selected[(size_t)index] = 1;
+    announce(obj, {NqPRIMM_SELECTHANDLE});
+    return obj;
+}
+
+// ---- attachment and mirroring ----
+
+NqOBJ *parent_of(NqOBJ *obj)
+{
+    NqOBJ *parent = nullptr;
+    NqGetAttrs(obj, NqPRIMA_Parent, &parent, NqTAG_END);
+    return parent;
+}
+
+void *attach(NqCLASS *cl, NqOBJ *obj, Skeleton *k, bool on)
+{
+    NqOBJ *parent = parent_of(obj);
+    NqINT index = -1;
+    if (on) {
+        if (!parent || !NqObjectIsOfKind(parent, NqCLID_SKELETON) || k->state.joints.empty()) return NULL;
+        const State &ps = skel_of(cl, parent)->state;
+        const NqVECTOR root = to_abs(obj, k->state.joints[0].position);
+        NqFLOAT best = 0;
+        for (size_t j = 0; j < ps.joints.size(); j++) {
+            const NqVECTOR d = sub(to_abs(parent, ps.joints[j].position), root);
+            if (index < 0 || dot(d, d) < best) {
+                index = (NqINT)j;
+                best = dot(d, d);
+            }
+        }
+        if (index < 0) return NULL;
+    }
+    NqTAG set[] = {{NqSKA_ParentIndex, NqIntToWord(index)}, {NqTAG_END, NULL}};
+    NqDoSuperA(cl, obj, NqRM_SET, set); // the store journals and announces it
+    announce(obj, {NqSKM_ATTACHTOPARENT});
+    return obj;
+}
+
+// A mirrored copy of each sub-skeleton: across the y-z plane (heading) or the x-y plane
+// (pitching) of this skeleton's space.
+void *dup_mirror(NqOBJ *obj, intptr_t axis)
+{
+    if (axis != NqSKA_AngleA && axis != NqSKA_AngleB) return NULL;
+    std::vector<NqOBJ *> subs;
+    NqOBJ *child;
+    for (intptr_t i = 0; (child = (NqOBJ *)NqSendMsgA3(obj, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i))); i++)
+        if (NqObjectIsOfKind(child, NqCLID_SKELETON)) subs.push_back(child);
+    for (NqOBJ *sub_skel : subs) {
+        NqOBJ *copy = (NqOBJ *)NqSendMsgA(sub_skel, NqRM_COPY, NULL);
+        if (!copy) NqFAIL(NULL, "nqskeleton: a sub-skeleton could not be copied");
+        NqMATRIX m;
+        NqFLOAT(*kept)[4] = nullptr;
+        NqGetAttrs(sub_skel, NqPRIMA_Matrix, &kept, NqTAG_END);
+        if (kept)
+            NqMxCopy(m, kept);
+        else
+            NqMxIdentity(m);
+        const int row = axis == NqSKA_AngleA ? 0 : 2;
+        for (int c = 0; c < 4; c++) m[row][c] = -m[row][c];
+        NqSetAttrs(copy, NqPRIMA_Matrix, m, NqTAG_END);
+        if (!NqSendMsgA3(obj, NqLEVM_ADDTAIL, NULL, NULL, copy)) {
+            NqObjectDelete(copy);
+            NqFAIL(NULL, "nqskeleton: the mirrored sub-skeleton could not be added");
+        }
+    }
+    announce(obj, {NqSKM_DUPMIRCHILDS});
+    return obj;
+}
+
+// ---- binding ----
+
+// Binds the points `take` accepts of `target` to the nearest bone `allowed` accepts, within
+// `radius` when it is positive; answers the number bound. A point bound before is bound anew.
+template <typename Take, typename Allowed>
+int bind_points(NqOBJ *obj, State &s, NqOBJ *target, Take take, Allowed allowed, NqFLOAT radius)
+{
+    if (!target || target == obj || s.joints.empty()) return 0;
+    const TargetPoints t = target_points(target);
+    const std::vector<NqVECTOR> abs = joints_abs(obj, s);
+    std::vector<Binding> &bindings = current_set(s).bindings;
+    int bound = 0;
+    for (size_t i = 0; i < t.points.size(); i++) {
+        if (!take(t, i)) continue;
+        NqFLOAT d = 0;
+        const NqINT joint = nearest_bone(s, abs, t.points[i], &d, allowed);
+        if (joint < 0 || (radius > 0 && d > radius)) continue;
+        bindings.erase(std::remove_if(bindings.begin(), bindings.end(),
+                                      [&](const Binding &b) { return b.target == target && b.point == (NqINT)i; }),
+                       bindings.end());
+        bindings.push_back({target, (NqINT)i, joint, 1, 1});
+        bound++;
+    }
+    return bound;
+}
+
+auto all_points = [](const TargetPoints &, size_t) { return true; };
+
+// The non-skeleton children of the skeleton's level and of the skeleton itself.
+std::vector<NqOBJ *> siblings(NqOBJ *obj)
+{
+    std::vector<NqOBJ *> out;
+    for (NqOBJ *level : {parent_of(obj), obj}) {
+        if (!level) continue;
+        NqOBJ *child;
+        for (intptr_t i = 0; (child = (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i)));
+             i++)
+            if (child != obj && !NqObjectIsOfKind(child, NqCLID_SKELETON)) out.push_back(child);
+    }
+    return out;
+}
+
+void *bind_siblings(NqOBJ *obj, Skeleton *k, bool by_volume, NqINT announced)
+{
+    NqFLOAT radius = 0;
+    if (by_volume) {
+        NqGetAttrs(obj, NqSKA_MapRadius, &radius, NqTAG_END);
+        if (radius <= 0) return NULL; // no volume holds a point
+    }
+    journal(obj);
+    int bound = 0;
+    for (NqOBJ *target : siblings(obj))
+        bound += bind_points(
+            obj, k->state, target, all_points, [](size_t) { return true; }, radius);
+    announce(obj, {announced});
+    return bound ? obj : NULL;
+}
+
+void *bind_object(NqOBJ *obj, Skeleton *k, NqOBJ *target, bool selected_only, NqINT announced)
+{
+    if (!target) return NULL;
+    State &s = k->state;
+    journal(obj);
+    int bound;
+    if (selected_only)
+        bound = bind_points(
+            obj, s, target, point_selected, [&](size_t j) { return s.selected[j] != 0; }, 0);
+    else
+        bound = bind_points(
+            obj, s, target, all_points, [](size_t) { return true; }, 0);
+    announce(obj, {announced});
+    return bound ? obj : NULL;
+}
+
+// Whether binding `b` is of a selected point of `target` to a selected bone.
+bool of_selection(const State &s, const Binding &b, NqOBJ *target, const TargetPoints &t)
+{
+    return b.target == target && (size_t)b.point < t.points.size() && point_selected(t, (size_t)b.point) &&
+           (size_t)b.joint < s.selected.size() && s.selected[(size_t)b.joint];
+}
+
+void *unbind_object(NqOBJ *obj, Skeleton *k, NqOBJ *target, bool selected_only, NqINT announced)
+{
+    if (!target) return NULL;
+    State &s = k->state;
+    const TargetPoints t = target_points(target);
+    std::vector<Binding> &bindings = current_set(s).bindings;
+    auto goes = [&](const Binding &b) { return selected_only ? of_selection(s, b, target, t) : b.target == target; };
+    if (std::none_of(bindings.begin(), bindings.end(), goes)) return NULL;
+    journal(obj);
+    bindings.erase(std::remove_if(bindings.begin(), bindings.end(), goes), bindings.end());
+    announce(obj, {announced});
+    return obj;
+}
+
+void *unbind_skeleton(NqOBJ *obj, Skeleton *k, bool release_id)
+{
+    journal(obj);
+    BindingSet &set = current_set(k->state);
+    set.bindings.clear();
+    if (release_id) set.id = next_binding_id++;
+    announce(obj, {NqSKM_UNBINDSKELETON});
+    return obj;
+}
+
+// Selects or deselects the points of `target` bound to selected bones; the target announces
+// its selection.
+void *select_targets(NqOBJ *obj, Skeleton *k, NqOBJ *target, bool select)
+{
+    if (!target) return NULL;
+    State &s = k->state;
+    const TargetPoints t = target_points(target);
+    if (!t.selected) return NULL;
+    std::vector<unsigned char> bytes(t.selected, t.selected + t.points.size());
+    bool any = false;
+    for (const Binding &b : current_set(s).bindings)
+        if (b.target == target && (size_t)b.point < bytes.size() && (size_t)b.joint < s.selected.size() &&
+            s.selected[(size_t)b.joint]) {
+            bytes[(size_t)b.point] = select ? 1 : 0;
+            any = true;
+        }
+    if (!any) return NULL;
+    NqSetAttrs(target, NqPRIMA_PointsSelection, bytes.data(), NqTAG_END);
+    announce(obj, {select ? NqSKM_SELECTTARGETPOINTS : NqSKM_DESELECTTARGETPOINTS});
+    return obj;
+}
+
+using BindingValue = NqFLOAT Binding::*;
+
+BindingValue value_field(bool weight) { return weight ? &Binding::weight : &Binding::fidelity; }
+
+void *get_point_value(Skeleton *k, NqOBJ *target, bool weight, NqINT *conflict, NqFLOAT *value)
+{
+    if (!target) return NULL;
+    const State &s = k->state;
+    const TargetPoints t = target_points(target);
+    bool first = true;
+    NqFLOAT v = 0;
+    for (const Binding &b : s.sets[(size_t)s.current].bindings) {
+        if (!of_selection(s, b, target, t)) continue;
+        const NqFLOAT f = b.*value_field(weight);
+        if (!first && f != v && conflict) *conflict = 1;
+        if (first) v = f;
+        first = false;
+    }
+    if (first) return NULL;
+    if (value) *value = v;
+    return (void *)1;
+}
+
+void *set_point_value(NqOBJ *obj, Skeleton *k, NqOBJ *target, bool weight, const NqFLOAT *value)
+{
+    if (!target || !value) return NULL;
+    State &s = k->state;
+    const TargetPoints t = target_points(target);
+    std::vector<Binding> &bindings = current_set(s).bindings;
+    if (std::none_of(bindings.begin(), bindings.end(), [&](const Binding &b) { return of_selection(s, b, target, t); }))
+        return NULL;
+    journal(obj);
+    for (Binding &b : bindings)
+        if (of_selection(s, b, target, t)) b.*value_field(weight) = *value;
+    announce(obj, {weight ? NqSKM_SETWEIGHTTOSELECTED : NqSKM_SETFIDELITYTOSELECTED});
+    return obj;
+}
+
+void *new_set(NqOBJ *obj, Skeleton *k)
+{
+    journal(obj);
+    k->state.sets.push_back({next_binding_id++, {}});
+    k->state.current = (NqINT)k->state.sets.size() - 1;
+    announce(obj, {NqSKM_NEWBIND, NqSKA_MapCount, NqSKA_CurrentMap});
+    return obj;
+}
+
+void *delete_set(NqOBJ *obj, Skeleton *k)
+{
+    State &s = k->state;
+    journal(obj);
+    if (s.sets.size() == 1)
+        s.sets[0].bindings.clear();
+    else
+        s.sets.erase(s.sets.begin() + s.current);
+    s.current = std::min<NqINT>(s.current, (NqINT)s.sets.size() - 1);
+    announce(obj, {NqSKM_DELBIND, NqSKA_MapCount, NqSKA_CurrentMap});
+    return obj;
+}
+
+// ---- native pose ----
+
+void *backup(NqOBJ *obj, Skeleton *k)
+{
+    State &s = k->state;
+    journal(obj);
+    s.backup = s.joints;
+    NqFLOAT(*m)[4] = nullptr;
+    NqGetAttrs(obj, NqPRIMA_Matrix, &m, NqTAG_END);
+    if (m)
+        NqMxCopy(s.native, m);
+    else
+        NqMxIdentity(s.native);
+    s.has_backup = true;
+    announce(obj, {NqPRIMM_BACKUPPOINTS});
+    return obj;
+}
+
+void *restore_backup(NqCLASS *cl, NqOBJ *obj, Skeleton *k)
+{
+    State &s = k->state;
+    if (!s.has_backup) return NULL;
+    journal(obj);
+    const std::vector<NqJOINT> native = s.backup;
+    set_joints(s, native.data(), (NqINT)native.size());
+    NqMATRIX m;
+    NqMxCopy(m, s.native);
+    NqTAG set[] = {{NqPRIMA_Matrix, m}, {NqTAG_END, NULL}};
+    NqDoSuperA(cl, obj, NqRM_SET, set);
+    announce(obj, {NqPRIMM_RESTOREBACKUPPOINTS, NqSKA_Joints});
+    return obj;
+}
+
+// ---- the walk that reaches the other skeletons ----
+
+struct Walk {
+    NqPRIMENUMHOOK hook;
+    void *data;
+    std::unordered_set<NqOBJ *> met;
+};
+
+thread_local Walk *walking = nullptr;
+
+int note_and_call(NqOBJ *obj, void *data)
+{
+    Walk *w = (Walk *)data;
+    if (!w->met.insert(obj).second) return 1; // met before: its children are walked again, it is not
+    return w->hook(obj, w->data);
+}
+
+void *enumerate(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    if (walking) return NqDoSuperA3(cl, obj, NqPRIMM_ENUM, NULL, NULL, tags); // met inside a walk
+    NqPRIMENUMHOOK hook = (NqPRIMENUMHOOK)NqTagVal(tags, NqRA_Hook, NULL);
+    if (!hook) return NULL;
+    Walk w{hook, NqTagVal(tags, NqRA_HookData, NULL), {}};
+    NqTAG mine[] = {{NqRA_Hook, (void *)&note_and_call}, {NqRA_HookData, &w}, {NqTAG_MORE, tags}};
+    walking = &w;
+    void *go_on = NqDoSuperA3(cl, obj, NqPRIMM_ENUM, NULL, NULL, mine);
+    for (NqOBJ *other : live_skeletons()) {
+        if (!go_on) break;
+        if (w.met.count(other) || !is_live(other)) continue; // met already, or deleted by the hook
+        go_on = NqSendMsgA3(other, NqPRIMM_ENUM, NULL, NULL, mine);
+    }
+    walking = nullptr;
+    return go_on;
+}
+
+// ---- attributes ----
+
+bool own_tag(NqINT tag)
+{
+    switch (tag) {
+    case NqSKA_Joints:
+    case NqSKA_JointCount:
+    case NqSKA_CurrentMap:
+    case NqSKA_MapCount:
+    case NqPRIMA_PointsSelection:
+    case NqPRIMA_PointCount:
+    case NqPRIMA_NativeMatrix:
+    case SKA_State:
+    case SKA_StateWords: return true;
+    default: return false;
+    }
+}
+
+std::vector<NqTAG> others_of(NqTAG *tags)
+{
+    std::vector<NqTAG> rest;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL)
+        if (!own_tag(t->ident)) rest.push_back(*t);
+    rest.push_back({NqTAG_END, NULL});
+    return rest;
+}
+
+void *skeleton_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    Skeleton *k = skel_of(cl, obj);
+    State &s = k->state;
+    NqTAG *count = NqTagFind(NqSKA_JointCount, tags), *joints = NqTagFind(NqSKA_Joints, tags);
+    NqTAG *words = NqTagFind(SKA_StateWords, tags), *state = NqTagFind(SKA_State, tags);
+    NqTAG *selection = NqTagFind(NqPRIMA_PointsSelection, tags), *current = NqTagFind(NqSKA_CurrentMap, tags);
+    bool any = false;
+    if (words && state) { // the undo record set back
+        if (from_words((const NqINT *)state->value, NqWordToInt(words->value), s) && !creating)
+            announce(obj, {NqSKA_Joints, NqSKA_JointCount, NqSKA_MapCount, NqSKA_CurrentMap});
+        any = true;
+    }
+    if (count || joints) {
+        if (!creating) journal(obj);
+        const NqINT given = count ? (NqINT)NqWordToInt(count->value) : (NqINT)s.joints.size();
+        std::vector<NqJOINT> now = s.joints;
+        now.resize(given > 0 ? (size_t)given : 0, NqJOINT{});
+        if (joints && joints->value) std::copy_n((const NqJOINT *)joints->value, now.size(), now.begin());
+        set_joints(s, now.data(), (NqINT)now.size());
+        if (!creating) announce(obj, {NqSKA_JointCount, NqSKA_Joints});
+        any = true;
+    }
+    if (selection && selection->value) {
+        const unsigned char *b = (const unsigned char *)selection->value;
+        std::copy(b, b + s.selected.size(), s.selected.begin());
+        if (!creating) announce(obj, {NqPRIMA_PointsSelection});
+        any = true;
+    }
+    if (current) {
+        const NqINT map = (NqINT)NqWordToInt(current->value);
+        if (map >= 0 && map < (NqINT)s.sets.size() && map != s.current) { // another is refused
+            if (!creating) journal(obj);
+            s.current = map;
+            if (!creating) announce(obj, {NqSKA_CurrentMap});
+        }
+        any = true;
+    }
+    std::vector<NqTAG> rest = others_of(tags);
+    void *up = !creating && rest.size() > 1 ? NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, rest.data()) : NULL;
+    return any ? (void *)tags : up;
+}
+
+void *skeleton_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    Skeleton *k = skel_of(cl, obj);
+    State &s = k->state;
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (!own_tag(t->ident)) {
+            NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+            if (NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, one)) result = t;
+            continue;
+        }
+        result = t;
+        if (!t->value) continue;
+        switch (t->ident) {
+        case NqSKA_Joints: *(NqJOINT **)t->value = s.joints.empty() ? NULL : s.joints.data(); break;
+        case NqSKA_JointCount:
+        case NqPRIMA_PointCount: *(NqINT *)t->value = (NqINT)s.joints.size(); break;
+        case NqSKA_CurrentMap: *(NqINT *)t->value = s.current; break;
+        case NqSKA_MapCount: *(NqINT *)t->value = (NqINT)s.sets.size(); break;
+        case NqPRIMA_PointsSelection:
+            *(unsigned char **)t->value = s.selected.empty() ? NULL : s.selected.data();
+            break;
+        case NqPRIMA_NativeMatrix: *(NqFLOAT(**)[4])t->value = s.has_backup ? s.native : NULL; break;
+        case SKA_StateWords:
+            k->words = to_words(s);
+            *(NqINT *)t->value = (NqINT)k->words.size();
+            break;
+        case SKA_State:
+            k->words = to_words(s);
+            *(NqINT **)t->value = k->words.data();
+            break;
+        }
+    }
+    return result;
+}
+
+bool editing(NqOBJ *obj, const Skeleton *k)
+{
+    NqINT mode = NqEDITMODE_OBJECT;
+    NqGetAttrs(obj, NqPRIMA_EditResolution, &mode, NqTAG_END);
+    return k->editing || mode != NqEDITMODE_OBJECT;
+}
+
+Skeleton *new_skeleton()
+{
+    Skeleton *k = new Skeleton;
+    k->state.sets.push_back({next_binding_id++, {}});
+    NqMxIdentity(k->state.native);
+    return k;
+}
+
+void track(NqOBJ *obj)
+{
+    std::lock_guard<std::mutex> hold(live_mutex);
+    live.push_back(obj);
+}
+
+void untrack(NqOBJ *obj)
+{
+    std::lock_guard<std::mutex> hold(live_mutex);
+    live.erase(std::remove(live.begin(), live.end(), obj), live.end());
+}
+
+void *skeleton_method(NqCLASS *cl, NqOBJ *obj, Skeleton *k, int method, void *p1, void *p2, void *p3)
+{
+    State &s = k->state;
+    switch (method) {
+    case NqRM_SET: return skeleton_set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return skeleton_get(cl, obj, (NqTAG *)p3);
+    case NqSKM_GETJOINTFLAG: return get_joint_flag(s, (NqINT)NqWordToInt(p1), (NqINT *)p2, (NqINT *)p3);
+    case NqSKM_SETJOINTFLAG: return set_joint_flag(obj, k, (NqINT)NqWordToInt(p1), p3 != NULL, NqSKM_SETJOINTFLAG);
+    case NqSKM_ANCHORJOINT: return set_joint_flag(obj, k, NqJOINTF_ANCHOR, p3 != NULL, NqSKM_ANCHORJOINT);
+    case NqSKM_RIGIDJOINT: return set_joint_flag(obj, k, NqJOINTF_RIGID, p3 != NULL, NqSKM_RIGIDJOINT);
+    case NqSKM_ANIMJOINTASIK: return set_joint_flag(obj, k, NqJOINTF_IK, p3 != NULL, NqSKM_ANIMJOINTASIK);
+    case NqSKM_ANIMJOINTASANGLE: return set_joint_flag(obj, k, NqJOINTF_ANGLE, p3 != NULL, NqSKM_ANIMJOINTASANGLE);
+    case NqSKM_ISJOINTSSELECTED: return any_selected(s) ? (void *)1 : NULL;
+    case NqSKM_ATTACHTOPARENT: return attach(cl, obj, k, p3 != NULL);
+    case NqSKM_DUPMIRCHILDS: return dup_mirror(obj, NqWordToInt(p3));
+    case NqSKM_BINDSKELETONNEAREST: return bind_siblings(obj, k, false, NqSKM_BINDSKELETONNEAREST);
+    case NqSKM_BINDSKELETONBYVOLUME: return bind_siblings(obj, k, true, NqSKM_BINDSKELETONBYVOLUME);
+    case NqSKM_BINDOBJECTTOSKELETON: return bind_object(obj, k, (NqOBJ *)p3, false, NqSKM_BINDOBJECTTOSKELETON);
+    case NqSKM_BINDSELECTED: return bind_object(obj, k, (NqOBJ *)p3, true, NqSKM_BINDSELECTED);
+    case NqSKM_UNBINDOBJECTFROMSKELETON:
+        return unbind_object(obj, k, (NqOBJ *)p3, false, NqSKM_UNBINDOBJECTFROMSKELETON);
+    case NqSKM_UNBINDSELECTED: return unbind_object(obj, k, (NqOBJ *)p3, true, NqSKM_UNBINDSELECTED);
+    case NqSKM_UNBINDSKELETON: return unbind_skeleton(obj, k, p3 != NULL);
+    case NqSKM_SELECTTARGETPOINTS: return select_targets(obj, k, (NqOBJ *)p3, true);
+    case NqSKM_DESELECTTARGETPOINTS: return select_targets(obj, k, (NqOBJ *)p3, false);
+    case NqSKM_GETFIDELITYFROMSELECTED: return get_point_value(k, (NqOBJ *)p1, false, (NqINT *)p2, (NqFLOAT *)p3);
+    case NqSKM_GETWEIGHTFROMSELECTED: return get_point_value(k, (NqOBJ *)p1, true, (NqINT *)p2, (NqFLOAT *)p3);
+    case NqSKM_SETFIDELITYTOSELECTED: return set_point_value(obj, k, (NqOBJ *)p1, false, (const NqFLOAT *)p3);
+    case NqSKM_SETWEIGHTTOSELECTED: return set_point_value(obj, k, (NqOBJ *)p1, true, (const NqFLOAT *)p3);
+    case NqSKM_GETBINDINGID: return NqIntToWord(current_set(s).id);
+    case NqSKM_NEWBIND: return new_set(obj, k);
+    case NqSKM_DELBIND: return delete_set(obj, k);
+    case NqPRIMM_BACKUPPOINTS: return backup(obj, k);
+    case NqPRIMM_RESTOREBACKUPPOINTS: return restore_backup(cl, obj, k);
+    case NqTTM_FINDTAG:
+        if (NqWordToInt(p3) == NqPRIMA_NativeMatrix) return s.has_backup ? (void *)1 : NULL;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqPRIMM_FINDVARATTR:
+        if (NqWordToInt(p3) == NqPRIMA_OrigPoints) return s.has_backup ? (void *)1 : NULL;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqPRIMM_SETEDIT: k->editing = p3 != NULL; return (void *)1;
+    case NqPRIMM_EDITING: return NqIntToWord(editing(obj, k));
+    case NqPRIMM_SELECTHANDLE: return select_joint(obj, k, NqWordToInt(p1));
+    case NqPRIMM_UNSELECTALLHANDLES:
+        std::fill(s.selected.begin(), s.selected.end(), 0);
+        announce(obj, {NqPRIMM_UNSELECTALLHANDLES});
+        return obj;
+    case NqPRIMM_SELECTCOUNT: return NqIntToWord(std::count(s.selected.begin(), s.selected.end(), 1));
+    case NqPRIMM_DELETABLESELECTCOUNT: return NqIntToWord(deletable(s));
+    case NqPLAYM_DELETECONDITIONAL: return delete_selected(obj, k);
+    case NqPRIMM_ENUM: return enumerate(cl, obj, (NqTAG *)p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
 
 void *skeleton_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, skeleton_attrs, &answer)) return answer;
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&skeleton_reg);
-    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (method == NqRM_CREATE) {
+        std::vector<NqTAG> rest = others_of((NqTAG *)p3);
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
+        if (!o) return NULL;
+        ((SkeletonData *)NqCL_IADDR(cl, o))->skel = new_skeleton();
+        skeleton_set(cl, o, (NqTAG *)p3, true);
+        track(o);
+        return o;
+    }
+    // Class messages come with a class object, which has no skeleton.
+    const bool class_message =
+        method == NqRM_SETCLATTR || method == NqRM_GETCLATTR || method == NqRCM_FREECLASS || method == NqRCM_FREECACHE;
+    if ((NqOBJ *)cl == obj || class_message) {
+        if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&skeleton_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    Skeleton *k = skel_of(cl, obj);
+    if (!k) return NqDoSuperA3(cl, obj, method, p1, p2, p3); // still being made by the superclasses
+    switch (method) {
+    case NqRM_COPY: {
+        // The copy has joints and binding sets of its own, with the same binding ids.
+        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!c) return NULL;
+        Skeleton *copy = new Skeleton;
+        copy->state = k->state;
+        ((SkeletonData *)NqCL_IADDR(cl, c))->skel = copy;
+        track(c);
+        return c;
+    }
+    case NqRM_DELETE:
+        untrack(obj);
+        delete k;
+        ((SkeletonData *)NqCL_IADDR(cl, obj))->skel = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return skeleton_method(cl, obj, k, method, p1, p2, p3);
+    }
 }
 
 } // namespace
 
 int NqRegisterSkeletonClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {
-        NqCLID_LEVEL, NqCLID_SKELETON, skeleton_dispatch, 0, "nqskeleton", "nqobj", NULL, 0, NULL, NULL};
+    static const NqCLASSDEF def = {NqCLID_LEVEL,
+                                   NqCLID_SKELETON,
+                                   skeleton_dispatch,
+                                   (int)sizeof(SkeletonData),
+                                   "nqskeleton",
+                                   "nqobj",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
     return NqRegisterLevelClass(app) && NqClassRegister(app, &def, &skeleton_reg);
 }

@@ -47,6 +47,8 @@ NQ_EXTERN_C_BEGIN
 #define NqPLAYM_RAWINSERT 73015           /* p3 object: inserted as NqOLAYM_INSERT does */
 #define NqPLAYM_CONCATENATE 73016         /* p1 object method, p2 1: joins the selected objects (not built here) */
 #define NqPLAYM_TOGGLEEDITOBJECTS 73019   /* every selected object in or out of edit mode */
+/* Nonzero while the layer edits points: a selected object is in edit mode (NqPRIMM_EDITING). */
+#define NqPLAYM_EDITING 73006
 /* p1 a method: sent, inside one atomic-undo bracket, for every pair of selected objects in
    selection order (each object with every object selected after it) to the earlier one with
    p3 = the later one. A pair whose object left the selection meanwhile is skipped. Answers the

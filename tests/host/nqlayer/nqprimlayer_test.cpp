@@ -3,7 +3,9 @@
 // an object inside itself is refused; placed objects keep their absolute placement.
 #include <cstring>
 
+#include "nqgad/nqeditmode.h"
 #include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqpolygon.h"
 #include "support/layer_fixture.h"
 
 using namespace ltest;
@@ -441,3 +443,33 @@ TEST_F(PairLayer, TheRootIsALevelTheLayerHolds)
 }
 
 } // namespace
+
+// The layer edits points while one of its selected objects is in edit mode.
+TEST_F(PrimLayer, EditingAnswersWhetherASelectedObjectIsBeingEdited)
+{
+    const struct Case {
+        NqINT first, second;
+        bool second_selected, editing;
+    } cases[] = {
+        {NqEDITMODE_OBJECT, NqEDITMODE_OBJECT, true, false},
+        {NqEDITMODE_OBJECT, NqEDITMODE_POINTS, true, true},
+        {NqEDITMODE_POINTS, NqEDITMODE_OBJECT, true, true},
+        {NqEDITMODE_OBJECT, NqEDITMODE_POINTS, false, false}, // the edited one is not selected
+    };
+    NqOBJ *fresh = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+    EXPECT_EQ(NqSendMsgA(fresh, NqPLAYM_EDITING, NULL), nullptr); // nothing selected
+    NqObjectDelete(fresh);
+    NqSendMsgA(prims, NqOLAYM_CLEARSELECTION, NULL);
+    for (const Case &k : cases) {
+        const NqVECTOR p[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        NqOBJ *one = (NqOBJ *)NqObjectCreate(NqCLID_POLYGON, NqPOLYGONA_Points, p, NqPOLYGONA_Count, W(3),
+                                             NqPRIMA_EditResolution, W(k.first), NqTAG_END);
+        NqOBJ *two = (NqOBJ *)NqObjectCreate(NqCLID_POLYGON, NqPOLYGONA_Points, p, NqPOLYGONA_Count, W(3),
+                                             NqPRIMA_EditResolution, W(k.second), NqTAG_END);
+        for (NqOBJ *o : {one, two}) NqSendMsgA(prims, NqOLAYM_INSERT, o);
+        NqSendMsgA(prims, NqOLAYM_SELECTOBJ, one);
+        if (k.second_selected) NqSendMsgA(prims, NqOLAYM_SELECTOBJ, two);
+        EXPECT_EQ(NqSendMsgA(prims, NqPLAYM_EDITING, NULL) != nullptr, k.editing) << k.first << " " << k.second;
+        for (NqOBJ *o : {one, two}) NqSendMsgA(prims, NqOLAYM_REMOVE, o);
+    }
+}
