@@ -24,11 +24,6 @@
 #include "oops/nqwidget.h"
 #include "s3util.h"
 
-// Whether the primitive layer edits the points of its selected objects (host class 73).
-#ifndef NqPLAYM_EDITING
-#define NqPLAYM_EDITING 73006
-#endif
-
 namespace {
 
 enum {

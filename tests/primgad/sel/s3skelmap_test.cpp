@@ -17,10 +17,6 @@
 #include "nqobj/nqskeleton.h"
 #include "support/selgad_fixture.h"
 
-#ifndef NqPLAYM_EDITING
-#define NqPLAYM_EDITING 73006
-#endif
-
 // The kernel's resize, which a test may make fail as a short memory would.
 static std::atomic<bool> g_resize_fails{false};
 
@@ -319,6 +315,96 @@ TEST_F(SkelMapTest, ASelectionBeyondTheFirstCapacityGrowsTheScratchArrays)
     EXPECT_EQ(d->targetcount, 1500);
     EXPECT_EQ(d->targetobj[1098], triangles[1098]);
     EXPECT_EQ(d->skelcount, 500);
+}
+
+// Bind, Unbind, Select and Deselect record lock, their operation and release on a release of
+// the button only, and the operation acts on each pair of a selected skeleton and another
+// selected object.
+TEST_F(SkelMapTest, TheButtonsRecordTheirOperationsAndTheyAct)
+{
+    NqOBJ *s = add_skeleton();
+    NqOBJ *a = add_triangle(), *b = add_triangle();
+    NqOBJ *bar = open();
+    ASSERT_NE(bar, nullptr);
+    NqSKELMAPTOOLDATA *d = map_data(bar);
+    auto bound = [&](NqOBJ *o) { return point_value(s, o, NqSKM_GETWEIGHTFROMSELECTED) > 0; };
+    auto selected_points = [](NqOBJ *o) {
+        unsigned char *sel = nullptr;
+        NqGetAttrs(o, NqPRIMA_PointsSelection, &sel, NqTAG_END);
+        int n = 0;
+        for (int i = 0; sel && i < 3; i++) n += sel[i] != 0;
+        return n;
+    };
+    struct Case {
+        NqOBJ *NqSKELMAPTOOLDATA::*button;
+        const char *emth;
+        int points_after; // selected points of each triangle after the click
+        int bound_after;  // -1: not asked (no point selected to ask for)
+    } cases[] = {
+        {&NqSKELMAPTOOLDATA::gBind, "NqSkelMapBind", 3, 1},
+        {&NqSKELMAPTOOLDATA::gDeselect, "NqSkelMapDeselect", 0, -1},
+        {&NqSKELMAPTOOLDATA::gSelect, "NqSkelMapSelect", 3, 1},
+        {&NqSKELMAPTOOLDATA::gUnBind, "NqSkelMapUnBind", 3, 0},
+        {&NqSKELMAPTOOLDATA::gDeselect, "NqSkelMapDeselect", 3, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.emth);
+        NqMacroRecorderClear(recorder);
+        NqHostClickGadget(d->*c.button, 0);
+        EXPECT_EQ(recorded(), three(c.emth));
+        EXPECT_EQ(selected_points(a), c.points_after);
+        EXPECT_EQ(selected_points(b), c.points_after);
+        if (c.bound_after >= 0) {
+            EXPECT_EQ(bound(a), c.bound_after != 0);
+            EXPECT_EQ(bound(b), c.bound_after != 0);
+        }
+        EXPECT_EQ(undo_depth(), 0);
+    }
+}
+
+// Outside point editing Bind binds the whole object, while the layer edits points only the
+// selected points.
+TEST_F(SkelMapTest, BindTakesTheSelectedPointsOnlyWhileTheLayerEditsPoints)
+{
+    NqOBJ *s = add_skeleton();
+    NqOBJ *t = add_triangle();
+    NqSendMsgA3(t, NqPRIMM_UNSELECTALLHANDLES, NULL, NULL, NULL);
+    NqSendMsgA3(t, NqPRIMM_SELECTHANDLE, W(0), NULL, NULL);
+    NqOBJ *bar = open();
+    ASSERT_NE(bar, nullptr);
+    NqSetAttrs(t, NqPRIMA_EditResolution, W(1), NqTAG_END);
+    ASSERT_NE(NqSendMsgA3(prims, NqPLAYM_EDITING, NULL, NULL, NULL), nullptr);
+    NqHostClickGadget(map_data(bar)->gBind, 0);
+    // Only point 0 is bound: selecting the bound points selects it alone.
+    NqSendMsgA3(t, NqPRIMM_UNSELECTALLHANDLES, NULL, NULL, NULL);
+    NqSendMsgA3(s, NqSKM_SELECTTARGETPOINTS, NULL, NULL, t);
+    unsigned char *sel = nullptr;
+    NqGetAttrs(t, NqPRIMA_PointsSelection, &sel, NqTAG_END);
+    ASSERT_NE(sel, nullptr);
+    EXPECT_EQ(std::vector<int>({sel[0], sel[1], sel[2]}), std::vector<int>({1, 0, 0}));
+}
+
+TEST_F(SkelMapTest, ClosingTheWindowMidDragClosesTheUndoStep)
+{
+    NqOBJ *s = add_skeleton();
+    NqOBJ *a = add_triangle(), *b = add_triangle();
+    for (NqOBJ *o : {a, b}) NqSendMsgA3(s, NqSKM_BINDOBJECTTOSKELETON, NULL, NULL, o);
+    set_point_value(s, a, NqSKM_SETWEIGHTTOSELECTED, 1);
+    set_point_value(s, b, NqSKM_SETWEIGHTTOSELECTED, 2);
+    NqOBJ *bar = open();
+    ASSERT_NE(bar, nullptr);
+    NqOBJ *w = map_data(bar)->gWeight;
+    ASSERT_TRUE(NqHostGadPress(w));
+    ASSERT_TRUE(NqHostGadDragFloat(w, 0.5, TRUE));
+    EXPECT_EQ(undo_depth(), 1);
+    NqObjectDelete(selgad); // the host closes the selection window: its gadget and bars go
+    selgad = nullptr;
+    NqObjectDelete(win);
+    win = window(240, 40);
+    EXPECT_EQ(undo_depth(), 0);
+    ASSERT_TRUE(undo());
+    EXPECT_DOUBLE_EQ(point_value(s, a, NqSKM_GETWEIGHTFROMSELECTED), 1);
+    EXPECT_DOUBLE_EQ(point_value(s, b, NqSKM_GETWEIGHTFROMSELECTED), 2);
 }
 
 // A bar without a primitive layer, or on a layer without a selection: nothing is recorded and
