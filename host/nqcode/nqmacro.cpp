@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/nqvector.h"
+#include "nqgad/nqvalgad.h"
 #include "nqlayer/nqlayerstandin.h"
 
 #include "oops/nqoops.h"
@@ -67,6 +68,15 @@ void copy_param(Param &p)
         p.bytes.assign((const char *)p.word, p.type == NqMCTP_FLOAT ? sizeof(NqFLOAT) : sizeof(NqVECTOR));
 }
 
+// The skeleton-map operations take a float field's whole value record (value and relative
+// flag): their float parameter is kept as that record, not as its first member alone.
+void keep_float_records(Action &a)
+{
+    if (a.extmethod != "NqSkelMapFidelity" && a.extmethod != "NqSkelMapWeight") return;
+    for (Param &p : a.params)
+        if (p.type == NqMCTP_FLOAT && p.word) p.bytes.assign((const char *)p.word, sizeof(NqFLOATGVAL));
+}
+
 // The action a message's tags describe; parameters and types pair in the order given.
 Action parse_action(NqTAG *tags)
 {
@@ -95,6 +105,7 @@ Action parse_action(NqTAG *tags)
     }
     for (size_t i = 0; i < a.params.size() && i < types.size(); i++) a.params[i].type = types[i];
     for (Param &p : a.params) copy_param(p);
+    keep_float_records(a);
     return a;
 }
 

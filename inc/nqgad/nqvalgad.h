@@ -187,6 +187,8 @@ int NqRegisterKnotGadgetClass(NqAPP *app);
 
 /* The vector gadget 69; nonzero when the class exists after the call. */
 int NqRegisterVectorGadgetClass(NqAPP *app);
+/* The int value gadget 2704. */
+int NqRegisterIntGadgetClass(NqAPP *app);
 
 NQ_EXTERN_C_END
 

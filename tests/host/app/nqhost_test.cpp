@@ -173,9 +173,12 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     // The camera and camera backdrop tool bars, with the backdrop interactor they start.
     for (const char *line : {"1349\ts3camera\tnqselgad\n", "2679\ts3backdrop\tnqselgad\n", "684\tnqiacamback\tnqia\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
-    // The skeleton-map tool bar and the skeleton it works on.
-    for (const char *line : {"1914\ts3skelmap\tnqselgad\n", "133\tnqskeleton\tnqobj\n"})
+    // The skeleton and the interactors its tools start.
+    for (const char *line : {"133\tnqskeleton\tnqobj\n", "107\tnqiainvkinem\tnqia\n", "1602\tnqiaskelspec\tnqia\n",
+                             "1624\tnqiavolrad\tnqia\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The skeleton-map tool bar.
+    for (const char *line : {"1914\ts3skelmap\tnqselgad\n"}) EXPECT_NE(output.find(line), std::string::npos) << line;
 }
 
 // Whether process `pid` has a handler for `sig` installed (read from /proc), so a test does

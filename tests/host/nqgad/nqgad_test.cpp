@@ -181,6 +181,36 @@ TEST_F(ValueGad, IntegerKindsReportTheirValues)
     EXPECT_FALSE(NqHostGadPress(receiver)); // not a value widget
 }
 
+// A value the user enters stays within the int gadget's range; a maximum below the minimum
+// (0 .. -1, an empty list of sets) bounds nothing above, an unset bound nothing at all, and
+// a step is the receiver's to add.
+TEST_F(ValueGad, IntValueKeepsEnteredValuesWithinItsRange)
+{
+    const struct Case {
+        bool min_set, max_set;
+        NqINT min, max, entered, reported;
+    } cases[] = {
+        {true, true, 0, 4, 7, 4},   {true, true, 0, 4, -2, 0},    {true, true, 0, 4, 3, 3},  {true, true, 0, -1, 7, 7},
+        {true, true, 0, -1, -3, 0}, {false, false, 0, 0, -9, -9}, {true, false, 2, 0, 1, 2}, {false, true, 0, 5, 9, 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " " << c.entered);
+        NqOBJ *iv = make(NqCLID_INTGADGET);
+        if (c.min_set) NqSetAttrs(iv, NqINTGA_Min, W(c.min), NqTAG_END);
+        if (c.max_set) NqSetAttrs(iv, NqINTGA_Max, W(c.max), NqTAG_END);
+        ASSERT_TRUE(NqHostGadDragInt(iv, c.entered));
+        EXPECT_EQ(((NqINTGVAL *)calls_of(PROBE_M1).back().p3)->i, c.reported);
+        EXPECT_EQ(get_int(iv, NqINTGA_Int), c.reported);
+        if (c.max_set) {
+            EXPECT_EQ(get_int(iv, NqINTGA_Max), c.max);
+        }
+        ASSERT_TRUE(NqHostGadChooseInt(iv, c.entered)); // typed and released
+        EXPECT_EQ(((NqINTGVAL *)calls_of(PROBE_M1).back().p3)->i, c.reported);
+        ASSERT_TRUE(NqHostGadStepInt(iv, 100));
+        EXPECT_EQ(((NqINTGVAL *)calls_of(PROBE_M1).back().p3)->i, 100);
+    }
+}
+
 TEST_F(ValueGad, KnotGadgetKnowsTheDraggedKnot)
 {
     NqOBJ *kg = make(NqCLID_KNOTGADGET);

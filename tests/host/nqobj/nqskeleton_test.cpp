@@ -279,6 +279,32 @@ TEST_F(SkeletonTest, EachEditChangesTheSkeletonAnnouncesItAndIsUndoneAsOneStep)
     }
 }
 
+// What the skeleton operations send through the layer: a method or a write on every selected
+// skeleton, each one undo step for all of them.
+TEST_F(SkeletonTest, MethodsAndWritesThroughTheLayerAreOneUndoStepForEverySkeleton)
+{
+    NqOBJ *skels[2];
+    for (int i = 0; i < 2; i++) {
+        skels[i] = skeleton(arm(5.0 * i));
+        NqSendMsgA(skels[i], NqSKM_NEWBIND, NULL); // two binding sets, the second current
+        select_joints(skels[i], {0, (unsigned char)(i == 0), (unsigned char)(i == 1)});
+        NqSendMsgA(prims, NqOLAYM_INSERT, skels[i]);
+        NqSendMsgA(prims, NqOLAYM_SELECTOBJ, skels[i]);
+    }
+    const NqINT before = steps();
+    NqSendMsgA3(prims, NqOLAYM_PERFORMONSELECTEDA2, W(NqSKM_RIGIDJOINT), NULL, W(1));
+    EXPECT_EQ(joints_of(skels[0])[1].flags, NqJOINTF_RIGID);
+    EXPECT_EQ(joints_of(skels[1])[2].flags, NqJOINTF_RIGID);
+    NqSendMsgA3(prims, NqOLAYM_SETONSELECTEDA, W(NqSKA_CurrentMap), NULL, W(0));
+    for (NqOBJ *s : skels) EXPECT_EQ(get_int(s, NqSKA_CurrentMap), 0);
+    EXPECT_EQ(steps(), before + 2);
+    ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+    for (NqOBJ *s : skels) EXPECT_EQ(get_int(s, NqSKA_CurrentMap), 1);
+    ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+    EXPECT_EQ(joints_of(skels[0])[1].flags, 0);
+    EXPECT_EQ(joints_of(skels[1])[2].flags, 0);
+}
+
 // The flag of the selected joints, and whether they disagree.
 TEST_F(SkeletonTest, GetJointFlagReadsTheSelectedJointsAndTheirConflict)
 {
