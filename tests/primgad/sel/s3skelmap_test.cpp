@@ -384,6 +384,76 @@ TEST_F(SkelMapTest, BindTakesTheSelectedPointsOnlyWhileTheLayerEditsPoints)
     EXPECT_EQ(std::vector<int>({sel[0], sel[1], sel[2]}), std::vector<int>({1, 0, 0}));
 }
 
+// The fidelity and weight fields on two objects bound with different values: the field shows
+// the disagreement, a click changes nothing, a relative drag moves each from its own value in
+// one undo step, undo restores each and the refreshed bar shows them.
+TEST_F(SkelMapTest, AFieldDragMovesEachObjectFromItsOwnValueInOneUndoStep)
+{
+    struct Case {
+        const char *what;
+        NqOBJ *NqSKELMAPTOOLDATA::*field;
+        int get, set;
+        const char *emth;
+    } cases[] = {
+        {"fidelity", &NqSKELMAPTOOLDATA::gFidelity, NqSKM_GETFIDELITYFROMSELECTED, NqSKM_SETFIDELITYTOSELECTED,
+         "NqSkelMapFidelity"},
+        {"weight", &NqSKELMAPTOOLDATA::gWeight, NqSKM_GETWEIGHTFROMSELECTED, NqSKM_SETWEIGHTTOSELECTED,
+         "NqSkelMapWeight"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        new_scene();
+        NqOBJ *s = add_skeleton();
+        NqOBJ *a = add_triangle(), *b = add_triangle();
+        for (NqOBJ *o : {a, b}) NqSendMsgA3(s, NqSKM_BINDOBJECTTOSKELETON, NULL, NULL, o);
+        set_point_value(s, a, c.set, 1);
+        set_point_value(s, b, c.set, 2);
+        NqOBJ *bar = open();
+        ASSERT_NE(bar, nullptr);
+        NqOBJ *w = map_data(bar)->*c.field;
+        EXPECT_EQ(layer_int_of(w, NqGA_Conflict), 1);
+        EXPECT_DOUBLE_EQ(getf(w, NqFLGA_Float), 1) << "the first pair's value";
+
+        const NqINT steps = undo_steps();
+        ASSERT_TRUE(NqHostGadPress(w));
+        ASSERT_TRUE(NqHostGadRelease(w));
+        EXPECT_DOUBLE_EQ(point_value(s, a, c.get), 1) << "a click changed the value";
+        EXPECT_DOUBLE_EQ(point_value(s, b, c.get), 2);
+        EXPECT_EQ(undo_steps(), steps);
+        EXPECT_EQ(undo_depth(), 0);
+
+        NqMacroRecorderClear(recorder);
+        ASSERT_TRUE(NqHostGadPress(w));
+        ASSERT_TRUE(NqHostGadDragFloat(w, 0.25, TRUE));
+        ASSERT_TRUE(NqHostGadDragFloat(w, 0.25, TRUE));
+        ASSERT_TRUE(NqHostGadRelease(w));
+        EXPECT_DOUBLE_EQ(point_value(s, a, c.get), 1.5);
+        EXPECT_DOUBLE_EQ(point_value(s, b, c.get), 2.5);
+        EXPECT_EQ(undo_depth(), 0);
+        EXPECT_EQ(undo_steps(), steps + 1) << "one drag, one undo step";
+        std::vector<std::pair<int, std::string>> four_events;
+        for (int i = 0; i < 4; i++)
+            for (const auto &e : three(c.emth)) four_events.push_back(e);
+        EXPECT_EQ(recorded(), four_events) << "press, two moves and release";
+
+        ASSERT_TRUE(undo());
+        EXPECT_DOUBLE_EQ(point_value(s, a, c.get), 1);
+        EXPECT_DOUBLE_EQ(point_value(s, b, c.get), 2);
+        NqSelGadRefresh(selgad, c.set);
+        EXPECT_EQ(layer_int_of(w, NqGA_Conflict), 1) << "the bar shows the restored values";
+        EXPECT_DOUBLE_EQ(getf(w, NqFLGA_Float), 1);
+
+        // A value typed in is given to both.
+        NqFLOAT typed = 0.75;
+        NqSetAttrs(w, NqFLGA_Float, &typed, NqTAG_END);
+        ASSERT_TRUE(NqHostGadLeave(w));
+        EXPECT_DOUBLE_EQ(point_value(s, a, c.get), 0.75);
+        EXPECT_DOUBLE_EQ(point_value(s, b, c.get), 0.75);
+        NqSelGadRefresh(selgad, c.set);
+        EXPECT_EQ(layer_int_of(w, NqGA_Conflict), 0);
+    }
+}
+
 TEST_F(SkelMapTest, ClosingTheWindowMidDragClosesTheUndoStep)
 {
     NqOBJ *s = add_skeleton();
