@@ -384,6 +384,43 @@ TEST_F(SkelMapTest, BindTakesTheSelectedPointsOnlyWhileTheLayerEditsPoints)
     EXPECT_EQ(std::vector<int>({sel[0], sel[1], sel[2]}), std::vector<int>({1, 0, 0}));
 }
 
+// A field shows the first pair's value; it marks a disagreement between pairs and a pair that
+// has nothing bound.
+TEST_F(SkelMapTest, AFieldShowsTheFirstPairsValueAndMarksDisagreement)
+{
+    struct Case {
+        const char *what;
+        int skeletons, triangles;
+        std::vector<double> fidelities; // one per pair, skeletons outer; < 0: not bound
+        double shown;
+        int conflict;
+    } cases[] = {
+        {"two objects of one value", 1, 2, {0.5, 0.5}, 0.5, 0},
+        {"two skeletons of different values", 2, 1, {0.3, 0.6}, 0.3, 1},
+        {"an object bound to none", 1, 2, {-1, 0.7}, 0.7, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        new_scene();
+        std::vector<NqOBJ *> skeletons, triangles;
+        for (int i = 0; i < c.skeletons; i++) skeletons.push_back(add_skeleton());
+        for (int i = 0; i < c.triangles; i++) triangles.push_back(add_triangle());
+        size_t pair = 0;
+        for (NqOBJ *s : skeletons)
+            for (NqOBJ *t : triangles) {
+                const double f = c.fidelities[pair++];
+                if (f < 0) continue;
+                NqSendMsgA3(s, NqSKM_BINDOBJECTTOSKELETON, NULL, NULL, t);
+                set_point_value(s, t, NqSKM_SETFIDELITYTOSELECTED, f);
+            }
+        NqOBJ *bar = open();
+        ASSERT_NE(bar, nullptr);
+        NqOBJ *w = map_data(bar)->gFidelity;
+        EXPECT_DOUBLE_EQ(getf(w, NqFLGA_Float), c.shown);
+        EXPECT_EQ(layer_int_of(w, NqGA_Conflict), c.conflict);
+    }
+}
+
 // The fidelity and weight fields on two objects bound with different values: the field shows
 // the disagreement, a click changes nothing, a relative drag moves each from its own value in
 // one undo step, undo restores each and the refreshed bar shows them.
