@@ -644,17 +644,19 @@ void *backup(NqOBJ *obj, Skeleton *k)
     return obj;
 }
 
-void *restore_backup(NqCLASS *cl, NqOBJ *obj, Skeleton *k)
+// The joints of the native pose come back; the matrix kept with them stays for the callers
+// that ask for it (the object's own placement is not changed, so that an undo restores all).
+void *restore_backup(NqOBJ *obj, Skeleton *k)
 {
     State &s = k->state;
     if (!s.has_backup) return NULL;
     journal(obj);
-    const std::vector<NqJOINT> native = s.backup;
-    set_joints(s, native.data(), (NqINT)native.size());
-    NqMATRIX m;
-    NqMxCopy(m, s.native);
-    NqTAG set[] = {{NqPRIMA_Matrix, m}, {NqTAG_END, NULL}};
-    NqDoSuperA(cl, obj, NqRM_SET, set);
+    if (s.backup.size() == s.joints.size()) { // the same joints: their places only
+        for (size_t j = 0; j < s.joints.size(); j++) s.joints[j].position = s.backup[j].position;
+    } else {
+        const std::vector<NqJOINT> native = s.backup;
+        set_joints(s, native.data(), (NqINT)native.size());
+    }
     announce(obj, {NqPRIMM_RESTOREBACKUPPOINTS, NqSKA_Joints});
     return obj;
 }
@@ -862,7 +864,7 @@ void *skeleton_method(NqCLASS *cl, NqOBJ *obj, Skeleton *k, int method, void *p1
     case NqSKM_NEWBIND: return new_set(obj, k);
     case NqSKM_DELBIND: return delete_set(obj, k);
     case NqPRIMM_BACKUPPOINTS: return backup(obj, k);
-    case NqPRIMM_RESTOREBACKUPPOINTS: return restore_backup(cl, obj, k);
+    case NqPRIMM_RESTOREBACKUPPOINTS: return restore_backup(obj, k);
     case NqTTM_FINDTAG:
         if (NqWordToInt(p3) == NqPRIMA_NativeMatrix) return s.has_backup ? (void *)1 : NULL;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -889,7 +891,9 @@ void *skeleton_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, skeleton_attrs, &answer)) return answer;
     if (method == NqRM_CREATE) {
+        // A new skeleton hangs from no joint of a parent skeleton unless told otherwise.
         std::vector<NqTAG> rest = others_of((NqTAG *)p3);
+        if (!NqTagFind(NqSKA_ParentIndex, (NqTAG *)p3)) rest.insert(rest.begin(), {NqSKA_ParentIndex, NqIntToWord(-1)});
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
         if (!o) return NULL;
         ((SkeletonData *)NqCL_IADDR(cl, o))->skel = new_skeleton();

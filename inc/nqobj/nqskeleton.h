@@ -3,9 +3,10 @@
  * root; every other joint names the joint it hangs from (its bone runs from that joint to it).
  * The children of the level are sub-skeletons and the objects the skeleton moves.
  *
- * Joints: NqSKA_JointCount and NqSKA_Joints (an array of NqJOINT) read the joints; a SET of
- * both (the count applied first) replaces them. The joints are the skeleton's handles: one
- * selection byte per joint (NqPRIMA_PointsSelection, NqPRIMM_SELECTHANDLE with p1 the index,
+ * Joints: NqSKA_JointCount and NqSKA_Joints (an array of NqJOINT, valid until the joints
+ * change) read the joints; a SET of both (the count applied first) replaces them. The joints
+ * are the skeleton's handles: one selection byte per joint (NqPRIMA_PointsSelection,
+ * NqPRIMM_SELECTHANDLE with p1 the index,
  * NqPRIMM_UNSELECTALLHANDLES); it is edited while in edit mode (NqPRIMM_SETEDIT p3 nonzero;
  * NqPRIMM_EDITING answers it), when the primitive layer's conditional delete removes its
  * selected joints (never the root; a removed joint's children hang from its parent).
@@ -18,7 +19,7 @@
  * NqSKM_ISJOINTSSELECTED answers nonzero when a joint is selected.
  *
  * Attachment: a skeleton whose parent is a skeleton hangs from the parent's joint
- * NqSKA_ParentIndex (-1: from none). NqSKM_ATTACHTOPARENT with p3 nonzero attaches it to the
+ * NqSKA_ParentIndex (-1, the default: from none). NqSKM_ATTACHTOPARENT with p3 nonzero attaches it to the
  * parent's joint nearest to its own root, with p3 0 detaches it.
  * NqSKM_DUPMIRCHILDS (p3 NqSKA_AngleA: mirrored across the skeleton's own y-z plane, heading;
  * NqSKA_AngleB: across its x-y plane, pitching) adds a mirrored copy of every sub-skeleton.
@@ -47,7 +48,7 @@
  *
  * Native pose: NqPRIMM_BACKUPPOINTS keeps the joints and the matrix (NqPRIMA_NativeMatrix, found
  * by NqTTM_FINDTAG; NqPRIMM_FINDVARATTR finds NqPRIMA_OrigPoints); NqPRIMM_RESTOREBACKUPPOINTS
- * puts them back (0 without a backup).
+ * puts the joints back (0 without a backup); the object's placement stays as it is.
  *
  * NqPRIMM_ENUM visits the skeleton and its children as a level does, then every other skeleton
  * of the process that the walk has not met (and its children), so that a search from one

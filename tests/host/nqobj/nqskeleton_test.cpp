@@ -260,7 +260,6 @@ TEST_F(SkeletonTest, EachEditChangesTheSkeletonAnnouncesItAndIsUndoneAsOneStep)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Scene s = scene();
-        NqSetAttrs(s.sub, NqSKA_ParentIndex, W(-1), NqTAG_END);
         c.prepare(s);
         const double before = c.read(s);
         ASSERT_NE(before, c.after);
@@ -363,6 +362,23 @@ TEST_F(SkeletonTest, EnumReachesEveryOtherSkeletonOnceAndStopsWhenTheHookSays)
         std::sort(all.begin(), all.end());
         EXPECT_EQ(seen, all);
     }
+    // A hook that deletes a skeleton the walk has not met yet: the walk leaves it out.
+    struct Deleting {
+        NqOBJ *victim;
+        std::vector<NqOBJ *> met;
+    } deleting = {skeleton(arm(30)), {}};
+    auto delete_victim = [](NqOBJ *o, void *data) {
+        Deleting *d = (Deleting *)data;
+        d->met.push_back(o);
+        if (d->victim) NqObjectDelete(d->victim);
+        d->victim = nullptr;
+        return 1;
+    };
+    NqOBJ *victim = deleting.victim;
+    EXPECT_NE(NqSendMsg(s.skel, NqPRIMM_ENUM, NqRA_Hook, (void *)+delete_victim, NqRA_HookData, &deleting, NqTAG_END),
+              nullptr);
+    EXPECT_EQ(std::count(deleting.met.begin(), deleting.met.end(), victim), 0);
+    EXPECT_EQ(std::count(deleting.met.begin(), deleting.met.end(), nested), 1);
     int calls = 0;
     auto stop = [](NqOBJ *, void *data) { return ++*(int *)data < 2 ? 1 : 0; };
     EXPECT_EQ(NqSendMsg(s.skel, NqPRIMM_ENUM, NqRA_Hook, (void *)+stop, NqRA_HookData, &calls, NqTAG_END), nullptr);
