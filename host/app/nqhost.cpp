@@ -58,6 +58,7 @@
 #include "selgad/s3forces.h"
 #include "selgad/s3lights.h"
 #include "selgad/s3skel.h"
+#include "selgad/s3skelmap.h"
 
 #ifndef NQ_DEFAULT_PLUGIN_DIR
 #define NQ_DEFAULT_PLUGIN_DIR "plugins"
@@ -225,6 +226,8 @@ const char *const toolbar_classes[] = {
     "NqRegisterExtrudeSelectGadgetClass",
     // skeletons
     "NqRegisterSkeletonToolGadgetClass",
+    // skeletons with the objects they move
+    "NqRegisterSkeletonMapToolGadgetClass",
 };
 // clang-format on
 
@@ -275,6 +278,8 @@ const ToolbarBinding toolbar_bindings[] = {
     {NqCLID_EXTRUDE, NqCLID_EXTRUDETOOLGADGET},
     // skeletons
     {NqCLID_SKELETON, NqCLID_SKELETONTOOLGADGET},
+    // skeletons with the objects they move
+    {NqCLID_SKELETON, NqCLID_SKELETONMAPTOOLGADGET},
 };
 
 } // namespace

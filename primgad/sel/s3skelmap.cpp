@@ -1,0 +1,798 @@
+// The skeleton-map tool bar (1914, "s3skelmap"): Bind, Unbind, Select and Deselect buttons and
+// the fidelity and weight fields behind the base's buttons, for a selection of skeletons and
+// other objects. The widgets record (and so run) the six operations of the primitive layer
+// defined here, which act on every pair of a selected skeleton and another selected object.
+#include "selgad/s3skelmap.h"
+
+#include <new>
+#include <vector>
+
+#include "nqcode/nqmacro.h"
+#include "nqgad/nqvalgad.h"
+#include "nqlayer/nqobjlayer.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqlevel.h"
+#include "nqobj/nqskeleton.h"
+#include "oops/nqerror.h"
+#include "oops/nqgadget.h"
+#include "oops/nqgmanag.h"
+#include "oops/nqmem.h"
+#include "oops/nqmodel.h"
+#include "oops/nqoops.h"
+#include "oops/nqpacker.h"
+#include "oops/nqtags.h"
+#include "oops/nqwidget.h"
+#include "s3util.h"
+
+namespace {
+
+enum {
+    T_BIND,
+    T_BIND_TIP,
+    T_UNBIND,
+    T_UNBIND_TIP,
+    T_FIDELITY,
+    T_FIDELITY_TIP,
+    T_WEIGHT,
+    T_WEIGHT_TIP,
+    T_SELECT,
+    T_SELECT_TIP,
+    T_DESELECT,
+    T_DESELECT_TIP,
+    T_BIND_MENU,
+    T_UNBIND_MENU,
+    T_SELECT_MENU,
+    T_DESELECT_MENU,
+    T_COUNT
+};
+
+NqLOCALE texts[T_COUNT] = {
+    {(char *)"Bind", (char *)"Bind", 0},
+    {(char *)"BindTip", (char *)"Bind the selected points to the selected bones", 0},
+    {(char *)"UnBind", (char *)"Unbind", 0},
+    {(char *)"UnBindTip", (char *)"Unbind the selected points from the selected bones", 0},
+    {(char *)"Fidelity", (char *)"Fidelity", 0},
+    {(char *)"FidelityTip", (char *)"Define fidelity for the selected points/bone", 0},
+    {(char *)"Weight", (char *)"Weight", 0},
+    {(char *)"WeightTip", (char *)"Weight", 0},
+    {(char *)"Select", (char *)"Select", 0},
+    {(char *)"SelectTip", (char *)"Select the points mapped to the selected bones", 0},
+    {(char *)"DeSelect", (char *)"Deselect", 0},
+    {(char *)"DeSelectTip", (char *)"Deselect the points mapped to the selected bones", 0},
+    {(char *)"BindPointsMenu", (char *)"Bind Selected Points", 0},
+    {(char *)"UnBindpointsMenu", (char *)"Unbind Selected Points", 0},
+    {(char *)"SelectMenu", (char *)"Select Bone-Bound Points", 0},
+    {(char *)"DeSelectMenu", (char *)"Deselect Bone-Bound Points", 0},
+};
+
+NqCLASSREG skelmap_reg;
+
+const char HELP_URL[] = "tools/construction/skelmap";
+const char EMTH_BIND[] = "NqSkelMapBind";
+const char EMTH_UNBIND[] = "NqSkelMapUnBind";
+const char EMTH_SELECT[] = "NqSkelMapSelect";
+const char EMTH_DESELECT[] = "NqSkelMapDeselect";
+const char EMTH_FIDELITY[] = "NqSkelMapFidelity";
+const char EMTH_WEIGHT[] = "NqSkelMapWeight";
+
+// 24 x 24 pictures, one character a pixel: a shaded bone and a point, linked, cut loose,
+// framed or crossed out.
+const char *skmapattach_xpm[] = {
+    "24 24 14 1",
+    ". c None",
+    "# c #000000",
+    "a c #402030",
+    "b c #503030",
+    "c c #604030",
+    "d c #705030",
+    "e c #806030",
+    "f c #907030",
+    "g c #a08030",
+    "h c #b09030",
+    "i c #c0a030",
+    "j c #d0b030",
+    "k c #e0c030",
+    "l c #f0d030",
+    "........................",
+    "..................###...",
+    ".................#...#..",
+    "...####.........#.lll.#.",
+    "...####.........#llll.#.",
+    "...####.........#llll.#.",
+    "...####........jk#ll.#..",
+    ".......#......jjkk###...",
+    "........#....ijjjj......",
+    ".........#..hijjj.......",
+    "..........#ghiiii.......",
+    "..........fghhh.........",
+    ".........ffggg..........",
+    "........effff...........",
+    ".......defff............",
+    "......cdeee.............",
+    "...###cdddd.............",
+    "..#.bb#cc...............",
+    ".#.abbb#................",
+    ".#.abbb#................",
+    ".#.aaa.#................",
+    "..#...#.................",
+    "...###..................",
+    "........................",
+};
+const char *skmapdetach_xpm[] = {
+    "24 24 13 1",
+    ". c None",
+    "# c #000000",
+    "a c #402030",
+    "b c #513130",
+    "c c #624230",
+    "d c #735330",
+    "e c #846430",
+    "f c #957530",
+    "g c #a68630",
+    "h c #b79730",
+    "i c #c8a830",
+    "j c #d9b930",
+    "k c #eaca30",
+    "........................",
+    "..................###...",
+    ".................#...#..",
+    "...####.........#.kkk.#.",
+    "...####.........#kkkk.#.",
+    "...####.........#kkkk.#.",
+    "...####........jj#kk.#..",
+    "..............ijjj###...",
+    "........#...#hijjj......",
+    ".........#.#ghiii.......",
+    "..........#gghhhh.......",
+    ".........#f#ggg.........",
+    "........#efg#g..........",
+    "........defff...........",
+    ".......ddeee............",
+    "......cdddd.............",
+    "...###cdddd.............",
+    "..#.ab#cc...............",
+    ".#.abbb#................",
+    ".#.aaaa#................",
+    ".#.aaa.#................",
+    "..#...#.................",
+    "...###..................",
+    "........................",
+};
+const char *skmapselect_xpm[] = {
+    "24 24 4 1",
+    ". c None",
+    "# c #000000",
+    "a c #402030",
+    "b c #f0d030",
+    "........................",
+    "..................###...",
+    ".................#...#..",
+    "...####.........#.bbb.#.",
+    "...####.........#bbbb.#.",
+    "...####.........#bbbb.#.",
+    "...####........bb#bb.#..",
+    "..............bbbb###...",
+    ".............bbbbb......",
+    "............bbbbb.......",
+    "..........abbbbbb.......",
+    "..........abbbb.........",
+    ".........aabbb..........",
+    "........aaaaa...........",
+    ".......aaaaa............",
+    "......aaaaa.............",
+    "...###aaaaa.............",
+    "..#.aa#aa.....########..",
+    ".#.aaaa#......#......#..",
+    ".#.aaaa#......#......#..",
+    ".#.aaa.#......#......#..",
+    "..#...#.......########..",
+    "...###..................",
+    "........................",
+};
+const char *skmapdeselect_xpm[] = {
+    "24 24 3 1",
+    ". c None",
+    "# c #000000",
+    "a c #a08030",
+    "........................",
+    "..................###...",
+    ".................#...#..",
+    "...####.........#.aaa.#.",
+    "...####.........#aaaa.#.",
+    "...####.........#aaaa.#.",
+    "...####........aa#aa.#..",
+    "..............aaaa###...",
+    ".............aaaaa......",
+    "............aaaaa.......",
+    "..........aaaaaaa.......",
+    "..........aaaaa.........",
+    ".........aaaaa..........",
+    "........aaaaa...........",
+    ".......aaaaa............",
+    "......aaaaa....#....#...",
+    "...###aaaaa.....#..#....",
+    "..#.aa#aa........##.....",
+    ".#.aaaa#.........##.....",
+    ".#.aaaa#........#..#....",
+    ".#.aaa.#.......#....#...",
+    "..#...#.................",
+    "...###..................",
+    "........................",
+};
+
+using s3util::IconData;
+
+const IconData attach_icon = {"nqselgad/skmapattach", skmapattach_xpm};
+const IconData detach_icon = {"nqselgad/skmapdetach", skmapdetach_xpm};
+const IconData select_icon = {"nqselgad/skmapselect", skmapselect_xpm};
+const IconData deselect_icon = {"nqselgad/skmapdeselect", skmapdeselect_xpm};
+
+NqSKELMAPTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqSKELMAPTOOLDATA *)NqCL_IADDR(cl, obj); }
+
+char *text(int n) { return NqClassRegText(&skelmap_reg, n); }
+
+using Mapped = s3util::MappedWidget;
+std::vector<Mapped> widgets_of(const NqSKELMAPTOOLDATA *d)
+{
+    return s3util::existing({{d->gBind, NqSKELMAPTGM_BIND},
+                             {d->gUnBind, NqSKELMAPTGM_UNBIND},
+                             {d->gSelect, NqSKELMAPTGM_SELECT},
+                             {d->gDeselect, NqSKELMAPTGM_DESELECT},
+                             {d->gFidelity, NqSKELMAPTGM_FIDELITY},
+                             {d->gWeight, NqSKELMAPTGM_WEIGHT}});
+}
+
+std::vector<NqOBJ *> widget_objects(const NqSKELMAPTOOLDATA *d)
+{
+    std::vector<NqOBJ *> out;
+    for (const Mapped &m : widgets_of(d)) out.push_back(m.widget);
+    return out;
+}
+
+using s3util::set_one;
+
+bool is_skeleton(NqOBJ *o) { return o && NqObjectIsOfKind(o, NqCLID_SKELETON); }
+
+// ---- queries ----
+
+// 1 when the list of NqSELECTED nodes holds an object of kind `clid` and an object of another kind.
+void *mixes(NqLIST *nodes, NqCLID clid)
+{
+    bool of_kind = false, other = false;
+    for (NqNODE *n = nodes ? nodes->head : NULL; n && n->next; n = n->next) {
+        NqOBJ *o = ((NqSELECTED *)n)->object;
+        if (!o) continue;
+        (NqObjectIsOfKind(o, clid) ? of_kind : other) = true;
+    }
+    return NqIntToWord(of_kind && other);
+}
+
+// Whether the bar applies to the selection of the select list `list`: objects of kind `clid`
+// mixed with others.
+void *is_active(NqCLID clid, NqOBJ *list)
+{
+    if (!list || !NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL)) return NqIntToWord(0);
+    NqLIST *nodes = NULL;
+    NqGetAttrs(list, NqSLIA_List, &nodes, NqTAG_END);
+    void *answer = mixes(nodes, clid);
+    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    return answer;
+}
+
+bool is_query(int method)
+{
+    switch (method) {
+    case NqSKELMAPTGCM_QUERYBIND:
+    case NqSKELMAPTGCM_QUERYUNBIND:
+    case NqSKELMAPTGCM_QUERYFIDELITY:
+    case NqSKELMAPTGCM_QUERYWEIGHT:
+    case NqSKELMAPTGCM_QUERYSELECT:
+    case NqSKELMAPTGCM_QUERYDESELECT: return true;
+    default: return false;
+    }
+}
+
+// ---- the operations of the primitive layer ----
+
+// The selected skeletons and the other selected objects, read under the select list's shared
+// lock (held by the caller).
+struct Pairs {
+    std::vector<NqOBJ *> skeletons, others;
+};
+
+Pairs selected_pairs(NqLIST *nodes)
+{
+    Pairs p;
+    try {
+        for (NqNODE *n = nodes ? nodes->head : NULL; n && n->next; n = n->next) {
+            NqOBJ *o = ((NqSELECTED *)n)->object;
+            if (o) (is_skeleton(o) ? p.skeletons : p.others).push_back(o);
+        }
+    } catch (const std::bad_alloc &) {
+        NqError("Not enough memory");
+        p = Pairs();
+    }
+    return p;
+}
+
+struct Operation {
+    bool bracket;
+    NqINT changed; // the tag the layer reports afterwards
+    void (*pair)(NqOBJ *layer, NqOBJ *skeleton, NqOBJ *other, void *param);
+};
+
+// Runs `op` on every pair of a selected skeleton and another selected object of the primitive
+// layer, skeletons in the outer loop; with nothing to pair it still reports its change (and
+// opens and closes its undo bracket).
+void *run_operation(NqOBJ *layer, const Operation &op, void *param)
+{
+    if (!layer) return NULL;
+    if (op.bracket) NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    NqOBJ *list = NULL;
+    NqGetAttrs(layer, NqOLAYA_SelectList, &list, NqTAG_END);
+    if (list && NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL)) {
+        NqLIST *nodes = NULL;
+        NqGetAttrs(list, NqSLIA_List, &nodes, NqTAG_END);
+        const Pairs p = selected_pairs(nodes);
+        for (NqOBJ *skeleton : p.skeletons)
+            for (NqOBJ *other : p.others) op.pair(layer, skeleton, other, param);
+        NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    }
+    if (op.bracket) NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+    NqSendMsg(layer, NqMM_CHANGED, op.changed, NqIntToWord(0), NqTAG_END);
+    return layer;
+}
+
+bool editing(NqOBJ *layer) { return NqSendMsgA3(layer, NqPLAYM_EDITING, NULL, NULL, NULL) != NULL; }
+
+// While the layer edits points only the selected points are bound, else the whole object.
+void bind_pair(NqOBJ *layer, NqOBJ *skeleton, NqOBJ *other, void *param)
+{
+    NqSendMsgA3(skeleton, editing(layer) ? NqSKM_BINDSELECTED : NqSKM_BINDOBJECTTOSKELETON, param, NULL, other);
+}
+
+void unbind_pair(NqOBJ *layer, NqOBJ *skeleton, NqOBJ *other, void *param)
+{
+    NqSendMsgA3(skeleton, editing(layer) ? NqSKM_UNBINDSELECTED : NqSKM_UNBINDOBJECTFROMSKELETON, param, NULL, other);
+}
+
+void select_pair(NqOBJ *, NqOBJ *skeleton, NqOBJ *other, void *)
+{
+    NqSendMsgA3(skeleton, NqSKM_SELECTTARGETPOINTS, NULL, NULL, other);
+}
+
+void deselect_pair(NqOBJ *, NqOBJ *skeleton, NqOBJ *other, void *)
+{
+    NqSendMsgA3(skeleton, NqSKM_DESELECTTARGETPOINTS, NULL, NULL, other);
+}
+
+// Writes a point value of the bindings of `other`'s selected points to `skeleton`'s selected
+// bones from the field's record: an absolute value as it is, a relative one added to the
+// pair's own value (a step of 0 writes nothing).
+void set_point_value(NqOBJ *skeleton, NqOBJ *other, const NqFLOATGVAL *record, int get, int set)
+{
+    if (!record) return;
+    NqFLOAT value = record->f;
+    if (record->relative) {
+        if (record->f == 0) return;
+        NqINT conflict = 0;
+        NqFLOAT own = 0;
+        if (!NqSendMsgA3(skeleton, get, other, &conflict, &own)) return; // nothing bound to move
+        value = own + record->f;
+    }
+    NqSendMsgA3(skeleton, set, other, NULL, &value);
+}
+
+void fidelity_pair(NqOBJ *, NqOBJ *skeleton, NqOBJ *other, void *param)
+{
+    set_point_value(skeleton, other, (const NqFLOATGVAL *)param, NqSKM_GETFIDELITYFROMSELECTED,
+                    NqSKM_SETFIDELITYTOSELECTED);
+}
+
+void weight_pair(NqOBJ *, NqOBJ *skeleton, NqOBJ *other, void *param)
+{
+    set_point_value(skeleton, other, (const NqFLOATGVAL *)param, NqSKM_GETWEIGHTFROMSELECTED,
+                    NqSKM_SETWEIGHTTOSELECTED);
+}
+
+// What an edited point value reports: the number of the root's transform, as other classes do
+// after their own edits.
+constexpr NqINT POINT_VALUE_CHANGED = NqRM_TRANSFORM;
+
+const Operation bind_op = {true, NqSKM_BINDSELECTED, bind_pair};
+const Operation unbind_op = {true, NqSKM_UNBINDSELECTED, unbind_pair};
+const Operation select_op = {false, NqPRIMM_SELECTPRIMHANDLE, select_pair};
+const Operation deselect_op = {false, NqPRIMM_SELECTPRIMHANDLE, deselect_pair};
+const Operation fidelity_op = {true, POINT_VALUE_CHANGED, fidelity_pair};
+const Operation weight_op = {true, POINT_VALUE_CHANGED, weight_pair};
+
+void *emth_bind(NqOBJ *layer, void *, void *, void *p3) { return run_operation(layer, bind_op, p3); }
+void *emth_unbind(NqOBJ *layer, void *, void *, void *p3) { return run_operation(layer, unbind_op, p3); }
+void *emth_select(NqOBJ *layer, void *, void *, void *p3) { return run_operation(layer, select_op, p3); }
+void *emth_deselect(NqOBJ *layer, void *, void *, void *p3) { return run_operation(layer, deselect_op, p3); }
+void *emth_fidelity(NqOBJ *layer, void *, void *, void *p3) { return run_operation(layer, fidelity_op, p3); }
+void *emth_weight(NqOBJ *layer, void *, void *, void *p3) { return run_operation(layer, weight_op, p3); }
+
+// ---- the scratch arrays and the point values ----
+
+// Stores `o` into a scratch array of `capacity` slots holding `count` objects, first growing
+// it by a step when only two slots are left. An array that cannot grow keeps its block and
+// capacity; what does not fit is left out (false).
+bool store(NqOBJ **&array, int &capacity, int &count, NqOBJ *o)
+{
+    if (count >= capacity - 2) {
+        const int grown = capacity + NqSKELMAP_SCRATCHSTEP;
+        void *block =
+            NqReAllocMem(array, (size_t)capacity * sizeof(NqOBJ *), (size_t)grown * sizeof(NqOBJ *), NqMEMF_CLEAR);
+        if (block) {
+            array = (NqOBJ **)block;
+            capacity = grown;
+        }
+    }
+    if (!array || count >= capacity) return false;
+    array[count++] = o;
+    return true;
+}
+
+enum PointValue { FIDELITY, WEIGHT };
+
+// The value of `what` of the bindings of the selected points to the selected bones (the first
+// pair's that answers), and whether the pairs disagree or one cannot answer. The select list
+// is locked by the caller.
+int point_value(NqSKELMAPTOOLDATA *d, NqLIST *nodes, int what, NqFLOAT *value)
+{
+    int skeletons = 0, others = 0;
+    bool left_out = false;
+    for (NqNODE *n = nodes ? nodes->head : NULL; n && n->next; n = n->next) {
+        NqOBJ *o = ((NqSELECTED *)n)->object;
+        if (!o) continue;
+        const bool stored = is_skeleton(o) ? store(d->skelobj, d->skelcount, skeletons, o)
+                                           : store(d->targetobj, d->targetcount, others, o);
+        left_out = left_out || !stored;
+    }
+    if (left_out) NqError("Not enough memory");
+    if (!skeletons || !others) return 0;
+    const int get = what == FIDELITY ? NqSKM_GETFIDELITYFROMSELECTED : what == WEIGHT ? NqSKM_GETWEIGHTFROMSELECTED : 0;
+    if (!get) NqError("Attribute not found");
+    *value = 0;
+    bool first = true;
+    int conflict = 0;
+    for (int s = 0; s < skeletons; s++) {
+        for (int t = 0; t < others; t++) {
+            NqINT pair_conflict = 0;
+            NqFLOAT f = 0;
+            if (!get || !NqSendMsgA3(d->skelobj[s], get, d->targetobj[t], &pair_conflict, &f)) {
+                conflict = 1;
+            } else if (first) {
+                *value = f;
+                first = false;
+            } else if (f != *value) {
+                conflict = 1;
+            }
+            if (pair_conflict) conflict = 1;
+        }
+    }
+    return conflict;
+}
+
+// ---- instance methods ----
+
+// A new parent reaches the widgets, and the disabled and conflict states are the widgets' too;
+// after creation every tag but the label goes on to the base, whose answer for a tag it knows
+// becomes the answer.
+void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
+{
+    NqSKELMAPTOOLDATA *d = data_of(cl, obj);
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqGA_Text: continue;
+        case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
+        case NqWGA_Parent:
+            if ((NqOBJ *)t->value == d->window) continue;
+            d->window = (NqOBJ *)t->value;
+            if (creation) continue;
+            if (s3util::super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
+            for (NqOBJ *w : widget_objects(d)) set_one(w, NqWGA_Parent, t->value);
+            continue;
+        case NqGA_Disabled:
+        case NqGA_Conflict:
+            if (!creation && s3util::super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
+            for (NqOBJ *w : widget_objects(d)) set_one(w, t->ident, t->value);
+            continue;
+        default: break;
+        }
+        if (!creation && s3util::super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
+    }
+    return result;
+}
+
+void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    NqSKELMAPTOOLDATA *d = data_of(cl, obj);
+    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
+        if (t->ident != NqPTGA_PrimLayer) return false;
+        if (t->value) *(NqOBJ **)t->value = d->prims;
+        return true;
+    });
+}
+
+// Closes the undo step of a field drag that has not ended.
+void close_drag_step(NqSKELMAPTOOLDATA *d)
+{
+    if (d->undo_active && d->prims) {
+        NqSendMsgA(d->prims, NqOLAYM_LOCKEXCLUSIVE, NULL);
+        NqSendMsgA(d->prims, NqOLAYM_ENDATOMARYUNDO, NULL);
+        NqSendMsgA(d->prims, NqOLAYM_RELEASE, NULL);
+    }
+    d->undo_active = 0;
+}
+
+// Gives back the scratch arrays and the widgets' mappings; the widgets stay the window's.
+void destroy(NqOBJ *obj, NqSKELMAPTOOLDATA *d)
+{
+    close_drag_step(d);
+    if (d->skelobj) NqFreeMem(d->skelobj, (size_t)d->skelcount * sizeof(NqOBJ *));
+    if (d->targetobj) NqFreeMem(d->targetobj, (size_t)d->targetcount * sizeof(NqOBJ *));
+    d->skelobj = d->targetobj = NULL;
+    d->skelcount = d->targetcount = 0;
+    for (const Mapped &m : widgets_of(d)) s3util::unmap(obj, m.widget, m.method);
+}
+
+// A creation that fails deletes the widgets made so far, the sub-packer, the base's widgets
+// and the bar.
+void *fail_creation(NqOBJ *obj, NqSKELMAPTOOLDATA *d, NqOBJ *subpacker)
+{
+    destroy(obj, d);
+    for (NqOBJ **w : {&d->gBind, &d->gUnBind, &d->gSelect, &d->gDeselect, &d->gFidelity, &d->gWeight}) {
+        if (*w) NqObjectDelete(*w);
+        *w = NULL;
+    }
+    if (subpacker) NqObjectDelete(subpacker);
+    s3util::delete_base_widgets(obj);
+    NqObjectDelete(obj);
+    return NULL;
+}
+
+// One of the two float fields, in the sub-packer.
+NqOBJ *make_field(NqOBJ *obj, NqSKELMAPTOOLDATA *d, NqOBJ *subpacker, int label, int tip, int method)
+{
+    NqOBJ *field =
+        (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqWGA_Parent, d->window, NqGA_Text, text(label), NqGA_ToolTip,
+                                text(tip), NqWGA_HelpURL, HELP_URL, NqFLGA_UseScaleCanvas, NqIntToWord(1), NqTAG_END);
+    if (!field) return NULL;
+    NqSendMsg(field, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
+    NqSendMsg(subpacker, NqGMM_INSERT, NqGMA_Slave, field, NqPA_Anchor, NqIntToWord(9), NqTAG_END);
+    return field;
+}
+
+void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
+    if (!o) return NULL;
+    NqSKELMAPTOOLDATA *d = data_of(cl, o);
+    if (NqTAG *t = NqTagFind(NqWGA_Parent, tags)) d->window = (NqOBJ *)t->value;
+    // An array that cannot be had now is tried again when the selection is first read.
+    d->skelobj = (NqOBJ **)NqAllocMem(NqSKELMAP_SCRATCHSTEP * sizeof(NqOBJ *), NqMEMF_CLEAR);
+    d->targetobj = (NqOBJ **)NqAllocMem(NqSKELMAP_SCRATCHSTEP * sizeof(NqOBJ *), NqMEMF_CLEAR);
+    d->skelcount = d->skelobj ? NqSKELMAP_SCRATCHSTEP : 0;
+    d->targetcount = d->targetobj ? NqSKELMAP_SCRATCHSTEP : 0;
+    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
+    if (!d->packer) return fail_creation(o, d, NULL);
+
+    struct Button {
+        NqOBJ **slot;
+        const IconData *icon;
+        int label, tip, method;
+    };
+    const Button buttons[] = {
+        {&d->gBind, &attach_icon, T_BIND, T_BIND_TIP, NqSKELMAPTGM_BIND},
+        {&d->gUnBind, &detach_icon, T_UNBIND, T_UNBIND_TIP, NqSKELMAPTGM_UNBIND},
+        {&d->gSelect, &select_icon, T_SELECT, T_SELECT_TIP, NqSKELMAPTGM_SELECT},
+        {&d->gDeselect, &deselect_icon, T_DESELECT, T_DESELECT_TIP, NqSKELMAPTGM_DESELECT},
+    };
+    for (const Button &b : buttons) {
+        *b.slot = NqNewPrimgadButton(o, d->window, d->packer, (void *)b.icon, 24, 24, 8, text(b.label), text(b.tip),
+                                     b.method);
+        if (!*b.slot) return fail_creation(o, d, NULL);
+        NqSetAttrs(*b.slot, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, o, NqWGA_DragSourceData,
+                   NqIntToWord(b.method), NqWGA_HelpURL, HELP_URL, NqTAG_END);
+    }
+
+    NqOBJ *subpacker = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(0), NqTAG_END);
+    if (!subpacker) return fail_creation(o, d, NULL);
+    d->gFidelity = make_field(o, d, subpacker, T_FIDELITY, T_FIDELITY_TIP, NqSKELMAPTGM_FIDELITY);
+    if (!d->gFidelity) return fail_creation(o, d, subpacker);
+    d->gWeight = make_field(o, d, subpacker, T_WEIGHT, T_WEIGHT_TIP, NqSKELMAPTGM_WEIGHT);
+    if (!d->gWeight) return fail_creation(o, d, subpacker);
+    NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, subpacker, NqTAG_END);
+
+    set_attrs(cl, o, tags, true);
+    return o;
+}
+
+// Shows point value `what` of the selection in `field`: the first pair's value, and whether
+// the pairs disagree.
+void show_point_value(NqSKELMAPTOOLDATA *d, NqLIST *nodes, NqOBJ *field, int what)
+{
+    NqINT disabled = 0;
+    NqGetAttrs(field, NqGA_Disabled, &disabled, NqTAG_END);
+    if (disabled) return;
+    NqFLOAT value = 0.0;
+    const int conflict = point_value(d, nodes, what, &value);
+    NqSetAttrs(field, NqGA_Conflict, NqIntToWord(conflict), NqFLGA_Float, &value, NqTAG_END);
+}
+
+void *update(NqCLASS *cl, NqOBJ *obj, NqSKELMAPTOOLDATA *d, void *p1, void *p2, void *p3)
+{
+    NqDoSuperA3(cl, obj, NqRM_UPDATE, p1, p2, p3);
+    NqOBJ *list = NULL;
+    if (d->prims) NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
+    if (!list || !NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL)) return obj;
+    NqINT count = 0;
+    NqLIST *nodes = NULL;
+    NqGetAttrs(list, NqSLIA_Count, &count, NqSLIA_List, &nodes, NqTAG_END);
+    const struct {
+        NqOBJ *widget;
+        int query;
+    } queried[] = {{d->gBind, NqSKELMAPTGCM_QUERYBIND},         {d->gUnBind, NqSKELMAPTGCM_QUERYUNBIND},
+                   {d->gSelect, NqSKELMAPTGCM_QUERYSELECT},     {d->gDeselect, NqSKELMAPTGCM_QUERYDESELECT},
+                   {d->gFidelity, NqSKELMAPTGCM_QUERYFIDELITY}, {d->gWeight, NqSKELMAPTGCM_QUERYWEIGHT}};
+    for (const auto &q : queried) {
+        if (!q.widget) continue;
+        void *answer = NqSendMsgA3((NqOBJ *)cl, q.query, NqIntToWord(count), NULL, nodes);
+        set_one(q.widget, NqGA_Disabled, NqIntToWord(answer == NULL));
+    }
+    if (d->gFidelity) show_point_value(d, nodes, d->gFidelity, FIDELITY);
+    if (d->gWeight) show_point_value(d, nodes, d->gWeight, WEIGHT);
+    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    return obj;
+}
+
+bool needs_update(NqINT tag)
+{
+    switch (tag) {
+    case NqSKM_BINDSELECTED:
+    case NqSKM_UNBINDSELECTED:
+    case NqSKM_SELECTTARGETPOINTS:
+    case NqSKM_SETFIDELITYTOSELECTED:
+    case NqSKM_SETWEIGHTTOSELECTED:
+    case NqSKM_BINDSKELETONBYVOLUME:
+    case NqSKM_BINDSKELETONNEAREST:
+    case NqSKM_UNBINDSKELETON: return true;
+    default: return false;
+    }
+}
+
+// Records (and so runs) on the prim layer: its lock, the operation `extmethod` with `param`
+// of `type`, its release.
+void run_on_prims(NqOBJ *prims, const char *extmethod, void *param, NqINT type)
+{
+    NqOBJ *macros = skelmap_reg.app ? NqAppMacros(skelmap_reg.app) : NULL;
+    if (!macros || !prims) return;
+    const struct {
+        NqINT what;
+        const void *which;
+        void *param;
+        NqINT type;
+    } events[] = {{NqMCT_ExecMth, NqIntToWord(NqOLAYM_LOCKEXCLUSIVE), NqIntToWord(0), 0},
+                  {NqMCT_ExecEMth, extmethod, param, type},
+                  {NqMCT_ExecMth, NqIntToWord(NqOLAYM_RELEASE), NqIntToWord(0), 0}};
+    for (const auto &e : events)
+        NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, prims, e.what, e.which,
+                  NqMCT_ExecParam, e.param, NqMCT_ExecType, NqIntToWord(e.type), NqTAG_END);
+}
+
+// A button's release runs its operation; its press is no second click.
+void *pressed(NqOBJ *obj, NqSKELMAPTOOLDATA *d, void *event, const char *extmethod)
+{
+    if (NqWordToInt(event) == NqOGM_GADGETUP) run_on_prims(d->prims, extmethod, NqIntToWord(0), 0);
+    return obj;
+}
+
+// Opens or closes the layer's undo bracket of a field drag.
+void undo_bracket(NqOBJ *prims, int method)
+{
+    NqSendMsgA(prims, NqOLAYM_LOCKEXCLUSIVE, NULL);
+    NqSendMsgA(prims, method, NULL);
+    NqSendMsgA(prims, NqOLAYM_RELEASE, NULL);
+}
+
+// A field's change: its press opens the drag's undo step, every event runs the operation with
+// the field's record, the release (or loss of focus) closes the step.
+void *field_changed(NqOBJ *obj, NqSKELMAPTOOLDATA *d, void *event, const char *extmethod, void *record)
+{
+    if (!d->prims) return obj;
+    const int code = NqWordToInt(event);
+    if (code == NqOGM_GADGETDOWN && !d->undo_active) {
+        undo_bracket(d->prims, NqOLAYM_BEGINATOMARYUNDO);
+        d->undo_active = 1;
+    }
+    run_on_prims(d->prims, extmethod, record, NqMCTP_FLOAT);
+    if ((code == NqOGM_GADGETUP || code == NqOGM_INACTIVE) && d->undo_active) {
+        undo_bracket(d->prims, NqOLAYM_ENDATOMARYUNDO);
+        d->undo_active = 0;
+    }
+    return obj;
+}
+
+// A dragged Bind or Unbind button becomes a macro object, recorded once under its name: the
+// label written twice with a blank between.
+void *drag(int method)
+{
+    if (method == NqSKELMAPTGM_BIND) return s3util::drag_macro(skelmap_reg.app, text(T_BIND), NULL, EMTH_BIND);
+    if (method == NqSKELMAPTGM_UNBIND) return s3util::drag_macro(skelmap_reg.app, text(T_UNBIND), NULL, EMTH_UNBIND);
+    return NULL;
+}
+
+} // namespace
+
+static void *skelmap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
+    if (is_query(method)) return mixes((NqLIST *)p3, NqCLID_SKELETON);
+    if (method == NqPTGCM_ISACTIVE) return is_active((NqCLID)NqWordToInt(p1), (NqOBJ *)p3);
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) NqClassRegFree(&skelmap_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops this class's tools
+    }
+    NqSKELMAPTOOLDATA *d = data_of(cl, obj);
+    switch (method) {
+    case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
+    case NqRM_UPDATE: return update(cl, obj, d, p1, p2, p3);
+    case NqPTGM_NEEDSUPDATE:
+        if (needs_update(NqWordToInt(p3))) return NqIntToWord(1);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqPTGM_DRAG: return drag(NqWordToInt(p3));
+    case NqSKELMAPTGM_BIND: return pressed(obj, d, p1, EMTH_BIND);
+    case NqSKELMAPTGM_UNBIND: return pressed(obj, d, p1, EMTH_UNBIND);
+    case NqSKELMAPTGM_SELECT: return pressed(obj, d, p1, EMTH_SELECT);
+    case NqSKELMAPTGM_DESELECT: return pressed(obj, d, p1, EMTH_DESELECT);
+    case NqSKELMAPTGM_FIDELITY: return field_changed(obj, d, p1, EMTH_FIDELITY, p3);
+    case NqSKELMAPTGM_WEIGHT: return field_changed(obj, d, p1, EMTH_WEIGHT, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int NqRegisterSkeletonMapToolGadgetClass(NqAPP *app)
+{
+    if (skelmap_reg.cl) return 1;
+    if (!NqRegisterPrimToolGadgetClass(app) || !NqClassFind(NqCLID_PRIMTOOLGADGET)) return 0;
+    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
+                                   NqCLID_SKELETONMAPTOOLGADGET,
+                                   skelmap_dispatch,
+                                   (int)sizeof(NqSKELMAPTOOLDATA),
+                                   "s3skelmap",
+                                   "nqselgad",
+                                   texts,
+                                   T_COUNT,
+                                   NULL,
+                                   NULL};
+    if (NqClassRegister(app, &def, &skelmap_reg) != 1) return 0;
+    struct Tool {
+        const char *extmethod;
+        NqEXTENSIONMETHODFUNC function;
+        int label; // -1: no tool entry
+        int query, queryid;
+    };
+    const Tool tools[] = {
+        {EMTH_BIND, emth_bind, T_BIND_MENU, NqSKELMAPTGCM_QUERYBIND, NqSKELMAPTGCA_QueryBindId},
+        {EMTH_UNBIND, emth_unbind, T_UNBIND_MENU, NqSKELMAPTGCM_QUERYUNBIND, NqSKELMAPTGCA_QueryUnbindId},
+        {EMTH_SELECT, emth_select, T_SELECT_MENU, NqSKELMAPTGCM_QUERYSELECT, NqSKELMAPTGCA_QuerySelectId},
+        {EMTH_DESELECT, emth_deselect, T_DESELECT_MENU, NqSKELMAPTGCM_QUERYDESELECT, NqSKELMAPTGCA_QueryDeselectId},
+        {EMTH_FIDELITY, emth_fidelity, -1, 0, 0},
+        {EMTH_WEIGHT, emth_weight, -1, 0, 0},
+    };
+    for (const Tool &tool : tools) {
+        NqClassAddExtensionMethod(NqCLID_PRIMLAYER, (char *)tool.extmethod, tool.function);
+        if (tool.label < 0) continue;
+        NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_PRIMITIVE),
+                        text(tool.label), NqPTGA_ExtensionMethod, tool.extmethod, NqPTGA_QueryObject, skelmap_reg.cl,
+                        NqPTGA_QueryMethod, NqIntToWord(tool.query), NqPTGA_QueryId, NqIntToWord(tool.queryid),
+                        NqTAG_END);
+    }
+    return 1;
+}
