@@ -192,54 +192,51 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
                              "1624\tnqiavolrad\tnqia\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
     // The skeleton and skeleton-map tool bars.
-    for (const char *line : {
-        "348	s3skel	nqselgad
-        ", " 1914 s3skelmap nqselgad "})
-            EXPECT_NE(output.find(line), std::string::npos)
-            << line;
+    for (const char *line : {"348\ts3skel\tnqselgad\n", "1914\ts3skelmap\tnqselgad\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
 }
 
 // Whether process `pid` has a handler for `sig` installed (read from /proc), so a test does
 // not signal it before it can answer, however slow its start is under load.
 static bool catches_signal(pid_t pid, int sig)
 {
-        FILE *f = fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
-        if (!f) return false;
-        char line[256];
-        unsigned long long mask = 0;
-        while (fgets(line, sizeof line, f))
-            if (sscanf(line, "SigCgt: %llx", &mask) == 1) break;
-        fclose(f);
-        return (mask >> (sig - 1)) & 1;
+    FILE *f = fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!f) return false;
+    char line[256];
+    unsigned long long mask = 0;
+    while (fgets(line, sizeof line, f))
+        if (sscanf(line, "SigCgt: %llx", &mask) == 1) break;
+    fclose(f);
+    return (mask >> (sig - 1)) & 1;
 }
 
 TEST_F(NqHostTest, MainLoopRunsUntilTerminated)
 {
-        Child run = start({"-plugins", plugins_, "-home", home_.path()});
-        ASSERT_GT(run.pid, 0);
-        for (int i = 0; i < 200 && !catches_signal(run.pid, SIGTERM); i++)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        int status = 0;
-        EXPECT_EQ(waitpid(run.pid, &status, WNOHANG), 0); // still running its loop
-        kill(run.pid, SIGTERM);
-        std::string output;
-        EXPECT_EQ(finish(run, output), 0);
-        EXPECT_NE(output.find("Have a nice day tester"), std::string::npos);
+    Child run = start({"-plugins", plugins_, "-home", home_.path()});
+    ASSERT_GT(run.pid, 0);
+    for (int i = 0; i < 200 && !catches_signal(run.pid, SIGTERM); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int status = 0;
+    EXPECT_EQ(waitpid(run.pid, &status, WNOHANG), 0); // still running its loop
+    kill(run.pid, SIGTERM);
+    std::string output;
+    EXPECT_EQ(finish(run, output), 0);
+    EXPECT_NE(output.find("Have a nice day tester"), std::string::npos);
 }
 
 TEST_F(NqHostTest, HelpPrintsTheUsageAndUnknownArgumentsAreRefused)
 {
-        struct Case {
-            std::vector<std::string> args;
-            int status;
-        };
-        for (const Case &c :
-             {Case{{"--help"}, 0}, Case{{"-plugins", plugins_, "--help"}, 0}, Case{{"--no-such-option"}, 2}}) {
-            Child run = start(c.args, true);
-            ASSERT_GT(run.pid, 0);
-            std::string output;
-            EXPECT_EQ(finish(run, output), c.status) << c.args.back();
-            EXPECT_NE(output.find("usage: nqhost"), std::string::npos) << c.args.back();
-        }
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    for (const Case &c :
+         {Case{{"--help"}, 0}, Case{{"-plugins", plugins_, "--help"}, 0}, Case{{"--no-such-option"}, 2}}) {
+        Child run = start(c.args, true);
+        ASSERT_GT(run.pid, 0);
+        std::string output;
+        EXPECT_EQ(finish(run, output), c.status) << c.args.back();
+        EXPECT_NE(output.find("usage: nqhost"), std::string::npos) << c.args.back();
+    }
 }
