@@ -33,6 +33,11 @@ NqOBJ *NqHostLayerInteractor(NqOBJ *layer);
    old value is kept in that bracket's undo step, so that the layer's UNDO restores it. */
 void NqHostJournalChange(NqOBJ *obj, NqINT tag);
 
+/* An object just placed under a level by another object of its own accord (not through the
+   layer's INSERTTO): while the calling thread is inside an atomic-undo bracket of an object
+   layer, that bracket's undo step takes it out again. */
+void NqHostJournalInsert(NqOBJ *obj);
+
 /* The layer keeps no undo steps from now on: what a bracket journals is dropped when it closes
    (an interactor's preview layer, which nobody undoes). NULL-safe. */
 void NqHostLayerKeepNoUndo(NqOBJ *layer);

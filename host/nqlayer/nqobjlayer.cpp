@@ -1075,6 +1075,14 @@ void NqHostJournalChange(NqOBJ *obj, NqINT tag)
     journal(l, obj, tag);
 }
 
+void NqHostJournalInsert(NqOBJ *obj)
+{
+    Layer *l = bracket_layer;
+    if (!l || !obj || l->writing || l->own_write) return; // the layer's own inserts journal themselves
+    Held held(l);
+    journal_insert(l, obj);
+}
+
 void nqlayer::journal_array(NqOBJ *layer, NqOBJ *obj, NqINT tag, NqINT count_tag, int element_size)
 {
     Layer *l = layer_of(layer);

@@ -434,6 +434,7 @@ void *dup_mirror(NqOBJ *obj, intptr_t axis)
             NqObjectDelete(copy);
             NqFAIL(NULL, "nqskeleton: the mirrored sub-skeleton could not be added");
         }
+        NqHostJournalInsert(copy); // an open bracket's undo takes the copy out again
     }
     announce(obj, {NqSKM_DUPMIRCHILDS});
     return obj;

@@ -492,4 +492,19 @@ TEST_F(SkeletonTest, DupMirAddsAMirroredCopyOfEachSubSkeleton)
     }
 }
 
+// Inside an undo bracket the copies are one undo step, and undo takes them out again.
+TEST_F(SkeletonTest, DupMirIsUndoneWithItsStep)
+{
+    Scene s = scene();
+    const NqINT steps = get_int(prims, NqOLAYA_UndoSteps);
+    NqSendMsgA(prims, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    NqSendMsgA3(s.skel, NqSKM_DUPMIRCHILDS, NULL, NULL, W(NqSKA_AngleA));
+    NqSendMsgA(prims, NqOLAYM_ENDATOMARYUNDO, NULL);
+    EXPECT_EQ(NqHostLevelChildCount(s.skel), 3);
+    EXPECT_EQ(get_int(prims, NqOLAYA_UndoSteps), steps + 1);
+    EXPECT_TRUE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL));
+    EXPECT_EQ(NqHostLevelChildCount(s.skel), 2);
+    EXPECT_EQ(NqSendMsgA3(s.skel, NqLEVM_GETSUBBYORDNUM, NULL, NULL, W(1)), s.sub);
+}
+
 } // namespace
