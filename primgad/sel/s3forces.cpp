@@ -19,6 +19,7 @@
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "s3family.h"
 #include "s3util.h"
 
 namespace {
@@ -153,7 +154,7 @@ const Member &member(int m)
 
 #undef S3_TEXTS
 
-NqFORCETOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqFORCETOOLDATA *)NqCL_IADDR(cl, obj); }
+NqFORCETOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return s3family::data_of<NqFORCETOOLDATA>(cl, obj); }
 
 const char *text(int m, int n) { return n < 0 ? NULL : NqClassRegText(&regs[m], n); }
 
@@ -167,51 +168,24 @@ char **labels_of(int m, size_t row)
     return choice_labels[m][nth];
 }
 
-std::vector<NqOBJ *> widgets_of(const NqFORCETOOLDATA *d)
-{
-    std::vector<NqOBJ *> out;
-    for (NqOBJ *g : d->gad)
-        if (g) out.push_back(g);
-    return out;
-}
-
 // The unit-converter attribute of a row's widget; 0 for widgets that take none.
 NqINT converter_tag(const WidgetRow &w)
 {
     return w.kind == FLOAT_FIELD ? NqFLGA_UnitConverter : w.kind == VECTOR_FIELD ? NqVCGA_UnitConverter : 0;
 }
 
-// Hands `converter` to every float and vector field.
-void hand_unit_converter(int m, NqFORCETOOLDATA *d, NqOBJ *converter)
-{
-    const Member &mb = member(m);
-    for (size_t i = 0; i < mb.widgets.size(); i++)
-        if (converter_tag(mb.widgets[i]) && d->gad[i])
-            s3util::set_one(d->gad[i], converter_tag(mb.widgets[i]), converter);
-}
-
 void *set_attrs(int m, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
 {
     NqFORCETOOLDATA *d = data_of(cl, obj);
     // The widgets keep their own disabled and conflict states: the refresh decides them.
-    void *result = s3util::set_bar_attrs(cl, obj, tags, creation, d, widgets_of(d), {});
+    void *result = s3util::set_bar_attrs(cl, obj, tags, creation, d, s3family::widgets_of(d), {});
     NqTAG *layer = NqTagFind(NqPTGA_Layer, tags);
     if (layer && layer->value) {
         NqOBJ *converter = NULL;
         NqGetAttrs((NqOBJ *)layer->value, NqLAYA_UnitConverter, &converter, NqTAG_END);
-        hand_unit_converter(m, d, converter);
+        s3family::hand_unit_converter(d, member(m).widgets, converter_tag, converter);
     }
     return result;
-}
-
-void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqFORCETOOLDATA *d = data_of(cl, obj);
-    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
-        if (t->ident != NqPTGA_PrimLayer) return false;
-        if (t->value) *(NqOBJ **)t->value = d->prims;
-        return true;
-    });
 }
 
 NqOBJ *make_widget(int m, NqOBJ *parent, const WidgetRow &w, size_t row)
@@ -246,54 +220,13 @@ NqOBJ *make_widget(int m, NqOBJ *parent, const WidgetRow &w, size_t row)
     return NULL;
 }
 
-// Undoes what the bar did to its widgets and the packer; the widgets stay the window's.
-void destroy(int m, NqOBJ *obj, NqFORCETOOLDATA *d)
-{
-    s3util::close_drag_step(d->prims, d->undo_active);
-    const Member &mb = member(m);
-    for (size_t i = 0; i < mb.widgets.size(); i++) {
-        if (!d->gad[i]) continue;
-        if (NqINT tag = converter_tag(mb.widgets[i])) s3util::set_one(d->gad[i], tag, NULL);
-        s3util::unmap(obj, d->gad[i], mb.widgets[i].method);
-    }
-    if (d->packer) NqSendMsgA(d->packer, NqRM_UNREF, NULL);
-    d->packer = NULL;
-}
-
-// A creation that fails deletes the widgets made so far, the base's widgets and the bar.
-void *fail_creation(int m, NqOBJ *obj, NqFORCETOOLDATA *d)
-{
-    destroy(m, obj, d);
-    for (NqOBJ *&g : d->gad) {
-        if (g) NqObjectDelete(g);
-        g = NULL;
-    }
-    s3util::delete_base_widgets(obj);
-    NqObjectDelete(obj);
-    return NULL;
-}
-
 void *create(int m, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
-    if (!o) return NULL;
-    NqFORCETOOLDATA *d = data_of(cl, o);
-    if (NqTAG *t = NqTagFind(NqWGA_Parent, tags)) d->window = (NqOBJ *)t->value;
-    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
-    if (d->packer) NqSendMsgA(d->packer, NqRM_REF, NULL);
-
-    const Member &mb = member(m);
-    for (size_t i = 0; i < mb.widgets.size(); i++) {
-        const WidgetRow &row = mb.widgets[i];
-        NqOBJ *w = make_widget(m, d->window, row, i);
-        if (!w) return fail_creation(m, o, d);
-        d->gad[i] = w;
-        if (d->packer)
-            NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, w, row.pack_flags >= 0 ? NqPA_PackFlags : NqTAG_IGNORE,
-                      NqIntToWord(row.pack_flags), NqTAG_END);
-        NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(row.method), NqTAG_END);
-    }
-    set_attrs(m, cl, o, tags, true);
+    const std::vector<WidgetRow> &rows = member(m).widgets;
+    NqOBJ *o = s3family::create<NqFORCETOOLDATA>(
+        cl, obj, p1, p2, tags, rows, converter_tag, [](const WidgetRow &w) { return w.pack_flags; },
+        [&](size_t i, NqOBJ *window) { return make_widget(m, window, rows[i], i); });
+    if (o) set_attrs(m, cl, o, tags, true);
     return o;
 }
 
@@ -318,13 +251,6 @@ void *update(int m, NqCLASS *cl, NqOBJ *obj, NqFORCETOOLDATA *d, void *p1, void 
     for (size_t i = 0; i < mb.widgets.size(); i++)
         if (d->gad[i]) refresh_widget(list, d->gad[i], mb.widgets[i]);
     return obj;
-}
-
-bool needs_update(const Member &mb, NqINT tag)
-{
-    for (NqINT t : mb.watched)
-        if (tag == t) return true;
-    return false;
 }
 
 int value_kind(const WidgetRow &w)
@@ -355,12 +281,15 @@ void *dispatch_member(int m, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     NqFORCETOOLDATA *d = data_of(cl, obj);
     switch (method) {
-    case NqRM_DELETE: destroy(m, obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_DELETE:
+        s3family::destroy(obj, d, member(m).widgets, converter_tag);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return set_attrs(m, cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
+    case NqRM_GET: return s3family::get_attrs<NqFORCETOOLDATA>(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: return update(m, cl, obj, d, p1, p2, p3);
     case NqPTGM_NEEDSUPDATE:
-        return needs_update(member(m), NqWordToInt(p3)) ? NqIntToWord(1) : NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        return s3family::watched(member(m).watched, NqWordToInt(p3)) ? NqIntToWord(1)
+                                                                     : NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default:
         if (widget_changed(m, d, method, p1, p3)) return obj;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -383,12 +312,10 @@ void localise_labels(int m, NqLOCALE *texts)
 int register_member(NqAPP *app, int m)
 {
     if (regs[m].cl) return 1;
-    if (!NqRegisterPrimToolGadgetClass(app) || !NqClassFind(NqCLID_PRIMTOOLGADGET)) return 0;
     const Member &mb = member(m);
-    const NqCLASSDEF def = {
-        NqCLID_PRIMTOOLGADGET, mb.clid, mb.dispatcher, (int)sizeof(NqFORCETOOLDATA), mb.name, "nqselgad", mb.texts,
-        mb.textcount,          NULL,    NULL};
-    if (NqClassRegister(app, &def, &regs[m]) != 1) return 0;
+    if (!s3family::register_member<NqFORCETOOLDATA>(app, regs[m], mb.clid, mb.dispatcher, mb.name, mb.texts,
+                                                    mb.textcount))
+        return 0;
     localise_labels(m, regs[m].texts ? regs[m].texts : mb.texts);
     return 1;
 }

@@ -20,6 +20,7 @@
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "s3family.h"
 #include "s3util.h"
 
 namespace {
@@ -197,17 +198,12 @@ const Member &member(int m)
 // The point bar's widgets the enabling rules decide.
 constexpr int POINT_SIZE = 4, POINT_QUALITY = 5;
 
-NqLIGHTTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqLIGHTTOOLDATA *)NqCL_IADDR(cl, obj); }
+NqLIGHTTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return s3family::data_of<NqLIGHTTOOLDATA>(cl, obj); }
 
 const char *text(int m, int n) { return n < 0 ? NULL : NqClassRegText(&regs[m], n); }
 
-std::vector<NqOBJ *> widgets_of(const NqLIGHTTOOLDATA *d)
-{
-    std::vector<NqOBJ *> out;
-    for (NqOBJ *g : d->gad)
-        if (g) out.push_back(g);
-    return out;
-}
+// The float fields take the scene's unit converter.
+NqINT converter_tag(const WidgetRow &w) { return w.kind == FLOAT_FIELD ? NqFLGA_UnitConverter : 0; }
 
 // Hands the scene layer's unit converter to every float field.
 void hand_unit_converter(int m, NqLIGHTTOOLDATA *d)
@@ -215,28 +211,16 @@ void hand_unit_converter(int m, NqLIGHTTOOLDATA *d)
     if (!d->layer) return;
     NqOBJ *converter = NULL;
     NqGetAttrs(d->layer, NqLAYA_UnitConverter, &converter, NqTAG_END);
-    const Member &mb = member(m);
-    for (size_t i = 0; i < mb.widgets.size(); i++)
-        if (mb.widgets[i].kind == FLOAT_FIELD && d->gad[i]) s3util::set_one(d->gad[i], NqFLGA_UnitConverter, converter);
+    s3family::hand_unit_converter(d, member(m).widgets, converter_tag, converter);
 }
 
 void *set_attrs(int m, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
 {
     NqLIGHTTOOLDATA *d = data_of(cl, obj);
     // The widgets keep their own disabled and conflict states: the refresh decides them.
-    void *result = s3util::set_bar_attrs(cl, obj, tags, creation, d, widgets_of(d), {});
+    void *result = s3util::set_bar_attrs(cl, obj, tags, creation, d, s3family::widgets_of(d), {});
     if (NqTagFind(NqPTGA_Layer, tags)) hand_unit_converter(m, d);
     return result;
-}
-
-void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    NqLIGHTTOOLDATA *d = data_of(cl, obj);
-    return s3util::get_own_or_super(cl, obj, tags, [d](NqTAG *t) {
-        if (t->ident != NqPTGA_PrimLayer) return false;
-        if (t->value) *(NqOBJ **)t->value = d->prims;
-        return true;
-    });
 }
 
 NqOBJ *make_widget(int m, NqOBJ *parent, const WidgetRow &w)
@@ -277,53 +261,13 @@ NqOBJ *make_widget(int m, NqOBJ *parent, const WidgetRow &w)
     return NULL;
 }
 
-// Undoes what the bar did to its widgets and the packer; the widgets stay the window's.
-void destroy(int m, NqOBJ *obj, NqLIGHTTOOLDATA *d)
-{
-    s3util::close_drag_step(d->prims, d->undo_active);
-    const Member &mb = member(m);
-    for (size_t i = 0; i < mb.widgets.size(); i++) {
-        if (!d->gad[i]) continue;
-        if (mb.widgets[i].kind == FLOAT_FIELD) s3util::set_one(d->gad[i], NqFLGA_UnitConverter, NULL);
-        s3util::unmap(obj, d->gad[i], mb.widgets[i].method);
-    }
-    if (d->packer) NqSendMsgA(d->packer, NqRM_UNREF, NULL);
-    d->packer = NULL;
-}
-
-// A creation that fails deletes the widgets made so far, the base's widgets and the bar.
-void *fail_creation(int m, NqOBJ *obj, NqLIGHTTOOLDATA *d)
-{
-    destroy(m, obj, d);
-    for (NqOBJ *&g : d->gad) {
-        if (g) NqObjectDelete(g);
-        g = NULL;
-    }
-    s3util::delete_base_widgets(obj);
-    NqObjectDelete(obj);
-    return NULL;
-}
-
 void *create(int m, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
-    if (!o) return NULL;
-    NqLIGHTTOOLDATA *d = data_of(cl, o);
-    if (NqTAG *t = NqTagFind(NqWGA_Parent, tags)) d->window = (NqOBJ *)t->value;
-    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
-    if (d->packer) NqSendMsgA(d->packer, NqRM_REF, NULL);
-
-    const Member &mb = member(m);
-    for (size_t i = 0; i < mb.widgets.size(); i++) {
-        NqOBJ *w = make_widget(m, d->window, mb.widgets[i]);
-        if (!w) return fail_creation(m, o, d);
-        d->gad[i] = w;
-        NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(mb.widgets[i].method),
-                  NqTAG_END);
-        if (d->packer)
-            NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, w, NqPA_PackFlags, NqIntToWord(NqPAPF_FILLX), NqTAG_END);
-    }
-    set_attrs(m, cl, o, tags, true);
+    const std::vector<WidgetRow> &rows = member(m).widgets;
+    NqOBJ *o = s3family::create<NqLIGHTTOOLDATA>(
+        cl, obj, p1, p2, tags, rows, converter_tag, [](const WidgetRow &) { return (int)NqPAPF_FILLX; },
+        [&](size_t i, NqOBJ *window) { return make_widget(m, window, rows[i]); });
+    if (o) set_attrs(m, cl, o, tags, true);
     return o;
 }
 
@@ -373,13 +317,6 @@ void *update(int m, NqCLASS *cl, NqOBJ *obj, NqLIGHTTOOLDATA *d, void *p1, void 
         for (size_t i = 0; i < mb.widgets.size(); i++)
             if ((size_t)mb.widgets[i].refresh_at == at && d->gad[i]) refresh_widget(list, d->gad[i], mb.widgets[i]);
     return obj;
-}
-
-bool needs_update(const Member &mb, NqINT tag)
-{
-    for (NqINT t : mb.watched)
-        if (tag == t) return true;
-    return false;
 }
 
 // Opens or closes the layer's undo bracket of a drag without writing.
@@ -439,12 +376,15 @@ void *dispatch_member(int m, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     NqLIGHTTOOLDATA *d = data_of(cl, obj);
     switch (method) {
-    case NqRM_DELETE: destroy(m, obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_DELETE:
+        s3family::destroy(obj, d, member(m).widgets, converter_tag);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return set_attrs(m, cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
+    case NqRM_GET: return s3family::get_attrs<NqLIGHTTOOLDATA>(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: return update(m, cl, obj, d, p1, p2, p3);
     case NqPTGM_NEEDSUPDATE:
-        return needs_update(member(m), NqWordToInt(p3)) ? NqIntToWord(1) : NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        return s3family::watched(member(m).watched, NqWordToInt(p3)) ? NqIntToWord(1)
+                                                                     : NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default:
         if (widget_changed(m, d, method, p1, p3)) return obj;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -462,12 +402,10 @@ void localise_labels(char **labels, int first, int count, NqLOCALE *texts)
 int register_member(NqAPP *app, int m)
 {
     if (regs[m].cl) return 1;
-    if (!NqRegisterPrimToolGadgetClass(app)) return 0;
     const Member &mb = member(m);
-    const NqCLASSDEF def = {
-        NqCLID_PRIMTOOLGADGET, mb.clid, mb.dispatcher, (int)sizeof(NqLIGHTTOOLDATA), mb.name, "nqselgad", mb.texts,
-        mb.textcount,          NULL,    NULL};
-    if (NqClassRegister(app, &def, &regs[m]) != 1) return 0;
+    if (!s3family::register_member<NqLIGHTTOOLDATA>(app, regs[m], mb.clid, mb.dispatcher, mb.name, mb.texts,
+                                                    mb.textcount))
+        return 0;
     NqLOCALE *texts = regs[m].texts ? regs[m].texts : mb.texts;
     if (mb.falloff_first >= 0) localise_labels(falloff_labels[m], mb.falloff_first, 4, texts);
     if (mb.shadow_first >= 0) localise_labels(shadow_labels[m], mb.shadow_first, 3, texts);
