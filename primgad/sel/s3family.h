@@ -105,6 +105,42 @@ inline bool watched(const std::vector<NqINT> &tags, NqINT tag)
     return false;
 }
 
+// What the bars of a family do themselves (each with the member's index); `dispatch` does the rest.
+template <typename Data>
+struct Hooks {
+    void *(*create)(int m, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags);
+    void *(*set)(int m, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation);
+    void *(*update)(int m, NqCLASS *cl, NqOBJ *obj, Data *d, void *p1, void *p2, void *p3);
+    // A widget's change; false when `method` is none of the row's.
+    bool (*changed)(int m, Data *d, int method, void *p1, void *p3);
+};
+
+// The dispatcher of member `m` (registered in `reg`): its rows, the changes that need a refresh,
+// and what each widget takes as unit converter.
+template <typename Data, typename Rows, typename ConverterTag>
+void *dispatch(const Hooks<Data> &mb, int m, NqCLASSREG &reg, const Rows &rows, const std::vector<NqINT> &watched_tags,
+               ConverterTag converter_tag, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_CREATE) return mb.create(m, cl, obj, p1, p2, (NqTAG *)p3);
+    if (method == NqRCM_FREECLASS) {
+        if ((NqOBJ *)cl == obj) NqClassRegFree(&reg);
+        return NULL;
+    }
+    if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    Data *d = data_of<Data>(cl, obj);
+    switch (method) {
+    case NqRM_DELETE: destroy(obj, d, rows, converter_tag); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET: return mb.set(m, cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return get_attrs<Data>(cl, obj, (NqTAG *)p3);
+    case NqRM_UPDATE: return mb.update(m, cl, obj, d, p1, p2, p3);
+    case NqPTGM_NEEDSUPDATE:
+        return watched(watched_tags, NqWordToInt(p3)) ? NqIntToWord(1) : NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        if (mb.changed(m, d, method, p1, p3)) return obj;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
 // Registers a member once, after the base tool bar; 1 when the class exists.
 template <typename Data>
 int register_member(NqAPP *app, NqCLASSREG &reg, NqCLID clid, NqDISPATCHER dispatcher, const char *name,

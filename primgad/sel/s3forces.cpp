@@ -273,27 +273,9 @@ bool widget_changed(int m, NqFORCETOOLDATA *d, int method, void *p1, void *p3)
 
 void *dispatch_member(int m, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) return create(m, cl, obj, p1, p2, (NqTAG *)p3);
-    if (method == NqRCM_FREECLASS) {
-        if ((NqOBJ *)cl == obj) NqClassRegFree(&regs[m]);
-        return NULL;
-    }
-    if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    NqFORCETOOLDATA *d = data_of(cl, obj);
-    switch (method) {
-    case NqRM_DELETE:
-        s3family::destroy(obj, d, member(m).widgets, converter_tag);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(m, cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return s3family::get_attrs<NqFORCETOOLDATA>(cl, obj, (NqTAG *)p3);
-    case NqRM_UPDATE: return update(m, cl, obj, d, p1, p2, p3);
-    case NqPTGM_NEEDSUPDATE:
-        return s3family::watched(member(m).watched, NqWordToInt(p3)) ? NqIntToWord(1)
-                                                                     : NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default:
-        if (widget_changed(m, d, method, p1, p3)) return obj;
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
+    static const s3family::Hooks<NqFORCETOOLDATA> hooks = {create, set_attrs, update, widget_changed};
+    const Member &mb = member(m);
+    return s3family::dispatch(hooks, m, regs[m], mb.widgets, mb.watched, converter_tag, cl, obj, method, p1, p2, p3);
 }
 
 // Fills the label lists of the member's choices with the texts of their catalogue entries.
