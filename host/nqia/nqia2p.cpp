@@ -105,3 +105,29 @@ int NqRegisterIa2PClass(NqAPP *app)
         NqCLID_INTACT, NqCLID_IA2P, ia2p_dispatch, (int)sizeof(Ia2PData), "nqia2p", "nqia", NULL, 0, NULL, NULL};
     return NqRegisterIntactClass(app) && NqClassRegister(app, &def, &ia2p_reg);
 }
+
+void *NqHostOneClickDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, NqCLASSREG *reg,
+                             NqHOSTCLICKACTION act)
+{
+    switch (method) {
+    case NqRM_CREATE: {
+        NqTAG one_point[] = {{NqIA2PA_1P, NqIntToWord(1)}, {NqTAG_MORE, p3}};
+        return NqDoSuperA3(cl, obj, method, p1, p2, one_point);
+    }
+    case NqIAM_ACCEPT: {
+        if ((NqOBJ *)cl == obj) break;
+        NqINT count = 0;
+        NqVECTOR *points = nullptr;
+        NqGetAttrs(obj, NqIA2PA_Count, &count, NqIA2PA_Points, &points, NqTAG_END);
+        const NqVECTOR *pos = (const NqVECTOR *)p3;
+        const NqVECTOR *at = pos ? pos : count > 0 && points ? &points[0] : nullptr;
+        if (at && NqIaState(obj) == NqIASTATE_RUNNING) act(obj, at);
+        break;
+    }
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) NqClassRegFree(reg);
+        break;
+    default: break;
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}

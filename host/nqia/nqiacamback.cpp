@@ -36,32 +36,10 @@ NqOBJ *place_backdrop(NqOBJ *ia, const NqVECTOR &at)
 
 // Accepting a running input places the backdrop at the point given, else at the clicked one;
 // an accept without any point places nothing.
-void *accept(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, const NqVECTOR *pos)
-{
-    NqINT count = 0;
-    NqVECTOR *points = nullptr;
-    NqGetAttrs(obj, NqIA2PA_Count, &count, NqIA2PA_Points, &points, NqTAG_END);
-    const NqVECTOR *at = pos ? pos : count > 0 && points ? &points[0] : nullptr;
-    if (at && NqIaState(obj) == NqIASTATE_RUNNING) place_backdrop(obj, *at);
-    return NqDoSuperA3(cl, obj, NqIAM_ACCEPT, p1, p2, (void *)pos);
-}
-
 void *iacamback_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    switch (method) {
-    case NqRM_CREATE: {
-        NqTAG one_point[] = {{NqIA2PA_1P, NqIntToWord(1)}, {NqTAG_MORE, p3}};
-        return NqDoSuperA3(cl, obj, method, p1, p2, one_point);
-    }
-    case NqIAM_ACCEPT:
-        if ((NqOBJ *)cl != obj) return accept(cl, obj, p1, p2, (const NqVECTOR *)p3);
-        break;
-    case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) NqClassRegFree(&iacamback_reg);
-        break;
-    default: break;
-    }
-    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    return NqHostOneClickDispatch(cl, obj, method, p1, p2, p3, &iacamback_reg,
+                                  [](NqOBJ *ia, const NqVECTOR *at) { place_backdrop(ia, *at); });
 }
 
 } // namespace

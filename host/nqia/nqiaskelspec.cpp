@@ -51,32 +51,11 @@ int add_joint(NqOBJ *ia, const NqVECTOR &at)
     return 1;
 }
 
-void *accept(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, const NqVECTOR *pos)
-{
-    NqINT count = 0;
-    NqVECTOR *points = nullptr;
-    NqGetAttrs(obj, NqIA2PA_Count, &count, NqIA2PA_Points, &points, NqTAG_END);
-    const NqVECTOR *at = pos ? pos : count > 0 && points ? &points[0] : nullptr;
-    if (at && NqIaState(obj) == NqIASTATE_RUNNING) add_joint(obj, *at);
-    return NqDoSuperA3(cl, obj, NqIAM_ACCEPT, p1, p2, (void *)pos);
-}
-
+// Accepting a running input adds the joint at the point given, else at the clicked one.
 void *iaskelspec_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    switch (method) {
-    case NqRM_CREATE: {
-        NqTAG one_point[] = {{NqIA2PA_1P, NqIntToWord(1)}, {NqTAG_MORE, p3}};
-        return NqDoSuperA3(cl, obj, method, p1, p2, one_point);
-    }
-    case NqIAM_ACCEPT:
-        if ((NqOBJ *)cl != obj) return accept(cl, obj, p1, p2, (const NqVECTOR *)p3);
-        break;
-    case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) NqClassRegFree(&iaskelspec_reg);
-        break;
-    default: break;
-    }
-    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    return NqHostOneClickDispatch(cl, obj, method, p1, p2, p3, &iaskelspec_reg,
+                                  [](NqOBJ *ia, const NqVECTOR *at) { add_joint(ia, *at); });
 }
 
 } // namespace

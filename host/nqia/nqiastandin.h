@@ -8,6 +8,7 @@
 
 #include "core/nqvector.h"
 #include "oops/nqapp.h"
+#include "oops/nqoops.h"
 
 NQ_EXTERN_C_BEGIN
 
@@ -64,6 +65,13 @@ const char *NqIaStatusText(NqOBJ *ia, int index);
 /* Sends the interactor NqIAM_ACCEPT (p3 pos, may be NULL) inside an atomic-undo bracket of its
    target layer, as the host accepts an input: one undo step. The interactor's answer. */
 void *NqIaAcceptStep(NqOBJ *ia, const NqVECTOR *pos);
+
+/* The dispatcher of an interactor that acts on one click: a two-point interactor (nqia/nqia2p.h)
+   made in one-point mode, whose accept of a running input calls `act` at the point given, else at
+   the clicked one (an accept without any point does nothing); `reg` is freed with the class. */
+typedef void (*NqHOSTCLICKACTION)(NqOBJ *ia, const NqVECTOR *at);
+void *NqHostOneClickDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, NqCLASSREG *reg,
+                             NqHOSTCLICKACTION act);
 
 /* The headless interactor driver: a user at a view of the scene of `layer` (a layer 63) and
    `prims` (its primitive layer, the interactors' target layer), seen through `vcam` (NULL: a
