@@ -12,22 +12,8 @@ namespace {
 
 using namespace iatest;
 
-class CamBackTest : public IaTest {
+class CamBackTest : public IaDriverTest {
   protected:
-    NqIADRIVER *driver = nullptr;
-    void SetUp() override
-    {
-        IaTest::SetUp();
-        ASSERT_TRUE(NqRegisterVCamClass(app));
-        driver = NqIaDriverCreate(current, prims, NULL);
-        ASSERT_NE(driver, nullptr);
-    }
-    void TearDown() override
-    {
-        NqIaDriverDelete(driver);
-        IaTest::TearDown();
-    }
-
     std::vector<NqOBJ *> backdrops() const
     {
         std::vector<NqOBJ *> found;

@@ -10,21 +10,8 @@ namespace {
 
 using namespace iatest;
 
-class SkelSpecTest : public IaTest {
+class SkelSpecTest : public IaDriverTest {
   protected:
-    NqIADRIVER *driver = nullptr;
-    void SetUp() override
-    {
-        IaTest::SetUp();
-        ASSERT_TRUE(NqRegisterVCamClass(app));
-        driver = NqIaDriverCreate(current, prims, NULL);
-        ASSERT_NE(driver, nullptr);
-    }
-    void TearDown() override
-    {
-        NqIaDriverDelete(driver);
-        IaTest::TearDown();
-    }
     static std::vector<NqJOINT> joints_of(NqOBJ *skel)
     {
         NqINT n = 0;

@@ -9,6 +9,7 @@
 #include "nqia/nqtool.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqshade/nqmaterial.h"
+#include "nqwin/nqcamera.h"
 #include "support/layer_fixture.h"
 
 namespace iatest {
@@ -45,6 +46,24 @@ class IaTest : public ltest::LayerTest {
         NqINT n = -1;
         NqGetAttrs(layer, NqOLAYA_UndoSteps, &n, NqTAG_END);
         return n;
+    }
+};
+
+// The same with a driver: a user at a top view of the scene.
+class IaDriverTest : public IaTest {
+  protected:
+    NqIADRIVER *driver = nullptr;
+    void SetUp() override
+    {
+        IaTest::SetUp();
+        ASSERT_TRUE(NqRegisterVCamClass(app));
+        driver = NqIaDriverCreate(current, prims, NULL);
+        ASSERT_NE(driver, nullptr);
+    }
+    void TearDown() override
+    {
+        NqIaDriverDelete(driver);
+        IaTest::TearDown();
     }
 };
 

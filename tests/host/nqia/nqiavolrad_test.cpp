@@ -12,22 +12,7 @@ namespace {
 
 using namespace iatest;
 
-class VolRadTest : public IaTest {
-  protected:
-    NqIADRIVER *driver = nullptr;
-    void SetUp() override
-    {
-        IaTest::SetUp();
-        ASSERT_TRUE(NqRegisterVCamClass(app));
-        driver = NqIaDriverCreate(current, prims, NULL);
-        ASSERT_NE(driver, nullptr);
-    }
-    void TearDown() override
-    {
-        NqIaDriverDelete(driver);
-        IaTest::TearDown();
-    }
-};
+class VolRadTest : public IaDriverTest {};
 
 } // namespace
 
