@@ -67,7 +67,7 @@ class RefusedIcon {
 };
 
 // The live objects of each class of `classes`.
-inline std::vector<int> live_counts(std::initializer_list<NqCLID> classes)
+inline std::vector<int> live_counts(const std::vector<NqCLID> &classes)
 {
     std::vector<int> out;
     for (NqCLID clid : classes) {
@@ -193,15 +193,18 @@ class SelGadTest : public LayerTest {
 
     // A bar of `bar` on the window and the primitive layer is not made while objects of `refused`
     // cannot be: nothing it made is left; once they can, the bar is made.
-    void expect_refused_creation_leaves_nothing(NqCLID bar, NqCLID refused)
+    // While `refused` cannot be made, a bar cannot be made and leaves nothing of what bars make
+    // nor of the classes `also` (its own widgets); afterwards a bar is made again.
+    void expect_refused_creation_leaves_nothing(NqCLID bar, NqCLID refused, const std::vector<NqCLID> &also = {})
     {
-        const std::vector<int> before = made_counts();
+        const std::vector<int> before = made_counts(), own = live_counts(also);
         {
             RefusedClass refusal(refused);
             errors().clear();
             EXPECT_EQ(NqObjectCreate(bar, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END), nullptr);
         }
         EXPECT_EQ(made_counts(), before);
+        EXPECT_EQ(live_counts(also), own);
         EXPECT_EQ(instances(bar), 0);
         NqOBJ *b = (NqOBJ *)NqObjectCreate(bar, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END);
         EXPECT_NE(b, nullptr);

@@ -579,21 +579,15 @@ TEST_F(AnalyticBarTest, TheBarKeepsItsLayerAndLabelsAndIgnoresAFreeClassForAnObj
 
 TEST_F(AnalyticBarTest, ACreationThatFailsDeletesWhatItMade)
 {
-    auto widgets = [] { return live_counts({NqCLID_FLOATGADGET, NqCLID_EDITMODEGADGET, NqCLID_CHECKBOX}); };
     for (const BarCase &c : bars()) {
         SCOPED_TRACE(c.name);
         std::vector<NqCLID> refused = {NqCLID_FLOATGADGET};
         if (c.emode_method) refused.push_back(NqCLID_EDITMODEGADGET);
         if (c.infinite) refused.push_back(NqCLID_CHECKBOX);
         for (NqCLID r : refused) {
-            const std::vector<int> made = made_counts(), before = widgets();
-            {
-                RefusedClass refusal(r);
-                EXPECT_EQ(NqObjectCreate(c.bar, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END), nullptr);
-            }
-            EXPECT_EQ(made_counts(), made) << r;
-            EXPECT_EQ(widgets(), before) << r;
-            EXPECT_EQ(instances(c.bar), 0);
+            SCOPED_TRACE(r);
+            expect_refused_creation_leaves_nothing(c.bar, r,
+                                                   {NqCLID_FLOATGADGET, NqCLID_EDITMODEGADGET, NqCLID_CHECKBOX});
         }
     }
 }

@@ -325,18 +325,10 @@ TEST_F(ExtrudeBarTest, ANewWindowAndLayerReachTheBarsWidgets)
 
 TEST_F(ExtrudeBarTest, ACreationThatFailsDeletesWhatItMade)
 {
-    auto widgets_alive = [] { return live_counts({NqCLID_FLOATGADGET, NqCLID_CYCLE, NqCLID_CHECKBOX}); };
     for (NqCLID refused : {NqCLID_FLOATGADGET, NqCLID_CYCLE, NqCLID_CHECKBOX}) {
         SCOPED_TRACE(refused);
-        const std::vector<int> made = made_counts(), before = widgets_alive();
-        {
-            RefusedClass refusal(refused);
-            EXPECT_EQ(NqObjectCreate(NqCLID_EXTRUDETOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END),
-                      nullptr);
-        }
-        EXPECT_EQ(made_counts(), made);
-        EXPECT_EQ(widgets_alive(), before);
-        EXPECT_EQ(instances(NqCLID_EXTRUDETOOLGADGET), 0);
+        expect_refused_creation_leaves_nothing(NqCLID_EXTRUDETOOLGADGET, refused,
+                                               {NqCLID_FLOATGADGET, NqCLID_CYCLE, NqCLID_CHECKBOX});
     }
 }
 

@@ -491,7 +491,6 @@ TEST_F(LightBarTest, ANewWindowAndLayerReachTheBarsWidgets)
 
 TEST_F(LightBarTest, ACreationThatFailsDeletesWhatItMade)
 {
-    auto widgets = [] { return live_counts({NqCLID_FLOATGADGET, NqCLID_CYCLE, NqCLID_CHECKBOX, NqCLID_SLIDER}); };
     for (const BarCase &c : bars()) {
         SCOPED_TRACE(c.name);
         std::vector<NqCLID> refused;
@@ -499,14 +498,9 @@ TEST_F(LightBarTest, ACreationThatFailsDeletesWhatItMade)
             if (std::find(refused.begin(), refused.end(), class_of(w.kind)) == refused.end())
                 refused.push_back(class_of(w.kind));
         for (NqCLID r : refused) {
-            const std::vector<int> made = made_counts(), before = widgets();
-            {
-                RefusedClass refusal(r);
-                EXPECT_EQ(NqObjectCreate(c.bar, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END), nullptr);
-            }
-            EXPECT_EQ(made_counts(), made) << r;
-            EXPECT_EQ(widgets(), before) << r;
-            EXPECT_EQ(instances(c.bar), 0);
+            SCOPED_TRACE(r);
+            expect_refused_creation_leaves_nothing(c.bar, r,
+                                                   {NqCLID_FLOATGADGET, NqCLID_CYCLE, NqCLID_CHECKBOX, NqCLID_SLIDER});
         }
     }
 }
