@@ -50,6 +50,23 @@ class MadeOf {
     NqCLASS *cl_;
 };
 
+// A primitive that is no particle object but answers a particle object's point array and
+// count: four points far out.
+constexpr NqCLID FAKE_CLOUD = 990308u;
+
+void *fake_cloud_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    void *answer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (method != NqRM_GET || (NqOBJ *)cl == obj) return answer;
+    static NqVECTOR far[] = {{-50, -50, 0}, {50, -50, 0}, {50, 50, 0}, {-50, 50, 0}};
+    NqTAG *state = (NqTAG *)p3, *t;
+    while ((t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqPRIMA_Points && t->value) *(NqVECTOR **)t->value = far;
+        if (t->ident == NqPAA_Count && t->value) *(NqINT *)t->value = 4;
+    }
+    return answer;
+}
+
 class ParticleConvertTest : public SelGadTest {
   protected:
     void SetUp() override
@@ -57,6 +74,11 @@ class ParticleConvertTest : public SelGadTest {
         SelGadTest::SetUp();
         ASSERT_TRUE(NqRegisterParticle3DClass(app));
         ASSERT_TRUE(NqRegisterParticleConversions(app));
+        if (!NqClassFind(FAKE_CLOUD)) {
+            ASSERT_NE(
+                NqClassCreate(NqCLID_PRIMITIVE, FAKE_CLOUD, fake_cloud_dispatch, 0, NqRCA_Name, "fakecloud", NqTAG_END),
+                nullptr);
+        }
     }
     NqOBJ *cloud(const std::vector<NqVECTOR> &points, NqVECTOR at = {0, 0, 0})
     {
@@ -140,14 +162,16 @@ TEST_F(ParticleConvertTest, GatheringTakesOnlyParticlesAndTheirSelectedOnes)
         const char *name;
         size_t cloud_points; // the first ones of `square`
         bool polygon_too;    // a selected polygon reaching far out
+        bool fake_too;       // a selected primitive answering a particle's points and count
         bool edited_3d;      // a 3D particle object in point edit with one particle selected
         int corners;         // 0: no polygon made
     };
     const Case cases[] = {
-        {"three particles", 3, false, false, 0},
-        {"four particles", 4, false, false, 4},
-        {"a polygon is not gathered", 3, true, false, 0},
-        {"only the selected 3D particle", 3, false, true, 4},
+        {"three particles", 3, false, false, false, 0},
+        {"four particles", 4, false, false, false, 4},
+        {"a polygon is not gathered", 3, true, false, false, 0},
+        {"a primitive that is no particle object is not gathered", 3, false, true, false, 0},
+        {"only the selected 3D particle", 3, false, false, true, 4},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,6 +182,7 @@ TEST_F(ParticleConvertTest, GatheringTakesOnlyParticlesAndTheirSelectedOnes)
             const NqVECTOR far[] = {{-50, -50, 0}, {50, -50, 0}, {50, 50, 0}, {-50, 50, 0}};
             NqSetAttrs(poly, NqPOLYGONA_Count, NqIntToWord(4), NqPOLYGONA_Points, far, NqTAG_END);
         }
+        if (c.fake_too) add_prim(FAKE_CLOUD);
         if (c.edited_3d) {
             // Three particles: the middle one, selected, at the square's missing corner; its
             // axes and the others reach far out and must not count.
