@@ -5,7 +5,6 @@
 // points and twelve neighbours asked for each), so the ratio is what the whole conversion costs
 // per neighbour search; equal ratios at n and 10n show the conversion grows as the search does.
 #include <benchmark/benchmark.h>
-#include <nanoflann.hpp>
 #include <stdlib.h>
 
 #include <random>
@@ -20,6 +19,12 @@
 #include "selgad/s3paconvert.h"
 
 #include "bench_ratio.h"
+
+// The baseline needs nanoflann (Debian libnanoflann-dev); without it only the conversion runs.
+#if __has_include(<nanoflann.hpp>)
+#include <nanoflann.hpp>
+#define NQ_BENCH_NANOFLANN 1
+#endif
 
 namespace {
 
@@ -72,6 +77,7 @@ void BM_ParticleToSDS(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+#ifdef NQ_BENCH_NANOFLANN
 struct Cloud {
     const std::vector<NqVECTOR> &pts;
     size_t kdtree_get_point_count() const { return pts.size(); }
@@ -101,8 +107,10 @@ void BM_NanoflannNeighbours(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_ParticleToSDS)->Arg(SMALL)->Arg(LARGE)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NanoflannNeighbours)->Arg(SMALL)->Arg(LARGE)->Unit(benchmark::kMillisecond);
+#endif
+
+BENCHMARK(BM_ParticleToSDS)->Arg(SMALL)->Arg(LARGE)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
