@@ -245,6 +245,34 @@ TEST_F(ParticleConvertTest, SurfaceGivesOneFacePerClosedCellOnUnsharedPoints)
     EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoDepth), 0);
 }
 
+// Fewer than 4 particles make no surface; 4 corners of a square have only open cells: a surface
+// without faces is still made and inserted.
+TEST_F(ParticleConvertTest, SurfaceOfTooFewOrOpenCells)
+{
+    struct Case {
+        const char *name;
+        std::vector<NqVECTOR> points;
+        bool made;
+    };
+    const Case cases[] = {
+        {"three", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, false},
+        {"a square's corners", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        new_scene();
+        cloud(c.points);
+        const NqINT objects = layer_int_of(prims, NqOLAYA_NumObjects);
+        MadeOf made(NqCLID_SUBDIVISION);
+        EXPECT_EQ(NqWordToInt(NqPaToSDS(prims, NULL, NULL, NULL)), 1);
+        EXPECT_EQ(made.made() != nullptr, c.made);
+        EXPECT_EQ(layer_int_of(prims, NqOLAYA_NumObjects), objects + (c.made ? 1 : 0));
+        if (made.made()) {
+            EXPECT_EQ(layer_int_of(made.made(), NqSUBDIVA_FaceCount), 0);
+        }
+    }
+}
+
 TEST_F(ParticleConvertTest, NothingSelectedMakesNothing)
 {
     for (auto method : {NqPaConvex, NqPaToSDS}) {
