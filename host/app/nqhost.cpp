@@ -34,6 +34,7 @@
 #include "nqobj/nqforces.h"
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqlight.h"
+#include "nqobj/nqparticles.h"
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqpyramid.h"
 #include "nqobj/nqskeleton.h"
@@ -57,6 +58,7 @@
 #include "selgad/s3extrude.h"
 #include "selgad/s3forces.h"
 #include "selgad/s3lights.h"
+#include "selgad/s3partic.h"
 #include "selgad/s3skel.h"
 #include "selgad/s3skelmap.h"
 
@@ -228,6 +230,8 @@ const char *const toolbar_classes[] = {
     "NqRegisterSkeletonToolGadgetClass",
     // skeletons with the objects they move
     "NqRegisterSkeletonMapToolGadgetClass",
+    // particles
+    "NqRegisterParticleToolSpecificGadgetClass",
 };
 // clang-format on
 
@@ -280,6 +284,9 @@ const ToolbarBinding toolbar_bindings[] = {
     {NqCLID_SKELETON, NqCLID_SKELETONTOOLGADGET},
     // skeletons with the objects they move
     {NqCLID_SKELETON, NqCLID_SKELETONMAPTOOLGADGET},
+    // particles
+    {NqCLID_PARTICLES, NqCLID_PARTICLETOOLGADGET},
+    {NqCLID_PARTICLE1D, NqCLID_PARTICLETOOLGADGET},
 };
 
 } // namespace
