@@ -4,6 +4,18 @@
  * the interactors show alignment dots. The 1D particles always hold NqPAA_Count points: a later
  * count keeps the first points and adds new ones at the origin. Their box
  * (NqPRIMM_BOUNDINGBOX, NqPRIMM_COMPUTEBOUNDINGBOX) is the box of their points.
+ *
+ * The oriented particles keep several vectors per particle in one array, in object space:
+ * - the 2D particles 310 ("nqparticle2d"): two per particle (position, axis from the start to
+ *   the end point), particle i at vector 2i;
+ * - the 3D particles 311 ("nqparticle3d"): four per particle (position, axis 1, axis 2, axis 3;
+ *   the axes' lengths are the particle's three radii), particle i at vector 4i.
+ * Every particle class answers GET of NqPRIMA_Points with the address of its array (the 1D
+ * particles one vector per particle), NqPRIMA_PointsSelection with one byte per particle
+ * (nonzero = selected; SET copies NqPAA_Count bytes) and NqPRIMM_EDITING nonzero while its
+ * NqPRIMA_EditResolution is not the object mode. A later count keeps the first particles; new
+ * 2D particles get the axis (NqPA2DA_Length, 0, 0), new 3D particles the axes of NqPA3DA_Size
+ * along x, y and z. The space conversions (NqPRIMM_POINTTOABSSPACE, ...L) are the primitive's.
  */
 #ifndef NQ_NQOBJ_NQPARTICLES_H
 #define NQ_NQOBJ_NQPARTICLES_H
@@ -20,8 +32,38 @@ NQ_EXTERN_C_BEGIN
     309500 /* NqVECTOR *: NqPAA_Count points, copied on SET (set the count first or
                                  in the same tag list); GET answers the object's own array */
 
+#define NqCLID_PARTICLE2D 310u
+#define NqCLID_PARTICLE3D 311u
+
+/* NqVECTOR *: 2 x NqPAA_Count vectors (position, axis per particle), copied on SET (set the
+   count first or in the same tag list); GET answers the object's own array. */
+#define NqPA2DA_Axes 310501
+/* NqFLOAT (double): the axis length of new particles; GET answers it, SET keeps it. */
+#define NqPA2DA_Length 310504
+/* Sets axis lengths: p3 (or p2) the address of the new length (double). With p1 nonzero only the
+   selected particles change, with p1 0 every particle and the object's NqPA2DA_Length. Each
+   axis keeps its direction (an axis of length 0 becomes (length, 0, 0)). Answers 1 (0 without
+   a length). */
+#define NqPA2DM_SETLEN 310004
+
+/* NqVECTOR *: 4 x NqPAA_Count vectors (position, axis 1-3 per particle), copied on SET (set
+   the count first or in the same tag list); GET answers the object's own array. */
+#define NqPA3DA_Particles 311500
+/* NqVECTOR * on SET, NqVECTOR * to fill on GET: the three radii new particles get. */
+#define NqPA3DA_Size 311501
+/* Sets one axis: p1 the particle index, p2 the axis number 1-3, p3 the address of the new axis
+   in absolute space (a direction: converted without translation). Answers 1, 0 for an index or
+   axis the object does not have. */
+#define NqPA3DM_SETAXIS 311002
+
+#ifndef NqPRIMA_PointsSelection
+#define NqPRIMA_PointsSelection 140514
+#endif
+
 int NqRegisterParticlesClass(NqAPP *app);
 int NqRegisterParticle1DClass(NqAPP *app);
+int NqRegisterParticle2DClass(NqAPP *app);
+int NqRegisterParticle3DClass(NqAPP *app);
 
 NQ_EXTERN_C_END
 
