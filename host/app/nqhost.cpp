@@ -58,6 +58,8 @@
 #include "selgad/s3extrude.h"
 #include "selgad/s3forces.h"
 #include "selgad/s3lights.h"
+#include "selgad/s3part2d.h"
+#include "selgad/s3part3d.h"
 #include "selgad/s3partic.h"
 #include "selgad/s3skel.h"
 #include "selgad/s3skelmap.h"
@@ -232,6 +234,8 @@ const char *const toolbar_classes[] = {
     "NqRegisterSkeletonMapToolGadgetClass",
     // particles
     "NqRegisterParticleToolSpecificGadgetClass",
+    "NqRegister3DParticleEditToolGadgetClass",
+    "NqRegister2DParticleEditToolGadgetClass",
 };
 // clang-format on
 
@@ -287,6 +291,10 @@ const ToolbarBinding toolbar_bindings[] = {
     // particles
     {NqCLID_PARTICLES, NqCLID_PARTICLETOOLGADGET},
     {NqCLID_PARTICLE1D, NqCLID_PARTICLETOOLGADGET},
+    {NqCLID_PARTICLE2D, NqCLID_PARTICLETOOLGADGET},
+    {NqCLID_PARTICLE3D, NqCLID_PARTICLETOOLGADGET},
+    {NqCLID_PARTICLE2D, NqCLID_2DPARTICLEEDITTOOLGADGET},
+    {NqCLID_PARTICLE3D, NqCLID_3DPARTICLEEDITTOOLGADGET},
 };
 
 } // namespace
