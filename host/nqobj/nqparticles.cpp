@@ -1,12 +1,16 @@
 // The host's particles: the particle base (308, "nqparticles"), a primitive whose count the
-// primitive's store keeps, and the 1D particles (309, "nqparticle1d"), a cloud of
-// NqPAA_Count points kept as a copy of the array given; its box is the box of its points.
+// primitive's store keeps, the 1D particles (309, "nqparticle1d"), a cloud of NqPAA_Count
+// points kept as a copy of the array given (its box is the box of its points), and the
+// oriented particles (310 "nqparticle2d", 311 "nqparticle3d") that keep 2 or 4 vectors per
+// particle (position, then the axes) with one selection byte per particle.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "nqobj/nqparticles.h"
 #include "nqderived.h"
 #include "nqobjprivate.h"
+#include "nqgad/nqeditmode.h"
 #include "oops/nqtags.h"
 
 using namespace nqobj;
@@ -87,7 +91,7 @@ void *particle1d_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     NqTAG *state = tags, *t;
     void *result = NULL;
     while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident != NqPA1DA_Points) {
+        if (t->ident != NqPA1DA_Points && t->ident != NqPRIMA_Points) {
             NqATTRSUPER(t->ident, t->value, 0);
             continue;
         }
@@ -151,6 +155,247 @@ void *particle1d_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p
     }
 }
 
+// ---- oriented particles (2D and 3D) ----
+
+// What tells the 2D and 3D particles apart: the vectors per particle and the tag of their array.
+struct OrientedKind {
+    NqCLASSREG *reg;
+    size_t stride;
+    NqINT array_tag;
+    const NqTAGNAME *attrs;
+};
+
+struct OrientedData {
+    std::vector<NqVECTOR> *vectors;       // stride vectors per particle
+    std::vector<unsigned char> *selected; // one byte per particle
+    NqFLOAT length;                       // 2D: the axis length of new particles
+    NqVECTOR size;                        // 3D: the radii of new particles
+};
+
+NqCLASSREG particle2d_reg, particle3d_reg;
+
+const NqTAGNAME particle2d_attrs[] = {
+    attr_descr("Length", NqPA2DA_Length, NqTID_FLOAT),
+    NqTAGNAME{},
+};
+const NqTAGNAME particle3d_attrs[] = {
+    attr_descr("Size", NqPA3DA_Size, NqTID_VECTOR),
+    NqTAGNAME{},
+};
+
+const OrientedKind kind2d = {&particle2d_reg, 2, NqPA2DA_Axes, particle2d_attrs};
+const OrientedKind kind3d = {&particle3d_reg, 4, NqPA3DA_Particles, particle3d_attrs};
+
+OrientedData *odata(NqCLASS *cl, NqOBJ *obj) { return (OrientedData *)NqCL_IADDR(cl, obj); }
+
+bool is_own_tag(const OrientedKind &k, NqINT tag)
+{
+    return tag == k.array_tag || tag == NqPRIMA_PointsSelection || tag == NqPA2DA_Length || tag == NqPA3DA_Size;
+}
+
+// The vectors a new particle starts with: the origin and the default axes.
+void fill_new(const OrientedKind &k, const OrientedData *d, NqVECTOR *v)
+{
+    v[0] = NqVECTOR{0, 0, 0};
+    if (k.stride == 2) {
+        v[1] = NqVECTOR{d->length, 0, 0};
+        return;
+    }
+    v[1] = NqVECTOR{d->size.r, 0, 0};
+    v[2] = NqVECTOR{0, d->size.s, 0};
+    v[3] = NqVECTOR{0, 0, d->size.t};
+}
+
+// The arrays follow the count: kept particles stay, new ones get the defaults.
+void follow_count(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj)
+{
+    NqINT count = 0;
+    NqGetAttrs(obj, NqPAA_Count, &count, NqTAG_END);
+    const size_t n = (size_t)std::max<NqINT>(count, 0);
+    OrientedData *d = odata(cl, obj);
+    const size_t old = d->vectors->size() / k.stride;
+    d->vectors->resize(n * k.stride);
+    for (size_t i = old; i < n; i++) fill_new(k, d, d->vectors->data() + i * k.stride);
+    d->selected->resize(n, 0);
+}
+
+// Takes the object's own tags of `tags` (after the primitive took the count); true when one of
+// them changed the particles.
+bool take_oriented(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    OrientedData *d = odata(cl, obj);
+    if (NqTAG *t = tags ? NqTagFind(NqPA2DA_Length, tags) : NULL)
+        if (k.stride == 2 && t->value) d->length = *(const NqFLOAT *)t->value;
+    if (NqTAG *t = tags ? NqTagFind(NqPA3DA_Size, tags) : NULL)
+        if (k.stride == 4 && t->value) d->size = *(const NqVECTOR *)t->value;
+    follow_count(k, cl, obj);
+    bool changed = false;
+    if (NqTAG *t = tags ? NqTagFind(k.array_tag, tags) : NULL) {
+        if (const NqVECTOR *from = (const NqVECTOR *)t->value)
+            std::copy(from, from + d->vectors->size(), d->vectors->begin());
+        changed = true;
+    }
+    if (NqTAG *t = tags ? NqTagFind(NqPRIMA_PointsSelection, tags) : NULL) {
+        if (const unsigned char *from = (const unsigned char *)t->value)
+            std::copy(from, from + d->selected->size(), d->selected->begin());
+        else
+            std::fill(d->selected->begin(), d->selected->end(), 0);
+        changed = true;
+    }
+    return changed;
+}
+
+std::vector<NqTAG> without_own(const OrientedKind &k, NqTAG *tags)
+{
+    std::vector<NqTAG> rest;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL)
+        if (!is_own_tag(k, t->ident)) rest.push_back(*t);
+    rest.push_back({NqTAG_END, NULL});
+    return rest;
+}
+
+void *oriented_set(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    std::vector<NqTAG> rest = without_own(k, tags);
+    void *up = rest.size() > 1 ? NqDoSuperA(cl, obj, NqRM_SET, rest.data()) : NULL;
+    if (!take_oriented(k, cl, obj, tags)) return up;
+    NqTAG changed[2] = {{k.array_tag, NULL}, {NqTAG_END, NULL}};
+    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
+    return obj;
+}
+
+void *oriented_get(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    NqATTRBEGINFOR(NqRM_GET);
+    OrientedData *d = odata(cl, obj);
+    NqTAG *state = tags, *t;
+    void *result = NULL;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == k.array_tag || t->ident == NqPRIMA_Points) {
+            if (t->value) *(NqVECTOR **)t->value = d->vectors->empty() ? NULL : d->vectors->data();
+        } else if (t->ident == NqPRIMA_PointsSelection) {
+            if (t->value) *(unsigned char **)t->value = d->selected->empty() ? NULL : d->selected->data();
+        } else if (t->ident == NqPA2DA_Length && k.stride == 2) {
+            if (t->value) *(NqFLOAT *)t->value = d->length;
+        } else if (t->ident == NqPA3DA_Size && k.stride == 4) {
+            if (t->value) *(NqVECTOR *)t->value = d->size;
+        } else {
+            NqATTRSUPER(t->ident, t->value, 0);
+            continue;
+        }
+        result = t;
+    }
+    void *up = NqATTREND(cl, obj);
+    return up ? up : result;
+}
+
+bool editing(NqOBJ *obj)
+{
+    NqINT mode = NqEDITMODE_OBJECT;
+    NqGetAttrs(obj, NqPRIMA_EditResolution, &mode, NqTAG_END);
+    return mode != NqEDITMODE_OBJECT;
+}
+
+// Axis `axis` (1-3) of particle `index` becomes the absolute-space direction *abs.
+void *set_axis(NqCLASS *cl, NqOBJ *obj, intptr_t index, intptr_t axis, const NqVECTOR *abs)
+{
+    OrientedData *d = odata(cl, obj);
+    const size_t n = d->vectors->size() / 4;
+    if (!abs || index < 0 || (size_t)index >= n || axis < 1 || axis > 3) return NULL;
+    NqVECTOR v = *abs;
+    NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACEL, NULL, NULL, &v);
+    (*d->vectors)[(size_t)index * 4 + (size_t)axis] = v;
+    return (void *)1;
+}
+
+// Gives the axes (all, or the selected particles') the length *len, keeping their directions.
+void *set_length(NqCLASS *cl, NqOBJ *obj, bool selected_only, const NqFLOAT *len)
+{
+    if (!len) return NULL;
+    OrientedData *d = odata(cl, obj);
+    if (!selected_only) d->length = *len;
+    for (size_t i = 0; i < d->selected->size(); i++) {
+        if (selected_only && !(*d->selected)[i]) continue;
+        NqVECTOR &a = (*d->vectors)[i * 2 + 1];
+        const NqFLOAT l = std::sqrt(a.r * a.r + a.s * a.s + a.t * a.t);
+        a = l > 0 ? NqVECTOR{a.r * *len / l, a.s * *len / l, a.t * *len / l} : NqVECTOR{*len, 0, 0};
+    }
+    NqTAG changed[2] = {{NqPA2DA_Axes, NULL}, {NqTAG_END, NULL}};
+    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
+    return (void *)1;
+}
+
+// The box of the particles' positions in object space; false without particles.
+bool positions_box(const OrientedKind &k, const std::vector<NqVECTOR> &v, NqBOUNDINGBOX *box)
+{
+    std::vector<NqVECTOR> positions;
+    for (size_t i = 0; i < v.size(); i += k.stride) positions.push_back(v[i]);
+    return points_box(positions, box);
+}
+
+void *oriented_dispatch(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+        if (method == NqRCM_FREECLASS) NqClassRegFree(k.reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, k.attrs, &answer)) return answer;
+    switch (method) {
+    case NqRM_CREATE: {
+        std::vector<NqTAG> rest = without_own(k, (NqTAG *)p3);
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
+        if (!o) return NULL;
+        OrientedData *d = odata(cl, o);
+        d->vectors = new std::vector<NqVECTOR>;
+        d->selected = new std::vector<unsigned char>;
+        d->length = 1;
+        d->size = NqVECTOR{1, 1, 1};
+        take_oriented(k, cl, o, (NqTAG *)p3);
+        return o;
+    }
+    case NqRM_COPY: {
+        // The copy was made byte for byte: it gets arrays of its own.
+        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (c) {
+            odata(cl, c)->vectors = new std::vector<NqVECTOR>(*odata(cl, obj)->vectors);
+            odata(cl, c)->selected = new std::vector<unsigned char>(*odata(cl, obj)->selected);
+        }
+        return c;
+    }
+    case NqRM_DELETE:
+        delete odata(cl, obj)->vectors;
+        delete odata(cl, obj)->selected;
+        odata(cl, obj)->vectors = nullptr;
+        odata(cl, obj)->selected = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET: return oriented_set(k, cl, obj, (NqTAG *)p3);
+    case NqRM_GET: return oriented_get(k, cl, obj, (NqTAG *)p3);
+    case NqPRIMM_EDITING: return NqIntToWord(editing(obj));
+    case NqPRIMM_BOUNDINGBOX: return positions_box(k, *odata(cl, obj)->vectors, (NqBOUNDINGBOX *)p3) ? (void *)1 : NULL;
+    case NqPRIMM_COMPUTEBOUNDINGBOX: positions_box(k, *odata(cl, obj)->vectors, (NqBOUNDINGBOX *)p3); return p3;
+    case NqPA3DM_SETAXIS:
+        if (k.stride != 4) break;
+        return set_axis(cl, obj, NqWordToInt(p1), NqWordToInt(p2), (const NqVECTOR *)p3);
+    case NqPA2DM_SETLEN:
+        if (k.stride != 2) break;
+        return set_length(cl, obj, p1 != NULL, (const NqFLOAT *)(p3 ? p3 : p2));
+    default: break;
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+void *particle2d_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    return oriented_dispatch(kind2d, cl, obj, method, p1, p2, p3);
+}
+
+void *particle3d_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    return oriented_dispatch(kind3d, cl, obj, method, p1, p2, p3);
+}
+
 } // namespace
 
 int NqRegisterParticlesClass(NqAPP *app) { return register_table_class(app, particles_class, particles_dispatch); }
@@ -168,4 +413,34 @@ int NqRegisterParticle1DClass(NqAPP *app)
                                    NULL,
                                    NULL};
     return NqRegisterParticlesClass(app) && NqClassRegister(app, &def, &particle1d_reg);
+}
+
+int NqRegisterParticle2DClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {NqCLID_PARTICLES,
+                                   NqCLID_PARTICLE2D,
+                                   particle2d_dispatch,
+                                   (int)sizeof(OrientedData),
+                                   "nqparticle2d",
+                                   "nqobj",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
+    return NqRegisterParticlesClass(app) && NqClassRegister(app, &def, &particle2d_reg);
+}
+
+int NqRegisterParticle3DClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {NqCLID_PARTICLES,
+                                   NqCLID_PARTICLE3D,
+                                   particle3d_dispatch,
+                                   (int)sizeof(OrientedData),
+                                   "nqparticle3d",
+                                   "nqobj",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
+    return NqRegisterParticlesClass(app) && NqClassRegister(app, &def, &particle3d_reg);
 }

@@ -14,6 +14,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqforces.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqfractaltree.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqgeomfuncs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqvoronoi.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqgroup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqinputplane.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqinstance.cpp

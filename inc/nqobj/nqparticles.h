@@ -38,7 +38,8 @@ NQ_EXTERN_C_BEGIN
 /* NqVECTOR *: 2 x NqPAA_Count vectors (position, axis per particle), copied on SET (set the
    count first or in the same tag list); GET answers the object's own array. */
 #define NqPA2DA_Axes 310501
-/* NqFLOAT (double): the axis length of new particles; GET answers it, SET keeps it. */
+/* NqFLOAT *: the axis length of new particles (SET: the address of the length; GET: where to
+   write it). */
 #define NqPA2DA_Length 310504
 /* Sets axis lengths: p3 (or p2) the address of the new length (double). With p1 nonzero only the
    selected particles change, with p1 0 every particle and the object's NqPA2DA_Length. Each

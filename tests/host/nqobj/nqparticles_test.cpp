@@ -1,7 +1,10 @@
 // The host's particles: the 1D particles keep a copy of their points, as many as their count,
-// follow a later count, box their points and give a copy an array of its own.
+// follow a later count, box their points and give a copy an array of its own; the 2D and 3D
+// particles keep 2 or 4 vectors per particle and set their axes from absolute space.
+#include <cmath>
 #include <vector>
 
+#include "nqgad/nqeditmode.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqobj/nqparticles.h"
 #include "support/app_fixture.h"
@@ -96,6 +99,149 @@ TEST_F(ParticlesTest, ACopyHasPointsOfItsOwn)
     NqObjectDelete(p);
     expect_points(c, {dots[0], dots[1]});
     NqObjectDelete(c);
+}
+
+// ---- 2D and 3D particles ----
+
+class OrientedParticlesTest : public ParticlesTest {
+  protected:
+    void SetUp() override
+    {
+        ParticlesTest::SetUp();
+        ASSERT_TRUE(NqRegisterParticle2DClass(app));
+        ASSERT_TRUE(NqRegisterParticle3DClass(app));
+    }
+    static std::vector<NqVECTOR> vectors_of(NqOBJ *o, size_t stride)
+    {
+        NqVECTOR *p = nullptr;
+        NqGetAttrs(o, NqPRIMA_Points, &p, NqTAG_END);
+        const size_t n = (size_t)count_of(o) * stride;
+        return p ? std::vector<NqVECTOR>(p, p + n) : std::vector<NqVECTOR>{};
+    }
+    static void expect_vector(const NqVECTOR &got, const NqVECTOR &want, const char *what)
+    {
+        EXPECT_NEAR(got.r, want.r, 1e-12) << what;
+        EXPECT_NEAR(got.s, want.s, 1e-12) << what;
+        EXPECT_NEAR(got.t, want.t, 1e-12) << what;
+    }
+};
+
+// Both kinds copy the array they are given, follow a later count with default particles, and
+// answer NqPRIMA_Points with their own array of stride vectors per particle.
+TEST_F(OrientedParticlesTest, CopyTheirVectorsAndFollowTheCount)
+{
+    struct Case {
+        NqCLID clid;
+        NqINT array_tag;
+        size_t stride;
+        std::vector<NqVECTOR> fresh; // the vectors of a particle the count added
+    };
+    const Case cases[] = {
+        {NqCLID_PARTICLE2D, NqPA2DA_Axes, 2, {{0, 0, 0}, {1, 0, 0}}},
+        {NqCLID_PARTICLE3D, NqPA3DA_Particles, 4, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.clid);
+        std::vector<NqVECTOR> given;
+        for (size_t i = 0; i < 2 * c.stride; i++) given.push_back(NqVECTOR{(double)i, -(double)i, 2.0 * i});
+        std::vector<NqVECTOR> caller = given;
+        NqOBJ *p = (NqOBJ *)NqObjectCreate(c.clid, NqPAA_Count, NqIntToWord(2), c.array_tag, caller.data(), NqTAG_END);
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(NqObjectIsOfKind(p, NqCLID_PARTICLES));
+        caller.assign(caller.size(), NqVECTOR{9, 9, 9}); // the caller's array is reused
+        std::vector<NqVECTOR> got = vectors_of(p, c.stride);
+        ASSERT_EQ(got.size(), given.size());
+        for (size_t i = 0; i < given.size(); i++) expect_vector(got[i], given[i], "given");
+
+        NqSetAttrs(p, NqPAA_Count, NqIntToWord(3), NqTAG_END);
+        got = vectors_of(p, c.stride);
+        ASSERT_EQ(got.size(), 3 * c.stride);
+        for (size_t i = 0; i < given.size(); i++) expect_vector(got[i], given[i], "kept");
+        for (size_t k = 0; k < c.stride; k++) expect_vector(got[2 * c.stride + k], c.fresh[k], "added");
+
+        NqOBJ *copy = (NqOBJ *)NqSendMsgA(p, NqRM_COPY, NULL);
+        ASSERT_NE(copy, nullptr);
+        NqObjectDelete(p);
+        EXPECT_EQ(vectors_of(copy, c.stride).size(), 3 * c.stride) << "the copy has arrays of its own";
+        NqObjectDelete(copy);
+    }
+}
+
+// SETAXIS takes a direction in absolute space: the object's translation does not reach it.
+TEST_F(OrientedParticlesTest, SetAxisTakesAnAbsoluteDirection)
+{
+    const NqVECTOR start[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    NqOBJ *p =
+        (NqOBJ *)NqObjectCreate(NqCLID_PARTICLE3D, NqPAA_Count, NqIntToWord(1), NqPA3DA_Particles, start, NqTAG_END);
+    ASSERT_NE(p, nullptr);
+    NqVECTOR at = {10, 20, 30};
+    NqSetAttrs(p, NqPRIMA_Position, &at, NqTAG_END);
+    struct Case {
+        intptr_t index, axis;
+        bool taken;
+    };
+    const Case cases[] = {{0, 1, true}, {0, 3, true}, {1, 1, false}, {-1, 1, false}, {0, 0, false}, {0, 4, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.index << "/" << c.axis);
+        NqVECTOR axis = {2, 3, 4};
+        void *answer = NqSendMsgA3(p, NqPA3DM_SETAXIS, NqIntToWord(c.index), NqIntToWord(c.axis), &axis);
+        EXPECT_EQ(answer != nullptr, c.taken);
+        if (c.taken) expect_vector(vectors_of(p, 4)[(size_t)c.axis], axis, "stored");
+    }
+    expect_vector(vectors_of(p, 4)[2], start[2], "untouched axis");
+    expect_vector(vectors_of(p, 4)[0], start[0], "position in object space");
+    NqObjectDelete(p);
+}
+
+// SETLEN keeps each axis' direction; with p1 nonzero only the selected particles change.
+TEST_F(OrientedParticlesTest, SetLengthScalesTheChosenAxes)
+{
+    const NqVECTOR start[] = {{0, 0, 0}, {3, 4, 0}, {1, 1, 1}, {0, 0, 0}};
+    const unsigned char selected[] = {0, 1};
+    struct Case {
+        intptr_t editing;
+        NqVECTOR first, second;
+        NqFLOAT object_length;
+    };
+    const Case cases[] = {
+        {0, {6, 8, 0}, {10, 0, 0}, 10},
+        {1, {3, 4, 0}, {10, 0, 0}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.editing);
+        NqOBJ *p = (NqOBJ *)NqObjectCreate(NqCLID_PARTICLE2D, NqPAA_Count, NqIntToWord(2), NqPA2DA_Axes, start,
+                                           NqPRIMA_PointsSelection, selected, NqTAG_END);
+        ASSERT_NE(p, nullptr);
+        NqFLOAT len = 10;
+        EXPECT_NE(NqSendMsgA3(p, NqPA2DM_SETLEN, NqIntToWord(c.editing), NULL, &len), nullptr);
+        std::vector<NqVECTOR> got = vectors_of(p, 2);
+        expect_vector(got[1], c.first, "first axis");
+        expect_vector(got[3], c.second, "second axis (of no length)");
+        expect_vector(got[2], start[2], "position");
+        NqFLOAT stored = 0;
+        NqGetAttrs(p, NqPA2DA_Length, &stored, NqTAG_END);
+        EXPECT_EQ(stored, c.object_length);
+        NqObjectDelete(p);
+    }
+}
+
+// The selection bytes are copied and answered; the object is edited while its mode is not the
+// object mode.
+TEST_F(OrientedParticlesTest, KeepSelectionAndEditMode)
+{
+    unsigned char bytes[] = {1, 0, 1};
+    NqOBJ *p = (NqOBJ *)NqObjectCreate(NqCLID_PARTICLE3D, NqPAA_Count, NqIntToWord(3), NqPRIMA_PointsSelection, bytes,
+                                       NqTAG_END);
+    ASSERT_NE(p, nullptr);
+    bytes[0] = 0;
+    unsigned char *got = nullptr;
+    NqGetAttrs(p, NqPRIMA_PointsSelection, &got, NqTAG_END);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(std::vector<unsigned char>(got, got + 3), (std::vector<unsigned char>{1, 0, 1}));
+    EXPECT_EQ(NqSendMsgA(p, NqPRIMM_EDITING, NULL), nullptr);
+    NqSetAttrs(p, NqPRIMA_EditResolution, NqIntToWord(NqEDITMODE_POINTS), NqTAG_END);
+    EXPECT_NE(NqSendMsgA(p, NqPRIMM_EDITING, NULL), nullptr);
+    NqObjectDelete(p);
 }
 
 } // namespace
