@@ -356,7 +356,9 @@ static void *particletool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1
 int NqRegisterParticleToolSpecificGadgetClass(NqAPP *app)
 {
     if (particletool_reg.cl) return 1;
-    if (!NqRegisterPrimToolGadgetClass(app) || !NqRegisterParticle1DClass(app)) return 0;
+    if (!NqRegisterPrimToolGadgetClass(app) || !NqRegisterParticle1DClass(app) || !NqRegisterParticle2DClass(app) ||
+        !NqRegisterParticle3DClass(app))
+        return 0;
     NqOBJ *base = (NqOBJ *)NqClassFind(NqCLID_PRIMTOOLGADGET);
     if (!base) return 0;
     static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,

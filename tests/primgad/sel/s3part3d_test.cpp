@@ -2,6 +2,8 @@
 // the tool menu.
 #include "selgad/s3part3d.h"
 
+#include <math.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,11 +33,64 @@ class ParticleAxisBarTest : public SelGadTest {
     void SetUp() override
     {
         SelGadTest::SetUp();
+        ASSERT_TRUE(NqRegisterParticle2DClass(app) && NqRegisterParticle3DClass(app));
         for (int i = 0; i < 2; i++) {
             ASSERT_EQ(NqRegister3DParticleEditToolGadgetClass(app), 1);
             ASSERT_EQ(NqRegister2DParticleEditToolGadgetClass(app), 1);
         }
+        NqSendClassMsg3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, NqIntToWord(NqCLID_PARTICLE3D),
+                        NqIntToWord(NqCLID_3DPARTICLEEDITTOOLGADGET), NqTAG_END);
+        NqSendClassMsg3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, NqIntToWord(NqCLID_PARTICLE2D),
+                        NqIntToWord(NqCLID_2DPARTICLEEDITTOOLGADGET), NqTAG_END);
     }
+
+    // A selected object of 3D particles at the origin whose axes lie along x, y and z with the
+    // lengths of `radii`, one entry per particle.
+    NqOBJ *particles3d(const std::vector<NqVECTOR> &radii)
+    {
+        std::vector<NqVECTOR> v;
+        for (const NqVECTOR &r : radii)
+            for (const NqVECTOR &x : {NqVECTOR{0, 0, 0}, NqVECTOR{r.r, 0, 0}, NqVECTOR{0, r.s, 0}, NqVECTOR{0, 0, r.t}})
+                v.push_back(x);
+        NqOBJ *o = add_prim(NqCLID_PARTICLE3D);
+        NqSetAttrs(o, NqPAA_Count, NqIntToWord((NqINT)radii.size()), NqPA3DA_Particles, v.data(), NqTAG_END);
+        return o;
+    }
+    // A selected object of 2D particles whose axes lie along x with the lengths `lengths`; its
+    // stored length is `stored`.
+    NqOBJ *particles2d(const std::vector<double> &lengths, double stored)
+    {
+        std::vector<NqVECTOR> v;
+        for (double l : lengths)
+            for (const NqVECTOR &x : {NqVECTOR{0, 0, 0}, NqVECTOR{l, 0, 0}}) v.push_back(x);
+        NqOBJ *o = add_prim(NqCLID_PARTICLE2D);
+        NqFLOAT len = stored;
+        NqSetAttrs(o, NqPAA_Count, NqIntToWord((NqINT)lengths.size()), NqPA2DA_Axes, v.data(), NqPA2DA_Length, &len,
+                   NqTAG_END);
+        return o;
+    }
+
+    // Vector `k` of particle `i` of a 3D particle object (0 the position, 1-3 the axes).
+    static NqVECTOR vec3d(NqOBJ *o, int i, int k)
+    {
+        NqVECTOR *v = nullptr;
+        NqGetAttrs(o, NqPA3DA_Particles, &v, NqTAG_END);
+        return v ? v[4 * i + k] : NqVECTOR{-1, -1, -1};
+    }
+    static double axis2d(NqOBJ *o, int i)
+    {
+        NqVECTOR *v = nullptr;
+        NqGetAttrs(o, NqPA2DA_Axes, &v, NqTAG_END);
+        return v ? VLen(&v[2 * i + 1]) : -1;
+    }
+
+    NqOBJ *shown_bar()
+    {
+        EXPECT_EQ(NqSelGadShow(selgad), 1);
+        return NqSelGadBar(selgad, 0);
+    }
+    NqINT undo_steps() { return layer_int_of(prims, NqOLAYA_UndoSteps); }
+    NqINT undo_depth() { return layer_int_of(prims, NqOLAYA_UndoDepth); }
 
     NqOBJ *loose_bar(NqCLID clid, NqOBJ *on_prims, NqOBJ *on_layer)
     {
@@ -259,6 +314,167 @@ TEST_F(ParticleAxisBarTest, ALengthDragIsRecordedInOneUndoBracketAndAClickSetsNo
     EXPECT_EQ(events[4], (std::pair<int, std::string>{NqMCM_EXECSNDMSG, "NqPa2DSetLength"}));
     EXPECT_EQ(Events(events.end() - 3, events.end()),
               (Events{{NqMCM_EXECSNDMSG, "#75018"}, {NqMCM_EXECSNDMSG, "#75029"}, {NqMCM_EXECSNDMSG, "#75020"}}));
+}
+
+// ---- the particles ----
+
+bool same(const NqVECTOR &a, const NqVECTOR &b)
+{
+    return fabs(a.r - b.r) < 1e-9 && fabs(a.s - b.s) < 1e-9 && fabs(a.t - b.t) < 1e-9;
+}
+
+TEST_F(ParticleAxisBarTest, TheSizeFieldShowsTheFirstRadiiAndFlagsEachAxisThatDiffers)
+{
+    struct Case {
+        std::vector<NqVECTOR> a, b;
+        NqINT x, y, z;
+    } cases[] = {
+        {{{1, 2, 3}}, {{1, 2, 4}}, 0, 0, 1},
+        {{{1, 2, 3}, {1, 2, 3}}, {}, 0, 0, 0},
+        {{{1, 2, 3}, {5, 2, 3}}, {{1, 7, 9}}, 1, 1, 1},
+    };
+    for (const Case &c : cases) {
+        new_scene();
+        particles3d(c.a);
+        if (!c.b.empty()) particles3d(c.b);
+        NqOBJ *size = data3d(shown_bar())->gad_size;
+        NqVECTOR shown = {};
+        NqGetAttrs(size, NqVCGA_Vector, &shown, NqTAG_END);
+        EXPECT_TRUE(same(shown, c.a[0]));
+        EXPECT_EQ(geti(size, NqVCGA_ConflictX), c.x);
+        EXPECT_EQ(geti(size, NqVCGA_ConflictY), c.y);
+        EXPECT_EQ(geti(size, NqVCGA_ConflictZ), c.z);
+    }
+}
+
+TEST_F(ParticleAxisBarTest, RollThreeTimesGivesTheStartingAxesBack)
+{
+    NqOBJ *o = particles3d({{1, 2, 3}, {4, 5, 6}});
+    NqOBJ *roll = data3d(shown_bar())->gad_roll;
+    NqHostClickGadget(roll, 0);
+    EXPECT_TRUE(same(vec3d(o, 1, 1), NqVECTOR{0, 5, 0}));
+    EXPECT_TRUE(same(vec3d(o, 1, 2), NqVECTOR{0, 0, 6}));
+    EXPECT_TRUE(same(vec3d(o, 1, 3), NqVECTOR{4, 0, 0}));
+    NqHostClickGadget(roll, 0);
+    NqHostClickGadget(roll, 0);
+    for (int i = 0; i < 2; i++) {
+        const NqFLOAT base = i == 0 ? 1 : 4;
+        EXPECT_TRUE(same(vec3d(o, i, 1), NqVECTOR{base, 0, 0}));
+        EXPECT_TRUE(same(vec3d(o, i, 2), NqVECTOR{0, base + 1, 0}));
+        EXPECT_TRUE(same(vec3d(o, i, 3), NqVECTOR{0, 0, base + 2}));
+    }
+    EXPECT_EQ(recorded().size(), 9u);
+}
+
+TEST_F(ParticleAxisBarTest, OrthogonalKeepsTheFirstAxisAndEveryLengthInARightHandedFrame)
+{
+    NqOBJ *o = add_prim(NqCLID_PARTICLE3D);
+    const NqVECTOR v[4] = {{1, 1, 1}, {2, 0, 0}, {1, 3, 0}, {0, 1, -4}};
+    NqSetAttrs(o, NqPAA_Count, NqIntToWord(1), NqPA3DA_Particles, v, NqTAG_END);
+    NqHostClickGadget(data3d(shown_bar())->gad_ortho, 0);
+    NqVECTOR a[3] = {vec3d(o, 0, 1), vec3d(o, 0, 2), vec3d(o, 0, 3)};
+    EXPECT_TRUE(same(a[0], NqVECTOR{2, 0, 0}));
+    EXPECT_NEAR(VLen(&a[1]), VLen(&v[2]), 1e-9);
+    EXPECT_NEAR(VLen(&a[2]), VLen(&v[3]), 1e-9);
+    EXPECT_NEAR(PMul(&a[0], &a[1]), 0, 1e-9);
+    EXPECT_NEAR(PMul(&a[1], &a[2]), 0, 1e-9);
+    EXPECT_NEAR(PMul(&a[0], &a[2]), 0, 1e-9);
+    EXPECT_GT(a[2].t, 0); // x cross y points along +z
+    EXPECT_TRUE(same(vec3d(o, 0, 0), v[0]));
+}
+
+TEST_F(ParticleAxisBarTest, OnTwoObjectsAClickChangesNothingAndARelativeDragMovesEachInOneStep)
+{
+    NqOBJ *a = particles3d({{1, 2, 3}}), *b = particles3d({{1, 2, 5}});
+    NqOBJ *bar = shown_bar();
+    NqOBJ *size = data3d(bar)->gad_size;
+    const NqINT steps = undo_steps();
+    NqHostGadPress(size);
+    NqHostGadRelease(size);
+    EXPECT_EQ(undo_steps(), steps); // a click leaves no step
+    EXPECT_TRUE(same(vec3d(a, 0, 3), NqVECTOR{0, 0, 3}));
+    EXPECT_TRUE(same(vec3d(b, 0, 3), NqVECTOR{0, 0, 5}));
+    EXPECT_TRUE(same(vec3d(a, 0, 1), NqVECTOR{1, 0, 0}));
+
+    const NqVECTOR step = {0, 0, 1};
+    NqHostGadPress(size);
+    NqHostGadDragVector(size, &step, 1);
+    NqHostGadDragVector(size, &step, 1);
+    EXPECT_EQ(undo_depth(), 1); // the whole drag is one bracket
+    NqHostGadRelease(size);
+    EXPECT_EQ(undo_depth(), 0);
+    EXPECT_TRUE(same(vec3d(a, 0, 3), NqVECTOR{0, 0, 5}));
+    EXPECT_TRUE(same(vec3d(b, 0, 3), NqVECTOR{0, 0, 7}));
+    EXPECT_TRUE(same(vec3d(b, 0, 2), NqVECTOR{0, 2, 0}));
+    EXPECT_EQ(NqMacroRecorderCount(recorder), 0); // written straight, not recorded
+}
+
+TEST_F(ParticleAxisBarTest, ASizeOfZeroKeepsATinyAxisAndAShortAxisStaysAsItIs)
+{
+    NqOBJ *o = add_prim(NqCLID_PARTICLE3D);
+    const NqVECTOR v[4] = {{0, 0, 0}, {2, 0, 0}, {0, 1e-16, 0}, {0, 0, 3}};
+    NqSetAttrs(o, NqPAA_Count, NqIntToWord(1), NqPA3DA_Particles, v, NqTAG_END);
+    NqOBJ *size = data3d(shown_bar())->gad_size;
+    const NqVECTOR zero = {0, 0, 0};
+    NqHostGadPress(size);
+    NqHostGadDragVector(size, &zero, 0);
+    NqHostGadRelease(size);
+    EXPECT_NEAR(vec3d(o, 0, 1).r, 2e-9, 1e-15);
+    EXPECT_EQ(vec3d(o, 0, 2).s, 1e-16);
+    EXPECT_NEAR(vec3d(o, 0, 3).t, 3e-9, 1e-15);
+}
+
+// The selection goes mid-drag of the Size or Length field, and the bar with it: the drag's
+// undo bracket is closed.
+TEST_F(ParticleAxisBarTest, ABarGoingMidDragClosesTheUndoBracket)
+{
+    for (bool three_d : {true, false}) {
+        SCOPED_TRACE(three_d ? "Size" : "Length");
+        new_scene();
+        if (three_d)
+            particles3d({{1, 2, 3}});
+        else
+            particles2d({2}, 2);
+        NqOBJ *bar = shown_bar();
+        NqOBJ *field = three_d ? data3d(bar)->gad_size : data2d(bar)->gad_len;
+        const NqVECTOR step = {1, 0, 0};
+        ASSERT_TRUE(NqHostGadPress(field));
+        ASSERT_TRUE(three_d ? NqHostGadDragVector(field, &step, 1) : NqHostGadDragFloat(field, 1, 1));
+        EXPECT_EQ(undo_depth(), 1);
+        NqSendMsgA(prims, NqOLAYM_CLEARSELECTION, NULL);
+        EXPECT_EQ(NqSelGadShow(selgad), 0);
+        EXPECT_EQ(undo_depth(), 0);
+    }
+}
+
+TEST_F(ParticleAxisBarTest, TheLengthFieldShowsTheStoredLengthAndFlagsADifferentParticle)
+{
+    struct Case {
+        std::vector<double> lengths;
+        double stored, shown;
+        NqINT conflict;
+    } cases[] = {
+        {{2, 2}, 2, 2, 0},
+        {{2, 3}, 2, 2, 1},
+        {{3, 3}, 2, 2, 1},
+    };
+    for (const Case &c : cases) {
+        new_scene();
+        particles2d(c.lengths, c.stored);
+        NqOBJ *len = data2d(shown_bar())->gad_len;
+        EXPECT_DOUBLE_EQ(getf(len, NqFLGA_Float), c.shown);
+        EXPECT_EQ(geti(len, NqGA_Conflict), c.conflict);
+    }
+}
+
+TEST_F(ParticleAxisBarTest, ATypedLengthReachesEveryParticleThroughTheRecorder)
+{
+    NqOBJ *a = particles2d({2, 3}, 2), *b = particles2d({5}, 5);
+    NqOBJ *len = data2d(shown_bar())->gad_len;
+    NqHostGadPress(len);
+    NqHostGadDragFloat(len, 4, 0);
+    NqHostGadRelease(len);
+    for (double got : {axis2d(a, 0), axis2d(a, 1), axis2d(b, 0)}) EXPECT_DOUBLE_EQ(got, 4);
 }
 
 } // namespace

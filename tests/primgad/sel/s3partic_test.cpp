@@ -100,6 +100,8 @@ TEST_F(ParticleBarTest, RegisteringTwiceAddsEachExtensionMethodAndToolOnce)
 {
     EXPECT_EQ(NqClassFind(NqCLID_PARTICLETOOLGADGET)->super, NqClassFind(NqCLID_PRIMTOOLGADGET));
     EXPECT_EQ(extension_methods(NqCLID_LAYER, "NqDefineParticleColor"), 1);
+    for (NqCLID particles : {NqCLID_PARTICLE1D, NqCLID_PARTICLE2D, NqCLID_PARTICLE3D})
+        EXPECT_NE(NqClassFind(particles), nullptr) << particles;
     nqtest::in_fresh_process([&] {
         ASSERT_EQ(NqRegisterParticleToolSpecificGadgetClass(app), 1);
         add_prim(NqCLID_PARTICLE1D);
