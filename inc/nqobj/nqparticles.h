@@ -11,9 +11,10 @@
  * - the 3D particles 311 ("nqparticle3d"): four per particle (position, axis 1, axis 2, axis 3;
  *   the axes' lengths are the particle's three radii), particle i at vector 4i.
  * Every particle class answers GET of NqPRIMA_Points with the address of its array (the 1D
- * particles one vector per particle), NqPRIMA_PointsSelection with one byte per particle
- * (nonzero = selected; SET copies NqPAA_Count bytes) and NqPRIMM_EDITING nonzero while its
- * NqPRIMA_EditResolution is not the object mode. A later count keeps the first particles; new
+ * particles one vector per particle). The 2D and 3D particles also answer
+ * NqPRIMA_PointsSelection with one byte per particle (nonzero = selected; SET copies NqPAA_Count
+ * bytes) and NqPRIMM_EDITING nonzero while their NqPRIMA_EditResolution is not the object mode;
+ * the 1D particles have no selection bytes and are never in point edit. A later count keeps the first particles; new
  * 2D particles get the axis (NqPA2DA_Length, 0, 0), new 3D particles the axes of NqPA3DA_Size
  * along x, y and z. The space conversions (NqPRIMM_POINTTOABSSPACE, ...L) are the primitive's.
  */
