@@ -19,6 +19,7 @@
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 #include "s3util.h"
+#include "selgad/s3paconvert.h"
 
 namespace {
 
@@ -382,6 +383,8 @@ int NqRegisterParticleToolSpecificGadgetClass(NqAPP *app)
                     NqIntToWord(NqPTGT_CURRENTLAYER), NqPTGA_QueryObject, (NqOBJ *)particletool_reg.cl,
                     NqPTGA_QueryMethod, NqIntToWord(NqPATGCM_QUERYPARTICLECOLOR), NqPTGA_QueryId,
                     NqIntToWord(NqPATGCA_QueryParticleColorId), NqTAG_END);
+    // The two conversions, added to the primitive layer once, however often this is called.
+    if (!NqRegisterParticleConversions(app)) return 0;
     NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_INSTALLTOOLCLASS, particles, text(T_CONVEX), NqPTGA_ExtensionMethod,
                     "NqParticleMakeConvex", NqTAG_END);
     NqSendClassMsg3(NqCLID_PRIMTOOLGADGET, NqPTGCM_INSTALLTOOLCLASS, particles, text(T_TOSDS), NqPTGA_ExtensionMethod,

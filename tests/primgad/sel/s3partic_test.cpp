@@ -74,6 +74,13 @@ class ParticleBarTest : public SelGadTest {
         return n;
     }
 
+    NqOBJ *selected_list()
+    {
+        NqOBJ *list = nullptr;
+        NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
+        return list;
+    }
+
     std::vector<std::string> particle_tools()
     {
         std::vector<std::string> out;
@@ -100,6 +107,8 @@ TEST_F(ParticleBarTest, RegisteringTwiceAddsEachExtensionMethodAndToolOnce)
 {
     EXPECT_EQ(NqClassFind(NqCLID_PARTICLETOOLGADGET)->super, NqClassFind(NqCLID_PRIMTOOLGADGET));
     EXPECT_EQ(extension_methods(NqCLID_LAYER, "NqDefineParticleColor"), 1);
+    for (const char *name : {"NqParticleMakeConvex", "NqParticleToSDS"})
+        EXPECT_EQ(extension_methods(NqCLID_PRIMLAYER, name), 1) << name;
     for (NqCLID particles : {NqCLID_PARTICLE1D, NqCLID_PARTICLE2D, NqCLID_PARTICLE3D})
         EXPECT_NE(NqClassFind(particles), nullptr) << particles;
     nqtest::in_fresh_process([&] {
@@ -228,6 +237,18 @@ TEST_F(ParticleBarTest, ConvexAndSurfaceRecordTheirConversionOnThePrimitiveLayer
         EXPECT_EQ(recorded(), c.expected);
         NqObjectDelete(bar);
     }
+}
+
+TEST_F(ParticleBarTest, AConvexClickAddsTheOutlineOfTheSelectedParticlesToTheLayer)
+{
+    NqOBJ *bar = shown_bar();
+    NqOBJ *cloud = NqSelectListGet(selected_list(), 0);
+    const NqVECTOR points[5] = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {2, 2, 0}};
+    NqSetAttrs(cloud, NqPAA_Count, NqIntToWord(5), NqPA1DA_Points, points, NqTAG_END);
+    const int before = NqObjectLayerCount(prims);
+    NqHostClickGadget(particle_data(bar)->gad_conv, 0);
+    EXPECT_EQ(recorded(), three("NqParticleMakeConvex"));
+    EXPECT_EQ(NqObjectLayerCount(prims), before + 1);
 }
 
 TEST_F(ParticleBarTest, ADraggedButtonIsRecordedOnceAsItsNamedMacro)
