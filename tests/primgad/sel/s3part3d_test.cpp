@@ -12,6 +12,7 @@
 #include "nqobj/nqparticles.h"
 #include "nqwin/nqwinstandin.h"
 #include "selgad/s3part2d.h"
+#include "support/fresh_process.h"
 #include "support/selgad_fixture.h"
 
 using namespace stest;
@@ -19,6 +20,11 @@ using namespace stest;
 namespace {
 
 using Events = std::vector<std::pair<int, std::string>>;
+
+bool same(const NqVECTOR &a, const NqVECTOR &b)
+{
+    return fabs(a.r - b.r) < 1e-9 && fabs(a.s - b.s) < 1e-9 && fabs(a.t - b.t) < 1e-9;
+}
 
 int extension_methods(NqCLID clid, const std::string &name)
 {
@@ -123,6 +129,23 @@ TEST_F(ParticleAxisBarTest, RegisteringTwiceAddsEachExtensionMethodOnce)
         EXPECT_EQ(NqClassFind(bar)->super, NqClassFind(NqCLID_PRIMTOOLGADGET));
     for (const char *name : {"NqPart3DRoll", "NqPart3DMakeOrthogonal", "NqPa2DSetLength"})
         EXPECT_EQ(extension_methods(NqCLID_PRIMLAYER, name), 1) << name;
+}
+
+TEST_F(ParticleAxisBarTest, TheToolMenuListsOrthogonalAndRollForThreeDParticlesAndRunsThem)
+{
+    // The binding table lives as long as the process: a fresh copy holds only these tools.
+    nqtest::in_fresh_process([&] {
+        NqOBJ *o = particles3d({{1, 2, 3}});
+        std::vector<std::string> labels;
+        for (int i = 0, n = NqSelGadToolMenu(selgad); i < n; i++) {
+            NqCLID objclid = 0;
+            const char *label = NqSelGadToolLabel(selgad, i, &objclid, nullptr);
+            if (objclid == NqCLID_PARTICLE3D) labels.push_back(label);
+        }
+        ASSERT_EQ(labels, (std::vector<std::string>{"Orthogonal", "Roll XYZ"}));
+        NqSelGadRunTool(selgad, 1);
+        EXPECT_TRUE(same(vec3d(o, 0, 1), NqVECTOR{0, 2, 0}));
+    });
 }
 
 TEST_F(SelGadTest, AParticleAxisBarRegistrationRefusedAddsNoExtensionMethod)
@@ -317,11 +340,6 @@ TEST_F(ParticleAxisBarTest, ALengthDragIsRecordedInOneUndoBracketAndAClickSetsNo
 }
 
 // ---- the particles ----
-
-bool same(const NqVECTOR &a, const NqVECTOR &b)
-{
-    return fabs(a.r - b.r) < 1e-9 && fabs(a.s - b.s) < 1e-9 && fabs(a.t - b.t) < 1e-9;
-}
 
 TEST_F(ParticleAxisBarTest, TheSizeFieldShowsTheFirstRadiiAndFlagsEachAxisThatDiffers)
 {
