@@ -11,6 +11,7 @@
 #include "nqderived.h"
 #include "nqobjprivate.h"
 #include "nqgad/nqeditmode.h"
+#include "nqlayer/nqlayerstandin.h"
 #include "oops/nqtags.h"
 
 using namespace nqobj;
@@ -162,6 +163,7 @@ struct OrientedKind {
     NqCLASSREG *reg;
     size_t stride;
     NqINT array_tag;
+    NqINT vector_count_tag;
     const NqTAGNAME *attrs;
 };
 
@@ -174,23 +176,29 @@ struct OrientedData {
 
 NqCLASSREG particle2d_reg, particle3d_reg;
 
+// The arrays count in vectors, so that the layer's undo keeps and restores them whole.
 const NqTAGNAME particle2d_attrs[] = {
     attr_descr("Length", NqPA2DA_Length, NqTID_FLOAT),
+    attr_descr("VectorCount", NqPA2DA_VectorCount, NqTID_INTEGER),
+    array_descr("Axes", NqPA2DA_Axes, NqTID_VECTOR, NqPA2DA_VectorCount),
     NqTAGNAME{},
 };
 const NqTAGNAME particle3d_attrs[] = {
     attr_descr("Size", NqPA3DA_Size, NqTID_VECTOR),
+    attr_descr("VectorCount", NqPA3DA_VectorCount, NqTID_INTEGER),
+    array_descr("Particles", NqPA3DA_Particles, NqTID_VECTOR, NqPA3DA_VectorCount),
     NqTAGNAME{},
 };
 
-const OrientedKind kind2d = {&particle2d_reg, 2, NqPA2DA_Axes, particle2d_attrs};
-const OrientedKind kind3d = {&particle3d_reg, 4, NqPA3DA_Particles, particle3d_attrs};
+const OrientedKind kind2d = {&particle2d_reg, 2, NqPA2DA_Axes, NqPA2DA_VectorCount, particle2d_attrs};
+const OrientedKind kind3d = {&particle3d_reg, 4, NqPA3DA_Particles, NqPA3DA_VectorCount, particle3d_attrs};
 
 OrientedData *odata(NqCLASS *cl, NqOBJ *obj) { return (OrientedData *)NqCL_IADDR(cl, obj); }
 
 bool is_own_tag(const OrientedKind &k, NqINT tag)
 {
-    return tag == k.array_tag || tag == NqPRIMA_PointsSelection || tag == NqPA2DA_Length || tag == NqPA3DA_Size;
+    return tag == k.array_tag || tag == k.vector_count_tag || tag == NqPRIMA_PointsSelection || tag == NqPA2DA_Length ||
+           tag == NqPA3DA_Size;
 }
 
 // The vectors a new particle starts with: the origin and the default axes.
@@ -258,6 +266,10 @@ std::vector<NqTAG> without_own(const OrientedKind &k, NqTAG *tags)
 void *oriented_set(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     std::vector<NqTAG> rest = without_own(k, tags);
+    // A count in vectors (as the undo restores an array) is a count of particles.
+    NqTAG *vectors = tags ? NqTagFind(k.vector_count_tag, tags) : NULL;
+    if (vectors && !NqTagFind(NqPAA_Count, tags))
+        rest.insert(rest.end() - 1, NqTAG{NqPAA_Count, NqIntToWord(NqWordToInt(vectors->value) / (intptr_t)k.stride)});
     void *up = rest.size() > 1 ? NqDoSuperA(cl, obj, NqRM_SET, rest.data()) : NULL;
     if (!take_oriented(k, cl, obj, tags)) return up;
     NqTAG changed[2] = {{k.array_tag, NULL}, {NqTAG_END, NULL}};
@@ -274,6 +286,8 @@ void *oriented_get(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     while (tags && (t = NqTagNext(&state)) != NULL) {
         if (t->ident == k.array_tag || t->ident == NqPRIMA_Points) {
             if (t->value) *(NqVECTOR **)t->value = d->vectors->empty() ? NULL : d->vectors->data();
+        } else if (t->ident == k.vector_count_tag) {
+            if (t->value) *(NqINT *)t->value = (NqINT)d->vectors->size();
         } else if (t->ident == NqPRIMA_PointsSelection) {
             if (t->value) *(unsigned char **)t->value = d->selected->empty() ? NULL : d->selected->data();
         } else if (t->ident == NqPA2DA_Length && k.stride == 2) {
@@ -305,6 +319,7 @@ void *set_axis(NqCLASS *cl, NqOBJ *obj, intptr_t index, intptr_t axis, const NqV
     if (!abs || index < 0 || (size_t)index >= n || axis < 1 || axis > 3) return NULL;
     NqVECTOR v = *abs;
     NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACEL, NULL, NULL, &v);
+    NqHostJournalChange(obj, NqPA3DA_Particles);
     (*d->vectors)[(size_t)index * 4 + (size_t)axis] = v;
     return (void *)1;
 }
@@ -314,6 +329,7 @@ void *set_length(NqCLASS *cl, NqOBJ *obj, bool selected_only, const NqFLOAT *len
 {
     if (!len) return NULL;
     OrientedData *d = odata(cl, obj);
+    NqHostJournalChange(obj, NqPA2DA_Axes);
     if (!selected_only) d->length = *len;
     for (size_t i = 0; i < d->selected->size(); i++) {
         if (selected_only && !(*d->selected)[i]) continue;

@@ -39,18 +39,22 @@ NQ_EXTERN_C_BEGIN
 /* NqVECTOR *: 2 x NqPAA_Count vectors (position, axis per particle), copied on SET (set the
    count first or in the same tag list); GET answers the object's own array. */
 #define NqPA2DA_Axes 310501
+/* NqINT: the number of vectors of NqPA2DA_Axes (2 x NqPAA_Count); a SET of it sets the count. */
+#define NqPA2DA_VectorCount 310599
 /* NqFLOAT *: the axis length of new particles (SET: the address of the length; GET: where to
    write it). */
 #define NqPA2DA_Length 310504
 /* Sets axis lengths: p3 (or p2) the address of the new length (double). With p1 nonzero only the
    selected particles change, with p1 0 every particle and the object's NqPA2DA_Length. Each
    axis keeps its direction (an axis of length 0 becomes (length, 0, 0)). Answers 1 (0 without
-   a length). */
+   a length). Inside an atomic-undo bracket of a layer, SETLEN and SETAXIS are undone with it. */
 #define NqPA2DM_SETLEN 310004
 
 /* NqVECTOR *: 4 x NqPAA_Count vectors (position, axis 1-3 per particle), copied on SET (set
    the count first or in the same tag list); GET answers the object's own array. */
 #define NqPA3DA_Particles 311500
+/* NqINT: the number of vectors of NqPA3DA_Particles (4 x NqPAA_Count); a SET of it sets the count. */
+#define NqPA3DA_VectorCount 311599
 /* NqVECTOR * on SET, NqVECTOR * to fill on GET: the three radii new particles get. */
 #define NqPA3DA_Size 311501
 /* Sets one axis: p1 the particle index, p2 the axis number 1-3, p3 the address of the new axis

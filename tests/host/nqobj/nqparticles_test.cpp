@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "nqgad/nqeditmode.h"
+#include "nqlayer/nqlayerstandin.h"
+#include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqobj/nqparticles.h"
 #include "support/app_fixture.h"
@@ -242,6 +244,48 @@ TEST_F(OrientedParticlesTest, KeepSelectionAndEditMode)
     NqSetAttrs(p, NqPRIMA_EditResolution, NqIntToWord(NqEDITMODE_POINTS), NqTAG_END);
     EXPECT_NE(NqSendMsgA(p, NqPRIMM_EDITING, NULL), nullptr);
     NqObjectDelete(p);
+}
+
+// An axis edit inside a layer's atomic-undo bracket is taken back by the layer's undo, the
+// whole array with it.
+TEST_F(OrientedParticlesTest, AxisEditsAreUndoneWithTheirStep)
+{
+    ASSERT_TRUE(NqRegisterLayerClasses(app));
+    NqOBJ *layer = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+    ASSERT_NE(layer, nullptr);
+    const NqVECTOR v3[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {5, 5, 5}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}};
+    const NqVECTOR v2[] = {{0, 0, 0}, {3, 4, 0}, {1, 1, 1}, {0, 2, 0}};
+    struct Case {
+        NqCLID clid;
+        NqINT array_tag;
+        const NqVECTOR *start;
+        size_t stride;
+        int method;
+        intptr_t p1, p2;
+        NqVECTOR value; // p3: the axis, or the length in .r
+    };
+    const Case cases[] = {
+        {NqCLID_PARTICLE3D, NqPA3DA_Particles, v3, 4, NqPA3DM_SETAXIS, 1, 2, {7, 8, 9}},
+        {NqCLID_PARTICLE2D, NqPA2DA_Axes, v2, 2, NqPA2DM_SETLEN, 0, 0, {10, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.clid);
+        NqOBJ *p = (NqOBJ *)NqObjectCreate(c.clid, NqPAA_Count, NqIntToWord(2), c.array_tag, c.start, NqTAG_END);
+        ASSERT_NE(p, nullptr);
+        NqSendMsgA(p, NqRM_REF, NULL); // the test's hold: the undo step holds it only while kept
+        NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+        NqVECTOR value = c.value;
+        void *p3 = c.method == NqPA2DM_SETLEN ? (void *)&value.r : (void *)&value;
+        ASSERT_NE(NqSendMsgA3(p, c.method, NqIntToWord(c.p1), NqIntToWord(c.p2), p3), nullptr);
+        NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+        EXPECT_NE(vectors_of(p, c.stride)[c.stride == 4 ? 6 : 1].r, c.start[c.stride == 4 ? 6 : 1].r) << "edited";
+        ASSERT_NE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL), nullptr);
+        std::vector<NqVECTOR> got = vectors_of(p, c.stride);
+        ASSERT_EQ(got.size(), 2 * c.stride);
+        for (size_t i = 0; i < got.size(); i++) expect_vector(got[i], c.start[i], "restored");
+        NqSendMsgA(p, NqRM_UNREF, NULL);
+    }
+    NqObjectDelete(layer);
 }
 
 } // namespace

@@ -196,3 +196,31 @@ TEST_F(PolygonTest, SettingTheSelectedPointsOnTheSelectionIsUndoneAsOneStep)
 }
 
 } // namespace
+
+namespace {
+
+// Creation and SET keep copies: the caller may overwrite (or free) its arrays at once.
+TEST_F(PolygonTest, KeepsCopiesOfThePointsAndSelectionItIsGiven)
+{
+    std::vector<NqVECTOR> given = {{0, 0, 0}, {2, 0, 0}, {2, 2, 1}, {0, 2, 1}};
+    std::vector<unsigned char> chosen = {1, 0, 0, 1};
+    NqOBJ *o = (NqOBJ *)NqObjectCreate(NqCLID_POLYGON, NqPOLYGONA_Count, W(4), NqPOLYGONA_Points, given.data(),
+                                       NqPRIMA_PointsSelection, chosen.data(), NqTAG_END);
+    ASSERT_NE(o, nullptr);
+    const std::vector<NqVECTOR> kept = given;
+    given.assign(4, NqVECTOR{9, 9, 9});
+    chosen.assign(4, 7);
+    std::vector<NqVECTOR> got = points(o);
+    ASSERT_EQ(got.size(), kept.size());
+    for (size_t i = 0; i < kept.size(); i++) EXPECT_TRUE(got[i].r == kept[i].r && got[i].s == kept[i].s) << i;
+    EXPECT_EQ(selection(o), (std::vector<unsigned char>{1, 0, 0, 1}));
+
+    std::vector<NqVECTOR> next = {{5, 0, 0}, {6, 0, 0}, {6, 1, 0}};
+    NqSetAttrs(o, NqPOLYGONA_Count, W(3), NqPOLYGONA_Points, next.data(), NqTAG_END);
+    next.clear();
+    next.shrink_to_fit(); // the caller's array is gone
+    EXPECT_EQ(xs(o), (std::vector<double>{5, 6, 6}));
+    NqObjectDelete(o);
+}
+
+} // namespace
