@@ -424,6 +424,16 @@ TEST_F(ParticleAxisBarTest, OnTwoObjectsAClickChangesNothingAndARelativeDragMove
     EXPECT_TRUE(same(vec3d(a, 0, 3), NqVECTOR{0, 0, 5}));
     EXPECT_TRUE(same(vec3d(b, 0, 3), NqVECTOR{0, 0, 7}));
     EXPECT_TRUE(same(vec3d(b, 0, 2), NqVECTOR{0, 2, 0}));
+    EXPECT_EQ(undo_steps(), steps + 1);
+    ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+    EXPECT_TRUE(same(vec3d(a, 0, 3), NqVECTOR{0, 0, 3}));
+    EXPECT_TRUE(same(vec3d(b, 0, 3), NqVECTOR{0, 0, 5}));
+    // The undo announces the restored particles; the bar shows them again.
+    EXPECT_EQ(NqSelGadRefresh(selgad, NqPA3DA_Particles), 1);
+    NqVECTOR shown = {};
+    NqGetAttrs(size, NqVCGA_Vector, &shown, NqTAG_END);
+    EXPECT_TRUE(same(shown, NqVECTOR{1, 2, 3}));
+    EXPECT_EQ(geti(size, NqVCGA_ConflictZ), 1);
     EXPECT_EQ(NqMacroRecorderCount(recorder), 0); // written straight, not recorded
 }
 
@@ -489,10 +499,15 @@ TEST_F(ParticleAxisBarTest, ATypedLengthReachesEveryParticleThroughTheRecorder)
 {
     NqOBJ *a = particles2d({2, 3}, 2), *b = particles2d({5}, 5);
     NqOBJ *len = data2d(shown_bar())->gad_len;
+    const NqINT steps = undo_steps();
     NqHostGadPress(len);
     NqHostGadDragFloat(len, 4, 0);
     NqHostGadRelease(len);
     for (double got : {axis2d(a, 0), axis2d(a, 1), axis2d(b, 0)}) EXPECT_DOUBLE_EQ(got, 4);
+    EXPECT_EQ(undo_steps(), steps + 1);
+    ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+    EXPECT_DOUBLE_EQ(axis2d(a, 1), 3);
+    EXPECT_DOUBLE_EQ(axis2d(b, 0), 5);
 }
 
 } // namespace
