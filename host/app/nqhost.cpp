@@ -34,6 +34,7 @@
 #include "nqobj/nqforces.h"
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqlight.h"
+#include "nqobj/nqparticles.h"
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqpyramid.h"
 #include "nqobj/nqskeleton.h"
@@ -57,6 +58,9 @@
 #include "selgad/s3extrude.h"
 #include "selgad/s3forces.h"
 #include "selgad/s3lights.h"
+#include "selgad/s3part2d.h"
+#include "selgad/s3part3d.h"
+#include "selgad/s3partic.h"
 #include "selgad/s3skel.h"
 #include "selgad/s3skelmap.h"
 
@@ -228,6 +232,10 @@ const char *const toolbar_classes[] = {
     "NqRegisterSkeletonToolGadgetClass",
     // skeletons with the objects they move
     "NqRegisterSkeletonMapToolGadgetClass",
+    // particles
+    "NqRegisterParticleToolSpecificGadgetClass",
+    "NqRegister3DParticleEditToolGadgetClass",
+    "NqRegister2DParticleEditToolGadgetClass",
 };
 // clang-format on
 
@@ -280,6 +288,13 @@ const ToolbarBinding toolbar_bindings[] = {
     {NqCLID_SKELETON, NqCLID_SKELETONTOOLGADGET},
     // skeletons with the objects they move
     {NqCLID_SKELETON, NqCLID_SKELETONMAPTOOLGADGET},
+    // particles
+    {NqCLID_PARTICLES, NqCLID_PARTICLETOOLGADGET},
+    {NqCLID_PARTICLE1D, NqCLID_PARTICLETOOLGADGET},
+    {NqCLID_PARTICLE2D, NqCLID_PARTICLETOOLGADGET},
+    {NqCLID_PARTICLE3D, NqCLID_PARTICLETOOLGADGET},
+    {NqCLID_PARTICLE2D, NqCLID_2DPARTICLEEDITTOOLGADGET},
+    {NqCLID_PARTICLE3D, NqCLID_3DPARTICLEEDITTOOLGADGET},
 };
 
 } // namespace

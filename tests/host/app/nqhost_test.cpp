@@ -194,6 +194,9 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     // The skeleton and skeleton-map tool bars.
     for (const char *line : {"348\ts3skel\tnqselgad\n", "1914\ts3skelmap\tnqselgad\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The particle tool bars.
+    for (const char *line : {"1420\ts3partic\tnqselgad\n", "2450\ts3part3d\tnqselgad\n", "2829\ts3part2d\tnqselgad\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
 }
 
 // Whether process `pid` has a handler for `sig` installed (read from /proc), so a test does
