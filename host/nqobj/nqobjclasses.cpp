@@ -74,6 +74,8 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterMeshMappingClass,
         NqRegisterParticlesClass,
         NqRegisterParticle1DClass,
+        NqRegisterParticle2DClass,
+        NqRegisterParticle3DClass,
         NqRegisterCameraClass,
         NqRegisterCameraBackdropClass,
         NqRegisterEffectClass,

@@ -195,7 +195,8 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     for (const char *line : {"348\ts3skel\tnqselgad\n", "1914\ts3skelmap\tnqselgad\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
     // The particle tool bars.
-    for (const char *line : {"1420\ts3partic\tnqselgad\n", "2450\ts3part3d\tnqselgad\n", "2829\ts3part2d\tnqselgad\n"})
+    for (const char *line : {"1420\ts3partic\tnqselgad\n", "2450\ts3part3d\tnqselgad\n", "2829\ts3part2d\tnqselgad\n",
+                             "310\tnqparticle2d\tnqobj\n", "311\tnqparticle3d\tnqobj\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
 }
 
