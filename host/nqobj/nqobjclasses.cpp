@@ -9,6 +9,7 @@
 #include "nqobj/nqmapping.h"
 #include "nqobj/nqshapemap.h"
 #include "nqobj/nqparticles.h"
+#include "nqobj/nqphotonmap.h"
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqpyramid.h"
 #include "nqobj/nqcube.h"
@@ -34,6 +35,7 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterPathLevelClass,
         NqRegisterFractalTreeClass,
         NqRegisterPhotonMapModelClass,
+        NqRegisterPhotonMapClass,
         NqRegisterRotatorClass,
         NqRegisterOutlineClass,
         NqRegisterInstanceClass,

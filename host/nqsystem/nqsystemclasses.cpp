@@ -2,6 +2,7 @@
 #include "nqsystem/nqcursor.h"
 #include "nqsystem/nqicon.h"
 #include "nqsystem/nqmsgport.h"
+#include "nqsystem/nqremember.h"
 #include "nqsystem/nqsemaphore.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "nqsystem/nqtask.h"
@@ -11,5 +12,5 @@ int NqRegisterSystemClasses(NqAPP *app)
 {
     return NqRegisterSignalClass(app) && NqRegisterTaskClass(app) && NqRegisterSemaphoreClass(app) &&
            NqRegisterMsgPortClass(app) && NqRegisterIconClass(app) && NqRegisterCursorClass(app) &&
-           NqRegisterTimerClass(app);
+           NqRegisterTimerClass(app) && NqRegisterRememberClass(app);
 }

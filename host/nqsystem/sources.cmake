@@ -14,6 +14,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqoptions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqpaths.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqregistry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqremember.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqsemaphore.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqsignal.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqsteps.cpp

@@ -81,10 +81,10 @@ TEST_F(NqHostTest, ListsTheRegisteredClassesAndEnds)
     ASSERT_GT(run.pid, 0);
     std::string output;
     EXPECT_EQ(finish(run, output), 0);
-    for (const char *line :
-         {"0\tnqroot\tnqcommon\n", "1\tnqtask\tnqsystem\n", "5\tnqfile\tnqcommon\n", "101\tnqmacrorecorder\tnqcode\n",
-          "604\tnqinfo\tnqcode\n", "354\tp3lss\tnqprimgad\n", "683\tp3lsp\tnqprimgad\n", "796\tp3lse\tnqprimgad\n",
-          "491\tnqphasevolume\tnqshade\n", "847\tnqmatlib\tnqshade\n"})
+    for (const char *line : {"0\tnqroot\tnqcommon\n", "1\tnqtask\tnqsystem\n", "5\tnqfile\tnqcommon\n",
+                             "101\tnqmacrorecorder\tnqcode\n", "604\tnqinfo\tnqcode\n", "354\tp3lss\tnqprimgad\n",
+                             "683\tp3lsp\tnqprimgad\n", "796\tp3lse\tnqprimgad\n", "491\tnqphasevolume\tnqshade\n",
+                             "847\tnqmatlib\tnqshade\n", "300\tnqremember\tnqsystem\n", "2941\tnqphotonmap\tnqobj\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
     EXPECT_NE(output.find("Have a nice day tester"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(home_.userFolder() + "/logs"));
