@@ -57,6 +57,7 @@
 #include "selgad/s3extrude.h"
 #include "selgad/s3forces.h"
 #include "selgad/s3lights.h"
+#include "selgad/s3phmap.h"
 #include "selgad/s3skel.h"
 #include "selgad/s3skelmap.h"
 
@@ -142,6 +143,7 @@ const char *const gadget_classes[] = {
     "NqRegisterHyperboloidpropgadgetClass",
     "NqRegisterInputPlanePropGadgetClass",
     "NqRegisterInstancePropGadgetClass",
+    "NqRegisterPhotonMapGadgetClass",
     "NqRegisterKnotWireGadgetClass",
     "NqRegisterLatticePropGadgetClass",
     "NqRegisterLevelGadgetClass",
@@ -228,6 +230,8 @@ const char *const toolbar_classes[] = {
     "NqRegisterSkeletonToolGadgetClass",
     // skeletons with the objects they move
     "NqRegisterSkeletonMapToolGadgetClass",
+    // photon maps
+    "NqRegisterPhotonMapToolGadgetClass",
 };
 // clang-format on
 
@@ -280,6 +284,8 @@ const ToolbarBinding toolbar_bindings[] = {
     {NqCLID_SKELETON, NqCLID_SKELETONTOOLGADGET},
     // skeletons with the objects they move
     {NqCLID_SKELETON, NqCLID_SKELETONMAPTOOLGADGET},
+    // photon maps
+    {NqCLID_PHOTONMAPMODEL, NqCLID_PHOTONMAPTOOLGADGET},
 };
 
 } // namespace
