@@ -194,6 +194,9 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     // The skeleton and skeleton-map tool bars.
     for (const char *line : {"348\ts3skel\tnqselgad\n", "1914\ts3skelmap\tnqselgad\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The photon-map tool bar and page, and the photon-tracing interactor the bar starts.
+    for (const char *line : {"2938\ts3phmap\tnqselgad\n", "2937\tp3phmap\tnqprimgad\n", "2933\tnqiaphmap\tnqia\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
 }
 
 // Whether process `pid` has a handler for `sig` installed (read from /proc), so a test does
