@@ -74,9 +74,9 @@ typedef struct nqphoton {
 /* p1 photons per lookup, p2 progress or 0, p3 NqFLOAT *: writes the mean distance at which the
    photons find their p1 nearest neighbours (0 for fewer than two photons); 1, 0 for a NULL p3. */
 #define NqPHMM_GETFILTERRADIUS 2941010
-/* p1 first, p2 k, tags NqPHMA_MaxDist (NqFLOAT *, limit), NqPHMA_Progress: every photon's `dr`
-   becomes the distance to its k-th nearest other photon within the limit (the limit itself when
-   fewer are found); 1. */
+/* p1 not used (callers give 1), p2 k, tags NqPHMA_MaxDist (NqFLOAT *, limit), NqPHMA_Progress:
+   every photon's `dr` becomes the distance to its k-th nearest other photon within the limit
+   (the limit itself when fewer are found); 1. */
 #define NqPHMM_SETAVERAGERADIUS 2941012
 
 /* Nonzero when the class exists after the call. */
