@@ -18,8 +18,10 @@
 #include "nqobj/nqobjstandin.h"
 #include "nqobj/nqphotonmap.h"
 #include "nqsystem/nqprocessorsstandin.h"
+#include "nqsystem/nqsystemstandin.h"
 #include "nqwin/nqwinstandin.h"
 #include "oops/nqapp.h"
+#include "oops/nqasync.h"
 #include "oops/nqidle.h"
 #include "oops/nqpacker.h"
 #include "oops/nqseparg.h"
@@ -47,7 +49,8 @@ Scene &scene()
         if (!sc->app || !NqRegisterWinClasses(sc->app) || !NqRegisterPackerClass(sc->app) ||
             !NqRegisterSeparatorGadgetClass(sc->app) || !NqRegisterGadClasses(sc->app) ||
             !NqRegisterObjClasses(sc->app) || !NqRegisterLayerClasses(sc->app) || !NqRegisterCodeClasses(sc->app) ||
-            !NqRegisterIaClasses(sc->app) || !NqRegisterPhotonMapToolGadgetClass(sc->app))
+            !NqRegisterIaClasses(sc->app) || !NqRegisterAsyncExecutorClass(sc->app) ||
+            !NqRegisterSystemClasses(sc->app) || !NqRegisterPhotonMapToolGadgetClass(sc->app))
             abort();
         std::mt19937 rng(5);
         std::uniform_real_distribution<float> at(-1, 1), power(0, 1);
