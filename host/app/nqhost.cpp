@@ -61,6 +61,7 @@
 #include "selgad/s3part2d.h"
 #include "selgad/s3part3d.h"
 #include "selgad/s3partic.h"
+#include "selgad/s3phmap.h"
 #include "selgad/s3skel.h"
 #include "selgad/s3skelmap.h"
 
@@ -146,6 +147,7 @@ const char *const gadget_classes[] = {
     "NqRegisterHyperboloidpropgadgetClass",
     "NqRegisterInputPlanePropGadgetClass",
     "NqRegisterInstancePropGadgetClass",
+    "NqRegisterPhotonMapGadgetClass",
     "NqRegisterKnotWireGadgetClass",
     "NqRegisterLatticePropGadgetClass",
     "NqRegisterLevelGadgetClass",
@@ -236,6 +238,8 @@ const char *const toolbar_classes[] = {
     "NqRegisterParticleToolSpecificGadgetClass",
     "NqRegister3DParticleEditToolGadgetClass",
     "NqRegister2DParticleEditToolGadgetClass",
+    // photon maps
+    "NqRegisterPhotonMapToolGadgetClass",
 };
 // clang-format on
 
@@ -295,6 +299,8 @@ const ToolbarBinding toolbar_bindings[] = {
     {NqCLID_PARTICLE3D, NqCLID_PARTICLETOOLGADGET},
     {NqCLID_PARTICLE2D, NqCLID_2DPARTICLEEDITTOOLGADGET},
     {NqCLID_PARTICLE3D, NqCLID_3DPARTICLEEDITTOOLGADGET},
+    // photon maps
+    {NqCLID_PHOTONMAPMODEL, NqCLID_PHOTONMAPTOOLGADGET},
 };
 
 } // namespace

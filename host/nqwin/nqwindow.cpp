@@ -4,6 +4,9 @@
 // toolkit would send.
 #include "nqwin/nqwindow.h"
 
+#include <set>
+#include <string>
+
 #include "nqsystem/nqsystem.h"
 #include "nqwin/nqbutton.h"
 #include "nqwin/nqfont.h"
@@ -16,6 +19,16 @@
 using namespace nqwin;
 
 namespace {
+
+// The keys a test holds down: the headless host has no keyboard of its own.
+std::set<std::string> &held_keys()
+{
+    static std::set<std::string> keys;
+    return keys;
+}
+
+// Whether the key named `name` is held; nothing is held for a NULL name.
+void *is_key_down(const void *name) { return NqIntToWord(name && held_keys().count((const char *)name) ? 1 : 0); }
 
 struct WindowData {
     char *title;
@@ -286,7 +299,7 @@ static void *window_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqWM_RAWKEY:
     case NqWM_VANILLAKEY:
     case NqWM_CLOSEWINDOW: return NqIntToWord(1); // events a subclass or hook acts on
-    case NqWCM_ISKEYDOWN: return NULL;            // headless: no key is ever held
+    case NqWCM_ISKEYDOWN: return is_key_down(p3);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&window_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -301,4 +314,13 @@ int NqRegisterWindowClass(NqAPP *app)
         NULL,          NULL};
     return NqRegisterWidgetClass(app) && NqRegisterFontClass(app) && NqRegisterRecDrawContextClass(app) &&
            NqClassRegister(app, &def, &window_reg);
+}
+
+void NqHostSetKeyDown(const char *name, int down)
+{
+    if (!name) return;
+    if (down)
+        held_keys().insert(name);
+    else
+        held_keys().erase(name);
 }

@@ -31,6 +31,10 @@ void NqRecDCClear(NqOBJ *dc);
    NqOGM_GADGETUP, each with a gadget event whose data is `data`. Answers the GADGETUP's answer. */
 void *NqHostClickGadget(NqOBJ *gadget, NqINT data);
 
+/* Holds down (down non-zero) or lets go the key named `name` ("Alt", "Shift" ...), as the window
+   class's NqWCM_ISKEYDOWN answers it. */
+void NqHostSetKeyDown(const char *name, int down);
+
 /* The OS gadget base alone (what the toolkit gadget classes build on). */
 int NqRegisterOSGadgetBase(NqAPP *app);
 

@@ -198,6 +198,9 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     for (const char *line : {"1420\ts3partic\tnqselgad\n", "2450\ts3part3d\tnqselgad\n", "2829\ts3part2d\tnqselgad\n",
                              "310\tnqparticle2d\tnqobj\n", "311\tnqparticle3d\tnqobj\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The photon-map tool bar and page, and the photon-tracing interactor the bar starts.
+    for (const char *line : {"2938\ts3phmap\tnqselgad\n", "2937\tp3phmap\tnqprimgad\n", "2933\tnqiaphmap\tnqia\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
 }
 
 // Whether process `pid` has a handler for `sig` installed (read from /proc), so a test does
