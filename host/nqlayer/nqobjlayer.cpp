@@ -75,6 +75,7 @@ struct Layer {
     UndoStep current;   // what the open step journalled
     std::deque<UndoStep> steps;
     NqOBJ *converter = nullptr; // the unit converter of the layer's texts (not referenced)
+    NqOBJ *progress = nullptr;  // the progress indicator of long operations (not referenced)
     bool keeps_undo = true;     // false: closed steps are dropped (a preview layer)
 };
 
@@ -843,6 +844,9 @@ void *layer_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         case NqOLAYA_UnitConverter:
             if (t->value) *(NqOBJ **)t->value = l->converter;
             break;
+        case NqOLAYA_ProgressIndicator:
+            if (t->value) *(NqOBJ **)t->value = l->progress;
+            break;
         default: mine = false; NqATTRSUPER(t->ident, t->value, 0);
         }
         if (mine) result = t;
@@ -861,6 +865,9 @@ void *layer_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     while (tags && (t = NqTagNext(&state)) != NULL) {
         if (t->ident == NqOLAYA_UnitConverter) {
             l->converter = (NqOBJ *)t->value;
+            result = t;
+        } else if (t->ident == NqOLAYA_ProgressIndicator) {
+            l->progress = (NqOBJ *)t->value;
             result = t;
         } else {
             NqATTRSUPER(t->ident, t->value, 0);
@@ -892,6 +899,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
     Layer *l = new Layer;
     l->selectlist = list;
     l->converter = (NqOBJ *)NqTagVal((NqTAG *)p3, NqOLAYA_UnitConverter, NULL);
+    l->progress = (NqOBJ *)NqTagVal((NqTAG *)p3, NqOLAYA_ProgressIndicator, NULL);
     ((LayerData *)NqCL_IADDR(cl, o))->layer = l;
     return o;
 }

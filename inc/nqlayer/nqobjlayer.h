@@ -86,6 +86,9 @@ typedef int (*NqPASTEUNIQUEFUNC)(NqOBJ *object, void *context);
 #define NqOLAYA_PMsg 75507
 #define NqOLAYA_PMsg2 75508
 #define NqOLAYA_NumObjects 75531
+#define NqOLAYA_ProgressIndicator                                                                                      \
+    75505                           /* the progress indicator (nqcode/nqprogress.h) of long operations on
+                                           the layer, NULL for none (not referenced): SET, GET */
 #define NqOLAYA_UnitConverter 75534 /* the unit converter of the layer's texts (not referenced): SET, GET */
 #define NqOLAYA_UndoSteps 75590     /* GET: undo steps kept */
 #define NqOLAYA_UndoDepth 75591     /* GET: open atomic-undo brackets */

@@ -24,9 +24,6 @@
 #ifndef NqOLAYM_SETONSELECTEDA
 #define NqOLAYM_SETONSELECTEDA 75032 /* p1 tag, p3 value: set on every selected object */
 #endif
-#ifndef NqOLAYA_ProgressIndicator
-#define NqOLAYA_ProgressIndicator 75505
-#endif
 #ifndef NqPLAYM_CONCATENATE
 #define NqPLAYM_CONCATENATE 73016 /* p1 the curve method, p2 1: the selection joined into a new object */
 #endif

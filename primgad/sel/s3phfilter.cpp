@@ -25,10 +25,6 @@
 #include "oops/nqtags.h"
 #include "selgad/s3phmap.h"
 
-#ifndef NqOLAYA_ProgressIndicator
-#define NqOLAYA_ProgressIndicator 75505 /* the layer's progress indicator, if it has one */
-#endif
-
 namespace {
 
 NqAPP *filter_app = NULL;

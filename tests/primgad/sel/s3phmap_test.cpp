@@ -1,5 +1,6 @@
 // The photon-map tool bar, shown by the host's selection gadget for two selected photon maps,
 // driven through its widgets as a user would; and the background filtering it starts.
+#include "nqcode/nqprogress.h"
 #include "selgad/s3phmap.h"
 
 #include <chrono>
@@ -497,6 +498,35 @@ TEST_F(PhotonMapBarTest, TheReleaseWaitsForTheIdleQueue)
         NqSendMsgA(prims, NqOLAYM_REMOVE, m);
         NqSendMsgA(m, NqRM_UNREF, NULL); // the last reference: the operation let go of its own
     }
+}
+
+// The layer's progress indicator shows what runs, and the radius an estimation found.
+TEST_F(PhotonMapBarTest, TheLayersProgressIndicatorShowsTheWorkAndTheRadiusFound)
+{
+    NqOBJ *progress = (NqOBJ *)NqObjectCreate(NqCLID_PROGRE, NqTAG_END);
+    ASSERT_NE(progress, nullptr);
+    struct Case {
+        const char *emth;
+        const char *shown_first; // the text as the work starts
+        const char *shown_last;  // the start of the text when it has ended
+    } cases[] = {{"NqPreFilterPhotonMap", "Filtering photons", "Filtering photons"},
+                 {"NqEstimateRadiusPhotonMap", "Computing radius", "Radius ="}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.emth);
+        new_scene();
+        NqSetAttrs(prims, NqOLAYA_ProgressIndicator, progress, NqTAG_END);
+        add_map(200);
+        errors().clear();
+        ASSERT_EQ(run(c.emth), 1);
+        EXPECT_EQ(text_of(progress, NqPROGREA_InfoString).rfind(c.shown_first, 0), 0u)
+            << text_of(progress, NqPROGREA_InfoString);
+        drain();
+        EXPECT_EQ(text_of(progress, NqPROGREA_InfoString).rfind(c.shown_last, 0), 0u)
+            << text_of(progress, NqPROGREA_InfoString);
+        EXPECT_TRUE(errors().empty()) << errors().front();
+        NqSetAttrs(prims, NqOLAYA_ProgressIndicator, NULL, NqTAG_END);
+    }
+    NqObjectDelete(progress);
 }
 
 // The photons edited while the work runs: its result is for photons the map no longer holds.
