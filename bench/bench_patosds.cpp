@@ -1,6 +1,7 @@
 // The particle-to-surface conversion ("NqParticleToSDS") on a jittered grid of n and 10n
 // particles on a tilted plane: gathering, the twelve nearest neighbours of every particle, the
-// normals, one Voronoi cell per particle and the new surface inserted into the layer. The
+// normals, one Voronoi cell per particle and the new surface inserted into the layer (the
+// neighbours found through the host's photon map). The
 // baseline is the neighbour search alone as nanoflann does it (its kd-tree built over the same
 // points and twelve neighbours asked for each), so the ratio is what the whole conversion costs
 // per neighbour search; equal ratios at n and 10n show the conversion grows as the search does.
@@ -14,6 +15,7 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqobj/nqparticles.h"
+#include "nqsystem/nqremember.h"
 #include "oops/nqapp.h"
 #include "oops/nqtags.h"
 #include "selgad/s3paconvert.h"
@@ -36,7 +38,9 @@ NqAPP *app()
         char home[] = "/tmp/nqbenchpatosds-XXXXXX";
         if (mkdtemp(home)) setenv("HOME", home, 1);
         NqAPP *a = NqAppCreate(NULL, NULL, NqAA_AppName, "benchpatosds", NqTAG_END);
-        if (!a || !NqRegisterObjClasses(a) || !NqRegisterLayerClasses(a) || !NqRegisterParticleConversions(a)) abort();
+        if (!a || !NqRegisterRememberClass(a) || !NqRegisterObjClasses(a) || !NqRegisterLayerClasses(a) ||
+            !NqRegisterParticleConversions(a))
+            abort();
         return a;
     }();
     return the_app;

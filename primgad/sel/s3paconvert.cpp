@@ -1,9 +1,9 @@
 // The particle conversions: the convex outline of the selected particles as a polygon, and a
 // polygonal subdivision surface of one Voronoi cell per particle, each cell laid in the
-// particle's tangent plane estimated from its twelve nearest neighbours.
+// particle's tangent plane estimated from its twelve nearest neighbours. The neighbours come
+// from the host's photon map (one photon per particle) made in a memory pool for the call.
 #include "selgad/s3paconvert.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string.h>
 
@@ -11,9 +11,11 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqparticles.h"
+#include "nqobj/nqphotonmap.h"
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqsubdiv.h"
 #include "nqobj/nqvoronoi.h"
+#include "nqsystem/nqremember.h"
 #include "oops/nqmem.h"
 #include "oops/nqtags.h"
 
@@ -111,70 +113,8 @@ NqVECTOR unit_cross(const NqVECTOR &a, const NqVECTOR &b)
 {
     return unit(NqVECTOR{a.s * b.t - a.t * b.s, a.t * b.r - a.r * b.t, a.r * b.s - a.s * b.r});
 }
-double axis_of(const NqVECTOR &v, int axis) { return axis == 0 ? v.r : axis == 1 ? v.s : v.t; }
 
-// ---- neighbour index: a balanced kd-tree over the gathered positions ----
-
-// The tree is the permutation `order` of the point indices: the middle of each range is the
-// splitting point of that range, on the axis of its depth.
-struct KdTree {
-    const NqVECTOR *points;
-    NqUINT *order;
-    NqUINT count;
-
-    void build(NqUINT lo, NqUINT hi, int depth)
-    {
-        if (hi - lo < 2) return;
-        const NqUINT mid = lo + (hi - lo) / 2;
-        const int axis = depth % 3;
-        std::nth_element(order + lo, order + mid, order + hi, [this, axis](NqUINT a, NqUINT b) {
-            return axis_of(points[a], axis) < axis_of(points[b], axis);
-        });
-        build(lo, mid, depth + 1);
-        build(mid + 1, hi, depth + 1);
-    }
-
-    // The k nearest points of `at` other than `self`, nearest first, into `found`: their number.
-    struct Best {
-        NqUINT index[NEIGHBOURS];
-        double dist[NEIGHBOURS];
-        int n;
-        void offer(NqUINT i, double d)
-        {
-            if (n == NEIGHBOURS && d >= dist[n - 1]) return;
-            int k = n < NEIGHBOURS ? n++ : n - 1;
-            for (; k > 0 && dist[k - 1] > d; k--) {
-                dist[k] = dist[k - 1];
-                index[k] = index[k - 1];
-            }
-            dist[k] = d;
-            index[k] = i;
-        }
-        double bound() const { return n < NEIGHBOURS ? HUGE_VAL : dist[n - 1]; }
-    };
-
-    void search(NqUINT lo, NqUINT hi, int depth, const NqVECTOR &at, NqUINT self, Best *best) const
-    {
-        if (lo >= hi) return;
-        const NqUINT mid = lo + (hi - lo) / 2;
-        const NqUINT i = order[mid];
-        const NqVECTOR d = sub(points[i], at);
-        if (i != self) best->offer(i, dot(d, d));
-        const int axis = depth % 3;
-        const double off = axis_of(at, axis) - axis_of(points[i], axis);
-        const bool left_first = off < 0;
-        if (left_first)
-            search(lo, mid, depth + 1, at, self, best);
-        else
-            search(mid + 1, hi, depth + 1, at, self, best);
-        if (off * off < best->bound()) {
-            if (left_first)
-                search(mid + 1, hi, depth + 1, at, self, best);
-            else
-                search(lo, mid, depth + 1, at, self, best);
-        }
-    }
-};
+// ---- neighbours through the host's photon map ----
 
 // Allocation of the surface's tables, all freed with the sizes they were made with.
 template <class T>
@@ -193,32 +133,72 @@ struct Table {
     }
 };
 
-// Row i of `rows` lists the neighbours of point i, nearest first, ended by NqUINT(-1) when
-// there are fewer than twelve.
-constexpr NqUINT NONE = (NqUINT)-1;
+// The photon map of the gathered points, made in a memory pool that takes it along when the
+// pool is deleted.
+struct PhotonIndex {
+    NqOBJ *pool = nullptr;
+    NqOBJ *map = nullptr;
+    NqPHOTON *photons = nullptr;
 
-void find_neighbours(const KdTree &tree, NqUINT *rows)
+    bool make(NqUINT n)
+    {
+        pool = (NqOBJ *)NqObjectCreate(NqCLID_REMEMBER, NqREMA_Size, NqIntToWord(5000), NqREMA_Limit, NqIntToWord(1000),
+                                       NqTAG_END);
+        if (!pool) return false;
+        NqMEMPARAM mem = {};
+        NqGetAttrs(pool, NqREMA_MemParam, &mem, NqTAG_END);
+        if (!mem.alloc) return false;
+        map = (NqOBJ *)NqAltObjectCreate(NqCLID_PHOTONMAP, &mem, NqPHMA_Count, NqIntToWord(n), NqTAG_END);
+        if (map) NqGetAttrs(map, NqPHMA_Photons, &photons, NqTAG_END);
+        return photons != nullptr;
+    }
+    ~PhotonIndex()
+    {
+        if (pool) NqObjectDelete(pool);
+    }
+};
+
+// Balancing reorders the photons, so each carries the index of the gathered point it was made
+// from (in its weight field, which nothing here reads as a weight).
+void set_origin(NqPHOTON *photon, NqUINT index) { memcpy(&photon->w, &index, sizeof index); }
+NqUINT origin_of(const NqPHOTON *photon)
 {
-    for (NqUINT i = 0; i < tree.count; i++) {
-        KdTree::Best best;
-        best.n = 0;
-        tree.search(0, tree.count, 0, tree.points[i], i, &best);
-        NqUINT *row = rows + (size_t)i * NEIGHBOURS;
-        for (int k = 0; k < NEIGHBOURS; k++) row[k] = k < best.n ? best.index[k] : NONE;
+    NqUINT index;
+    memcpy(&index, &photon->w, sizeof index);
+    return index;
+}
+
+// Row i of `rows` lists the neighbours of photon i in the order the map answered them, without
+// the photon itself; it ends at the first NULL or after twelve entries.
+void find_neighbour_photons(NqOBJ *map, NqPHOTON *photons, NqUINT n, NqFLOAT *radius, NqPHOTON **rows)
+{
+    for (NqUINT i = 0; i < n; i++) {
+        NqVECTOR at;
+        photonPos(&at, &photons[i]);
+        NqPHOTON *found[NEIGHBOURS] = {};
+        const NqINT got =
+            (NqINT)NqWordToInt(NqSendMsg2(map, NqPHMM_FINDNEARESTPHOTONS, &at, NqPHMA_Sampling, NqIntToWord(NEIGHBOURS),
+                                          NqPHMA_MaxDist, radius, NqPHMA_Photons, found, NqTAG_END));
+        NqPHOTON **row = rows + (size_t)i * NEIGHBOURS;
+        int k = 0;
+        for (NqINT h = 0; h < got && h < NEIGHBOURS; h++)
+            if (found[h] && found[h] != &photons[i]) row[k++] = found[h];
     }
 }
 
-// Each point's normal from the turns between successive neighbours, flipped to agree with the
-// sum so far; a point with fewer than two neighbours keeps the normal it had (z up).
-void estimate_normals(const NqVECTOR *points, NqUINT n, const NqUINT *rows, NqVECTOR *normals)
+// Each photon's normal from the turns between successive neighbours, flipped to agree with the
+// sum so far, packed into its direction; `normals[i]` keeps the unpacked one (z up for a photon
+// with fewer than two neighbours, whose direction is left as it was).
+void estimate_normals(const NqVECTOR *points, NqPHOTON *photons, NqUINT n, NqPHOTON *const *rows, NqVECTOR *normals)
 {
     for (NqUINT i = 0; i < n; i++) {
-        const NqUINT *row = rows + (size_t)i * NEIGHBOURS;
+        NqPHOTON *const *row = rows + (size_t)i * NEIGHBOURS;
+        const NqVECTOR &at = points[origin_of(&photons[i])];
         normals[i] = NqVECTOR{0, 0, 1};
         NqVECTOR sum = {0, 0, 0}, prev = {0, 0, 0};
         int k = 0;
-        for (; k < NEIGHBOURS && row[k] != NONE; k++) {
-            const NqVECTOR d = sub(points[row[k]], points[i]);
+        for (; k < NEIGHBOURS && row[k]; k++) {
+            const NqVECTOR d = sub(points[origin_of(row[k])], at);
             if (k == 1) sum = unit_cross(prev, d);
             if (k >= 2) {
                 const NqVECTOR c = unit_cross(prev, d);
@@ -226,48 +206,70 @@ void estimate_normals(const NqVECTOR *points, NqUINT n, const NqUINT *rows, NqVE
             }
             prev = d;
         }
-        if (k >= 2 && dot(sum, sum) > 0) normals[i] = unit(sum);
+        if (k >= 2 && dot(sum, sum) > 0) {
+            normals[i] = unit(sum);
+            packDir(&normals[i], &photons[i].theta, &photons[i].phi);
+        }
     }
 }
 
-// The corners (absolute space) of point i's cell in its tangent plane: their number, 0 when the
-// cell is rejected (fewer than 3 corners, or reaching more than 4 times its inner distance).
-int voronoi_cell(const NqVECTOR *points, const NqUINT *row, NqUINT i, const NqVECTOR &normal, NqVECTOR *cell)
+// The corners (absolute space) of a point's cell among its neighbours `row` in the plane of
+// `normal`: their number, 0 when the cell is rejected (fewer than 3 corners, or reaching more
+// than 4 times its inner distance). The cell is built from the gathered double positions and
+// the unpacked normal, so its corners lie in the particles' plane to double precision.
+int voronoi_cell(const NqVECTOR *points, NqPHOTON *const *row, const NqVECTOR &at, const NqVECTOR &normal,
+                 NqVECTOR *cell)
 {
     NqVECTOR q[NEIGHBOURS];
     int n = 0;
-    for (; n < NEIGHBOURS && row[n] != NONE; n++) {
-        const NqVECTOR d = sub(points[row[n]], points[i]);
+    for (; n < NEIGHBOURS && row[n]; n++) {
+        const NqVECTOR d = sub(points[origin_of(row[n])], at);
         q[n] = sub(d, scaled(normal, dot(d, normal)));
     }
     NqFLOAT pd = 0, ed = 0;
     const int m = NqVoronoiPolygon(n, q, &normal, cell, NULL, &pd, &ed);
     if (m < 3 || pd > 4.0 * ed) return 0;
-    for (int k = 0; k < m; k++) cell[k] = add(cell[k], points[i]);
+    for (int k = 0; k < m; k++) cell[k] = add(cell[k], at);
     return m;
 }
 
-// The surface of the n gathered points, inserted into the layer; nothing when a table cannot be
-// made or the host refuses the surface.
+// The surface of the n gathered points, inserted into the layer; nothing when the photon map or
+// a table cannot be made or the host refuses the surface. Every table has fixed room per point
+// (twelve neighbours, twelve corners, one face), so the face loop allocates nothing.
 void make_surface(NqOBJ *layer, const NqVECTOR *points, NqUINT n)
 {
-    Table<NqUINT> order, rows;
+    PhotonIndex index;
+    if (!index.make(n)) return;
+    for (NqUINT i = 0; i < n; i++) {
+        NqPHOTON &ph = index.photons[i];
+        ph.pos[0] = (float)points[i].r;
+        ph.pos[1] = (float)points[i].s;
+        ph.pos[2] = (float)points[i].t;
+        set_origin(&ph, i);
+    }
+    // Balancing puts the photons into a new array of tree order: read it again.
+    if (!NqSendMsgA(index.map, NqPHMM_BALANCE, NULL)) return;
+    index.photons = nullptr;
+    NqGetAttrs(index.map, NqPHMA_Photons, &index.photons, NqTAG_END);
+    if (!index.photons) return;
+    NqFLOAT radius = 0;
+    NqSendMsgA3(index.map, NqPHMM_GETFILTERRADIUS, NqIntToWord(NEIGHBOURS), NULL, &radius);
+
+    Table<NqPHOTON *> rows;
     Table<NqVECTOR> normals, corners;
     Table<NqINT> indices;
     Table<NqSUBDIVFACE> faces;
-    if (!order.make(n) || !rows.make((size_t)n * NEIGHBOURS) || !normals.make(n) ||
-        !corners.make((size_t)n * NEIGHBOURS) || !indices.make((size_t)n * NEIGHBOURS) || !faces.make(n))
-        return;
-    for (NqUINT i = 0; i < n; i++) order.data[i] = i;
-    KdTree tree = {points, order.data, n};
-    tree.build(0, n, 0);
-    find_neighbours(tree, rows.data);
-    estimate_normals(points, n, rows.data, normals.data);
+    if (!rows.make((size_t)n * NEIGHBOURS)) return;
+    find_neighbour_photons(index.map, index.photons, n, &radius, rows.data);
+    if (!normals.make(n)) return;
+    estimate_normals(points, index.photons, n, rows.data, normals.data);
+    if (!faces.make(n) || !corners.make((size_t)n * NEIGHBOURS) || !indices.make((size_t)n * NEIGHBOURS)) return;
 
     NqUINT base = 0, f = 0;
     for (NqUINT i = 0; i < n; i++) {
         NqVECTOR *cell = corners.data + base;
-        const int m = voronoi_cell(points, rows.data + (size_t)i * NEIGHBOURS, i, normals.data[i], cell);
+        const int m = voronoi_cell(points, rows.data + (size_t)i * NEIGHBOURS, points[origin_of(&index.photons[i])],
+                                   normals.data[i], cell);
         if (!m) continue;
         for (int k = 0; k < m; k++) indices.data[base + (NqUINT)k] = (NqINT)(base + (NqUINT)k);
         faces.data[f].vertexindices = indices.data + base;

@@ -9,10 +9,13 @@
 
 #include "nqgad/nqeditmode.h"
 #include "nqobj/nqparticles.h"
+#include "nqobj/nqphotonmap.h"
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqsubdiv.h"
+#include "nqsystem/nqremember.h"
 #include "selgad/s3paconvert.h"
 #include "support/selgad_fixture.h"
+#include "support/widget_fixture.h"
 
 namespace {
 
@@ -73,6 +76,7 @@ class ParticleConvertTest : public SelGadTest {
     {
         SelGadTest::SetUp();
         ASSERT_TRUE(NqRegisterParticle3DClass(app));
+        ASSERT_TRUE(NqRegisterRememberClass(app));
         ASSERT_TRUE(NqRegisterParticleConversions(app));
         if (!NqClassFind(FAKE_CLOUD)) {
             ASSERT_NE(
@@ -243,6 +247,26 @@ TEST_F(ParticleConvertTest, SurfaceGivesOneFacePerClosedCellOnUnsharedPoints)
     }
     EXPECT_EQ(points, sum);
     EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoDepth), 0);
+}
+
+// The neighbours come from a photon map made in a memory pool: when the pool, the map or the
+// surface cannot be made, nothing is inserted, everything made is released (the sanitizer
+// build checks for leaks) and the undo step is closed.
+TEST_F(ParticleConvertTest, SurfaceWithoutItsPartsMakesNothing)
+{
+    std::vector<NqVECTOR> grid;
+    for (int y = 0; y < 6; y++)
+        for (int x = 0; x < 6; x++) grid.push_back(NqVECTOR{x + 0.05 * (y % 2), (double)y, 0});
+    for (NqCLID refused : {NqCLID_REMEMBER, NqCLID_PHOTONMAP, NqCLID_SUBDIVISION}) {
+        SCOPED_TRACE(refused);
+        new_scene();
+        cloud(grid);
+        const NqINT objects = layer_int_of(prims, NqOLAYA_NumObjects);
+        wtest::RefusedClass refuse(refused);
+        EXPECT_EQ(NqWordToInt(NqPaToSDS(prims, NULL, NULL, NULL)), 1);
+        EXPECT_EQ(layer_int_of(prims, NqOLAYA_NumObjects), objects);
+        EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoDepth), 0);
+    }
 }
 
 // Fewer than 4 particles make no surface; 4 corners of a square have only open cells: a surface
