@@ -13,7 +13,9 @@
  *
  *  - BALANCE reorders the structure's own array into a balanced tree (the median of the widest
  *    axis at the middle of each range, its axis in `plane`); afterwards the structure is
- *    balanced until its photons are written again through BALANCE. Every photon is kept.
+ *    balanced until its photons are written again through BALANCE. Every photon is kept. The
+ *    balanced photons lie in a new block: an NqPHMA_Photons pointer read before BALANCE is no
+ *    longer valid, read it again.
  *  - The queries (FINDNEARESTPHOTONS, PREFILTER, GETFILTERRADIUS) only read: they may run at
  *    the same time on any number of threads. On a structure that is not balanced yet they
  *    search a tree over an index of their own (built once, under a lock) and never reorder the
