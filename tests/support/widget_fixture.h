@@ -505,12 +505,15 @@ class WidgetTest : public ::testing::Test {
     }
 };
 
-// While it lives, no object of the class `clid` can be created: its CREATE answers NULL.
+// While it lives, no object of the class `clid` can be created (after the first `allowed`): its
+// CREATE answers NULL.
 class RefusedClass {
   public:
-    explicit RefusedClass(NqCLID clid) : cl_(NqClassFind(clid))
+    // `allowed`: how many objects of the class may still be made before the refusals start.
+    explicit RefusedClass(NqCLID clid, int allowed = 0) : cl_(NqClassFind(clid))
     {
         original() = NqCL_DISPATCHER(cl_);
+        left() = allowed;
         NqCL_DISPATCHER(cl_) = refuse;
     }
     ~RefusedClass() { NqCL_DISPATCHER(cl_) = original(); }
@@ -521,9 +524,15 @@ class RefusedClass {
         static NqDISPATCHER d;
         return d;
     }
+    static int &left()
+    {
+        static int n;
+        return n;
+    }
     static void *refuse(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
     {
-        return method == NqRM_CREATE ? NULL : original()(cl, obj, method, p1, p2, p3);
+        if (method == NqRM_CREATE && left()-- <= 0) return NULL;
+        return original()(cl, obj, method, p1, p2, p3);
     }
     NqCLASS *cl_;
 };

@@ -15,6 +15,7 @@
 #include "primgad/p3pyrmap.h"
 #include "primgad/p3sphmap.h"
 #include "support/primgad_fixture.h"
+#include "support/widget_fixture.h"
 
 using namespace ptest;
 
@@ -437,40 +438,6 @@ TEST_F(MapKindTest, ARefreshWithoutSelectListAndTheQuestionsItAnswers)
     EXPECT_FALSE(NqSendMsgA3(pyramid, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(NqPARMAPA_Roll)));
 }
 
-namespace {
-
-// While it lives, the creations of one class after the first `allowed` ones answer NULL.
-class RefusedAfter {
-  public:
-    RefusedAfter(NqCLID clid, int allowed) : cl_(NqClassFind(clid))
-    {
-        original() = NqCL_DISPATCHER(cl_);
-        left() = allowed;
-        NqCL_DISPATCHER(cl_) = refuse;
-    }
-    ~RefusedAfter() { NqCL_DISPATCHER(cl_) = original(); }
-
-  private:
-    static NqDISPATCHER &original()
-    {
-        static NqDISPATCHER d;
-        return d;
-    }
-    static int &left()
-    {
-        static int n;
-        return n;
-    }
-    static void *refuse(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-    {
-        if (method == NqRM_CREATE && left()-- <= 0) return NULL;
-        return original()(cl, obj, method, p1, p2, p3);
-    }
-    NqCLASS *cl_;
-};
-
-} // namespace
-
 // The sixth vector field (the base has four) cannot be made: each kind has made some widgets
 // of its own by then. The gadget is deleted with what it made (LeakSanitizer sees what is
 // left) and the window shows no gadget.
@@ -481,7 +448,7 @@ TEST_F(MapKindTest, AKindThatCannotBeMadeLeavesNothing)
         clear_selection();
         select(k);
         {
-            RefusedAfter sixth_vector(NqCLID_VECTORGADGET, 5);
+            wtest::RefusedClass sixth_vector(NqCLID_VECTORGADGET, 5);
             EXPECT_EQ(show(k.gadget), nullptr);
         }
         EXPECT_EQ(NqHostPropWinGadgetCount(win), 0);

@@ -32,36 +32,6 @@ using namespace stest;
 
 namespace {
 
-// While it lives, the first `allowed` objects of a class are made and every later one refused.
-class RefusedAfter {
-  public:
-    RefusedAfter(NqCLID clid, int allowed) : cl_(NqClassFind(clid))
-    {
-        left() = allowed;
-        original() = NqCL_DISPATCHER(cl_);
-        NqCL_DISPATCHER(cl_) = refuse;
-    }
-    ~RefusedAfter() { NqCL_DISPATCHER(cl_) = original(); }
-
-  private:
-    static NqDISPATCHER &original()
-    {
-        static NqDISPATCHER d;
-        return d;
-    }
-    static int &left()
-    {
-        static int n;
-        return n;
-    }
-    static void *refuse(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-    {
-        if (method == NqRM_CREATE && left()-- <= 0) return NULL;
-        return original()(cl, obj, method, p1, p2, p3);
-    }
-    NqCLASS *cl_;
-};
-
 class SkelMapTest : public SelGadTest {
   protected:
     void SetUp() override
@@ -608,7 +578,7 @@ TEST_F(SkelMapTest, ACreationThatFailsPartWayDeletesWhatItMade)
         SCOPED_TRACE(c.what);
         const std::vector<int> before = counts();
         {
-            RefusedAfter refusal(c.refused, c.allowed);
+            wtest::RefusedClass refusal(c.refused, c.allowed);
             EXPECT_EQ(
                 NqObjectCreate(NqCLID_SKELETONMAPTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqTAG_END),
                 nullptr);
