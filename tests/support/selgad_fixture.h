@@ -191,6 +191,24 @@ class SelGadTest : public LayerTest {
         return (NqPRIMTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_PRIMTOOLGADGET), bar);
     }
 
+    // A click on each of the base's RT- and WF-invisible toggles of `bar` turns its flag on on
+    // every object of `objects`, without a macro event.
+    void expect_base_toggles_write_every(NqOBJ *bar, std::initializer_list<NqOBJ *> objects)
+    {
+        NqPRIMTOOLDATA *d = bar_data(bar);
+        struct {
+            NqOBJ *toggle;
+            NqINT tag;
+        } toggles[] = {{d->gad_rtinvisible, NqPRIMA_RtInvisible}, {d->gad_wfinvisible, NqPRIMA_WfInvisible}};
+        const int events = NqMacroRecorderCount(recorder);
+        for (const auto &t : toggles) {
+            NqSetAttrs(t.toggle, NqGA_Selected, NqIntToWord(0), NqTAG_END); // the click turns it on
+            NqHostClickGadget(t.toggle, 0);
+            for (NqOBJ *o : objects) EXPECT_EQ(layer_int_of(o, t.tag), 1) << t.tag;
+        }
+        EXPECT_EQ(NqMacroRecorderCount(recorder), events) << "the toggles write without a macro event";
+    }
+
     // A bar of `bar` on the window and the primitive layer is not made while objects of `refused`
     // cannot be: nothing it made is left; once they can, the bar is made.
     // While `refused` cannot be made, a bar cannot be made and leaves nothing of what bars make

@@ -422,17 +422,7 @@ TEST_F(LightBarTest, TheBaseTogglesActOnEverySelectedLight)
         SCOPED_TRACE(c.name);
         NqOBJ *bar = open(c);
         ASSERT_NE(bar, nullptr);
-        NqPRIMTOOLDATA *d = bar_data(bar);
-        struct {
-            NqOBJ *toggle;
-            NqINT tag;
-        } toggles[] = {{d->gad_rtinvisible, NqPRIMA_RtInvisible}, {d->gad_wfinvisible, NqPRIMA_WfInvisible}};
-        for (const auto &t : toggles) {
-            NqSetAttrs(t.toggle, NqGA_Selected, W(0), NqTAG_END); // the click turns it on
-            NqHostClickGadget(t.toggle, 0);
-            EXPECT_EQ(layer_int_of(a, t.tag), 1) << t.tag;
-            EXPECT_EQ(layer_int_of(b, t.tag), 1) << t.tag;
-        }
+        expect_base_toggles_write_every(bar, {a, b});
     }
 }
 
