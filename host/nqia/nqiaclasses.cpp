@@ -5,7 +5,7 @@
 #include "nqia/nqiapolygon.h"
 #include "nqia/nqiagad.h"
 #include "nqia/nqiainvkinem.h"
-#include "nqia/nqiaskelspec.h"
+#include "nqia/nqiaskeljoint.h"
 #include "nqia/nqiavolrad.h"
 #include "nqia/nqiamesh.h"
 #include "nqiastandin.h"

@@ -13,7 +13,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqianurbs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiapolygon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiaselgad.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/nqiaskelspec.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqiaskeljoint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiatriset.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiavolrad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtool.cpp

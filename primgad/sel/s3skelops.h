@@ -5,7 +5,7 @@
 #define NQ_PRIMGAD_SEL_S3SKELOPS_H
 
 #include "nqia/nqiainvkinem.h"
-#include "nqia/nqiaskelspec.h"
+#include "nqia/nqiaskeljoint.h"
 #include "nqia/nqiavolrad.h"
 #include "nqobj/nqskeleton.h"
 #include "oops/nqoops.h"

@@ -188,7 +188,7 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
                              "631\tnqchannelgad\tnqgad\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
     // The skeleton and the interactors its tools start.
-    for (const char *line : {"133\tnqskeleton\tnqobj\n", "107\tnqiainvkinem\tnqia\n", "1602\tnqiaskelspec\tnqia\n",
+    for (const char *line : {"133\tnqskeleton\tnqobj\n", "107\tnqiainvkinem\tnqia\n", "1602\tnqiaskeljoint\tnqia\n",
                              "1624\tnqiavolrad\tnqia\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
     // The skeleton and skeleton-map tool bars.

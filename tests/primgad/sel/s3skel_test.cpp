@@ -10,7 +10,7 @@
 
 #include "nqgad/nqgadstandin.h"
 #include "nqia/nqiainvkinem.h"
-#include "nqia/nqiaskelspec.h"
+#include "nqia/nqiaskeljoint.h"
 #include "nqia/nqiavolrad.h"
 #include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqobjlayer.h"

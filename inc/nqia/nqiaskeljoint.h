@@ -1,11 +1,11 @@
 /*
- * The skeleton-specific interactor (1602, "nqiaskelspec"): started on the current layer by the
+ * The skeleton-specific interactor (1602, "nqiaskeljoint"): started on the current layer by the
  * skeleton tool Add Joint. A click adds a joint at the clicked point to the first selected
  * skeleton, hanging from its selected joint (the last joint when none is selected), as one
  * undo step; the new joint becomes the selected one.
  */
-#ifndef NQ_NQIA_NQIASKELSPEC_H
-#define NQ_NQIA_NQIASKELSPEC_H
+#ifndef NQ_NQIA_NQIASKELJOINT_H
+#define NQ_NQIA_NQIASKELJOINT_H
 
 #include "oops/nqapp.h"
 

@@ -4,7 +4,7 @@
 // Every change of the field is sent through the macro recorder as the lock, the extension
 // method "NqPa2DSetLength" and the release on "NqCurrentPrims", so it is recorded; the field's
 // press and release open and close the drag's undo step in the same way.
-#include "selgad/s3part2d.h"
+#include "selgad/s3pa2d.h"
 
 #include <math.h>
 

@@ -2,7 +2,7 @@
 // skeleton, hanging from its selected joint, as one undo step; without a skeleton it adds none.
 #include "nqiatest.h"
 
-#include "nqia/nqiaskelspec.h"
+#include "nqia/nqiaskeljoint.h"
 #include "nqobj/nqskeleton.h"
 #include "nqwin/nqcamera.h"
 

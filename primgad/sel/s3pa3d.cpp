@@ -5,7 +5,7 @@
 // "NqCurrentPrims" and can be dragged off the bar as macros. The Size field writes the axes of
 // the selected particles straight, under the primitive layer's lock, one drag being one undo
 // step; a relative drag moves each particle's radius from its own value.
-#include "selgad/s3part3d.h"
+#include "selgad/s3pa3d.h"
 
 #include <math.h>
 #include <stdio.h>

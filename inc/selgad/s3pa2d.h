@@ -4,8 +4,8 @@
  * start and end points) of the selected particles. Each change is recorded as the primitive
  * layer's extension method "NqPa2DSetLength"; one drag of the field is one undo step.
  */
-#ifndef NQ_SELGAD_S3PART2D_H
-#define NQ_SELGAD_S3PART2D_H
+#ifndef NQ_SELGAD_S3PA2D_H
+#define NQ_SELGAD_S3PA2D_H
 
 #include "selgad/s3primgd.h"
 

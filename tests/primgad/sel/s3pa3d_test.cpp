@@ -1,6 +1,6 @@
 // The 3D and 2D particle edit tool bars, driven through their widgets, the macro recorder and
 // the tool menu.
-#include "selgad/s3part3d.h"
+#include "selgad/s3pa3d.h"
 
 #include <math.h>
 
@@ -11,7 +11,7 @@
 #include "nqgad/nqgadstandin.h"
 #include "nqobj/nqparticles.h"
 #include "nqwin/nqwinstandin.h"
-#include "selgad/s3part2d.h"
+#include "selgad/s3pa2d.h"
 #include "support/fresh_process.h"
 #include "support/selgad_fixture.h"
 

@@ -1,7 +1,7 @@
-// The host's skeleton-specific interactor (1602, "nqiaskelspec", nqia/nqiaskelspec.h): a
+// The host's skeleton-specific interactor (1602, "nqiaskeljoint", nqia/nqiaskeljoint.h): a
 // two-point interactor in one-point mode whose accept adds a joint at the point to the first
 // selected skeleton of the target layer.
-#include "nqia/nqiaskelspec.h"
+#include "nqia/nqiaskeljoint.h"
 
 #include <vector>
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-NqCLASSREG iaskelspec_reg;
+NqCLASSREG iaskeljoint_reg;
 
 // The joint the new one hangs from: the first selected joint, else the last joint.
 NqINT parent_joint(NqOBJ *skel, NqINT count)
@@ -52,9 +52,9 @@ int add_joint(NqOBJ *ia, const NqVECTOR &at)
 }
 
 // Accepting a running input adds the joint at the point given, else at the clicked one.
-void *iaskelspec_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+void *iaskeljoint_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    return NqHostOneClickDispatch(cl, obj, method, p1, p2, p3, &iaskelspec_reg,
+    return NqHostOneClickDispatch(cl, obj, method, p1, p2, p3, &iaskeljoint_reg,
                                   [](NqOBJ *ia, const NqVECTOR *at) { add_joint(ia, *at); });
 }
 
@@ -63,6 +63,6 @@ void *iaskelspec_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p
 int NqRegisterIaSkeletonSpecificClass(NqAPP *app)
 {
     static const NqCLASSDEF def = {
-        NqCLID_IA2P, NqCLID_IASKELSPEC, iaskelspec_dispatch, 0, "nqiaskelspec", "nqia", NULL, 0, NULL, NULL};
-    return NqRegisterIa2PClass(app) && NqClassRegister(app, &def, &iaskelspec_reg);
+        NqCLID_IA2P, NqCLID_IASKELSPEC, iaskeljoint_dispatch, 0, "nqiaskeljoint", "nqia", NULL, 0, NULL, NULL};
+    return NqRegisterIa2PClass(app) && NqClassRegister(app, &def, &iaskeljoint_reg);
 }

@@ -5,8 +5,8 @@
  * Size field showing and setting the three radii (axis lengths) of the selected particles.
  * Roll XYZ and Orthogonal are recorded; one drag of the Size field is one undo step.
  */
-#ifndef NQ_SELGAD_S3PART3D_H
-#define NQ_SELGAD_S3PART3D_H
+#ifndef NQ_SELGAD_S3PA3D_H
+#define NQ_SELGAD_S3PA3D_H
 
 #include "selgad/s3primgd.h"
 
