@@ -232,35 +232,12 @@ inline void *page_set(const Page &p, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool 
 
 inline NqOBJ *container_of(const PageData *d, int box) { return box == PAGE ? d->manager : d->packers[box]; }
 
-inline bool insert(NqOBJ *container, NqOBJ *slave, NqINT flags)
-{
-    return NqSendMsg(container, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_Anchor, NqIntToWord(NqPAAF_ALIGN),
-                     NqPA_PackFlags, NqIntToWord(flags), NqTAG_END) != nullptr;
-}
-
-// Makes box `i`; false when its frame or packer cannot be made or inserted. A late box's packer
-// is left pending: the page still owns it until it is inserted.
+// Makes box `i` of the page (see p3::make_box).
 inline bool make_box(const Page &p, int i, PageData *d, bool pending[])
 {
     const Box &b = p.boxes[i];
-    NqOBJ *frame = nullptr;
-    if (b.frame) {
-        frame = (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, d->window, NqGA_Text,
-                                        NqClassRegText(p.reg, b.title), NqWGA_HelpURL, p.help, NqTAG_END);
-        if (!frame) return false; // the window owns and deletes what it holds
-        d->frames[i] = frame;
-    }
-    NqOBJ *packer =
-        frame ? (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(NqPAOF_VERTICAL), NqGMA_Frame,
-                                        frame, NqTAG_END)
-              : (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(b.orientation), NqTAG_END);
-    if (!packer) return false;
-    d->packers[i] = packer;
-    pending[i] = true;
-    if (b.late) return true;
-    if (!insert(container_of(d, b.container), packer, b.flags)) return false;
-    pending[i] = false; // held by its container now
-    return true;
+    return p3::make_box(b, d->window, NqClassRegText(p.reg, b.title), p.help, container_of(d, b.container),
+                        d->frames[i], d->packers[i], pending[i]);
 }
 
 inline NqOBJ *make_field(const Page &p, const Field &f, PageData *d)
@@ -283,7 +260,7 @@ inline NqOBJ *make_field(const Page &p, const Field &f, PageData *d)
                                 NqGA_ToolTip, f.tip >= 0 ? NqClassRegText(p.reg, f.tip) : nullptr, NqWGA_HelpURL,
                                 f.help ? p.help : nullptr, NqTAG_MORE, extra);
     if (!widget) return nullptr;
-    if (!insert(container_of(d, f.container), widget, f.flags)) {
+    if (!p3::insert_aligned(container_of(d, f.container), widget, f.flags)) {
         NqObjectDelete(widget);
         return nullptr;
     }
@@ -330,7 +307,7 @@ inline void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void 
     }
     for (int b = 0; b < p.nboxes; b++) {
         if (!p.boxes[b].late) continue;
-        if (!insert(container_of(d, p.boxes[b].container), d->packers[b], p.boxes[b].flags))
+        if (!p3::insert_aligned(container_of(d, p.boxes[b].container), d->packers[b], p.boxes[b].flags))
             return page_fail(p, d, o, pending);
         pending[b] = false;
     }

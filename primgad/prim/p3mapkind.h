@@ -263,38 +263,12 @@ inline void *kind_set(const Page &p, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool 
 
 inline NqOBJ *container_of(const Data *d, int box) { return box == PAGE ? d->packer : d->packers[box]; }
 
-inline bool insert(NqOBJ *container, NqOBJ *slave, NqINT flags)
-{
-    if (!container) return false;
-    return flags ? NqSendMsg(container, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_Anchor, NqIntToWord(NqPAAF_ALIGN),
-                             NqPA_PackFlags, NqIntToWord(flags), NqTAG_END) != nullptr
-                 : NqSendMsg(container, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_Anchor, NqIntToWord(NqPAAF_ALIGN),
-                             NqTAG_END) != nullptr;
-}
-
-// Makes box `i`; false when its frame or packer cannot be made or inserted. A packer not yet
-// inserted anywhere is pending: the gadget still owns it.
+// Makes box `i` of the page (see p3::make_box).
 inline bool make_box(const Page &p, int i, Data *d, bool pending[])
 {
     const Box &b = p.boxes[i];
-    NqOBJ *frame = nullptr;
-    if (b.frame) {
-        frame = (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, d->window, NqGA_Text,
-                                        NqClassRegText(p.reg, b.title), NqWGA_HelpURL, p.help, NqTAG_END);
-        if (!frame) return false; // the window owns and deletes what it holds
-        d->frames[i] = frame;
-    }
-    NqOBJ *packer =
-        frame ? (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(NqPAOF_VERTICAL), NqGMA_Frame,
-                                        frame, NqTAG_END)
-              : (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(b.orientation), NqTAG_END);
-    if (!packer) return false;
-    d->packers[i] = packer;
-    pending[i] = true;
-    if (b.late) return true;
-    if (!insert(container_of(d, b.container), packer, b.flags)) return false;
-    pending[i] = false; // held by its container now
-    return true;
+    return p3::make_box(b, d->window, NqClassRegText(p.reg, b.title), p.help, container_of(d, b.container),
+                        d->frames[i], d->packers[i], pending[i]);
 }
 
 inline NqCLID widget_class(Kind k)
@@ -335,7 +309,7 @@ inline NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
     NqOBJ *widget = (NqOBJ *)NqObjectCreate(widget_class(f.kind), NqWGA_Parent, parent, NqGA_Text, label, NqWGA_HelpURL,
                                             p.help, NqTAG_MORE, extra);
     if (!widget) return nullptr;
-    if (!insert(container_of(d, f.container), widget, f.flags)) {
+    if (!p3::insert_aligned(container_of(d, f.container), widget, f.flags)) {
         NqObjectDelete(widget);
         return nullptr;
     }
@@ -374,7 +348,7 @@ inline void *kind_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void 
     }
     for (int b = 0; b < p.nboxes; b++) {
         if (!p.boxes[b].late) continue;
-        if (!insert(container_of(d, p.boxes[b].container), d->packers[b], p.boxes[b].flags))
+        if (!p3::insert_aligned(container_of(d, p.boxes[b].container), d->packers[b], p.boxes[b].flags))
             return kind_fail(p, d, o, pending);
         pending[b] = false;
     }

@@ -87,7 +87,7 @@ NqOBJ *text_widget(nqidata *d, NqCLID clid, int text, int tip, NqTAG *extra)
 NqOBJ *add(nqidata *d, NqOBJ *container, NqCLID clid, int text, int tip, NqTAG *extra)
 {
     NqOBJ *w = text_widget(d, clid, text, tip, extra);
-    if (w && !p3::insert(container, w, 0)) {
+    if (w && !p3::insert_aligned(container, w, 0)) {
         NqObjectDelete(w);
         return nullptr;
     }
@@ -117,7 +117,7 @@ void *polygon_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         d->position = d->selected ? add(d, d->selection, NqCLID_VECTORGADGET, E_POSITION, E_POSITION_TIP, position_tags)
                                   : nullptr;
     }
-    if (!d->position || !p3::insert(d->manager, d->selection, 0)) {
+    if (!d->position || !p3::insert_aligned(d->manager, d->selection, 0)) {
         if (d->selection) NqObjectDelete(d->selection); // not yet held by the page manager
         d->selected = d->position = nullptr;            // released with the packer: no longer the page's
         p3::fail_creation(o);

@@ -8,6 +8,7 @@
 #include "nqgad/nqvalgad.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqsystem/nqsystem.h"
+#include "nqwin/nqframe.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
 #include "oops/nqoops.h"
@@ -137,6 +138,43 @@ inline void close_bracket(NqOBJ *model, Flag &undo_active)
 {
     if (undo_active && model) layer_step(model, NqOLAYM_ENDATOMARYUNDO);
     undo_active = 0;
+}
+
+// ---- pages built of boxes: a titled frame with its vertical packer, or a plain packer ----
+
+// Inserts `slave` aligned into `container`, with the pack flags `flags` (0: none); false when
+// there is no container or it refuses.
+inline bool insert_aligned(NqOBJ *container, NqOBJ *slave, NqINT flags)
+{
+    if (!container) return false;
+    return flags ? NqSendMsg(container, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_Anchor, NqIntToWord(NqPAAF_ALIGN),
+                             NqPA_PackFlags, NqIntToWord(flags), NqTAG_END) != nullptr
+                 : NqSendMsg(container, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_Anchor, NqIntToWord(NqPAAF_ALIGN),
+                             NqTAG_END) != nullptr;
+}
+
+// Makes the frame (titled `title`) and the packer of box `b` in `window`, a box that is not late
+// inserted into `container` with its flags. `pending` tells whether the packer is made but not
+// yet inserted (the page still owns it). False when a part cannot be made or inserted; the
+// window owns and deletes a frame it holds.
+template <typename Box>
+bool make_box(const Box &b, NqOBJ *window, const char *title, const char *help, NqOBJ *container, NqOBJ *&frame,
+              NqOBJ *&packer, bool &pending)
+{
+    if (b.frame) {
+        frame = (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, window, NqGA_Text, title, NqWGA_HelpURL, help,
+                                        NqTAG_END);
+        if (!frame) return false;
+    }
+    packer = frame ? (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(NqPAOF_VERTICAL), NqGMA_Frame,
+                                             frame, NqTAG_END)
+                   : (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(b.orientation), NqTAG_END);
+    if (!packer) return false;
+    pending = true;
+    if (b.late) return true;
+    if (!insert_aligned(container, packer, b.flags)) return false;
+    pending = false; // held by its container now
+    return true;
 }
 
 } // namespace p3
