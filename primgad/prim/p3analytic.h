@@ -271,13 +271,7 @@ inline NqOBJ *make_field(const Page &p, const Field &f, PageData *d)
 // delete; the rest belongs to the window and the page manager (see fail_creation).
 inline void *page_fail(const Page &p, PageData *d, NqOBJ *gadget, const bool pending[])
 {
-    for (int i = 0; i < p.nboxes; i++)
-        if (pending[i]) {
-            NqObjectDelete(d->packers[i]);
-            d->packers[i] = nullptr;
-        }
-    fail_creation(gadget);
-    return nullptr;
+    return fail_lay_out(p.nboxes, d->packers, pending, gadget);
 }
 
 inline void map_field(const Field &f, NqOBJ *widget, NqOBJ *gadget)
@@ -297,20 +291,11 @@ inline void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void 
               (NqINT)sizeof(d->hide_optional), NqTAG_END);
     NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->manager, NqTAG_END);
     bool pending[MAX_BOXES] = {};
-    for (int i = 0; i <= p.nfields; i++) {
-        for (int b = 0; b < p.nboxes; b++)
-            if (p.boxes[b].before == i && !make_box(p, b, d, pending)) return page_fail(p, d, o, pending);
-        if (i == p.nfields) break;
-        if (p.fields[i].optional && d->hide_optional) continue;
-        d->widgets[i] = make_field(p, p.fields[i], d);
-        if (!d->widgets[i]) return page_fail(p, d, o, pending);
-    }
-    for (int b = 0; b < p.nboxes; b++) {
-        if (!p.boxes[b].late) continue;
-        if (!p3::insert_aligned(container_of(d, p.boxes[b].container), d->packers[b], p.boxes[b].flags))
-            return page_fail(p, d, o, pending);
-        pending[b] = false;
-    }
+    if (!lay_out(
+            p, d, pending, [&](int b) { return make_box(p, b, d, pending); },
+            [&](int i) { return make_field(p, p.fields[i], d); },
+            [&](int i) { return p.fields[i].optional && d->hide_optional; }))
+        return page_fail(p, d, o, pending);
     for (int m = 0; m < p.nmapping; m++) map_field(p.fields[p.mapping[m]], d->widgets[p.mapping[m]], o);
     page_set(p, cl, o, tags, true);
     NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NULL);

@@ -321,13 +321,7 @@ inline NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
 // gadget unmaps what was mapped (see p3::fail_creation).
 inline void *kind_fail(const Page &p, Data *d, NqOBJ *gadget, const bool pending[])
 {
-    for (int i = 0; i < p.nboxes; i++)
-        if (pending[i]) {
-            NqObjectDelete(d->packers[i]);
-            d->packers[i] = nullptr;
-        }
-    p3::fail_creation(gadget);
-    return nullptr;
+    return p3::fail_lay_out(p.nboxes, d->packers, pending, gadget);
 }
 
 inline void *kind_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
@@ -340,18 +334,10 @@ inline void *kind_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void 
     NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqTAG_END);
     NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->packer, NqTAG_END);
     bool pending[MAX_BOXES] = {};
-    for (int i = 0; i <= p.nfields; i++) {
-        for (int b = 0; b < p.nboxes; b++)
-            if (p.boxes[b].before == i && !make_box(p, b, d, pending)) return kind_fail(p, d, o, pending);
-        if (i == p.nfields) break;
-        if (!(d->widgets[i] = make_field(p, p.fields[i], o, d))) return kind_fail(p, d, o, pending);
-    }
-    for (int b = 0; b < p.nboxes; b++) {
-        if (!p.boxes[b].late) continue;
-        if (!p3::insert_aligned(container_of(d, p.boxes[b].container), d->packers[b], p.boxes[b].flags))
-            return kind_fail(p, d, o, pending);
-        pending[b] = false;
-    }
+    if (!p3::lay_out(
+            p, d, pending, [&](int b) { return make_box(p, b, d, pending); },
+            [&](int i) { return make_field(p, p.fields[i], o, d); }, [](int) { return false; }))
+        return kind_fail(p, d, o, pending);
     // Mapped only once all exist: a creation that fails has mapped nothing.
     for (int i = 0; i < p.nfields; i++)
         if (p.fields[i].method)

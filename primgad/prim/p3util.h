@@ -177,6 +177,42 @@ bool make_box(const Box &b, NqOBJ *window, const char *title, const char *help, 
     return true;
 }
 
+// Lays out a page of boxes and fields: before field i the boxes whose `before` is i are made
+// (`make_box(b)`), then the field (`make_field(i)`: its widget, inserted; NULL when it cannot be
+// made; `skip(i)`: a field left out); the late boxes are inserted last. The page's packers that
+// are made but not inserted stay marked in `pending` (the page's own to delete on a failure).
+// False when a part cannot be made or inserted.
+template <typename Page, typename Data, typename MakeBox, typename MakeField, typename Skip>
+bool lay_out(const Page &p, Data *d, bool pending[], MakeBox make_box, MakeField make_field, Skip skip)
+{
+    for (int i = 0; i <= p.nfields; i++) {
+        for (int b = 0; b < p.nboxes; b++)
+            if (p.boxes[b].before == i && !make_box(b)) return false;
+        if (i == p.nfields) break;
+        if (skip(i)) continue;
+        if (!(d->widgets[i] = make_field(i))) return false;
+    }
+    for (int b = 0; b < p.nboxes; b++) {
+        if (!p.boxes[b].late) continue;
+        if (!insert_aligned(container_of(d, p.boxes[b].container), d->packers[b], p.boxes[b].flags)) return false;
+        pending[b] = false;
+    }
+    return true;
+}
+
+// After a failed lay-out: deletes the packers made but not inserted anywhere (the rest belongs
+// to the window and the page's manager) and the half-built gadget.
+inline void *fail_lay_out(int nboxes, NqOBJ *packers[], const bool pending[], NqOBJ *gadget)
+{
+    for (int i = 0; i < nboxes; i++)
+        if (pending[i]) {
+            NqObjectDelete(packers[i]);
+            packers[i] = nullptr;
+        }
+    fail_creation(gadget);
+    return nullptr;
+}
+
 } // namespace p3
 
 #endif
