@@ -8,6 +8,7 @@
 #include "nqobj/nqlight.h"
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqshapemap.h"
+#include "nqobj/nqskeleton.h"
 #include "nqwin/nqosgadget.h"
 #include "support/layer_fixture.h"
 
@@ -485,5 +486,132 @@ TEST_F(PageServices, AFlagCheckBoxFollowsItsBitsAlone)
         EXPECT_EQ(get_int(box, NqGA_Conflict), c.conflict);
     }
     EXPECT_EQ(NqOWuSetFlagGadGeneral(NULL, box, CODE_TAG, 4), 0);
+    NqObjectDelete(win);
+}
+
+namespace {
+
+// A selected mesh mapping whose point `selected` (-1: none) is selected and has weight w.
+NqOBJ *weighted_mapping(NqOBJ *layer, int selected, NqFLOAT w)
+{
+    NqOBJ *o = (NqOBJ *)NqObjectCreate(NqCLID_MESHMAPPING, NqTAG_END);
+    NqINT count = 0;
+    const NqVECTOR4 *grid = nullptr;
+    NqGetAttrs(o, NqPRIMA_PointCount, &count, NqNUMA_Points, &grid, NqTAG_END);
+    std::vector<NqVECTOR4> points(grid, grid + count);
+    if (selected >= 0) {
+        points[(size_t)selected].w = w;
+        NqSendMsgA3(o, NqPRIMM_SELECTHANDLE, NqIntToWord(selected), NULL, NULL);
+    }
+    NqSetAttrs(o, NqNUMA_Points, points.data(), NqTAG_END);
+    NqSendMsgA(layer, NqOLAYM_INSERT, o);
+    NqSendMsgA(layer, NqOLAYM_SELECTOBJ, o);
+    return o;
+}
+
+} // namespace
+
+// The selected point's weight: the first weighted object with a selected point gives it; another
+// index or weight is a conflict; without a selected point the weight field is marked and the
+// index is -1. Polygons keep no weights and are passed over.
+TEST_F(PageServices, TheSelectedWeightIsShownAndADisagreementMarked)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::array<double, 2>> mappings; // selected point, its weight, each
+        bool polygon_first;                          // a polygon with point 3 selected before them
+        int index;
+        double weight;
+        bool conflict;
+    } cases[] = {
+        {"one", {{1, 2}}, false, 1, 2, false},
+        {"two alike", {{1, 2}, {1, 2}}, false, 1, 2, false},
+        {"another weight", {{1, 2}, {1, 0.5}}, false, 1, 2, true},
+        {"another index", {{1, 2}, {2, 2}}, false, 1, 2, true},
+        {"the first has none", {{-1, 1}, {2, 3}}, false, 2, 3, true},
+        {"none", {{-1, 1}, {-1, 1}}, false, -1, 1, false},
+        {"a polygon is passed over", {{2, 4}}, true, 2, 4, false},
+    };
+    NqOBJ *win = window();
+    NqOBJ *index = make_widget(NqCLID_INTEGER, win), *weight = make_widget(NqCLID_FLOATGADGET, win);
+    ASSERT_TRUE(index && weight);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqSendMsgA(layer, NqOLAYM_CLEARSELECTION, NULL);
+        if (c.polygon_first) polygon(5, 3);
+        for (const std::array<double, 2> &m : c.mappings) weighted_mapping(layer, (int)m[0], m[1]);
+        double kept = -9;
+        int which = -9;
+        EXPECT_EQ(NqOWuSetSelectedWeights(list(), index, weight, &kept, &which) != 0, c.index >= 0);
+        EXPECT_EQ(which, c.index);
+        EXPECT_EQ(kept, c.weight);
+        EXPECT_EQ(get_int(index, NqGIA_Number), c.index);
+        EXPECT_EQ(get_float(weight, NqFLGA_Float), c.weight);
+        EXPECT_EQ(get_int(index, NqGA_Conflict), c.conflict);
+        EXPECT_EQ(get_int(weight, NqGA_Conflict), c.conflict || c.index < 0);
+    }
+    double kept = -9;
+    int which = -9;
+    EXPECT_FALSE(NqOWuSetSelectedWeights(NULL, index, weight, &kept, &which));
+    EXPECT_EQ(which, -1);
+    EXPECT_TRUE(NqOWuSetSelectedWeights(list(), NULL, NULL, NULL, NULL)); // widgets and buffers may be left out
+    NqObjectDelete(win);
+}
+
+namespace {
+
+// A selected skeleton of three joints with joint `selected` (-1: none) selected.
+NqOBJ *skeleton(NqOBJ *layer, int selected)
+{
+    const NqJOINT joints[3] = {{"root", {0, 0, 0}, -1, 0}, {"elbow", {1, 0, 0}, 0, 0}, {"hand", {2, 0, 0}, 1, 0}};
+    NqOBJ *o =
+        (NqOBJ *)NqObjectCreate(NqCLID_SKELETON, NqSKA_JointCount, NqIntToWord(3), NqSKA_Joints, joints, NqTAG_END);
+    if (selected >= 0) NqSendMsgA3(o, NqPRIMM_SELECTHANDLE, NqIntToWord(selected), NULL, NULL);
+    NqSendMsgA(layer, NqOLAYM_INSERT, o);
+    NqSendMsgA(layer, NqOLAYM_SELECTOBJ, o);
+    return o;
+}
+
+} // namespace
+
+// The selected joint in the joint cycle: the first skeleton's selected joint, a conflict where
+// another skeleton has another one; without any the cycle keeps its position, marked, and the
+// joint editor is disabled. Other objects are passed over.
+TEST_F(PageServices, TheSelectedJointIsShownAndADisagreementMarked)
+{
+    struct Case {
+        const char *what;
+        std::vector<int> skeletons; // the selected joint of each
+        bool cube_first;
+        int index;
+        int position; // of the cycle afterwards; it starts at 1
+        bool conflict, disabled;
+    } cases[] = {
+        {"one", {2}, false, 2, 2, false, false},
+        {"two alike", {2, 2}, false, 2, 2, false, false},
+        {"different joints", {2, 0}, false, 2, 2, true, false},
+        {"the first has none", {-1, 0}, false, 0, 0, true, false},
+        {"none", {-1, -1}, false, -1, 1, true, true},
+        {"a cube is passed over", {0}, true, 0, 0, false, false},
+    };
+    NqOBJ *win = window();
+    NqOBJ *cycle = make_widget(NqCLID_CYCLE, win), *editor = make_widget(NqCLID_INTEGER, win);
+    ASSERT_TRUE(cycle && editor);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqSendMsgA(layer, NqOLAYM_CLEARSELECTION, NULL);
+        NqSetAttrs(cycle, NqMXGA_Active, W(1), NqGA_Conflict, W(0), NqTAG_END);
+        if (c.cube_first) add(NqCLID_CUBE);
+        for (int s : c.skeletons) skeleton(layer, s);
+        int which = -9;
+        EXPECT_EQ(NqOWuSetSelectedJoints(list(), cycle, editor, &which) != 0, c.index >= 0);
+        EXPECT_EQ(which, c.index);
+        EXPECT_EQ(get_int(cycle, NqMXGA_Active), c.position);
+        EXPECT_EQ(get_int(cycle, NqGA_Conflict), c.conflict);
+        EXPECT_EQ(get_int(editor, NqGA_Disabled), c.disabled);
+    }
+    int which = -9;
+    EXPECT_FALSE(NqOWuSetSelectedJoints(NULL, cycle, editor, &which));
+    EXPECT_EQ(which, -1);
     NqObjectDelete(win);
 }
