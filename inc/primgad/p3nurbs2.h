@@ -3,7 +3,8 @@
  * gadget of NURBS2 curves (694, nqobj/nqnurbs2.h): the selected control point, its position and
  * radius, and the rendering diameter and quality of every selected curve. A radius change is
  * recorded on the selection (lock, NqOLAYM_PERFORMONSELECTED NqNURBS2M_SETSELECTEDRADIUS with
- * the value record as a float parameter, release).
+ * the radius as a float parameter, release); a relative step moves the radius shown, a step of
+ * nothing (a click) records nothing.
  */
 #ifndef NQ_PRIMGAD_P3NURBS2_H
 #define NQ_PRIMGAD_P3NURBS2_H

@@ -189,9 +189,9 @@ void set_point(nqidata *d, NqINT event, NqVECTGVAL *value)
 }
 
 // The radius of the selected points, recorded on the selection (lock, perform
-// NqNURBS2M_SETSELECTEDRADIUS with the record as a float parameter, release); without a
+// NqNURBS2M_SETSELECTEDRADIUS with the radius as a float parameter, release); without a
 // recorder sent to the layer as it is.
-void record_radius(NqOBJ *model, NqFLOATGVAL *value)
+void record_radius(NqOBJ *model, NqFLOAT *value)
 {
     NqOBJ *macros = nurbs2_reg.app ? NqAppMacros(nurbs2_reg.app) : nullptr;
     if (!macros) {
@@ -220,8 +220,13 @@ void set_radius(nqidata *d, NqINT event, NqFLOATGVAL *value)
         if (d->gad_rad) NqSetAttrs(d->gad_rad, NqGA_Conflict, NqIntToWord(1), NqFLGA_Float, NULL, NqTAG_END);
         return;
     }
+    // A recorded float parameter is one number: a relative step is made absolute from the
+    // radius shown (kept across the steps of a drag), and a step of nothing is not recorded.
     p3::bracketed_write(d->model, event, d->undo_active, [&] {
-        if (value) record_radius(d->model, value);
+        if (!value || (value->relative && value->f == 0)) return;
+        d->setfromradius = value->relative ? d->setfromradius + value->f : value->f;
+        NqFLOAT radius = d->setfromradius;
+        record_radius(d->model, &radius);
     });
 }
 
@@ -286,12 +291,12 @@ void *nurbs2_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     }
 }
 
-// One count of an object (1 when it does not give it).
+// One count of an object: 1 when it does not give it (a curve's V and W counts read as 0).
 NqINT count_of(NqOBJ *obj, NqINT tag)
 {
     NqINT n = -1;
     NqGetAttrs(obj, tag, &n, NqTAG_END);
-    return n < 0 ? 1 : n;
+    return n < 0 || (n == 0 && tag != NqPRIMA_CountU) ? 1 : n;
 }
 
 } // namespace
