@@ -409,9 +409,14 @@ void set_weight(nqidata *d, NqINT event, const NqFLOATGVAL *value)
         if (d->gad_weight) NqSetAttrs(d->gad_weight, NqGA_Conflict, NqIntToWord(1), NqFLGA_Float, NULL, NqTAG_END);
         return;
     }
-    NqFLOAT weight = value ? value->f : 0; // absolute: the record's relative flag is not passed on
+    // The weight is sent absolute: a relative step moves the weight shown (kept across the steps
+    // of a drag), and a step of nothing (a press, a click's release) sends nothing, so that a
+    // click cannot set the weight to the step's zero.
     p3::bracketed_write(d->model, event, d->undo_active, [&] {
-        if (value) perform_under_lock(d->model, NqNUM_CHANGEWEIGHTS, NqIntToWord(1), &weight);
+        if (!value || (value->relative && value->f == 0)) return;
+        d->setfromw = value->relative ? d->setfromw + value->f : value->f;
+        NqFLOAT weight = d->setfromw;
+        perform_under_lock(d->model, NqNUM_CHANGEWEIGHTS, NqIntToWord(1), &weight);
     });
 }
 

@@ -261,6 +261,42 @@ TEST_F(NurbsPageTest, APointIndexSelectsItAndWeightWithoutOneWritesNothing)
     EXPECT_TRUE(told);
 }
 
+// With one point selected on every curve, the page shows its index, position and weight, and the
+// weight field writes that point's weight (absolute) on every curve in one undo step.
+TEST_F(NurbsPageTest, WeightWritesTheSelectedPointOfEveryCurve)
+{
+    a = add_curve(4, 0);
+    b = add_curve(5, 1);
+    for (NqOBJ *c : {a, b}) NqSendMsgA3(c, NqPRIMM_SELECTHANDLE, NqIntToWord(1), NULL, NULL);
+    ASSERT_NE(show(NqCLID_NURBSPROPGADGET), nullptr);
+    EXPECT_EQ(geti(widget("Selected Point"), NqGIA_Number), 1);
+    EXPECT_EQ(getf(widget("Weight"), NqFLGA_Float), 1);
+    EXPECT_EQ(conflict(widget("Weight")), 0);
+    NqOBJ *w = widget("Weight");
+    const NqINT steps = undo_steps();
+    ASSERT_TRUE(NqHostGadPress(w));
+    ASSERT_TRUE(NqHostGadDragFloat(w, 0.5, FALSE));
+    ASSERT_TRUE(NqHostGadRelease(w));
+    for (NqOBJ *c : {a, b}) {
+        EXPECT_EQ(weight(c, 1), 0.5);
+        EXPECT_EQ(weight(c, 0), 1) << "an unselected point keeps its weight";
+    }
+    EXPECT_EQ(undo_steps(), steps + 1);
+    // A click leaves the weight; a relative step moves the weight shown.
+    ASSERT_TRUE(NqHostGadPress(w));
+    ASSERT_TRUE(NqHostGadRelease(w));
+    EXPECT_EQ(weight(a, 1), 0.5);
+    ASSERT_TRUE(NqHostGadPress(w));
+    ASSERT_TRUE(NqHostGadDragFloat(w, 0.25, TRUE));
+    ASSERT_TRUE(NqHostGadRelease(w));
+    EXPECT_EQ(weight(a, 1), 0.75);
+    EXPECT_EQ(weight(b, 1), 0.75);
+    ASSERT_TRUE(undo());
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(weight(a, 1), 1);
+    EXPECT_EQ(weight(b, 1), 1);
+}
+
 // A click changes nothing, a relative drag moves each curve from its own value in one undo
 // step, and undo restores each while the refreshed page shows them.
 TEST_F(NurbsPageTest, AFloatFieldMovesEachSelectedCurveFromItsOwnValue)
