@@ -431,6 +431,27 @@ TEST_F(NurbsPageTest, ARadiusChannelDisablesTheRadiusFields)
     EXPECT_EQ(geti(widget("Head Radius [mm]"), NqGA_Disabled), 1);
 }
 
+// The window's unit converter reaches the position and the six number fields; it stays the
+// page's own (the root keeps the one it had).
+TEST_F(NurbsPageTest, TheUnitConverterReachesTheLengthAndNumberFieldsOnly)
+{
+    NqOBJ *page = show_two();
+    ASSERT_NE(page, nullptr);
+    auto converter_of = [](NqOBJ *o, NqINT tag) {
+        void *c = nullptr;
+        NqGetAttrs(o, tag, &c, NqTAG_END);
+        return c;
+    };
+    void *before = converter_of(page, NqPRPGADA_UnitConverter);
+    int converter = 0;
+    NqSetAttrs(page, NqPRPGADA_UnitConverter, &converter, NqTAG_END);
+    for (const char *label : {"Weight", "Min", "Max", "Max. Displacement [mm]", "Head Radius [mm]", "Tail Radius [mm]"})
+        EXPECT_EQ(converter_of(widget(label), NqFLGA_UnitConverter), &converter) << label;
+    EXPECT_EQ(converter_of(widget("Position"), NqVCGA_UnitConverter), &converter);
+    EXPECT_EQ(converter_of(page, NqPRPGADA_UnitConverter), before);
+    NqSetAttrs(page, NqPRPGADA_UnitConverter, before, NqTAG_END);
+}
+
 TEST_F(NurbsPageTest, ARefreshWithoutASelectListLeavesTheWidgets)
 {
     NqOBJ *page = show_two();
