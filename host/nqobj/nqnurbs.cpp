@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "nqgad/nqvalgad.h"
 #include "nqlayer/nqlayerstandin.h" // the undo journal of the layers
 #include "nqlayer/nqprimlayer.h"    // the point-selection queries
 #include "nqobj/nqnurbs.h"
+#include "nqobj/nqpolygon.h" // the handle methods
 #include "nqobjprivate.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
@@ -25,7 +27,8 @@ struct Point4 {
 struct Curve {
     std::vector<Point4> points;
     std::vector<NqFLOAT> knots;
-    std::vector<NqVECTOR> points3; // what GET of NqNUA_Points3 hands out
+    std::vector<NqVECTOR> points3;       // what GET of NqNUA_Points3 hands out
+    std::vector<unsigned char> selected; // one byte per point once a point was selected
     NqINT order = 2;
     NqINT closed = 0;
     NqINT param = NqNUPC_UNIFORM;
@@ -39,10 +42,22 @@ const NqTAGNAME nurbs_attrs[] = {
     attr_descr("Count", NqNUA_Count, NqTID_INTEGER),
     attr_descr("Order", NqNUA_Order, NqTID_INTEGER),
     attr_descr("Knots", NqNUA_Knots, NqTID_LIST),
-    attr_descr("Points", NqNUA_Points, NqTID_VECTOR4),
+    array_descr("Points", NqNUA_Points, NqTID_VECTOR4, NqNUA_Count),
     attr_descr("Points3", NqNUA_Points3, NqTID_LIST),
     attr_descr("Closed", NqNUA_Closed, NqTID_BOOLEAN),
     attr_descr("Parametrization", NqNUA_Parametrization, NqTID_ENUM),
+    // The rendering settings, kept in the primitive's store.
+    attr_descr("Diameter1", NqNUA_Diameter1, NqTID_FLOAT),
+    attr_descr("Diameter2", NqNUA_Diameter2, NqTID_FLOAT),
+    attr_descr("Ends", NqNUA_Ends, NqTID_INTEGER),
+    attr_descr("ScanLineQuality", NqNUA_ScanLineQuality, NqTID_INTEGER),
+    attr_descr("Min", NqNUA_Min, NqTID_FLOAT),
+    attr_descr("Max", NqNUA_Max, NqTID_FLOAT),
+    attr_descr("DiameterChannel", NqNUA_DiameterChannel, NqTID_STRING),
+    attr_descr("RenderRaytrace", NqNUA_RenderRaytrace, NqTID_BOOLEAN),
+    attr_descr("RenderScanline", NqNUA_RenderScanline, NqTID_BOOLEAN),
+    attr_descr("MaxDisplacement", NqNUA_MaxDisplacement, NqTID_FLOAT),
+    attr_descr("RenderPostProc", NqNUA_RenderPostProc, NqTID_BOOLEAN),
     NqTAGNAME{},
 };
 
@@ -112,6 +127,7 @@ void *nurbs_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     bool reknot = false;
     if (n != c.points.size()) {
         c.points.resize(n, Point4{0, 0, 0, 1});
+        c.selected.clear();
         changed.push_back(NqNUA_Count);
         reknot = true;
     }
@@ -197,7 +213,12 @@ void *nurbs_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             if (dest) *(NqINT *)dest = c.closed;
             break;
         case NqPRIMA_PointCount:
+        case NqPRIMA_CountU:
             if (dest) *(NqINT *)dest = count_of(c);
+            break;
+        case NqPRIMA_PointsSelection:
+            if (c.selected.size() != c.points.size()) c.selected.assign(c.points.size(), 0);
+            if (dest) *(unsigned char **)dest = c.selected.empty() ? nullptr : c.selected.data();
             break;
         case NqNUA_Parametrization:
             if (dest) *(NqINT *)dest = c.param;
@@ -369,6 +390,82 @@ bool change_order(Curve &c, NqINT step)
     return true;
 }
 
+// ---- handles: the control points ----
+
+bool any_selected(const Curve &c)
+{
+    return c.selected.size() == c.points.size() &&
+           std::find(c.selected.begin(), c.selected.end(), 1) != c.selected.end();
+}
+
+void *select_handle(NqOBJ *obj, Curve &c, intptr_t index)
+{
+    if (index < 0 || index >= count_of(c)) return NULL; // names no point
+    if (c.selected.size() != c.points.size()) c.selected.assign(c.points.size(), 0);
+    c.selected[(size_t)index] = 1;
+    announce(obj, {NqPRIMM_SELECTHANDLE, NqPRIMA_PointsSelection});
+    return obj;
+}
+
+void *unselect_all(NqOBJ *obj, Curve &c)
+{
+    c.selected.assign(c.points.size(), 0);
+    announce(obj, {NqPRIMM_UNSELECTALLHANDLES, NqPRIMA_PointsSelection});
+    return obj;
+}
+
+// Bits 0 to 2 of the mask name x, y and z; higher bits none.
+void *set_selected_points(NqOBJ *obj, Curve &c, intptr_t mask, const NqVECTGVAL *v)
+{
+    const unsigned components = (unsigned)(mask & 7);
+    if (!v || !components || !any_selected(c)) return NULL;
+    const NqFLOAT given[3] = {v->value.r, v->value.s, v->value.t};
+    NqHostJournalChange(obj, NqNUA_Points); // kept for undo inside an open bracket
+    for (size_t i = 0; i < c.points.size(); i++) {
+        if (!c.selected[i]) continue;
+        NqFLOAT *p[3] = {&c.points[i].x, &c.points[i].y, &c.points[i].z};
+        for (int k = 0; k < 3; k++)
+            if (components & (1u << k)) *p[k] = v->relative[k] ? *p[k] + given[k] : given[k];
+    }
+    announce(obj, {NqPRIMM_SETSELECTEDPOINTS, NqNUA_Points});
+    return obj;
+}
+
+void *change_weights(NqOBJ *obj, Curve &c, bool absolute, const NqFLOAT *weight)
+{
+    if (!weight || !any_selected(c)) return NULL;
+    NqHostJournalChange(obj, NqNUA_Points);
+    for (size_t i = 0; i < c.points.size(); i++)
+        if (c.selected[i]) c.points[i].w = absolute ? *weight : c.points[i].w + *weight;
+    announce(obj, {NqNUM_CHANGEWEIGHTS, NqNUA_Points});
+    return obj;
+}
+
+// The curve sampled at `count` equal parameter steps over its whole range (an open curve from
+// its first to its last point, a closed one once around).
+bool resample(Curve &c, int count)
+{
+    if (count < 2 || count == count_of(c)) return false;
+    std::vector<Point4> sampled;
+    if (c.points.empty()) {
+        sampled.assign((size_t)count, Point4{0, 0, 0, 1});
+    } else {
+        const int n = count_of(c), k = (int)c.order;
+        const NqFLOAT from = c.closed ? k - 1 : 0, to = c.closed ? n + k - 1 : n - k + 1;
+        const int steps = c.closed ? count : count - 1;
+        for (int i = 0; i < count; i++) {
+            // The last sample of an open curve is its end point (the parameter range is half open).
+            Point4 p = !c.closed && i == count - 1 ? c.points.back() : evaluate(c, from + (to - from) * i / steps);
+            sampled.push_back(Point4{p.x, p.y, p.z, 1});
+        }
+    }
+    c.points = std::move(sampled);
+    c.selected.clear();
+    c.order = limited_order(c, c.order);
+    make_knots(c);
+    return true;
+}
+
 void *perform(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     Curve &c = curve_of(cl, obj);
@@ -412,6 +509,14 @@ void *perform(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
         break;
     }
     case NqNUM_DISTRIBUTEEVENLY: changed = distribute_evenly(c); break;
+    case NqPRIMM_REPARAM:
+        changed = resample(c, NqWordToInt(p1));
+        tags.push_back(NqPRIMA_CountU);
+        break;
+    case NqPRIMM_SELECTHANDLE: return select_handle(obj, c, (intptr_t)p1);
+    case NqPRIMM_UNSELECTALLHANDLES: return unselect_all(obj, c);
+    case NqPRIMM_SETSELECTEDPOINTS: return set_selected_points(obj, c, (intptr_t)p1, (const NqVECTGVAL *)p2);
+    case NqNUM_CHANGEWEIGHTS: return change_weights(obj, c, p1 != NULL, (const NqFLOAT *)p2);
     case NqNUM_SIMPLIFY: changed = simplify(c); break;
     // No point of a curve is selected here: the tool bars' queries read it so.
     case NqPRIMM_EDITING:

@@ -14,6 +14,7 @@
 #include "nqobj/nqpyramid.h"
 #include "nqobj/nqcube.h"
 #include "nqobj/nqlight.h"
+#include "nqobj/nqnurbs2.h"
 #include "nqobj/nqskeleton.h"
 #include "nqobj/nqttag.h"
 #include "nqobjstandin.h"
@@ -45,6 +46,7 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterExtrudeClass,
         NqRegisterFiberClass,
         NqRegisterNurbsClass,
+        NqRegisterNurbs2Class,
         NqRegisterPolygonObjectClass,
         NqRegisterTrimNurbsClass,
         NqRegisterTrisetClass,

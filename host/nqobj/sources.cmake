@@ -24,6 +24,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqmapping.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmorphing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqnurbs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqnurbs2.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqnurbsmesh.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqobjclasses.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmoveconstructor.cpp

@@ -201,6 +201,10 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     // The photon-map tool bar and page, and the photon-tracing interactor the bar starts.
     for (const char *line : {"2938\ts3phmap\tnqselgad\n", "2937\tp3phmap\tnqprimgad\n", "2933\tnqiaphmap\tnqia\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The NURBS, NURBS2 and trim-curve pages, and the NURBS2 curve.
+    for (const char *line : {"651\tp3nurbs\tnqprimgad\n", "696\tp3nurbs2\tnqprimgad\n", "259\tp3trmnrb\tnqprimgad\n",
+                             "694\tnqnurbs2\tnqobj\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
 }
 
 // Whether process `pid` has a handler for `sig` installed (read from /proc), so a test does

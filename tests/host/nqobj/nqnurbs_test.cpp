@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "core/nqmatrix.h"
+#include "nqgad/nqvalgad.h"
 #include "nqobj/nqnurbs.h"
+#include "nqobj/nqpolygon.h"
 #include "oops/nqfile.h"
 #include "oops/nqpersist.h"
 #include "support/layer_fixture.h"
@@ -326,3 +328,122 @@ TEST_F(Nurbs, RecordKeepsThePointsKnotsAndFlags)
     }
     NqObjectDelete(c);
 }
+
+namespace {
+
+std::vector<double> weights_of(NqOBJ *c)
+{
+    NqINT n = 0;
+    NqFLOAT *p = nullptr;
+    NqGetAttrs(c, NqNUA_Count, &n, NqNUA_Points, &p, NqTAG_END);
+    std::vector<double> out;
+    for (int i = 0; i < n; i++) out.push_back(p[4 * i + 3]);
+    return out;
+}
+
+std::vector<int> selection_of(NqOBJ *c)
+{
+    NqINT n = 0;
+    unsigned char *s = nullptr;
+    NqGetAttrs(c, NqNUA_Count, &n, NqPRIMA_PointsSelection, &s, NqTAG_END);
+    std::vector<int> out;
+    for (int i = 0; s && i < n; i++) out.push_back(s[i]);
+    return out;
+}
+
+// A new point count resamples the curve: the new points lie on the old curve (so a straight
+// curve keeps its ends), with weight 1 and none selected.
+TEST_F(Nurbs, ReparamResamplesTheCurveToTheNewCount)
+{
+    struct Case {
+        const char *what;
+        std::vector<double> xs;
+        int order, count;
+        bool changes;
+        std::vector<double> want;
+    } cases[] = {
+        {"more points on a line", {0, 2, 4}, 2, 5, true, {0, 1, 2, 3, 4}},
+        {"equal parameter steps, not lengths", {0, 1, 4}, 2, 5, true, {0, 0.5, 1, 2.5, 4}},
+        {"fewer points on a line", {0, 1, 2, 3, 4}, 2, 3, true, {0, 2, 4}},
+        {"order 3 keeps its ends", {0, 2, 4, 6}, 3, 2, true, {0, 6}},
+        {"the same count", {0, 1, 2}, 2, 3, false, {0, 1, 2}},
+        {"too few points", {0, 1, 2}, 2, 1, false, {0, 1, 2}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        NqOBJ *c = line_curve(k.xs, k.order);
+        NqSendMsgA3(c, NqPRIMM_SELECTHANDLE, W(0), NULL, NULL);
+        EXPECT_EQ(NqSendMsgA3(c, NqPRIMM_REPARAM, W(k.count), NULL, NULL) != NULL, k.changes);
+        const std::vector<double> xs = xs_of(c);
+        ASSERT_EQ(xs.size(), k.want.size());
+        for (size_t i = 0; i < xs.size(); i++) EXPECT_NEAR(xs[i], k.want[i], 1e-9) << i;
+        if (k.changes) {
+            EXPECT_EQ(weights_of(c), std::vector<double>(k.want.size(), 1.0));
+            EXPECT_EQ(selection_of(c), std::vector<int>(k.want.size(), 0));
+            EXPECT_EQ(knots_of(c).size(), k.want.size() + (size_t)get_int(c, NqNUA_Order));
+        }
+        NqObjectDelete(c);
+    }
+}
+
+// The handles are the control points: SETSELECTEDPOINTS and CHANGEWEIGHTS touch only the
+// selected ones, and inside the layer's bracket they are undone.
+TEST_F(Nurbs, SelectedPointsAndWeightsAreEditedAndUndone)
+{
+    NqOBJ *c = line_curve({0, 1, 2, 3}, 2);
+    NqSendMsgA(layer, NqOLAYM_INSERT, c);
+    NqSendMsgA(layer, NqOLAYM_SELECTOBJ, c);
+    EXPECT_EQ(NqSendMsgA3(c, NqPRIMM_SELECTHANDLE, W(7), NULL, NULL), nullptr) << "no such point";
+    EXPECT_EQ(NqSendMsgA3(c, NqNUM_CHANGEWEIGHTS, W(1), NULL, NULL), nullptr);
+    ASSERT_NE(NqSendMsgA3(c, NqPRIMM_SELECTHANDLE, W(1), NULL, NULL), nullptr);
+    ASSERT_NE(NqSendMsgA3(c, NqPRIMM_SELECTHANDLE, W(3), NULL, NULL), nullptr);
+    EXPECT_EQ(selection_of(c), (std::vector<int>{0, 1, 0, 1}));
+    EXPECT_EQ(get_int(c, NqPRIMA_CountU), 4);
+
+    NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    struct Edit {
+        NqINT mask;
+        NqVECTGVAL v;
+    } edits[] = {
+        {1, {{10, 20, 30}, 0, {0, 0, 0}}},  // x only, absolute
+        {7, {{1, 1, 1}, -1, {1, 0, 0}}},    // all three: x moved, y and z set
+        {0, {{99, 99, 99}, -1, {0, 0, 0}}}, // no component: nothing
+        {8, {{99, 99, 99}, 3, {0, 0, 0}}},
+    };
+    for (const Edit &e : edits) NqSendMsgA3(c, NqPRIMM_SETSELECTEDPOINTS, W(e.mask), (void *)&e.v, NULL);
+    NqFLOAT more = 0.25, set = 2;
+    NqSendMsgA3(c, NqNUM_CHANGEWEIGHTS, W(1), &set, NULL);
+    NqSendMsgA3(c, NqNUM_CHANGEWEIGHTS, NULL, &more, NULL);
+    NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+    EXPECT_EQ(xs_of(c), (std::vector<double>{0, 11, 2, 11}));
+    NqFLOAT *p = nullptr;
+    NqGetAttrs(c, NqNUA_Points, &p, NqTAG_END);
+    EXPECT_EQ(p[4 * 1 + 1], 1.0);
+    EXPECT_EQ(p[4 * 2 + 1], 0.0) << "an unselected point stays";
+    EXPECT_EQ(weights_of(c), (std::vector<double>{1, 2.25, 1, 2.25}));
+
+    ASSERT_NE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL), nullptr);
+    EXPECT_EQ(xs_of(c), (std::vector<double>{0, 1, 2, 3}));
+    EXPECT_EQ(weights_of(c), (std::vector<double>{1, 1, 1, 1}));
+    NqSendMsgA3(c, NqPRIMM_UNSELECTALLHANDLES, NULL, NULL, NULL);
+    EXPECT_EQ(selection_of(c), (std::vector<int>{0, 0, 0, 0}));
+}
+
+// The rendering settings are kept as given.
+TEST_F(Nurbs, RenderingSettingsAreKept)
+{
+    NqOBJ *c = line_curve({0, 1}, 2);
+    NqFLOAT d1 = 0.004, disp = 2.5;
+    NqSetAttrs(c, NqNUA_Diameter1, &d1, NqNUA_MaxDisplacement, &disp, NqNUA_Ends, W(1), NqNUA_RenderScanline, W(1),
+               NqNUA_DiameterChannel, "width", NqTAG_END);
+    EXPECT_EQ(get_float(c, NqNUA_Diameter1), 0.004);
+    EXPECT_EQ(get_float(c, NqNUA_MaxDisplacement), 2.5);
+    EXPECT_EQ(get_int(c, NqNUA_Ends), 1);
+    EXPECT_EQ(get_int(c, NqNUA_RenderScanline), 1);
+    char *name = nullptr;
+    NqGetAttrs(c, NqNUA_DiameterChannel, &name, NqTAG_END);
+    EXPECT_STREQ(name, "width");
+    NqObjectDelete(c);
+}
+
+} // namespace
