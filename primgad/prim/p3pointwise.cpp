@@ -29,7 +29,7 @@ bool pointwise_dispatch(const PointwiseScheme &, PointwiseFrame &, const Pointwi
     return false;
 }
 
-bool pointwise_register_extension(const PointwiseScheme &, NqEXTENSIONMETHODFUNC) { return true; }
+bool pointwise_register_extension(NqAPP *, const PointwiseScheme &, NqEXTENSIONMETHODFUNC) { return true; }
 
 void *pointwise_add_to_selection(const PointwiseScheme &, NqOBJ *, NqTAG *) { return NqIntToWord(1); }
 

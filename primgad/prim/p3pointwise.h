@@ -14,6 +14,7 @@
 #ifndef NQ_PRIMGAD_P3POINTWISE_H
 #define NQ_PRIMGAD_P3POINTWISE_H
 
+#include "oops/nqapp.h"
 #include "oops/nqoops.h"
 #include "oops/nqtypes.h"
 
@@ -114,9 +115,9 @@ bool pointwise_needs_update(const PointwiseScheme &scheme, NqINT tag);
 bool pointwise_dispatch(const PointwiseScheme &scheme, PointwiseFrame &frame, const PointwiseHost &host, NqINT method,
                         void *p1, void *p2, void *p3, void **result);
 
-// Adds the scheme's extension method to the primitive layer class. False when the class or the
-// method cannot be had.
-bool pointwise_register_extension(const PointwiseScheme &scheme, NqEXTENSIONMETHODFUNC function);
+// Adds the scheme's extension method to the primitive layer class and keeps `app`, whose macro
+// object records the frame's edits. False when the class or the method cannot be had.
+bool pointwise_register_extension(NqAPP *app, const PointwiseScheme &scheme, NqEXTENSIONMETHODFUNC function);
 
 // The body of the extension method: adds the attribute described by `tags` to every selected
 // object of `layer` (one undoable change). A gadget's own extension function calls this with
