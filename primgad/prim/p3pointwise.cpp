@@ -145,14 +145,14 @@ void record_add(const PointwiseScheme &s, const PointwiseFrame &f, NqOBJ *macro,
     if (!type) type = f.tag_types[i];
     record_layer_step(macro, model, NqOLAYM_LOCKEXCLUSIVE);
     NqSendMsg(macro, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, model, NqMCT_ExecEMth,
-              s.extension,                                                                             //
-              NqMCT_ExecTag, NqIntToWord(s.tag_id), NqMCT_ExecParam, NqIntToWord(f.tag_attribs[i]),    //
-              NqMCT_ExecType, NqIntToWord(0),                                                          //
+              s.extension,                                                                                //
+              NqMCT_ExecTag, NqIntToWord(s.tag_id), NqMCT_ExecParam, NqIntToWord(f.tag_attribs[i]),       //
+              NqMCT_ExecType, NqIntToWord(0),                                                             //
               NqMCT_ExecTag, NqIntToWord(s.tag_channel), NqMCT_ExecParam, NqIntToWord(f.tag_channels[i]), //
-              NqMCT_ExecType, NqIntToWord(0),                                                          //
-              NqMCT_ExecTag, NqIntToWord(s.tag_type), NqMCT_ExecParam, NqIntToWord(type),              //
-              NqMCT_ExecType, NqIntToWord(0),                                                          //
-              NqMCT_ExecTag, NqIntToWord(s.tag_name), NqMCT_ExecParam, f.tag_labels[i],                //
+              NqMCT_ExecType, NqIntToWord(0),                                                             //
+              NqMCT_ExecTag, NqIntToWord(s.tag_type), NqMCT_ExecParam, NqIntToWord(type),                 //
+              NqMCT_ExecType, NqIntToWord(0),                                                             //
+              NqMCT_ExecTag, NqIntToWord(s.tag_name), NqMCT_ExecParam, f.tag_labels[i],                   //
               NqMCT_ExecType, NqIntToWord(NqMCTP_STRING), NqTAG_END);
     record_layer_step(macro, model, NqOLAYM_RELEASE);
 }
@@ -163,14 +163,14 @@ void record_set(const PointwiseScheme &s, const PointwiseFrame &f, NqOBJ *macro,
 {
     record_layer_step(macro, model, NqOLAYM_LOCKEXCLUSIVE);
     NqSendMsg(macro, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, model, NqMCT_ExecMth,
-              NqIntToWord(NqOLAYM_PERFORMONSELECTED),                                                           //
-              NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMethod), NqMCT_ExecParam, NqIntToWord(s.set_value),           //
-              NqMCT_ExecType, NqIntToWord(0),                                                                   //
-              NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMsg), NqMCT_ExecParam, NqIntToWord(index),                    //
-              NqMCT_ExecType, NqIntToWord(0),                                                                   //
+              NqIntToWord(NqOLAYM_PERFORMONSELECTED),                                                              //
+              NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMethod), NqMCT_ExecParam, NqIntToWord(s.set_value),              //
+              NqMCT_ExecType, NqIntToWord(0),                                                                      //
+              NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMsg), NqMCT_ExecParam, NqIntToWord(index),                       //
+              NqMCT_ExecType, NqIntToWord(0),                                                                      //
               NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMsg2), NqMCT_ExecParam, NqIntToWord(f.tag_attribs[f.tag_index]), //
-              NqMCT_ExecType, NqIntToWord(0),                                                                   //
-              NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMsg3), NqMCT_ExecParam, value,                                //
+              NqMCT_ExecType, NqIntToWord(0),                                                                      //
+              NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMsg3), NqMCT_ExecParam, value,                                   //
               NqMCT_ExecType, NqIntToWord(value_type), NqTAG_END);
     record_layer_step(macro, model, NqOLAYM_RELEASE);
 }
@@ -234,11 +234,11 @@ void clear_attribute(const PointwiseScheme &s, PointwiseFrame &f, const Pointwis
     if (!has_entry(f) || !h.model || !macro) return;
     record_layer_step(macro, h.model, NqOLAYM_LOCKEXCLUSIVE);
     NqSendMsg(macro, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, h.model, NqMCT_ExecMth,
-              NqIntToWord(NqOLAYM_PERFORMONSELECTED),                                                     //
+              NqIntToWord(NqOLAYM_PERFORMONSELECTED),                                                        //
               NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMethod), NqMCT_ExecParam, NqIntToWord(s.remove_attribute), //
-              NqMCT_ExecType, NqIntToWord(0),                                                             //
-              NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMsg), NqMCT_ExecParam,
-              NqIntToWord(f.tag_attribs[f.tag_index]), NqMCT_ExecType, NqIntToWord(0), NqTAG_END);
+              NqMCT_ExecType, NqIntToWord(0),                                                                //
+              NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMsg), NqMCT_ExecParam, NqIntToWord(f.tag_attribs[f.tag_index]),
+              NqMCT_ExecType, NqIntToWord(0), NqTAG_END);
     record_layer_step(macro, h.model, NqOLAYM_RELEASE);
 }
 
@@ -287,13 +287,12 @@ void add_user_channel(PointwiseFrame &f, NqTAG *tags)
 bool pointwise_build(const PointwiseScheme &s, PointwiseFrame &f, NqOBJ *gadget, NqOBJ *parent, NqOBJ *container,
                      bool row_fillx, const char *help, const PointwiseTexts &t)
 {
-    NqOBJ *row =
-        (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(NqPAOF_HORIZONTAL), NqTAG_END);
+    NqOBJ *row = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(NqPAOF_HORIZONTAL), NqTAG_END);
     if (!row) return false;
     f.gad_tags = add_widget(gadget, parent, row, {NqCLID_CYCLE, t.attribute, t.attribute_tip, help, s.tags, nullptr});
     if (f.gad_tags) {
-        f.gad_cleartag = (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, parent, NqGA_Text, t.clear,
-                                                 NqGA_ToolTip, t.clear_tip, NqWGA_HelpURL, help, NqTAG_END);
+        f.gad_cleartag = (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, parent, NqGA_Text, t.clear, NqGA_ToolTip,
+                                                 t.clear_tip, NqWGA_HelpURL, help, NqTAG_END);
         if (f.gad_cleartag && !NqSendMsg(row, NqGMM_INSERT, NqGMA_Slave, f.gad_cleartag, NqTAG_END)) {
             NqObjectDelete(f.gad_cleartag);
             f.gad_cleartag = nullptr;
@@ -317,12 +316,30 @@ bool pointwise_build(const PointwiseScheme &s, PointwiseFrame &f, NqOBJ *gadget,
         NqINT flags;
     };
     const Value values[] = {
-        {&f.float_pack, &f.float_gad, NqCLID_FLOATGADGET, t.value_float, t.value_float_tip, s.value_float,
-         {NqFLGA_UnitType, NqIntToWord(NqUNIU_ABSOLUTE)}, NqPAPF_FILLX},
-        {&f.color_pack, &f.color_gad, NqCLID_COLORGADGET, t.value_color, t.value_color_tip, s.value_color,
-         {NqCOLGDA_AlphaEnabled, NqIntToWord(0)}, 0},
-        {&f.vector_pack, &f.vector_gad, NqCLID_VECTORGADGET, t.value_vector, t.value_vector_tip, s.value_vector,
-         {NqVCGA_UnitType, NqIntToWord(NqUNIU_ABSOLUTE)}, 0},
+        {&f.float_pack,
+         &f.float_gad,
+         NqCLID_FLOATGADGET,
+         t.value_float,
+         t.value_float_tip,
+         s.value_float,
+         {NqFLGA_UnitType, NqIntToWord(NqUNIU_ABSOLUTE)},
+         NqPAPF_FILLX},
+        {&f.color_pack,
+         &f.color_gad,
+         NqCLID_COLORGADGET,
+         t.value_color,
+         t.value_color_tip,
+         s.value_color,
+         {NqCOLGDA_AlphaEnabled, NqIntToWord(0)},
+         0},
+        {&f.vector_pack,
+         &f.vector_gad,
+         NqCLID_VECTORGADGET,
+         t.value_vector,
+         t.value_vector_tip,
+         s.value_vector,
+         {NqVCGA_UnitType, NqIntToWord(NqUNIU_ABSOLUTE)},
+         0},
     };
     bool pending[3] = {false, false, false};
     bool made = true;
@@ -387,8 +404,8 @@ int pointwise_update(const PointwiseScheme &s, PointwiseFrame &f, const Pointwis
                               NqIntToWord(s.addtagprop), nullptr);
     if (h.channels) {
         NqSendMsgA(h.channels, NqOLAYM_LOCKSHARED, NULL);
-        NqSendMsg(h.channels, NqLLAYM_OOENUM, NqRA_TargetObject, h.gadget, NqRA_TargetMethod,
-                  NqIntToWord(s.addusertag), NqTAG_END);
+        NqSendMsg(h.channels, NqLLAYM_OOENUM, NqRA_TargetObject, h.gadget, NqRA_TargetMethod, NqIntToWord(s.addusertag),
+                  NqTAG_END);
         NqSendMsgA(h.channels, NqOLAYM_RELEASE, NULL);
     }
 
