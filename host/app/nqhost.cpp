@@ -176,6 +176,7 @@ const char *const gadget_classes[] = {
     "NqRegisterSphereMappingpropgadgetClass",
     "NqRegisterSpherepropgadgetClass",
     "NqRegisterSpotLightSourceGadgetClass",
+    "NqRegisterTrisetPropgadgetClass",
     "NqRegisterTubeGadgetClass",
 };
 // clang-format on
