@@ -31,10 +31,10 @@ struct Mesh {
     PointwiseStore pointwise; // one value per point of each attribute, following the points
 };
 
-const PointwiseMethods pointwise_methods = {
-    NqTRISM_SETPOINTWISEVALUE, NqTRISM_GETPOINTWISEVALUE, NqTRISM_ADDPOINTWISEATTRIBUTE,
-    NqTRISM_REMOVEPOINTWISEATTRIBUTE, NqTRISA_PointwiseID, NqTRISA_PointwiseChannel,
-    NqTRISA_PointwiseType, NqTRISA_PointwiseName};
+const PointwiseMethods pointwise_methods = {NqTRISM_SETPOINTWISEVALUE,     NqTRISM_GETPOINTWISEVALUE,
+                                            NqTRISM_ADDPOINTWISEATTRIBUTE, NqTRISM_REMOVEPOINTWISEATTRIBUTE,
+                                            NqTRISA_PointwiseID,           NqTRISA_PointwiseChannel,
+                                            NqTRISA_PointwiseType,         NqTRISA_PointwiseName};
 
 struct TrisetData {
     Mesh *mesh;
@@ -167,6 +167,16 @@ void *select_handle(NqOBJ *obj, Mesh &m, intptr_t index, bool on)
         sel->assign(size, 0);
     }
     (*sel)[index] = on ? 1 : 0;
+    return obj;
+}
+
+// Drops every handle of the current resolution from the selection.
+void *unselect_all(NqOBJ *obj, Mesh &m)
+{
+    bool *has;
+    size_t size;
+    Bytes *sel = selection_of(m, m.resolution, &has, &size);
+    if (sel && *has) sel->assign(size, 0);
     return obj;
 }
 
@@ -548,6 +558,7 @@ static void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqPRIMM_SETEDIT: return set_edit(obj, m, p3 != NULL);
     case NqPRIMM_SELECTHANDLE: return select_handle(obj, m, (intptr_t)p1, true);
     case NqPRIMM_UNSELECTHANDLE: return select_handle(obj, m, (intptr_t)p1, false);
+    case NqPRIMM_UNSELECTALLHANDLES: return unselect_all(obj, m);
     case NqPRIMM_SELECTCOUNT:
     case NqPRIMM_DELETABLESELECTCOUNT: return NqIntToWord(selected_count(m));
     case NqPRIMM_DELSELECTEDPOINTS: return delete_selected(obj, m);

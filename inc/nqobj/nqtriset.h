@@ -77,6 +77,9 @@ NQ_EXTERN_C_BEGIN
 #ifndef NqPRIMM_UNSELECTHANDLE
 #define NqPRIMM_UNSELECTHANDLE 140038 /* p1 index */
 #endif
+#ifndef NqPRIMM_UNSELECTALLHANDLES
+#define NqPRIMM_UNSELECTALLHANDLES 140039 /* every handle of the current resolution */
+#endif
 #ifndef NqPRIMM_DELSELECTEDPOINTS
 #define NqPRIMM_DELSELECTEDPOINTS 140066 /* the selected points (with their faces), edges' faces or faces */
 #endif
