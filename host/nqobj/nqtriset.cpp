@@ -51,7 +51,7 @@ const NqTAGNAME triset_attrs[] = {
     attr_descr("SelectedVertices", NqTRISA_SelectedVertices, NqTID_BYTE, NqTNF_ARRAY),
     attr_descr("PhongCorrection", NqTRISA_PhongCorrection, NqTID_FLOAT),
     attr_descr("PointwiseDataSize", NqTRISA_PointwiseDataSize, NqTID_INTEGER),
-    array_descr("PointwiseData", NqTRISA_PointwiseData, NqTID_BYTE, NqTRISA_PointwiseDataSize),
+    array_descr("PointwiseData", NqTRISA_PointwiseData, NqTID_INTEGER, NqTRISA_PointwiseDataSize),
     NqTAGNAME{},
 };
 
@@ -441,7 +441,8 @@ void *triset_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         case NqTRISA_PointwiseData: {
             NqINT size = 0;
             NqTagGetS(tags, NqTRISA_PointwiseDataSize, &size, (NqINT)sizeof(size), NqTAG_END);
-            if (!m.pointwise.restore((const unsigned char *)t->value, (size_t)std::max<NqINT>(size, 0))) continue;
+            if (!m.pointwise.restore((const unsigned char *)t->value, (size_t)std::max<NqINT>(size, 0) * sizeof(NqINT)))
+                continue;
             break;
         }
         default: NqATTRSUPER(t->ident, t->value, creating); continue;
@@ -488,7 +489,7 @@ void *triset_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             result = t;
             continue;
         case NqTRISA_PointwiseDataSize:
-            if (t->value) *(NqINT *)t->value = (NqINT)m.pointwise.bytes().size();
+            if (t->value) *(NqINT *)t->value = (NqINT)(m.pointwise.bytes().size() / sizeof(NqINT));
             result = t;
             continue;
         case NqTRISA_PointwiseData: word = (void *)m.pointwise.bytes().data(); break;
@@ -572,7 +573,11 @@ static void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     default: break;
     }
     answer = NULL;
-    if (pointwise_method(m.pointwise, pointwise_methods, m.points.size(), method, p1, p2, p3, &answer)) return answer;
+    if (pointwise_method(m.pointwise, pointwise_methods, m.points.size(), method, p1, p2, p3, &answer)) {
+        // A removed attribute is news to whoever shows the set's attributes.
+        if (answer && method == NqTRISM_REMOVEPOINTWISEATTRIBUTE) announce(obj, {NqTRISM_REMOVEPOINTWISEATTRIBUTE});
+        return answer;
+    }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 

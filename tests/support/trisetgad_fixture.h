@@ -11,6 +11,7 @@
 #include "nqcode/nqmacro.h"
 #include "nqdtype/nqchannel.h"
 #include "nqlayer/nqlistlayer.h"
+#include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqpointwise.h"
 #include "nqobj/nqtriset.h"
 #include "nqshade/nqshadestandin.h"
@@ -18,6 +19,8 @@
 #include "primgad_fixture.h"
 
 namespace ptest {
+
+constexpr NqCLID CLID_WATCHEDPRIMLAYER = 3301;
 
 class TrisetPageTest : public GadgetTest {
   protected:
@@ -28,6 +31,13 @@ class TrisetPageTest : public GadgetTest {
     void SetUp() override
     {
         GadgetTest::SetUp();
+        // The scene is a primitive layer, which the page's extension method belongs to.
+        NqObjectDelete(layer);
+        ASSERT_TRUE(NqClassCreate(NqCLID_PRIMLAYER, CLID_WATCHEDPRIMLAYER, watched_layer_dispatch, 0, NqRCA_Name,
+                                  "watchedprimlayer", NqTAG_END));
+        layer = (NqOBJ *)NqObjectCreate(CLID_WATCHEDPRIMLAYER, NqTAG_END);
+        ASSERT_NE(layer, nullptr);
+        NqSendMsgA(layer, NqRM_REF, NULL);
         nqobj::pointwise_reset_bindings();
         ASSERT_TRUE(NqRegisterCodeClasses(app));
         ASSERT_TRUE(NqRegisterColorChannelClass(app));
