@@ -213,9 +213,9 @@ void set_value(const PointwiseScheme &s, PointwiseFrame &f, const PointwiseHost 
             NqGetAttrs(widget, value_tag, triple, NqTAG_END);
             value = triple;
         } else {
-            NqVECTOR *v = nullptr; // the gadget's own vector
+            NqVECTOR v = {0, 0, 0}; // the gadget writes its vector here
             NqGetAttrs(widget, value_tag, &v, NqTAG_END);
-            if (v) triple[0] = v->r, triple[1] = v->s, triple[2] = v->t;
+            triple[0] = v.r, triple[1] = v.s, triple[2] = v.t;
             value = triple;
         }
         record_add(s, f, macro, h.model);

@@ -245,6 +245,28 @@ TEST_F(PointwiseFrameTest, ASecondEditKeepsTheValuesOfTheOtherPoints)
     }
 }
 
+TEST_F(PointwiseFrameTest, ClosingTheWindowMidDragOfAValueClosesTheStep)
+{
+    ASSERT_NE(open(), nullptr);
+    choose("nqlscchannel");
+    show_point(1);
+    layer_log().clear();
+    NqOBJ *v = value(NqCLID_VECTORGADGET);
+    ASSERT_TRUE(NqHostGadPress(v));
+    const NqVECTOR to = {1, 2, 3};
+    show_point(1);
+    ASSERT_TRUE(NqHostGadDragVector(v, &to, FALSE));
+    close_window();
+    std::vector<int> got = bracket_messages();
+    ASSERT_GE(got.size(), 6u);
+    EXPECT_EQ(std::vector<int>(got.begin(), got.begin() + 3), OPEN);
+    EXPECT_EQ(std::vector<int>(got.end() - 3, got.end()), CLOSE);
+    EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 0);
+    double value[4];
+    ASSERT_TRUE(value_at(b, NqPRIMA_PointwiseUVCoords, 1, value));
+    EXPECT_EQ(std::vector<double>(value, value + 3), (std::vector<double>{1, 2, 3}));
+}
+
 TEST_F(PointwiseFrameTest, ClearRemovesTheAttributeFromEverySelectedSet)
 {
     add_attribute(a, NqPRIMA_PointwiseWeight, NqCLID_FLOATCHANNEL, NqTID_FLOAT, "Weight");
