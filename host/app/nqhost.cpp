@@ -179,6 +179,7 @@ const char *const gadget_classes[] = {
     "NqRegisterSphereMappingpropgadgetClass",
     "NqRegisterSpherepropgadgetClass",
     "NqRegisterSpotLightSourceGadgetClass",
+    "NqRegisterTrisetPropgadgetClass",
     "NqRegisterTubeGadgetClass",
 };
 // clang-format on
