@@ -16,6 +16,7 @@
 #include "nqobj/nqlight.h"
 #include "nqobj/nqskeleton.h"
 #include "nqobj/nqttag.h"
+#include "nqobj/nqweld.h"
 #include "nqobjstandin.h"
 
 int NqRegisterObjClasses(NqAPP *app)
@@ -62,6 +63,7 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterPolyhedronClass,
         NqRegisterPolymidClass,
         NqRegisterNurbsMeshClass,
+        NqRegisterWeldClass,
         NqRegisterSubdivisionClass,
         NqRegisterMappingClass,
         NqRegisterParallelMappingClass,
