@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "core/nqcolor.h"
 #include "core/nqvector.h"
 #include "nqgad/nqvalgad.h"
 #include "nqlayer/nqlayerstandin.h"
+#include "nqlayer/nqobjlayer.h" // NqMCTP_COLOR3
 
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -57,15 +59,28 @@ struct RecorderData {
     Recording *recording;
 };
 
-bool by_address(NqINT type) { return type == NqMCTP_FLOAT || type == NqMCTP_STRING || type == NqMCTP_VECTOR; }
+// The size of the value a parameter of `type` points to: 0 for a parameter that is its value
+// (an int, an object) and for a text, whose size is its length.
+size_t value_size(NqINT type)
+{
+    switch (type) {
+    case NqMCTP_FLOAT: return sizeof(NqFLOAT);
+    case NqMCTP_VECTOR: return sizeof(NqVECTOR);
+    case NqMCTP_COLOR:
+    case NqMCTP_COLOR3: return sizeof(NqFLOATCOLOR3);
+    default: return 0;
+    }
+}
 
+// A parameter given by address is kept as a copy of what it points to: the sender's buffer may
+// be gone when the action is read back or replayed.
 void copy_param(Param &p)
 {
-    if (!by_address(p.type) || !p.word) return;
+    if (!p.word) return;
     if (p.type == NqMCTP_STRING)
         p.bytes.assign((const char *)p.word, strlen((const char *)p.word) + 1);
-    else
-        p.bytes.assign((const char *)p.word, p.type == NqMCTP_FLOAT ? sizeof(NqFLOAT) : sizeof(NqVECTOR));
+    else if (size_t size = value_size(p.type))
+        p.bytes.assign((const char *)p.word, size);
 }
 
 // The skeleton-map operations take a float field's whole value record (value and relative

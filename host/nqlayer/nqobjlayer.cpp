@@ -21,6 +21,7 @@
 #include "nqlayerprivate.h"
 #include "nqobj/nqobjstandin.h"
 #include "oops/nqerror.h"
+#include "oops/nqlists.h"
 
 using namespace nqlayer;
 
@@ -190,6 +191,17 @@ bool changes_nothing(const Layer *l)
     return std::all_of(l->current.begin(), l->current.end(), [l](const OldValue &o) { return unchanged(l, o); });
 }
 
+// Closes the open step as the newest undo step, dropping the oldest beyond the limit.
+void keep_step(Layer *l)
+{
+    l->steps.push_back(std::move(l->current));
+    l->current.clear();
+    while (l->steps.size() > MAX_UNDO_STEPS) {
+        drop_step(l->steps.front());
+        l->steps.pop_front();
+    }
+}
+
 void end_undo(Layer *l)
 {
     if (l->undo_depth == 0) return; // an end without a begin closes nothing
@@ -199,12 +211,7 @@ void end_undo(Layer *l)
         drop_step(l->current);
         return;
     }
-    l->steps.push_back(std::move(l->current));
-    l->current.clear();
-    while (l->steps.size() > MAX_UNDO_STEPS) {
-        drop_step(l->steps.front());
-        l->steps.pop_front();
-    }
+    keep_step(l);
 }
 
 // Copies the elements of an array attribute, which the object may change in place later.
@@ -478,6 +485,62 @@ void *undo(NqOBJ *obj, Layer *l)
     }
     announce_tags(obj, restored);
     return NqIntToWord(1);
+}
+
+// The array attributes of `obj` (described with NqTNF_ARRAY and a count), each with the tag
+// of its count and the size of an element; a tag described by several tables is listed once.
+struct ArrayAttr {
+    NqINT tag;
+    NqINT count_tag;
+    int element_size;
+};
+
+std::vector<ArrayAttr> array_attributes(NqOBJ *obj)
+{
+    std::vector<ArrayAttr> out;
+    NqLIST tables;
+    NqNewList(&tables);
+    NqSendMsgA3(obj, NqRM_MAKETAGLIST, NULL, NULL, &tables);
+    for (NqNODE *n = tables.head; n->next; n = n->next)
+        for (const NqTAGNAME *d = ((NqTAGLISTNODE *)n)->tagsarray; d && d->name; d++) {
+            if (!(d->flags & NqTNF_ARRAY)) continue;
+            if (std::any_of(out.begin(), out.end(), [d](const ArrayAttr &a) { return a.tag == d->tag; })) continue;
+            NqINT count_tag = 0;
+            if (int size = NqHostAttrArrayOf(obj, d->tag, &count_tag)) out.push_back({d->tag, count_tag, size});
+        }
+    NqSendMsgA3(obj, NqRM_FREETAGLIST, NULL, NULL, &tables);
+    return out;
+}
+
+bool kept_in_step(const UndoStep &step, NqOBJ *obj, NqINT tag)
+{
+    return std::any_of(step.begin(), step.end(), [&](const OldValue &o) {
+        return o.what == OldValue::VALUE && o.obj == obj && o.tag == tag && o.count_tag;
+    });
+}
+
+// NqOLAYM_DOUNDOCOPY: a copy of every array of every selected object, so that what a caller then
+// changes in place in those arrays is undone. Outside a bracket the copies make a step of their
+// own at once: the changes they guard come after them, so the step cannot be judged empty yet.
+void *undo_copy(Layer *l)
+{
+    Held held(l);
+    const bool own_step = l->undo_depth == 0;
+    begin_undo(l);
+    int copied = 0;
+    for (NqOBJ *o : selected(l)) {
+        bool any = false;
+        for (const ArrayAttr &a : array_attributes(o)) {
+            if (kept_in_step(l->current, o, a.tag)) continue; // the first copy is the one undo needs
+            NqSendMsgA(o, NqRM_REF, NULL);
+            l->current.push_back(read_array(o, a.tag, a.count_tag, a.element_size));
+            any = true;
+        }
+        copied += any;
+    }
+    if (own_step && !l->current.empty() && l->keeps_undo) keep_step(l);
+    end_undo(l);
+    return NqIntToWord(copied);
 }
 
 // ---- objects and selection ----
@@ -964,6 +1027,7 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         return obj;
     }
     case NqOLAYM_UNDO: return undo(obj, l);
+    case NqOLAYM_DOUNDOCOPY: return undo_copy(l);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

@@ -461,3 +461,20 @@ int NqOWuSetSelectedPoints(NqOBJ *list, NqOBJ *index_widget, NqOBJ *position_wid
         NqSetAttrs(position_widget, NqVCGA_Vector, &at, NqGA_Conflict, NqIntToWord(conflict), NqTAG_END);
     return index >= 0;
 }
+
+int NqOWuSetFloat2(NqOBJ *, NqINT, const NqFLOATGVAL *) { return 0; }
+int NqOWuSetFloat2Gad(NqOBJ *, NqOBJ *, NqINT) { return 0; }
+int NqOWuSetTimeGad(NqOBJ *, NqOBJ *, NqINT) { return 0; }
+int NqOWuSetIntGadMap(NqOBJ *, NqOBJ *, NqINT, NqINT, const int *) { return 0; }
+int NqOWuSetFlagGadGeneral(NqOBJ *, NqOBJ *, NqINT, NqINT) { return 0; }
+int NqOWuSetSelectedWeights(NqOBJ *, NqOBJ *, NqOBJ *, double *weight, int *which)
+{
+    if (weight) *weight = 1;
+    if (which) *which = -1;
+    return 0;
+}
+int NqOWuSetSelectedJoints(NqOBJ *, NqOBJ *, NqOBJ *, int *which)
+{
+    if (which) *which = -1;
+    return 0;
+}

@@ -54,6 +54,12 @@ NQ_EXTERN_C_BEGIN
 #define NqOLAYM_RELEASE 75020
 #define NqOLAYM_GETFIRSTSELECTED 75022
 #define NqOLAYM_UNDO 75023 /* answers nonzero when a step was undone */
+/* Keeps an undo copy of every selected object's arrays (its array attributes and their counts),
+   so that edits made in place in the arrays an object hands out with GET, followed by
+   NqMM_CHANGED, are taken back by one NqOLAYM_UNDO. Inside an open atomic-undo bracket the copy
+   joins that step; outside it is a step of its own. An object copied twice in one step keeps its
+   first copy. Answers the number of objects copied. */
+#define NqOLAYM_DOUNDOCOPY 75025
 #define NqOLAYM_BEGINATOMARYUNDO 75028
 #define NqOLAYM_ENDATOMARYUNDO 75029
 #define NqOLAYM_PERFORMONSELECTEDA2                                                                                    \
@@ -121,6 +127,10 @@ int NqOWuSetFloat(NqOBJ *model, NqINT attribute, const NqFLOATGVAL *v);
 /* relative per component; a component whose flag is clear is set absolute */
 int NqOWuSetVector(NqOBJ *model, NqINT attribute, const NqVECTGVAL *v);
 int NqOWuSetString(NqOBJ *model, NqINT attribute, const char *text);
+/* an attribute of two NqFLOATs (SET: an NqFLOAT * to both, copied; GET: both written to the
+   NqFLOAT[2] given), from the two records of a two-value float field; each record's relative
+   flag applies to its own value. 0 for a NULL pair */
+int NqOWuSetFloat2(NqOBJ *model, NqINT attribute, const NqFLOATGVAL v[2]);
 /* a colour, kept by the objects as the three values of a vector attribute; 0 for a NULL colour */
 int NqOWuSetColor3(NqOBJ *model, NqINT attribute, const NqFLOATCOLOR3 *c);
 /* the edit mode (NqEDITMODE_, nqgad/nqeditmode.h) as every selected object's NqPRIMA_EditResolution */
@@ -138,6 +148,20 @@ int NqOWuSetStringGad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_
 int NqOWuSetTextIntGad(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_attribute);
 int NqOWuSetFloatGad(NqOBJ *list, NqOBJ *widget, NqINT attribute);
 int NqOWuSetVectorGad(NqOBJ *list, NqOBJ *widget, NqINT attribute);
+/* the two values of an attribute of two NqFLOATs (as NqOWuSetFloat2 writes it) in a two-value
+   float field: NqFLGA_Float and NqFLGA_Float2 */
+int NqOWuSetFloat2Gad(NqOBJ *list, NqOBJ *widget, NqINT attribute);
+/* a float attribute (seconds) in a time field's NqTIMEGA_Seconds */
+int NqOWuSetTimeGad(NqOBJ *list, NqOBJ *widget, NqINT attribute);
+/* Widget positions that stand for other values: map[i] is the value position i stands for; the
+   map ends with NqOWU_MAPEND. The position of the selection's common value is set in
+   widget_attribute (e.g. NqMXGA_Active). A value that no position stands for, in any selected
+   object, marks the widget NqGA_Conflict and leaves its position as it was. */
+#define NqOWU_MAPEND (-1)
+int NqOWuSetIntGadMap(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_attribute, const int *map);
+/* a check box (NqGCBA_Checked) for the bits `flag` of an int attribute: checked when every bit of
+   `flag` is set; marked NqGA_Conflict when the selected objects differ in those bits */
+int NqOWuSetFlagGadGeneral(NqOBJ *list, NqOBJ *checkbox, NqINT attribute, NqINT flag);
 /* the common colour (a vector attribute) in the widget's NqCOLGADA_Color */
 int NqOWuSetColor3Gad(NqOBJ *list, NqOBJ *widget, NqINT attribute);
 /* attribute: NqFLOAT * array of count_attribute values, shown with NqKGM_SETKNOTS */
@@ -191,6 +215,25 @@ int NqSetModelAttributeFromGadgetEvent(NqOBJ *object, NqOBJ *model, const char *
    point *which is -1, *point and the position are zero and the index is -1. Widgets and
    buffers may be NULL; answers nonzero when a point was found. */
 int NqOWuSetSelectedPoints(NqOBJ *list, NqOBJ *index_widget, NqOBJ *position_widget, NqVECTOR4 *point, int *which);
+
+/* Shows the weight of the selected point of the selection (NURBS meshes, nqobj/nqnurbsmesh.h,
+   mesh mappings, and NURBS curves, nqobj/nqnurbs.h: the fourth value of each point), found as
+   NqOWuSetSelectedPoints finds the point: its index goes to index_widget (NqGIA_Number), its
+   weight to weight_widget (NqFLGA_Float); both are stored in *weight and *which. Both widgets
+   are marked NqGA_Conflict when another selected object's selected point has another index or
+   weight. Without a selected point *which is -1, *weight 1, the index -1 and the weight field
+   is marked NqGA_Conflict. Widgets and buffers may be NULL; answers nonzero when a point was
+   found. */
+int NqOWuSetSelectedWeights(NqOBJ *list, NqOBJ *index_widget, NqOBJ *weight_widget, double *weight, int *which);
+
+/* Shows the selected joint of the selected skeletons (nqobj/nqskeleton.h): the first selected
+   joint of the first skeleton that has one. Its index goes to the joint cycle `cycle`
+   (NqMXGA_Active) and to *which; both widgets (the cycle and the joint editor `editor`) are
+   marked NqGA_Conflict when another selected skeleton's selected joint has another index.
+   Without a selected joint *which is -1, the cycle keeps its position and is marked
+   NqGA_Conflict, and the editor is disabled (NqGA_Disabled); otherwise it is enabled. Widgets
+   and buffer may be NULL; answers nonzero when a joint was found. */
+int NqOWuSetSelectedJoints(NqOBJ *list, NqOBJ *cycle, NqOBJ *editor, int *which);
 
 NQ_EXTERN_C_END
 

@@ -2,6 +2,8 @@
 // triples make p3 a tag list), records it with its tags and replays it in a fresh scene; it keeps
 // copies of what the parameters of a recorded action point to (the skeleton-map value operations
 // keep the float field's whole value record).
+#include <string.h>
+
 #include <string>
 #include <vector>
 
@@ -174,5 +176,83 @@ TEST_F(MacroRecorderTest, SkeletonMapValuesKeepTheFloatFieldsWholeRecord)
         if (c.whole_record) {
             EXPECT_EQ(kept->relative, TRUE); // past the end of a bare float's copy otherwise
         }
+    }
+}
+
+// A value parameter given by address (float, vector, colour, text) is copied when the action is
+// recorded: the sender's buffer may be overwritten or gone before the action is read back or
+// replayed, and both see the value as it was sent.
+TEST_F(MacroRecorder, ValuesGivenByAddressAreCopiedForReadingBackAndReplay)
+{
+    const NqFLOAT sent[3] = {0.25, -2, 7.5};
+    struct Case {
+        const char *what;
+        NqINT type;
+        NqINT tag; // the attribute of the selected primitive the action sets
+    } cases[] = {
+        {"float", NqMCTP_FLOAT, NqTT_FMASK | 140981},  {"vector", NqMCTP_VECTOR, NqTT_VMASK | 140982},
+        {"colour", NqMCTP_COLOR, NqTT_VMASK | 140983}, {"colour of three values", NqMCTP_COLOR3, NqTT_VMASK | 140984},
+        {"text", NqMCTP_STRING, NqTT_SMASK | 140985},
+    };
+    // What the object holds, as three values (a text as its first character's code).
+    auto held = [](NqOBJ *o, const Case &c) {
+        NqVECTOR v = {0, 0, 0};
+        if (c.type == NqMCTP_FLOAT) {
+            NqGetAttrs(o, c.tag, &v.r, NqTAG_END);
+        } else if (c.type == NqMCTP_STRING) {
+            const char *s = nullptr;
+            NqGetAttrs(o, c.tag, &s, NqTAG_END);
+            v.r = s ? (NqFLOAT)s[0] : 0;
+        } else {
+            NqGetAttrs(o, c.tag, &v, NqTAG_END);
+        }
+        return std::vector<NqFLOAT>{v.r, v.s, v.t};
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        new_scene();
+        NqMacroRecorderClear(recorder);
+        NqOBJ *o = (NqOBJ *)NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END);
+        NqSendMsgA(prims, NqOLAYM_INSERT, o);
+        NqSendMsgA(prims, NqOLAYM_SELECTOBJ, o);
+
+        NqFLOAT buffer[3];
+        char text[16] = "A";
+        memcpy(buffer, sent, sizeof buffer);
+        void *value = c.type == NqMCTP_STRING ? (void *)text : (void *)buffer;
+        NqSetAttrs(recorder, NqMCT_RecordMode, W(1), NqTAG_END);
+        NqSendMsg(recorder, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, prims, NqMCT_ExecMth,
+                  W(NqOLAYM_SETONSELECTEDA), NqMCT_ExecParam, W(c.tag), NqMCT_ExecType, W(NqMCTP_INT), NqMCT_ExecParam,
+                  value, NqMCT_ExecType, W(c.type), NqTAG_END);
+        NqSetAttrs(recorder, NqMCT_RecordMode, W(0), NqMCT_MacroName, "Value", NqTAG_END);
+        const std::vector<NqFLOAT> expected = c.type == NqMCTP_STRING ? std::vector<NqFLOAT>{'A', 0, 0}
+                                              : c.type == NqMCTP_FLOAT
+                                                  ? std::vector<NqFLOAT>{sent[0], 0, 0}
+                                                  : std::vector<NqFLOAT>{sent[0], sent[1], sent[2]};
+        EXPECT_EQ(held(o, c), expected);
+
+        // The sender's buffer now holds something else.
+        memset(buffer, 0x7f, sizeof buffer);
+        strcpy(text, "Z");
+        const NqMACRORECORD *rec = nullptr;
+        for (int i = 0; i < NqMacroRecorderCount(recorder); i++)
+            if (NqMacroRecorderAt(recorder, i)->method == NqMCM_EXECSNDMSG) rec = NqMacroRecorderAt(recorder, i);
+        ASSERT_NE(rec, nullptr);
+        const void *kept = nullptr;
+        for (int i = 0; i < rec->tagcount; i++)
+            if (rec->tags[i].ident == NqMCT_ExecParam) kept = rec->tags[i].value; // the last: the value
+        ASSERT_NE(kept, nullptr);
+        EXPECT_NE(kept, value) << "the record points into the sender's buffer";
+        if (c.type == NqMCTP_STRING)
+            EXPECT_STREQ((const char *)kept, "A");
+        else
+            EXPECT_EQ(memcmp(kept, sent, c.type == NqMCTP_FLOAT ? sizeof(NqFLOAT) : sizeof sent), 0);
+
+        new_scene();
+        NqOBJ *fresh = (NqOBJ *)NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END);
+        NqSendMsgA(prims, NqOLAYM_INSERT, fresh);
+        NqSendMsgA(prims, NqOLAYM_SELECTOBJ, fresh);
+        EXPECT_EQ(NqMacroRecorderPlay(recorder, "Value"), 1);
+        EXPECT_EQ(held(fresh, c), expected);
     }
 }

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqpolygon.h"
 #include "support/layer_fixture.h"
 
 using namespace ltest;
@@ -530,6 +531,83 @@ TEST_F(ObjLayer, AWalkOverTheSelectionSurvivesTheCalleeRemovingTheNextObject)
         NqSendMsgA(layer, NqOLAYM_REMOVE, a);
         NqSendMsgA(layer, NqOLAYM_REMOVE, d);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A polygon's points changed in place, the way a gadget edits the array it got with GET.
+void move_points_in_place(NqOBJ *polygon, NqFLOAT dx)
+{
+    NqINT count = 0;
+    NqVECTOR *points = nullptr;
+    NqGetAttrs(polygon, NqPOLYGONA_Count, &count, NqPOLYGONA_Points, &points, NqTAG_END);
+    ASSERT_TRUE(points && count > 0);
+    for (NqINT i = 0; i < count; i++) points[i].r += dx;
+    NqTAG changed[2] = {{NqPOLYGONA_Points, NULL}, {NqTAG_END, NULL}};
+    NqSendMsgA3(polygon, NqMM_CHANGED, NULL, NULL, changed);
+}
+
+NqFLOAT first_x(NqOBJ *polygon)
+{
+    NqVECTOR *points = nullptr;
+    NqGetAttrs(polygon, NqPOLYGONA_Points, &points, NqTAG_END);
+    return points ? points[0].r : -1;
+}
+
+// The undo copy lets one undo take back in-place edits of every selected object's arrays: a
+// step of its own outside a bracket, part of the bracket's step inside one; copied twice in one
+// step it keeps the values from before the first edit; an unselected object is not copied.
+TEST_F(ObjLayer, AnUndoCopyMakesInPlaceArrayEditsUndoable)
+{
+    struct Case {
+        const char *what;
+        bool bracket;    // copy and edits inside an atomic-undo bracket with a journalled write
+        bool copy_twice; // a second copy after the first edit
+    } cases[] = {
+        {"outside a bracket", false, false},
+        {"inside a bracket", true, false},
+        {"copied again after an edit", true, true},
+        {"copied again outside a bracket", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqOBJ *a = add(NqCLID_POLYGON), *b = add(NqCLID_POLYGON), *other = add(NqCLID_POLYGON, false);
+        for (NqOBJ *p : {a, b, other}) NqSetAttrs(p, NqPOLYGONA_Count, W(3), NqTAG_END);
+        move_points_in_place(b, 5); // the two selected objects start from different values
+        const int steps = layer_int(NqOLAYA_UndoSteps);
+
+        if (c.bracket) NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+        if (c.bracket) NqOWuSetInt(layer, NqPRIMA_WfInvisible, 1);
+        EXPECT_EQ(I(NqSendMsgA(layer, NqOLAYM_DOUNDOCOPY, NULL)), 2);
+        for (NqOBJ *p : {a, b, other}) move_points_in_place(p, 1);
+        if (c.copy_twice) {
+            NqSendMsgA(layer, NqOLAYM_DOUNDOCOPY, NULL);
+            for (NqOBJ *p : {a, b}) move_points_in_place(p, 1);
+        }
+        if (c.bracket) NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+        const int expected_steps = c.bracket || !c.copy_twice ? 1 : 2;
+        ASSERT_EQ(layer_int(NqOLAYA_UndoSteps), steps + expected_steps);
+
+        for (int i = 0; i < expected_steps; i++) ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL));
+        EXPECT_EQ(first_x(a), 0);
+        EXPECT_EQ(first_x(b), 5);
+        EXPECT_EQ(first_x(other), 1) << "an object outside the selection was restored";
+        EXPECT_EQ(get_int(a, NqPRIMA_WfInvisible), 0);
+        for (NqOBJ *p : {a, b, other}) NqSendMsgA(layer, NqOLAYM_REMOVE, p);
+    }
+}
+
+// Without a selection, or with selected objects that keep no arrays, nothing is copied and no
+// undo step is made.
+TEST_F(ObjLayer, AnUndoCopyOfNothingMakesNoStep)
+{
+    const int steps = layer_int(NqOLAYA_UndoSteps);
+    EXPECT_EQ(I(NqSendMsgA(layer, NqOLAYM_DOUNDOCOPY, NULL)), 0);
+    add(NqCLID_LEVEL);
+    EXPECT_EQ(I(NqSendMsgA(layer, NqOLAYM_DOUNDOCOPY, NULL)), 0);
+    EXPECT_EQ(layer_int(NqOLAYA_UndoSteps), steps);
 }
 
 } // namespace
