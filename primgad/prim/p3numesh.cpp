@@ -636,7 +636,7 @@ void refresh(nqidata *d, NqOBJ *list)
     NqOWuSetIntGad(list, d->gad_paramu, NqNUMA_ParametrizationU, NqMXGA_Active);
     NqOWuSetIntGad(list, d->gad_paramv, NqNUMA_ParametrizationV, NqMXGA_Active);
     NqOWuSetSelectedPoints(list, d->gad_selected, d->gad_position, &d->setfrom, &d->setpoint);
-    // WEIGHTS: the selected point's weight comes with the host's weight helper.
+    NqOWuSetSelectedWeights(list, d->gad_selected, d->gad_weight, &d->setfromw, &d->setpoint);
     NqOWuSetTextIntGad(list, d->gad_orderu, NqNUMA_OrderU, NqGTA_Text);
     NqOWuSetTextIntGad(list, d->gad_orderv, NqNUMA_OrderV, NqGTA_Text);
     NqOWuSetIntGad(list, d->gad_countu, NqNUMA_CountU, NqGIA_Number);
