@@ -834,20 +834,21 @@ void *set_on_selected(NqOBJ *obj, Layer *l, NqTAG *tags)
     return NqIntToWord(count);
 }
 
-void *perform_method_on_selected(NqOBJ *obj, Layer *l, NqINT method, void *msg, void *msg2);
+void *perform_method_on_selected(NqOBJ *obj, Layer *l, NqINT method, void *msg, void *msg2, void *msg3);
 
 void *perform_on_selected(NqOBJ *obj, Layer *l, NqTAG *tags)
 {
     NqINT method = 0;
-    void *msg = NULL, *msg2 = NULL;
+    void *msg = NULL, *msg2 = NULL, *msg3 = NULL;
     NqTAG *t;
     if ((t = NqTagFind(NqOLAYA_PMethod, tags)) != NULL) method = (NqINT)(intptr_t)t->value;
     if ((t = NqTagFind(NqOLAYA_PMsg, tags)) != NULL) msg = t->value;
     if ((t = NqTagFind(NqOLAYA_PMsg2, tags)) != NULL) msg2 = t->value;
-    return perform_method_on_selected(obj, l, method, msg, msg2);
+    msg3 = (t = NqTagFind(NqOLAYA_PMsg3, tags)) != NULL ? t->value : msg2;
+    return perform_method_on_selected(obj, l, method, msg, msg2, msg3);
 }
 
-void *perform_method_on_selected(NqOBJ *obj, Layer *l, NqINT method, void *msg, void *msg2)
+void *perform_method_on_selected(NqOBJ *obj, Layer *l, NqINT method, void *msg, void *msg2, void *msg3)
 {
     if (!method) return NULL;
     std::vector<NqINT> changed;
@@ -863,13 +864,13 @@ void *perform_method_on_selected(NqOBJ *obj, Layer *l, NqINT method, void *msg, 
             count++;
             NqINT tag = NqHostMethodChanges(o, method);
             if (!tag) {
-                NqSendMsgA3(o, method, msg, msg2, msg2);
+                NqSendMsgA3(o, method, msg, msg2, msg3);
                 continue;
             }
             journal(l, o, tag);
             changed.push_back(tag);
             Writing writing(l);
-            NqSendMsgA3(o, method, msg, msg2, msg2);
+            NqSendMsgA3(o, method, msg, msg2, msg3);
         }
         end_undo(l);
     }
@@ -1006,7 +1007,7 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     }
     case NqOLAYM_SETONSELECTED: return set_on_selected(obj, l, (NqTAG *)p3);
     case NqOLAYM_PERFORMONSELECTED: return perform_on_selected(obj, l, (NqTAG *)p3);
-    case NqOLAYM_PERFORMONSELECTEDA2: return perform_method_on_selected(obj, l, NqWordToInt(p1), p2, p3);
+    case NqOLAYM_PERFORMONSELECTEDA2: return perform_method_on_selected(obj, l, NqWordToInt(p1), p2, p3, p3);
     case NqOLAYM_SETONSELECTEDA: {
         NqTAG one[2] = {{NqWordToInt(p1), p3}, {NqTAG_END, NULL}};
         return set_on_selected(obj, l, one);

@@ -32,6 +32,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqpathlevel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqphotonmap.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqphotonmapmodel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqpointwise.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqpolygon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqpostimage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqprim.cpp

@@ -46,9 +46,9 @@ NQ_EXTERN_C_BEGIN
 #define NqOLAYM_CLEARSELECTION 75012
 #define NqOLAYM_SETONSELECTED 75016 /* p3 tags: set on every selected object; answers the count */
 #define NqOLAYM_PERFORMONSELECTED                                                                                      \
-    75017 /* p3 tags NqOLAYA_PMethod, PMsg, PMsg2: sends the method to every
-                                           selected object with p1 PMsg and p2 PMsg2 (p3 PMsg2 as well);
-                                           answers the count */
+    75017 /* p3 tags NqOLAYA_PMethod, PMsg, PMsg2, PMsg3: sends the method to every
+                                           selected object with p1 PMsg, p2 PMsg2 and p3 PMsg3 (PMsg2
+                                           when PMsg3 is not given); answers the count */
 #define NqOLAYM_LOCKEXCLUSIVE 75018
 #define NqOLAYM_LOCKSHARED 75019
 #define NqOLAYM_RELEASE 75020
@@ -91,6 +91,7 @@ typedef int (*NqPASTEUNIQUEFUNC)(NqOBJ *object, void *context);
 #define NqOLAYA_PMethod 75506
 #define NqOLAYA_PMsg 75507
 #define NqOLAYA_PMsg2 75508
+#define NqOLAYA_PMsg3 75509
 #define NqOLAYA_NumObjects 75531
 #define NqOLAYA_ProgressIndicator                                                                                      \
     75505                           /* the progress indicator (nqcode/nqprogress.h) of long operations on

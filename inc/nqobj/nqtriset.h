@@ -34,6 +34,16 @@ NQ_EXTERN_C_BEGIN
 #define NqTRISM_MERGE 532004       /* the selected points become one, at their mean */
 #define NqTRISM_FLIPNORMALS 532014 /* the selected area (every face out of edit mode) turns over */
 
+/* Point-wise attributes: one value (up to four doubles) per point, keyed by the attribute tag. */
+#define NqTRISM_SETPOINTWISEVALUE 532015 /* p1 point, p2 attribute tag, p3 address of the doubles */
+#define NqTRISM_GETPOINTWISEVALUE                                                                                      \
+    532016 /* p1 point, p2 attribute tag, p3 buffer of four doubles;
+                                                  nonzero when the set has the attribute */
+#define NqTRISM_ADDPOINTWISEATTRIBUTE                                                                                  \
+    532017                                      /* p3 tags PointwiseID, Channel, Type, Name; a second add
+                                                  of the same id keeps its values */
+#define NqTRISM_REMOVEPOINTWISEATTRIBUTE 532018 /* p1 attribute tag */
+
 #define NqTRISA_PointCount 532500
 #define NqTRISA_Points 532501 /* NqVECTOR array of PointCount points */
 #define NqTRISA_FaceCount 532502
@@ -42,6 +52,11 @@ NQ_EXTERN_C_BEGIN
 #define NqTRISA_SelectedFaces 532507    /* unsigned char *, one byte per face */
 #define NqTRISA_SelectedEdges 532509    /* unsigned char *, three bytes per face */
 #define NqTRISA_SelectedVertices 532510 /* unsigned char *, one byte per point */
+#define NqTRISA_PhongCorrection 532513  /* NqFLOAT: illumination fading towards the surface tangent */
+#define NqTRISA_PointwiseType 532514    /* value type of an added point-wise attribute */
+#define NqTRISA_PointwiseChannel 532515 /* its channel class id */
+#define NqTRISA_PointwiseID 532516      /* its attribute tag */
+#define NqTRISA_PointwiseName 532517    /* char *: its name */
 
 #define NqTRISRES_POINT 0
 #define NqTRISRES_EDGE 1

@@ -1,0 +1,124 @@
+// The point-wise attribute store of the host's objects with points.
+#include "nqpointwise.h"
+
+#include <algorithm>
+
+#include "oops/nqtags.h"
+#include "oops/nqvaltype.h"
+
+namespace nqobj {
+
+namespace {
+
+constexpr size_t SLOT = 4; // doubles kept per point, whatever the type uses
+
+void fill_default(double *slot)
+{
+    for (size_t c = 0; c < SLOT; c++) slot[c] = POINTWISE_DEFAULT;
+}
+
+} // namespace
+
+PointwiseAttribute *PointwiseStore::find_mut(NqINT id)
+{
+    for (PointwiseAttribute &a : attrs)
+        if (a.id == id) return &a;
+    return nullptr;
+}
+
+const PointwiseAttribute *PointwiseStore::find(NqINT id) const
+{
+    for (const PointwiseAttribute &a : attrs)
+        if (a.id == id) return &a;
+    return nullptr;
+}
+
+bool PointwiseStore::add(NqINT id, NqINT channel, NqINT type, const char *name, size_t points)
+{
+    if (find_mut(id)) return true;
+    int components = NqSubChannelCountOfType((NqTYPEID)type);
+    if (components <= 0) return false;
+    PointwiseAttribute a;
+    a.id = id;
+    a.channel = channel;
+    a.type = type;
+    a.name = name ? name : "";
+    a.components = std::min<int>(components, (int)SLOT);
+    a.values.assign(points * SLOT, POINTWISE_DEFAULT);
+    attrs.push_back(std::move(a));
+    return true;
+}
+
+bool PointwiseStore::remove(NqINT id)
+{
+    auto it = std::find_if(attrs.begin(), attrs.end(), [id](const PointwiseAttribute &a) { return a.id == id; });
+    if (it == attrs.end()) return false;
+    attrs.erase(it);
+    return true;
+}
+
+bool PointwiseStore::get(NqINT id, size_t point, double out[4]) const
+{
+    const PointwiseAttribute *a = find(id);
+    if (!a || point >= a->values.size() / SLOT) return false;
+    std::copy_n(a->values.begin() + point * SLOT, SLOT, out);
+    return true;
+}
+
+bool PointwiseStore::set(NqINT id, size_t point, const double *value)
+{
+    PointwiseAttribute *a = find_mut(id);
+    if (!a || !value || point >= a->values.size() / SLOT) return false;
+    std::copy_n(value, a->components, a->values.begin() + point * SLOT);
+    return true;
+}
+
+void PointwiseStore::resize(size_t points)
+{
+    for (PointwiseAttribute &a : attrs) a.values.resize(points * SLOT, POINTWISE_DEFAULT);
+}
+
+void PointwiseStore::remap(const std::vector<long> &source)
+{
+    for (PointwiseAttribute &a : attrs) {
+        size_t old_points = a.values.size() / SLOT;
+        std::vector<double> values(source.size() * SLOT);
+        for (size_t i = 0; i < source.size(); i++) {
+            double *slot = &values[i * SLOT];
+            if (source[i] >= 0 && (size_t)source[i] < old_points)
+                std::copy_n(a.values.begin() + source[i] * SLOT, SLOT, slot);
+            else
+                fill_default(slot);
+        }
+        a.values.swap(values);
+    }
+}
+
+bool pointwise_method(PointwiseStore &store, const PointwiseMethods &m, size_t points, NqINT method, void *p1, void *p2,
+                      void *p3, void **answer)
+{
+    intptr_t point = NqWordToInt(p1);
+    if (method == m.set_value) {
+        *answer = NqIntToWord(point >= 0 && store.set(NqWordToInt(p2), (size_t)point, (const double *)p3));
+    } else if (method == m.get_value) {
+        *answer = NqIntToWord(point >= 0 && p3 && store.get(NqWordToInt(p2), (size_t)point, (double *)p3));
+    } else if (method == m.add_attribute) {
+        NqTAG *tags = (NqTAG *)p3;
+        NqTAG *id = NqTagFind(m.tag_id, tags);
+        if (!id) {
+            *answer = NULL;
+            return true;
+        }
+        NqINT channel = (NqINT)NqWordToInt(NqTagVal(tags, m.tag_channel, NULL));
+        NqINT type = (NqINT)NqWordToInt(NqTagVal(tags, m.tag_type, NULL));
+        const char *name = (const char *)NqTagVal(tags, m.tag_name, NULL);
+        *answer = NqIntToWord(store.add(NqWordToInt(id->value), channel, type, name, points));
+    } else if (method == m.remove_attribute) {
+        *answer = NqIntToWord(store.remove(NqWordToInt(p1)));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace nqobj
