@@ -157,6 +157,7 @@ const char *const gadget_classes[] = {
     "NqRegisterMeshMappingpropgadgetClass",
     "NqRegisterMorphingGadgetClass",
     "NqRegisterMoveConstructorGadgetClass",
+    "NqRegisterNuMeshPropgadgetClass",
     "NqRegisterNurbsWireGadgetClass",
     "NqRegisterPathLevelGadgetClass",
     "NqRegisterPhotonMapWireGadgetClass",
@@ -177,6 +178,7 @@ const char *const gadget_classes[] = {
     "NqRegisterSpherepropgadgetClass",
     "NqRegisterSpotLightSourceGadgetClass",
     "NqRegisterTubeGadgetClass",
+    "NqRegisterWeldGadgetClass",
 };
 // clang-format on
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobjprivate.h"
+#include "nqpointwise.h"
 
 using namespace nqobj;
 
@@ -35,7 +37,13 @@ struct Mesh {
     std::vector<unsigned char> selected; // one byte per point, nonzero: selected
     NqINT resolution = NqNUMSR_OBJECT;
     NqBOOL editing = 0;
+    PointwiseStore pointwise;                   // one value per point, by attribute tag
+    std::map<NqINT, std::pair<int, int>> wraps; // wrap in U and V of each point-wise attribute
 };
+
+const PointwiseMethods POINTWISE = {
+    NqNUMM_SETPOINTWISEVALUE, NqNUMM_GETPOINTWISEVALUE, NqNUMM_ADDPOINTWISEATTRIBUTE, NqNUMM_REMOVEPOINTWISEATTRIBUTE,
+    NqNUMA_PointwiseID,       NqNUMA_PointwiseChannel,  NqNUMA_PointwiseType,         NqNUMA_PointwiseName};
 
 struct MeshData {
     Mesh *mesh;
@@ -111,13 +119,16 @@ void resize_grid(Mesh *m, NqINT cu, NqINT cv)
     cv = std::max(cv, 0);
     std::vector<NqVECTOR4> grid((size_t)cu * (size_t)cv, NqVECTOR4{0, 0, 0, 1});
     std::vector<unsigned char> selected(grid.size(), 0);
+    std::vector<long> source(grid.size(), -1);
     for (NqINT v = 0; v < std::min(cv, m->v.count); v++)
         for (NqINT u = 0; u < std::min(cu, m->u.count); u++) {
             grid[(size_t)(u + cu * v)] = m->points[(size_t)(u + m->u.count * v)];
             selected[(size_t)(u + cu * v)] = m->selected[(size_t)(u + m->u.count * v)];
+            source[(size_t)(u + cu * v)] = u + m->u.count * v;
         }
     m->points.swap(grid);
     m->selected.swap(selected);
+    m->pointwise.remap(source);
     m->u.count = cu;
     m->v.count = cv;
 }
@@ -134,6 +145,12 @@ void swap_direction(Mesh *m, bool in_u)
             std::swap(m->points[(size_t)(u + cu * v)], m->points[(size_t)(mu + cu * mv)]);
             std::swap(m->selected[(size_t)(u + cu * v)], m->selected[(size_t)(mu + cu * mv)]);
         }
+    // The point-wise values follow their points.
+    std::vector<long> source(m->points.size());
+    for (NqINT v = 0; v < cv; v++)
+        for (NqINT u = 0; u < cu; u++)
+            source[(size_t)(u + cu * v)] = in_u ? (cu - 1 - u) + cu * v : u + cu * (cv - 1 - v);
+    m->pointwise.remap(source);
     // Mirrored knots: t -> last + first - t, in reverse order.
     Direction &d = in_u ? m->u : m->v;
     if (d.knots.empty()) return;
@@ -147,13 +164,16 @@ void swap_uv(Mesh *m)
     const NqINT cu = m->u.count, cv = m->v.count;
     std::vector<NqVECTOR4> grid(m->points.size());
     std::vector<unsigned char> selected(m->selected.size());
+    std::vector<long> source(m->points.size());
     for (NqINT v = 0; v < cv; v++)
         for (NqINT u = 0; u < cu; u++) {
             grid[(size_t)(v + cv * u)] = m->points[(size_t)(u + cu * v)];
             selected[(size_t)(v + cv * u)] = m->selected[(size_t)(u + cu * v)];
+            source[(size_t)(v + cv * u)] = u + cu * v;
         }
     m->points.swap(grid);
     m->selected.swap(selected);
+    m->pointwise.remap(source);
     std::swap(m->u, m->v);
 }
 
@@ -386,6 +406,7 @@ void resample(Mesh *m, NqINT cu, NqINT cv)
 {
     auto at = [m](NqINT u, NqINT v) { return m->points[(size_t)(u + m->u.count * v)]; };
     std::vector<NqVECTOR4> points((size_t)cu * (size_t)cv);
+    std::vector<long> nearest(points.size()); // the old point whose point-wise values a new one takes
     for (NqINT v = 0; v < cv; v++) {
         NqINT kv;
         NqFLOAT fv;
@@ -396,12 +417,14 @@ void resample(Mesh *m, NqINT cu, NqINT cv)
             NqFLOAT fu;
             source_row(u, cu, m->u.count, &ku, &fu);
             const NqINT ku1 = std::min(ku + 1, m->u.count - 1);
+            nearest[(size_t)(u + cu * v)] = (fu < 0.5 ? ku : ku1) + m->u.count * (fv < 0.5 ? kv : kv1);
             points[(size_t)(u + cu * v)] =
                 lerp(lerp(at(ku, kv), at(ku1, kv), fu), lerp(at(ku, kv1), at(ku1, kv1), fu), fv);
         }
     }
     m->points.swap(points);
     m->selected.assign(m->points.size(), 0);
+    m->pointwise.remap(nearest);
     m->u.count = cu;
     m->v.count = cv;
 }
@@ -431,6 +454,25 @@ void *reparam(NqOBJ *obj, Mesh *m, NqINT cu, NqINT cv)
     if (dv) changed.insert(changed.end(), {NqPRIMA_CountV, NqNUMA_CountV, NqNUMA_KnotsV});
     changed.push_back(NqNUMA_Points);
     announce_all(obj, changed);
+    return obj;
+}
+
+// The wrap of a point-wise attribute in U or V: p3 gets it; 0 when the mesh has no such
+// attribute.
+void *get_wrap(Mesh *m, NqINT id, bool in_u, int *state)
+{
+    if (!m->pointwise.find(id)) return NULL;
+    const std::pair<int, int> &w = m->wraps[id];
+    if (state) *state = in_u ? w.first : w.second;
+    return NqIntToWord(1);
+}
+
+void *set_wrap(NqOBJ *obj, Mesh *m, NqINT id, bool in_u, int state)
+{
+    if (!m->pointwise.find(id)) return NULL;
+    std::pair<int, int> &w = m->wraps[id];
+    (in_u ? w.first : w.second) = state != 0;
+    announce(obj, in_u ? NqNUMM_SETWRAPU : NqNUMM_SETWRAPV, NqIntToWord(id));
     return obj;
 }
 
@@ -476,6 +518,11 @@ static void *mesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     }
     // While the primitive creates the object, before the mesh exists, the primitive answers.
     if (!mesh_of(cl, obj)) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    Mesh *m = mesh_of(cl, obj);
+    if (pointwise_method(m->pointwise, POINTWISE, m->points.size(), method, p1, p2, p3, &answer)) {
+        if (method == NqNUMM_REMOVEPOINTWISEATTRIBUTE && answer) m->wraps.erase(NqWordToInt(p1));
+        return answer;
+    }
     switch (method) {
     case NqRM_COPY: {
         // The copy gets a grid of its own.
@@ -513,6 +560,11 @@ static void *mesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         announce(obj, NqNUMA_Points, NULL);
         return obj;
     case NqNUMM_REPARAM: return reparam(obj, mesh_of(cl, obj), NqWordToInt(p1), NqWordToInt(p2));
+    case NqNUMM_GETWRAPU:
+    case NqNUMM_GETWRAPV: return get_wrap(mesh_of(cl, obj), NqWordToInt(p1), method == NqNUMM_GETWRAPU, (int *)p3);
+    case NqNUMM_SETWRAPU:
+    case NqNUMM_SETWRAPV:
+        return set_wrap(obj, mesh_of(cl, obj), NqWordToInt(p1), method == NqNUMM_SETWRAPU, NqWordToInt(p2));
     case NqNUMM_CHANGEWEIGHTS: return change_weights(obj, mesh_of(cl, obj), (const NqFLOAT *)p1);
     case NqPRIMM_SELECTHANDLE: return select_handle(obj, mesh_of(cl, obj), (intptr_t)p1);
     case NqPRIMM_UNSELECTALLHANDLES: return unselect_all(obj, mesh_of(cl, obj));

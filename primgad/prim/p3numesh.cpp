@@ -15,6 +15,7 @@
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqtextgad.h"
 #include "oops/nqmx.h"
+#include "p3pointwise.h"
 #include "p3util.h"
 #include "primgad/p3level.h"
 
@@ -167,6 +168,24 @@ constexpr int MAX_PENS = 49;
 // The point-wise attribute table holds this many entries beside its closing NULL label.
 constexpr int MAX_TAGS = 99;
 
+const p3::PointwiseScheme POINTWISE = {NqNUMGDM_TAGS,
+                                       NqNUMGDM_CLEARTAG,
+                                       NqNUMGDM_FLOAT,
+                                       NqNUMGDM_COLOR,
+                                       NqNUMGDM_VECTOR,
+                                       NqNUMGDM_ADDTAGPROP,
+                                       NqNUMGDM_ADDUSERTAG,
+                                       NqNUMM_SETPOINTWISEVALUE,
+                                       NqNUMM_GETPOINTWISEVALUE,
+                                       NqNUMM_ADDPOINTWISEATTRIBUTE,
+                                       NqNUMM_REMOVEPOINTWISEATTRIBUTE,
+                                       NqNUMA_PointwiseID,
+                                       NqNUMA_PointwiseChannel,
+                                       NqNUMA_PointwiseType,
+                                       NqNUMA_PointwiseName,
+                                       ADD_CHANNEL,
+                                       {NqPRIMA_CountU, NqPRIMA_CountV, 0}};
+
 struct nqidata {
     int setpoint; // index of the selected control point at the last refresh; negative: none
     NqOBJ *pack_main;
@@ -193,23 +212,22 @@ struct nqidata {
     char *pen_ids[MAX_PENS + 1];
     int numpens;
     NqUBYTE undo_active;
-    // The point-wise attribute table: entry i is attribute tag_attribs[i] of channel class
-    // tag_channels[i], labelled tag_labels[i], of value type tag_types[i].
-    int tag_index, tag_count;
-    int tag_attribs[MAX_TAGS + 1];
-    int tag_channels[MAX_TAGS + 1];
-    NqOBJ *gad_cleartag;
-    NqOBJ *float_gad, *vector_gad, *color_gad;
-    int prev_type;
-    NqOBJ *float_pack, *vector_pack, *color_pack;
-    char *tag_labels[MAX_TAGS + 1];
-    int tag_types[MAX_TAGS + 1];
-    NqOBJ *gad_tags;
+    // The "Vertex Channels" frame: the point-wise attribute table and its widgets.
+    p3::PointwiseTable<MAX_TAGS + 1> pw;
 };
 
 nqidata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata *)NqCL_IADDR(cl, obj); }
 
-bool has_current_tag(const nqidata *d) { return d->tag_index >= 0 && d->tag_index < d->tag_count; }
+// A class record is the one its own class id finds; an object's id finds its class.
+bool is_class_record(NqOBJ *obj) { return (NqOBJ *)NqClassFind(((NqOBJECT *)obj)->clid) == obj; }
+
+bool has_current_tag(const nqidata *d) { return d->pw.tag_index >= 0 && d->pw.tag_index < d->pw.tag_count; }
+
+// What the point-wise frame's handlers use of the gadget.
+p3::PointwiseHost pointwise_host(NqOBJ *gadget, nqidata *d)
+{
+    return p3::PointwiseHost{gadget, d->model, d->window, d->channels, d->gad_selected, &d->undo_active};
+}
 
 // ---- building the widget tree ----
 
@@ -284,38 +302,17 @@ constexpr NqINT FILLX = NqPAPF_FILLX;
 constexpr NqINT ALIGN = 0;
 constexpr NqINT PLAIN = -1;
 
-// Rows of the "Vertex Channels" frame.
+// Rows of the "Vertex Channels" frame: the point-wise frame's widgets, then the wrap switches.
 bool build_channels(Builder &b, nqidata *d)
 {
     if (!(d->channelframe = b.frame(d->window, E_VERTEXCHANNELS))) return false;
     NqOBJ *pack1 = b.packer(NqPAOF_VERTICAL, d->channelframe);
     if (!b.insert(d->pack_main, pack1, FILLX)) return false;
-    NqOBJ *pack2 = b.packer(NqPAOF_HORIZONTAL);
-    if (!b.insert(pack1, pack2, FILLX)) return false;
-    NqTAG no_labels[2] = {{NqMXILTGA_Labels, d->tag_labels}, {NqTAG_END, nullptr}};
-    d->gad_tags = b.widget(NqCLID_CYCLE, d->channelframe, E_ATTRIBUTE, E_ATTRIBUTETIP, no_labels);
-    if (!b.insert(pack2, d->gad_tags, ALIGN)) return false;
-    b.map(d->gad_tags, NqNUMGDM_TAGS);
-    d->gad_cleartag = b.widget(NqCLID_BUTTON, d->channelframe, E_CLEAR, E_CLEARTIP);
-    if (!b.insert(pack2, d->gad_cleartag, PLAIN)) return false;
-    b.map(d->gad_cleartag, NqNUMGDM_CLEARTAG);
-    if (!(d->float_pack = b.hiding_packer()) || !(d->color_pack = b.hiding_packer()) ||
-        !(d->vector_pack = b.hiding_packer()))
-        return false;
-
-    NqTAG float_tags[2] = {{NqFLGA_UnitType, NqIntToWord(NqUNIU_ABSOLUTE)}, {NqTAG_END, nullptr}};
-    d->float_gad = b.widget(NqCLID_FLOATGADGET, d->channelframe, E_FLOAT, E_FLOATTIP, float_tags);
-    if (!b.insert(d->float_pack, d->float_gad, FILLX) || !b.insert(pack1, d->float_pack, FILLX)) return false;
-    b.map(d->float_gad, NqNUMGDM_FLOAT);
-    NqTAG color_tags[2] = {{NqCOLGDA_AlphaEnabled, NqIntToWord(0)}, {NqTAG_END, nullptr}};
-    d->color_gad = b.widget(NqCLID_COLORGADGET, d->channelframe, E_COLOR, E_COLORTIP, color_tags);
-    if (!b.insert(d->color_pack, d->color_gad, ALIGN) || !b.insert(pack1, d->color_pack, ALIGN)) return false;
-    b.map(d->color_gad, NqNUMGDM_COLOR);
-    NqTAG vector_tags[2] = {{NqVCGA_UnitType, NqIntToWord(NqUNIU_ABSOLUTE)}, {NqTAG_END, nullptr}};
-    d->vector_gad = b.widget(NqCLID_VECTORGADGET, d->channelframe, E_VECTOR, E_VECTORTIP, vector_tags);
-    if (!b.insert(d->vector_pack, d->vector_gad, ALIGN) || !b.insert(pack1, d->vector_pack, ALIGN)) return false;
-    b.map(d->vector_gad, NqNUMGDM_VECTOR);
-
+    auto text = [](int entry) { return (const char *)NqClassRegText(&numesh_reg, entry); };
+    const p3::PointwiseTexts texts = {text(E_ATTRIBUTE), text(E_ATTRIBUTETIP), text(E_CLEAR), text(E_CLEARTIP),
+                                      text(E_FLOAT),     text(E_FLOATTIP),     text(E_COLOR), text(E_COLORTIP),
+                                      text(E_VECTOR),    text(E_VECTORTIP)};
+    if (!p3::pointwise_build(POINTWISE, d->pw, b.gadget, d->channelframe, pack1, true, HELP, texts)) return false;
     NqOBJ *pack3 = b.packer(NqPAOF_HORIZONTAL);
     if (!b.insert(pack1, pack3, ALIGN)) return false;
     d->gad_wu = b.widget(NqCLID_CHECKBOX, d->channelframe, E_WRAPU, E_WRAPTIP);
@@ -434,9 +431,7 @@ void set_unit_converter(nqidata *d, void *converter)
 {
     if (d->gad_position) NqSetAttrs(d->gad_position, NqVCGA_UnitConverter, converter, NqTAG_END);
     if (d->gad_weight) NqSetAttrs(d->gad_weight, NqFLGA_UnitConverter, converter, NqTAG_END);
-    if (d->float_gad) NqSetAttrs(d->float_gad, NqFLGA_UnitConverter, converter, NqTAG_END);
-    if (d->color_gad) NqSetAttrs(d->color_gad, NqCOLGDA_UnitConverter, converter, NqTAG_END);
-    if (d->vector_gad) NqSetAttrs(d->vector_gad, NqVCGA_UnitConverter, converter, NqTAG_END);
+    p3::pointwise_set_converter(d->pw, converter);
     if (d->gad_disp) NqSetAttrs(d->gad_disp, NqFLGA_UnitConverter, converter, NqTAG_END);
 }
 
@@ -486,7 +481,7 @@ void *numesh_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqTAG *tags = (NqTAG *)p3;
     NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqTAG_END);
     d->numpens = 0;
-    d->tag_index = -1;
+    d->pw.bind();
     if (NqCLASS *mesh = NqClassFind(NqCLID_NUMESH))
         NqCL_DISPATCHER(mesh)(mesh, (NqOBJ *)mesh, NqNUMCM_ENUMCONSTRUCTORS, o, NULL, NqIntToWord(NqNUMGDM_INSTALLPEN));
     NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->pack_main, NqTAG_END);
@@ -510,16 +505,12 @@ void *numesh_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     nqidata *d = idata(cl, obj);
     p3::close_bracket(d->model, d->undo_active);
+    p3::pointwise_unmap(POINTWISE, d->pw, obj);
     set_unit_converter(d, nullptr);
     const struct {
         NqOBJ *widget;
         int method;
     } mapped[] = {
-        {d->gad_tags, NqNUMGDM_TAGS},
-        {d->gad_cleartag, NqNUMGDM_CLEARTAG},
-        {d->float_gad, NqNUMGDM_FLOAT},
-        {d->color_gad, NqNUMGDM_COLOR},
-        {d->vector_gad, NqNUMGDM_VECTOR},
         {d->gad_paramu, NqNUMGDM_PARAMU},
         {d->gad_paramv, NqNUMGDM_PARAMV},
         {d->gad_weight, NqNUMGDM_SETWEIGHT},
@@ -567,7 +558,7 @@ void refresh_wrap(nqidata *d, NqOBJ *list, NqOBJ *box, int getter)
         return;
     }
     NqSetAttrs(box, NqGA_Disabled, NqIntToWord(0), NqTAG_END);
-    const NqINT tag = d->tag_attribs[d->tag_index];
+    const NqINT tag = d->pw.tag_attribs[d->pw.tag_index];
     int state = 0, conflict = 0;
     bool first = true;
     walk_selection(list, [&](NqOBJ *o) {
@@ -619,18 +610,12 @@ void refresh_constructor(nqidata *d, NqOBJ *list)
         NqSetAttrs(d->gad_type, NqGA_Conflict, NqIntToWord(0), NqMXGA_Active, NqIntToWord(position), NqTAG_END);
 }
 
-// The point-wise attribute table and its value gadgets.
-void refresh_pointwise(nqidata *, NqOBJ *)
-{
-    // POINT-WISE SCHEME: the table rebuild and value refresh come from p3pointwise.
-}
-
 // The gadget's own refresh steps (the superclass is not asked). Without a select list the
 // widgets stay as they are.
-void refresh(nqidata *d, NqOBJ *list)
+void refresh(NqOBJ *gadget, nqidata *d, NqOBJ *list)
 {
     if (!list) return;
-    refresh_pointwise(d, list);
+    p3::pointwise_update(POINTWISE, d->pw, pointwise_host(gadget, d), list);
     refresh_wrap(d, list, d->gad_wu, NqNUMM_GETWRAPU);
     refresh_wrap(d, list, d->gad_wv, NqNUMM_GETWRAPV);
     NqOWuSetIntGad(list, d->gad_paramu, NqNUMA_ParametrizationU, NqMXGA_Active);
@@ -772,7 +757,7 @@ void set_weight(nqidata *d, NqINT event, const NqFLOATGVAL *value)
 void set_wrap(nqidata *d, int method, NqINT state)
 {
     if (!d->model || !has_current_tag(d)) return;
-    perform(d->model, method, NqIntToWord(d->tag_attribs[d->tag_index]), NqIntToWord(state));
+    perform(d->model, method, NqIntToWord(d->pw.tag_attribs[d->pw.tag_index]), NqIntToWord(state));
 }
 
 // Takes one more constructor into the gadget's lists; the lists end with NULL.
@@ -835,18 +820,22 @@ void *numesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         return NULL;
     default: break;
     }
-    if ((NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    // A message to a class record (this class's or a subclass's on its way up) is no gadget's.
+    if (is_class_record(obj)) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     nqidata *d = idata(cl, obj);
+    void *answer = nullptr;
+    if (p3::pointwise_dispatch(POINTWISE, d->pw, pointwise_host(obj, d), method, p1, p2, p3, &answer)) return answer;
     switch (method) {
     case NqRM_DELETE: return numesh_delete(cl, obj, p1, p2, p3);
     case NqRM_SET: return numesh_set(cl, obj, (NqTAG *)p3, false);
     case NqWGM_REALIZE:
-        if (d->color_gad) NqSendMsgA3(d->color_gad, NqWGM_REALIZE, NULL, NULL, NULL);
+        if (d->pw.color_gad) NqSendMsgA3(d->pw.color_gad, NqWGM_REALIZE, NULL, NULL, NULL);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRPGADM_NEEDSUPDATE:
-        if (needs_update(NqWordToInt(p3))) return NqIntToWord(TRUE);
+        if (needs_update(NqWordToInt(p3)) || p3::pointwise_needs_update(POINTWISE, NqWordToInt(p3)))
+            return NqIntToWord(TRUE);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPRPGADM_DOUPDATE: refresh(d, (NqOBJ *)p3); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqPRPGADM_DOUPDATE: refresh(obj, d, (NqOBJ *)p3); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqNUMGDM_INSTALLPEN: install_pen(d, (char *)p1, (char *)p2); return obj;
     case NqNUMGDM_REPARAMU:
     case NqNUMGDM_REPARAMV:
@@ -868,6 +857,13 @@ void *numesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
+// The extension method of the primitive layer that adds a point-wise attribute to every
+// selected mesh (recorded by the frame's edits, run by the macro object on replay).
+void *add_channel(NqOBJ *layer, void *, void *, void *tags)
+{
+    return p3::pointwise_add_to_selection(POINTWISE, layer, (NqTAG *)tags);
+}
+
 } // namespace
 
 int NqRegisterNuMeshPropgadgetClass(NqAPP *app)
@@ -882,8 +878,7 @@ int NqRegisterNuMeshPropgadgetClass(NqAPP *app)
     selectresolution_labels.fill(numesh_reg);
     boolean_labels.fill(numesh_reg);
     param_labels.fill(numesh_reg);
-    // POINT-WISE SCHEME: the extension method ADD_CHANNEL is added to the primitive layer here.
-    (void)ADD_CHANNEL;
+    if (!p3::pointwise_register_extension(app, POINTWISE, add_channel)) return FALSE;
     p3::install(CLASS_ID, NqCLID_NUMESH, NqPRPGADT_SPECIFIC);
     return TRUE;
 }

@@ -290,4 +290,59 @@ TEST_F(NurbsMesh, TheClassAnnouncesItsConstructors)
     NqObjectDelete(receiver);
 }
 
+// The point-wise methods: an attribute added twice keeps its values, each point holds its own
+// value, the values follow their points through a new count, the wraps answer only for an
+// attribute the mesh has, and a removed attribute is gone.
+TEST_F(NurbsMesh, PointwiseAttributesKeepTheirValuesAndFollowTheirPoints)
+{
+    const NqINT ID = 140700;
+    NqOBJ *m = grid(3, 2);
+    auto add = [&](const char *name) {
+        return NqSendMsg(m, NqNUMM_ADDPOINTWISEATTRIBUTE, NqNUMA_PointwiseID, W(ID), NqNUMA_PointwiseChannel, W(432),
+                         NqNUMA_PointwiseType, W(NqTID_FLOAT), NqNUMA_PointwiseName, name, NqTAG_END);
+    };
+    auto value_at = [&](int point) {
+        double v[4] = {-1, -1, -1, -1};
+        return NqSendMsgA3(m, NqNUMM_GETPOINTWISEVALUE, W(point), W(ID), v) ? v[0] : -1;
+    };
+    int wrap = -1;
+    EXPECT_EQ(NqSendMsgA3(m, NqNUMM_GETWRAPU, W(ID), NULL, &wrap), nullptr) << "no such attribute yet";
+    EXPECT_EQ(NqSendMsgA3(m, NqNUMM_SETWRAPU, W(ID), W(1), NULL), nullptr);
+    ASSERT_NE(add("Weight"), nullptr);
+    EXPECT_DOUBLE_EQ(value_at(4), 0.5);
+    const double two = 2;
+    EXPECT_NE(NqSendMsgA3(m, NqNUMM_SETPOINTWISEVALUE, W(4), W(ID), (void *)&two), nullptr);
+    ASSERT_NE(add("Weight"), nullptr);
+    EXPECT_DOUBLE_EQ(value_at(4), 2) << "a second add keeps the values";
+    EXPECT_DOUBLE_EQ(value_at(1), 0.5);
+
+    struct Case {
+        int method;
+        NqINT state;
+        int u, v; // the wraps read back
+    } cases[] = {{NqNUMM_SETWRAPU, 1, 1, 0}, {NqNUMM_SETWRAPV, 1, 1, 1}, {NqNUMM_SETWRAPU, 0, 0, 1}};
+    for (const Case &c : cases) {
+        EXPECT_NE(NqSendMsgA3(m, c.method, W(ID), W(c.state), NULL), nullptr);
+        int u = -1, v = -1;
+        EXPECT_NE(NqSendMsgA3(m, NqNUMM_GETWRAPU, W(ID), NULL, &u), nullptr);
+        EXPECT_NE(NqSendMsgA3(m, NqNUMM_GETWRAPV, W(ID), NULL, &v), nullptr);
+        EXPECT_EQ(u, c.u);
+        EXPECT_EQ(v, c.v);
+    }
+
+    // Point (1, 1) of the 3 x 2 grid is point (1, 1) of a 3 x 3 grid after the V count grows
+    // from the bottom row: it lies at the top row of both, index 4 before and 7 after.
+    NqSendMsgA3(m, NqNUMM_REPARAM, W(0), W(3), NULL);
+    EXPECT_DOUBLE_EQ(value_at(7), 2);
+    EXPECT_DOUBLE_EQ(value_at(4), 2) << "the middle row takes the nearer old row's value";
+    EXPECT_DOUBLE_EQ(value_at(1), 0.5);
+    NqSendMsgA3(m, NqNUMM_SWAPDIRECTION, W(0), NULL, W(1));
+    EXPECT_DOUBLE_EQ(value_at(1), 2) << "swapping V puts the top row at the bottom";
+
+    EXPECT_NE(NqSendMsgA3(m, NqNUMM_REMOVEPOINTWISEATTRIBUTE, W(ID), NULL, NULL), nullptr);
+    EXPECT_DOUBLE_EQ(value_at(1), -1);
+    EXPECT_EQ(NqSendMsgA3(m, NqNUMM_GETWRAPV, W(ID), NULL, &wrap), nullptr);
+    NqObjectDelete(m);
+}
+
 } // namespace

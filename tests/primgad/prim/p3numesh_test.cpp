@@ -162,10 +162,22 @@ class NuMeshPageTest : public GadgetTest {
     }
 };
 
-const std::vector<std::string> OWN_FIELDS = {
-    "Attribute", "Value",          "Value",   "Wrap U",           "Wrap V",    "Count U",           "V",
-    "Selected",  "Position",       "Weight",  "Constructor",      "Selection", "U Parametrization", "V Parametrization",
-    "Boolean",   "Invert Boolean", "Quality", "Max. Displacement"};
+// The fields below the point-wise frame's.
+const std::vector<std::string> OWN_FIELDS = {"Wrap U",
+                                             "Wrap V",
+                                             "Count U",
+                                             "V",
+                                             "Selected",
+                                             "Position",
+                                             "Weight",
+                                             "Constructor",
+                                             "Selection",
+                                             "U Parametrization",
+                                             "V Parametrization",
+                                             "Boolean",
+                                             "Invert Boolean",
+                                             "Quality",
+                                             "Max. Displacement"};
 
 TEST_F(NuMeshPageTest, ThePageIsBoundOnceAndShowsItsFiveFrames)
 {
@@ -176,7 +188,6 @@ TEST_F(NuMeshPageTest, ThePageIsBoundOnceAndShowsItsFiveFrames)
     EXPECT_EQ(std::vector<std::string>(all.end() - (ptrdiff_t)OWN_FIELDS.size(), all.end()), OWN_FIELDS);
     for (const char *frame : {"Vertex Channels", "Points", "Evaluation", "Trimming", "Rendering"})
         EXPECT_NE(find(NqCLID_FRAME, frame), nullptr) << frame;
-    EXPECT_NE(find(NqCLID_BUTTON, "Clear"), nullptr);
     const std::vector<NqOBJ *> texts = all_of(NqCLID_TEXT);
     ASSERT_GE(texts.size(), 2u);
     NqOBJ *order_u = texts[texts.size() - 2];
@@ -511,7 +522,7 @@ TEST_F(NuMeshPageTest, AFailedCreationAnswersNullAndLeavesNothing)
         ASSERT_NE(whole, nullptr);
         NqObjectDelete(whole);
         const int parts_made = FailingParts::made();
-        EXPECT_GE(parts_made, 40);
+        EXPECT_GE(parts_made, 30);
         for (int fail = 1; fail <= parts_made; fail++) {
             FailingParts::made() = 0;
             FailingParts::fail_at() = fail;

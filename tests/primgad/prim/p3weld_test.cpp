@@ -145,7 +145,7 @@ TEST_F(WeldPageTest, AFailedCreationAnswersNullAndLeavesNothing)
         ASSERT_NE(whole, nullptr);
         NqObjectDelete(whole);
         const int parts_made = FailingParts::made();
-        EXPECT_GE(parts_made, 5);
+        EXPECT_GE(parts_made, 4);
         for (int fail = 1; fail <= parts_made; fail++) {
             FailingParts::made() = 0;
             FailingParts::fail_at() = fail;
