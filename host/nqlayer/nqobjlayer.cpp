@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -512,11 +513,13 @@ std::vector<ArrayAttr> array_attributes(NqOBJ *obj)
     return out;
 }
 
-bool kept_in_step(const UndoStep &step, NqOBJ *obj, NqINT tag)
+// The arrays the step keeps already, as (object, attribute) pairs.
+std::set<std::pair<NqOBJ *, NqINT>> arrays_kept(const UndoStep &step)
 {
-    return std::any_of(step.begin(), step.end(), [&](const OldValue &o) {
-        return o.what == OldValue::VALUE && o.obj == obj && o.tag == tag && o.count_tag;
-    });
+    std::set<std::pair<NqOBJ *, NqINT>> kept;
+    for (const OldValue &o : step)
+        if (o.what == OldValue::VALUE && o.count_tag) kept.insert({o.obj, o.tag});
+    return kept;
 }
 
 // NqOLAYM_DOUNDOCOPY: a copy of every array of every selected object, so that what a caller then
@@ -528,12 +531,18 @@ void *undo_copy(Layer *l)
     const bool own_step = l->undo_depth == 0;
     begin_undo(l);
     int copied = 0;
-    for (NqOBJ *o : selected(l)) {
+    std::set<std::pair<NqOBJ *, NqINT>> kept = arrays_kept(l->current);
+    const std::vector<NqOBJ *> objects = selected(l); // the objects are asked for their tables
+    for (NqOBJ *o : objects) {
         bool any = false;
         for (const ArrayAttr &a : array_attributes(o)) {
-            if (kept_in_step(l->current, o, a.tag)) continue; // the first copy is the one undo needs
+            // An empty array has nothing to change in place; its restore would only reset the count
+            // that another array shares.
+            OldValue copy = read_array(o, a.tag, a.count_tag, a.element_size);
+            if (copy.elements.empty()) continue;
+            if (!kept.insert({o, a.tag}).second) continue; // the first copy is the one undo needs
             NqSendMsgA(o, NqRM_REF, NULL);
-            l->current.push_back(read_array(o, a.tag, a.count_tag, a.element_size));
+            l->current.push_back(std::move(copy));
             any = true;
         }
         copied += any;

@@ -11,9 +11,11 @@
 #include "nqcode/nqmacro.h"
 #include "nqgad/nqeditmode.h"
 #include "nqobj/nqlevel.h"
+#include "nqobj/nqnurbs.h"
 #include "nqobj/nqnurbsmesh.h"
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqshapemap.h"
+#include "nqobj/nqskeleton.h"
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqtextgad.h"
 
@@ -380,32 +382,74 @@ int write_typed(NqOBJ *model, NqINT attribute, void *value, int type)
     }
 }
 
-// The first selected point of a polygon; false when it has none.
-// The first selected point of a polygon or of a mesh mapping (whose grid points are NqVECTOR4).
-bool first_selected_point(NqOBJ *obj, int *index, NqVECTOR *at)
+// The select list's shared lock while a refresh reads the selection (nothing for a NULL list).
+class SharedListLock {
+  public:
+    explicit SharedListLock(NqOBJ *list) : list_(list && selection_of(list) ? list : nullptr)
+    {
+        if (list_) NqSendMsgA(list_, NqSLIM_LOCKSHARED, NULL);
+    }
+    ~SharedListLock()
+    {
+        if (list_) NqSendMsgA(list_, NqSLIM_RELEASE, NULL);
+    }
+    SharedListLock(const SharedListLock &) = delete;
+    SharedListLock &operator=(const SharedListLock &) = delete;
+
+  private:
+    NqOBJ *list_;
+};
+
+// The objects whose selected points the refreshes show, and where each keeps its points.
+enum PointKind { NO_POINTS, POLYGON_POINTS, GRID_POINTS, CURVE_POINTS };
+
+PointKind point_kind(NqOBJ *obj)
+{
+    if (NqObjectIsOfKind(obj, NqCLID_POLYGON)) return POLYGON_POINTS;
+    if (NqObjectIsOfKind(obj, NqCLID_MESHMAPPING) || NqObjectIsOfKind(obj, NqCLID_NUMESH)) return GRID_POINTS;
+    if (NqObjectIsOfKind(obj, NqCLID_NURBS)) return CURVE_POINTS;
+    return NO_POINTS;
+}
+
+// The first selected point of a polygon (weight 1), a mesh mapping or NURBS mesh (grid points
+// of four values) or a NURBS curve (four values per point); false when it has none.
+bool first_selected_point(NqOBJ *obj, int *index, NqVECTOR4 *at)
 {
     NqINT count = 0;
     const NqVECTOR *points = nullptr;
-    const NqVECTOR4 *grid = nullptr;
+    const NqFLOAT *values = nullptr; // four per point: x, y, z, weight
     const unsigned char *selected = nullptr;
-    if (NqObjectIsOfKind(obj, NqCLID_POLYGON))
+    switch (point_kind(obj)) {
+    case POLYGON_POINTS:
         NqGetAttrs(obj, NqPOLYGONA_Count, &count, NqPOLYGONA_Points, &points, NqPRIMA_PointsSelection, &selected,
                    NqTAG_END);
-    else if (NqObjectIsOfKind(obj, NqCLID_MESHMAPPING))
-        NqGetAttrs(obj, NqPRIMA_PointCount, &count, NqNUMA_Points, &grid, NqPRIMA_PointsSelection, &selected,
-                   NqTAG_END);
-    else
-        return false;
-    for (NqINT i = 0; (points || grid) && selected && i < count; i++)
+        break;
+    case GRID_POINTS:
+        if (NqObjectIsOfKind(obj, NqCLID_NUMESH)) {
+            NqINT u = 0, v = 0;
+            NqGetAttrs(obj, NqNUMA_CountU, &u, NqNUMA_CountV, &v, NqTAG_END);
+            count = u > 0 && v > 0 ? u * v : 0;
+        } else {
+            NqGetAttrs(obj, NqPRIMA_PointCount, &count, NqTAG_END);
+        }
+        NqGetAttrs(obj, NqNUMA_Points, &values, NqPRIMA_PointsSelection, &selected, NqTAG_END);
+        break;
+    case CURVE_POINTS:
+        NqGetAttrs(obj, NqNUA_Count, &count, NqNUA_Points, &values, NqPRIMA_PointsSelection, &selected, NqTAG_END);
+        break;
+    case NO_POINTS: return false;
+    }
+    for (NqINT i = 0; (points || values) && selected && i < count; i++)
         if (selected[i]) {
             *index = (int)i;
-            *at = points ? points[i] : NqVECTOR{grid[i].x, grid[i].y, grid[i].z};
+            *at = points ? NqVECTOR4{points[i].r, points[i].s, points[i].t, 1}
+                         : NqVECTOR4{values[4 * i], values[4 * i + 1], values[4 * i + 2], values[4 * i + 3]};
             return true;
         }
     return false;
 }
 
-bool same_point(const NqVECTOR &a, const NqVECTOR &b) { return a.r == b.r && a.s == b.s && a.t == b.t; }
+bool same_point(const NqVECTOR4 &a, const NqVECTOR4 &b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 } // namespace
 
@@ -427,54 +471,189 @@ int NqSetModelAttributeFromGadgetEvent(NqOBJ *, NqOBJ *model, const char *, NqIN
     return written;
 }
 
-int NqOWuSetSelectedPoints(NqOBJ *list, NqOBJ *index_widget, NqOBJ *position_widget, NqVECTOR4 *point, int *which)
+namespace {
+
+// The first selected point among the selected objects of the kinds `fits` accepts, compared
+// with every other such object's (a disagreement in its index or in `same`) as a conflict.
+template <typename Fits, typename Same>
+bool find_selected_point(NqOBJ *list, Fits fits, Same same, int *index, NqVECTOR4 *at, bool *conflict)
 {
-    // The first polygon's or mesh mapping's selected point (or its lack of one) is compared with
-    // every other's.
-    int index = -1, first_index = -1;
-    NqVECTOR at = {0, 0, 0}, first_at = {0, 0, 0};
-    bool seen = false, conflict = false;
-    const int n = NqSelectListCount(list);
-    for (int i = 0; i < n; i++) {
-        NqOBJ *obj = NqSelectListGet(list, i);
-        if (!NqObjectIsOfKind(obj, NqCLID_POLYGON) && !NqObjectIsOfKind(obj, NqCLID_MESHMAPPING)) continue;
+    int first_index = -1;
+    NqVECTOR4 first_at = {0, 0, 0, 1};
+    bool seen = false;
+    *index = -1;
+    *at = NqVECTOR4{0, 0, 0, 1};
+    *conflict = false;
+    std::vector<NqOBJ *> *objects = selection_of(list);
+    for (NqOBJ *obj : objects ? *objects : std::vector<NqOBJ *>()) {
+        if (!obj || !fits(obj)) continue;
         int own = -1;
-        NqVECTOR there = {0, 0, 0};
+        NqVECTOR4 there = {0, 0, 0, 1};
         first_selected_point(obj, &own, &there);
         if (!seen) {
             seen = true;
             first_index = own;
             first_at = there;
-        } else if (own != first_index || !same_point(there, first_at)) {
-            conflict = true;
+        } else if (own != first_index || !same(there, first_at)) {
+            *conflict = true;
         }
-        if (index < 0 && own >= 0) {
-            index = own;
-            at = there;
+        if (*index < 0 && own >= 0) {
+            *index = own;
+            *at = there;
         }
     }
-    if (point) *point = NqVECTOR4{at.r, at.s, at.t, 1};
+    return *index >= 0;
+}
+
+} // namespace
+
+int NqOWuSetSelectedPoints(NqOBJ *list, NqOBJ *index_widget, NqOBJ *position_widget, NqVECTOR4 *point, int *which)
+{
+    int index;
+    NqVECTOR4 at;
+    bool conflict;
+    find_selected_point(
+        list, [](NqOBJ *o) { return point_kind(o) != NO_POINTS; }, same_point, &index, &at, &conflict);
+    const NqVECTOR position = {at.x, at.y, at.z};
+    if (point) *point = NqVECTOR4{at.x, at.y, at.z, 1};
     if (which) *which = index;
     if (index_widget)
         NqSetAttrs(index_widget, NqGIA_Number, NqIntToWord(index), NqGA_Conflict, NqIntToWord(conflict), NqTAG_END);
     if (position_widget)
-        NqSetAttrs(position_widget, NqVCGA_Vector, &at, NqGA_Conflict, NqIntToWord(conflict), NqTAG_END);
+        NqSetAttrs(position_widget, NqVCGA_Vector, &position, NqGA_Conflict, NqIntToWord(conflict), NqTAG_END);
     return index >= 0;
 }
 
-int NqOWuSetFloat2(NqOBJ *, NqINT, const NqFLOATGVAL *) { return 0; }
-int NqOWuSetFloat2Gad(NqOBJ *, NqOBJ *, NqINT) { return 0; }
-int NqOWuSetTimeGad(NqOBJ *, NqOBJ *, NqINT) { return 0; }
-int NqOWuSetIntGadMap(NqOBJ *, NqOBJ *, NqINT, NqINT, const int *) { return 0; }
-int NqOWuSetFlagGadGeneral(NqOBJ *, NqOBJ *, NqINT, NqINT) { return 0; }
-int NqOWuSetSelectedWeights(NqOBJ *, NqOBJ *, NqOBJ *, double *weight, int *which)
+int NqOWuSetSelectedWeights(NqOBJ *list, NqOBJ *index_widget, NqOBJ *weight_widget, double *weight, int *which)
 {
-    if (weight) *weight = 1;
-    if (which) *which = -1;
-    return 0;
+    SharedListLock locked(list);
+    // Polygons keep no weights: only the objects with weighted points take part.
+    int index;
+    NqVECTOR4 at;
+    bool conflict;
+    find_selected_point(
+        list, [](NqOBJ *o) { return point_kind(o) == GRID_POINTS || point_kind(o) == CURVE_POINTS; },
+        [](const NqVECTOR4 &a, const NqVECTOR4 &b) { return a.w == b.w; }, &index, &at, &conflict);
+    NqFLOAT w = index >= 0 ? at.w : 1;
+    if (weight) *weight = w;
+    if (which) *which = index;
+    if (index_widget)
+        NqSetAttrs(index_widget, NqGIA_Number, NqIntToWord(index), NqGA_Conflict, NqIntToWord(conflict), NqTAG_END);
+    if (weight_widget)
+        NqSetAttrs(weight_widget, NqFLGA_Float, &w, NqGA_Conflict, NqIntToWord(conflict || index < 0), NqTAG_END);
+    return index >= 0;
 }
-int NqOWuSetSelectedJoints(NqOBJ *, NqOBJ *, NqOBJ *, int *which)
+
+int NqOWuSetSelectedJoints(NqOBJ *list, NqOBJ *cycle, NqOBJ *editor, int *which)
 {
-    if (which) *which = -1;
-    return 0;
+    SharedListLock locked(list);
+    int index = -1;
+    bool seen = false, conflict = false;
+    std::vector<NqOBJ *> *objects = selection_of(list);
+    for (NqOBJ *obj : objects ? *objects : std::vector<NqOBJ *>()) {
+        if (!obj || !NqObjectIsOfKind(obj, NqCLID_SKELETON)) continue;
+        NqINT count = 0;
+        const unsigned char *selected = nullptr;
+        NqGetAttrs(obj, NqPRIMA_PointCount, &count, NqPRIMA_PointsSelection, &selected, NqTAG_END);
+        int own = -1;
+        for (NqINT i = 0; selected && i < count && own < 0; i++)
+            if (selected[i]) own = (int)i;
+        if (!seen) {
+            seen = true;
+            index = own;
+        } else if (own != index) {
+            conflict = true;
+            if (index < 0) index = own; // the first skeleton that has a selected joint gives it
+        }
+    }
+    if (which) *which = index;
+    if (cycle) {
+        if (index >= 0)
+            NqSetAttrs(cycle, NqMXGA_Active, NqIntToWord(index), NqGA_Conflict, NqIntToWord(conflict), NqTAG_END);
+        else
+            NqSetAttrs(cycle, NqGA_Conflict, NqIntToWord(1), NqTAG_END);
+    }
+    if (editor)
+        NqSetAttrs(editor, NqGA_Disabled, NqIntToWord(index < 0), NqGA_Conflict, NqIntToWord(conflict), NqTAG_END);
+    return index >= 0;
+}
+
+// ---- two-value fields, time fields, mapped positions and flags ----
+
+namespace {
+
+// The two values of a two-float attribute. Read through a buffer of three, so that a vector
+// attribute (which writes three values) serves as well.
+struct Float2 {
+    NqFLOAT u = 0, v = 0;
+    bool operator==(const Float2 &o) const { return u == o.u && v == o.v; }
+};
+
+Float2 get_float2(NqOBJ *obj, NqINT attribute)
+{
+    NqFLOAT both[3] = {0, 0, 0};
+    NqGetAttrs(obj, attribute, both, NqTAG_END);
+    return Float2{both[0], both[1]};
+}
+
+} // namespace
+
+int NqOWuSetFloat2(NqOBJ *model, NqINT attribute, const NqFLOATGVAL v[2])
+{
+    if (!v) return 0;
+    return for_selected(model, attribute, [&](NqOBJ *o) {
+        const Float2 now = get_float2(o, attribute);
+        NqFLOAT both[3] = {v[0].relative ? now.u + v[0].f : v[0].f, v[1].relative ? now.v + v[1].f : v[1].f, 0};
+        journal_set(model, o, attribute, both);
+    });
+}
+
+int NqOWuSetFloat2Gad(NqOBJ *list, NqOBJ *widget, NqINT attribute)
+{
+    SharedListLock locked(list);
+    Float2 value;
+    bool conflict;
+    if (!widget || !common_value(
+                       list, [&](NqOBJ *o) { return get_float2(o, attribute); }, &value, &conflict))
+        return 0;
+    NqSetAttrs(widget, NqFLGA_Float, &value.u, NqFLGA_Float2, &value.v, NqGA_Conflict, NqIntToWord(conflict),
+               NqTAG_END);
+    return 1;
+}
+
+int NqOWuSetTimeGad(NqOBJ *list, NqOBJ *widget, NqINT attribute)
+{
+    SharedListLock locked(list);
+    return set_float_gad(list, widget, attribute, NqTIMEGA_Seconds);
+}
+
+int NqOWuSetIntGadMap(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_attribute, const int *map)
+{
+    SharedListLock locked(list);
+    NqINT value;
+    bool conflict;
+    if (!widget || !map ||
+        !common_value(
+            list, [&](NqOBJ *o) { return get_int(o, attribute); }, &value, &conflict))
+        return 0;
+    int position = -1;
+    for (int i = 0; map[i] != NqOWU_MAPEND && position < 0; i++)
+        if (map[i] == value) position = i;
+    if (position < 0) { // no position stands for the value: shown as a conflict, the position kept
+        NqSetAttrs(widget, NqGA_Conflict, NqIntToWord(1), NqTAG_END);
+        return 0;
+    }
+    NqSetAttrs(widget, widget_attribute, NqIntToWord(position), NqGA_Conflict, NqIntToWord(conflict), NqTAG_END);
+    return 1;
+}
+
+int NqOWuSetFlagGadGeneral(NqOBJ *list, NqOBJ *checkbox, NqINT attribute, NqINT flag)
+{
+    SharedListLock locked(list);
+    bool checked, conflict;
+    if (!checkbox || !common_value(
+                         list, [&](NqOBJ *o) { return (get_int(o, attribute) & flag) == flag; }, &checked, &conflict))
+        return 0;
+    NqSetAttrs(checkbox, NqGCBA_Checked, NqIntToWord(checked), NqGA_Conflict, NqIntToWord(conflict), NqTAG_END);
+    return 1;
 }

@@ -207,8 +207,9 @@ void NqLocaleStringArray(char **labels, NqLOCALE *table, int count);
 int NqSetModelAttributeFromGadgetEvent(NqOBJ *object, NqOBJ *model, const char *name, NqINT attribute, void *value,
                                        int type, int event, int flag, NqINT *undo_active);
 
-/* Shows the selected point of the selection (polygons, nqobj/nqpolygon.h, and mesh mappings,
-   nqobj/nqshapemap.h): the first selected
+/* Shows the selected point of the selection (polygons, nqobj/nqpolygon.h, mesh mappings,
+   nqobj/nqshapemap.h, and the NURBS meshes and curves that answer NqPRIMA_PointsSelection,
+   nqobj/nqnurbsmesh.h, nqobj/nqnurbs.h; other objects are passed over): the first selected
    object that has a selected point gives its first selected point; its index goes to
    index_widget (NqGIA_Number), its position (object space) to position_widget (NqVCGA_Vector)
    and both are stored in *point (w 1) and *which. Both widgets are marked NqGA_Conflict when

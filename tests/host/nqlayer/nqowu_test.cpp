@@ -8,6 +8,7 @@
 #include "nqobj/nqlight.h"
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqshapemap.h"
+#include "nqobj/nqskeleton.h"
 #include "nqwin/nqosgadget.h"
 #include "support/layer_fixture.h"
 
@@ -319,4 +320,298 @@ TEST_F(PageServices, AllAreOfKindTakesSubclassesAndRefusesAnEmptyOrMixedSelectio
         EXPECT_EQ(NqOWuAllAreOfKind(list(), c.kind) != 0, c.all) << c.what;
     }
     EXPECT_EQ(NqOWuAllAreOfKind(NULL, NqCLID_PRIMITIVE), 0);
+}
+
+namespace {
+
+// A widget of `clid` in the window `win`, made with the extra tags given.
+NqOBJ *make_widget(NqCLID clid, NqOBJ *win, NqINT extra = NqTAG_END, void *value = NULL)
+{
+    return (NqOBJ *)NqObjectCreate(clid, NqWGA_Parent, win, extra, value, NqTAG_END);
+}
+
+constexpr NqINT PAIR_TAG = NqTT_VMASK | 140971; // two values, kept as a vector's first two
+constexpr NqINT TIME_TAG = NqTT_FMASK | 140972;
+constexpr NqINT CODE_TAG = NqTT_IMASK | 140973;
+
+NqFLOAT second_of(NqOBJ *o, NqINT tag)
+{
+    NqFLOAT both[3] = {0, 0, 0};
+    NqGetAttrs(o, tag, both, NqTAG_END);
+    return both[1];
+}
+
+} // namespace
+
+// Two records, each absolute or relative to the object's own value; one undo step.
+TEST_F(PageServices, TwoValuesAreWrittenEachFromItsOwnRecord)
+{
+    struct Case {
+        const char *what;
+        NqFLOATGVAL v[2];
+        NqVECTOR a, b; // afterwards; a starts at (1, 10), b at (2, 20)
+    } cases[] = {
+        {"absolute", {{5, FALSE}, {6, FALSE}}, {5, 6, 0}, {5, 6, 0}},
+        {"first relative", {{0.5, TRUE}, {7, FALSE}}, {1.5, 7, 0}, {2.5, 7, 0}},
+        {"both relative", {{1, TRUE}, {-1, TRUE}}, {2, 9, 0}, {3, 19, 0}},
+    };
+    NqOBJ *a = add(NqCLID_PRIMITIVE), *b = add(NqCLID_PRIMITIVE);
+    const NqVECTOR at_a = {1, 10, 0}, at_b = {2, 20, 0};
+    NqSetAttrs(a, PAIR_TAG, &at_a, NqTAG_END);
+    NqSetAttrs(b, PAIR_TAG, &at_b, NqTAG_END);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int steps = layer_int(NqOLAYA_UndoSteps);
+        EXPECT_EQ(NqOWuSetFloat2(layer, PAIR_TAG, c.v), 2);
+        EXPECT_EQ(get_vector(a, PAIR_TAG).r, c.a.r);
+        EXPECT_EQ(get_vector(a, PAIR_TAG).s, c.a.s);
+        EXPECT_EQ(get_vector(b, PAIR_TAG).r, c.b.r);
+        EXPECT_EQ(get_vector(b, PAIR_TAG).s, c.b.s);
+        EXPECT_EQ(layer_int(NqOLAYA_UndoSteps), steps + 1);
+        ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL));
+        EXPECT_EQ(second_of(a, PAIR_TAG), 10);
+        EXPECT_EQ(second_of(b, PAIR_TAG), 20);
+    }
+    EXPECT_EQ(NqOWuSetFloat2(layer, PAIR_TAG, NULL), 0);
+    EXPECT_EQ(NqOWuSetFloat2(NULL, PAIR_TAG, cases[0].v), 0);
+}
+
+// The float refreshes of a two-value field and a time field: the common value, or the first
+// object's with the conflict mark; a NULL list leaves the widget as it was.
+TEST_F(PageServices, TwoValueAndTimeFieldsShowTheCommonValueOrAConflict)
+{
+    struct Case {
+        const char *what;
+        NqVECTOR a, b; // of the two selected objects (time: the first value)
+        bool conflict;
+    } cases[] = {
+        {"alike", {1, 2, 0}, {1, 2, 0}, false},
+        {"the second value differs", {1, 2, 0}, {1, 3, 0}, true},
+        {"the first value differs", {1, 2, 0}, {4, 2, 0}, true},
+    };
+    NqOBJ *win = window();
+    NqOBJ *pair = make_widget(NqCLID_FLOATGADGET, win, NqFLGA_Display2Floats, W(1));
+    NqOBJ *time = make_widget(NqCLID_TIMEGADGET, win);
+    ASSERT_TRUE(pair && time);
+    NqOBJ *a = add(NqCLID_PRIMITIVE), *b = add(NqCLID_PRIMITIVE);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqSetAttrs(a, PAIR_TAG, &c.a, TIME_TAG, &c.a.r, NqTAG_END);
+        NqSetAttrs(b, PAIR_TAG, &c.b, TIME_TAG, &c.b.r, NqTAG_END);
+        EXPECT_EQ(NqOWuSetFloat2Gad(list(), pair, PAIR_TAG), 1);
+        NqFLOAT u = 0, v = 0;
+        NqGetAttrs(pair, NqFLGA_Float, &u, NqFLGA_Float2, &v, NqTAG_END);
+        EXPECT_EQ(u, c.a.r);
+        EXPECT_EQ(v, c.a.s);
+        EXPECT_EQ(get_int(pair, NqGA_Conflict), c.conflict);
+
+        EXPECT_EQ(NqOWuSetTimeGad(list(), time, TIME_TAG), 1);
+        EXPECT_EQ(get_float(time, NqTIMEGA_Seconds), c.a.r);
+        EXPECT_EQ(get_int(time, NqGA_Conflict), c.a.r != c.b.r);
+    }
+    EXPECT_EQ(NqOWuSetFloat2Gad(NULL, pair, PAIR_TAG), 0);
+    const NqFLOAT nine = 9;
+    NqSetAttrs(time, NqTIMEGA_Seconds, &nine, NqTAG_END);
+    EXPECT_EQ(NqOWuSetTimeGad(NULL, time, TIME_TAG), 0);
+    EXPECT_EQ(get_float(time, NqTIMEGA_Seconds), 9) << "a NULL list changed the field";
+    NqObjectDelete(win);
+}
+
+// Positions standing for codes: the position of the common code, a conflict where the codes
+// differ, and a conflict with the position kept for a code that no position stands for.
+TEST_F(PageServices, AMappedPositionShowsTheCodesPositionOrAConflict)
+{
+    // position -> code, as a joint-action cycle maps them (code 4 has no position)
+    static const int map[] = {0, 5, 6, 1, 2, 3, NqOWU_MAPEND};
+    struct Case {
+        const char *what;
+        NqINT a, b;
+        int position; // shown afterwards; the cycle starts at 4
+        bool conflict;
+    } cases[] = {
+        {"alike", 5, 5, 1, false},
+        {"the first position", 0, 0, 0, false},
+        {"different codes", 6, 1, 2, true},
+        {"a code without a position", 4, 4, 4, true},
+        {"the first has no position", 4, 5, 4, true},
+        {"the last position", 3, 3, 5, false},
+    };
+    NqOBJ *win = window();
+    NqOBJ *cycle = make_widget(NqCLID_CYCLE, win);
+    ASSERT_NE(cycle, nullptr);
+    NqOBJ *a = add(NqCLID_PRIMITIVE), *b = add(NqCLID_PRIMITIVE);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqSetAttrs(cycle, NqMXGA_Active, W(4), NqGA_Conflict, W(0), NqTAG_END);
+        NqSetAttrs(a, CODE_TAG, W(c.a), NqTAG_END);
+        NqSetAttrs(b, CODE_TAG, W(c.b), NqTAG_END);
+        NqOWuSetIntGadMap(list(), cycle, CODE_TAG, NqMXGA_Active, map);
+        EXPECT_EQ(get_int(cycle, NqMXGA_Active), c.position);
+        EXPECT_EQ(get_int(cycle, NqGA_Conflict), c.conflict);
+    }
+    NqSetAttrs(cycle, NqMXGA_Active, W(4), NqGA_Conflict, W(0), NqTAG_END);
+    EXPECT_EQ(NqOWuSetIntGadMap(NULL, cycle, CODE_TAG, NqMXGA_Active, map), 0);
+    EXPECT_EQ(NqOWuSetIntGadMap(list(), cycle, CODE_TAG, NqMXGA_Active, NULL), 0);
+    EXPECT_EQ(get_int(cycle, NqMXGA_Active), 4);
+    EXPECT_EQ(get_int(cycle, NqGA_Conflict), 0);
+    NqObjectDelete(win);
+}
+
+// A check box for the bits of a flag: checked when every bit is set, marked when the selected
+// objects differ in those bits (other bits do not matter).
+TEST_F(PageServices, AFlagCheckBoxFollowsItsBitsAlone)
+{
+    struct Case {
+        const char *what;
+        NqINT flag, a, b;
+        bool checked, conflict;
+    } cases[] = {
+        {"both have it", 4, 4 | 1, 4, true, false},
+        {"neither has it", 4, 1, 0, false, false},
+        {"one has it", 4, 4, 1, true, true},
+        {"the first lacks it", 4, 2, 4 | 2, false, true},
+        {"a mask of two bits, one object has one", 6, 4, 6, false, true},
+        {"a mask of two bits, both have both", 6, 7, 6, true, false},
+    };
+    NqOBJ *win = window();
+    NqOBJ *box = make_widget(NqCLID_CHECKBOX, win);
+    ASSERT_NE(box, nullptr);
+    NqOBJ *a = add(NqCLID_PRIMITIVE), *b = add(NqCLID_PRIMITIVE);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqSetAttrs(a, CODE_TAG, W(c.a), NqTAG_END);
+        NqSetAttrs(b, CODE_TAG, W(c.b), NqTAG_END);
+        EXPECT_EQ(NqOWuSetFlagGadGeneral(list(), box, CODE_TAG, c.flag), 1);
+        EXPECT_EQ(get_int(box, NqGCBA_Checked) != 0, c.checked);
+        EXPECT_EQ(get_int(box, NqGA_Conflict), c.conflict);
+    }
+    EXPECT_EQ(NqOWuSetFlagGadGeneral(NULL, box, CODE_TAG, 4), 0);
+    NqObjectDelete(win);
+}
+
+namespace {
+
+// A selected mesh mapping whose point `selected` (-1: none) is selected and has weight w.
+NqOBJ *weighted_mapping(NqOBJ *layer, int selected, NqFLOAT w)
+{
+    NqOBJ *o = (NqOBJ *)NqObjectCreate(NqCLID_MESHMAPPING, NqTAG_END);
+    NqINT count = 0;
+    const NqVECTOR4 *grid = nullptr;
+    NqGetAttrs(o, NqPRIMA_PointCount, &count, NqNUMA_Points, &grid, NqTAG_END);
+    std::vector<NqVECTOR4> points(grid, grid + count);
+    if (selected >= 0) {
+        points[(size_t)selected].w = w;
+        NqSendMsgA3(o, NqPRIMM_SELECTHANDLE, NqIntToWord(selected), NULL, NULL);
+    }
+    NqSetAttrs(o, NqNUMA_Points, points.data(), NqTAG_END);
+    NqSendMsgA(layer, NqOLAYM_INSERT, o);
+    NqSendMsgA(layer, NqOLAYM_SELECTOBJ, o);
+    return o;
+}
+
+} // namespace
+
+// The selected point's weight: the first weighted object with a selected point gives it; another
+// index or weight is a conflict; without a selected point the weight field is marked and the
+// index is -1. Polygons keep no weights and are passed over.
+TEST_F(PageServices, TheSelectedWeightIsShownAndADisagreementMarked)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::array<double, 2>> mappings; // selected point, its weight, each
+        bool polygon_first;                          // a polygon with point 3 selected before them
+        int index;
+        double weight;
+        bool conflict;
+    } cases[] = {
+        {"one", {{1, 2}}, false, 1, 2, false},
+        {"two alike", {{1, 2}, {1, 2}}, false, 1, 2, false},
+        {"another weight", {{1, 2}, {1, 0.5}}, false, 1, 2, true},
+        {"another index", {{1, 2}, {2, 2}}, false, 1, 2, true},
+        {"the first has none", {{-1, 1}, {2, 3}}, false, 2, 3, true},
+        {"none", {{-1, 1}, {-1, 1}}, false, -1, 1, false},
+        {"a polygon is passed over", {{2, 4}}, true, 2, 4, false},
+    };
+    NqOBJ *win = window();
+    NqOBJ *index = make_widget(NqCLID_INTEGER, win), *weight = make_widget(NqCLID_FLOATGADGET, win);
+    ASSERT_TRUE(index && weight);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqSendMsgA(layer, NqOLAYM_CLEARSELECTION, NULL);
+        if (c.polygon_first) polygon(5, 3);
+        for (const std::array<double, 2> &m : c.mappings) weighted_mapping(layer, (int)m[0], m[1]);
+        double kept = -9;
+        int which = -9;
+        EXPECT_EQ(NqOWuSetSelectedWeights(list(), index, weight, &kept, &which) != 0, c.index >= 0);
+        EXPECT_EQ(which, c.index);
+        EXPECT_EQ(kept, c.weight);
+        EXPECT_EQ(get_int(index, NqGIA_Number), c.index);
+        EXPECT_EQ(get_float(weight, NqFLGA_Float), c.weight);
+        EXPECT_EQ(get_int(index, NqGA_Conflict), c.conflict);
+        EXPECT_EQ(get_int(weight, NqGA_Conflict), c.conflict || c.index < 0);
+    }
+    double kept = -9;
+    int which = -9;
+    EXPECT_FALSE(NqOWuSetSelectedWeights(NULL, index, weight, &kept, &which));
+    EXPECT_EQ(which, -1);
+    EXPECT_TRUE(NqOWuSetSelectedWeights(list(), NULL, NULL, NULL, NULL)); // widgets and buffers may be left out
+    NqObjectDelete(win);
+}
+
+namespace {
+
+// A selected skeleton of three joints with joint `selected` (-1: none) selected.
+NqOBJ *skeleton(NqOBJ *layer, int selected)
+{
+    const NqJOINT joints[3] = {{"root", {0, 0, 0}, -1, 0}, {"elbow", {1, 0, 0}, 0, 0}, {"hand", {2, 0, 0}, 1, 0}};
+    NqOBJ *o =
+        (NqOBJ *)NqObjectCreate(NqCLID_SKELETON, NqSKA_JointCount, NqIntToWord(3), NqSKA_Joints, joints, NqTAG_END);
+    if (selected >= 0) NqSendMsgA3(o, NqPRIMM_SELECTHANDLE, NqIntToWord(selected), NULL, NULL);
+    NqSendMsgA(layer, NqOLAYM_INSERT, o);
+    NqSendMsgA(layer, NqOLAYM_SELECTOBJ, o);
+    return o;
+}
+
+} // namespace
+
+// The selected joint in the joint cycle: the first skeleton's selected joint, a conflict where
+// another skeleton has another one; without any the cycle keeps its position, marked, and the
+// joint editor is disabled. Other objects are passed over.
+TEST_F(PageServices, TheSelectedJointIsShownAndADisagreementMarked)
+{
+    struct Case {
+        const char *what;
+        std::vector<int> skeletons; // the selected joint of each
+        bool cube_first;
+        int index;
+        int position; // of the cycle afterwards; it starts at 1
+        bool conflict, disabled;
+    } cases[] = {
+        {"one", {2}, false, 2, 2, false, false},
+        {"two alike", {2, 2}, false, 2, 2, false, false},
+        {"different joints", {2, 0}, false, 2, 2, true, false},
+        {"the first has none", {-1, 0}, false, 0, 0, true, false},
+        {"none", {-1, -1}, false, -1, 1, true, true},
+        {"a cube is passed over", {0}, true, 0, 0, false, false},
+    };
+    NqOBJ *win = window();
+    NqOBJ *cycle = make_widget(NqCLID_CYCLE, win), *editor = make_widget(NqCLID_INTEGER, win);
+    ASSERT_TRUE(cycle && editor);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqSendMsgA(layer, NqOLAYM_CLEARSELECTION, NULL);
+        NqSetAttrs(cycle, NqMXGA_Active, W(1), NqGA_Conflict, W(0), NqTAG_END);
+        if (c.cube_first) add(NqCLID_CUBE);
+        for (int s : c.skeletons) skeleton(layer, s);
+        int which = -9;
+        EXPECT_EQ(NqOWuSetSelectedJoints(list(), cycle, editor, &which) != 0, c.index >= 0);
+        EXPECT_EQ(which, c.index);
+        EXPECT_EQ(get_int(cycle, NqMXGA_Active), c.position);
+        EXPECT_EQ(get_int(cycle, NqGA_Conflict), c.conflict);
+        EXPECT_EQ(get_int(editor, NqGA_Disabled), c.disabled);
+    }
+    int which = -9;
+    EXPECT_FALSE(NqOWuSetSelectedJoints(NULL, cycle, editor, &which));
+    EXPECT_EQ(which, -1);
+    NqObjectDelete(win);
 }
