@@ -177,6 +177,7 @@ const char *const gadget_classes[] = {
     "NqRegisterSphereMappingpropgadgetClass",
     "NqRegisterSpherepropgadgetClass",
     "NqRegisterSpotLightSourceGadgetClass",
+    "NqRegisterTrisetPropgadgetClass",
     "NqRegisterTubeGadgetClass",
     "NqRegisterWeldGadgetClass",
 };

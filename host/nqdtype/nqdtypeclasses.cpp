@@ -1,4 +1,5 @@
 // The classes of the host's data-type library, registered in dependency order.
+#include "nqdtype/nqchannel.h"
 #include "nqdtype/nqdtypestandin.h"
 #include "nqdtype/nqrawimage.h"
 #include "nqdtype/nqscaledimage.h"
@@ -8,5 +9,6 @@ int NqRegisterDTypeClasses(NqAPP *app)
 {
     return NqRegisterDataTypeClass(app) && NqRegisterDTFileClass(app) && NqRegisterRawDTypeClass(app) &&
            NqRegisterRawImageClass(app) && NqRegisterRawFileClass(app) && NqRegisterScaledImageClass(app) &&
-           NqRegisterThumbNailClass(app);
+           NqRegisterThumbNailClass(app) && NqRegisterFloatChannelClass(app) && NqRegisterLscChannelClass(app) &&
+           NqRegisterUserChannelClasses(app);
 }

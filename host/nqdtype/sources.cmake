@@ -1,5 +1,6 @@
 # The sources of the stand-in's nqdtype library (part of libnqhost).
 list(APPEND NQHOST_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/nqchannel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqdatatype.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqdtfile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqdtypeclasses.cpp

@@ -1,8 +1,14 @@
 // The point-wise attribute store of the host's objects with points.
 #include "nqpointwise.h"
 
-#include <algorithm>
+#include <stdint.h>
+#include <string.h>
 
+#include <algorithm>
+#include <mutex>
+
+#include "nqdtype/nqchannel.h"
+#include "nqobj/nqlevel.h"
 #include "oops/nqtags.h"
 #include "oops/nqvaltype.h"
 
@@ -94,6 +100,74 @@ void PointwiseStore::remap(const std::vector<long> &source)
     }
 }
 
+namespace {
+
+template <typename T>
+void put(std::vector<unsigned char> &out, const T &v)
+{
+    const unsigned char *b = (const unsigned char *)&v;
+    out.insert(out.end(), b, b + sizeof v);
+}
+
+struct Reader {
+    const unsigned char *at, *end;
+    template <typename T>
+    bool get(T &v)
+    {
+        if ((size_t)(end - at) < sizeof v) return false;
+        memcpy(&v, at, sizeof v);
+        at += sizeof v;
+        return true;
+    }
+};
+
+} // namespace
+
+const std::vector<unsigned char> &PointwiseStore::bytes() const
+{
+    saved.clear();
+    put(saved, (uint32_t)attrs.size());
+    for (const PointwiseAttribute &a : attrs) {
+        put(saved, a.id);
+        put(saved, a.channel);
+        put(saved, a.type);
+        put(saved, (int32_t)a.components);
+        put(saved, (uint32_t)a.name.size());
+        saved.insert(saved.end(), a.name.begin(), a.name.end());
+        put(saved, (uint64_t)a.values.size());
+        for (double v : a.values) put(saved, v);
+    }
+    return saved;
+}
+
+bool PointwiseStore::restore(const unsigned char *data, size_t size)
+{
+    if (!data) return size == 0 && (attrs.clear(), true);
+    Reader r{data, data + size};
+    uint32_t count = 0;
+    if (!r.get(count)) return false;
+    std::vector<PointwiseAttribute> read;
+    for (uint32_t i = 0; i < count; i++) {
+        PointwiseAttribute a;
+        int32_t components = 0;
+        uint32_t name_size = 0;
+        uint64_t values = 0;
+        if (!r.get(a.id) || !r.get(a.channel) || !r.get(a.type) || !r.get(components) || !r.get(name_size))
+            return false;
+        if (components < 1 || components > (int32_t)SLOT || (size_t)(r.end - r.at) < name_size) return false;
+        a.components = components;
+        a.name.assign((const char *)r.at, name_size);
+        r.at += name_size;
+        if (!r.get(values) || values % SLOT || (size_t)(r.end - r.at) / sizeof(double) < values) return false;
+        a.values.resize(values);
+        for (double &v : a.values) r.get(v);
+        read.push_back(std::move(a));
+    }
+    if (r.at != r.end) return false;
+    attrs.swap(read);
+    return true;
+}
+
 bool pointwise_method(PointwiseStore &store, const PointwiseMethods &m, size_t points, NqINT method, void *p1, void *p2,
                       void *p3, void **answer)
 {
@@ -119,6 +193,48 @@ bool pointwise_method(PointwiseStore &store, const PointwiseMethods &m, size_t p
         return false;
     }
     return true;
+}
+
+namespace {
+
+std::mutex bindings_lock;
+
+std::vector<PointwiseBinding> &bindings()
+{
+    static std::vector<PointwiseBinding> list;
+    return list;
+}
+
+const PointwiseBinding HOST_BINDINGS[] = {
+    {NqPRIMA_PointwiseUVCoords, NqCLID_LSCCHANNEL},
+    {NqPRIMA_PointwiseColor, NqCLID_COLORCHANNEL},
+    {NqPRIMA_PointwiseWeight, NqCLID_FLOATCHANNEL},
+};
+
+} // namespace
+
+std::vector<PointwiseBinding> pointwise_bindings()
+{
+    std::lock_guard<std::mutex> hold(bindings_lock);
+    std::vector<PointwiseBinding> all(std::begin(HOST_BINDINGS), std::end(HOST_BINDINGS));
+    all.insert(all.end(), bindings().begin(), bindings().end());
+    return all;
+}
+
+void pointwise_add_binding(NqINT tag, NqCLID channel)
+{
+    std::lock_guard<std::mutex> hold(bindings_lock);
+    for (const PointwiseBinding &b : HOST_BINDINGS)
+        if (b.tag == tag) return;
+    for (const PointwiseBinding &b : bindings())
+        if (b.tag == tag) return;
+    bindings().push_back({tag, channel});
+}
+
+void pointwise_reset_bindings()
+{
+    std::lock_guard<std::mutex> hold(bindings_lock);
+    bindings().clear();
 }
 
 } // namespace nqobj

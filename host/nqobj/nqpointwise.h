@@ -48,6 +48,11 @@ class PointwiseStore {
     // source[i] is negative or out of range): for objects that delete or merge points.
     void remap(const std::vector<long> &source);
 
+    // The whole store as bytes and back, for the host's undo copies (an array attribute of the
+    // object). restore() refuses (false, store unchanged) bytes it did not write.
+    const std::vector<unsigned char> &bytes() const;
+    bool restore(const unsigned char *data, size_t size);
+
     const PointwiseAttribute *find(NqINT id) const;
     const std::vector<PointwiseAttribute> &attributes() const { return attrs; }
     bool empty() const { return attrs.empty(); }
@@ -55,6 +60,7 @@ class PointwiseStore {
   private:
     PointwiseAttribute *find_mut(NqINT id);
     std::vector<PointwiseAttribute> attrs;
+    mutable std::vector<unsigned char> saved; // what bytes() answered last
 };
 
 // The numbers one object class answers the point-wise methods with.
@@ -72,6 +78,21 @@ struct PointwiseMethods {
 // when it was there).
 bool pointwise_method(PointwiseStore &store, const PointwiseMethods &m, size_t points, NqINT method, void *p1, void *p2,
                       void *p3, void **answer);
+
+// A point-wise tag binding of the host: the attribute tag under which objects keep the values of
+// a channel class.
+struct PointwiseBinding {
+    NqINT tag;
+    NqCLID channel;
+};
+
+// The bindings the primitive class announces (NqPRIMCM_ENUMPOINTWISETAGBINDINGS): the host's
+// own (UV coordinates, colour, weight), then those added, in order.
+std::vector<PointwiseBinding> pointwise_bindings();
+// Adds a binding (a plug-in's channel; tests). A tag bound already is not added twice.
+void pointwise_add_binding(NqINT tag, NqCLID channel);
+// Back to the host's own bindings.
+void pointwise_reset_bindings();
 
 } // namespace nqobj
 

@@ -29,6 +29,7 @@
 #include "oops/nqidle.h"
 #include "oops/nqlists.h"
 #include "oops/nqtags.h"
+#include "nqpointwise.h"
 
 using namespace nqobj;
 
@@ -1003,6 +1004,12 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqPRIMM_RENDERSURFACES:
     case NqTTM_PREPANIMTAG:
     case NqTTM_CHANGEANIMATEDTAGVALUE: return (void *)1;
+    case NqPRIMCM_ENUMPOINTWISETAGBINDINGS:
+        if ((NqOBJ *)cl != obj || !p1) return NULL;
+        // A copy: the receiver may add bindings while it hears of them.
+        for (const nqobj::PointwiseBinding &b : nqobj::pointwise_bindings())
+            NqSendMsgA3((NqOBJ *)p1, (int)NqWordToInt(p2), NqIntToWord(b.tag), NqIntToWord(b.channel), NULL);
+        return (void *)1;
     case NqRCM_FREECLASS:
         // Every class below this one passes its freeing on to here.
         forget_kinds((NqCLASS *)obj);

@@ -11,6 +11,8 @@
 
 #include "nqlayer/nqprimlayer.h"
 #include "nqobjprivate.h"
+#include "nqpointwise.h"
+#include "nqlayer/nqlayerstandin.h"
 
 using namespace nqobj;
 
@@ -26,7 +28,13 @@ struct Mesh {
     bool has_vertices = false, has_edges = false, has_faces = false;
     NqINT resolution = NqTRISRES_POINT;
     bool editing = false;
+    PointwiseStore pointwise; // one value per point of each attribute, following the points
 };
+
+const PointwiseMethods pointwise_methods = {
+    NqTRISM_SETPOINTWISEVALUE, NqTRISM_GETPOINTWISEVALUE, NqTRISM_ADDPOINTWISEATTRIBUTE,
+    NqTRISM_REMOVEPOINTWISEATTRIBUTE, NqTRISA_PointwiseID, NqTRISA_PointwiseChannel,
+    NqTRISA_PointwiseType, NqTRISA_PointwiseName};
 
 struct TrisetData {
     Mesh *mesh;
@@ -41,6 +49,9 @@ const NqTAGNAME triset_attrs[] = {
     attr_descr("SelectedFaces", NqTRISA_SelectedFaces, NqTID_BYTE, NqTNF_ARRAY),
     attr_descr("SelectedEdges", NqTRISA_SelectedEdges, NqTID_BYTE, NqTNF_ARRAY),
     attr_descr("SelectedVertices", NqTRISA_SelectedVertices, NqTID_BYTE, NqTNF_ARRAY),
+    attr_descr("PhongCorrection", NqTRISA_PhongCorrection, NqTID_FLOAT),
+    attr_descr("PointwiseDataSize", NqTRISA_PointwiseDataSize, NqTID_INTEGER),
+    array_descr("PointwiseData", NqTRISA_PointwiseData, NqTID_BYTE, NqTRISA_PointwiseDataSize),
     NqTAGNAME{},
 };
 
@@ -167,11 +178,13 @@ bool remove_points(Mesh &m, const std::vector<bool> &gone)
 {
     std::vector<int32_t> renumber(m.points.size(), -1);
     std::vector<NqVECTOR> points;
+    std::vector<long> source; // the old index of each point kept
     Bytes vertices;
     for (size_t i = 0; i < m.points.size(); i++) {
         if (gone[i]) continue;
         renumber[i] = (int32_t)points.size();
         points.push_back(m.points[i]);
+        source.push_back((long)i);
         if (m.has_vertices) vertices.push_back(m.vertices[i]);
     }
     if (points.size() == m.points.size()) return false;
@@ -186,6 +199,7 @@ bool remove_points(Mesh &m, const std::vector<bool> &gone)
         }
     }
     m.points.swap(points);
+    m.pointwise.remap(source);
     m.vertices.swap(vertices);
     size_t kept = 0;
     for (size_t f = 0; f < m.faces.size(); f++) {
@@ -392,6 +406,7 @@ void *triset_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         const intptr_t n = std::max<intptr_t>(0, (intptr_t)t->value);
         if (t->ident == NqTRISA_PointCount) {
             m.points.resize((size_t)n, NqVECTOR{0, 0, 0});
+            m.pointwise.resize((size_t)n);
         } else if (t->ident == NqTRISA_FaceCount) {
             m.faces.resize((size_t)n, NqTRISETFACE{{0, 0, 0}, {}});
         } else {
@@ -412,6 +427,13 @@ void *triset_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         case NqTRISA_SelectedVertices:
         case NqTRISA_SelectedEdges:
         case NqTRISA_SelectedFaces: set_selection(m, resolution_of(t->ident), t->value); break;
+        case NqTRISA_PointwiseDataSize: continue; // given with the data
+        case NqTRISA_PointwiseData: {
+            NqINT size = 0;
+            NqTagGetS(tags, NqTRISA_PointwiseDataSize, &size, (NqINT)sizeof(size), NqTAG_END);
+            if (!m.pointwise.restore((const unsigned char *)t->value, (size_t)std::max<NqINT>(size, 0))) continue;
+            break;
+        }
         default: NqATTRSUPER(t->ident, t->value, creating); continue;
         }
         changed.push_back(t->ident);
@@ -455,6 +477,12 @@ void *triset_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             if (t->value) *(NqINT *)t->value = m.resolution;
             result = t;
             continue;
+        case NqTRISA_PointwiseDataSize:
+            if (t->value) *(NqINT *)t->value = (NqINT)m.pointwise.bytes().size();
+            result = t;
+            continue;
+        case NqTRISA_PointwiseData: word = (void *)m.pointwise.bytes().data(); break;
+        case NqPRIMA_PointsSelection: word = data_or_null(m.vertices, m.has_vertices); break;
         case NqTRISA_Points: word = data_or_null(m.points); break;
         case NqTRISA_Faces: word = data_or_null(m.faces); break;
         case NqTRISA_SelectedVertices: word = data_or_null(m.vertices, m.has_vertices); break;
@@ -528,8 +556,13 @@ static void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqTRISM_FLATTEN: return flatten(obj, m);
     case NqTRISM_MERGE: return merge(obj, m);
     case NqTRISM_FLIPNORMALS: return flip(obj, m);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqTRISM_SETPOINTWISEVALUE:
+    case NqTRISM_REMOVEPOINTWISEATTRIBUTE: NqHostJournalChange(obj, NqTRISA_PointwiseData); break;
+    default: break;
     }
+    answer = NULL;
+    if (pointwise_method(m.pointwise, pointwise_methods, m.points.size(), method, p1, p2, p3, &answer)) return answer;
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
 int NqRegisterTrisetClass(NqAPP *app)

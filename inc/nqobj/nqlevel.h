@@ -51,6 +51,20 @@ NQ_EXTERN_C_BEGIN
 #define NqPRIMA_Flags 140509
 #define NqPRIMA_CountU 140520
 #define NqPRIMA_PointCount 140527
+#ifndef NqPRIMA_CountV
+#define NqPRIMA_CountV 140521
+#endif
+#define NqPRIMA_CountW 140522
+#ifndef NqPRIMA_PointsSelection
+#define NqPRIMA_PointsSelection 140514 /* unsigned char *: one byte per point, nonzero = selected */
+#endif
+/* Class message (p1 receiver, p2 method): the class sends the receiver the method once per
+   point-wise tag binding, p1 the attribute tag and p2 the channel class id. */
+#define NqPRIMCM_ENUMPOINTWISETAGBINDINGS 140238
+/* The attribute tags of the host's point-wise bindings. */
+#define NqPRIMA_PointwiseUVCoords (('V' << 24) | 140639) /* UV channel 446 */
+#define NqPRIMA_PointwiseColor (('C' << 24) | 140641)    /* colour channel 431 */
+#define NqPRIMA_PointwiseWeight (('W' << 24) | 140642)   /* float channel 432 */
 #define NqPRIMA_TotalTranslate 140787 /* NqVECTOR * */
 #define NqPRIMA_WireQuality 141242
 #define NqPRIMA_HiddenVisibility 1174545762 /* NqFLOAT *: the forced visibility */

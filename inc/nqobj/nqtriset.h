@@ -57,6 +57,10 @@ NQ_EXTERN_C_BEGIN
 #define NqTRISA_PointwiseChannel 532515 /* its channel class id */
 #define NqTRISA_PointwiseID 532516      /* its attribute tag */
 #define NqTRISA_PointwiseName 532517    /* char *: its name */
+/* The set's point-wise attributes as bytes (an array of PointwiseDataSize bytes): what the
+   object layer's undo copies keep. */
+#define NqTRISA_PointwiseData 532590
+#define NqTRISA_PointwiseDataSize 532591
 
 #define NqTRISRES_POINT 0
 #define NqTRISRES_EDGE 1

@@ -191,6 +191,13 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
                              "520\tnqcylmapping\tnqobj\n", "524\tnqdskmapping\tnqobj\n", "276\tnqmesmapping\tnqobj\n",
                              "631\tnqchannelgad\tnqgad\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The triangle-set page and the point-wise channels it lists: the list layer, the user
+    // channels and the channel classes.
+    for (const char *line : {"800\tp3triset\tnqprimgad\n", "76\tnqlistlayer\tnqlayer\n", "1307\tnquserchannel\tnqdtype\n",
+                             "1308\tnquservectorchannel\tnqdtype\n", "1309\tnqusercolorchannel\tnqdtype\n",
+                             "1310\tnquserfloatchannel\tnqdtype\n", "432\tnqfloatchannel\tnqdtype\n",
+                             "446\tnqlscchannel\tnqdtype\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
     // The skeleton and the interactors its tools start.
     for (const char *line : {"133\tnqskeleton\tnqobj\n", "107\tnqiainvkinem\tnqia\n", "1602\tnqiaskeljoint\tnqia\n",
                              "1624\tnqiavolrad\tnqia\n"})
