@@ -739,8 +739,8 @@ void set_point(nqidata *d, NqINT event, const NqVECTGVAL *value)
 }
 
 // Changes the weight of the selected points by the difference between the typed weight and the
-// selected point's weight at the last refresh, so that points of different weights keep their
-// differences. Without a selected point the field shows that it edits nothing.
+// selected point's weight, so that points of different weights keep their differences. Without
+// a selected point the field shows that it edits nothing.
 void set_weight(nqidata *d, NqINT event, const NqFLOATGVAL *value)
 {
     if (d->setpoint < 0 || !d->model) {
@@ -749,8 +749,14 @@ void set_weight(nqidata *d, NqINT event, const NqFLOATGVAL *value)
     }
     p3::bracketed_write(d->model, event, d->undo_active, [&] {
         if (!value) return;
-        NqFLOAT difference = value->f - d->setfromw;
+        // A relative record is itself the step; an absolute one is measured from the selected
+        // point's weight, which the step then becomes, so that the events of one drag add up
+        // to the last value typed.
+        NqFLOAT difference = value->relative ? value->f : value->f - d->setfromw;
+        if (difference == 0) return;
+        const NqFLOAT weight = d->setfromw + difference; // a refresh during the write reads it too
         perform(d->model, NqNUMM_CHANGEWEIGHTS, &difference, NULL);
+        d->setfromw = weight;
     });
 }
 

@@ -8,7 +8,10 @@
 
 #include "nqcode/nqcodestandin.h"
 #include "nqcode/nqmacro.h"
+#include "nqdtype/nqchannel.h"
+#include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqnurbsmesh.h"
+#include "nqshade/nqshadestandin.h"
 #include "nqwin/nqbutton.h"
 #include "nqwin/nqtextgad.h"
 #include "oops/nqidle.h"
@@ -534,6 +537,103 @@ TEST_F(NuMeshPageTest, AFailedCreationAnswersNullAndLeavesNothing)
     }
     while (NqAppDoIdle(app)) {}
     NqObjectDelete(window);
+}
+
+// With a point selected in each mesh, "Weight" shows the first mesh's weight and a typed weight
+// moves each selected point by the same difference, in one undo step.
+TEST_F(NuMeshPageTest, ATypedWeightMovesEachSelectedPointByTheSameDifference)
+{
+    a = add_mesh(3, 2, 0);
+    b = add_mesh(4, 2, 10);
+    for (NqOBJ *o : {a, b}) NqSendMsgA3(o, NqPRIMM_SELECTHANDLE, NqIntToWord(2), NULL, NULL);
+    NqFLOAT two = 2;
+    NqSendMsgA3(b, NqNUMM_CHANGEWEIGHTS, &two, NULL, NULL); // b's point 2 weighs 3
+    ASSERT_NE(show(NqCLID_NUMESHPROPGADGET), nullptr);
+    NqOBJ *weight = field("Weight");
+    EXPECT_DOUBLE_EQ(getf(weight, NqFLGA_Float), 1);
+    EXPECT_EQ(conflict(weight), 1);
+    EXPECT_EQ(geti(field("Selected"), NqGIA_Number), 2);
+    const NqINT steps = undo_steps();
+    ASSERT_TRUE(NqHostGadPress(weight));
+    ASSERT_TRUE(NqHostGadRelease(weight));
+    EXPECT_DOUBLE_EQ(point_of(a, 2)[3], 1) << "a click changed the weight";
+    EXPECT_DOUBLE_EQ(point_of(b, 2)[3], 3);
+    ASSERT_TRUE(NqHostGadPress(weight));
+    ASSERT_TRUE(NqHostGadDragFloat(weight, 1.25, FALSE));
+    ASSERT_TRUE(NqHostGadDragFloat(weight, 1.5, FALSE));
+    ASSERT_TRUE(NqHostGadRelease(weight));
+    EXPECT_DOUBLE_EQ(point_of(a, 2)[3], 1.5);
+    EXPECT_DOUBLE_EQ(point_of(b, 2)[3], 3.5);
+    EXPECT_DOUBLE_EQ(point_of(a, 1)[3], 1) << "an unselected point changed";
+    EXPECT_EQ(undo_steps(), steps + 1);
+    ASSERT_TRUE(undo());
+    EXPECT_DOUBLE_EQ(point_of(a, 2)[3], 1);
+    EXPECT_DOUBLE_EQ(point_of(b, 2)[3], 3);
+}
+
+// A point-wise attribute chosen in "Attribute" and given a value is added to every selected
+// mesh and set at the selected point; the wrap switches then show each mesh's own wrap (in
+// conflict where they differ) and write every mesh; "Clear" removes the attribute again. (The
+// adding runs as an extension method of a primitive layer.)
+TEST_F(NuMeshPageTest, APointwiseChannelIsAddedShownWrappedAndRemoved)
+{
+    ASSERT_TRUE(NqRegisterColorChannelClass(app) && NqRegisterFloatChannelClass(app) && NqRegisterLscChannelClass(app));
+    NqOBJ *prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+    ASSERT_NE(prims, nullptr);
+    NqSendMsgA(prims, NqRM_REF, NULL);
+    std::vector<NqOBJ *> meshes;
+    for (int i = 0; i < 2; i++) {
+        NqOBJ *m = (NqOBJ *)NqObjectCreate(NqCLID_NUMESH, NqNUMA_CountU, NqIntToWord(3), NqNUMA_CountV, NqIntToWord(2),
+                                           NqTAG_END);
+        NqSendMsgA3(prims, NqOLAYM_INSERT, NULL, NULL, m);
+        NqSendMsgA3(prims, NqOLAYM_SELECTOBJ, NULL, NULL, m);
+        NqSendMsgA3(m, NqPRIMM_SELECTHANDLE, NqIntToWord(4), NULL, NULL);
+        meshes.push_back(m);
+    }
+    NqMacroRecorderSetScene(recorder, NULL, prims);
+    win = NqHostPropWinOpen(prims, NULL, NULL);
+    ASSERT_NE(win, nullptr);
+    NqSendMsgA3(win, NqPRPWINM_SHOWSELECTION, NULL, NULL, NULL);
+    ASSERT_NE(gadget_of(NqCLID_NUMESHPROPGADGET), nullptr);
+    auto value_at = [](NqOBJ *o, int point) {
+        double v[4] = {-1, -1, -1, -1};
+        return NqSendMsgA3(o, NqNUMM_GETPOINTWISEVALUE, NqIntToWord(point), NqIntToWord(NqPRIMA_PointwiseWeight), v)
+                   ? v[0]
+                   : -1;
+    };
+    // The host's bindings: UV coordinates, colour, weight.
+    ASSERT_TRUE(NqHostGadChooseInt(field("Attribute"), 2));
+    EXPECT_EQ(geti(field("Wrap U"), NqGA_Disabled), 0);
+    NqOBJ *value = nullptr;
+    for (NqOBJ *w : widgets())
+        if (NqCL_ID(w) == NqCLID_FLOATGADGET && text_of(w) == "Value") value = w;
+    ASSERT_NE(value, nullptr);
+    ASSERT_TRUE(NqHostGadPress(value));
+    ASSERT_TRUE(NqHostGadDragFloat(value, 0.25, FALSE));
+    ASSERT_TRUE(NqHostGadRelease(value));
+    for (NqOBJ *o : meshes) {
+        EXPECT_DOUBLE_EQ(value_at(o, 4), 0.25);
+        EXPECT_DOUBLE_EQ(value_at(o, 3), 0.5) << "an unselected point took the value";
+    }
+    // Each mesh's own wrap; a switch writes every mesh.
+    EXPECT_NE(NqSendMsgA3(meshes[0], NqNUMM_SETWRAPU, NqIntToWord(NqPRIMA_PointwiseWeight), NqIntToWord(1), NULL),
+              nullptr);
+    NqOBJ *list = nullptr;
+    NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
+    NqSendMsgA3(gadget_of(NqCLID_NUMESHPROPGADGET), NqPRPGADM_DOUPDATE, NULL, NULL, list);
+    EXPECT_EQ(conflict(field("Wrap U")), 1);
+    EXPECT_EQ(conflict(field("Wrap V")), 0);
+    ASSERT_TRUE(NqHostGadChooseInt(field("Wrap V"), 1));
+    for (NqOBJ *o : meshes) {
+        int wrap = 0;
+        EXPECT_NE(NqSendMsgA3(o, NqNUMM_GETWRAPV, NqIntToWord(NqPRIMA_PointwiseWeight), NULL, &wrap), nullptr);
+        EXPECT_EQ(wrap, 1);
+    }
+    NqSendMsgA3(gadget_of(NqCLID_NUMESHPROPGADGET), NqNUMGDM_CLEARTAG, NULL, NULL, NULL); // "Clear"
+    for (NqOBJ *o : meshes) EXPECT_DOUBLE_EQ(value_at(o, 4), -1) << "the attribute is still there";
+    close_window();
+    NqMacroRecorderSetScene(recorder, NULL, layer);
+    NqObjectDelete(prims);
 }
 
 } // namespace
