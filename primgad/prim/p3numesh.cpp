@@ -11,7 +11,6 @@
 #include "nqcode/nqmacro.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqnurbsmesh.h"
-#include "nqwin/nqbutton.h"
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqtextgad.h"
 #include "oops/nqmx.h"
@@ -263,24 +262,11 @@ struct Builder {
         return p;
     }
 
-    NqOBJ *hiding_packer()
-    {
-        NqOBJ *p = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqGMA_Stealth, NqIntToWord(1), NqTAG_END);
-        if (p) loose.push_back(p);
-        return p;
-    }
-
-    // Inserts `slave` into `container` aligned, with the pack flags `flags` (0: none; -1: not
-    // even aligned). A packer inserted is no longer loose.
+    // Inserts `slave` into `container` aligned, with the pack flags `flags` (0: none). A packer
+    // inserted is no longer loose.
     bool insert(NqOBJ *container, NqOBJ *slave, NqINT flags)
     {
-        if (!container || !slave) return false;
-        bool ok;
-        if (flags < 0)
-            ok = NqSendMsg(container, NqGMM_INSERT, NqGMA_Slave, slave, NqTAG_END) != nullptr;
-        else
-            ok = p3::insert_aligned(container, slave, flags);
-        if (!ok) return false;
+        if (!container || !slave || !p3::insert_aligned(container, slave, flags)) return false;
         for (size_t i = 0; i < loose.size(); i++)
             if (loose[i] == slave) loose.erase(loose.begin() + (std::ptrdiff_t)i);
         return true;
@@ -300,7 +286,6 @@ struct Builder {
 
 constexpr NqINT FILLX = NqPAPF_FILLX;
 constexpr NqINT ALIGN = 0;
-constexpr NqINT PLAIN = -1;
 
 // Rows of the "Vertex Channels" frame: the point-wise frame's widgets, then the wrap switches.
 bool build_channels(Builder &b, nqidata *d)
