@@ -96,10 +96,10 @@ void *user_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 
 void *user_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj) {
+    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
         if (method == NqUSERCHNCM_TOPOINTWISE) return NqIntToWord(NqUSERCHN_POINTWISEBASE + NqWordToInt(p3));
         if (method == NqRCM_FREECLASS) NqClassRegFree(&user_reg);
-        if (method != NqRM_CREATE) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
     case NqRM_CREATE: {
@@ -120,11 +120,13 @@ void *user_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 template <NqINT BASE, NqCLASSREG *REG>
 void *kind_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    if (method == NqRM_CREATE) {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (o) user_of(o)->base = BASE;
+        return o;
+    }
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(REG);
-    if (method != NqRM_CREATE || (NqOBJ *)cl == obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    if (o) user_of(o)->base = BASE;
-    return o;
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
 } // namespace

@@ -137,6 +137,7 @@ const std::vector<unsigned char> &PointwiseStore::bytes() const
         put(saved, (uint64_t)a.values.size());
         for (double v : a.values) put(saved, v);
     }
+    saved.resize((saved.size() + 3) / 4 * 4, 0); // whole ints, as the host's arrays keep them
     return saved;
 }
 
@@ -163,7 +164,7 @@ bool PointwiseStore::restore(const unsigned char *data, size_t size)
         for (double &v : a.values) r.get(v);
         read.push_back(std::move(a));
     }
-    if (r.at != r.end) return false;
+    if (r.end - r.at >= 4) return false; // no more than the padding to whole ints may follow
     attrs.swap(read);
     return true;
 }

@@ -48,8 +48,9 @@ class PointwiseStore {
     // source[i] is negative or out of range): for objects that delete or merge points.
     void remap(const std::vector<long> &source);
 
-    // The whole store as bytes and back, for the host's undo copies (an array attribute of the
-    // object). restore() refuses (false, store unchanged) bytes it did not write.
+    // The whole store as bytes (a whole number of ints) and back, for the host's undo copies (an
+    // int array attribute of the object). restore() refuses (false, store unchanged) bytes it did
+    // not write.
     const std::vector<unsigned char> &bytes() const;
     bool restore(const unsigned char *data, size_t size);
 

@@ -31,10 +31,10 @@ struct Mesh {
     PointwiseStore pointwise; // one value per point of each attribute, following the points
 };
 
-const PointwiseMethods pointwise_methods = {
-    NqTRISM_SETPOINTWISEVALUE, NqTRISM_GETPOINTWISEVALUE, NqTRISM_ADDPOINTWISEATTRIBUTE,
-    NqTRISM_REMOVEPOINTWISEATTRIBUTE, NqTRISA_PointwiseID, NqTRISA_PointwiseChannel,
-    NqTRISA_PointwiseType, NqTRISA_PointwiseName};
+const PointwiseMethods pointwise_methods = {NqTRISM_SETPOINTWISEVALUE,     NqTRISM_GETPOINTWISEVALUE,
+                                            NqTRISM_ADDPOINTWISEATTRIBUTE, NqTRISM_REMOVEPOINTWISEATTRIBUTE,
+                                            NqTRISA_PointwiseID,           NqTRISA_PointwiseChannel,
+                                            NqTRISA_PointwiseType,         NqTRISA_PointwiseName};
 
 struct TrisetData {
     Mesh *mesh;
@@ -51,7 +51,7 @@ const NqTAGNAME triset_attrs[] = {
     attr_descr("SelectedVertices", NqTRISA_SelectedVertices, NqTID_BYTE, NqTNF_ARRAY),
     attr_descr("PhongCorrection", NqTRISA_PhongCorrection, NqTID_FLOAT),
     attr_descr("PointwiseDataSize", NqTRISA_PointwiseDataSize, NqTID_INTEGER),
-    array_descr("PointwiseData", NqTRISA_PointwiseData, NqTID_BYTE, NqTRISA_PointwiseDataSize),
+    array_descr("PointwiseData", NqTRISA_PointwiseData, NqTID_INTEGER, NqTRISA_PointwiseDataSize),
     NqTAGNAME{},
 };
 
@@ -167,6 +167,16 @@ void *select_handle(NqOBJ *obj, Mesh &m, intptr_t index, bool on)
         sel->assign(size, 0);
     }
     (*sel)[index] = on ? 1 : 0;
+    return obj;
+}
+
+// Drops every handle of the current resolution from the selection.
+void *unselect_all(NqOBJ *obj, Mesh &m)
+{
+    bool *has;
+    size_t size;
+    Bytes *sel = selection_of(m, m.resolution, &has, &size);
+    if (sel && *has) sel->assign(size, 0);
     return obj;
 }
 
@@ -431,7 +441,8 @@ void *triset_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         case NqTRISA_PointwiseData: {
             NqINT size = 0;
             NqTagGetS(tags, NqTRISA_PointwiseDataSize, &size, (NqINT)sizeof(size), NqTAG_END);
-            if (!m.pointwise.restore((const unsigned char *)t->value, (size_t)std::max<NqINT>(size, 0))) continue;
+            if (!m.pointwise.restore((const unsigned char *)t->value, (size_t)std::max<NqINT>(size, 0) * sizeof(NqINT)))
+                continue;
             break;
         }
         default: NqATTRSUPER(t->ident, t->value, creating); continue;
@@ -478,7 +489,7 @@ void *triset_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             result = t;
             continue;
         case NqTRISA_PointwiseDataSize:
-            if (t->value) *(NqINT *)t->value = (NqINT)m.pointwise.bytes().size();
+            if (t->value) *(NqINT *)t->value = (NqINT)(m.pointwise.bytes().size() / sizeof(NqINT));
             result = t;
             continue;
         case NqTRISA_PointwiseData: word = (void *)m.pointwise.bytes().data(); break;
@@ -548,6 +559,7 @@ static void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqPRIMM_SETEDIT: return set_edit(obj, m, p3 != NULL);
     case NqPRIMM_SELECTHANDLE: return select_handle(obj, m, (intptr_t)p1, true);
     case NqPRIMM_UNSELECTHANDLE: return select_handle(obj, m, (intptr_t)p1, false);
+    case NqPRIMM_UNSELECTALLHANDLES: return unselect_all(obj, m);
     case NqPRIMM_SELECTCOUNT:
     case NqPRIMM_DELETABLESELECTCOUNT: return NqIntToWord(selected_count(m));
     case NqPRIMM_DELSELECTEDPOINTS: return delete_selected(obj, m);
@@ -561,7 +573,11 @@ static void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     default: break;
     }
     answer = NULL;
-    if (pointwise_method(m.pointwise, pointwise_methods, m.points.size(), method, p1, p2, p3, &answer)) return answer;
+    if (pointwise_method(m.pointwise, pointwise_methods, m.points.size(), method, p1, p2, p3, &answer)) {
+        // A removed attribute is news to whoever shows the set's attributes.
+        if (answer && method == NqTRISM_REMOVEPOINTWISEATTRIBUTE) announce(obj, {NqTRISM_REMOVEPOINTWISEATTRIBUTE});
+        return answer;
+    }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 

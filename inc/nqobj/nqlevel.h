@@ -65,7 +65,7 @@ NQ_EXTERN_C_BEGIN
 #define NqPRIMA_PointwiseUVCoords (('V' << 24) | 140639) /* UV channel 446 */
 #define NqPRIMA_PointwiseColor (('C' << 24) | 140641)    /* colour channel 431 */
 #define NqPRIMA_PointwiseWeight (('W' << 24) | 140642)   /* float channel 432 */
-#define NqPRIMA_TotalTranslate 140787 /* NqVECTOR * */
+#define NqPRIMA_TotalTranslate 140787                    /* NqVECTOR * */
 #define NqPRIMA_WireQuality 141242
 #define NqPRIMA_HiddenVisibility 1174545762 /* NqFLOAT *: the forced visibility */
 

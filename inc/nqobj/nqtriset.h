@@ -57,8 +57,8 @@ NQ_EXTERN_C_BEGIN
 #define NqTRISA_PointwiseChannel 532515 /* its channel class id */
 #define NqTRISA_PointwiseID 532516      /* its attribute tag */
 #define NqTRISA_PointwiseName 532517    /* char *: its name */
-/* The set's point-wise attributes as bytes (an array of PointwiseDataSize bytes): what the
-   object layer's undo copies keep. */
+/* The set's point-wise attributes packed in an array of PointwiseDataSize ints: what the object
+   layer's undo copies keep. */
 #define NqTRISA_PointwiseData 532590
 #define NqTRISA_PointwiseDataSize 532591
 
@@ -76,6 +76,9 @@ NQ_EXTERN_C_BEGIN
 #endif
 #ifndef NqPRIMM_UNSELECTHANDLE
 #define NqPRIMM_UNSELECTHANDLE 140038 /* p1 index */
+#endif
+#ifndef NqPRIMM_UNSELECTALLHANDLES
+#define NqPRIMM_UNSELECTALLHANDLES 140039 /* every handle of the current resolution */
 #endif
 #ifndef NqPRIMM_DELSELECTEDPOINTS
 #define NqPRIMM_DELSELECTEDPOINTS 140066 /* the selected points (with their faces), edges' faces or faces */
