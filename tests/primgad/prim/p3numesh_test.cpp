@@ -483,6 +483,26 @@ TEST_F(NuMeshPageTest, TheConstructorCycleShowsAndWritesTheConstructorIds)
     }
 }
 
+// The constructor lists hold 49 constructors beside their closing NULL; more are left out.
+TEST_F(NuMeshPageTest, TheConstructorListIsBounded)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 60; i++) names.push_back("pen" + std::to_string(i));
+    for (const std::string &n : names) NqHostNurbsMeshAddConstructor(n.c_str(), n.c_str(), 0);
+    ASSERT_NE(show_two(), nullptr);
+    char **shown = nullptr;
+    NqGetAttrs(field("Constructor"), NqMXILTGA_Labels, &shown, NqTAG_END);
+    ASSERT_NE(shown, nullptr);
+    int count = 0;
+    while (shown[count]) count++;
+    EXPECT_EQ(count, 49);
+    EXPECT_STREQ(shown[48], "pen48");
+    ASSERT_TRUE(NqHostGadChooseInt(field("Constructor"), 48));
+    char *id = nullptr;
+    NqGetAttrs(a, NqNUMA_Constructor, &id, NqTAG_END);
+    EXPECT_STREQ(id, "pen48");
+}
+
 TEST_F(NuMeshPageTest, NeedsUpdateAnswersForTheMeshTagsAndTheWrapsFollowTheAttribute)
 {
     NqOBJ *page = show_two();
