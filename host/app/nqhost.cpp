@@ -157,6 +157,7 @@ const char *const gadget_classes[] = {
     "NqRegisterMeshMappingpropgadgetClass",
     "NqRegisterMorphingGadgetClass",
     "NqRegisterMoveConstructorGadgetClass",
+    "NqRegisterNuMeshPropgadgetClass",
     "NqRegisterNurbsWireGadgetClass",
     "NqRegisterNurbsPropGadgetClass",
     "NqRegisterNurbs2GadgetClass",
@@ -181,6 +182,7 @@ const char *const gadget_classes[] = {
     "NqRegisterSpotLightSourceGadgetClass",
     "NqRegisterTrisetPropgadgetClass",
     "NqRegisterTubeGadgetClass",
+    "NqRegisterWeldGadgetClass",
 };
 // clang-format on
 

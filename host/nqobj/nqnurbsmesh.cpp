@@ -1,14 +1,23 @@
 // The host's NURBS mesh (128, "nqnurbsmesh"): a primitive with a grid of control points, an
-// order, a knot vector and a closed flag in each direction, the select resolution and the
-// edit mode. Its geometry is kept here; every other attribute goes to the primitive's store.
+// order, a knot vector and a closed flag in each direction, the select resolution, the point
+// selection and the edit mode. Its geometry is kept here; every other attribute goes to the
+// primitive's store. The class keeps the list of registered constructors.
 #include "nqobj/nqnurbsmesh.h"
 
+#include <math.h>
+
 #include <algorithm>
+#include <list>
+#include <map>
+#include <string>
 #include <vector>
+
+#include "nqgad/nqvalgad.h"
 
 #include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobjprivate.h"
+#include "nqpointwise.h"
 
 using namespace nqobj;
 
@@ -24,10 +33,17 @@ struct Direction {
 
 struct Mesh {
     Direction u, v;
-    std::vector<NqVECTOR4> points; // u.count x v.count, U fastest
+    std::vector<NqVECTOR4> points;       // u.count x v.count, U fastest
+    std::vector<unsigned char> selected; // one byte per point, nonzero: selected
     NqINT resolution = NqNUMSR_OBJECT;
     NqBOOL editing = 0;
+    PointwiseStore pointwise;                   // one value per point, by attribute tag
+    std::map<NqINT, std::pair<int, int>> wraps; // wrap in U and V of each point-wise attribute
 };
+
+const PointwiseMethods POINTWISE = {
+    NqNUMM_SETPOINTWISEVALUE, NqNUMM_GETPOINTWISEVALUE, NqNUMM_ADDPOINTWISEATTRIBUTE, NqNUMM_REMOVEPOINTWISEATTRIBUTE,
+    NqNUMA_PointwiseID,       NqNUMA_PointwiseChannel,  NqNUMA_PointwiseType,         NqNUMA_PointwiseName};
 
 struct MeshData {
     Mesh *mesh;
@@ -40,18 +56,42 @@ const NqTAGNAME mesh_attrs[] = {
     attr_descr("OrderV", NqNUMA_OrderV, NqTID_INTEGER),
     attr_descr("KnotsU", NqNUMA_KnotsU, NqTID_FLOAT, NqTNF_ARRAY),
     attr_descr("KnotsV", NqNUMA_KnotsV, NqTID_FLOAT, NqTNF_ARRAY),
-    attr_descr("Points", NqNUMA_Points, NqTID_VECTOR4, NqTNF_ARRAY),
+    array_descr("Points", NqNUMA_Points, NqTID_VECTOR4, NqPRIMA_PointCount),
     attr_descr("ClosedU", NqNUMA_ClosedU, NqTID_BOOLEAN),
     attr_descr("ClosedV", NqNUMA_ClosedV, NqTID_BOOLEAN),
     attr_descr("SelectResolution", NqNUMA_SelectResolution, NqTID_INTEGER),
+    // From here on kept in the primitive's store; described so that the layer's journal
+    // keeps them by their kind.
+    attr_descr("Constructor", NqNUMA_Constructor, NqTID_STRING),
+    attr_descr("TrimInvert", NqNUMA_TrimInvert, NqTID_BOOLEAN),
+    attr_descr("RemapUV", NqNUMA_RemapUV, NqTID_BOOLEAN),
+    attr_descr("ParametrizationU", NqNUMA_ParametrizationU, NqTID_INTEGER),
+    attr_descr("ParametrizationV", NqNUMA_ParametrizationV, NqTID_INTEGER),
+    attr_descr("TrimBoolean", NqNUMA_TrimBoolean, NqTID_INTEGER),
+    attr_descr("Quality", NqNUMA_Quality, NqTID_INTEGER),
+    attr_descr("MaxDisplacement", NqNUMA_MaxDisplacement, NqTID_FLOAT),
     NqTAGNAME{},
 };
+constexpr NqINT kFirstStoredAttr = NqNUMA_Constructor;
 
 NqCLASSREG mesh_reg;
 
+// A registered constructor: its name and id string stay the class's.
+struct Constructor {
+    std::string name, id;
+    NqINT interactive;
+};
+
+std::list<Constructor> &constructors()
+{
+    static std::list<Constructor> list; // a list: the strings' addresses stay put
+    return list;
+}
+
+// An attribute of the mesh's own record (not one of the primitive's store).
 bool is_mesh_attr(NqINT tag)
 {
-    for (const NqTAGNAME *d = mesh_attrs; d->name; d++)
+    for (const NqTAGNAME *d = mesh_attrs; d->name && d->tag != kFirstStoredAttr; d++)
         if (d->tag == tag) return true;
     return false;
 }
@@ -78,10 +118,17 @@ void resize_grid(Mesh *m, NqINT cu, NqINT cv)
     cu = std::max(cu, 0);
     cv = std::max(cv, 0);
     std::vector<NqVECTOR4> grid((size_t)cu * (size_t)cv, NqVECTOR4{0, 0, 0, 1});
+    std::vector<unsigned char> selected(grid.size(), 0);
+    std::vector<long> source(grid.size(), -1);
     for (NqINT v = 0; v < std::min(cv, m->v.count); v++)
-        for (NqINT u = 0; u < std::min(cu, m->u.count); u++)
+        for (NqINT u = 0; u < std::min(cu, m->u.count); u++) {
             grid[(size_t)(u + cu * v)] = m->points[(size_t)(u + m->u.count * v)];
+            selected[(size_t)(u + cu * v)] = m->selected[(size_t)(u + m->u.count * v)];
+            source[(size_t)(u + cu * v)] = u + m->u.count * v;
+        }
     m->points.swap(grid);
+    m->selected.swap(selected);
+    m->pointwise.remap(source);
     m->u.count = cu;
     m->v.count = cv;
 }
@@ -96,7 +143,14 @@ void swap_direction(Mesh *m, bool in_u)
             const NqINT mu = in_u ? cu - 1 - u : u, mv = in_u ? v : cv - 1 - v;
             if (mu + cu * mv <= u + cu * v) continue; // each pair once
             std::swap(m->points[(size_t)(u + cu * v)], m->points[(size_t)(mu + cu * mv)]);
+            std::swap(m->selected[(size_t)(u + cu * v)], m->selected[(size_t)(mu + cu * mv)]);
         }
+    // The point-wise values follow their points.
+    std::vector<long> source(m->points.size());
+    for (NqINT v = 0; v < cv; v++)
+        for (NqINT u = 0; u < cu; u++)
+            source[(size_t)(u + cu * v)] = in_u ? (cu - 1 - u) + cu * v : u + cu * (cv - 1 - v);
+    m->pointwise.remap(source);
     // Mirrored knots: t -> last + first - t, in reverse order.
     Direction &d = in_u ? m->u : m->v;
     if (d.knots.empty()) return;
@@ -109,9 +163,17 @@ void swap_uv(Mesh *m)
 {
     const NqINT cu = m->u.count, cv = m->v.count;
     std::vector<NqVECTOR4> grid(m->points.size());
+    std::vector<unsigned char> selected(m->selected.size());
+    std::vector<long> source(m->points.size());
     for (NqINT v = 0; v < cv; v++)
-        for (NqINT u = 0; u < cu; u++) grid[(size_t)(v + cv * u)] = m->points[(size_t)(u + cu * v)];
+        for (NqINT u = 0; u < cu; u++) {
+            grid[(size_t)(v + cv * u)] = m->points[(size_t)(u + cu * v)];
+            selected[(size_t)(v + cv * u)] = m->selected[(size_t)(u + cu * v)];
+            source[(size_t)(v + cv * u)] = u + cu * v;
+        }
     m->points.swap(grid);
+    m->selected.swap(selected);
+    m->pointwise.remap(source);
     std::swap(m->u, m->v);
 }
 
@@ -226,6 +288,12 @@ bool get_one(Mesh *m, NqTAG *t)
     case NqNUMA_KnotsU: *(NqFLOAT **)dest = m->u.knots.empty() ? NULL : m->u.knots.data(); return true;
     case NqNUMA_KnotsV: *(NqFLOAT **)dest = m->v.knots.empty() ? NULL : m->v.knots.data(); return true;
     case NqNUMA_Points: *(NqVECTOR4 **)dest = m->points.empty() ? NULL : m->points.data(); return true;
+    case NqPRIMA_PointCount: *(NqINT *)dest = (NqINT)m->points.size(); return true;
+    case NqPRIMA_CountU: *(NqINT *)dest = m->u.count; return true;
+    case NqPRIMA_CountV: *(NqINT *)dest = m->v.count; return true;
+    case NqPRIMA_PointsSelection:
+        *(unsigned char **)dest = m->selected.empty() ? NULL : m->selected.data();
+        return true;
     default: return false;
     }
 }
@@ -255,6 +323,171 @@ void announce(NqOBJ *obj, NqINT tag, void *value)
     NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, news);
 }
 
+void announce_all(NqOBJ *obj, const std::vector<NqINT> &tags)
+{
+    std::vector<NqTAG> news;
+    for (NqINT tag : tags) news.push_back({tag, NULL});
+    news.push_back({NqTAG_END, NULL});
+    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, news.data());
+}
+
+// ---- the point selection and the edits of the selected points ----
+
+bool any_selected(const Mesh *m) { return std::find(m->selected.begin(), m->selected.end(), 1) != m->selected.end(); }
+
+void *select_handle(NqOBJ *obj, Mesh *m, intptr_t index)
+{
+    if (index < 0 || (size_t)index >= m->selected.size()) return NULL; // names no point
+    m->selected[(size_t)index] = 1;
+    announce_all(obj, {NqPRIMM_SELECTHANDLE, NqPRIMA_PointsSelection});
+    return obj;
+}
+
+void *unselect_all(NqOBJ *obj, Mesh *m)
+{
+    std::fill(m->selected.begin(), m->selected.end(), 0);
+    announce_all(obj, {NqPRIMM_UNSELECTALLHANDLES, NqPRIMA_PointsSelection});
+    return obj;
+}
+
+// Bits 0 to 2 of the mask name x, y and z; a mask of 0 names all three; higher bits none.
+void *set_selected_points(NqOBJ *obj, Mesh *m, intptr_t mask, const NqVECTGVAL *v)
+{
+    const unsigned components = mask == 0 ? 7u : (unsigned)(mask & 7);
+    if (!v || !components || !any_selected(m)) return NULL;
+    const NqFLOAT given[3] = {v->value.r, v->value.s, v->value.t};
+    NqHostJournalChange(obj, NqNUMA_Points); // kept for undo inside an open bracket
+    for (size_t i = 0; i < m->points.size(); i++) {
+        if (!m->selected[i]) continue;
+        NqFLOAT *p[3] = {&m->points[i].x, &m->points[i].y, &m->points[i].z};
+        for (int c = 0; c < 3; c++)
+            if (components & (1u << c)) *p[c] = v->relative[c] ? *p[c] + given[c] : given[c];
+    }
+    announce_all(obj, {NqPRIMM_SETSELECTEDPOINTS, NqNUMA_Points});
+    return obj;
+}
+
+// The smallest weight a point keeps: a weight of 0 or below would take it out of the surface.
+constexpr NqFLOAT kMinWeight = 1e-6;
+
+// Adds the difference to the weight of each selected point, so that points with different
+// weights keep their differences.
+void *change_weights(NqOBJ *obj, Mesh *m, const NqFLOAT *difference)
+{
+    if (!difference || !any_selected(m)) return NULL;
+    NqHostJournalChange(obj, NqNUMA_Points);
+    for (size_t i = 0; i < m->points.size(); i++)
+        if (m->selected[i]) m->points[i].w = std::max(m->points[i].w + *difference, kMinWeight);
+    announce_all(obj, {NqNUMM_CHANGEWEIGHTS, NqNUMA_Points});
+    return obj;
+}
+
+// ---- re-parametrisation ----
+
+constexpr NqINT kMinCount = 2;
+
+NqVECTOR4 lerp(const NqVECTOR4 &a, const NqVECTOR4 &b, NqFLOAT f)
+{
+    return {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.z + (b.z - a.z) * f, a.w + (b.w - a.w) * f};
+}
+
+// Where new row i of n lies among the `old` rows: the row before it and the share towards the
+// next one.
+void source_row(NqINT i, NqINT n, NqINT old, NqINT *row, NqFLOAT *share)
+{
+    const NqFLOAT t = n > 1 ? (NqFLOAT)i * (old - 1) / (n - 1) : 0;
+    *row = std::min((NqINT)floor(t), old - 1);
+    *share = t - *row;
+}
+
+// The grid resampled to cu x cv points, each new point linearly between the old points around
+// it; the selection is cleared.
+void resample(Mesh *m, NqINT cu, NqINT cv)
+{
+    auto at = [m](NqINT u, NqINT v) { return m->points[(size_t)(u + m->u.count * v)]; };
+    std::vector<NqVECTOR4> points((size_t)cu * (size_t)cv);
+    std::vector<long> nearest(points.size()); // the old point whose point-wise values a new one takes
+    for (NqINT v = 0; v < cv; v++) {
+        NqINT kv;
+        NqFLOAT fv;
+        source_row(v, cv, m->v.count, &kv, &fv);
+        const NqINT kv1 = std::min(kv + 1, m->v.count - 1);
+        for (NqINT u = 0; u < cu; u++) {
+            NqINT ku;
+            NqFLOAT fu;
+            source_row(u, cu, m->u.count, &ku, &fu);
+            const NqINT ku1 = std::min(ku + 1, m->u.count - 1);
+            nearest[(size_t)(u + cu * v)] = (fu < 0.5 ? ku : ku1) + m->u.count * (fv < 0.5 ? kv : kv1);
+            points[(size_t)(u + cu * v)] =
+                lerp(lerp(at(ku, kv), at(ku1, kv), fu), lerp(at(ku, kv1), at(ku1, kv1), fu), fv);
+        }
+    }
+    m->points.swap(points);
+    m->selected.assign(m->points.size(), 0);
+    m->pointwise.remap(nearest);
+    m->u.count = cu;
+    m->v.count = cv;
+}
+
+void *reparam(NqOBJ *obj, Mesh *m, NqINT cu, NqINT cv)
+{
+    if (cu == 0) cu = m->u.count;
+    if (cv == 0) cv = m->v.count;
+    if (cu < kMinCount || cv < kMinCount || m->u.count < 1 || m->v.count < 1) return NULL;
+    const bool du = cu != m->u.count, dv = cv != m->v.count;
+    if (!du && !dv) return obj;
+    // Kept for undo inside an open bracket, restored the other way round: the counts first,
+    // then the orders they allow, then the points of the old grid.
+    NqHostJournalChange(obj, NqNUMA_Points);
+    NqHostJournalChange(obj, NqNUMA_OrderU);
+    NqHostJournalChange(obj, NqNUMA_OrderV);
+    NqHostJournalChange(obj, NqNUMA_CountU);
+    NqHostJournalChange(obj, NqNUMA_CountV);
+    resample(m, cu, cv);
+    std::vector<NqINT> changed = {NqNUMM_REPARAM};
+    for (Direction *d : {&m->u, &m->v}) {
+        if (d == &m->u ? !du : !dv) continue;
+        d->order = std::min(d->order, d->count);
+        regenerate_knots(*d);
+    }
+    if (du) changed.insert(changed.end(), {NqPRIMA_CountU, NqNUMA_CountU, NqNUMA_KnotsU});
+    if (dv) changed.insert(changed.end(), {NqPRIMA_CountV, NqNUMA_CountV, NqNUMA_KnotsV});
+    changed.push_back(NqNUMA_Points);
+    announce_all(obj, changed);
+    return obj;
+}
+
+// The wrap of a point-wise attribute in U or V: p3 gets it; 0 when the mesh has no such
+// attribute.
+void *get_wrap(Mesh *m, NqINT id, bool in_u, int *state)
+{
+    if (!m->pointwise.find(id)) return NULL;
+    const std::pair<int, int> &w = m->wraps[id];
+    if (state) *state = in_u ? w.first : w.second;
+    return NqIntToWord(1);
+}
+
+void *set_wrap(NqOBJ *obj, Mesh *m, NqINT id, bool in_u, int state)
+{
+    if (!m->pointwise.find(id)) return NULL;
+    std::pair<int, int> &w = m->wraps[id];
+    (in_u ? w.first : w.second) = state != 0;
+    announce(obj, in_u ? NqNUMM_SETWRAPU : NqNUMM_SETWRAPV, NqIntToWord(id));
+    return obj;
+}
+
+// Sends `method` to `receiver` once per registered constructor.
+void *enum_constructors(NqOBJ *receiver, int method)
+{
+    if (!receiver) return NULL;
+    for (const Constructor &c : constructors())
+        NqSendMsgA3(receiver, method, (void *)c.name.c_str(), (void *)c.id.c_str(), NqIntToWord(c.interactive));
+    return receiver;
+}
+
+// A class record is the one its own class id finds; an object's id finds its class.
+bool is_class_record(NqOBJ *obj) { return (NqOBJ *)NqClassFind(((NqOBJECT *)obj)->clid) == obj; }
+
 } // namespace
 
 static void *mesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -277,12 +510,19 @@ static void *mesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         set(cl, o, (NqTAG *)p3, true);
         return o;
     }
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&mesh_reg);
+    // A message to a class record (this class's or a subclass's on its way up) is no mesh's.
+    if (is_class_record(obj)) {
+        if (method == NqNUMCM_ENUMCONSTRUCTORS) return enum_constructors((NqOBJ *)p1, NqWordToInt(p3));
+        if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&mesh_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     // While the primitive creates the object, before the mesh exists, the primitive answers.
     if (!mesh_of(cl, obj)) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    Mesh *m = mesh_of(cl, obj);
+    if (pointwise_method(m->pointwise, POINTWISE, m->points.size(), method, p1, p2, p3, &answer)) {
+        if (method == NqNUMM_REMOVEPOINTWISEATTRIBUTE && answer) m->wraps.erase(NqWordToInt(p1));
+        return answer;
+    }
     switch (method) {
     case NqRM_COPY: {
         // The copy gets a grid of its own.
@@ -319,6 +559,17 @@ static void *mesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         swap_uv(mesh_of(cl, obj));
         announce(obj, NqNUMA_Points, NULL);
         return obj;
+    case NqNUMM_REPARAM: return reparam(obj, mesh_of(cl, obj), NqWordToInt(p1), NqWordToInt(p2));
+    case NqNUMM_GETWRAPU:
+    case NqNUMM_GETWRAPV: return get_wrap(mesh_of(cl, obj), NqWordToInt(p1), method == NqNUMM_GETWRAPU, (int *)p3);
+    case NqNUMM_SETWRAPU:
+    case NqNUMM_SETWRAPV:
+        return set_wrap(obj, mesh_of(cl, obj), NqWordToInt(p1), method == NqNUMM_SETWRAPU, NqWordToInt(p2));
+    case NqNUMM_CHANGEWEIGHTS: return change_weights(obj, mesh_of(cl, obj), (const NqFLOAT *)p1);
+    case NqPRIMM_SELECTHANDLE: return select_handle(obj, mesh_of(cl, obj), (intptr_t)p1);
+    case NqPRIMM_UNSELECTALLHANDLES: return unselect_all(obj, mesh_of(cl, obj));
+    case NqPRIMM_SETSELECTEDPOINTS:
+        return set_selected_points(obj, mesh_of(cl, obj), (intptr_t)p1, (const NqVECTGVAL *)p2);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -337,3 +588,11 @@ int NqRegisterNurbsMeshClass(NqAPP *app)
                                    NULL};
     return NqRegisterPrimitiveClass(app) && NqClassRegister(app, &def, &mesh_reg);
 }
+
+void NqHostNurbsMeshAddConstructor(const char *name, const char *id, int interactive)
+{
+    if (!name || !id) return;
+    constructors().push_back(Constructor{name, id, interactive});
+}
+
+void NqHostNurbsMeshClearConstructors(void) { constructors().clear(); }

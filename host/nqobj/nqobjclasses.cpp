@@ -17,6 +17,7 @@
 #include "nqobj/nqnurbs2.h"
 #include "nqobj/nqskeleton.h"
 #include "nqobj/nqttag.h"
+#include "nqobj/nqweld.h"
 #include "nqobjstandin.h"
 
 int NqRegisterObjClasses(NqAPP *app)
@@ -64,6 +65,7 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterPolyhedronClass,
         NqRegisterPolymidClass,
         NqRegisterNurbsMeshClass,
+        NqRegisterWeldClass,
         NqRegisterSubdivisionClass,
         NqRegisterMappingClass,
         NqRegisterParallelMappingClass,

@@ -45,6 +45,11 @@ int NqRegisterTrimNurbsClass(NqAPP *app);
 int NqRegisterTrisetClass(NqAPP *app);
 int NqRegisterNurbsMeshClass(NqAPP *app);
 
+/* The NURBS mesh's constructors, as a host's modeller registers them: name and id string are
+   copied and announced to NqNUMCM_ENUMCONSTRUCTORS in the order added; the clear empties the list. */
+void NqHostNurbsMeshAddConstructor(const char *name, const char *id, int interactive);
+void NqHostNurbsMeshClearConstructors(void);
+
 /* How the primitive's store and the layer's journal keep a value. */
 #define NqATTRKIND_WORD 0    /* an integer: GET writes an NqINT */
 #define NqATTRKIND_FLOAT 1   /* NqFLOAT *, copied */

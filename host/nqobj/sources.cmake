@@ -46,4 +46,5 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqtriset.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqttag.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtube.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqweld.cpp
 )

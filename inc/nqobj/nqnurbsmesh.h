@@ -11,6 +11,22 @@
  * below 2 or above the count of its direction is refused. GET of Points or Knots gives the
  * mesh's own array, valid until the next change.
  *
+ * Handles: NqPRIMA_PointsSelection reads as one byte per point (nonzero: selected) and
+ * NqPRIMA_PointCount as CountU x CountV. NqPRIMM_SELECTHANDLE (p1 an index) selects a point,
+ * NqPRIMM_UNSELECTALLHANDLES none; NqPRIMM_SETSELECTEDPOINTS (p1 a component mask, 0: all three;
+ * p2 an NqVECTGVAL *) sets or, component by component where the record says relative, moves
+ * the selected points; NqNUMM_CHANGEWEIGHTS (p1 an NqFLOAT *) adds that difference to the
+ * weight of each selected point (a weight stays above 0).
+ *
+ * NqNUMM_REPARAM (p1 the new U count, p2 the new V count, 0 keeping that direction; at least 2
+ * each) resamples the surface: each new point lies at the same share of the old rows, so the
+ * border rows stay where they were.
+ *
+ * Constructors: the class message NqNUMCM_ENUMCONSTRUCTORS (p1 a receiver, p3 a method id)
+ * sends that method to the receiver once per registered constructor with p1 its name, p2 its
+ * id string (both the class's) and p3 its interactive flag. NqNUMA_Constructor is a mesh's
+ * constructor id string.
+ *
  * Editing: NqPRIMM_SETEDIT (p3 nonzero: on) switches the edit mode NqPRIMM_EDITING answers.
  * Every change after creation is announced with NqMM_CHANGED; a change of an order, a closed
  * flag or the select resolution made inside an atomic-undo bracket of a layer is undone with
@@ -37,6 +53,18 @@ NQ_EXTERN_C_BEGIN
 #define NqNUMA_ClosedU 128512
 #define NqNUMA_ClosedV 128513
 #define NqNUMA_SelectResolution 128523 /* 0 point, 1 face, 2 curve, 3 object */
+#define NqNUMA_Constructor 128511      /* char *, the constructor's id string (copied) */
+#define NqNUMA_TrimInvert 128517       /* boolean */
+#define NqNUMA_RemapUV 128524          /* boolean */
+#define NqNUMA_ParametrizationU 128526 /* NqNUPC_ */
+#define NqNUMA_ParametrizationV 128527
+#define NqNUMA_TrimBoolean 128528     /* 0 union, 1 intersection, 2 difference */
+#define NqNUMA_Quality 128529         /* 1 to 4 */
+#define NqNUMA_MaxDisplacement 128547 /* NqFLOAT * */
+#define NqNUMA_PointwiseType 128542   /* the tags of an added point-wise attribute */
+#define NqNUMA_PointwiseChannel 128543
+#define NqNUMA_PointwiseID 128544
+#define NqNUMA_PointwiseName 128545
 
 /* select resolutions */
 #define NqNUMSR_POINT 0
@@ -44,12 +72,27 @@ NQ_EXTERN_C_BEGIN
 #define NqNUMSR_CURVE 2
 #define NqNUMSR_OBJECT 3
 
+/* class messages */
+#define NqNUMCM_ENUMCONSTRUCTORS 128004 /* p1 receiver, p3 method id */
+
 /* methods */
 #define NqNUMM_CONCATENATE 128005
-#define NqNUMM_SWAPDIRECTION 128012   /* as the layer performs it: p1 nonzero swaps U, p3 nonzero swaps V */
-#define NqNUMM_DEFINETEXTUREUV 128017 /* p3 parametrization NqNUPC_ */
-#define NqNUMM_SWAPUV 128025          /* exchanges the U and V directions */
-#define NqNUMM_ELEVATEDEGREE 128026   /* p3 0 U, 1 V */
+#ifndef NqNUMM_REPARAM
+#define NqNUMM_REPARAM 128007 /* p1 new U count, p2 new V count (0: kept) */
+#endif
+#define NqNUMM_CHANGEWEIGHTS 128014            /* p1 NqFLOAT *: difference added to the selected points' weights */
+#define NqNUMM_SWAPDIRECTION 128012            /* as the layer performs it: p1 nonzero swaps U, p3 nonzero swaps V */
+#define NqNUMM_DEFINETEXTUREUV 128017          /* p3 parametrization NqNUPC_ */
+#define NqNUMM_SWAPUV 128025                   /* exchanges the U and V directions */
+#define NqNUMM_ELEVATEDEGREE 128026            /* p3 0 U, 1 V */
+#define NqNUMM_SETPOINTWISEVALUE 128030        /* p1 point index, p2 attribute tag, p3 address of the value */
+#define NqNUMM_GETPOINTWISEVALUE 128031        /* p1 point index, p2 attribute tag, p3 double buffer; 0: none */
+#define NqNUMM_ADDPOINTWISEATTRIBUTE 128032    /* p3 tags: PointwiseID, Channel, Type, Name */
+#define NqNUMM_REMOVEPOINTWISEATTRIBUTE 128033 /* p1 attribute tag */
+#define NqNUMM_GETWRAPU 128039                 /* p1 attribute tag, p3 int *: its wrap in U; 0 without the attribute */
+#define NqNUMM_GETWRAPV 128040
+#define NqNUMM_SETWRAPU 128041 /* p1 attribute tag, p2 the wrap state */
+#define NqNUMM_SETWRAPV 128042
 
 /* parametrizations */
 #define NqNUPC_UNIFORM 0
@@ -59,6 +102,24 @@ NQ_EXTERN_C_BEGIN
 /* primitive methods the mesh answers */
 #ifndef NqPRIMM_SETEDIT
 #define NqPRIMM_SETEDIT 140007 /* p3 nonzero: edit the points, 0: the object */
+#endif
+#ifndef NqPRIMA_CountV
+#define NqPRIMA_CountV 140521
+#endif
+#ifndef NqPRIMA_PointsSelection
+#define NqPRIMA_PointsSelection 140514 /* unsigned char *: one byte per point, nonzero = selected */
+#endif
+#ifndef NqPRIMM_SELECTHANDLE
+#define NqPRIMM_SELECTHANDLE 140037 /* p1 index */
+#endif
+#ifndef NqPRIMM_UNSELECTALLHANDLES
+#define NqPRIMM_UNSELECTALLHANDLES 140039
+#endif
+#ifndef NqPRIMM_SETSELECTEDPOINTS
+#define NqPRIMM_SETSELECTEDPOINTS 140146 /* p1 component mask, p2 NqVECTGVAL * */
+#endif
+#ifndef NqPRIMM_DELSELECTEDPOINTS
+#define NqPRIMM_DELSELECTEDPOINTS 140066
 #endif
 #ifndef NqPRIMM_INTERPOLATE
 #define NqPRIMM_INTERPOLATE 140049

@@ -142,6 +142,10 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
                              "807\tp3sphmap\tnqprimgad\n", "812\tp3cylmap\tnqprimgad\n", "813\tp3dskmap\tnqprimgad\n",
                              "814\tp3mesmap\tnqprimgad\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The mesh and weld pages with the host's mesh and weld.
+    for (const char *line : {"398\tp3numesh\tnqprimgad\n", "693\tp3weld\tnqprimgad\n", "128\tnqnurbsmesh\tnqobj\n",
+                             "692\tnqweld\tnqobj\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
     // The measuring plug-in's object and wire classes (the host has primitives and wires).
     for (const char *line :
          {"2827\tnqmsrbase\tnqmeasure\n", "2571\tnqmeasure\tnqmeasure\n", "2579\tnqanglemeasure\tnqmeasure\n",

@@ -1,7 +1,9 @@
 // The host's NURBS mesh: its grid, orders, knots and flags as real data, the mesh methods the
 // layer performs on it, and undo of the changes it makes inside a layer's undo bracket.
+#include <string>
 #include <vector>
 
+#include "nqgad/nqvalgad.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqnurbsmesh.h"
 #include "support/layer_fixture.h"
@@ -142,6 +144,205 @@ TEST_F(NurbsMesh, EditModeIsSwitchedByThePrimitiveLayer)
     EXPECT_EQ(get_int(a, NqNUMA_CountU), 2);
     NqObjectDelete(copy);
     NqObjectDelete(prims);
+}
+
+// Point i's weight, or -1 without it.
+double weight_of(NqOBJ *m, int i)
+{
+    NqINT count = 0;
+    NqVECTOR4 *p = nullptr;
+    NqGetAttrs(m, NqPRIMA_PointCount, &count, NqNUMA_Points, &p, NqTAG_END);
+    return p && i < count ? p[i].w : -1;
+}
+
+// A new count resamples the grid over the old one: the border rows stay, the points between
+// lie in the old surface, and a direction given 0 or a count below 2 keeps its count.
+TEST_F(NurbsMesh, ReparamResamplesTheGrid)
+{
+    struct Case {
+        int cu, cv;         // new counts (0: kept)
+        int want_u, want_v; // counts after the call
+        std::vector<std::pair<double, double>> points;
+    } cases[] = {
+        {3, 0, 3, 2, {{0, 0}, {1.5, 0}, {3, 0}, {0, 10}, {1.5, 10}, {3, 10}}},
+        {0,
+         3,
+         4,
+         3,
+         {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 5}, {1, 5}, {2, 5}, {3, 5}, {0, 10}, {1, 10}, {2, 10}, {3, 10}}},
+        {2, 2, 2, 2, {{0, 0}, {3, 0}, {0, 10}, {3, 10}}},
+        {1, 0, 4, 2, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 10}, {1, 10}, {2, 10}, {3, 10}}},
+    };
+    for (const Case &c : cases) {
+        NqOBJ *m = grid(4, 2, 4, 2);
+        NqSendMsgA3(m, NqNUMM_REPARAM, W(c.cu), W(c.cv), NULL);
+        EXPECT_EQ(get_int(m, NqNUMA_CountU), c.want_u) << c.cu << " x " << c.cv;
+        EXPECT_EQ(get_int(m, NqNUMA_CountV), c.want_v);
+        EXPECT_EQ(get_int(m, NqPRIMA_CountU), c.want_u);
+        EXPECT_EQ(xy_of(m), c.points) << c.cu << " x " << c.cv;
+        EXPECT_EQ(knots_of(m, true).size(), (size_t)(c.want_u + get_int(m, NqNUMA_OrderU)));
+        EXPECT_LE(get_int(m, NqNUMA_OrderU), c.want_u);
+        NqObjectDelete(m);
+    }
+}
+
+// The same re-parametrisation inside an undo bracket is one step that restores the old grid.
+TEST_F(NurbsMesh, UndoOfAReparamRestoresTheOldGrid)
+{
+    NqOBJ *m = grid(4, 2, 4, 2);
+    NqSendMsgA(layer, NqOLAYM_INSERT, m);
+    NqSendMsgA(layer, NqOLAYM_SELECTOBJ, m);
+    const auto before = xy_of(m);
+    NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    NqSendMsgA3(layer, NqOLAYM_PERFORMONSELECTEDA2, W(NqNUMM_REPARAM), W(3), W(5));
+    NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+    EXPECT_EQ(get_int(m, NqNUMA_CountV), 5);
+    EXPECT_NE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL), nullptr);
+    EXPECT_EQ(get_int(m, NqNUMA_CountU), 4);
+    EXPECT_EQ(get_int(m, NqNUMA_CountV), 2);
+    EXPECT_EQ(get_int(m, NqNUMA_OrderU), 4);
+    EXPECT_EQ(xy_of(m), before);
+    NqSendMsgA(layer, NqOLAYM_REMOVE, m);
+}
+
+// The selected points: a mask names the components written, a relative record moves each point
+// from its own place, and a weight change adds the same difference to each selected weight.
+TEST_F(NurbsMesh, TheSelectedPointsTakePositionsAndWeightDifferences)
+{
+    NqOBJ *m = grid(3, 1 + 1);
+    std::vector<NqVECTOR4> p(6);
+    NqVECTOR4 *own = nullptr;
+    NqGetAttrs(m, NqNUMA_Points, &own, NqTAG_END);
+    for (int i = 0; i < 6; i++) p[(size_t)i] = NqVECTOR4{own[i].x, own[i].y, 0, 1.0 + i};
+    NqSetAttrs(m, NqNUMA_Points, p.data(), NqTAG_END);
+    EXPECT_EQ(NqSendMsgA3(m, NqNUMM_CHANGEWEIGHTS, NULL, NULL, NULL), nullptr) << "no point selected";
+    EXPECT_NE(NqSendMsgA3(m, NqPRIMM_SELECTHANDLE, W(1), NULL, NULL), nullptr);
+    EXPECT_NE(NqSendMsgA3(m, NqPRIMM_SELECTHANDLE, W(4), NULL, NULL), nullptr);
+    EXPECT_EQ(NqSendMsgA3(m, NqPRIMM_SELECTHANDLE, W(6), NULL, NULL), nullptr) << "names no point";
+    const unsigned char *selected = nullptr;
+    NqGetAttrs(m, NqPRIMA_PointsSelection, &selected, NqTAG_END);
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(std::string(selected, selected + 6), std::string("\0\1\0\0\1\0", 6));
+
+    NqFLOAT d = 0.5;
+    NqSendMsgA3(m, NqNUMM_CHANGEWEIGHTS, &d, NULL, NULL);
+    EXPECT_EQ((std::vector<double>{weight_of(m, 0), weight_of(m, 1), weight_of(m, 4)}),
+              (std::vector<double>{1.0, 2.5, 5.5}));
+    d = -100; // a weight stays above 0
+    NqSendMsgA3(m, NqNUMM_CHANGEWEIGHTS, &d, NULL, NULL);
+    EXPECT_GT(weight_of(m, 1), 0);
+
+    struct Case {
+        intptr_t mask;
+        int relative;
+        std::pair<double, double> p1, p4; // x, y of points 1 and 4 after the call
+    } cases[] = {
+        {2, 0, {1, 7}, {1, 7}}, // y only
+        {1, 1, {2, 7}, {2, 7}}, // x moved by 1
+        {0, 0, {7, 7}, {7, 7}}, // all three
+        {8, 0, {7, 7}, {7, 7}}, // names no component
+    };
+    for (const Case &c : cases) {
+        NqVECTGVAL v = {};
+        v.value = NqVECTOR{c.relative ? 1.0 : 7.0, 7, 7};
+        v.relative[0] = v.relative[1] = v.relative[2] = c.relative;
+        NqSendMsgA3(m, NqPRIMM_SETSELECTEDPOINTS, W(c.mask), &v, NULL);
+        EXPECT_EQ(xy_of(m)[1], c.p1) << c.mask;
+        EXPECT_EQ(xy_of(m)[4], c.p4) << c.mask;
+        EXPECT_EQ(xy_of(m)[0], (std::pair<double, double>{0, 0}));
+    }
+    NqSendMsgA3(m, NqPRIMM_UNSELECTALLHANDLES, NULL, NULL, NULL);
+    NqGetAttrs(m, NqPRIMA_PointsSelection, &selected, NqTAG_END);
+    EXPECT_EQ(std::string(selected, selected + 6), std::string(6, '\0'));
+    NqObjectDelete(m);
+}
+
+// The constructors registered with the class are announced to a receiver in their order, with
+// the class's own copies of their strings.
+std::vector<std::string> announced;
+void *constructor_receiver(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == 3301000) {
+        announced.push_back(std::string((const char *)p1) + "/" + (const char *)p2 + "/" +
+                            std::to_string(NqWordToInt(p3)));
+        return obj;
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+TEST_F(NurbsMesh, TheClassAnnouncesItsConstructors)
+{
+    ASSERT_TRUE(NqClassCreate(NqCLID_ROOT, 3301, constructor_receiver, 0, NqRCA_Name, "receiver", NqTAG_END));
+    NqOBJ *receiver = (NqOBJ *)NqObjectCreate(3301, NqTAG_END);
+    NqCLASS *mesh = NqClassFind(NqCLID_NUMESH);
+    ASSERT_NE(mesh, nullptr);
+    announced.clear();
+    NqHostNurbsMeshClearConstructors();
+    NqCL_DISPATCHER(mesh)(mesh, (NqOBJ *)mesh, NqNUMCM_ENUMCONSTRUCTORS, receiver, NULL, W(3301000));
+    EXPECT_TRUE(announced.empty());
+    std::string name = "Loft";
+    NqHostNurbsMeshAddConstructor(name.c_str(), "nqloft", 1);
+    NqHostNurbsMeshAddConstructor("Sweep", "nqsweep", 0);
+    name = "changed"; // the class keeps its own copy
+    NqCL_DISPATCHER(mesh)(mesh, (NqOBJ *)mesh, NqNUMCM_ENUMCONSTRUCTORS, receiver, NULL, W(3301000));
+    EXPECT_EQ(announced, (std::vector<std::string>{"Loft/nqloft/1", "Sweep/nqsweep/0"}));
+    NqHostNurbsMeshClearConstructors();
+    NqObjectDelete(receiver);
+}
+
+// The point-wise methods: an attribute added twice keeps its values, each point holds its own
+// value, the values follow their points through a new count, the wraps answer only for an
+// attribute the mesh has, and a removed attribute is gone.
+TEST_F(NurbsMesh, PointwiseAttributesKeepTheirValuesAndFollowTheirPoints)
+{
+    const NqINT ID = 140700;
+    NqOBJ *m = grid(3, 2);
+    auto add = [&](const char *name) {
+        return NqSendMsg(m, NqNUMM_ADDPOINTWISEATTRIBUTE, NqNUMA_PointwiseID, W(ID), NqNUMA_PointwiseChannel, W(432),
+                         NqNUMA_PointwiseType, W(NqTID_FLOAT), NqNUMA_PointwiseName, name, NqTAG_END);
+    };
+    auto value_at = [&](int point) {
+        double v[4] = {-1, -1, -1, -1};
+        return NqSendMsgA3(m, NqNUMM_GETPOINTWISEVALUE, W(point), W(ID), v) ? v[0] : -1;
+    };
+    int wrap = -1;
+    EXPECT_EQ(NqSendMsgA3(m, NqNUMM_GETWRAPU, W(ID), NULL, &wrap), nullptr) << "no such attribute yet";
+    EXPECT_EQ(NqSendMsgA3(m, NqNUMM_SETWRAPU, W(ID), W(1), NULL), nullptr);
+    ASSERT_NE(add("Weight"), nullptr);
+    EXPECT_DOUBLE_EQ(value_at(4), 0.5);
+    const double two = 2;
+    EXPECT_NE(NqSendMsgA3(m, NqNUMM_SETPOINTWISEVALUE, W(4), W(ID), (void *)&two), nullptr);
+    ASSERT_NE(add("Weight"), nullptr);
+    EXPECT_DOUBLE_EQ(value_at(4), 2) << "a second add keeps the values";
+    EXPECT_DOUBLE_EQ(value_at(1), 0.5);
+
+    struct Case {
+        int method;
+        NqINT state;
+        int u, v; // the wraps read back
+    } cases[] = {{NqNUMM_SETWRAPU, 1, 1, 0}, {NqNUMM_SETWRAPV, 1, 1, 1}, {NqNUMM_SETWRAPU, 0, 0, 1}};
+    for (const Case &c : cases) {
+        EXPECT_NE(NqSendMsgA3(m, c.method, W(ID), W(c.state), NULL), nullptr);
+        int u = -1, v = -1;
+        EXPECT_NE(NqSendMsgA3(m, NqNUMM_GETWRAPU, W(ID), NULL, &u), nullptr);
+        EXPECT_NE(NqSendMsgA3(m, NqNUMM_GETWRAPV, W(ID), NULL, &v), nullptr);
+        EXPECT_EQ(u, c.u);
+        EXPECT_EQ(v, c.v);
+    }
+
+    // Point (1, 1) of the 3 x 2 grid is point (1, 1) of a 3 x 3 grid after the V count grows
+    // from the bottom row: it lies at the top row of both, index 4 before and 7 after.
+    NqSendMsgA3(m, NqNUMM_REPARAM, W(0), W(3), NULL);
+    EXPECT_DOUBLE_EQ(value_at(7), 2);
+    EXPECT_DOUBLE_EQ(value_at(4), 2) << "the middle row takes the nearer old row's value";
+    EXPECT_DOUBLE_EQ(value_at(1), 0.5);
+    NqSendMsgA3(m, NqNUMM_SWAPDIRECTION, W(0), NULL, W(1));
+    EXPECT_DOUBLE_EQ(value_at(1), 2) << "swapping V puts the top row at the bottom";
+
+    EXPECT_NE(NqSendMsgA3(m, NqNUMM_REMOVEPOINTWISEATTRIBUTE, W(ID), NULL, NULL), nullptr);
+    EXPECT_DOUBLE_EQ(value_at(1), -1);
+    EXPECT_EQ(NqSendMsgA3(m, NqNUMM_GETWRAPV, W(ID), NULL, &wrap), nullptr);
+    NqObjectDelete(m);
 }
 
 } // namespace
