@@ -329,6 +329,15 @@ const char *text(int n);
 // The number of iterations the invert button passes (the class attribute, 4 by default).
 int invert_iterations();
 
+// The labels of the rounding cycle for edges (4) and for vertices (3), NULL-terminated texts.
+char **edge_sharpness_labels();
+char **vertex_sharpness_labels();
+
+// A dragged button of bar `gadget` as a new macro object that replays its operation (the first
+// drag of an operation also records the macro under its name); NULL for any method that is no
+// drag source of the bar.
+void *drag(NqCLASS *cl, NqOBJ *gadget, int method);
+
 // The instance record of bar `obj` of class `cl` (1237 or a subclass).
 inline NqSUBDIVTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqSUBDIVTOOLDATA *)NqCL_IADDR(cl, obj); }
 
