@@ -204,6 +204,8 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     // The photon-map tool bar and page, and the photon-tracing interactor the bar starts.
     for (const char *line : {"2938\ts3phmap\tnqselgad\n", "2937\tp3phmap\tnqprimgad\n", "2933\tnqiaphmap\tnqia\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The subdivision-surface tool bar, from its own library.
+    EXPECT_NE(output.find("1237\ts3subdiv\tnqsdsgad\n"), std::string::npos) << "the SDS tool bar";
 }
 
 // Whether process `pid` has a handler for `sig` installed (read from /proc), so a test does
