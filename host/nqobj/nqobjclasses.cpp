@@ -63,6 +63,7 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterPolymidClass,
         NqRegisterNurbsMeshClass,
         NqRegisterSubdivisionClass,
+        NqRegisterSDSUVSetClass, // 2281 on 1235
         NqRegisterMappingClass,
         NqRegisterParallelMappingClass,
         NqRegisterDefaultMappingClass,

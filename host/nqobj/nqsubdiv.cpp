@@ -219,8 +219,9 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
 {
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, subdiv_attrs, &answer)) return answer;
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&subdiv_reg);
+    // A class object (this class's, or a subclass's passing its class messages on) has no mesh.
+    if ((NqOBJ *)((NqOBJECT *)obj)->nqclass == obj && method != NqRM_CREATE) {
+        if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&subdiv_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
@@ -286,4 +287,67 @@ int NqRegisterSubdivisionClass(NqAPP *app)
                                    NULL,
                                    NULL};
     return NqRegisterPrimitiveClass(app) && NqClassRegister(app, &def, &subdiv_reg);
+}
+
+// The UV set: a subdivision surface of its own that also knows the surface it maps.
+namespace {
+
+struct UVSetData {
+    NqOBJ *parent;
+};
+
+NqCLASSREG uvset_reg;
+
+UVSetData *uvdata(NqCLASS *cl, NqOBJ *obj) { return (UVSetData *)NqCL_IADDR(cl, obj); }
+
+// Takes (SET, also at creation) or answers (GET) the parent; the rest goes on to 1235.
+void *uvset_attrs(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG *tags)
+{
+    for (NqTAG *state = tags, *t; tags && (t = NqTagNext(&state)) != NULL;) {
+        if (t->ident != NqSDSUVSETA_Parent) continue;
+        if (method == NqRM_GET) {
+            if (t->value) *(NqOBJ **)t->value = uvdata(cl, obj)->parent;
+        } else {
+            uvdata(cl, obj)->parent = (NqOBJ *)t->value;
+        }
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, tags);
+}
+
+void *uvset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)((NqOBJECT *)obj)->nqclass == obj && method != NqRM_CREATE) {
+        if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&uvset_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!o) return NULL;
+        NqTAG *parent = NqTagFind(NqSDSUVSETA_Parent, (NqTAG *)p3);
+        uvdata(cl, o)->parent = parent ? (NqOBJ *)parent->value : nullptr;
+        return o;
+    }
+    case NqRM_SET:
+    case NqRM_GET: return uvset_attrs(cl, obj, method, p1, p2, (NqTAG *)p3);
+    case NqSDSUVSETM_GETPARENT: return uvdata(cl, obj)->parent;
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterSDSUVSetClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {NqCLID_SUBDIVISION,
+                                   NqCLID_SDSUVSET,
+                                   uvset_dispatch,
+                                   (int)sizeof(UVSetData),
+                                   "nqsdsuvset",
+                                   "nqobj",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
+    return NqRegisterSubdivisionClass(app) && NqClassRegister(app, &def, &uvset_reg);
 }
