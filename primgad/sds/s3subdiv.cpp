@@ -635,9 +635,9 @@ NqOBJ *make_cycle(NqOBJ *obj, NqSUBDIVTOOLDATA *d, const Widget &w, NqINT orient
     NqOBJ *cycle = (NqOBJ *)NqObjectCreate(
         NqCLID_MXSUPERGADGET, NqWGA_Parent, d->window, NqGA_Text, text(w.label), NqMXSPA_GadgetClass,
         NqIntToWord(NqCLID_MXBUTTON), NqMXILTGA_Labels, resolution ? resolution_labels : edgesharpness_labels,
-        NqMXILTGA_Icons, resolution ? resolution_icons : edgesharpness_icons, NqMXILTGA_ToolTips,
-        resolution ? resolution_labels : NULL, NqMXILTGA_IconWidth, NqIntToWord(24), NqMXILTGA_IconHeight,
-        NqIntToWord(24), NqMXILTGA_IconDepth, NqIntToWord(8), NqGA_ToolTip, text(w.tip),
+        NqMXILTGA_Icons, resolution ? resolution_icons : edgesharpness_icons,
+        resolution ? NqMXILTGA_ToolTips : NqTAG_IGNORE, resolution_labels, NqMXILTGA_IconWidth, NqIntToWord(24),
+        NqMXILTGA_IconHeight, NqIntToWord(24), NqMXILTGA_IconDepth, NqIntToWord(8), NqGA_ToolTip, text(w.tip),
         w.help ? NqWGA_HelpURL : NqTAG_IGNORE, w.help ? url : NULL, NqTAG_END);
     if (!cycle) return NULL;
     NqSendMsg(cycle, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(w.method), NqTAG_END);

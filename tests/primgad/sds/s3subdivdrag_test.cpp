@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "nqcode/nqmacro.h"
+#include "nqobj/nqsubdiv.h"
 #include "sdsgad/s3subdiv.h"
 #include "s3subdivdata.h"
 #include "support/selgad_fixture.h"
@@ -153,17 +154,54 @@ TEST_F(SdsDrag, WhatIsNoDraggableButtonMakesNoMacro)
     EXPECT_EQ(NqHostDragWidget(d->gad_sharpness), nullptr);
 }
 
-TEST_F(SdsDrag, ADraggedMacroReplaysInAFreshScene)
+// A subdivision surface that notes the edit methods it is sent, with their last parameter.
+constexpr NqCLID CLID_NOTEDSDS = 3291;
+
+std::vector<std::pair<int, intptr_t>> &sds_calls()
 {
-    NqOBJ *macro = (NqOBJ *)NqHostDragWidget(d->gad_separatefaces);
-    ASSERT_NE(macro, nullptr);
-    NqObjectDelete(macro);
+    static std::vector<std::pair<int, intptr_t>> calls;
+    return calls;
+}
+
+void *noted_sds_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method > (int)NqCLID_SUBDIVISION * 1000 && method < (int)NqCLID_SUBDIVISION * 1000 + 500)
+        sds_calls().push_back({method, NqWordToInt(p3)});
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+TEST_F(SdsDrag, ADraggedMacroReplaysItsOperationInAFreshScene)
+{
+    NqSetClassAttrs(NqCLID_SUBDIVISIONTOOLGADGET, NqSUBDIVTGCA_InvertIterations, W(7), NqTAG_END);
+    for (NqOBJ *button : {d->gad_separatefaces, d->gad_invert}) {
+        NqOBJ *macro = (NqOBJ *)NqHostDragWidget(button);
+        ASSERT_NE(macro, nullptr);
+        NqObjectDelete(macro);
+    }
+    NqSetClassAttrs(NqCLID_SUBDIVISIONTOOLGADGET, NqSUBDIVTGCA_InvertIterations, W(4), NqTAG_END);
     NqObjectDelete(bar);
     bar = nullptr;
+
     new_scene();
-    macro = (NqOBJ *)NqObjectCreate(NqCLID_MACRO, NqRA_Name, "SDS Separate Faces", NqTAG_END);
-    EXPECT_EQ(NqMacroPlay(macro), 3);
-    NqObjectDelete(macro);
+    ASSERT_NE(NqClassCreate(NqCLID_SUBDIVISION, CLID_NOTEDSDS, noted_sds_dispatch, 0, NqTAG_END), nullptr);
+    NqOBJ *a = add_prim(CLID_NOTEDSDS), *b = add_prim(CLID_NOTEDSDS);
+    ASSERT_TRUE(a && b);
+    struct Case {
+        const char *name;
+        int method;
+        intptr_t param;
+    } cases[] = {{"SDS Separate Faces", NqSUBDIVM_SEPARATEFACES, 0}, {"SDS Invert", NqSUBDIVM_INVERT, 7}};
+    for (const Case &c : cases) {
+        sds_calls().clear();
+        NqOBJ *macro = (NqOBJ *)NqObjectCreate(NqCLID_MACRO, NqRA_Name, c.name, NqTAG_END);
+        EXPECT_EQ(NqMacroPlay(macro), 3) << c.name;
+        NqObjectDelete(macro);
+        // each selected surface once, with the recorded parameter
+        std::vector<std::pair<int, intptr_t>> edits;
+        for (const auto &call : sds_calls())
+            if (call.first == c.method) edits.push_back(call);
+        EXPECT_EQ(edits, (std::vector<std::pair<int, intptr_t>>(2, {c.method, c.param}))) << c.name;
+    }
 }
 
 // Translations longer than the names' 80 characters make no macro rather than one under a cut
