@@ -306,7 +306,8 @@ NqOBJ *s3sds::refresh(NqCLASS *cl, NqOBJ *gadget)
     NqINT resolution = 0;
     bool group_allowed[GROUPS][3] = {};
     bool group_enabled[GROUPS] = {};
-    if (count > 0 && nodes) {
+    const bool something = count > 0 && nodes;
+    if (something) {
         bool first = true;
         for (NqNODE *n = nodes->head; n && n->next; n = n->next) {
             NqOBJ *o = ((NqSELECTED *)n)->object;
@@ -321,12 +322,13 @@ NqOBJ *s3sds::refresh(NqCLASS *cl, NqOBJ *gadget)
                 conflict = true;
             first = false;
         }
-        for (const Single &s : selected_singles) found.note(s.button, !allows(s.query));
         for (int g = 0; g < GROUPS; g++) {
             for (int i = 0; i < groups[g].count; i++) group_allowed[g][i] = allows(groups[g].query[i]);
             for (int i = 0; i < groups[g].count; i++) group_enabled[g] = group_enabled[g] || group_allowed[g][i];
         }
     }
+    // Operations whose queries are not asked stay disabled.
+    for (const Single &s : selected_singles) found.note(s.button, !something || !allows(s.query));
     for (const Single &s : any_singles) found.note(s.button, !allows(s.query));
     NqSendMsgA3(selectlist, NqSLIM_RELEASE, NULL, NULL, NULL);
 
