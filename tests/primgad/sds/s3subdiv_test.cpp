@@ -3,10 +3,12 @@
 // selection gadget.
 #include "sdsgad/s3subdiv.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "nqgad/nqmxsuper.h"
+#include "nqwin/nqwinstandin.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqsubdiv.h"
 #include "nqsystem/nqicon.h"
@@ -353,6 +355,35 @@ TEST_F(SdsBar, ACreationThatFailsPartWayLeavesNothing)
     }
     NqOBJ *bar = new_bar();
     EXPECT_NE(bar, nullptr);
+    NqObjectDelete(bar);
+}
+
+TEST_F(SdsBar, AButtonAMenuItemAndACycleRunTheirOperations)
+{
+    NqOBJ *bar = new_bar();
+    ASSERT_NE(bar, nullptr);
+    NqSUBDIVTOOLDATA *d = sds_data(bar);
+    NqOBJ *merge_menu = nullptr, *member = nullptr;
+    NqGetAttrs(d->gad_merge, NqOGA_LeftPopupMenu, &merge_menu, NqTAG_END);
+    ASSERT_NE(merge_menu, nullptr);
+    struct Case {
+        const char *what;
+        std::function<void()> act;
+        const char *extmethod;
+    } cases[] = {
+        {"a click", [&] { NqHostClickGadget(d->gad_separatefaces, 0); }, "NqSubdivSeparateFaces"},
+        {"a menu item", [&] { NqSendMsgA3(merge_menu, NqMENUM_PICK, NULL, NULL, W(2)); }, "NqSubdivMergeVertices"},
+        {"a cycle entry",
+         [&] { NqSendMsgA3(d->gad_resolution, NqMXSPM_MEMBERCHANGED, W(NqOGM_GADGETUP), member, W(2)); },
+         "NqSubdivResolutionChange"},
+    };
+    for (const Case &c : cases) {
+        const int before = NqMacroRecorderCount(recorder);
+        c.act();
+        const auto all = recorded();
+        const auto added = decltype(all)(all.begin() + before, all.end());
+        EXPECT_EQ(added, three(c.extmethod)) << c.what;
+    }
     NqObjectDelete(bar);
 }
 
