@@ -3,6 +3,7 @@
 // its extension method sends to the surfaces, the primitive layer and the interactors.
 #include "s3sdsops.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -375,6 +376,22 @@ TEST_F(SdsOps, EachInteractiveOperationStartsItsInteractorWithItsRowsAttributes)
         }
         EXPECT_EQ(recorded(), expected) << c.bar_method;
         EXPECT_EQ(param_at(0), (intptr_t)c.clid) << c.bar_method;
+    }
+}
+
+TEST_F(SdsOps, AnInteractiveOperationRefreshesTheBarAndSetsNothingWhenNoInteractorIsMade)
+{
+    for (bool refused : {false, true}) {
+        NqMacroRecorderClear(recorder);
+        MessageSpy bar_spy({bar}, {NqRM_UPDATE});
+        MessageSpy::log().clear();
+        {
+            std::unique_ptr<RefusedClass> refusal(refused ? new RefusedClass(NqCLID_IASUBDIVBEVEL) : nullptr);
+            press(NqSUBDIVTGM_BEVELEDGE, MENU);
+        }
+        const size_t events = refused ? 1 : 2; // the start and, with an interactor, its one attribute
+        EXPECT_EQ(recorded().size(), events) << refused;
+        EXPECT_EQ(MessageSpy::log(), (std::vector<Sent>{{bar, NqRM_UPDATE, 0, 0, 0}})) << refused;
     }
 }
 
