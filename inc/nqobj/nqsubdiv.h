@@ -104,7 +104,7 @@ NQ_EXTERN_C_BEGIN
    answers nonzero, NULL for a number outside. */
 #define NqSUBDIVM_GETEDGESHARPNESS 1235059
 #define NqSUBDIVM_GETVERTEXSHARPNESS 1235061
-/* p1 an edge number, p3 an NqDOUBLE * that receives its rounding; NULL for a number outside. */
+/* p1 an edge number, p3 an NqFLOAT * (a double) that receives its rounding; NULL for a number outside. */
 #define NqSUBDIVM_GETEDGEROUNDING 1235065
 #define NqSUBDIVM_ALLOCFACEID 1235112 /* answers a new face id (NextFaceId, which then grows) */
 
