@@ -1,11 +1,13 @@
 // The drag of a subdivision-surface tool-bar button: the macro object it becomes, what the first
 // drag records under the macro's name, and a replay of the recorded macro.
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "nqcode/nqmacro.h"
+#include "nqobj/nqgroup.h"
 #include "nqobj/nqsubdiv.h"
 #include "sdsgad/s3subdiv.h"
 #include "s3subdivdata.h"
@@ -202,6 +204,52 @@ TEST_F(SdsDrag, ADraggedMacroReplaysItsOperationInAFreshScene)
             if (call.first == c.method) edits.push_back(call);
         EXPECT_EQ(edits, (std::vector<std::pair<int, intptr_t>>(2, {c.method, c.param}))) << c.name;
     }
+}
+
+// A selected unit cube of six quads in the primitive layer, its faces `selected` selected.
+NqOBJ *selected_cube(NqOBJ *prims, std::initializer_list<int> selected)
+{
+    NqVECTOR points[8];
+    for (int i = 0; i < 8; i++) points[i] = NqVECTOR{(double)(i & 1), (double)((i >> 1) & 1), (double)((i >> 2) & 1)};
+    static NqINT corners[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    NqSUBDIVFACE faces[6] = {};
+    for (int f = 0; f < 6; f++) faces[f].vcount = 4, faces[f].vertexindices = corners[f];
+    NqOBJ *o = (NqOBJ *)NqObjectCreate(NqCLID_SUBDIVISION, NqSUBDIVA_PointCount, W(8), NqSUBDIVA_Points, points,
+                                       NqSUBDIVA_FaceCount, W(6), NqSUBDIVA_Faces, faces, NqTAG_END);
+    if (!o) return nullptr;
+    NqSetAttrs(o, NqSUBDIVA_SelectResolution, W(NqSUBDIVRES_FACE), NqTAG_END);
+    for (int f : selected) NqSendMsgA3(o, NqPRIMM_SELECTHANDLE, W(f), NULL, W(NqSUBDIVRES_FACE));
+    NqSendMsgA(prims, NqOLAYM_INSERT, o);
+    NqSendMsgA(prims, NqOLAYM_SELECTOBJ, o);
+    return o;
+}
+
+std::string hidden_faces(NqOBJ *o)
+{
+    const NqUBYTE *b = nullptr;
+    NqGetAttrs(o, NqSUBDIVA_HiddenFaces, &b, NqTAG_END);
+    std::string out;
+    for (int f = 0; f < 6; f++) out += b && b[f] ? '1' : '0';
+    return out;
+}
+
+TEST_F(SdsDrag, ADraggedHideMacroHidesTheFacesSelectedInEachSurfaceOfAFreshScene)
+{
+    d->hideshow_action = NqHIDESHOWACTION_HIDESELECTEDFACES;
+    NqOBJ *macro = (NqOBJ *)NqHostDragWidget(d->gad_hide_show);
+    ASSERT_NE(macro, nullptr);
+    NqObjectDelete(macro);
+    NqObjectDelete(bar);
+    bar = nullptr;
+
+    new_scene();
+    NqOBJ *a = selected_cube(prims, {1}), *b = selected_cube(prims, {2, 5});
+    ASSERT_TRUE(a && b);
+    macro = (NqOBJ *)NqObjectCreate(NqCLID_MACRO, NqRA_Name, "SDS Hide Faces", NqTAG_END);
+    EXPECT_EQ(NqMacroPlay(macro), 3);
+    NqObjectDelete(macro);
+    EXPECT_EQ(hidden_faces(a), "010000");
+    EXPECT_EQ(hidden_faces(b), "001001");
 }
 
 // Translations longer than the names' 80 characters make no macro rather than one under a cut
