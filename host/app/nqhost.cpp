@@ -64,6 +64,8 @@
 #include "selgad/s3phmap.h"
 #include "selgad/s3skel.h"
 #include "selgad/s3skelmap.h"
+#include "sdsgad/s3subdiv.h"
+#include "nqobj/nqsubdiv.h"
 
 #ifndef NQ_DEFAULT_PLUGIN_DIR
 #define NQ_DEFAULT_PLUGIN_DIR "plugins"
@@ -101,6 +103,7 @@ struct HostObjects {
     NqOBJ *info = nullptr;
     void *gadget_library = nullptr;  // libnqprimgad, open while its classes are registered
     void *toolbar_library = nullptr; // libnqselgad, likewise
+    void *sds_library = nullptr;     // libnqsdsgad, likewise
 };
 
 // The host libraries' lists of classes, in the order they build on each other.
@@ -249,6 +252,12 @@ const char *const toolbar_classes[] = {
 };
 // clang-format on
 
+// The subdivision-surface tool-bar library and its registration.
+const char SDS_LIBRARY[] = NQ_DEFAULT_LIBRARY_DIR "/libnqsdsgad.so";
+const char *const sds_classes[] = {
+    "NqRegisterSubDivisionToolGadgetClass",
+};
+
 // Which tool bar the selection gadget shows for objects of which class: {object class, bar}.
 struct ToolbarBinding {
     NqCLID object_class, toolbar_class;
@@ -307,6 +316,8 @@ const ToolbarBinding toolbar_bindings[] = {
     {NqCLID_PARTICLE3D, NqCLID_3DPARTICLEEDITTOOLGADGET},
     // photon maps
     {NqCLID_PHOTONMAPMODEL, NqCLID_PHOTONMAPTOOLGADGET},
+    // subdivision surfaces
+    {NqCLID_SUBDIVISION, NqCLID_SUBDIVISIONTOOLGADGET},
 };
 
 } // namespace
@@ -383,13 +394,15 @@ static bool bind_toolbars()
     return true;
 }
 
-// The property gadgets of libnqprimgad, then the tool bars of libnqselgad.
+// The property gadgets of libnqprimgad, then the tool bars of libnqselgad and libnqsdsgad.
 static bool register_gadget_classes(NqAPP *app, HostObjects &objects)
 {
     return register_library_classes(app, GADGET_LIBRARY, gadget_classes,
                                     sizeof gadget_classes / sizeof gadget_classes[0], &objects.gadget_library) &&
            register_library_classes(app, TOOLBAR_LIBRARY, toolbar_classes,
                                     sizeof toolbar_classes / sizeof toolbar_classes[0], &objects.toolbar_library) &&
+           register_library_classes(app, SDS_LIBRARY, sds_classes, sizeof sds_classes / sizeof sds_classes[0],
+                                    &objects.sds_library) &&
            bind_toolbars();
 }
 
@@ -463,5 +476,6 @@ int main(int argc, char **argv)
     NqAppDelete(app);
     if (objects.gadget_library) dlclose(objects.gadget_library); // after its classes went with the application
     if (objects.toolbar_library) dlclose(objects.toolbar_library);
+    if (objects.sds_library) dlclose(objects.sds_library);
     return status;
 }

@@ -6,6 +6,7 @@
 #include "nqia/nqiagad.h"
 #include "nqia/nqiainvkinem.h"
 #include "nqia/nqiaskeljoint.h"
+#include "nqia/nqiasubdiv.h"
 #include "nqia/nqiavolrad.h"
 #include "nqia/nqiamesh.h"
 #include "nqiastandin.h"
@@ -24,26 +25,37 @@ int NqRegisterIaClasses(NqAPP *app)
         NqRegisterIaNpClass,   // 121
         NqRegisterSelectClass, // 19
         NqRegisterSelectGadgetClass,
-        NqRegisterIaNurbsAddPointClass,     // 1330
-        NqRegisterIaNurbsSetStartClass,     // 1680
-        NqRegisterIaNurbsBreakClass,        // 1331
-        NqRegisterIaParallelCurveClass,     // 2489
-        NqRegisterIaNurbsRoundClass,        // 2664
-        NqRegisterIaNurbsSharpClass,        // 1332
-        NqRegisterIaWeldClass,              // 690
-        NqRegisterIaCameraBackdropClass,    // 684 on 124
-        NqRegisterIaInverseKinematicsClass, // 107 on 124
-        NqRegisterIaSkeletonSpecificClass,  // 1602 on 124
-        NqRegisterIaVolumeRadiusClass,      // 1624 on 124
-        NqRegisterPolygonClass,             // 1648 and its point interactor 1641
-        NqRegisterIaTrisetAutoSmoothClass,  // 2481
-        NqRegisterIaNuMeshBreakClass,       // 1469
-        NqRegisterIaNuMeshSharpenClass,     // 1470
-        NqRegisterIaNuMeshSetStartClass,    // 1702
-        NqRegisterNumInteractorGadgetClass, // 1323 on 1320
-        NqRegisterIaControlGadgetClass,     // 1342
-        NqRegisterControlBarClass,          // 1314 on 1315
-        NqRegisterStatusBarClass,           // 1303
+        NqRegisterIaNurbsAddPointClass,            // 1330
+        NqRegisterIaNurbsSetStartClass,            // 1680
+        NqRegisterIaNurbsBreakClass,               // 1331
+        NqRegisterIaParallelCurveClass,            // 2489
+        NqRegisterIaNurbsRoundClass,               // 2664
+        NqRegisterIaNurbsSharpClass,               // 1332
+        NqRegisterIaWeldClass,                     // 690
+        NqRegisterIaCameraBackdropClass,           // 684 on 124
+        NqRegisterIaInverseKinematicsClass,        // 107 on 124
+        NqRegisterIaSkeletonSpecificClass,         // 1602 on 124
+        NqRegisterIaVolumeRadiusClass,             // 1624 on 124
+        NqRegisterPolygonClass,                    // 1648 and its point interactor 1641
+        NqRegisterIaTrisetAutoSmoothClass,         // 2481
+        NqRegisterIaNuMeshBreakClass,              // 1469
+        NqRegisterIaNuMeshSharpenClass,            // 1470
+        NqRegisterIaNuMeshSetStartClass,           // 1702
+        NqRegisterIaSubdivisionClass,              // 1325
+        NqRegisterIaSubdivisionExtrudeClass,       // 1327
+        NqRegisterIaSubdivisionExtrudeVertexClass, // 1240
+        NqRegisterIaSubdivisionTransformFaceClass, // 1326
+        NqRegisterIaSubdivisionBevelClass,         // 1256
+        NqRegisterIaSubdivisionAddPointsClass,     // 1328
+        NqRegisterIaSubdivisionJoinFacesClass,     // 1281
+        NqRegisterIaSubdivisionFillHolesClass,     // 1990
+        NqRegisterIaSubdivAutoCreaseClass,         // 2487
+        NqRegisterIaSubdivisionSplitEdgesClass,    // 1863
+        NqRegisterIaSubdivisionTriangulateClass,   // 2279
+        NqRegisterNumInteractorGadgetClass,        // 1323 on 1320
+        NqRegisterIaControlGadgetClass,            // 1342
+        NqRegisterControlBarClass,                 // 1314 on 1315
+        NqRegisterStatusBarClass,                  // 1303
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;

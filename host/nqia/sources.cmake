@@ -14,6 +14,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqiapolygon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiaselgad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiaskeljoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqiasubdiv.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiatriset.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiavolrad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtool.cpp

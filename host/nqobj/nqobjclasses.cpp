@@ -67,6 +67,7 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterNurbsMeshClass,
         NqRegisterWeldClass,
         NqRegisterSubdivisionClass,
+        NqRegisterSDSUVSetClass, // 2281 on 1235
         NqRegisterMappingClass,
         NqRegisterParallelMappingClass,
         NqRegisterDefaultMappingClass,

@@ -49,6 +49,16 @@ int NqRegisterNurbsMeshClass(NqAPP *app);
    copied and announced to NqNUMCM_ENUMCONSTRUCTORS in the order added; the clear empties the list. */
 void NqHostNurbsMeshAddConstructor(const char *name, const char *id, int interactive);
 void NqHostNurbsMeshClearConstructors(void);
+/* The methods a subdivision surface (1235) was sent that edit it (its NqSUBDIVM_ edit methods,
+   FACESTOTRIANGLES and SELECTEDFACESTOQUADS), oldest first, with their parameters. The count,
+   the call at `index` (-1: the last; NULL outside or for no surface), and forgetting them. */
+typedef struct nqhostsubdivcall {
+    NqINT method;
+    intptr_t p1, p2, p3;
+} NqHOSTSUBDIVCALL;
+int NqHostSubdivCallCount(NqOBJ *sds);
+const NqHOSTSUBDIVCALL *NqHostSubdivCall(NqOBJ *sds, int index);
+void NqHostSubdivClearCalls(NqOBJ *sds);
 
 /* How the primitive's store and the layer's journal keep a value. */
 #define NqATTRKIND_WORD 0    /* an integer: GET writes an NqINT */

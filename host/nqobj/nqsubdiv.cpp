@@ -1,19 +1,33 @@
 // The host's subdivision surface (1235, "nqsubdiv"): a mesh of polygonal faces over a point
 // array with one texture coordinate per point, kept as copies of what it is given (see
-// nqobj/nqsubdiv.h).
+// nqobj/nqsubdiv.h), with its selections, hidden faces and sharpness; it keeps a log of the edit
+// methods it was sent and an undo record of its whole mesh for the layer's journal.
 #include "nqobj/nqsubdiv.h"
+
+#include <string.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "nqlayer/nqlayerstandin.h"
 #include "nqobj/nqcube.h"
+#include "nqobj/nqgroup.h"
+#include "nqobj/nqobjstandin.h"
+#include "nqobj/nqpolygon.h"
 #include "nqobjprivate.h"
 #include "nqraytr/nqraytrstandin.h"
 #include "oops/nqerror.h"
+#include "oops/nqmodel.h"
 
 using namespace nqobj;
 
 namespace {
+
+using Bytes = std::vector<NqUBYTE>;
+
+// The stand-in's undo record of a surface: RecordWords integers at Record.
+constexpr NqINT SDSA_RecordWords = 1235990;
+constexpr NqINT SDSA_Record = 1235991;
 
 // One face's own data; the NqSUBDIVFACE records handed out point into it.
 struct FaceData {
@@ -30,6 +44,12 @@ struct Mesh {
     std::vector<NqSUBDIVFACE> records; // what GET of NqSUBDIVA_Faces hands out
     NqINT type = NqSUBDIVTYPE_SMOOTH;
     NqINT wrap_u = 0, wrap_v = 0, phong = 0, material_rendering = NqSDSMATREN_SINGLE;
+    NqINT resolution = NqSUBDIVRES_POINT, quality = 1, next_face_id = 1;
+    // Byte per face, edge or point; an empty array is one the surface does not have (NULL).
+    Bytes selected_faces, selected_edges, selected_points, hidden, smooth;
+    Bytes point_sharpness; // NqSDSVERTEXSHARPNESS_ per point; empty: every point rounded
+    std::vector<NqHOSTSUBDIVCALL> calls;
+    std::vector<NqINT> record; // the last undo record read
 
     // The face records, pointing into the faces' own arrays.
     void link_records()
@@ -46,11 +66,56 @@ struct Mesh {
             r.face_id = f.face_id;
         }
     }
+
+    size_t edge_count() const
+    {
+        size_t n = 0;
+        for (const FaceData &f : faces) n += f.indices.size();
+        return n;
+    }
+
+    // Each array the surface has keeps one entry per face, edge or point after the counts
+    // changed (new entries 0).
+    void fit_arrays()
+    {
+        auto fit = [](Bytes &b, size_t n) {
+            if (!b.empty()) b.resize(n, 0);
+        };
+        fit(selected_faces, faces.size());
+        fit(hidden, faces.size());
+        fit(selected_edges, edge_count());
+        fit(selected_points, points.size());
+        fit(smooth, points.size());
+        fit(point_sharpness, points.size());
+    }
+
+    // The face and the corner of edge number `edge`; false outside.
+    bool edge_at(NqINT edge, size_t *face, size_t *corner) const
+    {
+        if (edge < 0) return false;
+        size_t k = (size_t)edge;
+        for (size_t f = 0; f < faces.size(); f++) {
+            if (k < faces[f].indices.size()) {
+                *face = f;
+                *corner = k;
+                return true;
+            }
+            k -= faces[f].indices.size();
+        }
+        return false;
+    }
 };
 
 struct SubdivData {
     Mesh *mesh;
 };
+
+NqTAGNAME record_descr()
+{
+    NqTAGNAME d = attr_descr("HostRecord", SDSA_Record, NqTID_INTEGER, NqTNF_ARRAY);
+    d.arraysize_tag = SDSA_RecordWords;
+    return d;
+}
 
 const NqTAGNAME subdiv_attrs[] = {
     attr_descr("PointCount", NqSUBDIVA_PointCount, NqTID_INTEGER),
@@ -58,17 +123,136 @@ const NqTAGNAME subdiv_attrs[] = {
     attr_descr("FaceCount", NqSUBDIVA_FaceCount, NqTID_INTEGER),
     attr_descr("Faces", NqSUBDIVA_Faces, NqTID_WORD, NqTNF_ARRAY),
     attr_descr("Type", NqSUBDIVA_Type, NqTID_ENUM),
+    attr_descr("SelectResolution", NqSUBDIVA_SelectResolution, NqTID_INTEGER),
+    attr_descr("SelectedFaces", NqSUBDIVA_SelectedFaces, NqTID_BYTE, NqTNF_ARRAY),
+    attr_descr("SelectedEdges", NqSUBDIVA_SelectedEdges, NqTID_BYTE, NqTNF_ARRAY),
+    attr_descr("SelectedVertices", NqSUBDIVA_SelectedVertices, NqTID_BYTE, NqTNF_ARRAY),
+    attr_descr("EdgeCount", NqSUBDIVA_EdgeCount, NqTID_INTEGER),
+    array_descr("UVCoords", NqSUBDIVA_UVCoords, NqTID_VECTOR, NqSUBDIVA_PointCount),
+    attr_descr("Quality", NqSUBDIVA_Quality, NqTID_INTEGER),
+    attr_descr("HiddenFaces", NqSUBDIVA_HiddenFaces, NqTID_BYTE, NqTNF_ARRAY),
     attr_descr("WrapU", NqSUBDIVA_WrapU, NqTID_BOOLEAN),
     attr_descr("WrapV", NqSUBDIVA_WrapV, NqTID_BOOLEAN),
+    attr_descr("SmoothVertices", NqSUBDIVA_SmoothVertices, NqTID_BYTE, NqTNF_ARRAY),
     array_descr("PointwiseUVCoords", NqSUBDIVA_PointwiseUVCoords, NqTID_VECTOR, NqSUBDIVA_PointCount),
     attr_descr("PhongShade", NqSUBDIVA_PhongShade, NqTID_BOOLEAN),
+    attr_descr("NextFaceId", NqSUBDIVA_NextFaceId, NqTID_INTEGER),
     attr_descr("MaterialRendering", NqSUBDIVA_MaterialRendering, NqTID_ENUM),
+    attr_descr("RecordWords", SDSA_RecordWords, NqTID_INTEGER),
+    record_descr(),
     NqTAGNAME{},
 };
 
 NqCLASSREG subdiv_reg;
 
 Mesh &mesh_of(NqCLASS *cl, NqOBJ *obj) { return *((SubdivData *)NqCL_IADDR(cl, obj))->mesh; }
+
+// ---- the undo record: the whole mesh as words ----
+
+struct Writer {
+    std::vector<unsigned char> bytes;
+    template <typename T>
+    void put(const T &v)
+    {
+        const unsigned char *p = (const unsigned char *)&v;
+        bytes.insert(bytes.end(), p, p + sizeof v);
+    }
+    template <typename T>
+    void put_all(const std::vector<T> &v)
+    {
+        put((uint64_t)v.size());
+        const unsigned char *p = (const unsigned char *)v.data();
+        bytes.insert(bytes.end(), p, p + v.size() * sizeof(T));
+    }
+};
+
+struct Reader {
+    const unsigned char *at, *end;
+    template <typename T>
+    bool get(T *v)
+    {
+        if ((size_t)(end - at) < sizeof *v) return false;
+        memcpy(v, at, sizeof *v);
+        at += sizeof *v;
+        return true;
+    }
+    template <typename T>
+    bool get_all(std::vector<T> *v)
+    {
+        uint64_t n = 0;
+        if (!get(&n) || n > (uint64_t)(end - at) / sizeof(T)) return false;
+        v->resize((size_t)n);
+        if (n) memcpy(v->data(), at, (size_t)n * sizeof(T));
+        at += (size_t)n * sizeof(T);
+        return true;
+    }
+};
+
+void write_record(Mesh &m)
+{
+    Writer w;
+    w.put_all(m.points);
+    w.put_all(m.uvs);
+    w.put((uint64_t)m.faces.size());
+    for (const FaceData &f : m.faces) {
+        w.put_all(f.indices);
+        w.put_all(f.sharpness);
+        w.put_all(f.rounding);
+        w.put(f.materials);
+        w.put(f.face_id);
+    }
+    for (const Bytes *b :
+         {&m.selected_faces, &m.selected_edges, &m.selected_points, &m.hidden, &m.smooth, &m.point_sharpness})
+        w.put_all(*b);
+    w.put(m.resolution);
+    w.put(m.next_face_id);
+    w.bytes.resize((w.bytes.size() + sizeof(NqINT) - 1) / sizeof(NqINT) * sizeof(NqINT), 0);
+    m.record.assign(w.bytes.size() / sizeof(NqINT), 0);
+    if (!w.bytes.empty()) memcpy(m.record.data(), w.bytes.data(), w.bytes.size());
+}
+
+// The mesh a record holds; false for one that is cut short.
+bool read_record(const NqINT *words, NqINT count, Mesh *into)
+{
+    if (!words || count <= 0) return false;
+    Reader r{(const unsigned char *)words, (const unsigned char *)(words + count)};
+    Mesh m;
+    uint64_t nf = 0;
+    if (!r.get_all(&m.points) || !r.get_all(&m.uvs) || !r.get(&nf) || nf > (uint64_t)count) return false;
+    m.faces.resize((size_t)nf);
+    for (FaceData &f : m.faces)
+        if (!r.get_all(&f.indices) || !r.get_all(&f.sharpness) || !r.get_all(&f.rounding) || !r.get(&f.materials) ||
+            !r.get(&f.face_id))
+            return false;
+    for (Bytes *b :
+         {&m.selected_faces, &m.selected_edges, &m.selected_points, &m.hidden, &m.smooth, &m.point_sharpness})
+        if (!r.get_all(b)) return false;
+    if (!r.get(&m.resolution) || !r.get(&m.next_face_id)) return false;
+    into->points.swap(m.points);
+    into->uvs.swap(m.uvs);
+    into->faces.swap(m.faces);
+    into->selected_faces.swap(m.selected_faces);
+    into->selected_edges.swap(m.selected_edges);
+    into->selected_points.swap(m.selected_points);
+    into->hidden.swap(m.hidden);
+    into->smooth.swap(m.smooth);
+    into->point_sharpness.swap(m.point_sharpness);
+    into->resolution = m.resolution;
+    into->next_face_id = m.next_face_id;
+    into->link_records();
+    return true;
+}
+
+// The old mesh is kept for undo before an edit (only inside an open bracket).
+void journal(NqOBJ *obj) { NqHostJournalChange(obj, SDSA_Record); }
+
+void announce(NqOBJ *obj, std::initializer_list<NqINT> tags)
+{
+    std::vector<NqTAG> changed;
+    for (NqINT t : tags) changed.push_back({t, NULL});
+    changed.push_back({NqTAG_END, NULL});
+    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed.data());
+}
 
 // Copies `count` faces; false (and a report) when one names a point outside `points`.
 bool copy_faces(const NqSUBDIVFACE *given, size_t count, size_t points, std::vector<FaceData> *out)
@@ -91,46 +275,112 @@ bool copy_faces(const NqSUBDIVFACE *given, size_t count, size_t points, std::vec
     return true;
 }
 
+// A byte array given by SET: `n` bytes copied, or none (NULL).
+void take_bytes(const NqTAG *t, size_t n, Bytes *into)
+{
+    if (!t) return;
+    if (t->value)
+        into->assign((const NqUBYTE *)t->value, (const NqUBYTE *)t->value + n);
+    else
+        into->clear();
+}
+
+bool is_array_tag(NqINT tag)
+{
+    switch (tag) {
+    case NqSUBDIVA_PointCount:
+    case NqSUBDIVA_Points:
+    case NqSUBDIVA_FaceCount:
+    case NqSUBDIVA_Faces:
+    case NqSUBDIVA_PointwiseUVCoords:
+    case NqSUBDIVA_UVCoords:
+    case NqSUBDIVA_SelectedFaces:
+    case NqSUBDIVA_SelectedEdges:
+    case NqSUBDIVA_SelectedVertices:
+    case NqSUBDIVA_HiddenFaces:
+    case NqSUBDIVA_SmoothVertices:
+    case NqSUBDIVA_EdgeCount:
+    case SDSA_RecordWords:
+    case SDSA_Record: return true;
+    default: return false;
+    }
+}
+
 // The whole new mesh is made apart and only then replaces the old one, so that a refused SET
 // (*refused set) changes nothing.
 void *subdiv_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating, bool *refused)
 {
     *refused = true;
     Mesh &m = mesh_of(cl, obj);
+    NqTAG *words = NqTagFind(SDSA_RecordWords, tags), *record = NqTagFind(SDSA_Record, tags);
+    if (words && record) { // the undo record set back
+        *refused = !read_record((const NqINT *)record->value, (NqINT)NqWordToInt(words->value), &m);
+        if (*refused) NqFAIL(NULL, "nqsubdiv: an undo record that is cut short");
+        if (!creating)
+            announce(obj, {NqSUBDIVA_Points, NqSUBDIVA_Faces, NqSUBDIVA_SelectedFaces, NqSUBDIVA_SelectedEdges,
+                           NqSUBDIVA_SelectedVertices, NqSUBDIVA_HiddenFaces});
+        return record;
+    }
     NqTAG *pcount = NqTagFind(NqSUBDIVA_PointCount, tags), *points = NqTagFind(NqSUBDIVA_Points, tags);
     NqTAG *fcount = NqTagFind(NqSUBDIVA_FaceCount, tags), *faces = NqTagFind(NqSUBDIVA_Faces, tags);
     NqTAG *uvs = NqTagFind(NqSUBDIVA_PointwiseUVCoords, tags);
+    if (!uvs) uvs = NqTagFind(NqSUBDIVA_UVCoords, tags);
+    NqTAG *sel_faces = NqTagFind(NqSUBDIVA_SelectedFaces, tags), *sel_edges = NqTagFind(NqSUBDIVA_SelectedEdges, tags);
+    NqTAG *sel_points = NqTagFind(NqSUBDIVA_SelectedVertices, tags), *hidden = NqTagFind(NqSUBDIVA_HiddenFaces, tags);
+    NqTAG *smooth = NqTagFind(NqSUBDIVA_SmoothVertices, tags);
     const size_t np = pcount ? (size_t)std::max(0, NqWordToInt(pcount->value)) : m.points.size();
     const size_t nf = fcount ? (size_t)std::max(0, NqWordToInt(fcount->value)) : m.faces.size();
-    std::vector<NqVECTOR> new_points = m.points, new_uvs = m.uvs;
-    std::vector<FaceData> new_faces = m.faces;
+    Mesh fresh;
+    fresh.points = m.points;
+    fresh.uvs = m.uvs;
+    fresh.faces = m.faces;
     if (points && points->value) {
         const NqVECTOR *p = (const NqVECTOR *)points->value;
-        new_points.assign(p, p + np);
+        fresh.points.assign(p, p + np);
     } else {
-        new_points.resize(np, NqVECTOR{0, 0, 0});
+        fresh.points.resize(np, NqVECTOR{0, 0, 0});
     }
     if (uvs) {
         if (uvs->value)
-            new_uvs.assign((const NqVECTOR *)uvs->value, (const NqVECTOR *)uvs->value + np);
+            fresh.uvs.assign((const NqVECTOR *)uvs->value, (const NqVECTOR *)uvs->value + np);
         else
-            new_uvs.clear();
-    } else if (!new_uvs.empty()) {
-        new_uvs.resize(np, NqVECTOR{0, 0, 0});
+            fresh.uvs.clear();
+    } else if (!fresh.uvs.empty()) {
+        fresh.uvs.resize(np, NqVECTOR{0, 0, 0});
     }
     if (faces && faces->value) {
-        if (!copy_faces((const NqSUBDIVFACE *)faces->value, nf, np, &new_faces)) return NULL;
+        if (!copy_faces((const NqSUBDIVFACE *)faces->value, nf, np, &fresh.faces)) return NULL;
     } else {
-        new_faces.resize(nf);
+        fresh.faces.resize(nf);
     }
-    for (const FaceData &f : new_faces)
+    for (const FaceData &f : fresh.faces)
         for (NqINT v : f.indices)
             if ((size_t)v >= np) NqFAIL(NULL, "nqsubdiv: %d points leave a face without its point %d", (int)np, (int)v);
     *refused = false;
     const bool shape_changed = pcount || points || fcount || faces || uvs;
-    m.points.swap(new_points);
-    m.uvs.swap(new_uvs);
-    m.faces.swap(new_faces);
+    const bool arrays_changed = shape_changed || sel_faces || sel_edges || sel_points || hidden || smooth;
+    if (arrays_changed && !creating) journal(obj);
+    fresh.selected_faces = m.selected_faces;
+    fresh.selected_edges = m.selected_edges;
+    fresh.selected_points = m.selected_points;
+    fresh.hidden = m.hidden;
+    fresh.smooth = m.smooth;
+    fresh.point_sharpness = m.point_sharpness;
+    fresh.fit_arrays();
+    take_bytes(sel_faces, nf, &fresh.selected_faces);
+    take_bytes(sel_edges, fresh.edge_count(), &fresh.selected_edges);
+    take_bytes(sel_points, np, &fresh.selected_points);
+    take_bytes(hidden, nf, &fresh.hidden);
+    take_bytes(smooth, np, &fresh.smooth);
+    m.points.swap(fresh.points);
+    m.uvs.swap(fresh.uvs);
+    m.faces.swap(fresh.faces);
+    m.selected_faces.swap(fresh.selected_faces);
+    m.selected_edges.swap(fresh.selected_edges);
+    m.selected_points.swap(fresh.selected_points);
+    m.hidden.swap(fresh.hidden);
+    m.smooth.swap(fresh.smooth);
+    m.point_sharpness.swap(fresh.point_sharpness);
     m.link_records();
 
     std::vector<NqTAG> changed;
@@ -139,20 +389,25 @@ void *subdiv_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating, bool *refu
     void *result = NULL;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         NqINT *field = nullptr;
+        if (is_array_tag(t->ident)) { // taken above
+            if (t->ident != NqSUBDIVA_PointCount && t->ident != NqSUBDIVA_FaceCount && t->ident != NqSUBDIVA_Points)
+                changed.push_back({t->ident, NULL});
+            result = t;
+            continue;
+        }
         switch (t->ident) {
-        case NqSUBDIVA_PointCount:
-        case NqSUBDIVA_Points:
-        case NqSUBDIVA_FaceCount:
-        case NqSUBDIVA_Faces:
-        case NqSUBDIVA_PointwiseUVCoords: break; // taken above
         case NqSUBDIVA_Type: field = &m.type; break;
+        case NqSUBDIVA_SelectResolution: field = &m.resolution; break;
+        case NqSUBDIVA_Quality: field = &m.quality; break;
+        case NqSUBDIVA_NextFaceId: field = &m.next_face_id; break;
         case NqSUBDIVA_WrapU: field = &m.wrap_u; break;
         case NqSUBDIVA_WrapV: field = &m.wrap_v; break;
         case NqSUBDIVA_PhongShade: field = &m.phong; break;
         case NqSUBDIVA_MaterialRendering: field = &m.material_rendering; break;
         default: NqATTRSUPER(t->ident, t->value, creating); continue;
         }
-        if (field && *field != (NqINT)NqWordToInt(t->value)) {
+        if (*field != (NqINT)NqWordToInt(t->value)) {
+            if (!creating) NqHostJournalChange(obj, t->ident); // kept for undo inside an open bracket
             *field = (NqINT)NqWordToInt(t->value);
             changed.push_back(*t);
         }
@@ -167,6 +422,12 @@ void *subdiv_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating, bool *refu
     return result ? result : up;
 }
 
+template <typename T>
+T *data_or_null(std::vector<T> &v)
+{
+    return v.empty() ? nullptr : v.data();
+}
+
 void *subdiv_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     Mesh &m = mesh_of(cl, obj);
@@ -175,39 +436,65 @@ void *subdiv_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     void *result = NULL;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         void *dest = t->value;
+        const NqINT *word = nullptr;
+        void *pointer = nullptr;
+        bool is_pointer = false;
         switch (t->ident) {
         case NqSUBDIVA_PointCount:
-        case NqPRIMA_PointCount:
-            if (dest) *(NqINT *)dest = (NqINT)m.points.size();
+        case NqPRIMA_PointCount: {
+            static thread_local NqINT n;
+            n = (NqINT)m.points.size();
+            word = &n;
             break;
-        case NqSUBDIVA_Points:
-            if (dest) *(NqVECTOR **)dest = m.points.empty() ? nullptr : m.points.data();
+        }
+        case NqSUBDIVA_FaceCount: {
+            static thread_local NqINT n;
+            n = (NqINT)m.faces.size();
+            word = &n;
             break;
-        case NqSUBDIVA_PointwiseUVCoords:
-            if (dest) *(NqVECTOR **)dest = m.uvs.empty() ? nullptr : m.uvs.data();
+        }
+        case NqSUBDIVA_EdgeCount: {
+            static thread_local NqINT n;
+            n = (NqINT)m.edge_count();
+            word = &n;
             break;
-        case NqSUBDIVA_FaceCount:
-            if (dest) *(NqINT *)dest = (NqINT)m.faces.size();
+        }
+        case SDSA_RecordWords: {
+            write_record(m);
+            static thread_local NqINT n;
+            n = (NqINT)m.record.size();
+            word = &n;
             break;
-        case NqSUBDIVA_Faces:
-            if (dest) *(NqSUBDIVFACE **)dest = m.records.empty() ? nullptr : m.records.data();
+        }
+        case SDSA_Record:
+            write_record(m);
+            pointer = data_or_null(m.record);
+            is_pointer = true;
             break;
-        case NqSUBDIVA_Type:
-            if (dest) *(NqINT *)dest = m.type;
-            break;
-        case NqSUBDIVA_WrapU:
-            if (dest) *(NqINT *)dest = m.wrap_u;
-            break;
-        case NqSUBDIVA_WrapV:
-            if (dest) *(NqINT *)dest = m.wrap_v;
-            break;
-        case NqSUBDIVA_PhongShade:
-            if (dest) *(NqINT *)dest = m.phong;
-            break;
-        case NqSUBDIVA_MaterialRendering:
-            if (dest) *(NqINT *)dest = m.material_rendering;
-            break;
+        case NqSUBDIVA_Points: pointer = data_or_null(m.points), is_pointer = true; break;
+        case NqSUBDIVA_UVCoords:
+        case NqSUBDIVA_PointwiseUVCoords: pointer = data_or_null(m.uvs), is_pointer = true; break;
+        case NqSUBDIVA_Faces: pointer = data_or_null(m.records), is_pointer = true; break;
+        case NqSUBDIVA_SelectedFaces: pointer = data_or_null(m.selected_faces), is_pointer = true; break;
+        case NqSUBDIVA_SelectedEdges: pointer = data_or_null(m.selected_edges), is_pointer = true; break;
+        case NqSUBDIVA_SelectedVertices: pointer = data_or_null(m.selected_points), is_pointer = true; break;
+        case NqSUBDIVA_HiddenFaces: pointer = data_or_null(m.hidden), is_pointer = true; break;
+        case NqSUBDIVA_SmoothVertices: pointer = data_or_null(m.smooth), is_pointer = true; break;
+        case NqSUBDIVA_Type: word = &m.type; break;
+        case NqSUBDIVA_SelectResolution: word = &m.resolution; break;
+        case NqSUBDIVA_Quality: word = &m.quality; break;
+        case NqSUBDIVA_NextFaceId: word = &m.next_face_id; break;
+        case NqSUBDIVA_WrapU: word = &m.wrap_u; break;
+        case NqSUBDIVA_WrapV: word = &m.wrap_v; break;
+        case NqSUBDIVA_PhongShade: word = &m.phong; break;
+        case NqSUBDIVA_MaterialRendering: word = &m.material_rendering; break;
         default: NqATTRSUPER(t->ident, t->value, 0); continue;
+        }
+        if (dest) {
+            if (is_pointer)
+                *(void **)dest = pointer;
+            else
+                *(NqINT *)dest = *word;
         }
         result = t;
     }
@@ -215,12 +502,286 @@ void *subdiv_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     return up ? up : result;
 }
 
+// ---- selections ----
+
+enum Kind { POINT_KIND = NqSUBDIVRES_POINT, EDGE_KIND = NqSUBDIVRES_EDGE, FACE_KIND = NqSUBDIVRES_FACE };
+
+Bytes &selection_of(Mesh &m, int kind, size_t *count)
+{
+    switch (kind) {
+    case EDGE_KIND: *count = m.edge_count(); return m.selected_edges;
+    case FACE_KIND: *count = m.faces.size(); return m.selected_faces;
+    default: *count = m.points.size(); return m.selected_points;
+    }
+}
+
+// The points of the selected faces are selected; those of no selected face are not.
+void points_follow_faces(Mesh &m)
+{
+    m.selected_points.assign(m.points.size(), 0);
+    for (size_t f = 0; f < m.faces.size() && f < m.selected_faces.size(); f++)
+        if (m.selected_faces[f])
+            for (NqINT v : m.faces[f].indices) m.selected_points[(size_t)v] = 1;
+}
+
+// SELECTHANDLE / UNSELECTHANDLE (p1 the index, p3 the kind): nonzero when the index names one.
+void *select_handle(NqOBJ *obj, Mesh &m, NqINT index, int kind, bool on)
+{
+    size_t count = 0;
+    Bytes &sel = selection_of(m, kind, &count);
+    if (index < 0 || (size_t)index >= count) return NULL;
+    if (sel.empty()) sel.assign(count, 0);
+    sel[(size_t)index] = on ? 1 : 0;
+    if (kind == FACE_KIND) points_follow_faces(m);
+    announce(obj, {kind == FACE_KIND   ? NqSUBDIVA_SelectedFaces
+                   : kind == EDGE_KIND ? NqSUBDIVA_SelectedEdges
+                                       : NqSUBDIVA_SelectedVertices,
+                   NqSUBDIVA_SelectedVertices});
+    return (void *)1;
+}
+
+void unselect_all(NqOBJ *obj, Mesh &m)
+{
+    for (Bytes *b : {&m.selected_faces, &m.selected_edges, &m.selected_points}) std::fill(b->begin(), b->end(), 0);
+    announce(obj, {NqSUBDIVA_SelectedFaces, NqSUBDIVA_SelectedEdges, NqSUBDIVA_SelectedVertices});
+}
+
+bool selected(const Bytes &b, size_t i) { return i < b.size() && b[i]; }
+
+// The edges (edge numbers) the current selection names: the selected edges in edge mode, every
+// side of each selected face in face mode, none in point mode.
+std::vector<size_t> selected_edge_numbers(const Mesh &m)
+{
+    std::vector<size_t> out;
+    size_t k = 0;
+    for (size_t f = 0; f < m.faces.size(); f++) {
+        const size_t n = m.faces[f].indices.size();
+        for (size_t c = 0; c < n; c++, k++)
+            if ((m.resolution == EDGE_KIND && selected(m.selected_edges, k)) ||
+                (m.resolution == FACE_KIND && selected(m.selected_faces, f)))
+                out.push_back(k);
+    }
+    return out;
+}
+
+// Whether face f is touched by the selection of the current resolution.
+bool face_in_selection(const Mesh &m, size_t f, size_t first_edge)
+{
+    const FaceData &face = m.faces[f];
+    switch (m.resolution) {
+    case FACE_KIND: return selected(m.selected_faces, f);
+    case EDGE_KIND:
+        for (size_t c = 0; c < face.indices.size(); c++)
+            if (selected(m.selected_edges, first_edge + c)) return true;
+        return false;
+    default:
+        for (NqINT v : face.indices)
+            if (selected(m.selected_points, (size_t)v)) return true;
+        return false;
+    }
+}
+
+// ---- edits ----
+
+void hide_selected_faces(Mesh &m)
+{
+    if (m.hidden.empty()) m.hidden.assign(m.faces.size(), 0);
+    size_t k = 0;
+    bool any = false;
+    for (size_t f = 0; f < m.faces.size(); k += m.faces[f].indices.size(), f++)
+        if (face_in_selection(m, f, k)) m.hidden[f] = 1;
+    for (NqUBYTE h : m.hidden) any = any || h;
+    if (!any) m.hidden.clear(); // NULL while no face is hidden
+}
+
+// Reverses the corner order of face f; the side that ran from corner c to c + 1 runs backwards
+// between the same two points, which are now corners n - 2 - c and n - 1 - c.
+void flip_face(Mesh &m, size_t f, size_t first_edge)
+{
+    FaceData &face = m.faces[f];
+    const size_t n = face.indices.size();
+    if (n < 2) return;
+    std::reverse(face.indices.begin(), face.indices.end());
+    auto flip_sides = [n](auto &per_side) {
+        if (per_side.size() != n) return;
+        auto old = per_side;
+        for (size_t j = 0; j < n; j++) per_side[j] = old[(2 * n - 2 - j) % n];
+    };
+    flip_sides(face.sharpness);
+    flip_sides(face.rounding);
+    if (m.selected_edges.size() >= first_edge + n) {
+        Bytes sides(m.selected_edges.begin() + (long)first_edge, m.selected_edges.begin() + (long)(first_edge + n));
+        flip_sides(sides);
+        std::copy(sides.begin(), sides.end(), m.selected_edges.begin() + (long)first_edge);
+    }
+}
+
+void flip_selected_faces(Mesh &m)
+{
+    size_t k = 0;
+    for (size_t f = 0; f < m.faces.size(); k += m.faces[f].indices.size(), f++)
+        if (face_in_selection(m, f, k)) flip_face(m, f, k);
+}
+
+void set_edge_sharpness(Mesh &m, NqINT value)
+{
+    for (size_t e : selected_edge_numbers(m)) {
+        size_t f = 0, c = 0;
+        m.edge_at((NqINT)e, &f, &c);
+        FaceData &face = m.faces[f];
+        if (face.sharpness.empty()) face.sharpness.assign(face.indices.size(), 0);
+        face.sharpness[c] = (NqFLOAT)value;
+    }
+}
+
+void set_point_bytes(Mesh &m, Bytes *per_point, NqUBYTE value)
+{
+    if (per_point->empty()) per_point->assign(m.points.size(), 0);
+    for (size_t i = 0; i < m.points.size(); i++)
+        if (selected(m.selected_points, i)) (*per_point)[i] = value;
+}
+
+// Fans each face of more than three corners (all, or the selected ones) into triangles; the
+// outer sides keep their sharpness and rounding, the new inner ones are rounded.
+void faces_to_triangles(Mesh &m, bool all)
+{
+    std::vector<FaceData> out;
+    Bytes out_selected;
+    for (size_t f = 0; f < m.faces.size(); f++) {
+        const FaceData &face = m.faces[f];
+        const size_t n = face.indices.size();
+        const NqUBYTE was_selected = selected(m.selected_faces, f) ? 1 : 0;
+        if (n <= 3 || (!all && !was_selected)) {
+            out.push_back(face);
+            out_selected.push_back(was_selected);
+            continue;
+        }
+        for (size_t t = 1; t + 1 < n; t++) {
+            FaceData tri;
+            tri.indices = {face.indices[0], face.indices[t], face.indices[t + 1]};
+            auto sides = [&](const std::vector<NqFLOAT> &per_side, std::vector<NqFLOAT> *into) {
+                if (per_side.size() != n) return;
+                *into = {t == 1 ? per_side[0] : 0, per_side[t], t + 2 == n ? per_side[n - 1] : 0};
+            };
+            sides(face.sharpness, &tri.sharpness);
+            sides(face.rounding, &tri.rounding);
+            tri.materials = face.materials;
+            tri.face_id = face.face_id;
+            out.push_back(tri);
+            out_selected.push_back(was_selected);
+        }
+    }
+    const bool had_face_selection = !m.selected_faces.empty();
+    const bool had_hidden = !m.hidden.empty();
+    m.faces.swap(out);
+    m.selected_faces = had_face_selection ? out_selected : Bytes{};
+    if (had_hidden) m.hidden.assign(m.faces.size(), 0);
+    if (!m.selected_edges.empty()) m.selected_edges.assign(m.edge_count(), 0);
+    m.link_records();
+}
+
+bool is_edit_method(int method)
+{
+    switch (method) {
+    case NqSUBDIVM_ADDFACE:
+    case NqSUBDIVM_MERGEVERTICES:
+    case NqSUBDIVM_SUBDIVIDE:
+    case NqSUBDIVM_SPLITEDGE:
+    case NqSUBDIVM_DIVIDEFACE:
+    case NqSUBDIVM_MERGEFACES:
+    case NqSUBDIVM_SEPARATEFACES:
+    case NqSUBDIVM_MELT:
+    case NqSUBDIVM_HIDESELECTEDFACES:
+    case NqSUBDIVM_SHOWALLFACES:
+    case NqSUBDIVM_CONNECTEDGES:
+    case NqSUBDIVM_DUPLICATEANDCONNECT:
+    case NqSUBDIVM_FLIPSELECTEDFACES:
+    case NqSUBDIVM_MERGEEDGES:
+    case NqSUBDIVM_DESTROYFACE:
+    case NqSUBDIVM_MAKETUNNEL:
+    case NqSUBDIVM_SUBDIVIDELOCALLY:
+    case NqSUBDIVM_SELECTINVALIDFACES:
+    case NqSUBDIVM_SMOOTHENVERTEXNORMALS:
+    case NqSUBDIVM_FLATTENVERTEXNORMALS:
+    case NqSUBDIVM_TRIANGLESTOQUADS:
+    case NqSUBDIVM_INVERT:
+    case NqSUBDIVM_SETSELECTEDEDGESHARPNESS:
+    case NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS:
+    case NqSUBDIVM_JOINFACES:
+    case NqSUBDIVM_FILLHOLES:
+    case NqSUBDIVM_UNWRAPUV:
+    case NqSUBDIVM_DEFAULTUV:
+    case NqSUBDIVM_DELETEORPHANVERTICES:
+    case NqSUBDIVM_UNWRAPGEOMETRY:
+    case NqSUBDIVM_DUPLICATEANDMIRROR:
+    case NqSUBDIVM_WELD:
+    case NqSUBDIVM_FLATTEN:
+    case NqSUBDIVM_AUTOCREASES:
+    case NqSUBDIVM_SYMMETRY:
+    case NqSUBDIVM_FACESTOTRIANGLES:
+    case NqSUBDIVM_SELECTEDFACESTOQUADS: return true;
+    default: return false;
+    }
+}
+
+// An edit method: the old mesh journalled, the edit done where the host computes it, the call
+// logged, and the dependents told with the method as the change id.
+void *edit(NqOBJ *obj, Mesh &m, int method, void *p1, void *p2, void *p3)
+{
+    journal(obj);
+    const NqINT second = (NqINT)NqWordToInt(p2);
+    switch (method) {
+    case NqSUBDIVM_HIDESELECTEDFACES: hide_selected_faces(m); break;
+    case NqSUBDIVM_SHOWALLFACES: m.hidden.clear(); break;
+    case NqSUBDIVM_FLIPSELECTEDFACES: flip_selected_faces(m); break;
+    case NqSUBDIVM_SETSELECTEDEDGESHARPNESS: set_edge_sharpness(m, second); break;
+    case NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS: set_point_bytes(m, &m.point_sharpness, (NqUBYTE)second); break;
+    case NqSUBDIVM_SMOOTHENVERTEXNORMALS: set_point_bytes(m, &m.smooth, 1); break;
+    case NqSUBDIVM_FLATTENVERTEXNORMALS: set_point_bytes(m, &m.smooth, 0); break;
+    case NqSUBDIVM_FACESTOTRIANGLES: faces_to_triangles(m, NqWordToInt(p3) != 0); break;
+    default: break; // the topology operations the host does not compute
+    }
+    m.link_records();
+    m.calls.push_back(NqHOSTSUBDIVCALL{method, (intptr_t)p1, (intptr_t)p2, (intptr_t)p3});
+    announce(obj, {(NqINT)method});
+    return obj;
+}
+
+void *edge_value(Mesh &m, void *p1, void *p3, bool rounding)
+{
+    size_t f = 0, c = 0;
+    if (!p3 || !m.edge_at((NqINT)NqWordToInt(p1), &f, &c)) return NULL;
+    const std::vector<NqFLOAT> &per_side = rounding ? m.faces[f].rounding : m.faces[f].sharpness;
+    const NqFLOAT v = c < per_side.size() ? per_side[c] : 0;
+    if (rounding)
+        *(NqFLOAT *)p3 = v;
+    else
+        *(NqINT *)p3 = (NqINT)v;
+    return (void *)1;
+}
+
+void *point_sharpness(Mesh &m, void *p1, void *p3)
+{
+    const NqINT i = (NqINT)NqWordToInt(p1);
+    if (!p3 || i < 0 || (size_t)i >= m.points.size()) return NULL;
+    *(NqINT *)p3 = selected(m.point_sharpness, (size_t)i) ? m.point_sharpness[(size_t)i] : 0;
+    return (void *)1;
+}
+
+void *max_corners(const Mesh &m)
+{
+    size_t most = 0;
+    for (const FaceData &f : m.faces) most = std::max(most, f.indices.size());
+    return NqIntToWord((intptr_t)most);
+}
+
 void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, subdiv_attrs, &answer)) return answer;
-    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
-        if (method == NqRCM_FREECLASS) NqClassRegFree(&subdiv_reg);
+    // A class object (this class's, or a subclass's passing its class messages on) has no mesh.
+    if ((NqOBJ *)((NqOBJECT *)obj)->nqclass == obj && method != NqRM_CREATE) {
+        if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&subdiv_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
@@ -240,6 +801,7 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (!c) return NULL;
         Mesh *copy = new Mesh(mesh_of(cl, obj));
+        copy->calls.clear();
         copy->link_records();
         ((SubdivData *)NqCL_IADDR(cl, c))->mesh = copy;
         return c;
@@ -252,19 +814,32 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     }
     // Before its mesh is made (while the superclass creates the object) it is a primitive.
     if (!((SubdivData *)NqCL_IADDR(cl, obj))->mesh) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    Mesh &m = mesh_of(cl, obj);
+    if (is_edit_method(method)) return edit(obj, m, method, p1, p2, p3);
     switch (method) {
     case NqRM_SET: {
         bool refused = false;
         return subdiv_set(cl, obj, (NqTAG *)p3, false, &refused);
     }
     case NqRM_GET: return subdiv_get(cl, obj, (NqTAG *)p3);
+    case NqPRIMM_SELECTHANDLE: return select_handle(obj, m, (NqINT)NqWordToInt(p1), NqWordToInt(p3), true);
+    case NqPRIMM_UNSELECTHANDLE: return select_handle(obj, m, (NqINT)NqWordToInt(p1), NqWordToInt(p3), false);
+    case NqPRIMM_UNSELECTALLHANDLES: unselect_all(obj, m); return obj;
+    case NqSUBDIVM_GETMAXEDGESPERFACE: return max_corners(m);
+    case NqSUBDIVM_GETEDGESHARPNESS: return edge_value(m, p1, p3, false);
+    case NqSUBDIVM_GETEDGEROUNDING: return edge_value(m, p1, p3, true);
+    case NqSUBDIVM_GETVERTEXSHARPNESS: return point_sharpness(m, p1, p3);
+    case NqSUBDIVM_ALLOCFACEID: {
+        if (m.next_face_id <= 0) m.next_face_id = 1; // 0 is no id
+        return NqIntToWord(m.next_face_id++);
+    }
     case NqPRIMM_RENDER: {
         // A polygonal surface shows its faces as they are: rays meet them. A smoothed one
         // shows a surface its faces only steer, which this host does not compute.
-        const Mesh &m = mesh_of(cl, obj);
         if (m.type != NqSUBDIVTYPE_POLYGONAL) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
         std::vector<std::vector<int>> rings;
-        for (const FaceData &f : m.faces) rings.emplace_back(f.indices.begin(), f.indices.end());
+        for (size_t f = 0; f < m.faces.size(); f++)
+            if (!selected(m.hidden, f)) rings.emplace_back(m.faces[f].indices.begin(), m.faces[f].indices.end());
         return NqHostRenderRings(obj, (NqTAG *)p3, m.points, rings) ? (void *)1 : NULL;
     }
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -286,4 +861,94 @@ int NqRegisterSubdivisionClass(NqAPP *app)
                                    NULL,
                                    NULL};
     return NqRegisterPrimitiveClass(app) && NqClassRegister(app, &def, &subdiv_reg);
+}
+
+// The log of the methods a surface was sent.
+static std::vector<NqHOSTSUBDIVCALL> *calls_of(NqOBJ *sds)
+{
+    if (!sds || !subdiv_reg.cl || !NqObjectIsOfKind(sds, NqCLID_SUBDIVISION)) return nullptr;
+    SubdivData *d = (SubdivData *)NqCL_IADDR(subdiv_reg.cl, sds);
+    return d->mesh ? &d->mesh->calls : nullptr;
+}
+
+int NqHostSubdivCallCount(NqOBJ *sds)
+{
+    std::vector<NqHOSTSUBDIVCALL> *calls = calls_of(sds);
+    return calls ? (int)calls->size() : 0;
+}
+
+const NqHOSTSUBDIVCALL *NqHostSubdivCall(NqOBJ *sds, int index)
+{
+    std::vector<NqHOSTSUBDIVCALL> *calls = calls_of(sds);
+    if (!calls) return nullptr;
+    if (index < 0) index += (int)calls->size();
+    return index >= 0 && (size_t)index < calls->size() ? &(*calls)[(size_t)index] : nullptr;
+}
+
+void NqHostSubdivClearCalls(NqOBJ *sds)
+{
+    if (std::vector<NqHOSTSUBDIVCALL> *calls = calls_of(sds)) calls->clear();
+}
+
+// The UV set: a subdivision surface of its own that also knows the surface it maps.
+namespace {
+
+struct UVSetData {
+    NqOBJ *parent;
+};
+
+NqCLASSREG uvset_reg;
+
+UVSetData *uvdata(NqCLASS *cl, NqOBJ *obj) { return (UVSetData *)NqCL_IADDR(cl, obj); }
+
+// Takes (SET, also at creation) or answers (GET) the parent; the rest goes on to 1235.
+void *uvset_attrs(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG *tags)
+{
+    for (NqTAG *state = tags, *t; tags && (t = NqTagNext(&state)) != NULL;) {
+        if (t->ident != NqSDSUVSETA_Parent) continue;
+        if (method == NqRM_GET) {
+            if (t->value) *(NqOBJ **)t->value = uvdata(cl, obj)->parent;
+        } else {
+            uvdata(cl, obj)->parent = (NqOBJ *)t->value;
+        }
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, tags);
+}
+
+void *uvset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)((NqOBJECT *)obj)->nqclass == obj && method != NqRM_CREATE) {
+        if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&uvset_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!o) return NULL;
+        NqTAG *parent = NqTagFind(NqSDSUVSETA_Parent, (NqTAG *)p3);
+        uvdata(cl, o)->parent = parent ? (NqOBJ *)parent->value : nullptr;
+        return o;
+    }
+    case NqRM_SET:
+    case NqRM_GET: return uvset_attrs(cl, obj, method, p1, p2, (NqTAG *)p3);
+    case NqSDSUVSETM_GETPARENT: return uvdata(cl, obj)->parent;
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterSDSUVSetClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {NqCLID_SUBDIVISION,
+                                   NqCLID_SDSUVSET,
+                                   uvset_dispatch,
+                                   (int)sizeof(UVSetData),
+                                   "nqsdsuvset",
+                                   "nqobj",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
+    return NqRegisterSubdivisionClass(app) && NqClassRegister(app, &def, &uvset_reg);
 }

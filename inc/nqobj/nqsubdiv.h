@@ -25,13 +25,97 @@ NQ_EXTERN_C_BEGIN
 #define NqSUBDIVA_PointCount 1235500
 #define NqSUBDIVA_Points 1235501 /* NqVECTOR *: PointCount points (object space) */
 #define NqSUBDIVA_FaceCount 1235502
-#define NqSUBDIVA_Faces 1235503             /* NqSUBDIVFACE *: FaceCount faces */
-#define NqSUBDIVA_Type 1235504              /* NqSUBDIVTYPE_... */
+#define NqSUBDIVA_Faces 1235503 /* NqSUBDIVFACE *: FaceCount faces */
+#define NqSUBDIVA_Type 1235504  /* NqSUBDIVTYPE_... */
+/* What a selection names: NqSUBDIVRES_POINT, _EDGE or _FACE. */
+#define NqSUBDIVA_SelectResolution 1235505
+/* The selections, one byte per face, edge or point (nonzero = selected), or NULL when nothing
+   of that kind was ever selected. GET hands out the object's own arrays: a caller may change
+   entries in place (and then sends NqMM_CHANGED); SET copies (NULL clears). */
+#define NqSUBDIVA_SelectedFaces 1235506
+#define NqSUBDIVA_SelectedEdges 1235507
+#define NqSUBDIVA_SelectedVertices 1235508
+/* The number of edge slots: one per face corner, numbered by counting the corners of the faces
+   in face order (edge k of face f is the side from its corner k to corner k + 1). GET only. */
+#define NqSUBDIVA_EdgeCount 1235509
+#define NqSUBDIVA_UVCoords 1235510          /* the per-point UVs: the same array as PointwiseUVCoords */
+#define NqSUBDIVA_Quality 1235511           /* rendering quality, 1 to 3 */
+#define NqSUBDIVA_HiddenFaces 1235515       /* byte per face; NULL when no face is hidden */
 #define NqSUBDIVA_WrapU 1235519             /* boolean */
 #define NqSUBDIVA_WrapV 1235520             /* boolean */
+#define NqSUBDIVA_SmoothVertices 1235527    /* byte per point (smoothed vertex normal), or NULL */
 #define NqSUBDIVA_PointwiseUVCoords 1235553 /* NqVECTOR *: one (u, v, w) per point, or NULL */
 #define NqSUBDIVA_PhongShade 1235581        /* boolean */
+#define NqSUBDIVA_NextFaceId 1235585        /* the id ALLOCFACEID hands out next (SET, GET) */
 #define NqSUBDIVA_MaterialRendering 1235590 /* NqSDSMATREN_... */
+
+#define NqSUBDIVRES_POINT 0
+#define NqSUBDIVRES_EDGE 1
+#define NqSUBDIVRES_FACE 2
+
+/* Edit methods. The primitive layer sends them to each selected object with two parameters
+   (NqOLAYM_PERFORMONSELECTEDA2 (method, first, second) reaches the object as p1 = first and
+   p2 = second); the second is 0 unless stated. Each edit notifies the object's dependents with
+   NqMM_CHANGED whose change id is the method, and the edit methods the host does not compute
+   (the topology operations) are kept in the object's method log and notify all the same. */
+#define NqSUBDIVM_ADDFACE 1235000
+#define NqSUBDIVM_MERGEVERTICES 1235001
+#define NqSUBDIVM_SUBDIVIDE 1235002
+#define NqSUBDIVM_SPLITEDGE 1235006
+#define NqSUBDIVM_DIVIDEFACE 1235007
+#define NqSUBDIVM_MERGEFACES 1235008
+#define NqSUBDIVM_SEPARATEFACES 1235011
+#define NqSUBDIVM_MELT 1235016
+#define NqSUBDIVM_MERGEOBJECTS 1235018 /* concatenation: every face of the joined objects */
+#define NqSUBDIVM_HIDESELECTEDFACES 1235019
+#define NqSUBDIVM_SHOWALLFACES 1235020
+#define NqSUBDIVM_CONNECTEDGES 1235021
+#define NqSUBDIVM_DUPLICATEANDCONNECT 1235023
+#define NqSUBDIVM_FLIPSELECTEDFACES 1235027 /* second parameter 1: whole regions */
+#define NqSUBDIVM_MERGEEDGES 1235030
+#define NqSUBDIVM_DESTROYFACE 1235031          /* second parameter 1: keep the vertices */
+#define NqSUBDIVM_MERGEOBJECTSSELECTED 1235032 /* concatenation: the selected faces only */
+#define NqSUBDIVM_MAKETUNNEL 1235038
+#define NqSUBDIVM_SUBDIVIDELOCALLY 1235039
+#define NqSUBDIVM_SELECTINVALIDFACES 1235045
+#define NqSUBDIVM_SMOOTHENVERTEXNORMALS 1235046
+#define NqSUBDIVM_FLATTENVERTEXNORMALS 1235047
+#define NqSUBDIVM_TRIANGLESTOQUADS 1235055
+#define NqSUBDIVM_INVERT 1235056                     /* second parameter: iterations */
+#define NqSUBDIVM_SETSELECTEDEDGESHARPNESS 1235058   /* second parameter: NqSDSEDGESHARPNESS_ */
+#define NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS 1235060 /* second parameter: NqSDSVERTEXSHARPNESS_ */
+#define NqSUBDIVM_JOINFACES 1235066
+#define NqSUBDIVM_FILLHOLES 1235106
+#define NqSUBDIVM_UNWRAPUV 1235107
+#define NqSUBDIVM_DEFAULTUV 1235108
+#define NqSUBDIVM_DELETEORPHANVERTICES 1235109
+#define NqSUBDIVM_UNWRAPGEOMETRY 1235118
+#define NqSUBDIVM_DUPLICATEANDMIRROR 1235121
+#define NqSUBDIVM_WELD 1235128
+#define NqSUBDIVM_FLATTEN 1235130
+#define NqSUBDIVM_AUTOCREASES 1235131
+#define NqSUBDIVM_SYMMETRY 1235133
+
+/* Sent to one object. */
+#define NqSUBDIVM_FACESTOTRIANGLES 1235035     /* p3 1: all faces, 0: the selected ones */
+#define NqSUBDIVM_SELECTEDFACESTOQUADS 1235036 /* p3 1: all faces, 0: the selected ones */
+#define NqSUBDIVM_GETMAXEDGESPERFACE 1235005   /* answers the largest corner count of the faces */
+/* p1 an edge (vertex) number, p3 an NqINT * that receives its NqSDS...SHARPNESS_ value;
+   answers nonzero, NULL for a number outside. */
+#define NqSUBDIVM_GETEDGESHARPNESS 1235059
+#define NqSUBDIVM_GETVERTEXSHARPNESS 1235061
+/* p1 an edge number, p3 an NqFLOAT * (a double) that receives its rounding; NULL for a number outside. */
+#define NqSUBDIVM_GETEDGEROUNDING 1235065
+#define NqSUBDIVM_ALLOCFACEID 1235112 /* answers a new face id (NextFaceId, which then grows) */
+
+/* The sharpness of a vertex, and of an edge (which also may be free: rounded by its rounding). */
+#define NqSDSVERTEXSHARPNESS_ROUNDED 0
+#define NqSDSVERTEXSHARPNESS_SEMISHARP 1
+#define NqSDSVERTEXSHARPNESS_SHARP 2
+#define NqSDSEDGESHARPNESS_ROUNDED 0
+#define NqSDSEDGESHARPNESS_SEMISHARP 1
+#define NqSDSEDGESHARPNESS_SHARP 2
+#define NqSDSEDGESHARPNESS_FREE 3
 
 #define NqSUBDIVTYPE_SMOOTH 0
 #define NqSUBDIVTYPE_SMOOTHBILINEAR 1
@@ -53,6 +137,18 @@ typedef struct nqsubdivface {
 } NqSUBDIVFACE;
 
 int NqRegisterSubdivisionClass(NqAPP *app);
+
+/* A UV set (2281, "nqsdsuvset"): a subdivision surface whose points are texture coordinates
+   (u, v, 0) of the faces of its parent surface; its attributes are those of 1235. */
+#define NqCLID_SDSUVSET 2281u
+#define NqSDSUVSETA_Parent 2281500            /* the parent surface (not referenced): SET, GET */
+#define NqSDSUVSETA_ParentFaceIndices 2281502 /* NqINT *: per face, the parent's face it stands for */
+#define NqSDSUVSETM_GETPARENT 2281000         /* answers the parent surface, or NULL */
+#define NqSDSUVSETM_UPDATEFACES 2281001
+int NqRegisterSDSUVSetClass(NqAPP *app);
+
+/* A face material of a subdivision surface (1801). */
+#define NqCLID_SDSFACEMATERIAL 1801u
 
 NQ_EXTERN_C_END
 

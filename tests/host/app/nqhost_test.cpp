@@ -86,6 +86,9 @@ TEST_F(NqHostTest, ListsTheRegisteredClassesAndEnds)
                              "683\tp3lsp\tnqprimgad\n", "796\tp3lse\tnqprimgad\n", "491\tnqphasevolume\tnqshade\n",
                              "847\tnqmatlib\tnqshade\n", "300\tnqremember\tnqsystem\n", "2941\tnqphotonmap\tnqobj\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    for (const char *line : {"1235\tnqsubdiv\tnqobj\n", "2281\tnqsdsuvset\tnqobj\n", "1325\tnqiasubdivision\tnqia\n",
+                             "1327\tnqiasubdivextrude\tnqia\n", "2487\tnqiasdsautocrease\tnqia\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
     EXPECT_NE(output.find("Have a nice day tester"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(home_.userFolder() + "/logs"));
 }
@@ -216,6 +219,8 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     for (const char *line : {"651\tp3nurbs\tnqprimgad\n", "696\tp3nurbs2\tnqprimgad\n", "259\tp3trmnrb\tnqprimgad\n",
                              "694\tnqnurbs2\tnqobj\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The subdivision-surface tool bar, from its own library.
+    EXPECT_NE(output.find("1237\ts3subdiv\tnqsdsgad\n"), std::string::npos) << "the SDS tool bar";
 }
 
 // Whether process `pid` has a handler for `sig` installed (read from /proc), so a test does

@@ -1,13 +1,19 @@
-// The host's subdivision surface: it keeps copies of the arrays it is given.
+// The host's subdivision surface: it keeps copies of the arrays it is given, its selections of
+// points, edges and faces in step, the sharpness of each edge slot, and one undo step restores
+// the arrays an edit changed.
 #include <string.h>
 
 #include <vector>
 
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqgroup.h"
 #include "nqobj/nqobjstandin.h"
+#include "nqobj/nqpolygon.h"
 #include "nqobj/nqsubdiv.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "oops/nqtags.h"
 #include "support/app_fixture.h"
+#include "support/layer_fixture.h"
 
 namespace {
 
@@ -171,4 +177,269 @@ TEST_F(Subdiv, FacesOutsideThePointsAreRefused)
         EXPECT_EQ(g.faces[0].vertexindices[2], 2) << c.what;
     }
     NqObjectDelete(o);
+}
+
+namespace {
+
+void *Wd(intptr_t v) { return NqIntToWord(v); }
+
+// A triangle (points 0 1 2) and a quad (1 3 4 2) sharing the side 1-2: edges 0-2 are the
+// triangle's sides, 3-6 the quad's.
+NqOBJ *two_faces()
+{
+    static const NqVECTOR pts[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}};
+    static NqINT tri[] = {0, 1, 2}, quad[] = {1, 3, 4, 2};
+    NqSUBDIVFACE faces[] = {{3, tri, nullptr, nullptr, nullptr, 0}, {4, quad, nullptr, nullptr, nullptr, 0}};
+    return (NqOBJ *)NqObjectCreate(NqCLID_SUBDIVISION, NqSUBDIVA_PointCount, Wd(5), NqSUBDIVA_Points, pts,
+                                   NqSUBDIVA_FaceCount, Wd(2), NqSUBDIVA_Faces, faces, NqTAG_END);
+}
+
+NqINT int_of(NqOBJ *o, NqINT tag)
+{
+    NqINT v = -1;
+    NqGetAttrs(o, tag, &v, NqTAG_END);
+    return v;
+}
+
+// The entries of a byte array attribute ("-" when the surface has none).
+std::string bytes_of(NqOBJ *o, NqINT tag, NqINT count_tag)
+{
+    const NqUBYTE *b = nullptr;
+    NqGetAttrs(o, tag, &b, NqTAG_END);
+    if (!b) return "-";
+    std::string out;
+    for (NqINT i = 0; i < int_of(o, count_tag); i++) out += b[i] ? '1' : '0';
+    return out;
+}
+
+// The sharpness of every edge slot, one digit each.
+std::string edge_sharpness(NqOBJ *o)
+{
+    std::string out;
+    for (NqINT e = 0; e < int_of(o, NqSUBDIVA_EdgeCount); e++) {
+        NqINT v = -1;
+        if (!NqSendMsgA3(o, NqSUBDIVM_GETEDGESHARPNESS, Wd(e), NULL, &v)) return out + "?";
+        out += (char)('0' + v);
+    }
+    return out;
+}
+
+std::string vertex_sharpness(NqOBJ *o)
+{
+    std::string out;
+    for (NqINT i = 0; i < int_of(o, NqSUBDIVA_PointCount); i++) {
+        NqINT v = -1;
+        if (!NqSendMsgA3(o, NqSUBDIVM_GETVERTEXSHARPNESS, Wd(i), NULL, &v)) return out + "?";
+        out += (char)('0' + v);
+    }
+    return out;
+}
+
+// The faces as "012 1342" (corner indices, faces apart by a space).
+std::string faces_of(NqOBJ *o)
+{
+    NqSUBDIVFACE *f = nullptr;
+    NqGetAttrs(o, NqSUBDIVA_Faces, &f, NqTAG_END);
+    std::string out;
+    for (NqINT i = 0; i < int_of(o, NqSUBDIVA_FaceCount); i++) {
+        if (i) out += ' ';
+        for (NqINT c = 0; c < f[i].vcount; c++) out += (char)('0' + f[i].vertexindices[c]);
+    }
+    return out;
+}
+
+void select(NqOBJ *o, int kind, std::initializer_list<int> indices)
+{
+    for (int i : indices) NqSendMsgA3(o, NqPRIMM_SELECTHANDLE, Wd(i), NULL, Wd(kind));
+}
+
+} // namespace
+
+TEST_F(Subdiv, SelectingAFaceSelectsItsPointsAndUnselectingAllClearsEveryKind)
+{
+    NqOBJ *o = two_faces();
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(bytes_of(o, NqSUBDIVA_SelectedFaces, NqSUBDIVA_FaceCount), "-"); // nothing selected yet
+    struct Step {
+        const char *what;
+        NqINT method, index, kind;
+        const char *faces, *points;
+    } steps[] = {
+        {"the quad", NqPRIMM_SELECTHANDLE, 1, NqSUBDIVRES_FACE, "01", "01111"},
+        {"the triangle too", NqPRIMM_SELECTHANDLE, 0, NqSUBDIVRES_FACE, "11", "11111"},
+        {"the quad no more: the shared points stay", NqPRIMM_UNSELECTHANDLE, 1, NqSUBDIVRES_FACE, "10", "11100"},
+        {"a face that is not there", NqPRIMM_SELECTHANDLE, 2, NqSUBDIVRES_FACE, "10", "11100"},
+    };
+    for (const Step &s : steps) {
+        NqSendMsgA3(o, s.method, Wd(s.index), NULL, Wd(s.kind));
+        EXPECT_EQ(bytes_of(o, NqSUBDIVA_SelectedFaces, NqSUBDIVA_FaceCount), s.faces) << s.what;
+        EXPECT_EQ(bytes_of(o, NqSUBDIVA_SelectedVertices, NqSUBDIVA_PointCount), s.points) << s.what;
+    }
+    EXPECT_EQ(NqSendMsgA3(o, NqPRIMM_SELECTHANDLE, Wd(7), NULL, Wd(NqSUBDIVRES_EDGE)), nullptr);
+    select(o, NqSUBDIVRES_EDGE, {6});
+    EXPECT_EQ(bytes_of(o, NqSUBDIVA_SelectedEdges, NqSUBDIVA_EdgeCount), "0000001");
+    NqSendMsgA3(o, NqPRIMM_UNSELECTALLHANDLES, NULL, NULL, NULL);
+    EXPECT_EQ(bytes_of(o, NqSUBDIVA_SelectedFaces, NqSUBDIVA_FaceCount), "00");
+    EXPECT_EQ(bytes_of(o, NqSUBDIVA_SelectedEdges, NqSUBDIVA_EdgeCount), "0000000");
+    EXPECT_EQ(bytes_of(o, NqSUBDIVA_SelectedVertices, NqSUBDIVA_PointCount), "00000");
+    NqObjectDelete(o);
+}
+
+// Edges count the corners in face order; the sharpness methods follow the resolution.
+TEST_F(Subdiv, SharpnessIsKeptPerEdgeSlotAndPerPoint)
+{
+    struct Case {
+        const char *what;
+        NqINT resolution, kind;
+        std::initializer_list<int> picked;
+        const char *edges, *points;
+    } cases[] = {
+        {"one edge of the quad", NqSUBDIVRES_EDGE, NqSUBDIVRES_EDGE, {4}, "0000200", "00000"},
+        {"every side of the quad", NqSUBDIVRES_FACE, NqSUBDIVRES_FACE, {1}, "0002222", "00000"},
+        {"points: the edges stay, the points change", NqSUBDIVRES_POINT, NqSUBDIVRES_POINT, {1, 4}, "0000000", "02002"},
+    };
+    for (const Case &c : cases) {
+        NqOBJ *o = two_faces();
+        ASSERT_EQ(int_of(o, NqSUBDIVA_EdgeCount), 7) << c.what;
+        NqSetAttrs(o, NqSUBDIVA_SelectResolution, Wd(c.resolution), NqTAG_END);
+        select(o, c.kind, c.picked);
+        NqSendMsgA3(o, NqSUBDIVM_SETSELECTEDEDGESHARPNESS, NULL, Wd(NqSDSEDGESHARPNESS_SHARP), NULL);
+        if (c.resolution == NqSUBDIVRES_POINT)
+            NqSendMsgA3(o, NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS, NULL, Wd(NqSDSVERTEXSHARPNESS_SHARP), NULL);
+        EXPECT_EQ(edge_sharpness(o), c.edges) << c.what;
+        EXPECT_EQ(vertex_sharpness(o), c.points) << c.what;
+        NqINT v = -1;
+        EXPECT_EQ(NqSendMsgA3(o, NqSUBDIVM_GETEDGESHARPNESS, Wd(7), NULL, &v), nullptr) << c.what;
+        EXPECT_EQ(NqSendMsgA3(o, NqSUBDIVM_GETVERTEXSHARPNESS, Wd(-1), NULL, &v), nullptr) << c.what;
+        NqObjectDelete(o);
+    }
+}
+
+TEST_F(Subdiv, EditsOfTheSelectedFacesAndTheQueries)
+{
+    NqOBJ *o = two_faces();
+    EXPECT_EQ(NqWordToInt(NqSendMsgA3(o, NqSUBDIVM_GETMAXEDGESPERFACE, NULL, NULL, NULL)), 4);
+    NqSetAttrs(o, NqSUBDIVA_NextFaceId, Wd(7), NqTAG_END);
+    EXPECT_EQ(NqWordToInt(NqSendMsgA3(o, NqSUBDIVM_ALLOCFACEID, NULL, NULL, NULL)), 7);
+    EXPECT_EQ(NqWordToInt(NqSendMsgA3(o, NqSUBDIVM_ALLOCFACEID, NULL, NULL, NULL)), 8);
+    EXPECT_EQ(int_of(o, NqSUBDIVA_NextFaceId), 9);
+
+    NqSetAttrs(o, NqSUBDIVA_SelectResolution, Wd(NqSUBDIVRES_FACE), NqTAG_END);
+    select(o, NqSUBDIVRES_FACE, {1});
+    NqSendMsgA3(o, NqSUBDIVM_HIDESELECTEDFACES, NULL, NULL, NULL);
+    EXPECT_EQ(bytes_of(o, NqSUBDIVA_HiddenFaces, NqSUBDIVA_FaceCount), "01");
+    NqSendMsgA3(o, NqSUBDIVM_SHOWALLFACES, NULL, NULL, NULL);
+    EXPECT_EQ(bytes_of(o, NqSUBDIVA_HiddenFaces, NqSUBDIVA_FaceCount), "-");
+
+    // Flipping the quad: its sharp side 3-4 (edge 4) is still the side between points 3 and 4.
+    NqSetAttrs(o, NqSUBDIVA_SelectResolution, Wd(NqSUBDIVRES_EDGE), NqTAG_END);
+    select(o, NqSUBDIVRES_EDGE, {4});
+    NqSendMsgA3(o, NqSUBDIVM_SETSELECTEDEDGESHARPNESS, NULL, Wd(NqSDSEDGESHARPNESS_SEMISHARP), NULL);
+    NqSetAttrs(o, NqSUBDIVA_SelectResolution, Wd(NqSUBDIVRES_FACE), NqTAG_END);
+    NqSendMsgA3(o, NqSUBDIVM_FLIPSELECTEDFACES, NULL, NULL, NULL);
+    EXPECT_EQ(faces_of(o), "012 2431");
+    EXPECT_EQ(edge_sharpness(o), "0000100"); // 2-4, 4-3, 3-1, 1-2: side 4-3 is edge 4
+    EXPECT_EQ(bytes_of(o, NqSUBDIVA_SelectedEdges, NqSUBDIVA_EdgeCount), "0000100");
+
+    // Faces to triangles: the selected faces (p3 0), or every face (p3 1).
+    NqSendMsgA3(o, NqSUBDIVM_FACESTOTRIANGLES, NULL, NULL, Wd(0));
+    EXPECT_EQ(faces_of(o), "012 243 231");
+    EXPECT_EQ(bytes_of(o, NqSUBDIVA_SelectedFaces, NqSUBDIVA_FaceCount), "011");
+    EXPECT_EQ(edge_sharpness(o), "000010000"); // side 4-3 stays sharp, the new diagonal is not
+    const int calls = NqHostSubdivCallCount(o);
+    ASSERT_GE(calls, 4);
+    EXPECT_EQ(NqHostSubdivCall(o, -1)->method, NqSUBDIVM_FACESTOTRIANGLES);
+    EXPECT_EQ(NqHostSubdivCall(o, calls), nullptr);
+    NqObjectDelete(o);
+}
+
+// Two UV sets: the one made with a parent answers it.
+TEST_F(Subdiv, AUVSetIsASurfaceThatKnowsItsParent)
+{
+    NqOBJ *parent = two_faces();
+    static const NqVECTOR uv[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    static NqINT tri[] = {0, 1, 2};
+    NqSUBDIVFACE face = {3, tri, nullptr, nullptr, nullptr, 0};
+    NqOBJ *set =
+        (NqOBJ *)NqObjectCreate(NqCLID_SDSUVSET, NqSDSUVSETA_Parent, parent, NqSUBDIVA_PointCount, Wd(3),
+                                NqSUBDIVA_Points, uv, NqSUBDIVA_FaceCount, Wd(1), NqSUBDIVA_Faces, &face, NqTAG_END);
+    ASSERT_NE(set, nullptr);
+    NqOBJ *orphan = (NqOBJ *)NqObjectCreate(NqCLID_SDSUVSET, NqTAG_END);
+    EXPECT_EQ(NqSendMsgA3(set, NqSDSUVSETM_GETPARENT, NULL, NULL, NULL), parent);
+    EXPECT_EQ(NqSendMsgA3(orphan, NqSDSUVSETM_GETPARENT, NULL, NULL, NULL), nullptr);
+    EXPECT_EQ(faces_of(set), "012");
+    EXPECT_TRUE(NqObjectIsOfKind(set, NqCLID_SUBDIVISION));
+    for (NqOBJ *o : {orphan, set, parent}) NqObjectDelete(o);
+}
+
+namespace {
+
+class SubdivUndo : public ltest::LayerTest {
+  protected:
+    NqOBJ *prims = nullptr;
+    void SetUp() override
+    {
+        LayerTest::SetUp();
+        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+        ASSERT_NE(prims, nullptr);
+    }
+    void TearDown() override
+    {
+        NqObjectDelete(prims);
+        LayerTest::TearDown();
+    }
+};
+
+// Everything an edit may change, as text.
+std::string state_of(NqOBJ *o)
+{
+    return faces_of(o) + " | " + edge_sharpness(o) + " | " + vertex_sharpness(o) + " | " +
+           bytes_of(o, NqSUBDIVA_HiddenFaces, NqSUBDIVA_FaceCount) + " | " +
+           bytes_of(o, NqSUBDIVA_SelectedFaces, NqSUBDIVA_FaceCount) + " | " +
+           bytes_of(o, NqSUBDIVA_SmoothVertices, NqSUBDIVA_PointCount);
+}
+
+} // namespace
+
+// Each edit, performed by the layer on the selected surface inside one bracket, is undone by one
+// undo, whichever arrays it changed; the topology methods the host does not compute are logged.
+TEST_F(SubdivUndo, OneUndoRestoresWhatAnEditChanged)
+{
+    struct Case {
+        const char *what;
+        NqINT method, second;
+        bool by_layer; // else sent to the object inside the bracket
+    } cases[] = {
+        {"hide", NqSUBDIVM_HIDESELECTEDFACES, 0, true},
+        {"flip", NqSUBDIVM_FLIPSELECTEDFACES, 0, true},
+        {"edge sharpness", NqSUBDIVM_SETSELECTEDEDGESHARPNESS, NqSDSEDGESHARPNESS_SHARP, true},
+        {"smoothen", NqSUBDIVM_SMOOTHENVERTEXNORMALS, 0, true},
+        {"melt (logged)", NqSUBDIVM_MELT, 0, true},
+        {"invert (logged)", NqSUBDIVM_INVERT, 4, true},
+        {"to triangles", NqSUBDIVM_FACESTOTRIANGLES, 0, false},
+    };
+    for (const Case &c : cases) {
+        NqOBJ *o = two_faces();
+        NqSendMsgA(prims, NqOLAYM_INSERT, o);
+        NqSendMsgA(prims, NqOLAYM_SELECTOBJ, o);
+        NqSetAttrs(o, NqSUBDIVA_SelectResolution, Wd(NqSUBDIVRES_FACE), NqTAG_END);
+        select(o, NqSUBDIVRES_FACE, {1});
+        const std::string before = state_of(o);
+        NqSendMsgA(prims, NqOLAYM_BEGINATOMARYUNDO, NULL);
+        if (c.by_layer)
+            NqSendMsgA3(prims, NqOLAYM_PERFORMONSELECTEDA2, Wd(c.method), NULL, Wd(c.second));
+        else
+            NqSendMsgA3(o, c.method, NULL, NULL, Wd(0));
+        NqSendMsgA(prims, NqOLAYM_ENDATOMARYUNDO, NULL);
+        const NqHOSTSUBDIVCALL *last = NqHostSubdivCall(o, -1);
+        ASSERT_NE(last, nullptr) << c.what;
+        EXPECT_EQ(last->method, c.method) << c.what;
+        EXPECT_EQ(last->p2, c.by_layer ? c.second : 0) << c.what;
+        // A logged edit changes nothing here, so it leaves no undo step either.
+        const bool logged_only = c.method == NqSUBDIVM_MELT || c.method == NqSUBDIVM_INVERT;
+        EXPECT_EQ(state_of(o) != before, !logged_only) << c.what;
+        EXPECT_EQ(NqSendMsgA(prims, NqOLAYM_UNDO, NULL) != nullptr, !logged_only) << c.what;
+        EXPECT_EQ(state_of(o), before) << c.what;
+        NqSendMsgA3(prims, NqOLAYM_REMOVE, NULL, NULL, o);
+    }
 }

@@ -1,0 +1,1144 @@
+// The subdivision-surface tool bar (1237, "s3subdiv"): the widgets the selection window shows for
+// selected subdivision surfaces, after the base's RT- and WF-invisible toggles. A button edits
+// nothing itself: its handler (s3sdsops.cpp) sends the macro recorder the events of an operation,
+// which the recorder runs. The refresh (s3sdsrefresh.cpp) enables the widgets through the
+// enabling queries (s3sdsquery.cpp); a dragged button becomes a named macro (s3subdivdrag.cpp).
+//
+// The pop-up menus of the bar share 21 icon objects, made by the first bar and released on
+// NqRCM_FREECACHE (the next bar makes them again).
+#include "sdsgad/s3subdiv.h"
+
+#include <stddef.h>
+#include <stdio.h>
+
+#include <vector>
+
+#include "nqgad/nqmxsuper.h"
+#include "nqia/nqiasubdiv.h"
+#include "nqlayer/nqobjlayer.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqsubdiv.h"
+#include "nqsystem/nqicon.h"
+#include "nqwin/nqbutton.h"
+#include "nqwin/nqmenu.h"
+#include "nqwin/nqosgadget.h"
+#include "oops/nqgadget.h"
+#include "oops/nqgmanag.h"
+#include "oops/nqmx.h"
+#include "oops/nqoops.h"
+#include "oops/nqpacker.h"
+#include "oops/nqseparg.h"
+#include "oops/nqtags.h"
+#include "oops/nqwidget.h"
+#include "s3sdsops.h"
+#include "s3sdsquery.h"
+#include "s3subdivdata.h"
+#include "s3util.h"
+
+namespace {
+
+using s3util::set_one;
+
+NqLOCALE texts[S3SDIV_TEXTCOUNT] = {
+    {(char *)"SelectResolutionPoint", (char *)"Point", 0},
+    {(char *)"SelectResolutionEdge", (char *)"Edge", 0},
+    {(char *)"SelectResolutionFace", (char *)"Face", 0},
+    {(char *)"SelectResolutionObject", (char *)"Object", 0},
+    {(char *)"Add", (char *)"Add", 0},
+    {(char *)"AddFaceTip", (char *)"Add face to selected points", 0},
+    {(char *)"ConnectEdgesTip", (char *)"Creates a new face between two selected edges", 0},
+    {(char *)"AddEdgeTip", (char *)"Add edge between two selected points of a face", 0},
+    {(char *)"AddBothTip", (char *)"Add face to selected points or edge between selected points", 0},
+    {(char *)"DestroyFace", (char *)"Destroy", 0},
+    {(char *)"DestroyFaceTip", (char *)"Destroy face", 0},
+    {(char *)"Merge", (char *)"Merge", 0},
+    {(char *)"MergeFacesTip", (char *)"Merge selected faces", 0},
+    {(char *)"MergeEdgesTip", (char *)"Merge selected edges", 0},
+    {(char *)"MergeVerticesTip", (char *)"Merge selected vertices", 0},
+    {(char *)"Subdivide", (char *)"Smooth", 0},
+    {(char *)"SubdivideTip", (char *)"Subdivide the whole object", 0},
+    {(char *)"SubdivideLocallyTip", (char *)"Subdivide selected regions", 0},
+    {(char *)"SubdivideBothTip", (char *)"Subdivide the whole object or selected regions", 0},
+    {(char *)"SubdivideFace", (char *)"Subdiv", 0},
+    {(char *)"SubdivideFaceTip", (char *)"Subdivide selected faces", 0},
+    {(char *)"Extrude", (char *)"Extrude", 0},
+    {(char *)"ExtrudeFaceTip", (char *)"Extrude selected faces", 0},
+    {(char *)"ExtrudeVertexTip", (char *)"Extrude selected vertices", 0},
+    {(char *)"ExtrudeBothTip", (char *)"Extrude selected faces or vertices", 0},
+    {(char *)"SelectResolution", (char *)"Edit", 0},
+    {(char *)"SelectResolutionTip", (char *)"Edit by vertices, edges, faces or objects", 0},
+    {(char *)"SplitEdge", (char *)"Split", 0},
+    {(char *)"SplitEdgeTip", (char *)"Split the selected edge", 0},
+    {(char *)"SeparateFaces", (char *)"Separate", 0},
+    {(char *)"SeparateFacesTip",
+     (char *)"Separate selected faces from the other faces, or separate model by selected vertices or edges", 0},
+    {(char *)"Delete", (char *)"Delete", 0},
+    {(char *)"DeleteSelectedTip", (char *)"Delete selected faces, edges, or vertices creating larger faces", 0},
+    {(char *)"DeleteOrphanVertices", (char *)"Delete vertices that are not part of any face", 0},
+    {(char *)"MergeOhjects", (char *)"MergeO", 0},
+    {(char *)"MergeTip", (char *)"Merge Selected Subdivision objects", 0},
+    {(char *)"HideShow", (char *)"Hide", 0},
+    {(char *)"HideFacesTip", (char *)"Hide or show the selected faces from selection", 0},
+    {(char *)"ShowAllFacesTip", (char *)"Show all hidden faces", 0},
+    {(char *)"HideOrShowTip", (char *)"Hide the selected faces or show all hidden faces", 0},
+    {(char *)"Duplicate", (char *)"Dupl", 0},
+    {(char *)"DuplicateTip", (char *)"Duplicate faces and connect the edges", 0},
+    {(char *)"Bevel", (char *)"Bevel", 0},
+    {(char *)"BevelEdge", (char *)"Bevel Edges", 0},
+    {(char *)"BevelVertex", (char *)"Bevel Vertices", 0},
+    {(char *)"BevelBothTip", (char *)"Bevel Edges or Vertices", 0},
+    {(char *)"Flip", (char *)"Flip", 0},
+    {(char *)"FlipTip", (char *)"Flip the normals of the selected faces", 0},
+    {(char *)"FlipRegionsTip", (char *)"Flip the normals so that each selected region has normals correctly flipped",
+     0},
+    {(char *)"TriQuad", (char *)"TriQuad", 0},
+    {(char *)"TriQuadTip", (char *)"Divide faces to triangles/quads", 0},
+    {(char *)"Tunnel", (char *)"Tunnel", 0},
+    {(char *)"TunnelTip", (char *)"Make Tunnel between selected Faces", 0},
+    {(char *)"Faces", (char *)"Faces", 0},
+    {(char *)"FacesTip", (char *)"Activate interactor for creating new faces", 0},
+    {(char *)"SmoothenFlatten", (char *)"S/F", 0},
+    {(char *)"SmoothenVertexNormals", (char *)"Smoothen selected shading normals", 0},
+    {(char *)"FlattenVertexNormals", (char *)"Flatten selected shading normals", 0},
+    {(char *)"SmoothenOrFlattenTip", (char *)"Smoothen or Flatten selected shading normals", 0},
+    {(char *)"TrianglesToQuads", (char *)"T->Q", 0},
+    {(char *)"TrianglesToQuadsTip", (char *)"Convert selected triangular faces to quad faces", 0},
+    {(char *)"Invert", (char *)"Invert", 0},
+    {(char *)"InvertTip", (char *)"Make the surface to pass through the original control polygon", 0},
+    {(char *)"MergeTrisToQuads", (char *)"Merge Triangles to Quadrangles", 0},
+    {(char *)"Rounding", (char *)"Round", 0},
+    {(char *)"RoundingTip", (char *)"Rounding of the selected edges", 0},
+    {(char *)"Rounded", (char *)"Rounded", 0},
+    {(char *)"SemiSharp", (char *)"SemiSharp", 0},
+    {(char *)"Sharp", (char *)"Sharp", 0},
+    {(char *)"Free", (char *)"Free", 0},
+    {(char *)"JoinFaces", (char *)"JoinF", 0},
+    {(char *)"JoinFacesTip", (char *)"Join faces that have edges near enough", 0},
+    {(char *)"FillHoles", (char *)"Fill", 0},
+    {(char *)"FillHolesTip", (char *)"Fill holes", 0},
+    {(char *)"UnwrapUV", (char *)"UnwrapUV", 0},
+    {(char *)"UnwrapUVTip", (char *)"Unwrap the current UV coordinates", 0},
+    {(char *)"UVUnwrapped", (char *)"UV coordinates unwrapped", 0},
+    {(char *)"DefaultUV", (char *)"InitUV", 0},
+    {(char *)"DefaultUVTip", (char *)"Calculate default values for current UV coordinates", 0},
+    {(char *)"DefaultUVSet", (char *)"Default UV coordinates set", 0},
+    {(char *)"DefaultUVUnset", (char *)"Could not set UV coordinates. Recheck object/point selection and try again!",
+     0},
+    {(char *)"UVSet", (char *)"UVSet", 0},
+    {(char *)"UVSetSelectedTip", (char *)"Create UV Set object from selected faces", 0},
+    {(char *)"CubicUVSetsTip", (char *)"Create Cubic UV Sets", 0},
+    {(char *)"DuplicateAndMirror", (char *)"DupMir", 0},
+    {(char *)"DuplicateAndMirrorTip", (char *)"Duplicate and Mirror", 0},
+    {(char *)"Weld", (char *)"Weld", 0},
+    {(char *)"WeldTip", (char *)"Weld edge loops", 0},
+    {(char *)"UnwrapGeometry", (char *)"Unwrap", 0},
+    {(char *)"UnwrapGeometryTip", (char *)"Unwrap geometry", 0},
+    {(char *)"Flatten", (char *)"Flatten", 0},
+    {(char *)"FlattenTip", (char *)"Flatten selected parts", 0},
+    {(char *)"Crease", (char *)"Crease", 0},
+    {(char *)"CreasesTip", (char *)"Set Creases by Angle", 0},
+    {(char *)"MenuExtrudeFace", (char *)"Extrude Face", 0},
+    {(char *)"MenuExtrudeVertex", (char *)"Extrude Vertex", 0},
+    {(char *)"MenuBevelEdge", (char *)"Bevel Edge", 0},
+    {(char *)"MenuBevelVertex", (char *)"Bevel Vertex", 0},
+    {(char *)"MenuMergeFaces", (char *)"Merge Faces", 0},
+    {(char *)"MenuMergeEdges", (char *)"Merge Edges", 0},
+    {(char *)"MenuMergeVertices", (char *)"Merge Vertices", 0},
+    {(char *)"MenuAddFace", (char *)"Add Face", 0},
+    {(char *)"MenuAddFaceByConnectingEdges", (char *)"Add Face by Connecting Edges", 0},
+    {(char *)"MenuAddEdge", (char *)"Add Edge", 0},
+    {(char *)"MenuHideSelectedFaces", (char *)"Hide selected Faces", 0},
+    {(char *)"MenuShowAllFaces", (char *)"Show all Faces", 0},
+    {(char *)"MenuMergeObjects", (char *)"Merge Objects", 0},
+    {(char *)"MenuMergeObjectsSelected Faces", (char *)"Merge Objects, Selected Faces", 0},
+    {(char *)"MenuDivideFacesToQuads", (char *)"Divide Faces to Quads", 0},
+    {(char *)"MenuDivideFacesToTriangles", (char *)"Divide Faces to Triangles", 0},
+    {(char *)"MenuTriangulateFaces", (char *)"Triangulate Selected faces", 0},
+    {(char *)"MenuWholeObject", (char *)"Whole Object", 0},
+    {(char *)"MenuLocally", (char *)"Locally", 0},
+    {(char *)"MenuSmoothenVertexNormals", (char *)"Smoothen selected shading normals", 0},
+    {(char *)"MenuFlattenVertexNormals", (char *)"Flatten selected shading normals", 0},
+    {(char *)"MenuDestroyFace", (char *)"Destroy Faces", 0},
+    {(char *)"MenuDestroyFaceKeepVertices", (char *)"Destroy Faces, keep orphan vertices", 0},
+    {(char *)"MenuFlipSeparately", (char *)"Separately", 0},
+    {(char *)"MenuFlipRegions", (char *)"Regions", 0},
+    {(char *)"MenuDeleteSelected", (char *)"Selected", 0},
+    {(char *)"MenuDeleteOrphanVertices", (char *)"Orphan Vertices", 0},
+    {(char *)"MenuUVSetSelected", (char *)"Selected faces", 0},
+    {(char *)"MenuCubicUVSets", (char *)"Cubic UV Sets", 0},
+    {(char *)"MethodAddFace", (char *)"Add Face", 0},
+    {(char *)"MethodDestroyFacesAndVertices", (char *)"Destroy Faces and vertices", 0},
+    {(char *)"MethodDestroyFacesKeepVertices", (char *)"Destroy Faces, keep vertices", 0},
+    {(char *)"MethodMergeVertices", (char *)"Merge Vertices", 0},
+    {(char *)"MethodSubdivide", (char *)"Subdivide", 0},
+    {(char *)"MethodSubdivideLocally", (char *)"Subdivide Locally", 0},
+    {(char *)"MethodSubdivideFaces", (char *)"Subdivide Faces", 0},
+    {(char *)"MethodExtrude", (char *)"Extrude", 0},
+    {(char *)"MethodSplitEdge", (char *)"Split Edge", 0},
+    {(char *)"MethodAddEdge", (char *)"Add Edge", 0},
+    {(char *)"MethodMergeFaces", (char *)"Merge Faces", 0},
+    {(char *)"MethodMergeEdges", (char *)"Merge Edges", 0},
+    {(char *)"MethodSeparateFaces", (char *)"Separate Faces", 0},
+    {(char *)"MethodDelete", (char *)"Delete", 0},
+    {(char *)"MethodDeleteOrphanVertices", (char *)"Delete Orphan Vertices", 0},
+    {(char *)"MethodExtrudeVertex", (char *)"Extrude Vertex", 0},
+    {(char *)"MethodMergeObjects", (char *)"Merge Objects", 0},
+    {(char *)"MethodMergeObjectsSelectedFaces", (char *)"Merge Objects, Selected Faces", 0},
+    {(char *)"MethodHideSelectedFaces", (char *)"Hide Selected Faces", 0},
+    {(char *)"MethodShowAllFaces", (char *)"Show All Faces", 0},
+    {(char *)"MethodConnectSelectedEdges", (char *)"Connect Selected Edges", 0},
+    {(char *)"MethodDuplicate", (char *)"Duplicate", 0},
+    {(char *)"MethodBevelEdge", (char *)"Bevel Edge", 0},
+    {(char *)"MethodBevelVertex", (char *)"Bevel Vertex", 0},
+    {(char *)"MethodFlipFace", (char *)"Flip Face", 0},
+    {(char *)"MethodFlipRegions", (char *)"Flip Regions", 0},
+    {(char *)"MethodDivideFaceToTriangles", (char *)"Divide Face to Triangles", 0},
+    {(char *)"MethodDivideFaceToQuads", (char *)"Divide Face to Quads", 0},
+    {(char *)"MethodTriangulateFaces", (char *)"Triangulate Faces", 0},
+    {(char *)"MethodMakeTunnel", (char *)"Make Tunnel", 0},
+    {(char *)"MethodFaceTool", (char *)"Face Tool", 0},
+    {(char *)"MethodSelectInvalidFaces", (char *)"Select Invalid Faces", 0},
+    {(char *)"MethodSmoothenVertexNormals", (char *)"Smoothen selected shading normals", 0},
+    {(char *)"MethodFlattenVertexNormals", (char *)"Flatten selected shading normals", 0},
+    {(char *)"MethodInvert", (char *)"Invert", 0},
+    {(char *)"MethodRounding", (char *)"Rounding", 0},
+    {(char *)"MethodJoinFaces", (char *)"Join Faces", 0},
+    {(char *)"MethodFillHoles", (char *)"Fill Holes", 0},
+    {(char *)"MethodUnwrapUV", (char *)"Unwrap UV", 0},
+    {(char *)"MethodDefaultUV", (char *)"Create Default UV", 0},
+    {(char *)"MethodUVSetSelected", (char *)"Create UV Set object", 0},
+    {(char *)"MethodCubicUVSets", (char *)"Create Cubic UV Sets", 0},
+    {(char *)"MethodDuplicateAndMirror", (char *)"Duplicate And Mirror", 0},
+    {(char *)"MethodWeld", (char *)"Weld", 0},
+    {(char *)"MethodUnwrapGeometry", (char *)"Unwrap Geometry", 0},
+    {(char *)"MethodFlatten", (char *)"Flatten", 0},
+    {(char *)"MethodCrease", (char *)"Set Creases by Angle", 0},
+    {(char *)"MethodUVFromView", (char *)"Define UV from View", 0},
+    {(char *)"MacroNameSDS", (char *)"SDS", 0},
+    {(char *)"MacroNameDelete", (char *)"Delete", 0},
+    {(char *)"MacroNameDeleteOrphanVertices", (char *)"Delete Orphan Vertices", 0},
+    {(char *)"MacroNameDestroyFaceAndVertices", (char *)"Destroy Face", 0},
+    {(char *)"MacroNameDestroyFaceKeepVertices", (char *)"Destroy Face, keep vertices", 0},
+    {(char *)"MacroNameSplitEdge", (char *)"Split Edge", 0},
+    {(char *)"MacroNameSeparateFaces", (char *)"Separate Faces", 0},
+    {(char *)"MacroNameDuplicate", (char *)"Duplicate", 0},
+    {(char *)"MacroNameFlipFaces", (char *)"Flip Faces", 0},
+    {(char *)"MacroNameFlipRegions", (char *)"Flip Regions", 0},
+    {(char *)"MacroNameTunnel", (char *)"Tunnel", 0},
+    {(char *)"MacroNameFaceTool", (char *)"Face Tool", 0},
+    {(char *)"MacroNameTriToQuad", (char *)"Tri->Quad", 0},
+    {(char *)"MacroNameInvert", (char *)"Invert", 0},
+    {(char *)"MacroNameSubdivideFace", (char *)"Subdivide Face", 0},
+    {(char *)"MacroNameExtrudeFace", (char *)"Extrude Face", 0},
+    {(char *)"MacroNameExtrudeVertex", (char *)"Extrude Vertex", 0},
+    {(char *)"MacroNameBevelEdge", (char *)"Bevel Edge", 0},
+    {(char *)"MacroNameBevelVertex", (char *)"Bevel Vertex", 0},
+    {(char *)"MacroNameAddFace", (char *)"Add Face", 0},
+    {(char *)"MacroNameAddFaceBetweenEdges", (char *)"Add Face between Edges", 0},
+    {(char *)"MacroNameAddEdge", (char *)"Add Edge", 0},
+    {(char *)"MacroNameMergeFaces", (char *)"Merge Faces", 0},
+    {(char *)"MacroNameMergeEdges", (char *)"Merge Edges", 0},
+    {(char *)"MacroNameMergeVertices", (char *)"Merge Vertices", 0},
+    {(char *)"MacroNameSmooth", (char *)"Smooth", 0},
+    {(char *)"MacroNameSmoothLocally", (char *)"Smooth Locally", 0},
+    {(char *)"MacroNameMergeObjects", (char *)"Merge Objects", 0},
+    {(char *)"MacroNameMergeObjectsSelectedFaces)", (char *)"Merge Objects (selected faces)", 0},
+    {(char *)"MacroNameHideFaces", (char *)"Hide Faces", 0},
+    {(char *)"MacroNameShowAllFaces", (char *)"Show All Faces", 0},
+    {(char *)"MacroNameToQuads", (char *)"To Quads", 0},
+    {(char *)"MacroNameToTriangles", (char *)"To Triangles", 0},
+    {(char *)"MacroNameTriangulateFaces", (char *)"Triangulate", 0},
+    {(char *)"MacroNameSmoothen", (char *)"Smoothen", 0},
+    {(char *)"MacroNameFlatten", (char *)"Flatten", 0},
+    {(char *)"MacroNameJoinFaces", (char *)"JoinFaces", 0},
+    {(char *)"MacroNameFillHoles", (char *)"Fill Holes", 0},
+    {(char *)"MacroNameUnwrapUV", (char *)"UnwrapUV", 0},
+    {(char *)"MacroNameDefaultUV", (char *)"Default UV", 0},
+    {(char *)"MacroNameUVSetSelected", (char *)"UV Set Selected", 0},
+    {(char *)"MacroNameCubicUVSets", (char *)"Cubic UV Sets", 0},
+    {(char *)"MacroNameDuplicateAndMirror", (char *)"Duplicate And Mirror", 0},
+    {(char *)"MacroNameWeld", (char *)"Weld", 0},
+    {(char *)"MacroNameUnwrapUV", (char *)"UnwrapGeometry", 0},
+    {(char *)"MacroNameCrease", (char *)"Set Creases by Angle", 0},
+    {(char *)"MacroNameUVFromView", (char *)"UV From View", 0},
+    {(char *)"DirectionTop", (char *)"Top", 0},
+    {(char *)"DirectionBottom", (char *)"Bottom", 0},
+    {(char *)"DirectionFront", (char *)"Front", 0},
+    {(char *)"DirectionBack", (char *)"Back", 0},
+    {(char *)"DirectionLeft", (char *)"Left", 0},
+    {(char *)"DirectionRight", (char *)"Right", 0},
+    {(char *)"UVFromView", (char *)"From View", 0},
+    {(char *)"UVFromViewTip", (char *)"Define UV by position on 3D View", 0},
+    {(char *)"UVFromViewSet", (char *)"UV coordinates set from view", 0},
+    {(char *)"UVFromViewUnset", (char *)"NO UV coordinates set. Recheck object/point selection before using the tool!",
+     0},
+    {(char *)"Symmetry", (char *)"Symmetry", 0},
+    {(char *)"SymmetryTip", (char *)"Distributes vertices symmetrically around face normal", 0},
+    {(char *)"MacroNameSymmetry", (char *)"Symmetry", 0},
+    {(char *)"MethodSymmetry", (char *)"Symmetry", 0},
+};
+
+NqCLASSREG subdivtool_reg;
+int invertiterations = 4;
+
+const char *text(int n) { return NqClassRegText(&subdivtool_reg, n); }
+
+// ---- icons: 24 x 24, one character a pixel, a frame with a mark of its own ----
+
+#define S3_SDS_ICON(mark)                                                                                              \
+    "24 24 2 1", ". c None", "# c #000000", "########################", "#......................#",                    \
+        "#......................#", "#......................#", "#......................#",                            \
+        "#......................#", "#......................#", "#......................#",                            \
+        "#......................#", "#......................#", mark, mark, mark, mark, "#......................#",    \
+        "#......................#", "#......................#", "#......................#",                            \
+        "#......................#", "#......................#", "#......................#",                            \
+        "#......................#", "#......................#", "########################"
+
+struct IconData {
+    const char *name;
+    const char *xpm[27];
+};
+
+const IconData button_icons[] = {
+    {"nqsdsgad/sdivsubdivideface", {S3_SDS_ICON("#..###.................#")}},
+    {"nqsdsgad/sdivextrude", {S3_SDS_ICON("#.....###..............#")}},
+    {"nqsdsgad/sdivbevel", {S3_SDS_ICON("#..######..............#")}},
+    {"nqsdsgad/sdivadd", {S3_SDS_ICON("#........###...........#")}},
+    {"nqsdsgad/sdivdelete", {S3_SDS_ICON("#..###...###...........#")}},
+    {"nqsdsgad/sdivdestroy", {S3_SDS_ICON("#.....######...........#")}},
+    {"nqsdsgad/sdivmerge", {S3_SDS_ICON("#..#########...........#")}},
+    {"nqsdsgad/sdivsubdivide", {S3_SDS_ICON("#...........###........#")}},
+    {"nqsdsgad/sdivsplitedge", {S3_SDS_ICON("#..###......###........#")}},
+    {"nqsdsgad/sdivseparatefaces", {S3_SDS_ICON("#.....###...###........#")}},
+    {"nqsdsgad/sdivmergeobjects", {S3_SDS_ICON("#..######...###........#")}},
+    {"nqsdsgad/sdivhideshow", {S3_SDS_ICON("#........######........#")}},
+    {"nqsdsgad/sdivduplicate", {S3_SDS_ICON("#..###...######........#")}},
+    {"nqsdsgad/sdivduplicateandmirror", {S3_SDS_ICON("#.....#########........#")}},
+    {"nqsdsgad/sdivflipface", {S3_SDS_ICON("#..############........#")}},
+    {"nqsdsgad/sdivdivideface", {S3_SDS_ICON("#..............###.....#")}},
+    {"nqsdsgad/sdivtunnel", {S3_SDS_ICON("#..###.........###.....#")}},
+    {"nqsdsgad/sdivfacetool", {S3_SDS_ICON("#.....###......###.....#")}},
+    {"nqsdsgad/sdivsmoothenflatten", {S3_SDS_ICON("#..######......###.....#")}},
+    {"nqsdsgad/sdivtrianglestoquads", {S3_SDS_ICON("#........###...###.....#")}},
+    {"nqsdsgad/sdivinvert", {S3_SDS_ICON("#..###...###...###.....#")}},
+    {"nqsdsgad/sdivjoinfaces", {S3_SDS_ICON("#.....######...###.....#")}},
+    {"nqsdsgad/sdivfillholes", {S3_SDS_ICON("#..#########...###.....#")}},
+    {"nqsdsgad/sdivunwrapgeometry", {S3_SDS_ICON("#...........######.....#")}},
+    {"nqsdsgad/sdsuvsetuvfromview", {S3_SDS_ICON("#..###......######.....#")}},
+    {"nqsdsgad/sdivunwrapuv", {S3_SDS_ICON("#.....###...######.....#")}},
+    {"nqsdsgad/sdivdefaultuv", {S3_SDS_ICON("#..######...######.....#")}},
+    {"nqsdsgad/sdivcreateuvset", {S3_SDS_ICON("#........#########.....#")}},
+    {"nqsdsgad/sdivweld", {S3_SDS_ICON("#..###...#########.....#")}},
+    {"nqsdsgad/sdivflatten", {S3_SDS_ICON("#.....############.....#")}},
+    {"nqsdsgad/sdivsymmetry", {S3_SDS_ICON("#..###############.....#")}},
+    {"nqsdsgad/sdsautocrease", {S3_SDS_ICON("#.................###..#")}},
+};
+
+const IconData menu_icon_data[] = {
+    {"nqsdsgad/sdivextrudeface", {S3_SDS_ICON("#..###............###..#")}},
+    {"nqsdsgad/sdivextrudevertex", {S3_SDS_ICON("#.....###.........###..#")}},
+    {"nqsdsgad/sdivbeveledge", {S3_SDS_ICON("#..######.........###..#")}},
+    {"nqsdsgad/sdivbevelvertex", {S3_SDS_ICON("#........###......###..#")}},
+    {"nqsdsgad/sdivaddface", {S3_SDS_ICON("#..###...###......###..#")}},
+    {"nqsdsgad/sdivconnectedges", {S3_SDS_ICON("#.....######......###..#")}},
+    {"nqsdsgad/sdivaddedge", {S3_SDS_ICON("#..#########......###..#")}},
+    {"nqsdsgad/sdivdestroyface", {S3_SDS_ICON("#...........###...###..#")}},
+    {"nqsdsgad/sdivdestroyfacekeepvertices", {S3_SDS_ICON("#..###......###...###..#")}},
+    {"nqsdsgad/sdivmergefaces", {S3_SDS_ICON("#.....###...###...###..#")}},
+    {"nqsdsgad/sdivmergeedges", {S3_SDS_ICON("#..######...###...###..#")}},
+    {"nqsdsgad/sdivmergevertices", {S3_SDS_ICON("#........######...###..#")}},
+    {"nqsdsgad/sdivmergeobjects", {S3_SDS_ICON("#..###...######...###..#")}},
+    {"nqsdsgad/sdivmergeobjectsselected", {S3_SDS_ICON("#.....#########...###..#")}},
+    {"nqsdsgad/sdivhideselectedfaces", {S3_SDS_ICON("#..############...###..#")}},
+    {"nqsdsgad/sdivshowallfaces", {S3_SDS_ICON("#..............######..#")}},
+    {"nqsdsgad/sdivfacetoquads", {S3_SDS_ICON("#..###.........######..#")}},
+    {"nqsdsgad/sdivfacetotriangles", {S3_SDS_ICON("#.....###......######..#")}},
+    {"nqsdsgad/sdivtriangulatefaces", {S3_SDS_ICON("#..######......######..#")}},
+    {"nqsdsgad/sdivsmoothenvertexnormals", {S3_SDS_ICON("#........###...######..#")}},
+    {"nqsdsgad/sdivflattenvertexnormals", {S3_SDS_ICON("#..###...###...######..#")}},
+};
+
+const IconData cycle_icons[] = {
+    {"nqsdsgad/ssvertex", {S3_SDS_ICON("#.....######...######..#")}},
+    {"nqsdsgad/ssedge", {S3_SDS_ICON("#..#########...######..#")}},
+    {"nqsdsgad/ssface", {S3_SDS_ICON("#...........#########..#")}},
+    {"nqsdsgad/ssobject", {S3_SDS_ICON("#..###......#########..#")}},
+    {"nqsdsgad/shrpnround", {S3_SDS_ICON("#.....###...#########..#")}},
+    {"nqsdsgad/shrpnsemi", {S3_SDS_ICON("#..######...#########..#")}},
+    {"nqsdsgad/shrpnsharp", {S3_SDS_ICON("#........############..#")}},
+    {"nqsdsgad/shrpnfree", {S3_SDS_ICON("#..###...############..#")}},
+};
+// ---- label arrays of the cycles (catalogue numbers until the registration localises them) ----
+
+char *resolution_labels[5];
+char *edgesharpness_labels[5];
+char *vertexsharpness_labels[4];
+void *resolution_icons[5] = {(void *)&cycle_icons[0], (void *)&cycle_icons[1], (void *)&cycle_icons[2],
+                             (void *)&cycle_icons[3], NULL};
+void *edgesharpness_icons[5] = {(void *)&cycle_icons[4], (void *)&cycle_icons[5], (void *)&cycle_icons[6],
+                                (void *)&cycle_icons[7], NULL};
+
+// Fills `labels` with the texts of the catalogue numbers first .. first + count - 1, NULL after.
+void localise_labels(char **labels, int first, int count)
+{
+    for (int i = 0; i < count; i++) labels[i] = (char *)(intptr_t)(first + i);
+    labels[count] = NULL;
+    NqLocaleStringArray(labels, subdivtool_reg.texts, count);
+}
+
+// ---- pop-up menus ----
+
+constexpr int NO_ICON = -1;
+
+// One menu item: its catalogue number, the bar method it sends (also its id) and its shared icon.
+struct MenuItem {
+    int text;
+    int method;
+    int icon;
+};
+
+struct Menu {
+    const MenuItem *items;
+    int count;
+    NqNewMenu built[4]; // the localised description (at most 3 items and the end)
+};
+
+const MenuItem extrude_items[] = {{S3SDIVSTR_MENUEXTRUDEFACE, NqSUBDIVTGM_EXTRUDEFACE, 0},
+                                  {S3SDIVSTR_MENUEXTRUDEVERTEX, NqSUBDIVTGM_EXTRUDEVERTEX, 1}};
+const MenuItem bevel_items[] = {{S3SDIVSTR_MENUBEVELEDGE, NqSUBDIVTGM_BEVELEDGE, 2},
+                                {S3SDIVSTR_MENUBEVELVERTEX, NqSUBDIVTGM_BEVELVERTEX, 3}};
+const MenuItem add_items[] = {{S3SDIVSTR_MENUADDFACE, NqSUBDIVTGM_ADDFACE, 4},
+                              {S3SDIVSTR_MENUADDFACEBYCONNECTINGEDGES, NqSUBDIVTGM_CONNECTEDGES, 5},
+                              {S3SDIVSTR_MENUADDEDGE, NqSUBDIVTGM_ADDEDGE, 6}};
+const MenuItem delete_items[] = {{S3SDIVSTR_MENUDELETESELECTED, NqSUBDIVTGM_DELETESELECTED, NO_ICON},
+                                 {S3SDIVSTR_MENUDELETEORPHANVERTICES, NqSUBDIVTGM_DELETEORPHANVERTICES, NO_ICON}};
+const MenuItem destroyface_items[] = {{S3SDIVSTR_MENUDESTROYFACE, NqSUBDIVTGM_DESTROYFACEANDVERTICES, 7},
+                                      {S3SDIVSTR_MENUDESTROYFACEKEEPVERTICES, NqSUBDIVTGM_DESTROYFACEKEEPVERTICES, 8}};
+const MenuItem merge_items[] = {{S3SDIVSTR_MENUMERGEFACES, NqSUBDIVTGM_MERGEFACES, 9},
+                                {S3SDIVSTR_MENUMERGEEDGES, NqSUBDIVTGM_MERGEEDGES, 10},
+                                {S3SDIVSTR_MENUMERGEVERTICES, NqSUBDIVTGM_MERGEVERTICES, 11}};
+const MenuItem subdivide_items[] = {{S3SDIVSTR_MENUWHOLEOBJECT, NqSUBDIVTGM_SUBDIVIDEWHOLEOBJECT, NO_ICON},
+                                    {S3SDIVSTR_MENULOCALLY, NqSUBDIVTGM_SUBDIVIDELOCALLY, NO_ICON}};
+const MenuItem mergeobjects_items[] = {{S3SDIVSTR_MENUMERGEOBJECTS, NqSUBDIVTGM_MERGEOBJECTSALL, 12},
+                                       {S3SDIVSTR_MENUMERGEOBJECTSSELECTEDFACES, NqSUBDIVTGM_MERGEOBJECTSSELECTED, 13}};
+const MenuItem hideshow_items[] = {{S3SDIVSTR_MENUHIDESELECTEDFACES, NqSUBDIVTGM_HIDESELECTEDFACES, 14},
+                                   {S3SDIVSTR_MENUSHOWALLFACES, NqSUBDIVTGM_SHOWALLFACES, 15}};
+const MenuItem flip_items[] = {{S3SDIVSTR_MENUFLIPSEPARATELY, NqSUBDIVTGM_FLIPFACE, NO_ICON},
+                               {S3SDIVSTR_MENUFLIPREGIONS, NqSUBDIVTGM_FLIPREGIONS, NO_ICON}};
+const MenuItem divideface_items[] = {{S3SDIVSTR_MENUDIVIDEFACESTOQUADS, NqSUBDIVTGM_FACETOQUADS, 16},
+                                     {S3SDIVSTR_MENUDIVIDEFACESTOTRIANGLES, NqSUBDIVTGM_FACETOTRIANGLES, 17},
+                                     {S3SDIVSTR_MENUTRIANGULATEFACES, NqSUBDIVTGM_TRIANGULATEFACES, 18}};
+const MenuItem smoothenflatten_items[] = {{S3SDIVSTR_MENUSMOOTHENVERTEXNORMALS, NqSUBDIVTGM_SMOOTHENVERTEXNORMALS, 19},
+                                          {S3SDIVSTR_MENUFLATTENVERTEXNORMALS, NqSUBDIVTGM_FLATTENVERTEXNORMALS, 20}};
+const MenuItem uvset_items[] = {{S3SDIVSTR_MENUUVSETSELECTED, NqSUBDIVTGM_UVSETSELECTED, NO_ICON},
+                                {S3SDIVSTR_MENUCUBICUVSETS, NqSUBDIVTGM_CUBICUVSETS, NO_ICON}};
+
+#define S3_SDS_MENU(items)                                                                                             \
+    Menu                                                                                                               \
+    {                                                                                                                  \
+        items, (int)(sizeof items / sizeof items[0]), {}                                                               \
+    }
+Menu extrude_menu = S3_SDS_MENU(extrude_items), bevel_menu = S3_SDS_MENU(bevel_items),
+     add_menu = S3_SDS_MENU(add_items), delete_menu = S3_SDS_MENU(delete_items),
+     destroyface_menu = S3_SDS_MENU(destroyface_items), merge_menu = S3_SDS_MENU(merge_items),
+     subdivide_menu = S3_SDS_MENU(subdivide_items), mergeobjects_menu = S3_SDS_MENU(mergeobjects_items),
+     hideshow_menu = S3_SDS_MENU(hideshow_items), flip_menu = S3_SDS_MENU(flip_items),
+     divideface_menu = S3_SDS_MENU(divideface_items), smoothenflatten_menu = S3_SDS_MENU(smoothenflatten_items),
+     uvset_menu = S3_SDS_MENU(uvset_items);
+#undef S3_SDS_MENU
+
+Menu *const menus[] = {&extrude_menu,    &bevel_menu,           &add_menu,          &delete_menu,   &destroyface_menu,
+                       &merge_menu,      &subdivide_menu,       &mergeobjects_menu, &hideshow_menu, &flip_menu,
+                       &divideface_menu, &smoothenflatten_menu, &uvset_menu};
+
+// The menus' shared icons, made by the first bar (after a cache release: the next one).
+constexpr int MENU_ICONS = (int)(sizeof menu_icon_data / sizeof menu_icon_data[0]);
+NqOBJ *menu_icons[MENU_ICONS];
+bool menu_icons_made = false;
+
+// Builds the localised description of each menu from the catalogue; items show the shared icons
+// made so far.
+void localise_menus()
+{
+    for (Menu *m : menus) {
+        for (int i = 0; i < m->count; i++) {
+            const MenuItem &it = m->items[i];
+            m->built[i] = NqNewMenu{NqNM_ITEM,
+                                    (char *)(intptr_t)it.text,
+                                    nullptr,
+                                    0,
+                                    0,
+                                    nullptr,
+                                    it.method,
+                                    nullptr,
+                                    it.icon == NO_ICON ? nullptr : menu_icons[it.icon],
+                                    it.method};
+        }
+        m->built[m->count] = NqNewMenu{NqNM_END, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, nullptr, 0};
+        NqLocaleStructArray(m->built, subdivtool_reg.texts, m->count, (int)sizeof(NqNewMenu),
+                            (int)offsetof(NqNewMenu, text));
+    }
+}
+
+// Gives every menu item of `icon` the icon object `obj` (NULL: none).
+void show_menu_icon(int icon, NqOBJ *obj)
+{
+    for (Menu *m : menus)
+        for (int i = 0; i < m->count; i++)
+            if (m->items[i].icon == icon) m->built[i].icon = obj;
+}
+
+void make_menu_icons()
+{
+    if (menu_icons_made) return;
+    for (int i = 0; i < MENU_ICONS; i++) {
+        NqOBJ *icon =
+            (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, &menu_icon_data[i], NqICONA_Width, NqIntToWord(24),
+                                    NqICONA_Height, NqIntToWord(24), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
+        if (icon) NqSendMsgA(icon, NqRM_REF, NULL); // an icon that cannot be made leaves its item without one
+        menu_icons[i] = icon;
+        show_menu_icon(i, icon);
+    }
+    menu_icons_made = true;
+}
+
+void release_menu_icons()
+{
+    for (int i = 0; i < MENU_ICONS; i++) {
+        show_menu_icon(i, nullptr);
+        NqOBJ *icon = menu_icons[i];
+        menu_icons[i] = nullptr;
+        if (icon) NqSendMsgA(icon, NqRM_UNREF, NULL);
+    }
+    menu_icons_made = false;
+}
+
+// ---- the bar ----
+
+enum Kind { RESOLUTION_CYCLE, SHARPNESS_CYCLE, BUTTON, SEPARATOR };
+
+struct Widget {
+    Kind kind;
+    NqOBJ *NqSUBDIVTOOLDATA::*field;
+    int label, tip, method;
+    const char *help; // the page under "tools/sds/", NULL: none
+    Menu *menu;
+};
+
+#define S3_SDS_SEPARATOR                                                                                               \
+    {                                                                                                                  \
+        SEPARATOR, nullptr, 0, 0, 0, nullptr, nullptr                                                                  \
+    }
+
+// The bar in packing order; button k shows button_icons[k].
+const Widget bar[] = {
+    {RESOLUTION_CYCLE, &NqSUBDIVTOOLDATA::gad_resolution, S3SDIVSTR_RESOLUTION, S3SDIVSTR_RESOLUTION_TIP,
+     NqSUBDIVTGM_RESOLUTIONCHANGE, nullptr, nullptr},
+    S3_SDS_SEPARATOR,
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_subdivideface, S3SDIVSTR_SUBDIVIDEFACE, S3SDIVSTR_SUBDIVIDEFACE_TIP,
+     NqSUBDIVTGM_SUBDIVIDEFACE, "SDSSubdivide", nullptr},
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_extrude, S3SDIVSTR_EXTRUDE, S3SDIVSTR_EXTRUDEBOTH_TIP, NqSUBDIVTGM_EXTRUDE,
+     "SDSExtrude", &extrude_menu},
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_bevel, S3SDIVSTR_BEVEL, S3SDIVSTR_BEVELBOTH_TIP, NqSUBDIVTGM_BEVEL, "SDSBevel",
+     &bevel_menu},
+    S3_SDS_SEPARATOR,
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_add, S3SDIVSTR_ADD, S3SDIVSTR_ADDFACE_TIP, NqSUBDIVTGM_ADD, "SDSAdd", &add_menu},
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_delete, S3SDIVSTR_DELETE, S3SDIVSTR_DELETESELECTED_TIP, NqSUBDIVTGM_DELETE,
+     "SDSDelete", &delete_menu},
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_destroyface, S3SDIVSTR_DESTROYFACE, S3SDIVSTR_DESTROYFACE_TIP,
+     NqSUBDIVTGM_DESTROYFACE, "SDSDestroyFace", &destroyface_menu},
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_merge, S3SDIVSTR_MERGE, S3SDIVSTR_MERGEFACES_TIP, NqSUBDIVTGM_MERGE, "SDSMerge",
+     &merge_menu},
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_subdivide, S3SDIVSTR_SUBDIVIDE, S3SDIVSTR_SUBDIVIDE_TIP, NqSUBDIVTGM_SUBDIVIDE,
+     "SDSSmooth", &subdivide_menu},
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_splitedge, S3SDIVSTR_SPLITEDGE, S3SDIVSTR_SPLITEDGE_TIP, NqSUBDIVTGM_SPLITEDGE,
+     "SDSSplitEdge", nullptr},
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_separatefaces, S3SDIVSTR_SEPARATEFACES, S3SDIVSTR_SEPARATEFACES_TIP,
+     NqSUBDIVTGM_SEPARATEFACES, "SDSSeparateFaces", nullptr},
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_mergeobjects, S3SDIVSTR_MERGEOBJECTS, S3SDIVSTR_MERGEOBJECTS_TIP,
+     NqSUBDIVTGM_MERGEOBJECTS, "SDSMergeObjects", &mergeobjects_menu},
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_hide_show, S3SDIVSTR_HIDESHOW, S3SDIVSTR_HIDEORSHOW_TIP, NqSUBDIVTGM_HIDESHOW,
+     "SDSHideShow", &hideshow_menu},
+    S3_SDS_SEPARATOR,
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_duplicate, S3SDIVSTR_DUPLICATE, S3SDIVSTR_DUPLICATE_TIP, NqSUBDIVTGM_DUPLICATE,
+     "SDSDuplicateFaces", nullptr},
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_duplicateandmirror, S3SDIVSTR_DUPLICATEANDMIRROR, S3SDIVSTR_DUPLICATEANDMIRROR_TIP,
+     NqSUBDIVTGM_DUPLICATEANDMIRROR, "SDSDuplicateAndMirror", nullptr},
+    S3_SDS_SEPARATOR,
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_flipface, S3SDIVSTR_FLIPFACE, S3SDIVSTR_FLIPFACE_TIP, NqSUBDIVTGM_FLIP,
+     "SDSFlipFaces", &flip_menu},
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_divideface, S3SDIVSTR_DIVIDEFACE, S3SDIVSTR_DIVIDEFACE_TIP, NqSUBDIVTGM_DIVIDEFACE,
+     "SDSTriQuad", &divideface_menu},
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_tunnel, S3SDIVSTR_TUNNEL, S3SDIVSTR_TUNNEL_TIP, NqSUBDIVTGM_MAKETUNNEL, "SDSTunnel",
+     nullptr},
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_facetool, S3SDIVSTR_FACETOOL, S3SDIVSTR_FACETOOL_TIP, NqSUBDIVTGM_FACETOOL,
+     "SDSFaces", nullptr},
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_smoothen_flatten, S3SDIVSTR_SMOOTHENFLATTEN, S3SDIVSTR_SMOOTHENORFLATTEN_TIP,
+     NqSUBDIVTGM_SMOOTHENFLATTENVERTEXNORMALS, "SDSSmoothFlatt", &smoothenflatten_menu},
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_trianglestoquads, S3SDIVSTR_TRIANGLESTOQUADS, S3SDIVSTR_TRIANGLESTOQUADS_TIP,
+     NqSUBDIVTGM_TRIANGLESTOQUADS, "SDSTritoQua", nullptr},
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_invert, S3SDIVSTR_INVERT, S3SDIVSTR_INVERT_TIP, NqSUBDIVTGM_INVERT, "SDSInvert",
+     nullptr},
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_joinfaces, S3SDIVSTR_JOINFACES, S3SDIVSTR_JOINFACES_TIP, NqSUBDIVTGM_JOINFACES,
+     "SDSJoinFaces", nullptr},
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_fillholes, S3SDIVSTR_FILLHOLES, S3SDIVSTR_FILLHOLES_TIP, NqSUBDIVTGM_FILLHOLES,
+     "SDSFillHoles", nullptr},
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_unwrapgeometry, S3SDIVSTR_UNWRAPGEOMETRY, S3SDIVSTR_UNWRAPGEOMETRY_TIP,
+     NqSUBDIVTGM_UNWRAPGEOMETRY, "SDSUnwrapGeometry", nullptr},
+    S3_SDS_SEPARATOR,
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_uvfromview, S3SDIVSTR_UVFROMVIEW, S3SDIVSTR_UVFROMVIEW_TIP, NqSUBDIVTGM_UVFROMVIEW,
+     "UVFromView", nullptr},
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_unwrapuv, S3SDIVSTR_UNWRAPUV, S3SDIVSTR_UNWRAPUV_TIP, NqSUBDIVTGM_UNWRAPUV,
+     "SDSUnwrapUV", nullptr},
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_defaultuv, S3SDIVSTR_DEFAULTUV, S3SDIVSTR_DEFAULTUV_TIP, NqSUBDIVTGM_DEFAULTUV,
+     "SDSDefaultUV", nullptr},
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_uvset, S3SDIVSTR_UVSET, S3SDIVSTR_UVSETSELECTED_TIP, NqSUBDIVTGM_UVSET,
+     "SDSCreateUVSet", &uvset_menu},
+    S3_SDS_SEPARATOR,
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_weld, S3SDIVSTR_WELD, S3SDIVSTR_WELD_TIP, NqSUBDIVTGM_WELD, "SDSWeld", nullptr},
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_flatten, S3SDIVSTR_FLATTEN, S3SDIVSTR_FLATTEN_TIP, NqSUBDIVTGM_FLATTEN,
+     "SDSFlatten", nullptr},
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_symmetry, S3SDIVSTR_SYMMETRY, S3SDIVSTR_SYMMETRY_TIP, NqSUBDIVTGM_SYMMETRY,
+     "SDSSymmetry", nullptr},
+    {SHARPNESS_CYCLE, &NqSUBDIVTOOLDATA::gad_sharpness, S3SDIVSTR_SHARPNESS, S3SDIVSTR_SHARPNESS_TIP,
+     NqSUBDIVTGM_SHARPNESS, "SDSEdgeRounding", nullptr},
+    {BUTTON, &NqSUBDIVTOOLDATA::gad_crease, S3SDIVSTR_CREASE, S3SDIVSTR_CREASE_TIP, NqSUBDIVTGM_CREASE, "SDSAutoCrease",
+     nullptr},
+};
+#undef S3_SDS_SEPARATOR
+
+// The widgets of the bar that exist, with the method each is mapped to.
+std::vector<s3util::MappedWidget> made_widgets(NqSUBDIVTOOLDATA *d)
+{
+    std::vector<s3util::MappedWidget> out;
+    for (const Widget &w : bar)
+        if (w.field && d->*w.field) out.push_back({d->*w.field, w.method});
+    return out;
+}
+
+// The widgets a disabled or conflict state reaches: every button and the resolution cycle (the
+// rounding cycle shows the selection's own state; the host's separators have neither state and
+// would report the attribute as unknown).
+std::vector<NqOBJ *> stated_widgets(NqSUBDIVTOOLDATA *d)
+{
+    std::vector<NqOBJ *> out;
+    for (const s3util::MappedWidget &m : made_widgets(d))
+        if (m.widget != d->gad_sharpness) out.push_back(m.widget);
+    return out;
+}
+
+NqOBJ *make_cycle(NqOBJ *obj, NqSUBDIVTOOLDATA *d, const Widget &w, NqINT orientation)
+{
+    const bool resolution = w.kind == RESOLUTION_CYCLE;
+    char url[128];
+    if (w.help) snprintf(url, sizeof url, "tools/sds/%s", w.help);
+    NqOBJ *cycle = (NqOBJ *)NqObjectCreate(
+        NqCLID_MXSUPERGADGET, NqWGA_Parent, d->window, NqGA_Text, text(w.label), NqMXSPA_GadgetClass,
+        NqIntToWord(NqCLID_MXBUTTON), NqMXILTGA_Labels, resolution ? resolution_labels : edgesharpness_labels,
+        NqMXILTGA_Icons, resolution ? resolution_icons : edgesharpness_icons,
+        resolution ? NqMXILTGA_ToolTips : NqTAG_IGNORE, resolution_labels, NqMXILTGA_IconWidth, NqIntToWord(24),
+        NqMXILTGA_IconHeight, NqIntToWord(24), NqMXILTGA_IconDepth, NqIntToWord(8), NqGA_ToolTip, text(w.tip),
+        w.help ? NqWGA_HelpURL : NqTAG_IGNORE, w.help ? url : NULL, NqTAG_END);
+    if (!cycle) return NULL;
+    NqSendMsg(cycle, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(w.method), NqTAG_END);
+    if (resolution)
+        NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, cycle, NqPA_PackFlags, NqIntToWord(7), NqTAG_END);
+    else
+        NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, cycle, NqPA_Anchor,
+                  NqIntToWord(orientation == NqPAOF_HORIZONTAL ? NqPAAF_W : NqPAAF_ALIGN), NqPA_PackFlags,
+                  NqIntToWord(7), NqTAG_END);
+    return cycle;
+}
+
+NqOBJ *make_button(NqOBJ *obj, NqSUBDIVTOOLDATA *d, const Widget &w, int icon)
+{
+    NqOBJ *button =
+        NqNewPrimgadButtonEx(obj, d->window, d->packer, (void *)&button_icons[icon], 24, 24, 8, (char *)text(w.label),
+                             (char *)text(w.tip), w.method, w.menu ? w.menu->built : NULL);
+    if (!button) return NULL;
+    char url[128];
+    snprintf(url, sizeof url, "tools/sds/%s", w.help);
+    NqSetAttrs(button, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, obj, NqWGA_DragSourceData,
+               NqIntToWord(w.method), NqWGA_HelpURL, url, NqTAG_END);
+    return button;
+}
+
+// A separator that cannot be made is left out.
+void add_separator(NqSUBDIVTOOLDATA *d, NqINT orientation)
+{
+    if (d->sepcount >= S3SDIV_MAXSEPARATORS) return;
+    NqOBJ *sep = (NqOBJ *)NqObjectCreate(NqCLID_SEPARATORGADGET, NqWGA_Parent, d->window, NqWGA_Orientation,
+                                         NqIntToWord(orientation), NqTAG_END);
+    if (!sep) return;
+    d->gad_separators[d->sepcount++] = sep;
+    NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, sep, NqPA_PackFlags, NqIntToWord(6), NqTAG_END);
+}
+
+// ---- attributes ----
+
+void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
+{
+    NqSUBDIVTOOLDATA *d = s3subdiv::data_of(cl, obj);
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        bool pass_on = !creation;
+        switch (t->ident) {
+        case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
+        case NqPTGA_Layer: d->layer = (NqOBJ *)t->value; break;
+        case NqWGA_Parent:
+            if ((NqOBJ *)t->value == d->window) {
+                pass_on = false;
+                break;
+            }
+            d->window = (NqOBJ *)t->value;
+            if (creation) break;
+            for (int i = 0; i < d->sepcount; i++) set_one(d->gad_separators[i], NqWGA_Parent, t->value);
+            for (const s3util::MappedWidget &m : made_widgets(d)) set_one(m.widget, NqWGA_Parent, t->value);
+            break;
+        case NqWGA_Orientation:
+            for (int i = 0; i < d->sepcount; i++) set_one(d->gad_separators[i], NqWGA_Orientation, t->value);
+            break;
+        case NqGA_Disabled:
+        case NqGA_Conflict:
+            for (NqOBJ *g : stated_widgets(d)) set_one(g, t->ident, t->value);
+            break;
+        case NqGA_Text: pass_on = false; break;
+        default: break;
+        }
+        if (pass_on && s3util::super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
+    }
+    return result;
+}
+
+void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    return s3util::get_own_or_super(cl, obj, tags, [](NqTAG *t) {
+        if (t->ident != NqPTGA_ShowEdit) return false;
+        if (t->value) *(NqINT *)t->value = 0; // the base's edit button is not wanted
+        return true;
+    });
+}
+
+// The class attribute; every other tag goes to the superclass's class attributes.
+void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+{
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqSUBDIVTGCA_InvertIterations) {
+            if (method == NqRM_SETCLATTR)
+                invertiterations = NqWordToInt(t->value);
+            else if (t->value)
+                *(NqINT *)t->value = invertiterations;
+            result = t;
+        } else if (s3util::super_one(cl, obj, method, t->ident, t->value)) {
+            result = t;
+        }
+    }
+    return result;
+}
+
+// ---- create, realize, delete ----
+
+void unmap_widgets(NqOBJ *obj, NqSUBDIVTOOLDATA *d)
+{
+    for (const s3util::MappedWidget &m : made_widgets(d)) s3util::unmap(obj, m.widget, m.method);
+}
+
+// A creation that fails deletes what the bar and its base made, and the bar itself.
+void *fail_creation(NqOBJ *obj, NqSUBDIVTOOLDATA *d)
+{
+    unmap_widgets(obj, d);
+    for (const Widget &w : bar)
+        if (w.field && d->*w.field) {
+            NqObjectDelete(d->*w.field);
+            d->*w.field = nullptr;
+        }
+    for (int i = 0; i < d->sepcount; i++) NqObjectDelete(d->gad_separators[i]);
+    d->sepcount = 0;
+    s3util::delete_base_widgets(obj);
+    NqObjectDelete(obj); // the base releases its packer
+    return NULL;
+}
+
+void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
+    if (!o) return NULL;
+    NqSUBDIVTOOLDATA *d = s3subdiv::data_of(cl, o);
+    NqTAG *t;
+    if ((t = NqTagFind(NqWGA_Parent, tags)) != NULL) d->window = (NqOBJ *)t->value;
+    d->destroyface_action = NqDESTROYFACEACTION_DESTROYVERTICES;
+    make_menu_icons();
+    NqINT orientation = 0;
+    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqWGA_Orientation, &orientation, NqTAG_END);
+    if (!d->packer) return fail_creation(o, d);
+
+    int icon = 0;
+    for (const Widget &w : bar) {
+        if (w.kind == SEPARATOR) {
+            add_separator(d, orientation);
+            continue;
+        }
+        NqOBJ *made = w.kind == BUTTON ? make_button(o, d, w, icon++) : make_cycle(o, d, w, orientation);
+        if (!made) return fail_creation(o, d);
+        d->*w.field = made;
+    }
+    set_attrs(cl, o, tags, true);
+    return o;
+}
+
+void *realize(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqSUBDIVTOOLDATA *d = s3subdiv::data_of(cl, obj);
+    NqDoSuperA3(cl, obj, NqWGM_REALIZE, p1, p2, p3);
+    for (int i = 0; i < d->sepcount; i++) NqSendMsgA3(d->gad_separators[i], NqWGM_REALIZE, NULL, NULL, NULL);
+    if (d->gad_resolution) NqSendMsgA3(d->gad_resolution, NqWGM_REALIZE, NULL, NULL, NULL);
+    return NqIntToWord(1);
+}
+
+// ---- what the widgets send ----
+
+typedef void *(*EventHandler)(NqCLASS *, NqOBJ *, void *);
+typedef void *(*ItemHandler)(NqCLASS *, NqOBJ *);
+typedef void *(*ValueHandler)(NqCLASS *, NqOBJ *, int);
+
+const struct {
+    int method;
+    EventHandler run;
+} button_handlers[] = {
+    {NqSUBDIVTGM_ADD, NqAdd},
+    {NqSUBDIVTGM_DESTROYFACE, NqDestroyFace},
+    {NqSUBDIVTGM_SUBDIVIDE, NqSubdivideMth},
+    {NqSUBDIVTGM_SUBDIVIDEFACE, NqSubdivideFace},
+    {NqSUBDIVTGM_SPLITEDGE, NqSplitEdge},
+    {NqSUBDIVTGM_SEPARATEFACES, NqSeparateFaces},
+    {NqSUBDIVTGM_DELETE, NqSDSDelete},
+    {NqSUBDIVTGM_MERGEOBJECTS, NqMergeObjects},
+    {NqSUBDIVTGM_FACETOOL, NqFaceTool},
+    {NqSUBDIVTGM_DUPLICATE, NqDuplicate},
+    {NqSUBDIVTGM_BEVEL, NqBevel},
+    {NqSUBDIVTGM_EXTRUDE, NqExtrude},
+    {NqSUBDIVTGM_MERGE, NqMerge},
+    {NqSUBDIVTGM_HIDESHOW, NqHideShow},
+    {NqSUBDIVTGM_DIVIDEFACE, NqDivideFace},
+    {NqSUBDIVTGM_MAKETUNNEL, NqMakeTunnel},
+    {NqSUBDIVTGM_SMOOTHENFLATTENVERTEXNORMALS, NqSmoothenFlattenVertexNormals},
+    {NqSUBDIVTGM_TRIANGLESTOQUADS, NqTrianglesToQuads},
+    {NqSUBDIVTGM_INVERT, NqInvert},
+    {NqSUBDIVTGM_JOINFACES, NqJoinFaces},
+    {NqSUBDIVTGM_FILLHOLES, NqFillHoles},
+    {NqSUBDIVTGM_UNWRAPUV, NqUnwrapUV},
+    {NqSUBDIVTGM_DEFAULTUV, NqDefaultUV},
+    {NqSUBDIVTGM_FLIP, NqFlip},
+    {NqSUBDIVTGM_UVSET, NqUVSet},
+    {NqSUBDIVTGM_DUPLICATEANDMIRROR, NqDuplicateAndMirror},
+    {NqSUBDIVTGM_WELD, NqWeld},
+    {NqSUBDIVTGM_UNWRAPGEOMETRY, NqUnwrapGeometry},
+    {NqSUBDIVTGM_FLATTEN, NqFlatten},
+    {NqSUBDIVTGM_CREASE, NqCrease},
+    {NqSUBDIVTGM_UVFROMVIEW, NqUVFromView},
+    {NqSUBDIVTGM_SYMMETRY, NqSymmetry},
+};
+
+const struct {
+    int method;
+    ItemHandler run;
+} item_handlers[] = {
+    {NqSUBDIVTGM_ADDFACE, NqAddFace},
+    {NqSUBDIVTGM_MERGEVERTICES, NqMergeVertices},
+    {NqSUBDIVTGM_EXTRUDEFACE, NqExtrudeFace},
+    {NqSUBDIVTGM_ADDEDGE, NqAddEdge},
+    {NqSUBDIVTGM_MERGEFACES, NqMergeFaces},
+    {NqSUBDIVTGM_EXTRUDEVERTEX, NqExtrudeVertex},
+    {NqSUBDIVTGM_HIDESELECTEDFACES, NqHideSelectedFaces},
+    {NqSUBDIVTGM_SHOWALLFACES, NqShowAllFaces},
+    {NqSUBDIVTGM_CONNECTEDGES, NqConnectEdges},
+    {NqSUBDIVTGM_BEVELEDGE, NqBevelEdge},
+    {NqSUBDIVTGM_BEVELVERTEX, NqBevelVertex},
+    {NqSUBDIVTGM_FLIPFACE, NqFlipFace},
+    {NqSUBDIVTGM_MERGEEDGES, NqMergeEdges},
+    {NqSUBDIVTGM_MERGEOBJECTSSELECTED, NqMergeObjectsSelected},
+    {NqSUBDIVTGM_FACETOTRIANGLES, NqTriangularizeFace},
+    {NqSUBDIVTGM_FACETOQUADS, NqFaceToQuads},
+    {NqSUBDIVTGM_SUBDIVIDEWHOLEOBJECT, NqSubdivide},
+    {NqSUBDIVTGM_SUBDIVIDELOCALLY, NqSubdivideLocally},
+    {NqSUBDIVTGM_SMOOTHENVERTEXNORMALS, NqSmoothenVertexNormals},
+    {NqSUBDIVTGM_FLATTENVERTEXNORMALS, NqFlattenVertexNormals},
+    {NqSUBDIVTGM_MERGEOBJECTSALL, NqMergeObjectsAll},
+    {NqSUBDIVTGM_DESTROYFACEANDVERTICES, NqDestroyFaceAndVertices},
+    {NqSUBDIVTGM_DESTROYFACEKEEPVERTICES, NqDestroyFaceKeepVertices},
+    {NqSUBDIVTGM_TRIANGULATEFACES, NqTriangulateFaces},
+    {NqSUBDIVTGM_FLIPREGIONS, NqFlipRegions},
+    {NqSUBDIVTGM_DELETESELECTED, NqSDSDeleteSelected},
+    {NqSUBDIVTGM_DELETEORPHANVERTICES, NqSDSDeleteOrphanVertices},
+    {NqSUBDIVTGM_UVSETSELECTED, NqUVSetSelected},
+    {NqSUBDIVTGM_CUBICUVSETS, NqCubicUVSets},
+};
+
+const struct {
+    int method;
+    ValueHandler run;
+} cycle_handlers[] = {
+    {NqSUBDIVTGM_RESOLUTIONCHANGE, NqResolutionChange},
+    {NqSUBDIVTGM_SHARPNESS, NqSharpness},
+};
+
+// The handler of `method`, if the bar has one: `*answer` is what it answered.
+bool run_handler(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p3, void **answer)
+{
+    for (const auto &h : button_handlers)
+        if (h.method == method) return (*answer = h.run(cl, obj, p1)), true;
+    for (const auto &h : item_handlers)
+        if (h.method == method) return (*answer = h.run(cl, obj)), true;
+    for (const auto &h : cycle_handlers)
+        if (h.method == method) return (*answer = h.run(cl, obj, NqWordToInt(p3))), true;
+    return false;
+}
+
+// ---- registration: the extension methods and the tools of subdivision surfaces ----
+
+struct Tool {
+    const char *name;
+    NqEXTENSIONMETHODFUNC function;
+    NqCLID target_class;
+    int label;       // catalogue number of the tool's label; -1: no tool
+    int querymethod; // NqSUBDIVTGCM_QUERY...
+    int queryid;     // NqSUBDIVTGCA_Query...Id
+};
+
+const Tool tools[] = {
+    {"NqSubdivAddFace", NqSubDivAddFace, NqCLID_PRIMLAYER, NqS_METHOD_ADDFACE, NqSUBDIVTGCM_QUERYADDFACE,
+     NqSUBDIVTGCA_QueryAddFaceId},
+    {"NqSubdivDestroyFaceAndVertices", NqSubDivDestroyFaceAndVertices, NqCLID_PRIMLAYER,
+     NqS_METHOD_DESTROYFACESANDVERTICES, NqSUBDIVTGCM_QUERYDESTROYFACE, NqSUBDIVTGCA_QueryDestroyFaceId},
+    {"NqSubdivDestroyFaceKeepVertices", NqSubDivDestroyFaceKeepVertices, NqCLID_PRIMLAYER,
+     NqS_METHOD_DESTROYFACESKEEPVERTICES, NqSUBDIVTGCM_QUERYDESTROYFACE, NqSUBDIVTGCA_QueryDestroyFaceId},
+    {"NqSubdivMergeVertices", NqSubDivMergeVertices, NqCLID_PRIMLAYER, NqS_METHOD_MERGEVERTICES,
+     NqSUBDIVTGCM_QUERYMERGEVERTICES, NqSUBDIVTGCA_QueryMergeVerticesId},
+    {"NqSubdivSubdivide", NqSubDivSubdivide, NqCLID_PRIMLAYER, NqS_METHOD_SUBDIVIDE, NqSUBDIVTGCM_QUERYSUBDIVIDE,
+     NqSUBDIVTGCA_QuerySubdivideId},
+    {"NqSubdivSubdivideLocally", NqSubDivSubdivideLocally, NqCLID_PRIMLAYER, NqS_METHOD_SUBDIVIDELOCALLY,
+     NqSUBDIVTGCM_QUERYSUBDIVIDELOCALLY, NqSUBDIVTGCA_QuerySubdivideLocallyId},
+    {"NqSubdivSubdivideFace", NqSubDivSubdivideFace, NqCLID_LAYER, NqS_METHOD_SUBDIVIDEFACES,
+     NqSUBDIVTGCM_QUERYSUBDIVIDEFACE, NqSUBDIVTGCA_QuerySubdivideFaceId},
+    {"NqSubdivExtrudeFace", NqSubDivExtrudeFace, NqCLID_LAYER, NqS_METHOD_EXTRUDE, NqSUBDIVTGCM_QUERYEXTRUDEFACE,
+     NqSUBDIVTGCA_QueryExtrudeFaceId},
+    {"NqSubdivSplitEdge", NqSubDivSplitEdge, NqCLID_LAYER, NqS_METHOD_SPLITEDGE, NqSUBDIVTGCM_QUERYSPLITEDGE,
+     NqSUBDIVTGCA_QuerySplitEdgeId},
+    {"NqSubdivAddEdge", NqSubDivAddEdge, NqCLID_PRIMLAYER, NqS_METHOD_ADDEDGE, NqSUBDIVTGCM_QUERYADDEDGE,
+     NqSUBDIVTGCA_QueryAddEdgeId},
+    {"NqSubdivMergeFaces", NqSubDivMergeFaces, NqCLID_PRIMLAYER, NqS_METHOD_MERGEFACES, NqSUBDIVTGCM_QUERYMERGEFACES,
+     NqSUBDIVTGCA_QueryMergeFacesId},
+    {"NqSubdivMergeEdges", NqSubDivMergeEdges, NqCLID_PRIMLAYER, NqS_METHOD_MERGEEDGES, NqSUBDIVTGCM_QUERYMERGEEDGES,
+     NqSUBDIVTGCA_QueryMergeEdgesId},
+    {"NqSubdivSeparateFaces", NqSubDivSeparateFaces, NqCLID_PRIMLAYER, NqS_METHOD_SEPARATEFACES,
+     NqSUBDIVTGCM_QUERYSEPARATEFACES, NqSUBDIVTGCA_QuerySeparateFacesId},
+    {"NqSubdivDelete", NqSubDivDelete, NqCLID_PRIMLAYER, NqS_METHOD_DELETE, NqSUBDIVTGCM_QUERYDELETE,
+     NqSUBDIVTGCA_QueryDeleteId},
+    {"NqSubdivDeleteOrphanVertices", NqSubDivDeleteOrphanVertices, NqCLID_PRIMLAYER, NqS_METHOD_DELETEORPHANVERTICES,
+     NqSUBDIVTGCM_QUERYDELETEORPHANVERTICES, NqSUBDIVTGCA_QueryDeleteOrphanVerticesId},
+    {"NqSubdivExtrudeVertex", NqSubDivExtrudeVertex, NqCLID_LAYER, NqS_METHOD_EXTRUDEVERTEX,
+     NqSUBDIVTGCM_QUERYEXTRUDEVERTEX, NqSUBDIVTGCA_QueryExtrudeVertexId},
+    {"NqSubdivMergeObjectsAll", NqSubDivMergeObjectsAll, NqCLID_PRIMLAYER, NqS_METHOD_MERGEOBJECTS,
+     NqSUBDIVTGCM_QUERYMERGEOBJECTS, NqSUBDIVTGCA_QueryMergeObjectsId},
+    {"NqSubdivMergeObjectsSelected", NqSubDivMergeObjectsSelected, NqCLID_PRIMLAYER,
+     NqS_METHOD_MERGEOBJECTSSELECTEDFACES, NqSUBDIVTGCM_QUERYMERGEOBJECTS, NqSUBDIVTGCA_QueryMergeObjectsId},
+    {"NqSubdivHideSelectedFaces", NqSubDivHideSelectedFaces, NqCLID_PRIMLAYER, NqS_METHOD_HIDESELECTEDFACES,
+     NqSUBDIVTGCM_QUERYHIDESELECTEDFACES, NqSUBDIVTGCA_QueryHideSelectedFacesId},
+    {"NqSubdivShowAllFaces", NqSubDivShowAllFaces, NqCLID_PRIMLAYER, NqS_METHOD_SHOWALLFACES,
+     NqSUBDIVTGCM_QUERYSHOWALLFACES, NqSUBDIVTGCA_QueryShowAllFacesId},
+    {"NqSubdivConnectEdges", NqSubDivConnectEdges, NqCLID_PRIMLAYER, NqS_METHOD_CONNECTSELECTEDEDGES,
+     NqSUBDIVTGCM_QUERYCONNECTEDGES, NqSUBDIVTGCA_QueryConnectEdgesId},
+    {"NqSubdivDuplicate", NqSubDivDuplicate, NqCLID_PRIMLAYER, NqS_METHOD_DUPLICATE, NqSUBDIVTGCM_QUERYDUPLICATE,
+     NqSUBDIVTGCA_QueryDuplicateId},
+    {"NqSubdivBevelEdge", NqSubDivBevelEdge, NqCLID_LAYER, NqS_METHOD_BEVELEDGE, NqSUBDIVTGCM_QUERYBEVELEDGE,
+     NqSUBDIVTGCA_QueryBevelEdgeId},
+    {"NqSubdivBevelVertex", NqSubDivBevelVertex, NqCLID_LAYER, NqS_METHOD_BEVELVERTEX, NqSUBDIVTGCM_QUERYBEVELVERTEX,
+     NqSUBDIVTGCA_QueryBevelVertexId},
+    {"NqSubdivFlipFace", NqSubDivFlipFace, NqCLID_PRIMLAYER, NqS_METHOD_FLIPFACE, NqSUBDIVTGCM_QUERYFLIPFACE,
+     NqSUBDIVTGCA_QueryFlipFaceId},
+    {"NqSubdivFlipRegions", NqSubDivFlipRegions, NqCLID_PRIMLAYER, NqS_METHOD_FLIPREGIONS,
+     NqSUBDIVTGCM_QUERYFLIPREGIONS, NqSUBDIVTGCA_QueryFlipRegionsId},
+    {"NqSubdivFaceToTriangles", NqSubDivFaceToTriangles, NqCLID_PRIMLAYER, NqS_METHOD_DIVIDEFACETOTRIANGLES,
+     NqSUBDIVTGCM_QUERYDIVIDEFACE, NqSUBDIVTGCA_QueryDivideFaceId},
+    {"NqSubdivTriangulateFaces", NqSubDivTriangulateFaces, NqCLID_LAYER, NqS_METHOD_TRIANGULATEFACES,
+     NqSUBDIVTGCM_QUERYDIVIDEFACE, NqSUBDIVTGCA_QueryDivideFaceId},
+    {"NqSubdivFaceToQuads", NqSubDivFaceToQuads, NqCLID_PRIMLAYER, NqS_METHOD_DIVIDEFACETOQUADS,
+     NqSUBDIVTGCM_QUERYDIVIDEFACE, NqSUBDIVTGCA_QueryDivideFaceId},
+    {"NqSubdivMakeTunnel", NqSubDivMakeTunnel, NqCLID_PRIMLAYER, NqS_METHOD_MAKETUNNEL, NqSUBDIVTGCM_QUERYMAKETUNNEL,
+     NqSUBDIVTGCA_QueryMakeTunnelId},
+    {"NqSubdivFaceTool", NqSubDivFaceTool, NqCLID_LAYER, NqS_METHOD_FACETOOL, NqSUBDIVTGCM_QUERYFACETOOL,
+     NqSUBDIVTGCA_QueryFaceToolId},
+    {"NqSubdivSelectInvalidFaces", NqSubDivSelectInvalidFaces, NqCLID_PRIMLAYER, NqS_METHOD_SELECTINVALIDFACES,
+     NqSUBDIVTGCM_QUERYSELECTINVALIDFACES, NqSUBDIVTGCA_QuerySelectInvalidFacesId},
+    {"NqSubdivSmoothenVertexNormals", NqSubDivSmoothenVertexNormals, NqCLID_PRIMLAYER, NqS_METHOD_SMOOTHENVERTEXNORMALS,
+     NqSUBDIVTGCM_QUERYSMOOTHENVERTEXNORMALS, NqSUBDIVTGCA_QuerySmoothenVertexNormalsId},
+    {"NqSubdivFlattenVertexNormals", NqSubDivFlattenVertexNormals, NqCLID_PRIMLAYER, NqS_METHOD_FLATTENVERTEXNORMALS,
+     NqSUBDIVTGCM_QUERYFLATTENVERTEXNORMALS, NqSUBDIVTGCA_QueryFlattenVertexNormalsId},
+    {"NqSubdivTrianglesToQuads", NqSubDivTrianglesToQuads, NqCLID_PRIMLAYER, NqS_MERGETRITOQ,
+     NqSUBDIVTGCM_QUERYTRIANGLESTOQUADS, NqSUBDIVTGCA_QueryTrianglesToQuadsId},
+    {"NqSubdivInvert", NqSubDivInvert, NqCLID_PRIMLAYER, NqS_METHOD_INVERT, NqSUBDIVTGCM_QUERYINVERT,
+     NqSUBDIVTGCA_QueryInvertId},
+    {"NqSubdivSharpness", NqSubDivSharpness, NqCLID_PRIMLAYER, NqS_METHOD_ROUNDING, NqSUBDIVTGCM_QUERYSHARPNESS,
+     NqSUBDIVTGCA_QuerySharpnessId},
+    {"NqSubdivJoinFaces", NqSubDivJoinFaces, NqCLID_LAYER, NqS_METHOD_JOINFACES, NqSUBDIVTGCM_QUERYJOINFACES,
+     NqSUBDIVTGCA_QueryJoinFacesId},
+    {"NqSubdivFillHoles", NqSubDivFillHoles, NqCLID_LAYER, NqS_METHOD_FILLHOLES, NqSUBDIVTGCM_QUERYFILLHOLES,
+     NqSUBDIVTGCA_QueryFillHolesId},
+    {"NqSubdivCrease", NqSubDivCrease, NqCLID_LAYER, NqS_METHOD_CREASE, NqSUBDIVTGCM_QUERYCREASE,
+     NqSUBDIVTGCA_QueryCreaseId},
+    {"NqSDSUVFromView", NqSDSUVFromView, NqCLID_LAYER, NqS_METHOD_UVFROMVIEW, NqSUBDIVTGCM_QUERYUVFROMVIEW,
+     NqSUBDIVTGCA_QueryUVFromViewId},
+    {"NqSubdivUnwrapGeometry", NqSubDivUnwrapGeometry, NqCLID_PRIMLAYER, NqS_METHOD_UNWRAPGEOMETRY,
+     NqSUBDIVTGCM_QUERYUNWRAPGEOMETRY, NqSUBDIVTGCA_QueryUnwrapGeometryId},
+    {"NqSubdivUnwrapUV", NqSubDivUnwrapUV, NqCLID_PRIMLAYER, NqS_METHOD_UNWRAPUV, NqSUBDIVTGCM_QUERYUNWRAPUV,
+     NqSUBDIVTGCA_QueryUnwrapUVId},
+    {"NqSubdivDefaultUV", NqSubDivDefaultUV, NqCLID_PRIMLAYER, NqS_METHOD_DEFAULTUV, NqSUBDIVTGCM_QUERYDEFAULTUV,
+     NqSUBDIVTGCA_QueryDefaultUVId},
+    {"NqSubdivCreateUVSet", NqSubDivCreateUVSet, NqCLID_PRIMLAYER, NqS_METHOD_UVSETSELECTED,
+     NqSUBDIVTGCM_QUERYUVSETSELECTED, NqSUBDIVTGCA_QueryUVSetSelectedId},
+    {"NqSubdivCubicUVSets", NqSubDivCubicUVSets, NqCLID_PRIMLAYER, NqS_METHOD_CUBICUVSETS,
+     NqSUBDIVTGCM_QUERYCUBICUVSETS, NqSUBDIVTGCA_QueryCubicUVSetsId},
+    {"NqSubdivDuplicateAndMirror", NqSubDivDuplicateAndMirror, NqCLID_PRIMLAYER, NqS_METHOD_DUPLICATEANDMIRROR,
+     NqSUBDIVTGCM_QUERYDUPLICATEANDMIRROR, NqSUBDIVTGCA_QueryDuplicateAndMirrorId},
+    {"NqSubdivWeld", NqSubDivWeld, NqCLID_PRIMLAYER, NqS_METHOD_WELD, NqSUBDIVTGCM_QUERYWELD, NqSUBDIVTGCA_QueryWeldId},
+    {"NqSubdivFlatten", NqSubDivFlatten, NqCLID_PRIMLAYER, NqS_METHOD_FLATTEN, NqSUBDIVTGCM_QUERYFLATTEN,
+     NqSUBDIVTGCA_QueryFlattenId},
+    {"NqSubdivSymmetry", NqSubDivSymmetry, NqCLID_PRIMLAYER, NqS_METHOD_SYMMETRY, NqSUBDIVTGCM_QUERYSYMMETRY,
+     NqSUBDIVTGCA_QuerySymmetryId},
+    {"NqSubdivResolutionChange", NqSubDivResolutionChange, NqCLID_PRIMLAYER, -1, 0, 0},
+};
+
+// Adds every extension method and installs the tools of subdivision surfaces with the base
+// (looked up first: without it no tool is installed). Failures are not reported.
+void install_tools()
+{
+    NqCLASS *base = NqClassFind(NqCLID_PRIMTOOLGADGET);
+    NqOBJ *own = (NqOBJ *)subdivtool_reg.cl;
+    for (const Tool &t : tools) {
+        NqClassAddExtensionMethod(t.target_class, (char *)t.name, t.function);
+        if (t.label < 0 || !base) continue;
+        const bool on_layer = t.target_class == NqCLID_LAYER;
+        NqSendMsg3(base, NqPTGCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_SUBDIVISION), (void *)text(t.label),
+                   NqPTGA_ExtensionMethod, t.name, on_layer ? NqPTGA_ExtensionTarget : NqTAG_IGNORE,
+                   NqIntToWord(NqPTGT_CURRENTLAYER), NqPTGA_QueryObject, own, NqPTGA_QueryMethod,
+                   NqIntToWord(t.querymethod), NqPTGA_QueryId, NqIntToWord(t.queryid), NqTAG_END);
+    }
+}
+
+bool is_query(int method)
+{
+    for (const Tool &t : tools)
+        if (t.label >= 0 && t.querymethod == method) return true;
+    return false;
+}
+
+// ---- the dispatcher ----
+
+void *class_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRCM_FREECLASS:
+        release_menu_icons();
+        NqClassRegFree(&subdivtool_reg);
+        invertiterations = 4;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops the tools bound to this class
+    case NqRCM_FREECACHE: release_menu_icons(); return NULL;
+    case NqRM_SETCLATTR:
+    case NqRM_GETCLATTR: return class_attrs(cl, obj, method, (NqTAG *)p3);
+    default: break;
+    }
+    if (is_query(method)) {
+        bool handled = false;
+        const int answer = s3sds::query(method, NqWordToInt(p1), NqWordToInt(p2), (NqLIST *)p3, &handled);
+        if (handled) return NqIntToWord(answer);
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+void *subdivtool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
+    if ((NqOBJ *)cl == obj) return class_method(cl, obj, method, p1, p2, p3);
+    NqSUBDIVTOOLDATA *d = s3subdiv::data_of(cl, obj);
+    void *answer = NULL;
+    switch (method) {
+    case NqRM_DELETE: unmap_widgets(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
+    case NqRM_UPDATE:
+        NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        s3sds::refresh(cl, obj);
+        return obj;
+    case NqRCM_FREECACHE: release_menu_icons(); return NULL;
+    case NqWGM_REALIZE: return realize(cl, obj, p1, p2, p3);
+    case NqPTGM_NEEDSUPDATE:
+        return s3sds::needs_update(NqWordToInt(p3)) ? NqIntToWord(1) : NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqPTGM_DRAG: return s3subdiv::drag(cl, obj, NqWordToInt(p3));
+    default:
+        if (run_handler(cl, obj, method, p1, p3, &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+// The public class attribute; then the end entry.
+NqTAGNAME class_attr_names[] = {
+    {(char *)"InvertIterations", NqSUBDIVTGCA_InvertIterations, NqTID_INTEGER, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0,
+     0, 0, 0},
+    NqTAGNAME{},
+};
+
+} // namespace
+
+namespace s3subdiv {
+
+NqAPP *app() { return subdivtool_reg.app; }
+const char *text(int n) { return ::text(n); }
+int invert_iterations() { return invertiterations; }
+char **edge_sharpness_labels() { return edgesharpness_labels; }
+char **vertex_sharpness_labels() { return vertexsharpness_labels; }
+
+} // namespace s3subdiv
+
+int NqRegisterSubDivisionToolGadgetClass(NqAPP *app)
+{
+    if (subdivtool_reg.cl) return 1;
+    static int (*const dependencies[])(NqAPP *) = {
+        NqRegisterPrimToolGadgetClass,
+        NqRegisterIaSubdivisionClass,
+        NqRegisterIaSubdivisionExtrudeClass,
+        NqRegisterIaSubdivisionExtrudeVertexClass,
+        NqRegisterIaSubdivisionTransformFaceClass,
+        NqRegisterIaSubdivisionBevelClass,
+        NqRegisterIaSubdivisionAddPointsClass,
+        NqRegisterIaSubdivisionJoinFacesClass,
+        NqRegisterIaSubdivisionFillHolesClass,
+        NqRegisterIaSubdivAutoCreaseClass,
+        NqRegisterIaSubdivisionSplitEdgesClass,
+        NqRegisterIaSubdivisionTriangulateClass,
+        NqRegisterSDSUVSetClass,
+    };
+    for (auto *registration : dependencies)
+        if (!registration(app)) return 0;
+    static NqTAG tags[] = {
+        {NqRCA_Description, (void *)"SDS Control Gadget"}, {NqRCA_ClassAttrs, class_attr_names}, {NqTAG_END, NULL}};
+    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
+                                   NqCLID_SUBDIVISIONTOOLGADGET,
+                                   subdivtool_dispatch,
+                                   (int)sizeof(NqSUBDIVTOOLDATA),
+                                   "s3subdiv",
+                                   "nqsdsgad",
+                                   texts,
+                                   S3SDIV_TEXTCOUNT,
+                                   tags,
+                                   NULL};
+    if (!NqClassRegister(app, &def, &subdivtool_reg)) return 0;
+    localise_labels(resolution_labels, S3SDIVSTR_POINT, 4);
+    localise_labels(edgesharpness_labels, S3SDIVSTR_ROUNDED, 4);
+    localise_labels(vertexsharpness_labels, S3SDIVSTR_ROUNDED, 3);
+    localise_menus();
+    install_tools();
+    return 1;
+}
