@@ -5,6 +5,7 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqlayerprivate.h"
 #include "nqobj/nqobjstandin.h"
+#include "nqobj/nqsubdiv.h"
 #include "oops/nqerror.h"
 #include "oops/nqlists.h"
 
@@ -154,6 +155,126 @@ void *edit_objects(NqOBJ *layer, bool toggle)
     return NqIntToWord((intptr_t)selected.size());
 }
 
+// One subdivision surface's mesh, read for joining.
+struct SdsPart {
+    NqINT pcount = 0, fcount = 0;
+    const NqVECTOR *points = nullptr, *uvs = nullptr;
+    const NqSUBDIVFACE *faces = nullptr;
+    const NqUBYTE *selected_faces = nullptr;
+};
+
+SdsPart read_part(NqOBJ *sds)
+{
+    SdsPart p;
+    NqGetAttrs(sds, NqSUBDIVA_PointCount, &p.pcount, NqSUBDIVA_Points, &p.points, NqSUBDIVA_UVCoords, &p.uvs,
+               NqSUBDIVA_FaceCount, &p.fcount, NqSUBDIVA_Faces, &p.faces, NqSUBDIVA_SelectedFaces, &p.selected_faces,
+               NqTAG_END);
+    if (!p.points || !p.faces) p.pcount = p.fcount = 0;
+    return p;
+}
+
+// Faces being built: each with arrays of its own, handed to a surface as NqSUBDIVFACE records.
+struct FaceList {
+    std::vector<std::vector<NqINT>> indices;
+    std::vector<std::vector<NqFLOAT>> sharpness, rounding;
+    std::vector<NqSUBDIVFACE> records;
+
+    // Face `f` of `from`, its points renumbered by `point_of`.
+    void add(const NqSUBDIVFACE &f, const std::vector<NqINT> &point_of)
+    {
+        std::vector<NqINT> ring(f.vertexindices, f.vertexindices + f.vcount);
+        for (NqINT &v : ring) v = point_of[(size_t)v];
+        indices.push_back(std::move(ring));
+        sharpness.emplace_back(f.sharpness ? f.sharpness : nullptr, f.sharpness ? f.sharpness + f.vcount : nullptr);
+        rounding.emplace_back(f.rounding ? f.rounding : nullptr, f.rounding ? f.rounding + f.vcount : nullptr);
+        records.push_back(f);
+    }
+    NqSUBDIVFACE *link()
+    {
+        for (size_t i = 0; i < records.size(); i++) {
+            records[i].vcount = (NqINT)indices[i].size();
+            records[i].vertexindices = indices[i].empty() ? nullptr : indices[i].data();
+            records[i].sharpness = sharpness[i].empty() ? nullptr : sharpness[i].data();
+            records[i].rounding = rounding[i].empty() ? nullptr : rounding[i].data();
+        }
+        return records.empty() ? nullptr : records.data();
+    }
+};
+
+// Joins the selected subdivision surfaces into the first of them: with NqSUBDIVM_MERGEOBJECTS
+// every face of the others, with NqSUBDIVM_MERGEOBJECTSSELECTED their selected faces (the rest
+// stays where it is). Points keep their place in space; a surface left without faces is emptied
+// of its points too, and then the joined surface becomes the only selected object. One
+// atomic-undo step. Answers the surface joined into, or NULL (fewer than two).
+void *concatenate(NqOBJ *layer, NqINT method)
+{
+    if (method != NqSUBDIVM_MERGEOBJECTS && method != NqSUBDIVM_MERGEOBJECTSSELECTED) return NULL;
+    NqOBJ *list = nqlayer::select_list_of(layer);
+    std::vector<NqOBJ *> surfaces;
+    for (int i = 0; i < NqSelectListCount(list); i++)
+        if (NqOBJ *o = NqSelectListGet(list, i))
+            if (NqObjectIsOfKind(o, NqCLID_SUBDIVISION)) surfaces.push_back(o);
+    if (surfaces.size() < 2) return NULL;
+    const bool selected_only = method == NqSUBDIVM_MERGEOBJECTSSELECTED;
+    NqOBJ *target = surfaces[0];
+
+    const SdsPart own = read_part(target);
+    std::vector<NqVECTOR> points(own.points, own.points + own.pcount);
+    std::vector<NqVECTOR> uvs;
+    bool any_uvs = own.uvs != nullptr;
+    if (own.uvs) uvs.assign(own.uvs, own.uvs + own.pcount);
+    FaceList joined;
+    std::vector<NqINT> same((size_t)own.pcount);
+    for (NqINT i = 0; i < own.pcount; i++) same[(size_t)i] = i;
+    for (NqINT f = 0; f < own.fcount; f++) joined.add(own.faces[f], same);
+
+    bool emptied = false;
+    NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    for (size_t s = 1; s < surfaces.size(); s++) {
+        NqOBJ *o = surfaces[s];
+        const SdsPart part = read_part(o);
+        std::vector<NqINT> point_of((size_t)part.pcount, -1), identity((size_t)part.pcount);
+        for (NqINT i = 0; i < part.pcount; i++) identity[(size_t)i] = i;
+        FaceList left; // the faces that stay in `o`, on its own points
+        for (NqINT f = 0; f < part.fcount; f++) {
+            const NqSUBDIVFACE &face = part.faces[f];
+            if (selected_only && !(part.selected_faces && part.selected_faces[f])) {
+                left.add(face, identity);
+                continue;
+            }
+            for (NqINT c = 0; c < face.vcount; c++) {
+                const size_t v = (size_t)face.vertexindices[c];
+                if (point_of[v] >= 0) continue;
+                NqVECTOR at = part.points[v];
+                NqSendMsgA3(o, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &at);
+                NqSendMsgA3(target, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &at);
+                point_of[v] = (NqINT)points.size();
+                points.push_back(at);
+                if (part.uvs) any_uvs = true;
+                uvs.push_back(part.uvs ? part.uvs[v] : NqVECTOR{0, 0, 0});
+            }
+            joined.add(face, point_of);
+        }
+        if (left.records.empty()) {
+            // Emptied, it stays in the scene (the layer cannot undo a removal) but leaves the
+            // selection below.
+            NqSetAttrs(o, NqSUBDIVA_FaceCount, NqIntToWord(0), NqSUBDIVA_PointCount, NqIntToWord(0), NqTAG_END);
+            emptied = true;
+        } else {
+            NqSetAttrs(o, NqSUBDIVA_FaceCount, NqIntToWord((intptr_t)left.records.size()), NqSUBDIVA_Faces, left.link(),
+                       NqTAG_END);
+        }
+    }
+    uvs.resize(points.size(), NqVECTOR{0, 0, 0});
+    NqSetAttrs(target, NqSUBDIVA_PointCount, NqIntToWord((intptr_t)points.size()), NqSUBDIVA_Points,
+               points.empty() ? nullptr : points.data(), NqSUBDIVA_UVCoords, any_uvs ? uvs.data() : nullptr,
+               NqSUBDIVA_FaceCount, NqIntToWord((intptr_t)joined.records.size()), NqSUBDIVA_Faces, joined.link(),
+               NqTAG_END);
+    if (emptied) NqSendMsgA3(layer, NqOLAYM_SELECTOBJMUTEX, NULL, NULL, target); // journalled, unlike an unselect
+    NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+    return target;
+}
+
 // Whether a selected object is being edited.
 void *editing(NqOBJ *layer)
 {
@@ -195,6 +316,7 @@ static void *primlayer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, v
     case NqPLAYM_EDITOBJECTS: return edit_objects(obj, false);
     case NqPLAYM_TOGGLEEDITOBJECTS: return edit_objects(obj, true);
     case NqPLAYM_EDITING: return editing(obj);
+    case NqPLAYM_CONCATENATE: return concatenate(obj, (NqINT)NqWordToInt(p1));
     case NqPLAYM_DELETEROOT: return delete_root(obj);
     case NqPLAYM_RAWINSERT: return NqSendMsgA3(obj, NqOLAYM_INSERT, NULL, NULL, p3);
     }

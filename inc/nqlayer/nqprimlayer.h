@@ -45,8 +45,13 @@ NQ_EXTERN_C_BEGIN
 #define NqPLAYM_EDITOBJECTS 73005         /* every selected object to edit mode (NqPRIMM_SETEDIT 1) */
 #define NqPLAYM_DELETEROOT 73003          /* every object at the layer's top is removed (and freed when unheld) */
 #define NqPLAYM_RAWINSERT 73015           /* p3 object: inserted as NqOLAYM_INSERT does */
-#define NqPLAYM_CONCATENATE 73016         /* p1 object method, p2 1: joins the selected objects (not built here) */
-#define NqPLAYM_TOGGLEEDITOBJECTS 73019   /* every selected object in or out of edit mode */
+/* p1 NqSUBDIVM_MERGEOBJECTS (every face) or NqSUBDIVM_MERGEOBJECTSSELECTED (the selected faces),
+   p2 1: the selected subdivision surfaces are joined into the first of them, their points kept
+   in place in space; a surface left without faces is emptied, and then the first becomes the only
+   selected object. One undo step. Answers the
+   surface joined into, or NULL (fewer than two selected surfaces, or another method). */
+#define NqPLAYM_CONCATENATE 73016
+#define NqPLAYM_TOGGLEEDITOBJECTS 73019 /* every selected object in or out of edit mode */
 /* Nonzero while the layer edits points: a selected object is in edit mode (NqPRIMM_EDITING). */
 #define NqPLAYM_EDITING 73006
 /* p1 a method: sent, inside one atomic-undo bracket, for every pair of selected objects in

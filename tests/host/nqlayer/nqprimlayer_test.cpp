@@ -1,11 +1,14 @@
 // Placing objects through the primitive layer: a new level put beside the selection, the
 // selection moved into it and made its only object, all one undo step; a move that would put
 // an object inside itself is refused; placed objects keep their absolute placement.
+#include <cmath>
 #include <cstring>
+#include <string>
 
 #include "nqgad/nqeditmode.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqpolygon.h"
+#include "nqobj/nqsubdiv.h"
 #include "support/layer_fixture.h"
 
 using namespace ltest;
@@ -472,4 +475,131 @@ TEST_F(PrimLayer, EditingAnswersWhetherASelectedObjectIsBeingEdited)
         EXPECT_EQ(NqSendMsgA(prims, NqPLAYM_EDITING, NULL) != nullptr, k.editing) << k.first << " " << k.second;
         for (NqOBJ *o : {one, two}) NqSendMsgA(prims, NqOLAYM_REMOVE, o);
     }
+}
+
+namespace {
+
+// Joining subdivision surfaces: each case puts two (or one) surfaces in the layer, selected,
+// and joins them into the first.
+class SdsJoin : public LayerTest {
+  protected:
+    NqOBJ *prims = nullptr;
+    void SetUp() override
+    {
+        LayerTest::SetUp();
+        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+        ASSERT_NE(prims, nullptr);
+    }
+    void TearDown() override
+    {
+        NqObjectDelete(prims);
+        LayerTest::TearDown();
+    }
+    // A surface of unit faces: each face a list of (x, y) corners, moved by (dx, dy).
+    NqOBJ *surface(const std::vector<std::vector<std::pair<int, int>>> &faces, NqFLOAT dx, NqFLOAT dy)
+    {
+        std::vector<NqVECTOR> pts;
+        std::vector<std::vector<NqINT>> rings;
+        std::vector<NqSUBDIVFACE> recs;
+        for (const auto &f : faces) {
+            rings.emplace_back();
+            for (const auto &c : f) {
+                rings.back().push_back((NqINT)pts.size());
+                pts.push_back(NqVECTOR{(NqFLOAT)c.first, (NqFLOAT)c.second, 0});
+            }
+        }
+        for (auto &r : rings) recs.push_back(NqSUBDIVFACE{(NqINT)r.size(), r.data(), nullptr, nullptr, nullptr, 0});
+        NqOBJ *o = (NqOBJ *)NqObjectCreate(NqCLID_SUBDIVISION, NqSUBDIVA_PointCount, W((intptr_t)pts.size()),
+                                           NqSUBDIVA_Points, pts.data(), NqSUBDIVA_FaceCount, W((intptr_t)recs.size()),
+                                           NqSUBDIVA_Faces, recs.data(), NqTAG_END);
+        NqMATRIX m;
+        NqMxIdentity(m);
+        m[0][3] = dx;
+        m[1][3] = dy;
+        NqSetAttrs(o, NqPRIMA_Matrix, m, NqTAG_END);
+        NqSendMsgA(prims, NqOLAYM_INSERT, o);
+        NqSendMsgA(prims, NqOLAYM_SELECTOBJ, o);
+        return o;
+    }
+    int selection_count() const
+    {
+        NqOBJ *list = nullptr;
+        NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
+        return NqSelectListCount(list);
+    }
+    static NqINT count(NqOBJ *o, NqINT tag)
+    {
+        NqINT n = -1;
+        NqGetAttrs(o, tag, &n, NqTAG_END);
+        return n;
+    }
+    // The points of `o` in absolute space, as "x,y" texts.
+    static std::vector<std::string> absolute_points(NqOBJ *o)
+    {
+        const NqVECTOR *p = nullptr;
+        NqGetAttrs(o, NqSUBDIVA_Points, &p, NqTAG_END);
+        std::vector<std::string> out;
+        for (NqINT i = 0; i < count(o, NqSUBDIVA_PointCount); i++) {
+            NqVECTOR v = p[i];
+            NqSendMsgA3(o, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &v);
+            out.push_back(std::to_string((int)std::lround(v.r)) + "," + std::to_string((int)std::lround(v.s)));
+        }
+        return out;
+    }
+};
+
+const std::vector<std::pair<int, int>> unit_tri = {{0, 0}, {1, 0}, {0, 1}};
+const std::vector<std::pair<int, int>> unit_quad = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+} // namespace
+
+TEST_F(SdsJoin, TheSelectedSurfacesJoinIntoTheFirstAsOneUndoStep)
+{
+    struct Case {
+        const char *what;
+        NqINT method;
+        NqINT faces_joined, points_joined, faces_left;
+        std::vector<std::string> added; // the second's points the first takes
+    } cases[] = {
+        {"every face", NqSUBDIVM_MERGEOBJECTS, 3, 10, 0, {"0,5", "1,5", "1,6", "0,6", "0,7", "1,7", "0,8"}},
+        {"the selected face", NqSUBDIVM_MERGEOBJECTSSELECTED, 2, 6, 1, {"0,7", "1,7", "0,8"}},
+    };
+    for (const Case &c : cases) {
+        NqOBJ *first = surface({unit_tri}, 10, 0);
+        NqOBJ *second = surface({unit_quad, {{0, 2}, {1, 2}, {0, 3}}}, 0, 5);
+        NqSendMsgA3(second, NqPRIMM_SELECTHANDLE, W(1), NULL, W(NqSUBDIVRES_FACE));
+        const int top = NqObjectLayerCount(prims);
+        EXPECT_EQ(NqSendMsgA3(prims, NqPLAYM_CONCATENATE, W(c.method), W(1), NULL), first) << c.what;
+        EXPECT_EQ(count(first, NqSUBDIVA_FaceCount), c.faces_joined) << c.what;
+        EXPECT_EQ(count(first, NqSUBDIVA_PointCount), c.points_joined) << c.what;
+        std::vector<std::string> pts = absolute_points(first);
+        ASSERT_EQ(pts.size(), (size_t)c.points_joined) << c.what;
+        EXPECT_EQ(std::vector<std::string>(pts.begin() + 3, pts.end()), c.added) << c.what;
+        EXPECT_EQ(count(second, NqSUBDIVA_FaceCount), c.faces_left) << c.what;
+        // An emptied surface has no points left either, and is no longer selected.
+        EXPECT_EQ(count(second, NqSUBDIVA_PointCount), c.faces_left ? 7 : 0) << c.what;
+        EXPECT_EQ(selection_count(), c.faces_left ? 2 : 1) << c.what;
+        EXPECT_EQ(NqObjectLayerCount(prims), top) << c.what;
+        EXPECT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr) << c.what;
+        EXPECT_EQ(selection_count(), 2) << c.what;
+        EXPECT_EQ(count(second, NqSUBDIVA_PointCount), 7) << c.what;
+        EXPECT_EQ(count(first, NqSUBDIVA_FaceCount), 1) << c.what;
+        EXPECT_EQ(count(first, NqSUBDIVA_PointCount), 3) << c.what;
+        EXPECT_EQ(count(second, NqSUBDIVA_FaceCount), 2) << c.what;
+        for (NqOBJ *o : {first, second}) NqSendMsgA3(prims, NqOLAYM_REMOVE, NULL, NULL, o);
+    }
+}
+
+TEST_F(SdsJoin, NothingIsJoinedWithoutTwoSurfacesOrForAnotherMethod)
+{
+    NqOBJ *only = surface({unit_tri}, 0, 0);
+    NqOBJ *other = (NqOBJ *)NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END);
+    NqSendMsgA(prims, NqOLAYM_INSERT, other);
+    NqSendMsgA(prims, NqOLAYM_SELECTOBJ, other);
+    const int steps = count(prims, NqOLAYA_UndoSteps);
+    EXPECT_EQ(NqSendMsgA3(prims, NqPLAYM_CONCATENATE, W(NqSUBDIVM_MERGEOBJECTS), W(1), NULL), nullptr);
+    surface({unit_quad}, 0, 0);
+    EXPECT_EQ(NqSendMsgA3(prims, NqPLAYM_CONCATENATE, W(NqSUBDIVM_MELT), W(1), NULL), nullptr);
+    EXPECT_EQ(count(only, NqSUBDIVA_FaceCount), 1);
+    EXPECT_EQ(count(prims, NqOLAYA_UndoSteps), steps);
 }
