@@ -3,6 +3,7 @@
 // vertex selected, against OpenMesh holding the same meshes with the same selection flags in its
 // status bits and making one pass over the faces' flags for each of the refresh's queries. The
 // ratio per size shows whether the refresh stays linear in the faces.
+// (Wall times on a shared machine vary; the ratios are taken from CPU time.)
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -27,6 +28,7 @@
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 #include "sdsgad/s3subdiv.h"
+#include "support/sds_editmode.h"
 
 #ifdef NQ_BENCH_OPENMESH
 #include <OpenMesh/Core/Mesh/PolyMesh_ArrayKernelT.hh>
@@ -78,6 +80,7 @@ NqOBJ *window()
         NqOBJ *win = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqWGA_Width, NqIntToWord(800), NqWGA_Height,
                                              NqIntToWord(40), NqTAG_END);
         if (!win) abort();
+        static sdstest::EditMode edit_mode; // the surfaces' point-edit mode, as the bar's tests keep it
         return win;
     }();
     return w;
@@ -178,6 +181,7 @@ int main(int argc, char **argv)
                               {{"BM_SdsBarRefresh/1000", "BM_OpenMeshQueryPasses/1000"},
                                {"BM_SdsBarRefresh/10000", "BM_OpenMeshQueryPasses/10000"},
                                {"BM_SdsBarRefresh/100000", "BM_OpenMeshQueryPasses/100000"},
-                               {"BM_SdsBarRefresh/100000", "BM_SdsBarRefresh/1000"}});
+                               {"BM_SdsBarRefresh/100000", "BM_SdsBarRefresh/1000"}},
+                              true);
     return 0;
 }

@@ -71,15 +71,20 @@ int item_count(MenuData *m)
     return n;
 }
 
-void set_flag_by_id(MenuData *m, int id, NqUWORD flag, bool on)
+// Sets or clears `flag` of every entry with `id`; false when none has it. Id 0 is no id (that of
+// separators and of items given none), so it names no entry.
+bool set_flag_by_id(MenuData *m, int id, NqUWORD flag, bool on)
 {
-    for (int i = 0; i < m->count; i++) {
+    bool found = false;
+    for (int i = 0; id != 0 && i < m->count; i++) {
         if (m->entries[i].id != id) continue;
+        found = true;
         if (on)
             m->entries[i].flags |= flag;
         else
             m->entries[i].flags &= ~flag;
     }
+    return found;
 }
 
 void *pick(MenuData *m, int index)
@@ -142,11 +147,9 @@ static void *menu_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqRM_SET: return menu_set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return menu_get(cl, obj, (NqTAG *)p3);
     case NqMENUM_CHECKBYID:
-        set_flag_by_id(mdata(cl, obj), NqWordToInt(p1), NqMENUF_CHECKED, p3 != NULL);
-        return NqIntToWord(1);
+        return set_flag_by_id(mdata(cl, obj), NqWordToInt(p1), NqMENUF_CHECKED, p3 != NULL) ? NqIntToWord(1) : NULL;
     case NqMENUM_GHOSTBYID:
-        set_flag_by_id(mdata(cl, obj), NqWordToInt(p1), NqMENUF_GHOSTED, p3 != NULL);
-        return NqIntToWord(1);
+        return set_flag_by_id(mdata(cl, obj), NqWordToInt(p1), NqMENUF_GHOSTED, p3 != NULL) ? NqIntToWord(1) : NULL;
     case NqMENUM_PICK: return pick(mdata(cl, obj), NqWordToInt(p3));
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&menu_reg);

@@ -41,8 +41,10 @@ typedef NqNewMenu NqNEWMENU;
 #define NqMENUF_GHOSTED 2
 
 /* Methods */
-#define NqMENUM_CHECKBYID 13009 /* p1 id, p3 non-zero: checked */
-#define NqMENUM_GHOSTBYID 13010 /* p1 id, p3 non-zero: ghosted */
+/* p1 id (0 names no item), p3 non-zero: every item with that id checked (ghosted), zero: not;
+   answers nonzero when some item has the id. */
+#define NqMENUM_CHECKBYID 13009
+#define NqMENUM_GHOSTBYID 13010
 #define NqMENUM_PICK                                                                                                   \
     13020 /* p3 index of the item among the items and sub-items: the pick;
                                    answers the method's answer (NULL for a ghosted item) */

@@ -11,11 +11,12 @@
 
 namespace {
 
-// What a query reads of one selected object.
+// What a query reads of one selected object. The edge count, which the surface works out from
+// its faces, is read only by the conditions on edges.
 struct Surface {
     NqOBJ *object = NULL;
     NqINT resolution = 0; // 0 point, 1 edge, 2 face
-    NqINT points = 0, faces = 0, edges = 0;
+    NqINT points = 0, faces = 0;
     NqINT type = 0, phong = 0;
     const NqSUBDIVFACE *face = NULL;
     const NqUBYTE *selected_vertices = NULL, *selected_edges = NULL, *selected_faces = NULL;
@@ -23,6 +24,12 @@ struct Surface {
     const NqVECTOR *uv = NULL;
 
     bool editing() const { return NqSendMsgA3(object, NqPRIMM_EDITING, NULL, NULL, NULL) != NULL; }
+    NqINT edges() const
+    {
+        NqINT n = 0;
+        NqGetAttrs(object, NqSUBDIVA_EdgeCount, &n, NqTAG_END);
+        return n;
+    }
 };
 
 Surface read_surface(NqOBJ *o)
@@ -30,9 +37,9 @@ Surface read_surface(NqOBJ *o)
     Surface s;
     s.object = o;
     NqGetAttrs(o, NqSUBDIVA_SelectResolution, &s.resolution, NqSUBDIVA_PointCount, &s.points, NqSUBDIVA_FaceCount,
-               &s.faces, NqSUBDIVA_EdgeCount, &s.edges, NqSUBDIVA_Type, &s.type, NqSUBDIVA_PhongShade, &s.phong,
-               NqSUBDIVA_Faces, &s.face, NqSUBDIVA_SelectedVertices, &s.selected_vertices, NqSUBDIVA_SelectedEdges,
-               &s.selected_edges, NqSUBDIVA_SelectedFaces, &s.selected_faces, NqSUBDIVA_HiddenFaces, &s.hidden_faces,
+               &s.faces, NqSUBDIVA_Type, &s.type, NqSUBDIVA_PhongShade, &s.phong, NqSUBDIVA_Faces, &s.face,
+               NqSUBDIVA_SelectedVertices, &s.selected_vertices, NqSUBDIVA_SelectedEdges, &s.selected_edges,
+               NqSUBDIVA_SelectedFaces, &s.selected_faces, NqSUBDIVA_HiddenFaces, &s.hidden_faces,
                NqSUBDIVA_SmoothVertices, &s.smooth_vertices, NqSUBDIVA_UVCoords, &s.uv, NqTAG_END);
     if (!s.face) s.faces = 0;
     return s;
@@ -49,7 +56,7 @@ bool at_least(const NqUBYTE *flags, NqINT n, NqINT wanted)
 }
 
 bool vertices(const Surface &s, NqINT wanted) { return at_least(s.selected_vertices, s.points, wanted); }
-bool edges(const Surface &s, NqINT wanted) { return at_least(s.selected_edges, s.edges, wanted); }
+bool edges(const Surface &s, NqINT wanted) { return s.selected_edges && at_least(s.selected_edges, s.edges(), wanted); }
 bool faces(const Surface &s, NqINT wanted) { return at_least(s.selected_faces, s.faces, wanted); }
 
 bool vertex_selected(const Surface &s, NqINT index)

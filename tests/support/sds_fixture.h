@@ -91,6 +91,42 @@ class MessageSpy {
     std::vector<NqOBJ *> objects_;
 };
 
+// While it lives, `obj` answers `method` with `answer` itself, its class never seeing the message
+// (a state the host's object does not model). The object must outlive it.
+class FixedAnswer {
+  public:
+    FixedAnswer(NqOBJ *obj, int method, void *answer) : obj_(obj)
+    {
+        fixed()[obj_] = {NqCL_DISPATCHER(obj_), method, answer};
+        NqCL_DISPATCHER(obj_) = answer_for;
+    }
+    ~FixedAnswer()
+    {
+        NqCL_DISPATCHER(obj_) = fixed()[obj_].original;
+        fixed().erase(obj_);
+    }
+    FixedAnswer(const FixedAnswer &) = delete;
+    FixedAnswer &operator=(const FixedAnswer &) = delete;
+
+  private:
+    struct State {
+        NqDISPATCHER original;
+        int method;
+        void *answer;
+    };
+    static std::map<NqOBJ *, State> &fixed()
+    {
+        static std::map<NqOBJ *, State> f;
+        return f;
+    }
+    static void *answer_for(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+    {
+        const State &s = fixed()[obj];
+        return method == s.method ? s.answer : s.original(cl, obj, method, p1, p2, p3);
+    }
+    NqOBJ *obj_;
+};
+
 class SdsTest : public SelGadTest {
   protected:
     NqOBJ *cube_a = nullptr, *cube_b = nullptr;

@@ -10,6 +10,7 @@
 #include "nqcode/nqcodestandin.h"
 #include "nqcode/nqmacro.h"
 #include "nqgad/nqvalgad.h"
+#include "nqia/nqiasubdiv.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqshapemap.h"
@@ -124,6 +125,47 @@ TEST_F(MacroRecorder, TaggedParametersRunAreRecordedAndReplayInAFreshScene)
         EXPECT_EQ(get_int(fresh, NqNUMA_CountU), c.cu);
         EXPECT_EQ(get_int(fresh, NqNUMA_CountV), c.cv);
         EXPECT_EQ(lock_depth(), 0);
+    }
+}
+
+// An interactive operation as a tool bar records it: the interactor started on the current layer
+// (the recorder answers it), then its options set on "NqCurrentInteractor"; the macro replays
+// both in a fresh scene.
+TEST_F(MacroRecorder, AnInteractorStartIsAnsweredAndItsOptionsReplay)
+{
+    ASSERT_TRUE(NqRegisterIaSubdivisionExtrudeClass(app));
+    struct Case {
+        NqINT action, region;
+    } cases[] = {{NqSUBDIVACTION_SUBDIVIDE, NqSUBDIVEXTRREGIONOPT_SEPARATE}, {NqSUBDIVACTION_EXTRUDE, -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        new_scene();
+        NqSetAttrs(recorder, NqMCT_RecordMode, W(1), NqTAG_END);
+        NqOBJ *ia = (NqOBJ *)NqSendMsg(recorder, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, scene,
+                                       NqMCT_ExecMth, W(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam,
+                                       W(NqCLID_IASUBDIVEXTRUDE), NqMCT_ExecType, W(NqMCTP_INT), NqTAG_END);
+        ASSERT_NE(ia, nullptr);
+        EXPECT_EQ(NqHostLayerInteractor(scene), ia);
+        EXPECT_TRUE(NqObjectIsOfKind(ia, NqCLID_IASUBDIVEXTRUDE));
+        const std::pair<NqINT, NqINT> options[] = {{NqIASUBDIVEXTA_Action, c.action},
+                                                   {NqIASUBDIVEXTA_RegionOption, c.region}};
+        for (const auto &o : options)
+            if (o.second >= 0)
+                NqSendMsg(recorder, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentInteractor", NqMCT_ExecOn, ia,
+                          NqMCT_ExecMth, W(NqRM_SET), NqMCT_ExecTag, W(o.first), NqMCT_ExecParam, W(o.second),
+                          NqMCT_ExecType, W(NqMCTP_INT), NqTAG_END);
+        NqSetAttrs(recorder, NqMCT_RecordMode, W(0), NqMCT_MacroName, "Extrude", NqTAG_END);
+        const NqINT region = c.region >= 0 ? c.region : NqSUBDIVEXTRREGIONOPT_GROUPS;
+        EXPECT_EQ(get_int(ia, NqIASUBDIVEXTA_Action), c.action);
+        EXPECT_EQ(get_int(ia, NqIASUBDIVEXTA_RegionOption), region);
+
+        new_scene();
+        EXPECT_EQ(NqMacroRecorderPlay(recorder, "Extrude"), c.region >= 0 ? 3 : 2);
+        NqOBJ *again = NqHostLayerInteractor(scene);
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(NqObjectIsOfKind(again, NqCLID_IASUBDIVEXTRUDE));
+        EXPECT_EQ(get_int(again, NqIASUBDIVEXTA_Action), c.action);
+        EXPECT_EQ(get_int(again, NqIASUBDIVEXTA_RegionOption), region);
     }
 }
 

@@ -259,6 +259,59 @@ TEST_F(SdsOps, FacesToTrianglesSurvivesASurfaceThatTakesTheNextOneOutOfTheScene)
     EXPECT_EQ(NqObjectLayerCount(prims), 1);
 }
 
+TEST_F(SdsOps, FacesToTrianglesAndQuadsConvertAllFacesOutsidePointEditAndTheSelectedOnesInIt)
+{
+    FixedAnswer editing_points(cube_a, NqPRIMM_EDITING, NqIntToWord(1)); // cube_a is in point-edit mode
+    struct Case {
+        int menu;
+        const char *name;
+        int method;
+    } cases[] = {{NqSUBDIVTGM_FACETOTRIANGLES, "NqSubdivFaceToTriangles", NqSUBDIVM_FACESTOTRIANGLES},
+                 {NqSUBDIVTGM_FACETOQUADS, "NqSubdivFaceToQuads", NqSUBDIVM_SELECTEDFACESTOQUADS}};
+    for (const Case &c : cases) {
+        NqMacroRecorderClear(recorder);
+        MessageSpy prim_spy({prims}, {NqOLAYM_BEGINATOMARYUNDO, NqOLAYM_ENDATOMARYUNDO});
+        MessageSpy sds_spy({cube_a, cube_b}, {c.method});
+        MessageSpy::log().clear();
+        press(c.menu, MENU);
+        EXPECT_EQ(recorded(), three(c.name)) << c.name;
+        EXPECT_EQ(MessageSpy::log(), (std::vector<Sent>{{prims, NqOLAYM_BEGINATOMARYUNDO, 0, 0, 0},
+                                                        {cube_a, c.method, 0, 0, 0},
+                                                        {cube_b, c.method, 0, 0, 1},
+                                                        {prims, NqOLAYM_ENDATOMARYUNDO, 0, 0, 0}}))
+            << c.name;
+    }
+}
+
+TEST_F(SdsOps, SharpnessFollowsTheResolutionAndIsRefusedForAMixedOne)
+{
+    struct Case {
+        NqINT res_a, res_b;
+        intptr_t value;
+        int method; // 0: nothing is sent
+    } cases[] = {
+        {NqSUBDIVRES_POINT, NqSUBDIVRES_POINT, NqSDSVERTEXSHARPNESS_SHARP, NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS},
+        {NqSUBDIVRES_EDGE, NqSUBDIVRES_EDGE, NqSDSEDGESHARPNESS_SEMISHARP, NqSUBDIVM_SETSELECTEDEDGESHARPNESS},
+        {NqSUBDIVRES_FACE, NqSUBDIVRES_FACE, NqSDSEDGESHARPNESS_FREE, NqSUBDIVM_SETSELECTEDEDGESHARPNESS},
+        {NqSUBDIVRES_POINT, NqSUBDIVRES_EDGE, NqSDSEDGESHARPNESS_SHARP, 0},
+        {NqSUBDIVRES_FACE, NqSUBDIVRES_EDGE, NqSDSEDGESHARPNESS_SHARP, 0},
+    };
+    for (const Case &c : cases) {
+        NqSetAttrs(cube_a, NqSUBDIVA_SelectResolution, NqIntToWord(c.res_a), NqTAG_END);
+        NqSetAttrs(cube_b, NqSUBDIVA_SelectResolution, NqIntToWord(c.res_b), NqTAG_END);
+        NqMacroRecorderClear(recorder);
+        MessageSpy sds_spy({cube_a, cube_b},
+                           {NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS, NqSUBDIVM_SETSELECTEDEDGESHARPNESS});
+        MessageSpy::log().clear();
+        choose(NqSUBDIVTGM_SHARPNESS, c.value);
+        EXPECT_EQ(recorded(), three("NqSubdivSharpness")) << c.res_a << c.res_b;
+        EXPECT_EQ(param_at(1), c.value);
+        std::vector<Sent> expected;
+        if (c.method) expected = {{cube_a, c.method, 0, c.value, c.value}, {cube_b, c.method, 0, c.value, c.value}};
+        EXPECT_EQ(MessageSpy::log(), expected) << c.res_a << c.res_b;
+    }
+}
+
 TEST_F(SdsOps, ResolutionChangeEditsAtTheChosenResolutionAndTheObjectEntryTogglesEditing)
 {
     const std::vector<int> layer_methods = {NqPLAYM_EDITOBJECTS, NqOLAYM_SETONSELECTEDA, NqPLAYM_TOGGLEEDITOBJECTS};
