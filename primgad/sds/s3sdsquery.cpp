@@ -128,7 +128,7 @@ bool triangles_at_least(const Surface &s, NqINT wanted, bool selected_only)
     if (selected_only && !s.selected_faces) return false;
     NqINT found = 0;
     for (NqINT f = 0; f < s.faces && found < wanted; f++)
-        if (s.face[f].vcount == 3 && (!selected_only || s.selected_faces[f])) found++;
+        if ((!selected_only || s.selected_faces[f]) && s.face[f].vcount == 3) found++;
     return found >= wanted;
 }
 
