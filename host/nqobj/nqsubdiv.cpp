@@ -45,6 +45,7 @@ struct Mesh {
     NqINT type = NqSUBDIVTYPE_SMOOTH;
     NqINT wrap_u = 0, wrap_v = 0, phong = 0, material_rendering = NqSDSMATREN_SINGLE;
     NqINT resolution = NqSUBDIVRES_POINT, quality = 1, next_face_id = 1;
+    bool editing = false; // its points (not the object) are edited
     // Byte per face, edge or point; an empty array is one the surface does not have (NULL).
     Bytes selected_faces, selected_edges, selected_points, hidden, smooth;
     Bytes point_sharpness; // NqSDSVERTEXSHARPNESS_ per point; empty: every point rounded
@@ -825,6 +826,14 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqPRIMM_SELECTHANDLE: return select_handle(obj, m, (NqINT)NqWordToInt(p1), NqWordToInt(p3), true);
     case NqPRIMM_UNSELECTHANDLE: return select_handle(obj, m, (NqINT)NqWordToInt(p1), NqWordToInt(p3), false);
     case NqPRIMM_UNSELECTALLHANDLES: unselect_all(obj, m); return obj;
+    case NqPRIMM_EDITING: return NqIntToWord(m.editing);
+    case NqPRIMM_SETEDIT:
+        if (m.editing != (p3 != NULL)) {
+            m.editing = p3 != NULL;
+            NqTAG changed[] = {{NqPRIMM_SETEDIT, NqIntToWord(m.editing)}, {NqTAG_END, NULL}};
+            NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
+        }
+        return obj;
     case NqSUBDIVM_GETMAXEDGESPERFACE: return max_corners(m);
     case NqSUBDIVM_GETEDGESHARPNESS: return edge_value(m, p1, p3, false);
     case NqSUBDIVM_GETEDGEROUNDING: return edge_value(m, p1, p3, true);

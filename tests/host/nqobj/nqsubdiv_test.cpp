@@ -443,3 +443,25 @@ TEST_F(SubdivUndo, OneUndoRestoresWhatAnEditChanged)
         NqSendMsgA3(prims, NqOLAYM_REMOVE, NULL, NULL, o);
     }
 }
+
+// The layer switches the selected surfaces between editing their points and the object.
+TEST_F(SubdivUndo, EditModeFollowsTheLayersEditMethods)
+{
+    NqOBJ *a = two_faces(), *b = two_faces();
+    for (NqOBJ *o : {a, b}) {
+        NqSendMsgA(prims, NqOLAYM_INSERT, o);
+        NqSendMsgA(prims, NqOLAYM_SELECTOBJ, o);
+    }
+    NqSendMsgA3(a, NqPRIMM_SETEDIT, NULL, NULL, Wd(1));
+    struct Step {
+        NqINT method;
+        bool a, b;
+    } steps[] = {{NqPLAYM_TOGGLEEDITOBJECTS, false, true},
+                 {NqPLAYM_EDITOBJECTS, true, true},
+                 {NqPLAYM_TOGGLEEDITOBJECTS, false, false}};
+    for (const Step &s : steps) {
+        NqSendMsgA3(prims, s.method, NULL, NULL, NULL);
+        EXPECT_EQ(NqSendMsgA(a, NqPRIMM_EDITING, NULL) != nullptr, s.a) << s.method;
+        EXPECT_EQ(NqSendMsgA(b, NqPRIMM_EDITING, NULL) != nullptr, s.b) << s.method;
+    }
+}
