@@ -647,14 +647,16 @@ void set_point_bytes(Mesh &m, Bytes *per_point, NqUBYTE value)
 void faces_to_triangles(Mesh &m, bool all)
 {
     std::vector<FaceData> out;
-    Bytes out_selected;
+    Bytes out_selected, out_hidden; // each new face takes its old face's entries
     for (size_t f = 0; f < m.faces.size(); f++) {
         const FaceData &face = m.faces[f];
         const size_t n = face.indices.size();
         const NqUBYTE was_selected = selected(m.selected_faces, f) ? 1 : 0;
+        const NqUBYTE was_hidden = selected(m.hidden, f) ? 1 : 0;
         if (n <= 3 || (!all && !was_selected)) {
             out.push_back(face);
             out_selected.push_back(was_selected);
+            out_hidden.push_back(was_hidden);
             continue;
         }
         for (size_t t = 1; t + 1 < n; t++) {
@@ -670,13 +672,14 @@ void faces_to_triangles(Mesh &m, bool all)
             tri.face_id = face.face_id;
             out.push_back(tri);
             out_selected.push_back(was_selected);
+            out_hidden.push_back(was_hidden);
         }
     }
     const bool had_face_selection = !m.selected_faces.empty();
     const bool had_hidden = !m.hidden.empty();
     m.faces.swap(out);
     m.selected_faces = had_face_selection ? out_selected : Bytes{};
-    if (had_hidden) m.hidden.assign(m.faces.size(), 0);
+    m.hidden = had_hidden ? out_hidden : Bytes{};
     if (!m.selected_edges.empty()) m.selected_edges.assign(m.edge_count(), 0);
     m.link_records();
 }

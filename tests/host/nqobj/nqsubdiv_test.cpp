@@ -341,10 +341,13 @@ TEST_F(Subdiv, EditsOfTheSelectedFacesAndTheQueries)
     EXPECT_EQ(edge_sharpness(o), "0000100"); // 2-4, 4-3, 3-1, 1-2: side 4-3 is edge 4
     EXPECT_EQ(bytes_of(o, NqSUBDIVA_SelectedEdges, NqSUBDIVA_EdgeCount), "0000100");
 
-    // Faces to triangles: the selected faces (p3 0), or every face (p3 1).
+    // Faces to triangles: the selected faces (p3 0), or every face (p3 1); each triangle of a
+    // hidden face is hidden.
+    NqSendMsgA3(o, NqSUBDIVM_HIDESELECTEDFACES, NULL, NULL, NULL);
     NqSendMsgA3(o, NqSUBDIVM_FACESTOTRIANGLES, NULL, NULL, Wd(0));
     EXPECT_EQ(faces_of(o), "012 243 231");
     EXPECT_EQ(bytes_of(o, NqSUBDIVA_SelectedFaces, NqSUBDIVA_FaceCount), "011");
+    EXPECT_EQ(bytes_of(o, NqSUBDIVA_HiddenFaces, NqSUBDIVA_FaceCount), "011");
     EXPECT_EQ(edge_sharpness(o), "000010000"); // side 4-3 stays sharp, the new diagonal is not
     const int calls = NqHostSubdivCallCount(o);
     ASSERT_GE(calls, 4);
