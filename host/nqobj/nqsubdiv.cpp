@@ -45,6 +45,7 @@ struct Mesh {
     NqINT type = NqSUBDIVTYPE_SMOOTH;
     NqINT wrap_u = 0, wrap_v = 0, phong = 0, material_rendering = NqSDSMATREN_SINGLE;
     NqINT resolution = NqSUBDIVRES_POINT, quality = 1, next_face_id = 1;
+    bool editing = false; // its points (not the object) are edited
     // Byte per face, edge or point; an empty array is one the surface does not have (NULL).
     Bytes selected_faces, selected_edges, selected_points, hidden, smooth;
     Bytes point_sharpness; // NqSDSVERTEXSHARPNESS_ per point; empty: every point rounded
@@ -646,14 +647,16 @@ void set_point_bytes(Mesh &m, Bytes *per_point, NqUBYTE value)
 void faces_to_triangles(Mesh &m, bool all)
 {
     std::vector<FaceData> out;
-    Bytes out_selected;
+    Bytes out_selected, out_hidden; // each new face takes its old face's entries
     for (size_t f = 0; f < m.faces.size(); f++) {
         const FaceData &face = m.faces[f];
         const size_t n = face.indices.size();
         const NqUBYTE was_selected = selected(m.selected_faces, f) ? 1 : 0;
+        const NqUBYTE was_hidden = selected(m.hidden, f) ? 1 : 0;
         if (n <= 3 || (!all && !was_selected)) {
             out.push_back(face);
             out_selected.push_back(was_selected);
+            out_hidden.push_back(was_hidden);
             continue;
         }
         for (size_t t = 1; t + 1 < n; t++) {
@@ -669,13 +672,14 @@ void faces_to_triangles(Mesh &m, bool all)
             tri.face_id = face.face_id;
             out.push_back(tri);
             out_selected.push_back(was_selected);
+            out_hidden.push_back(was_hidden);
         }
     }
     const bool had_face_selection = !m.selected_faces.empty();
     const bool had_hidden = !m.hidden.empty();
     m.faces.swap(out);
     m.selected_faces = had_face_selection ? out_selected : Bytes{};
-    if (had_hidden) m.hidden.assign(m.faces.size(), 0);
+    m.hidden = had_hidden ? out_hidden : Bytes{};
     if (!m.selected_edges.empty()) m.selected_edges.assign(m.edge_count(), 0);
     m.link_records();
 }
@@ -825,6 +829,14 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqPRIMM_SELECTHANDLE: return select_handle(obj, m, (NqINT)NqWordToInt(p1), NqWordToInt(p3), true);
     case NqPRIMM_UNSELECTHANDLE: return select_handle(obj, m, (NqINT)NqWordToInt(p1), NqWordToInt(p3), false);
     case NqPRIMM_UNSELECTALLHANDLES: unselect_all(obj, m); return obj;
+    case NqPRIMM_EDITING: return NqIntToWord(m.editing);
+    case NqPRIMM_SETEDIT:
+        if (m.editing != (p3 != NULL)) {
+            m.editing = p3 != NULL;
+            NqTAG changed[] = {{NqPRIMM_SETEDIT, NqIntToWord(m.editing)}, {NqTAG_END, NULL}};
+            NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
+        }
+        return obj;
     case NqSUBDIVM_GETMAXEDGESPERFACE: return max_corners(m);
     case NqSUBDIVM_GETEDGESHARPNESS: return edge_value(m, p1, p3, false);
     case NqSUBDIVM_GETEDGEROUNDING: return edge_value(m, p1, p3, true);

@@ -96,6 +96,11 @@ NQ_EXTERN_C_BEGIN
 #define NqSUBDIVM_AUTOCREASES 1235131
 #define NqSUBDIVM_SYMMETRY 1235133
 
+/* Editing: NqPRIMM_SETEDIT (p3 nonzero: on) switches the edit mode NqPRIMM_EDITING answers. */
+#ifndef NqPRIMM_SETEDIT
+#define NqPRIMM_SETEDIT 140007
+#endif
+
 /* Sent to one object. */
 #define NqSUBDIVM_FACESTOTRIANGLES 1235035     /* p3 1: all faces, 0: the selected ones */
 #define NqSUBDIVM_SELECTEDFACESTOQUADS 1235036 /* p3 1: all faces, 0: the selected ones */

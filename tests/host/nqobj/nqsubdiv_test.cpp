@@ -341,10 +341,13 @@ TEST_F(Subdiv, EditsOfTheSelectedFacesAndTheQueries)
     EXPECT_EQ(edge_sharpness(o), "0000100"); // 2-4, 4-3, 3-1, 1-2: side 4-3 is edge 4
     EXPECT_EQ(bytes_of(o, NqSUBDIVA_SelectedEdges, NqSUBDIVA_EdgeCount), "0000100");
 
-    // Faces to triangles: the selected faces (p3 0), or every face (p3 1).
+    // Faces to triangles: the selected faces (p3 0), or every face (p3 1); each triangle of a
+    // hidden face is hidden.
+    NqSendMsgA3(o, NqSUBDIVM_HIDESELECTEDFACES, NULL, NULL, NULL);
     NqSendMsgA3(o, NqSUBDIVM_FACESTOTRIANGLES, NULL, NULL, Wd(0));
     EXPECT_EQ(faces_of(o), "012 243 231");
     EXPECT_EQ(bytes_of(o, NqSUBDIVA_SelectedFaces, NqSUBDIVA_FaceCount), "011");
+    EXPECT_EQ(bytes_of(o, NqSUBDIVA_HiddenFaces, NqSUBDIVA_FaceCount), "011");
     EXPECT_EQ(edge_sharpness(o), "000010000"); // side 4-3 stays sharp, the new diagonal is not
     const int calls = NqHostSubdivCallCount(o);
     ASSERT_GE(calls, 4);
@@ -441,5 +444,27 @@ TEST_F(SubdivUndo, OneUndoRestoresWhatAnEditChanged)
         EXPECT_EQ(NqSendMsgA(prims, NqOLAYM_UNDO, NULL) != nullptr, !logged_only) << c.what;
         EXPECT_EQ(state_of(o), before) << c.what;
         NqSendMsgA3(prims, NqOLAYM_REMOVE, NULL, NULL, o);
+    }
+}
+
+// The layer switches the selected surfaces between editing their points and the object.
+TEST_F(SubdivUndo, EditModeFollowsTheLayersEditMethods)
+{
+    NqOBJ *a = two_faces(), *b = two_faces();
+    for (NqOBJ *o : {a, b}) {
+        NqSendMsgA(prims, NqOLAYM_INSERT, o);
+        NqSendMsgA(prims, NqOLAYM_SELECTOBJ, o);
+    }
+    NqSendMsgA3(a, NqPRIMM_SETEDIT, NULL, NULL, Wd(1));
+    struct Step {
+        NqINT method;
+        bool a, b;
+    } steps[] = {{NqPLAYM_TOGGLEEDITOBJECTS, false, true},
+                 {NqPLAYM_EDITOBJECTS, true, true},
+                 {NqPLAYM_TOGGLEEDITOBJECTS, false, false}};
+    for (const Step &s : steps) {
+        NqSendMsgA3(prims, s.method, NULL, NULL, NULL);
+        EXPECT_EQ(NqSendMsgA(a, NqPRIMM_EDITING, NULL) != nullptr, s.a) << s.method;
+        EXPECT_EQ(NqSendMsgA(b, NqPRIMM_EDITING, NULL) != nullptr, s.b) << s.method;
     }
 }
