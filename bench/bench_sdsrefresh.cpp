@@ -28,7 +28,6 @@
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 #include "sdsgad/s3subdiv.h"
-#include "support/sds_editmode.h"
 
 #ifdef NQ_BENCH_OPENMESH
 #include <OpenMesh/Core/Mesh/PolyMesh_ArrayKernelT.hh>
@@ -80,7 +79,6 @@ NqOBJ *window()
         NqOBJ *win = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqWGA_Width, NqIntToWord(800), NqWGA_Height,
                                              NqIntToWord(40), NqTAG_END);
         if (!win) abort();
-        static sdstest::EditMode edit_mode; // the surfaces' point-edit mode, as the bar's tests keep it
         return win;
     }();
     return w;

@@ -261,7 +261,7 @@ TEST_F(SdsOps, FacesToTrianglesSurvivesASurfaceThatTakesTheNextOneOutOfTheScene)
 
 TEST_F(SdsOps, FacesToTrianglesAndQuadsConvertAllFacesOutsidePointEditAndTheSelectedOnesInIt)
 {
-    FixedAnswer editing_points(cube_a, NqPRIMM_EDITING, NqIntToWord(1)); // cube_a is in point-edit mode
+    NqSendMsgA3(cube_a, NqPRIMM_SETEDIT, NULL, NULL, NqIntToWord(1)); // cube_a is in point-edit mode
     struct Case {
         int menu;
         const char *name;

@@ -1,7 +1,6 @@
 // The enabling queries of the subdivision-surface tool bar, asked as the tool list asks them: as
 // class methods of the bar's class with the select list's count and nodes, on host subdivision
 // surfaces with selections of each kind.
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,7 +8,6 @@
 #include "nqobj/nqsubdiv.h"
 #include "s3sdsquery.h"
 #include "sdsgad/s3subdiv.h"
-#include "support/sds_editmode.h"
 #include "support/selgad_fixture.h"
 
 using namespace stest;
@@ -40,19 +38,12 @@ Sel object_mode(Sel s)
 
 class SdsQuery : public SelGadTest {
   protected:
-    std::unique_ptr<sdstest::EditMode> edit_mode;
-
     void SetUp() override
     {
         SelGadTest::SetUp();
         ASSERT_TRUE(NqRegisterSubDivisionToolGadgetClass(app));
-        edit_mode.reset(new sdstest::EditMode);
     }
-    void TearDown() override
-    {
-        edit_mode.reset();
-        SelGadTest::TearDown();
-    }
+    void TearDown() override { SelGadTest::TearDown(); }
 
     static std::vector<std::vector<NqINT>> mesh_faces(MeshKind kind)
     {

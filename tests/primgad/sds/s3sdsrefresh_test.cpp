@@ -3,7 +3,6 @@
 // changes call for it; on host subdivision surfaces selected in the primitive layer.
 #include <string.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,6 @@
 #include "s3sdsquery.h"
 #include "s3subdivdata.h"
 #include "sdsgad/s3subdiv.h"
-#include "support/sds_editmode.h"
 #include "support/selgad_fixture.h"
 
 using namespace stest;
@@ -24,7 +22,6 @@ namespace {
 class SdsRefresh : public SelGadTest {
   protected:
     NqOBJ *bar = nullptr;
-    std::unique_ptr<sdstest::EditMode> edit_mode;
 
     void SetUp() override
     {
@@ -33,12 +30,10 @@ class SdsRefresh : public SelGadTest {
         bar = (NqOBJ *)NqObjectCreate(NqCLID_SUBDIVISIONTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, prims,
                                       NqPTGA_Layer, curlayer, NqTAG_END);
         ASSERT_NE(bar, nullptr);
-        edit_mode.reset(new sdstest::EditMode);
     }
     void TearDown() override
     {
         if (bar) NqObjectDelete(bar);
-        edit_mode.reset();
         SelGadTest::TearDown();
     }
 
