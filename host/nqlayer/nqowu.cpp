@@ -16,6 +16,8 @@
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqshapemap.h"
 #include "nqobj/nqskeleton.h"
+#include "nqobj/nqsubdiv.h"
+#include "nqobj/nqtriset.h"
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqtextgad.h"
 
@@ -401,18 +403,21 @@ class SharedListLock {
 };
 
 // The objects whose selected points the refreshes show, and where each keeps its points.
-enum PointKind { NO_POINTS, POLYGON_POINTS, GRID_POINTS, CURVE_POINTS };
+enum PointKind { NO_POINTS, POLYGON_POINTS, GRID_POINTS, CURVE_POINTS, TRISET_POINTS, SUBDIV_POINTS };
 
 PointKind point_kind(NqOBJ *obj)
 {
     if (NqObjectIsOfKind(obj, NqCLID_POLYGON)) return POLYGON_POINTS;
+    if (NqObjectIsOfKind(obj, NqCLID_TRISET)) return TRISET_POINTS;
+    if (NqObjectIsOfKind(obj, NqCLID_SUBDIVISION)) return SUBDIV_POINTS;
     if (NqObjectIsOfKind(obj, NqCLID_MESHMAPPING) || NqObjectIsOfKind(obj, NqCLID_NUMESH)) return GRID_POINTS;
     if (NqObjectIsOfKind(obj, NqCLID_NURBS)) return CURVE_POINTS;
     return NO_POINTS;
 }
 
-// The first selected point of a polygon (weight 1), a mesh mapping or NURBS mesh (grid points
-// of four values) or a NURBS curve (four values per point); false when it has none.
+// The first selected point of a polygon, triangle set or subdivision surface (weight 1), a mesh
+// mapping or NURBS mesh (grid points of four values) or a NURBS curve (four values per point);
+// false when it has none.
 bool first_selected_point(NqOBJ *obj, int *index, NqVECTOR4 *at)
 {
     NqINT count = 0;
@@ -436,6 +441,14 @@ bool first_selected_point(NqOBJ *obj, int *index, NqVECTOR4 *at)
         break;
     case CURVE_POINTS:
         NqGetAttrs(obj, NqNUA_Count, &count, NqNUA_Points, &values, NqPRIMA_PointsSelection, &selected, NqTAG_END);
+        break;
+    case TRISET_POINTS:
+        NqGetAttrs(obj, NqTRISA_PointCount, &count, NqTRISA_Points, &points, NqTRISA_SelectedVertices, &selected,
+                   NqTAG_END);
+        break;
+    case SUBDIV_POINTS:
+        NqGetAttrs(obj, NqSUBDIVA_PointCount, &count, NqSUBDIVA_Points, &points, NqSUBDIVA_SelectedVertices, &selected,
+                   NqTAG_END);
         break;
     case NO_POINTS: return false;
     }

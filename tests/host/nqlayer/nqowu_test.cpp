@@ -9,6 +9,8 @@
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqshapemap.h"
 #include "nqobj/nqskeleton.h"
+#include "nqobj/nqsubdiv.h"
+#include "nqobj/nqtriset.h"
 #include "nqwin/nqosgadget.h"
 #include "support/layer_fixture.h"
 
@@ -185,6 +187,42 @@ TEST_F(PageServices, TheSelectedPointIsShownAndADisagreementMarked)
     // Widgets and buffers may be left out.
     EXPECT_TRUE(NqOWuSetSelectedPoints(list(), NULL, NULL, NULL, NULL));
     EXPECT_FALSE(NqOWuSetSelectedPoints(NULL, index, position, NULL, NULL));
+    NqObjectDelete(win);
+}
+
+// Triangle sets and subdivision surfaces keep plain points with one selection byte each: their
+// selected point is shown as a polygon's is.
+TEST_F(PageServices, TheSelectedPointOfMeshesOfPlainPointsIsShown)
+{
+    struct Kind {
+        unsigned clid;
+        NqUINT count_tag, points_tag;
+    } kinds[] = {{NqCLID_TRISET, NqTRISA_PointCount, NqTRISA_Points},
+                 {NqCLID_SUBDIVISION, NqSUBDIVA_PointCount, NqSUBDIVA_Points}};
+    NqOBJ *win = window();
+    NqOBJ *index = (NqOBJ *)NqObjectCreate(NqCLID_INTEGER, NqWGA_Parent, win, NqTAG_END);
+    NqOBJ *position = (NqOBJ *)NqObjectCreate(NqCLID_VECTORGADGET, NqWGA_Parent, win, NqTAG_END);
+    ASSERT_TRUE(index && position);
+    for (const Kind &k : kinds) {
+        NqSendMsgA(layer, NqOLAYM_CLEARSELECTION, NULL);
+        NqOBJ *mesh[2];
+        for (int m = 0; m < 2; m++) {
+            const NqVECTOR points[3] = {{0, 0, 0}, {1, 2.0 * m, 0}, {0, 1, 0}};
+            mesh[m] = (NqOBJ *)NqObjectCreate(k.clid, k.count_tag, NqIntToWord(3), k.points_tag, points, NqTAG_END);
+            ASSERT_NE(mesh[m], nullptr) << k.clid;
+            NqSendMsgA3(mesh[m], NqPRIMM_SELECTHANDLE, NqIntToWord(1), NULL, NULL);
+            NqSendMsgA(layer, NqOLAYM_INSERT, mesh[m]);
+            NqSendMsgA(layer, NqOLAYM_SELECTOBJ, mesh[m]);
+        }
+        int which = -9;
+        EXPECT_TRUE(NqOWuSetSelectedPoints(list(), index, position, NULL, &which)) << k.clid;
+        EXPECT_EQ(which, 1) << k.clid;
+        EXPECT_EQ(get_vector(position, NqVCGA_Vector).r, 1) << k.clid;
+        EXPECT_EQ(get_int(position, NqGA_Conflict), 1) << k.clid; // the second lies elsewhere
+        NqSendMsgA3(mesh[1], NqPRIMM_UNSELECTALLHANDLES, NULL, NULL, NULL);
+        EXPECT_TRUE(NqOWuSetSelectedPoints(list(), index, position, NULL, &which)) << k.clid;
+        EXPECT_EQ(get_int(index, NqGA_Conflict), 1) << k.clid; // one has no selected point
+    }
     NqObjectDelete(win);
 }
 
