@@ -240,6 +240,34 @@ bool remove_faces(Mesh &m, const std::vector<bool> &gone)
     return true;
 }
 
+// Moves the points of the selected area: bits 0 to 2 of `mask` name x, y and z (0: all three, as
+// the other meshes read it); each component is set, or moved by it where `relative` says so.
+void *set_selected_points(NqOBJ *obj, Mesh &m, intptr_t mask, const NqVECTGVAL *v)
+{
+    const unsigned components = mask == 0 ? 7u : (unsigned)(mask & 7);
+    if (!v || !components) return NULL;
+    std::vector<bool> moved(m.points.size());
+    bool any = false;
+    for (size_t f = 0; f < m.faces.size(); f++)
+        for (int c = 0; c < 3; c++)
+            if (corner_valid(m, m.faces[f].vertexind[c]) && corner_in_area(m, f, c))
+                any = moved[m.faces[f].vertexind[c]] = true;
+    if (m.resolution == NqTRISRES_POINT)
+        for (size_t i = 0; i < m.points.size(); i++)
+            if (vertex_selected(m, (int32_t)i)) any = moved[i] = true;
+    if (!any) return NULL;
+    NqHostJournalChange(obj, NqTRISA_Points); // kept for undo inside an open bracket
+    const NqFLOAT given[3] = {v->value.r, v->value.s, v->value.t};
+    for (size_t i = 0; i < m.points.size(); i++) {
+        if (!moved[i]) continue;
+        NqFLOAT *p[3] = {&m.points[i].r, &m.points[i].s, &m.points[i].t};
+        for (int c = 0; c < 3; c++)
+            if (components & (1u << c)) *p[c] = v->relative[c] ? *p[c] + given[c] : given[c];
+    }
+    announce(obj, {NqPRIMM_SETSELECTEDPOINTS, NqTRISA_Points});
+    return obj;
+}
+
 void *delete_selected(NqOBJ *obj, Mesh &m)
 {
     bool changed = false;
@@ -563,6 +591,7 @@ static void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqPRIMM_SELECTCOUNT:
     case NqPRIMM_DELETABLESELECTCOUNT: return NqIntToWord(selected_count(m));
     case NqPRIMM_DELSELECTEDPOINTS: return delete_selected(obj, m);
+    case NqPRIMM_SETSELECTEDPOINTS: return set_selected_points(obj, m, (intptr_t)p1, (const NqVECTGVAL *)p2);
     case NqTRISM_ADDFACE: return add_face(obj, m);
     case NqTRISM_SMOOTH: return smooth(obj, m);
     case NqTRISM_FLATTEN: return flatten(obj, m);

@@ -14,6 +14,8 @@
  * The set is edited after NqPRIMM_SETEDIT with p3 nonzero (NqPRIMM_EDITING then answers 1). The
  * editing methods work on the selection of the current resolution and announce what they change
  * with NqMM_CHANGED; a method that finds nothing to do changes nothing and answers NULL.
+ * NqPRIMM_SETSELECTEDPOINTS (p1 a component mask, 0: all three; p2 an NqVECTGVAL *) sets or
+ * moves the chosen components of the points of the selected area.
  */
 #ifndef NQ_NQOBJ_NQTRISET_H
 #define NQ_NQOBJ_NQTRISET_H
@@ -43,6 +45,10 @@ NQ_EXTERN_C_BEGIN
     532017                                      /* p3 tags PointwiseID, Channel, Type, Name; a second add
                                                   of the same id keeps its values */
 #define NqTRISM_REMOVEPOINTWISEATTRIBUTE 532018 /* p1 attribute tag */
+
+#ifndef NqPRIMM_SETSELECTEDPOINTS
+#define NqPRIMM_SETSELECTEDPOINTS 140146
+#endif
 
 #define NqTRISA_PointCount 532500
 #define NqTRISA_Points 532501 /* NqVECTOR array of PointCount points */

@@ -172,3 +172,59 @@ TEST_F(TrisetTest, SelectionsAreCopiedMadeByAHandleAndRemovedByNull)
     EXPECT_EQ(NqSendMsgA(o, NqPRIMM_SELECTCOUNT, NULL), W(0));
     NqObjectDelete(o);
 }
+
+namespace {
+
+// The position field moves the points of the selected area, only the components its mask names.
+TEST_F(TrisetTest, SelectedPointsTakeTheComponentsTheMaskNames)
+{
+    struct Case {
+        const char *what;
+        int resolution;
+        const char *sel;
+        intptr_t mask;
+        NqVECTGVAL value;
+        std::vector<NqVECTOR> expected;
+    } cases[] = {
+        {"y of point 1",
+         NqTRISRES_POINT,
+         "0100",
+         2,
+         {{7, 5, 7}, 0, {0, 0, 0}},
+         {{0, 0, 0}, {1, 5, 0}, {2, 0, 0}, {3, 1, 0}}},
+        {"all of a face",
+         NqTRISRES_FACE,
+         "10",
+         0,
+         {{0, 0, 1}, 0, {1, 1, 1}},
+         {{0, 0, 1}, {1, 1, 1}, {2, 0, 1}, {3, 1, 0}}},
+        // edge 3 is the first of face 1, from point 1 to point 3
+        {"relative x of an edge",
+         NqTRISRES_EDGE,
+         "000100",
+         1,
+         {{2, 0, 0}, 0, {1, 0, 0}},
+         {{0, 0, 0}, {3, 1, 0}, {2, 0, 0}, {5, 1, 0}}},
+        {"nothing selected",
+         NqTRISRES_POINT,
+         "0000",
+         7,
+         {{9, 9, 9}, 0, {0, 0, 0}},
+         {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}}},
+    };
+    for (const Case &c : cases) {
+        NqOBJ *o = make(4, {{0, 1, 2}, {1, 3, 2}}, c.resolution, c.sel);
+        NqSendMsgA3(o, NqPRIMM_SETSELECTEDPOINTS, W(c.mask), (void *)&c.value, NULL);
+        const NqVECTOR *p = nullptr;
+        NqGetAttrs(o, NqTRISA_Points, &p, NqTAG_END);
+        ASSERT_NE(p, nullptr) << c.what;
+        for (int i = 0; i < 4; i++) {
+            EXPECT_EQ(p[i].r, c.expected[i].r) << c.what << " point " << i;
+            EXPECT_EQ(p[i].s, c.expected[i].s) << c.what << " point " << i;
+            EXPECT_EQ(p[i].t, c.expected[i].t) << c.what << " point " << i;
+        }
+        NqObjectDelete(o);
+    }
+}
+
+} // namespace
