@@ -99,11 +99,12 @@ class PhotonMapBarTest : public SelGadTest {
     NqINT undo_depth() const { return layer_int_of(prims, NqOLAYA_UndoDepth); }
     bool undo() { return NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL) != NULL; }
 
-    // Pumps the idle queue until `done` holds and nothing waits (at most five seconds).
+    // Pumps the idle queue until `done` holds and nothing waits (at most 30 seconds: the workers
+    // may be slow on a loaded machine, and the bound only stops a hang).
     template <typename Done>
     bool pump_until(Done done)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < end) {
             while (NqAppDoIdle(app)) {}
             if (done() && !NqAppIdleMessagesPending(app)) return true;
@@ -490,7 +491,7 @@ TEST_F(PhotonMapBarTest, TheReleaseWaitsForTheIdleQueue)
         NqOBJ *m = add_map(50);
         NqSendMsgA(m, NqRM_REF, NULL); // kept to see the operation's own reference go
         ASSERT_EQ(run(emth), 1);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!NqAppIdleMessagesPending(app) && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_TRUE(NqAppIdleMessagesPending(app)) << "the release waits on the idle queue";
