@@ -94,6 +94,7 @@ struct Scheme {
     NqLOCALE *texts;
     int ntexts;
     int isize;        // bytes of instance data (at least sizeof(Data))
+    int description;  // catalogue entry of the class description; -1: none
     const char *help; // help path of every widget and the frame; NULL: none
     const Row *rows;
     int nrows;
@@ -106,6 +107,8 @@ struct Scheme {
     NqINT *open;             // class-wide open state of the box (check box boxes), or NULL
     NqINT open_attr;         // class attribute publishing *open; 0: none
     bool converter_up_first; // outside creation the unit converter is passed up before the rows get it
+    const NqINT *swallowed;  // tags SET keeps from the superclass (converter, animator ...)
+    int nswallowed;
     Hooks hooks;
     NqCLASSREG *reg; // what the registration made: the class and its catalogue
 };
@@ -128,7 +131,7 @@ int register_class(const Scheme &s, NqAPP *app, NqDISPATCHER dispatcher, NqCLID 
 
 // Creates a cycle that shows the label array `labels`, in the manager, mapped to `method`;
 // for the rows a class adds at run time. NULL when it cannot be made or inserted.
-NqOBJ *add_cycle(const Scheme &s, NqOBJ *gadget, Data *d, const char *label, char **labels, int method);
+NqOBJ *add_cycle(NqOBJ *gadget, Data *d, const char *label, char **labels, int method);
 
 } // namespace p3phys
 
