@@ -159,6 +159,7 @@ const char *const gadget_classes[] = {
     "NqRegisterMoveConstructorGadgetClass",
     "NqRegisterNurbsWireGadgetClass",
     "NqRegisterPathLevelGadgetClass",
+    "NqRegisterParticlePropGadgetClass",
     "NqRegisterPhotonMapWireGadgetClass",
     "NqRegisterPolygonPropGadgetClass",
     "NqRegisterPolyhedronPropGadgetClass",

@@ -1,8 +1,8 @@
 /*
  * The host's curve gadgets: the curve editor (39) and the axis-gradient curve (1866, derived
- * from it). Each edits the curve object it is given as NqWGA_Model (referenced while shown:
- * it follows the object as a dependent and forgets it when the object goes away). A user's
- * edit reports NqOGM_GADGETUP with the model as value.
+ * from it). Each edits the curve object it is given as NqWGA_Model; the curve is not
+ * referenced: whoever owns it gives the gadget another model (or NULL) before deleting it.
+ * A user's edit reports NqOGM_GADGETUP.
  */
 #ifndef NQ_NQGAD_NQCURVEGAD_H
 #define NQ_NQGAD_NQCURVEGAD_H

@@ -71,13 +71,13 @@ NQ_EXTERN_C_BEGIN
  * NqVECTGVAL * (vector, colour) and GET into an NqFLOAT[3]. */
 #define NqCLID_PARTICLE NqCLID_PARTICLES
 
-#define NqPAA_RendererFlags 308504     /* NqINT bit set: bit i belongs to the i-th renderer class */
-#define NqPACA_RenderClids 308505      /* class attribute, GET: NqCLID * ended by 0, the renderer classes */
-#define NqPAA_MaxCount 308506          /* NqINT */
-#define NqPAA_Constructor 308508       /* char *, copied: the constructor id */
-#define NqPAA_CreationRate 308511      /* NqINT: new particles per second */
+#define NqPAA_RendererFlags 308504      /* NqINT bit set: bit i belongs to the i-th renderer class */
+#define NqPACA_RenderClids 308505       /* class attribute, GET: NqCLID * ended by 0, the renderer classes */
+#define NqPAA_MaxCount 308506           /* NqINT */
+#define NqPAA_Constructor 308508        /* char *, copied: the constructor id */
+#define NqPAA_CreationRate 308511       /* NqINT: new particles per second */
 #define NqPAA_LifeTimeConversion 308547 /* NqINT: 0 relative age, 1 age, 2 remaining life */
-#define NqPAA_EmitChannel 308549       /* char *, copied: the emission channel; "" or NULL for none */
+#define NqPAA_EmitChannel 308549        /* char *, copied: the emission channel; "" or NULL for none */
 
 /* Tags describing one property (ADDPROPERTY, ENUMPROPERTIES, REGISTERPROPERTY). */
 #define NqPAA_PropTagId 308513          /* the object-wise attribute */
@@ -91,8 +91,23 @@ NQ_EXTERN_C_BEGIN
 #define NqPAA_UnitType 308539
 #define NqPAA_UseFixedUnit 308540
 #define NqPAA_FixedUnit 308541
-#define NqPAA_ComponentMask 308544      /* SETPOINTPROPERTY: bit set of the vector components written */
-#define NqPAA_PointwiseDeathAge 308546  /* point-wise tag of the death age */
+#define NqPAA_ComponentMask 308544     /* SETPOINTPROPERTY: bit set of the vector components written */
+#define NqPAA_PointwiseDeathAge 308546 /* point-wise tag of the death age */
+
+/* Properties the particle class 308 registers itself (object-wise tag, point-wise tag). */
+#define NqPAA_LifeTime 308528 /* float */
+#define NqPAA_DeathAge 308545 /* float */
+#define NqPAA_Velocity 308580 /* vector */
+#define NqPAA_PointwiseVelocity 308581
+#define NqPAA_Color 308582 /* RGB colour, render label "Color" */
+#define NqPAA_PointwiseColor 308583
+#define NqPAA_Size 308584 /* float, render label "Size" */
+#define NqPAA_PointwiseSize 308585
+
+/* The object-wise and point-wise values of the registered properties as one row of NqFLOATs
+   (what an undo step keeps): GET answers the row, SET (with its count) puts it back. */
+#define NqPAA_PropertyState 308590
+#define NqPAA_PropertyStateCount 308591
 
 #define NqPAPF_NOPOINTWISE (1 << 0)
 #define NqPAPF_NOOBJECTWISE (1 << 1)
@@ -107,7 +122,7 @@ NQ_EXTERN_C_BEGIN
 /* Class message: p1 the object to call back, p2 its method. Sends it once per property registered
    on the class receiving the message, with p3 = the property's tags. Answers the count. */
 #define NqPACM_ENUMPROPERTIES 308003
-#define NqPAM_ISPOINTWISE 308004 /* p3 the object-wise tag: nonzero when held point-wise */
+#define NqPAM_ISPOINTWISE 308004   /* p3 the object-wise tag: nonzero when held point-wise */
 #define NqPAM_MAKEPOINTWISE 308006 /* the change notified when a property became point-wise or not */
 /* Class message: p3 the property's tags: registers a property on the receiving class. 1 when
    added, 0 when the tag is taken or the tags are incomplete. */
@@ -132,6 +147,16 @@ NQ_EXTERN_C_BEGIN
 
 #ifndef NqPRIMA_PointsSelection
 #define NqPRIMA_PointsSelection 140514
+#endif
+#ifndef NqPRIMA_CountV
+#define NqPRIMA_CountV 140521 /* a particle system answers 1 */
+#endif
+#ifndef NqPRIMA_CountW
+#define NqPRIMA_CountW 140522 /* a particle system answers 1 */
+#endif
+/* p1 the index of a particle: nonzero when it is selected. */
+#ifndef NqPRIMM_HANDLESELECTED
+#define NqPRIMM_HANDLESELECTED 140041
 #endif
 /* p1 the label, p2 the type, p3 the tag: binds a user channel's tag to the primitive. */
 #ifndef NqPRIMM_ADDUSERTAGBINDING

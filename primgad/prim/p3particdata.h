@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include <functional>
+
 #include "nqobj/nqparticles.h"
 #include "oops/nqvaltype.h"
 #include "primgad/p3partic.h"
@@ -114,9 +116,18 @@ struct nqpapgdata {
 NqCLASS *particle_class();
 nqpapgdata *particle_data(NqOBJ *obj);
 
+// The edit walk: `act` runs on each selected object inside the layer's exclusive lock and the
+// select list's shared lock (both released afterwards); then the layer is told that `tag`
+// changed (NqMM_CHANGED with the tag and 0).
+void walk_selected(NqOBJ *model, const std::function<void(NqOBJ *)> &act);
+void notify_layer(NqOBJ *model, NqINT tag);
+// The refresh walk: `act` runs on each selected object of the select list `list` in list order
+// (empty entries skipped) under the list's shared lock, until it answers false. NULL-safe.
+void each_selected(NqOBJ *list, const std::function<bool(NqOBJ *)> &act);
+
 // ---- the property list and its label tables (p3palists.cpp) ----
-void lists_init(nqpapgdata *d);                        // empty tables, at creation
-void lists_free(nqpapgdata *d);                        // every node and label, at deletion
+void lists_init(nqpapgdata *d); // empty tables, at creation
+void lists_free(nqpapgdata *d); // every node and label, at deletion
 void rebuild_property_list(NqOBJ *gadget, nqpapgdata *d, bool keep_selection);
 void rebuild_pointwise_table(NqOBJ *gadget, nqpapgdata *d);
 // Refreshes the selected property's widgets; true when the shown value packers changed.
@@ -130,7 +141,7 @@ void *lists_method(NqOBJ *gadget, nqpapgdata *d, int method, void *p1, void *p2,
 // ---- the constructor registry (p3paconstr.cpp) ----
 int register_constructor(const char *id, NqCLID gadget_class, const char *label);
 int constructor_count();
-char **constructor_labels();   // the "Constructor" cycle's labels, ended by NULL
+char **constructor_labels(); // the "Constructor" cycle's labels, ended by NULL
 const char *constructor_id(int position);
 int constructor_position(const char *id); // 0 for none or an id not registered
 // CREATE: one packer and gadget per registered constructor on the "Constructor" tab.
