@@ -164,6 +164,7 @@ const char *const gadget_classes[] = {
     "NqRegisterMoveConstructorGadgetClass",
     "NqRegisterNurbsWireGadgetClass",
     "NqRegisterPathLevelGadgetClass",
+    "NqRegisterParticlePropGadgetClass",
     "NqRegisterPhotonMapWireGadgetClass",
     "NqRegisterPhysicalflagspropgadgetClass",
     "NqRegisterPolygonPropGadgetClass",

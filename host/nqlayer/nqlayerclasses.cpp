@@ -1,9 +1,10 @@
 // The stand-in's layer classes in the order the host registers them: the select list
 // before the object layer that makes one for each layer.
+#include "nqlayer/nqselectiter.h"
 #include "nqlayerstandin.h"
 
 int NqRegisterLayerClasses(NqAPP *app)
 {
     return NqRegisterSelectListClass(app) && NqRegisterObjectLayerClass(app) && NqRegisterLayerClass(app) &&
-           NqRegisterPrimLayerClass(app) && NqRegisterClipboardClass(app);
+           NqRegisterPrimLayerClass(app) && NqRegisterClipboardClass(app) && NqRegisterSelectListIteratorClass(app);
 }
