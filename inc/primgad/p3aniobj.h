@@ -3,9 +3,11 @@
  * gadget of the host's animated objects (142): in a "Timing" frame, the begin and end times
  * (time fields), frequency, phase and weight (float fields; a drag of any of these is one undo
  * step), periodic evaluation and the use of the control curve (check boxes; the latter writes
- * only when released or scrolled). Widget methods get p1 the widget's event code and p3 its
- * value. NqANIOBJGM_SETCURVE with event 0 announces to the layer's dependents that the
- * animated object's curve changed in place.
+ * only when released or scrolled), and the control curve itself: with exactly one object
+ * selected the curve gadget edits that object's curve in place (disabled unless the object uses
+ * it), else it edits none. Widget methods get p1 the widget's event code and p3 its value.
+ * NqANIOBJGM_SETCURVE with event 0 (a change while held) or NqOGM_GADGETUP (the end of an
+ * edit) announces to the layer's dependents that the curve changed.
  */
 #ifndef NQ_PRIMGAD_P3ANIOBJ_H
 #define NQ_PRIMGAD_P3ANIOBJ_H

@@ -1,6 +1,7 @@
 // The animated-object gadget "p3aniobj": the timing of the selected animated objects.
 #include "primgad/p3aniobj.h"
 
+#include "nqgad/nqcurvegad.h"
 #include "nqobj/nqaniobj.h"
 #include "nqwin/nqwindow.h"
 #include "oops/nqmodel.h"
@@ -55,11 +56,58 @@ constexpr Row rows[] = {
     {NqCLID_CHECKBOX, 14, 15, -1, 0, 0, -1, 0, true, NqANIOBJGM_AOPERIODIC, NqAOA_Periodic, Write::INT, 0, 0},
     {NqCLID_CHECKBOX, 16, 17, -1, 0, 0, -1, 0, true, NqANIOBJGM_SETENABLECURVE, NqAOA_EnableCurve,
      Write::INT_ON_RELEASE, 0, 0},
+    // Edits the selected object's curve in place (the refresh hands it over).
+    {NqCLID_CURVEGADGET, -1, -1, -1, 0, 0, -1, NqPAPF_EXPAND | NqPAPF_FILLX | NqPAPF_FILLY, true, NqANIOBJGM_SETCURVE,
+     NqAOA_TimeCurve, Write::NONE, 0, 0},
 };
+
+constexpr int CURVE_ROW = 7;
 
 constexpr NqINT update_tags[] = {
     NqAOA_TimeBegin, NqAOA_TimeEnd,  NqAOA_TimeBeginAbsolute, NqAOA_TimeEndAbsolute, NqAOA_Frequency,  NqAOA_Phase,
     NqAOA_Weight,    NqAOA_Periodic, NqAOA_EnableCurve,       NqTTM_SETTIMELINE,     NqPRIMM_TRANSFORM};
+
+NqOBJ *curve_of(p3phys::Data *d) { return d->widgets[CURVE_ROW]; }
+
+// A curve gadget made in a window already on screen is put on screen too.
+bool realize_curve(const p3phys::Scheme &, NqCLASS *, NqOBJ *, p3phys::Data *d)
+{
+    NqINT realized = 0;
+    if (d->window) NqGetAttrs(d->window, NqWGA_Realized, &realized, NqTAG_END);
+    if (realized && curve_of(d)) NqSendMsgA3(curve_of(d), NqWGM_REALIZE, NULL, NULL, NULL);
+    return true;
+}
+
+// The curve gadget edits the curve of a single selected object, and is disabled unless that
+// object uses its curve; with none or several selected it edits nothing.
+void refresh_curve(const p3phys::Scheme &, NqOBJ *, p3phys::Data *d, NqOBJ *list)
+{
+    NqOBJ *curve = curve_of(d);
+    if (!curve) return;
+    NqLIST *selected = nullptr;
+    NqGetAttrs(list, NqSLIA_List, &selected, NqTAG_END);
+    int count = 0;
+    NqOBJ *shown = nullptr;
+    NqINT enabled = 0;
+    for (NqNODE *n = selected ? selected->head : nullptr; n && n->next; n = n->next) {
+        NqOBJ *o = ((NqSELECTED *)n)->object;
+        NqOBJ *c = nullptr;
+        NqINT e = 0;
+        NqGetAttrs(o, NqAOA_TimeCurve, &c, NqAOA_EnableCurve, &e, NqTAG_END);
+        if (count++ == 0) {
+            shown = c;
+            enabled = e;
+        }
+    }
+    if (count != 1) shown = nullptr;
+    NqSetAttrs(curve, NqWGA_Model, shown, NqGA_Disabled, NqIntToWord(!shown || !enabled), NqTAG_END);
+}
+
+// The curve gadget lets go of the curve it edits.
+void release_curve(const p3phys::Scheme &, NqOBJ *, p3phys::Data *d)
+{
+    if (curve_of(d)) NqSetAttrs(curve_of(d), NqWGA_Model, NULL, NqTAG_END);
+}
 
 const p3phys::Scheme scheme = {
     NqCLID_LEVELGADGET,
@@ -84,15 +132,17 @@ const p3phys::Scheme scheme = {
     false,
     nullptr,
     0,
-    {},
+    {realize_curve, refresh_curve, release_curve, nullptr},
     &aniobj_reg,
 };
 
-// The curve was edited in place: with event 0 the layer's dependents learn of it.
+// The curve was edited in place: a change while the user holds the curve (event 0) or the end of
+// an edit (the release the curve gadget reports) tells the layer's dependents.
 void *curve_changed(NqCLASS *cl, NqOBJ *obj, void *p1)
 {
     p3phys::Data *d = p3phys::data(cl, obj);
-    if (NqWordToInt(p1) == 0 && d->model) {
+    NqINT event = NqWordToInt(p1);
+    if ((event == NqVALGAD_DRAG || event == NqOGM_GADGETUP) && d->model) {
         NqTAG changed[] = {{NqAOA_TimeCurve, nullptr}, {NqTAG_END, nullptr}};
         NqSendMsgA3(d->model, NqMM_CHANGED, NULL, NULL, changed);
     }

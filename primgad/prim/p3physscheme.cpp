@@ -5,6 +5,7 @@
 
 #include "nqgad/nqvalgad.h"
 #include "nqwin/nqosgadget.h"
+#include "oops/nqerror.h"
 #include "oops/nqmx.h"
 
 namespace p3phys {
@@ -351,6 +352,7 @@ int register_class(const Scheme &s, NqAPP *app, NqDISPATCHER dispatcher, NqCLID 
                    NqTAG *class_tags)
 {
     if (s.reg->cl) return 1; // registered before: nothing is installed twice
+    if (s.nrows > MAX_ROWS) NqFAIL(0, "Gadget class %u has more than %d widgets", (unsigned)s.clid, MAX_ROWS);
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return 0;
     const NqCLASSDEF def = {s.super,   s.clid,  dispatcher, s.isize,    s.name,
                             s.library, s.texts, s.ntexts,   class_tags, nullptr};

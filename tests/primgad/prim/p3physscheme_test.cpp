@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "nqgad/nqcurvegad.h"
 #include "nqobj/nqaniobj.h"
 #include "nqobj/nqdrag.h"
 #include "nqobj/nqforces.h"
@@ -496,10 +497,15 @@ TEST_F(PhysTest, ACurveEditedInPlaceIsAnnouncedToTheLayer)
         for (const LayerEvent &e : layer_log()) n += e.method == NqMM_CHANGED && e.tag == NqAOA_TimeCurve;
         return n;
     };
-    EXPECT_TRUE(NqSendMsgA3(g, NqANIOBJGM_SETCURVE, NqIntToWord(NqOGM_GADGETDOWN), NULL, NULL));
-    EXPECT_EQ(announced(), 0);
-    EXPECT_TRUE(NqSendMsgA3(g, NqANIOBJGM_SETCURVE, NqIntToWord(0), NULL, NULL));
-    EXPECT_EQ(announced(), 1);
+    struct Case {
+        NqINT event;
+        int announces;
+    } cases[] = {{NqOGM_GADGETDOWN, 0}, {NqOGM_INACTIVE, 0}, {NqVALGAD_DRAG, 1}, {NqOGM_GADGETUP, 1}};
+    for (const Case &k : cases) {
+        layer_log().clear();
+        EXPECT_TRUE(NqSendMsgA3(g, NqANIOBJGM_SETCURVE, NqIntToWord(k.event), NULL, NULL));
+        EXPECT_EQ(announced(), k.announces) << k.event;
+    }
 }
 
 TEST_F(PhysTest, ARegisteredSimulationGetsACycleThatWritesItsOwnTag)
@@ -583,7 +589,7 @@ TEST_F(PhysTest, ACreationThatFailsPartWayKeepsNothing)
         bool made = false;
         for (int fail = 1; fail < 40 && !made; fail++) {
             FailingParts parts({NqCLID_FRAME, NqCLID_PACKER, NqCLID_FLOATGADGET, NqCLID_VECTORGADGET, NqCLID_CYCLE,
-                                NqCLID_CHECKBOX, NqCLID_SLIDER, NqCLID_TIMEGADGET});
+                                NqCLID_CHECKBOX, NqCLID_SLIDER, NqCLID_TIMEGADGET, NqCLID_CURVEGADGET});
             FailingParts::made() = 0;
             FailingParts::fail_at() = fail;
             NqOBJ *window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
@@ -643,6 +649,83 @@ TEST_F(PhysTest, TheUnitConverterGoesToTheFieldsThatTakeIt)
         NqObjectDelete(window);
     }
     NqObjectDelete(converter);
+}
+
+} // namespace
+
+namespace {
+
+// The control curve: with one animated object selected the curve gadget edits its curve
+// (disabled while the object does not use it); with two it edits none, whatever their curves.
+TEST_F(PhysTest, TheCurveGadgetEditsTheCurveOfASingleSelectedObjectOnly)
+{
+    NqOBJ *curve_one = (NqOBJ *)NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END); // any object stands for a curve
+    NqOBJ *curve_two = (NqOBJ *)NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END);
+    NqOBJ *a = add_selected(NqCLID_ANIOBJ);
+    NqSetAttrs(a, NqAOA_TimeCurve, curve_one, NqAOA_EnableCurve, NqIntToWord(1), NqTAG_END);
+    auto curve_gadget = [&]() -> NqOBJ * {
+        NqOBJ *window = nullptr;
+        NqGetAttrs(win, NqPRPWINA_Window, &window, NqTAG_END);
+        std::vector<NqOBJ *> found;
+        std::function<void(NqOBJ *)> walk = [&](NqOBJ *w) {
+            NqWIDGET *rec = (NqWIDGET *)NqCL_IADDR(NqClassFind(NqCLID_WIDGET), w);
+            for (NqNODE *n = rec->children.head; n && n->next; n = n->next) {
+                if (NqCL_ID((NqOBJ *)n) == NqCLID_CURVEGADGET) found.push_back((NqOBJ *)n);
+                walk((NqOBJ *)n);
+            }
+        };
+        if (window) walk(window);
+        return found.size() == 1 ? found[0] : nullptr;
+    };
+    struct Case {
+        bool second_selected;
+        NqINT enabled;
+        NqOBJ *model;
+        NqINT disabled;
+    } cases[] = {
+        {false, 1, curve_one, 0},
+        {false, 0, curve_one, 1},
+        {true, 1, nullptr, 1},
+    };
+    NqOBJ *b = nullptr;
+    for (const Case &k : cases) {
+        NqSetAttrs(a, NqAOA_EnableCurve, NqIntToWord(k.enabled), NqTAG_END);
+        if (k.second_selected && !b) {
+            b = add_selected(NqCLID_ANIOBJ);
+            NqSetAttrs(b, NqAOA_TimeCurve, curve_two, NqAOA_EnableCurve, NqIntToWord(1), NqTAG_END);
+        }
+        ASSERT_NE(show(NqCLID_ANIMOBJECTGADGET), nullptr);
+        NqOBJ *curve = curve_gadget();
+        ASSERT_NE(curve, nullptr);
+        NqOBJ *model = curve_two;
+        NqGetAttrs(curve, NqWGA_Model, &model, NqTAG_END);
+        EXPECT_EQ(model, k.model) << k.second_selected << k.enabled;
+        EXPECT_EQ(geti(curve, NqGA_Disabled), k.disabled) << k.second_selected << k.enabled;
+    }
+    close_window();
+    NqObjectDelete(curve_one);
+    NqObjectDelete(curve_two);
+}
+
+} // namespace
+
+namespace {
+
+// A gadget not yet given its layer takes every event of its widgets without writing or
+// opening a bracket.
+TEST_F(PhysTest, WithoutALayerTheFieldsWriteNothing)
+{
+    NqOBJ *o = add_selected(NqCLID_PRIMITIVE);
+    NqOBJ *window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+    NqOBJ *g = (NqOBJ *)NqObjectCreate(NqCLID_PHYSICALFLAGSPROPGADGET, NqWGA_Parent, window, NqTAG_END);
+    ASSERT_NE(g, nullptr);
+    NqFLOATGVAL v = {2.0, FALSE};
+    for (NqINT event : {NqOGM_GADGETDOWN, NqVALGAD_DRAG, NqOGM_GADGETUP})
+        NqSendMsgA3(g, NqPHYSGM_FLUIDDENS, NqIntToWord(event), NULL, &v);
+    EXPECT_DOUBLE_EQ(getf(o, NqPRIMA_Density), 0);
+    EXPECT_TRUE(bracket_messages().empty());
+    NqObjectDelete(g);
+    NqObjectDelete(window);
 }
 
 } // namespace
