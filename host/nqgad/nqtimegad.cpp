@@ -1,10 +1,12 @@
-// The host's time gadget (1355): a time in seconds shown in the animator's units.
+// The host's time gadget (1355): a time in seconds shown in the animator's units. Like the
+// float field it reports its drags as changes, so that each selected object keeps its own time
+// unless the user moved it.
 #include "nqgadprivate.h"
 
 using namespace nqgad;
 
 namespace {
-const ValueClass value_class = {NqCLID_TIMEGADGET, VK_FLOAT, NqTIMEGA_Seconds, false};
+const ValueClass value_class = {NqCLID_TIMEGADGET, VK_FLOAT, NqTIMEGA_Seconds, true};
 NqCLASSREG value_reg;
 } // namespace
 

@@ -1,6 +1,7 @@
 // The stand-in's scene object classes in the order the host registers them: every class
 // after its superclass, one registration per line.
 #include "nqobj/nqanalytic.h"
+#include "nqobj/nqaniobj.h"
 #include "nqobj/nqbackdrop.h"
 #include "nqobj/nqcamobj.h"
 #include "nqobj/nqeffect.h"
@@ -13,6 +14,7 @@
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqpyramid.h"
 #include "nqobj/nqcube.h"
+#include "nqobj/nqdrag.h"
 #include "nqobj/nqlight.h"
 #include "nqobj/nqnurbs2.h"
 #include "nqobj/nqskeleton.h"
@@ -93,6 +95,9 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterFanClass,
         NqRegisterDistantGravityClass,
         NqRegisterSkeletonClass,
+        NqRegisterDragClass,
+        NqRegisterAnimatedObjectClass,
+        NqRegisterChoreographerClass,
     };
     // clang-format on
     for (auto *registration : registrations)

@@ -1,13 +1,16 @@
 # The sources of the stand-in's nqobj library (part of libnqhost).
 list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqanalytic.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqaniobj.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqbackdrop.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqbendconstructor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqcamobj.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqchoreographer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqcogroup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqconstructor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqcube.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqderived.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqdrag.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqeffect.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqextrude.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqfiber.cpp
@@ -29,6 +32,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqobjclasses.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmoveconstructor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqoutline.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqpaprops.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqparticles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqpathlevel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqphotonmap.cpp

@@ -172,6 +172,8 @@ typedef struct NqCHANNELSELECTION {
 #define NqTIMEGA_Seconds 1355501 /* NqFLOAT * */
 #define NqTIMEGA_UnitConverter 1355502
 #define NqTIMEGA_Animator 1355507
+/* The time gadget 1355; nonzero when the class exists after the call. */
+int NqRegisterTimeGadgetClass(NqAPP *app);
 /* int value 2704 */
 #define NqINTGA_Int 2704500
 #define NqINTGA_UnitConverter 2704501
