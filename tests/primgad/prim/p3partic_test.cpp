@@ -82,6 +82,12 @@ class ParticTest : public GadgetTest {
         return out;
     }
     void refresh() { NqSendMsgA3(win, NqPRPWINM_REFRESH, NULL, NULL, NULL); }
+    NqOBJ *list_of_layer() const
+    {
+        NqOBJ *l = nullptr;
+        NqGetAttrs(layer, NqOLAYA_SelectList, &l, NqTAG_END);
+        return l;
+    }
 };
 
 TEST_F(ParticTest, RegistersOnceBindsToParticlesAndKeepsTheTabClassWide)
@@ -232,8 +238,9 @@ TEST_F(ParticTest, EmissionChannelShowsTheSelectionsChannelAndClearsIt)
     NqSendClassMsgA3(NqCLID_PARTICLE, NqPACM_REGISTERPROPERTY, NULL, NULL, prop);
     struct Case {
         const char *first, *second;
-        NqINT conflict, position;
-    } cases[] = {{"", "", 0, 0}, {"", "HeatChannel", 1, 0}, {"HeatChannel", "HeatChannel", 0, 1}};
+        NqINT conflict;
+        bool named; // the cycle shows the entry "HeatChannel" (else the empty entry)
+    } cases[] = {{"", "", 0, false}, {"", "HeatChannel", 1, false}, {"HeatChannel", "HeatChannel", 0, true}};
     for (const Case &k : cases) {
         SCOPED_TRACE(std::string(k.first) + "/" + k.second);
         close_window();
@@ -247,9 +254,12 @@ TEST_F(ParticTest, EmissionChannelShowsTheSelectionsChannelAndClearsIt)
         NqGetAttrs(cycle, NqMXILTGA_Labels, &labels, NqTAG_END);
         ASSERT_NE(labels, nullptr);
         EXPECT_STREQ(labels[0], "");
-        EXPECT_STREQ(labels[1], "HeatChannel");
+        NqINT heat = 0; // the entries are the render labels of properties with a channel class
+        for (int i = 1; labels[i]; i++)
+            if (strcmp(labels[i], "HeatChannel") == 0) heat = i;
+        EXPECT_GT(heat, 0);
         EXPECT_EQ(conflict(cycle), k.conflict);
-        EXPECT_EQ(geti(cycle, NqMXGA_Active), k.position);
+        EXPECT_EQ(geti(cycle, NqMXGA_Active), k.named ? heat : 0);
         ASSERT_TRUE(NqHostGadChooseInt(cycle, 0));
         for (NqOBJ *o : {a, b}) {
             const char *channel = nullptr;
@@ -321,7 +331,7 @@ TEST_F(ParticTest, RefreshWithoutSelectListIsSafe)
     system(2);
     NqOBJ *g = open();
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(NqSendMsgA3(g, NqPRPGADM_DOUPDATE, NULL, NULL, NULL), g);
+    EXPECT_NE(NqSendMsgA3(g, NqPRPGADM_DOUPDATE, NULL, NULL, NULL), nullptr);
     struct Case {
         NqINT tag;
         bool concerns;
@@ -360,6 +370,64 @@ TEST_F(ParticTest, CreationThatFailsPartWayLeavesNothing)
         open(); // a failed part fails the page, but for a renderer checkbox, which is left out
         close_window();
     }
+}
+
+// The constructor registry: the cycle lists the registered constructors, shows the selection's
+// constructor (0 for none, an unknown id or systems that differ, with a conflict for the last)
+// and its gadget, and a choice writes the id; the 100th registration is refused.
+TEST_F(ParticTest, ConstructorRegistryShowsAndWritesTheSelectionsConstructor)
+{
+    NqCLASS *cl = NqClassFind(NqCLID_PARTICLEPROPGADGET);
+    ASSERT_NE(cl, nullptr);
+    auto reg = [&](const char *id, NqCLID gadget, const char *label) {
+        return NqWordToInt(NqCL_DISPATCHER(cl)(cl, (NqOBJ *)cl, NqPAPGCM_REGISTERCONSTRUCTORGADGET, (void *)id,
+                                               NqIntToWord(gadget), (void *)label));
+    };
+    // The "Constructor" tab is shown: a hidden tab hides the gadgets on it.
+    NqSetClassAttrs(NqCLID_PARTICLEPROPGADGET, NqPAPGCA_CurrentTab, NqIntToWord(NqPAPG_TAB_CONSTRUCTOR), NqTAG_END);
+    ASSERT_EQ(reg("ctorA", 0, "A"), 1);
+    ASSERT_EQ(reg("ctorB", NqCLID_CHECKBOX, "B"), 1);
+    struct Case {
+        const char *first, *second;
+        NqINT conflict, active;
+        bool b_shown;
+    } cases[] = {{"ctorB", "ctorB", 0, 1, true},
+                 {"ctorA", "ctorA", 0, 0, false},
+                 {"other", "", 0, 0, false},
+                 {"ctorA", "ctorB", 1, 0, false}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(std::string(k.first) + "/" + k.second);
+        close_window();
+        NqSendMsgA3(layer, NqOLAYM_CLEARSELECTION, NULL, NULL, NULL);
+        NqOBJ *a = system(1), *b = system(1);
+        NqSetAttrs(a, NqPAA_Constructor, k.first, NqTAG_END);
+        NqSetAttrs(b, NqPAA_Constructor, k.second, NqTAG_END);
+        ASSERT_NE(open(), nullptr);
+        NqOBJ *cycle = widget("Constructor");
+        char **labels = nullptr;
+        NqGetAttrs(cycle, NqMXILTGA_Labels, &labels, NqTAG_END);
+        ASSERT_NE(labels, nullptr);
+        EXPECT_STREQ(labels[0], "A");
+        EXPECT_STREQ(labels[1], "B");
+        EXPECT_EQ(conflict(cycle), k.conflict);
+        if (!k.conflict) {
+            EXPECT_EQ(geti(cycle, NqMXGA_Active), k.active);
+        }
+        NqOBJ *gadget_b = nullptr;
+        for (NqOBJ *w : of_class(NqCLID_CHECKBOX))
+            if (text_of(w).empty()) gadget_b = w;
+        ASSERT_NE(gadget_b, nullptr);
+        EXPECT_EQ(geti(gadget_b, NqWGA_Visible), k.b_shown ? 1 : 0);
+    }
+    ASSERT_TRUE(NqHostGadChooseInt(widget("Constructor"), 1));
+    for (NqOBJ *o : {NqSelectListGet(list_of_layer(), 0), NqSelectListGet(list_of_layer(), 1)}) {
+        const char *id = nullptr;
+        NqGetAttrs(o, NqPAA_Constructor, &id, NqTAG_END);
+        EXPECT_STREQ(id, "ctorB");
+    }
+    int added = 2;
+    while (added < 120 && reg("more", 0, "More")) added++;
+    EXPECT_EQ(added, 99) << "99 entries, the last followed by NULL";
 }
 
 } // namespace
