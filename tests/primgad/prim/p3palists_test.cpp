@@ -10,6 +10,7 @@
 #include "nqobj/nqparticles.h"
 #include "oops/nqmx.h"
 #include "primgad/p3partic.h"
+#include "support/fresh_process.h"
 #include "support/primgad_fixture.h"
 
 using namespace ptest;
@@ -191,18 +192,24 @@ TEST_F(PaListsTest, LabelTablesFollowTheListAndStopAtNinetyNine)
     EXPECT_EQ(cycle_labels(widget("Emission Channel")), (std::vector<std::string>{"", "HeatOut"}));
     const size_t listed = rows().size();
 
-    close_window();
-    for (int i = 0; i < 120; i++) {
-        const std::string label = "P" + std::to_string(i);
-        register_property(3082000 + 2 * i, NqTID_FLOAT, label.c_str(), label.c_str(), 431);
-        make_pointwise(a, 3082000 + 2 * i);
-    }
-    ASSERT_NE(open(), nullptr);
-    EXPECT_EQ(rows().size(), listed + 120u) << "the list itself has no limit";
-    EXPECT_EQ(cycle_labels(widget("Render Channel")).size(), 99u);
-    EXPECT_EQ(cycle_labels(widget("Emission Channel")).size(), 99u);
-    EXPECT_EQ(cycle_labels(widget("Properties")).size(), 99u);
-    EXPECT_EQ(cycle_labels(widget("Properties")).front(), "P0");
+    // The registry is the process's: the full tables are made in a fresh copy of the program,
+    // so that later tests of this one find room in them.
+    nqtest::in_fresh_process(
+        [&] {
+            close_window();
+            for (int i = 0; i < 120; i++) {
+                const std::string label = "P" + std::to_string(i);
+                register_property(3082000 + 2 * i, NqTID_FLOAT, label.c_str(), label.c_str(), 431);
+                make_pointwise(a, 3082000 + 2 * i);
+            }
+            if (!open()) return ADD_FAILURE() << "no page";
+            EXPECT_EQ(rows().size(), listed + 120u) << "the list itself has no limit";
+            EXPECT_EQ(cycle_labels(widget("Render Channel")).size(), 99u);
+            EXPECT_EQ(cycle_labels(widget("Emission Channel")).size(), 99u);
+            EXPECT_EQ(cycle_labels(widget("Properties")).size(), 99u);
+            EXPECT_EQ(cycle_labels(widget("Properties")).front(), "P0");
+        },
+        [&] { close_window(); });
 }
 
 // A common-value drag on two systems with different values: a click changes nothing, a
@@ -408,6 +415,26 @@ TEST_F(PaListsTest, MessagesWithoutASelectedPropertyDoNothing)
     EXPECT_TRUE(layer_log().empty());
     EXPECT_DOUBLE_EQ(fvalue(a, NqPAA_Size), 0);
     EXPECT_FALSE(NqSendMsgA3(a, NqPAM_ISPOINTWISE, NULL, NULL, NqIntToWord(NqPAA_Size)));
+}
+
+// A vector point value marks a conflict per component where the selected particles differ.
+TEST_F(PaListsTest, VectorPointValueMarksEachDifferingComponent)
+{
+    NqOBJ *a = system(2);
+    make_pointwise(a, NqPAA_Velocity);
+    const NqVECTGVAL first = {{1, 2, 3}, -1, {0, 0, 0}}, second = {{1, 5, 3}, -1, {0, 0, 0}};
+    select_particles(a, {1, 0});
+    NqSendMsg(a, NqPAM_SETPOINTPROPERTY, NqPAA_PointwiseVelocity, &first, NqTAG_END);
+    select_particles(a, {0, 1});
+    NqSendMsg(a, NqPAM_SETPOINTPROPERTY, NqPAA_PointwiseVelocity, &second, NqTAG_END);
+    select_particles(a, {1, 1});
+    ASSERT_NE(open(), nullptr);
+    select_row(VELOCITY);
+    NqOBJ *point = value_gadget(4);
+    EXPECT_EQ(geti(point, NqCHVALGA_ConflictX), 0);
+    EXPECT_EQ(geti(point, NqCHVALGA_ConflictY), 1);
+    EXPECT_EQ(geti(point, NqCHVALGA_ConflictZ), 0);
+    EXPECT_DOUBLE_EQ(value(point, NqCHVALGA_Value).s, 2) << "the first particle's value";
 }
 
 } // namespace

@@ -82,6 +82,12 @@ class ParticTest : public GadgetTest {
         return out;
     }
     void refresh() { NqSendMsgA3(win, NqPRPWINM_REFRESH, NULL, NULL, NULL); }
+    static void *geti_ptr(NqOBJ *o, NqINT tag)
+    {
+        void *p = nullptr;
+        NqGetAttrs(o, tag, &p, NqTAG_END);
+        return p;
+    }
     NqOBJ *list_of_layer() const
     {
         NqOBJ *l = nullptr;
@@ -428,6 +434,33 @@ TEST_F(ParticTest, ConstructorRegistryShowsAndWritesTheSelectionsConstructor)
     int added = 2;
     while (added < 120 && reg("more", 0, "More")) added++;
     EXPECT_EQ(added, 99) << "99 entries, the last followed by NULL";
+}
+
+// A system whose curve the page shows leaves the layer: the page refreshes without it, and the
+// window closes cleanly whichever goes first.
+TEST_F(ParticTest, ASystemLeavingTheLayerTakesItsCurveOffThePage)
+{
+    for (bool close_first : {false, true}) {
+        SCOPED_TRACE(close_first);
+        NqSendMsgA3(layer, NqOLAYM_CLEARSELECTION, NULL, NULL, NULL);
+        system(2); // stays selected
+        NqOBJ *a = system(2);
+        NqTAG pointwise[] = {{NqPAA_PropTagId, NqIntToWord(NqPAA_Size)}, {NqTAG_END, NULL}};
+        NqSendMsgA3(a, NqPAM_ADDPROPERTY, NqIntToWord(NqPAPF_POINTWISE), NULL, pointwise);
+        ASSERT_NE(NqSendMsgA3(a, NqPAM_CREATEPROPERTYCURVE, NULL, NULL, NqIntToWord(NqPAA_Size)), nullptr);
+        NqOBJ *b = NqSelectListGet(list_of_layer(), 0);
+        NqSendMsgA3(b, NqPAM_ADDPROPERTY, NqIntToWord(NqPAPF_POINTWISE), NULL, pointwise);
+        ASSERT_NE(open(), nullptr);
+        ASSERT_TRUE(NqHostGadChooseInt(widget("Properties"), 0));
+        NqOBJ *curve = of_class(NqCLID_AXISGRADIENTGADGET).at(0);
+        EXPECT_NE(geti_ptr(curve, NqWGA_Model), nullptr) << "the first system's curve";
+        if (close_first) close_window();
+        NqSendMsgA3(layer, NqOLAYM_REMOVE, NULL, NULL, a);
+        if (close_first) continue;
+        refresh();
+        EXPECT_EQ(geti_ptr(of_class(NqCLID_AXISGRADIENTGADGET).at(0), NqWGA_Model), nullptr);
+        close_window();
+    }
 }
 
 } // namespace
