@@ -846,7 +846,8 @@ int NqRegisterParticlePropGadgetClass(NqAPP *app)
     if (partic_reg.cl) return TRUE;
     // The value widgets of the "Geometry" tab are the host's channel value gadgets.
     if (!NqClassFind(NqCLID_CHANNELVALUEGADGET)) return FALSE;
-    if (!NqRegisterLevelGadgetClass(app)) return FALSE;
+    // The user channels of the three value types are the property list's type icons.
+    if (!NqRegisterUserChannelClasses(app) || !NqRegisterLevelGadgetClass(app)) return FALSE;
     NqTAG tags[] = {{NqRCA_ClassAttrs, (void *)class_attrs}, {NqTAG_END, NULL}};
     NqCLASSDEF def = p3::gadget_class(NqCLID_LEVELGADGET, NqCLID_PARTICLEPROPGADGET, partic_dispatch,
                                       (int)sizeof(nqpapgdata), CLASS_NAME, locale, E_TEXTCOUNT);

@@ -8,37 +8,12 @@
 
 #include <functional>
 
+#include "nqdtype/nqchannel.h"
+#include "nqlayer/nqlistlayer.h"
 #include "nqobj/nqparticles.h"
 #include "oops/nqvaltype.h"
 #include "primgad/p3partic.h"
 
-#ifndef NqCLID_USERCHANNEL
-#define NqCLID_USERCHANNEL 1307u
-#endif
-#ifndef NqCLID_USERVECTORCHANNEL
-#define NqCLID_USERVECTORCHANNEL 1308u
-#endif
-#ifndef NqCLID_USERCOLORCHANNEL
-#define NqCLID_USERCOLORCHANNEL 1309u
-#endif
-#ifndef NqCLID_USERFLOATCHANNEL
-#define NqCLID_USERFLOATCHANNEL 1310u
-#endif
-#ifndef NqUSERCHNCM_TOPOINTWISE
-#define NqUSERCHNCM_TOPOINTWISE 1307001 /* class message: p3 the unique id; answers the point-wise tag */
-#endif
-#ifndef NqUSERCHNA_BaseChannelClid
-#define NqUSERCHNA_BaseChannelClid 1307501
-#endif
-#ifndef NqUSERCHNA_UniqueId
-#define NqUSERCHNA_UniqueId 1307502
-#endif
-#ifndef NqCHCA_Type
-#define NqCHCA_Type 209500 /* class attribute of a channel class: its value type */
-#endif
-#ifndef NqLLAYM_OOENUM
-#define NqLLAYM_OOENUM 76000 /* tags NqRA_TargetObject, NqRA_TargetMethod: one call per object */
-#endif
 #ifndef NqPRPGADM_REQUESTUPDATE
 #define NqPRPGADM_REQUESTUPDATE 167004
 #endif

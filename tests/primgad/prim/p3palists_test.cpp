@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "nqdtype/nqchannel.h"
 #include "nqgad/nqlistview.h"
 #include "nqobj/nqparticles.h"
 #include "oops/nqmx.h"
@@ -17,7 +18,8 @@ using namespace ptest;
 
 namespace {
 
-constexpr NqCLID USERVECTOR = 1308, USERCOLOR = 1309, USERFLOAT = 1310;
+constexpr NqCLID USERVECTOR = NqCLID_USERVECTORCHANNEL, USERCOLOR = NqCLID_USERCOLORCHANNEL,
+                 USERFLOAT = NqCLID_USERFLOATCHANNEL;
 
 // Rows of the default property list (the particle class's own properties).
 enum Row { LIFETIME, DEATHAGE, VELOCITY, COLOR, SIZE };
@@ -27,9 +29,6 @@ class PaListsTest : public GadgetTest {
     void SetUp() override
     {
         GadgetTest::SetUp();
-        // Stand-ins for the user channel classes whose objects are the rows' icons.
-        for (NqCLID id : {USERVECTOR, USERCOLOR, USERFLOAT})
-            ASSERT_TRUE(NqClassCreate(NqCLID_ROOT, id, NULL, 0, NqRCA_Name, "userchannel", NqTAG_END));
         ASSERT_TRUE(NqRegisterParticlePropGadgetClass(app));
     }
     void TearDown() override
