@@ -92,7 +92,7 @@ void *make_macro(NqAPP *app, const char *prefix, const char *label_text, const c
     return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name, NqMACROA_Label, label, NqTAG_END);
 }
 
-bool show_sharpness(NqOBJ *cycle, NqOBJ *selectlist, char **edge_labels, char **vertex_labels)
+bool show_sharpness(NqOBJ *cycle, NqOBJ *selectlist, char **edge_labels, char **vertex_labels, bool unset_is_conflict)
 {
     bool first = true, disabled = true, conflict = false;
     NqINT value = 0;
@@ -107,10 +107,12 @@ bool show_sharpness(NqOBJ *cycle, NqOBJ *selectlist, char **edge_labels, char **
         disabled = false;
         NqINT t = 0;
         if (!NqSendMsgA3(o, method, NqIntToWord(index), NULL, &t)) {
-            if (points)
-                value = 0;
-            else
+            if (points) {
+                value = 0; // remembered: the scan ends on it
+                first = false;
+            } else {
                 conflict = true;
+            }
             return false;
         }
         if (!first && t != value) {
@@ -146,6 +148,7 @@ bool show_sharpness(NqOBJ *cycle, NqOBJ *selectlist, char **edge_labels, char **
                 if (selected_vertices[i]) scanning = take(o, NqSUBDIVM_GETVERTEXSHARPNESS, i, true);
         }
     }
+    if (first && unset_is_conflict) conflict = true;
     if (cycle)
         NqSetAttrs(cycle, NqMXILTGA_Labels, (void *)labels, NqGA_Conflict, NqIntToWord(conflict), NqMXGA_Active,
                    NqIntToWord(value), NqGA_Disabled, NqIntToWord(disabled), NqTAG_END);

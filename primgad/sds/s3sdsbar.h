@@ -442,6 +442,7 @@ struct RefreshScheme {
     int edit_only_count;
     TextFunc text;
     char **edge_labels, **vertex_labels; // the rounding cycle's labels
+    bool unset_is_conflict;              // no rounding value shows the cycle in conflict
 };
 
 template <class D>
@@ -475,9 +476,11 @@ void show_group(const RefreshScheme<D> &s, D *d, const Group<D> &g, const bool a
 }
 
 // The rounding of the selection of `selectlist` shown on rounding cycle `cycle` (labels: the bar
-// class's NULL-terminated `edge_labels` or `vertex_labels`, value, conflict, disabled); answers
-// the conflict flag.
-bool show_sharpness(NqOBJ *cycle, NqOBJ *selectlist, char **edge_labels, char **vertex_labels);
+// class's NULL-terminated `edge_labels` or `vertex_labels`, value, conflict, disabled); with
+// `unset_is_conflict`, a selection that gives no value at all is shown in conflict. Answers the
+// conflict flag.
+bool show_sharpness(NqOBJ *cycle, NqOBJ *selectlist, char **edge_labels, char **vertex_labels,
+                    bool unset_is_conflict = false);
 
 // The refresh of a bar after a change of the selected objects: enables or disables every button
 // and pop-up menu item through the queries (class methods of the bar's own class, so that a
@@ -531,7 +534,7 @@ NqOBJ *refresh(const RefreshScheme<D> &s, NqCLASS *cl, NqOBJ *gadget)
         disabled.push_back({s.any_singles[i].button, !allows(s.any_singles[i].query)});
     NqSendMsgA3(selectlist, NqSLIM_RELEASE, NULL, NULL, NULL);
 
-    show_sharpness(d->gad_sharpness, selectlist, s.edge_labels, s.vertex_labels);
+    show_sharpness(d->gad_sharpness, selectlist, s.edge_labels, s.vertex_labels, s.unset_is_conflict);
 
     // A disabled group keeps its action, tip and menu as they were.
     for (int g = 0; g < s.groupcount; g++) {

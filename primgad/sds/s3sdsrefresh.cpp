@@ -159,6 +159,7 @@ const s3sdsbar::RefreshScheme<NqSUBDIVTOOLDATA> refresh_scheme = {
     s3subdiv::text,
     s3subdiv::edge_sharpness_labels(),
     s3subdiv::vertex_sharpness_labels(),
+    false,
 };
 
 } // namespace
