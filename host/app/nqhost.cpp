@@ -64,6 +64,7 @@
 #include "selgad/s3phmap.h"
 #include "selgad/s3skel.h"
 #include "selgad/s3skelmap.h"
+#include "sdsgad/s3sdsuvset.h"
 #include "sdsgad/s3subdiv.h"
 #include "nqobj/nqsubdiv.h"
 
@@ -264,6 +265,7 @@ const char *const toolbar_classes[] = {
 const char SDS_LIBRARY[] = NQ_DEFAULT_LIBRARY_DIR "/libnqsdsgad.so";
 const char *const sds_classes[] = {
     "NqRegisterSubDivisionToolGadgetClass",
+    "NqRegisterSDSUVSetToolGadgetClass",
 };
 
 // Which tool bar the selection gadget shows for objects of which class: {object class, bar}.
@@ -326,6 +328,8 @@ const ToolbarBinding toolbar_bindings[] = {
     {NqCLID_PHOTONMAPMODEL, NqCLID_PHOTONMAPTOOLGADGET},
     // subdivision surfaces
     {NqCLID_SUBDIVISION, NqCLID_SUBDIVISIONTOOLGADGET},
+    // UV sets of subdivision surfaces
+    {NqCLID_SDSUVSET, NqCLID_SDSUVSETTOOLGADGET},
 };
 
 } // namespace

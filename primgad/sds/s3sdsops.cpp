@@ -213,11 +213,6 @@ void *NqBevelVertex(NqCLASS *cl, NqOBJ *gad)
 }
 void *NqTriangulateFaces(NqCLASS *cl, NqOBJ *gad) { return record_interactor(cl, gad, NqCLID_IASDSTRIANGULATE); }
 
-// ---- the UV operations' menu items: their work is the UV-set objects' (not built here) ----
-
-void *NqUVSetSelected(NqCLASS *, NqOBJ *gad) { return gad; }
-void *NqCubicUVSets(NqCLASS *, NqOBJ *gad) { return gad; }
-
 // ---- plain buttons: they act on release only ----
 
 #define RECORDED_BUTTON(handler, name)                                                                                 \
@@ -266,11 +261,6 @@ void *NqCrease(NqCLASS *cl, NqOBJ *gad, void *event)
 {
     return is_release(event) ? record_interactor(cl, gad, NqCLID_IASDSAUTOCREASE) : gad;
 }
-
-// The UV buttons' work is the UV-set objects' (not built here).
-void *NqUnwrapUV(NqCLASS *, NqOBJ *gad, void *) { return gad; }
-void *NqDefaultUV(NqCLASS *, NqOBJ *gad, void *) { return gad; }
-void *NqUVFromView(NqCLASS *, NqOBJ *gad, void *) { return gad; }
 
 // ---- multi-operation buttons: the action field chooses, in the order of the button's menu ----
 
@@ -328,10 +318,6 @@ void *NqSmoothenFlattenVertexNormals(NqCLASS *cl, NqOBJ *gad, void *event)
 {
     return run_action(cl, gad, event, data_of(cl, gad)->smoothenflatten_action,
                       {NqSmoothenVertexNormals, NqFlattenVertexNormals});
-}
-void *NqUVSet(NqCLASS *cl, NqOBJ *gad, void *event)
-{
-    return run_action(cl, gad, event, data_of(cl, gad)->uvset_action, {NqUVSetSelected, NqCubicUVSets});
 }
 
 // ---- the cycles: they run whenever their method arrives ----
@@ -434,13 +420,6 @@ void *NqSubDivResolutionChange(NqOBJ *layer, void *, void *, void *p3)
     }
     return layer;
 }
-
-// The UV operations' work is the UV-set objects' (not built here).
-void *NqSubDivUnwrapUV(NqOBJ *layer, void *, void *, void *) { return layer; }
-void *NqSubDivDefaultUV(NqOBJ *layer, void *, void *, void *) { return layer; }
-void *NqSubDivCreateUVSet(NqOBJ *layer, void *, void *, void *) { return layer; }
-void *NqSubDivCubicUVSets(NqOBJ *layer, void *, void *, void *) { return layer; }
-void *NqSDSUVFromView(NqOBJ *layer, void *, void *, void *) { return layer; }
 
 // ---- extension methods of the layer: each starts an interactor ----
 

@@ -15,6 +15,7 @@
 #define NQ_PRIMGAD_SDS_S3SDSOPS_H
 
 #include "oops/nqoops.h"
+#include "s3sdsuv.h" // the UV operations
 
 // ---- handlers of the bar's buttons: (class, bar, widget event) ----
 void *NqAdd(NqCLASS *cl, NqOBJ *gad, void *event);
@@ -38,16 +39,12 @@ void *NqTrianglesToQuads(NqCLASS *cl, NqOBJ *gad, void *event);
 void *NqInvert(NqCLASS *cl, NqOBJ *gad, void *event);
 void *NqJoinFaces(NqCLASS *cl, NqOBJ *gad, void *event);
 void *NqFillHoles(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqUnwrapUV(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqDefaultUV(NqCLASS *cl, NqOBJ *gad, void *event);
 void *NqFlip(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqUVSet(NqCLASS *cl, NqOBJ *gad, void *event);
 void *NqDuplicateAndMirror(NqCLASS *cl, NqOBJ *gad, void *event);
 void *NqWeld(NqCLASS *cl, NqOBJ *gad, void *event);
 void *NqUnwrapGeometry(NqCLASS *cl, NqOBJ *gad, void *event);
 void *NqFlatten(NqCLASS *cl, NqOBJ *gad, void *event);
 void *NqCrease(NqCLASS *cl, NqOBJ *gad, void *event);
-void *NqUVFromView(NqCLASS *cl, NqOBJ *gad, void *event);
 void *NqSymmetry(NqCLASS *cl, NqOBJ *gad, void *event);
 
 // ---- handlers of the popup-menu items: (class, bar), run whenever their method arrives ----
@@ -78,8 +75,6 @@ void *NqTriangulateFaces(NqCLASS *cl, NqOBJ *gad);
 void *NqFlipRegions(NqCLASS *cl, NqOBJ *gad);
 void *NqSDSDeleteSelected(NqCLASS *cl, NqOBJ *gad);
 void *NqSDSDeleteOrphanVertices(NqCLASS *cl, NqOBJ *gad);
-void *NqUVSetSelected(NqCLASS *cl, NqOBJ *gad);
-void *NqCubicUVSets(NqCLASS *cl, NqOBJ *gad);
 
 // ---- handlers of the cycles: (class, bar, the chosen entry) ----
 void *NqResolutionChange(NqCLASS *cl, NqOBJ *gad, int resol);
@@ -126,12 +121,7 @@ void *NqSubDivSharpness(NqOBJ *layer, void *p1, void *p2, void *p3);
 void *NqSubDivJoinFaces(NqOBJ *layer, void *p1, void *p2, void *p3);
 void *NqSubDivFillHoles(NqOBJ *layer, void *p1, void *p2, void *p3);
 void *NqSubDivCrease(NqOBJ *layer, void *p1, void *p2, void *p3);
-void *NqSDSUVFromView(NqOBJ *layer, void *p1, void *p2, void *p3);
 void *NqSubDivUnwrapGeometry(NqOBJ *layer, void *p1, void *p2, void *p3);
-void *NqSubDivUnwrapUV(NqOBJ *layer, void *p1, void *p2, void *p3);
-void *NqSubDivDefaultUV(NqOBJ *layer, void *p1, void *p2, void *p3);
-void *NqSubDivCreateUVSet(NqOBJ *layer, void *p1, void *p2, void *p3);
-void *NqSubDivCubicUVSets(NqOBJ *layer, void *p1, void *p2, void *p3);
 void *NqSubDivDuplicateAndMirror(NqOBJ *layer, void *p1, void *p2, void *p3);
 void *NqSubDivWeld(NqOBJ *layer, void *p1, void *p2, void *p3);
 void *NqSubDivFlatten(NqOBJ *layer, void *p1, void *p2, void *p3);

@@ -30,6 +30,7 @@
 #include "oops/nqseparg.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "s3sdsbar.h"
 #include "s3sdsops.h"
 #include "s3sdsquery.h"
 #include "s3subdivdata.h"
@@ -283,21 +284,9 @@ int invertiterations = 4;
 
 const char *text(int n) { return NqClassRegText(&subdivtool_reg, n); }
 
-// ---- icons: 24 x 24, one character a pixel, a frame with a mark of its own ----
+// ---- icons ----
 
-#define S3_SDS_ICON(mark)                                                                                              \
-    "24 24 2 1", ". c None", "# c #000000", "########################", "#......................#",                    \
-        "#......................#", "#......................#", "#......................#",                            \
-        "#......................#", "#......................#", "#......................#",                            \
-        "#......................#", "#......................#", mark, mark, mark, mark, "#......................#",    \
-        "#......................#", "#......................#", "#......................#",                            \
-        "#......................#", "#......................#", "#......................#",                            \
-        "#......................#", "#......................#", "########################"
-
-struct IconData {
-    const char *name;
-    const char *xpm[27];
-};
+using s3sdsbar::IconData;
 
 const IconData button_icons[] = {
     {"nqsdsgad/sdivsubdivideface", {S3_SDS_ICON("#..###.................#")}},
@@ -378,30 +367,11 @@ void *resolution_icons[5] = {(void *)&cycle_icons[0], (void *)&cycle_icons[1], (
 void *edgesharpness_icons[5] = {(void *)&cycle_icons[4], (void *)&cycle_icons[5], (void *)&cycle_icons[6],
                                 (void *)&cycle_icons[7], NULL};
 
-// Fills `labels` with the texts of the catalogue numbers first .. first + count - 1, NULL after.
-void localise_labels(char **labels, int first, int count)
-{
-    for (int i = 0; i < count; i++) labels[i] = (char *)(intptr_t)(first + i);
-    labels[count] = NULL;
-    NqLocaleStringArray(labels, subdivtool_reg.texts, count);
-}
-
 // ---- pop-up menus ----
 
-constexpr int NO_ICON = -1;
-
-// One menu item: its catalogue number, the bar method it sends (also its id) and its shared icon.
-struct MenuItem {
-    int text;
-    int method;
-    int icon;
-};
-
-struct Menu {
-    const MenuItem *items;
-    int count;
-    NqNewMenu built[4]; // the localised description (at most 3 items and the end)
-};
+using s3sdsbar::Menu;
+using s3sdsbar::MenuItem;
+using s3sdsbar::NO_ICON;
 
 const MenuItem extrude_items[] = {{S3SDIVSTR_MENUEXTRUDEFACE, NqSUBDIVTGM_EXTRUDEFACE, 0},
                                   {S3SDIVSTR_MENUEXTRUDEVERTEX, NqSUBDIVTGM_EXTRUDEVERTEX, 1}};
@@ -433,11 +403,6 @@ const MenuItem smoothenflatten_items[] = {{S3SDIVSTR_MENUSMOOTHENVERTEXNORMALS, 
 const MenuItem uvset_items[] = {{S3SDIVSTR_MENUUVSETSELECTED, NqSUBDIVTGM_UVSETSELECTED, NO_ICON},
                                 {S3SDIVSTR_MENUCUBICUVSETS, NqSUBDIVTGM_CUBICUVSETS, NO_ICON}};
 
-#define S3_SDS_MENU(items)                                                                                             \
-    Menu                                                                                                               \
-    {                                                                                                                  \
-        items, (int)(sizeof items / sizeof items[0]), {}                                                               \
-    }
 Menu extrude_menu = S3_SDS_MENU(extrude_items), bevel_menu = S3_SDS_MENU(bevel_items),
      add_menu = S3_SDS_MENU(add_items), delete_menu = S3_SDS_MENU(delete_items),
      destroyface_menu = S3_SDS_MENU(destroyface_items), merge_menu = S3_SDS_MENU(merge_items),
@@ -445,7 +410,6 @@ Menu extrude_menu = S3_SDS_MENU(extrude_items), bevel_menu = S3_SDS_MENU(bevel_i
      hideshow_menu = S3_SDS_MENU(hideshow_items), flip_menu = S3_SDS_MENU(flip_items),
      divideface_menu = S3_SDS_MENU(divideface_items), smoothenflatten_menu = S3_SDS_MENU(smoothenflatten_items),
      uvset_menu = S3_SDS_MENU(uvset_items);
-#undef S3_SDS_MENU
 
 Menu *const menus[] = {&extrude_menu,    &bevel_menu,           &add_menu,          &delete_menu,   &destroyface_menu,
                        &merge_menu,      &subdivide_menu,       &mergeobjects_menu, &hideshow_menu, &flip_menu,
@@ -454,80 +418,18 @@ Menu *const menus[] = {&extrude_menu,    &bevel_menu,           &add_menu,      
 // The menus' shared icons, made by the first bar (after a cache release: the next one).
 constexpr int MENU_ICONS = (int)(sizeof menu_icon_data / sizeof menu_icon_data[0]);
 NqOBJ *menu_icons[MENU_ICONS];
-bool menu_icons_made = false;
-
-// Builds the localised description of each menu from the catalogue; items show the shared icons
-// made so far.
-void localise_menus()
-{
-    for (Menu *m : menus) {
-        for (int i = 0; i < m->count; i++) {
-            const MenuItem &it = m->items[i];
-            m->built[i] = NqNewMenu{NqNM_ITEM,
-                                    (char *)(intptr_t)it.text,
-                                    nullptr,
-                                    0,
-                                    0,
-                                    nullptr,
-                                    it.method,
-                                    nullptr,
-                                    it.icon == NO_ICON ? nullptr : menu_icons[it.icon],
-                                    it.method};
-        }
-        m->built[m->count] = NqNewMenu{NqNM_END, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, nullptr, 0};
-        NqLocaleStructArray(m->built, subdivtool_reg.texts, m->count, (int)sizeof(NqNewMenu),
-                            (int)offsetof(NqNewMenu, text));
-    }
-}
-
-// Gives every menu item of `icon` the icon object `obj` (NULL: none).
-void show_menu_icon(int icon, NqOBJ *obj)
-{
-    for (Menu *m : menus)
-        for (int i = 0; i < m->count; i++)
-            if (m->items[i].icon == icon) m->built[i].icon = obj;
-}
-
-void make_menu_icons()
-{
-    if (menu_icons_made) return;
-    for (int i = 0; i < MENU_ICONS; i++) {
-        NqOBJ *icon =
-            (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, &menu_icon_data[i], NqICONA_Width, NqIntToWord(24),
-                                    NqICONA_Height, NqIntToWord(24), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
-        if (icon) NqSendMsgA(icon, NqRM_REF, NULL); // an icon that cannot be made leaves its item without one
-        menu_icons[i] = icon;
-        show_menu_icon(i, icon);
-    }
-    menu_icons_made = true;
-}
-
-void release_menu_icons()
-{
-    for (int i = 0; i < MENU_ICONS; i++) {
-        show_menu_icon(i, nullptr);
-        NqOBJ *icon = menu_icons[i];
-        menu_icons[i] = nullptr;
-        if (icon) NqSendMsgA(icon, NqRM_UNREF, NULL);
-    }
-    menu_icons_made = false;
-}
+s3sdsbar::MenuSet menu_set(menus, (int)(sizeof menus / sizeof menus[0]), menu_icon_data, menu_icons, MENU_ICONS);
 
 // ---- the bar ----
 
-enum Kind { RESOLUTION_CYCLE, SHARPNESS_CYCLE, BUTTON, SEPARATOR };
-
-struct Widget {
-    Kind kind;
-    NqOBJ *NqSUBDIVTOOLDATA::*field;
-    int label, tip, method;
-    const char *help; // the page under "tools/sds/", NULL: none
-    Menu *menu;
-};
+using Widget = s3sdsbar::Widget<NqSUBDIVTOOLDATA>;
+using s3sdsbar::BUTTON;
+using s3sdsbar::RESOLUTION_CYCLE;
+using s3sdsbar::SHARPNESS_CYCLE;
 
 #define S3_SDS_SEPARATOR                                                                                               \
     {                                                                                                                  \
-        SEPARATOR, nullptr, 0, 0, 0, nullptr, nullptr                                                                  \
+        s3sdsbar::SEPARATOR, nullptr, 0, 0, 0, nullptr, nullptr                                                        \
     }
 
 // The bar in packing order; button k shows button_icons[k].
@@ -606,119 +508,18 @@ const Widget bar[] = {
      nullptr},
 };
 #undef S3_SDS_SEPARATOR
-
-// The widgets of the bar that exist, with the method each is mapped to.
-std::vector<s3util::MappedWidget> made_widgets(NqSUBDIVTOOLDATA *d)
-{
-    std::vector<s3util::MappedWidget> out;
-    for (const Widget &w : bar)
-        if (w.field && d->*w.field) out.push_back({d->*w.field, w.method});
-    return out;
-}
-
-// The widgets a disabled or conflict state reaches: every button and the resolution cycle (the
-// rounding cycle shows the selection's own state; the host's separators have neither state and
-// would report the attribute as unknown).
-std::vector<NqOBJ *> stated_widgets(NqSUBDIVTOOLDATA *d)
-{
-    std::vector<NqOBJ *> out;
-    for (const s3util::MappedWidget &m : made_widgets(d))
-        if (m.widget != d->gad_sharpness) out.push_back(m.widget);
-    return out;
-}
-
-NqOBJ *make_cycle(NqOBJ *obj, NqSUBDIVTOOLDATA *d, const Widget &w, NqINT orientation)
-{
-    const bool resolution = w.kind == RESOLUTION_CYCLE;
-    char url[128];
-    if (w.help) snprintf(url, sizeof url, "tools/sds/%s", w.help);
-    NqOBJ *cycle = (NqOBJ *)NqObjectCreate(
-        NqCLID_MXSUPERGADGET, NqWGA_Parent, d->window, NqGA_Text, text(w.label), NqMXSPA_GadgetClass,
-        NqIntToWord(NqCLID_MXBUTTON), NqMXILTGA_Labels, resolution ? resolution_labels : edgesharpness_labels,
-        NqMXILTGA_Icons, resolution ? resolution_icons : edgesharpness_icons,
-        resolution ? NqMXILTGA_ToolTips : NqTAG_IGNORE, resolution_labels, NqMXILTGA_IconWidth, NqIntToWord(24),
-        NqMXILTGA_IconHeight, NqIntToWord(24), NqMXILTGA_IconDepth, NqIntToWord(8), NqGA_ToolTip, text(w.tip),
-        w.help ? NqWGA_HelpURL : NqTAG_IGNORE, w.help ? url : NULL, NqTAG_END);
-    if (!cycle) return NULL;
-    NqSendMsg(cycle, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(w.method), NqTAG_END);
-    if (resolution)
-        NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, cycle, NqPA_PackFlags, NqIntToWord(7), NqTAG_END);
-    else
-        NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, cycle, NqPA_Anchor,
-                  NqIntToWord(orientation == NqPAOF_HORIZONTAL ? NqPAAF_W : NqPAAF_ALIGN), NqPA_PackFlags,
-                  NqIntToWord(7), NqTAG_END);
-    return cycle;
-}
-
-NqOBJ *make_button(NqOBJ *obj, NqSUBDIVTOOLDATA *d, const Widget &w, int icon)
-{
-    NqOBJ *button =
-        NqNewPrimgadButtonEx(obj, d->window, d->packer, (void *)&button_icons[icon], 24, 24, 8, (char *)text(w.label),
-                             (char *)text(w.tip), w.method, w.menu ? w.menu->built : NULL);
-    if (!button) return NULL;
-    char url[128];
-    snprintf(url, sizeof url, "tools/sds/%s", w.help);
-    NqSetAttrs(button, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, obj, NqWGA_DragSourceData,
-               NqIntToWord(w.method), NqWGA_HelpURL, url, NqTAG_END);
-    return button;
-}
-
-// A separator that cannot be made is left out.
-void add_separator(NqSUBDIVTOOLDATA *d, NqINT orientation)
-{
-    if (d->sepcount >= S3SDIV_MAXSEPARATORS) return;
-    NqOBJ *sep = (NqOBJ *)NqObjectCreate(NqCLID_SEPARATORGADGET, NqWGA_Parent, d->window, NqWGA_Orientation,
-                                         NqIntToWord(orientation), NqTAG_END);
-    if (!sep) return;
-    d->gad_separators[d->sepcount++] = sep;
-    NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, sep, NqPA_PackFlags, NqIntToWord(6), NqTAG_END);
-}
+const s3sdsbar::Scheme<NqSUBDIVTOOLDATA> scheme = {bar,
+                                                   (int)(sizeof bar / sizeof bar[0]),
+                                                   button_icons,
+                                                   &menu_set,
+                                                   text,
+                                                   resolution_labels,
+                                                   resolution_icons,
+                                                   edgesharpness_labels,
+                                                   edgesharpness_icons,
+                                                   7};
 
 // ---- attributes ----
-
-void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
-{
-    NqSUBDIVTOOLDATA *d = s3subdiv::data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        bool pass_on = !creation;
-        switch (t->ident) {
-        case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
-        case NqPTGA_Layer: d->layer = (NqOBJ *)t->value; break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) {
-                pass_on = false;
-                break;
-            }
-            d->window = (NqOBJ *)t->value;
-            if (creation) break;
-            for (int i = 0; i < d->sepcount; i++) set_one(d->gad_separators[i], NqWGA_Parent, t->value);
-            for (const s3util::MappedWidget &m : made_widgets(d)) set_one(m.widget, NqWGA_Parent, t->value);
-            break;
-        case NqWGA_Orientation:
-            for (int i = 0; i < d->sepcount; i++) set_one(d->gad_separators[i], NqWGA_Orientation, t->value);
-            break;
-        case NqGA_Disabled:
-        case NqGA_Conflict:
-            for (NqOBJ *g : stated_widgets(d)) set_one(g, t->ident, t->value);
-            break;
-        case NqGA_Text: pass_on = false; break;
-        default: break;
-        }
-        if (pass_on && s3util::super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-    }
-    return result;
-}
-
-void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    return s3util::get_own_or_super(cl, obj, tags, [](NqTAG *t) {
-        if (t->ident != NqPTGA_ShowEdit) return false;
-        if (t->value) *(NqINT *)t->value = 0; // the base's edit button is not wanted
-        return true;
-    });
-}
 
 // The class attribute; every other tag goes to the superclass's class attributes.
 void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
@@ -737,65 +538,6 @@ void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
         }
     }
     return result;
-}
-
-// ---- create, realize, delete ----
-
-void unmap_widgets(NqOBJ *obj, NqSUBDIVTOOLDATA *d)
-{
-    for (const s3util::MappedWidget &m : made_widgets(d)) s3util::unmap(obj, m.widget, m.method);
-}
-
-// A creation that fails deletes what the bar and its base made, and the bar itself.
-void *fail_creation(NqOBJ *obj, NqSUBDIVTOOLDATA *d)
-{
-    unmap_widgets(obj, d);
-    for (const Widget &w : bar)
-        if (w.field && d->*w.field) {
-            NqObjectDelete(d->*w.field);
-            d->*w.field = nullptr;
-        }
-    for (int i = 0; i < d->sepcount; i++) NqObjectDelete(d->gad_separators[i]);
-    d->sepcount = 0;
-    s3util::delete_base_widgets(obj);
-    NqObjectDelete(obj); // the base releases its packer
-    return NULL;
-}
-
-void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
-    if (!o) return NULL;
-    NqSUBDIVTOOLDATA *d = s3subdiv::data_of(cl, o);
-    NqTAG *t;
-    if ((t = NqTagFind(NqWGA_Parent, tags)) != NULL) d->window = (NqOBJ *)t->value;
-    d->destroyface_action = NqDESTROYFACEACTION_DESTROYVERTICES;
-    make_menu_icons();
-    NqINT orientation = 0;
-    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqWGA_Orientation, &orientation, NqTAG_END);
-    if (!d->packer) return fail_creation(o, d);
-
-    int icon = 0;
-    for (const Widget &w : bar) {
-        if (w.kind == SEPARATOR) {
-            add_separator(d, orientation);
-            continue;
-        }
-        NqOBJ *made = w.kind == BUTTON ? make_button(o, d, w, icon++) : make_cycle(o, d, w, orientation);
-        if (!made) return fail_creation(o, d);
-        d->*w.field = made;
-    }
-    set_attrs(cl, o, tags, true);
-    return o;
-}
-
-void *realize(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    NqSUBDIVTOOLDATA *d = s3subdiv::data_of(cl, obj);
-    NqDoSuperA3(cl, obj, NqWGM_REALIZE, p1, p2, p3);
-    for (int i = 0; i < d->sepcount; i++) NqSendMsgA3(d->gad_separators[i], NqWGM_REALIZE, NULL, NULL, NULL);
-    if (d->gad_resolution) NqSendMsgA3(d->gad_resolution, NqWGM_REALIZE, NULL, NULL, NULL);
-    return NqIntToWord(1);
 }
 
 // ---- what the widgets send ----
@@ -1041,11 +783,11 @@ void *class_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
 {
     switch (method) {
     case NqRCM_FREECLASS:
-        release_menu_icons();
+        menu_set.release_icons();
         NqClassRegFree(&subdivtool_reg);
         invertiterations = 4;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops the tools bound to this class
-    case NqRCM_FREECACHE: release_menu_icons(); return NULL;
+    case NqRCM_FREECACHE: menu_set.release_icons(); return NULL;
     case NqRM_SETCLATTR:
     case NqRM_GETCLATTR: return class_attrs(cl, obj, method, (NqTAG *)p3);
     default: break;
@@ -1060,20 +802,20 @@ void *class_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
 
 void *subdivtool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
+    if (method == NqRM_CREATE) return s3sdsbar::create(scheme, cl, obj, p1, p2, (NqTAG *)p3);
     if ((NqOBJ *)cl == obj) return class_method(cl, obj, method, p1, p2, p3);
     NqSUBDIVTOOLDATA *d = s3subdiv::data_of(cl, obj);
     void *answer = NULL;
     switch (method) {
-    case NqRM_DELETE: unmap_widgets(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
+    case NqRM_DELETE: s3sdsbar::unmap_widgets(scheme, obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET: return s3sdsbar::set_attrs(scheme, cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return s3sdsbar::get_attrs(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE:
         NqDoSuperA3(cl, obj, method, p1, p2, p3);
         s3sds::refresh(cl, obj);
         return obj;
-    case NqRCM_FREECACHE: release_menu_icons(); return NULL;
-    case NqWGM_REALIZE: return realize(cl, obj, p1, p2, p3);
+    case NqRCM_FREECACHE: menu_set.release_icons(); return NULL;
+    case NqWGM_REALIZE: return s3sdsbar::realize<NqSUBDIVTOOLDATA>(cl, obj, p1, p2, p3);
     case NqPTGM_NEEDSUPDATE:
         return s3sds::needs_update(NqWordToInt(p3)) ? NqIntToWord(1) : NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPTGM_DRAG: return s3subdiv::drag(cl, obj, NqWordToInt(p3));
@@ -1135,10 +877,10 @@ int NqRegisterSubDivisionToolGadgetClass(NqAPP *app)
                                    tags,
                                    NULL};
     if (!NqClassRegister(app, &def, &subdivtool_reg)) return 0;
-    localise_labels(resolution_labels, S3SDIVSTR_POINT, 4);
-    localise_labels(edgesharpness_labels, S3SDIVSTR_ROUNDED, 4);
-    localise_labels(vertexsharpness_labels, S3SDIVSTR_ROUNDED, 3);
-    localise_menus();
+    s3sdsbar::localise_labels(resolution_labels, subdivtool_reg.texts, S3SDIVSTR_POINT, 4);
+    s3sdsbar::localise_labels(edgesharpness_labels, subdivtool_reg.texts, S3SDIVSTR_ROUNDED, 4);
+    s3sdsbar::localise_labels(vertexsharpness_labels, subdivtool_reg.texts, S3SDIVSTR_ROUNDED, 3);
+    menu_set.localise(subdivtool_reg.texts);
     install_tools();
     return 1;
 }

@@ -2,39 +2,17 @@
 // that replays the operation it stands for (for a multi-operation button: the one its action
 // field picks), on whatever is current when it is played. The first drag of an operation records
 // the macro in the application's macro object under "SDS <operation>"; later drags reuse it.
-#include <stdio.h>
-
-#include "nqcode/nqmacro.h"
-#include "oops/nqoops.h"
-#include "oops/nqtags.h"
+#include "s3sdsbar.h"
 #include "s3subdivdata.h"
-#include "selgad/s3primgd.h"
 
 namespace {
 
-enum Recorder { ON_PRIMS, ON_LAYER };
-
-// One operation a button may stand for: the catalogue number of its short name, the extension
-// method the macro runs and where.
-struct Operation {
-    int name;
-    const char *extmethod;
-    Recorder recorder;
-};
-
-// Which of its operations a button stands for.
-enum Pick {
-    SINGLE,   // its only one
-    BY_VALUE, // the action field's value
-    BY_FLAG,  // the first when the action field is not 0, the second when it is
-};
-
-struct Draggable {
-    int method;
-    Pick pick;
-    int NqSUBDIVTOOLDATA::*action;
-    Operation operations[3];
-};
+using s3sdsbar::BY_FLAG;
+using s3sdsbar::BY_VALUE;
+using s3sdsbar::ON_LAYER;
+using s3sdsbar::ON_PRIMS;
+using s3sdsbar::SINGLE;
+using Draggable = s3sdsbar::Draggable<NqSUBDIVTOOLDATA>;
 
 // The Flatten button is named by its tip: the S/F button's flatten operation already records
 // "SDS Flatten", and the two must not replay each other's macro.
@@ -131,45 +109,15 @@ const Draggable draggables[] = {
     {NqSUBDIVTGM_CREASE, SINGLE, nullptr, {{NqSMACRONAME_CREASE, "NqSubdivCrease", ON_LAYER}}},
 };
 
-// The operation the button of `method` stands for on bar `d`, NULL for a method that is no
-// draggable button (or an action field outside its operations).
-const Operation *operation_of(const NqSUBDIVTOOLDATA *d, int method)
-{
-    for (const Draggable &b : draggables) {
-        if (b.method != method) continue;
-        int index = 0;
-        if (b.pick == BY_VALUE) index = d->*b.action;
-        if (b.pick == BY_FLAG) index = d->*b.action ? 0 : 1;
-        const int count = b.pick == SINGLE ? 1 : (b.operations[2].extmethod ? 3 : 2);
-        return index >= 0 && index < count ? &b.operations[index] : nullptr;
-    }
-    return nullptr;
-}
+// The invert macro passes the class's iterations; every other one 0.
+NqINT param_of(int method) { return method == NqSUBDIVTGM_INVERT ? s3subdiv::invert_iterations() : 0; }
+
+const s3sdsbar::DragScheme<NqSUBDIVTOOLDATA> drag_scheme = {draggables, (int)(sizeof draggables / sizeof draggables[0]),
+                                                            s3subdiv::text, NqS_MACRONAME_SDS, param_of};
 
 } // namespace
 
 void *s3subdiv::drag(NqCLASS *cl, NqOBJ *gadget, int method)
 {
-    const Operation *op = operation_of(data_of(cl, gadget), method);
-    if (!op) return NULL;
-    // Short and full name are held in 80 characters: a translation that does not fit makes no
-    // macro rather than one under a cut name (which could be another operation's).
-    char label[81], name[81];
-    int n = snprintf(label, sizeof label, "%s", text(op->name));
-    if (n < 0 || n >= (int)sizeof label) return NULL;
-    n = snprintf(name, sizeof name, "%s %s", text(NqS_MACRONAME_SDS), label);
-    if (n < 0 || n >= (int)sizeof name) return NULL;
-
-    NqOBJ *macros = app() ? NqAppMacros(app()) : NULL;
-    if (macros && !NqSendMsgA3(macros, NqMCM_FINDNAMEDMACRO, NULL, NULL, name)) {
-        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
-        if (op->recorder == ON_LAYER)
-            NqRecordLayerEMth((char *)op->extmethod);
-        else
-            NqRecordPrimlayerEMth((char *)op->extmethod,
-                                  NqIntToWord(method == NqSUBDIVTGM_INVERT ? invert_iterations() : 0));
-        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(0), NqTAG_END);
-        NqSetAttrs(macros, NqMCT_MacroName, name, NqTAG_END);
-    }
-    return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name, NqMACROA_Label, label, NqTAG_END);
+    return s3sdsbar::drag(drag_scheme, app(), data_of(cl, gadget), method);
 }

@@ -1,0 +1,159 @@
+// The parts of the shared tool-bar scheme of libnqsdsgad that do not depend on a bar's instance
+// record: the menus and their shared icons, the macro of a dragged button and the rounding cycle.
+#include "s3sdsbar.h"
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "nqsystem/nqicon.h"
+
+namespace s3sdsbar {
+
+void localise_labels(char **labels, NqLOCALE *texts, int first, int count)
+{
+    for (int i = 0; i < count; i++) labels[i] = (char *)(intptr_t)(first + i);
+    labels[count] = NULL;
+    NqLocaleStringArray(labels, texts, count);
+}
+
+void MenuSet::localise(NqLOCALE *texts)
+{
+    for (int k = 0; k < menucount_; k++) {
+        Menu *m = menus_[k];
+        for (int i = 0; i < m->count; i++) {
+            const MenuItem &it = m->items[i];
+            m->built[i] = NqNewMenu{NqNM_ITEM,
+                                    (char *)(intptr_t)it.text,
+                                    nullptr,
+                                    0,
+                                    0,
+                                    nullptr,
+                                    it.method,
+                                    nullptr,
+                                    it.icon == NO_ICON ? nullptr : slots_[it.icon],
+                                    it.method};
+        }
+        m->built[m->count] = NqNewMenu{NqNM_END, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, nullptr, 0};
+        NqLocaleStructArray(m->built, texts, m->count, (int)sizeof(NqNewMenu), (int)offsetof(NqNewMenu, text));
+    }
+}
+
+void MenuSet::show_icon(int icon, NqOBJ *obj)
+{
+    for (int k = 0; k < menucount_; k++)
+        for (int i = 0; i < menus_[k]->count; i++)
+            if (menus_[k]->items[i].icon == icon) menus_[k]->built[i].icon = obj;
+}
+
+void MenuSet::make_icons()
+{
+    if (made_) return;
+    for (int i = 0; i < iconcount_; i++) {
+        NqOBJ *icon =
+            (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, &icons_[i], NqICONA_Width, NqIntToWord(24),
+                                    NqICONA_Height, NqIntToWord(24), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
+        if (icon) NqSendMsgA(icon, NqRM_REF, NULL);
+        slots_[i] = icon;
+        show_icon(i, icon);
+    }
+    made_ = true;
+}
+
+void MenuSet::release_icons()
+{
+    for (int i = 0; i < iconcount_; i++) {
+        show_icon(i, nullptr);
+        NqOBJ *icon = slots_[i];
+        slots_[i] = nullptr;
+        if (icon) NqSendMsgA(icon, NqRM_UNREF, NULL);
+    }
+    made_ = false;
+}
+
+void *make_macro(NqAPP *app, const char *prefix, const char *label_text, const char *extmethod, Recorder recorder,
+                 NqINT param)
+{
+    char label[81], name[81];
+    int n = snprintf(label, sizeof label, "%s", label_text);
+    if (n < 0 || n >= (int)sizeof label) return NULL;
+    n = snprintf(name, sizeof name, "%s %s", prefix, label);
+    if (n < 0 || n >= (int)sizeof name) return NULL;
+
+    NqOBJ *macros = app ? NqAppMacros(app) : NULL;
+    if (macros && !NqSendMsgA3(macros, NqMCM_FINDNAMEDMACRO, NULL, NULL, name)) {
+        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
+        if (recorder == ON_LAYER)
+            NqRecordLayerEMth((char *)extmethod);
+        else
+            NqRecordPrimlayerEMth((char *)extmethod, NqIntToWord(param));
+        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(0), NqTAG_END);
+        NqSetAttrs(macros, NqMCT_MacroName, name, NqTAG_END);
+    }
+    return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name, NqMACROA_Label, label, NqTAG_END);
+}
+
+bool show_sharpness(NqOBJ *cycle, NqOBJ *selectlist, char **edge_labels, char **vertex_labels, bool unset_is_conflict)
+{
+    bool first = true, disabled = true, conflict = false;
+    NqINT value = 0;
+    char **labels = edge_labels;
+    NqLIST *nodes = NULL;
+    if (selectlist) {
+        NqSendMsgA3(selectlist, NqSLIM_LOCKSHARED, NULL, NULL, NULL);
+        NqGetAttrs(selectlist, NqSLIA_List, &nodes, NqTAG_END);
+    }
+    // One answer of the object; false ends the scan of the whole selection.
+    auto take = [&](NqOBJ *o, int method, NqINT index, bool points) {
+        disabled = false;
+        NqINT t = 0;
+        if (!NqSendMsgA3(o, method, NqIntToWord(index), NULL, &t)) {
+            if (points) {
+                value = 0; // remembered: the scan ends on it
+                first = false;
+            } else {
+                conflict = true;
+            }
+            return false;
+        }
+        if (!first && t != value) {
+            conflict = true;
+            return false;
+        }
+        value = t;
+        first = false;
+        return true;
+    };
+    bool scanning = true;
+    for (NqNODE *n = nodes ? nodes->head : NULL; scanning && n && n->next; n = n->next) {
+        NqOBJ *o = ((NqSELECTED *)n)->object;
+        if (!o) continue;
+        NqINT resolution = 0, edges = 0, faces = 0, points = 0;
+        const NqUBYTE *selected_edges = NULL, *selected_faces = NULL, *selected_vertices = NULL;
+        const NqSUBDIVFACE *face = NULL;
+        NqGetAttrs(o, NqSUBDIVA_SelectResolution, &resolution, NqSUBDIVA_SelectedEdges, &selected_edges,
+                   NqSUBDIVA_EdgeCount, &edges, NqSUBDIVA_SelectedFaces, &selected_faces, NqSUBDIVA_FaceCount, &faces,
+                   NqSUBDIVA_Faces, &face, NqSUBDIVA_SelectedVertices, &selected_vertices, NqSUBDIVA_PointCount,
+                   &points, NqTAG_END);
+        if (resolution == 1) {
+            for (NqINT e = 0; scanning && selected_edges && e < edges; e++)
+                if (selected_edges[e]) scanning = take(o, NqSUBDIVM_GETEDGESHARPNESS, e, false);
+        } else if (resolution == 2) {
+            NqINT corner = 0; // the edge slot of the face's first corner
+            for (NqINT f = 0; scanning && face && f < faces; corner += face[f].vcount, f++)
+                for (NqINT c = 0; scanning && selected_faces && selected_faces[f] && c < face[f].vcount; c++)
+                    scanning = take(o, NqSUBDIVM_GETEDGESHARPNESS, corner + c, false);
+        } else {
+            labels = vertex_labels;
+            for (NqINT i = 0; scanning && selected_vertices && i < points; i++)
+                if (selected_vertices[i]) scanning = take(o, NqSUBDIVM_GETVERTEXSHARPNESS, i, true);
+        }
+    }
+    if (first && unset_is_conflict) conflict = true;
+    if (cycle)
+        NqSetAttrs(cycle, NqMXILTGA_Labels, (void *)labels, NqGA_Conflict, NqIntToWord(conflict), NqMXGA_Active,
+                   NqIntToWord(value), NqGA_Disabled, NqIntToWord(disabled), NqTAG_END);
+    if (selectlist) NqSendMsgA3(selectlist, NqSLIM_RELEASE, NULL, NULL, NULL);
+    return conflict;
+}
+
+} // namespace s3sdsbar

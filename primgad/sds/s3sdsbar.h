@@ -1,0 +1,566 @@
+// The scheme the tool bars of libnqsdsgad share (the subdivision-surface bar s3subdiv and the
+// UV-set bar s3sdsuvset): each bar is described by tables (its widgets in packing order, its
+// pop-up menus and their shared icons, its draggable buttons, its enabling groups) and this code
+// builds, sets, refreshes, drags and tears the bar down from them.
+//
+// The templates take the bar's instance record `D`, which has the fields every bar of the scheme
+// has: window, packer, prims, layer, gad_resolution, gad_sharpness, gad_separators[], sepcount.
+#ifndef NQ_PRIMGAD_SDS_S3SDSBAR_H
+#define NQ_PRIMGAD_SDS_S3SDSBAR_H
+
+#include <stdio.h>
+
+#include <utility>
+#include <vector>
+
+#include "nqcode/nqmacro.h"
+#include "nqgad/nqmxsuper.h"
+#include "nqlayer/nqobjlayer.h"
+#include "nqobj/nqsubdiv.h"
+#include "nqwin/nqbutton.h"
+#include "nqwin/nqmenu.h"
+#include "nqwin/nqosgadget.h"
+#include "oops/nqgadget.h"
+#include "oops/nqgmanag.h"
+#include "oops/nqmx.h"
+#include "oops/nqoops.h"
+#include "oops/nqpacker.h"
+#include "oops/nqseparg.h"
+#include "oops/nqtags.h"
+#include "oops/nqwidget.h"
+#include "s3util.h"
+#include "selgad/s3primgd.h"
+
+namespace s3sdsbar {
+
+typedef const char *(*TextFunc)(int n);
+
+// ---- icons: 24 x 24, one character a pixel, a frame with a mark of its own ----
+
+#define S3_SDS_ICON(mark)                                                                                              \
+    "24 24 2 1", ". c None", "# c #000000", "########################", "#......................#",                    \
+        "#......................#", "#......................#", "#......................#",                            \
+        "#......................#", "#......................#", "#......................#",                            \
+        "#......................#", "#......................#", mark, mark, mark, mark, "#......................#",    \
+        "#......................#", "#......................#", "#......................#",                            \
+        "#......................#", "#......................#", "#......................#",                            \
+        "#......................#", "#......................#", "########################"
+
+// What NqICONA_Data and a button receive: the icon's name and its picture.
+struct IconData {
+    const char *name;
+    const char *xpm[27];
+};
+
+// ---- pop-up menus and the icon objects their items share ----
+
+constexpr int NO_ICON = -1;
+
+// One menu item: its catalogue number, the bar method it sends (also its id) and its shared icon
+// (an index into the bar's menu icons, NO_ICON: none).
+struct MenuItem {
+    int text;
+    int method;
+    int icon;
+};
+
+struct Menu {
+    const MenuItem *items;
+    int count;
+    NqNewMenu built[4]; // the localised description (at most 3 items and the end)
+};
+
+#define S3_SDS_MENU(items)                                                                                             \
+    s3sdsbar::Menu                                                                                                     \
+    {                                                                                                                  \
+        items, (int)(sizeof items / sizeof items[0]), {}                                                               \
+    }
+
+// The menus of one bar class and the icon objects their items share: made by the first bar
+// (after a release: by the next one), referenced while the class holds them.
+class MenuSet {
+  public:
+    MenuSet(Menu *const *menus, int menucount, const IconData *icons, NqOBJ **slots, int iconcount)
+        : menus_(menus), menucount_(menucount), icons_(icons), slots_(slots), iconcount_(iconcount)
+    {
+    }
+    // Builds the localised description of each menu from catalogue `texts`; items show the
+    // shared icons made so far.
+    void localise(NqLOCALE *texts);
+    // Makes the shared icons unless they are made; an icon that cannot be made leaves its items
+    // without one.
+    void make_icons();
+    // Releases the shared icons and takes them off the items.
+    void release_icons();
+
+  private:
+    void show_icon(int icon, NqOBJ *obj);
+    Menu *const *menus_;
+    int menucount_;
+    const IconData *icons_;
+    NqOBJ **slots_;
+    int iconcount_;
+    bool made_ = false;
+};
+
+// Fills `labels` with the texts of catalogue numbers first .. first + count - 1 of `texts`,
+// NULL after.
+void localise_labels(char **labels, NqLOCALE *texts, int first, int count);
+
+// ---- the widgets of a bar ----
+
+enum Kind { RESOLUTION_CYCLE, SHARPNESS_CYCLE, BUTTON, SEPARATOR };
+
+template <class D>
+struct Widget {
+    Kind kind;
+    NqOBJ *D::*field;
+    int label, tip, method;
+    const char *help; // the page under "tools/sds/", NULL: none
+    Menu *menu;
+};
+
+// Everything the builder needs to know of one bar class. Button k of the widget table shows
+// button_icons[k].
+template <class D>
+struct Scheme {
+    const Widget<D> *widgets;
+    int count;
+    const IconData *button_icons;
+    MenuSet *menus;
+    TextFunc text;
+    char **resolution_labels;
+    void **resolution_icons;
+    char **sharpness_labels;
+    void **sharpness_icons;
+    int sharpness_pack_flags; // pack flags of the rounding cycle, 0: none
+};
+
+template <class D>
+inline D *data_of(NqCLASS *cl, NqOBJ *obj)
+{
+    return (D *)NqCL_IADDR(cl, obj);
+}
+
+// The widgets of the bar that exist, with the method each is mapped to.
+template <class D>
+std::vector<s3util::MappedWidget> made_widgets(const Scheme<D> &s, D *d)
+{
+    std::vector<s3util::MappedWidget> out;
+    for (int i = 0; i < s.count; i++)
+        if (s.widgets[i].field && d->*s.widgets[i].field) out.push_back({d->*s.widgets[i].field, s.widgets[i].method});
+    return out;
+}
+
+// The widgets a disabled or conflict state reaches: every button and the resolution cycle (the
+// rounding cycle shows the selection's own state; the host's separators have neither state and
+// would report the attribute as unknown).
+template <class D>
+std::vector<NqOBJ *> stated_widgets(const Scheme<D> &s, D *d)
+{
+    std::vector<NqOBJ *> out;
+    for (const s3util::MappedWidget &m : made_widgets(s, d))
+        if (m.widget != d->gad_sharpness) out.push_back(m.widget);
+    return out;
+}
+
+template <class D>
+NqOBJ *make_cycle(const Scheme<D> &s, NqOBJ *obj, D *d, const Widget<D> &w, NqINT orientation)
+{
+    const bool resolution = w.kind == RESOLUTION_CYCLE;
+    char url[128];
+    if (w.help) snprintf(url, sizeof url, "tools/sds/%s", w.help);
+    NqOBJ *cycle = (NqOBJ *)NqObjectCreate(
+        NqCLID_MXSUPERGADGET, NqWGA_Parent, d->window, NqGA_Text, s.text(w.label), NqMXSPA_GadgetClass,
+        NqIntToWord(NqCLID_MXBUTTON), NqMXILTGA_Labels, resolution ? s.resolution_labels : s.sharpness_labels,
+        NqMXILTGA_Icons, resolution ? s.resolution_icons : s.sharpness_icons,
+        resolution ? NqMXILTGA_ToolTips : NqTAG_IGNORE, s.resolution_labels, NqMXILTGA_IconWidth, NqIntToWord(24),
+        NqMXILTGA_IconHeight, NqIntToWord(24), NqMXILTGA_IconDepth, NqIntToWord(8), NqGA_ToolTip, s.text(w.tip),
+        w.help ? NqWGA_HelpURL : NqTAG_IGNORE, w.help ? url : NULL, NqTAG_END);
+    if (!cycle) return NULL;
+    NqSendMsg(cycle, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(w.method), NqTAG_END);
+    if (resolution)
+        NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, cycle, NqPA_PackFlags, NqIntToWord(7), NqTAG_END);
+    else
+        NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, cycle, NqPA_Anchor,
+                  NqIntToWord(orientation == NqPAOF_HORIZONTAL ? NqPAAF_W : NqPAAF_ALIGN),
+                  s.sharpness_pack_flags ? NqPA_PackFlags : NqTAG_IGNORE, NqIntToWord(s.sharpness_pack_flags),
+                  NqTAG_END);
+    return cycle;
+}
+
+template <class D>
+NqOBJ *make_button(const Scheme<D> &s, NqOBJ *obj, D *d, const Widget<D> &w, int icon)
+{
+    NqOBJ *button =
+        NqNewPrimgadButtonEx(obj, d->window, d->packer, (void *)&s.button_icons[icon], 24, 24, 8,
+                             (char *)s.text(w.label), (char *)s.text(w.tip), w.method, w.menu ? w.menu->built : NULL);
+    if (!button) return NULL;
+    char url[128];
+    snprintf(url, sizeof url, "tools/sds/%s", w.help);
+    NqSetAttrs(button, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, obj, NqWGA_DragSourceData,
+               NqIntToWord(w.method), NqWGA_HelpURL, url, NqTAG_END);
+    return button;
+}
+
+// A separator that cannot be made (or does not fit the record) is left out.
+template <class D>
+void add_separator(D *d, NqINT orientation)
+{
+    if (d->sepcount >= (int)(sizeof d->gad_separators / sizeof d->gad_separators[0])) return;
+    NqOBJ *sep = (NqOBJ *)NqObjectCreate(NqCLID_SEPARATORGADGET, NqWGA_Parent, d->window, NqWGA_Orientation,
+                                         NqIntToWord(orientation), NqTAG_END);
+    if (!sep) return;
+    d->gad_separators[d->sepcount++] = sep;
+    NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, sep, NqPA_PackFlags, NqIntToWord(6), NqTAG_END);
+}
+
+// ---- attributes ----
+
+// The SET of a bar (creation mode: from its creation, nothing is passed on).
+template <class D>
+void *set_attrs(const Scheme<D> &s, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
+{
+    D *d = data_of<D>(cl, obj);
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        bool pass_on = !creation;
+        switch (t->ident) {
+        case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
+        case NqPTGA_Layer: d->layer = (NqOBJ *)t->value; break;
+        case NqWGA_Parent:
+            if ((NqOBJ *)t->value == d->window) {
+                pass_on = false;
+                break;
+            }
+            d->window = (NqOBJ *)t->value;
+            if (creation) break;
+            for (int i = 0; i < d->sepcount; i++) s3util::set_one(d->gad_separators[i], NqWGA_Parent, t->value);
+            for (const s3util::MappedWidget &m : made_widgets(s, d)) s3util::set_one(m.widget, NqWGA_Parent, t->value);
+            break;
+        case NqWGA_Orientation:
+            for (int i = 0; i < d->sepcount; i++) s3util::set_one(d->gad_separators[i], NqWGA_Orientation, t->value);
+            break;
+        case NqGA_Disabled:
+        case NqGA_Conflict:
+            for (NqOBJ *g : stated_widgets(s, d)) s3util::set_one(g, t->ident, t->value);
+            break;
+        case NqGA_Text: pass_on = false; break;
+        default: break;
+        }
+        if (pass_on && s3util::super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
+    }
+    return result;
+}
+
+// The GET of a bar: the base's edit button is not shown; every other tag is the superclass's.
+inline void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    return s3util::get_own_or_super(cl, obj, tags, [](NqTAG *t) {
+        if (t->ident != NqPTGA_ShowEdit) return false;
+        if (t->value) *(NqINT *)t->value = 0;
+        return true;
+    });
+}
+
+// ---- create, realize, delete ----
+
+template <class D>
+void unmap_widgets(const Scheme<D> &s, NqOBJ *obj, D *d)
+{
+    for (const s3util::MappedWidget &m : made_widgets(s, d)) s3util::unmap(obj, m.widget, m.method);
+}
+
+// A creation that fails deletes what the bar and its base made, and the bar itself.
+template <class D>
+void *fail_creation(const Scheme<D> &s, NqOBJ *obj, D *d)
+{
+    unmap_widgets(s, obj, d);
+    for (int i = 0; i < s.count; i++)
+        if (s.widgets[i].field && d->*s.widgets[i].field) {
+            NqObjectDelete(d->*s.widgets[i].field);
+            d->*s.widgets[i].field = nullptr;
+        }
+    for (int i = 0; i < d->sepcount; i++) NqObjectDelete(d->gad_separators[i]);
+    d->sepcount = 0;
+    s3util::delete_base_widgets(obj);
+    NqObjectDelete(obj); // the base releases its packer
+    return NULL;
+}
+
+// NqRM_CREATE of a bar: the base's bar with its RT- and WF-invisible toggles, then the widgets of
+// the table in order (the shared menu icons first, by the first bar), then the creation tags.
+template <class D>
+void *create(const Scheme<D> &s, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
+    if (!o) return NULL;
+    D *d = data_of<D>(cl, o);
+    NqTAG *t;
+    if ((t = NqTagFind(NqWGA_Parent, tags)) != NULL) d->window = (NqOBJ *)t->value;
+    d->destroyface_action = 0;
+    s.menus->make_icons();
+    NqINT orientation = 0;
+    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqWGA_Orientation, &orientation, NqTAG_END);
+    if (!d->packer) return fail_creation(s, o, d);
+
+    int icon = 0;
+    for (int i = 0; i < s.count; i++) {
+        const Widget<D> &w = s.widgets[i];
+        if (w.kind == SEPARATOR) {
+            add_separator(d, orientation);
+            continue;
+        }
+        NqOBJ *made = w.kind == BUTTON ? make_button(s, o, d, w, icon++) : make_cycle(s, o, d, w, orientation);
+        if (!made) return fail_creation(s, o, d);
+        d->*w.field = made;
+    }
+    set_attrs(s, cl, o, tags, true);
+    return o;
+}
+
+template <class D>
+void *realize(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    D *d = data_of<D>(cl, obj);
+    NqDoSuperA3(cl, obj, NqWGM_REALIZE, p1, p2, p3);
+    for (int i = 0; i < d->sepcount; i++) NqSendMsgA3(d->gad_separators[i], NqWGM_REALIZE, NULL, NULL, NULL);
+    if (d->gad_resolution) NqSendMsgA3(d->gad_resolution, NqWGM_REALIZE, NULL, NULL, NULL);
+    return NqIntToWord(1);
+}
+
+// ---- the drag of a button ----
+
+enum Recorder { ON_PRIMS, ON_LAYER };
+
+// One operation a button may stand for: the catalogue number of its short name, the extension
+// method the macro runs and where, and the catalogue number of the macro name's first word (0:
+// the bar's own).
+struct Operation {
+    int name;
+    const char *extmethod;
+    Recorder recorder;
+    int prefix = 0;
+};
+
+// Which of its operations a button stands for.
+enum Pick {
+    SINGLE,   // its only one
+    BY_VALUE, // the action field's value
+    BY_FLAG,  // the first when the action field is not 0, the second when it is
+};
+
+template <class D>
+struct Draggable {
+    int method;
+    Pick pick;
+    int D::*action;
+    Operation operations[3];
+};
+
+template <class D>
+struct DragScheme {
+    const Draggable<D> *buttons;
+    int count;
+    TextFunc text;
+    int prefix;                 // catalogue number of the macro names' first word
+    NqINT (*param)(int method); // the parameter the macro passes, NULL: 0
+};
+
+// The operation the button of `method` stands for on bar `d`, NULL for a method that is no
+// draggable button (or an action field outside its operations).
+template <class D>
+const Operation *operation_of(const DragScheme<D> &s, const D *d, int method)
+{
+    for (int i = 0; i < s.count; i++) {
+        const Draggable<D> &b = s.buttons[i];
+        if (b.method != method) continue;
+        int index = 0;
+        if (b.pick == BY_VALUE) index = d->*b.action;
+        if (b.pick == BY_FLAG) index = d->*b.action ? 0 : 1;
+        const int count = b.pick == SINGLE ? 1 : (b.operations[2].extmethod ? 3 : 2);
+        return index >= 0 && index < count ? &b.operations[index] : nullptr;
+    }
+    return nullptr;
+}
+
+// Makes the macro of one operation: a new macro object named "<prefix> <label>"; the first drag
+// of a name records the operation's events under it. Short and full name are held in 80
+// characters: a translation that does not fit makes no macro rather than one under a cut name
+// (which could be another operation's).
+void *make_macro(NqAPP *app, const char *prefix, const char *label, const char *extmethod, Recorder recorder,
+                 NqINT param);
+
+// A dragged button of bar `d` as a new macro object that replays its operation; NULL for any
+// method that is no drag source of the bar.
+template <class D>
+void *drag(const DragScheme<D> &s, NqAPP *app, const D *d, int method)
+{
+    const Operation *op = operation_of(s, d, method);
+    if (!op) return NULL;
+    return make_macro(app, s.text(op->prefix ? op->prefix : s.prefix), s.text(op->name), op->extmethod, op->recorder,
+                      s.param ? s.param(method) : 0);
+}
+
+// ---- the refresh through the enabling queries ----
+
+// A multi-operation button: its operations in its menu's order, each with its query and its menu
+// item (the gadget method the item sends), and what the button runs and shows when the group is
+// enabled. The first allowed operation picks the action and the tip; the "both" tip replaces the
+// tip when an operation before `both_before` is picked and the group's last operation is allowed
+// too (0: no such tip).
+template <class D>
+struct Group {
+    NqOBJ *D::*button;
+    int D::*action;
+    int count;
+    int query[3];
+    int item[3];
+    int action_of[3];
+    int tip_of[3];
+    int both_tip;
+    int both_before;
+};
+
+// A button with one query.
+template <class D>
+struct Single {
+    NqOBJ *D::*button;
+    int query;
+};
+
+template <class D>
+struct RefreshScheme {
+    const Group<D> *groups;
+    int groupcount;
+    const Single<D> *selected_singles; // asked only when something is selected
+    int selected_count;
+    const Single<D> *any_singles; // asked whatever the selection
+    int any_count;
+    NqOBJ *D::*const *edit_only; // the widgets that work only in point-edit mode
+    int edit_only_count;
+    TextFunc text;
+    char **edge_labels, **vertex_labels; // the rounding cycle's labels
+    bool unset_is_conflict;              // no rounding value shows the cycle in conflict
+};
+
+template <class D>
+NqOBJ *selection_of(D *d)
+{
+    NqOBJ *list = NULL;
+    if (d->prims) NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
+    return list;
+}
+
+// Picks the action and the tip of an enabled group and ghosts its menu's items.
+template <class D>
+void show_group(const RefreshScheme<D> &s, D *d, const Group<D> &g, const bool allowed[3])
+{
+    NqOBJ *button = d->*g.button;
+    if (!button) return;
+    NqOBJ *menu = NULL;
+    NqGetAttrs(button, NqOGA_LeftPopupMenu, &menu, NqTAG_END);
+    for (int i = 0; menu && i < g.count; i++)
+        NqSendMsgA3(menu, NqMENUM_GHOSTBYID, NqIntToWord(g.item[i]), NULL, NqIntToWord(!allowed[i]));
+    int picked = g.count - 1;
+    for (int i = 0; i < g.count; i++)
+        if (allowed[i]) {
+            picked = i;
+            break;
+        }
+    int tip = g.tip_of[picked];
+    if (g.both_tip && picked < g.both_before && allowed[g.count - 1]) tip = g.both_tip;
+    d->*g.action = g.action_of[picked];
+    NqSetAttrs(button, NqGA_ToolTip, (void *)s.text(tip), NqTAG_END);
+}
+
+// The rounding of the selection of `selectlist` shown on rounding cycle `cycle` (labels: the bar
+// class's NULL-terminated `edge_labels` or `vertex_labels`, value, conflict, disabled); with
+// `unset_is_conflict`, a selection that gives no value at all is shown in conflict. Answers the
+// conflict flag.
+bool show_sharpness(NqOBJ *cycle, NqOBJ *selectlist, char **edge_labels, char **vertex_labels,
+                    bool unset_is_conflict = false);
+
+// The refresh of a bar after a change of the selected objects: enables or disables every button
+// and pop-up menu item through the queries (class methods of the bar's own class, so that a
+// subclass may answer them), picks the operation and the tip of each multi-operation button and
+// shows the selection resolution and the rounding of the selection. Answers the gadget.
+template <class D>
+NqOBJ *refresh(const RefreshScheme<D> &s, NqCLASS *cl, NqOBJ *gadget)
+{
+    D *d = data_of<D>(cl, gadget);
+    NqOBJ *selectlist = selection_of(d);
+    if (!selectlist) return gadget;
+
+    NqOBJ *own_class = (NqOBJ *)((NqOBJECT *)gadget)->nqclass;
+    NqSendMsgA3(selectlist, NqSLIM_LOCKSHARED, NULL, NULL, NULL);
+    NqINT count = 0;
+    NqLIST *nodes = NULL;
+    NqGetAttrs(selectlist, NqSLIA_Count, &count, NqSLIA_List, &nodes, NqTAG_END);
+    auto allows = [&](int query) { return NqSendMsgA3(own_class, query, NqIntToWord(count), NULL, nodes) != NULL; };
+
+    std::vector<std::pair<NqOBJ * D::*, bool>> disabled; // per widget: its operation (group) is off
+    bool editing = false, conflict = false;
+    NqINT resolution = 0;
+    std::vector<std::vector<bool>> allowed(s.groupcount, std::vector<bool>(3, false));
+    std::vector<bool> enabled(s.groupcount, false);
+    const bool something = count > 0 && nodes;
+    if (something) {
+        bool first = true;
+        for (NqNODE *n = nodes->head; n && n->next; n = n->next) {
+            NqOBJ *o = ((NqSELECTED *)n)->object;
+            if (!o) continue;
+            if (!editing) editing = NqSendMsgA3(o, NqPRIMM_EDITING, NULL, NULL, NULL) != NULL;
+            NqINT r = -1;
+            NqGetAttrs(o, NqSUBDIVA_SelectResolution, &r, NqTAG_END);
+            if (r < 0) continue; // not reported: adds nothing
+            if (first)
+                resolution = r;
+            else if (r != resolution)
+                conflict = true;
+            first = false;
+        }
+        for (int g = 0; g < s.groupcount; g++)
+            for (int i = 0; i < s.groups[g].count; i++) {
+                allowed[g][i] = allows(s.groups[g].query[i]);
+                enabled[g] = enabled[g] || allowed[g][i];
+            }
+    }
+    // Operations whose queries are not asked stay disabled.
+    for (int i = 0; i < s.selected_count; i++)
+        disabled.push_back({s.selected_singles[i].button, !something || !allows(s.selected_singles[i].query)});
+    for (int i = 0; i < s.any_count; i++)
+        disabled.push_back({s.any_singles[i].button, !allows(s.any_singles[i].query)});
+    NqSendMsgA3(selectlist, NqSLIM_RELEASE, NULL, NULL, NULL);
+
+    show_sharpness(d->gad_sharpness, selectlist, s.edge_labels, s.vertex_labels, s.unset_is_conflict);
+
+    // A disabled group keeps its action, tip and menu as they were.
+    for (int g = 0; g < s.groupcount; g++) {
+        if (enabled[g]) {
+            const bool picks[3] = {allowed[g][0], allowed[g][1], allowed[g][2]};
+            show_group(s, d, s.groups[g], picks);
+        }
+        disabled.push_back({s.groups[g].button, !enabled[g]});
+    }
+    for (const auto &w : disabled) {
+        NqOBJ *widget = d->*w.first;
+        bool edit_only = false;
+        for (int i = 0; i < s.edit_only_count; i++) edit_only = edit_only || s.edit_only[i] == w.first;
+        const bool off = w.second || (edit_only && !editing);
+        if (widget) NqSetAttrs(widget, NqGA_Disabled, NqIntToWord(off), NqTAG_END);
+    }
+    if (!editing) {
+        resolution = 3; // object
+        conflict = false;
+    }
+    if (d->gad_resolution)
+        NqSetAttrs(d->gad_resolution, NqGA_Conflict, NqIntToWord(conflict), NqMXGA_Active, NqIntToWord(resolution),
+                   NqTAG_END);
+    return gadget;
+}
+
+} // namespace s3sdsbar
+
+#endif

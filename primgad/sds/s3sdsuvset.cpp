@@ -1,0 +1,1004 @@
+// The UV-set tool bar (2284, "s3sdsuvset"): the widgets the selection window shows for selected
+// UV sets of subdivision surfaces, after the base's RT- and WF-invisible toggles. It is built from
+// the scheme it shares with the subdivision-surface bar (s3sdsbar.h): the tables below describe
+// its widgets, menus, operations, drags and enabling groups. A button edits nothing itself: it
+// sends the macro recorder the events of an operation (the subdivision-surface bar's extension
+// methods, or one of the four the UV set adds, s3sdsuv.h), which the recorder runs.
+//
+// The pop-up menus share 12 icon objects, made by the first bar and released on NqRCM_FREECACHE
+// (the next bar makes them again).
+#include "sdsgad/s3sdsuvset.h"
+
+#include "nqia/nqiasubdiv.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqsdsuvset.h"
+#include "nqobj/nqsubdiv.h"
+#include "s3sdsbar.h"
+#include "s3sdsquery.h"
+#include "s3sdsuv.h"
+#include "sdsgad/s3subdiv.h"
+
+namespace {
+
+// Numbers of the texts of the class's catalogue ("nqsdsgad", "s3sdsuvset") the bar uses.
+enum uvset_text {
+    UVS_POINT = 0,
+    UVS_ADD = 4,
+    UVS_ADDFACE_TIP = 5,
+    UVS_CONNECTEDGES_TIP = 6,
+    UVS_ADDEDGE_TIP = 7,
+    UVS_ADDBOTH_TIP = 8,
+    UVS_DESTROYFACE = 9,
+    UVS_DESTROYFACE_TIP = 10,
+    UVS_MERGE = 11,
+    UVS_MERGEFACES_TIP = 12,
+    UVS_MERGEEDGES_TIP = 13,
+    UVS_MERGEVERTICES_TIP = 14,
+    UVS_RESOLUTION = 15,
+    UVS_RESOLUTION_TIP = 16,
+    UVS_SPLITEDGE = 17,
+    UVS_SPLITEDGE_TIP = 18,
+    UVS_SEPARATEFACES = 19,
+    UVS_SEPARATEFACES_TIP = 20,
+    UVS_DELETE = 21,
+    UVS_DELETESELECTED_TIP = 22,
+    UVS_DELETEORPHANVERTICES_TIP = 23,
+    UVS_MERGEOBJECTS = 24,
+    UVS_MERGEOBJECTS_TIP = 25,
+    UVS_HIDESHOW = 26,
+    UVS_HIDESELECTEDFACES_TIP = 27,
+    UVS_SHOWALLFACES_TIP = 28,
+    UVS_HIDEORSHOW_TIP = 29,
+    UVS_FLIPFACE = 30,
+    UVS_FLIPFACE_TIP = 31,
+    UVS_FLIPREGIONS_TIP = 32,
+    UVS_SHARPNESS = 33,
+    UVS_SHARPNESS_TIP = 34,
+    UVS_ROUNDED = 35,
+    UVS_JOINFACES = 39,
+    UVS_JOINFACES_TIP = 40,
+    UVS_UNWRAPUV = 43,
+    UVS_UNWRAPUV_TIP = 44,
+    UVS_DEFAULTUV = 45,
+    UVS_DEFAULTUV_TIP = 46,
+    UVS_CONNECT = 47,
+    UVS_CONNECT_TIP = 48,
+    UVS_UVFROMVIEW = 49,
+    UVS_UVFROMVIEW_TIP = 50,
+    UVS_TOFACEMATERIAL = 53,
+    UVS_TOFACEMATERIAL_TIP = 54,
+    UVS_MENUMERGEFACES = 55,
+    UVS_MENUMERGEEDGES = 56,
+    UVS_MENUMERGEVERTICES = 57,
+    UVS_MENUADDFACE = 58,
+    UVS_MENUADDFACEBYCONNECTINGEDGES = 59,
+    UVS_MENUADDEDGE = 60,
+    UVS_MENUHIDESELECTEDFACES = 61,
+    UVS_MENUSHOWALLFACES = 62,
+    UVS_MENUMERGEOBJECTS = 63,
+    UVS_MENUMERGEOBJECTSSELECTEDFACES = 64,
+    UVS_MENUDESTROYFACE = 67,
+    UVS_MENUDESTROYFACEKEEPVERTICES = 68,
+    UVS_MENUFLIPSEPARATELY = 69,
+    UVS_MENUFLIPREGIONS = 70,
+    UVS_MENUDELETESELECTED = 71,
+    UVS_MENUDELETEORPHANVERTICES = 72,
+    UVS_METHOD_UNWRAPUV = 95,
+    UVS_METHOD_CONNECT = 97,
+    UVS_METHOD_UVFROMVIEW = 98,
+    UVS_METHOD_TOFACEMATERIAL = 99,
+    UVS_MACRONAME_SDS = 100,
+    UVS_MACRONAME_SDSUVSET = 101,
+    UVS_MACRONAME_DELETESELECTED = 102,
+    UVS_MACRONAME_DELETEORPHANVERTICES = 103,
+    UVS_MACRONAME_DESTROYFACEANDVERTICES = 104,
+    UVS_MACRONAME_DESTROYFACEKEEPVERTICES = 105,
+    UVS_MACRONAME_SPLITEDGE = 106,
+    UVS_MACRONAME_SEPARATEFACES = 107,
+    UVS_MACRONAME_FLIPFACES = 108,
+    UVS_MACRONAME_FLIPREGIONS = 109,
+    UVS_MACRONAME_ADDFACE = 111,
+    UVS_MACRONAME_ADDFACEBETWEENEDGES = 112,
+    UVS_MACRONAME_ADDEDGE = 113,
+    UVS_MACRONAME_MERGEFACES = 114,
+    UVS_MACRONAME_MERGEEDGES = 115,
+    UVS_MACRONAME_MERGEVERTICES = 116,
+    UVS_MACRONAME_MERGEOBJECTS = 119,
+    UVS_MACRONAME_MERGEOBJECTSSELECTEDFACES = 120,
+    UVS_MACRONAME_HIDEFACES = 121,
+    UVS_MACRONAME_SHOWALLFACES = 122,
+    UVS_MACRONAME_JOINFACES = 123,
+    UVS_MACRONAME_FILLHOLES = 124,
+    UVS_MACRONAME_UNWRAPUV = 125,
+    UVS_MACRONAME_DEFAULTUV = 126,
+    UVS_MACRONAME_CONNECT = 127,
+    UVS_MACRONAME_UVFROMVIEW = 128,
+    UVS_MACRONAME_TOFACEMATERIAL = 129,
+    UVS_TEXTCOUNT = 130
+};
+
+NqLOCALE texts[UVS_TEXTCOUNT] = {
+    {(char *)"SelectResolutionPoint", (char *)"Point", 0},
+    {(char *)"SelectResolutionEdge", (char *)"Edge", 0},
+    {(char *)"SelectResolutionFace", (char *)"Face", 0},
+    {(char *)"SelectResolutionObject", (char *)"Object", 0},
+    {(char *)"Add", (char *)"Add", 0},
+    {(char *)"AddFaceTip", (char *)"Add face to selected points", 0},
+    {(char *)"ConnectEdgesTip", (char *)"Creates a new face between two selected edges", 0},
+    {(char *)"AddEdgeTip", (char *)"Add edge between two selected points of a face", 0},
+    {(char *)"AddBothTip", (char *)"Add face to selected points or edge between selected points", 0},
+    {(char *)"DestroyFace", (char *)"Destroy F", 0},
+    {(char *)"DestroyFaceTip", (char *)"Destroy face", 0},
+    {(char *)"Merge", (char *)"Merge", 0},
+    {(char *)"MergeFacesTip", (char *)"Merge selected faces", 0},
+    {(char *)"MergeEdgesTip", (char *)"Merge selected edges", 0},
+    {(char *)"MergeVerticesTip", (char *)"Merge selected vertices", 0},
+    {(char *)"SelectResolution", (char *)"Edit", 0},
+    {(char *)"SelectResolutionTip", (char *)"Edit by vertices, edges, faces or objects", 0},
+    {(char *)"SplitEdge", (char *)"Split E", 0},
+    {(char *)"SplitEdgeTip", (char *)"Split the selected edge", 0},
+    {(char *)"SeparateFaces", (char *)"Separate F", 0},
+    {(char *)"SeparateFacesTip", (char *)"Separate selected faces from the other faces", 0},
+    {(char *)"Delete", (char *)"Delete", 0},
+    {(char *)"DeleteSelectedTip", (char *)"Delete selected faces, edges, or vertices creating larger faces", 0},
+    {(char *)"DeleteOrphanVertices", (char *)"Delete vertices that are not part of any face", 0},
+    {(char *)"MergeOhjects", (char *)"Merge O", 0},
+    {(char *)"MergeTip", (char *)"Merge Selected Subdivision objects", 0},
+    {(char *)"HideShow", (char *)"Hide/Show", 0},
+    {(char *)"HideFacesTip", (char *)"Hide the selected faces from selection", 0},
+    {(char *)"ShowAllFacesTip", (char *)"Show all hidden faces", 0},
+    {(char *)"HideOrShowTip", (char *)"Hide the selected faces or show all hidden faces", 0},
+    {(char *)"Flip", (char *)"Flip", 0},
+    {(char *)"FlipTip", (char *)"Flip the normals of the selected faces", 0},
+    {(char *)"FlipRegionsTip", (char *)"Flip the normals so that each selected region has normals correctly flipped",
+     0},
+    {(char *)"Rounding", (char *)"Rounding", 0},
+    {(char *)"RoundingTip", (char *)"Rounding of the selected edges", 0},
+    {(char *)"Rounded", (char *)"Rounded", 0},
+    {(char *)"SemiSharp", (char *)"SemiSharp", 0},
+    {(char *)"Sharp", (char *)"Sharp", 0},
+    {(char *)"Free", (char *)"Free", 0},
+    {(char *)"JoinFaces", (char *)"Join F", 0},
+    {(char *)"JoinFacesTip", (char *)"Join faces that have edges near enough", 0},
+    {(char *)"FillHoles", (char *)"Fill", 0},
+    {(char *)"FillHolesTip", (char *)"Fill holes", 0},
+    {(char *)"UnwrapUV", (char *)"Unwrap UV", 0},
+    {(char *)"UnwrapUVTip", (char *)"Unwrap current UV coordinates", 0},
+    {(char *)"DefaultUV", (char *)"Default UV", 0},
+    {(char *)"DefaultUVTip", (char *)"Calculate default values for current UV coordinates", 0},
+    {(char *)"ConnectUV", (char *)"Connect", 0},
+    {(char *)"ConnectUVTip", (char *)"Connect selected areas by parent topology", 0},
+    {(char *)"UVFromView", (char *)"From View", 0},
+    {(char *)"UVFromViewTip", (char *)"Define UV by position on 3D View", 0},
+    {(char *)"UVFromViewSet", (char *)"UV coordinates set from view", 0},
+    {(char *)"UVFromViewUnset", (char *)"NO UV coordinates set. Recheck object/point selection before using the tool!",
+     0},
+    {(char *)"ToFaceMaterial", (char *)"To Face Material", 0},
+    {(char *)"ToFaceMaterialTip", (char *)"Copy to parent SDS as a face material", 0},
+    {(char *)"MenuMergeFaces", (char *)"Merge Faces", 0},
+    {(char *)"MenuMergeEdges", (char *)"Merge Edges", 0},
+    {(char *)"MenuMergeVertices", (char *)"Merge Vertices", 0},
+    {(char *)"MenuAddFace", (char *)"Add Face", 0},
+    {(char *)"MenuAddFaceByConnectingEdges", (char *)"Add Face by Connecting Edges", 0},
+    {(char *)"MenuAddEdge", (char *)"Add Edge", 0},
+    {(char *)"MenuHideSelectedFaces", (char *)"Hide selected Faces", 0},
+    {(char *)"MenuShowAllFaces", (char *)"Show all Faces", 0},
+    {(char *)"MenuMergeObjects", (char *)"Merge Objects", 0},
+    {(char *)"MenuMergeObjectsSelected Faces", (char *)"Merge Objects, Selected Faces", 0},
+    {(char *)"MenuWholeObject", (char *)"Whole Object", 0},
+    {(char *)"MenuLocally", (char *)"Locally", 0},
+    {(char *)"MenuDestroyFace", (char *)"Destroy Faces", 0},
+    {(char *)"MenuDestroyFaceKeepVertices", (char *)"Destroy Faces, keep orphan vertices", 0},
+    {(char *)"MenuFlipSeparately", (char *)"Separately", 0},
+    {(char *)"MenuFlipRegions", (char *)"Regions", 0},
+    {(char *)"MenuDeleteSelected", (char *)"Selected", 0},
+    {(char *)"MenuDeleteOrphanVertices", (char *)"Orphan Vertices", 0},
+    {(char *)"MethodAddFace", (char *)"Add Face", 0},
+    {(char *)"MethodDestroyFacesAndVertices", (char *)"Destroy Faces and vertices", 0},
+    {(char *)"MethodDestroyFacesKeepVertices", (char *)"Destroy Faces, keep vertices", 0},
+    {(char *)"MethodMergeVertices", (char *)"Merge Vertices", 0},
+    {(char *)"MethodSplitEdge", (char *)"Split Edge", 0},
+    {(char *)"MethodAddEdge", (char *)"Add Edge", 0},
+    {(char *)"MethodMergeFaces", (char *)"Merge Faces", 0},
+    {(char *)"MethodMergeEdges", (char *)"Merge Edges", 0},
+    {(char *)"MethodSeparateFaces", (char *)"Separate Faces", 0},
+    {(char *)"MethodDelete", (char *)"Delete", 0},
+    {(char *)"MethodDeleteOrphanVertices", (char *)"Delete Orphan Vertices", 0},
+    {(char *)"MethodMergeObjects", (char *)"Merge Objects", 0},
+    {(char *)"MethodMergeObjectsSelectedFaces", (char *)"Merge Objects, Selected Faces", 0},
+    {(char *)"MethodHideSelectedFaces", (char *)"Hide Selected Faces", 0},
+    {(char *)"MethodShowAllFaces", (char *)"Show All Faces", 0},
+    {(char *)"MethodConnectSelectedEdges", (char *)"Connect Selected Edges", 0},
+    {(char *)"MethodFlipFace", (char *)"Flip Face", 0},
+    {(char *)"MethodFlipRegions", (char *)"Flip Regions", 0},
+    {(char *)"MethodSelectInvalidFaces", (char *)"Select Invalid Faces", 0},
+    {(char *)"MethodRounding", (char *)"Rounding", 0},
+    {(char *)"MethodJoinFaces", (char *)"Join Faces", 0},
+    {(char *)"MethodFillHoles", (char *)"Fill Holes", 0},
+    {(char *)"MethodUnwrapUV", (char *)"Unwrap UV", 0},
+    {(char *)"MethodDefaultUV", (char *)"Create Default UV", 0},
+    {(char *)"MethodConnect", (char *)"Connect by parent topology", 0},
+    {(char *)"MethodUVFromView", (char *)"UV From View", 0},
+    {(char *)"MethodToFaceMaterial", (char *)"To Face Material", 0},
+    {(char *)"MacroNameSDS", (char *)"SDS", 0},
+    {(char *)"MacroNameSDSUVSet", (char *)"SDSUVSet", 0},
+    {(char *)"MacroNameDelete", (char *)"Delete", 0},
+    {(char *)"MacroNameDeleteOrphanVertices", (char *)"Delete Orphan Vertices", 0},
+    {(char *)"MacroNameDestroyFaceAndVertices", (char *)"Destroy Face", 0},
+    {(char *)"MacroNameDestroyFaceKeepVertices", (char *)"Destroy Face, keep vertices", 0},
+    {(char *)"MacroNameSplitEdge", (char *)"Split Edge", 0},
+    {(char *)"MacroNameSeparateFaces", (char *)"Separate Faces", 0},
+    {(char *)"MacroNameFlipFaces", (char *)"Flip Faces", 0},
+    {(char *)"MacroNameFlipRegions", (char *)"Flip Regions", 0},
+    {(char *)"MacroNameTriToQuad", (char *)"Tri->Quad", 0},
+    {(char *)"MacroNameAddFace", (char *)"Add Face", 0},
+    {(char *)"MacroNameAddFaceBetweenEdges", (char *)"Add Face between Edges", 0},
+    {(char *)"MacroNameAddEdge", (char *)"Add Edge", 0},
+    {(char *)"MacroNameMergeFaces", (char *)"Merge Faces", 0},
+    {(char *)"MacroNameMergeEdges", (char *)"Merge Edges", 0},
+    {(char *)"MacroNameMergeVertices", (char *)"Merge Vertices", 0},
+    {(char *)"MacroNameSmooth", (char *)"Smooth", 0},
+    {(char *)"MacroNameSmoothLocally", (char *)"Smooth Locally", 0},
+    {(char *)"MacroNameMergeObjects", (char *)"Merge Objects", 0},
+    {(char *)"MacroNameMergeObjectsSelectedFaces)", (char *)"Merge Objects (selected faces)", 0},
+    {(char *)"MacroNameHideFaces", (char *)"Hide Faces", 0},
+    {(char *)"MacroNameShowAllFaces", (char *)"Show All Faces", 0},
+    {(char *)"MacroNameJoinFaces", (char *)"JoinFaces", 0},
+    {(char *)"MacroNameFillHoles", (char *)"Fill Holes", 0},
+    {(char *)"MacroNameUnwrapUV", (char *)"UnwrapUV", 0},
+    {(char *)"MacroNameDefaultUV", (char *)"Default UV", 0},
+    {(char *)"MacroNameConnect", (char *)"Connect", 0},
+    {(char *)"MacroNameUVFromView", (char *)"UV From View", 0},
+    {(char *)"MacroNameToFaceMaterial", (char *)"To Face Material", 0},
+};
+
+NqCLASSREG uvsettool_reg;
+
+const char *text(int n) { return NqClassRegText(&uvsettool_reg, n); }
+
+// The operation a multi-operation button runs when pressed (its action field).
+enum { ADDACTION_FACE = 0, ADDACTION_CONNECTEDGES = 1, ADDACTION_EDGE = 2 };
+enum { DESTROYFACEACTION_DESTROYVERTICES = 0, DESTROYFACEACTION_KEEPVERTICES = 1 };
+enum { MERGEACTION_FACES = 0, MERGEACTION_EDGES = 1, MERGEACTION_VERTICES = 2 };
+enum { DELETEACTION_DELETESELECTED = 0, DELETEACTION_DELETEORPHANVERTICES = 1 };
+enum { HIDESHOWACTION_HIDESELECTEDFACES = 0, HIDESHOWACTION_SHOWALLFACES = 1 };
+enum { FLIPACTION_SEPARATELY = 0, FLIPACTION_REGIONS = 1 };
+
+// The instance record of a bar, after the base's.
+struct UVSetToolData {
+    NqOBJ *window; // the parent window given at creation
+    NqOBJ *packer; // the base's packer: every widget of the bar is in it
+    NqOBJ *gad_add;
+    NqOBJ *gad_destroyface;
+    NqOBJ *gad_merge;
+    NqOBJ *gad_resolution; // the edit-resolution cycle
+    NqOBJ *gad_splitedge;
+    NqOBJ *gad_separatefaces;
+    NqOBJ *gad_delete;
+    NqOBJ *gad_mergeobjects;
+    NqOBJ *gad_hide_show;
+    NqOBJ *gad_flipface;
+    NqOBJ *gad_joinfaces;
+    NqOBJ *prims; // the primitive layer: target of the recorded operations
+    NqOBJ *layer; // the current layer: target of the interactive operations
+    int merge_action;
+    int add_action;
+    int hideshow_action;
+    NqOBJ *gad_separators[10];
+    int sepcount;         // separators made
+    NqOBJ *gad_sharpness; // the rounding cycle
+    int mergeobjects_action;
+    int destroyface_action;
+    NqOBJ *gad_unwrapuv;
+    NqOBJ *gad_defaultuv;
+    int flip_action;
+    int delete_action;
+    NqOBJ *gad_connect;
+    NqOBJ *gad_uvfromview;
+    NqOBJ *gad_tofacematerial;
+};
+typedef UVSetToolData D;
+
+D *data_of(NqCLASS *cl, NqOBJ *obj) { return s3sdsbar::data_of<D>(cl, obj); }
+
+// ---- icons ----
+
+using s3sdsbar::IconData;
+
+const IconData button_icons[] = {
+    {"nqsdsgad/sdivadd", {S3_SDS_ICON("#........###...........#")}},
+    {"nqsdsgad/sdivdelete", {S3_SDS_ICON("#..###...###...........#")}},
+    {"nqsdsgad/sdivdestroy", {S3_SDS_ICON("#.....######...........#")}},
+    {"nqsdsgad/sdivmerge", {S3_SDS_ICON("#..#########...........#")}},
+    {"nqsdsgad/sdivsplitedge", {S3_SDS_ICON("#..###......###........#")}},
+    {"nqsdsgad/sdivseparatefaces", {S3_SDS_ICON("#.....###...###........#")}},
+    {"nqsdsgad/sdivmergeobjects", {S3_SDS_ICON("#..######...###........#")}},
+    {"nqsdsgad/sdivhideshow", {S3_SDS_ICON("#........######........#")}},
+    {"nqsdsgad/sdivflipface", {S3_SDS_ICON("#..############........#")}},
+    {"nqsdsgad/sdivjoinfaces", {S3_SDS_ICON("#.....######...###.....#")}},
+    {"nqsdsgad/sdivunwrapuv", {S3_SDS_ICON("#.....###...######.....#")}},
+    {"nqsdsgad/sdivdefaultuv", {S3_SDS_ICON("#..######...######.....#")}},
+    {"nqsdsgad/sdsuvsetconnect", {S3_SDS_ICON("#..................##..#")}},
+    {"nqsdsgad/sdsuvsetuvfromview", {S3_SDS_ICON("#..###......######.....#")}},
+    {"nqsdsgad/sdsuvsettofacematerial", {S3_SDS_ICON("#...............#####..#")}},
+};
+
+const IconData menu_icon_data[] = {
+    {"nqsdsgad/sdivaddface", {S3_SDS_ICON("#..###...###......###..#")}},
+    {"nqsdsgad/sdivconnectedges", {S3_SDS_ICON("#.....######......###..#")}},
+    {"nqsdsgad/sdivaddedge", {S3_SDS_ICON("#..#########......###..#")}},
+    {"nqsdsgad/sdivmergefaces", {S3_SDS_ICON("#.....###...###...###..#")}},
+    {"nqsdsgad/sdivmergeedges", {S3_SDS_ICON("#..######...###...###..#")}},
+    {"nqsdsgad/sdivmergevertices", {S3_SDS_ICON("#........######...###..#")}},
+    {"nqsdsgad/sdivhideselectedfaces", {S3_SDS_ICON("#..############...###..#")}},
+    {"nqsdsgad/sdivshowallfaces", {S3_SDS_ICON("#..............######..#")}},
+    {"nqsdsgad/sdivmergeobjects", {S3_SDS_ICON("#..###...######...###..#")}},
+    {"nqsdsgad/sdivmergeobjectsselected", {S3_SDS_ICON("#.....#########...###..#")}},
+    {"nqsdsgad/sdivdestroyface", {S3_SDS_ICON("#...........###...###..#")}},
+    {"nqsdsgad/sdivdestroyfacekeepvertices", {S3_SDS_ICON("#..###......###...###..#")}},
+};
+
+const IconData cycle_icons[] = {
+    {"nqsdsgad/ssvertex", {S3_SDS_ICON("#.....######...######..#")}},
+    {"nqsdsgad/ssedge", {S3_SDS_ICON("#..#########...######..#")}},
+    {"nqsdsgad/ssface", {S3_SDS_ICON("#...........#########..#")}},
+    {"nqsdsgad/ssobject", {S3_SDS_ICON("#..###......#########..#")}},
+    {"nqsdsgad/shrpnround", {S3_SDS_ICON("#.....###...#########..#")}},
+    {"nqsdsgad/shrpnsemi", {S3_SDS_ICON("#..######...#########..#")}},
+    {"nqsdsgad/shrpnsharp", {S3_SDS_ICON("#........############..#")}},
+    {"nqsdsgad/shrpnfree", {S3_SDS_ICON("#..###...############..#")}},
+};
+
+// ---- label arrays of the cycles (catalogue numbers until the registration localises them) ----
+
+char *resolution_labels[5];
+char *edgesharpness_labels[5];
+char *vertexsharpness_labels[4];
+void *resolution_icons[5] = {(void *)&cycle_icons[0], (void *)&cycle_icons[1], (void *)&cycle_icons[2],
+                             (void *)&cycle_icons[3], NULL};
+void *edgesharpness_icons[5] = {(void *)&cycle_icons[4], (void *)&cycle_icons[5], (void *)&cycle_icons[6],
+                                (void *)&cycle_icons[7], NULL};
+
+// ---- pop-up menus ----
+
+using s3sdsbar::Menu;
+using s3sdsbar::MenuItem;
+using s3sdsbar::NO_ICON;
+
+const MenuItem add_items[] = {{UVS_MENUADDFACE, NqSDSUVSETTGM_ADDFACE, 0},
+                              {UVS_MENUADDFACEBYCONNECTINGEDGES, NqSDSUVSETTGM_CONNECTEDGES, 1},
+                              {UVS_MENUADDEDGE, NqSDSUVSETTGM_ADDEDGE, 2}};
+const MenuItem merge_items[] = {{UVS_MENUMERGEFACES, NqSDSUVSETTGM_MERGEFACES, 3},
+                                {UVS_MENUMERGEEDGES, NqSDSUVSETTGM_MERGEEDGES, 4},
+                                {UVS_MENUMERGEVERTICES, NqSDSUVSETTGM_MERGEVERTICES, 5}};
+const MenuItem delete_items[] = {{UVS_MENUDELETESELECTED, NqSDSUVSETTGM_DELETESELECTED, NO_ICON},
+                                 {UVS_MENUDELETEORPHANVERTICES, NqSDSUVSETTGM_DELETEORPHANVERTICES, NO_ICON}};
+const MenuItem hideshow_items[] = {{UVS_MENUHIDESELECTEDFACES, NqSDSUVSETTGM_HIDESELECTEDFACES, 6},
+                                   {UVS_MENUSHOWALLFACES, NqSDSUVSETTGM_SHOWALLFACES, 7}};
+const MenuItem mergeobjects_items[] = {{UVS_MENUMERGEOBJECTS, NqSDSUVSETTGM_MERGEOBJECTSALL, 8},
+                                       {UVS_MENUMERGEOBJECTSSELECTEDFACES, NqSDSUVSETTGM_MERGEOBJECTSSELECTED, 9}};
+const MenuItem destroyface_items[] = {{UVS_MENUDESTROYFACE, NqSDSUVSETTGM_DESTROYFACEANDVERTICES, 10},
+                                      {UVS_MENUDESTROYFACEKEEPVERTICES, NqSDSUVSETTGM_DESTROYFACEKEEPVERTICES, 11}};
+const MenuItem flip_items[] = {{UVS_MENUFLIPSEPARATELY, NqSDSUVSETTGM_FLIPFACE, NO_ICON},
+                               {UVS_MENUFLIPREGIONS, NqSDSUVSETTGM_FLIPREGIONS, NO_ICON}};
+
+Menu merge_menu = S3_SDS_MENU(merge_items), add_menu = S3_SDS_MENU(add_items), delete_menu = S3_SDS_MENU(delete_items),
+     hideshow_menu = S3_SDS_MENU(hideshow_items), mergeobjects_menu = S3_SDS_MENU(mergeobjects_items),
+     destroyface_menu = S3_SDS_MENU(destroyface_items), flip_menu = S3_SDS_MENU(flip_items);
+
+Menu *const menus[] = {&merge_menu,        &add_menu,         &delete_menu, &hideshow_menu,
+                       &mergeobjects_menu, &destroyface_menu, &flip_menu};
+
+constexpr int MENU_ICONS = (int)(sizeof menu_icon_data / sizeof menu_icon_data[0]);
+NqOBJ *menu_icons[MENU_ICONS];
+s3sdsbar::MenuSet menu_set(menus, (int)(sizeof menus / sizeof menus[0]), menu_icon_data, menu_icons, MENU_ICONS);
+
+// ---- the bar ----
+
+using Widget = s3sdsbar::Widget<D>;
+using s3sdsbar::BUTTON;
+using s3sdsbar::RESOLUTION_CYCLE;
+using s3sdsbar::SHARPNESS_CYCLE;
+
+// The bar in packing order; button k shows button_icons[k]. Every widget but the edit cycle
+// shows the same help page.
+const Widget bar[] = {
+    {RESOLUTION_CYCLE, &D::gad_resolution, UVS_RESOLUTION, UVS_RESOLUTION_TIP, NqSDSUVSETTGM_RESOLUTIONCHANGE, nullptr,
+     nullptr},
+    {s3sdsbar::SEPARATOR, nullptr, 0, 0, 0, nullptr, nullptr},
+    {BUTTON, &D::gad_add, UVS_ADD, UVS_ADDFACE_TIP, NqSDSUVSETTGM_ADD, "sdstools", &add_menu},
+    {BUTTON, &D::gad_delete, UVS_DELETE, UVS_DELETESELECTED_TIP, NqSDSUVSETTGM_DELETE, "sdstools", &delete_menu},
+    {BUTTON, &D::gad_destroyface, UVS_DESTROYFACE, UVS_DESTROYFACE_TIP, NqSDSUVSETTGM_DESTROYFACE, "sdstools",
+     &destroyface_menu},
+    {BUTTON, &D::gad_merge, UVS_MERGE, UVS_MERGEFACES_TIP, NqSDSUVSETTGM_MERGE, "sdstools", &merge_menu},
+    {BUTTON, &D::gad_splitedge, UVS_SPLITEDGE, UVS_SPLITEDGE_TIP, NqSDSUVSETTGM_SPLITEDGE, "sdstools", nullptr},
+    {BUTTON, &D::gad_separatefaces, UVS_SEPARATEFACES, UVS_SEPARATEFACES_TIP, NqSDSUVSETTGM_SEPARATEFACES, "sdstools",
+     nullptr},
+    {BUTTON, &D::gad_mergeobjects, UVS_MERGEOBJECTS, UVS_MERGEOBJECTS_TIP, NqSDSUVSETTGM_MERGEOBJECTS, "sdstools",
+     &mergeobjects_menu},
+    {BUTTON, &D::gad_hide_show, UVS_HIDESHOW, UVS_HIDEORSHOW_TIP, NqSDSUVSETTGM_HIDESHOW, "sdstools", &hideshow_menu},
+    {BUTTON, &D::gad_flipface, UVS_FLIPFACE, UVS_FLIPFACE_TIP, NqSDSUVSETTGM_FLIP, "sdstools", &flip_menu},
+    {BUTTON, &D::gad_joinfaces, UVS_JOINFACES, UVS_JOINFACES_TIP, NqSDSUVSETTGM_JOINFACES, "sdstools", nullptr},
+    {BUTTON, &D::gad_unwrapuv, UVS_UNWRAPUV, UVS_UNWRAPUV_TIP, NqSDSUVSETTGM_UNWRAPUV, "sdstools", nullptr},
+    {BUTTON, &D::gad_defaultuv, UVS_DEFAULTUV, UVS_DEFAULTUV_TIP, NqSDSUVSETTGM_DEFAULTUV, "sdstools", nullptr},
+    {BUTTON, &D::gad_connect, UVS_CONNECT, UVS_CONNECT_TIP, NqSDSUVSETTGM_CONNECT, "sdstools", nullptr},
+    {BUTTON, &D::gad_uvfromview, UVS_UVFROMVIEW, UVS_UVFROMVIEW_TIP, NqSDSUVSETTGM_UVFROMVIEW, "sdstools", nullptr},
+    {BUTTON, &D::gad_tofacematerial, UVS_TOFACEMATERIAL, UVS_TOFACEMATERIAL_TIP, NqSDSUVSETTGM_TOFACEMATERIAL,
+     "sdstools", nullptr},
+    {SHARPNESS_CYCLE, &D::gad_sharpness, UVS_SHARPNESS, UVS_SHARPNESS_TIP, NqSDSUVSETTGM_SHARPNESS, "sdstools",
+     nullptr},
+};
+
+const s3sdsbar::Scheme<D> scheme = {bar,
+                                    (int)(sizeof bar / sizeof bar[0]),
+                                    button_icons,
+                                    &menu_set,
+                                    text,
+                                    resolution_labels,
+                                    resolution_icons,
+                                    edgesharpness_labels,
+                                    edgesharpness_icons,
+                                    0};
+
+// ---- what the widgets send ----
+
+// How an operation reaches the selection: recorded on the primitive layer, recorded on the
+// current layer, or an interactor the recorder starts on the current layer.
+enum Form { ON_PRIMS, ON_LAYER, INTERACTOR };
+
+struct Operation {
+    int method;
+    bool on_release; // a button: runs on its release only; a menu item runs whenever it arrives
+    Form form;
+    const char *extmethod;
+    NqCLID interactor;
+};
+
+const Operation operations[] = {
+    {NqSDSUVSETTGM_ADDFACE, false, ON_PRIMS, "NqSubdivAddFace", 0},
+    {NqSDSUVSETTGM_CONNECTEDGES, false, ON_PRIMS, "NqSubdivConnectEdges", 0},
+    {NqSDSUVSETTGM_ADDEDGE, false, ON_PRIMS, "NqSubdivAddEdge", 0},
+    {NqSDSUVSETTGM_DELETESELECTED, false, ON_PRIMS, "NqSubdivDelete", 0},
+    {NqSDSUVSETTGM_DELETEORPHANVERTICES, false, ON_PRIMS, "NqSubdivDeleteOrphanVertices", 0},
+    {NqSDSUVSETTGM_DESTROYFACEANDVERTICES, false, ON_PRIMS, "NqSubdivDestroyFaceAndVertices", 0},
+    {NqSDSUVSETTGM_DESTROYFACEKEEPVERTICES, false, ON_PRIMS, "NqSubdivDestroyFaceKeepVertices", 0},
+    {NqSDSUVSETTGM_MERGEFACES, false, ON_PRIMS, "NqSubdivMergeFaces", 0},
+    {NqSDSUVSETTGM_MERGEEDGES, false, ON_PRIMS, "NqSubdivMergeEdges", 0},
+    {NqSDSUVSETTGM_MERGEVERTICES, false, ON_PRIMS, "NqSubdivMergeVertices", 0},
+    {NqSDSUVSETTGM_MERGEOBJECTSALL, false, ON_PRIMS, "NqSubdivMergeObjectsAll", 0},
+    {NqSDSUVSETTGM_MERGEOBJECTSSELECTED, false, ON_PRIMS, "NqSubdivMergeObjectsSelected", 0},
+    {NqSDSUVSETTGM_HIDESELECTEDFACES, false, ON_PRIMS, "NqSubdivHideSelectedFaces", 0},
+    {NqSDSUVSETTGM_SHOWALLFACES, false, ON_PRIMS, "NqSubdivShowAllFaces", 0},
+    {NqSDSUVSETTGM_FLIPFACE, false, ON_PRIMS, "NqSubdivFlipFace", 0},
+    {NqSDSUVSETTGM_FLIPREGIONS, false, ON_PRIMS, "NqSubdivFlipRegions", 0},
+    {NqSDSUVSETTGM_SPLITEDGE, true, INTERACTOR, nullptr, NqCLID_IASDSSPLITEDGES},
+    {NqSDSUVSETTGM_SEPARATEFACES, true, ON_PRIMS, "NqSubdivSeparateFaces", 0},
+    {NqSDSUVSETTGM_JOINFACES, true, INTERACTOR, nullptr, NqCLID_IASUBDIVJOINFACES},
+    {NqSDSUVSETTGM_FILLHOLES, true, INTERACTOR, nullptr, NqCLID_IASDSFILLHOLES},
+    {NqSDSUVSETTGM_UNWRAPUV, true, ON_PRIMS, "NqSDSUVSetUnwrapUV", 0},
+    {NqSDSUVSETTGM_DEFAULTUV, true, ON_PRIMS, "NqSubdivDefaultUV", 0},
+    {NqSDSUVSETTGM_CONNECT, true, ON_PRIMS, "NqSDSUVSetConnect", 0},
+    {NqSDSUVSETTGM_UVFROMVIEW, true, ON_LAYER, "NqSDSUVSetUVFromView", 0},
+    {NqSDSUVSETTGM_TOFACEMATERIAL, true, ON_PRIMS, "NqSDSUVSetToFaceMaterial", 0},
+};
+
+// A multi-operation button: on its release the operation its action field names runs.
+struct Choice {
+    int method;
+    int D::*action;
+    int count;
+    int operations[3];
+};
+
+const Choice choices[] = {
+    {NqSDSUVSETTGM_ADD, &D::add_action, 3, {NqSDSUVSETTGM_ADDFACE, NqSDSUVSETTGM_CONNECTEDGES, NqSDSUVSETTGM_ADDEDGE}},
+    {NqSDSUVSETTGM_DELETE, &D::delete_action, 2, {NqSDSUVSETTGM_DELETESELECTED, NqSDSUVSETTGM_DELETEORPHANVERTICES}},
+    {NqSDSUVSETTGM_DESTROYFACE,
+     &D::destroyface_action,
+     2,
+     {NqSDSUVSETTGM_DESTROYFACEANDVERTICES, NqSDSUVSETTGM_DESTROYFACEKEEPVERTICES}},
+    {NqSDSUVSETTGM_MERGE,
+     &D::merge_action,
+     3,
+     {NqSDSUVSETTGM_MERGEFACES, NqSDSUVSETTGM_MERGEEDGES, NqSDSUVSETTGM_MERGEVERTICES}},
+    {NqSDSUVSETTGM_MERGEOBJECTS,
+     &D::mergeobjects_action,
+     2,
+     {NqSDSUVSETTGM_MERGEOBJECTSALL, NqSDSUVSETTGM_MERGEOBJECTSSELECTED}},
+    {NqSDSUVSETTGM_HIDESHOW, &D::hideshow_action, 2, {NqSDSUVSETTGM_HIDESELECTEDFACES, NqSDSUVSETTGM_SHOWALLFACES}},
+    {NqSDSUVSETTGM_FLIP, &D::flip_action, 2, {NqSDSUVSETTGM_FLIPFACE, NqSDSUVSETTGM_FLIPREGIONS}},
+};
+
+// The two cycles: the chosen entry is the recorded parameter.
+const struct {
+    int method;
+    const char *extmethod;
+} cycles[] = {
+    {NqSDSUVSETTGM_RESOLUTIONCHANGE, "NqSubdivResolutionChange"},
+    {NqSDSUVSETTGM_SHARPNESS, "NqSubdivSharpness"},
+};
+
+// The recorder runs `extmethod` on the current layer. Nothing without a current layer.
+void record_on_layer(D *d, const char *extmethod)
+{
+    NqOBJ *macros = uvsettool_reg.app ? NqAppMacros(uvsettool_reg.app) : NULL;
+    if (!macros || !d->layer) return;
+    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, d->layer, NqMCT_ExecEMth,
+              extmethod, NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(NqMCTP_INT), NqTAG_END);
+}
+
+// The recorder starts interactor `clid` on the current layer; the bar then refreshes. Nothing
+// without a current layer.
+void record_interactor(NqOBJ *gad, D *d, NqCLID clid)
+{
+    NqOBJ *macros = uvsettool_reg.app ? NqAppMacros(uvsettool_reg.app) : NULL;
+    if (!d->layer) return;
+    if (macros)
+        NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, d->layer, NqMCT_ExecMth,
+                  NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam, NqIntToWord(clid), NqMCT_ExecType,
+                  NqIntToWord(NqMCTP_INT), NqTAG_END);
+    NqSendMsgA3(gad, NqRM_UPDATE, NULL, NULL, NULL);
+}
+
+void run_operation(NqOBJ *gad, D *d, const Operation &op)
+{
+    switch (op.form) {
+    case ON_PRIMS: s3util::run_on_prims(uvsettool_reg.app, d->prims, op.extmethod, NqIntToWord(0)); break;
+    case ON_LAYER: record_on_layer(d, op.extmethod); break;
+    case INTERACTOR: record_interactor(gad, d, op.interactor); break;
+    }
+}
+
+const Operation *operation_of(int method)
+{
+    for (const Operation &op : operations)
+        if (op.method == method) return &op;
+    return nullptr;
+}
+
+bool is_release(void *event) { return NqWordToInt(event) == NqOGM_GADGETUP; }
+
+// The handler of `method`, if the bar has one: `*answer` is what it answered (the bar; a
+// multi-operation button that does nothing answers 1).
+bool run_handler(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p3, void **answer)
+{
+    D *d = data_of(cl, obj);
+    *answer = obj;
+    for (const Choice &c : choices) {
+        if (c.method != method) continue;
+        const int action = d->*c.action;
+        if (!is_release(p1) || action < 0 || action >= c.count || (method == NqSDSUVSETTGM_DELETE && !d->prims)) {
+            if (method != NqSDSUVSETTGM_DELETE) *answer = NqIntToWord(1);
+            return true;
+        }
+        run_operation(obj, d, *operation_of(c.operations[action]));
+        return true;
+    }
+    if (const Operation *op = operation_of(method)) {
+        if (!op->on_release || is_release(p1)) run_operation(obj, d, *op);
+        return true;
+    }
+    for (const auto &c : cycles)
+        if (c.method == method) {
+            s3util::run_on_prims(uvsettool_reg.app, d->prims, c.extmethod, NqIntToWord(NqWordToInt(p3)));
+            return true;
+        }
+    return false;
+}
+
+// ---- drag ----
+
+using s3sdsbar::BY_VALUE;
+using s3sdsbar::SINGLE;
+using Draggable = s3sdsbar::Draggable<D>;
+constexpr s3sdsbar::Recorder DRAG_ON_PRIMS = s3sdsbar::ON_PRIMS, DRAG_ON_LAYER = s3sdsbar::ON_LAYER;
+
+// The macros of the UV set's own Unwrap UV and From View are named after the UV set: the
+// subdivision-surface bar records its own operations of the same labels under "SDS ...", and the
+// two must not replay each other's macro.
+const Draggable draggables[] = {
+    {NqSDSUVSETTGM_DESTROYFACE,
+     BY_VALUE,
+     &D::destroyface_action,
+     {{UVS_MACRONAME_DESTROYFACEANDVERTICES, "NqSubdivDestroyFaceAndVertices", DRAG_ON_PRIMS},
+      {UVS_MACRONAME_DESTROYFACEKEEPVERTICES, "NqSubdivDestroyFaceKeepVertices", DRAG_ON_PRIMS}}},
+    {NqSDSUVSETTGM_SPLITEDGE, SINGLE, nullptr, {{UVS_MACRONAME_SPLITEDGE, "NqSubdivSplitEdge", DRAG_ON_LAYER}}},
+    {NqSDSUVSETTGM_SEPARATEFACES,
+     SINGLE,
+     nullptr,
+     {{UVS_MACRONAME_SEPARATEFACES, "NqSubdivSeparateFaces", DRAG_ON_PRIMS}}},
+    {NqSDSUVSETTGM_DELETE,
+     BY_VALUE,
+     &D::delete_action,
+     {{UVS_MACRONAME_DELETESELECTED, "NqSubdivDelete", DRAG_ON_PRIMS},
+      {UVS_MACRONAME_DELETEORPHANVERTICES, "NqSubdivDeleteOrphanVertices", DRAG_ON_PRIMS}}},
+    {NqSDSUVSETTGM_MERGEOBJECTS,
+     BY_VALUE,
+     &D::mergeobjects_action,
+     {{UVS_MACRONAME_MERGEOBJECTS, "NqSubdivMergeObjectsAll", DRAG_ON_PRIMS},
+      {UVS_MACRONAME_MERGEOBJECTSSELECTEDFACES, "NqSubdivMergeObjectsSelected", DRAG_ON_PRIMS}}},
+    {NqSDSUVSETTGM_MERGE,
+     BY_VALUE,
+     &D::merge_action,
+     {{UVS_MACRONAME_MERGEFACES, "NqSubdivMergeFaces", DRAG_ON_PRIMS},
+      {UVS_MACRONAME_MERGEEDGES, "NqSubdivMergeEdges", DRAG_ON_PRIMS},
+      {UVS_MACRONAME_MERGEVERTICES, "NqSubdivMergeVertices", DRAG_ON_PRIMS}}},
+    {NqSDSUVSETTGM_ADD,
+     BY_VALUE,
+     &D::add_action,
+     {{UVS_MACRONAME_ADDFACE, "NqSubdivAddFace", DRAG_ON_PRIMS},
+      {UVS_MACRONAME_ADDFACEBETWEENEDGES, "NqSubdivConnectEdges", DRAG_ON_PRIMS},
+      {UVS_MACRONAME_ADDEDGE, "NqSubdivAddEdge", DRAG_ON_PRIMS}}},
+    {NqSDSUVSETTGM_HIDESHOW,
+     BY_VALUE,
+     &D::hideshow_action,
+     {{UVS_MACRONAME_HIDEFACES, "NqSubdivHideSelectedFaces", DRAG_ON_PRIMS},
+      {UVS_MACRONAME_SHOWALLFACES, "NqSubdivShowAllFaces", DRAG_ON_PRIMS}}},
+    {NqSDSUVSETTGM_JOINFACES, SINGLE, nullptr, {{UVS_MACRONAME_JOINFACES, "NqSubdivJoinFaces", DRAG_ON_LAYER}}},
+    {NqSDSUVSETTGM_FILLHOLES, SINGLE, nullptr, {{UVS_MACRONAME_FILLHOLES, "NqSubdivFillHoles", DRAG_ON_LAYER}}},
+    {NqSDSUVSETTGM_UNWRAPUV,
+     SINGLE,
+     nullptr,
+     {{UVS_MACRONAME_UNWRAPUV, "NqSDSUVSetUnwrapUV", DRAG_ON_PRIMS, UVS_MACRONAME_SDSUVSET}}},
+    {NqSDSUVSETTGM_DEFAULTUV, SINGLE, nullptr, {{UVS_MACRONAME_DEFAULTUV, "NqSubdivDefaultUV", DRAG_ON_PRIMS}}},
+    {NqSDSUVSETTGM_FLIP,
+     BY_VALUE,
+     &D::flip_action,
+     {{UVS_MACRONAME_FLIPFACES, "NqSubdivFlipFace", DRAG_ON_PRIMS},
+      {UVS_MACRONAME_FLIPREGIONS, "NqSubdivFlipRegions", DRAG_ON_PRIMS}}},
+    {NqSDSUVSETTGM_CONNECT, SINGLE, nullptr, {{UVS_MACRONAME_CONNECT, "NqSDSUVSetConnect", DRAG_ON_PRIMS}}},
+    {NqSDSUVSETTGM_UVFROMVIEW,
+     SINGLE,
+     nullptr,
+     {{UVS_MACRONAME_UVFROMVIEW, "NqSDSUVSetUVFromView", DRAG_ON_LAYER, UVS_MACRONAME_SDSUVSET}}},
+    {NqSDSUVSETTGM_TOFACEMATERIAL,
+     SINGLE,
+     nullptr,
+     {{UVS_MACRONAME_TOFACEMATERIAL, "NqSDSUVSetToFaceMaterial", DRAG_ON_PRIMS}}},
+};
+
+const s3sdsbar::DragScheme<D> drag_scheme = {draggables, (int)(sizeof draggables / sizeof draggables[0]), text,
+                                             UVS_MACRONAME_SDS, nullptr};
+
+// ---- the refresh ----
+
+using Group = s3sdsbar::Group<D>;
+using Single = s3sdsbar::Single<D>;
+
+const Group groups[] = {
+    {&D::gad_delete,
+     &D::delete_action,
+     2,
+     {NqSDSUVSETTGCM_QUERYDELETE, NqSDSUVSETTGCM_QUERYDELETEORPHANVERTICES},
+     {NqSDSUVSETTGM_DELETESELECTED, NqSDSUVSETTGM_DELETEORPHANVERTICES},
+     {DELETEACTION_DELETESELECTED, DELETEACTION_DELETEORPHANVERTICES},
+     {UVS_DELETESELECTED_TIP, UVS_DELETEORPHANVERTICES_TIP},
+     0,
+     0},
+    {&D::gad_flipface,
+     &D::flip_action,
+     2,
+     {NqSDSUVSETTGCM_QUERYFLIPFACE, NqSDSUVSETTGCM_QUERYFLIPREGIONS},
+     {NqSDSUVSETTGM_FLIPFACE, NqSDSUVSETTGM_FLIPREGIONS},
+     {FLIPACTION_SEPARATELY, FLIPACTION_REGIONS},
+     {UVS_FLIPFACE_TIP, UVS_FLIPREGIONS_TIP},
+     0,
+     0},
+    {&D::gad_merge,
+     &D::merge_action,
+     3,
+     {NqSDSUVSETTGCM_QUERYMERGEFACES, NqSDSUVSETTGCM_QUERYMERGEEDGES, NqSDSUVSETTGCM_QUERYMERGEVERTICES},
+     {NqSDSUVSETTGM_MERGEFACES, NqSDSUVSETTGM_MERGEEDGES, NqSDSUVSETTGM_MERGEVERTICES},
+     {MERGEACTION_FACES, MERGEACTION_EDGES, MERGEACTION_VERTICES},
+     {UVS_MERGEFACES_TIP, UVS_MERGEEDGES_TIP, UVS_MERGEVERTICES_TIP},
+     0,
+     0},
+    {&D::gad_add,
+     &D::add_action,
+     3,
+     {NqSDSUVSETTGCM_QUERYADDFACE, NqSDSUVSETTGCM_QUERYCONNECTEDGES, NqSDSUVSETTGCM_QUERYADDEDGE},
+     {NqSDSUVSETTGM_ADDFACE, NqSDSUVSETTGM_CONNECTEDGES, NqSDSUVSETTGM_ADDEDGE},
+     {ADDACTION_FACE, ADDACTION_CONNECTEDGES, ADDACTION_EDGE},
+     {UVS_ADDFACE_TIP, UVS_CONNECTEDGES_TIP, UVS_ADDEDGE_TIP},
+     UVS_ADDBOTH_TIP,
+     2},
+    {&D::gad_hide_show,
+     &D::hideshow_action,
+     2,
+     {NqSDSUVSETTGCM_QUERYHIDESELECTEDFACES, NqSDSUVSETTGCM_QUERYSHOWALLFACES},
+     {NqSDSUVSETTGM_HIDESELECTEDFACES, NqSDSUVSETTGM_SHOWALLFACES},
+     {HIDESHOWACTION_HIDESELECTEDFACES, HIDESHOWACTION_SHOWALLFACES},
+     {UVS_HIDESELECTEDFACES_TIP, UVS_SHOWALLFACES_TIP},
+     UVS_HIDEORSHOW_TIP,
+     1},
+};
+
+const Single selected_singles[] = {
+    {&D::gad_destroyface, NqSDSUVSETTGCM_QUERYDESTROYFACE},
+    {&D::gad_splitedge, NqSDSUVSETTGCM_QUERYSPLITEDGE},
+    {&D::gad_separatefaces, NqSDSUVSETTGCM_QUERYSEPARATEFACES},
+};
+
+const Single any_singles[] = {
+    {&D::gad_mergeobjects, NqSDSUVSETTGCM_QUERYMERGEOBJECTS},
+    {&D::gad_sharpness, NqSDSUVSETTGCM_QUERYSHARPNESS},
+    {&D::gad_joinfaces, NqSDSUVSETTGCM_QUERYJOINFACES},
+    {&D::gad_unwrapuv, NqSDSUVSETTGCM_QUERYUNWRAPUV},
+    {&D::gad_defaultuv, NqSDSUVSETTGCM_QUERYDEFAULTUV},
+    {&D::gad_connect, NqSDSUVSETTGCM_QUERYCONNECT},
+    {&D::gad_uvfromview, NqSDSUVSETTGCM_QUERYUVFROMVIEW},
+    {&D::gad_tofacematerial, NqSDSUVSETTGCM_QUERYTOFACEMATERIAL},
+};
+
+NqOBJ *D::*const edit_only[] = {
+    &D::gad_add,    &D::gad_destroyface, &D::gad_splitedge, &D::gad_merge,     &D::gad_separatefaces,
+    &D::gad_delete, &D::gad_hide_show,   &D::gad_flipface,  &D::gad_sharpness,
+};
+
+const s3sdsbar::RefreshScheme<D> refresh_scheme = {
+    groups,
+    (int)(sizeof groups / sizeof groups[0]),
+    selected_singles,
+    (int)(sizeof selected_singles / sizeof selected_singles[0]),
+    any_singles,
+    (int)(sizeof any_singles / sizeof any_singles[0]),
+    edit_only,
+    (int)(sizeof edit_only / sizeof edit_only[0]),
+    text,
+    edgesharpness_labels,
+    vertexsharpness_labels,
+    true,
+};
+
+bool needs_update(NqINT changed)
+{
+    static const NqINT changes[] = {
+        NqSUBDIVA_SelectResolution,
+        NqSUBDIVA_Type,
+        NqSUBDIVM_ADDFACE,
+        NqSUBDIVM_DESTROYFACE,
+        NqSUBDIVM_MERGEVERTICES,
+        NqSUBDIVM_SPLITEDGE,
+        NqSUBDIVM_DIVIDEFACE,
+        NqSUBDIVM_MERGEFACES,
+        NqSUBDIVM_MERGEEDGES,
+        NqSUBDIVM_SEPARATEFACES,
+        NqSUBDIVM_MELT,
+        NqSUBDIVM_HIDESELECTEDFACES,
+        NqSUBDIVM_SHOWALLFACES,
+        NqSUBDIVM_CONNECTEDGES,
+        NqSUBDIVM_FLIPSELECTEDFACES,
+        NqSUBDIVM_SELECTINVALIDFACES,
+        NqSUBDIVM_SETSELECTEDEDGESHARPNESS,
+        NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS,
+        NqSUBDIVM_JOINFACES,
+        NqSUBDIVM_FILLHOLES,
+        NqSUBDIVM_UNWRAPUV,
+        NqSUBDIVM_UNWRAPGEOMETRY,
+        NqSUBDIVM_DEFAULTUV,
+        NqSDSUVSETM_CONNECT,
+    };
+    for (NqINT c : changes)
+        if (c == changed) return true;
+    return false;
+}
+
+// ---- the enabling queries ----
+
+// The queries whose condition is the subdivision-surface bar's query of the same name.
+const struct {
+    int own, subdiv;
+} shared_queries[] = {
+    {NqSDSUVSETTGCM_QUERYADDFACE, NqSUBDIVTGCM_QUERYADDFACE},
+    {NqSDSUVSETTGCM_QUERYDESTROYFACE, NqSUBDIVTGCM_QUERYDESTROYFACE},
+    {NqSDSUVSETTGCM_QUERYMERGEVERTICES, NqSUBDIVTGCM_QUERYMERGEVERTICES},
+    {NqSDSUVSETTGCM_QUERYSPLITEDGE, NqSUBDIVTGCM_QUERYSPLITEDGE},
+    {NqSDSUVSETTGCM_QUERYADDEDGE, NqSUBDIVTGCM_QUERYADDEDGE},
+    {NqSDSUVSETTGCM_QUERYMERGEFACES, NqSUBDIVTGCM_QUERYMERGEFACES},
+    {NqSDSUVSETTGCM_QUERYMERGEEDGES, NqSUBDIVTGCM_QUERYMERGEEDGES},
+    {NqSDSUVSETTGCM_QUERYDELETE, NqSUBDIVTGCM_QUERYDELETE},
+    {NqSDSUVSETTGCM_QUERYDELETEORPHANVERTICES, NqSUBDIVTGCM_QUERYDELETEORPHANVERTICES},
+    {NqSDSUVSETTGCM_QUERYMERGEOBJECTS, NqSUBDIVTGCM_QUERYMERGEOBJECTS},
+    {NqSDSUVSETTGCM_QUERYHIDESELECTEDFACES, NqSUBDIVTGCM_QUERYHIDESELECTEDFACES},
+    {NqSDSUVSETTGCM_QUERYSHOWALLFACES, NqSUBDIVTGCM_QUERYSHOWALLFACES},
+    {NqSDSUVSETTGCM_QUERYCONNECTEDGES, NqSUBDIVTGCM_QUERYCONNECTEDGES},
+    {NqSDSUVSETTGCM_QUERYFLIPFACE, NqSUBDIVTGCM_QUERYFLIPFACE},
+    {NqSDSUVSETTGCM_QUERYFLIPREGIONS, NqSUBDIVTGCM_QUERYFLIPREGIONS},
+    {NqSDSUVSETTGCM_QUERYSELECTINVALIDFACES, NqSUBDIVTGCM_QUERYSELECTINVALIDFACES},
+    {NqSDSUVSETTGCM_QUERYSHARPNESS, NqSUBDIVTGCM_QUERYSHARPNESS},
+    {NqSDSUVSETTGCM_QUERYJOINFACES, NqSUBDIVTGCM_QUERYJOINFACES},
+    {NqSDSUVSETTGCM_QUERYFILLHOLES, NqSUBDIVTGCM_QUERYFILLHOLES},
+};
+
+// What the bar's own queries ask of every selected object.
+struct OwnQuery {
+    int method;
+    bool edit;          // the object is in point-edit mode
+    bool points;        // it has points
+    NqINT faces;        // it has at least this many faces
+    bool face_selected; // one of its faces is selected
+};
+
+const OwnQuery own_queries[] = {
+    {NqSDSUVSETTGCM_QUERYSEPARATEFACES, true, false, 0, true},
+    {NqSDSUVSETTGCM_QUERYUNWRAPUV, false, true, 0, false},
+    {NqSDSUVSETTGCM_QUERYDEFAULTUV, false, true, 0, false},
+    {NqSDSUVSETTGCM_QUERYCONNECT, false, false, 2, false},
+    {NqSDSUVSETTGCM_QUERYUVFROMVIEW, false, false, 1, false},
+    {NqSDSUVSETTGCM_QUERYTOFACEMATERIAL, false, false, 1, false},
+};
+
+bool holds(const OwnQuery &q, NqOBJ *o)
+{
+    if (q.edit && !NqSendMsgA3(o, NqPRIMM_EDITING, NULL, NULL, NULL)) return false;
+    const NqVECTOR *points = NULL;
+    const NqUBYTE *selected = NULL;
+    NqINT faces = 0;
+    NqGetAttrs(o, NqSUBDIVA_Points, &points, NqSUBDIVA_FaceCount, &faces, NqSUBDIVA_SelectedFaces, &selected,
+               NqTAG_END);
+    if (q.points && !points) return false;
+    if (faces < q.faces) return false;
+    if (q.face_selected) {
+        bool any = false;
+        for (NqINT f = 0; selected && f < faces && !any; f++) any = selected[f] != 0;
+        if (!any) return false;
+    }
+    return true;
+}
+
+// The answer of query `method` for `count` selected objects in `list`; `handled` false for a
+// method that is no query of the bar.
+int query(int method, NqINT count, NqINT queryid, NqLIST *list, bool *handled)
+{
+    for (const auto &q : shared_queries)
+        if (q.own == method) return s3sds::query(q.subdiv, count, queryid, list, handled);
+    *handled = true;
+    for (const OwnQuery &q : own_queries) {
+        if (q.method != method) continue;
+        if (count < 1 || !list || !list->head || !list->head->next) return 0;
+        for (NqNODE *n = list->head; n->next; n = n->next) {
+            NqOBJ *o = ((NqSELECTED *)n)->object;
+            if (!o || !holds(q, o)) return 0;
+        }
+        return 1;
+    }
+    *handled = false;
+    return 0;
+}
+
+// ---- registration: the UV set's own extension methods and their tools ----
+
+struct Tool {
+    const char *name;
+    NqEXTENSIONMETHODFUNC function;
+    NqCLID target_class;
+    int label;
+    int querymethod;
+    int queryid;
+};
+
+const Tool tools[] = {
+    {"NqSDSUVSetUnwrapUV", NqSDSUVSetUnwrapUV, NqCLID_PRIMLAYER, UVS_METHOD_UNWRAPUV, NqSDSUVSETTGCM_QUERYUNWRAPUV,
+     NqSDSUVSETTGCA_QueryUnwrapUVId},
+    {"NqSDSUVSetConnect", NqSDSUVSetConnect, NqCLID_PRIMLAYER, UVS_METHOD_CONNECT, NqSDSUVSETTGCM_QUERYCONNECT,
+     NqSDSUVSETTGCA_QueryConnectId},
+    {"NqSDSUVSetUVFromView", NqSDSUVSetUVFromView, NqCLID_LAYER, UVS_METHOD_UVFROMVIEW, NqSDSUVSETTGCM_QUERYUVFROMVIEW,
+     NqSDSUVSETTGCA_QueryUVFromViewId},
+    {"NqSDSUVSetToFaceMaterial", NqSDSUVSetToFaceMaterial, NqCLID_PRIMLAYER, UVS_METHOD_TOFACEMATERIAL,
+     NqSDSUVSETTGCM_QUERYTOFACEMATERIAL, NqSDSUVSETTGCA_QueryToFaceMaterialId},
+};
+
+// Adds the extension methods and installs the tools of UV sets with the base (looked up first:
+// without it no tool is installed). Failures are not reported.
+void install_tools()
+{
+    NqCLASS *base = NqClassFind(NqCLID_PRIMTOOLGADGET);
+    NqOBJ *own = (NqOBJ *)uvsettool_reg.cl;
+    for (const Tool &t : tools) {
+        NqClassAddExtensionMethod(t.target_class, (char *)t.name, t.function);
+        if (!base) continue;
+        const bool on_layer = t.target_class == NqCLID_LAYER;
+        NqSendMsg3(base, NqPTGCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_SDSUVSET), (void *)text(t.label),
+                   NqPTGA_ExtensionMethod, t.name, on_layer ? NqPTGA_ExtensionTarget : NqTAG_IGNORE,
+                   NqIntToWord(NqPTGT_CURRENTLAYER), NqPTGA_QueryObject, own, NqPTGA_QueryMethod,
+                   NqIntToWord(t.querymethod), NqPTGA_QueryId, NqIntToWord(t.queryid), NqTAG_END);
+    }
+}
+
+// ---- the dispatcher ----
+
+void *class_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRCM_FREECLASS:
+        menu_set.release_icons();
+        NqClassRegFree(&uvsettool_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops the tools bound to this class
+    case NqRCM_FREECACHE: menu_set.release_icons(); return NULL;
+    case NqRM_SETCLATTR:
+    case NqRM_GETCLATTR: {
+        // The class has no attributes of its own: each tag is the superclass's.
+        void *result = NULL;
+        NqTAG *state = (NqTAG *)p3, *t;
+        while (p3 && (t = NqTagNext(&state)) != NULL)
+            if (s3util::super_one(cl, obj, method, t->ident, t->value)) result = t;
+        return result;
+    }
+    default: break;
+    }
+    bool handled = false;
+    const int answer = query(method, NqWordToInt(p1), NqWordToInt(p2), (NqLIST *)p3, &handled);
+    if (handled) return NqIntToWord(answer);
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+void *uvsettool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_CREATE) return s3sdsbar::create(scheme, cl, obj, p1, p2, (NqTAG *)p3);
+    if ((NqOBJ *)cl == obj) return class_method(cl, obj, method, p1, p2, p3);
+    D *d = data_of(cl, obj);
+    void *answer = NULL;
+    switch (method) {
+    case NqRM_DELETE: s3sdsbar::unmap_widgets(scheme, obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET: return s3sdsbar::set_attrs(scheme, cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return s3sdsbar::get_attrs(cl, obj, (NqTAG *)p3);
+    case NqRM_UPDATE:
+        NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        s3sdsbar::refresh(refresh_scheme, cl, obj);
+        return obj;
+    case NqRCM_FREECACHE: menu_set.release_icons(); return NULL;
+    case NqWGM_REALIZE: return s3sdsbar::realize<D>(cl, obj, p1, p2, p3);
+    case NqPTGM_NEEDSUPDATE:
+        return needs_update(NqWordToInt(p3)) ? NqIntToWord(1) : NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqPTGM_DRAG: return s3sdsbar::drag(drag_scheme, uvsettool_reg.app, d, NqWordToInt(p3));
+    case NqSDSUVSETTGM_SELECTINVALIDFACES:
+    case NqSDSUVSETTGM_TRIANGULATEFACES: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        if (run_handler(cl, obj, method, p1, p3, &answer)) return answer;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+// The class has no public attributes: only the end entry.
+NqTAGNAME class_attr_names[] = {
+    NqTAGNAME{},
+};
+
+} // namespace
+
+int NqRegisterSDSUVSetToolGadgetClass(NqAPP *app)
+{
+    if (uvsettool_reg.cl) return 1;
+    static int (*const dependencies[])(NqAPP *) = {
+        NqRegisterPrimToolGadgetClass,
+        NqRegisterIaSubdivisionClass,
+        NqRegisterIaSubdivisionTransformFaceClass,
+        NqRegisterIaSubdivisionAddPointsClass,
+        NqRegisterIaSubdivisionJoinFacesClass,
+        NqRegisterIaSubdivisionFillHolesClass,
+        NqRegisterIaSubdivisionSplitEdgesClass,
+        NqRegisterSDSUVSetClass,
+    };
+    for (auto *registration : dependencies)
+        if (!registration(app)) return 0;
+    static NqTAG tags[] = {{NqRCA_Description, (void *)"SDS UV Set Control Gadget"},
+                           {NqRCA_ClassAttrs, class_attr_names},
+                           {NqTAG_END, NULL}};
+    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
+                                   NqCLID_SDSUVSETTOOLGADGET,
+                                   uvsettool_dispatch,
+                                   (int)sizeof(D),
+                                   "s3sdsuvset",
+                                   "nqsdsgad",
+                                   texts,
+                                   UVS_TEXTCOUNT,
+                                   tags,
+                                   NULL};
+    if (!NqClassRegister(app, &def, &uvsettool_reg)) return 0;
+    s3sdsbar::localise_labels(resolution_labels, uvsettool_reg.texts, UVS_POINT, 4);
+    s3sdsbar::localise_labels(edgesharpness_labels, uvsettool_reg.texts, UVS_ROUNDED, 4);
+    s3sdsbar::localise_labels(vertexsharpness_labels, uvsettool_reg.texts, UVS_ROUNDED, 3);
+    menu_set.localise(uvsettool_reg.texts);
+    install_tools();
+    return 1;
+}
