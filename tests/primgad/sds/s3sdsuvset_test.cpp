@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,7 +22,6 @@
 #include "oops/nqmx.h"
 #include "oops/nqoops.h"
 #include "sdsgad/s3subdiv.h"
-#include "support/sds_editmode.h"
 #include "support/selgad_fixture.h"
 
 using namespace stest;
@@ -88,8 +86,6 @@ void *toolnote_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
 
 class UVSetBar : public SelGadTest {
   protected:
-    std::unique_ptr<sdstest::EditMode> edit_mode;
-
     void SetUp() override
     {
         SelGadTest::SetUp();
@@ -106,13 +102,8 @@ class UVSetBar : public SelGadTest {
         // The host registers both bars: the UV-set bar's buttons run the surface bar's methods.
         ASSERT_TRUE(NqRegisterSubDivisionToolGadgetClass(app));
         ASSERT_TRUE(NqRegisterSDSUVSetToolGadgetClass(app));
-        edit_mode.reset(new sdstest::EditMode);
     }
-    void TearDown() override
-    {
-        edit_mode.reset();
-        SelGadTest::TearDown();
-    }
+    void TearDown() override { SelGadTest::TearDown(); }
     // The text of the bar's catalogue file, "" for none.
     virtual std::string catalogue() const { return ""; }
 
