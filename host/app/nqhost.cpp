@@ -180,6 +180,7 @@ const char *const gadget_classes[] = {
     "NqRegisterRotConstructorGadgetClass",
     "NqRegisterRotatorGadgetClass",
     "NqRegisterSkelWireGadgetClass",
+    "NqRegisterSkeletonGadgetClass",
     "NqRegisterSpecialLightSourceGadgetClass",
     "NqRegisterSphereMappingpropgadgetClass",
     "NqRegisterSpherepropgadgetClass",
