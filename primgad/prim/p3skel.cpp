@@ -182,7 +182,8 @@ struct nqidata {
     NqOBJ *gad_space;
     NqOBJ *external_packers[MAX_PAGES]; // the built-in pages, then one per registered tab
     NqOBJ *external_gads[NqSKELG_MAXTABS];
-    int tab_count; // registered tabs this gadget took at its creation
+    int tab_count;                   // registered tabs this gadget took at its creation
+    char *tab_labels[MAX_PAGES + 1]; // the labels of its pages, for the tabbed widget
     int setjoint;
     int joint_count;
     char **joint_names;
@@ -483,10 +484,8 @@ void *skel_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             if ((NqOBJ *)t->value == d->window) break;
             d->window = (NqOBJ *)t->value;
             if (creating) break;
-            for (NqOBJ *w :
-                 {d->skeljoint, d->gad_parentdispl, d->jointname_gad, d->parentname_gad, d->gad_prefam, d->top_tab})
-                p3::reparent(w, d->window);
-            for_tab_gadgets(d, [&](NqOBJ *g) { p3::reparent(g, d->window); });
+            // The pages' widgets and the tab gadgets live in the tabbed widget: they follow it.
+            p3::reparent(d->top_tab, d->window);
             if (NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
             break;
         case NqWGA_Model:
@@ -598,7 +597,6 @@ NqOBJ *make_widget(NqOBJ *gadget, nqidata *d, const Widget &w)
 // that cannot be made leaves its page empty). False when a page cannot be made or inserted.
 bool make_pages(nqidata *d)
 {
-    d->tab_count = registry.count;
     for (int i = 0; i < page_count(d); i++) {
         NqOBJ *page = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqTAG_END);
         if (!page) return false;
@@ -641,7 +639,11 @@ void *skel_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     d->window = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
     NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->packer, NqTAG_END);
 
-    d->top_tab = (NqOBJ *)NqObjectCreate(NqCLID_TABBED, NqWGA_Parent, d->window, NqTABA_Labels, registry.labels,
+    // The gadget takes the tabs registered so far; a later registration is not its page.
+    d->tab_count = registry.count;
+    for (int i = 0; i < page_count(d); i++) d->tab_labels[i] = registry.labels[i];
+    d->tab_labels[page_count(d)] = nullptr;
+    d->top_tab = (NqOBJ *)NqObjectCreate(NqCLID_TABBED, NqWGA_Parent, d->window, NqTABA_Labels, d->tab_labels,
                                          NqWGA_HelpURL, HELP, NqTAG_END);
     if (!d->top_tab) return fail_creation(o, d, false);
     map_to(d->top_tab, o, NqSKELGM_SETTAB);
@@ -669,6 +671,8 @@ void *skel_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     if (d->gad_maprad) NqSetAttrs(d->gad_maprad, NqFLGA_UnitConverter, NULL, NqTAG_END);
     for (const Widget &w : WIDGETS) p3::unmap_widget(d->*w.slot, obj, w.method);
     p3::unmap_widget(d->top_tab, obj, NqSKELGM_SETTAB);
+    // The tabbed widget stays with the window; its labels were this gadget's.
+    if (d->top_tab) NqSetAttrs(d->top_tab, NqTABA_Labels, no_labels, NqTAG_END);
     for_tab_gadgets(d, [](NqOBJ *g) { NqSetAttrs(g, NqPRPGADA_UnitConverter, NULL, NqTAG_END); });
     resize_names(d->joint_names, d->joint_count, 0);
     resize_names(d->parent_names, d->parent_count, 0);

@@ -507,12 +507,41 @@ TEST_F(SkeletonGadgetTest, TheParentJointMenuFollowsTheSelectedSkeletons)
     EXPECT_EQ(geti(c2, NqSKA_ParentIndex), 1);
 }
 
+// A new window takes the tabbed widget; the pages' widgets and the tab gadgets stay in it.
+TEST_F(SkeletonGadgetTest, ANewWindowTakesTheTabsWithTheirWidgets)
+{
+    ASSERT_TRUE(register_tab("Extra", CLID_TABGADGET));
+    skeleton({"root"});
+    NqOBJ *g = page();
+    ASSERT_NE(g, nullptr);
+    NqOBJ *tab = tabs(), *joint_editor = editor(), *sampling = widget("I.K Sampling");
+    ASSERT_EQ(tab_logs().size(), 1u);
+    NqOBJ *tab_gadget = tab_logs().begin()->first;
+    NqOBJ *other = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+    ASSERT_NE(other, nullptr);
+    NqSetAttrs(g, NqWGA_Parent, other, NqTAG_END);
+    auto parent_of = [](NqOBJ *w) {
+        NqOBJ *p = nullptr;
+        NqGetAttrs(w, NqWGA_Parent, &p, NqTAG_END);
+        return p;
+    };
+    EXPECT_EQ(parent_of(tab), other);
+    for (NqOBJ *w : {joint_editor, sampling, tab_gadget}) EXPECT_EQ(parent_of(w), tab);
+    NqOBJ *window = nullptr;
+    NqGetAttrs(win, NqPRPWINA_Window, &window, NqTAG_END);
+    NqSetAttrs(g, NqWGA_Parent, window, NqTAG_END);
+    EXPECT_EQ(parent_of(tab), window);
+    NqObjectDelete(other);
+}
+
 TEST_F(SkeletonGadgetTest, EditsWithoutAModelAndRefreshWithoutAListAreSafe)
 {
     NqOBJ *s = skeleton({"root"});
     NqOBJ *g = page();
     ASSERT_NE(g, nullptr);
-    EXPECT_NE(NqSendMsgA3(g, NqPRPGADM_DOUPDATE, NULL, NULL, NULL), (void *)-1);
+    ASSERT_TRUE(NqHostGadChooseInt(widget("Joint"), 0));
+    NqSendMsgA3(g, NqPRPGADM_DOUPDATE, NULL, NULL, NULL);
+    EXPECT_EQ(menu(widget("Joint")), (std::vector<std::string>{"root"})) << "a refresh without a list keeps the page";
     NqSetAttrs(g, NqWGA_Model, NULL, NqTAG_END);
     NqMacroRecorderClear(recorder);
     ASSERT_TRUE(NqHostGadChooseInt(widget("Default joint action"), 2));
@@ -591,6 +620,22 @@ TEST_F(SkeletonGadgetTest, ATabGadgetThatCannotBeMadeLeavesItsPageEmpty)
     for (auto &[tab, log] : tab_logs()) EXPECT_TRUE(page_shown(tab));
     pick_tab(3);
     for (auto &[tab, log] : tab_logs()) EXPECT_FALSE(page_shown(tab));
+}
+
+// A page takes the tabs registered before it: a later tab shows in later pages only.
+TEST_F(SkeletonGadgetTest, ATabRegisteredLaterShowsInLaterPagesOnly)
+{
+    skeleton({"root"});
+    ASSERT_NE(page(), nullptr);
+    ASSERT_TRUE(register_tab("Late", CLID_TABGADGET));
+    char **labels = nullptr;
+    NqGetAttrs(tabs(), NqTABA_Labels, &labels, NqTAG_END);
+    EXPECT_EQ(strings(labels), (std::vector<std::string>{"Skeleton", "Joints", "Mapping"}));
+    pick_tab(3);
+    EXPECT_TRUE(page_shown(widget("I.K Sampling"))) << "no page of its own to show";
+    NqSendMsgA3(win, NqPRPWINM_SHOWSELECTION, NULL, NULL, NULL);
+    NqGetAttrs(tabs(), NqTABA_Labels, &labels, NqTAG_END);
+    EXPECT_EQ(strings(labels), (std::vector<std::string>{"Skeleton", "Joints", "Mapping", "Late"}));
 }
 
 // Whatever part cannot be made, the page is not made and leaves nothing behind (the test build
