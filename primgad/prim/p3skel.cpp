@@ -292,6 +292,23 @@ void update_joint_names(nqidata *d, NqOBJ *list)
     show_menu(d->jointname_gad, d->joint_names, FALSE);
 }
 
+// The joint editor shows the selected joint of the first selected skeleton that has it (the
+// editor keeps a copy), nothing without a selected joint.
+void show_selected_joint(nqidata *d, NqOBJ *list)
+{
+    if (!d->skeljoint) return;
+    const NqJOINT *shown = nullptr;
+    if (d->setjoint >= 0)
+        for_selected(list, [&](NqOBJ *o) {
+            NqJOINT *joints = nullptr;
+            if (NqObjectIsOfKind(o, NqCLID_SKELETON) && d->setjoint < joint_count_of(o))
+                NqGetAttrs(o, NqSKA_Joints, &joints, NqTAG_END);
+            if (joints) shown = &joints[d->setjoint];
+            return shown == nullptr;
+        });
+    NqSetAttrs(d->skeljoint, NqJOIGA_Joint, shown, NqTAG_END);
+}
+
 NqOBJ *skeleton_parent(NqOBJ *o)
 {
     NqOBJ *parent = nullptr;
@@ -346,6 +363,7 @@ void update_names(nqidata *d, NqOBJ *list)
 {
     NqSendMsgA3(list, NqSLIM_LOCKSHARED, NULL, NULL, NULL);
     update_joint_names(d, list);
+    show_selected_joint(d, list);
     update_parent_names(d, list);
     NqSendMsgA3(list, NqSLIM_RELEASE, NULL, NULL, NULL);
 }

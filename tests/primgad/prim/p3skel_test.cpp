@@ -290,6 +290,11 @@ TEST_F(SkeletonGadgetTest, ChoosingAJointSelectsItAndTheEditorShowsIt)
     refresh();
     EXPECT_EQ(geti(widget("Joint"), NqMXGA_Active), 2);
     EXPECT_EQ(conflict(widget("Joint")), 0);
+    NqJOINT *shown = nullptr;
+    NqGetAttrs(editor(), NqJOIGA_Joint, &shown, NqTAG_END);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_STREQ(shown->name, "hand");
+    EXPECT_DOUBLE_EQ(shown->position.r, 2);
 }
 
 TEST_F(SkeletonGadgetTest, EditingAJointWithoutASelectedJointWritesNothing)
