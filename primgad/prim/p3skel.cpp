@@ -563,10 +563,14 @@ constexpr Widget WIDGETS[] = {
 };
 
 // The creation tags a widget takes beside its texts (ended by NqTAG_END in `out`).
-void extra_tags(NqOBJ *nqidata::*slot, NqTAG out[4])
+constexpr int MAX_EXTRA_TAGS = 3;
+
+void extra_tags(NqOBJ *nqidata::*slot, NqTAG out[MAX_EXTRA_TAGS + 1])
 {
     int n = 0;
-    auto add = [&](NqINT tag, void *value) { out[n++] = {tag, value}; };
+    auto add = [&](NqINT tag, void *value) {
+        if (n < MAX_EXTRA_TAGS) out[n++] = {tag, value};
+    };
     if (slot == &nqidata::gad_defaulttool) add(NqMXILTGA_Labels, action_labels.slots);
     if (slot == &nqidata::gad_prefam) add(NqMXILTGA_Labels, animation_labels.slots);
     if (slot == &nqidata::gad_interpolation) add(NqMXILTGA_Labels, interpolation_labels.slots);
@@ -596,7 +600,7 @@ void map_to(NqOBJ *widget, NqOBJ *gadget, int method)
 
 NqOBJ *make_widget(NqOBJ *gadget, nqidata *d, const Widget &w)
 {
-    NqTAG extra[4];
+    NqTAG extra[MAX_EXTRA_TAGS + 1];
     extra_tags(w.slot, extra);
     const char *text = w.text >= 0 ? NqClassRegText(&skel_reg, w.text) : "";
     const char *tip = w.tip >= 0 ? NqClassRegText(&skel_reg, w.tip) : nullptr;

@@ -226,6 +226,9 @@ TEST_F(SkeletonGadgetTest, ShowsThreeTabsWithTheSkeletonPageFirst)
               (std::vector<std::string>{"Inverse Kinematics", "I.K Head, rigid tail", "I.K Tail, rigid head",
                                         "Forward Kinematics", "Move Joints", "Modify lengths"}));
     EXPECT_EQ(menu(widget("Preferred Anim. Mth")), (std::vector<std::string>{"Angle", "Inverse Kinematics", "None"}));
+    EXPECT_EQ(geti(widget("I.K Sampling"), NqGSLA_Min), 1);
+    EXPECT_EQ(geti(widget("I.K Sampling"), NqGSLA_Max), 100);
+    EXPECT_EQ(geti(widget("Mapping Distance"), NqFLGA_UnitType), NqUNIU_DISTANCE);
     EXPECT_TRUE(page_shown(widget("I.K Sampling")));
     EXPECT_FALSE(page_shown(widget("Joint")));
     EXPECT_FALSE(page_shown(widget("Current Map")));
