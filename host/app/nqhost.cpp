@@ -188,6 +188,7 @@ const char *const gadget_classes[] = {
     "NqRegisterRotatorGadgetClass",
     "NqRegisterSimulationflagspropgadgetClass",
     "NqRegisterSkelWireGadgetClass",
+    "NqRegisterSkeletonGadgetClass",
     "NqRegisterSpecialLightSourceGadgetClass",
     "NqRegisterSphereMappingpropgadgetClass",
     "NqRegisterSpherepropgadgetClass",

@@ -3,6 +3,7 @@
 #include "nqgad/nqchannelgad.h"
 #include "nqgad/nqcurvegad.h"
 #include "nqgad/nqeditmode.h"
+#include "nqgad/nqjointed.h"
 #include "nqgad/nqlistview.h"
 #include "nqgad/nqtabbed.h"
 #include "nqgadstandin.h"
@@ -35,6 +36,7 @@ int NqRegisterGadClasses(NqAPP *app)
         NqRegisterListViewClass,
         NqRegisterCurveGadgetClass,
         NqRegisterAxisGradientGadgetClass,
+        NqRegisterJointGadgetClass,
     };
     // clang-format on
     for (auto *registration : registrations)

@@ -77,6 +77,10 @@ int NqHostGadDragKnot(NqOBJ *widget, int index, NqFLOAT value);
 /* Marks (or unmarks) knot `index` as selected by the user: NqKGM_ISACTIVE answers 1 for it. */
 int NqHostGadMarkKnot(NqOBJ *widget, int index, NqBOOL marked);
 int NqHostGadChooseInt(NqOBJ *widget, NqINT value);
+/* The joint editor: `event` (a press, NqVALGAD_DRAG, a release or a leave) after the record shown
+   became `joint` (NULL: unchanged). */
+struct nqjoint;
+int NqHostGadEditJoint(NqOBJ *editor, int event, const struct nqjoint *joint);
 /* Picks a channel in a channel value gadget: reported as NqCHVALGA_SelectedChannel with an
    NqCHANNELSELECTION (the name copied). */
 int NqHostGadChooseChannel(NqOBJ *widget, NqINT clid, const char *name);

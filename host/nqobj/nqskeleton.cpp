@@ -47,6 +47,13 @@ const NqTAGNAME skeleton_attrs[] = {
     attr_descr("MapRadius", NqSKA_MapRadius, NqTID_FLOAT),
     attr_descr("Anchor", NqSKA_Anchor, NqTID_INTEGER),
     attr_descr("MapCount", NqSKA_MapCount, NqTID_INTEGER),
+    attr_descr("ParentOffset", NqSKA_ParentOffset, NqTID_VECTOR),
+    attr_descr("IKSampling", NqSKA_IKSampling, NqTID_INTEGER),
+    attr_descr("IKDepth", NqSKA_IKDepth, NqTID_INTEGER),
+    attr_descr("Interpolation", NqSKA_Interpolation, NqTID_INTEGER),
+    attr_descr("AngleSystem", NqSKA_AngleSystem, NqTID_INTEGER),
+    attr_descr("AttachOrientation", NqSKA_AttachOrientation, NqTID_BOOLEAN),
+    attr_descr("AnimRootPos", NqSKA_AnimRootPos, NqTID_BOOLEAN),
     attr_descr("StateWords", SKA_StateWords, NqTID_INTEGER),
     state_descr(),
     NqTAGNAME{},
@@ -363,6 +370,23 @@ void *delete_selected(NqOBJ *obj, Skeleton *k)
     s.joints = std::move(kept);
     s.selected.assign(s.joints.size(), 0);
     announce(obj, {NqPRIMM_DELSELECTEDPOINTS, NqSKA_JointCount, NqSKA_Joints});
+    return obj;
+}
+
+// Joint JNumber takes the name, position and flags of the record JValue; the joint it hangs
+// from stays, so the hierarchy cannot be broken from outside.
+void *set_joint(NqOBJ *obj, Skeleton *k, NqTAG *tags)
+{
+    State &s = k->state;
+    const intptr_t index = NqWordToInt(NqTagVal(tags, NqSKA_JNumber, NqIntToWord(-1)));
+    const NqJOINT *value = (const NqJOINT *)NqTagVal(tags, NqSKA_JValue, NULL);
+    if (!value || index < 0 || (size_t)index >= s.joints.size()) return NULL;
+    journal(obj);
+    NqJOINT &j = s.joints[(size_t)index];
+    memcpy(j.name, value->name, sizeof j.name);
+    j.position = value->position;
+    j.flags = value->flags;
+    announce(obj, {NqSKM_SETJOINT});
     return obj;
 }
 
@@ -844,6 +868,7 @@ void *skeleton_method(NqCLASS *cl, NqOBJ *obj, Skeleton *k, int method, void *p1
     case NqSKM_RIGIDJOINT: return set_joint_flag(obj, k, NqJOINTF_RIGID, p3 != NULL, NqSKM_RIGIDJOINT);
     case NqSKM_ANIMJOINTASIK: return set_joint_flag(obj, k, NqJOINTF_IK, p3 != NULL, NqSKM_ANIMJOINTASIK);
     case NqSKM_ANIMJOINTASANGLE: return set_joint_flag(obj, k, NqJOINTF_ANGLE, p3 != NULL, NqSKM_ANIMJOINTASANGLE);
+    case NqSKM_SETJOINT: return set_joint(obj, k, (NqTAG *)p1);
     case NqSKM_ISJOINTSSELECTED: return any_selected(s) ? (void *)1 : NULL;
     case NqSKM_ATTACHTOPARENT: return attach(cl, obj, k, p3 != NULL);
     case NqSKM_DUPMIRCHILDS: return dup_mirror(obj, NqWordToInt(p3));

@@ -16,7 +16,9 @@
  * without a selected joint); NqSKM_SETJOINTFLAG (p1 flag, p3 new state) gives the selected
  * joints the flag or takes it away. NqSKM_ANCHORJOINT, NqSKM_RIGIDJOINT, NqSKM_ANIMJOINTASIK
  * and NqSKM_ANIMJOINTASANGLE (p3 the new state) do so for their own flag.
- * NqSKM_ISJOINTSSELECTED answers nonzero when a joint is selected.
+ * NqSKM_ISJOINTSSELECTED answers nonzero when a joint is selected. NqSKM_SETJOINT (p1 a tag list
+ * {NqSKA_JNumber, NqSKA_JValue}) gives joint JNumber the name, position and flags of the record
+ * JValue; its place in the hierarchy stays.
  *
  * Attachment: a skeleton whose parent is a skeleton hangs from the parent's joint
  * NqSKA_ParentIndex (-1, the default: from none). NqSKM_ATTACHTOPARENT with p3 nonzero attaches it to the
@@ -110,6 +112,32 @@ NQ_EXTERN_C_BEGIN
 #define NqSKA_Anchor 133531       /* NqINT */
 #define NqSKA_MapCount 133541     /* NqINT, GET: the number of binding sets */
 
+/* the skeleton's settings its property page edits */
+#define NqSKA_ParentOffset 133506      /* NqVECTOR *: displacement from the parent joint */
+#define NqSKA_JNumber 133508           /* NqSKM_SETJOINT: the joint written */
+#define NqSKA_JValue 133509            /* NqSKM_SETJOINT: NqJOINT *, its new record */
+#define NqSKA_IKPosition 133519        /* announced: an inverse-kinematics target moved */
+#define NqSKA_IKSampling 133522        /* NqINT: 1 to 100, how hard inverse kinematics looks for a solution */
+#define NqSKA_IKDepth 133523           /* NqINT: parent levels inverse kinematics reaches */
+#define NqSKA_Angle 133527             /* announced: a bone angle changed */
+#define NqSKA_Interpolation 133542     /* NqINT: NqSKI_ */
+#define NqSKA_AngleSystem 133543       /* NqINT: NqSKS_ */
+#define NqSKA_AttachOrientation 133549 /* NqINT, boolean: bone angles in the parent bone's space */
+#define NqSKA_AnimRootPos 133551       /* NqINT, boolean: the root joint's position is animated */
+
+/* NqSKA_PreferredAnimMth */
+#define NqANIMMTH_ANGLES 0
+#define NqANIMMTH_POSITION 1
+#define NqANIMMTH_NONE 2
+
+/* NqSKA_Interpolation */
+#define NqSKI_ANGLE 0
+#define NqSKI_QUATERNION 1
+
+/* NqSKA_AngleSystem */
+#define NqSKS_HPT 0
+#define NqSKS_HPB 1
+
 /* NqSKA_Type */
 #define NqSKT_INVERSEKINEMATICS 0
 #define NqSKT_FORWARDKINEMATICS 1
@@ -146,6 +174,9 @@ typedef struct nqjoint {
 #endif
 #ifndef NqPRIMM_SELECTHANDLE
 #define NqPRIMM_SELECTHANDLE 140037
+#endif
+#ifndef NqPRIMM_UNSELECTALLHANDLES
+#define NqPRIMM_UNSELECTALLHANDLES 140039
 #endif
 #ifndef NqPRIMM_FINDVARATTR
 #define NqPRIMM_FINDVARATTR 140045 /* p3 tag: nonzero when the object keeps that variable attribute */

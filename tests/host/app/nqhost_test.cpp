@@ -216,6 +216,9 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     for (const char *line : {"133\tnqskeleton\tnqobj\n", "107\tnqiainvkinem\tnqia\n", "1602\tnqiaskeljoint\tnqia\n",
                              "1624\tnqiavolrad\tnqia\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The skeleton page and the joint editor it shows.
+    for (const char *line : {"361\tp3skel\tnqprimgad\n", "108\tnqjointed\tnqgad\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
     // The skeleton and skeleton-map tool bars.
     for (const char *line : {"348\ts3skel\tnqselgad\n", "1914\ts3skelmap\tnqselgad\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;

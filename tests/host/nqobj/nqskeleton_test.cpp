@@ -2,6 +2,7 @@
 // objects to its bones, the native pose, the undo of every edit and the walk that reaches the
 // other skeletons of the scene.
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -253,6 +254,32 @@ TEST_F(SkeletonTest, EachEditChangesTheSkeletonAnnouncesItAndIsUndoneAsOneStep)
          },
          [this](const Scene &) { NqSendMsgA(prims, NqPLAYM_DELETECONDITIONAL, NULL); },
          [](const Scene &s) { return (double)joints_of(s.skel).size(); }, 2, NqSKA_JointCount, false},
+        {"set joint", [](const Scene &) {},
+         [](const Scene &s) {
+             // The record's parent is not taken: the joint keeps its place in the hierarchy.
+             NqJOINT moved = {"wrist", {7, 0, 0}, -1, NqJOINTF_RIGID};
+             NqTAG tags[] = {{NqSKA_JNumber, W(1)}, {NqSKA_JValue, &moved}, {NqTAG_END, NULL}};
+             NqSendMsgA3(s.skel, NqSKM_SETJOINT, tags, NULL, NULL);
+         },
+         [](const Scene &s) {
+             const NqJOINT j = joints_of(s.skel)[1];
+             return j.parent == 0 && strcmp(j.name, "wrist") == 0 ? (double)j.position.r : -1.0;
+         },
+         7, NqSKM_SETJOINT, false},
+        {"ik sampling", [](const Scene &) {},
+         [](const Scene &s) { NqSetAttrs(s.skel, NqSKA_IKSampling, W(40), NqTAG_END); },
+         [](const Scene &s) { return (double)get_int(s.skel, NqSKA_IKSampling); }, 40, NqSKA_IKSampling, false},
+        {"parent offset", [](const Scene &) {},
+         [](const Scene &s) {
+             const NqVECTOR offset = {1, 2, 3};
+             NqSetAttrs(s.sub, NqSKA_ParentOffset, &offset, NqTAG_END);
+         },
+         [](const Scene &s) {
+             NqVECTOR v = {0, 0, 0};
+             NqGetAttrs(s.sub, NqSKA_ParentOffset, &v, NqTAG_END);
+             return (double)v.s;
+         },
+         2, NqSKA_ParentOffset, true},
         {"attach", [](const Scene &) {},
          [](const Scene &s) { NqSendMsgA3(s.sub, NqSKM_ATTACHTOPARENT, NULL, NULL, W(1)); },
          [](const Scene &s) { return (double)get_int(s.sub, NqSKA_ParentIndex); }, 2, NqSKM_ATTACHTOPARENT, true},
