@@ -26,6 +26,20 @@ int label_count(const TabbedData *d)
     return n;
 }
 
+// As the frame of a packer the widget keeps a border around the page it shows, the row of tabs
+// above it; -1 for a tag that is no border.
+NqINT frame_width(NqINT tag)
+{
+    switch (tag) {
+    case NqWGA_FrameWidth:
+    case NqWGA_FrameWidthLeft:
+    case NqWGA_FrameWidthRight:
+    case NqWGA_FrameWidthBottom: return 2;
+    case NqWGA_FrameWidthTop: return 22;
+    default: return -1;
+    }
+}
+
 void *tabbed_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 {
     TabbedData *d = tdata(cl, obj);
@@ -56,6 +70,9 @@ void *tabbed_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             result = t;
         } else if (t->ident == NqTABA_Active && t->value) {
             *(NqINT *)t->value = d->active;
+            result = t;
+        } else if (frame_width(t->ident) >= 0 && t->value) {
+            *(NqINT *)t->value = frame_width(t->ident);
             result = t;
         } else {
             NqATTRSUPER(t->ident, t->value, 0);

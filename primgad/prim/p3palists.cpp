@@ -68,6 +68,8 @@ void free_labels(char **table, int first)
 
 void free_nodes(nqpapgdata *d)
 {
+    // A gadget whose superclass failed to create it is deleted before its list was made.
+    if (!d->attribute_list.head) return;
     NqNODE *n;
     while ((n = NqRemHead(&d->attribute_list)) != NULL) {
         nqattributenode *node = (nqattributenode *)n;
@@ -484,6 +486,7 @@ bool p3partic::update_attr_specific(nqpapgdata *d, NqOBJ *list)
 
 bool p3partic::lists_concern(const nqpapgdata *d, NqINT tag)
 {
+    if (tag == NqPAA_PropertyState) return true; // every property's values at once (an undo)
     for (NqNODE *n = d->attribute_list.head; n && n->next; n = n->next) {
         const nqattributenode *node = (const nqattributenode *)n;
         if (node->proptag == tag || node->pointwise_proptag == tag) return true;

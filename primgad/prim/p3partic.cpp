@@ -347,11 +347,12 @@ bool build_tab(nqpapgdata *d, NqOBJ *frame, int i, Fill fill)
 {
     NqOBJ *tab = packer(NqPAOF_VERTICAL);
     if (!tab) return false;
+    d->tab_packers[i] = tab; // known while it is filled (the constructor gadgets look it up)
     if (!fill(tab) || !insert(frame, tab, 7)) {
         NqObjectDelete(tab);
+        d->tab_packers[i] = nullptr;
         return false;
     }
-    d->tab_packers[i] = tab;
     return true;
 }
 
@@ -624,8 +625,7 @@ void *partic_doupdate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         tab_applied = true;
     }
     if (values_changed || tab_applied) fit(d);
-    NqDoSuperA3(cl, obj, NqPRPGADM_DOUPDATE, p1, p2, p3);
-    return obj;
+    return NqDoSuperA3(cl, obj, NqPRPGADM_DOUPDATE, p1, p2, p3);
 }
 
 // ---- handlers of the object-wide settings ----
