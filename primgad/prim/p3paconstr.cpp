@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "oops/nqerror.h"
-#include "p3paconstr.h"
+#include "p3particdata.h"
 #include "p3util.h"
 
 using namespace p3partic;
@@ -55,11 +55,7 @@ int p3partic::constructor_position(const char *id)
 
 void p3partic::build_constructor_gadgets(nqpapgdata *d)
 {
-    build_constructor_gadgets(d, d->tab_packers[NqPAPG_TAB_CONSTRUCTOR]);
-}
-
-void p3partic::build_constructor_gadgets(nqpapgdata *d, NqOBJ *tab)
-{
+    NqOBJ *tab = d->tab_packers[NqPAPG_TAB_CONSTRUCTOR];
     for (int j = 0; j < constr_count && tab; j++) {
         // A packer or gadget that cannot be made is left out.
         NqOBJ *pack = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(NqPAOF_VERTICAL),

@@ -13,7 +13,6 @@
 #include "nqgad/nqtabbed.h"
 #include "nqlayer/nqselectiter.h"
 #include "oops/nqmx.h"
-#include "p3paconstr.h"
 #include "p3particdata.h"
 #include "p3util.h"
 
@@ -305,7 +304,7 @@ bool build_constructor(NqOBJ *o, nqpapgdata *d, NqOBJ *tab)
     if (!(d->constructor = place(o, d, tab, NqCLID_CYCLE, text(E_CONSTRUCTOR), text(E_CONSTRUCTORTIP),
                                  NqPAPGM_SETCONSTRUCTOR, 0, labels)))
         return false;
-    build_constructor_gadgets(d, tab);
+    build_constructor_gadgets(d);
     return true;
 }
 
