@@ -295,8 +295,7 @@ TEST_F(ParticleKindPageTest, FailedCheckBoxIsLeftOutAndFailedCreationFreesAll)
             EXPECT_NE(NqSendMsgA3(g, NqPRPGADM_DOUPDATE, NULL, NULL, select_list()), nullptr);
             NqObjectDelete(g);
         }
-        // Each packer of the page's layout in turn (the properties gadget's own, the first, is
-        // left out: the particle gadget's delete does not survive a creation it never saw).
+        // Each packer of the page's layout in turn, the properties gadget's own first.
         int packers;
         {
             FailingParts parts({NqCLID_PACKER});
@@ -307,7 +306,7 @@ TEST_F(ParticleKindPageTest, FailedCheckBoxIsLeftOutAndFailedCreationFreesAll)
             packers = FailingParts::made();
             NqObjectDelete(g);
         }
-        for (int fail = 2; fail <= packers; fail++) {
+        for (int fail = 1; fail <= packers; fail++) {
             FailingParts parts({NqCLID_PACKER});
             FailingParts::made() = 0;
             FailingParts::fail_at() = fail;
