@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "nqgad/nqlistview.h"
 #include "nqobj/nqpaemit.h"
 #include "nqobj/nqparticles.h"
 #include "nqwin/nqwindow.h"
@@ -118,6 +119,24 @@ class ParticleKindPageTest : public GadgetTest {
     }
 
     static bool disabled(NqOBJ *w) { return geti(w, NqGA_Disabled) != 0; }
+
+    // The first widget of class `clid` in the properties window.
+    NqOBJ *find_of_class(NqCLID clid) const
+    {
+        NqOBJ *root = nullptr;
+        NqGetAttrs(win, NqPRPWINA_Window, &root, NqTAG_END);
+        return root ? first_of_class(root, clid) : nullptr;
+    }
+
+    static NqOBJ *first_of_class(NqOBJ *w, NqCLID clid)
+    {
+        NqWIDGET *rec = (NqWIDGET *)NqCL_IADDR(NqClassFind(NqCLID_WIDGET), w);
+        for (NqNODE *n = rec->children.head; n && n->next; n = n->next) {
+            if (NqCL_ID((NqOBJ *)n) == clid) return (NqOBJ *)n;
+            if (NqOBJ *inner = first_of_class((NqOBJ *)n, clid)) return inner;
+        }
+        return nullptr;
+    }
 };
 
 TEST_F(ParticleKindPageTest, RegisterOnceAndAreThePagesOfTheirKind)
@@ -363,6 +382,80 @@ TEST_F(ParticleKindPageTest, KindsPropertiesFollowTheParticleClasssProperties)
             NqObjectDelete(g);
         }
         NqObjectDelete(recorder);
+    });
+}
+
+// Each page edits its kind's own property like the particle class's: on two systems with
+// different values a click writes nothing, a relative drag of the common value moves each system
+// from its own value as one undo step, undo refreshes the open page, and closing the window
+// mid-drag closes the step. (The properties stay registered: the test runs in a copy of its own.)
+TEST_F(ParticleKindPageTest, KindsOwnPropertyDragsEachSystemFromItsOwnValue)
+{
+    nqtest::in_fresh_process([this] {
+        const NqINT base = 3103000;
+        for (const Kind &k : KINDS) {
+            const NqINT tag = base + 10 * (NqINT)(&k - KINDS);
+            NqTAG t[] = {{NqPAA_PropTagId, NqIntToWord(tag)},
+                         {NqPAA_PointwisePropTagId, NqIntToWord(tag + 1)},
+                         {NqPAA_PropTypeId, NqIntToWord(NqTID_FLOAT)},
+                         {NqPAA_PropLabel, (void *)k.name},
+                         {NqTAG_END, NULL}};
+            ASSERT_NE(NqSendClassMsgA3(k.model, NqPACM_REGISTERPROPERTY, NULL, NULL, t), nullptr);
+        }
+        auto value = [](NqOBJ *o, NqINT tag) {
+            NqFLOAT v[3] = {-1, -1, -1};
+            NqGetAttrs(o, tag, v, NqTAG_END);
+            return v[0];
+        };
+        auto put = [](NqOBJ *o, NqINT tag, NqFLOAT f) {
+            NqFLOATGVAL v = {f, FALSE};
+            NqSetAttrs(o, tag, &v, NqTAG_END);
+        };
+        for (const Kind &k : KINDS) {
+            SCOPED_TRACE(k.name);
+            const NqINT tag = base + 10 * (NqINT)(&k - KINDS);
+            deselect_all();
+            NqOBJ *a = add_system(k.model, 0), *b = add_system(k.model, 0);
+            put(a, tag, 1);
+            put(b, tag, 2);
+            ASSERT_NE(show(k.gadget), nullptr);
+            NqOBJ *view = find_of_class(NqCLID_LISTVIEW);
+            ASSERT_NE(view, nullptr);
+            // The kind's property is the row after the particle class's five.
+            ASSERT_NE(NqHostClickGadget(view, 5), nullptr);
+            NqOBJ *w = find_of_class(NqCLID_CHANNELVALUEGADGET);
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(conflict(w), 1);
+
+            ASSERT_TRUE(NqHostGadPress(w));
+            ASSERT_TRUE(NqHostGadRelease(w));
+            EXPECT_DOUBLE_EQ(value(a, tag), 1);
+            EXPECT_DOUBLE_EQ(value(b, tag), 2);
+
+            const NqINT steps = undo_steps();
+            ASSERT_TRUE(NqHostGadPress(w));
+            ASSERT_TRUE(NqHostGadDragFloat(w, 0.25, TRUE));
+            ASSERT_TRUE(NqHostGadDragFloat(w, 0.25, TRUE));
+            ASSERT_TRUE(NqHostGadRelease(w));
+            EXPECT_DOUBLE_EQ(value(a, tag), 1.5);
+            EXPECT_DOUBLE_EQ(value(b, tag), 2.5);
+            EXPECT_EQ(undo_steps(), steps + 1);
+
+            ASSERT_NE(NqSendMsgA3(layer, NqOLAYM_UNDO, NULL, NULL, NULL), nullptr);
+            EXPECT_DOUBLE_EQ(value(a, tag), 1);
+            EXPECT_DOUBLE_EQ(value(b, tag), 2);
+            w = find_of_class(NqCLID_CHANNELVALUEGADGET);
+            EXPECT_DOUBLE_EQ(getf(w, NqCHVALGA_Value), 1) << "the open page is refreshed";
+            EXPECT_EQ(conflict(w), 1);
+
+            const NqINT before = undo_steps();
+            ASSERT_TRUE(NqHostGadPress(w));
+            ASSERT_TRUE(NqHostGadDragFloat(w, 1, TRUE));
+            close_window();
+            EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 0);
+            EXPECT_EQ(undo_steps(), before + 1);
+            EXPECT_DOUBLE_EQ(value(b, tag), 3);
+        }
     });
 }
 
