@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "nqobj/nqparticles.h"
+#include "nqobj/nqpaemit.h"
 #include "nqderived.h"
 #include "nqpaprops.h"
 #include "nqobjprivate.h"
@@ -29,6 +30,8 @@ const NqTAGNAME particles_attrs[] = {
     attr_descr("EmitChannel", NqPAA_EmitChannel, NqTID_STRING),
     array_descr("PropertyState", NqPAA_PropertyState, NqTID_FLOAT, NqPAA_PropertyStateCount),
     attr_descr("PropertyStateCount", NqPAA_PropertyStateCount, NqTID_INTEGER),
+    attr_descr("EmitColor", NqPAA_EmitColor, NqTID_INTEGER),
+    attr_descr("PositionRnd", NqPAA_PositionRnd, NqTID_FLOAT),
     NqTAGNAME{},
 };
 
@@ -94,6 +97,7 @@ void *particles_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
 
 const NqTAGNAME particle1d_attrs[] = {
     array_descr("Points", NqPA1DA_Points, NqTID_VECTOR, NqPAA_Count),
+    attr_descr("RayTraceAsQuads", NqPA1DA_RayTraceAsQuads, NqTID_INTEGER),
     NqTAGNAME{},
 };
 
@@ -244,6 +248,7 @@ const NqTAGNAME particle3d_attrs[] = {
     attr_descr("Size", NqPA3DA_Size, NqTID_VECTOR),
     attr_descr("VectorCount", NqPA3DA_VectorCount, NqTID_INTEGER),
     array_descr("Particles", NqPA3DA_Particles, NqTID_VECTOR, NqPA3DA_VectorCount),
+    attr_descr("RayTraceAsRectangle", NqPA3DA_RayTraceAsRectangle, NqTID_INTEGER),
     NqTAGNAME{},
 };
 

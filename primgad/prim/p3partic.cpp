@@ -753,9 +753,10 @@ void *class_attrs_method(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
 
 void *partic_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    // A gadget derived from this one passes its CREATE up with its own class object.
+    if (method == NqRM_CREATE) return partic_create(cl, obj, p1, p2, p3);
     if ((NqOBJ *)cl == obj) {
         switch (method) {
-        case NqRM_CREATE: return partic_create(cl, obj, p1, p2, p3);
         case NqRM_SETCLATTR:
         case NqRM_GETCLATTR: return class_attrs_method(cl, obj, method, (NqTAG *)p3);
         case NqRCM_FREECLASS:

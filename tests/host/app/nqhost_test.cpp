@@ -141,6 +141,10 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
          {"302\tp3partic\tnqprimgad\n", "560\tnqtabbed\tnqgad\n", "34\tnqlistview\tnqgad\n", "39\tnqcurvegad\tnqgad\n",
           "1866\tnqaxisgradient\tnqgad\n", "79\tnqselectlistiterator\tnqlayer\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The pages of the 1D, 2D and 3D particle systems and the emitter and distributor gadgets.
+    for (const char *line : {"623\tp3part1d\tnqprimgad\n", "629\tp3part2d\tnqprimgad\n", "1295\tp3part3d\tnqprimgad\n",
+                             "1706\tp3paemitter\tnqprimgad\n", "2874\tp3padistr\tnqprimgad\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
     // The force, input-plane and extrusion tool bars and the host's force objects.
     for (const char *line : {"2693\ts3dgrav\tnqselgad\n", "2694\ts3fan\tnqselgad\n", "2696\ts3iplane\tnqselgad\n",
                              "2982\ts3extrude\tnqselgad\n", "1441\tnqfan\tnqobj\n", "1449\tnqdistantgravity\tnqobj\n"})
