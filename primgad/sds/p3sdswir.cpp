@@ -31,11 +31,14 @@ using p3phys::Row;
 using p3phys::Write;
 
 // Both widgets sit in the properties gadget's manager; a choice writes every selected surface.
+// A cycle or check box reports its choice as a release (or a scroll); the press and the loss of
+// focus carry only the shown value, which over surfaces that differ is the first one's, so
+// they write nothing.
 constexpr Row rows[] = {
     {NqCLID_CYCLE, 0, 1, -1, 0, 0, 0, 0, false, NqSDSWIREPROPGM_MATERIALRENDERING, NqSUBDIVA_MaterialRendering,
-     Write::INT, 0, 0},
+     Write::INT_ON_RELEASE, 0, 0},
     {NqCLID_CHECKBOX, 4, 5, -1, 0, 0, -1, 0, false, NqSDSWIREPROPGM_FORCETESSELLATION, NqSUBDIVA_ForceTessellation,
-     Write::INT, 0, 0},
+     Write::INT_ON_RELEASE, 0, 0},
 };
 
 constexpr NqINT update_tags[] = {NqSUBDIVA_MaterialRendering, NqSUBDIVA_ForceTessellation};

@@ -108,6 +108,35 @@ TEST_F(SDSWireTest, AChoiceWritesEverySurfaceInOneStepAndUndoRefreshesThePage)
     }
 }
 
+// On surfaces holding different values, only a choice writes: a press, a leave or closing the
+// window while the widget is held keeps each surface's own value and leaves no step open.
+TEST_F(SDSWireTest, OnDifferentValuesOnlyAChoiceWritesAndNoStepStaysOpen)
+{
+    for (const Field &f : FIELDS) {
+        SCOPED_TRACE(f.label);
+        NqSendMsgA3(layer, NqOLAYM_CLEARSELECTION, NULL, NULL, NULL);
+        NqOBJ *a = add_selected(NqCLID_SUBDIVISION);
+        NqOBJ *b = add_selected(NqCLID_SUBDIVISION);
+        NqSetAttrs(b, f.attribute, NqIntToWord(f.chosen), NqTAG_END);
+        ASSERT_NE(show(NqCLID_SDSWIREGADGET), nullptr);
+        NqOBJ *w = widget(f.label);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(conflict(w));
+        NqINT steps = undo_steps();
+        ASSERT_TRUE(NqHostGadPress(w));
+        ASSERT_TRUE(NqHostGadLeave(w));
+        EXPECT_EQ(geti(a, f.attribute), 0) << "an event without a choice collapsed the selection";
+        EXPECT_EQ(geti(b, f.attribute), f.chosen);
+        EXPECT_EQ(undo_steps(), steps);
+
+        ASSERT_TRUE(NqHostGadPress(w));
+        close_window();
+        EXPECT_EQ(geti(a, f.attribute), 0);
+        EXPECT_EQ(geti(b, f.attribute), f.chosen);
+        EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 0) << "a step stayed open";
+    }
+}
+
 TEST_F(SDSWireTest, WithoutAModelOrASelectListNothingIsWrittenOrShown)
 {
     NqOBJ *a = add_selected(NqCLID_SUBDIVISION);
