@@ -272,6 +272,7 @@ const char SDS_LIBRARY[] = NQ_DEFAULT_LIBRARY_DIR "/libnqsdsgad.so";
 const char *const sds_classes[] = {
     "NqRegisterSubDivisionToolGadgetClass",
     "NqRegisterSDSUVSetToolGadgetClass",
+    "NqRegisterSDSWireGadgetClass",
 };
 
 // Which tool bar the selection gadget shows for objects of which class: {object class, bar}.

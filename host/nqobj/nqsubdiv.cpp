@@ -45,6 +45,7 @@ struct Mesh {
     NqINT type = NqSUBDIVTYPE_SMOOTH;
     NqINT wrap_u = 0, wrap_v = 0, phong = 0, material_rendering = NqSDSMATREN_SINGLE;
     NqINT resolution = NqSUBDIVRES_POINT, quality = 1, next_face_id = 1;
+    NqINT force_tessellation = 0;
     bool editing = false; // its points (not the object) are edited
     // Byte per face, edge or point; an empty array is one the surface does not have (NULL).
     Bytes selected_faces, selected_edges, selected_points, hidden, smooth;
@@ -139,6 +140,7 @@ const NqTAGNAME subdiv_attrs[] = {
     attr_descr("PhongShade", NqSUBDIVA_PhongShade, NqTID_BOOLEAN),
     attr_descr("NextFaceId", NqSUBDIVA_NextFaceId, NqTID_INTEGER),
     attr_descr("MaterialRendering", NqSUBDIVA_MaterialRendering, NqTID_ENUM),
+    attr_descr("ForceTessellation", NqSUBDIVA_ForceTessellation, NqTID_BOOLEAN),
     attr_descr("RecordWords", SDSA_RecordWords, NqTID_INTEGER),
     record_descr(),
     NqTAGNAME{},
@@ -405,6 +407,7 @@ void *subdiv_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating, bool *refu
         case NqSUBDIVA_WrapV: field = &m.wrap_v; break;
         case NqSUBDIVA_PhongShade: field = &m.phong; break;
         case NqSUBDIVA_MaterialRendering: field = &m.material_rendering; break;
+        case NqSUBDIVA_ForceTessellation: field = &m.force_tessellation; break;
         default: NqATTRSUPER(t->ident, t->value, creating); continue;
         }
         if (*field != (NqINT)NqWordToInt(t->value)) {
@@ -489,6 +492,7 @@ void *subdiv_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         case NqSUBDIVA_WrapV: word = &m.wrap_v; break;
         case NqSUBDIVA_PhongShade: word = &m.phong; break;
         case NqSUBDIVA_MaterialRendering: word = &m.material_rendering; break;
+        case NqSUBDIVA_ForceTessellation: word = &m.force_tessellation; break;
         default: NqATTRSUPER(t->ident, t->value, 0); continue;
         }
         if (dest) {

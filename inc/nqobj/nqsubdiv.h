@@ -48,6 +48,7 @@ NQ_EXTERN_C_BEGIN
 #define NqSUBDIVA_PhongShade 1235581        /* boolean */
 #define NqSUBDIVA_NextFaceId 1235585        /* the id ALLOCFACEID hands out next (SET, GET) */
 #define NqSUBDIVA_MaterialRendering 1235590 /* NqSDSMATREN_... */
+#define NqSUBDIVA_ForceTessellation 1235591 /* boolean: tessellated even where it need not be */
 
 #define NqSUBDIVRES_POINT 0
 #define NqSUBDIVRES_EDGE 1
@@ -128,6 +129,7 @@ NQ_EXTERN_C_BEGIN
 #define NqSUBDIVTYPE_POLYGONAL 3
 
 #define NqSDSMATREN_SINGLE 0 /* one material for the whole surface */
+#define NqSDSMATREN_FULL 1   /* the materials of its faces */
 
 /* One face: vcount vertices, their indices into the point array in order around the face. The
    sharpness and rounding of the edge that starts at each vertex may be NULL; materials and

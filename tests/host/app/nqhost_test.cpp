@@ -240,6 +240,7 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     // The subdivision-surface tool bar, from its own library.
     EXPECT_NE(output.find("1237\ts3subdiv\tnqsdsgad\n"), std::string::npos) << "the SDS tool bar";
     EXPECT_NE(output.find("2284\ts3sdsuvset\tnqsdsgad\n"), std::string::npos) << "the UV-set tool bar";
+    EXPECT_NE(output.find("1803\tp3sdswir\tnqsdsgad\n"), std::string::npos) << "the SDS wire gadget";
 }
 
 // Whether process `pid` has a handler for `sig` installed (read from /proc), so a test does
