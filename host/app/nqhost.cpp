@@ -267,7 +267,7 @@ const char *const toolbar_classes[] = {
 };
 // clang-format on
 
-// The subdivision-surface tool-bar library and its registration.
+// The subdivision-surface gadget library and its registrations.
 const char SDS_LIBRARY[] = NQ_DEFAULT_LIBRARY_DIR "/libnqsdsgad.so";
 const char *const sds_classes[] = {
     "NqRegisterSubDivisionToolGadgetClass",
@@ -413,7 +413,8 @@ static bool bind_toolbars()
     return true;
 }
 
-// The property gadgets of libnqprimgad, then the tool bars of libnqselgad and libnqsdsgad.
+// The property gadgets of libnqprimgad, the tool bars of libnqselgad, then the subdivision-surface
+// gadgets and tool bars of libnqsdsgad.
 static bool register_gadget_classes(NqAPP *app, HostObjects &objects)
 {
     return register_library_classes(app, GADGET_LIBRARY, gadget_classes,
