@@ -1,6 +1,7 @@
 // The host's view models: the view-model layer (1881, "nqvmodlayer"), which names the active 3D
 // view model, and the view model (90, "nqvmodel"), which names its camera. Both hold what they
 // name without a reference: whoever builds the views keeps them alive.
+#include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqsdsuvset.h"
 #include "nqwin/nqcamera.h"
 #include "oops/nqoops.h"
@@ -53,6 +54,10 @@ NqCLASSREG vmodlayer_reg, vmodel_reg;
 
 void *vmodlayer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    // Readers lock the layer as any layer; the host's views change only on the main thread.
+    if ((NqOBJ *)cl != obj &&
+        (method == NqOLAYM_LOCKSHARED || method == NqOLAYM_LOCKEXCLUSIVE || method == NqOLAYM_RELEASE))
+        return NqIntToWord(1);
     return named_dispatch(cl, obj, method, p1, p2, p3, NqVMODLAYERA_Active3DViewModel, &vmodlayer_reg);
 }
 

@@ -5,6 +5,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "nqcode/nqmacro.h"
@@ -286,6 +287,36 @@ int nq_cubicuvsets(NqOBJ *sds, NqOBJ *sets[NqUVDIR_COUNT])
 
 // ---- extension methods ----
 
+namespace {
+
+// UV i = the view position of point i (in absolute space by `to_abs`) over the view's size, for
+// every point or, in edit mode with a point selection, the selected ones. The camera projects
+// them in one message, applying the matrix itself. True when any UV was written.
+bool project_points(NqOBJ *camera, NqMATRIX to_abs, NqINT count, const NqVECTOR *points, const NqUBYTE *selected,
+                    bool editing, NqINT width, NqINT height, NqVECTOR *uvs)
+{
+    std::vector<NqINT> which; // the points projected when not all are
+    std::vector<NqVECTOR> chosen;
+    const bool all = !(editing && selected);
+    if (!all)
+        for (NqINT i = 0; i < count; i++)
+            if (selected[i]) which.push_back(i), chosen.push_back(points[i]);
+    const size_t n = all ? (size_t)std::max<NqINT>(count, 0) : which.size();
+    if (n == 0) return false;
+    std::vector<NqVECTOR> projected(n, NqVECTOR{0, 0, 0});
+    NqVCAMMSG msg{};
+    msg.p3d = all ? (NqVECTOR *)points : chosen.data();
+    msg.to3d = projected.data();
+    msg.matrix = to_abs;
+    msg.count = (NqINT)n;
+    NqSendMsgA3(camera, NqVCM_DO3DTO2DANDSIGN, NULL, NULL, &msg);
+    for (size_t k = 0; k < n; k++)
+        VSet(&uvs[all ? (NqINT)k : which[k]], projected[k].r / width, projected[k].s / height, 0);
+    return true;
+}
+
+} // namespace
+
 void *NqSDSUVFromView(NqOBJ *layer, void *, void *, void *)
 {
     NqOBJ *prims = NULL, *views = NULL;
@@ -314,18 +345,9 @@ void *NqSDSUVFromView(NqOBJ *layer, void *, void *, void *)
             NqUBYTE *selected = NULL;
             NqGetAttrs(o, NqSUBDIVA_PointCount, &count, NqSUBDIVA_Points, &points, NqSUBDIVA_SelectedVertices,
                        &selected, NqSUBDIVA_PointwiseUVCoords, &uvs, NqTAG_END);
-            if (uvs && points && width > 0 && height > 0)
-                for (NqINT i = 0; i < count; i++) {
-                    if (editing && selected && !selected[i]) continue;
-                    NqVECTOR absolute, projected{0, 0, 0};
-                    NqMxTransform(&absolute, to_abs, &points[i]);
-                    NqVCAMMSG msg{};
-                    msg.p3d = &absolute;
-                    msg.to3d = &projected;
-                    NqSendMsgA3(camera, NqVCM_DO3DTO2DANDSIGN, NULL, NULL, &msg);
-                    VSet(&uvs[i], projected.r / width, projected.s / height, 0);
-                    changed = true;
-                }
+            if (uvs && points && width > 0 && height > 0 &&
+                project_points(camera, to_abs, count, points, selected, editing, width, height, uvs))
+                changed = true;
             NqSendMsgA3(o, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
         }
         NqSendMsgA(prims, NqOLAYM_ENDATOMARYUNDO, NULL);
