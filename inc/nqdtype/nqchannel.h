@@ -20,7 +20,8 @@
 
 NQ_EXTERN_C_BEGIN
 
-#define NqCHCA_Type 209500 /* class attribute, int: the channel's value type (NqTYPEID) */
+#define NqCHCA_Type 209500     /* class attribute, int: the channel's value type (NqTYPEID) */
+#define NqCHCA_SubCount 209502 /* class attribute, int: the number of components of a value */
 
 #ifndef NqCLID_COLORCHANNEL
 #define NqCLID_COLORCHANNEL 431u
