@@ -29,6 +29,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqobjclasses.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmoveconstructor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqoutline.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqpaprops.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqparticles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqpathlevel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqphotonmap.cpp
