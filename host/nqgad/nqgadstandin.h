@@ -81,6 +81,19 @@ int NqHostGadChooseInt(NqOBJ *widget, NqINT value);
    NqCHANNELSELECTION (the name copied). */
 int NqHostGadChooseChannel(NqOBJ *widget, NqINT clid, const char *name);
 int NqHostGadChooseString(NqOBJ *widget, const char *text);
+/* Drags a vector or colour channel value gadget: `ordnum` the component moved (-1: all),
+   `relative` a step from the shown value. Reported as NqCHVALGA_Value with an NqVECTGVAL. */
+int NqHostGadDragChannelVector(NqOBJ *widget, const NqVECTOR *value, int ordnum, NqBOOL relative);
+/* The icon object a list view shows in row `position` (NULL: none, or no such row). A pick of a
+   row or a tab is NqHostClickGadget(widget, position) (nqwin/nqwinstandin.h). */
+NqOBJ *NqHostListViewIcon(NqOBJ *view, int position);
+
+/* Drags from the list view `source` (its drag source answers the drag object) onto the list view
+   `target` at vertical position `y` (NULL: dropped nowhere); *cursor (when given) receives what
+   the target's can-drop answered. With `drop` the object is dropped when the target accepts it.
+   A drag object that was not dropped is deleted here, as the end of a drag deletes it. Answers 1
+   when dropped, 0 when not, -1 when the source gave no drag object. */
+int NqHostListViewDragDrop(NqOBJ *source, NqOBJ *target, int y, int drop, NqOBJ **cursor);
 
 NQ_EXTERN_C_END
 
