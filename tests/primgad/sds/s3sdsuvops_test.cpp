@@ -154,6 +154,33 @@ TEST_F(SdsUVSetOps, ToFaceMaterialWritesOneFaceMaterialPerNamedMappingOfEachMapp
     EXPECT_EQ(notices, 1);
 }
 
+TEST_F(SdsUVSetOps, ToFaceMaterialLeavesEachMappedParentFaceItsNamedFaceMaterials)
+{
+    std::vector<NqVECTOR> points;
+    for (int j = 0; j < 10; j++) points.push_back(NqVECTOR{j / 10.0, 1 - j / 10.0, 0});
+    NqSetAttrs(set, NqSUBDIVA_Points, points.data(), NqTAG_END);
+    add_mapping("Wood");
+    add_mapping("");
+    add_mapping("Stone");
+    NqSDSUVSetToFaceMaterial(prims, NULL, NULL, NULL);
+    // Parent face f: its face materials by name, each with the UVs of UV face f's corners.
+    for (NqINT f = 0; f < 6; f++) {
+        NqLIST *list = (NqLIST *)NqSendMsgA3(cube_a, NqSUBDIVM_GETFACEMATERIALLIST, NULL, NULL, NqIntToWord(f));
+        std::vector<std::string> names;
+        std::vector<const NqFACEMATERIAL *> entries;
+        for (NqNODE *n = list ? list->head : NULL; n && n->next; n = n->next) {
+            names.push_back(n->name ? n->name : "");
+            entries.push_back((const NqFACEMATERIAL *)n);
+        }
+        EXPECT_EQ(names, f < 2 ? (std::vector<std::string>{"Wood", "Stone"}) : std::vector<std::string>{}) << f;
+        for (const NqFACEMATERIAL *e : entries) {
+            ASSERT_NE(e->uv, nullptr);
+            const int first = f == 0 ? 0 : 4, corners = f == 0 ? 4 : 3;
+            for (int k = 0; k < corners; k++) EXPECT_TRUE(near(e->uv[k], points[(size_t)(first + k)])) << f << k;
+        }
+    }
+}
+
 TEST_F(SdsUVSetOps, ToFaceMaterialInEditModeTakesOnlyTheSelectedFaces)
 {
     add_mapping("Wood");
