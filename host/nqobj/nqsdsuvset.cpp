@@ -182,9 +182,11 @@ void *uvset_attrs(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG
         default: rest.push_back(*t); continue;
         }
     }
+    // Only the UV set's own tags: answered here. Otherwise the surface's answer (NULL for a
+    // refused SET) stands.
+    if (rest.empty()) return obj;
     rest.push_back({NqTAG_END, NULL});
-    NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
-    return obj;
+    return NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
 }
 
 void *uvset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
