@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "nqcode/nqprogress.h"
 #include "nqlayer/nqlayerstandin.h"
 #include "nqwin/nqosgadget.h"
 #include "s3subdivdata.h"
@@ -112,6 +113,31 @@ TEST_F(SdsUV, FromViewWithNothingToProjectWarnsAndChangesNothing)
         ASSERT_EQ(now.size(), old.size());
         for (size_t i = 0; i < now.size(); i++) EXPECT_TRUE(near(now[i], old[i]));
     }
+}
+
+TEST_F(SdsUV, FromViewTellsTheProgressIndicatorWhetherItSetAnything)
+{
+    NqOBJ *progress = (NqOBJ *)NqObjectCreate(NqCLID_PROGRE, NqTAG_END);
+    ASSERT_NE(progress, nullptr);
+    NqSetAttrs(prims, NqOLAYA_ProgressIndicator, progress, NqTAG_END);
+    struct Case {
+        bool uvs;
+        intptr_t flag;
+        const char *text;
+    } cases[] = {{false, 0, NOT_SET + 6}, {true, 1, SET_FROM_VIEW + 6}}; // without "Info: "
+    for (const Case &c : cases) {
+        if (c.uvs) give_uvs(cube_a, 0);
+        MessageSpy spy({progress}, {NqPROGREM_SHOWTEXT});
+        MessageSpy::log().clear();
+        run_on_layer("NqSDSUVFromView");
+        ASSERT_EQ(MessageSpy::log().size(), 1u);
+        EXPECT_EQ(MessageSpy::log()[0].p1, c.flag);
+        const char *shown = NULL;
+        NqGetAttrs(progress, NqPROGREA_InfoString, &shown, NqTAG_END);
+        EXPECT_STREQ(shown, c.text);
+    }
+    NqSetAttrs(prims, NqOLAYA_ProgressIndicator, NULL, NqTAG_END);
+    NqObjectDelete(progress);
 }
 
 TEST_F(SdsUV, UnwrapAndDefaultUVAskEverySelectedSurfaceAndSaySo)
