@@ -4,6 +4,7 @@
 // unless it is given one) and the scene's unit converter (NqLAYA_UnitConverter).
 #include "nqia/nqintact.h"
 #include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqsdsuvset.h" // NqLAYA_ViewModels
 #include "nqlayerstandin.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -18,15 +19,20 @@ struct LayerData {
     NqOBJ *converter;   // the scene's unit converter, kept alive by whoever made the layer
     NqOBJ *materials;   // the scene's material layer
     bool own_materials; // made by the layer (and deleted with it) rather than given
+    NqOBJ *viewmodels;  // the layer of view models, kept alive by whoever made the views
 };
 
-bool own_tag(NqINT tag) { return tag == NqLAYA_Prims || tag == NqLAYA_UnitConverter || tag == NqLAYA_Materials; }
+bool own_tag(NqINT tag)
+{
+    return tag == NqLAYA_Prims || tag == NqLAYA_UnitConverter || tag == NqLAYA_Materials || tag == NqLAYA_ViewModels;
+}
 
 NqOBJ **own_slot(LayerData *d, NqINT tag)
 {
     switch (tag) {
     case NqLAYA_Prims: return &d->prims;
     case NqLAYA_Materials: return &d->materials;
+    case NqLAYA_ViewModels: return &d->viewmodels;
     default: return &d->converter;
     }
 }

@@ -5,6 +5,7 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqlayerprivate.h"
 #include "nqobj/nqobjstandin.h"
+#include "nqobj/nqsdsuvset.h" // NqPLAYA_CurrentLevel
 #include "nqobj/nqsubdiv.h"
 #include "oops/nqerror.h"
 #include "oops/nqlists.h"
@@ -16,7 +17,8 @@ namespace {
 NqCLASSREG primlayer_reg;
 
 struct PrimLayerData {
-    NqOBJ *root; // referenced
+    NqOBJ *root;          // referenced
+    NqOBJ *current_level; // where INSERT puts objects (not referenced; NULL: the top)
 };
 
 PrimLayerData *pldata(NqCLASS *cl, NqOBJ *obj) { return (PrimLayerData *)NqCL_IADDR(cl, obj); }
@@ -35,6 +37,11 @@ void *primlayer_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     NqTAG *state = tags, *t;
     void *result = NULL;
     while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqPLAYA_CurrentLevel) {
+            pldata(cl, obj)->current_level = (NqOBJ *)t->value;
+            result = t;
+            continue;
+        }
         if (t->ident != NqPLAYA_Root) {
             NqATTRSUPER(t->ident, t->value, 0);
             continue;
@@ -57,6 +64,11 @@ void *primlayer_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     NqTAG *state = tags, *t;
     void *result = NULL;
     while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqPLAYA_CurrentLevel) {
+            if (t->value) *(NqOBJ **)t->value = pldata(cl, obj)->current_level;
+            result = t;
+            continue;
+        }
         if (t->ident != NqPLAYA_Root) {
             NqATTRSUPER(t->ident, t->value, 0);
             continue;
@@ -285,6 +297,14 @@ void *editing(NqOBJ *layer)
     return NULL;
 }
 
+// INSERT puts the object into the current level when that is a level; otherwise at the top.
+void *insert_into_current_level(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *level = pldata(cl, obj)->current_level;
+    if (level && NqObjectIsOfKind(level, NqCLID_LEVEL)) return NqSendMsgA3(obj, NqPLAYM_INSERTTO, level, NULL, p3);
+    return NqDoSuperA3(cl, obj, NqOLAYM_INSERT, p1, p2, p3);
+}
+
 } // namespace
 
 static void *primlayer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -303,6 +323,7 @@ static void *primlayer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, v
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (o) {
             pldata(cl, o)->root = nullptr;
+            pldata(cl, o)->current_level = nullptr;
             NqTAG *root = NqTagFind(NqPLAYA_Root, (NqTAG *)p3);
             if (root) primlayer_set(cl, o, root);
         }
@@ -319,6 +340,7 @@ static void *primlayer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, v
     case NqPLAYM_CONCATENATE: return concatenate(obj, (NqINT)NqWordToInt(p1));
     case NqPLAYM_DELETEROOT: return delete_root(obj);
     case NqPLAYM_RAWINSERT: return NqSendMsgA3(obj, NqOLAYM_INSERT, NULL, NULL, p3);
+    case NqOLAYM_INSERT: return insert_into_current_level(cl, obj, p1, p2, p3);
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

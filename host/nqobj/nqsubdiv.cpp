@@ -3,7 +3,9 @@
 // nqobj/nqsubdiv.h), with its selections, hidden faces and sharpness; it keeps a log of the edit
 // methods it was sent and an undo record of its whole mesh for the layer's journal.
 #include "nqobj/nqsubdiv.h"
+#include "nqobj/nqsdsuvset.h"
 
+#include <math.h>
 #include <string.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "nqobj/nqobjstandin.h"
 #include "nqobj/nqpolygon.h"
 #include "nqobjprivate.h"
+#include "nqsdsfaceprivate.h"
 #include "nqraytr/nqraytrstandin.h"
 #include "oops/nqerror.h"
 #include "oops/nqmodel.h"
@@ -783,6 +786,16 @@ void *max_corners(const Mesh &m)
     return NqIntToWord((intptr_t)most);
 }
 
+// The face records GET hands out are the surface's own: an id written into one in place (the
+// face-id edit of the property gadget) is kept as the face's id.
+void absorb_face_ids(Mesh &m)
+{
+    if (m.records.size() != m.faces.size()) return;
+    for (size_t i = 0; i < m.faces.size(); i++) m.faces[i].face_id = m.records[i].face_id;
+}
+
+bool uv_method(NqOBJ *obj, Mesh &m, int method, void *p1, void *p2, void *p3, void **answer);
+
 void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
@@ -803,6 +816,7 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
             NqObjectDelete(o); // its mesh was refused: nothing half made is handed out
             return NULL;
         }
+        sds_face_created(o, (NqTAG *)p3);
         return o;
     }
     case NqRM_COPY: {
@@ -812,9 +826,11 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         copy->calls.clear();
         copy->link_records();
         ((SubdivData *)NqCL_IADDR(cl, c))->mesh = copy;
+        sds_face_copy(obj, c);
         return c;
     }
     case NqRM_DELETE:
+        sds_face_forget(obj);
         delete ((SubdivData *)NqCL_IADDR(cl, obj))->mesh;
         ((SubdivData *)NqCL_IADDR(cl, obj))->mesh = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -823,7 +839,12 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     // Before its mesh is made (while the superclass creates the object) it is a primitive.
     if (!((SubdivData *)NqCL_IADDR(cl, obj))->mesh) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     Mesh &m = mesh_of(cl, obj);
+    absorb_face_ids(m);
+    if (sds_face_dispatch(obj, method, p1, p2, p3, &answer)) return answer;
+    std::vector<NqTAG> rest;
+    if (method == NqRM_SET || method == NqRM_GET) p3 = sds_face_attrs(obj, method, (NqTAG *)p3, &rest);
     if (is_edit_method(method)) return edit(obj, m, method, p1, p2, p3);
+    if (void *answer = nullptr; uv_method(obj, m, method, p1, p2, p3, &answer)) return answer;
     switch (method) {
     case NqRM_SET: {
         bool refused = false;
@@ -906,65 +927,109 @@ void NqHostSubdivClearCalls(NqOBJ *sds)
     if (std::vector<NqHOSTSUBDIVCALL> *calls = calls_of(sds)) calls->clear();
 }
 
-// The UV set: a subdivision surface of its own that also knows the surface it maps.
+// ---- what the UV operations ask of a surface ----
 namespace {
 
-struct UVSetData {
-    NqOBJ *parent;
-};
-
-NqCLASSREG uvset_reg;
-
-UVSetData *uvdata(NqCLASS *cl, NqOBJ *obj) { return (UVSetData *)NqCL_IADDR(cl, obj); }
-
-// Takes (SET, also at creation) or answers (GET) the parent; the rest goes on to 1235.
-void *uvset_attrs(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG *tags)
+// SETFACE: face `index` gets `count` corners; its edge values start over.
+void *set_face(NqOBJ *obj, Mesh &m, NqINT index, NqINT count, const NqINT *corners)
 {
-    for (NqTAG *state = tags, *t; tags && (t = NqTagNext(&state)) != NULL;) {
-        if (t->ident != NqSDSUVSETA_Parent) continue;
-        if (method == NqRM_GET) {
-            if (t->value) *(NqOBJ **)t->value = uvdata(cl, obj)->parent;
-        } else {
-            uvdata(cl, obj)->parent = (NqOBJ *)t->value;
-        }
-    }
-    return NqDoSuperA3(cl, obj, method, p1, p2, tags);
+    if (index < 0 || (size_t)index >= m.faces.size() || count < 0 || (count > 0 && !corners)) return NULL;
+    for (NqINT c = 0; c < count; c++)
+        if (corners[c] < 0 || (size_t)corners[c] >= m.points.size()) return NULL;
+    journal(obj);
+    FaceData &f = m.faces[(size_t)index];
+    f.indices.assign(corners, corners + count);
+    f.sharpness.clear();
+    f.rounding.clear();
+    m.selected_edges.clear(); // the edge numbering moved
+    m.link_records();
+    m.fit_arrays();
+    announce(obj, {NqSUBDIVA_Faces});
+    return obj;
 }
 
-void *uvset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+// The mean of a face's corners and the unit normal of its corner polygon (Newell's method).
+void *face_center_and_normal(const Mesh &m, NqINT index, NqVECTOR *center, NqVECTOR *normal)
 {
-    if ((NqOBJ *)((NqOBJECT *)obj)->nqclass == obj && method != NqRM_CREATE) {
-        if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&uvset_reg);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    if (index < 0 || (size_t)index >= m.faces.size()) return NULL;
+    const std::vector<NqINT> &ix = m.faces[(size_t)index].indices;
+    NqVECTOR c{0, 0, 0}, n{0, 0, 0};
+    for (size_t k = 0; k < ix.size(); k++) {
+        const NqVECTOR &a = m.points[(size_t)ix[k]], &b = m.points[(size_t)ix[(k + 1) % ix.size()]];
+        c.r += a.r, c.s += a.s, c.t += a.t;
+        n.r += (a.s - b.s) * (a.t + b.t);
+        n.s += (a.t - b.t) * (a.r + b.r);
+        n.t += (a.r - b.r) * (a.s + b.s);
     }
+    if (!ix.empty()) c.r /= (NqFLOAT)ix.size(), c.s /= (NqFLOAT)ix.size(), c.t /= (NqFLOAT)ix.size();
+    const NqFLOAT len = sqrt(n.r * n.r + n.s * n.s + n.t * n.t);
+    if (len > 1e-12)
+        n.r /= len, n.s /= len, n.t /= len;
+    else
+        n = NqVECTOR{0, 0, 0};
+    if (center) *center = c;
+    if (normal) *normal = n;
+    return (void *)1;
+}
+
+void *bounding_box(const Mesh &m, NqBOUNDINGBOX *box)
+{
+    if (!box || m.points.empty()) return NULL;
+    NqBOUNDINGBOX b{m.points[0].r, m.points[0].r, m.points[0].s, m.points[0].s, m.points[0].t, m.points[0].t};
+    for (const NqVECTOR &p : m.points) {
+        b.minx = std::min(b.minx, p.r), b.maxx = std::max(b.maxx, p.r);
+        b.miny = std::min(b.miny, p.s), b.maxy = std::max(b.maxy, p.s);
+        b.minz = std::min(b.minz, p.t), b.maxz = std::max(b.maxz, p.t);
+    }
+    *box = b;
+    return (void *)1;
+}
+
+// REMOVEPOINTWISEATTRIBUTE of the UV coordinates (the tag in p3, or in p1): the surface has none.
+void *remove_uvs(NqOBJ *obj, Mesh &m, NqINT tag)
+{
+    if (tag != NqPRIMA_UVCoords && tag != NqSUBDIVA_PointwiseUVCoords && tag != NqSUBDIVA_UVCoords) return NULL;
+    if (m.uvs.empty()) return obj;
+    journal(obj);
+    m.uvs.clear();
+    announce(obj, {NqSUBDIVA_PointwiseUVCoords});
+    return obj;
+}
+
+// SETFACEMATERIALUV: the UVs of face `index`'s face material `name`, one per corner.
+void *set_face_material_uv(NqOBJ *obj, Mesh &m, NqINT index, const char *name, const NqVECTOR *uv)
+{
+    if (index < 0 || (size_t)index >= m.faces.size() || !name || !uv) return NULL;
+    NqLIST *list = (NqLIST *)NqSendMsgA3(obj, NqSUBDIVM_GETFACEMATERIALLIST, NULL, NULL, NqIntToWord(index));
+    for (NqNODE *n = list ? list->head : NULL; n && n->next; n = n->next) {
+        NqFACEMATERIAL *fm = (NqFACEMATERIAL *)n;
+        if (!n->name || strcmp(n->name, name) != 0 || !fm->uv) continue;
+        journal(obj);
+        std::copy(uv, uv + m.faces[(size_t)index].indices.size(), fm->uv);
+        announce(obj, {NqSUBDIVM_SETFACEMATERIALUV});
+        return obj;
+    }
+    return NULL;
+}
+
+// The methods above; false for any other method (then *answer is untouched).
+bool uv_method(NqOBJ *obj, Mesh &m, int method, void *p1, void *p2, void *p3, void **answer)
+{
+    const NqINT i1 = (NqINT)NqWordToInt(p1);
     switch (method) {
-    case NqRM_CREATE: {
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (!o) return NULL;
-        NqTAG *parent = NqTagFind(NqSDSUVSETA_Parent, (NqTAG *)p3);
-        uvdata(cl, o)->parent = parent ? (NqOBJ *)parent->value : nullptr;
-        return o;
-    }
-    case NqRM_SET:
-    case NqRM_GET: return uvset_attrs(cl, obj, method, p1, p2, (NqTAG *)p3);
-    case NqSDSUVSETM_GETPARENT: return uvdata(cl, obj)->parent;
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqSUBDIVM_SETFACE: *answer = set_face(obj, m, i1, (NqINT)NqWordToInt(p2), (const NqINT *)p3); return true;
+    case NqSUBDIVM_GETFACECENTERANDNORMAL:
+        *answer = face_center_and_normal(m, i1, (NqVECTOR *)p2, (NqVECTOR *)p3);
+        return true;
+    case NqPRIMM_BOUNDINGBOX: *answer = bounding_box(m, (NqBOUNDINGBOX *)p3); return true;
+    case NqSUBDIVM_REMOVEPOINTWISEATTRIBUTE:
+        *answer = remove_uvs(obj, m, (NqINT)NqWordToInt(p3 ? p3 : p1));
+        return true;
+    case NqSUBDIVM_SETFACEMATERIALUV:
+        *answer = set_face_material_uv(obj, m, i1, (const char *)p2, (const NqVECTOR *)p3);
+        return true;
+    default: return false;
     }
 }
 
 } // namespace
-
-int NqRegisterSDSUVSetClass(NqAPP *app)
-{
-    static const NqCLASSDEF def = {NqCLID_SUBDIVISION,
-                                   NqCLID_SDSUVSET,
-                                   uvset_dispatch,
-                                   (int)sizeof(UVSetData),
-                                   "nqsdsuvset",
-                                   "nqobj",
-                                   NULL,
-                                   0,
-                                   NULL,
-                                   NULL};
-    return NqRegisterSubdivisionClass(app) && NqClassRegister(app, &def, &uvset_reg);
-}

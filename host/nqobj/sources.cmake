@@ -47,6 +47,9 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqtrimnurbs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqskeleton.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqsubdiv.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqsdsuvset.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqsdsface.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqsdsfacematerial.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtriset.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqttag.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtube.cpp

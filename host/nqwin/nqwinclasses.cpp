@@ -7,6 +7,7 @@
 #include "nqwin/nqtextgad.h"
 #include "nqwin/nqwindow.h"
 #include "nqwin/nqwinstandin.h"
+#include "nqobj/nqsdsuvset.h" // the view models
 
 // The OS gadget base and the toolkit gadgets on it, with the menus they pop up.
 int NqRegisterOSGadgetClass(NqAPP *app)
@@ -19,5 +20,5 @@ int NqRegisterWinClasses(NqAPP *app)
 {
     return NqRegisterFontClass(app) && NqRegisterRecDrawContextClass(app) && NqRegisterWindowClass(app) &&
            NqRegisterOSGadgetClass(app) && NqRegisterSplitterClass(app) && NqRegisterVCamClass(app) &&
-           NqRegisterGridClass(app);
+           NqRegisterGridClass(app) && NqRegisterViewModelLayerClass(app) && NqRegisterViewModelClass(app);
 }

@@ -10,6 +10,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqrecdc.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqsplitter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtextgad.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqvmodel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqwinclasses.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqwindow.cpp
 )

@@ -16,6 +16,7 @@
 #ifndef NQ_NQOBJ_NQSDSUVSET_H
 #define NQ_NQOBJ_NQSDSUVSET_H
 
+#include "nqobj/nqsdsface.h"
 #include "nqobj/nqsubdiv.h"
 
 NQ_EXTERN_C_BEGIN
@@ -43,21 +44,21 @@ NQ_EXTERN_C_BEGIN
 #ifndef NqSUBDIVM_GETFACECENTERANDNORMAL
 #define NqSUBDIVM_GETFACECENTERANDNORMAL 1235122
 #endif
-/* p3 a name: every selected face gets a face material of that name (one with that name already
-   there is kept). */
-#ifndef NqSUBDIVM_ATTACHMATERIALTOSELECTEDFACES
-#define NqSUBDIVM_ATTACHMATERIALTOSELECTEDFACES 1235080
-#endif
-/* p1 face index, p2 material name, p3 NqVECTOR *, one per corner: the UVs of that face material
-   of the face. NULL when the face has no such material. */
+/* p1 face index, p2 material name, p3 NqVECTOR *, one per corner: the UVs of the face's face
+   material of that name (NqSUBDIVM_ATTACHMATERIALTOSELECTEDFACES attaches one). NULL when the
+   face has no such face material. */
 #ifndef NqSUBDIVM_SETFACEMATERIALUV
 #define NqSUBDIVM_SETFACEMATERIALUV 1235093
 #endif
-#ifndef NqSUBDIVA_CurrentUVName
-#define NqSUBDIVA_CurrentUVName 1235518 /* char *: the current UV channel's name, or NULL */
-#endif
 #ifndef NqSUBDIVA_InterpolateBoundary
 #define NqSUBDIVA_InterpolateBoundary 1235546 /* boolean */
+#endif
+/* Handles of a subdivision surface: p1 the index, p3 the kind (NqSUBDIVRES_FACE: a face). */
+#ifndef NqPRIMM_SELECTHANDLE
+#define NqPRIMM_SELECTHANDLE 140037
+#endif
+#ifndef NqPRIMM_UNSELECTALLHANDLES
+#define NqPRIMM_UNSELECTALLHANDLES 140039
 #endif
 /* The point-wise UV attribute as a tagged attribute id (type letter V), as
    NqSUBDIVM_REMOVEPOINTWISEATTRIBUTE names it. */

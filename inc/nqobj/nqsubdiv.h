@@ -112,7 +112,30 @@ NQ_EXTERN_C_BEGIN
 #define NqSUBDIVM_GETVERTEXSHARPNESS 1235061
 /* p1 an edge number, p3 an NqFLOAT * (a double) that receives its rounding; NULL for a number outside. */
 #define NqSUBDIVM_GETEDGEROUNDING 1235065
-#define NqSUBDIVM_ALLOCFACEID 1235112 /* answers a new face id (NextFaceId, which then grows) */
+#define NqSUBDIVM_ALLOCFACEID 1235112
+/* The point-wise attributes of the surface (one value per point, host/nqobj/nqpointwise.h):
+   SETPOINTWISEVALUE p1 point, p2 attribute id, p3 address of the doubles; GETPOINTWISEVALUE p1
+   point, p2 attribute id, p3 a buffer of four doubles (nonzero when the point has the attribute);
+   ADDPOINTWISEATTRIBUTE p3 tags PointwiseID, Channel, Type, Name; REMOVEPOINTWISEATTRIBUTE p1
+   attribute id (nonzero when it was there). */
+#define NqSUBDIVM_SETPOINTWISEVALUE 1235048
+#define NqSUBDIVM_GETPOINTWISEVALUE 1235049
+#define NqSUBDIVM_ADDPOINTWISEATTRIBUTE 1235050
+#define NqSUBDIVM_REMOVEPOINTWISEATTRIBUTE 1235051
+#define NqSUBDIVA_PointwiseType 1235528    /* value type of an added point-wise attribute */
+#define NqSUBDIVA_PointwiseChannel 1235529 /* its channel class id */
+#define NqSUBDIVA_PointwiseID 1235530      /* its attribute id */
+#define NqSUBDIVA_PointwiseName 1235531    /* char *: its name */
+/* The point-wise attributes packed in an array of PointwiseDataSize ints, for undo copies. */
+#define NqSUBDIVA_PointwiseData 1235690
+#define NqSUBDIVA_PointwiseDataSize 1235691
+/* The rounding of the selected edges (p2 of PERFORMONSELECTEDA2, or p1 sent alone: the address of
+   a double, 0 to 0.025); only a free edge keeps it. */
+#define NqSUBDIVM_SETSELECTEDEDGEROUNDING 1235064
+#define NqSUBDIVA_InterpolateBoundary 1235546 /* boolean */
+#define NqSUBDIVA_MaxDisplacement 1235582     /* double: maximum displacement, 0 for none */
+#define NqSUBDIVA_MinimizedOutlines 1235588   /* boolean */
+ /* answers a new face id (NextFaceId, which then grows) */
 
 /* The sharpness of a vertex, and of an edge (which also may be free: rounded by its rounding). */
 #define NqSDSVERTEXSHARPNESS_ROUNDED 0

@@ -1,0 +1,259 @@
+// The host's UV set (2281, "nqsdsuvset"): a subdivision surface whose points are texture
+// coordinates laid out for faces of its parent surface, tied to them by face id, and holding
+// texture mappings as children (see nqobj/nqsdsuvset.h).
+#include "nqobj/nqsdsuvset.h"
+
+#include <math.h>
+
+#include <map>
+#include <vector>
+
+#include "oops/nqerror.h"
+#include "oops/nqoops.h"
+#include "oops/nqmodel.h"
+#include "oops/nqtags.h"
+
+namespace {
+
+struct UVSetData {
+    NqOBJ *parent;                    // not referenced
+    std::vector<NqINT> *parent_faces; // per face, the parent's face index or -1
+    std::vector<NqOBJ *> *children;   // referenced
+};
+
+NqCLASSREG uvset_reg;
+
+UVSetData *uvdata(NqCLASS *cl, NqOBJ *obj) { return (UVSetData *)NqCL_IADDR(cl, obj); }
+
+struct Mesh {
+    NqINT point_count = 0, face_count = 0;
+    NqVECTOR *points = nullptr;
+    NqSUBDIVFACE *faces = nullptr;
+    NqUBYTE *selected_points = nullptr;
+};
+
+// The surface's own arrays, as its 1235 part answers them.
+Mesh mesh_of(NqCLASS *cl, NqOBJ *obj)
+{
+    Mesh m;
+    NqTAG tags[] = {{NqSUBDIVA_PointCount, &m.point_count},
+                    {NqSUBDIVA_FaceCount, &m.face_count},
+                    {NqSUBDIVA_Points, &m.points},
+                    {NqSUBDIVA_Faces, &m.faces},
+                    {NqSUBDIVA_SelectedVertices, &m.selected_points},
+                    {NqTAG_END, NULL}};
+    if (cl)
+        NqDoSuperA3(cl, obj, NqRM_GET, NULL, NULL, tags);
+    else
+        NqSendMsgA3(obj, NqRM_GET, NULL, NULL, tags);
+    if (!m.points) m.point_count = 0;
+    if (!m.faces) m.face_count = 0;
+    return m;
+}
+
+// UPDATEFACES: each face's parent face is the parent's face of the same (nonzero) id.
+void *update_faces(NqCLASS *cl, NqOBJ *obj)
+{
+    UVSetData *d = uvdata(cl, obj);
+    const Mesh own = mesh_of(cl, obj);
+    std::map<NqINT, NqINT> index_of_id;
+    if (d->parent && NqObjectIsOfKind(d->parent, NqCLID_SUBDIVISION)) {
+        const Mesh parent = mesh_of(nullptr, d->parent);
+        for (NqINT f = parent.face_count - 1; f >= 0; f--)
+            if (parent.faces[f].face_id != 0) index_of_id[parent.faces[f].face_id] = f;
+    }
+    d->parent_faces->assign((size_t)own.face_count, -1);
+    for (NqINT f = 0; f < own.face_count; f++) {
+        auto found = index_of_id.find(own.faces[f].face_id);
+        if (own.faces[f].face_id != 0 && found != index_of_id.end()) (*d->parent_faces)[(size_t)f] = found->second;
+    }
+    NqTAG changed[] = {{NqSDSUVSETA_ParentFaceIndices, NULL}, {NqTAG_END, NULL}};
+    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
+    return obj;
+}
+
+// New points through SET, so that the change is journalled and announced as any other.
+void *set_points(NqCLASS *cl, NqOBJ *obj, std::vector<NqVECTOR> &points)
+{
+    NqTAG tags[] = {{NqSUBDIVA_Points, points.data()}, {NqTAG_END, NULL}};
+    NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, tags);
+    return obj;
+}
+
+// CONNECT: a selected UV vertex takes the place of the UV vertex met first (in face order) that
+// stands for the same parent corner.
+void *connect(NqCLASS *cl, NqOBJ *obj)
+{
+    UVSetData *d = uvdata(cl, obj);
+    const Mesh own = mesh_of(cl, obj);
+    if (!d->parent || !own.selected_points || d->parent_faces->size() != (size_t)own.face_count) return obj;
+    const Mesh parent = mesh_of(nullptr, d->parent);
+    std::vector<NqVECTOR> points(own.points, own.points + own.point_count);
+    std::map<NqINT, NqINT> first_of_corner; // parent point -> UV point
+    bool moved = false;
+    for (NqINT f = 0; f < own.face_count; f++) {
+        const NqINT pf = (*d->parent_faces)[(size_t)f];
+        if (pf < 0 || pf >= parent.face_count) continue;
+        const NqINT n = std::min(own.faces[f].vcount, parent.faces[pf].vcount);
+        for (NqINT k = 0; k < n; k++) {
+            const NqINT uv = own.faces[f].vertexindices[k], pv = parent.faces[pf].vertexindices[k];
+            auto first = first_of_corner.emplace(pv, uv).first;
+            if (first->second != uv && own.selected_points[uv]) {
+                points[(size_t)uv] = points[(size_t)first->second];
+                moved = true;
+            }
+        }
+    }
+    return moved ? set_points(cl, obj, points) : obj;
+}
+
+// UNWRAPGEOMETRY: each face on a cell of its own of a square grid over the unit square, its
+// corners around the cell's centre in order.
+void *unwrap(NqCLASS *cl, NqOBJ *obj)
+{
+    const Mesh own = mesh_of(cl, obj);
+    if (own.face_count <= 0) return obj;
+    std::vector<NqVECTOR> points(own.points, own.points + own.point_count);
+    const int cells = (int)ceil(sqrt((double)own.face_count));
+    const double size = 1.0 / cells, pi = acos(-1.0);
+    for (NqINT f = 0; f < own.face_count; f++) {
+        const double cu = (f % cells + 0.5) * size, cv = (f / cells + 0.5) * size;
+        const NqINT n = own.faces[f].vcount;
+        for (NqINT k = 0; k < n; k++) {
+            const double a = 2 * pi * k / n;
+            points[(size_t)own.faces[f].vertexindices[k]] =
+                NqVECTOR{cu + 0.4 * size * cos(a), cv + 0.4 * size * sin(a), 0};
+        }
+    }
+    return set_points(cl, obj, points);
+}
+
+// ---- children ----
+
+void *add_child(UVSetData *d, NqOBJ *child)
+{
+    if (!child) return NULL;
+    for (NqOBJ *c : *d->children)
+        if (c == child) return NULL;
+    NqSendMsgA(child, NqRM_REF, NULL);
+    d->children->push_back(child);
+    return child;
+}
+
+void *remove_child(UVSetData *d, NqOBJ *child, bool free_it)
+{
+    for (size_t i = 0; i < d->children->size(); i++)
+        if ((*d->children)[i] == child) {
+            d->children->erase(d->children->begin() + (long)i);
+            if (free_it)
+                NqObjectDelete(child);
+            else
+                NqSendMsgA(child, NqRM_UNREF, NULL);
+            return child;
+        }
+    return NULL;
+}
+
+// Takes (SET, also at creation) or answers (GET) the UV set's own tags; the rest goes on.
+void *uvset_attrs(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG *tags)
+{
+    UVSetData *d = uvdata(cl, obj);
+    std::vector<NqTAG> rest; // what the surface answers
+    for (NqTAG *state = tags, *t; tags && (t = NqTagNext(&state)) != NULL;) {
+        switch (t->ident) {
+        case NqSDSUVSETA_Parent:
+            if (method == NqRM_GET) {
+                if (t->value) *(NqOBJ **)t->value = d->parent;
+            } else {
+                d->parent = (NqOBJ *)t->value;
+            }
+            break;
+        case NqSDSUVSETA_ParentFaceIndices:
+            if (method == NqRM_GET && t->value)
+                *(NqINT **)t->value = d->parent_faces->empty() ? nullptr : d->parent_faces->data();
+            break;
+        case NqLEVA_Sub:
+            if (method == NqRM_GET && t->value)
+                *(NqOBJ **)t->value = d->children->empty() ? nullptr : d->children->front();
+            break;
+        case NqLEVA_SubCount:
+            if (method == NqRM_GET && t->value) *(NqINT *)t->value = (NqINT)d->children->size();
+            break;
+        default: rest.push_back(*t); continue;
+        }
+    }
+    // Only the UV set's own tags: answered here. Otherwise the surface's answer (NULL for a
+    // refused SET) stands.
+    if (rest.empty()) return obj;
+    rest.push_back({NqTAG_END, NULL});
+    return NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
+}
+
+void *uvset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)((NqOBJECT *)obj)->nqclass == obj && method != NqRM_CREATE) {
+        if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&uvset_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!o) return NULL;
+        UVSetData *d = uvdata(cl, o);
+        NqTAG *parent = NqTagFind(NqSDSUVSETA_Parent, (NqTAG *)p3);
+        d->parent = parent ? (NqOBJ *)parent->value : nullptr;
+        d->parent_faces = new std::vector<NqINT>;
+        d->children = new std::vector<NqOBJ *>;
+        return o;
+    }
+    case NqRM_DELETE: {
+        UVSetData *d = uvdata(cl, obj);
+        if (d->children) {
+            std::vector<NqOBJ *> children;
+            children.swap(*d->children);
+            for (NqOBJ *c : children) NqSendMsgA(c, NqRM_UNREF, NULL);
+        }
+        delete d->children;
+        delete d->parent_faces;
+        d->children = nullptr;
+        d->parent_faces = nullptr;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    default: break;
+    }
+    UVSetData *d = uvdata(cl, obj);
+    if (!d->children) return NqDoSuperA3(cl, obj, method, p1, p2, p3); // while its superclass creates it
+    switch (method) {
+    case NqRM_SET:
+    case NqRM_GET: return uvset_attrs(cl, obj, method, p1, p2, (NqTAG *)p3);
+    case NqSDSUVSETM_GETPARENT: return d->parent;
+    case NqSDSUVSETM_UPDATEFACES: return update_faces(cl, obj);
+    case NqSDSUVSETM_CONNECT: return connect(cl, obj);
+    case NqSUBDIVM_UNWRAPGEOMETRY: return unwrap(cl, obj);
+    case NqLEVM_ADDTAIL:
+    case NqPRIMM_INSERT: return add_child(d, (NqOBJ *)p3);
+    case NqLEVM_REMOVE: return remove_child(d, (NqOBJ *)p3, NqWordToInt(p1) != 0);
+    case NqLEVM_GETSUBBYORDNUM: {
+        const intptr_t i = NqWordToInt(p3);
+        return i >= 0 && (size_t)i < d->children->size() ? (*d->children)[(size_t)i] : NULL;
+    }
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterSDSUVSetClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {NqCLID_SUBDIVISION,
+                                   NqCLID_SDSUVSET,
+                                   uvset_dispatch,
+                                   (int)sizeof(UVSetData),
+                                   "nqsdsuvset",
+                                   "nqobj",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
+    return NqRegisterSubdivisionClass(app) && NqClassRegister(app, &def, &uvset_reg);
+}
