@@ -166,6 +166,7 @@ const char *const gadget_classes[] = {
     "NqRegisterNurbs2GadgetClass",
     "NqRegisterTrimcurvepropgadgetClass",
     "NqRegisterPathLevelGadgetClass",
+    "NqRegisterParticlePropGadgetClass",
     "NqRegisterPhotonMapWireGadgetClass",
     "NqRegisterPolygonPropGadgetClass",
     "NqRegisterPolyhedronPropGadgetClass",

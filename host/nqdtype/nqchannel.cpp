@@ -1,6 +1,6 @@
 // The host's float and UV channel classes (432, 446) and the user channels (1307 with its
 // vector, colour and float kinds 1308-1310). A channel class answers its value type as the
-// class attribute NqCHCA_Type; a user channel keeps its base channel class and unique id.
+// class attributes NqCHCA_Type and NqCHCA_SubCount; a user channel keeps its base channel class and unique id.
 #include "nqdtype/nqchannel.h"
 
 #include <atomic>
@@ -12,14 +12,17 @@
 
 namespace {
 
-// Answers NqCHCA_Type of a class's GETCLATTR with `type`; the other tags go to the superclass.
-void *class_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, NqINT type)
+// Answers NqCHCA_Type and NqCHCA_SubCount of a class's GETCLATTR with `type` and `components`;
+// the other tags go to the superclass.
+void *class_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, NqINT type, NqINT components)
 {
     std::vector<NqTAG> rest;
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
         if (t->ident == NqCHCA_Type) {
             if (t->value) *(NqINT *)t->value = type;
+        } else if (t->ident == NqCHCA_SubCount) {
+            if (t->value) *(NqINT *)t->value = components;
         } else {
             rest.push_back(*t);
         }
@@ -35,14 +38,14 @@ NqCLASSREG float_reg, lsc_reg;
 
 void *float_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method == NqRM_GETCLATTR) return class_attrs(cl, obj, (NqTAG *)p3, NqTID_FLOAT);
+    if ((NqOBJ *)cl == obj && method == NqRM_GETCLATTR) return class_attrs(cl, obj, (NqTAG *)p3, NqTID_FLOAT, 1);
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&float_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
 void *lsc_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj && method == NqRM_GETCLATTR) return class_attrs(cl, obj, (NqTAG *)p3, NqTID_VECTOR);
+    if ((NqOBJ *)cl == obj && method == NqRM_GETCLATTR) return class_attrs(cl, obj, (NqTAG *)p3, NqTID_VECTOR, 3);
     if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&lsc_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

@@ -1,7 +1,10 @@
 // The stand-in's gadget classes in the order the host registers them: the value widgets,
 // then the property-gadget root and the properties window that shows its gadgets.
 #include "nqgad/nqchannelgad.h"
+#include "nqgad/nqcurvegad.h"
 #include "nqgad/nqeditmode.h"
+#include "nqgad/nqlistview.h"
+#include "nqgad/nqtabbed.h"
 #include "nqgadstandin.h"
 
 int NqRegisterGadClasses(NqAPP *app)
@@ -28,6 +31,10 @@ int NqRegisterGadClasses(NqAPP *app)
         NqRegisterPropertiesWindowClass,
         NqRegisterEditModeGadgetClass,
         NqRegisterMxSuperGadgetClass,
+        NqRegisterTabbedClass,
+        NqRegisterListViewClass,
+        NqRegisterCurveGadgetClass,
+        NqRegisterAxisGradientGadgetClass,
     };
     // clang-format on
     for (auto *registration : registrations)

@@ -81,6 +81,12 @@ int NqHostGadChooseInt(NqOBJ *widget, NqINT value);
    NqCHANNELSELECTION (the name copied). */
 int NqHostGadChooseChannel(NqOBJ *widget, NqINT clid, const char *name);
 int NqHostGadChooseString(NqOBJ *widget, const char *text);
+/* Drags a vector or colour channel value gadget: `ordnum` the component moved (-1: all),
+   `relative` a step from the shown value. Reported as NqCHVALGA_Value with an NqVECTGVAL. */
+int NqHostGadDragChannelVector(NqOBJ *widget, const NqVECTOR *value, int ordnum, NqBOOL relative);
+/* The icon object a list view shows in row `position` (NULL: none, or no such row). A pick of a
+   row or a tab is NqHostClickGadget(widget, position) (nqwin/nqwinstandin.h). */
+NqOBJ *NqHostListViewIcon(NqOBJ *view, int position);
 
 NQ_EXTERN_C_END
 

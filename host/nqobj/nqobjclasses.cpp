@@ -11,6 +11,7 @@
 #include "nqobj/nqparticles.h"
 #include "nqobj/nqphotonmap.h"
 #include "nqobj/nqpolygon.h"
+#include "nqobj/nqsdsface.h"
 #include "nqobj/nqpyramid.h"
 #include "nqobj/nqcube.h"
 #include "nqobj/nqlight.h"
@@ -68,6 +69,7 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterWeldClass,
         NqRegisterSubdivisionClass,
         NqRegisterSDSUVSetClass, // 2281 on 1235
+        NqRegisterSDSFaceMaterialClass,
         NqRegisterMappingClass,
         NqRegisterParallelMappingClass,
         NqRegisterDefaultMappingClass,

@@ -144,6 +144,10 @@ int NqHostConstructorTargets(NqOBJ *constructor, NqOBJ **out, int max);
 /* Children of a level (NULL-safe). */
 int NqHostLevelChildCount(NqOBJ *level);
 
+/* The renderer classes the particle class 308 answers as NqPACA_RenderClids (copied; `clids`
+   ended by 0, NULL for none). */
+void NqHostParticleSetRenderers(const NqCLID *clids);
+
 NQ_EXTERN_C_END
 
 #endif

@@ -9,6 +9,7 @@
 
 #include "nqobj/nqparticles.h"
 #include "nqderived.h"
+#include "nqpaprops.h"
 #include "nqobjprivate.h"
 #include "nqgad/nqeditmode.h"
 #include "nqlayer/nqlayerstandin.h"
@@ -20,15 +21,71 @@ namespace {
 
 const NqTAGNAME particles_attrs[] = {
     attr_descr("Count", NqPAA_Count, NqTID_INTEGER),
+    attr_descr("RendererFlags", NqPAA_RendererFlags, NqTID_INTEGER),
+    attr_descr("MaxCount", NqPAA_MaxCount, NqTID_INTEGER),
+    attr_descr("Constructor", NqPAA_Constructor, NqTID_STRING),
+    attr_descr("CreationRate", NqPAA_CreationRate, NqTID_INTEGER),
+    attr_descr("LifeTimeConversion", NqPAA_LifeTimeConversion, NqTID_INTEGER),
+    attr_descr("EmitChannel", NqPAA_EmitChannel, NqTID_STRING),
+    array_descr("PropertyState", NqPAA_PropertyState, NqTID_FLOAT, NqPAA_PropertyStateCount),
+    attr_descr("PropertyStateCount", NqPAA_PropertyStateCount, NqTID_INTEGER),
     NqTAGNAME{},
 };
+
+// The renderer classes the class answers as NqPACA_RenderClids, ended by 0.
+std::vector<NqCLID> &renderers()
+{
+    static std::vector<NqCLID> clids{0};
+    return clids;
+}
+
+// GETCLATTR of the class: the renderer list here, the rest as the table says.
+bool renderer_clattr(NqTAG *tags)
+{
+    bool any = false;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL)
+        if (t->ident == NqPACA_RenderClids && t->value) {
+            *(const NqCLID **)t->value = renderers().data();
+            any = true;
+        }
+    return any;
+}
 
 TableClass particles_class = {
     NqRegisterPrimitiveClass, NqCLID_PRIMITIVE, NqCLID_PARTICLES, "nqparticles", particles_attrs, {}, {}};
 
+// SET or GET: the registered properties' values first, the table's attributes with the rest.
+void *particles_attrs_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG *tags)
+{
+    std::vector<NqTAG> rest;
+    const bool mine = paprops::attrs(obj, method, tags, &rest);
+    void *answer = NULL;
+    if (rest.size() > 1 && !table_class_method(particles_class, cl, obj, method, p1, p2, rest.data(), &answer))
+        answer = NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
+    if (answer) {
+        // The superclass answered an entry of a copy that lives only here: the caller gets its
+        // own entry of the last tag passed on.
+        NqTAG *own = tags ? NqTagFind(rest[rest.size() - 2].ident, tags) : NULL;
+        return own ? (void *)own : (void *)obj;
+    }
+    return mine ? (void *)obj : NULL;
+}
+
 void *particles_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
+    const bool class_object = (NqOBJ *)cl == obj;
+    if (class_object && method == NqRM_GETCLATTR && renderer_clattr((NqTAG *)p3)) return obj;
+    if (paprops::handle(cl, obj, method, p1, p2, p3, &answer)) return answer;
+    if (!class_object && (method == NqRM_SET || method == NqRM_GET))
+        return particles_attrs_method(cl, obj, method, p1, p2, (NqTAG *)p3);
+    if (!class_object && method == NqRM_DELETE) paprops::forget(obj);
+    if (!class_object && method == NqRM_COPY) {
+        NqOBJ *copy = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (copy) paprops::copy(obj, copy);
+        return copy;
+    }
     if (table_class_method(particles_class, cl, obj, method, p1, p2, p3, &answer)) return answer;
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
@@ -414,7 +471,19 @@ void *particle3d_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p
 
 } // namespace
 
-int NqRegisterParticlesClass(NqAPP *app) { return register_table_class(app, particles_class, particles_dispatch); }
+int NqRegisterParticlesClass(NqAPP *app)
+{
+    if (!register_table_class(app, particles_class, particles_dispatch)) return 0;
+    paprops::register_defaults();
+    return 1;
+}
+
+void NqHostParticleSetRenderers(const NqCLID *clids)
+{
+    renderers().clear();
+    for (; clids && *clids; clids++) renderers().push_back(*clids);
+    renderers().push_back(0);
+}
 
 int NqRegisterParticle1DClass(NqAPP *app)
 {

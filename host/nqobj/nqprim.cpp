@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "nqobjprivate.h"
+#include "nqobj/nqparticles.h" // NqPRIMM_ADDUSERTAGBINDING
 #include "nqobj/nqttag.h"
 // The drawing options the wire gadgets edit are numbered in their headers. This host has no
 // NURBS, skeleton or other special objects: its primitive keeps their options too.
@@ -236,6 +237,33 @@ bool store_value(AttrStore *st, NqINT tag, int kind, void *value)
     return changed;
 }
 
+// A user channel's tag bound to the primitive (NqPRIMM_ADDUSERTAGBINDING) keeps the kind of
+// value its type names, so later writes of it are kept.
+bool bound_kind(AttrStore *st, NqINT tag, int *kind)
+{
+    auto it = st->values.find(tag);
+    if (it == st->values.end()) return false;
+    *kind = it->second.kind;
+    return true;
+}
+
+// Binds the tag `tag` of a user channel named `label`, of value type `type`: the primitive keeps
+// a value of that kind from now on, zero until written. Answers 1 (a tag bound before keeps its
+// value); 0 for no tag.
+void *bind_user_tag(AttrStore *st, const char *label, NqINT type, NqINT tag)
+{
+    (void)label;
+    if (!tag) return NULL;
+    if (st->values.count(tag)) return NqIntToWord(1);
+    StoredValue v;
+    v.kind = type == NqTID_FLOAT                                 ? NqATTRKIND_FLOAT
+             : (type == NqTID_VECTOR || type == NqTID_COLOR_RGB) ? NqATTRKIND_VECTOR
+             : type == NqTID_STRING                              ? NqATTRKIND_STRING
+                                                                 : NqATTRKIND_WORD;
+    st->values[tag] = v;
+    return NqIntToWord(1);
+}
+
 // Writes a kept value into the caller's destination; answers 0 for a tag never set.
 bool fetch_value(AttrStore *st, NqINT tag, void *dest)
 {
@@ -369,7 +397,7 @@ void *prim_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             continue;
         }
         int kind;
-        if (!known_kind(obj, t->ident, &kind)) {
+        if (!known_kind(obj, t->ident, &kind) && !bound_kind(st, t->ident, &kind)) {
             // Its value could be an integer or the address of one: kept as either it could read
             // back wrong, so it is not kept; the root reports it as an undefined attribute.
             NqATTRSUPER(t->ident, t->value, creating);
@@ -980,7 +1008,9 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         NqPRIMENUMHOOK hook = (NqPRIMENUMHOOK)NqTagVal((NqTAG *)p3, NqRA_Hook, NULL);
         return hook && hook(obj, NqTagVal((NqTAG *)p3, NqRA_HookData, NULL)) ? (void *)1 : NULL;
     }
-    case NqPRIMM_INSERT: return NULL;           // only a level takes children
+    case NqPRIMM_INSERT: return NULL; // only a level takes children
+    case NqPRIMM_ADDUSERTAGBINDING:
+        return bind_user_tag(pdata(cl, obj)->store, (const char *)p1, NqWordToInt(p2), NqWordToInt(p3));
     case NqPRIMM_COMPUTEBOUNDINGBOX: return p3; // a plain primitive has no geometry to add
     case NqPRIMM_UPDATEWIRE:
     case NqPRIMM_SIZECHANGED:

@@ -16,6 +16,7 @@
 #include "nqobj/nqpolygon.h"
 #include "nqobjprivate.h"
 #include "nqpointwise.h"
+#include "nqsdsfaceprivate.h"
 #include "nqraytr/nqraytrstandin.h"
 #include "oops/nqerror.h"
 #include "oops/nqmodel.h"
@@ -851,6 +852,14 @@ void *max_corners(const Mesh &m)
     return NqIntToWord((intptr_t)most);
 }
 
+// The face records GET hands out are the surface's own: an id written into one in place (the
+// face-id edit of the property gadget) is kept as the face's id.
+void absorb_face_ids(Mesh &m)
+{
+    if (m.records.size() != m.faces.size()) return;
+    for (size_t i = 0; i < m.faces.size(); i++) m.faces[i].face_id = m.records[i].face_id;
+}
+
 void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
@@ -871,6 +880,7 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
             NqObjectDelete(o); // its mesh was refused: nothing half made is handed out
             return NULL;
         }
+        sds_face_created(o, (NqTAG *)p3);
         return o;
     }
     case NqRM_COPY: {
@@ -880,9 +890,11 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         copy->calls.clear();
         copy->link_records();
         ((SubdivData *)NqCL_IADDR(cl, c))->mesh = copy;
+        sds_face_copy(obj, c);
         return c;
     }
     case NqRM_DELETE:
+        sds_face_forget(obj);
         delete ((SubdivData *)NqCL_IADDR(cl, obj))->mesh;
         ((SubdivData *)NqCL_IADDR(cl, obj))->mesh = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -891,6 +903,10 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     // Before its mesh is made (while the superclass creates the object) it is a primitive.
     if (!((SubdivData *)NqCL_IADDR(cl, obj))->mesh) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     Mesh &m = mesh_of(cl, obj);
+    absorb_face_ids(m);
+    if (sds_face_dispatch(obj, method, p1, p2, p3, &answer)) return answer;
+    std::vector<NqTAG> rest;
+    if (method == NqRM_SET || method == NqRM_GET) p3 = sds_face_attrs(obj, method, (NqTAG *)p3, &rest);
     if (is_edit_method(method)) return edit(obj, m, method, p1, p2, p3);
     switch (method) {
     case NqRM_SET: {

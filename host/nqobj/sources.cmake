@@ -29,6 +29,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqobjclasses.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqmoveconstructor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqoutline.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqpaprops.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqparticles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqpathlevel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqphotonmap.cpp
@@ -43,6 +44,8 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqtrimnurbs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqskeleton.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqsubdiv.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqsdsface.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqsdsfacematerial.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtriset.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqttag.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtube.cpp

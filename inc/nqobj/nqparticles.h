@@ -62,8 +62,105 @@ NQ_EXTERN_C_BEGIN
    axis the object does not have. */
 #define NqPA3DM_SETAXIS 311002
 
+/* ---- the particle systems' settings and registered properties ----
+ * Every particle class (308 and its kinds) keeps a class-wide list of registered properties.
+ * A system holds each property object-wise (one value, the attribute NqPAA_PropTagId of the
+ * property) and may hold it point-wise as well (one value per particle, kept under
+ * NqPAA_PointwisePropTagId). Values are doubles: one for NqTID_FLOAT, three for NqTID_VECTOR
+ * and NqTID_COLOR_RGB. Object-wise values are SET from an NqFLOATGVAL * (float) or an
+ * NqVECTGVAL * (vector, colour) and GET into an NqFLOAT[3]. */
+#define NqCLID_PARTICLE NqCLID_PARTICLES
+
+#define NqPAA_RendererFlags 308504      /* NqINT bit set: bit i belongs to the i-th renderer class */
+#define NqPACA_RenderClids 308505       /* class attribute, GET: NqCLID * ended by 0, the renderer classes */
+#define NqPAA_MaxCount 308506           /* NqINT */
+#define NqPAA_Constructor 308508        /* char *, copied: the constructor id */
+#define NqPAA_CreationRate 308511       /* NqINT: new particles per second */
+#define NqPAA_LifeTimeConversion 308547 /* NqINT: 0 relative age, 1 age, 2 remaining life */
+#define NqPAA_EmitChannel 308549        /* char *, copied: the emission channel; "" or NULL for none */
+
+/* Tags describing one property (ADDPROPERTY, ENUMPROPERTIES, REGISTERPROPERTY). */
+#define NqPAA_PropTagId 308513          /* the object-wise attribute */
+#define NqPAA_RenderPropLabel 308514    /* char *: render label (NULL: none); GETRENDERPROPTAG: char ** */
+#define NqPAA_PropTypeId 308515         /* NqTYPEID */
+#define NqPAA_PropChannelClid 308516    /* channel class, 0 for none */
+#define NqPAA_PropLabel 308517          /* char * */
+#define NqPAA_PropFlags 308518          /* NqPAPF_ flags */
+#define NqPAA_PointwisePropTagId 308526 /* the point-wise attribute */
+#define NqPAA_PointwiseLifeTime 308529  /* point-wise tag of the life time */
+#define NqPAA_UnitType 308539
+#define NqPAA_UseFixedUnit 308540
+#define NqPAA_FixedUnit 308541
+#define NqPAA_ComponentMask 308544     /* SETPOINTPROPERTY: bit set of the vector components written */
+#define NqPAA_PointwiseDeathAge 308546 /* point-wise tag of the death age */
+
+/* Properties the particle class 308 registers itself (object-wise tag, point-wise tag). */
+#define NqPAA_LifeTime 308528 /* float */
+#define NqPAA_DeathAge 308545 /* float */
+#define NqPAA_Velocity 308580 /* vector */
+#define NqPAA_PointwiseVelocity 308581
+#define NqPAA_Color 308582 /* RGB colour, render label "Color" */
+#define NqPAA_PointwiseColor 308583
+#define NqPAA_Size 308584 /* float, render label "Size" */
+#define NqPAA_PointwiseSize 308585
+
+/* The object-wise and point-wise values of the registered properties as one row of NqFLOATs
+   (what an undo step keeps): GET answers the row, SET (with its count) puts it back. */
+#define NqPAA_PropertyState 308590
+#define NqPAA_PropertyStateCount 308591
+
+#define NqPAPF_NOPOINTWISE (1 << 0)
+#define NqPAPF_NOOBJECTWISE (1 << 1)
+#define NqPAPF_PROCEDURAL (1 << 2)
+#define NqPAPF_POINTWISE (1 << 3)
+#define NqPAPF_FIXEDATTR (1 << 5)
+#define NqPAPF_SURFACEPROP (1 << 6)
+
+/* p1 flags (NqPAPF_POINTWISE: make it point-wise), p3 the property's tags: the system holds the
+   property point-wise, every particle starting from the object-wise value. 1 on success. */
+#define NqPAM_ADDPROPERTY 308002
+/* Class message: p1 the object to call back, p2 its method. Sends it once per property registered
+   on the class receiving the message, with p3 = the property's tags. Answers the count. */
+#define NqPACM_ENUMPROPERTIES 308003
+#define NqPAM_ISPOINTWISE 308004   /* p3 the object-wise tag: nonzero when held point-wise */
+#define NqPAM_MAKEPOINTWISE 308006 /* the change notified when a property became point-wise or not */
+/* Class message: p3 the property's tags: registers a property on the receiving class. 1 when
+   added, 0 when the tag is taken or the tags are incomplete. */
+#define NqPACM_REGISTERPROPERTY 308007
+/* Tags: point-wise tag = an NqFLOATGVAL * / NqVECTGVAL *, NqPAA_ComponentMask (vectors, 0: all):
+   sets the value of every selected particle. Nonzero on success. */
+#define NqPAM_SETPOINTPROPERTY 308016
+/* Tags: object-wise tag = the channel number: takes the point values from that channel. */
+#define NqPAM_EVALUATEPROPERTYFROMCHANNEL 308019
+/* p1 point-wise tag, p2 particle index, p3 NqFLOAT[3] to fill: nonzero on success. */
+#define NqPAM_GETPOINTATTRIBUTE 308020
+#define NqPAM_REMOVEPROPERTY 308023 /* p3 the point-wise tag: no longer point-wise */
+/* p1 point-wise tag, tags NqPAA_RenderPropLabel = char ** to fill (NULL: none). */
+#define NqPAM_GETRENDERPROPTAG 308028
+/* p1 point-wise tag, tags NqPAA_RenderPropLabel (copied; "" or NULL: none), NqPAA_PropChannelClid. */
+#define NqPAM_SETRENDERPROPTAG 308029
+/* p3 the object-wise tag: the system's curve of that property, or NULL (CREATE: answers the
+   curve, made when missing; DELETE: 1 when one was deleted). The curve belongs to the system. */
+#define NqPAM_GETPROPERTYCURVE 308036
+#define NqPAM_CREATEPROPERTYCURVE 308037
+#define NqPAM_DELETEPROPERTYCURVE 308038
+
 #ifndef NqPRIMA_PointsSelection
 #define NqPRIMA_PointsSelection 140514
+#endif
+#ifndef NqPRIMA_CountV
+#define NqPRIMA_CountV 140521 /* a particle system answers 1 */
+#endif
+#ifndef NqPRIMA_CountW
+#define NqPRIMA_CountW 140522 /* a particle system answers 1 */
+#endif
+/* p1 the index of a particle: nonzero when it is selected. */
+#ifndef NqPRIMM_HANDLESELECTED
+#define NqPRIMM_HANDLESELECTED 140041
+#endif
+/* p1 the label, p2 the type, p3 the tag: binds a user channel's tag to the primitive. */
+#ifndef NqPRIMM_ADDUSERTAGBINDING
+#define NqPRIMM_ADDUSERTAGBINDING 140123
 #endif
 
 int NqRegisterParticlesClass(NqAPP *app);

@@ -136,6 +136,11 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     for (const char *line : {"273\tp3cbackd\tnqprimgad\n", "389\tp3effect\tnqprimgad\n", "1434\tp3posimp\tnqprimgad\n",
                              "377\tp3lights\tnqprimgad\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The particle page and the host widgets and iterator it is built of.
+    for (const char *line :
+         {"302\tp3partic\tnqprimgad\n", "560\tnqtabbed\tnqgad\n", "34\tnqlistview\tnqgad\n", "39\tnqcurvegad\tnqgad\n",
+          "1866\tnqaxisgradient\tnqgad\n", "79\tnqselectlistiterator\tnqlayer\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
     // The force, input-plane and extrusion tool bars and the host's force objects.
     for (const char *line : {"2693\ts3dgrav\tnqselgad\n", "2694\ts3fan\tnqselgad\n", "2696\ts3iplane\tnqselgad\n",
                              "2982\ts3extrude\tnqselgad\n", "1441\tnqfan\tnqobj\n", "1449\tnqdistantgravity\tnqobj\n"})

@@ -89,6 +89,18 @@ TEST_F(ChannelTest, ChannelClassesAnswerTheirValueType)
     }
 }
 
+TEST_F(ChannelTest, FloatAndUVChannelClassesAnswerTheirComponentCount)
+{
+    // A chooser that offers only three-component channels reads this.
+    const std::pair<NqCLID, NqINT> cases[] = {{NqCLID_FLOATCHANNEL, 1}, {NqCLID_LSCCHANNEL, 3}};
+    for (const auto &c : cases) {
+        NqINT components = -1, type = -1;
+        NqGetClassAttrs(c.first, NqCHCA_SubCount, &components, NqCHCA_Type, &type, NqTAG_END);
+        EXPECT_EQ(components, c.second) << c.first;
+        EXPECT_NE(type, -1) << c.first; // asked together, both are answered
+    }
+}
+
 TEST_F(ChannelTest, UserChannelsKeepTheirBaseAndIdAndNameTheirPointwiseTag)
 {
     struct Case {

@@ -1,0 +1,141 @@
+// The host's list view (34, "nqlistview"): rows are the nodes of a list the owner keeps. The
+// selected row is a position (NqMXGA_Active, -1 for none); a pick (NqOGM_GADGETUP whose event
+// carries a row's position) selects it and reports it. Positions are counted at each read, so
+// the owner may rebuild its list while the view shows it.
+#include "nqgad/nqlistview.h"
+
+#include "nqgadstandin.h"
+#include "oops/nqoops.h"
+#include "nqwin/nqosgadget.h"
+#include "nqwin/nqwinstandin.h"
+#include "oops/nqmx.h"
+#include "oops/nqtags.h"
+
+namespace {
+
+struct ListViewData {
+    NqLIST *list;
+    NqINT active;
+    NqINT object_offset; // of a row's icon object in its node, -1 for none
+};
+
+NqCLASSREG listview_reg;
+
+ListViewData *ldata(NqCLASS *cl, NqOBJ *obj) { return (ListViewData *)NqCL_IADDR(cl, obj); }
+
+int row_count(const ListViewData *d)
+{
+    int n = 0;
+    if (d->list)
+        for (NqNODE *node = d->list->head; node && node->next; node = node->next) n++;
+    return n;
+}
+
+NqNODE *row(const ListViewData *d, int position)
+{
+    if (!d->list || position < 0) return nullptr;
+    for (NqNODE *node = d->list->head; node && node->next; node = node->next)
+        if (position-- == 0) return node;
+    return nullptr;
+}
+
+void *listview_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    ListViewData *d = ldata(cl, obj);
+    NqATTRBEGIN;
+    NqTAG *state = tags, *t;
+    void *result = NULL;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqGLVA_List: d->list = (NqLIST *)t->value; break;
+        case NqMXGA_Active: d->active = NqWordToInt(t->value); break;
+        case NqGLVA_ObjectOffset: d->object_offset = NqWordToInt(t->value); break;
+        default: NqATTRSUPER(t->ident, t->value, creating); continue;
+        }
+        result = t;
+    }
+    void *up = NqATTREND(cl, obj);
+    return result ? result : up;
+}
+
+void *listview_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    ListViewData *d = ldata(cl, obj);
+    NqATTRBEGINFOR(NqRM_GET);
+    NqTAG *state = tags, *t;
+    void *result = NULL;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        NqNODE *selected = row(d, d->active);
+        if (!t->value) {
+            NqATTRSUPER(t->ident, t->value, 0);
+            continue;
+        }
+        switch (t->ident) {
+        case NqGLVA_List: *(NqLIST **)t->value = d->list; break;
+        case NqGLVA_SelectedNode: *(NqNODE **)t->value = selected; break;
+        case NqGLVA_SelectedString: *(char **)t->value = selected ? selected->name : nullptr; break;
+        case NqGLVA_ObjectOffset: *(NqINT *)t->value = d->object_offset; break;
+        case NqGLVA_Count: *(NqINT *)t->value = row_count(d); break;
+        case NqMXGA_Active: *(NqINT *)t->value = selected ? d->active : -1; break;
+        default: NqATTRSUPER(t->ident, t->value, 0); continue;
+        }
+        result = t;
+    }
+    void *up = NqATTREND(cl, obj);
+    return up ? up : result;
+}
+
+void *listview_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+        if (method == NqRCM_FREECLASS) NqClassRegFree(&listview_reg);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    switch (method) {
+    case NqRM_CREATE: {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!o) return NULL;
+        ldata(cl, o)->active = -1;
+        ldata(cl, o)->object_offset = -1;
+        listview_set(cl, o, (NqTAG *)p3, true);
+        return o;
+    }
+    case NqRM_SET: return listview_set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return listview_get(cl, obj, (NqTAG *)p3);
+    case NqOGM_GADGETUP: {
+        // A pick of a row that exists selects it; the report carries the position.
+        const NqWINDOWEVENT *ev = (const NqWINDOWEVENT *)p3;
+        ListViewData *d = ldata(cl, obj);
+        if (!ev || !row(d, ev->u.gadget.data)) return NqIntToWord(0);
+        d->active = ev->u.gadget.data;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterListViewClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {NqCLID_OSGADGET,
+                                   NqCLID_LISTVIEW,
+                                   listview_dispatch,
+                                   (int)sizeof(ListViewData),
+                                   "nqlistview",
+                                   "nqgad",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
+    return NqRegisterOSGadgetBase(app) && NqClassRegister(app, &def, &listview_reg);
+}
+
+NqOBJ *NqHostListViewIcon(NqOBJ *view, int position)
+{
+    if (!view || !listview_reg.cl || !NqObjectIsOfKind(view, NqCLID_LISTVIEW)) return nullptr;
+    const ListViewData *d = ldata(listview_reg.cl, view);
+    NqNODE *node = row(d, position);
+    if (!node || d->object_offset < 0) return nullptr;
+    return *(NqOBJ **)((char *)node + d->object_offset);
+}
