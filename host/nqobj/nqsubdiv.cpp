@@ -50,7 +50,7 @@ struct Mesh {
     NqINT interpolate_boundary = 0, minimized_outlines = 0;
     NqFLOAT max_displacement = 0;
     PointwiseStore pointwise; // the point-wise attributes (the weights of a rational surface ...)
-    bool editing = false; // its points (not the object) are edited
+    bool editing = false;     // its points (not the object) are edited
     // Byte per face, edge or point; an empty array is one the surface does not have (NULL).
     Bytes selected_faces, selected_edges, selected_points, hidden, smooth;
     Bytes point_sharpness; // NqSDSVERTEXSHARPNESS_ per point; empty: every point rounded

@@ -142,9 +142,8 @@ int rational_gad(nqidata *d, NqOBJ *sellist)
     int conflict = 0;
     for (NqOBJ *o : selected_objects(sellist)) {
         double scratch[4];
-        NqINT r = NqSendMsgA3(o, NqSUBDIVM_GETPOINTWISEVALUE, NqIntToWord(0), NqIntToWord(WEIGHT_ATTRIBUTE), scratch)
-                      ? 1
-                      : 0;
+        NqINT r =
+            NqSendMsgA3(o, NqSUBDIVM_GETPOINTWISEVALUE, NqIntToWord(0), NqIntToWord(WEIGHT_ATTRIBUTE), scratch) ? 1 : 0;
         if (value != -1 && r != value) {
             conflict = 1;
             break;
@@ -298,8 +297,7 @@ NqOBJ *macros()
 void record_step(NqOBJ *macro, NqOBJ *model, NqINT method)
 {
     NqSendMsg(macro, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, model, NqMCT_ExecMth,
-              NqIntToWord(method), NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(NqMCTP_INT),
-              NqTAG_END);
+              NqIntToWord(method), NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(NqMCTP_INT), NqTAG_END);
 }
 
 // One parameter of the recorded PERFORMONSELECTED.
@@ -347,14 +345,14 @@ void set_rational(nqidata *d, bool on)
     if (NqClassFind(NqCLID_FLOATCHANNEL)) NqGetClassAttrs(NqCLID_FLOATCHANNEL, NqCHCA_Type, &type, NqTAG_END);
     record_step(macro, d->model, NqOLAYM_LOCKEXCLUSIVE);
     NqSendMsg(macro, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, d->model, NqMCT_ExecEMth,
-              POINTWISE.extension,                                                                                 //
-              NqMCT_ExecTag, NqIntToWord(NqSUBDIVA_PointwiseID), NqMCT_ExecParam, NqIntToWord(WEIGHT_ATTRIBUTE),   //
-              NqMCT_ExecType, NqIntToWord(NqMCTP_INT),                                                             //
-              NqMCT_ExecTag, NqIntToWord(NqSUBDIVA_PointwiseChannel), NqMCT_ExecParam,                             //
-              NqIntToWord(NqCLID_FLOATCHANNEL), NqMCT_ExecType, NqIntToWord(NqMCTP_INT),                           //
-              NqMCT_ExecTag, NqIntToWord(NqSUBDIVA_PointwiseType), NqMCT_ExecParam, NqIntToWord(type),             //
-              NqMCT_ExecType, NqIntToWord(NqMCTP_INT),                                                             //
-              NqMCT_ExecTag, NqIntToWord(NqSUBDIVA_PointwiseName), NqMCT_ExecParam, "Weight", NqMCT_ExecType,      //
+              POINTWISE.extension,                                                                               //
+              NqMCT_ExecTag, NqIntToWord(NqSUBDIVA_PointwiseID), NqMCT_ExecParam, NqIntToWord(WEIGHT_ATTRIBUTE), //
+              NqMCT_ExecType, NqIntToWord(NqMCTP_INT),                                                           //
+              NqMCT_ExecTag, NqIntToWord(NqSUBDIVA_PointwiseChannel), NqMCT_ExecParam,                           //
+              NqIntToWord(NqCLID_FLOATCHANNEL), NqMCT_ExecType, NqIntToWord(NqMCTP_INT),                         //
+              NqMCT_ExecTag, NqIntToWord(NqSUBDIVA_PointwiseType), NqMCT_ExecParam, NqIntToWord(type),           //
+              NqMCT_ExecType, NqIntToWord(NqMCTP_INT),                                                           //
+              NqMCT_ExecTag, NqIntToWord(NqSUBDIVA_PointwiseName), NqMCT_ExecParam, "Weight", NqMCT_ExecType,    //
               NqIntToWord(NqMCTP_STRING), NqTAG_END);
     record_step(macro, d->model, NqOLAYM_RELEASE);
 }
@@ -365,9 +363,9 @@ bool no_change(const NqFLOATGVAL *v) { return !v || (v->relative && v->f == 0); 
 
 NqFLOAT field_value(NqOBJ *w)
 {
-    NqFLOAT *value = nullptr;
-    NqGetAttrs(w, NqFLGA_Float, &value, NqTAG_END);
-    return value ? *value : 0;
+    NqFLOAT value = 0;
+    if (w) NqGetAttrs(w, NqFLGA_Float, &value, NqTAG_END);
+    return value;
 }
 
 void set_weight(nqidata *d, NqINT event, const NqFLOATGVAL *v)
@@ -411,8 +409,7 @@ void select_point(nqidata *d, NqINT index)
 void set_point(nqidata *d, NqINT event, NqVECTGVAL *v)
 {
     if (!d->model) {
-        if (d->gad_position)
-            NqSetAttrs(d->gad_position, NqGA_Conflict, NqIntToWord(1), NqVCGA_Vector, NULL, NqTAG_END);
+        if (d->gad_position) NqSetAttrs(d->gad_position, NqGA_Conflict, NqIntToWord(1), NqVCGA_Vector, NULL, NqTAG_END);
         return;
     }
     p3::bracketed_write(d->model, event, d->undo_active, [&] {
@@ -464,9 +461,9 @@ void *fields_dispatch(NqOBJ *gadget, nqidata *d, int method, void *p1, void *, v
         if (d->model) NqOWuSetInt(d->model, NqSUBDIVA_SelectResolution, value);
         return gadget;
     case NqSUBDIVGDM_QUALITY:
-        if (d->model) p3::bracketed_write(d->model, event, d->undo_active, [&] {
-            NqOWuSetInt(d->model, NqSUBDIVA_Quality, value);
-        });
+        if (d->model)
+            p3::bracketed_write(d->model, event, d->undo_active,
+                                [&] { NqOWuSetInt(d->model, NqSUBDIVA_Quality, value); });
         return gadget;
     case NqSUBDIVGDM_INTERPBOUND:
         if (d->model) NqOWuSetInt(d->model, NqSUBDIVA_InterpolateBoundary, value);
@@ -478,9 +475,10 @@ void *fields_dispatch(NqOBJ *gadget, nqidata *d, int method, void *p1, void *, v
         if (d->model) NqOWuSetInt(d->model, NqSUBDIVA_MinimizedOutlines, value);
         return gadget;
     case NqSUBDIVGDM_DISPLACEMENT:
-        if (d->model) p3::bracketed_write(d->model, event, d->undo_active, [&] {
-            if (p3) NqOWuSetFloat(d->model, NqSUBDIVA_MaxDisplacement, (const NqFLOATGVAL *)p3);
-        });
+        if (d->model)
+            p3::bracketed_write(d->model, event, d->undo_active, [&] {
+                if (p3) NqOWuSetFloat(d->model, NqSUBDIVA_MaxDisplacement, (const NqFLOATGVAL *)p3);
+            });
         return NqIntToWord(1);
     case NqSUBDIVGDM_RATIONAL:
         set_rational(d, int_attr(d->gad_rational, NqGCBA_Checked) != 0);

@@ -37,7 +37,10 @@ p3subdiv_state p3subdiv_class;
 
 namespace {
 
-#define T(key, text) {(char *)key, (char *)text, 0}
+#define T(key, text)                                                                                                   \
+    {                                                                                                                  \
+        (char *)key, (char *)text, 0                                                                                   \
+    }
 NqLOCALE locale[NqSDIVSS_COUNT] = {
     T("SelectResolutionPoint", "Point"),
     T("SelectResolutionEdge", "Edge"),
@@ -137,9 +140,8 @@ NqLOCALE locale[NqSDIVSS_COUNT] = {
 
 NqCLASSREG subdiv_reg;
 
-p3::Labels<3> selectresolution_labels = {{NqSDIVSS_SelectResolutionPoint, NqSDIVSS_SelectResolutionEdge,
-                                          NqSDIVSS_SelectResolutionFace},
-                                         {}};
+p3::Labels<3> selectresolution_labels = {
+    {NqSDIVSS_SelectResolutionPoint, NqSDIVSS_SelectResolutionEdge, NqSDIVSS_SelectResolutionFace}, {}};
 p3::Labels<3> selectresolution_tooltips = {{NqSDIVSS_SelectPoints, NqSDIVSS_SelectEdges, NqSDIVSS_SelectFaces}, {}};
 p3::Labels<3> vertexsharpness_labels = {{NqSDIVSS_Rounded, NqSDIVSS_SemiSharp, NqSDIVSS_Sharp}, {}};
 p3::Labels<4> edgesharpness_labels = {{NqSDIVSS_Rounded, NqSDIVSS_SemiSharp, NqSDIVSS_Sharp, NqSDIVSS_Free}, {}};
@@ -218,8 +220,7 @@ void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
 void map(NqOBJ *widget, NqOBJ *gadget, int method)
 {
     if (widget && method)
-        NqSendMsg(widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, NqIntToWord(method),
-                  NqTAG_END);
+        NqSendMsg(widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
 }
 
 NqOBJ *make_packer(int orientation, NqOBJ *frame = nullptr)
@@ -266,10 +267,9 @@ struct Field {
 NqOBJ *make_field(NqOBJ *gadget, NqOBJ *frame, NqOBJ *container, const Field &f)
 {
     NqTAG none[1] = {{NqTAG_END, nullptr}};
-    NqOBJ *w = (NqOBJ *)NqObjectCreate(f.clid, NqWGA_Parent, frame, NqGA_Text,
-                                       f.label < 0 ? nullptr : p3subdiv_text(f.label), NqGA_ToolTip,
-                                       f.tip < 0 ? nullptr : p3subdiv_text(f.tip), NqWGA_HelpURL, P3SUBDIV_HELP,
-                                       NqTAG_MORE, f.extra ? f.extra : none);
+    NqOBJ *w = (NqOBJ *)NqObjectCreate(
+        f.clid, NqWGA_Parent, frame, NqGA_Text, f.label < 0 ? nullptr : p3subdiv_text(f.label), NqGA_ToolTip,
+        f.tip < 0 ? nullptr : p3subdiv_text(f.tip), NqWGA_HelpURL, P3SUBDIV_HELP, NqTAG_MORE, f.extra ? f.extra : none);
     if (!insert(container, w, f.flags, f.aligned)) return nullptr;
     map(w, gadget, f.method);
     return w;
@@ -280,9 +280,8 @@ bool make_frame(NqOBJ *gadget, nqidata *d, int title, int tip, int open, int met
                 NqOBJ *&outer)
 {
     frame = (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, d->window, NqGA_Text, p3subdiv_text(title),
-                                    NqFRA_HasCheckbox, NqIntToWord(1), NqFRA_Checked, NqIntToWord(open),
-                                    NqWGA_HelpURL, P3SUBDIV_HELP, NqGA_ToolTip,
-                                    tip < 0 ? nullptr : p3subdiv_text(tip), NqTAG_END);
+                                    NqFRA_HasCheckbox, NqIntToWord(1), NqFRA_Checked, NqIntToWord(open), NqWGA_HelpURL,
+                                    P3SUBDIV_HELP, NqGA_ToolTip, tip < 0 ? nullptr : p3subdiv_text(tip), NqTAG_END);
     if (!frame) return false;
     map(frame, gadget, method);
     NqOBJ *packer = make_packer(NqPAOF_VERTICAL, frame);
@@ -292,8 +291,7 @@ bool make_frame(NqOBJ *gadget, nqidata *d, int title, int tip, int open, int met
 }
 
 // A first-three frame: its own packer inside the outer one.
-bool make_plain_frame(NqOBJ *gadget, nqidata *d, int title, int tip, int open, int method, NqOBJ *&frame,
-                      NqOBJ *&pack)
+bool make_plain_frame(NqOBJ *gadget, nqidata *d, int title, int tip, int open, int method, NqOBJ *&frame, NqOBJ *&pack)
 {
     NqOBJ *outer = nullptr;
     if (!make_frame(gadget, d, title, tip, open, method, NqPAPF_FILLX | NqPAPF_FILLY, frame, outer)) return false;
@@ -328,31 +326,32 @@ bool build_selected_points(NqOBJ *o, nqidata *d)
     if (!row) return false;
     if (!(d->gad_pointcount = make_field(o, f, row, {NqCLID_TEXT, NqSDIVSS_Points, -1, 0, 0, true, count_tags})))
         return false;
-    if (!(d->gad_selected = make_field(o, f, row, {NqCLID_INTEGER, NqSDIVSS_Selected, NqS_SelectedId, 0, 0, false,
-                                                   nullptr})))
+    if (!(d->gad_selected =
+              make_field(o, f, row, {NqCLID_INTEGER, NqSDIVSS_Selected, NqS_SelectedId, 0, 0, false, nullptr})))
         return false;
-    if (!(d->gad_position = make_field(o, f, pack, {NqCLID_VECTORGADGET, NqSDIVSS_Position, -1, 0, 0, true,
-                                                    position_tags})))
+    if (!(d->gad_position =
+              make_field(o, f, pack, {NqCLID_VECTORGADGET, NqSDIVSS_Position, -1, 0, 0, true, position_tags})))
         return false;
     if (!(row = make_row(pack))) return false;
-    if (!(d->gad_weight = make_field(o, f, row, {NqCLID_FLOATGADGET, NqSDIVSS_Weight, NqSDIVSS_WeightTip, 0, 0, true,
-                                                 absolute_tags})))
+    if (!(d->gad_weight = make_field(
+              o, f, row, {NqCLID_FLOATGADGET, NqSDIVSS_Weight, NqSDIVSS_WeightTip, 0, 0, true, absolute_tags})))
         return false;
-    if (!(d->gad_rational = make_field(o, f, row, {NqCLID_CHECKBOX, NqSDIVSS_Rational, NqSDIVSS_RationalTip, 0, 0,
-                                                   false, nullptr})))
+    if (!(d->gad_rational =
+              make_field(o, f, row, {NqCLID_CHECKBOX, NqSDIVSS_Rational, NqSDIVSS_RationalTip, 0, 0, false, nullptr})))
         return false;
-    const p3::PointwiseTexts texts = {
-        p3subdiv_text(NqSDIVSS_Attribute), p3subdiv_text(NqSDIVSS_AttributeTip),
-        p3subdiv_text(NqSDIVSS_ClearAttribute), p3subdiv_text(NqSDIVSS_ClearAttributeTip),
-        p3subdiv_text(NqSDIVSS_Float), p3subdiv_text(NqSDIVSS_FloatTip),
-        p3subdiv_text(NqSDIVSS_Color), p3subdiv_text(NqSDIVSS_ColorTip),
-        p3subdiv_text(NqSDIVSS_Vector), p3subdiv_text(NqSDIVSS_VectorTip)};
+    const p3::PointwiseTexts texts = {p3subdiv_text(NqSDIVSS_Attribute),      p3subdiv_text(NqSDIVSS_AttributeTip),
+                                      p3subdiv_text(NqSDIVSS_ClearAttribute), p3subdiv_text(NqSDIVSS_ClearAttributeTip),
+                                      p3subdiv_text(NqSDIVSS_Float),          p3subdiv_text(NqSDIVSS_FloatTip),
+                                      p3subdiv_text(NqSDIVSS_Color),          p3subdiv_text(NqSDIVSS_ColorTip),
+                                      p3subdiv_text(NqSDIVSS_Vector),         p3subdiv_text(NqSDIVSS_VectorTip)};
     if (!p3::pointwise_build(p3sds::POINTWISE, d->pw, o, f, pack, false, P3SUBDIV_HELP, texts)) return false;
-    if (!(d->gad_vertexsharpness = make_field(o, f, pack, {NqCLID_CYCLE, NqSDIVSS_VertexSharpness,
-                                                           NqSDIVSS_VertexSharpnessTip, 0, 0, true, vertex_tags})))
+    if (!(d->gad_vertexsharpness = make_field(
+              o, f, pack,
+              {NqCLID_CYCLE, NqSDIVSS_VertexSharpness, NqSDIVSS_VertexSharpnessTip, 0, 0, true, vertex_tags})))
         return false;
-    d->gad_selectresolution = make_field(o, f, pack, {NqCLID_MXSUPERGADGET, NqSDIVSS_SelectResolution,
-                                                      NqSDIVSS_SelectResolutionTip, 0, 0, true, select_tags});
+    d->gad_selectresolution = make_field(
+        o, f, pack,
+        {NqCLID_MXSUPERGADGET, NqSDIVSS_SelectResolution, NqSDIVSS_SelectResolutionTip, 0, 0, true, select_tags});
     return d->gad_selectresolution != nullptr;
 }
 
@@ -366,11 +365,12 @@ bool build_selected_edges(NqOBJ *o, nqidata *d)
     NqTAG edge_tags[] = {{NqMXILTGA_Labels, edgesharpness_labels.slots}, {NqTAG_END, nullptr}};
     NqTAG rounding_tags[] = {
         {NqFLGA_Max, &rounding_max}, {NqFLGA_UnitType, NqIntToWord(NqUNIU_ABSOLUTE)}, {NqTAG_END, nullptr}};
-    if (!(d->gad_edgesharpness = make_field(o, f, pack, {NqCLID_CYCLE, NqSDIVSS_EdgeSharpness,
-                                                         NqSDIVSS_EdgeSharpnessTip, 0, 0, true, edge_tags})))
+    if (!(d->gad_edgesharpness = make_field(
+              o, f, pack, {NqCLID_CYCLE, NqSDIVSS_EdgeSharpness, NqSDIVSS_EdgeSharpnessTip, 0, 0, true, edge_tags})))
         return false;
-    d->gad_edgerounding = make_field(o, f, pack, {NqCLID_FLOATGADGET, NqSDIVSS_EdgeRounding, NqSDIVSS_EdgeRoundingTip,
-                                                  0, NqPAPF_FILLX, true, rounding_tags});
+    d->gad_edgerounding = make_field(
+        o, f, pack,
+        {NqCLID_FLOATGADGET, NqSDIVSS_EdgeRounding, NqSDIVSS_EdgeRoundingTip, 0, NqPAPF_FILLX, true, rounding_tags});
     return d->gad_edgerounding != nullptr;
 }
 
@@ -386,20 +386,23 @@ bool build_rendering(NqOBJ *o, nqidata *d)
                             {NqTAG_END, nullptr}};
     NqTAG disp_tags[] = {{NqFLGA_UnitConverter, d->unitconverter}, {NqTAG_END, nullptr}};
     if (!(d->gad_type = make_field(o, f, pack, {NqCLID_SDSTYPEGADGET, -1, -1, 0, 0, true, nullptr}))) return false;
-    if (!(d->gad_quality = make_field(o, f, pack, {NqCLID_SLIDER, NqSDIVSS_Quality, NqSDIVSS_QualityTip, 0,
-                                                   NqPAPF_FILLX, true, quality_tags})))
+    if (!(d->gad_quality = make_field(
+              o, f, pack, {NqCLID_SLIDER, NqSDIVSS_Quality, NqSDIVSS_QualityTip, 0, NqPAPF_FILLX, true, quality_tags})))
         return false;
-    if (!(d->gad_phongshaded = make_field(o, f, pack, {NqCLID_CHECKBOX, NqSDIVSS_PhongShaded, NqSDIVSS_PhongShadedTip,
-                                                       0, 0, true, nullptr})))
+    if (!(d->gad_phongshaded = make_field(
+              o, f, pack, {NqCLID_CHECKBOX, NqSDIVSS_PhongShaded, NqSDIVSS_PhongShadedTip, 0, 0, true, nullptr})))
         return false;
-    if (!(d->gad_interpbound = make_field(o, f, pack, {NqCLID_CHECKBOX, NqSDIVSS_InterpolateBoundary,
-                                                       NqSDIVSS_InterpolateBoundaryTip, 0, 0, true, nullptr})))
+    if (!(d->gad_interpbound = make_field(
+              o, f, pack,
+              {NqCLID_CHECKBOX, NqSDIVSS_InterpolateBoundary, NqSDIVSS_InterpolateBoundaryTip, 0, 0, true, nullptr})))
         return false;
-    if (!(d->gad_minoutl = make_field(o, f, pack, {NqCLID_CHECKBOX, NqSDIVSS_MinimizedOutlines,
-                                                   NqSDIVSS_MinimizedOutlinesTip, 0, 0, true, nullptr})))
+    if (!(d->gad_minoutl = make_field(
+              o, f, pack,
+              {NqCLID_CHECKBOX, NqSDIVSS_MinimizedOutlines, NqSDIVSS_MinimizedOutlinesTip, 0, 0, true, nullptr})))
         return false;
-    d->gad_disp = make_field(o, f, pack, {NqCLID_FLOATGADGET, NqSDIVSS_Displacement, NqSDIVSS_DisplacementTip, 0,
-                                          NqPAPF_FILLX, true, disp_tags});
+    d->gad_disp = make_field(
+        o, f, pack,
+        {NqCLID_FLOATGADGET, NqSDIVSS_Displacement, NqSDIVSS_DisplacementTip, 0, NqPAPF_FILLX, true, disp_tags});
     return d->gad_disp != nullptr;
 }
 
@@ -487,9 +490,10 @@ void update_facesframe(NqOBJ *o, nqidata *d)
         p3subdiv_refresh_locked(o, d);
     }
     if (faces.pack) {
-        NqSendMsg(d->pack_main, NqGMM_SETINSERTPARAMS, NqGMA_Slave, d->faces_outer_pack, NqPA_PackFlags,
-                  NqIntToWord(d->faces_open ? NqPAPF_EXPAND | NqPAPF_FILLX | NqPAPF_FILLY : NqPAPF_FILLX | NqPAPF_FILLY),
-                  NqTAG_END);
+        NqSendMsg(
+            d->pack_main, NqGMM_SETINSERTPARAMS, NqGMA_Slave, d->faces_outer_pack, NqPA_PackFlags,
+            NqIntToWord(d->faces_open ? NqPAPF_EXPAND | NqPAPF_FILLX | NqPAPF_FILLY : NqPAPF_FILLX | NqPAPF_FILLY),
+            NqTAG_END);
         stealth(faces.pack, d->faces_open);
     }
 }
@@ -696,6 +700,7 @@ bool shows(NqINT tag)
     case NqSUBDIVA_VertexUVsInFaceMode:
     case NqSUBDIVA_PhongShade:
     case NqSUBDIVA_MinimizedOutlines:
+    case NqSUBDIVA_MaxDisplacement: // "Max. Displacement" shows it: an undone change is shown too
     case NqPRIMA_Points:
     case NqPRIMA_PointCount:
     case ('V' << 24 | 140603): // the primitives' UV coordinates
@@ -762,10 +767,12 @@ void refresh(NqOBJ *obj, nqidata *d, NqOBJ *sel)
         NqOWuSetFloatGad(sel, d->gad_disp, NqSUBDIVA_MaxDisplacement);
         NqOWuSetIntGad(sel, d->gad_phongshaded, NqSUBDIVA_PhongShade, NqGCBA_Checked);
         NqOWuSetIntGad(sel, d->gad_minoutl, NqSUBDIVA_MinimizedOutlines, NqGCBA_Checked);
-        NqOWuSetIntGad(sel, d->gad_type, NqSUBDIVA_Type, NqSDSTYPEGA_Type);
-        NqINT type = 0;
-        NqGetAttrs(d->gad_type, NqSDSTYPEGA_Type, &type, NqTAG_END);
-        p3sds::enable_for_type(d, type);
+        if (d->gad_type) {
+            NqOWuSetIntGad(sel, d->gad_type, NqSUBDIVA_Type, NqSDSTYPEGA_Type);
+            NqINT type = 0;
+            NqGetAttrs(d->gad_type, NqSDSTYPEGA_Type, &type, NqTAG_END);
+            p3sds::enable_for_type(d, type);
+        }
         NqOWuSetIntGad(sel, d->gad_interpbound, NqSUBDIVA_InterpolateBoundary, NqGCBA_Checked);
     }
     NqINT width_before = 0, width_after = 0;
@@ -782,7 +789,8 @@ void refresh(NqOBJ *obj, nqidata *d, NqOBJ *sel)
 
 void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if ((NqOBJ *)cl == obj) { // the class itself
+    if (method == NqRM_CREATE) return subdiv_create(cl, obj, p1, p2, p3); // sent to the class
+    if ((NqOBJ *)cl == obj) {                                             // the class itself
         switch (method) {
         case NqRM_SETCLATTR:
         case NqRM_GETCLATTR: return class_attrs(cl, obj, method, (NqTAG *)p3);
@@ -805,13 +813,12 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     }
     nqidata *d = idata(cl, obj);
     switch (method) {
-    case NqRM_CREATE: return subdiv_create(cl, obj, p1, p2, p3);
     case NqRM_DELETE: subdiv_delete(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return subdiv_set(cl, obj, (NqTAG *)p3, false);
     case NqWGM_REALIZE:
         NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        realize_all({d->selectedpoints_frame, d->selectededges_frame, d->rendering_frame, d->multiuv_frame,
-                     d->faces_frame});
+        realize_all(
+            {d->selectedpoints_frame, d->selectededges_frame, d->rendering_frame, d->multiuv_frame, d->faces_frame});
         return NqIntToWord(1);
     case NqPRPGADM_NEEDSUPDATE:
         if (shows(NqWordToInt(p3)) || p3::pointwise_needs_update(p3sds::POINTWISE, NqWordToInt(p3)))
@@ -860,22 +867,33 @@ void p3subdiv_refresh_locked(NqOBJ *gadget, nqidata *d)
     NqSendMsgA3(d->model, NqOLAYM_RELEASE, NULL, NULL, NULL);
 }
 
+// The host's subdivision-type gadget may come from a host that registers it itself.
+#pragma weak NqRegisterSDSTypeGadgetClass
+
 int NqRegisterSubDivisionPropgadgetClass(NqAPP *app)
 {
     if (subdiv_reg.cl) return 1;
+    if (NqRegisterSDSTypeGadgetClass && !NqRegisterSDSTypeGadgetClass(app)) return 0;
     static int (*const dependencies[])(NqAPP *) = {
-        NqRegisterSDSFaceMaterialClass, NqRegisterSDSTypeGadgetClass, NqRegisterMaterialBaseClass,
-        NqRegisterWindowClass,          NqRegisterLevelGadgetClass,
+        NqRegisterSDSFaceMaterialClass,
+        NqRegisterMaterialBaseClass,
+        NqRegisterWindowClass,
+        NqRegisterLevelGadgetClass,
     };
     for (auto *registration : dependencies)
         if (!registration(app)) return 0;
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return 0;
-    static NqTAG tags[] = {{NqRCA_Description, (void *)"SDS Property Gadget"},
-                           {NqRCA_ClassAttrs, class_attr_names},
-                           {NqTAG_END, NULL}};
-    static const NqCLASSDEF def = {NqCLID_LEVELGADGET, NqCLID_SUBDIVISIONPROPGADGET, subdiv_dispatch,
-                                   (int)sizeof(nqidata), "p3subdiv",   "nqsdsgad",
-                                   locale,               NqSDIVSS_COUNT, tags,
+    static NqTAG tags[] = {
+        {NqRCA_Description, (void *)"SDS Property Gadget"}, {NqRCA_ClassAttrs, class_attr_names}, {NqTAG_END, NULL}};
+    static const NqCLASSDEF def = {NqCLID_LEVELGADGET,
+                                   NqCLID_SUBDIVISIONPROPGADGET,
+                                   subdiv_dispatch,
+                                   (int)sizeof(nqidata),
+                                   "p3subdiv",
+                                   "nqsdsgad",
+                                   locale,
+                                   NqSDIVSS_COUNT,
+                                   tags,
                                    NULL};
     if (!NqClassRegister(app, &def, &subdiv_reg)) return 0;
     selectresolution_labels.fill(subdiv_reg);

@@ -146,7 +146,7 @@ struct nqidata {
 struct p3subdiv_state {
     int selectedpoints_open = 1, selectededges_open = 1, rendering_open = 1, multiuv_open = 0, faces_open = 0;
     int selectedfaces_only = 0;
-    NqOBJ *cursor_above = nullptr, *cursor_below = nullptr; // drop cursors, one reference per gadget
+    NqOBJ *cursor_above = nullptr, *cursor_below = nullptr;              // drop cursors, one reference per gadget
     NqOBJ *iconholder_material = nullptr, *iconholder_texture = nullptr; // one reference each, or NULL
     char directory[256] = "textures";                                    // the face-texture browse field's
     char pattern[256] = "*";
