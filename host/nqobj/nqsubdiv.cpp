@@ -152,6 +152,8 @@ const NqTAGNAME subdiv_attrs[] = {
     attr_descr("InterpolateBoundary", NqSUBDIVA_InterpolateBoundary, NqTID_BOOLEAN),
     attr_descr("MinimizedOutlines", NqSUBDIVA_MinimizedOutlines, NqTID_BOOLEAN),
     attr_descr("MaxDisplacement", NqSUBDIVA_MaxDisplacement, NqTID_FLOAT),
+    attr_descr("PointwiseDataSize", NqSUBDIVA_PointwiseDataSize, NqTID_INTEGER),
+    array_descr("PointwiseData", NqSUBDIVA_PointwiseData, NqTID_INTEGER, NqSUBDIVA_PointwiseDataSize),
     attr_descr("RecordWords", SDSA_RecordWords, NqTID_INTEGER),
     record_descr(),
     NqTAGNAME{},
@@ -425,6 +427,17 @@ void *subdiv_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating, bool *refu
         case NqSUBDIVA_MaterialRendering: field = &m.material_rendering; break;
         case NqSUBDIVA_InterpolateBoundary: field = &m.interpolate_boundary; break;
         case NqSUBDIVA_MinimizedOutlines: field = &m.minimized_outlines; break;
+        case NqSUBDIVA_PointwiseDataSize: result = t; continue; // given with the data
+        case NqSUBDIVA_PointwiseData: {
+            // The point-wise attributes set back (an undo): bytes the store did not write are refused.
+            NqINT size = 0;
+            NqTagGetS(tags, NqSUBDIVA_PointwiseDataSize, &size, (NqINT)sizeof(size), NqTAG_END);
+            if (!m.pointwise.restore((const unsigned char *)t->value, (size_t)std::max<NqINT>(size, 0) * sizeof(NqINT)))
+                continue;
+            changed.push_back({t->ident, NULL});
+            result = t;
+            continue;
+        }
         case NqSUBDIVA_MaxDisplacement: {
             const NqFLOAT v = t->value ? *(const NqFLOAT *)t->value : 0;
             if (v != m.max_displacement) {
@@ -838,10 +851,11 @@ void *point_sharpness(Mesh &m, void *p1, void *p3)
 // The point-wise methods; a change is journalled (inside an open bracket) and announced.
 void *pointwise(NqOBJ *obj, Mesh &m, int method, void *p1, void *p2, void *p3)
 {
-    if (method != NqSUBDIVM_GETPOINTWISEVALUE) journal(obj);
+    const bool changes = method != NqSUBDIVM_GETPOINTWISEVALUE;
+    if (changes) NqHostJournalChange(obj, NqSUBDIVA_PointwiseData);
     void *answer = NULL;
     pointwise_method(m.pointwise, pointwise_methods, m.points.size(), method, p1, p2, p3, &answer);
-    if (answer && method != NqSUBDIVM_GETPOINTWISEVALUE) announce(obj, {(NqINT)method});
+    if (answer && changes) announce(obj, {(NqINT)method, NqSUBDIVA_PointwiseData});
     return answer;
 }
 

@@ -701,6 +701,7 @@ bool shows(NqINT tag)
     case NqSUBDIVA_PhongShade:
     case NqSUBDIVA_MinimizedOutlines:
     case NqSUBDIVA_MaxDisplacement: // "Max. Displacement" shows it: an undone change is shown too
+    case NqSUBDIVA_PointwiseData:   // the weights and point-wise values, set back by an undo
     case NqPRIMA_Points:
     case NqPRIMA_PointCount:
     case ('V' << 24 | 140603): // the primitives' UV coordinates

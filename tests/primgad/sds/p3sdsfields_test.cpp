@@ -44,6 +44,28 @@ TEST_F(SdsGadTest, EdgeSharpnessAndRoundingGoToTheSelectedEdges)
     EXPECT_DOUBLE_EQ(edge_rounding(b, 7), 0.02);
     EXPECT_DOUBLE_EQ(edge_rounding(a, 1), 0);
     EXPECT_EQ(count_of(recorded(), PERFORM), 2) << "the sharpness and one drag event";
+
+    ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL));
+    EXPECT_DOUBLE_EQ(edge_rounding(a, 0), 0) << "the drag was one undo step";
+    EXPECT_EQ(edge_sharpness(a, 0), NqSDSEDGESHARPNESS_FREE);
+}
+
+// In face mode an edge is named by its face-corner number: the corners of the faces before it
+// counted first.
+TEST_F(SdsGadTest, InFaceModeTheSelectedFacesCornersTakeTheSharpness)
+{
+    select(a, NqSUBDIVRES_FACE, {0, 2});
+    select(b, NqSUBDIVRES_FACE, {5});
+    ASSERT_NE(open(), nullptr);
+    ASSERT_TRUE(NqHostGadChooseInt(widget("Edge Sharpness"), NqSDSEDGESHARPNESS_SHARP));
+    for (int e = 0; e < 24; e++) {
+        const bool of_a = e < 4 || (e >= 8 && e < 12), of_b = e >= 20;
+        EXPECT_EQ(edge_sharpness(a, e), of_a ? NqSDSEDGESHARPNESS_SHARP : NqSDSEDGESHARPNESS_ROUNDED) << e;
+        EXPECT_EQ(edge_sharpness(b, e), of_b ? NqSDSEDGESHARPNESS_SHARP : NqSDSEDGESHARPNESS_ROUNDED) << e;
+    }
+    EXPECT_EQ(geti(widget("Edge Sharpness"), NqMXGA_Active), NqSDSEDGESHARPNESS_SHARP);
+    EXPECT_EQ(conflict(widget("Edge Sharpness")), 0);
+    EXPECT_EQ(geti(widget("Edge Rounding"), NqGA_Disabled), 1) << "sharp edges have no rounding";
 }
 
 // When "Edge Rounding" can be edited: only while every scanned selected edge is free.
@@ -132,6 +154,12 @@ TEST_F(SdsGadTest, RationalAddsTheWeightsThatWeightEdits)
         ASSERT_TRUE(NqSendMsgA3(o, NqSUBDIVM_GETPOINTWISEVALUE, NqIntToWord(2), NqIntToWord(0), v));
         EXPECT_DOUBLE_EQ(v[0], 0.5) << "an unselected point keeps its weight";
     }
+    ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL));
+    for (NqOBJ *o : {a, b}) {
+        ASSERT_TRUE(NqSendMsgA3(o, NqSUBDIVM_GETPOINTWISEVALUE, NqIntToWord(3), NqIntToWord(0), v));
+        EXPECT_DOUBLE_EQ(v[0], 0.5) << "the weight drag was one undo step";
+    }
+    EXPECT_DOUBLE_EQ(getf(weight, NqFLGA_Float), 0.5) << "the open page shows the undone weight";
 
     ASSERT_TRUE(NqHostGadChooseInt(rational, 0));
     for (NqOBJ *o : {a, b})
