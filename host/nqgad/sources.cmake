@@ -20,6 +20,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqmxsuper.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqpropwin.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqprpgad.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqsdstypegad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqradio.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqslider.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqstring.cpp
