@@ -21,6 +21,8 @@
 #include "nqwin/nqbutton.h"
 #include "nqwin/nqwindow.h"
 #include "nqwin/nqwinstandin.h"
+#include "oops/nqgmanag.h"
+#include "oops/nqpacker.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 #include "p3sdsfaces.h"
@@ -198,6 +200,48 @@ TEST_F(UVFrameTest, TheChooserOffersOnlyThreeComponentChannels)
     const std::pair<NqCLID, bool> cases[] = {{NqCLID_LSCCHANNEL, true}, {NqCLID_FLOATCHANNEL, false}};
     for (const auto &c : cases)
         EXPECT_EQ(send(NqSUBDIVGDM_FILTERCHANNELS, NqIntToWord(c.first)) != NULL, c.second) << c.first;
+}
+
+} // namespace
+
+namespace {
+
+// The contents are made on the first opening only, every widget mapped to the gadget; a second
+// build makes nothing. The Faces contents stop at the first widget that cannot be made and keep
+// what was made before it.
+TEST_F(UVFrameTest, TheFramesAreBuiltOnceAndStopAtAWidgetThatCannotBeMade)
+{
+    p3sds::UVFrame fresh{};
+    p3sds::FacesFrame faces_made{};
+    p3sds::sds_frames_init(fresh, faces_made);
+    NqOBJ *outer = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqTAG_END);
+    ASSERT_NE(outer, nullptr);
+    NqOBJ *probe = (NqOBJ *)NqObjectCreate(NqCLID_ROOT, NqTAG_END);
+    p3sds::SdsFrameHost h = host;
+    h.gadget = probe;
+    h.window = win;
+    ASSERT_TRUE(p3sds::uv_frame_build(fresh, h, outer));
+    for (NqOBJ *w : {fresh.gad_channel, fresh.gad_addchannel, fresh.gad_delchannel, fresh.gad_adddefaultchannel,
+                     fresh.gad_channellist, fresh.gad_wrapu, fresh.gad_wrapv, fresh.gad_min, fresh.gad_max})
+        EXPECT_NE(w, nullptr);
+    NqOBJ *pack = fresh.pack, *list = fresh.gad_channellist;
+    EXPECT_TRUE(p3sds::uv_frame_build(fresh, h, outer));
+    EXPECT_EQ(fresh.pack, pack);
+    EXPECT_EQ(fresh.gad_channellist, list);
+
+    const bool all = p3sds::faces_frame_build(faces_made, h, outer);
+    EXPECT_NE(faces_made.gad_facemateriallist, nullptr);
+    EXPECT_NE(faces_made.gad_faceid, nullptr);
+    if (!faces_made.gad_facetexture) { // no browse field in this host: nothing after it is made
+        EXPECT_FALSE(all);
+        EXPECT_EQ(faces_made.gad_faceuv, nullptr);
+    } else {
+        EXPECT_TRUE(all);
+        EXPECT_NE(faces_made.gad_vertexuvsinfacemode, nullptr);
+    }
+    p3sds::sds_frames_free(fresh, faces_made, h);
+    NqObjectDelete(outer); // with the packers in it; the widgets are the window's
+    NqObjectDelete(probe);
 }
 
 } // namespace
