@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nqcode/nqmacro.h"
+#include "nqgad/nqbrowsegad.h"
 #include "nqgad/nqlistview.h"
 #include "nqgad/nqvalgad.h"
 #include "nqlayer/nqlistlayer.h"
@@ -43,12 +44,6 @@
 #endif
 #ifndef NqGA_PopupMenu
 #define NqGA_PopupMenu 21501
-#endif
-#ifndef NqFLA_File
-#define NqFLA_File 7502
-#endif
-#ifndef NqCLID_BROWSEGADGET
-#define NqCLID_BROWSEGADGET 278u
 #endif
 
 namespace p3sds {

@@ -91,6 +91,7 @@ TEST_F(NqHostTest, ListsTheRegisteredClassesAndEnds)
         EXPECT_NE(output.find(line), std::string::npos) << line;
     EXPECT_NE(output.find("1801\tnqsdsfacematerial\tnqobj\n"), std::string::npos);
     EXPECT_NE(output.find("1857\tnqsdstypegad\tnqgad\n"), std::string::npos);
+    EXPECT_NE(output.find("278\tnqbrowsegad\tnqgad\n"), std::string::npos);
     EXPECT_NE(output.find("Have a nice day tester"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(home_.userFolder() + "/logs"));
 }

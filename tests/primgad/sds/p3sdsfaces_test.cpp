@@ -9,6 +9,7 @@
 
 #include "nqcode/nqcodestandin.h"
 #include "nqcode/nqmacro.h"
+#include "nqgad/nqbrowsegad.h"
 #include "nqgad/nqgadstandin.h"
 #include "nqgad/nqlistview.h"
 #include "nqgad/nqvalgad.h"
@@ -370,6 +371,33 @@ TEST_F(FacesFrameTest, DetachRemovesTheChosenMaterialFromAllOrTheSelectedFaces)
     NqSetAttrs(f.faces.gad_facemateriallist, NqMXGA_Active, NqIntToWord(-1), NqTAG_END);
     send(NqSUBDIVGDM_DETACHFACEMATERIAL, NULL, NULL, NULL);
     EXPECT_EQ(materials_of(a, 0), (Names{"M1"}));
+}
+
+// The texture's file name is copied into a buffer of fixed size: a name that fits is attached to
+// the selected faces as an image, a longer one is refused, never cut.
+TEST_F(FacesFrameTest, AttachingATextureTakesOnlyAFileNameThatFits)
+{
+    f.faces.gad_facetexture = (NqOBJ *)NqObjectCreate(NqCLID_BROWSEGADGET, NqWGA_Parent, win, NqTAG_END);
+    ASSERT_NE(f.faces.gad_facetexture, nullptr);
+    select_faces(a, {0, 0, 1});
+    select_faces(b, {1, 0, 0});
+    const std::string fits(255, 'w'), too_long(256, 'x');
+    struct Case {
+        std::string file;
+        Names face_a2, face_b0;
+    } cases[] = {
+        {"", {}, {"M1"}},
+        {too_long, {}, {"M1"}},
+        {fits, {fits}, {"M1", fits}},
+    };
+    for (const Case &c : cases) {
+        NqSetAttrs(f.faces.gad_facetexture, NqFLA_File, c.file.c_str(), NqTAG_END);
+        send(NqSUBDIVGDM_ATTACHFACETEXTURE, NULL, NULL, NULL);
+        EXPECT_EQ(materials_of(a, 2), c.face_a2) << c.file.size();
+        EXPECT_EQ(materials_of(b, 0), c.face_b0) << c.file.size();
+    }
+    NqLIST *l = (NqLIST *)NqSendMsgA3(a, NqSUBDIVM_GETFACEMATERIALLIST, NULL, NULL, NqIntToWord(2));
+    EXPECT_EQ(((NqFACEMATERIAL *)l->head)->flags & NqFACEMATF_IMAGE, NqFACEMATF_IMAGE);
 }
 
 } // namespace

@@ -207,9 +207,8 @@ TEST_F(UVFrameTest, TheChooserOffersOnlyThreeComponentChannels)
 namespace {
 
 // The contents are made on the first opening only, every widget mapped to the gadget; a second
-// build makes nothing. The Faces contents stop at the first widget that cannot be made and keep
-// what was made before it.
-TEST_F(UVFrameTest, TheFramesAreBuiltOnceAndStopAtAWidgetThatCannotBeMade)
+// build makes nothing.
+TEST_F(UVFrameTest, TheFramesAreBuiltOnceWithEveryWidget)
 {
     p3sds::UVFrame fresh{};
     p3sds::FacesFrame faces_made{};
@@ -229,16 +228,12 @@ TEST_F(UVFrameTest, TheFramesAreBuiltOnceAndStopAtAWidgetThatCannotBeMade)
     EXPECT_EQ(fresh.pack, pack);
     EXPECT_EQ(fresh.gad_channellist, list);
 
-    const bool all = p3sds::faces_frame_build(faces_made, h, outer);
-    EXPECT_NE(faces_made.gad_facemateriallist, nullptr);
-    EXPECT_NE(faces_made.gad_faceid, nullptr);
-    if (!faces_made.gad_facetexture) { // no browse field in this host: nothing after it is made
-        EXPECT_FALSE(all);
-        EXPECT_EQ(faces_made.gad_faceuv, nullptr);
-    } else {
-        EXPECT_TRUE(all);
-        EXPECT_NE(faces_made.gad_vertexuvsinfacemode, nullptr);
-    }
+    ASSERT_TRUE(p3sds::faces_frame_build(faces_made, h, outer));
+    for (NqOBJ *w : {faces_made.gad_facecount, faces_made.gad_selectedface, faces_made.gad_faceid,
+                     faces_made.gad_selectedfacesonly, faces_made.gad_facemateriallist, faces_made.gad_facetexture,
+                     faces_made.gad_attach_facetexture, faces_made.gad_faceuv, faces_made.gad_selectfacevertices,
+                     faces_made.gad_vertexuvsinfacemode})
+        EXPECT_NE(w, nullptr);
     p3sds::sds_frames_free(fresh, faces_made, h);
     NqObjectDelete(outer); // with the packers in it; the widgets are the window's
     NqObjectDelete(probe);
