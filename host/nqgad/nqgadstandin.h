@@ -88,6 +88,13 @@ int NqHostGadDragChannelVector(NqOBJ *widget, const NqVECTOR *value, int ordnum,
    row or a tab is NqHostClickGadget(widget, position) (nqwin/nqwinstandin.h). */
 NqOBJ *NqHostListViewIcon(NqOBJ *view, int position);
 
+/* Drags from the list view `source` (its drag source answers the drag object) onto the list view
+   `target` at vertical position `y` (NULL: dropped nowhere); *cursor (when given) receives what
+   the target's can-drop answered. With `drop` the object is dropped when the target accepts it.
+   A drag object that was not dropped is deleted here, as the end of a drag deletes it. Answers 1
+   when dropped, 0 when not, -1 when the source gave no drag object. */
+int NqHostListViewDragDrop(NqOBJ *source, NqOBJ *target, int y, int drop, NqOBJ **cursor);
+
 NQ_EXTERN_C_END
 
 #endif

@@ -39,6 +39,15 @@ NqNODE *row(const ListViewData *d, int position)
     return nullptr;
 }
 
+// The row at vertical position `y` (-1 for none) and the place inside it, 0 to 100.
+void *hit(const ListViewData *d, int *within, intptr_t y)
+{
+    if (within) *within = 0;
+    if (y < 0 || !row(d, (int)(y / NQ_LISTVIEW_ROWHEIGHT))) return NqIntToWord(-1);
+    if (within) *within = (int)(y % NQ_LISTVIEW_ROWHEIGHT) * 100 / (NQ_LISTVIEW_ROWHEIGHT - 1);
+    return NqIntToWord(y / NQ_LISTVIEW_ROWHEIGHT);
+}
+
 void *listview_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 {
     ListViewData *d = ldata(cl, obj);
@@ -110,6 +119,7 @@ void *listview_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
         d->active = ev->u.gadget.data;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
+    case NqGLVM_HIT: return hit(ldata(cl, obj), (int *)p1, NqWordToInt(p3));
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -138,4 +148,27 @@ NqOBJ *NqHostListViewIcon(NqOBJ *view, int position)
     NqNODE *node = row(d, position);
     if (!node || d->object_offset < 0) return nullptr;
     return *(NqOBJ **)((char *)node + d->object_offset);
+}
+
+int NqHostListViewDragDrop(NqOBJ *source, NqOBJ *target, int y, int drop, NqOBJ **cursor)
+{
+    if (cursor) *cursor = NULL;
+    NqOBJ *from = NULL, *to = NULL;
+    NqINT drag_method = 0, can_method = 0, drop_method = 0;
+    void *source_data = NULL, *target_data = NULL;
+    if (source)
+        NqGetAttrs(source, NqWGA_DragSourceObj, &from, NqWGA_DragSourceMth, &drag_method, NqWGA_DragSourceData,
+                   &source_data, NqTAG_END);
+    NqOBJ *dragged = from && drag_method ? (NqOBJ *)NqSendMsgA3(from, drag_method, NULL, NULL, source_data) : NULL;
+    if (!dragged) return -1;
+    if (target)
+        NqGetAttrs(target, NqWGA_DropTargetObj, &to, NqWGA_CanDropMth, &can_method, NqWGA_DropMth, &drop_method,
+                   NqWGA_DropTargetData, &target_data, NqTAG_END);
+    NqOBJ *shown = to && can_method ? (NqOBJ *)NqSendMsgA3(to, can_method, dragged, NqIntToWord(y), target_data) : NULL;
+    if (cursor) *cursor = shown;
+    const bool dropped = drop && shown && to && drop_method &&
+                         NqSendMsgA3(to, drop_method, dragged, NqIntToWord(y), target_data) != NULL;
+    // A drag object the target did not take is the drag's own: it ends with the drag.
+    if (!dropped) NqObjectDelete(dragged);
+    return dropped ? 1 : 0;
 }

@@ -4,6 +4,8 @@
 // methods it was sent and an undo record of its whole mesh for the layer's journal.
 #include "nqobj/nqsubdiv.h"
 
+#include "nqobj/nqsdsface.h"
+
 #include <string.h>
 
 #include <algorithm>
@@ -154,6 +156,16 @@ const NqTAGNAME subdiv_attrs[] = {
     attr_descr("MaxDisplacement", NqSUBDIVA_MaxDisplacement, NqTID_FLOAT),
     attr_descr("PointwiseDataSize", NqSUBDIVA_PointwiseDataSize, NqTID_INTEGER),
     array_descr("PointwiseData", NqSUBDIVA_PointwiseData, NqTID_INTEGER, NqSUBDIVA_PointwiseDataSize),
+    // The UV spaces and face materials (kept by nqsdsface.cpp); the wrap boundaries are two
+    // values read and written as the first two of a vector.
+    attr_descr("CurrentUVName", NqSUBDIVA_CurrentUVName, NqTID_STRING),
+    attr_descr("UVWrapMin", NqSUBDIVA_UVWrapMin, NqTID_VECTOR),
+    attr_descr("UVWrapMax", NqSUBDIVA_UVWrapMax, NqTID_VECTOR),
+    attr_descr("CurrentFaceMaterialName", NqSUBDIVA_CurrentFaceMaterialName, NqTID_STRING),
+    attr_descr("ChannelList", NqSUBDIVA_ChannelList, NqTID_WORD, NqTNF_ARRAY),
+    attr_descr("SelectedFaceVertices", NqSUBDIVA_SelectedFaceVertices, NqTID_BYTE, NqTNF_ARRAY),
+    attr_descr("SelectFaceVertices", NqSUBDIVA_SelectFaceVertices, NqTID_BOOLEAN),
+    attr_descr("VertexUVsInFaceMode", NqSUBDIVA_VertexUVsInFaceMode, NqTID_BOOLEAN),
     attr_descr("RecordWords", SDSA_RecordWords, NqTID_INTEGER),
     record_descr(),
     NqTAGNAME{},

@@ -89,6 +89,9 @@ TEST_F(NqHostTest, ListsTheRegisteredClassesAndEnds)
     for (const char *line : {"1235\tnqsubdiv\tnqobj\n", "2281\tnqsdsuvset\tnqobj\n", "1325\tnqiasubdivision\tnqia\n",
                              "1327\tnqiasubdivextrude\tnqia\n", "2487\tnqiasdsautocrease\tnqia\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    EXPECT_NE(output.find("1801\tnqsdsfacematerial\tnqobj\n"), std::string::npos);
+    EXPECT_NE(output.find("1857\tnqsdstypegad\tnqgad\n"), std::string::npos);
+    EXPECT_NE(output.find("278\tnqbrowsegad\tnqgad\n"), std::string::npos);
     EXPECT_NE(output.find("Have a nice day tester"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(home_.userFolder() + "/logs"));
 }
