@@ -583,6 +583,8 @@ void *subdiv_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 
 void subdiv_delete(NqOBJ *obj, nqidata *d)
 {
+    // A superclass whose own creation failed deletes the object before this class made anything.
+    if (!d->pw.tag_labels) return;
     p3sds::sds_frames_free(d->uv, d->faces, frame_host(obj, d));
     const std::initializer_list<std::pair<NqOBJ *, int>> frames = {
         {d->selectedpoints_frame, NqSUBDIVGDM_SELECTEDPOINTSFRAMECHANGED},
@@ -635,6 +637,9 @@ void *subdiv_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     if (!o) return NULL;
     nqidata *d = idata(cl, o);
     NqTAG *tags = (NqTAG *)p3;
+    d->pw.bind(); // from here on DELETE frees what this class made
+    d->pw.prev_type = -1;
+    p3sds::sds_frames_init(d->uv, d->faces);
     NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqTAG_END);
     NqTagGetS(tags, NqPRPGADA_UnitConverter, &d->unitconverter, (NqINT)sizeof(d->unitconverter), NqTAG_END);
 
@@ -650,9 +655,6 @@ void *subdiv_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     d->multiuv_open = s.multiuv_open;
     d->faces_open = s.faces_open;
     d->selectedfaces_only = s.selectedfaces_only;
-    d->pw.bind();
-    d->pw.prev_type = -1;
-    p3sds::sds_frames_init(d->uv, d->faces);
     d->faces.selectedfaces_only = d->selectedfaces_only;
     NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->pack_main, NqTAG_END);
 
@@ -868,18 +870,12 @@ void p3subdiv_refresh_locked(NqOBJ *gadget, nqidata *d)
     NqSendMsgA3(d->model, NqOLAYM_RELEASE, NULL, NULL, NULL);
 }
 
-// The host's subdivision-type gadget may come from a host that registers it itself.
-#pragma weak NqRegisterSDSTypeGadgetClass
-
 int NqRegisterSubDivisionPropgadgetClass(NqAPP *app)
 {
     if (subdiv_reg.cl) return 1;
-    if (NqRegisterSDSTypeGadgetClass && !NqRegisterSDSTypeGadgetClass(app)) return 0;
     static int (*const dependencies[])(NqAPP *) = {
-        NqRegisterSDSFaceMaterialClass,
-        NqRegisterMaterialBaseClass,
-        NqRegisterWindowClass,
-        NqRegisterLevelGadgetClass,
+        NqRegisterSDSFaceMaterialClass, NqRegisterSDSTypeGadgetClass, NqRegisterMaterialBaseClass,
+        NqRegisterWindowClass,          NqRegisterLevelGadgetClass,
     };
     for (auto *registration : dependencies)
         if (!registration(app)) return 0;
