@@ -22,17 +22,6 @@
 namespace ptest {
 
 constexpr NqCLID CLID_WATCHEDSDSPRIMLAYER = 3302;
-constexpr NqCLID CLID_STANDINTYPEGADGET = NqCLID_SDSTYPEGADGET;
-
-// Where the host has no subdivision-type gadget of its own: a cycle that shows NqSDSTYPEGA_Type as
-// its active entry.
-inline void *standin_type_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    if ((method == NqRM_SET || method == NqRM_GET) && p3)
-        for (NqTAG *t = (NqTAG *)p3; t->ident != NqTAG_END; t++)
-            if (t->ident == NqSDSTYPEGA_Type) t->ident = NqMXGA_Active;
-    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-}
 
 class SdsGadTest : public GadgetTest {
   protected:
@@ -52,10 +41,6 @@ class SdsGadTest : public GadgetTest {
         ASSERT_TRUE(NqRegisterCodeClasses(app));
         ASSERT_TRUE(NqRegisterFloatChannelClass(app));
         ASSERT_TRUE(NqRegisterSubdivisionClass(app));
-        if (!NqClassFind(NqCLID_SDSTYPEGADGET)) {
-            ASSERT_TRUE(NqClassCreate(NqCLID_CYCLE, CLID_STANDINTYPEGADGET, standin_type_dispatch, 0, NqRCA_Name,
-                                      "standintypegadget", NqTAG_END));
-        }
         ASSERT_TRUE(NqRegisterSubDivisionPropgadgetClass(app));
         // Each test starts from the class's first state (tests of one run share the process).
         NqSetClassAttrs(NqCLID_SUBDIVISIONPROPGADGET, NqSUBDIVGDCA_SelectedPointsFrameOpen, NqIntToWord(1),

@@ -178,10 +178,6 @@ TEST(SdsGadRegistration, ASecondRegistrationInstallsNothingTwice)
     ASSERT_NE(app, nullptr);
     ASSERT_TRUE(NqRegisterWinClasses(app) && NqRegisterPackerClass(app) && NqRegisterGadClasses(app) &&
                 NqRegisterObjClasses(app) && NqRegisterLayerClasses(app));
-    if (!NqClassFind(NqCLID_SDSTYPEGADGET)) {
-        ASSERT_TRUE(NqClassCreate(NqCLID_CYCLE, CLID_STANDINTYPEGADGET, standin_type_dispatch, 0, NqRCA_Name,
-                                  "standintypegadget", NqTAG_END));
-    }
     ASSERT_TRUE(NqRegisterSubDivisionPropgadgetClass(app));
     ASSERT_TRUE(NqRegisterSubDivisionPropgadgetClass(app));
     EXPECT_EQ(GadgetTest::installs(NqCLID_SUBDIVISIONPROPGADGET, NqCLID_SUBDIVISION), 1);
