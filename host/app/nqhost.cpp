@@ -273,6 +273,7 @@ const char *const sds_classes[] = {
     "NqRegisterSubDivisionToolGadgetClass",
     "NqRegisterSDSUVSetToolGadgetClass",
     "NqRegisterSDSWireGadgetClass",
+    "NqRegisterSubDivisionPropgadgetClass",
 };
 
 // Which tool bar the selection gadget shows for objects of which class: {object class, bar}.

@@ -1,5 +1,7 @@
 // The stand-in's gadget classes in the order the host registers them: the value widgets,
 // then the property-gadget root and the properties window that shows its gadgets.
+#include "nqgad/nqsdstypegad.h"
+#include "nqgad/nqbrowsegad.h"
 #include "nqgad/nqchannelgad.h"
 #include "nqgad/nqcurvegad.h"
 #include "nqgad/nqeditmode.h"
@@ -37,6 +39,8 @@ int NqRegisterGadClasses(NqAPP *app)
         NqRegisterCurveGadgetClass,
         NqRegisterAxisGradientGadgetClass,
         NqRegisterJointGadgetClass,
+        NqRegisterSDSTypeGadgetClass,
+        NqRegisterBrowseGadgetClass,
     };
     // clang-format on
     for (auto *registration : registrations)

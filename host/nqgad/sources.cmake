@@ -1,6 +1,7 @@
 # The sources of the stand-in's nqgad library (part of libnqhost).
 list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqaxis.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqbrowsegad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqaxisgradient.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqchannelgad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqcheckbox.cpp
@@ -21,6 +22,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqmxsuper.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqpropwin.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqprpgad.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqsdstypegad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqradio.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqslider.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqstring.cpp

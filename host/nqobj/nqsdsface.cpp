@@ -352,8 +352,10 @@ void get_attrs(Extras *x, NqTAG *tags)
         case NqSUBDIVA_CurrentFaceMaterialName:
             *pointer = x->has_current_material ? (void *)x->current_material.c_str() : NULL;
             break;
-        case NqSUBDIVA_UVWrapMin: *pointer = x->wrap_min; break;
-        case NqSUBDIVA_UVWrapMax: *pointer = x->wrap_max; break;
+        case NqSUBDIVA_UVWrapMin:
+        case NqSUBDIVA_UVWrapMax:
+            memcpy(t->value, t->ident == NqSUBDIVA_UVWrapMin ? x->wrap_min : x->wrap_max, sizeof(NqFLOAT) * 2);
+            break;
         case NqSUBDIVA_ChannelList: *pointer = x->channels; break;
         case NqSUBDIVA_SelectedFaceVertices:
             *pointer = x->selected_corners.empty() ? NULL : x->selected_corners.data();

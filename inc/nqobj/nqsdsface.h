@@ -26,9 +26,11 @@
 NQ_EXTERN_C_BEGIN
 
 /* attributes of 1235 */
-#define NqSUBDIVA_CurrentUVName 1235518           /* char *: the current UV space (copied); NULL: none */
-#define NqSUBDIVA_UVWrapMin 1235521               /* NqFLOAT[2] (U, V): lower wrap boundaries (copied) */
-#define NqSUBDIVA_UVWrapMax 1235522               /* NqFLOAT[2] (U, V): upper wrap boundaries (copied) */
+#define NqSUBDIVA_CurrentUVName 1235518 /* char *: the current UV space (copied); NULL: none */
+/* The wrap boundaries (U, V): SET takes an NqFLOAT * to both (copied), GET writes both into the
+   NqFLOAT[2] given. */
+#define NqSUBDIVA_UVWrapMin 1235521
+#define NqSUBDIVA_UVWrapMax 1235522
 #define NqSUBDIVA_CurrentFaceMaterialName 1235550 /* char *: the current face material (copied) */
 #define NqSUBDIVA_ChannelList 1235551             /* NqLIST * of NqPWNODE (GET only, the object's own) */
 #define NqSUBDIVA_SelectedFaceVertices 1235555    /* byte per face corner (corners counted in face order) */

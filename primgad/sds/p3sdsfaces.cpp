@@ -3,24 +3,32 @@
 // the two extension methods of the primitive layer that its recorded edits replay through.
 #include "p3sdsfaces.h"
 
+#include <stddef.h>
 #include <string.h>
 
 #include <string>
 #include <vector>
 
 #include "nqcode/nqmacro.h"
+#include "nqgad/nqbrowsegad.h"
 #include "nqgad/nqlistview.h"
 #include "nqgad/nqvalgad.h"
 #include "nqlayer/nqlistlayer.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqsdsface.h"
+#include "nqwin/nqbutton.h"
 #include "nqwin/nqmenu.h"
+#include "nqwin/nqosgadget.h"
+#include "nqwin/nqtextgad.h"
 #include "oops/nqlists.h"
 #include "oops/nqmem.h"
 #include "oops/nqmodel.h"
 #include "oops/nqtags.h"
+#include "oops/nqpacker.h"
 #include "oops/nqwidget.h"
+#include "p3subdivdata.h"
+#include "p3util.h"
 
 #ifndef NqPRIMM_UPDATEWIRE
 #define NqPRIMM_UPDATEWIRE 140015
@@ -36,9 +44,6 @@
 #endif
 #ifndef NqGA_PopupMenu
 #define NqGA_PopupMenu 21501
-#endif
-#ifndef NqFLA_File
-#define NqFLA_File 7502
 #endif
 
 namespace p3sds {
@@ -569,7 +574,80 @@ void sds_frames_free(UVFrame &uv, FacesFrame &faces, const SdsFrameHost &host)
     }
 }
 
-bool faces_frame_build(FacesFrame &, const SdsFrameHost &, NqOBJ *) { return false; }
+bool faces_frame_build(FacesFrame &f, const SdsFrameHost &host, NqOBJ *outer)
+{
+    if (f.pack) return true;
+    f.pack = sds_packer(outer, NqPAOF_VERTICAL, NqPAPF_EXPAND | NqPAPF_FILLX | NqPAPF_FILLY);
+    NqOBJ *row = f.pack ? sds_packer(f.pack, NqPAOF_HORIZONTAL, NqPAPF_FILLX) : nullptr;
+    if (!row) return false;
+    NqOBJ *g = host.gadget, *w = host.window;
+    const char *help = P3SUBDIV_HELP;
+    NqTAG count[] = {{NqGTA_Columns, NqIntToWord(4)},
+                     {NqOGA_UseModuleWidth, NqIntToWord(1)},
+                     {NqGTA_Border, NqIntToWord(1)},
+                     {NqTAG_END, NULL}};
+    NqTAG checked[] = {{NqGCBA_Checked, NqIntToWord(f.selectedfaces_only)}, {NqTAG_END, NULL}};
+    NqTAG list[] = {{NqWGA_MinHeight, NqIntToWord(60)},
+                    {NqWGA_DragSourceObj, g},
+                    {NqWGA_DragSourceMth, NqIntToWord(NqSUBDIVGDM_DRAGFACEMATERIAL)},
+                    {NqWGA_DropTargetObj, g},
+                    {NqWGA_DropMth, NqIntToWord(NqSUBDIVGDM_DROPFACEMATERIAL)},
+                    {NqWGA_CanDropMth, NqIntToWord(NqSUBDIVGDM_CANDROPFACEMATERIAL)},
+                    {NqGA_ReportGadgetDown, NqIntToWord(1)},
+                    {NqGLVA_ObjectOffset, NqIntToWord(offsetof(FaceMaterialNode, icon_holder))},
+                    {NqTAG_END, NULL}};
+    NqTAG uv[] = {{NqVCGA_UnitConverter, host.unitconverter}, {NqVCGA_UnitType, NqIntToWord(4)}, {NqTAG_END, NULL}};
+    struct Part {
+        NqOBJ **widget;
+        NqOBJ *packer;
+        p3::WidgetDef def;
+    };
+    const Part first[] = {
+        {&f.gad_facecount, row, {NqCLID_TEXT, p3subdiv_text(NqSDIVSS_Faces), "", help, 0, count}},
+        {&f.gad_selectedface,
+         row,
+         {NqCLID_INTEGER, p3subdiv_text(NqSDIVSS_SelectedFace), "", help, NqSUBDIVGDM_SELECTEDFACE, nullptr}},
+        {&f.gad_faceid,
+         row,
+         {NqCLID_INTEGER, p3subdiv_text(NqS_FaceId), p3subdiv_text(NqS_FaceIdTip), help, NqSUBDIVGDM_FACEID, nullptr}},
+        {&f.gad_selectedfacesonly,
+         f.pack,
+         {NqCLID_CHECKBOX, p3subdiv_text(NqSDIVSS_SelectedFacesOnly), p3subdiv_text(NqSDIVSS_SelectedFacesOnlyTip),
+          help, NqSUBDIVGDM_SELECTEDFACESONLY, checked}},
+        {&f.gad_facemateriallist,
+         f.pack,
+         {NqCLID_LISTVIEW, p3subdiv_text(NqSDIVSS_FaceMaterial), "", help, NqSUBDIVGDM_SELECTEDFACEMATERIAL, list}},
+    };
+    for (const Part &p : first)
+        if (!(*p.widget = p3::add_widget(g, w, p.packer, p.def))) return false;
+    NqOBJ *texture_row = sds_packer(f.pack, NqPAOF_HORIZONTAL, NqPAPF_FILLX);
+    if (!texture_row) return false;
+    const Part rest[] = {
+        {&f.gad_facetexture,
+         texture_row,
+         {NqCLID_BROWSEGADGET, p3subdiv_text(NqS_FaceTexture), p3subdiv_text(NqS_FaceTextureTip), help,
+          NqSUBDIVGDM_FACETEXTURE, nullptr}},
+        {&f.gad_attach_facetexture,
+         texture_row,
+         {NqCLID_BUTTON, p3subdiv_text(NqS_AttachFaceTexture), p3subdiv_text(NqS_AttachFaceTextureTip), help,
+          NqSUBDIVGDM_ATTACHFACETEXTURE, nullptr}},
+        {&f.gad_faceuv,
+         f.pack,
+         {NqCLID_VECTORGADGET, p3subdiv_text(NqSDIVSS_FaceUV), p3subdiv_text(NqSDIVSS_FaceUVTip), help,
+          NqSUBDIVGDM_FACEUV, uv}},
+        {&f.gad_selectfacevertices,
+         f.pack,
+         {NqCLID_CHECKBOX, p3subdiv_text(NqSDIVSS_SelectFaceVertices), p3subdiv_text(NqSDIVSS_SelectFaceVerticesTip),
+          help, NqSUBDIVGDM_SELECTFACEVERTICES, nullptr}},
+        {&f.gad_vertexuvsinfacemode,
+         f.pack,
+         {NqCLID_CHECKBOX, p3subdiv_text(NqSDIVSS_VertexUVsInFaceMode), p3subdiv_text(NqSDIVSS_VertexUVsInFaceModeTip),
+          help, NqSUBDIVGDM_VERTEXUVSINFACEMODE, nullptr}},
+    };
+    for (const Part &p : rest)
+        if (!(*p.widget = p3::add_widget(g, w, p.packer, p.def))) return false;
+    return true;
+}
 
 // ---- the extension methods ----
 

@@ -135,6 +135,10 @@ bool faces_frame_build(FacesFrame &faces, const SdsFrameHost &host, NqOBJ *outer
 void uv_frame_refresh(UVFrame &uv, const SdsFrameHost &host, NqOBJ *sellist);
 void faces_frame_refresh(FacesFrame &faces, const SdsFrameHost &host, NqOBJ *sellist);
 
+// A packer of `orientation` inserted aligned into `container` with pack flags `flags`; NULL
+// (nothing left behind) when it cannot be made or inserted.
+NqOBJ *sds_packer(NqOBJ *container, NqINT orientation, NqINT flags);
+
 // Unmaps the widgets and frees the lists and the pop-up menu (the gadget's DELETE).
 void sds_frames_free(UVFrame &uv, FacesFrame &faces, const SdsFrameHost &host);
 

@@ -15,8 +15,12 @@
 #include "oops/nqlists.h"
 #include "oops/nqmem.h"
 #include "oops/nqtags.h"
+#include "nqwin/nqbutton.h"
+#include "oops/nqpacker.h"
 #include "oops/nqwidget.h"
 #include "p3sdsfaces.h"
+#include "p3subdivdata.h"
+#include "p3util.h"
 
 #ifndef NqCHANGA_ChannelClid
 #define NqCHANGA_ChannelClid 631500
@@ -201,7 +205,89 @@ void sds_frames_init(UVFrame &uv, FacesFrame &faces)
     NqNewList(&faces.facematerial_list);
 }
 
-bool uv_frame_build(UVFrame &, const SdsFrameHost &, NqOBJ *) { return false; }
+// A packer inserted aligned into `container` with `flags`; NULL (nothing left) when it cannot be
+// made or inserted.
+NqOBJ *sds_packer(NqOBJ *container, NqINT orientation, NqINT flags)
+{
+    NqOBJ *packer = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(orientation), NqTAG_END);
+    if (packer && !p3::insert_aligned(container, packer, flags)) {
+        NqObjectDelete(packer);
+        packer = nullptr;
+    }
+    return packer;
+}
+
+bool uv_frame_build(UVFrame &uv, const SdsFrameHost &host, NqOBJ *outer)
+{
+    if (uv.pack) return true;
+    uv.pack = sds_packer(outer, NqPAOF_VERTICAL, NqPAPF_FILLX | NqPAPF_FILLY);
+    NqOBJ *row = uv.pack ? sds_packer(uv.pack, NqPAOF_HORIZONTAL, NqPAPF_FILLX) : nullptr;
+    if (!row) return false;
+    NqOBJ *g = host.gadget, *w = host.window;
+    const char *help = P3SUBDIV_HELP;
+    NqTAG chooser[] = {{NqWGA_Model, host.channels},
+                       {NqLLCA_FilterObject, g},
+                       {NqLLCA_FilterMethod, NqIntToWord(NqSUBDIVGDM_FILTERCHANNELS)},
+                       {NqTAG_END, NULL}};
+    NqTAG list[] = {{NqWGA_MinHeight, NqIntToWord(60)}, {NqTAG_END, NULL}};
+    NqTAG bound[] = {{NqFLGA_Display2Floats, NqIntToWord(1)},
+                     {NqFLGA_UnitType, NqIntToWord(4)},
+                     {NqFLGA_UnitConverter, host.unitconverter},
+                     {NqTAG_END, NULL}};
+    struct Part {
+        NqOBJ **widget;
+        NqOBJ *packer;
+        p3::WidgetDef def;
+    };
+    if (!(uv.gad_channel = p3::add_widget(g, w, row,
+                                          {NqCLID_CHANNELGADGET, p3subdiv_text(NqSDIVSS_Channel),
+                                           p3subdiv_text(NqSDIVSS_ChannelTip), help, NqSUBDIVGDM_CHANNEL, chooser})))
+        return false;
+    const Part buttons[] = {
+        {&uv.gad_addchannel,
+         row,
+         {NqCLID_BUTTON, p3subdiv_text(NqSDIVSS_AddChannel), p3subdiv_text(NqSDIVSS_AddChannelTip), help,
+          NqSUBDIVGDM_ADDCHANNEL, nullptr}},
+        {&uv.gad_delchannel,
+         row,
+         {NqCLID_BUTTON, p3subdiv_text(NqSDIVSS_DelChannel), p3subdiv_text(NqSDIVSS_DelChannelTip), help,
+          NqSUBDIVGDM_DELCHANNEL, nullptr}},
+        {&uv.gad_adddefaultchannel,
+         row,
+         {NqCLID_BUTTON, p3subdiv_text(NqSDIVSS_AddDefaultChannel), p3subdiv_text(NqSDIVSS_AddDefaultChannelTip), help,
+          NqSUBDIVGDM_ADDDEFAULTCHANNEL, nullptr}},
+        {&uv.gad_channellist,
+         uv.pack,
+         {NqCLID_LISTVIEW, "", p3subdiv_text(NqSDIVSS_ChannelsTip), help, NqSUBDIVGDM_CHANNELLIST, list}},
+    };
+    for (const Part &p : buttons)
+        if (!(*p.widget = p3::add_widget(g, w, p.packer, p.def))) return false;
+    NqOBJ *row3 = sds_packer(uv.pack, NqPAOF_HORIZONTAL, NqPAPF_FILLX);
+    NqOBJ *left = row3 ? sds_packer(row3, NqPAOF_VERTICAL, 0) : nullptr;
+    NqOBJ *right = left ? sds_packer(row3, NqPAOF_VERTICAL, 0) : nullptr;
+    if (!right) return false;
+    const Part wraps[] = {
+        {&uv.gad_wrapu,
+         left,
+         {NqCLID_CHECKBOX, p3subdiv_text(NqSDIVSS_WrapU), p3subdiv_text(NqSDIVSS_WrapUTip), help, NqSUBDIVGDM_WRAPU,
+          nullptr}},
+        {&uv.gad_min,
+         left,
+         {NqCLID_FLOATGADGET, p3subdiv_text(NqSDIVSS_WrapMin), p3subdiv_text(NqSDIVSS_WrapMinTip), help,
+          NqSUBDIVGDM_WRAPMIN, bound}},
+        {&uv.gad_wrapv,
+         right,
+         {NqCLID_CHECKBOX, p3subdiv_text(NqSDIVSS_WrapV), p3subdiv_text(NqSDIVSS_WrapVTip), help, NqSUBDIVGDM_WRAPV,
+          nullptr}},
+        {&uv.gad_max,
+         right,
+         {NqCLID_FLOATGADGET, p3subdiv_text(NqSDIVSS_WrapMax), p3subdiv_text(NqSDIVSS_WrapMaxTip), help,
+          NqSUBDIVGDM_WRAPMAX, bound}},
+    };
+    for (const Part &p : wraps)
+        if (!(*p.widget = p3::add_widget(g, w, p.packer, p.def))) return false;
+    return true;
+}
 
 void uv_frame_refresh(UVFrame &uv, const SdsFrameHost &, NqOBJ *sellist)
 {

@@ -91,6 +91,9 @@ TEST_F(NqHostTest, ListsTheRegisteredClassesAndEnds)
         EXPECT_NE(output.find(line), std::string::npos) << line;
     for (const char *line : {"1881\tnqvmodlayer\tnqwin\n", "90\tnqvmodel\tnqwin\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    EXPECT_NE(output.find("1801\tnqsdsfacematerial\tnqobj\n"), std::string::npos);
+    EXPECT_NE(output.find("1857\tnqsdstypegad\tnqgad\n"), std::string::npos);
+    EXPECT_NE(output.find("278\tnqbrowsegad\tnqgad\n"), std::string::npos);
     EXPECT_NE(output.find("Have a nice day tester"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(home_.userFolder() + "/logs"));
 }
@@ -243,6 +246,7 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     EXPECT_NE(output.find("1237\ts3subdiv\tnqsdsgad\n"), std::string::npos) << "the SDS tool bar";
     EXPECT_NE(output.find("2284\ts3sdsuvset\tnqsdsgad\n"), std::string::npos) << "the UV-set tool bar";
     EXPECT_NE(output.find("1803\tp3sdswir\tnqsdsgad\n"), std::string::npos) << "the SDS wire gadget";
+    EXPECT_NE(output.find("1238\tp3subdiv\tnqsdsgad\n"), std::string::npos) << "the SDS page";
 }
 
 // Whether process `pid` has a handler for `sig` installed (read from /proc), so a test does
