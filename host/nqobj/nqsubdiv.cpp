@@ -3,11 +3,8 @@
 // nqobj/nqsubdiv.h), with its selections, hidden faces and sharpness; it keeps a log of the edit
 // methods it was sent and an undo record of its whole mesh for the layer's journal.
 #include "nqobj/nqsubdiv.h"
-#include "nqobj/nqsdsuvset.h"
 
 #include <math.h>
-#include "nqobj/nqsdsface.h"
-
 #include <string.h>
 
 #include <algorithm>
@@ -18,6 +15,8 @@
 #include "nqobj/nqgroup.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqobj/nqpolygon.h"
+#include "nqobj/nqsdsface.h"
+#include "nqobj/nqsdsuvset.h"
 #include "nqobjprivate.h"
 #include "nqpointwise.h"
 #include "nqsdsfaceprivate.h"
@@ -52,7 +51,6 @@ struct Mesh {
     NqINT wrap_u = 0, wrap_v = 0, phong = 0, material_rendering = NqSDSMATREN_SINGLE;
     NqINT resolution = NqSUBDIVRES_POINT, quality = 1, next_face_id = 1;
     NqINT force_tessellation = 0;
-    bool editing = false; // its points (not the object) are edited
     NqINT interpolate_boundary = 0, minimized_outlines = 0;
     NqFLOAT max_displacement = 0;
     PointwiseStore pointwise; // the point-wise attributes (the weights of a rational surface ...)
