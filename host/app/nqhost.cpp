@@ -257,6 +257,7 @@ const char *const toolbar_classes[] = {
 const char SDS_LIBRARY[] = NQ_DEFAULT_LIBRARY_DIR "/libnqsdsgad.so";
 const char *const sds_classes[] = {
     "NqRegisterSubDivisionToolGadgetClass",
+    "NqRegisterSubDivisionPropgadgetClass",
 };
 
 // Which tool bar the selection gadget shows for objects of which class: {object class, bar}.

@@ -17,6 +17,7 @@
 #include "nqobj/nqobjstandin.h"
 #include "nqobj/nqpolygon.h"
 #include "nqobjprivate.h"
+#include "nqpointwise.h"
 #include "nqsdsfaceprivate.h"
 #include "nqraytr/nqraytrstandin.h"
 #include "oops/nqerror.h"
@@ -48,7 +49,10 @@ struct Mesh {
     NqINT type = NqSUBDIVTYPE_SMOOTH;
     NqINT wrap_u = 0, wrap_v = 0, phong = 0, material_rendering = NqSDSMATREN_SINGLE;
     NqINT resolution = NqSUBDIVRES_POINT, quality = 1, next_face_id = 1;
-    bool editing = false; // its points (not the object) are edited
+    NqINT interpolate_boundary = 0, minimized_outlines = 0;
+    NqFLOAT max_displacement = 0;
+    PointwiseStore pointwise; // the point-wise attributes (the weights of a rational surface ...)
+    bool editing = false;     // its points (not the object) are edited
     // Byte per face, edge or point; an empty array is one the surface does not have (NULL).
     Bytes selected_faces, selected_edges, selected_points, hidden, smooth;
     Bytes point_sharpness; // NqSDSVERTEXSHARPNESS_ per point; empty: every point rounded
@@ -121,6 +125,11 @@ NqTAGNAME record_descr()
     return d;
 }
 
+const PointwiseMethods pointwise_methods = {NqSUBDIVM_SETPOINTWISEVALUE,     NqSUBDIVM_GETPOINTWISEVALUE,
+                                            NqSUBDIVM_ADDPOINTWISEATTRIBUTE, NqSUBDIVM_REMOVEPOINTWISEATTRIBUTE,
+                                            NqSUBDIVA_PointwiseID,           NqSUBDIVA_PointwiseChannel,
+                                            NqSUBDIVA_PointwiseType,         NqSUBDIVA_PointwiseName};
+
 const NqTAGNAME subdiv_attrs[] = {
     attr_descr("PointCount", NqSUBDIVA_PointCount, NqTID_INTEGER),
     array_descr("Points", NqSUBDIVA_Points, NqTID_VECTOR, NqSUBDIVA_PointCount),
@@ -142,6 +151,11 @@ const NqTAGNAME subdiv_attrs[] = {
     attr_descr("PhongShade", NqSUBDIVA_PhongShade, NqTID_BOOLEAN),
     attr_descr("NextFaceId", NqSUBDIVA_NextFaceId, NqTID_INTEGER),
     attr_descr("MaterialRendering", NqSUBDIVA_MaterialRendering, NqTID_ENUM),
+    attr_descr("InterpolateBoundary", NqSUBDIVA_InterpolateBoundary, NqTID_BOOLEAN),
+    attr_descr("MinimizedOutlines", NqSUBDIVA_MinimizedOutlines, NqTID_BOOLEAN),
+    attr_descr("MaxDisplacement", NqSUBDIVA_MaxDisplacement, NqTID_FLOAT),
+    attr_descr("PointwiseDataSize", NqSUBDIVA_PointwiseDataSize, NqTID_INTEGER),
+    array_descr("PointwiseData", NqSUBDIVA_PointwiseData, NqTID_INTEGER, NqSUBDIVA_PointwiseDataSize),
     // The UV spaces and face materials (kept by nqsdsface.cpp); the wrap boundaries are two
     // values read and written as the first two of a vector.
     attr_descr("CurrentUVName", NqSUBDIVA_CurrentUVName, NqTID_STRING),
@@ -220,6 +234,7 @@ void write_record(Mesh &m)
         w.put_all(*b);
     w.put(m.resolution);
     w.put(m.next_face_id);
+    w.put_all(m.pointwise.bytes());
     w.bytes.resize((w.bytes.size() + sizeof(NqINT) - 1) / sizeof(NqINT) * sizeof(NqINT), 0);
     m.record.assign(w.bytes.size() / sizeof(NqINT), 0);
     if (!w.bytes.empty()) memcpy(m.record.data(), w.bytes.data(), w.bytes.size());
@@ -241,7 +256,9 @@ bool read_record(const NqINT *words, NqINT count, Mesh *into)
     for (Bytes *b :
          {&m.selected_faces, &m.selected_edges, &m.selected_points, &m.hidden, &m.smooth, &m.point_sharpness})
         if (!r.get_all(b)) return false;
-    if (!r.get(&m.resolution) || !r.get(&m.next_face_id)) return false;
+    std::vector<unsigned char> pointwise;
+    if (!r.get(&m.resolution) || !r.get(&m.next_face_id) || !r.get_all(&pointwise)) return false;
+    if (!m.pointwise.restore(pointwise.data(), pointwise.size())) return false;
     into->points.swap(m.points);
     into->uvs.swap(m.uvs);
     into->faces.swap(m.faces);
@@ -253,6 +270,7 @@ bool read_record(const NqINT *words, NqINT count, Mesh *into)
     into->point_sharpness.swap(m.point_sharpness);
     into->resolution = m.resolution;
     into->next_face_id = m.next_face_id;
+    into->pointwise = m.pointwise;
     into->link_records();
     return true;
 }
@@ -395,6 +413,7 @@ void *subdiv_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating, bool *refu
     m.hidden.swap(fresh.hidden);
     m.smooth.swap(fresh.smooth);
     m.point_sharpness.swap(fresh.point_sharpness);
+    m.pointwise.resize(m.points.size());
     m.link_records();
 
     std::vector<NqTAG> changed;
@@ -418,6 +437,29 @@ void *subdiv_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating, bool *refu
         case NqSUBDIVA_WrapV: field = &m.wrap_v; break;
         case NqSUBDIVA_PhongShade: field = &m.phong; break;
         case NqSUBDIVA_MaterialRendering: field = &m.material_rendering; break;
+        case NqSUBDIVA_InterpolateBoundary: field = &m.interpolate_boundary; break;
+        case NqSUBDIVA_MinimizedOutlines: field = &m.minimized_outlines; break;
+        case NqSUBDIVA_PointwiseDataSize: result = t; continue; // given with the data
+        case NqSUBDIVA_PointwiseData: {
+            // The point-wise attributes set back (an undo): bytes the store did not write are refused.
+            NqINT size = 0;
+            NqTagGetS(tags, NqSUBDIVA_PointwiseDataSize, &size, (NqINT)sizeof(size), NqTAG_END);
+            if (!m.pointwise.restore((const unsigned char *)t->value, (size_t)std::max<NqINT>(size, 0) * sizeof(NqINT)))
+                continue;
+            changed.push_back({t->ident, NULL});
+            result = t;
+            continue;
+        }
+        case NqSUBDIVA_MaxDisplacement: {
+            const NqFLOAT v = t->value ? *(const NqFLOAT *)t->value : 0;
+            if (v != m.max_displacement) {
+                if (!creating) NqHostJournalChange(obj, t->ident);
+                m.max_displacement = v;
+                changed.push_back(*t);
+            }
+            result = t;
+            continue;
+        }
         default: NqATTRSUPER(t->ident, t->value, creating); continue;
         }
         if (*field != (NqINT)NqWordToInt(t->value)) {
@@ -502,6 +544,20 @@ void *subdiv_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         case NqSUBDIVA_WrapV: word = &m.wrap_v; break;
         case NqSUBDIVA_PhongShade: word = &m.phong; break;
         case NqSUBDIVA_MaterialRendering: word = &m.material_rendering; break;
+        case NqSUBDIVA_InterpolateBoundary: word = &m.interpolate_boundary; break;
+        case NqSUBDIVA_MinimizedOutlines: word = &m.minimized_outlines; break;
+        case NqPRIMA_PointsSelection: pointer = data_or_null(m.selected_points), is_pointer = true; break;
+        case NqSUBDIVA_MaxDisplacement:
+            if (dest) *(NqFLOAT *)dest = m.max_displacement;
+            result = t;
+            continue;
+        case NqSUBDIVA_PointwiseDataSize: {
+            static thread_local NqINT n;
+            n = (NqINT)(m.pointwise.bytes().size() / sizeof(NqINT));
+            word = &n;
+            break;
+        }
+        case NqSUBDIVA_PointwiseData: pointer = (void *)m.pointwise.bytes().data(), is_pointer = true; break;
         default: NqATTRSUPER(t->ident, t->value, 0); continue;
         }
         if (dest) {
@@ -648,6 +704,20 @@ void set_edge_sharpness(Mesh &m, NqINT value)
     }
 }
 
+// The rounding of the selected free edges; an edge of another sharpness keeps none of its own.
+void set_edge_rounding(Mesh &m, const NqFLOAT *value)
+{
+    if (!value) return;
+    for (size_t e : selected_edge_numbers(m)) {
+        size_t f = 0, c = 0;
+        m.edge_at((NqINT)e, &f, &c);
+        FaceData &face = m.faces[f];
+        if (c >= face.sharpness.size() || face.sharpness[c] != NqSDSEDGESHARPNESS_FREE) continue;
+        if (face.rounding.empty()) face.rounding.assign(face.indices.size(), 0);
+        face.rounding[c] = *value;
+    }
+}
+
 void set_point_bytes(Mesh &m, Bytes *per_point, NqUBYTE value)
 {
     if (per_point->empty()) per_point->assign(m.points.size(), 0);
@@ -724,6 +794,7 @@ bool is_edit_method(int method)
     case NqSUBDIVM_INVERT:
     case NqSUBDIVM_SETSELECTEDEDGESHARPNESS:
     case NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS:
+    case NqSUBDIVM_SETSELECTEDEDGEROUNDING:
     case NqSUBDIVM_JOINFACES:
     case NqSUBDIVM_FILLHOLES:
     case NqSUBDIVM_UNWRAPUV:
@@ -747,12 +818,16 @@ void *edit(NqOBJ *obj, Mesh &m, int method, void *p1, void *p2, void *p3)
 {
     journal(obj);
     const NqINT second = (NqINT)NqWordToInt(p2);
+    // The sharpness comes as the second parameter from the tool bar's PERFORMONSELECTEDA2 and as
+    // the first (PMsg) from the property gadget's PERFORMONSELECTED; the other one is then 0.
+    const NqINT sharpness = second ? second : (NqINT)NqWordToInt(p1);
     switch (method) {
     case NqSUBDIVM_HIDESELECTEDFACES: hide_selected_faces(m); break;
     case NqSUBDIVM_SHOWALLFACES: m.hidden.clear(); break;
     case NqSUBDIVM_FLIPSELECTEDFACES: flip_selected_faces(m); break;
-    case NqSUBDIVM_SETSELECTEDEDGESHARPNESS: set_edge_sharpness(m, second); break;
-    case NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS: set_point_bytes(m, &m.point_sharpness, (NqUBYTE)second); break;
+    case NqSUBDIVM_SETSELECTEDEDGESHARPNESS: set_edge_sharpness(m, sharpness); break;
+    case NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS: set_point_bytes(m, &m.point_sharpness, (NqUBYTE)sharpness); break;
+    case NqSUBDIVM_SETSELECTEDEDGEROUNDING: set_edge_rounding(m, (const NqFLOAT *)p1); break;
     case NqSUBDIVM_SMOOTHENVERTEXNORMALS: set_point_bytes(m, &m.smooth, 1); break;
     case NqSUBDIVM_FLATTENVERTEXNORMALS: set_point_bytes(m, &m.smooth, 0); break;
     case NqSUBDIVM_FACESTOTRIANGLES: faces_to_triangles(m, NqWordToInt(p3) != 0); break;
@@ -783,6 +858,17 @@ void *point_sharpness(Mesh &m, void *p1, void *p3)
     if (!p3 || i < 0 || (size_t)i >= m.points.size()) return NULL;
     *(NqINT *)p3 = selected(m.point_sharpness, (size_t)i) ? m.point_sharpness[(size_t)i] : 0;
     return (void *)1;
+}
+
+// The point-wise methods; a change is journalled (inside an open bracket) and announced.
+void *pointwise(NqOBJ *obj, Mesh &m, int method, void *p1, void *p2, void *p3)
+{
+    const bool changes = method != NqSUBDIVM_GETPOINTWISEVALUE;
+    if (changes) NqHostJournalChange(obj, NqSUBDIVA_PointwiseData);
+    void *answer = NULL;
+    pointwise_method(m.pointwise, pointwise_methods, m.points.size(), method, p1, p2, p3, &answer);
+    if (answer && changes) announce(obj, {(NqINT)method, NqSUBDIVA_PointwiseData});
+    return answer;
 }
 
 void *max_corners(const Mesh &m)
@@ -869,6 +955,10 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqSUBDIVM_GETEDGESHARPNESS: return edge_value(m, p1, p3, false);
     case NqSUBDIVM_GETEDGEROUNDING: return edge_value(m, p1, p3, true);
     case NqSUBDIVM_GETVERTEXSHARPNESS: return point_sharpness(m, p1, p3);
+    case NqSUBDIVM_SETPOINTWISEVALUE:
+    case NqSUBDIVM_GETPOINTWISEVALUE:
+    case NqSUBDIVM_ADDPOINTWISEATTRIBUTE:
+    case NqSUBDIVM_REMOVEPOINTWISEATTRIBUTE: return pointwise(obj, m, method, p1, p2, p3);
     case NqSUBDIVM_ALLOCFACEID: {
         if (m.next_face_id <= 0) m.next_face_id = 1; // 0 is no id
         return NqIntToWord(m.next_face_id++);

@@ -111,7 +111,7 @@ NQ_EXTERN_C_BEGIN
 #define NqSUBDIVM_GETVERTEXSHARPNESS 1235061
 /* p1 an edge number, p3 an NqFLOAT * (a double) that receives its rounding; NULL for a number outside. */
 #define NqSUBDIVM_GETEDGEROUNDING 1235065
-#define NqSUBDIVM_ALLOCFACEID 1235112
+#define NqSUBDIVM_ALLOCFACEID 1235112 /* answers a new face id (NextFaceId, which then grows) */
 /* The point-wise attributes of the surface (one value per point, host/nqobj/nqpointwise.h):
    SETPOINTWISEVALUE p1 point, p2 attribute id, p3 address of the doubles; GETPOINTWISEVALUE p1
    point, p2 attribute id, p3 a buffer of four doubles (nonzero when the point has the attribute);
@@ -134,7 +134,6 @@ NQ_EXTERN_C_BEGIN
 #define NqSUBDIVA_InterpolateBoundary 1235546 /* boolean */
 #define NqSUBDIVA_MaxDisplacement 1235582     /* double: maximum displacement, 0 for none */
 #define NqSUBDIVA_MinimizedOutlines 1235588   /* boolean */
- /* answers a new face id (NextFaceId, which then grows) */
 
 /* The sharpness of a vertex, and of an edge (which also may be free: rounded by its rounding). */
 #define NqSDSVERTEXSHARPNESS_ROUNDED 0

@@ -194,8 +194,10 @@ void refresh_face_id(FacesFrame &f, const std::vector<NqOBJ *> &objects)
         set_widget(f.gad_faceid, disabled, 1, NqGIA_Number, NqIntToWord(0));
 }
 
+// A list the gadget never initialised (a creation that failed first) is all zero: nothing to free.
 void free_rows(NqLIST *list)
 {
+    if (!list->head) return;
     while (NqNODE *n = NqRemHead(list)) {
         NqStrFree(n->name);
         NqFreeMem(n, sizeof(FaceMaterialNode));
@@ -640,6 +642,7 @@ void sds_frames_free(UVFrame &uv, FacesFrame &faces, const SdsFrameHost &host)
     (void)host;
     free_menu(faces);
     free_rows(&faces.facematerial_list);
+    if (!uv.uv_channellist.head) return; // never initialised
     while (NqNODE *n = NqRemHead(&uv.uv_channellist)) {
         NqStrFree(n->name);
         NqFreeMem(n, sizeof(UVChannelNode));

@@ -1,7 +1,21 @@
 // The fields of the subdivision-surface property gadget's "Selected Points", "Selected Edges" and
-// "Rendering" frames: their handlers and refresh functions.
+// "Rendering" frames: what each handler writes to the selected surfaces (directly, or as recorded
+// messages to the macro object where the edit must replay), inside which undo bracket, and how
+// each refresh shows the common value of the selection, a conflict, or nothing.
+#include <math.h>
+#include <stdint.h>
+
+#include <vector>
+
+#include "nqcode/nqmacro.h"
+#include "nqdtype/nqchannel.h"
+#include "nqgad/nqsdstypegad.h"
+#include "nqgad/nqvalgad.h"
+#include "nqlayer/nqobjlayer.h"
+#include "nqobj/nqpolygon.h"
 #include "nqobj/nqsubdiv.h"
 #include "p3subdivdata.h"
+#include "p3util.h"
 
 namespace p3sds {
 
@@ -25,15 +39,466 @@ const p3::PointwiseScheme POINTWISE = {
     {NqSUBDIVA_PointCount, 0, 0},
 };
 
-void *fields_dispatch(NqOBJ *, nqidata *, int, void *, void *, void *, bool *handled)
+namespace {
+
+// The point-wise attribute that holds the point weights of a rational surface.
+constexpr NqINT WEIGHT_ATTRIBUTE = 0;
+
+// ---- the selection ----
+
+// The selected objects of a select list (the caller holds its shared lock); none for NULL.
+std::vector<NqOBJ *> selected_objects(NqOBJ *sellist)
 {
-    *handled = false;
-    return nullptr;
+    std::vector<NqOBJ *> out;
+    NqLIST *list = nullptr;
+    if (sellist) NqGetAttrs(sellist, NqSLIA_List, &list, NqTAG_END);
+    if (!list) return out;
+    for (NqNODE *n = list->head; n && n->next; n = n->next) {
+        NqOBJ *o = ((NqSELECTED *)n)->object;
+        if (o) out.push_back(o);
+    }
+    return out;
 }
 
-void fields_refresh(nqidata *, NqOBJ *) {}
+struct SharedList {
+    NqOBJ *list;
+    explicit SharedList(NqOBJ *l) : list(l)
+    {
+        if (list) NqSendMsgA3(list, NqSLIM_LOCKSHARED, NULL, NULL, NULL);
+    }
+    ~SharedList()
+    {
+        if (list) NqSendMsgA3(list, NqSLIM_RELEASE, NULL, NULL, NULL);
+    }
+    SharedList(const SharedList &) = delete;
+    SharedList &operator=(const SharedList &) = delete;
+};
 
-void enable_for_type(nqidata *, NqINT) {}
+bool is_selected(const NqUBYTE *bytes, NqINT i) { return bytes && bytes[i]; }
+
+NqINT int_attr(NqOBJ *o, NqINT tag)
+{
+    NqINT v = 0;
+    NqGetAttrs(o, tag, &v, NqTAG_END);
+    return v;
+}
+
+// The edge numbers of an object's selection: its selected edges in edge mode, every corner number
+// of its selected faces in face mode; none in point mode (`*points` set then).
+std::vector<NqINT> selected_edges(NqOBJ *o, bool *points)
+{
+    std::vector<NqINT> out;
+    *points = false;
+    switch (int_attr(o, NqSUBDIVA_SelectResolution)) {
+    case NqSUBDIVRES_EDGE: {
+        NqUBYTE *edges = nullptr;
+        NqINT count = 0;
+        NqGetAttrs(o, NqSUBDIVA_SelectedEdges, &edges, NqSUBDIVA_EdgeCount, &count, NqTAG_END);
+        for (NqINT i = 0; i < count; i++)
+            if (is_selected(edges, i)) out.push_back(i);
+        break;
+    }
+    case NqSUBDIVRES_FACE: {
+        NqUBYTE *faces = nullptr;
+        NqSUBDIVFACE *records = nullptr;
+        NqINT count = 0;
+        NqGetAttrs(o, NqSUBDIVA_SelectedFaces, &faces, NqSUBDIVA_Faces, &records, NqSUBDIVA_FaceCount, &count,
+                   NqTAG_END);
+        NqINT first = 0;
+        for (NqINT f = 0; records && f < count; first += records[f].vcount, f++)
+            if (is_selected(faces, f))
+                for (NqINT k = 0; k < records[f].vcount; k++) out.push_back(first + k);
+        break;
+    }
+    default: *points = true; break;
+    }
+    return out;
+}
+
+std::vector<NqINT> selected_vertices(NqOBJ *o)
+{
+    std::vector<NqINT> out;
+    NqUBYTE *points = nullptr;
+    NqINT count = 0;
+    NqGetAttrs(o, NqSUBDIVA_SelectedVertices, &points, NqSUBDIVA_PointCount, &count, NqTAG_END);
+    for (NqINT i = 0; i < count; i++)
+        if (is_selected(points, i)) out.push_back(i);
+    return out;
+}
+
+// ---- the refresh functions: each answers 1 when the selection disagrees ----
+
+void show(NqOBJ *w, NqINT tag, void *value, int conflict, int disabled)
+{
+    if (w)
+        NqSetAttrs(w, NqGA_Disabled, NqIntToWord(disabled), NqGA_Conflict, NqIntToWord(conflict), tag, value,
+                   NqTAG_END);
+}
+
+int rational_gad(nqidata *d, NqOBJ *sellist)
+{
+    SharedList held(sellist);
+    NqINT value = -1;
+    int conflict = 0;
+    for (NqOBJ *o : selected_objects(sellist)) {
+        double scratch[4];
+        NqINT r =
+            NqSendMsgA3(o, NqSUBDIVM_GETPOINTWISEVALUE, NqIntToWord(0), NqIntToWord(WEIGHT_ATTRIBUTE), scratch) ? 1 : 0;
+        if (value != -1 && r != value) {
+            conflict = 1;
+            break;
+        }
+        if (value == -1) value = r;
+    }
+    int disabled = value == -1;
+    if (disabled) value = 0;
+    show(d->gad_rational, NqGCBA_Checked, NqIntToWord(value), conflict, disabled);
+    return conflict;
+}
+
+int weight_gad(nqidata *d, NqOBJ *sellist)
+{
+    SharedList held(sellist);
+    bool first = true;
+    int conflict = 0, disabled = 1;
+    NqFLOAT value = 0.5;
+    for (NqOBJ *o : selected_objects(sellist)) {
+        for (NqINT i : selected_vertices(o)) {
+            double v[4] = {0, 0, 0, 0};
+            if (!NqSendMsgA3(o, NqSUBDIVM_GETPOINTWISEVALUE, NqIntToWord(i), NqIntToWord(WEIGHT_ATTRIBUTE), v)) {
+                conflict = 1;
+                goto done;
+            }
+            if (!first && fabs(v[0] - value) > 1e-5) {
+                conflict = 1;
+                goto done;
+            }
+            if (first) {
+                first = false;
+                disabled = 0;
+                value = v[0];
+            }
+        }
+    }
+done:
+    show(d->gad_weight, NqFLGA_Float, &value, conflict, disabled);
+    return conflict;
+}
+
+int vertexsharpness_gad(nqidata *d, NqOBJ *sellist)
+{
+    SharedList held(sellist);
+    bool first = true;
+    int conflict = 0, disabled = 1;
+    NqINT value = 0;
+    for (NqOBJ *o : selected_objects(sellist)) {
+        for (NqINT i : selected_vertices(o)) {
+            disabled = 0;
+            NqINT v = 0;
+            if (!NqSendMsgA3(o, NqSUBDIVM_GETVERTEXSHARPNESS, NqIntToWord(i), NULL, &v)) {
+                value = 0, conflict = 0, first = false;
+                goto done;
+            }
+            if (!first && v != value) {
+                conflict = 1;
+                goto done;
+            }
+            first = false;
+            value = v;
+        }
+    }
+done:
+    if (first) value = 0, conflict = 1; // no selected vertex
+    show(d->gad_vertexsharpness, NqMXGA_Active, NqIntToWord(value), conflict, disabled);
+    return conflict;
+}
+
+int edgesharpness_gad(nqidata *d, NqOBJ *sellist)
+{
+    SharedList held(sellist);
+    bool first = true;
+    int conflict = 0, disabled = 1;
+    NqINT value = 0;
+    for (NqOBJ *o : selected_objects(sellist)) {
+        bool points = false;
+        for (NqINT e : selected_edges(o, &points)) {
+            disabled = 0;
+            NqINT v = 0;
+            if (!NqSendMsgA3(o, NqSUBDIVM_GETEDGESHARPNESS, NqIntToWord(e), NULL, &v) || (!first && v != value)) {
+                conflict = 1;
+                goto done;
+            }
+            if (first) value = v;
+            first = false;
+        }
+    }
+done:
+    if (first) value = 0, conflict = 1; // no edge was read
+    show(d->gad_edgesharpness, NqMXGA_Active, NqIntToWord(value), conflict, disabled);
+    return conflict;
+}
+
+int rounding_gad(nqidata *d, NqOBJ *sellist)
+{
+    SharedList held(sellist);
+    bool first = true;
+    int conflict = 0, disabled = 1;
+    NqFLOAT value = 0;
+    for (NqOBJ *o : selected_objects(sellist)) {
+        bool points = false;
+        std::vector<NqINT> edges = selected_edges(o, &points);
+        if (points) break; // an object in point mode ends the scan
+        for (NqINT e : edges) {
+            disabled = 0;
+            NqINT sharpness = 0;
+            if (!NqSendMsgA3(o, NqSUBDIVM_GETEDGESHARPNESS, NqIntToWord(e), NULL, &sharpness) ||
+                sharpness != NqSDSEDGESHARPNESS_FREE) {
+                disabled = 1;
+                goto done;
+            }
+            NqFLOAT r = 0;
+            if (!NqSendMsgA3(o, NqSUBDIVM_GETEDGEROUNDING, NqIntToWord(e), NULL, &r) || (!first && r != value)) {
+                conflict = 1;
+                goto done;
+            }
+            if (first) value = r;
+            first = false;
+        }
+    }
+done:
+    if (first) conflict = 1;
+    show(d->gad_edgerounding, NqFLGA_Float, first ? nullptr : &value, conflict, disabled);
+    return conflict;
+}
+
+// Runs `refreshes` on the layer's select list under the layer's lock; nothing without a layer.
+template <typename... Refresh>
+void update_under_lock(nqidata *d, Refresh... refreshes)
+{
+    if (!d->model) return;
+    NqSendMsgA3(d->model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+    NqOBJ *sellist = nullptr;
+    NqGetAttrs(d->model, NqOLAYA_SelectList, &sellist, NqTAG_END);
+    {
+        SharedList held(sellist);
+        (refreshes(d, sellist), ...);
+    }
+    NqSendMsgA3(d->model, NqOLAYM_RELEASE, NULL, NULL, NULL);
+}
+
+// ---- recorded edits ----
+
+NqOBJ *macros()
+{
+    NqAPP *app = p3subdiv_app();
+    return app ? NqAppMacros(app) : nullptr;
+}
+
+void record_step(NqOBJ *macro, NqOBJ *model, NqINT method)
+{
+    NqSendMsg(macro, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, model, NqMCT_ExecMth,
+              NqIntToWord(method), NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(NqMCTP_INT), NqTAG_END);
+}
+
+// One parameter of the recorded PERFORMONSELECTED.
+struct Param {
+    NqINT tag;
+    void *value;
+    NqINT type;
+};
+
+// The layer's PERFORMONSELECTED of object method `method` with `params`, as the three recorded
+// steps the macro object performs and records. Nothing without a layer or macro object.
+void record_perform(NqOBJ *model, NqINT method, std::initializer_list<Param> params)
+{
+    NqOBJ *macro = macros();
+    if (!model || !macro) return;
+    std::vector<NqTAG> tags = {{NqMCT_ObjName, (void *)"NqCurrentPrims"},
+                               {NqMCT_ExecOn, model},
+                               {NqMCT_ExecMth, NqIntToWord(NqOLAYM_PERFORMONSELECTED)},
+                               {NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMethod)},
+                               {NqMCT_ExecParam, NqIntToWord(method)},
+                               {NqMCT_ExecType, NqIntToWord(NqMCTP_INT)}};
+    for (const Param &p : params) {
+        tags.push_back({NqMCT_ExecTag, NqIntToWord(p.tag)});
+        tags.push_back({NqMCT_ExecParam, p.value});
+        tags.push_back({NqMCT_ExecType, NqIntToWord(p.type)});
+    }
+    tags.push_back({NqTAG_END, NULL});
+    record_step(macro, model, NqOLAYM_LOCKEXCLUSIVE);
+    NqSendMsgA3(macro, NqMCM_EXECSNDMSG, NULL, NULL, tags.data());
+    record_step(macro, model, NqOLAYM_RELEASE);
+}
+
+// "Rational" on: the weight attribute added to the selected surfaces through the extension
+// method, recorded; off: the attribute removed, recorded.
+void set_rational(nqidata *d, bool on)
+{
+    NqOBJ *macro = macros();
+    if (!d->model || !macro) return;
+    if (!on) {
+        record_perform(d->model, NqSUBDIVM_REMOVEPOINTWISEATTRIBUTE,
+                       {{NqOLAYA_PMsg, NqIntToWord(WEIGHT_ATTRIBUTE), NqMCTP_INT}});
+        return;
+    }
+    NqINT type = 0;
+    if (NqClassFind(NqCLID_FLOATCHANNEL)) NqGetClassAttrs(NqCLID_FLOATCHANNEL, NqCHCA_Type, &type, NqTAG_END);
+    record_step(macro, d->model, NqOLAYM_LOCKEXCLUSIVE);
+    NqSendMsg(macro, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, d->model, NqMCT_ExecEMth,
+              POINTWISE.extension,                                                                               //
+              NqMCT_ExecTag, NqIntToWord(NqSUBDIVA_PointwiseID), NqMCT_ExecParam, NqIntToWord(WEIGHT_ATTRIBUTE), //
+              NqMCT_ExecType, NqIntToWord(NqMCTP_INT),                                                           //
+              NqMCT_ExecTag, NqIntToWord(NqSUBDIVA_PointwiseChannel), NqMCT_ExecParam,                           //
+              NqIntToWord(NqCLID_FLOATCHANNEL), NqMCT_ExecType, NqIntToWord(NqMCTP_INT),                         //
+              NqMCT_ExecTag, NqIntToWord(NqSUBDIVA_PointwiseType), NqMCT_ExecParam, NqIntToWord(type),           //
+              NqMCT_ExecType, NqIntToWord(NqMCTP_INT),                                                           //
+              NqMCT_ExecTag, NqIntToWord(NqSUBDIVA_PointwiseName), NqMCT_ExecParam, "Weight", NqMCT_ExecType,    //
+              NqIntToWord(NqMCTP_STRING), NqTAG_END);
+    record_step(macro, d->model, NqOLAYM_RELEASE);
+}
+
+// A relative record of no change is what a press, or a release after a drag, carries: the shown
+// value of a selection that disagrees is not written to every object by a mere click.
+bool no_change(const NqFLOATGVAL *v) { return !v || (v->relative && v->f == 0); }
+
+NqFLOAT field_value(NqOBJ *w)
+{
+    NqFLOAT value = 0;
+    if (w) NqGetAttrs(w, NqFLGA_Float, &value, NqTAG_END);
+    return value;
+}
+
+void set_weight(nqidata *d, NqINT event, const NqFLOATGVAL *v)
+{
+    if (!d->model) return;
+    p3::bracketed_write(d->model, event, d->undo_active, [&] {
+        if (no_change(v)) return;
+        NqFLOAT weight = field_value(d->gad_weight);
+        NqINT point = d->gad_selected ? int_attr(d->gad_selected, NqGIA_Number) : 0;
+        record_perform(d->model, NqSUBDIVM_SETPOINTWISEVALUE,
+                       {{NqOLAYA_PMsg, NqIntToWord(point), NqMCTP_INT},
+                        {NqOLAYA_PMsg2, NqIntToWord(WEIGHT_ATTRIBUTE), NqMCTP_INT},
+                        {NqOLAYA_PMsg3, &weight, NqMCTP_FLOAT}});
+    });
+    update_under_lock(d, rational_gad, weight_gad);
+}
+
+void set_rounding(nqidata *d, NqINT event, const NqFLOATGVAL *v)
+{
+    if (!d->model) return;
+    p3::bracketed_write(d->model, event, d->undo_active, [&] {
+        if (no_change(v)) return;
+        NqFLOAT rounding = field_value(d->gad_edgerounding);
+        record_perform(d->model, NqSUBDIVM_SETSELECTEDEDGEROUNDING, {{NqOLAYA_PMsg, &rounding, NqMCTP_FLOAT}});
+    });
+    update_under_lock(d, rounding_gad);
+}
+
+void select_point(nqidata *d, NqINT index)
+{
+    if (!d->model) return;
+    NqSendMsgA3(d->model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+    NqSendMsg(d->model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_UNSELECTALLHANDLES),
+              NqOLAYA_PMsg, NqIntToWord(0), NqTAG_END);
+    NqSendMsg(d->model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_SELECTHANDLE), NqOLAYA_PMsg,
+              NqIntToWord(index), NqOLAYA_PMsg2, NqIntToWord(0), NqTAG_END);
+    NqSendMsg(d->model, NqMM_CHANGED, NqOLAYM_SELECTOBJ, NULL, NqTAG_END);
+    NqSendMsgA3(d->model, NqOLAYM_RELEASE, NULL, NULL, NULL);
+}
+
+void set_point(nqidata *d, NqINT event, NqVECTGVAL *v)
+{
+    if (!d->model) {
+        if (d->gad_position) NqSetAttrs(d->gad_position, NqGA_Conflict, NqIntToWord(1), NqVCGA_Vector, NULL, NqTAG_END);
+        return;
+    }
+    p3::bracketed_write(d->model, event, d->undo_active, [&] {
+        if (!v) return;
+        uintptr_t mask = v->ordnum >= 0 && v->ordnum < 32 ? (uintptr_t)1 << v->ordnum : 0;
+        NqSendMsgA3(d->model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+        NqSendMsg(d->model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_SETSELECTEDPOINTS),
+                  NqOLAYA_PMsg, (void *)mask, NqOLAYA_PMsg2, v, NqTAG_END);
+        NqSendMsgA3(d->model, NqOLAYM_RELEASE, NULL, NULL, NULL);
+    });
+}
+
+void disable(NqOBJ *w, bool off)
+{
+    if (w) NqSetAttrs(w, NqGA_Disabled, NqIntToWord(off ? 1 : 0), NqTAG_END);
+}
+
+} // namespace
+
+void enable_for_type(nqidata *d, NqINT type)
+{
+    disable(d->gad_disp, type != NqSUBDIVTYPE_SMOOTH);
+    disable(d->gad_quality, type == NqSUBDIVTYPE_POLYGONAL);
+    disable(d->gad_phongshaded, type != NqSUBDIVTYPE_POLYGONAL);
+}
+
+void fields_refresh(nqidata *d, NqOBJ *sellist)
+{
+    rational_gad(d, sellist);
+    weight_gad(d, sellist);
+    vertexsharpness_gad(d, sellist);
+    edgesharpness_gad(d, sellist);
+    rounding_gad(d, sellist);
+}
+
+void *fields_dispatch(NqOBJ *gadget, nqidata *d, int method, void *p1, void *, void *p3, bool *handled)
+{
+    *handled = true;
+    const NqINT event = NqWordToInt(p1);
+    const NqINT value = NqWordToInt(p3);
+    switch (method) {
+    case NqSUBDIVGDM_SELECTPOINT: select_point(d, value); return gadget;
+    case NqSUBDIVGDM_SETPOINT: set_point(d, event, (NqVECTGVAL *)p3); return gadget;
+    case NqSUBDIVGDM_TYPE:
+        if (d->model) NqOWuSetInt(d->model, NqSUBDIVA_Type, value);
+        enable_for_type(d, value);
+        return gadget;
+    case NqSUBDIVGDM_SELECTRESOLUTION:
+        if (d->model) NqOWuSetInt(d->model, NqSUBDIVA_SelectResolution, value);
+        return gadget;
+    case NqSUBDIVGDM_QUALITY:
+        if (d->model)
+            p3::bracketed_write(d->model, event, d->undo_active,
+                                [&] { NqOWuSetInt(d->model, NqSUBDIVA_Quality, value); });
+        return gadget;
+    case NqSUBDIVGDM_INTERPBOUND:
+        if (d->model) NqOWuSetInt(d->model, NqSUBDIVA_InterpolateBoundary, value);
+        return NqIntToWord(1);
+    case NqSUBDIVGDM_PHONGSHADED:
+        if (d->model) NqOWuSetInt(d->model, NqSUBDIVA_PhongShade, value);
+        return gadget;
+    case NqSUBDIVGDM_MINIMIZEDOUTLINES:
+        if (d->model) NqOWuSetInt(d->model, NqSUBDIVA_MinimizedOutlines, value);
+        return gadget;
+    case NqSUBDIVGDM_DISPLACEMENT:
+        if (d->model)
+            p3::bracketed_write(d->model, event, d->undo_active, [&] {
+                if (p3) NqOWuSetFloat(d->model, NqSUBDIVA_MaxDisplacement, (const NqFLOATGVAL *)p3);
+            });
+        return NqIntToWord(1);
+    case NqSUBDIVGDM_RATIONAL:
+        set_rational(d, int_attr(d->gad_rational, NqGCBA_Checked) != 0);
+        update_under_lock(d, rational_gad, weight_gad);
+        return NqIntToWord(1);
+    case NqSUBDIVGDM_WEIGHT: set_weight(d, event, (const NqFLOATGVAL *)p3); return NqIntToWord(1);
+    case NqSUBDIVGDM_VERTEXSHARPNESS:
+        record_perform(d->model, NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS,
+                       {{NqOLAYA_PMsg, NqIntToWord(int_attr(d->gad_vertexsharpness, NqMXGA_Active)), NqMCTP_INT}});
+        update_under_lock(d, vertexsharpness_gad, weight_gad);
+        return NqIntToWord(1);
+    case NqSUBDIVGDM_EDGESHARPNESS:
+        record_perform(d->model, NqSUBDIVM_SETSELECTEDEDGESHARPNESS,
+                       {{NqOLAYA_PMsg, NqIntToWord(int_attr(d->gad_edgesharpness, NqMXGA_Active)), NqMCTP_INT}});
+        update_under_lock(d, edgesharpness_gad, rounding_gad);
+        return NqIntToWord(1);
+    case NqSUBDIVGDM_ROUNDING: set_rounding(d, event, (const NqFLOATGVAL *)p3); return NqIntToWord(1);
+    default: *handled = false; return nullptr;
+    }
+}
 
 void *add_pointwise_channel(NqOBJ *layer, void *, void *, void *tags)
 {

@@ -1,8 +1,7 @@
 // What the subdivision-surface property gadget (p3subdiv.cpp), its point, edge and rendering
-// fields (p3sdsfields.cpp) and the contents of its "Multi UV" and "Faces" frames share: the
-// instance record of a gadget, the numbers of the catalogue texts, the state the class keeps for
-// all its gadgets, and the hooks through which the gadget builds, refreshes, dispatches to and
-// frees the contents of the two frames that are filled on first opening.
+// fields (p3sdsfields.cpp) and the contents of its "Multi UV" and "Faces" frames (p3sdsfaces.h)
+// share: the instance record of a gadget, the numbers of the catalogue texts and the state the
+// class keeps for all its gadgets.
 #ifndef NQ_PRIMGAD_SDS_P3SUBDIVDATA_H
 #define NQ_PRIMGAD_SDS_P3SUBDIVDATA_H
 
@@ -11,6 +10,7 @@
 #include "oops/nqlists.h"
 #include "oops/nqoops.h"
 #include "p3pointwise.h"
+#include "p3sdsfaces.h"
 #include "sdsgad/p3subdiv.h"
 
 // Numbers of the texts of the class's catalogue ("nqsdsgad", "p3subdiv").
@@ -116,59 +116,37 @@ enum p3subdiv_text {
 // The attribute table holds at most P3SUBDIV_TAGS - 1 entries (one slot ends the label list).
 #define P3SUBDIV_TAGS 500
 
-// One UV channel of the "Multi UV" list.
-typedef struct nquvchannelnode {
-    NqNODE n; // name: the channel's name, owned (NqStrFree)
-    int id;   // the point-wise attribute id
-} NqUVCHANNELNODE;
-
-// One face material of the "Faces" list.
-typedef struct nqfacematerialnode {
-    NqNODE n;           // name: the face material's name, owned
-    NqBYTE selected;    // 1 on the node of the current face material
-    NqOBJ *icon_holder; // one of the class's two icon objects, not owned
-} NqFACEMATERIALNODE;
-
 // One gadget. Every widget field is NULL until the widget exists; the contents of "Multi UV" and
-// "Faces" exist only once their frame was opened.
+// "Faces" (with their lists and the face-material pop-up menu) live in `uv` and `faces` and exist
+// only once their frame was opened.
 struct nqidata {
     int setpoint; // index of the selected point at the last refresh, -1 before
     NqOBJ *pack_main;
-    NqOBJ *gad_facecount, *gad_pointcount, *gad_selected, *gad_type, *gad_position, *gad_selectresolution;
+    NqOBJ *gad_pointcount, *gad_selected, *gad_type, *gad_position, *gad_selectresolution;
     NqOBJ *gad_quality, *gad_disp;
     NqOBJ *window, *model;
     NqVECTOR4 setfrom; // the selected point at the last refresh
-    NqOBJ *gad_wrapu, *gad_wrapv, *gad_min, *gad_max, *gad_channel;
-    NqOBJ *gad_addchannel, *gad_adddefaultchannel, *gad_delchannel, *gad_channellist;
     NqOBJ *channels, *materials;
     int selectedpoints_open, selectededges_open, rendering_open, multiuv_open, faces_open;
     NqOBJ *selectedpoints_frame, *selectededges_frame, *rendering_frame, *multiuv_frame, *faces_frame;
     NqOBJ *selectedpoints_pack, *selectededges_pack, *rendering_pack;
-    NqOBJ *multiuv_outer_pack, *multiuv_pack;
-    NqOBJ *faces_outer_pack, *faces_pack;
+    NqOBJ *multiuv_outer_pack, *faces_outer_pack;
     // The attribute table ("Attribute", "Clear", the three "Value" fields and their packers).
     p3::PointwiseTable<P3SUBDIV_TAGS> pw;
     NqOBJ *gad_rational, *gad_weight, *gad_interpbound, *gad_vertexsharpness, *gad_edgerounding, *gad_edgesharpness;
-    NqOBJ *gad_facemateriallist, *gad_faceuv, *gad_selectfacevertices, *gad_vertexuvsinfacemode;
-    NqLIST uv_channellist; // of NqUVCHANNELNODE
-    NqUBYTE undo_active;   // 1 while an undo bracket this gadget opened is open
-    NqOBJ *gad_selectedface;
-    NqLIST facematerial_list; // of NqFACEMATERIALNODE
-    NqOBJ *facematerials_menu;
-    NqNEWMENU *facematerials_newmenu; // owned by the gadget
-    int facemenuitemcnt;
-    NqOBJ *gad_selectedfacesonly;
+    p3sds::UVFrame uv;       // "Multi UV": its packer, widgets and the UV channel list
+    NqUBYTE undo_active;     // 1 while an undo bracket this gadget opened is open
+    p3sds::FacesFrame faces; // "Faces": its packer, widgets, face-material list and pop-up menu
     int selectedfaces_only;
     NqOBJ *unitconverter;
     NqOBJ *gad_phongshaded, *gad_minoutl;
-    NqOBJ *gad_facetexture, *gad_attach_facetexture, *gad_faceid;
 };
 
 // The state of the class, one copy per process.
 struct p3subdiv_state {
     int selectedpoints_open = 1, selectededges_open = 1, rendering_open = 1, multiuv_open = 0, faces_open = 0;
     int selectedfaces_only = 0;
-    NqOBJ *cursor_above = nullptr, *cursor_below = nullptr; // drop cursors, one reference per gadget
+    NqOBJ *cursor_above = nullptr, *cursor_below = nullptr;              // drop cursors, one reference per gadget
     NqOBJ *iconholder_material = nullptr, *iconholder_texture = nullptr; // one reference each, or NULL
     char directory[256] = "textures";                                    // the face-texture browse field's
     char pattern[256] = "*";
@@ -185,31 +163,6 @@ NqAPP *p3subdiv_app();
 // Sends the gadget's layer LOCKSHARED, locks its select list shared, runs the whole refresh of
 // the gadget on it and releases both; nothing without a layer.
 void p3subdiv_refresh_locked(NqOBJ *gadget, nqidata *d);
-
-// What the contents of "Multi UV" and "Faces" add to the gadget. Any entry may be NULL (the frame
-// then stays empty and nothing else is done for it).
-struct p3subdiv_frame_hooks {
-    // Builds the frame's contents: its packer (multiuv_pack / faces_pack) inserted into the outer
-    // packer and its widgets, each mapped when made. Stops at the first widget that cannot be
-    // made, keeping what was built; true when everything exists.
-    bool (*build_multiuv)(NqOBJ *gadget, nqidata *d);
-    bool (*build_faces)(NqOBJ *gadget, nqidata *d);
-    // Builds the face-material pop-up menu at creation (facematerials_menu / _newmenu).
-    void (*build_menu)(NqOBJ *gadget, nqidata *d);
-    // Refreshes the widgets of both frames that exist from `sellist` (which may be NULL): the UV
-    // channel list and the enabling of its buttons, the wrap fields, the selected face, its id,
-    // the face-material list and the pop-up menu, "UV", and the two UV-editor checkboxes.
-    void (*refresh)(NqOBJ *gadget, nqidata *d, NqOBJ *sellist);
-    // Handles one of the frames' methods (`*handled` set, the answer returned); leaves
-    // `*handled` false for any other method.
-    void *(*dispatch)(NqCLASS *cl, NqOBJ *gadget, nqidata *d, int method, void *p1, void *p2, void *p3,
-                      bool *handled);
-    // For the gadget's DELETE: frees the two lists and the pop-up menu and unmaps the frames'
-    // widgets (clearing the channel chooser's model and filter and the unit converter of "Start",
-    // "End" and "UV" first).
-    void (*free)(NqOBJ *gadget, nqidata *d);
-};
-extern p3subdiv_frame_hooks p3subdiv_hooks;
 
 // The point, edge and rendering fields (p3sdsfields.cpp).
 namespace p3sds {

@@ -229,6 +229,7 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
         EXPECT_NE(output.find(line), std::string::npos) << line;
     // The subdivision-surface tool bar, from its own library.
     EXPECT_NE(output.find("1237\ts3subdiv\tnqsdsgad\n"), std::string::npos) << "the SDS tool bar";
+    EXPECT_NE(output.find("1238\tp3subdiv\tnqsdsgad\n"), std::string::npos) << "the SDS page";
 }
 
 // Whether process `pid` has a handler for `sig` installed (read from /proc), so a test does
