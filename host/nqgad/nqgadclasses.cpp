@@ -1,12 +1,12 @@
 // The stand-in's gadget classes in the order the host registers them: the value widgets,
 // then the property-gadget root and the properties window that shows its gadgets.
-#include "nqgad/nqsdstypegad.h"
 #include "nqgad/nqbrowsegad.h"
 #include "nqgad/nqchannelgad.h"
 #include "nqgad/nqcurvegad.h"
 #include "nqgad/nqeditmode.h"
 #include "nqgad/nqjointed.h"
 #include "nqgad/nqlistview.h"
+#include "nqgad/nqsdstypegad.h"
 #include "nqgad/nqtabbed.h"
 #include "nqgadstandin.h"
 

@@ -194,8 +194,10 @@ void refresh_face_id(FacesFrame &f, const std::vector<NqOBJ *> &objects)
         set_widget(f.gad_faceid, disabled, 1, NqGIA_Number, NqIntToWord(0));
 }
 
+// A list the gadget never initialised (a creation that failed first) is all zero: nothing to free.
 void free_rows(NqLIST *list)
 {
+    if (!list->head) return;
     while (NqNODE *n = NqRemHead(list)) {
         NqStrFree(n->name);
         NqFreeMem(n, sizeof(FaceMaterialNode));
@@ -495,6 +497,72 @@ void attach_texture(FacesFrame &f, const SdsFrameHost &host)
               0, NqTAG_END);
 }
 
+// The UV of the selected corners of the selected faces in the current face material: the first
+// is shown, a component that differs by more than 1e-5 elsewhere is marked in conflict.
+void refresh_face_uv(FacesFrame &f, const std::vector<NqOBJ *> &objects)
+{
+    bool first = true, disabled = false, conflict = false;
+    bool marks[3] = {false, false, false};
+    NqVECTOR shown = {0, 0, 0};
+    for (NqOBJ *o : objects) {
+        SurfaceFaces s = faces_of(o);
+        if (s.resolution != FACE_MODE) {
+            disabled = conflict = true;
+            break;
+        }
+        NqUBYTE *corners = nullptr;
+        NqGetAttrs(o, NqSUBDIVA_SelectedFaceVertices, &corners, NqTAG_END);
+        if (!s.count || !s.selected || !s.current || !corners) continue;
+        size_t first_corner = 0;
+        for (int i = 0; i < s.count; first_corner += (size_t)s.faces[i].vcount, i++) {
+            if (!s.selected[i]) continue;
+            NqFACEMATERIAL *e = (NqFACEMATERIAL *)NqFindName(material_list(o, i), s.current);
+            if (!e || !e->uv) continue;
+            for (int c = 0; c < s.faces[i].vcount; c++) {
+                if (!corners[first_corner + (size_t)c]) continue;
+                const NqVECTOR &uv = e->uv[c];
+                if (first) {
+                    shown = uv;
+                    first = false;
+                    continue;
+                }
+                const NqFLOAT a[3] = {uv.r, uv.s, uv.t}, b[3] = {shown.r, shown.s, shown.t};
+                for (int k = 0; k < 3; k++)
+                    if (a[k] - b[k] > 1e-5 || b[k] - a[k] > 1e-5) marks[k] = conflict = true;
+            }
+        }
+    }
+    if (!f.gad_faceuv) return;
+    if (!first)
+        NqSetAttrs(f.gad_faceuv, NqGA_Disabled, NqIntToWord(disabled), NqVCGA_ConflictX, NqIntToWord(marks[0]),
+                   NqVCGA_ConflictY, NqIntToWord(marks[1]), NqVCGA_ConflictZ, NqIntToWord(marks[2]), NqVCGA_Vector,
+                   &shown, NqTAG_END);
+    else
+        NqSetAttrs(f.gad_faceuv, NqGA_Disabled, NqIntToWord(disabled), NqGA_Conflict, NqIntToWord(1), NqTAG_END);
+    (void)conflict; // the marks carry it
+}
+
+// An edit of "UV": the press opens an undo bracket that the release (or the loss of focus)
+// closes, so that a drag is one undo step; each event writes the masked components.
+void edit_face_uv(FacesFrame &f, const SdsFrameHost &host, void *p1, const NqVECTGVAL *v)
+{
+    if (!host.model) {
+        if (f.gad_faceuv) NqSetAttrs(f.gad_faceuv, NqGA_Conflict, NqIntToWord(1), NqTAG_END);
+        return;
+    }
+    NqUBYTE ignored = 0;
+    NqUBYTE &undo_active = host.undo_active ? *host.undo_active : ignored;
+    p3::bracketed_write(host.model, event_of(p1), undo_active, [&] {
+        if (!v) return;
+        const NqINT mask = v->ordnum < 0 ? 0 : 1 << v->ordnum;
+        NqSendMsgA3(host.model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+        NqSendMsg(host.model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod,
+                  NqIntToWord(NqSUBDIVM_SETSELECTEDFACEMATERIALUV), NqOLAYA_PMsg, NqIntToWord(mask), NqOLAYA_PMsg2, v,
+                  NqTAG_END);
+        NqSendMsgA3(host.model, NqOLAYM_RELEASE, NULL, NULL, NULL);
+    });
+}
+
 } // namespace
 
 void faces_frame_refresh(FacesFrame &f, const SdsFrameHost &host, NqOBJ *sellist)
@@ -506,6 +574,11 @@ void faces_frame_refresh(FacesFrame &f, const SdsFrameHost &host, NqOBJ *sellist
     if (f.gad_facemateriallist) refresh_material_list(f, host, objects);
     if (sellist) NqSendMsgA3(sellist, NqSLIM_RELEASE, NULL, NULL, NULL);
     update_menu(f, host);
+    if (f.gad_faceuv) {
+        if (sellist) NqSendMsgA3(sellist, NqSLIM_LOCKSHARED, NULL, NULL, NULL);
+        refresh_face_uv(f, selected_objects(sellist));
+        if (sellist) NqSendMsgA3(sellist, NqSLIM_RELEASE, NULL, NULL, NULL);
+    }
     if (sellist && f.gad_facecount) NqOWuSetTextIntGad(sellist, f.gad_facecount, NqSUBDIVA_FaceCount, NqGTA_Text);
     if (sellist && f.gad_selectfacevertices)
         NqOWuSetIntGad(sellist, f.gad_selectfacevertices, NqSUBDIVA_SelectFaceVertices, NqGCBA_Checked);
@@ -542,6 +615,7 @@ bool faces_frame_dispatch(FacesFrame &f, const SdsFrameHost &host, NqINT method,
         break;
     }
     case NqSUBDIVGDM_ATTACHFACETEXTURE: attach_texture(f, host); break;
+    case NqSUBDIVGDM_FACEUV: edit_face_uv(f, host, p1, (const NqVECTGVAL *)p3); break;
     case NqSUBDIVGDM_SELECTFACEVERTICES:
     case NqSUBDIVGDM_VERTEXUVSINFACEMODE: {
         NqOBJ *box = method == NqSUBDIVGDM_SELECTFACEVERTICES ? f.gad_selectfacevertices : f.gad_vertexuvsinfacemode;
@@ -568,6 +642,7 @@ void sds_frames_free(UVFrame &uv, FacesFrame &faces, const SdsFrameHost &host)
     (void)host;
     free_menu(faces);
     free_rows(&faces.facematerial_list);
+    if (!uv.uv_channellist.head) return; // never initialised
     while (NqNODE *n = NqRemHead(&uv.uv_channellist)) {
         NqStrFree(n->name);
         NqFreeMem(n, sizeof(UVChannelNode));

@@ -373,6 +373,44 @@ TEST_F(FacesFrameTest, DetachRemovesTheChosenMaterialFromAllOrTheSelectedFaces)
     EXPECT_EQ(materials_of(a, 0), (Names{"M1"}));
 }
 
+// "UV" shows the current face material's UV at the selected corners of the selected faces and
+// writes the edited component there, a drag inside one undo bracket.
+TEST_F(FacesFrameTest, TheUVOfTheSelectedCornersIsShownAndEdited)
+{
+    NqUBYTE undo_active = 0;
+    f.host.undo_active = &undo_active;
+    f.faces.gad_faceuv = (NqOBJ *)NqObjectCreate(NqCLID_VECTORGADGET, NqWGA_Parent, win, NqTAG_END);
+    ASSERT_NE(f.faces.gad_faceuv, nullptr);
+    NqSendMsgA3(prims, NqOLAYM_SELECTOBJMUTEX, NULL, NULL, a);
+    select_faces(a, {1, 0, 0});
+    NqSetAttrs(a, NqSUBDIVA_CurrentFaceMaterialName, "M2", NqTAG_END);
+    std::vector<NqUBYTE> corners(9, 0);
+    corners[0] = corners[1] = 1;
+    NqSetAttrs(a, NqSUBDIVA_SelectedFaceVertices, corners.data(), NqTAG_END);
+    NqVECTGVAL v = {};
+    v.value = NqVECTOR{0.5, 9, 9};
+    v.ordnum = 0; // U only
+    send(NqSUBDIVGDM_FACEUV, NqIntToWord(NqOGM_GADGETDOWN), NULL, &v);
+    EXPECT_EQ(undo_active, 1);
+    send(NqSUBDIVGDM_FACEUV, NqIntToWord(NqOGM_GADGETUP), NULL, &v);
+    EXPECT_EQ(undo_active, 0);
+    refresh();
+    NqVECTOR shown = {-1, -1, -1};
+    NqGetAttrs(f.faces.gad_faceuv, NqVCGA_Vector, &shown, NqTAG_END);
+    EXPECT_DOUBLE_EQ(shown.r, 0.5);
+    EXPECT_DOUBLE_EQ(shown.s, 0);
+    EXPECT_EQ(geti(f.faces.gad_faceuv, NqVCGA_ConflictX), 0);
+    corners[2] = 1; // a corner whose U was not written
+    NqSetAttrs(a, NqSUBDIVA_SelectedFaceVertices, corners.data(), NqTAG_END);
+    refresh();
+    EXPECT_EQ(geti(f.faces.gad_faceuv, NqVCGA_ConflictX), 1);
+    EXPECT_EQ(geti(f.faces.gad_faceuv, NqVCGA_ConflictY), 0);
+    f.host.model = nullptr; // no layer: a conflict, nothing written
+    send(NqSUBDIVGDM_FACEUV, NqIntToWord(NqOGM_GADGETUP), NULL, &v);
+    EXPECT_EQ(geti(f.faces.gad_faceuv, NqGA_Conflict), 1);
+    f.host.model = prims;
+}
+
 // The texture's file name is copied into a buffer of fixed size: a name that fits is attached to
 // the selected faces as an image, a longer one is refused, never cut.
 TEST_F(FacesFrameTest, AttachingATextureTakesOnlyAFileNameThatFits)

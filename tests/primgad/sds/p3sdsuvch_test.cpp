@@ -240,3 +240,16 @@ TEST_F(UVFrameTest, TheFramesAreBuiltOnceWithEveryWidget)
 }
 
 } // namespace
+
+namespace {
+
+// A gadget whose creation failed before its frames were initialised frees them all the same.
+TEST_F(UVFrameTest, FreeingFramesThatWereNeverInitialisedIsSafe)
+{
+    p3sds::UVFrame never{};
+    p3sds::FacesFrame none{};
+    p3sds::sds_frames_free(never, none, host);
+    EXPECT_EQ(never.uv_channellist.head, nullptr);
+}
+
+} // namespace
