@@ -1086,10 +1086,14 @@ void *bounding_box(const Mesh &m, NqBOUNDINGBOX *box)
     return (void *)1;
 }
 
-// REMOVEPOINTWISEATTRIBUTE of the UV coordinates (the tag in p3, or in p1): the surface has none.
-void *remove_uvs(NqOBJ *obj, Mesh &m, NqINT tag)
+bool is_uv_tag(NqINT tag)
 {
-    if (tag != NqPRIMA_UVCoords && tag != NqSUBDIVA_PointwiseUVCoords && tag != NqSUBDIVA_UVCoords) return NULL;
+    return tag == NqPRIMA_UVCoords || tag == NqSUBDIVA_PointwiseUVCoords || tag == NqSUBDIVA_UVCoords;
+}
+
+// REMOVEPOINTWISEATTRIBUTE of the UV coordinates (the tag in p3, or in p1): the surface has none.
+void *remove_uvs(NqOBJ *obj, Mesh &m)
+{
     if (m.uvs.empty()) return obj;
     journal(obj);
     m.uvs.clear();
@@ -1124,7 +1128,9 @@ bool uv_method(NqOBJ *obj, Mesh &m, int method, void *p1, void *p2, void *p3, vo
         return true;
     case NqPRIMM_BOUNDINGBOX: *answer = bounding_box(m, (NqBOUNDINGBOX *)p3); return true;
     case NqSUBDIVM_REMOVEPOINTWISEATTRIBUTE:
-        *answer = remove_uvs(obj, m, (NqINT)NqWordToInt(p3 ? p3 : p1));
+        // Any other attribute is one of the point-wise store's, named in p1.
+        if (!is_uv_tag((NqINT)NqWordToInt(p3 ? p3 : p1))) return false;
+        *answer = remove_uvs(obj, m);
         return true;
     case NqSUBDIVM_SETFACEMATERIALUV:
         *answer = set_face_material_uv(obj, m, i1, (const char *)p2, (const NqVECTOR *)p3);
