@@ -7,9 +7,9 @@
 #include "nqwin/nqwindow.h"
 #include "p3particdata.h"
 #include "p3util.h"
-#include "primgad/p3part1d.h"
-#include "primgad/p3part2d.h"
-#include "primgad/p3part3d.h"
+#include "primgad/p3pa1d.h"
+#include "primgad/p3pa2d.h"
+#include "primgad/p3pa3d.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "nqwin/nqwindow.h"
 #include "primgad/p3padistr.h"
 #include "primgad/p3paemitter.h"
-#include "primgad/p3part1d.h"
+#include "primgad/p3pa1d.h"
 #include "support/fresh_process.h"
 #include "support/primgad_fixture.h"
 

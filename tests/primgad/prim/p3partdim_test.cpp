@@ -9,9 +9,9 @@
 #include "nqobj/nqpaemit.h"
 #include "nqobj/nqparticles.h"
 #include "nqwin/nqwindow.h"
-#include "primgad/p3part1d.h"
-#include "primgad/p3part2d.h"
-#include "primgad/p3part3d.h"
+#include "primgad/p3pa1d.h"
+#include "primgad/p3pa2d.h"
+#include "primgad/p3pa3d.h"
 #include "support/fresh_process.h"
 #include "support/primgad_fixture.h"
 

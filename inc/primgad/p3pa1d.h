@@ -3,8 +3,8 @@
  * gadget (302): the particle gadget with the 1D particles' properties in its property list and a
  * "Ray Trace as Quadrangle" check box on its "Rendering" tab.
  */
-#ifndef NQ_PRIMGAD_P3PART1D_H
-#define NQ_PRIMGAD_P3PART1D_H
+#ifndef NQ_PRIMGAD_P3PA1D_H
+#define NQ_PRIMGAD_P3PA1D_H
 
 #include "primgad/p3partic.h"
 

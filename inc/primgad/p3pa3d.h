@@ -3,8 +3,8 @@
  * particle gadget (302): the particle gadget with the 3D particles' properties in its property
  * list and a "Ray Trace Rectangles" check box on its "Rendering" tab.
  */
-#ifndef NQ_PRIMGAD_P3PART3D_H
-#define NQ_PRIMGAD_P3PART3D_H
+#ifndef NQ_PRIMGAD_P3PA3D_H
+#define NQ_PRIMGAD_P3PA3D_H
 
 #include "primgad/p3partic.h"
 
