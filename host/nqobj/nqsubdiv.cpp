@@ -1086,6 +1086,25 @@ void *bounding_box(const Mesh &m, NqBOUNDINGBOX *box)
     return (void *)1;
 }
 
+// SETSELECTEDPOINTS: the selected points (a selected face or edge selects its points) take the
+// components bits 0 to 2 of `mask` name (0: all three), set or moved where `relative` says so.
+void *set_selected_points(NqOBJ *obj, Mesh &m, intptr_t mask, const NqVECTGVAL *v)
+{
+    const unsigned components = mask == 0 ? 7u : (unsigned)(mask & 7);
+    if (!v || !components || m.selected_points.size() != m.points.size()) return NULL;
+    if (std::none_of(m.selected_points.begin(), m.selected_points.end(), [](NqUBYTE b) { return b != 0; })) return NULL;
+    journal(obj);
+    const NqFLOAT given[3] = {v->value.r, v->value.s, v->value.t};
+    for (size_t i = 0; i < m.points.size(); i++) {
+        if (!m.selected_points[i]) continue;
+        NqFLOAT *p[3] = {&m.points[i].r, &m.points[i].s, &m.points[i].t};
+        for (int c = 0; c < 3; c++)
+            if (components & (1u << c)) *p[c] = v->relative[c] ? *p[c] + given[c] : given[c];
+    }
+    announce(obj, {NqPRIMM_SETSELECTEDPOINTS, NqSUBDIVA_Points});
+    return obj;
+}
+
 bool is_uv_tag(NqINT tag)
 {
     return tag == NqPRIMA_UVCoords || tag == NqSUBDIVA_PointwiseUVCoords || tag == NqSUBDIVA_UVCoords;
@@ -1127,6 +1146,9 @@ bool uv_method(NqOBJ *obj, Mesh &m, int method, void *p1, void *p2, void *p3, vo
         *answer = face_center_and_normal(m, i1, (NqVECTOR *)p2, (NqVECTOR *)p3);
         return true;
     case NqPRIMM_BOUNDINGBOX: *answer = bounding_box(m, (NqBOUNDINGBOX *)p3); return true;
+    case NqPRIMM_SETSELECTEDPOINTS:
+        *answer = set_selected_points(obj, m, (intptr_t)p1, (const NqVECTGVAL *)p2);
+        return true;
     case NqSUBDIVM_REMOVEPOINTWISEATTRIBUTE:
         // Any other attribute is one of the point-wise store's, named in p1.
         if (!is_uv_tag((NqINT)NqWordToInt(p3 ? p3 : p1))) return false;

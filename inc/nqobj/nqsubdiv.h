@@ -112,6 +112,8 @@ NQ_EXTERN_C_BEGIN
 #define NqSUBDIVM_GETVERTEXSHARPNESS 1235061
 /* p1 an edge number, p3 an NqFLOAT * (a double) that receives its rounding; NULL for a number outside. */
 #define NqSUBDIVM_GETEDGEROUNDING 1235065
+/* NqPRIMM_SETSELECTEDPOINTS (p1 a component mask, 0: all three; p2 an NqVECTGVAL *) sets or moves
+   the chosen components of the selected points (a selected face or edge selects its points). */
 #define NqSUBDIVM_ALLOCFACEID 1235112 /* answers a new face id (NextFaceId, which then grows) */
 /* The point-wise attributes of the surface (one value per point, host/nqobj/nqpointwise.h):
    SETPOINTWISEVALUE p1 point, p2 attribute id, p3 address of the doubles; GETPOINTWISEVALUE p1

@@ -285,6 +285,27 @@ TEST_F(Subdiv, SelectingAFaceSelectsItsPointsAndUnselectingAllClearsEveryKind)
     NqObjectDelete(o);
 }
 
+// A position edit moves the points of the selected faces by the components its mask names.
+TEST_F(Subdiv, SelectedPointsTakeTheComponentsTheMaskNames)
+{
+    NqOBJ *o = two_faces();
+    ASSERT_NE(o, nullptr);
+    const NqVECTGVAL up = {{0, 5, 0}, 0, {0, 1, 0}};
+    EXPECT_EQ(NqSendMsgA3(o, NqPRIMM_SETSELECTEDPOINTS, Wd(2), (void *)&up, NULL), nullptr) << "nothing selected";
+    NqSendMsgA3(o, NqPRIMM_SELECTHANDLE, Wd(0), NULL, Wd(NqSUBDIVRES_FACE)); // the triangle: points 0, 1, 2
+    ASSERT_NE(NqSendMsgA3(o, NqPRIMM_SETSELECTEDPOINTS, Wd(2), (void *)&up, NULL), nullptr);
+    const NqVECTGVAL x = {{7, 9, 9}, 0, {0, 0, 0}};
+    ASSERT_NE(NqSendMsgA3(o, NqPRIMM_SETSELECTEDPOINTS, Wd(1), (void *)&x, NULL), nullptr);
+    const Got g = get(o);
+    const NqVECTOR expected[] = {{7, 5, 0}, {7, 5, 0}, {7, 6, 0}, {2, 0, 0}, {2, 1, 0}};
+    for (int i = 0; i < 5; i++) {
+        EXPECT_EQ(g.points[i].r, expected[i].r) << i;
+        EXPECT_EQ(g.points[i].s, expected[i].s) << i;
+        EXPECT_EQ(g.points[i].t, expected[i].t) << i;
+    }
+    NqObjectDelete(o);
+}
+
 // Edges count the corners in face order; the sharpness methods follow the resolution.
 TEST_F(Subdiv, SharpnessIsKeptPerEdgeSlotAndPerPoint)
 {
