@@ -73,4 +73,18 @@ NqOBJ *nq_createuvset(NqOBJ *sds);
 // answers 1, 0 when memory runs out. Leaves the last direction's faces selected on `sds`.
 int nq_cubicuvsets(NqOBJ *sds, NqOBJ *sets[NqUVDIR_COUNT]);
 
+// ---- shared by the UV operations of both bars ----
+namespace s3sdsuv {
+
+// Text `n` of the bar's catalogue, shown as information and, when there is one, on the progress
+// indicator (flag 1 for done, 0 for a warning).
+void tell(NqOBJ *progress, int n, bool done);
+
+// A From View operation on the current `layer`: its primitive layer locked exclusive and its view
+// models shared while `project` runs with the active 3D view's camera (NULL: none) and answers
+// whether any point changed; then the change is announced and told. Answers `layer`.
+void *run_from_view(NqOBJ *layer, bool (*project)(NqOBJ *prims, NqOBJ *camera));
+
+} // namespace s3sdsuv
+
 #endif

@@ -94,14 +94,6 @@ Pair read_pair(NqOBJ *u)
     return p;
 }
 
-void tell(NqOBJ *progress, int n, bool done)
-{
-    const char *text = s3subdiv::text(n);
-    if (progress && !done) NqSendMsgA3(progress, NqPROGREM_SHOWTEXT, NqIntToWord(0), NULL, (void *)text);
-    NqAppInfo(s3subdiv::app(), NqAPP_INFO, "%s", text);
-    if (progress && done) NqSendMsgA3(progress, NqPROGREM_SHOWTEXT, NqIntToWord(1), NULL, (void *)text);
-}
-
 // The view coordinates of each mapped parent corner go to the UV vertex of the same corner of
 // the UV face; in edit mode only selected UV vertices change. True when any did.
 bool project_set(NqOBJ *u, NqOBJ *camera, NqINT width, NqINT height)
@@ -131,20 +123,10 @@ bool project_set(NqOBJ *u, NqOBJ *camera, NqINT width, NqINT height)
     return changed;
 }
 
-} // namespace
-
-void *NqSDSUVSetUVFromView(NqOBJ *layer, void *, void *, void *)
+// Each selected UV set's corners take the view coordinates by `camera` of the matching parent
+// corners. True when any changed.
+bool project_selected_sets(NqOBJ *prims, NqOBJ *camera)
 {
-    NqOBJ *prims = NULL, *views = NULL;
-    if (layer) NqGetAttrs(layer, NqLAYA_Prims, &prims, NqLAYA_ViewModels, &views, NqTAG_END);
-    if (!prims || !views) return layer;
-    NqOBJ *progress = NULL;
-    NqGetAttrs(prims, NqOLAYA_ProgressIndicator, &progress, NqTAG_END);
-    NqSendMsgA(prims, NqOLAYM_LOCKEXCLUSIVE, NULL);
-    NqSendMsgA(views, NqOLAYM_LOCKSHARED, NULL);
-    NqOBJ *view = NULL, *camera = NULL;
-    NqGetAttrs(views, NqVMODLAYERA_Active3DViewModel, &view, NqTAG_END);
-    if (view) NqGetAttrs(view, NqVMODA_VCam, &camera, NqTAG_END);
     NqINT width = 0, height = 0;
     if (camera) NqGetAttrs(camera, NqVCA_Width, &width, NqVCA_Height, &height, NqTAG_END);
     bool changed = false;
@@ -159,15 +141,14 @@ void *NqSDSUVSetUVFromView(NqOBJ *layer, void *, void *, void *)
         }
         NqSendMsgA(prims, NqOLAYM_ENDATOMARYUNDO, NULL);
     }
-    NqSendMsgA(views, NqOLAYM_RELEASE, NULL);
-    NqSendMsgA(prims, NqOLAYM_RELEASE, NULL);
-    if (changed) {
-        NqSendMsg(prims, NqMM_CHANGED, NqPRIMA_Points, NqIntToWord(0), NqTAG_END);
-        tell(progress, S3SDIVSTR_UVFROMVIEWSET, true);
-    } else {
-        tell(progress, S3SDIVSTR_UVFROMVIEWUNSET, false);
-    }
-    return layer;
+    return changed;
+}
+
+} // namespace
+
+void *NqSDSUVSetUVFromView(NqOBJ *layer, void *, void *, void *)
+{
+    return s3sdsuv::run_from_view(layer, project_selected_sets);
 }
 
 namespace {
