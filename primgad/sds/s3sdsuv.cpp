@@ -58,16 +58,8 @@ bool is_selected(const NqUBYTE *selection, NqINT i) { return selection && select
 // false without a select list or selected objects.
 bool collect_selection(NqOBJ *layer, std::vector<NqOBJ *> *objects)
 {
-    NqOBJ *list = NULL;
-    if (layer) NqGetAttrs(layer, NqOLAYA_SelectList, &list, NqTAG_END);
-    if (!list) return false;
-    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
-    NqINT count = 0;
-    NqLIST *nodes = NULL;
-    NqGetAttrs(list, NqSLIA_Count, &count, NqSLIA_List, &nodes, NqTAG_END);
-    for (NqNODE *n = count > 0 && nodes ? nodes->head : NULL; n && n->next; n = n->next)
-        if (NqOBJ *o = ((NqSELECTED *)n)->object) objects->push_back(o);
-    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    const s3sdsuv::SharedSelection selection(layer, false);
+    *objects = selection.objects();
     return !objects->empty();
 }
 
@@ -146,6 +138,27 @@ bool insert_set(NqOBJ *layer, NqOBJ *u)
 } // namespace
 
 namespace s3sdsuv {
+
+SharedSelection::SharedSelection(NqOBJ *layer, bool hold) : hold_(hold)
+{
+    if (layer) NqGetAttrs(layer, NqOLAYA_SelectList, &list_, NqTAG_END);
+    if (!list_) return;
+    NqSendMsgA(list_, NqSLIM_LOCKSHARED, NULL);
+    NqINT count = 0;
+    NqLIST *nodes = NULL;
+    NqGetAttrs(list_, NqSLIA_Count, &count, NqSLIA_List, &nodes, NqTAG_END);
+    for (NqNODE *n = count > 0 && nodes ? nodes->head : NULL; n && n->next; n = n->next)
+        if (NqOBJ *o = ((NqSELECTED *)n)->object) objects_.push_back(o);
+    if (hold_)
+        for (NqOBJ *o : objects_) NqSendMsgA(o, NqRM_REF, NULL);
+}
+
+SharedSelection::~SharedSelection()
+{
+    if (list_) NqSendMsgA(list_, NqSLIM_RELEASE, NULL);
+    if (hold_)
+        for (NqOBJ *o : objects_) NqSendMsgA(o, NqRM_UNREF, NULL);
+}
 
 void tell(NqOBJ *progress, int n, bool done)
 {

@@ -31,34 +31,6 @@ void *NqSDSUVSetConnect(NqOBJ *layer, void *, void *, void *)
 
 namespace {
 
-// The objects of the layer's selection while its select list is locked shared.
-class LockedSelection {
-  public:
-    explicit LockedSelection(NqOBJ *layer)
-    {
-        if (layer) NqGetAttrs(layer, NqOLAYA_SelectList, &list_, NqTAG_END);
-        if (!list_) return;
-        NqSendMsgA(list_, NqSLIM_LOCKSHARED, NULL);
-        NqINT count = 0;
-        NqLIST *nodes = NULL;
-        NqGetAttrs(list_, NqSLIA_Count, &count, NqSLIA_List, &nodes, NqTAG_END);
-        for (NqNODE *n = count > 0 && nodes ? nodes->head : NULL; n && n->next; n = n->next)
-            if (NqOBJ *o = ((NqSELECTED *)n)->object) objects_.push_back(o);
-    }
-    ~LockedSelection()
-    {
-        if (list_) NqSendMsgA(list_, NqSLIM_RELEASE, NULL);
-    }
-    LockedSelection(const LockedSelection &) = delete;
-    LockedSelection &operator=(const LockedSelection &) = delete;
-    bool exists() const { return list_ != NULL; }
-    const std::vector<NqOBJ *> &objects() const { return objects_; }
-
-  private:
-    NqOBJ *list_ = NULL;
-    std::vector<NqOBJ *> objects_;
-};
-
 // What the operations read of a UV set and of its parent; `usable` when both have faces and
 // the UV set its parent face indices.
 struct Pair {
@@ -131,7 +103,7 @@ bool project_selected_sets(NqOBJ *prims, NqOBJ *camera)
     if (camera) NqGetAttrs(camera, NqVCA_Width, &width, NqVCA_Height, &height, NqTAG_END);
     bool changed = false;
     if (camera && width > 0 && height > 0) {
-        LockedSelection selection(prims);
+        s3sdsuv::SharedSelection selection(prims, false);
         NqSendMsgA(prims, NqOLAYM_BEGINATOMARYUNDO, NULL);
         NqSendMsgA(prims, NqOLAYM_DOUNDOCOPY, NULL); // the points below change in place
         for (NqOBJ *u : selection.objects()) {
@@ -226,7 +198,7 @@ void *NqSDSUVSetToFaceMaterial(NqOBJ *layer, void *, void *, void *)
     if (!layer) return layer;
     bool changed = false;
     {
-        LockedSelection selection(layer);
+        s3sdsuv::SharedSelection selection(layer, false);
         if (!selection.exists()) return layer;
         NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
         for (NqOBJ *u : selection.objects())
