@@ -9,6 +9,26 @@
 
 namespace s3sdsbar {
 
+namespace {
+
+const IconData cycle_icons[] = {
+    {"nqsdsgad/ssvertex", {S3_SDS_ICON("#.....######...######..#")}},
+    {"nqsdsgad/ssedge", {S3_SDS_ICON("#..#########...######..#")}},
+    {"nqsdsgad/ssface", {S3_SDS_ICON("#...........#########..#")}},
+    {"nqsdsgad/ssobject", {S3_SDS_ICON("#..###......#########..#")}},
+    {"nqsdsgad/shrpnround", {S3_SDS_ICON("#.....###...#########..#")}},
+    {"nqsdsgad/shrpnsemi", {S3_SDS_ICON("#..######...#########..#")}},
+    {"nqsdsgad/shrpnsharp", {S3_SDS_ICON("#........############..#")}},
+    {"nqsdsgad/shrpnfree", {S3_SDS_ICON("#..###...############..#")}},
+};
+
+} // namespace
+
+void *resolution_icons[5] = {(void *)&cycle_icons[0], (void *)&cycle_icons[1], (void *)&cycle_icons[2],
+                             (void *)&cycle_icons[3], NULL};
+void *sharpness_icons[5] = {(void *)&cycle_icons[4], (void *)&cycle_icons[5], (void *)&cycle_icons[6],
+                            (void *)&cycle_icons[7], NULL};
+
 void localise_labels(char **labels, NqLOCALE *texts, int first, int count)
 {
     for (int i = 0; i < count; i++) labels[i] = (char *)(intptr_t)(first + i);

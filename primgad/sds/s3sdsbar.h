@@ -107,6 +107,11 @@ class MenuSet {
 // NULL after.
 void localise_labels(char **labels, NqLOCALE *texts, int first, int count);
 
+// The icons of the resolution cycle (point, edge, face, object) and of the sharpness cycle
+// (rounded, semi-sharp, sharp, free) that every bar of the scheme shows; NULL-ended.
+extern void *resolution_icons[5];
+extern void *sharpness_icons[5];
+
 // ---- the widgets of a bar ----
 
 enum Kind { RESOLUTION_CYCLE, SHARPNESS_CYCLE, BUTTON, SEPARATOR };

@@ -95,45 +95,12 @@ void *concatenate(NqOBJ *layer, NqINT method)
     return layer;
 }
 
-// The select list of `layer`, locked shared while the value lives, and a copy of its objects,
-// each referenced until then: a surface whose change makes a dependent remove another one from
-// the scene does not leave the walk a dead object.
-class SharedSelection {
-  public:
-    explicit SharedSelection(NqOBJ *layer)
-    {
-        if (layer) NqGetAttrs(layer, NqOLAYA_SelectList, &list_, NqTAG_END);
-        if (!list_) return;
-        NqSendMsgA(list_, NqSLIM_LOCKSHARED, NULL);
-        NqINT count = 0;
-        NqLIST *nodes = NULL;
-        NqGetAttrs(list_, NqSLIA_Count, &count, NqSLIA_List, &nodes, NqTAG_END);
-        for (NqNODE *n = count > 0 && nodes ? nodes->head : NULL; n && n->next; n = n->next)
-            if (NqOBJ *o = ((NqSELECTED *)n)->object) objects_.push_back(o);
-        for (NqOBJ *o : objects_) NqSendMsgA(o, NqRM_REF, NULL);
-    }
-    ~SharedSelection()
-    {
-        if (list_) NqSendMsgA(list_, NqSLIM_RELEASE, NULL);
-        for (NqOBJ *o : objects_) NqSendMsgA(o, NqRM_UNREF, NULL);
-    }
-    SharedSelection(const SharedSelection &) = delete;
-    SharedSelection &operator=(const SharedSelection &) = delete;
-
-    bool exists() const { return list_ != NULL; }
-    const std::vector<NqOBJ *> &objects() const { return objects_; }
-
-  private:
-    NqOBJ *list_ = NULL;
-    std::vector<NqOBJ *> objects_;
-};
-
 // Sends `method` to each selected surface inside one undo step: p3 1 (all faces) for a surface
 // that is not in point-edit mode, 0 (the selected faces) for one that is. Then the layer is told.
 void *convert_faces(NqOBJ *layer, NqINT method)
 {
     {
-        SharedSelection selection(layer);
+        s3sdsuv::SharedSelection selection(layer, true);
         if (!selection.exists()) return layer;
         if (!selection.objects().empty()) {
             NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
@@ -394,7 +361,7 @@ void *NqSubDivSharpness(NqOBJ *layer, void *, void *, void *p3)
 {
     NqINT resolution = -1;
     {
-        SharedSelection selection(layer);
+        s3sdsuv::SharedSelection selection(layer, true);
         for (NqOBJ *o : selection.objects()) {
             NqINT r = 0;
             NqGetAttrs(o, NqSUBDIVA_SelectResolution, &r, NqTAG_END);

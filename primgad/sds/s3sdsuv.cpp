@@ -58,27 +58,9 @@ bool is_selected(const NqUBYTE *selection, NqINT i) { return selection && select
 // false without a select list or selected objects.
 bool collect_selection(NqOBJ *layer, std::vector<NqOBJ *> *objects)
 {
-    NqOBJ *list = NULL;
-    if (layer) NqGetAttrs(layer, NqOLAYA_SelectList, &list, NqTAG_END);
-    if (!list) return false;
-    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
-    NqINT count = 0;
-    NqLIST *nodes = NULL;
-    NqGetAttrs(list, NqSLIA_Count, &count, NqSLIA_List, &nodes, NqTAG_END);
-    for (NqNODE *n = count > 0 && nodes ? nodes->head : NULL; n && n->next; n = n->next)
-        if (NqOBJ *o = ((NqSELECTED *)n)->object) objects->push_back(o);
-    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    const s3sdsuv::SharedSelection selection(layer, false);
+    *objects = selection.objects();
     return !objects->empty();
-}
-
-// Text `n` of the bar's catalogue, shown as information and, when there is one, on the progress
-// indicator (flag 1 for done, 0 for a warning).
-void tell(NqOBJ *progress, int n, bool done)
-{
-    const char *text = s3subdiv::text(n);
-    if (progress && !done) NqSendMsgA3(progress, NqPROGREM_SHOWTEXT, NqIntToWord(0), NULL, (void *)text);
-    NqAppInfo(s3subdiv::app(), NqAPP_INFO, "%s", text);
-    if (progress && done) NqSendMsgA3(progress, NqPROGREM_SHOWTEXT, NqIntToWord(1), NULL, (void *)text);
 }
 
 NqOBJ *progress_of(NqOBJ *prims)
@@ -154,6 +136,41 @@ bool insert_set(NqOBJ *layer, NqOBJ *u)
 }
 
 } // namespace
+
+namespace s3sdsuv {
+
+SharedSelection::SharedSelection(NqOBJ *layer, bool hold) : hold_(hold)
+{
+    if (layer) NqGetAttrs(layer, NqOLAYA_SelectList, &list_, NqTAG_END);
+    if (!list_) return;
+    NqSendMsgA(list_, NqSLIM_LOCKSHARED, NULL);
+    NqINT count = 0;
+    NqLIST *nodes = NULL;
+    NqGetAttrs(list_, NqSLIA_Count, &count, NqSLIA_List, &nodes, NqTAG_END);
+    for (NqNODE *n = count > 0 && nodes ? nodes->head : NULL; n && n->next; n = n->next)
+        if (NqOBJ *o = ((NqSELECTED *)n)->object) objects_.push_back(o);
+    if (hold_)
+        for (NqOBJ *o : objects_) NqSendMsgA(o, NqRM_REF, NULL);
+}
+
+SharedSelection::~SharedSelection()
+{
+    if (list_) NqSendMsgA(list_, NqSLIM_RELEASE, NULL);
+    if (hold_)
+        for (NqOBJ *o : objects_) NqSendMsgA(o, NqRM_UNREF, NULL);
+}
+
+void tell(NqOBJ *progress, int n, bool done)
+{
+    const char *text = s3subdiv::text(n);
+    if (progress && !done) NqSendMsgA3(progress, NqPROGREM_SHOWTEXT, NqIntToWord(0), NULL, (void *)text);
+    NqAppInfo(s3subdiv::app(), NqAPP_INFO, "%s", text);
+    if (progress && done) NqSendMsgA3(progress, NqPROGREM_SHOWTEXT, NqIntToWord(1), NULL, (void *)text);
+}
+
+} // namespace s3sdsuv
+
+using s3sdsuv::tell;
 
 // ---- button handlers ----
 
@@ -315,19 +332,10 @@ bool project_points(NqOBJ *camera, NqMATRIX to_abs, NqINT count, const NqVECTOR 
     return true;
 }
 
-} // namespace
-
-void *NqSDSUVFromView(NqOBJ *layer, void *, void *, void *)
+// The selected objects' points take the UV coordinates of their projection by `camera`; in edit
+// mode only selected points change. True when any did.
+bool project_selection(NqOBJ *prims, NqOBJ *camera)
 {
-    NqOBJ *prims = NULL, *views = NULL;
-    if (layer) NqGetAttrs(layer, NqLAYA_Prims, &prims, NqLAYA_ViewModels, &views, NqTAG_END);
-    if (!prims || !views) return layer;
-    NqOBJ *progress = progress_of(prims);
-    NqSendMsgA(prims, NqOLAYM_LOCKEXCLUSIVE, NULL);
-    NqSendMsgA(views, NqOLAYM_LOCKSHARED, NULL);
-    NqOBJ *view = NULL, *camera = NULL;
-    NqGetAttrs(views, NqVMODLAYERA_Active3DViewModel, &view, NqTAG_END);
-    if (view) NqGetAttrs(view, NqVMODA_VCam, &camera, NqTAG_END);
     bool changed = false;
     std::vector<NqOBJ *> objects;
     if (camera && collect_selection(prims, &objects)) {
@@ -352,6 +360,25 @@ void *NqSDSUVFromView(NqOBJ *layer, void *, void *, void *)
         }
         NqSendMsgA(prims, NqOLAYM_ENDATOMARYUNDO, NULL);
     }
+    return changed;
+}
+
+} // namespace
+
+namespace s3sdsuv {
+
+void *run_from_view(NqOBJ *layer, bool (*project)(NqOBJ *prims, NqOBJ *camera))
+{
+    NqOBJ *prims = NULL, *views = NULL;
+    if (layer) NqGetAttrs(layer, NqLAYA_Prims, &prims, NqLAYA_ViewModels, &views, NqTAG_END);
+    if (!prims || !views) return layer;
+    NqOBJ *progress = progress_of(prims);
+    NqSendMsgA(prims, NqOLAYM_LOCKEXCLUSIVE, NULL);
+    NqSendMsgA(views, NqOLAYM_LOCKSHARED, NULL);
+    NqOBJ *view = NULL, *camera = NULL;
+    NqGetAttrs(views, NqVMODLAYERA_Active3DViewModel, &view, NqTAG_END);
+    if (view) NqGetAttrs(view, NqVMODA_VCam, &camera, NqTAG_END);
+    const bool changed = project(prims, camera);
     NqSendMsgA(views, NqOLAYM_RELEASE, NULL);
     NqSendMsgA(prims, NqOLAYM_RELEASE, NULL);
     if (changed) {
@@ -362,6 +389,10 @@ void *NqSDSUVFromView(NqOBJ *layer, void *, void *, void *)
     }
     return layer;
 }
+
+} // namespace s3sdsuv
+
+void *NqSDSUVFromView(NqOBJ *layer, void *, void *, void *) { return s3sdsuv::run_from_view(layer, project_selection); }
 
 namespace {
 

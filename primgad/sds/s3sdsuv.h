@@ -14,6 +14,8 @@
 #ifndef NQ_PRIMGAD_SDS_S3SDSUV_H
 #define NQ_PRIMGAD_SDS_S3SDSUV_H
 
+#include <vector>
+
 #include "core/nqvector.h"
 #include "oops/nqoops.h"
 
@@ -72,5 +74,38 @@ NqOBJ *nq_createuvset(NqOBJ *sds);
 // Fills `sets` with one new UV set per direction that has faces (NULL for the others) and
 // answers 1, 0 when memory runs out. Leaves the last direction's faces selected on `sds`.
 int nq_cubicuvsets(NqOBJ *sds, NqOBJ *sets[NqUVDIR_COUNT]);
+
+// ---- shared by the operations of both bars ----
+namespace s3sdsuv {
+
+// The select list of `layer`, locked shared while the value lives, and a copy of its objects.
+// With `hold` each object is also referenced until then: a surface whose change makes a dependent
+// remove another one from the scene does not leave the walk a dead object.
+class SharedSelection {
+  public:
+    SharedSelection(NqOBJ *layer, bool hold);
+    ~SharedSelection();
+    SharedSelection(const SharedSelection &) = delete;
+    SharedSelection &operator=(const SharedSelection &) = delete;
+
+    bool exists() const { return list_ != NULL; }
+    const std::vector<NqOBJ *> &objects() const { return objects_; }
+
+  private:
+    NqOBJ *list_ = NULL;
+    bool hold_;
+    std::vector<NqOBJ *> objects_;
+};
+
+// Text `n` of the bar's catalogue, shown as information and, when there is one, on the progress
+// indicator (flag 1 for done, 0 for a warning).
+void tell(NqOBJ *progress, int n, bool done);
+
+// A From View operation on the current `layer`: its primitive layer locked exclusive and its view
+// models shared while `project` runs with the active 3D view's camera (NULL: none) and answers
+// whether any point changed; then the change is announced and told. Answers `layer`.
+void *run_from_view(NqOBJ *layer, bool (*project)(NqOBJ *prims, NqOBJ *camera));
+
+} // namespace s3sdsuv
 
 #endif

@@ -31,34 +31,6 @@ void *NqSDSUVSetConnect(NqOBJ *layer, void *, void *, void *)
 
 namespace {
 
-// The objects of the layer's selection while its select list is locked shared.
-class LockedSelection {
-  public:
-    explicit LockedSelection(NqOBJ *layer)
-    {
-        if (layer) NqGetAttrs(layer, NqOLAYA_SelectList, &list_, NqTAG_END);
-        if (!list_) return;
-        NqSendMsgA(list_, NqSLIM_LOCKSHARED, NULL);
-        NqINT count = 0;
-        NqLIST *nodes = NULL;
-        NqGetAttrs(list_, NqSLIA_Count, &count, NqSLIA_List, &nodes, NqTAG_END);
-        for (NqNODE *n = count > 0 && nodes ? nodes->head : NULL; n && n->next; n = n->next)
-            if (NqOBJ *o = ((NqSELECTED *)n)->object) objects_.push_back(o);
-    }
-    ~LockedSelection()
-    {
-        if (list_) NqSendMsgA(list_, NqSLIM_RELEASE, NULL);
-    }
-    LockedSelection(const LockedSelection &) = delete;
-    LockedSelection &operator=(const LockedSelection &) = delete;
-    bool exists() const { return list_ != NULL; }
-    const std::vector<NqOBJ *> &objects() const { return objects_; }
-
-  private:
-    NqOBJ *list_ = NULL;
-    std::vector<NqOBJ *> objects_;
-};
-
 // What the operations read of a UV set and of its parent; `usable` when both have faces and
 // the UV set its parent face indices.
 struct Pair {
@@ -94,14 +66,6 @@ Pair read_pair(NqOBJ *u)
     return p;
 }
 
-void tell(NqOBJ *progress, int n, bool done)
-{
-    const char *text = s3subdiv::text(n);
-    if (progress && !done) NqSendMsgA3(progress, NqPROGREM_SHOWTEXT, NqIntToWord(0), NULL, (void *)text);
-    NqAppInfo(s3subdiv::app(), NqAPP_INFO, "%s", text);
-    if (progress && done) NqSendMsgA3(progress, NqPROGREM_SHOWTEXT, NqIntToWord(1), NULL, (void *)text);
-}
-
 // The view coordinates of each mapped parent corner go to the UV vertex of the same corner of
 // the UV face; in edit mode only selected UV vertices change. True when any did.
 bool project_set(NqOBJ *u, NqOBJ *camera, NqINT width, NqINT height)
@@ -131,25 +95,15 @@ bool project_set(NqOBJ *u, NqOBJ *camera, NqINT width, NqINT height)
     return changed;
 }
 
-} // namespace
-
-void *NqSDSUVSetUVFromView(NqOBJ *layer, void *, void *, void *)
+// Each selected UV set's corners take the view coordinates by `camera` of the matching parent
+// corners. True when any changed.
+bool project_selected_sets(NqOBJ *prims, NqOBJ *camera)
 {
-    NqOBJ *prims = NULL, *views = NULL;
-    if (layer) NqGetAttrs(layer, NqLAYA_Prims, &prims, NqLAYA_ViewModels, &views, NqTAG_END);
-    if (!prims || !views) return layer;
-    NqOBJ *progress = NULL;
-    NqGetAttrs(prims, NqOLAYA_ProgressIndicator, &progress, NqTAG_END);
-    NqSendMsgA(prims, NqOLAYM_LOCKEXCLUSIVE, NULL);
-    NqSendMsgA(views, NqOLAYM_LOCKSHARED, NULL);
-    NqOBJ *view = NULL, *camera = NULL;
-    NqGetAttrs(views, NqVMODLAYERA_Active3DViewModel, &view, NqTAG_END);
-    if (view) NqGetAttrs(view, NqVMODA_VCam, &camera, NqTAG_END);
     NqINT width = 0, height = 0;
     if (camera) NqGetAttrs(camera, NqVCA_Width, &width, NqVCA_Height, &height, NqTAG_END);
     bool changed = false;
     if (camera && width > 0 && height > 0) {
-        LockedSelection selection(prims);
+        s3sdsuv::SharedSelection selection(prims, false);
         NqSendMsgA(prims, NqOLAYM_BEGINATOMARYUNDO, NULL);
         NqSendMsgA(prims, NqOLAYM_DOUNDOCOPY, NULL); // the points below change in place
         for (NqOBJ *u : selection.objects()) {
@@ -159,15 +113,14 @@ void *NqSDSUVSetUVFromView(NqOBJ *layer, void *, void *, void *)
         }
         NqSendMsgA(prims, NqOLAYM_ENDATOMARYUNDO, NULL);
     }
-    NqSendMsgA(views, NqOLAYM_RELEASE, NULL);
-    NqSendMsgA(prims, NqOLAYM_RELEASE, NULL);
-    if (changed) {
-        NqSendMsg(prims, NqMM_CHANGED, NqPRIMA_Points, NqIntToWord(0), NqTAG_END);
-        tell(progress, S3SDIVSTR_UVFROMVIEWSET, true);
-    } else {
-        tell(progress, S3SDIVSTR_UVFROMVIEWUNSET, false);
-    }
-    return layer;
+    return changed;
+}
+
+} // namespace
+
+void *NqSDSUVSetUVFromView(NqOBJ *layer, void *, void *, void *)
+{
+    return s3sdsuv::run_from_view(layer, project_selected_sets);
 }
 
 namespace {
@@ -245,7 +198,7 @@ void *NqSDSUVSetToFaceMaterial(NqOBJ *layer, void *, void *, void *)
     if (!layer) return layer;
     bool changed = false;
     {
-        LockedSelection selection(layer);
+        s3sdsuv::SharedSelection selection(layer, false);
         if (!selection.exists()) return layer;
         NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
         for (NqOBJ *u : selection.objects())

@@ -347,25 +347,11 @@ const IconData menu_icon_data[] = {
     {"nqsdsgad/sdivflattenvertexnormals", {S3_SDS_ICON("#..###...###...######..#")}},
 };
 
-const IconData cycle_icons[] = {
-    {"nqsdsgad/ssvertex", {S3_SDS_ICON("#.....######...######..#")}},
-    {"nqsdsgad/ssedge", {S3_SDS_ICON("#..#########...######..#")}},
-    {"nqsdsgad/ssface", {S3_SDS_ICON("#...........#########..#")}},
-    {"nqsdsgad/ssobject", {S3_SDS_ICON("#..###......#########..#")}},
-    {"nqsdsgad/shrpnround", {S3_SDS_ICON("#.....###...#########..#")}},
-    {"nqsdsgad/shrpnsemi", {S3_SDS_ICON("#..######...#########..#")}},
-    {"nqsdsgad/shrpnsharp", {S3_SDS_ICON("#........############..#")}},
-    {"nqsdsgad/shrpnfree", {S3_SDS_ICON("#..###...############..#")}},
-};
 // ---- label arrays of the cycles (catalogue numbers until the registration localises them) ----
 
 char *resolution_labels[5];
 char *edgesharpness_labels[5];
 char *vertexsharpness_labels[4];
-void *resolution_icons[5] = {(void *)&cycle_icons[0], (void *)&cycle_icons[1], (void *)&cycle_icons[2],
-                             (void *)&cycle_icons[3], NULL};
-void *edgesharpness_icons[5] = {(void *)&cycle_icons[4], (void *)&cycle_icons[5], (void *)&cycle_icons[6],
-                                (void *)&cycle_icons[7], NULL};
 
 // ---- pop-up menus ----
 
@@ -514,9 +500,9 @@ const s3sdsbar::Scheme<NqSUBDIVTOOLDATA> scheme = {bar,
                                                    &menu_set,
                                                    text,
                                                    resolution_labels,
-                                                   resolution_icons,
+                                                   s3sdsbar::resolution_icons,
                                                    edgesharpness_labels,
-                                                   edgesharpness_icons,
+                                                   s3sdsbar::sharpness_icons,
                                                    7};
 
 // ---- attributes ----
