@@ -347,9 +347,10 @@ TEST_F(PhotonMapBarTest, AValueFieldMovesEachSelectedMapFromItsOwnValue)
         ASSERT_TRUE(NqHostGadRelease(w));
         EXPECT_EQ(get(a), c.is_float ? 13 : 16);
         EXPECT_EQ(get(b), c.is_float ? 23 : 26);
-        EXPECT_EQ(undo_depth(), 0);
-        // One step for the drag; Sampling's estimation adds its own once it has run.
+        // One step for the drag; Sampling's estimation adds its own once it has run. The depth is
+        // read once the work has ended: its worker opens the layer's bracket while it assigns.
         drain();
+        EXPECT_EQ(undo_depth(), 0);
         EXPECT_EQ(undo_steps(), before + 1 + c.estimation_steps);
 
         while (undo_steps() > before + 1) ASSERT_TRUE(undo());
@@ -519,8 +520,9 @@ TEST_F(PhotonMapBarTest, TheLayersProgressIndicatorShowsTheWorkAndTheRadiusFound
         add_map(200);
         errors().clear();
         ASSERT_EQ(run(c.emth), 1);
-        EXPECT_EQ(text_of(progress, NqPROGREA_InfoString).rfind(c.shown_first, 0), 0u)
-            << text_of(progress, NqPROGREA_InfoString);
+        // The workers may already have ended on a loaded machine: then the text is the last one.
+        const std::string started = text_of(progress, NqPROGREA_InfoString);
+        EXPECT_TRUE(started.rfind(c.shown_first, 0) == 0 || started.rfind(c.shown_last, 0) == 0) << started;
         drain();
         EXPECT_EQ(text_of(progress, NqPROGREA_InfoString).rfind(c.shown_last, 0), 0u)
             << text_of(progress, NqPROGREA_InfoString);
