@@ -14,6 +14,7 @@
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqtextgad.h"
 #include "oops/nqmx.h"
+#include "p3handles.h"
 #include "p3util.h"
 
 namespace {
@@ -361,19 +362,6 @@ void reparam(NqOBJ *model, NqINT count)
     }
 }
 
-// Point `index` becomes the only selected handle of every selected curve; not recorded.
-void select_point(NqOBJ *model, NqINT index)
-{
-    if (!model) return;
-    NqSendMsgA3(model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
-    NqSendMsg(model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_UNSELECTALLHANDLES), NqOLAYA_PMsg,
-              NqIntToWord(0), NqTAG_END);
-    NqSendMsg(model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_SELECTHANDLE), NqOLAYA_PMsg,
-              NqIntToWord(index), NqOLAYA_PMsg2, NqIntToWord(0), NqTAG_END);
-    NqSendMsg(model, NqMM_CHANGED, NqOLAYM_SELECTOBJ, NqIntToWord(0), NqTAG_END);
-    NqSendMsgA3(model, NqOLAYM_RELEASE, NULL, NULL, NULL);
-}
-
 // The component a position record names: bit 0, 1 or 2; none for a negative ordnum.
 NqINT component_mask(const NqVECTGVAL *v) { return v->ordnum < 0 ? 0 : 1 << v->ordnum; }
 
@@ -539,7 +527,7 @@ void *nurbs_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         if (p3) refresh(d, (NqOBJ *)p3); // without a select list the widgets stay as they are
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqNUGDM_REPARAM: reparam(d->model, NqWordToInt(p3)); return obj;
-    case NqNUGDM_SELECTPOINT: select_point(d->model, NqWordToInt(p3)); return obj;
+    case NqNUGDM_SELECTPOINT: p3::select_only_point(d->model, NqWordToInt(p3)); return obj;
     case NqNUGDM_SETPOINT: set_point(d, event, (NqVECTGVAL *)p3); return obj;
     case NqNUGDM_SETWEIGHT: set_weight(d, event, (const NqFLOATGVAL *)p3); return obj;
     case NqNUGDM_PARAM: {
