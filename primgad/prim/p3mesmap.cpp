@@ -5,6 +5,7 @@
 
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqshapemap.h"
+#include "p3handles.h"
 #include "p3mapkind.h"
 
 namespace {
@@ -37,44 +38,10 @@ NqCLASSREG mesmap_reg;
 
 // ---- what the fields do ----
 
-// One recorded command on the selection ("NqCurrentPrims" when replayed).
-void exec_on_prims(NqOBJ *macros, NqOBJ *model, int method)
-{
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, model, NqMCT_ExecMth,
-              NqIntToWord(method), NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(NqMCTP_INT), NqTAG_END);
-}
-
-// Re-parametrises every selected mesh to a new count in U or in V (the other count is 0: kept),
-// as three recorded commands: lock, perform NqNUMM_REPARAM, release.
+// Re-parametrises every selected mesh to a new count in U or in V (the other count 0: kept).
 void reparam(NqOBJ *model, NqINT countu, NqINT countv)
 {
-    NqOBJ *macros = mesmap_reg.app ? NqAppMacros(mesmap_reg.app) : nullptr;
-    if (!model || !macros) return;
-    const void *INT = NqIntToWord(NqMCTP_INT);
-    exec_on_prims(macros, model, NqOLAYM_LOCKEXCLUSIVE);
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, model, NqMCT_ExecMth,
-              NqIntToWord(NqOLAYM_PERFORMONSELECTED),                                                    //
-              NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMethod), NqMCT_ExecParam, NqIntToWord(NqNUMM_REPARAM), //
-              NqMCT_ExecType, INT,                                                                       //
-              NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMsg), NqMCT_ExecParam, NqIntToWord(countu),            //
-              NqMCT_ExecType, INT,                                                                       //
-              NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMsg2), NqMCT_ExecParam, NqIntToWord(countv),           //
-              NqMCT_ExecType, INT, NqTAG_END);
-    exec_on_prims(macros, model, NqOLAYM_RELEASE);
-}
-
-// Makes point `index` the only selected handle of every selected mesh, under one lock; neither
-// recorded nor an undo step.
-void select_point(NqOBJ *model, NqINT index)
-{
-    if (!model) return;
-    NqSendMsgA3(model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
-    NqSendMsg(model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_UNSELECTALLHANDLES), NqOLAYA_PMsg,
-              NqIntToWord(0), NqTAG_END);
-    NqSendMsg(model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_SELECTHANDLE), NqOLAYA_PMsg,
-              NqIntToWord(index), NqOLAYA_PMsg2, NqIntToWord(0), NqTAG_END);
-    NqSendMsg(model, NqMM_CHANGED, NqOLAYM_SELECTOBJ, NqIntToWord(0), NqTAG_END);
-    NqSendMsgA3(model, NqOLAYM_RELEASE, NULL, NULL, NULL);
+    p3::record_mesh_reparam(mesmap_reg.app, model, countu, countv);
 }
 
 // The component a position record names: bit 0, 1 or 2 for x, y or z; 0 (all three) for a
@@ -104,7 +71,7 @@ void *mesmap_handler(const Page &p, NqCLASS *, NqOBJ *obj, Data *d, const Field 
     switch (f.method) {
     case NqPMESMAPGM_REPARAMU: reparam(d->model, NqWordToInt(p3), 0); break;
     case NqPMESMAPGM_REPARAMV: reparam(d->model, 0, NqWordToInt(p3)); break;
-    case NqPMESMAPGM_SELECTPOINT: select_point(d->model, NqWordToInt(p3)); break;
+    case NqPMESMAPGM_SELECTPOINT: p3::select_only_point(d->model, NqWordToInt(p3)); break;
     case NqPMESMAPGM_SETPOINT:
         set_point(d, widget_of(p, d, NqPMESMAPGM_SETPOINT), NqWordToInt(p1), (const NqVECTGVAL *)p3);
         break;

@@ -14,6 +14,7 @@
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqtextgad.h"
 #include "oops/nqmx.h"
+#include "p3handles.h"
 #include "p3pointwise.h"
 #include "p3util.h"
 #include "primgad/p3level.h"
@@ -659,44 +660,10 @@ bool needs_update(NqINT tag)
 
 // ---- the handlers ----
 
-// One recorded step on the selection ("NqCurrentPrims" when replayed) without parameters.
-void exec_on_prims(NqOBJ *macros, NqOBJ *model, int method)
-{
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, model, NqMCT_ExecMth,
-              NqIntToWord(method), NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(NqMCTP_INT), NqTAG_END);
-}
-
-// Re-parametrises every selected mesh to a new count in U or in V (the other count 0: kept),
-// recorded as lock, perform NqNUMM_REPARAM, release.
+// Re-parametrises every selected mesh to a new count in U or in V (the other count 0: kept).
 void reparam(NqOBJ *model, NqINT countu, NqINT countv)
 {
-    NqOBJ *macros = numesh_reg.app ? NqAppMacros(numesh_reg.app) : nullptr;
-    if (!model || !macros) return;
-    const void *INT = NqIntToWord(NqMCTP_INT);
-    exec_on_prims(macros, model, NqOLAYM_LOCKEXCLUSIVE);
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, model, NqMCT_ExecMth,
-              NqIntToWord(NqOLAYM_PERFORMONSELECTED),                                                    //
-              NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMethod), NqMCT_ExecParam, NqIntToWord(NqNUMM_REPARAM), //
-              NqMCT_ExecType, INT,                                                                       //
-              NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMsg), NqMCT_ExecParam, NqIntToWord(countu),            //
-              NqMCT_ExecType, INT,                                                                       //
-              NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMsg2), NqMCT_ExecParam, NqIntToWord(countv),           //
-              NqMCT_ExecType, INT, NqTAG_END);
-    exec_on_prims(macros, model, NqOLAYM_RELEASE);
-}
-
-// Makes point `index` the only selected handle of every selected mesh; neither recorded nor an
-// undo step.
-void select_point(NqOBJ *model, NqINT index)
-{
-    if (!model) return;
-    NqSendMsgA3(model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
-    NqSendMsg(model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_UNSELECTALLHANDLES), NqOLAYA_PMsg,
-              NqIntToWord(0), NqTAG_END);
-    NqSendMsg(model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_SELECTHANDLE), NqOLAYA_PMsg,
-              NqIntToWord(index), NqOLAYA_PMsg2, NqIntToWord(0), NqTAG_END);
-    NqSendMsg(model, NqMM_CHANGED, NqOLAYM_SELECTOBJ, NqIntToWord(0), NqTAG_END);
-    NqSendMsgA3(model, NqOLAYM_RELEASE, NULL, NULL, NULL);
+    p3::record_mesh_reparam(numesh_reg.app, model, countu, countv);
 }
 
 // One method performed on every selected mesh under the layer's exclusive lock.
@@ -788,7 +755,7 @@ void *handle(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p3)
         return NqIntToWord(1);
     case NqNUMGDM_REPARAMU: reparam(d->model, value, 0); break;
     case NqNUMGDM_REPARAMV: reparam(d->model, 0, value); break;
-    case NqNUMGDM_SELECTPOINT: select_point(d->model, value); break;
+    case NqNUMGDM_SELECTPOINT: p3::select_only_point(d->model, value); break;
     case NqNUMGDM_SETPOINT: set_point(d, event, (const NqVECTGVAL *)p3); break;
     case NqNUMGDM_SETWEIGHT: set_weight(d, event, (const NqFLOATGVAL *)p3); break;
     case NqNUMGDM_WRAPU: set_wrap(d, NqNUMM_SETWRAPU, value); break;

@@ -14,6 +14,7 @@
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqtextgad.h"
 #include "oops/nqmx.h"
+#include "p3handles.h"
 #include "p3util.h"
 
 namespace {
@@ -298,15 +299,9 @@ void *nurbs_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     nqidata *d = idata(cl, o);
     NqTAG *tags = (NqTAG *)p3;
     d->setpoint = -1;
-    NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqTAG_END);
-    NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->pack_main, NqTAG_END);
-    if (!d->pack_main || !create_widgets(o, d)) {
-        p3::fail_creation(o);
-        return NULL;
-    }
-    nurbs_set(cl, o, tags, true);
-    NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NULL);
-    return o;
+    return p3::finish_creation(
+        cl, o, tags, d->window, d->pack_main, [&] { return create_widgets(o, d); },
+        [&] { nurbs_set(cl, o, tags, true); });
 }
 
 void nurbs_delete(NqOBJ *obj, nqidata *d)
@@ -365,19 +360,6 @@ void reparam(NqOBJ *model, NqINT count)
                   NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMsg), NqMCT_ExecParam, NqIntToWord(count),              //
                   NqMCT_ExecType, INT, NqTAG_END);
     }
-}
-
-// Point `index` becomes the only selected handle of every selected curve; not recorded.
-void select_point(NqOBJ *model, NqINT index)
-{
-    if (!model) return;
-    NqSendMsgA3(model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
-    NqSendMsg(model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_UNSELECTALLHANDLES), NqOLAYA_PMsg,
-              NqIntToWord(0), NqTAG_END);
-    NqSendMsg(model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_SELECTHANDLE), NqOLAYA_PMsg,
-              NqIntToWord(index), NqOLAYA_PMsg2, NqIntToWord(0), NqTAG_END);
-    NqSendMsg(model, NqMM_CHANGED, NqOLAYM_SELECTOBJ, NqIntToWord(0), NqTAG_END);
-    NqSendMsgA3(model, NqOLAYM_RELEASE, NULL, NULL, NULL);
 }
 
 // The component a position record names: bit 0, 1 or 2; none for a negative ordnum.
@@ -545,7 +527,7 @@ void *nurbs_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         if (p3) refresh(d, (NqOBJ *)p3); // without a select list the widgets stay as they are
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqNUGDM_REPARAM: reparam(d->model, NqWordToInt(p3)); return obj;
-    case NqNUGDM_SELECTPOINT: select_point(d->model, NqWordToInt(p3)); return obj;
+    case NqNUGDM_SELECTPOINT: p3::select_only_point(d->model, NqWordToInt(p3)); return obj;
     case NqNUGDM_SETPOINT: set_point(d, event, (NqVECTGVAL *)p3); return obj;
     case NqNUGDM_SETWEIGHT: set_weight(d, event, (const NqFLOATGVAL *)p3); return obj;
     case NqNUGDM_PARAM: {

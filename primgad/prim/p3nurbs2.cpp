@@ -135,15 +135,9 @@ void *nurbs2_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     nqidata *d = idata(cl, o);
     NqTAG *tags = (NqTAG *)p3;
     d->setpoint = -1;
-    NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqTAG_END);
-    NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->pack_main, NqTAG_END);
-    if (!d->pack_main || !create_widgets(o, d)) {
-        p3::fail_creation(o);
-        return NULL;
-    }
-    nurbs2_set(cl, o, tags, true);
-    NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NULL);
-    return o;
+    return p3::finish_creation(
+        cl, o, tags, d->window, d->pack_main, [&] { return create_widgets(o, d); },
+        [&] { nurbs2_set(cl, o, tags, true); });
 }
 
 void nurbs2_delete(NqOBJ *obj, nqidata *d)

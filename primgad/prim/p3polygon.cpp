@@ -13,6 +13,7 @@
 #include "nqwin/nqtextgad.h"
 #include "nqwin/nqwindow.h"
 #include "p3analytic.h"
+#include "p3handles.h"
 
 namespace {
 
@@ -137,18 +138,6 @@ void perform(NqOBJ *model, NqINT method, void *msg, void *msg2)
               msg2, NqTAG_END);
 }
 
-// Every selected object selects the point with that index alone (each ignores an index it has
-// no point for); the layer's dependents hear of a selection change.
-void select_point(nqidata *d, NqINT index)
-{
-    if (!d->model) return;
-    NqSendMsgA3(d->model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
-    perform(d->model, NqPRIMM_UNSELECTALLHANDLES, NULL, NULL);
-    perform(d->model, NqPRIMM_SELECTHANDLE, NqIntToWord(index), NULL);
-    NqSendMsg(d->model, NqMM_CHANGED, NqOLAYM_SELECTOBJ, NULL, NqTAG_END);
-    NqSendMsgA3(d->model, NqOLAYM_RELEASE, NULL, NULL, NULL);
-}
-
 // The components a position record names: the bit of its ordinal number, none for an ordinal
 // outside the mask's bits.
 uintptr_t component_mask(const NqVECTGVAL *v)
@@ -213,7 +202,7 @@ void *polygon_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         }
         break;
     }
-    case NqPOLYGONGDM_SELECTPOINT: select_point(idata(cl, obj), NqWordToInt(p3)); return obj;
+    case NqPOLYGONGDM_SELECTPOINT: p3::select_only_point(idata(cl, obj)->model, NqWordToInt(p3)); return obj;
     case NqPOLYGONGDM_SETPOINT: set_point(idata(cl, obj), NqWordToInt(p1), (NqVECTGVAL *)p3); return obj;
     default: break;
     }

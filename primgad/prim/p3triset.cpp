@@ -14,6 +14,7 @@
 #include "nqwin/nqtextgad.h"
 #include "nqwin/nqwindow.h"
 #include "p3pointwise.h"
+#include "p3handles.h"
 #include "p3util.h"
 #include "primgad/p3level.h"
 
@@ -267,17 +268,6 @@ void perform(NqOBJ *model, NqINT method, void *msg, void *msg2)
               msg2, NqTAG_END);
 }
 
-// Every selected set selects the point with that index alone; no undo step.
-void select_point(nqidata *d, NqINT index)
-{
-    if (!d->model) return;
-    NqSendMsgA3(d->model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
-    perform(d->model, NqPRIMM_UNSELECTALLHANDLES, NULL, NULL);
-    perform(d->model, NqPRIMM_SELECTHANDLE, NqIntToWord(index), NULL);
-    NqSendMsg(d->model, NqMM_CHANGED, NqOLAYM_SELECTOBJ, NULL, NqTAG_END);
-    NqSendMsgA3(d->model, NqOLAYM_RELEASE, NULL, NULL, NULL);
-}
-
 void set_point(nqidata *d, NqINT event, NqVECTGVAL *v)
 {
     if (!d->model) {
@@ -357,7 +347,7 @@ void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         if (shows(NqWordToInt(p3))) return NqIntToWord(TRUE);
         break;
     case NqPRPGADM_DOUPDATE: refresh(obj, idata(cl, obj), (NqOBJ *)p3); break;
-    case NqTRISGDM_SELECTPOINT: select_point(idata(cl, obj), NqWordToInt(p3)); return obj;
+    case NqTRISGDM_SELECTPOINT: p3::select_only_point(idata(cl, obj)->model, NqWordToInt(p3)); return obj;
     case NqTRISGDM_SETPOINT: set_point(idata(cl, obj), NqWordToInt(p1), (NqVECTGVAL *)p3); return obj;
     case NqTRISGDM_PHONGC: set_phong(idata(cl, obj), NqWordToInt(p1), (const NqFLOATGVAL *)p3); return obj;
     case NqTRISGDM_SELECTRESOLUTION: {

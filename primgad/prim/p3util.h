@@ -90,6 +90,25 @@ inline NqOBJ *add_widget(NqOBJ *gadget, NqOBJ *window, NqOBJ *packer, const Widg
 // take the superclasses' widgets out of it, leaving them to nobody.)
 inline void fail_creation(NqOBJ *gadget) { NqObjectDelete(gadget); }
 
+// Finishes the creation of a gadget whose widgets go into the manager its superclass hands out:
+// reads the parent window from the creation tags and the manager into `manager`, then lays out
+// the widgets with make(). A missing manager or a failed make() ends the creation (see
+// fail_creation) and answers NULL; otherwise set() applies the creation tags and the gadget gets
+// its first update.
+template <typename Make, typename Set>
+void *finish_creation(NqCLASS *cl, NqOBJ *gadget, NqTAG *tags, NqOBJ *&window, NqOBJ *&manager, Make make, Set set)
+{
+    NqTagGetS(tags, NqWGA_Parent, &window, (NqINT)sizeof(window), NqTAG_END);
+    NqInherit(cl, gadget, NqRM_GET, NqPRPGADA_Gmanager, &manager, NqTAG_END);
+    if (!manager || !make()) {
+        fail_creation(gadget);
+        return NULL;
+    }
+    set();
+    NqSendMsgA3(gadget, NqRM_UPDATE, NULL, NULL, NULL);
+    return gadget;
+}
+
 inline void unmap_widget(NqOBJ *widget, NqOBJ *gadget, int method)
 {
     if (widget)
