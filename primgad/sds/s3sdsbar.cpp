@@ -24,6 +24,30 @@ const IconData cycle_icons[] = {
 
 } // namespace
 
+const IconData menu_icon_table[MENU_ICON_COUNT] = {
+    {"nqsdsgad/sdivextrudeface", {S3_SDS_ICON("#..###............###..#")}},
+    {"nqsdsgad/sdivextrudevertex", {S3_SDS_ICON("#.....###.........###..#")}},
+    {"nqsdsgad/sdivbeveledge", {S3_SDS_ICON("#..######.........###..#")}},
+    {"nqsdsgad/sdivbevelvertex", {S3_SDS_ICON("#........###......###..#")}},
+    {"nqsdsgad/sdivaddface", {S3_SDS_ICON("#..###...###......###..#")}},
+    {"nqsdsgad/sdivconnectedges", {S3_SDS_ICON("#.....######......###..#")}},
+    {"nqsdsgad/sdivaddedge", {S3_SDS_ICON("#..#########......###..#")}},
+    {"nqsdsgad/sdivdestroyface", {S3_SDS_ICON("#...........###...###..#")}},
+    {"nqsdsgad/sdivdestroyfacekeepvertices", {S3_SDS_ICON("#..###......###...###..#")}},
+    {"nqsdsgad/sdivmergefaces", {S3_SDS_ICON("#.....###...###...###..#")}},
+    {"nqsdsgad/sdivmergeedges", {S3_SDS_ICON("#..######...###...###..#")}},
+    {"nqsdsgad/sdivmergevertices", {S3_SDS_ICON("#........######...###..#")}},
+    {"nqsdsgad/sdivmergeobjects", {S3_SDS_ICON("#..###...######...###..#")}},
+    {"nqsdsgad/sdivmergeobjectsselected", {S3_SDS_ICON("#.....#########...###..#")}},
+    {"nqsdsgad/sdivhideselectedfaces", {S3_SDS_ICON("#..############...###..#")}},
+    {"nqsdsgad/sdivshowallfaces", {S3_SDS_ICON("#..............######..#")}},
+    {"nqsdsgad/sdivfacetoquads", {S3_SDS_ICON("#..###.........######..#")}},
+    {"nqsdsgad/sdivfacetotriangles", {S3_SDS_ICON("#.....###......######..#")}},
+    {"nqsdsgad/sdivtriangulatefaces", {S3_SDS_ICON("#..######......######..#")}},
+    {"nqsdsgad/sdivsmoothenvertexnormals", {S3_SDS_ICON("#........###...######..#")}},
+    {"nqsdsgad/sdivflattenvertexnormals", {S3_SDS_ICON("#..###...###...######..#")}},
+};
+
 void *resolution_icons[5] = {(void *)&cycle_icons[0], (void *)&cycle_icons[1], (void *)&cycle_icons[2],
                              (void *)&cycle_icons[3], NULL};
 void *sharpness_icons[5] = {(void *)&cycle_icons[4], (void *)&cycle_icons[5], (void *)&cycle_icons[6],
@@ -70,7 +94,7 @@ void MenuSet::make_icons()
     if (made_) return;
     for (int i = 0; i < iconcount_; i++) {
         NqOBJ *icon =
-            (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, &icons_[i], NqICONA_Width, NqIntToWord(24),
+            (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, icons_[i], NqICONA_Width, NqIntToWord(24),
                                     NqICONA_Height, NqIntToWord(24), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
         if (icon) NqSendMsgA(icon, NqRM_REF, NULL);
         slots_[i] = icon;

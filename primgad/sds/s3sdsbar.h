@@ -56,6 +56,34 @@ struct IconData {
 
 constexpr int NO_ICON = -1;
 
+// The icons of the surface bar's menu items, in that bar's order; the UV-set bar shows some of
+// them. Each bar lists the ones it shows as pointers into `menu_icon_table`.
+enum MenuIcon {
+    MI_EXTRUDEFACE,
+    MI_EXTRUDEVERTEX,
+    MI_BEVELEDGE,
+    MI_BEVELVERTEX,
+    MI_ADDFACE,
+    MI_CONNECTEDGES,
+    MI_ADDEDGE,
+    MI_DESTROYFACE,
+    MI_DESTROYFACEKEEPVERTICES,
+    MI_MERGEFACES,
+    MI_MERGEEDGES,
+    MI_MERGEVERTICES,
+    MI_MERGEOBJECTS,
+    MI_MERGEOBJECTSSELECTED,
+    MI_HIDESELECTEDFACES,
+    MI_SHOWALLFACES,
+    MI_FACETOQUADS,
+    MI_FACETOTRIANGLES,
+    MI_TRIANGULATEFACES,
+    MI_SMOOTHENVERTEXNORMALS,
+    MI_FLATTENVERTEXNORMALS,
+    MENU_ICON_COUNT
+};
+extern const IconData menu_icon_table[MENU_ICON_COUNT];
+
 // One menu item: its catalogue number, the bar method it sends (also its id) and its shared icon
 // (an index into the bar's menu icons, NO_ICON: none).
 struct MenuItem {
@@ -80,7 +108,7 @@ struct Menu {
 // (after a release: by the next one), referenced while the class holds them.
 class MenuSet {
   public:
-    MenuSet(Menu *const *menus, int menucount, const IconData *icons, NqOBJ **slots, int iconcount)
+    MenuSet(Menu *const *menus, int menucount, const IconData *const *icons, NqOBJ **slots, int iconcount)
         : menus_(menus), menucount_(menucount), icons_(icons), slots_(slots), iconcount_(iconcount)
     {
     }
@@ -97,7 +125,7 @@ class MenuSet {
     void show_icon(int icon, NqOBJ *obj);
     Menu *const *menus_;
     int menucount_;
-    const IconData *icons_;
+    const IconData *const *icons_;
     NqOBJ **slots_;
     int iconcount_;
     bool made_ = false;

@@ -323,19 +323,19 @@ const IconData button_icons[] = {
     {"nqsdsgad/sdsuvsettofacematerial", {S3_SDS_ICON("#...............#####..#")}},
 };
 
-const IconData menu_icon_data[] = {
-    {"nqsdsgad/sdivaddface", {S3_SDS_ICON("#..###...###......###..#")}},
-    {"nqsdsgad/sdivconnectedges", {S3_SDS_ICON("#.....######......###..#")}},
-    {"nqsdsgad/sdivaddedge", {S3_SDS_ICON("#..#########......###..#")}},
-    {"nqsdsgad/sdivmergefaces", {S3_SDS_ICON("#.....###...###...###..#")}},
-    {"nqsdsgad/sdivmergeedges", {S3_SDS_ICON("#..######...###...###..#")}},
-    {"nqsdsgad/sdivmergevertices", {S3_SDS_ICON("#........######...###..#")}},
-    {"nqsdsgad/sdivhideselectedfaces", {S3_SDS_ICON("#..############...###..#")}},
-    {"nqsdsgad/sdivshowallfaces", {S3_SDS_ICON("#..............######..#")}},
-    {"nqsdsgad/sdivmergeobjects", {S3_SDS_ICON("#..###...######...###..#")}},
-    {"nqsdsgad/sdivmergeobjectsselected", {S3_SDS_ICON("#.....#########...###..#")}},
-    {"nqsdsgad/sdivdestroyface", {S3_SDS_ICON("#...........###...###..#")}},
-    {"nqsdsgad/sdivdestroyfacekeepvertices", {S3_SDS_ICON("#..###......###...###..#")}},
+const IconData *const menu_icon_data[] = {
+    &s3sdsbar::menu_icon_table[s3sdsbar::MI_ADDFACE],
+    &s3sdsbar::menu_icon_table[s3sdsbar::MI_CONNECTEDGES],
+    &s3sdsbar::menu_icon_table[s3sdsbar::MI_ADDEDGE],
+    &s3sdsbar::menu_icon_table[s3sdsbar::MI_MERGEFACES],
+    &s3sdsbar::menu_icon_table[s3sdsbar::MI_MERGEEDGES],
+    &s3sdsbar::menu_icon_table[s3sdsbar::MI_MERGEVERTICES],
+    &s3sdsbar::menu_icon_table[s3sdsbar::MI_HIDESELECTEDFACES],
+    &s3sdsbar::menu_icon_table[s3sdsbar::MI_SHOWALLFACES],
+    &s3sdsbar::menu_icon_table[s3sdsbar::MI_MERGEOBJECTS],
+    &s3sdsbar::menu_icon_table[s3sdsbar::MI_MERGEOBJECTSSELECTED],
+    &s3sdsbar::menu_icon_table[s3sdsbar::MI_DESTROYFACE],
+    &s3sdsbar::menu_icon_table[s3sdsbar::MI_DESTROYFACEKEEPVERTICES],
 };
 
 // ---- label arrays of the cycles (catalogue numbers until the registration localises them) ----
