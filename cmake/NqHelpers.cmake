@@ -73,19 +73,76 @@ function(nq_add_program target)
     nq_keep_host(${target} LIBS ${A_LIBS})
 endfunction()
 
-# nq_add_test(<target> SOURCES <files...> [LIBS <libs...>])
-# A GoogleTest program; every test case runs as its own ctest test (own process).
-function(nq_add_test target)
-    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
-    add_executable(${target} ${A_SOURCES})
-    target_include_directories(${target} PRIVATE ${NQ_INCLUDE_DIRS} ${NQ_HOST_INCLUDE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-    target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-    nq_keep_host(${target} LIBS ${A_LIBS})
-    target_compile_definitions(${target} PRIVATE
+# The test programs are built as unity sources in batches: the GoogleTest headers and the
+# template code every test file instantiates are compiled once per batch instead of once per
+# file, which is most of the test build's cost. A file that cannot share a batch is named with
+# nq_test_alone(<files...>).
+set(NQ_TEST_UNITY_BATCH 8 CACHE STRING "Test sources merged into one unity source (0: no unity build)")
+
+# Each test program runs as a whole in a few shuffled shards (gtest's own sharding), not one
+# process per case: its cases' names and failures still show in the shard's output, and a hang
+# fails one shard at its time-out. The shard count follows the core count; small programs get
+# fewer.
+include(ProcessorCount)
+ProcessorCount(NQ_CORES)
+if(NQ_CORES LESS 1)
+    set(NQ_CORES 2)
+endif()
+set(NQ_TEST_SHARDS ${NQ_CORES} CACHE STRING "Most shards a test program is split into")
+set(NQ_TEST_SHARD_TIMEOUT 900 CACHE STRING "Seconds a test shard may run")
+
+# Where the tests find the build and the tree's data: one small object compiled with the paths,
+# so that no other test source carries the folder it was built in (and the compiler cache can
+# share them between checkouts).
+function(nq_test_dirs_object)
+    if(TARGET nqtestdirs)
+        return()
+    endif()
+    add_library(nqtestdirs OBJECT ${CMAKE_SOURCE_DIR}/tests/support/nqtestdirs.cpp)
+    target_include_directories(nqtestdirs PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_compile_definitions(nqtestdirs PRIVATE
         NQ_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}"
         NQ_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
         NQ_TEST_PLUGIN_DIR="${NQ_PLUGIN_DIR}")
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
+
+# nq_test_alone(<files...>): test sources compiled on their own, outside the unity batches.
+function(nq_test_alone)
+    set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# nq_add_test(<target> SOURCES <files...> [LIBS <libs...>])
+# A GoogleTest program, run by ctest as a few shards of the whole program.
+function(nq_add_test target)
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    nq_test_dirs_object()
+    add_executable(${target} ${A_SOURCES} $<TARGET_OBJECTS:nqtestdirs>)
+    target_include_directories(${target} PRIVATE ${NQ_INCLUDE_DIRS} ${NQ_HOST_INCLUDE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+    nq_keep_host(${target} LIBS ${A_LIBS})
+    if(NQ_TEST_UNITY_BATCH GREATER 0)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${NQ_TEST_UNITY_BATCH})
+        # In a unity source every test file is an included file, so a fixture of a file's
+        # anonymous namespace used as a test's base looks to the compiler as if a header did it.
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+    # About one shard for every four test files, at most NQ_TEST_SHARDS.
+    list(LENGTH A_SOURCES _files)
+    math(EXPR _shards "(${_files} + 3) / 4")
+    if(_shards GREATER NQ_TEST_SHARDS)
+        set(_shards ${NQ_TEST_SHARDS})
+    endif()
+    if(_shards LESS 1)
+        set(_shards 1)
+    endif()
+    math(EXPR _last "${_shards} - 1")
+    foreach(_i RANGE ${_last})
+        math(EXPR _n "${_i} + 1")
+        set(_name ${target}.shard${_n}of${_shards})
+        add_test(NAME ${_name} COMMAND ${target} --gtest_shuffle WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+        set_tests_properties(${_name} PROPERTIES TIMEOUT ${NQ_TEST_SHARD_TIMEOUT}
+            ENVIRONMENT "GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_i}")
+    endforeach()
 endfunction()
 
 # nq_add_bench(<target> SOURCES <files...> [LIBS <libs...>])

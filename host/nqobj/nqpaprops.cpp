@@ -348,6 +348,12 @@ void register_defaults()
         {NqPAA_Color, NqPAA_PointwiseColor, NqTID_COLOR_RGB, "Color", "Color"},
         {NqPAA_Size, NqPAA_PointwiseSize, NqTID_FLOAT, "Size", "Size"},
     };
+    {
+        // The particle classes are registered anew with each application: what an earlier one
+        // registered goes.
+        std::lock_guard<std::mutex> lock(table_mutex);
+        registry().clear();
+    }
     for (const Default &d : defaults) {
         Property p;
         p.tag = d.tag;
@@ -356,7 +362,7 @@ void register_defaults()
         p.label = d.label;
         p.has_render = d.render != nullptr;
         p.render = d.render ? d.render : "";
-        register_property(NqCLID_PARTICLES, p); // refused when registered before
+        register_property(NqCLID_PARTICLES, p);
     }
 }
 

@@ -16,12 +16,13 @@
 #include "plugins/objects/wall/nqbuildbase.h"
 #include "plugins/objects/wall/nqroof.h"
 #include "support/wall_fixture.h"
+#include "support/nqtestdirs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string BIN = NQ_TEST_BINARY_DIR "/bin/";
+const std::string BIN = std::string(nqtest::binary_dir()) + "/bin/";
 
 std::string read_text(const std::string &path)
 {

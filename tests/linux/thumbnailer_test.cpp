@@ -34,6 +34,7 @@
 #include "oops/nqoops.h"
 #include "oops/nqpersist.h"
 #include "oops/nqvaltype.h"
+#include "support/nqtestdirs.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ class ThumbnailerTest : public ::testing::Test {
     static constexpr unsigned kRunLimit = 30;
     int Run(const std::vector<std::string> &args, uid_t uid = static_cast<uid_t>(-1))
     {
-        const std::string program = std::string(NQ_TEST_BINARY_DIR) + "/bin/thumbnailer";
+        const std::string program = std::string(nqtest::binary_dir()) + "/bin/thumbnailer";
         const std::string log = Path("thumbnailer.log");
         pid_t pid = fork();
         if (pid == 0) {
@@ -148,7 +149,7 @@ class ThumbnailerTest : public ::testing::Test {
     // to other users).
     static bool UserMayRun(uid_t uid)
     {
-        const std::string program = std::string(NQ_TEST_BINARY_DIR) + "/bin/thumbnailer";
+        const std::string program = std::string(nqtest::binary_dir()) + "/bin/thumbnailer";
         pid_t pid = fork();
         if (pid == 0) {
             if (setgid(uid) != 0 || setuid(uid) != 0) _exit(1);
@@ -491,7 +492,7 @@ TEST_F(ThumbnailerTest, ImageOfVeryManyChannelsIsReadPromptly)
 TEST_F(ThumbnailerTest, RefusedRowRemovesThePartialOutput)
 {
     const std::string image = WriteImage("in.nqi", 32, 32, solid(kGreen));
-    const std::string plugins = std::string(NQ_TEST_BINARY_DIR) + "/testplugins/refusingpng";
+    const std::string plugins = std::string(nqtest::binary_dir()) + "/testplugins/refusingpng";
     ASSERT_TRUE(fs::exists(plugins + "/libnqpng.so"));
     ExpectFailureWithoutOutput({"-plugins", plugins, image, Path("out.png")}, Path("out.png"));
 }
@@ -499,7 +500,7 @@ TEST_F(ThumbnailerTest, RefusedRowRemovesThePartialOutput)
 TEST_F(ThumbnailerTest, RefusedRowKeepsTheExistingOutput)
 {
     const std::string image = WriteImage("in.nqi", 32, 32, solid(kGreen));
-    const std::string plugins = std::string(NQ_TEST_BINARY_DIR) + "/testplugins/refusingpng";
+    const std::string plugins = std::string(nqtest::binary_dir()) + "/testplugins/refusingpng";
     const std::string output = Path("keep.png");
     RunToPng({image, output}, 128);
     const std::string good = ReadText(output);
@@ -634,7 +635,7 @@ TEST_F(ThumbnailerTest, PathsTooLongAreRefusedNotCut)
     };
     const auto cut = [](const std::string &path) { return path.substr(0, 255); };
     const std::string image = WriteImage("in.nqi", 16, 16, solid(kRed));
-    const std::string png_plugin = std::string(NQ_TEST_BINARY_DIR) + "/plugins/libnqpng.so";
+    const std::string png_plugin = std::string(nqtest::binary_dir()) + "/plugins/libnqpng.so";
 
     const std::string long_input = deep('i') + "/in.nqi";
     fs::copy_file(image, long_input);
@@ -667,7 +668,7 @@ TEST_F(ThumbnailerTest, LongOutputNameInAShortDirectoryIsWrittenWhole)
 TEST_F(ThumbnailerTest, HomesGivenOnTheCommandLineChooseThePluginDirectory)
 {
     const std::string image = WriteImage("in.nqi", 32, 32, solid(kGreen));
-    const std::string png_plugin = std::string(NQ_TEST_BINARY_DIR) + "/plugins/libnqpng.so";
+    const std::string png_plugin = std::string(nqtest::binary_dir()) + "/plugins/libnqpng.so";
     fs::create_directories(Path("home/plugins"));
     fs::create_directories(Path("nethome/plugins"));
     fs::create_symlink(png_plugin, Path("home/plugins/libnqpng.so"));

@@ -19,6 +19,7 @@
 #include "oops/nqiff.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
+#include "support/nqtestdirs.h"
 
 using Bytes = std::vector<unsigned char>;
 
@@ -36,7 +37,7 @@ inline void writeBytes(const std::string &path, const Bytes &bytes)
     out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline Bytes fixture(const std::string &name) { return readBytes(std::string(NQ_TEST_DATA_DIR) + "/iff/" + name); }
+inline Bytes fixture(const std::string &name) { return readBytes(std::string(nqtest::data_dir()) + "/iff/" + name); }
 
 class KernelFileTest : public ::testing::Test {
   protected:

@@ -20,6 +20,7 @@
 #include "oops/nqplugins.h"
 #include "plugins/objects/measure/nqmsrbase.h"
 #include "support/app_fixture.h"
+#include "support/nqtestdirs.h"
 
 // Attribute getters of the measures' tests: -1 when the object does not answer.
 inline NqINT get_int(NqOBJ *o, NqINT tag)
@@ -64,9 +65,9 @@ class MeasureFixture : public AppFixture {
         ASSERT_TRUE(NqRegisterSystemClasses(app));
         ASSERT_TRUE(NqRegisterObjClasses(app));
         ASSERT_TRUE(NqRegisterRaytrClasses(app));
-        NqSetPluginDir(app, const_cast<char *>(NQ_TEST_PLUGIN_DIR));
+        NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
         ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqmeasure")));
-        void *lib = dlopen(NQ_TEST_PLUGIN_DIR "/libnqmeasure.so", RTLD_NOW | RTLD_NOLOAD);
+        void *lib = dlopen((std::string(nqtest::plugin_dir()) + "/libnqmeasure.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
         ASSERT_NE(lib, nullptr);
         render_cylinder = (decltype(render_cylinder))dlsym(lib, "NqRenderCylinder");
         render_sphere = (decltype(render_sphere))dlsym(lib, "NqRenderSphere");

@@ -22,6 +22,7 @@
 #include "plugins/objects/wall/nqwall.h"
 #include "plugins/objects/wall/nqwallprim.h"
 #include "support/app_fixture.h"
+#include "support/nqtestdirs.h"
 
 inline NqINT get_int(NqOBJ *o, NqINT tag)
 {
@@ -67,7 +68,7 @@ class WallFixture : public AppFixture {
         AppFixture::SetUp();
         ASSERT_TRUE(NqRegisterSystemClasses(app));
         ASSERT_TRUE(NqRegisterObjClasses(app));
-        NqSetPluginDir(app, const_cast<char *>(NQ_TEST_PLUGIN_DIR));
+        NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
         ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqwall")));
         ASSERT_NE(NqClassFind(NqCLID_WALL), nullptr);
         ASSERT_NE(NqClassFind(NqCLID_ROOM), nullptr);

@@ -21,6 +21,7 @@
 #include "nqwin/nqwinstandin.h"
 #include "oops/nqplugins.h"
 #include "support/wall_fixture.h"
+#include "support/nqtestdirs.h"
 
 class WallIaTest : public iatest::IaTest {
   protected:
@@ -36,7 +37,7 @@ class WallIaTest : public iatest::IaTest {
         ASSERT_TRUE(NqRegisterSystemClasses(app));
         ASSERT_TRUE(NqRegisterVCamClass(app));
         register_more();
-        NqSetPluginDir(app, const_cast<char *>(NQ_TEST_PLUGIN_DIR));
+        NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
         ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqwall")));
         NqSetAttrs(current, NqLAYA_Prims, prims, NqTAG_END);
         NqCOORDSYS view = {};

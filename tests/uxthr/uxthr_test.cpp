@@ -2,10 +2,14 @@
 // the thumbnailer exports to its plug-ins.
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <stdint.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,6 +18,7 @@
 
 #include "uxthr.h"
 #include "xtthr.h"
+#include "support/nqtestdirs.h"
 
 namespace {
 
@@ -107,20 +112,37 @@ void ReturnAtOnce(void *, void *, void *, void *, void *, void *, void *, void *
 
 // A process has room for about 32,000 threads that ended unjoined; freeing the record lets
 // the system take each thread back, joined or not.
+// The memory mappings of the process: a thread that ended but was neither joined nor detached
+// keeps its stack mapped.
+size_t MappingCount()
+{
+    std::ifstream maps("/proc/self/maps");
+    return std::count(std::istreambuf_iterator<char>(maps), std::istreambuf_iterator<char>(), '\n');
+}
+
 TEST_F(UxThrTest, ThreadsFreedWithoutAJoinAreReleased)
 {
-    constexpr int kThreads = 40000; // one in ten is joined before its record is freed
-    int started = 0;
-    for (; started < kThreads; ++started) {
+    constexpr int kThreads = 400; // one in ten is joined before its record is freed
+    const size_t before = MappingCount();
+    for (int started = 0; started < kThreads; ++started) {
         ux_thread_t t = ux_thread_alloc();
         ux_thread_start_func(t, ReturnAtOnce);
         const bool joined = started % 10 == 0;
         const int result = ux_thread_run(t);
         if (joined && result == 0) ux_thread_join(t);
         ux_thread_free(t);
-        if (result != 0) break;
+        ASSERT_EQ(result, 0) << "thread " << started;
     }
-    EXPECT_EQ(started, kThreads);
+    // The freed threads end on their own and give their stacks back (the C library keeps a few
+    // for reuse); each one kept would leave a mapping behind.
+    size_t grown = SIZE_MAX;
+    for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end;) {
+        const size_t now = MappingCount();
+        grown = now > before ? now - before : 0;
+        if (grown < kThreads / 4) break;
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    EXPECT_LT(grown, size_t(kThreads / 4));
 }
 
 std::atomic<bool> g_release{false};
@@ -518,7 +540,7 @@ TEST_F(UxThrTest, XtLoopLetsOtherThreadsTakeTheXMutexWhileIdle)
 
 TEST(UxThrExports, ThumbnailerExportsTheLayerByName)
 {
-    const std::string program = std::string(NQ_TEST_BINARY_DIR) + "/bin/thumbnailer";
+    const std::string program = std::string(nqtest::binary_dir()) + "/bin/thumbnailer";
     const std::string command = "nm -D --defined-only '" + program + "'";
     FILE *pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

@@ -573,6 +573,10 @@ int NqRegisterRoomClass(NqAPP *app)
         NqCLID_LEVEL, NqCLID_ROOM, room_dispatch, (int)sizeof(RoomData), "nqroom", "nqwall", room_texts, 1, tags, NULL};
     if (NqClassFind(NqCLID_ROOM) && room_reg.cl) return 1;
     if (!NqClassFind(NqCLID_LEVEL) || !NqClassRegister(app, &def, &room_reg)) return 0;
+    // A class registered anew (a new application in the same process) numbers its objects and
+    // takes its defaults from the start.
+    instance_counter = 0;
+    defaults = Defaults{};
     room_map_tags.clear();
     room_wire_tags.clear();
     room_geometry_tags.clear();

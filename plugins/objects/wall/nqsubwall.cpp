@@ -33,10 +33,12 @@ NqCLASSREG subwall_reg;
 nqwall::ClassIcon class_icon;
 std::atomic<int> instance_counter{0}; // numbers the default names
 
-// The values new sub-walls get (class attributes).
-NqFLOAT default_fitdensity = 2.0;
-NqFLOAT default_roofpenetration = 0.01;
-int default_side = NqWALLSIDE_RIGHT;
+// The values new sub-walls get (class attributes), from these until the class defaults change.
+const NqFLOAT INITIAL_FITDENSITY = 2.0, INITIAL_ROOFPENETRATION = 0.01;
+const int INITIAL_SIDE = NqWALLSIDE_RIGHT;
+NqFLOAT default_fitdensity = INITIAL_FITDENSITY;
+NqFLOAT default_roofpenetration = INITIAL_ROOFPENETRATION;
+int default_side = INITIAL_SIDE;
 
 const NqFLOAT DEFAULT_THICKNESS = 0.2;
 
@@ -248,6 +250,12 @@ int NqRegisterSubWallClass(NqAPP *app)
                                    NULL};
     if (!NqClassFind(NqCLID_LEVEL)) return 0;
     if (!NqClassRegister(app, &def, &subwall_reg)) return 0;
+    // A class registered anew (a new application in the same process) numbers its objects and
+    // takes its defaults from the start.
+    instance_counter = 0;
+    default_fitdensity = INITIAL_FITDENSITY;
+    default_roofpenetration = INITIAL_ROOFPENETRATION;
+    default_side = INITIAL_SIDE;
     NqSetClassAttrs(NqCLID_SUBWALL, NqRCA_Description, NqClassRegText(&subwall_reg, NqSTR_DEFAULTNAME), NqTAG_END);
     return 1;
 }

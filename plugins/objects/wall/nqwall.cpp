@@ -515,6 +515,10 @@ int NqRegisterWallClass(NqAPP *app)
         NqCLID_LEVEL, NqCLID_WALL, wall_dispatch, (int)sizeof(WallData), "nqwall", "nqwall", wall_texts, 1, tags, NULL};
     if (NqClassFind(NqCLID_WALL) && wall_reg.cl) return 1;
     if (!NqClassFind(NqCLID_LEVEL) || !NqClassRegister(app, &def, &wall_reg)) return 0;
+    // A class registered anew (a new application in the same process) numbers its objects and
+    // takes its defaults from the start.
+    instance_counter = 0;
+    defaults = Defaults{};
     map_tags.clear();
     wire_tags.clear();
     geometry_tags.clear();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/nqtesthome.h"
+#include "support/nqtestdirs.h"
 
 extern char **environ;
 
@@ -30,7 +31,7 @@ struct Child {
 Child start(const std::vector<std::string> &args, bool with_errors = false)
 {
     std::vector<char *> argv;
-    std::string program = NQ_TEST_BINARY_DIR "/bin/nqhost";
+    std::string program = std::string(nqtest::binary_dir()) + "/bin/nqhost";
     argv.push_back((char *)program.c_str());
     for (const std::string &a : args) argv.push_back((char *)a.c_str());
     argv.push_back(nullptr);

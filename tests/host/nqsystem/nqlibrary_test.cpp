@@ -2,10 +2,11 @@
 #include <cstdio>
 
 #include "nqsystest.h"
+#include "support/nqtestdirs.h"
 
 namespace {
 
-std::string Plugin(const char *name) { return std::string(NQ_TEST_BINARY_DIR "/testplugins/") + name + ".so"; }
+std::string Plugin(const char *name) { return std::string(nqtest::binary_dir()) + "/testplugins/" + name + ".so"; }
 
 std::string AppText(NqAPP *app)
 {
@@ -66,7 +67,7 @@ TEST_F(NqLibraryTest, FailuresAnswerNullWithAReport)
         {Plugin("nqtestplugin_fail"), "failed to initialise"},
         {Plugin("nqtestplugin_noinit"), "has no NqLibraryInit"},
         {Plugin("nqtestplugin_missing"), "Cannot load library"},
-        {NQ_TEST_DATA_DIR "/plugins/nqtestplugin_ok.cpp", "Cannot load library"}, // not a library
+        {std::string(nqtest::data_dir()) + "/plugins/nqtestplugin_ok.cpp", "Cannot load library"}, // not a library
     };
     for (const Case &c : cases) {
         errors_.clear();

@@ -11,12 +11,13 @@
 #include "support/app_fixture.h"
 #include "oops/nqlists.h"
 #include "oops/nqplugins.h"
+#include "support/nqtestdirs.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kBuiltPlugins = std::string(NQ_TEST_BINARY_DIR) + "/testplugins/";
+const std::string kBuiltPlugins = std::string(nqtest::binary_dir()) + "/testplugins/";
 const std::string kOk = kBuiltPlugins + "nqtestplugin_ok.so";
 const std::string kFail = kBuiltPlugins + "nqtestplugin_fail.so";
 const std::string kNoInit = kBuiltPlugins + "nqtestplugin_noinit.so";

@@ -15,6 +15,7 @@
 #include "plugins/objects/measure/nqmsrpos.h"
 #include "plugins/objects/measure/nqmsrvol.h"
 #include "support/selgad_fixture.h"
+#include "support/nqtestdirs.h"
 
 using namespace stest;
 
@@ -27,7 +28,7 @@ class MeasureBarTest : public SelGadTest {
         SelGadTest::SetUp();
         ASSERT_TRUE(NqRegisterSystemClasses(app));
         ASSERT_TRUE(NqRegisterRaytrClasses(app));
-        NqSetPluginDir(app, const_cast<char *>(NQ_TEST_PLUGIN_DIR));
+        NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
         ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqmeasure")));
     }
     void TearDown() override

@@ -16,6 +16,7 @@
 #include "plugins/objects/measure/nqmsrvol.h"
 #include "support/primgad_fixture.h"
 #include "support/selgad_fixture.h"
+#include "support/nqtestdirs.h"
 
 using namespace ptest;
 
@@ -28,7 +29,7 @@ class MeasureGadgetTest : public GadgetTest {
         GadgetTest::SetUp();
         ASSERT_TRUE(NqRegisterSystemClasses(app));
         ASSERT_TRUE(NqRegisterRaytrClasses(app));
-        NqSetPluginDir(app, const_cast<char *>(NQ_TEST_PLUGIN_DIR));
+        NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
         ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqmeasure")));
     }
     void TearDown() override

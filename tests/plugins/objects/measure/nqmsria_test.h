@@ -17,6 +17,7 @@
 #include "plugins/objects/measure/nqmsria.h"
 #include "plugins/objects/measure/nqmsrprim.h"
 #include "plugins/objects/measure/nqmsrtool.h"
+#include "support/nqtestdirs.h"
 
 class MeasureToolTest : public iatest::IaTest {
   protected:
@@ -33,7 +34,7 @@ class MeasureToolTest : public iatest::IaTest {
         ASSERT_TRUE(NqRegisterSystemClasses(app));
         ASSERT_TRUE(NqRegisterVCamClass(app));
         register_more();
-        NqSetPluginDir(app, const_cast<char *>(NQ_TEST_PLUGIN_DIR));
+        NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
         ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqmeasure")));
         NqSetAttrs(current, NqLAYA_Prims, prims, NqTAG_END);
         driver = NqIaDriverCreate(current, prims, NULL);

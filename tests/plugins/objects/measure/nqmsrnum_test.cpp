@@ -18,6 +18,7 @@
 #include "plugins/objects/measure/nqmsrdist.h"
 #include "plugins/objects/measure/nqmsrnum.h"
 #include "support/selgad_fixture.h"
+#include "support/nqtestdirs.h"
 
 using namespace stest;
 
@@ -114,7 +115,7 @@ class NumericGadgetTest : public SelGadTest {
         SelGadTest::SetUp();
         ASSERT_TRUE(NqRegisterSystemClasses(app));
         ASSERT_TRUE(NqRegisterRaytrClasses(app));
-        NqSetPluginDir(app, const_cast<char *>(NQ_TEST_PLUGIN_DIR));
+        NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
         ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqmeasure")));
         ASSERT_TRUE(
             NqClassCreate(NqCLID_IA2P, CLID_LENGTHIA, length_ia_dispatch, 0, NqRCA_Name, "lengthia", NqTAG_END));

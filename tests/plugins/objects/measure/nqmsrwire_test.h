@@ -17,6 +17,7 @@
 #include "nqwire/nqwirestandin.h"
 #include "oops/nqplugins.h"
 #include "support/app_fixture.h"
+#include "support/nqtestdirs.h"
 
 class MeasureWireFixture : public AppFixture {
   protected:
@@ -33,7 +34,7 @@ class MeasureWireFixture : public AppFixture {
         if (host_has_wires) {
             ASSERT_TRUE(NqRegisterWireClasses(app));
         }
-        NqSetPluginDir(app, const_cast<char *>(NQ_TEST_PLUGIN_DIR));
+        NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
         ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqmeasure")));
         if (!host_has_wires) return;
         cam = (NqOBJ *)NqObjectCreate(NqCLID_VCAM, NqTAG_END);

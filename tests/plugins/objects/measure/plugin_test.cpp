@@ -24,6 +24,7 @@
 #include "nqia/nqiagad.h"
 #include "nqmsria_test.h"
 #include "plugins/objects/measure/nqmsrangle.h"
+#include "support/nqtestdirs.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ class MeasurePluginEntry : public AppFixture, public ::testing::WithParamInterfa
     {
         AppFixture::SetUp();
         ASSERT_TRUE(NqRegisterSystemClasses(app));
-        NqSetPluginDir(app, const_cast<char *>(NQ_TEST_PLUGIN_DIR));
+        NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
     }
 
     static int registered(const std::vector<NqCLID> &ids)
@@ -61,7 +62,7 @@ class MeasurePluginEntry : public AppFixture, public ::testing::WithParamInterfa
     // The entry of the loaded plug-in, to call it again as another plug-in's load would.
     static int (*entry())(NqAPP *)
     {
-        void *lib = dlopen(NQ_TEST_PLUGIN_DIR "/libnqmeasure.so", RTLD_NOW | RTLD_NOLOAD);
+        void *lib = dlopen((std::string(nqtest::plugin_dir()) + "/libnqmeasure.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
         if (!lib) return nullptr;
         auto init = (int (*)(NqAPP *))dlsym(lib, "NqLibraryInit");
         dlclose(lib); // the loader's handle keeps it open
@@ -110,7 +111,7 @@ TEST_F(MeasurePluginEntry, FreeAfterAPartialHostAnswersOne)
 {
     ASSERT_TRUE(NqRegisterObjClasses(app));
     ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqmeasure")));
-    void *lib = dlopen(NQ_TEST_PLUGIN_DIR "/libnqmeasure.so", RTLD_NOW | RTLD_NOLOAD);
+    void *lib = dlopen((std::string(nqtest::plugin_dir()) + "/libnqmeasure.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(lib, nullptr);
     auto free_entry = (int (*)(NqAPP *))dlsym(lib, "NqLibraryFree");
     dlclose(lib);

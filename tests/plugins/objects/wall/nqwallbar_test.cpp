@@ -27,6 +27,7 @@
 #include "support/app_fixture.h"
 #include "support/selgad_fixture.h"
 #include "support/wall_ia_fixture.h"
+#include "support/nqtestdirs.h"
 
 namespace {
 
@@ -750,7 +751,7 @@ class WallBarRegistration : public iatest::IaTest {
     {
         IaTest::SetUp();
         ASSERT_TRUE(NqRegisterSystemClasses(app));
-        NqSetPluginDir(app, const_cast<char *>(NQ_TEST_PLUGIN_DIR));
+        NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
     }
     void TearDown() override
     {
@@ -790,7 +791,7 @@ TEST_F(WallBarWithoutSelectionGadget, AHostWithoutTheSelectionGadgetGetsNoBars)
 {
     ASSERT_TRUE(NqRegisterSystemClasses(app));
     ASSERT_TRUE(NqRegisterObjClasses(app));
-    NqSetPluginDir(app, const_cast<char *>(NQ_TEST_PLUGIN_DIR));
+    NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
     ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqwall")));
     EXPECT_NE(NqClassFind(NqCLID_WALL), nullptr);
     for (NqCLID id : {NqCLID_WALLTOOLGADGET, NqCLID_SUBWALLTOOLGADGET, NqCLID_ROOFTOOLGADGET, NqCLID_ROOMTOOLGADGET})

@@ -19,6 +19,7 @@
 #include "support/app_fixture.h"
 #include "support/primgad_fixture.h"
 #include "support/selgad_fixture.h"
+#include "support/nqtestdirs.h"
 
 using namespace ptest;
 
@@ -144,7 +145,7 @@ class WallGadgetTest : public GadgetTest {
         GadgetTest::SetUp();
         ASSERT_TRUE(NqRegisterSystemClasses(app));
         ASSERT_TRUE(NqRegisterRaytrClasses(app));
-        NqSetPluginDir(app, const_cast<char *>(NQ_TEST_PLUGIN_DIR));
+        NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
         ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqwall")));
     }
     void TearDown() override
@@ -620,7 +621,7 @@ class WallGadgetRegistration : public GadgetTest {
         GadgetTest::SetUp();
         ASSERT_TRUE(NqRegisterSystemClasses(app));
         ASSERT_TRUE(NqRegisterRaytrClasses(app));
-        NqSetPluginDir(app, const_cast<char *>(NQ_TEST_PLUGIN_DIR));
+        NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
     }
     void TearDown() override
     {
@@ -649,7 +650,7 @@ TEST_F(WallGadgetWithoutWindow, AHostWithoutThePropertiesWindowGetsNoPages)
 {
     ASSERT_TRUE(NqRegisterSystemClasses(app));
     ASSERT_TRUE(NqRegisterObjClasses(app));
-    NqSetPluginDir(app, const_cast<char *>(NQ_TEST_PLUGIN_DIR));
+    NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
     ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqwall")));
     EXPECT_NE(NqClassFind(NqCLID_WALL), nullptr);
     for (NqCLID id : {NqCLID_WALLGADGET, NqCLID_SUBWALLGADGET, NqCLID_ROOFGADGET, NqCLID_ROOMGADGET})

@@ -17,6 +17,7 @@
 #include "plugins/objects/wall/nqwallwire.h"
 #include "support/app_fixture.h"
 #include "support/wall_fixture.h"
+#include "support/nqtestdirs.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ class WallWireTest : public AppFixture {
         } else {
             ASSERT_TRUE(NqRegisterWireClass(app) && NqRegisterWireDrawContextClass(app));
         }
-        NqSetPluginDir(app, const_cast<char *>(NQ_TEST_PLUGIN_DIR));
+        NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
         ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqwall")));
         cam = (NqOBJ *)NqObjectCreate(NqCLID_VCAM, NqTAG_END);
         dc = (NqOBJ *)NqObjectCreate(NqCLID_WIREFRAMEDRAWCONTEXT, NqWFDCA_VCam, cam, NqTAG_END);
@@ -307,7 +308,7 @@ TEST_F(WallWireTest, TheClassColourAppliesOnceDefinedAndIsPerClass)
 // and the colour the user set.
 TEST_F(WallWireTest, ASecondRegistrationAnswers1AndChangesNothing)
 {
-    void *lib = dlopen(NQ_TEST_PLUGIN_DIR "/libnqwall.so", RTLD_NOW | RTLD_NOLOAD);
+    void *lib = dlopen((std::string(nqtest::plugin_dir()) + "/libnqwall.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(lib, nullptr);
     auto *wall_wire = (int (*)(NqAPP *))dlsym(lib, "NqRegisterWiWallClass");
     auto *room_wire = (int (*)(NqAPP *))dlsym(lib, "NqRegisterWiRoomClass");

@@ -17,6 +17,8 @@
 #include "plugins/objects/wall/nqwall.h"
 #include "plugins/objects/wall/nqwallprim.h"
 #include "support/app_fixture.h"
+#include "support/fresh_process.h"
+#include "support/nqtestdirs.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ class WallPluginEntry : public AppFixture, public ::testing::WithParamInterface<
     {
         AppFixture::SetUp();
         ASSERT_TRUE(NqRegisterSystemClasses(app));
-        NqSetPluginDir(app, const_cast<char *>(NQ_TEST_PLUGIN_DIR));
+        NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
     }
 };
 
@@ -85,18 +87,23 @@ TEST_F(WallPluginEntry, AnExtraTagListHoldsTwentyPairs)
 } // namespace
 
 // Without the measuring plug-in beside it, the building plug-in registers nothing and its
-// initialisation fails, so the host treats it as not loaded.
+// initialisation fails, so the host treats it as not loaded. The copy is loaded in a fresh copy
+// of the program: beside the plug-in an earlier test loaded it would be a second copy of the
+// same library in one process.
 TEST_F(WallPluginEntry, WithoutTheMeasuringPlugInNothingIsRegistered)
 {
-    ASSERT_TRUE(NqRegisterObjClasses(app));
-    const std::string dir = home.path() + "/plugins";
-    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
-    std::ifstream in(NQ_TEST_PLUGIN_DIR "/libnqwall.so", std::ios::binary);
-    std::ofstream out(dir + "/libnqwall.so", std::ios::binary);
-    out << in.rdbuf();
-    out.close();
-    ASSERT_TRUE(in && out);
-    NqSetPluginDir(app, const_cast<char *>(dir.c_str()));
-    EXPECT_FALSE(NqLoadPluginLibrary(app, const_cast<char *>("nqwall")));
-    for (NqCLID id : {NqCLID_WALL, NqCLID_SUBWALL, NqCLID_ROOF, NqCLID_ROOM}) EXPECT_EQ(NqClassFind(id), nullptr) << id;
+    nqtest::in_fresh_process([&] {
+        ASSERT_TRUE(NqRegisterObjClasses(app));
+        const std::string dir = home.path() + "/plugins";
+        ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+        std::ifstream in(std::string(nqtest::plugin_dir()) + "/libnqwall.so", std::ios::binary);
+        std::ofstream out(dir + "/libnqwall.so", std::ios::binary);
+        out << in.rdbuf();
+        out.close();
+        ASSERT_TRUE(in && out);
+        NqSetPluginDir(app, const_cast<char *>(dir.c_str()));
+        EXPECT_FALSE(NqLoadPluginLibrary(app, const_cast<char *>("nqwall")));
+        for (NqCLID id : {NqCLID_WALL, NqCLID_SUBWALL, NqCLID_ROOF, NqCLID_ROOM})
+            EXPECT_EQ(NqClassFind(id), nullptr) << id;
+    });
 }
