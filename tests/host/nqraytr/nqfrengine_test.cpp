@@ -303,7 +303,7 @@ TEST_F(RayEngineTest, VolumeAndAreaOfCubesAndGroups)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         NqFLOAT volume = -1, area = -1;
-        ASSERT_TRUE(NqHostComputeVolume(k.obj, 100, &volume));
+        ASSERT_TRUE(NqHostComputeVolume(k.obj, 50, &volume));
         ASSERT_TRUE(NqHostComputeArea(k.obj, 100, &area));
         EXPECT_NEAR(volume, k.volume, 0.02 * k.volume);
         EXPECT_NEAR(area, k.area, 0.02 * k.area);
