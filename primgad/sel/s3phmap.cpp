@@ -301,10 +301,12 @@ void *value_changed(NqOBJ *obj, NqPHMAPTOOLDATA *d, int method, int event, void 
     case NqPHMAPTGM_STEP: write_int(d->prims, NqPHOA_Stepping, (const NqINTGVAL *)value); break;
     }
     if (event != NqOGM_GADGETUP && event != NqOGM_INACTIVE) return obj;
-    if (method == NqPHMAPTGM_SAMPLING)
-        s3util::run_on_prims(phmap_app, d->prims, "NqEstimateRadiusPhotonMap", NqIntToWord(0));
+    // The drag's step is closed before the estimation starts: its worker may finish before this
+    // returns, and its step is one of its own.
     if (d->undo_active) undo_bracket(d->prims, NqOLAYM_ENDATOMARYUNDO);
     d->undo_active = 0;
+    if (method == NqPHMAPTGM_SAMPLING)
+        s3util::run_on_prims(phmap_app, d->prims, "NqEstimateRadiusPhotonMap", NqIntToWord(0));
     return obj;
 }
 
