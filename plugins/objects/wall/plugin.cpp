@@ -47,11 +47,10 @@ void bind_tool_bar(NqCLID object_class, NqCLID bar_class)
                     NqIntToWord(bar_class), NqTAG_END);
 }
 
-bool base_bars_bound = false; // the object classes are bound to the base tool bar (until NqLibraryFree)
-
 // The tool bars: the four object classes bound to the base tool bar, then each bar registered
-// and bound to its object class. A bar registered by an earlier, failed initialisation was bound
-// then, so a retry binds nothing twice.
+// and bound to its object class. A bar registered by an earlier, failed initialisation of this
+// application was bound then, and the base bar before it, so a retry binds nothing twice; a new
+// application (whose classes the old one took with it) binds everything again.
 int register_tool_bars(NqAPP *app)
 {
     static const struct {
@@ -63,9 +62,8 @@ int register_tool_bars(NqAPP *app)
         {NqCLID_ROOF, NqCLID_ROOFTOOLGADGET, NqRegisterRoofToolGadgetClass},
         {NqCLID_ROOM, NqCLID_ROOMTOOLGADGET, NqRegisterRoomToolGadgetClass},
     };
-    if (!base_bars_bound)
+    if (!NqClassFind(bars[0].bar_class))
         for (const auto &b : bars) bind_tool_bar(b.object_class, NqCLID_PRIMTOOLGADGET);
-    base_bars_bound = true;
     for (const auto &b : bars) {
         const bool registered_before = NqClassFind(b.bar_class) != NULL;
         if (!b.registration(app)) return 0;
@@ -151,7 +149,6 @@ NQ_EXPORT int NqLibraryFree(NqAPP *app)
 {
     if (plugin_locale) NqAppCloseLocale(app, plugin_locale, 1);
     plugin_locale = NULL;
-    base_bars_bound = false;
     return 1;
 }
 

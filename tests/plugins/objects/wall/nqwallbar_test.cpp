@@ -785,6 +785,22 @@ TEST_F(WallBarRegistration, ARefusedBarFailsTheLoadEachTimeAfterTheBarsBeforeIt)
     }
 }
 
+// A failed load leaves the library loaded; the next application's load binds every object class
+// to the base bar again, as the first load of a process does.
+TEST_F(WallBarRegistration, ANewApplicationAfterAFailedLoadGetsEveryBinding)
+{
+    ASSERT_NE(NqClassCreate(NqCLID_ROOT, NqCLID_ROOFTOOLGADGET, nullptr, 0, NqRCA_Name, "squatter", NqTAG_END),
+              nullptr);
+    EXPECT_FALSE(NqLoadPluginLibrary(app, const_cast<char *>("nqwall")));
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqwall")));
+    for (NqCLID object : {NqCLID_WALL, NqCLID_SUBWALL, NqCLID_ROOF, NqCLID_ROOM}) {
+        EXPECT_EQ(bindings(object, NqCLID_PRIMTOOLGADGET_ID), 1) << object;
+    }
+    EXPECT_EQ(bindings(NqCLID_ROOF, NqCLID_ROOFTOOLGADGET), 1);
+}
+
 class WallBarWithoutSelectionGadget : public AppFixture {};
 
 TEST_F(WallBarWithoutSelectionGadget, AHostWithoutTheSelectionGadgetGetsNoBars)
