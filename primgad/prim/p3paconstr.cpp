@@ -36,6 +36,12 @@ int p3partic::register_constructor(const char *id, NqCLID gadget_class, const ch
     return 1;
 }
 
+void p3partic::forget_constructors()
+{
+    constr_count = 0;
+    constr_labels[0] = nullptr;
+}
+
 int p3partic::constructor_count() { return constr_count; }
 
 char **p3partic::constructor_labels() { return constr_labels; }

@@ -854,6 +854,10 @@ int NqRegisterParticlePropGadgetClass(NqAPP *app)
                                       (int)sizeof(nqpapgdata), CLASS_NAME, locale, E_TEXTCOUNT);
     def.tags = tags;
     if (!NqClassRegister(app, &def, &partic_reg)) return FALSE;
+    // Registered anew (a new application in the same process): the first tab, and none of the
+    // constructors an earlier application's libraries registered (their texts may be gone).
+    class_tab = 0;
+    p3partic::forget_constructors();
     tab_labels.fill(partic_reg);
     age_labels.fill(partic_reg);
     NqSetClassAttrs(NqCLID_PARTICLEPROPGADGET, NqRCA_Description, text(E_DESCRIPTION), NqTAG_END);

@@ -115,6 +115,7 @@ void *lists_method(NqOBJ *gadget, nqpapgdata *d, int method, void *p1, void *p2,
 
 // ---- the constructor registry (p3paconstr.cpp) ----
 int register_constructor(const char *id, NqCLID gadget_class, const char *label);
+void forget_constructors(); // the class registered anew: none registered
 int constructor_count();
 char **constructor_labels(); // the "Constructor" cycle's labels, ended by NULL
 const char *constructor_id(int position);

@@ -44,8 +44,8 @@ NqLOCALE locale[ENTRIES] = {
 
 NqCLASSREG simtgs_reg;
 
-// The registry of simulations added at run time: appended, never removed. The labels are
-// copies, so that a caller's text may go.
+// The registry of simulations added at run time: appended, never removed while the class
+// lives. The labels are copies, so that a caller's text may go.
 constexpr int SLOTS = NqSIMTG_MAXSIMULATIONS + 1;
 NqINT sim_attrs[SLOTS];
 std::string sim_labels[SLOTS];
@@ -177,5 +177,8 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 int NqRegisterSimulationflagspropgadgetClass(NqAPP *app)
 {
     if (!NqRegisterTimeGadgetClass(app) || !NqRegisterWindowClass(app)) return 0;
+    // A class registered anew (a new application in the same process) starts without the
+    // simulations added to an earlier one.
+    if (!NqClassFind(NqCLID_SIMULATIONFLAGSPROPGADGET)) sim_count = 0;
     return p3phys::register_class(scheme, app, dispatch, NqCLID_PRIMITIVE, NqPRPGADT_SIMULATION, nullptr);
 }

@@ -546,6 +546,7 @@ int capture(char *, int, char *text, void *)
 
 TEST(SimulationRegistry, The150thSimulationIsRefusedWithAReport)
 {
+    reported().clear();
     NqTestHome home;
     NqAPP *app = NqAppCreate(NULL, NULL, NqAA_ErrorHook, (void *)capture, NqAA_AppName, "primgadtest", NqTAG_END);
     ASSERT_NE(app, nullptr);
@@ -553,12 +554,12 @@ TEST(SimulationRegistry, The150thSimulationIsRefusedWithAReport)
     ASSERT_TRUE(NqRegisterPackerClass(app));
     ASSERT_TRUE(NqRegisterGadClasses(app));
     ASSERT_TRUE(NqRegisterSimulationflagspropgadgetClass(app));
-    // (Other tests of this process may have registered some already.)
+    // A new application's class starts with none.
     int added = 0;
     while (added < 150 && NqSendClassMsgA3(NqCLID_SIMULATIONFLAGSPROPGADGET, NqSIMTGCM_REGISTERSIMULATION,
                                            (void *)"Sim", NqIntToWord(NqTT_IMASK | (3800000 + added)), NULL))
         added++;
-    EXPECT_GT(added, 0);
+    EXPECT_EQ(added, 149);
     ASSERT_EQ(reported().size(), 1u);
     EXPECT_NE(reported()[0].find("Too many simulation handlers"), std::string::npos);
     EXPECT_FALSE(NqSendClassMsgA3(NqCLID_SIMULATIONFLAGSPROPGADGET, NqSIMTGCM_REGISTERSIMULATION, (void *)"Sim",

@@ -281,6 +281,8 @@ struct FailingButtons {
     NqCLASS *button = NqClassFind(NqCLID_BUTTON);
     FailingButtons()
     {
+        made() = 0;
+        fail_at() = 0;
         original() = button->object.proc;
         button->object.proc = dispatch;
     }

@@ -360,6 +360,7 @@ TEST_F(RecordTest, MemoryParametersAndCallbacks)
     EXPECT_EQ(seen.writeCallbacks, 1);
 
     NqMEMPARAM mem = {countingAlloc, countingFree, nullptr};
+    allocations = 0;
     f = openFile(path("c"), "rb");
     NqFILEOBJECTCALLBACK readCb = [](NqOBJ *, NqOBJ *file, void *data) {
         NqLONG v = 0;
