@@ -91,21 +91,6 @@ endif()
 set(NQ_TEST_SHARDS ${NQ_CORES} CACHE STRING "Most shards a test program is split into")
 set(NQ_TEST_SHARD_TIMEOUT 900 CACHE STRING "Seconds a test shard may run")
 
-# Where the tests find the build and the tree's data: one small object compiled with the paths,
-# so that no other test source carries the folder it was built in (and the compiler cache can
-# share them between checkouts).
-function(nq_test_dirs_object)
-    if(TARGET nqtestdirs)
-        return()
-    endif()
-    add_library(nqtestdirs OBJECT ${CMAKE_SOURCE_DIR}/tests/support/nqtestdirs.cpp)
-    target_include_directories(nqtestdirs PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-    target_compile_definitions(nqtestdirs PRIVATE
-        NQ_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}"
-        NQ_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
-        NQ_TEST_PLUGIN_DIR="${NQ_PLUGIN_DIR}")
-endfunction()
-
 # nq_test_alone(<files...>): test sources compiled on their own, outside the unity batches.
 function(nq_test_alone)
     set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
@@ -115,10 +100,10 @@ endfunction()
 # A GoogleTest program, run by ctest as a few shards of the whole program.
 function(nq_add_test target)
     cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
-    nq_test_dirs_object()
-    add_executable(${target} ${A_SOURCES} $<TARGET_OBJECTS:nqtestdirs>)
+    add_executable(${target} ${A_SOURCES})
     target_include_directories(${target} PRIVATE ${NQ_INCLUDE_DIRS} ${NQ_HOST_INCLUDE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-    target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+    # nqtestdirs (tests/CMakeLists.txt): where the tests find the build and the tree's data.
+    target_link_libraries(${target} PRIVATE ${A_LIBS} nqtestdirs GTest::gtest GTest::gtest_main Threads::Threads)
     nq_keep_host(${target} LIBS ${A_LIBS})
     if(NQ_TEST_UNITY_BATCH GREATER 0)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${NQ_TEST_UNITY_BATCH})

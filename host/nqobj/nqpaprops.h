@@ -11,7 +11,8 @@
 namespace nqobj {
 namespace paprops {
 
-// Registers the particle class's own properties (once).
+// Starts the registry anew with the particle class's own properties (each time the particle
+// classes are registered, so that no application sees what an earlier one registered).
 void register_defaults();
 
 // Handles `method` when it belongs to the property API (class messages included); false for

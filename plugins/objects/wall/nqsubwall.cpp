@@ -33,12 +33,11 @@ NqCLASSREG subwall_reg;
 nqwall::ClassIcon class_icon;
 std::atomic<int> instance_counter{0}; // numbers the default names
 
-// The values new sub-walls get (class attributes), from these until the class defaults change.
-const NqFLOAT INITIAL_FITDENSITY = 2.0, INITIAL_ROOFPENETRATION = 0.01;
-const int INITIAL_SIDE = NqWALLSIDE_RIGHT;
-NqFLOAT default_fitdensity = INITIAL_FITDENSITY;
-NqFLOAT default_roofpenetration = INITIAL_ROOFPENETRATION;
-int default_side = INITIAL_SIDE;
+// The values new sub-walls get (class attributes).
+struct Defaults {
+    NqFLOAT fitdensity = 2.0, roofpenetration = 0.01;
+    int side = NqWALLSIDE_RIGHT;
+} defaults;
 
 const NqFLOAT DEFAULT_THICKNESS = 0.2;
 
@@ -139,13 +138,13 @@ void *subwall_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 }
 
 // The class defaults by tag.
-int *class_int(NqINT tag) { return tag == NqSUWCA_DefaultSide ? &default_side : NULL; }
+int *class_int(NqINT tag) { return tag == NqSUWCA_DefaultSide ? &defaults.side : NULL; }
 
 NqFLOAT *class_float(NqINT tag)
 {
     switch (tag) {
-    case NqSUWCA_DefaultFitDensity: return &default_fitdensity;
-    case NqSUWCA_DefaultRoofPenetration: return &default_roofpenetration;
+    case NqSUWCA_DefaultFitDensity: return &defaults.fitdensity;
+    case NqSUWCA_DefaultRoofPenetration: return &defaults.roofpenetration;
     default: return NULL;
     }
 }
@@ -210,10 +209,10 @@ void *subwall_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         if (!o) return NULL;
         SubWallData *d = idata(cl, o);
         memset(d, 0, sizeof *d);
-        d->side = (NqUBYTE)default_side;
+        d->side = (NqUBYTE)defaults.side;
         d->thickness = DEFAULT_THICKNESS;
-        d->roofpenetration = default_roofpenetration;
-        d->fitdensity = default_fitdensity;
+        d->roofpenetration = defaults.roofpenetration;
+        d->fitdensity = defaults.fitdensity;
         subwall_set(cl, o, (NqTAG *)p3, true);
         return o;
     }
@@ -253,9 +252,7 @@ int NqRegisterSubWallClass(NqAPP *app)
     // A class registered anew (a new application in the same process) numbers its objects and
     // takes its defaults from the start.
     instance_counter = 0;
-    default_fitdensity = INITIAL_FITDENSITY;
-    default_roofpenetration = INITIAL_ROOFPENETRATION;
-    default_side = INITIAL_SIDE;
+    defaults = Defaults{};
     NqSetClassAttrs(NqCLID_SUBWALL, NqRCA_Description, NqClassRegText(&subwall_reg, NqSTR_DEFAULTNAME), NqTAG_END);
     return 1;
 }
