@@ -10,6 +10,7 @@ set(NQCOMMON_SOURCES
     ${_k}/base/nqlog.cpp
     ${_k}/base/nqmemory.cpp
     ${_k}/base/nqtags.cpp
+    ${_k}/base/nqvalcheck.cpp
     ${_k}/base/nqvaltype.cpp
     # oops: class table, root, public attributes, wrappers, model, small classes, class defaults
     ${_k}/oops/nqattrib.cpp

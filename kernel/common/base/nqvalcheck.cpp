@@ -1,0 +1,128 @@
+// The one check of float values and counts that objects are given, and its report.
+#include "oops/nqvalcheck.h"
+
+#include <math.h>
+#include <mutex>
+#include <stdio.h>
+#include <string.h>
+
+#include "oops/nqerror.h"
+
+namespace {
+
+enum class Fault { None, NaN, PosInf, NegInf, TooLarge };
+
+Fault fault_of(NqFLOAT v)
+{
+    if (std::isnan(v)) return Fault::NaN;
+    if (std::isinf(v)) return v > 0 ? Fault::PosInf : Fault::NegInf;
+    if (fabs(v) > NqMAX_VALUE) return Fault::TooLarge;
+    return Fault::None;
+}
+
+// The last report, so that one refused drag over many objects reports once.
+struct LastReport {
+    std::mutex lock;
+    char what[64] = "";
+    char attribute[64] = "";
+    Fault fault = Fault::None;
+};
+
+LastReport &last_report()
+{
+    static LastReport last;
+    return last;
+}
+
+void report(const char *what, const char *attribute, NqFLOAT v, Fault fault)
+{
+    what = what ? what : "";
+    attribute = attribute ? attribute : "";
+    {
+        LastReport &last = last_report();
+        std::lock_guard<std::mutex> hold(last.lock);
+        if (last.fault == fault && !strncmp(last.what, what, sizeof last.what - 1) &&
+            !strncmp(last.attribute, attribute, sizeof last.attribute - 1))
+            return;
+        snprintf(last.what, sizeof last.what, "%s", what);
+        snprintf(last.attribute, sizeof last.attribute, "%s", attribute);
+        last.fault = fault;
+    }
+    NqError("%s: %s refuses %g", what, attribute, v);
+}
+
+// Float channels of the types whose values are made of NqFLOATs only.
+int float_channels(NqTYPEID type)
+{
+    switch (type) {
+    case NqTID_FLOAT: return 1;
+    case NqTID_COLOR_RGB:
+    case NqTID_VECTOR: return 3;
+    case NqTID_COLOR_RGBA:
+    case NqTID_VECTOR4: return 4;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+int NqValueOk(NqFLOAT v) { return fault_of(v) == Fault::None; }
+
+int NqValuesOk(const NqFLOAT *v, int n)
+{
+    for (int i = 0; i < n; i++)
+        if (!NqValueOk(v[i])) return 0;
+    return 1;
+}
+
+int NqTypedValueOk(NqTYPEID type, const void *value)
+{
+    int n = float_channels(type);
+    if (n == 0) {
+        // Records of floats only: axis, coordinate system, matrix, bounding box.
+        int size = NqSizeofType(type);
+        switch (type) {
+        case NqTID_AXIS:
+        case NqTID_COORDSYS:
+        case NqTID_MATRIX:
+        case NqTID_BOUNDINGBOX: n = size / (int)sizeof(NqFLOAT); break;
+        default: return 1;
+        }
+    }
+    if (!value) return 0;
+    return NqValuesOk((const NqFLOAT *)value, n);
+}
+
+int NqRefuseValue(const char *what, const char *attribute, NqFLOAT v)
+{
+    Fault fault = fault_of(v);
+    if (fault == Fault::None) return 0;
+    report(what, attribute, v, fault);
+    return 1;
+}
+
+int NqRefuseValues(const char *what, const char *attribute, const NqFLOAT *v, int n)
+{
+    for (int i = 0; i < n; i++)
+        if (NqRefuseValue(what, attribute, v[i])) return 1;
+    return 0;
+}
+
+NqINT NqClampCount(NqINT value, NqINT low, NqINT high)
+{
+    if (value < low) return low;
+    if (value > high) return high;
+    return value;
+}
+
+int NqCountOk(const char *what, const char *attribute, NqINT value, NqINT low, NqINT high)
+{
+    if (value >= low && value <= high) return 1;
+    NqError("%s: %s %ld outside %ld..%ld", what ? what : "", attribute ? attribute : "", (long)value, (long)low,
+            (long)high);
+    return 0;
+}
+
+} // extern "C"

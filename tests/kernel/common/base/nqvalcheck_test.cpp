@@ -1,0 +1,86 @@
+// The one check of float values and counts: what passes, what is refused, and that a refused
+// drag over many objects reports once.
+#include <gtest/gtest.h>
+
+#include <math.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "oops/nqapp.h"
+#include "oops/nqerror.h"
+#include "oops/nqvalcheck.h"
+
+namespace {
+
+std::vector<std::string> reports;
+
+int collect(char *, int, char *text, void *)
+{
+    reports.push_back(text);
+    return 0;
+}
+
+struct ValCheck : testing::Test {
+    NqAPP app{};
+    NqAPP *saved = NqApplicationContext;
+    void SetUp() override
+    {
+        reports.clear();
+        app.nqerror = collect;
+        NqApplicationContext = &app;
+    }
+    void TearDown() override { NqApplicationContext = saved; }
+};
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan_ = std::numeric_limits<double>::quiet_NaN();
+
+TEST_F(ValCheck, FiniteValuesUpToTheBoundPassOthersAreRefused)
+{
+    struct Row {
+        double v;
+        bool ok;
+    } rows[] = {{0, true},    {-2.5, true},  {NqMAX_VALUE, true}, {-NqMAX_VALUE, true}, {1e300, false}, {-1e16, false},
+                {inf, false}, {-inf, false}, {nan_, false},       {-nan_, false},       {1e-300, true}, {5e-324, true}};
+    for (const Row &r : rows) {
+        EXPECT_EQ(NqValueOk(r.v), r.ok) << r.v;
+        EXPECT_EQ(NqRefuseValue("Wall", "Height", r.v), !r.ok) << r.v;
+    }
+    double vec[3] = {1, 2, nan_};
+    EXPECT_FALSE(NqValuesOk(vec, 3));
+    EXPECT_TRUE(NqValuesOk(vec, 2));
+    EXPECT_FALSE(NqTypedValueOk(NqTID_VECTOR, vec));
+    EXPECT_TRUE(NqTypedValueOk(NqTID_INTEGER, nullptr));
+    double matrix[16] = {};
+    matrix[15] = inf;
+    EXPECT_FALSE(NqTypedValueOk(NqTID_MATRIX, matrix));
+    matrix[15] = 1;
+    EXPECT_TRUE(NqTypedValueOk(NqTID_MATRIX, matrix));
+}
+
+TEST_F(ValCheck, ARefusalReportsOnceForARunOfTheSameFault)
+{
+    for (int i = 0; i < 1000; i++) NqRefuseValue("Camera", "ViewAngle", nan_);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("Camera: ViewAngle refuses"), std::string::npos) << reports[0];
+    NqRefuseValue("Camera", "ViewAngle", inf);
+    NqRefuseValue("Camera", "Aspect", inf);
+    NqRefuseValue("Camera", "ViewAngle", 1.0); // passes, reports nothing
+    EXPECT_EQ(reports.size(), 3u);
+}
+
+TEST_F(ValCheck, CountsAreClampedOrRefusedWithTheirBound)
+{
+    EXPECT_EQ(NqClampCount(2000000000, 1, 4096), 4096);
+    EXPECT_EQ(NqClampCount(-5, 0, 10), 0);
+    EXPECT_EQ(NqClampCount(7, 0, 10), 7);
+    EXPECT_TRUE(NqCountOk("Particles", "Count", 100, 0, 1000000));
+    EXPECT_TRUE(reports.empty());
+    EXPECT_FALSE(NqCountOk("Particles", "Count", 2000000000, 0, 1000000));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("Count 2000000000 outside 0..1000000"), std::string::npos) << reports[0];
+}
+
+} // namespace
