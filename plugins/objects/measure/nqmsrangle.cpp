@@ -116,7 +116,7 @@ void *angle_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     while (tags && (t = NqTagNext(&state)) != NULL) {
         switch (t->ident) {
         case NqAMEA_Angle:
-            if (!t->value) break;
+            if (!t->value || NqRefuseValue("nqanglemeasure", "Angle", *(NqFLOAT *)t->value)) break;
             nqmsr::prepare_points(obj, false);
             set_angle(obj, d, *(NqFLOAT *)t->value);
             if (!creating) announce(obj, t);
@@ -124,14 +124,14 @@ void *angle_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             geometry = true;
             break;
         case NqAMEA_Threshold:
-            if (!t->value) break;
+            if (!t->value || NqRefuseValue("nqanglemeasure", "Threshold", *(NqFLOAT *)t->value)) break;
             NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(t->ident), NqTAG_END);
             d->threshold = *(NqFLOAT *)t->value;
             if (!creating) announce(obj, t);
             NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(t->ident));
             break;
         case NqPRIMA_Points:
-            if (!t->value) break;
+            if (!t->value || NqRefuseValues("nqanglemeasure", "Points", (const NqFLOAT *)t->value, 9)) break;
             nqmsr::prepare_points(obj, false);
             memcpy(d->points, t->value, sizeof d->points);
             nqmsr::points_changed(obj);
@@ -219,6 +219,10 @@ void *angle_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (version < 1 && (!NqSendMsgA3(file, NqFM_READBYTE, NULL, NULL, &ignored_byte) || !read_float(&textsize)))
         return NULL;
     if (!read_float(&r.threshold)) return NULL;
+    // Non-finite points or threshold in the record leave the values the measure had.
+    const nqanglemeasuredata &had = *idata(cl, obj);
+    if (NqRefuseValues("nqanglemeasure", "Points", &r.points[0].r, 9)) memcpy(r.points, had.points, sizeof r.points);
+    if (NqRefuseValue("nqanglemeasure", "Threshold", r.threshold)) r.threshold = had.threshold;
     *idata(cl, obj) = r;
     if (version < 1) {
         NqTAG size[] = {{NqMSRBASEA_TextSize, &textsize}, {NqTAG_END, NULL}};

@@ -16,6 +16,7 @@
 #include "oops/nqmodel.h"
 #include "oops/nqpersist.h"
 #include "oops/nqtags.h"
+#include "oops/nqvalcheck.h"
 
 #include "nqmsrclass.h"
 
@@ -80,12 +81,14 @@ void *msrbase_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     while (tags && (t = NqTagNext(&state)) != NULL) {
         switch (t->ident) {
         case NqMSRBASEA_TextSize:
+            if (t->value && NqRefuseValue("nqmsrbase", "TextSize", *(NqFLOAT *)t->value)) break;
             NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(NqMSRBASEA_TextSize), NqTAG_END);
             if (t->value) d->textsize = *(NqFLOAT *)t->value;
             if (!creating) announce(obj, t);
             NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(NqMSRBASEA_TextSize));
             break;
         case NqMSRBASEA_Radius:
+            if (t->value && NqRefuseValue("nqmsrbase", "Thickness", *(NqFLOAT *)t->value)) break;
             NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(NqMSRBASEA_Radius), NqTTA_AniTagType,
                       NqIntToWord(2), NqTAG_END);
             if (t->value) d->radius = *(NqFLOAT *)t->value;
@@ -160,8 +163,9 @@ void *msrbase_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         return NULL;
     nqidata *d = idata(cl, obj);
     d->flags = flags;
-    d->textsize = textsize;
-    d->radius = radius;
+    // A non-finite size in the record leaves the one the measure had.
+    if (!NqRefuseValue("nqmsrbase", "TextSize", textsize)) d->textsize = textsize;
+    if (!NqRefuseValue("nqmsrbase", "Thickness", radius)) d->radius = radius;
     return (void *)1;
 }
 

@@ -87,7 +87,7 @@ void *measure_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     while (tags && (t = NqTagNext(&state)) != NULL) {
         switch (t->ident) {
         case NqMEASUREA_Length:
-            if (!t->value) break;
+            if (!t->value || NqRefuseValue("nqmeasure", "Length", *(NqFLOAT *)t->value)) break;
             nqmsr::prepare_points(obj, false);
             set_length(obj, d, *(NqFLOAT *)t->value);
             if (!creating) announce(obj, t);
@@ -96,14 +96,16 @@ void *measure_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             break;
         case NqMEASUREA_ArrowSize:
         case NqMEASUREA_Threshold:
-            if (!t->value) break;
+            if (!t->value || NqRefuseValue("nqmeasure", t->ident == NqMEASUREA_ArrowSize ? "ArrowSize" : "Threshold",
+                                           *(NqFLOAT *)t->value))
+                break;
             NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(t->ident), NqTAG_END);
             (t->ident == NqMEASUREA_ArrowSize ? d->arrowsize : d->threshold) = *(NqFLOAT *)t->value;
             if (!creating) announce(obj, t);
             NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(t->ident));
             break;
         case NqPRIMA_Points:
-            if (!t->value) break;
+            if (!t->value || NqRefuseValues("nqmeasure", "Points", (const NqFLOAT *)t->value, 6)) break;
             nqmsr::prepare_points(obj, false);
             memcpy(d->points, t->value, sizeof d->points);
             nqmsr::points_changed(obj);
@@ -187,6 +189,11 @@ void *measure_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     } else if (!read_float(&r.arrowsize) || !read_float(&r.threshold)) {
         return NULL;
     }
+    // Non-finite points or sizes in the record leave the values the measure had.
+    const nqmeasuredata &had = *idata(cl, obj);
+    if (NqRefuseValues("nqmeasure", "Points", &r.points[0].r, 6)) memcpy(r.points, had.points, sizeof r.points);
+    if (NqRefuseValue("nqmeasure", "ArrowSize", r.arrowsize)) r.arrowsize = had.arrowsize;
+    if (NqRefuseValue("nqmeasure", "Threshold", r.threshold)) r.threshold = had.threshold;
     *idata(cl, obj) = r;
     if (version < 2) {
         NqTAG size[] = {{NqMSRBASEA_TextSize, &textsize}, {NqTAG_END, NULL}};

@@ -14,6 +14,7 @@
 #include "nqraytr/nqrender.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
+#include "oops/nqvalcheck.h"
 #include "plugins/objects/measure/nqmsrdist.h"
 #include "nqmsrclass.h"
 
@@ -184,6 +185,7 @@ inline bool point_table_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
         if (index < 0 || index >= count || !p3) return true;
         NqVECTOR p = *(NqVECTOR *)p3;
         convert(obj, NqPRIMM_POINTTOOBJSPACE, &p);
+        if (NqRefuseValues("nqmeasure", "Points", &p.r, 3)) return true;
         prepare_points(obj, true);
         points[index] = p;
         NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));

@@ -12,6 +12,7 @@
 #include "oops/nqmodel.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
+#include "oops/nqvalcheck.h"
 #include "plugins/objects/measure/nqmsria.h"
 #include "plugins/objects/measure/nqmsrprim.h"
 

@@ -85,10 +85,11 @@ void *ia_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
                           : t->ident == NqIAAMEA_P2 ? &d->p2
                                                     : NULL;
         if (point) {
-            if (t->value) *point = *(const NqVECTOR *)t->value;
+            if (t->value && !NqRefuseValues("iaanglemeasure", "Point", (const NqFLOAT *)t->value, 3))
+                *point = *(const NqVECTOR *)t->value;
             result = t;
         } else if (t->ident == NqIAAMEA_Angle) {
-            if (t->value) {
+            if (t->value && !NqRefuseValue("iaanglemeasure", "Angle", *(const NqFLOAT *)t->value)) {
                 angle_to_points(obj, d, *(const NqFLOAT *)t->value);
                 update_preview(d);
             }

@@ -50,15 +50,18 @@ void *ia_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     while (tags && (t = NqTagNext(&state)) != NULL) {
         switch (t->ident) {
         case NqIAMEASUREA_Length:
-            if (t->value) set_length(d, *(const NqFLOAT *)t->value);
+            if (t->value && !NqRefuseValue("iameasure", "Length", *(const NqFLOAT *)t->value))
+                set_length(d, *(const NqFLOAT *)t->value);
             result = t;
             break;
         case NqIAMEASUREA_P1:
-            if (t->value) d->p1 = *(const NqVECTOR *)t->value;
+            if (t->value && !NqRefuseValues("iameasure", "P1", (const NqFLOAT *)t->value, 3))
+                d->p1 = *(const NqVECTOR *)t->value;
             result = t;
             break;
         case NqIAMEASUREA_P2:
-            if (t->value) d->p2 = *(const NqVECTOR *)t->value;
+            if (t->value && !NqRefuseValues("iameasure", "P2", (const NqFLOAT *)t->value, 3))
+                d->p2 = *(const NqVECTOR *)t->value;
             result = t;
             break;
         default:

@@ -20,6 +20,7 @@
 #include "oops/nqoops.h"
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
+#include "oops/nqvalcheck.h"
 #include "oops/nqwidget.h"
 #include "plugins/objects/measure/nqmsrnum.h"
 
@@ -177,24 +178,26 @@ inline void exec(const Def &def, NqOBJ *ia, int method, NqINT tag, void *param)
 }
 
 // The typed value goes to the interactor. The recorder copies a parameter of this type as a
-// vector, so the value travels as the first component of one.
-inline void enter_value(const Def &def, Data *d, const NqFLOATGVAL *v)
+// vector, so the value travels as the first component of one. A non-finite or huge value is
+// refused: nothing is recorded or run and false is answered.
+inline bool enter_value(const Def &def, Data *d, const NqFLOATGVAL *v)
 {
     NqVECTOR carrier = {0, 0, 0};
     if (v && !v->relative)
         carrier.r = v->f;
     else // a record of no change: the value the field shows
         NqGetAttrs(d->length, NqFLGA_Float, &carrier.r, NqTAG_END);
+    if (NqRefuseValue("numeric measure gadget", NqClassRegText(def.reg, E_LABEL), carrier.r)) return false;
     exec(def, d->interactor, NqRM_SET, def.value, &carrier);
     NqSendMsgA3(d->interactor, NqIAM_ACCEPTUSERINPUT, nullptr, nullptr, nullptr);
+    return true;
 }
 
 inline void *field_event(const Def &def, Data *d, NqINT event, const NqFLOATGVAL *v)
 {
     switch (event) {
     case NqOGM_ACCEPT: {
-        if (!d->interactor) break;
-        enter_value(def, d, v);
+        if (!d->interactor || !enter_value(def, d, v)) break; // a refused value accepts nothing
         NqSendMsgA3(d->length, NqWGM_RESTOREFOCUS, nullptr, nullptr, nullptr);
         NqVECTOR end = {0, 0, 0};
         NqGetAttrs(d->interactor, def.end_point, &end, NqTAG_END);

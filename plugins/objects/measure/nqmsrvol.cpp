@@ -18,6 +18,8 @@
 #include "oops/nqmodel.h"
 #include "oops/nqpersist.h"
 #include "oops/nqtags.h"
+#include "oops/nqvalcheck.h"
+#include "plugins/objects/measure/nqmsrbounds.h"
 
 #include "nqmsrclass.h"
 
@@ -102,6 +104,9 @@ void animated(NqOBJ *obj, NqINT tag) { NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGV
 void announce(NqOBJ *obj, NqTAG *t) { NqSendMsg(obj, NqMM_CHANGED, t->ident, t->value, NqTAG_END); }
 void ask_rebuild(NqOBJ *obj) { NqSendMsgA3(obj, NqTTM_RECONSTRUCT, NULL, NULL, NqIntToWord(1)); }
 
+// The accuracy kept inside its bound, from a SET (the bar and the page set it so) or a record.
+NqINT clamp_resolution(NqINT v) { return NqClampCount(v, NqVOLMEAS_MIN_RESOLUTION, NqVOLMEAS_MAX_RESOLUTION); }
+
 // SET, and at creation the creation tags (without change notes, and without handing the
 // other tags to the superclass, which has seen them all).
 void *volmeasure_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
@@ -112,12 +117,14 @@ void *volmeasure_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     while (tags && (t = NqTagNext(&state)) != NULL) {
         switch (t->ident) {
         case NqMSRBASEA_TextSize:
+            if (t->value && NqRefuseValue("nqvolmeasure", "TextSize", *(const NqFLOAT *)t->value)) break;
             prepare(obj, t->ident);
             if (t->value) d->textsize = *(const NqFLOAT *)t->value;
             if (!creating) announce(obj, t);
             animated(obj, t->ident);
             break;
         case NqMSRBASEA_Radius:
+            if (t->value && NqRefuseValue("nqvolmeasure", "Thickness", *(const NqFLOAT *)t->value)) break;
             NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(t->ident), NqTTA_AniTagType,
                       NqIntToWord(ANIMTYPE_RADIUS), NqTAG_END);
             if (t->value) d->radius = *(const NqFLOAT *)t->value;
@@ -146,7 +153,7 @@ void *volmeasure_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         case NqVOLMEASA_Fused:
             prepare(obj, t->ident);
             if (t->ident == NqVOLMEASA_Resolution)
-                d->resolution = NqWordToInt(t->value);
+                d->resolution = clamp_resolution((NqINT)NqWordToInt(t->value));
             else
                 set_bit(&d->flags, measure_bit(t->ident), t->value != NULL);
             if (!creating) announce(obj, t);
@@ -228,7 +235,14 @@ void *volmeasure_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (!read_byte(file, &r.flags) || !read_float(file, &r.textsize) || !read_float(file, &r.volume)) return NULL;
     if (version >= 1 && !read_float(file, &r.area)) return NULL;
     if (!read_long(file, &r.resolution)) return NULL;
+    r.resolution = clamp_resolution(r.resolution);
     if (version >= 2 && (!read_byte(file, &r.renderflags) || !read_float(file, &r.radius))) return NULL;
+    // A non-finite size or result in the record leaves the value the measure had.
+    const nqvolmeasuredata &had = *idata(cl, obj);
+    if (NqRefuseValue("nqvolmeasure", "TextSize", r.textsize)) r.textsize = had.textsize;
+    if (NqRefuseValue("nqvolmeasure", "Volume", r.volume)) r.volume = had.volume;
+    if (NqRefuseValue("nqvolmeasure", "Area", r.area)) r.area = had.area;
+    if (NqRefuseValue("nqvolmeasure", "Thickness", r.radius)) r.radius = had.radius;
     // A record saved while a rebuild ran must not leave the measure deaf to later changes.
     r.flags &= (NqUBYTE)~NqVOLMEASF_BUSY;
     *idata(cl, obj) = r;

@@ -108,6 +108,26 @@ TEST_F(AngleMeasureTest, AngleTurnsTheSecondLeg)
     EXPECT_TRUE(real_errors().empty()) << real_errors()[0];
 }
 
+// A non-finite or huge angle, threshold or point is refused: the second end stays where it was.
+TEST_F(AngleMeasureTest, NonFiniteValuesAreRefused)
+{
+    NqOBJ *m = new_angle({0, 0, 0}, {1, 0, 0}, {0, 2, 0});
+    const NqFLOAT threshold0 = get_float(m, NqAMEA_Threshold);
+    for (NqFLOAT v : {(NqFLOAT)NAN, (NqFLOAT)INFINITY, (NqFLOAT)-INFINITY, (NqFLOAT)1e300}) {
+        SCOPED_TRACE(v);
+        NqSetAttrs(m, NqAMEA_Angle, &v, NqAMEA_Threshold, &v, NqTAG_END);
+        NqVECTOR bad[3] = {{0, 0, 0}, {1, 0, 0}, {0, v, 0}};
+        NqSetAttrs(m, NqPRIMA_Points, bad, NqTAG_END);
+        EXPECT_VEC(points_of(m)[1], (NqVECTOR{1, 0, 0}));
+        EXPECT_VEC(points_of(m)[2], (NqVECTOR{0, 2, 0}));
+        EXPECT_EQ(get_float(m, NqAMEA_Threshold), threshold0);
+    }
+    NqFLOAT angle = M_PI; // a finite angle afterwards still turns the leg
+    NqSetAttrs(m, NqAMEA_Angle, &angle, NqTAG_END);
+    EXPECT_VEC(points_of(m)[2], (NqVECTOR{-2, 0, 0}));
+    NqObjectDelete(m);
+}
+
 TEST_F(AngleMeasureTest, HandlesEvaluationAndBox)
 {
     NqOBJ *m = new_angle({0, 0, 0}, {2, 0, 0}, {0, 4, 0});

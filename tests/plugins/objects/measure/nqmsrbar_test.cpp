@@ -11,6 +11,7 @@
 #include "oops/nqplugins.h"
 #include "plugins/objects/measure/nqmsrangle.h"
 #include "plugins/objects/measure/nqmsrbar.h"
+#include "plugins/objects/measure/nqmsrbounds.h"
 #include "plugins/objects/measure/nqmsrdist.h"
 #include "plugins/objects/measure/nqmsrpos.h"
 #include "plugins/objects/measure/nqmsrvol.h"
@@ -235,6 +236,8 @@ TEST_F(MeasureBarTest, ChoicesAndSwitchesWriteEverySelectedMeasure)
         }
     NqHostGadChooseInt(vol->gad_Resol, 7);
     for (NqOBJ *v : {v1, v2}) EXPECT_EQ(layer_int_of(v, NqVOLMEASA_Resolution), 7);
+    NqHostGadChooseInt(vol->gad_Resol, 100000); // typed past the bound: each measure takes the bound
+    for (NqOBJ *v : {v1, v2}) EXPECT_EQ(layer_int_of(v, NqVOLMEASA_Resolution), NqVOLMEAS_MAX_RESOLUTION);
     EXPECT_EQ(NqMacroRecorderCount(recorder), 0);
 }
 

@@ -124,6 +124,30 @@ TEST_F(DistanceMeasureTest, LengthMovesTheEndAlongTheLine)
     EXPECT_TRUE(real_errors().empty()) << real_errors()[0];
 }
 
+// A non-finite or huge length, size, point or moved handle is refused: the measure keeps its
+// ends and sizes, so no end becomes NaN.
+TEST_F(DistanceMeasureTest, NonFiniteValuesAreRefused)
+{
+    NqOBJ *m = new_measure({1, 0, 0}, {3, 0, 0});
+    const NqFLOAT arrow0 = get_float(m, NqMEASUREA_ArrowSize), threshold0 = get_float(m, NqMEASUREA_Threshold);
+    for (NqFLOAT v : {(NqFLOAT)NAN, (NqFLOAT)INFINITY, (NqFLOAT)-INFINITY, (NqFLOAT)1e300}) {
+        SCOPED_TRACE(v);
+        NqSetAttrs(m, NqMEASUREA_Length, &v, NqMEASUREA_ArrowSize, &v, NqMEASUREA_Threshold, &v, NqTAG_END);
+        NqVECTOR bad[2] = {{0, 0, 0}, {v, 0, 0}};
+        NqSetAttrs(m, NqPRIMA_Points, bad, NqTAG_END);
+        NqVECTOR at = {0, v, 0};
+        EXPECT_EQ(NqSendMsgA3(m, NqPRIMM_SETPOINT, nqw(1), nullptr, &at), nullptr);
+        EXPECT_VEC(points_of(m)[0], (NqVECTOR{1, 0, 0}));
+        EXPECT_VEC(points_of(m)[1], (NqVECTOR{3, 0, 0}));
+        EXPECT_EQ(get_float(m, NqMEASUREA_ArrowSize), arrow0);
+        EXPECT_EQ(get_float(m, NqMEASUREA_Threshold), threshold0);
+    }
+    NqFLOAT len = 4;
+    NqSetAttrs(m, NqMEASUREA_Length, &len, NqTAG_END); // a finite length afterwards still works
+    EXPECT_VEC(points_of(m)[1], (NqVECTOR{5, 0, 0}));
+    NqObjectDelete(m);
+}
+
 TEST_F(DistanceMeasureTest, HandlesAndRefusedIndexes)
 {
     NqOBJ *m = new_measure({1, 0, 0}, {3, 2, 0});

@@ -10,6 +10,7 @@
 #include "nqraytr/nqraytrstandin.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "oops/nqplugins.h"
+#include "plugins/objects/measure/nqmsrbounds.h"
 #include "plugins/objects/measure/nqmsrdist.h"
 #include "plugins/objects/measure/nqmsrgad.h"
 #include "plugins/objects/measure/nqmsrpos.h"
@@ -183,6 +184,20 @@ TEST_F(MeasureGadgetTest, TheVolumePageFollowsARebuild)
     NqHostRunReconstructs();
     EXPECT_GT(getf(m, NqVOLMEASA_Volume), 0.5);
     EXPECT_NEAR(getf(field, NqFLGA_Float), getf(m, NqVOLMEASA_Volume), 1e-9);
+}
+
+// An accuracy typed on the page past its bound gives every selected measure the bound.
+TEST_F(MeasureGadgetTest, TheVolumePageKeepsTheAccuracyInsideItsBound)
+{
+    NqOBJ *a = add_selected(NqCLID_VOLUMEMEASURE), *b = add_selected(NqCLID_VOLUMEMEASURE);
+    show(NqCLID_VOLUMEMEASUREGADGET);
+    NqOBJ *accuracy = widget("Accuracy");
+    ASSERT_NE(accuracy, nullptr);
+    for (NqINT typed : {100000, -3}) {
+        NqHostGadChooseInt(accuracy, typed);
+        const NqINT kept = typed > 0 ? NqVOLMEAS_MAX_RESOLUTION : NqVOLMEAS_MIN_RESOLUTION;
+        for (NqOBJ *m : {a, b}) EXPECT_EQ(geti(m, NqVOLMEASA_Resolution), kept) << typed;
+    }
 }
 
 // A measured value's field is greyed while every selected measure has that measurement off,

@@ -168,6 +168,32 @@ TEST_F(MeasureToolTest, LengthAndAngleMoveTheLastPoint)
         EXPECT_NEAR_VEC(p2, c.expect);
         EXPECT_NEAR(get_float(ia, NqIAAMEA_Angle), c.angle, 1e-9);
     }
+
+    // Non-finite or huge values, as a script or a replayed macro sets them, leave the points.
+    const NqVECTOR p0 = {0, 0, 0}, p1 = {1, 0, 0}, p2 = {0, 0, 2};
+    NqSetAttrs(ia, NqIAAMEA_P0, &p0, NqIAAMEA_P1, &p1, NqIAAMEA_P2, &p2, NqTAG_END);
+    NqOBJ *dist = nullptr;
+    for (NqFLOAT v : {(NqFLOAT)NAN, (NqFLOAT)INFINITY, (NqFLOAT)-INFINITY, (NqFLOAT)1e300}) {
+        SCOPED_TRACE(v);
+        const NqVECTOR bad = {v, 0, 0};
+        NqSetAttrs(ia, NqIAAMEA_Angle, &v, NqIAAMEA_P2, &bad, NqTAG_END);
+        NqVECTOR now = {};
+        NqGetAttrs(ia, NqIAAMEA_P2, &now, NqTAG_END);
+        EXPECT_NEAR_VEC(now, p2);
+    }
+    dist = press(NqCLID_MEASURETOOL);
+    ASSERT_NE(dist, nullptr);
+    const NqVECTOR a = {1, 0, 0}, b = {1, 0, 2};
+    NqSetAttrs(dist, NqIAMEASUREA_P1, &a, NqIAMEASUREA_P2, &b, NqTAG_END);
+    for (NqFLOAT v : {(NqFLOAT)NAN, (NqFLOAT)INFINITY, (NqFLOAT)-INFINITY, (NqFLOAT)1e300}) {
+        SCOPED_TRACE(v);
+        const NqVECTOR bad = {0, v, 0};
+        NqSetAttrs(dist, NqIAMEASUREA_Length, &v, NqIAMEASUREA_P1, &bad, NqIAMEASUREA_P2, &bad, NqTAG_END);
+        NqVECTOR q1 = {}, q2 = {};
+        NqGetAttrs(dist, NqIAMEASUREA_P1, &q1, NqIAMEASUREA_P2, &q2, NqTAG_END);
+        EXPECT_NEAR_VEC(q1, a);
+        EXPECT_NEAR_VEC(q2, b);
+    }
 }
 
 // An angle typed after the base line is fixed: accepting without a point uses the turned leg.

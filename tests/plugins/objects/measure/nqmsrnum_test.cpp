@@ -15,6 +15,7 @@
 #include "nqsystem/nqsystemstandin.h"
 #include "nqwin/nqosgadget.h"
 #include "oops/nqplugins.h"
+#include "plugins/objects/measure/nqmsrangle.h"
 #include "plugins/objects/measure/nqmsrdist.h"
 #include "plugins/objects/measure/nqmsrnum.h"
 #include "support/selgad_fixture.h"
@@ -297,6 +298,48 @@ TEST_F(NumericGadgetTest, ThePluginsInteractorsGetTheirGadgetsAndATypedLengthMak
 
     ASSERT_NE(start(NqCLID_IAANGLEMEASURE), nullptr);
     EXPECT_TRUE(NqObjectIsOfKind(NqIaBarGadget(statusbar, 0), NqCLID_NUMIAANGLEMEASUREGADGET));
+}
+
+// A non-finite or huge number typed into either field and entered makes no measure and records
+// nothing; the interaction goes on and a finite number typed next is taken.
+TEST_F(NumericGadgetTest, ANonFiniteTypedValueMakesNoMeasure)
+{
+    const struct {
+        NqCLID ia;
+        int clicks;
+        NqCLID made;
+        NqFLOAT finite;
+    } fields[] = {{NqCLID_IAMEASURE, 1, NqCLID_MEASURE, 2}, {NqCLID_IAANGLEMEASURE, 2, NqCLID_ANGLEMEASURE, 1}};
+    for (const auto &f : fields) {
+        SCOPED_TRACE(f.ia);
+        NqOBJ *field = start(f.ia);
+        ASSERT_NE(field, nullptr);
+        for (int i = 0; i < f.clicks; i++) NqIaDriverClick(driver, 20 * i, 0);
+        NqIaDriverMove(driver, 30, 40);
+        NqOBJ *ia = NqIaDriverInteractor(driver);
+        const size_t actions = interactor_actions().size();
+        const int before = NqObjectLayerCount(prims);
+        for (NqFLOAT v : {(NqFLOAT)NAN, (NqFLOAT)INFINITY, (NqFLOAT)-INFINITY, (NqFLOAT)1e300}) {
+            SCOPED_TRACE(v);
+            NqHostGadPress(field);
+            NqHostGadDragFloat(field, v, FALSE);
+            NqHostGadRelease(field);
+            event(field, NqOGM_ACCEPT);
+            EXPECT_EQ(NqObjectLayerCount(prims), before);
+            EXPECT_EQ(NqIaState(ia), NqIASTATE_RUNNING);
+            EXPECT_EQ(interactor_actions().size(), actions);
+        }
+        NqHostGadPress(field);
+        NqHostGadDragFloat(field, f.finite, FALSE);
+        event(field, NqOGM_ACCEPT);
+        ASSERT_EQ(NqObjectLayerCount(prims), before + 1);
+        NqOBJ *made = NqObjectLayerGet(prims, before);
+        EXPECT_TRUE(NqObjectIsOfKind(made, f.made));
+        NqFLOAT value = 0;
+        NqGetAttrs(made, f.made == NqCLID_MEASURE ? NqMEASUREA_Length : NqAMEA_Angle, &value, NqTAG_END);
+        EXPECT_NEAR(value, f.finite, 1e-9);
+        NqIaBarStop(statusbar);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "nqcode/nqcodestandin.h"
 #include "nqcode/nqunitconv.h"
 #include "nqobj/nqcube.h"
+#include "plugins/objects/measure/nqmsrbounds.h"
 #include "plugins/objects/measure/nqmsrvol.h"
 #include "support/measure_fixture.h"
 
@@ -31,6 +33,7 @@ void add(NqOBJ *level, NqOBJ *child) { NqSendMsgA3(level, NqLEVM_ADDTAIL, nullpt
 struct Seen {
     int reconstructs = 0, executed = 0;
     std::vector<std::pair<NqOBJ *, int>> computed; // (cube, method)
+    intptr_t largest_accuracy = 0;                 // the largest accuracy a cube was asked for
     std::function<void(NqOBJ *cube)> on_volume;    // runs inside a cube's COMPUTEVOLUME
     std::function<void(NqOBJ *child)> on_child;    // runs when the measure hears a child changed
 };
@@ -59,6 +62,13 @@ void *watched_cube(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
 {
     if (method == NqPRIMM_COMPUTEVOLUME || method == NqPRIMM_COMPUTEAREA) {
         seen().computed.push_back({obj, method});
+        seen().largest_accuracy = std::max<intptr_t>(seen().largest_accuracy, NqWordToInt(p1));
+        // Past the default the host's sampling is slow in a checked build: what counts is what
+        // the cube is asked for.
+        if (NqWordToInt(p1) > 100 && p3) {
+            *(NqFLOAT *)p3 = 1;
+            return (void *)1;
+        }
         void *answer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (method == NqPRIMM_COMPUTEVOLUME && seen().on_volume) seen().on_volume(obj); // may delete obj
         return answer;
@@ -514,4 +524,56 @@ TEST_F(VolumeMeasureTest, LabelHoldsTheVolumeThenTheArea)
     NqHostRunReconstructs();
     NqObjectDelete(m);
     NqObjectDelete(converter);
+}
+
+// The accuracy stays inside its bound whoever gives it, so one measure cannot hang the rebuild;
+// non-finite sizes are refused and a record's non-finite fields leave the values the measure had.
+TEST_F(VolumeMeasureWalk, TheAccuracyIsBoundedAndNonFiniteSizesAreRefused)
+{
+    NqOBJ *m = measure(true, false);
+    const struct {
+        NqINT given, kept;
+    } accuracies[] = {{100000, NqVOLMEAS_MAX_RESOLUTION},
+                      {2000000000, NqVOLMEAS_MAX_RESOLUTION},
+                      {0, NqVOLMEAS_MIN_RESOLUTION},
+                      {-5, NqVOLMEAS_MIN_RESOLUTION},
+                      {250, 250}};
+    for (const auto &a : accuracies) {
+        NqSetAttrs(m, NqVOLMEASA_Resolution, nqw(a.given), NqTAG_END);
+        EXPECT_EQ(get_int(m, NqVOLMEASA_Resolution), a.kept) << a.given;
+    }
+    const NqFLOAT bad[] = {NAN, INFINITY, -INFINITY, 1e300};
+    NqFLOAT size = 12, radius = 4;
+    NqSetAttrs(m, NqMSRBASEA_TextSize, &size, NqMSRBASEA_Radius, &radius, NqTAG_END);
+    for (NqFLOAT v : bad) {
+        NqSetAttrs(m, NqMSRBASEA_TextSize, &v, NqMSRBASEA_Radius, &v, NqTAG_END);
+        EXPECT_EQ(get_float(m, NqMSRBASEA_TextSize), 12) << v;
+        EXPECT_EQ(get_float(m, NqMSRBASEA_Radius), 4) << v;
+    }
+
+    // 100000 on one unit cube: the host is asked at the bound (a fused measure asks itself, its
+    // children are then measured as one body; unfused, each child is asked).
+    NqObjectDelete(m);
+    m = measure(false, false);
+    NqSetAttrs(m, NqVOLMEASA_Resolution, nqw(100000), NqTAG_END);
+    add(m, new_cube(CLID_WATCHEDCUBE, {0, 0, 0}));
+    rebuild(m);
+    EXPECT_EQ(seen().largest_accuracy, NqVOLMEAS_MAX_RESOLUTION);
+    NqObjectDelete(m);
+
+    // A record with an accuracy past the bound and non-finite sizes.
+    write_bytes("bad.rec", fields(2, NqVOLMEASF_MEASUREVOLUME, NAN, INFINITY, -INFINITY, 100000, 0, NAN));
+    NqOBJ *back = (NqOBJ *)NqObjectCreate(NqCLID_VOLUMEMEASURE, NqTAG_END);
+    const NqFLOAT size0 = get_float(back, NqMSRBASEA_TextSize), radius0 = get_float(back, NqMSRBASEA_Radius);
+    NqOBJ *f = open_file("bad.rec", "rb");
+    NqTAG versions[] = {{(NqINT)NqCLID_VOLUMEMEASURE + 1, nqw(2)}, {NqTAG_END, nullptr}};
+    NqTAG tags[] = {{NqRA_FileObject, f}, {NqRA_ClidVersionTagList, versions}, {NqTAG_END, nullptr}};
+    EXPECT_NE(NqSendMsgA(back, NqRM_READ, tags), nullptr);
+    NqObjectDelete(f);
+    EXPECT_EQ(get_int(back, NqVOLMEASA_Resolution), NqVOLMEAS_MAX_RESOLUTION);
+    EXPECT_EQ(get_float(back, NqMSRBASEA_TextSize), size0);
+    EXPECT_EQ(get_float(back, NqMSRBASEA_Radius), radius0);
+    EXPECT_EQ(get_float(back, NqVOLMEASA_Volume), 0);
+    EXPECT_EQ(get_float(back, NqVOLMEASA_Area), 0);
+    NqObjectDelete(back);
 }
