@@ -366,14 +366,15 @@ void *ia_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     while (tags && (t = NqTagNext(&state)) != NULL) {
         switch (t->ident) {
         case NqIAHOLEA_WidthHeight:
-            if (!t->value) break;
-            d->w = ((const NqFLOAT *)t->value)[0];
-            d->h = ((const NqFLOAT *)t->value)[1];
+            if (!t->value || NqRefuseValues("Hole", "WidthHeight", (const NqFLOAT *)t->value, 2)) break;
+            // Sizes, like the building's: a negative one is 0, so the hole never reaches below its base.
+            d->w = fmax(((const NqFLOAT *)t->value)[0], 0);
+            d->h = fmax(((const NqFLOAT *)t->value)[1], 0);
             init_point2(d);
             moved = true;
             break;
         case NqIAHOLEA_Base:
-            if (!t->value) break;
+            if (!t->value || NqRefuseValue("Hole", "Base", *(const NqFLOAT *)t->value)) break;
             d->base = *(const NqFLOAT *)t->value;
             init_point1(d);
             init_point2(d);
@@ -381,10 +382,12 @@ void *ia_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             break;
         case NqIAHOLEA_Projection: break; // chosen from the view, never set
         case NqIAHOLEA_P1:
-            if (t->value) d->p1 = *(const NqVECTOR *)t->value;
+            if (t->value && !NqRefuseValues("Hole", "P1", (const NqFLOAT *)t->value, 3))
+                d->p1 = *(const NqVECTOR *)t->value;
             break;
         case NqIAHOLEA_P2:
-            if (t->value) d->p2 = *(const NqVECTOR *)t->value;
+            if (t->value && !NqRefuseValues("Hole", "P2", (const NqFLOAT *)t->value, 3))
+                d->p2 = *(const NqVECTOR *)t->value;
             break;
         default:
             if (!creating) pass_up(cl, obj, NqRM_SET, t, &result);

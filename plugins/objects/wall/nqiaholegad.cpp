@@ -219,16 +219,21 @@ NqVECTOR interactor_point(NqOBJ *ia, NqINT tag)
     return p;
 }
 
-void record_base(GadData *d, const NqFLOATGVAL *v)
+// A typed value that is NaN, infinite or huge is refused: nothing is recorded and false answered.
+bool record_base(GadData *d, const NqFLOATGVAL *v)
 {
     NqFLOATGVAL typed = {typed_value(d->base, NqFLGA_Float, v), FALSE};
+    if (NqRefuseValue("Hole", "Base", typed.f)) return false;
     nqwallia::record_set(d->interactor, NqIAHOLEA_Base, &typed, NqMCTP_FLOAT);
+    return true;
 }
 
-void record_size(GadData *d, const NqFLOATGVAL *v)
+bool record_size(GadData *d, const NqFLOATGVAL *v)
 {
     NqVECTOR size = {typed_value(d->wh, NqFLGA_Float, v), typed_value(d->wh, NqFLGA_Float2, v ? &v[1] : NULL), 0};
+    if (NqRefuseValues("Hole", "Width & Height", &size.r, 2)) return false;
     nqwallia::record_set(d->interactor, NqIAHOLEA_WidthHeight, &size, NqMCTP_VECTOR);
+    return true;
 }
 
 void *base_event(GadData *d, NqINT event, const NqFLOATGVAL *v)
@@ -239,7 +244,7 @@ void *base_event(GadData *d, NqINT event, const NqFLOATGVAL *v)
         // Enter places the first corner at the typed base, or creates the hole once it is placed.
         if (!ia) break;
         NqOBJ *field = d->base;
-        record_base(d, v);
+        if (!record_base(d, v)) break; // a refused value places and creates nothing
         if (interactor_int(ia, NqIA2PA_Count) == 1) {
             NqVECTOR p2 = interactor_point(ia, NqIAHOLEA_P2);
             nqwallia::record_call(ia, NqIAM_ACCEPT, &p2, NqMCTP_VECTOR);
@@ -252,8 +257,7 @@ void *base_event(GadData *d, NqINT event, const NqFLOATGVAL *v)
         break;
     }
     case NqOGM_GADGETUP:
-        if (!ia) break;
-        record_base(d, v);
+        if (!ia || !record_base(d, v)) break;
         send(ia, NqIAM_ACCEPTUSERINPUT);
         break;
     case NqOGM_GADGETDOWN:
@@ -272,8 +276,7 @@ void *size_event(GadData *d, NqINT event, const NqFLOATGVAL *v)
     switch (event) {
     case NqOGM_ACCEPT: {
         // Enter sets the size and creates the hole at the opposite point it gives.
-        if (!ia) break;
-        record_size(d, v);
+        if (!ia || !record_size(d, v)) break; // a refused size creates nothing
         send(ia, NqIAM_ACCEPTUSERINPUT);
         send(d->wh, NqWGM_RESTOREFOCUS);
         NqVECTOR p2 = interactor_point(ia, NqIAHOLEA_P2);
@@ -281,8 +284,7 @@ void *size_event(GadData *d, NqINT event, const NqFLOATGVAL *v)
         break;
     }
     case NqOGM_GADGETUP:
-        if (!ia) break;
-        record_size(d, v);
+        if (!ia || !record_size(d, v)) break;
         send(ia, NqIAM_ACCEPTUSERINPUT);
         break;
     case NqOGM_GADGETDOWN:

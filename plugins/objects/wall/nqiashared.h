@@ -7,6 +7,7 @@
 #include "core/nqcoordsys.h"
 #include "nqwin/nqcamera.h"
 #include "oops/nqoops.h"
+#include "oops/nqvalcheck.h"
 
 namespace nqwallia {
 

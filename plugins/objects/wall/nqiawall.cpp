@@ -255,7 +255,8 @@ void *ia_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         case NqIAWALLA_SnapStart: d->snapstart = v != 0; break;
         case NqIAWALLA_SnapEnd: d->snapend = v != 0; break;
         case NqIAWALLA_Thickness:
-            if (t->value) d->thickness = *(const NqFLOAT *)t->value;
+            if (t->value && !NqRefuseValue("Wall tool", "Thickness", *(const NqFLOAT *)t->value))
+                d->thickness = *(const NqFLOAT *)t->value;
             break;
         default:
             if (!creating) {

@@ -395,6 +395,7 @@ void *control_changed(IaWallGadData *d, NqOBJ *gadget, int method, NqINT event, 
         NqGetAttrs(d->interactor, NqIAWALLA_Thickness, &absolute.f, NqTAG_END);
         absolute.f += v->f;
     }
+    if (NqRefuseValue("Wall tool", "Thickness", absolute.f)) return gadget; // nothing recorded
     nqwallia::record_set(d->interactor, tag, &absolute, NqMCTP_FLOAT);
     return gadget;
 }

@@ -242,7 +242,7 @@ void *roof_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             request_rebuild(obj);
             if (!creating) nqwall::announce(obj, t->ident, t->value);
         } else if (NqFLOAT *field = float_field(d, t->ident, &clamp)) {
-            if (!t->value) continue;
+            if (!t->value || NqRefuseValue("Roof", attr_name(roof_attrs, t->ident), *(NqFLOAT *)t->value)) continue;
             prepare(obj, t->ident, NqTID_FLOAT);
             const NqFLOAT v = *(NqFLOAT *)t->value;
             *field = clamp && v < 0 ? 0 : v;
@@ -252,7 +252,7 @@ void *roof_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         } else if (t->ident == NqROOFA_IgnoreChildChanges) {
             d->IgnoreChildChanges = (NqUBYTE)NqWordToInt(t->value);
         } else if (t->ident == NqROOFA_Height) {
-            if (!t->value) continue;
+            if (!t->value || NqRefuseValue("Roof", "Height", *(NqFLOAT *)t->value)) continue;
             prepare(obj, NqPRIMA_Points, -1);
             set_axis_length(obj, d->points, *(NqFLOAT *)t->value);
             record(obj, NqPRIMA_Points);
@@ -260,7 +260,7 @@ void *roof_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             if (!creating) nqwall::announce(obj, t->ident, t->value);
             geometry = true;
         } else if (t->ident == NqPRIMA_Points) {
-            if (!t->value) continue;
+            if (!t->value || NqRefuseValues("Roof", "Points", (const NqFLOAT *)t->value, 6)) continue;
             prepare(obj, NqPRIMA_Points, -1);
             memcpy(d->points, t->value, sizeof d->points);
             record(obj, NqPRIMA_Points);
@@ -312,7 +312,7 @@ void *roof_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 // One field of the record, in file order, with the class version that added it.
 #define ROOF_FIELD(kind, field, since)                                                                                 \
     {                                                                                                                  \
-        RecordField::kind, offsetof(RoofData, field), since                                                            \
+        RecordField::kind, offsetof(RoofData, field), since, #field                                                    \
     }
 const RecordField record_fields[] = {
     ROOF_FIELD(VECTOR, points[0], 0),

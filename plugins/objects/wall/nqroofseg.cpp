@@ -153,7 +153,7 @@ CurvePoints::CurvePoints(NqOBJ *curve)
     NqINT c = 0, n = 0;
     NqGetAttrs(curve, NqPRIMA_ClosedU, &c, NqPRIMA_PointCount, &n, NqNUA_Points, &xyzw, NqTAG_END);
     closed = c ? 1 : 0;
-    count = xyzw ? n : 0;
+    count = outline_usable(xyzw, n) ? n : 0;
 }
 
 NqVECTOR CurvePoints::absolute(NqOBJ *curve, int i) const

@@ -19,6 +19,7 @@
 #include "plugins/objects/measure/nqmsrdist.h"
 #include "plugins/objects/wall/nqbuildbase.h"
 #include "plugins/objects/wall/nqroom.h"
+#include "plugins/objects/wall/nqwallbounds.h"
 
 namespace nqwall {
 
@@ -27,7 +28,6 @@ namespace {
 const NqFLOAT EPS = 0.001;          // breaks closer than this are one
 const NqFLOAT SAME_POINT = 1e-8;    // squared distance of outline points that are one
 const NqFLOAT ALIGNED = 0.99999999; // a neighbour this parallel gives no mitre direction
-const int MAX_FIT_SAMPLES = 100;
 
 struct Sample {
     NqFLOAT u, top;
@@ -248,7 +248,8 @@ void WallStep::fit_roof(const Segment &g)
     if (s_->FitDensity >= 1e-8) {
         const double steps = floor(L / std::max(s_->FitDensity, 0.002));
         // Odd, so that a sample falls on the middle; capped before it is used.
-        const int m = steps >= MAX_FIT_SAMPLES ? MAX_FIT_SAMPLES : std::min((int)steps | 1, MAX_FIT_SAMPLES);
+        const int m =
+            steps >= NqWALL_MAX_FIT_SAMPLES ? NqWALL_MAX_FIT_SAMPLES : std::min((int)steps | 1, NqWALL_MAX_FIT_SAMPLES);
         tol = std::max(0.002, L / (8.0 * (m + 1)));
         for (int k = 1; k <= m; k++) {
             const NqFLOAT x = k * L / (m + 1);

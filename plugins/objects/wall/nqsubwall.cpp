@@ -104,7 +104,8 @@ void *subwall_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             *flag = (NqUBYTE)NqWordToInt(t->value);
             if (!creating) nqwall::announce(obj, t->ident, t->value);
         } else if (NqFLOAT *field = float_field(d, t->ident)) {
-            if (!t->value) continue;
+            if (!t->value || NqRefuseValue("SubWall", nqwall::attr_name(subwall_attrs, t->ident), *(NqFLOAT *)t->value))
+                continue;
             nqwall::prepare(obj, t->ident, NqTID_FLOAT);
             NqFLOAT v = *(NqFLOAT *)t->value;
             if (v < 0 && t->ident != NqSUWA_RoofPenetration) v = 0;
@@ -163,10 +164,12 @@ void *subwall_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
     SubWallData *d = idata(cl, obj);
     using nqwall::read_byte;
-    using nqwall::read_float;
-    if (!read_float(file, &d->thickness) || !read_float(file, &d->roofpenetration) ||
-        !read_float(file, &d->fitdensity) || !read_byte(file, &d->side) || !read_byte(file, &d->expandup) ||
-        !read_byte(file, &d->snapstart) || !read_byte(file, &d->snapend))
+    using nqwall::read_value;
+    const char *w = "SubWall";
+    if (!read_value(file, &d->thickness, w, "Thickness") ||
+        !read_value(file, &d->roofpenetration, w, "RoofPenetration") ||
+        !read_value(file, &d->fitdensity, w, "FitDensity") || !read_byte(file, &d->side) ||
+        !read_byte(file, &d->expandup) || !read_byte(file, &d->snapstart) || !read_byte(file, &d->snapend))
         return NULL;
     if (version > 0 && !read_byte(file, &d->is_virtual)) return NULL;
     return (void *)1;

@@ -182,7 +182,7 @@ void *wall_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             if (anim_type >= 0) record(obj, t->ident);
             request_rebuild(obj);
         } else if (NqFLOAT *field = float_field(d, t->ident, &clamp)) {
-            if (!t->value) continue;
+            if (!t->value || NqRefuseValue("Building", attr_name(wall_attrs, t->ident), *(NqFLOAT *)t->value)) continue;
             prepare(obj, t->ident, NqTID_FLOAT);
             const NqFLOAT v = *(NqFLOAT *)t->value;
             *field = clamp && v < 0 ? 0 : v;
@@ -190,7 +190,7 @@ void *wall_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             if (!creating) nqwall::announce(obj, t->ident, t->value);
             request_rebuild(obj);
         } else if (t->ident == NqWALLA_Height) {
-            if (!t->value) continue;
+            if (!t->value || NqRefuseValue("Building", "Height", *(NqFLOAT *)t->value)) continue;
             prepare(obj, NqPRIMA_Points, -1);
             set_axis_length(obj, d->points, *(NqFLOAT *)t->value);
             if (!creating) nqwall::announce(obj, t->ident, t->value);
@@ -198,7 +198,7 @@ void *wall_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             request_rebuild(obj);
             geometry = true;
         } else if (t->ident == NqPRIMA_Points) {
-            if (!t->value) continue;
+            if (!t->value || NqRefuseValues("Building", "Points", (const NqFLOAT *)t->value, 6)) continue;
             prepare(obj, NqPRIMA_Points, -1);
             memcpy(d->points, t->value, sizeof d->points);
             record(obj, NqPRIMA_Points);
@@ -280,12 +280,15 @@ void *wall_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         NqFAIL(NULL, "nqwall: record version %d is newer than %d", NqVersionForClid(NqCLID_WALL, tags), RECORD_VERSION);
     if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
     WallData *d = idata(cl, obj);
-    if (!NqVectorRead(&d->points[0], file) || !NqVectorRead(&d->points[1], file) || !read_byte(file, &d->Build) ||
-        !read_byte(file, &d->AutoTexture) || !read_byte(file, &d->Floor) || !read_byte(file, &d->Ceiling) ||
-        !read_byte(file, &d->Measures) || !read_float(file, &d->MeasureOffset) ||
-        !read_float(file, &d->MeasureTextSize) || !read_float(file, &d->MeasureArrowSize) ||
-        !read_float(file, &d->BaseHeight) || !read_float(file, &d->BaseOffset) || !read_byte(file, &d->Base) ||
-        !read_byte(file, &d->GeomType) || !read_byte(file, &d->UniformDivision))
+    const char *w = "Building";
+    if (!read_point(file, &d->points[0], w, "Points") || !read_point(file, &d->points[1], w, "Points") ||
+        !read_byte(file, &d->Build) || !read_byte(file, &d->AutoTexture) || !read_byte(file, &d->Floor) ||
+        !read_byte(file, &d->Ceiling) || !read_byte(file, &d->Measures) ||
+        !read_value(file, &d->MeasureOffset, w, "MeasureOffset") ||
+        !read_value(file, &d->MeasureTextSize, w, "MeasureTextSize") ||
+        !read_value(file, &d->MeasureArrowSize, w, "MeasureArrowSize") ||
+        !read_value(file, &d->BaseHeight, w, "BaseHeight") || !read_value(file, &d->BaseOffset, w, "BaseOffset") ||
+        !read_byte(file, &d->Base) || !read_byte(file, &d->GeomType) || !read_byte(file, &d->UniformDivision))
         return NULL;
     return (void *)1;
 }

@@ -8,9 +8,17 @@
 #include "nqwallsds.h"
 #include "oops/nqlists.h"
 #include "oops/nqoops.h"
+#include "oops/nqvalcheck.h"
 #include "plugins/objects/wall/nqwall.h"
 
 namespace nqwall {
+
+// An outline curve's control points (x, y, z, w each) are used only when every one is finite and
+// inside NqMAX_VALUE; a curve with another point is left out of the building, with one report.
+inline bool outline_usable(const NqFLOAT *xyzw, NqINT count)
+{
+    return xyzw && count > 0 && !NqRefuseValues("Building", "outline point", xyzw, 4 * count);
+}
 
 // Rebuild state bits of WallData::flags.
 const NqUBYTE NqF_UPDATING = 1 << 1;

@@ -13,6 +13,7 @@
 #include "oops/nqpersist.h"
 #include "oops/nqerror.h"
 #include "oops/nqtags.h"
+#include "oops/nqvalcheck.h"
 
 namespace nqwall {
 
@@ -90,9 +91,9 @@ inline void *class_attrs_method(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags
                 *(NqINT *)t->value = *word;
         } else if (NqFLOAT *field = float_of(t->ident)) {
             if (!t->value) continue;
-            if (set)
-                *field = *(NqFLOAT *)t->value;
-            else
+            if (set) {
+                if (!NqRefuseValue("class default", "float", *(NqFLOAT *)t->value)) *field = *(NqFLOAT *)t->value;
+            } else
                 *(NqFLOAT *)t->value = *field;
         } else if (super_unhandled(cl, obj, method, t)) {
             result = t;
@@ -101,11 +102,36 @@ inline void *class_attrs_method(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags
     return result;
 }
 
+// The name a descriptor table gives `tag`, for reports ("value" when it has none).
+inline const char *attr_name(const NqTAGNAME *table, NqINT tag)
+{
+    for (; table && table->name; table++)
+        if (table->tag == tag) return table->name;
+    return "value";
+}
+
 // The record's fields, each false when the file failed.
 inline bool write_byte(NqOBJ *file, NqUBYTE v) { return NqSendMsgA3(file, NqFM_WRITEBYTE, NULL, NULL, NqIntToWord(v)); }
 inline bool write_float(NqOBJ *file, NqFLOAT *v) { return NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, v); }
 inline bool read_byte(NqOBJ *file, NqUBYTE *v) { return NqSendMsgA3(file, NqFM_READBYTE, NULL, NULL, v); }
 inline bool read_float(NqOBJ *file, NqFLOAT *v) { return NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, v); }
+
+// A float or point of a record that a file gives NaN, infinite or huge leaves the value held
+// (the creation default) and is reported; false only when the file failed.
+inline bool read_value(NqOBJ *file, NqFLOAT *v, const char *who, const char *attribute)
+{
+    NqFLOAT r = *v;
+    if (!read_float(file, &r)) return false;
+    if (!NqRefuseValue(who, attribute, r)) *v = r;
+    return true;
+}
+inline bool read_point(NqOBJ *file, NqVECTOR *v, const char *who, const char *attribute)
+{
+    NqVECTOR r = *v;
+    if (!NqVectorRead(&r, file)) return false;
+    if (!NqRefuseValues(who, attribute, &r.r, 3)) *v = r;
+    return true;
+}
 
 // A record kept as a table of fields: each field's kind, where it lies in the instance record
 // and the record version that added it.
@@ -113,6 +139,7 @@ struct RecordField {
     enum Kind { VECTOR, FLOAT, LONG, BYTE } kind;
     size_t offset;
     int since;
+    const char *name = "record field"; // in the report of a refused value
 };
 
 inline bool write_field(NqOBJ *file, void *record, const RecordField &f)
@@ -127,12 +154,12 @@ inline bool write_field(NqOBJ *file, void *record, const RecordField &f)
     return false;
 }
 
-inline bool read_field(NqOBJ *file, void *record, const RecordField &f)
+inline bool read_field(NqOBJ *file, void *record, const RecordField &f, const char *who)
 {
     char *at = (char *)record + f.offset;
     switch (f.kind) {
-    case RecordField::VECTOR: return NqVectorRead((NqVECTOR *)at, file);
-    case RecordField::FLOAT: return read_float(file, (NqFLOAT *)at);
+    case RecordField::VECTOR: return read_point(file, (NqVECTOR *)at, who, f.name);
+    case RecordField::FLOAT: return read_value(file, (NqFLOAT *)at, who, f.name);
     case RecordField::LONG: return NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, at) != NULL;
     case RecordField::BYTE: return read_byte(file, (NqUBYTE *)at);
     }
@@ -173,7 +200,7 @@ int read_table_record(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, 
     if (version > current) NqFAIL(-1, "%s: record version %d is newer than %d", who, version, current);
     if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return -1;
     for (const RecordField &f : fields)
-        if (version >= f.since && !read_field(file, record, f)) return -1;
+        if (version >= f.since && !read_field(file, record, f, who)) return -1;
     return version;
 }
 

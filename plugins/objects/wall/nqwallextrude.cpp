@@ -74,7 +74,8 @@ std::vector<NqVECTOR> outline_points(NqOBJ *curve)
     NqFLOAT *p = NULL;
     NqGetAttrs(curve, NqPRIMA_PointCount, &count, NqNUA_Points, &p, NqTAG_END);
     std::vector<NqVECTOR> points;
-    for (int i = 0; p && i < count; i++) {
+    if (!outline_usable(p, count)) return points; // no segment is built of it
+    for (int i = 0; i < count; i++) {
         NqVECTOR v = {p[4 * i], p[4 * i + 1], p[4 * i + 2]};
         NqSendMsgA3(curve, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &v);
         points.push_back(v);

@@ -184,7 +184,7 @@ int create_slab(NqCLASS *cl, NqOBJ *obj, NqWALLDATA *td, NqOBJ *line, const Slab
     NqINT cnt = 0;
     NqFLOAT *cp = NULL;
     NqGetAttrs(line, NqNUA_Count, &cnt, NqNUA_Points, &cp, NqTAG_END);
-    if (!cp || cnt < 1 || !s.level) return 0;
+    if (!cp || cnt < 1 || !s.level || !outline_usable(cp, cnt)) return 0;
     Vectors work;
     if (!work.alloc(2 * cnt)) return 0;
     NqVECTOR *p = work.v, *uv = work.v + cnt;
@@ -300,7 +300,7 @@ NqVECTOR *NqBoundaryCurve(NqCLASS *cl, NqOBJ *obj, const NqFLOAT *offset, int *r
     NqINT closed = 0, cnt = 0;
     NqFLOAT *cp = NULL;
     NqGetAttrs(curve, NqNUA_Closed, &closed, NqNUA_Count, &cnt, NqNUA_Points, &cp, NqTAG_END);
-    if (!cp || cnt < 1) return NULL;
+    if (!cp || cnt < 1 || !outline_usable(cp, cnt)) return NULL;
     Vectors work;
     if (!work.alloc(cnt)) {
         *resultcount = cnt; // a failure, not an empty outline
@@ -454,6 +454,10 @@ void build_one_off_parts(NqCLASS *cl, NqOBJ *obj, NqWALLDATA *td, NqOBJ *curves)
         for (intptr_t j = 0; (curve = (NqOBJ *)NqSendMsgA3(subwall, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(j)));
              j++) {
             if (!NqObjectIsOfKind(curve, NqCLID_NURBS)) continue;
+            NqINT cnt = 0;
+            NqFLOAT *cp = NULL;
+            NqGetAttrs(curve, NqNUA_Count, &cnt, NqNUA_Points, &cp, NqTAG_END);
+            if (!outline_usable(cp, cnt)) continue; // left out of the building like its walls
             if (d->Floor) CreateFloor(cl, obj, td, curve);
             if (d->Ceiling) CreateCeiling(cl, obj, td, curve);
             if (d->Base) CreateBase(cl, obj, td);

@@ -10,6 +10,7 @@
 #include "nqraytr/nqfrengine.h"
 #include "nqwallextrude.h"
 #include "oops/nqmem.h"
+#include "plugins/objects/wall/nqwallbounds.h"
 #include "plugins/objects/wall/nqwallprim.h"
 
 namespace nqwall {
@@ -18,7 +19,6 @@ namespace {
 
 const NqINT NqPRIMA_RenderAlways = 140554;
 const NqFLOAT DIVISION_EPS = 0.001; // positions closer than this are one division
-const int MAX_FIT_SAMPLES = 100;
 const int RAY_RETRIES = 6;
 
 NqVECTOR plus(const NqVECTOR &a, const NqVECTOR &b) { return {a.r + b.r, a.s + b.s, a.t + b.t}; }
@@ -52,7 +52,7 @@ FitRule fit_rule(const NqWALLDATA *td, NqFLOAT len)
     const NqFLOAT step = std::max(td->FitDensity, 0.002);
     const double steps = floor(len / step);
     // Odd, so that a sample falls on the middle of the segment; capped before anything is sized.
-    rule.count = steps >= MAX_FIT_SAMPLES ? MAX_FIT_SAMPLES : ((int)steps | 1);
+    rule.count = steps >= NqWALL_MAX_FIT_SAMPLES ? NqWALL_MAX_FIT_SAMPLES : ((int)steps | 1);
     rule.tol = std::max(len / ((rule.count + 1) * 8.0), 0.002);
     return rule;
 }

@@ -165,7 +165,7 @@ bool collect(NqOBJ *level, NqWALLDATA *td)
             NqINT closed = 0, count = 0;
             NqFLOAT *points = NULL;
             NqGetAttrs(curve, NqNUA_Closed, &closed, NqNUA_Count, &count, NqNUA_Points, &points, NqTAG_END);
-            if (!points || count < 2) continue;
+            if (!points || count < 2 || !outline_usable(points, count)) continue;
             std::vector<int> ind((size_t)count);
             for (int k = 0; k < count; k++) {
                 NqVECTOR p = {points[4 * k], points[4 * k + 1], points[4 * k + 2]}, q;

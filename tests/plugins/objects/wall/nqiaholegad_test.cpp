@@ -2,6 +2,7 @@
 // interactor runs and driven as a user would: clicks and pointer moves through the top (plan)
 // and front (elevation) views, values typed into its fields and entered, recorded by the
 // application's macro recorder.
+#include <math.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -238,6 +239,55 @@ TEST_F(HoleGadgetTest, TheSizeFieldSetsTheSizeAndEnterCreatesTheHole)
     EXPECT_NEAR_VEC(q[0], (NqVECTOR{3, 1.25, 0}));
     EXPECT_NEAR_VEC(q[1], (NqVECTOR{5, 1.25, 0}));
     EXPECT_NEAR_VEC(q[2], (NqVECTOR{3, 2.75, 0}));
+}
+
+// NaN, infinite or huge numbers typed into either field are not recorded and make no hole; a
+// negative height typed is taken as 0, so the hole never reaches below its base.
+TEST_F(HoleGadgetTest, NonFiniteSizesMakeNoHoleAndANegativeHeightStaysAboveTheBase)
+{
+    NqOBJ *wall = square_building();
+    ASSERT_NE(wall, nullptr);
+    NqOBJ *ia = start(top);
+    ASSERT_NE(ia, nullptr);
+    click(ia, {3, 0, 0.4});
+    move(ia, {5, 0, 0.4});
+    NqFLOAT size0[2] = {}, base0 = get_float(ia, NqIAHOLEA_Base);
+    NqGetAttrs(ia, NqIAHOLEA_WidthHeight, size0, NqTAG_END);
+    NqMacroRecorderClear(macros());
+    for (NqFLOAT v : {(NqFLOAT)NAN, (NqFLOAT)INFINITY, (NqFLOAT)-INFINITY, (NqFLOAT)1e300}) {
+        SCOPED_TRACE(v);
+        NqHostGadDragFloat(base, v, FALSE);
+        event(base, NqOGM_ACCEPT);
+        NqHostGadDragFloat(wh, v, FALSE);
+        event(wh, NqOGM_ACCEPT);
+        const NqFLOAT ok = 1;
+        NqSetAttrs(wh, NqFLGA_Float, &ok, NqFLGA_Float2, &v, NqTAG_END); // the height field alone
+        event(wh, NqOGM_GADGETUP);
+        EXPECT_TRUE(interactor_actions().empty());
+        EXPECT_EQ(NqIaState(ia), NqIASTATE_RUNNING);
+        NqFLOAT size[2] = {};
+        NqGetAttrs(ia, NqIAHOLEA_WidthHeight, size, NqTAG_END);
+        EXPECT_EQ(size[0], size0[0]);
+        EXPECT_EQ(size[1], size0[1]);
+        EXPECT_EQ(get_float(ia, NqIAHOLEA_Base), base0);
+    }
+    NqOBJ *holes = child_with_target(wall, NqWTC_HOLES);
+    EXPECT_TRUE(!holes || children(holes).empty());
+
+    const NqFLOAT negative = -1;
+    NqSetAttrs(wh, NqFLGA_Float2, &negative, NqTAG_END);
+    NqHostGadDragFloat(wh, 2, FALSE);
+    event(wh, NqOGM_ACCEPT);
+    EXPECT_EQ(NqIaState(ia), NqIASTATE_ACCEPTED);
+    holes = child_with_target(wall, NqWTC_HOLES);
+    ASSERT_NE(holes, nullptr);
+    ASSERT_EQ(children(holes).size(), 1u);
+    NqVECTOR q[3] = {};
+    NqGetAttrs(children(holes)[0], NqRECTA_P0, &q[0], NqRECTA_P1, &q[1], NqRECTA_P2, &q[2], NqTAG_END);
+    for (NqVECTOR &v : q) {
+        NqSendMsgA3(children(holes)[0], NqPRIMM_POINTTOABSSPACE, NULL, NULL, &v);
+        EXPECT_GE(v.s, base0 - 1e-9); // none below the hole's base, the floor far below it
+    }
 }
 
 // A hole typed into the fields is recorded like a clicked one: replayed after its undo, the

@@ -141,6 +141,22 @@ TEST_F(IaWallTest, ARectangleMakesTheBuildingItsSubWallAndOutline)
     EXPECT_EQ(get_int(curve, NqNUA_Order), 2);
 }
 
+// A thickness NaN, infinite or huge set on the interactor (as a replayed macro does) is refused:
+// the sub-wall it makes has the thickness the interactor had.
+TEST_F(IaWallTest, ANonFiniteThicknessNeverReachesTheSubWall)
+{
+    ASSERT_NE(start(), nullptr);
+    for (NqFLOAT v : {(NqFLOAT)NAN, (NqFLOAT)INFINITY, (NqFLOAT)-INFINITY, (NqFLOAT)1e300})
+        NqSetAttrs(ia, NqIAWALLA_Thickness, &v, NqTAG_END);
+    click(0, 0);
+    click(4, -3);
+    const std::vector<NqOBJ *> buildings = top_level(NqCLID_WALL);
+    ASSERT_EQ(buildings.size(), 1u);
+    const std::vector<NqOBJ *> subs = subwalls(buildings[0]);
+    ASSERT_EQ(subs.size(), 1u);
+    EXPECT_NEAR(get_float(subs[0], NqSUWA_Thickness), class_float(NqWALLCA_DefaultThickness), 1e-12);
+}
+
 // A second corner on a line of the plane with the first (along x, along z, or the same point)
 // makes no rectangle: the drawing goes on as a polyline of the two points.
 TEST_F(IaWallTest, ADegenerateRectangleBecomesAPolyline)

@@ -217,6 +217,17 @@ TEST_F(IaWallGadTest, EachChangeIsARecordedSet)
     NqHostGadDragFloat(thickness, 0.125, TRUE);
     NqHostGadRelease(thickness);
     EXPECT_NEAR(get_float(ia, NqIAWALLA_Thickness), 0.5, 1e-12);
+
+    // NaN, infinite or huge numbers, typed or dragged, are not recorded and leave the thickness.
+    for (NqFLOAT v : {(NqFLOAT)NAN, (NqFLOAT)INFINITY, (NqFLOAT)-INFINITY, (NqFLOAT)1e300})
+        for (NqBOOL relative : {FALSE, TRUE}) {
+            NqMacroRecorderClear(macros());
+            NqHostGadPress(thickness);
+            NqHostGadDragFloat(thickness, v, relative);
+            NqHostGadRelease(thickness);
+            EXPECT_TRUE(recorded_sets(macros()).empty()) << v << " " << relative;
+            EXPECT_NEAR(get_float(ia, NqIAWALLA_Thickness), 0.5, 1e-12) << v << " " << relative;
+        }
 }
 
 // Without an interactor the strip records nothing.

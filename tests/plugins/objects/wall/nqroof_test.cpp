@@ -139,6 +139,31 @@ TEST_F(RoofTest, SetStoresValuesTheRebuildCanUse)
     }
 }
 
+// NaN, infinite or huge heights, sizes and points are refused: the axis stays whole, so a finite
+// height afterwards still sets it.
+TEST_F(RoofTest, NonFiniteValuesAreRefused)
+{
+    NqOBJ *roof = new_roof();
+    const NqINT tags[] = {NqROOFA_Height,          NqROOFA_Offset,         NqROOFA_Base1Offset,
+                          NqROOFA_Base2Offset,     NqROOFA_MeasureOffset,  NqROOFA_EaveElevation,
+                          NqROOFA_Base1Thickness,  NqROOFA_Base2Thickness, NqROOFA_MeasureTextSize,
+                          NqROOFA_MeasureArrowSize};
+    std::vector<NqFLOAT> before;
+    for (NqINT tag : tags) before.push_back(get_float(roof, tag));
+    for (NqFLOAT v : {(NqFLOAT)NAN, (NqFLOAT)INFINITY, (NqFLOAT)-INFINITY, (NqFLOAT)1e300}) {
+        for (size_t i = 0; i < sizeof tags / sizeof *tags; i++) {
+            NqSetAttrs(roof, tags[i], &v, NqTAG_END);
+            EXPECT_EQ(get_float(roof, tags[i]), before[i]) << tags[i] << " " << v;
+        }
+        NqVECTOR axis[2] = {{0, 0, 0}, {0, v, 0}};
+        NqSetAttrs(roof, NqPRIMA_Points, axis, NqTAG_END);
+        const NqFLOAT h = 3;
+        NqSetAttrs(roof, NqROOFA_Height, &h, NqTAG_END);
+        EXPECT_NEAR(get_float(roof, NqROOFA_Height), 3, 1e-12) << v;
+        NqSetAttrs(roof, NqROOFA_Height, &before[0], NqTAG_END);
+    }
+}
+
 // A polygon page sends its point index to every selected object: on a roof an index past its
 // two handles changes nothing.
 TEST_F(RoofTest, HandleMethodsTakeOnlyTheTwoAxisHandles)
@@ -284,6 +309,18 @@ TEST_F(RoofBuildTest, AnOutlineWithoutRidgeLinesGivesAHippedOrAGableRoof)
         EXPECT_VEC_NEAR(hi, (NqVECTOR{10.5, 2.0, 6.5}), 1e-9);
         EXPECT_TRUE(surfaces(NqRTC_BASE1).empty());
     }
+}
+
+// A base layer thickness NaN is refused, so the layer is built with finite points only.
+TEST_F(RoofBuildTest, ANonFiniteLayerThicknessLeavesTheLayerFinite)
+{
+    const NqFLOAT nan_ = NAN;
+    NqSetAttrs(roof, NqROOFA_Base1, nqw(1), NqROOFA_Base1Thickness, &nan_, NqTAG_END);
+    run();
+    const std::vector<NqOBJ *> layer = surfaces(NqRTC_BASE1);
+    ASSERT_FALSE(layer.empty());
+    for (NqOBJ *s : layer)
+        for (const NqVECTOR &p : points_of(s)) EXPECT_TRUE(isfinite(p.r) && isfinite(p.s) && isfinite(p.t));
 }
 
 // Wherever the roof stands, its skin lies where the upright roof's would in the roof's own

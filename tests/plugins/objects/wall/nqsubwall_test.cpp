@@ -1,4 +1,5 @@
 // The sub-wall: its defaults and public names, and its record read back at both layouts.
+#include <math.h>
 #include <string.h>
 
 #include "support/wall_fixture.h"
@@ -28,6 +29,22 @@ TEST_F(SubWallTest, NewSubWallsHaveTheDefaultsAndTheClassDefaultSide)
     EXPECT_EQ(get_float(a, NqSUWA_Thickness), 0.0);
     EXPECT_EQ(get_float(a, NqSUWA_RoofPenetration), -0.05);
     EXPECT_EQ(errors(), std::vector<std::string>{});
+}
+
+TEST_F(SubWallTest, NonFiniteSizesAreRefused)
+{
+    NqOBJ *a = keep((NqOBJ *)NqObjectCreate(NqCLID_SUBWALL, NqTAG_END));
+    for (NqFLOAT v : {(NqFLOAT)NAN, (NqFLOAT)INFINITY, (NqFLOAT)-INFINITY, (NqFLOAT)1e300})
+        for (NqINT tag : {NqSUWA_Thickness, NqSUWA_FitDensity, NqSUWA_RoofPenetration}) {
+            const NqFLOAT before = get_float(a, tag);
+            NqSetAttrs(a, tag, &v, NqTAG_END);
+            EXPECT_EQ(get_float(a, tag), before) << tag << " " << v;
+        }
+    // The class default the next sub-wall starts from refuses them too.
+    const NqFLOAT nan_ = NAN;
+    NqSetClassAttrs(NqCLID_SUBWALL, NqSUWCA_DefaultFitDensity, &nan_, NqTAG_END);
+    NqOBJ *b = keep((NqOBJ *)NqObjectCreate(NqCLID_SUBWALL, NqTAG_END));
+    EXPECT_EQ(get_float(b, NqSUWA_FitDensity), 2.0);
 }
 
 TEST_F(SubWallTest, TheSideIsPublicAsWallSide)

@@ -1,5 +1,6 @@
 // The wall class: its attributes as stored, how it prepares its animated values, its handles,
 // its record and the material names.
+#include <math.h>
 #include <string.h>
 
 #include <map>
@@ -56,6 +57,46 @@ TEST_F(WallTest, FloatValuesAreStoredWithinTheirLimits)
         EXPECT_NEAR(get_float(wall, c.tag), c.stored, 1e-15);
     }
     EXPECT_VEC_NEAR(point(0), (NqVECTOR{0, 0, 0}), 0); // the height moves the top point only
+}
+
+// NaN, infinite or huge sizes, heights and points are refused: the wall keeps its base and axis,
+// so a finite value afterwards still works and nothing non-finite is saved.
+TEST_F(WallTest, NonFiniteValuesAreRefused)
+{
+    const NqINT tags[] = {NqWALLA_Height,           NqWALLA_MeasureOffset, NqWALLA_MeasureTextSize,
+                          NqWALLA_MeasureArrowSize, NqWALLA_BaseHeight,    NqWALLA_BaseOffset};
+    std::map<NqINT, NqFLOAT> before;
+    for (NqINT tag : tags) before[tag] = get_float(wall, tag);
+    for (NqFLOAT v : {(NqFLOAT)NAN, (NqFLOAT)INFINITY, (NqFLOAT)-INFINITY, (NqFLOAT)1e300}) {
+        SCOPED_TRACE(v);
+        for (NqINT tag : tags) {
+            NqSetAttrs(wall, tag, &v, NqTAG_END);
+            EXPECT_EQ(get_float(wall, tag), before[tag]) << tag;
+        }
+        NqVECTOR axis[2] = {{0, 0, 0}, {0, v, 0}}, at = {v, 0, 0};
+        NqSetAttrs(wall, NqPRIMA_Points, axis, NqTAG_END);
+        EXPECT_EQ(NqSendMsgA3(wall, NqPRIMM_SETPOINT, nqw(1), nullptr, &at), nullptr);
+        EXPECT_VEC_NEAR(point(1), (NqVECTOR{0, 2.5, 0}), 0);
+    }
+    const NqFLOAT h = 3;
+    NqSetAttrs(wall, NqWALLA_Height, &h, NqTAG_END);
+    EXPECT_VEC_NEAR(point(1), (NqVECTOR{0, 3, 0}), 1e-12);
+
+    // A record whose top point and base height are NaN loads with the creation values instead.
+    ASSERT_TRUE(save(wall, "wall.rec"));
+    std::vector<unsigned char> bytes = read_bytes("wall.rec");
+    const size_t fields = bytes.size() - 96;
+    // NaN whichever byte order the file has.
+    const unsigned char nan_bytes[8] = {0x7f, 0xf8, 0, 0, 0, 0, 0xf8, 0x7f};
+    for (size_t at : {fields + 24 + 8, fields + 77}) memcpy(&bytes[at], nan_bytes, 8);
+    write_bytes("nan.rec", bytes);
+    NqOBJ *back = keep(load("nan.rec"));
+    ASSERT_NE(back, nullptr);
+    NqVECTOR *p = nullptr;
+    NqGetAttrs(back, NqPRIMA_Points, &p, NqTAG_END);
+    ASSERT_NE(p, nullptr);
+    EXPECT_VEC_NEAR(p[1], (NqVECTOR{0, 2.5, 0}), 0);
+    EXPECT_EQ(get_float(back, NqWALLA_BaseHeight), 0.5);
 }
 
 TEST_F(WallTest, TheClassDefaultsShapeTheNextWall)

@@ -252,6 +252,38 @@ TEST_F(FloorTest, OutlinesOfFewerThanTwoDistinctPointsBuildNothing)
         }
 }
 
+// An outline with a NaN, infinite or huge point is left out of the building: no floor, ceiling,
+// base or wall of it holds a non-finite point. A sub-wall thickness NaN is refused at SET.
+TEST_F(FloorTest, AnOutlineWithANonFinitePointBuildsNothing)
+{
+    for (const Mode &mode : modes)
+        for (NqFLOAT v : {(NqFLOAT)NAN, (NqFLOAT)INFINITY, (NqFLOAT)-INFINITY, (NqFLOAT)1e300}) {
+            SCOPED_TRACE(std::string(mode.name) + " " + std::to_string(v));
+            std::vector<NqVECTOR> points = ten_by_six;
+            points[2].r = v;
+            NqOBJ *wall = building(points, true, mode.geomtype);
+            ASSERT_NE(wall, nullptr);
+            int count;
+            EXPECT_TRUE(boundary_of(wall, 0, &count).empty());
+            set_parts(wall, true, true, NqWBASE_FITWALL);
+            execute(wall);
+            for (NqINT level : {NqWTC_FLOOR, NqWTC_CEILING, NqWTC_BASE})
+                EXPECT_TRUE(parts_in(wall, level).empty()) << level;
+            for (NqOBJ *part : parts_in(wall, NqWTC_WALLS)) // the walls' surface holds no point of it
+                if (NqObjectIsOfKind(part, NqCLID_SUBDIVISION)) EXPECT_TRUE(mesh_of(part).points.empty());
+        }
+    // The same outline with finite points and a thickness NaN typed for its sub-wall builds as usual.
+    NqOBJ *wall = building(ten_by_six, true, NqWG_SDS, NAN);
+    ASSERT_NE(wall, nullptr);
+    set_parts(wall, true, true, NqWBASE_FITWALL);
+    execute(wall);
+    for (NqINT level : {NqWTC_FLOOR, NqWTC_BASE}) {
+        const std::vector<NqOBJ *> made = parts_in(wall, level);
+        ASSERT_EQ(made.size(), 1u) << level;
+        for (const NqVECTOR &p : mesh_of(made[0]).points) EXPECT_TRUE(isfinite(p.r + p.s + p.t)) << level;
+    }
+}
+
 TEST_F(FloorTest, ExecutingAgainReplacesThePartsWithTheSameCounts)
 {
     for (const Mode &mode : modes)

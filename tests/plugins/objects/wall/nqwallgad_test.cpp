@@ -3,6 +3,7 @@
 // of a page written over a selection, float fields dragged and clicked over objects that hold
 // different values, the window closed mid-drag, undo with the page open, the switches that
 // grey out their sizes, and pages that cannot be built.
+#include <math.h>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -311,6 +312,45 @@ TEST_F(WallGadgetTest, ADragIsOneUndoStepMovingEachObjectFromItsOwnValue)
         EXPECT_NEAR(getf(b, r.attribute), c.second, 1e-9);
         EXPECT_NEAR(getf(field, NqFLGA_Float), c.first, 1e-9);
         EXPECT_EQ(conflict(field), TRUE);
+        unselect({a, b});
+    }
+}
+
+// NaN, infinite or huge numbers typed or dragged on a page leave every selected object as it
+// was; a finite number afterwards is taken, and undo takes that one back to the first values.
+TEST_F(WallGadgetTest, NonFiniteNumbersLeaveEverySelectedObjectAsItWas)
+{
+    const DragCase cases[] = {
+        {NqCLID_WALLGADGET, "Height", 2, 4},         {NqCLID_WALLGADGET, "BaseHeight", 0.2, 0.4},
+        {NqCLID_WALLGADGET, "BaseOffset", 0.1, 0.3}, {NqCLID_SUBWALLGADGET, "Thickness", 0.2, 0.4},
+        {NqCLID_ROOFGADGET, "Height", 2, 3},         {NqCLID_ROOFGADGET, "Base1Thickness", 0.1, 0.2},
+    };
+    for (const DragCase &c : cases) {
+        const PageCase &p = page_of(c.gadget);
+        const Row &r = p.rows[row_index(p, c.row)];
+        SCOPED_TRACE(std::string(p.name) + " " + c.row);
+        close_window();
+        NqOBJ *a = add_selected(p.object), *b = add_selected(p.object);
+        set_float(a, r.attribute, c.first);
+        set_float(b, r.attribute, c.second);
+        show(p.gadget);
+        NqOBJ *field = row_widget(p, c.row);
+        ASSERT_NE(field, nullptr);
+        for (NqFLOAT v : {(NqFLOAT)NAN, (NqFLOAT)INFINITY, (NqFLOAT)-INFINITY, (NqFLOAT)1e300})
+            for (NqBOOL relative : {FALSE, TRUE}) {
+                NqHostGadPress(field);
+                NqHostGadDragFloat(field, v, relative);
+                NqHostGadRelease(field);
+                EXPECT_NEAR(getf(a, r.attribute), c.first, 1e-9) << v << " " << relative;
+                EXPECT_NEAR(getf(b, r.attribute), c.second, 1e-9) << v << " " << relative;
+            }
+        NqHostGadPress(field);
+        NqHostGadDragFloat(field, 1.5, FALSE);
+        NqHostGadRelease(field);
+        for (NqOBJ *o : {a, b}) EXPECT_NEAR(getf(o, r.attribute), 1.5, 1e-9);
+        ASSERT_TRUE(NqSendMsgA3(layer, NqOLAYM_UNDO, NULL, NULL, NULL));
+        EXPECT_NEAR(getf(a, r.attribute), c.first, 1e-9);
+        EXPECT_NEAR(getf(b, r.attribute), c.second, 1e-9);
         unselect({a, b});
     }
 }
