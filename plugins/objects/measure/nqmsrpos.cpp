@@ -17,6 +17,7 @@
 #include "oops/nqmodel.h"
 #include "oops/nqpersist.h"
 #include "oops/nqtags.h"
+#include "oops/nqvalcheck.h"
 
 #include "nqmsrclass.h"
 
@@ -96,6 +97,7 @@ void *posmark_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     while (tags && (t = NqTagNext(&state)) != NULL) {
         switch (t->ident) {
         case NqPOSMA_Position: {
+            if (t->value && NqRefuseValues("nqposmark", "Position", (const NqFLOAT *)t->value, 3)) break;
             NqTAG position[] = {{NqPRIMA_Position, t->value}, {NqTAG_END, NULL}};
             NqDoSuperA(cl, obj, NqRM_SET, position);
             prepare(obj, NqPRIMA_Points);
@@ -106,6 +108,7 @@ void *posmark_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             break;
         }
         case NqPRIMA_Points:
+            if (t->value && NqRefuseValues("nqposmark", "Points", (const NqFLOAT *)t->value, 3)) break;
             prepare(obj, NqPRIMA_Points);
             if (t->value) d->point = *(const NqVECTOR *)t->value;
             animated(obj, NqPRIMA_Points);
@@ -194,7 +197,7 @@ void *posmark_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
             !NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, &textsize))
             return NULL;
         if (version == 1 && !NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, &old)) return NULL;
-        d->point = point;
+        if (!NqRefuseValues("nqposmark", "Points", &point.r, 3)) d->point = point;
         NqTAG size[] = {{NqMSRBASEA_TextSize, &textsize}, {NqTAG_END, NULL}};
         NqDoSuperA(cl, obj, NqRM_SET, size);
         return (void *)1;
@@ -205,7 +208,7 @@ void *posmark_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (!NqVectorRead(&point, file)) return NULL;
     NqLONG style = NqPOSMSTYLE_DOT;
     if (version >= 3 && !NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &style)) return NULL;
-    d->point = point;
+    if (!NqRefuseValues("nqposmark", "Points", &point.r, 3)) d->point = point;
     d->style = (NqINT)style;
     return (void *)1;
 }
@@ -282,6 +285,7 @@ void *set_point(NqOBJ *obj, nqposmarkdata *d, int index, const NqVECTOR *positio
     if (index != 0 || !position) return NULL;
     NqVECTOR p = *position;
     NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &p);
+    if (NqRefuseValues("nqposmark", "Points", &p.r, 3)) return NULL;
     prepare(obj, NqPRIMA_Points, true);
     d->point = p;
     update_wire(obj);

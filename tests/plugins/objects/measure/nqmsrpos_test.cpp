@@ -124,6 +124,15 @@ TEST_F(PositionMarkTest, PositionMovesTheSpaceAndKeepsThePointAtItsOrigin)
         EXPECT_EQ(NqSendMsgA3(m, NqPRIMM_EVALUATE, nqw(c.space), nullptr, &r), nqw(1));
         EXPECT_VEC(r, c.expected);
     }
+    // NaN, infinite or huge positions and points are refused: the mark stays where it is.
+    for (NqFLOAT v : {(NqFLOAT)NAN, (NqFLOAT)INFINITY, (NqFLOAT)-INFINITY, (NqFLOAT)1e300}) {
+        SCOPED_TRACE(v);
+        NqVECTOR bad = {v, 0, 0};
+        NqSetAttrs(m, NqPOSMA_Position, &bad, NqPRIMA_Points, &bad, NqTAG_END);
+        EXPECT_EQ(NqSendMsgA3(m, NqPRIMM_SETPOINT, nqw(0), nullptr, &bad), nullptr);
+        EXPECT_VEC(point_of(m), (NqVECTOR{1, 0, 0}));
+        EXPECT_VEC(position_of(m), (NqVECTOR{2, 2, 3}));
+    }
     NqBOUNDINGBOX box;
     EXPECT_EQ(NqSendMsgA3(m, NqPRIMM_COMPUTEBOUNDINGBOX, nullptr, nullptr, &box), nqw(1));
     EXPECT_NEAR(box.minx, 1, 1e-12);
