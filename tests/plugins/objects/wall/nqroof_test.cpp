@@ -1,6 +1,7 @@
 // The roof object as its users see it: its defaults and attributes, its two axis handles, its
 // record in every version, and which changes of its children rebuild it.
 #include <math.h>
+#include <string.h>
 
 #include <algorithm>
 #include <array>
@@ -677,6 +678,27 @@ TEST_F(RoofTest, RecordsOfEveryVersionReadBack)
             EXPECT_EQ(got, expected) << f.tag;
         }
     }
+}
+
+// A record whose float fields or points are NaN loads with the values a new roof has for them.
+TEST_F(RoofTest, NonFiniteFieldsOfARecordKeepTheNewRoofsValues)
+{
+    NqOBJ *roof = new_roof();
+    ASSERT_TRUE(save(roof, "roof.rec"));
+    std::vector<unsigned char> bytes = read_bytes("roof.rec");
+    const unsigned char nan_bytes[8] = {0x7f, 0xf8, 0, 0, 0, 0, 0xf8, 0x7f}; // NaN in either byte order
+    size_t offset = bytes.size() - RECORD_SIZE;
+    for (const RecordCase &f : record_fields) {
+        if (f.is_float) memcpy(&bytes[offset], nan_bytes, 8);
+        if (f.tag == NqPRIMA_Points) memcpy(&bytes[offset + 24 + 8], nan_bytes, 8); // the top point's y
+        offset += f.size;
+    }
+    write_bytes("nan.rec", bytes);
+    NqOBJ *back = keep(load("nan.rec"));
+    ASSERT_NE(back, nullptr);
+    for (const RecordCase &f : record_fields)
+        if (f.is_float) EXPECT_NEAR(get_float(back, f.tag), f.fresh, 1e-12) << f.tag;
+    EXPECT_NEAR(get_float(back, NqROOFA_Height), get_float(roof, NqROOFA_Height), 1e-12);
 }
 
 TEST_F(RoofTest, RecordsWithoutVersionsOrOfANewerVersionAreRefused)
