@@ -1,5 +1,6 @@
 // The distance measure of libnqmeasure: defaults and names, the length setter, handles,
 // the drawn geometry (read from the recording render engine) and its file record.
+#include <string.h>
 #include <set>
 
 #include "core/nqcoordsys.h"
@@ -130,6 +131,7 @@ TEST_F(DistanceMeasureTest, NonFiniteValuesAreRefused)
 {
     NqOBJ *m = new_measure({1, 0, 0}, {3, 0, 0});
     const NqFLOAT arrow0 = get_float(m, NqMEASUREA_ArrowSize), threshold0 = get_float(m, NqMEASUREA_Threshold);
+    const NqFLOAT text0 = get_float(m, NqMSRBASEA_TextSize), radius0 = get_float(m, NqMSRBASEA_Radius);
     for (NqFLOAT v : {(NqFLOAT)NAN, (NqFLOAT)INFINITY, (NqFLOAT)-INFINITY, (NqFLOAT)1e300}) {
         SCOPED_TRACE(v);
         NqSetAttrs(m, NqMEASUREA_Length, &v, NqMEASUREA_ArrowSize, &v, NqMEASUREA_Threshold, &v, NqTAG_END);
@@ -141,6 +143,9 @@ TEST_F(DistanceMeasureTest, NonFiniteValuesAreRefused)
         EXPECT_VEC(points_of(m)[1], (NqVECTOR{3, 0, 0}));
         EXPECT_EQ(get_float(m, NqMEASUREA_ArrowSize), arrow0);
         EXPECT_EQ(get_float(m, NqMEASUREA_Threshold), threshold0);
+        NqSetAttrs(m, NqMSRBASEA_TextSize, &v, NqMSRBASEA_Radius, &v, NqTAG_END); // the base class's sizes
+        EXPECT_EQ(get_float(m, NqMSRBASEA_TextSize), text0);
+        EXPECT_EQ(get_float(m, NqMSRBASEA_Radius), radius0);
     }
     NqFLOAT len = 4;
     NqSetAttrs(m, NqMEASUREA_Length, &len, NqTAG_END); // a finite length afterwards still works
@@ -491,6 +496,31 @@ TEST_F(DistanceMeasureTest, RecordSavesAndLoadsThroughAFile)
     EXPECT_TRUE(real_errors().empty()) << real_errors()[0];
 
     expect_every_cut_refused(bytes);
+}
+
+// A record whose ends, sizes or base sizes are NaN loads with the values a new measure has.
+TEST_F(DistanceMeasureTest, NonFiniteFieldsOfARecordKeepTheNewMeasuresValues)
+{
+    NqOBJ *m = new_measure({1, 2, 3}, {4, 5, 6});
+    NqOBJ *w = open_file("d.rec", "wb");
+    ASSERT_EQ(NqObjectSave(m, NqRA_FileObject, w, NqTAG_END), nqw(1));
+    NqObjectDelete(w);
+    NqObjectDelete(m);
+    std::vector<unsigned char> bytes = read_bytes("d.rec");
+    ASSERT_GE(bytes.size(), BASE_FIELDS + OWN_FIELDS);
+    const unsigned char nan_bytes[8] = {0x7f, 0xf8, 0, 0, 0, 0, 0xf8, 0x7f}; // NaN in either byte order
+    const size_t own = bytes.size() - OWN_FIELDS, base = own - BASE_FIELDS;
+    for (size_t at : {own + 32, own + 48, own + 56, base + 1, base + 9}) memcpy(&bytes[at], nan_bytes, 8);
+    write_bytes("nan.rec", bytes);
+    NqOBJ *fresh = new_measure({0, 0, 0}, {1, 0, 0});
+    NqOBJ *back = load("nan.rec");
+    ASSERT_NE(back, nullptr);
+    EXPECT_VEC(points_of(back)[0], points_of(fresh)[0]);
+    EXPECT_VEC(points_of(back)[1], points_of(fresh)[1]);
+    for (NqINT tag : {NqMEASUREA_ArrowSize, NqMEASUREA_Threshold, NqMSRBASEA_TextSize, NqMSRBASEA_Radius})
+        EXPECT_EQ(get_float(back, tag), get_float(fresh, tag)) << tag;
+    NqObjectDelete(back);
+    NqObjectDelete(fresh);
 }
 
 TEST_F(DistanceMeasureTest, OlderRecordsAndRefusedOnes)
