@@ -10,6 +10,10 @@
 #include "nqcode/nqmacro.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqsubdiv.h"
+#include "plugins/objects/measure/nqmsrangle.h"
+#include "plugins/objects/measure/nqmsrdist.h"
+#include "plugins/objects/measure/nqmsria.h"
+#include "plugins/objects/measure/nqmsrpos.h"
 #include "plugins/objects/wall/nqbuildbase.h"
 #include "plugins/objects/wall/nqiahole.h"
 #include "plugins/objects/wall/nqiaroofline.h"
@@ -127,4 +131,202 @@ TEST_F(BuildPathsTest, TheRoofSitsOnTheWallsAndASecondRoofChangesNothing)
     NqHostRunReconstructsUntilQuiet(10);
     EXPECT_TRUE(roofs_of(building).empty());
     EXPECT_NEAR(height_of(building), 2.5, 1e-9);
+}
+
+namespace buildpaths {
+
+struct Spot {
+    NqFLOAT x, z; // a ground point of the top view
+};
+
+// What a gesture is given: the interactor, the object it selects first (0: the building, 1: its
+// roof, 2: nothing), the clicks of an ordinary input, and the objects it made so far.
+struct Tool {
+    const char *name;
+    NqCLID interactor;
+    int select;
+    std::vector<Spot> clicks;
+    std::vector<NqOBJ *> (*made)(NqOBJ *prims, NqOBJ *building);
+    bool (*sound)(NqOBJ *made);
+};
+
+std::vector<NqOBJ *> top_of(NqOBJ *prims, NqCLID clid)
+{
+    std::vector<NqOBJ *> found;
+    for (int i = 0; i < NqObjectLayerCount(prims); i++)
+        if (NqObjectIsOfKind(NqObjectLayerGet(prims, i), clid)) found.push_back(NqObjectLayerGet(prims, i));
+    return found;
+}
+
+// Every object below `level` whose target id is `tid` and that is of class `clid`.
+void below(NqOBJ *level, NqINT tid, NqCLID clid, std::vector<NqOBJ *> *found)
+{
+    for (NqOBJ *c : children(level)) {
+        if (get_int(c, NqBBASA_TargetID) == tid && NqObjectIsOfKind(c, clid)) found->push_back(c);
+        if (NqObjectIsOfKind(c, NqCLID_LEVEL)) below(c, tid, clid, found);
+    }
+}
+
+std::vector<NqVECTOR> abs_points_of(NqOBJ *o, NqINT points_tag, int count)
+{
+    NqVECTOR *p = nullptr;
+    NqGetAttrs(o, points_tag, &p, NqTAG_END);
+    std::vector<NqVECTOR> out;
+    for (int i = 0; p && i < count; i++) out.push_back(absolute(o, p[i]));
+    return out;
+}
+
+bool apart(const NqVECTOR &a, const NqVECTOR &b) { return VDist(&a, &b) > 1e-6; }
+
+// A made object is sound when no two of its defining points coincide.
+bool all_apart(const std::vector<NqVECTOR> &p)
+{
+    for (size_t i = 0; i < p.size(); i++)
+        for (size_t k = i + 1; k < p.size(); k++)
+            if (!apart(p[i], p[k])) return false;
+    return !p.empty();
+}
+
+bool sound_building(NqOBJ *b)
+{
+    NqOBJ *defs = child_with_target(b, NqWTC_WALLCURVES);
+    if (!defs || children(defs).size() != 1 || children(children(defs)[0]).size() != 1) return false;
+    NqOBJ *curve = children(children(defs)[0])[0];
+    return all_apart(abs_points_of(curve, NqNUA_Points3, get_int(curve, NqNUA_Count)));
+}
+
+bool sound_rect(NqOBJ *r)
+{
+    NqVECTOR p[3] = {};
+    NqGetAttrs(r, NqRECTA_P0, &p[0], NqRECTA_P1, &p[1], NqRECTA_P2, &p[2], NqTAG_END);
+    return apart(p[0], p[1]) && apart(p[0], p[2]);
+}
+
+bool sound_curve(NqOBJ *c)
+{
+    const std::vector<NqVECTOR> p = abs_points_of(c, NqNUA_Points3, get_int(c, NqNUA_Count));
+    return p.size() >= 2 && apart(p.front(), p.back());
+}
+
+bool sound_room(NqOBJ *) { return true; }
+bool sound_two(NqOBJ *m) { return all_apart(abs_points_of(m, NqPRIMA_Points, 2)); }
+bool sound_three(NqOBJ *m) { return all_apart(abs_points_of(m, NqPRIMA_Points, 3)); }
+bool sound_one(NqOBJ *) { return true; }
+
+std::vector<NqOBJ *> buildings(NqOBJ *prims, NqOBJ *) { return top_of(prims, NqCLID_WALL); }
+std::vector<NqOBJ *> holes(NqOBJ *, NqOBJ *b)
+{
+    std::vector<NqOBJ *> found;
+    below(b, NqBBC_HOLE, NqCLID_RECT, &found);
+    return found;
+}
+std::vector<NqOBJ *> rooms(NqOBJ *, NqOBJ *b) { return of_kind(children(b), NqCLID_ROOM); }
+std::vector<NqOBJ *> roof_lines(NqOBJ *, NqOBJ *b)
+{
+    std::vector<NqOBJ *> roofs = of_kind(children(b), NqCLID_ROOF);
+    NqOBJ *lines = roofs.empty() ? nullptr : child_with_target(roofs[0], NqRTC_ROOFLINES);
+    return lines ? of_kind(children(lines), NqCLID_NURBS) : std::vector<NqOBJ *>{};
+}
+std::vector<NqOBJ *> distances(NqOBJ *prims, NqOBJ *) { return top_of(prims, NqCLID_MEASURE); }
+std::vector<NqOBJ *> angles(NqOBJ *prims, NqOBJ *) { return top_of(prims, NqCLID_ANGLEMEASURE); }
+std::vector<NqOBJ *> marks(NqOBJ *prims, NqOBJ *) { return top_of(prims, NqCLID_POSITIONMARK); }
+
+enum Gesture { PRESS_THEN_ACCEPT, ACCEPT_AFTER_ONE_CLICK, DOUBLE_CLICK, CLICK_AFTER_ACCEPT, ESCAPE_MID_DRAG };
+
+} // namespace buildpaths
+
+class InteractorGestureTest : public BuildPathsTest {
+  protected:
+    void SetUp() override
+    {
+        BuildPathsTest::SetUp();
+        ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqmeasure")));
+    }
+    void move(const buildpaths::Spot &s) { NqIaDriverMove(top, buildpaths::px(s.x), buildpaths::py(s.z)); }
+    void click(const buildpaths::Spot &s) { BuildPathsTest::click(s.x, s.z); }
+    NqVECTOR ground(const buildpaths::Spot &s) const { return NqVECTOR{s.x, 0, s.z}; }
+};
+
+// Every interactor of the building and measuring tools, given the gestures that carry no
+// drawing: a press then an accept, an accept at the one click, a double click on one point, a
+// click after the accept and an escape while the pointer drags. Each makes one sound object and
+// one undo step, or nothing and no step; the click after an accept adds nothing.
+TEST_F(InteractorGestureTest, GesturesWithoutADrawingMakeASoundObjectOrNothing)
+{
+    using namespace buildpaths;
+    NqOBJ *building = drawn_building();
+    ASSERT_NE(building, nullptr);
+    ASSERT_EQ(run_roof(), NqIntToWord(1));
+    NqOBJ *roof = roofs_of(building).at(0);
+    const Tool tools[] = {
+        {"wall", NqCLID_IAWALL, 2, {{-2, -1}, {2, 1}}, buildings, sound_building},
+        {"hole", NqCLID_IAHOLE, 0, {{-1, -3}, {1, -3}}, holes, sound_rect},
+        {"room", NqCLID_IAROOM, 0, {{0, 0}}, rooms, sound_room},
+        {"roof line", NqCLID_IAROOFLINE, 1, {{-2, 0}, {2, 0}}, roof_lines, sound_curve},
+        {"distance", NqCLID_IAMEASURE, 2, {{0, 0}, {2, 0}}, distances, sound_two},
+        {"angle", NqCLID_IAANGLEMEASURE, 2, {{0, 0}, {1, 0}, {0, -1}}, angles, sound_three},
+        {"position mark", NqCLID_IAPOSITIONMARK, 2, {{1, -1}}, marks, sound_one},
+    };
+    const struct {
+        const char *name;
+        Gesture gesture;
+    } gestures[] = {{"press then accept", PRESS_THEN_ACCEPT},
+                    {"accept after one click", ACCEPT_AFTER_ONE_CLICK},
+                    {"double click on one point", DOUBLE_CLICK},
+                    {"click after accept", CLICK_AFTER_ACCEPT},
+                    {"escape mid-drag", ESCAPE_MID_DRAG}};
+    for (const Tool &t : tools) {
+        for (const auto &g : gestures) {
+            SCOPED_TRACE(std::string(t.name) + ": " + g.name);
+            NqSendMsgA3(prims, NqOLAYM_CLEARSELECTION, NULL, NULL, NULL);
+            if (t.select == 0) NqSendMsgA3(prims, NqOLAYM_SELECTOBJMUTEX, NULL, NULL, building);
+            if (t.select == 1) NqSendMsgA3(prims, NqOLAYM_SELECTOBJMUTEX, NULL, NULL, roof);
+            const std::vector<NqOBJ *> before = t.made(prims, building);
+            const int steps_before = steps(prims);
+            NqOBJ *ia = NqIaDriverStart(top, t.interactor, 1);
+            ASSERT_NE(ia, nullptr);
+            const Spot a = t.clicks[0];
+            bool dragging = false;
+            switch (g.gesture) {
+            case PRESS_THEN_ACCEPT:
+                click(a);
+                if (NqIaState(ia) == NqIASTATE_RUNNING) NqIaDriverAccept(top, NULL);
+                break;
+            case ACCEPT_AFTER_ONE_CLICK: {
+                click(a);
+                const NqVECTOR at = ground(a);
+                if (NqIaState(ia) == NqIASTATE_RUNNING) NqIaDriverAccept(top, &at);
+                break;
+            }
+            case DOUBLE_CLICK:
+                click(a);
+                click(a);
+                if (NqIaState(ia) == NqIASTATE_RUNNING) NqIaDriverAccept(top, NULL);
+                break;
+            case CLICK_AFTER_ACCEPT:
+                for (const Spot &s : t.clicks) click(s);
+                if (NqIaState(ia) == NqIASTATE_RUNNING) NqIaDriverAccept(top, NULL);
+                click({0.5, 0.5});
+                break;
+            case ESCAPE_MID_DRAG:
+                click(a);
+                move({a.x + 1, a.z + 1});
+                dragging = NqIaState(ia) == NqIASTATE_RUNNING; // one click is all a room or mark needs
+                NqIaDriverSend(top, NqIAM_CANCEL);
+                break;
+            }
+            const std::vector<NqOBJ *> after = t.made(prims, building);
+            ASSERT_GE(after.size(), before.size());
+            const size_t made = after.size() - before.size();
+            EXPECT_LE(made, 1u);
+            // A roof line accepted with fewer than two clicks leaves the roof its (empty) level.
+            if (made) EXPECT_EQ(steps(prims), steps_before + 1);
+            EXPECT_LE(steps(prims), steps_before + 1);
+            if (made == 1) EXPECT_TRUE(t.sound(after.back())) << "a degenerate object";
+            if (g.gesture == CLICK_AFTER_ACCEPT) EXPECT_EQ(made, 1u);
+            if (dragging) EXPECT_EQ(made, 0u);
+            EXPECT_STRNE(NqIaDriverStatus(top), "");
+            NqIaDriverSend(top, NqIAM_CANCEL);
+        }
+    }
 }
