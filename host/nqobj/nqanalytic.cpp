@@ -302,8 +302,16 @@ void *analytic_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
 {
     void *answer;
     if (table_class_method(analytic_classes[I], cl, obj, method, p1, p2, p3, &answer)) return answer;
-    if (analytic_classes[I].clid == NqCLID_RECT && method == NqPRIMM_BOUNDINGBOX)
-        return rect_bounding_box(obj, (NqBOUNDINGBOX *)p3);
+    if (analytic_classes[I].clid == NqCLID_RECT) {
+        static const NqINT corners[3] = {NqRECTA_P0, NqRECTA_P1, NqRECTA_P2};
+        switch (method) {
+        case NqPRIMM_BOUNDINGBOX: return rect_bounding_box(obj, (NqBOUNDINGBOX *)p3);
+        case NqPRIMM_ENUMHANDLES: return enum_point_tags(obj, corners, 3, (NqTAG *)p3);
+        case NqRM_TRANSFORM:
+        case NqPRIMM_TRANSFORM: carry_point_tags(cl, obj, (const NqPRIMTRANSFORM *)p3, corners, 3); break;
+        default: break;
+        }
+    }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 

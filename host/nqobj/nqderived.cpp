@@ -3,6 +3,7 @@
 
 #include <math.h>
 
+#include "core/nqmatrix.h"
 #include "core/nqvector.h"
 
 namespace nqobj {
@@ -135,6 +136,40 @@ bool handle_derived(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     }
     default: return false;
     }
+}
+
+void *enum_point_tags(NqOBJ *obj, const NqINT *tags, int n, NqTAG *enumeration)
+{
+    NqHANDLEHOOK hook = (NqHANDLEHOOK)NqTagVal(enumeration, NqRA_Hook, NULL);
+    if (!hook) return (void *)1;
+    void *hookdata = NqTagVal(enumeration, NqRA_HookData, NULL);
+    const int space = (int)NqWordToInt(NqTagVal(enumeration, NqPRIMA_PointSpace, NULL));
+    for (int i = 0; i < n; i++) {
+        NqVECTOR p = vector_of(obj, tags[i]);
+        if (space == NqSPACE_ABSOLUTE)
+            NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &p);
+        else if (space == NqSPACE_PARENT)
+            NqSendMsgA3(obj, NqPRIMM_POINTFROMOBJTOPARENT, NULL, NULL, &p);
+        if (!hook(hookdata, obj, &p, i, 0)) return NULL;
+    }
+    return (void *)1;
+}
+
+void carry_point_tags(NqCLASS *cl, NqOBJ *obj, const NqPRIMTRANSFORM *rec, const NqINT *tags, int n)
+{
+    if (!rec || !(rec->flags & NqPRTRF_OBJECT) || rec->space != NqSPACE_OBJECT || n <= 0) return;
+    std::vector<NqTAG> set((size_t)n + 1);
+    std::vector<NqVECTOR> moved((size_t)n);
+    for (int i = 0; i < n; i++) {
+        NqVECTOR p = vector_of(obj, tags[i]);
+        if (rec->transform_point)
+            rec->transform_point(&moved[i], (NqPRIMTRANSFORM *)rec, &p);
+        else
+            NqMxTransform(&moved[i], rec->tr, &p);
+        set[i] = {tags[i], &moved[i]};
+    }
+    set[n] = {NqTAG_END, NULL};
+    NqDoSuperA(cl, obj, NqRM_SET, set.data());
 }
 
 } // namespace nqobj

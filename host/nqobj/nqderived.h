@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "nqobj/nqlevel.h"
 #include "nqobjprivate.h"
 
 namespace nqobj {
@@ -41,6 +42,14 @@ bool get_derived(NqOBJ *obj, const DerivedRules &rules, NqTAG *tags);
 // the derived ones are computed. False for any other method.
 bool handle_derived(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, const DerivedRules &rules,
                     void **answer);
+
+// NqPRIMM_ENUMHANDLES of a class whose points are the vector attributes `tags` (n of them, in
+// object space): each is handed to the hook in the space the enumeration's tags ask for.
+void *enum_point_tags(NqOBJ *obj, const NqINT *tags, int n, NqTAG *enumeration);
+
+// A transformation of the whole geometry in object space moves those points with it (the
+// primitive leaves points to the class that keeps them); set through the superclass of `cl`.
+void carry_point_tags(NqCLASS *cl, NqOBJ *obj, const NqPRIMTRANSFORM *rec, const NqINT *tags, int n);
 
 // A host class of the "nqobj" library stated by one row of a table: how its superclass is
 // registered, its ids, name and attribute table, the attributes derived from others and what

@@ -66,46 +66,6 @@ TableClass mapping_classes[] = {
 
 const NqINT CORNER_TAGS[4] = {NqPARMAPA_P0, NqPARMAPA_P1, NqPARMAPA_P2, NqPARMAPA_P3};
 
-// The handles of a mapping: the corners of a parallel one (in the space the tags ask for);
-// the other kinds have none.
-void *enum_handles(NqOBJ *obj, NqCLID clid, NqTAG *tags)
-{
-    NqHANDLEHOOK hook = (NqHANDLEHOOK)NqTagVal(tags, NqRA_Hook, NULL);
-    if (clid != NqCLID_PARALLELMAPPING || !hook) return (void *)1;
-    void *hookdata = NqTagVal(tags, NqRA_HookData, NULL);
-    const int space = (int)NqWordToInt(NqTagVal(tags, NqPRIMA_PointSpace, NULL));
-    for (int i = 0; i < 4; i++) {
-        NqVECTOR p = {0, 0, 0};
-        NqGetAttrs(obj, CORNER_TAGS[i], &p, NqTAG_END);
-        if (space == NqSPACE_ABSOLUTE)
-            NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &p);
-        else if (space == NqSPACE_PARENT)
-            NqSendMsgA3(obj, NqPRIMM_POINTFROMOBJTOPARENT, NULL, NULL, &p);
-        if (!hook(hookdata, obj, &p, i, 0)) return NULL;
-    }
-    return (void *)1;
-}
-
-// A transformation of the whole geometry in object space moves the corners with it (the
-// primitive leaves points to the class that keeps them).
-void carry_corners(NqCLASS *cl, NqOBJ *obj, const NqPRIMTRANSFORM *rec)
-{
-    if (!rec || !(rec->flags & NqPRTRF_OBJECT) || rec->space != NqSPACE_OBJECT) return;
-    NqTAG tags[5];
-    NqVECTOR corners[4];
-    for (int i = 0; i < 4; i++) {
-        NqVECTOR p = {0, 0, 0};
-        NqGetAttrs(obj, CORNER_TAGS[i], &p, NqTAG_END);
-        if (rec->transform_point)
-            rec->transform_point(&corners[i], (NqPRIMTRANSFORM *)rec, &p);
-        else
-            NqMxTransform(&corners[i], rec->tr, &p);
-        tags[i] = {CORNER_TAGS[i], &corners[i]};
-    }
-    tags[4] = {NqTAG_END, NULL};
-    NqDoSuperA(cl, obj, NqRM_SET, tags);
-}
-
 template <size_t I>
 void *mapping_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
@@ -113,10 +73,12 @@ void *mapping_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
     void *answer;
     if (table_class_method(c, cl, obj, method, p1, p2, p3, &answer)) return answer;
     switch (method) {
-    case NqPRIMM_ENUMHANDLES: return enum_handles(obj, c.clid, (NqTAG *)p3);
+    case NqPRIMM_ENUMHANDLES:
+        // The corners of a parallel mapping; the other kinds have none.
+        return c.clid == NqCLID_PARALLELMAPPING ? enum_point_tags(obj, CORNER_TAGS, 4, (NqTAG *)p3) : (void *)1;
     case NqRM_TRANSFORM:
     case NqPRIMM_TRANSFORM:
-        if (c.clid == NqCLID_PARALLELMAPPING) carry_corners(cl, obj, (const NqPRIMTRANSFORM *)p3);
+        if (c.clid == NqCLID_PARALLELMAPPING) carry_point_tags(cl, obj, (const NqPRIMTRANSFORM *)p3, CORNER_TAGS, 4);
         break;
     default: break;
     }

@@ -545,6 +545,44 @@ void *set_point(NqCLASS *cl, NqOBJ *obj, int index, const NqVECTOR *at)
     return NqIntToWord(1);
 }
 
+// The control points as handles, in the space the tags ask for.
+void *enum_handles(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    NqHANDLEHOOK hook = (NqHANDLEHOOK)NqTagVal(tags, NqRA_Hook, NULL);
+    if (!hook) return (void *)1;
+    void *hookdata = NqTagVal(tags, NqRA_HookData, NULL);
+    const int space = (int)NqWordToInt(NqTagVal(tags, NqPRIMA_PointSpace, NULL));
+    const std::vector<Point4> points = curve_of(cl, obj).points; // the hook may change the curve
+    for (size_t i = 0; i < points.size(); i++) {
+        NqVECTOR p = {points[i].x, points[i].y, points[i].z};
+        if (space == NqSPACE_ABSOLUTE)
+            NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &p);
+        else if (space == NqSPACE_PARENT)
+            NqSendMsgA3(obj, NqPRIMM_POINTFROMOBJTOPARENT, NULL, NULL, &p);
+        if (!hook(hookdata, obj, &p, (NqINT)i, 0)) return NULL;
+    }
+    return (void *)1;
+}
+
+// A transformation of the whole geometry in object space moves the control points with it
+// (the primitive leaves points to the class that keeps them); the weights stay.
+void carry_points(NqCLASS *cl, NqOBJ *obj, const NqPRIMTRANSFORM *rec)
+{
+    if (!rec || !(rec->flags & NqPRTRF_OBJECT) || rec->space != NqSPACE_OBJECT) return;
+    Curve &c = curve_of(cl, obj);
+    if (c.points.empty()) return;
+    NqHostJournalChange(obj, NqNUA_Points);
+    for (Point4 &p : c.points) {
+        NqVECTOR in = {p.x, p.y, p.z}, out = in;
+        if (rec->transform_point)
+            rec->transform_point(&out, (NqPRIMTRANSFORM *)rec, &in);
+        else
+            NqMxTransform(&out, rec->tr, &in);
+        p.x = out.r, p.y = out.s, p.z = out.t;
+    }
+    announce(obj, {NqNUA_Points});
+}
+
 // ---- the record: count, order, closed flag, parametrisation, the points and the knots ----
 
 // Version 1 of the record has the fields below; version 0 had none.
@@ -653,6 +691,11 @@ void *nurbs_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     case NqRM_WRITE: return nurbs_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_READ: return nurbs_read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqPRIMM_SETPOINT: return set_point(cl, obj, NqWordToInt(p1), (const NqVECTOR *)p3);
+    case NqPRIMM_ENUMHANDLES: return enum_handles(cl, obj, (NqTAG *)p3);
+    case NqRM_TRANSFORM:
+    case NqPRIMM_TRANSFORM:
+        carry_points(cl, obj, (const NqPRIMTRANSFORM *)p3);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return perform(cl, obj, method, p1, p2, p3);
     }
 }

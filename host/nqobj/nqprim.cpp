@@ -422,6 +422,8 @@ void *prim_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     return result ? result : up;
 }
 
+void default_space(NqCLASS *cl, NqOBJ *obj, NqCOORDSYS *cs);
+
 void *prim_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     AttrStore *st = pdata(cl, obj)->store;
@@ -429,8 +431,11 @@ void *prim_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     NqTAG *state = tags, *t;
     void *result = NULL;
     while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (space_get(pdata(cl, obj), t->ident, t->value) || fetch_value(st, t->ident, t->value) ||
-            zero_value(obj, t->ident, t->value))
+        if (t->ident == NqPRIMA_DefaultObjectSpace) {
+            if (t->value) default_space(cl, obj, (NqCOORDSYS *)t->value);
+            result = t;
+        } else if (space_get(pdata(cl, obj), t->ident, t->value) || fetch_value(st, t->ident, t->value) ||
+                   zero_value(obj, t->ident, t->value))
             result = t;
         else
             NqATTRSUPER(t->ident, t->value, 0);
@@ -531,6 +536,42 @@ int gather_handle(void *data, NqOBJ *, NqVECTOR *point, NqINT, NqINT)
     return 1;
 }
 
+// The primitive's own rule for a new object's space, in the object's space: the parent's axes,
+// the origin at the middle of the handles' bounding box (where it is, without handles). A class
+// with a rule of its own answers NqPRIMA_DefaultObjectSpace before it reaches here.
+void default_space(NqCLASS *cl, NqOBJ *obj, NqCOORDSYS *cs)
+{
+    PrimData *pd = pdata(cl, obj);
+    NqMATRIX abs, axes;
+    abs_matrix(pd, abs);
+    NqMxIdentity(axes);
+    if (pd->parent) NqSendMsgA3(pd->parent, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, axes);
+    NqVECTOR origin = {abs[0][3], abs[1][3], abs[2][3]};
+    std::vector<NqVECTOR> handles;
+    NqTAG tags[] = {{NqRA_Hook, (void *)&gather_handle},
+                    {NqRA_HookData, &handles},
+                    {NqPRIMA_PointSpace, NqIntToWord(NqSPACE_ABSOLUTE)},
+                    {NqTAG_END, NULL}};
+    NqSendMsgA3(obj, NqPRIMM_ENUMHANDLES, NULL, NULL, tags);
+    if (!handles.empty()) {
+        NqVECTOR lo = handles[0], hi = handles[0];
+        for (const NqVECTOR &h : handles) {
+            lo = {std::min(lo.r, h.r), std::min(lo.s, h.s), std::min(lo.t, h.t)};
+            hi = {std::max(hi.r, h.r), std::max(hi.s, h.s), std::max(hi.t, h.t)};
+        }
+        origin = {(lo.r + hi.r) / 2, (lo.s + hi.s) / 2, (lo.t + hi.t) / 2};
+    }
+    NqMATRIX to_obj;
+    if (!NqMxInvert(to_obj, abs)) NqMxIdentity(to_obj);
+    cs->origin = origin;
+    NqMxFTransform(&cs->origin, to_obj);
+    NqVECTOR *axis[3] = {&cs->hor, &cs->vert, &cs->norm};
+    for (int c = 0; c < 3; c++) {
+        *axis[c] = NqVECTOR{axes[0][c], axes[1][c], axes[2][c]};
+        NqMxFTransformL(axis[c], to_obj);
+    }
+}
+
 void *normalize_space(NqCLASS *cl, NqOBJ *obj, const NqCOORDSYS *cs)
 {
     PrimData *pd = pdata(cl, obj);
@@ -539,27 +580,13 @@ void *normalize_space(NqCLASS *cl, NqOBJ *obj, const NqCOORDSYS *cs)
     if (cs) {
         NqMxSpace(new_abs, &cs->origin, &cs->hor, &cs->vert, &cs->norm);
     } else {
-        // The parent's axes, the origin at the middle of the handles' bounding box.
-        NqMxIdentity(new_abs);
-        if (pd->parent) NqSendMsgA3(pd->parent, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, new_abs);
-        NqVECTOR origin = {old_abs[0][3], old_abs[1][3], old_abs[2][3]};
-        std::vector<NqVECTOR> handles;
-        NqTAG tags[] = {{NqRA_Hook, (void *)&gather_handle},
-                        {NqRA_HookData, &handles},
-                        {NqPRIMA_PointSpace, NqIntToWord(NqSPACE_ABSOLUTE)},
-                        {NqTAG_END, NULL}};
-        NqSendMsgA3(obj, NqPRIMM_ENUMHANDLES, NULL, NULL, tags);
-        if (!handles.empty()) {
-            NqVECTOR lo = handles[0], hi = handles[0];
-            for (const NqVECTOR &h : handles) {
-                lo = {std::min(lo.r, h.r), std::min(lo.s, h.s), std::min(lo.t, h.t)};
-                hi = {std::max(hi.r, h.r), std::max(hi.s, h.s), std::max(hi.t, h.t)};
-            }
-            origin = {(lo.r + hi.r) / 2, (lo.s + hi.s) / 2, (lo.t + hi.t) / 2};
-        }
-        new_abs[0][3] = origin.r;
-        new_abs[1][3] = origin.s;
-        new_abs[2][3] = origin.t;
+        // The space the object's class gives a new object (asked of the object, so that a
+        // class's own rule wins over the primitive's), from object into absolute space.
+        NqCOORDSYS own = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}; // unanswered: the space stays
+        NqGetAttrs(obj, NqPRIMA_DefaultObjectSpace, &own, NqTAG_END);
+        NqMxFTransform(&own.origin, old_abs);
+        for (NqVECTOR *axis : {&own.hor, &own.vert, &own.norm}) NqMxFTransformL(axis, old_abs);
+        NqMxSpace(new_abs, &own.origin, &own.hor, &own.vert, &own.norm);
     }
     NqMATRIX to_new; // absolute into the new object space
     if (!NqMxInvert(to_new, new_abs)) NqFAIL(NULL, "nqprim: NORMALIZESPACE to a singular space");
@@ -1008,7 +1035,8 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         NqPRIMENUMHOOK hook = (NqPRIMENUMHOOK)NqTagVal((NqTAG *)p3, NqRA_Hook, NULL);
         return hook && hook(obj, NqTagVal((NqTAG *)p3, NqRA_HookData, NULL)) ? (void *)1 : NULL;
     }
-    case NqPRIMM_INSERT: return NULL; // only a level takes children
+    case NqPRIMM_INSERT: return NULL;           // only a level takes children
+    case NqPRIMM_ENUMHANDLES: return (void *)1; // a plain primitive has no handles
     case NqPRIMM_ADDUSERTAGBINDING:
         return bind_user_tag(pdata(cl, obj)->store, (const char *)p1, NqWordToInt(p2), NqWordToInt(p3));
     case NqPRIMM_COMPUTEBOUNDINGBOX: return p3; // a plain primitive has no geometry to add

@@ -31,7 +31,9 @@ struct View {
 
 View three_quarter_view()
 {
-    const double turn = M_PI / 4, tilt = M_PI / 7.2; // 45 and 25 degrees
+    // 30 and 18 degrees: turned off the diagonal, so that a hip roof's hips do not fall on the
+    // walls' corner edges, and tilted low enough that its ridge shows above the back walls.
+    const double turn = M_PI / 6, tilt = M_PI / 10;
     const NqVECTOR towards_viewer = {cos(tilt) * sin(turn), sin(tilt), cos(tilt) * cos(turn)};
     const NqVECTOR right = {cos(turn), 0, -sin(turn)};
     // up = towards_viewer x right

@@ -43,7 +43,7 @@ constexpr unsigned char PICTURE_GROUND[3] = {236, 236, 230};
 constexpr double LINE_SHADE = 0.35;
 
 // The strokes seen from the three-quarter view (from the front right, above: the view turned
-// 45 degrees about the vertical axis y and tilted 25 degrees down), projected orthographically
+// 30 degrees about the vertical axis y and tilted 18 degrees down), projected orthographically
 // and fitted with a margin to the picture's size by the box around all their points. Lines are
 // one pixel wide on the ground colour; without strokes the picture is the plain ground.
 RgbPicture rasterise(const std::vector<WireStroke> &strokes, int width, int height);

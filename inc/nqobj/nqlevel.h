@@ -150,6 +150,10 @@ typedef int (*NqPRIMENUMHOOK)(NqOBJ *obj, void *data);
 /* GET writes an NqCOORDSYS: the object's own space in absolute coordinates (origin and the
    images of its three axes). Render tags may carry one as the space text is laid out in. */
 #define NqPRIMA_ObjectSpace 140550
+/* GET writes an NqCOORDSYS: the space a new object of the class is given by NORMALIZESPACE
+   without a space, in the object's own coordinates. The primitive's: the parent's axes, the
+   origin at the middle of the handles; a class with points of its own may answer its own. */
+#define NqPRIMA_DefaultObjectSpace 140549
 #define NqPRIMA_Uncovered1 140551  /* boolean: an area object without its cover */
 #define NqPRIMA_BoolInvert 141276  /* boolean: a boolean level's result inverted */
 #define NqPRIMA_Color 1124214027   /* NqVECTOR *: the drawing colour (a 'C' mark over 140555), kept */

@@ -11,6 +11,7 @@
 #include "oops/nqidle.h"
 #include "oops/nqmodel.h"
 #include "p3objgad.h"
+#include "primgad/p3camcurrent.h"
 #include "primgad/p3level.h"
 
 namespace {
@@ -663,12 +664,6 @@ void *camera_unref(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 
 // ---- edits ----
 
-NqINT unset_current(NqOBJ *obj, void *)
-{
-    if (NqObjectIsOfKind(obj, NqCLID_CAMERA)) NqSetAttrs(obj, NqCAMA_IsCurrent, NqIntToWord(0), NqTAG_END);
-    return 1;
-}
-
 // Checking Current makes the selected cameras the only current ones of the scene: the others
 // are cleared in the same undo step, so one undo gives the former current camera back.
 void write_current(NqOBJ *model, NqINT value)
@@ -679,9 +674,7 @@ void write_current(NqOBJ *model, NqINT value)
     }
     NqSendMsgA3(model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
     NqSendMsgA3(model, NqOLAYM_BEGINATOMARYUNDO, NULL, NULL, NULL);
-    NqOBJ *root = nullptr;
-    NqGetAttrs(model, NqPLAYA_Root, &root, NqTAG_END);
-    if (root) NqSendMsg(root, NqPRIMM_ENUM, NqRA_Hook, (void *)unset_current, NqTAG_END);
+    NqCamClearOtherCurrent(model);
     NqOWuSetInt(model, NqCAMA_IsCurrent, value);
     NqSendMsgA3(model, NqOLAYM_ENDATOMARYUNDO, NULL, NULL, NULL);
     NqSendMsgA3(model, NqOLAYM_RELEASE, NULL, NULL, NULL);

@@ -21,6 +21,7 @@
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "primgad/p3camcurrent.h"
 #include "s3util.h"
 
 namespace {
@@ -178,24 +179,13 @@ void *emth_create_backdrop(NqOBJ *layer, void *, void *, void *)
     return layer;
 }
 
-int clear_current(NqOBJ *o, void *)
-{
-    if (!NqObjectIsOfKind(o, NqCLID_CAMERA)) return 1;
-    NqINT current = 0;
-    NqGetAttrs(o, NqCAMA_IsCurrent, &current, NqTAG_END);
-    if (current) NqSetAttrs(o, NqCAMA_IsCurrent, NqIntToWord(0), NqTAG_END);
-    return 1;
-}
-
 // "NqCamSetCurrent", p3 the state: every selected object gets it as NqCAMA_IsCurrent; switched
 // on, every other camera of the scene first stops being current. Both happen in one undo step,
 // so that an undo makes the camera current again that was current before.
 void *emth_set_current(NqOBJ *layer, void *, void *, void *state)
 {
     NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
-    NqOBJ *root = NULL;
-    if (NqWordToInt(state)) NqGetAttrs(layer, NqPLAYA_Root, &root, NqTAG_END);
-    if (root) NqSendMsg(root, NqPRIMM_ENUM, NqRA_Hook, (void *)clear_current, NqTAG_END);
+    if (NqWordToInt(state)) NqCamClearOtherCurrent(layer);
     NqSendMsgA3(layer, NqOLAYM_SETONSELECTEDA, NqIntToWord(NqCAMA_IsCurrent), NULL, state);
     NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
     return layer;

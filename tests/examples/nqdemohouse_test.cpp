@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -109,6 +110,28 @@ TEST_F(DemoHouseTest, TheSavedHouseHoldsItsPartsAndItsPicture)
     for (png_byte p : pixels) (p < 128 ? dark : light)++;
     EXPECT_GT(dark, 0) << "the picture shows nothing";
     EXPECT_GT(light, dark);
+    // The top of the picture is the roof's ridge, drawn across the middle above the walls' tops
+    // (without the roof it is the back corner of the walls, to one side).
+    const int w = (int)image.width, h = (int)image.height;
+    int top = -1, left = w, right = -1;
+    for (int y = 0; y < h && (top < 0 || y < top + 3); y++)
+        for (int x = 0; x < w; x++)
+            if (pixels[(size_t)y * w + x] < 128) {
+                if (top < 0) top = y;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    EXPECT_LT(left, w / 2) << "the ridge";
+    EXPECT_GT(right, w / 2) << "the ridge";
+}
+
+// The house is built without a reported error: no undefined method or attribute, no error line.
+TEST_F(DemoHouseTest, TheHouseIsBuiltWithoutAnErrorLine)
+{
+    const std::string log = path("quiet.log");
+    ASSERT_EQ(system((BIN + "nqdemohouse " + path("quiet.nqd") + " >" + log + " 2>&1").c_str()), 0);
+    const std::string text = read_text(log);
+    for (const char *word : {"Undefined", "rror", "nqroot.cpp"}) EXPECT_EQ(text.find(word), std::string::npos) << text;
 }
 
 // A step that fails ends the program with status 1, a message naming the step, and no scene.

@@ -9,6 +9,7 @@
 
 #include <atomic>
 
+#include "nqmsrclass.h"
 #include "nqmsrdist_common.h"
 #include "nqraytr/nqrender.h"
 #include "oops/nqerror.h"
@@ -209,6 +210,7 @@ void *angle_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (version > RECORD_VERSION)
         NqFAIL(NULL, "nqanglemeasure: record version %d is newer than %d", version, RECORD_VERSION);
     NqCLASS *reader = version < 1 ? cl->super : cl; // skips the base class for old records
+    nqmsr::BaseFieldsGuard base(cl, obj);
     if (!NqDoSuperA3(reader, obj, NqRM_READ, p1, p2, tags)) return NULL;
     nqanglemeasuredata r = *idata(cl, obj);
     NqUBYTE ignored_byte = 0;
@@ -224,6 +226,7 @@ void *angle_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (NqRefuseValues("nqanglemeasure", "Points", &r.points[0].r, 9)) memcpy(r.points, had.points, sizeof r.points);
     if (NqRefuseValue("nqanglemeasure", "Threshold", r.threshold)) r.threshold = had.threshold;
     *idata(cl, obj) = r;
+    base.keep();
     if (version < 1) {
         NqTAG size[] = {{NqMSRBASEA_TextSize, &textsize}, {NqTAG_END, NULL}};
         NqDoSuperA(cl, obj, NqRM_SET, size);

@@ -32,6 +32,8 @@ static WireClass wiangle = {
      {NqWIREA_DensityU, NqIntToWord(3)},
      {NqWIREA_DensityV, NqIntToWord(1)},
      {NqWIREA_DontDrawV, NqIntToWord(1)},
+     // The points' row P0, P1, P2 would join the ends: the legs are drawn here instead.
+     {NqWIREA_DontDrawU, NqIntToWord(1)},
      {NqTAG_END, NULL}},
     {},
     {1, 1, 1},
@@ -106,6 +108,8 @@ static void *render_geometry(NqCLASS *cl, NqOBJ *wire, void *p1, NqOBJ *dc, NqTA
         if (seen_edge_on(vcam, a, b, threshold)) return NqIntToWord(1);
 
     if (!NqDoSuperA3(cl, wire, NqWIREM_RENDERGEOMETRY, p1, dc, tags)) return NULL;
+    NqVECTOR legs[3] = {points[1], p0, points[2]}; // from the first end over the vertex to the second
+    NqSendMsgA3(dc, NqWFDCM_DRAWPOLY, NqIntToWord(3), NULL, legs);
     NqVECTOR e1, e2 = arc_second_axis(object, a, b);
     VMul(&e1, &a, radius);
     VFMul(&e2, radius);

@@ -9,6 +9,7 @@
 #include "oops/nqoops.h"
 #include "oops/nqpersist.h"
 #include "oops/nqtags.h"
+#include "plugins/objects/measure/nqmsrbase.h"
 #include "plugins/objects/measure/nqmsrprim.h"
 
 namespace nqmsr {
@@ -96,6 +97,37 @@ inline bool version_in_table(NqTAG *tags, NqCLID clid, int *version)
         }
     return false;
 }
+
+// The measure base's fields (text size, radius, switches) as they were before a read: unless
+// the read is kept, they are put back when the guard ends, so that a refused record leaves the
+// measure as it was (the base reads its fields before the subclass finds the record cut short).
+class BaseFieldsGuard {
+  public:
+    BaseFieldsGuard(NqCLASS *cl, NqOBJ *obj) : cl_(cl), obj_(obj)
+    {
+        NqGetAttrs(obj, NqMSRBASEA_TextSize, &textsize_, NqMSRBASEA_Radius, &radius_, NqMSRBASEA_Flags, &flags_,
+                   NqTAG_END);
+    }
+    ~BaseFieldsGuard()
+    {
+        if (kept_) return;
+        NqTAG back[] = {{NqMSRBASEA_TextSize, &textsize_},
+                        {NqMSRBASEA_Radius, &radius_},
+                        {NqMSRBASEA_Flags, NqIntToWord(flags_)},
+                        {NqTAG_END, NULL}};
+        NqDoSuperA(cl_, obj_, NqRM_SET, back);
+    }
+    void keep() { kept_ = true; }
+    BaseFieldsGuard(const BaseFieldsGuard &) = delete;
+    BaseFieldsGuard &operator=(const BaseFieldsGuard &) = delete;
+
+  private:
+    NqCLASS *cl_;
+    NqOBJ *obj_;
+    NqFLOAT textsize_ = 0, radius_ = 0;
+    NqINT flags_ = 0;
+    bool kept_ = false;
+};
 
 // The class object's release methods: freeing the class drops the icon, the wire binding
 // (where the class has one) and the registration before the primitive forgets what it read

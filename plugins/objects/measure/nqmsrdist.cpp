@@ -9,6 +9,7 @@
 
 #include <atomic>
 
+#include "nqmsrclass.h"
 #include "nqmsrdist_common.h"
 #include "nqraytr/nqrender.h"
 #include "oops/nqerror.h"
@@ -175,6 +176,7 @@ void *measure_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (version > RECORD_VERSION)
         NqFAIL(NULL, "nqmeasure: record version %d is newer than %d", version, RECORD_VERSION);
     NqCLASS *reader = version < 2 ? cl->super : cl; // skips the base class for old records
+    nqmsr::BaseFieldsGuard base(cl, obj);
     if (!NqDoSuperA3(reader, obj, NqRM_READ, p1, p2, tags)) return NULL;
     nqmeasuredata r = *idata(cl, obj);
     NqUBYTE ignored_byte = 0;
@@ -195,6 +197,7 @@ void *measure_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (NqRefuseValue("nqmeasure", "ArrowSize", r.arrowsize)) r.arrowsize = had.arrowsize;
     if (NqRefuseValue("nqmeasure", "Threshold", r.threshold)) r.threshold = had.threshold;
     *idata(cl, obj) = r;
+    base.keep();
     if (version < 2) {
         NqTAG size[] = {{NqMSRBASEA_TextSize, &textsize}, {NqTAG_END, NULL}};
         NqDoSuperA(cl, obj, NqRM_SET, size);

@@ -154,7 +154,9 @@ void *ia_enter(NqCLASS *cl, NqOBJ *obj, void *m1, void *m2, void *m3)
     const NqVECTOR *P = msria::get_points(obj, NqIANPA_Points);
     if (!P) return NqIntToWord((NqINT)NqWordToInt(answer));
     if (k > 2) {
-        // The third click fixes the angle: the input is complete.
+        // The third click fixes the angle: the input is complete. A click after the accept
+        // makes no second measure.
+        if (d->done) return NqIntToWord((NqINT)NqWordToInt(answer));
         const NqVECTOR last = P[2];
         return msria::send(obj, NqIAM_ACCEPT, (void *)&last);
     }

@@ -187,6 +187,7 @@ void *posmark_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (version > RECORD_VERSION)
         NqFAIL(NULL, "nqposmark: record version %d is newer than %d", version, RECORD_VERSION);
     nqposmarkdata *d = idata(cl, obj);
+    nqmsr::BaseFieldsGuard base(cl, obj);
     if (named && version <= 1) {
         // Straight to the primitive: these records have no measure base part.
         if (!NqDoSuperA3(cl->super, obj, NqRM_READ, p1, p2, tags)) return NULL;
@@ -198,18 +199,23 @@ void *posmark_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
             return NULL;
         if (version == 1 && !NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, &old)) return NULL;
         if (!NqRefuseValues("nqposmark", "Points", &point.r, 3)) d->point = point;
+        base.keep();
         NqTAG size[] = {{NqMSRBASEA_TextSize, &textsize}, {NqTAG_END, NULL}};
         NqDoSuperA(cl, obj, NqRM_SET, size);
         return (void *)1;
     }
     if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
-    if (!named) return (void *)1; // written before the class existed: no fields
+    if (!named) {
+        base.keep();
+        return (void *)1; // written before the class existed: no fields
+    }
     NqVECTOR point;
     if (!NqVectorRead(&point, file)) return NULL;
     NqLONG style = NqPOSMSTYLE_DOT;
     if (version >= 3 && !NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &style)) return NULL;
     if (!NqRefuseValues("nqposmark", "Points", &point.r, 3)) d->point = point;
     d->style = (NqINT)style;
+    base.keep();
     return (void *)1;
 }
 

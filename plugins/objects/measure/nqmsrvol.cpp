@@ -230,7 +230,7 @@ void *volmeasure_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (named && version > RECORD_VERSION)
         NqFAIL(NULL, "nqvolmeasure: record version %d is newer than %d", version, RECORD_VERSION);
     if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
-    if (!named) return (void *)1; // written before the class existed: no fields
+    // A table that does not name the class gives version 0: the first layout.
     nqvolmeasuredata r = *idata(cl, obj);
     if (!read_byte(file, &r.flags) || !read_float(file, &r.textsize) || !read_float(file, &r.volume)) return NULL;
     if (version >= 1 && !read_float(file, &r.area)) return NULL;
@@ -479,6 +479,12 @@ void *volmeasure_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p
     case NqPRIMM_MATRIXCHANGED:
     case NqPRIMM_CHILDCHANGED:
         if (!(idata(cl, obj)->flags & NqVOLMEASF_BUSY)) ask_rebuild(obj);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqMM_CHANGED:
+        // A child taken out is announced only as the measure's own count of children: the
+        // child has left and tells it nothing.
+        if (p3 && NqTagFind(NqLEVA_SubCount, (NqTAG *)p3) && !(idata(cl, obj)->flags & NqVOLMEASF_BUSY))
+            ask_rebuild(obj);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRIMM_RENDER:
     case NqPRIMM_RENDERSURFACES:

@@ -31,12 +31,13 @@
 
 namespace {
 
-enum Entry { E_START, E_OPPOSITE, E_READY, E_COUNT };
+enum Entry { E_START, E_OPPOSITE, E_READY, E_NOTHING, E_COUNT };
 
 NqLOCALE texts[E_COUNT] = {
     {(char *)"P0", (char *)"Define the point where the hole starts", 0},
     {(char *)"P1", (char *)"Define the opposite edge", 0},
     {(char *)"Ready", (char *)"Hole created", 0},
+    {(char *)"Nothing", (char *)"No hole: its width or height is zero", 0},
 };
 
 constexpr NqFLOAT DEFAULT_SIZE = 0.8; // width, height and base of a new interactor
@@ -54,6 +55,7 @@ struct HoleData {
     NqVECTOR hor;     // the width direction: that of the wall segment found
     NqVECTOR snapstart_pos;
     NqUBYTE done;       // accepted
+    NqUBYTE nothing;    // accepted without a hole: it had no width or height
     NqUBYTE axis_set;   // the first point lies on a wall segment
     NqUBYTE projection; // NqIAHOLE_PROJECTTO...
     NqUBYTE projection_set;
@@ -520,6 +522,14 @@ void *ia_accept(NqCLASS *cl, NqOBJ *obj, const NqVECTOR *position)
         q1 = d->p1 + horizontal(d, d->p2 - d->p1);
         q2 = d->p1 + vertical(d, d->p2 - d->p1);
     }
+    if (d->done) return NqDoSuperA3(cl, obj, NqIAM_ACCEPT, NULL, NULL, (void *)position); // accepted already
+    if (clicked_count(obj) == 2 && length(d->p2 - d->p1) <= SNAP_MOVED) {
+        // Both clicks on one spot: a hole of no width or height cuts nothing and is not made.
+        d->done = d->nothing = 1;
+        send(obj, NqIAM_UPDATESTATUS);
+        nqwallia::preview_remove(&d->pv);
+        return NqDoSuperA3(cl, obj, NqIAM_ACCEPT, NULL, NULL, (void *)position);
+    }
     if (!layer) return NULL;
     NqOBJ *hole = (NqOBJ *)NqObjectCreate(NqCLID_RECT, NqRA_Name, d->holename, NqRECTA_P0, &q0, NqRECTA_P1, &q1,
                                           NqRECTA_P2, &q2, NqTAG_END);
@@ -542,7 +552,7 @@ void *ia_update_status(NqOBJ *obj, HoleData *d)
 {
     int entry = -1;
     if (d->done)
-        entry = E_READY;
+        entry = d->nothing ? E_NOTHING : E_READY;
     else if (clicked_count(obj) == 0)
         entry = E_START;
     else if (clicked_count(obj) == 1)
@@ -589,7 +599,7 @@ void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
         // The preview shown so far is released; the next motion shows a new one.
         nqwallia::preview_remove(&d->pv);
         d->axis_set = 0;
-        d->done = 0;
+        d->done = d->nothing = 0;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqIAM_UPDATESTATUS: return ia_update_status(obj, d);
     case NqIAM_MAP2DTO3D: {

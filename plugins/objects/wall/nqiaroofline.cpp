@@ -21,17 +21,19 @@
 
 namespace {
 
-enum Entry { E_START, E_READY, E_COUNT };
+enum Entry { E_START, E_READY, E_NOTHING, E_COUNT };
 
 NqLOCALE texts[E_COUNT] = {
     {(char *)"P0", (char *)"Define roofline", 0},
     {(char *)"Ready", (char *)"Roofline defined", 0},
+    {(char *)"Nothing", (char *)"No roofline: its points lie on one spot", 0},
 };
 
 NqCLASSREG ia_reg;
 
 struct RoofLineData {
     NqUBYTE done;         // accepted: the status says so and clicks no longer touch the preview
+    NqUBYTE nothing;      // accepted without a line: the points lay on one spot
     NqUBYTE axis_defined; // the drawing plane is fixed
     NqVECTOR p1;          // the cursor before any click, then the first click
     NqVECTOR p2;          // the cursor
@@ -160,15 +162,26 @@ void add_roof_line(NqOBJ *layer, NqOBJ *roof, const RoofLineData *d, const NqVEC
     if (!NqSendMsgA3(layer, NqPLAYM_INSERTTO, lines, NULL, curve)) NqObjectDelete(curve);
 }
 
+// Whether two of the clicked points lie apart: a line runs between them.
+bool spans_a_line(const NqVECTOR *points, NqINT count)
+{
+    for (NqINT i = 1; points && i < count; i++)
+        if (VDist(&points[i], &points[0]) > 1e-8) return true;
+    return false;
+}
+
 void *accept(NqCLASS *cl, NqOBJ *obj, RoofLineData *d, void *p1, void *p2, void *p3)
 {
-    d->done = 1;
-    send(obj, NqIAM_UPDATESTATUS);
+    if (d->done) return NqDoSuperA3(cl, obj, NqIAM_ACCEPT, p1, p2, p3); // accepted already
     NqVECTOR *points = NULL;
     NqINT count = 0;
     NqOBJ *layer = NULL;
     NqGetAttrs(obj, NqIANPA_Points, &points, NqIANPA_PointCount, &count, NqIAA_Layer, &layer, NqTAG_END);
-    if (layer) {
+    d->done = 1;
+    // Clicks on one spot make no line: nothing is made, not even an empty undo step.
+    d->nothing = count >= 2 && !spans_a_line(points, count);
+    send(obj, NqIAM_UPDATESTATUS);
+    if (layer && !d->nothing) {
         nqwallia::UndoStep step(layer);
         NqOBJ *roof = step.first_selected();
         if (roof && NqObjectIsOfKind(roof, NqCLID_ROOF)) add_roof_line(layer, roof, d, points, count);
@@ -232,11 +245,11 @@ void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
     case NqIAM_UNDO: return undo(cl, obj, p3);
     case NqIAM_REINIT:
         hide_preview(d);
-        d->done = 0;
+        d->done = d->nothing = 0;
         d->axis_defined = 0;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqIAM_UPDATESTATUS:
-        send(obj, NqIAM_STATUSMSG, NqClassRegText(&ia_reg, d->done ? E_READY : E_START));
+        send(obj, NqIAM_STATUSMSG, NqClassRegText(&ia_reg, d->nothing ? E_NOTHING : d->done ? E_READY : E_START));
         return NqIntToWord(1);
     case NqIAM_MAP2DTO3D:
         return nqwallia::map_in_plane(cl, obj, (NqOBJ *)p1, (NqOBJ *)p2, (NqVCAMMSG *)p3, d->plane,

@@ -239,6 +239,7 @@ void make_templates(NqOBJ *room, NqOBJ *templates[3])
 void *ia_accept(NqCLASS *cl, NqOBJ *obj, const NqVECTOR *pos)
 {
     IaRoomData *d = idata(cl, obj);
+    if (d->done) return NqDoSuperA3(cl, obj, NqIAM_ACCEPT, NULL, NULL, (void *)pos); // accepted already
     d->done = 1;
     send(obj, NqIAM_UPDATESTATUS);
     NqOBJ *material_layer = NULL;
@@ -289,8 +290,8 @@ void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
         send(obj, NqIAM_UPDATESTATUS);
         NqINT clicks = 0;
         NqGetAttrs(obj, NqIANPA_PointCount, &clicks, NqTAG_END);
-        // The first click completes the interaction.
-        return clicks == 1 ? send(obj, NqIAM_ACCEPT, p3) : answer;
+        // The first click completes the interaction; a click after it makes no second room.
+        return clicks == 1 && !d->done ? send(obj, NqIAM_ACCEPT, p3) : answer;
     }
     case NqIAM_ACCEPT: return ia_accept(cl, obj, (const NqVECTOR *)p3);
     case NqIAM_CANCEL: nqwallia::preview_remove(&d->pv); return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -29,11 +29,12 @@ using nqwallia::Preview;
 
 namespace {
 
-enum Entry { E_START, E_READY, E_COUNT };
+enum Entry { E_START, E_READY, E_NOTHING, E_COUNT };
 
 NqLOCALE texts[E_COUNT] = {
     {(char *)"P0", (char *)"Define wall points", 0},
     {(char *)"Ready", (char *)"Building created", 0},
+    {(char *)"Nothing", (char *)"No building: the points do not span a wall", 0},
 };
 
 NqCLASSREG ia_reg;
@@ -50,9 +51,10 @@ const int MAX_DOT_STEPS = 200;
 const int MAX_DOTS = 999;
 
 struct IaWallData {
-    NqBYTE closed; // NqIAWALL_...
-    NqBYTE done;   // accepted: the status says so and clicks leave the preview alone
-    NqBYTE type;   // NqIAWALLTYPE_...
+    NqBYTE closed;  // NqIAWALL_...
+    NqBYTE done;    // accepted: the status says so and clicks leave the preview alone
+    NqBYTE nothing; // accepted without a building: the points spanned no wall
+    NqBYTE type;    // NqIAWALLTYPE_...
     NqBYTE subwall;
     NqBYTE autotexture;
     NqBYTE axis_defined; // the construction plane is fixed
@@ -330,11 +332,13 @@ void *ia_enter(NqCLASS *cl, NqOBJ *obj, IaWallData *d, void *p1, void *p2, void 
     void *answer = NqDoSuperA3(cl, obj, NqIAM_ENTER, p1, p2, p3);
     send(obj, NqIAM_UPDATESTATUS);
     if (!p3) return answer;
+    if (d->done) return answer; // a click after the accept draws nothing more
     const NqVECTOR pos = *(const NqVECTOR *)p3;
     const int c = get_int(obj, NqIANPA_PointCount);
     if (c == 1) {
         init_projection(obj, d, pos);
         d->p1 = pos;
+        d->p2 = pos; // the cursor is on the click until it moves
     }
     if (!d->done) show_preview(obj, d);
     if (c == 2 && d->type == NqIAWALLTYPE_RECTANGLE) {
@@ -444,12 +448,35 @@ void make_materials(NqOBJ *building, NqOBJ *materials[4])
 // The accept: one undo step of the target layer makes the building (or, in sub-wall mode, uses
 // the selected one), its sub-wall and curve; the materials go into the material layer as one
 // undo step of their own afterwards.
+// Whether an accepted drawing spans a wall: a rectangle's corners differ along both axes of the
+// plane; a polyline's clicks do not all lie on one spot (one with fewer than two clicks is
+// built as drawn).
+bool spans_a_wall(const IaWallData *d, const NqVECTOR *p, int c, const NqVECTOR *last)
+{
+    if (d->type != NqIAWALLTYPE_RECTANGLE) {
+        for (int i = 1; p && i < c; i++)
+            if (length(sub(p[i], p[0])) > EPS) return true;
+        return c < 2;
+    }
+    if (c < 1) return false;
+    const NqVECTOR diff = sub(last ? *last : d->p2, d->p1);
+    return fabs(dot(diff, d->plane.hor)) > EPS && fabs(dot(diff, d->plane.vert)) > EPS;
+}
+
 void *ia_accept(NqCLASS *cl, NqOBJ *obj, IaWallData *d, void *p3)
 {
-    d->done = 1;
-    send(obj, NqIAM_UPDATESTATUS);
+    if (d->done) return NqDoSuperA3(cl, obj, NqIAM_ACCEPT, NULL, NULL, p3); // accepted already
     NqVECTOR *p = points_of(obj);
     const int c = get_int(obj, NqIANPA_PointCount);
+    d->done = 1;
+    if (!spans_a_wall(d, p, c, (const NqVECTOR *)p3)) {
+        // A press without a drawing, or corners on one spot: nothing is built.
+        d->nothing = 1;
+        send(obj, NqIAM_UPDATESTATUS);
+        nqwallia::preview_remove(&d->pv);
+        return NqDoSuperA3(cl, obj, NqIAM_ACCEPT, NULL, NULL, p3);
+    }
+    send(obj, NqIAM_UPDATESTATUS);
     NqOBJ *layer = get_obj(obj, NqIAA_Layer);
     NqOBJ *material_layer = NULL;
     NqOBJ *materials[4] = {};
@@ -523,10 +550,10 @@ void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
         // The preview objects are released here; the next preview empties the layer.
         nqwallia::preview_remove(&d->pv);
         d->axis_defined = 0;
-        d->done = 0;
+        d->done = d->nothing = 0;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqIAM_UPDATESTATUS:
-        send(obj, NqIAM_STATUSMSG, NqClassRegText(&ia_reg, d->done ? E_READY : E_START));
+        send(obj, NqIAM_STATUSMSG, NqClassRegText(&ia_reg, d->nothing ? E_NOTHING : d->done ? E_READY : E_START));
         return NqIntToWord(1);
     case NqIAM_MAP2DTO3D:
         return nqwallia::map_in_plane(cl, obj, (NqOBJ *)p1, (NqOBJ *)p2, (NqVCAMMSG *)p3, d->plane,

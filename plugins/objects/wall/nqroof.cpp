@@ -380,20 +380,21 @@ void *material_name(NqOBJ *obj, const char *suffix, char *buffer)
     char *name = NULL;
     NqGetAttrs(obj, NqPRIMA_Parent, &parent, NqTAG_END);
     if (parent) NqGetAttrs(parent, NqRA_Name, &name, NqTAG_END);
-    NqStrCpy(buffer, name ? name : (char *)"", MATERIAL_NAME_SIZE);
-    NqStrCat(buffer, (char *)suffix, MATERIAL_NAME_SIZE);
-    return buffer;
+    return nqwall::suffixed_name(buffer, name, suffix, MATERIAL_NAME_SIZE);
 }
 
-// Whether the change of `child` (a descendant) calls for a rebuild: only an outline or ridge
-// curve does; what the rebuild makes itself never does.
-bool child_change_rebuilds(const RoofData *d, NqOBJ *child)
+// Whether the change of `child` (a descendant; `changed` the tags it announced) calls for a
+// rebuild: only an outline or ridge curve does, or the outline or ridge level when a curve
+// leaves it (the curve itself has no parent by then); what the rebuild makes never does.
+bool child_change_rebuilds(const RoofData *d, NqOBJ *child, NqTAG *changed)
 {
     if ((d->flags & NqF_UPDATING) || d->IgnoreChildChanges || !child) return false;
     NqOBJ *parent = NULL;
     NqGetAttrs(child, NqPRIMA_Parent, &parent, NqTAG_END);
-    if (!parent || !NqObjectIsOfKind(child, NqCLID_NURBS)) return false;
-    const NqINT tid = nqwall::target_of(parent);
+    if (!parent) return false;
+    const bool curve = NqObjectIsOfKind(child, NqCLID_NURBS);
+    if (!curve && !(changed && NqTagFind(NqLEVA_SubCount, changed))) return false;
+    const NqINT tid = nqwall::target_of(curve ? parent : child);
     return tid == NqRTC_BOUNDARY || tid == NqRTC_ROOFLINES;
 }
 
@@ -459,7 +460,7 @@ void *roof_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqTTM_EXECUTE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return nqwall::NqUpdateRoofTargets(cl, obj);
     case NqPRIMM_CHILDCHANGED:
-        if (child_change_rebuilds(idata(cl, obj), (NqOBJ *)p3)) request_rebuild(obj);
+        if (child_change_rebuilds(idata(cl, obj), (NqOBJ *)p3, (NqTAG *)p2)) request_rebuild(obj);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRIMM_WIREFOROBJECT:
         if (!wire_clid) return NULL; // no wire class has bound itself yet

@@ -436,11 +436,11 @@ void *material_name(NqOBJ *obj, const char *suffix, char *buffer)
     char *parent_name = NULL, *own_name = NULL;
     NqGetAttrs(obj, NqPRIMA_Parent, &parent, NqRA_Name, &own_name, NqTAG_END);
     if (parent) NqGetAttrs(parent, NqRA_Name, &parent_name, NqTAG_END);
-    NqStrCpy(buffer, parent_name ? parent_name : (char *)"", MATERIAL_NAME_SIZE);
-    NqStrCat(buffer, (char *)"_", MATERIAL_NAME_SIZE);
-    NqStrCat(buffer, own_name ? own_name : (char *)"", MATERIAL_NAME_SIZE);
-    NqStrCat(buffer, (char *)suffix, MATERIAL_NAME_SIZE);
-    return buffer;
+    char stem[MATERIAL_NAME_SIZE + 1] = "";
+    NqStrCpy(stem, parent_name ? parent_name : (char *)"", MATERIAL_NAME_SIZE);
+    NqStrCat(stem, (char *)"_", MATERIAL_NAME_SIZE);
+    NqStrCat(stem, own_name ? own_name : (char *)"", MATERIAL_NAME_SIZE);
+    return nqwall::suffixed_name(buffer, stem, suffix, MATERIAL_NAME_SIZE);
 }
 
 // Whether the change of `child` calls for a rebuild: an outline curve or anything in a moulding

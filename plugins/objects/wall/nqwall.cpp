@@ -329,9 +329,7 @@ void *material_name(NqOBJ *obj, int method, char *buffer)
                 return NqSendMsgA3(roof, part.roof_method, NULL, NULL, buffer);
         char *name = NULL;
         NqGetAttrs(obj, NqRA_Name, &name, NqTAG_END);
-        NqStrCpy(buffer, name ? name : (char *)"", MATERIAL_NAME_SIZE);
-        NqStrCat(buffer, (char *)part.suffix, MATERIAL_NAME_SIZE);
-        return buffer;
+        return suffixed_name(buffer, name, part.suffix, MATERIAL_NAME_SIZE);
     }
     return NULL;
 }

@@ -5,17 +5,29 @@
 
 #include <stddef.h>
 #include <stdio.h>
+#include <string.h>
 
 #include "nqobj/nqlevel.h"
 #include "nqsystem/nqicon.h"
 #include "oops/nqoops.h"
 #include "oops/nqfile.h"
+#include "oops/nqmem.h"
 #include "oops/nqpersist.h"
 #include "oops/nqerror.h"
 #include "oops/nqtags.h"
 #include "oops/nqvalcheck.h"
 
 namespace nqwall {
+
+// A material name in `buffer`: `stem` followed by `suffix`, at most max - 1 characters. A long
+// stem is shortened, never the suffix, so that the names of one object's materials stay apart.
+inline char *suffixed_name(char *buffer, const char *stem, const char *suffix, int max)
+{
+    const int room = max - (int)strlen(suffix);
+    NqStrCpy(buffer, stem ? stem : "", room > 1 ? room : 1);
+    NqStrCat(buffer, (char *)suffix, max);
+    return buffer;
+}
 
 // A class icon made on the first request and held by one reference until released.
 struct ClassIcon {

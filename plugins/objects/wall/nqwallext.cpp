@@ -5,6 +5,7 @@
 
 #include "core/nqvector.h"
 #include "nqiashared.h"
+#include "nqwallbuild.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
@@ -129,6 +130,8 @@ void *NqRoof(NqOBJ *layer, void *, void *, void *)
     NqSendMsgA3(list, NqSLIM_LOCKEXCLUSIVE, NULL, NULL, NULL);
     NqOBJ *last = NULL;
     for (NqOBJ *building : selected_buildings(list)) {
+        // A building keeps the roof it has: a second roof would stack on it.
+        if (nqwall::find_target(building, NqWTC_ROOF, 0)) continue;
         last = build_roof(prims, building, height);
         if (last && materials) add_roof_materials(materials, building);
     }

@@ -206,6 +206,15 @@ bool build_wall_bodies(NqCLASS *cl, NqOBJ *obj, WallData *d, NqWALLDATA *td, NqO
 }
 
 // The steps of a run that can fail; the caller cleans up whatever they answer.
+// A room with Build off answers 0 to its update having only been placed: the pass goes on with
+// the rooms after it.
+bool room_builds(NqOBJ *room)
+{
+    NqINT build = 0;
+    NqGetAttrs(room, NqBBASA_Build, &build, NqTAG_END);
+    return build != 0;
+}
+
 void build(NqCLASS *cl, NqOBJ *obj, WallData *d, NqWALLDATA *td, bool *roof_ignoring, NqOBJ **roof_out)
 {
     td->up = d->points[1];
@@ -294,7 +303,7 @@ void build(NqCLASS *cl, NqOBJ *obj, WallData *d, NqWALLDATA *td, bool *roof_igno
 
     NqOBJ *child;
     for (intptr_t i = 0; (child = (NqOBJ *)NqSendMsgA3(obj, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i))); i++)
-        if (NqObjectIsOfKind(child, NqCLID_ROOM) && !NqUpdateRoom(cl, obj, child, td)) return;
+        if (NqObjectIsOfKind(child, NqCLID_ROOM) && !NqUpdateRoom(cl, obj, child, td) && room_builds(child)) return;
 
     if (roof && !(d->flags & NqF_DONTUPDATEROOF) && !expanding && *roof_ignoring) {
         NqSetAttrs(roof, NqROOFA_IgnoreChildChanges, NqIntToWord(0), NqTAG_END);

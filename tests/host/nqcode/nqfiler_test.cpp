@@ -419,8 +419,9 @@ TEST_F(FilerThumbnail, ASavedSceneCarriesAPictureOfItsObjects)
         ASSERT_EQ(t.chunks, 1) << c.what;
         ASSERT_EQ(t.width, N) << c.what;
         ASSERT_EQ(t.height, N) << c.what;
-        // Fitted to the picture: lines cross its middle, its margin stays clear.
-        EXPECT_GT(t.dark_in(N / 2 - 8, N / 2 - 8, N / 2 + 8, N / 2 + 8), 0) << c.what;
+        // Fitted to the picture: lines run near its middle (the view is turned off the cube's
+        // diagonal, so no edge need cross the very centre), its margin stays clear.
+        EXPECT_GT(t.dark_in(N / 2 - N / 5, N / 2 - N / 5, N / 2 + N / 5, N / 2 + N / 5), 0) << c.what;
         EXPECT_GT(t.dark_in(MARGIN, MARGIN, N - MARGIN, N - MARGIN), 4 * N) << c.what;
         EXPECT_EQ(t.dark_in(0, 0, N, N), t.dark_in(MARGIN, MARGIN, N - MARGIN, N - MARGIN)) << c.what;
         for (int y = 0; y < MARGIN; y++)

@@ -6,7 +6,9 @@
 #include "core/nqmatrix.h"
 #include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqanalytic.h"
 #include "nqobj/nqcube.h"
+#include "nqobj/nqnurbs.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "oops/nqmodel.h"
@@ -271,6 +273,49 @@ TEST_F(PrimSpace, NormalizeSpaceKeepsTheAbsoluteGeometry)
 
 // The notes an object sends itself after a change of its geometry and the point queries of
 // the tool bars: a plain primitive answers each without an error.
+// The host's curve and rectangle hand out their points as handles: without a system the origin
+// goes to the middle of them, the points stay where they are in absolute space, and no class
+// is asked for a method it lacks.
+TEST_F(PrimSpace, NormalizeSpaceOfACurveAndARectangleFindsTheirMiddle)
+{
+    const NqVECTOR curve_points[3] = {{1, 0, 0}, {3, 2, 0}, {3, 4, 2}}; // in the level
+    const NqVECTOR corners[3] = {{0, 0, 0}, {4, 0, 0}, {0, 2, 0}};
+    NqOBJ *curve = (NqOBJ *)NqObjectCreate(NqCLID_NURBS, NqNUA_Order, NqIntToWord(2), NqNUA_Count, NqIntToWord(3),
+                                           NqNUA_Points3, curve_points, NqTAG_END);
+    NqOBJ *rect = (NqOBJ *)NqObjectCreate(NqCLID_RECT, NqRECTA_P0, &corners[0], NqRECTA_P1, &corners[1], NqRECTA_P2,
+                                          &corners[2], NqTAG_END);
+    ASSERT_TRUE(curve && rect);
+    struct Case {
+        NqOBJ *obj;
+        std::vector<NqVECTOR> points; // in the level, before
+        NqVECTOR middle;              // in the level
+    } cases[] = {
+        {curve, {curve_points, curve_points + 3}, {2, 2, 1}},
+        {rect, {corners, corners + 3}, {2, 1, 0}},
+    };
+    clearErrors();
+    for (const Case &c : cases) {
+        NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, c.obj);
+        std::vector<NqVECTOR> before;
+        for (const NqVECTOR &p : c.points) before.push_back(abs_of(level, p));
+        ASSERT_TRUE(NqSendMsgA3(c.obj, NqPRIMM_NORMALIZESPACE, NULL, NULL, NULL));
+        EXPECT_TRUE(near(abs_of(c.obj, {0, 0, 0}), abs_of(level, c.middle)));
+        std::vector<NqVECTOR> handles;
+        NqTAG tags[] = {{NqRA_Hook,
+                         (void *)+[](void *data, NqOBJ *, NqVECTOR *p, NqINT, NqINT) {
+                             ((std::vector<NqVECTOR> *)data)->push_back(*p);
+                             return 1;
+                         }},
+                        {NqRA_HookData, &handles},
+                        {NqPRIMA_PointSpace, NqIntToWord(NqSPACE_ABSOLUTE)},
+                        {NqTAG_END, NULL}};
+        ASSERT_TRUE(NqSendMsgA3(c.obj, NqPRIMM_ENUMHANDLES, NULL, NULL, tags));
+        ASSERT_EQ(handles.size(), before.size());
+        for (size_t i = 0; i < before.size(); i++) EXPECT_TRUE(near(handles[i], before[i])) << i;
+    }
+    EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
 TEST_F(PrimSpace, ChangeNotesAndPointQueriesAreAnswered)
 {
     struct Case {

@@ -39,6 +39,7 @@ TEST_F(AngleWireTest, TheMeasureMakesItsWireWithThreePointsAlongU)
     EXPECT_TRUE(NqObjectIsOfKind(w, NqCLID_WIANGLEMEASURE));
     EXPECT_EQ(wire_int(w, NqWIREA_DensityU), 3);
     EXPECT_EQ(wire_int(w, NqWIREA_DontDrawV), 1);
+    EXPECT_EQ(wire_int(w, NqWIREA_DontDrawU), 1); // the legs are the wire's own
     NqObjectDelete(w);
     NqObjectDelete(m);
 }
@@ -65,7 +66,12 @@ TEST_F(AngleWireTest, DrawsAnArcPastBothLegsAndTheAngle)
         ASSERT_EQ(draw(w), 1);
 
         auto polys = calls(NqWFDCM_DRAWPOLY);
-        ASSERT_EQ(polys.size(), 2u); // the measure's points, then the arc
+        ASSERT_EQ(polys.size(), 2u); // the legs, then the arc
+        // The legs run from the first end over the vertex to the second; the ends are not joined.
+        ASSERT_EQ(polys[0]->count, 3);
+        EXPECT_VEC_NEAR(polys[0]->points[0], (NqVECTOR{3, 0, 1}), 1e-12);
+        EXPECT_VEC_NEAR(polys[0]->points[1], p0, 1e-12);
+        EXPECT_VEC_NEAR(polys[0]->points[2], (NqVECTOR{1, 0, 5}), 1e-12);
         const NqWIREDRAWCALL *arc = polys[1];
         ASSERT_EQ(arc->count, 32);
         for (int i = 0; i < 32; i++) {

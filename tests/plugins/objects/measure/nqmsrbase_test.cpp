@@ -5,6 +5,9 @@
 
 #include "core/nqmatrix.h"
 #include "nqsystem/nqicon.h"
+#include "plugins/objects/measure/nqmsrangle.h"
+#include "plugins/objects/measure/nqmsrdist.h"
+#include "plugins/objects/measure/nqmsrpos.h"
 #include "support/measure_fixture.h"
 
 namespace {
@@ -362,6 +365,38 @@ TEST_F(MeasureBaseTest, RecordSavesAndLoadsThroughAFile)
     EXPECT_TRUE(errors().empty()) << errors()[0];
 
     expect_every_cut_refused(bytes);
+}
+
+// A subclass's record cut short after the base's fields is refused, and the base's fields stay
+// as they were: the distance, the angle and the position mark read their own fields last.
+TEST_F(MeasureBaseTest, ARefusedSubclassReadLeavesTheBaseFields)
+{
+    const struct {
+        const char *what;
+        NqCLID clid;
+        int version;
+    } cases[] = {
+        {"distance", NqCLID_MEASURE, 2}, {"angle", NqCLID_ANGLEMEASURE, 1}, {"position mark", NqCLID_POSITIONMARK, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> record = fields(6, 20, 2);
+        record.resize(record.size() + 8); // half of the first point
+        write_bytes("cut.rec", record);
+        NqFLOAT size = 33, radius = 7;
+        NqOBJ *m = (NqOBJ *)NqObjectCreate(c.clid, NqMSRBASEA_TextSize, &size, NqMSRBASEA_Radius, &radius,
+                                           NqMSRBASEA_Flags, nqw(3), NqTAG_END);
+        ASSERT_NE(m, nullptr);
+        NqOBJ *f = open_file("cut.rec", "rb");
+        NqTAG versions[] = {
+            {(NqINT)NqCLID_MEASUREBASE + 1, nqw(0)}, {(NqINT)c.clid + 1, nqw(c.version)}, {NqTAG_END, nullptr}};
+        NqTAG tags[] = {{NqRA_FileObject, f}, {NqRA_ClidVersionTagList, versions}, {NqTAG_END, nullptr}};
+        EXPECT_EQ(NqSendMsgA(m, NqRM_READ, tags), nullptr);
+        EXPECT_EQ(get_float(m, NqMSRBASEA_TextSize), 33);
+        EXPECT_EQ(get_float(m, NqMSRBASEA_Radius), 7);
+        EXPECT_EQ(get_int(m, NqMSRBASEA_Flags), 3);
+        NqObjectDelete(f);
+        NqObjectDelete(m);
+    }
 }
 
 TEST_F(MeasureBaseTest, ReadNeedsAVersionTableOfAKnownVersion)

@@ -84,6 +84,7 @@ TEST_F(MeasureToolTest, ClicksMakeOneMeasureInOneUndoStep)
         NqIaDriverMapPoint(driver, 100, 100, &pointer);
         EXPECT_NEAR_VEC(abs_points(preview, 1)[0], pointer);
         for (const Pixel &p : c.clicks) NqIaDriverClick(driver, p.x, p.y);
+        NqIaDriverClick(driver, 200, 300); // a click after the accept makes no second measure
         const std::vector<NqOBJ *> made = top(c.measure);
         ASSERT_EQ(made.size(), before + 1);
         NqOBJ *m = made.back();

@@ -327,6 +327,10 @@ TEST_F(VolumeMeasureWalk, AChangedChildAsksForOneRebuild)
     EXPECT_EQ(NqHostLevelChildCount(m), 1);
     NqHostRunReconstructs();
     EXPECT_NEAR(get_float(m, NqVOLMEASA_Volume), 1, 0.04);
+    // The last child taken out: the measure rebuilds to nothing.
+    NqSendMsgA3(m, NqLEVM_REMOVE, nqw(1), nullptr, a);
+    NqHostRunReconstructs();
+    EXPECT_EQ(get_float(m, NqVOLMEASA_Volume), 0);
     NqObjectDelete(m);
 }
 
@@ -416,8 +420,11 @@ TEST_F(VolumeMeasureTest, OlderRecordsReadWithTheirOwnLayout)
         bool read;
         NqFLOAT area, radius;
         NqINT renderflags;
+        bool names_class = true; // the table names the measure's class
     };
     const Case cases[] = {
+        {"a table without the class reads version 0", true, 2, fields(0, flags, 30, 2.5, 0, 60, 0, 0), true, 0, 1, 9,
+         false},
         {"version 0", true, 0, fields(0, flags, 30, 2.5, 0, 60, 0, 0), true, 0, 1, 9},
         {"version 1", true, 1, fields(1, flags, 30, 2.5, 7, 60, 0, 0), true, 7, 1, 9},
         {"version 2", true, 2, fields(2, flags, 30, 2.5, 7, 60, 3, 4), true, 7, 4, 3},
@@ -431,7 +438,9 @@ TEST_F(VolumeMeasureTest, OlderRecordsReadWithTheirOwnLayout)
         write_bytes("old.rec", c.record);
         NqOBJ *m = (NqOBJ *)NqObjectCreate(NqCLID_VOLUMEMEASURE, NqTAG_END);
         NqOBJ *f = open_file("old.rec", "rb");
-        NqTAG versions[] = {{(NqINT)NqCLID_VOLUMEMEASURE + 1, nqw(c.version)}, {NqTAG_END, nullptr}};
+        NqTAG versions[] = {
+            {(NqINT)(c.names_class ? NqCLID_VOLUMEMEASURE : NqCLID_VOLUMEMEASURE + 1) + 1, nqw(c.version)},
+            {NqTAG_END, nullptr}};
         NqTAG tags[] = {{NqRA_FileObject, f},
                         {c.table ? (NqINT)NqRA_ClidVersionTagList : (NqINT)NqTAG_IGNORE, versions},
                         {NqTAG_END, nullptr}};

@@ -211,8 +211,8 @@ TEST_F(RoofTest, MaterialNamesFollowTheParentsName)
     }
 }
 
-// Only an edited outline or ridge curve asks for a rebuild, and not while the wall rewrites
-// the outline.
+// Only an edited or removed outline or ridge curve asks for a rebuild, and not while the wall
+// rewrites the outline.
 TEST_F(RoofTest, EditedOutlineAndRidgeCurvesRebuildTheRoof)
 {
     const struct {
@@ -220,11 +220,16 @@ TEST_F(RoofTest, EditedOutlineAndRidgeCurvesRebuildTheRoof)
         NqINT level_tid;
         NqINT ignoring;
         bool rebuilds;
+        bool removed = false; // the curve is taken out of its level instead of edited
     } cases[] = {{"outline", NqRTC_BOUNDARY, 0, true},
                  {"ridge line", NqRTC_ROOFLINES, 0, true},
                  {"outline while ignored", NqRTC_BOUNDARY, 1, false},
                  {"other level", 0, 0, false},
-                 {"generated level", NqRTC_ROOF, 0, false}};
+                 {"generated level", NqRTC_ROOF, 0, false},
+                 {"ridge line removed", NqRTC_ROOFLINES, 0, true, true},
+                 {"outline removed", NqRTC_BOUNDARY, 0, true, true},
+                 {"outline removed while ignored", NqRTC_BOUNDARY, 1, false, true},
+                 {"curve of another level removed", 0, 0, false, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         NqOBJ *roof = new_roof();
@@ -233,7 +238,13 @@ TEST_F(RoofTest, EditedOutlineAndRidgeCurvesRebuildTheRoof)
         NqSetAttrs(roof, NqROOFA_IgnoreChildChanges, nqw(c.ignoring), NqTAG_END);
         NqHostRunReconstructsUntilQuiet(10);
         ASSERT_EQ(NqHostReconstructsWaiting(), 0);
-        NqSetAttrs(curve, NqNUA_Closed, nqw(1), NqTAG_END);
+        if (c.removed) {
+            NqOBJ *level = nullptr;
+            NqGetAttrs(curve, NqPRIMA_Parent, &level, NqTAG_END);
+            ASSERT_TRUE(NqSendMsgA3(level, NqLEVM_REMOVE, nqw(1), NULL, curve));
+        } else {
+            NqSetAttrs(curve, NqNUA_Closed, nqw(1), NqTAG_END);
+        }
         EXPECT_EQ(NqHostReconstructsWaiting() > 0, c.rebuilds);
         NqHostRunReconstructsUntilQuiet(10);
     }

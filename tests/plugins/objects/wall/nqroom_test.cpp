@@ -199,18 +199,26 @@ TEST_F(RoomTest, MaterialNamesFollowTheParentAndTheRoom)
     NqOBJ *room = (NqOBJ *)NqObjectCreate(NqCLID_ROOM, NqRA_Name, "room0", NqTAG_END);
     NqSendMsgA3(building, NqLEVM_ADDTAIL, NULL, NULL, room);
     NqOBJ *alone = keep((NqOBJ *)NqObjectCreate(NqCLID_ROOM, NqRA_Name, "room0", NqTAG_END));
+    // A long name is shortened before its suffix, so the three names stay apart.
+    const std::string long_name(250, 'r');
+    NqOBJ *named = (NqOBJ *)NqObjectCreate(NqCLID_ROOM, NqRA_Name, long_name.c_str(), NqTAG_END);
+    NqSendMsgA3(building, NqLEVM_ADDTAIL, NULL, NULL, named);
+    const std::string stem = ("Building1_" + long_name);
     const struct {
         NqOBJ *room;
         int method;
-        const char *name;
+        std::string name;
     } cases[] = {{room, NqROOMM_WALLMATERIALNAME, "Building1_room0_walls"},
                  {room, NqROOMM_CEILINGMATERIALNAME, "Building1_room0_ceiling"},
                  {room, NqROOMM_FLOORMATERIALNAME, "Building1_room0_floor"},
-                 {alone, NqROOMM_FLOORMATERIALNAME, "_room0_floor"}};
+                 {alone, NqROOMM_FLOORMATERIALNAME, "_room0_floor"},
+                 {named, NqROOMM_WALLMATERIALNAME, stem.substr(0, 254 - 6) + "_walls"},
+                 {named, NqROOMM_CEILINGMATERIALNAME, stem.substr(0, 254 - 8) + "_ceiling"},
+                 {named, NqROOMM_FLOORMATERIALNAME, stem.substr(0, 254 - 6) + "_floor"}};
     for (const auto &c : cases) {
         char buffer[256] = "x";
         EXPECT_EQ(NqSendMsgA3(c.room, c.method, NULL, NULL, buffer), buffer);
-        EXPECT_STREQ(buffer, c.name);
+        EXPECT_EQ(std::string(buffer), c.name);
     }
 }
 

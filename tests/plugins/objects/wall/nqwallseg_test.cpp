@@ -318,6 +318,11 @@ TEST_F(WallGraphTest, ARoomSwitchedOffIsPlacedButNotBounded)
     NqSendMsgA3(room, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &top);
     EXPECT_VEC_NEAR(bottom, abs({4, 0.5, 2}), 1e-9);
     EXPECT_VEC_NEAR(top, abs({4, 2.25, 2}), 1e-9);
+
+    // The room after it is still bounded: a switched-off room does not end the room pass.
+    NqOBJ *after = add_room(wall, abs({4, 1, 2}));
+    execute(wall);
+    EXPECT_FALSE(boundary(after).empty());
 }
 
 } // namespace
