@@ -23,7 +23,9 @@
 #include "nqsdsfaceprivate.h"
 #include "nqraytr/nqraytrstandin.h"
 #include "oops/nqerror.h"
+#include "oops/nqfile.h"
 #include "oops/nqmodel.h"
+#include "oops/nqpersist.h"
 #include "oops/nqvalcheck.h"
 
 using namespace nqobj;
@@ -914,6 +916,74 @@ void absorb_face_ids(Mesh &m)
 
 bool uv_method(NqOBJ *obj, Mesh &m, int method, void *p1, void *p2, void *p3, void **answer);
 
+// ---- the scene-file record: the settings, then the whole mesh as the undo record has it ----
+
+// Version 1 of the record has the fields below; version 0 had none.
+constexpr int kSubdivVersion = 1;
+constexpr NqLONG kMaxSavedWords = 1 << 28;
+
+// The settings a record keeps besides the mesh, in their order there.
+std::vector<NqINT *> settings_of(Mesh &m)
+{
+    return {&m.type,
+            &m.wrap_u,
+            &m.wrap_v,
+            &m.phong,
+            &m.material_rendering,
+            &m.quality,
+            &m.force_tessellation,
+            &m.interpolate_boundary,
+            &m.minimized_outlines};
+}
+
+void *subdiv_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file) NqFAIL(NULL, "nqsubdiv: NqRM_WRITE without a file object");
+    if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
+    Mesh &m = mesh_of(cl, obj);
+    auto put = [file](intptr_t v) { return NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(v)) != NULL; };
+    for (NqINT *v : settings_of(m))
+        if (!put(*v)) return NULL;
+    if (!NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &m.max_displacement)) return NULL;
+    write_record(m);
+    if (!put((intptr_t)m.record.size())) return NULL;
+    for (NqINT w : m.record)
+        if (!put(w)) return NULL;
+    return NqIntToWord(1);
+}
+
+void *subdiv_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file) NqFAIL(NULL, "nqsubdiv: NqRM_READ without a file object");
+    if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
+    const int version = NqVersionForClid(NqCLID_SUBDIVISION, tags);
+    if (version > kSubdivVersion) NqFAIL(NULL, "nqsubdiv: a record of version %d is newer than this host", version);
+    if (version < 1) return NqIntToWord(1); // written before the surface kept its mesh
+    Mesh &m = mesh_of(cl, obj);
+    std::vector<NqLONG> settings(settings_of(m).size());
+    NqFLOAT displacement = 0;
+    NqLONG words = 0;
+    for (NqLONG &v : settings)
+        if (!NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &v)) return NULL;
+    if (!NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, &displacement) ||
+        !NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &words))
+        return NULL;
+    if (words <= 0 || words > kMaxSavedWords) NqFAIL(NULL, "nqsubdiv: a record of %ld words is corrupt", (long)words);
+    std::vector<NqINT> record((size_t)words);
+    for (NqINT &w : record) {
+        NqLONG v = 0;
+        if (!NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &v)) return NULL;
+        w = (NqINT)v;
+    }
+    if (!read_record(record.data(), (NqINT)words, &m)) NqFAIL(NULL, "nqsubdiv: a record whose mesh is cut short");
+    std::vector<NqINT *> fields = settings_of(m);
+    for (size_t i = 0; i < fields.size(); i++) *fields[i] = (NqINT)settings[i];
+    m.max_displacement = displacement;
+    return NqIntToWord(1);
+}
+
 // The queries a refresh asks edge after edge or point after point: they read no face id, so
 // the ids written into the records in place are taken at the next other message.
 bool answers_only(int method)
@@ -994,6 +1064,8 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         return subdiv_set(cl, obj, (NqTAG *)p3, false, &refused);
     }
     case NqRM_GET: return subdiv_get(cl, obj, (NqTAG *)p3);
+    case NqRM_WRITE: return subdiv_write(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_READ: return subdiv_read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqPRIMM_SELECTHANDLE: return select_handle(obj, m, (NqINT)NqWordToInt(p1), NqWordToInt(p3), true);
     case NqPRIMM_UNSELECTHANDLE: return select_handle(obj, m, (NqINT)NqWordToInt(p1), NqWordToInt(p3), false);
     case NqPRIMM_UNSELECTALLHANDLES: unselect_all(obj, m); return obj;
@@ -1034,6 +1106,7 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
 
 int NqRegisterSubdivisionClass(NqAPP *app)
 {
+    static NqTAG tags[] = {{NqRCA_Version, NqIntToWord(kSubdivVersion)}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {NqCLID_PRIMITIVE,
                                    NqCLID_SUBDIVISION,
                                    subdiv_dispatch,
@@ -1042,7 +1115,7 @@ int NqRegisterSubdivisionClass(NqAPP *app)
                                    "nqobj",
                                    NULL,
                                    0,
-                                   NULL,
+                                   tags,
                                    NULL};
     return NqRegisterPrimitiveClass(app) && NqClassRegister(app, &def, &subdiv_reg);
 }
