@@ -342,11 +342,7 @@ void run(NqNURBSTOOLDATA *d, const Operation &op, void *param)
     if (!macros) return;
     if (op.action == INTERACTOR) {
         // A press never starts what the application cannot make: it says so instead.
-        if (!NqClassFind(op.interactor)) {
-            NqError("s3nurbs: \"%s\" needs the interactor class %u, which this application has not installed",
-                    text(op.macro_label), (unsigned)op.interactor);
-            return;
-        }
+        if (!s3util::can_start_interactor(op.interactor, "s3nurbs", text(op.macro_label))) return;
         if (d->layer)
             exec_on(macros, "NqCurrentLayer", d->layer, NqMCT_ExecMth, NqIntToWord(NqLAYM_NEWINTERACTOR),
                     NqIntToWord(op.interactor));
