@@ -3,6 +3,10 @@
 // vertex selected, against OpenMesh holding the same meshes with the same selection flags in its
 // status bits and making one pass over the faces' flags for each of the refresh's queries. The
 // ratio per size shows whether the refresh stays linear in the faces.
+// A second pair selects every face of one surface of 1,000, 4,000 and 16,000 faces, so that the
+// sharpness shown asks for every edge, against a plain pass over the same faces and edges that
+// reads each edge's sharpness from the face records: the ratio stays flat when asking edge after
+// edge costs the same at every size.
 // (Wall times on a shared machine vary; the ratios are taken from CPU time.)
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -66,6 +70,7 @@ Grid make_grid(int faces)
 struct Scene {
     NqOBJ *prims = nullptr;
     NqOBJ *bar = nullptr;
+    NqOBJ *surface = nullptr; // the one surface of an all-selected scene
 };
 
 NqOBJ *window()
@@ -115,6 +120,64 @@ Scene &scene(int faces)
         (NqOBJ *)NqObjectCreate(NqCLID_SUBDIVISIONTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, sc.prims, NqTAG_END);
     if (!sc.bar) abort();
     return scenes[faces] = sc;
+}
+
+// One selected surface of `faces` faces, every face selected, and a bar on it.
+Scene &all_selected(int faces)
+{
+    static std::map<int, Scene> scenes;
+    auto found = scenes.find(faces);
+    if (found != scenes.end()) return found->second;
+    NqOBJ *win = window();
+    Scene sc;
+    sc.prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+    if (!sc.prims) abort();
+    const Grid g = make_grid(faces);
+    std::vector<NqSUBDIVFACE> recs;
+    for (int f = 0; f < g.faces(); f++)
+        recs.push_back(NqSUBDIVFACE{4, (NqINT *)&g.corners[4 * f], nullptr, nullptr, nullptr, 0});
+    NqOBJ *o = (NqOBJ *)NqObjectCreate(NqCLID_SUBDIVISION, NqSUBDIVA_PointCount, NqIntToWord((intptr_t)g.points.size()),
+                                       NqSUBDIVA_Points, g.points.data(), NqSUBDIVA_FaceCount, NqIntToWord(g.faces()),
+                                       NqSUBDIVA_Faces, recs.data(), NqTAG_END);
+    if (!o) abort();
+    std::vector<NqUBYTE> f((size_t)g.faces(), 1);
+    NqSetAttrs(o, NqSUBDIVA_SelectedFaces, f.data(), NqSUBDIVA_SelectResolution, NqIntToWord(NqSUBDIVRES_FACE),
+               NqTAG_END);
+    NqSendMsgA3(o, NqPRIMM_SETEDIT, NULL, NULL, NqIntToWord(1));
+    NqSendMsgA(sc.prims, NqOLAYM_INSERT, o);
+    NqSendMsgA(sc.prims, NqOLAYM_SELECTOBJ, o);
+    sc.bar =
+        (NqOBJ *)NqObjectCreate(NqCLID_SUBDIVISIONTOOLGADGET, NqWGA_Parent, win, NqPTGA_PrimLayer, sc.prims, NqTAG_END);
+    if (!sc.bar) abort();
+    sc.surface = o;
+    return scenes[faces] = sc;
+}
+
+void BM_SdsBarRefreshAllSelected(benchmark::State &state)
+{
+    Scene &s = all_selected((int)state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(NqSendMsgA3(s.bar, NqRM_UPDATE, NULL, NULL, NULL));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The baseline: one pass over the selected surface's faces and their edges, reading the
+// selection and each edge's sharpness straight from the records.
+void BM_PlainPassAllSelected(benchmark::State &state)
+{
+    Scene &s = all_selected((int)state.range(0));
+    for (auto _ : state) {
+        NqINT faces = 0;
+        const NqSUBDIVFACE *face = nullptr;
+        const NqUBYTE *selected = nullptr;
+        NqGetAttrs(s.surface, NqSUBDIVA_FaceCount, &faces, NqSUBDIVA_Faces, &face, NqSUBDIVA_SelectedFaces, &selected,
+                   NqTAG_END);
+        long sharp = 0;
+        for (NqINT f = 0; f < faces; f++)
+            for (NqINT c = 0; selected[f] && c < face[f].vcount; c++)
+                sharp += face[f].sharpness ? (long)face[f].sharpness[c] : 1;
+        benchmark::DoNotOptimize(sharp);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_SdsBarRefresh(benchmark::State &state)
@@ -167,6 +230,8 @@ void BM_OpenMeshQueryPasses(benchmark::State &state)
 #endif
 
 BENCHMARK(BM_SdsBarRefresh)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdsBarRefreshAllSelected)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainPassAllSelected)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 #ifdef NQ_BENCH_OPENMESH
 BENCHMARK(BM_OpenMeshQueryPasses)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 #endif
@@ -179,7 +244,10 @@ int main(int argc, char **argv)
                               {{"BM_SdsBarRefresh/1000", "BM_OpenMeshQueryPasses/1000"},
                                {"BM_SdsBarRefresh/10000", "BM_OpenMeshQueryPasses/10000"},
                                {"BM_SdsBarRefresh/100000", "BM_OpenMeshQueryPasses/100000"},
-                               {"BM_SdsBarRefresh/100000", "BM_SdsBarRefresh/1000"}},
+                               {"BM_SdsBarRefresh/100000", "BM_SdsBarRefresh/1000"},
+                               {"BM_SdsBarRefreshAllSelected/1000", "BM_PlainPassAllSelected/1000"},
+                               {"BM_SdsBarRefreshAllSelected/4000", "BM_PlainPassAllSelected/4000"},
+                               {"BM_SdsBarRefreshAllSelected/16000", "BM_PlainPassAllSelected/16000"}},
                               true);
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "nqgad/nqvalgad.h"
 #include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqobjlayer.h" // NqMCTP_COLOR3
+#include "nqobj/nqnurbs2.h"     // the radius method takes a float record
 
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -83,11 +84,21 @@ void copy_param(Param &p)
         p.bytes.assign((const char *)p.word, size);
 }
 
-// The skeleton-map operations take a float field's whole value record (value and relative
-// flag): their float parameter is kept as that record, not as its first member alone.
+// The skeleton-map operations and the radius of the selected NURBS2 points take a float
+// field's whole value record (value and relative flag): their float parameter is kept as that
+// record, not as its first member alone.
+bool takes_float_record(const Action &a)
+{
+    if (a.extmethod == "NqSkelMapFidelity" || a.extmethod == "NqSkelMapWeight") return true;
+    if (a.method != NqOLAYM_PERFORMONSELECTED) return false;
+    for (const Param &p : a.params)
+        if (p.tag == NqOLAYA_PMethod && NqWordToInt(p.word) == NqNURBS2M_SETSELECTEDRADIUS) return true;
+    return false;
+}
+
 void keep_float_records(Action &a)
 {
-    if (a.extmethod != "NqSkelMapFidelity" && a.extmethod != "NqSkelMapWeight") return;
+    if (!takes_float_record(a)) return;
     for (Param &p : a.params)
         if (p.type == NqMCTP_FLOAT && p.word) p.bytes.assign((const char *)p.word, sizeof(NqFLOATGVAL));
 }

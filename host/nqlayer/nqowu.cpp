@@ -2,6 +2,7 @@
 // selected object of an object layer through its journal (one undo step per call
 // unless the caller opened a bracket); refreshes show the selection's common value
 // in a widget and mark the widget when the selected objects differ.
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -149,10 +150,17 @@ int NqOWuStepInt(NqOBJ *model, NqINT attribute, NqINT step, NqINT lowest)
 int NqOWuSetFloat(NqOBJ *model, NqINT attribute, const NqFLOATGVAL *v)
 {
     if (!v) return 0;
-    return for_selected(model, attribute, [&](NqOBJ *o) {
+    int kept = 0;
+    for_selected(model, attribute, [&](NqOBJ *o) {
         NqFLOAT f = v->relative ? get_float(o, attribute) + v->f : v->f;
         journal_set(model, o, attribute, &f);
+        // Counted when the object reads back what was written: a class without the attribute,
+        // or one that refused the value, kept nothing.
+        NqFLOAT back = NAN;
+        NqGetAttrs(o, attribute, &back, NqTAG_END);
+        if (back == f) kept++;
     });
+    return kept;
 }
 
 int NqOWuSetVector(NqOBJ *model, NqINT attribute, const NqVECTGVAL *v)

@@ -240,8 +240,14 @@ void *concatenate(NqOBJ *layer, NqINT method)
     for (NqINT i = 0; i < own.pcount; i++) same[(size_t)i] = i;
     for (NqINT f = 0; f < own.fcount; f++) joined.add(own.faces[f], same);
 
-    bool emptied = false;
-    NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    // The joined surface is set first: the faces it takes name the others' face-material lists,
+    // which setting the others frees.
+    struct Rest {
+        NqOBJ *o;
+        FaceList left;
+        std::vector<NqINT> point_of;
+    };
+    std::vector<Rest> rests;
     for (size_t s = 1; s < surfaces.size(); s++) {
         NqOBJ *o = surfaces[s];
         const SdsPart part = read_part(o);
@@ -267,21 +273,27 @@ void *concatenate(NqOBJ *layer, NqINT method)
             }
             joined.add(face, point_of);
         }
-        if (left.records.empty()) {
-            // Emptied, it stays in the scene (the layer cannot undo a removal) but leaves the
-            // selection below.
-            NqSetAttrs(o, NqSUBDIVA_FaceCount, NqIntToWord(0), NqSUBDIVA_PointCount, NqIntToWord(0), NqTAG_END);
-            emptied = true;
-        } else {
-            NqSetAttrs(o, NqSUBDIVA_FaceCount, NqIntToWord((intptr_t)left.records.size()), NqSUBDIVA_Faces, left.link(),
-                       NqTAG_END);
-        }
+        rests.push_back(Rest{o, std::move(left), std::move(point_of)});
     }
     uvs.resize(points.size(), NqVECTOR{0, 0, 0});
+    NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
     NqSetAttrs(target, NqSUBDIVA_PointCount, NqIntToWord((intptr_t)points.size()), NqSUBDIVA_Points,
                points.empty() ? nullptr : points.data(), NqSUBDIVA_UVCoords, any_uvs ? uvs.data() : nullptr,
                NqSUBDIVA_FaceCount, NqIntToWord((intptr_t)joined.records.size()), NqSUBDIVA_Faces, joined.link(),
                NqTAG_END);
+    bool emptied = false;
+    for (Rest &r : rests) {
+        NqHostSubdivJoinPointwise(target, r.o, r.point_of.data(), (NqINT)r.point_of.size());
+        if (r.left.records.empty()) {
+            // Emptied, it stays in the scene (the layer cannot undo a removal) but leaves the
+            // selection below.
+            NqSetAttrs(r.o, NqSUBDIVA_FaceCount, NqIntToWord(0), NqSUBDIVA_PointCount, NqIntToWord(0), NqTAG_END);
+            emptied = true;
+        } else {
+            NqSetAttrs(r.o, NqSUBDIVA_FaceCount, NqIntToWord((intptr_t)r.left.records.size()), NqSUBDIVA_Faces,
+                       r.left.link(), NqTAG_END);
+        }
+    }
     if (emptied) NqSendMsgA3(layer, NqOLAYM_SELECTOBJMUTEX, NULL, NULL, target); // journalled, unlike an unselect
     NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
     return target;

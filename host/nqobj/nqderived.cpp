@@ -5,6 +5,9 @@
 
 #include "core/nqmatrix.h"
 #include "core/nqvector.h"
+#include "oops/nqerror.h"
+#include "oops/nqtags.h"
+#include "oops/nqvalcheck.h"
 
 namespace nqobj {
 
@@ -70,24 +73,45 @@ std::vector<NqTAG> kept_tags(const DerivedRules &rules, NqTAG *tags, std::vector
     return kept;
 }
 
+// Where an edge of no length keeps the direction it had: a vector the primitive stores under
+// the length's number (copied, saved and undone with the object like its points).
+NqINT direction_tag(const EdgeLength &e) { return (NqINT)(NqTT_VMASK | (NqUINT)e.tag); }
+
 bool set_lengths(NqCLASS *cl, NqOBJ *obj, const DerivedRules &rules, const std::vector<NqTAG> &lengths)
 {
+    bool any = false;
     for (const NqTAG &t : lengths) {
         const EdgeLength *e = edge_rule(rules, t.ident);
         const NqFLOAT wanted = *(const NqFLOAT *)t.value;
+        // A length is a distance: a value that is no number, or below 0, is refused (the edge
+        // stays as it is) rather than turning the edge round.
+        if (NqRefuseValue("nqobj", "a length", wanted)) continue;
+        if (wanted < 0) {
+            NqError("nqobj: a length refuses %g (below 0)", (double)wanted);
+            continue;
+        }
         const NqVECTOR from = vector_of(obj, e->from), to = vector_of(obj, e->to);
         NqVECTOR d = {to.r - from.r, to.s - from.s, to.t - from.t};
         const NqFLOAT now = sqrt(d.r * d.r + d.s * d.s + d.t * d.t);
         if (now > 0) {
             d = {d.r / now, d.s / now, d.t / now};
         } else {
-            d = {e->axis == 0 ? 1.0 : 0.0, e->axis == 1 ? 1.0 : 0.0, e->axis == 2 ? 1.0 : 0.0};
+            // Grown again from no length along the direction it had, else along its axis.
+            NqVECTOR kept = {0, 0, 0};
+            NqGetAttrs(obj, direction_tag(*e), &kept, NqTAG_END);
+            const NqFLOAT k = sqrt(kept.r * kept.r + kept.s * kept.s + kept.t * kept.t);
+            if (k > 0)
+                d = {kept.r / k, kept.s / k, kept.t / k};
+            else
+                d = {e->axis == 0 ? 1.0 : 0.0, e->axis == 1 ? 1.0 : 0.0, e->axis == 2 ? 1.0 : 0.0};
         }
         NqVECTOR end = {from.r + wanted * d.r, from.s + wanted * d.s, from.t + wanted * d.t};
-        NqTAG set[] = {{e->to, &end}, {NqTAG_END, NULL}};
+        NqTAG set[] = {
+            {e->to, &end}, {wanted == 0 && now > 0 ? direction_tag(*e) : NqTAG_IGNORE, &d}, {NqTAG_END, NULL}};
         NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, set);
+        any = true;
     }
-    return !lengths.empty();
+    return any;
 }
 
 bool get_derived(NqOBJ *obj, const DerivedRules &rules, NqTAG *tags)

@@ -8,6 +8,8 @@
 
 #include "nqlayer/nqlayerstandin.h" // the undo journal of the layers
 #include "nqobjprivate.h"
+#include "nqgad/nqvalgad.h"
+#include "oops/nqvalcheck.h"
 
 using namespace nqobj;
 
@@ -91,15 +93,18 @@ void *get_radius(NqCLASS *cl, NqOBJ *obj, intptr_t index)
 }
 
 // The radius arrives as a recorded float parameter: the address of one NqFLOAT, absolute.
-void *set_selected_radius(NqCLASS *cl, NqOBJ *obj, const NqFLOAT *v)
+// The record's value is the radius of each selected point, or with its relative flag what is
+// added to each point's own radius.
+void *set_selected_radius(NqCLASS *cl, NqOBJ *obj, const NqFLOATGVAL *v)
 {
     const unsigned char *selected = nullptr;
     NqGetAttrs(obj, NqPRIMA_PointsSelection, &selected, NqTAG_END);
     std::vector<NqFLOAT> &r = radii_of(cl, obj);
     if (!v || !selected || std::find(selected, selected + r.size(), 1) == selected + r.size()) return NULL;
+    if (NqRefuseValue("nqnurbs2", "Radius", v->f)) return NULL;
     NqHostJournalChange(obj, NqNURBS2A_Radius); // kept for undo inside an open bracket
     for (size_t i = 0; i < r.size(); i++)
-        if (selected[i]) r[i] = *v;
+        if (selected[i]) r[i] = v->relative ? r[i] + v->f : v->f;
     announce_radius(obj);
     return obj;
 }
@@ -150,7 +155,7 @@ void *nurbs2_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         return up ? up : radius;
     }
     case NqNURBS2M_GETRADIUS: return get_radius(cl, obj, (intptr_t)p3);
-    case NqNURBS2M_SETSELECTEDRADIUS: return set_selected_radius(cl, obj, (const NqFLOAT *)p1);
+    case NqNURBS2M_SETSELECTEDRADIUS: return set_selected_radius(cl, obj, (const NqFLOATGVAL *)p1);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

@@ -5,6 +5,7 @@
 #include "nqobj/nqnurbsmesh.h"
 
 #include <math.h>
+#include <stdint.h>
 
 #include <algorithm>
 #include <list>
@@ -18,6 +19,7 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqobjprivate.h"
 #include "nqpointwise.h"
+#include "oops/nqvalcheck.h"
 
 using namespace nqobj;
 
@@ -180,6 +182,14 @@ void swap_uv(Mesh *m)
 // Changes the mesh's own attributes of the list; the others are collected in `rest`, the
 // changed tags in `changed`. Counts come first, then orders, then everything else, so that
 // the points and knots of one SET fit the counts and orders of the same SET.
+// Whether a grid of cu x cv points stays within NqNUM_MAXPOINTS (else one report).
+bool grid_fits(NqINT cu, NqINT cv)
+{
+    const long long points = (long long)std::max<NqINT>(cu, 0) * (long long)std::max<NqINT>(cv, 0);
+    return NqCountOk("nqnurbsmesh", "points (CountU x CountV)", (NqINT)std::min<long long>(points, INT32_MAX), 0,
+                     NqNUM_MAXPOINTS);
+}
+
 void mesh_set(NqOBJ *obj, Mesh *m, NqTAG *tags, bool creating, std::vector<NqTAG> &rest, std::vector<NqINT> &changed)
 {
     auto note = [&](NqINT tag) {
@@ -192,6 +202,7 @@ void mesh_set(NqOBJ *obj, Mesh *m, NqTAG *tags, bool creating, std::vector<NqTAG
         if (t->ident == NqNUMA_CountU) cu = NqWordToInt(t->value);
         if (t->ident == NqNUMA_CountV) cv = NqWordToInt(t->value);
     }
+    if (!grid_fits(cu, cv)) cu = m->u.count, cv = m->v.count; // the counts are refused, the rest taken
     if (cu != m->u.count || cv != m->v.count) {
         const bool du = cu != m->u.count, dv = cv != m->v.count;
         resize_grid(m, cu, cv);
@@ -434,6 +445,7 @@ void *reparam(NqOBJ *obj, Mesh *m, NqINT cu, NqINT cv)
     if (cu == 0) cu = m->u.count;
     if (cv == 0) cv = m->v.count;
     if (cu < kMinCount || cv < kMinCount || m->u.count < 1 || m->v.count < 1) return NULL;
+    if (!grid_fits(cu, cv)) return NULL;
     const bool du = cu != m->u.count, dv = cv != m->v.count;
     if (!du && !dv) return obj;
     // Kept for undo inside an open bracket, restored the other way round: the counts first,

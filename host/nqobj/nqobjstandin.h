@@ -59,6 +59,10 @@ typedef struct nqhostsubdivcall {
 int NqHostSubdivCallCount(NqOBJ *sds);
 const NqHOSTSUBDIVCALL *NqHostSubdivCall(NqOBJ *sds, int index);
 void NqHostSubdivClearCalls(NqOBJ *sds);
+/* The point-wise attributes of surface `from` carried into surface `into` (a join): from's point v
+   is into's point point_of[v] (-1: not carried) for its `count` points; into gains each attribute
+   it lacks and takes the carried values. Journalled and announced; 0 when either is no surface. */
+int NqHostSubdivJoinPointwise(NqOBJ *into, NqOBJ *from, const NqINT *point_of, NqINT count);
 
 /* How the primitive's store and the layer's journal keep a value. */
 #define NqATTRKIND_WORD 0    /* an integer: GET writes an NqINT */

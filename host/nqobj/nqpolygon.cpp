@@ -13,6 +13,9 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqobjprivate.h"
 #include "nqraytr/nqraytrstandin.h"
+#include "oops/nqerror.h"
+#include "oops/nqfile.h"
+#include "oops/nqpersist.h"
 
 using namespace nqobj;
 
@@ -240,6 +243,46 @@ bool render_rings(NqOBJ *obj, const Shape *s, const NqTAG *tags, void **answer)
     return true;
 }
 
+// ---- the record: the number of points, then each point ----
+
+// Version 1 of the record has the fields below; version 0 had none.
+constexpr int kPolygonVersion = 1;
+constexpr NqLONG kMaxSavedPoints = 1 << 24;
+
+void *polygon_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file) NqFAIL(NULL, "nqpolygon: NqRM_WRITE without a file object");
+    if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
+    const Shape *s = shape_of(cl, obj);
+    if (!NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord((intptr_t)s->points.size()))) return NULL;
+    for (const NqVECTOR &p : s->points)
+        for (NqFLOAT v : {p.r, p.s, p.t})
+            if (!NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &v)) return NULL;
+    return NqIntToWord(1);
+}
+
+void *polygon_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file) NqFAIL(NULL, "nqpolygon: NqRM_READ without a file object");
+    if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
+    const int version = NqVersionForClid(NqCLID_POLYGON, tags);
+    if (version > kPolygonVersion) NqFAIL(NULL, "nqpolygon: a record of version %d is newer than this host", version);
+    if (version < 1) return NqIntToWord(1); // written before the polygon kept its points
+    NqLONG count = 0;
+    if (!NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &count)) return NULL;
+    if (count < 0 || count > kMaxSavedPoints) NqFAIL(NULL, "nqpolygon: a record with %d points is corrupt", (int)count);
+    Shape read;
+    read.points.resize((size_t)count);
+    read.selected.assign((size_t)count, 0);
+    for (NqVECTOR &p : read.points)
+        for (NqFLOAT *v : {&p.r, &p.s, &p.t})
+            if (!NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, v)) return NULL;
+    *shape_of(cl, obj) = std::move(read); // nothing changes before the whole record was read
+    return NqIntToWord(1);
+}
+
 void *polygon_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
@@ -274,6 +317,8 @@ void *polygon_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return polygon_set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return polygon_get(cl, obj, (NqTAG *)p3);
+    case NqRM_WRITE: return polygon_write(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_READ: return polygon_read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqPRIMM_EDITING: return NqIntToWord(editing(obj));
     case NqPRIMM_SELECTCOUNT: return NqIntToWord(selected_count(s));
     case NqPRIMM_DELETABLESELECTCOUNT: return NqIntToWord(deletable_count(s));
@@ -294,6 +339,7 @@ void *polygon_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
 
 int NqRegisterPolygonObjectClass(NqAPP *app)
 {
+    static NqTAG tags[] = {{NqRCA_Version, NqIntToWord(kPolygonVersion)}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {NqCLID_PRIMITIVE,
                                    NqCLID_POLYGON,
                                    polygon_dispatch,
@@ -302,7 +348,7 @@ int NqRegisterPolygonObjectClass(NqAPP *app)
                                    "nqobj",
                                    NULL,
                                    0,
-                                   NULL,
+                                   tags,
                                    NULL};
     return NqRegisterPrimitiveClass(app) && NqClassRegister(app, &def, &polygon_reg);
 }

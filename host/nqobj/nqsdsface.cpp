@@ -1,8 +1,11 @@
 // The UV spaces and face materials of the host's subdivision surface (see nqobj/nqsdsface.h). The
-// surface's dispatcher hands every message to sds_face_dispatch first; what a surface keeps here
-// lives beside its mesh, keyed by the object, and is copied and freed with it.
+// surface's dispatcher hands every message to sds_face_dispatch first. The face materials live in
+// the surface's faces (FaceMaterials, one list per face, carried by every topology change); the
+// UV spaces and settings live beside the mesh, keyed by the object, and are copied and freed with
+// it.
 #include "nqsdsfaceprivate.h"
 
+#include <stdint.h>
 #include <string.h>
 
 #include <algorithm>
@@ -22,8 +25,7 @@
 namespace {
 
 struct Extras {
-    NqLIST *channels = nullptr;           // NqPWNODE
-    std::vector<NqLIST *> face_materials; // per face: NqFACEMATERIAL; one per face, made when first asked
+    NqLIST *channels = nullptr; // NqPWNODE
     std::string current_uv, current_material;
     bool has_current_uv = false, has_current_material = false;
     NqFLOAT wrap_min[2] = {0, 0}, wrap_max[2] = {1, 1};
@@ -94,13 +96,6 @@ std::vector<size_t> corner_counts(NqOBJ *obj)
     return corners;
 }
 
-void free_face_list(NqLIST *l)
-{
-    if (!l) return;
-    while (NqNODE *n = NqRemHead(l)) free_entry((NqFACEMATERIAL *)n);
-    delete l;
-}
-
 Extras *extras_of(NqOBJ *obj, bool make)
 {
     std::lock_guard<std::mutex> lock(table_mutex);
@@ -111,16 +106,6 @@ Extras *extras_of(NqOBJ *obj, bool make)
     x->channels = new_list();
     table[obj] = x;
     return x;
-}
-
-// The face-material lists fitted to the surface's faces: one list per face.
-void fit_faces(Extras *x, const std::vector<size_t> &corners)
-{
-    while (x->face_materials.size() > corners.size()) {
-        free_face_list(x->face_materials.back());
-        x->face_materials.pop_back();
-    }
-    while (x->face_materials.size() < corners.size()) x->face_materials.push_back(new_list());
 }
 
 NqFACEMATERIAL *find_entry(NqLIST *l, const char *name)
@@ -141,9 +126,9 @@ void announce(NqOBJ *obj, NqINT what)
     NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
 }
 
-bool name_on_some_face(Extras *x, const std::string &name)
+bool name_on_some_face(const std::vector<NqLIST *> &lists, const std::string &name)
 {
-    for (NqLIST *l : x->face_materials)
+    for (NqLIST *l : lists)
         if (NqFindName(l, name.c_str())) return true;
     return false;
 }
@@ -191,7 +176,8 @@ void *delete_uv_space(NqOBJ *obj, Extras *x, const char *name)
     return obj;
 }
 
-void *attach(NqOBJ *obj, Extras *x, const std::vector<size_t> &corners, NqINT flags, const char *name)
+void *attach(NqOBJ *obj, Extras *x, const std::vector<NqLIST *> &lists, const std::vector<size_t> &corners, NqINT flags,
+             const char *name)
 {
     if (!name || !*name) return NULL;
     NqSUBDIVFACE *faces = nullptr;
@@ -199,12 +185,12 @@ void *attach(NqOBJ *obj, Extras *x, const std::vector<size_t> &corners, NqINT fl
     NqGetAttrs(obj, NqSUBDIVA_Faces, &faces, NqSUBDIVA_PointwiseUVCoords, &uvs, NqTAG_END);
     bool changed = false;
     for (size_t f = 0; f < corners.size(); f++) {
-        if (!face_selected(obj, f) || find_entry(x->face_materials[f], name)) continue;
+        if (!face_selected(obj, f) || find_entry(lists[f], name)) continue;
         std::vector<NqVECTOR> uv(corners[f], NqVECTOR{0, 0, 0});
         for (size_t c = 0; uvs && faces && c < corners[f]; c++) uv[c] = uvs[faces[f].vertexindices[c]];
         NqFACEMATERIAL *e = new_entry(name, uv.data(), corners[f], flags);
         if (!e) continue;
-        NqAddTail(x->face_materials[f], &e->n);
+        NqAddTail(lists[f], &e->n);
         changed = true;
     }
     if (!changed) return NULL;
@@ -214,30 +200,31 @@ void *attach(NqOBJ *obj, Extras *x, const std::vector<size_t> &corners, NqINT fl
     return obj;
 }
 
-void *detach(NqOBJ *obj, Extras *x, const std::vector<size_t> &corners, const char *name, bool selected_only,
+void *detach(NqOBJ *obj, Extras *x, const std::vector<NqLIST *> &lists, const char *name, bool selected_only,
              NqINT method)
 {
     bool changed = false;
-    for (size_t f = 0; f < corners.size(); f++) {
+    for (size_t f = 0; f < lists.size(); f++) {
         if (selected_only && !face_selected(obj, f)) continue;
-        while (NqFACEMATERIAL *e = find_entry(x->face_materials[f], name)) {
+        while (NqFACEMATERIAL *e = find_entry(lists[f], name)) {
             NqRemove(&e->n);
             free_entry(e);
             changed = true;
         }
     }
     if (!changed) return NULL;
-    if (x->has_current_material && !name_on_some_face(x, x->current_material)) x->has_current_material = false;
+    if (x->has_current_material && !name_on_some_face(lists, x->current_material)) x->has_current_material = false;
     announce(obj, method);
     return obj;
 }
 
 // In every face that lists both, `moved` goes directly before (or after) `target`.
-void *move(NqOBJ *obj, Extras *x, const char *target, const char *moved, bool after, NqINT method)
+void *move(NqOBJ *obj, const std::vector<NqLIST *> &lists, const char *target, const char *moved, bool after,
+           NqINT method)
 {
     if (!target || !moved || strcmp(target, moved) == 0) return NULL;
     bool changed = false;
-    for (NqLIST *l : x->face_materials) {
+    for (NqLIST *l : lists) {
         NqFACEMATERIAL *t = find_entry(l, target), *m = find_entry(l, moved);
         if (!t || !m) continue;
         NqRemove(&m->n);
@@ -253,14 +240,15 @@ void *move(NqOBJ *obj, Extras *x, const char *target, const char *moved, bool af
 
 // The selected corners of the selected faces take the masked components of the record's value
 // in the current face material's UVs (relative components are added).
-void *set_uv(NqOBJ *obj, Extras *x, const std::vector<size_t> &corners, NqINT mask, const NqVECTGVAL *v)
+void *set_uv(NqOBJ *obj, Extras *x, const std::vector<NqLIST *> &lists, const std::vector<size_t> &corners, NqINT mask,
+             const NqVECTGVAL *v)
 {
     if (!v || !x->has_current_material) return NULL;
     bool changed = false;
     size_t first_corner = 0;
     for (size_t f = 0; f < corners.size(); first_corner += corners[f], f++) {
         if (!face_selected(obj, f)) continue;
-        NqFACEMATERIAL *e = find_entry(x->face_materials[f], x->current_material.c_str());
+        NqFACEMATERIAL *e = find_entry(lists[f], x->current_material.c_str());
         if (!e || !e->uv) continue;
         for (size_t c = 0; c < corners[f]; c++) {
             const size_t k = first_corner + c;
@@ -371,7 +359,160 @@ void get_attrs(Extras *x, NqTAG *tags)
 
 namespace nqobj {
 
-bool sds_face_dispatch(NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **answer)
+FaceMaterials::FaceMaterials() : l(new_list()) {}
+
+FaceMaterials::~FaceMaterials()
+{
+    if (!l) return; // moved from
+    clear();
+    delete l;
+}
+
+FaceMaterials::FaceMaterials(const FaceMaterials &other) : l(new_list()) { assign(other.l, 0); }
+
+FaceMaterials &FaceMaterials::operator=(const FaceMaterials &other)
+{
+    if (this != &other) assign(other.l, 0);
+    return *this;
+}
+
+FaceMaterials::FaceMaterials(FaceMaterials &&other) noexcept : l(other.l) { other.l = nullptr; }
+
+FaceMaterials &FaceMaterials::operator=(FaceMaterials &&other) noexcept
+{
+    std::swap(l, other.l);
+    return *this;
+}
+
+bool FaceMaterials::empty() const { return !l || !l->head->next; }
+
+void FaceMaterials::clear()
+{
+    if (!l) l = new_list();
+    while (NqNODE *n = NqRemHead(l)) free_entry((NqFACEMATERIAL *)n);
+}
+
+void FaceMaterials::assign(const NqLIST *from, size_t corners)
+{
+    if (from == l) {
+        if (corners) {
+            std::vector<size_t> same(corners);
+            for (size_t c = 0; c < corners; c++) same[c] = c;
+            pick_corners(same);
+        }
+        return;
+    }
+    clear();
+    for (NqNODE *n = from ? from->head : nullptr; n && n->next; n = n->next) {
+        const NqFACEMATERIAL *e = (const NqFACEMATERIAL *)n;
+        const size_t have = uv_count(e), want = corners ? corners : have;
+        std::vector<NqVECTOR> uv(want, NqVECTOR{0, 0, 0});
+        for (size_t c = 0; e->uv && c < want && c < have; c++) uv[c] = e->uv[c];
+        add(n->name, want ? uv.data() : nullptr, want, e->flags);
+    }
+}
+
+bool FaceMaterials::add(const char *name, const NqVECTOR *uv, size_t corners, NqINT flags)
+{
+    if (!l) l = new_list();
+    NqFACEMATERIAL *e = new_entry(name, uv, corners, flags);
+    if (!e) return false;
+    NqAddTail(l, &e->n);
+    return true;
+}
+
+void FaceMaterials::pick_corners(const std::vector<size_t> &corners)
+{
+    for (NqNODE *n = l ? l->head : nullptr; n && n->next; n = n->next) {
+        Entry *e = (Entry *)n;
+        std::vector<NqVECTOR> uv(corners.size(), NqVECTOR{0, 0, 0});
+        for (size_t c = 0; c < corners.size(); c++)
+            if (e->pub.uv && corners[c] < e->uv_count) uv[c] = e->pub.uv[corners[c]];
+        NqVECTOR *fresh = corners.empty() ? nullptr : (NqVECTOR *)NqAllocMem(sizeof(NqVECTOR) * corners.size(), 0);
+        if (!corners.empty() && !fresh) continue; // out of memory: the entry keeps its old UVs
+        if (fresh) memcpy(fresh, uv.data(), sizeof(NqVECTOR) * corners.size());
+        if (e->pub.uv) NqFreeMem(e->pub.uv, sizeof(NqVECTOR) * e->uv_count);
+        e->pub.uv = fresh;
+        e->uv_count = corners.size();
+    }
+}
+
+namespace {
+template <typename T>
+void put(std::vector<unsigned char> *out, const T &v)
+{
+    const unsigned char *p = (const unsigned char *)&v;
+    out->insert(out->end(), p, p + sizeof v);
+}
+template <typename T>
+bool take(const unsigned char **at, const unsigned char *end, T *v)
+{
+    if ((size_t)(end - *at) < sizeof *v) return false;
+    memcpy(v, *at, sizeof *v);
+    *at += sizeof *v;
+    return true;
+}
+} // namespace
+
+void FaceMaterials::write(std::vector<unsigned char> *out) const
+{
+    uint64_t count = 0;
+    for (NqNODE *n = l ? l->head : nullptr; n && n->next; n = n->next) count++;
+    put(out, count);
+    for (NqNODE *n = l ? l->head : nullptr; n && n->next; n = n->next) {
+        const Entry *e = (const Entry *)n;
+        const uint64_t name_size = n->name ? strlen(n->name) : 0, uvs = e->pub.uv ? e->uv_count : 0;
+        put(out, name_size);
+        out->insert(out->end(), n->name, n->name + name_size);
+        put(out, e->pub.flags);
+        put(out, uvs);
+        for (uint64_t c = 0; c < uvs; c++) put(out, e->pub.uv[c]);
+    }
+}
+
+bool FaceMaterials::read(const unsigned char **at, const unsigned char *end)
+{
+    clear();
+    uint64_t count = 0;
+    if (!take(at, end, &count) || count > (uint64_t)(end - *at)) return false;
+    for (uint64_t i = 0; i < count; i++) {
+        uint64_t name_size = 0, uvs = 0;
+        NqINT flags = 0;
+        if (!take(at, end, &name_size) || name_size > (uint64_t)(end - *at)) return false;
+        const std::string name((const char *)*at, (size_t)name_size);
+        *at += name_size;
+        if (!take(at, end, &flags) || !take(at, end, &uvs) || uvs > (uint64_t)(end - *at) / sizeof(NqVECTOR))
+            return false;
+        std::vector<NqVECTOR> uv((size_t)uvs);
+        if (uvs) memcpy(uv.data(), *at, (size_t)uvs * sizeof(NqVECTOR));
+        *at += uvs * sizeof(NqVECTOR);
+        if (!add(name.c_str(), uv.empty() ? nullptr : uv.data(), uv.size(), flags)) return false;
+    }
+    return true;
+}
+
+size_t face_material_uv_count(const NqFACEMATERIAL *entry) { return entry ? uv_count(entry) : 0; }
+
+void face_material_remove(NqFACEMATERIAL *entry)
+{
+    NqRemove(&entry->n);
+    free_entry(entry);
+}
+
+bool sds_face_material_edit(int method)
+{
+    switch (method) {
+    case NqSUBDIVM_ATTACHMATERIALTOSELECTEDFACES:
+    case NqSUBDIVM_DETACHMATFROMSELFACES:
+    case NqSUBDIVM_DETACHMATFROMALLFACES:
+    case NqSUBDIVM_MOVEFACEMATERIALBEFORE:
+    case NqSUBDIVM_MOVEFACEMATERIALAFTER:
+    case NqSUBDIVM_SETSELECTEDFACEMATERIALUV: return true;
+    default: return false;
+    }
+}
+
+bool sds_face_handles(int method)
 {
     switch (method) {
     case NqSUBDIVM_ADDUVWCHANNEL:
@@ -382,33 +523,43 @@ bool sds_face_dispatch(NqOBJ *obj, int method, void *p1, void *p2, void *p3, voi
     case NqSUBDIVM_GETFACEMATERIALLIST:
     case NqSUBDIVM_MOVEFACEMATERIALBEFORE:
     case NqSUBDIVM_MOVEFACEMATERIALAFTER:
-    case NqSUBDIVM_SETSELECTEDFACEMATERIALUV: break;
+    case NqSUBDIVM_SETSELECTEDFACEMATERIALUV: return true;
     default: return false;
     }
+}
+
+bool sds_face_dispatch(NqOBJ *obj, int method, void *p1, void *p2, void *p3, const std::vector<NqLIST *> &lists,
+                       void **answer)
+{
+    if (!sds_face_handles(method)) return false;
     Extras *x = extras_of(obj, true);
     const std::vector<size_t> corners = corner_counts(obj);
-    fit_faces(x, corners);
+    if (corners.size() != lists.size()) {
+        *answer = NULL;
+        return true;
+    }
     switch (method) {
     case NqSUBDIVM_ADDUVWCHANNEL: *answer = add_uv_space(obj, x, (const char *)p1, (NqTAG *)p2); break;
     case NqSUBDIVM_DELUVWCHANNEL: *answer = delete_uv_space(obj, x, (const char *)p1); break;
     case NqSUBDIVM_ATTACHMATERIALTOSELECTEDFACES:
-        *answer = attach(obj, x, corners, NqWordToInt(p1) ? NqFACEMATF_IMAGE : 0, (const char *)p2);
+        *answer = attach(obj, x, lists, corners, NqWordToInt(p1) ? NqFACEMATF_IMAGE : 0, (const char *)p2);
         break;
     case NqSUBDIVM_DETACHMATFROMSELFACES:
     case NqSUBDIVM_DETACHMATFROMALLFACES:
-        *answer = detach(obj, x, corners, (const char *)p2, method == NqSUBDIVM_DETACHMATFROMSELFACES, method);
+        *answer = detach(obj, x, lists, (const char *)p2, method == NqSUBDIVM_DETACHMATFROMSELFACES, method);
         break;
     case NqSUBDIVM_GETFACEMATERIALLIST: {
         const intptr_t f = NqWordToInt(p3);
-        *answer = f >= 0 && (size_t)f < corners.size() ? x->face_materials[(size_t)f] : NULL;
+        *answer = f >= 0 && (size_t)f < lists.size() ? lists[(size_t)f] : NULL;
         break;
     }
     case NqSUBDIVM_MOVEFACEMATERIALBEFORE:
     case NqSUBDIVM_MOVEFACEMATERIALAFTER:
-        *answer = move(obj, x, (const char *)p1, (const char *)p2, method == NqSUBDIVM_MOVEFACEMATERIALAFTER, method);
+        *answer =
+            move(obj, lists, (const char *)p1, (const char *)p2, method == NqSUBDIVM_MOVEFACEMATERIALAFTER, method);
         break;
     case NqSUBDIVM_SETSELECTEDFACEMATERIALUV:
-        *answer = set_uv(obj, x, corners, (NqINT)NqWordToInt(p1), (const NqVECTGVAL *)p2);
+        *answer = set_uv(obj, x, lists, corners, (NqINT)NqWordToInt(p1), (const NqVECTGVAL *)p2);
         break;
     default: break;
     }
@@ -441,9 +592,6 @@ void sds_face_copy(NqOBJ *from, NqOBJ *to)
     Extras *x = extras_of(from, false);
     if (!x) return;
     Extras *c = extras_of(to, true);
-    const std::vector<size_t> corners = corner_counts(from);
-    fit_faces(x, corners);
-    fit_faces(c, corners);
     for (NqNODE *n = x->channels->head; n->next; n = n->next) {
         NqPWNODE *node = (NqPWNODE *)NqAllocMem(sizeof(NqPWNODE), NqMEMF_CLEAR);
         if (!node) continue;
@@ -451,12 +599,6 @@ void sds_face_copy(NqOBJ *from, NqOBJ *to)
         node->n.name = NqStrDup(n->name);
         NqAddTail(c->channels, &node->n);
     }
-    for (size_t f = 0; f < corners.size(); f++)
-        for (NqNODE *n = x->face_materials[f]->head; n->next; n = n->next) {
-            const NqFACEMATERIAL *e = (const NqFACEMATERIAL *)n;
-            if (NqFACEMATERIAL *copy = new_entry(n->name, e->uv, uv_count(e), e->flags))
-                NqAddTail(c->face_materials[f], &copy->n);
-        }
     c->current_uv = x->current_uv;
     c->has_current_uv = x->has_current_uv;
     c->current_material = x->current_material;
@@ -478,7 +620,6 @@ void sds_face_forget(NqOBJ *obj)
         x = it->second;
         table.erase(it);
     }
-    for (NqLIST *l : x->face_materials) free_face_list(l);
     free_channels(x->channels);
     delete x;
 }

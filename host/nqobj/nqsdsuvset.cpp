@@ -128,6 +128,44 @@ void *unwrap(NqCLASS *cl, NqOBJ *obj)
     return set_points(cl, obj, points);
 }
 
+// The face ids of the UV set's faces now.
+std::vector<NqINT> face_ids(NqCLASS *cl, NqOBJ *obj)
+{
+    const Mesh own = mesh_of(cl, obj);
+    std::vector<NqINT> ids((size_t)own.face_count);
+    for (NqINT f = 0; f < own.face_count; f++) ids[(size_t)f] = own.faces[f].face_id;
+    return ids;
+}
+
+// Whether `method` may change the UV set's faces (its surface's SET, edits and undo records).
+bool may_change_faces(int method)
+{
+    return method == NqRM_SET ||
+           (method >= (int)NqCLID_SUBDIVISION * 1000 && method < ((int)NqCLID_SUBDIVISION + 1) * 1000);
+}
+
+// After the UV set's own faces changed (`before` their ids then), each face stands for the parent
+// face the face it came from stood for: a face keeps the parent face of the old face of its id (a
+// triangle of a divided face, a face an undo brought back), or of the same position when the
+// number of faces stayed; else none (-1).
+void follow_faces(UVSetData *d, const std::vector<NqINT> &before, const std::vector<NqINT> &now)
+{
+    if (now == before && d->parent_faces->size() == now.size()) return;
+    if (d->parent_faces->empty() && before.empty()) return; // never tied to its parent
+    std::map<NqINT, NqINT> parent_of_id;
+    for (size_t f = 0; f < before.size() && f < d->parent_faces->size(); f++)
+        if (before[f] != 0) parent_of_id.emplace(before[f], (*d->parent_faces)[f]);
+    std::vector<NqINT> fresh(now.size(), -1);
+    for (size_t f = 0; f < now.size(); f++) {
+        auto found = now[f] != 0 ? parent_of_id.find(now[f]) : parent_of_id.end();
+        if (found != parent_of_id.end())
+            fresh[f] = found->second;
+        else if (now.size() == before.size() && f < d->parent_faces->size())
+            fresh[f] = (*d->parent_faces)[f];
+    }
+    d->parent_faces->swap(fresh);
+}
+
 // ---- children ----
 
 void *add_child(UVSetData *d, NqOBJ *child)
@@ -169,8 +207,11 @@ void *uvset_attrs(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG
             }
             break;
         case NqSDSUVSETA_ParentFaceIndices:
+            // Only parent data that matches the faces is handed out (one index per face).
             if (method == NqRM_GET && t->value)
-                *(NqINT **)t->value = d->parent_faces->empty() ? nullptr : d->parent_faces->data();
+                *(NqINT **)t->value = d->parent_faces->empty() || d->parent_faces->size() != face_ids(cl, obj).size()
+                                          ? nullptr
+                                          : d->parent_faces->data();
             break;
         case NqLEVA_Sub:
             if (method == NqRM_GET && t->value)
@@ -223,8 +264,14 @@ void *uvset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     }
     UVSetData *d = uvdata(cl, obj);
     if (!d->children) return NqDoSuperA3(cl, obj, method, p1, p2, p3); // while its superclass creates it
+    if (may_change_faces(method) && method != NqSUBDIVM_UNWRAPGEOMETRY) {
+        const std::vector<NqINT> before = face_ids(cl, obj);
+        void *answer = method == NqRM_SET ? uvset_attrs(cl, obj, method, p1, p2, (NqTAG *)p3)
+                                          : NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        follow_faces(d, before, face_ids(cl, obj));
+        return answer;
+    }
     switch (method) {
-    case NqRM_SET:
     case NqRM_GET: return uvset_attrs(cl, obj, method, p1, p2, (NqTAG *)p3);
     case NqSDSUVSETM_GETPARENT: return d->parent;
     case NqSDSUVSETM_UPDATEFACES: return update_faces(cl, obj);

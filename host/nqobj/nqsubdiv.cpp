@@ -5,6 +5,7 @@
 #include "nqobj/nqsubdiv.h"
 
 #include <math.h>
+#include <stdint.h>
 #include <string.h>
 
 #include <algorithm>
@@ -22,7 +23,10 @@
 #include "nqsdsfaceprivate.h"
 #include "nqraytr/nqraytrstandin.h"
 #include "oops/nqerror.h"
+#include "oops/nqfile.h"
 #include "oops/nqmodel.h"
+#include "oops/nqpersist.h"
+#include "oops/nqvalcheck.h"
 
 using namespace nqobj;
 
@@ -38,7 +42,7 @@ constexpr NqINT SDSA_Record = 1235991;
 struct FaceData {
     std::vector<NqINT> indices;
     std::vector<NqFLOAT> sharpness, rounding; // empty when the face had none
-    void *materials = nullptr;
+    FaceMaterials materials;                  // one UV per corner each
     NqINT face_id = 0;
 };
 
@@ -60,10 +64,14 @@ struct Mesh {
     Bytes point_sharpness; // NqSDSVERTEXSHARPNESS_ per point; empty: every point rounded
     std::vector<NqHOSTSUBDIVCALL> calls;
     std::vector<NqINT> record; // the last undo record read
+    // The number of the first edge of each face and then the edge count, made when an edge is
+    // first asked for after the faces changed, so that asking edge after edge stays linear.
+    mutable std::vector<size_t> first_edges;
 
     // The face records, pointing into the faces' own arrays.
     void link_records()
     {
+        first_edges.clear();
         records.assign(faces.size(), NqSUBDIVFACE{});
         for (size_t i = 0; i < faces.size(); i++) {
             FaceData &f = faces[i];
@@ -72,7 +80,7 @@ struct Mesh {
             r.vertexindices = f.indices.empty() ? nullptr : f.indices.data();
             r.sharpness = f.sharpness.empty() ? nullptr : f.sharpness.data();
             r.rounding = f.rounding.empty() ? nullptr : f.rounding.data();
-            r.materials = f.materials;
+            r.materials = f.materials.list();
             r.face_id = f.face_id;
         }
     }
@@ -102,17 +110,17 @@ struct Mesh {
     // The face and the corner of edge number `edge`; false outside.
     bool edge_at(NqINT edge, size_t *face, size_t *corner) const
     {
-        if (edge < 0) return false;
-        size_t k = (size_t)edge;
-        for (size_t f = 0; f < faces.size(); f++) {
-            if (k < faces[f].indices.size()) {
-                *face = f;
-                *corner = k;
-                return true;
-            }
-            k -= faces[f].indices.size();
+        if (first_edges.size() != faces.size() + 1) {
+            first_edges.assign(1, 0);
+            for (const FaceData &f : faces) first_edges.push_back(first_edges.back() + f.indices.size());
         }
-        return false;
+        if (edge < 0 || (size_t)edge >= first_edges.back()) return false;
+        // The last face that starts at or before the edge (faces without corners start nowhere).
+        const size_t f =
+            (size_t)(std::upper_bound(first_edges.begin(), first_edges.end(), (size_t)edge) - first_edges.begin()) - 1;
+        *face = f;
+        *corner = (size_t)edge - first_edges[f];
+        return true;
     }
 };
 
@@ -229,7 +237,7 @@ void write_record(Mesh &m)
         w.put_all(f.indices);
         w.put_all(f.sharpness);
         w.put_all(f.rounding);
-        w.put(f.materials);
+        f.materials.write(&w.bytes);
         w.put(f.face_id);
     }
     for (const Bytes *b :
@@ -253,8 +261,8 @@ bool read_record(const NqINT *words, NqINT count, Mesh *into)
     if (!r.get_all(&m.points) || !r.get_all(&m.uvs) || !r.get(&nf) || nf > (uint64_t)count) return false;
     m.faces.resize((size_t)nf);
     for (FaceData &f : m.faces)
-        if (!r.get_all(&f.indices) || !r.get_all(&f.sharpness) || !r.get_all(&f.rounding) || !r.get(&f.materials) ||
-            !r.get(&f.face_id))
+        if (!r.get_all(&f.indices) || !r.get_all(&f.sharpness) || !r.get_all(&f.rounding) ||
+            !f.materials.read(&r.at, r.end) || !r.get(&f.face_id))
             return false;
     for (Bytes *b :
          {&m.selected_faces, &m.selected_edges, &m.selected_points, &m.hidden, &m.smooth, &m.point_sharpness})
@@ -304,7 +312,8 @@ bool copy_faces(const NqSUBDIVFACE *given, size_t count, size_t points, std::vec
                 NqFAIL(false, "nqsubdiv: face %d names point %d of %d", (int)i, (int)v, (int)points);
         if (g.sharpness) f.sharpness.assign(g.sharpness, g.sharpness + g.vcount);
         if (g.rounding) f.rounding.assign(g.rounding, g.rounding + g.vcount);
-        f.materials = g.materials;
+        // A face record's materials are a face-material list (this surface's own or another's).
+        f.materials.assign((const NqLIST *)g.materials, (size_t)g.vcount);
         f.face_id = g.face_id;
     }
     return true;
@@ -684,6 +693,9 @@ void flip_face(Mesh &m, size_t f, size_t first_edge)
     };
     flip_sides(face.sharpness);
     flip_sides(face.rounding);
+    std::vector<size_t> reversed(n);
+    for (size_t j = 0; j < n; j++) reversed[j] = n - 1 - j;
+    face.materials.pick_corners(reversed);
     if (m.selected_edges.size() >= first_edge + n) {
         Bytes sides(m.selected_edges.begin() + (long)first_edge, m.selected_edges.begin() + (long)(first_edge + n));
         flip_sides(sides);
@@ -757,6 +769,7 @@ void faces_to_triangles(Mesh &m, bool all)
             sides(face.sharpness, &tri.sharpness);
             sides(face.rounding, &tri.rounding);
             tri.materials = face.materials;
+            tri.materials.pick_corners({0, t, t + 1});
             tri.face_id = face.face_id;
             out.push_back(tri);
             out_selected.push_back(was_selected);
@@ -821,11 +834,21 @@ bool is_edit_method(int method)
 // logged, and the dependents told with the method as the change id.
 void *edit(NqOBJ *obj, Mesh &m, int method, void *p1, void *p2, void *p3)
 {
-    journal(obj);
-    const NqINT second = (NqINT)NqWordToInt(p2);
+    const intptr_t second = NqWordToInt(p2);
     // The sharpness comes as the second parameter from the tool bar's PERFORMONSELECTEDA2 and as
     // the first (PMsg) from the property gadget's PERFORMONSELECTED; the other one is then 0.
-    const NqINT sharpness = second ? second : (NqINT)NqWordToInt(p1);
+    const intptr_t given = second ? second : NqWordToInt(p1);
+    // Only the sharpness values there are: an edge's up to free, a point's up to sharp.
+    if (method == NqSUBDIVM_SETSELECTEDEDGESHARPNESS || method == NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS) {
+        const NqINT most =
+            method == NqSUBDIVM_SETSELECTEDEDGESHARPNESS ? NqSDSEDGESHARPNESS_FREE : NqSDSVERTEXSHARPNESS_SHARP;
+        if (given < INT32_MIN || given > INT32_MAX ||
+            !NqCountOk("nqsubdiv", method == NqSUBDIVM_SETSELECTEDEDGESHARPNESS ? "edge sharpness" : "vertex sharpness",
+                       (NqINT)given, 0, most))
+            return NULL;
+    }
+    const NqINT sharpness = (NqINT)given;
+    journal(obj);
     switch (method) {
     case NqSUBDIVM_HIDESELECTEDFACES: hide_selected_faces(m); break;
     case NqSUBDIVM_SHOWALLFACES: m.hidden.clear(); break;
@@ -893,6 +916,97 @@ void absorb_face_ids(Mesh &m)
 
 bool uv_method(NqOBJ *obj, Mesh &m, int method, void *p1, void *p2, void *p3, void **answer);
 
+// ---- the scene-file record: the settings, then the whole mesh as the undo record has it ----
+
+// Version 1 of the record has the fields below; version 0 had none.
+constexpr int kSubdivVersion = 1;
+constexpr NqLONG kMaxSavedWords = 1 << 28;
+
+// The settings a record keeps besides the mesh, in their order there.
+std::vector<NqINT *> settings_of(Mesh &m)
+{
+    return {&m.type,
+            &m.wrap_u,
+            &m.wrap_v,
+            &m.phong,
+            &m.material_rendering,
+            &m.quality,
+            &m.force_tessellation,
+            &m.interpolate_boundary,
+            &m.minimized_outlines};
+}
+
+void *subdiv_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file) NqFAIL(NULL, "nqsubdiv: NqRM_WRITE without a file object");
+    if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
+    Mesh &m = mesh_of(cl, obj);
+    auto put = [file](intptr_t v) { return NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(v)) != NULL; };
+    for (NqINT *v : settings_of(m))
+        if (!put(*v)) return NULL;
+    if (!NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &m.max_displacement)) return NULL;
+    write_record(m);
+    if (!put((intptr_t)m.record.size())) return NULL;
+    for (NqINT w : m.record)
+        if (!put(w)) return NULL;
+    return NqIntToWord(1);
+}
+
+void *subdiv_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file) NqFAIL(NULL, "nqsubdiv: NqRM_READ without a file object");
+    if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
+    const int version = NqVersionForClid(NqCLID_SUBDIVISION, tags);
+    if (version > kSubdivVersion) NqFAIL(NULL, "nqsubdiv: a record of version %d is newer than this host", version);
+    if (version < 1) return NqIntToWord(1); // written before the surface kept its mesh
+    Mesh &m = mesh_of(cl, obj);
+    std::vector<NqLONG> settings(settings_of(m).size());
+    NqFLOAT displacement = 0;
+    NqLONG words = 0;
+    for (NqLONG &v : settings)
+        if (!NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &v)) return NULL;
+    if (!NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, &displacement) ||
+        !NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &words))
+        return NULL;
+    if (words <= 0 || words > kMaxSavedWords) NqFAIL(NULL, "nqsubdiv: a record of %ld words is corrupt", (long)words);
+    std::vector<NqINT> record((size_t)words);
+    for (NqINT &w : record) {
+        NqLONG v = 0;
+        if (!NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &v)) return NULL;
+        w = (NqINT)v;
+    }
+    if (!read_record(record.data(), (NqINT)words, &m)) NqFAIL(NULL, "nqsubdiv: a record whose mesh is cut short");
+    std::vector<NqINT *> fields = settings_of(m);
+    for (size_t i = 0; i < fields.size(); i++) *fields[i] = (NqINT)settings[i];
+    m.max_displacement = displacement;
+    return NqIntToWord(1);
+}
+
+// The queries a refresh asks edge after edge or point after point: they read no face id, so
+// the ids written into the records in place are taken at the next other message.
+bool answers_only(int method)
+{
+    switch (method) {
+    case NqSUBDIVM_GETEDGESHARPNESS:
+    case NqSUBDIVM_GETEDGEROUNDING:
+    case NqSUBDIVM_GETVERTEXSHARPNESS:
+    case NqSUBDIVM_GETPOINTWISEVALUE:
+    case NqSUBDIVM_GETMAXEDGESPERFACE:
+    case NqSUBDIVM_GETFACECENTERANDNORMAL:
+    case NqPRIMM_EDITING: return true;
+    default: return false;
+    }
+}
+
+std::vector<NqLIST *> material_lists(const Mesh &m)
+{
+    std::vector<NqLIST *> lists(m.faces.size());
+    for (size_t f = 0; f < m.faces.size(); f++) lists[f] = m.faces[f].materials.list();
+    return lists;
+}
+
 void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
@@ -936,8 +1050,10 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     // Before its mesh is made (while the superclass creates the object) it is a primitive.
     if (!((SubdivData *)NqCL_IADDR(cl, obj))->mesh) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     Mesh &m = mesh_of(cl, obj);
-    absorb_face_ids(m);
-    if (sds_face_dispatch(obj, method, p1, p2, p3, &answer)) return answer;
+    if (!answers_only(method)) absorb_face_ids(m);
+    if (sds_face_material_edit(method)) journal(obj);
+    if (sds_face_handles(method) && sds_face_dispatch(obj, method, p1, p2, p3, material_lists(m), &answer))
+        return answer;
     std::vector<NqTAG> rest;
     if (method == NqRM_SET || method == NqRM_GET) p3 = sds_face_attrs(obj, method, (NqTAG *)p3, &rest);
     if (is_edit_method(method)) return edit(obj, m, method, p1, p2, p3);
@@ -948,6 +1064,8 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         return subdiv_set(cl, obj, (NqTAG *)p3, false, &refused);
     }
     case NqRM_GET: return subdiv_get(cl, obj, (NqTAG *)p3);
+    case NqRM_WRITE: return subdiv_write(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_READ: return subdiv_read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqPRIMM_SELECTHANDLE: return select_handle(obj, m, (NqINT)NqWordToInt(p1), NqWordToInt(p3), true);
     case NqPRIMM_UNSELECTHANDLE: return select_handle(obj, m, (NqINT)NqWordToInt(p1), NqWordToInt(p3), false);
     case NqPRIMM_UNSELECTALLHANDLES: unselect_all(obj, m); return obj;
@@ -988,6 +1106,7 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
 
 int NqRegisterSubdivisionClass(NqAPP *app)
 {
+    static NqTAG tags[] = {{NqRCA_Version, NqIntToWord(kSubdivVersion)}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {NqCLID_PRIMITIVE,
                                    NqCLID_SUBDIVISION,
                                    subdiv_dispatch,
@@ -996,7 +1115,7 @@ int NqRegisterSubdivisionClass(NqAPP *app)
                                    "nqobj",
                                    NULL,
                                    0,
-                                   NULL,
+                                   tags,
                                    NULL};
     return NqRegisterPrimitiveClass(app) && NqClassRegister(app, &def, &subdiv_reg);
 }
@@ -1028,6 +1147,30 @@ void NqHostSubdivClearCalls(NqOBJ *sds)
     if (std::vector<NqHOSTSUBDIVCALL> *calls = calls_of(sds)) calls->clear();
 }
 
+int NqHostSubdivJoinPointwise(NqOBJ *into, NqOBJ *from, const NqINT *point_of, NqINT count)
+{
+    if (!into || !from || !subdiv_reg.cl || !NqObjectIsOfKind(into, NqCLID_SUBDIVISION) ||
+        !NqObjectIsOfKind(from, NqCLID_SUBDIVISION))
+        return 0;
+    Mesh *to = ((SubdivData *)NqCL_IADDR(subdiv_reg.cl, into))->mesh;
+    Mesh *src = ((SubdivData *)NqCL_IADDR(subdiv_reg.cl, from))->mesh;
+    if (!to || !src || to == src) return 0;
+    if (src->pointwise.empty()) return 1;
+    NqHostJournalChange(into, NqSUBDIVA_PointwiseData);
+    const std::vector<PointwiseAttribute> attrs = src->pointwise.attributes();
+    for (const PointwiseAttribute &a : attrs) {
+        to->pointwise.add(a.id, a.channel, a.type, a.name.c_str(), to->points.size());
+        double value[4];
+        for (NqINT v = 0; point_of && v < count; v++)
+            if (point_of[v] >= 0 && (size_t)point_of[v] < to->points.size() &&
+                src->pointwise.get(a.id, (size_t)v, value))
+                to->pointwise.set(a.id, (size_t)point_of[v], value);
+    }
+    NqTAG changed[] = {{NqSUBDIVA_PointwiseData, NULL}, {NqTAG_END, NULL}};
+    NqSendMsgA3(into, NqMM_CHANGED, NULL, NULL, changed);
+    return 1;
+}
+
 // ---- what the UV operations ask of a surface ----
 namespace {
 
@@ -1042,7 +1185,10 @@ void *set_face(NqOBJ *obj, Mesh &m, NqINT index, NqINT count, const NqINT *corne
     f.indices.assign(corners, corners + count);
     f.sharpness.clear();
     f.rounding.clear();
-    m.selected_edges.clear(); // the edge numbering moved
+    std::vector<size_t> kept((size_t)count);
+    for (size_t c = 0; c < kept.size(); c++) kept[c] = c;
+    f.materials.pick_corners(kept); // its face materials keep one UV per corner
+    m.selected_edges.clear();       // the edge numbering moved
     m.link_records();
     m.fit_arrays();
     announce(obj, {NqSUBDIVA_Faces});
@@ -1124,12 +1270,13 @@ void *remove_uvs(NqOBJ *obj, Mesh &m)
 void *set_face_material_uv(NqOBJ *obj, Mesh &m, NqINT index, const char *name, const NqVECTOR *uv)
 {
     if (index < 0 || (size_t)index >= m.faces.size() || !name || !uv) return NULL;
-    NqLIST *list = (NqLIST *)NqSendMsgA3(obj, NqSUBDIVM_GETFACEMATERIALLIST, NULL, NULL, NqIntToWord(index));
-    for (NqNODE *n = list ? list->head : NULL; n && n->next; n = n->next) {
+    FaceData &face = m.faces[(size_t)index];
+    for (NqNODE *n = face.materials.list()->head; n->next; n = n->next) {
         NqFACEMATERIAL *fm = (NqFACEMATERIAL *)n;
         if (!n->name || strcmp(n->name, name) != 0 || !fm->uv) continue;
         journal(obj);
-        std::copy(uv, uv + m.faces[(size_t)index].indices.size(), fm->uv);
+        // The entry holds one UV per corner; one that does not is filled as far as it reaches.
+        std::copy(uv, uv + std::min(face.indices.size(), face_material_uv_count(fm)), fm->uv);
         announce(obj, {NqSUBDIVM_SETFACEMATERIALUV});
         return obj;
     }

@@ -20,7 +20,8 @@
  *
  * NqNUMM_REPARAM (p1 the new U count, p2 the new V count, 0 keeping that direction; at least 2
  * each) resamples the surface: each new point lies at the same share of the old rows, so the
- * border rows stay where they were.
+ * border rows stay where they were. A grid of more than NqNUM_MAXPOINTS points (REPARAM or
+ * SET of the counts) is refused with a report.
  *
  * Constructors: the class message NqNUMCM_ENUMCONSTRUCTORS (p1 a receiver, p3 a method id)
  * sends that method to the receiver once per registered constructor with p1 its name, p2 its
@@ -77,6 +78,8 @@ NQ_EXTERN_C_BEGIN
 
 /* methods */
 #define NqNUMM_CONCATENATE 128005
+/* The most points (CountU x CountV) a NURBS mesh holds. */
+#define NqNUM_MAXPOINTS (1 << 24)
 #ifndef NqNUMM_REPARAM
 #define NqNUMM_REPARAM 128007 /* p1 new U count, p2 new V count (0: kept) */
 #endif

@@ -156,8 +156,10 @@ NQ_EXTERN_C_BEGIN
 #define NqSDSMATREN_FULL 1   /* the materials of its faces */
 
 /* One face: vcount vertices, their indices into the point array in order around the face. The
-   sharpness and rounding of the edge that starts at each vertex may be NULL; materials and
-   face_id are the caller's and are kept as given. */
+   sharpness and rounding of the edge that starts at each vertex may be NULL; face_id is the
+   caller's and is kept as given. materials is the face's NqLIST of NqFACEMATERIAL
+   (nqobj/nqsdsface.h): GET hands out the surface's own lists, SET copies the entries of the list
+   a record names (NULL: none) with one UV per corner. */
 typedef struct nqsubdivface {
     NqINT vcount;
     NqINT *vertexindices;

@@ -183,9 +183,9 @@ void set_point(nqidata *d, NqINT event, NqVECTGVAL *value)
 }
 
 // The radius of the selected points, recorded on the selection (lock, perform
-// NqNURBS2M_SETSELECTEDRADIUS with the radius as a float parameter, release); without a
-// recorder sent to the layer as it is.
-void record_radius(NqOBJ *model, NqFLOAT *value)
+// NqNURBS2M_SETSELECTEDRADIUS with the float field's value record as a float parameter,
+// release); without a recorder sent to the layer as it is.
+void record_radius(NqOBJ *model, NqFLOATGVAL *value)
 {
     NqOBJ *macros = nurbs2_reg.app ? NqAppMacros(nurbs2_reg.app) : nullptr;
     if (!macros) {
@@ -214,13 +214,13 @@ void set_radius(nqidata *d, NqINT event, NqFLOATGVAL *value)
         if (d->gad_rad) NqSetAttrs(d->gad_rad, NqGA_Conflict, NqIntToWord(1), NqFLGA_Float, NULL, NqTAG_END);
         return;
     }
-    // A recorded float parameter is one number: a relative step is made absolute from the
-    // radius shown (kept across the steps of a drag), and a step of nothing is not recorded.
+    // The value record goes as it is: a relative step moves each selected point from its own
+    // radius, and a step of nothing is not recorded.
     p3::bracketed_write(d->model, event, d->undo_active, [&] {
         if (!value || (value->relative && value->f == 0)) return;
-        d->setfromradius = value->relative ? d->setfromradius + value->f : value->f;
-        NqFLOAT radius = d->setfromradius;
-        record_radius(d->model, &radius);
+        if (!value->relative) d->setfromradius = value->f;
+        NqFLOATGVAL record = *value;
+        record_radius(d->model, &record);
     });
 }
 
@@ -253,6 +253,14 @@ void refresh(nqidata *d, NqOBJ *list)
     NqOWuSetIntGad(list, d->gad_quality, NqNURBS2A_ScanLineQuality, NqGSLA_Level);
 }
 
+// The page's fields follow a selection it made itself (no one else tells it).
+void show_selection(nqidata *d)
+{
+    NqOBJ *list = nullptr;
+    if (d->model) NqGetAttrs(d->model, NqOLAYA_SelectList, &list, NqTAG_END);
+    if (list) refresh(d, list);
+}
+
 void *nurbs2_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     nqidata *d = idata(cl, obj);
@@ -272,7 +280,11 @@ void *nurbs2_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqPRPGADM_DOUPDATE:
         if (p3) refresh(d, (NqOBJ *)p3); // without a select list the widgets stay as they are
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqNU2GDM_SELECTPOINT: select_point(d->model, NqWordToInt(p3)); return obj;
+    case NqNU2GDM_SELECTPOINT:
+        // The page shows the chosen point's position and radius at once; the layer is told nothing.
+        select_point(d->model, NqWordToInt(p3));
+        show_selection(d);
+        return obj;
     case NqNU2GDM_SETPOINT: set_point(d, event, (NqVECTGVAL *)p3); return obj;
     case NqNU2GDM_SETRADIUS: set_radius(d, event, (NqFLOATGVAL *)p3); return obj;
     case NqNU2GDM_SETDIAMETER:

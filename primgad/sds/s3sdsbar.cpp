@@ -159,8 +159,12 @@ bool show_sharpness(NqOBJ *cycle, NqOBJ *selectlist, char **edge_labels, char **
             }
             return false;
         }
-        if (!first && t != value) {
+        // A value the cycle has no entry for is shown as a conflict, never as an entry past the end.
+        NqINT entries = 0;
+        for (char **l = points ? vertex_labels : edge_labels; l && l[entries];) entries++;
+        if ((!first && t != value) || t < 0 || (entries > 0 && t >= entries)) {
             conflict = true;
+            value = first ? 0 : value;
             return false;
         }
         value = t;

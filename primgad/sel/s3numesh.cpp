@@ -11,6 +11,7 @@
 #include <stdio.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nqcode/nqmacro.h"
@@ -528,6 +529,11 @@ void update(NqNUMESHTOOLDATA *d)
         if (q.button)
             NqSetAttrs(q.button, NqGA_Disabled, NqIntToWord(!send_query(q.clid, q.method, count, q.id, nodes)),
                        NqTAG_END);
+    // A button whose interactor the application has not installed would do nothing: it is off.
+    const std::pair<NqOBJ *, NqCLID> interactors[] = {
+        {d->gad_fillet, NqCLID_IAFILLET}, {d->gad_weight, NqCLID_IAWEIGHTS}, {d->gad_weld, NqCLID_IAWELD}};
+    for (const auto &b : interactors)
+        if (b.first && !NqClassFind(b.second)) NqSetAttrs(b.first, NqGA_Disabled, NqIntToWord(1), NqTAG_END);
 
     if (!editing) {
         shown = NqNUMSR_OBJECT;
@@ -683,7 +689,7 @@ void *handle(NqOBJ *obj, NqNUMESHTOOLDATA *d, const Handler &h, void *p1, void *
         if (h.method == NqNMTGM_RESOLUTIONCHANGE) NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
         return answer;
     }
-    if (!d->layer) return answer;
+    if (!d->layer || !s3util::can_start_interactor(h.interactor, "s3numesh", NULL)) return answer;
     if (h.direction < 0)
         start_interactor(d->layer, h.interactor, 0, 0);
     else if (h.multiplicity)

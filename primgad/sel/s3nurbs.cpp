@@ -19,6 +19,7 @@
 #include "nqsystem/nqicon.h"
 #include "nqwin/nqmenu.h"
 #include "nqwin/nqosgadget.h"
+#include "oops/nqerror.h"
 #include "oops/nqgadget.h"
 #include "oops/nqmem.h"
 #include "oops/nqoops.h"
@@ -340,6 +341,8 @@ void run(NqNURBSTOOLDATA *d, const Operation &op, void *param)
     NqOBJ *macros = library_app ? NqAppMacros(library_app) : NULL;
     if (!macros) return;
     if (op.action == INTERACTOR) {
+        // A press never starts what the application cannot make: it says so instead.
+        if (!s3util::can_start_interactor(op.interactor, "s3nurbs", text(op.macro_label))) return;
         if (d->layer)
             exec_on(macros, "NqCurrentLayer", d->layer, NqMCT_ExecMth, NqIntToWord(NqLAYM_NEWINTERACTOR),
                     NqIntToWord(op.interactor));
@@ -519,6 +522,12 @@ void *update(NqCLASS *cl, NqOBJ *obj, NqNURBSTOOLDATA *d, void *p1, void *p2, vo
         {d->gad_setstart, NqNTGCM_QUERYSETSTART},
     };
     for (const auto &q : queried) enable(q.first, q.second);
+    // A button whose interactor the application has not installed would do nothing: it is off.
+    for (const Button &b : buttons) {
+        const Operation *op = operation_of(b.method);
+        if (op && op->action == INTERACTOR && !NqClassFind(op->interactor) && d->*b.slot)
+            set_one(d->*b.slot, NqGA_Disabled, NqIntToWord(1));
+    }
     return obj;
 }
 

@@ -10,6 +10,7 @@
 
 #include "nqcode/nqmacro.h"
 #include "nqlayer/nqobjlayer.h"
+#include "oops/nqerror.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqgadget.h"
@@ -23,6 +24,16 @@ struct IconData {
     const char *name;
     const char **xpm;
 };
+
+// Whether the application can start an interactor of class `clid`; when it cannot, says so
+// (`bar` and `what` name the bar and the button) so that a press never starts nothing silently.
+inline bool can_start_interactor(NqCLID clid, const char *bar, const char *what)
+{
+    if (NqClassFind(clid)) return true;
+    NqError("%s: \"%s\" needs the interactor class %u, which this application has not installed", bar, what ? what : "",
+            (unsigned)clid);
+    return false;
+}
 
 // Sets one attribute of `obj`.
 inline void *set_one(NqOBJ *obj, NqINT tag, void *value)

@@ -324,7 +324,7 @@ TEST_F(ObjLayer, AttributeStoreKeepsWhatItKnowsAndReportsTheRest)
     errors().clear();
     const NqINT steps = get_int(layer, NqOLAYA_UndoSteps);
     NqFLOATGVAL rec = {4, FALSE};
-    NqOWuSetFloat(layer, unknown, &rec);
+    EXPECT_EQ(NqOWuSetFloat(layer, unknown, &rec), 0) << "a write nothing kept was counted";
     EXPECT_FALSE(errors().empty());
     EXPECT_EQ(get_int(a, unknown), 0);
     EXPECT_EQ(get_int(layer, NqOLAYA_UndoSteps), steps) << "a refused write left an undo step";

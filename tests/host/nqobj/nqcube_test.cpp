@@ -120,3 +120,51 @@ TEST_F(CubeTest, RendersWhereItsLevelPlacesIt)
     NqObjectDelete(engine);
     NqObjectDelete(level);
 }
+
+// A size set to 0 keeps its edge's direction, so that the size set again grows the edge the way
+// it ran (here a slanted one, not along its default axis); a size below 0 or no number is
+// refused and leaves the edge as it was.
+TEST_F(CubeTest, ASizeOfNoLengthKeepsItsDirectionAndANegativeOneIsRefused)
+{
+    const NqVECTOR p0 = {1, 1, 1}, p2 = {1, 4, 5}; // height 5 along (0, 0.6, 0.8)
+    NqOBJ *c = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqCUBEA_P0, &p0, NqCUBEA_P2, &p2, NqTAG_END);
+    ASSERT_NE(c, nullptr);
+    auto get = [&](NqINT tag) {
+        NqVECTOR v = {-9, -9, -9};
+        NqGetAttrs(c, tag, &v, NqTAG_END);
+        return v;
+    };
+    auto height = [&] {
+        NqFLOAT h = -1;
+        NqGetAttrs(c, NqCUBEA_Height, &h, NqTAG_END);
+        return h;
+    };
+    NqFLOAT zero = 0, two = 2;
+    NqSetAttrs(c, NqCUBEA_Height, &zero, NqTAG_END);
+    EXPECT_EQ(height(), 0);
+    NqSetAttrs(c, NqCUBEA_Height, &two, NqTAG_END);
+    const NqVECTOR grown = get(NqCUBEA_P2);
+    EXPECT_NEAR(grown.r, 1, 1e-12);
+    EXPECT_NEAR(grown.s, 1 + 1.2, 1e-12);
+    EXPECT_NEAR(grown.t, 1 + 1.6, 1e-12);
+
+    // A copy keeps the direction too.
+    NqSetAttrs(c, NqCUBEA_Height, &zero, NqTAG_END);
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(c, NqRM_COPY, NULL);
+    ASSERT_NE(copy, nullptr);
+    NqSetAttrs(copy, NqCUBEA_Height, &two, NqTAG_END);
+    NqVECTOR copied = {-9, -9, -9};
+    NqGetAttrs(copy, NqCUBEA_P2, &copied, NqTAG_END);
+    EXPECT_NEAR(copied.t, 1 + 1.6, 1e-12);
+    NqObjectDelete(copy);
+
+    NqSetAttrs(c, NqCUBEA_Height, &two, NqTAG_END);
+    clearErrors();
+    for (NqFLOAT bad : {-3.0, (double)NAN}) {
+        NqSetAttrs(c, NqCUBEA_Height, &bad, NqTAG_END);
+        EXPECT_EQ(height(), 2) << bad;
+        EXPECT_NEAR(get(NqCUBEA_P2).t, 1 + 1.6, 1e-12) << bad;
+    }
+    EXPECT_FALSE(errors().empty()); // a refused value is reported (once per kind in a row)
+    NqObjectDelete(c);
+}

@@ -1,7 +1,9 @@
 // The host's NURBS2 curve: one radius per control point beside the NURBS curve's points, read
 // one by one and set on the selected points, undone with the layer's bracket.
+#include <math.h>
 #include <vector>
 
+#include "nqgad/nqvalgad.h"
 #include "nqobj/nqnurbs2.h"
 #include "nqobj/nqpolygon.h"
 #include "support/layer_fixture.h"
@@ -58,7 +60,7 @@ TEST_F(Nurbs2, SetSelectedRadiusChangesOnlyTheSelectedPointsAndIsUndone)
 {
     NqOBJ *c = add(NqCLID_NURBS2);
     NqSetAttrs(c, NqNUA_Count, W(3), NqTAG_END);
-    NqFLOAT two = 2;
+    NqFLOATGVAL two = {2, FALSE};
     EXPECT_EQ(NqSendMsgA3(c, NqNURBS2M_SETSELECTEDRADIUS, &two, NULL, NULL), nullptr) << "no point selected";
     NqSendMsgA3(c, NqPRIMM_SELECTHANDLE, W(1), NULL, NULL);
     NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
@@ -67,6 +69,15 @@ TEST_F(Nurbs2, SetSelectedRadiusChangesOnlyTheSelectedPointsAndIsUndone)
     EXPECT_EQ(radii_of(c), (std::vector<double>{1, 2, 1}));
     ASSERT_NE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL), nullptr);
     EXPECT_EQ(radii_of(c), (std::vector<double>{1, 1, 1}));
+    // A relative record adds to each selected point's own radius; no number is refused.
+    NqSendMsgA3(c, NqPRIMM_SELECTHANDLE, W(2), NULL, NULL);
+    NqFLOAT r[3] = {1, 3, 5};
+    NqSetAttrs(c, NqNURBS2A_Radius, r, NqTAG_END);
+    NqFLOATGVAL step = {0.5, TRUE}, none = {NAN, FALSE};
+    EXPECT_NE(NqSendMsgA3(c, NqNURBS2M_SETSELECTEDRADIUS, &step, NULL, NULL), nullptr);
+    EXPECT_EQ(radii_of(c), (std::vector<double>{1, 3.5, 5.5}));
+    EXPECT_EQ(NqSendMsgA3(c, NqNURBS2M_SETSELECTEDRADIUS, &none, NULL, NULL), nullptr);
+    EXPECT_EQ(radii_of(c), (std::vector<double>{1, 3.5, 5.5}));
 }
 
 } // namespace

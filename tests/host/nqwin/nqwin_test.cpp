@@ -193,7 +193,18 @@ TEST_F(NqWin, FontsFramesAndTextsMeasureTheirContent)
 
     NqOBJ *t = (NqOBJ *)NqObjectCreate(NqCLID_TEXT, NqWGA_Parent, win, NqGTA_Text, "abc", NqTAG_END);
     char *shown = NULL;
-    NqGetAttrs(t, NqGA_Text, &shown, NqTAG_END);
+    NqGetAttrs(t, NqGTA_Text, &shown, NqTAG_END);
     EXPECT_STREQ(shown, "abc");
     EXPECT_EQ(geti(t, NqWGA_MinWidth), 3 * NqFONT_CHARWIDTH + 2 * NqTEXTGAD_PAD);
+
+    // A label and a value are kept apart and shown side by side; a label alone is its value.
+    NqOBJ *count = (NqOBJ *)NqObjectCreate(NqCLID_TEXT, NqWGA_Parent, win, NqGA_Text, "Count", NqTAG_END);
+    NqGetAttrs(count, NqGTA_Text, &shown, NqTAG_END);
+    EXPECT_STREQ(shown, "Count");
+    NqSetAttrs(count, NqGTA_Text, "12", NqTAG_END);
+    char *label = NULL;
+    NqGetAttrs(count, NqGA_Text, &label, NqGTA_Text, &shown, NqTAG_END);
+    EXPECT_STREQ(label, "Count");
+    EXPECT_STREQ(shown, "12");
+    EXPECT_EQ(geti(count, NqWGA_MinWidth), 8 * NqFONT_CHARWIDTH + 2 * NqTEXTGAD_PAD);
 }

@@ -769,6 +769,7 @@ TEST_F(PolygonPageTest, PickingAnIndexSelectsThatPointInEverySelectedPolygonUnde
     NqOBJ *count = window ? text_field(window) : nullptr;
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(text_of(count, NqGTA_Text), "4");
+    EXPECT_EQ(text_of(count, NqGA_Text), "Point count") << "the number took the label's place";
     // An index a polygon has no point for selects nothing in it.
     ASSERT_TRUE(NqHostGadChooseInt(widget("Selected point"), 9));
     EXPECT_TRUE(selected_points(a).empty());

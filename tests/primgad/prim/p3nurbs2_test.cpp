@@ -211,6 +211,33 @@ TEST_F(Nurbs2PageTest, ARadiusChangeIsRecordedAndReachesEverySelectedCurve)
     EXPECT_EQ(radius(b, 2), 1.0);
 }
 
+// A relative drag moves each curve's selected point from its own radius, not from the one
+// shown; choosing another index shows that point's radius at once, the layer told nothing.
+TEST_F(Nurbs2PageTest, ARelativeRadiusDragStartsFromEachCurvesOwnRadius)
+{
+    NqOBJ *a = add_curve(NqCLID_NURBS2, {1, 4, 1}, {1});
+    NqOBJ *b = add_curve(NqCLID_NURBS2, {2, 6, 1}, {1});
+    ASSERT_NE(show(NqCLID_NURBS2PROPGADGET), nullptr);
+    NqOBJ *w = own("Radius");
+    EXPECT_EQ(conflict(w), 1);
+    ASSERT_TRUE(NqHostGadPress(w));
+    ASSERT_TRUE(NqHostGadDragFloat(w, 0.5, TRUE));
+    ASSERT_TRUE(NqHostGadDragFloat(w, 0.25, TRUE));
+    ASSERT_TRUE(NqHostGadRelease(w));
+    EXPECT_EQ(radius(a, 1), 4.75);
+    EXPECT_EQ(radius(b, 1), 6.75);
+    EXPECT_EQ(radius(a, 0), 1) << "an unselected point keeps its radius";
+
+    layer_log().clear();
+    ASSERT_TRUE(NqHostGadChooseInt(own("Selected point"), 0));
+    for (const LayerEvent &e : layer_log()) EXPECT_FALSE(e.method == NqMM_CHANGED && e.tag == NqOLAYM_SELECTOBJ);
+    EXPECT_EQ(conflict(w), 1) << "radii 1 and 2 shown as one";
+    EXPECT_EQ(getf(w, NqFLGA_Float), 1);
+    ASSERT_TRUE(NqHostGadChooseInt(own("Selected point"), 2));
+    EXPECT_EQ(conflict(w), 0);
+    EXPECT_EQ(getf(w, NqFLGA_Float), 1);
+}
+
 // On two curves with different diameters a click changes nothing, a relative drag moves each
 // from its own value in one step, undo restores both and the open page shows them again.
 TEST_F(Nurbs2PageTest, TheDiameterDragMovesEachCurveFromItsOwnValue)

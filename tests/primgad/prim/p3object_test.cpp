@@ -125,8 +125,8 @@ TEST_F(ObjPropGadgetTest, PanelsPackTheirWidgetsInOrderWithTips)
         std::vector<std::string> labels;
         const char *first_tip; // of the first widget, NULL for none
     } cases[] = {
-        // The class field shows the class name in place of its label.
-        {NqCLID_OUTLINE, NqCLID_FONTPROPGADGET, {"nqoutline", "Render", "Thickness", "Text"}, nullptr},
+        // The class field keeps its label beside the class name it shows.
+        {NqCLID_OUTLINE, NqCLID_FONTPROPGADGET, {"Class", "Render", "Thickness", "Text"}, nullptr},
         {NqCLID_INSTANCE,
          NqCLID_INSTANCEPROPGADGET,
          {"Ignore matrix", "Render as instance"},
@@ -136,8 +136,8 @@ TEST_F(ObjPropGadgetTest, PanelsPackTheirWidgetsInOrderWithTips)
          {"Current", "Origin", "Heading", "Pitching", "Banking"},
          "Make the input plane object the current input plane"},
         {NqCLID_TUBE, NqCLID_TUBEGADGET, {"Type", "Joint"}, "Type of the tube to be created"},
-        // The point count field shows the count in place of its label.
-        {NqCLID_GROUP, NqCLID_GROUPGADGET, {"0"}, nullptr},
+        // The point count field keeps its label beside the count it shows.
+        {NqCLID_GROUP, NqCLID_GROUPGADGET, {"Point Count"}, nullptr},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.gadget);

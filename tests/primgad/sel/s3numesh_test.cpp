@@ -402,6 +402,36 @@ TEST_F(MeshBarTest, TheButtonsOfferedFollowTheSelection)
     }
 }
 
+// The interactor buttons (Fillet, Weight, Weld) start their interactor where the application
+// has it; where it has not, a refresh turns them off and a press says why, recording nothing.
+TEST_F(MeshBarTest, AnInteractorButtonTheApplicationCannotStartIsOffAndSaysWhy)
+{
+    new_scene();
+    mesh(2, 2);
+    mesh(2, 2);
+    NqNUMESHTOOLDATA *d = show_bar();
+    ASSERT_NE(d, nullptr);
+    NqOBJ *bar = NqSelGadBar(selgad, 0);
+    struct Case {
+        NqOBJ *NqNUMESHTOOLDATA::*button;
+        int method;
+        NqCLID interactor;
+    } cases[] = {{&NqNUMESHTOOLDATA::gad_fillet, NqNMTGM_FILLET, NqCLID_IAFILLET},
+                 {&NqNUMESHTOOLDATA::gad_weight, NqNMTGM_WEIGHT, NqCLID_IAWEIGHTS},
+                 {&NqNUMESHTOOLDATA::gad_weld, NqNMTGM_WELD, NqCLID_IAWELD}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.method);
+        if (NqClassFind(c.interactor)) continue; // started as the other interactor buttons are
+        EXPECT_EQ(layer_int_of(d->*c.button, NqGA_Disabled), 1);
+        NqMacroRecorderClear(recorder);
+        const size_t before = errors().size();
+        NqSendMsgA3(bar, c.method, W(NqOGM_GADGETUP), NULL, NULL);
+        EXPECT_EQ(NqMacroRecorderCount(recorder), 0);
+        ASSERT_EQ(errors().size(), before + 1);
+        EXPECT_NE(errors().back().find(std::to_string(c.interactor)), std::string::npos) << errors().back();
+    }
+}
+
 // A dependent that counts the announcements of one attribute.
 constexpr NqCLID CLID_COUNTER = 3290;
 std::map<int, int> &counted() // by model identifier

@@ -170,7 +170,8 @@ TEST_F(NurbsBar, ARefreshOverCurvesWithDifferentValuesRecordsAndChangesNothing)
     EXPECT_EQ(disabled(d->gad_concat), 0);
     for (NqOBJ *one_curve : {d->gad_sharpn, d->gad_break, d->gad_measure}) EXPECT_EQ(disabled(one_curve), 1);
     EXPECT_EQ(disabled(d->gad_setstart), 1); // one of them is open
-    EXPECT_EQ(disabled(d->gad_sweep), 0);
+    // Offered when the application can start its interactor; off when it would do nothing.
+    EXPECT_EQ(disabled(d->gad_sweep), NqClassFind(NqCLID_IASWEEP) ? 0 : 1);
 }
 
 TEST_F(NurbsBar, WithOneCurveTheOneCurveToolsAreOffered)
@@ -268,6 +269,41 @@ TEST_F(NurbsBar, AnInteractorButtonStartsItsInteractorWhichKeepsItsSettings)
         NqGetAttrs(ia, direction, &got, direction + 1, &never, NqTAG_END);
         EXPECT_EQ(got, 1);
         EXPECT_EQ(never, -1);
+    }
+}
+
+// Every interactor button either starts its interactor or, where the application has not
+// installed that interactor class, is off after a refresh and a press says why, recording nothing.
+TEST_F(NurbsBar, AnInteractorButtonTheApplicationCannotStartIsOffAndSaysWhy)
+{
+    struct Case {
+        NqOBJ *NqNURBSTOOLDATA::*button;
+        int method;
+        NqCLID interactor;
+    } cases[] = {
+        {&NqNURBSTOOLDATA::gad_invkin, NqNTGM_INVKIN, NqCLID_IAINVKINEM},
+        {&NqNURBSTOOLDATA::gad_weight, NqNTGM_WEIGHT, NqCLID_IAWEIGHTS},
+        {&NqNURBSTOOLDATA::gad_sweep, NqNTGM_SWEEP, NqCLID_IASWEEP},
+        {&NqNURBSTOOLDATA::gad_rotate, NqNTGM_ROTATE, NqCLID_IAROTATECONSTRUCTOR},
+        {&NqNURBSTOOLDATA::gad_crossect, NqNTGM_CROSSECT, NqCLID_IAXSECTCONSTRUCTOR},
+        {&NqNURBSTOOLDATA::gad_extrude, NqNTGM_EXTRUDE, NqCLID_IAEXTRUDECONSTRUCTOR},
+    };
+    add_curve({0, 1, 2}, 2, 0);
+    add_curve({0, 1, 2, 3}, 3, 0);
+    NqOBJ *bar = show_bar();
+    NqNURBSTOOLDATA *d = nurbs_data(bar);
+    NqSendMsgA3(bar, NqRM_UPDATE, NULL, NULL, NULL);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.method);
+        const bool installed = NqClassFind(c.interactor) != nullptr;
+        if (installed) continue; // started like the others (the test above)
+        EXPECT_EQ(disabled(d->*c.button), 1);
+        NqMacroRecorderClear(recorder);
+        const size_t before = errors().size();
+        NqSendMsgA3(bar, c.method, W(NqOGM_GADGETUP), NULL, NULL);
+        EXPECT_EQ(NqMacroRecorderCount(recorder), 0);
+        ASSERT_EQ(errors().size(), before + 1);
+        EXPECT_NE(errors().back().find(std::to_string(c.interactor)), std::string::npos) << errors().back();
     }
 }
 
