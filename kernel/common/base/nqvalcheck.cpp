@@ -68,12 +68,15 @@ int float_channels(NqTYPEID type)
 
 extern "C" {
 
-int NqValueOk(NqFLOAT v) { return fault_of(v) == Fault::None; }
+// Every SET of a described float passes here: one comparison per value (false for NaN too).
+static inline bool value_ok(NqFLOAT v) { return fabs(v) <= NqMAX_VALUE; }
+
+int NqValueOk(NqFLOAT v) { return value_ok(v); }
 
 int NqValuesOk(const NqFLOAT *v, int n)
 {
     for (int i = 0; i < n; i++)
-        if (!NqValueOk(v[i])) return 0;
+        if (!value_ok(v[i])) return 0;
     return 1;
 }
 
