@@ -12,8 +12,9 @@
 namespace {
 
 // ---- the system's side: a class with four integer attributes, and pass-through subclasses ----
-enum : NqCLID { CLID_BASE = 3900, CLID_PASS1 = 3901, CLID_PASS2 = 3902, CLID_PASS3 = 3903 };
+enum : NqCLID { CLID_BASE = 3900, CLID_PASS1 = 3901, CLID_PASS2 = 3902, CLID_PASS3 = 3903, CLID_DESCR = 3904 };
 enum { BA_A = CLID_BASE * 1000 + 500, BA_B, BA_C, BA_D, BM_PING = CLID_BASE * 1000 + 1 };
+enum { DA_W = CLID_DESCR * 1000 + 500, DA_X, DA_Y, DA_Z };
 
 struct BaseData {
     long a, b, c, d;
@@ -65,6 +66,44 @@ void *pass_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     }
 }
 
+// A subclass with a descriptor table of four float attributes: every SET passes the check of
+// the float values its table declares.
+struct DescrData {
+    double w, x, y, z;
+};
+
+const NqTAGNAME descr_attrs[] = {
+    NqTagDescr("W", DA_W, NqTID_FLOAT),
+    NqTagDescr("X", DA_X, NqTID_FLOAT),
+    NqTagDescr("Y", DA_Y, NqTID_FLOAT),
+    NqTagDescr("Z", DA_Z, NqTID_FLOAT),
+    NqTAGNAME{},
+};
+
+void *descr_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, descr_attrs, &answer)) return answer;
+    DescrData *d = (DescrData *)NqCL_IADDR(cl, obj);
+    switch (method) {
+    case NqRM_SET: {
+        NqATTRBEGIN;
+        NqTAG *state = (NqTAG *)p3, *t;
+        while ((t = NqTagNext(&state)) != NULL) {
+            switch (t->ident) {
+            case DA_W: d->w = *(double *)t->value; break;
+            case DA_X: d->x = *(double *)t->value; break;
+            case DA_Y: d->y = *(double *)t->value; break;
+            case DA_Z: d->z = *(double *)t->value; break;
+            default: NqATTRSUPER(t->ident, t->value, 0);
+            }
+        }
+        return NqATTREND(cl, obj);
+    }
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
 struct System {
     NqAPP app{};
     System()
@@ -75,6 +114,7 @@ struct System {
         NqClassCreate(CLID_BASE, CLID_PASS1, pass_dispatch, 0, NqTAG_END);
         NqClassCreate(CLID_PASS1, CLID_PASS2, pass_dispatch, 0, NqTAG_END);
         NqClassCreate(CLID_PASS2, CLID_PASS3, pass_dispatch, 0, NqTAG_END);
+        NqClassCreate(CLID_BASE, CLID_DESCR, descr_dispatch, sizeof(DescrData), NqRCA_Name, "described", NqTAG_END);
     }
 };
 
@@ -131,6 +171,32 @@ void BM_SetAttrs4(benchmark::State &state)
     for (auto _ : state) {
         v++;
         NqSetAttrs(o, BA_A, v, BA_B, v, BA_C, v, BA_D, v, NqTAG_END);
+    }
+    NqObjectDelete(o);
+}
+
+// Four integer attributes of the base class through a subclass whose table is checked.
+void BM_SetAttrs4Described(benchmark::State &state)
+{
+    sys();
+    NqOBJ *o = NqObjectCreate(CLID_DESCR, NqTAG_END);
+    long v = 0;
+    for (auto _ : state) {
+        v++;
+        NqSetAttrs(o, BA_A, v, BA_B, v, BA_C, v, BA_D, v, NqTAG_END);
+    }
+    NqObjectDelete(o);
+}
+
+// Four float attributes, each value checked.
+void BM_SetFloats4Described(benchmark::State &state)
+{
+    sys();
+    NqOBJ *o = NqObjectCreate(CLID_DESCR, NqTAG_END);
+    double v = 0;
+    for (auto _ : state) {
+        v += 1;
+        NqSetAttrs(o, DA_W, &v, DA_X, &v, DA_Y, &v, DA_Z, &v, NqTAG_END);
     }
     NqObjectDelete(o);
 }
@@ -250,6 +316,8 @@ BENCHMARK(BM_Dispatch_1);
 BENCHMARK(BM_Dispatch_3);
 BENCHMARK(BM_StructFields4);
 BENCHMARK(BM_SetAttrs4);
+BENCHMARK(BM_SetAttrs4Described);
+BENCHMARK(BM_SetFloats4Described);
 BENCHMARK(BM_GetAttrs4);
 BENCHMARK(BM_GObjectSet4);
 BENCHMARK(BM_GObjectGet4);
@@ -265,6 +333,8 @@ int main(int argc, char **argv)
                                {"BM_Dispatch_1", "BM_VirtualCall"},
                                {"BM_Dispatch_3", "BM_VirtualCall"},
                                {"BM_GObjectSet4", "BM_SetAttrs4"},
+                               {"BM_GObjectSet4", "BM_SetAttrs4Described"},
+                               {"BM_GObjectSet4", "BM_SetFloats4Described"},
                                {"BM_GObjectGet4", "BM_GetAttrs4"},
                                {"BM_SetAttrs4", "BM_StructFields4"},
                                {"BM_CreateDelete", "BM_NewDelete"}},

@@ -5,6 +5,8 @@
 // (sector ends, edge lengths); they share one dispatcher.
 #include "nqobj/nqanalytic.h"
 
+#include <math.h>
+
 #include <algorithm>
 
 #include "nqderived.h"
@@ -20,6 +22,8 @@ NqTAGNAME point(const char *name, NqINT tag) { return attr_descr(name, tag, NqTI
 NqTAGNAME shown_point(const char *name, NqINT tag) { return attr_descr(name, tag, NqTID_VECTOR, NqTNF_READONLY); }
 NqTAGNAME number(const char *name, NqINT tag) { return attr_descr(name, tag, NqTID_FLOAT); }
 NqTAGNAME on_off(const char *name, NqINT tag) { return attr_descr(name, tag, NqTID_BOOLEAN); }
+// A sector angle kept inside one turn, 0 to 2 pi.
+NqTAGNAME turn_angle(const char *name, NqINT tag) { return bounded_descr(name, tag, NqTID_FLOAT, 0.0, 2 * M_PI); }
 
 // The classes with a cover or floor that a switch removes also keep the primitive's switch
 // NqPRIMA_Hollow, which their pages set with it.
@@ -47,8 +51,8 @@ const NqTAGNAME ellipse_attrs[] = {
     point("Center", NqELLIPSEA_Center),
     point("A", NqELLIPSEA_A),
     point("B", NqELLIPSEA_B),
-    number("AS", NqELLIPSEA_AS),
-    number("AE", NqELLIPSEA_AE),
+    turn_angle("AS", NqELLIPSEA_AS),
+    turn_angle("AE", NqELLIPSEA_AE),
     shown_point("AS3D", NqELLIPSEA_AS3D),
     shown_point("AE3D", NqELLIPSEA_AE3D),
     number("ALen", NqELLIPSEA_ALen),

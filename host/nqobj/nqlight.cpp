@@ -3,6 +3,8 @@
 // The values themselves live in the primitive's attribute store.
 #include "nqobj/nqlight.h"
 
+#include <math.h>
+
 #include <vector>
 
 #include "nqgad/nqvalgad.h"
@@ -45,8 +47,9 @@ const NqTAGNAME spot_attrs[] = {
     attr_descr("Ray", NqLSSA_Ray, NqTID_VECTOR),
     attr_descr("A1", NqLSSA_A1, NqTID_VECTOR),
     attr_descr("A2", NqLSSA_A2, NqTID_VECTOR),
-    attr_descr("Angle1", NqLSSA_Angle1, NqTID_FLOAT),
-    attr_descr("Angle2", NqLSSA_Angle2, NqTID_FLOAT),
+    // The cone's angles, in radians.
+    bounded_descr("Angle1", NqLSSA_Angle1, NqTID_FLOAT, 0.0, M_PI),
+    bounded_descr("Angle2", NqLSSA_Angle2, NqTID_FLOAT, 0.0, M_PI),
     attr_descr("Size", NqLSSA_Size, NqTID_FLOAT),
     attr_descr("Quality", NqLSSA_Quality, NqTID_INTEGER),
     NqTAGNAME{},

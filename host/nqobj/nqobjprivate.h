@@ -11,6 +11,7 @@ namespace nqobj {
 
 using nqhost::array_descr;
 using nqhost::attr_descr;
+using nqhost::bounded_descr;
 
 } // namespace nqobj
 

@@ -15,6 +15,8 @@
 #include "nqgad/nqeditmode.h"
 #include "nqlayer/nqlayerstandin.h"
 #include "oops/nqtags.h"
+#include "oops/nqvalcheck.h"
+#include "nqsystem/nqhostbounds.h"
 
 using namespace nqobj;
 
@@ -75,10 +77,29 @@ void *particles_attrs_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     return mine ? (void *)obj : NULL;
 }
 
+// Counts of particles run from 0 to the bound: another count is refused (reported) and the
+// old one stays, before any array follows it.
+bool refuses_count(const NqTAG *t)
+{
+    const char *name;
+    switch (t->ident) {
+    case NqPAA_Count: name = "Count"; break;
+    case NqPAA_MaxCount: name = "MaxCount"; break;
+    case NqPAA_CreationRate: name = "CreationRate"; break;
+    default: return false;
+    }
+    return !NqCountOk("Particles", name, NqWordToInt(t->value), 0, NqHOST_MAX_PARTICLES);
+}
+
 void *particles_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
     const bool class_object = (NqOBJ *)cl == obj;
+    if ((method == NqRM_SET && !class_object) || method == NqRM_CREATE) {
+        std::vector<NqTAG> kept;
+        if (nqhost::drop_refused_tags((NqTAG *)p3, refuses_count, kept))
+            return nqhost::own_answer(particles_dispatch(cl, obj, method, p1, p2, kept.data()), kept, (NqTAG *)p3, obj);
+    }
     if (class_object && method == NqRM_GETCLATTR && renderer_clattr((NqTAG *)p3)) return obj;
     if (paprops::handle(cl, obj, method, p1, p2, p3, &answer)) return answer;
     if (!class_object && (method == NqRM_SET || method == NqRM_GET))

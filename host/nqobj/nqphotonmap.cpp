@@ -41,6 +41,7 @@ struct MapData {
     NqUINT count;
     NqUINT balanced;
     std::atomic<Node *> nodes; // built at BALANCE or by the first query
+    NqUINT searchable;         // the nodes of the tree: photons with a finite position, first
 };
 
 std::mutex nodes_build_lock; // guards the first build of a map's nodes (rare and short-lived)
@@ -91,15 +92,23 @@ void build_range(Node *nodes, NqUINT lo, NqUINT hi)
     for (NqUINT i = lo; i < hi; i++) nodes[i].index |= 3u << 30;
 }
 
+// The nodes of every photon: those with a finite position form the tree, the others follow it
+// (kept, so that BALANCE keeps every photon, but never searched: a NaN has no side of a split).
 Node *build_nodes(MapData *d)
 {
     Node *nodes = (Node *)take_block(d, sizeof(Node) * (size_t)std::max<NqUINT>(d->count, 1));
     if (!nodes) return nullptr;
+    NqUINT front = 0, back = d->count;
     for (NqUINT i = 0; i < d->count; i++) {
-        std::memcpy(nodes[i].p, d->photons[i].pos, sizeof nodes[i].p);
-        nodes[i].index = i;
+        const float *p = d->photons[i].pos;
+        const bool finite = std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+        Node &n = finite ? nodes[front++] : nodes[--back];
+        std::memcpy(n.p, p, sizeof n.p);
+        n.index = i | 3u << 30;
     }
-    build_range(nodes, 0, d->count);
+    for (NqUINT i = 0; i < front; i++) nodes[i].index &= kIndexMask;
+    build_range(nodes, 0, front);
+    d->searchable = front;
     return nodes;
 }
 
@@ -169,12 +178,15 @@ void search(const Node *nodes, NqUINT lo, NqUINT hi, const float *q, Nearest &be
     for (NqUINT i = lo; i < hi; i++) best.offer(dist2(q, nodes[i]), i);
 }
 
-// Scratch for the hits of one query: one per thread, grown on demand.
+// Scratch for the hits of one query: one per thread, grown on demand and made smaller again when
+// a query needs far less than a large earlier one took.
+constexpr NqUINT kKeptHits = 4096;
+
 Nearest::Hit *hit_buffer(NqUINT k)
 {
     thread_local std::unique_ptr<Nearest::Hit[]> buffer;
     thread_local NqUINT size = 0;
-    if (k > size) {
+    if (k > size || (size > kKeptHits && k < size / 4)) {
         buffer.reset(new (std::nothrow) Nearest::Hit[k]);
         size = buffer ? k : 0;
     }
@@ -187,9 +199,12 @@ NqUINT find_nearest(MapData *d, const float *q, NqUINT k, double limit, bool sor
 {
     const Node *nodes = nodes_of(d);
     if (!nodes || k == 0) return 0;
+    // No more hits than photons to find: the scratch is sized by what the map holds.
+    k = std::min(k, d->searchable);
+    if (k == 0 || !std::isfinite(q[0]) || !std::isfinite(q[1]) || !std::isfinite(q[2])) return 0;
     Nearest best{hit_buffer(k), k, 0, limit > 0 ? (float)(limit * limit) : INFINITY};
     if (!best.hits) return 0;
-    search(nodes, 0, d->count, q, best);
+    search(nodes, 0, d->searchable, q, best);
     if (sorted) std::sort_heap(best.hits, best.hits + best.found);
     *out = best.hits;
     return best.found;
@@ -218,6 +233,7 @@ void *map_create(NqCLASS *cl, NqOBJ *obj, NqMEMPARAM *mem, void *p2, NqTAG *tags
     if (!o) return NULL;
     MapData *d = data_of(cl, o);
     new (&d->nodes) std::atomic<Node *>(nullptr);
+    d->searchable = 0;
     if (mem) d->mem = *mem;
     NqINT count = tag_int(tags, NqPHMA_Count, 0);
     NqTAG *given = tags ? NqTagFind(NqPHMA_Photons, tags) : NULL;

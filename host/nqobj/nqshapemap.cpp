@@ -17,6 +17,8 @@
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqpersist.h"
+#include "oops/nqvalcheck.h"
+#include "nqsystem/nqhostbounds.h"
 
 using namespace nqobj;
 
@@ -255,11 +257,23 @@ void note_counts(bool du, bool dv, std::vector<NqINT> &changed)
     if (du || dv) changed.push_back(NqNUMA_Points);
 }
 
+// Whether a grid of cu x cv points may be made: each count from kMinCount to its bound, the
+// whole grid under its bound. Counts over a bound are reported.
+bool counts_ok(NqINT cu, NqINT cv)
+{
+    if (cu < kMinCount || cv < kMinCount) return false;
+    if (!NqCountOk("MeshMapping", "CountU", cu, kMinCount, NqHOST_MAX_MESHMAP_COUNT) ||
+        !NqCountOk("MeshMapping", "CountV", cv, kMinCount, NqHOST_MAX_MESHMAP_COUNT))
+        return false;
+    return NqCountOk("MeshMapping", "Points", (NqINT)((int64_t)cu * cv), kMinCount * kMinCount,
+                     NqHOST_MAX_MESHMAP_POINTS);
+}
+
 void *reparam(NqOBJ *obj, Grid *g, NqINT cu, NqINT cv)
 {
     if (cu == 0) cu = g->u.count;
     if (cv == 0) cv = g->v.count;
-    if (cu < kMinCount || cv < kMinCount) return NULL;
+    if (!counts_ok(cu, cv)) return NULL;
     const bool du = cu != g->u.count, dv = cv != g->v.count;
     if (du || dv) {
         // Kept for undo inside an open bracket: undo restores the counts first (a uniform knot
@@ -297,6 +311,7 @@ void grid_set(NqOBJ *obj, Grid *g, NqTAG *tags, bool creating, std::vector<NqTAG
         if (t->ident == NqNUMA_CountU && value >= kMinCount) cu = value;
         if (t->ident == NqNUMA_CountV && value >= kMinCount) cv = value;
     }
+    if ((cu != g->u.count || cv != g->v.count) && !counts_ok(cu, cv)) cu = g->u.count, cv = g->v.count;
     const bool du = cu != g->u.count, dv = cv != g->v.count;
     if (du || dv) {
         resize(g, cu, cv);
@@ -437,7 +452,7 @@ void *set_selected_points(NqOBJ *obj, Grid *g, intptr_t mask, const NqVECTGVAL *
 
 // Version 1 of the record has the fields below; version 0 had none.
 constexpr int kMeshVersion = 1;
-constexpr NqLONG kMaxSavedCount = 1 << 12;
+constexpr NqLONG kMaxSavedCount = NqHOST_MAX_MESHMAP_COUNT;
 
 bool write_long(NqOBJ *file, intptr_t v) { return NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(v)); }
 bool write_float(NqOBJ *file, NqFLOAT v) { return NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &v); }

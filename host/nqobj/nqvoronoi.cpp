@@ -97,14 +97,18 @@ int NqVoronoiPolygon(int n, const NqVECTOR *points, const NqVECTOR *normal, NqVE
 int NqConvexSpan(NqVECTOR *points, int n)
 {
     if (!points || n <= 0) return 0;
-    std::vector<int> order((size_t)n);
-    for (int i = 0; i < n; i++) order[(size_t)i] = i;
+    // Only points with finite x and y take part: a NaN has no place in the order.
+    std::vector<int> order;
+    order.reserve((size_t)n);
+    for (int i = 0; i < n; i++)
+        if (std::isfinite(points[i].r) && std::isfinite(points[i].s)) order.push_back(i);
+    if (order.empty()) return 0;
     auto at = [points](int i) { return P2{points[i].r, points[i].s}; };
     std::sort(order.begin(), order.end(), [&](int a, int b) {
         return points[a].r < points[b].r || (points[a].r == points[b].r && points[a].s < points[b].s);
     });
     // Monotone chain: lower hull left to right, then upper hull right to left.
-    std::vector<int> hull(2 * (size_t)n);
+    std::vector<int> hull(2 * order.size());
     size_t k = 0;
     for (int i : order) {
         while (k >= 2 && cross(at(hull[k - 2]), at(hull[k - 1]), at(i)) <= 0) k--;
@@ -118,16 +122,19 @@ int NqConvexSpan(NqVECTOR *points, int n)
     if (k > 1) k--; // the last corner is the first again
     hull.resize(k);
     if (k == 2 && points[hull[0]].r == points[hull[1]].r && points[hull[0]].s == points[hull[1]].s) hull.resize(1);
-    // The corners first, in outline order, then the other points in their old order.
+    // The corners first, in outline order, then the other points in their old order; each
+    // point once, so the array keeps its n points.
     std::vector<bool> corner((size_t)n, false);
     std::vector<NqVECTOR> sorted;
     sorted.reserve((size_t)n);
     for (int i : hull) {
+        if (corner[(size_t)i]) continue;
         corner[(size_t)i] = true;
         sorted.push_back(points[i]);
     }
+    const int corners = (int)sorted.size();
     for (int i = 0; i < n; i++)
         if (!corner[(size_t)i]) sorted.push_back(points[i]);
     std::copy(sorted.begin(), sorted.end(), points);
-    return (int)hull.size();
+    return corners;
 }

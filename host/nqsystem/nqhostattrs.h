@@ -13,6 +13,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <vector>
+
 #include "oops/nqmem.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -27,6 +29,17 @@ inline NqTAGNAME attr_descr(const char *name, NqINT tag, NqTYPEID type, NqUWORD 
     return NqTagDescr(name, tag, type, flags, instance);
 }
 
+// A float attribute whose finite values are kept inside [low, high]: the descriptor handler
+// clamps each value given through SET or creation.
+inline NqTAGNAME bounded_descr(const char *name, NqINT tag, NqTYPEID type, NqFLOAT low, NqFLOAT high)
+{
+    NqTAGNAME d = attr_descr(name, tag, type);
+    d.maxmin_defined = 1;
+    d.minval = low;
+    d.maxval = high;
+    return d;
+}
+
 // An array attribute: the value is a pointer to `count_tag` elements of `type` (the undo journal
 // keeps a copy of the whole row).
 inline NqTAGNAME array_descr(const char *name, NqINT tag, NqTYPEID type, NqINT count_tag, NqUWORD flags = 0)
@@ -34,6 +47,33 @@ inline NqTAGNAME array_descr(const char *name, NqINT tag, NqTYPEID type, NqINT c
     NqTAGNAME d = attr_descr(name, tag, type, NqTNF_ARRAY | flags);
     d.arraysize_tag = count_tag;
     return d;
+}
+
+// The pairs of `tags` that `refuse(t)` does not refuse, end-marked, in `kept`: true when one
+// was refused (then the class goes on with `kept`), false when every pair passes.
+template <typename Refuse>
+bool drop_refused_tags(NqTAG *tags, Refuse refuse, std::vector<NqTAG> &kept)
+{
+    bool any = false;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (refuse(t))
+            any = true;
+        else
+            kept.push_back(*t);
+    }
+    kept.push_back({NqTAG_END, NULL});
+    return any;
+}
+
+// What a class answers for a list it passed on as `kept`: an answer that is an entry of `kept`
+// becomes the caller's own entry of that tag in `tags` (or the object), the copy lives no longer.
+inline void *own_answer(void *answer, const std::vector<NqTAG> &kept, NqTAG *tags, void *obj)
+{
+    const NqTAG *first = kept.data(), *end = first + kept.size();
+    if ((const NqTAG *)answer < first || (const NqTAG *)answer >= end) return answer;
+    NqTAG *own = tags ? NqTagFind(((const NqTAG *)answer)->ident, tags) : NULL;
+    return own ? (void *)own : obj;
 }
 
 inline const NqTAGNAME *find_attr(const NqTAGNAME *table, NqINT tag)

@@ -157,6 +157,8 @@ typedef struct nqclass {
     char *description;
     char *organization;
     char *libraryname;
+    void *floatattrs; /* the float attributes of the class's descriptor table, gathered once by
+                         the descriptor handler (private to it, freed with the class) */
 } NqCLASS;
 
 /* Caller-supplied allocation for objects (creation, copy, deletion). */

@@ -25,6 +25,9 @@ int NqValuesOk(const NqFLOAT *v, int n);
    colour, axis, coordinate system, matrix or bounding box value; 1 for every other type (and for
    a NULL value of a type without float channels). */
 int NqTypedValueOk(NqTYPEID type, const void *value);
+/* How many NqFLOATs a value of the type is made of (float 1, vector 3, matrix 16 ...); 0 for a
+   type without float channels. */
+int NqTypeFloatChannels(NqTYPEID type);
 
 /* The one report of a refused value: "<what>: <attribute> refuses <value>" through the error
    channel, at most once per attribute and value kind (NaN, +inf, -inf, too large) in a row, so
@@ -33,6 +36,11 @@ int NqTypedValueOk(NqTYPEID type, const void *value);
 int NqRefuseValue(const char *what, const char *attribute, NqFLOAT v);
 /* The same for n values (a vector, a list of points): refuses when one of them fails. */
 int NqRefuseValues(const char *what, const char *attribute, const NqFLOAT *v, int n);
+
+/* For a length, ratio or factor that must be above 0: refuses a value NqValueOk refuses (its
+   report) or a value 0 or below ("<what>: <attribute> refuses <value>, not above 0"). Answers 1
+   when v is refused. */
+int NqRefuseNotPositive(const char *what, const char *attribute, NqFLOAT v);
 
 /* A count, resolution or size kept inside [low, high]: answers the clamped value. */
 NqINT NqClampCount(NqINT value, NqINT low, NqINT high);

@@ -18,6 +18,7 @@
 #include "nqsystem/nqremember.h"
 #include "oops/nqmem.h"
 #include "oops/nqtags.h"
+#include "oops/nqvalcheck.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ void gather(NqOBJ *list, Gathered *g, NqUINT step)
             NqVECTOR &v = g->points[g->count++];
             v = points[(size_t)i * stride];
             NqSendMsgA3(o, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &v);
+            if (!NqValuesOk(&v.r, 3)) g->count--; // a particle without a finite place is left out
         }
     }
     NqSendMsgA(list, NqSLIM_RELEASE, NULL);

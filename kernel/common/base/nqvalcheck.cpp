@@ -68,29 +68,36 @@ int float_channels(NqTYPEID type)
 
 extern "C" {
 
-int NqValueOk(NqFLOAT v) { return fault_of(v) == Fault::None; }
+// Every SET of a described float passes here: one comparison per value (false for NaN too).
+static inline bool value_ok(NqFLOAT v) { return fabs(v) <= NqMAX_VALUE; }
+
+int NqValueOk(NqFLOAT v) { return value_ok(v); }
 
 int NqValuesOk(const NqFLOAT *v, int n)
 {
     for (int i = 0; i < n; i++)
-        if (!NqValueOk(v[i])) return 0;
+        if (!value_ok(v[i])) return 0;
     return 1;
+}
+
+int NqTypeFloatChannels(NqTYPEID type)
+{
+    int n = float_channels(type);
+    if (n) return n;
+    // Records of floats only: axis, coordinate system, matrix, bounding box.
+    switch (type) {
+    case NqTID_AXIS:
+    case NqTID_COORDSYS:
+    case NqTID_MATRIX:
+    case NqTID_BOUNDINGBOX: return NqSizeofType(type) / (int)sizeof(NqFLOAT);
+    default: return 0;
+    }
 }
 
 int NqTypedValueOk(NqTYPEID type, const void *value)
 {
-    int n = float_channels(type);
-    if (n == 0) {
-        // Records of floats only: axis, coordinate system, matrix, bounding box.
-        int size = NqSizeofType(type);
-        switch (type) {
-        case NqTID_AXIS:
-        case NqTID_COORDSYS:
-        case NqTID_MATRIX:
-        case NqTID_BOUNDINGBOX: n = size / (int)sizeof(NqFLOAT); break;
-        default: return 1;
-        }
-    }
+    int n = NqTypeFloatChannels(type);
+    if (n == 0) return 1;
     if (!value) return 0;
     return NqValuesOk((const NqFLOAT *)value, n);
 }
@@ -108,6 +115,14 @@ int NqRefuseValues(const char *what, const char *attribute, const NqFLOAT *v, in
     for (int i = 0; i < n; i++)
         if (NqRefuseValue(what, attribute, v[i])) return 1;
     return 0;
+}
+
+int NqRefuseNotPositive(const char *what, const char *attribute, NqFLOAT v)
+{
+    if (NqRefuseValue(what, attribute, v)) return 1;
+    if (v > 0) return 0;
+    NqError("%s: %s refuses %g, not above 0", what ? what : "", attribute ? attribute : "", v);
+    return 1;
 }
 
 NqINT NqClampCount(NqINT value, NqINT low, NqINT high)

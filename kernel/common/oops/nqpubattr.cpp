@@ -2,16 +2,182 @@
 // tag, by tag and index or by name, and attributes read and written by a dotted name
 // ("Next.Name", "Color.g", "Points.3.x") with type conversion. Scripts and generic
 // editors reach every attribute of every object this way.
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
 
 #include "oops/nqerror.h"
 #include "oops/nqlists.h"
 #include "oops/nqmem.h"
 #include "oops/nqoops.h"
+#include "oops/nqtags.h"
+#include "oops/nqvalcheck.h"
 
 // Longest name part and index part a dotted name may hold.
 enum { NAME_PART_MAX = 255, INDEX_PART_MAX = 111 };
+
+// ---------------------------------------------------------------------------
+// Float values given to a class: a SET or CREATE pair of a float, vector, colour or other
+// float-channel attribute of the class's table whose value is NaN, infinite or too large is
+// dropped (the old value stays, one report names the attribute), the rest of the list applies.
+// A finite value of an attribute whose descriptor bounds it (maxmin_defined) is clamped into
+// [minval, maxval], channel by channel, so that each object of a relative edit stays inside.
+
+namespace {
+
+struct FloatAttr {
+    NqINT tag;
+    NqTYPEID type;
+    const char *name;
+    int channels;
+    bool bounded;
+    NqFLOAT low, high;
+};
+
+// The float attributes of one table, gathered once per class; `mask` has bit (tag & 63) of
+// each, so that a list of other attributes passes with one test per pair.
+struct FloatAttrs {
+    const NqTAGNAME *table;
+    uint64_t mask;
+    std::vector<FloatAttr> attrs;
+};
+
+// Attributes whose value is one float record given by address (not arrays, lists, per-index
+// or by-value attributes, whose values are read otherwise).
+bool checked_descriptor(const NqTAGNAME *d)
+{
+    const NqUWORD other = NqTNF_ARRAY | NqTNF_LIST | NqTNF_INDEXED | NqTNF_BYVALUE | NqTNF_PERPOINT;
+    return !(d->flags & other) && NqTypeFloatChannels(d->type) > 0;
+}
+
+FloatAttrs *gather_float_attrs(const NqTAGNAME *table)
+{
+    FloatAttrs *f = new FloatAttrs{table, 0, {}};
+    for (const NqTAGNAME *d = table; d && d->name; d++) {
+        if (!checked_descriptor(d)) continue;
+        const bool bounded = d->maxmin_defined && d->minval <= d->maxval;
+        f->attrs.push_back({d->tag, d->type, d->name, NqTypeFloatChannels(d->type), bounded, d->minval, d->maxval});
+        f->mask |= (uint64_t)1 << ((uint32_t)d->tag & 63);
+    }
+    return f;
+}
+
+std::atomic<FloatAttrs *> &float_attrs_slot(NqCLASS *cl)
+{
+    static_assert(sizeof(std::atomic<FloatAttrs *>) == sizeof(void *), "the class keeps a plain pointer");
+    return *reinterpret_cast<std::atomic<FloatAttrs *> *>(&cl->floatattrs);
+}
+
+// The class's gathered attributes, made on the first call. NULL when the table is not the one
+// gathered (a replaced class): the caller then gathers for the call alone.
+const FloatAttrs *float_attrs(NqCLASS *cl, const NqTAGNAME *table)
+{
+    std::atomic<FloatAttrs *> &slot = float_attrs_slot(cl);
+    FloatAttrs *f = slot.load(std::memory_order_acquire);
+    if (!f) {
+        FloatAttrs *made = gather_float_attrs(table);
+        if (slot.compare_exchange_strong(f, made, std::memory_order_acq_rel))
+            f = made;
+        else
+            delete made; // another thread gathered first
+    }
+    return f->table == table ? f : NULL;
+}
+
+void drop_float_attrs(NqCLASS *cl) { delete float_attrs_slot(cl).exchange(NULL); }
+
+const FloatAttr *find_float_attr(const FloatAttrs &f, NqINT tag)
+{
+    if (!((f.mask >> ((uint32_t)tag & 63)) & 1)) return NULL;
+    for (const FloatAttr &a : f.attrs)
+        if (a.tag == tag) return &a;
+    return NULL;
+}
+
+// Whether the pair gives a value the attribute refuses (reported here).
+bool refused(const FloatAttr &a, const NqTAG *t, const char *what)
+{
+    if (!t->value) return false; // no value to read: the class answers as it does
+    return NqRefuseValues(what, a.name, (const NqFLOAT *)t->value, a.channels) != 0;
+}
+
+// Whether a bounded attribute's value has a channel outside its range.
+bool outside(const FloatAttr &a, const NqTAG *t)
+{
+    if (!a.bounded || !t->value) return false;
+    const NqFLOAT *v = (const NqFLOAT *)t->value;
+    for (int i = 0; i < a.channels; i++)
+        if (v[i] < a.low || v[i] > a.high) return true;
+    return false;
+}
+
+// The list as the class takes it: refused pairs dropped, out-of-range values replaced by
+// clamped copies that live as long as the list.
+struct KeptList {
+    std::vector<NqTAG> tags;
+    std::vector<std::vector<NqFLOAT>> clamped;
+};
+
+// Whether the pair needs the class to see another list: a refused or an out-of-range value.
+inline bool needs_change(const FloatAttrs &f, const NqTAG *t)
+{
+    const FloatAttr *a = find_float_attr(f, t->ident);
+    if (!a || !t->value) return false;
+    return !NqValuesOk((const NqFLOAT *)t->value, a->channels) || outside(*a, t);
+}
+
+// The list without its refused pairs and with its clamped values, ended by NqTAG_END.
+void keep_passing(NqCLASS *cl, NqOBJ *obj, int method, const FloatAttrs &f, NqTAG *tags, KeptList &list)
+{
+    const char *what = cl->object.name ? cl->object.name : "";
+    if (method == NqRM_SET && ((NqOBJECT *)obj)->name) what = ((NqOBJECT *)obj)->name;
+    NqTAG *state = tags, *t;
+    while ((t = NqTagNext(&state)) != NULL) {
+        const FloatAttr *a = find_float_attr(f, t->ident);
+        if (a && refused(*a, t, what)) continue;
+        if (a && outside(*a, t)) {
+            const NqFLOAT *v = (const NqFLOAT *)t->value;
+            list.clamped.emplace_back(v, v + a->channels);
+            for (NqFLOAT &c : list.clamped.back()) c = c < a->low ? a->low : c > a->high ? a->high : c;
+            list.tags.push_back({t->ident, list.clamped.back().data()});
+            continue;
+        }
+        list.tags.push_back(*t);
+    }
+    list.tags.push_back({NqTAG_END, NULL});
+}
+
+bool drop_refused_with(NqCLASS *cl, NqOBJ *obj, int method, const FloatAttrs &f, NqTAG *tags, KeptList &list)
+{
+    if (!f.mask) return false;
+    NqTAG *state = tags, *t;
+    while ((t = NqTagNext(&state)) != NULL)
+        if (needs_change(f, t)) {
+            keep_passing(cl, obj, method, f, tags, list);
+            return true;
+        }
+    return false;
+}
+
+// Answers true with `list` filled by keep_passing when a pair was refused or clamped; false
+// (nothing made) when every pair passes as it is, the case of nearly every call.
+bool drop_refused(NqCLASS *cl, NqOBJ *obj, int method, const NqTAGNAME *table, NqTAG *tags, KeptList &list)
+{
+    if (!tags) return false;
+    const FloatAttrs *f = float_attrs(cl, table);
+    if (!f) {
+        // A class that changed its table: gathered for this call alone.
+        std::unique_ptr<FloatAttrs> once(gather_float_attrs(table));
+        return drop_refused_with(cl, obj, method, *once, tags, list);
+    }
+    return drop_refused_with(cl, obj, method, *f, tags, list);
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------
 // A class's own table in its dispatcher
@@ -23,6 +189,25 @@ int NqPubAttrHandle(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         return cl->super ? NqDoSuperA3(cl, obj, method, p1, p2, p3) : root_answer;
     };
     switch (method) {
+    case NqRM_SET:
+    case NqRM_CREATE: {
+        // A list with a refused pair comes to the class again without it.
+        KeptList kept;
+        if (!drop_refused(cl, obj, method, table, (NqTAG *)p3, kept)) return 0;
+        void *answer = cl->object.proc(cl, obj, method, p1, p2, kept.tags.data());
+        const NqTAG *first = kept.tags.data(), *end = first + kept.tags.size();
+        if ((const NqTAG *)answer >= first && (const NqTAG *)answer < end) {
+            // An entry of the list answered: the caller gets its own entry, not the copy's.
+            NqTAG *own = NqTagFind(((const NqTAG *)answer)->ident, (NqTAG *)p3);
+            answer = own ? (void *)own : (void *)obj;
+        }
+        *result = answer;
+        return 1;
+    }
+    case NqRCM_FREECLASS:
+        // obj is the class being freed, at whichever level of its chain the message is.
+        drop_float_attrs((NqCLASS *)obj);
+        return 0;
     case NqRM_MAKETAGLIST: {
         NqTAGLISTNODE *node = (NqTAGLISTNODE *)NqAllocMem(sizeof(NqTAGLISTNODE), NqMEMF_CLEAR);
         if (node) {

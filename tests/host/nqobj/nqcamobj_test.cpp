@@ -2,6 +2,7 @@
 // reads back what was set (records copied, not referenced), the camera's points move through
 // the layer's perform-on-selected and an undo puts them back, and clearing the current flag
 // over the whole scene inside one undo step is undone with it.
+#include <math.h>
 #include <string.h>
 
 #include "core/nqcolor.h"
@@ -235,4 +236,41 @@ TEST_F(CameraStore, ClearingCurrentOverTheSceneIsPartOfTheUndoStep)
     const int restored[] = {0, 0, 1};
     for (int i = 0; i < 3; i++) EXPECT_EQ(get_int(cams[i], NqCAMA_IsCurrent), restored[i]) << i;
     NqSetAttrs(prims, NqPLAYA_Root, NULL, NqTAG_END);
+}
+
+// A new camera projects: its lens, image aspect and scale are above 0, and values it cannot
+// project with are refused, at creation and afterwards.
+TEST_F(CameraStore, ANewCameraProjectsAndKeepsItsLensValid)
+{
+    NqOBJ *cam = (NqOBJ *)NqObjectCreate(NqCLID_CAMERA, NqTAG_END);
+    ASSERT_NE(cam, nullptr);
+    EXPECT_DOUBLE_EQ(get_float(cam, NqCAMA_FocalLength), 0.035);
+    EXPECT_DOUBLE_EQ(get_float(cam, NqCAMA_AspectRatio), 0.75);
+    EXPECT_DOUBLE_EQ(get_float(cam, NqCAMA_Scale), 1.0);
+    struct Row {
+        NqINT tag;
+        NqFLOAT given;
+    } rows[] = {{NqCAMA_FocalLength, 0.0},
+                {NqCAMA_AspectRatio, -1.0},
+                {NqCAMA_Scale, 0.0},
+                {NqCAMA_Fstop, NAN},
+                {NqCAMA_Angle, -INFINITY}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.tag);
+        const NqFLOAT before = get_float(cam, r.tag);
+        NqSetAttrs(cam, r.tag, &r.given, NqTAG_END);
+        EXPECT_EQ(get_float(cam, r.tag), before);
+    }
+    // A view angle beyond half a turn is the widest the camera has.
+    const NqFLOAT wide = 4.0;
+    NqSetAttrs(cam, NqCAMA_Angle, &wide, NqTAG_END);
+    EXPECT_DOUBLE_EQ(get_float(cam, NqCAMA_Angle), M_PI);
+    NqObjectDelete(cam);
+
+    const NqFLOAT zero = 0, lens = 0.05;
+    cam = (NqOBJ *)NqObjectCreate(NqCLID_CAMERA, NqCAMA_Scale, &zero, NqCAMA_FocalLength, &lens, NqTAG_END);
+    ASSERT_NE(cam, nullptr);
+    EXPECT_DOUBLE_EQ(get_float(cam, NqCAMA_Scale), 1.0);
+    EXPECT_DOUBLE_EQ(get_float(cam, NqCAMA_FocalLength), 0.05);
+    NqObjectDelete(cam);
 }

@@ -25,7 +25,7 @@ class LightTest : public AppFixture {
     }
 };
 
-enum Kind { INT, FLOAT, VECTOR, TEXT };
+enum Kind { INT, FLOAT, ANGLE, VECTOR, TEXT }; // ANGLE: a float in 0..pi
 
 struct Attr {
     NqINT tag;
@@ -53,8 +53,8 @@ struct LightCase {
       {NqLSSA_Ray, VECTOR},
       {NqLSSA_A1, VECTOR},
       {NqLSSA_A2, VECTOR},
-      {NqLSSA_Angle1, FLOAT},
-      {NqLSSA_Angle2, FLOAT},
+      {NqLSSA_Angle1, ANGLE},
+      {NqLSSA_Angle2, ANGLE},
       {NqLSSA_Size, FLOAT},
       {NqLSSA_Quality, INT}},
      true},
@@ -73,8 +73,9 @@ void round_trip(NqOBJ *light, const Attr &a, int seed)
         EXPECT_EQ(got, seed);
         break;
     }
-    case FLOAT: {
-        NqFLOAT f = seed + 0.25, got = 0;
+    case FLOAT:
+    case ANGLE: {
+        NqFLOAT f = a.kind == ANGLE ? (seed % 30) * 0.1 + 0.05 : seed + 0.25, got = 0;
         NqSetAttrs(light, a.tag, &f, NqTAG_END);
         NqGetAttrs(light, a.tag, &got, NqTAG_END);
         EXPECT_EQ(got, f);

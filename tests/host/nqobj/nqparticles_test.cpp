@@ -9,6 +9,7 @@
 #include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqobj/nqparticles.h"
+#include "nqsystem/nqhostbounds.h"
 #include "support/app_fixture.h"
 
 namespace {
@@ -289,3 +290,33 @@ TEST_F(OrientedParticlesTest, AxisEditsAreUndoneWithTheirStep)
 }
 
 } // namespace
+
+// A count outside 0 up to the named bound is refused before any array follows it, for every
+// kind of particles, in a SET and at creation; the particles stay as they were.
+TEST_F(OrientedParticlesTest, CountsOutsideTheirBoundAreRefused)
+{
+    for (NqCLID clid : {NqCLID_PARTICLE1D, NqCLID_PARTICLE2D, NqCLID_PARTICLE3D}) {
+        SCOPED_TRACE(clid);
+        NqOBJ *p = (NqOBJ *)NqObjectCreate(clid, NqPAA_Count, NqIntToWord(3), NqTAG_END);
+        ASSERT_NE(p, nullptr);
+        for (NqINT bad : {(NqINT)2000000000, (NqINT)-5, (NqINT)NqHOST_MAX_PARTICLES + 1}) {
+            SCOPED_TRACE(bad);
+            clearErrors();
+            NqSetAttrs(p, NqPAA_Count, NqIntToWord(bad), NqTAG_END);
+            EXPECT_EQ(count_of(p), 3);
+            EXPECT_TRUE(reported("Particles: Count")) << (errors().empty() ? "" : errors().back());
+        }
+        for (NqINT tag : {NqPAA_MaxCount, NqPAA_CreationRate}) {
+            NqSetAttrs(p, tag, NqIntToWord(7), NqTAG_END);
+            NqSetAttrs(p, tag, NqIntToWord(-5), NqTAG_END);
+            NqINT v = 0;
+            NqGetAttrs(p, tag, &v, NqTAG_END);
+            EXPECT_EQ(v, 7) << tag;
+        }
+        NqObjectDelete(p);
+        p = (NqOBJ *)NqObjectCreate(clid, NqPAA_Count, NqIntToWord(2000000000), NqTAG_END);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(count_of(p), 0);
+        NqObjectDelete(p);
+    }
+}

@@ -123,6 +123,40 @@ TEST_F(PhotonMapTest, NearestPhotonsAgreeWithABruteForceSearch)
     }
 }
 
+// Photons without a finite position are never answered, and the finite ones are found as a
+// search over them alone finds them, before and after BALANCE (which keeps every photon). A
+// query point that is not finite finds nothing, and a count far over the photons asks no more
+// room than the photons.
+TEST_F(PhotonMapTest, PhotonsWithoutAFinitePlaceAreNeverFound)
+{
+    std::vector<NqPHOTON> photons = random_photons(500, 3);
+    std::vector<NqPHOTON> finite;
+    for (size_t i = 0; i < photons.size(); i++) {
+        if (i % 7 == 0) photons[i].pos[i % 3] = NAN;
+        if (i % 11 == 0) photons[i].pos[(i + 1) % 3] = i % 2 ? INFINITY : -INFINITY;
+        if (std::isfinite(photons[i].pos[0]) && std::isfinite(photons[i].pos[1]) && std::isfinite(photons[i].pos[2]))
+            finite.push_back(photons[i]);
+    }
+    ASSERT_LT(finite.size(), photons.size());
+    NqOBJ *map = make_map(photons);
+    ASSERT_NE(map, nullptr);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> pos(-11, 11);
+    for (int balanced = 0; balanced < 2; balanced++) {
+        if (balanced) ASSERT_TRUE(NqSendMsg(map, NqPHMM_BALANCE, NqTAG_END));
+        for (int query = 0; query < 30; query++) {
+            const float q[3] = {pos(rng), pos(rng), pos(rng)};
+            EXPECT_EQ(map_nearest(map, q, 10, 0), brute_nearest(finite, q, 10, 0)) << query;
+        }
+        const float nowhere[3] = {NAN, 0, 0};
+        EXPECT_TRUE(map_nearest(map, nowhere, 10, 0).empty());
+        const float q[3] = {0, 0, 0};
+        EXPECT_EQ(map_nearest(map, q, 1000000, 0).size(), finite.size());
+    }
+    EXPECT_EQ(photons_of(map).size(), photons.size());
+    NqObjectDelete(map);
+}
+
 TEST_F(PhotonMapTest, CreationCopiesAndQueriesKeepTheOrderBalanceKeepsEveryPhoton)
 {
     std::vector<NqPHOTON> photons = random_photons(500, 3);

@@ -13,6 +13,7 @@
 #include "nqgad/nqvalgad.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqshapemap.h"
+#include "nqsystem/nqhostbounds.h"
 #include "oops/nqfile.h"
 #include "oops/nqpersist.h"
 #include "support/layer_fixture.h"
@@ -276,9 +277,14 @@ TEST_F(ShapeMap, ReparamResamplesTheGridAlongTheChangedDirection)
         {0, 3, 5, 3, {0, 0.25, 0.5, 0.75, 1}},
         {3, 0, 3, 3, {0, 0.5, 1}},
         {1, 0, 3, 3, {0, 0.5, 1}}, // a count below 2 is refused
+        // and so is one over its bound, before anything is made: in one direction, or a grid
+        // over the bound of all points
+        {2000000000, 0, 3, 3, {0, 0.5, 1}},
+        {0, NqHOST_MAX_MESHMAP_COUNT + 1, 3, 3, {0, 0.5, 1}},
+        {NqHOST_MAX_MESHMAP_COUNT, NqHOST_MAX_MESHMAP_COUNT, 3, 3, {0, 0.5, 1}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.u * 10 + c.v);
+        SCOPED_TRACE(std::to_string(c.u) + " " + std::to_string(c.v));
         NqSendMsg(layer, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, W(NqNUMM_REPARAM), NqOLAYA_PMsg, W(c.u),
                   NqOLAYA_PMsg2, W(c.v), NqTAG_END);
         EXPECT_EQ(get_int(map, NqNUMA_CountU), c.cu);
@@ -293,6 +299,9 @@ TEST_F(ShapeMap, ReparamResamplesTheGridAlongTheChangedDirection)
     }
     EXPECT_EQ(NqSendMsgA3(map, NqNUMM_REPARAM, W(0), W(1), NULL), nullptr);
     EXPECT_NE(NqSendMsgA3(map, NqNUMM_REPARAM, W(0), W(0), NULL), nullptr); // nothing to change
+    // A SET of a count over its bound leaves the grid too.
+    NqSetAttrs(map, NqNUMA_CountU, W(100000000), NqTAG_END);
+    EXPECT_EQ(get_int(map, NqNUMA_CountU), 3);
 }
 
 TEST_F(ShapeMap, SelectedHandlesAreMovedByTheComponentsTheMaskNames)

@@ -1,6 +1,8 @@
 // The plane cell functions: the Voronoi cell of a centre among neighbours in any plane, with its
 // two distances, and the convex outline in the XY plane with the corners first.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <tuple>
@@ -107,6 +109,11 @@ TEST(ConvexSpanTest, PutsTheOutlineCornersFirst)
         {"on one line", {{1, 1, 0}, {0, 0, 0}, {3, 3, 0}, {2, 2, 0}}, {{0, 0, 0}, {3, 3, 0}}},
         {"one place", {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}}, {{1, 2, 3}}},
         {"none", {}, {}},
+        // Points without a finite place take no part, and the array keeps every point.
+        {"square with points nowhere",
+         {{NAN, 0, 0}, {0, 0, 0}, {2, 0, 0}, {INFINITY, 1, 0}, {2, 2, 0}, {0, 2, 0}, {1, NAN, 0}, {-INFINITY, 5, 0}},
+         {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}},
+        {"nothing finite", {{NAN, NAN, 0}, {INFINITY, 0, 0}}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,8 +126,13 @@ TEST(ConvexSpanTest, PutsTheOutlineCornersFirst)
             EXPECT_EQ(pts[k].t, c.corners[k].t) << k;
         }
         // The points are only reordered: every one is still there.
-        auto key = [](const NqVECTOR &v) { return std::make_tuple(v.r, v.s, v.t); };
-        std::vector<std::tuple<double, double, double>> before, after;
+        // (compared bit for bit, so that NaN points count too)
+        auto key = [](const NqVECTOR &v) {
+            uint64_t b[3];
+            memcpy(b, &v, sizeof b);
+            return std::make_tuple(b[0], b[1], b[2]);
+        };
+        std::vector<std::tuple<uint64_t, uint64_t, uint64_t>> before, after;
         for (auto &v : c.points) before.push_back(key(v));
         for (auto &v : pts) after.push_back(key(v));
         std::sort(before.begin(), before.end());

@@ -437,6 +437,63 @@ TEST_F(AnalyticPageTest, OneDragIsOneBracketWritingEverySelectedObjectOnEveryEve
     }
 }
 
+// NaN, an infinity or a value far too large given in any value field of any page (Width of the
+// cube, R1 of the cut cone, ...) leaves every selected object with its own value.
+TEST_F(AnalyticPageTest, ANonFiniteOrHugeValueLeavesEverySelectedObject)
+{
+    for (const PageCase &p : pages()) {
+        for (size_t i = 0; i < p.fields.size(); i++) {
+            const F &f = p.fields[i];
+            if (!editable(f)) continue;
+            SCOPED_TRACE(std::string(p.name) + " " + f.label);
+            ASSERT_NE(open(p), nullptr);
+            put(a, f, 0.5);
+            put(b, f, 0.75);
+            const double a0 = value(a, f), b0 = value(b, f);
+            NqOBJ *w = field(p, i);
+            for (double bad : {(double)NAN, (double)INFINITY, -(double)INFINITY, 1e300}) {
+                ASSERT_TRUE(NqHostGadPress(w));
+                drag(w, f, bad, FALSE);
+                ASSERT_TRUE(NqHostGadRelease(w));
+                EXPECT_DOUBLE_EQ(value(a, f), a0) << bad;
+                EXPECT_DOUBLE_EQ(value(b, f), b0) << bad;
+            }
+        }
+    }
+}
+
+// The ellipse's sector angles stay inside one turn, typed and dragged: a relative drag over two
+// ellipses stops each at the range's end.
+TEST_F(AnalyticPageTest, EllipseSectorAnglesStayInsideOneTurn)
+{
+    const PageCase *ellipse = nullptr;
+    for (const PageCase &p : pages())
+        if (p.model == NqCLID_ELLIPSE) ellipse = &p;
+    ASSERT_NE(ellipse, nullptr);
+    for (size_t i = 0; i < ellipse->fields.size(); i++) {
+        const F &f = ellipse->fields[i];
+        if (f.attribute != NqELLIPSEA_AS && f.attribute != NqELLIPSEA_AE) continue;
+        SCOPED_TRACE(f.label);
+        ASSERT_NE(open(*ellipse), nullptr);
+        put(a, f, 0.5);
+        put(b, f, 1.5);
+        NqOBJ *w = field(*ellipse, i);
+        ASSERT_TRUE(NqHostGadPress(w));
+        drag(w, f, 5.0, TRUE);
+        EXPECT_DOUBLE_EQ(value(a, f), 5.5);
+        EXPECT_DOUBLE_EQ(value(b, f), 2 * M_PI);
+        drag(w, f, -6.0, TRUE);
+        ASSERT_TRUE(NqHostGadRelease(w));
+        EXPECT_DOUBLE_EQ(value(a, f), 0.0);
+        EXPECT_DOUBLE_EQ(value(b, f), 2 * M_PI - 6.0);
+        ASSERT_TRUE(NqHostGadPress(w));
+        drag(w, f, 7.0, FALSE);
+        ASSERT_TRUE(NqHostGadRelease(w));
+        EXPECT_DOUBLE_EQ(value(a, f), 2 * M_PI);
+        EXPECT_DOUBLE_EQ(value(b, f), 2 * M_PI);
+    }
+}
+
 TEST_F(AnalyticPageTest, CheckBoxesWriteWithoutBracketAndCoverSwitchesMakeTheObjectHollow)
 {
     for (const PageCase &p : pages()) {

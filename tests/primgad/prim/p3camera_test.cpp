@@ -1,6 +1,8 @@
 // The camera page driven through the properties window: fields write to and show the selected
 // cameras, aspect presets, projection rules, the current camera and its undo, drags on cameras
 // with different values, the lens-flare list's layer, a creation that fails part-way.
+#include <math.h>
+
 #include <map>
 
 #include "nqlayer/nqprimlayer.h"
@@ -370,6 +372,68 @@ TEST_F(CameraPageTest, CurrentMakesOneCameraCurrentAndUndoRestoresTheFormer)
     EXPECT_TRUE(disabled(find_labelled(window, "Current")));
     NqObjectDelete(w);
     NqObjectDelete(scene);
+}
+
+// Values the cameras cannot project with, given on the page: each camera keeps its own value.
+// A relative drag over two cameras keeps each view angle inside 0..pi.
+TEST_F(CameraPageTest, FieldsLeaveEveryCameraValid)
+{
+    struct Row {
+        const char *label;
+        NqINT attribute;
+        NqFLOAT given;
+        NqINT projection;
+    } rows[] = {
+        {"Focal length [mm]", NqCAMA_FocalLength, 0.0, NqCAMP_PERSPECTIVE},
+        {"Aspect ratio", NqCAMA_AspectRatio, -1.0, NqCAMP_PERSPECTIVE},
+        {"Scale", NqCAMA_Scale, 0.0, NqCAMP_ORTHOGRAPHIC},
+        {"F-Stop", NqCAMA_Fstop, NAN, NqCAMP_PERSPECTIVE},
+        {"View angle", NqCAMA_Angle, INFINITY, NqCAMP_PERSPECTIVE},
+    };
+    ASSERT_NE(page(), nullptr);
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.label);
+        seti(a, NqCAMA_Projection, r.projection);
+        seti(b, NqCAMA_Projection, r.projection);
+        setf(a, r.attribute, 0.5);
+        setf(b, r.attribute, 0.75);
+        refresh();
+        NqOBJ *w = widget(r.label);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(NqHostGadPress(w));
+        ASSERT_TRUE(NqHostGadDragFloat(w, r.given, FALSE));
+        ASSERT_TRUE(NqHostGadRelease(w));
+        EXPECT_DOUBLE_EQ(getf(a, r.attribute), 0.5);
+        EXPECT_DOUBLE_EQ(getf(b, r.attribute), 0.75);
+    }
+
+    // The flash colour field: a NaN channel leaves both colours.
+    const NqVECTOR red = {1, 0, 0};
+    NqSetAttrs(a, NqCAMA_Flash, &red, NqTAG_END);
+    NqSetAttrs(b, NqCAMA_Flash, &red, NqTAG_END);
+    refresh();
+    const NqFLOATCOLOR3 bad = {NAN, 0.5, 0.5};
+    NqOBJ *flash = any_widget("Flashlight");
+    ASSERT_NE(flash, nullptr);
+    ASSERT_TRUE(NqHostGadDragColor(flash, &bad));
+    EXPECT_EQ(getv(a, NqCAMA_Flash).r, 1.0);
+    EXPECT_EQ(getv(b, NqCAMA_Flash).r, 1.0);
+
+    // A relative drag moves each camera from its own angle and stops each at the range's ends.
+    seti(a, NqCAMA_Projection, NqCAMP_PERSPECTIVE);
+    seti(b, NqCAMA_Projection, NqCAMP_PERSPECTIVE);
+    setf(a, NqCAMA_Angle, 0.5);
+    setf(b, NqCAMA_Angle, 1.0);
+    refresh();
+    NqOBJ *angle = widget("View angle");
+    ASSERT_TRUE(NqHostGadPress(angle));
+    ASSERT_TRUE(NqHostGadDragFloat(angle, 2.5, TRUE));
+    EXPECT_DOUBLE_EQ(getf(a, NqCAMA_Angle), 3.0);
+    EXPECT_DOUBLE_EQ(getf(b, NqCAMA_Angle), M_PI);
+    ASSERT_TRUE(NqHostGadDragFloat(angle, -4.0, TRUE));
+    ASSERT_TRUE(NqHostGadRelease(angle));
+    EXPECT_DOUBLE_EQ(getf(a, NqCAMA_Angle), 0.0);
+    EXPECT_DOUBLE_EQ(getf(b, NqCAMA_Angle), 0.0);
 }
 
 // Two cameras with different values: a click changes nothing, a relative drag moves each from

@@ -3,6 +3,9 @@
 // selected light in one undo step per drag, the spot's points moved through the layer, the
 // enabling rules of size and quality, the spot's material selector, refreshes without a select
 // list, edits without a layer and creations that fail part-way.
+#include <math.h>
+#include <string.h>
+
 #include <algorithm>
 #include <map>
 
@@ -362,6 +365,40 @@ TEST_F(LightKindGadgetTest, MixedSelectionsMoveEachLightFromItsOwnValue)
         EXPECT_EQ(undo_steps(), steps + 1);
         ASSERT_NE(NqSendMsgA3(layer, NqOLAYM_UNDO, NULL, NULL, NULL), nullptr);
         expect_start("after undoing the interrupted drag");
+    }
+}
+
+// The spot's cone angles stay inside 0..pi: a relative drag over two spots stops each at the
+// range's end, a NaN or an infinity leaves both as they were.
+TEST_F(LightKindGadgetTest, SpotConeAnglesStayInsideHalfATurn)
+{
+    for (const char *label : {"Angle 1", "Angle 2"}) {
+        SCOPED_TRACE(label);
+        NqOBJ *a, *b;
+        ASSERT_NE(show_two(SPOT, &a, &b), nullptr);
+        const NqINT tag = strcmp(label, "Angle 1") == 0 ? NqLSSA_Angle1 : NqLSSA_Angle2;
+        set_float(a, tag, 0.25);
+        set_float(b, tag, 1.5);
+        NqOBJ *w = widget(label);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(NqHostGadPress(w));
+        ASSERT_TRUE(NqHostGadDragFloat(w, 2.0, TRUE));
+        ASSERT_TRUE(NqHostGadRelease(w));
+        EXPECT_DOUBLE_EQ(getf(a, tag), 2.25);
+        EXPECT_DOUBLE_EQ(getf(b, tag), M_PI);
+        for (NqFLOAT bad : {NAN, INFINITY, -INFINITY}) {
+            ASSERT_TRUE(NqHostGadPress(w));
+            ASSERT_TRUE(NqHostGadDragFloat(w, bad, FALSE));
+            ASSERT_TRUE(NqHostGadRelease(w));
+            EXPECT_DOUBLE_EQ(getf(a, tag), 2.25);
+            EXPECT_DOUBLE_EQ(getf(b, tag), M_PI);
+        }
+        ASSERT_TRUE(NqHostGadPress(w));
+        ASSERT_TRUE(NqHostGadDragFloat(w, -3.0, TRUE));
+        ASSERT_TRUE(NqHostGadRelease(w));
+        EXPECT_DOUBLE_EQ(getf(a, tag), 0.0);
+        EXPECT_DOUBLE_EQ(getf(b, tag), M_PI - 3.0);
+        close_window();
     }
 }
 

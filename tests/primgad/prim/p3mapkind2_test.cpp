@@ -403,6 +403,25 @@ TEST_F(ShapeMapGadgetTest, ACountChangeIsRecordedOnTheSelectionAndReplaysInAFres
     }
 }
 
+// A point count typed on the page that no grid may have leaves every selected mesh as it was,
+// at once (nothing is allocated or resampled for it).
+TEST_F(ShapeMapGadgetTest, ACountOverTheBoundLeavesEveryMesh)
+{
+    for (NqINT count : {(NqINT)2000000000, (NqINT)100000000}) {
+        for (int field = 0; field < 2; field++) {
+            SCOPED_TRACE(std::to_string(count) + (field ? " in V" : " in U"));
+            clear_selection();
+            NqOBJ *a = add_selected(NqCLID_MESHMAPPING), *b = add_selected(NqCLID_MESHMAPPING);
+            ASSERT_NE(show(NqCLID_MESHMAPPROPGADGET), nullptr);
+            ASSERT_TRUE(NqHostGadChooseInt(own_widgets(4)[field], count));
+            for (NqOBJ *mesh : {a, b}) {
+                EXPECT_EQ(geti(mesh, NqNUMA_CountU), 2);
+                EXPECT_EQ(geti(mesh, NqNUMA_CountV), 2);
+            }
+        }
+    }
+}
+
 // The counts shown come from the mesh's own counts; two meshes that differ are marked.
 TEST_F(ShapeMapGadgetTest, TheCountsShowEachSelectionAndAreMarkedWhenTheyDiffer)
 {

@@ -218,6 +218,25 @@ TEST_F(ParticTest, IntegerSettingsRoundTripAndAreRecordedAsIntegerSteps)
     }
 }
 
+// A count typed on the page that no particle system can hold (or below 0) leaves every
+// selected system with its own count and its particles.
+TEST_F(ParticTest, ACountOutsideTheBoundLeavesEverySystem)
+{
+    for (NqINT bad : {(NqINT)2000000000, (NqINT)-5}) {
+        SCOPED_TRACE(bad);
+        close_window();
+        NqSendMsgA3(layer, NqOLAYM_CLEARSELECTION, NULL, NULL, NULL);
+        NqOBJ *a = system(4), *b = system(6);
+        ASSERT_NE(open(), nullptr);
+        ASSERT_TRUE(NqHostGadChooseInt(widget("Count"), bad));
+        EXPECT_EQ(geti(a, NqPAA_Count), 4);
+        EXPECT_EQ(geti(b, NqPAA_Count), 6);
+        NqINT points = -1;
+        NqGetAttrs(b, NqPRIMA_PointCount, &points, NqTAG_END);
+        EXPECT_EQ(points, 6);
+    }
+}
+
 // Without a model the count handlers write nothing and record nothing.
 TEST_F(ParticTest, CountWithoutModelDoesNothing)
 {

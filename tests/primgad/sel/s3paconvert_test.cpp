@@ -211,6 +211,31 @@ TEST_F(ParticleConvertTest, GatheringTakesOnlyParticlesAndTheirSelectedOnes)
     }
 }
 
+// Particles without a finite place (NaN or infinite, first among them too) are left out of the
+// outline; the outline of the others is made, and nothing is written past its buffer.
+TEST_F(ParticleConvertTest, ParticlesWithoutAFinitePlaceAreLeftOut)
+{
+    const double nan_ = NAN, inf = INFINITY;
+    cloud({{nan_, 0, 0},
+           {0, 0, 0},
+           {inf, 1, 0},
+           {4, 0, 0},
+           {1, nan_, 0},
+           {4, 4, 0},
+           {-inf, -inf, 0},
+           {0, 4, 0},
+           {2, 2, nan_}});
+    MadeOf made(NqCLID_POLYGON);
+    EXPECT_EQ(NqWordToInt(NqPaConvex(prims, NULL, NULL, NULL)), 1);
+    ASSERT_NE(made.made(), nullptr);
+    std::vector<NqVECTOR> got = polygon_points(made.made());
+    ASSERT_EQ(got.size(), 4u);
+    for (const NqVECTOR &p : got) {
+        EXPECT_TRUE(std::isfinite(p.r) && std::isfinite(p.s) && std::isfinite(p.t));
+        EXPECT_TRUE(std::fabs(p.r) <= 4 && std::fabs(p.s) <= 4) << p.r << "," << p.s;
+    }
+}
+
 // A jittered 10 x 10 grid on a tilted plane: the 64 inner particles have closed cells, the
 // border ones open cells; the faces share no points and index k holds k.
 TEST_F(ParticleConvertTest, SurfaceGivesOneFacePerClosedCellOnUnsharedPoints)

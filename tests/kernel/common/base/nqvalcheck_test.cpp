@@ -83,4 +83,20 @@ TEST_F(ValCheck, CountsAreClampedOrRefusedWithTheirBound)
     EXPECT_NE(reports[0].find("Count 2000000000 outside 0..1000000"), std::string::npos) << reports[0];
 }
 
+TEST_F(ValCheck, PositiveValuesAndTheFloatChannelsOfEachType)
+{
+    struct Row {
+        double v;
+        bool refused;
+    } rows[] = {{0.035, false}, {1e-300, false}, {0, true}, {-1, true}, {nan_, true}, {inf, true}, {1e300, true}};
+    for (const Row &r : rows) EXPECT_EQ(NqRefuseNotPositive("Camera", "FocalLength", r.v), r.refused) << r.v;
+    EXPECT_NE(reports.back().find("Camera: FocalLength refuses"), std::string::npos) << reports.back();
+    const struct {
+        NqTYPEID type;
+        int channels;
+    } types[] = {{NqTID_FLOAT, 1},   {NqTID_VECTOR, 3}, {NqTID_COLOR_RGBA, 4}, {NqTID_MATRIX, 16},
+                 {NqTID_INTEGER, 0}, {NqTID_STRING, 0}, {NqTID_OBJECT, 0}};
+    for (const auto &t : types) EXPECT_EQ(NqTypeFloatChannels(t.type), t.channels) << t.type;
+}
+
 } // namespace

@@ -1,6 +1,9 @@
 // Public attributes: descriptor lookups and reading and writing by dotted names.
 #include "oops_fixture.h"
 #include "oops/nqlists.h"
+#include "oops/nqvalcheck.h"
+
+#include <math.h>
 
 namespace {
 
@@ -150,6 +153,55 @@ TEST_F(PubAttrTest, WritingByDottedName)
     int kind = 2;
     EXPECT_EQ(set(first, "Kind", &kind), nullptr);
     EXPECT_TRUE(error_contains("Not supported type 21"));
+}
+
+// A float pair the class's table declares is dropped when its value is not finite or too large;
+// the old value stays, one report names the attribute and the other pairs of the list apply.
+TEST_F(PubAttrTest, RefusedFloatPairsAreDroppedTheRestApplies)
+{
+    const double nan_ = NAN, inf = INFINITY;
+    struct Row {
+        const char *what;
+        double position[3];
+        double color[4];
+    } rows[] = {
+        {"NaN position", {nan_, 0, 0}, {0.5, 0.5, 0.5, 1}},
+        {"infinite colour", {7, 8, 9}, {0.5, -inf, 0.5, 1}},
+        {"too large position", {0, 1e300, 0}, {0.5, 0.5, 0.5, 1}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        NqRefuseValue("", "", nan_); // a report of its own, so that the next one is not taken as a repeat
+        errors.clear();
+        double pos[3] = {1, 2, 3}, color[4] = {0.1, 0.2, 0.3, 0.4};
+        memcpy(data(first)->position, pos, sizeof pos);
+        memcpy(data(first)->color, color, sizeof color);
+        NqSetAttrs(first, SHA_Position, row.position, SHA_Size, 9, SHA_Color, row.color, NqTAG_END);
+        bool position_ok = NqValuesOk(row.position, 3), color_ok = NqValuesOk(row.color, 4);
+        EXPECT_EQ(memcmp(data(first)->position, position_ok ? row.position : pos, sizeof pos), 0);
+        EXPECT_EQ(memcmp(data(first)->color, color_ok ? row.color : color, sizeof color), 0);
+        EXPECT_EQ(data(first)->size, 9);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(position_ok ? "first: Color refuses" : "first: Position refuses"), std::string::npos)
+            << errors[0];
+    }
+
+    // Creating: the refused value leaves the default, the other tags apply.
+    double bad[3] = {0, inf, 0};
+    NqOBJ *made = NqObjectCreate(CLID_SHAPE, SHA_Position, bad, SHA_Size, 4, NqTAG_END);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(data(made)->size, 4);
+    EXPECT_EQ(data(made)->position[1], 0.0);
+    NqObjectDelete(made);
+
+    // A list of other attributes passes untouched and reports nothing.
+    errors.clear();
+    int sets = g_counters.shape_sets;
+    double fine[3] = {4, 5, 6};
+    NqSetAttrs(first, SHA_Size, 2, SHA_Position, fine, NqTAG_END);
+    EXPECT_EQ(g_counters.shape_sets - sets, 1);
+    EXPECT_EQ(data(first)->position[2], 6.0);
+    EXPECT_TRUE(errors.empty());
 }
 
 } // namespace

@@ -1,0 +1,149 @@
+// Every class the host registers (its libraries and the plug-ins of the build) that describes
+// float attributes in a descriptor table: each such attribute, given NaN, an infinity or a
+// value far too large, keeps a finite value, the old one; a finite value afterwards is taken.
+// The classes are read from the application's class table, so a class added later is covered
+// the day it is registered.
+#include <gtest/gtest.h>
+#include <math.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "nqcode/nqcodestandin.h"
+#include "nqdtype/nqdtypestandin.h"
+#include "nqgad/nqgadstandin.h"
+#include "nqia/nqiastandin.h"
+#include "nqlayer/nqlayerstandin.h"
+#include "nqobj/nqobjstandin.h"
+#include "nqraytr/nqraytrstandin.h"
+#include "nqshade/nqmaterial.h"
+#include "nqsystem/nqsystemstandin.h"
+#include "nqwin/nqwinstandin.h"
+#include "nqwire/nqwirestandin.h"
+#include "oops/nqlists.h"
+#include "oops/nqplugins.h"
+#include "oops/nqvalcheck.h"
+#include "support/app_fixture.h"
+#include "support/nqtestdirs.h"
+
+namespace {
+
+struct ClassValues : AppFixture {
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        // The host's libraries in the order nqhost registers them, then every plug-in.
+        int (*const libraries[])(NqAPP *) = {
+            NqRegisterSystemClasses, NqRegisterCodeClasses, NqRegisterDTypeClasses, NqRegisterWinClasses,
+            NqRegisterGadClasses,    NqRegisterObjClasses,  NqRegisterLayerClasses, NqRegisterRaytrClasses,
+            NqRegisterShadeClasses,  NqRegisterIaClasses,   NqRegisterWireClasses,
+        };
+        for (auto reg : libraries) ASSERT_TRUE(reg(app));
+        NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
+        NqRegisterExternalClasses(app, NULL);
+    }
+};
+
+// The descriptors of an object's chain.
+std::vector<NqTAGNAME> chain_descriptors(NqOBJ *obj)
+{
+    std::vector<NqTAGNAME> out;
+    NqLIST list;
+    NqNewList(&list);
+    NqSendMsgA3(obj, NqRM_MAKETAGLIST, NULL, NULL, &list);
+    for (NqNODE *n = list.head; n->next; n = n->next)
+        for (const NqTAGNAME *d = ((NqTAGLISTNODE *)n)->tagsarray; d && d->name; d++) out.push_back(*d);
+    NqSendMsgA3(obj, NqRM_FREETAGLIST, NULL, NULL, &list);
+    return out;
+}
+
+// Float attributes set as one record by address.
+bool float_record_attr(const NqTAGNAME &d)
+{
+    const NqUWORD other = NqTNF_ARRAY | NqTNF_LIST | NqTNF_INDEXED | NqTNF_BYVALUE | NqTNF_PERPOINT | NqTNF_READONLY;
+    return !(d.flags & other) && NqTypeFloatChannels(d.type) > 0;
+}
+
+// The classes whose own tables (or their superclasses') describe float attributes.
+std::vector<NqCLID> classes_with_float_attrs(NqAPP *app)
+{
+    std::vector<NqCLID> out;
+    for (NqCLID id = 0; id <= app->max_clid && id < app->lookupsize; id++) {
+        NqCLASS *cl = app->lookup[id];
+        if (!cl || cl->object.clid != id) continue;
+        NqLIST list;
+        NqNewList(&list);
+        cl->object.proc(cl, (NqOBJ *)cl, NqRM_MAKETAGLIST, NULL, NULL, &list);
+        bool floats = false;
+        for (NqNODE *n = list.head; n->next; n = n->next)
+            for (const NqTAGNAME *d = ((NqTAGLISTNODE *)n)->tagsarray; d && d->name; d++)
+                floats |= float_record_attr(*d);
+        cl->object.proc(cl, (NqOBJ *)cl, NqRM_FREETAGLIST, NULL, NULL, &list);
+        if (floats) out.push_back(id);
+    }
+    return out;
+}
+
+struct FloatRecord {
+    double v[32] = {};
+};
+
+FloatRecord value_of(NqOBJ *obj, NqINT tag)
+{
+    FloatRecord out;
+    NqGetAttrs(obj, tag, out.v, NqTAG_END);
+    return out;
+}
+
+bool same_channels(const FloatRecord &a, const FloatRecord &b, int n)
+{
+    return memcmp(a.v, b.v, sizeof(double) * (size_t)n) == 0;
+}
+
+TEST_F(ClassValues, NoDescribedFloatAttributeTakesANonFiniteOrHugeValue)
+{
+    const std::vector<NqCLID> classes = classes_with_float_attrs(app);
+    ASSERT_GT(classes.size(), 20u); // the scene classes at least
+    const double bad[] = {NAN, INFINITY, -INFINITY, 1e300};
+    int objects = 0, attributes = 0;
+    for (NqCLID clid : classes) {
+        NqOBJ *obj = (NqOBJ *)NqObjectCreate(clid, NqTAG_END);
+        if (!obj) continue; // a class that needs creation tags of its own
+        objects++;
+        NqCLASS *cl = NqClassFind(clid);
+        SCOPED_TRACE(cl && cl->object.name ? cl->object.name : std::to_string(clid));
+        for (const NqTAGNAME &d : chain_descriptors(obj)) {
+            if (!float_record_attr(d)) continue;
+            SCOPED_TRACE(d.name);
+            attributes++;
+            const int n = NqTypeFloatChannels(d.type);
+            const FloatRecord old = value_of(obj, d.tag);
+            for (double b : bad) {
+                SCOPED_TRACE(b);
+                FloatRecord given;
+                for (int i = 0; i < n; i++) given.v[i] = b;
+                NqSetAttrs(obj, d.tag, given.v, NqTAG_END);
+                const FloatRecord now = value_of(obj, d.tag);
+                EXPECT_TRUE(NqValuesOk(now.v, n));
+                EXPECT_TRUE(same_channels(now, old, n));
+            }
+            // A finite value inside any range a class keeps: taken (a value the class derives, up
+            // to rounding), or refused by a rule of the class's own.
+            FloatRecord fine;
+            for (int i = 0; i < n; i++) fine.v[i] = 0.5;
+            NqSetAttrs(obj, d.tag, fine.v, NqTAG_END);
+            const FloatRecord now = value_of(obj, d.tag);
+            EXPECT_TRUE(NqValuesOk(now.v, n));
+            if (d.type == NqTID_FLOAT)
+                EXPECT_TRUE(fabs(now.v[0] - fine.v[0]) < 1e-12 || same_channels(now, old, n)) << now.v[0];
+        }
+        NqObjectDelete(obj);
+    }
+    EXPECT_GT(objects, 20);
+    EXPECT_GT(attributes, 100);
+    RecordProperty("objects", objects);
+    RecordProperty("attributes", attributes);
+}
+
+} // namespace
