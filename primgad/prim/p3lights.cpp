@@ -452,7 +452,7 @@ bool shows_tag(NqINT tag)
 // A float widget's event: every event writes, a drag is one undo step.
 void write_float(nqidata *d, NqINT event, NqINT attribute, void *value)
 {
-    p3::bracketed_write(d->model, event, d->undo_active, [&] {
+    p3::guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, value, [&] {
         if (d->model) NqOWuSetFloat(d->model, attribute, (NqFLOATGVAL *)value);
     });
 }

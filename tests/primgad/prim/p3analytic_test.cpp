@@ -799,6 +799,7 @@ TEST_F(PolygonPageTest, ThePositionRecordsOrdinalNamesTheComponentsWritten)
         layer_log().clear();
         NqINT steps = undo_steps();
         NqSendMsgA3(page, NqPOLYGONGDM_SETPOINT, NqIntToWord(NqOGM_GADGETDOWN), NULL, &v);
+        NqSendMsgA3(page, NqPOLYGONGDM_SETPOINT, NqIntToWord(NqVALGAD_DRAG), NULL, &v);
         NqSendMsgA3(page, NqPOLYGONGDM_SETPOINT, NqIntToWord(NqOGM_GADGETUP), NULL, &v);
         for (NqOBJ *o : {a, b}) {
             NqVECTOR got = point(o, 1);
@@ -806,10 +807,8 @@ TEST_F(PolygonPageTest, ThePositionRecordsOrdinalNamesTheComponentsWritten)
             EXPECT_DOUBLE_EQ(got.s, k.want.s);
             EXPECT_DOUBLE_EQ(got.t, k.want.t);
         }
-        EXPECT_EQ(
-            bracket_messages(),
-            concat(OPEN, concat({NqOLAYM_LOCKEXCLUSIVE, NqOLAYM_PERFORMONSELECTED, NqOLAYM_RELEASE},
-                                concat({NqOLAYM_LOCKEXCLUSIVE, NqOLAYM_PERFORMONSELECTED, NqOLAYM_RELEASE}, CLOSE))));
+        EXPECT_EQ(bracket_messages(),
+                  concat(OPEN, concat({NqOLAYM_LOCKEXCLUSIVE, NqOLAYM_PERFORMONSELECTED, NqOLAYM_RELEASE}, CLOSE)));
         bool changed = k.want.r != 1 || k.want.s != 0 || k.want.t != 0;
         EXPECT_EQ(undo_steps(), steps + (changed ? 1 : 0)) << "the drag is one step";
     }
