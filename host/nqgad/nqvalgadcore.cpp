@@ -299,6 +299,12 @@ void *nqgad::value_dispatch(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, int m
     case NqOGM_GADGETDOWN: state_of(cl, obj)->pressed = true; return report(vc, obj, state_of(cl, obj), method);
     case NqOGM_GADGETUP: {
         ValueState *st = state_of(cl, obj);
+        // An integer field reports its number alone: refused text, or Enter over differing values
+        // without typing, enters nothing and is not reported.
+        if (vc.kind == VK_INT && vc.id == NqCLID_INTEGER && !enters_shown(st, obj, method) && !st->pressed) {
+            st->entry = ValueState::Entry::NONE;
+            return NqIntToWord(1);
+        }
         void *r = report(vc, obj, st, method);
         st->pressed = false;
         st->active_knot = -1;
@@ -393,10 +399,7 @@ int NqHostGadLeave(NqOBJ *widget)
     ValueState *st;
     if (!find_value_widget(widget, &vc, &st)) return 0;
     // An integer typed into a field is entered when the field loses the focus.
-    if (vc->kind == VK_INT && st->entry == ValueState::Entry::TYPED && !st->pressed) {
-        st->entry = ValueState::Entry::NONE;
-        send_event(widget, NqOGM_GADGETUP);
-    }
+    if (vc->kind == VK_INT && st->entry == ValueState::Entry::TYPED && !st->pressed) send_event(widget, NqOGM_GADGETUP);
     st->entry = vc->kind == VK_INT ? ValueState::Entry::NONE : st->entry;
     return send_event(widget, NqOGM_INACTIVE);
 }

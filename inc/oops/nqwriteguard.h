@@ -9,7 +9,8 @@
  * bracket; a release or a loss of focus without a press writes a typed value, and nothing when
  * it carries no change. A record that carries no change (a relative step of 0, a NULL value)
  * or a value that is NaN, infinite or larger than NqMAX_VALUE (oops/nqvalcheck.h) writes
- * nothing. A choice (check box, cycle, radio, edit mode) is written by its release alone.
+ * nothing. A choice (check box, cycle, radio, edit mode) is written by its release alone; an
+ * integer entered into a field is a level: a click into the field enters nothing.
  * A refresh sets widgets programmatically and reports nothing, so it writes nothing either.
  */
 #ifndef NQ_OOPS_NQWRITEGUARD_H
@@ -23,8 +24,8 @@ NQ_EXTERN_C_BEGIN
 #define NqWGK_FLOAT 1     /* an NqFLOATGVAL * (float, time, channel value, axis fields) */
 #define NqWGK_VECTOR 2    /* an NqVECTGVAL * */
 #define NqWGK_INTRECORD 3 /* an NqINTGVAL * (int value field) */
-#define NqWGK_CHOICE 4    /* an int chosen by a click (check box, cycle, radio, edit mode, integer field) */
-#define NqWGK_LEVEL 5     /* an absolute int that each move carries (slider) */
+#define NqWGK_CHOICE 4    /* an int chosen by a click (check box, cycle, radio, edit mode) */
+#define NqWGK_LEVEL 5     /* an absolute int each move carries (slider), or entered (integer field) */
 #define NqWGK_COLOR 6     /* an NqFLOATCOLOR3 *, NULL for no change */
 #define NqWGK_RECORD 7    /* any other record, NULL for no change (joints, knots, channels) */
 

@@ -321,7 +321,9 @@ void *write_field(P3MAP *d, const Field &f, NqINT event, void *value)
         break;
     case K_CHECK:
     case K_INT:
-        p3::guarded_write(d->model, event, d->undo_active, NqWGK_CHOICE, value,
+        // A check box is chosen by its click; an integer is entered (a click into the field
+        // enters nothing).
+        p3::guarded_write(d->model, event, d->undo_active, f.kind == K_INT ? NqWGK_LEVEL : NqWGK_CHOICE, value,
                           [&] { NqOWuSetInt(d->model, f.attribute, NqWordToInt(value)); });
         break;
     }

@@ -416,6 +416,7 @@ inline int value_kind(Kind k)
     switch (k) {
     case Kind::VECTOR: return NqWGK_VECTOR;
     case Kind::FLOAT: return NqWGK_FLOAT;
+    case Kind::INT: return NqWGK_LEVEL; // entered: a click into the field enters nothing
     default: return NqWGK_CHOICE;
     }
 }
@@ -434,7 +435,7 @@ inline void *kind_write(const Page &p, NqCLASS *cl, NqOBJ *obj, Data *d, int i, 
         });
         break;
     case Write::INT:
-        p3::guarded_write(d->model, event, d->undo_active, NqWGK_CHOICE, p3,
+        p3::guarded_write(d->model, event, d->undo_active, value_kind(f.kind), p3,
                           [&] { NqOWuSetInt(d->model, f.attribute, NqWordToInt(p3)); });
         break;
     case Write::LABEL: {

@@ -70,10 +70,10 @@ void *mesmap_handler(const Page &p, NqCLASS *, NqOBJ *obj, Data *d, const Field 
     switch (f.method) {
     case NqPMESMAPGM_REPARAMU:
     case NqPMESMAPGM_REPARAMV: {
-        // A count is entered, not dragged: a press or a loss of focus re-parametrises nothing.
+        // A count is entered: a click into the field or a loss of focus re-parametrises nothing.
         const NqINT count = NqWordToInt(p3);
         const bool u = f.method == NqPMESMAPGM_REPARAMU;
-        p3::guarded_write(d->model, NqWordToInt(p1), d->undo_active, NqWGK_CHOICE, p3,
+        p3::guarded_write(d->model, NqWordToInt(p1), d->undo_active, NqWGK_LEVEL, p3,
                           [&] { reparam(d->model, u ? count : 0, u ? 0 : count); });
         break;
     }
