@@ -38,6 +38,10 @@ struct ValueData {
     ValueState *state;
 };
 
+// `v` kept within [min, max] where they are given; a maximum below the minimum bounds nothing
+// above (0 .. -1 takes any value from 0 on).
+NqINT int_within(bool has_min, NqINT min, bool has_max, NqINT max, NqINT v);
+
 // The dispatcher body of every value widget class.
 void *value_dispatch(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
 // Registers a value widget class (def) on the OS gadget base; nonzero when it exists.

@@ -56,8 +56,9 @@ NqOBJ *NqHostPropWinGadget(NqOBJ *win, int index);
  * The float, vector and int value widgets report changes: their press, and the release or leave
  * that ends a drag, carry a relative record of no change; a relative drag moves the shown value
  * by `value` (StepInt: by `step`) and carries that step as a relative record, an absolute drag
- * carries the value; a release or leave without a press carries the shown value as typed
- * (absolute). The channel value gadget reports its changes as NqCHVALGA_Value. Dragging a knot
+ * carries the value; a move that arrives without a press holds the widget as a press does; a
+ * release or leave without a press carries a typed value (NqHostGadType) as absolute, and a
+ * release without typing the shown value, unless the field marks differing values. The channel value gadget reports its changes as NqCHVALGA_Value. Dragging a knot
  * reports NqKGM_SETKNOTS with the gadget's whole row of knots.
  * Each answers nonzero when the widget took the event. */
 int NqHostGadPress(NqOBJ *widget);
@@ -77,6 +78,15 @@ int NqHostGadDragKnot(NqOBJ *widget, int index, NqFLOAT value);
 /* Marks (or unmarks) knot `index` as selected by the user: NqKGM_ISACTIVE answers 1 for it. */
 int NqHostGadMarkKnot(NqOBJ *widget, int index, NqBOOL marked);
 int NqHostGadChooseInt(NqOBJ *widget, NqINT value);
+/* Types `text` into a field as the user types before Enter or leaving it: a float, time or channel
+   value field takes one number, a vector field three (blanks or commas between), an int value or
+   integer field a whole number, a string field any text. A number that is NaN, infinite, larger
+   than NqMAX_VALUE (oops/nqvalcheck.h), not whole for an integer, or outside the field's Min and
+   Max (where given) is refused: the field keeps its value and the next release or loss of focus
+   hands over no change. The next release without a press, or loss of focus, hands over the typed
+   value as entered. Without typing a loss of focus hands over no change, and so does a release
+   of a field that marks differing values (NqGA_Conflict). Answers 1 when the text was taken. */
+int NqHostGadType(NqOBJ *widget, const char *text);
 /* The joint editor: `event` (a press, NqVALGAD_DRAG, a release or a leave) after the record shown
    became `joint` (NULL: unchanged). */
 struct nqjoint;

@@ -25,12 +25,7 @@ void note_range(IntGadData *d, NqTAG *tags)
     if (NqTAG *t = NqTagFind(NqINTGA_Max, tags)) d->has_max = true, d->max = (NqINT)NqWordToInt(t->value);
 }
 
-NqINT within_range(const IntGadData *d, NqINT v)
-{
-    if (d->has_min && v < d->min) return d->min;
-    const bool upper = d->has_max && (!d->has_min || d->max >= d->min);
-    return upper && v > d->max ? d->max : v;
-}
+NqINT within_range(const IntGadData *d, NqINT v) { return int_within(d->has_min, d->min, d->has_max, d->max, v); }
 
 // A value entered (not a step) is brought into the range before it is reported, and shown so.
 void limit_report(NqCLASS *cl, NqOBJ *obj, void *type, NqINTGVAL *value)

@@ -2,6 +2,10 @@
 // tag, and the reports of the user's presses, drags and releases. A programmatic SET
 // changes the value silently.
 #include <algorithm>
+#include <ctype.h>
+#include <limits.h>
+#include <math.h>
+#include <stdlib.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -9,6 +13,7 @@
 #include "nqgadprivate.h"
 #include "nqwin/nqwinstandin.h"
 #include "oops/nqmem.h"
+#include "oops/nqwriteguard.h"
 
 using namespace nqgad;
 
@@ -28,7 +33,12 @@ struct nqgad::ValueState {
     std::vector<bool> marked;                  // knots the user marked (selected), by index
     NqCHANNELSELECTION channel = {0, nullptr}; // the channel value gadget's last chosen channel
     std::string channel_name;
+    // A press, or a move that arrived without one, began a drag that no release has ended: the
+    // release or loss of focus that ends it carries no change (the moves carried them).
     bool pressed = false;
+    // What the user typed since the value was last set: nothing, a value taken (shown now), or
+    // text refused (the old value still shown).
+    enum class Entry { NONE, TYPED, REFUSED } entry = Entry::NONE;
     std::map<NqINT, void *> words;   // other attributes of the class, kept as given
     std::map<NqINT, NqFLOAT> floats; // record attributes (minimum, maximum) kept as values
 };
@@ -121,22 +131,44 @@ void get_value(const ValueClass &vc, ValueState *st, void *dest)
 
 bool is_press_or_end(int code) { return code == NqOGM_GADGETDOWN || code == NqOGM_GADGETUP || code == NqOGM_INACTIVE; }
 
-// The record of a widget that reports changes, for a press, a release or a loss of focus: no
-// change while the user holds the widget (the moves carried the changes), the shown value as
-// typed otherwise.
-void prepare_change(const ValueClass &vc, ValueState *st)
+bool shows_conflict(NqOBJ *obj)
 {
-    if (vc.kind == VK_INTRECORD) st->iout = st->pressed ? NqINTGVAL{0, TRUE} : NqINTGVAL{st->iv.i, FALSE};
-    if (vc.kind == VK_FLOAT) st->fout = st->pressed ? NqFLOATGVAL{0, TRUE} : NqFLOATGVAL{st->fv.f, FALSE};
+    void *conflict = nullptr;
+    NqGetAttrs(obj, NqGA_Conflict, &conflict, NqTAG_END);
+    return NqWordToInt(conflict) != 0;
+}
+
+// Whether a press, a release or a loss of focus hands over the shown value as entered: not while
+// the user holds the widget (the moves carried the changes); a value typed, always; text refused,
+// never; without typing, a release (Enter) of a field that does not mark differing values.
+bool enters_shown(ValueState *st, NqOBJ *obj, int code)
+{
+    if (code == NqOGM_GADGETDOWN || st->pressed) return false;
+    switch (st->entry) {
+    case ValueState::Entry::TYPED: return true;
+    case ValueState::Entry::REFUSED: return false;
+    case ValueState::Entry::NONE: return code == NqOGM_GADGETUP && !shows_conflict(obj);
+    }
+    return false;
+}
+
+// The record of a widget that reports changes, for a press, a release or a loss of focus: the
+// shown value as entered, or no change.
+void prepare_change(const ValueClass &vc, ValueState *st, NqOBJ *obj, int code)
+{
+    const bool entered = enters_shown(st, obj, code);
+    if (vc.kind == VK_INTRECORD) st->iout = entered ? NqINTGVAL{st->iv.i, FALSE} : NqINTGVAL{0, TRUE};
+    if (vc.kind == VK_FLOAT) st->fout = entered ? NqFLOATGVAL{st->fv.f, FALSE} : NqFLOATGVAL{0, TRUE};
     if (vc.kind == VK_VECTOR)
         // A typed vector is the whole vector: its ordinal names no single component.
-        st->vout = st->pressed ? NqVECTGVAL{{0, 0, 0}, -1, {1, 1, 1}} : NqVECTGVAL{st->vv.value, -1, {0, 0, 0}};
+        st->vout = entered ? NqVECTGVAL{st->vv.value, -1, {0, 0, 0}} : NqVECTGVAL{{0, 0, 0}, -1, {1, 1, 1}};
+    if (code != NqOGM_GADGETDOWN) st->entry = ValueState::Entry::NONE; // handed over (or dropped)
 }
 
 // What a report carries as p3.
-void *reported_value(const ValueClass &vc, ValueState *st, int code)
+void *reported_value(const ValueClass &vc, ValueState *st, NqOBJ *obj, int code)
 {
-    if (vc.reports_changes && is_press_or_end(code)) prepare_change(vc, st);
+    if (vc.reports_changes && is_press_or_end(code)) prepare_change(vc, st, obj, code);
     switch (vc.kind) {
     case VK_INT: return NqIntToWord(st->i);
     case VK_INTRECORD: return vc.reports_changes ? &st->iout : &st->iv;
@@ -160,7 +192,7 @@ int change_code(const ValueClass &vc) { return vc.id == NqCLID_CHANNELVALUEGADGE
 
 void *report(const ValueClass &vc, NqOBJ *obj, ValueState *st, int code)
 {
-    NqSendMsgA3(obj, NqWGM_DOMAP, NqIntToWord(code), NqIntToWord(NqWGMAPTYPE_VALUE), reported_value(vc, st, code));
+    NqSendMsgA3(obj, NqWGM_DOMAP, NqIntToWord(code), NqIntToWord(NqWGMAPTYPE_VALUE), reported_value(vc, st, obj, code));
     return NqIntToWord(1);
 }
 
@@ -184,6 +216,7 @@ void *value_set(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool
             result = t;
         } else if (t->ident == vc.value_tag) {
             set_value(vc, st, t->value);
+            st->entry = ValueState::Entry::NONE; // a refresh replaces what was typed
             result = t;
         } else if (vc.kind == VK_KNOTS && t->ident == NqKGA_KnotCnt) {
             st->knots.resize(t->value ? (size_t)(intptr_t)t->value : 0);
@@ -266,12 +299,23 @@ void *nqgad::value_dispatch(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, int m
     case NqOGM_GADGETDOWN: state_of(cl, obj)->pressed = true; return report(vc, obj, state_of(cl, obj), method);
     case NqOGM_GADGETUP: {
         ValueState *st = state_of(cl, obj);
+        // An integer field reports its number alone: refused text, or Enter over differing values
+        // without typing, enters nothing and is not reported.
+        if (vc.kind == VK_INT && vc.id == NqCLID_INTEGER && !enters_shown(st, obj, method) && !st->pressed) {
+            st->entry = ValueState::Entry::NONE;
+            return NqIntToWord(1);
+        }
         void *r = report(vc, obj, st, method);
         st->pressed = false;
         st->active_knot = -1;
         return r;
     }
-    case NqOGM_INACTIVE: return report(vc, obj, state_of(cl, obj), method);
+    case NqOGM_INACTIVE: {
+        ValueState *st = state_of(cl, obj);
+        void *r = report(vc, obj, st, method);
+        st->pressed = false;
+        return r;
+    }
     case NqKGM_SETKNOTS:
         if (vc.kind != VK_KNOTS) break;
         set_knots(state_of(cl, obj), NqWordToInt(p1), (const NqFLOAT *)p3);
@@ -290,6 +334,13 @@ void *nqgad::value_dispatch(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, int m
 }
 
 static void note_value_class(const ValueClass &vc);
+
+NqINT nqgad::int_within(bool has_min, NqINT min, bool has_max, NqINT max, NqINT v)
+{
+    if (has_min && v < min) return min;
+    const bool upper = has_max && (!has_min || max >= min);
+    return upper && v > max ? max : v;
+}
 
 int nqgad::register_value_class(NqAPP *app, const NqCLASSDEF *def, NqCLASSREG *reg, const ValueClass &vc)
 {
@@ -342,7 +393,16 @@ static void note_value_class(const ValueClass &vc) { value_classes()[vc.id] = &v
 
 int NqHostGadPress(NqOBJ *widget) { return send_event(widget, NqOGM_GADGETDOWN); }
 int NqHostGadRelease(NqOBJ *widget) { return send_event(widget, NqOGM_GADGETUP); }
-int NqHostGadLeave(NqOBJ *widget) { return send_event(widget, NqOGM_INACTIVE); }
+int NqHostGadLeave(NqOBJ *widget)
+{
+    const ValueClass *vc;
+    ValueState *st;
+    if (!find_value_widget(widget, &vc, &st)) return 0;
+    // An integer typed into a field is entered when the field loses the focus.
+    if (vc->kind == VK_INT && st->entry == ValueState::Entry::TYPED && !st->pressed) send_event(widget, NqOGM_GADGETUP);
+    st->entry = vc->kind == VK_INT ? ValueState::Entry::NONE : st->entry;
+    return send_event(widget, NqOGM_INACTIVE);
+}
 
 int NqHostGadDragInt(NqOBJ *widget, NqINT value)
 {
@@ -355,6 +415,7 @@ int NqHostGadDragInt(NqOBJ *widget, NqINT value)
         st->iv.i = value, st->iv.relative = 0, st->iout = {value, FALSE};
     else
         return 0;
+    st->pressed = true;
     report(*vc, widget, st, NqVALGAD_DRAG);
     return 1;
 }
@@ -366,6 +427,7 @@ int NqHostGadStepInt(NqOBJ *widget, NqINT step)
     if (!find_value_widget(widget, &vc, &st) || vc->kind != VK_INTRECORD) return 0;
     st->iv.i += step;
     st->iout = {step, TRUE};
+    st->pressed = true;
     report(*vc, widget, st, NqVALGAD_DRAG);
     return 1;
 }
@@ -382,6 +444,7 @@ int NqHostGadDragFloat(NqOBJ *widget, NqFLOAT value, NqBOOL relative)
         st->fv.f = value;
         st->fv.relative = relative ? 1 : 0;
     }
+    st->pressed = true;
     report(*vc, widget, st, change_code(*vc));
     return 1;
 }
@@ -400,6 +463,7 @@ int NqHostGadDragVector(NqOBJ *widget, const NqVECTOR *value, NqBOOL relative)
         st->vv.value = {shown.r + value->r, shown.s + value->s, shown.t + value->t};
     else if (vc->reports_changes)
         st->vv.value = *value;
+    st->pressed = true;
     report(*vc, widget, st, change_code(*vc));
     return 1;
 }
@@ -410,6 +474,7 @@ int NqHostGadDragColor(NqOBJ *widget, const NqFLOATCOLOR3 *value)
     ValueState *st;
     if (!value || !find_value_widget(widget, &vc, &st) || vc->kind != VK_COLOR) return 0;
     st->color = *value;
+    st->pressed = true;
     report(*vc, widget, st, NqVALGAD_DRAG);
     return 1;
 }
@@ -463,6 +528,9 @@ int NqHostGadChooseInt(NqOBJ *widget, NqINT value)
         st->iv.i = value, st->iv.relative = 0;
     else
         return 0;
+    // A new entry, not the end of a drag.
+    st->pressed = false;
+    st->entry = ValueState::Entry::TYPED;
     return send_event(widget, NqOGM_GADGETUP);
 }
 
@@ -472,5 +540,93 @@ int NqHostGadChooseString(NqOBJ *widget, const char *text)
     ValueState *st;
     if (!find_value_widget(widget, &vc, &st) || vc->kind != VK_STRING) return 0;
     st->s = text ? text : "";
+    st->pressed = false;
+    st->entry = ValueState::Entry::TYPED;
     return send_event(widget, NqOGM_GADGETUP);
+}
+
+// ---- typing ----
+
+namespace {
+
+// The numbers of `text` (separated by blanks or commas) into out[0..n-1]: false unless it holds
+// exactly n numbers. NaN, inf and overflowing numbers are read as what they are, for the check.
+bool read_numbers(const char *text, NqFLOAT *out, int n)
+{
+    if (!text) return false;
+    const char *at = text;
+    for (int i = 0; i < n; i++) {
+        while (*at && (isspace((unsigned char)*at) || *at == ',')) at++;
+        char *end = nullptr;
+        out[i] = strtod(at, &end);
+        if (end == at) return false;
+        at = end;
+    }
+    while (*at && isspace((unsigned char)*at)) at++;
+    return *at == '\0';
+}
+
+const NqFLOAT *float_bound(const ValueState *st, NqINT tag)
+{
+    auto it = st->floats.find(tag);
+    return it != st->floats.end() ? &it->second : nullptr;
+}
+
+// An integer typed into a field with the bounds `min_tag` and `max_tag`.
+bool int_taken(const ValueState *st, NqFLOAT v, NqINT min_tag, NqINT max_tag)
+{
+    if (!NqWriteGuardTypedOk(v, nullptr, nullptr) || v != floor(v) || v < INT_MIN || v > INT_MAX) return false;
+    auto lo = st->words.find(min_tag), hi = st->words.find(max_tag);
+    const bool has_min = lo != st->words.end(), has_max = hi != st->words.end();
+    const NqINT i = (NqINT)v;
+    return int_within(has_min, has_min ? (NqINT)(intptr_t)lo->second : 0, has_max,
+                      has_max ? (NqINT)(intptr_t)hi->second : 0, i) == i;
+}
+
+// Takes the typed text into the shown value; false when the field refuses it.
+bool take_typed(const ValueClass &vc, ValueState *st, const char *text)
+{
+    NqFLOAT v[3];
+    switch (vc.kind) {
+    case VK_FLOAT:
+        if (!read_numbers(text, v, 1)) return false;
+        if (!NqWriteGuardTypedOk(v[0], float_bound(st, NqFLGA_Min), float_bound(st, NqFLGA_Max))) return false;
+        st->fv = {v[0], FALSE};
+        return true;
+    case VK_VECTOR:
+        if (!read_numbers(text, v, 3)) return false;
+        for (NqFLOAT c : v)
+            if (!NqWriteGuardTypedOk(c, nullptr, nullptr)) return false;
+        st->vv.value = {v[0], v[1], v[2]};
+        return true;
+    case VK_INTRECORD:
+        if (!read_numbers(text, v, 1) || !int_taken(st, v[0], NqINTGA_Min, NqINTGA_Max)) return false;
+        st->iv = {(NqINT)v[0], FALSE};
+        return true;
+    case VK_INT:
+        if (vc.id != NqCLID_INTEGER || !read_numbers(text, v, 1) || !int_taken(st, v[0], NqGIA_Min, NqGIA_Max))
+            return false;
+        st->i = (NqINT)v[0];
+        return true;
+    case VK_STRING: st->s = text ? text : ""; return true;
+    default: return false;
+    }
+}
+
+bool takes_text(const ValueClass &vc)
+{
+    return vc.kind == VK_FLOAT || vc.kind == VK_VECTOR || vc.kind == VK_INTRECORD || vc.kind == VK_STRING ||
+           (vc.kind == VK_INT && vc.id == NqCLID_INTEGER);
+}
+
+} // namespace
+
+int NqHostGadType(NqOBJ *widget, const char *text)
+{
+    const ValueClass *vc;
+    ValueState *st;
+    if (!find_value_widget(widget, &vc, &st) || !takes_text(*vc)) return 0;
+    const bool taken = take_typed(*vc, st, text);
+    st->entry = taken ? ValueState::Entry::TYPED : ValueState::Entry::REFUSED;
+    return taken ? 1 : 0;
 }

@@ -21,6 +21,7 @@
 #include "nqobj/nqtriset.h"
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqtextgad.h"
+#include "oops/nqwriteguard.h"
 
 using namespace nqlayer;
 
@@ -372,14 +373,6 @@ int NqOWuSetEditModeGad(NqOBJ *list, NqOBJ *gadget)
 
 namespace {
 
-// One of the layer's bracket messages, under its exclusive lock.
-void bracket_message(NqOBJ *model, int method)
-{
-    NqSendMsgA(model, NqOLAYM_LOCKEXCLUSIVE, NULL);
-    NqSendMsgA(model, method, NULL);
-    NqSendMsgA(model, NqOLAYM_RELEASE, NULL);
-}
-
 int write_typed(NqOBJ *model, NqINT attribute, void *value, int type)
 {
     switch (type) {
@@ -474,22 +467,43 @@ bool same_point(const NqVECTOR4 &a, const NqVECTOR4 &b) { return a.x == b.x && a
 
 } // namespace
 
+namespace {
+
+struct TypedWrite {
+    NqOBJ *model;
+    NqINT attribute;
+    void *value;
+    int type;
+};
+
+int guarded_typed_write(void *context)
+{
+    const TypedWrite &w = *(const TypedWrite *)context;
+    return write_typed(w.model, w.attribute, w.value, w.type);
+}
+
+// What a value of type `type` is to the write guard: an int that keeps a bracket is a slider's level.
+int guard_kind(int type)
+{
+    switch (type) {
+    case NqMCTP_FLOAT: return NqWGK_FLOAT;
+    case NqMCTP_VECTOR: return NqWGK_VECTOR;
+    case NqMCTP_COLOR3: return NqWGK_COLOR;
+    case NqMCTP_INT: return NqWGK_LEVEL;
+    default: return NqWGK_RECORD;
+    }
+}
+
+} // namespace
+
 int NqSetModelAttributeFromGadgetEvent(NqOBJ *, NqOBJ *model, const char *, NqINT attribute, void *value, int type,
                                        int event, int flag, NqINT *undo_active)
 {
     if (!model) return 0;
-    const bool keeps_bracket = flag && undo_active;
-    // A second press while the bracket is open opens none: the one flag could close only one.
-    if (keeps_bracket && event == NqOGM_GADGETDOWN && !*undo_active) {
-        bracket_message(model, NqOLAYM_BEGINATOMARYUNDO);
-        *undo_active = 1;
-    }
-    const int written = write_typed(model, attribute, value, type);
-    if (keeps_bracket && (event == NqOGM_GADGETUP || event == NqOGM_INACTIVE) && *undo_active) {
-        bracket_message(model, NqOLAYM_ENDATOMARYUNDO);
-        *undo_active = 0;
-    }
-    return written;
+    if (!flag || !undo_active) return write_typed(model, attribute, value, type);
+    // A drag: the write guard keeps the bracket and writes only what the event changes.
+    TypedWrite w = {model, attribute, value, type};
+    return NqWriteGuardEvent(undo_active, model, event, guard_kind(type), value, guarded_typed_write, &w);
 }
 
 namespace {

@@ -13,11 +13,14 @@
  * on its press, at the end of a drag and on a loss of focus), the text for the string.
  *
  * The float, vector, channel and int value widgets report changes: the press, and the release or
- * loss of focus that ends a drag, carry a relative record of no change (f 0, relative TRUE);
- * each move carries its step as a relative record, or the new value as an absolute one; a
- * typed value (a release or loss of focus without a press) is absolute. A SET of the shown
- * value during a drag leaves the drag as it is. Each selected object thus keeps its own value
- * unless the user moved it.
+ * loss of focus that ends a drag (also a drag whose moves came without a press), carry a
+ * relative record of no change (f 0, relative TRUE); each move carries its step as a relative
+ * record, or the new value as an absolute one; a typed value (a release or loss of focus without
+ * a press) is absolute. A loss of focus without typing carries no change, and so does typed
+ * text the field refuses: NaN, infinite or huge numbers (oops/nqvalcheck.h) and numbers outside
+ * the field's minimum and maximum. A SET of the shown value during a drag leaves the drag as it
+ * is. Each selected object thus keeps its own value unless the user moved it or typed one; what
+ * a report writes is decided by the one write guard (oops/nqwriteguard.h).
  *
  * GET writes an NqINT for integer attributes, an NqFLOAT / NqVECTOR for the record ones marked
  * below, and a pointer for texts, label arrays, unit converters, animators and lists.

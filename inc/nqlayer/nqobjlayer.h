@@ -194,10 +194,10 @@ void NqLocaleStringArray(char **labels, NqLOCALE *table, int count);
 #define NqMCTP_COLOR3 7 /* the value is an NqFLOATCOLOR3 * */
 #endif
 
-/* Writes `value` as `attribute` to every selected object of the layer `model` on every event
-   and keeps the edit bracket of one drag when `flag` is nonzero: on NqOGM_GADGETDOWN it opens
-   the layer's atomic-undo bracket and sets *undo_active to 1; on NqOGM_GADGETUP or
-   NqOGM_INACTIVE while *undo_active is set it closes the bracket and sets *undo_active to 0.
+/* Writes `value` as `attribute` to every selected object of the layer `model`. With `flag`
+   nonzero and a flag *undo_active the event goes through the write guard (oops/nqwriteguard.h),
+   which keeps the edit bracket of one drag in *undo_active and writes only what the event
+   changes (an NqMCTP_INT is a slider's level); with `flag` 0 it writes on every call.
    `type` says what `value` is (NqMCTP_ of nqcode/nqmacro.h): NqMCTP_INT an integer,
    NqMCTP_FLOAT an NqFLOATGVAL *, NqMCTP_STRING a text, NqMCTP_VECTOR an NqVECTGVAL *,
    NqMCTP_COLOR3 an NqFLOATCOLOR3 * (absolute: a NULL colour, as a press or a release

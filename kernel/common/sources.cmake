@@ -63,5 +63,6 @@ set(NQCOMMON_SOURCES
     ${_k}/widgets/nqseparg.cpp
     ${_k}/widgets/nqspgdgt.cpp
     ${_k}/widgets/nqwidget.cpp
+    ${_k}/widgets/nqwriteguard.cpp
 )
 unset(_k)

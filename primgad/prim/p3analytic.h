@@ -381,28 +381,34 @@ inline void page_write(const Page &p, const Field &f, PageData *d, void *p1, voi
     switch (f.route) {
     case Route::NONE: break;
     case Route::VECTOR:
-        bracketed_write(d->model, event, d->undo_active, [&] {
-            if (p3) NqOWuSetVector(d->model, f.attribute, (const NqVECTGVAL *)p3);
-        });
+        guarded_write(d->model, event, d->undo_active, NqWGK_VECTOR, p3,
+                      [&] { NqOWuSetVector(d->model, f.attribute, (const NqVECTGVAL *)p3); });
         break;
     case Route::FLOAT:
-        bracketed_write(d->model, event, d->undo_active, [&] {
-            if (p3) NqOWuSetFloat(d->model, f.attribute, (const NqFLOATGVAL *)p3);
+        guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, p3,
+                      [&] { NqOWuSetFloat(d->model, f.attribute, (const NqFLOATGVAL *)p3); });
+        break;
+    case Route::EVENT: // the host's event write, inside the bracket the page's own fields keep
+        guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, p3, [&] {
+            NqSetModelAttributeFromGadgetEvent(NULL, d->model, NULL, f.attribute, p3, NqMCTP_FLOAT, event, 0, NULL);
         });
         break;
-    case Route::EVENT: // the host writes and keeps the bracket, with the flag the page's own fields use
-        NqSetModelAttributeFromGadgetEvent(NULL, d->model, NULL, f.attribute, p3, NqMCTP_FLOAT, event, 1,
-                                           &d->undo_active);
+    case Route::CHECK:
+        guarded_write(d->model, event, d->undo_active, NqWGK_CHOICE, p3,
+                      [&] { NqOWuSetInt(d->model, f.attribute, NqWordToInt(p3)); });
         break;
-    case Route::CHECK: NqOWuSetInt(d->model, f.attribute, NqWordToInt(p3)); break;
     case Route::UNCOVER:
-        NqOWuSetInt(d->model, f.attribute, NqWordToInt(p3));
-        if (NqWordToInt(p3)) NqOWuSetInt(d->model, NqPRIMA_Hollow, 1);
+        guarded_write(d->model, event, d->undo_active, NqWGK_CHOICE, p3, [&] {
+            NqOWuSetInt(d->model, f.attribute, NqWordToInt(p3));
+            if (NqWordToInt(p3)) NqOWuSetInt(d->model, NqPRIMA_Hollow, 1);
+        });
         break;
     case Route::INFINITE:
         if (!covers_exist(p, d)) break;
-        NqOWuSetInt(d->model, f.attribute, NqWordToInt(p3));
-        set_covers_disabled(p, d, NqWordToInt(p3));
+        guarded_write(d->model, event, d->undo_active, NqWGK_CHOICE, p3, [&] {
+            NqOWuSetInt(d->model, f.attribute, NqWordToInt(p3));
+            set_covers_disabled(p, d, NqWordToInt(p3));
+        });
         break;
     }
 }

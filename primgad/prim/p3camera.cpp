@@ -697,7 +697,7 @@ void *write_selection(NqOBJ *obj, P3CAMERA *d, const Field &f, NqINT event, void
         if (model) write_point(model, f.attribute, value);
         break;
     case K_FLOAT:
-        p3::bracketed_write(model, event, d->undo_active, [&] {
+        p3::guarded_write(model, event, d->undo_active, NqWGK_FLOAT, value, [&] {
             if (model) NqOWuSetFloat(model, f.attribute, (const NqFLOATGVAL *)value);
         });
         break;

@@ -109,7 +109,7 @@ void *cbackd_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqCBCOGM_DISTANCE: {
         p3cbackd_st *d = idata(cl, obj);
-        p3::bracketed_write(d->model, NqWordToInt(p1), d->undo_active, [&] {
+        p3::guarded_write(d->model, NqWordToInt(p1), d->undo_active, NqWGK_FLOAT, p3, [&] {
             if (p3 && d->model) NqOWuSetFloat(d->model, NqCBACKDROPA_Distance, (const NqFLOATGVAL *)p3);
         });
         return NqIntToWord(TRUE);

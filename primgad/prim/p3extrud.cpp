@@ -204,7 +204,7 @@ void *extrud_doupdate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 void *write_float(NqCLASS *cl, NqOBJ *obj, NqINT attribute, void *p1, void *p3)
 {
     nqidata *d = idata(cl, obj);
-    p3::bracketed_write(d->model, NqWordToInt(p1), d->undo_active, [&] {
+    p3::guarded_write(d->model, NqWordToInt(p1), d->undo_active, NqWGK_FLOAT, p3, [&] {
         if (p3 && d->model) NqOWuSetFloat(d->model, attribute, (const NqFLOATGVAL *)p3);
     });
     return obj;

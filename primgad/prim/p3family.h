@@ -179,12 +179,12 @@ inline void family_write(const FamilyWidget &w, FamilyData *d, void *p1, void *p
     switch (w.write) {
     case WriteKind::INT: NqOWuSetInt(d->model, w.attribute, NqWordToInt(p3)); break;
     case WriteKind::FLOAT:
-        bracketed_write(d->model, NqWordToInt(p1), d->undo_active, [&] {
+        guarded_write(d->model, NqWordToInt(p1), d->undo_active, NqWGK_FLOAT, p3, [&] {
             if (p3) NqOWuSetFloat(d->model, w.attribute, (const NqFLOATGVAL *)p3);
         });
         break;
     case WriteKind::VECTOR:
-        bracketed_write(d->model, NqWordToInt(p1), d->undo_active, [&] {
+        guarded_write(d->model, NqWordToInt(p1), d->undo_active, NqWGK_VECTOR, p3, [&] {
             if (p3) NqOWuSetVector(d->model, w.attribute, (const NqVECTGVAL *)p3);
         });
         break;

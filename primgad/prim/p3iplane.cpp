@@ -188,7 +188,7 @@ bool shows(NqINT tag)
 
 void write_angle(nqidata *d, NqINT attribute, void *p1, void *p3)
 {
-    p3::bracketed_write(d->model, NqWordToInt(p1), d->undo_active, [&] {
+    p3::guarded_write(d->model, NqWordToInt(p1), d->undo_active, NqWGK_FLOAT, p3, [&] {
         if (p3) NqOWuSetFloat(d->model, attribute, (const NqFLOATGVAL *)p3);
     });
 }
@@ -211,7 +211,7 @@ void *iplane_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqIPLANEGM_CURRENT: NqOWuSetInt(d->model, NqIPLANEA_Current, NqWordToInt(p3)); return NqIntToWord(TRUE);
     case NqIPLANEGM_ORIGIN:
-        p3::bracketed_write(d->model, NqWordToInt(p1), d->undo_active, [&] {
+        p3::guarded_write(d->model, NqWordToInt(p1), d->undo_active, NqWGK_VECTOR, p3, [&] {
             if (p3) NqOWuSetVector(d->model, NqPRIMA_TotalTranslate, (const NqVECTGVAL *)p3);
         });
         return NqIntToWord(TRUE);

@@ -449,10 +449,10 @@ bool shows_tag(NqINT tag)
 
 // ---- the widgets' changes ----
 
-// A float widget's event: every event writes, a drag is one undo step.
+// A float widget's event through the write guard: a drag is one undo step.
 void write_float(nqidata *d, NqINT event, NqINT attribute, void *value)
 {
-    p3::bracketed_write(d->model, event, d->undo_active, [&] {
+    p3::guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, value, [&] {
         if (d->model) NqOWuSetFloat(d->model, attribute, (NqFLOATGVAL *)value);
     });
 }

@@ -118,7 +118,7 @@ struct SliderTags {
 // One event of a drag-bracketed float field: NqOWuSetFloat of the record to every selected light.
 inline void drag_float(Common *c, void *p1, void *p3, NqINT attribute)
 {
-    p3::bracketed_write(c->model, NqWordToInt(p1), c->undo_active, [&] {
+    p3::guarded_write(c->model, NqWordToInt(p1), c->undo_active, NqWGK_FLOAT, p3, [&] {
         if (c->model && p3) NqOWuSetFloat(c->model, attribute, (const NqFLOATGVAL *)p3);
     });
 }
@@ -126,7 +126,7 @@ inline void drag_float(Common *c, void *p1, void *p3, NqINT attribute)
 // One event of a drag-bracketed quality slider: the level to every selected light.
 inline void drag_int(Common *c, void *p1, void *p3, NqINT attribute)
 {
-    p3::bracketed_write(c->model, NqWordToInt(p1), c->undo_active, [&] {
+    p3::guarded_write(c->model, NqWordToInt(p1), c->undo_active, NqWGK_LEVEL, p3, [&] {
         if (c->model) NqOWuSetInt(c->model, attribute, (NqINT)NqWordToInt(p3));
     });
 }
@@ -134,7 +134,7 @@ inline void drag_int(Common *c, void *p1, void *p3, NqINT attribute)
 // One event of a drag-bracketed vector field: NqOWuSetVector of the record.
 inline void drag_vector(Common *c, void *p1, void *p3, NqINT attribute)
 {
-    p3::bracketed_write(c->model, NqWordToInt(p1), c->undo_active, [&] {
+    p3::guarded_write(c->model, NqWordToInt(p1), c->undo_active, NqWGK_VECTOR, p3, [&] {
         if (c->model && p3) NqOWuSetVector(c->model, attribute, (const NqVECTGVAL *)p3);
     });
 }
@@ -143,7 +143,7 @@ inline void drag_vector(Common *c, void *p1, void *p3, NqINT attribute)
 // record through the layer, under its lock.
 inline void drag_point(Common *c, void *p1, void *p3, intptr_t point)
 {
-    p3::bracketed_write(c->model, NqWordToInt(p1), c->undo_active, [&] {
+    p3::guarded_write(c->model, NqWordToInt(p1), c->undo_active, NqWGK_VECTOR, p3, [&] {
         if (!c->model || !p3) return;
         NqSendMsgA3(c->model, NqOLAYM_LOCKEXCLUSIVE, nullptr, nullptr, nullptr);
         NqSendMsg(c->model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_SETPOINT), NqOLAYA_PMsg2,

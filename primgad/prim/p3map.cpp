@@ -302,23 +302,30 @@ void *write_field(P3MAP *d, const Field &f, NqINT event, void *value)
     switch (f.kind) {
     case K_SELECTOR: {
         // The selector's notification carries nothing: the chosen entry's label is asked for.
-        const char *label = nullptr;
-        NqGetAttrs(d->*f.widget, NqLLCA_ActiveByLabel, &label, NqTAG_END);
-        NqOWuSetString(d->model, f.attribute, label);
-        NqTAG changed[2] = {{NqRA_Name, (void *)label}, {NqTAG_END, nullptr}};
-        NqSendMsgA3(d->model, NqMM_CHANGED, NULL, NULL, changed);
+        p3::guarded_write(d->model, event, d->undo_active, NqWGK_CHOICE, value, [&] {
+            const char *label = nullptr;
+            NqGetAttrs(d->*f.widget, NqLLCA_ActiveByLabel, &label, NqTAG_END);
+            NqOWuSetString(d->model, f.attribute, label);
+            NqTAG changed[2] = {{NqRA_Name, (void *)label}, {NqTAG_END, nullptr}};
+            NqSendMsgA3(d->model, NqMM_CHANGED, NULL, NULL, changed);
+        });
         break;
     }
     case K_VECTOR:
-        p3::bracketed_write(d->model, event, d->undo_active,
-                            [&] { NqOWuSetVector(d->model, f.attribute, (const NqVECTGVAL *)value); });
+        p3::guarded_write(d->model, event, d->undo_active, NqWGK_VECTOR, value,
+                          [&] { NqOWuSetVector(d->model, f.attribute, (const NqVECTGVAL *)value); });
         break;
     case K_FLOAT:
-        p3::bracketed_write(d->model, event, d->undo_active,
-                            [&] { NqOWuSetFloat(d->model, f.attribute, (const NqFLOATGVAL *)value); });
+        p3::guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, value,
+                          [&] { NqOWuSetFloat(d->model, f.attribute, (const NqFLOATGVAL *)value); });
         break;
     case K_CHECK:
-    case K_INT: NqOWuSetInt(d->model, f.attribute, NqWordToInt(value)); break;
+    case K_INT:
+        // A check box is chosen by its click; an integer is entered (a click into the field
+        // enters nothing).
+        p3::guarded_write(d->model, event, d->undo_active, f.kind == K_INT ? NqWGK_LEVEL : NqWGK_CHOICE, value,
+                          [&] { NqOWuSetInt(d->model, f.attribute, NqWordToInt(value)); });
+        break;
     }
     return NqIntToWord(TRUE);
 }

@@ -410,6 +410,17 @@ inline NqINT event_type(Kind k)
     }
 }
 
+// What a field's report carries, for the write guard.
+inline int value_kind(Kind k)
+{
+    switch (k) {
+    case Kind::VECTOR: return NqWGK_VECTOR;
+    case Kind::FLOAT: return NqWGK_FLOAT;
+    case Kind::INT: return NqWGK_LEVEL; // entered: a click into the field enters nothing
+    default: return NqWGK_CHOICE;
+    }
+}
+
 inline void *kind_write(const Page &p, NqCLASS *cl, NqOBJ *obj, Data *d, int i, void *p1, void *p3)
 {
     const Field &f = p.fields[i];
@@ -418,23 +429,30 @@ inline void *kind_write(const Page &p, NqCLASS *cl, NqOBJ *obj, Data *d, int i, 
     const NqINT event = NqWordToInt(p1);
     switch (f.write) {
     case Write::VALUE:
-        p3::bracketed_write(d->model, event, d->undo_active, [&] {
-            if (!p3) return;
+        p3::guarded_write(d->model, event, d->undo_active, value_kind(f.kind), p3, [&] {
             if (f.kind == Kind::VECTOR) NqOWuSetVector(d->model, f.attribute, (const NqVECTGVAL *)p3);
             if (f.kind == Kind::FLOAT) NqOWuSetFloat(d->model, f.attribute, (const NqFLOATGVAL *)p3);
         });
         break;
-    case Write::INT: NqOWuSetInt(d->model, f.attribute, NqWordToInt(p3)); break;
+    case Write::INT:
+        p3::guarded_write(d->model, event, d->undo_active, value_kind(f.kind), p3,
+                          [&] { NqOWuSetInt(d->model, f.attribute, NqWordToInt(p3)); });
+        break;
     case Write::LABEL: {
         // The chooser's notification carries nothing: its chosen entry's label is asked for.
-        const char *label = nullptr;
-        NqGetAttrs(d->widgets[i], NqLLCA_ActiveByLabel, &label, NqTAG_END);
-        if (label) NqOWuSetString(d->model, f.attribute, label);
+        p3::guarded_write(d->model, event, d->undo_active, NqWGK_CHOICE, p3, [&] {
+            const char *label = nullptr;
+            NqGetAttrs(d->widgets[i], NqLLCA_ActiveByLabel, &label, NqTAG_END);
+            if (label) NqOWuSetString(d->model, f.attribute, label);
+        });
         break;
     }
     case Write::EVENT:
-        NqSetModelAttributeFromGadgetEvent(NULL, d->model, NULL, f.attribute, p3, event_type(f.kind), event, 1,
-                                           &d->undo_active);
+        // The host's event write, inside the bracket the kind's own fields keep.
+        p3::guarded_write(d->model, event, d->undo_active, value_kind(f.kind), p3, [&] {
+            NqSetModelAttributeFromGadgetEvent(NULL, d->model, NULL, f.attribute, p3, event_type(f.kind), event, 0,
+                                               NULL);
+        });
         break;
     default: break;
     }

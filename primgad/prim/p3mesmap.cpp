@@ -57,8 +57,7 @@ void set_point(Data *d, NqOBJ *position, NqINT event, const NqVECTGVAL *value)
         if (position) NqSetAttrs(position, NqGA_Conflict, NqIntToWord(1), NqVCGA_Vector, NULL, NqTAG_END);
         return;
     }
-    p3::bracketed_write(model, event, d->undo_active, [&] {
-        if (!value) return;
+    p3::guarded_write(model, event, d->undo_active, NqWGK_VECTOR, value, [&] {
         NqSendMsgA3(model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
         NqSendMsg(model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_SETSELECTEDPOINTS),
                   NqOLAYA_PMsg, NqIntToWord(component_mask(value)), NqOLAYA_PMsg2, value, NqTAG_END);
@@ -69,8 +68,15 @@ void set_point(Data *d, NqOBJ *position, NqINT event, const NqVECTGVAL *value)
 void *mesmap_handler(const Page &p, NqCLASS *, NqOBJ *obj, Data *d, const Field &f, void *p1, void *p3)
 {
     switch (f.method) {
-    case NqPMESMAPGM_REPARAMU: reparam(d->model, NqWordToInt(p3), 0); break;
-    case NqPMESMAPGM_REPARAMV: reparam(d->model, 0, NqWordToInt(p3)); break;
+    case NqPMESMAPGM_REPARAMU:
+    case NqPMESMAPGM_REPARAMV: {
+        // A count is entered: a click into the field or a loss of focus re-parametrises nothing.
+        const NqINT count = NqWordToInt(p3);
+        const bool u = f.method == NqPMESMAPGM_REPARAMU;
+        p3::guarded_write(d->model, NqWordToInt(p1), d->undo_active, NqWGK_LEVEL, p3,
+                          [&] { reparam(d->model, u ? count : 0, u ? 0 : count); });
+        break;
+    }
     case NqPMESMAPGM_SELECTPOINT: p3::select_only_point(d->model, NqWordToInt(p3)); break;
     case NqPMESMAPGM_SETPOINT:
         set_point(d, widget_of(p, d, NqPMESMAPGM_SETPOINT), NqWordToInt(p1), (const NqVECTGVAL *)p3);

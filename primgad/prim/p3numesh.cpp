@@ -683,7 +683,7 @@ void set_point(nqidata *d, NqINT event, const NqVECTGVAL *value)
         if (d->gad_position) NqSetAttrs(d->gad_position, NqGA_Conflict, NqIntToWord(1), NqVCGA_Vector, NULL, NqTAG_END);
         return;
     }
-    p3::bracketed_write(d->model, event, d->undo_active, [&] {
+    p3::guarded_write(d->model, event, d->undo_active, NqWGK_VECTOR, value, [&] {
         if (!value) return;
         const NqINT mask = value->ordnum >= 0 ? 1 << value->ordnum : 0;
         perform(d->model, NqPRIMM_SETSELECTEDPOINTS, NqIntToWord(mask), (void *)value);
@@ -699,7 +699,7 @@ void set_weight(nqidata *d, NqINT event, const NqFLOATGVAL *value)
         if (d->gad_weight) NqSetAttrs(d->gad_weight, NqGA_Conflict, NqIntToWord(1), NqFLGA_Float, NULL, NqTAG_END);
         return;
     }
-    p3::bracketed_write(d->model, event, d->undo_active, [&] {
+    p3::guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, value, [&] {
         if (!value) return;
         // A relative record is itself the step; an absolute one is measured from the selected
         // point's weight, which the step then becomes, so that the events of one drag add up
@@ -747,11 +747,12 @@ void *handle(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p3)
     case NqNUMGDM_BOOLEAN: NqOWuSetInt(d->model, NqNUMA_TrimBoolean, value); break;
     case NqNUMGDM_TRIMINVERT: NqOWuSetInt(d->model, NqNUMA_TrimInvert, value); break;
     case NqNUMGDM_QUALITY:
-        p3::bracketed_write(d->model, event, d->undo_active, [&] { NqOWuSetInt(d->model, NqNUMA_Quality, value); });
+        p3::guarded_write(d->model, event, d->undo_active, NqWGK_LEVEL, p3,
+                          [&] { NqOWuSetInt(d->model, NqNUMA_Quality, value); });
         break;
     case NqNUMGDM_DISPLACEMENT:
-        p3::bracketed_write(d->model, event, d->undo_active,
-                            [&] { NqOWuSetFloat(d->model, NqNUMA_MaxDisplacement, (const NqFLOATGVAL *)p3); });
+        p3::guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, p3,
+                          [&] { NqOWuSetFloat(d->model, NqNUMA_MaxDisplacement, (const NqFLOATGVAL *)p3); });
         return NqIntToWord(1);
     case NqNUMGDM_REPARAMU: reparam(d->model, value, 0); break;
     case NqNUMGDM_REPARAMV: reparam(d->model, 0, value); break;

@@ -138,7 +138,6 @@ struct nqidata {
     NqVECTOR4 setfrom;
     NqFLOAT setfromw;
     NqUBYTE undo_active;
-    NqUBYTE slider_moved; // the held quality slider was moved since its press
 };
 
 nqidata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata *)NqCL_IADDR(cl, obj); }
@@ -379,7 +378,7 @@ void set_point(nqidata *d, NqINT event, NqVECTGVAL *value)
         if (d->gad_position) NqSetAttrs(d->gad_position, NqGA_Conflict, NqIntToWord(1), NqVCGA_Vector, NULL, NqTAG_END);
         return;
     }
-    p3::bracketed_write(d->model, event, d->undo_active, [&] {
+    p3::guarded_write(d->model, event, d->undo_active, NqWGK_VECTOR, value, [&] {
         if (value) perform_under_lock(d->model, NqPRIMM_SETSELECTEDPOINTS, NqIntToWord(component_mask(value)), value);
     });
 }
@@ -394,7 +393,7 @@ void set_weight(nqidata *d, NqINT event, const NqFLOATGVAL *value)
     // The weight is sent absolute: a relative step moves the weight shown (kept across the steps
     // of a drag), and a step of nothing (a press, a click's release) sends nothing, so that a
     // click cannot set the weight to the step's zero.
-    p3::bracketed_write(d->model, event, d->undo_active, [&] {
+    p3::guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, value, [&] {
         if (!value || (value->relative && value->f == 0)) return;
         d->setfromw = value->relative ? d->setfromw + value->f : value->f;
         NqFLOAT weight = d->setfromw;
@@ -402,23 +401,13 @@ void set_weight(nqidata *d, NqINT event, const NqFLOATGVAL *value)
     });
 }
 
-// A slider reports its absolute level on its press and its release too: written as they come, a
-// click would give every selected curve the level shown. So the press only opens the drag's undo
-// step and a release writes only after a move; a release without a press is a level typed in.
+// The quality slider: a click (a press and its release) changes nothing, each move writes its
+// level, and a release without a press is a level typed in.
 void set_quality(nqidata *d, NqINT event, NqINT level)
 {
     if (!d->model) return;
-    const bool ends = event == NqOGM_GADGETUP || event == NqOGM_INACTIVE;
-    if (event == NqOGM_GADGETDOWN) {
-        if (d->undo_active) p3::layer_step(d->model, NqOLAYM_ENDATOMARYUNDO);
-        p3::layer_step(d->model, NqOLAYM_BEGINATOMARYUNDO);
-        d->undo_active = 1;
-        d->slider_moved = 0;
-        return;
-    }
-    if (!ends || !d->undo_active || d->slider_moved) NqOWuSetInt(d->model, NqNUA_ScanLineQuality, level);
-    d->slider_moved = !ends;
-    if (ends) p3::close_bracket(d->model, d->undo_active);
+    p3::guarded_write(d->model, event, d->undo_active, NqWGK_LEVEL, NqIntToWord(level),
+                      [&] { NqOWuSetInt(d->model, NqNUA_ScanLineQuality, level); });
 }
 
 void show_radius_fields(nqidata *d, const char *channel)
@@ -501,7 +490,7 @@ void *nurbs_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     nqidata *d = idata(cl, obj);
     const NqINT event = NqWordToInt(p1);
     auto float_write = [&](NqINT attribute) {
-        p3::bracketed_write(d->model, event, d->undo_active, [&] {
+        p3::guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, p3, [&] {
             if (d->model && p3) NqOWuSetFloat(d->model, attribute, (const NqFLOATGVAL *)p3);
         });
         return obj;

@@ -59,7 +59,6 @@ struct nqidata {
     NqVECTOR4 setfrom;
     NqFLOAT setfromradius;
     NqUBYTE undo_active;
-    NqUBYTE slider_moved; // the held quality slider was moved since its press
 };
 
 nqidata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata *)NqCL_IADDR(cl, obj); }
@@ -172,7 +171,7 @@ void set_point(nqidata *d, NqINT event, NqVECTGVAL *value)
         if (d->gad_position) NqSetAttrs(d->gad_position, NqGA_Conflict, NqIntToWord(1), NqVCGA_Vector, NULL, NqTAG_END);
         return;
     }
-    p3::bracketed_write(d->model, event, d->undo_active, [&] {
+    p3::guarded_write(d->model, event, d->undo_active, NqWGK_VECTOR, value, [&] {
         if (!value) return;
         const NqINT mask = value->ordnum < 0 ? 0 : 1 << value->ordnum;
         NqSendMsgA3(d->model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
@@ -216,7 +215,7 @@ void set_radius(nqidata *d, NqINT event, NqFLOATGVAL *value)
     }
     // The value record goes as it is: a relative step moves each selected point from its own
     // radius, and a step of nothing is not recorded.
-    p3::bracketed_write(d->model, event, d->undo_active, [&] {
+    p3::guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, value, [&] {
         if (!value || (value->relative && value->f == 0)) return;
         if (!value->relative) d->setfromradius = value->f;
         NqFLOATGVAL record = *value;
@@ -224,23 +223,13 @@ void set_radius(nqidata *d, NqINT event, NqFLOATGVAL *value)
     });
 }
 
-// A slider reports its absolute level on its press and its release too: the press only opens
-// the drag's undo step and a release writes only after a move (a click changes nothing); a
-// release without a press is a level typed in.
+// The quality slider: a click (a press and its release) changes nothing, each move writes its
+// level, and a release without a press is a level typed in.
 void set_quality(nqidata *d, NqINT event, NqINT level)
 {
     if (!d->model) return;
-    const bool ends = event == NqOGM_GADGETUP || event == NqOGM_INACTIVE;
-    if (event == NqOGM_GADGETDOWN) {
-        if (d->undo_active) p3::layer_step(d->model, NqOLAYM_ENDATOMARYUNDO);
-        p3::layer_step(d->model, NqOLAYM_BEGINATOMARYUNDO);
-        d->undo_active = 1;
-        d->slider_moved = 0;
-        return;
-    }
-    if (!ends || !d->undo_active || d->slider_moved) NqOWuSetInt(d->model, NqNURBS2A_ScanLineQuality, level);
-    d->slider_moved = !ends;
-    if (ends) p3::close_bracket(d->model, d->undo_active);
+    p3::guarded_write(d->model, event, d->undo_active, NqWGK_LEVEL, NqIntToWord(level),
+                      [&] { NqOWuSetInt(d->model, NqNURBS2A_ScanLineQuality, level); });
 }
 
 void refresh(nqidata *d, NqOBJ *list)
@@ -288,7 +277,7 @@ void *nurbs2_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqNU2GDM_SETPOINT: set_point(d, event, (NqVECTGVAL *)p3); return obj;
     case NqNU2GDM_SETRADIUS: set_radius(d, event, (NqFLOATGVAL *)p3); return obj;
     case NqNU2GDM_SETDIAMETER:
-        p3::bracketed_write(d->model, event, d->undo_active, [&] {
+        p3::guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, p3, [&] {
             if (d->model && p3) NqOWuSetFloat(d->model, NqNURBS2A_Diameter, (const NqFLOATGVAL *)p3);
         });
         return obj;

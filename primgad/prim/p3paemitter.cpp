@@ -146,7 +146,7 @@ void write(const Field &f, SourceData *d, void *p1, void *p3)
         if (d->model) NqOWuSetInt(d->model, f.attribute, NqWordToInt(p3));
         return;
     }
-    p3::bracketed_write(d->model, NqWordToInt(p1), d->undo_active, [&] {
+    p3::guarded_write(d->model, NqWordToInt(p1), d->undo_active, NqWGK_FLOAT, p3, [&] {
         if (d->model && p3) NqOWuSetFloat(d->model, f.attribute, (const NqFLOATGVAL *)p3);
     });
 }

@@ -251,7 +251,8 @@ void *set_channel_value(nqpapgdata *d, NqINT event, void *value, bool pointwise,
     nqattributenode *node = selected_node(d);
     if (!node || !d->model) return NqIntToWord(1);
     bool failed = false;
-    p3::bracketed_write(d->model, event, d->undo_active, [&] {
+    const int kind = event == NqCHVALGA_SelectedChannel ? NqWGK_RECORD : vector ? NqWGK_VECTOR : NqWGK_FLOAT;
+    p3::guarded_write(d->model, event, d->undo_active, kind, value, [&] {
         if (!pointwise) d->pointwise_attribute_changed = 1;
         walk_selected(d->model, [&](NqOBJ *o) {
             if (event == NqCHVALGA_SelectedChannel) {

@@ -61,7 +61,6 @@ struct nqidata {
     NqOBJ *model;
     NqOBJ *window;
     NqUBYTE undo_active;
-    NqUBYTE slider_moved; // the held slider was moved since its press
 };
 
 nqidata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata *)NqCL_IADDR(cl, obj); }
@@ -202,26 +201,15 @@ void estimate_radius(NqOBJ *model)
                   NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(NqMCTP_INT), NqTAG_END);
 }
 
-// A slider reports its absolute level on its press and its release too: written as they come, a
-// click would give every selected map the level shown. So the press only opens the drag's undo
-// step and a release writes only after a move; a release without a press is a level typed in.
-// Every release runs the radius estimation.
+// The Sampling slider: a click changes nothing, each move writes its level, a release without a
+// press is a level typed in. Every release runs the radius estimation, once the drag's undo step
+// is closed.
 void sampling_changed(nqidata *d, NqINT event, NqINT level)
 {
     if (!d->model) return;
-    const bool ends = event == NqOGM_GADGETUP || event == NqOGM_INACTIVE;
-    if (event == NqOGM_GADGETDOWN) {
-        if (d->undo_active) p3::layer_step(d->model, NqOLAYM_ENDATOMARYUNDO);
-        p3::layer_step(d->model, NqOLAYM_BEGINATOMARYUNDO);
-        d->undo_active = 1;
-        d->slider_moved = 0;
-        return;
-    }
-    if (!ends || !d->undo_active || d->slider_moved) NqOWuSetInt(d->model, NqPHOA_Sampling, level);
-    d->slider_moved = !ends;
-    if (!ends) return;
-    estimate_radius(d->model);
-    p3::close_bracket(d->model, d->undo_active);
+    p3::guarded_write(d->model, event, d->undo_active, NqWGK_LEVEL, NqIntToWord(level),
+                      [&] { NqOWuSetInt(d->model, NqPHOA_Sampling, level); });
+    if (event == NqOGM_GADGETUP || event == NqOGM_INACTIVE) estimate_radius(d->model);
 }
 
 void *phmap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -274,7 +262,7 @@ void *phmap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     case NqPHOTONMAPGM_MAXRAD:
     case NqPHOTONMAPGM_SETINTENSITY: {
         const NqINT attribute = method == NqPHOTONMAPGM_MAXRAD ? NqPHOA_MaxDist : NqLSA_Intensity;
-        p3::bracketed_write(d->model, NqWordToInt(p1), d->undo_active, [&] {
+        p3::guarded_write(d->model, NqWordToInt(p1), d->undo_active, NqWGK_FLOAT, p3, [&] {
             if (d->model && p3) NqOWuSetFloat(d->model, attribute, (const NqFLOATGVAL *)p3);
         });
         return NqIntToWord(TRUE);

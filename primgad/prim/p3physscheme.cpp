@@ -249,16 +249,16 @@ void write(const Row &r, Data *d, void *p1, void *p3)
         if (event == NqOGM_GADGETUP || event == NqOGM_GADGETSCROLL) NqOWuSetInt(d->model, r.attribute, NqWordToInt(p3));
         break;
     case Write::INT_BRACKET:
-        p3::bracketed_write(d->model, event, d->undo_active,
-                            [&] { NqOWuSetInt(d->model, r.attribute, NqWordToInt(p3)); });
+        p3::guarded_write(d->model, event, d->undo_active, NqWGK_LEVEL, p3,
+                          [&] { NqOWuSetInt(d->model, r.attribute, NqWordToInt(p3)); });
         break;
     case Write::FLOAT_BRACKET:
-        p3::bracketed_write(d->model, event, d->undo_active, [&] {
+        p3::guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, p3, [&] {
             if (p3) NqOWuSetFloat(d->model, r.attribute, (const NqFLOATGVAL *)p3);
         });
         break;
     case Write::VECTOR_BRACKET:
-        p3::bracketed_write(d->model, event, d->undo_active, [&] {
+        p3::guarded_write(d->model, event, d->undo_active, NqWGK_VECTOR, p3, [&] {
             if (p3) NqOWuSetVector(d->model, r.attribute, (const NqVECTGVAL *)p3);
         });
         break;

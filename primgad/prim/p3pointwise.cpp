@@ -191,8 +191,8 @@ void refresh_after_edit(const PointwiseScheme &s, PointwiseFrame &f, const Point
 }
 
 // FLOAT, COLOR and VECTOR: add the attribute, then set it at the point shown in "Selected".
-void set_value(const PointwiseScheme &s, PointwiseFrame &f, const PointwiseHost &h, NqINT event, bool bracketed,
-               NqOBJ *widget, NqINT value_tag, NqINT value_type)
+void set_value(const PointwiseScheme &s, PointwiseFrame &f, const PointwiseHost &h, NqINT event, const void *record,
+               int kind, NqOBJ *widget, NqINT value_tag, NqINT value_type)
 {
     if (!has_entry(f) || !h.model || !widget) return;
     NqUBYTE no_bracket = 0;
@@ -221,10 +221,7 @@ void set_value(const PointwiseScheme &s, PointwiseFrame &f, const PointwiseHost 
         record_add(s, f, macro, h.model);
         record_set(s, f, macro, h.model, index, value, value_type);
     };
-    if (bracketed)
-        bracketed_write(h.model, event, undo_active, write);
-    else
-        write();
+    guarded_write(h.model, event, undo_active, kind, record, write);
     refresh_after_edit(s, f, h);
 }
 
@@ -522,11 +519,11 @@ bool pointwise_dispatch(const PointwiseScheme &s, PointwiseFrame &f, const Point
     else if (method == s.cleartag)
         clear_attribute(s, f, h);
     else if (method == s.value_float)
-        set_value(s, f, h, event, true, f.float_gad, NqFLGA_Float, NqMCTP_FLOAT);
+        set_value(s, f, h, event, p3, NqWGK_FLOAT, f.float_gad, NqFLGA_Float, NqMCTP_FLOAT);
     else if (method == s.value_color)
-        set_value(s, f, h, event, false, f.color_gad, NqCOLGADA_Color, NqMCTP_COLOR3);
+        set_value(s, f, h, event, p3, NqWGK_COLOR, f.color_gad, NqCOLGADA_Color, NqMCTP_COLOR3);
     else if (method == s.value_vector)
-        set_value(s, f, h, event, true, f.vector_gad, NqVCGA_Vector, NqMCTP_VECTOR);
+        set_value(s, f, h, event, p3, NqWGK_VECTOR, f.vector_gad, NqVCGA_Vector, NqMCTP_VECTOR);
     else
         return false;
     *result = NqIntToWord(1);

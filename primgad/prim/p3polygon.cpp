@@ -151,7 +151,7 @@ void set_point(nqidata *d, NqINT event, NqVECTGVAL *v)
         NqSetAttrs(d->position, NqGA_Conflict, NqIntToWord(TRUE), NqVCGA_Vector, NULL, NqTAG_END);
         return;
     }
-    p3::bracketed_write(d->model, event, d->undo_active, [&] {
+    p3::guarded_write(d->model, event, d->undo_active, NqWGK_VECTOR, v, [&] {
         if (!v) return;
         NqSendMsgA3(d->model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
         perform(d->model, NqPRIMM_SETSELECTEDPOINTS, (void *)component_mask(v), v);

@@ -319,13 +319,13 @@ void *prim_edit(NqCLASS *cl, NqOBJ *obj, const Row &r, void *p1, void *p3)
         NqINT mixed = 0;
         NqGetAttrs(d->*r.field, NqGA_Conflict, &mixed, NqTAG_END);
         bool moved = event != NqOGM_GADGETDOWN && event != NqOGM_GADGETUP && event != NqOGM_INACTIVE;
-        p3::bracketed_write(d->model, event, d->undo_active, [&] {
+        p3::guarded_write(d->model, event, d->undo_active, NqWGK_LEVEL, p3, [&] {
             if (moved || !mixed) NqOWuSetIntRecursive(d->model, r.attribute, NqWordToInt(p3));
         });
         break;
     }
     case FLOAT:
-        p3::bracketed_write(d->model, event, d->undo_active, [&] {
+        p3::guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, p3, [&] {
             if (p3) NqOWuSetFloat(d->model, r.attribute, (const NqFLOATGVAL *)p3);
         });
         break;

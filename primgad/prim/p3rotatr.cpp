@@ -282,8 +282,8 @@ void *rotatr_write(NqCLASS *cl, NqOBJ *obj, const Value &v, void *p1, void *p3)
         NqOWuSetInt(d->model, v.attribute, NqWordToInt(p3));
         return NqIntToWord(TRUE);
     }
-    p3::bracketed_write(d->model, NqWordToInt(p1), d->undo_active,
-                        [&] { NqOWuSetFloat(d->model, v.attribute, (const NqFLOATGVAL *)p3); });
+    p3::guarded_write(d->model, NqWordToInt(p1), d->undo_active, NqWGK_FLOAT, p3,
+                      [&] { NqOWuSetFloat(d->model, v.attribute, (const NqFLOATGVAL *)p3); });
     return NqIntToWord(TRUE);
 }
 

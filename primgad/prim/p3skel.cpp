@@ -446,7 +446,7 @@ void set_joint(nqidata *d, NqINT event, NqJOINT *joint)
         if (d->skeljoint) NqSetAttrs(d->skeljoint, NqGA_Conflict, NqIntToWord(1), NqJOIGA_Joint, NULL, NqTAG_END);
         return;
     }
-    p3::bracketed_write(d->model, event, d->modifying_joint, [&] {
+    p3::guarded_write(d->model, event, d->modifying_joint, NqWGK_RECORD, joint, [&] {
         if (!joint) return;
         NqTAG tags[3];
         NqTagCopy(tags, NqSKA_JNumber, NqIntToWord(d->setjoint), NqSKA_JValue, joint, NqTAG_END);
@@ -787,12 +787,13 @@ void *edit(nqidata *d, int method, void *p1, void *p3)
         break;
     }
     case NqSKELGM_SAMPLING:
-        p3::bracketed_write(d->model, event, d->undo_active,
-                            [&] { recorded_set(d, NqSKA_IKSampling, p3, NqMCTP_INT); });
+        p3::guarded_write(d->model, event, d->undo_active, NqWGK_LEVEL, p3,
+                          [&] { recorded_set(d, NqSKA_IKSampling, p3, NqMCTP_INT); });
         break;
     case NqSKELGM_DEPTH: recorded_set(d, NqSKA_IKDepth, p3, NqMCTP_INT); break;
     case NqSKELGM_MAPRAD:
-        p3::bracketed_write(d->model, event, d->undo_active, [&] { set_map_radius(d, (NqFLOATGVAL *)p3); });
+        p3::guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, p3,
+                          [&] { set_map_radius(d, (NqFLOATGVAL *)p3); });
         break;
     case NqSKELGM_SELECTPARENTJOINT:
         recorded_set(d, NqSKA_ParentIndex, NqIntToWord(NqWordToInt(p3) - 1), NqMCTP_INT);

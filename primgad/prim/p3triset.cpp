@@ -274,7 +274,7 @@ void set_point(nqidata *d, NqINT event, NqVECTGVAL *v)
         NqSetAttrs(d->gad_position, NqGA_Conflict, NqIntToWord(TRUE), NqVCGA_Vector, NULL, NqTAG_END);
         return;
     }
-    p3::bracketed_write(d->model, event, d->undo_active, [&] {
+    p3::guarded_write(d->model, event, d->undo_active, NqWGK_VECTOR, v, [&] {
         if (!v) return;
         uintptr_t mask = v->ordnum >= 0 && v->ordnum < 32 ? (uintptr_t)1 << v->ordnum : 0;
         NqSendMsgA3(d->model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
@@ -286,7 +286,7 @@ void set_point(nqidata *d, NqINT event, NqVECTGVAL *v)
 void set_phong(nqidata *d, NqINT event, const NqFLOATGVAL *v)
 {
     if (!d->model) return;
-    p3::bracketed_write(d->model, event, d->undo_active, [&] {
+    p3::guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, v, [&] {
         if (v) NqOWuSetFloat(d->model, NqTRISA_PhongCorrection, v);
     });
 }

@@ -1,6 +1,6 @@
 // What every property gadget of libnqprimgad does the same way: the label arrays of its cycles,
 // binding its class to an object class, creating, inserting and mapping its widgets, unmapping
-// them, and the atomic-undo bracket around the drag of a value widget.
+// them, and the guarded write of a value widget's events.
 #ifndef NQ_PRIMGAD_P3UTIL_H
 #define NQ_PRIMGAD_P3UTIL_H
 
@@ -15,6 +15,7 @@
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "oops/nqwriteguard.h"
 
 namespace p3 {
 
@@ -121,32 +122,25 @@ inline void reparent(NqOBJ *widget, NqOBJ *window)
     if (widget) NqSetAttrs(widget, NqWGA_Parent, window, NqTAG_END);
 }
 
-// ---- the atomic-undo bracket of a value widget's drag ----
-inline void layer_step(NqOBJ *model, int method)
-{
-    NqSendMsgA3(model, NqOLAYM_LOCKEXCLUSIVE, nullptr, nullptr, nullptr);
-    NqSendMsgA3(model, method, nullptr, nullptr, nullptr);
-    NqSendMsgA3(model, NqOLAYM_RELEASE, nullptr, nullptr, nullptr);
-}
+// ---- the write of a value widget's event, through the one write guard ----
 
-// Writes one event of a value widget: the press opens the bracket, every event writes, the
-// release or the loss of focus closes a bracket that is open. The lock is held only around
-// the bracket messages, never during the write.
+// Writes one event of a value widget through the write guard (oops/nqwriteguard.h): `kind` says
+// what the report carries in `value`; `write` runs only when the event carries a change, inside
+// the bracket a press opened; the release or the loss of focus closes it. `undo_active` is the
+// page's bracket flag.
 template <typename Flag, typename Write>
-inline void bracketed_write(NqOBJ *model, NqINT event, Flag &undo_active, Write write)
+inline int guarded_write(NqOBJ *model, NqINT event, Flag &undo_active, int kind, const void *value, Write write)
 {
-    if (event == NqOGM_GADGETDOWN && model) {
-        // A press while a bracket is open (a lost release) closes the old one first, so
-        // brackets never stay open.
-        if (undo_active) layer_step(model, NqOLAYM_ENDATOMARYUNDO);
-        layer_step(model, NqOLAYM_BEGINATOMARYUNDO);
-        undo_active = 1;
-    }
-    write();
-    if ((event == NqOGM_GADGETUP || event == NqOGM_INACTIVE) && undo_active) {
-        if (model) layer_step(model, NqOLAYM_ENDATOMARYUNDO);
-        undo_active = 0;
-    }
+    NqINT open = undo_active ? 1 : 0;
+    const int written = NqWriteGuardEvent(
+        &open, model, event, kind, value,
+        [](void *context) {
+            (*static_cast<Write *>(context))();
+            return 1;
+        },
+        &write);
+    undo_active = (Flag)open;
+    return written;
 }
 
 // Closes the bracket of a drag still in progress when the gadget is deleted (its window closed,
@@ -155,7 +149,8 @@ inline void bracketed_write(NqOBJ *model, NqINT event, Flag &undo_active, Write 
 template <typename Flag>
 inline void close_bracket(NqOBJ *model, Flag &undo_active)
 {
-    if (undo_active && model) layer_step(model, NqOLAYM_ENDATOMARYUNDO);
+    NqINT open = undo_active ? 1 : 0;
+    NqWriteGuardClose(&open, model);
     undo_active = 0;
 }
 

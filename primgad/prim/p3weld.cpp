@@ -146,8 +146,8 @@ void *weld_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqWELDGM_SETSIZE0:
     case NqWELDGM_SETSIZE1: {
         const NqINT attribute = method == NqWELDGM_SETSIZE0 ? NqWELDA_Size0 : NqWELDA_Size1;
-        p3::bracketed_write(d->model, NqWordToInt(p1), d->undo_active,
-                            [&] { NqOWuSetFloat(d->model, attribute, (const NqFLOATGVAL *)p3); });
+        p3::guarded_write(d->model, NqWordToInt(p1), d->undo_active, NqWGK_FLOAT, p3,
+                          [&] { NqOWuSetFloat(d->model, attribute, (const NqFLOATGVAL *)p3); });
         return obj;
     }
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -174,7 +174,7 @@ inline void write(nqidata *d, const WireWidget &w, NqINT event, void *value)
     // write nothing, so a click keeps differing steppings; a relative move steps each object
     // from its own; a typed value goes to every object.
     const NqINTGVAL *rec = (const NqINTGVAL *)value;
-    p3::bracketed_write(d->model, event, d->undo_active, [&] {
+    p3::guarded_write(d->model, event, d->undo_active, NqWGK_INTRECORD, rec, [&] {
         if (rec && rec->relative) {
             if (rec->i != 0) NqOWuStepInt(d->model, w.attribute, rec->i, 1);
         } else {

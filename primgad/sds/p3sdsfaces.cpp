@@ -543,7 +543,7 @@ void refresh_face_uv(FacesFrame &f, const std::vector<NqOBJ *> &objects)
 }
 
 // An edit of "UV": the press opens an undo bracket that the release (or the loss of focus)
-// closes, so that a drag is one undo step; each event writes the masked components.
+// closes, so that a drag is one undo step; each move writes the masked components.
 void edit_face_uv(FacesFrame &f, const SdsFrameHost &host, void *p1, const NqVECTGVAL *v)
 {
     if (!host.model) {
@@ -552,7 +552,7 @@ void edit_face_uv(FacesFrame &f, const SdsFrameHost &host, void *p1, const NqVEC
     }
     NqUBYTE ignored = 0;
     NqUBYTE &undo_active = host.undo_active ? *host.undo_active : ignored;
-    p3::bracketed_write(host.model, event_of(p1), undo_active, [&] {
+    p3::guarded_write(host.model, event_of(p1), undo_active, NqWGK_VECTOR, v, [&] {
         if (!v) return;
         const NqINT mask = v->ordnum < 0 ? 0 : 1 << v->ordnum;
         NqSendMsgA3(host.model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);

@@ -371,7 +371,7 @@ NqFLOAT field_value(NqOBJ *w)
 void set_weight(nqidata *d, NqINT event, const NqFLOATGVAL *v)
 {
     if (!d->model) return;
-    p3::bracketed_write(d->model, event, d->undo_active, [&] {
+    p3::guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, v, [&] {
         if (no_change(v)) return;
         NqFLOAT weight = field_value(d->gad_weight);
         NqINT point = d->gad_selected ? int_attr(d->gad_selected, NqGIA_Number) : 0;
@@ -386,7 +386,7 @@ void set_weight(nqidata *d, NqINT event, const NqFLOATGVAL *v)
 void set_rounding(nqidata *d, NqINT event, const NqFLOATGVAL *v)
 {
     if (!d->model) return;
-    p3::bracketed_write(d->model, event, d->undo_active, [&] {
+    p3::guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, v, [&] {
         if (no_change(v)) return;
         NqFLOAT rounding = field_value(d->gad_edgerounding);
         record_perform(d->model, NqSUBDIVM_SETSELECTEDEDGEROUNDING, {{NqOLAYA_PMsg, &rounding, NqMCTP_FLOAT}});
@@ -412,7 +412,7 @@ void set_point(nqidata *d, NqINT event, NqVECTGVAL *v)
         if (d->gad_position) NqSetAttrs(d->gad_position, NqGA_Conflict, NqIntToWord(1), NqVCGA_Vector, NULL, NqTAG_END);
         return;
     }
-    p3::bracketed_write(d->model, event, d->undo_active, [&] {
+    p3::guarded_write(d->model, event, d->undo_active, NqWGK_VECTOR, v, [&] {
         if (!v) return;
         uintptr_t mask = v->ordnum >= 0 && v->ordnum < 32 ? (uintptr_t)1 << v->ordnum : 0;
         NqSendMsgA3(d->model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
@@ -462,8 +462,8 @@ void *fields_dispatch(NqOBJ *gadget, nqidata *d, int method, void *p1, void *, v
         return gadget;
     case NqSUBDIVGDM_QUALITY:
         if (d->model)
-            p3::bracketed_write(d->model, event, d->undo_active,
-                                [&] { NqOWuSetInt(d->model, NqSUBDIVA_Quality, value); });
+            p3::guarded_write(d->model, event, d->undo_active, NqWGK_LEVEL, p3,
+                              [&] { NqOWuSetInt(d->model, NqSUBDIVA_Quality, value); });
         return gadget;
     case NqSUBDIVGDM_INTERPBOUND:
         if (d->model) NqOWuSetInt(d->model, NqSUBDIVA_InterpolateBoundary, value);
@@ -476,7 +476,7 @@ void *fields_dispatch(NqOBJ *gadget, nqidata *d, int method, void *p1, void *, v
         return gadget;
     case NqSUBDIVGDM_DISPLACEMENT:
         if (d->model)
-            p3::bracketed_write(d->model, event, d->undo_active, [&] {
+            p3::guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, p3, [&] {
                 if (p3) NqOWuSetFloat(d->model, NqSUBDIVA_MaxDisplacement, (const NqFLOATGVAL *)p3);
             });
         return NqIntToWord(1);

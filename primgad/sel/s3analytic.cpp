@@ -25,6 +25,7 @@
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "oops/nqwriteguard.h"
 #include "s3util.h"
 
 namespace {
@@ -483,15 +484,38 @@ bool needs_update(const Member &mb, NqINT tag)
     return false;
 }
 
+// A choice written to the selection of `prims`: the edit mode, or `attribute` set to `value`.
+struct Choice {
+    NqOBJ *prims;
+    NqINT attribute;
+    NqINT value;
+};
+int write_edit_mode(void *context)
+{
+    const Choice &c = *(const Choice *)context;
+    return c.prims ? NqOWuSetEditResolution(c.prims, c.value) : 0;
+}
+int write_choice(void *context)
+{
+    const Choice &c = *(const Choice *)context;
+    return c.prims ? NqOWuSetInt(c.prims, c.attribute, c.value) : 0;
+}
+
 // A widget's change; NULL when `method` is none of the bar's widget methods.
 void *widget_changed(int m, NqOBJ *obj, NqANALYTICTOOLDATA *d, int method, void *p1, void *p3, bool *handled)
 {
     const Member &mb = member(m);
     *handled = true;
-    if (mb.emode_method && method == mb.emode_method)
-        return d->prims ? NqIntToWord(NqOWuSetEditResolution(d->prims, NqWordToInt(p3))) : NqIntToWord(0);
+    // The edit mode and the Infinite box are choices: only a click writes, never a press or a
+    // loss of focus.
+    if (mb.emode_method && method == mb.emode_method) {
+        Choice c = {d->prims, 0, NqWordToInt(p3)};
+        return NqIntToWord(
+            NqWriteGuardEvent(&d->undo_active, d->prims, NqWordToInt(p1), NqWGK_CHOICE, p3, write_edit_mode, &c));
+    }
     if (mb.infinite_text >= 0 && method == NqRECTGM_INFINITE) {
-        if (d->prims) NqOWuSetInt(d->prims, NqRECTA_Infinite, NqWordToInt(p3));
+        Choice c = {d->prims, NqRECTA_Infinite, NqWordToInt(p3)};
+        NqWriteGuardEvent(&d->undo_active, d->prims, NqWordToInt(p1), NqWGK_CHOICE, p3, write_choice, &c);
         return obj;
     }
     for (const FieldRow &f : mb.fields)

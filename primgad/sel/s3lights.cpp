@@ -20,6 +20,7 @@
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "oops/nqwriteguard.h"
 #include "s3family.h"
 #include "s3util.h"
 
@@ -319,34 +320,24 @@ void *update(int m, NqCLASS *cl, NqOBJ *obj, NqLIGHTTOOLDATA *d, void *p1, void 
     return obj;
 }
 
-// Opens or closes the layer's undo bracket of a drag without writing.
-void undo_bracket(NqLIGHTTOOLDATA *d, int method)
+// A slider through the write guard: a click changes nothing, each move writes its level, a
+// release without a press is a level typed in.
+struct LevelWrite {
+    NqLIGHTTOOLDATA *d;
+    const WidgetRow &w;
+    void *level;
+    int event;
+};
+int write_level(void *context)
 {
-    NqSendMsgA(d->prims, NqOLAYM_LOCKEXCLUSIVE, NULL);
-    NqSendMsgA(d->prims, method, NULL);
-    NqSendMsgA(d->prims, NqOLAYM_RELEASE, NULL);
+    const LevelWrite &l = *(const LevelWrite *)context;
+    return NqSetModelAttributeFromGadgetEvent(NULL, l.d->prims, NULL, l.w.attribute, l.level, NqMCTP_INT, l.event, 0,
+                                              NULL);
 }
-
-// A slider reports its absolute level on its press and its release too: written as they come,
-// a click would give every selected light the level shown. So the press only opens the drag's
-// undo step, and a release (or loss of focus) writes only after a move; a release without a
-// press is a level typed in and written.
 void slider_changed(NqLIGHTTOOLDATA *d, const WidgetRow &w, int event, void *level)
 {
-    const bool ends = event == NqOGM_GADGETUP || event == NqOGM_INACTIVE;
-    if (event == NqOGM_GADGETDOWN) {
-        if (!d->undo_active) undo_bracket(d, NqOLAYM_BEGINATOMARYUNDO);
-        d->undo_active = 1;
-        d->slider_moved = 0;
-        return;
-    }
-    if (ends && d->undo_active && !d->slider_moved) {
-        undo_bracket(d, NqOLAYM_ENDATOMARYUNDO);
-        d->undo_active = 0;
-        return;
-    }
-    d->slider_moved = !ends;
-    NqSetModelAttributeFromGadgetEvent(NULL, d->prims, NULL, w.attribute, level, NqMCTP_INT, event, 1, &d->undo_active);
+    LevelWrite l = {d, w, level, event};
+    NqWriteGuardEvent(&d->undo_active, d->prims, event, NqWGK_LEVEL, level, write_level, &l);
 }
 
 // A widget's change; false when `method` is none of the bar's widget methods.

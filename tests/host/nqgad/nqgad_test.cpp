@@ -86,13 +86,18 @@ TEST_F(ValueGad, PressDragReleaseReportsDownValuesUp)
     NqHostGadRelease(fl);
     EXPECT_EQ(((NqFLOATGVAL *)calls_of(PROBE_M1).back().p3)->f, 0) << "the release repeated the step";
 
-    // A loss of focus without a press hands over the typed value, absolute.
+    // A loss of focus without typing hands over no change; after typing, the typed value, absolute.
     calls().clear();
     NqHostGadLeave(fl);
     ASSERT_EQ(calls_of(PROBE_M1).size(), 1u);
     EXPECT_EQ(I(calls_of(PROBE_M1)[0].p1), NqOGM_INACTIVE);
-    EXPECT_FALSE(((NqFLOATGVAL *)calls_of(PROBE_M1)[0].p3)->relative);
-    EXPECT_EQ(((NqFLOATGVAL *)calls_of(PROBE_M1)[0].p3)->f, start);
+    EXPECT_TRUE(((NqFLOATGVAL *)calls_of(PROBE_M1)[0].p3)->relative);
+    EXPECT_EQ(((NqFLOATGVAL *)calls_of(PROBE_M1)[0].p3)->f, 0);
+    ASSERT_TRUE(NqHostGadType(fl, " 2.5 "));
+    NqHostGadLeave(fl);
+    EXPECT_FALSE(((NqFLOATGVAL *)calls_of(PROBE_M1).back().p3)->relative);
+    EXPECT_EQ(((NqFLOATGVAL *)calls_of(PROBE_M1).back().p3)->f, 2.5);
+    EXPECT_EQ(get_float(fl, NqFLGA_Float), 2.5);
 }
 
 // The vector widget reports like the float one, per component.
@@ -142,16 +147,20 @@ TEST_F(ValueGad, IntValuePressAndReleaseChangeNothingAndAStepCarriesItself)
     last();
     NqHostGadRelease(iv);
     last();
-    NqHostGadLeave(iv); // no press: the shown value as typed
+    NqHostGadLeave(iv); // no typing: no change
+    last();
+    ASSERT_TRUE(NqHostGadType(iv, "21"));
+    NqHostGadLeave(iv); // the typed value
     last();
     EXPECT_EQ(got, (std::vector<std::vector<int>>{{NqOGM_GADGETDOWN, 0, 1},
                                                   {NqVALGAD_DRAG, 3, 1},
                                                   {NqVALGAD_DRAG, -1, 1},
                                                   {NqVALGAD_DRAG, 20, 0},
                                                   {NqOGM_GADGETUP, 0, 1},
-                                                  {NqOGM_INACTIVE, 20, 0}}));
+                                                  {NqOGM_INACTIVE, 0, 1},
+                                                  {NqOGM_INACTIVE, 21, 0}}));
     NqHostGadStepInt(iv, 2);
-    EXPECT_EQ(get_int(iv, NqINTGA_Int), 22);
+    EXPECT_EQ(get_int(iv, NqINTGA_Int), 23);
     EXPECT_FALSE(NqHostGadStepInt(make(NqCLID_SLIDER), 1)); // only the int value gadget steps
 }
 

@@ -48,6 +48,8 @@ class PageServices : public LayerTest {
 
 constexpr int MOVE = NqOGM_ACTIVE; // an event of the drag that neither opens nor closes it
 
+// With a bracket asked for, the write guard decides: a press writes nothing, nor does the release
+// or loss of focus that ends it; each move writes its step; a release without a press writes.
 TEST_F(PageServices, AWriteFromGadgetEventsKeepsOneBracketPerDrag)
 {
     struct Case {
@@ -55,13 +57,14 @@ TEST_F(PageServices, AWriteFromGadgetEventsKeepsOneBracketPerDrag)
         int flag;
         std::vector<int> events;
         std::vector<NqINT> depth; // open brackets after each event
+        std::vector<int> written; // objects written by each event
         int steps;                // undo steps made
     } cases[] = {
-        {"drag", 1, {NqOGM_GADGETDOWN, MOVE, MOVE, NqOGM_GADGETUP}, {1, 1, 1, 0}, 1},
-        {"a drag that loses the focus", 1, {NqOGM_GADGETDOWN, MOVE, NqOGM_INACTIVE}, {1, 1, 0}, 1},
-        {"a second press opens nothing", 1, {NqOGM_GADGETDOWN, NqOGM_GADGETDOWN, NqOGM_GADGETUP}, {1, 1, 0}, 1},
-        {"a release without a press", 1, {NqOGM_GADGETUP, NqOGM_INACTIVE}, {0, 0}, 2},
-        {"no bracket asked for", 0, {NqOGM_GADGETDOWN, MOVE, NqOGM_GADGETUP}, {0, 0, 0}, 3},
+        {"drag", 1, {NqOGM_GADGETDOWN, MOVE, MOVE, NqOGM_GADGETUP}, {1, 1, 1, 0}, {0, 2, 2, 0}, 1},
+        {"a drag that loses the focus", 1, {NqOGM_GADGETDOWN, MOVE, NqOGM_INACTIVE}, {1, 1, 0}, {0, 2, 0}, 1},
+        {"a click writes nothing", 1, {NqOGM_GADGETDOWN, NqOGM_GADGETDOWN, NqOGM_GADGETUP}, {1, 1, 0}, {0, 0, 0}, 0},
+        {"a release without a press", 1, {NqOGM_GADGETUP, NqOGM_INACTIVE}, {0, 0}, {2, 2}, 2},
+        {"no bracket asked for", 0, {NqOGM_GADGETDOWN, MOVE, NqOGM_GADGETUP}, {0, 0, 0}, {2, 2, 2}, 3},
     };
     for (const Case &c : cases) {
         NqOBJ *a = add(NqCLID_CUBE), *b = add(NqCLID_CUBE);
@@ -71,17 +74,19 @@ TEST_F(PageServices, AWriteFromGadgetEventsKeepsOneBracketPerDrag)
         const NqINT steps = layer_int(NqOLAYA_UndoSteps);
         NqINT undo_active = 0;
         NqFLOATGVAL step = {0.5, TRUE};
+        int writes = 0;
         for (size_t i = 0; i < c.events.size(); i++) {
             EXPECT_EQ(NqSetModelAttributeFromGadgetEvent(NULL, layer, NULL, NqCUBEA_Rounding, &step, NqMCTP_FLOAT,
                                                          c.events[i], c.flag, &undo_active),
-                      2)
-                << c.what;
+                      c.written[i])
+                << c.what << " event " << i;
+            writes += c.written[i] ? 1 : 0;
             EXPECT_EQ(layer_int(NqOLAYA_UndoDepth), c.depth[i]) << c.what << " event " << i;
             EXPECT_EQ(undo_active, c.depth[i]) << c.what << " event " << i;
             EXPECT_EQ(layer_int(NqOLAYA_LockDepth), 0) << c.what;
         }
-        // Each moved from its own value on every event.
-        const double moved = 0.5 * (double)c.events.size();
+        // Each moved from its own value by every write.
+        const double moved = 0.5 * writes;
         EXPECT_DOUBLE_EQ(get_float(a, NqCUBEA_Rounding), 1 + moved) << c.what;
         EXPECT_DOUBLE_EQ(get_float(b, NqCUBEA_Rounding), 2 + moved) << c.what;
         EXPECT_EQ(layer_int(NqOLAYA_UndoSteps), steps + c.steps) << c.what;

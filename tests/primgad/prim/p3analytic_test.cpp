@@ -857,6 +857,7 @@ TEST_F(PolygonPageTest, ThePositionRecordsOrdinalNamesTheComponentsWritten)
         layer_log().clear();
         NqINT steps = undo_steps();
         NqSendMsgA3(page, NqPOLYGONGDM_SETPOINT, NqIntToWord(NqOGM_GADGETDOWN), NULL, &v);
+        NqSendMsgA3(page, NqPOLYGONGDM_SETPOINT, NqIntToWord(NqVALGAD_DRAG), NULL, &v);
         NqSendMsgA3(page, NqPOLYGONGDM_SETPOINT, NqIntToWord(NqOGM_GADGETUP), NULL, &v);
         for (NqOBJ *o : {a, b}) {
             NqVECTOR got = point(o, 1);
@@ -864,10 +865,8 @@ TEST_F(PolygonPageTest, ThePositionRecordsOrdinalNamesTheComponentsWritten)
             EXPECT_DOUBLE_EQ(got.s, k.want.s);
             EXPECT_DOUBLE_EQ(got.t, k.want.t);
         }
-        EXPECT_EQ(
-            bracket_messages(),
-            concat(OPEN, concat({NqOLAYM_LOCKEXCLUSIVE, NqOLAYM_PERFORMONSELECTED, NqOLAYM_RELEASE},
-                                concat({NqOLAYM_LOCKEXCLUSIVE, NqOLAYM_PERFORMONSELECTED, NqOLAYM_RELEASE}, CLOSE))));
+        EXPECT_EQ(bracket_messages(),
+                  concat(OPEN, concat({NqOLAYM_LOCKEXCLUSIVE, NqOLAYM_PERFORMONSELECTED, NqOLAYM_RELEASE}, CLOSE)));
         bool changed = k.want.r != 1 || k.want.s != 0 || k.want.t != 0;
         EXPECT_EQ(undo_steps(), steps + (changed ? 1 : 0)) << "the drag is one step";
     }
@@ -939,6 +938,117 @@ TEST(AnalyticPageRegistration, DerivedPolygonPagesNeedThePolygonPageAndEveryPage
     EXPECT_EQ(GadgetTest::installs(NqCLID_POLYHEDRONPROPGADGET, NqCLID_POLYHEDRON), 1);
     EXPECT_EQ(GadgetTest::installs(NqCLID_CUTCONEPROPGADGET, NqCLID_CUTCONE), 1);
     NqAppDelete(app);
+}
+
+// What an object holds in a field, every component of it.
+std::vector<double> held(NqOBJ *o, const F &f)
+{
+    if (f.kind == W::VEC) {
+        const NqVECTOR v = GadgetTest::getv(o, f.attribute);
+        return {v.r, v.s, v.t};
+    }
+    if (f.kind == W::CHK) return {(double)GadgetTest::geti(o, f.attribute)};
+    return {GadgetTest::getf(o, f.attribute)};
+}
+
+// Every field of every page over two objects that differ in it: a press, a click's release, a
+// loss of focus without typing and a refresh write nothing and make no undo step. (A check box's
+// click is a choice; its press and loss of focus choose nothing.)
+TEST_F(AnalyticPageTest, NoEventWithoutAChangeWritesOnAMixedSelection)
+{
+    struct Events {
+        const char *name;
+        bool values_only; // a click of a check box chooses
+        void (*run)(NqOBJ *widget, NqOBJ *page, NqOBJ *list);
+    };
+    static const Events events[] = {
+        {"press and release", true,
+         [](NqOBJ *w, NqOBJ *, NqOBJ *) {
+             NqHostGadPress(w);
+             NqHostGadRelease(w);
+         }},
+        {"press and focus loss", false,
+         [](NqOBJ *w, NqOBJ *, NqOBJ *) {
+             NqHostGadPress(w);
+             NqHostGadLeave(w);
+         }},
+        {"focus loss", false, [](NqOBJ *w, NqOBJ *, NqOBJ *) { NqHostGadLeave(w); }},
+        {"refresh, then focus loss", false,
+         [](NqOBJ *w, NqOBJ *page, NqOBJ *list) {
+             NqSendMsgA3(page, NqPRPGADM_DOUPDATE, NULL, NULL, list);
+             NqHostGadLeave(w);
+         }},
+    };
+    for (const PageCase &p : pages())
+        for (size_t i = 0; i < p.fields.size(); i++) {
+            const F &f = p.fields[i];
+            if (f.kind == W::SHOWN) continue;
+            for (const Events &e : events) {
+                if (e.values_only && f.kind == W::CHK) continue;
+                SCOPED_TRACE(std::string(p.name) + " " + f.label + ": " + e.name);
+                NqOBJ *page = open(p);
+                ASSERT_NE(page, nullptr);
+                put(a, f, 1);
+                put(b, f, f.kind == W::CHK ? 0 : 2);
+                NqSendMsgA3(page, NqPRPGADM_DOUPDATE, NULL, NULL, select_list());
+                const std::vector<double> a0 = held(a, f), b0 = held(b, f);
+                const NqINT steps = geti(layer, NqOLAYA_UndoSteps);
+                e.run(field(p, i), page, select_list());
+                EXPECT_EQ(held(a, f), a0);
+                EXPECT_EQ(held(b, f), b0);
+                EXPECT_EQ(geti(layer, NqOLAYA_UndoSteps), steps);
+                EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 0);
+            }
+        }
+}
+
+// Text typed into a value field over two objects that differ: NaN, infinite, huge numbers and an
+// angle outside 0 ... 2 pi are refused and write nothing, however the field is left; a number
+// the field takes reaches both objects as one undo step.
+TEST_F(AnalyticPageTest, RefusedTextWritesNothingAndATypedNumberReachesEveryObject)
+{
+    const std::vector<std::string> refused_floats = {"nan", "inf", "-inf", "1e300", "-2e16", "12abc", ""};
+    const std::vector<std::string> refused_vectors = {"nan 0 0", "0 inf 0", "1 1 1e300", "1 2", "1 2 3 4"};
+    const std::vector<std::string> refused_angles = {"7", "-0.5"};
+    for (const PageCase &p : pages())
+        for (size_t i = 0; i < p.fields.size(); i++) {
+            const F &f = p.fields[i];
+            if (!editable(f)) continue;
+            const bool angle = std::string(p.name) == "ellipse" && std::string(f.label).find("Angle") == 0;
+            std::vector<std::string> texts = f.kind == W::VEC ? refused_vectors : refused_floats;
+            if (angle) texts.insert(texts.end(), refused_angles.begin(), refused_angles.end());
+            for (const std::string &text : texts)
+                for (bool by_release : {false, true}) {
+                    SCOPED_TRACE(std::string(p.name) + " " + f.label + " '" + text + "'" +
+                                 (by_release ? " released" : " left"));
+                    ASSERT_NE(open(p), nullptr);
+                    put(a, f, 1);
+                    put(b, f, 2);
+                    NqOBJ *w = field(p, i);
+                    NqSendMsgA3(gadget_of(p.page), NqPRPGADM_DOUPDATE, NULL, NULL, select_list());
+                    const std::vector<double> a0 = held(a, f), b0 = held(b, f);
+                    const NqINT steps = geti(layer, NqOLAYA_UndoSteps);
+                    EXPECT_FALSE(NqHostGadType(w, text.c_str()));
+                    by_release ? NqHostGadRelease(w) : NqHostGadLeave(w);
+                    EXPECT_EQ(held(a, f), a0);
+                    EXPECT_EQ(held(b, f), b0);
+                    EXPECT_EQ(geti(layer, NqOLAYA_UndoSteps), steps);
+                }
+            SCOPED_TRACE(std::string(p.name) + " " + f.label + " typed");
+            ASSERT_NE(open(p), nullptr);
+            put(a, f, 1);
+            put(b, f, 2);
+            const std::vector<double> a0 = held(a, f), b0 = held(b, f);
+            const NqINT steps = geti(layer, NqOLAYA_UndoSteps);
+            ASSERT_TRUE(NqHostGadType(field(p, i), f.kind == W::VEC ? "0.5, 1.5, 2.5" : "0.5"));
+            ASSERT_TRUE(NqHostGadLeave(field(p, i)));
+            EXPECT_EQ(held(a, f), held(b, f));
+            EXPECT_DOUBLE_EQ(held(a, f)[0], 0.5);
+            EXPECT_EQ(geti(layer, NqOLAYA_UndoSteps), steps + 1);
+            ASSERT_TRUE(NqSendMsgA3(layer, NqOLAYM_UNDO, NULL, NULL, NULL)); // keeps the history short
+            EXPECT_EQ(held(a, f), a0);
+            EXPECT_EQ(held(b, f), b0);
+        }
 }
 
 } // namespace

@@ -241,17 +241,17 @@ TEST_F(DragTest, ReleaseWithoutPressWritesOnceWithoutBracket)
     EXPECT_TRUE(bracket_messages().empty());
 }
 
-TEST_F(DragTest, RelativeDragWritesEveryEvent)
+TEST_F(DragTest, RelativeDragWritesEachMoveAndNeitherPressNorRelease)
 {
-    // Sent as the widget would: press, three drags and the release, each +1 relative.
+    // Press, three drags and the release, each carrying +1 relative: only the moves write.
     const Drag &d = DRAGS[1];
     open(d);
     NqOBJ *g = gadget_of(d.gadget);
     NqFLOATGVAL v = {1.0, TRUE};
     for (int event : {NqOGM_GADGETDOWN, NqVALGAD_DRAG, NqVALGAD_DRAG, NqVALGAD_DRAG, NqOGM_GADGETUP})
         NqSendMsgA3(g, NqCOGROUPGM_WEIGHT, NqIntToWord(event), w, &v);
-    EXPECT_DOUBLE_EQ(getf(a, d.attribute), 5.0);
-    EXPECT_DOUBLE_EQ(getf(b, d.attribute), 5.0);
+    EXPECT_DOUBLE_EQ(getf(a, d.attribute), 3.0);
+    EXPECT_DOUBLE_EQ(getf(b, d.attribute), 3.0);
     EXPECT_EQ(bracket_messages(), concat(OPEN, CLOSE));
 }
 

@@ -635,3 +635,132 @@ TEST_F(ShapeMapGadgetTest, AGadgetThatCannotBeMadeLeavesNoGadgetBehind)
     }
     FailingParts::fail_at() = 0;
 }
+
+// Two mappings that differ in a field: a click (press and release), a press and a loss of focus,
+// a loss of focus alone and a refresh write nothing and make no undo step, in the mapping
+// gadget's Scope and Priority, the cylinder mapping's Radius1 and the mesh mapping's counts
+// (which would re-parametrise every mesh).
+TEST_F(ShapeMapGadgetTest, NoEventWithoutAChangeWritesOnTwoMappingsThatDiffer)
+{
+    enum Type { FLT, INT };
+    struct Row {
+        const char *what;
+        NqCLID mapping, gadget;
+        const char *label; // NULL: the first of the last four own widgets (the U count)
+        NqINT attribute;
+        Type type;
+        double first, second;
+    };
+    const Row rows[] = {
+        {"Scope", NqCLID_CYLINDERMAPPING, NqCLID_CYLINDERMAPPROPGADGET, "Scope:", NqMAPA_Scope, FLT, 0.25, 0.75},
+        {"Priority", NqCLID_CYLINDERMAPPING, NqCLID_CYLINDERMAPPROPGADGET, "Priority:", NqMAPA_Priority, INT, 1, 2},
+        {"Radius1", NqCLID_CYLINDERMAPPING, NqCLID_CYLINDERMAPPROPGADGET, "Radius1", NqCYLMAPA_ALen, FLT, 1, 2},
+        {"U count", NqCLID_MESHMAPPING, NqCLID_MESHMAPPROPGADGET, nullptr, NqNUMA_CountU, INT, 4, 6},
+    };
+    struct Events {
+        const char *name;
+        void (*run)(NqOBJ *widget, NqOBJ *gadget, NqOBJ *list);
+    };
+    static const Events events[] = {
+        {"press and release",
+         [](NqOBJ *w, NqOBJ *, NqOBJ *) {
+             NqHostGadPress(w);
+             NqHostGadRelease(w);
+         }},
+        {"press and focus loss",
+         [](NqOBJ *w, NqOBJ *, NqOBJ *) {
+             NqHostGadPress(w);
+             NqHostGadLeave(w);
+         }},
+        {"focus loss", [](NqOBJ *w, NqOBJ *, NqOBJ *) { NqHostGadLeave(w); }},
+        {"refresh, then focus loss",
+         [](NqOBJ *w, NqOBJ *g, NqOBJ *list) {
+             NqSendMsgA3(g, NqPRPGADM_DOUPDATE, NULL, NULL, list);
+             NqHostGadLeave(w);
+         }},
+    };
+    auto put = [](NqOBJ *o, const Row &r, double v) {
+        if (r.attribute == NqNUMA_CountU) {
+            NqSendMsgA3(o, NqNUMM_REPARAM, NqIntToWord((NqINT)v), NqIntToWord(0), NqIntToWord(0));
+        } else if (r.type == INT) {
+            NqSetAttrs(o, r.attribute, NqIntToWord((NqINT)v), NqTAG_END);
+        } else {
+            NqFLOAT f = v;
+            NqSetAttrs(o, r.attribute, &f, NqTAG_END);
+        }
+    };
+    auto value = [](NqOBJ *o, const Row &r) {
+        return r.type == INT ? (double)geti(o, r.attribute) : getf(o, r.attribute);
+    };
+    for (const Row &r : rows)
+        for (const Events &e : events) {
+            SCOPED_TRACE(std::string(r.what) + ": " + e.name);
+            close_window();
+            clear_selection();
+            NqOBJ *a = add_selected(r.mapping), *b = add_selected(r.mapping);
+            put(a, r, r.first);
+            put(b, r, r.second);
+            ASSERT_EQ(value(a, r), r.first);
+            ASSERT_EQ(value(b, r), r.second);
+            NqOBJ *g = show(r.gadget);
+            ASSERT_NE(g, nullptr);
+            NqOBJ *w = r.label ? widget(r.label) : own_widgets(4)[0];
+            ASSERT_NE(w, nullptr);
+            const NqINT steps = geti(layer, NqOLAYA_UndoSteps);
+            NqOBJ *list = nullptr;
+            NqGetAttrs(layer, NqOLAYA_SelectList, &list, NqTAG_END);
+            e.run(w, g, list);
+            EXPECT_EQ(value(a, r), r.first);
+            EXPECT_EQ(value(b, r), r.second);
+            EXPECT_EQ(geti(layer, NqOLAYA_UndoSteps), steps);
+            EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 0);
+        }
+}
+
+// A number typed into Scope, Priority or Radius1 over two mappings that differ: NaN, infinite
+// and huge text is refused and writes nothing; a number the field takes reaches both.
+TEST_F(ShapeMapGadgetTest, RefusedTextWritesNothingOnTwoMappings)
+{
+    struct Row {
+        const char *label;
+        NqINT attribute;
+        bool integer;
+    } rows[] = {
+        {"Scope:", NqMAPA_Scope, false}, {"Priority:", NqMAPA_Priority, true}, {"Radius1", NqCYLMAPA_ALen, false}};
+    for (const Row &r : rows)
+        for (const char *text : {"nan", "inf", "-inf", "1e300", "2.5e9", "x"}) {
+            if (!r.integer && std::string(text) == "2.5e9") continue; // a float field takes it
+            SCOPED_TRACE(std::string(r.label) + " '" + text + "'");
+            close_window();
+            clear_selection();
+            NqOBJ *a = add_selected(NqCLID_CYLINDERMAPPING), *b = add_selected(NqCLID_CYLINDERMAPPING);
+            NqFLOAT one = 0.25, two = 0.75;
+            if (r.integer) {
+                NqSetAttrs(a, r.attribute, NqIntToWord(1), NqTAG_END);
+                NqSetAttrs(b, r.attribute, NqIntToWord(2), NqTAG_END);
+            } else {
+                NqSetAttrs(a, r.attribute, &one, NqTAG_END);
+                NqSetAttrs(b, r.attribute, &two, NqTAG_END);
+            }
+            ASSERT_NE(show(NqCLID_CYLINDERMAPPROPGADGET), nullptr);
+            NqOBJ *w = widget(r.label);
+            const NqINT steps = geti(layer, NqOLAYA_UndoSteps);
+            EXPECT_FALSE(NqHostGadType(w, text));
+            NqHostGadLeave(w);
+            NqHostGadRelease(w);
+            if (r.integer) {
+                EXPECT_EQ(geti(a, r.attribute), 1);
+                EXPECT_EQ(geti(b, r.attribute), 2);
+            } else {
+                EXPECT_EQ(getf(a, r.attribute), 0.25);
+                EXPECT_EQ(getf(b, r.attribute), 0.75);
+            }
+            EXPECT_EQ(geti(layer, NqOLAYA_UndoSteps), steps);
+            // A number the field takes reaches both.
+            ASSERT_TRUE(NqHostGadType(w, "0.5") || NqHostGadType(w, "3"));
+            NqHostGadLeave(w);
+            const double want = r.integer ? 3 : 0.5;
+            EXPECT_EQ(r.integer ? geti(a, r.attribute) : getf(a, r.attribute), want);
+            EXPECT_EQ(r.integer ? geti(b, r.attribute) : getf(b, r.attribute), want);
+        }
+}

@@ -395,6 +395,7 @@ TEST_F(NuMeshPageTest, ThePositionMaskFollowsTheChangedComponent)
         v.ordnum = c.ordnum;
         const NqINT steps = undo_steps();
         NqSendMsgA3(page, NqNUMGDM_SETPOINT, NqIntToWord(NqOGM_GADGETDOWN), NULL, &v);
+        NqSendMsgA3(page, NqNUMGDM_SETPOINT, NqIntToWord(NqVALGAD_DRAG), NULL, &v);
         NqSendMsgA3(page, NqNUMGDM_SETPOINT, NqIntToWord(NqOGM_GADGETUP), NULL, &v);
         EXPECT_EQ(point_of(a, 2), c.a2);
         EXPECT_EQ(point_of(b, 2), c.b2);

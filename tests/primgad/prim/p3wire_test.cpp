@@ -215,7 +215,7 @@ TEST_F(WireGadgetTest, ChecksAndCyclesWriteEverySelectedObjectWithoutBracket)
     }
 }
 
-TEST_F(WireGadgetTest, SliderDragIsOneUndoStepWithEveryEventWriting)
+TEST_F(WireGadgetTest, SliderDragIsOneUndoStepWithEveryMoveWriting)
 {
     NqOBJ *a = add_selected(NqCLID_PRIMITIVE);
     ASSERT_NE(show(NqCLID_PRIMWIREGADGET), nullptr);
@@ -225,7 +225,7 @@ TEST_F(WireGadgetTest, SliderDragIsOneUndoStepWithEveryEventWriting)
     for (NqINT v : {4, 7, 9}) ASSERT_TRUE(NqHostGadDragInt(slider, v));
     ASSERT_TRUE(NqHostGadRelease(slider));
     EXPECT_EQ(geti(a, NqPRIMA_WireQuality), 9);
-    EXPECT_EQ(writes_of(NqPRIMA_WireQuality), 5);
+    EXPECT_EQ(writes_of(NqPRIMA_WireQuality), 3) << "the press and the release wrote";
     EXPECT_EQ(bracket_messages(), concat(OPEN, CLOSE));
     EXPECT_EQ(undo_steps(), steps + 1);
     EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 0);

@@ -392,6 +392,7 @@ TEST_F(FacesFrameTest, TheUVOfTheSelectedCornersIsShownAndEdited)
     v.ordnum = 0; // U only
     send(NqSUBDIVGDM_FACEUV, NqIntToWord(NqOGM_GADGETDOWN), NULL, &v);
     EXPECT_EQ(undo_active, 1);
+    send(NqSUBDIVGDM_FACEUV, NqIntToWord(NqVALGAD_DRAG), NULL, &v);
     send(NqSUBDIVGDM_FACEUV, NqIntToWord(NqOGM_GADGETUP), NULL, &v);
     EXPECT_EQ(undo_active, 0);
     refresh();

@@ -257,3 +257,45 @@ TEST_F(SdsGadTest, ClosingTheWindowMidDragClosesTheUndoStep)
 }
 
 } // namespace
+
+// Two surfaces of qualities 1 and 3: a click on the Quality slider, a press and a loss of focus,
+// or a refresh and a loss of focus write nothing; a move gives both its level in one undo step.
+TEST_F(SdsGadTest, AQualityClickKeepsEachSurfacesQuality)
+{
+    struct Events {
+        const char *name;
+        void (*run)(NqOBJ *slider);
+    } events[] = {
+        {"press and release",
+         [](NqOBJ *w) {
+             NqHostGadPress(w);
+             NqHostGadRelease(w);
+         }},
+        {"press and focus loss",
+         [](NqOBJ *w) {
+             NqHostGadPress(w);
+             NqHostGadLeave(w);
+         }},
+        {"focus loss", [](NqOBJ *w) { NqHostGadLeave(w); }},
+    };
+    NqOBJ *page = open();
+    ASSERT_NE(page, nullptr);
+    for (const Events &e : events) {
+        SCOPED_TRACE(e.name);
+        NqSetAttrs(a, NqSUBDIVA_Quality, NqIntToWord(1), NqTAG_END);
+        NqSetAttrs(b, NqSUBDIVA_Quality, NqIntToWord(3), NqTAG_END);
+        refresh(page);
+        const NqINT steps = geti(layer, NqOLAYA_UndoSteps);
+        e.run(widget("Quality"));
+        EXPECT_EQ(geti(a, NqSUBDIVA_Quality), 1);
+        EXPECT_EQ(geti(b, NqSUBDIVA_Quality), 3);
+        EXPECT_EQ(geti(layer, NqOLAYA_UndoSteps), steps);
+    }
+    const NqINT steps = geti(layer, NqOLAYA_UndoSteps);
+    ASSERT_TRUE(NqHostGadPress(widget("Quality")));
+    ASSERT_TRUE(NqHostGadDragInt(widget("Quality"), 2));
+    ASSERT_TRUE(NqHostGadRelease(widget("Quality")));
+    EXPECT_EQ(geti(a, NqSUBDIVA_Quality), 2);
+    EXPECT_EQ(geti(b, NqSUBDIVA_Quality), 2);
+    EXPECT_EQ(geti(layer, NqOLAYA_UndoSteps), steps + 1);
+}

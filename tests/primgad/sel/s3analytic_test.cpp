@@ -482,6 +482,33 @@ TEST_F(AnalyticBarTest, InfiniteWritesEverySelectedRectangle)
     EXPECT_EQ(layer_int_of(inf, NqGA_Conflict), 1) << "the refresh marks the disagreement";
 }
 
+// The rectangle bar over two rectangles that differ in their edit mode and their Infinite
+// state: a press or a loss of focus of the edit-mode gadget or the Infinite box chooses nothing,
+// writes nothing and makes no undo step.
+TEST_F(AnalyticBarTest, APressOrAFocusLossOfTheRectanglesChoicesWritesNothing)
+{
+    const BarCase &c = bars()[4];
+    NqOBJ *bar = open(c);
+    ASSERT_NE(bar, nullptr);
+    NqSetAttrs(a, NqRECTA_Infinite, W(1), NqPRIMA_EditResolution, W(NqEDITMODE_POINTS), NqTAG_END);
+    NqSetAttrs(b, NqRECTA_Infinite, W(0), NqPRIMA_EditResolution, W(NqEDITMODE_OBJECT), NqTAG_END);
+    NqSelGadRefresh(selgad, 0);
+    NqOBJ *emode = own_widgets(bar).front(), *inf = own_widgets(bar).back();
+    ASSERT_EQ(NqCL_ID(emode), NqCLID_EDITMODEGADGET);
+    for (NqOBJ *w : {emode, inf})
+        for (int run = 0; run < 3; run++) {
+            SCOPED_TRACE(testing::Message() << (w == emode ? "edit mode " : "Infinite ") << run);
+            const NqINT steps = layer_int_of(prims, NqOLAYA_UndoSteps);
+            if (run != 1) ASSERT_TRUE(NqHostGadPress(w));
+            if (run != 0) ASSERT_TRUE(NqHostGadLeave(w));
+            EXPECT_EQ(layer_int_of(a, NqRECTA_Infinite), 1);
+            EXPECT_EQ(layer_int_of(b, NqRECTA_Infinite), 0);
+            EXPECT_EQ(layer_int_of(a, NqPRIMA_EditResolution), NqEDITMODE_POINTS);
+            EXPECT_EQ(layer_int_of(b, NqPRIMA_EditResolution), NqEDITMODE_OBJECT);
+            EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps);
+        }
+}
+
 // The edit-mode gadget of each bar that has one sets the mode on every selected object, and a
 // refresh shows the mode they share.
 TEST_F(AnalyticBarTest, TheEditModeReachesEverySelectedObject)

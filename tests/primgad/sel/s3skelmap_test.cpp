@@ -451,8 +451,7 @@ TEST_F(SkelMapTest, AFieldDragMovesEachObjectFromItsOwnValueInOneUndoStep)
         EXPECT_DOUBLE_EQ(getf(w, NqFLGA_Float), 1);
 
         // A value typed in is given to both.
-        NqFLOAT typed = 0.75;
-        NqSetAttrs(w, NqFLGA_Float, &typed, NqTAG_END);
+        ASSERT_TRUE(NqHostGadType(w, "0.75"));
         ASSERT_TRUE(NqHostGadLeave(w));
         EXPECT_DOUBLE_EQ(point_value(s, a, c.get), 0.75);
         EXPECT_DOUBLE_EQ(point_value(s, b, c.get), 0.75);
