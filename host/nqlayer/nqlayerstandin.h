@@ -30,7 +30,9 @@ NqOBJ *NqHostLayerInteractor(NqOBJ *layer);
 
 /* An object about to change its attribute `tag` of its own accord (not through a write of the
    layer): while the calling thread is inside an atomic-undo bracket of an object layer, the
-   old value is kept in that bracket's undo step, so that the layer's UNDO restores it. */
+   old value is kept in that bracket's undo step, so that the layer's UNDO restores it; a
+   primitive lying in the layer has its whole state kept too (as its first message would), for a
+   change that reaches it without a message to it (a class method over several objects). */
 void NqHostJournalChange(NqOBJ *obj, NqINT tag);
 
 /* An object just placed under a level by another object of its own accord (not through the

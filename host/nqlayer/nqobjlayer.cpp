@@ -1479,7 +1479,9 @@ int NqHostPaste(NqOBJ *layer, NqOBJ *clipboard)
 void NqHostJournalChange(NqOBJ *obj, NqINT tag)
 {
     Layer *l = bracket_layer;
-    if (!l || !obj || l->writing || l->own_write) return; // the layer's own writes journal themselves
+    if (!l || !obj || l->restoring) return;
+    keep_state(l, obj);                     // a change made without a message to the object (a class method) as well
+    if (l->writing || l->own_write) return; // the layer's own writes journal themselves
     Held held(l);
     journal(l, obj, tag);
 }
