@@ -396,8 +396,12 @@ inline void page_write(const Page &p, const Field &f, PageData *d, void *p1, voi
         break;
     case Route::CHECK: NqOWuSetInt(d->model, f.attribute, NqWordToInt(p3)); break;
     case Route::UNCOVER:
+        // The switch and the hollow mark it brings are one undo step: undone together, the solid
+        // is never left open but marked closed.
+        if (d->model && NqWordToInt(p3)) layer_step(d->model, NqOLAYM_BEGINATOMARYUNDO);
         NqOWuSetInt(d->model, f.attribute, NqWordToInt(p3));
         if (NqWordToInt(p3)) NqOWuSetInt(d->model, NqPRIMA_Hollow, 1);
+        if (d->model && NqWordToInt(p3)) layer_step(d->model, NqOLAYM_ENDATOMARYUNDO);
         break;
     case Route::INFINITE:
         if (!covers_exist(p, d)) break;
