@@ -54,6 +54,8 @@ struct Recording {
     std::vector<Action> collecting;
     std::map<std::string, std::vector<Action>> macros;
     NqOBJ *layer = nullptr, *prims = nullptr;
+    // The layer locks the executed messages took and hold (true: exclusive), innermost last.
+    std::vector<std::pair<NqOBJ *, bool>> locks;
 };
 
 struct RecorderData {
@@ -196,6 +198,35 @@ static NqOBJ *resolve(Recording *r, const std::string &name)
     return NULL;
 }
 
+// A message to a layer: what an executed exclusive lock covers up to its release (a tool's
+// lock, method, release) is one atomic-undo step of the layer.
+static void *execute_on_layer(Recording *r, NqOBJ *layer, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqOLAYM_RELEASE) {
+        bool exclusive = false;
+        {
+            std::lock_guard<std::recursive_mutex> lock(r->mutex);
+            for (size_t i = r->locks.size(); i-- > 0;)
+                if (r->locks[i].first == layer) {
+                    exclusive = r->locks[i].second;
+                    r->locks.erase(r->locks.begin() + (std::ptrdiff_t)i);
+                    break;
+                }
+        }
+        if (exclusive) NqHostLayerEndStep(layer);
+        return NqSendMsgA3(layer, method, p1, p2, p3);
+    }
+    void *answer = NqSendMsgA3(layer, method, p1, p2, p3);
+    if (answer && (method == NqOLAYM_LOCKEXCLUSIVE || method == NqOLAYM_LOCKSHARED)) {
+        {
+            std::lock_guard<std::recursive_mutex> lock(r->mutex);
+            r->locks.push_back({layer, method == NqOLAYM_LOCKEXCLUSIVE});
+        }
+        if (method == NqOLAYM_LOCKEXCLUSIVE) NqHostLayerBeginStep(layer);
+    }
+    return answer;
+}
+
 // Runs an action on `on` (or the object it names when `on` is NULL); answers the method's answer.
 // One positional parameter fills p3, two fill p1 and p3, three p1, p2 and p3; tagged parameters
 // make p3 a tag list.
@@ -220,7 +251,9 @@ static void *execute(Recording *r, const Action &a, NqOBJ *on)
         p3 = tags.data();
     }
     if (!a.extmethod.empty()) return NqSendEMsgA3(target, (char *)a.extmethod.c_str(), p1, p2, p3);
-    return a.method ? NqSendMsgA3(target, a.method, p1, p2, p3) : NULL;
+    if (!a.method) return NULL;
+    if (!NqObjectIsOfKind(target, NqCLID_OBJECTLAYER)) return NqSendMsgA3(target, a.method, p1, p2, p3);
+    return execute_on_layer(r, target, a.method, p1, p2, p3);
 }
 
 // SET: the recorder's own settings are accepted, anything else goes to the superclass.

@@ -30,13 +30,36 @@ NqOBJ *NqHostLayerInteractor(NqOBJ *layer);
 
 /* An object about to change its attribute `tag` of its own accord (not through a write of the
    layer): while the calling thread is inside an atomic-undo bracket of an object layer, the
-   old value is kept in that bracket's undo step, so that the layer's UNDO restores it. */
+   old value is kept in that bracket's undo step, so that the layer's UNDO restores it; a
+   primitive lying in the layer has its whole state kept too (as its first message would), for a
+   change that reaches it without a message to it (a class method over several objects). */
 void NqHostJournalChange(NqOBJ *obj, NqINT tag);
 
 /* An object just placed under a level by another object of its own accord (not through the
    layer's INSERTTO): while the calling thread is inside an atomic-undo bracket of an object
    layer, that bracket's undo step takes it out again. */
 void NqHostJournalInsert(NqOBJ *obj);
+
+/* The dispatcher every primitive is given at its creation: inside an atomic-undo bracket of
+   an object layer (or that layer's exclusive lock taken by message), the first message that may
+   change an object lying in the layer keeps a state copy of it (NqHostStateCopy) in the open
+   undo step, whatever the message: an attribute SET, a method, a GET of an array or of the
+   matrix that the caller may change in place. The step keeps the copy when the object announced
+   a change (NqMM_CHANGED) or its children changed; undo exchanges the object's state with the
+   copy, so that the same entry serves the redo. Then the class's own dispatcher runs. */
+void *NqHostJournalDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
+
+/* An atomic-undo bracket of the layer opened and closed by the host itself (no message is
+   sent): the macro recorder brackets what an executed exclusive lock of a layer covers. */
+void NqHostLayerBeginStep(NqOBJ *layer);
+void NqHostLayerEndStep(NqOBJ *layer);
+
+/* Redoes the step the last NqOLAYM_UNDO of the layer took back: nonzero when it restored
+   anything. A new undo step drops what could be redone. */
+int NqHostLayerRedo(NqOBJ *layer);
+
+/* The steps NqHostLayerRedo could redo (0 for anything but an object layer). */
+int NqHostLayerRedoSteps(NqOBJ *layer);
 
 /* The layer keeps no undo steps from now on: what a bracket journals is dropped when it closes
    (an interactor's preview layer, which nobody undoes). NULL-safe. */

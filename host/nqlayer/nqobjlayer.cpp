@@ -6,6 +6,11 @@
 // bracket ends, so a whole drag is undone at once. A write outside any bracket is
 // a step of its own.
 //
+// The first change of a primitive inside a bracket, by whatever message, keeps a copy of its
+// whole state (made by its class's own copy); undo exchanges the object's state with the copy,
+// so the copy then holds what a redo brings back. A level's children are objects of their own:
+// the entry keeps which children it held, each child its own state.
+//
 // Besides values the journal keeps where objects were: an insert (undo takes the object out
 // again), a move of an object into a level (undo puts it back at its old place with its old
 // matrix) and the selection before SELECTOBJMUTEX. Undo replays a step backwards, so each
@@ -16,10 +21,15 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
 
 #include "nqlayer/nqclipboard.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqlayerprivate.h"
+#include "nqobj/nqgroup.h" // the handle picks
+#include "nqobj/nqlevel.h"
+#include "nqobj/nqnurbsmesh.h" // the handle picks
+#include "nqobj/nqpolygon.h"   // the picked points
 #include "nqobj/nqobjstandin.h"
 #include "oops/nqerror.h"
 #include "oops/nqlists.h"
@@ -43,6 +53,7 @@ struct OldValue {
         INSERTED,  // the object was inserted (at the top or under a level): undo takes it out
         MOVED,     // the object moved: undo puts it back at `from` with `matrix`
         SELECTION, // the selection before a change (`selection`, each referenced; obj NULL)
+        STATE,     // the object's whole state in `copy`, a level's children in `children`
     };
     What what = VALUE;
     NqOBJ *obj = nullptr; // referenced while journalled
@@ -61,9 +72,24 @@ struct OldValue {
     Place from;
     NqMATRIX matrix = {};
     std::vector<NqOBJ *> selection;
+    // A state entry: the copy (owned), the children of a level (each referenced), whether the
+    // object changed during the step and the attributes it announced.
+    NqOBJ *copy = nullptr;
+    bool level = false;
+    std::vector<NqOBJ *> children;
+    bool changed = false;
+    std::vector<NqINT> tags;
 };
 
 typedef std::vector<OldValue> UndoStep;
+
+// What the open step knows of an object a message reached: whether it keeps its state, and
+// whether (and what) the object announced as changed since.
+struct Touch {
+    bool kept = false;
+    bool changed = false;
+    std::vector<NqINT> tags;
+};
 
 struct Layer {
     std::vector<NqOBJ *> objects; // referenced
@@ -71,11 +97,15 @@ struct Layer {
     std::recursive_mutex lock;
     std::thread::id owner;
     int lock_depth = 0;
-    int undo_depth = 0; // open atomic-undo brackets
-    int writing = 0;    // journalled writes (or an undo) under way: announced when they end
-    int own_write = 0;  // a single write journalled by the layer itself
-    UndoStep current;   // what the open step journalled
+    int undo_depth = 0;                         // open atomic-undo brackets
+    int writing = 0;                            // journalled writes (or an undo) under way: announced when they end
+    int own_write = 0;                          // a single write journalled by the layer itself
+    UndoStep current;                           // what the open step journalled
+    std::unordered_map<NqOBJ *, Touch> touched; // the objects the open step met
     std::deque<UndoStep> steps;
+    std::deque<UndoStep> redo; // what the undone steps changed, newest last
+    bool restoring = false;    // an undo or redo under way: nothing is journalled
+    NqOBJ *self = nullptr;
     NqOBJ *converter = nullptr; // the unit converter of the layer's texts (not referenced)
     NqOBJ *progress = nullptr;  // the progress indicator of long operations (not referenced)
     bool keeps_undo = true;     // false: closed steps are dropped (a preview layer)
@@ -90,6 +120,13 @@ NqCLASSREG layer_reg;
 // The layer in whose atomic-undo bracket the calling thread works: objects that change an
 // attribute of their own accord keep the old value in its open step.
 thread_local Layer *bracket_layer = nullptr;
+
+// Nonzero while the journal itself sends messages to objects: they pass it by.
+thread_local int journal_busy = 0;
+struct Busy {
+    Busy() { journal_busy++; }
+    ~Busy() { journal_busy--; }
+};
 
 Layer *layer_of(NqCLASS *cl, NqOBJ *obj) { return ((LayerData *)NqCL_IADDR(cl, obj))->layer; }
 
@@ -148,7 +185,10 @@ struct Held {
 
 void drop_step(UndoStep &step)
 {
+    Busy busy;
     for (OldValue &o : step) {
+        if (o.copy) NqObjectDelete(o.copy);
+        for (NqOBJ *c : o.children) NqSendMsgA(c, NqRM_UNREF, NULL);
         for (NqOBJ *s : o.selection) NqSendMsgA(s, NqRM_UNREF, NULL);
         if (o.from.parent) NqSendMsgA(o.from.parent, NqRM_UNREF, NULL);
         if (o.obj) NqSendMsgA(o.obj, NqRM_UNREF, NULL);
@@ -163,11 +203,13 @@ void begin_undo(Layer *l)
 
 bool same_value(const OldValue &a, const OldValue &b);
 OldValue read_again(const OldValue &o);
+OldValue read_old(NqOBJ *obj, NqINT tag);
 
 bool contains(const std::vector<NqOBJ *> &v, NqOBJ *o) { return std::find(v.begin(), v.end(), o) != v.end(); }
 
 Place place_of(const Layer *l, NqOBJ *o);
 void matrix_of(NqOBJ *o, NqMATRIX m);
+std::vector<NqOBJ *> children_of(NqOBJ *level);
 
 bool unchanged(const Layer *l, const OldValue &o)
 {
@@ -180,8 +222,53 @@ bool unchanged(const Layer *l, const OldValue &o)
         return now.parent == o.from.parent && now.index == o.from.index && NqMxEqual(m, o.matrix);
     }
     case OldValue::SELECTION: return *selection_of(l->selectlist) == o.selection;
+    case OldValue::STATE: return !o.changed;
     default: return same_value(o, read_again(o));
     }
+}
+
+// Whether every attribute the object announced reads the same from it as from the copy of
+// its state: then what it announced changed nothing (a value set again). An announcement of
+// anything that is no attribute, or of a value kept by address, counts as a change.
+bool announced_nothing_new(const OldValue &o)
+{
+    for (NqINT tag : o.tags) {
+        // Which points are picked is no change of the object (a pick is no undo step).
+        if (tag == NqPRIMM_SELECTHANDLE || tag == NqPRIMM_UNSELECTHANDLE || tag == NqPRIMM_UNSELECTALLHANDLES ||
+            tag == NqPRIMA_PointsSelection)
+            continue;
+        if (!NqHostAttrKnown(o.obj, tag)) return false;
+        NqINT count_tag = 0;
+        if (!NqHostAttrArrayOf(o.obj, tag, &count_tag) && NqHostAttrKindOf(o.obj, tag) == NqATTRKIND_POINTER)
+            return false;
+        OldValue now = read_old(o.obj, tag), then = read_old(o.copy, tag);
+        then.obj = now.obj;
+        if (!same_value(now, then)) return false;
+    }
+    return true;
+}
+
+// Hands what the step saw of each object whose state it keeps to its entry: changed when the
+// object announced a change or a level holds other children than it did.
+void settle_states(Layer *l)
+{
+    Busy busy;
+    for (OldValue &o : l->current) {
+        if (o.what != OldValue::STATE) continue;
+        auto seen = l->touched.find(o.obj);
+        if (seen != l->touched.end()) {
+            o.changed = o.changed || seen->second.changed;
+            for (NqINT tag : seen->second.tags)
+                if (std::find(o.tags.begin(), o.tags.end(), tag) == o.tags.end()) o.tags.push_back(tag);
+        }
+        if (o.changed && announced_nothing_new(o)) o.changed = false;
+        if (o.level && children_of(o.obj) != o.children) {
+            o.changed = true;
+            if (std::find(o.tags.begin(), o.tags.end(), NqLEVA_SubCount) == o.tags.end())
+                o.tags.push_back(NqLEVA_SubCount);
+        }
+    }
+    l->touched.clear();
 }
 
 // Whether every value the open step kept is still the object's value, every object it
@@ -195,8 +282,11 @@ bool changes_nothing(const Layer *l)
 // Closes the open step as the newest undo step, dropping the oldest beyond the limit.
 void keep_step(Layer *l)
 {
+    settle_states(l);
     l->steps.push_back(std::move(l->current));
     l->current.clear();
+    for (UndoStep &s : l->redo) drop_step(s); // what was undone can no longer be redone
+    l->redo.clear();
     while (l->steps.size() > MAX_UNDO_STEPS) {
         drop_step(l->steps.front());
         l->steps.pop_front();
@@ -207,7 +297,9 @@ void end_undo(Layer *l)
 {
     if (l->undo_depth == 0) return; // an end without a begin closes nothing
     if (--l->undo_depth == 0 && bracket_layer == l) bracket_layer = nullptr;
-    if (l->undo_depth > 0 || l->current.empty()) return;
+    if (l->undo_depth > 0) return;
+    settle_states(l);
+    if (l->current.empty()) return;
     if (!l->keeps_undo || changes_nothing(l)) {
         drop_step(l->current);
         return;
@@ -449,44 +541,277 @@ void *remove(NqOBJ *obj, Layer *l, NqOBJ *o);
 void *select(NqOBJ *obj, Layer *l, NqOBJ *o, bool on);
 void replace_selection(Layer *l, const std::vector<NqOBJ *> &now);
 
-// Undoes one entry; answers the attribute to announce for it (0: announced already).
-NqINT undo_entry(NqOBJ *obj, Layer *l, const OldValue &o)
+// ---- the state of objects ----
+
+std::vector<NqOBJ *> children_of(NqOBJ *level)
+{
+    std::vector<NqOBJ *> out;
+    for (int i = 0; NqOBJ *child = child_at(level, i); i++) out.push_back(child);
+    return out;
+}
+
+// Whether `o` lies in the layer: it, or a level that holds it, is one of the layer's top
+// objects, its scene root or selected in it.
+bool lies_in(Layer *l, NqOBJ *o)
+{
+    NqOBJ *root = nullptr;
+    if (l->self && NqObjectIsOfKind(l->self, NqCLID_PRIMLAYER)) NqGetAttrs(l->self, NqPLAYA_Root, &root, NqTAG_END);
+    const std::vector<NqOBJ *> &sel = selected(l);
+    for (NqOBJ *p = o; p; p = parent_of(p))
+        if (p == root || contains(l->objects, p) || contains(sel, p)) return true;
+    return false;
+}
+
+// Keeps the state of `o` in the open step unless the step met it already.
+void keep_state(Layer *l, NqOBJ *o)
+{
+    Held held(l);
+    Busy busy;
+    auto seen = l->touched.emplace(o, Touch());
+    if (!seen.second) return;
+    if (l->undo_depth == 0 || !NqObjectIsOfKind(o, NqCLID_PRIMITIVE) || !lies_in(l, o)) return;
+    NqOBJ *copy = NqHostStateCopy(o);
+    if (!copy) return;
+    OldValue entry;
+    entry.what = OldValue::STATE;
+    entry.obj = o;
+    entry.copy = copy;
+    NqSendMsgA(o, NqRM_REF, NULL);
+    if (NqObjectIsOfKind(o, NqCLID_LEVEL)) {
+        entry.level = true;
+        entry.children = children_of(o);
+        for (NqOBJ *c : entry.children) NqSendMsgA(c, NqRM_REF, NULL);
+    }
+    l->current.push_back(std::move(entry));
+    seen.first->second.kept = true;
+}
+
+void note_announced(Layer *l, NqOBJ *o, NqTAG *tags)
+{
+    Held held(l);
+    auto seen = l->touched.find(o);
+    if (seen == l->touched.end() || !seen->second.kept) return;
+    Touch &t = seen->second;
+    t.changed = true;
+    NqTAG *state = tags, *tag;
+    while (tags && (tag = NqTagNext(&state)) != NULL)
+        if (std::find(t.tags.begin(), t.tags.end(), tag->ident) == t.tags.end()) t.tags.push_back(tag->ident);
+}
+
+// Whether the GET hands out an array or the matrix, which the caller may change in place.
+bool hands_out_arrays(NqOBJ *o, NqTAG *tags)
+{
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        NqINT count_tag = 0;
+        if (t->ident == NqPRIMA_Matrix || NqHostAttrArrayOf(o, t->ident, &count_tag)) return true;
+    }
+    return false;
+}
+
+// Whether `method` may change the object: every message but those that only read, count
+// references, notify or delete.
+bool may_change(NqOBJ *o, int method, NqTAG *tags, void *p3)
+{
+    switch (method) {
+    case NqRM_GET: return hands_out_arrays(o, tags);
+    case NqRM_DELETE:
+    case NqRM_GETCLATTR:
+    case NqRM_WRITE:
+    case NqRM_REF:
+    case NqRM_UNREF:
+    case NqRM_OOENUM:
+    case NqRM_MAKETAGLIST:
+    case NqRM_FREETAGLIST:
+    case NqRM_NAMEFORTAG:
+    case NqRM_COPY:
+    case NqRM_GETINDEXED:
+    case NqRM_ISOFKIND:
+    case NqRM_ISYOURTAG:
+    case NqRM_FINDTAGDESCR:
+    case NqRM_FINDTAGDESCRBYNAME:
+    case NqRM_GETPUBATTR:
+    case NqRM_FINDINDEXEDTAGDESCR:
+    case NqRM_NAMEFORINDEXEDTAG:
+    case NqMM_ADDDEPENDENT:
+    case NqMM_REMOVEDEPENDENT:
+    case NqMM_CHANGED:
+    case NqMM_BEGINATOMARYCHANGE:
+    case NqMM_ENDATOMARYCHANGE:
+    case NqPRIMM_FLAGISSET:
+    case NqPRIMM_GETTOABSSPACEMATRIX:
+    case NqPRIMM_GETTOOBJSPACEMATRIX:
+    case NqPRIMM_POINTTOABSSPACE:
+    case NqPRIMM_POINTTOOBJSPACE:
+    case NqPRIMM_POINTTOABSSPACEL:
+    case NqPRIMM_POINTTOOBJSPACEL:
+    case NqPRIMM_POINTFROMOBJTOPARENT:
+    case NqPRIMM_COMPUTEBOUNDINGBOX:
+    case NqPRIMM_BOUNDINGBOX:
+    case NqPRIMM_COMPUTEVOLUME:
+    case NqPRIMM_COMPUTEAREA:
+    case NqPRIMM_RENDER:
+    case NqPRIMM_RENDERSURFACES:
+    case NqPRIMM_ENUM:
+    case NqPRIMM_ENUMHANDLES:
+    case NqPRIMM_WIREFOROBJECT:
+    case NqPRIMM_COPYWITHOUTCHILDREN:
+    case NqPRIMM_EDITING:
+    case NqPRIMM_SELECTCOUNT:
+    case NqPRIMM_DELETABLESELECTCOUNT:
+    case NqLEVM_GETSUBBYORDNUM:
+    case NqTTM_RECONSTRUCT: return false;
+    case NqPRIMM_SETFLAG:
+    case NqPRIMM_CLEARFLAG: return (NqWordToInt(p3) & ~NqPRIMF_SELECTED) != 0; // selecting is the layer's
+    default: return true;
+    }
+}
+
+// The level `level` holds `now` again, in that order; children it holds besides leave it.
+void give_children(Layer *l, NqOBJ *level, const std::vector<NqOBJ *> &now)
+{
+    const std::vector<NqOBJ *> before = children_of(level);
+    for (NqOBJ *c : before) NqSendMsgA(c, NqRM_REF, NULL);
+    for (NqOBJ *c : before) {
+        if (!contains(now, c) && contains(selected(l), c)) {
+            std::vector<NqOBJ *> sel = selected(l);
+            sel.erase(std::find(sel.begin(), sel.end(), c));
+            replace_selection(l, sel);
+        }
+        NqSendMsgA3(level, NqLEVM_REMOVE, NqIntToWord(0), NULL, c);
+    }
+    for (NqOBJ *c : now)
+        if (!parent_of(c)) NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, c);
+    for (NqOBJ *c : before) NqSendMsgA(c, NqRM_UNREF, NULL);
+}
+
+// ---- undo and redo ----
+
+// The entry that takes back what undoing `o` is about to do (read before it is undone).
+OldValue inverse_of(Layer *l, OldValue &o)
+{
+    OldValue inv;
+    inv.obj = o.obj;
+    switch (o.what) {
+    case OldValue::INSERTED:
+    case OldValue::MOVED:
+        inv.what = OldValue::MOVED;
+        inv.from = place_of(l, o.obj);
+        matrix_of(o.obj, inv.matrix);
+        if (inv.from.parent) NqSendMsgA(inv.from.parent, NqRM_REF, NULL);
+        break;
+    case OldValue::SELECTION:
+        inv.what = OldValue::SELECTION;
+        inv.selection = selected(l);
+        for (NqOBJ *s : inv.selection) NqSendMsgA(s, NqRM_REF, NULL);
+        return inv; // no object
+    case OldValue::STATE:
+        // One entry serves both ways: the exchange below leaves the state undone in the copy.
+        inv = std::move(o);
+        o = OldValue();
+        o.what = OldValue::STATE;
+        o.obj = inv.obj;
+        NqSendMsgA(o.obj, NqRM_REF, NULL);
+        return inv;
+    default: inv = read_again(o); break;
+    }
+    if (inv.obj) NqSendMsgA(inv.obj, NqRM_REF, NULL);
+    return inv;
+}
+
+// Undoes one entry; the attributes to announce for it go to `restored` (none: announced already).
+void undo_entry(NqOBJ *obj, Layer *l, OldValue &o, std::vector<NqINT> &restored)
 {
     switch (o.what) {
     case OldValue::INSERTED:
         if (contains(l->objects, o.obj)) {
             remove(obj, l, o.obj);
-            return 0;
+            return;
         }
         select(obj, l, o.obj, false);
         unplace(l, o.obj);
-        return NqOLAYA_NumObjects;
+        restored.push_back(NqOLAYA_NumObjects);
+        return;
     case OldValue::MOVED:
+        if (o.from.index < 0) select(obj, l, o.obj, false); // it leaves the scene
         unplace(l, o.obj);
         place_at(l, o.obj, o.from);
         if (NqObjectIsOfKind(o.obj, NqCLID_PRIMITIVE)) NqSetAttrs(o.obj, NqPRIMA_Matrix, o.matrix, NqTAG_END);
-        return NqOLAYA_NumObjects;
-    case OldValue::SELECTION: replace_selection(l, o.selection); return NqOLAYA_SelectList;
-    default: restore(o); return o.tag;
+        restored.push_back(NqOLAYA_NumObjects);
+        return;
+    case OldValue::SELECTION:
+        replace_selection(l, o.selection);
+        restored.push_back(NqOLAYA_SelectList);
+        return;
+    case OldValue::STATE: {
+        if (!o.copy) return; // its inverse took the copy
+        NqHostSwapState(o.obj, o.copy);
+        if (o.level) give_children(l, o.obj, o.children);
+        std::vector<NqINT> tags = o.tags;
+        if (tags.empty()) tags.push_back(NqPRIMA_Matrix);
+        announce_tags(o.obj, tags); // its dependents and the level that holds it follow
+        restored.insert(restored.end(), tags.begin(), tags.end());
+        return;
+    }
+    default:
+        restore(o);
+        restored.push_back(o.tag);
+        return;
     }
 }
 
-void *undo(NqOBJ *obj, Layer *l)
+// Replays `step` backwards; answers the step that takes it back again, `*any` set when an entry
+// changed anything.
+UndoStep replay(NqOBJ *obj, Layer *l, UndoStep &step, std::vector<NqINT> &restored, bool *any)
+{
+    UndoStep back;
+    *any = false;
+    l->restoring = true;
+    for (auto it = step.rbegin(); it != step.rend(); ++it) {
+        if (!unchanged(l, *it)) *any = true;
+        OldValue inv = inverse_of(l, *it);
+        if (it->what == OldValue::STATE) {
+            // A state entry moved into its inverse: for the way back it keeps the children the
+            // level holds before this replay.
+            std::vector<NqOBJ *> now;
+            if (inv.level) now = children_of(inv.obj);
+            for (NqOBJ *c : now) NqSendMsgA(c, NqRM_REF, NULL);
+            undo_entry(obj, l, inv, restored);
+            std::swap(inv.children, now);
+            for (NqOBJ *c : now) NqSendMsgA(c, NqRM_UNREF, NULL);
+        } else {
+            undo_entry(obj, l, *it, restored);
+        }
+        back.push_back(std::move(inv));
+    }
+    l->restoring = false;
+    return back;
+}
+
+// Undo (from `from` to `to`) or redo (the other way round).
+void *step_back(NqOBJ *obj, Layer *l, std::deque<UndoStep> &from, std::deque<UndoStep> &to)
 {
     std::vector<NqINT> restored;
+    bool any = false;
     {
         Held held(l);
-        if (l->undo_depth > 0 || l->steps.empty()) return NULL; // never undo into an open step
-        UndoStep step = std::move(l->steps.back());
-        l->steps.pop_back();
+        if (l->undo_depth > 0 || from.empty()) return NULL; // never undo into an open step
+        UndoStep step = std::move(from.back());
+        from.pop_back();
         Writing writing(l);
-        for (auto it = step.rbegin(); it != step.rend(); ++it)
-            if (NqINT tag = undo_entry(obj, l, *it)) restored.push_back(tag);
+        UndoStep back = replay(obj, l, step, restored, &any);
         drop_step(step);
+        if (any) {
+            to.push_back(std::move(back));
+        } else {
+            drop_step(back);
+        }
     }
     announce_tags(obj, restored);
-    return NqIntToWord(1);
+    return any ? NqIntToWord(1) : NULL;
 }
+
+void *undo(NqOBJ *obj, Layer *l) { return step_back(obj, l, l->steps, l->redo); }
 
 // The array attributes of `obj` (described with NqTNF_ARRAY and a count), each with the tag
 // of its count and the size of an element; a tag described by several tables is listed once.
@@ -954,6 +1279,7 @@ void destroy(Layer *l)
 {
     if (bracket_layer == l) bracket_layer = nullptr;
     for (UndoStep &s : l->steps) drop_step(s);
+    for (UndoStep &s : l->redo) drop_step(s);
     drop_step(l->current);
     NqObjectDelete(l->selectlist);
     for (NqOBJ *o : l->objects) NqSendMsgA(o, NqRM_UNREF, NULL);
@@ -971,6 +1297,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
     }
     Layer *l = new Layer;
     l->selectlist = list;
+    l->self = o;
     l->converter = (NqOBJ *)NqTagVal((NqTAG *)p3, NqOLAYA_UnitConverter, NULL);
     l->progress = (NqOBJ *)NqTagVal((NqTAG *)p3, NqOLAYA_ProgressIndicator, NULL);
     ((LayerData *)NqCL_IADDR(cl, o))->layer = l;
@@ -1152,7 +1479,9 @@ int NqHostPaste(NqOBJ *layer, NqOBJ *clipboard)
 void NqHostJournalChange(NqOBJ *obj, NqINT tag)
 {
     Layer *l = bracket_layer;
-    if (!l || !obj || l->writing || l->own_write) return; // the layer's own writes journal themselves
+    if (!l || !obj || l->restoring) return;
+    keep_state(l, obj);                     // a change made without a message to the object (a class method) as well
+    if (l->writing || l->own_write) return; // the layer's own writes journal themselves
     Held held(l);
     journal(l, obj, tag);
 }
@@ -1195,4 +1524,50 @@ NqOBJ *NqObjectLayerGet(NqOBJ *layer, int index)
 {
     Layer *l = layer_of(layer);
     return l && index >= 0 && index < (int)l->objects.size() ? l->objects[(size_t)index] : NULL;
+}
+
+void *NqHostJournalDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    const NqDISPATCHER own = cl->object.proc;
+    Layer *l = bracket_layer;
+    if (!l || journal_busy || l->restoring) return own(cl, obj, method, p1, p2, p3);
+    bool changes;
+    {
+        Busy busy;
+        changes = may_change(obj, method, (NqTAG *)p3, p3);
+    }
+    if (changes) keep_state(l, obj);
+    void *answer = own(cl, obj, method, p1, p2, p3);
+    if (method == NqMM_CHANGED && bracket_layer == l) note_announced(l, obj, (NqTAG *)p3);
+    return answer;
+}
+
+int NqHostLayerRedo(NqOBJ *layer)
+{
+    Layer *l = layer_of(layer);
+    return l && step_back(layer, l, l->redo, l->steps) ? 1 : 0;
+}
+
+int NqHostLayerRedoSteps(NqOBJ *layer)
+{
+    Layer *l = layer_of(layer);
+    if (!l) return 0;
+    Held held(l);
+    return (int)l->redo.size();
+}
+
+void NqHostLayerBeginStep(NqOBJ *layer)
+{
+    if (Layer *l = layer_of(layer)) {
+        Held held(l);
+        begin_undo(l);
+    }
+}
+
+void NqHostLayerEndStep(NqOBJ *layer)
+{
+    if (Layer *l = layer_of(layer)) {
+        Held held(l);
+        end_undo(l);
+    }
 }

@@ -15,6 +15,7 @@
 #include "nqraytr/nqraytrstandin.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
+#include "oops/nqmem.h"
 #include "oops/nqpersist.h"
 
 using namespace nqobj;
@@ -128,6 +129,9 @@ const NqTAGNAME level_attrs[] = {
 };
 
 NqCLASSREG level_reg;
+
+// The object whose state NqHostStateCopy copies: its level part is copied without children.
+thread_local NqOBJ *state_copy_of = nullptr;
 
 LevelData *ldata(NqCLASS *cl, NqOBJ *obj) { return (LevelData *)NqCL_IADDR(cl, obj); }
 
@@ -384,7 +388,7 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         return o;
     }
     case NqRM_COPY:
-    case NqPRIMM_COPYWITHOUTCHILDREN: return copy_level(cl, obj, method == NqRM_COPY, p1);
+    case NqPRIMM_COPYWITHOUTCHILDREN: return copy_level(cl, obj, method == NqRM_COPY && obj != state_copy_of, p1);
     case NqRM_DELETE: {
         LevelData *ld = ldata(cl, obj);
         release_children(ld);
@@ -435,4 +439,33 @@ int NqHostLevelChildCount(NqOBJ *level)
     NqINT n = 0;
     if (level && NqObjectIsOfKind(level, NqCLID_LEVEL)) NqGetAttrs(level, NqLEVA_SubCount, &n, NqTAG_END);
     return n;
+}
+
+namespace {
+
+void *state_alloc(void *, NqSIZE size, int flags) { return NqAllocMem(size, flags); }
+void state_free(void *, void *memory, NqSIZE size) { NqFreeMem(memory, size); }
+
+// State copies are allocated apart, so that they are not counted as instances of their class.
+NqMEMPARAM state_memory = {state_alloc, state_free, &state_memory};
+
+} // namespace
+
+NqOBJ *NqHostStateCopy(NqOBJ *obj)
+{
+    if (!obj || !NqObjectIsOfKind(obj, NqCLID_PRIMITIVE)) return NULL;
+    NqOBJ *outer = state_copy_of;
+    state_copy_of = obj;
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA3(obj, NqRM_COPY, &state_memory, NULL, NULL);
+    // The copy answers its class alone: neither the journal nor a dispatcher set on the object
+    // for a while stands in front of it.
+    if (copy) ((NqOBJECT *)copy)->proc = ((NqOBJECT *)copy)->nqclass->object.proc;
+    state_copy_of = outer;
+    return copy;
+}
+
+void nqobj::keep_own_children(NqOBJ *a, NqOBJ *b)
+{
+    if (!level_reg.cl || !NqObjectIsOfKind(a, NqCLID_LEVEL)) return;
+    std::swap(ldata(level_reg.cl, a)->children, ldata(level_reg.cl, b)->children);
 }

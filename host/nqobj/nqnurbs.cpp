@@ -650,6 +650,7 @@ void *unify(NqCLASS *cl, NqOBJ **curves)
     for (NqOBJ **o = curves; *o; o++) {
         if (!NqObjectIsOfKind(*o, NqCLID_NURBS)) continue;
         Curve &c = curve_of(cl, *o);
+        if (c.order != order) NqHostJournalChange(*o, NqNUA_Order); // kept for undo inside an open bracket
         if (change_order(c, order - c.order)) announce(*o, shape_tags());
     }
     return NqIntToWord(1);

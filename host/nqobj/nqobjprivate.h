@@ -13,6 +13,10 @@ using nqhost::array_descr;
 using nqhost::attr_descr;
 using nqhost::bounded_descr;
 
+// After the state of two levels was exchanged: each gets its own children back (the children
+// are objects of their own, not state of the level). Nothing for other objects.
+void keep_own_children(NqOBJ *a, NqOBJ *b);
+
 } // namespace nqobj
 
 #endif

@@ -100,6 +100,9 @@ static inline int NqHostValueKind(const NqTAGNAME *descr)
    none does); read once per class. */
 int NqHostAttrKindOf(NqOBJ *obj, NqINT tag);
 
+/* Nonzero when a table of the class of `obj` describes `tag` or its type letter gives its kind. */
+int NqHostAttrKnown(NqOBJ *obj, NqINT tag);
+
 /* For an array attribute of `obj` (described with NqTNF_ARRAY and the tag of its count as
    arraysize_tag): the size of one element, with *count_tag set to that tag; 0 for any other. */
 int NqHostAttrArrayOf(NqOBJ *obj, NqINT tag, NqINT *count_tag);
@@ -107,6 +110,17 @@ int NqHostAttrArrayOf(NqOBJ *obj, NqINT tag, NqINT *count_tag);
 /* The attribute that method `method` of `obj` changes when the layer performs it on the
    selection (so the layer can journal it), 0 when none is known. */
 NqINT NqHostMethodChanges(NqOBJ *obj, int method);
+
+/* A copy of the primitive's own state, without copies of what it holds (a level's children):
+   made by the class's own NqRM_COPY, so that every subclass copies what it keeps. NULL when the
+   object is no primitive or cannot be copied. Deleted with NqObjectDelete. */
+NqOBJ *NqHostStateCopy(NqOBJ *obj);
+
+/* Exchanges the state of the primitive `obj` with that of `copy` (a state copy of an object of
+   the same class): everything its classes keep but what makes the object itself (its name,
+   references, dependents, the level that holds it, whether it is selected and the children it
+   holds). Applied twice it changes nothing. Nonzero when exchanged. */
+int NqHostSwapState(NqOBJ *obj, NqOBJ *copy);
 
 /* Sends the queued rebuilds (NqTTM_EXECUTE) now, as the idle loop does; the number sent. An
    object that asks again during its rebuild waits for the next call. */

@@ -189,6 +189,12 @@ int NqHostAttrKindOf(NqOBJ *obj, NqINT tag)
     return kind;
 }
 
+int NqHostAttrKnown(NqOBJ *obj, NqINT tag)
+{
+    int kind = NqATTRKIND_WORD;
+    return known_kind(obj, tag, &kind) ? 1 : 0;
+}
+
 int NqHostAttrArrayOf(NqOBJ *obj, NqINT tag, NqINT *count_tag)
 {
     const AttrInfo *info = attr_info(obj, tag);
@@ -917,6 +923,23 @@ void *announce_changes(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
 
 } // namespace
 
+int NqHostSwapState(NqOBJ *obj, NqOBJ *copy)
+{
+    NqOBJECT *a = (NqOBJECT *)obj, *b = (NqOBJECT *)copy;
+    if (!a || !b || a == b || !prim_reg.cl || a->nqclass != b->nqclass || !NqObjectIsOfKind(obj, NqCLID_PRIMITIVE))
+        return 0;
+    // The classes below the primitive keep the object itself (name, references, dependents);
+    // the primitive and every subclass keep state, laid out after them.
+    const size_t from = (size_t)prim_reg.cl->offset, to = (size_t)a->nqclass->totalisize;
+    if (to <= from) return 0;
+    std::swap_ranges((unsigned char *)a + from, (unsigned char *)a + to, (unsigned char *)b + from);
+    PrimData *pa = pdata(prim_reg.cl, obj), *pb = pdata(prim_reg.cl, copy);
+    std::swap(pa->parent, pb->parent);
+    std::swap(pa->selected, pb->selected);
+    keep_own_children(obj, copy);
+    return 1;
+}
+
 int NqHostRunReconstructs(void) { return run_rebuilds(); }
 
 int NqHostReconstructsWaiting(void) { return waiting_rebuilds(); }
@@ -978,6 +1001,10 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         pdata(cl, o)->store = new AttrStore;
         NqMxIdentity(pdata(cl, o)->matrix);
         prim_set(cl, o, (NqTAG *)p3, true);
+        // Its messages pass the undo journal first, which keeps its state before the first
+        // change inside an atomic-undo bracket, whatever the change.
+        NqOBJECT *header = (NqOBJECT *)o;
+        if (header->nqclass && header->proc == header->nqclass->object.proc) header->proc = NqHostJournalDispatch;
         return o;
     }
     case NqRM_COPY: {

@@ -247,6 +247,18 @@ void *uvset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         d->children = new std::vector<NqOBJ *>;
         return o;
     }
+    case NqRM_COPY: {
+        // The copy keeps lists of its own (the superclass copied only their addresses); it holds
+        // the same mappings, each referenced once more.
+        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!c) return NULL;
+        const UVSetData *d = uvdata(cl, obj);
+        UVSetData *cd = uvdata(cl, c);
+        cd->parent_faces = d->parent_faces ? new std::vector<NqINT>(*d->parent_faces) : new std::vector<NqINT>;
+        cd->children = d->children ? new std::vector<NqOBJ *>(*d->children) : new std::vector<NqOBJ *>;
+        for (NqOBJ *child : *cd->children) NqSendMsgA(child, NqRM_REF, NULL);
+        return c;
+    }
     case NqRM_DELETE: {
         UVSetData *d = uvdata(cl, obj);
         if (d->children) {

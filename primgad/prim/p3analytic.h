@@ -399,8 +399,18 @@ inline void page_write(const Page &p, const Field &f, PageData *d, void *p1, voi
         break;
     case Route::UNCOVER:
         guarded_write(d->model, event, d->undo_active, NqWGK_CHOICE, p3, [&] {
+            // The switch and the hollow mark it brings are one undo step: undone together, the
+            // solid is never left open but marked closed.
+            const bool both = d->model && NqWordToInt(p3);
+            auto step = [&](int method) {
+                NqSendMsgA3(d->model, NqOLAYM_LOCKEXCLUSIVE, nullptr, nullptr, nullptr);
+                NqSendMsgA3(d->model, method, nullptr, nullptr, nullptr);
+                NqSendMsgA3(d->model, NqOLAYM_RELEASE, nullptr, nullptr, nullptr);
+            };
+            if (both) step(NqOLAYM_BEGINATOMARYUNDO);
             NqOWuSetInt(d->model, f.attribute, NqWordToInt(p3));
             if (NqWordToInt(p3)) NqOWuSetInt(d->model, NqPRIMA_Hollow, 1);
+            if (both) step(NqOLAYM_ENDATOMARYUNDO);
         });
         break;
     case Route::INFINITE:

@@ -558,7 +558,8 @@ NqFLOAT first_x(NqOBJ *polygon)
 
 // The undo copy lets one undo take back in-place edits of every selected object's arrays: a
 // step of its own outside a bracket, part of the bracket's step inside one; copied twice in one
-// step it keeps the values from before the first edit; an unselected object is not copied.
+// step it keeps the values from before the first edit; an unselected object is not copied, but
+// inside a bracket the journal keeps it as it keeps every object changed there.
 TEST_F(ObjLayer, AnUndoCopyMakesInPlaceArrayEditsUndoable)
 {
     struct Case {
@@ -593,7 +594,9 @@ TEST_F(ObjLayer, AnUndoCopyMakesInPlaceArrayEditsUndoable)
         for (int i = 0; i < expected_steps; i++) ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL));
         EXPECT_EQ(first_x(a), 0);
         EXPECT_EQ(first_x(b), 5);
-        EXPECT_EQ(first_x(other), 1) << "an object outside the selection was restored";
+        // Inside a bracket the journal keeps the state of any object of the layer whose array is
+        // handed out; outside one only the undo copy keeps anything.
+        EXPECT_EQ(first_x(other), c.bracket ? 0 : 1) << "an object outside the selection";
         EXPECT_EQ(get_int(a, NqPRIMA_WfInvisible), 0);
         for (NqOBJ *p : {a, b, other}) NqSendMsgA(layer, NqOLAYM_REMOVE, p);
     }

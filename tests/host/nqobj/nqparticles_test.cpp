@@ -320,3 +320,31 @@ TEST_F(OrientedParticlesTest, CountsOutsideTheirBoundAreRefused)
         NqObjectDelete(p);
     }
 }
+
+namespace {
+
+// Lowering the count of selected particles through the layer drops particles; one undo brings
+// them back with their values (not as zeros), one redo drops them again.
+TEST_F(OrientedParticlesTest, LoweringTheCountIsUndoneWithTheParticles)
+{
+    ASSERT_TRUE(NqRegisterLayerClasses(app));
+    NqOBJ *layer = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+    ASSERT_NE(layer, nullptr);
+    const NqVECTOR v3[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {5, 5, 5}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}};
+    NqOBJ *p =
+        (NqOBJ *)NqObjectCreate(NqCLID_PARTICLE3D, NqPAA_Count, NqIntToWord(2), NqPA3DA_Particles, v3, NqTAG_END);
+    ASSERT_NE(p, nullptr);
+    NqSendMsgA(layer, NqOLAYM_INSERT, p);
+    NqSendMsgA(layer, NqOLAYM_SELECTOBJ, p);
+    EXPECT_EQ(NqOWuSetInt(layer, NqPAA_Count, 1), 1);
+    ASSERT_EQ(vectors_of(p, 4).size(), 4u);
+    ASSERT_NE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL), nullptr);
+    std::vector<NqVECTOR> got = vectors_of(p, 4);
+    ASSERT_EQ(got.size(), 8u);
+    for (size_t i = 0; i < got.size(); i++) expect_vector(got[i], v3[i], "restored");
+    ASSERT_EQ(NqHostLayerRedo(layer), 1);
+    EXPECT_EQ(vectors_of(p, 4).size(), 4u);
+    NqObjectDelete(layer);
+}
+
+} // namespace

@@ -459,10 +459,10 @@ TEST_F(SubdivUndo, OneUndoRestoresWhatAnEditChanged)
         ASSERT_NE(last, nullptr) << c.what;
         EXPECT_EQ(last->method, c.method) << c.what;
         EXPECT_EQ(last->p2, c.by_layer ? c.second : 0) << c.what;
-        // A logged edit changes nothing here, so it leaves no undo step either.
+        // A logged edit changes nothing here; the surface still announces it, so it is a step.
         const bool logged_only = c.method == NqSUBDIVM_MELT || c.method == NqSUBDIVM_INVERT;
         EXPECT_EQ(state_of(o) != before, !logged_only) << c.what;
-        EXPECT_EQ(NqSendMsgA(prims, NqOLAYM_UNDO, NULL) != nullptr, !logged_only) << c.what;
+        EXPECT_TRUE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL)) << c.what;
         EXPECT_EQ(state_of(o), before) << c.what;
         NqSendMsgA3(prims, NqOLAYM_REMOVE, NULL, NULL, o);
     }

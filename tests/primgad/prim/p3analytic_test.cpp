@@ -494,7 +494,7 @@ TEST_F(AnalyticPageTest, EllipseSectorAnglesStayInsideOneTurn)
     }
 }
 
-TEST_F(AnalyticPageTest, CheckBoxesWriteWithoutBracketAndCoverSwitchesMakeTheObjectHollow)
+TEST_F(AnalyticPageTest, CheckBoxesWriteOneStepAndCoverSwitchesMakeTheObjectHollow)
 {
     for (const PageCase &p : pages()) {
         for (size_t i = 0; i < p.fields.size(); i++) {
@@ -503,11 +503,23 @@ TEST_F(AnalyticPageTest, CheckBoxesWriteWithoutBracketAndCoverSwitchesMakeTheObj
             SCOPED_TRACE(std::string(p.name) + " " + f.label);
             ASSERT_NE(open(p), nullptr);
             NqOBJ *w = field(p, i);
+            const NqINT steps = geti(layer, NqOLAYA_UndoSteps);
             ASSERT_TRUE(NqHostGadChooseInt(w, 1));
             for (NqOBJ *o : {a, b}) {
                 EXPECT_EQ(geti(o, f.attribute), 1);
                 EXPECT_EQ(geti(o, NqPRIMA_Hollow), f.uncovers ? 1 : 0);
             }
+            // A switch that removes a cover writes it and the hollow mark as one undo step (one
+            // bracket around both writes), which one undo takes back whole.
+            EXPECT_EQ(bracket_messages().empty(), !f.uncovers);
+            EXPECT_EQ(geti(layer, NqOLAYA_UndoSteps), steps + 1) << "one click, one undo step";
+            ASSERT_TRUE(NqSendMsgA3(layer, NqOLAYM_UNDO, NULL, NULL, NULL));
+            for (NqOBJ *o : {a, b}) {
+                EXPECT_EQ(geti(o, f.attribute), 0);
+                EXPECT_EQ(geti(o, NqPRIMA_Hollow), 0) << "the solid is not left marked open";
+            }
+            ASSERT_TRUE(NqHostGadChooseInt(w, 1));
+            layer_log().clear();
             ASSERT_TRUE(NqHostGadChooseInt(w, 0));
             for (NqOBJ *o : {a, b}) {
                 EXPECT_EQ(geti(o, f.attribute), 0);

@@ -561,4 +561,34 @@ TEST_F(PhotonMapBarTest, AnEditDuringTheWorkDropsTheStaleResult)
     }
 }
 
+// The pre-filter's step is undone whole: the photons get back their colours and their order
+// with the flags, so that filtering again starts from the unfiltered map.
+TEST_F(PhotonMapBarTest, UndoingThePreFilterGivesBackThePhotonsAsTheyWere)
+{
+    new_scene();
+    NqOBJ *m = add_map(50, 3);
+    const std::vector<NqPHOTON> before = photons_of(m);
+    const NqINT steps = undo_steps();
+    ASSERT_EQ(run("NqPreFilterPhotonMap"), 1);
+    drain();
+    ASSERT_EQ(layer_int_of(m, NqPHOA_PreFiltered), 1);
+    ASSERT_EQ(undo_steps(), steps + 1);
+    const std::vector<NqPHOTON> filtered = photons_of(m);
+    ASSERT_EQ(filtered.size(), before.size());
+    bool changed = false;
+    for (size_t i = 0; i < filtered.size(); i++)
+        changed = changed || filtered[i].r != before[i].r || filtered[i].pos[0] != before[i].pos[0];
+    ASSERT_TRUE(changed) << "the filter changed the photons";
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(layer_int_of(m, NqPHOA_PreFiltered), 0);
+    const std::vector<NqPHOTON> now = photons_of(m);
+    ASSERT_EQ(now.size(), before.size());
+    for (size_t i = 0; i < now.size(); i++) {
+        EXPECT_EQ(now[i].pos[0], before[i].pos[0]) << i;
+        EXPECT_EQ(now[i].r, before[i].r) << i;
+        EXPECT_EQ(now[i].g, before[i].g) << i;
+        EXPECT_EQ(now[i].dr, before[i].dr) << i;
+    }
+}
+
 } // namespace

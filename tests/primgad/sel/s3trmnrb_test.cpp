@@ -179,11 +179,12 @@ TEST_F(TrimBarTest, OneTo3DClickPutsA3DCurveOfEachTrimCurveIntoTheLayer)
     EXPECT_EQ(instances(NqCLID_TRIMNURBS), 2);
     EXPECT_EQ(layer_int_of(prims, NqOLAYA_LockDepth), 0);
     EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoDepth), 0);
-    // One undo takes both new curves out of the layer again, and they go.
+    // One undo takes both new curves out of the layer again; they go with the layer's redo.
     ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
     EXPECT_EQ(layer_int_of(prims, NqOLAYA_NumObjects), before);
-    EXPECT_EQ(instances(NqCLID_NURBS), nurbs);
     EXPECT_EQ(instances(NqCLID_TRIMNURBS), 2);
+    new_scene();
+    EXPECT_EQ(instances(NqCLID_NURBS), nurbs);
 }
 
 TEST_F(TrimBarTest, OneWeldClickRecordsTheStartOfTheWeldInteractorOnce)

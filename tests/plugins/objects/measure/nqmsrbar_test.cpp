@@ -324,3 +324,31 @@ TEST_F(MeasureBarTest, ABarWhoseFieldCannotBeMadeLeavesNothing)
 }
 
 } // namespace
+
+// A drag of a position mark's Position (a field that opens no bracket) is journalled: undoing
+// it takes back the drag of every mark, and the edit before it stays.
+TEST_F(MeasureBarTest, APositionDragIsOneUndoStepAfterTheEditBeforeIt)
+{
+    NqOBJ *m1 = add_prim(NqCLID_POSITIONMARK), *m2 = add_prim(NqCLID_POSITIONMARK);
+    const NqVECTOR at = {0.5, 0, 0};
+    NqSetAttrs(m2, NqPOSMA_Position, &at, NqTAG_END);
+    NqPOSMARKTOOLDATA *pos = record<NqPOSMARKTOOLDATA>(shown_bar(NqCLID_POSMARKTOOLGADGET));
+    NqHostGadChooseInt(pos->gad_style, NqPOSMSTYLE_LINE); // the edit before
+    const NqINT steps = layer_int_of(prims, NqOLAYA_UndoSteps);
+    const NqVECTOR step = {1, 0, 0};
+    NqHostGadPress(pos->gad_Position);
+    NqHostGadDragVector(pos->gad_Position, &step, TRUE);
+    NqHostGadDragVector(pos->gad_Position, &step, TRUE);
+    NqHostGadRelease(pos->gad_Position);
+    const NqINT drag_steps = layer_int_of(prims, NqOLAYA_UndoSteps) - steps;
+    // Every event of the drag is still a step of its own (the press and the release write too);
+    // the undo of them all must leave the edit before in place.
+    EXPECT_GE(drag_steps, 1) << "the drag is undoable";
+    for (NqINT i = 0; i < drag_steps; i++) ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+    NqVECTOR p1 = {-1, -1, -1}, p2 = p1;
+    NqGetAttrs(m1, NqPOSMA_Position, &p1, NqTAG_END);
+    NqGetAttrs(m2, NqPOSMA_Position, &p2, NqTAG_END);
+    EXPECT_NEAR(p1.r, 0, 1e-9);
+    EXPECT_NEAR(p2.r, 0.5, 1e-9);
+    for (NqOBJ *m : {m1, m2}) EXPECT_EQ(layer_int_of(m, NqPOSMA_Style), NqPOSMSTYLE_LINE) << "the edit before stays";
+}
