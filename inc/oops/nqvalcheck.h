@@ -34,6 +34,9 @@ int NqTypeFloatChannels(NqTYPEID type);
    a drag over a thousand objects reports once. Answers 1 when v is refused, 0 when it passes
    (nothing reported). `what` names the class or object, `attribute` the attribute. */
 int NqRefuseValue(const char *what, const char *attribute, NqFLOAT v);
+/* Starts a new run of reports: the next refusal reports even when it repeats the last one. A
+   new application and each event of a value widget start one. */
+void NqValueReportsRestart(void);
 /* The same for n values (a vector, a list of points): refuses when one of them fails. */
 int NqRefuseValues(const char *what, const char *attribute, const NqFLOAT *v, int n);
 

@@ -102,6 +102,14 @@ int NqTypedValueOk(NqTYPEID type, const void *value)
     return NqValuesOk((const NqFLOAT *)value, n);
 }
 
+void NqValueReportsRestart(void)
+{
+    LastReport &last = last_report();
+    std::lock_guard<std::mutex> hold(last.lock);
+    last.what[0] = last.attribute[0] = 0;
+    last.fault = Fault::None;
+}
+
 int NqRefuseValue(const char *what, const char *attribute, NqFLOAT v)
 {
     Fault fault = fault_of(v);

@@ -7,6 +7,7 @@
 // through the receiver's dispatcher, a super call one more through the
 // superclass dispatcher captured at registration.
 #include "oops/nqoops.h"
+#include "oops/nqvalcheck.h"
 
 #include <string.h>
 
@@ -31,6 +32,7 @@ static int num_classes = 0;
 int NqOopsInit(NqAPP *r)
 {
     NqApplicationContext = r;
+    NqValueReportsRestart();
     r->lookup = (NqCLASS **)NqAllocMem(sizeof(NqCLASS *) * NqCL_LOOKUPSIZE, NqMEMF_CLEAR);
     if (!r->lookup) return 0;
     r->lookupsize = NqCL_LOOKUPSIZE;

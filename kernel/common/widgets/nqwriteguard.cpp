@@ -60,6 +60,7 @@ int NqWriteGuardEvent(NqINT *undo_active, NqOBJ *model, int event, int kind, con
 {
     NqINT none = 0;
     NqINT *open = undo_active ? undo_active : &none;
+    NqValueReportsRestart();
     if (is_press(event)) {
         if (!drags(kind) || !model) return 0;
         // A press while a bracket is open (a lost release) closes the old one first, so that

@@ -28,6 +28,7 @@ struct ValCheck : testing::Test {
     void SetUp() override
     {
         reports.clear();
+        NqValueReportsRestart();
         app.nqerror = collect;
         NqApplicationContext = &app;
     }
@@ -69,6 +70,9 @@ TEST_F(ValCheck, ARefusalReportsOnceForARunOfTheSameFault)
     NqRefuseValue("Camera", "Aspect", inf);
     NqRefuseValue("Camera", "ViewAngle", 1.0); // passes, reports nothing
     EXPECT_EQ(reports.size(), 3u);
+    NqValueReportsRestart(); // the next run reports its first refusal again
+    NqRefuseValue("Camera", "Aspect", inf);
+    EXPECT_EQ(reports.size(), 4u);
 }
 
 TEST_F(ValCheck, CountsAreClampedOrRefusedWithTheirBound)
