@@ -71,6 +71,9 @@ static void free_class(NqCLASS *cl)
     NqFreeMem(cl, sizeof(NqCLASS));
 }
 
+// The root's: frees the objects deleted while referenced whose references were never released.
+int NqRootFreeTornDown(void);
+
 void NqOopsFree(NqAPP *app)
 {
     if (app->main_thread) {
@@ -86,6 +89,7 @@ void NqOopsFree(NqAPP *app)
         NqNODE *n;
         while ((n = NqRemHead(&app->classes)) != NULL) free_class((NqCLASS *)n);
     }
+    NqRootFreeTornDown(); // before the plug-ins whose allocators may have made them go
     NqNODE *lib;
     while ((lib = NqRemHead(&app->extclasses)) != NULL) NqLibraryClose(app, lib, 1);
 
@@ -406,6 +410,7 @@ void *NqAltObjectDelete(NqOBJ *obj, NqMEMPARAM *p1) { return NqSendMsgA3(obj, Nq
 void *NqSendMsgA3(void *o, int m, void *p1, void *p2, void *d)
 {
     NqOBJECT *obj = (NqOBJECT *)o;
+    if (m == NqRM_DELETE) return NqObjectDeleteA3(o, p1, p2, d);
     return obj->proc(obj->nqclass, obj, m, p1, p2, d);
 }
 
