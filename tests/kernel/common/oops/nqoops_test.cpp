@@ -9,6 +9,7 @@
 
 #include "nqsystem/nqsystem.h"
 #include "oops_fixture.h"
+#include "oops/nqhold.h"
 #include "oops/nqlists.h"
 
 // The catalogue calls of this test program, recorded on their way to the host's catalogues.
@@ -404,6 +405,37 @@ TEST_F(OopsTest, DeletedWhileReferencedInCallerMemoryIsFreedThroughIt)
     NqSendMsgA(o, NqRM_UNREF, NULL);
     EXPECT_EQ(pool.allocs, 2);
     EXPECT_EQ(pool.frees, 2);
+}
+
+// A hold over a call: letting go never deletes what its owner keeps, deletes what all its
+// referencing owners released during the hold, and frees what was deleted during it.
+TEST_F(OopsTest, AHoldLetsGoAsTheOwnersLeftTheObject)
+{
+    ASSERT_TRUE(RegisterShapeClass());
+    NqOBJ *owned = NqObjectCreate(CLID_SHAPE, NqTAG_END); // its maker owns it at a count of 0
+    {
+        NqHeld held(owned);
+        EXPECT_FALSE(held.deleted());
+    }
+    EXPECT_EQ(g_counters.shape_deletes, 0);
+    EXPECT_EQ(((NqOBJECT *)owned)->ref_count, 0u);
+
+    NqOBJ *referenced = NqObjectCreate(CLID_SHAPE, NqTAG_END);
+    NqSendMsgA(referenced, NqRM_REF, NULL); // a level's reference
+    NqULONG from = NqObjectHold(referenced);
+    EXPECT_EQ(from, 1u);
+    NqSendMsgA(referenced, NqRM_UNREF, NULL); // the level lets it go during the hold
+    EXPECT_EQ(g_counters.shape_deletes, 0);
+    EXPECT_EQ(NqObjectLetGo(referenced, from), 0);
+    EXPECT_EQ(g_counters.shape_deletes, 1);
+
+    {
+        NqHeld held(owned);
+        NqObjectDelete(owned);
+        EXPECT_TRUE(held.deleted());
+        EXPECT_EQ(g_counters.shape_deletes, 2);
+    } // freed here
+    EXPECT_EQ(NqClassFind(CLID_SHAPE)->instances, 0);
 }
 
 TEST_F(OopsTest, InstanceCountersFollowTheChain)
