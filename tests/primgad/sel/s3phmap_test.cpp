@@ -604,4 +604,31 @@ TEST_F(PhotonMapBarTest, WorkOutlivedByItsMapOrSceneOrOvertakenByAnInPlaceEditDr
         }
 }
 
+// Replacing the bar, as every new selection does, takes the old bar's widgets out of the
+// window with it: the window's children and every class's instances stay where they were.
+TEST_F(PhotonMapBarTest, ReplacingTheBarAThousandTimesLeavesTheWindowAndTheInstancesAsTheyWere)
+{
+    ASSERT_NE(open(), nullptr);
+    auto child_count = [this] {
+        NqLIST *children = nullptr;
+        NqGetAttrs(win, NqWGA_Children, &children, NqTAG_END);
+        int n = 0;
+        for (NqNODE *c = children ? children->head : nullptr; c && c->next; c = c->next) n++;
+        return n;
+    };
+    auto instances = [] {
+        std::vector<int> counts;
+        for (NqINT id = 0; id < NqApplicationContext->lookupsize; id++) {
+            NqCLASS *cl = NqClassFind((NqCLID)id);
+            counts.push_back(cl ? cl->instances : -1);
+        }
+        return counts;
+    };
+    const int children = child_count();
+    const std::vector<int> counts = instances();
+    for (int i = 0; i < 1000; i++) ASSERT_EQ(NqSelGadShow(selgad), 1);
+    EXPECT_EQ(child_count(), children);
+    EXPECT_EQ(instances(), counts);
+}
+
 } // namespace
