@@ -152,13 +152,13 @@ static bool is_message(const Request *msg)
 static void send_ref(NqOBJ *obj)
 {
     NqOBJECT *o = (NqOBJECT *)obj;
-    o->proc(o->nqclass, obj, NqRM_REF, NULL, NULL, NULL);
+    __atomic_load_n(&o->proc, __ATOMIC_RELAXED)(o->nqclass, obj, NqRM_REF, NULL, NULL, NULL);
 }
 
 static void send_unref(NqOBJ *obj)
 {
     NqOBJECT *o = (NqOBJECT *)obj;
-    o->proc(o->nqclass, obj, NqRM_UNREF, NULL, NULL, NULL);
+    __atomic_load_n(&o->proc, __ATOMIC_RELAXED)(o->nqclass, obj, NqRM_UNREF, NULL, NULL, NULL);
 }
 
 // A record leaves the lists without being delivered: its receiver no longer
@@ -275,10 +275,12 @@ static void run_request(const Request *msg, NqOBJ *receiver)
     assert(obj != NULL && "idle message without receiver");
     if (!obj) abort();
     NqOBJECT *o = (NqOBJECT *)obj;
+    // Read as the root writes it when the receiver is deleted on another thread meanwhile.
+    NqDISPATCHER proc = __atomic_load_n(&o->proc, __ATOMIC_RELAXED);
     switch (msg->type) {
-    case P3IMT_MTH: o->proc(o->nqclass, obj, msg->mth, NULL, NULL, msg->data); break;
-    case P3IMT_MTH2: o->proc(o->nqclass, obj, msg->mth, msg->data, NULL, msg->data2); break;
-    default: o->proc(o->nqclass, obj, msg->mth, msg->data, msg->data2, msg->data3); break;
+    case P3IMT_MTH: proc(o->nqclass, obj, msg->mth, NULL, NULL, msg->data); break;
+    case P3IMT_MTH2: proc(o->nqclass, obj, msg->mth, msg->data, NULL, msg->data2); break;
+    default: proc(o->nqclass, obj, msg->mth, msg->data, msg->data2, msg->data3); break;
     }
 }
 

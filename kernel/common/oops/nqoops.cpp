@@ -411,7 +411,10 @@ void *NqSendMsgA3(void *o, int m, void *p1, void *p2, void *d)
 {
     NqOBJECT *obj = (NqOBJECT *)o;
     if (m == NqRM_DELETE) return NqObjectDeleteA3(o, p1, p2, d);
-    return obj->proc(obj->nqclass, obj, m, p1, p2, d);
+    // The dispatcher is replaced when the object is deleted while referenced, possibly on
+    // another thread (see nqroot.cpp): read as the atomic it is written as.
+    NqDISPATCHER proc = __atomic_load_n(&obj->proc, __ATOMIC_RELAXED);
+    return proc(obj->nqclass, obj, m, p1, p2, d);
 }
 
 void *NqSendMsgA2(void *o, int m, void *p1, void *d) { return NqSendMsgA3(o, m, p1, NULL, d); }

@@ -390,10 +390,11 @@ int NqRootFreeTornDown(void)
 // Drops one reference. The last one deletes a live object and frees a torn-down one.
 static void *release_reference(NqOBJECT *o, void *p1, void *p2, void *p3)
 {
+    // Read before the release: once it is released, another holder may free the object.
+    const bool was_gone = torn_down(o);
     NqULONG now = __atomic_sub_fetch(&o->ref_count, 1, __ATOMIC_ACQ_REL);
-    bool gone = torn_down(o);
-    if ((int32_t)now > 0) return gone ? NULL : o;
-    if (gone) {
+    if ((int32_t)now > 0) return was_gone ? NULL : o;
+    if (torn_down(o)) { // the last reference: nothing else reaches the object now
         free_object_memory(o);
         return NULL;
     }
@@ -428,12 +429,14 @@ NqULONG NqObjectHold(void *obj)
 int NqObjectLetGo(void *obj, NqULONG held_from)
 {
     NqOBJECT *o = (NqOBJECT *)obj;
+    const bool was_gone = torn_down(o); // before the release, as in release_reference
     NqULONG now = __atomic_sub_fetch(&o->ref_count, 1, __ATOMIC_ACQ_REL);
+    if ((int32_t)now > 0) return was_gone ? 0 : 1;
     if (torn_down(o)) {
-        if ((int32_t)now <= 0) free_object_memory(o);
+        free_object_memory(o);
         return 0;
     }
-    if ((int32_t)now > 0 || (int32_t)held_from <= 0) return 1;
+    if ((int32_t)held_from <= 0) return 1;
     __atomic_store_n(&o->ref_count, 0, __ATOMIC_RELEASE);
     NqSendMsgA3(o, NqRM_DELETE, NULL, NULL, NULL); // its owners released it during the hold
     return 0;
