@@ -15,6 +15,7 @@
 #include "nqlayer/nqobjlayer.h"
 #include "nqiastandin.h"
 #include "nqwin/nqwinstandin.h"
+#include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
@@ -36,6 +37,7 @@ struct Tool {
 struct SelGadData {
     NqOBJ *window, *prims, *layer;
     std::vector<NqOBJ *> *bars;
+    std::vector<NqOBJ *> *bar_widgets; // what the bars put into the window besides themselves
     std::vector<Tool> *tools;
 };
 
@@ -66,10 +68,31 @@ void set_attrs(SelGadData *d, NqTAG *tags)
     }
 }
 
+// The window's children, in order.
+std::vector<NqOBJ *> window_children(NqOBJ *window)
+{
+    std::vector<NqOBJ *> out;
+    NqLIST *children = NULL;
+    if (window) NqGetAttrs(window, NqWGA_Children, &children, NqTAG_END);
+    for (NqNODE *n = children ? children->head : NULL; n && n->next; n = n->next) out.push_back((NqOBJ *)n);
+    return out;
+}
+
+// The bars go with every widget they put into the window (buttons, separators, fields, pop-up
+// menus, drag sources), so that nothing of a replaced bar stays in the window or sends to it.
+// What a bar took out itself is no longer a child and is left alone.
 void delete_bars(SelGadData *d)
 {
     for (NqOBJ *bar : *d->bars) NqObjectDelete(bar);
     d->bars->clear();
+    const std::vector<NqOBJ *> now = window_children(d->window);
+    for (NqOBJ *w : *d->bar_widgets) {
+        if (std::find(now.begin(), now.end(), w) == now.end()) continue;
+        NqHeld held(w);
+        NqSetAttrs(w, NqWGA_Parent, NULL, NqTAG_END); // the window's reference goes
+        if (!held.deleted()) NqObjectDelete(w);
+    }
+    d->bar_widgets->clear();
 }
 
 NqOBJ *select_list(SelGadData *d)
@@ -101,6 +124,7 @@ static void *selgad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         if (!o) return NULL;
         SelGadData *d = sdata(cl, o);
         d->bars = new std::vector<NqOBJ *>;
+        d->bar_widgets = new std::vector<NqOBJ *>;
         d->tools = new std::vector<Tool>;
         set_attrs(d, (NqTAG *)p3);
         return o;
@@ -122,6 +146,7 @@ static void *selgad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         SelGadData *d = sdata(cl, obj);
         delete_bars(d);
         delete d->bars;
+        delete d->bar_widgets;
         delete d->tools;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -172,11 +197,15 @@ int NqSelGadShow(NqOBJ *selgad)
         if (std::find(shown.begin(), shown.end(), barclid) != shown.end() || !NqClassFind(barclid)) continue;
         if (!NqSendClassMsgA3(barclid, NqPTGCM_ISACTIVE, NqIntToWord(binding.first), NULL, list)) continue;
         shown.push_back(barclid);
+        const std::vector<NqOBJ *> before = window_children(d->window);
         NqOBJ *bar = (NqOBJ *)NqObjectCreate(barclid, NqWGA_Parent, d->window, NqPTGA_PrimLayer, d->prims, NqPTGA_Layer,
                                              d->layer, NqTAG_END);
-        if (!bar) continue;
-        d->bars->push_back(bar);
-        NqSendMsgA3(bar, NqRM_UPDATE, NULL, NULL, NULL);
+        if (bar) {
+            d->bars->push_back(bar);
+            NqSendMsgA3(bar, NqRM_UPDATE, NULL, NULL, NULL);
+        }
+        for (NqOBJ *w : window_children(d->window))
+            if (w != bar && std::find(before.begin(), before.end(), w) == before.end()) d->bar_widgets->push_back(w);
     }
     return (int)d->bars->size();
 }

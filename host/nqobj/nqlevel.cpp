@@ -166,7 +166,9 @@ void *remove_child(NqOBJ *obj, LevelData *ld, NqOBJ *child, int destroy)
     set_parent(child, NULL);
     announce_children(obj, (int)ld->children->size());
     if (destroy) {
+        // Taken apart now; freed with the level's reference unless others still hold it.
         NqObjectDelete(child);
+        NqSendMsgA(child, NqRM_UNREF, NULL);
         return NqIntToWord(1);
     }
     NqSendMsgA(child, NqRM_UNREF, NULL);

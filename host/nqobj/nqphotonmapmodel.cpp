@@ -1,7 +1,8 @@
 // The host's photon map model (2930): the scene object that holds a photon map's settings and
 // its photons. The settings live in the primitive's store; the photons are an array of the
 // object's own that follows NqPRIMA_PointCount (kept by the primitive) and is replaced by a copy
-// of every array given as NqPHOA_Photons. NqPHOA_PhotonEdits counts those changes.
+// of every array given as NqPHOA_Photons. NqPHOA_PhotonEdits counts those changes and the writes
+// into the array that NqPHOM_PHOTONSEDITED reports.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -130,6 +131,7 @@ void *photonmap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return model_set(cl, obj, (NqTAG *)p3);
     case NqRM_GET: return model_get(cl, obj, (NqTAG *)p3);
+    case NqPHOM_PHOTONSEDITED: data_of(cl, obj)->edits++; return obj;
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

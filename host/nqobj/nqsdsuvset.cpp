@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "oops/nqerror.h"
+#include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "oops/nqmodel.h"
 #include "oops/nqtags.h"
@@ -16,7 +17,8 @@
 namespace {
 
 struct UVSetData {
-    NqOBJ *parent;                    // not referenced
+    NqOBJ *parent;                    // held (see set_parent)
+    NqULONG parent_held_from;         // the hold's answer, for letting go
     std::vector<NqINT> *parent_faces; // per face, the parent's face index or -1
     std::vector<NqOBJ *> *children;   // referenced
 };
@@ -24,6 +26,22 @@ struct UVSetData {
 NqCLASSREG uvset_reg;
 
 UVSetData *uvdata(NqCLASS *cl, NqOBJ *obj) { return (UVSetData *)NqCL_IADDR(cl, obj); }
+
+// The UV set holds its parent surface, so that a surface deleted while the set lives is taken
+// apart but not freed under it; the set then lets go of it and has no parent.
+void set_parent(UVSetData *d, NqOBJ *parent)
+{
+    if (d->parent == parent) return;
+    if (d->parent) NqObjectLetGo(d->parent, d->parent_held_from);
+    d->parent = parent;
+    d->parent_held_from = parent ? NqObjectHold(parent) : 0;
+}
+
+NqOBJ *live_parent(UVSetData *d)
+{
+    if (d->parent && NqObjectIsDeleted(d->parent)) set_parent(d, nullptr);
+    return d->parent;
+}
 
 struct Mesh {
     NqINT point_count = 0, face_count = 0;
@@ -57,7 +75,7 @@ void *update_faces(NqCLASS *cl, NqOBJ *obj)
     UVSetData *d = uvdata(cl, obj);
     const Mesh own = mesh_of(cl, obj);
     std::map<NqINT, NqINT> index_of_id;
-    if (d->parent && NqObjectIsOfKind(d->parent, NqCLID_SUBDIVISION)) {
+    if (live_parent(d) && NqObjectIsOfKind(d->parent, NqCLID_SUBDIVISION)) {
         const Mesh parent = mesh_of(nullptr, d->parent);
         for (NqINT f = parent.face_count - 1; f >= 0; f--)
             if (parent.faces[f].face_id != 0) index_of_id[parent.faces[f].face_id] = f;
@@ -86,7 +104,7 @@ void *connect(NqCLASS *cl, NqOBJ *obj)
 {
     UVSetData *d = uvdata(cl, obj);
     const Mesh own = mesh_of(cl, obj);
-    if (!d->parent || !own.selected_points || d->parent_faces->size() != (size_t)own.face_count) return obj;
+    if (!live_parent(d) || !own.selected_points || d->parent_faces->size() != (size_t)own.face_count) return obj;
     const Mesh parent = mesh_of(nullptr, d->parent);
     std::vector<NqVECTOR> points(own.points, own.points + own.point_count);
     std::map<NqINT, NqINT> first_of_corner; // parent point -> UV point
@@ -183,10 +201,8 @@ void *remove_child(UVSetData *d, NqOBJ *child, bool free_it)
     for (size_t i = 0; i < d->children->size(); i++)
         if ((*d->children)[i] == child) {
             d->children->erase(d->children->begin() + (long)i);
-            if (free_it)
-                NqObjectDelete(child);
-            else
-                NqSendMsgA(child, NqRM_UNREF, NULL);
+            if (free_it) NqObjectDelete(child); // taken apart; freed with the reference below
+            NqSendMsgA(child, NqRM_UNREF, NULL);
             return child;
         }
     return NULL;
@@ -201,9 +217,9 @@ void *uvset_attrs(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG
         switch (t->ident) {
         case NqSDSUVSETA_Parent:
             if (method == NqRM_GET) {
-                if (t->value) *(NqOBJ **)t->value = d->parent;
+                if (t->value) *(NqOBJ **)t->value = live_parent(d);
             } else {
-                d->parent = (NqOBJ *)t->value;
+                set_parent(d, (NqOBJ *)t->value);
             }
             break;
         case NqSDSUVSETA_ParentFaceIndices:
@@ -242,7 +258,8 @@ void *uvset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         if (!o) return NULL;
         UVSetData *d = uvdata(cl, o);
         NqTAG *parent = NqTagFind(NqSDSUVSETA_Parent, (NqTAG *)p3);
-        d->parent = parent ? (NqOBJ *)parent->value : nullptr;
+        d->parent = nullptr;
+        set_parent(d, parent ? (NqOBJ *)parent->value : nullptr);
         d->parent_faces = new std::vector<NqINT>;
         d->children = new std::vector<NqOBJ *>;
         return o;
@@ -266,6 +283,7 @@ void *uvset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
             children.swap(*d->children);
             for (NqOBJ *c : children) NqSendMsgA(c, NqRM_UNREF, NULL);
         }
+        set_parent(d, nullptr);
         delete d->children;
         delete d->parent_faces;
         d->children = nullptr;
@@ -285,7 +303,7 @@ void *uvset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     }
     switch (method) {
     case NqRM_GET: return uvset_attrs(cl, obj, method, p1, p2, (NqTAG *)p3);
-    case NqSDSUVSETM_GETPARENT: return d->parent;
+    case NqSDSUVSETM_GETPARENT: return live_parent(d);
     case NqSDSUVSETM_UPDATEFACES: return update_faces(cl, obj);
     case NqSDSUVSETM_CONNECT: return connect(cl, obj);
     case NqSUBDIVM_UNWRAPGEOMETRY: return unwrap(cl, obj);

@@ -83,7 +83,10 @@ static void *font_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqFONTM_TEXTWIDTH: return p3 ? NqIntToWord(char_count((const char *)p3) * fdata(cl, obj)->char_width) : NULL;
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) {
-            if (default_font) NqObjectDelete(default_font);
+            if (default_font) {
+                NqObjectDelete(default_font);               // taken apart now,
+                NqSendMsgA(default_font, NqRM_UNREF, NULL); // freed with the class's reference
+            }
             default_font = nullptr;
             NqClassRegFree(&font_reg);
         }

@@ -26,7 +26,8 @@
  * array of its own: SET NqPHOA_Photons copies NqPRIMA_PointCount records (the count given in
  * the same list, else the current one; a NULL array empties the map); GET answers the kept
  * array (valid until the next SET of NqPHOA_Photons or NqPRIMA_PointCount). Every such SET
- * adds one to NqPHOA_PhotonEdits, which background work compares to learn whether the photons
+ * adds one to NqPHOA_PhotonEdits, as does NqPHOM_PHOTONSEDITED after a write into the kept
+ * array, which background work compares to learn whether the photons
  * it started from are still the object's.
  */
 #ifndef NQ_NQOBJ_NQPHOTONMAP_H
@@ -108,6 +109,9 @@ void setphotonCol(const NqVECTOR *color, NqPHOTON *photon);
 #endif
 #define NqPHOM_ADDPHOTONS 2930001
 #define NqPHOM_PREFILTER 2930002
+/* The kept photon array (GET NqPHOA_Photons) was written in place: adds one to
+   NqPHOA_PhotonEdits like a SET of the photons. Every writer of the array sends it. */
+#define NqPHOM_PHOTONSEDITED 2930003
 
 NQ_EXTERN_C_END
 

@@ -254,6 +254,13 @@ void *NqObjectCreateA(NqCLID classid, NqTAG *tags);
 void *NqObjectCreate(NqCLID classid, NqINT _first_tag, ...);
 void *NqObjectDelete(void *obj);
 int NqObjectIsOfKind(void *obj, NqCLID clid);
+/* Deletes the object (NqRM_DELETE with p1, p2, p3; every send of NqRM_DELETE comes here). An
+   object that others still hold references to is taken apart at once but its memory stays until
+   the last NqRM_UNREF (or the end of the object system, for references never released); until
+   then it answers every other message with NULL, reporting the first. */
+void *NqObjectDeleteA3(void *obj, void *p1, void *p2, void *p3);
+/* True for an object that was deleted while references to it were held (see above). */
+int NqObjectIsDeleted(void *obj);
 
 /* Objects in caller-supplied memory: create and delete with the same memory parameters. */
 void *NqAltObjectCreateA2(NqCLID classid, NqMEMPARAM *p1, void *p2, NqTAG *tags);

@@ -4,8 +4,11 @@
 // executor of its own. The searches run on that executor (pre-filtering split into contiguous
 // ranges, one temporary worker per range); the assign step then writes the results into the
 // photon map inside one undo step, but only if the map's photons are still those the work
-// started from. The context is released on the main thread through the idle queue: the assign
-// step runs on the executor's own worker, which cannot wait for itself to end.
+// started from. The context holds the layer, the photon map and the layer's progress indicator
+// (oops/nqhold.h), so that none is freed while the work runs. The assign step and the release
+// run on the main thread through the idle queue, where the scene is also closed and its objects
+// deleted: the step finds them whole or deleted (then it drops the result), never half taken
+// apart, and it never waits for a lock that a deletion tears down.
 #include "s3phfilter.h"
 
 #include <math.h>
@@ -19,6 +22,7 @@
 #include "nqobj/nqlevel.h"
 #include "nqsystem/nqremember.h"
 #include "oops/nqasync.h"
+#include "oops/nqhold.h"
 #include "oops/nqidle.h"
 #include "oops/nqmem.h"
 #include "oops/nqmodel.h"
@@ -57,25 +61,40 @@ void release(NqASYFCON *c)
 {
     if (c->async) NqObjectDelete(c->async);
     if (c->mkey) NqObjectDelete(c->mkey);
-    if (c->phobj) NqSendMsgA(c->phobj, NqRM_UNREF, NULL);
+    if (c->phobj) NqObjectLetGo(c->phobj, c->phobj_held_from);
+    if (c->progress) NqObjectLetGo(c->progress, c->progress_held_from);
+    if (c->layer) NqObjectLetGo(c->layer, c->layer_held_from);
     NqFreeMem(c, sizeof *c);
     live_contexts--;
 }
 
-void release_when_idle(void *context) { release((NqASYFCON *)context); }
-
-// The last step of an operation, on its executor's worker: the release goes to the main thread.
-void release_later(NqASYFCON *c) { NqAppDoWhenIdle(c->app, release_when_idle, c); }
-
-// Locks the layer and answers whether the photon map still holds the photons the work read at
-// its start; the lock is held on either answer.
-bool lock_if_current(NqASYFCON *c)
+// The end of an operation's work, on its executor's worker: `finish` (the assign step, which
+// releases the context) runs on the main thread.
+void finish_later(NqASYFCON *c, int success, NqIDLEFUNC finish)
 {
-    NqSendMsgA(c->layer, NqOLAYM_LOCKEXCLUSIVE, NULL);
-    return photon_edits(c->phobj) == c->edits && (uint32_t)point_count(c->phobj) == c->count;
+    c->success = success;
+    NqAppDoWhenIdle(c->app, finish, c);
 }
 
-void unlock(NqASYFCON *c) { NqSendMsgA(c->layer, NqOLAYM_RELEASE, NULL); }
+// Locks the layer and answers whether the photon map still holds the photons the work read at
+// its start, by any path of change (every write counts in its photon edits). A layer or
+// photon map deleted meanwhile (the scene closed) drops the result, and the layer is not
+// locked then; unlock() undoes what this did.
+bool lock_if_current(NqASYFCON *c)
+{
+    if (NqObjectIsDeleted(c->layer) || NqObjectIsDeleted(c->phobj)) return false;
+    c->locked = NqSendMsgA(c->layer, NqOLAYM_LOCKEXCLUSIVE, NULL) != NULL;
+    return c->locked && photon_edits(c->phobj) == c->edits && (uint32_t)point_count(c->phobj) == c->count;
+}
+
+void unlock(NqASYFCON *c)
+{
+    if (c->locked) NqSendMsgA(c->layer, NqOLAYM_RELEASE, NULL);
+    c->locked = false;
+}
+
+// The photons were written in place: they count as changed for work started before.
+void photons_edited(NqOBJ *phobj) { NqSendMsgA3(phobj, NqPHOM_PHOTONSEDITED, NULL, NULL, NULL); }
 
 // Hands the photons in the order the balanced search structure computed in to the object.
 void hand_balanced_order(NqASYFCON *c)
@@ -111,8 +130,9 @@ NqASYFCON *start(NqOBJ *layer, bool prefilter)
     live_contexts++;
     c->app = filter_app;
     c->phobj = phobj;
-    NqSendMsgA(phobj, NqRM_REF, NULL);
+    c->phobj_held_from = NqObjectHold(phobj);
     c->layer = layer;
+    c->layer_held_from = NqObjectHold(layer);
     c->threads = (uint32_t)threads;
     c->count = count > 0 ? (uint32_t)count : 0;
     c->async = (NqOBJ *)NqObjectCreate(NqCLID_ASYNCEXECUTOR, NqTAG_END);
@@ -161,6 +181,8 @@ void take_progress(NqASYFCON *c, int info)
     NqOBJ *progress = NULL;
     NqGetAttrs(c->layer, NqOLAYA_ProgressIndicator, &progress, NqTAG_END);
     c->msg[0].progress = progress;
+    c->progress = progress;
+    if (progress) c->progress_held_from = NqObjectHold(progress);
     if (progress) NqSetAttrs(progress, NqPROGREA_InfoString, text(info), NqTAG_END);
 }
 
@@ -258,10 +280,10 @@ void *range_job(NqASYFMSG *m)
                       m->progress, NqTAG_END);
 }
 
-void *assign_filtered(NqASYFCON *c, int success)
+void assign_filtered_now(void *context)
 {
-    if (!c) return NqIntToWord(1);
-    if (success && lock_if_current(c)) {
+    NqASYFCON *c = (NqASYFCON *)context;
+    if (c->success && lock_if_current(c)) {
         NqSendMsgA(c->layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
         hand_balanced_order(c);
         NqPHOTON *photons = NULL;
@@ -272,6 +294,7 @@ void *assign_filtered(NqASYFCON *c, int success)
             photons[i].b = c->rgb[3 * (NqSIZE)i + 2];
             photons[i].w = 1.0f;
         }
+        if (photons) photons_edited(c->phobj);
         NqFLOAT radius = 0;
         NqSendMsgA3(c->map, NqPHMM_GETFILTERRADIUS, NqIntToWord(c->msg[0].localsampling), NULL, &radius);
         NqSetAttrs(c->phobj, NqPHOA_PreFiltered, NqIntToWord(1), NqPHOA_Sampling, NqIntToWord(c->msg[0].localsampling),
@@ -279,17 +302,22 @@ void *assign_filtered(NqASYFCON *c, int success)
         NqSendMsg(c->layer, NqMM_CHANGED, NqPHOA_Sampling, NULL, NqPHOA_MaxDist, NULL, NqTAG_END);
         NqSendMsgA(c->layer, NqOLAYM_ENDATOMARYUNDO, NULL);
         unlock(c);
-    } else if (success) {
+    } else {
         unlock(c); // the photons changed meanwhile: the result is stale
     }
-    release_later(c);
+    release(c);
+}
+
+void *assign_filtered(NqASYFCON *c, int success)
+{
+    if (c) finish_later(c, success, assign_filtered_now);
     return NqIntToWord(1);
 }
 
-void *assign_radius(NqASYFCON *c, int success)
+void assign_radius_now(void *context)
 {
-    if (!c) return NqIntToWord(1);
-    if (success && lock_if_current(c)) {
+    NqASYFCON *c = (NqASYFCON *)context;
+    if (c->success && lock_if_current(c)) {
         NqSendMsgA(c->layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
         hand_balanced_order(c);
         NqSetAttrs(c->phobj, NqPHOA_MaxDist, &c->msg[0].r, NqTAG_END);
@@ -303,20 +331,22 @@ void *assign_radius(NqASYFCON *c, int success)
             if (n < 0 || n >= (int)sizeof info) snprintf(info, sizeof info, "%f", c->msg[0].r);
             NqSetAttrs(progress, NqPROGREA_InfoString, info, NqTAG_END);
         }
-    } else if (success) {
+    } else {
         unlock(c);
     }
-    release_later(c);
+    release(c);
+}
+
+void *assign_radius(NqASYFCON *c, int success)
+{
+    if (c) finish_later(c, success, assign_radius_now);
     return NqIntToWord(1);
 }
 
-void *local_radius_job(NqASYFCON *c)
+// The local radius job computes on the worker; the map's result is written on the main thread.
+void assign_local_radius_now(void *context)
 {
-    if (!c) return NqIntToWord(1);
-    NqFLOAT radius = 0;
-    NqSendMsgA3(c->map, NqPHMM_GETFILTERRADIUS, NqIntToWord(8), NULL, &radius);
-    NqSendMsg3(c->map, NqPHMM_SETAVERAGERADIUS, NqIntToWord(1), NqIntToWord(8), NqPHMA_MaxDist, &radius,
-               NqPHMA_Progress, c->msg[0].progress, NqTAG_END);
+    NqASYFCON *c = (NqASYFCON *)context;
     NqPHOTON *src = NULL;
     NqINT n = 0;
     NqGetAttrs(c->map, NqPHMA_Photons, &src, NqPHMA_Count, &n, NqTAG_END);
@@ -326,10 +356,21 @@ void *local_radius_job(NqASYFCON *c)
         NqPHOTON *dst = NULL;
         NqGetAttrs(c->phobj, NqPHOA_Photons, &dst, NqTAG_END);
         for (NqINT i = 0; dst && src && i < n; i++) dst[i].dr = src[i].dr * 1.5f;
+        if (dst && src) photons_edited(c->phobj);
         NqSendMsgA(c->layer, NqOLAYM_ENDATOMARYUNDO, NULL);
     }
     unlock(c);
-    release_later(c);
+    release(c);
+}
+
+void *local_radius_job(NqASYFCON *c)
+{
+    if (!c) return NqIntToWord(1);
+    NqFLOAT radius = 0;
+    NqSendMsgA3(c->map, NqPHMM_GETFILTERRADIUS, NqIntToWord(8), NULL, &radius);
+    NqSendMsg3(c->map, NqPHMM_SETAVERAGERADIUS, NqIntToWord(1), NqIntToWord(8), NqPHMA_MaxDist, &radius,
+               NqPHMA_Progress, c->msg[0].progress, NqTAG_END);
+    finish_later(c, 1, assign_local_radius_now);
     return NqIntToWord(1);
 }
 
@@ -349,6 +390,7 @@ int NqPhotonMapColourFromArea(NqOBJ *prims)
         const NqVECTOR grey = {v, v, v};
         setphotonCol(&grey, &photons[i]);
     }
+    if (photons) photons_edited(phobj);
     NqSetAttrs(phobj, NqPHOA_PreFiltered, NqIntToWord(1), NqPHOA_Sampling, NqIntToWord(1), NqTAG_END);
     NqSendMsgA(prims, NqOLAYM_RELEASE, NULL);
     return 0;

@@ -25,9 +25,9 @@ typedef struct nqasyncfiltermessage {
 
 // One started operation; lives from its start to its release on the main thread.
 typedef struct nqasyncfiltercontext {
-    NqOBJ *layer;
+    NqOBJ *layer; // held for the context's lifetime, as the photon map
     NqOBJ *async; // the operation's own executor
-    NqOBJ *phobj; // the photon map, referenced for the context's lifetime
+    NqOBJ *phobj; // the photon map
     NqOBJ *map;   // the search structure, in the pool
     NqOBJ *mkey;  // the memory pool of map, rgb and the messages
     float *rgb;
@@ -38,6 +38,10 @@ typedef struct nqasyncfiltercontext {
     NqASYFMSG *msgaddr[NqPHFILTER_MAXTHREADS];
     NqINT edits; // the map's photon edits when the operation started
     NqAPP *app;
+    NqULONG layer_held_from, phobj_held_from, progress_held_from; // the holds' answers (oops/nqhold.h)
+    NqOBJ *progress;                                              // the layer's indicator, held
+    bool locked;                                                  // the completion step holds the layer's lock
+    int success;                                                  // the work's answer, for the completion step
 } NqASYFCON;
 
 namespace s3phfilter {

@@ -151,6 +151,17 @@ class SelGadTest : public LayerTest {
     }
 
     // A fresh scene (layer and primitive layer) for the recorder and the selection gadget.
+    // Whether the window still lists `w` among its children (compares addresses only, so `w`
+    // may be gone).
+    bool window_lists(NqOBJ *w) const
+    {
+        NqLIST *children = nullptr;
+        NqGetAttrs(win, NqWGA_Children, &children, NqTAG_END);
+        for (NqNODE *n = children ? children->head : nullptr; n && n->next; n = n->next)
+            if ((NqOBJ *)n == w) return true;
+        return false;
+    }
+
     void new_scene()
     {
         for (NqOBJ *o : {selgad, prims, curlayer})

@@ -24,7 +24,7 @@
 // outside the lock. An object deleted meanwhile, or while its messages wait in
 // a queue, must not be reached by them: the root's DELETE calls
 // NqAppIdleReceiverDeleted, which unlinks the object's waiting messages and
-// marks those in running batches as dropped. To keep that cheap for the many
+// takes the receiver out of those in running batches. To keep that cheap for the many
 // objects that never had a request, the records waiting for each receiver are
 // counted in a table of counters indexed by a hash of the receiver's address:
 // a counter of 0 means that no request waits for any object of that hash, and
@@ -62,10 +62,6 @@ static const int MAX_TEARDOWN_ROUNDS = 16;
 namespace {
 
 enum class Where { NormalTail, NormalHead, LowPriTail };
-
-// The kind of a record in a running batch whose receiver was deleted before
-// the record was delivered; it is skipped.
-const int DROPPED = -1;
 
 // Records taken out of the queues and being delivered outside the lock.
 struct Batch {
@@ -156,13 +152,13 @@ static bool is_message(const Request *msg)
 static void send_ref(NqOBJ *obj)
 {
     NqOBJECT *o = (NqOBJECT *)obj;
-    o->proc(o->nqclass, obj, NqRM_REF, NULL, NULL, NULL);
+    __atomic_load_n(&o->proc, __ATOMIC_RELAXED)(o->nqclass, obj, NqRM_REF, NULL, NULL, NULL);
 }
 
 static void send_unref(NqOBJ *obj)
 {
     NqOBJECT *o = (NqOBJECT *)obj;
-    o->proc(o->nqclass, obj, NqRM_UNREF, NULL, NULL, NULL);
+    __atomic_load_n(&o->proc, __ATOMIC_RELAXED)(o->nqclass, obj, NqRM_UNREF, NULL, NULL, NULL);
 }
 
 // A record leaves the lists without being delivered: its receiver no longer
@@ -265,7 +261,7 @@ static int take_locked(NqLIST *to, NqLIST *queue, int *count, int limit)
 
 // Calls the function or sends the message of one request.
 template <typename Request>
-static void run_request(const Request *msg)
+static void run_request(const Request *msg, NqOBJ *receiver)
 {
     switch (msg->type) {
     case P3IMT_FUNC: msg->m.func(msg->data); return;
@@ -275,14 +271,16 @@ static void run_request(const Request *msg)
     case P3IMT_MTH3: break;
     default: NqError("Panic, unknown idle message type"); abort();
     }
-    NqOBJ *obj = msg->m.obj;
+    NqOBJ *obj = receiver;
     assert(obj != NULL && "idle message without receiver");
     if (!obj) abort();
     NqOBJECT *o = (NqOBJECT *)obj;
+    // Read as the root writes it when the receiver is deleted on another thread meanwhile.
+    NqDISPATCHER proc = __atomic_load_n(&o->proc, __ATOMIC_RELAXED);
     switch (msg->type) {
-    case P3IMT_MTH: o->proc(o->nqclass, obj, msg->mth, NULL, NULL, msg->data); break;
-    case P3IMT_MTH2: o->proc(o->nqclass, obj, msg->mth, msg->data, NULL, msg->data2); break;
-    default: o->proc(o->nqclass, obj, msg->mth, msg->data, msg->data2, msg->data3); break;
+    case P3IMT_MTH: proc(o->nqclass, obj, msg->mth, NULL, NULL, msg->data); break;
+    case P3IMT_MTH2: proc(o->nqclass, obj, msg->mth, msg->data, NULL, msg->data2); break;
+    default: proc(o->nqclass, obj, msg->mth, msg->data, msg->data2, msg->data3); break;
     }
 }
 
@@ -293,25 +291,30 @@ void NqAppExecIdle(NqAPP *app, NqIDLEMSG *msg)
         NqError("Panic, idle msg is NULL");
         abort();
     }
-    run_request(msg);
-    if (!is_message(msg)) return;
-    NqOBJ *obj = msg->m.obj;
+    NqOBJ *obj = is_message(msg) ? msg->m.obj : NULL;
+    run_request(msg, obj);
+    if (!obj) return;
     msg->m.obj = NULL;
     // Released outside the idle lock: the last reference deletes the receiver.
     send_unref(obj);
 }
 
 // Delivers one record of a running batch, unless its receiver was deleted
-// before it ran. A receiver deleted by its own message has the record dropped
-// meanwhile, and is not released then.
+// before it ran. The record's receiver is taken with one atomic exchange,
+// which the deletion of the receiver also uses to drop the record: whichever
+// takes it releases the record's reference. The delivery holds that reference
+// while it runs, so a receiver deleted meanwhile (by its own message, or on
+// another thread) stays in memory, taken apart, until it is released here.
 static void deliver_record(Record *msg)
 {
-    if (msg->type == DROPPED) return;
-    run_request(msg);
-    if (!is_message(msg)) return;
-    NqOBJ *obj = msg->m.obj;
-    msg->m.obj = NULL;
+    if (!is_message(msg)) {
+        run_request(msg, NULL);
+        return;
+    }
+    NqOBJ *obj = __atomic_exchange_n(&msg->m.obj, (NqOBJ *)NULL, __ATOMIC_ACQ_REL);
+    if (!obj) return; // dropped: its receiver was deleted
     waiting_for(obj).fetch_sub(1, std::memory_order_acq_rel);
+    if (!NqObjectIsDeleted(obj)) run_request(msg, obj);
     send_unref(obj);
 }
 
@@ -342,7 +345,7 @@ static void deliver_at_once(const Record &request)
     const bool message = is_message(&request);
     if (message) send_ref(request.m.obj);
     immediate_depth++;
-    run_request(&request);
+    run_request(&request, message ? request.m.obj : NULL);
     if (message) send_unref(request.m.obj);
     immediate_depth--;
 }
@@ -667,12 +670,15 @@ void NqAppStripIdle(NqAPP *app, NqIDLEFUNC func, void *data)
 
 // The requests waiting for `obj` in one application: unlinked from the queues
 // and the held list, and dropped in the running batches. Lock held.
-static void drop_messages_to_locked(NqAPP *app, IdleQueues *q, NqOBJ *obj)
+// Unlinks the records waiting for `obj` and takes the receiver of those in
+// running batches that are not delivered yet; answers how many references
+// the records held, which the caller releases outside the lock.
+static int drop_messages_to_locked(NqAPP *app, IdleQueues *q, NqOBJ *obj)
 {
     NqLIST dropped;
     NqNewList(&dropped);
-    unlink_from_queues_locked(app, q, &dropped, messages_to(obj));
-    unlink_matching_locked(&app->idlemain, &dropped, messages_to(obj));
+    int held = unlink_from_queues_locked(app, q, &dropped, messages_to(obj));
+    held += unlink_matching_locked(&app->idlemain, &dropped, messages_to(obj));
     for (NqNODE *n = dropped.head; n->next; n = n->next) forget_receiver((Record *)n);
     keep_for_reuse_locked(app, &dropped);
 
@@ -680,21 +686,29 @@ static void drop_messages_to_locked(NqAPP *app, IdleQueues *q, NqOBJ *obj)
         NqLIST *records = &((Batch *)b)->records;
         for (NqNODE *n = records->head; n->next; n = n->next) {
             Record *msg = (Record *)n;
-            if (!messages_to(obj)(msg)) continue; // also those delivered already: their receiver is cleared
-            forget_receiver(msg);
-            msg->type = DROPPED;
+            if (!is_message(msg) || __atomic_load_n(&msg->m.obj, __ATOMIC_ACQUIRE) != obj) continue;
+            // Delivered or being delivered already when the delivery took it first.
+            if (__atomic_exchange_n(&msg->m.obj, (NqOBJ *)NULL, __ATOMIC_ACQ_REL) != obj) continue;
+            waiting_for(obj).fetch_sub(1, std::memory_order_acq_rel);
+            held++;
         }
     }
+    return held;
 }
 
 void NqAppIdleReceiverDeleted(NqOBJ *obj)
 {
     if (!obj || waiting_for(obj).load(std::memory_order_acquire) == 0) return;
-    std::lock_guard<std::mutex> every(every_state_lock);
-    for (IdleQueues *q = every_state; q; q = q->next) {
-        IdleLock lock(q->lock);
-        drop_messages_to_locked(q->app, q, obj);
+    int held = 0;
+    {
+        std::lock_guard<std::mutex> every(every_state_lock);
+        for (IdleQueues *q = every_state; q; q = q->next) {
+            IdleLock lock(q->lock);
+            held += drop_messages_to_locked(q->app, q, obj);
+        }
     }
+    // The deletion that called this holds the object, so these do not free it here.
+    while (held-- > 0) send_unref(obj);
 }
 
 // ---------------------------------------------------------------------------

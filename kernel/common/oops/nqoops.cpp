@@ -73,6 +73,9 @@ static void free_class(NqCLASS *cl)
     NqFreeMem(cl, sizeof(NqCLASS));
 }
 
+// The root's: frees the objects deleted while referenced whose references were never released.
+int NqRootFreeTornDown(void);
+
 void NqOopsFree(NqAPP *app)
 {
     if (app->main_thread) {
@@ -88,6 +91,7 @@ void NqOopsFree(NqAPP *app)
         NqNODE *n;
         while ((n = NqRemHead(&app->classes)) != NULL) free_class((NqCLASS *)n);
     }
+    NqRootFreeTornDown(); // before the plug-ins whose allocators may have made them go
     NqNODE *lib;
     while ((lib = NqRemHead(&app->extclasses)) != NULL) NqLibraryClose(app, lib, 1);
 
@@ -408,7 +412,11 @@ void *NqAltObjectDelete(NqOBJ *obj, NqMEMPARAM *p1) { return NqSendMsgA3(obj, Nq
 void *NqSendMsgA3(void *o, int m, void *p1, void *p2, void *d)
 {
     NqOBJECT *obj = (NqOBJECT *)o;
-    return obj->proc(obj->nqclass, obj, m, p1, p2, d);
+    if (m == NqRM_DELETE) return NqObjectDeleteA3(o, p1, p2, d);
+    // The dispatcher is replaced when the object is deleted while referenced, possibly on
+    // another thread (see nqroot.cpp): read as the atomic it is written as.
+    NqDISPATCHER proc = __atomic_load_n(&obj->proc, __ATOMIC_RELAXED);
+    return proc(obj->nqclass, obj, m, p1, p2, d);
 }
 
 void *NqSendMsgA2(void *o, int m, void *p1, void *d) { return NqSendMsgA3(o, m, p1, NULL, d); }

@@ -11,6 +11,7 @@
 
 #include "nqsystem/nqsystem.h"
 #include "oops/nqerror.h"
+#include "oops/nqhold.h"
 #include "oops/nqidle.h"
 #include "oops/nqlists.h"
 #include "oops/nqmem.h"
@@ -131,6 +132,8 @@ static void update_extras(const void *obj, const ObjectExtras &e)
     }
 }
 
+static void forget_torn_down(const void *obj);
+
 int NqAltMemoryReleased(const NqMEMPARAM *p1)
 {
     if (!p1) return 0;
@@ -139,6 +142,7 @@ int NqAltMemoryReleased(const NqMEMPARAM *p1)
         std::lock_guard<std::mutex> guard(shard.lock);
         for (auto it = shard.entries.begin(); it != shard.entries.end();) {
             if (it->second.has_mem && same_memory(it->second.mem, *p1)) {
+                forget_torn_down(it->first); // its block went with the memory
                 extras_per_slot[extras_slot(it->first)].fetch_sub(1, std::memory_order_release);
                 it = shard.entries.erase(it);
                 forgotten++;
@@ -275,18 +279,220 @@ static void *root_create(NqCLASS *x, NqMEMPARAM *mem, NqTAG *tags)
     return o;
 }
 
-static void *root_delete(NqOBJECT *o)
+// ---- deletion while others hold the object ----
+// An object deleted outright while others still hold references to it is torn
+// down at once (every class of it releases its data, the instance counters go
+// down, the name is freed), but its memory stays until the last reference is
+// released, so a holder that sends to it afterwards reaches a torn-down object
+// rather than freed memory. Such an object answers every message with NULL
+// and reports the first one; REF and UNREF keep counting, and the last UNREF
+// frees it. Every deletion holds the object itself while its classes take it
+// apart, so a reference released meanwhile (on another thread too) never
+// frees it under the deletion, and the deletion frees it at its end when no
+// other hold is left.
+static void *torn_down_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
+static void *torn_down_quiet_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
+
+static bool torn_down(const NqOBJECT *o)
 {
-    NqAppIdleReceiverDeleted(o); // no idle request may reach the freed object
+    NqDISPATCHER proc = __atomic_load_n(&o->proc, __ATOMIC_ACQUIRE);
+    return proc == torn_down_dispatch || proc == torn_down_quiet_dispatch;
+}
+
+int NqObjectIsDeleted(void *obj) { return obj && torn_down((NqOBJECT *)obj); }
+
+// The deletions running on this thread, innermost first: the root's part of a
+// deletion leaves the freeing to the deletion that holds the object.
+struct DeletionFrame {
+    NqOBJECT *obj;
+    DeletionFrame *outer;
+};
+static thread_local DeletionFrame *running_deletions = nullptr;
+
+static bool deletion_holds(const NqOBJECT *o)
+{
+    for (DeletionFrame *f = running_deletions; f; f = f->outer)
+        if (f->obj == o) return true;
+    return false;
+}
+
+// Torn-down objects still referenced, with the size of their blocks. A holder that took a
+// reference and never releases it (an owner that references what it later deletes outright)
+// would keep such a block forever: the object system frees what is left of them when it ends.
+namespace {
+std::mutex torn_down_lock;
+std::unordered_map<NqOBJECT *, size_t> *torn_down_blocks = nullptr;
+std::atomic<int> torn_down_count{0};
+} // namespace
+
+static void forget_torn_down(const void *obj)
+{
+    if (torn_down_count.load(std::memory_order_acquire) == 0) return;
+    std::lock_guard<std::mutex> guard(torn_down_lock);
+    if (torn_down_blocks->erase((NqOBJECT *)obj)) torn_down_count--;
+}
+
+static size_t block_size(NqOBJECT *o)
+{
     NqCLASS *cl = NqClassFind(o->clid);
     if (!cl) cl = o->nqclass;
+    return (size_t)cl->totalisize;
+}
+
+// Before the reference that keeps the object is released.
+static void keep_torn_down(NqOBJECT *o)
+{
+    std::lock_guard<std::mutex> guard(torn_down_lock);
+    if (!torn_down_blocks) torn_down_blocks = new std::unordered_map<NqOBJECT *, size_t>;
+    if (torn_down_blocks->emplace(o, block_size(o)).second) torn_down_count++;
+}
+
+static void free_block(NqOBJECT *o, size_t size)
+{
     // The object is freed the way it was allocated, whatever the caller passed.
     ObjectExtras e;
-    bool special = find_extras(o, &e);
+    if (find_extras(o, &e)) update_extras(o, ObjectExtras());
+    mem_free(e, o, size);
+}
+
+static void free_object_memory(NqOBJECT *o)
+{
+    if (torn_down_count.load(std::memory_order_acquire) > 0) {
+        std::unique_lock<std::mutex> guard(torn_down_lock);
+        auto it = torn_down_blocks->find(o);
+        if (it != torn_down_blocks->end()) {
+            size_t size = it->second;
+            torn_down_blocks->erase(it);
+            torn_down_count--;
+            guard.unlock();
+            free_block(o, size);
+            return;
+        }
+    }
+    free_block(o, block_size(o));
+}
+
+int NqRootFreeTornDown(void)
+{
+    std::unordered_map<NqOBJECT *, size_t> left;
+    {
+        std::lock_guard<std::mutex> guard(torn_down_lock);
+        if (!torn_down_blocks) return 0;
+        left.swap(*torn_down_blocks);
+        delete torn_down_blocks;
+        torn_down_blocks = nullptr;
+        torn_down_count = 0;
+    }
+    for (auto &block : left) free_block(block.first, block.second);
+    return (int)left.size();
+}
+
+// Drops one reference. The last one deletes a live object and frees a torn-down one.
+static void *release_reference(NqOBJECT *o, void *p1, void *p2, void *p3)
+{
+    // Read before the release: once it is released, another holder may free the object.
+    const bool was_gone = torn_down(o);
+    NqULONG now = __atomic_sub_fetch(&o->ref_count, 1, __ATOMIC_ACQ_REL);
+    if ((int32_t)now > 0) return was_gone ? NULL : o;
+    if (torn_down(o)) { // the last reference: nothing else reaches the object now
+        free_object_memory(o);
+        return NULL;
+    }
+    __atomic_store_n(&o->ref_count, 0, __ATOMIC_RELEASE); // a count below 0 was an unbalanced UNREF
+    NqSendMsgA3(o, NqRM_DELETE, p1, p2, p3);
+    return NULL;
+}
+
+void *NqObjectDeleteA3(void *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJECT *o = (NqOBJECT *)obj;
+    if (torn_down(o)) return o->proc(o->nqclass, obj, NqRM_DELETE, p1, p2, p3); // reported there
+    __atomic_add_fetch(&o->ref_count, 1, __ATOMIC_ACQ_REL);
+    DeletionFrame frame{o, running_deletions};
+    running_deletions = &frame;
+    void *result = o->proc(o->nqclass, obj, NqRM_DELETE, p1, p2, p3);
+    running_deletions = frame.outer;
+    if (torn_down(o)) {
+        if (__atomic_load_n(&o->ref_count, __ATOMIC_ACQUIRE) > 1) keep_torn_down(o);
+        release_reference(o, NULL, NULL, NULL);
+    } else
+        __atomic_sub_fetch(&o->ref_count, 1, __ATOMIC_ACQ_REL); // a class kept the object
+    return result;
+}
+
+NqULONG NqObjectHold(void *obj)
+{
+    NqOBJECT *o = (NqOBJECT *)obj;
+    return __atomic_fetch_add(&o->ref_count, 1, __ATOMIC_ACQ_REL);
+}
+
+int NqObjectLetGo(void *obj, NqULONG held_from)
+{
+    NqOBJECT *o = (NqOBJECT *)obj;
+    const bool was_gone = torn_down(o); // before the release, as in release_reference
+    NqULONG now = __atomic_sub_fetch(&o->ref_count, 1, __ATOMIC_ACQ_REL);
+    if ((int32_t)now > 0) return was_gone ? 0 : 1;
+    if (torn_down(o)) {
+        free_object_memory(o);
+        return 0;
+    }
+    if ((int32_t)held_from <= 0) return 1;
+    __atomic_store_n(&o->ref_count, 0, __ATOMIC_RELEASE);
+    NqSendMsgA3(o, NqRM_DELETE, NULL, NULL, NULL); // its owners released it during the hold
+    return 0;
+}
+
+static void *torn_down_answer(NqOBJ *obj, int method, void *p1, void *p2, void *p3, bool report)
+{
+    NqOBJECT *o = (NqOBJECT *)obj;
+    switch (method) {
+    case NqRM_REF: __atomic_add_fetch(&o->ref_count, 1, __ATOMIC_ACQ_REL); return o;
+    case NqRM_UNREF: release_reference(o, p1, p2, p3); return NULL;
+    default: break;
+    }
+    if (report) {
+        __atomic_store_n(&o->proc, (NqDISPATCHER)torn_down_quiet_dispatch, __ATOMIC_RELEASE);
+        const char *clname = o->nqclass && o->nqclass->object.name ? o->nqclass->object.name : "?";
+        NqErrPos(__FILE__, __LINE__);
+        Nq_Error("Message %d sent to a deleted object of class %s", method, clname);
+    }
+    return NULL;
+}
+
+static void *torn_down_dispatch(NqCLASS *, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    return torn_down_answer(obj, method, p1, p2, p3, true);
+}
+
+static void *torn_down_quiet_dispatch(NqCLASS *, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    return torn_down_answer(obj, method, p1, p2, p3, false);
+}
+
+// The root's part of a deletion: the subclasses have released their data.
+static void *root_delete(NqOBJECT *o)
+{
+    NqAppIdleReceiverDeleted(o); // waiting idle requests are dropped and release the object
+    NqCLASS *cl = NqClassFind(o->clid);
+    if (!cl) cl = o->nqclass;
+    ObjectExtras e;
+    find_extras(o, &e);
     if (!e.has_mem) count_instances(cl, -1);
     if (o->name && !e.static_name) mem_free(e, o->name, strlen(o->name) + 1);
-    if (special) update_extras(o, ObjectExtras());
-    mem_free(e, o, (size_t)cl->totalisize);
+    o->name = NULL;
+    if (e.static_name) {
+        e.static_name = false;
+        update_extras(o, e); // kept while memory parameters must free the block
+    }
+    __atomic_store_n(&o->proc, (NqDISPATCHER)torn_down_dispatch, __ATOMIC_RELEASE);
+    // Reached without a deletion holding the object (a class finishing a deletion it put off):
+    // freed now unless references remain.
+    if (!deletion_holds(o)) {
+        if (__atomic_load_n(&o->ref_count, __ATOMIC_ACQUIRE) == 0)
+            free_object_memory(o);
+        else
+            keep_torn_down(o);
+    }
     return (void *)1;
 }
 
@@ -309,17 +515,6 @@ static void *root_copy(NqOBJECT *o, NqMEMPARAM *mem)
     if (!mem) count_instances(cl, 1);
     if (o->name) store_name(c, o->name, false);
     return c;
-}
-
-// ---- reference counting (safe across threads) ----
-static void *root_unref(NqOBJECT *o, void *p1, void *p2, void *p3)
-{
-    NqULONG now = __atomic_sub_fetch(&o->ref_count, 1, __ATOMIC_ACQ_REL);
-    if ((int32_t)now <= 0) {
-        NqSendMsgA3(o, NqRM_DELETE, p1, p2, p3);
-        return NULL;
-    }
-    return o;
 }
 
 // ---- attributes ----
@@ -537,7 +732,7 @@ void *NqRootDispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     case NqRM_READ: return NqRootReadRecord(cl, obj, p1, (NqTAG *)p3);
     case NqRM_WRITE: return NqRootWriteRecord(cl, obj, (NqTAG *)p3);
     case NqRM_REF: __atomic_add_fetch(&o->ref_count, 1, __ATOMIC_ACQ_REL); return o;
-    case NqRM_UNREF: return root_unref(o, p1, p2, p3);
+    case NqRM_UNREF: return release_reference(o, p1, p2, p3);
     case NqRM_ADDHEAD: NqAddHead((NqLIST *)p3, (NqNODE *)o); return (void *)1;
     case NqRM_ADDTAIL: NqAddTail((NqLIST *)p3, (NqNODE *)o); return (void *)1;
     case NqRM_INSERT: NqInsert((NqLIST *)p3, (NqNODE *)o, (NqNODE *)p2); return (void *)1;

@@ -849,9 +849,6 @@ void release_children(NqWIDGET *w)
     }
 }
 
-// The root's part of a deletion, which frees the memory.
-void free_widget(NqOBJ *obj) { NqDoSuperA3(widget_reg.cl, obj, NqRM_DELETE, NULL, NULL, NULL); }
-
 void *widget_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqWIDGET *w = wdata(obj);
@@ -877,8 +874,7 @@ void *widget_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     if (w->dd) NqFreeMem(w->dd, sizeof(NqWIDGETDRAGDROP));
     w->dd = NULL;
     // A widget deleted in a call that holds it stays in memory, taken apart,
-    // until the call lets go of it.
-    if (nqwidgets::Held::defer_free(obj, free_widget)) return NqIntToWord(1);
+    // until the call lets go of it (the root sees to that).
     return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
 }
 

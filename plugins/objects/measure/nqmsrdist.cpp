@@ -14,6 +14,7 @@
 #include "nqraytr/nqrender.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
+#include "oops/nqhold.h"
 #include "oops/nqpersist.h"
 
 namespace {
@@ -84,14 +85,18 @@ void *measure_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     nqmeasuredata *d = idata(cl, obj);
     void *result = NULL;
     bool geometry = false;
+    // A dependent told of a change may delete the measure: what follows an announcement goes
+    // through the hold, and a deletion ends the SET.
+    NqHeld held(obj);
     NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
+    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
         switch (t->ident) {
         case NqMEASUREA_Length:
             if (!t->value || NqRefuseValue("nqmeasure", "Length", *(NqFLOAT *)t->value)) break;
             nqmsr::prepare_points(obj, false);
             set_length(obj, d, *(NqFLOAT *)t->value);
             if (!creating) announce(obj, t);
+            if (held.deleted()) break;
             nqmsr::points_changed(obj);
             geometry = true;
             break;
@@ -103,6 +108,7 @@ void *measure_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(t->ident), NqTAG_END);
             (t->ident == NqMEASUREA_ArrowSize ? d->arrowsize : d->threshold) = *(NqFLOAT *)t->value;
             if (!creating) announce(obj, t);
+            if (held.deleted()) break;
             NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(t->ident));
             break;
         case NqPRIMA_Points:
@@ -119,7 +125,7 @@ void *measure_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             }
         }
     }
-    if (geometry) {
+    if (geometry && !held.deleted()) {
         nqmsr::refresh_geometry_flags(obj);
         NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
     }

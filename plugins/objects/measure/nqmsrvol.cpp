@@ -15,6 +15,7 @@
 #include "nqraytr/nqrender.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
+#include "oops/nqhold.h"
 #include "oops/nqmodel.h"
 #include "oops/nqpersist.h"
 #include "oops/nqtags.h"
@@ -354,8 +355,10 @@ void *rebuild(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     } else {
         sub_render(d, NULL, obj);
     }
-    NqSendMsg(obj, NqMM_CHANGED, NqTTM_EXECUTE, NULL, NqTAG_END);
     d->flags &= (NqUBYTE)~NqVOLMEASF_BUSY;
+    // The announcement comes last: a dependent told of it may delete the measure.
+    NqHeld held(obj);
+    NqSendMsg(obj, NqMM_CHANGED, NqTTM_EXECUTE, NULL, NqTAG_END);
     return (void *)1;
 }
 

@@ -226,3 +226,25 @@ TEST_F(SdsUVSetOps, TheSetsUnwrapLaysEachFaceInsideTheUnitSquare)
 }
 
 } // namespace
+
+// The set holds its parent surface: taken out of the layer the surface stays readable for the
+// set, and deleted outright it is taken apart but not freed under the set, which then has no
+// parent, and From View changes nothing.
+TEST_F(SdsUVSetOps, FromViewAfterItsSurfaceLeftTheLayerOrWasDeletedReadsNothingFreed)
+{
+    NqSendMsgA(prims, NqOLAYM_REMOVE, cube_a);
+    NqSendMsgA(prims, NqOLAYM_SELECTOBJ, set);
+    NqSDSUVSetUVFromView(curlayer, NULL, NULL, NULL);
+    EXPECT_EQ(NqSendMsgA3(set, NqSDSUVSETM_GETPARENT, NULL, NULL, NULL), cube_a);
+
+    NqObjectDelete(cube_a);
+    EXPECT_EQ(NqSendMsgA3(set, NqSDSUVSETM_GETPARENT, NULL, NULL, NULL), nullptr);
+    NqOBJ *parent = cube_a;
+    NqGetAttrs(set, NqSDSUVSETA_Parent, &parent, NqTAG_END);
+    EXPECT_EQ(parent, nullptr);
+    const std::vector<NqVECTOR> before = vectors(set, NqSUBDIVA_Points);
+    NqSDSUVSetUVFromView(curlayer, NULL, NULL, NULL);
+    const std::vector<NqVECTOR> after = vectors(set, NqSUBDIVA_Points);
+    for (size_t j = 0; j < before.size(); j++) EXPECT_TRUE(near(after[j], before[j])) << j;
+    cube_a = nullptr;
+}

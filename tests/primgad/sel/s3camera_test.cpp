@@ -416,11 +416,7 @@ TEST_F(CameraBarTest, TheFocalLengthShowsMillimetresAndTheAspectHasNoSlider)
 
     NqSendMsgA(prims, NqOLAYM_CLEARSELECTION, NULL);
     EXPECT_EQ(NqSelGadShow(selgad), 0);
-    for (const Converted &c : converted) {
-        NqOBJ *had = converter;
-        NqGetAttrs(c.widget, c.tag, &had, NqTAG_END);
-        EXPECT_EQ(had, nullptr) << "the bar takes the converter back";
-    }
+    for (const Converted &c : converted) EXPECT_FALSE(window_lists(c.widget)) << "the bar's field stayed in the window";
     NqObjectDelete(converter);
 }
 

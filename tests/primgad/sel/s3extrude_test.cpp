@@ -312,13 +312,9 @@ TEST_F(ExtrudeBarTest, ANewWindowAndLayerReachTheBarsWidgets)
         EXPECT_EQ(had, converter) << w.label;
         fields.push_back(widget(bar, w));
     }
-    NqObjectDelete(selgad); // the fields stay the window's
+    NqObjectDelete(selgad); // the fields go with the bar
     selgad = nullptr;
-    for (NqOBJ *f : fields) {
-        NqOBJ *had = (NqOBJ *)W(-1);
-        NqGetAttrs(f, NqFLGA_UnitConverter, &had, NqTAG_END);
-        EXPECT_EQ(had, nullptr) << "the bar took its converter back";
-    }
+    for (NqOBJ *f : fields) EXPECT_FALSE(window_lists(f)) << "a field of the deleted bar stayed in the window";
     NqSetAttrs(curlayer, NqLAYA_UnitConverter, NULL, NqTAG_END);
     NqObjectDelete(converter);
 }

@@ -448,15 +448,9 @@ TEST_F(ForceBarTest, ANewWindowAndLayerReachTheBarsWidgets)
             NqGetAttrs(widget(bar, i), w.kind == VECTOR ? NqVCGA_UnitConverter : NqFLGA_UnitConverter, &had, NqTAG_END);
             EXPECT_EQ(had, converter) << w.label;
         }
-        NqObjectDelete(selgad); // the fields stay the window's
-
+        NqObjectDelete(selgad); // the fields go with the bar
         selgad = nullptr;
-        for (NqOBJ *f : fields) {
-            NqOBJ *had = (NqOBJ *)W(-1);
-            NqGetAttrs(f, NqCL_ID(f) == NqCLID_VECTORGADGET ? NqVCGA_UnitConverter : NqFLGA_UnitConverter, &had,
-                       NqTAG_END);
-            EXPECT_EQ(had, nullptr) << "the bar took its converter back";
-        }
+        for (NqOBJ *f : fields) EXPECT_FALSE(window_lists(f)) << "a field of the deleted bar stayed in the window";
         NqSetAttrs(curlayer, NqLAYA_UnitConverter, NULL, NqTAG_END);
     }
     NqObjectDelete(converter);

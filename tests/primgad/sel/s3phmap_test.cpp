@@ -591,4 +591,74 @@ TEST_F(PhotonMapBarTest, UndoingThePreFilterGivesBackThePhotonsAsTheyWere)
     }
 }
 
+// While an operation's work runs, its photon map is written in place (Colour from area), the
+// map is deleted, or the scene is closed: the completion drops the result, reads nothing
+// freed, and lets go of what it held.
+TEST_F(PhotonMapBarTest, WorkOutlivedByItsMapOrSceneOrOvertakenByAnInPlaceEditDropsItsResult)
+{
+    enum What { InPlace, MapDeleted, SceneClosed };
+    for (const char *emth : {"NqPreFilterPhotonMap", "NqEstimateRadiusPhotonMap", "NqEstimateLocalRadiusPhotonMap"})
+        for (What what : {InPlace, MapDeleted, SceneClosed}) {
+            SCOPED_TRACE(std::string(emth) + " " + std::to_string((int)what));
+            new_scene();
+            NqOBJ *m = add_map(50, 3);
+            NqFLOAT radius = 0.125;
+            NqSetAttrs(m, NqPHOA_MaxDist, &radius, NqTAG_END);
+            const int maps = NqClassFind(NqCLID_PHOTONMAPMODEL)->instances;
+            // The assign step waits for the layer's lock, which the change takes first.
+            NqSendMsgA(prims, NqOLAYM_LOCKEXCLUSIVE, NULL);
+            ASSERT_EQ(NqWordToInt(NqSendEMsgA3(prims, (char *)emth, NULL, NULL, NULL)), 1);
+            std::vector<NqPHOTON> coloured;
+            if (what == InPlace) {
+                NqPhotonMapColourFromArea(prims);
+                coloured = photons_of(m);
+            }
+            if (what == MapDeleted) {
+                NqSendMsgA(prims, NqOLAYM_REMOVE, m);
+                NqObjectDelete(m);
+            }
+            NqSendMsgA(prims, NqOLAYM_RELEASE, NULL);
+            if (what == SceneClosed) new_scene();
+            drain();
+            if (what == InPlace) {
+                EXPECT_DOUBLE_EQ(getf(m, NqPHOA_MaxDist), 0.125);
+                const std::vector<NqPHOTON> now = photons_of(m);
+                ASSERT_EQ(now.size(), coloured.size());
+                for (size_t i = 0; i < now.size(); i++) {
+                    EXPECT_EQ(now[i].r, coloured[i].r) << i;
+                    EXPECT_EQ(now[i].dr, coloured[i].dr) << i;
+                }
+            } else {
+                EXPECT_EQ(NqClassFind(NqCLID_PHOTONMAPMODEL)->instances, maps - 1);
+            }
+        }
+}
+
+// Replacing the bar, as every new selection does, takes the old bar's widgets out of the
+// window with it: the window's children and every class's instances stay where they were.
+TEST_F(PhotonMapBarTest, ReplacingTheBarAThousandTimesLeavesTheWindowAndTheInstancesAsTheyWere)
+{
+    ASSERT_NE(open(), nullptr);
+    auto child_count = [this] {
+        NqLIST *children = nullptr;
+        NqGetAttrs(win, NqWGA_Children, &children, NqTAG_END);
+        int n = 0;
+        for (NqNODE *c = children ? children->head : nullptr; c && c->next; c = c->next) n++;
+        return n;
+    };
+    auto instances = [] {
+        std::vector<int> counts;
+        for (NqINT id = 0; id < NqApplicationContext->lookupsize; id++) {
+            NqCLASS *cl = NqClassFind((NqCLID)id);
+            counts.push_back(cl ? cl->instances : -1);
+        }
+        return counts;
+    };
+    const int children = child_count();
+    const std::vector<int> counts = instances();
+    for (int i = 0; i < 1000; i++) ASSERT_EQ(NqSelGadShow(selgad), 1);
+    EXPECT_EQ(child_count(), children);
+    EXPECT_EQ(instances(), counts);
+}
+
 } // namespace

@@ -295,7 +295,15 @@ TEST_F(IdleTest, RequestsFromAnotherThreadAreDeliveredOnTheMainLoop)
 // an explicit delete) gets none of them, wherever they wait; the others' requests stay.
 TEST_F(IdleTest, DeletedReceiverGetsNoneOfItsWaitingRequests)
 {
-    enum Wait { Normal, HighPriority, LowPriority, HeldWhileDisabled, LaterInThePass, FlushedAfterItDeletedItself };
+    enum Wait {
+        Normal,
+        HighPriority,
+        LowPriority,
+        HeldWhileDisabled,
+        LaterInThePass,
+        FlushedAfterItDeletedItself,
+        DeletesItselfInAPass
+    };
     struct {
         const char *name;
         Wait wait;
@@ -307,6 +315,7 @@ TEST_F(IdleTest, DeletedReceiverGetsNoneOfItsWaitingRequests)
         {"held while disabled", HeldWhileDisabled, 0},
         {"later in the pass that deletes it", LaterInThePass, 0},
         {"flushed, the first message deletes it", FlushedAfterItDeletedItself, 1},
+        {"its first message in a pass deletes it", DeletesItselfInAPass, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,6 +354,10 @@ TEST_F(IdleTest, DeletedReceiverGetsNoneOfItsWaitingRequests)
             NqAppDoMsgAWhenIdle(app_, doomed, RECEIVE, NULL);
             EXPECT_EQ(NqAppFlushIdlesToObj(app_, doomed), 2);
             break;
+        case DeletesItselfInAPass:
+            NqAppDoMsgAWhenIdle(app_, doomed, RECEIVE, (void *)DELETE_YOURSELF);
+            NqAppDoMsgAWhenIdle(app_, doomed, RECEIVE, NULL);
+            break;
         }
         NqAppDoMsgAWhenIdle(app_, other, RECEIVE, (void *)2);
         while (NqAppDoIdle(app_)) {}
@@ -356,4 +369,29 @@ TEST_F(IdleTest, DeletedReceiverGetsNoneOfItsWaitingRequests)
         EXPECT_EQ(((NqOBJECT *)other)->ref_count, 1u);
         NqObjectDelete(other);
     }
+}
+
+// A receiver deleted on another thread while the main loop delivers its requests: each request
+// is delivered whole or dropped, the receiver is taken apart once and freed once.
+TEST_F(IdleTest, ADeletionOnAnotherThreadDuringDeliveryFreesTheReceiverOnce)
+{
+    const int rounds = 30, requests = 200;
+    for (int round = 0; round < rounds; round++) {
+        NqOBJ *doomed = receiver(); // the deleting thread's reference, released after the deletion
+        for (int i = 0; i < requests; i++) NqAppDoMsgAWhenIdle(app_, doomed, RECEIVE, NULL);
+        std::atomic<bool> go{false};
+        std::thread deleter([&] {
+            while (!go.load()) {}
+            NqObjectDelete(doomed);
+            NqSendMsgA(doomed, NqRM_UNREF, NULL);
+        });
+        go = true;
+        while (NqAppDoIdle(app_)) {}
+        deleter.join();
+        while (NqAppDoIdle(app_)) {}
+        EXPECT_LE(deliveries_to(doomed), requests);
+        deliveries.clear();
+    }
+    EXPECT_EQ(deleted, rounds);
+    EXPECT_EQ(NqAppIdleMessagesPending(app_), 0);
 }

@@ -9,6 +9,7 @@
 
 #include "nqsystem/nqsystem.h"
 #include "oops_fixture.h"
+#include "oops/nqhold.h"
 #include "oops/nqlists.h"
 
 // The catalogue calls of this test program, recorded on their way to the host's catalogues.
@@ -319,6 +320,121 @@ TEST_F(OopsTest, ConcurrentUnrefDeletesExactlyOnce)
         EXPECT_EQ(nulls.load(), 1);
     }
     EXPECT_EQ(g_counters.shape_deletes, 5);
+    EXPECT_EQ(NqClassFind(CLID_SHAPE)->instances, 0);
+}
+
+// An object deleted outright while references are held is taken apart at once, answers NULL
+// with one report, and is freed by the last release (the sanitizer sees any early free or leak).
+TEST_F(OopsTest, DeletedWhileReferencedIsTornDownAndFreedAtTheLastRelease)
+{
+    ASSERT_TRUE(RegisterBoxClass());
+    NqOBJ *o = NqObjectCreate(CLID_BOX, NqRA_Name, "held", SHA_Size, 4, NqTAG_END);
+    NqSendMsgA(o, NqRM_REF, NULL);
+    NqSendMsgA(o, NqRM_REF, NULL);
+    EXPECT_FALSE(NqObjectIsDeleted(o));
+    EXPECT_EQ(NqObjectDelete(o), (void *)1);
+    EXPECT_EQ(g_counters.shape_deletes, 1);
+    EXPECT_TRUE(NqObjectIsDeleted(o));
+    expect_instances(0, 0, 0);
+
+    errors.clear();
+    int size = -1;
+    EXPECT_EQ(NqGetAttrs(o, SHA_Size, &size, NqTAG_END), 0);
+    EXPECT_EQ(size, -1);
+    EXPECT_EQ(NqSendMsgA(o, NqRM_ISOFKIND, (void *)(uintptr_t)CLID_SHAPE), nullptr);
+    EXPECT_EQ(NqObjectDelete(o), nullptr); // a second deletion does nothing
+    EXPECT_EQ(g_counters.shape_deletes, 1);
+    EXPECT_EQ(error_count("deleted object"), 1);
+
+    EXPECT_EQ(NqSendMsgA(o, NqRM_UNREF, NULL), nullptr);
+    EXPECT_TRUE(NqObjectIsDeleted(o)); // one reference is left
+    EXPECT_EQ(NqSendMsgA(o, NqRM_UNREF, NULL), nullptr);
+
+    // Without references the memory goes with the deletion, as before.
+    NqOBJ *plain = NqObjectCreate(CLID_BOX, NqTAG_END);
+    NqObjectDelete(plain);
+    EXPECT_EQ(g_counters.shape_deletes, 2);
+    expect_instances(0, 0, 0);
+}
+
+// A holder that releases while a deletion runs on another thread, or a deletion that races the
+// last release: the object is taken apart once and freed once.
+TEST_F(OopsTest, DeletionRacingReleasesTearsDownOnceAndFreesOnce)
+{
+    ASSERT_TRUE(RegisterShapeClass());
+    const int holders = 4, per_holder = 500;
+    for (int round = 0; round < 20; round++) {
+        NqOBJ *o = NqObjectCreate(CLID_SHAPE, NqTAG_END);
+        // The deleting thread holds a reference of its own, which it releases after the deletion.
+        for (int i = 0; i < holders * per_holder + 1; i++) NqSendMsgA(o, NqRM_REF, NULL);
+        std::vector<std::thread> pool;
+        pool.emplace_back([o] {
+            NqObjectDelete(o);
+            NqSendMsgA(o, NqRM_UNREF, NULL);
+        });
+        for (int t = 0; t < holders; t++)
+            pool.emplace_back([o] {
+                for (int i = 0; i < per_holder; i++) NqSendMsgA(o, NqRM_UNREF, NULL);
+            });
+        for (auto &t : pool) t.join();
+    }
+    EXPECT_EQ(g_counters.shape_deletes, 20);
+    EXPECT_EQ(NqClassFind(CLID_SHAPE)->instances, 0);
+}
+
+// Objects made in caller-supplied memory go back to it at the last release.
+TEST_F(OopsTest, DeletedWhileReferencedInCallerMemoryIsFreedThroughIt)
+{
+    ASSERT_TRUE(RegisterShapeClass());
+    struct Pool {
+        int allocs = 0, frees = 0;
+    } pool;
+    NqMEMPARAM mem{[](void *key, NqSIZE size, int flags) -> void * {
+                       ((Pool *)key)->allocs++;
+                       return NqAllocMem(size, flags);
+                   },
+                   [](void *key, void *block, NqSIZE size) {
+                       ((Pool *)key)->frees++;
+                       NqFreeMem(block, size);
+                   },
+                   &pool};
+    NqOBJ *o = NqAltObjectCreate(CLID_SHAPE, &mem, NqRA_Name, "pooled", NqTAG_END);
+    NqSendMsgA(o, NqRM_REF, NULL);
+    NqAltObjectDelete(o, &mem);
+    EXPECT_EQ(pool.frees, 1); // the name
+    NqSendMsgA(o, NqRM_UNREF, NULL);
+    EXPECT_EQ(pool.allocs, 2);
+    EXPECT_EQ(pool.frees, 2);
+}
+
+// A hold over a call: letting go never deletes what its owner keeps, deletes what all its
+// referencing owners released during the hold, and frees what was deleted during it.
+TEST_F(OopsTest, AHoldLetsGoAsTheOwnersLeftTheObject)
+{
+    ASSERT_TRUE(RegisterShapeClass());
+    NqOBJ *owned = NqObjectCreate(CLID_SHAPE, NqTAG_END); // its maker owns it at a count of 0
+    {
+        NqHeld held(owned);
+        EXPECT_FALSE(held.deleted());
+    }
+    EXPECT_EQ(g_counters.shape_deletes, 0);
+    EXPECT_EQ(((NqOBJECT *)owned)->ref_count, 0u);
+
+    NqOBJ *referenced = NqObjectCreate(CLID_SHAPE, NqTAG_END);
+    NqSendMsgA(referenced, NqRM_REF, NULL); // a level's reference
+    NqULONG from = NqObjectHold(referenced);
+    EXPECT_EQ(from, 1u);
+    NqSendMsgA(referenced, NqRM_UNREF, NULL); // the level lets it go during the hold
+    EXPECT_EQ(g_counters.shape_deletes, 0);
+    EXPECT_EQ(NqObjectLetGo(referenced, from), 0);
+    EXPECT_EQ(g_counters.shape_deletes, 1);
+
+    {
+        NqHeld held(owned);
+        NqObjectDelete(owned);
+        EXPECT_TRUE(held.deleted());
+        EXPECT_EQ(g_counters.shape_deletes, 2);
+    } // freed here
     EXPECT_EQ(NqClassFind(CLID_SHAPE)->instances, 0);
 }
 

@@ -64,7 +64,9 @@ static void *shape_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         if (o) shape_set(cl, o, (NqTAG *)p3, 1);
         return o;
     }
-    case NqRM_DELETE: g_counters.shape_deletes++; return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_DELETE: // deletions may run on several threads
+        __atomic_add_fetch(&g_counters.shape_deletes, 1, __ATOMIC_RELAXED);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: g_counters.shape_sets++; return shape_set(cl, obj, (NqTAG *)p3, 0);
     case NqRM_GET: g_counters.shape_gets++; return shape_get(cl, obj, (NqTAG *)p3);
     case NqRM_SETCLATTR: g_counters.shape_setclattr++; return NqDoSuperA3(cl, obj, method, p1, p2, p3);

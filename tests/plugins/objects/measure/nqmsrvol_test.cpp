@@ -13,7 +13,9 @@
 #include "nqcode/nqunitconv.h"
 #include "nqobj/nqcube.h"
 #include "plugins/objects/measure/nqmsrbounds.h"
+#include "plugins/objects/measure/nqmsrdist.h"
 #include "plugins/objects/measure/nqmsrvol.h"
+#include "support/hostile_dependent.h"
 #include "support/measure_fixture.h"
 
 namespace {
@@ -585,4 +587,64 @@ TEST_F(VolumeMeasureWalk, TheAccuracyIsBoundedAndNonFiniteSizesAreRefused)
     EXPECT_EQ(get_float(back, NqVOLMEASA_Volume), 0);
     EXPECT_EQ(get_float(back, NqVOLMEASA_Area), 0);
     NqObjectDelete(back);
+}
+
+// A dependent told of a measure's change may delete the measure, have its level delete it,
+// take it out of its level or remove itself and the next dependent: the rebuild of the volume
+// measure and the distance measure's Length setter read nothing freed afterwards, and no
+// dependent is told of the change twice (a deleted measure may end the notification).
+TEST_F(VolumeMeasureTest, ADependentMayEndTheMeasureWhenToldOfAChange)
+{
+    using hostile::Act;
+    struct Announcer {
+        const char *name;
+        std::function<NqOBJ *()> make;
+        std::function<void(NqOBJ *)> change;
+    };
+    const Announcer announcers[] = {
+        {"volume rebuild", [] { return (NqOBJ *)NqObjectCreate(NqCLID_VOLUMEMEASURE, NqTAG_END); },
+         [](NqOBJ *m) {
+             NqSendMsgA3(m, NqTTM_RECONSTRUCT, nullptr, nullptr, nqw(1));
+             NqHostRunReconstructs();
+         }},
+        {"distance length", [] { return (NqOBJ *)NqObjectCreate(NqCLID_MEASURE, NqTAG_END); },
+         [](NqOBJ *m) {
+             NqFLOAT length = 4;
+             NqSetAttrs(m, NqMEASUREA_Length, &length, NqTAG_END);
+         }},
+    };
+    const Act acts[] = {Act::DeleteModel, Act::LevelDeletesModel, Act::LevelDropsModel, Act::RemoveSelfAndNext};
+    for (const Announcer &a : announcers)
+        for (Act act : acts) {
+            SCOPED_TRACE(std::string(a.name) + " " + std::to_string((int)act));
+            NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+            NqOBJ *m = a.make();
+            ASSERT_NE(m, nullptr);
+            NqSendMsgA3(level, NqLEVM_ADDTAIL, nullptr, nullptr, m);
+            NqHostRunReconstructs();
+            NqCLASS *cl = ((NqOBJECT *)m)->nqclass;
+            const int live = cl->instances;
+            NqOBJ *first = hostile::watch(m, act, level);
+            NqOBJ *second = hostile::watch(m, Act::Nothing, level);
+            hostile::data(first)->next = second;
+            a.change(m);
+            EXPECT_EQ(hostile::updates(first), 1);
+            if (act == Act::RemoveSelfAndNext)
+                EXPECT_EQ(hostile::updates(second), 0);
+            else if (act == Act::LevelDropsModel)
+                EXPECT_EQ(hostile::updates(second), 1);
+            else
+                EXPECT_LE(hostile::updates(second), 1); // the deletion may end the notification first
+            const bool gone = act != Act::RemoveSelfAndNext;
+            EXPECT_EQ(cl->instances, gone ? live - 1 : live);
+            if (!gone) {
+                a.change(m); // the removed dependents hear nothing more
+                EXPECT_EQ(hostile::updates(first), 1);
+                EXPECT_EQ(hostile::updates(second), 0);
+            }
+            hostile::release(first);
+            hostile::release(second);
+            NqObjectDelete(level);
+            EXPECT_EQ(cl->instances, live - 1);
+        }
 }
