@@ -266,7 +266,7 @@ void *uvset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     }
     case NqRM_COPY: {
         // The copy keeps lists of its own (the superclass copied only their addresses); it holds
-        // the same mappings, each referenced once more.
+        // the same mappings, each referenced once more, ...
         NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (!c) return NULL;
         const UVSetData *d = uvdata(cl, obj);
@@ -274,6 +274,9 @@ void *uvset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         cd->parent_faces = d->parent_faces ? new std::vector<NqINT>(*d->parent_faces) : new std::vector<NqINT>;
         cd->children = d->children ? new std::vector<NqOBJ *>(*d->children) : new std::vector<NqOBJ *>;
         for (NqOBJ *child : *cd->children) NqSendMsgA(child, NqRM_REF, NULL);
+        // ... and a hold of its own on the parent, which its deletion lets go of.
+        cd->parent = nullptr;
+        set_parent(cd, d->parent);
         return c;
     }
     case NqRM_DELETE: {
