@@ -174,14 +174,15 @@ std::vector<NqOBJ *> curves_of(NqOBJ *level)
 
 int moresegpoints(NqROOFCREATOR *rc)
 {
-    NqVECTOR *block = (NqVECTOR *)NqAllocMem((rc->salloccnt + 1000) * sizeof(NqVECTOR), 0);
+    const int grown = NqGrownCount(rc->salloccnt);
+    NqVECTOR *block = (NqVECTOR *)NqAllocMem((size_t)grown * sizeof(NqVECTOR), 0);
     if (!block) return 0;
     if (rc->segpoints) {
         memcpy(block, rc->segpoints, rc->salloccnt * sizeof(NqVECTOR));
         NqFreeMem(rc->segpoints, rc->salloccnt * sizeof(NqVECTOR));
     }
     rc->segpoints = block;
-    rc->salloccnt += 1000;
+    rc->salloccnt = grown;
     return 1;
 }
 

@@ -1,0 +1,237 @@
+// Spatial look-ups of the segment graphs of walls and roofs, so that a rebuild finds coincident
+// points, meeting segments and nearby lines without comparing everything with everything.
+// Each only narrows down the candidates: the caller still decides with its own exact test, in
+// its own order, so that the results are those of comparing all pairs.
+#pragma once
+
+#include <math.h>
+#include <stdint.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "core/nqvector.h"
+
+namespace nqwall {
+
+// Points entered by index, answering the first index within a small distance of a position.
+// Positions are binned in cubes of twice that distance; a point that cannot be binned (not
+// finite, or too far out) is kept aside and always a candidate.
+class NqPointGrid {
+  public:
+    explicit NqPointGrid(NqFLOAT reach) : cell_(2 * reach) {}
+
+    void add(int index, const NqVECTOR &p)
+    {
+        uint64_t key;
+        if (key_of(p, 0, 0, 0, &key))
+            cells_[key].push_back(index);
+        else
+            aside_.push_back(index);
+    }
+
+    // Takes index out of the bin of its old position p.
+    void remove(int index, const NqVECTOR &p)
+    {
+        uint64_t key;
+        std::vector<int> *bin = &aside_;
+        if (key_of(p, 0, 0, 0, &key)) {
+            auto it = cells_.find(key);
+            if (it == cells_.end()) return;
+            bin = &it->second;
+        }
+        auto at = std::find(bin->begin(), bin->end(), index);
+        if (at != bin->end()) bin->erase(at);
+    }
+
+    // The smallest index among the points near p for which same(index) holds, or -1.
+    template <class Same>
+    int first(const NqVECTOR &p, Same same) const
+    {
+        int best = -1;
+        auto consider = [&](int i) {
+            if ((best < 0 || i < best) && same(i)) best = i;
+        };
+        for (int i : aside_) consider(i);
+        for (int dx = -1; dx <= 1; dx++)
+            for (int dy = -1; dy <= 1; dy++)
+                for (int dz = -1; dz <= 1; dz++) {
+                    uint64_t key;
+                    if (!key_of(p, dx, dy, dz, &key)) {
+                        // Not binned: every point is a candidate.
+                        for (const auto &bin : cells_)
+                            for (int i : bin.second) consider(i);
+                        return best;
+                    }
+                    auto it = cells_.find(key);
+                    if (it == cells_.end()) continue;
+                    for (int i : it->second) consider(i);
+                }
+        return best;
+    }
+
+  private:
+    NqFLOAT cell_;
+    std::unordered_map<uint64_t, std::vector<int>> cells_;
+    std::vector<int> aside_;
+
+    // The bin of p moved by (dx, dy, dz) bins; bins that share a key share their list.
+    bool key_of(const NqVECTOR &p, int dx, int dy, int dz, uint64_t *key) const
+    {
+        const NqFLOAT c[3] = {p.r, p.s, p.t};
+        const int d[3] = {dx, dy, dz};
+        uint64_t k = 1469598103934665603ull;
+        for (int a = 0; a < 3; a++) {
+            const NqFLOAT f = floor(c[a] / cell_);
+            if (!(fabs(f) < 1e18)) return false;
+            k = (k ^ (uint64_t)((int64_t)f + d[a])) * 1099511628211ull;
+            k ^= k >> 29;
+        }
+        *key = k;
+        return true;
+    }
+};
+
+// An axis-aligned box; one not in use is not entered.
+struct NqBOX {
+    NqFLOAT lo[3], hi[3];
+    bool used;
+};
+
+// The box of the points p + d t for t from t0 to t1, grown by margin on every side; false when
+// it is not finite.
+inline bool NqBoxOfRun(NqBOX *b, const NqVECTOR &p, const NqVECTOR &d, NqFLOAT t0, NqFLOAT t1, NqFLOAT margin)
+{
+    const NqFLOAT pc[3] = {p.r, p.s, p.t}, dc[3] = {d.r, d.s, d.t};
+    b->used = false;
+    for (int a = 0; a < 3; a++) {
+        const NqFLOAT u = pc[a] + dc[a] * t0, v = pc[a] + dc[a] * t1;
+        b->lo[a] = fmin(u, v) - margin;
+        b->hi[a] = fmax(u, v) + margin;
+        if (!std::isfinite(b->lo[a]) || !std::isfinite(b->hi[a])) return false;
+    }
+    b->used = true;
+    return true;
+}
+
+// The parameter from which the points p + d t with t >= 0 have left box b for good; a value
+// below 0 when they never meet it.
+inline NqFLOAT NqRayLeaves(const NqBOX &b, const NqVECTOR &p, const NqVECTOR &d)
+{
+    const NqFLOAT pc[3] = {p.r, p.s, p.t}, dc[3] = {d.r, d.s, d.t};
+    NqFLOAT leave = 1e300;
+    for (int a = 0; a < 3; a++) {
+        if (dc[a] == 0) {
+            if (!(pc[a] >= b.lo[a] && pc[a] <= b.hi[a])) return -1;
+            continue;
+        }
+        const NqFLOAT t1 = (b.lo[a] - pc[a]) / dc[a], t2 = (b.hi[a] - pc[a]) / dc[a];
+        leave = fmin(leave, fmax(t1, t2));
+    }
+    return leave == leave ? leave : -1;
+}
+
+// Boxes entered by id (0, 1, ...) on a uniform grid over two axes of the largest spread,
+// answering the ids of the boxes that may overlap a box, in increasing order.
+class NqBoxGrid {
+  public:
+    // The grid over the boxes in use, box k entered as id k. A box entered again (grown or
+    // moved) adds the cells it now meets to those it met.
+    explicit NqBoxGrid(const std::vector<NqBOX> &boxes)
+    {
+        for (int a = 0; a < 3; a++) {
+            bounds_.lo[a] = 1e300;
+            bounds_.hi[a] = -1e300;
+        }
+        int used = 0;
+        for (const NqBOX &b : boxes) {
+            if (!b.used) continue;
+            used++;
+            for (int a = 0; a < 3; a++) {
+                bounds_.lo[a] = fmin(bounds_.lo[a], b.lo[a]);
+                bounds_.hi[a] = fmax(bounds_.hi[a], b.hi[a]);
+            }
+        }
+        NqFLOAT spread[3];
+        for (int a = 0; a < 3; a++) spread[a] = used ? bounds_.hi[a] - bounds_.lo[a] : 0;
+        int order[3] = {0, 1, 2};
+        std::sort(order, order + 3, [&](int x, int y) { return spread[x] > spread[y]; });
+        axis_[0] = order[0];
+        axis_[1] = order[1];
+        const int side = std::max(1, std::min(1024, (int)ceil(sqrt((double)used))));
+        for (int k = 0; k < 2; k++) {
+            n_[k] = spread[axis_[k]] > 0 ? side : 1;
+            size_[k] = spread[axis_[k]] > 0 ? spread[axis_[k]] / n_[k] : 1;
+        }
+        cells_.resize((size_t)n_[0] * n_[1]);
+        for (int a = 0; a < 3; a++) {
+            extent_.lo[a] = 1e300;
+            extent_.hi[a] = -1e300;
+        }
+        extent_.used = true;
+        for (size_t id = 0; id < boxes.size(); id++) add((int)id, boxes[id]);
+    }
+
+    void add(int id, const NqBOX &b)
+    {
+        if (!b.used) return;
+        for (int a = 0; a < 3; a++) {
+            extent_.lo[a] = fmin(extent_.lo[a], b.lo[a]);
+            extent_.hi[a] = fmax(extent_.hi[a], b.hi[a]);
+        }
+        int r[2][2];
+        range(b, r);
+        for (int i = r[0][0]; i <= r[0][1]; i++)
+            for (int j = r[1][0]; j <= r[1][1]; j++) {
+                std::vector<int> &cell = cells_[(size_t)i * n_[1] + j];
+                if (cell.empty() || cell.back() != id) cell.push_back(id);
+            }
+    }
+
+    // The ids whose cells meet those of b, sorted and each once.
+    void query(const NqBOX &b, std::vector<int> *ids) const
+    {
+        ids->clear();
+        if (!b.used) return;
+        int r[2][2];
+        range(b, r);
+        for (int i = r[0][0]; i <= r[0][1]; i++)
+            for (int j = r[1][0]; j <= r[1][1]; j++) {
+                const std::vector<int> &cell = cells_[(size_t)i * n_[1] + j];
+                ids->insert(ids->end(), cell.begin(), cell.end());
+            }
+        std::sort(ids->begin(), ids->end());
+        ids->erase(std::unique(ids->begin(), ids->end()), ids->end());
+    }
+
+    // The box of all boxes entered (lo above hi while there are none).
+    const NqBOX &extent() const { return extent_; }
+
+  private:
+    NqBOX bounds_, extent_;
+    int axis_[2], n_[2];
+    NqFLOAT size_[2];
+    std::vector<std::vector<int>> cells_;
+
+    int cell(int k, NqFLOAT c) const
+    {
+        const NqFLOAT f = floor((c - bounds_.lo[axis_[k]]) / size_[k]);
+        if (!(f > 0)) return 0; // below the grid, or not a number
+        return f >= n_[k] - 1 ? n_[k] - 1 : (int)f;
+    }
+
+    void range(const NqBOX &b, int r[2][2]) const
+    {
+        for (int k = 0; k < 2; k++) {
+            r[k][0] = cell(k, b.lo[axis_[k]]);
+            r[k][1] = cell(k, b.hi[axis_[k]]);
+            if (!(b.hi[axis_[k]] >= b.lo[axis_[k]])) { // not a number: everywhere
+                r[k][0] = 0;
+                r[k][1] = n_[k] - 1;
+            }
+        }
+    }
+};
+
+} // namespace nqwall
