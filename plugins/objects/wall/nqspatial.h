@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <vector>
 
@@ -132,7 +133,7 @@ inline NqFLOAT NqRayLeaves(const NqBOX &b, const NqVECTOR &p, const NqVECTOR &d)
     return leave == leave ? leave : -1;
 }
 
-// Boxes entered by id (0, 1, ...) on a uniform grid over two axes of the largest spread,
+// Boxes entered by id (0, 1, ...) on a uniform grid over the two axes of the largest spread,
 // answering the ids of the boxes that may overlap a box, in increasing order.
 class NqBoxGrid {
   public:
@@ -159,11 +160,24 @@ class NqBoxGrid {
         std::sort(order, order + 3, [&](int x, int y) { return spread[x] > spread[y]; });
         axis_[0] = order[0];
         axis_[1] = order[1];
-        const int side = std::max(1, std::min(1024, (int)ceil(sqrt((double)used))));
-        for (int k = 0; k < 2; k++) {
-            n_[k] = spread[axis_[k]] > 0 ? side : 1;
-            size_[k] = spread[axis_[k]] > 0 ? spread[axis_[k]] / n_[k] : 1;
+        // About two cells per box, square where both spreads allow it.
+        const double cells = 2.0 * std::max(1, used), s0 = spread[axis_[0]], s1 = spread[axis_[1]];
+        double c0 = 1, c1 = 1;
+        if (s0 > 0 && s1 > 0 && std::isfinite(s0 * s1)) {
+            const double side = sqrt(s0 * s1 / cells);
+            c0 = s0 / side;
+            c1 = s1 / side;
+            if (c1 < 1) {
+                c1 = 1;
+                c0 = cells;
+            }
+        } else if (s0 > 0) {
+            c0 = cells;
         }
+        const double most = 4096;
+        n_[0] = (int)std::max(1.0, std::min(most, ceil(c0)));
+        n_[1] = (int)std::max(1.0, std::min(most, ceil(c1)));
+        for (int k = 0; k < 2; k++) size_[k] = spread[axis_[k]] > 0 ? spread[axis_[k]] / n_[k] : 1;
         cells_.resize((size_t)n_[0] * n_[1]);
         for (int a = 0; a < 3; a++) {
             extent_.lo[a] = 1e300;
