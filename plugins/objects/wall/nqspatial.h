@@ -25,9 +25,9 @@ class NqPointGrid {
 
     void add(int index, const NqVECTOR &p)
     {
-        uint64_t key;
-        if (key_of(p, 0, 0, 0, &key))
-            cells_[key].push_back(index);
+        int64_t c[3];
+        if (bin_of(p, 0, c))
+            cells_[key_of(c)].push_back(index);
         else
             aside_.push_back(index);
     }
@@ -35,10 +35,10 @@ class NqPointGrid {
     // Takes index out of the bin of its old position p.
     void remove(int index, const NqVECTOR &p)
     {
-        uint64_t key;
+        int64_t c[3];
         std::vector<int> *bin = &aside_;
-        if (key_of(p, 0, 0, 0, &key)) {
-            auto it = cells_.find(key);
+        if (bin_of(p, 0, c)) {
+            auto it = cells_.find(key_of(c));
             if (it == cells_.end()) return;
             bin = &it->second;
         }
@@ -55,17 +55,18 @@ class NqPointGrid {
             if ((best < 0 || i < best) && same(i)) best = i;
         };
         for (int i : aside_) consider(i);
-        for (int dx = -1; dx <= 1; dx++)
-            for (int dy = -1; dy <= 1; dy++)
-                for (int dz = -1; dz <= 1; dz++) {
-                    uint64_t key;
-                    if (!key_of(p, dx, dy, dz, &key)) {
-                        // Not binned: every point is a candidate.
-                        for (const auto &bin : cells_)
-                            for (int i : bin.second) consider(i);
-                        return best;
-                    }
-                    auto it = cells_.find(key);
+        // The bins that the cube of half a bin (and a little) round p meets: two per axis at most.
+        int64_t lo[3], hi[3];
+        if (!bin_of(p, -0.505 * cell_, lo) || !bin_of(p, 0.505 * cell_, hi)) {
+            for (const auto &bin : cells_)
+                for (int i : bin.second) consider(i);
+            return best;
+        }
+        int64_t c[3];
+        for (c[0] = lo[0]; c[0] <= hi[0]; c[0]++)
+            for (c[1] = lo[1]; c[1] <= hi[1]; c[1]++)
+                for (c[2] = lo[2]; c[2] <= hi[2]; c[2]++) {
+                    auto it = cells_.find(key_of(c));
                     if (it == cells_.end()) continue;
                     for (int i : it->second) consider(i);
                 }
@@ -77,20 +78,28 @@ class NqPointGrid {
     std::unordered_map<uint64_t, std::vector<int>> cells_;
     std::vector<int> aside_;
 
-    // The bin of p moved by (dx, dy, dz) bins; bins that share a key share their list.
-    bool key_of(const NqVECTOR &p, int dx, int dy, int dz, uint64_t *key) const
+    // The bin of p moved by `by` on every axis; false when it has none.
+    bool bin_of(const NqVECTOR &p, NqFLOAT by, int64_t c[3]) const
     {
-        const NqFLOAT c[3] = {p.r, p.s, p.t};
-        const int d[3] = {dx, dy, dz};
+        const NqFLOAT v[3] = {p.r, p.s, p.t};
+        for (int a = 0; a < 3; a++) {
+            // Moved a few units of rounding farther, so that no point within reach of p falls outside.
+            const NqFLOAT slop = by == 0 ? 0 : copysign(8 * 2.2204460492503131e-16 * fabs(v[a]), by);
+            const NqFLOAT f = floor((v[a] + by + slop) / cell_);
+            if (!(fabs(f) < 1e18)) return false;
+            c[a] = (int64_t)f;
+        }
+        return true;
+    }
+    // Bins that share a key share their list.
+    static uint64_t key_of(const int64_t c[3])
+    {
         uint64_t k = 1469598103934665603ull;
         for (int a = 0; a < 3; a++) {
-            const NqFLOAT f = floor(c[a] / cell_);
-            if (!(fabs(f) < 1e18)) return false;
-            k = (k ^ (uint64_t)((int64_t)f + d[a])) * 1099511628211ull;
+            k = (k ^ (uint64_t)c[a]) * 1099511628211ull;
             k ^= k >> 29;
         }
-        *key = k;
-        return true;
+        return k;
     }
 };
 
