@@ -128,7 +128,9 @@ int split_once(NqLIST *segs, NqROOFCREATOR *rc, NqPointGrid *index)
 {
     const std::vector<NqROOFSEG *> all = segments(segs);
     const NqFLOAT slack = 1e-4 + 1e-6 * extent_of(rc->segpoints, rc->scnt);
-    std::vector<NqBOX> boxes(all.size());
+    NqScratch<NqBOX> box_store;
+    std::vector<NqBOX> &boxes = box_store.v;
+    boxes.resize(all.size());
     for (size_t i = 0; i < all.size(); i++) {
         const NqVECTOR pa = rc->segpoints[all[i]->ind[0]];
         NqFLOAT la;

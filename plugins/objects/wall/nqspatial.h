@@ -16,6 +16,40 @@
 
 namespace nqwall {
 
+// A vector whose storage is taken from, and given back to, a few spare ones of the thread, so
+// that the look-ups of one rebuild after another reuse their arrays: freeing large blocks in
+// the middle of a rebuild would make the allocator sort its small free blocks again, which
+// slows down every object the rebuild makes after it.
+template <class T>
+class NqScratch {
+  public:
+    NqScratch()
+    {
+        std::vector<std::vector<T>> &spares = pool();
+        if (!spares.empty()) {
+            v.swap(spares.back());
+            spares.pop_back();
+        }
+        v.clear();
+    }
+    ~NqScratch()
+    {
+        std::vector<std::vector<T>> &spares = pool();
+        if (spares.size() < 4) spares.push_back(std::move(v));
+    }
+    NqScratch(const NqScratch &) = delete;
+    NqScratch &operator=(const NqScratch &) = delete;
+
+    std::vector<T> v;
+
+  private:
+    static std::vector<std::vector<T>> &pool()
+    {
+        static thread_local std::vector<std::vector<T>> spares;
+        return spares;
+    }
+};
+
 // Points entered by index, answering the first index within a small distance of a position.
 // Positions are binned in cubes of twice that distance; a point that cannot be binned (not
 // finite, or too far out) is kept aside and always a candidate.
@@ -26,24 +60,30 @@ class NqPointGrid {
     void add(int index, const NqVECTOR &p)
     {
         int64_t c[3];
-        if (bin_of(p, 0, c))
-            cells_[key_of(c)].push_back(index);
-        else
+        if (!bin_of(p, 0, c)) {
             aside_.push_back(index);
+            return;
+        }
+        if ((size_t)index >= next_.size()) next_.resize((size_t)index + 1, -1);
+        int &head = slot(key_of(c));
+        next_[(size_t)index] = head;
+        head = index;
     }
 
     // Takes index out of the bin of its old position p.
     void remove(int index, const NqVECTOR &p)
     {
         int64_t c[3];
-        std::vector<int> *bin = &aside_;
-        if (bin_of(p, 0, c)) {
-            auto it = cells_.find(key_of(c));
-            if (it == cells_.end()) return;
-            bin = &it->second;
+        if (!bin_of(p, 0, c)) {
+            auto at = std::find(aside_.begin(), aside_.end(), index);
+            if (at != aside_.end()) aside_.erase(at);
+            return;
         }
-        auto at = std::find(bin->begin(), bin->end(), index);
-        if (at != bin->end()) bin->erase(at);
+        const Slot *found = find(key_of(c));
+        if (!found) return;
+        int *link = &slots_[(size_t)(found - slots_.data())].head;
+        while (*link >= 0 && *link != index) link = &next_[(size_t)*link];
+        if (*link == index) *link = next_[(size_t)index];
     }
 
     // The smallest index among the points near p for which same(index) holds, or -1.
@@ -58,25 +98,68 @@ class NqPointGrid {
         // The bins that the cube of half a bin (and a little) round p meets: two per axis at most.
         int64_t lo[3], hi[3];
         if (!bin_of(p, -0.505 * cell_, lo) || !bin_of(p, 0.505 * cell_, hi)) {
-            for (const auto &bin : cells_)
-                for (int i : bin.second) consider(i);
+            for (const Slot &sl : slots_)
+                for (int i = sl.used ? sl.head : -1; i >= 0; i = next_[(size_t)i]) consider(i);
             return best;
         }
         int64_t c[3];
         for (c[0] = lo[0]; c[0] <= hi[0]; c[0]++)
             for (c[1] = lo[1]; c[1] <= hi[1]; c[1]++)
-                for (c[2] = lo[2]; c[2] <= hi[2]; c[2]++) {
-                    auto it = cells_.find(key_of(c));
-                    if (it == cells_.end()) continue;
-                    for (int i : it->second) consider(i);
-                }
+                for (c[2] = lo[2]; c[2] <= hi[2]; c[2]++)
+                    if (const Slot *sl = find(key_of(c)))
+                        for (int i = sl->head; i >= 0; i = next_[(size_t)i]) consider(i);
         return best;
     }
 
   private:
+    // One bin of an open-addressed table: the last point entered into it, the others chained
+    // through next_.
+    struct Slot {
+        uint64_t key;
+        int head;
+        bool used;
+    };
     NqFLOAT cell_;
-    std::unordered_map<uint64_t, std::vector<int>> cells_;
+    NqScratch<Slot> slot_store_;
+    std::vector<Slot> &slots_ = slot_store_.v;
+    size_t filled_ = 0;
+    NqScratch<int> next_store_;
+    std::vector<int> &next_ = next_store_.v;
     std::vector<int> aside_;
+
+    const Slot *find(uint64_t key) const
+    {
+        if (slots_.empty()) return NULL;
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = (size_t)key & mask;; i = (i + 1) & mask) {
+            if (!slots_[i].used) return NULL;
+            if (slots_[i].key == key) return &slots_[i];
+        }
+    }
+    // The head of key's bin, made empty when it is new.
+    int &slot(uint64_t key)
+    {
+        if (2 * (filled_ + 1) > slots_.size()) {
+            NqScratch<Slot> store;
+            std::vector<Slot> &old = store.v;
+            old.swap(slots_);
+            slots_.assign(old.empty() ? 64 : 2 * old.size(), Slot{0, -1, false});
+            for (const Slot &sl : old)
+                if (sl.used) place(sl.key) = sl.head;
+        }
+        const Slot *found = find(key);
+        if (found) return slots_[(size_t)(found - slots_.data())].head;
+        filled_++;
+        return place(key);
+    }
+    int &place(uint64_t key)
+    {
+        const size_t mask = slots_.size() - 1;
+        size_t i = (size_t)key & mask;
+        while (slots_[i].used) i = (i + 1) & mask;
+        slots_[i] = Slot{key, -1, true};
+        return slots_[i].head;
+    }
 
     // The bin of p moved by `by` on every axis; false when it has none.
     bool bin_of(const NqVECTOR &p, NqFLOAT by, int64_t c[3]) const
@@ -187,29 +270,31 @@ class NqBoxGrid {
         n_[0] = (int)std::max(1.0, std::min(most, ceil(c0)));
         n_[1] = (int)std::max(1.0, std::min(most, ceil(c1)));
         for (int k = 0; k < 2; k++) size_[k] = spread[axis_[k]] > 0 ? spread[axis_[k]] / n_[k] : 1;
-        cells_.resize((size_t)n_[0] * n_[1]);
         for (int a = 0; a < 3; a++) {
             extent_.lo[a] = 1e300;
             extent_.hi[a] = -1e300;
         }
         extent_.used = true;
-        for (size_t id = 0; id < boxes.size(); id++) add((int)id, boxes[id]);
+        // The ids of each cell in one array, cell after cell (counted first, then filled).
+        const size_t count = (size_t)n_[0] * n_[1];
+        start_.assign(count + 1, 0);
+        for (const NqBOX &b : boxes) each_cell(b, [&](size_t c) { start_[c + 1]++; });
+        for (size_t c = 0; c < count; c++) start_[c + 1] += start_[c];
+        ids_.resize(start_[count]);
+        NqScratch<size_t> fill_store;
+        std::vector<size_t> &fill = fill_store.v;
+        fill.assign(start_.begin(), start_.end() - 1);
+        for (size_t id = 0; id < boxes.size(); id++) {
+            grow_extent(boxes[id]);
+            each_cell(boxes[id], [&](size_t c) { ids_[fill[c]++] = (int)id; });
+        }
     }
 
     void add(int id, const NqBOX &b)
     {
         if (!b.used) return;
-        for (int a = 0; a < 3; a++) {
-            extent_.lo[a] = fmin(extent_.lo[a], b.lo[a]);
-            extent_.hi[a] = fmax(extent_.hi[a], b.hi[a]);
-        }
-        int r[2][2];
-        range(b, r);
-        for (int i = r[0][0]; i <= r[0][1]; i++)
-            for (int j = r[1][0]; j <= r[1][1]; j++) {
-                std::vector<int> &cell = cells_[(size_t)i * n_[1] + j];
-                if (cell.empty() || cell.back() != id) cell.push_back(id);
-            }
+        grow_extent(b);
+        each_cell(b, [&](size_t c) { more_[c].push_back(id); });
     }
 
     // The ids whose cells meet those of b, sorted and each once.
@@ -217,13 +302,12 @@ class NqBoxGrid {
     {
         ids->clear();
         if (!b.used) return;
-        int r[2][2];
-        range(b, r);
-        for (int i = r[0][0]; i <= r[0][1]; i++)
-            for (int j = r[1][0]; j <= r[1][1]; j++) {
-                const std::vector<int> &cell = cells_[(size_t)i * n_[1] + j];
-                ids->insert(ids->end(), cell.begin(), cell.end());
-            }
+        each_cell(b, [&](size_t c) {
+            ids->insert(ids->end(), ids_.begin() + (ptrdiff_t)start_[c], ids_.begin() + (ptrdiff_t)start_[c + 1]);
+            if (more_.empty()) return;
+            auto it = more_.find(c);
+            if (it != more_.end()) ids->insert(ids->end(), it->second.begin(), it->second.end());
+        });
         std::sort(ids->begin(), ids->end());
         ids->erase(std::unique(ids->begin(), ids->end()), ids->end());
     }
@@ -235,7 +319,30 @@ class NqBoxGrid {
     NqBOX bounds_, extent_;
     int axis_[2], n_[2];
     NqFLOAT size_[2];
-    std::vector<std::vector<int>> cells_;
+    NqScratch<size_t> start_store_;
+    std::vector<size_t> &start_ = start_store_.v; // cell c's ids: ids_[start_[c]] .. ids_[start_[c + 1] - 1]
+    NqScratch<int> ids_store_;
+    std::vector<int> &ids_ = ids_store_.v;
+    std::unordered_map<size_t, std::vector<int>> more_; // the cells of boxes entered again
+
+    void grow_extent(const NqBOX &b)
+    {
+        if (!b.used) return;
+        for (int a = 0; a < 3; a++) {
+            extent_.lo[a] = fmin(extent_.lo[a], b.lo[a]);
+            extent_.hi[a] = fmax(extent_.hi[a], b.hi[a]);
+        }
+    }
+    // f(c) for every cell c that box b (in use) meets.
+    template <class F>
+    void each_cell(const NqBOX &b, F f) const
+    {
+        if (!b.used) return;
+        int r[2][2];
+        range(b, r);
+        for (int i = r[0][0]; i <= r[0][1]; i++)
+            for (int j = r[1][0]; j <= r[1][1]; j++) f((size_t)i * n_[1] + j);
+    }
 
     int cell(int k, NqFLOAT c) const
     {

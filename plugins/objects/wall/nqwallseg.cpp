@@ -248,7 +248,9 @@ void snap_free_ends(NqWALLDATA *td, PointIndex *index, NqFLOAT tol)
     NqFLOAT thickest = 0;
     for (NqWALLSEG *s : segs) thickest = fmax(thickest, fabs(s->thickness));
     const NqFLOAT slack = crossing_slack(td, segs, tol), margin = thickest + slack;
-    std::vector<NqBOX> boxes(segs.size());
+    NqScratch<NqBOX> box_store;
+    std::vector<NqBOX> &boxes = box_store.v;
+    boxes.resize(segs.size());
     for (size_t i = 0; i < segs.size(); i++) boxes[i] = reach_of(td, segs[i], tol, margin, SAME_POINT);
     NqBoxGrid grid(boxes);
     std::vector<int> near;
@@ -353,7 +355,9 @@ int crossing_pass(NqWALLDATA *td, PointIndex *index, NqFLOAT tol)
     // whose runs its run may meet, in list order.
     const std::vector<NqWALLSEG *> segs = segments(td);
     const NqFLOAT slack = crossing_slack(td, segs, tol);
-    std::vector<NqBOX> boxes(segs.size());
+    NqScratch<NqBOX> box_store;
+    std::vector<NqBOX> &boxes = box_store.v;
+    boxes.resize(segs.size());
     for (size_t i = 0; i < segs.size(); i++) boxes[i] = reach_of(td, segs[i], tol, slack, NqWALLTOLERANCE);
     NqBoxGrid grid(boxes);
     std::vector<int> near;
