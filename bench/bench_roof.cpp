@@ -3,11 +3,10 @@
 // creating the same skin (two quads per segment) directly as one subdivision surface. Reported
 // per segment.
 //
-// The rebuild's super-linear terms, each O(S^2): a ridge point is found again by comparing it
-// with every point entered before; the crossing search visits every pair of segments (and
-// starts over after each of its at most 100 splits); the neighbours of a segment are looked for
-// among all segments; every outline edge and point is given to the nearest of all segments; a
-// segment the outline does not reach is cleared from every other segment's neighbours.
+// Ridge points are found again in a grid of bins, crossings among the segments whose boxes share
+// grid cells (the search starts over after each of its at most 100 splits), neighbours among the
+// segments meeting at a ridge point, and the nearest segment of an outline edge or point among
+// the lines of close offset; a rebuild of the row grows as S log S.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 

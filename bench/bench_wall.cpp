@@ -2,11 +2,10 @@
 // against creating the same N wall cubes directly in a level: the cost of finding and cleaning
 // the generated levels and of building the segment graph, per wall.
 //
-// The graph's known super-linear terms: entering a point compares it with every point entered
-// before (the first match within the same-point distance wins), so collecting N walls costs
-// O(N^2); each crossing pass visits every ordered pair of segments, O(N^2), and a pass that
-// splits a crossing starts over from the first pair, so crossing walls can cost O(N^2) per
-// split; snapping a free end scans every segment drawn before it, O(N^2) for N snapping ends.
+// The graph finds coincident points in a grid of bins and pairs each segment in its crossing
+// and snapping passes only with those whose runs share cells of a grid with its own, so a
+// rebuild of the comb grows as N log N; a pass that splits a crossing still starts over (at
+// most 100 passes).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 

@@ -80,13 +80,13 @@ void quad_uv(const NqVECTOR &p1, const NqVECTOR &p2, const NqVECTOR &p3, const N
     r[3] = uv_from(s, p4, p1, e, d, vdir);
 }
 
-// Grows an array of `count` entries of `size` bytes by 1000, copying the old ones.
-void *grow(void *old, size_t count, size_t size, int flags)
+// Grows an array of `count` entries of `size` bytes to NqGrownCount(count), copying the old ones.
+void *grow(void *old, int count, size_t size, int flags)
 {
-    void *block = NqAllocMem((count + 1000) * size, flags);
+    void *block = NqAllocMem((size_t)NqGrownCount(count) * size, flags);
     if (block && old) {
-        memcpy(block, old, count * size);
-        NqFreeMem(old, count * size);
+        memcpy(block, old, (size_t)count * size);
+        NqFreeMem(old, (size_t)count * size);
     }
     return block;
 }
@@ -133,13 +133,13 @@ int morefaces(NqROOFSDS *b)
     void *block = grow(b->faces, b->falloccnt, sizeof(NqSUBDIVFACE), NqMEMF_CLEAR);
     if (!block) return 0;
     b->faces = (NqSUBDIVFACE *)block;
-    b->falloccnt += 1000;
+    b->falloccnt = NqGrownCount(b->falloccnt);
     return 1;
 }
 
 int morepoints(NqROOFSDS *b)
 {
-    const int n = b->palloccnt + 1000;
+    const int n = NqGrownCount(b->palloccnt);
     NqVECTOR *block = (NqVECTOR *)NqAllocMem(2 * n * sizeof(NqVECTOR), 0);
     if (!block) return 0;
     if (b->palloccnt) {
@@ -158,7 +158,7 @@ int moreind(NqROOFSDS *b)
     void *block = grow(b->ind, b->ialloccnt, sizeof(NqINT), 0);
     if (!block) return 0;
     b->ind = (NqINT *)block;
-    b->ialloccnt += 1000;
+    b->ialloccnt = NqGrownCount(b->ialloccnt);
     // The faces point into the index array: they follow it to its new place.
     NqINT *run = b->ind;
     for (NqINT i = 0; i < b->fcnt; i++) {

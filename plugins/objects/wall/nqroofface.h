@@ -61,7 +61,7 @@ struct NqROOFSDS {
 // The gap between a base layer and the surface above it.
 const NqFLOAT ROOFBASEGAP = 0.001;
 
-// Buffer growth by 1000 entries: 1, or 0 (buffer unchanged) when memory runs out.
+// Buffer growth to NqGrownCount entries: 1, or 0 (buffer unchanged) when memory runs out.
 int morefaces(NqROOFSDS *b);
 int morepoints(NqROOFSDS *b);
 int moreind(NqROOFSDS *b);

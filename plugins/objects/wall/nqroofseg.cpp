@@ -10,6 +10,7 @@
 
 #include "nqobj/nqgeomfuncs.h"
 #include "nqobj/nqnurbs.h"
+#include "nqspatial.h"
 #include "oops/nqmem.h"
 
 namespace nqwall {
@@ -92,16 +93,61 @@ NqROOFSEG *new_segment(NqLIST *segs, int a, int b)
     return s;
 }
 
-// One pass of splitting: the first crossing found splits the segments it lies inside. 1 when
-// it split, 0 when nothing crossed, -1 when memory ran out.
-int split_once(NqLIST *segs, NqROOFCREATOR *rc)
+// The index of point among the ridge points, as addsegpoint, looked up in index (which learns
+// an appended point).
+int addsegpoint(NqROOFCREATOR *rc, NqPointGrid *index, const NqVECTOR *point)
 {
-    for (NqROOFSEG *A = first_seg(segs); A; A = next_seg(A)) {
+    const int found = index->first(*point, [&](int i) { return dist2(rc->segpoints[i], *point) < 1e-8; });
+    if (found >= 0) return found;
+    if (rc->scnt == rc->salloccnt && !moresegpoints(rc)) return -1;
+    rc->segpoints[rc->scnt] = *point;
+    index->add(rc->scnt, *point);
+    return rc->scnt++;
+}
+
+// The segments in list order.
+std::vector<NqROOFSEG *> segments(NqLIST *segs)
+{
+    std::vector<NqROOFSEG *> all;
+    for (NqROOFSEG *s = first_seg(segs); s; s = next_seg(s)) all.push_back(s);
+    return all;
+}
+
+// The largest coordinate sum of the ridge points, at least 1.
+NqFLOAT extent_of(const NqVECTOR *points, int count)
+{
+    NqFLOAT size = 1;
+    for (int i = 0; i < count; i++) size = fmax(size, fabs(points[i].r) + fabs(points[i].s) + fabs(points[i].t));
+    return size;
+}
+
+// One pass of splitting: the first crossing found splits the segments it lies inside. 1 when
+// it split, 0 when nothing crossed, -1 when memory ran out. A crossing lies on both segments,
+// so each is paired only with those whose boxes its box may meet, in list order.
+int split_once(NqLIST *segs, NqROOFCREATOR *rc, NqPointGrid *index)
+{
+    const std::vector<NqROOFSEG *> all = segments(segs);
+    const NqFLOAT slack = 1e-4 + 1e-6 * extent_of(rc->segpoints, rc->scnt);
+    NqScratch<NqBOX> box_store;
+    std::vector<NqBOX> &boxes = box_store.v;
+    boxes.resize(all.size());
+    for (size_t i = 0; i < all.size(); i++) {
+        const NqVECTOR pa = rc->segpoints[all[i]->ind[0]];
+        NqFLOAT la;
+        const NqVECTOR da = unit(sub(rc->segpoints[all[i]->ind[1]], pa), &la);
+        if (!(la >= 1e-8) || !NqBoxOfRun(&boxes[i], pa, da, 0, la, slack)) boxes[i].used = false;
+    }
+    const NqBoxGrid grid(boxes);
+    std::vector<int> near;
+    for (size_t i = 0; i < all.size(); i++) {
+        NqROOFSEG *A = all[i];
         const NqVECTOR pa = rc->segpoints[A->ind[0]];
         NqFLOAT la;
         const NqVECTOR da = unit(sub(rc->segpoints[A->ind[1]], pa), &la);
         if (la < 1e-8) continue;
-        for (NqROOFSEG *B = first_seg(segs); B; B = next_seg(B)) {
+        grid.query(boxes[i], &near);
+        for (int id : near) {
+            NqROOFSEG *B = all[id];
             if (B == A) continue;
             const NqVECTOR pb = rc->segpoints[B->ind[0]];
             NqFLOAT lb;
@@ -113,15 +159,15 @@ int split_once(NqLIST *segs, NqROOFCREATOR *rc)
             place_on(x, pa, da, la, &on_a, &in_a);
             place_on(x, pb, db, lb, &on_b, &in_b);
             if (!on_a || !on_b || (!in_a && !in_b)) continue;
-            const int i = addsegpoint(rc, &x);
-            if (i < 0) return -1;
+            const int k = addsegpoint(rc, index, &x);
+            if (k < 0) return -1;
             if (in_a) {
-                if (!new_segment(segs, i, A->ind[1])) return -1;
-                A->ind[1] = i;
+                if (!new_segment(segs, k, A->ind[1])) return -1;
+                A->ind[1] = k;
             }
             if (in_b) {
-                if (!new_segment(segs, i, B->ind[1])) return -1;
-                B->ind[1] = i;
+                if (!new_segment(segs, k, B->ind[1])) return -1;
+                B->ind[1] = k;
             }
             return 1;
         }
@@ -174,14 +220,15 @@ std::vector<NqOBJ *> curves_of(NqOBJ *level)
 
 int moresegpoints(NqROOFCREATOR *rc)
 {
-    NqVECTOR *block = (NqVECTOR *)NqAllocMem((rc->salloccnt + 1000) * sizeof(NqVECTOR), 0);
+    const int grown = NqGrownCount(rc->salloccnt);
+    NqVECTOR *block = (NqVECTOR *)NqAllocMem((size_t)grown * sizeof(NqVECTOR), 0);
     if (!block) return 0;
     if (rc->segpoints) {
         memcpy(block, rc->segpoints, rc->salloccnt * sizeof(NqVECTOR));
         NqFreeMem(rc->segpoints, rc->salloccnt * sizeof(NqVECTOR));
     }
     rc->segpoints = block;
-    rc->salloccnt += 1000;
+    rc->salloccnt = grown;
     return 1;
 }
 
@@ -229,23 +276,25 @@ int PrepareBoundaryCurves(NqCLASS *cl, NqOBJ *obj, NqROOFCREATOR *rc)
 
 int CollectRoofSegments(NqOBJ *level, NqLIST *segs, NqROOFCREATOR *rc)
 {
+    NqPointGrid index(1e-4);
+    for (int i = 0; i < rc->scnt; i++) index.add(i, rc->segpoints[i]);
     for (NqOBJ *curve : curves_of(level)) {
         const CurvePoints cp(curve);
         if (cp.count < 1) continue;
         const int m = cp.closed ? cp.count : cp.count - 1;
         NqVECTOR p = cp.absolute(curve, 0);
-        int a = addsegpoint(rc, &p);
+        int a = addsegpoint(rc, &index, &p);
         if (a < 0) return 0;
         for (int i = 0; i < m; i++) {
             p = cp.absolute(curve, (i + 1) % cp.count);
-            const int b = addsegpoint(rc, &p);
+            const int b = addsegpoint(rc, &index, &p);
             if (b < 0 || !new_segment(segs, a, b)) return 0;
             a = b;
         }
     }
     // Crossings and T-junctions become shared ridge points; every pass splits at one crossing.
     for (int pass = 0; pass < SPLIT_PASSES; pass++) {
-        const int split = split_once(segs, rc);
+        const int split = split_once(segs, rc, &index);
         if (split < 0) return 0;
         if (!split) break;
     }
@@ -296,15 +345,18 @@ void InitRoofSegments(NqLIST *segs, NqROOFCREATOR *rc)
     }
 }
 
-NqROOFSEG *SegmentNeighgbor(NqLIST *segs, NqROOFSEG *seg, int point, int side)
+namespace {
+
+// The neighbour of seg at point on side among the segments meeting there (in list order).
+NqROOFSEG *neighbour_among(const std::vector<NqROOFSEG *> &meeting, NqROOFSEG *seg, int point, int side)
 {
     // r points from the ridge point into seg; w is the side turned towards.
     const NqVECTOR r = seg->ind[0] == point ? seg->dir : mul(seg->dir, -1);
     const NqVECTOR w = side < 0 ? mul(seg->norm, -1) : seg->norm;
     NqROOFSEG *best = NULL;
     NqFLOAT best_angle = TWO_PI;
-    for (NqROOFSEG *s = first_seg(segs); s; s = next_seg(s)) {
-        if (s == seg || (s->ind[0] != point && s->ind[1] != point)) continue;
+    for (NqROOFSEG *s : meeting) {
+        if (s == seg) continue;
         const NqVECTOR d = away_from(s, point);
         const NqFLOAT a = FindAngle(&d, &r, &w);
         if (a < best_angle) {
@@ -315,12 +367,30 @@ NqROOFSEG *SegmentNeighgbor(NqLIST *segs, NqROOFSEG *seg, int point, int side)
     return best;
 }
 
+} // namespace
+
+NqROOFSEG *SegmentNeighgbor(NqLIST *segs, NqROOFSEG *seg, int point, int side)
+{
+    std::vector<NqROOFSEG *> meeting;
+    for (NqROOFSEG *s = first_seg(segs); s; s = next_seg(s))
+        if (s->ind[0] == point || s->ind[1] == point) meeting.push_back(s);
+    return neighbour_among(meeting, seg, point, side);
+}
+
 void SetSegmentNeighgbors(NqLIST *segs)
 {
+    // The segments meeting at each ridge point, in list order.
+    int points = 0;
+    for (NqROOFSEG *s = first_seg(segs); s; s = next_seg(s)) points = std::max({points, s->ind[0] + 1, s->ind[1] + 1});
+    std::vector<std::vector<NqROOFSEG *>> meeting((size_t)points);
+    for (NqROOFSEG *s = first_seg(segs); s; s = next_seg(s)) {
+        meeting[(size_t)s->ind[0]].push_back(s);
+        if (s->ind[1] != s->ind[0]) meeting[(size_t)s->ind[1]].push_back(s);
+    }
     for (NqROOFSEG *s = first_seg(segs); s; s = next_seg(s))
         for (int k = 0; k < 4; k++) {
             const int side = k < 2 ? -1 : 1, e = s->ind[k % 2];
-            NqROOFSEG *n = SegmentNeighgbor(segs, s, e, side);
+            NqROOFSEG *n = neighbour_among(meeting[(size_t)e], s, e, side);
             s->neighbor[k] = n;
             s->concave[k] = n && side * dot(s->norm, away_from(n, e)) > 1e-8;
         }
@@ -373,37 +443,176 @@ void expandsegmentboundary(NqROOFCREATOR *rc, NqROOFSEG *seg, const NqVECTOR *p)
     }
 }
 
+namespace {
+
+// The lines through the projected segments, looked up by their distance from a point. The lines
+// are kept in runs of close directions, each sorted by its offset from a common origin along
+// the run's middle normal: the lines within a distance of a point are then found by two binary
+// searches per run. A segment too short to have a direction is always a candidate.
+class SegmentLines {
+  public:
+    SegmentLines(NqROOFCREATOR *rc, const std::vector<NqROOFSEG *> &segs) : rc_(rc)
+    {
+        // A frame of the base plane: e1, e2 across the up direction, from the projected centre.
+        const NqVECTOR &up = rc->upunit;
+        const NqVECTOR axis = fabs(up.r) <= fabs(up.s) && fabs(up.r) <= fabs(up.t) ? NqVECTOR{1, 0, 0}
+                              : fabs(up.s) <= fabs(up.t)                           ? NqVECTOR{0, 1, 0}
+                                                                                   : NqVECTOR{0, 0, 1};
+        e1_ = unit(cross(up, axis));
+        e2_ = cross(up, e1_);
+        origin_ = {0, 0, 0};
+        for (int i = 0; i < rc->scnt; i++) origin_ = add(origin_, rc->projected[i]);
+        if (rc->scnt) origin_ = mul(origin_, 1.0 / rc->scnt);
+        size_ = 1;
+        for (int i = 0; i < rc->scnt; i++) size_ = fmax(size_, length(sub(rc->projected[i], origin_)));
+        std::vector<Line> lines;
+        for (size_t id = 0; id < segs.size(); id++) {
+            const NqROOFSEG *s = segs[id];
+            NqFLOAT ax, ay, bx, by;
+            plane(rc->projected[s->ind[0]], &ax, &ay);
+            plane(rc->projected[s->ind[1]], &bx, &by);
+            const NqFLOAT len = hypot(bx - ax, by - ay);
+            if (!(len > 1e-6 * size_) || !std::isfinite(len)) {
+                aside_.push_back((int)id);
+                continue;
+            }
+            NqFLOAT angle = atan2(by - ay, bx - ax);
+            if (angle < 0) angle += M_PI;
+            if (angle >= M_PI) angle -= M_PI;
+            lines.push_back({angle, 0, (int)id, (ax + bx) / 2, (ay + by) / 2});
+        }
+        std::sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) { return a.angle < b.angle; });
+        // Runs of lines whose directions lie within a small angle of the run's first.
+        for (size_t i = 0; i < lines.size();) {
+            size_t j = i;
+            while (j < lines.size() && lines[j].angle - lines[i].angle <= RUN_ANGLE) j++;
+            Run run;
+            const NqFLOAT mid = (lines[i].angle + lines[j - 1].angle) / 2;
+            run.nx = -sin(mid);
+            run.ny = cos(mid);
+            run.spread = 0;
+            for (size_t k = i; k < j; k++) {
+                Line l = lines[k];
+                l.offset = run.nx * l.mx + run.ny * l.my;
+                // Another direction tilts the line against the run's normal, by at most the
+                // chord between the directions per unit of distance from its middle point.
+                run.spread = fmax(run.spread, 2 * sin(fabs(l.angle - mid) / 2) + 1e-12);
+                run.lines.push_back(l);
+            }
+            std::sort(run.lines.begin(), run.lines.end(),
+                      [](const Line &a, const Line &b) { return a.offset < b.offset; });
+            runs_.push_back(run);
+            i = j;
+        }
+    }
+
+    // The ids of the segments whose lines may pass within r of p (and those always looked at),
+    // in increasing order; false when r is not a usable bound.
+    bool near(const NqVECTOR &p, NqFLOAT r, std::vector<int> *ids) const
+    {
+        ids->assign(aside_.begin(), aside_.end());
+        if (!std::isfinite(r) || r < 0) return false;
+        NqFLOAT px, py;
+        plane(p, &px, &py);
+        if (!std::isfinite(px) || !std::isfinite(py)) return false;
+        for (const Run &run : runs_) {
+            // Line l passes p at |n_l . (p - m_l)|; n_run . (p - m_l) differs from it by at most
+            // spread times the distance of p from m_l, which is at most that of p from the origin
+            // plus the extent of the lines.
+            const NqFLOAT tilt = run.spread * (hypot(px, py) + 2 * size_);
+            const NqFLOAT at = run.nx * px + run.ny * py, reach = r + tilt + 1e-7 * (size_ + r);
+            auto lo = std::lower_bound(run.lines.begin(), run.lines.end(), at - reach,
+                                       [](const Line &l, NqFLOAT v) { return l.offset < v; });
+            for (auto it = lo; it != run.lines.end() && it->offset <= at + reach; ++it) ids->push_back(it->id);
+        }
+        std::sort(ids->begin(), ids->end());
+        return true;
+    }
+
+  private:
+    static constexpr NqFLOAT RUN_ANGLE = 1e-3;
+    struct Line {
+        NqFLOAT angle, offset;
+        int id;
+        NqFLOAT mx, my; // the middle of the segment in the plane frame
+    };
+    struct Run {
+        NqFLOAT nx, ny, spread;
+        std::vector<Line> lines;
+    };
+    NqROOFCREATOR *rc_;
+    NqVECTOR e1_, e2_, origin_;
+    NqFLOAT size_;
+    std::vector<Run> runs_;
+    std::vector<int> aside_;
+
+    void plane(const NqVECTOR &p, NqFLOAT *x, NqFLOAT *y) const
+    {
+        const NqVECTOR d = sub(p, origin_);
+        *x = dot(d, e1_);
+        *y = dot(d, e2_);
+    }
+};
+
+// The first segment (in list order) of the least distance below 1e20, or NULL; distance(s) is
+// the distance measure, whose square root is at least the distance of p's projection from the
+// segment's line (plus that of q's, when given). guess is tried first to bound the search.
+template <class Distance>
+NqROOFSEG *nearest(const SegmentLines &lines, const std::vector<NqROOFSEG *> &all, const NqVECTOR &p, NqROOFSEG *guess,
+                   Distance distance, bool squared, std::vector<int> *ids)
+{
+    NqROOFSEG *best = NULL;
+    NqFLOAT best_d = 1e20;
+    const NqFLOAT bound = guess ? distance(guess) : NAN;
+    if (lines.near(p, squared ? sqrt(bound) : bound, ids)) {
+        for (int id : *ids) {
+            const NqFLOAT d = distance(all[id]);
+            if (d < best_d) {
+                best_d = d;
+                best = all[id];
+            }
+        }
+        return best;
+    }
+    for (NqROOFSEG *s : all) {
+        const NqFLOAT d = distance(s);
+        if (d < best_d) {
+            best_d = d;
+            best = s;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
 void SegBoundaries(NqROOFCREATOR *rc, NqLIST *segs)
 {
+    const std::vector<NqROOFSEG *> all = segments(segs);
+    const SegmentLines lines(rc, all);
+    std::vector<int> ids;
+    NqROOFSEG *guess = all.empty() ? NULL : all[0];
     for (NqNODE *n = rc->curves.head; n->next; n = n->next) {
         const NqBOUNDARYCURVE *c = (const NqBOUNDARYCURVE *)n;
         // Every outline edge belongs to the nearest segment (the first on a tie).
         for (int i = 0; i + 1 < c->cnt; i++) {
-            NqROOFSEG *best = NULL;
-            NqFLOAT best_d = 1e20;
-            for (NqROOFSEG *s = first_seg(segs); s; s = next_seg(s)) {
-                const NqFLOAT d = linedistancefromsegment(rc, s, &c->p[i], &c->p[i + 1]);
-                if (d < best_d) {
-                    best_d = d;
-                    best = s;
-                }
-            }
+            NqROOFSEG *best = nearest(
+                lines, all, c->p[i], guess,
+                [&](NqROOFSEG *s) { return linedistancefromsegment(rc, s, &c->p[i], &c->p[i + 1]); }, true, &ids);
             if (best) {
+                guess = best;
                 expandsegmentboundary(rc, best, &c->p[i]);
                 expandsegmentboundary(rc, best, &c->p[i + 1]);
             }
         }
         for (int i = 0; i < c->cnt; i++) {
-            NqROOFSEG *best = NULL;
-            NqFLOAT best_d = 1e20;
-            for (NqROOFSEG *s = first_seg(segs); s; s = next_seg(s)) {
-                const NqFLOAT d = pointdistancefromsegment(rc, s, &c->p[i]);
-                if (d < best_d) {
-                    best_d = d;
-                    best = s;
-                }
+            NqROOFSEG *best = nearest(
+                lines, all, c->p[i], guess, [&](NqROOFSEG *s) { return pointdistancefromsegment(rc, s, &c->p[i]); },
+                false, &ids);
+            if (best) {
+                guess = best;
+                expandsegmentboundary(rc, best, &c->p[i]);
             }
-            if (best) expandsegmentboundary(rc, best, &c->p[i]);
         }
     }
     // A concave corner gives a neighbour without an eave of its own on that side the eave
@@ -428,17 +637,17 @@ int *CountSegmentsPerPoint(NqROOFCREATOR *rc, NqLIST *segs)
 {
     int *counts = (int *)NqAllocMem(rc->scnt * sizeof(int), NqMEMF_CLEAR);
     if (!counts) return NULL;
+    // No neighbour may keep pointing at a segment that goes.
+    for (NqROOFSEG *o = first_seg(segs); o; o = next_seg(o))
+        for (int k = 0; k < 4; k++)
+            if (o->neighbor[k] && !o->neighbor[k]->used) {
+                o->neighbor[k] = NULL;
+                o->concave[k] = 0;
+                o->concset[k] = 0;
+            }
     for (NqROOFSEG *s = first_seg(segs); s;) {
         NqROOFSEG *next = next_seg(s);
         if (!s->used) {
-            // No neighbour may keep pointing at a segment that goes.
-            for (NqROOFSEG *o = first_seg(segs); o; o = next_seg(o))
-                for (int k = 0; k < 4; k++)
-                    if (o->neighbor[k] == s) {
-                        o->neighbor[k] = NULL;
-                        o->concave[k] = 0;
-                        o->concset[k] = 0;
-                    }
             NqRemove(&s->n);
             NqFreeMem(s, sizeof *s);
         }

@@ -33,7 +33,7 @@ std::vector<NqOBJ *> curves_of(NqOBJ *level);
 // The index of `point` among the ridge points: an existing point closer than 1e-4 (the first
 // in index order), otherwise the point appended; -1 when memory runs out.
 int addsegpoint(NqROOFCREATOR *rc, const NqVECTOR *point);
-// Grows the ridge points by 1000: 1, or 0 when memory runs out.
+// Grows the ridge points to NqGrownCount entries: 1, or 0 when memory runs out.
 int moresegpoints(NqROOFCREATOR *rc);
 
 // The outline curves of `level` moved outward by `offset` (inward when negative), appended to

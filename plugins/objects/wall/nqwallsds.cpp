@@ -1,4 +1,4 @@
-// The surface-mesh buffers (nqwallsds.h): growth in fixed steps, the face appenders, the planar
+// The surface-mesh buffers (nqwallsds.h): their growth, the face appenders, the planar
 // UV projection and the conversion into the host's subdivision surface.
 #include "nqwallsds.h"
 
@@ -14,7 +14,7 @@ namespace nqwall {
 
 int morefaces(NqWALLSDS *sds)
 {
-    const size_t grown = (size_t)(sds->falloccnt + NqWALLSDS_STEP);
+    const size_t grown = (size_t)NqGrownCount(sds->falloccnt);
     NqSUBDIVFACE *faces = (NqSUBDIVFACE *)NqAllocMem(grown * sizeof *faces, NqMEMF_CLEAR);
     if (!faces) return 0;
     if (sds->falloccnt) {
@@ -22,13 +22,13 @@ int morefaces(NqWALLSDS *sds)
         NqFreeMem(sds->faces, (size_t)sds->falloccnt * sizeof *faces);
     }
     sds->faces = faces;
-    sds->falloccnt += NqWALLSDS_STEP;
+    sds->falloccnt = (NqINT)grown;
     return 1;
 }
 
 int morepoints(NqWALLSDS *sds)
 {
-    const size_t old = (size_t)sds->palloccnt, grown = old + NqWALLSDS_STEP;
+    const size_t old = (size_t)sds->palloccnt, grown = (size_t)NqGrownCount(sds->palloccnt);
     NqVECTOR *block = (NqVECTOR *)NqAllocMem(2 * grown * sizeof *block, 0);
     if (!block) return 0;
     if (old) {
@@ -44,15 +44,15 @@ int morepoints(NqWALLSDS *sds)
 
 int moreind(NqWALLSDS *sds)
 {
-    const size_t old = (size_t)sds->ialloccnt;
-    NqINT *ind = (NqINT *)NqAllocMem((old + NqWALLSDS_STEP) * sizeof *ind, 0);
+    const size_t old = (size_t)sds->ialloccnt, grown = (size_t)NqGrownCount(sds->ialloccnt);
+    NqINT *ind = (NqINT *)NqAllocMem(grown * sizeof *ind, 0);
     if (!ind) return 0;
     if (old) {
         memcpy(ind, sds->ind, old * sizeof *ind);
         NqFreeMem(sds->ind, old * sizeof *ind);
     }
     sds->ind = ind;
-    sds->ialloccnt += NqWALLSDS_STEP;
+    sds->ialloccnt = (NqINT)grown;
     // The faces' index runs moved with the array.
     NqINT *run = ind;
     for (NqINT f = 0; f < sds->fcnt; f++) {

@@ -26,10 +26,18 @@ struct NqWALLSDS {
     NqINT falloccnt;
 };
 
-// Each array grows by this many entries at a time.
+// An array first gets this many entries.
 const int NqWALLSDS_STEP = 1000;
 
-// Grow one array by NqWALLSDS_STEP entries: 1, or 0 (the buffer unchanged) when memory ran out.
+// The size an array of `count` entries grows to: NqWALLSDS_STEP entries more at first, then
+// twice its size, so that a big rebuild copies each entry only a few times.
+inline int NqGrownCount(int count)
+{
+    if (count < NqWALLSDS_STEP) return count + NqWALLSDS_STEP;
+    return count < 0x3fffffff ? 2 * count : 0x7fffffff;
+}
+
+// Grow one array to NqGrownCount entries: 1, or 0 (the buffer unchanged) when memory ran out.
 int morefaces(NqWALLSDS *sds);
 int morepoints(NqWALLSDS *sds);
 int moreind(NqWALLSDS *sds);

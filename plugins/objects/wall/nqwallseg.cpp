@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nqobj/nqgeomfuncs.h"
+#include "nqspatial.h"
 #include "nqwallbuild.h"
 #include "oops/nqmem.h"
 #include "plugins/objects/wall/nqroom.h"
@@ -24,8 +25,6 @@ const NqFLOAT SAME_POINT = 1e-8;       // squared distance below which two point
 const NqFLOAT NqWALLTOLERANCE = 0.001; // positions closer than this are one
 const NqFLOAT PARALLEL = 0.99999999;   // |dot| of unit directions from which they are parallel
 const int MAX_CROSSING_PASSES = 100;
-const int POINT_GROWTH = 1000;
-const int SPP_GROWTH = 100;
 
 NqVECTOR *point(NqWALLDATA *td, int i) { return &td->segpoints[i]; }
 
@@ -41,17 +40,35 @@ NqFLOAT along(const NqVECTOR *x, const NqVECTOR *from, const NqVECTOR *dir)
     return PMul(&rel, (NqVECTOR *)dir);
 }
 
+// The point table's look-up of the points near a position.
+struct PointIndex {
+    NqPointGrid grid{sqrt(SAME_POINT)};
+
+    explicit PointIndex(NqWALLDATA *td)
+    {
+        for (int i = 0; i < td->scnt; i++) grid.add(i, *point(td, i));
+    }
+    // Moves point k of the table to p.
+    void move(NqWALLDATA *td, int k, const NqVECTOR &p)
+    {
+        grid.remove(k, *point(td, k));
+        *point(td, k) = p;
+        grid.add(k, p);
+    }
+};
+
 // The index of p in the point table: the first point within the same-point distance, else p
 // appended. -1 when memory runs out.
-int addsegpoint(NqWALLDATA *td, const NqVECTOR *p)
+int addsegpoint(NqWALLDATA *td, PointIndex *index, const NqVECTOR *p)
 {
-    for (int i = 0; i < td->scnt; i++) {
+    const int found = index->grid.first(*p, [&](int i) {
         NqVECTOR d;
         VSub(&d, (NqVECTOR *)p, point(td, i));
-        if (PFMul(&d) < SAME_POINT) return i;
-    }
+        return PFMul(&d) < SAME_POINT;
+    });
+    if (found >= 0) return found;
     if (td->scnt == td->salloccnt) {
-        const int grown = td->salloccnt + POINT_GROWTH;
+        const int grown = NqGrownCount(td->salloccnt);
         NqVECTOR *table = (NqVECTOR *)NqAllocMem(sizeof(NqVECTOR) * grown, 0);
         if (!table) return -1;
         if (td->segpoints) {
@@ -62,6 +79,7 @@ int addsegpoint(NqWALLDATA *td, const NqVECTOR *p)
         td->salloccnt = grown;
     }
     td->segpoints[td->scnt] = *p;
+    index->grid.add(td->scnt, *p);
     return td->scnt++;
 }
 
@@ -107,7 +125,7 @@ int *CountSegmentsPerPoint(NqWALLDATA *td)
 
 int MoreSPPCounts(NqWALLDATA *td)
 {
-    const int grown = td->sppalloccnt + SPP_GROWTH;
+    const int grown = NqGrownCount(td->sppalloccnt);
     int *table = (int *)NqAllocMem(sizeof(int) * grown, NqMEMF_CLEAR);
     if (!table) return 0;
     memcpy(table, td->segmentsperpoint, sizeof(int) * td->sppalloccnt);
@@ -136,6 +154,35 @@ NqVECTOR HitSideOffset(const NqWALLSEG *seg, const NqVECTOR *p, NqWALLDATA *td)
     return result;
 }
 
+// The segments in list order.
+std::vector<NqWALLSEG *> segments(NqWALLDATA *td)
+{
+    std::vector<NqWALLSEG *> segs;
+    for (NqWALLSEG *s = first_seg(td); s; s = next_seg(s)) segs.push_back(s);
+    return segs;
+}
+
+// How far a crossing found for two lines may lie off either of them, with room to spare.
+NqFLOAT crossing_slack(NqWALLDATA *td, const std::vector<NqWALLSEG *> &segs, NqFLOAT tol)
+{
+    NqFLOAT size = 1 + tol;
+    for (int i = 0; i < td->scnt; i++)
+        size = fmax(size, fabs(point(td, i)->r) + fabs(point(td, i)->s) + fabs(point(td, i)->t));
+    NqFLOAT longest = 0;
+    for (const NqWALLSEG *s : segs) longest = fmax(longest, s->len);
+    return NqWALLTOLERANCE + 1e-5 * (size + longest);
+}
+
+// The box of seg's run along its direction from tol before its start to tol past its end,
+// grown by margin; not in use when seg is shorter than shortest.
+NqBOX reach_of(NqWALLDATA *td, const NqWALLSEG *seg, NqFLOAT tol, NqFLOAT margin, NqFLOAT shortest)
+{
+    NqBOX box;
+    if (!(seg->len >= shortest) || !NqBoxOfRun(&box, *point(td, seg->ind[0]), seg->dir, -tol, seg->len + tol, margin))
+        box.used = false;
+    return box;
+}
+
 // Whether position a along seg lies within it; free ends reach tol farther.
 bool within(NqWALLDATA *td, const NqWALLSEG *seg, NqFLOAT a, NqFLOAT tol)
 {
@@ -146,7 +193,7 @@ bool within(NqWALLDATA *td, const NqWALLSEG *seg, NqFLOAT a, NqFLOAT tol)
 
 // The sub-wall curves into segments. A segment whose ends are one point has no direction and
 // is left out (a closed curve that repeats its first point, points drawn twice).
-bool collect(NqOBJ *level, NqWALLDATA *td)
+bool collect(NqOBJ *level, NqWALLDATA *td, PointIndex *index)
 {
     td->MaxThickness = 0;
     NqOBJ *subwall;
@@ -172,7 +219,7 @@ bool collect(NqOBJ *level, NqWALLDATA *td)
                 NqSendMsgA3(curve, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &p);
                 const NqVECTOR origin = {0, 0, 0};
                 VPtoPlane(&q, &p, (NqVECTOR *)&origin, &td->upunit);
-                if ((ind[k] = addsegpoint(td, &q)) < 0) return false;
+                if ((ind[k] = addsegpoint(td, index, &q)) < 0) return false;
             }
             const int segments = closed ? count : count - 1;
             std::vector<int> starts; // the segments that have a length
@@ -193,9 +240,22 @@ bool collect(NqOBJ *level, NqWALLDATA *td)
 // The free ends that snap: each moves along its line to the face of the first wall drawn
 // before it that the line meets, and the sub-wall curve's end point follows (keeping its
 // height).
-void snap_free_ends(NqWALLDATA *td, NqFLOAT tol)
+void snap_free_ends(NqWALLDATA *td, PointIndex *index, NqFLOAT tol)
 {
-    for (NqWALLSEG *s = first_seg(td); s; s = next_seg(s)) {
+    // A hit lies on the face of a wall within its run: the walls are looked up by their runs
+    // grown by the thickest face offset.
+    const std::vector<NqWALLSEG *> segs = segments(td);
+    NqFLOAT thickest = 0;
+    for (NqWALLSEG *s : segs) thickest = fmax(thickest, fabs(s->thickness));
+    const NqFLOAT slack = crossing_slack(td, segs, tol), margin = thickest + slack;
+    NqScratch<NqBOX> box_store;
+    std::vector<NqBOX> &boxes = box_store.v;
+    boxes.resize(segs.size());
+    for (size_t i = 0; i < segs.size(); i++) boxes[i] = reach_of(td, segs[i], tol, margin, SAME_POINT);
+    NqBoxGrid grid(boxes);
+    std::vector<int> near;
+    for (size_t i = 0; i < segs.size(); i++) {
+        NqWALLSEG *s = segs[i];
         if (s->len < SAME_POINT) continue;
         for (int end = 0; end < 2; end++) {
             const bool considered =
@@ -215,21 +275,36 @@ void snap_free_ends(NqWALLDATA *td, NqFLOAT tol)
             }
             NqFLOAT best = 1e100;
             NqVECTOR hit = {0, 0, 0};
-            for (NqWALLSEG *t = first_seg(td); t && t != s; t = next_seg(t)) {
-                if (t->len < SAME_POINT) continue;
-                const NqVECTOR f = HitSideOffset(t, &anchor, td);
-                NqVECTOR x;
-                if (fabs(PMul(&ray, &t->dir)) >= PARALLEL || !NqInfiniteLineCross(&x, &anchor, &ray, &f, &t->dir))
-                    continue;
-                const NqFLOAT dd = along(&x, &anchor, &ray);
-                if (dd < m || dd > best) continue;
-                if (!within(td, t, along(&x, point(td, t->ind[0]), &t->dir), tol)) continue;
-                best = dd;
-                hit = x;
+            // The walls drawn before s along ever longer stretches of the ray, until the nearest
+            // hit lies within the stretch searched or the stretch reaches past all walls.
+            const NqFLOAT leaves = NqRayLeaves(grid.extent(), anchor, ray) + slack;
+            for (NqFLOAT stretch = s->len + 2 * (tol + margin);; stretch *= 2) {
+                const bool last = !(m + stretch < leaves);
+                NqBOX box;
+                if (!(m <= leaves) || !NqBoxOfRun(&box, anchor, ray, m, last ? leaves : m + stretch, slack)) break;
+                grid.query(box, &near);
+                best = 1e100;
+                for (int id : near) {
+                    if (id >= (int)i) break;
+                    NqWALLSEG *t = segs[id];
+                    if (t->len < SAME_POINT) continue;
+                    const NqVECTOR f = HitSideOffset(t, &anchor, td);
+                    NqVECTOR x;
+                    if (fabs(PMul(&ray, &t->dir)) >= PARALLEL || !NqInfiniteLineCross(&x, &anchor, &ray, &f, &t->dir))
+                        continue;
+                    const NqFLOAT dd = along(&x, &anchor, &ray);
+                    if (dd < m || dd > best) continue;
+                    if (!within(td, t, along(&x, point(td, t->ind[0]), &t->dir), tol)) continue;
+                    best = dd;
+                    hit = x;
+                }
+                if (last || best <= m + stretch) break;
             }
             if (best >= 1e50 || fabs(best - s->len) <= NqWALLTOLERANCE) continue;
             s->len = best;
-            *point(td, s->ind[end]) = hit;
+            index->move(td, s->ind[end], hit);
+            boxes[i] = reach_of(td, s, tol, margin, SAME_POINT);
+            grid.add((int)i, boxes[i]);
             NqINT count = 0;
             NqFLOAT *points = NULL;
             NqGetAttrs(s->curve, NqNUA_Count, &count, NqNUA_Points, &points, NqTAG_END);
@@ -274,10 +349,23 @@ void join_free_ends(NqWALLDATA *td, NqWALLSEG *s, const NqWALLSEG *t, NqFLOAT a,
 
 // One pass over the pairs of segments; -1 when memory ran out, 1 when the graph changed (the
 // pass ends at the first change), 0 when it did not.
-int crossing_pass(NqWALLDATA *td, NqFLOAT tol)
+int crossing_pass(NqWALLDATA *td, PointIndex *index, NqFLOAT tol)
 {
-    for (NqWALLSEG *s = first_seg(td); s; s = next_seg(s)) {
-        for (NqWALLSEG *t = first_seg(td); t; t = next_seg(t)) {
+    // A crossing lies within the runs of both segments: each segment is paired only with those
+    // whose runs its run may meet, in list order.
+    const std::vector<NqWALLSEG *> segs = segments(td);
+    const NqFLOAT slack = crossing_slack(td, segs, tol);
+    NqScratch<NqBOX> box_store;
+    std::vector<NqBOX> &boxes = box_store.v;
+    boxes.resize(segs.size());
+    for (size_t i = 0; i < segs.size(); i++) boxes[i] = reach_of(td, segs[i], tol, slack, NqWALLTOLERANCE);
+    NqBoxGrid grid(boxes);
+    std::vector<int> near;
+    for (size_t i = 0; i < segs.size(); i++) {
+        NqWALLSEG *s = segs[i];
+        grid.query(boxes[i], &near);
+        for (size_t n = 0; n < near.size(); n++) {
+            NqWALLSEG *t = segs[near[n]];
             if (s == t || s->len < NqWALLTOLERANCE || t->len < NqWALLTOLERANCE) continue;
             if (fabs(PMul(&s->dir, &t->dir)) >= PARALLEL) continue;
             NqVECTOR x;
@@ -289,16 +377,26 @@ int crossing_pass(NqWALLDATA *td, NqFLOAT tol)
             const bool t_inside = b > NqWALLTOLERANCE && b < t->len - NqWALLTOLERANCE;
             int k = -1;
             if (s_inside && t_inside) {
-                if ((k = addsegpoint(td, &x)) < 0) return -1;
+                if ((k = addsegpoint(td, index, &x)) < 0) return -1;
                 if (td->scnt >= td->sppalloccnt && !MoreSPPCounts(td)) return -1;
             } else if (s_inside || t_inside) {
                 NqWALLSEG *ending = s_inside ? t : s; // the segment that ends on the other
                 const NqFLOAT at = s_inside ? b : a;
                 k = ending->ind[ending->len * 0.5 > at ? 0 : 1];
-                *point(td, k) = x;
+                index->move(td, k, x);
                 ending->len = dist(td, ending->ind[0], ending->ind[1]);
             } else {
+                const int was[2] = {s->ind[0], s->ind[1]};
                 join_free_ends(td, s, t, a, tol);
+                if (s->ind[0] != was[0] || s->ind[1] != was[1]) {
+                    // s reaches elsewhere now: its partners after t are looked up again.
+                    const int at = near[n];
+                    boxes[i] = reach_of(td, s, tol, slack, NqWALLTOLERANCE);
+                    grid.add((int)i, boxes[i]);
+                    grid.query(boxes[i], &near);
+                    near.erase(near.begin(), std::upper_bound(near.begin(), near.end(), at));
+                    n = (size_t)-1;
+                }
                 continue;
             }
             if (s_inside && !split(td, s, k)) return -1;
@@ -498,12 +596,13 @@ bool trace(NqWALLDATA *td, NqWALLSEG *seg0, int s, NqLIST *outline, bool *virtua
 
 int CollectWallSegments(WallData *, NqOBJ *level, NqWALLDATA *td)
 {
-    if (!collect(level, td)) return 0;
+    PointIndex index(td);
+    if (!collect(level, td, &index)) return 0;
     const NqFLOAT tol = 2 * td->MaxThickness + NqWALLTOLERANCE;
     if (!CountSegmentsPerPoint(td)) return 0;
-    snap_free_ends(td, tol);
+    snap_free_ends(td, &index, tol);
     for (int pass = 0; pass < MAX_CROSSING_PASSES; pass++) {
-        const int changed = crossing_pass(td, tol);
+        const int changed = crossing_pass(td, &index, tol);
         if (changed < 0) return 0;
         if (!changed) break;
     }
