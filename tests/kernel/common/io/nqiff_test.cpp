@@ -255,7 +255,9 @@ TEST_F(IffFiles, MixedFixturesReadBack)
                            l == v * 1000 + ci && x == v * 0.25 - li && same;
                 }
                 EXPECT_TRUE(same) << li << " " << ci;
-                if (ci == 1) EXPECT_TRUE(NqSendMsgA(r, NqFM_READBYTE, &b));
+                if (ci == 1) {
+                    EXPECT_TRUE(NqSendMsgA(r, NqFM_READBYTE, &b));
+                }
                 EXPECT_TRUE(end(r));
             }
             EXPECT_FALSE(begin(r, &id));
