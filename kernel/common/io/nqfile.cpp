@@ -162,6 +162,11 @@ char *scratch_buffer(NqFILE *fd, size_t size)
 
 // ---- the one pair of byte-transfer routines ----
 
+// Typed values and other transfers of up to this many bytes go byte by byte through the
+// stream's inline access, which touches only its buffer while that has room or data; longer
+// ones through fread and fwrite.
+constexpr size_t kByteWise = 8;
+
 // Whole items read (files), or `count` when a socket delivered everything.
 size_t transfer_in(NqFILE *fd, void *buffer, size_t itemsize, size_t count)
 {
@@ -172,7 +177,14 @@ size_t transfer_in(NqFILE *fd, void *buffer, size_t itemsize, size_t count)
     }
     if (!fd->_fp) return 0;
     errno = 0;
-    size_t n = fread_unlocked(buffer, itemsize, count, fd->_fp);
+    size_t n;
+    if (itemsize == 1 && count <= kByteWise) {
+        unsigned char *p = static_cast<unsigned char *>(buffer);
+        int c = 0;
+        for (n = 0; n < count && (c = getc_unlocked(fd->_fp)) != EOF; ++n) p[n] = static_cast<unsigned char>(c);
+    } else {
+        n = fread_unlocked(buffer, itemsize, count, fd->_fp);
+    }
     if (n < count) record_read_error(fd, errno);
     return n;
 }
@@ -186,7 +198,13 @@ size_t transfer_out(NqFILE *fd, const void *buffer, size_t itemsize, size_t coun
     }
     if (!fd->_fp) return 0;
     errno = 0;
-    size_t n = fwrite_unlocked(buffer, itemsize, count, fd->_fp);
+    size_t n;
+    if (itemsize == 1 && count <= kByteWise) {
+        const unsigned char *p = static_cast<const unsigned char *>(buffer);
+        for (n = 0; n < count && putc_unlocked(p[n], fd->_fp) != EOF; ++n) {}
+    } else {
+        n = fwrite_unlocked(buffer, itemsize, count, fd->_fp);
+    }
     if (n < count) record_errno(fd, errno, nullptr);
     return n;
 }
