@@ -8,9 +8,11 @@
 // methods send their inner transfers through the object's own dispatcher, so a subclass
 // that changes the word order (the IFF class) changes them too.
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -160,6 +162,11 @@ char *scratch_buffer(NqFILE *fd, size_t size)
 
 // ---- the one pair of byte-transfer routines ----
 
+// Typed values and other transfers of up to this many bytes go byte by byte through the
+// stream's inline access, which touches only its buffer while that has room or data; longer
+// ones through fread and fwrite.
+constexpr size_t kByteWise = 8;
+
 // Whole items read (files), or `count` when a socket delivered everything.
 size_t transfer_in(NqFILE *fd, void *buffer, size_t itemsize, size_t count)
 {
@@ -170,7 +177,14 @@ size_t transfer_in(NqFILE *fd, void *buffer, size_t itemsize, size_t count)
     }
     if (!fd->_fp) return 0;
     errno = 0;
-    size_t n = fread_unlocked(buffer, itemsize, count, fd->_fp);
+    size_t n;
+    if (itemsize == 1 && count <= kByteWise) {
+        unsigned char *p = static_cast<unsigned char *>(buffer);
+        int c = 0;
+        for (n = 0; n < count && (c = getc_unlocked(fd->_fp)) != EOF; ++n) p[n] = static_cast<unsigned char>(c);
+    } else {
+        n = fread_unlocked(buffer, itemsize, count, fd->_fp);
+    }
     if (n < count) record_read_error(fd, errno);
     return n;
 }
@@ -184,7 +198,13 @@ size_t transfer_out(NqFILE *fd, const void *buffer, size_t itemsize, size_t coun
     }
     if (!fd->_fp) return 0;
     errno = 0;
-    size_t n = fwrite_unlocked(buffer, itemsize, count, fd->_fp);
+    size_t n;
+    if (itemsize == 1 && count <= kByteWise) {
+        const unsigned char *p = static_cast<const unsigned char *>(buffer);
+        for (n = 0; n < count && putc_unlocked(p[n], fd->_fp) != EOF; ++n) {}
+    } else {
+        n = fwrite_unlocked(buffer, itemsize, count, fd->_fp);
+    }
     if (n < count) record_errno(fd, errno, nullptr);
     return n;
 }
@@ -286,6 +306,12 @@ bool open_file(NqFILE *fd, const OpenRequest &req)
         record_errno(fd, errno, req.errtarget);
         return false;
     }
+    // A seek to where the stream stands makes the C library keep the position from now on, so
+    // that asking for it (the chunk reader does at every chunk) costs no system call. A
+    // stream that cannot seek refuses it and stays as it is.
+    const int err = errno;
+    fseeko(fp, 0, SEEK_CUR);
+    errno = err;
     fd->_fp = fp;
     if (req.fullname) NqStrCpy(req.fullname, fd->name, kNameSize);
     return true;
@@ -763,6 +789,51 @@ void register_error_texts()
 }
 
 } // namespace
+
+bool NqFileReadExactly(NqFILE *fd, void *dst, size_t n) { return read_exactly(fd, dst, n); }
+bool NqFileWriteExactly(NqFILE *fd, const void *src, size_t n) { return write_exactly(fd, src, n); }
+long long NqFileTell(NqFILE *fd) { return reinterpret_cast<intptr_t>(tell_stream(fd)); }
+
+bool NqFileSeekTo(NqFILE *fd, long long pos)
+{
+    NqTAG tags[] = {{NqFIA_Offset, NqIntToWord(pos)}, {NqFIA_Seek, NqIntToWord(0)}, {NqTAG_END, nullptr}};
+    return seek_stream(fd, tags) == nullptr; // 0 is success
+}
+
+bool NqFileSeeksToWrite(NqFILE *fd)
+{
+    const int status = fd->_fp && !is_socket(fd) ? fcntl(fileno(fd->_fp), F_GETFL) : -1;
+    return status < 0 || (status & O_APPEND) != 0;
+}
+
+bool NqFilePatch(NqFILE *fd, long long pos, const void *src, size_t n, bool seeks)
+{
+    if (seeks || !fd->_fp || is_socket(fd)) {
+        const long long back = NqFileTell(fd);
+        return back >= 0 && NqFileSeekTo(fd, pos) && write_exactly(fd, src, n) && NqFileSeekTo(fd, back);
+    }
+    // A seek to where the stream stands writes out what it holds, like fflush, and unlike
+    // fflush leaves the C library knowing the position, so that the next NqFileTell costs no
+    // system call.
+    errno = 0;
+    if (fseeko(fd->_fp, 0, SEEK_CUR) != 0) {
+        record_errno(fd, errno, nullptr);
+        return false;
+    }
+    const char *p = static_cast<const char *>(src);
+    while (n > 0) {
+        const ssize_t w = pwrite(fileno(fd->_fp), p, n, static_cast<off_t>(pos));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            record_errno(fd, w < 0 ? errno : EIO, nullptr);
+            return false;
+        }
+        p += w;
+        pos += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
 
 int NqRegisterFileClass(NqAPP *app)
 {

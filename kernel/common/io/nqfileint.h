@@ -16,6 +16,22 @@
 // Answers a file-system class method; false when `method` is not one of them.
 bool NqFileSysMethod(int method, void *p1, void *p2, void *p3, void **result);
 
+// The file class's own transfers, for its subclass in the kernel (the IFF class), which
+// moves a few bytes at a time: each does what the file class's method does, without a
+// message. Read and write: exactly n bytes from or to a caller's buffer (NqFM_READ and
+// NqFM_WRITE, and the typed values); tell and seek: NqFM_TELL and NqFM_SEEK from the start.
+bool NqFileReadExactly(NqFILE *fd, void *dst, size_t n);
+bool NqFileWriteExactly(NqFILE *fd, const void *src, size_t n);
+long long NqFileTell(NqFILE *fd);
+bool NqFileSeekTo(NqFILE *fd, long long pos);
+// Writes n bytes over earlier bytes of a file at `pos` and stays at the current position,
+// with every byte written before reaching the file first (a full disk fails here, as a seek
+// there and back would): the chunk writer's size fields. False with the error recorded.
+// `seeks`: what NqFileSeeksToWrite answered for the open stream (a stream that appends, or a
+// socket, takes the seek there and back).
+bool NqFilePatch(NqFILE *fd, long long pos, const void *src, size_t n, bool seeks);
+bool NqFileSeeksToWrite(NqFILE *fd);
+
 // Tags of a socket opening, as creation received them.
 struct NqFileSocketArgs {
     const char *host;    // NqFIA_HostName or NULL

@@ -36,6 +36,9 @@ constexpr int kRegisterErrorMethod = NqERRDBCM_REGISTERERROR;
 constexpr int kNameSize = 256;
 constexpr unsigned long long kMax32 = 0xffffffffull;
 constexpr long long kMinChunkHeader = 8; // identifier and a 4-byte size
+// NqIFFIDATA.flags, the writer's own: the open stream appends (or is a socket), so size fields
+// are written with a seek there and back. Decided when the outermost chunk begins.
+constexpr int kSeeksToPatch = 0x100;
 
 NqCLASSREG iff_reg;
 NqCLASS *file_class = nullptr; // where the file data of an IFF object is found
@@ -135,34 +138,25 @@ struct IdText {
 
 // ---- the file class underneath: raw transfers, position ----
 
+// The file data of the object, reached without a message per transfer: chunk files move a
+// few bytes at a time.
 struct Raw {
     NqCLASS *cl;
     NqOBJ *obj;
 
+    NqFILE *fd() const { return file_of(obj); }
     bool write(const void *bytes, long long n) const
     {
-        NqTAG tags[] = {{NqFIA_Buffer, const_cast<void *>(bytes)}, {NqFIA_Size, NqIntToWord(n)}, {NqTAG_END, nullptr}};
-        return is_true(NqDoSuperA3(cl, obj, NqFM_WRITE, nullptr, nullptr, tags));
+        return n >= 0 && NqFileWriteExactly(fd(), bytes, static_cast<size_t>(n));
     }
     bool read(void *bytes, long long n) const
     {
-        NqTAG tags[] = {{NqFIA_Buffer, bytes}, {NqFIA_Size, NqIntToWord(n)}, {NqTAG_END, nullptr}};
-        return is_true(NqDoSuperA3(cl, obj, NqFM_READ, nullptr, nullptr, tags));
+        return n >= 0 && NqFileReadExactly(fd(), bytes, static_cast<size_t>(n));
     }
-    bool writeId(NqINT id) const
-    {
-        return is_true(NqDoSuperA3(cl, obj, NqFM_WRITELONG, nullptr, nullptr, NqIntToWord(id)));
-    }
-    bool readId(NqINT *id) const { return is_true(NqDoSuperA3(cl, obj, NqFM_READLONG, nullptr, nullptr, id)); }
-    long long tell() const
-    {
-        return reinterpret_cast<intptr_t>(NqDoSuperA3(cl, obj, NqFM_TELL, nullptr, nullptr, nullptr));
-    }
-    bool seekTo(long long pos) const
-    {
-        NqTAG tags[] = {{NqFIA_Offset, NqIntToWord(pos)}, {NqFIA_Seek, NqIntToWord(0)}, {NqTAG_END, nullptr}};
-        return NqDoSuperA3(cl, obj, NqFM_SEEK, nullptr, nullptr, tags) == nullptr; // 0 is success
-    }
+    bool writeId(NqINT id) const { return write(&id, sizeof id); }
+    bool readId(NqINT *id) const { return read(id, sizeof *id); }
+    long long tell() const { return NqFileTell(fd()); }
+    bool seekTo(long long pos) const { return NqFileSeekTo(fd(), pos); }
 };
 
 // Size of the open file, -1 when it has none (a socket).
@@ -202,6 +196,12 @@ void *begin_write(NqCLASS *cl, NqOBJ *obj, NqINT id)
     // "FORM" and "NqD8" fix the width of the sizes, as the reader decides it.
     const int width = width_for(d, id);
     const Raw raw{cl, obj};
+    if (!innermost(d)) {
+        if (NqFileSeeksToWrite(raw.fd()))
+            d->flags |= kSeeksToPatch;
+        else
+            d->flags &= ~kSeeksToPatch;
+    }
     static const unsigned char zeros[8] = {};
     long long pos;
     if (!raw.writeId(id) || !raw.write(zeros, width) || (pos = raw.tell()) < 0) return nullptr;
@@ -226,16 +226,19 @@ void *end_write(NqCLASS *cl, NqOBJ *obj)
         ++size;
         ++end;
     }
-    ok = ok && raw.seekTo(fieldPos);
     if (ok && width == 4 && static_cast<unsigned long long>(size) > kMax32) {
-        chunk_error(obj, NqIFFERR_NEEDS64BIT, "chunk too large for 32-bit sizes");
-        free_chunk(c);
-        return nullptr;
+        ok = raw.seekTo(fieldPos); // the position is left at the size field
+        if (ok) {
+            chunk_error(obj, NqIFFERR_NEEDS64BIT, "chunk too large for 32-bit sizes");
+            free_chunk(c);
+            return nullptr;
+        }
     }
     if (ok) {
         unsigned char field[8];
         store_big_endian(field, static_cast<unsigned long long>(size), width);
-        ok = raw.write(field, width) && raw.seekTo(end);
+        ok = NqFilePatch(raw.fd(), fieldPos, field, static_cast<size_t>(width),
+                         (iff_data(cl, obj)->flags & kSeeksToPatch) != 0);
     }
     free_chunk(c);
     if (!ok) {
@@ -365,30 +368,36 @@ T swapped(T v)
 
 bool native(NqCLASS *cl, NqOBJ *obj) { return (iff_data(cl, obj)->flags & NqF_NATIVE) != 0; }
 
+// The file class's typed methods move the value's bytes as they lie in memory; these do the
+// same through its transfers, reversing the bytes in big-endian mode.
 template <class T>
-void *read_typed(NqCLASS *cl, NqOBJ *obj, int method, void *dst)
+void *read_typed(NqCLASS *cl, NqOBJ *obj, void *dst)
 {
-    void *r = NqDoSuperA3(cl, obj, method, nullptr, nullptr, dst);
-    if (r && dst && !native(cl, obj)) *static_cast<T *>(dst) = swapped(*static_cast<T *>(dst));
-    return r;
+    if (!dst || !NqFileReadExactly(file_of(obj), dst, sizeof(T))) return bool_result(false);
+    if (!native(cl, obj)) *static_cast<T *>(dst) = swapped(*static_cast<T *>(dst));
+    return bool_result(true);
+}
+
+template <class T>
+void *write_typed(NqCLASS *cl, NqOBJ *obj, T v)
+{
+    if (!native(cl, obj)) v = swapped(v);
+    return bool_result(NqFileWriteExactly(file_of(obj), &v, sizeof(T)));
 }
 
 // Values passed in the pointer-sized argument (LONG, WORD, LONGLONG).
 template <class T>
-void *write_typed_value(NqCLASS *cl, NqOBJ *obj, int method, void *p3)
+void *write_typed_value(NqCLASS *cl, NqOBJ *obj, void *p3)
 {
-    T v = static_cast<T>(reinterpret_cast<intptr_t>(p3));
-    if (!native(cl, obj)) v = swapped(v);
-    return NqDoSuperA3(cl, obj, method, nullptr, nullptr, NqIntToWord(v));
+    return write_typed<T>(cl, obj, static_cast<T>(reinterpret_cast<intptr_t>(p3)));
 }
 
 // Values passed by address (FLOAT, FLOAT32).
 template <class T>
-void *write_typed_pointer(NqCLASS *cl, NqOBJ *obj, int method, void *p3)
+void *write_typed_pointer(NqCLASS *cl, NqOBJ *obj, void *p3)
 {
-    if (!p3 || native(cl, obj)) return NqDoSuperA3(cl, obj, method, nullptr, nullptr, p3);
-    T v = swapped(*static_cast<T *>(p3));
-    return NqDoSuperA3(cl, obj, method, nullptr, nullptr, &v);
+    if (!p3) return bool_result(false);
+    return write_typed<T>(cl, obj, *static_cast<T *>(p3));
 }
 
 // SIZE: a width byte (4 or 8), then the value as a LONG or a LONGLONG.
@@ -539,16 +548,16 @@ void *iff_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
 void *iff_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
-    case NqFM_READLONG: return read_typed<NqLONG>(cl, obj, method, p3);
-    case NqFM_READWORD: return read_typed<NqWORD>(cl, obj, method, p3);
-    case NqFM_READFLOAT: return read_typed<NqFLOAT>(cl, obj, method, p3);
-    case NqFM_READFLOAT32: return read_typed<NqFLOAT32>(cl, obj, method, p3);
-    case NqFM_READLONGLONG: return read_typed<NqLONGLONG>(cl, obj, method, p3);
-    case NqFM_WRITELONG: return write_typed_value<NqLONG>(cl, obj, method, p3);
-    case NqFM_WRITEWORD: return write_typed_value<NqWORD>(cl, obj, method, p3);
-    case NqFM_WRITELONGLONG: return write_typed_value<NqLONGLONG>(cl, obj, method, p3);
-    case NqFM_WRITEFLOAT: return write_typed_pointer<NqFLOAT>(cl, obj, method, p3);
-    case NqFM_WRITEFLOAT32: return write_typed_pointer<NqFLOAT32>(cl, obj, method, p3);
+    case NqFM_READLONG: return read_typed<NqLONG>(cl, obj, p3);
+    case NqFM_READWORD: return read_typed<NqWORD>(cl, obj, p3);
+    case NqFM_READFLOAT: return read_typed<NqFLOAT>(cl, obj, p3);
+    case NqFM_READFLOAT32: return read_typed<NqFLOAT32>(cl, obj, p3);
+    case NqFM_READLONGLONG: return read_typed<NqLONGLONG>(cl, obj, p3);
+    case NqFM_WRITELONG: return write_typed_value<NqLONG>(cl, obj, p3);
+    case NqFM_WRITEWORD: return write_typed_value<NqWORD>(cl, obj, p3);
+    case NqFM_WRITELONGLONG: return write_typed_value<NqLONGLONG>(cl, obj, p3);
+    case NqFM_WRITEFLOAT: return write_typed_pointer<NqFLOAT>(cl, obj, p3);
+    case NqFM_WRITEFLOAT32: return write_typed_pointer<NqFLOAT32>(cl, obj, p3);
     case NqFM_WRITESIZE: return write_size(obj, p3);
     case NqFM_READSIZE: return read_size(obj, static_cast<NqSIZE *>(p3));
     case NqFM_WRITEFILENAME: return write_file_name(cl, obj, static_cast<const char *>(p3));

@@ -15,9 +15,12 @@
 #include <string.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -154,17 +157,31 @@ bool receive_exactly(int s, void *buffer, size_t n)
     return true;
 }
 
-// Sends exactly n bytes. A send that would block waits until the descriptor takes more (at
-// most its receive time-out); a time-out is printed and fails, as does any other error.
-// MSG_NOSIGNAL: a peer that closed makes the send fail instead of ending the process.
-bool send_exactly(int s, const void *buffer, size_t n, int more = 0)
+// Sends exactly the bytes of `parts` (consumed as they go out). A send that would block waits
+// until the descriptor takes more (at most its receive time-out); a time-out is printed and
+// fails, as does any other error. MSG_NOSIGNAL: a peer that closed makes the send fail
+// instead of ending the process. `sent` receives the bytes that went out.
+bool send_parts(int s, struct iovec *parts, int count, size_t *sent)
 {
-    const char *p = static_cast<const char *>(buffer);
-    size_t sent = 0;
-    while (sent < n) {
-        ssize_t r = send(s, p + sent, n - sent, MSG_NOSIGNAL | more);
+    *sent = 0;
+    while (count > 0) {
+        if (parts->iov_len == 0) {
+            ++parts;
+            --count;
+            continue;
+        }
+        struct msghdr msg {};
+        msg.msg_iov = parts;
+        msg.msg_iovlen = static_cast<size_t>(count);
+        ssize_t r = sendmsg(s, &msg, MSG_NOSIGNAL);
         if (r >= 0) {
-            sent += static_cast<size_t>(r);
+            size_t done = static_cast<size_t>(r);
+            *sent += done;
+            for (; count > 0 && done >= parts->iov_len; ++parts, --count) done -= parts->iov_len;
+            if (count > 0) {
+                parts->iov_base = static_cast<char *>(parts->iov_base) + done;
+                parts->iov_len -= done;
+            }
             continue;
         }
         if (repeat_after_interrupt()) continue;
@@ -180,6 +197,13 @@ bool send_exactly(int s, const void *buffer, size_t n, int more = 0)
         return false;
     }
     return true;
+}
+
+bool send_exactly(int s, const void *buffer, size_t n)
+{
+    struct iovec part = {const_cast<void *>(buffer), n};
+    size_t sent;
+    return send_parts(s, &part, 1, &sent);
 }
 
 // ---- buffers ----
@@ -230,15 +254,49 @@ void put_header(char *header, uint32_t length, int flag)
     header[4] = static_cast<char>(flag);
 }
 
+// The terms c * log2(c / len) of the entropy sums for one sample length, each computed once
+// per thread: a frame's samples have one length, and most frames the length of the one
+// before. A term is valid when its stamp is the table's generation.
+struct EntropyTerms {
+    int len = 0;
+    uint32_t generation = 0;
+    uint32_t stamp[kSampleSize + 1] = {};
+    double term[kSampleSize + 1];
+
+    double operator()(int c)
+    {
+        if (stamp[c] != generation) {
+            term[c] = c * std::log2(static_cast<double>(c) / len);
+            stamp[c] = generation;
+        }
+        return term[c];
+    }
+};
+
+EntropyTerms &entropy_terms(int len)
+{
+    thread_local std::unique_ptr<EntropyTerms> terms;
+    if (!terms) terms.reset(new EntropyTerms);
+    if (terms->len != len || terms->generation == 0) {
+        terms->len = len;
+        if (++terms->generation == 0) { // wrapped: no stamp may pass for valid
+            std::fill(std::begin(terms->stamp), std::end(terms->stamp), 0u);
+            terms->generation = 1;
+        }
+    }
+    return *terms;
+}
+
 // Whether a sample's order-0 entropy (bits per byte) stays clearly below what random bytes of
 // that length show (8 bits less the estimate's bias).
 bool looks_compressible(const unsigned char *sample, int len)
 {
     int counts[256] = {};
     for (int i = 0; i < len; ++i) ++counts[sample[i]];
+    EntropyTerms &terms = entropy_terms(len);
     double bits = 0;
     for (int c : counts)
-        if (c) bits -= c * std::log2(static_cast<double>(c) / len);
+        if (c) bits -= terms(c);
     double entropy = bits / len;
     double random_entropy = 8.0 - 255.0 / (2.0 * len * std::log(2.0));
     return entropy < random_entropy - kEntropyMargin;
@@ -276,12 +334,15 @@ bool send_frame(NqFILE *fd)
         fd->write_bytes = 0;
         return send_exactly(s, fd->rle_buffer, static_cast<size_t>(packed) + kHeaderSize);
     }
+    // Header and bytes in one call, so that they travel in one packet; the bytes stay waiting
+    // when not even the header went out.
     char header[kHeaderSize];
     put_header(header, static_cast<uint32_t>(n), NqSOCK_RAW);
-    // MSG_MORE lets the header travel in one packet with its payload.
-    if (!send_exactly(s, header, kHeaderSize, MSG_MORE)) return false;
-    fd->write_bytes = 0;
-    return send_exactly(s, fd->write_buffer, static_cast<size_t>(n));
+    struct iovec parts[2] = {{header, kHeaderSize}, {fd->write_buffer, static_cast<size_t>(n)}};
+    size_t sent = 0;
+    const bool ok = send_parts(s, parts, 2, &sent);
+    if (sent >= static_cast<size_t>(kHeaderSize)) fd->write_bytes = 0;
+    return ok;
 }
 
 // Reads the next frame. A raw frame that the request takes whole goes straight into the

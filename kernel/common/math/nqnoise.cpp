@@ -13,6 +13,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -294,11 +297,86 @@ inline double smooth_value(const SmoothCell &c)
     return sz * kInv216;
 }
 
-inline double smooth_scalar3(const NqVECTOR &p)
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define NQ_NOISE_AVX2 1
+// smooth_value with four lanes: the rows k = 0 .. 3 of a y index side by side, the same sums
+// in the same order (no fused multiply-add: the target has none), so the same bits.
+__attribute__((target("avx2"))) inline __m128i row_avx2(uint32_t b)
+{
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(row_table.v + (b & NqRNDTAB_MASK)));
+}
+
+// The corner values in the low four 16-bit words of v, as doubles.
+__attribute__((target("avx2"))) inline __m256d corners_avx2(__m128i v)
+{
+    return _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(v));
+}
+
+__attribute__((target("avx2"))) inline double smooth_value_avx2(const SmoothCell &c)
+{
+    __m256d wx[4];
+    for (int i = 0; i < 4; i++) wx[i] = _mm256_set1_pd(c.w[0][i]);
+    __m256d sy = _mm256_setzero_pd();
+    for (int j = 0; j < 4; j++) {
+        const uint32_t b = c.x0 + c.ty[j];
+        // The corners i of the four rows: (r0[i], r1[i], r2[i], r3[i]).
+        const __m128i r01 = _mm_unpacklo_epi16(row_avx2(b + c.tz[0]), row_avx2(b + c.tz[1]));
+        const __m128i r23 = _mm_unpacklo_epi16(row_avx2(b + c.tz[2]), row_avx2(b + c.tz[3]));
+        const __m128i i01 = _mm_unpacklo_epi32(r01, r23), i23 = _mm_unpackhi_epi32(r01, r23);
+        __m256d s = _mm256_mul_pd(wx[0], corners_avx2(i01));
+        s = _mm256_add_pd(s, _mm256_mul_pd(wx[1], corners_avx2(_mm_srli_si128(i01, 8))));
+        s = _mm256_add_pd(s, _mm256_mul_pd(wx[2], corners_avx2(i23)));
+        s = _mm256_add_pd(s, _mm256_mul_pd(wx[3], corners_avx2(_mm_srli_si128(i23, 8))));
+        const __m256d wy = _mm256_set1_pd(c.w[1][j]);
+        sy = j == 0 ? _mm256_mul_pd(wy, s) : _mm256_add_pd(sy, _mm256_mul_pd(wy, s));
+    }
+    alignas(32) double y[4];
+    _mm256_store_pd(y, sy);
+    double sz = c.w[2][0] * y[0];
+    for (int k = 1; k < 4; k++) sz += c.w[2][k] * y[k];
+    return sz * kInv216;
+}
+
+// Whether the processor runs the four-lane paths (set when the library is loaded).
+const bool use_avx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+// The value of a cell by the widest path the processor runs.
+template <bool Wide>
+inline double smooth_value_of(const SmoothCell &c)
+{
+#ifdef NQ_NOISE_AVX2
+    if constexpr (Wide) return smooth_value_avx2(c);
+#endif
+    return smooth_value(c);
+}
+
+template <bool Wide>
+inline double smooth_scalar3_with(const NqVECTOR &p)
 {
     SmoothCell c;
     smooth_cell(p, c);
-    return smooth_value(c);
+    return smooth_value_of<Wide>(c);
+}
+
+#ifdef NQ_NOISE_AVX2
+// `flatten` inlines the shared template and its helpers, so that all of it is compiled for the
+// four-lane target.
+__attribute__((target("avx2"), flatten)) double smooth_scalar3_avx2(const NqVECTOR &p)
+{
+    return smooth_scalar3_with<true>(p);
+}
+#endif
+
+inline double smooth_scalar3(const NqVECTOR &p)
+{
+#ifdef NQ_NOISE_AVX2
+    if (use_avx2) return smooth_scalar3_avx2(p);
+#endif
+    return smooth_scalar3_with<false>(p);
 }
 #else
 inline double smooth_scalar3(const NqVECTOR &p)
@@ -586,12 +664,13 @@ const auto kSmooth4V = [](const NqVECTOR &p, double w, double *v) { smooth_noise
 
 inline int64_t full_octaves(int octaves) { return octaves > 0 ? octaves : 0; }
 
+#if defined(__SSE2__)
 // The scalar 3D smooth octave sum, the one textures call most: octave_sum<1>
 // with smooth_scalar3, the same operations in the same order, but with the
 // octaves' cells set up two at a time so that their table lookups overlap.
-double smooth_octaves3(const NqVECTOR &p, int64_t full, double lacunarity)
+template <bool Wide>
+inline double smooth_octaves3_with(const NqVECTOR &p, int64_t full, double lacunarity)
 {
-#if defined(__SSE2__)
     const bool undefined_lacunarity = lacunarity == 0 || lacunarity != lacunarity;
     if (undefined_lacunarity && full > 1) return 0;
     double sum = 0, wsum = 0, f = 1;
@@ -613,12 +692,29 @@ double smooth_octaves3(const NqVECTOR &p, int64_t full, double lacunarity)
         SmoothCell cell[kBatch];
         for (int i = 0; i < count; i++) smooth_cell(scaled_point(p, freq[i]), cell[i]);
         for (int i = 0; i < count; i++) {
-            sum += weight[i] * smooth_value(cell[i]);
+            sum += weight[i] * smooth_value_of<Wide>(cell[i]);
             wsum += weight[i];
         }
         if (!in_range) break;
     }
     return wsum != 0 ? sum / (32767 * wsum) : 0;
+}
+
+#ifdef NQ_NOISE_AVX2
+__attribute__((target("avx2"), flatten)) double smooth_octaves3_avx2(const NqVECTOR &p, int64_t full, double lacunarity)
+{
+    return smooth_octaves3_with<true>(p, full, lacunarity);
+}
+#endif
+#endif
+
+double smooth_octaves3(const NqVECTOR &p, int64_t full, double lacunarity)
+{
+#if defined(__SSE2__)
+#ifdef NQ_NOISE_AVX2
+    if (use_avx2) return smooth_octaves3_avx2(p, full, lacunarity);
+#endif
+    return smooth_octaves3_with<false>(p, full, lacunarity);
 #else
     double v;
     octaves3<1>(p, full, 0, lacunarity, kSmooth3S, &v);

@@ -122,6 +122,155 @@ TEST_F(IffFiles, NestedFileMatchesTheFixturesByteForByte)
     EXPECT_EQ(readBytes(path("n32.iff")), fixture("nested32be.iff"));
 }
 
+// Writes the mixed file of the fixtures: every typed value with strings, a file name and an
+// odd block in HEAD; a nested 32-bit form; lists of value chunks as a scene holds them; with
+// `big`, chunks of more than one stream buffer (4 KiB) whose size fields lie behind bytes
+// already written out.
+void writeMixed(NqOBJ *w, bool big)
+{
+    ASSERT_NE(w, nullptr);
+    NqFLOAT d = -1.0 / 3;
+    NqFLOAT32 f = 6.5f;
+    NqSendMsgA(w, NqIFFM_BEGINWRITE, nqword(kHEAD));
+    NqSendMsgA(w, NqFM_WRITELONG, nqword(-123456));
+    NqSendMsgA(w, NqFM_WRITEWORD, nqword(0x1234));
+    NqSendMsgA(w, NqFM_WRITEBYTE, nqword(-5));
+    NqSendMsgA(w, NqFM_WRITELONGLONG, nqword(0x0102030405060708LL));
+    NqSendMsgA(w, NqFM_WRITEFLOAT, &d);
+    NqSendMsgA(w, NqFM_WRITEFLOAT32, &f);
+    NqSendMsgA(w, NqFM_WRITESIZE, nqword(77));
+    NqSendMsgA(w, NqFM_WRITESIZE, nqword((1LL << 32) + 1));
+    NqSendMsgA(w, NqFM_WRITESTR, const_cast<char *>("name"));
+    NqSendMsgA(w, NqFM_WRITEFILENAME, const_cast<char *>("a/b"));
+    NqSendMsg(w, NqFM_WRITE, NqFIA_Buffer, "xyz", NqFIA_Size, 3, NqTAG_END);
+    EXPECT_EQ(NqSendMsgA(w, NqIFFM_ENDWRITE, nullptr), w);
+    NqSendMsgA(w, NqIFFM_BEGINWRITE, nqword(NqIFF_FORM32));
+    NqSendMsg(w, NqFM_WRITE, NqFIA_Buffer, "NqRF", NqFIA_Size, 4, NqTAG_END);
+    NqSendMsgA(w, NqIFFM_BEGINWRITE, nqword(kITEM));
+    NqSendMsgA(w, NqFM_WRITEWORD, nqword(-2));
+    NqSendMsgA(w, NqFM_WRITEBYTE, nqword(9));
+    EXPECT_EQ(NqSendMsgA(w, NqIFFM_ENDWRITE, nullptr), w);
+    EXPECT_EQ(NqSendMsgA(w, NqIFFM_ENDWRITE, nullptr), w);
+    const int lists = 2, values = big ? 120 : 3;
+    for (int l = 0; l < lists; ++l) {
+        NqSendMsgA(w, NqIFFM_BEGINWRITE, nqword(kLIST));
+        for (int c = 0; c < 3; ++c) {
+            NqSendMsgA(w, NqIFFM_BEGINWRITE, nqword(MakeID('D', 'A', 'T', 'A')));
+            for (int v = 0; v < values + c; ++v) {
+                NqFLOAT x = v * 0.25 - l;
+                NqSendMsgA(w, NqFM_WRITELONG, nqword(v * 1000 + c));
+                NqSendMsgA(w, NqFM_WRITEFLOAT, &x);
+            }
+            if (c == 1) NqSendMsgA(w, NqFM_WRITEBYTE, nqword(c)); // odd: padded
+            EXPECT_EQ(NqSendMsgA(w, NqIFFM_ENDWRITE, nullptr), w);
+        }
+        EXPECT_EQ(NqSendMsgA(w, NqIFFM_ENDWRITE, nullptr), w);
+    }
+    NqObjectDelete(w); // ends the outer chunk
+}
+
+TEST_F(IffFiles, MixedFileMatchesTheFixturesByteForByte)
+{
+    writeMixed(writer("m64.iff", NqIFF_FORM64), true);
+    EXPECT_EQ(readBytes(path("m64.iff")), fixture("mixed64.iff"));
+    writeMixed(writer("m32.iff", NqIFF_FORM32, 0, 0), false);
+    EXPECT_EQ(readBytes(path("m32.iff")), fixture("mixed32be.iff"));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// Reading the mixed fixtures gives back every value written, and each chunk ends exactly.
+TEST_F(IffFiles, MixedFixturesReadBack)
+{
+    struct Case {
+        const char *file;
+        int native;
+        bool big;
+    } cases[] = {{"mixed64.iff", 1, true}, {"mixed32be.iff", 0, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        writeBytes(path(c.file), fixture(c.file));
+        NqOBJ *r = reader(c.file, c.native);
+        ASSERT_NE(r, nullptr);
+        NqINT id = 0;
+        NqLONG l = 0;
+        NqWORD s = 0;
+        NqBYTE b = 0;
+        NqLONGLONG ll = 0;
+        NqFLOAT d = 0;
+        NqFLOAT32 f = 0;
+        NqSIZE z1 = 0, z2 = 0;
+        char str[8] = "", name[256] = "";
+        unsigned char block[3] = {};
+        ASSERT_TRUE(begin(r, &id));
+        EXPECT_EQ(id, kHEAD);
+        EXPECT_TRUE(NqSendMsgA(r, NqFM_READLONG, &l));
+        EXPECT_TRUE(NqSendMsgA(r, NqFM_READWORD, &s));
+        EXPECT_TRUE(NqSendMsgA(r, NqFM_READBYTE, &b));
+        EXPECT_TRUE(NqSendMsgA(r, NqFM_READLONGLONG, &ll));
+        EXPECT_TRUE(NqSendMsgA(r, NqFM_READFLOAT, &d));
+        EXPECT_TRUE(NqSendMsgA(r, NqFM_READFLOAT32, &f));
+        EXPECT_TRUE(NqSendMsgA(r, NqFM_READSIZE, &z1));
+        EXPECT_TRUE(NqSendMsgA(r, NqFM_READSIZE, &z2));
+        NqSendMsg(r, NqFM_READSTR, NqFIA_Buffer, str, NqFIA_Size, 8, NqTAG_END);
+        EXPECT_TRUE(NqSendMsgA(r, NqFM_READFILENAME, name));
+        EXPECT_TRUE(NqSendMsg(r, NqFM_READ, NqFIA_Buffer, block, NqFIA_Size, 3, NqTAG_END));
+        EXPECT_TRUE(end(r));
+        EXPECT_EQ(l, -123456);
+        EXPECT_EQ(s, 0x1234);
+        EXPECT_EQ(b, -5);
+        EXPECT_EQ(ll, 0x0102030405060708LL);
+        EXPECT_EQ(d, -1.0 / 3);
+        EXPECT_EQ(f, 6.5f);
+        EXPECT_EQ(z1, 77u);
+        EXPECT_EQ(z2, (1ull << 32) + 1);
+        EXPECT_STREQ(str, "name");
+        EXPECT_STREQ(name, "a/b");
+        EXPECT_EQ(Bytes(block, block + 3), (Bytes{'x', 'y', 'z'}));
+
+        ASSERT_TRUE(begin(r, &id));
+        EXPECT_EQ(id, NqIFF_FORM32);
+        char type[4] = {};
+        EXPECT_TRUE(NqSendMsg(r, NqFM_READ, NqFIA_Buffer, type, NqFIA_Size, 4, NqTAG_END));
+        EXPECT_EQ(memcmp(type, "NqRF", 4), 0);
+        ASSERT_TRUE(begin(r, &id));
+        EXPECT_EQ(id, kITEM);
+        EXPECT_TRUE(NqSendMsgA(r, NqFM_READWORD, &s));
+        EXPECT_TRUE(NqSendMsgA(r, NqFM_READBYTE, &b));
+        EXPECT_EQ(s, -2);
+        EXPECT_EQ(b, 9);
+        EXPECT_TRUE(end(r));
+        EXPECT_FALSE(begin(r, &id));
+        EXPECT_TRUE(end(r));
+
+        const int lists = 2, values = c.big ? 120 : 3;
+        for (int li = 0; li < lists; ++li) {
+            ASSERT_TRUE(begin(r, &id));
+            EXPECT_EQ(id, kLIST);
+            for (int ci = 0; ci < 3; ++ci) {
+                ASSERT_TRUE(begin(r, &id));
+                bool same = true;
+                for (int v = 0; v < values + ci; ++v) {
+                    NqFLOAT x = 0;
+                    same = NqSendMsgA(r, NqFM_READLONG, &l) && NqSendMsgA(r, NqFM_READFLOAT, &x) &&
+                           l == v * 1000 + ci && x == v * 0.25 - li && same;
+                }
+                EXPECT_TRUE(same) << li << " " << ci;
+                if (ci == 1) {
+                    EXPECT_TRUE(NqSendMsgA(r, NqFM_READBYTE, &b));
+                }
+                EXPECT_TRUE(end(r));
+            }
+            EXPECT_FALSE(begin(r, &id));
+            EXPECT_TRUE(end(r));
+        }
+        EXPECT_FALSE(begin(r, &id));
+        EXPECT_TRUE(end(r));
+        EXPECT_EQ(tell(r), static_cast<long long>(fixture(c.file).size()));
+        NqObjectDelete(r);
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(IffFiles, NestedFixturesReadBack)
 {
     struct Case {
@@ -480,8 +629,11 @@ TEST_F(IffFiles, StoredSamplesStillReadWhole)
         const char *file;
         NqINT outer;
         int chunks;
-    } cases[] = {
-        {"nested64.iff", NqIFF_FORM64, 4}, {"nested32be.iff", NqIFF_FORM32, 4}, {"records.iff", NqIFF_FORM64, 2}};
+    } cases[] = {{"nested64.iff", NqIFF_FORM64, 4},
+                 {"nested32be.iff", NqIFF_FORM32, 4},
+                 {"records.iff", NqIFF_FORM64, 2},
+                 {"mixed64.iff", NqIFF_FORM64, 10},
+                 {"mixed32be.iff", NqIFF_FORM32, 10}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         const Bytes bytes = fixture(c.file);

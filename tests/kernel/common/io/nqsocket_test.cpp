@@ -312,6 +312,39 @@ TEST_F(SocketTest, FramesLeaveCompressedUnlessAllOfThemLooksRandom)
     }
 }
 
+// Frames of changing lengths, one after another on one connection (and so judged by samples of
+// changing lengths): random bytes leave raw with their exact header, compressible ones
+// compressed, whatever the frames before them were.
+TEST_F(SocketTest, FramesOfChangingLengthsAreEachJudgedOnTheirOwn)
+{
+    struct Case {
+        size_t size;
+        bool random;
+    } cases[] = {{700, true},  {700, false}, {5000, true}, {700, true}, {4096, false},
+                 {4096, true}, {1024, true}, {130, false}, {600, true}, {20000, true}};
+    int port = 0;
+    int listener = keepFd(rawListen(&port));
+    NqOBJ *c = client(port);
+    ASSERT_NE(c, nullptr);
+    int peer = keepFd(::accept(listener, nullptr, nullptr));
+    unsigned seed = 1;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.size);
+        const Bytes data = k.random ? randomBytes(k.size, seed++) : compressible(k.size);
+        ASSERT_TRUE(write(c, data.data(), data.size()));
+        EXPECT_EQ(flush(c), static_cast<int>(k.size));
+        if (k.random) {
+            Bytes wire(k.size + NqSOCK_HEADERSIZE);
+            ASSERT_TRUE(rawRecv(peer, wire.data(), wire.size()));
+            EXPECT_TRUE(wire == frame(data, 0));
+        } else {
+            int flag = -1;
+            EXPECT_TRUE(rawReadFrame(peer, &flag) == data);
+            EXPECT_EQ(flag, 1);
+        }
+    }
+}
+
 TEST_F(SocketTest, ReaderHandsOutFramesOfAPlainPeerOverAsManyReadsAsAskedFor)
 {
     int peer = -1;

@@ -384,3 +384,62 @@ TEST(MathNoise, RepeatableAcrossThreads)
     for (auto &t : threads) t.join();
     for (const auto &r : results) EXPECT_EQ(r, reference);
 }
+
+// The scalar smooth noise and its octave sum give, bit for bit, the values an earlier build of
+// the library gave (stored as exact doubles): points of both signs, whole lattice numbers,
+// far-away points, octave counts that fill and that leave half a batch, and a negative
+// lacunarity.
+TEST(MathNoise, SmoothNoiseKeepsItsStoredValues)
+{
+    struct Octaves {
+        int octaves;
+        double lacunarity;
+    };
+    const Octaves kOctaves[] = {{1, 2.0}, {2, 2.0}, {5, 1.9}, {6, 2.0}, {7, 2.17}, {6, -2.0}};
+    struct Case {
+        double p[3];
+        double base;
+        double sums[6];
+    };
+    const Case kCases[] = {
+        {{0x1.f7ced916872bp-4, -0x1.d2f1a9fbe76c9p-2, 0x1.93f7ced916873p-1},
+         0x1.ed6e990f2eeebp+13,
+         {0x1.ed7273f416d6ep-2, 0x1.f298d3b8007cp-2, 0x1.124a4ff544486p-1, 0x1.e8a9244dc289ap-2, 0x1.fcfc12c018043p-2,
+          0x1.b8f00dda48812p-2}},
+        {{-0x1.fc28f5c28f5c3p+1, 0x1.4p+1, 0x1.47ae147ae147bp-5},
+         0x1.018fa19097b42p+14,
+         {0x1.0191a4b3e11bep-1, 0x1.f07d4375c94a5p-2, 0x1.06aa8c83845f6p-1, 0x1.de72ec3d4933fp-2, 0x1.d45d1193e0b65p-2,
+          0x1.d222759138cafp-2}},
+        {{0x0p+0, 0x0p+0, 0x0p+0},
+         0x1.516a84bda12f6p+14,
+         {0x1.516d2797f05f4p-1, 0x1.516d2797f05f4p-1, 0x1.516d2797f05f5p-1, 0x1.516d2797f05f4p-1, 0x1.516d2797f05f5p-1,
+          0x1.516d2797f05f5p-1}},
+        {{-0x1.47ae147ae147bp-4, -0x1.3333333333333p+0, -0x1.ffdf3b645a1cbp+1},
+         0x1.32ffb0ee230a6p+14,
+         {0x1.330216f250efp-1, 0x1.0dd3d2913161dp-1, 0x1.14c52b36451cp-1, 0x1.fd652716e269bp-2, 0x1.2a3a3ee37c53dp-1,
+          0x1.51c7e094d8049p-1}},
+        {{0x1.f4p+9, -0x1.388p+14, 0x1.ap+1},
+         0x1.692e82d097b42p+13,
+         {0x1.69315533421aap-2, 0x1.57451bdf8d147p-2, 0x1.b54d3c30374f8p-2, 0x1.87dc494980f74p-2, 0x1.8dbc750ad95e9p-2,
+          0x1.28473b8fd1ep-2}},
+        {{0x1.921cac083126fp+1, 0x1.5be76c8b43958p+1, -0x1.69fbe76c8b439p+0},
+         0x1.9278213c02beap+13,
+         {0x1.927b46328f23cp-2, 0x1.d288c75a3810fp-2, 0x1.8e264313a77c1p-2, 0x1.bcc530cb71cdfp-2, 0x1.8daa8e796a07p-2,
+          0x1.cab1ef423c224p-3}},
+        {{-0x1p+2, 0x1p+2, -0x1p-1},
+         0x1.e2de897b425edp+13,
+         {0x1.e2e24f3fe0de9p-2, 0x1.ac1c060bcce1ep-2, 0x1.a095322d6297cp-2, 0x1.b6d613d2fbda5p-2, 0x1.018b3105fabd3p-1,
+          0x1.520ad54c4c3bap-2}},
+        {{0x1.e240c9fbe76c9p+16, -0x1.81cd6e9e1b08ap+16, 0x1p-1},
+         0x1.277965de164ccp+14,
+         {0x1.277bb4d57ff7cp-1, 0x1.1392bd5e954e1p-1, 0x1.12c9d0662b154p-1, 0x1.0aefae02ee378p-1, 0x1.19bae1da9cfbap-1,
+          0x1.13e0d235fbefp-1}},
+    };
+    for (const Case &c : kCases) {
+        const NqVECTOR p = Vec(c.p[0], c.p[1], c.p[2]);
+        EXPECT_EQ(_NqSmoothNoise(&p), c.base) << c.p[0];
+        for (int i = 0; i < 6; i++)
+            EXPECT_EQ(NqSmoothNoise(&p, kOctaves[i].octaves, kOctaves[i].lacunarity), c.sums[i])
+                << c.p[0] << " " << kOctaves[i].octaves;
+    }
+}
