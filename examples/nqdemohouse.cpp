@@ -260,7 +260,8 @@ bool place_room(Scene &scene)
     return select_building(scene, step) && interact(scene, step, NqCLID_IAROOM, {ROOM_AT});
 }
 
-// The scene's objects move into a level, the scene the filer saves, and the filer writes it.
+// The scene's objects move into a level, the scene's root and the scene the filer saves, and
+// the filer writes it.
 bool save_scene(Scene &scene, const char *path)
 {
     const char *step = "saving the scene";
@@ -278,7 +279,9 @@ bool save_scene(Scene &scene, const char *path)
     }
     if (!NqSendMsgA3(scene.prims, NqPLAYM_CUTPASTE2, NULL, NULL, scene.level))
         return fail(step, "the objects could not be put into the scene level");
-    scene.filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, scene.level, NqTAG_END);
+    if (!NqHostSetSceneRoot(scene.prims, scene.level)) return fail(step, "the scene level is not the scene's root");
+    scene.filer =
+        (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, scene.level, NqFIRA_Prims, scene.prims, NqTAG_END);
     if (!scene.filer) return fail(step, "no filer");
     if (!NqSendMsg(scene.filer, NqFIRM_SAVEAS, NqFIRA_FileName, path, NqTAG_END))
         return fail(step, "the filer could not write the file");

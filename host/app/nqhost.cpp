@@ -1,6 +1,7 @@
 // nqhost: the stand-in host program. It creates the application, registers
 // the classes of every host library, then those of the gadget library, loads
-// every plug-in of the plug-in directory and runs the main loop, which
+// every plug-in of the plug-in directory, makes its scene (the current layer and
+// its primitive layer, whose scene root is an empty level) and runs the main loop, which
 // delivers the idle queue until the application is asked to end
 // (NqAppTerminate, or SIGINT/SIGTERM), then deletes the application.
 //
@@ -22,6 +23,7 @@
 #include "nqdtype/nqdtypestandin.h"
 #include "nqgad/nqgadstandin.h"
 #include "nqlayer/nqlayerstandin.h"
+#include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqraytr/nqraytrstandin.h"
 #include "nqshade/nqmaterial.h"
@@ -33,6 +35,7 @@
 #include "nqobj/nqcube.h"
 #include "nqobj/nqforces.h"
 #include "nqobj/nqgeoprims.h"
+#include "nqobj/nqlevel.h"
 #include "nqobj/nqlight.h"
 #include "nqobj/nqparticles.h"
 #include "nqobj/nqpolygon.h"
@@ -102,9 +105,10 @@ void request_stop(int) { stop_requested = true; }
 
 struct HostObjects {
     NqOBJ *info = nullptr;
-    void *gadget_library = nullptr;  // libnqprimgad, open while its classes are registered
-    void *toolbar_library = nullptr; // libnqselgad, likewise
-    void *sds_library = nullptr;     // libnqsdsgad, likewise
+    NqOBJ *layer = nullptr, *prims = nullptr; // the scene: the current layer and its primitive layer
+    void *gadget_library = nullptr;           // libnqprimgad, open while its classes are registered
+    void *toolbar_library = nullptr;          // libnqselgad, likewise
+    void *sds_library = nullptr;              // libnqsdsgad, likewise
 };
 
 // The host libraries' lists of classes, in the order they build on each other.
@@ -427,8 +431,28 @@ static bool register_gadget_classes(NqAPP *app, HostObjects &objects)
            bind_toolbars();
 }
 
+// The scene the program works in: the current layer with its primitive layer, whose scene
+// root is a new, empty level; the macro recorder replays actions in it.
+static bool make_scene(NqAPP *app, HostObjects &objects)
+{
+    objects.prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+    if (objects.prims) objects.layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, objects.prims, NqTAG_END);
+    NqOBJ *root = objects.layer ? (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END) : NULL;
+    if (!root || !NqHostSetSceneRoot(objects.prims, root)) {
+        if (root && NqObjectLayerCount(objects.prims) == 0) NqObjectDelete(root);
+        fprintf(stderr, "nqhost: the scene could not be made\n");
+        return false;
+    }
+    NqMacroRecorderSetScene(NqAppMacros(app), objects.layer, objects.prims);
+    return true;
+}
+
 static void release_host_objects(NqAPP *app, HostObjects &objects)
 {
+    if (NqAppMacros(app)) NqMacroRecorderSetScene(NqAppMacros(app), NULL, NULL);
+    if (objects.layer) NqObjectDelete(objects.layer);
+    if (objects.prims) NqObjectDelete(objects.prims); // with the scene root
+    objects.layer = objects.prims = nullptr;
     NqAppSetInfo(app, NULL);
     if (objects.info) NqObjectDelete(objects.info);
     objects.info = nullptr;
@@ -487,7 +511,9 @@ int main(int argc, char **argv)
 
         NqRegisterExternalClasses(app, NULL); // every plug-in of the plug-in directory
 
-        if (list)
+        if (!make_scene(app, objects))
+            status = 1;
+        else if (list)
             list_classes(app);
         else
             main_loop(app);

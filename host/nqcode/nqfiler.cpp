@@ -19,6 +19,8 @@
 #include "nqcode/nqcodestandin.h"
 #include "nqdtype/nqrawimage.h"
 #include "nqdtype/nqthumbnail.h"
+#include "nqlayer/nqlayerstandin.h"
+#include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
 #include "nqwire/nqscenepicture.h"
 #include "nqwire/nqwire.h"
@@ -31,6 +33,7 @@ namespace {
 
 struct FilerData {
     NqOBJ *scene;
+    NqOBJ *prims; // the primitive layer whose scene root the scene level becomes on a load
 };
 
 NqCLASSREG filer_reg;
@@ -217,6 +220,8 @@ void *load(FilerData *fd, NqTAG *tags)
     const bool replace = NqWordToInt(NqTagVal(tags, NqFIRA_Replace, NULL)) != 0;
     if (!name || !*name) NqFAIL(NULL, "nqfiler: loading needs a file name");
     if (!fd->scene) NqFAIL(NULL, "nqfiler: there is no scene to load '%s' into", name);
+    if (fd->prims && !NqObjectIsOfKind(fd->prims, NqCLID_PRIMLAYER))
+        NqFAIL(NULL, "nqfiler: the scene of '%s' is shown by an object that is no primitive layer", name);
     std::vector<NqOBJ *> loaded;
     if (!read_scene(name, sections, loaded)) {
         for (NqOBJ *o : loaded) NqObjectDelete(o);
@@ -227,6 +232,8 @@ void *load(FilerData *fd, NqTAG *tags)
             if (!NqSendMsgA3(fd->scene, NqLEVM_REMOVE, NqIntToWord(1), NULL, o)) break; // kept by the scene
     for (NqOBJ *o : loaded)
         if (!NqSendMsgA3(fd->scene, NqLEVM_ADDTAIL, NULL, NULL, o)) NqObjectDelete(o);
+    if (fd->prims && !NqHostSetSceneRoot(fd->prims, fd->scene))
+        NqFAIL(NULL, "nqfiler: '%s' was loaded, but its scene is not the root of its layer", name);
     return (void *)1;
 }
 
@@ -246,11 +253,12 @@ void *filer_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
     void *result = NULL;
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqFIRA_Scene) {
+        if (t->ident == NqFIRA_Scene || t->ident == NqFIRA_Prims) {
+            NqOBJ **slot = t->ident == NqFIRA_Scene ? &fd->scene : &fd->prims;
             if (method == NqRM_SET)
-                fd->scene = (NqOBJ *)t->value;
+                *slot = (NqOBJ *)t->value;
             else if (t->value)
-                *(NqOBJ **)t->value = fd->scene;
+                *(NqOBJ **)t->value = *slot;
             result = t;
             continue;
         }
@@ -265,7 +273,10 @@ void *filer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     switch (method) {
     case NqRM_CREATE: {
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) filer_data(cl, o)->scene = (NqOBJ *)NqTagVal((NqTAG *)p3, NqFIRA_Scene, NULL);
+        if (o) {
+            filer_data(cl, o)->scene = (NqOBJ *)NqTagVal((NqTAG *)p3, NqFIRA_Scene, NULL);
+            filer_data(cl, o)->prims = (NqOBJ *)NqTagVal((NqTAG *)p3, NqFIRA_Prims, NULL);
+        }
         return o;
     }
     case NqRM_SET:

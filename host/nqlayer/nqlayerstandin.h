@@ -25,6 +25,12 @@ int NqRegisterClipboardClass(NqAPP *app);
    object could not be copied: then nothing is pasted. */
 int NqHostPaste(NqOBJ *layer, NqOBJ *clipboard);
 
+/* Makes `level` the scene root of the primitive layer `prims` (NqPLAYA_Root), as the host does
+   wherever it makes or loads a scene: a level that has no parent and is not yet one of the
+   layer's objects is inserted at the layer's top first, so that the scene's objects lie in the
+   layer. Answers 1, or 0 (reported) without a layer or for an object that is not a level. */
+int NqHostSetSceneRoot(NqOBJ *prims, NqOBJ *level);
+
 /* The interactor a layer 63 started last (NULL-safe). */
 NqOBJ *NqHostLayerInteractor(NqOBJ *layer);
 

@@ -4,6 +4,8 @@
 // scene's root level, on which it keeps a reference.
 #include "nqlayer/nqprimlayer.h"
 #include "nqlayerprivate.h"
+#include "nqlayerstandin.h"
+#include "nqobj/nqlevel.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqobj/nqsdsuvset.h" // NqPLAYA_CurrentLevel
 #include "nqobj/nqsubdiv.h"
@@ -370,4 +372,19 @@ int NqRegisterPrimLayerClass(NqAPP *app)
                                    NULL,
                                    NULL};
     return NqRegisterObjectLayerClass(app) && NqClassRegister(app, &def, &primlayer_reg);
+}
+
+int NqHostSetSceneRoot(NqOBJ *prims, NqOBJ *level)
+{
+    if (!prims || !primlayer_reg.cl || !NqObjectIsOfKind(prims, NqCLID_PRIMLAYER))
+        NqFAIL(0, "the scene root needs a primitive layer");
+    if (!level || !NqObjectIsOfKind(level, NqCLID_LEVEL)) NqFAIL(0, "the root of a primitive layer must be a level");
+    NqOBJ *parent = nullptr;
+    NqGetAttrs(level, NqPRIMA_Parent, &parent, NqTAG_END);
+    bool held = parent != nullptr;
+    for (int i = 0; !held && i < NqObjectLayerCount(prims); i++) held = NqObjectLayerGet(prims, i) == level;
+    if (!held && !NqSendMsgA3(prims, NqOLAYM_INSERT, NULL, NULL, level))
+        NqFAIL(0, "the scene root could not be put into its layer");
+    NqSetAttrs(prims, NqPLAYA_Root, level, NqTAG_END);
+    return 1;
 }

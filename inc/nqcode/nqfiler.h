@@ -45,6 +45,10 @@ NQ_EXTERN_C_BEGIN
 #define NqFIRA_Format 98503   /* int: this host writes one format; the value is not used */
 /* Attribute of the filer: the level whose children are the scene's top-level objects. */
 #define NqFIRA_Scene 98590 /* object (not referenced) */
+/* Attribute of the filer: the primitive layer that shows the scene. A load names the scene
+   level as that layer's scene root (NqPLAYA_Root), putting the level into the layer when it is
+   not there yet, so that what works on the whole scene finds the loaded objects. */
+#define NqFIRA_Prims 98591 /* object (not referenced) */
 
 NQ_EXTERN_C_END
 

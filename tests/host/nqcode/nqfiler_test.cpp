@@ -15,6 +15,7 @@
 #include "nqdtype/nqdtype.h"
 #include "nqdtype/nqdtypestandin.h"
 #include "nqdtype/nqthumbnail.h"
+#include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqcube.h"
 #include "nqobj/nqobjstandin.h"
@@ -298,6 +299,48 @@ TEST_F(Filer, ADamagedFileIsRefusedAndTheSceneStays)
     EXPECT_EQ(load(bad), nullptr);
     EXPECT_EQ(load(dir + "/missing.nqd"), nullptr);
     EXPECT_EQ(NqHostLevelChildCount(scene), 3);
+}
+
+// A filer bound to a primitive layer makes the level it loads into that layer's scene root: the
+// level is put at the layer's top once, and a load that is refused leaves layer and level alone.
+TEST_F(Filer, ALoadNamesTheSceneLevelAsTheRootOfItsLayer)
+{
+    ASSERT_TRUE(NqRegisterLayerClasses(app));
+    build_scene();
+    const std::string path = dir + "/a.nqd";
+    ASSERT_TRUE(save(path));
+    NqOBJ *prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+    NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqOBJ *bound = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, level, NqFIRA_Prims, prims, NqTAG_END);
+    ASSERT_TRUE(prims && level && bound);
+    NqOBJ *named = nullptr, *root = nullptr;
+    NqGetAttrs(bound, NqFIRA_Prims, &named, NqTAG_END);
+    EXPECT_EQ(named, prims);
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(NqSendMsg(bound, NqFIRM_LOAD, NqFIRA_FileName, path.c_str(), NqFIRA_Replace, nqw(1), NqTAG_END));
+        NqGetAttrs(prims, NqPLAYA_Root, &root, NqTAG_END);
+        EXPECT_EQ(root, level);
+        ASSERT_EQ(NqObjectLayerCount(prims), 1);
+        EXPECT_EQ(NqObjectLayerGet(prims, 0), level);
+        EXPECT_EQ(NqHostLevelChildCount(level), 2); // the generated "Walls" is not saved
+    }
+
+    // Bound to an object that is no primitive layer: refused before anything is read.
+    NqOBJ *other = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqOBJ *wrong = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, other, NqFIRA_Prims, other, NqTAG_END);
+    clearErrors();
+    EXPECT_EQ(NqSendMsg(wrong, NqFIRM_LOAD, NqFIRA_FileName, path.c_str(), NqTAG_END), nullptr);
+    EXPECT_FALSE(errors().empty());
+    EXPECT_EQ(NqHostLevelChildCount(other), 0);
+    EXPECT_EQ(NqHostSetSceneRoot(prims, nullptr), 0);
+    EXPECT_EQ(NqHostSetSceneRoot(other, level), 0);
+    NqGetAttrs(prims, NqPLAYA_Root, &root, NqTAG_END);
+    EXPECT_EQ(root, level);
+    NqObjectDelete(wrong);
+    NqObjectDelete(other);
+    NqObjectDelete(bound);
+    NqObjectDelete(prims); // takes the level with it
 }
 
 TEST_F(Filer, AFailedSaveLeavesTheOldFileAndNoOther)

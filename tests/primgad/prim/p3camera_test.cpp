@@ -10,6 +10,7 @@
 #include "nqobj/nqeffect.h"
 #include "oops/nqidle.h"
 #include "primgad/p3camera.h"
+#include "support/camera_scene.h"
 #include "support/primgad_fixture.h"
 
 using namespace ptest;
@@ -372,6 +373,29 @@ TEST_F(CameraPageTest, CurrentMakesOneCameraCurrentAndUndoRestoresTheFormer)
     EXPECT_TRUE(disabled(find_labelled(window, "Current")));
     NqObjectDelete(w);
     NqObjectDelete(scene);
+}
+
+// A scene opened from its file, two cameras, the first current: the filer made the loaded level
+// the scene root, so checking Current on the second leaves it the only current camera.
+TEST_F(CameraPageTest, CurrentInALoadedSceneLeavesOneCurrentCamera)
+{
+    NqOBJ *prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+    ASSERT_NE(prims, nullptr);
+    NqSendMsgA(prims, NqRM_REF, NULL);
+    LoadedCameraScene scene;
+    ASSERT_TRUE(scene.load(app, prims, 2));
+    ASSERT_EQ(scene.current(), (std::vector<NqINT>{1, 0}));
+    NqSendMsgA3(prims, NqOLAYM_SELECTOBJ, NULL, NULL, scene.cameras[1]);
+    NqOBJ *w = NqHostPropWinOpen(prims, NULL, NULL);
+    ASSERT_NE(w, nullptr);
+    NqOBJ *window = nullptr;
+    NqGetAttrs(w, NqPRPWINA_Window, &window, NqTAG_END);
+    NqOBJ *current = window ? find_labelled(window, "Current") : nullptr;
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(NqHostGadChooseInt(current, 1));
+    EXPECT_EQ(scene.current(), (std::vector<NqINT>{0, 1}));
+    NqObjectDelete(w);
+    NqObjectDelete(prims);
 }
 
 // Values the cameras cannot project with, given on the page: each camera keeps its own value.

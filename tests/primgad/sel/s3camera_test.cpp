@@ -19,6 +19,7 @@
 #include "nqobj/nqpolygon.h"
 #include "nqwin/nqwinstandin.h"
 #include "selgad/s3backdrop.h"
+#include "support/camera_scene.h"
 #include "support/selgad_fixture.h"
 
 using namespace stest;
@@ -228,6 +229,20 @@ TEST_F(CameraBarTest, CurrentMakesTheSelectedCameraTheOnlyCurrentOneAndUndoResto
     NqHostClickGadget(toggle, 0);
     EXPECT_EQ(current(), (std::vector<NqINT>{0, 1, 1}));
     NqSetAttrs(prims, NqPLAYA_Root, NULL, NqTAG_END);
+}
+
+// A scene opened from its file, two cameras, the first current: the filer made the loaded level
+// the scene root, so Current on the second leaves it the only current camera.
+TEST_F(CameraBarTest, CurrentInALoadedSceneLeavesOneCurrentCamera)
+{
+    LoadedCameraScene scene;
+    ASSERT_TRUE(scene.load(app, prims, 2));
+    ASSERT_EQ(scene.current(), (std::vector<NqINT>{1, 0}));
+    NqSendMsgA(prims, NqOLAYM_SELECTOBJ, scene.cameras[1]);
+    NqOBJ *bar = show_bar(NqCLID_CAMERATOOLGADGET);
+    ASSERT_NE(bar, nullptr);
+    NqHostClickGadget(camera_data(bar)->gad_current, 0);
+    EXPECT_EQ(scene.current(), (std::vector<NqINT>{0, 1}));
 }
 
 TEST_F(CameraBarTest, BackdropStartsTheBackdropInteractorOnTheCurrentLayer)
