@@ -69,6 +69,14 @@ void *select_target_points(NqOBJ *obj, bool select)
     return (void *)1;
 }
 
+// The references changed by `method` (they are no attribute): an undo step open around the
+// change keeps the state before it.
+void announce(NqOBJ *obj, NqINT method)
+{
+    NqTAG changed[2] = {{method, NULL}, {NqTAG_END, NULL}};
+    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
+}
+
 void *invert_references(NqOBJ *obj)
 {
     References &refs = *refs_of(obj);
@@ -78,7 +86,10 @@ void *invert_references(NqOBJ *obj)
         const std::set<int> &now = refs[target];
         for (int i = 0; i < count; i++)
             if (!now.count(i)) inverted.insert(i);
-        refs[target] = inverted;
+        if (refs[target] != inverted) {
+            refs[target] = inverted;
+            announce(obj, NqCOGROUPM_INVERTREFERENCES);
+        }
         NqHostLogObjOp(obj, NqCOGROUPM_INVERTREFERENCES, target);
     }
     return (void *)1;
@@ -92,7 +103,8 @@ void *exclusive_or(NqOBJ *obj, NqOBJ *other)
     for (auto &kv : *refs_of(obj)) {
         auto it = theirs->find(kv.first);
         if (it == theirs->end()) continue;
-        for (int i : it->second) kv.second.erase(i);
+        for (int i : it->second)
+            if (kv.second.erase(i)) announce(obj, NqCOGROUPM_XOR);
     }
     NqHostLogObjOp(obj, NqCOGROUPM_XOR, other);
     return (void *)1;

@@ -17,6 +17,10 @@ using nqhost::bounded_descr;
 // are objects of their own, not state of the level). Nothing for other objects.
 void keep_own_children(NqOBJ *a, NqOBJ *b);
 
+// After the state of two surfaces was exchanged: their UV spaces, face-material settings and
+// corner selection (kept beside the instance) are exchanged too. Nothing for other objects.
+void sds_face_swap(NqOBJ *a, NqOBJ *b);
+
 } // namespace nqobj
 
 #endif

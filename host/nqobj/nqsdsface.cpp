@@ -21,6 +21,7 @@
 #include "oops/nqmodel.h"
 #include "oops/nqtags.h"
 #include "nqlayer/nqlayerstandin.h"
+#include "nqobjprivate.h"
 
 namespace {
 
@@ -608,6 +609,18 @@ void sds_face_copy(NqOBJ *from, NqOBJ *to)
     c->selected_corners = x->selected_corners;
     c->select_face_vertices = x->select_face_vertices;
     c->vertex_uvs_in_face_mode = x->vertex_uvs_in_face_mode;
+}
+
+void sds_face_swap(NqOBJ *a, NqOBJ *b)
+{
+    std::lock_guard<std::mutex> lock(table_mutex);
+    auto ia = table.find(a), ib = table.find(b);
+    Extras *xa = ia == table.end() ? nullptr : ia->second, *xb = ib == table.end() ? nullptr : ib->second;
+    if (!xa && !xb) return;
+    table.erase(a);
+    table.erase(b);
+    if (xb) table[a] = xb;
+    if (xa) table[b] = xa;
 }
 
 void sds_face_forget(NqOBJ *obj)

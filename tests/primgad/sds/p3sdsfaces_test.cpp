@@ -24,6 +24,7 @@
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqwindow.h"
 #include "nqwin/nqwinstandin.h"
+#include "support/record_bytes.h"
 #include "oops/nqlists.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
@@ -410,6 +411,47 @@ TEST_F(FacesFrameTest, TheUVOfTheSelectedCornersIsShownAndEdited)
     send(NqSUBDIVGDM_FACEUV, NqIntToWord(NqOGM_GADGETUP), NULL, &v);
     EXPECT_EQ(geti(f.faces.gad_faceuv, NqGA_Conflict), 1);
     f.host.model = prims;
+}
+
+// Each edit of the Faces frame on two selected surfaces is one undo step: undo gives both their
+// saved records back, redo the edited ones.
+TEST_F(FacesFrameTest, EachEditIsOneUndoStepThatRestoresBothSurfaces)
+{
+    for (const char *name : {"swap", "detach", "face id", "move after the next row"}) {
+        SCOPED_TRACE(name);
+        const std::string edit = name;
+        // What the edit starts from: the faces picked, the row chosen (a recorded edit of its own).
+        if (edit == "face id") {
+            select_faces(a, {1, 1, 0});
+            select_faces(b, {1, 0, 0});
+        }
+        refresh();
+        if (edit != "face id") choose_row(edit == "detach" ? 1 : 0);
+        const std::string before_a = rtest::record_of(a), before_b = rtest::record_of(b);
+        NqINT steps = -1;
+        NqGetAttrs(prims, NqOLAYA_UndoSteps, &steps, NqTAG_END);
+        if (edit == "swap")
+            send(NqSUBDIVGDM_SWAPMATERIAL, NULL, NULL, NqIntToWord(3));
+        else if (edit == "detach")
+            send(NqSUBDIVGDM_DETACHFACEMATERIAL, NULL, NULL, NULL);
+        else if (edit == "face id")
+            send(NqSUBDIVGDM_FACEID, NULL, NULL, NqIntToWord(7));
+        else
+            NqHostListViewDragDrop(f.faces.gad_facemateriallist, f.faces.gad_facemateriallist,
+                                   2 * NQ_LISTVIEW_ROWHEIGHT - 2, 1, NULL);
+        NqINT now = -1;
+        NqGetAttrs(prims, NqOLAYA_UndoSteps, &now, NqTAG_END);
+        const std::string after_a = rtest::record_of(a), after_b = rtest::record_of(b);
+        ASSERT_TRUE(after_a != before_a || after_b != before_b) << "the edit changed something";
+        ASSERT_EQ(now, steps + 1) << "one edit, one undo step";
+        ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+        EXPECT_EQ(rtest::record_of(a), before_a);
+        EXPECT_EQ(rtest::record_of(b), before_b);
+        ASSERT_EQ(NqHostLayerRedo(prims), 1);
+        EXPECT_EQ(rtest::record_of(a), after_a);
+        EXPECT_EQ(rtest::record_of(b), after_b);
+        ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+    }
 }
 
 // The texture's file name is copied into a buffer of fixed size: a name that fits is attached to

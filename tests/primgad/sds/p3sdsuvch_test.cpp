@@ -27,6 +27,7 @@
 #include "oops/nqwidget.h"
 #include "p3sdsfaces.h"
 #include "support/nqtesthome.h"
+#include "support/record_bytes.h"
 
 namespace {
 
@@ -250,6 +251,62 @@ TEST_F(UVFrameTest, FreeingFramesThatWereNeverInitialisedIsSafe)
     p3sds::FacesFrame none{};
     p3sds::sds_frames_free(never, none, host);
     EXPECT_EQ(never.uv_channellist.head, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// What undo must give a surface back: its saved record and its current UV space.
+std::string state_of(NqOBJ *o)
+{
+    const char *name = nullptr;
+    NqGetAttrs(o, NqSUBDIVA_CurrentUVName, &name, NqTAG_END);
+    return rtest::record_of(o) + "|" + (name ? name : "(none)");
+}
+
+// Each edit of the Multi UV frame is one undo step: undo gives every selected surface its saved
+// record back, redo the edited one.
+TEST_F(UVFrameTest, EachEditIsOneUndoStepThatRestoresTheSurfaces)
+{
+    for (const char *name : {"add default", "delete", "make current", "wrap u", "wrap v"}) {
+        SCOPED_TRACE(name);
+        const std::string edit = name;
+        NqSendMsgA3(prims, NqOLAYM_CLEARSELECTION, NULL, NULL, NULL);
+        a = add_surface();
+        b = add_surface();
+        NqSetAttrs(b, NqSUBDIVA_WrapU, NqIntToWord(1), NqTAG_END);
+        if (edit != "add default") {
+            add_space(a, (NqINT)NqPRIMA_PointwiseUVCoords, "UV Coord");
+            add_space(a, 0x30000002, "Other");
+        }
+        select_only(a);
+        if (edit == "wrap u" || edit == "wrap v") NqSendMsgA3(prims, NqOLAYM_SELECTOBJ, NULL, NULL, b);
+        refresh();
+        if (edit == "delete") pick(1); // the row chosen (a recorded edit of its own)
+        const std::string before_a = state_of(a), before_b = state_of(b);
+        NqINT steps = -1;
+        NqGetAttrs(prims, NqOLAYA_UndoSteps, &steps, NqTAG_END);
+        if (edit == "add default")
+            send(NqSUBDIVGDM_ADDDEFAULTCHANNEL);
+        else if (edit == "delete")
+            send(NqSUBDIVGDM_DELCHANNEL);
+        else if (edit == "make current")
+            pick(1);
+        else
+            send(edit == "wrap u" ? NqSUBDIVGDM_WRAPU : NqSUBDIVGDM_WRAPV, NULL, NqIntToWord(2));
+        NqINT now = -1;
+        NqGetAttrs(prims, NqOLAYA_UndoSteps, &now, NqTAG_END);
+        const std::string after_a = state_of(a), after_b = state_of(b);
+        ASSERT_TRUE(after_a != before_a || after_b != before_b) << "the edit changed something";
+        ASSERT_EQ(now, steps + 1) << "one edit, one undo step";
+        ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+        EXPECT_EQ(state_of(a), before_a);
+        EXPECT_EQ(state_of(b), before_b);
+        ASSERT_EQ(NqHostLayerRedo(prims), 1);
+        EXPECT_EQ(state_of(a), after_a);
+        EXPECT_EQ(state_of(b), after_b);
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "nqlayer/nqlayerstandin.h"
 #include "nqwin/nqosgadget.h"
 #include "s3subdivdata.h"
+#include "support/record_bytes.h"
 #include "support/sdsuv_fixture.h"
 
 using namespace sdstest;
@@ -298,6 +299,38 @@ TEST_F(SdsUV, CubicSetsOfACubeAreSixNamedSquaresAndLeaveTheLastSideSelected)
     // The six inserts are one undo step.
     ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
     EXPECT_EQ(NqObjectLayerCount(prims), before);
+}
+
+// One undo of Cubic UV Sets takes the sets away and gives the surface its face ids, its face
+// selection and its saved record back; redo makes them again.
+TEST_F(SdsUV, OneUndoOfCubicSetsRestoresTheFaceIdsAndTheSelection)
+{
+    NqSendMsgA(prims, NqOLAYM_UNSELECTOBJ, cube_b);
+    const auto faces = [](NqOBJ *o) {
+        NqINT n = 0;
+        NqSUBDIVFACE *f = NULL;
+        NqUBYTE *sel = NULL;
+        NqGetAttrs(o, NqSUBDIVA_FaceCount, &n, NqSUBDIVA_Faces, &f, NqSUBDIVA_SelectedFaces, &sel, NqTAG_END);
+        std::vector<NqINT> out;
+        for (NqINT i = 0; f && i < n; i++) out.push_back(f[i].face_id);
+        for (NqINT i = 0; sel && i < n; i++) out.push_back(sel[i] ? 1 : 0);
+        return out;
+    };
+    const std::vector<NqINT> before = faces(cube_a);
+    const std::string record = rtest::record_of(cube_a);
+    const int objects = NqObjectLayerCount(prims), steps = layer_int_of(prims, NqOLAYA_UndoSteps);
+    EXPECT_EQ(press(NqSUBDIVTGM_CUBICUVSETS, UP), bar);
+    ASSERT_EQ(top_objects(objects).size(), 6u);
+    ASSERT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps + 1);
+    const std::vector<NqINT> after = faces(cube_a);
+    ASSERT_NE(after, before);
+    ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+    EXPECT_EQ(NqObjectLayerCount(prims), objects);
+    EXPECT_EQ(faces(cube_a), before);
+    EXPECT_EQ(rtest::record_of(cube_a), record);
+    ASSERT_EQ(NqHostLayerRedo(prims), 1);
+    EXPECT_EQ(NqObjectLayerCount(prims), objects + 6);
+    EXPECT_EQ(faces(cube_a), after);
 }
 
 TEST_F(SdsUV, CubicSetsInEditModeGroupOnlyTheSelectedFaces)

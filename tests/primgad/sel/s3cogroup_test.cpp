@@ -12,6 +12,7 @@
 
 #include "nqia/nqiastandin.h"
 #include "nqobj/nqanalytic.h"
+#include "nqlayer/nqlayerstandin.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqwin/nqwinstandin.h"
 #include "selgad/s3cogroup.h"
@@ -306,4 +307,25 @@ TEST_F(CoGroupBarTest, DisablingTheBarGreysItsOwnButtonsAndANewParentReachesThem
     }
     NqObjectDelete(bar);
     NqObjectDelete(other);
+}
+
+// One click of Difference is one undo step: undo gives the first translator all its references
+// back and answers success, redo takes them again.
+TEST_F(CoGroupBarTest, OneUndoOfDifferenceRestoresEveryReferenceAndRedoDropsThemAgain)
+{
+    const int first[] = {0, 1, 2}, second[] = {1, 2, 3};
+    NqHostCoGroupRefer(g1, target, first, 3);
+    NqHostCoGroupRefer(g2, target, second, 3);
+    NqOBJ *bar = NqSelGadShow(selgad) == 1 ? NqSelGadBar(selgad, 0) : nullptr;
+    ASSERT_NE(bar, nullptr);
+    const NqINT steps = layer_int_of(prims, NqOLAYA_UndoSteps);
+    NqHostClickGadget(cogroup_data(bar)->gad_xor, 0);
+    ASSERT_EQ(references(g1, target), (std::vector<int>{0}));
+    ASSERT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps + 1);
+    EXPECT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+    EXPECT_EQ(references(g1, target), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(references(g2, target), (std::vector<int>{1, 2, 3}));
+    ASSERT_EQ(NqHostLayerRedo(prims), 1);
+    EXPECT_EQ(references(g1, target), (std::vector<int>{0}));
+    EXPECT_EQ(references(g2, target), (std::vector<int>{1, 2, 3}));
 }

@@ -276,3 +276,28 @@ TEST_F(GroupBarTest, ACreationThatFailsDeletesWhatItMade)
 {
     expect_refused_creation_leaves_nothing(NqCLID_GROUPTOOLGADGET, NqCLID_TEXT); // the bar's last widget
 }
+
+// One click of Inv.Ref is one undo step: undo gives the group its three points back and answers
+// success, redo inverts them again; an undo with nothing left answers failure.
+TEST_F(GroupBarTest, OneUndoOfInvertReferencesRestoresTheThreePoints)
+{
+    NqOBJ *g = add_group({{11, 0}, {11, 1}, {12, 3}});
+    const NqGROUPPOINT *p = nullptr;
+    NqGetAttrs(g, NqGROUPA_Points, &p, NqTAG_END);
+    ASSERT_NE(p, nullptr);
+    const std::string before((const char *)p, 3 * sizeof(NqGROUPPOINT));
+    ASSERT_EQ(NqSelGadShow(selgad), 1);
+    const NqINT steps = layer_int_of(prims, NqOLAYA_UndoSteps);
+    NqHostClickGadget(bar()->gad_invref, 0);
+    ASSERT_EQ(layer_int_of(g, NqGROUPA_PointCount), 5);
+    ASSERT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps + 1);
+    EXPECT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+    ASSERT_EQ(layer_int_of(g, NqGROUPA_PointCount), 3);
+    NqGetAttrs(g, NqGROUPA_Points, &p, NqTAG_END);
+    EXPECT_EQ(std::string((const char *)p, 3 * sizeof(NqGROUPPOINT)), before);
+    ASSERT_EQ(NqHostLayerRedo(prims), 1);
+    EXPECT_EQ(layer_int_of(g, NqGROUPA_PointCount), 5);
+    EXPECT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+    EXPECT_EQ(layer_int_of(g, NqGROUPA_PointCount), 3);
+    EXPECT_EQ(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr) << "nothing more to undo";
+}

@@ -15,12 +15,15 @@
 #include "nqobj/nqnurbsmesh.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqobj/nqtriset.h"
+#include "nqwin/nqmenu.h"
+#include "nqwin/nqosgadget.h"
 #include "oops/nqfile.h"
 #include "oops/nqlists.h"
 #include "oops/nqpersist.h"
 #include "selgad/s3numesh.h"
 #include "selgad/s3nurbs.h"
 #include "selgad/s3triset.h"
+#include "support/record_bytes.h"
 #include "support/selgad_fixture.h"
 
 using namespace stest;
@@ -36,26 +39,7 @@ struct Saved {
     bool operator!=(const Saved &o) const { return !(*this == o); }
 };
 
-std::string record_of(NqOBJ *o)
-{
-    char path[] = "/tmp/nqundoXXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0) return "";
-    close(fd);
-    NqOBJ *file = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path, NqFIA_Mode, "wb", NqTAG_END);
-    std::string bytes;
-    if (file) {
-        NqObjectSave(o, NqRA_FileObject, file, NqTAG_END);
-        NqObjectDelete(file);
-        if (FILE *f = fopen(path, "rb")) {
-            char buffer[4096];
-            for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
-            fclose(f);
-        }
-    }
-    remove(path);
-    return bytes;
-}
+using rtest::record_of;
 
 // Whether a table of the object's class describes `tag` as an array (of a count it does not name).
 bool d_is_array(NqOBJ *o, NqINT tag)
@@ -128,6 +112,8 @@ Saved saved(NqOBJ *o)
     return s;
 }
 
+enum Kind { CURVES, MESHES, TRISETS };
+
 class BarUndo : public SelGadTest {
   protected:
     void SetUp() override
@@ -182,6 +168,30 @@ class BarUndo : public SelGadTest {
         return o;
     }
 
+    // Two objects of `kind` holding different values, prepared for `extmethod`, and one object
+    // of another class, all selected.
+    std::vector<NqOBJ *> selection(Kind kind, const std::string &extmethod)
+    {
+        std::vector<NqOBJ *> objects;
+        switch (kind) {
+        case CURVES: objects = {curve({0, 1, 2, 3, 9}, 3, 0), curve({0, 2, 5, 6, 8, 11}, 4, 1)}; break;
+        case MESHES: objects = {mesh(3, 4, 0.5), mesh(4, 2, 2)}; break;
+        case TRISETS:
+            // A merge takes points of which no face holds two; the other operations three points.
+            if (extmethod == "NqTrisetMerge")
+                objects = {triset(0.5, {3, 4}), triset(2, {0, 4})};
+            else
+                objects = {triset(0.5, {2, 3, 4}), triset(2, {0, 1, 4})};
+            break;
+        }
+        // Smoothing needs corner normals that differ: flat ones first.
+        if (extmethod == "NqTrisetSmooth")
+            for (NqOBJ *o : objects) NqSendMsgA3(o, NqTRISM_FLATTEN, NULL, NULL, NULL);
+        // One object of another class, selected as well: no operation may change it.
+        objects.push_back(kind == CURVES ? mesh(2, 2, 1) : curve({0, 1, 2}, 2, 0));
+        return objects;
+    }
+
     void run(const char *extmethod)
     {
         for (const auto &e : std::vector<std::pair<NqINT, const void *>>{{NqMCT_ExecMth, W(NqOLAYM_LOCKEXCLUSIVE)},
@@ -191,8 +201,6 @@ class BarUndo : public SelGadTest {
                       W(0), NqMCT_ExecType, W(0), NqTAG_END);
     }
 };
-
-enum Kind { CURVES, MESHES, TRISETS };
 
 } // namespace s3undo
 
@@ -222,23 +230,7 @@ TEST_F(BarUndo, EveryOperationIsOneUndoStepThatRestoresEveryRecordAndIsRedone)
         SCOPED_TRACE(c.extmethod);
         if (c.skip) continue;
         new_scene();
-        std::vector<NqOBJ *> objects;
-        switch (c.kind) {
-        case CURVES: objects = {curve({0, 1, 2, 3, 9}, 3, 0), curve({0, 2, 5, 6, 8, 11}, 4, 1)}; break;
-        case MESHES: objects = {mesh(3, 4, 0.5), mesh(4, 2, 2)}; break;
-        case TRISETS:
-            // A merge takes points of which no face holds two; the other operations three points.
-            if (std::string(c.extmethod) == "NqTrisetMerge")
-                objects = {triset(0.5, {3, 4}), triset(2, {0, 4})};
-            else
-                objects = {triset(0.5, {2, 3, 4}), triset(2, {0, 1, 4})};
-            break;
-        }
-        // Smoothing needs corner normals that differ: flat ones first.
-        if (std::string(c.extmethod) == "NqTrisetSmooth")
-            for (NqOBJ *o : objects) NqSendMsgA3(o, NqTRISM_FLATTEN, NULL, NULL, NULL);
-        // One object of another class, selected as well: no operation may change it.
-        objects.push_back(c.kind == CURVES ? mesh(2, 2, 1) : curve({0, 1, 2}, 2, 0));
+        std::vector<NqOBJ *> objects = selection(c.kind, c.extmethod);
         std::vector<Saved> before;
         for (NqOBJ *o : objects) before.push_back(saved(o));
         ASSERT_NE(before[0], before[1]) << "the two objects hold different values";
@@ -261,5 +253,158 @@ TEST_F(BarUndo, EveryOperationIsOneUndoStepThatRestoresEveryRecordAndIsRedone)
         for (size_t i = 0; i < objects.size(); i++)
             EXPECT_EQ(saved(objects[i]), before[i]) << "undo again, object " << i;
         EXPECT_EQ(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr) << "nothing more to undo";
+    }
+}
+
+namespace s3undo {
+
+NqOBJ *menu_of(NqOBJ *button)
+{
+    NqOBJ *menu = nullptr;
+    NqGetAttrs(button, NqOGA_LeftPopupMenu, &menu, NqTAG_END);
+    return menu;
+}
+
+template <class DATA>
+DATA *data_of(NqCLID bar_class, NqOBJ *bar)
+{
+    return (DATA *)NqCL_IADDR(NqClassFind(bar_class), bar);
+}
+
+// A button of a bar of `bar_class`, named by its slot in the bar's data.
+#define S3_BUTTON(kind, bar_class, DATA, slot)                                                                         \
+    kind, bar_class, [](NqOBJ *bar) { return data_of<DATA>(bar_class, bar)->slot; }, #slot
+#define S3_CURVE(slot) S3_BUTTON(CURVES, NqCLID_NURBSTOOLGADGET, NqNURBSTOOLDATA, slot)
+#define S3_MESH(slot) S3_BUTTON(MESHES, NqCLID_NURBSMESHTOOLGADGET, NqNUMESHTOOLDATA, slot)
+#define S3_TRISET(slot) S3_BUTTON(TRISETS, NqCLID_TRISETTOOLGADGET, NqTRISETTOOLDATA, slot)
+
+} // namespace s3undo
+
+// Each operation button and menu item of the curve, mesh and triangle-set bars, clicked (or
+// picked) as a user does with two objects of the bar's class and one of another class selected.
+TEST_F(BarUndo, EveryButtonAndMenuItemIsOneUndoStepAndAPressAloneWritesNothing)
+{
+    struct Case {
+        Kind kind;
+        NqCLID bar_class;
+        NqOBJ *(*button)(NqOBJ *bar);
+        const char *slot;
+        int item;         // the menu item picked; -1: the button clicked
+        const char *prep; // the operation the selection is prepared for
+        const char *skip; // why the row cannot pass yet (NULL: it runs)
+    } cases[] = {
+        {S3_CURVE(gad_interp), -1, "", nullptr},
+        {S3_CURVE(gad_close), -1, "", nullptr},
+        {S3_CURVE(gad_close), 0, "", nullptr},
+        {S3_CURVE(gad_close), 1, "", nullptr},
+        {S3_CURVE(gad_close), 2, "", nullptr},
+        {S3_CURVE(gad_param), -1, "", nullptr},
+        {S3_CURVE(gad_param), 0, "", nullptr},
+        {S3_CURVE(gad_param), 1, "", nullptr},
+        {S3_CURVE(gad_param), 2, "", nullptr},
+        {S3_CURVE(gad_bezier), -1, "", nullptr},
+        {S3_CURVE(gad_eledeg), -1, "", nullptr},
+        {S3_CURVE(gad_eledeg), 0, "", nullptr},
+        {S3_CURVE(gad_eledeg), 1, "", nullptr},
+        {S3_CURVE(gad_redudeg), -1, "", nullptr},
+        {S3_CURVE(gad_maptouv), -1, "", nullptr},
+        {S3_CURVE(gad_swapdir), -1, "", nullptr},
+        {S3_CURVE(gad_concat), -1, "", nullptr},
+        {S3_CURVE(gad_measure), -1, "", nullptr},
+        {S3_CURVE(gad_distr), -1, "", nullptr},
+        {S3_CURVE(gad_simplify), -1, "", nullptr},
+        {S3_MESH(gad_swapu), -1, "", nullptr},
+        {S3_MESH(gad_swapu), 0, "", nullptr},
+        {S3_MESH(gad_swapu), 1, "", nullptr},
+        {S3_MESH(gad_swapuv), -1, "", nullptr},
+        {S3_MESH(gad_close_u), -1, "", nullptr},
+        {S3_MESH(gad_close_u), 0, "", nullptr},
+        {S3_MESH(gad_close_u), 1, "", nullptr},
+        {S3_MESH(gad_close_v), -1, "", nullptr},
+        {S3_MESH(gad_close_v), 0, "", nullptr},
+        {S3_MESH(gad_close_v), 1, "", nullptr},
+        {S3_MESH(gad_eledeg_u), -1, "", "the mesh class has no degree change"},
+        {S3_MESH(gad_eledeg_v), -1, "", "the mesh class has no degree change"},
+        {S3_MESH(gad_redudeg_u), -1, "", "the mesh class has no degree change"},
+        {S3_MESH(gad_redudeg_v), -1, "", "the mesh class has no degree change"},
+        {S3_MESH(gad_concat), -1, "", nullptr},
+        {S3_MESH(gad_interp), -1, "", nullptr},
+        {S3_MESH(gad_defuv), 0, "", "the mesh class does not define texture UV"},
+        {S3_MESH(gad_defuv), 1, "", "the mesh class does not define texture UV"},
+        {S3_MESH(gad_tocurves), -1, "", nullptr},
+        {S3_MESH(gad_tocurves), 0, "", nullptr},
+        {S3_MESH(gad_tocurves), 1, "", nullptr},
+        {S3_MESH(gad_tocurves), 2, "", nullptr},
+        {S3_TRISET(gad_flip), -1, "", nullptr},
+        {S3_TRISET(gad_smooth), -1, "NqTrisetSmooth", nullptr},
+        {S3_TRISET(gad_flatten), -1, "", nullptr},
+        {S3_TRISET(gad_addface), -1, "", nullptr},
+        {S3_TRISET(gad_merge), -1, "NqTrisetMerge", nullptr},
+        {S3_TRISET(gad_delete), -1, "", nullptr},
+    };
+    std::vector<std::string> skipped;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.slot) + " item " + std::to_string(c.item));
+        if (c.skip) {
+            skipped.push_back(std::string(c.slot) + ": " + c.skip);
+            continue;
+        }
+        new_scene();
+        std::vector<NqOBJ *> objects = selection(c.kind, c.prep);
+        NqOBJ *bar = (NqOBJ *)NqObjectCreate(c.bar_class, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqPTGA_Layer,
+                                             curlayer, NqTAG_END);
+        ASSERT_NE(bar, nullptr);
+        NqSendMsgA3(bar, NqRM_UPDATE, NULL, NULL, NULL);
+        NqOBJ *button = c.button(bar);
+        ASSERT_NE(button, nullptr);
+        std::vector<Saved> before;
+        for (NqOBJ *o : objects) before.push_back(saved(o));
+        ASSERT_NE(before[0], before[1]) << "the two objects hold different values";
+        const NqINT steps = layer_int_of(prims, NqOLAYA_UndoSteps);
+
+        // A press alone writes nothing and makes no step.
+        NqWINDOWEVENT ev = {};
+        ev.object = ev.u.gadget.gadget = button;
+        ev.type = NqOGM_GADGETDOWN;
+        NqSendMsgA3(button, NqOGM_GADGETDOWN, NULL, NULL, &ev);
+        EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps) << "a press alone makes no step";
+        for (size_t i = 0; i < objects.size(); i++) EXPECT_EQ(saved(objects[i]), before[i]) << "press, object " << i;
+
+        if (c.item < 0)
+            NqHostClickGadget(button, 0);
+        else {
+            NqOBJ *menu = menu_of(button);
+            ASSERT_NE(menu, nullptr);
+            const NqNewMenu *items = nullptr;
+            NqGetAttrs(menu, NqMENUA_Items, &items, NqTAG_END);
+            ASSERT_NE(items, nullptr);
+            for (int i = 0; i <= c.item; i++) ASSERT_NE(items[i].type, NqNM_END) << "the menu has the item";
+            NqSendMsgA3(menu, NqMENUM_PICK, NULL, NULL, W(c.item));
+        }
+        std::vector<Saved> after;
+        for (NqOBJ *o : objects) after.push_back(saved(o));
+        EXPECT_EQ(after[2], before[2]) << "the object of another class is left alone";
+        const NqINT made = layer_int_of(prims, NqOLAYA_UndoSteps) - steps;
+        if (after == before) {
+            EXPECT_LE(made, 1) << "a click that changed no selected object makes at most its own step";
+        } else {
+            ASSERT_EQ(made, 1) << "one click, one undo step";
+        }
+        if (made == 1) {
+            ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+            EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps);
+            for (size_t i = 0; i < objects.size(); i++) EXPECT_EQ(saved(objects[i]), before[i]) << "undo, object " << i;
+            ASSERT_EQ(NqHostLayerRedo(prims), 1);
+            for (size_t i = 0; i < objects.size(); i++) EXPECT_EQ(saved(objects[i]), after[i]) << "redo, object " << i;
+            ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+            for (size_t i = 0; i < objects.size(); i++)
+                EXPECT_EQ(saved(objects[i]), before[i]) << "undo again, object " << i;
+        }
+        NqObjectDelete(bar);
+    }
+    if (!skipped.empty()) {
+        std::string why;
+        for (const std::string &s : skipped) why += s + "; ";
+        GTEST_SKIP() << why;
     }
 }

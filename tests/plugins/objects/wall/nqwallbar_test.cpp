@@ -28,6 +28,7 @@
 #include "support/selgad_fixture.h"
 #include "support/wall_ia_fixture.h"
 #include "support/nqtestdirs.h"
+#include "support/record_bytes.h"
 
 namespace {
 
@@ -560,6 +561,37 @@ TEST_F(BuildingRoofTest, RoofGivesEverySelectedBuildingARoofAndItsMaterialsAndSe
     ASSERT_NE(NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL), nullptr);
     EXPECT_TRUE(roofs_of(a).empty());
     EXPECT_TRUE(roofs_of(b).empty());
+}
+
+// One undo of Roof gives each building its saved record back (its walls as high as before)
+// and takes its roof away; redo brings the roof back on a building of the same height.
+TEST_F(BuildingRoofTest, OneUndoOfRoofRestoresTheBuildingAndRemovesTheRoof)
+{
+    NqOBJ *a = building({0, 0, 0}, {0, 3, 0}), *b = building({5, 0, 0}, {5, 2, 0});
+    NqHostRunReconstructs();
+    const std::string before_a = rtest::record_of(a), before_b = rtest::record_of(b);
+    const std::vector<NqVECTOR> points_a = absolute_points(a);
+    const int prim_steps = steps(prims);
+    EXPECT_EQ(run_on_layer("NqRoof"), NqIntToWord(1));
+    NqHostRunReconstructs();
+    ASSERT_EQ(roofs_of(a).size(), 1u);
+    ASSERT_EQ(steps(prims), prim_steps + 1);
+    const std::string after_a = rtest::record_of(a);
+
+    ASSERT_NE(NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL), nullptr);
+    NqHostRunReconstructs();
+    EXPECT_TRUE(roofs_of(a).empty());
+    EXPECT_TRUE(roofs_of(b).empty());
+    EXPECT_EQ(rtest::record_of(a), before_a);
+    EXPECT_EQ(rtest::record_of(b), before_b);
+    const std::vector<NqVECTOR> undone = absolute_points(a);
+    ASSERT_EQ(undone.size(), 2u);
+    expect_near(undone[1], points_a[1]);
+
+    ASSERT_EQ(NqHostLayerRedo(prims), 1);
+    NqHostRunReconstructs();
+    EXPECT_EQ(roofs_of(a).size(), 1u);
+    EXPECT_EQ(rtest::record_of(a), after_a);
 }
 
 // The roof's axis starts at the building's top point and rises by the default roof height
