@@ -190,10 +190,15 @@ TEST_F(ClassValues, NoDescribedFloatArrayTakesANonFiniteOrHugeElement)
                 SCOPED_TRACE(b);
                 std::vector<double> given(old.size(), 0.25);
                 given[(size_t)(count - 1) * (size_t)n] = b; // one channel of the last element
+                // With its count (as the undo gives it) and alone (the class reads its own count).
                 NqSetAttrs(obj, d.tag, given.data(), d.arraysize_tag, NqIntToWord(count), NqTAG_END);
-                const std::vector<double> now = array_of(obj, d, count);
+                std::vector<double> now = array_of(obj, d, count);
                 EXPECT_TRUE(NqValuesOk(now.data(), (int)now.size()));
                 EXPECT_EQ(now, old);
+                NqSetAttrs(obj, d.tag, given.data(), NqTAG_END);
+                now = array_of(obj, d, count);
+                EXPECT_TRUE(NqValuesOk(now.data(), (int)now.size()));
+                EXPECT_EQ(now, old) << "alone";
             }
         }
         NqObjectDelete(obj);
