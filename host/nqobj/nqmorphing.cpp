@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nqobjprivate.h"
+#include "oops/nqvalcheck.h"
 
 using namespace nqobj;
 
@@ -61,6 +62,9 @@ void *morph_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             // The array may be this object's own (what GET gave); of a row of another length
             // only what fits is taken.
             size_t n = given >= 0 ? std::min((size_t)given, k.size()) : k.size();
+            // A row with a NaN, infinite or too large time is refused whole: the knots stay.
+            if (v && NqRefuseValues("Morphing", t->ident == NqMORPHINGA_Knots ? "Knots" : "AbsKnots", v, (int)n))
+                continue;
             if (v && v != k.data()) std::copy(v, v + n, k.begin());
             break;
         }

@@ -12,6 +12,7 @@
 #include "nqobj/nqnurbs.h"
 #include "nqobj/nqpolygon.h" // the handle methods
 #include "nqobjprivate.h"
+#include "oops/nqvalcheck.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqpersist.h"
@@ -123,6 +124,9 @@ void *nurbs_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         const size_t m = v == c.points3.data() ? std::min(n, c.points3.size()) : n;
         for (size_t i = 0; i < m; i++) given.push_back(Point4{v[i].r, v[i].s, v[i].t, 1});
     }
+    // Points of which one is NaN, infinite or too large are refused whole: the points held stay.
+    const bool take_points = ((points && points->value) || (points3 && points3->value)) &&
+                             !NqRefuseValues("NURBS curve", "Points", &given.data()->x, 4 * (int)given.size());
     std::vector<NqINT> changed;
     bool reknot = false;
     if (n != c.points.size()) {
@@ -137,7 +141,7 @@ void *nurbs_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         changed.push_back(NqNUA_Order);
         reknot = true;
     }
-    if ((points && points->value) || (points3 && points3->value)) {
+    if (take_points) {
         std::copy(given.begin(), given.end(), c.points.begin());
         changed.push_back(NqNUA_Points);
     }

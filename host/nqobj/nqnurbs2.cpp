@@ -75,6 +75,8 @@ void *nurbs2_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         size_t n = count ? (size_t)std::max(0, NqWordToInt(count->value)) : now.size();
         if (r == now.data()) n = std::min(n, now.size());
         given.assign(r, r + n);
+        // A row with a NaN, infinite or too large radius is refused whole: the radii stay.
+        if (NqRefuseValues("NURBS2 curve", "Radius", given.data(), (int)given.size())) radius = NULL;
     }
     std::vector<NqTAG> rest = without_radius(tags);
     void *up = rest.size() > 1 ? NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, rest.data()) : NULL;

@@ -259,7 +259,8 @@ void mesh_set(NqOBJ *obj, Mesh *m, NqTAG *tags, bool creating, std::vector<NqTAG
         m->v.knots.assign(knots_v, knots_v + m->v.count + m->v.order);
         changed.push_back(NqNUMA_KnotsV);
     }
-    if (points) {
+    // Points of which one is NaN, infinite or too large are refused whole: the points held stay.
+    if (points && !NqRefuseValues("NURBS mesh", "Points", &points->x, 4 * (int)m->points.size())) {
         std::copy(points, points + m->points.size(), m->points.begin());
         changed.push_back(NqNUMA_Points);
     }

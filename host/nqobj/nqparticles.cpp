@@ -142,7 +142,8 @@ std::vector<NqTAG> without_points(NqTAG *tags)
 }
 
 // After the primitive took the count: the array follows it, and the points given (the count's
-// worth, read from the caller's array) replace what it held.
+// worth, read from the caller's array) replace what it held, unless one of them is NaN,
+// infinite or too large (then the points held stay and one report says so).
 bool take_points(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     NqINT count = 0;
@@ -151,9 +152,10 @@ bool take_points(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     points.resize((size_t)std::max<NqINT>(count, 0), NqVECTOR{0, 0, 0});
     NqTAG *given = tags ? NqTagFind(NqPA1DA_Points, tags) : NULL;
     if (!given) return false;
-    if (const NqVECTOR *from = (const NqVECTOR *)given->value)
+    if (const NqVECTOR *from = (const NqVECTOR *)given->value) {
+        if (NqRefuseValues("Particles", "Points", &from->r, 3 * (int)points.size())) return false;
         std::copy(from, from + points.size(), points.begin());
-    else
+    } else
         std::fill(points.begin(), points.end(), NqVECTOR{0, 0, 0});
     return true;
 }
@@ -322,9 +324,12 @@ bool take_oriented(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     follow_count(k, cl, obj);
     bool changed = false;
     if (NqTAG *t = tags ? NqTagFind(k.array_tag, tags) : NULL) {
-        if (const NqVECTOR *from = (const NqVECTOR *)t->value)
-            std::copy(from, from + d->vectors->size(), d->vectors->begin());
-        changed = true;
+        const NqVECTOR *from = (const NqVECTOR *)t->value;
+        const char *name = k.stride == 2 ? "Axes" : "Particles";
+        if (!from || !NqRefuseValues("Particles", name, &from->r, 3 * (int)d->vectors->size())) {
+            if (from) std::copy(from, from + d->vectors->size(), d->vectors->begin());
+            changed = true;
+        }
     }
     if (NqTAG *t = tags ? NqTagFind(NqPRIMA_PointsSelection, tags) : NULL) {
         if (const unsigned char *from = (const unsigned char *)t->value)

@@ -13,6 +13,7 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqobjprivate.h"
 #include "nqraytr/nqraytrstandin.h"
+#include "oops/nqvalcheck.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqpersist.h"
@@ -94,7 +95,9 @@ void *polygon_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         resize(s, NqWordToInt(count->value));
         changed = true;
     }
-    if (points && points->value) {
+    // Points of which one is NaN, infinite or too large are refused whole: the points held stay.
+    if (points && points->value &&
+        !NqRefuseValues("Polygon", "Points", (const NqFLOAT *)points->value, 3 * (int)s->points.size())) {
         const NqVECTOR *p = (const NqVECTOR *)points->value;
         std::copy(p, p + s->points.size(), s->points.begin());
         changed = true;

@@ -356,7 +356,8 @@ void grid_set(NqOBJ *obj, Grid *g, NqTAG *tags, bool creating, std::vector<NqTAG
         g->v.knots.assign(knots_v, knots_v + g->v.count + g->v.order);
         changed.push_back(NqNUMA_KnotsV);
     }
-    if (points) {
+    // Points of which one is NaN, infinite or too large are refused whole: the points held stay.
+    if (points && !NqRefuseValues("Mesh mapping", "Points", &points->x, 4 * (int)g->points.size())) {
         std::copy(points, points + g->points.size(), g->points.begin());
         changed.push_back(NqNUMA_Points);
     }

@@ -23,6 +23,7 @@
 #include "nqsdsfaceprivate.h"
 #include "nqraytr/nqraytrstandin.h"
 #include "oops/nqerror.h"
+#include "oops/nqvalcheck.h"
 #include "oops/nqfile.h"
 #include "oops/nqmodel.h"
 #include "oops/nqpersist.h"
@@ -374,6 +375,14 @@ void *subdiv_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating, bool *refu
     NqTAG *smooth = NqTagFind(NqSUBDIVA_SmoothVertices, tags);
     const size_t np = pcount ? (size_t)std::max(0, NqWordToInt(pcount->value)) : m.points.size();
     const size_t nf = fcount ? (size_t)std::max(0, NqWordToInt(fcount->value)) : m.faces.size();
+    // Points or coordinates of which one is NaN, infinite or too large are refused whole, as if
+    // not given: the ones held stay (resized to the count).
+    if (points && points->value &&
+        NqRefuseValues("Subdivision surface", "Points", (const NqFLOAT *)points->value, 3 * (int)np))
+        points = NULL;
+    if (uvs && uvs->value &&
+        NqRefuseValues("Subdivision surface", "UVCoords", (const NqFLOAT *)uvs->value, 3 * (int)np))
+        uvs = NULL;
     Mesh fresh;
     fresh.points = m.points;
     fresh.uvs = m.uvs;

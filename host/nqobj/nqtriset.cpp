@@ -13,6 +13,7 @@
 #include "nqobjprivate.h"
 #include "nqpointwise.h"
 #include "nqlayer/nqlayerstandin.h"
+#include "oops/nqvalcheck.h"
 
 using namespace nqobj;
 
@@ -459,7 +460,12 @@ void *triset_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         switch (t->ident) {
         case NqTRISA_PointCount:
         case NqTRISA_FaceCount: continue;
-        case NqTRISA_Points: copy_records(m.points, t->value); break;
+        case NqTRISA_Points:
+            if (t->value &&
+                NqRefuseValues("Triangle set", "Points", (const NqFLOAT *)t->value, 3 * (int)m.points.size()))
+                continue; // the points held stay
+            copy_records(m.points, t->value);
+            break;
         case NqTRISA_Faces: copy_records(m.faces, t->value); break;
         case NqTRISA_SelectResolution: m.resolution = std::min(std::max(NqWordToInt(t->value), 0), 2); break;
         case NqTRISA_SelectedVertices:

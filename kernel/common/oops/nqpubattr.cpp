@@ -26,6 +26,10 @@ enum { NAME_PART_MAX = 255, INDEX_PART_MAX = 111 };
 // dropped (the old value stays, one report names the attribute), the rest of the list applies.
 // A finite value of an attribute whose descriptor bounds it (maxmin_defined) is clamped into
 // [minval, maxval], channel by channel, so that each object of a relative edit stays inside.
+// A float array whose count the same list gives (the descriptor's arraysize_tag, with the
+// element size of its itemsize_tag when the list has one) is refused whole when one of its
+// values fails: the old array stays, one report names the attribute. An array given without
+// its count is checked by the class that takes it, which alone knows how many elements it reads.
 
 namespace {
 
@@ -36,6 +40,8 @@ struct FloatAttr {
     int channels;
     bool bounded;
     NqFLOAT low, high;
+    NqINT count_tag;    // an array: the tag of its element count; 0 for one record
+    NqINT itemsize_tag; // an array: the tag of its element size in bytes, 0 when none
 };
 
 // The float attributes of one table, gathered once per class; `mask` has bit (tag & 63) of
@@ -54,13 +60,22 @@ bool checked_descriptor(const NqTAGNAME *d)
     return !(d->flags & other) && NqTypeFloatChannels(d->type) > 0;
 }
 
+// Arrays of float records given by address whose descriptor names the tag of their count.
+bool checked_array(const NqTAGNAME *d)
+{
+    const NqUWORD other = NqTNF_LIST | NqTNF_INDEXED | NqTNF_BYVALUE;
+    return (d->flags & NqTNF_ARRAY) && !(d->flags & other) && d->arraysize_tag != 0 && NqTypeFloatChannels(d->type) > 0;
+}
+
 FloatAttrs *gather_float_attrs(const NqTAGNAME *table)
 {
     FloatAttrs *f = new FloatAttrs{table, 0, {}};
     for (const NqTAGNAME *d = table; d && d->name; d++) {
-        if (!checked_descriptor(d)) continue;
-        const bool bounded = d->maxmin_defined && d->minval <= d->maxval;
-        f->attrs.push_back({d->tag, d->type, d->name, NqTypeFloatChannels(d->type), bounded, d->minval, d->maxval});
+        const bool array = checked_array(d);
+        if (!array && !checked_descriptor(d)) continue;
+        const bool bounded = !array && d->maxmin_defined && d->minval <= d->maxval;
+        f->attrs.push_back({d->tag, d->type, d->name, NqTypeFloatChannels(d->type), bounded, d->minval, d->maxval,
+                            array ? d->arraysize_tag : 0, array ? d->itemsize_tag : 0});
         f->mask |= (uint64_t)1 << ((uint32_t)d->tag & 63);
     }
     return f;
@@ -98,10 +113,42 @@ const FloatAttr *find_float_attr(const FloatAttrs &f, NqINT tag)
     return NULL;
 }
 
+// The first element of an array pair that fails NqValuesOk, NULL when all pass or when the list
+// does not say how many elements there are (the class then checks what it reads). The array
+// `holder` (NULL at creation) holds itself, what its GET gave, is given back with a count of
+// its own that may be larger than what it holds: nothing new, nothing read.
+const NqFLOAT *failing_element(const FloatAttr &a, const NqTAG *t, NqTAG *tags, NqOBJ *holder)
+{
+    const NqTAG *count = NqTagFind(a.count_tag, tags);
+    if (!count) return NULL;
+    if (holder) {
+        void *own = NULL;
+        NqGetAttrs(holder, a.tag, &own, NqTAG_END);
+        if (own == t->value) return NULL;
+    }
+    const NqINT n = NqWordToInt(count->value);
+    size_t stride = (size_t)a.channels * sizeof(NqFLOAT);
+    if (a.itemsize_tag) {
+        if (const NqTAG *size = NqTagFind(a.itemsize_tag, tags)) {
+            const NqINT given = NqWordToInt(size->value);
+            if (given < (NqINT)stride) return NULL; // not records of this type: the class's to read
+            stride = (size_t)given;
+        }
+    }
+    const char *element = (const char *)t->value;
+    for (NqINT i = 0; i < n; i++, element += stride)
+        if (!NqValuesOk((const NqFLOAT *)element, a.channels)) return (const NqFLOAT *)element;
+    return NULL;
+}
+
 // Whether the pair gives a value the attribute refuses (reported here).
-bool refused(const FloatAttr &a, const NqTAG *t, const char *what)
+bool refused(const FloatAttr &a, const NqTAG *t, NqTAG *tags, NqOBJ *holder, const char *what)
 {
     if (!t->value) return false; // no value to read: the class answers as it does
+    if (a.count_tag) {
+        const NqFLOAT *bad = failing_element(a, t, tags, holder);
+        return bad && NqRefuseValues(what, a.name, bad, a.channels) != 0;
+    }
     return NqRefuseValues(what, a.name, (const NqFLOAT *)t->value, a.channels) != 0;
 }
 
@@ -123,10 +170,11 @@ struct KeptList {
 };
 
 // Whether the pair needs the class to see another list: a refused or an out-of-range value.
-inline bool needs_change(const FloatAttrs &f, const NqTAG *t)
+inline bool needs_change(const FloatAttrs &f, const NqTAG *t, NqTAG *tags, NqOBJ *holder)
 {
     const FloatAttr *a = find_float_attr(f, t->ident);
     if (!a || !t->value) return false;
+    if (a->count_tag) return failing_element(*a, t, tags, holder) != NULL;
     return !NqValuesOk((const NqFLOAT *)t->value, a->channels) || outside(*a, t);
 }
 
@@ -135,10 +183,11 @@ void keep_passing(NqCLASS *cl, NqOBJ *obj, int method, const FloatAttrs &f, NqTA
 {
     const char *what = cl->object.name ? cl->object.name : "";
     if (method == NqRM_SET && ((NqOBJECT *)obj)->name) what = ((NqOBJECT *)obj)->name;
+    NqOBJ *holder = method == NqRM_SET ? obj : NULL;
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != NULL) {
         const FloatAttr *a = find_float_attr(f, t->ident);
-        if (a && refused(*a, t, what)) continue;
+        if (a && refused(*a, t, tags, holder, what)) continue;
         if (a && outside(*a, t)) {
             const NqFLOAT *v = (const NqFLOAT *)t->value;
             list.clamped.emplace_back(v, v + a->channels);
@@ -154,9 +203,10 @@ void keep_passing(NqCLASS *cl, NqOBJ *obj, int method, const FloatAttrs &f, NqTA
 bool drop_refused_with(NqCLASS *cl, NqOBJ *obj, int method, const FloatAttrs &f, NqTAG *tags, KeptList &list)
 {
     if (!f.mask) return false;
+    NqOBJ *holder = method == NqRM_SET ? obj : NULL;
     NqTAG *state = tags, *t;
     while ((t = NqTagNext(&state)) != NULL)
-        if (needs_change(f, t)) {
+        if (needs_change(f, t, tags, holder)) {
             keep_passing(cl, obj, method, f, tags, list);
             return true;
         }

@@ -228,7 +228,8 @@ void *room_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             request_rebuild(obj);
             if (!creating) nqwall::announce(obj, t->ident, t->value);
         } else if (NqFLOAT *field = float_field(d, t->ident, &lo, &hi)) {
-            if (!t->value) continue;
+            if (!t->value || NqRefuseValue("Room", nqwall::attr_name(room_attrs, t->ident), *(NqFLOAT *)t->value))
+                continue;
             prepare(obj, t->ident, NqTID_FLOAT);
             *field = fmin(fmax(*(NqFLOAT *)t->value, lo), hi);
             record(obj, t->ident);
@@ -245,9 +246,10 @@ void *room_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         } else if (t->ident == NqROOMA_IgnoreChildChanges) {
             d->IgnoreChildChanges = NqWordToInt(t->value) != 0;
         } else if (t->ident == NqROOMA_CutDist) {
-            if (t->value) d->CutDist = fmax(*(NqFLOAT *)t->value, 0.01);
+            if (t->value && !NqRefuseValue("Room", "CutDist", *(NqFLOAT *)t->value))
+                d->CutDist = fmax(*(NqFLOAT *)t->value, 0.01);
         } else if (t->ident == NqROOMA_Height) {
-            if (!t->value) continue;
+            if (!t->value || NqRefuseValue("Room", "Height", *(NqFLOAT *)t->value)) continue;
             prepare(obj, NqPRIMA_Points, -1);
             set_height(obj, d, *(NqFLOAT *)t->value);
             record(obj, NqPRIMA_Points);
@@ -255,7 +257,7 @@ void *room_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             if (!creating) nqwall::announce(obj, t->ident, t->value);
             geometry = true;
         } else if (t->ident == NqPRIMA_Points) {
-            if (!t->value) continue;
+            if (!t->value || NqRefuseValues("Room", "Points", (const NqFLOAT *)t->value, 6)) continue;
             prepare(obj, NqPRIMA_Points, -1);
             memcpy(d->points, t->value, sizeof d->points);
             record(obj, NqPRIMA_Points);

@@ -146,4 +146,65 @@ TEST_F(ClassValues, NoDescribedFloatAttributeTakesANonFiniteOrHugeValue)
     RecordProperty("attributes", attributes);
 }
 
+// Float arrays whose descriptor names the tag of their count, set as a script or the undo does
+// (the array with its count).
+bool float_array_attr(const NqTAGNAME &d)
+{
+    const NqUWORD other = NqTNF_LIST | NqTNF_INDEXED | NqTNF_BYVALUE | NqTNF_READONLY;
+    return (d.flags & NqTNF_ARRAY) && !(d.flags & other) && d.arraysize_tag && !d.itemsize_tag &&
+           NqTypeFloatChannels(d.type) > 0;
+}
+
+std::vector<double> array_of(NqOBJ *obj, const NqTAGNAME &d, NqINT count)
+{
+    const NqFLOAT *at = NULL;
+    NqGetAttrs(obj, d.tag, &at, NqTAG_END);
+    const size_t n = (size_t)count * (size_t)NqTypeFloatChannels(d.type);
+    return at ? std::vector<double>(at, at + n) : std::vector<double>(n, 0.0);
+}
+
+TEST_F(ClassValues, NoDescribedFloatArrayTakesANonFiniteOrHugeElement)
+{
+    const double bad[] = {NAN, INFINITY, -INFINITY, 1e300};
+    int arrays = 0;
+    for (NqCLID id = 0; id <= app->max_clid && id < app->lookupsize; id++) {
+        NqCLASS *cl = app->lookup[id];
+        if (!cl || cl->object.clid != id) continue;
+        NqOBJ *obj = (NqOBJ *)NqObjectCreate(id, NqTAG_END);
+        if (!obj) continue;
+        SCOPED_TRACE(cl->object.name ? cl->object.name : std::to_string(id));
+        for (const NqTAGNAME &d : chain_descriptors(obj)) {
+            if (!float_array_attr(d)) continue;
+            SCOPED_TRACE(d.name);
+            NqINT count = 0;
+            NqGetAttrs(obj, d.arraysize_tag, &count, NqTAG_END);
+            if (count <= 0) {
+                NqSetAttrs(obj, d.arraysize_tag, NqIntToWord(4), NqTAG_END);
+                NqGetAttrs(obj, d.arraysize_tag, &count, NqTAG_END);
+            }
+            if (count <= 0 || count > 100000) continue; // an array the class sizes otherwise
+            arrays++;
+            const int n = NqTypeFloatChannels(d.type);
+            const std::vector<double> old = array_of(obj, d, count);
+            for (double b : bad) {
+                SCOPED_TRACE(b);
+                std::vector<double> given(old.size(), 0.25);
+                given[(size_t)(count - 1) * (size_t)n] = b; // one channel of the last element
+                // With its count (as the undo gives it) and alone (the class reads its own count).
+                NqSetAttrs(obj, d.tag, given.data(), d.arraysize_tag, NqIntToWord(count), NqTAG_END);
+                std::vector<double> now = array_of(obj, d, count);
+                EXPECT_TRUE(NqValuesOk(now.data(), (int)now.size()));
+                EXPECT_EQ(now, old);
+                NqSetAttrs(obj, d.tag, given.data(), NqTAG_END);
+                now = array_of(obj, d, count);
+                EXPECT_TRUE(NqValuesOk(now.data(), (int)now.size()));
+                EXPECT_EQ(now, old) << "alone";
+            }
+        }
+        NqObjectDelete(obj);
+    }
+    EXPECT_GE(arrays, 5); // particles, triangle set, subdivision surface, polygon, NURBS at least
+    RecordProperty("arrays", arrays);
+}
+
 } // namespace

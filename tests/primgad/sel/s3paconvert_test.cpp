@@ -212,19 +212,19 @@ TEST_F(ParticleConvertTest, GatheringTakesOnlyParticlesAndTheirSelectedOnes)
 }
 
 // Particles without a finite place (NaN or infinite, first among them too) are left out of the
-// outline; the outline of the others is made, and nothing is written past its buffer.
+// outline; the outline of the others is made, and nothing is written past its buffer. SET
+// refuses such places, so they are written into the array the cloud holds, as code that edits
+// the particles in place may leave them.
 TEST_F(ParticleConvertTest, ParticlesWithoutAFinitePlaceAreLeftOut)
 {
     const double nan_ = NAN, inf = INFINITY;
-    cloud({{nan_, 0, 0},
-           {0, 0, 0},
-           {inf, 1, 0},
-           {4, 0, 0},
-           {1, nan_, 0},
-           {4, 4, 0},
-           {-inf, -inf, 0},
-           {0, 4, 0},
-           {2, 2, nan_}});
+    const std::vector<NqVECTOR> places = {{nan_, 0, 0}, {0, 0, 0},       {inf, 1, 0}, {4, 0, 0},   {1, nan_, 0},
+                                          {4, 4, 0},    {-inf, -inf, 0}, {0, 4, 0},   {2, 2, nan_}};
+    NqOBJ *o = cloud(std::vector<NqVECTOR>(places.size(), NqVECTOR{0, 0, 0}));
+    NqVECTOR *held = nullptr;
+    NqGetAttrs(o, NqPA1DA_Points, &held, NqTAG_END);
+    ASSERT_NE(held, nullptr);
+    std::copy(places.begin(), places.end(), held);
     MadeOf made(NqCLID_POLYGON);
     EXPECT_EQ(NqWordToInt(NqPaConvex(prims, NULL, NULL, NULL)), 1);
     ASSERT_NE(made.made(), nullptr);

@@ -96,6 +96,40 @@ TEST_F(RoomTest, NewRoomsHaveTheDefaultsAndSetKeepsTheLimits)
     EXPECT_VEC_NEAR(points[1], (NqVECTOR{0, 3.5, 0}), 1e-12);
 }
 
+// NaN, infinite or huge values are refused by every float the room keeps, its height and its two
+// points, through SET and at creation: the room keeps its values and its axis, and a finite
+// height afterwards still works.
+TEST_F(RoomTest, NonFiniteValuesAreRefused)
+{
+    NqOBJ *room = new_room();
+    const NqINT tags[] = {NqROOMA_Height,           NqROOMA_Start,         NqROOMA_End,
+                          NqROOMA_CutDist,          NqROOMA_MeasureOffset, NqROOMA_MeasureTextSize,
+                          NqROOMA_MeasureArrowSize, NqROOMA_FitDensity,    NqROOMA_RoofPenetration,
+                          NqROOMA_WallOffset,       NqROOMA_FloorOffset,   NqROOMA_CeilingOffset};
+    for (NqFLOAT v : {(NqFLOAT)NAN, (NqFLOAT)INFINITY, (NqFLOAT)-INFINITY, (NqFLOAT)1e300}) {
+        SCOPED_TRACE(v);
+        NqOBJ *made = keep((NqOBJ *)NqObjectCreate(NqCLID_ROOM, NqROOMA_CutDist, &v, NqROOMA_Height, &v, NqTAG_END));
+        ASSERT_NE(made, nullptr);
+        EXPECT_DOUBLE_EQ(get_float(made, NqROOMA_CutDist), 0.1);
+        EXPECT_DOUBLE_EQ(get_float(made, NqROOMA_Height), 2.5);
+        for (NqINT tag : tags) {
+            const NqFLOAT before = get_float(room, tag);
+            NqSetAttrs(room, tag, &v, NqTAG_END);
+            EXPECT_EQ(get_float(room, tag), before) << tag;
+        }
+        NqVECTOR axis[2] = {{0, 0, 0}, {0, v, 0}}, at = {v, 0, 0};
+        NqSetAttrs(room, NqPRIMA_Points, axis, NqTAG_END);
+        EXPECT_EQ(NqSendMsgA3(room, NqPRIMM_SETPOINT, nqw(1), nullptr, &at), nullptr);
+        NqVECTOR *points = nullptr;
+        NqGetAttrs(room, NqPRIMA_Points, &points, NqTAG_END);
+        ASSERT_NE(points, nullptr);
+        EXPECT_VEC_NEAR(points[1], (NqVECTOR{0, 2.5, 0}), 1e-12);
+    }
+    const NqFLOAT h = 3;
+    NqSetAttrs(room, NqROOMA_Height, &h, NqTAG_END);
+    EXPECT_NEAR(get_float(room, NqROOMA_Height), 3, 1e-12);
+}
+
 TEST_F(RoomTest, NewRoomsAreNumberedAndAttributesFoundByName)
 {
     NqOBJ *a = new_room(), *b = new_room();
