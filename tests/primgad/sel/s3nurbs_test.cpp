@@ -307,6 +307,46 @@ TEST_F(NurbsBar, AnInteractorButtonTheApplicationCannotStartIsOffAndSaysWhy)
     }
 }
 
+// A host curve enters point editing: with points selected the bar offers Delete, I.K. and
+// Weight, and Delete removes the selected points (undone as one step).
+TEST_F(NurbsBar, ACurveWhosePointsAreEditedOffersThePointButtons)
+{
+    NqOBJ *c = add_curve({0, 1, 2, 3}, 2, 0);
+    NqOBJ *bar = show_bar();
+    NqNURBSTOOLDATA *d = nurbs_data(bar);
+    NqOBJ *del = ((NqPRIMTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_PRIMTOOLGADGET), bar))->gad_delete;
+    ASSERT_NE(del, nullptr);
+    EXPECT_EQ(NqSendMsgA(c, NqPRIMM_EDITING, NULL), nullptr);
+    NqSendMsgA3(prims, NqPLAYM_EDITOBJECTS, NULL, NULL, NULL);
+    EXPECT_NE(NqSendMsgA(c, NqPRIMM_EDITING, NULL), nullptr);
+    NqSendMsgA3(c, NqPRIMM_SELECTHANDLE, W(1), NULL, NULL);
+    NqSendMsgA3(c, NqPRIMM_SELECTHANDLE, W(2), NULL, NULL);
+    EXPECT_EQ(NqSendMsgA(c, NqPRIMM_SELECTCOUNT, NULL), W(2));
+    NqSendMsgA3(bar, NqRM_UPDATE, NULL, NULL, NULL);
+    EXPECT_EQ(disabled(del), 0);
+    EXPECT_EQ(disabled(d->gad_invkin), NqClassFind(NqCLID_IAINVKINEM) ? 0 : 1);
+    EXPECT_EQ(disabled(d->gad_weight), NqClassFind(NqCLID_IAWEIGHTS) ? 0 : 1);
+    NqOBJ *list = nullptr;
+    NqLIST *nodes = nullptr;
+    NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
+    NqGetAttrs(list, NqSLIA_List, &nodes, NqTAG_END);
+    NqOBJ *cls = (NqOBJ *)NqClassFind(NqCLID_NURBSTOOLGADGET);
+    for (int q : {NqNTGCM_QUERYINVKIN, NqNTGCM_QUERYWEIGHT}) EXPECT_NE(NqSendMsgA3(cls, q, W(1), NULL, nodes), nullptr);
+
+    NqHostClickGadget(del, 0);
+    EXPECT_EQ(xs_of(c), (std::vector<double>{0, 3}));
+    EXPECT_EQ(NqSendMsgA(c, NqPRIMM_SELECTCOUNT, NULL), W(0));
+    NqSendMsgA(prims, NqOLAYM_UNDO, NULL);
+    EXPECT_EQ(xs_of(c), (std::vector<double>{0, 1, 2, 3}));
+    // Fewer points than the order needs stay; outside point editing nothing is selected.
+    NqSendMsgA3(c, NqPRIMM_SELECTHANDLE, W(0), NULL, NULL);
+    NqSendMsgA3(c, NqPRIMM_SELECTHANDLE, W(1), NULL, NULL);
+    NqSendMsgA3(c, NqPRIMM_SELECTHANDLE, W(2), NULL, NULL);
+    EXPECT_EQ(NqSendMsgA(c, NqPRIMM_DELETABLESELECTCOUNT, NULL), W(0));
+    NqSendMsgA3(c, NqPRIMM_SETEDIT, NULL, NULL, NULL);
+    EXPECT_EQ(NqSendMsgA(c, NqPRIMM_SELECTCOUNT, NULL), nullptr);
+}
+
 TEST_F(NurbsBar, APressWithAnotherEventCodeOrWithoutItsLayerSendsNothing)
 {
     add_curve({0, 1, 2}, 2);
