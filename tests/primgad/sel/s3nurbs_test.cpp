@@ -347,6 +347,25 @@ TEST_F(NurbsBar, ACurveWhosePointsAreEditedOffersThePointButtons)
     EXPECT_EQ(NqSendMsgA(c, NqPRIMM_SELECTCOUNT, NULL), nullptr);
 }
 
+// Concatenate appends the second curve's points to the first (the second is kept), one undo
+// step; with one curve the layer says why it does nothing.
+TEST_F(NurbsBar, ConcatenateJoinsTheSecondCurveOntoTheFirst)
+{
+    NqOBJ *a = add_curve({0, 1}, 2);
+    NqOBJ *b = add_curve({5, 6, 7}, 2);
+    NqHostClickGadget(nurbs_data(show_bar())->gad_concat, 0);
+    EXPECT_EQ(xs_of(a), (std::vector<double>{0, 1, 5, 6, 7}));
+    EXPECT_EQ(xs_of(b), (std::vector<double>{5, 6, 7}));
+    NqSendMsgA(prims, NqOLAYM_UNDO, NULL);
+    EXPECT_EQ(xs_of(a), (std::vector<double>{0, 1}));
+    NqSendMsgA3(prims, NqOLAYM_UNSELECTOBJ, NULL, NULL, b);
+    const size_t before = errors().size();
+    EXPECT_EQ(run_on_prims("NqNurbsConcatenate"), prims);
+    EXPECT_EQ(xs_of(a), (std::vector<double>{0, 1}));
+    ASSERT_EQ(errors().size(), before + 1);
+    EXPECT_NE(errors().back().find("two selected curves"), std::string::npos) << errors().back();
+}
+
 TEST_F(NurbsBar, APressWithAnotherEventCodeOrWithoutItsLayerSendsNothing)
 {
     add_curve({0, 1, 2}, 2);
