@@ -6,6 +6,7 @@
 #include "nqlayerprivate.h"
 #include "nqlayerstandin.h"
 #include "nqobj/nqlevel.h"
+#include "nqobj/nqnurbs.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqobj/nqsdsuvset.h" // NqPLAYA_CurrentLevel
 #include "nqobj/nqsubdiv.h"
@@ -215,6 +216,26 @@ struct FaceList {
     }
 };
 
+// Appends the points of the other selected curves to the first of them, in selection order
+// (the others are kept), as one atomic-undo step. Answers the curve joined into, or NULL (fewer
+// than two, reported).
+void *concatenate_curves(NqOBJ *layer)
+{
+    NqOBJ *list = nqlayer::select_list_of(layer);
+    std::vector<NqOBJ *> curves;
+    for (int i = 0; i < NqSelectListCount(list); i++)
+        if (NqOBJ *o = NqSelectListGet(list, i))
+            if (NqObjectIsOfKind(o, NqCLID_NURBS)) curves.push_back(o);
+    if (curves.size() < 2) {
+        NqError("nqprimlayer: concatenation needs two selected curves, %d are selected", (int)curves.size());
+        return NULL;
+    }
+    NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    for (size_t i = 1; i < curves.size(); i++) NqSendMsgA3(curves[0], NqNUM_CONCATENATE, NULL, NULL, curves[i]);
+    NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+    return curves[0];
+}
+
 // Joins the selected subdivision surfaces into the first of them: with NqSUBDIVM_MERGEOBJECTS
 // every face of the others, with NqSUBDIVM_MERGEOBJECTSSELECTED their selected faces (the rest
 // stays where it is). Points keep their place in space; a surface left without faces is emptied
@@ -222,7 +243,12 @@ struct FaceList {
 // atomic-undo step. Answers the surface joined into, or NULL (fewer than two).
 void *concatenate(NqOBJ *layer, NqINT method)
 {
-    if (method != NqSUBDIVM_MERGEOBJECTS && method != NqSUBDIVM_MERGEOBJECTSSELECTED) return NULL;
+    if (method == NqNUM_CONCATENATE) return concatenate_curves(layer);
+    if (method != NqSUBDIVM_MERGEOBJECTS && method != NqSUBDIVM_MERGEOBJECTSSELECTED) {
+        // NURBS meshes among them: this host has no join of meshes along a shared edge.
+        NqError("nqprimlayer: this host cannot concatenate objects by method %d", (int)method);
+        return NULL;
+    }
     NqOBJ *list = nqlayer::select_list_of(layer);
     std::vector<NqOBJ *> surfaces;
     for (int i = 0; i < NqSelectListCount(list); i++)

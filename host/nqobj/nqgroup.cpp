@@ -1,5 +1,6 @@
 // The host's point group (1403, "nqgroup"): a level that references points of its targets,
-// enumerates them for the tool bars, and inverts its references.
+// enumerates them for the tool bars, inverts its references and takes the exclusive-or with
+// another group.
 #include "nqobj/nqgroup.h"
 
 #include <string.h>
@@ -100,6 +101,37 @@ void *invert_references(NqCLASS *cl, NqOBJ *obj, Group &g)
     g.points.swap(inverted);
     count_points(cl, obj, g);
     announce(obj, NqGROUPM_INVERTREFERENCES);
+    return obj;
+}
+
+bool same_point(const NqGROUPPOINT &a, const NqGROUPPOINT &b)
+{
+    return a.index == b.index && a.target.ident == b.target.ident && a.target.value == b.target.value;
+}
+
+// The boolean difference with `other`, a group: the points both reference leave both groups
+// (each keeps the points only it references).
+void *exclusive_or(NqCLASS *cl, NqOBJ *obj, NqOBJ *other)
+{
+    if (!other || other == obj || !NqObjectIsOfKind(other, NqCLID_GROUP)) return NULL;
+    GroupData *od = (GroupData *)NqCL_IADDR(cl, other);
+    if (!od->group) return NULL;
+    Group &mine = group_of(cl, obj), &theirs = *od->group;
+    auto in = [](const std::vector<NqGROUPPOINT> &v, const NqGROUPPOINT &p) {
+        return std::any_of(v.begin(), v.end(), [&p](const NqGROUPPOINT &q) { return same_point(p, q); });
+    };
+    std::vector<NqGROUPPOINT> kept_mine, kept_theirs;
+    for (const NqGROUPPOINT &p : mine.points)
+        if (!in(theirs.points, p)) kept_mine.push_back(p);
+    for (const NqGROUPPOINT &p : theirs.points)
+        if (!in(mine.points, p)) kept_theirs.push_back(p);
+    if (kept_mine.size() == mine.points.size()) return obj; // nothing in common: nothing changes
+    mine.points.swap(kept_mine);
+    theirs.points.swap(kept_theirs);
+    count_points(cl, obj, mine);
+    count_points(cl, other, theirs);
+    announce(obj, NqGROUPM_XOR);
+    announce(other, NqGROUPM_XOR);
     return obj;
 }
 
@@ -227,6 +259,7 @@ static void *group_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqPRIMM_ENUM: return enumerate(obj, (NqTAG *)p3);
     case NqGROUPM_ENUMTARGETPOINTS: return enum_target_points(group_of(cl, obj), (NqTAG *)p3);
     case NqGROUPM_INVERTREFERENCES: return invert_references(cl, obj, group_of(cl, obj));
+    case NqGROUPM_XOR: return exclusive_or(cl, obj, (NqOBJ *)p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

@@ -33,6 +33,7 @@ struct Curve {
     NqINT order = 2;
     NqINT closed = 0;
     NqINT param = NqNUPC_UNIFORM;
+    bool editing = false; // its points are edited, not the whole curve
 };
 
 struct NurbsData {
@@ -418,6 +419,41 @@ void *unselect_all(NqOBJ *obj, Curve &c)
     return obj;
 }
 
+NqINT selected_count(const Curve &c)
+{
+    if (c.selected.size() != c.points.size()) return 0;
+    return (NqINT)std::count(c.selected.begin(), c.selected.end(), 1);
+}
+
+// The selected points may go while as many stay as the curve's order needs, so that its order
+// and knot spacing are kept.
+NqINT deletable_count(const Curve &c)
+{
+    const NqINT n = selected_count(c);
+    return count_of(c) - n >= std::max<NqINT>(2, c.order) ? n : 0;
+}
+
+void *delete_selected(NqOBJ *obj, Curve &c)
+{
+    if (!c.editing || !deletable_count(c)) return NULL;
+    std::vector<Point4> kept;
+    for (size_t i = 0; i < c.points.size(); i++)
+        if (!c.selected[i]) kept.push_back(c.points[i]);
+    c.points.swap(kept);
+    c.selected.assign(c.points.size(), 0);
+    make_knots(c);
+    announce(obj, {NqPRIMM_DELSELECTEDPOINTS, NqNUA_Count, NqNUA_Points, NqNUA_Knots, NqPRIMA_PointsSelection});
+    return obj;
+}
+
+void *set_edit(NqOBJ *obj, Curve &c, bool on)
+{
+    if (c.editing == on) return obj;
+    c.editing = on;
+    announce(obj, {NqPRIMM_SETEDIT});
+    return obj;
+}
+
 // Bits 0 to 2 of the mask name x, y and z; higher bits none.
 void *set_selected_points(NqOBJ *obj, Curve &c, intptr_t mask, const NqVECTGVAL *v)
 {
@@ -522,10 +558,13 @@ void *perform(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
     case NqPRIMM_SETSELECTEDPOINTS: return set_selected_points(obj, c, (intptr_t)p1, (const NqVECTGVAL *)p2);
     case NqNUM_CHANGEWEIGHTS: return change_weights(obj, c, p1 != NULL, (const NqFLOAT *)p2);
     case NqNUM_SIMPLIFY: changed = simplify(c); break;
-    // No point of a curve is selected here: the tool bars' queries read it so.
-    case NqPRIMM_EDITING:
-    case NqPRIMM_SELECTCOUNT:
-    case NqPRIMM_DELETABLESELECTCOUNT: return NULL;
+    case NqPRIMM_EDITING: return NqIntToWord(c.editing);
+    case NqPRIMM_SETEDIT: return set_edit(obj, c, p3 != NULL);
+    // Points count as selected only while the curve's points are edited.
+    case NqPRIMM_SELECTCOUNT: return c.editing ? NqIntToWord(selected_count(c)) : NULL;
+    case NqPRIMM_DELETABLESELECTCOUNT: return c.editing ? NqIntToWord(deletable_count(c)) : NULL;
+    case NqPRIMM_DELSELECTEDPOINTS:
+    case NqPLAYM_DELETECONDITIONAL: return delete_selected(obj, c);
     case NqNUM_MEASURELENGTH:
         if (p3) *(NqFLOAT *)p3 += curve_length(c);
         return NqIntToWord(1);

@@ -19,6 +19,7 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqobjprivate.h"
 #include "nqpointwise.h"
+#include "oops/nqerror.h"
 #include "oops/nqvalcheck.h"
 
 using namespace nqobj;
@@ -579,6 +580,14 @@ static void *mesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqNUMM_SETWRAPV:
         return set_wrap(obj, mesh_of(cl, obj), NqWordToInt(p1), method == NqNUMM_SETWRAPU, NqWordToInt(p2));
     case NqNUMM_CHANGEWEIGHTS: return change_weights(obj, mesh_of(cl, obj), (const NqFLOAT *)p1);
+    // What this host's mesh does not compute: refused, and the reason said.
+    case NqNUMM_ELEVATEDEGREE:
+        NqError("nqnurbsmesh: this host cannot elevate a mesh's degree keeping its shape");
+        return NULL;
+    case NqPRIMM_INTERPOLATE:
+        NqError("nqnurbsmesh: this host cannot make a mesh interpolate its control points");
+        return NULL;
+    case NqNUMM_DEFINETEXTUREUV: NqError("nqnurbsmesh: this host keeps no texture coordinates of a mesh"); return NULL;
     case NqPRIMM_SELECTHANDLE: return select_handle(obj, mesh_of(cl, obj), (intptr_t)p1);
     case NqPRIMM_UNSELECTALLHANDLES: return unselect_all(obj, mesh_of(cl, obj));
     case NqPRIMM_SETSELECTEDPOINTS:

@@ -49,7 +49,10 @@ NQ_EXTERN_C_BEGIN
    p2 1: the selected subdivision surfaces are joined into the first of them, their points kept
    in place in space; a surface left without faces is emptied, and then the first becomes the only
    selected object. One undo step. Answers the
-   surface joined into, or NULL (fewer than two selected surfaces, or another method). */
+   surface joined into, or NULL (fewer than two selected surfaces, or another method).
+   p1 NqNUM_CONCATENATE: the other selected curves' points are appended to the first selected
+   curve (the others are kept); one undo step; answers the first curve, or NULL (fewer than two
+   selected curves). A method the layer cannot join by is reported. */
 #define NqPLAYM_CONCATENATE 73016
 #define NqPLAYM_TOGGLEEDITOBJECTS 73019 /* every selected object in or out of edit mode */
 /* Nonzero while the layer edits points: a selected object is in edit mode (NqPRIMM_EDITING). */

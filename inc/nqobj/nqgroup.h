@@ -31,6 +31,7 @@ NQ_EXTERN_C_BEGIN
 #ifndef NqGROUPM_INVERTREFERENCES
 #define NqGROUPM_INVERTREFERENCES 1403002
 #endif
+/* p3 another group: the points both reference leave both groups. */
 #define NqGROUPM_XOR 1403003
 /* p3 tags NqRA_Hook (int (*)(NqOBJ *target, int index, void *data)) and NqRA_HookData: the hook
    for each referenced point whose target is found, in record order, until it answers 0. */

@@ -344,7 +344,7 @@ void *update(NqOBJ *obj, NqGROUPTOOLDATA *d)
 bool needs_update(NqINT tag)
 {
     return tag == 0 || tag == NqPRIMA_PointCount || tag == NqGROUPA_PointCount || tag == NqPRIMA_CountU ||
-           tag == NqOLAYM_INSERT || tag == NqGROUPM_INVERTREFERENCES;
+           tag == NqOLAYM_INSERT || tag == NqGROUPM_INVERTREFERENCES || tag == NqGROUPM_XOR;
 }
 
 void exec_on_prims(NqOBJ *macros, NqOBJ *prims, NqINT what, const void *which)

@@ -216,6 +216,33 @@ TEST_F(GroupBarTest, OneClickOfInvertReferencesInvertsThemOnce)
     NqObjectDelete(loose);
 }
 
+TEST_F(GroupBarTest, DifferenceLeavesEachGroupThePointsOnlyItReferences)
+{
+    NqOBJ *a = add_group({{11, 0}, {11, 1}, {12, 3}});
+    NqOBJ *b = add_group({{11, 1}, {12, 3}, {12, 0}});
+    NqOBJ *c = add_group({{11, 2}}); // shares nothing: kept as it is
+    ASSERT_EQ(NqSelGadShow(selgad), 1);
+    ASSERT_FALSE(geti(bar()->gad_xor, NqGA_Disabled));
+    NqHostClickGadget(bar()->gad_xor, 0);
+    EXPECT_EQ(recorded(), three("NqGroupXOR"));
+    auto points = [](NqOBJ *g) {
+        NqINT n = 0;
+        NqGROUPPOINT *p = nullptr;
+        NqGetAttrs(g, NqGROUPA_PointCount, &n, NqGROUPA_Points, &p, NqTAG_END);
+        std::vector<std::pair<NqINT, int32_t>> out;
+        for (NqINT i = 0; p && i < n; i++) out.push_back({(NqINT)p[i].target.value, p[i].index});
+        return out;
+    };
+    EXPECT_EQ(points(a), (std::vector<std::pair<NqINT, int32_t>>{{11, 0}}));
+    EXPECT_EQ(points(b), (std::vector<std::pair<NqINT, int32_t>>{{12, 0}}));
+    EXPECT_EQ(points(c), (std::vector<std::pair<NqINT, int32_t>>{{11, 2}}));
+    EXPECT_EQ(layer_int_of(a, NqPRIMA_PointCount), 1);
+    // Not a group, or the group itself: refused, nothing changes.
+    EXPECT_EQ(NqSendMsgA3(c, NqGROUPM_XOR, NULL, NULL, t1), nullptr);
+    EXPECT_EQ(NqSendMsgA3(c, NqGROUPM_XOR, NULL, NULL, c), nullptr);
+    EXPECT_EQ(points(c).size(), 1u);
+}
+
 TEST_F(GroupBarTest, ADraggedButtonIsRecordedOnceAsANamedMacro)
 {
     add_group({{11, 0}});
@@ -265,6 +292,7 @@ TEST_F(GroupBarTest, NeedsUpdateAnswersForTheCountsAndTheReferenceChanges)
                  {NqPRIMA_CountU, true},
                  {NqOLAYM_INSERT, true},
                  {NqGROUPM_INVERTREFERENCES, true},
+                 {NqGROUPM_XOR, true},
                  {NqPRIMA_WfInvisible, true}, // the base's
                  {NqGROUPA_Points, false}};
     for (const auto &c : cases)

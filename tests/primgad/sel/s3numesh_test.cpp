@@ -350,6 +350,35 @@ TEST_F(MeshBarTest, SwapRunsBothDirectionsInOneLockAndReallySwaps)
     EXPECT_EQ(layer_int_of(m, NqNUMA_CountV), 3);
 }
 
+// What the host's mesh cannot compute is refused with its reason, once per selected mesh, and
+// the meshes stay as they were.
+TEST_F(MeshBarTest, AnOperationTheHostCannotComputeSaysWhyAndChangesNothing)
+{
+    struct Case {
+        NqOBJ *NqNUMESHTOOLDATA::*button;
+        const char *reason;
+    } cases[] = {{&NqNUMESHTOOLDATA::gad_eledeg_u, "elevate"},
+                 {&NqNUMESHTOOLDATA::gad_interp, "interpolate"},
+                 {&NqNUMESHTOOLDATA::gad_defuv, "texture coordinates"},
+                 {&NqNUMESHTOOLDATA::gad_concat, "cannot concatenate"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reason);
+        new_scene();
+        NqOBJ *m = mesh(4, 4);
+        mesh(4, 4);
+        NqNUMESHTOOLDATA *d = show_bar();
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(geti(d->*c.button, NqGA_Disabled), 0);
+        const size_t before = errors().size();
+        NqHostClickGadget(d->*c.button, 0);
+        ASSERT_GT(errors().size(), before);
+        EXPECT_NE(errors().back().find(c.reason), std::string::npos) << errors().back();
+        EXPECT_EQ(layer_int_of(m, NqNUMA_OrderU), layer_int_of(m, NqNUMA_OrderV));
+        EXPECT_EQ(layer_int_of(m, NqNUMA_CountU), 4);
+        EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), 0);
+    }
+}
+
 // ---- the bar's refresh ----
 
 TEST_F(MeshBarTest, AnUpdateOverMeshesOfDifferentResolutionsShowsAConflictAndChangesNothing)

@@ -307,6 +307,65 @@ TEST_F(NurbsBar, AnInteractorButtonTheApplicationCannotStartIsOffAndSaysWhy)
     }
 }
 
+// A host curve enters point editing: with points selected the bar offers Delete, I.K. and
+// Weight, and Delete removes the selected points (undone as one step).
+TEST_F(NurbsBar, ACurveWhosePointsAreEditedOffersThePointButtons)
+{
+    NqOBJ *c = add_curve({0, 1, 2, 3}, 2, 0);
+    NqOBJ *bar = show_bar();
+    NqNURBSTOOLDATA *d = nurbs_data(bar);
+    NqOBJ *del = ((NqPRIMTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_PRIMTOOLGADGET), bar))->gad_delete;
+    ASSERT_NE(del, nullptr);
+    EXPECT_EQ(NqSendMsgA(c, NqPRIMM_EDITING, NULL), nullptr);
+    NqSendMsgA3(prims, NqPLAYM_EDITOBJECTS, NULL, NULL, NULL);
+    EXPECT_NE(NqSendMsgA(c, NqPRIMM_EDITING, NULL), nullptr);
+    NqSendMsgA3(c, NqPRIMM_SELECTHANDLE, W(1), NULL, NULL);
+    NqSendMsgA3(c, NqPRIMM_SELECTHANDLE, W(2), NULL, NULL);
+    EXPECT_EQ(NqSendMsgA(c, NqPRIMM_SELECTCOUNT, NULL), W(2));
+    NqSendMsgA3(bar, NqRM_UPDATE, NULL, NULL, NULL);
+    EXPECT_EQ(disabled(del), 0);
+    EXPECT_EQ(disabled(d->gad_invkin), NqClassFind(NqCLID_IAINVKINEM) ? 0 : 1);
+    EXPECT_EQ(disabled(d->gad_weight), NqClassFind(NqCLID_IAWEIGHTS) ? 0 : 1);
+    NqOBJ *list = nullptr;
+    NqLIST *nodes = nullptr;
+    NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
+    NqGetAttrs(list, NqSLIA_List, &nodes, NqTAG_END);
+    NqOBJ *cls = (NqOBJ *)NqClassFind(NqCLID_NURBSTOOLGADGET);
+    for (int q : {NqNTGCM_QUERYINVKIN, NqNTGCM_QUERYWEIGHT}) EXPECT_NE(NqSendMsgA3(cls, q, W(1), NULL, nodes), nullptr);
+
+    NqHostClickGadget(del, 0);
+    EXPECT_EQ(xs_of(c), (std::vector<double>{0, 3}));
+    EXPECT_EQ(NqSendMsgA(c, NqPRIMM_SELECTCOUNT, NULL), W(0));
+    NqSendMsgA(prims, NqOLAYM_UNDO, NULL);
+    EXPECT_EQ(xs_of(c), (std::vector<double>{0, 1, 2, 3}));
+    // Fewer points than the order needs stay; outside point editing nothing is selected.
+    NqSendMsgA3(c, NqPRIMM_SELECTHANDLE, W(0), NULL, NULL);
+    NqSendMsgA3(c, NqPRIMM_SELECTHANDLE, W(1), NULL, NULL);
+    NqSendMsgA3(c, NqPRIMM_SELECTHANDLE, W(2), NULL, NULL);
+    EXPECT_EQ(NqSendMsgA(c, NqPRIMM_DELETABLESELECTCOUNT, NULL), W(0));
+    NqSendMsgA3(c, NqPRIMM_SETEDIT, NULL, NULL, NULL);
+    EXPECT_EQ(NqSendMsgA(c, NqPRIMM_SELECTCOUNT, NULL), nullptr);
+}
+
+// Concatenate appends the second curve's points to the first (the second is kept), one undo
+// step; with one curve the layer says why it does nothing.
+TEST_F(NurbsBar, ConcatenateJoinsTheSecondCurveOntoTheFirst)
+{
+    NqOBJ *a = add_curve({0, 1}, 2);
+    NqOBJ *b = add_curve({5, 6, 7}, 2);
+    NqHostClickGadget(nurbs_data(show_bar())->gad_concat, 0);
+    EXPECT_EQ(xs_of(a), (std::vector<double>{0, 1, 5, 6, 7}));
+    EXPECT_EQ(xs_of(b), (std::vector<double>{5, 6, 7}));
+    NqSendMsgA(prims, NqOLAYM_UNDO, NULL);
+    EXPECT_EQ(xs_of(a), (std::vector<double>{0, 1}));
+    NqSendMsgA3(prims, NqOLAYM_UNSELECTOBJ, NULL, NULL, b);
+    const size_t before = errors().size();
+    EXPECT_EQ(run_on_prims("NqNurbsConcatenate"), prims);
+    EXPECT_EQ(xs_of(a), (std::vector<double>{0, 1}));
+    ASSERT_EQ(errors().size(), before + 1);
+    EXPECT_NE(errors().back().find("two selected curves"), std::string::npos) << errors().back();
+}
+
 TEST_F(NurbsBar, APressWithAnotherEventCodeOrWithoutItsLayerSendsNothing)
 {
     add_curve({0, 1, 2}, 2);
