@@ -706,7 +706,9 @@ void *write_selection(NqOBJ *obj, P3CAMERA *d, const Field &f, NqINT event, void
         const NqINT preset = NqWordToInt(value);
         if (preset < 0 || preset >= NqCAMTYPE_CUSTOM) return NqIntToWord(1);
         const NqFLOATGVAL rec = {PRESETS[preset], FALSE};
-        if (model) NqOWuSetFloat(model, f.attribute, &rec);
+        p3::chosen_write(model, NqIntToWord(event), [&] {
+            if (model) NqOWuSetFloat(model, f.attribute, &rec);
+        });
         break;
     }
     case K_COLOR:
@@ -715,15 +717,21 @@ void *write_selection(NqOBJ *obj, P3CAMERA *d, const Field &f, NqINT event, void
     case K_FLARE: {
         const char *name = nullptr;
         NqGetAttrs(d->flarename, NqLLCA_ActiveByLabel, &name, NqTAG_END);
-        if (model) NqOWuSetString(model, f.attribute, name);
+        p3::chosen_write(model, NqIntToWord(event), [&] {
+            if (model) NqOWuSetString(model, f.attribute, name);
+        });
         break;
     }
     case K_CURRENT:
-        if (model) write_current(model, NqWordToInt(value));
+        p3::chosen_write(model, NqIntToWord(event), [&] {
+            if (model) write_current(model, NqWordToInt(value));
+        });
         break;
     case K_PROJECTION:
     case K_INT:
-        if (model) NqOWuSetInt(model, f.attribute, NqWordToInt(value));
+        p3::chosen_write(model, NqIntToWord(event), [&] {
+            if (model) NqOWuSetInt(model, f.attribute, NqWordToInt(value));
+        });
         break;
     }
     if (f.kind == K_PROJECTION) disable(d->angle, NqWordToInt(value) == NqCAMP_ORTHOGRAPHIC);

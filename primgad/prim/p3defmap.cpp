@@ -176,7 +176,7 @@ void *defmap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqPDEFMAPGM_TYPE: {
         if (!d->model) return NqIntToWord(FALSE);
         const NqINT position = NqWordToInt(p3);
-        NqOWuSetInt(d->model, NqDEFMAPA_Type, position);
+        p3::chosen_write(d->model, p1, [&] { NqOWuSetInt(d->model, NqDEFMAPA_Type, position); });
         enable_channel(d, position == NqDEFMAPTYPE_CUSTOM);
         return NqIntToWord(TRUE);
     }

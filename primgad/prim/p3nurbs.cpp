@@ -496,7 +496,9 @@ void *nurbs_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         return obj;
     };
     auto int_write = [&](NqINT attribute, NqINT value) {
-        if (d->model) NqOWuSetInt(d->model, attribute, value);
+        p3::chosen_write(d->model, p1, [&] {
+            if (d->model) NqOWuSetInt(d->model, attribute, value);
+        });
         return obj;
     };
     switch (method) {

@@ -150,8 +150,14 @@ void *font_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         if (shows(NqWordToInt(p3))) return NqIntToWord(TRUE);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRPGADM_DOUPDATE: return font_doupdate(cl, obj, p1, p2, p3);
-    case NqOFPGM_TEXT: NqOWuSetString(idata(cl, obj)->model, NqOUTLA_Text, (const char *)p3); return NqIntToWord(TRUE);
-    case NqOFPGM_RENDER: NqOWuSetInt(idata(cl, obj)->model, NqOUTLA_Render, NqWordToInt(p3)); return NqIntToWord(TRUE);
+    case NqOFPGM_TEXT:
+        p3::chosen_write(idata(cl, obj)->model, p1,
+                         [&] { NqOWuSetString(idata(cl, obj)->model, NqOUTLA_Text, (const char *)p3); });
+        return NqIntToWord(TRUE);
+    case NqOFPGM_RENDER:
+        p3::chosen_write(idata(cl, obj)->model, p1,
+                         [&] { NqOWuSetInt(idata(cl, obj)->model, NqOUTLA_Render, NqWordToInt(p3)); });
+        return NqIntToWord(TRUE);
     case NqOFPGM_THICKNESS:
         if (p3) NqOWuSetFloat(idata(cl, obj)->model, NqOUTLA_Thickness, (const NqFLOATGVAL *)p3);
         return NqIntToWord(TRUE);
