@@ -694,7 +694,11 @@ void *write_selection(NqOBJ *obj, P3CAMERA *d, const Field &f, NqINT event, void
     NqOBJ *model = d->model;
     switch (f.kind) {
     case K_POINT:
-        if (model) write_point(model, f.attribute, value);
+        // The field opens no bracket of its own; the guard's bracket keeps one drag one undo
+        // step of the layer, and a press or a release without a move writes nothing.
+        if (model)
+            p3::guarded_write(model, event, d->undo_active, NqWGK_VECTOR, value,
+                              [&] { write_point(model, f.attribute, value); });
         break;
     case K_FLOAT:
         p3::guarded_write(model, event, d->undo_active, NqWGK_FLOAT, value, [&] {

@@ -804,7 +804,9 @@ void *partic_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqPAPGM_GETTABPACKER: return tab_packer(d, (NqOBJ **)p1, NqWordToInt(p3));
     case NqPAPGM_SETCURVECHANNEL: return set_curve_channel(obj, d, NqWordToInt(p3));
     case NqPAPGM_ENABLECURVE: return enable_curve(d, NqWordToInt(p3));
-    case NqPAPGM_SETEMITCHANNEL: return set_emit_channel(d, NqWordToInt(p3));
+    case NqPAPGM_SETEMITCHANNEL:
+        p3::chosen_write(d->model, p1, [&] { set_emit_channel(d, NqWordToInt(p3)); });
+        return NqIntToWord(1);
     case NqPAPGM_SETCHANNELVALUE:
     case NqPAPGM_SETVECTORCHANNELVALUE:
     case NqPAPGM_SETPWCHANNELVALUE:

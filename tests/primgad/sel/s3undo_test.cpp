@@ -21,6 +21,7 @@
 #include "selgad/s3numesh.h"
 #include "selgad/s3nurbs.h"
 #include "selgad/s3triset.h"
+#include "support/saved_record.h"
 #include "support/selgad_fixture.h"
 
 using namespace stest;
@@ -36,26 +37,7 @@ struct Saved {
     bool operator!=(const Saved &o) const { return !(*this == o); }
 };
 
-std::string record_of(NqOBJ *o)
-{
-    char path[] = "/tmp/nqundoXXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0) return "";
-    close(fd);
-    NqOBJ *file = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path, NqFIA_Mode, "wb", NqTAG_END);
-    std::string bytes;
-    if (file) {
-        NqObjectSave(o, NqRA_FileObject, file, NqTAG_END);
-        NqObjectDelete(file);
-        if (FILE *f = fopen(path, "rb")) {
-            char buffer[4096];
-            for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
-            fclose(f);
-        }
-    }
-    remove(path);
-    return bytes;
-}
+std::string record_of(NqOBJ *o) { return saved_record_of(o); }
 
 // Whether a table of the object's class describes `tag` as an array (of a count it does not name).
 bool d_is_array(NqOBJ *o, NqINT tag)
