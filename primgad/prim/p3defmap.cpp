@@ -183,7 +183,7 @@ void *defmap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqPDEFMAPGM_CHANNEL: {
         const NqTAG *item = (const NqTAG *)p3;
         if (!d->model || !item) return NqIntToWord(FALSE);
-        NqOWuSetString(d->model, NqDEFMAPA_Channel, (const char *)item->value);
+        p3::chosen_write(d->model, p1, [&] { NqOWuSetString(d->model, NqDEFMAPA_Channel, (const char *)item->value); });
         return NqIntToWord(TRUE);
     }
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -2,10 +2,6 @@
 // differ in every value the page shows: a press, a click's release, a loss of focus without
 // typing and a refresh, on every value widget of the page, leave both objects' saved records as
 // they were and make no undo step.
-#include <functional>
-#include <set>
-#include <string>
-#include <vector>
 
 #include "primgad/p3aniobj.h"
 #include "primgad/p3boowir.h"
@@ -85,17 +81,11 @@
 #include "primgad/p3trmnrb.h"
 #include "primgad/p3tube.h"
 #include "primgad/p3weld.h"
-#include "support/primgad_fixture.h"
-#include "support/saved_record.h"
+#include "support/mixed_pages.h"
 
 using namespace ptest;
 
 namespace {
-
-struct Registration {
-    const char *name;
-    int (*reg)(NqAPP *);
-};
 
 const Registration registrations[] = {
     {"AnimObjectGadgetClass", NqRegisterAnimObjectGadgetClass},
@@ -177,131 +167,9 @@ const Registration registrations[] = {
     {"WeldGadgetClass", NqRegisterWeldGadgetClass},
 };
 
-class MixedSelectionTest : public GadgetTest {
-  protected:
-    // A change of widget `w` as the user makes it with the host's widget: a relative drag of a
-    // field, a slider or a count, the other choice of a check box or a cycle, one more in an
-    // integer field.
-    static void change(NqOBJ *w)
-    {
-        switch (NqCL_ID(w)) {
-        case NqCLID_CHECKBOX: NqHostGadChooseInt(w, !geti(w, NqGCBA_Checked)); break;
-        case NqCLID_CYCLE: NqHostGadChooseInt(w, geti(w, NqMXGA_Active) ? 0 : 1); break;
-        case NqCLID_INTEGER: NqHostGadChooseInt(w, geti(w, NqGIA_Number) + 1); break;
-        case NqCLID_FLOATGADGET:
-            NqHostGadPress(w);
-            NqHostGadDragFloat(w, 0.25, TRUE);
-            NqHostGadRelease(w);
-            break;
-        case NqCLID_VECTORGADGET: {
-            const NqVECTOR step = {0.25, 0.25, 0.25};
-            NqHostGadPress(w);
-            NqHostGadDragVector(w, &step, TRUE);
-            NqHostGadRelease(w);
-            break;
-        }
-        case NqCLID_SLIDER:
-            NqHostGadPress(w);
-            NqHostGadDragInt(w, geti(w, NqGSLA_Level) + 1);
-            NqHostGadRelease(w);
-            break;
-        case NqCLID_INTGADGET:
-            NqHostGadPress(w);
-            NqHostGadStepInt(w, 1);
-            NqHostGadRelease(w);
-            break;
-        default: break;
-        }
-    }
-
-    static bool is_choice(NqOBJ *w) { return NqCL_ID(w) == NqCLID_CHECKBOX || NqCL_ID(w) == NqCLID_CYCLE; }
-
-    NqOBJ *select_list() const
-    {
-        NqOBJ *list = nullptr;
-        NqGetAttrs(layer, NqOLAYA_SelectList, &list, NqTAG_END);
-        return list;
-    }
-};
-
-struct Event {
-    const char *name;
-    bool choices; // a check box's or a cycle's release is its click, which chooses
-    std::function<void(NqOBJ *widget, NqOBJ *page, NqOBJ *list)> run;
-};
-
 TEST_F(MixedSelectionTest, NoEventWithoutAChangeWritesOnAnyPage)
 {
-    const Event events[] = {
-        {"press and release", false,
-         [](NqOBJ *w, NqOBJ *, NqOBJ *) {
-             NqHostGadPress(w);
-             NqHostGadRelease(w);
-         }},
-        {"press and focus loss", true,
-         [](NqOBJ *w, NqOBJ *, NqOBJ *) {
-             NqHostGadPress(w);
-             NqHostGadLeave(w);
-         }},
-        {"focus loss", true, [](NqOBJ *w, NqOBJ *, NqOBJ *) { NqHostGadLeave(w); }},
-        {"refresh, then focus loss", true,
-         [](NqOBJ *w, NqOBJ *page, NqOBJ *list) {
-             NqSendMsgA3(page, NqPRPGADM_DOUPDATE, NULL, NULL, list);
-             NqHostGadLeave(w);
-         }},
-    };
-    int pages = 0, mixed = 0, rows = 0;
-    std::set<std::pair<NqCLID, NqCLID>> seen;
-    for (const Registration &r : registrations) {
-        ASSERT_TRUE(r.reg(app)) << r.name;
-        for (int i = 0; i < NqPrpGadBindingCount(); i++) {
-            NqPRPGADBINDING b;
-            if (!NqPrpGadBinding(i, &b) || !seen.insert({b.gadget_class, b.object_class}).second) continue;
-            SCOPED_TRACE(std::string(r.name) + ": gadget " + std::to_string(b.gadget_class) + " on class " +
-                         std::to_string(b.object_class));
-            close_window();
-            NqSendMsgA3(layer, NqOLAYM_CLEARSELECTION, NULL, NULL, NULL);
-            // The second object takes every change the page offers while it is alone selected.
-            NqOBJ *second = (NqOBJ *)NqObjectCreate(b.object_class, NqTAG_END);
-            if (!second) continue; // a class no object is made of
-            NqSendMsgA3(layer, NqOLAYM_INSERT, NULL, NULL, second);
-            NqSendMsgA3(layer, NqOLAYM_SELECTOBJ, NULL, NULL, second);
-            if (!show(b.gadget_class)) continue; // shown only for objects set up otherwise
-            for (size_t k = 0; k < widgets().size(); k++) change(widgets()[k]);
-            NqOBJ *first = add_selected(b.object_class);
-            close_window();
-            NqOBJ *page = show(b.gadget_class);
-            ASSERT_NE(page, nullptr);
-            pages++;
-            if (saved_record_of(first) != saved_record_of(second)) mixed++;
-            const size_t count = widgets().size();
-            for (size_t k = 0; k < count; k++) {
-                // The saved records are compared once for all the events of a widget (saving is
-                // slow); each event's undo step is checked on its own.
-                const std::string a0 = saved_record_of(first), b0 = saved_record_of(second);
-                std::string label;
-                for (const Event &e : events) {
-                    std::vector<NqOBJ *> now = widgets();
-                    ASSERT_EQ(now.size(), count) << "the page keeps its widgets";
-                    NqOBJ *w = now[k];
-                    label = text_of(w);
-                    if (is_choice(w) && !e.choices) continue;
-                    SCOPED_TRACE(std::string(e.name) + " on widget " + std::to_string(k) + " \"" + label + "\"");
-                    const NqINT steps = geti(layer, NqOLAYA_UndoSteps);
-                    e.run(w, page, select_list());
-                    EXPECT_EQ(geti(layer, NqOLAYA_UndoSteps), steps);
-                    EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 0);
-                    rows++;
-                }
-                SCOPED_TRACE("widget " + std::to_string(k) + " \"" + label + "\"");
-                EXPECT_EQ(saved_record_of(first), a0);
-                EXPECT_EQ(saved_record_of(second), b0);
-            }
-        }
-    }
-    EXPECT_GT(pages, 40) << "the pages ran";
-    EXPECT_GT(mixed, 30) << "the objects differ";
-    EXPECT_GT(rows, 200);
+    run(registrations, sizeof registrations / sizeof registrations[0], 40);
 }
 
 } // namespace
