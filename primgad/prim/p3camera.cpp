@@ -694,7 +694,11 @@ void *write_selection(NqOBJ *obj, P3CAMERA *d, const Field &f, NqINT event, void
     NqOBJ *model = d->model;
     switch (f.kind) {
     case K_POINT:
-        if (model) write_point(model, f.attribute, value);
+        // The field opens no bracket of its own; the guard's bracket keeps one drag one undo
+        // step of the layer, and a press or a release without a move writes nothing.
+        if (model)
+            p3::guarded_write(model, event, d->undo_active, NqWGK_VECTOR, value,
+                              [&] { write_point(model, f.attribute, value); });
         break;
     case K_FLOAT:
         p3::guarded_write(model, event, d->undo_active, NqWGK_FLOAT, value, [&] {
@@ -706,7 +710,9 @@ void *write_selection(NqOBJ *obj, P3CAMERA *d, const Field &f, NqINT event, void
         const NqINT preset = NqWordToInt(value);
         if (preset < 0 || preset >= NqCAMTYPE_CUSTOM) return NqIntToWord(1);
         const NqFLOATGVAL rec = {PRESETS[preset], FALSE};
-        if (model) NqOWuSetFloat(model, f.attribute, &rec);
+        p3::chosen_write(model, NqIntToWord(event), [&] {
+            if (model) NqOWuSetFloat(model, f.attribute, &rec);
+        });
         break;
     }
     case K_COLOR:
@@ -715,15 +721,21 @@ void *write_selection(NqOBJ *obj, P3CAMERA *d, const Field &f, NqINT event, void
     case K_FLARE: {
         const char *name = nullptr;
         NqGetAttrs(d->flarename, NqLLCA_ActiveByLabel, &name, NqTAG_END);
-        if (model) NqOWuSetString(model, f.attribute, name);
+        p3::chosen_write(model, NqIntToWord(event), [&] {
+            if (model) NqOWuSetString(model, f.attribute, name);
+        });
         break;
     }
     case K_CURRENT:
-        if (model) write_current(model, NqWordToInt(value));
+        p3::chosen_write(model, NqIntToWord(event), [&] {
+            if (model) write_current(model, NqWordToInt(value));
+        });
         break;
     case K_PROJECTION:
     case K_INT:
-        if (model) NqOWuSetInt(model, f.attribute, NqWordToInt(value));
+        p3::chosen_write(model, NqIntToWord(event), [&] {
+            if (model) NqOWuSetInt(model, f.attribute, NqWordToInt(value));
+        });
         break;
     }
     if (f.kind == K_PROJECTION) disable(d->angle, NqWordToInt(value) == NqCAMP_ORTHOGRAPHIC);

@@ -137,10 +137,10 @@ void *constructor_doupdate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3
 
 // Enabling or disabling a constructor adds or removes its choreography track: the layer
 // tells its dependents after the write.
-void *constructor_enabled(NqCLASS *cl, NqOBJ *obj, void *p3)
+void *constructor_enabled(NqCLASS *cl, NqOBJ *obj, void *p1, void *p3)
 {
     NqOBJ *model = idata(cl, obj)->model;
-    NqOWuSetInt(model, NqCONSTRUCTORA_Enabled, NqWordToInt(p3));
+    p3::chosen_write(model, p1, [&] { NqOWuSetInt(model, NqCONSTRUCTORA_Enabled, NqWordToInt(p3)); });
     if (model)
         NqSendMsg(model, NqMM_CHANGED, NqWordToInt(p3) ? NqTTM_NEWCHOR : NqTTM_DELCHOR, NqIntToWord(0), NqTAG_END);
     return NqIntToWord(TRUE);
@@ -163,12 +163,14 @@ void *constructor_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     case NqPRPGADM_DOUPDATE: return constructor_doupdate(cl, obj, p1, p2, p3);
-    case NqCONSTRUCTORGM_ENABLED: return constructor_enabled(cl, obj, p3);
+    case NqCONSTRUCTORGM_ENABLED: return constructor_enabled(cl, obj, p1, p3);
     case NqCONSTRUCTORGM_TARGET:
-        NqOWuSetInt(idata(cl, obj)->model, NqCONSTRUCTORA_Target, NqWordToInt(p3));
+        p3::chosen_write(idata(cl, obj)->model, p1,
+                         [&] { NqOWuSetInt(idata(cl, obj)->model, NqCONSTRUCTORA_Target, NqWordToInt(p3)); });
         return NqIntToWord(TRUE);
     case NqCONSTRUCTORGM_ANIMATOR:
-        NqOWuSetInt(idata(cl, obj)->model, NqCONSTRUCTORA_Animator, NqWordToInt(p3));
+        p3::chosen_write(idata(cl, obj)->model, p1,
+                         [&] { NqOWuSetInt(idata(cl, obj)->model, NqCONSTRUCTORA_Animator, NqWordToInt(p3)); });
         return NqIntToWord(TRUE);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

@@ -176,14 +176,14 @@ void *defmap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqPDEFMAPGM_TYPE: {
         if (!d->model) return NqIntToWord(FALSE);
         const NqINT position = NqWordToInt(p3);
-        NqOWuSetInt(d->model, NqDEFMAPA_Type, position);
+        p3::chosen_write(d->model, p1, [&] { NqOWuSetInt(d->model, NqDEFMAPA_Type, position); });
         enable_channel(d, position == NqDEFMAPTYPE_CUSTOM);
         return NqIntToWord(TRUE);
     }
     case NqPDEFMAPGM_CHANNEL: {
         const NqTAG *item = (const NqTAG *)p3;
         if (!d->model || !item) return NqIntToWord(FALSE);
-        NqOWuSetString(d->model, NqDEFMAPA_Channel, (const char *)item->value);
+        p3::chosen_write(d->model, p1, [&] { NqOWuSetString(d->model, NqDEFMAPA_Channel, (const char *)item->value); });
         return NqIntToWord(TRUE);
     }
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);

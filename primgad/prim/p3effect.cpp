@@ -138,8 +138,9 @@ void *effect_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 
 // The chosen effect's name goes to every selected effect; the layer's dependents are told
 // that a name changed.
-void *choose_effect(NqIDATA_st *d)
+void *choose_effect(NqIDATA_st *d, void *event)
 {
+    if (NqWordToInt(event) != NqOGM_GADGETUP) return NqIntToWord(TRUE); // a press or a focus loss chooses nothing
     NqOBJ *model = d->model;
     const char *label = nullptr;
     if (d->effect) NqGetAttrs(d->effect, NqLLCA_ActiveByLabel, &label, NqTAG_END);
@@ -186,7 +187,7 @@ void *effect_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         // conflict mark of its own.
         if (p3) NqOWuSetStringGad((NqOBJ *)p3, idata(cl, obj)->effect, NqEFA_EffectName, NqLLCA_ActiveByLabel);
         break;
-    case NqPEFGM_EFFECT: return choose_effect(idata(cl, obj));
+    case NqPEFGM_EFFECT: return choose_effect(idata(cl, obj), p1);
     default: break;
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);

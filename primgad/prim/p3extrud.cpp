@@ -210,10 +210,12 @@ void *write_float(NqCLASS *cl, NqOBJ *obj, NqINT attribute, void *p1, void *p3)
     return obj;
 }
 
-void *write_int(NqCLASS *cl, NqOBJ *obj, NqINT attribute, void *p3)
+void *write_int(NqCLASS *cl, NqOBJ *obj, NqINT attribute, void *p1, void *p3)
 {
     nqidata *d = idata(cl, obj);
-    if (d->model) NqOWuSetInt(d->model, attribute, NqWordToInt(p3));
+    p3::chosen_write(d->model, p1, [&] {
+        if (d->model) NqOWuSetInt(d->model, attribute, NqWordToInt(p3));
+    });
     return obj;
 }
 
@@ -250,11 +252,11 @@ void *extrud_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqPRPGADM_DOUPDATE: return extrud_doupdate(cl, obj, p1, p2, p3);
     case NqEXTRUDEGM_SETRADIUS: return write_float(cl, obj, NqEXTRA_BevelRadius, p1, p3);
     case NqEXTRUDEGM_SETDEPTH: return write_float(cl, obj, NqEXTRA_BevelDepth, p1, p3);
-    case NqEXTRUDEGM_SETBEVELTYPE: return write_int(cl, obj, NqEXTRA_BevelType, p3);
-    case NqEXTRUDEGM_SETBEVELDIR: return write_int(cl, obj, NqEXTRA_BevelDir, p3);
-    case NqEXTRUDEGM_SETBACKOUT: return write_int(cl, obj, NqEXTRA_BevelBacklidOut, p3);
-    case NqEXTRUDEGM_INDEPENDENT: return write_int(cl, obj, NqEXTRA_Independent, p3);
-    case NqEXTRUDEGM_CONSTRUCT: return write_int(cl, obj, NqEXTRA_Construct, p3);
+    case NqEXTRUDEGM_SETBEVELTYPE: return write_int(cl, obj, NqEXTRA_BevelType, p1, p3);
+    case NqEXTRUDEGM_SETBEVELDIR: return write_int(cl, obj, NqEXTRA_BevelDir, p1, p3);
+    case NqEXTRUDEGM_SETBACKOUT: return write_int(cl, obj, NqEXTRA_BevelBacklidOut, p1, p3);
+    case NqEXTRUDEGM_INDEPENDENT: return write_int(cl, obj, NqEXTRA_Independent, p1, p3);
+    case NqEXTRUDEGM_CONSTRUCT: return write_int(cl, obj, NqEXTRA_Construct, p1, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

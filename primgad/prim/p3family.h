@@ -177,7 +177,12 @@ inline void family_refresh(const Family &f, FamilyData *d, NqOBJ *list)
 inline void family_write(const FamilyWidget &w, FamilyData *d, void *p1, void *p3)
 {
     switch (w.write) {
-    case WriteKind::INT: NqOWuSetInt(d->model, w.attribute, NqWordToInt(p3)); break;
+    case WriteKind::INT:
+        // A check box or a cycle is chosen by its release; an integer is entered (a click into
+        // the field enters nothing).
+        guarded_write(d->model, NqWordToInt(p1), d->undo_active, w.clid == NqCLID_INTEGER ? NqWGK_LEVEL : NqWGK_CHOICE,
+                      p3, [&] { NqOWuSetInt(d->model, w.attribute, NqWordToInt(p3)); });
+        break;
     case WriteKind::FLOAT:
         guarded_write(d->model, NqWordToInt(p1), d->undo_active, NqWGK_FLOAT, p3, [&] {
             if (p3) NqOWuSetFloat(d->model, w.attribute, (const NqFLOATGVAL *)p3);

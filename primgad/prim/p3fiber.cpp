@@ -210,10 +210,14 @@ void *set_displacement(NqCLASS *cl, NqOBJ *obj, void *p1, void *p3)
     return obj;
 }
 
-void *write_int(NqCLASS *cl, NqOBJ *obj, NqINT attribute, void *p3)
+// A cycle is chosen by its release; a count is an integer entered (a click into the field
+// enters nothing).
+void *write_int(NqCLASS *cl, NqOBJ *obj, NqINT attribute, void *p1, void *p3, int kind)
 {
     nqidata *d = idata(cl, obj);
-    if (d->model) NqOWuSetInt(d->model, attribute, NqWordToInt(p3));
+    p3::guarded_write(d->model, NqWordToInt(p1), d->modifying, kind, p3, [&] {
+        if (d->model) NqOWuSetInt(d->model, attribute, NqWordToInt(p3));
+    });
     return NqIntToWord(TRUE);
 }
 
@@ -252,10 +256,10 @@ void *fiber_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRPGADM_DOUPDATE: return fiber_doupdate(cl, obj, p1, p2, p3);
     case NqFIBERGM_SETDISPLACEMENT: return set_displacement(cl, obj, p1, p3);
-    case NqFIBERGM_SETORIENTATIONU: return write_int(cl, obj, NqFIBERA_OrientationU, p3);
-    case NqFIBERGM_SETORIENTATIONV: return write_int(cl, obj, NqFIBERA_OrientationV, p3);
-    case NqFIBERGM_SETCURVES: return write_int(cl, obj, NqFIBERA_CurveCount, p3);
-    case NqFIBERGM_SETPOINTS: return write_int(cl, obj, NqFIBERA_PointCount, p3);
+    case NqFIBERGM_SETORIENTATIONU: return write_int(cl, obj, NqFIBERA_OrientationU, p1, p3, NqWGK_CHOICE);
+    case NqFIBERGM_SETORIENTATIONV: return write_int(cl, obj, NqFIBERA_OrientationV, p1, p3, NqWGK_CHOICE);
+    case NqFIBERGM_SETCURVES: return write_int(cl, obj, NqFIBERA_CurveCount, p1, p3, NqWGK_LEVEL);
+    case NqFIBERGM_SETPOINTS: return write_int(cl, obj, NqFIBERA_PointCount, p1, p3, NqWGK_LEVEL);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

@@ -190,7 +190,9 @@ void *fratre_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqFRATREGM_SETAGE: return write_float(cl, obj, NqFRATREA_Age, p1, p3);
     case NqFRATREGM_SETAGERND: return obj;
     case NqFRATREGM_SETBRANCHCOUNT:
-        if (idata(cl, obj)->model) NqOWuSetInt(idata(cl, obj)->model, NqFRATREA_BranchCount, NqWordToInt(p3));
+        p3::guarded_write(idata(cl, obj)->model, NqWordToInt(p1), idata(cl, obj)->undo_active, NqWGK_LEVEL, p3, [&] {
+            if (idata(cl, obj)->model) NqOWuSetInt(idata(cl, obj)->model, NqFRATREA_BranchCount, NqWordToInt(p3));
+        });
         return obj;
     case NqFRATREGM_SETBRANCHANGLE: return write_float(cl, obj, NqFRATREA_BranchAngle, p1, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -118,10 +118,10 @@ void *instance_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqINSTANCEGM_NOMATRIX:
-        NqOWuSetInt(d->model, NqINSTANCEA_NoTargetMatrix, NqWordToInt(p3));
+        p3::chosen_write(d->model, p1, [&] { NqOWuSetInt(d->model, NqINSTANCEA_NoTargetMatrix, NqWordToInt(p3)); });
         return NqIntToWord(TRUE);
     case NqINSTANCEGM_RENDERTIME:
-        NqOWuSetInt(d->model, NqINSTANCEA_RenderInstance, NqWordToInt(p3));
+        p3::chosen_write(d->model, p1, [&] { NqOWuSetInt(d->model, NqINSTANCEA_RenderInstance, NqWordToInt(p3)); });
         return NqIntToWord(TRUE);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

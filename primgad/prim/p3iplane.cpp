@@ -209,7 +209,9 @@ void *iplane_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqPRPGADM_DOUPDATE:
         if (p3) iplane_refresh(d, (NqOBJ *)p3); // without a select list the widgets stay as they are
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqIPLANEGM_CURRENT: NqOWuSetInt(d->model, NqIPLANEA_Current, NqWordToInt(p3)); return NqIntToWord(TRUE);
+    case NqIPLANEGM_CURRENT:
+        p3::chosen_write(d->model, p1, [&] { NqOWuSetInt(d->model, NqIPLANEA_Current, NqWordToInt(p3)); });
+        return NqIntToWord(TRUE);
     case NqIPLANEGM_ORIGIN:
         p3::guarded_write(d->model, NqWordToInt(p1), d->undo_active, NqWGK_VECTOR, p3, [&] {
             if (p3) NqOWuSetVector(d->model, NqPRIMA_TotalTranslate, (const NqVECTGVAL *)p3);

@@ -155,10 +155,12 @@ void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     }
     case NqPRPGADM_DOUPDATE: return level_doupdate(cl, obj, p1, p2, p3);
     case NqLEVELPROPGM_SETTYPE:
-        NqOWuSetInt(idata(cl, obj)->model, NqLEVA_Boolean, NqWordToInt(p3));
+        p3::chosen_write(idata(cl, obj)->model, p1,
+                         [&] { NqOWuSetInt(idata(cl, obj)->model, NqLEVA_Boolean, NqWordToInt(p3)); });
         return NqIntToWord(TRUE);
     case NqLEVELPROPGM_SIMULATION:
-        NqOWuSetInt(idata(cl, obj)->model, NqLEVA_Simulation, NqWordToInt(p3));
+        p3::chosen_write(idata(cl, obj)->model, p1,
+                         [&] { NqOWuSetInt(idata(cl, obj)->model, NqLEVA_Simulation, NqWordToInt(p3)); });
         return NqIntToWord(TRUE);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

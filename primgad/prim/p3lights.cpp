@@ -457,9 +457,13 @@ void write_float(nqidata *d, NqINT event, NqINT attribute, void *value)
     });
 }
 
-void write_int(nqidata *d, NqINT attribute, void *value)
+// A check box or a cycle is chosen by its release; the map resolution is an integer entered
+// (a click into the field enters nothing).
+void write_int(nqidata *d, NqINT attribute, void *p1, void *value, int kind = NqWGK_CHOICE)
 {
-    if (d->model) NqOWuSetInt(d->model, attribute, NqWordToInt(value));
+    p3::guarded_write(d->model, NqWordToInt(p1), d->undo_active, kind, value, [&] {
+        if (d->model) NqOWuSetInt(d->model, attribute, NqWordToInt(value));
+    });
 }
 
 void *lights_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -492,12 +496,12 @@ void *lights_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqLSGM_SETINTENSITY: write_float(idata(cl, obj), NqWordToInt(p1), NqLSA_Intensity, p3); break;
     case NqLSGM_SETFALLOFFRAD: write_float(idata(cl, obj), NqWordToInt(p1), NqLSA_FalloffRadius, p3); break;
-    case NqLSGM_SETFALLOFF: write_int(idata(cl, obj), NqLSA_Falloff, p3); break;
-    case NqLSGM_SETCASTSHADOW: write_int(idata(cl, obj), NqLSA_CastShadow, p3); break;
-    case NqLSGM_VOLUMETRIC: write_int(idata(cl, obj), NqLSA_VolumeLighting, p3); break;
-    case NqLSGM_SETRESOL: write_int(idata(cl, obj), NqLSA_MapResolution, p3); break;
-    case NqLSGM_DIFFUSE: write_int(idata(cl, obj), NqLSA_DiffuseOnly, p3); break;
-    case NqLSGM_STATICMAP: write_int(idata(cl, obj), NqLSA_StaticMap, p3); break;
+    case NqLSGM_SETFALLOFF: write_int(idata(cl, obj), NqLSA_Falloff, p1, p3); break;
+    case NqLSGM_SETCASTSHADOW: write_int(idata(cl, obj), NqLSA_CastShadow, p1, p3); break;
+    case NqLSGM_VOLUMETRIC: write_int(idata(cl, obj), NqLSA_VolumeLighting, p1, p3); break;
+    case NqLSGM_SETRESOL: write_int(idata(cl, obj), NqLSA_MapResolution, p1, p3, NqWGK_LEVEL); break;
+    case NqLSGM_DIFFUSE: write_int(idata(cl, obj), NqLSA_DiffuseOnly, p1, p3); break;
+    case NqLSGM_STATICMAP: write_int(idata(cl, obj), NqLSA_StaticMap, p1, p3); break;
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     return NqIntToWord(TRUE);

@@ -133,9 +133,11 @@ void point_refresh(nqidata *d, NqOBJ *list)
     NqOWuSetIntGad(list, d->quality, NqLSPA_Quality, NqGSLA_Level);
 }
 
-void set_type(nqidata *d, NqINT position)
+void set_type(nqidata *d, void *event, NqINT position)
 {
-    if (d->c.model) NqOWuSetInt(d->c.model, NqLSPA_Type, position);
+    p3::chosen_write(d->c.model, event, [&] {
+        if (d->c.model) NqOWuSetInt(d->c.model, NqLSPA_Type, position);
+    });
     p3ls::set_disabled(d->size, position != NqLSPTYPE_RADIAL);
     p3ls::set_disabled(d->quality, position != NqLSPTYPE_RADIAL);
 }
@@ -161,7 +163,7 @@ void *point_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     case NqPRPGADM_DOUPDATE:
         if (p3) point_refresh(d, (NqOBJ *)p3); // a refresh without a select list leaves the widgets as they are
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqLPGM_SETTYPE: set_type(d, (NqINT)NqWordToInt(p3)); return NqIntToWord(TRUE);
+    case NqLPGM_SETTYPE: set_type(d, p1, (NqINT)NqWordToInt(p3)); return NqIntToWord(TRUE);
     case NqLPGM_SETSIZE: p3ls::drag_float(&d->c, p1, p3, NqLSPA_Size); return NqIntToWord(TRUE);
     case NqLPGM_SETQUALITY: p3ls::drag_int(&d->c, p1, p3, NqLSPA_Quality); return NqIntToWord(TRUE);
     case NqLPGM_SETCENTER: p3ls::drag_vector(&d->c, p1, p3, NqLSPA_Center); return NqIntToWord(TRUE);

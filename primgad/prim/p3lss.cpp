@@ -162,9 +162,10 @@ void *filter_material(NqOBJ *candidate)
     return NqIntToWord(volume ? 1 : 0);
 }
 
-void set_material(nqidata *d)
+void set_material(nqidata *d, void *event)
 {
-    if (!d->c.model || !d->material) return;
+    // A press or a focus loss chooses nothing.
+    if (!d->c.model || !d->material || NqWordToInt(event) != NqOGM_GADGETUP) return;
     const char *label = nullptr;
     NqGetAttrs(d->material, NqLLCA_ActiveByLabel, &label, NqTAG_END);
     // The label lives in the selector, which reads its entries again when the lights change.
@@ -192,7 +193,7 @@ void *spot_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqLSGM_SETINNER: p3ls::drag_float(&d->c, p1, p3, NqLSSA_Angle1); return NqIntToWord(TRUE);
     case NqLSGM_SETOUTER: p3ls::drag_float(&d->c, p1, p3, NqLSSA_Angle2); return NqIntToWord(TRUE);
     case NqLSGM_FILTERMATERIAL: return filter_material((NqOBJ *)p3);
-    case NqLSGM_SETMATERIAL: set_material(d); return NqIntToWord(TRUE);
+    case NqLSGM_SETMATERIAL: set_material(d, p1); return NqIntToWord(TRUE);
     case NqLSGM_SETSIZE: p3ls::drag_float(&d->c, p1, p3, NqLSSA_Size); return NqIntToWord(TRUE);
     case NqLSGM_SETQUALITY: p3ls::drag_int(&d->c, p1, p3, NqLSSA_Quality); return NqIntToWord(TRUE);
     case NqLSGM_SETAIM: p3ls::drag_point(&d->c, p1, p3, NqLSSIND_RAY); return NqIntToWord(TRUE);

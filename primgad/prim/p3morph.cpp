@@ -323,15 +323,18 @@ void *morph_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRPGADM_DOUPDATE: return morph_doupdate(cl, obj, p1, p2, p3);
     case NqMORPHGM_SETINTERPOLATION:
-        NqOWuSetInt(idata(cl, obj)->model, NqMORPHINGA_Interpolation, NqWordToInt(p3));
+        p3::chosen_write(idata(cl, obj)->model, p1,
+                         [&] { NqOWuSetInt(idata(cl, obj)->model, NqMORPHINGA_Interpolation, NqWordToInt(p3)); });
         return NqIntToWord(TRUE);
     case NqMORPHGM_SETEXTRAP:
-        NqOWuSetInt(idata(cl, obj)->model, NqMORPHINGA_Extrapolation, NqWordToInt(p3));
+        p3::chosen_write(idata(cl, obj)->model, p1,
+                         [&] { NqOWuSetInt(idata(cl, obj)->model, NqMORPHINGA_Extrapolation, NqWordToInt(p3)); });
         return NqIntToWord(TRUE);
     case NqMORPHGM_SETKNOTS: return morph_setknots(cl, obj, p1, p3);
     case NqMORPHGM_SETKNOTVAL: return morph_setknotval(cl, obj, p3);
     case NqMORPHGM_SETRELATIVE:
-        NqOWuSetInt(idata(cl, obj)->model, NqMORPHINGA_Relative, NqWordToInt(p3));
+        p3::chosen_write(idata(cl, obj)->model, p1,
+                         [&] { NqOWuSetInt(idata(cl, obj)->model, NqMORPHINGA_Relative, NqWordToInt(p3)); });
         return NqIntToWord(TRUE);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

@@ -737,15 +737,24 @@ void *handle(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p3)
     case NqNUMGDM_PARAMU:
     case NqNUMGDM_PARAMV:
         if (d->model && value >= 0 && value < 6)
-            NqOWuSetInt(d->model, method == NqNUMGDM_PARAMU ? NqNUMA_ParametrizationU : NqNUMA_ParametrizationV,
-                        param_ids[value]);
+            p3::chosen_write(d->model, p1, [&] {
+                NqOWuSetInt(d->model, method == NqNUMGDM_PARAMU ? NqNUMA_ParametrizationU : NqNUMA_ParametrizationV,
+                            param_ids[value]);
+            });
         break;
     case NqNUMGDM_TYPE:
-        if (value >= 0 && value < d->numpens) NqOWuSetString(d->model, NqNUMA_Constructor, d->pen_ids[value]);
+        if (value >= 0 && value < d->numpens)
+            p3::chosen_write(d->model, p1, [&] { NqOWuSetString(d->model, NqNUMA_Constructor, d->pen_ids[value]); });
         break;
-    case NqNUMGDM_SELECTRESOLUTION: NqOWuSetInt(d->model, NqNUMA_SelectResolution, value); break;
-    case NqNUMGDM_BOOLEAN: NqOWuSetInt(d->model, NqNUMA_TrimBoolean, value); break;
-    case NqNUMGDM_TRIMINVERT: NqOWuSetInt(d->model, NqNUMA_TrimInvert, value); break;
+    case NqNUMGDM_SELECTRESOLUTION:
+        p3::chosen_write(d->model, p1, [&] { NqOWuSetInt(d->model, NqNUMA_SelectResolution, value); });
+        break;
+    case NqNUMGDM_BOOLEAN:
+        p3::chosen_write(d->model, p1, [&] { NqOWuSetInt(d->model, NqNUMA_TrimBoolean, value); });
+        break;
+    case NqNUMGDM_TRIMINVERT:
+        p3::chosen_write(d->model, p1, [&] { NqOWuSetInt(d->model, NqNUMA_TrimInvert, value); });
+        break;
     case NqNUMGDM_QUALITY:
         p3::guarded_write(d->model, event, d->undo_active, NqWGK_LEVEL, p3,
                           [&] { NqOWuSetInt(d->model, NqNUMA_Quality, value); });

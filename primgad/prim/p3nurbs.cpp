@@ -496,7 +496,9 @@ void *nurbs_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         return obj;
     };
     auto int_write = [&](NqINT attribute, NqINT value) {
-        if (d->model) NqOWuSetInt(d->model, attribute, value);
+        p3::chosen_write(d->model, p1, [&] {
+            if (d->model) NqOWuSetInt(d->model, attribute, value);
+        });
         return obj;
     };
     switch (method) {
@@ -534,7 +536,7 @@ void *nurbs_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     case NqNUGDM_SETMIN: return float_write(NqNUA_Min);
     case NqNUGDM_SETMAX: return float_write(NqNUA_Max);
     case NqNUGDM_DISPLACEMENT: return float_write(NqNUA_MaxDisplacement);
-    case NqNUGDM_CHANNEL: set_channel(d, (const NqTAG *)p3); return obj;
+    case NqNUGDM_CHANNEL: p3::chosen_write(d->model, p1, [&] { set_channel(d, (const NqTAG *)p3); }); return obj;
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

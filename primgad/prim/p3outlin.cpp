@@ -137,6 +137,16 @@ bool shows(NqINT tag)
     }
 }
 
+// The Thickness field opens no bracket: each move is a write of its own, and a press or the end
+// of a drag (a relative record of no change) writes nothing.
+void thickness_write(NqOBJ *model, void *event, void *value)
+{
+    NqINT none = 0;
+    p3::guarded_write(nullptr, NqWordToInt(event), none, NqWGK_FLOAT, value, [&] {
+        if (model && value) NqOWuSetFloat(model, NqOUTLA_Thickness, (const NqFLOATGVAL *)value);
+    });
+}
+
 void *font_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
@@ -150,11 +160,15 @@ void *font_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         if (shows(NqWordToInt(p3))) return NqIntToWord(TRUE);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRPGADM_DOUPDATE: return font_doupdate(cl, obj, p1, p2, p3);
-    case NqOFPGM_TEXT: NqOWuSetString(idata(cl, obj)->model, NqOUTLA_Text, (const char *)p3); return NqIntToWord(TRUE);
-    case NqOFPGM_RENDER: NqOWuSetInt(idata(cl, obj)->model, NqOUTLA_Render, NqWordToInt(p3)); return NqIntToWord(TRUE);
-    case NqOFPGM_THICKNESS:
-        if (p3) NqOWuSetFloat(idata(cl, obj)->model, NqOUTLA_Thickness, (const NqFLOATGVAL *)p3);
+    case NqOFPGM_TEXT:
+        p3::chosen_write(idata(cl, obj)->model, p1,
+                         [&] { NqOWuSetString(idata(cl, obj)->model, NqOUTLA_Text, (const char *)p3); });
         return NqIntToWord(TRUE);
+    case NqOFPGM_RENDER:
+        p3::chosen_write(idata(cl, obj)->model, p1,
+                         [&] { NqOWuSetInt(idata(cl, obj)->model, NqOUTLA_Render, NqWordToInt(p3)); });
+        return NqIntToWord(TRUE);
+    case NqOFPGM_THICKNESS: thickness_write(idata(cl, obj)->model, p1, p3); return NqIntToWord(TRUE);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

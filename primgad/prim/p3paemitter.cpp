@@ -139,11 +139,13 @@ void refresh(const Source &s, SourceData *d, NqOBJ *list)
     }
 }
 
-// One event of a widget: a float field writes inside the drag's undo bracket, the check box at once.
+// One event of a widget: a float field writes inside the drag's undo bracket, the check box by its release.
 void write(const Field &f, SourceData *d, void *p1, void *p3)
 {
     if (!is_float(f)) {
-        if (d->model) NqOWuSetInt(d->model, f.attribute, NqWordToInt(p3));
+        p3::chosen_write(d->model, p1, [&] {
+            if (d->model) NqOWuSetInt(d->model, f.attribute, NqWordToInt(p3));
+        });
         return;
     }
     p3::guarded_write(d->model, NqWordToInt(p1), d->undo_active, NqWGK_FLOAT, p3, [&] {

@@ -226,7 +226,9 @@ void *dim_dispatch(const DimKind &k, NqCLASS *cl, NqOBJ *obj, int method, void *
         return NqSendClassMsgA3(k.model_class, NqPACM_ENUMPROPERTIES, p1, p2, NULL);
     default:
         if (k.checkbox_attribute && method == k.checkbox_method) {
-            if (d->model) NqOWuSetInt(d->model, k.checkbox_attribute, NqWordToInt(p3));
+            p3::chosen_write(d->model, p1, [&] {
+                if (d->model) NqOWuSetInt(d->model, k.checkbox_attribute, NqWordToInt(p3));
+            });
             return obj;
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

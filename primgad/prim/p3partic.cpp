@@ -638,8 +638,9 @@ void *set_tab(nqpapgdata *d, NqINT tab)
     return NqIntToWord(1);
 }
 
-void *set_renderer(nqpapgdata *d)
+void *set_renderer(nqpapgdata *d, void *event)
 {
+    if (NqWordToInt(event) != NqOGM_GADGETUP) return NqIntToWord(1); // a press or a focus loss chooses nothing
     NqINT word = 0;
     for (int i = 0; i < RENDERER_SLOTS; i++) {
         NqINT checked = 0;
@@ -785,7 +786,7 @@ void *partic_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqPAPGM_SETRENDERER2:
     case NqPAPGM_SETRENDERER3:
     case NqPAPGM_SETRENDERER4:
-    case NqPAPGM_SETRENDERER5: return set_renderer(d);
+    case NqPAPGM_SETRENDERER5: return set_renderer(d, p1);
     case NqPAPGM_SETCOUNT: return set_count(obj, d, NqPAA_Count, NqWordToInt(p3));
     case NqPAPGM_SETMAXCOUNT: return set_count(obj, d, NqPAA_MaxCount, NqWordToInt(p3));
     case NqPAPGM_SETCRERATE: return set_count(obj, d, NqPAA_CreationRate, NqWordToInt(p3));
@@ -793,7 +794,9 @@ void *partic_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqPAPGM_SETTAB: return set_tab(d, NqWordToInt(p3));
     case NqPAPGM_SETCONSTRUCTOR: {
         const char *id = constructor_id(NqWordToInt(p3));
-        if (d->model && id) NqOWuSetString(d->model, NqPAA_Constructor, id);
+        p3::chosen_write(d->model, p1, [&] {
+            if (d->model && id) NqOWuSetString(d->model, NqPAA_Constructor, id);
+        });
         fit(d);
         return NqIntToWord(1);
     }
@@ -801,7 +804,9 @@ void *partic_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqPAPGM_GETTABPACKER: return tab_packer(d, (NqOBJ **)p1, NqWordToInt(p3));
     case NqPAPGM_SETCURVECHANNEL: return set_curve_channel(obj, d, NqWordToInt(p3));
     case NqPAPGM_ENABLECURVE: return enable_curve(d, NqWordToInt(p3));
-    case NqPAPGM_SETEMITCHANNEL: return set_emit_channel(d, NqWordToInt(p3));
+    case NqPAPGM_SETEMITCHANNEL:
+        p3::chosen_write(d->model, p1, [&] { set_emit_channel(d, NqWordToInt(p3)); });
+        return NqIntToWord(1);
     case NqPAPGM_SETCHANNELVALUE:
     case NqPAPGM_SETVECTORCHANNELVALUE:
     case NqPAPGM_SETPWCHANNELVALUE:

@@ -268,7 +268,9 @@ void *phmap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         return NqIntToWord(TRUE);
     }
     case NqPHOTONMAPGM_SHARPEN:
-        if (d->model) NqOWuSetInt(d->model, NqPHOA_SharpenShadows, NqWordToInt(p3));
+        p3::chosen_write(d->model, p1, [&] {
+            if (d->model) NqOWuSetInt(d->model, NqPHOA_SharpenShadows, NqWordToInt(p3));
+        });
         return NqIntToWord(TRUE);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

@@ -244,7 +244,9 @@ void write(const Row &r, Data *d, void *p1, void *p3)
     NqINT event = NqWordToInt(p1);
     switch (r.write) {
     case Write::NONE: break;
-    case Write::INT: NqOWuSetInt(d->model, r.attribute, NqWordToInt(p3)); break;
+    case Write::INT:
+        p3::chosen_write(d->model, p1, [&] { NqOWuSetInt(d->model, r.attribute, NqWordToInt(p3)); });
+        break;
     case Write::INT_ON_RELEASE:
         if (event == NqOGM_GADGETUP || event == NqOGM_GADGETSCROLL) NqOWuSetInt(d->model, r.attribute, NqWordToInt(p3));
         break;

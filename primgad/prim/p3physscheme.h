@@ -17,7 +17,7 @@ constexpr int MAX_ROWS = 8;
 // How a row's widget writes its attribute on each event it reports (p1 the event, p3 the value).
 enum class Write {
     NONE,           // writes nothing (the class's hook handles the method)
-    INT,            // NqOWuSetInt with the value, on every event, no undo bracket
+    INT,            // NqOWuSetInt with the value chosen by a release (a check box, a cycle)
     INT_ON_RELEASE, // NqOWuSetInt only on a release or scroll event
     INT_BRACKET,    // NqOWuSetInt inside the undo bracket of the drag
     FLOAT_BRACKET,  // NqOWuSetFloat of the value record inside the undo bracket

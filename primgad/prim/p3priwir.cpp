@@ -302,17 +302,20 @@ void *prim_edit(NqCLASS *cl, NqOBJ *obj, const Row &r, void *p1, void *p3)
     nqidata *d = idata(cl, obj);
     NqINT event = NqWordToInt(p1);
     switch (r.kind) {
-    case CHECK: NqOWuSetInt(d->model, r.attribute, NqWordToInt(p3)); break;
-    case CYCLE_VISIBILITY: {
-        NqINT v = NqWordToInt(p3);
-        if (v < 0 || v > 2) {
-            NqError("Undefined value detected");
-            v = 2;
-        }
-        NqOWuSetInt(d->model, r.attribute, v);
+    case CHECK: p3::chosen_write(d->model, p1, [&] { NqOWuSetInt(d->model, r.attribute, NqWordToInt(p3)); }); break;
+    case CYCLE_VISIBILITY:
+        p3::chosen_write(d->model, p1, [&] {
+            NqINT v = NqWordToInt(p3);
+            if (v < 0 || v > 2) {
+                NqError("Undefined value detected");
+                v = 2;
+            }
+            NqOWuSetInt(d->model, r.attribute, v);
+        });
         break;
-    }
-    case CYCLE_TEXTURE: NqOWuSetIntRecursive(d->model, r.attribute, NqWordToInt(p3) + 1); break;
+    case CYCLE_TEXTURE:
+        p3::chosen_write(d->model, p1, [&] { NqOWuSetIntRecursive(d->model, r.attribute, NqWordToInt(p3) + 1); });
+        break;
     case SLIDER: {
         // A slider over differing levels keeps its old level: its press or release chooses
         // none, only a move does.

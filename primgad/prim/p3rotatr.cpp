@@ -279,7 +279,11 @@ void *rotatr_write(NqCLASS *cl, NqOBJ *obj, const Value &v, void *p1, void *p3)
 {
     nqidata *d = idata(cl, obj);
     if (v.clid != NqCLID_FLOATGADGET) {
-        NqOWuSetInt(d->model, v.attribute, NqWordToInt(p3));
+        // A count is an integer entered (a click into the field enters nothing); a cycle is
+        // chosen by its release.
+        p3::guarded_write(d->model, NqWordToInt(p1), d->undo_active,
+                          v.clid == NqCLID_INTEGER ? NqWGK_LEVEL : NqWGK_CHOICE, p3,
+                          [&] { NqOWuSetInt(d->model, v.attribute, NqWordToInt(p3)); });
         return NqIntToWord(TRUE);
     }
     p3::guarded_write(d->model, NqWordToInt(p1), d->undo_active, NqWGK_FLOAT, p3,
@@ -313,7 +317,8 @@ void *rotatr_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRPGADM_DOUPDATE: return rotatr_doupdate(cl, obj, p1, p2, p3);
     case NqRTRGM_SETCOPYMETHOD:
-        NqOWuSetInt(idata(cl, obj)->model, NqRTRA_CopyMethod, NqWordToInt(p3));
+        p3::chosen_write(idata(cl, obj)->model, p1,
+                         [&] { NqOWuSetInt(idata(cl, obj)->model, NqRTRA_CopyMethod, NqWordToInt(p3)); });
         return NqIntToWord(TRUE);
     default:
         if (const Value *v = find_value(method)) return rotatr_write(cl, obj, *v, p1, p3);

@@ -153,8 +153,9 @@ void *register_simulation(const char *label, NqINT attribute)
 }
 
 // A registered simulation's cycle: its user data is its registry index.
-void *write_registered(NqCLASS *cl, NqOBJ *obj, NqOBJ *cycle, void *p3)
+void *write_registered(NqCLASS *cl, NqOBJ *obj, NqOBJ *cycle, void *p1, void *p3)
 {
+    if (NqWordToInt(p1) != NqOGM_GADGETUP) return obj; // a press or a focus loss chooses nothing
     p3phys::Data *d = p3phys::data(cl, obj);
     void *user = NqIntToWord(-1);
     if (cycle) NqGetAttrs(cycle, NqWGA_UserData, &user, NqTAG_END);
@@ -167,7 +168,7 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 {
     switch (method) {
     case NqSIMTGCM_REGISTERSIMULATION: return register_simulation((const char *)p1, NqWordToInt(p2));
-    case NqSIMTGM_EXTERNAL: return write_registered(cl, obj, (NqOBJ *)p2, p3);
+    case NqSIMTGM_EXTERNAL: return write_registered(cl, obj, (NqOBJ *)p2, p1, p3);
     default: return p3phys::dispatch(scheme, cl, obj, method, p1, p2, p3);
     }
 }

@@ -778,7 +778,9 @@ void *edit(nqidata *d, int method, void *p1, void *p3)
     switch (method) {
     case NqSKELGM_SETJOINT: set_joint(d, event, (NqJOINT *)p3); break;
     case NqSKELGM_SELECTPOINT: select_joint(d, p3); break;
-    case NqSKELGM_DEFAULTTOOL: set_code(d, NqSKA_Type, action_codes, 6, p3); break;
+    case NqSKELGM_DEFAULTTOOL:
+        p3::chosen_write(d->model, p1, [&] { set_code(d, NqSKA_Type, action_codes, 6, p3); });
+        break;
     case NqSKELGM_SETTAB: {
         const intptr_t tab = NqWordToInt(p3);
         if (tab < 0 || tab >= page_count(d)) return NqIntToWord(FALSE);
@@ -790,29 +792,45 @@ void *edit(nqidata *d, int method, void *p1, void *p3)
         p3::guarded_write(d->model, event, d->undo_active, NqWGK_LEVEL, p3,
                           [&] { recorded_set(d, NqSKA_IKSampling, p3, NqMCTP_INT); });
         break;
-    case NqSKELGM_DEPTH: recorded_set(d, NqSKA_IKDepth, p3, NqMCTP_INT); break;
+    case NqSKELGM_DEPTH:
+        p3::guarded_write(d->model, event, d->undo_active, NqWGK_LEVEL, p3,
+                          [&] { recorded_set(d, NqSKA_IKDepth, p3, NqMCTP_INT); });
+        break;
     case NqSKELGM_MAPRAD:
         p3::guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, p3,
                           [&] { set_map_radius(d, (NqFLOATGVAL *)p3); });
         break;
     case NqSKELGM_SELECTPARENTJOINT:
-        recorded_set(d, NqSKA_ParentIndex, NqIntToWord(NqWordToInt(p3) - 1), NqMCTP_INT);
+        p3::chosen_write(d->model, p1,
+                         [&] { recorded_set(d, NqSKA_ParentIndex, NqIntToWord(NqWordToInt(p3) - 1), NqMCTP_INT); });
         break;
-    case NqSKELGM_SETPREFERREDAM: set_code(d, NqSKA_PreferredAnimMth, animation_codes, 3, p3); break;
-    case NqSKELGM_PARENTDISPLACEMENT: set_displacement(d, (NqVECTGVAL *)p3); break;
-    case NqSKELGM_CURRENTMAP: recorded_set(d, NqSKA_CurrentMap, p3, NqMCTP_INT); break;
+    case NqSKELGM_SETPREFERREDAM:
+        p3::chosen_write(d->model, p1, [&] { set_code(d, NqSKA_PreferredAnimMth, animation_codes, 3, p3); });
+        break;
+    case NqSKELGM_PARENTDISPLACEMENT:
+        p3::guarded_write(d->model, event, d->undo_active, NqWGK_VECTOR, p3,
+                          [&] { set_displacement(d, (NqVECTGVAL *)p3); });
+        break;
+    case NqSKELGM_CURRENTMAP:
+        p3::guarded_write(d->model, event, d->undo_active, NqWGK_LEVEL, p3,
+                          [&] { recorded_set(d, NqSKA_CurrentMap, p3, NqMCTP_INT); });
+        break;
     case NqSKELGM_SETINTERPOLATION: {
         static const int codes[2] = {NqSKI_ANGLE, NqSKI_QUATERNION};
-        set_code(d, NqSKA_Interpolation, codes, 2, p3);
+        p3::chosen_write(d->model, p1, [&] { set_code(d, NqSKA_Interpolation, codes, 2, p3); });
         break;
     }
     case NqSKELGM_SETSPACE: {
         static const int codes[2] = {NqSKS_HPT, NqSKS_HPB};
-        set_code(d, NqSKA_AngleSystem, codes, 2, p3);
+        p3::chosen_write(d->model, p1, [&] { set_code(d, NqSKA_AngleSystem, codes, 2, p3); });
         break;
     }
-    case NqSKELGM_ATTACHORIENTATION: recorded_set(d, NqSKA_AttachOrientation, p3, NqMCTP_INT); break;
-    case NqSKELGM_ANIMROOTPOS: recorded_set(d, NqSKA_AnimRootPos, p3, NqMCTP_INT); break;
+    case NqSKELGM_ATTACHORIENTATION:
+        p3::chosen_write(d->model, p1, [&] { recorded_set(d, NqSKA_AttachOrientation, p3, NqMCTP_INT); });
+        break;
+    case NqSKELGM_ANIMROOTPOS:
+        p3::chosen_write(d->model, p1, [&] { recorded_set(d, NqSKA_AnimRootPos, p3, NqMCTP_INT); });
+        break;
     default: return NULL;
     }
     return NqIntToWord(TRUE);

@@ -352,7 +352,9 @@ void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqTRISGDM_PHONGC: set_phong(idata(cl, obj), NqWordToInt(p1), (const NqFLOATGVAL *)p3); return obj;
     case NqTRISGDM_SELECTRESOLUTION: {
         nqidata *d = idata(cl, obj);
-        if (d->model) NqOWuSetInt(d->model, NqTRISA_SelectResolution, NqWordToInt(p3));
+        p3::chosen_write(d->model, p1, [&] {
+            if (d->model) NqOWuSetInt(d->model, NqTRISA_SelectResolution, NqWordToInt(p3));
+        });
         return obj;
     }
     default: {

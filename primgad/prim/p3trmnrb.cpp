@@ -132,7 +132,8 @@ void *trim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqTROGM_WRAPU:
     case NqTROGM_WRAPV:
         for (const Box &b : BOXES)
-            if (b.method == method && d->model) NqOWuSetInt(d->model, b.attribute, NqWordToInt(p3));
+            if (b.method == method && d->model)
+                p3::chosen_write(d->model, p1, [&] { NqOWuSetInt(d->model, b.attribute, NqWordToInt(p3)); });
         return obj;
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

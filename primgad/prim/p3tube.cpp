@@ -127,8 +127,12 @@ void *tube_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
             NqOWuSetIntGad((NqOBJ *)p3, d->jointtype, NqTUBEA_JointType, NqMXGA_Active);
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqTUBEGADM_SETTYPE: NqOWuSetInt(d->model, NqTUBEA_Type, NqWordToInt(p3)); return NqIntToWord(TRUE);
-    case NqTUBEGADM_SETJOINTTYPE: NqOWuSetInt(d->model, NqTUBEA_JointType, NqWordToInt(p3)); return NqIntToWord(TRUE);
+    case NqTUBEGADM_SETTYPE:
+        p3::chosen_write(d->model, p1, [&] { NqOWuSetInt(d->model, NqTUBEA_Type, NqWordToInt(p3)); });
+        return NqIntToWord(TRUE);
+    case NqTUBEGADM_SETJOINTTYPE:
+        p3::chosen_write(d->model, p1, [&] { NqOWuSetInt(d->model, NqTUBEA_JointType, NqWordToInt(p3)); });
+        return NqIntToWord(TRUE);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

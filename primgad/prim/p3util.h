@@ -143,6 +143,16 @@ inline int guarded_write(NqOBJ *model, NqINT event, Flag &undo_active, int kind,
     return written;
 }
 
+// Writes a choice (a check box, a cycle, a radio, a list pick, an entered string) through the
+// write guard: its release alone writes; a press, a loss of focus and a refresh choose nothing.
+// A choice opens no bracket, so a drag of another field of the page stays open.
+template <typename Write>
+inline int chosen_write(NqOBJ *model, void *event, Write write)
+{
+    NqINT none = 0;
+    return guarded_write(model, NqWordToInt(event), none, NqWGK_CHOICE, nullptr, write);
+}
+
 // Closes the bracket of a drag still in progress when the gadget is deleted (its window closed,
 // or the selection changed and the gadgets were rebuilt): the drag stays one undo step and the
 // edits after it are steps of their own.

@@ -167,7 +167,7 @@ inline NqINT drawn_stepping(NqINT v) { return v > 0 ? v : 1; }
 inline void write(nqidata *d, const WireWidget &w, NqINT event, void *value)
 {
     if (w.write == Write::SET_INT) {
-        NqOWuSetInt(d->model, w.attribute, NqWordToInt(value));
+        p3::chosen_write(d->model, NqIntToWord(event), [&] { NqOWuSetInt(d->model, w.attribute, NqWordToInt(value)); });
         return;
     }
     // The stepping field: one drag is one undo step. Its press and release carry no change and

@@ -451,14 +451,17 @@ void *fields_dispatch(NqOBJ *gadget, nqidata *d, int method, void *p1, void *, v
     const NqINT event = NqWordToInt(p1);
     const NqINT value = NqWordToInt(p3);
     switch (method) {
-    case NqSUBDIVGDM_SELECTPOINT: select_point(d, value); return gadget;
+    case NqSUBDIVGDM_SELECTPOINT:
+        // The index is an integer entered: a click into the field or a focus loss selects nothing.
+        p3::guarded_write(d->model, event, d->undo_active, NqWGK_LEVEL, p3, [&] { select_point(d, value); });
+        return gadget;
     case NqSUBDIVGDM_SETPOINT: set_point(d, event, (NqVECTGVAL *)p3); return gadget;
     case NqSUBDIVGDM_TYPE:
-        if (d->model) NqOWuSetInt(d->model, NqSUBDIVA_Type, value);
+        if (d->model) p3::chosen_write(d->model, p1, [&] { NqOWuSetInt(d->model, NqSUBDIVA_Type, value); });
         enable_for_type(d, value);
         return gadget;
     case NqSUBDIVGDM_SELECTRESOLUTION:
-        if (d->model) NqOWuSetInt(d->model, NqSUBDIVA_SelectResolution, value);
+        if (d->model) p3::chosen_write(d->model, p1, [&] { NqOWuSetInt(d->model, NqSUBDIVA_SelectResolution, value); });
         return gadget;
     case NqSUBDIVGDM_QUALITY:
         if (d->model)
@@ -466,13 +469,15 @@ void *fields_dispatch(NqOBJ *gadget, nqidata *d, int method, void *p1, void *, v
                               [&] { NqOWuSetInt(d->model, NqSUBDIVA_Quality, value); });
         return gadget;
     case NqSUBDIVGDM_INTERPBOUND:
-        if (d->model) NqOWuSetInt(d->model, NqSUBDIVA_InterpolateBoundary, value);
+        if (d->model)
+            p3::chosen_write(d->model, p1, [&] { NqOWuSetInt(d->model, NqSUBDIVA_InterpolateBoundary, value); });
         return NqIntToWord(1);
     case NqSUBDIVGDM_PHONGSHADED:
-        if (d->model) NqOWuSetInt(d->model, NqSUBDIVA_PhongShade, value);
+        if (d->model) p3::chosen_write(d->model, p1, [&] { NqOWuSetInt(d->model, NqSUBDIVA_PhongShade, value); });
         return gadget;
     case NqSUBDIVGDM_MINIMIZEDOUTLINES:
-        if (d->model) NqOWuSetInt(d->model, NqSUBDIVA_MinimizedOutlines, value);
+        if (d->model)
+            p3::chosen_write(d->model, p1, [&] { NqOWuSetInt(d->model, NqSUBDIVA_MinimizedOutlines, value); });
         return gadget;
     case NqSUBDIVGDM_DISPLACEMENT:
         if (d->model)

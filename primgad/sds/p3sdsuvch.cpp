@@ -313,8 +313,10 @@ bool uv_frame_dispatch(UVFrame &uv, const SdsFrameHost &host, NqINT method, void
     case NqSUBDIVGDM_WRAPU:
     case NqSUBDIVGDM_WRAPV:
         if (host.model)
-            NqOWuSetInt(host.model, method == NqSUBDIVGDM_WRAPU ? NqSUBDIVA_WrapU : NqSUBDIVA_WrapV,
-                        (NqINT)NqWordToInt(p3));
+            p3::chosen_write(host.model, p1, [&] {
+                NqOWuSetInt(host.model, method == NqSUBDIVGDM_WRAPU ? NqSUBDIVA_WrapU : NqSUBDIVA_WrapV,
+                            (NqINT)NqWordToInt(p3));
+            });
         break;
     case NqSUBDIVGDM_WRAPMIN: write_bound(uv.gad_min, host, NqSUBDIVA_UVWrapMin); break;
     case NqSUBDIVGDM_WRAPMAX: write_bound(uv.gad_max, host, NqSUBDIVA_UVWrapMax); break;

@@ -284,7 +284,7 @@ bool widget_changed(NqEXTRUDETOOLDATA *d, int method, void *p1, void *p3)
         if (!d->prims) return true;
         if (is_field(w))
             field_changed(d, w.attribute, NqWordToInt(p1), (const NqFLOATGVAL *)p3);
-        else
+        else if (NqWordToInt(p1) == NqOGM_GADGETUP) // a press or a focus loss chooses nothing
             NqOWuSetInt(d->prims, w.attribute, NqWordToInt(p3));
         return true;
     }

@@ -2,7 +2,7 @@
 // its fields (class, texts, method, attribute); the bars are made by the base tool bar without
 // its standard buttons, their fields are created into the base's packer and mapped to the bar,
 // and a field's change is written straight into every selected object by the host's gadget
-// functions: the bar opens no undo bracket of its own.
+// functions. A bar that keeps a drag flag makes one drag of a vector field one undo step.
 #ifndef NQ_PLUGINS_OBJECTS_MEASURE_NQMSRBAR_UTIL_H
 #define NQ_PLUGINS_OBJECTS_MEASURE_NQMSRBAR_UTIL_H
 
@@ -41,7 +41,8 @@ struct Def {
     size_t window, packer, prims, layer;
     const NqINT *needs; // tags that ask for a refresh, 0 included
     int needcount;
-    char **labels; // the labels of a style choice, or NULL
+    char **labels;       // the labels of a style choice, or NULL
+    ptrdiff_t undo = -1; // offset of the flag of a vector field's drag bracket, -1: none
 };
 
 inline NqOBJ *&obj_at(void *rec, size_t offset) { return *(NqOBJ **)((char *)rec + offset); }
@@ -138,6 +139,12 @@ inline void *get(const Def &def, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 inline void destroy(const Def &def, NqCLASS *cl, NqOBJ *obj)
 {
     void *rec = NqCL_IADDR(cl, obj);
+    // A bar deleted in the middle of a drag closes its bracket: the drag stays one undo step.
+    if (def.undo >= 0) {
+        NqBYTE &undo = *(NqBYTE *)((char *)rec + def.undo);
+        if (undo && obj_at(rec, def.prims)) msrgad::layer_step(obj_at(rec, def.prims), NqOLAYM_ENDATOMARYUNDO);
+        undo = 0;
+    }
     for (int i = 0; i < def.count; i++) {
         NqOBJ *&w = obj_at(rec, def.fields[i].offset);
         set_converter(def.fields[i], w, nullptr);
@@ -244,7 +251,8 @@ inline void *dispatch(const Def &def, void (*update)(void *rec, NqOBJ *list), Nq
         const Field &f = def.fields[i];
         if (!f.method || f.method != method) continue;
         NqOBJ *prims = obj_at(NqCL_IADDR(cl, obj), def.prims);
-        msrgad::write(as_gadget_field(f), prims, NqWordToInt(p1), p3, nullptr);
+        NqBYTE *undo = def.undo < 0 ? nullptr : (NqBYTE *)((char *)NqCL_IADDR(cl, obj) + def.undo);
+        msrgad::write(as_gadget_field(f), prims, NqWordToInt(p1), p3, undo);
         return obj;
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);

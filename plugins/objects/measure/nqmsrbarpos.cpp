@@ -24,18 +24,25 @@ NqCLASSREG bar_reg;
 // filled in once the class exists (they live as long as its catalogue).
 char *style_labels[NqPOSMSTYLE_LAST + 1];
 
+// The bar's record: the published one, and the flag of the Position drag's undo bracket (the
+// bar opens no bracket of its own for a pick, yet one drag stays one undo step of the layer).
+struct PosBar {
+    NqPOSMARKTOOLDATA bar;
+    NqBYTE undo_active;
+};
+
 #define AT(f) offsetof(NqPOSMARKTOOLDATA, f)
 const msrbar::Field fields[] = {
     {AT(gad_Position), msrgad::VECTOR, E_POSITION, -1, NqPOSMATGM_POSITION, NqPOSMA_Position, 0, false, true},
     {AT(gad_style), msrgad::CYCLE, E_STYLE, E_STYLETIP, NqPOSMATGM_STYLE, NqPOSMA_Style, 0, false, true},
 };
 const NqINT needs[] = {0, NqPRIMM_TRANSFORM, NqPOSMA_Position, NqPOSMA_Style};
-const msrbar::Def bar = {&bar_reg,    "models/geometrics/primitives/positionmarkobject",
-                         fields,      2,
-                         AT(window),  AT(packer),
-                         AT(prims),   AT(layer),
-                         needs,       4,
-                         style_labels};
+const msrbar::Def bar = {&bar_reg,     "models/geometrics/primitives/positionmarkobject",
+                         fields,       2,
+                         AT(window),   AT(packer),
+                         AT(prims),    AT(layer),
+                         needs,        4,
+                         style_labels, offsetof(PosBar, undo_active)};
 #undef AT
 
 void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -52,7 +59,7 @@ int NqRegisterPosMarkToolGadgetClass(NqAPP *app)
     static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
                                    NqCLID_POSMARKTOOLGADGET,
                                    bar_dispatch,
-                                   (int)sizeof(NqPOSMARKTOOLDATA),
+                                   (int)sizeof(PosBar),
                                    "s3posmark",
                                    "nqmeasure",
                                    texts,

@@ -18,6 +18,7 @@
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "oops/nqwriteguard.h"
 
 namespace msrgad {
 
@@ -123,30 +124,45 @@ inline void gate(const Field &box_field, NqOBJ *box, NqOBJ *field, NqOBJ *list)
     NqSetAttrs(field, NqGA_Disabled, NqIntToWord(!checked), NqTAG_END);
 }
 
-// Writes one event of a widget into every selected object of `model`. A float field's press
-// opens the undo bracket (when the class keeps one) and its release or loss of focus closes it;
-// the press and the end of a drag carry a relative record of no change. The other widgets
-// write their pick; their press and loss of focus only report the value shown, which over a
-// mixed selection is one object's and would overwrite the others.
+// What a guarded write of a float or vector field writes.
+struct FieldWrite {
+    NqOBJ *model;
+    NqINT attribute;
+    const void *value;
+};
+
+inline int write_float(void *context)
+{
+    const FieldWrite &w = *(const FieldWrite *)context;
+    return NqOWuSetFloat(w.model, w.attribute, (const NqFLOATGVAL *)w.value);
+}
+
+inline int write_vector(void *context)
+{
+    const FieldWrite &w = *(const FieldWrite *)context;
+    return NqOWuSetVector(w.model, w.attribute, (const NqVECTGVAL *)w.value);
+}
+
+// Writes one event of a widget into every selected object of `model`. A float or vector field
+// goes through the write guard (oops/nqwriteguard.h): with an undo flag its press opens the
+// layer's bracket and its release or loss of focus closes it, so one drag is one undo step; the
+// press and the end of a drag carry a relative record of no change and write nothing. The other
+// widgets write their pick; their press and loss of focus only report the value shown, which
+// over a mixed selection is one object's and would overwrite the others.
 inline void write(const Field &f, NqOBJ *model, NqINT event, void *value, NqBYTE *undo_active)
 {
     if (!model) return;
     switch (f.kind) {
     case FLOAT:
-        if (event == NqOGM_GADGETDOWN && undo_active) {
-            if (*undo_active) layer_step(model, NqOLAYM_ENDATOMARYUNDO); // a release that never came
-            layer_step(model, NqOLAYM_BEGINATOMARYUNDO);
-            *undo_active = 1;
-        }
-        if (value) NqOWuSetFloat(model, f.attribute, (const NqFLOATGVAL *)value);
-        if ((event == NqOGM_GADGETUP || event == NqOGM_INACTIVE) && undo_active && *undo_active) {
-            layer_step(model, NqOLAYM_ENDATOMARYUNDO);
-            *undo_active = 0;
-        }
+    case VECTOR: {
+        NqINT open = undo_active ? *undo_active : 0;
+        FieldWrite w = {model, f.attribute, value};
+        // Without a flag no bracket is opened: each change is a step of its own.
+        NqWriteGuardEvent(&open, undo_active ? model : nullptr, event, f.kind == FLOAT ? NqWGK_FLOAT : NqWGK_VECTOR,
+                          value, f.kind == FLOAT ? write_float : write_vector, &w);
+        if (undo_active) *undo_active = (NqBYTE)open;
         break;
-    case VECTOR:
-        if (value) NqOWuSetVector(model, f.attribute, (const NqVECTGVAL *)value);
-        break;
+    }
     default:
         if (event == NqOGM_GADGETDOWN || event == NqOGM_INACTIVE || event == NqOGM_ACTIVE) break;
         NqOWuSetInt(model, f.attribute, (NqINT)NqWordToInt(value));

@@ -24,6 +24,13 @@ NqCLASSREG pos_reg;
 // The style choice's labels: positions are the style values (none, dot, line).
 char *style_labels[4] = {nullptr, nullptr, nullptr, nullptr};
 
+// The page's record: the published one, and the flag of the Position drag's undo bracket (the
+// field opens none of its own, yet one drag stays one undo step of the layer).
+struct PosPage {
+    NqPOSMARKGADDATA page;
+    NqBYTE undo_active;
+};
+
 using msrgad::Field;
 #define AT(f) offsetof(NqPOSMARKGADDATA, f)
 const Field fields[] = {
@@ -35,7 +42,7 @@ const NqINT needs[] = {0, NqPRIMM_TRANSFORM, NqPRIMA_Points, NqPOSMA_Position, N
 const msrgad::Def gad = {&pos_reg,    "models/geometrics/primitives/positionmarkobject",
                          fields,      2,
                          AT(window),  AT(model),
-                         AT(packer),  -1,
+                         AT(packer),  offsetof(PosPage, undo_active),
                          needs,       5,
                          style_labels};
 #undef AT
@@ -58,7 +65,7 @@ int NqRegisterPositionMarkGadgetClass(NqAPP *app)
     static const NqCLASSDEF def = {NqCLID_MEASUREBASEGADGET,
                                    NqCLID_POSITIONMARKGADGET,
                                    pos_dispatch,
-                                   (int)sizeof(NqPOSMARKGADDATA),
+                                   (int)sizeof(PosPage),
                                    "p3posmark",
                                    "nqmeasure",
                                    texts,

@@ -138,7 +138,7 @@ TEST_F(FamilyTest, PathLevelCycleWritesTheTypeItsPositionNames)
                                        NqWGA_Model, layer, NqTAG_END);
     ASSERT_NE(p, nullptr);
     NqOBJ *level = add_selected(NqCLID_PATHLEVEL);
-    NqSendMsgA3(p, NqPALGM_SETTYPE, NULL, NULL, NqIntToWord(4)); // "No rotation"
+    NqSendMsgA3(p, NqPALGM_SETTYPE, NqIntToWord(NqOGM_GADGETUP), NULL, NqIntToWord(4)); // "No rotation"
     EXPECT_EQ(geti(level, NqPALA_Type), 4);
     EXPECT_TRUE(NqSendMsgA3(p, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(NqPALA_ConstantSpeed)));
     NqOBJ *window = nullptr;

@@ -86,8 +86,8 @@ TEST_F(LevelGadgetTest, HiddenWidgetsAreNeitherCreatedNorRefreshedButMethodsStil
     NqGetAttrs(layer, NqOLAYA_SelectList, &list, NqTAG_END);
     NqSendMsgA3(g, NqPRPGADM_DOUPDATE, NULL, NULL, list);
     NqSendMsgA3(g, NqPRPGADM_DOUPDATE, NULL, NULL, NULL); // no selection: nothing to show, no crash
-    NqSendMsgA3(g, NqLEVELPROPGM_SETTYPE, NULL, NULL, NqIntToWord(1));
-    NqSendMsgA3(g, NqLEVELPROPGM_SIMULATION, NULL, NULL, NqIntToWord(0));
+    NqSendMsgA3(g, NqLEVELPROPGM_SETTYPE, NqIntToWord(NqOGM_GADGETUP), NULL, NqIntToWord(1));
+    NqSendMsgA3(g, NqLEVELPROPGM_SIMULATION, NqIntToWord(NqOGM_GADGETUP), NULL, NqIntToWord(0));
     EXPECT_EQ(geti(level, NqLEVA_Boolean), 1);
     EXPECT_EQ(geti(level, NqLEVA_Simulation), 0);
     NqObjectDelete(g);

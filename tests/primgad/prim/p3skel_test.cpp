@@ -557,7 +557,7 @@ TEST_F(SkeletonGadgetTest, EditsWithoutAModelAndRefreshWithoutAListAreSafe)
     EXPECT_EQ(geti(s, NqSKA_Type), NqSKT_INVERSEKINEMATICS);
     EXPECT_TRUE(recorded_types().empty());
     // A position no table holds is refused and reported.
-    EXPECT_TRUE(NqSendMsgA3(g, NqSKELGM_SETINTERPOLATION, NULL, NULL, NqIntToWord(7)));
+    EXPECT_TRUE(NqSendMsgA3(g, NqSKELGM_SETINTERPOLATION, NqIntToWord(NqOGM_GADGETUP), NULL, NqIntToWord(7)));
     EXPECT_NE(std::find(errors().begin(), errors().end(), "Internal"), errors().end());
 }
 

@@ -325,8 +325,8 @@ TEST_F(MeasureBarTest, ABarWhoseFieldCannotBeMadeLeavesNothing)
 
 } // namespace
 
-// A drag of a position mark's Position (a field that opens no bracket) is journalled: undoing
-// it takes back the drag of every mark, and the edit before it stays.
+// A drag of a position mark's Position (a field that opens no bracket of its own) is one undo
+// step of the layer: its undo takes back the drag of every mark, and the edit before it stays.
 TEST_F(MeasureBarTest, APositionDragIsOneUndoStepAfterTheEditBeforeIt)
 {
     NqOBJ *m1 = add_prim(NqCLID_POSITIONMARK), *m2 = add_prim(NqCLID_POSITIONMARK);
@@ -340,11 +340,8 @@ TEST_F(MeasureBarTest, APositionDragIsOneUndoStepAfterTheEditBeforeIt)
     NqHostGadDragVector(pos->gad_Position, &step, TRUE);
     NqHostGadDragVector(pos->gad_Position, &step, TRUE);
     NqHostGadRelease(pos->gad_Position);
-    const NqINT drag_steps = layer_int_of(prims, NqOLAYA_UndoSteps) - steps;
-    // Every event of the drag is still a step of its own (the press and the release write too);
-    // the undo of them all must leave the edit before in place.
-    EXPECT_GE(drag_steps, 1) << "the drag is undoable";
-    for (NqINT i = 0; i < drag_steps; i++) ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+    EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps + 1) << "one drag, one undo step";
+    ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
     NqVECTOR p1 = {-1, -1, -1}, p2 = p1;
     NqGetAttrs(m1, NqPOSMA_Position, &p1, NqTAG_END);
     NqGetAttrs(m2, NqPOSMA_Position, &p2, NqTAG_END);

@@ -168,6 +168,35 @@ TEST_F(MeasureGadgetTest, ThePositionPageFollowsANewPosition)
     EXPECT_DOUBLE_EQ(shown.t, 3);
 }
 
+// The Position field opens no bracket of its own, yet one drag over two marks is one undo step
+// of the layer, moving each mark from its own position; a click writes nothing, and one undo
+// takes the whole drag back and leaves the edit before it.
+TEST_F(MeasureGadgetTest, APositionDragIsOneUndoStepForEveryMark)
+{
+    NqOBJ *a = add_selected(NqCLID_POSITIONMARK), *b = add_selected(NqCLID_POSITIONMARK);
+    const NqVECTOR at = {0.5, 0, 0};
+    NqSetAttrs(b, NqPOSMA_Position, &at, NqTAG_END);
+    NqOBJ *field = (show(NqCLID_POSITIONMARKGADGET), widget("Position"));
+    ASSERT_NE(field, nullptr);
+    NqHostGadChooseInt(widget("Style"), NqPOSMSTYLE_LINE); // the edit before
+    const NqINT steps = undo_steps();
+    NqHostGadPress(field);
+    NqHostGadRelease(field);
+    EXPECT_EQ(undo_steps(), steps) << "a click writes nothing";
+    const NqVECTOR step = {1, 0, 0};
+    NqHostGadPress(field);
+    NqHostGadDragVector(field, &step, TRUE);
+    NqHostGadDragVector(field, &step, TRUE);
+    NqHostGadRelease(field);
+    EXPECT_EQ(undo_steps(), steps + 1);
+    EXPECT_NEAR(getv(a, NqPOSMA_Position).r, 2, 1e-9);
+    EXPECT_NEAR(getv(b, NqPOSMA_Position).r, 2.5, 1e-9);
+    ASSERT_TRUE(NqSendMsgA3(layer, NqOLAYM_UNDO, NULL, NULL, NULL));
+    EXPECT_NEAR(getv(a, NqPOSMA_Position).r, 0, 1e-9);
+    EXPECT_NEAR(getv(b, NqPOSMA_Position).r, 0.5, 1e-9);
+    for (NqOBJ *m : {a, b}) EXPECT_EQ(geti(m, NqPOSMA_Style), NqPOSMSTYLE_LINE) << "the edit before stays";
+}
+
 TEST_F(MeasureGadgetTest, TheVolumePageFollowsARebuild)
 {
     NqOBJ *m = add_selected(NqCLID_VOLUMEMEASURE);
