@@ -294,7 +294,7 @@ TEST_F(UVFrameTest, EachEditIsOneUndoStepThatRestoresTheSurfaces)
         else if (edit == "make current")
             pick(1);
         else
-            send(edit == "wrap u" ? NqSUBDIVGDM_WRAPU : NqSUBDIVGDM_WRAPV, NULL, NqIntToWord(2));
+            send(edit == "wrap u" ? NqSUBDIVGDM_WRAPU : NqSUBDIVGDM_WRAPV, NqIntToWord(NqOGM_GADGETUP), NqIntToWord(2));
         NqINT now = -1;
         NqGetAttrs(prims, NqOLAYA_UndoSteps, &now, NqTAG_END);
         const std::string after_a = state_of(a), after_b = state_of(b);
