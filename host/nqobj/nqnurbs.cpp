@@ -152,6 +152,9 @@ void *nurbs_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         const size_t want = c.points.size() + (size_t)c.order;
         given_knots.assign(k, k + (k == c.knots.data() ? std::min(want, c.knots.size()) : want));
     }
+    // Knots of which one is NaN, infinite or too large are refused whole, as points are.
+    const bool take_knots =
+        knots && knots->value && !NqRefuseValues("NURBS curve", "Knots", given_knots.data(), (int)given_knots.size());
 
     NqATTRBEGIN;
     NqTAG *state = tags, *t;
@@ -185,7 +188,7 @@ void *nurbs_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         }
         result = t;
     }
-    if (knots && knots->value) {
+    if (take_knots) {
         c.knots.resize(c.points.size() + (size_t)c.order);
         std::copy(given_knots.begin(), given_knots.end(), c.knots.begin());
         changed.push_back(NqNUA_Knots);

@@ -252,6 +252,9 @@ void mesh_set(NqOBJ *obj, Mesh *m, NqTAG *tags, bool creating, std::vector<NqTAG
         default: rest.push_back(*t);
         }
     }
+    // Knots of which one is NaN, infinite or too large are refused whole, as points are.
+    if (knots_u && NqRefuseValues("NURBS mesh", "KnotsU", knots_u, (int)(m->u.count + m->u.order))) knots_u = nullptr;
+    if (knots_v && NqRefuseValues("NURBS mesh", "KnotsV", knots_v, (int)(m->v.count + m->v.order))) knots_v = nullptr;
     if (knots_u) {
         m->u.knots.assign(knots_u, knots_u + m->u.count + m->u.order);
         changed.push_back(NqNUMA_KnotsU);

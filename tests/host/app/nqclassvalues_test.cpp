@@ -135,8 +135,9 @@ TEST_F(ClassValues, NoDescribedFloatAttributeTakesANonFiniteOrHugeValue)
             NqSetAttrs(obj, d.tag, fine.v, NqTAG_END);
             const FloatRecord now = value_of(obj, d.tag);
             EXPECT_TRUE(NqValuesOk(now.v, n));
-            if (d.type == NqTID_FLOAT)
+            if (d.type == NqTID_FLOAT) {
                 EXPECT_TRUE(fabs(now.v[0] - fine.v[0]) < 1e-12 || same_channels(now, old, n)) << now.v[0];
+            }
         }
         NqObjectDelete(obj);
     }

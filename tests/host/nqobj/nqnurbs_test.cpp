@@ -447,3 +447,24 @@ TEST_F(Nurbs, RenderingSettingsAreKept)
 }
 
 } // namespace
+
+namespace {
+
+// Knots of which one is NaN, infinite or too large are refused whole: the curve keeps its own.
+TEST_F(Nurbs, NonFiniteKnotsAreRefusedWhole)
+{
+    NqOBJ *c = line_curve({0, 1, 2, 3}, 3);
+    const std::vector<double> before = knots_of(c);
+    for (double bad : {(double)NAN, (double)INFINITY, -(double)INFINITY, 1e300}) {
+        std::vector<NqFLOAT> knots = {0, 0, 0, 1, 2, 2, 2};
+        knots[3] = bad;
+        NqSetAttrs(c, NqNUA_Knots, knots.data(), NqTAG_END);
+        EXPECT_EQ(knots_of(c), before) << bad;
+    }
+    std::vector<NqFLOAT> fine = {0, 0, 0, 1.5, 2, 2, 2};
+    NqSetAttrs(c, NqNUA_Knots, fine.data(), NqTAG_END);
+    EXPECT_EQ(knots_of(c), (std::vector<double>{0, 0, 0, 1.5, 2, 2, 2}));
+    NqObjectDelete(c);
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 // The host's NURBS mesh: its grid, orders, knots and flags as real data, the mesh methods the
 // layer performs on it, and undo of the changes it makes inside a layer's undo bracket.
+#include <math.h>
+
 #include <string>
 #include <vector>
 
@@ -342,6 +344,26 @@ TEST_F(NurbsMesh, PointwiseAttributesKeepTheirValuesAndFollowTheirPoints)
     EXPECT_NE(NqSendMsgA3(m, NqNUMM_REMOVEPOINTWISEATTRIBUTE, W(ID), NULL, NULL), nullptr);
     EXPECT_DOUBLE_EQ(value_at(1), -1);
     EXPECT_EQ(NqSendMsgA3(m, NqNUMM_GETWRAPV, W(ID), NULL, &wrap), nullptr);
+    NqObjectDelete(m);
+}
+
+} // namespace
+
+namespace {
+
+// Knots of which one is NaN, infinite or too large are refused whole: the mesh keeps its own.
+TEST_F(NurbsMesh, NonFiniteKnotsAreRefusedWhole)
+{
+    NqOBJ *m = grid(4, 2, 3, 2);
+    const std::vector<double> u = knots_of(m, true), v = knots_of(m, false);
+    for (double bad : {(double)NAN, (double)INFINITY, 1e300}) {
+        std::vector<NqFLOAT> ku(u.begin(), u.end()), kv(v.begin(), v.end());
+        ku[3] = bad;
+        kv[2] = bad;
+        NqSetAttrs(m, NqNUMA_KnotsU, ku.data(), NqNUMA_KnotsV, kv.data(), NqTAG_END);
+        EXPECT_EQ(knots_of(m, true), u) << bad;
+        EXPECT_EQ(knots_of(m, false), v) << bad;
+    }
     NqObjectDelete(m);
 }
 

@@ -143,7 +143,9 @@ TEST_F(PhotonMapTest, PhotonsWithoutAFinitePlaceAreNeverFound)
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> pos(-11, 11);
     for (int balanced = 0; balanced < 2; balanced++) {
-        if (balanced) ASSERT_TRUE(NqSendMsg(map, NqPHMM_BALANCE, NqTAG_END));
+        if (balanced) {
+            ASSERT_TRUE(NqSendMsg(map, NqPHMM_BALANCE, NqTAG_END));
+        }
         for (int query = 0; query < 30; query++) {
             const float q[3] = {pos(rng), pos(rng), pos(rng)};
             EXPECT_EQ(map_nearest(map, q, 10, 0), brute_nearest(finite, q, 10, 0)) << query;

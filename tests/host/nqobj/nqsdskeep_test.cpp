@@ -261,7 +261,9 @@ TEST_F(SdsKeep, EveryOperationKeepsFaceMaterialsAndWeightsAndUndoRestoresTheSurf
         run(o, op.method, op.second, op.by_layer);
         EXPECT_EQ(materials_follow(o), "");
         for (NqINT i = 0; i < 12; i++) EXPECT_DOUBLE_EQ(weight(o, i), i / 10.0) << i;
-        if (state_of(o) != before) EXPECT_TRUE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL));
+        if (state_of(o) != before) {
+            EXPECT_TRUE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL));
+        }
         EXPECT_EQ(state_of(o), before);
         EXPECT_EQ(materials_follow(o), "");
         NqSendMsgA3(prims, NqOLAYM_REMOVE, NULL, NULL, o);
@@ -358,7 +360,9 @@ TEST_F(SdsKeep, AUVSetsParentDataFollowsItsOwnFaces)
         const std::string before = state_of(set);
         run(set, op.method, op.second, op.by_layer);
         EXPECT_EQ(parent_data_matches(set, parent), "");
-        if (state_of(set) != before) EXPECT_TRUE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL));
+        if (state_of(set) != before) {
+            EXPECT_TRUE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL));
+        }
         EXPECT_EQ(count_of(set, NqSUBDIVA_FaceCount), 6);
         EXPECT_EQ(parent_data_matches(set, parent), "");
     }
@@ -397,7 +401,9 @@ TEST_F(SdsKeep, SharpnessOutsideItsValuesIsRefused)
         const std::string before = state_of(o);
         const bool answered = NqSendMsgA3(o, c.method, NULL, W(c.value), NULL) != nullptr;
         EXPECT_EQ(answered, c.kept);
-        if (!c.kept) EXPECT_EQ(state_of(o), before);
+        if (!c.kept) {
+            EXPECT_EQ(state_of(o), before);
+        }
         NqINT v = -1;
         const NqINT probe = c.method == NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS ? NqSUBDIVM_GETVERTEXSHARPNESS
                                                                              : NqSUBDIVM_GETEDGESHARPNESS;

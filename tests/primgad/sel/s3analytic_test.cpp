@@ -499,8 +499,12 @@ TEST_F(AnalyticBarTest, APressOrAFocusLossOfTheRectanglesChoicesWritesNothing)
         for (int run = 0; run < 3; run++) {
             SCOPED_TRACE(testing::Message() << (w == emode ? "edit mode " : "Infinite ") << run);
             const NqINT steps = layer_int_of(prims, NqOLAYA_UndoSteps);
-            if (run != 1) ASSERT_TRUE(NqHostGadPress(w));
-            if (run != 0) ASSERT_TRUE(NqHostGadLeave(w));
+            if (run != 1) {
+                ASSERT_TRUE(NqHostGadPress(w));
+            }
+            if (run != 0) {
+                ASSERT_TRUE(NqHostGadLeave(w));
+            }
             EXPECT_EQ(layer_int_of(a, NqRECTA_Infinite), 1);
             EXPECT_EQ(layer_int_of(b, NqRECTA_Infinite), 0);
             EXPECT_EQ(layer_int_of(a, NqPRIMA_EditResolution), NqEDITMODE_POINTS);

@@ -648,7 +648,7 @@ TEST_F(PhotonMapBarTest, ReplacingTheBarAThousandTimesLeavesTheWindowAndTheInsta
     };
     auto instances = [] {
         std::vector<int> counts;
-        for (NqINT id = 0; id < NqApplicationContext->lookupsize; id++) {
+        for (uint32_t id = 0; id < NqApplicationContext->lookupsize; id++) {
             NqCLASS *cl = NqClassFind((NqCLID)id);
             counts.push_back(cl ? cl->instances : -1);
         }

@@ -320,11 +320,19 @@ TEST_F(InteractorGestureTest, GesturesWithoutADrawingMakeASoundObjectOrNothing)
             const size_t made = after.size() - before.size();
             EXPECT_LE(made, 1u);
             // A roof line accepted with fewer than two clicks leaves the roof its (empty) level.
-            if (made) EXPECT_EQ(steps(prims), steps_before + 1);
+            if (made) {
+                EXPECT_EQ(steps(prims), steps_before + 1);
+            }
             EXPECT_LE(steps(prims), steps_before + 1);
-            if (made == 1) EXPECT_TRUE(t.sound(after.back())) << "a degenerate object";
-            if (g.gesture == CLICK_AFTER_ACCEPT) EXPECT_EQ(made, 1u);
-            if (dragging) EXPECT_EQ(made, 0u);
+            if (made == 1) {
+                EXPECT_TRUE(t.sound(after.back())) << "a degenerate object";
+            }
+            if (g.gesture == CLICK_AFTER_ACCEPT) {
+                EXPECT_EQ(made, 1u);
+            }
+            if (dragging) {
+                EXPECT_EQ(made, 0u);
+            }
             EXPECT_STRNE(NqIaDriverStatus(top), "");
             NqIaDriverSend(top, NqIAM_CANCEL);
         }

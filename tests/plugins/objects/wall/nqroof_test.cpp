@@ -708,7 +708,9 @@ TEST_F(RoofTest, NonFiniteFieldsOfARecordKeepTheNewRoofsValues)
     NqOBJ *back = keep(load("nan.rec"));
     ASSERT_NE(back, nullptr);
     for (const RecordCase &f : record_fields)
-        if (f.is_float) EXPECT_NEAR(get_float(back, f.tag), f.fresh, 1e-12) << f.tag;
+        if (f.is_float) {
+            EXPECT_NEAR(get_float(back, f.tag), f.fresh, 1e-12) << f.tag;
+        }
     EXPECT_NEAR(get_float(back, NqROOFA_Height), get_float(roof, NqROOFA_Height), 1e-12);
 }
 

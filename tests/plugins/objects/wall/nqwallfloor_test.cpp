@@ -270,7 +270,9 @@ TEST_F(FloorTest, AnOutlineWithANonFinitePointBuildsNothing)
             for (NqINT level : {NqWTC_FLOOR, NqWTC_CEILING, NqWTC_BASE})
                 EXPECT_TRUE(parts_in(wall, level).empty()) << level;
             for (NqOBJ *part : parts_in(wall, NqWTC_WALLS)) // the walls' surface holds no point of it
-                if (NqObjectIsOfKind(part, NqCLID_SUBDIVISION)) EXPECT_TRUE(mesh_of(part).points.empty());
+                if (NqObjectIsOfKind(part, NqCLID_SUBDIVISION)) {
+                    EXPECT_TRUE(mesh_of(part).points.empty());
+                }
         }
     // The same outline with finite points and a thickness NaN typed for its sub-wall builds as usual.
     NqOBJ *wall = building(ten_by_six, true, NqWG_SDS, NAN);
