@@ -143,31 +143,41 @@ inline int write_vector(void *context)
     return NqOWuSetVector(w.model, w.attribute, (const NqVECTGVAL *)w.value);
 }
 
-// Writes one event of a widget into every selected object of `model`. A float or vector field
-// goes through the write guard (oops/nqwriteguard.h): with an undo flag its press opens the
-// layer's bracket and its release or loss of focus closes it, so one drag is one undo step; the
-// press and the end of a drag carry a relative record of no change and write nothing. The other
-// widgets write their pick; their press and loss of focus only report the value shown, which
-// over a mixed selection is one object's and would overwrite the others.
+inline int write_int(void *context)
+{
+    const FieldWrite &w = *(const FieldWrite *)context;
+    return NqOWuSetInt(w.model, w.attribute, (NqINT)NqWordToInt(w.value));
+}
+
+// What the write guard is told a widget's report carries: a float or vector record, an integer
+// entered into a field (a level: a click into the field enters nothing), or a check box's or
+// cycle's pick (written by its click alone).
+inline int guard_kind(Kind kind)
+{
+    switch (kind) {
+    case FLOAT: return NqWGK_FLOAT;
+    case VECTOR: return NqWGK_VECTOR;
+    case INTEGER: return NqWGK_LEVEL;
+    case CHECKBOX:
+    case CYCLE: break;
+    }
+    return NqWGK_CHOICE;
+}
+
+// Writes one event of a widget into every selected object of `model` through the write guard
+// (oops/nqwriteguard.h): with an undo flag a field's press opens the layer's bracket and its
+// release or loss of focus closes it, so one drag is one undo step; the press and the end of a
+// drag, a loss of focus without typing and a check box's or cycle's press write nothing, since
+// over a mixed selection the value shown is one object's and would overwrite the others.
 inline void write(const Field &f, NqOBJ *model, NqINT event, void *value, NqBYTE *undo_active)
 {
     if (!model) return;
-    switch (f.kind) {
-    case FLOAT:
-    case VECTOR: {
-        NqINT open = undo_active ? *undo_active : 0;
-        FieldWrite w = {model, f.attribute, value};
-        // Without a flag no bracket is opened: each change is a step of its own.
-        NqWriteGuardEvent(&open, undo_active ? model : nullptr, event, f.kind == FLOAT ? NqWGK_FLOAT : NqWGK_VECTOR,
-                          value, f.kind == FLOAT ? write_float : write_vector, &w);
-        if (undo_active) *undo_active = (NqBYTE)open;
-        break;
-    }
-    default:
-        if (event == NqOGM_GADGETDOWN || event == NqOGM_INACTIVE || event == NqOGM_ACTIVE) break;
-        NqOWuSetInt(model, f.attribute, (NqINT)NqWordToInt(value));
-        break;
-    }
+    NqINT open = undo_active ? *undo_active : 0;
+    FieldWrite w = {model, f.attribute, value};
+    const NqGUARDEDWRITE writes = f.kind == FLOAT ? write_float : f.kind == VECTOR ? write_vector : write_int;
+    // Without a flag no bracket is opened: each change is a step of its own.
+    NqWriteGuardEvent(&open, undo_active ? model : nullptr, event, guard_kind(f.kind), value, writes, &w);
+    if (undo_active) *undo_active = (NqBYTE)open;
 }
 
 inline NqBYTE *undo_flag(const Def &def, void *rec)
