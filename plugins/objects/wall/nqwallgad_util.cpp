@@ -11,6 +11,7 @@
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "oops/nqwriteguard.h"
 #include "primgad/p3level.h"
 
 namespace wallgad {
@@ -166,29 +167,35 @@ void *create(const Page &page, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void
     return o;
 }
 
-// One event of a widget, written into every selected object. A float field's press opens the
-// undo bracket and its release or loss of focus closes it; the value record goes to the layer
-// as it came (relative or not). A switch, choice or number writes its pick; its press and loss
-// of focus only report the value shown, which over a mixed selection is one object's and would
-// overwrite the others.
+// What one guarded write writes.
+struct FieldWrite {
+    const Field *field;
+    NqOBJ *model;
+    const void *value;
+};
+
+int write_field(void *context)
+{
+    const FieldWrite &w = *(const FieldWrite *)context;
+    if (w.field->kind == FLOAT) return NqOWuSetFloat(w.model, w.field->attribute, (const NqFLOATGVAL *)w.value);
+    return NqOWuSetInt(w.model, w.field->attribute, (NqINT)NqWordToInt(w.value));
+}
+
+// One event of a widget, written into every selected object through the write guard
+// (oops/nqwriteguard.h). A float field's press opens the undo bracket and its release or loss
+// of focus closes it; the value record goes to the layer as it came (relative or not). A number
+// entered into a field is a level (a click into the field enters nothing); a switch's or
+// choice's pick is written by its click alone. A press, the end of a drag and a loss of focus
+// without typing write nothing: over a mixed selection the value shown is one object's and
+// would overwrite the others.
 void write(const Field &f, NqOBJ *model, NqINT event, void *value, NqUBYTE &undo_active)
 {
     if (!model) return;
-    if (f.kind != FLOAT) {
-        if (event == NqOGM_GADGETDOWN || event == NqOGM_INACTIVE || event == NqOGM_ACTIVE) return;
-        NqOWuSetInt(model, f.attribute, (NqINT)NqWordToInt(value));
-        return;
-    }
-    if (event == NqOGM_GADGETDOWN) {
-        if (undo_active) layer_step(model, NqOLAYM_ENDATOMARYUNDO); // a release that never came
-        layer_step(model, NqOLAYM_BEGINATOMARYUNDO);
-        undo_active = 1;
-    }
-    if (value) NqOWuSetFloat(model, f.attribute, (const NqFLOATGVAL *)value);
-    if ((event == NqOGM_GADGETUP || event == NqOGM_INACTIVE) && undo_active) {
-        layer_step(model, NqOLAYM_ENDATOMARYUNDO);
-        undo_active = 0;
-    }
+    const int kind = f.kind == FLOAT ? NqWGK_FLOAT : f.kind == INTEGER ? NqWGK_LEVEL : NqWGK_CHOICE;
+    NqINT open = undo_active;
+    FieldWrite w = {&f, model, value};
+    NqWriteGuardEvent(&open, model, event, kind, value, write_field, &w);
+    undo_active = (NqUBYTE)open;
 }
 
 int refresh(const Field &f, NqOBJ *widget, NqOBJ *list)
