@@ -87,7 +87,6 @@ const std::vector<ClickedBar> clicked_bars = {
 // The buttons that still do nothing on these selections; a listed button that starts acting or
 // reporting fails the test.
 const std::vector<Silent> still_silent = {
-    {"trimnurbs", "To3D", "the host's trimmed surface has no trim curve to map"},
     {"constructor", "Bind Sibl.", "a constructor without siblings has nothing to bind"},
     {"constructor", "Unbind Sibl.", "likewise nothing to unbind"},
 };
