@@ -86,10 +86,7 @@ const std::vector<ClickedBar> clicked_bars = {
 
 // The buttons that still do nothing on these selections; a listed button that starts acting or
 // reporting fails the test.
-const std::vector<Silent> still_silent = {
-    {"constructor", "Bind Sibl.", "a constructor without siblings has nothing to bind"},
-    {"constructor", "Unbind Sibl.", "likewise nothing to unbind"},
-};
+const std::vector<Silent> still_silent = {};
 
 TEST_F(EveryButton, AnEnabledButtonChangesTheSceneOrSaysWhyNot)
 {
