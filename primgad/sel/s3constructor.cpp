@@ -105,14 +105,37 @@ using s3util::super_one;
 
 // ---- extension methods of the primitive layer ----
 
+// Whether `obj` sits in a level beside another object.
+bool has_siblings(NqOBJ *obj)
+{
+    NqOBJ *parent = NULL;
+    NqGetAttrs(obj, NqPRIMA_Parent, &parent, NqTAG_END);
+    if (!parent) return false;
+    NqOBJ *child;
+    for (intptr_t i = 0; (child = (NqOBJ *)NqSendMsgA3(parent, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i))); i++)
+        if (child != obj) return true;
+    return false;
+}
+
+// Binding or unbinding the siblings of the selected constructors; a selection where no object
+// has a sibling is told so, since the press could change nothing.
+void *bind_on_selected(NqOBJ *layer, NqINT method, void *p3, const char *what)
+{
+    bool any = false;
+    for (NqOBJ *o : s3util::selected_objects(layer)) any = any || has_siblings(o);
+    void *answer = NqSendMsgA3(layer, NqOLAYM_PERFORMONSELECTEDA2, NqIntToWord(method), NULL, p3);
+    if (!any) NqError("%s: the selected objects have no siblings", what);
+    return answer;
+}
+
 void *emth_bind(NqOBJ *layer, void *, void *, void *p3)
 {
-    return NqSendMsgA3(layer, NqOLAYM_PERFORMONSELECTEDA2, NqIntToWord(NqCONSTRUCTORM_BINDSIBLINGS), NULL, p3);
+    return bind_on_selected(layer, NqCONSTRUCTORM_BINDSIBLINGS, p3, "Bind Siblings");
 }
 
 void *emth_unbind(NqOBJ *layer, void *, void *, void *p3)
 {
-    return NqSendMsgA3(layer, NqOLAYM_PERFORMONSELECTEDA2, NqIntToWord(NqCONSTRUCTORM_UNBINDSIBLINGS), NULL, p3);
+    return bind_on_selected(layer, NqCONSTRUCTORM_UNBINDSIBLINGS, p3, "Unbind Siblings");
 }
 
 void *emth_animator(NqOBJ *layer, void *, void *, void *p3)

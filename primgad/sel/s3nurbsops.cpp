@@ -18,6 +18,7 @@
 #include "oops/nqerror.h"
 #include "oops/nqmem.h"
 #include "oops/nqtags.h"
+#include "s3util.h"
 #include "selgad/s3nurbs.h"
 
 // Layer and primitive messages the operations send.
@@ -248,9 +249,28 @@ void *nurbs_trim_parent_mesh(NqOBJ *layer, void *, void *, void *)
 }
 
 // p3: 0 uniform, 1 chord length, 2 centripetal.
+// The parametrisation a curve keeps; -1 when it does not say.
+NqINT parametrization_of(NqOBJ *curve)
+{
+    NqINT param = -1;
+    NqGetAttrs(curve, NqNUA_Parametrization, &param, NqTAG_END);
+    return param;
+}
+
 void *nurbs_parametrization(NqOBJ *layer, void *, void *, void *p3)
 {
+    const NqINT wanted = NqWordToInt(p3);
+    std::vector<NqOBJ *> to_change;
+    for (NqOBJ *o : s3util::selected_objects(layer))
+        if (parametrization_of(o) != wanted) to_change.push_back(o);
     NqSendMsgA3(layer, NqOLAYM_SETONSELECTEDA, NqIntToWord(NqNUA_Parametrization), NULL, p3);
+    // A press that changes no curve says why rather than doing nothing.
+    int changed = 0;
+    for (NqOBJ *o : to_change) changed += parametrization_of(o) == wanted;
+    if (to_change.empty())
+        NqError("Param: the selected curves already have parametrisation %d", (int)wanted);
+    else if (!changed)
+        NqError("Param: the selected curves refused parametrisation %d", (int)wanted);
     return layer;
 }
 

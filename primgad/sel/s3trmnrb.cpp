@@ -266,12 +266,19 @@ void *trim_map_to_3d(NqOBJ *layer, void *, void *, void *)
     for (NqNODE *n = nodes ? nodes->head : NULL; n && n->next; n = n->next)
         if (((NqSELECTED *)n)->object) selected.push_back(((NqSELECTED *)n)->object);
     NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    int made = 0;
     for (NqOBJ *o : selected) {
         NqOBJ *curve = (NqOBJ *)NqSendMsgA3(o, NqTMNUM_CREATENURBSFROMTRIM, NULL, NULL, NULL);
-        if (curve && !NqSendMsgA3(layer, NqOLAYM_INSERT, NULL, NULL, curve)) NqObjectDelete(curve);
+        if (!curve) continue;
+        if (NqSendMsgA3(layer, NqOLAYM_INSERT, NULL, NULL, curve))
+            made++;
+        else
+            NqObjectDelete(curve);
     }
     NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
     NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    // A press that maps nothing says why rather than doing nothing.
+    if (!made && !selected.empty()) NqError("To3D: the selected trimmed surfaces have no trim curves to map");
     return layer;
 }
 

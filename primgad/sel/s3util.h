@@ -35,6 +35,23 @@ inline bool can_start_interactor(NqCLID clid, const char *bar, const char *what)
     return false;
 }
 
+// The objects selected on `layer`, copied under a shared lock of its select list (what the
+// caller then does to them may change the list). Empty without a select list.
+inline std::vector<NqOBJ *> selected_objects(NqOBJ *layer)
+{
+    std::vector<NqOBJ *> out;
+    NqOBJ *list = NULL;
+    if (layer) NqGetAttrs(layer, NqOLAYA_SelectList, &list, NqTAG_END);
+    if (!list) return out;
+    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
+    NqLIST *nodes = NULL;
+    NqGetAttrs(list, NqSLIA_List, &nodes, NqTAG_END);
+    for (NqNODE *n = nodes ? nodes->head : NULL; n && n->next; n = n->next)
+        if (((NqSELECTED *)n)->object) out.push_back(((NqSELECTED *)n)->object);
+    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    return out;
+}
+
 // Sets one attribute of `obj`.
 inline void *set_one(NqOBJ *obj, NqINT tag, void *value)
 {

@@ -86,13 +86,7 @@ const std::vector<ClickedBar> clicked_bars = {
 
 // The buttons that still do nothing on these selections; a listed button that starts acting or
 // reporting fails the test.
-const std::vector<Silent> still_silent = {
-    {"nurbs", "Param", "the button sends the count 0, which the host's curve refuses without a word"},
-    {"trimnurbs", "Param", "the same parametrisation as the curve bar's"},
-    {"trimnurbs", "To3D", "the host's trimmed surface has no trim curve to map"},
-    {"constructor", "Bind Sibl.", "a constructor without siblings has nothing to bind"},
-    {"constructor", "Unbind Sibl.", "likewise nothing to unbind"},
-};
+const std::vector<Silent> still_silent = {};
 
 TEST_F(EveryButton, AnEnabledButtonChangesTheSceneOrSaysWhyNot)
 {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "nqia/nqiastandin.h"
+#include "nqobj/nqanalytic.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqwin/nqbutton.h"
 #include "nqwin/nqwinstandin.h"
@@ -421,5 +422,35 @@ TEST_F(ConstructorBarTest, TheToolMenuOffersBindAndUnbindForSelectedConstructors
         NqSelGadRunTool(selgad, index);
         ASSERT_EQ(received().size(), 2u);
         for (const Received &r : received()) EXPECT_EQ(r.method, t.method);
+    }
+}
+
+// Bind and Unbind say so when no selected object has a sibling, and run quietly when one has.
+TEST_F(CoBarTest, BindAndUnbindSayWhenTheSelectionHasNoSiblings)
+{
+    for (bool beside : {false, true}) {
+        SCOPED_TRACE(beside ? "in a level beside a sphere" : "alone at the top");
+        new_scene();
+        NqOBJ *co = (NqOBJ *)NqObjectCreate(NqCLID_CONSTRUCTOR, NqTAG_END);
+        ASSERT_NE(co, nullptr);
+        if (beside) {
+            NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+            NqOBJ *sphere = (NqOBJ *)NqObjectCreate(NqCLID_SPHERE, NqTAG_END);
+            ASSERT_NE(level, nullptr);
+            ASSERT_NE(sphere, nullptr);
+            NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, co);
+            NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, sphere);
+            NqSendMsgA(prims, NqOLAYM_INSERT, level);
+        } else {
+            NqSendMsgA(prims, NqOLAYM_INSERT, co);
+        }
+        NqSendMsgA(prims, NqOLAYM_SELECTOBJ, co);
+        NqOBJ *bar = show_bar();
+        ASSERT_NE(bar, nullptr);
+        for (NqOBJ *button : {constructor_data(bar)->gad_bind, constructor_data(bar)->gad_unbind}) {
+            errors().clear();
+            NqHostClickGadget(button, 0);
+            EXPECT_EQ(has_error("have no siblings"), !beside) << text_of(button);
+        }
     }
 }

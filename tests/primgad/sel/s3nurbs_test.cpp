@@ -380,6 +380,24 @@ TEST_F(NurbsBar, APressWithAnotherEventCodeOrWithoutItsLayerSendsNothing)
     NqObjectDelete(loose);
 }
 
+// A parametrisation that changes a curve runs quietly; one that changes none says why.
+TEST_F(NurbsBar, AParametrisationThatChangesNoCurveSaysSo)
+{
+    NqOBJ *curve = add_curve({0, 1, 2}, 2);
+    NqNURBSTOOLDATA *d = nurbs_data(show_bar());
+    NqOBJ *menu = nullptr;
+    NqGetAttrs(d->gad_param, NqOGA_LeftPopupMenu, &menu, NqTAG_END);
+    ASSERT_NE(menu, nullptr);
+    errors().clear();
+    NqSendMsgA3(menu, NqMENUM_PICK, NULL, NULL, W(NqNUPC_CHORDLENGTH));
+    EXPECT_EQ(layer_int_of(curve, NqNUA_Parametrization), NqNUPC_CHORDLENGTH);
+    NqHostClickGadget(d->gad_param, 0);
+    EXPECT_EQ(layer_int_of(curve, NqNUA_Parametrization), NqNUPC_UNIFORM);
+    EXPECT_FALSE(has_error("Param:"));
+    NqHostClickGadget(d->gad_param, 0);
+    EXPECT_TRUE(has_error("already have parametrisation 0"));
+}
+
 TEST_F(NurbsBar, TheParamMenuSendsItsValueAndTheButtonSendsZero)
 {
     add_curve({0, 1, 2}, 2);

@@ -172,8 +172,10 @@ TEST_F(TrimBarTest, OneTo3DClickPutsA3DCurveOfEachTrimCurveIntoTheLayer)
     NqTRIMNURBSTOOLDATA *d = trim_data(shown_bar());
     NqINT before = layer_int_of(prims, NqOLAYA_NumObjects);
     int nurbs = instances(NqCLID_NURBS);
+    errors().clear();
     NqHostClickGadget(d->gad_mapto3d, 0);
     EXPECT_EQ(recorded(), three("NqTrimMapTo3D"));
+    EXPECT_FALSE(has_error("no trim curves")); // said only when nothing is mapped
     EXPECT_EQ(layer_int_of(prims, NqOLAYA_NumObjects), before + 2);
     EXPECT_EQ(instances(NqCLID_NURBS), nurbs + 2); // plain NURBS curves, the trim curves kept
     EXPECT_EQ(instances(NqCLID_TRIMNURBS), 2);
