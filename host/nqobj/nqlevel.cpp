@@ -240,12 +240,10 @@ void *level_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *level_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqlevel: NqRM_READ without a file object");
-    if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
-    const int version = NqVersionForClid(NqCLID_LEVEL, tags);
-    if (version > kLevelVersion) NqFAIL(NULL, "nqlevel: a record of version %d is newer than this host", version);
-    if (version < 1) return (void *)1; // written before the level kept its children
+    NqOBJ *file = nullptr;
+    const int version = read_start(cl, obj, p1, p2, tags, NqCLID_LEVEL, kLevelVersion, "nqlevel", &file);
+    if (version < 0) return NULL;
+    if (version == 0) return (void *)1; // written before the level kept its children
     NqLONG count = 0;
     if (!NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &count)) return NULL;
     if (count < 0 || count > kMaxSavedChildren)

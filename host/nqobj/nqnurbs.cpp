@@ -659,12 +659,10 @@ void *nurbs_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *nurbs_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqnurbs: NqRM_READ without a file object");
-    if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
-    const int version = NqVersionForClid(NqCLID_NURBS, tags);
-    if (version > kNurbsVersion) NqFAIL(NULL, "nqnurbs: a record of version %d is newer than this host", version);
-    if (version < 1) return NqIntToWord(1); // written before the curve kept its fields
+    NqOBJ *file = nullptr;
+    const int version = read_start(cl, obj, p1, p2, tags, NqCLID_NURBS, kNurbsVersion, "nqnurbs", &file);
+    if (version < 0) return NULL;
+    if (version == 0) return NqIntToWord(1); // written before the curve kept its fields
     NqLONG count = 0, order = 0, closed = 0, param = 0;
     if (!read_long(file, &count) || !read_long(file, &order) || !read_long(file, &closed) || !read_long(file, &param))
         return NULL;

@@ -21,6 +21,13 @@ void keep_own_children(NqOBJ *a, NqOBJ *b);
 // corner selection (kept beside the instance) are exchanged too. Nothing for other objects.
 void sds_face_swap(NqOBJ *a, NqOBJ *b);
 
+// The start of a scene object's READ: the file object of `tags`, the superclass's part and the
+// version of the class's record, refused when newer than `newest`. Answers -1 after reporting
+// (the read fails), else the version (0: a record written before the class kept its data, so
+// there is nothing more to read); *file is the file object. `name` names the class in reports.
+int read_start(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, NqCLID clid, int newest, const char *name,
+               NqOBJ **file);
+
 } // namespace nqobj
 
 #endif

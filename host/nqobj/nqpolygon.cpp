@@ -267,12 +267,10 @@ void *polygon_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *polygon_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqpolygon: NqRM_READ without a file object");
-    if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
-    const int version = NqVersionForClid(NqCLID_POLYGON, tags);
-    if (version > kPolygonVersion) NqFAIL(NULL, "nqpolygon: a record of version %d is newer than this host", version);
-    if (version < 1) return NqIntToWord(1); // written before the polygon kept its points
+    NqOBJ *file = nullptr;
+    const int version = read_start(cl, obj, p1, p2, tags, NqCLID_POLYGON, kPolygonVersion, "nqpolygon", &file);
+    if (version < 0) return NULL;
+    if (version == 0) return NqIntToWord(1); // written before the polygon kept its points
     NqLONG count = 0;
     if (!NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &count)) return NULL;
     if (count < 0 || count > kMaxSavedPoints) NqFAIL(NULL, "nqpolygon: a record with %d points is corrupt", (int)count);

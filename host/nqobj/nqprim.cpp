@@ -1123,3 +1123,14 @@ int NqRegisterPrimitiveClass(NqAPP *app)
         NqCLID_TTAG, NqCLID_PRIMITIVE, prim_dispatch, (int)sizeof(PrimData), "nqprim", "nqobj", NULL, 0, tags, NULL};
     return NqRegisterTaggedValueClass(app) && NqClassRegister(app, &def, &prim_reg);
 }
+
+int nqobj::read_start(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, NqCLID clid, int newest,
+                      const char *name, NqOBJ **file)
+{
+    *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!*file) NqFAIL(-1, "%s: NqRM_READ without a file object", name);
+    if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return -1;
+    const int version = NqVersionForClid(clid, tags);
+    if (version > newest) NqFAIL(-1, "%s: a record of version %d is newer than this host", name, version);
+    return version < 0 ? 0 : version;
+}

@@ -480,12 +480,10 @@ void *mesh_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *mesh_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqmesmapping: NqRM_READ without a file object");
-    if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
-    const int version = NqVersionForClid(NqCLID_MESHMAPPING, tags);
-    if (version > kMeshVersion) NqFAIL(NULL, "nqmesmapping: a record of version %d is newer than this host", version);
-    if (version < 1) return NqIntToWord(1); // written before the mapping kept its grid
+    NqOBJ *file = nullptr;
+    const int version = read_start(cl, obj, p1, p2, tags, NqCLID_MESHMAPPING, kMeshVersion, "nqmesmapping", &file);
+    if (version < 0) return NULL;
+    if (version == 0) return NqIntToWord(1); // written before the mapping kept its grid
     NqLONG cu = 0, cv = 0, ou = 0, ov = 0;
     if (!read_long(file, &cu) || !read_long(file, &cv) || !read_long(file, &ou) || !read_long(file, &ov)) return NULL;
     if (cu < kMinCount || cv < kMinCount || cu > kMaxSavedCount || cv > kMaxSavedCount || ou < 2 || ou > cu || ov < 2 ||

@@ -964,12 +964,10 @@ void *subdiv_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *subdiv_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqsubdiv: NqRM_READ without a file object");
-    if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
-    const int version = NqVersionForClid(NqCLID_SUBDIVISION, tags);
-    if (version > kSubdivVersion) NqFAIL(NULL, "nqsubdiv: a record of version %d is newer than this host", version);
-    if (version < 1) return NqIntToWord(1); // written before the surface kept its mesh
+    NqOBJ *file = nullptr;
+    const int version = read_start(cl, obj, p1, p2, tags, NqCLID_SUBDIVISION, kSubdivVersion, "nqsubdiv", &file);
+    if (version < 0) return NULL;
+    if (version == 0) return NqIntToWord(1); // written before the surface kept its mesh
     Mesh &m = mesh_of(cl, obj);
     std::vector<NqLONG> settings(settings_of(m).size());
     NqFLOAT displacement = 0;
