@@ -7,6 +7,7 @@
 #include "support/widget_fixture.h"
 #include "nqgad/nqgadstandin.h"
 #include "nqlayer/nqlayerstandin.h"
+#include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqobjstandin.h"
 
 namespace ltest {
@@ -75,6 +76,24 @@ class LayerTest : public WidgetTest {
         NqVECTOR v = {0, 0, 0};
         NqGetAttrs(o, tag, &v, NqTAG_END);
         return v;
+    }
+};
+
+// A LayerTest with a primitive layer of its own, deleted after each case.
+class PrimLayerTest : public LayerTest {
+  protected:
+    NqOBJ *prims = nullptr;
+
+    void SetUp() override
+    {
+        LayerTest::SetUp();
+        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+        ASSERT_NE(prims, nullptr);
+    }
+    void TearDown() override
+    {
+        NqObjectDelete(prims);
+        LayerTest::TearDown();
     }
 };
 

@@ -481,20 +481,8 @@ namespace {
 
 // Joining subdivision surfaces: each case puts two (or one) surfaces in the layer, selected,
 // and joins them into the first.
-class SdsJoin : public LayerTest {
+class SdsJoin : public PrimLayerTest {
   protected:
-    NqOBJ *prims = nullptr;
-    void SetUp() override
-    {
-        LayerTest::SetUp();
-        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
-        ASSERT_NE(prims, nullptr);
-    }
-    void TearDown() override
-    {
-        NqObjectDelete(prims);
-        LayerTest::TearDown();
-    }
     // A surface of unit faces: each face a list of (x, y) corners, moved by (dx, dy).
     NqOBJ *surface(const std::vector<std::vector<std::pair<int, int>>> &faces, NqFLOAT dx, NqFLOAT dy)
     {

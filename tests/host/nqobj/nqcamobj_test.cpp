@@ -18,22 +18,8 @@ using namespace ltest;
 
 namespace {
 
-class CameraStore : public LayerTest {
+class CameraStore : public PrimLayerTest {
   protected:
-    NqOBJ *prims = nullptr;
-
-    void SetUp() override
-    {
-        LayerTest::SetUp();
-        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
-        ASSERT_NE(prims, nullptr);
-    }
-    void TearDown() override
-    {
-        NqObjectDelete(prims);
-        LayerTest::TearDown();
-    }
-
     int steps() const
     {
         NqINT n = -1;

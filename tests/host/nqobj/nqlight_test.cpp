@@ -159,22 +159,8 @@ TEST_F(LightTest, ANewLightStartsLitAndASpotStartsWithAnOpenCone)
 
 namespace {
 
-class SpotPoints : public ltest::LayerTest {
+class SpotPoints : public ltest::PrimLayerTest {
   protected:
-    NqOBJ *prims = nullptr;
-
-    void SetUp() override
-    {
-        LayerTest::SetUp();
-        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
-        ASSERT_NE(prims, nullptr);
-    }
-    void TearDown() override
-    {
-        NqObjectDelete(prims);
-        LayerTest::TearDown();
-    }
-
     NqINT steps() const
     {
         NqINT n = -1;

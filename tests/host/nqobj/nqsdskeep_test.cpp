@@ -182,20 +182,8 @@ std::string parent_data_matches(NqOBJ *set, NqOBJ *parent)
     return "";
 }
 
-class SdsKeep : public ltest::LayerTest {
+class SdsKeep : public ltest::PrimLayerTest {
   protected:
-    NqOBJ *prims = nullptr;
-    void SetUp() override
-    {
-        LayerTest::SetUp();
-        prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
-        ASSERT_NE(prims, nullptr);
-    }
-    void TearDown() override
-    {
-        NqObjectDelete(prims);
-        LayerTest::TearDown();
-    }
     NqOBJ *insert(NqOBJ *o)
     {
         NqSendMsgA(prims, NqOLAYM_INSERT, o);
