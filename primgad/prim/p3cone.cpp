@@ -2,12 +2,12 @@
 // with the sector angles and their derived points, the switches, then the depth and the radii.
 #include "primgad/p3cone.h"
 
-#include "p3analytic.h"
+#include "primgad/p3page.h"
 #include "nqobj/nqanalytic.h"
 
 namespace {
 
-using namespace p3;
+using namespace p3page;
 
 enum Entry {
     E_CENTER,
@@ -107,35 +107,14 @@ constexpr TagRange update[] = {{NqCONEA_Center, NqCONEA_Radius2}};
 
 NqCLASSREG cone_reg;
 
-const Page page = {NqCLID_CONEPROPGADGET,
-                   NqCLID_PROPERTIESGADGETS,
-                   "p3cone",
-                   NqCLID_CONE,
-                   "models/geometrics/primitives/coneobject",
-                   locale,
-                   E_COUNT,
-                   boxes,
-                   countof(boxes),
-                   fields,
-                   F_COUNT,
-                   mapping,
-                   countof(mapping),
-                   refresh,
-                   countof(refresh),
-                   update,
-                   countof(update),
-                   false,
-                   Converter::FIRST,
-                   -1,
-                   {-1, -1},
-                   false,
-                   &cone_reg};
-
-void *cone_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return page_dispatch(page, cl, obj, method, p1, p2, p3);
-}
+const Page page = p3page::define(NqCLID_CONEPROPGADGET, NqCLID_PROPERTIESGADGETS, "p3cone", NqCLID_CONE,
+                                 "models/geometrics/primitives/coneobject", locale, E_COUNT, &cone_reg)
+                      .with_boxes(boxes)
+                      .with_fields(fields)
+                      .mapped_in(mapping)
+                      .refreshed_in(refresh)
+                      .watching(update);
 
 } // namespace
 
-int NqRegisterConepropgadgetClass(NqAPP *app) { return p3::page_register(page, app, cone_dispatch); }
+int NqRegisterConepropgadgetClass(NqAPP *app) { return p3page::page_register(page, app); }

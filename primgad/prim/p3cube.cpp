@@ -6,11 +6,11 @@
 #include "primgad/p3cube.h"
 
 #include "nqobj/nqcube.h"
-#include "p3analytic.h"
+#include "primgad/p3page.h"
 
 namespace {
 
-using namespace p3;
+using namespace p3page;
 
 enum Entry {
     E_INFINITE,
@@ -82,35 +82,17 @@ constexpr TagRange update[] = {{NqCUBEA_P0, NqCUBEA_P3}, {NqCUBEA_Width, NqCUBEA
 
 NqCLASSREG cube_reg;
 
-const Page page = {NqCLID_CUBEPROPGADGET,
-                   NqCLID_PROPERTIESGADGETS,
-                   "p3cube",
-                   NqCLID_CUBE,
-                   "models/geometrics/primitives/cubeobject",
-                   locale,
-                   E_COUNT,
-                   boxes,
-                   countof(boxes),
-                   fields,
-                   F_COUNT,
-                   mapping,
-                   countof(mapping),
-                   refresh,
-                   countof(refresh),
-                   update,
-                   countof(update),
-                   true,
-                   Converter::AFTER,
-                   F_INFINITE,
-                   {F_UNCOV1, F_UNCOV2},
-                   false,
-                   &cube_reg};
-
-void *cube_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return page_dispatch(page, cl, obj, method, p1, p2, p3);
-}
+const Page page = p3page::define(NqCLID_CUBEPROPGADGET, NqCLID_PROPERTIESGADGETS, "p3cube", NqCLID_CUBE,
+                                 "models/geometrics/primitives/cubeobject", locale, E_COUNT, &cube_reg)
+                      .with_boxes(boxes)
+                      .with_fields(fields)
+                      .mapped_in(mapping)
+                      .refreshed_in(refresh)
+                      .watching(update)
+                      .realizing(Realize::FRAMES)
+                      .converting(Converter::AFTER)
+                      .with_infinite(F_INFINITE, F_UNCOV1, F_UNCOV2);
 
 } // namespace
 
-int NqRegisterCubepropgadgetClass(NqAPP *app) { return p3::page_register(page, app, cube_dispatch); }
+int NqRegisterCubepropgadgetClass(NqAPP *app) { return p3page::page_register(page, app); }

@@ -2,12 +2,12 @@
 // angles with their derived points, the switches, and below them the depth and the four radii.
 #include "primgad/p3cutcon.h"
 
-#include "p3analytic.h"
+#include "primgad/p3page.h"
 #include "nqobj/nqanalytic.h"
 
 namespace {
 
-using namespace p3;
+using namespace p3page;
 
 enum Entry {
     E_CENTER,
@@ -133,35 +133,14 @@ constexpr TagRange update[] = {{NqCUTCONEA_Center, NqCUTCONEA_Radius4}};
 
 NqCLASSREG cutcon_reg;
 
-const Page page = {NqCLID_CUTCONEPROPGADGET,
-                   NqCLID_PROPERTIESGADGETS,
-                   "p3cutcon",
-                   NqCLID_CUTCONE,
-                   "models/geometrics/primitives/cutcone",
-                   locale,
-                   E_COUNT,
-                   boxes,
-                   countof(boxes),
-                   fields,
-                   F_COUNT,
-                   mapping,
-                   countof(mapping),
-                   refresh,
-                   countof(refresh),
-                   update,
-                   countof(update),
-                   false,
-                   Converter::FIRST,
-                   -1,
-                   {-1, -1},
-                   false,
-                   &cutcon_reg};
-
-void *cutcon_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return page_dispatch(page, cl, obj, method, p1, p2, p3);
-}
+const Page page = p3page::define(NqCLID_CUTCONEPROPGADGET, NqCLID_PROPERTIESGADGETS, "p3cutcon", NqCLID_CUTCONE,
+                                 "models/geometrics/primitives/cutcone", locale, E_COUNT, &cutcon_reg)
+                      .with_boxes(boxes)
+                      .with_fields(fields)
+                      .mapped_in(mapping)
+                      .refreshed_in(refresh)
+                      .watching(update);
 
 } // namespace
 
-int NqRegisterCutconepropgadgetClass(NqAPP *app) { return p3::page_register(page, app, cutcon_dispatch); }
+int NqRegisterCutconepropgadgetClass(NqAPP *app) { return p3page::page_register(page, app); }

@@ -2,12 +2,12 @@
 // the depth and the two cover switches, each straight in the page.
 #include "primgad/p3cutpyr.h"
 
-#include "p3analytic.h"
+#include "primgad/p3page.h"
 #include "nqobj/nqpyramid.h"
 
 namespace {
 
-using namespace p3;
+using namespace p3page;
 
 enum Entry {
     E_P0,
@@ -82,35 +82,13 @@ constexpr TagRange update[] = {{NqCUTPA_P0, NqCUTPA_Depth}};
 
 NqCLASSREG cutpyr_reg;
 
-const Page page = {NqCLID_CUTPYRAMIDPROPGADGET,
-                   NqCLID_PROPERTIESGADGETS,
-                   "p3cutpyr",
-                   NqCLID_CUTPYRAMID,
-                   "models/geometrics/primitives/cutpyramidobject",
-                   locale,
-                   E_COUNT,
-                   nullptr,
-                   0,
-                   fields,
-                   F_COUNT,
-                   in_order,
-                   countof(in_order),
-                   in_order,
-                   countof(in_order),
-                   update,
-                   countof(update),
-                   false,
-                   Converter::FIRST,
-                   -1,
-                   {-1, -1},
-                   false,
-                   &cutpyr_reg};
-
-void *cutpyr_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return page_dispatch(page, cl, obj, method, p1, p2, p3);
-}
+const Page page = p3page::define(NqCLID_CUTPYRAMIDPROPGADGET, NqCLID_PROPERTIESGADGETS, "p3cutpyr", NqCLID_CUTPYRAMID,
+                                 "models/geometrics/primitives/cutpyramidobject", locale, E_COUNT, &cutpyr_reg)
+                      .with_fields(fields)
+                      .mapped_in(in_order)
+                      .refreshed_in(in_order)
+                      .watching(update);
 
 } // namespace
 
-int NqRegisterCutpyramidpropgadgetClass(NqAPP *app) { return p3::page_register(page, app, cutpyr_dispatch); }
+int NqRegisterCutpyramidpropgadgetClass(NqAPP *app) { return p3page::page_register(page, app); }

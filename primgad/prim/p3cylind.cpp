@@ -3,12 +3,12 @@
 // switches.
 #include "primgad/p3cylind.h"
 
-#include "p3analytic.h"
+#include "primgad/p3page.h"
 #include "nqobj/nqanalytic.h"
 
 namespace {
 
-using namespace p3;
+using namespace p3page;
 
 enum Entry {
     E_LENGTHS,
@@ -134,35 +134,15 @@ constexpr TagRange update[] = {{NqCYLA_Center, NqCYLA_Sector}};
 
 NqCLASSREG cylind_reg;
 
-const Page page = {NqCLID_CYLINDERPROPGADGET,
-                   NqCLID_PROPERTIESGADGETS,
-                   "p3cylind",
-                   NqCLID_CYLINDER,
-                   "models/geometrics/primitives/cylinderobject",
-                   locale,
-                   E_COUNT,
-                   boxes,
-                   countof(boxes),
-                   fields,
-                   F_COUNT,
-                   mapping,
-                   countof(mapping),
-                   refresh,
-                   countof(refresh),
-                   update,
-                   countof(update),
-                   true,
-                   Converter::FIRST,
-                   -1,
-                   {-1, -1},
-                   false,
-                   &cylind_reg};
-
-void *cylind_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return page_dispatch(page, cl, obj, method, p1, p2, p3);
-}
+const Page page = p3page::define(NqCLID_CYLINDERPROPGADGET, NqCLID_PROPERTIESGADGETS, "p3cylind", NqCLID_CYLINDER,
+                                 "models/geometrics/primitives/cylinderobject", locale, E_COUNT, &cylind_reg)
+                      .with_boxes(boxes)
+                      .with_fields(fields)
+                      .mapped_in(mapping)
+                      .refreshed_in(refresh)
+                      .watching(update)
+                      .realizing(Realize::FRAMES);
 
 } // namespace
 
-int NqRegisterCylinderpropgadgetClass(NqAPP *app) { return p3::page_register(page, app, cylind_dispatch); }
+int NqRegisterCylinderpropgadgetClass(NqAPP *app) { return p3page::page_register(page, app); }

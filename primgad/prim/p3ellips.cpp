@@ -2,12 +2,12 @@
 // their lengths, and the frame "Sector" with the switches and the sector angles (0 to 2 pi).
 #include "primgad/p3ellips.h"
 
-#include "p3analytic.h"
+#include "primgad/p3page.h"
 #include "nqobj/nqanalytic.h"
 
 namespace {
 
-using namespace p3;
+using namespace p3page;
 
 enum Entry {
     E_CENTER,
@@ -65,35 +65,15 @@ constexpr TagRange update[] = {{NqELLIPSEA_Center, NqELLIPSEA_Sector}};
 
 NqCLASSREG ellips_reg;
 
-const Page page = {NqCLID_ELLIPSEPROPGADGET,
-                   NqCLID_PROPERTIESGADGETS,
-                   "p3ellips",
-                   NqCLID_ELLIPSE,
-                   "models/geometrics/primitives/ellipseobject",
-                   locale,
-                   E_COUNT,
-                   boxes,
-                   countof(boxes),
-                   fields,
-                   F_COUNT,
-                   mapping,
-                   countof(mapping),
-                   refresh,
-                   countof(refresh),
-                   update,
-                   countof(update),
-                   true,
-                   Converter::FIRST,
-                   -1,
-                   {-1, -1},
-                   false,
-                   &ellips_reg};
-
-void *ellips_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return page_dispatch(page, cl, obj, method, p1, p2, p3);
-}
+const Page page = p3page::define(NqCLID_ELLIPSEPROPGADGET, NqCLID_PROPERTIESGADGETS, "p3ellips", NqCLID_ELLIPSE,
+                                 "models/geometrics/primitives/ellipseobject", locale, E_COUNT, &ellips_reg)
+                      .with_boxes(boxes)
+                      .with_fields(fields)
+                      .mapped_in(mapping)
+                      .refreshed_in(refresh)
+                      .watching(update)
+                      .realizing(Realize::FRAMES);
 
 } // namespace
 
-int NqRegisterEllipsepropgadgetClass(NqAPP *app) { return p3::page_register(page, app, ellips_dispatch); }
+int NqRegisterEllipsepropgadgetClass(NqAPP *app) { return p3page::page_register(page, app); }

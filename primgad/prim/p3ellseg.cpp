@@ -3,12 +3,12 @@
 // derived points.
 #include "primgad/p3ellseg.h"
 
-#include "p3analytic.h"
+#include "primgad/p3page.h"
 #include "nqobj/nqanalytic.h"
 
 namespace {
 
-using namespace p3;
+using namespace p3page;
 
 enum Entry {
     E_CENTER,
@@ -128,35 +128,15 @@ constexpr TagRange update[] = {{NqELLSEGA_Center, NqELLSEGA_Uncovered2}, {NqELLS
 
 NqCLASSREG ellseg_reg;
 
-const Page page = {NqCLID_ELLIPSOIDSEGMENTPROPGADGET,
-                   NqCLID_PROPERTIESGADGETS,
-                   "p3ellseg",
-                   NqCLID_ELLIPSOIDSEGMENT,
-                   "models/geometrics/primitives/ellipsoidobject",
-                   locale,
-                   E_COUNT,
-                   boxes,
-                   countof(boxes),
-                   fields,
-                   F_COUNT,
-                   mapping,
-                   countof(mapping),
-                   refresh,
-                   countof(refresh),
-                   update,
-                   countof(update),
-                   false,
-                   Converter::FIRST,
-                   -1,
-                   {-1, -1},
-                   false,
-                   &ellseg_reg};
-
-void *ellseg_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return page_dispatch(page, cl, obj, method, p1, p2, p3);
-}
+const Page page =
+    p3page::define(NqCLID_ELLIPSOIDSEGMENTPROPGADGET, NqCLID_PROPERTIESGADGETS, "p3ellseg", NqCLID_ELLIPSOIDSEGMENT,
+                   "models/geometrics/primitives/ellipsoidobject", locale, E_COUNT, &ellseg_reg)
+        .with_boxes(boxes)
+        .with_fields(fields)
+        .mapped_in(mapping)
+        .refreshed_in(refresh)
+        .watching(update);
 
 } // namespace
 
-int NqRegisterEllipsoidsegmentpropgadgetClass(NqAPP *app) { return p3::page_register(page, app, ellseg_dispatch); }
+int NqRegisterEllipsoidsegmentpropgadgetClass(NqAPP *app) { return p3page::page_register(page, app); }

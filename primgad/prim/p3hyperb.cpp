@@ -3,12 +3,12 @@
 // and the two asymptotic angles.
 #include "primgad/p3hyperb.h"
 
-#include "p3analytic.h"
+#include "primgad/p3page.h"
 #include "nqobj/nqanalytic.h"
 
 namespace {
 
-using namespace p3;
+using namespace p3page;
 
 enum Entry {
     E_CENTER,
@@ -138,35 +138,14 @@ constexpr TagRange update[] = {{NqHYPA_Center, NqHYPA_Angle2}};
 
 NqCLASSREG hyperb_reg;
 
-const Page page = {NqCLID_HYPERBOLOIDPROPGADGET,
-                   NqCLID_PROPERTIESGADGETS,
-                   "p3hyperb",
-                   NqCLID_HYPERBOLOID,
-                   "models/geometrics/primitives/hyperboloidobject",
-                   locale,
-                   E_COUNT,
-                   boxes,
-                   countof(boxes),
-                   fields,
-                   F_COUNT,
-                   mapping,
-                   countof(mapping),
-                   refresh,
-                   countof(refresh),
-                   update,
-                   countof(update),
-                   false,
-                   Converter::FIRST,
-                   -1,
-                   {-1, -1},
-                   false,
-                   &hyperb_reg};
-
-void *hyperb_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return page_dispatch(page, cl, obj, method, p1, p2, p3);
-}
+const Page page = p3page::define(NqCLID_HYPERBOLOIDPROPGADGET, NqCLID_PROPERTIESGADGETS, "p3hyperb", NqCLID_HYPERBOLOID,
+                                 "models/geometrics/primitives/hyperboloidobject", locale, E_COUNT, &hyperb_reg)
+                      .with_boxes(boxes)
+                      .with_fields(fields)
+                      .mapped_in(mapping)
+                      .refreshed_in(refresh)
+                      .watching(update);
 
 } // namespace
 
-int NqRegisterHyperboloidpropgadgetClass(NqAPP *app) { return p3::page_register(page, app, hyperb_dispatch); }
+int NqRegisterHyperboloidpropgadgetClass(NqAPP *app) { return p3page::page_register(page, app); }

@@ -12,7 +12,8 @@
 #include "nqobj/nqpolygon.h"
 #include "nqwin/nqtextgad.h"
 #include "nqwin/nqwindow.h"
-#include "p3analytic.h"
+#include "nqcode/nqmacro.h"
+#include "p3util.h"
 #include "p3handles.h"
 
 namespace {

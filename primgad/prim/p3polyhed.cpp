@@ -4,12 +4,12 @@
 #include "primgad/p3polyhed.h"
 
 #include "nqobj/nqpolygon.h"
-#include "p3analytic.h"
+#include "primgad/p3page.h"
 #include "primgad/p3polygon.h"
 
 namespace {
 
-using namespace p3;
+using namespace p3page;
 
 enum Entry {
     E_EXTRUSION,
@@ -60,39 +60,19 @@ constexpr TagRange update[] = {{NqPOLYHEDRONA_Extrusion, NqPOLYHEDRONA_Uncovered
 
 NqCLASSREG polyhed_reg;
 
-const Page page = {NqCLID_POLYHEDRONPROPGADGET,
-                   NqCLID_POLYGONPROPGADGET,
-                   "p3polyhed",
-                   NqCLID_POLYHEDRON,
-                   "models/geometrics/primitives/polyhedronobject",
-                   locale,
-                   E_COUNT,
-                   nullptr,
-                   0,
-                   fields,
-                   F_COUNT,
-                   mapping,
-                   countof(mapping),
-                   refresh,
-                   countof(refresh),
-                   update,
-                   countof(update),
-                   false,
-                   Converter::NEVER,
-                   F_INFINITE,
-                   {F_UNCOV1, F_UNCOV2},
-                   false,
-                   &polyhed_reg};
-
-void *polyhed_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return page_dispatch(page, cl, obj, method, p1, p2, p3);
-}
+const Page page = p3page::define(NqCLID_POLYHEDRONPROPGADGET, NqCLID_POLYGONPROPGADGET, "p3polyhed", NqCLID_POLYHEDRON,
+                                 "models/geometrics/primitives/polyhedronobject", locale, E_COUNT, &polyhed_reg)
+                      .with_fields(fields)
+                      .mapped_in(mapping)
+                      .refreshed_in(refresh)
+                      .watching(update)
+                      .converting(Converter::NEVER)
+                      .with_infinite(F_INFINITE, F_UNCOV1, F_UNCOV2);
 
 } // namespace
 
 int NqRegisterPolyhedronPropGadgetClass(NqAPP *app)
 {
     if (!NqRegisterVectorGadgetClass(app)) return FALSE;
-    return p3::page_register(page, app, polyhed_dispatch);
+    return p3page::page_register(page, app);
 }

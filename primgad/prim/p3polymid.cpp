@@ -3,12 +3,12 @@
 #include "primgad/p3polymid.h"
 
 #include "nqobj/nqpolygon.h"
-#include "p3analytic.h"
+#include "primgad/p3page.h"
 #include "primgad/p3polygon.h"
 
 namespace {
 
-using namespace p3;
+using namespace p3page;
 
 enum Entry { E_APEX, E_APEX_TIP, E_DEPTH, E_DEPTH_TIP, E_NOFLOOR, E_NOFLOOR_TIP, E_INFINITE, E_INFINITE_TIP, E_COUNT };
 
@@ -40,39 +40,19 @@ constexpr TagRange update[] = {{NqPOLYMIDA_Apex, NqPOLYMIDA_Depth},
 
 NqCLASSREG polymid_reg;
 
-const Page page = {NqCLID_POLYMIDPROPGADGET,
-                   NqCLID_POLYGONPROPGADGET,
-                   "p3polymid",
-                   NqCLID_POLYMID,
-                   "models/geometrics/primitives/polymidobject",
-                   locale,
-                   E_COUNT,
-                   nullptr,
-                   0,
-                   fields,
-                   F_COUNT,
-                   mapping,
-                   countof(mapping),
-                   refresh,
-                   countof(refresh),
-                   update,
-                   countof(update),
-                   false,
-                   Converter::NEVER,
-                   F_INFINITE,
-                   {F_NOFLOOR, -1},
-                   false,
-                   &polymid_reg};
-
-void *polymid_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return page_dispatch(page, cl, obj, method, p1, p2, p3);
-}
+const Page page = p3page::define(NqCLID_POLYMIDPROPGADGET, NqCLID_POLYGONPROPGADGET, "p3polymid", NqCLID_POLYMID,
+                                 "models/geometrics/primitives/polymidobject", locale, E_COUNT, &polymid_reg)
+                      .with_fields(fields)
+                      .mapped_in(mapping)
+                      .refreshed_in(refresh)
+                      .watching(update)
+                      .converting(Converter::NEVER)
+                      .with_infinite(F_INFINITE, F_NOFLOOR, -1);
 
 } // namespace
 
 int NqRegisterPolymidPropGadgetClass(NqAPP *app)
 {
     if (!NqRegisterVectorGadgetClass(app)) return FALSE;
-    return p3::page_register(page, app, polymid_dispatch);
+    return p3page::page_register(page, app);
 }

@@ -3,12 +3,12 @@
 // greys out No floor while it is on.
 #include "primgad/p3pyrami.h"
 
-#include "p3analytic.h"
+#include "primgad/p3page.h"
 #include "nqobj/nqpyramid.h"
 
 namespace {
 
-using namespace p3;
+using namespace p3page;
 
 enum Entry {
     E_P0,
@@ -68,35 +68,16 @@ constexpr TagRange update[] = {{NqPYRAA_P0, NqPYRAA_Infinite}};
 
 NqCLASSREG pyrami_reg;
 
-const Page page = {NqCLID_PYRAMIDPROPGADGET,
-                   NqCLID_PROPERTIESGADGETS,
-                   "p3pyrami",
-                   NqCLID_PYRAMID,
-                   "models/geometrics/primitives/pyramidobject",
-                   locale,
-                   E_COUNT,
-                   boxes,
-                   countof(boxes),
-                   fields,
-                   F_COUNT,
-                   mapping,
-                   countof(mapping),
-                   refresh,
-                   countof(refresh),
-                   update,
-                   countof(update),
-                   true,
-                   Converter::FIRST,
-                   F_INFINITE,
-                   {F_NOFLOOR, -1},
-                   false,
-                   &pyrami_reg};
-
-void *pyrami_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return page_dispatch(page, cl, obj, method, p1, p2, p3);
-}
+const Page page = p3page::define(NqCLID_PYRAMIDPROPGADGET, NqCLID_PROPERTIESGADGETS, "p3pyrami", NqCLID_PYRAMID,
+                                 "models/geometrics/primitives/pyramidobject", locale, E_COUNT, &pyrami_reg)
+                      .with_boxes(boxes)
+                      .with_fields(fields)
+                      .mapped_in(mapping)
+                      .refreshed_in(refresh)
+                      .watching(update)
+                      .realizing(Realize::FRAMES)
+                      .with_infinite(F_INFINITE, F_NOFLOOR, -1);
 
 } // namespace
 
-int NqRegisterPyramidpropgadgetClass(NqAPP *app) { return p3::page_register(page, app, pyrami_dispatch); }
+int NqRegisterPyramidpropgadgetClass(NqAPP *app) { return p3page::page_register(page, app); }

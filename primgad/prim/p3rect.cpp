@@ -3,12 +3,12 @@
 // when a selected rectangle can be infinite (lacks the uncovered flag).
 #include "primgad/p3rect.h"
 
-#include "p3analytic.h"
+#include "primgad/p3page.h"
 #include "nqobj/nqgeoprims.h"
 
 namespace {
 
-using namespace p3;
+using namespace p3page;
 
 enum Entry { E_POINTS, E_LENGTHS, E_CENTER, E_LEFT, E_RIGHT, E_WIDTH, E_HEIGHT, E_INFINITE, E_COUNT };
 
@@ -39,35 +39,16 @@ constexpr TagRange update[] = {{NqRECTA_P0, NqRECTA_Infinite}};
 
 NqCLASSREG rect_reg;
 
-const Page page = {NqCLID_RECTPROPGADGET,
-                   NqCLID_PROPERTIESGADGETS,
-                   "p3rect",
-                   NqCLID_RECT,
-                   "models/geometrics/primitives/rectangleobject",
-                   locale,
-                   E_COUNT,
-                   boxes,
-                   countof(boxes),
-                   fields,
-                   F_COUNT,
-                   in_order,
-                   countof(in_order),
-                   in_order,
-                   countof(in_order),
-                   update,
-                   countof(update),
-                   true,
-                   Converter::FIRST,
-                   F_INFINITE,
-                   {-1, -1},
-                   true,
-                   &rect_reg};
-
-void *rect_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return page_dispatch(page, cl, obj, method, p1, p2, p3);
-}
+const Page page = p3page::define(NqCLID_RECTPROPGADGET, NqCLID_PROPERTIESGADGETS, "p3rect", NqCLID_RECT,
+                                 "models/geometrics/primitives/rectangleobject", locale, E_COUNT, &rect_reg)
+                      .with_boxes(boxes)
+                      .with_fields(fields)
+                      .mapped_in(in_order)
+                      .refreshed_in(in_order)
+                      .watching(update)
+                      .realizing(Realize::FRAMES)
+                      .with_infinite(F_INFINITE, -1, -1, true);
 
 } // namespace
 
-int NqRegisterRectpropgadgetClass(NqAPP *app) { return p3::page_register(page, app, rect_dispatch); }
+int NqRegisterRectpropgadgetClass(NqAPP *app) { return p3page::page_register(page, app); }

@@ -2,12 +2,12 @@
 // frame "Lengths" with the three axis lengths.
 #include "primgad/p3sphere.h"
 
-#include "p3analytic.h"
+#include "primgad/p3page.h"
 #include "nqobj/nqanalytic.h"
 
 namespace {
 
-using namespace p3;
+using namespace p3page;
 
 enum Entry { E_AXES, E_LENGTHS, E_CENTER, E_AXISA, E_AXISB, E_AXISC, E_LENGTHA, E_LENGTHB, E_LENGTHC, E_COUNT };
 
@@ -41,35 +41,15 @@ constexpr TagRange update[] = {{NqSPHA_Center, NqSPHA_LengthC}};
 
 NqCLASSREG sphere_reg;
 
-const Page page = {NqCLID_SPHEREPROPGADGET,
-                   NqCLID_PROPERTIESGADGETS,
-                   "p3sphere",
-                   NqCLID_SPHERE,
-                   "models/geometrics/primitives/ellipsoidobject",
-                   locale,
-                   E_COUNT,
-                   boxes,
-                   countof(boxes),
-                   fields,
-                   F_COUNT,
-                   in_order,
-                   countof(in_order),
-                   in_order,
-                   countof(in_order),
-                   update,
-                   countof(update),
-                   true,
-                   Converter::FIRST,
-                   -1,
-                   {-1, -1},
-                   false,
-                   &sphere_reg};
-
-void *sphere_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return page_dispatch(page, cl, obj, method, p1, p2, p3);
-}
+const Page page = p3page::define(NqCLID_SPHEREPROPGADGET, NqCLID_PROPERTIESGADGETS, "p3sphere", NqCLID_SPHERE,
+                                 "models/geometrics/primitives/ellipsoidobject", locale, E_COUNT, &sphere_reg)
+                      .with_boxes(boxes)
+                      .with_fields(fields)
+                      .mapped_in(in_order)
+                      .refreshed_in(in_order)
+                      .watching(update)
+                      .realizing(Realize::FRAMES);
 
 } // namespace
 
-int NqRegisterSpherepropgadgetClass(NqAPP *app) { return p3::page_register(page, app, sphere_dispatch); }
+int NqRegisterSpherepropgadgetClass(NqAPP *app) { return p3page::page_register(page, app); }

@@ -16,6 +16,7 @@
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 #include "oops/nqwriteguard.h"
+#include "primgad/p3page.h"
 
 namespace p3 {
 
@@ -123,46 +124,10 @@ inline void reparent(NqOBJ *widget, NqOBJ *window)
 }
 
 // ---- the write of a value widget's event, through the one write guard ----
-
-// Writes one event of a value widget through the write guard (oops/nqwriteguard.h): `kind` says
-// what the report carries in `value`; `write` runs only when the event carries a change, inside
-// the bracket a press opened; the release or the loss of focus closes it. `undo_active` is the
-// page's bracket flag.
-template <typename Flag, typename Write>
-inline int guarded_write(NqOBJ *model, NqINT event, Flag &undo_active, int kind, const void *value, Write write)
-{
-    NqINT open = undo_active ? 1 : 0;
-    const int written = NqWriteGuardEvent(
-        &open, model, event, kind, value,
-        [](void *context) {
-            (*static_cast<Write *>(context))();
-            return 1;
-        },
-        &write);
-    undo_active = (Flag)open;
-    return written;
-}
-
-// Writes a choice (a check box, a cycle, a radio, a list pick, an entered string) through the
-// write guard: its release alone writes; a press, a loss of focus and a refresh choose nothing.
-// A choice opens no bracket, so a drag of another field of the page stays open.
-template <typename Write>
-inline int chosen_write(NqOBJ *model, void *event, Write write)
-{
-    NqINT none = 0;
-    return guarded_write(model, NqWordToInt(event), none, NqWGK_CHOICE, nullptr, write);
-}
-
-// Closes the bracket of a drag still in progress when the gadget is deleted (its window closed,
-// or the selection changed and the gadgets were rebuilt): the drag stays one undo step and the
-// edits after it are steps of their own.
-template <typename Flag>
-inline void close_bracket(NqOBJ *model, Flag &undo_active)
-{
-    NqINT open = undo_active ? 1 : 0;
-    NqWriteGuardClose(&open, model);
-    undo_active = 0;
-}
+// (declared with the page scheme, primgad/p3page.h, so that every page library shares them)
+using p3page::chosen_write;
+using p3page::close_bracket;
+using p3page::guarded_write;
 
 // ---- pages built of boxes: a titled frame with its vertical packer, or a plain packer ----
 

@@ -1,0 +1,463 @@
+// The one scheme of property pages (C++ only). A page is a table: its boxes (packers and titled
+// frames), its fields (what each widget is, where it sits, which attribute it shows, its unit and
+// range, when it is enabled and how its method writes) and the tags it watches, plus the few
+// hooks a page really needs. Creation, lay-out, the unit converters, refresh with the conflict
+// marks of a mixed selection, the writes (every one through the write guard, oops/nqwriteguard.h:
+// a press, a loss of focus and a refresh write nothing, a drag is one undo step), deletion (which
+// closes a bracket still open), the catalogue and the registration come from the scheme
+// (primgad/prim/p3page.cpp in libnqprimgad; libnqselgad, libnqsdsgad and plug-ins link it).
+//
+// ---- A page in a few lines ----
+//
+//   enum Entry { E_SIZE, E_LENGTH, E_CLOSED, E_COUNT };
+//   NqLOCALE texts[E_COUNT] = {{(char *)"Size", (char *)"Size", 0},
+//                              {(char *)"Length", (char *)"Length:", 0},
+//                              {(char *)"Closed", (char *)"Closed", 0}};
+//   enum { SIZE };                                           // box indices
+//   constexpr p3page::Box boxes[] = {p3page::frame_box(E_SIZE, 0)};
+//   constexpr p3page::Field fields[] = {
+//       p3page::float_field(E_LENGTH, SIZE, SIZE, p3page::FILLX, NqUNIU_DISTANCE, MYA_Length, MYM_LENGTH),
+//       p3page::check_field(E_CLOSED, p3page::WINDOW, p3page::PAGE, MYA_Closed, MYM_CLOSED)};
+//   constexpr p3page::TagRange watched[] = {{MYA_Length, MYA_Closed}};
+//   NqCLASSREG my_reg;
+//   p3page::Page my_page = p3page::define(MYCLID_PAGE, NqCLID_PROPERTIESGADGETS, "p3mine", MYCLID_OBJECT,
+//                                       "help/path", texts, E_COUNT, &my_reg)
+//                              .with_boxes(boxes).with_fields(fields).watching(watched);
+//   int NqRegisterMinepropgadgetClass(NqAPP *app) { return p3page::page_register(my_page, app); }
+//
+// No dispatcher is written: the scheme's dispatcher finds the page by its class. Fields are made
+// in table order; before field i the boxes whose `before` is i are made (a box with `before` ==
+// the field count comes after every field; a `late` box is inserted only after all fields). A
+// field's `parent` is WINDOW or the index of a framed box; its `container` is PAGE (the packer the
+// superclass hands out, NqPRPGADA_Gmanager) or the index of a box. Mapping and refresh run in
+// table order unless `mapping` / `refresh` give an order of field indices. Tags 0 and
+// NqPRIMM_TRANSFORM are always watched.
+//
+// ---- Field kinds and write routes ----
+// Kind: VECTOR, SHOWN (a read-only vector, never mapped), FLOAT (unit, optional 0..2 pi limit),
+// INT (integer field), CHECK (check box), RADIO (the page's Choices), MATERIAL (a list-layer cycle
+// of the materials, material libraries left out; needs Page::filter_method).
+// Route: VALUE (vector / float record inside the page's bracket), INT (the integer p3; a check box
+// chooses, an integer field is entered), LABEL (the chosen label of a MATERIAL field), EVENT (the
+// host's gadget-event setter, same bracket), UNCOVER (a check that also makes the solid hollow, one
+// step), INFINITE (a check that greys out Page::covers while on), HANDLER (Page::handler).
+//
+// ---- Hooks ----
+// handler: writes of Route::HANDLER fields (they write through p3page::guarded_write or
+//          p3page::chosen_write below, the one write path); own_refresh: a refresh step run before the
+//          table's; layout: widgets the table cannot express, made after the table's (it owns
+//          them: unmap them in `methods` on NqRM_DELETE); methods: the page's own methods, asked
+//          first (answer true when handled); register_super: registers the superclass first.
+//
+// ---- How the older table forms map onto this one ----
+// - p3analytic.h (Box/Field/Page of the analytic solids): the same rows; Route::VECTOR and
+//   Route::FLOAT are Route::VALUE, Route::CHECK is Route::INT; `update` ranges, `mapping`,
+//   `refresh`, `converter`, `infinite`/`covers`/`infinite_from_flags` and `realize` (FRAMES) keep
+//   their meaning.
+// - p3mapkind.h / p3cyldsk.h (mapping kinds): super NqCLID_MAPPROPGADGET with register_super =
+//   NqRegisterMappropgadgetClass; Write::X is Route::X; a list of update tags is a list of
+//   one-tag ranges; `labelled` fixed labels, Choices, filter_method, handler and own_refresh are
+//   the same; converter AFTER; realize SUPER.
+// - p3map.cpp's member-pointer tables: one Field per member, the attribute instead of the member;
+//   cycles with catalogue labels are RADIO fields with Choices.
+// - p3family.h / p3wirefamily.h / p3physscheme.h / p3lskind.h / p3objgad.h: their row types become
+//   Fields; shared rows become constexpr arrays of Fields that several pages list; whatever a
+//   family computes (derived values, enabling) goes into own_refresh.
+// - Hand-written pages (p3defmap.cpp, p3polygon.cpp, the measure, building and subdivision pages):
+//   the plain fields as rows; the special widgets through layout + methods, their writes through
+//   p3page::guarded_write / chosen_write.
+#ifndef NQ_PRIMGAD_P3PAGE_H
+#define NQ_PRIMGAD_P3PAGE_H
+
+#include "nqgad/nqprpgad.h"
+#include "nqgad/nqvalgad.h"
+#include "oops/nqapp.h"
+#include "oops/nqoops.h"
+#include "oops/nqpacker.h"
+#include "oops/nqtypes.h"
+#include "oops/nqwriteguard.h"
+
+namespace p3page {
+
+enum class Kind : unsigned char { VECTOR, SHOWN, FLOAT, INT, CHECK, RADIO, MATERIAL };
+
+enum class Route : unsigned char { NONE, VALUE, INT, LABEL, EVENT, UNCOVER, INFINITE, HANDLER };
+
+constexpr int WINDOW = -1; // parent of a field: the page's window (else the frame of a box)
+constexpr int PAGE = -1;   // container: the superclass's packer (else the packer of a box)
+
+constexpr NqINT FILLX = NqPAPF_FILLX;
+constexpr NqINT COLUMN = NqPAPF_EXPAND | NqPAPF_FILLX;
+
+// A packer, or a titled frame laid out by a vertical packer of its own.
+struct Box {
+    bool frame;
+    int orientation; // NqPAOF_ of a plain packer
+    int title;       // catalogue entry of the frame's title
+    int container;   // where its packer is inserted
+    NqINT flags;     // pack flags of that insertion
+    int before;      // made just before this field (the field count: after all of them)
+    bool late;       // inserted only after every field was made
+    bool reparented; // a new window is handed to its packer too
+};
+
+struct Field {
+    Kind kind;
+    int text;          // catalogue entry of the label, -1: `fixed`
+    const char *fixed; // the untranslated label when text is -1, or NULL
+    int tip;           // catalogue entry of the tool tip, -1 for none
+    int parent;
+    int container;
+    NqINT flags;   // pack flags of its insertion
+    bool help;     // carries the page's help path
+    NqINT unit;    // NqUNIU_ unit type of a vector or float field
+    bool limited;  // an angle limited to 0 ... 2 pi
+    bool optional; // left out when the page is created with NqPCUBGA_HideCoveredOpts
+    NqINT attribute;
+    int method; // 0: not mapped
+    Route route;
+};
+
+constexpr Field field(Kind kind, int text, int parent, int container, NqINT flags, NqINT unit, NqINT attribute,
+                      int method, Route route)
+{
+    return {kind, text, nullptr, -1, parent, container, flags, true, unit, false, false, attribute, method, route};
+}
+constexpr Field vector_field(int text, int parent, int container, NqINT attribute, int method,
+                             NqINT unit = NqUNIU_DISTANCE)
+{
+    return field(Kind::VECTOR, text, parent, container, 0, unit, attribute, method, Route::VALUE);
+}
+constexpr Field shown_field(int text, int parent, int container, NqINT attribute)
+{
+    return field(Kind::SHOWN, text, parent, container, 0, NqUNIU_DISTANCE, attribute, 0, Route::NONE);
+}
+constexpr Field float_field(int text, int parent, int container, NqINT flags, NqINT unit, NqINT attribute, int method,
+                            Route route = Route::VALUE)
+{
+    return field(Kind::FLOAT, text, parent, container, flags, unit, attribute, method, route);
+}
+constexpr Field int_field(int text, int parent, int container, NqINT attribute, int method)
+{
+    return field(Kind::INT, text, parent, container, 0, 0, attribute, method, Route::INT);
+}
+constexpr Field check_field(int text, int parent, int container, NqINT attribute, int method, Route route = Route::INT)
+{
+    return field(Kind::CHECK, text, parent, container, 0, 0, attribute, method, route);
+}
+constexpr Field radio_field(int parent, int container, NqINT attribute, int method)
+{
+    return field(Kind::RADIO, -1, parent, container, 0, 0, attribute, method, Route::INT);
+}
+constexpr Field material_field(int text, int parent, int container, NqINT attribute, int method)
+{
+    return field(Kind::MATERIAL, text, parent, container, 0, 0, attribute, method, Route::LABEL);
+}
+constexpr Field no_help(Field f)
+{
+    f.help = false;
+    return f;
+}
+constexpr Field with_tip(Field f, int tip)
+{
+    f.tip = tip;
+    return f;
+}
+constexpr Field optional(Field f)
+{
+    f.optional = true;
+    return f;
+}
+constexpr Field limited(Field f)
+{
+    f.limited = true;
+    return f;
+}
+constexpr Field labelled(Field f, const char *fixed)
+{
+    f.text = -1;
+    f.fixed = fixed;
+    return f;
+}
+constexpr Field routed(Field f, Route r)
+{
+    f.route = r;
+    return f;
+}
+// The field sits in box `box`: a child of its frame (or of the window for a plain packer) and
+// inserted into its packer.
+constexpr Field in_box(Field f, int box, bool framed, NqINT flags = 0)
+{
+    f.parent = framed ? box : WINDOW;
+    f.container = box;
+    f.flags = flags;
+    return f;
+}
+
+constexpr Box packer_box(int orientation, int container, NqINT flags, int before)
+{
+    return {false, orientation, 0, container, flags, before, false, false};
+}
+constexpr Box frame_box(int title, int before)
+{
+    return {true, NqPAOF_VERTICAL, title, PAGE, FILLX, before, false, false};
+}
+constexpr Box late(Box b)
+{
+    b.late = true;
+    return b;
+}
+constexpr Box reparented(Box b)
+{
+    b.reparented = true;
+    return b;
+}
+
+struct TagRange {
+    NqINT first, last;
+};
+
+// What the superclass hears of a new unit converter: before the fields, after them, or nothing.
+enum class Converter : unsigned char { FIRST, AFTER, NEVER };
+
+// NqWGM_REALIZE: left to the superclass, passed on and answered TRUE, or that and the frames too.
+enum class Realize : unsigned char { NONE, SUPER, FRAMES };
+
+// The labels and tool tips of a page's radio buttons: catalogue entries, turned into the texts
+// the buttons are given (NULL-ended) while the catalogue is open.
+struct Choices {
+    const int *labels;
+    const int *tips;
+    int count;
+    char **label_slots; // count + 1 slots
+    char **tip_slots;   // count + 1 slots
+};
+
+constexpr int MAX_FIELDS = 23;
+constexpr int MAX_BOXES = 6;
+constexpr int MAX_COVERS = 2;
+constexpr int MAX_PAGES = 128; // page classes the scheme's dispatcher knows at once
+
+// Instance record of every page.
+struct Data {
+    NqOBJ *manager; // the packer of the superclass (NqPRPGADA_Gmanager)
+    NqOBJ *window;
+    NqOBJ *model;
+    NqOBJ *widgets[MAX_FIELDS]; // NULL where not made
+    NqOBJ *frames[MAX_BOXES];   // NULL for plain packers
+    NqOBJ *packers[MAX_BOXES];
+    NqINT undo_active; // one bracket flag for the page, shared with the host's event write
+    NqBOOL hide_optional;
+};
+
+struct Page;
+
+// The page's writes of Route::HANDLER fields: p1 the event, p3 the value.
+typedef void *(*Handler)(const Page &p, NqCLASS *cl, NqOBJ *obj, Data *d, const Field &f, void *p1, void *p3);
+// A refresh step run before the table's (the select list is never NULL).
+typedef void (*Refresh)(const Page &p, Data *d, NqOBJ *list);
+// Widgets made after the table's; false fails the creation.
+typedef bool (*Layout)(const Page &p, NqOBJ *obj, Data *d);
+// The page's own methods, asked first: true when handled, the answer in `result`.
+typedef bool (*Methods)(const Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3,
+                        void **result);
+
+template <typename T, int N>
+constexpr int countof(const T (&)[N])
+{
+    return N;
+}
+
+struct Page {
+    NqCLID clid;
+    NqCLID super;
+    const char *name;
+    NqCLID model; // the object class the page is bound to
+    const char *help;
+    NqLOCALE *locale;
+    int entries;
+    NqCLASSREG *reg;
+    const Box *boxes = nullptr;
+    int nboxes = 0;
+    const Field *fields = nullptr; // in creation order
+    int nfields = 0;
+    const int *mapping = nullptr; // field indices in the order they are mapped; NULL: creation order
+    int nmapping = 0;
+    const int *refresh = nullptr; // field indices in the order they are refreshed; NULL: creation order
+    int nrefresh = 0;
+    const TagRange *update = nullptr; // tags the page shows besides 0 and the transform
+    int nupdate = 0;
+    Realize realize = Realize::NONE;
+    Converter converter = Converter::FIRST;
+    int infinite = -1;                 // field of the Infinite switch that greys out the covers, -1: none
+    int covers[MAX_COVERS] = {-1, -1}; // the switches it greys out, -1 for none
+    bool infinite_from_flags = false;  // Infinite is enabled only when a selected object lacks NqPRIMF_UNCOVERED1
+    const Choices *choices = nullptr;  // of its radio buttons
+    int filter_method = 0;             // the method its material choosers filter with
+    Handler handler = nullptr;         // Route::HANDLER writes
+    Refresh own_refresh = nullptr;     // a refresh step of its own
+    Layout layout = nullptr;           // widgets of its own
+    Methods methods = nullptr;         // methods of its own
+    int (*register_super)(NqAPP *) = nullptr; // registers the superclass first; NULL: it must exist
+
+    template <int N>
+    constexpr Page &with_boxes(const Box (&b)[N])
+    {
+        boxes = b;
+        nboxes = N;
+        return *this;
+    }
+    template <int N>
+    constexpr Page &with_fields(const Field (&f)[N])
+    {
+        fields = f;
+        nfields = N;
+        return *this;
+    }
+    template <int N>
+    constexpr Page &watching(const TagRange (&u)[N])
+    {
+        update = u;
+        nupdate = N;
+        return *this;
+    }
+    template <int N>
+    constexpr Page &mapped_in(const int (&m)[N])
+    {
+        mapping = m;
+        nmapping = N;
+        return *this;
+    }
+    template <int N>
+    constexpr Page &refreshed_in(const int (&r)[N])
+    {
+        refresh = r;
+        nrefresh = N;
+        return *this;
+    }
+    constexpr Page &realizing(Realize r)
+    {
+        realize = r;
+        return *this;
+    }
+    constexpr Page &converting(Converter c)
+    {
+        converter = c;
+        return *this;
+    }
+    // Field `field` is the Infinite switch that greys out `cover1` and `cover2` (-1: none);
+    // `from_flags`: it is offered only when a selected object lacks NqPRIMF_UNCOVERED1.
+    constexpr Page &with_infinite(int field, int cover1, int cover2, bool from_flags = false)
+    {
+        infinite = field;
+        covers[0] = cover1;
+        covers[1] = cover2;
+        infinite_from_flags = from_flags;
+        return *this;
+    }
+    constexpr Page &with_choices(const Choices *c)
+    {
+        choices = c;
+        return *this;
+    }
+    constexpr Page &filtering_with(int method)
+    {
+        filter_method = method;
+        return *this;
+    }
+    constexpr Page &handled_by(Handler h)
+    {
+        handler = h;
+        return *this;
+    }
+    constexpr Page &refreshing_first(Refresh r)
+    {
+        own_refresh = r;
+        return *this;
+    }
+    constexpr Page &laid_out_by(Layout l)
+    {
+        layout = l;
+        return *this;
+    }
+    constexpr Page &answering(Methods m)
+    {
+        methods = m;
+        return *this;
+    }
+    constexpr Page &registering_super(int (*r)(NqAPP *))
+    {
+        register_super = r;
+        return *this;
+    }
+};
+
+constexpr Page define(NqCLID clid, NqCLID super, const char *name, NqCLID model, const char *help, NqLOCALE *locale,
+                      int entries, NqCLASSREG *reg)
+{
+    Page p{clid, super, name, model, help, locale, entries, reg};
+    return p;
+}
+
+// Registers the page below its superclass and, the first time, binds it to its model class. A
+// page whose superclass or the property-gadget root is missing, or one more than MAX_PAGES, is
+// not made. Nonzero when the class exists after the call.
+int page_register(const Page &p, NqAPP *app);
+
+// The scheme's dispatcher of every registered page.
+void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
+
+// The instance record of a page.
+inline Data *data_of(NqCLASS *cl, NqOBJ *obj) { return (Data *)NqCL_IADDR(cl, obj); }
+
+// The widget of the first field mapped to `method`, or NULL.
+NqOBJ *widget_of(const Page &p, const Data *d, int method);
+
+// The write of one field's event as the table would do it (for hooks that add to it).
+void *write_field(const Page &p, NqOBJ *obj, Data *d, int i, void *p1, void *p3);
+
+// ---- the one write path of every page: the write guard ----
+
+// Writes one event of a value widget through the write guard (oops/nqwriteguard.h): `kind` says
+// what the report carries in `value`; `write` runs only when the event carries a change, inside
+// the bracket a press opened; the release or the loss of focus closes it. `undo_active` is the
+// page's bracket flag.
+template <typename Flag, typename Write>
+inline int guarded_write(NqOBJ *model, NqINT event, Flag &undo_active, int kind, const void *value, Write write)
+{
+    NqINT open = undo_active ? 1 : 0;
+    const int written = NqWriteGuardEvent(
+        &open, model, event, kind, value,
+        [](void *context) {
+            (*static_cast<Write *>(context))();
+            return 1;
+        },
+        &write);
+    undo_active = (Flag)open;
+    return written;
+}
+
+// Writes a choice (a check box, a cycle, a radio, a list pick, an entered string) through the
+// write guard: its release alone writes; a press, a loss of focus and a refresh choose nothing.
+// A choice opens no bracket, so a drag of another field of the page stays open.
+template <typename Write>
+inline int chosen_write(NqOBJ *model, void *event, Write write)
+{
+    NqINT none = 0;
+    return guarded_write(model, NqWordToInt(event), none, NqWGK_CHOICE, nullptr, write);
+}
+
+// Closes the bracket of a drag still in progress when the gadget is deleted (its window closed,
+// or the selection changed and the gadgets were rebuilt): the drag stays one undo step and the
+// edits after it are steps of their own.
+template <typename Flag>
+inline void close_bracket(NqOBJ *model, Flag &undo_active)
+{
+    NqINT open = undo_active ? 1 : 0;
+    NqWriteGuardClose(&open, model);
+    undo_active = 0;
+}
+
+} // namespace p3page
+
+#endif

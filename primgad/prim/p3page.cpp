@@ -1,0 +1,467 @@
+// The page scheme (primgad/p3page.h): what every page of a table does.
+#include "primgad/p3page.h"
+
+#include "nqcode/nqmacro.h"
+#include "nqobj/nqanalytic.h"
+#include "nqobj/nqgeoprims.h"
+#include "nqshade/nqmatlib.h"
+#include "nqwin/nqframe.h"
+#include "nqwin/nqwindow.h"
+#include "oops/nqmx.h"
+#include "p3util.h"
+#include "primgad/p3cube.h"
+
+namespace p3page {
+
+// Where a box or a field is inserted (found by p3::lay_out).
+NqOBJ *container_of(const Data *d, int box) { return box == PAGE ? d->manager : d->packers[box]; }
+
+namespace {
+
+// The pages registered so far; the dispatcher finds a page by its class.
+const Page *pages[MAX_PAGES];
+int npages;
+
+const Page *page_of(NqCLASS *cl)
+{
+    for (int i = 0; i < npages; i++)
+        if (pages[i]->reg->cl == cl) return pages[i];
+    return nullptr;
+}
+
+bool remember(const Page &p)
+{
+    for (int i = 0; i < npages; i++)
+        if (pages[i] == &p) return true;
+    if (npages >= MAX_PAGES) return false;
+    pages[npages++] = &p;
+    return true;
+}
+
+void fill_choices(const Choices &c, const NqCLASSREG &reg)
+{
+    for (int i = 0; i < c.count; i++) {
+        c.label_slots[i] = NqClassRegText(&reg, c.labels[i]);
+        c.tip_slots[i] = NqClassRegText(&reg, c.tips[i]);
+    }
+    c.label_slots[c.count] = c.tip_slots[c.count] = nullptr;
+}
+
+void clear_choices(const Choices &c)
+{
+    for (int i = 0; i <= c.count; i++) c.label_slots[i] = c.tip_slots[i] = nullptr;
+}
+
+bool takes_converter(Kind k) { return k == Kind::VECTOR || k == Kind::SHOWN || k == Kind::FLOAT; }
+NqINT converter_tag(Kind k) { return k == Kind::FLOAT ? NqFLGA_UnitConverter : NqVCGA_UnitConverter; }
+
+// ---- set ----
+
+// Takes the page's own tags; while not creating, passes each on to the superclass. Answers the
+// last tag item the superclass accepted, or NULL.
+void *page_set(const Page &p, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    Data *d = data_of(cl, obj);
+    void *result = nullptr;
+    auto pass_on = [&](NqTAG *t) {
+        if (!creating && NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
+    };
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqPRPGADA_UnitConverter:
+            if (p.converter == Converter::FIRST) pass_on(t);
+            for (int i = 0; i < p.nfields; i++)
+                if (d->widgets[i] && takes_converter(p.fields[i].kind))
+                    NqSetAttrs(d->widgets[i], converter_tag(p.fields[i].kind), t->value, NqTAG_END);
+            if (p.converter == Converter::AFTER) pass_on(t);
+            break;
+        case NqPRPGADA_Materials:
+            for (int i = 0; i < p.nfields; i++)
+                if (d->widgets[i] && p.fields[i].kind == Kind::MATERIAL)
+                    NqSetAttrs(d->widgets[i], NqWGA_UserData, t->value, NqTAG_END);
+            pass_on(t);
+            break;
+        case NqWGA_Model:
+            d->model = (NqOBJ *)t->value;
+            pass_on(t);
+            break;
+        case NqWGA_Parent:
+            if ((NqOBJ *)t->value == d->window) break;
+            d->window = (NqOBJ *)t->value;
+            if (creating) break;
+            // Only what is a child of the window moves: the frames' widgets stay in their frames.
+            for (int i = 0; i < p.nboxes; i++) {
+                p3::reparent(d->frames[i], d->window);
+                if (p.boxes[i].reparented) p3::reparent(d->packers[i], d->window);
+            }
+            for (int i = 0; i < p.nfields; i++)
+                if (p.fields[i].parent == WINDOW) p3::reparent(d->widgets[i], d->window);
+            pass_on(t);
+            break;
+        default: pass_on(t); break;
+        }
+    }
+    return result;
+}
+
+// ---- creation ----
+
+NqCLID widget_class(Kind k)
+{
+    switch (k) {
+    case Kind::VECTOR:
+    case Kind::SHOWN: return NqCLID_VECTORGADGET;
+    case Kind::FLOAT: return NqCLID_FLOATGADGET;
+    case Kind::INT: return NqCLID_INTEGER;
+    case Kind::CHECK: return NqCLID_CHECKBOX;
+    case Kind::RADIO: return NqCLID_RADIO;
+    case Kind::MATERIAL: return NqCLID_LISTLAYERCYCLE;
+    }
+    return 0;
+}
+
+NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
+{
+    static const NqFLOAT angle_min = 0.0, angle_max = 6.283185307179586;
+    NqTAG extra[6];
+    int n = 0;
+    switch (f.kind) {
+    case Kind::SHOWN: extra[n++] = {NqVCGA_ReadOnly, NqIntToWord(TRUE)}; [[fallthrough]];
+    case Kind::VECTOR: extra[n++] = {NqVCGA_UnitType, NqIntToWord(f.unit)}; break;
+    case Kind::FLOAT: extra[n++] = {NqFLGA_UnitType, NqIntToWord(f.unit)}; break;
+    case Kind::RADIO:
+        if (!p.choices) return nullptr;
+        extra[n++] = {NqMXILTGA_Labels, p.choices->label_slots};
+        extra[n++] = {NqMXILTGA_ToolTips, p.choices->tip_slots};
+        break;
+    case Kind::MATERIAL:
+        // No empty choice; material libraries are left out of what the chooser offers.
+        extra[n++] = {NqLLCA_FilterMethod, NqIntToWord(p.filter_method)};
+        extra[n++] = {NqLLCA_FilterObject, gadget};
+        break;
+    default: break;
+    }
+    if (f.limited) {
+        extra[n++] = {NqFLGA_Min, (void *)&angle_min};
+        extra[n++] = {NqFLGA_Max, (void *)&angle_max};
+    }
+    extra[n] = {NqTAG_END, nullptr};
+    const char *label = f.text >= 0 ? NqClassRegText(p.reg, f.text) : f.fixed;
+    NqOBJ *parent = f.parent == WINDOW ? d->window : d->frames[f.parent];
+    NqOBJ *widget = (NqOBJ *)NqObjectCreate(widget_class(f.kind), NqWGA_Parent, parent, NqGA_Text, label, NqGA_ToolTip,
+                                            f.tip >= 0 ? NqClassRegText(p.reg, f.tip) : nullptr, NqWGA_HelpURL,
+                                            f.help ? p.help : nullptr, NqTAG_MORE, extra);
+    if (!widget) return nullptr;
+    if (!p3::insert_aligned(container_of(d, f.container), widget, f.flags)) {
+        NqObjectDelete(widget);
+        return nullptr;
+    }
+    return widget;
+}
+
+void map_field(const Field &f, NqOBJ *widget, NqOBJ *gadget)
+{
+    if (widget && f.method)
+        NqSendMsg(widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, NqIntToWord(f.method),
+                  NqTAG_END);
+}
+
+void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    // The superclass makes its widgets first (and sends NqRM_UPDATE before these exist).
+    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
+    if (!o) return NULL;
+    Data *d = data_of(cl, o);
+    NqTAG *tags = (NqTAG *)p3;
+    NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqPCUBGA_HideCoveredOpts, &d->hide_optional,
+              (NqINT)sizeof(d->hide_optional), NqTAG_END);
+    NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->manager, NqTAG_END);
+    bool pending[MAX_BOXES] = {};
+    auto make_box = [&](int i) {
+        const Box &b = p.boxes[i];
+        return p3::make_box(b, d->window, NqClassRegText(p.reg, b.title), p.help, container_of(d, b.container),
+                            d->frames[i], d->packers[i], pending[i]);
+    };
+    // A creation that fails part-way: packers not inserted anywhere are the page's own to delete;
+    // the rest belongs to the window and the superclass's packer, and deleting the page unmaps
+    // what was mapped (see p3::fail_creation).
+    if (!p3::lay_out(
+            p, d, pending, make_box, [&](int i) { return make_field(p, p.fields[i], o, d); },
+            [&](int i) { return p.fields[i].optional && d->hide_optional; }))
+        return p3::fail_lay_out(p.nboxes, d->packers, pending, o);
+    if (p.layout && !p.layout(p, o, d)) {
+        p3::fail_creation(o);
+        return NULL;
+    }
+    // Mapped only once all exist: a creation that fails has mapped nothing.
+    if (p.mapping)
+        for (int m = 0; m < p.nmapping; m++) map_field(p.fields[p.mapping[m]], d->widgets[p.mapping[m]], o);
+    else
+        for (int i = 0; i < p.nfields; i++) map_field(p.fields[i], d->widgets[i], o);
+    page_set(p, cl, o, tags, true);
+    NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NULL);
+    return o;
+}
+
+// ---- delete ----
+
+void page_delete(const Page &p, Data *d, NqOBJ *obj)
+{
+    // A drag still in progress (the window closed under it) stays one undo step.
+    close_bracket(d->model, d->undo_active);
+    for (int i = 0; i < p.nfields; i++) {
+        const Field &f = p.fields[i];
+        NqOBJ *w = d->widgets[i];
+        if (!w) continue;
+        if (takes_converter(f.kind)) NqSetAttrs(w, converter_tag(f.kind), NULL, NqTAG_END);
+        if (f.kind == Kind::MATERIAL) NqSetAttrs(w, NqLLCA_FilterObject, NULL, NqTAG_END);
+        if (f.method) p3::unmap_widget(w, obj, f.method);
+    }
+}
+
+// ---- refresh ----
+
+// Greys out the cover switches while the Infinite switch is on.
+void set_covers_disabled(const Page &p, Data *d, NqINT disabled)
+{
+    for (int c : p.covers)
+        if (c >= 0 && d->widgets[c]) NqSetAttrs(d->widgets[c], NqGA_Disabled, NqIntToWord(disabled), NqTAG_END);
+}
+
+bool covers_exist(const Page &p, const Data *d)
+{
+    for (int c : p.covers)
+        if (c >= 0 && !d->widgets[c]) return false;
+    return true;
+}
+
+// The Infinite box is enabled when one selected object lacks NqPRIMF_UNCOVERED1. Without a select
+// list (or objects) it stays disabled.
+void enable_from_flags(NqOBJ *list, NqOBJ *box)
+{
+    NqINT disabled = 1;
+    NqLIST *nodes = nullptr;
+    if (list) {
+        NqSendMsgA3(list, NqSLIM_LOCKSHARED, nullptr, nullptr, nullptr);
+        NqGetAttrs(list, NqSLIA_List, &nodes, NqTAG_END);
+        for (NqNODE *n = nodes ? nodes->head : nullptr; n && n->next; n = n->next) {
+            NqOBJ *o = ((NqSELECTED *)n)->object;
+            if (o && !NqSendMsgA3(o, NqPRIMM_FLAGISSET, nullptr, nullptr, NqIntToWord(NqPRIMF_UNCOVERED1))) {
+                disabled = 0;
+                break;
+            }
+        }
+        NqSendMsgA3(list, NqSLIM_RELEASE, nullptr, nullptr, nullptr);
+    }
+    if (box) NqSetAttrs(box, NqGA_Disabled, NqIntToWord(disabled), NqTAG_END);
+}
+
+NqINT widget_int(NqOBJ *widget, NqINT tag)
+{
+    NqINT v = 0;
+    NqGetAttrs(widget, tag, &v, NqTAG_END);
+    return v;
+}
+
+// Shows the selection's value of one field; a mixed selection marks the widget with a conflict.
+void refresh_field(const Field &f, NqOBJ *w, NqOBJ *list)
+{
+    if (!w || !f.attribute) return;
+    switch (f.kind) {
+    case Kind::VECTOR:
+    case Kind::SHOWN: NqOWuSetVectorGad(list, w, f.attribute); break;
+    case Kind::FLOAT: NqOWuSetFloatGad(list, w, f.attribute); break;
+    case Kind::INT: NqOWuSetIntGad(list, w, f.attribute, NqGIA_Number); break;
+    case Kind::CHECK: NqOWuSetIntGad(list, w, f.attribute, NqGCBA_Checked); break;
+    case Kind::RADIO: NqOWuSetIntGad(list, w, f.attribute, NqMXGA_Active); break;
+    case Kind::MATERIAL: NqOWuSetStringGad(list, w, f.attribute, NqLLCA_ActiveByLabel); break;
+    }
+}
+
+// Without a select list the fields keep what they show; only the Infinite rule runs, which
+// offers Infinite to no object.
+void page_refresh(const Page &p, Data *d, NqOBJ *list)
+{
+    if (list) {
+        if (p.own_refresh) p.own_refresh(p, d, list);
+        const int n = p.refresh ? p.nrefresh : p.nfields;
+        for (int r = 0; r < n; r++) {
+            const int i = p.refresh ? p.refresh[r] : r;
+            refresh_field(p.fields[i], d->widgets[i], list);
+            // A dependent switch is greyed out only when the whole selection agrees.
+            if (i == p.infinite && d->widgets[i] && covers_exist(p, d) && !widget_int(d->widgets[i], NqGA_Conflict))
+                set_covers_disabled(p, d, widget_int(d->widgets[i], NqGCBA_Checked));
+        }
+    }
+    if (p.infinite_from_flags && p.infinite >= 0) enable_from_flags(list, d->widgets[p.infinite]);
+}
+
+bool page_shows(const Page &p, NqINT tag)
+{
+    if (tag == 0 || tag == NqPRIMM_TRANSFORM) return true;
+    for (int i = 0; i < p.nupdate; i++)
+        if (tag >= p.update[i].first && tag <= p.update[i].last) return true;
+    return false;
+}
+
+// ---- the widgets' changes ----
+
+// What a field's report carries, for the write guard.
+int value_kind(Kind k)
+{
+    switch (k) {
+    case Kind::VECTOR: return NqWGK_VECTOR;
+    case Kind::FLOAT: return NqWGK_FLOAT;
+    case Kind::INT: return NqWGK_LEVEL; // entered: a click into the field enters nothing
+    default: return NqWGK_CHOICE;
+    }
+}
+
+NqINT event_type(Kind k)
+{
+    switch (k) {
+    case Kind::VECTOR: return NqMCTP_VECTOR;
+    case Kind::FLOAT: return NqMCTP_FLOAT;
+    default: return NqMCTP_INT;
+    }
+}
+
+// Material libraries are no material to map: the choosers never list them.
+void *filter_material(NqOBJ *gadget, NqOBJ *candidate)
+{
+    return candidate && !NqObjectIsOfKind(candidate, NqCLID_MATERIALLIBRARY) ? gadget : NULL;
+}
+
+} // namespace
+
+NqOBJ *widget_of(const Page &p, const Data *d, int method)
+{
+    for (int i = 0; i < p.nfields; i++)
+        if (p.fields[i].method == method) return d->widgets[i];
+    return nullptr;
+}
+
+void *write_field(const Page &p, NqOBJ *obj, Data *d, int i, void *p1, void *p3)
+{
+    const Field &f = p.fields[i];
+    const NqINT event = NqWordToInt(p1);
+    NqOBJ *model = d->model;
+    switch (f.route) {
+    case Route::NONE:
+    case Route::HANDLER: break;
+    case Route::VALUE:
+        guarded_write(model, event, d->undo_active, value_kind(f.kind), p3, [&] {
+            if (f.kind == Kind::VECTOR) NqOWuSetVector(model, f.attribute, (const NqVECTGVAL *)p3);
+            if (f.kind == Kind::FLOAT) NqOWuSetFloat(model, f.attribute, (const NqFLOATGVAL *)p3);
+        });
+        break;
+    case Route::INT:
+        guarded_write(model, event, d->undo_active, value_kind(f.kind), p3,
+                      [&] { NqOWuSetInt(model, f.attribute, NqWordToInt(p3)); });
+        break;
+    case Route::LABEL:
+        // The chooser's notification carries nothing: its chosen entry's label is asked for.
+        guarded_write(model, event, d->undo_active, NqWGK_CHOICE, p3, [&] {
+            const char *label = nullptr;
+            NqGetAttrs(d->widgets[i], NqLLCA_ActiveByLabel, &label, NqTAG_END);
+            if (label) NqOWuSetString(model, f.attribute, label);
+        });
+        break;
+    case Route::EVENT:
+        // The host's event write, inside the bracket the page's own fields keep.
+        guarded_write(model, event, d->undo_active, value_kind(f.kind), p3, [&] {
+            NqSetModelAttributeFromGadgetEvent(NULL, model, NULL, f.attribute, p3, event_type(f.kind), event, 0, NULL);
+        });
+        break;
+    case Route::UNCOVER:
+        guarded_write(model, event, d->undo_active, NqWGK_CHOICE, p3, [&] {
+            // The switch and the hollow mark it brings are one undo step: undone together, the
+            // solid is never left open but marked closed.
+            const bool both = model && NqWordToInt(p3);
+            auto step = [&](int method) {
+                NqSendMsgA3(model, NqOLAYM_LOCKEXCLUSIVE, nullptr, nullptr, nullptr);
+                NqSendMsgA3(model, method, nullptr, nullptr, nullptr);
+                NqSendMsgA3(model, NqOLAYM_RELEASE, nullptr, nullptr, nullptr);
+            };
+            if (both) step(NqOLAYM_BEGINATOMARYUNDO);
+            NqOWuSetInt(model, f.attribute, NqWordToInt(p3));
+            if (NqWordToInt(p3)) NqOWuSetInt(model, NqPRIMA_Hollow, 1);
+            if (both) step(NqOLAYM_ENDATOMARYUNDO);
+        });
+        break;
+    case Route::INFINITE:
+        if (!covers_exist(p, d)) break;
+        guarded_write(model, event, d->undo_active, NqWGK_CHOICE, p3, [&] {
+            NqOWuSetInt(model, f.attribute, NqWordToInt(p3));
+            set_covers_disabled(p, d, NqWordToInt(p3));
+        });
+        break;
+    }
+    return obj;
+}
+
+void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    const Page *found = page_of(cl);
+    if (!found) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    const Page &p = *found;
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) {
+            NqClassRegFree(p.reg);
+            if (p.choices) clear_choices(*p.choices);
+            return NULL;
+        }
+        if (method != NqRM_CREATE) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    void *own = nullptr;
+    if (p.methods && method != NqRM_CREATE && p.methods(p, cl, obj, method, p1, p2, p3, &own)) return own;
+    switch (method) {
+    case NqRM_CREATE: return page_create(p, cl, obj, p1, p2, p3);
+    case NqRM_DELETE: page_delete(p, data_of(cl, obj), obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET: return page_set(p, cl, obj, (NqTAG *)p3, false);
+    case NqRCM_FREECLASS: return NULL;
+    case NqPRPGADM_NEEDSUPDATE:
+        if (page_shows(p, NqWordToInt(p3))) return NqIntToWord(TRUE);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqPRPGADM_DOUPDATE:
+        page_refresh(p, data_of(cl, obj), (NqOBJ *)p3);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqWGM_REALIZE:
+        if (p.realize == Realize::NONE) break;
+        NqDoSuperA3(cl, obj, method, NULL, NULL, NULL);
+        if (p.realize == Realize::FRAMES)
+            for (NqOBJ *frame : data_of(cl, obj)->frames)
+                if (frame) NqSendMsgA3(frame, NqWGM_REALIZE, NULL, NULL, NULL);
+        return NqIntToWord(TRUE);
+    default:
+        if (p.filter_method && method == p.filter_method) return filter_material(obj, (NqOBJ *)p3);
+        for (int i = 0; i < p.nfields; i++) {
+            const Field &f = p.fields[i];
+            if (f.method != method || f.route == Route::NONE) continue;
+            if (f.route == Route::HANDLER) return p.handler ? p.handler(p, cl, obj, data_of(cl, obj), f, p1, p3) : NULL;
+            return write_field(p, obj, data_of(cl, obj), i, p1, p3);
+        }
+        break;
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+int page_register(const Page &p, NqAPP *app)
+{
+    if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
+    if (!p.register_super && !NqClassFind(p.super)) return FALSE;
+    if (!NqRegisterWindowClass(app)) return FALSE;
+    if (p.register_super && !p.register_super(app)) return FALSE;
+    if (p.nfields > MAX_FIELDS || p.nboxes > MAX_BOXES || !remember(p)) return FALSE;
+    const bool fresh = p.reg->cl == nullptr;
+    const NqCLASSDEF def =
+        p3::gadget_class(p.super, p.clid, page_dispatch, (int)sizeof(Data), p.name, p.locale, p.entries);
+    if (!NqClassRegister(app, &def, p.reg)) return FALSE;
+    if (!fresh) return TRUE; // bound the first time already
+    if (p.choices) fill_choices(*p.choices, *p.reg);
+    p3::install(p.clid, p.model, NqPRPGADT_SPECIFIC);
+    return TRUE;
+}
+
+} // namespace p3page
