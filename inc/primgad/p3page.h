@@ -30,15 +30,18 @@
 // the field count comes after every field; a `late` box is inserted only after all fields). A
 // field's `parent` is WINDOW or the index of a framed box; its `container` is PAGE (the packer the
 // superclass hands out, NqPRPGADA_Gmanager) or the index of a box. Mapping and refresh run in
-// table order unless `mapping` / `refresh` give an order of field indices. Tags 0 and
-// NqPRIMM_TRANSFORM are always watched.
+// table order unless `mapping` / `refresh` give an order of field indices. A page watches the
+// ranges and the single tags it is given (`watching`); tags 0 and NqPRIMM_TRANSFORM always.
 //
 // ---- Field kinds and write routes ----
 // Kind: VECTOR, SHOWN (a read-only vector, never mapped), FLOAT (unit, optional 0..2 pi limit),
-// INT (integer field), CHECK (check box), RADIO (the page's Choices), MATERIAL (a list-layer cycle
-// of the materials, material libraries left out; needs Page::filter_method).
+// INT (integer field), CHECK (check box), RADIO and CYCLE (the page's Choices), TEXT (a string
+// field), MATERIAL (a list-layer cycle of the materials, material libraries left out; needs
+// Page::filter_method). `widget` puts another widget class in a kind's place (a slider for an
+// INT, a time gadget for a FLOAT) and `shown_as` the widget tag its refresh sets; `ranged` gives
+// a FLOAT field its range; `enable` is a field's enabling rule, asked at every refresh.
 // Route: VALUE (vector / float record inside the page's bracket), INT (the integer p3; a check box
-// chooses, an integer field is entered), LABEL (the chosen label of a MATERIAL field), EVENT (the
+// and a cycle choose, an integer field is entered), TEXT (the string p3, chosen), LABEL (the chosen label of a MATERIAL field), EVENT (the
 // host's gadget-event setter, same bracket), UNCOVER (a check that also makes the solid hollow, one
 // step), INFINITE (a check that greys out Page::covers while on), HANDLER (Page::handler).
 //
@@ -46,18 +49,20 @@
 // handler: writes of Route::HANDLER fields (they write through p3page::guarded_write or
 //          p3page::chosen_write below, the one write path); own_refresh: a refresh step run before the
 //          table's; layout: widgets the table cannot express, made after the table's (it owns
-//          them: unmap them in `methods` on NqRM_DELETE); methods: the page's own methods, asked
-//          first (answer true when handled); register_super: registers the superclass first.
+//          them: unmap them in `methods` on NqRM_DELETE and answer false there); methods: the
+//          page's own methods, asked first for every message to an instance but its creation
+//          (answer true when handled); register_super: registers the superclass first.
 //
 // ---- How the older table forms map onto this one ----
-// - p3analytic.h (Box/Field/Page of the analytic solids): the same rows; Route::VECTOR and
-//   Route::FLOAT are Route::VALUE, Route::CHECK is Route::INT; `update` ranges, `mapping`,
-//   `refresh`, `converter`, `infinite`/`covers`/`infinite_from_flags` and `realize` (FRAMES) keep
-//   their meaning.
-// - p3mapkind.h / p3cyldsk.h (mapping kinds): super NqCLID_MAPPROPGADGET with register_super =
-//   NqRegisterMappropgadgetClass; Write::X is Route::X; a list of update tags is a list of
-//   one-tag ranges; `labelled` fixed labels, Choices, filter_method, handler and own_refresh are
-//   the same; converter AFTER; realize SUPER.
+// - p3analytic.h (the analytic solids, moved: p3sphere.cpp, p3cube.cpp ...): the same rows;
+//   Route::VECTOR and Route::FLOAT became Route::VALUE, Route::CHECK became Route::INT; the
+//   update ranges, mapping, refresh, converter, the Infinite switch (`with_infinite`) and
+//   realize (FRAMES) kept their meaning.
+// - p3mapkind.h / p3cyldsk.h (mapping kinds, moved: p3sphmap.cpp, p3cubmap.cpp, p3mesmap.cpp ...):
+//   super NqCLID_MAPPROPGADGET with registering_super(NqRegisterMappropgadgetClass), converter
+//   AFTER, realize SUPER; Write::X became Route::X, the rows name WINDOW, PAGE (or use in_box);
+//   a list of update tags is `watching(tags)`; fixed labels (`labelled`), Choices, filter_method,
+//   handler and own_refresh kept their meaning; methods no field is mapped to go into `methods`.
 // - p3map.cpp's member-pointer tables: one Field per member, the attribute instead of the member;
 //   cycles with catalogue labels are RADIO fields with Choices.
 // - p3family.h / p3wirefamily.h / p3physscheme.h / p3lskind.h / p3objgad.h: their row types become
@@ -79,9 +84,9 @@
 
 namespace p3page {
 
-enum class Kind : unsigned char { VECTOR, SHOWN, FLOAT, INT, CHECK, RADIO, MATERIAL };
+enum class Kind : unsigned char { VECTOR, SHOWN, FLOAT, INT, CHECK, RADIO, CYCLE, TEXT, MATERIAL };
 
-enum class Route : unsigned char { NONE, VALUE, INT, LABEL, EVENT, UNCOVER, INFINITE, HANDLER };
+enum class Route : unsigned char { NONE, VALUE, INT, TEXT, LABEL, EVENT, UNCOVER, INFINITE, HANDLER };
 
 constexpr int WINDOW = -1; // parent of a field: the page's window (else the frame of a box)
 constexpr int PAGE = -1;   // container: the superclass's packer (else the packer of a box)
@@ -101,6 +106,12 @@ struct Box {
     bool reparented; // a new window is handed to its packer too
 };
 
+struct Page;
+struct Data;
+
+// A field's enabling rule: true when the field is enabled for the selection `list` (never NULL).
+typedef bool (*Enable)(const Page &p, const Data *d, NqOBJ *list);
+
 struct Field {
     Kind kind;
     int text;          // catalogue entry of the label, -1: `fixed`
@@ -111,11 +122,15 @@ struct Field {
     NqINT flags;   // pack flags of its insertion
     bool help;     // carries the page's help path
     NqINT unit;    // NqUNIU_ unit type of a vector or float field
-    bool limited;  // an angle limited to 0 ... 2 pi
+    bool ranged;   // a float field kept within lo ... hi
     bool optional; // left out when the page is created with NqPCUBGA_HideCoveredOpts
     NqINT attribute;
     int method; // 0: not mapped
     Route route;
+    NqCLID widget = 0;       // the widget class, 0: the kind's
+    NqINT shown_as = 0;      // the widget tag the refresh sets, 0: the kind's
+    NqFLOAT lo = 0, hi = 0;  // the range of a ranged field
+    Enable enable = nullptr; // NULL: always enabled
 };
 
 constexpr Field field(Kind kind, int text, int parent, int container, NqINT flags, NqINT unit, NqINT attribute,
@@ -149,6 +164,14 @@ constexpr Field radio_field(int parent, int container, NqINT attribute, int meth
 {
     return field(Kind::RADIO, -1, parent, container, 0, 0, attribute, method, Route::INT);
 }
+constexpr Field cycle_field(int text, int parent, int container, NqINT attribute, int method)
+{
+    return field(Kind::CYCLE, text, parent, container, 0, 0, attribute, method, Route::INT);
+}
+constexpr Field text_field(int text, int parent, int container, NqINT attribute, int method)
+{
+    return field(Kind::TEXT, text, parent, container, NqPAPF_FILLX, 0, attribute, method, Route::TEXT);
+}
 constexpr Field material_field(int text, int parent, int container, NqINT attribute, int method)
 {
     return field(Kind::MATERIAL, text, parent, container, 0, 0, attribute, method, Route::LABEL);
@@ -168,9 +191,24 @@ constexpr Field optional(Field f)
     f.optional = true;
     return f;
 }
-constexpr Field limited(Field f)
+constexpr Field ranged(Field f, NqFLOAT lo, NqFLOAT hi)
 {
-    f.limited = true;
+    f.ranged = true;
+    f.lo = lo;
+    f.hi = hi;
+    return f;
+}
+// An angle limited to 0 ... 2 pi.
+constexpr Field limited(Field f) { return ranged(f, 0.0, 6.283185307179586); }
+constexpr Field as_widget(Field f, NqCLID widget, NqINT shown_as)
+{
+    f.widget = widget;
+    f.shown_as = shown_as;
+    return f;
+}
+constexpr Field enabled_when(Field f, Enable rule)
+{
+    f.enable = rule;
     return f;
 }
 constexpr Field labelled(Field f, const char *fixed)
@@ -223,11 +261,11 @@ enum class Converter : unsigned char { FIRST, AFTER, NEVER };
 // NqWGM_REALIZE: left to the superclass, passed on and answered TRUE, or that and the frames too.
 enum class Realize : unsigned char { NONE, SUPER, FRAMES };
 
-// The labels and tool tips of a page's radio buttons: catalogue entries, turned into the texts
-// the buttons are given (NULL-ended) while the catalogue is open.
+// The labels and tool tips of a page's radio buttons or cycles: catalogue entries, turned into
+// the texts the widgets are given (NULL-ended) while the catalogue is open.
 struct Choices {
     const int *labels;
-    const int *tips;
+    const int *tips; // NULL: none (then tip_slots may be NULL)
     int count;
     char **label_slots; // count + 1 slots
     char **tip_slots;   // count + 1 slots
@@ -249,8 +287,6 @@ struct Data {
     NqINT undo_active; // one bracket flag for the page, shared with the host's event write
     NqBOOL hide_optional;
 };
-
-struct Page;
 
 // The page's writes of Route::HANDLER fields: p1 the event, p3 the value.
 typedef void *(*Handler)(const Page &p, NqCLASS *cl, NqOBJ *obj, Data *d, const Field &f, void *p1, void *p3);
@@ -287,6 +323,8 @@ struct Page {
     int nrefresh = 0;
     const TagRange *update = nullptr; // tags the page shows besides 0 and the transform
     int nupdate = 0;
+    const NqINT *tags = nullptr; // single tags it shows too
+    int ntags = 0;
     Realize realize = Realize::NONE;
     Converter converter = Converter::FIRST;
     int infinite = -1;                 // field of the Infinite switch that greys out the covers, -1: none
@@ -319,6 +357,13 @@ struct Page {
     {
         update = u;
         nupdate = N;
+        return *this;
+    }
+    template <int N>
+    constexpr Page &watching(const NqINT (&t)[N])
+    {
+        tags = t;
+        ntags = N;
         return *this;
     }
     template <int N>
@@ -392,6 +437,7 @@ struct Page {
     }
 };
 
+// A page of class `clid` below `super`, bound to objects of `model` (0: bound to none).
 constexpr Page define(NqCLID clid, NqCLID super, const char *name, NqCLID model, const char *help, NqLOCALE *locale,
                       int entries, NqCLASSREG *reg)
 {
@@ -413,7 +459,8 @@ inline Data *data_of(NqCLASS *cl, NqOBJ *obj) { return (Data *)NqCL_IADDR(cl, ob
 // The widget of the first field mapped to `method`, or NULL.
 NqOBJ *widget_of(const Page &p, const Data *d, int method);
 
-// The write of one field's event as the table would do it (for hooks that add to it).
+// The write of one field's event as the table would do it (for hooks that add to it); without a
+// model it writes nothing and answers FALSE.
 void *write_field(const Page &p, NqOBJ *obj, Data *d, int i, void *p1, void *p3);
 
 // ---- the one write path of every page: the write guard ----

@@ -3,11 +3,13 @@
 #include "primgad/p3cubmap.h"
 
 #include "nqobj/nqshapemap.h"
-#include "p3mapkind.h"
+#include "p3util.h"
+#include "primgad/p3map.h"
+#include "primgad/p3page.h"
 
 namespace {
 
-using namespace p3mk;
+using namespace p3page;
 
 enum Entry {
     E_ENVIRONMENT,
@@ -63,20 +65,20 @@ const Choices PROJECTIONS = {PROJECTION_LABELS, PROJECTION_TIPS, 3, projection_l
 
 // The sizes keep their untranslated names as labels.
 const Field FIELDS[] = {
-    radio_field(NqCUBMAPA_Projection, NqPCUBMAPGM_SETPROJECTION),
-    material_field(E_FRONT, NqCUBMAPA_MatFront, NqPCUBMAPGM_SETMATFRONT),
-    material_field(E_BACK, NqCUBMAPA_MatBack, NqPCUBMAPGM_SETMATBACK),
-    material_field(E_TOP, NqCUBMAPA_MatTop, NqPCUBMAPGM_SETMATTOP),
-    material_field(E_BOTTOM, NqCUBMAPA_MatBottom, NqPCUBMAPGM_SETMATBOTTOM),
-    material_field(E_LEFT, NqCUBMAPA_MatLeft, NqPCUBMAPGM_SETMATLEFT),
-    material_field(E_RIGHT, NqCUBMAPA_MatRight, NqPCUBMAPGM_SETMATRIGHT),
-    vector_field(E_P0, NqCUBMAPA_P0, NqPCUBMAPGM_CPP0),
-    vector_field(E_P1, NqCUBMAPA_P1, NqPCUBMAPGM_CPP1),
-    vector_field(E_P2, NqCUBMAPA_P2, NqPCUBMAPGM_CPP2),
-    vector_field(E_P3, NqCUBMAPA_P3, NqPCUBMAPGM_CPP3),
-    labelled(float_field(E_WIDTH, NqCUBMAPA_Width, NqPCUBMAPGM_WIDTH), "Width"),
-    labelled(float_field(E_HEIGHT, NqCUBMAPA_Height, NqPCUBMAPGM_HEIGHT), "Height"),
-    labelled(float_field(E_DEPTH, NqCUBMAPA_Depth, NqPCUBMAPGM_DEPTH), "Depth"),
+    radio_field(WINDOW, PAGE, NqCUBMAPA_Projection, NqPCUBMAPGM_SETPROJECTION),
+    material_field(E_FRONT, WINDOW, PAGE, NqCUBMAPA_MatFront, NqPCUBMAPGM_SETMATFRONT),
+    material_field(E_BACK, WINDOW, PAGE, NqCUBMAPA_MatBack, NqPCUBMAPGM_SETMATBACK),
+    material_field(E_TOP, WINDOW, PAGE, NqCUBMAPA_MatTop, NqPCUBMAPGM_SETMATTOP),
+    material_field(E_BOTTOM, WINDOW, PAGE, NqCUBMAPA_MatBottom, NqPCUBMAPGM_SETMATBOTTOM),
+    material_field(E_LEFT, WINDOW, PAGE, NqCUBMAPA_MatLeft, NqPCUBMAPGM_SETMATLEFT),
+    material_field(E_RIGHT, WINDOW, PAGE, NqCUBMAPA_MatRight, NqPCUBMAPGM_SETMATRIGHT),
+    vector_field(E_P0, WINDOW, PAGE, NqCUBMAPA_P0, NqPCUBMAPGM_CPP0),
+    vector_field(E_P1, WINDOW, PAGE, NqCUBMAPA_P1, NqPCUBMAPGM_CPP1),
+    vector_field(E_P2, WINDOW, PAGE, NqCUBMAPA_P2, NqPCUBMAPGM_CPP2),
+    vector_field(E_P3, WINDOW, PAGE, NqCUBMAPA_P3, NqPCUBMAPGM_CPP3),
+    labelled(float_field(E_WIDTH, WINDOW, PAGE, 0, NqUNIU_DISTANCE, NqCUBMAPA_Width, NqPCUBMAPGM_WIDTH), "Width"),
+    labelled(float_field(E_HEIGHT, WINDOW, PAGE, 0, NqUNIU_DISTANCE, NqCUBMAPA_Height, NqPCUBMAPGM_HEIGHT), "Height"),
+    labelled(float_field(E_DEPTH, WINDOW, PAGE, 0, NqUNIU_DISTANCE, NqCUBMAPA_Depth, NqPCUBMAPGM_DEPTH), "Depth"),
 };
 
 // The faces first, then the projection, the points and the sizes.
@@ -89,32 +91,16 @@ const NqINT UPDATE[] = {NqCUBMAPA_Projection, NqCUBMAPA_MatFront, NqCUBMAPA_MatB
 
 NqCLASSREG cubmap_reg;
 
-const Page PAGE_DEF = {NqCLID_CUBEMAPPROPGADGET,
-                       NqCLID_CUBEMAPPING,
-                       "p3cubmap",
-                       "models/geometrics/primitives/cubemap",
-                       locale,
-                       E_COUNT,
-                       nullptr,
-                       0,
-                       FIELDS,
-                       countof(FIELDS),
-                       REFRESH,
-                       countof(REFRESH),
-                       UPDATE,
-                       countof(UPDATE),
-                       &cubmap_reg,
-                       &PROJECTIONS,
-                       NqPCUBMAPGM_FILTERMATERIAL,
-                       nullptr,
-                       nullptr,
-                       false};
-
-void *cubmap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return kind_dispatch(PAGE_DEF, cl, obj, method, p1, p2, p3);
-}
+const Page PAGE_DEF = define(NqCLID_CUBEMAPPROPGADGET, NqCLID_MAPPROPGADGET, "p3cubmap", NqCLID_CUBEMAPPING,
+                             "models/geometrics/primitives/cubemap", locale, E_COUNT, &cubmap_reg)
+                          .with_fields(FIELDS)
+                          .refreshed_in(REFRESH)
+                          .watching(UPDATE)
+                          .converting(Converter::AFTER)
+                          .with_choices(&PROJECTIONS)
+                          .filtering_with(NqPCUBMAPGM_FILTERMATERIAL)
+                          .registering_super(NqRegisterMappropgadgetClass);
 
 } // namespace
 
-int NqRegisterCubeMappingpropgadgetClass(NqAPP *app) { return kind_register(PAGE_DEF, app, cubmap_dispatch); }
+int NqRegisterCubeMappingpropgadgetClass(NqAPP *app) { return p3page::page_register(PAGE_DEF, app); }

@@ -1,15 +1,16 @@
 // The cylinder and disk mapping gadgets are twins: the same eighteen fields in the same two
 // columns, on attributes numbered from each mapping's own base, every field written through the
-// host's gadget-event setter. twin_tables() builds a twin's tables for the mapping-kind scheme
-// (p3mapkind.h) from its attributes; each twin's source adds its catalogue and names.
+// host's gadget-event setter. twin_tables() builds a twin's tables for the page scheme
+// (primgad/p3page.h) from its attributes; each twin's source adds its catalogue and names.
 #ifndef NQ_PRIMGAD_P3CYLDSK_H
 #define NQ_PRIMGAD_P3CYLDSK_H
 
-#include "p3mapkind.h"
+#include "primgad/p3map.h"
+#include "primgad/p3page.h"
 
 namespace p3cd {
 
-using namespace p3mk;
+using namespace p3page;
 
 // The fields in the order of their methods (class id * 1000 + n).
 enum TwinMethod {
@@ -116,11 +117,11 @@ constexpr TwinTables twin_tables(const NqINT (&attributes)[TM_COUNT], NqCLID cli
         const Made &m = order[i];
         const NqINT attribute = attributes[m.method];
         const int method = (int)clid * 1000 + m.method;
-        Field f = m.kind == Kind::VECTOR  ? vector_field(m.label, attribute, method, m.unit)
-                  : m.kind == Kind::FLOAT ? float_field(m.label, attribute, method, m.unit)
-                                          : check_field(m.label, attribute, method);
+        Field f = m.kind == Kind::VECTOR  ? vector_field(m.label, WINDOW, PAGE, attribute, method, m.unit)
+                  : m.kind == Kind::FLOAT ? float_field(m.label, WINDOW, PAGE, 0, m.unit, attribute, method)
+                                          : check_field(m.label, WINDOW, PAGE, attribute, method);
         if (m.box != PAGE) f = in_box(f, m.box, false, m.flags);
-        t.fields[i] = written(f, Write::EVENT);
+        t.fields[i] = routed(f, Route::EVENT);
         t.update[i] = attribute;
     }
     for (int r = 0; r < TM_COUNT; r++)
@@ -130,12 +131,16 @@ constexpr TwinTables twin_tables(const NqINT (&attributes)[TM_COUNT], NqCLID cli
 }
 
 // The scheme's page of a twin.
-constexpr Page twin_page(NqCLID clid, NqCLID mapping, const char *name, const char *help, NqLOCALE *locale,
-                         const TwinTables &tables, NqCLASSREG *reg)
+inline Page twin_page(NqCLID clid, NqCLID mapping, const char *name, const char *help, NqLOCALE *locale,
+                      const TwinTables &tables, NqCLASSREG *reg)
 {
-    return Page{clid,     mapping,       name,     help,           locale,   TE_COUNT,      TWIN_BOXES,
-                TB_COUNT, tables.fields, TM_COUNT, tables.refresh, TM_COUNT, tables.update, TM_COUNT,
-                reg,      nullptr,       0,        nullptr,        nullptr,  false};
+    return define(clid, NqCLID_MAPPROPGADGET, name, mapping, help, locale, TE_COUNT, reg)
+        .with_boxes(TWIN_BOXES)
+        .with_fields(tables.fields)
+        .refreshed_in(tables.refresh)
+        .watching(tables.update)
+        .converting(Converter::AFTER)
+        .registering_super(NqRegisterMappropgadgetClass);
 }
 
 } // namespace p3cd

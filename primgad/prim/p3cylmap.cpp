@@ -44,11 +44,6 @@ NqCLASSREG cylmap_reg;
 const Page PAGE_DEF = twin_page(NqCLID_CYLINDERMAPPROPGADGET, NqCLID_CYLINDERMAPPING, "p3cylmap",
                                 "models/geometrics/primitives/cylindermap", locale, TABLES, &cylmap_reg);
 
-void *cylmap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return kind_dispatch(PAGE_DEF, cl, obj, method, p1, p2, p3);
-}
-
 } // namespace
 
-int NqRegisterCylinderMappingpropgadgetClass(NqAPP *app) { return kind_register(PAGE_DEF, app, cylmap_dispatch); }
+int NqRegisterCylinderMappingpropgadgetClass(NqAPP *app) { return p3page::page_register(PAGE_DEF, app); }

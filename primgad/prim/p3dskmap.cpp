@@ -45,11 +45,6 @@ NqCLASSREG dskmap_reg;
 const Page PAGE_DEF = twin_page(NqCLID_DISKMAPPROPGADGET, NqCLID_DISKMAPPING, "p3dskmap",
                                 "models/geometrics/primitives/diskmap", locale, TABLES, &dskmap_reg);
 
-void *dskmap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return kind_dispatch(PAGE_DEF, cl, obj, method, p1, p2, p3);
-}
-
 } // namespace
 
-int NqRegisterDiskMappingpropgadgetClass(NqAPP *app) { return kind_register(PAGE_DEF, app, dskmap_dispatch); }
+int NqRegisterDiskMappingpropgadgetClass(NqAPP *app) { return p3page::page_register(PAGE_DEF, app); }

@@ -1,4 +1,4 @@
-// The mesh mapping gadget "p3mesmap", a page of the mapping-kind scheme (p3mapkind.h): one row
+// The mesh mapping gadget "p3mesmap", a page of the page scheme (primgad/p3page.h): one row
 // with the points in U and V, the index of the selected point and its position. Its fields
 // write through the handlers below; two methods no field is mapped to take a knot gadget's row.
 #include "primgad/p3mesmap.h"
@@ -6,11 +6,13 @@
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqshapemap.h"
 #include "p3handles.h"
-#include "p3mapkind.h"
+#include "p3util.h"
+#include "primgad/p3map.h"
+#include "primgad/p3page.h"
 
 namespace {
 
-using namespace p3mk;
+using namespace p3page;
 
 enum Entry { E_POINTSU, E_POINTSV, E_SELECTED, E_COUNT };
 
@@ -26,10 +28,12 @@ const Box BOXES[B_COUNT] = {packer_box(NqPAOF_HORIZONTAL, PAGE, 0, 0)};
 
 // The index and the position are shown by the selected-point refresh, not by an attribute.
 const Field FIELDS[] = {
-    written(in_box(int_field(E_POINTSU, NqNUMA_CountU, NqPMESMAPGM_REPARAMU), B_ROW, false), Write::HANDLER),
-    written(in_box(int_field(E_POINTSV, NqNUMA_CountV, NqPMESMAPGM_REPARAMV), B_ROW, false), Write::HANDLER),
-    written(in_box(int_field(E_SELECTED, 0, NqPMESMAPGM_SELECTPOINT), B_ROW, false), Write::HANDLER),
-    written(in_box(labelled(vector_field(-1, 0, NqPMESMAPGM_SETPOINT), ""), B_ROW, false), Write::HANDLER),
+    routed(in_box(int_field(E_POINTSU, WINDOW, PAGE, NqNUMA_CountU, NqPMESMAPGM_REPARAMU), B_ROW, false),
+           Route::HANDLER),
+    routed(in_box(int_field(E_POINTSV, WINDOW, PAGE, NqNUMA_CountV, NqPMESMAPGM_REPARAMV), B_ROW, false),
+           Route::HANDLER),
+    routed(in_box(int_field(E_SELECTED, WINDOW, PAGE, 0, NqPMESMAPGM_SELECTPOINT), B_ROW, false), Route::HANDLER),
+    routed(in_box(labelled(vector_field(-1, WINDOW, PAGE, 0, NqPMESMAPGM_SETPOINT), ""), B_ROW, false), Route::HANDLER),
 };
 
 const NqINT UPDATE[] = {NqNUMA_KnotsU, NqNUMA_KnotsV, NqPRIMA_CountU, NqPRIMA_CountV};
@@ -105,37 +109,28 @@ void mesmap_refresh(const Page &p, Data *d, NqOBJ *list)
                            &point, &index);
 }
 
-const Page PAGE_DEF = {NqCLID_MESHMAPPROPGADGET,
-                       NqCLID_MESHMAPPING,
-                       "p3mesmap",
-                       "models/geometrics/primitives/meshmap",
-                       locale,
-                       E_COUNT,
-                       BOXES,
-                       B_COUNT,
-                       FIELDS,
-                       countof(FIELDS),
-                       nullptr,
-                       0,
-                       UPDATE,
-                       countof(UPDATE),
-                       &mesmap_reg,
-                       nullptr,
-                       0,
-                       mesmap_handler,
-                       mesmap_refresh,
-                       true};
-
-void *mesmap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+// The two knot rows are methods of the page no field is mapped to.
+bool mesmap_methods(const Page &, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *, void *p3, void **result)
 {
-    if ((NqOBJ *)cl != obj && (method == NqPMESMAPGM_KNOTSU || method == NqPMESMAPGM_KNOTSV)) {
-        set_knots(data_of(cl, obj)->model, NqWordToInt(p1),
-                  method == NqPMESMAPGM_KNOTSU ? NqNUMA_KnotsU : NqNUMA_KnotsV, p3);
-        return obj;
-    }
-    return kind_dispatch(PAGE_DEF, cl, obj, method, p1, p2, p3);
+    if (method != NqPMESMAPGM_KNOTSU && method != NqPMESMAPGM_KNOTSV) return false;
+    set_knots(data_of(cl, obj)->model, NqWordToInt(p1), method == NqPMESMAPGM_KNOTSU ? NqNUMA_KnotsU : NqNUMA_KnotsV,
+              p3);
+    *result = obj;
+    return true;
 }
+
+const Page PAGE_DEF = define(NqCLID_MESHMAPPROPGADGET, NqCLID_MAPPROPGADGET, "p3mesmap", NqCLID_MESHMAPPING,
+                             "models/geometrics/primitives/meshmap", locale, E_COUNT, &mesmap_reg)
+                          .with_boxes(BOXES)
+                          .with_fields(FIELDS)
+                          .watching(UPDATE)
+                          .converting(Converter::AFTER)
+                          .realizing(Realize::SUPER)
+                          .handled_by(mesmap_handler)
+                          .refreshing_first(mesmap_refresh)
+                          .answering(mesmap_methods)
+                          .registering_super(NqRegisterMappropgadgetClass);
 
 } // namespace
 
-int NqRegisterMeshMappingpropgadgetClass(NqAPP *app) { return kind_register(PAGE_DEF, app, mesmap_dispatch); }
+int NqRegisterMeshMappingpropgadgetClass(NqAPP *app) { return p3page::page_register(PAGE_DEF, app); }

@@ -42,14 +42,18 @@ void fill_choices(const Choices &c, const NqCLASSREG &reg)
 {
     for (int i = 0; i < c.count; i++) {
         c.label_slots[i] = NqClassRegText(&reg, c.labels[i]);
-        c.tip_slots[i] = NqClassRegText(&reg, c.tips[i]);
+        if (c.tips) c.tip_slots[i] = NqClassRegText(&reg, c.tips[i]);
     }
-    c.label_slots[c.count] = c.tip_slots[c.count] = nullptr;
+    c.label_slots[c.count] = nullptr;
+    if (c.tip_slots) c.tip_slots[c.count] = nullptr;
 }
 
 void clear_choices(const Choices &c)
 {
-    for (int i = 0; i <= c.count; i++) c.label_slots[i] = c.tip_slots[i] = nullptr;
+    for (int i = 0; i <= c.count; i++) {
+        c.label_slots[i] = nullptr;
+        if (c.tip_slots) c.tip_slots[i] = nullptr;
+    }
 }
 
 bool takes_converter(Kind k) { return k == Kind::VECTOR || k == Kind::SHOWN || k == Kind::FLOAT; }
@@ -107,15 +111,18 @@ void *page_set(const Page &p, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creatin
 
 // ---- creation ----
 
-NqCLID widget_class(Kind k)
+NqCLID widget_class(const Field &f)
 {
-    switch (k) {
+    if (f.widget) return f.widget;
+    switch (f.kind) {
     case Kind::VECTOR:
     case Kind::SHOWN: return NqCLID_VECTORGADGET;
     case Kind::FLOAT: return NqCLID_FLOATGADGET;
     case Kind::INT: return NqCLID_INTEGER;
     case Kind::CHECK: return NqCLID_CHECKBOX;
     case Kind::RADIO: return NqCLID_RADIO;
+    case Kind::CYCLE: return NqCLID_CYCLE;
+    case Kind::TEXT: return NqCLID_STRING;
     case Kind::MATERIAL: return NqCLID_LISTLAYERCYCLE;
     }
     return 0;
@@ -123,7 +130,6 @@ NqCLID widget_class(Kind k)
 
 NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
 {
-    static const NqFLOAT angle_min = 0.0, angle_max = 6.283185307179586;
     NqTAG extra[6];
     int n = 0;
     switch (f.kind) {
@@ -131,9 +137,10 @@ NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
     case Kind::VECTOR: extra[n++] = {NqVCGA_UnitType, NqIntToWord(f.unit)}; break;
     case Kind::FLOAT: extra[n++] = {NqFLGA_UnitType, NqIntToWord(f.unit)}; break;
     case Kind::RADIO:
+    case Kind::CYCLE:
         if (!p.choices) return nullptr;
         extra[n++] = {NqMXILTGA_Labels, p.choices->label_slots};
-        extra[n++] = {NqMXILTGA_ToolTips, p.choices->tip_slots};
+        if (p.choices->tip_slots) extra[n++] = {NqMXILTGA_ToolTips, p.choices->tip_slots};
         break;
     case Kind::MATERIAL:
         // No empty choice; material libraries are left out of what the chooser offers.
@@ -142,14 +149,14 @@ NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
         break;
     default: break;
     }
-    if (f.limited) {
-        extra[n++] = {NqFLGA_Min, (void *)&angle_min};
-        extra[n++] = {NqFLGA_Max, (void *)&angle_max};
+    if (f.ranged) { // the table lives as long as the class
+        extra[n++] = {NqFLGA_Min, (void *)&f.lo};
+        extra[n++] = {NqFLGA_Max, (void *)&f.hi};
     }
     extra[n] = {NqTAG_END, nullptr};
     const char *label = f.text >= 0 ? NqClassRegText(p.reg, f.text) : f.fixed;
     NqOBJ *parent = f.parent == WINDOW ? d->window : d->frames[f.parent];
-    NqOBJ *widget = (NqOBJ *)NqObjectCreate(widget_class(f.kind), NqWGA_Parent, parent, NqGA_Text, label, NqGA_ToolTip,
+    NqOBJ *widget = (NqOBJ *)NqObjectCreate(widget_class(f), NqWGA_Parent, parent, NqGA_Text, label, NqGA_ToolTip,
                                             f.tip >= 0 ? NqClassRegText(p.reg, f.tip) : nullptr, NqWGA_HelpURL,
                                             f.help ? p.help : nullptr, NqTAG_MORE, extra);
     if (!widget) return nullptr;
@@ -268,13 +275,22 @@ NqINT widget_int(NqOBJ *widget, NqINT tag)
 void refresh_field(const Field &f, NqOBJ *w, NqOBJ *list)
 {
     if (!w || !f.attribute) return;
+    if (f.shown_as) {
+        if (f.kind == Kind::TEXT)
+            NqOWuSetStringGad(list, w, f.attribute, f.shown_as);
+        else
+            NqOWuSetIntGad(list, w, f.attribute, f.shown_as);
+        return;
+    }
     switch (f.kind) {
     case Kind::VECTOR:
     case Kind::SHOWN: NqOWuSetVectorGad(list, w, f.attribute); break;
     case Kind::FLOAT: NqOWuSetFloatGad(list, w, f.attribute); break;
     case Kind::INT: NqOWuSetIntGad(list, w, f.attribute, NqGIA_Number); break;
     case Kind::CHECK: NqOWuSetIntGad(list, w, f.attribute, NqGCBA_Checked); break;
-    case Kind::RADIO: NqOWuSetIntGad(list, w, f.attribute, NqMXGA_Active); break;
+    case Kind::RADIO:
+    case Kind::CYCLE: NqOWuSetIntGad(list, w, f.attribute, NqMXGA_Active); break;
+    case Kind::TEXT: NqOWuSetStringGad(list, w, f.attribute, NqGSA_String); break;
     case Kind::MATERIAL: NqOWuSetStringGad(list, w, f.attribute, NqLLCA_ActiveByLabel); break;
     }
 }
@@ -289,6 +305,8 @@ void page_refresh(const Page &p, Data *d, NqOBJ *list)
         for (int r = 0; r < n; r++) {
             const int i = p.refresh ? p.refresh[r] : r;
             refresh_field(p.fields[i], d->widgets[i], list);
+            if (p.fields[i].enable && d->widgets[i])
+                NqSetAttrs(d->widgets[i], NqGA_Disabled, NqIntToWord(!p.fields[i].enable(p, d, list)), NqTAG_END);
             // A dependent switch is greyed out only when the whole selection agrees.
             if (i == p.infinite && d->widgets[i] && covers_exist(p, d) && !widget_int(d->widgets[i], NqGA_Conflict))
                 set_covers_disabled(p, d, widget_int(d->widgets[i], NqGCBA_Checked));
@@ -302,6 +320,8 @@ bool page_shows(const Page &p, NqINT tag)
     if (tag == 0 || tag == NqPRIMM_TRANSFORM) return true;
     for (int i = 0; i < p.nupdate; i++)
         if (tag >= p.update[i].first && tag <= p.update[i].last) return true;
+    for (int i = 0; i < p.ntags; i++)
+        if (p.tags[i] == tag) return true;
     return false;
 }
 
@@ -347,6 +367,8 @@ void *write_field(const Page &p, NqOBJ *obj, Data *d, int i, void *p1, void *p3)
     const Field &f = p.fields[i];
     const NqINT event = NqWordToInt(p1);
     NqOBJ *model = d->model;
+    // A page that edits no layer writes nothing and says so.
+    if (!model) return NqIntToWord(FALSE);
     switch (f.route) {
     case Route::NONE:
     case Route::HANDLER: break;
@@ -359,6 +381,10 @@ void *write_field(const Page &p, NqOBJ *obj, Data *d, int i, void *p1, void *p3)
     case Route::INT:
         guarded_write(model, event, d->undo_active, value_kind(f.kind), p3,
                       [&] { NqOWuSetInt(model, f.attribute, NqWordToInt(p3)); });
+        break;
+    case Route::TEXT:
+        guarded_write(model, event, d->undo_active, NqWGK_CHOICE, p3,
+                      [&] { NqOWuSetString(model, f.attribute, (const char *)p3); });
         break;
     case Route::LABEL:
         // The chooser's notification carries nothing: its chosen entry's label is asked for.
@@ -460,7 +486,7 @@ int page_register(const Page &p, NqAPP *app)
     if (!NqClassRegister(app, &def, p.reg)) return FALSE;
     if (!fresh) return TRUE; // bound the first time already
     if (p.choices) fill_choices(*p.choices, *p.reg);
-    p3::install(p.clid, p.model, NqPRPGADT_SPECIFIC);
+    if (p.model) p3::install(p.clid, p.model, NqPRPGADT_SPECIFIC);
     return TRUE;
 }
 

@@ -3,11 +3,13 @@
 #include "primgad/p3parmap.h"
 
 #include "nqobj/nqmapping.h"
-#include "p3mapkind.h"
+#include "p3util.h"
+#include "primgad/p3map.h"
+#include "primgad/p3page.h"
 
 namespace {
 
-using namespace p3mk;
+using namespace p3page;
 
 enum Entry { E_P0, E_P1, E_P2, E_P3, E_WIDTH, E_HEIGHT, E_DEPTH, E_ROLL, E_COUNT };
 
@@ -19,14 +21,14 @@ NqLOCALE locale[E_COUNT] = {
 };
 
 const Field FIELDS[] = {
-    check_field(E_ROLL, NqPARMAPA_Roll, NqPPARMAPGM_ROLL),
-    vector_field(E_P0, NqPARMAPA_P0, NqPPARMAPGM_CPP0),
-    vector_field(E_P1, NqPARMAPA_P1, NqPPARMAPGM_CPP1),
-    vector_field(E_P2, NqPARMAPA_P2, NqPPARMAPGM_CPP2),
-    vector_field(E_P3, NqPARMAPA_P3, NqPPARMAPGM_CPP3),
-    float_field(E_WIDTH, NqPARMAPA_Width, NqPPARMAPGM_WIDTH),
-    float_field(E_HEIGHT, NqPARMAPA_Height, NqPPARMAPGM_HEIGHT),
-    float_field(E_DEPTH, NqPARMAPA_Depth, NqPPARMAPGM_DEPTH),
+    check_field(E_ROLL, WINDOW, PAGE, NqPARMAPA_Roll, NqPPARMAPGM_ROLL),
+    vector_field(E_P0, WINDOW, PAGE, NqPARMAPA_P0, NqPPARMAPGM_CPP0),
+    vector_field(E_P1, WINDOW, PAGE, NqPARMAPA_P1, NqPPARMAPGM_CPP1),
+    vector_field(E_P2, WINDOW, PAGE, NqPARMAPA_P2, NqPPARMAPGM_CPP2),
+    vector_field(E_P3, WINDOW, PAGE, NqPARMAPA_P3, NqPPARMAPGM_CPP3),
+    float_field(E_WIDTH, WINDOW, PAGE, 0, NqUNIU_DISTANCE, NqPARMAPA_Width, NqPPARMAPGM_WIDTH),
+    float_field(E_HEIGHT, WINDOW, PAGE, 0, NqUNIU_DISTANCE, NqPARMAPA_Height, NqPPARMAPGM_HEIGHT),
+    float_field(E_DEPTH, WINDOW, PAGE, 0, NqUNIU_DISTANCE, NqPARMAPA_Depth, NqPPARMAPGM_DEPTH),
 };
 
 // The points and sizes first, the roll switch last.
@@ -37,32 +39,14 @@ const NqINT UPDATE[] = {NqPARMAPA_P0,    NqPARMAPA_P1,     NqPARMAPA_P2,    NqPA
 
 NqCLASSREG parmap_reg;
 
-const Page PAGE_DEF = {NqCLID_PARALLELMAPPROPGADGET,
-                       NqCLID_PARALLELMAPPING,
-                       "p3parmap",
-                       "models/geometrics/primitives/parallelmap",
-                       locale,
-                       E_COUNT,
-                       nullptr,
-                       0,
-                       FIELDS,
-                       countof(FIELDS),
-                       REFRESH,
-                       countof(REFRESH),
-                       UPDATE,
-                       countof(UPDATE),
-                       &parmap_reg,
-                       nullptr,
-                       0,
-                       nullptr,
-                       nullptr,
-                       false};
-
-void *parmap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return kind_dispatch(PAGE_DEF, cl, obj, method, p1, p2, p3);
-}
+const Page PAGE_DEF = define(NqCLID_PARALLELMAPPROPGADGET, NqCLID_MAPPROPGADGET, "p3parmap", NqCLID_PARALLELMAPPING,
+                             "models/geometrics/primitives/parallelmap", locale, E_COUNT, &parmap_reg)
+                          .with_fields(FIELDS)
+                          .refreshed_in(REFRESH)
+                          .watching(UPDATE)
+                          .converting(Converter::AFTER)
+                          .registering_super(NqRegisterMappropgadgetClass);
 
 } // namespace
 
-int NqRegisterParallelMappingpropgadgetClass(NqAPP *app) { return kind_register(PAGE_DEF, app, parmap_dispatch); }
+int NqRegisterParallelMappingpropgadgetClass(NqAPP *app) { return p3page::page_register(PAGE_DEF, app); }

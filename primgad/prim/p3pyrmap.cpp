@@ -3,11 +3,13 @@
 #include "primgad/p3pyrmap.h"
 
 #include "nqobj/nqshapemap.h"
-#include "p3mapkind.h"
+#include "p3util.h"
+#include "primgad/p3map.h"
+#include "primgad/p3page.h"
 
 namespace {
 
-using namespace p3mk;
+using namespace p3page;
 
 enum Entry { E_P0, E_P1, E_P2, E_P3, E_WIDTH, E_HEIGHT, E_DEPTH, E_COUNT };
 
@@ -19,13 +21,13 @@ NqLOCALE locale[E_COUNT] = {
 };
 
 const Field FIELDS[] = {
-    vector_field(E_P0, NqPYRMAPA_P0, NqPPYRMAPGM_CPP0),
-    vector_field(E_P1, NqPYRMAPA_P1, NqPPYRMAPGM_CPP1),
-    vector_field(E_P2, NqPYRMAPA_P2, NqPPYRMAPGM_CPP2),
-    vector_field(E_P3, NqPYRMAPA_P3, NqPPYRMAPGM_CPP3),
-    float_field(E_WIDTH, NqPYRMAPA_Width, NqPPYRMAPGM_WIDTH),
-    float_field(E_HEIGHT, NqPYRMAPA_Height, NqPPYRMAPGM_HEIGHT),
-    float_field(E_DEPTH, NqPYRMAPA_Depth, NqPPYRMAPGM_DEPTH),
+    vector_field(E_P0, WINDOW, PAGE, NqPYRMAPA_P0, NqPPYRMAPGM_CPP0),
+    vector_field(E_P1, WINDOW, PAGE, NqPYRMAPA_P1, NqPPYRMAPGM_CPP1),
+    vector_field(E_P2, WINDOW, PAGE, NqPYRMAPA_P2, NqPPYRMAPGM_CPP2),
+    vector_field(E_P3, WINDOW, PAGE, NqPYRMAPA_P3, NqPPYRMAPGM_CPP3),
+    float_field(E_WIDTH, WINDOW, PAGE, 0, NqUNIU_DISTANCE, NqPYRMAPA_Width, NqPPYRMAPGM_WIDTH),
+    float_field(E_HEIGHT, WINDOW, PAGE, 0, NqUNIU_DISTANCE, NqPYRMAPA_Height, NqPPYRMAPGM_HEIGHT),
+    float_field(E_DEPTH, WINDOW, PAGE, 0, NqUNIU_DISTANCE, NqPYRMAPA_Depth, NqPPYRMAPGM_DEPTH),
 };
 
 const NqINT UPDATE[] = {NqPYRMAPA_P0,    NqPYRMAPA_P1,     NqPYRMAPA_P2,   NqPYRMAPA_P3,
@@ -33,32 +35,13 @@ const NqINT UPDATE[] = {NqPYRMAPA_P0,    NqPYRMAPA_P1,     NqPYRMAPA_P2,   NqPYR
 
 NqCLASSREG pyrmap_reg;
 
-const Page PAGE_DEF = {NqCLID_PYRAMIDMAPPROPGADGET,
-                       NqCLID_PYRAMIDMAPPING,
-                       "p3pyrmap",
-                       "models/geometrics/primitives/pyramidmap",
-                       locale,
-                       E_COUNT,
-                       nullptr,
-                       0,
-                       FIELDS,
-                       countof(FIELDS),
-                       nullptr,
-                       0,
-                       UPDATE,
-                       countof(UPDATE),
-                       &pyrmap_reg,
-                       nullptr,
-                       0,
-                       nullptr,
-                       nullptr,
-                       false};
-
-void *pyrmap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return kind_dispatch(PAGE_DEF, cl, obj, method, p1, p2, p3);
-}
+const Page PAGE_DEF = define(NqCLID_PYRAMIDMAPPROPGADGET, NqCLID_MAPPROPGADGET, "p3pyrmap", NqCLID_PYRAMIDMAPPING,
+                             "models/geometrics/primitives/pyramidmap", locale, E_COUNT, &pyrmap_reg)
+                          .with_fields(FIELDS)
+                          .watching(UPDATE)
+                          .converting(Converter::AFTER)
+                          .registering_super(NqRegisterMappropgadgetClass);
 
 } // namespace
 
-int NqRegisterPyramidMappingpropgadgetClass(NqAPP *app) { return kind_register(PAGE_DEF, app, pyrmap_dispatch); }
+int NqRegisterPyramidMappingpropgadgetClass(NqAPP *app) { return p3page::page_register(PAGE_DEF, app); }

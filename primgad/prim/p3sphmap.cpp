@@ -3,11 +3,13 @@
 #include "primgad/p3sphmap.h"
 
 #include "nqobj/nqshapemap.h"
-#include "p3mapkind.h"
+#include "p3util.h"
+#include "primgad/p3map.h"
+#include "primgad/p3page.h"
 
 namespace {
 
-using namespace p3mk;
+using namespace p3page;
 
 enum Entry { E_ENVIRONMENT, E_AXES, E_LENGTHS, E_CENTER, E_AXISA, E_AXISB, E_AXISC, E_LENA, E_LENB, E_LENC, E_COUNT };
 
@@ -30,14 +32,17 @@ enum BoxIndex { AXES, LENGTHS };
 const Box BOXES[] = {frame_box(E_AXES, 1), frame_box(E_LENGTHS, 1)};
 
 const Field FIELDS[] = {
-    check_field(E_ENVIRONMENT, NqSPHMAPA_EnvironmentMap, NqPSPHMAPGM_SETENVIRONMENT),
-    in_box(vector_field(E_CENTER, NqSPHMAPA_Center, NqPSPHMAPGM_SETCENTER), AXES, true),
-    in_box(vector_field(E_AXISA, NqSPHMAPA_A, NqPSPHMAPGM_SETA), AXES, true),
-    in_box(vector_field(E_AXISB, NqSPHMAPA_B, NqPSPHMAPGM_SETB), AXES, true),
-    in_box(vector_field(E_AXISC, NqSPHMAPA_C, NqPSPHMAPGM_SETC), AXES, true),
-    in_box(float_field(E_LENA, NqSPHMAPA_LengthA, NqPSPHMAPGM_LENGTHA), LENGTHS, true),
-    in_box(float_field(E_LENB, NqSPHMAPA_LengthB, NqPSPHMAPGM_LENGTHB), LENGTHS, true),
-    in_box(float_field(E_LENC, NqSPHMAPA_LengthC, NqPSPHMAPGM_LENGTHC), LENGTHS, true),
+    check_field(E_ENVIRONMENT, WINDOW, PAGE, NqSPHMAPA_EnvironmentMap, NqPSPHMAPGM_SETENVIRONMENT),
+    in_box(vector_field(E_CENTER, WINDOW, PAGE, NqSPHMAPA_Center, NqPSPHMAPGM_SETCENTER), AXES, true),
+    in_box(vector_field(E_AXISA, WINDOW, PAGE, NqSPHMAPA_A, NqPSPHMAPGM_SETA), AXES, true),
+    in_box(vector_field(E_AXISB, WINDOW, PAGE, NqSPHMAPA_B, NqPSPHMAPGM_SETB), AXES, true),
+    in_box(vector_field(E_AXISC, WINDOW, PAGE, NqSPHMAPA_C, NqPSPHMAPGM_SETC), AXES, true),
+    in_box(float_field(E_LENA, WINDOW, PAGE, 0, NqUNIU_DISTANCE, NqSPHMAPA_LengthA, NqPSPHMAPGM_LENGTHA), LENGTHS,
+           true),
+    in_box(float_field(E_LENB, WINDOW, PAGE, 0, NqUNIU_DISTANCE, NqSPHMAPA_LengthB, NqPSPHMAPGM_LENGTHB), LENGTHS,
+           true),
+    in_box(float_field(E_LENC, WINDOW, PAGE, 0, NqUNIU_DISTANCE, NqSPHMAPA_LengthC, NqPSPHMAPGM_LENGTHC), LENGTHS,
+           true),
 };
 
 const NqINT UPDATE[] = {NqSPHMAPA_EnvironmentMap, NqSPHMAPA_Center,  NqSPHMAPA_A,      NqSPHMAPA_B, NqSPHMAPA_C,
@@ -45,32 +50,14 @@ const NqINT UPDATE[] = {NqSPHMAPA_EnvironmentMap, NqSPHMAPA_Center,  NqSPHMAPA_A
 
 NqCLASSREG sphmap_reg;
 
-const Page PAGE_DEF = {NqCLID_SPHMAPPROPGADGET,
-                       NqCLID_SPHEREMAPPING,
-                       "p3sphmap",
-                       "models/geometrics/primitives/spheremap",
-                       locale,
-                       E_COUNT,
-                       BOXES,
-                       countof(BOXES),
-                       FIELDS,
-                       countof(FIELDS),
-                       nullptr,
-                       0,
-                       UPDATE,
-                       countof(UPDATE),
-                       &sphmap_reg,
-                       nullptr,
-                       0,
-                       nullptr,
-                       nullptr,
-                       false};
-
-void *sphmap_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return kind_dispatch(PAGE_DEF, cl, obj, method, p1, p2, p3);
-}
+const Page PAGE_DEF = define(NqCLID_SPHMAPPROPGADGET, NqCLID_MAPPROPGADGET, "p3sphmap", NqCLID_SPHEREMAPPING,
+                             "models/geometrics/primitives/spheremap", locale, E_COUNT, &sphmap_reg)
+                          .with_boxes(BOXES)
+                          .with_fields(FIELDS)
+                          .watching(UPDATE)
+                          .converting(Converter::AFTER)
+                          .registering_super(NqRegisterMappropgadgetClass);
 
 } // namespace
 
-int NqRegisterSphereMappingpropgadgetClass(NqAPP *app) { return kind_register(PAGE_DEF, app, sphmap_dispatch); }
+int NqRegisterSphereMappingpropgadgetClass(NqAPP *app) { return p3page::page_register(PAGE_DEF, app); }

@@ -1,7 +1,7 @@
 // A property page given as a table alone (primgad/p3page.h, no hand code) in the host's headless
 // properties window: it is registered and bound, shows its fields for a selected object, a drag
-// is one undo step that gives the saved record back, a mixed selection marks the conflict, and
-// closing the window mid-drag closes the step.
+// is one undo step that gives the saved record back, a mixed selection marks the conflict and
+// asks the enabling rule, and closing the window mid-drag closes the step.
 #include <string>
 #include <vector>
 
@@ -24,13 +24,26 @@ NqLOCALE texts[E_COUNT] = {{(char *)"Size", (char *)"Size", 0},
                            {(char *)"Length", (char *)"Length:", 0},
                            {(char *)"Width", (char *)"Width:", 0}};
 
+// Width is offered for one object at a time.
+bool one_selected(const p3page::Page &, const p3page::Data *, NqOBJ *list)
+{
+    int n = 0;
+    NqLIST *nodes = nullptr;
+    NqSendMsgA3(list, NqSLIM_LOCKSHARED, nullptr, nullptr, nullptr);
+    NqGetAttrs(list, NqSLIA_List, &nodes, NqTAG_END);
+    for (NqNODE *node = nodes ? nodes->head : nullptr; node && node->next; node = node->next) n++;
+    NqSendMsgA3(list, NqSLIM_RELEASE, nullptr, nullptr, nullptr);
+    return n == 1;
+}
+
 enum { SIZE };
 constexpr p3page::Box boxes[] = {p3page::frame_box(E_SIZE, 1)};
 constexpr p3page::Field fields[] = {
     p3page::vector_field(E_CENTER, p3page::WINDOW, p3page::PAGE, NqSPHA_Center, M_CENTER),
     p3page::float_field(E_LENGTH, SIZE, SIZE, p3page::FILLX, NqUNIU_DISTANCE, NqSPHA_LengthA, M_LENGTH),
-    p3page::float_field(E_WIDTH, SIZE, SIZE, p3page::FILLX, NqUNIU_DISTANCE, NqSPHA_LengthB, M_WIDTH,
-                        p3page::Route::EVENT),
+    p3page::enabled_when(p3page::float_field(E_WIDTH, SIZE, SIZE, p3page::FILLX, NqUNIU_DISTANCE, NqSPHA_LengthB,
+                                             M_WIDTH, p3page::Route::EVENT),
+                         one_selected),
 };
 constexpr p3page::TagRange watched[] = {{NqSPHA_Center, NqSPHA_LengthB}};
 
@@ -85,6 +98,7 @@ TEST_F(TablePageTest, ShowsItsFieldsForTheSelectedObjectAndWatchesItsTags)
               (std::vector<std::string>{"Center:", "Length:", "Width:"}));
     EXPECT_DOUBLE_EQ(getf(widget("Length:"), NqFLGA_Float), 2.5);
     EXPECT_EQ(conflict(widget("Length:")), 0);
+    EXPECT_EQ(geti(widget("Width:"), NqGA_Disabled), 0);
     EXPECT_TRUE(NqSendMsgA3(g, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(NqSPHA_LengthB)));
     EXPECT_FALSE(NqSendMsgA3(g, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(NqSPHA_LengthC)));
 }
@@ -124,6 +138,7 @@ TEST_F(TablePageTest, AMixedSelectionIsMarkedAndAClickOrRefreshWritesNothing)
     ASSERT_NE(g, nullptr);
     NqOBJ *w = widget("Length:");
     EXPECT_NE(conflict(w), 0);
+    EXPECT_NE(geti(widget("Width:"), NqGA_Disabled), 0) << "the enabling rule is asked at the refresh";
     const std::string ra = rtest::record_of(a), rb = rtest::record_of(b);
     const NqINT steps = geti(layer, NqOLAYA_UndoSteps);
     ASSERT_TRUE(NqHostGadPress(w));
