@@ -20,9 +20,9 @@
 //       p3page::check_field(E_CLOSED, p3page::WINDOW, p3page::PAGE, MYA_Closed, MYM_CLOSED)};
 //   constexpr p3page::TagRange watched[] = {{MYA_Length, MYA_Closed}};
 //   NqCLASSREG my_reg;
-//   p3page::Page my_page = p3page::define(MYCLID_PAGE, NqCLID_PROPERTIESGADGETS, "p3mine", MYCLID_OBJECT,
-//                                       "help/path", texts, E_COUNT, &my_reg)
-//                              .with_boxes(boxes).with_fields(fields).watching(watched);
+//   const p3page::Page my_page = p3page::define(MYCLID_PAGE, NqCLID_PROPERTIESGADGETS, "p3mine",
+//                                               MYCLID_OBJECT, "help/path", texts, E_COUNT, &my_reg)
+//                                    .with_boxes(boxes).with_fields(fields).watching(watched);
 //   int NqRegisterMinepropgadgetClass(NqAPP *app) { return p3page::page_register(my_page, app); }
 //
 // No dispatcher is written: the scheme's dispatcher finds the page by its class. Fields are made
@@ -34,21 +34,22 @@
 // ranges and the single tags it is given (`watching`); tags 0 and NqPRIMM_TRANSFORM always.
 //
 // ---- Field kinds and write routes ----
-// Kind: VECTOR, SHOWN (a read-only vector, never mapped), FLOAT (unit, optional 0..2 pi limit),
+// Kind: VECTOR, SHOWN (a read-only vector, never mapped), FLOAT (unit, optional range),
 // INT (integer field), CHECK (check box), RADIO and CYCLE (the page's Choices), TEXT (a string
 // field), MATERIAL (a list-layer cycle of the materials, material libraries left out; needs
 // Page::filter_method). `widget` puts another widget class in a kind's place (a slider for an
 // INT, a time gadget for a FLOAT) and `shown_as` the widget tag its refresh sets; `ranged` gives
 // a FLOAT field its range; `enable` is a field's enabling rule, asked at every refresh.
 // Route: VALUE (vector / float record inside the page's bracket), INT (the integer p3; a check box
-// and a cycle choose, an integer field is entered), TEXT (the string p3, chosen), LABEL (the chosen label of a MATERIAL field), EVENT (the
-// host's gadget-event setter, same bracket), UNCOVER (a check that also makes the solid hollow, one
-// step), INFINITE (a check that greys out Page::covers while on), HANDLER (Page::handler).
+// and a cycle choose, an integer field is entered), TEXT (the string p3, chosen), LABEL (the
+// chosen label of a MATERIAL field), EVENT (the host's gadget-event setter, same bracket), UNCOVER
+// (a check that also makes the solid hollow, one step), INFINITE (a check that greys out
+// Page::covers while on), HANDLER (Page::handler). Without a model nothing is written.
 //
 // ---- Hooks ----
 // handler: writes of Route::HANDLER fields (they write through p3page::guarded_write or
-//          p3page::chosen_write below, the one write path); own_refresh: a refresh step run before the
-//          table's; layout: widgets the table cannot express, made after the table's (it owns
+//          p3page::chosen_write below, the one write path); own_refresh: a refresh step run
+//          before the table's; layout: widgets the table cannot express, made after the table's (it owns
 //          them: unmap them in `methods` on NqRM_DELETE and answer false there); methods: the
 //          page's own methods, asked first for every message to an instance but its creation
 //          (answer true when handled); register_super: registers the superclass first.
@@ -63,14 +64,26 @@
 //   AFTER, realize SUPER; Write::X became Route::X, the rows name WINDOW, PAGE (or use in_box);
 //   a list of update tags is `watching(tags)`; fixed labels (`labelled`), Choices, filter_method,
 //   handler and own_refresh kept their meaning; methods no field is mapped to go into `methods`.
-// - p3map.cpp's member-pointer tables: one Field per member, the attribute instead of the member;
-//   cycles with catalogue labels are RADIO fields with Choices.
-// - p3family.h / p3wirefamily.h / p3physscheme.h / p3lskind.h / p3objgad.h: their row types become
-//   Fields; shared rows become constexpr arrays of Fields that several pages list; whatever a
-//   family computes (derived values, enabling) goes into own_refresh.
+// - p3map.cpp (the mapping gadget, superclass of the mapping kinds): its member-pointer rows are
+//   Fields one to one (K_VECTOR, K_FLOAT, K_CHECK, K_INT the same kinds; the member pointers
+//   become field indices, p3page::widget_of); its two selectors are MATERIAL fields that also
+//   offer "None" and, for the effect, read another layer: give Kind::MATERIAL those two options.
+// - p3family.h (constructor gadgets): FamilyWidget rows are Fields (clid -> kind or `as_widget`,
+//   labels -> CYCLE with Choices, unit_tag/converter_tag follow from the kind); super
+//   NqCLID_CONSTRUCTORPROPERTYGADGET; `install` false is model 0; show_animator needs a creation
+//   tag passed to the superclass (an option of Page to add).
+// - p3wirefamily.h (wire options): WireWidget rows are Fields (shown_as -> `as_widget`); the
+//   STEPPING write is Route::HANDLER; a gadget bound to several object classes calls p3::install
+//   for the others after page_register (or Page gets a list of models).
+// - p3physscheme.h (dynamics): Row -> Field (INT_ON_RELEASE and INT -> Route::INT on a CHECK /
+//   CYCLE, the *_BRACKET writes -> Route::VALUE, or INT with an INT kind; slider max -> a range
+//   on INT kinds, to add); its box whose check box opens and closes the frame, with a class-wide
+//   open state, stays a `layout` + `methods` hook unless a second page needs it.
+// - p3lskind.h (light kinds) and p3objgad.h: rows as Fields; the soft-shadow walk is an `enable`
+//   rule; p3objgad's unmapped display text field is a TEXT field with method 0.
 // - Hand-written pages (p3defmap.cpp, p3polygon.cpp, the measure, building and subdivision pages):
-//   the plain fields as rows; the special widgets through layout + methods, their writes through
-//   p3page::guarded_write / chosen_write.
+//   the plain fields as rows; the special widgets (channel gadgets, point selection, knot rows)
+//   through layout + methods, their writes through p3page::guarded_write / chosen_write.
 #ifndef NQ_PRIMGAD_P3PAGE_H
 #define NQ_PRIMGAD_P3PAGE_H
 

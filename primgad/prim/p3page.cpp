@@ -38,6 +38,17 @@ bool remember(const Page &p)
     return true;
 }
 
+// A freed class forgets its page: the page may live in a plug-in that is unloaded next.
+void forget(const Page &p)
+{
+    for (int i = 0; i < npages; i++)
+        if (pages[i] == &p) {
+            pages[i] = pages[--npages];
+            pages[npages] = nullptr;
+            return;
+        }
+}
+
 void fill_choices(const Choices &c, const NqCLASSREG &reg)
 {
     for (int i = 0; i < c.count; i++) {
@@ -436,6 +447,7 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(p.reg);
             if (p.choices) clear_choices(*p.choices);
+            forget(p);
             return NULL;
         }
         if (method != NqRM_CREATE) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
