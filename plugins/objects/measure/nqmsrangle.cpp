@@ -26,7 +26,6 @@ nqmsr::WireBinding wire;
 std::atomic<int> instance_counter{0}; // numbers the default names
 
 const NqFLOAT DEFAULT_THRESHOLD = 0.95;
-const int RENDER_SWITCHES = NqMEF_RENDERRAYTRACE | NqMEF_RENDERSCANLINE | NqMEF_RENDERPOSTPR;
 // The newest record layout this class reads.
 const int RECORD_VERSION = 1;
 const int ARC_POINTS = 32;
@@ -277,7 +276,7 @@ void *angle_render(NqCLASS *cl, NqOBJ *obj, NqTAG *render_tags, NqTAG *tags)
     NqINT flags = 0;
     NqGetAttrs(obj, NqMSRBASEA_TextSize, &textsize, NqMSRBASEA_Radius, &radius, NqMSRBASEA_Flags, &flags, NqAMEA_Angle,
                &angle, NqTAG_END);
-    if (!(flags & RENDER_SWITCHES)) return (void *)1;
+    if (!(flags & nqmsr::RENDER_SWITCHES)) return (void *)1;
     const NqFLOAT ts = textsize * 0.001;
     NqFLOAT r = radius * 0.001;
     NqOBJ *rt = (NqOBJ *)NqTagVal(render_tags, NqPRIMA_RenderEngine, NULL);
