@@ -1,6 +1,8 @@
 // What the building, roof and room classes do alike as classes: see nqbuildclass.h.
 #include "nqbuildclass.h"
 
+#include <initializer_list>
+
 #include "nqobj/nqlevel.h"
 #include "plugins/objects/wall/nqbuildbase.h"
 #include "plugins/objects/wall/nqroom.h"
@@ -56,6 +58,17 @@ bool class_method(const BuildingClass &c, NqCLASS *cl, NqOBJ *obj, int method, v
         return true;
     default: return false;
     }
+}
+
+int register_class(NqAPP *app, const NqCLASSDEF &def, const BuildingClass &c, void (*reset)())
+{
+    if (NqClassFind(def.clid) && c.reg->cl) return 1;
+    if (!NqClassFind(NqCLID_LEVEL) || !NqClassRegister(app, &def, c.reg)) return 0;
+    reset();
+    for (ExtraTags *list : {c.map_tags, c.wire_tags, c.geometry_tags, c.boolean_tags})
+        if (list) list->clear();
+    NqSetClassAttrs(def.clid, NqRCA_Description, NqClassRegText(c.reg, 0), NqTAG_END);
+    return 1;
 }
 
 NqTAGNAME points_descr(NqSIZE instance_field)

@@ -39,6 +39,12 @@ struct BuildingClass {
 // The class object's own messages of such a class; false for other messages and for instances.
 bool class_method(const BuildingClass &c, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p3, void **answer);
 
+// Registers such a class (a subclass of the level) once: 1 when it is registered, already or now,
+// 0 when it cannot be. Registered anew (a new application in the same process), its tag lists
+// start empty and `reset` gives its instance numbering and class defaults their first values;
+// then the class takes its first catalogue text as its description.
+int register_class(NqAPP *app, const NqCLASSDEF &def, const BuildingClass &c, void (*reset)());
+
 // The descriptor of a point table in the instance field NqTN_INSTANCE(record, field): its count,
 // point size and selection come with it.
 NqTAGNAME points_descr(NqSIZE instance_field);

@@ -464,15 +464,8 @@ int NqRegisterRoofClass(NqAPP *app)
                            {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {
         NqCLID_LEVEL, NqCLID_ROOF, roof_dispatch, (int)sizeof(RoofData), "nqroof", "nqwall", roof_texts, 1, tags, NULL};
-    if (NqClassFind(NqCLID_ROOF) && roof_reg.cl) return 1;
-    if (!NqClassFind(NqCLID_LEVEL) || !NqClassRegister(app, &def, &roof_reg)) return 0;
-    // A class registered anew (a new application in the same process) numbers its objects and
-    // takes its defaults from the start.
-    instance_counter = 0;
-    defaults = Defaults{};
-    roof_map_tags.clear();
-    roof_wire_tags.clear();
-    roof_geometry_tags.clear();
-    NqSetClassAttrs(NqCLID_ROOF, NqRCA_Description, NqClassRegText(&roof_reg, 0), NqTAG_END);
-    return 1;
+    return nqwall::register_class(app, def, building_class, [] {
+        instance_counter = 0;
+        defaults = Defaults{};
+    });
 }

@@ -540,16 +540,8 @@ int NqRegisterRoomClass(NqAPP *app)
                            {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {
         NqCLID_LEVEL, NqCLID_ROOM, room_dispatch, (int)sizeof(RoomData), "nqroom", "nqwall", room_texts, 1, tags, NULL};
-    if (NqClassFind(NqCLID_ROOM) && room_reg.cl) return 1;
-    if (!NqClassFind(NqCLID_LEVEL) || !NqClassRegister(app, &def, &room_reg)) return 0;
-    // A class registered anew (a new application in the same process) numbers its objects and
-    // takes its defaults from the start.
-    instance_counter = 0;
-    defaults = Defaults{};
-    room_map_tags.clear();
-    room_wire_tags.clear();
-    room_geometry_tags.clear();
-    room_bool_tags.clear();
-    NqSetClassAttrs(NqCLID_ROOM, NqRCA_Description, NqClassRegText(&room_reg, 0), NqTAG_END);
-    return 1;
+    return nqwall::register_class(app, def, building_class, [] {
+        instance_counter = 0;
+        defaults = Defaults{};
+    });
 }

@@ -486,15 +486,8 @@ int NqRegisterWallClass(NqAPP *app)
                            {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {
         NqCLID_LEVEL, NqCLID_WALL, wall_dispatch, (int)sizeof(WallData), "nqwall", "nqwall", wall_texts, 1, tags, NULL};
-    if (NqClassFind(NqCLID_WALL) && wall_reg.cl) return 1;
-    if (!NqClassFind(NqCLID_LEVEL) || !NqClassRegister(app, &def, &wall_reg)) return 0;
-    // A class registered anew (a new application in the same process) numbers its objects and
-    // takes its defaults from the start.
-    instance_counter = 0;
-    defaults = Defaults{};
-    map_tags.clear();
-    wire_tags.clear();
-    geometry_tags.clear();
-    NqSetClassAttrs(NqCLID_WALL, NqRCA_Description, NqClassRegText(&wall_reg, 0), NqTAG_END);
-    return 1;
+    return nqwall::register_class(app, def, building_class, [] {
+        instance_counter = 0;
+        defaults = Defaults{};
+    });
 }
