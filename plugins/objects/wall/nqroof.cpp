@@ -261,10 +261,7 @@ void *roof_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             result = t;
         }
     }
-    if (geometry) {
-        nqwall::refreshgeomflags(obj);
-        NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
-    }
+    if (geometry) axis_points_changed(obj);
     return result;
 }
 

@@ -183,13 +183,6 @@ void set_height(NqOBJ *obj, RoomData *d, NqFLOAT h)
     VAdd(&d->points[1], &d->points[0], &v);
 }
 
-// After the points changed: the cached box, size and centre and the wire follow them.
-void points_changed(NqOBJ *obj)
-{
-    nqwall::refreshgeomflags(obj);
-    NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
-}
-
 void *room_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 {
     RoomData *d = idata(cl, obj);
@@ -254,7 +247,7 @@ void *room_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             result = t;
         }
     }
-    if (geometry) points_changed(obj);
+    if (geometry) axis_points_changed(obj);
     return result;
 }
 

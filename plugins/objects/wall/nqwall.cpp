@@ -200,10 +200,7 @@ void *wall_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             result = t;
         }
     }
-    if (geometry) {
-        refreshgeomflags(obj);
-        NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
-    }
+    if (geometry) axis_points_changed(obj);
     return result;
 }
 
