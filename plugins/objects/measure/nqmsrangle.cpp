@@ -409,7 +409,5 @@ int NqRegisterAngleMeasureClass(NqAPP *app)
                                    1,
                                    version,
                                    NULL};
-    if (!NqRegisterMeasureBaseClass(app) || !NqClassRegister(app, &def, &angle_reg)) return 0;
-    NqSetClassAttrs(NqCLID_ANGLEMEASURE, NqRCA_Description, NqClassRegText(&angle_reg, 0), NqTAG_END);
-    return 1;
+    return nqmsr::register_measure_class(app, def, &angle_reg);
 }

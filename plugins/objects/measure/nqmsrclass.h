@@ -153,4 +153,8 @@ inline bool class_release_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, 
     }
 }
 
+// Registers a measure class (a subclass of the measure base, which is registered first) from
+// `def`; its first catalogue text becomes its description. 1, or 0 when it cannot be.
+int register_measure_class(NqAPP *app, const NqCLASSDEF &def, NqCLASSREG *reg);
+
 } // namespace nqmsr

@@ -355,7 +355,5 @@ int NqRegisterMeasureClass(NqAPP *app)
                                    1,
                                    version,
                                    NULL};
-    if (!NqRegisterMeasureBaseClass(app) || !NqClassRegister(app, &def, &measure_reg)) return 0;
-    NqSetClassAttrs(NqCLID_MEASURE, NqRCA_Description, NqClassRegText(&measure_reg, 0), NqTAG_END);
-    return 1;
+    return nqmsr::register_measure_class(app, def, &measure_reg);
 }

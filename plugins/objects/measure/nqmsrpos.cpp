@@ -496,7 +496,5 @@ int NqRegisterPositionMarkClass(NqAPP *app)
                                    1,
                                    tags,
                                    NULL};
-    if (!NqRegisterMeasureBaseClass(app) || !NqClassRegister(app, &def, &posmark_reg)) return 0;
-    NqSetClassAttrs(NqCLID_POSITIONMARK, NqRCA_Description, NqClassRegText(&posmark_reg, 0), NqTAG_END);
-    return 1;
+    return nqmsr::register_measure_class(app, def, &posmark_reg);
 }
