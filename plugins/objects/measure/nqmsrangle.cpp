@@ -201,10 +201,8 @@ void *angle_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 // the text size sat among this class's fields.
 void *angle_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqanglemeasure: NqRM_READ without a file object");
-    // Without the table the layout of the record is unknown: it is not guessed.
-    if (!NqTagFind(NqRA_ClidVersionTagList, tags)) NqFAIL(NULL, "nqanglemeasure: NqRM_READ without a version table");
+    NqOBJ *file = nqmsr::record_file(tags, true, "nqanglemeasure");
+    if (!file) return NULL;
     const int version = NqVersionForClid(NqCLID_ANGLEMEASURE, tags);
     if (version > RECORD_VERSION)
         NqFAIL(NULL, "nqanglemeasure: record version %d is newer than %d", version, RECORD_VERSION);
@@ -235,8 +233,8 @@ void *angle_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *angle_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqanglemeasure: NqRM_WRITE without a file object");
+    NqOBJ *file = nqmsr::record_file(tags, false, "nqanglemeasure");
+    if (!file) return NULL;
     if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
     nqanglemeasuredata *d = idata(cl, obj);
     for (const NqVECTOR &p : d->points)

@@ -145,10 +145,8 @@ void *msrbase_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 // The record after the primitive's: flags (byte), text size and radius (8-byte floats).
 void *msrbase_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqmsrbase: NqRM_READ without a file object");
-    // Without the table the layout of the record is unknown: it is not guessed.
-    if (!NqTagFind(NqRA_ClidVersionTagList, tags)) NqFAIL(NULL, "nqmsrbase: NqRM_READ without a version table");
+    NqOBJ *file = nqmsr::record_file(tags, true, "nqmsrbase");
+    if (!file) return NULL;
     if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
     int version = 0;
     if (!nqmsr::version_in_table(tags, NqCLID_MEASUREBASE, &version))
@@ -171,8 +169,8 @@ void *msrbase_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *msrbase_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqmsrbase: NqRM_WRITE without a file object");
+    NqOBJ *file = nqmsr::record_file(tags, false, "nqmsrbase");
+    if (!file) return NULL;
     if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
     nqidata *d = idata(cl, obj);
     if (!NqSendMsgA3(file, NqFM_WRITEBYTE, NULL, NULL, NqIntToWord(d->flags)) ||

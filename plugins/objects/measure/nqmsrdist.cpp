@@ -172,10 +172,8 @@ void *measure_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 // there, and the text size sat among this class's fields.
 void *measure_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqmeasure: NqRM_READ without a file object");
-    // Without the table the layout of the record is unknown: it is not guessed.
-    if (!NqTagFind(NqRA_ClidVersionTagList, tags)) NqFAIL(NULL, "nqmeasure: NqRM_READ without a version table");
+    NqOBJ *file = nqmsr::record_file(tags, true, "nqmeasure");
+    if (!file) return NULL;
     const int version = NqVersionForClid(NqCLID_MEASURE, tags);
     if (version > RECORD_VERSION)
         NqFAIL(NULL, "nqmeasure: record version %d is newer than %d", version, RECORD_VERSION);
@@ -211,8 +209,8 @@ void *measure_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *measure_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqmeasure: NqRM_WRITE without a file object");
+    NqOBJ *file = nqmsr::record_file(tags, false, "nqmeasure");
+    if (!file) return NULL;
     if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
     nqmeasuredata *d = idata(cl, obj);
     if (!NqVectorWrite(&d->points[0], file) || !NqVectorWrite(&d->points[1], file) ||

@@ -177,10 +177,8 @@ void *posmark_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 // a float of their own after the point; version 2 had no style.
 void *posmark_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqposmark: NqRM_READ without a file object");
-    // Without the table the layout of the record is unknown: it is not guessed.
-    if (!NqTagFind(NqRA_ClidVersionTagList, tags)) NqFAIL(NULL, "nqposmark: NqRM_READ without a version table");
+    NqOBJ *file = nqmsr::record_file(tags, true, "nqposmark");
+    if (!file) return NULL;
     int version = RECORD_VERSION;
     const bool named = nqmsr::version_in_table(tags, NqCLID_POSITIONMARK, &version);
     if (version > RECORD_VERSION)
@@ -220,8 +218,8 @@ void *posmark_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *posmark_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqposmark: NqRM_WRITE without a file object");
+    NqOBJ *file = nqmsr::record_file(tags, false, "nqposmark");
+    if (!file) return NULL;
     if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
     nqposmarkdata *d = idata(cl, obj);
     if (!NqVectorWrite(&d->point, file) ||

@@ -221,10 +221,8 @@ bool read_long(NqOBJ *file, NqINT *v)
 // switches and radius. The fields of the record are taken only when all of them were read.
 void *volmeasure_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqvolmeasure: NqRM_READ without a file object");
-    // Without the table the layout of the record is unknown: it is not guessed.
-    if (!NqTagFind(NqRA_ClidVersionTagList, tags)) NqFAIL(NULL, "nqvolmeasure: NqRM_READ without a version table");
+    NqOBJ *file = nqmsr::record_file(tags, true, "nqvolmeasure");
+    if (!file) return NULL;
     int version = 0;
     const bool named = nqmsr::version_in_table(tags, NqCLID_VOLUMEMEASURE, &version);
     if (named && version > RECORD_VERSION)
@@ -251,8 +249,8 @@ void *volmeasure_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *volmeasure_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqvolmeasure: NqRM_WRITE without a file object");
+    NqOBJ *file = nqmsr::record_file(tags, false, "nqvolmeasure");
+    if (!file) return NULL;
     if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
     nqvolmeasuredata *d = idata(cl, obj);
     // The busy mark belongs to a running rebuild, not to the measure's settings.
