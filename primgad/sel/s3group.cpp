@@ -347,19 +347,9 @@ bool needs_update(NqINT tag)
            tag == NqOLAYM_INSERT || tag == NqGROUPM_INVERTREFERENCES || tag == NqGROUPM_XOR;
 }
 
-void exec_on_prims(NqOBJ *macros, NqOBJ *prims, NqINT what, const void *which)
-{
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, prims, what, which,
-              NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(0), NqTAG_END);
-}
-
 void *press(NqOBJ *obj, NqGROUPTOOLDATA *d, void *event, const char *extmethod)
 {
-    NqOBJ *macros = library_app ? NqAppMacros(library_app) : NULL;
-    if (NqWordToInt(event) != NqOGM_GADGETUP || !d->prims || !macros) return obj;
-    exec_on_prims(macros, d->prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_LOCKEXCLUSIVE));
-    exec_on_prims(macros, d->prims, NqMCT_ExecEMth, extmethod);
-    exec_on_prims(macros, d->prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_RELEASE));
+    if (NqWordToInt(event) == NqOGM_GADGETUP) s3record::run_on_prims(library_app, d->prims, extmethod, NqIntToWord(0));
     return obj;
 }
 
@@ -378,24 +368,10 @@ void *drag(int method)
         {NqGRPTGM_SELECT, T_SELECT, "NqGroupSelect"},
         {NqGRPTGM_UNSELECT, T_DESELECT, "NqGroupUnSelect"},
     };
-    NqOBJ *macros = library_app ? NqAppMacros(library_app) : NULL;
-    if (!macros) return NULL;
-    for (const Dragged &g : dragged) {
-        if (g.method != method) continue;
-        // Label and name are held in 80 characters: a translation that does not fit makes no
-        // macro rather than one under a cut name.
-        char label[80], name[80];
-        int n = snprintf(label, sizeof label, "%s", NqClassRegText(&group_reg, g.label));
-        if (n < 0 || n >= (int)sizeof label) return NULL;
-        n = snprintf(name, sizeof name, "%s %s", NqClassRegText(&group_reg, T_MACRO_GROUP), label);
-        if (n < 0 || n >= (int)sizeof name) return NULL;
-        if (!NqSendMsgA3(macros, NqMCM_FINDNAMEDMACRO, NULL, NULL, name)) {
-            NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
-            NqRecordPrimlayerEMth((char *)g.extmethod, NqIntToWord(0));
-            NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(0), NqMCT_MacroName, name, NqTAG_END);
-        }
-        return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name, NqMACROA_Label, label, NqTAG_END);
-    }
+    for (const Dragged &g : dragged)
+        if (g.method == method)
+            return s3bar::drag_macro(library_app, NqClassRegText(&group_reg, g.label),
+                                     NqClassRegText(&group_reg, T_MACRO_GROUP), g.extmethod);
     return NULL;
 }
 

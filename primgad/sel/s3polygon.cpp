@@ -6,7 +6,6 @@
 // interactor on "NqCurrentLayer", and the recorder runs it.
 #include "selgad/s3polygon.h"
 
-#include <string>
 #include <vector>
 
 #include "nqcode/nqmacro.h"
@@ -209,13 +208,10 @@ bool needs_update(NqINT tag)
            tag == NqPRIMA_EditResolution;
 }
 
-// Add Point: the start of the point interactor on the current layer, run by the recorder.
+// Add Point: the layer's extension method that starts the point interactor, run by the recorder.
 void add_point(NqPOLYGONTOOLDATA *d)
 {
-    NqOBJ *macros = NqAppMacros(polygontool_reg.app);
-    if (!macros) return;
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, d->layer, NqMCT_ExecEMth,
-              "NqPolygonAddPoint", NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(0), NqTAG_END);
+    s3record::run_on_layer(polygontool_reg.app, d->layer, "NqPolygonAddPoint", NqIntToWord(0));
 }
 
 // A dragged button: a macro of its operation, recorded the first time it is dragged.
@@ -223,19 +219,9 @@ void *drag(int method)
 {
     const bool del = method == NqPTGM_DELETESELECTED;
     if (!del && method != NqPOLYGONTGM_ADDPOINT) return NULL;
-    NqOBJ *macros = NqAppMacros(polygontool_reg.app);
-    if (!macros) return NULL;
-    const std::string label = text(del ? T_MACRO_LABEL_DELETE : T_MACRO_LABEL_ADDPOINT);
-    const std::string name = text(del ? T_MACRO_NAME_DELETE : T_MACRO_NAME_ADDPOINT);
-    if (!NqSendMsgA3(macros, NqMCM_FINDNAMEDMACRO, NULL, NULL, (void *)name.c_str())) {
-        set_one(macros, NqMCT_RecordMode, NqIntToWord(1));
-        if (del)
-            NqRecordPrimlayerEMth((char *)"NqPrimDeletePoints", NULL);
-        else
-            NqRecordLayerEMth((char *)"NqPolygonAddPoint");
-        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(0), NqMCT_MacroName, name.c_str(), NqTAG_END);
-    }
-    return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name.c_str(), NqMACROA_Label, label.c_str(), NqTAG_END);
+    return s3bar::named_macro(polygontool_reg.app, text(del ? T_MACRO_LABEL_DELETE : T_MACRO_LABEL_ADDPOINT),
+                              text(del ? T_MACRO_NAME_DELETE : T_MACRO_NAME_ADDPOINT),
+                              del ? "NqPrimDeletePoints" : "NqPolygonAddPoint", del ? s3bar::PRIMS : s3bar::LAYER);
 }
 
 // ---- the layer's extension method ----

@@ -96,28 +96,13 @@ std::vector<Mapped> buttons_of(const NqTRIMNURBSTOOLDATA *d)
 
 using s3util::unmap;
 
-// The three events of an operation on the selected trim curves, executed by the recorder.
+// The operations on the selected trim curves and the weld interactor, run by the recorder.
 void run_on_prims(NqOBJ *prims, const char *extmethod, void *param)
 {
-    NqOBJ *macros = NqAppMacros(trimtool_reg.app);
-    if (!macros) return;
-    const char *name = "NqCurrentPrims";
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, name, NqMCT_ExecOn, prims, NqMCT_ExecType, NqIntToWord(0),
-              NqMCT_ExecMth, NqIntToWord(NqOLAYM_LOCKEXCLUSIVE), NqMCT_ExecParam, NqIntToWord(0), NqTAG_END);
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, name, NqMCT_ExecOn, prims, NqMCT_ExecType, NqIntToWord(0),
-              NqMCT_ExecEMth, extmethod, NqMCT_ExecParam, param, NqTAG_END);
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, name, NqMCT_ExecOn, prims, NqMCT_ExecType, NqIntToWord(0),
-              NqMCT_ExecMth, NqIntToWord(NqOLAYM_RELEASE), NqMCT_ExecParam, NqIntToWord(0), NqTAG_END);
+    s3record::run_on_prims(trimtool_reg.app, prims, extmethod, param);
 }
 
-void start_weld(NqOBJ *layer)
-{
-    NqOBJ *macros = NqAppMacros(trimtool_reg.app);
-    if (!macros) return;
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, layer, NqMCT_ExecMth,
-              NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam, NqIntToWord(NqCLID_IAWELD), NqMCT_ExecType,
-              NqIntToWord(0), NqTAG_END);
-}
+void start_weld(NqOBJ *layer) { s3record::start_interactor(trimtool_reg.app, layer, NqCLID_IAWELD); }
 
 // ---- class methods ----
 
