@@ -143,14 +143,15 @@ void act(NqAPP *app, NqOBJ *layer, NqOBJ *prims, const Row &row, void *param, co
 void *press(const Bar *bar, NqOBJ *obj, Data *d, const Row &row, void *p1, void *p3);
 
 // A dragged button as a macro object: the macro named `prefix` and the label with a blank
-// between (the label twice without a prefix) records `extmethod` on the prim layer (lock,
-// method, release) or, with `target` INTERACTOR or LAYER, on the layer; recorded only when no
+// between (the label twice without a prefix) records `extmethod` with `param` on the prim layer
+// (lock, method, release) or, with `target` INTERACTOR or LAYER, on the layer; recorded only when no
 // macro of that name exists. Label and name are held in 80 characters: a translation that does
 // not fit makes no macro rather than one under a cut name. NULL without the macro object.
-void *drag_macro(NqAPP *app, const char *label_text, const char *prefix, const char *extmethod, Target target = PRIMS);
+void *drag_macro(NqAPP *app, const char *label_text, const char *prefix, const char *extmethod, Target target = PRIMS,
+                 void *param = NULL);
 // The same under the full macro name `name_text` (a bar whose catalogue holds the names whole).
 void *named_macro(NqAPP *app, const char *label_text, const char *name_text, const char *extmethod,
-                  Target target = PRIMS);
+                  Target target = PRIMS, void *param = NULL);
 // The macro of the row mapped to `method` (NULL: no such row, or it is not dragged).
 void *drag_row(const Bar *bar, int method);
 

@@ -213,11 +213,12 @@ void *press(const Bar *bar, NqOBJ *obj, Data *d, const Row &row, void *p1, void 
     return obj;
 }
 
-void *named_macro(NqAPP *app, const char *label_text, const char *name_text, const char *extmethod, Target target)
+void *named_macro(NqAPP *app, const char *label_text, const char *name_text, const char *extmethod, Target target,
+                  void *param)
 {
     NqOBJ *macros = app ? NqAppMacros(app) : NULL;
     if (!macros || !label_text || !name_text) return NULL;
-    char label[80], name[80];
+    char label[81], name[81]; // 80 characters each
     int n = snprintf(label, sizeof label, "%s", label_text);
     if (n < 0 || n >= (int)sizeof label) return NULL;
     n = snprintf(name, sizeof name, "%s", name_text);
@@ -225,7 +226,7 @@ void *named_macro(NqAPP *app, const char *label_text, const char *name_text, con
     if (!NqSendMsgA3(macros, NqMCM_FINDNAMEDMACRO, NULL, NULL, name)) {
         NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
         if (target == PRIMS)
-            NqRecordPrimlayerEMth((char *)extmethod, NqIntToWord(0));
+            NqRecordPrimlayerEMth((char *)extmethod, param);
         else
             NqRecordLayerEMth((char *)extmethod);
         NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(0), NqMCT_MacroName, name, NqTAG_END);
@@ -233,13 +234,14 @@ void *named_macro(NqAPP *app, const char *label_text, const char *name_text, con
     return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name, NqMACROA_Label, label, NqTAG_END);
 }
 
-void *drag_macro(NqAPP *app, const char *label_text, const char *prefix, const char *extmethod, Target target)
+void *drag_macro(NqAPP *app, const char *label_text, const char *prefix, const char *extmethod, Target target,
+                 void *param)
 {
     if (!label_text) return NULL;
-    char name[81]; // one more than a macro name holds: a longer one is refused, not cut
+    char name[82]; // one more than a macro name holds: a longer one is refused, not cut
     const int n = snprintf(name, sizeof name, "%s %s", prefix ? prefix : label_text, label_text);
     if (n < 0 || n >= (int)sizeof name) return NULL;
-    return named_macro(app, label_text, name, extmethod, target);
+    return named_macro(app, label_text, name, extmethod, target, param);
 }
 
 void *drag_row(const Bar *bar, int method)
@@ -247,7 +249,7 @@ void *drag_row(const Bar *bar, int method)
     const Row *row = row_of(bar, method);
     if (!row || row->macro_label < 0) return NULL;
     return drag_macro(bar->reg.app, text(bar, row->macro_label), text(bar, bar->macro_prefix), row->extmethod,
-                      row->target);
+                      row->target, NqIntToWord(row->param));
 }
 
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)

@@ -562,29 +562,11 @@ bool needs_update(NqINT tag)
 
 // ---- handlers ----
 
-// Sends the recorder one action; the executed method's answer.
-void *exec(const char *objname, NqOBJ *on, NqTAG *action)
-{
-    NqOBJ *macros = library_app ? NqAppMacros(library_app) : NULL;
-    if (!macros) return NULL;
-    return NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, objname, NqMCT_ExecOn, on, NqMCT_ExecType, NqIntToWord(0),
-                     NqTAG_MORE, action, NqTAG_END);
-}
-
 // Starts an interactor of `clid` on the current layer and gives it the settings (tag 0: none).
 void start_interactor(NqOBJ *layer, NqCLID clid, NqINT tag1, intptr_t value1, NqINT tag2 = 0, intptr_t value2 = 0)
 {
     NqOBJ *ia = (NqOBJ *)s3record::start_interactor(library_app, layer, clid);
-    if (!ia || !tag1) return;
-    NqTAG settings[] = {{NqMCT_ExecMth, NqIntToWord(NqRM_SET)},
-                        {NqMCT_ExecTag, NqIntToWord(tag1)},
-                        {NqMCT_ExecParam, NqIntToWord(value1)},
-                        {NqMCT_ExecType, NqIntToWord(0)},
-                        {tag2 ? NqMCT_ExecTag : NqTAG_IGNORE, NqIntToWord(tag2)},
-                        {tag2 ? NqMCT_ExecParam : NqTAG_IGNORE, NqIntToWord(value2)},
-                        {tag2 ? NqMCT_ExecType : NqTAG_IGNORE, NqIntToWord(0)},
-                        {NqTAG_END, NULL}};
-    exec("NqCurrentInteractor", ia, settings);
+    if (ia && tag1) s3record::set_interactor(library_app, ia, tag1, value1, tag2, value2);
 }
 
 enum Condition {
@@ -666,9 +648,9 @@ void *handle(NqOBJ *obj, NqNUMESHTOOLDATA *d, const Handler &h, void *p1, void *
     if (h.ext1) {
         if (!d->prims) return answer;
         if (h.ext2)
-            s3record::run_on_prims(library_app, d->prims, {h.ext1, h.ext2}, h.with_param ? p3 : NULL);
+            s3record::run_all_on_prims(library_app, d->prims, {h.ext1, h.ext2}, h.with_param ? p3 : NULL);
         else
-            s3record::run_on_prims(library_app, d->prims, {h.ext1}, h.with_param ? p3 : NULL);
+            s3record::run_all_on_prims(library_app, d->prims, {h.ext1}, h.with_param ? p3 : NULL);
         if (h.method == NqNMTGM_RESOLUTIONCHANGE) NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
         return answer;
     }
