@@ -30,20 +30,49 @@
 //                          T_MACROPREFIX, NULL, 0, NULL};
 //     int NqRegisterMyToolGadgetClass(NqAPP *app) { return s3bar::register_bar(app, &my_bar); }
 //
+// A bar that keeps a record of its own (a public NqXXXTOOLDATA, a superclass other than the base
+// tool bar, widgets beside its rows) keeps its class and dispatcher and hands the rows to the
+// row functions: Bar::layout says where the record keeps window, packer, layer and prim layer,
+// Row::slot where each row's widget lies; create_rows makes and maps the widgets, update_rows
+// enables them, press runs a row's click, drag_row answers NqPTGM_DRAG, unmap_rows goes in the
+// deletion. The point-group bar (s3group.cpp) is the example:
+//
+//     const s3bar::Layout layout = {offsetof(NqGROUPTOOLDATA, window), offsetof(NqGROUPTOOLDATA, packer),
+//                                   s3bar::NO_SLOT, offsetof(NqGROUPTOOLDATA, prims)};
+//     const s3bar::Row rows[] = {
+//         {s3bar::BUTTON, NqGRPTGM_XOR, T_DIFFERENCE, T_DIFFERENCE_TIP, HELP_URL, &grxor_bits, NULL,
+//          s3bar::PRIMS, "NqGroupXOR", 0, 0, T_MACRO_XOR, 0, 2, -1, false, false,
+//          offsetof(NqGROUPTOOLDATA, gad_xor)},
+//         // the base's delete button: no widget of the bar's own, only its drag
+//         {s3bar::ITEM, NqPTGM_DELETESELECTED, T_MACRO_DELETE, -1, NULL, NULL, NULL, s3bar::PRIMS,
+//          "NqPrimDeletePoints", 0, 0, T_MACRO_DELETE, 0, 0, -1, false, false},
+//     };
+//     s3bar::Bar group_bar = {"s3group", NqCLID_GROUPTOOLGADGET, 0, rows, 2, texts, T_COUNT,
+//                             T_MACRO_GROUP, NULL, 0, NULL, {}, &layout};
+//     // its dispatcher: create -> s3bar::create_rows(&group_bar, o, d); update ->
+//     // s3bar::update_rows; NqPTGM_DRAG -> s3bar::drag_row; a row's method -> s3bar::press.
+//
 // How the older forms map onto it:
-//   - the bars' `Button`/`Operation` tables (s3nurbs, s3numesh, s3group, s3triset ...): one row
-//     each; their `run`/`press` functions are act(); their `exec_on_prims`/`run_on_prims` copies
-//     are s3record::run_on_prims, the "NqCurrentLayer" NEWINTERACTOR event is
-//     s3record::start_interactor, their `drag` functions are drag_macro (or drag_row);
-//   - NqNTGCM_QUERY... and other class queries: Row::query; "needs two curves": Row::least;
-//   - a bar whose rows are widgets with fields (the light, force and input-plane families of
-//     s3family.h, the building bars' fields) keeps its field writing (write guard, one undo step
-//     a drag) and takes its push buttons from rows; a bar with a layout or refresh of its own
-//     (the sub-division bar, the measure bars) calls create_rows/update_rows/act from its own
-//     dispatcher and keeps only what is special.
+//   - the bars' `Button`/`Operation`/`Handler` tables (s3nurbs, s3numesh, s3triset, s3trmnrb
+//     ...): one row each, the member-pointer slot becoming Row::slot (offsetof); their
+//     `run`/`press`/`handle` functions are press() and act(); the lock / method / release copies
+//     are s3record::run_on_prims (run_all_on_prims for several methods in one step), the
+//     "NqCurrentLayer" NEWINTERACTOR event is s3record::start_interactor and the settings sent
+//     after it s3record::set_interactor; their `drag` functions are drag_row (drag_macro,
+//     named_macro where a catalogue holds whole macro names);
+//   - NqNTGCM_QUERY... and other class queries: Row::query; "needs two curves": Row::least; a
+//     push button that stays pressed (NqGA_Toggle) or shows a flag of the selection keeps that
+//     in the bar's own update, after update_rows;
+//   - a bar whose widgets are fields (the light, force and input-plane families of s3family.h,
+//     the building bars' fields) keeps its field writing (write guard, one undo step a drag) and
+//     takes its push buttons from rows; the building bars' `Def`/`Button` tables (offsets into
+//     their records, interactor or layer method) are Bar::layout and rows of target INTERACTOR
+//     or LAYER; a bar with a layout or refresh of its own (the sub-division bar, the measure
+//     bars) calls the row functions from its own dispatcher and keeps only what is special.
 #ifndef NQ_PRIMGAD_S3BAR_H
 #define NQ_PRIMGAD_S3BAR_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "nqwin/nqmenu.h"
@@ -58,13 +87,24 @@ enum { NqBAR_MAX_ROWS = 48 };
 enum Kind {
     BUTTON, // a push button (with `menu`: a pop-up menu whose items are ITEM rows)
     TOGGLE, // a check box
-    ITEM,   // an item of a button's menu: no widget of its own
+    ITEM,   // a row without a widget of its own: an item of a button's menu, or a button the
+            // base bar makes (the row gives its drag)
 };
 
 enum Target {
     PRIMS,      // run_on_prims(extmethod, param): one undo step
     INTERACTOR, // start_interactor(interactor); the drag records the layer's extmethod
     LAYER,      // run_on_layer(extmethod, param); the drag records the layer's extmethod
+};
+
+// Row::slot of a row without a place of its own in the bar's record.
+constexpr size_t NO_SLOT = (size_t)-1;
+
+// Where a bar with a record of its own keeps its window, packer, layer and prim layer (offsets
+// in the instance record; NO_SLOT: the record keeps none); its rows name the places of their
+// widgets (Row::slot).
+struct Layout {
+    size_t window, packer, layer, prims;
 };
 
 // What NqICONA_Data receives: the icon's name and its picture (24 x 24, depth 8).
@@ -90,6 +130,8 @@ struct Row {
     int why;                 // the catalogue text said when a click reaches the row disabled; -1: none
     bool separator_after;    // a separator follows the widget
     bool param_from_message; // ITEM: the menu item's message is the parameter
+    // A bar with a record of its own (Bar::layout): where the widget's pointer lies in it.
+    size_t slot = NO_SLOT;
 };
 
 // A bar of the table scheme: the class and its rows. `reg` is filled by the registration.
@@ -106,6 +148,9 @@ struct Bar {
     int watched_count;
     const char *library; // the catalogue's library; NULL: "nqselgad"
     NqCLASSREG reg;
+    // NULL: the bar's record is Data; else the bar has a record of its own, laid out so (and
+    // registers its own class: only the row functions below serve it).
+    const Layout *layout = NULL;
 };
 
 // The instance record of a bar of the table scheme: widget[i] is row i's (NULL for ITEM rows).
@@ -125,14 +170,18 @@ const Row *row_of(const Bar *bar, int method);
 // Whether `row` of the bar `obj` (of class `bar`) is enabled for the selection of `prims`.
 bool enabled(const Bar *bar, NqOBJ *obj, NqOBJ *prims, const Row &row);
 
+// The row functions take the bar's instance record `rec` (a Data, or the bar's own record laid
+// out as Bar::layout says).
 // Makes the widgets of the rows in the bar's window and packer and maps them; false when one
 // could not be made (the caller then deletes what was made: delete_rows).
-bool create_rows(const Bar *bar, NqOBJ *obj, Data *d);
+bool create_rows(const Bar *bar, NqOBJ *obj, void *rec);
 // Unmaps the row widgets (they stay the window's); delete_rows also deletes them.
-void unmap_rows(const Bar *bar, NqOBJ *obj, Data *d);
-void delete_rows(const Bar *bar, NqOBJ *obj, Data *d);
+void unmap_rows(const Bar *bar, NqOBJ *obj, void *rec);
+void delete_rows(const Bar *bar, NqOBJ *obj, void *rec);
 // Enables and disables the row widgets for the selection of d->prims.
-void update_rows(const Bar *bar, NqOBJ *obj, Data *d);
+void update_rows(const Bar *bar, NqOBJ *obj, void *rec);
+// The widget of row `i` in the record `rec` (NULL: an ITEM row, or not made).
+NqOBJ *widget_of(const Bar *bar, void *rec, int i);
 
 // Runs what `row` does with `param` (after checking its interactor can be made); `who` names
 // the bar in a report.
@@ -140,7 +189,7 @@ void act(NqAPP *app, NqOBJ *layer, NqOBJ *prims, const Row &row, void *param, co
 
 // A widget's change of `row`: runs it when the event (p1) is its release (a menu item: when it
 // is chosen) and the row is enabled; says why when it is not. Answers `obj`.
-void *press(const Bar *bar, NqOBJ *obj, Data *d, const Row &row, void *p1, void *p3);
+void *press(const Bar *bar, NqOBJ *obj, void *rec, const Row &row, void *p1, void *p3);
 
 // A dragged button as a macro object: the macro named `prefix` and the label with a blank
 // between (the label twice without a prefix) records `extmethod` with `param` on the prim layer

@@ -40,11 +40,30 @@ const char *text(const Bar *bar, int n) { return n >= 0 ? NqClassRegText(&bar->r
 
 Data *data_of(NqCLASS *cl, NqOBJ *obj) { return (Data *)NqCL_IADDR(cl, obj); }
 
-std::vector<NqOBJ *> widgets_of(const Bar *bar, const Data *d)
+const Layout data_layout = {offsetof(Data, window), offsetof(Data, packer), offsetof(Data, layer),
+                            offsetof(Data, prims)};
+
+NqOBJ *&obj_at(void *rec, size_t offset) { return *(NqOBJ **)((char *)rec + offset); }
+
+// The object kept at `offset` of the record; NULL for a record without it (NO_SLOT).
+NqOBJ *obj_or_null(void *rec, size_t offset) { return offset == NO_SLOT ? NULL : obj_at(rec, offset); }
+
+const Layout &layout_of(const Bar *bar) { return bar->layout ? *bar->layout : data_layout; }
+
+// Where row i's widget lies in the record; NULL for a row without one.
+NqOBJ **slot_of(const Bar *bar, void *rec, int i)
+{
+    const Row &r = bar->rows[i];
+    if (r.kind == ITEM) return NULL;
+    if (!bar->layout) return &((Data *)rec)->widget[i];
+    return r.slot == NO_SLOT ? NULL : &obj_at(rec, r.slot);
+}
+
+std::vector<NqOBJ *> widgets_of(const Bar *bar, void *rec)
 {
     std::vector<NqOBJ *> out;
     for (int i = 0; i < bar->row_count; i++)
-        if (d->widget[i]) out.push_back(d->widget[i]);
+        if (NqOBJ *w = widget_of(bar, rec, i)) out.push_back(w);
     return out;
 }
 
@@ -88,6 +107,10 @@ int register_bar(NqAPP *app, Bar *bar)
 {
     if (!bar) return 0;
     if (bar->reg.cl) return 1;
+    if (bar->layout) {
+        NqError("%s: a bar with a record of its own registers its own class", bar->name);
+        return 0;
+    }
     if (bar->row_count < 0 || bar->row_count > NqBAR_MAX_ROWS) {
         NqError("%s: %d rows, a bar holds at most %d", bar->name, bar->row_count, (int)NqBAR_MAX_ROWS);
         return 0;
@@ -134,56 +157,71 @@ bool enabled(const Bar *bar, NqOBJ *obj, NqOBJ *prims, const Row &row)
     return yes;
 }
 
-bool create_rows(const Bar *bar, NqOBJ *obj, Data *d)
+NqOBJ *widget_of(const Bar *bar, void *rec, int i)
 {
+    NqOBJ **slot = slot_of(bar, rec, i);
+    return slot ? *slot : NULL;
+}
+
+bool create_rows(const Bar *bar, NqOBJ *obj, void *rec)
+{
+    const Layout &at = layout_of(bar);
+    NqOBJ *window = obj_at(rec, at.window), *packer = obj_at(rec, at.packer);
     NqINT orientation = 0;
     NqGetAttrs(obj, NqWGA_Orientation, &orientation, NqTAG_END);
     for (int i = 0; i < bar->row_count; i++) {
         const Row &r = bar->rows[i];
+        NqOBJ **slot = slot_of(bar, rec, i);
+        if (!slot) continue;
         NqOBJ *w = NULL;
         if (r.kind == BUTTON) {
-            w = NqNewPrimgadButtonEx(obj, d->window, d->packer, (void *)r.icon, 24, 24, 8, (char *)text(bar, r.label),
+            w = NqNewPrimgadButtonEx(obj, window, packer, (void *)r.icon, 24, 24, 8, (char *)text(bar, r.label),
                                      (char *)text(bar, r.tip), r.method, (NqNewMenu *)r.menu);
             if (!w) return false;
         } else if (r.kind == TOGGLE) {
-            w = (NqOBJ *)NqObjectCreate(NqCLID_CHECKBOX, NqWGA_Parent, d->window, NqGA_Text, text(bar, r.label),
+            w = (NqOBJ *)NqObjectCreate(NqCLID_CHECKBOX, NqWGA_Parent, window, NqGA_Text, text(bar, r.label),
                                         r.tip >= 0 ? NqGA_ToolTip : NqTAG_IGNORE, text(bar, r.tip), NqTAG_END);
             if (!w) return false;
-            NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, w, NqTAG_END);
+            NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqTAG_END);
             NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(r.method), NqTAG_END);
         } else {
             continue;
         }
-        d->widget[i] = w;
+        *slot = w;
         if (r.help) NqSetAttrs(w, NqWGA_HelpURL, r.help, NqTAG_END);
         if (r.macro_label >= 0)
             NqSetAttrs(w, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, obj, NqWGA_DragSourceData,
                        NqIntToWord(r.method), NqTAG_END);
-        if (r.separator_after) NqSendMsgA3(obj, NqPTGM_ADDSEPARATOR, d->packer, d->window, NqIntToWord(orientation));
+        if (r.separator_after) NqSendMsgA3(obj, NqPTGM_ADDSEPARATOR, packer, window, NqIntToWord(orientation));
     }
     return true;
 }
 
-void unmap_rows(const Bar *bar, NqOBJ *obj, Data *d)
+void unmap_rows(const Bar *bar, NqOBJ *obj, void *rec)
 {
     for (int i = 0; i < bar->row_count; i++)
-        if (d->widget[i]) s3util::unmap(obj, d->widget[i], bar->rows[i].method);
+        if (NqOBJ *w = widget_of(bar, rec, i)) s3util::unmap(obj, w, bar->rows[i].method);
 }
 
-void delete_rows(const Bar *bar, NqOBJ *obj, Data *d)
+void delete_rows(const Bar *bar, NqOBJ *obj, void *rec)
 {
-    unmap_rows(bar, obj, d);
-    for (int i = 0; i < bar->row_count; i++) {
-        if (d->widget[i]) NqObjectDelete(d->widget[i]);
-        d->widget[i] = NULL;
-    }
-}
-
-void update_rows(const Bar *bar, NqOBJ *obj, Data *d)
-{
+    unmap_rows(bar, obj, rec);
     for (int i = 0; i < bar->row_count; i++)
-        if (d->widget[i])
-            s3util::set_one(d->widget[i], NqGA_Disabled, NqIntToWord(!enabled(bar, obj, d->prims, bar->rows[i])));
+        if (NqOBJ **slot = slot_of(bar, rec, i)) {
+            if (*slot) NqObjectDelete(*slot);
+            *slot = NULL;
+        }
+}
+
+// Without a select list (no prim layer yet) the widgets are left as they are.
+void update_rows(const Bar *bar, NqOBJ *obj, void *rec)
+{
+    NqOBJ *prims = obj_or_null(rec, layout_of(bar).prims), *list = NULL;
+    if (prims) NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
+    if (!list) return;
+    for (int i = 0; i < bar->row_count; i++)
+        if (NqOBJ *w = widget_of(bar, rec, i))
+            s3util::set_one(w, NqGA_Disabled, NqIntToWord(!enabled(bar, obj, prims, bar->rows[i])));
 }
 
 void act(NqAPP *app, NqOBJ *layer, NqOBJ *prims, const Row &row, void *param, const char *who, const char *label)
@@ -199,17 +237,19 @@ void act(NqAPP *app, NqOBJ *layer, NqOBJ *prims, const Row &row, void *param, co
     }
 }
 
-void *press(const Bar *bar, NqOBJ *obj, Data *d, const Row &row, void *p1, void *p3)
+void *press(const Bar *bar, NqOBJ *obj, void *rec, const Row &row, void *p1, void *p3)
 {
     if (row.kind != ITEM && NqWordToInt(p1) != NqOGM_GADGETUP) return obj;
+    const Layout &at = layout_of(bar);
+    NqOBJ *layer = obj_or_null(rec, at.layer), *prims = obj_or_null(rec, at.prims);
     const char *label = text(bar, row.label);
-    if (!enabled(bar, obj, d->prims, row)) {
+    if (!enabled(bar, obj, prims, row)) {
         if (row.why >= 0) NqError("%s: \"%s\" %s", bar->name, label ? label : "", text(bar, row.why));
         return obj;
     }
     void *param = NqIntToWord(row.param);
     if (row.kind == TOGGLE || (row.kind == ITEM && row.param_from_message)) param = p3;
-    act(bar->reg.app, d->layer, d->prims, row, param, bar->name, label);
+    act(bar->reg.app, layer, prims, row, param, bar->name, label);
     return obj;
 }
 

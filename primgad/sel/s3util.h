@@ -21,10 +21,7 @@
 namespace s3util {
 
 // What NqICONA_Data receives: the icon's name and its picture.
-struct IconData {
-    const char *name;
-    const char **xpm;
-};
+using IconData = s3bar::Icon;
 
 // Whether the application can start an interactor of class `clid`; when it cannot, says so
 // (`bar` and `what` name the bar and the button) so that a press never starts nothing silently.
