@@ -13,7 +13,7 @@
 //   - its recording when it is dragged out of the bar: a macro named after the bar's prefix and
 //     the row's macro label, recorded once (drag_macro).
 // A push button acts on its release only (one click, one run; a press or a refresh runs
-// nothing); a check box runs on its release with its new state as parameter; a menu item runs
+// nothing); a check box or a sticky button runs on its release with its new state as parameter; a menu item runs
 // when it is chosen, with its message as parameter when the row says so.
 //
 // A bar wholly defined by its table is registered with register_bar() and needs no code of its
@@ -87,6 +87,7 @@ enum { NqBAR_MAX_ROWS = 48 };
 enum Kind {
     BUTTON, // a push button (with `menu`: a pop-up menu whose items are ITEM rows)
     TOGGLE, // a check box
+    STICKY, // a push button that stays pressed (NqGA_Toggle); runs with its new state
     ITEM,   // a row without a widget of its own: an item of a button's menu, or a button the
             // base bar makes (the row gives its drag)
 };
@@ -132,6 +133,8 @@ struct Row {
     bool param_from_message; // ITEM: the menu item's message is the parameter
     // A bar with a record of its own (Bar::layout): where the widget's pointer lies in it.
     size_t slot = NO_SLOT;
+    // The catalogue text of the dragged macro's whole name; -1: the bar's prefix and the label.
+    int macro_name = -1;
 };
 
 // A bar of the table scheme: the class and its rows. `reg` is filled by the registration.

@@ -174,10 +174,11 @@ bool create_rows(const Bar *bar, NqOBJ *obj, void *rec)
         NqOBJ **slot = slot_of(bar, rec, i);
         if (!slot) continue;
         NqOBJ *w = NULL;
-        if (r.kind == BUTTON) {
+        if (r.kind == BUTTON || r.kind == STICKY) {
             w = NqNewPrimgadButtonEx(obj, window, packer, (void *)r.icon, 24, 24, 8, (char *)text(bar, r.label),
                                      (char *)text(bar, r.tip), r.method, (NqNewMenu *)r.menu);
             if (!w) return false;
+            if (r.kind == STICKY) s3util::set_one(w, NqGA_Toggle, NqIntToWord(1));
         } else if (r.kind == TOGGLE) {
             w = (NqOBJ *)NqObjectCreate(NqCLID_CHECKBOX, NqWGA_Parent, window, NqGA_Text, text(bar, r.label),
                                         r.tip >= 0 ? NqGA_ToolTip : NqTAG_IGNORE, text(bar, r.tip), NqTAG_END);
@@ -248,7 +249,7 @@ void *press(const Bar *bar, NqOBJ *obj, void *rec, const Row &row, void *p1, voi
         return obj;
     }
     void *param = NqIntToWord(row.param);
-    if (row.kind == TOGGLE || (row.kind == ITEM && row.param_from_message)) param = p3;
+    if (row.kind == TOGGLE || row.kind == STICKY || (row.kind == ITEM && row.param_from_message)) param = p3;
     act(bar->reg.app, layer, prims, row, param, bar->name, label);
     return obj;
 }
@@ -288,6 +289,9 @@ void *drag_row(const Bar *bar, int method)
 {
     const Row *row = row_of(bar, method);
     if (!row || row->macro_label < 0) return NULL;
+    if (row->macro_name >= 0)
+        return named_macro(bar->reg.app, text(bar, row->macro_label), text(bar, row->macro_name), row->extmethod,
+                           row->target, NqIntToWord(row->param));
     return drag_macro(bar->reg.app, text(bar, row->macro_label), text(bar, bar->macro_prefix), row->extmethod,
                       row->target, NqIntToWord(row->param));
 }
