@@ -181,7 +181,8 @@ bool create_rows(const Bar *bar, NqOBJ *obj, void *rec);
 // Unmaps the row widgets (they stay the window's); delete_rows also deletes them.
 void unmap_rows(const Bar *bar, NqOBJ *obj, void *rec);
 void delete_rows(const Bar *bar, NqOBJ *obj, void *rec);
-// Enables and disables the row widgets for the selection of d->prims.
+// Enables and disables the row widgets for the selection of the bar's prim layer; a row without
+// an enabling rule (no query, no least count, no interactor) is left as it is.
 void update_rows(const Bar *bar, NqOBJ *obj, void *rec);
 // The widget of row `i` in the record `rec` (NULL: an ITEM row, or not made).
 NqOBJ *widget_of(const Bar *bar, void *rec, int i);

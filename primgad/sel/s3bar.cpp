@@ -214,15 +214,19 @@ void delete_rows(const Bar *bar, NqOBJ *obj, void *rec)
         }
 }
 
-// Without a select list (no prim layer yet) the widgets are left as they are.
+// Without a select list (no prim layer yet) the widgets are left as they are, and so is the
+// widget of a row without an enabling rule (the bar's own disabled state reaches it).
 void update_rows(const Bar *bar, NqOBJ *obj, void *rec)
 {
     NqOBJ *prims = obj_or_null(rec, layout_of(bar).prims), *list = NULL;
     if (prims) NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
     if (!list) return;
-    for (int i = 0; i < bar->row_count; i++)
+    for (int i = 0; i < bar->row_count; i++) {
+        const Row &r = bar->rows[i];
+        if (!r.query && r.least <= 0 && r.target != INTERACTOR) continue;
         if (NqOBJ *w = widget_of(bar, rec, i))
-            s3util::set_one(w, NqGA_Disabled, NqIntToWord(!enabled(bar, obj, prims, bar->rows[i])));
+            s3util::set_one(w, NqGA_Disabled, NqIntToWord(!enabled(bar, obj, prims, r)));
+    }
 }
 
 void act(NqAPP *app, NqOBJ *layer, NqOBJ *prims, const Row &row, void *param, const char *who, const char *label)
