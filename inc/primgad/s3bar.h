@@ -75,6 +75,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <vector>
+
 #include "nqwin/nqmenu.h"
 #include "oops/nqoops.h"
 #include "primgad/s3record.h"
@@ -186,6 +188,8 @@ void delete_rows(const Bar *bar, NqOBJ *obj, void *rec);
 void update_rows(const Bar *bar, NqOBJ *obj, void *rec);
 // The widget of row `i` in the record `rec` (NULL: an ITEM row, or not made).
 NqOBJ *widget_of(const Bar *bar, void *rec, int i);
+// The row widgets that were made, in row order.
+std::vector<NqOBJ *> widgets_of(const Bar *bar, void *rec);
 
 // Runs what `row` does with `param` (after checking its interactor can be made); `who` names
 // the bar in a report.

@@ -59,14 +59,6 @@ NqOBJ **slot_of(const Bar *bar, void *rec, int i)
     return r.slot == NO_SLOT ? NULL : &obj_at(rec, r.slot);
 }
 
-std::vector<NqOBJ *> widgets_of(const Bar *bar, void *rec)
-{
-    std::vector<NqOBJ *> out;
-    for (int i = 0; i < bar->row_count; i++)
-        if (NqOBJ *w = widget_of(bar, rec, i)) out.push_back(w);
-    return out;
-}
-
 int selected_of_class(const Bar *bar, NqOBJ *prims)
 {
     int count = 0;
@@ -161,6 +153,14 @@ NqOBJ *widget_of(const Bar *bar, void *rec, int i)
 {
     NqOBJ **slot = slot_of(bar, rec, i);
     return slot ? *slot : NULL;
+}
+
+std::vector<NqOBJ *> widgets_of(const Bar *bar, void *rec)
+{
+    std::vector<NqOBJ *> out;
+    for (int i = 0; i < bar->row_count; i++)
+        if (NqOBJ *w = widget_of(bar, rec, i)) out.push_back(w);
+    return out;
 }
 
 bool create_rows(const Bar *bar, NqOBJ *obj, void *rec)

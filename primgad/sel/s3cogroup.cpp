@@ -114,14 +114,6 @@ s3bar::Bar cogroup_bar = {
     "s3cogroup", NqCLID_COGROUPTOOLGADGET, 0, rows, 6, texts, T_COUNT, T_MACRO_GROUP, NULL, 0, NULL, {}, &layout};
 NqCLASSREG &cogroup_reg = cogroup_bar.reg;
 
-std::vector<NqOBJ *> own_buttons(NqCOGROUPTOOLDATA *d)
-{
-    std::vector<NqOBJ *> out;
-    for (int i = 0; i < cogroup_bar.row_count; i++)
-        if (NqOBJ *w = s3bar::widget_of(&cogroup_bar, d, i)) out.push_back(w);
-    return out;
-}
-
 using s3util::set_one;
 using s3util::super_one;
 
@@ -191,13 +183,13 @@ void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
         case NqGA_Disabled:
         case NqGA_Conflict:
             if (!creation && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-            for (NqOBJ *b : own_buttons(d)) set_one(b, t->ident, t->value);
+            for (NqOBJ *b : s3bar::widgets_of(&cogroup_bar, d)) set_one(b, t->ident, t->value);
             continue;
         case NqWGA_Parent:
             if ((NqOBJ *)t->value == d->window) continue;
             d->window = (NqOBJ *)t->value;
             if (creation) continue;
-            for (NqOBJ *b : own_buttons(d)) set_one(b, NqWGA_Parent, t->value);
+            for (NqOBJ *b : s3bar::widgets_of(&cogroup_bar, d)) set_one(b, NqWGA_Parent, t->value);
             break;
         case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
         default: break;

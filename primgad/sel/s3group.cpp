@@ -132,15 +132,6 @@ s3bar::Bar group_bar = {"s3group",
                         &layout};
 NqCLASSREG &group_reg = group_bar.reg;
 
-// The bar's own buttons that exist.
-std::vector<NqOBJ *> buttons_of(NqGROUPTOOLDATA *d)
-{
-    std::vector<NqOBJ *> out;
-    for (int i = 0; i < group_bar.row_count; i++)
-        if (NqOBJ *w = s3bar::widget_of(&group_bar, d, i)) out.push_back(w);
-    return out;
-}
-
 using s3util::set_one;
 
 using s3util::super_one;
@@ -261,12 +252,12 @@ void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
             if ((NqOBJ *)t->value == d->window) continue;
             d->window = (NqOBJ *)t->value;
             if (creation) continue;
-            for (NqOBJ *b : buttons_of(d)) set_one(b, NqWGA_Parent, t->value);
+            for (NqOBJ *b : s3bar::widgets_of(&group_bar, d)) set_one(b, NqWGA_Parent, t->value);
             break;
         case NqGA_Disabled:
         case NqGA_Conflict:
             if (!creation && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-            for (NqOBJ *b : buttons_of(d)) set_one(b, t->ident, t->value);
+            for (NqOBJ *b : s3bar::widgets_of(&group_bar, d)) set_one(b, t->ident, t->value);
             continue;
         case NqGA_Text: continue;
         case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
