@@ -140,10 +140,11 @@ struct Field {
     NqINT attribute;
     int method; // 0: not mapped
     Route route;
-    NqCLID widget = 0;       // the widget class, 0: the kind's
-    NqINT shown_as = 0;      // the widget tag the refresh sets, 0: the kind's
-    NqFLOAT lo = 0, hi = 0;  // the range of a ranged field
-    Enable enable = nullptr; // NULL: always enabled
+    NqCLID widget = 0;         // the widget class, 0: the kind's
+    NqINT shown_as = 0;        // the widget tag the refresh sets, 0: the kind's
+    NqFLOAT lo = 0, hi = 0;    // the range of a ranged field
+    Enable enable = nullptr;   // NULL: always enabled
+    bool no_converter = false; // a vector or float field the page's unit converter leaves alone
 };
 
 constexpr Field field(Kind kind, int text, int parent, int container, NqINT flags, NqINT unit, NqINT attribute,
@@ -222,6 +223,17 @@ constexpr Field as_widget(Field f, NqCLID widget, NqINT shown_as)
 constexpr Field enabled_when(Field f, Enable rule)
 {
     f.enable = rule;
+    return f;
+}
+// Stretched to the width of its container.
+constexpr Field stretched(Field f)
+{
+    f.flags |= FILLX;
+    return f;
+}
+constexpr Field without_converter(Field f)
+{
+    f.no_converter = true;
     return f;
 }
 constexpr Field labelled(Field f, const char *fixed)
@@ -350,6 +362,8 @@ struct Page {
     Layout layout = nullptr;           // widgets of its own
     Methods methods = nullptr;         // methods of its own
     int (*register_super)(NqAPP *) = nullptr; // registers the superclass first; NULL: it must exist
+    NqINT super_tag = 0;                      // a tag the superclass's creation is given, 0: none
+    NqINT super_value = 0;
 
     template <int N>
     constexpr Page &with_boxes(const Box (&b)[N])
@@ -446,6 +460,13 @@ struct Page {
     constexpr Page &registering_super(int (*r)(NqAPP *))
     {
         register_super = r;
+        return *this;
+    }
+    // The superclass's creation is given `tag` = `value` before the caller's tags.
+    constexpr Page &creating_super_with(NqINT tag, NqINT value)
+    {
+        super_tag = tag;
+        super_value = value;
         return *this;
     }
 };

@@ -67,7 +67,10 @@ void clear_choices(const Choices &c)
     }
 }
 
-bool takes_converter(Kind k) { return k == Kind::VECTOR || k == Kind::SHOWN || k == Kind::FLOAT; }
+bool takes_converter(const Field &f)
+{
+    return !f.no_converter && (f.kind == Kind::VECTOR || f.kind == Kind::SHOWN || f.kind == Kind::FLOAT);
+}
 NqINT converter_tag(Kind k) { return k == Kind::FLOAT ? NqFLGA_UnitConverter : NqVCGA_UnitConverter; }
 
 // ---- set ----
@@ -87,7 +90,7 @@ void *page_set(const Page &p, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creatin
         case NqPRPGADA_UnitConverter:
             if (p.converter == Converter::FIRST) pass_on(t);
             for (int i = 0; i < p.nfields; i++)
-                if (d->widgets[i] && takes_converter(p.fields[i].kind))
+                if (d->widgets[i] && takes_converter(p.fields[i]))
                     NqSetAttrs(d->widgets[i], converter_tag(p.fields[i].kind), t->value, NqTAG_END);
             if (p.converter == Converter::AFTER) pass_on(t);
             break;
@@ -188,10 +191,12 @@ void map_field(const Field &f, NqOBJ *widget, NqOBJ *gadget)
 void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     // The superclass makes its widgets first (and sends NqRM_UPDATE before these exist).
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
+    NqTAG *tags = (NqTAG *)p3;
+    NqOBJ *o = p.super_tag
+                   ? (NqOBJ *)NqInherit(cl, obj, NqRM_CREATE, p.super_tag, NqIntToWord(p.super_value), NqTAG_MORE, tags)
+                   : (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
     if (!o) return NULL;
     Data *d = data_of(cl, o);
-    NqTAG *tags = (NqTAG *)p3;
     NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqPCUBGA_HideCoveredOpts, &d->hide_optional,
               (NqINT)sizeof(d->hide_optional), NqTAG_END);
     NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->manager, NqTAG_END);
@@ -232,7 +237,7 @@ void page_delete(const Page &p, Data *d, NqOBJ *obj)
         const Field &f = p.fields[i];
         NqOBJ *w = d->widgets[i];
         if (!w) continue;
-        if (takes_converter(f.kind)) NqSetAttrs(w, converter_tag(f.kind), NULL, NqTAG_END);
+        if (takes_converter(f)) NqSetAttrs(w, converter_tag(f.kind), NULL, NqTAG_END);
         if (f.kind == Kind::MATERIAL) NqSetAttrs(w, NqLLCA_FilterObject, NULL, NqTAG_END);
         if (f.method) p3::unmap_widget(w, obj, f.method);
     }
@@ -487,10 +492,11 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 
 int page_register(const Page &p, NqAPP *app)
 {
+    // The superclass's registration may bring the property-gadget root with it.
+    if (p.register_super && !p.register_super(app)) return FALSE;
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
     if (!p.register_super && !NqClassFind(p.super)) return FALSE;
     if (!NqRegisterWindowClass(app)) return FALSE;
-    if (p.register_super && !p.register_super(app)) return FALSE;
     if (p.nfields > MAX_FIELDS || p.nboxes > MAX_BOXES || !remember(p)) return FALSE;
     const bool fresh = p.reg->cl == nullptr;
     const NqCLASSDEF def =
