@@ -68,10 +68,11 @@
 //   Fields one to one (K_VECTOR, K_FLOAT, K_CHECK, K_INT the same kinds; the member pointers
 //   become field indices, p3page::widget_of); its two selectors are MATERIAL fields that also
 //   offer "None" and, for the effect, read another layer: give Kind::MATERIAL those two options.
-// - p3family.h (constructor gadgets): FamilyWidget rows are Fields (clid -> kind or `as_widget`,
-//   labels -> CYCLE with Choices, unit_tag/converter_tag follow from the kind); super
-//   NqCLID_CONSTRUCTORPROPERTYGADGET; `install` false is model 0; show_animator needs a creation
-//   tag passed to the superclass (an option of Page to add).
+// - The constructor pages (moved: p3cobend.cpp, p3lattic.cpp, p3pathle.cpp ...): super
+//   NqCLID_CONSTRUCTORPROPERTYGADGET with registering_super, converter AFTER; a page showing the
+//   constructor's "Animated" box is `creating_super_with(NqCONSTRUCTORGA_ShowAnimator, TRUE)`; a
+//   page bound to no object class has model 0; a field the unit converter leaves alone is
+//   `without_converter`, one stretched to the panel's width `stretched`; labels are Choices.
 // - p3wirefamily.h (wire options): WireWidget rows are Fields (shown_as -> `as_widget`); the
 //   STEPPING write is Route::HANDLER; a gadget bound to several object classes calls p3::install
 //   for the others after page_register (or Page gets a list of models).
