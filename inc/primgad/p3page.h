@@ -146,6 +146,9 @@ struct Field {
     NqFLOAT lo = 0, hi = 0;    // the range of a ranged field
     Enable enable = nullptr;   // NULL: always enabled
     bool no_converter = false; // a vector or float field the page's unit converter leaves alone
+    bool hook_shown = false;   // shown by the page's own refresh, not by the table's
+    bool counted = false;      // an integer field kept within ilo ... ihi
+    NqINT ilo = 0, ihi = 0;
 };
 
 constexpr Field field(Kind kind, int text, int parent, int container, NqINT flags, NqINT unit, NqINT attribute,
@@ -224,6 +227,20 @@ constexpr Field as_widget(Field f, NqCLID widget, NqINT shown_as)
 constexpr Field enabled_when(Field f, Enable rule)
 {
     f.enable = rule;
+    return f;
+}
+// Shown by the page's own refresh step (Page::own_refresh) alone.
+constexpr Field shown_by_hook(Field f)
+{
+    f.hook_shown = true;
+    return f;
+}
+// An integer field (or an integer widget put in its place) kept within lo ... hi.
+constexpr Field counted(Field f, NqINT lo, NqINT hi)
+{
+    f.counted = true;
+    f.ilo = lo;
+    f.ihi = hi;
     return f;
 }
 // Stretched to the width of its container.
@@ -363,7 +380,10 @@ struct Page {
     Layout layout = nullptr;           // widgets of its own
     Methods methods = nullptr;         // methods of its own
     int (*register_super)(NqAPP *) = nullptr; // registers the superclass first; NULL: it must exist
-    NqINT super_tag = 0;                      // a tag the superclass's creation is given, 0: none
+    const NqCLID *models = nullptr;           // further object classes it is bound to
+    int nmodels = 0;
+    NqINT install_type = NqPRPGADT_SPECIFIC; // how it is bound: a specific page, a wire page ...
+    NqINT super_tag = 0;                     // a tag the superclass's creation is given, 0: none
     NqINT super_value = 0;
 
     template <int N>
@@ -461,6 +481,15 @@ struct Page {
     constexpr Page &registering_super(int (*r)(NqAPP *))
     {
         register_super = r;
+        return *this;
+    }
+    // Bound to each of `m` (after `model`, when that is not 0) as a page of kind `type`.
+    template <int N>
+    constexpr Page &binding(const NqCLID (&m)[N], NqINT type)
+    {
+        models = m;
+        nmodels = N;
+        install_type = type;
         return *this;
     }
     // The superclass's creation is given `tag` = `value` before the caller's tags.

@@ -144,7 +144,7 @@ NqCLID widget_class(const Field &f)
 
 NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
 {
-    NqTAG extra[6];
+    NqTAG extra[8];
     int n = 0;
     switch (f.kind) {
     case Kind::SHOWN: extra[n++] = {NqVCGA_ReadOnly, NqIntToWord(TRUE)}; [[fallthrough]];
@@ -166,6 +166,11 @@ NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
     if (f.ranged) { // the table lives as long as the class
         extra[n++] = {NqFLGA_Min, (void *)&f.lo};
         extra[n++] = {NqFLGA_Max, (void *)&f.hi};
+    }
+    if (f.counted) {
+        const bool record = widget_class(f) == NqCLID_INTGADGET; // an integer record, else an integer field
+        extra[n++] = {record ? NqINTGA_Min : NqGIA_Min, NqIntToWord(f.ilo)};
+        extra[n++] = {record ? NqINTGA_Max : NqGIA_Max, NqIntToWord(f.ihi)};
     }
     extra[n] = {NqTAG_END, nullptr};
     const char *label = f.text >= 0 ? NqClassRegText(p.reg, f.text) : f.fixed;
@@ -290,7 +295,7 @@ NqINT widget_int(NqOBJ *widget, NqINT tag)
 // Shows the selection's value of one field; a mixed selection marks the widget with a conflict.
 void refresh_field(const Field &f, NqOBJ *w, NqOBJ *list)
 {
-    if (!w || !f.attribute) return;
+    if (!w || !f.attribute || f.hook_shown) return;
     if (f.shown_as) {
         if (f.kind == Kind::TEXT)
             NqOWuSetStringGad(list, w, f.attribute, f.shown_as);
@@ -504,7 +509,8 @@ int page_register(const Page &p, NqAPP *app)
     if (!NqClassRegister(app, &def, p.reg)) return FALSE;
     if (!fresh) return TRUE; // bound the first time already
     if (p.choices) fill_choices(*p.choices, *p.reg);
-    if (p.model) p3::install(p.clid, p.model, NqPRPGADT_SPECIFIC);
+    if (p.model) p3::install(p.clid, p.model, p.install_type);
+    for (int i = 0; i < p.nmodels; i++) p3::install(p.clid, p.models[i], p.install_type);
     return TRUE;
 }
 
