@@ -68,10 +68,11 @@
 //   Fields one to one (K_VECTOR, K_FLOAT, K_CHECK, K_INT the same kinds; the member pointers
 //   become field indices, p3page::widget_of); its two selectors are MATERIAL fields that also
 //   offer "None" and, for the effect, read another layer: give Kind::MATERIAL those two options.
-// - p3family.h (constructor gadgets): FamilyWidget rows are Fields (clid -> kind or `as_widget`,
-//   labels -> CYCLE with Choices, unit_tag/converter_tag follow from the kind); super
-//   NqCLID_CONSTRUCTORPROPERTYGADGET; `install` false is model 0; show_animator needs a creation
-//   tag passed to the superclass (an option of Page to add).
+// - The constructor pages (moved: p3cobend.cpp, p3lattic.cpp, p3pathle.cpp ...): super
+//   NqCLID_CONSTRUCTORPROPERTYGADGET with registering_super, converter AFTER; a page showing the
+//   constructor's "Animated" box is `creating_super_with(NqCONSTRUCTORGA_ShowAnimator, TRUE)`; a
+//   page bound to no object class has model 0; a field the unit converter leaves alone is
+//   `without_converter`, one stretched to the panel's width `stretched`; labels are Choices.
 // - p3wirefamily.h (wire options): WireWidget rows are Fields (shown_as -> `as_widget`); the
 //   STEPPING write is Route::HANDLER; a gadget bound to several object classes calls p3::install
 //   for the others after page_register (or Page gets a list of models).
@@ -140,10 +141,14 @@ struct Field {
     NqINT attribute;
     int method; // 0: not mapped
     Route route;
-    NqCLID widget = 0;       // the widget class, 0: the kind's
-    NqINT shown_as = 0;      // the widget tag the refresh sets, 0: the kind's
-    NqFLOAT lo = 0, hi = 0;  // the range of a ranged field
-    Enable enable = nullptr; // NULL: always enabled
+    NqCLID widget = 0;         // the widget class, 0: the kind's
+    NqINT shown_as = 0;        // the widget tag the refresh sets, 0: the kind's
+    NqFLOAT lo = 0, hi = 0;    // the range of a ranged field
+    Enable enable = nullptr;   // NULL: always enabled
+    bool no_converter = false; // a vector or float field the page's unit converter leaves alone
+    bool hook_shown = false;   // shown by the page's own refresh, not by the table's
+    bool counted = false;      // an integer field kept within ilo ... ihi
+    NqINT ilo = 0, ihi = 0;
 };
 
 constexpr Field field(Kind kind, int text, int parent, int container, NqINT flags, NqINT unit, NqINT attribute,
@@ -222,6 +227,31 @@ constexpr Field as_widget(Field f, NqCLID widget, NqINT shown_as)
 constexpr Field enabled_when(Field f, Enable rule)
 {
     f.enable = rule;
+    return f;
+}
+// Shown by the page's own refresh step (Page::own_refresh) alone.
+constexpr Field shown_by_hook(Field f)
+{
+    f.hook_shown = true;
+    return f;
+}
+// An integer field (or an integer widget put in its place) kept within lo ... hi.
+constexpr Field counted(Field f, NqINT lo, NqINT hi)
+{
+    f.counted = true;
+    f.ilo = lo;
+    f.ihi = hi;
+    return f;
+}
+// Stretched to the width of its container.
+constexpr Field stretched(Field f)
+{
+    f.flags |= FILLX;
+    return f;
+}
+constexpr Field without_converter(Field f)
+{
+    f.no_converter = true;
     return f;
 }
 constexpr Field labelled(Field f, const char *fixed)
@@ -350,6 +380,11 @@ struct Page {
     Layout layout = nullptr;           // widgets of its own
     Methods methods = nullptr;         // methods of its own
     int (*register_super)(NqAPP *) = nullptr; // registers the superclass first; NULL: it must exist
+    const NqCLID *models = nullptr;           // further object classes it is bound to
+    int nmodels = 0;
+    NqINT install_type = NqPRPGADT_SPECIFIC; // how it is bound: a specific page, a wire page ...
+    NqINT super_tag = 0;                     // a tag the superclass's creation is given, 0: none
+    NqINT super_value = 0;
 
     template <int N>
     constexpr Page &with_boxes(const Box (&b)[N])
@@ -446,6 +481,22 @@ struct Page {
     constexpr Page &registering_super(int (*r)(NqAPP *))
     {
         register_super = r;
+        return *this;
+    }
+    // Bound to each of `m` (after `model`, when that is not 0) as a page of kind `type`.
+    template <int N>
+    constexpr Page &binding(const NqCLID (&m)[N], NqINT type)
+    {
+        models = m;
+        nmodels = N;
+        install_type = type;
+        return *this;
+    }
+    // The superclass's creation is given `tag` = `value` before the caller's tags.
+    constexpr Page &creating_super_with(NqINT tag, NqINT value)
+    {
+        super_tag = tag;
+        super_value = value;
         return *this;
     }
 };
