@@ -73,9 +73,11 @@
 //   constructor's "Animated" box is `creating_super_with(NqCONSTRUCTORGA_ShowAnimator, TRUE)`; a
 //   page bound to no object class has model 0; a field the unit converter leaves alone is
 //   `without_converter`, one stretched to the panel's width `stretched`; labels are Choices.
-// - p3wirefamily.h (wire options): WireWidget rows are Fields (shown_as -> `as_widget`); the
-//   STEPPING write is Route::HANDLER; a gadget bound to several object classes calls p3::install
-//   for the others after page_register (or Page gets a list of models).
+// - The wire pages (moved: p3boowir.cpp, p3nrbwir.cpp, p3phmapwi.cpp ...): super
+//   NqCLID_PROPERTIESGADGETS, model 0 and `binding(models, NqPRPGADT_WIRE)`; a refresh of its own
+//   is `refreshing_first` with the field `shown_by_hook`; the stepping write is Route::HANDLER on
+//   an integer record (`as_widget`, `counted`). p3priwir.cpp stays written by hand: its sliders,
+//   two label sets and clamped refresh are its own.
 // - p3physscheme.h (dynamics): Row -> Field (INT_ON_RELEASE and INT -> Route::INT on a CHECK /
 //   CYCLE, the *_BRACKET writes -> Route::VALUE, or INT with an INT kind; slider max -> a range
 //   on INT kinds, to add); its box whose check box opens and closes the frame, with a class-wide
