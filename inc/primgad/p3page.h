@@ -31,7 +31,8 @@
 // field's `parent` is WINDOW or the index of a framed box; its `container` is PAGE (the packer the
 // superclass hands out, NqPRPGADA_Gmanager) or the index of a box. Mapping and refresh run in
 // table order unless `mapping` / `refresh` give an order of field indices. A page watches the
-// ranges and the single tags it is given (`watching`); tags 0 and NqPRIMM_TRANSFORM always.
+// ranges and the single tags it is given (`watching`); tag 0 always, NqPRIMM_TRANSFORM unless it is
+// `blind_to_transform`.
 //
 // ---- Field kinds and write routes ----
 // Kind: VECTOR, SHOWN (a read-only vector, never mapped), FLOAT (unit, optional range),
@@ -385,6 +386,7 @@ struct Page {
     const NqCLID *models = nullptr;           // further object classes it is bound to
     int nmodels = 0;
     NqINT install_type = NqPRPGADT_SPECIFIC; // how it is bound: a specific page, a wire page ...
+    bool shows_transform = true;             // a transform of the selection refreshes it
     NqINT super_tag = 0;                     // a tag the superclass's creation is given, 0: none
     NqINT super_value = 0;
 
@@ -492,6 +494,12 @@ struct Page {
         models = m;
         nmodels = N;
         install_type = type;
+        return *this;
+    }
+    // A transform of the selected objects does not refresh the page (it shows nothing it changes).
+    constexpr Page &blind_to_transform()
+    {
+        shows_transform = false;
         return *this;
     }
     // The superclass's creation is given `tag` = `value` before the caller's tags.

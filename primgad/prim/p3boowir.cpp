@@ -45,7 +45,8 @@ const Page page =
         .watching(update_tags)
         .binding(models, NqPRPGADT_WIRE)
         .registering_super(NqRegisterPropertiesGadgetsClass)
-        .refreshing_first(refresh);
+        .refreshing_first(refresh)
+        .blind_to_transform();
 
 } // namespace
 

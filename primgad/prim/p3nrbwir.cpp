@@ -35,7 +35,8 @@ const Page page =
         .watching(update_tags)
         .binding(models, NqPRPGADT_WIRE)
         .registering_super(NqRegisterPropertiesGadgetsClass)
-        .with_choices(&ctrlpoly);
+        .with_choices(&ctrlpoly)
+        .blind_to_transform();
 
 } // namespace
 

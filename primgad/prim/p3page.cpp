@@ -338,7 +338,7 @@ void page_refresh(const Page &p, Data *d, NqOBJ *list)
 
 bool page_shows(const Page &p, NqINT tag)
 {
-    if (tag == 0 || tag == NqPRIMM_TRANSFORM) return true;
+    if (tag == 0 || (tag == NqPRIMM_TRANSFORM && p.shows_transform)) return true;
     for (int i = 0; i < p.nupdate; i++)
         if (tag >= p.update[i].first && tag <= p.update[i].last) return true;
     for (int i = 0; i < p.ntags; i++)

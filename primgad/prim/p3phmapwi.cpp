@@ -52,7 +52,8 @@ const Page page = p3page::define(NqCLID_PHOTONMAPWIREGADGET, NqCLID_PROPERTIESGA
                       .watching(update_tags)
                       .binding(models, NqPRPGADT_WIRE)
                       .registering_super(NqRegisterPropertiesGadgetsClass)
-                      .handled_by(write_stepping);
+                      .handled_by(write_stepping)
+                      .blind_to_transform();
 
 } // namespace
 

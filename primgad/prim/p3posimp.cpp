@@ -17,7 +17,8 @@ NqCLASSREG posimp_reg;
 
 const p3page::Page page = p3page::define(NqCLID_POSTIMAGEPRIMGADGET, NqCLID_LEVELGADGET, "p3posimp",
                                          NqCLID_POSTIMAGEPRIM, nullptr, locale, 1, &posimp_reg)
-                              .registering_super(NqRegisterLevelGadgetClass);
+                              .registering_super(NqRegisterLevelGadgetClass)
+                              .blind_to_transform();
 
 } // namespace
 

@@ -30,7 +30,8 @@ const Page page =
         .with_fields(fields)
         .watching(update_tags)
         .binding(models, NqPRPGADT_WIRE)
-        .registering_super(NqRegisterPropertiesGadgetsClass);
+        .registering_super(NqRegisterPropertiesGadgetsClass)
+        .blind_to_transform();
 
 } // namespace
 
