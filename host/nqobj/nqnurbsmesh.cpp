@@ -20,6 +20,7 @@
 #include "nqobjprivate.h"
 #include "nqpointwise.h"
 #include "oops/nqerror.h"
+#include "oops/nqpersist.h"
 #include "oops/nqvalcheck.h"
 
 using namespace nqobj;
@@ -502,6 +503,109 @@ void *enum_constructors(NqOBJ *receiver, int method)
     return receiver;
 }
 
+// ---- the record: each direction (count, order, closed flag, knots), the points, their
+// selection, the select resolution, the point-wise attributes and their wraps ----
+
+// Version 1 of the record has the fields below; version 0 had none.
+constexpr int kMeshVersion = 1;
+constexpr NqLONG kMaxSavedWraps = 1 << 12;
+
+bool write_direction(NqOBJ *file, const Direction &d)
+{
+    if (!write_long(file, d.count) || !write_long(file, d.order) || !write_long(file, d.closed) ||
+        !write_long(file, (intptr_t)d.knots.size()))
+        return false;
+    for (NqFLOAT k : d.knots)
+        if (!write_float(file, k)) return false;
+    return true;
+}
+
+void *mesh_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file) NqFAIL(NULL, "nqnurbsmesh: NqRM_WRITE without a file object");
+    if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
+    const Mesh *m = mesh_of(cl, obj);
+    if (!write_direction(file, m->u) || !write_direction(file, m->v)) return NULL;
+    for (const NqVECTOR4 &p : m->points)
+        for (NqFLOAT c : {p.x, p.y, p.z, p.w})
+            if (!write_float(file, c)) return NULL;
+    if (!write_bytes(file, m->selected.data(), m->selected.size()) || !write_long(file, m->resolution) ||
+        !write_pointwise(file, m->pointwise))
+        return NULL;
+    std::vector<std::pair<NqINT, std::pair<int, int>>> wraps;
+    for (const auto &w : m->wraps)
+        if (m->pointwise.find(w.first)) wraps.push_back(w);
+    if (!write_long(file, (intptr_t)wraps.size())) return NULL;
+    for (const auto &w : wraps)
+        if (!write_long(file, w.first) || !write_long(file, w.second.first) || !write_long(file, w.second.second))
+            return NULL;
+    return NqIntToWord(1);
+}
+
+// One direction; its knots are checked once the counts of both are known.
+bool read_direction(NqOBJ *file, Direction *d)
+{
+    NqLONG count = 0, order = 0, closed = 0;
+    size_t knots = 0;
+    if (!read_long(file, &count) || !read_long(file, &order) || !read_long(file, &closed))
+        NqFAIL(false, "nqnurbsmesh: a record cut short in a direction");
+    if (count < 0 || count > NqNUM_MAXPOINTS || order < 2 || order > NqNUM_MAXPOINTS)
+        NqFAIL(false, "nqnurbsmesh: a record with %d points of order %d in a direction is corrupt", (int)count,
+               (int)order);
+    if (!read_count(file, count + order, "nqnurbsmesh", "knots", &knots)) return false;
+    if (knots != (size_t)(count + order)) NqFAIL(false, "nqnurbsmesh: a record with %d knots is corrupt", (int)knots);
+    d->count = (NqINT)count;
+    d->order = (NqINT)order;
+    d->closed = closed != 0;
+    d->knots.resize(knots);
+    for (NqFLOAT &k : d->knots)
+        if (!read_float(file, &k)) return false;
+    if (!NqValuesOk(d->knots.data(), (int)knots))
+        NqFAIL(false, "nqnurbsmesh: a record with a knot that is no finite value is corrupt");
+    return true;
+}
+
+void *mesh_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = nullptr;
+    const int version = read_start(cl, obj, p1, p2, tags, NqCLID_NUMESH, kMeshVersion, "nqnurbsmesh", &file);
+    if (version < 0) return NULL;
+    if (version == 0) return NqIntToWord(1); // written before the mesh kept its grid
+    Mesh read;
+    if (!read_direction(file, &read.u) || !read_direction(file, &read.v)) return NULL;
+    if (!grid_fits(read.u.count, read.v.count)) NqFAIL(NULL, "nqnurbsmesh: a record whose grid is too large");
+    const size_t n = (size_t)read.u.count * (size_t)read.v.count;
+    read.points.reserve(std::min<size_t>(n, 4096)); // grown as read: a record cut short stops early
+    for (size_t i = 0; i < n; i++) {
+        NqVECTOR4 p;
+        if (!read_float(file, &p.x) || !read_float(file, &p.y) || !read_float(file, &p.z) || !read_float(file, &p.w))
+            return NULL;
+        if (!NqValuesOk(&p.x, 4)) NqFAIL(NULL, "nqnurbsmesh: a record with a point that is no finite value is corrupt");
+        read.points.push_back(p);
+    }
+    read.selected.assign(n, 0);
+    NqLONG resolution = 0;
+    if (!read_bytes(file, read.selected.data(), n) || !read_long(file, &resolution)) return NULL;
+    if (resolution < NqNUMSR_POINT || resolution > NqNUMSR_OBJECT)
+        NqFAIL(NULL, "nqnurbsmesh: a record with select resolution %d is corrupt", (int)resolution);
+    read.resolution = (NqINT)resolution;
+    if (!read_pointwise(file, n, "nqnurbsmesh", &read.pointwise)) return NULL;
+    size_t wraps = 0;
+    if (!read_count(file, kMaxSavedWraps, "nqnurbsmesh", "wraps", &wraps)) return NULL;
+    for (size_t i = 0; i < wraps; i++) {
+        NqLONG id = 0, wu = 0, wv = 0;
+        if (!read_long(file, &id) || !read_long(file, &wu) || !read_long(file, &wv)) return NULL;
+        if (!read.pointwise.find((NqINT)id)) NqFAIL(NULL, "nqnurbsmesh: a record with a wrap of no attribute");
+        read.wraps[(NqINT)id] = {wu != 0, wv != 0};
+    }
+    // Nothing changes before the whole record was read; the edit mode is the mesh's, not the file's.
+    Mesh *m = mesh_of(cl, obj);
+    read.editing = m->editing;
+    *m = std::move(read);
+    return NqIntToWord(1);
+}
+
 // A class record is the one its own class id finds; an object's id finds its class.
 bool is_class_record(NqOBJ *obj) { return (NqOBJ *)NqClassFind(((NqOBJECT *)obj)->clid) == obj; }
 
@@ -555,6 +659,8 @@ static void *mesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     }
     case NqRM_SET: return set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return get(cl, obj, (NqTAG *)p3);
+    case NqRM_WRITE: return mesh_write(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_READ: return mesh_read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqPRIMM_EDITING: return NqIntToWord(mesh_of(cl, obj)->editing);
     case NqPRIMM_SETEDIT: {
         Mesh *m = mesh_of(cl, obj);
@@ -601,6 +707,7 @@ static void *mesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
 
 int NqRegisterNurbsMeshClass(NqAPP *app)
 {
+    static NqTAG tags[] = {{NqRCA_Version, NqIntToWord(kMeshVersion)}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {NqCLID_PRIMITIVE,
                                    NqCLID_NUMESH,
                                    mesh_dispatch,
@@ -609,7 +716,7 @@ int NqRegisterNurbsMeshClass(NqAPP *app)
                                    "nqobj",
                                    NULL,
                                    0,
-                                   NULL,
+                                   tags,
                                    NULL};
     return NqRegisterPrimitiveClass(app) && NqClassRegister(app, &def, &mesh_reg);
 }
