@@ -1047,6 +1047,26 @@ void *skeleton_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     return NqIntToWord(1);
 }
 
+// The bindings of `copy` (a copy of `obj` with copies of what it holds) to objects `obj` holds
+// bind the copies of those objects, found at the same places.
+void bind_copies(NqOBJ *obj, NqOBJ *copy, State &s)
+{
+    std::map<NqOBJ *, std::vector<NqINT>> held, copied;
+    std::vector<NqINT> path;
+    index_tree(copy, path, copied);
+    if (copied.empty()) return; // copied without what it holds
+    index_tree(obj, path, held);
+    std::map<std::vector<NqINT>, NqOBJ *> by_place;
+    for (const auto &c : copied) by_place[c.second] = c.first;
+    for (BindingSet &set : s.sets)
+        for (Binding &b : set.bindings) {
+            auto h = held.find(b.target);
+            if (h == held.end()) continue;
+            auto c = by_place.find(h->second);
+            if (c != by_place.end()) b.target = c->second;
+        }
+}
+
 NqINT ordinal_in(NqOBJ *level, NqOBJ *child)
 {
     NqOBJ *c;
@@ -1201,14 +1221,17 @@ void *skeleton_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
     Skeleton *k = skel_of(cl, obj);
     if (!k) return NqDoSuperA3(cl, obj, method, p1, p2, p3); // still being made by the superclasses
     switch (method) {
-    case NqRM_COPY: {
-        // The copy has joints and binding sets of its own, with the same binding ids.
+    case NqRM_COPY:
+    case NqPRIMM_COPYWITHOUTCHILDREN: {
+        // The copy has joints and binding sets of its own, with the same binding ids; a binding
+        // to an object the skeleton holds binds the copy of that object in the copy.
         NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (!c) return NULL;
         Skeleton *copy = new Skeleton;
         copy->state = k->state;
         ((SkeletonData *)NqCL_IADDR(cl, c))->skel = copy;
         track(c);
+        bind_copies(obj, c, copy->state);
         return c;
     }
     case NqRM_DELETE:

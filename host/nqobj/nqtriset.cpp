@@ -661,7 +661,8 @@ static void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         triset_set(cl, o, (NqTAG *)p3, true);
         return o;
     }
-    case NqRM_COPY: {
+    case NqRM_COPY:
+    case NqPRIMM_COPYWITHOUTCHILDREN: {
         // The copy has a mesh of its own.
         NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (c) ((TrisetData *)NqCL_IADDR(cl, c))->mesh = new Mesh(*((TrisetData *)NqCL_IADDR(cl, obj))->mesh);

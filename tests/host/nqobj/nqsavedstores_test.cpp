@@ -405,6 +405,28 @@ TEST_F(SavedMeshes, ABindingToAnObjectOutsideTheSceneIsLeftOut)
     NqObjectDelete(outside);
 }
 
+// A copy of the skeleton binds the copy of the row it holds (and the rows beside it, as the
+// skeleton does); a copy without what they hold has data of its own too.
+TEST_F(SavedMeshes, ACopyBindsTheCopiesOfWhatTheSkeletonHolds)
+{
+    make_scene();
+    const std::string was = skeleton_of(skel, {before, own, after});
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(skel, NqRM_COPY, NULL);
+    ASSERT_TRUE(copy);
+    NqOBJ *own_copy = child_of(copy, 0);
+    ASSERT_TRUE(own_copy && own_copy != own);
+    EXPECT_EQ(skeleton_of(copy, {before, own_copy, after}), was);
+    NqObjectDelete(copy);
+    for (NqOBJ *o : {skel, triset}) {
+        NqOBJ *bare = (NqOBJ *)NqSendMsgA(o, NqPRIMM_COPYWITHOUTCHILDREN, NULL);
+        ASSERT_TRUE(bare);
+        EXPECT_EQ(NqHostLevelChildCount(bare), 0);
+        NqObjectDelete(bare);
+    }
+    EXPECT_EQ(skeleton_of(skel, {before, own, after}), was);
+    EXPECT_EQ(triset_of(triset).substr(0, 4), "4/2 ");
+}
+
 std::vector<char> file_bytes(const std::string &name)
 {
     std::ifstream in(name, std::ios::binary);
