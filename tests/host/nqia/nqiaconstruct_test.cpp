@@ -14,7 +14,7 @@
 #include "nqobj/nqnurbs.h"
 #include "nqobj/nqnurbsmesh.h"
 
-namespace {
+namespace constructtest {
 
 using namespace iatest;
 using wtest::W;
@@ -86,8 +86,6 @@ void expect_at(const NqVECTOR4 &p, const NqVECTOR &v)
 }
 
 NqVECTOR xyz(const NqVECTOR4 &p) { return {p.x, p.y, p.z}; }
-
-} // namespace
 
 // Each mesh maker, started through the macro recorder, makes one mesh of the selection with its
 // clicks: one undo step, which takes the mesh away again.
@@ -299,3 +297,5 @@ TEST_F(ConstructTest, WeightsAndInverseKinematicsEditTheSelectedPoints)
     ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
     expect_at(points_of(c)[2], {2, 0, 0});
 }
+
+} // namespace constructtest
