@@ -225,6 +225,7 @@ TEST_F(BranchTest, CurvesReportEditsKeepReferencesAndCopiesOwnTheirs)
     NqOBJ *b = (NqOBJ *)NqObjectCreate(CLID_WATCHEDBRANCH, NqTAG_END);
     NqOBJ *leaf = get_obj(b, NqBRANCHA_LeafCurve), *taper = get_obj(b, NqBRANCHA_TaperCurve);
     ASSERT_TRUE(leaf && taper);
+    for (const Sent &s : sent()) EXPECT_NE(s.method, NqMM_CHANGED); // creation is quiet
     // An edit of each curve reaches the animation system under the branch's tag.
     for (auto [curve, tag] : {std::pair<NqOBJ *, NqINT>{leaf, NqBRANCHA_LeafCurvePoints},
                               std::pair<NqOBJ *, NqINT>{taper, NqBRANCHA_TaperCurvePoints}}) {

@@ -115,6 +115,46 @@ TEST_F(SeedTest, AnimatedSetsAreAnnouncedInOrderAndCreationIsQuiet)
     NqObjectDelete(s);
 }
 
+// A change of a definition below the seed, or of a template below a leaf, asks for a rebuild;
+// a change of other geometry under the seed does not.
+TEST_F(SeedTest, ChangedDefinitionsAndLeafTemplatesRebuildThePlant)
+{
+    watch(NqCLID_SEED, CLID_WATCHEDSEED);
+    NqOBJ *seed = (NqOBJ *)NqObjectCreate(CLID_WATCHEDSEED, NqTAG_END);
+    NqOBJ *branch = (NqOBJ *)NqObjectCreate(NqCLID_BRANCH, NqTAG_END);
+    NqOBJ *leaf = (NqOBJ *)NqObjectCreate(NqCLID_LEAF, NqTAG_END);
+    NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqOBJ *other = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqOBJ *templ = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqSendMsgA3(seed, NqLEVM_ADDTAIL, nullptr, nullptr, branch);
+    NqSendMsgA3(branch, NqLEVM_ADDTAIL, nullptr, nullptr, leaf);
+    NqSendMsgA3(leaf, NqLEVM_ADDTAIL, nullptr, nullptr, templ);
+    NqSendMsgA3(seed, NqLEVM_ADDTAIL, nullptr, nullptr, level);
+    NqSendMsgA3(level, NqLEVM_ADDTAIL, nullptr, nullptr, other);
+    auto rebuilds = [] {
+        int n = 0;
+        for (const Sent &s : sent()) n += s.method == NqTTM_RECONSTRUCT;
+        return n;
+    };
+    struct Case {
+        const char *what;
+        NqOBJ *changed;
+        NqINT tag;
+        bool rebuild;
+    };
+    const Case cases[] = {{"a branch", branch, NqBRANCHA_SubCnt, true},
+                          {"a leaf below it", leaf, NqLEAFA_Type, true},
+                          {"a leaf's template", templ, NqLEVA_Boolean, true},
+                          {"other geometry", other, NqLEVA_Boolean, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        sent().clear();
+        NqSetAttrs(c.changed, c.tag, nqw(1), NqTAG_END);
+        EXPECT_EQ(rebuilds() > 0, c.rebuild);
+    }
+    NqObjectDelete(seed);
+}
+
 int collect_handle(void *data, NqOBJ *, NqVECTOR *p, NqINT, NqINT)
 {
     ((std::vector<NqVECTOR> *)data)->push_back(*p);

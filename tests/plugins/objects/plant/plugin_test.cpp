@@ -29,6 +29,18 @@ TEST_F(PlantEntry, AHostWithoutGuiClassesGetsTheObjectClasses)
     NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
     ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqplant")));
     EXPECT_EQ(count_registered(plant_object_classes), 0);
+    // A registration that failed (no level class to build on) fails again when retried.
+    void *lib = dlopen((std::string(nqtest::plugin_dir()) + "/libnqplant.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(lib, nullptr);
+    for (const char *fn : {"NqRegisterLeafClass", "NqRegisterTreeRootClass", "NqRegisterSeedClass"}) {
+        auto reg = (int (*)(NqAPP *))dlsym(lib, fn);
+        ASSERT_NE(reg, nullptr) << fn;
+        EXPECT_EQ(reg(app), 0) << fn;
+        EXPECT_EQ(reg(app), 0) << fn;
+    }
+    dlclose(lib);
+    EXPECT_EQ(count_registered(plant_object_classes), 0);
+    clearErrors();
     TearDown();
     SetUp();
     ASSERT_TRUE(NqRegisterSystemClasses(app));
