@@ -287,7 +287,7 @@ void *leaf_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqRM_CREATE: return leaf_create(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_DELETE: release_curves(cl, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return set_attrs(attrs, cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return get_attrs(attrs, cl, obj, (NqTAG *)p3, class_icon.get(icon_data));
+    case NqRM_GET: return get_attrs(attrs, cl, obj, (NqTAG *)p3, class_icon, icon_data);
     case NqRM_READ: return leaf_read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_WRITE: return leaf_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_COPY: {

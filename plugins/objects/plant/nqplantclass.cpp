@@ -263,7 +263,8 @@ void *set_attrs(const ClassAttrs &ca, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool
     return result;
 }
 
-void *get_attrs(const ClassAttrs &ca, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, NqOBJ *icon)
+void *get_attrs(const ClassAttrs &ca, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, ClassIcon &icon,
+                const void *const *icon_data)
 {
     void *rec = NqCL_IADDR(cl, obj);
     void *result = NULL;
@@ -272,7 +273,7 @@ void *get_attrs(const ClassAttrs &ca, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, NqOB
         const AttrDef *a = find_attr(ca, t->ident);
         if (!a) {
             if (t->ident == NqRA_Icon) {
-                if (t->value) *(NqOBJ **)t->value = icon;
+                if (t->value) *(NqOBJ **)t->value = icon.get(icon_data);
                 continue;
             }
             NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};

@@ -131,7 +131,9 @@ const AttrDef *find_attr(const ClassAttrs &ca, NqINT tag);
 
 // SET (quiet: creation and the quiet reset; no NqMM_CHANGED and no other tags passed on) and GET.
 void *set_attrs(const ClassAttrs &ca, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool quiet);
-void *get_attrs(const ClassAttrs &ca, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, NqOBJ *icon);
+// GET; NqRA_Icon answers the class icon (made on that request).
+void *get_attrs(const ClassAttrs &ca, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, ClassIcon &icon,
+                const void *const *icon_data);
 // A value read from a file stored with the set rule (a refused float leaves the field as it was).
 void store_read(const ClassAttrs &ca, void *record, NqINT tag, const void *value);
 // The curve setter: nothing for the curve held; else the old one released and the new one
