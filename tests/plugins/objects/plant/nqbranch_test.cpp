@@ -166,6 +166,16 @@ TEST_F(BranchTest, TheRecordLoadsAtEachVersionClampedAndKeepsCurvesAPresentByteL
     EXPECT_EQ(get_int(back, NqBRANCHA_Geometry), BRANCH_SDS);
     EXPECT_EQ(curve_points(get_obj(back, NqBRANCHA_LeafCurve)), 3);
     EXPECT_NEAR(curve_at(get_obj(back, NqBRANCHA_LeafCurve), 0.5), 0.9, 1e-12);
+    // A tree root comes back as a tree root with the branch's record.
+    NqSendMsgA3(scene.level, NqLEVM_ADDTAIL, nullptr, nullptr, NqObjectCreate(NqCLID_TREEROOT, NqTAG_END));
+    ASSERT_TRUE(scene.save(path("roots.nq")));
+    ASSERT_TRUE(scene.load(path("roots.nq")));
+    NqOBJ *roots = scene.child(1);
+    ASSERT_NE(roots, nullptr);
+    EXPECT_EQ(NqObjectIsOfKind(roots, NqCLID_TREEROOT), 1);
+    EXPECT_NEAR(get_float(roots, NqBRANCHA_Age), 0.76, 1e-12);
+    EXPECT_NEAR(get_float(roots, NqBRANCHA_Growth), 0.7, 1e-12);
+    NqSendMsgA3(scene.level, NqLEVM_REMOVE, nqw(1), nullptr, roots);
     // Older records: fields they lack keep the created defaults; out-of-range fields are clamped
     // as set clamps them; a present byte of 0 keeps the created curve.
     struct Case {
