@@ -351,6 +351,9 @@ bool space_get(PrimData *pd, NqINT tag, void *dest)
     case NqPRIMA_Parent:
         if (dest) *(NqOBJ **)dest = pd->parent;
         return true;
+    case NqPRIMA_RenderId: // one number per live object
+        if (dest) *(NqINT *)dest = (NqINT)(((uintptr_t)pd >> 3) & 0x7fffffff);
+        return true;
     case NqPRIMA_Matrix:
         if (dest) *(NqFLOAT(**)[4])dest = pd->matrix;
         return true;
@@ -1083,6 +1086,7 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqTTM_RECONSTRUCTOPTIMIZED: return (void *)1;
     case NqPRIMM_RENDER:
     case NqPRIMM_RENDERSURFACES:
+    case NqPRIMM_ISRENDERVISIBLE:
     case NqTTM_PREPANIMTAG:
     case NqTTM_CHANGEANIMATEDTAGVALUE: return (void *)1;
     case NqPRIMCM_ENUMPOINTWISETAGBINDINGS:
