@@ -24,7 +24,6 @@ int NqRegisterObjClasses(NqAPP *app);
    are registered first). */
 int NqRegisterNurbsClass(NqAPP *app);
 int NqRegisterLevelClass(NqAPP *app);
-int NqRegisterConstructorClass(NqAPP *app);
 int NqRegisterMoveConstructorClass(NqAPP *app);
 int NqRegisterRotConstructorClass(NqAPP *app);
 int NqRegisterBendConstructorClass(NqAPP *app);

@@ -1,8 +1,9 @@
 // The host's animated-tag base (70, "nqttag"): the class every primitive is of. The tagged
 // values live in the primitive's attribute store, which answers their methods; this class
-// passes every message on.
+// passes every other message on; it queues an object's deferred messages.
 #include "nqobj/nqttag.h"
 #include "nqobjprivate.h"
+#include "oops/nqidle.h"
 #include "oops/nqmodel.h"
 
 namespace {
@@ -12,6 +13,19 @@ NqCLASSREG ttag_reg;
 void *ttag_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&ttag_reg);
+    if ((NqOBJ *)cl != obj) {
+        switch (method) {
+        case NqTTM_DOMSGAWHENIDLE:
+            if (!ttag_reg.app || !p1) return NULL;
+            NqAppDoMsgAWhenIdle(ttag_reg.app, (NqOBJ *)p1, (int)NqWordToInt(p2), p3);
+            return (void *)1;
+        case NqTTM_FLUSHIDLES:
+            if (!ttag_reg.app || !p3) return NULL;
+            return NqIntToWord(NqAppFlushIdlesToObj(ttag_reg.app, (NqOBJ *)p3));
+        case NqTTM_GETCHORCOUNT: return NULL;
+        default: break;
+        }
+    }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 

@@ -1,5 +1,6 @@
 // The classes of the host's wire library in the order the host registers them: every class
 // after its superclass, one registration per line.
+#include "nqwire/nqwfengine.h"
 #include "nqwire/nqwirestandin.h"
 
 int NqRegisterWireClasses(NqAPP *app)
@@ -9,6 +10,7 @@ int NqRegisterWireClasses(NqAPP *app)
         NqRegisterWiBooleanClass,
         NqRegisterWireDrawContextClass,
         NqRegisterAsyncDrawClass,
+        NqRegisterWfEngineClass,
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;
