@@ -27,8 +27,12 @@ TEST_P(GmPluginEntry, RegistersTheBlocksTheHostAllows)
     const HostCase &c = GetParam();
     ASSERT_TRUE(NqRegisterSystemClasses(app));
     ASSERT_TRUE(NqRegisterObjClasses(app));
-    if (c.layers) ASSERT_TRUE(NqRegisterLayerClasses(app));
-    if (c.wires) ASSERT_TRUE(NqRegisterWireClasses(app));
+    if (c.layers) {
+        ASSERT_TRUE(NqRegisterLayerClasses(app));
+    }
+    if (c.wires) {
+        ASSERT_TRUE(NqRegisterWireClasses(app));
+    }
     NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
     ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqgmanag")));
     for (NqCLID id : {NqCLID_GM, NqCLID_GMPACKER, NqCLID_GMREPLICATOR})
