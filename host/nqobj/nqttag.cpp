@@ -6,9 +6,25 @@
 #include "oops/nqidle.h"
 #include "oops/nqmodel.h"
 
+#include <mutex>
+#include <unordered_map>
+
+#include "nqobj/nqobjstandin.h"
+
 namespace {
 
 NqCLASSREG ttag_reg;
+
+// The choreographies a test says animate an object (this host plays none itself).
+std::mutex chor_lock;
+std::unordered_map<NqOBJ *, int> chor_counts;
+
+void *chor_count(NqOBJ *obj)
+{
+    std::lock_guard<std::mutex> hold(chor_lock);
+    auto it = chor_counts.find(obj);
+    return it == chor_counts.end() ? NULL : NqIntToWord(it->second);
+}
 
 void *ttag_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
@@ -22,7 +38,12 @@ void *ttag_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         case NqTTM_FLUSHIDLES:
             if (!ttag_reg.app || !p3) return NULL;
             return NqIntToWord(NqAppFlushIdlesToObj(ttag_reg.app, (NqOBJ *)p3));
-        case NqTTM_GETCHORCOUNT: return NULL;
+        case NqTTM_GETCHORCOUNT: return chor_count(obj);
+        case NqRM_DELETE: {
+            std::lock_guard<std::mutex> hold(chor_lock);
+            chor_counts.erase(obj);
+            break;
+        }
         default: break;
         }
     }
@@ -35,4 +56,13 @@ int NqRegisterTaggedValueClass(NqAPP *app)
 {
     static const NqCLASSDEF def = {NqCLID_MODEL, NqCLID_TTAG, ttag_dispatch, 0, "nqttag", "nqobj", NULL, 0, NULL, NULL};
     return NqRegisterModelClass(app) && NqClassRegister(app, &def, &ttag_reg);
+}
+
+void NqHostSetChoreographyCount(NqOBJ *obj, int count)
+{
+    std::lock_guard<std::mutex> hold(chor_lock);
+    if (count > 0)
+        chor_counts[obj] = count;
+    else
+        chor_counts.erase(obj);
 }

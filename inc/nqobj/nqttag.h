@@ -51,7 +51,7 @@ NQ_EXTERN_C_BEGIN
 #ifndef NqTTM_FLUSHIDLES
 #define NqTTM_FLUSHIDLES 70045
 #endif
-/* The number of choreographies animating the object: this host plays no animation, 0. */
+/* The number of choreographies animating the object (0 while none does). */
 #ifndef NqTTM_GETCHORCOUNT
 #define NqTTM_GETCHORCOUNT 70131
 #endif

@@ -202,3 +202,27 @@ TEST_F(GmBase, RecordsOfEveryVersionAndCutShort)
 }
 
 } // namespace
+
+namespace {
+
+// Under an animation a refresh is announced as a change instead of queued; it leaves nothing
+// pending, so that the next refresh without animation lays out again.
+TEST_F(GmBase, ARefreshUnderAnimationLeavesTheNextOneFree)
+{
+    NqOBJ *gm = manager(NqCLID_GMPACKER);
+    NqOBJ *c = cube();
+    add(gm, c);
+    settle();
+    NqHostSetChoreographyCount(gm, 1);
+    set_cs_size(gm, {3, 1, 1});
+    ASSERT_TRUE(NqSendMsgA(gm, NqGMM_REFRESH, NULL));
+    EXPECT_EQ(NqAppFlushIdlesToObj(app, gm), 0); // nothing queued
+    NqHostSetChoreographyCount(gm, 0);
+    ASSERT_TRUE(NqSendMsgA(gm, NqGMM_REFRESH, NULL));
+    EXPECT_EQ(NqAppFlushIdlesToObj(app, gm), 1);
+    NqVECTOR lo, hi;
+    placed_box(c, &lo, &hi);
+    EXPECT_NEAR(lo.r, 1, 1e-9); // laid out in the wider box
+}
+
+} // namespace

@@ -195,3 +195,30 @@ TEST_F(PackerLayout, OrientationAndOrderFollowWhereTheChildrenStand)
 }
 
 } // namespace
+
+#include "support/hostile_dependent.h"
+
+namespace {
+
+// The pass tells the packer's dependents of its width at its end; one that removes itself and
+// the next one, or has the scene delete the packer, ends the pass cleanly.
+TEST_F(PackerLayout, ADependentActingOnTheWidthNoticeLeavesThePassWhole)
+{
+    for (hostile::Act act : {hostile::Act::RemoveSelfAndNext, hostile::Act::LevelDeletesModel}) {
+        NqOBJ *gm = manager(NqCLID_GMPACKER);
+        add(gm, cube());
+        add(gm, cube());
+        settle();
+        NqOBJ *first = hostile::watch(gm, act, scene);
+        NqOBJ *second = hostile::watch(gm, hostile::Act::Nothing);
+        hostile::data(first)->next = second;
+        NqSendMsgA3(gm, NqGMM_DOREFRESH, NULL, NULL, NqIntToWord(1));
+        EXPECT_TRUE(hostile::data(first)->acted);
+        EXPECT_EQ(hostile::data(first)->tag, NqGMA_Width);
+        settle();
+        hostile::release(first);
+        hostile::release(second);
+    }
+}
+
+} // namespace
