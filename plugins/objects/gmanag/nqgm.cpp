@@ -206,24 +206,15 @@ const char *size_name(NqINT tag)
     return names[tag - NqGMA_MinWidth];
 }
 
+// The attributes written to the box as well. The box lies in the manager (its parent), so it
+// follows the manager's matrix and space on its own: those are the manager's alone.
 bool is_geometry_set(NqINT tag)
 {
     switch (tag) {
-    case NqPRIMA_Matrix:
-    case NqPRIMA_MatrixTranslate:
-    case NqPRIMA_MatrixScale:
-    case NqPRIMA_MatrixRotate:
-    case NqPRIMA_MatrixSkew:
-    case NqPRIMA_Position:
-    case NqPRIMA_DefaultObjectSpace:
-    case NqPRIMA_ObjectSpace:
     case NqPRIMA_TextureMatrixTranslate:
     case NqPRIMA_TextureMatrixRotate:
     case NqPRIMA_TextureMatrixScale:
     case NqPRIMA_TextureMatrixSkew:
-    case NqPRIMA_MatrixTranslateX:
-    case NqPRIMA_MatrixTranslateY:
-    case NqPRIMA_MatrixTranslateZ:
     case NqPRIMA_FaceSelection:
     case NqPRIMA_PointSelection: return true;
     default: return false;
@@ -903,6 +894,15 @@ void *gm_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
         if (d->geom && method != NqPRIMM_PRECONCATMATRIX && method != NqPRIMM_POSTCONCATMATRIX &&
             method != NqPRIMM_SETMATRIX)
             NqSendMsgA3(d->geom, method, p1, p2, p3);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqMM_CHANGED:
+        // A state put back whole (an undo) brings the box of another time: it lies in this
+        // manager again before anyone hears of the change.
+        if (d->geom) {
+            NqOBJ *parent = NULL;
+            NqGetAttrs(d->geom, NqPRIMA_Parent, &parent, NqTAG_END);
+            if (parent != obj) NqSetAttrs(d->geom, NqPRIMA_Parent, obj, NqTAG_END);
+        }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRIMM_MATRIXCHANGED:
         update_local(obj, d, &d->min_local_size, d->min_size);

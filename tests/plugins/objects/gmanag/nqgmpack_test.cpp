@@ -228,3 +228,34 @@ TEST_F(Packer, RecordsOfEveryVersionAndCutShort)
 }
 
 } // namespace
+
+namespace {
+
+// An undo puts the manager's state back whole, its box with it; the box then lies in the
+// manager again (its space is the manager's), clean under the sanitizer.
+TEST_F(Packer, AnUndoneBoxChangeBringsTheBoxBack)
+{
+    NqOBJ *prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+    NqOBJ *root = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    ASSERT_TRUE(NqHostSetSceneRoot(prims, root));
+    NqOBJ *gm = (NqOBJ *)NqObjectCreate(NqCLID_GMPACKER, NqTTA_Enabled, NqIntToWord(1), NqTAG_END);
+    NqVECTOR at = {5, 0, 0};
+    NqSetAttrs(gm, NqPRIMA_Position, &at, NqTAG_END);
+    NqSendMsgA3(root, NqLEVM_ADDTAIL, NULL, NULL, gm);
+    settle();
+    NqSendMsgA(prims, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    NqFLOAT three = 3;
+    NqSetAttrs(gm, NqGMA_Width, &three, NqTAG_END);
+    NqSendMsgA(prims, NqOLAYM_ENDATOMARYUNDO, NULL);
+    EXPECT_EQ(get_float(gm, NqGMA_Width), 3);
+    ASSERT_TRUE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL));
+    EXPECT_NEAR(get_float(gm, NqGMA_Width), 1, 1e-12);
+    settle();
+    NqCOORDSYS space;
+    memset(&space, 0, sizeof space);
+    NqGetAttrs(gm, NqPRIMA_ObjectSpace, &space, NqTAG_END); // answered by the box, in the manager's space
+    EXPECT_NEAR(space.origin.r, 5, 1e-12);
+    NqObjectDelete(prims);
+}
+
+} // namespace
