@@ -30,6 +30,7 @@
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqnurbsmesh.h" // the handle picks
 #include "nqobj/nqpolygon.h"   // the picked points
+#include "nqobj/nqttag.h"
 #include "nqobj/nqobjstandin.h"
 #include "oops/nqerror.h"
 #include "oops/nqlists.h"
@@ -506,8 +507,9 @@ void unplace(Layer *l, NqOBJ *o)
     NqSendMsgA(o, NqRM_UNREF, NULL);
 }
 
-// Puts `o` (lying nowhere) at `p`; both places take a reference. A level only appends, so the
-// children from the position on are taken out and appended again after `o`.
+// Puts `o` (lying nowhere) at `p`; both places take a reference. In a level it goes after the
+// child now at the place before, through the level's own insert, so that a level that keeps
+// records per child keeps them in step.
 void place_at(Layer *l, NqOBJ *o, const Place &p)
 {
     if (p.index < 0) return;
@@ -516,17 +518,13 @@ void place_at(Layer *l, NqOBJ *o, const Place &p)
         l->objects.insert(l->objects.begin() + std::min((size_t)p.index, l->objects.size()), o);
         return;
     }
-    std::vector<NqOBJ *> after;
-    for (NqOBJ *c; (c = child_at(p.parent, p.index)) != NULL;) {
-        NqSendMsgA(c, NqRM_REF, NULL);
-        NqSendMsgA3(p.parent, NqLEVM_REMOVE, NqIntToWord(0), NULL, c);
-        after.push_back(c);
-    }
-    NqSendMsgA3(p.parent, NqLEVM_ADDTAIL, NULL, NULL, o);
-    for (NqOBJ *c : after) {
-        NqSendMsgA3(p.parent, NqLEVM_ADDTAIL, NULL, NULL, c);
-        NqSendMsgA(c, NqRM_UNREF, NULL);
-    }
+    NqOBJ *pred = NULL;
+    for (int i = std::min(p.index, NqHostLevelChildCount(p.parent)) - 1; i >= 0 && !pred; i--)
+        pred = child_at(p.parent, i);
+    if (pred)
+        NqSendMsgA3(p.parent, NqLEVM_INSERT, NULL, pred, o);
+    else
+        NqSendMsgA3(p.parent, NqLEVM_ADDHEAD, NULL, NULL, o);
 }
 
 // Whether `o` is `target` or holds it: moving it under `target` would make a cycle.
@@ -660,6 +658,9 @@ bool may_change(NqOBJ *o, int method, NqTAG *tags, void *p3)
     case NqPRIMM_SELECTCOUNT:
     case NqPRIMM_DELETABLESELECTCOUNT:
     case NqLEVM_GETSUBBYORDNUM:
+    case NqTTM_GETCHORCOUNT:
+    case NqTTM_DOMSGAWHENIDLE:
+    case NqTTM_FLUSHIDLES:
     case NqTTM_RECONSTRUCT: return false;
     case NqPRIMM_SETFLAG:
     case NqPRIMM_CLEARFLAG: return (NqWordToInt(p3) & ~NqPRIMF_SELECTED) != 0; // selecting is the layer's
@@ -745,8 +746,10 @@ void undo_entry(NqOBJ *obj, Layer *l, OldValue &o, std::vector<NqINT> &restored)
         return;
     case OldValue::STATE: {
         if (!o.copy) return; // its inverse took the copy
-        NqHostSwapState(o.obj, o.copy);
+        // The children come back first, through the level's own removes and inserts; the
+        // state exchanged after them then holds what the level kept per child at that time.
         if (o.level) give_children(l, o.obj, o.children);
+        NqHostSwapState(o.obj, o.copy);
         std::vector<NqINT> tags = o.tags;
         if (tags.empty()) tags.push_back(NqPRIMA_Matrix);
         announce_tags(o.obj, tags); // its dependents and the level that holds it follow
@@ -989,6 +992,33 @@ void *cut_paste(NqOBJ *obj, Layer *l, NqOBJ *target)
     for (NqOBJ *o : sel) NqSendMsgA(o, NqRM_UNREF, NULL);
     announce(obj, NqOLAYA_NumObjects, NqIntToWord((intptr_t)l->objects.size()));
     return NqIntToWord((intptr_t)sel.size());
+}
+
+// `o` taken out of where it lies, one undo step (or part of the open one) that puts it back.
+void *delete_object(NqOBJ *obj, Layer *l, NqOBJ *o)
+{
+    Held held(l);
+    if (!o) return NULL;
+    const Place from = place_of(l, o);
+    if (from.index < 0) return NULL;
+    NqSendMsgA(o, NqRM_REF, NULL); // alive while it is taken out
+    const std::vector<NqOBJ *> sel = selected(l);
+    for (NqOBJ *s : sel)
+        if (holds(o, s)) select(obj, l, s, false);
+    begin_undo(l);
+    OldValue entry;
+    entry.what = OldValue::MOVED;
+    entry.obj = o;
+    entry.from = from;
+    matrix_of(o, entry.matrix);
+    NqSendMsgA(o, NqRM_REF, NULL);
+    if (from.parent) NqSendMsgA(from.parent, NqRM_REF, NULL);
+    l->current.push_back(std::move(entry));
+    unplace(l, o);
+    end_undo(l);
+    NqSendMsgA(o, NqRM_UNREF, NULL);
+    announce(obj, NqOLAYA_NumObjects, NqIntToWord((intptr_t)l->objects.size()));
+    return NqIntToWord(1);
 }
 
 // `o` becomes the only selected object; inside a bracket the old selection is journalled.
@@ -1335,6 +1365,7 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqOLAYM_CLEARSELECTION: return clear_selection(obj, l);
     case NqOLAYM_INSERT: return insert(obj, l, (NqOBJ *)p3);
     case NqOLAYM_REMOVE: return remove(obj, l, (NqOBJ *)p3);
+    case NqOLAYM_DELETEOBJECT: return delete_object(obj, l, (NqOBJ *)p3);
     case NqOLAYM_SELECTOBJMUTEX: return select_only(obj, l, (NqOBJ *)p3);
     case NqPLAYM_INSERTTO: return insert_to(obj, l, (NqOBJ *)p1, (NqOBJ *)p3);
     case NqPLAYM_CUTPASTE2: return cut_paste(obj, l, (NqOBJ *)p3);

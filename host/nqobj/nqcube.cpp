@@ -1,17 +1,31 @@
 // The host's cube (152, "nqcube"): a parallelepiped spanned by P0 and its three neighbour
 // corners, rendered as real triangles so that ray engines can hit it and measure it. Its
-// width, height and depth are the lengths of its three edges.
+// width, height and depth are the lengths of its three edges. The four corners are kept as
+// one array of the object (NqPRIMA_Points), which callers may cache and write in place.
 #include "nqobj/nqcube.h"
 
+#include <math.h>
+
+#include <algorithm>
+#include <vector>
+
 #include "core/nqmatrix.h"
-#include "nqderived.h"
 #include "nqobjprivate.h"
 #include "nqraytr/nqfrengine.h"
 #include "nqraytr/nqraytrstandin.h"
+#include "oops/nqerror.h"
+#include "oops/nqfile.h"
+#include "oops/nqpersist.h"
+#include "oops/nqvalcheck.h"
 
 using namespace nqobj;
 
 namespace {
+
+struct CubeData {
+    NqVECTOR p[4];   // P0, P1, P2, P3
+    NqVECTOR dir[3]; // the direction an edge set to no length had, (0, 0, 0) while it has a length
+};
 
 const NqTAGNAME cube_attrs[] = {
     attr_descr("P0", NqCUBEA_P0, NqTID_VECTOR),
@@ -26,54 +40,113 @@ const NqTAGNAME cube_attrs[] = {
     attr_descr("Uncovered2", NqCUBEA_Uncovered2, NqTID_BOOLEAN),
     attr_descr("Rounding", NqCUBEA_Rounding, NqTID_FLOAT),
     attr_descr("Hollow", NqPRIMA_Hollow, NqTID_BOOLEAN),
+    array_descr("Points", NqPRIMA_Points, NqTID_VECTOR, NqPRIMA_PointCount),
     NqTAGNAME{},
 };
 
-const DerivedRules cube_sizes = {{},
-                                 {{NqCUBEA_Width, NqCUBEA_P0, NqCUBEA_P1, 0},
-                                  {NqCUBEA_Height, NqCUBEA_P0, NqCUBEA_P2, 1},
-                                  {NqCUBEA_Depth, NqCUBEA_P0, NqCUBEA_P3, 2}}};
-
 NqCLASSREG cube_reg;
 
+// Version 1 of the record keeps the four corners after the primitive's fields; version 0 had
+// them among the primitive's kept attributes.
+constexpr int kCubeVersion = 1;
+
 const NqINT CORNER_TAGS[4] = {NqCUBEA_P0, NqCUBEA_P1, NqCUBEA_P2, NqCUBEA_P3};
+const NqINT LENGTH_TAGS[3] = {NqCUBEA_Width, NqCUBEA_Height, NqCUBEA_Depth};
 const NqVECTOR DEFAULT_CORNERS[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 
 // The six faces as corner numbers (bit 0: along P1, bit 1: along P2, bit 2: along P3), each
 // turning counter-clockwise seen from outside a right-handed cube.
 const int FACES[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
 
-// The eight corners in absolute space.
-void corners(NqOBJ *obj, NqVECTOR out[8])
+CubeData *cdata(NqCLASS *cl, NqOBJ *obj) { return (CubeData *)NqCL_IADDR(cl, obj); }
+
+int corner_of(NqINT tag)
 {
-    NqVECTOR p[4];
-    for (int i = 0; i < 4; i++) {
-        p[i] = DEFAULT_CORNERS[i];
-        NqGetAttrs(obj, CORNER_TAGS[i], &p[i], NqTAG_END);
+    for (int i = 0; i < 4; i++)
+        if (CORNER_TAGS[i] == tag) return i;
+    return -1;
+}
+
+int length_of(NqINT tag)
+{
+    for (int i = 0; i < 3; i++)
+        if (LENGTH_TAGS[i] == tag) return i;
+    return -1;
+}
+
+bool own_tag(NqINT tag) { return corner_of(tag) >= 0 || length_of(tag) >= 0 || tag == NqPRIMA_Points; }
+
+NqFLOAT edge_length(const CubeData *d, int axis)
+{
+    const NqVECTOR &a = d->p[0], &b = d->p[axis + 1];
+    return sqrt((b.r - a.r) * (b.r - a.r) + (b.s - a.s) * (b.s - a.s) + (b.t - a.t) * (b.t - a.t));
+}
+
+// Moves the end of edge `axis` so that the edge is `length` long, keeping P0. An edge of no
+// length grows again along the direction it had, else along the x, y or z axis. A length is a
+// distance: a value that is no number, or below 0, is refused (the edge stays as it is).
+bool set_edge(CubeData *d, int axis, NqFLOAT length)
+{
+    if (NqRefuseValue("nqobj", "a length", length)) return false;
+    if (length < 0) {
+        NqError("nqobj: a length refuses %g (below 0)", (double)length);
+        return false;
     }
-    NqMATRIX m;
-    const bool placed = NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m) != NULL;
+    const NqFLOAT now = edge_length(d, axis);
+    NqVECTOR dir = {axis == 0 ? 1.0 : 0.0, axis == 1 ? 1.0 : 0.0, axis == 2 ? 1.0 : 0.0};
+    const NqVECTOR &a = d->p[0], &b = d->p[axis + 1], &kept = d->dir[axis];
+    const NqFLOAT k = sqrt(kept.r * kept.r + kept.s * kept.s + kept.t * kept.t);
+    if (now > 0)
+        dir = {(b.r - a.r) / now, (b.s - a.s) / now, (b.t - a.t) / now};
+    else if (k > 0)
+        dir = {kept.r / k, kept.s / k, kept.t / k};
+    d->dir[axis] = length == 0 ? dir : NqVECTOR{0, 0, 0};
+    d->p[axis + 1] = {a.r + dir.r * length, a.s + dir.s * length, a.t + dir.t * length};
+    return true;
+}
+
+// The eight corners in object space.
+void object_corners(const CubeData *d, NqVECTOR out[8])
+{
     for (int c = 0; c < 8; c++) {
-        NqVECTOR v = p[0];
+        NqVECTOR v = d->p[0];
         for (int axis = 0; axis < 3; axis++)
             if (c & (1 << axis)) {
-                v.r += p[axis + 1].r - p[0].r;
-                v.s += p[axis + 1].s - p[0].s;
-                v.t += p[axis + 1].t - p[0].t;
+                v.r += d->p[axis + 1].r - d->p[0].r;
+                v.s += d->p[axis + 1].s - d->p[0].s;
+                v.t += d->p[axis + 1].t - d->p[0].t;
             }
-        if (placed)
-            NqMxTransform(&out[c], m, &v);
-        else
-            out[c] = v;
+        out[c] = v;
     }
 }
 
-void *render(NqOBJ *obj, NqTAG *tags)
+void *bounding_box(const CubeData *d, NqBOUNDINGBOX *box)
+{
+    if (!box) return NULL;
+    NqVECTOR c[8];
+    object_corners(d, c);
+    NqBOUNDINGBOX b = {c[0].r, c[0].r, c[0].s, c[0].s, c[0].t, c[0].t};
+    for (const NqVECTOR &v : c) {
+        b.minx = std::min(b.minx, v.r);
+        b.maxx = std::max(b.maxx, v.r);
+        b.miny = std::min(b.miny, v.s);
+        b.maxy = std::max(b.maxy, v.s);
+        b.minz = std::min(b.minz, v.t);
+        b.maxz = std::max(b.maxz, v.t);
+    }
+    *box = b;
+    return (void *)1;
+}
+
+void *render(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     NqOBJ *rt = (NqOBJ *)NqTagVal(tags, NqPRIMA_RenderEngine, NULL);
     if (!rt || NqHostHiddenFromRays(obj, tags)) return (void *)1;
     NqVECTOR c[8], points[36];
-    corners(obj, c);
+    object_corners(cdata(cl, obj), c);
+    NqMATRIX m;
+    if (NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m))
+        for (NqVECTOR &v : c) NqMxFTransform(&v, m);
     int n = 0;
     for (const int *face : FACES) {
         const int tri[6] = {face[0], face[1], face[2], face[0], face[2], face[3]};
@@ -85,28 +158,153 @@ void *render(NqOBJ *obj, NqTAG *tags)
     return NqSendMsgA2(rt, NqFRM_ENDSURFACE, NULL, NULL) ? (void *)1 : NULL;
 }
 
+// The corners and lengths of `tags` (corners and the whole array first, then lengths, so that a
+// length given with its corner measures the new edge); every other tag is passed to the
+// primitive in one list. Outside creation the changed tags are announced.
+void *cube_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    CubeData *d = cdata(cl, obj);
+    std::vector<NqTAG> rest, changed;
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        const int corner = corner_of(t->ident);
+        if (corner >= 0 && t->value) {
+            d->p[corner] = *(const NqVECTOR *)t->value;
+            changed.push_back({t->ident, NULL});
+            result = t;
+        } else if (t->ident == NqPRIMA_Points && t->value) {
+            const NqVECTOR *given = (const NqVECTOR *)t->value;
+            if (given != d->p && NqRefuseValues("nqcube", "Points", &given->r, 12)) continue;
+            if (given != d->p) std::copy_n(given, 4, d->p);
+            changed.push_back({t->ident, NULL});
+            result = t;
+        } else if (!own_tag(t->ident)) {
+            rest.push_back(*t);
+        }
+    }
+    state = tags;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        const int axis = length_of(t->ident);
+        if (axis < 0 || !t->value || !set_edge(d, axis, *(const NqFLOAT *)t->value)) continue;
+        changed.push_back({t->ident, NULL});
+        result = t;
+    }
+    if (creating) return result;
+    if (!rest.empty()) {
+        rest.push_back({NqTAG_END, NULL});
+        if (void *up = NqDoSuperA(cl, obj, NqRM_SET, rest.data())) result = result ? result : up;
+    }
+    if (!changed.empty()) {
+        changed.push_back({NqTAG_END, NULL});
+        NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed.data());
+    }
+    return result;
+}
+
+void *cube_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    CubeData *d = cdata(cl, obj);
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        const int corner = corner_of(t->ident), axis = length_of(t->ident);
+        if (!t->value) continue;
+        if (corner >= 0)
+            *(NqVECTOR *)t->value = d->p[corner];
+        else if (axis >= 0)
+            *(NqFLOAT *)t->value = edge_length(d, axis);
+        else if (t->ident == NqPRIMA_Points)
+            *(NqVECTOR **)t->value = d->p;
+        else if (t->ident == NqPRIMA_PointCount)
+            *(NqINT *)t->value = 4;
+        else if (t->ident == NqPRIMA_PointSize)
+            *(NqINT *)t->value = (NqINT)sizeof(NqVECTOR);
+        else {
+            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
+            continue;
+        }
+        result = t;
+    }
+    return result;
+}
+
+void *cube_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file) NqFAIL(NULL, "nqcube: NqRM_WRITE without a file object");
+    if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
+    for (const NqVECTOR &v : cdata(cl, obj)->p)
+        if (!NqVectorWrite(&v, file)) return NULL;
+    return (void *)1;
+}
+
+void *cube_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = nullptr;
+    const int version = read_start(cl, obj, p1, p2, tags, NqCLID_CUBE, kCubeVersion, "nqcube", &file);
+    if (version < 0) return NULL;
+    CubeData *d = cdata(cl, obj);
+    NqVECTOR p[4];
+    std::copy_n(d->p, 4, p);
+    if (version == 0) { // the corners were kept by the primitive
+        for (int i = 0; i < 4; i++) {
+            NqTAG one[] = {{CORNER_TAGS[i], &p[i]}, {NqTAG_END, NULL}};
+            NqDoSuperA(cl, obj, NqRM_GET, one);
+        }
+    } else {
+        for (NqVECTOR &v : p)
+            if (!NqVectorRead(&v, file)) return NULL;
+    }
+    if (NqRefuseValues("nqcube", "Points", &p[0].r, 12)) return NULL;
+    std::copy_n(p, 4, d->p);
+    return (void *)1;
+}
+
+// A transformation of the whole geometry moves the corners; a cube has no point selection, so
+// one of the selected points leaves them.
+void *transform(NqCLASS *cl, NqOBJ *obj, int method, NqPRIMTRANSFORM *rec)
+{
+    void *up = NqDoSuperA3(cl, obj, method, NULL, NULL, rec);
+    if (!up || !rec || !(rec->flags & NqPRTRF_OBJECT)) return up;
+    NqMATRIX toabs;
+    NqMxIdentity(toabs);
+    NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, toabs);
+    for (NqVECTOR &v : cdata(cl, obj)->p) NqPrimTransformPoint(&v, rec, toabs, NULL);
+    NqTAG changed[] = {{NqRM_TRANSFORM, NULL}, {NqPRIMA_Points, NULL}, {NqTAG_END, NULL}};
+    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
+    return up;
+}
+
 void *cube_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, cube_attrs, &answer)) return answer;
     switch (method) {
     case NqRM_CREATE: {
-        // The sizes given are measured on the corners, the default ones among them.
-        std::vector<NqTAG> sizes;
-        std::vector<NqTAG> kept = kept_tags(cube_sizes, (NqTAG *)p3, &sizes);
-        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, kept.data());
+        // The primitive keeps the tags that are not the cube's own.
+        std::vector<NqTAG> rest;
+        NqTAG *state = (NqTAG *)p3, *t;
+        while (p3 && (t = NqTagNext(&state)) != NULL)
+            if (!own_tag(t->ident)) rest.push_back(*t);
+        rest.push_back({NqTAG_END, NULL});
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, rest.data());
         if (!o) return NULL;
-        for (int i = 0; i < 4; i++)
-            if (!NqTagFind(CORNER_TAGS[i], (NqTAG *)p3)) {
-                NqTAG corner[] = {{CORNER_TAGS[i], (void *)&DEFAULT_CORNERS[i]}, {NqTAG_END, NULL}};
-                NqDoSuperA(cl, o, NqRM_SET, corner);
-            }
-        set_lengths(cl, o, cube_sizes, sizes);
+        std::copy_n(DEFAULT_CORNERS, 4, cdata(cl, o)->p);
+        for (NqVECTOR &k : cdata(cl, o)->dir) k = {0, 0, 0};
+        cube_set(cl, o, (NqTAG *)p3, true);
         return o;
     }
-    case NqRM_SET:
-    case NqRM_GET: return handle_derived(cl, obj, method, p1, p2, p3, cube_sizes, &answer) ? answer : NULL;
-    case NqPRIMM_RENDER: return render(obj, (NqTAG *)p3);
+    case NqRM_SET: return cube_set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return cube_get(cl, obj, (NqTAG *)p3);
+    case NqRM_WRITE: return cube_write(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_READ: return cube_read(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_TRANSFORM:
+    case NqPRIMM_TRANSFORM: return transform(cl, obj, method, (NqPRIMTRANSFORM *)p3);
+    case NqPRIMM_BOUNDINGBOX:
+    case NqPRIMM_COMPUTEBOUNDINGBOX: return bounding_box(cdata(cl, obj), (NqBOUNDINGBOX *)p3);
+    case NqPRIMM_RENDER: return render(cl, obj, (NqTAG *)p3);
     case NqPRIMM_COMPUTEVOLUME: return NqHostComputeVolume(obj, NqWordToInt(p1), (NqFLOAT *)p3) ? (void *)1 : NULL;
     case NqPRIMM_COMPUTEAREA: return NqHostComputeArea(obj, NqWordToInt(p1), (NqFLOAT *)p3) ? (void *)1 : NULL;
     case NqRCM_FREECLASS:
@@ -120,7 +318,8 @@ void *cube_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 
 int NqRegisterCubeClass(NqAPP *app)
 {
+    static NqTAG tags[] = {{NqRCA_Version, NqIntToWord(kCubeVersion)}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {
-        NqCLID_PRIMITIVE, NqCLID_CUBE, cube_dispatch, 0, "nqcube", "nqobj", NULL, 0, NULL, NULL};
+        NqCLID_PRIMITIVE, NqCLID_CUBE, cube_dispatch, (int)sizeof(CubeData), "nqcube", "nqobj", NULL, 0, tags, NULL};
     return NqRegisterPrimitiveClass(app) && NqClassRegister(app, &def, &cube_reg);
 }

@@ -58,6 +58,18 @@ class Children {
         }
     }
 
+    // After `pred` (a child held), or at the head without one.
+    void insert_after(NqOBJ *child, NqOBJ *pred)
+    {
+        if (!pred) {
+            add(child, true);
+            return;
+        }
+        const Iter at = std::next(where_.at(pred));
+        where_[child] = order_.insert(at, child);
+        cursor_valid_ = false;
+    }
+
     void remove(NqOBJ *child)
     {
         auto found = where_.find(child);
@@ -147,13 +159,18 @@ void set_parent(NqOBJ *child, NqOBJ *parent)
     if (NqObjectIsOfKind(child, NqCLID_PRIMITIVE)) NqSetAttrs(child, NqPRIMA_Parent, parent, NqTAG_END);
 }
 
-void *add_child(NqOBJ *obj, LevelData *ld, NqOBJ *child, bool at_head)
+// At the head, the tail, or after `pred` (then a child of the level).
+void *add_child(NqOBJ *obj, LevelData *ld, NqOBJ *child, bool at_head, NqOBJ *pred = NULL)
 {
     if (!child || child == obj) return NULL;
     if (ld->children->holds(child)) return NULL;
+    if (pred && !ld->children->holds(pred)) return NULL;
     NqSendMsgA(child, NqRM_REF, NULL);
     set_parent(child, obj);
-    ld->children->add(child, at_head);
+    if (pred)
+        ld->children->insert_after(child, pred);
+    else
+        ld->children->add(child, at_head);
     announce_children(obj, (int)ld->children->size());
     return child;
 }
@@ -393,6 +410,8 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqLEVM_ADDTAIL: return add_child(obj, ldata(cl, obj), (NqOBJ *)p3, false);
     case NqLEVM_ADDHEAD: return add_child(obj, ldata(cl, obj), (NqOBJ *)p3, true);
     case NqLEVM_REMOVE: return remove_child(obj, ldata(cl, obj), (NqOBJ *)p3, NqWordToInt(p1));
+    case NqLEVM_INSERT: return add_child(obj, ldata(cl, obj), (NqOBJ *)p3, p2 == NULL, (NqOBJ *)p2);
+    case NqPRIMM_REMOVE: return remove_child(obj, ldata(cl, obj), (NqOBJ *)p3, 0);
     case NqRM_TRANSFORM:
     case NqPRIMM_TRANSFORM:
         if (!p3) return NULL;
@@ -402,6 +421,7 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqLEVM_GETSUBBYORDNUM: return ldata(cl, obj)->children->at(NqWordToInt(p3));
     case NqPRIMM_INSERT: return add_child(obj, ldata(cl, obj), (NqOBJ *)p3, false);
     case NqPRIMM_ENUM: return enumerate(cl, obj, (NqTAG *)p3);
+    case NqPRIMM_BOUNDINGBOX:
     case NqPRIMM_COMPUTEBOUNDINGBOX: return bounding_box(cl, obj, p1, p2, (NqBOUNDINGBOX *)p3);
     case NqPRIMM_RENDER: return render_children(obj, method, (NqTAG *)p3);
     case NqRCM_FREECLASS:

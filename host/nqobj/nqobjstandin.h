@@ -24,7 +24,6 @@ int NqRegisterObjClasses(NqAPP *app);
    are registered first). */
 int NqRegisterNurbsClass(NqAPP *app);
 int NqRegisterLevelClass(NqAPP *app);
-int NqRegisterConstructorClass(NqAPP *app);
 int NqRegisterMoveConstructorClass(NqAPP *app);
 int NqRegisterRotConstructorClass(NqAPP *app);
 int NqRegisterBendConstructorClass(NqAPP *app);
@@ -161,6 +160,9 @@ int NqHostConstructorTargets(NqOBJ *constructor, NqOBJ **out, int max);
 
 /* Children of a level (NULL-safe). */
 int NqHostLevelChildCount(NqOBJ *level);
+/* The number of choreographies NqTTM_GETCHORCOUNT answers for `obj` from now on (0: none, as for
+   every object this host animates nothing), so that tests drive the animated branch of callers. */
+void NqHostSetChoreographyCount(NqOBJ *obj, int count);
 
 /* The renderer classes the particle class 308 answers as NqPACA_RenderClids (copied; `clids`
    ended by 0, NULL for none). */

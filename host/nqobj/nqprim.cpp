@@ -391,6 +391,7 @@ void *prim_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     AttrStore *st = pdata(cl, obj)->store;
     NqTAG changed[NqMAX_TAGS + 1];
     int nchanged = 0;
+    bool matrix_moved = false;
     NqATTRBEGIN;
     NqTAG *state = tags, *t;
     void *result = NULL;
@@ -401,6 +402,7 @@ void *prim_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         }
         bool differs = false;
         if (space_set(pdata(cl, obj), t->ident, t->value, &differs)) {
+            if (differs && t->ident != NqPRIMA_Parent) matrix_moved = true;
             if (differs && nchanged < NqMAX_TAGS) changed[nchanged++] = *t;
             result = t;
             continue;
@@ -422,6 +424,7 @@ void *prim_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         if (store_value(st, t->ident, kind, value) && nchanged < NqMAX_TAGS) changed[nchanged++] = *t;
         result = t;
     }
+    if (!creating && matrix_moved) NqSendMsgA(obj, NqPRIMM_MATRIXCHANGED, NULL);
     if (!creating && nchanged) {
         changed[nchanged].ident = NqTAG_END;
         changed[nchanged].value = NULL;
@@ -534,6 +537,7 @@ void *transform(NqCLASS *cl, NqOBJ *obj, NqPRIMTRANSFORM *rec)
         NqSendMsgA3(pd->parent, NqPRIMM_GETTOOBJSPACEMATRIX, NULL, NULL, up);
     }
     NqMxConcat(pd->matrix, up, moved);
+    NqSendMsgA(obj, NqPRIMM_MATRIXCHANGED, NULL);
     announce(obj, NqRM_TRANSFORM);
     return (void *)1;
 }
@@ -607,6 +611,7 @@ void *normalize_space(NqCLASS *cl, NqOBJ *obj, const NqCOORDSYS *cs)
     NqMxIdentity(up);
     if (pd->parent) NqSendMsgA3(pd->parent, NqPRIMM_GETTOOBJSPACEMATRIX, NULL, NULL, up);
     NqMxConcat(pd->matrix, up, new_abs);
+    NqSendMsgA(obj, NqPRIMM_MATRIXCHANGED, NULL);
     NqSendMsgA3(obj, NqRM_TRANSFORM, NULL, NULL, &carry);
     NqTAG changed[2] = {{NqPRIMA_Matrix, NULL}, {NqTAG_END, NULL}};
     NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
@@ -1044,6 +1049,7 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqPRIMM_PRECONCATMATRIX:
         if (!p3) return NULL;
         NqMxFConcatLeft(pdata(cl, obj)->matrix, *(NqMATRIX *)p3);
+        NqSendMsgA(obj, NqPRIMM_MATRIXCHANGED, NULL);
         announce(obj, NqPRIMA_Matrix);
         return (void *)1;
     case NqPRIMM_NORMALIZESPACE: return normalize_space(cl, obj, (const NqCOORDSYS *)p3);
@@ -1061,11 +1067,13 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         NqPRIMENUMHOOK hook = (NqPRIMENUMHOOK)NqTagVal((NqTAG *)p3, NqRA_Hook, NULL);
         return hook && hook(obj, NqTagVal((NqTAG *)p3, NqRA_HookData, NULL)) ? (void *)1 : NULL;
     }
-    case NqPRIMM_INSERT: return NULL;           // only a level takes children
+    case NqPRIMM_INSERT:
+    case NqPRIMM_REMOVE: return NULL;           // only a level takes children
     case NqPRIMM_ENUMHANDLES: return (void *)1; // a plain primitive has no handles
     case NqPRIMM_ADDUSERTAGBINDING:
         return bind_user_tag(pdata(cl, obj)->store, (const char *)p1, NqWordToInt(p2), NqWordToInt(p3));
     case NqPRIMM_COMPUTEBOUNDINGBOX: return p3; // a plain primitive has no geometry to add
+    case NqPRIMM_BOUNDINGBOX: return NULL;      // nor a box of its own
     case NqPRIMM_UPDATEWIRE:
     case NqPRIMM_SIZECHANGED:
     case NqPRIMM_COGCHANGED: return (void *)1;

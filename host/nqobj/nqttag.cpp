@@ -1,9 +1,15 @@
 // The host's animated-tag base (70, "nqttag"): the class every primitive is of. The tagged
 // values live in the primitive's attribute store, which answers their methods; this class
-// passes every message on.
+// passes every other message on; it queues an object's deferred messages.
 #include "nqobj/nqttag.h"
 #include "nqobjprivate.h"
+#include "oops/nqidle.h"
 #include "oops/nqmodel.h"
+
+#include <mutex>
+#include <unordered_map>
+
+#include "nqobj/nqobjstandin.h"
 
 namespace {
 
@@ -15,11 +21,40 @@ const NqTAGNAME ttag_attrs[] = {
     NqTAGNAME{},
 };
 
+// The choreographies a test says animate an object (this host plays none itself).
+std::mutex chor_lock;
+std::unordered_map<NqOBJ *, int> chor_counts;
+
+void *chor_count(NqOBJ *obj)
+{
+    std::lock_guard<std::mutex> hold(chor_lock);
+    auto it = chor_counts.find(obj);
+    return it == chor_counts.end() ? NULL : NqIntToWord(it->second);
+}
+
 void *ttag_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, ttag_attrs, &answer)) return answer;
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&ttag_reg);
+    if ((NqOBJ *)cl != obj) {
+        switch (method) {
+        case NqTTM_DOMSGAWHENIDLE:
+            if (!ttag_reg.app || !p1) return NULL;
+            NqAppDoMsgAWhenIdle(ttag_reg.app, (NqOBJ *)p1, (int)NqWordToInt(p2), p3);
+            return (void *)1;
+        case NqTTM_FLUSHIDLES:
+            if (!ttag_reg.app || !p3) return NULL;
+            return NqIntToWord(NqAppFlushIdlesToObj(ttag_reg.app, (NqOBJ *)p3));
+        case NqTTM_GETCHORCOUNT: return chor_count(obj);
+        case NqRM_DELETE: {
+            std::lock_guard<std::mutex> hold(chor_lock);
+            chor_counts.erase(obj);
+            break;
+        }
+        default: break;
+        }
+    }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
@@ -29,4 +64,13 @@ int NqRegisterTaggedValueClass(NqAPP *app)
 {
     static const NqCLASSDEF def = {NqCLID_MODEL, NqCLID_TTAG, ttag_dispatch, 0, "nqttag", "nqobj", NULL, 0, NULL, NULL};
     return NqRegisterModelClass(app) && NqClassRegister(app, &def, &ttag_reg);
+}
+
+void NqHostSetChoreographyCount(NqOBJ *obj, int count)
+{
+    std::lock_guard<std::mutex> hold(chor_lock);
+    if (count > 0)
+        chor_counts[obj] = count;
+    else
+        chor_counts.erase(obj);
 }

@@ -26,6 +26,8 @@ struct WireData {
     NqINT isopu, isopv;
     NqINT dontdrawu, dontdrawv;
     NqINT updated;
+    NqINT closedu, closedv, pattern, drawcoord; // kept for the subclasses' stripes
+    NqVECTOR *coordorigin;
 };
 
 const NqTAGNAME wire_attrs[] = {
@@ -36,6 +38,11 @@ const NqTAGNAME wire_attrs[] = {
     nqhost::attr_descr("IsopCurveV", NqWIREA_IsopCurveV, NqTID_INTEGER, 0, NqTN_INSTANCE(WireData, isopv)),
     nqhost::attr_descr("DontDrawU", NqWIREA_DontDrawU, NqTID_INTEGER, 0, NqTN_INSTANCE(WireData, dontdrawu)),
     nqhost::attr_descr("DontDrawV", NqWIREA_DontDrawV, NqTID_INTEGER, 0, NqTN_INSTANCE(WireData, dontdrawv)),
+    nqhost::attr_descr("ClosedU", NqWIREA_ClosedU, NqTID_INTEGER, 0, NqTN_INSTANCE(WireData, closedu)),
+    nqhost::attr_descr("ClosedV", NqWIREA_ClosedV, NqTID_INTEGER, 0, NqTN_INSTANCE(WireData, closedv)),
+    nqhost::attr_descr("Pattern", NqWIREA_Pattern, NqTID_INTEGER, 0, NqTN_INSTANCE(WireData, pattern)),
+    nqhost::attr_descr("DrawCoord", NqWIREA_DrawCoord, NqTID_INTEGER, 0, NqTN_INSTANCE(WireData, drawcoord)),
+    nqhost::attr_descr("CoordOrigin", NqWIREA_CoordOrigin, NqTID_WORD, 0, NqTN_INSTANCE(WireData, coordorigin)),
     NqTAGNAME{},
 };
 

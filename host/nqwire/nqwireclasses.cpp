@@ -1,14 +1,13 @@
 // The classes of the host's wire library in the order the host registers them: every class
-// after its superclass, one registration per line.
+// after its superclass.
+#include "nqwire/nqwfengine.h"
 #include "nqwire/nqwirestandin.h"
 
 int NqRegisterWireClasses(NqAPP *app)
 {
     static int (*const registrations[])(NqAPP *) = {
-        NqRegisterWireClass,
-        NqRegisterWiBooleanClass,
-        NqRegisterWireDrawContextClass,
-        NqRegisterAsyncDrawClass,
+        NqRegisterWireClass,      NqRegisterWiBooleanClass, NqRegisterWireDrawContextClass,
+        NqRegisterAsyncDrawClass, NqRegisterWfEngineClass,
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;

@@ -9,6 +9,13 @@
  * measures the edge, a SET moves P1 (P2, P3) along its edge to the new length, keeping P0 (an
  * edge of no length grows along the x, y or z axis). Rounding and the switches Infinite,
  * Uncovered1 (no top cover) and Uncovered2 (no floor) are kept as given.
+ *
+ * The four corners are one array of the object: GET of NqPRIMA_Points answers its address
+ * (NqPRIMA_PointCount 4), which stays the same for the object's life, so that a caller may keep
+ * it and write the corners in place (then telling the object, as after any point edit); SET of
+ * NqPRIMA_Points copies four corners in. NqPRIMM_BOUNDINGBOX and NqPRIMM_COMPUTEBOUNDINGBOX
+ * answer the box of the eight corners in object space; a transformation of the whole geometry
+ * (NqPRTRF_OBJECT) moves the corners. The record keeps the corners after the primitive's fields.
  */
 #ifndef NQ_NQOBJ_NQCUBE_H
 #define NQ_NQOBJ_NQCUBE_H

@@ -51,6 +51,9 @@ NQ_EXTERN_C_BEGIN
 #define NqPRIMA_Flags 140509
 #define NqPRIMA_CountU 140520
 #define NqPRIMA_PointCount 140527
+#ifndef NqPRIMA_PointSize
+#define NqPRIMA_PointSize 140528 /* GET: bytes of one point */
+#endif
 #ifndef NqPRIMA_CountV
 #define NqPRIMA_CountV 140521
 #endif
@@ -105,6 +108,10 @@ NQ_EXTERN_C_BEGIN
 /* Puts p3 (an object) into the receiving level as its last child, as NqLEVM_ADDTAIL does; a
    primitive without children and a NULL p3 are ignored (NULL). */
 #define NqPRIMM_INSERT 140148
+/* Takes p3 (a child) out of the receiving level, as NqLEVM_REMOVE with p1 0 does; a primitive
+   without children and a NULL p3 are ignored (NULL). Objects that removed children on their
+   own send themselves the message without a child as a note. */
+#define NqPRIMM_REMOVE 140149
 
 /* Walks the object and its descendants, depth first in child order, calling the hook of p3's
    NqRA_Hook with each and NqRA_HookData until it answers 0; answers 1, or 0 when a hook
@@ -159,7 +166,8 @@ typedef int (*NqPRIMENUMHOOK)(NqOBJ *obj, void *data);
 #define NqPRIMA_Color 1124214027   /* NqVECTOR *: the drawing colour (a 'C' mark over 140555), kept */
 #define NqPRIMM_ENUMHANDLES 140035 /* p3 tags: NqRA_Hook, NqRA_HookData, NqPRIMA_PointSpace */
 /* p3 an NqBOUNDINGBOX to fill with the object's box in its own space; 1 when the class knows it
-   (the rectangle: its four corners). */
+   (the rectangle: its four corners, the cube its eight, a level the box of its children as
+   NqPRIMM_COMPUTEBOUNDINGBOX gives it). */
 #define NqPRIMM_BOUNDINGBOX 140058
 typedef int (*NqHANDLEHOOK)(void *data, NqOBJ *obj, NqVECTOR *point, NqINT index, NqINT reserved);
 
@@ -216,7 +224,9 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
 #endif
 /* The primitive flag that says its cached bounding box is valid (cleared by CLEARFLAG). */
 #define NqPRIMF_BOUNDINGBOXVALID (1 << 28)
-/* MATRIXCHANGED: the object's matrix changed; 1. CHILDCHANGED (p2 the change's tags, p3 the
+/* MATRIXCHANGED: the object's matrix changed (the primitive sends it to the object after a SET
+   of its matrix or position, a PRECONCATMATRIX, a transformation of its space and a
+   NORMALIZESPACE); 1. CHILDCHANGED (p2 the change's tags, p3 the
    changed child or descendant): the primitive passes it on to its parent (the levels above
    learn of changes below them); 1. */
 #ifndef NqPRIMM_MATRIXCHANGED
@@ -299,6 +309,9 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
 #define NqLEVM_ADDHEAD 143001        /* p3 child */
 #define NqLEVM_REMOVE 143002         /* p1 0 unlink and unreference, 1 delete; p3 child */
 #define NqLEVM_GETSUBBYORDNUM 143004 /* p3 ordinal: the child or NULL */
+/* p2 the predecessor (a child of the level, or NULL for the head), p3 the child: the child is
+   put right after the predecessor; NULL when the predecessor is no child of the level. */
+#define NqLEVM_INSERT 143006
 /* A copy of the level without its children (NqRM_COPY copies the children too); the copy, or
    NULL. A copy lies in no level. */
 #define NqPRIMM_COPYWITHOUTCHILDREN 140080
@@ -395,6 +408,7 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
 /* Registrations the gadget library and the plug-ins call on (nonzero when the class exists
    after the call); the others are registered by the host (its list of object classes). */
 int NqRegisterPrimitiveClass(NqAPP *app);
+int NqRegisterConstructorClass(NqAPP *app);
 int NqRegisterFractalTreeClass(NqAPP *app);
 int NqRegisterPhotonMapModelClass(NqAPP *app);
 

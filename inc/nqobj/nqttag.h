@@ -46,6 +46,20 @@ NQ_EXTERN_C_BEGIN
 #ifndef NqTTA_Enabled
 #define NqTTA_Enabled 70541
 #endif
+/* Deferred messages of an object (the application's idle queue, which holds a reference on the
+   receiver while the message waits): DOMSGAWHENIDLE queues the method p2 to the object p1 with
+   p3 as its p3; FLUSHIDLES (p3 an object) delivers at once what waits for that object and
+   answers the number delivered. Both answer 1 / the count, 0 without an application. */
+#ifndef NqTTM_DOMSGAWHENIDLE
+#define NqTTM_DOMSGAWHENIDLE 70044
+#endif
+#ifndef NqTTM_FLUSHIDLES
+#define NqTTM_FLUSHIDLES 70045
+#endif
+/* The number of choreographies animating the object (0 while none does). */
+#ifndef NqTTM_GETCHORCOUNT
+#define NqTTM_GETCHORCOUNT 70131
+#endif
 
 /* Nonzero when the class exists after the call. */
 int NqRegisterTaggedValueClass(NqAPP *app);

@@ -43,7 +43,12 @@ NQ_EXTERN_C_BEGIN
 #define NqWIREA_DensityV 139509      /* int: curves along U that follow each other */
 #define NqWIREA_IsopCurveU 139510    /* boolean: draw the curves along U */
 #define NqWIREA_IsopCurveV 139511    /* boolean: draw the curves along V */
+#define NqWIREA_ClosedU 139512       /* boolean: the stripes along U are closed */
+#define NqWIREA_ClosedV 139513       /* boolean: the stripes along V are closed */
 #define NqWIREA_DontDrawV 139518     /* boolean */
+#define NqWIREA_Pattern 139520       /* int: the stripe pattern a subclass lays */
+#define NqWIREA_CoordOrigin 139521   /* NqVECTOR *: where the object's axes are drawn (not copied) */
+#define NqWIREA_DrawCoord 139522     /* boolean: draw the object's axes */
 #define NqWIREA_HitBox 139532        /* NqWORD[4] *: a screen rectangle left, top, right, bottom */
 #define NqWIREA_HitParam 139533      /* NqFLOAT[2] *: where a hit test writes the curve parameter */
 #define NqWIREA_DontDrawU 139560     /* boolean */

@@ -131,6 +131,10 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
           "631\tnqchannelgad\tnqgad\n",     "792\tnqmaterialbase\tnqshade\n", "296\tnqpostparticleeffect\tnqshade\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
     EXPECT_NE(output.find("390\tp3camera\tnqprimgad\n"), std::string::npos) << "the camera page";
+    // The geometry managers, their wire and the wireframe engine it needs.
+    for (const char *line : {"2586\tnqgm\tnqgmanag\n", "2585\tnqgmpack\tnqgmanag\n", "2627\tnqgmrepl\tnqgmanag\n",
+                             "2587\tnqwigm\tnqgmanag\n", "141\tnqwfengine\tnqwire\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
     // The pages of the analytic primitives (the polygon page before the two derived from it).
     for (const char *line : {"168\tp3sphere\tnqprimgad\n", "205\tp3cone\tnqprimgad\n", "206\tp3cutcon\tnqprimgad\n",
                              "210\tp3cylind\tnqprimgad\n", "212\tp3cutpyr\tnqprimgad\n", "218\tp3cube\tnqprimgad\n",

@@ -614,3 +614,22 @@ TEST_F(ObjLayer, AnUndoCopyOfNothingMakesNoStep)
 }
 
 } // namespace
+
+TEST_F(ObjLayer, ADeletedChildComesBackAtItsPlaceByUndo)
+{
+    NqOBJ *level = add(NqCLID_LEVEL, false);
+    NqOBJ *kids[3];
+    for (NqOBJ *&k : kids) {
+        k = NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END);
+        NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, k);
+    }
+    NqSendMsgA(layer, NqOLAYM_SELECTOBJ, kids[1]);
+    ASSERT_TRUE(NqSendMsgA3(layer, NqOLAYM_DELETEOBJECT, NULL, NULL, kids[1]));
+    EXPECT_EQ(NqHostLevelChildCount(level), 2);
+    EXPECT_EQ(NqSelectListCount(list()), 0);
+    EXPECT_EQ(NqSendMsgA3(layer, NqOLAYM_DELETEOBJECT, NULL, NULL, kids[1]), nullptr); // lies nowhere now
+    ASSERT_TRUE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL));
+    for (int i = 0; i < 3; i++) EXPECT_EQ(NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, W(i)), kids[i]) << i;
+    ASSERT_TRUE(NqHostLayerRedo(layer));
+    EXPECT_EQ(NqHostLevelChildCount(level), 2);
+}

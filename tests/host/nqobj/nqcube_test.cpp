@@ -1,10 +1,13 @@
-// The host's cube: its corners, the triangles it renders and the volume and area it answers.
+// The host's cube: its corners, the triangles it renders, the volume and area it answers, its
+// corner array, box and record.
 #include <math.h>
 
 #include "nqobj/nqcube.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqraytr/nqraytrstandin.h"
 #include "nqsystem/nqsystemstandin.h"
+#include "oops/nqfile.h"
+#include "oops/nqpersist.h"
 #include "support/app_fixture.h"
 
 namespace {
@@ -166,5 +169,59 @@ TEST_F(CubeTest, ASizeOfNoLengthKeepsItsDirectionAndANegativeOneIsRefused)
         EXPECT_NEAR(get(NqCUBEA_P2).t, 1 + 1.6, 1e-12) << bad;
     }
     EXPECT_FALSE(errors().empty()); // a refused value is reported (once per kind in a row)
+    NqObjectDelete(c);
+}
+
+TEST_F(CubeTest, CornersAreOneStableArrayThatTheBoxAndTheRecordFollow)
+{
+    NqVECTOR p1 = {2, 0, 0};
+    NqOBJ *c = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqCUBEA_P1, &p1, NqTAG_END);
+    ASSERT_NE(c, nullptr);
+    NqVECTOR *points = nullptr, *again = nullptr;
+    NqINT count = 0;
+    NqGetAttrs(c, NqPRIMA_Points, &points, NqPRIMA_PointCount, &count, NqTAG_END);
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(points[1].r, 2);
+    points[3] = {0, 0, 5}; // written in place by a caller that keeps the array
+    NqFLOAT depth = 0;
+    NqGetAttrs(c, NqCUBEA_Depth, &depth, NqPRIMA_Points, &again, NqTAG_END);
+    EXPECT_EQ(depth, 5);
+    EXPECT_EQ(again, points);
+
+    NqBOUNDINGBOX box = {};
+    ASSERT_TRUE(NqSendMsgA3(c, NqPRIMM_BOUNDINGBOX, NULL, NULL, &box));
+    EXPECT_EQ(box.minx, 0);
+    EXPECT_EQ(box.maxx, 2);
+    EXPECT_EQ(box.maxy, 1);
+    EXPECT_EQ(box.maxz, 5);
+
+    // A SET of the array copies four corners; one with a bad number is refused whole.
+    NqVECTOR given[4] = {{1, 1, 1}, {2, 1, 1}, {1, 3, 1}, {1, 1, 2}};
+    NqSetAttrs(c, NqPRIMA_Points, given, NqTAG_END);
+    EXPECT_EQ(points[2].s, 3);
+    given[2].s = NAN;
+    NqSetAttrs(c, NqPRIMA_Points, given, NqTAG_END);
+    EXPECT_EQ(points[2].s, 3);
+
+    // Saved and loaded, the corners come back; a copy has an array of its own.
+    const std::string path = home.path() + "/cube.rec";
+    NqOBJ *out = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path.c_str(), NqFIA_Mode, "wb", NqTAG_END);
+    ASSERT_TRUE(NqWordToInt(NqObjectSave(c, NqRA_FileObject, out, NqTAG_END)));
+    NqObjectDelete(out);
+    NqOBJ *in = (NqOBJ *)NqObjectCreate(NqCLID_FILE, NqFIA_FileName, path.c_str(), NqFIA_Mode, "rb", NqTAG_END);
+    NqOBJ *loaded = (NqOBJ *)NqObjectLoad(NULL, NqRA_FileObject, in, NqTAG_END);
+    NqObjectDelete(in);
+    ASSERT_NE(loaded, nullptr);
+    NqVECTOR lp2 = {};
+    NqGetAttrs(loaded, NqCUBEA_P2, &lp2, NqTAG_END);
+    EXPECT_EQ(lp2.s, 3);
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(c, NqRM_COPY, NULL);
+    NqVECTOR *copied = nullptr;
+    NqGetAttrs(copy, NqPRIMA_Points, &copied, NqTAG_END);
+    EXPECT_NE(copied, points);
+    EXPECT_EQ(copied[2].s, 3);
+    NqObjectDelete(copy);
+    NqObjectDelete(loaded);
     NqObjectDelete(c);
 }

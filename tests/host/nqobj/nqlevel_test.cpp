@@ -678,3 +678,22 @@ TEST_F(LevelTest, ACopiedLevelHoldsShapesOfItsOwn)
 }
 
 } // namespace
+
+TEST_F(LevelTest, AChildGoesInAfterItsPredecessorAndTheRemoveNoteTakesItOut)
+{
+    NqOBJ *level = make(NqCLID_LEVEL);
+    NqOBJ *a = NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END), *b = NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END),
+          *c = NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END), *stray = make(NqCLID_PRIMITIVE);
+    NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, a);
+    NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, b);
+    EXPECT_EQ(NqSendMsgA3(level, NqLEVM_INSERT, NULL, a, c), c);
+    EXPECT_EQ(NqSendMsgA3(level, NqLEVM_INSERT, NULL, stray, make(NqCLID_PRIMITIVE)), nullptr); // not a child
+    const NqOBJ *order[] = {a, c, b};
+    for (int i = 0; i < 3; i++) EXPECT_EQ(NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, nqw(i)), order[i]);
+    NqSendMsgA3(level, NqPRIMM_REMOVE, NULL, NULL, c);
+    EXPECT_EQ(NqHostLevelChildCount(level), 2);
+    EXPECT_EQ(NqSendMsgA3(level, NqPRIMM_REMOVE, NULL, NULL, NULL), nullptr); // a note without a child
+    NqOBJ *head = NqObjectCreate(NqCLID_PRIMITIVE, NqTAG_END);
+    NqSendMsgA3(level, NqLEVM_INSERT, NULL, NULL, head); // no predecessor: at the head
+    EXPECT_EQ(NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, nqw(0)), head);
+}

@@ -4,6 +4,7 @@
 #include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqttag.h"
+#include "oops/nqidle.h"
 
 using namespace ltest;
 
@@ -70,3 +71,22 @@ TEST_F(TaggedValueTest, AValueNeverKeptIsNotDeletedAndADeletedOneIsGoneOnce)
 }
 
 } // namespace
+
+TEST_F(TaggedValueTest, DeferredMessagesWaitHeldUntilFlushedOrIdle)
+{
+    NqOBJ *o = add(NqCLID_LEVEL, false);
+    NqVECTOR at = {1, 2, 3};
+    NqTAG later[] = {{NqPRIMA_Position, &at}, {NqTAG_END, NULL}};
+    ASSERT_TRUE(NqSendMsgA3(o, NqTTM_DOMSGAWHENIDLE, o, W(NqRM_SET), later));
+    EXPECT_EQ(get_vector(o, NqPRIMA_Position).r, 0); // not yet
+    EXPECT_EQ(NqWordToInt(NqSendMsgA3(o, NqTTM_FLUSHIDLES, NULL, NULL, o)), 1);
+    EXPECT_EQ(get_vector(o, NqPRIMA_Position).s, 2);
+    EXPECT_EQ(NqSendMsgA(o, NqTTM_GETCHORCOUNT, NULL), nullptr); // no animation plays here
+
+    // The queue holds the object: removed from the layer meanwhile, it still gets the message.
+    NqOBJ *gone = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqSendMsgA(gone, NqRM_REF, NULL);
+    NqSendMsgA3(gone, NqTTM_DOMSGAWHENIDLE, gone, W(NqRM_SET), later);
+    NqSendMsgA(gone, NqRM_UNREF, NULL);
+    while (NqAppDoIdle(app)) {}
+}

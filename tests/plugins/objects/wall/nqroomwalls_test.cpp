@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "nqmoulding.h"
+#include "nqlayer/nqlayerstandin.h"
 #include "nqobj/nqcube.h"
+#include "oops/nqidle.h"
+#include "plugins/objects/gmanag/nqgmrepl.h"
 #include "nqraytr/nqraytrstandin.h"
 #include "nqroombuild.h"
 #include "nqroomwalls.h"
@@ -410,6 +413,52 @@ TEST_F(RoomWallsTest, ManagerSamplesGetTheRunAsTheirWidth)
         EXPECT_NEAR(p0.r, 3.4, 1e-9);
         EXPECT_NEAR(p1.r - p0.r, 0.601, 1e-9);
         EXPECT_NE(NqSendMsgA3(parts[1], NqPRIMM_FLAGISSET, NULL, NULL, nqw(NqPRIMF_INVERTED)), nullptr);
+    }
+}
+
+// The same on the geometry-manager plug-in's own managers: the packer's element fills the run,
+// the replicator's holds four whole samples after its layout.
+TEST_F(RoomWallsTest, RealManagerSamplesFillTheRun)
+{
+    ASSERT_TRUE(NqRegisterLayerClasses(app));
+    ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqgmanag")));
+    add_curve({{0, 0, 0}, {3.4, 0, 0}}, false);
+    for (NqCLID clid : {NqCLID_GMPACKER, NqCLID_GMREPLICATOR}) {
+        SCOPED_TRACE(clid);
+        for (NqOBJ *o : children(c.flooredges)) NqSendMsgA3(c.flooredges, NqLEVM_REMOVE, nqw(1), NULL, o);
+        const NqVECTOR size = {1, 0.1, 0.05};
+        // Held as a scene holds its objects: its deferred layouts hold it for their time only.
+        NqOBJ *gm = (NqOBJ *)NqObjectCreate(clid, NqTTA_Enabled, nqw(1), NqGMPACKERA_DefaultFillX, nqw(1),
+                                            NqGMREPLICATORA_MinCount, nqw(1), NqTAG_END);
+        ASSERT_NE(gm, nullptr);
+        NqSendMsgA(gm, NqRM_REF, NULL);
+        const NqVECTOR x = {size.r, 0, 0}, y = {0, size.s, 0}, z = {0, 0, size.t};
+        NqSetAttrs(gm, NqGMA_P1, &x, NqGMA_P2, &y, NqGMA_P3, &z, NqTAG_END);
+        NqOBJ *unit = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqCUBEA_P1, &x, NqCUBEA_P2, &y, NqCUBEA_P3, &z, NqTAG_END);
+        NqSendMsgA3(gm, NqLEVM_ADDTAIL, NULL, NULL, unit);
+        while (NqAppDoIdle(app)) {}
+        c.floorsample.sample = gm;
+        const NqVECTOR o = {0, 0, 0}, X = {1, 0, 0}, Y = {0, 1, 0}, Z = {0, 0, 1};
+        NqCsSet(&c.floorsample.space, &o, &X, &Y, &Z);
+        c.floorsample.size = size;
+        ASSERT_EQ(build(), 1);
+        while (NqAppDoIdle(app)) {}
+        const std::vector<NqOBJ *> elements = children(c.flooredges);
+        ASSERT_EQ(elements.size(), 1u);
+        NqOBJ *copy = clid == NqCLID_GMPACKER ? elements[0] : children(elements[0])[0];
+        NqFLOAT width = 0;
+        NqGetAttrs(copy, NqGMA_Width, &width, NqTAG_END);
+        EXPECT_NEAR(width, clid == NqCLID_GMPACKER ? 3.4 : 4.0, 1e-9);
+        const std::vector<NqOBJ *> units = children(copy);
+        ASSERT_EQ(units.size(), clid == NqCLID_GMPACKER ? 1u : 4u);
+        NqBOUNDINGBOX b = {};
+        NqSendMsgA3(units.back(), NqPRIMM_BOUNDINGBOX, NULL, NULL, &b);
+        NqVECTOR hi = {b.maxx, b.maxy, b.maxz};
+        NqSendMsgA3(units.back(), NqPRIMM_POINTFROMOBJTOPARENT, NULL, NULL, &hi);
+        EXPECT_NEAR(hi.r, clid == NqCLID_GMPACKER ? 3.4 : 4.0, 1e-9); // the units reach the end of the box
+        c.floorsample.sample = NULL;
+        NqObjectDelete(gm);
+        NqSendMsgA(gm, NqRM_UNREF, NULL);
     }
 }
 

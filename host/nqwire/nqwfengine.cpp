@@ -1,0 +1,25 @@
+// The host's wireframe engine (141, "nqwfengine"): the class the wireframe views draw through.
+// The headless host draws no views; the class is there so that plug-ins that bind their wire
+// classes when a wireframe engine exists find it.
+#include "nqwire/nqwfengine.h"
+
+#include "nqwire/nqwirestandin.h"
+
+namespace {
+
+NqCLASSREG wfengine_reg;
+
+void *wfengine_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&wfengine_reg);
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+} // namespace
+
+int NqRegisterWfEngineClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {
+        NqCLID_ROOT, NqCLID_WFENGINE, wfengine_dispatch, 0, "nqwfengine", "nqwire", NULL, 0, NULL, NULL};
+    return NqRegisterRootClass(app) && NqClassRegister(app, &def, &wfengine_reg);
+}

@@ -1,0 +1,89 @@
+// What the geometry-manager classes share: the smallest size, small vector helpers, the
+// numbered default name of a new manager, the class icon and the walk over a level's children.
+#pragma once
+
+#include <math.h>
+#include <stdio.h>
+
+#include "core/nqmatrix.h"
+#include "nqsystem/nqicon.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+#include "plugins/objects/gmanag/nqgm.h"
+
+#define NqGMMINSIZE NqMINSIZE
+
+namespace nqgm {
+
+inline NqVECTOR add(const NqVECTOR &a, const NqVECTOR &b) { return {a.r + b.r, a.s + b.s, a.t + b.t}; }
+inline NqVECTOR sub(const NqVECTOR &a, const NqVECTOR &b) { return {a.r - b.r, a.s - b.s, a.t - b.t}; }
+inline NqVECTOR mul(const NqVECTOR &a, NqFLOAT k) { return {a.r * k, a.s * k, a.t * k}; }
+inline NqFLOAT dot(const NqVECTOR &a, const NqVECTOR &b) { return a.r * b.r + a.s * b.s + a.t * b.t; }
+inline NqFLOAT len(const NqVECTOR &a) { return sqrt(dot(a, a)); }
+inline NqFLOAT &at(NqVECTOR &v, int i) { return i == 0 ? v.r : i == 1 ? v.s : v.t; }
+inline NqFLOAT at(const NqVECTOR &v, int i) { return i == 0 ? v.r : i == 1 ? v.s : v.t; }
+// The unit vector along a; a vector of no length becomes (1, 0, 0).
+inline NqVECTOR unit(const NqVECTOR &a)
+{
+    const NqFLOAT l = len(a);
+    return l > 0 ? mul(a, 1 / l) : NqVECTOR{1, 0, 0};
+}
+
+// A new instance from the superclass, named `prefix` followed by `number`, with the tags
+// `more` after the name (a caller's later name wins).
+inline NqOBJ *create_numbered(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *more, const char *prefix, int number)
+{
+    char name[128];
+    snprintf(name, sizeof name, "%s%d", prefix, number);
+    NqTAG named[] = {{NqRA_Name, name}, {NqTAG_MORE, more}, {NqTAG_END, NULL}};
+    return (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, named);
+}
+
+// The class icon (16 x 16, depth 8), made on the first request and held until released.
+struct ClassIcon {
+    NqOBJ *icon = NULL;
+    NqOBJ *get(const void *const *data)
+    {
+        if (!icon && NqClassFind(NqCLID_ICON)) {
+            icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, data, NqICONA_Width, NqIntToWord(16),
+                                           NqICONA_Height, NqIntToWord(16), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
+            if (icon) NqSendMsgA(icon, NqRM_REF, NULL);
+        }
+        return icon;
+    }
+    void release()
+    {
+        if (icon && NqClassFind(NqCLID_ICON)) NqSendMsgA(icon, NqRM_UNREF, NULL);
+        icon = NULL;
+    }
+};
+
+// The child of ordinal i of a level, or NULL.
+inline NqOBJ *child_at(NqOBJ *level, int i)
+{
+    return (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i));
+}
+
+inline int child_count(NqOBJ *level)
+{
+    NqINT n = 0;
+    NqGetAttrs(level, NqLEVA_SubCount, &n, NqTAG_END);
+    return n;
+}
+
+// One tag passed on alone to the superclass; the entry when the superclass answered.
+inline void *super_one(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *t)
+{
+    NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+    return NqDoSuperA(cl, obj, method, one) ? (void *)t : NULL;
+}
+
+// The pair of values a tag-list entry carries as a float (its value is the float's address).
+inline bool float_of(const NqTAG *t, NqFLOAT *out)
+{
+    if (!t->value) return false;
+    *out = *(const NqFLOAT *)t->value;
+    return true;
+}
+
+} // namespace nqgm

@@ -1,0 +1,586 @@
+// The packer (2585, "nqgmpack"): a geometry manager that lines its children up along one axis
+// of its box. It keeps one slave record per child, with three sets of packing attributes (one
+// per orientation), made when a child enters and dropped when it leaves, and calls the
+// registered insert handlers for each new child. The layout is in nqgmlayout.cpp.
+#include "plugins/objects/gmanag/nqgmpack.h"
+
+#include <string.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+#include "nqgmclass.h"
+#include "nqgmids.h"
+#include "nqgmpackdata.h"
+#include "oops/nqerror.h"
+#include "oops/nqfile.h"
+#include "oops/nqhold.h"
+#include "oops/nqpersist.h"
+#include "oops/nqvalcheck.h"
+#include "plugins/objects/gmanag/nqgmbounds.h"
+
+using namespace nqgm;
+using namespace nqgmpack;
+
+namespace {
+
+NqLOCALE pack_texts[] = {{(char *)"DefaultName", (char *)"packer", 0}, {(char *)"ClassName", (char *)"packer", 0}};
+enum { T_DEFAULTNAME, T_CLASSNAME };
+
+NqCLASSREG pack_reg;
+ClassIcon class_icon;
+std::atomic<int> creation_counter{0};
+NqGMINSERTHANDLER insert_handlers[NqMAX_INSERTHANDLERS];
+int handler_count = 0;
+nqslavelist no_slaves; // the list of a deleted packer: always empty
+
+const int RECORD_VERSION = 4;
+
+const NqTAGNAME pack_attrs[] = {
+    [] {
+        NqTAGNAME d =
+            NqTagDescr("Points", NqPRIMA_Points, NqTID_VECTOR, NqTNF_ANIMATEABLE | NqTNF_ARRAY | NqTNF_PERPOINT);
+        d.arraysize_tag = NqPRIMA_PointCount;
+        d.itemsize_tag = NqPRIMA_PointSize;
+        d.selection_tag = NqPRIMA_PointsSelection;
+        return d;
+    }(),
+    NqTAGNAME{},
+};
+
+const char *const icon_xpm[] = {
+    "16 16 4 1",        "  c black",        ". c none",         "a c #008080",      "b c #868686",
+    "................", ".              .", ". aaaa bbb aaa .", ". aaaa bbb aaa .", ". aaaa bbb aaa .",
+    ". aaaa bbb aaa .", ". aaaa bbb aaa .", ". aaaa bbb aaa .", ". aaaa bbb aaa .", ". aaaa bbb aaa .",
+    ". aaaa bbb aaa .", ". aaaa bbb aaa .", ". aaaa bbb aaa .", ". aaaa bbb aaa .", ".              .",
+    "................",
+};
+const void *const icon_data[] = {"nqgmanag2/nqgmpack", icon_xpm};
+
+nqpackdata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqpackdata *)NqCL_IADDR(cl, obj); }
+
+void announce(NqOBJ *obj, NqTAG *t) { NqSendMsg(obj, NqMM_CHANGED, t->ident, t->value, NqTAG_END); }
+
+nqslave new_slave(const nqpackdata *d, NqOBJ *child)
+{
+    nqslave s;
+    memset(&s, 0, sizeof s);
+    s.obj = child;
+    for (nqpackerattrs &a : s.attrs) {
+        a.flags = d->pack_flags;
+        a.anchor = d->anchor;
+    }
+    return s;
+}
+
+int bound_index(const nqpackdata *d, NqOBJ *child)
+{
+    if (!child) return -1;
+    const nqslavelist &l = *d->slaves;
+    for (size_t i = 0; i < l.size(); i++)
+        if (l[i].obj == child) return (int)i;
+    return -1;
+}
+
+// The slave of a child: the one bound to it, else (slaves not bound since a copy, a read or an
+// undo) the one at the child's place among the children, which the next pass binds to it.
+int index_of(NqOBJ *obj, const nqpackdata *d, NqOBJ *child)
+{
+    const int bound = bound_index(d, child);
+    if (bound >= 0 || !child) return bound;
+    for (int i = 0; NqOBJ *c = child_at(obj, i); i++)
+        if (c == child) return (size_t)i < d->slaves->size() && !(*d->slaves)[(size_t)i].obj ? i : -1;
+    return -1;
+}
+
+enum Where { AT_HEAD, AT_TAIL, AFTER };
+
+// A slave for the child that has just entered; the handlers hear of it. A handler may remove
+// the child or delete the packer: the calls stop then.
+void *insert_slave(NqOBJ *obj, NqOBJ *child, Where where, NqOBJ *pred)
+{
+    nqpackdata *d = pdata(obj);
+    if (d->flags & NqF_IGNOREINSERT) return (void *)1;
+    d->flags |= NqF_FIT;
+    nqslavelist &l = *d->slaves;
+    int index = 0;
+    if (where == AT_TAIL)
+        index = (int)l.size();
+    else if (where == AFTER)
+        index = std::min(index_of(obj, d, pred) + 1, (int)l.size()); // at the head when no slave has it
+    l.insert(l.begin() + index, new_slave(d, child));
+    NqHeld held(obj), kept(child);
+    for (int h = 0; h < handler_count && !held.deleted() && !kept.deleted(); h++) {
+        if (bound_index(pdata(obj), child) < 0) break; // the child left
+        insert_handlers[h](obj, index, child);
+    }
+    if (held.deleted()) return (void *)1;
+    nqslavelist &now = *pdata(obj)->slaves;
+    return (size_t)index < now.size() ? (void *)&now[(size_t)index] : (void *)1;
+}
+
+void *remove_slave(NqOBJ *obj, nqpackdata *d, NqOBJ *child)
+{
+    const int i = index_of(obj, d, child);
+    if (i < 0) return NULL;
+    d->slaves->erase(d->slaves->begin() + i);
+    return (void *)1;
+}
+
+// ---- per-child attributes ----
+
+bool per_child(NqINT tag) { return tag >= NqGMPACKERA_Expand && tag <= NqGMPACKERA_IPadZ; }
+
+int flag_of(NqINT tag)
+{
+    switch (tag) {
+    case NqGMPACKERA_Expand: return NqGMPAF_EXPAND;
+    case NqGMPACKERA_FillX: return NqGMPAF_FILLX;
+    case NqGMPACKERA_FillY: return NqGMPAF_FILLY;
+    case NqGMPACKERA_FillZ: return NqGMPAF_FILLZ;
+    case NqGMPACKERA_Unmanage: return NqGMPAF_UNMANAGE;
+    default: return 0;
+    }
+}
+
+NqFLOAT *pad_of(nqpackerattrs &a, NqINT tag)
+{
+    if (tag >= NqGMPACKERA_PadX && tag <= NqGMPACKERA_PadZ) return &a.pad[tag - NqGMPACKERA_PadX];
+    if (tag >= NqGMPACKERA_IPadX && tag <= NqGMPACKERA_IPadZ) return &a.ipad[tag - NqGMPACKERA_IPadX];
+    return NULL;
+}
+
+// Flags and anchors only move the children; paddings and the unmanaged state change the size.
+int message_after(NqINT tag) { return tag <= NqGMPACKERA_Anchor ? NqGMM_REFRESH : NqGMM_FIT; }
+
+// One per-child value stored in `a`; false for a value refused.
+bool store_child_attr(nqpackerattrs &a, NqINT tag, void *value)
+{
+    if (NqFLOAT *pad = pad_of(a, tag)) {
+        if (!value || NqRefuseValue("nqgmpack", "a padding", *(const NqFLOAT *)value)) return false;
+        *pad = *(const NqFLOAT *)value;
+    } else if (tag == NqGMPACKERA_Anchor) {
+        a.anchor = (int)NqWordToInt(value);
+    } else if (value) {
+        a.flags |= flag_of(tag);
+    } else {
+        a.flags &= ~flag_of(tag);
+    }
+    return true;
+}
+
+void *set_indexed(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    const NqINT tag = (NqINT)NqWordToInt(p1);
+    if (!per_child(tag)) return NqDoSuperA3(cl, obj, NqRM_SETINDEXED, p1, p2, p3);
+    nqpackdata *d = pdata(obj);
+    const intptr_t index = NqWordToInt(p2);
+    if (index >= 0 && (size_t)index < d->slaves->size())
+        store_child_attr((*d->slaves)[(size_t)index].attrs[d->orientation], tag, p3);
+    NqSendMsgA(obj, message_after(tag), NULL);
+    return NULL;
+}
+
+void *get_indexed(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    const NqINT tag = (NqINT)NqWordToInt(p1);
+    if (!per_child(tag)) return NqDoSuperA3(cl, obj, NqRM_GETINDEXED, p1, p2, p3);
+    nqpackdata *d = pdata(obj);
+    const intptr_t index = NqWordToInt(p2);
+    if (index < 0 || (size_t)index >= d->slaves->size() || !p3) return p1;
+    nqpackerattrs &a = (*d->slaves)[(size_t)index].attrs[d->orientation];
+    if (NqFLOAT *pad = pad_of(a, tag))
+        *(NqFLOAT *)p3 = *pad;
+    else if (tag == NqGMPACKERA_Anchor)
+        *(NqINT *)p3 = a.anchor;
+    else
+        *(NqINT *)p3 = (a.flags & flag_of(tag)) ? 1 : 0;
+    return NULL;
+}
+
+void *set_slave_attrs(NqOBJ *obj, void *p1, void *p3)
+{
+    const NqINT tag = (NqINT)NqWordToInt(p1);
+    nqpackdata *d = pdata(obj);
+    if (per_child(tag))
+        for (nqslave &s : *d->slaves)
+            if (!store_child_attr(s.attrs[d->orientation], tag, p3)) break;
+    NqSendMsgA(obj, NqGMM_FIT, NULL);
+    return NULL;
+}
+
+// ---- plain attributes ----
+
+int default_flag(NqINT tag)
+{
+    switch (tag) {
+    case NqGMPACKERA_DefaultExpand: return NqGMPAF_EXPAND;
+    case NqGMPACKERA_DefaultFillX: return NqGMPAF_FILLX;
+    case NqGMPACKERA_DefaultFillY: return NqGMPAF_FILLY;
+    case NqGMPACKERA_DefaultFillZ: return NqGMPAF_FILLZ;
+    default: return 0;
+    }
+}
+
+// The tags passed on after the loop, in lists of at most NqMAX_TAGS entries.
+struct PassOn {
+    NqCLASS *cl;
+    NqOBJ *obj;
+    std::vector<NqTAG> tags;
+    void *result = NULL;
+    void add(NqTAG *t)
+    {
+        tags.push_back(*t);
+        if (tags.size() >= NqMAX_TAGS - 1) flush();
+    }
+    void flush()
+    {
+        if (tags.empty()) return;
+        tags.push_back({NqTAG_END, NULL});
+        if (void *up = NqDoSuperA(cl, obj, NqRM_SET, tags.data())) result = up;
+        tags.clear();
+    }
+};
+
+void *pack_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    NqHeld held(obj);
+    PassOn rest{cl, obj, {}};
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
+        nqpackdata *d = idata(cl, obj);
+        switch (t->ident) {
+        case NqGMPACKERA_Orientation: {
+            const intptr_t o = NqWordToInt(t->value);
+            result = t;
+            if (o < 0 || o > 2) {
+                NqError("nqgmpack: orientation %ld is none of 0 to 2", (long)o);
+                break;
+            }
+            d->orientation = (int)o;
+            if (!creating) announce(obj, t);
+            if (!held.deleted()) NqSendMsgA(obj, NqGMM_FIT, NULL);
+            break;
+        }
+        case NqGMPACKERA_DefaultAnchor:
+            d->anchor = (NqINT)NqWordToInt(t->value);
+            if (!creating) announce(obj, t);
+            result = t;
+            break;
+        case NqGMPACKERA_DefaultExpand:
+        case NqGMPACKERA_DefaultFillX:
+        case NqGMPACKERA_DefaultFillY:
+        case NqGMPACKERA_DefaultFillZ:
+            if (t->value)
+                d->pack_flags |= default_flag(t->ident);
+            else
+                d->pack_flags &= ~default_flag(t->ident);
+            if (!creating) announce(obj, t);
+            result = t;
+            break;
+        case NqTTA_Enabled:
+            if (t->value)
+                d->flags |= NqF_ENABLED;
+            else
+                d->flags &= ~NqF_ENABLED;
+            if (!creating) {
+                rest.flush();
+                if (super_one(cl, obj, NqRM_SET, t)) result = t;
+            }
+            break;
+        default:
+            if (!creating) rest.add(t);
+        }
+    }
+    if (held.deleted()) return result;
+    rest.flush();
+    return rest.result ? rest.result : result;
+}
+
+void *pack_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    nqpackdata *d = idata(cl, obj);
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (!t->value) continue;
+        switch (t->ident) {
+        case NqRA_Icon: *(NqOBJ **)t->value = class_icon.get(icon_data); break;
+        case NqGMPACKERA_Orientation: *(NqINT *)t->value = d->orientation; break;
+        case NqGMPACKERA_DefaultAnchor: *(NqINT *)t->value = d->anchor; break;
+        case NqGMPACKERA_DefaultExpand:
+        case NqGMPACKERA_DefaultFillX:
+        case NqGMPACKERA_DefaultFillY:
+        case NqGMPACKERA_DefaultFillZ: *(NqINT *)t->value = (d->pack_flags & default_flag(t->ident)) ? 1 : 0; break;
+        default:
+            if (super_one(cl, obj, NqRM_GET, t)) result = t;
+        }
+    }
+    return result;
+}
+
+// ---- the record ----
+
+bool write_long(NqOBJ *file, long v) { return NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(v)) != NULL; }
+bool write_float(NqOBJ *file, NqFLOAT v) { return NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &v) != NULL; }
+bool read_long(NqOBJ *file, NqLONG *v) { return NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, v) != NULL; }
+bool read_float(NqOBJ *file, NqFLOAT *v)
+{
+    return NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, v) != NULL && NqValueOk(*v);
+}
+
+void *pack_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file || !NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
+    const nqpackdata *d = idata(cl, obj);
+    if (!write_long(file, d->orientation) || !write_long(file, d->flags)) return NULL;
+    for (const nqslave &s : *d->slaves) {
+        if (!write_long(file, 1)) return NULL;
+        const NqFLOAT nine[9] = {s.min[0],  s.min[1],   s.min[2],   s.size[0], s.size[1],
+                                 s.size[2], s.align[0], s.align[1], s.align[2]};
+        for (NqFLOAT v : nine)
+            if (!write_float(file, v)) return NULL;
+        for (const nqpackerattrs &a : s.attrs) {
+            if (!write_long(file, a.flags) || !write_long(file, a.anchor)) return NULL;
+            for (NqFLOAT v : a.pad)
+                if (!write_float(file, v)) return NULL;
+            for (NqFLOAT v : a.ipad)
+                if (!write_float(file, v)) return NULL;
+        }
+    }
+    if (!write_long(file, 0) || !write_float(file, 0.0)) return NULL;
+    const NqFLOAT twelve[12] = {d->req[0],  d->req[1],  d->req[2],  d->pos[0],       d->pos[1],       d->pos[2],
+                                d->size[0], d->size[1], d->size[2], d->max_align[0], d->max_align[1], d->max_align[2]};
+    for (NqFLOAT v : twelve)
+        if (!write_float(file, v)) return NULL;
+    if (!write_long(file, d->anchor) || !write_long(file, d->pack_flags)) return NULL;
+    return (void *)1;
+}
+
+// One slave of a record of `version`; false when the file fails or holds a bad value.
+bool read_slave(NqOBJ *file, int version, nqslave *s)
+{
+    memset(s, 0, sizeof *s);
+    NqFLOAT *fields[9] = {&s->min[0],  &s->min[1],   &s->min[2],   &s->size[0], &s->size[1],
+                          &s->size[2], &s->align[0], &s->align[1], &s->align[2]};
+    for (int i = 0; i < (version >= 4 ? 9 : 8); i++)
+        if (!read_float(file, fields[i])) return false;
+    for (nqpackerattrs &a : s->attrs) {
+        NqLONG flags = 0, anchor = 0;
+        if (!read_long(file, &flags) || !read_long(file, &anchor)) return false;
+        a.flags = (int)flags;
+        a.anchor = (int)anchor;
+        for (NqFLOAT &v : a.pad)
+            if (!read_float(file, &v)) return false;
+        for (NqFLOAT &v : a.ipad)
+            if (!read_float(file, &v)) return false;
+    }
+    return true;
+}
+
+void *read_fields(nqpackdata *d, NqOBJ *file, int version)
+{
+    NqLONG orientation = 0, flags = 0, more = 0;
+    if (!read_long(file, &orientation) || !read_long(file, &flags)) return NULL;
+    if (orientation < 0 || orientation > 2) NqFAIL(NULL, "nqgmpack: a record with orientation %ld", (long)orientation);
+    d->orientation = (int)orientation;
+    d->flags = ((NqINT)flags & ~NqF_TRANSIENT) | (d->flags & NqF_TRANSIENT);
+    d->slaves->clear();
+    for (;;) {
+        if (!read_long(file, &more)) return NULL;
+        if (more == 0) break;
+        if (d->slaves->size() >= NqGMPACK_MAXSLAVES) NqFAIL(NULL, "nqgmpack: a record with too many slaves");
+        nqslave s;
+        if (!read_slave(file, version, &s)) return NULL;
+        d->slaves->push_back(s);
+    }
+    if (version < 2) {
+        d->flags |= NqF_UPDATEREQSIZE;
+        return (void *)1;
+    }
+    NqFLOAT reserved = 0;
+    if (!read_float(file, &reserved)) return NULL;
+    NqFLOAT *twelve[12] = {&d->req[0],  &d->req[1],  &d->req[2],  &d->pos[0],       &d->pos[1],       &d->pos[2],
+                           &d->size[0], &d->size[1], &d->size[2], &d->max_align[0], &d->max_align[1], &d->max_align[2]};
+    for (NqFLOAT *v : twelve)
+        if (!read_float(file, v)) return NULL;
+    if (version < 3) return (void *)1;
+    NqLONG anchor = 0, pack_flags = 0;
+    if (!read_long(file, &anchor) || !read_long(file, &pack_flags)) return NULL;
+    d->anchor = (NqINT)anchor;
+    d->pack_flags = (NqINT)pack_flags;
+    return (void *)1;
+}
+
+void *pack_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file) return NULL;
+    nqpackdata *d = idata(cl, obj);
+    const bool ignoring = (d->flags & NqF_IGNOREINSERT) != 0;
+    d->flags |= NqF_IGNOREINSERT;
+    void *up = NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags);
+    if (!ignoring) idata(cl, obj)->flags &= ~NqF_IGNOREINSERT;
+    if (!up) return NULL;
+    const int version = NqVersionForClid(NqCLID_GMPACKER, tags);
+    if (version > RECORD_VERSION) NqFAIL(NULL, "nqgmpack: record version %d is newer than %d", version, RECORD_VERSION);
+    return read_fields(idata(cl, obj), file, version);
+}
+
+// ---- lifecycle ----
+
+void *pack_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *o = create_numbered(cl, obj, p1, p2, tags, NqClassRegText(&pack_reg, T_DEFAULTNAME), creation_counter++);
+    if (!o) return NULL;
+    nqpackdata *d = idata(cl, o);
+    memset(d, 0, sizeof *d);
+    d->slaves = new nqslavelist;
+    d->orientation = NqGMPO_HORIZONTAL;
+    d->pack_flags = NqGMPAF_EXPAND;
+    d->anchor = NqGMPAF_CENTER;
+    pack_set(cl, o, tags, true);
+    return o;
+}
+
+void *pack_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    nqpackdata *d = idata(cl, obj);
+    const NqINT had = d->flags & NqF_IGNOREINSERT;
+    d->flags |= NqF_IGNOREINSERT;
+    NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_COPY, p1, p2, p3);
+    d->flags = (d->flags & ~NqF_IGNOREINSERT) | had;
+    if (!c) return NULL;
+    nqpackdata *cd = idata(cl, c);
+    cd->slaves = new nqslavelist(*d->slaves);
+    for (nqslave &s : *cd->slaves) s.obj = NULL;
+    cd->flags &= ~NqF_IGNOREINSERT;
+    return c;
+}
+
+void *pack_assign(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqOBJ *src)
+{
+    if (!src || !NqDoSuperA3(cl, obj, NqRM_ASSIGN, p1, p2, src)) return NULL;
+    nqpackdata *d = idata(cl, obj), *s = idata(cl, src);
+    *d->slaves = *s->slaves;
+    for (nqslave &sl : *d->slaves) sl.obj = NULL;
+    std::copy_n(s->req, 3, d->req);
+    std::copy_n(s->pos, 3, d->pos);
+    std::copy_n(s->size, 3, d->size);
+    std::copy_n(s->max_align, 3, d->max_align);
+    d->orientation = s->orientation;
+    d->flags = (s->flags & ~NqF_TRANSIENT) | (d->flags & NqF_TRANSIENT);
+    d->pack_flags = s->pack_flags;
+    d->anchor = s->anchor;
+    return (void *)1;
+}
+
+void *register_handler(NqGMINSERTHANDLER h)
+{
+    if (!h) return NULL;
+    if (handler_count >= NqMAX_INSERTHANDLERS) NqFAIL(NULL, "Too many insert handlers");
+    insert_handlers[handler_count++] = h;
+    return (void *)1;
+}
+
+void *pack_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, pack_attrs, &answer)) return answer;
+    if (method == NqRM_CREATE) return pack_create(cl, obj, p1, p2, (NqTAG *)p3);
+    if ((NqOBJ *)cl == obj) {
+        switch (method) {
+        case NqRCM_FREECLASS:
+            class_icon.release();
+            NqClassRegFree(&pack_reg);
+            handler_count = 0;
+            creation_counter = 0;
+            NqDoSuperA3(cl, obj, method, p1, p2, p3);
+            return NULL;
+        case NqRCM_FREECACHE: class_icon.release(); return (void *)1;
+        case NqGMCM_REGISTERINSERTHANDLER: return register_handler((NqGMINSERTHANDLER)p3);
+        default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        }
+    }
+    nqpackdata *d = idata(cl, obj);
+    switch (method) {
+    case NqRM_DELETE:
+        // Whoever asks a deleted packer (a holder, the rest of the deletion) finds no slaves and
+        // makes none.
+        if (d->slaves != &no_slaves) delete d->slaves;
+        d->slaves = &no_slaves;
+        d->flags |= NqF_IGNOREINSERT;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET: return pack_set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return pack_get(cl, obj, (NqTAG *)p3);
+    case NqRM_READ: return pack_read(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_WRITE: return pack_write(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_COPY: return pack_copy(cl, obj, p1, p2, p3);
+    case NqRM_ASSIGN: return pack_assign(cl, obj, p1, p2, (NqOBJ *)p3);
+    case NqRM_SETINDEXED: return set_indexed(cl, obj, p1, p2, p3);
+    case NqRM_GETINDEXED: return get_indexed(cl, obj, p1, p2, p3);
+    case NqTTM_EXECUTE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return layout_pass(cl, obj);
+    case NqPRIMM_CHILDCHANGED:
+        if (d->flags & NqF_IGNORECHILDCHANGES) return (void *)1;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqPRIMM_TRANSFORM: {
+        const NqINT had = d->flags & NqF_IGNORECHILDCHANGES;
+        d->flags |= NqF_IGNORECHILDCHANGES;
+        NqHeld held(obj);
+        void *up = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!had && !held.deleted()) idata(cl, obj)->flags &= ~NqF_IGNORECHILDCHANGES;
+        return up;
+    }
+    case NqPRIMM_ISPARENTDEPENDENT:
+    case NqPRIMM_ISCHILDDEPENDENT:
+    case NqPRIMM_ISSIBLINGDEPENDENT: return NULL;
+    case NqLEVM_ADDTAIL:
+    case NqLEVM_ADDHEAD:
+    case NqPRIMM_INSERT:
+        if (!p3 || !NqDoSuperA3(cl, obj, method, p1, p2, p3)) return NULL;
+        return insert_slave(obj, (NqOBJ *)p3, method == NqLEVM_ADDHEAD ? AT_HEAD : AT_TAIL, NULL);
+    case NqLEVM_INSERT:
+        if (!p3 || !NqDoSuperA3(cl, obj, method, p1, p2, p3)) return NULL;
+        return insert_slave(obj, (NqOBJ *)p3, p2 ? AFTER : AT_HEAD, (NqOBJ *)p2);
+    case NqLEVM_REMOVE:
+    case NqPRIMM_REMOVE:
+        // Children taken out on their own (the note without a child) change the size the
+        // packer asks for: the next pass measures again.
+        if (method == NqPRIMM_REMOVE && !p3) NqSendMsgA(obj, NqGMM_FIT, NULL);
+        remove_slave(obj, d, (NqOBJ *)p3);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqGMPACKERM_INITDIR: return init_dir(cl, obj);
+    case NqGMPACKERM_INITORDER: return init_order(cl, obj);
+    case NqGMM_FIT:
+        if (!(d->flags & NqF_FIT)) {
+            d->flags |= NqF_FIT;
+            NqSendMsgA(obj, NqGMM_REFRESH, NULL);
+        }
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqGMM_DOREFRESH:
+        if (NqDoSuperA3(cl, obj, method, p1, p2, p3)) layout_pass(cl, obj);
+        return NULL;
+    case NqGMM_GETREQSIZE: return requested_size(cl, obj, (NqVECTOR *)p3);
+    case NqGMM_SETSLAVEATTRS: return set_slave_attrs(obj, p1, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+nqpackdata *nqgmpack::pdata(NqOBJ *obj) { return idata(pack_reg.cl, obj); }
+
+int NqRegisterGmPackerClass(NqAPP *app)
+{
+    static NqTAG tags[] = {{NqRCA_Version, NqIntToWord(RECORD_VERSION)}, {NqTAG_END, NULL}};
+    static const NqCLASSDEF def = {
+        NqCLID_GM, NqCLID_GMPACKER, pack_dispatch, (int)sizeof(nqpackdata), "nqgmpack", "nqgmanag", pack_texts, 2, tags,
+        NULL};
+    if (pack_reg.cl && NqClassFind(NqCLID_GMPACKER)) return 1;
+    if (!NqRegisterGmClass(app) || !NqClassRegister(app, &def, &pack_reg)) return 0;
+    NqSetClassAttrs(NqCLID_GMPACKER, NqRCA_Description, NqClassRegText(&pack_reg, T_CLASSNAME), NqTAG_END);
+    return 1;
+}

@@ -1,0 +1,95 @@
+// The geometry-manager plug-in's entry: the host opens libnqgmanag from its plug-in directory
+// and calls NqLibraryInit, which registers the object classes and binds them to the host, each
+// block only when the host class it builds on exists (a host without a GUI gets only the
+// object classes). The packer's insert handler leaves texture mappings out of the layout.
+#include "nqgad/nqprpgad.h"
+#include "nqia/nqtool.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqmapping.h"
+#include "nqsystem/nqsystem.h"
+#include "nqwire/nqasyncdraw.h"
+#include "nqwire/nqwfengine.h"
+#include "oops/nqoops.h"
+#include "plugins/objects/gmanag/nqgm.h"
+#include "plugins/objects/gmanag/nqgmpack.h"
+#include "plugins/objects/gmanag/nqgmrepl.h"
+#include "plugins/objects/gmanag/nqwigm.h"
+#include "plugins/objects/measure/nqmsrtool.h"
+
+namespace {
+
+NqAPP *plugin_app = NULL; // the application whose initialisation has completed
+
+NqLOCALE plugin_defaults[1] = {{(char *)"Measure", (char *)"Measure", 0}};
+NqLOCALE *plugin_texts = NULL; // open from NqLibraryInit until NqLibraryFree
+
+// The attribute and method changes that make the views redraw.
+const NqUINT update_events[26] = {NqGMPACKERA_Orientation,
+                                  NqGMA_P0,
+                                  NqGMA_P1,
+                                  NqGMA_P2,
+                                  NqGMA_P3,
+                                  NqGMA_Width,
+                                  NqGMA_Height,
+                                  NqGMA_Depth,
+                                  NqGMA_MinWidth,
+                                  NqGMA_MinHeight,
+                                  NqGMA_MinDepth,
+                                  NqGMPACKERA_Expand,
+                                  NqGMPACKERA_FillX,
+                                  NqGMPACKERA_FillY,
+                                  NqGMPACKERA_FillZ,
+                                  NqGMPACKERA_PadX,
+                                  NqGMPACKERA_PadY,
+                                  NqGMPACKERA_PadZ,
+                                  NqGMPACKERA_IPadX,
+                                  NqGMPACKERA_IPadY,
+                                  NqGMPACKERA_IPadZ,
+                                  NqGMPACKERA_Anchor,
+                                  NqGMPACKERA_Unmanage,
+                                  NqGMM_ROTCLIENTSPACE,
+                                  NqGMM_FIT,
+                                  0};
+
+// A texture mapping inserted into a packer takes no room in its layout.
+void insert_handler(NqOBJ *gm, int index, NqOBJ *n)
+{
+    if (NqObjectIsOfKind(n, NqCLID_MAPPING))
+        NqSendMsgA3(gm, NqRM_SETINDEXED, NqIntToWord(NqGMPACKERA_Unmanage), NqIntToWord(index), NqIntToWord(1));
+}
+
+const char *plugin_text(int n) { return plugin_texts ? plugin_texts[n].value : plugin_defaults[n].value; }
+
+} // namespace
+
+extern "C" {
+
+NQ_EXPORT int NqLibraryInit(NqAPP *app)
+{
+    if (plugin_app == app) return 1; // loaded by name again
+    if (!plugin_texts) plugin_texts = NqAppOpenLocale(app, "nqgmanag", "plugin", plugin_defaults, 1);
+    if (NqClassFind(NqCLID_PRIMLAYER)) {
+        if (!NqRegisterGmPackerClass(app) || !NqRegisterGmReplicatorClass(app)) return 0;
+        NqSendClassMsgA3(NqCLID_GMPACKER, NqGMCM_REGISTERINSERTHANDLER, NULL, NULL, (void *)&insert_handler);
+    }
+    if (NqClassFind(NqCLID_ASYNCDRAW))
+        NqSendClassMsgA3(NqCLID_ASYNCDRAW, NqADRWCM_ADDUPDATEEVENT, NULL, NULL, (void *)update_events);
+    if (NqClassFind(NqCLID_WFENGINE) && !NqRegisterWiGmClass(app)) return 0;
+    // The packer and replicator tools install themselves into the measuring tools' group: a
+    // group installed again keeps the tools it has.
+    if (NqClassFind(NqCLID_TOOL))
+        NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLGROUP, NqIntToWord(NqCLID_MEASUREGROUP), NULL,
+                         (void *)plugin_text(0));
+    plugin_app = app;
+    return 1;
+}
+
+NQ_EXPORT int NqLibraryFree(NqAPP *app)
+{
+    if (plugin_app == app) plugin_app = NULL; // a later application initialises afresh
+    if (plugin_texts) NqAppCloseLocale(app, plugin_texts, 1);
+    plugin_texts = NULL;
+    return 1;
+}
+
+} // extern "C"
