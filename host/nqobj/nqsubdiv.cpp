@@ -351,8 +351,8 @@ bool is_array_tag(NqINT tag)
     }
 }
 
-// The whole new mesh is made apart and only then replaces the old one, so that a refused SET
-// (*refused set) changes nothing.
+// The arrays a SET replaces are made apart and checked before anything of the mesh changes, so
+// that a refused SET (*refused set) changes nothing.
 void *subdiv_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating, bool *refused)
 {
     *refused = true;
@@ -383,57 +383,52 @@ void *subdiv_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating, bool *refu
     if (uvs && uvs->value &&
         NqRefuseValues("Subdivision surface", "UVCoords", (const NqFLOAT *)uvs->value, 3 * (int)np))
         uvs = NULL;
-    Mesh fresh;
-    fresh.points = m.points;
-    fresh.uvs = m.uvs;
-    fresh.faces = m.faces;
-    if (points && points->value) {
+    // Only what is replaced is made apart; what is kept is resized in place once the SET is known
+    // to be taken, so that a SET of a few tags does not copy the whole mesh.
+    std::vector<NqVECTOR> fresh_points, fresh_uvs;
+    std::vector<FaceData> fresh_faces;
+    const bool new_points = points && points->value, new_uvs = uvs && uvs->value;
+    const bool new_faces = faces && faces->value;
+    if (new_points) {
         const NqVECTOR *p = (const NqVECTOR *)points->value;
-        fresh.points.assign(p, p + np);
+        fresh_points.assign(p, p + np);
+    }
+    if (new_uvs) fresh_uvs.assign((const NqVECTOR *)uvs->value, (const NqVECTOR *)uvs->value + np);
+    if (new_faces) {
+        // The copies are checked against np as they are made.
+        if (!copy_faces((const NqSUBDIVFACE *)faces->value, nf, np, &fresh_faces)) return NULL;
     } else {
-        fresh.points.resize(np, NqVECTOR{0, 0, 0});
+        // The kept faces (the first nf; any after them are new and empty) must name kept points.
+        const size_t kept = std::min(nf, m.faces.size());
+        for (size_t i = 0; i < kept; i++)
+            for (NqINT v : m.faces[i].indices)
+                if ((size_t)v >= np)
+                    NqFAIL(NULL, "nqsubdiv: %d points leave a face without its point %d", (int)np, (int)v);
     }
-    if (uvs) {
-        if (uvs->value)
-            fresh.uvs.assign((const NqVECTOR *)uvs->value, (const NqVECTOR *)uvs->value + np);
-        else
-            fresh.uvs.clear();
-    } else if (!fresh.uvs.empty()) {
-        fresh.uvs.resize(np, NqVECTOR{0, 0, 0});
-    }
-    if (faces && faces->value) {
-        if (!copy_faces((const NqSUBDIVFACE *)faces->value, nf, np, &fresh.faces)) return NULL;
-    } else {
-        fresh.faces.resize(nf);
-    }
-    for (const FaceData &f : fresh.faces)
-        for (NqINT v : f.indices)
-            if ((size_t)v >= np) NqFAIL(NULL, "nqsubdiv: %d points leave a face without its point %d", (int)np, (int)v);
     *refused = false;
     const bool shape_changed = pcount || points || fcount || faces || uvs;
     const bool arrays_changed = shape_changed || sel_faces || sel_edges || sel_points || hidden || smooth;
     if (arrays_changed && !creating) journal(obj);
-    fresh.selected_faces = m.selected_faces;
-    fresh.selected_edges = m.selected_edges;
-    fresh.selected_points = m.selected_points;
-    fresh.hidden = m.hidden;
-    fresh.smooth = m.smooth;
-    fresh.point_sharpness = m.point_sharpness;
-    fresh.fit_arrays();
-    take_bytes(sel_faces, nf, &fresh.selected_faces);
-    take_bytes(sel_edges, fresh.edge_count(), &fresh.selected_edges);
-    take_bytes(sel_points, np, &fresh.selected_points);
-    take_bytes(hidden, nf, &fresh.hidden);
-    take_bytes(smooth, np, &fresh.smooth);
-    m.points.swap(fresh.points);
-    m.uvs.swap(fresh.uvs);
-    m.faces.swap(fresh.faces);
-    m.selected_faces.swap(fresh.selected_faces);
-    m.selected_edges.swap(fresh.selected_edges);
-    m.selected_points.swap(fresh.selected_points);
-    m.hidden.swap(fresh.hidden);
-    m.smooth.swap(fresh.smooth);
-    m.point_sharpness.swap(fresh.point_sharpness);
+    if (new_points)
+        m.points.swap(fresh_points);
+    else
+        m.points.resize(np, NqVECTOR{0, 0, 0});
+    if (new_uvs)
+        m.uvs.swap(fresh_uvs);
+    else if (uvs)
+        m.uvs.clear();
+    else if (!m.uvs.empty())
+        m.uvs.resize(np, NqVECTOR{0, 0, 0});
+    if (new_faces)
+        m.faces.swap(fresh_faces);
+    else
+        m.faces.resize(nf);
+    m.fit_arrays();
+    take_bytes(sel_faces, nf, &m.selected_faces);
+    take_bytes(sel_edges, m.edge_count(), &m.selected_edges);
+    take_bytes(sel_points, np, &m.selected_points);
+    take_bytes(hidden, nf, &m.hidden);
+    take_bytes(smooth, np, &m.smooth);
     m.pointwise.resize(m.points.size());
     m.link_records();
 
