@@ -112,13 +112,16 @@ NqFLOAT uv_density()
     return density;
 }
 
-void project_uv(NqVECTOR *uv, const NqVECTOR *p, const NqCOORDSYS *cs, const NqVECTOR *offset)
+void project_uvs(NqVECTOR *uv, const NqVECTOR *p, int n, const NqCOORDSYS *cs, const NqVECTOR *offset)
 {
+    if (n <= 0) return;
     const NqFLOAT s = uv_density();
-    const NqVECTOR d = vsub(*p, cs->origin);
-    uv->r = offset->r + s * vdot(d, cs->hor);
-    uv->s = offset->s + s * vdot(d, cs->vert);
-    uv->t = offset->t + s * vdot(d, cs->norm);
+    for (int i = 0; i < n; i++) {
+        const NqVECTOR d = vsub(p[i], cs->origin);
+        uv[i].r = offset->r + s * vdot(d, cs->hor);
+        uv[i].s = offset->s + s * vdot(d, cs->vert);
+        uv[i].t = offset->t + s * vdot(d, cs->norm);
+    }
 }
 
 NqOBJ *NqRealizeSDS(NqWALLSDS *sds)

@@ -50,8 +50,9 @@ int add_np(NqWALLSDS *sds, const NqVECTOR *points, const NqVECTOR *uvs, int cnt)
 
 // The wall class's texture density (its DefaultUVDensity).
 NqFLOAT uv_density();
-// The planar UV of p in the system cs: offset + density x ((p - origin) . each axis).
-void project_uv(NqVECTOR *uv, const NqVECTOR *p, const NqCOORDSYS *cs, const NqVECTOR *offset);
+// The planar UVs of the n points p in the system cs: offset + density x ((p - origin) . each
+// axis), the density read once for them all.
+void project_uvs(NqVECTOR *uv, const NqVECTOR *p, int n, const NqCOORDSYS *cs, const NqVECTOR *offset);
 
 // A polygonal subdivision surface with copies of the buffer's points, faces and UVs, or NULL.
 // The buffer keeps its arrays.
