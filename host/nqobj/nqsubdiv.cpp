@@ -189,20 +189,36 @@ Mesh &mesh_of(NqCLASS *cl, NqOBJ *obj) { return *((SubdivData *)NqCL_IADDR(cl, o
 
 // ---- the undo record: the whole mesh as words ----
 
+// Writes the record's bytes straight into its words, growing them as needed; the words a record
+// had before are written over, so that a record read again and again is not allocated anew.
 struct Writer {
-    std::vector<unsigned char> bytes;
+    std::vector<NqINT> *words;
+    size_t size = 0; // bytes written
+    void append(const void *p, size_t n)
+    {
+        if (!n) return;
+        const size_t need = (size + n + sizeof(NqINT) - 1) / sizeof(NqINT);
+        if (words->size() < need) words->resize(std::max(need, words->size() + words->size() / 2));
+        memcpy((unsigned char *)words->data() + size, p, n);
+        size += n;
+    }
     template <typename T>
     void put(const T &v)
     {
-        const unsigned char *p = (const unsigned char *)&v;
-        bytes.insert(bytes.end(), p, p + sizeof v);
+        append(&v, sizeof v);
     }
     template <typename T>
     void put_all(const std::vector<T> &v)
     {
         put((uint64_t)v.size());
-        const unsigned char *p = (const unsigned char *)v.data();
-        bytes.insert(bytes.end(), p, p + v.size() * sizeof(T));
+        append(v.data(), v.size() * sizeof(T));
+    }
+    // The words hold what was written, the last one filled up with zeros.
+    void finish()
+    {
+        const size_t n = (size + sizeof(NqINT) - 1) / sizeof(NqINT);
+        words->resize(n);
+        if (size % sizeof(NqINT)) memset((unsigned char *)words->data() + size, 0, n * sizeof(NqINT) - size);
     }
 };
 
@@ -230,15 +246,27 @@ struct Reader {
 
 void write_record(Mesh &m)
 {
-    Writer w;
+    // The words the arrays need (the faces' materials are added as they come).
+    size_t estimate = 16 * sizeof(uint64_t) + (m.points.size() + m.uvs.size()) * sizeof(NqVECTOR) +
+                      m.pointwise.bytes().size() + m.edge_count() * sizeof(NqINT);
+    for (const Bytes *b :
+         {&m.selected_faces, &m.selected_edges, &m.selected_points, &m.hidden, &m.smooth, &m.point_sharpness})
+        estimate += b->size();
+    estimate += m.faces.size() * (4 * sizeof(uint64_t) + sizeof(NqINT));
+    m.record.reserve((estimate + sizeof(NqINT) - 1) / sizeof(NqINT));
+    m.record.resize(m.record.capacity()); // written over from the start
+    Writer w{&m.record};
     w.put_all(m.points);
     w.put_all(m.uvs);
     w.put((uint64_t)m.faces.size());
+    std::vector<unsigned char> materials;
     for (const FaceData &f : m.faces) {
         w.put_all(f.indices);
         w.put_all(f.sharpness);
         w.put_all(f.rounding);
-        f.materials.write(&w.bytes);
+        materials.clear();
+        f.materials.write(&materials);
+        w.append(materials.data(), materials.size());
         w.put(f.face_id);
     }
     for (const Bytes *b :
@@ -247,9 +275,7 @@ void write_record(Mesh &m)
     w.put(m.resolution);
     w.put(m.next_face_id);
     w.put_all(m.pointwise.bytes());
-    w.bytes.resize((w.bytes.size() + sizeof(NqINT) - 1) / sizeof(NqINT) * sizeof(NqINT), 0);
-    m.record.assign(w.bytes.size() / sizeof(NqINT), 0);
-    if (!w.bytes.empty()) memcpy(m.record.data(), w.bytes.data(), w.bytes.size());
+    w.finish();
 }
 
 // The mesh a record holds; false for one that is cut short.
@@ -504,6 +530,7 @@ T *data_or_null(std::vector<T> &v)
 void *subdiv_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     Mesh &m = mesh_of(cl, obj);
+    bool record_written = false; // a GET of the record's size and words writes it once
     NqATTRBEGINFOR(NqRM_GET);
     NqTAG *state = tags, *t;
     void *result = NULL;
@@ -533,14 +560,16 @@ void *subdiv_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             break;
         }
         case SDSA_RecordWords: {
-            write_record(m);
+            if (!record_written) write_record(m);
+            record_written = true;
             static thread_local NqINT n;
             n = (NqINT)m.record.size();
             word = &n;
             break;
         }
         case SDSA_Record:
-            write_record(m);
+            if (!record_written) write_record(m);
+            record_written = true;
             pointer = data_or_null(m.record);
             is_pointer = true;
             break;
@@ -1035,8 +1064,16 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqRM_COPY: {
         NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (!c) return NULL;
-        Mesh *copy = new Mesh(mesh_of(cl, obj));
-        copy->calls.clear();
+        // The copy has the mesh without the log of methods and the last undo record handed out
+        // (which a GET writes anew).
+        Mesh &m = mesh_of(cl, obj);
+        std::vector<NqHOSTSUBDIVCALL> calls;
+        std::vector<NqINT> record;
+        calls.swap(m.calls);
+        record.swap(m.record);
+        Mesh *copy = new Mesh(m);
+        calls.swap(m.calls);
+        record.swap(m.record);
         copy->link_records();
         ((SubdivData *)NqCL_IADDR(cl, c))->mesh = copy;
         sds_face_copy(obj, c);
