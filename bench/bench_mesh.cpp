@@ -1,5 +1,5 @@
 // The conversion of a NURBS mesh to curves (the mesh tool bar's "U and V Curves") on a mesh of
-// 200 x 200 points inside a transformed level: 400 curves of 200 points each, every point
+// N x N points (N = 50, 100, 200) inside a transformed level: 2 N curves of N points each, every point
 // brought to absolute space, each curve a new object inserted into the layer. The baseline is
 // what a C++ programmer would write without the object system: the rows and columns copied
 // into vectors and transformed by the same matrix.
@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int SIDE = 200;
-
 NqAPP *app()
 {
     static NqAPP *the_app = [] {
@@ -50,24 +48,25 @@ void level_matrix(NqMATRIX m)
     NqMxConcatScale(m, 2, 3, 0.5);
 }
 
-std::vector<NqVECTOR4> grid_points()
+std::vector<NqVECTOR4> grid_points(int side)
 {
     std::vector<NqVECTOR4> points;
-    points.reserve((size_t)SIDE * SIDE);
-    for (int v = 0; v < SIDE; v++)
-        for (int u = 0; u < SIDE; u++) points.push_back(NqVECTOR4{(double)u, (double)v, (double)(u ^ v) * 0.01, 1});
+    points.reserve((size_t)side * side);
+    for (int v = 0; v < side; v++)
+        for (int u = 0; u < side; u++) points.push_back(NqVECTOR4{(double)u, (double)v, (double)(u ^ v) * 0.01, 1});
     return points;
 }
 
 void BM_MeshToCurves(benchmark::State &state)
 {
+    const int side = (int)state.range(0);
     app();
     NqOBJ *prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
     NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
     NqSendMsgA(prims, NqOLAYM_INSERT, level);
-    const std::vector<NqVECTOR4> points = grid_points();
-    NqOBJ *mesh = (NqOBJ *)NqObjectCreate(NqCLID_NUMESH, NqNUMA_CountU, NqIntToWord(SIDE), NqNUMA_CountV,
-                                          NqIntToWord(SIDE), NqNUMA_OrderU, NqIntToWord(4), NqNUMA_OrderV,
+    const std::vector<NqVECTOR4> points = grid_points(side);
+    NqOBJ *mesh = (NqOBJ *)NqObjectCreate(NqCLID_NUMESH, NqNUMA_CountU, NqIntToWord(side), NqNUMA_CountV,
+                                          NqIntToWord(side), NqNUMA_OrderU, NqIntToWord(4), NqNUMA_OrderV,
                                           NqIntToWord(4), NqNUMA_Points, points.data(), NqTAG_END);
     NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, mesh);
     NqMATRIX m;
@@ -77,47 +76,51 @@ void BM_MeshToCurves(benchmark::State &state)
     for (auto _ : state) {
         NqSendEMsgA3(prims, (char *)"NqNuMeshToCurvesUV", NULL, NULL, NULL);
         state.PauseTiming();
-        if (NqObjectLayerCount(prims) != 1 + 2 * SIDE) {
+        if (NqObjectLayerCount(prims) != 1 + 2 * side) {
             state.SkipWithError("the conversion made the wrong number of curves");
             break;
         }
         while (NqObjectLayerCount(prims) > 1) NqSendMsgA(prims, NqOLAYM_REMOVE, NqObjectLayerGet(prims, 1));
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * 2 * SIDE * SIDE);
+    state.SetItemsProcessed(state.iterations() * 2 * side * side);
     NqObjectDelete(prims);
 }
 
 // Rows and columns copied into one vector each and transformed point by point.
 void BM_PlainCopyAndTransform(benchmark::State &state)
 {
-    const std::vector<NqVECTOR4> points = grid_points();
+    const int side = (int)state.range(0);
+    const std::vector<NqVECTOR4> points = grid_points(side);
     NqMATRIX m;
     level_matrix(m);
     for (auto _ : state) {
         std::vector<std::vector<NqVECTOR4>> curves;
-        curves.reserve(2 * SIDE);
+        curves.reserve(2 * side);
         for (int dir = 0; dir < 2; dir++)
-            for (int c = 0; c < SIDE; c++) {
-                std::vector<NqVECTOR4> curve(SIDE);
-                for (int i = 0; i < SIDE; i++) {
-                    curve[(size_t)i] = points[(size_t)(dir == 0 ? i + SIDE * c : c + SIDE * i)];
+            for (int c = 0; c < side; c++) {
+                std::vector<NqVECTOR4> curve(side);
+                for (int i = 0; i < side; i++) {
+                    curve[(size_t)i] = points[(size_t)(dir == 0 ? i + side * c : c + side * i)];
                     NqMxFTransform((NqVECTOR *)&curve[(size_t)i], m);
                 }
                 curves.push_back(std::move(curve));
             }
         benchmark::DoNotOptimize(curves.data());
     }
-    state.SetItemsProcessed(state.iterations() * 2 * SIDE * SIDE);
+    state.SetItemsProcessed(state.iterations() * 2 * side * side);
 }
 
-BENCHMARK(BM_MeshToCurves)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainCopyAndTransform)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshToCurves)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainCopyAndTransform)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    NqRunBenchmarksWithRatios(argc, argv, {{"BM_MeshToCurves", "BM_PlainCopyAndTransform"}});
+    NqRunBenchmarksWithRatios(argc, argv,
+                              {{"BM_MeshToCurves/50", "BM_PlainCopyAndTransform/50"},
+                               {"BM_MeshToCurves/100", "BM_PlainCopyAndTransform/100"},
+                               {"BM_MeshToCurves/200", "BM_PlainCopyAndTransform/200"}});
     return 0;
 }

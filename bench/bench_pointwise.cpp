@@ -1,4 +1,4 @@
-// The point-wise value refresh of the property gadgets' attribute frame over 10^4 and 10^5
+// The point-wise value refresh of the property gadgets' attribute frame over 10^3, 10^4 and 10^5
 // selected points (one triangle set, every point selected, one float attribute), against a plain
 // loop over the same selection bytes and values doing the same comparison: the cost of asking
 // each point's value through the object's method. The ratio should not grow with the points.
@@ -6,6 +6,7 @@
 #include <math.h>
 #include <stdlib.h>
 
+#include <map>
 #include <vector>
 
 #include "nqdtype/nqchannel.h"
@@ -98,8 +99,8 @@ Scene *make_scene(int points)
 
 Scene &scene(int points)
 {
-    static Scene *small = nullptr, *large = nullptr;
-    Scene *&s = points <= 10000 ? small : large;
+    static std::map<int, Scene *> scenes;
+    Scene *&s = scenes[points];
     if (!s) s = make_scene(points);
     return *s;
 }
@@ -131,15 +132,16 @@ void BM_PlainLoop(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_PointwiseRefresh)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainLoop)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PointwiseRefresh)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    NqRunBenchmarksWithRatios(
-        argc, argv,
-        {{"BM_PointwiseRefresh/10000", "BM_PlainLoop/10000"}, {"BM_PointwiseRefresh/100000", "BM_PlainLoop/100000"}});
+    NqRunBenchmarksWithRatios(argc, argv,
+                              {{"BM_PointwiseRefresh/1000", "BM_PlainLoop/1000"},
+                               {"BM_PointwiseRefresh/10000", "BM_PlainLoop/10000"},
+                               {"BM_PointwiseRefresh/100000", "BM_PlainLoop/100000"}});
     return 0;
 }

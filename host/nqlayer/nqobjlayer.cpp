@@ -308,8 +308,13 @@ void end_undo(Layer *l)
     keep_step(l);
 }
 
-// Copies the elements of an array attribute, which the object may change in place later.
-OldValue read_array(NqOBJ *obj, NqINT tag, NqINT count_tag, int element_size)
+// The arrays an object handed out, by address and size in bytes.
+using ArraysMet = std::vector<std::pair<const void *, size_t>>;
+
+// Copies the elements of an array attribute, which the object may change in place later. With
+// `met`, an array met there already (one array under two names) is not copied again: the
+// answer then has no elements.
+OldValue read_array(NqOBJ *obj, NqINT tag, NqINT count_tag, int element_size, ArraysMet *met = nullptr)
 {
     OldValue o;
     o.obj = obj;
@@ -322,6 +327,11 @@ OldValue read_array(NqOBJ *obj, NqINT tag, NqINT count_tag, int element_size)
     if (!p || o.count <= 0) {
         o.count = p ? o.count : 0;
         return o;
+    }
+    if (met) {
+        const std::pair<const void *, size_t> array(p, (size_t)o.count * (size_t)element_size);
+        if (std::find(met->begin(), met->end(), array) != met->end()) return o;
+        met->push_back(array);
     }
     o.elements.assign(p, p + (size_t)o.count * (size_t)element_size);
     return o;
@@ -863,12 +873,14 @@ void *undo_copy(Layer *l)
     const std::vector<NqOBJ *> objects = selected(l); // the objects are asked for their tables
     for (NqOBJ *o : objects) {
         bool any = false;
+        ArraysMet met;
         for (const ArrayAttr &a : array_attributes(o)) {
             // An empty array has nothing to change in place; its restore would only reset the count
-            // that another array shares.
-            OldValue copy = read_array(o, a.tag, a.count_tag, a.element_size);
+            // that another array shares. An array handed out under two names is copied once.
+            if (kept.count({o, a.tag})) continue; // the first copy is the one undo needs
+            OldValue copy = read_array(o, a.tag, a.count_tag, a.element_size, &met);
             if (copy.elements.empty()) continue;
-            if (!kept.insert({o, a.tag}).second) continue; // the first copy is the one undo needs
+            kept.insert({o, a.tag});
             NqSendMsgA(o, NqRM_REF, NULL);
             l->current.push_back(std::move(copy));
             any = true;

@@ -189,20 +189,36 @@ Mesh &mesh_of(NqCLASS *cl, NqOBJ *obj) { return *((SubdivData *)NqCL_IADDR(cl, o
 
 // ---- the undo record: the whole mesh as words ----
 
+// Writes the record's bytes straight into its words, growing them as needed; the words a record
+// had before are written over, so that a record read again and again is not allocated anew.
 struct Writer {
-    std::vector<unsigned char> bytes;
+    std::vector<NqINT> *words;
+    size_t size = 0; // bytes written
+    void append(const void *p, size_t n)
+    {
+        if (!n) return;
+        const size_t need = (size + n + sizeof(NqINT) - 1) / sizeof(NqINT);
+        if (words->size() < need) words->resize(std::max(need, words->size() + words->size() / 2));
+        memcpy((unsigned char *)words->data() + size, p, n);
+        size += n;
+    }
     template <typename T>
     void put(const T &v)
     {
-        const unsigned char *p = (const unsigned char *)&v;
-        bytes.insert(bytes.end(), p, p + sizeof v);
+        append(&v, sizeof v);
     }
     template <typename T>
     void put_all(const std::vector<T> &v)
     {
         put((uint64_t)v.size());
-        const unsigned char *p = (const unsigned char *)v.data();
-        bytes.insert(bytes.end(), p, p + v.size() * sizeof(T));
+        append(v.data(), v.size() * sizeof(T));
+    }
+    // The words hold what was written, the last one filled up with zeros.
+    void finish()
+    {
+        const size_t n = (size + sizeof(NqINT) - 1) / sizeof(NqINT);
+        words->resize(n);
+        if (size % sizeof(NqINT)) memset((unsigned char *)words->data() + size, 0, n * sizeof(NqINT) - size);
     }
 };
 
@@ -230,15 +246,27 @@ struct Reader {
 
 void write_record(Mesh &m)
 {
-    Writer w;
+    // The words the arrays need (the faces' materials are added as they come).
+    size_t estimate = 16 * sizeof(uint64_t) + (m.points.size() + m.uvs.size()) * sizeof(NqVECTOR) +
+                      m.pointwise.bytes().size() + m.edge_count() * sizeof(NqINT);
+    for (const Bytes *b :
+         {&m.selected_faces, &m.selected_edges, &m.selected_points, &m.hidden, &m.smooth, &m.point_sharpness})
+        estimate += b->size();
+    estimate += m.faces.size() * (4 * sizeof(uint64_t) + sizeof(NqINT));
+    m.record.reserve((estimate + sizeof(NqINT) - 1) / sizeof(NqINT));
+    m.record.resize(m.record.capacity()); // written over from the start
+    Writer w{&m.record};
     w.put_all(m.points);
     w.put_all(m.uvs);
     w.put((uint64_t)m.faces.size());
+    std::vector<unsigned char> materials;
     for (const FaceData &f : m.faces) {
         w.put_all(f.indices);
         w.put_all(f.sharpness);
         w.put_all(f.rounding);
-        f.materials.write(&w.bytes);
+        materials.clear();
+        f.materials.write(&materials);
+        w.append(materials.data(), materials.size());
         w.put(f.face_id);
     }
     for (const Bytes *b :
@@ -247,9 +275,7 @@ void write_record(Mesh &m)
     w.put(m.resolution);
     w.put(m.next_face_id);
     w.put_all(m.pointwise.bytes());
-    w.bytes.resize((w.bytes.size() + sizeof(NqINT) - 1) / sizeof(NqINT) * sizeof(NqINT), 0);
-    m.record.assign(w.bytes.size() / sizeof(NqINT), 0);
-    if (!w.bytes.empty()) memcpy(m.record.data(), w.bytes.data(), w.bytes.size());
+    w.finish();
 }
 
 // The mesh a record holds; false for one that is cut short.
@@ -351,8 +377,8 @@ bool is_array_tag(NqINT tag)
     }
 }
 
-// The whole new mesh is made apart and only then replaces the old one, so that a refused SET
-// (*refused set) changes nothing.
+// The arrays a SET replaces are made apart and checked before anything of the mesh changes, so
+// that a refused SET (*refused set) changes nothing.
 void *subdiv_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating, bool *refused)
 {
     *refused = true;
@@ -383,57 +409,52 @@ void *subdiv_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating, bool *refu
     if (uvs && uvs->value &&
         NqRefuseValues("Subdivision surface", "UVCoords", (const NqFLOAT *)uvs->value, 3 * (int)np))
         uvs = NULL;
-    Mesh fresh;
-    fresh.points = m.points;
-    fresh.uvs = m.uvs;
-    fresh.faces = m.faces;
-    if (points && points->value) {
+    // Only what is replaced is made apart; what is kept is resized in place once the SET is known
+    // to be taken, so that a SET of a few tags does not copy the whole mesh.
+    std::vector<NqVECTOR> fresh_points, fresh_uvs;
+    std::vector<FaceData> fresh_faces;
+    const bool new_points = points && points->value, new_uvs = uvs && uvs->value;
+    const bool new_faces = faces && faces->value;
+    if (new_points) {
         const NqVECTOR *p = (const NqVECTOR *)points->value;
-        fresh.points.assign(p, p + np);
+        fresh_points.assign(p, p + np);
+    }
+    if (new_uvs) fresh_uvs.assign((const NqVECTOR *)uvs->value, (const NqVECTOR *)uvs->value + np);
+    if (new_faces) {
+        // The copies are checked against np as they are made.
+        if (!copy_faces((const NqSUBDIVFACE *)faces->value, nf, np, &fresh_faces)) return NULL;
     } else {
-        fresh.points.resize(np, NqVECTOR{0, 0, 0});
+        // The kept faces (the first nf; any after them are new and empty) must name kept points.
+        const size_t kept = std::min(nf, m.faces.size());
+        for (size_t i = 0; i < kept; i++)
+            for (NqINT v : m.faces[i].indices)
+                if ((size_t)v >= np)
+                    NqFAIL(NULL, "nqsubdiv: %d points leave a face without its point %d", (int)np, (int)v);
     }
-    if (uvs) {
-        if (uvs->value)
-            fresh.uvs.assign((const NqVECTOR *)uvs->value, (const NqVECTOR *)uvs->value + np);
-        else
-            fresh.uvs.clear();
-    } else if (!fresh.uvs.empty()) {
-        fresh.uvs.resize(np, NqVECTOR{0, 0, 0});
-    }
-    if (faces && faces->value) {
-        if (!copy_faces((const NqSUBDIVFACE *)faces->value, nf, np, &fresh.faces)) return NULL;
-    } else {
-        fresh.faces.resize(nf);
-    }
-    for (const FaceData &f : fresh.faces)
-        for (NqINT v : f.indices)
-            if ((size_t)v >= np) NqFAIL(NULL, "nqsubdiv: %d points leave a face without its point %d", (int)np, (int)v);
     *refused = false;
     const bool shape_changed = pcount || points || fcount || faces || uvs;
     const bool arrays_changed = shape_changed || sel_faces || sel_edges || sel_points || hidden || smooth;
     if (arrays_changed && !creating) journal(obj);
-    fresh.selected_faces = m.selected_faces;
-    fresh.selected_edges = m.selected_edges;
-    fresh.selected_points = m.selected_points;
-    fresh.hidden = m.hidden;
-    fresh.smooth = m.smooth;
-    fresh.point_sharpness = m.point_sharpness;
-    fresh.fit_arrays();
-    take_bytes(sel_faces, nf, &fresh.selected_faces);
-    take_bytes(sel_edges, fresh.edge_count(), &fresh.selected_edges);
-    take_bytes(sel_points, np, &fresh.selected_points);
-    take_bytes(hidden, nf, &fresh.hidden);
-    take_bytes(smooth, np, &fresh.smooth);
-    m.points.swap(fresh.points);
-    m.uvs.swap(fresh.uvs);
-    m.faces.swap(fresh.faces);
-    m.selected_faces.swap(fresh.selected_faces);
-    m.selected_edges.swap(fresh.selected_edges);
-    m.selected_points.swap(fresh.selected_points);
-    m.hidden.swap(fresh.hidden);
-    m.smooth.swap(fresh.smooth);
-    m.point_sharpness.swap(fresh.point_sharpness);
+    if (new_points)
+        m.points.swap(fresh_points);
+    else
+        m.points.resize(np, NqVECTOR{0, 0, 0});
+    if (new_uvs)
+        m.uvs.swap(fresh_uvs);
+    else if (uvs)
+        m.uvs.clear();
+    else if (!m.uvs.empty())
+        m.uvs.resize(np, NqVECTOR{0, 0, 0});
+    if (new_faces)
+        m.faces.swap(fresh_faces);
+    else
+        m.faces.resize(nf);
+    m.fit_arrays();
+    take_bytes(sel_faces, nf, &m.selected_faces);
+    take_bytes(sel_edges, m.edge_count(), &m.selected_edges);
+    take_bytes(sel_points, np, &m.selected_points);
+    take_bytes(hidden, nf, &m.hidden);
+    take_bytes(smooth, np, &m.smooth);
     m.pointwise.resize(m.points.size());
     m.link_records();
 
@@ -509,6 +530,7 @@ T *data_or_null(std::vector<T> &v)
 void *subdiv_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     Mesh &m = mesh_of(cl, obj);
+    bool record_written = false; // a GET of the record's size and words writes it once
     NqATTRBEGINFOR(NqRM_GET);
     NqTAG *state = tags, *t;
     void *result = NULL;
@@ -538,14 +560,16 @@ void *subdiv_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             break;
         }
         case SDSA_RecordWords: {
-            write_record(m);
+            if (!record_written) write_record(m);
+            record_written = true;
             static thread_local NqINT n;
             n = (NqINT)m.record.size();
             word = &n;
             break;
         }
         case SDSA_Record:
-            write_record(m);
+            if (!record_written) write_record(m);
+            record_written = true;
             pointer = data_or_null(m.record);
             is_pointer = true;
             break;
@@ -1040,8 +1064,16 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqRM_COPY: {
         NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (!c) return NULL;
-        Mesh *copy = new Mesh(mesh_of(cl, obj));
-        copy->calls.clear();
+        // The copy has the mesh without the log of methods and the last undo record handed out
+        // (which a GET writes anew).
+        Mesh &m = mesh_of(cl, obj);
+        std::vector<NqHOSTSUBDIVCALL> calls;
+        std::vector<NqINT> record;
+        calls.swap(m.calls);
+        record.swap(m.record);
+        Mesh *copy = new Mesh(m);
+        calls.swap(m.calls);
+        record.swap(m.record);
         copy->link_records();
         ((SubdivData *)NqCL_IADDR(cl, c))->mesh = copy;
         sds_face_copy(obj, c);

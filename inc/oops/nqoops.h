@@ -284,6 +284,13 @@ char *NqGetStr(NqCLID clid, int strid);
 
 /* Super calls, only from inside a dispatcher: cl is the class the dispatcher received. */
 void *NqDoSuperA3(NqCLASS *c, void *o, int m, void *p1, void *p2, void *p3);
+/* A super call where it is made: one call of the superclass's dispatcher (the function stays for
+   callers that take its address). */
+static inline void *NqDoSuperInline(NqCLASS *c, void *o, int m, void *p1, void *p2, void *p3)
+{
+    return c->superproc(c->super, o, m, p1, p2, p3);
+}
+#define NqDoSuperA3(c, o, m, p1, p2, p3) NqDoSuperInline((c), (o), (m), (p1), (p2), (p3))
 void *NqInheritA(NqCLASS *c, void *o, int m, void *p1, void *p2, void *p3);
 void *NqDoSuperA2(NqCLASS *c, void *o, int m, void *p1, void *p3);
 void *NqDoSuperA(NqCLASS *c, void *o, int m, void *p3);
@@ -396,7 +403,9 @@ void *NqAttrCollectEnd(NqATTRCOLLECT *c, NqCLASS *cl, void *obj);
     do {                                                                                                               \
         if (!(cre)) NqAttrCollectAdd(&_nq_attrs, cl, obj, (NqINT)(tid), (void *)(tval));                               \
     } while (0)
-#define NqATTREND(cl, obj) NqAttrCollectEnd(&_nq_attrs, (cl), (obj))
+/* The answer of the superclass for the pairs passed on (NqAttrCollectEnd), or the one kept when
+   no pair was left to pass on. */
+#define NqATTREND(cl, obj) (_nq_attrs.count > 0 ? NqAttrCollectEnd(&_nq_attrs, (cl), (obj)) : _nq_attrs.result)
 
 #define NqGROUP 0
 #define NqDEFAULTCLASSTAGS                                                                                             \

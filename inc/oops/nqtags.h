@@ -62,6 +62,18 @@ NQ_EXTERN_C_BEGIN
 
 /* Next ordinary entry of the list `*state` walks, advancing past it; NULL at the end. */
 NqTAG *NqTagNext(NqTAG **state);
+/* The walk's step where it is called: an ordinary entry is taken at once, the control entries
+   (end, chain, entries to pass over) go to the function. */
+static inline NqTAG *NqTagNextInline(NqTAG **state)
+{
+    NqTAG *t = *state;
+    if (t && t->ident != NqTAG_END && t->ident != NqTAG_MORE && t->ident != NqTAG_IGNORE) {
+        *state = t + 1;
+        return t;
+    }
+    return (NqTagNext)(state);
+}
+#define NqTagNext(state) NqTagNextInline(state)
 #define NqTAGNEXT(t) NqTagNext(&(t))
 /* The same over sized entries. */
 NqSTAG *NqTagNextS(NqSTAG **state);

@@ -320,15 +320,24 @@ bool project_points(NqOBJ *camera, NqMATRIX to_abs, NqINT count, const NqVECTOR 
             if (selected[i]) which.push_back(i), chosen.push_back(points[i]);
     const size_t n = all ? (size_t)std::max<NqINT>(count, 0) : which.size();
     if (n == 0) return false;
-    std::vector<NqVECTOR> projected(n, NqVECTOR{0, 0, 0});
+    // Every point is projected straight into its UV (cleared first, as a point the camera leaves
+    // out has none); only a chosen few go through a buffer of their own.
+    std::vector<NqVECTOR> projected;
+    if (all)
+        std::fill(uvs, uvs + n, NqVECTOR{0, 0, 0});
+    else
+        projected.assign(n, NqVECTOR{0, 0, 0});
+    NqVECTOR *into = all ? uvs : projected.data();
     NqVCAMMSG msg{};
     msg.p3d = all ? (NqVECTOR *)points : chosen.data();
-    msg.to3d = projected.data();
+    msg.to3d = into;
     msg.matrix = to_abs;
     msg.count = (NqINT)n;
     NqSendMsgA3(camera, NqVCM_DO3DTO2DANDSIGN, NULL, NULL, &msg);
-    for (size_t k = 0; k < n; k++)
-        VSet(&uvs[all ? (NqINT)k : which[k]], projected[k].r / width, projected[k].s / height, 0);
+    for (size_t k = 0; k < n; k++) {
+        const NqVECTOR p = into[k];
+        VSet(&uvs[all ? (NqINT)k : which[k]], p.r / width, p.s / height, 0);
+    }
     return true;
 }
 

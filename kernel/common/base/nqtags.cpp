@@ -31,7 +31,7 @@ constexpr int kMaxGatheredPairs = NqMAX_TAGS - 1;
 
 } // namespace
 
-NqTAG *NqTagNext(NqTAG **state) { return next_entry(state); }
+NqTAG *(NqTagNext)(NqTAG **state) { return next_entry(state); }
 
 NqSTAG *NqTagNextS(NqSTAG **state) { return next_entry(state); }
 

@@ -435,7 +435,7 @@ char *NqGetStr(NqCLID clid, int strid)
     return (char *)NqSendClassMsgA3(clid, NqRCM_GETSTR, NULL, NULL, (void *)(intptr_t)strid);
 }
 
-void *NqDoSuperA3(NqCLASS *c, void *o, int m, void *p1, void *p2, void *p3)
+void *(NqDoSuperA3)(NqCLASS *c, void *o, int m, void *p1, void *p2, void *p3)
 {
     return c->superproc(c->super, o, m, p1, p2, p3);
 }

@@ -77,7 +77,7 @@ NqVECTOR *NqGetWallLoop(NqOBJ *boundary, int *count, int *total, const NqVECTOR 
 
 void room_project_uv(NqVECTOR *uv, const NqVECTOR *p, const NqCOORDSYS *cs, const NqVECTOR *offset)
 {
-    project_uv(uv, p, cs, offset, room_uv_density());
+    project_uvs(uv, p, 1, cs, offset, room_uv_density());
 }
 
 void FreeRoomSDS(NqROOMDATA *rd)

@@ -338,7 +338,7 @@ bool WallStep::faces(const Segment &g)
                 n = NqSkipDoublePoints(kept, NULL, ring, NULL, 4);
             }
             if (n >= 3) {
-                for (int j = 0; j < n; j++) project_uv(&uv[j], &kept[j], &frame, &offset);
+                project_uvs(uv, kept, n, &frame, &offset);
                 if (!add_np(&c_->wallpart, kept, uv, n)) return false;
             }
             i = b;

@@ -179,7 +179,7 @@ int create_slab(NqCLASS *cl, NqOBJ *obj, NqWALLDATA *td, NqOBJ *line, const Slab
     NqCOORDSYS cs;
     if (!outline_system(p, cnt, td->upunit, &cs)) return 0;
     const NqVECTOR zero = {0, 0, 0};
-    for (int i = 0; i < cnt; i++) project_uv(&uv[i], &p[i], &cs, &zero);
+    project_uvs(uv, p, cnt, &cs, &zero);
 
     const WallData *d = wall_of(cl, obj);
     NqOBJ *part;
@@ -204,10 +204,8 @@ NqOBJ *base_surface(NqWALLDATA *td, const NqVECTOR *p, int n, const NqVECTOR &ex
     NqCOORDSYS cs;
     if (!outline_system(p, n, up, &cs)) return NULL;
     const NqVECTOR zero = {0, 0, 0};
-    for (int i = 0; i < n; i++) {
-        project_uv(&uv[i], &p[i], &cs, &zero);
-        bottom[i] = vadd(p[i], ext);
-    }
+    project_uvs(uv, p, n, &cs, &zero);
+    for (int i = 0; i < n; i++) bottom[i] = vadd(p[i], ext);
     NqWALLSDS *sds = &td->basesds;
     if (!add_np(sds, p, uv, n) || !add_np(sds, bottom, uv, n)) return NULL;
     const NqVECTOR down = vscale(up, -1);
@@ -221,7 +219,7 @@ NqOBJ *base_surface(NqWALLDATA *td, const NqVECTOR *p, int n, const NqVECTOR &ex
         side.vert = down;
         side.norm = vcross(side.hor, down);
         NqVECTOR q[4] = {p[i], p[j], bottom[j], bottom[i]}, quv[4];
-        for (int k = 0; k < 4; k++) project_uv(&quv[k], &q[k], &side, &offset);
+        project_uvs(quv, q, 4, &side, &offset);
         if (!add_quad(sds, &q[0], &q[1], &q[2], &q[3], &quv[0], &quv[1], &quv[2], &quv[3])) return NULL;
         offset.r += density * sqrt(vdot(vsub(p[j], p[i]), vsub(p[j], p[i])));
     }

@@ -37,7 +37,7 @@ int register_object(NqOBJ *obj, NqOBJ *level, NqMATRIX matrix, NqTAG *more, bool
 int sds_face(NqWALLDATA *td, const NqCOORDSYS *uvcs, const NqVECTOR *uvbase, const NqVECTOR *p, int n)
 {
     NqVECTOR uv[8];
-    for (int i = 0; i < n; i++) project_uv(&uv[i], &p[i], uvcs, uvbase);
+    project_uvs(uv, p, n, uvcs, uvbase);
     return add_np(&td->wallsds, p, uv, n);
 }
 
@@ -177,7 +177,7 @@ int NqAddWallPolyX(WallData *self, NqWALLDATA *td, const NqCOORDSYS *uvcs, const
                 if (!NqSendMsgA3(level, NqLEVM_ADDTAIL, level, NULL, face)) NqObjectDelete(face);
         } else {
             NqVECTOR uv[4], kept_uv[4];
-            for (int i = 0; i < 4; i++) project_uv(&uv[i], &f.p[i], uvcs, uvbase);
+            project_uvs(uv, f.p, 4, uvcs, uvbase);
             const int n = NqSkipDoublePoints(kept, kept_uv, f.p, uv, 4);
             if (n >= 3 && !add_np(&td->wallsds, kept, kept_uv, n)) return 0;
         }

@@ -112,17 +112,20 @@ NqFLOAT uv_density()
     return density;
 }
 
-void project_uv(NqVECTOR *uv, const NqVECTOR *p, const NqCOORDSYS *cs, const NqVECTOR *offset, NqFLOAT density)
+void project_uvs(NqVECTOR *uv, const NqVECTOR *p, int n, const NqCOORDSYS *cs, const NqVECTOR *offset, NqFLOAT density)
 {
-    const NqVECTOR d = vsub(*p, cs->origin);
-    uv->r = offset->r + density * vdot(d, cs->hor);
-    uv->s = offset->s + density * vdot(d, cs->vert);
-    uv->t = offset->t + density * vdot(d, cs->norm);
+    for (int i = 0; i < n; i++) {
+        const NqVECTOR d = vsub(p[i], cs->origin);
+        uv[i].r = offset->r + density * vdot(d, cs->hor);
+        uv[i].s = offset->s + density * vdot(d, cs->vert);
+        uv[i].t = offset->t + density * vdot(d, cs->norm);
+    }
 }
 
-void project_uv(NqVECTOR *uv, const NqVECTOR *p, const NqCOORDSYS *cs, const NqVECTOR *offset)
+void project_uvs(NqVECTOR *uv, const NqVECTOR *p, int n, const NqCOORDSYS *cs, const NqVECTOR *offset)
 {
-    project_uv(uv, p, cs, offset, uv_density());
+    if (n <= 0) return;
+    project_uvs(uv, p, n, cs, offset, uv_density());
 }
 
 NqOBJ *NqRealizeSDS(NqWALLSDS *sds)

@@ -285,6 +285,87 @@ TEST_F(Subdiv, SelectingAFaceSelectsItsPointsAndUnselectingAllClearsEveryKind)
     NqObjectDelete(o);
 }
 
+// A SET takes what it names and keeps the rest where it is: the arrays handed out before stay
+// those of the surface, counts resize the point and face arrays with their selections, and a
+// refused SET leaves every array, selection and count as it was.
+TEST_F(Subdiv, ASetTakesWhatItNamesAndARefusedSetChangesNothing)
+{
+    static const NqVECTOR uvs[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}};
+    static const NqVECTOR bad[] = {{0, 0, 0}, {NAN, 0, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}};
+    static NqINT outside[] = {0, 1, 9};
+    NqSUBDIVFACE outside_face[] = {{3, outside, nullptr, nullptr, nullptr, 0}};
+    struct Case {
+        const char *what;
+        std::vector<NqTAG> tags;
+        bool refused, reported;
+        NqINT points, faces;
+        const char *face_text, *selected_points, *selected_faces, *selected_edges;
+    } cases[] = {
+        {"a flag alone", {{NqSUBDIVA_PhongShade, Wd(1)}}, false, false, 5, 2, "012 1342", "01111", "01", "1000000"},
+        {"more points", {{NqSUBDIVA_PointCount, Wd(7)}}, false, false, 7, 2, "012 1342", "0111100", "01", "1000000"},
+        {"fewer faces", {{NqSUBDIVA_FaceCount, Wd(1)}}, false, false, 5, 1, "012", "01111", "0", "100"},
+        {"fewer points than a face uses",
+         {{NqSUBDIVA_PointCount, Wd(3)}},
+         true,
+         true,
+         5,
+         2,
+         "012 1342",
+         "01111",
+         "01",
+         "1000000"},
+        {"new points with a face outside them",
+         {{NqSUBDIVA_Points, (void *)uvs}, {NqSUBDIVA_FaceCount, Wd(1)}, {NqSUBDIVA_Faces, outside_face}},
+         true,
+         true,
+         5,
+         2,
+         "012 1342",
+         "01111",
+         "01",
+         "1000000"},
+        {"coordinates of which one is not a number (not taken, the rest is)",
+         {{NqSUBDIVA_PointwiseUVCoords, (void *)bad}, {NqSUBDIVA_SelectedFaces, (void *)"\1\1"}},
+         false,
+         true,
+         5,
+         2,
+         "012 1342",
+         "01111",
+         "11",
+         "1000000"},
+    };
+    for (const Case &c : cases) {
+        NqOBJ *o = two_faces();
+        ASSERT_NE(o, nullptr);
+        NqSetAttrs(o, NqSUBDIVA_PointwiseUVCoords, uvs, NqTAG_END);
+        select(o, NqSUBDIVRES_FACE, {1});
+        select(o, NqSUBDIVRES_EDGE, {0});
+        const Got before = get(o);
+        std::vector<NqTAG> tags = c.tags;
+        tags.push_back({NqTAG_END, nullptr});
+        clearErrors();
+        NqSetAttrsA(o, tags.data());
+        EXPECT_EQ(!errors().empty(), c.reported) << c.what;
+        const Got g = get(o);
+        EXPECT_EQ(g.pcnt, c.points) << c.what;
+        EXPECT_EQ(g.fcnt, c.faces) << c.what;
+        EXPECT_EQ(faces_of(o), c.face_text) << c.what;
+        EXPECT_EQ(bytes_of(o, NqSUBDIVA_SelectedVertices, NqSUBDIVA_PointCount), c.selected_points) << c.what;
+        EXPECT_EQ(bytes_of(o, NqSUBDIVA_SelectedFaces, NqSUBDIVA_FaceCount), c.selected_faces) << c.what;
+        EXPECT_EQ(bytes_of(o, NqSUBDIVA_SelectedEdges, NqSUBDIVA_EdgeCount), c.selected_edges) << c.what;
+        for (NqINT i = 0; i < g.pcnt; i++) {
+            const NqVECTOR want = i < 5 ? uvs[i] : NqVECTOR{0, 0, 0};
+            EXPECT_EQ(memcmp(&g.uvs[i], &want, sizeof want), 0) << c.what << " coordinate " << i;
+        }
+        if (c.refused || c.points == 5) {
+            EXPECT_EQ(g.points, before.points) << c.what << ": the points stay where they were";
+            EXPECT_EQ(g.uvs, before.uvs) << c.what;
+        }
+        NqObjectDelete(o);
+    }
+}
+
 // A position edit moves the points of the selected faces by the components its mask names.
 TEST_F(Subdiv, SelectedPointsTakeTheComponentsTheMaskNames)
 {
