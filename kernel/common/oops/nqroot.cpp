@@ -301,6 +301,15 @@ static bool torn_down(const NqOBJECT *o)
 
 int NqObjectIsDeleted(void *obj) { return obj && torn_down((NqOBJECT *)obj); }
 
+// A class that finishes a deletion later (a model deleted while it notifies) marks the object
+// deleted at once: messages answer NULL, a release never deletes it a second time, and the
+// root's part, reached when the class finishes, frees it at its last release. The class holds
+// the object meanwhile.
+void NqRootMarkDeleted(void *obj)
+{
+    __atomic_store_n(&((NqOBJECT *)obj)->proc, (NqDISPATCHER)torn_down_dispatch, __ATOMIC_RELEASE);
+}
+
 // The deletions running on this thread, innermost first: the root's part of a
 // deletion leaves the freeing to the deletion that holds the object.
 struct DeletionFrame {

@@ -298,6 +298,10 @@ TEST_F(ModelTest, DependentChangingTheModelFromItsUpdate)
             case DeleteTheModel: NqObjectDelete(model); break;
             case ReleaseTheModel: NqSendMsgA(model, NqRM_UNREF, NULL); break;
             }
+            // Deleted at once for whoever holds it, though the model finishes later; a second
+            // release or delete does not run its DELETE again.
+            EXPECT_EQ(NqObjectIsDeleted(model) != 0, !c.model_survives);
+            if (!c.model_survives) NqObjectDelete(model);
         };
         if (c.bracketed) NqBeginAtomaryChange(model_);
         NqSendMsg(model_, NqMM_CHANGED, 6600, (void *)1, 6601, (void *)2, NqTAG_END);
