@@ -141,10 +141,12 @@ void announce_children(NqOBJ *obj, int count)
     NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
 }
 
-// The level a child lies in is its parent: its object space is placed in the level's.
+// The level a child lies in is its parent: its object space is placed in the level's. A child
+// deleted outright while the level holds it has no parent to forget.
 void set_parent(NqOBJ *child, NqOBJ *parent)
 {
-    if (NqObjectIsOfKind(child, NqCLID_PRIMITIVE)) NqSetAttrs(child, NqPRIMA_Parent, parent, NqTAG_END);
+    if (!NqObjectIsDeleted(child) && NqObjectIsOfKind(child, NqCLID_PRIMITIVE))
+        NqSetAttrs(child, NqPRIMA_Parent, parent, NqTAG_END);
 }
 
 void *add_child(NqOBJ *obj, LevelData *ld, NqOBJ *child, bool at_head)
