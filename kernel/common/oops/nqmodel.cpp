@@ -80,7 +80,10 @@ static void notify_dependents(NqMODEL *m, int tag, void *value, Delivery deliver
         const int flags = d->flags;
         const int ident = d->model_identifier;
         lock.unlock();
-        if (dependent && !(flags & NqMF_NOUPDATE))
+        // A referenced dependent deleted outright while listed is taken apart but kept by the
+        // model's reference: it is told nothing more (an unreferenced one removes itself first).
+        const bool gone = dependent && !(flags & NqMF_NOREF) && NqObjectIsDeleted(dependent);
+        if (dependent && !(flags & NqMF_NOUPDATE) && !gone)
             deliver_update(dependent, flags, ident, tag, value, delivery, main_thread);
         lock.lock();
         if (--d->busy == 0) d->flags &= ~NqMF_NOTIFYING;

@@ -378,3 +378,36 @@ TEST_F(ModelTest, BracketOpenedDuringDeliveryOfABracket)
         NqSendMsgA(model_, NqMM_REMOVEDEPENDENT, second);
     }
 }
+
+// Updates through the idle queue outlive neither their dependent nor their model's hold on it:
+// a dependent deleted outright while listed (with updates waiting) gets none of them and none of
+// the later changes; the model deleted with updates waiting leaves them to the dependents, each
+// once; whatever is freed is freed once (AddressSanitizer).
+TEST_F(ModelTest, WaitingUpdatesOfADeletedDependentOrModel)
+{
+    for (bool delete_model : {false, true}) {
+        SCOPED_TRACE(delete_model);
+        updates.clear();
+        NqOBJ *doomed = add_view(0, 1);
+        NqOBJ *sync_doomed = add_view(NqMF_SYNC, 2);
+        NqOBJ *other = add_view(0, 3);
+        NqSendMsgA(other, NqRM_REF, NULL); // kept for the checks
+        changed(6600, 1);
+        NqObjectDelete(doomed); // the model's reference keeps it, taken apart
+        NqObjectDelete(sync_doomed);
+        changed(6601, 2);
+        if (delete_model) {
+            NqObjectDelete(model_);
+            model_ = nullptr;
+        }
+        run_idle();
+        EXPECT_TRUE(values_of(doomed, 6600).empty());
+        EXPECT_TRUE(values_of(doomed, 6601).empty());
+        EXPECT_TRUE(values_of(sync_doomed, 6601).empty());
+        EXPECT_EQ(values_of(other, 6600), std::vector<intptr_t>{1});
+        EXPECT_EQ(values_of(other, 6601), std::vector<intptr_t>{2});
+        if (model_) NqSendMsgA(model_, NqMM_REMOVEDEPENDENT, other);
+        NqSendMsgA(other, NqRM_UNREF, NULL);
+        if (!model_) model_ = NqObjectCreate(NqCLID_MODEL, NqTAG_END);
+    }
+}
