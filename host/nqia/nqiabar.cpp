@@ -11,6 +11,7 @@
 
 #include "nqia/nqiagad.h"
 #include "nqiastandin.h"
+#include "oops/nqhold.h"
 #include "oops/nqmodel.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -19,7 +20,7 @@ namespace {
 
 struct Bar {
     NqOBJ *window = nullptr;
-    NqOBJ *interactor = nullptr; // not referenced: it outlives its run
+    NqKEPTHOLD interactor = {}; // held: its layer may replace it while the bar shows it
     std::vector<NqOBJ *> gadgets;
     int busy = 0;      // refreshes now running
     bool dead = false; // deleted during a refresh: freed when the last one ends
@@ -79,9 +80,9 @@ int refresh(Bar *b, NqINT tag)
 
 void stop(Bar *b, NqOBJ *self)
 {
-    if (b->interactor && NqObjectIsOfKind(b->interactor, NqCLID_MODEL))
-        NqSendMsgA3(b->interactor, NqMM_REMOVEDEPENDENT, NULL, NULL, self);
-    b->interactor = nullptr;
+    NqOBJ *ia = (NqOBJ *)NqHoldLive(&b->interactor); // a deleted interactor listed nobody
+    if (ia && NqObjectIsOfKind(ia, NqCLID_MODEL)) NqSendMsgA3(ia, NqMM_REMOVEDEPENDENT, NULL, NULL, self);
+    NqHoldDrop(&b->interactor);
     std::vector<NqOBJ *> gone;
     gone.swap(b->gadgets);
     for (NqOBJ *g : gone) NqObjectDelete(g);
@@ -122,7 +123,7 @@ static void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p
     }
     case NqRM_UPDATE: { // a change the interactor announced: p3 the tag
         Bar *b = ((BarData *)NqCL_IADDR(cl, obj))->bar;
-        if (b->interactor) refresh(b, (NqINT)NqWordToInt(p3));
+        if (NqHoldLive(&b->interactor)) refresh(b, (NqINT)NqWordToInt(p3));
         return NqIntToWord(1);
     }
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -179,7 +180,7 @@ int NqIaBarStart(NqOBJ *bar, NqOBJ *interactor, NqOBJ *layer, NqOBJ *prims, NqOB
     Bar *b = bar_of(bar);
     if (!b || !interactor) return 0;
     stop(b, bar);
-    b->interactor = interactor;
+    NqHoldKeep(&b->interactor, interactor);
     // a copy: a gadget's creation may install further classes
     std::vector<std::pair<NqCLID, NqCLID>> bindings = installed()[((NqOBJECT *)bar)->clid];
     for (const auto &binding : bindings) {

@@ -8,6 +8,7 @@
 
 #include "nqwin/nqpackedwidget.h"
 
+#include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "oops/nqpacker.h"
 #include "oops/nqtags.h"
@@ -16,7 +17,8 @@ namespace {
 
 struct IaGadData {
     NqOBJ *gmanager;
-    NqOBJ *unitconverter, *interactor, *prims, *layer, *animator;
+    NqOBJ *unitconverter, *prims, *layer, *animator;
+    NqKEPTHOLD interactor; // held: its layer may replace it while the strip shows
 };
 
 struct ControlGadData {
@@ -31,7 +33,6 @@ NqOBJ **field(IaGadData *d, NqINT tag)
 {
     switch (tag) {
     case NqIAGADA_UnitConverter: return &d->unitconverter;
-    case NqIAGADA_Interactor: return &d->interactor;
     case NqIAGADA_Prims: return &d->prims;
     case NqIAGADA_CurrentLayer: return &d->layer;
     case NqIAGADA_Animator: return &d->animator;
@@ -42,14 +43,21 @@ NqOBJ **field(IaGadData *d, NqINT tag)
 void *iagad_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 {
     IaGadData *d = gdata(cl, obj);
-    return nqhost::packed_widget_set(cl, obj, tags, creating, d->gmanager, [d](NqINT tag) { return field(d, tag); });
+    NqOBJ *const unset = (NqOBJ *)d, *interactor = unset;
+    void *result = nqhost::packed_widget_set(cl, obj, tags, creating, d->gmanager, [d, &interactor](NqINT tag) {
+        return tag == NqIAGADA_Interactor ? &interactor : field(d, tag);
+    });
+    if (interactor != unset) NqHoldKeep(&d->interactor, interactor);
+    return result;
 }
 
 void *iagad_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     IaGadData *d = gdata(cl, obj);
-    return nqhost::packed_widget_get(cl, obj, tags, NqIAGADA_Gmanager, &d->gmanager,
-                                     [d](NqINT tag) { return field(d, tag); });
+    NqOBJ *interactor = (NqOBJ *)NqHoldLive(&d->interactor); // a deleted one is forgotten
+    return nqhost::packed_widget_get(cl, obj, tags, NqIAGADA_Gmanager, &d->gmanager, [d, &interactor](NqINT tag) {
+        return tag == NqIAGADA_Interactor ? &interactor : field(d, tag);
+    });
 }
 
 void *iagad_create(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -60,7 +68,11 @@ void *iagad_create(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
     return o;
 }
 
-void iagad_destroy(NqCLASS *cl, NqOBJ *obj) { nqhost::release_packer(&gdata(cl, obj)->gmanager); }
+void iagad_destroy(NqCLASS *cl, NqOBJ *obj)
+{
+    NqHoldDrop(&gdata(cl, obj)->interactor);
+    nqhost::release_packer(&gdata(cl, obj)->gmanager);
+}
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "nqobjprivate.h"
+#include "oops/nqhold.h"
 
 using namespace nqobj;
 
@@ -169,10 +170,12 @@ void *group_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     NqATTRBEGIN;
     void *result = NULL;
     NqTAG *t;
+    NqHeld held(obj); // the primitive announces the count: a dependent may delete the group
     // The count first, so that the records of the same SET are read at their new size.
     if ((t = NqTagFind(NqGROUPA_PointCount, tags)) != NULL) {
         g.points.resize((size_t)std::max<intptr_t>(0, (intptr_t)t->value), NqGROUPPOINT{});
         count_points(cl, obj, g);
+        if (held.deleted()) return t;
         result = t;
     }
     NqTAG *state = tags;

@@ -15,6 +15,7 @@
 #include "nqraytr/nqraytrstandin.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
+#include "oops/nqhold.h"
 #include "oops/nqmem.h"
 #include "oops/nqpersist.h"
 
@@ -153,10 +154,12 @@ void announce_children(NqOBJ *obj, int count)
     NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
 }
 
-// The level a child lies in is its parent: its object space is placed in the level's.
+// The level a child lies in is its parent: its object space is placed in the level's. A child
+// deleted outright while the level holds it has no parent to forget.
 void set_parent(NqOBJ *child, NqOBJ *parent)
 {
-    if (NqObjectIsOfKind(child, NqCLID_PRIMITIVE)) NqSetAttrs(child, NqPRIMA_Parent, parent, NqTAG_END);
+    if (!NqObjectIsDeleted(child) && NqObjectIsOfKind(child, NqCLID_PRIMITIVE))
+        NqSetAttrs(child, NqPRIMA_Parent, parent, NqTAG_END);
 }
 
 // At the head, the tail, or after `pred` (then a child of the level).
@@ -331,11 +334,17 @@ void *bounding_box(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqBOUNDINGBOX *b
     LevelData *ld = ldata(cl, obj);
     const NqFLOAT inf = HUGE_VAL;
     NqBOUNDINGBOX all = {inf, -inf, inf, -inf, inf, -inf};
-    const std::vector<NqOBJ *> kids = ld->children->snapshot(); // a child's answer may change the list
+    // A child's answer may change the list, delete the child or delete the level: the level and
+    // each child are held while a child answers; a deleted level has no box.
+    NqHeld self(obj);
+    const std::vector<NqOBJ *> kids = ld->children->snapshot();
     for (NqOBJ *c : kids) {
         NqBOUNDINGBOX cb = {inf, -inf, inf, -inf, inf, -inf};
-        if (!ld->children->holds(c) || !NqSendMsgA3(c, NqPRIMM_COMPUTEBOUNDINGBOX, p1, p2, &cb) || cb.minx > cb.maxx)
-            continue;
+        if (!ld->children->holds(c) || NqObjectIsDeleted(c)) continue; // the level's reference keeps it
+        NqHeld child(c);
+        const bool answered = NqSendMsgA3(c, NqPRIMM_COMPUTEBOUNDINGBOX, p1, p2, &cb) != NULL;
+        if (self.deleted()) return NULL;
+        if (!answered || child.deleted() || cb.minx > cb.maxx) continue;
         NqFLOAT(*m)[4] = NULL;
         NqGetAttrs(c, NqPRIMA_Matrix, &m, NqTAG_END);
         for (int k = 0; k < 8; k++) {

@@ -14,6 +14,7 @@
 #include "nqobjprivate.h"
 #include "nqgad/nqeditmode.h"
 #include "nqlayer/nqlayerstandin.h"
+#include "oops/nqhold.h"
 #include "oops/nqtags.h"
 #include "oops/nqvalcheck.h"
 #include "nqsystem/nqhostbounds.h"
@@ -163,8 +164,9 @@ bool take_points(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 void *particle1d_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     std::vector<NqTAG> rest = without_points(tags);
+    NqHeld held(obj); // the primitive announces what it took: a dependent may delete the object
     void *up = rest.size() > 1 ? NqDoSuperA(cl, obj, NqRM_SET, rest.data()) : NULL;
-    if (!take_points(cl, obj, tags)) return up;
+    if (held.deleted() || !take_points(cl, obj, tags)) return up;
     NqTAG changed[2] = {{NqPA1DA_Points, NULL}, {NqTAG_END, NULL}};
     NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
     return obj;
@@ -358,8 +360,9 @@ void *oriented_set(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     NqTAG *vectors = tags ? NqTagFind(k.vector_count_tag, tags) : NULL;
     if (vectors && !NqTagFind(NqPAA_Count, tags))
         rest.insert(rest.end() - 1, NqTAG{NqPAA_Count, NqIntToWord(NqWordToInt(vectors->value) / (intptr_t)k.stride)});
+    NqHeld held(obj); // the primitive announces what it took: a dependent may delete the object
     void *up = rest.size() > 1 ? NqDoSuperA(cl, obj, NqRM_SET, rest.data()) : NULL;
-    if (!take_oriented(k, cl, obj, tags)) return up;
+    if (held.deleted() || !take_oriented(k, cl, obj, tags)) return up;
     NqTAG changed[2] = {{k.array_tag, NULL}, {NqTAG_END, NULL}};
     NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
     return obj;

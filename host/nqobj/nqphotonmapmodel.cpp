@@ -11,6 +11,7 @@
 #include "nqobj/nqlight.h"
 #include "nqobj/nqphotonmap.h"
 #include "nqobjprivate.h"
+#include "oops/nqhold.h"
 
 using namespace nqobj;
 
@@ -72,7 +73,9 @@ bool take_photons(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 void *model_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     std::vector<NqTAG> rest = without_own(tags);
+    NqHeld held(obj); // the primitive announces what it took: a dependent may delete the map
     void *up = rest.size() > 1 ? NqDoSuperA(cl, obj, NqRM_SET, rest.data()) : NULL;
+    if (held.deleted()) return up;
     if (!tags || !NqTagFind(NqPHOA_Photons, tags)) {
         take_photons(cl, obj, tags);
         return up;

@@ -1,4 +1,5 @@
 // Locks: recursive mutexes that the holding thread may take again.
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -9,8 +10,12 @@
 
 namespace {
 
+// The holder is kept beside the mutex, so that another thread's unlock is refused before it
+// reaches the mutex (which would not be a sound unlock to hand a thread checker either).
 struct Lock {
     pthread_mutex_t mutex;
+    std::atomic<pthread_t> owner{0};
+    int depth = 0; // the holder's nested locks; written by the holder only
 };
 
 } // namespace
@@ -35,15 +40,24 @@ void *NqLockAlloc(void)
 
 void NqLock(void *lock)
 {
-    if (lock) pthread_mutex_lock(&static_cast<Lock *>(lock)->mutex);
+    if (!lock) return;
+    Lock *l = static_cast<Lock *>(lock);
+    if (pthread_mutex_lock(&l->mutex) != 0) return;
+    l->owner.store(pthread_self(), std::memory_order_relaxed);
+    l->depth++;
 }
 
 void NqUnlock(void *lock)
 {
     if (!lock) return;
-    // A recursive mutex knows its owner: another thread's unlock is refused, not obeyed.
-    int result = pthread_mutex_unlock(&static_cast<Lock *>(lock)->mutex);
-    if (result != 0) NqError("Lock released by a thread that does not hold it: %s", strerror(result));
+    Lock *l = static_cast<Lock *>(lock);
+    // Another thread's unlock is refused, not obeyed.
+    if (!pthread_equal(l->owner.load(std::memory_order_relaxed), pthread_self())) { // only the holder sees itself
+        NqError("Lock released by a thread that does not hold it: %s", strerror(EPERM));
+        return;
+    }
+    if (--l->depth == 0) l->owner.store(0, std::memory_order_relaxed);
+    pthread_mutex_unlock(&l->mutex);
 }
 
 void NqLockFree(void *lock)

@@ -15,7 +15,8 @@
  *
  * A model deleted (or released for the last time) by a dependent while it
  * notifies notifies nobody more and finishes its deletion when the
- * notification is over.
+ * notification is over; it counts as deleted at once (NqObjectIsDeleted), so
+ * a holder stops sending to it, and no later release deletes it again.
  *
  * The dependents list may be changed and notified from several threads.
  */

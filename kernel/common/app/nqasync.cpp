@@ -19,6 +19,7 @@
 #include "nqsystem/nqsystem.h"
 #include "nqsystem/nqtask.h"
 #include "oops/nqerror.h"
+#include "oops/nqhold.h"
 #include "oops/nqasync.h"
 #include "oops/nqlists.h"
 #include "oops/nqmem.h"
@@ -87,18 +88,39 @@ void wait_for(NqOBJ *signal, int timeout_ms)
 
 // ---- running one message ----
 
+// A message holds its notification and lock objects from queueing until it is done: one deleted
+// meanwhile is taken apart but not freed under the worker, and is sent nothing.
+void hold_links(const AsyncMsg &m)
+{
+    if (m.notifyobj) NqObjectHold(m.notifyobj);
+    if (m.lockobj) NqObjectHold(m.lockobj);
+}
+
+void let_go_links(const AsyncMsg &m)
+{
+    if (m.notifyobj) NqObjectLetGo(m.notifyobj, 0);
+    if (m.lockobj) NqObjectLetGo(m.lockobj, 0);
+}
+
+bool gone(NqOBJ *obj) { return obj && NqObjectIsDeleted(obj); }
+
 void lock_target(const AsyncMsg &m)
 {
-    if (m.lockobj && m.lockmth != kNoMethod) NqSendMsgA3(m.lockobj, m.lockmth, nullptr, nullptr, nullptr);
+    if (m.lockobj && m.lockmth != kNoMethod && !gone(m.lockobj))
+        NqSendMsgA3(m.lockobj, m.lockmth, nullptr, nullptr, nullptr);
 }
 
 void release_target(const AsyncMsg &m)
 {
-    if (m.lockobj && m.releasemth != kNoMethod) NqSendMsgA3(m.lockobj, m.releasemth, nullptr, nullptr, nullptr);
+    if (m.lockobj && m.releasemth != kNoMethod && !gone(m.lockobj))
+        NqSendMsgA3(m.lockobj, m.releasemth, nullptr, nullptr, nullptr);
 }
 
+// A message whose target or lock object was deleted meanwhile (the scene it guards is gone)
+// does not run: NULL.
 void *send_locked(const AsyncMsg &m)
 {
+    if (gone(m.lockobj) || gone(m.target)) return nullptr;
     lock_target(m);
     void *result = NqSendMsgA3(m.target, m.method, m.p1, m.p2, m.p3);
     release_target(m);
@@ -107,7 +129,7 @@ void *send_locked(const AsyncMsg &m)
 
 void notify(const AsyncMsg &m, void *result, bool withLock)
 {
-    if (!m.notifyobj) return;
+    if (!m.notifyobj || gone(m.notifyobj)) return; // nobody is left to be told
     if (withLock) lock_target(m);
     NqSendMsgA3(m.notifyobj, m.notifymth, m.notifycontext, nullptr, result);
     if (withLock) release_target(m);
@@ -199,12 +221,17 @@ bool run_record(NqOBJ *obj, AsyncData *d, const AsyncMsg &m)
     if (m.kind == 0) {
         // A stop request sent with a target still gives back the reference it took.
         if (m.unref && m.target) NqSendMsgA3(m.target, NqRM_UNREF, nullptr, nullptr, nullptr);
+        let_go_links(m);
         return true;
     }
-    if (!m.target) return false;
+    if (!m.target) {
+        let_go_links(m);
+        return false;
+    }
     void *result = m.threaded ? NqIntToWord(run_parts(obj, d, m) ? 1 : 0) : send_locked(m);
     if (m.unref) NqSendMsgA3(m.target, NqRM_UNREF, nullptr, nullptr, nullptr);
     notify(m, result, true);
+    let_go_links(m);
     return false;
 }
 
@@ -306,6 +333,7 @@ void *run_synchronized(NqOBJ *obj, AsyncData *d, AsyncMsg *rec)
     NqUnlock(d->lock);
     if (m.unref && m.target) NqSendMsgA3(m.target, NqRM_UNREF, nullptr, nullptr, nullptr);
     notify(m, result, false);
+    let_go_links(m);
     return result;
 }
 
@@ -319,6 +347,7 @@ void *queue_message(NqOBJ *obj, AsyncData *d, NqOBJ *target, int method, bool re
     }
     fill_record(rec, target, method, refcount, tags);
     if (refcount && target) NqSendMsgA3(target, NqRM_REF, nullptr, nullptr, nullptr);
+    hold_links(*rec);
     if (!NqTagVal(tags, NqASYNCA_Synchronize, nullptr)) {
         NqAddTail(&d->queue, &rec->node);
         wake(d->signal);

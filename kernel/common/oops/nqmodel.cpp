@@ -8,11 +8,14 @@
 // `busy` count), so a walk can always go on from it; removed nodes are freed
 // by the sweep that follows a notification.
 //
-// A dependent may also delete its model from inside its update. The model
-// counts the notifications it runs; a DELETE that arrives meanwhile only marks
-// the model, the notifications stop at once, and the last one to end does the
-// model's part of the DELETE and passes it on. Until then the object's memory,
-// its dependents list and its collected changes stay valid.
+// A dependent may also delete its model from inside its update, or release it
+// for the last time. The model counts the notifications it runs; a DELETE that
+// arrives meanwhile (its subclasses have taken their parts apart) marks the
+// object deleted, so that it answers nothing more and no release deletes it
+// again, and references it; the notifications stop at once, and the last one
+// to end does the model's part of the DELETE, passes it on and releases the
+// object, which frees it unless others still hold it. Until then the object's
+// memory, its dependents list and its collected changes stay valid.
 #include "oops/nqmodel.h"
 
 #include <stdint.h>
@@ -28,6 +31,9 @@
 #include "oops/nqtags.h"
 
 static NqCLASSREG model_reg;
+
+// The root's: marks an object deleted whose deletion a class finishes later.
+void NqRootMarkDeleted(void *obj);
 
 static std::mutex dependents_lock;
 
@@ -74,7 +80,10 @@ static void notify_dependents(NqMODEL *m, int tag, void *value, Delivery deliver
         const int flags = d->flags;
         const int ident = d->model_identifier;
         lock.unlock();
-        if (dependent && !(flags & NqMF_NOUPDATE))
+        // A referenced dependent deleted outright while listed is taken apart but kept by the
+        // model's reference: it is told nothing more (an unreferenced one removes itself first).
+        const bool gone = dependent && !(flags & NqMF_NOREF) && NqObjectIsDeleted(dependent);
+        if (dependent && !(flags & NqMF_NOUPDATE) && !gone)
             deliver_update(dependent, flags, ident, tag, value, delivery, main_thread);
         lock.lock();
         if (--d->busy == 0) d->flags &= ~NqMF_NOTIFYING;
@@ -150,12 +159,15 @@ static void *finish_delete(NqCLASS *cl, NqOBJ *obj, NqMODEL *m, void *p1, void *
 static void hold_locked(NqMODEL *m) { m->notifying++; }
 
 // Ends a notification; the last one to end finishes a DELETE that came
-// meanwhile. Takes the lock held and releases it.
+// meanwhile and releases the reference the DELETE took. Takes the lock held
+// and releases it.
 static void release(NqCLASS *cl, NqOBJ *obj, NqMODEL *m, std::unique_lock<std::mutex> &lock)
 {
     const bool finish = --m->notifying == 0 && m->delete_pending;
     lock.unlock();
-    if (finish) finish_delete(cl, obj, m, NULL, NULL, NULL);
+    if (!finish) return;
+    finish_delete(cl, obj, m, NULL, NULL, NULL);
+    NqSendMsgA3(obj, NqRM_UNREF, NULL, NULL, NULL); // the last release frees it
 }
 
 static void *model_delete(NqCLASS *cl, NqOBJ *obj, NqMODEL *m, void *p1, void *p2, void *p3)
@@ -164,6 +176,8 @@ static void *model_delete(NqCLASS *cl, NqOBJ *obj, NqMODEL *m, void *p1, void *p
         std::lock_guard<std::mutex> lock(dependents_lock);
         if (m->notifying > 0) {
             m->delete_pending = 1;
+            NqRootMarkDeleted(obj);
+            NqSendMsgA3(obj, NqRM_REF, NULL, NULL, NULL); // kept until the notifications end
             return NqIntToWord(1);
         }
     }

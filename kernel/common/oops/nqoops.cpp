@@ -444,9 +444,15 @@ void *NqInheritA(NqCLASS *c, void *o, int m, void *p1, void *p2, void *p3) { ret
 void *NqDoSuperA2(NqCLASS *c, void *o, int m, void *p1, void *p3) { return NqDoSuperA3(c, o, m, p1, NULL, p3); }
 void *NqDoSuperA(NqCLASS *c, void *o, int m, void *p3) { return NqDoSuperA3(c, o, m, NULL, NULL, p3); }
 
-// Attribute handlers: pairs a class does not handle go to its superclass in one message.
+// Attribute handlers: pairs a class does not handle go to its superclass in one message. An
+// object deleted while its handler ran (by a dependent told of a change) takes no more of them;
+// the handler holds it.
 static void flush_collected(NqATTRCOLLECT *c, NqCLASS *cl, void *obj)
 {
+    if (NqObjectIsDeleted(obj)) {
+        c->count = 0;
+        return;
+    }
     c->tags[c->count].ident = NqTAG_END;
     c->tags[c->count].value = NULL;
     void *r = cl->superproc(cl->super, obj, c->method, NULL, NULL, c->tags);

@@ -301,6 +301,15 @@ static bool torn_down(const NqOBJECT *o)
 
 int NqObjectIsDeleted(void *obj) { return obj && torn_down((NqOBJECT *)obj); }
 
+// A class that finishes a deletion later (a model deleted while it notifies) marks the object
+// deleted at once: messages answer NULL, a release never deletes it a second time, and the
+// root's part, reached when the class finishes, frees it at its last release. The class holds
+// the object meanwhile.
+void NqRootMarkDeleted(void *obj)
+{
+    __atomic_store_n(&((NqOBJECT *)obj)->proc, (NqDISPATCHER)torn_down_dispatch, __ATOMIC_RELEASE);
+}
+
 // The deletions running on this thread, innermost first: the root's part of a
 // deletion leaves the freeing to the deletion that holds the object.
 struct DeletionFrame {
@@ -372,18 +381,40 @@ static void free_object_memory(NqOBJECT *o)
     free_block(o, block_size(o));
 }
 
+// ---- holds ----
+// Holds are references that answer for no owner: an object whose owner keeps it unreferenced
+// (a count of 0) goes back to 0 when the last hold lets go, and one whose referencing owners
+// all released it while it was held is deleted by the last hold, as their last release would
+// have. Holds end in any order (a worker's hold may outlast the main thread's and the other way
+// round), so which case applies is not read from the count a hold began at: each held object
+// has a record of its holds, and a release by an owner that leaves only holds marks it orphaned.
+namespace {
+struct HoldRecord {
+    NqULONG holds = 0;
+    bool orphaned = false; // its owners released it during a hold
+};
+std::mutex holds_lock;
+std::unordered_map<NqOBJECT *, HoldRecord> *hold_records = nullptr;
+std::atomic<int> held_count{0}; // objects with a record
+} // namespace
+
 int NqRootFreeTornDown(void)
 {
     std::unordered_map<NqOBJECT *, size_t> left;
     {
         std::lock_guard<std::mutex> guard(torn_down_lock);
-        if (!torn_down_blocks) return 0;
-        left.swap(*torn_down_blocks);
+        if (torn_down_blocks) left.swap(*torn_down_blocks);
         delete torn_down_blocks;
         torn_down_blocks = nullptr;
         torn_down_count = 0;
     }
     for (auto &block : left) free_block(block.first, block.second);
+    {
+        std::lock_guard<std::mutex> guard(holds_lock); // holds never let go end with the objects
+        delete hold_records;
+        hold_records = nullptr;
+        held_count = 0;
+    }
     return (int)left.size();
 }
 
@@ -392,7 +423,15 @@ static void *release_reference(NqOBJECT *o, void *p1, void *p2, void *p3)
 {
     // Read before the release: once it is released, another holder may free the object.
     const bool was_gone = torn_down(o);
-    NqULONG now = __atomic_sub_fetch(&o->ref_count, 1, __ATOMIC_ACQ_REL);
+    NqULONG now;
+    if (held_count.load(std::memory_order_acquire) > 0) {
+        std::lock_guard<std::mutex> guard(holds_lock);
+        now = __atomic_sub_fetch(&o->ref_count, 1, __ATOMIC_ACQ_REL);
+        auto it = hold_records->find(o);
+        if (it != hold_records->end() && (int32_t)now > 0 && now == it->second.holds && !was_gone)
+            it->second.orphaned = true; // only holds are left: the last one deletes it
+    } else
+        now = __atomic_sub_fetch(&o->ref_count, 1, __ATOMIC_ACQ_REL);
     if ((int32_t)now > 0) return was_gone ? NULL : o;
     if (torn_down(o)) { // the last reference: nothing else reaches the object now
         free_object_memory(o);
@@ -423,23 +462,62 @@ void *NqObjectDeleteA3(void *obj, void *p1, void *p2, void *p3)
 NqULONG NqObjectHold(void *obj)
 {
     NqOBJECT *o = (NqOBJECT *)obj;
+    std::lock_guard<std::mutex> guard(holds_lock);
+    if (!hold_records) hold_records = new std::unordered_map<NqOBJECT *, HoldRecord>;
+    HoldRecord &r = (*hold_records)[o];
+    if (r.holds++ == 0) held_count++;
     return __atomic_fetch_add(&o->ref_count, 1, __ATOMIC_ACQ_REL);
 }
 
-int NqObjectLetGo(void *obj, NqULONG held_from)
+int NqObjectLetGo(void *obj, NqULONG)
 {
     NqOBJECT *o = (NqOBJECT *)obj;
     const bool was_gone = torn_down(o); // before the release, as in release_reference
-    NqULONG now = __atomic_sub_fetch(&o->ref_count, 1, __ATOMIC_ACQ_REL);
+    bool orphaned = false;
+    NqULONG now;
+    {
+        std::lock_guard<std::mutex> guard(holds_lock);
+        now = __atomic_sub_fetch(&o->ref_count, 1, __ATOMIC_ACQ_REL);
+        auto it = hold_records->find(o); // made by the hold
+        if (it != hold_records->end()) {
+            orphaned = it->second.orphaned;
+            if (--it->second.holds == 0) {
+                hold_records->erase(it);
+                held_count--;
+            }
+        }
+    }
     if ((int32_t)now > 0) return was_gone ? 0 : 1;
     if (torn_down(o)) {
         free_object_memory(o);
         return 0;
     }
-    if ((int32_t)held_from <= 0) return 1;
+    if (!orphaned) return 1; // its owner keeps it unreferenced
     __atomic_store_n(&o->ref_count, 0, __ATOMIC_RELEASE);
     NqSendMsgA3(o, NqRM_DELETE, NULL, NULL, NULL); // its owners released it during the hold
     return 0;
+}
+
+void NqHoldDrop(NqKEPTHOLD *hold)
+{
+    void *obj = hold->obj;
+    hold->obj = NULL;
+    if (obj) NqObjectLetGo(obj, 0);
+}
+
+void NqHoldKeep(NqKEPTHOLD *hold, void *obj)
+{
+    if (obj && torn_down((NqOBJECT *)obj)) obj = NULL; // a deleted object is not kept
+    if (obj == hold->obj) return;
+    if (obj) NqObjectHold(obj); // before the old one goes: it may own obj
+    NqHoldDrop(hold);
+    hold->obj = obj;
+}
+
+void *NqHoldLive(NqKEPTHOLD *hold)
+{
+    if (hold->obj && torn_down((NqOBJECT *)hold->obj)) NqHoldDrop(hold);
+    return hold->obj;
 }
 
 static void *torn_down_answer(NqOBJ *obj, int method, void *p1, void *p2, void *p3, bool report)

@@ -14,6 +14,7 @@
 #include "nqraytr/nqrender.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
+#include "oops/nqhold.h"
 #include "oops/nqpersist.h"
 
 namespace {
@@ -112,14 +113,18 @@ void *angle_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     nqanglemeasuredata *d = idata(cl, obj);
     void *result = NULL;
     bool geometry = false;
+    // A dependent told of a change may delete the measure: what follows an announcement goes
+    // through the hold, and a deletion ends the SET.
+    NqHeld held(obj);
     NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
+    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
         switch (t->ident) {
         case NqAMEA_Angle:
             if (!t->value || NqRefuseValue("nqanglemeasure", "Angle", *(NqFLOAT *)t->value)) break;
             nqmsr::prepare_points(obj, false);
             set_angle(obj, d, *(NqFLOAT *)t->value);
             if (!creating) announce(obj, t);
+            if (held.deleted()) break;
             nqmsr::points_changed(obj);
             geometry = true;
             break;
@@ -128,6 +133,7 @@ void *angle_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(t->ident), NqTAG_END);
             d->threshold = *(NqFLOAT *)t->value;
             if (!creating) announce(obj, t);
+            if (held.deleted()) break;
             NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(t->ident));
             break;
         case NqPRIMA_Points:
@@ -144,7 +150,7 @@ void *angle_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             }
         }
     }
-    if (geometry) {
+    if (geometry && !held.deleted()) {
         nqmsr::refresh_geometry_flags(obj);
         NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
     }

@@ -9,6 +9,7 @@
 
 #include "core/nqvector.h"
 #include "nqraytr/nqrender.h"
+#include "oops/nqhold.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqlists.h"
@@ -77,14 +78,18 @@ void *msrbase_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 {
     nqidata *d = idata(cl, obj);
     void *result = NULL;
+    // A dependent told of a change may delete the measure: what follows an announcement goes
+    // through the hold, and a deletion ends the SET.
+    NqHeld held(obj);
     NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
+    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
         switch (t->ident) {
         case NqMSRBASEA_TextSize:
             if (t->value && NqRefuseValue("nqmsrbase", "TextSize", *(NqFLOAT *)t->value)) break;
             NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(NqMSRBASEA_TextSize), NqTAG_END);
             if (t->value) d->textsize = *(NqFLOAT *)t->value;
             if (!creating) announce(obj, t);
+            if (held.deleted()) break;
             NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(NqMSRBASEA_TextSize));
             break;
         case NqMSRBASEA_Radius:

@@ -11,6 +11,7 @@
 #include "core/nqmatrix.h"
 #include "core/nqvector.h"
 #include "nqraytr/nqrender.h"
+#include "oops/nqhold.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqmodel.h"
@@ -92,13 +93,17 @@ void *posmark_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     nqposmarkdata *d = idata(cl, obj);
     void *result = NULL;
     bool geometry = false;
+    // A dependent told of a change may delete the measure: what follows an announcement goes
+    // through the hold, and a deletion ends the SET.
+    NqHeld held(obj);
     NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
+    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
         switch (t->ident) {
         case NqPOSMA_Position: {
             if (t->value && NqRefuseValues("nqposmark", "Position", (const NqFLOAT *)t->value, 3)) break;
             NqTAG position[] = {{NqPRIMA_Position, t->value}, {NqTAG_END, NULL}};
             NqDoSuperA(cl, obj, NqRM_SET, position);
+            if (held.deleted()) break;
             prepare(obj, NqPRIMA_Points);
             d->point = NqVECTOR{0, 0, 0};
             animated(obj, NqPRIMA_Points);
@@ -127,7 +132,7 @@ void *posmark_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             }
         }
     }
-    if (geometry) {
+    if (geometry && !held.deleted()) {
         refresh_geometry_flags(obj);
         update_wire(obj);
     }

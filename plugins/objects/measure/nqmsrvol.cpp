@@ -113,14 +113,18 @@ void *volmeasure_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 {
     nqvolmeasuredata *d = idata(cl, obj);
     void *result = NULL;
+    // A dependent told of a change may delete the measure: what follows an announcement goes
+    // through the hold, and a deletion ends the SET.
+    NqHeld held(obj);
     NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
+    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
         switch (t->ident) {
         case NqMSRBASEA_TextSize:
             if (t->value && NqRefuseValue("nqvolmeasure", "TextSize", *(const NqFLOAT *)t->value)) break;
             prepare(obj, t->ident);
             if (t->value) d->textsize = *(const NqFLOAT *)t->value;
             if (!creating) announce(obj, t);
+            if (held.deleted()) break;
             animated(obj, t->ident);
             break;
         case NqMSRBASEA_Radius:
@@ -145,6 +149,7 @@ void *volmeasure_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             prepare(obj, t->ident);
             set_bit(&d->flags, NqVOLMEASF_SHOWONVIEW, t->value != NULL);
             if (!creating) announce(obj, t);
+            if (held.deleted()) break;
             animated(obj, t->ident);
             break;
         case NqVOLMEASA_Resolution:
@@ -157,6 +162,7 @@ void *volmeasure_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             else
                 set_bit(&d->flags, measure_bit(t->ident), t->value != NULL);
             if (!creating) announce(obj, t);
+            if (held.deleted()) break;
             animated(obj, t->ident);
             ask_rebuild(obj);
             break;

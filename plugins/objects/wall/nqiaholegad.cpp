@@ -14,6 +14,7 @@
 #include "nqwin/nqosgadget.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
+#include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
@@ -42,14 +43,17 @@ struct GadData {
     NqOBJ *wh;                  // the width-and-height field
     NqINT width_height_enabled; // the fields accept input
     NqOBJ *window;
-    NqOBJ *interactor;
+    NqKEPTHOLD interactor; // held: its layer may replace it while the strip shows
     NqOBJ *uconv;
     NqINT focus; // Focus
 };
 
 GadData *gdata(NqCLASS *cl, NqOBJ *obj) { return (GadData *)NqCL_IADDR(cl, obj); }
 
-void *send(NqOBJ *obj, int method) { return NqSendMsgA3(obj, method, NULL, NULL, NULL); }
+// The interactor the strip shows; NULL once its layer replaced or deleted it.
+NqOBJ *interactor_of(GadData *d) { return (NqOBJ *)NqHoldLive(&d->interactor); }
+
+void *send(NqOBJ *obj, int method) { return obj ? NqSendMsgA3(obj, method, NULL, NULL, NULL) : NULL; }
 
 // Sets one attribute on each field that exists.
 void set_on_fields(GadData *d, NqINT tag, void *value)
@@ -85,8 +89,8 @@ void *gad_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             set_on_fields(d, NqFLGA_UnitConverter, t->value);
             break;
         case NqIAGADA_Interactor:
-            if ((NqOBJ *)t->value == d->interactor) pass = false;
-            d->interactor = (NqOBJ *)t->value;
+            if ((NqOBJ *)t->value == d->interactor.obj) pass = false;
+            NqHoldKeep(&d->interactor, t->value);
             break;
         default: break;
         }
@@ -158,6 +162,7 @@ void gad_destroy(NqOBJ *obj, GadData *d)
                   NqTAG_END);
     }
     d->base = d->wh = NULL;
+    NqHoldDrop(&d->interactor);
 }
 
 NqINT interactor_int(NqOBJ *ia, NqINT tag)
@@ -175,7 +180,7 @@ bool needs_update(NqINT tag)
 
 void gad_update(GadData *d, NqINT tag)
 {
-    NqOBJ *ia = d->interactor;
+    NqOBJ *ia = interactor_of(d);
     if (!ia || !d->base || !d->wh) return;
     if (tag == 0 || tag == NqIAM_ENTER || tag == NqIAM_UNDO) {
         // Typing is possible while the second point is pending, and in plan views from the start.
@@ -224,7 +229,7 @@ bool record_base(GadData *d, const NqFLOATGVAL *v)
 {
     NqFLOATGVAL typed = {typed_value(d->base, NqFLGA_Float, v), FALSE};
     if (NqRefuseValue("Hole", "Base", typed.f)) return false;
-    nqwallia::record_set(d->interactor, NqIAHOLEA_Base, &typed, NqMCTP_FLOAT);
+    nqwallia::record_set(interactor_of(d), NqIAHOLEA_Base, &typed, NqMCTP_FLOAT);
     return true;
 }
 
@@ -232,13 +237,13 @@ bool record_size(GadData *d, const NqFLOATGVAL *v)
 {
     NqVECTOR size = {typed_value(d->wh, NqFLGA_Float, v), typed_value(d->wh, NqFLGA_Float2, v ? &v[1] : NULL), 0};
     if (NqRefuseValues("Hole", "Width & Height", &size.r, 2)) return false;
-    nqwallia::record_set(d->interactor, NqIAHOLEA_WidthHeight, &size, NqMCTP_VECTOR);
+    nqwallia::record_set(interactor_of(d), NqIAHOLEA_WidthHeight, &size, NqMCTP_VECTOR);
     return true;
 }
 
 void *base_event(GadData *d, NqINT event, const NqFLOATGVAL *v)
 {
-    NqOBJ *ia = d->interactor;
+    NqOBJ *ia = interactor_of(d);
     switch (event) {
     case NqOGM_ACCEPT: {
         // Enter places the first corner at the typed base, or creates the hole once it is placed.
@@ -252,13 +257,13 @@ void *base_event(GadData *d, NqINT event, const NqFLOATGVAL *v)
             NqVECTOR p1 = interactor_point(ia, NqIAHOLEA_P1);
             nqwallia::record_call(ia, NqIAM_ENTER, &p1, NqMCTP_VECTOR);
         }
-        send(ia, NqIAM_ACCEPTUSERINPUT);
+        send(interactor_of(d), NqIAM_ACCEPTUSERINPUT); // the recorded calls may have ended it
         send(field, NqWGM_RESTOREFOCUS);
         break;
     }
     case NqOGM_GADGETUP:
         if (!ia || !record_base(d, v)) break;
-        send(ia, NqIAM_ACCEPTUSERINPUT);
+        send(interactor_of(d), NqIAM_ACCEPTUSERINPUT);
         break;
     case NqOGM_GADGETDOWN:
         if (ia) NqSetAttrs(ia, NqIAA_UserInput, NqIntToWord(1), NqTAG_END);
@@ -272,20 +277,22 @@ void *base_event(GadData *d, NqINT event, const NqFLOATGVAL *v)
 
 void *size_event(GadData *d, NqINT event, const NqFLOATGVAL *v)
 {
-    NqOBJ *ia = d->interactor;
+    NqOBJ *ia = interactor_of(d);
     switch (event) {
     case NqOGM_ACCEPT: {
         // Enter sets the size and creates the hole at the opposite point it gives.
         if (!ia || !record_size(d, v)) break; // a refused size creates nothing
+        if (!(ia = interactor_of(d))) break;
         send(ia, NqIAM_ACCEPTUSERINPUT);
         send(d->wh, NqWGM_RESTOREFOCUS);
+        if (!(ia = interactor_of(d))) break;
         NqVECTOR p2 = interactor_point(ia, NqIAHOLEA_P2);
         nqwallia::record_call(ia, NqIAM_ACCEPT, &p2, NqMCTP_VECTOR);
         break;
     }
     case NqOGM_GADGETUP:
         if (!ia || !record_size(d, v)) break;
-        send(ia, NqIAM_ACCEPTUSERINPUT);
+        send(interactor_of(d), NqIAM_ACCEPTUSERINPUT);
         break;
     case NqOGM_GADGETDOWN:
         if (ia) NqSetAttrs(ia, NqIAA_UserInput, NqIntToWord(1), NqTAG_END);

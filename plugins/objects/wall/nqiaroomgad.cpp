@@ -187,6 +187,16 @@ void *gad_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     return o;
 }
 
+// The interactor shown. The interactor gadget base holds it and answers NULL once its layer
+// replaced or deleted it; the record then forgets it too.
+NqOBJ *interactor_of(NqOBJ *obj, NqIAROOMGADDATA *d)
+{
+    NqOBJ *ia = NULL;
+    if (d->interactor) NqGetAttrs(obj, NqIAGADA_Interactor, &ia, NqTAG_END);
+    if (!ia) d->interactor = NULL;
+    return ia;
+}
+
 // The interactor's value of `c` shown in its control.
 void show(const NqIAROOMGADDATA *d, const Control &c)
 {
@@ -203,9 +213,9 @@ void show(const NqIAROOMGADDATA *d, const Control &c)
     NqSetAttrs(w, NqGCBA_Checked, NqIntToWord(value), NqTAG_END);
 }
 
-void update(const NqIAROOMGADDATA *d, NqINT tag)
+void update(NqOBJ *obj, NqIAROOMGADDATA *d, NqINT tag)
 {
-    if (!d->interactor || !d->layer) return;
+    if (!interactor_of(obj, d) || !d->layer) return;
     for (const Control &c : controls)
         if (tag == 0 || tag == c.attribute) show(d, c);
 }
@@ -220,9 +230,10 @@ bool needs_update(NqINT tag)
 
 // A control's change, run on the interactor through the macro object. Presses and focus changes
 // only report what the control shows, which is no change.
-void *changed(NqOBJ *obj, const NqIAROOMGADDATA *d, const Control &c, NqINT event, void *value)
+void *changed(NqOBJ *obj, NqIAROOMGADDATA *d, const Control &c, NqINT event, void *value)
 {
-    if (!d->interactor || event == NqOGM_GADGETDOWN || event == NqOGM_ACTIVE || event == NqOGM_INACTIVE) return obj;
+    if (!interactor_of(obj, d) || event == NqOGM_GADGETDOWN || event == NqOGM_ACTIVE || event == NqOGM_INACTIVE)
+        return obj;
     nqwallia::record_set(d->interactor, c.attribute, value, c.clid == NqCLID_STRING ? NqMCTP_STRING : NqMCTP_INT);
     return obj;
 }
@@ -248,7 +259,7 @@ void *gad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
     case NqIAGADM_NEEDSUPDATE:
         if (needs_update((NqINT)NqWordToInt(p3))) return NqIntToWord(1);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqIAGADM_DOUPDATE: update(d, (NqINT)NqWordToInt(p3)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqIAGADM_DOUPDATE: update(obj, d, (NqINT)NqWordToInt(p3)); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: break;
     }
     for (const Control &c : controls)

@@ -14,6 +14,7 @@
 #include "nqwin/nqosgadget.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
+#include "oops/nqhold.h"
 #include "oops/nqmx.h"
 #include "oops/nqoops.h"
 #include "oops/nqpacker.h"
@@ -151,13 +152,17 @@ const NqINT HORIZONTAL = 1;
 NqINT anchor_for(NqINT orientation) { return orientation == HORIZONTAL ? 5 : 9; }
 
 struct IaWallGadData {
-    NqOBJ *window, *layer, *primlayer, *interactor;
+    NqOBJ *window, *layer, *primlayer;
+    NqKEPTHOLD interactor; // held: its layer may replace it while the strip shows
     NqOBJ *gad_closed, *gad_texture, *gad_snapstart, *gad_snapend, *gad_thickness, *gad_type;
     NqOBJ *type_packer;
     NqINT orientation;
 };
 
 IaWallGadData *gdata(NqCLASS *cl, NqOBJ *obj) { return (IaWallGadData *)NqCL_IADDR(cl, obj); }
+
+// The interactor the strip shows; NULL once its layer replaced or deleted it.
+NqOBJ *interactor_of(IaWallGadData *d) { return (NqOBJ *)NqHoldLive(&d->interactor); }
 
 // The controls in the order they are refreshed, realized and re-parented, with the change
 // method each is mapped to.
@@ -241,6 +246,7 @@ void delete_controls(IaWallGadData *d, NqOBJ *gadget)
     }
     if (d->type_packer) NqObjectDelete(d->type_packer);
     d->type_packer = NULL;
+    NqHoldDrop(&d->interactor);
 }
 
 void *gad_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
@@ -271,7 +277,7 @@ void *gad_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             pass = false;
             if (d->gad_thickness) NqSetAttrs(d->gad_thickness, NqFLGA_UnitConverter, t->value, NqTAG_END);
             break;
-        case NqIAGADA_Interactor: d->interactor = (NqOBJ *)t->value; break;
+        case NqIAGADA_Interactor: NqHoldKeep(&d->interactor, t->value); break;
         case NqIAGADA_CurrentLayer:
             d->layer = (NqOBJ *)t->value;
             d->primlayer = NULL;
@@ -334,7 +340,7 @@ void set_int(NqOBJ *w, NqINT tag, NqINT value) { NqSetAttrs(w, tag, NqIntToWord(
 // Shows the interactor's state for a change of `tag` (0: everything).
 void refresh(IaWallGadData *d, NqINT tag)
 {
-    NqOBJ *ia = d->interactor;
+    NqOBJ *ia = interactor_of(d);
     if (!ia || !d->layer) return;
     auto wants = [tag](NqINT attribute) { return tag == 0 || tag == attribute; };
     if (wants(NqIAWALLA_Type)) {
@@ -382,21 +388,22 @@ bool needs_update(NqINT tag)
 // interactor's thickness by their step; one of no step changes nothing.
 void *control_changed(IaWallGadData *d, NqOBJ *gadget, int method, NqINT event, void *value)
 {
-    if (!d->interactor || event == NqOGM_GADGETDOWN || event == NqOGM_ACTIVE || event == NqOGM_INACTIVE) return gadget;
+    NqOBJ *ia = interactor_of(d);
+    if (!ia || event == NqOGM_GADGETDOWN || event == NqOGM_ACTIVE || event == NqOGM_INACTIVE) return gadget;
     const NqINT tag = attribute_of(method);
     if (method != NqIAWALLGM_THICKNESS) {
-        nqwallia::record_set(d->interactor, tag, value, NqMCTP_INT);
+        nqwallia::record_set(ia, tag, value, NqMCTP_INT);
         return gadget;
     }
     const NqFLOATGVAL *v = (const NqFLOATGVAL *)value;
     if (!v || (v->relative && v->f == 0)) return gadget;
     NqFLOATGVAL absolute = {v->f, 0};
     if (v->relative) {
-        NqGetAttrs(d->interactor, NqIAWALLA_Thickness, &absolute.f, NqTAG_END);
+        NqGetAttrs(ia, NqIAWALLA_Thickness, &absolute.f, NqTAG_END);
         absolute.f += v->f;
     }
     if (NqRefuseValue("Wall tool", "Thickness", absolute.f)) return gadget; // nothing recorded
-    nqwallia::record_set(d->interactor, tag, &absolute, NqMCTP_FLOAT);
+    nqwallia::record_set(ia, tag, &absolute, NqMCTP_FLOAT);
     return gadget;
 }
 

@@ -10,77 +10,22 @@
 #include <string>
 #include <vector>
 
-#include "nqcode/nqcodestandin.h"
-#include "nqdtype/nqdtypestandin.h"
-#include "nqgad/nqgadstandin.h"
-#include "nqia/nqiastandin.h"
-#include "nqlayer/nqlayerstandin.h"
-#include "nqobj/nqobjstandin.h"
-#include "nqraytr/nqraytrstandin.h"
-#include "nqshade/nqmaterial.h"
-#include "nqsystem/nqsystemstandin.h"
-#include "nqwin/nqwinstandin.h"
-#include "nqwire/nqwirestandin.h"
-#include "oops/nqlists.h"
-#include "oops/nqplugins.h"
-#include "oops/nqvalcheck.h"
-#include "support/app_fixture.h"
-#include "support/nqtestdirs.h"
+#include "support/host_classes.h"
 
 namespace {
 
-struct ClassValues : AppFixture {
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        // The host's libraries in the order nqhost registers them, then every plug-in.
-        int (*const libraries[])(NqAPP *) = {
-            NqRegisterSystemClasses, NqRegisterCodeClasses, NqRegisterDTypeClasses, NqRegisterWinClasses,
-            NqRegisterGadClasses,    NqRegisterObjClasses,  NqRegisterLayerClasses, NqRegisterRaytrClasses,
-            NqRegisterShadeClasses,  NqRegisterIaClasses,   NqRegisterWireClasses,
-        };
-        for (auto reg : libraries) ASSERT_TRUE(reg(app));
-        NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
-        NqRegisterExternalClasses(app, NULL);
-    }
-};
-
-// The descriptors of an object's chain.
-std::vector<NqTAGNAME> chain_descriptors(NqOBJ *obj)
-{
-    std::vector<NqTAGNAME> out;
-    NqLIST list;
-    NqNewList(&list);
-    NqSendMsgA3(obj, NqRM_MAKETAGLIST, NULL, NULL, &list);
-    for (NqNODE *n = list.head; n->next; n = n->next)
-        for (const NqTAGNAME *d = ((NqTAGLISTNODE *)n)->tagsarray; d && d->name; d++) out.push_back(*d);
-    NqSendMsgA3(obj, NqRM_FREETAGLIST, NULL, NULL, &list);
-    return out;
-}
-
-// Float attributes set as one record by address.
-bool float_record_attr(const NqTAGNAME &d)
-{
-    const NqUWORD other = NqTNF_ARRAY | NqTNF_LIST | NqTNF_INDEXED | NqTNF_BYVALUE | NqTNF_PERPOINT | NqTNF_READONLY;
-    return !(d.flags & other) && NqTypeFloatChannels(d.type) > 0;
-}
+using ClassValues = HostClassesFixture;
+using hostclasses::chain_descriptors;
+using hostclasses::float_record_attr;
 
 // The classes whose own tables (or their superclasses') describe float attributes.
 std::vector<NqCLID> classes_with_float_attrs(NqAPP *app)
 {
     std::vector<NqCLID> out;
-    for (NqCLID id = 0; id <= app->max_clid && id < app->lookupsize; id++) {
-        NqCLASS *cl = app->lookup[id];
-        if (!cl || cl->object.clid != id) continue;
-        NqLIST list;
-        NqNewList(&list);
-        cl->object.proc(cl, (NqOBJ *)cl, NqRM_MAKETAGLIST, NULL, NULL, &list);
+    for (NqCLASS *cl : hostclasses::classes(app)) {
         bool floats = false;
-        for (NqNODE *n = list.head; n->next; n = n->next)
-            for (const NqTAGNAME *d = ((NqTAGLISTNODE *)n)->tagsarray; d && d->name; d++)
-                floats |= float_record_attr(*d);
-        cl->object.proc(cl, (NqOBJ *)cl, NqRM_FREETAGLIST, NULL, NULL, &list);
-        if (floats) out.push_back(id);
+        for (const NqTAGNAME &d : hostclasses::class_descriptors(cl)) floats |= float_record_attr(d);
+        if (floats) out.push_back(cl->object.clid);
     }
     return out;
 }

@@ -595,6 +595,22 @@ void *unitbox_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
+// A unit box that deletes `box_victim` while it answers its box (once).
+NqOBJ *box_victim = nullptr;
+constexpr NqCLID CLID_DELETINGBOX = 3321;
+void *deletingbox_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqPRIMM_COMPUTEBOUNDINGBOX && (NqOBJ *)cl != obj && p3) {
+        if (NqOBJ *victim = box_victim) {
+            box_victim = nullptr;
+            NqObjectDelete(victim);
+        }
+        *(NqBOUNDINGBOX *)p3 = {0, 1, 0, 1, 0, 1};
+        return (void *)1;
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
 // A level's box holds its children's boxes carried through their matrices (also of a level
 // inside it); a level without such children leaves the box as given.
 TEST_F(LevelTest, TheBoundingBoxHoldsTheChildrenInTheLevelsSpace)
@@ -632,6 +648,47 @@ TEST_F(LevelTest, TheBoundingBoxHoldsTheChildrenInTheLevelsSpace)
 }
 
 } // namespace
+
+// The walk over the children for the box survives a child that, while it answers, deletes
+// itself, the next child or the level: a deleted child adds nothing, and a deleted level has
+// no box (AddressSanitizer reads nothing freed).
+TEST_F(LevelTest, TheBoundingBoxWalkSurvivesAChildDeletingWhatItWalks)
+{
+    ASSERT_TRUE(NqClassCreate(NqCLID_PRIMITIVE, CLID_UNITBOX, unitbox_dispatch, 0, NqRCA_Name, "unitbox", NqTAG_END));
+    ASSERT_TRUE(NqClassCreate(NqCLID_PRIMITIVE, CLID_DELETINGBOX, deletingbox_dispatch, 0, NqRCA_Name, "deletingbox",
+                              NqTAG_END));
+    enum class Victim { Itself, Next, Level };
+    struct Case {
+        const char *what;
+        Victim victim;
+        bool answered;
+        NqFLOAT maxx; // of the box answered
+    } cases[] = {{"itself", Victim::Itself, true, 1},
+                 {"the next child", Victim::Next, true, 1},
+                 {"the level", Victim::Level, false, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+        NqOBJ *first = (NqOBJ *)NqObjectCreate(CLID_DELETINGBOX, NqTAG_END);
+        NqOBJ *next = (NqOBJ *)NqObjectCreate(CLID_UNITBOX, NqTAG_END);
+        NqMATRIX m;
+        NqMxIdentity(m);
+        m[0][3] = 5; // the next child lies further along x
+        NqSetAttrs(next, NqPRIMA_Matrix, m, NqTAG_END);
+        for (NqOBJ *o : {first, next}) NqSendMsgA3(level, NqLEVM_ADDTAIL, NULL, NULL, o);
+        box_victim = c.victim == Victim::Itself ? first : c.victim == Victim::Next ? next : level;
+        NqBOUNDINGBOX box = {7, 7, 7, 7, 7, 7};
+        const bool answered = NqSendMsgA3(level, NqPRIMM_COMPUTEBOUNDINGBOX, NULL, NULL, &box) != nullptr;
+        EXPECT_EQ(answered, c.answered);
+        if (c.victim == Victim::Next) {
+            EXPECT_EQ(box.maxx, c.maxx);
+        } else if (c.victim == Victim::Itself) {
+            EXPECT_EQ(box.minx, 5); // only the next child's box
+        }
+        if (c.victim != Victim::Level) NqObjectDelete(level);
+    }
+    box_victim = nullptr;
+}
 
 namespace {
 

@@ -447,3 +447,55 @@ TEST_F(ExecutorTest, PartArraysAndAttributes)
     EXPECT_EQ(priority, NqTPRI_HIGHEST);
     NqObjectDelete(exec);
 }
+
+// Work queued while what it names is deleted: the target (referenced by the message), the
+// object to tell and the lock object. The worker sends nothing to a deleted object, a message
+// whose target or lock object went does not run and its notification carries NULL, and each
+// object is freed once, after the message let go of it (AddressSanitizer reads nothing freed).
+TEST_F(ExecutorTest, WorkQueuedForADeletedObjectSendsItNothing)
+{
+    enum class Gone { Target, Notified, Lock };
+    struct Case {
+        const char *what;
+        Gone gone;
+        std::vector<std::string> order; // what the objects left are sent
+    } cases[] = {
+        {"target", Gone::Target, {"lock", "notify", "result", "release"}},
+        {"notified object", Gone::Notified, {"lock", "record", "release"}},
+        {"lock object", Gone::Lock, {"notify", "result"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        probe.events.clear();
+        probe.deletes = 0;
+        NqOBJ *exec = newExecutor();
+        ASSERT_NE(exec, nullptr);
+        NqOBJ *victim = newTarget(); // owned unreferenced by the test until it deletes it
+        NqOBJ *to = c.gone == Gone::Target ? victim : target;
+        NqOBJ *told = c.gone == Gone::Notified ? victim : target;
+        NqOBJ *lock = c.gone == Gone::Lock ? victim : target;
+        NqTAG tags[] = {{NqRA_P1, nqw(1)},
+                        {NqRA_P3, nqw(555)},
+                        {NqASYNCA_NotifyObj, told},
+                        {NqASYNCA_NotifyMth, nqw(NOTIFY)},
+                        {NqASYNCA_LockObj, lock},
+                        {NqASYNCA_LockMth, nqw(LOCK)},
+                        {NqASYNCA_ReleaseMth, nqw(RELEASE)},
+                        {NqTAG_END, nullptr}};
+        closeGate(exec);
+        probe.events.clear();
+        ASSERT_EQ(send(exec, to, RECORD, tags), 1);
+        NqObjectDelete(victim); // taken apart now, freed when the message lets go
+        EXPECT_EQ(probe.deletes, 1);
+        probe.open();
+        NqObjectDelete(exec); // runs what was queued
+        std::vector<std::string> order;
+        for (const Event &e : probe.events) order.push_back(e.what);
+        EXPECT_EQ(order, c.order);
+        if (c.gone != Gone::Notified) {
+            EXPECT_EQ(probe.values("result"), std::vector<intptr_t>{0}); // the message did not run
+        }
+        EXPECT_EQ(probe.deletes, 1);
+        EXPECT_EQ(static_cast<NqOBJECT *>(target)->ref_count, 1u);
+    }
+}

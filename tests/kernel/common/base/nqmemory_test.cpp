@@ -212,14 +212,16 @@ bool reportIs(const FailureReport &report, const std::string &text)
     return ok;
 }
 
-// The sanitizer's allocator aborts on a huge request unless it was told at start to answer
+// A sanitizer's allocator aborts on a huge request unless it was told at start to answer
 // NULL, so these checks run in a fresh copy of the test program started with that option.
 void runWithNullAllocator(const std::function<bool()> &check)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const char *options = getenv("ASAN_OPTIONS");
-    std::string with_null = std::string(options ? options : "") + ":allocator_may_return_null=1";
-    setenv("ASAN_OPTIONS", with_null.c_str(), 1);
+    for (const char *sanitizer : {"ASAN_OPTIONS", "TSAN_OPTIONS"}) { // the address or the thread sanitizer's
+        const char *options = getenv(sanitizer);
+        std::string with_null = std::string(options ? options : "") + ":allocator_may_return_null=1";
+        setenv(sanitizer, with_null.c_str(), 1);
+    }
     EXPECT_EXIT(exit(check() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 

@@ -298,6 +298,10 @@ TEST_F(ModelTest, DependentChangingTheModelFromItsUpdate)
             case DeleteTheModel: NqObjectDelete(model); break;
             case ReleaseTheModel: NqSendMsgA(model, NqRM_UNREF, NULL); break;
             }
+            // Deleted at once for whoever holds it, though the model finishes later; a second
+            // release or delete does not run its DELETE again.
+            EXPECT_EQ(NqObjectIsDeleted(model) != 0, !c.model_survives);
+            if (!c.model_survives) NqObjectDelete(model);
         };
         if (c.bracketed) NqBeginAtomaryChange(model_);
         NqSendMsg(model_, NqMM_CHANGED, 6600, (void *)1, 6601, (void *)2, NqTAG_END);
@@ -372,5 +376,38 @@ TEST_F(ModelTest, BracketOpenedDuringDeliveryOfABracket)
         during_update = nullptr;
         NqSendMsgA(model_, NqMM_REMOVEDEPENDENT, first);
         NqSendMsgA(model_, NqMM_REMOVEDEPENDENT, second);
+    }
+}
+
+// Updates through the idle queue outlive neither their dependent nor their model's hold on it:
+// a dependent deleted outright while listed (with updates waiting) gets none of them and none of
+// the later changes; the model deleted with updates waiting leaves them to the dependents, each
+// once; whatever is freed is freed once (AddressSanitizer).
+TEST_F(ModelTest, WaitingUpdatesOfADeletedDependentOrModel)
+{
+    for (bool delete_model : {false, true}) {
+        SCOPED_TRACE(delete_model);
+        updates.clear();
+        NqOBJ *doomed = add_view(0, 1);
+        NqOBJ *sync_doomed = add_view(NqMF_SYNC, 2);
+        NqOBJ *other = add_view(0, 3);
+        NqSendMsgA(other, NqRM_REF, NULL); // kept for the checks
+        changed(6600, 1);
+        NqObjectDelete(doomed); // the model's reference keeps it, taken apart
+        NqObjectDelete(sync_doomed);
+        changed(6601, 2);
+        if (delete_model) {
+            NqObjectDelete(model_);
+            model_ = nullptr;
+        }
+        run_idle();
+        EXPECT_TRUE(values_of(doomed, 6600).empty());
+        EXPECT_TRUE(values_of(doomed, 6601).empty());
+        EXPECT_TRUE(values_of(sync_doomed, 6601).empty());
+        EXPECT_EQ(values_of(other, 6600), std::vector<intptr_t>{1});
+        EXPECT_EQ(values_of(other, 6601), std::vector<intptr_t>{2});
+        if (model_) NqSendMsgA(model_, NqMM_REMOVEDEPENDENT, other);
+        NqSendMsgA(other, NqRM_UNREF, NULL);
+        if (!model_) model_ = NqObjectCreate(NqCLID_MODEL, NqTAG_END);
     }
 }

@@ -438,6 +438,62 @@ TEST_F(OopsTest, AHoldLetsGoAsTheOwnersLeftTheObject)
     EXPECT_EQ(NqClassFind(CLID_SHAPE)->instances, 0);
 }
 
+// Holds that end out of order (a worker's hold outlasting the main thread's, two strips showing
+// one interactor) decide as one hold would: the last of them keeps an object its owner keeps
+// unreferenced, and deletes one its referencing owners released meanwhile. A kept hold answers
+// NULL once its object was deleted, and lets go of it then.
+TEST_F(OopsTest, HoldsEndingInAnyOrderLetGoAsOneHoldWould)
+{
+    ASSERT_TRUE(RegisterShapeClass());
+    struct Case {
+        const char *what;
+        bool referenced;     // an owner's reference before the holds, released during them
+        bool first_outlasts; // the first hold ends last
+    } cases[] = {
+        {"owned unreferenced, nested", false, true},
+        {"owned unreferenced, crossed", false, false},
+        {"released by its owner, nested", true, true},
+        {"released by its owner, crossed", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int deletes = g_counters.shape_deletes;
+        NqOBJ *o = NqObjectCreate(CLID_SHAPE, NqTAG_END);
+        if (c.referenced) NqSendMsgA(o, NqRM_REF, NULL);
+        const NqULONG first = NqObjectHold(o), second = NqObjectHold(o);
+        if (c.referenced) NqSendMsgA(o, NqRM_UNREF, NULL);
+        EXPECT_EQ(g_counters.shape_deletes, deletes);
+        if (c.first_outlasts) {
+            EXPECT_EQ(NqObjectLetGo(o, second), 1);
+            EXPECT_EQ(NqObjectLetGo(o, first), c.referenced ? 0 : 1);
+        } else {
+            EXPECT_EQ(NqObjectLetGo(o, first), 1);
+            EXPECT_EQ(NqObjectLetGo(o, second), c.referenced ? 0 : 1);
+        }
+        EXPECT_EQ(g_counters.shape_deletes, deletes + (c.referenced ? 1 : 0));
+        if (!c.referenced) {
+            EXPECT_EQ(((NqOBJECT *)o)->ref_count, 0u);
+            NqObjectDelete(o);
+        }
+    }
+
+    NqOBJ *shown = NqObjectCreate(CLID_SHAPE, NqTAG_END);
+    NqKEPTHOLD kept = {}, other = {};
+    NqHoldKeep(&kept, shown);
+    NqHoldKeep(&other, shown);
+    EXPECT_EQ(NqHoldLive(&kept), shown);
+    NqHoldDrop(&kept); // the first keeper goes first
+    EXPECT_EQ(NqHoldLive(&other), shown);
+    NqHoldKeep(&kept, shown);
+    NqObjectDelete(shown); // its owner deletes it: taken apart, freed with the last keeper
+    EXPECT_EQ(NqHoldLive(&kept), nullptr);
+    EXPECT_EQ(kept.obj, nullptr);
+    NqHoldKeep(&kept, shown); // a deleted object is not kept
+    EXPECT_EQ(kept.obj, nullptr);
+    EXPECT_EQ(NqHoldLive(&other), nullptr); // freed here
+    EXPECT_EQ(NqClassFind(CLID_SHAPE)->instances, 0);
+}
+
 TEST_F(OopsTest, InstanceCountersFollowTheChain)
 {
     ASSERT_TRUE(RegisterBoxClass());

@@ -17,6 +17,8 @@
 #include "oops/nqmx.h"
 #include "oops/nqpacker.h"
 #include "oops/nqwidget.h"
+#include "plugins/objects/wall/nqiahole.h"
+#include "plugins/objects/wall/nqiaroom.h"
 #include "plugins/objects/wall/nqiawall.h"
 #include "support/wall_ia_fixture.h"
 
@@ -281,4 +283,94 @@ TEST_F(IaWallGadTest, TheWindowMayGoBeforeTheStrip)
     NqSetAttrs(ia, NqIAWALLA_Type, nqw(NqIAWALLTYPE_POLYLINE), NqTAG_END);
     EXPECT_EQ(get_int(type, NqMXGA_Active), NqIAWALLTYPE_POLYLINE);
     NqIaBarStop(bar);
+}
+
+namespace {
+
+// Every widget under `w` that takes the user's input.
+void input_widgets(NqOBJ *w, std::vector<NqOBJ *> &out)
+{
+    NqWIDGET *rec = (NqWIDGET *)NqCL_IADDR(NqClassFind(NqCLID_WIDGET), w);
+    for (NqNODE *n = rec->children.head; n && n->next; n = n->next) {
+        NqOBJ *child = (NqOBJ *)n;
+        if (NqObjectIsOfKind(child, NqCLID_CHECKBOX) || NqObjectIsOfKind(child, NqCLID_CYCLE) ||
+            NqObjectIsOfKind(child, NqCLID_FLOATGADGET) || NqObjectIsOfKind(child, NqCLID_MXSUPERGADGET))
+            out.push_back(child);
+        input_widgets(child, out);
+    }
+}
+
+// The messages the recorder ran on "NqCurrentInteractor".
+int interactor_records(NqOBJ *recorder)
+{
+    int n = 0;
+    for (int i = 0; i < NqMacroRecorderCount(recorder); i++) {
+        const NqMACRORECORD *r = NqMacroRecorderAt(recorder, i);
+        for (int t = 0; t < r->tagcount; t++)
+            if (r->tags[t].ident == NqMCT_ObjName &&
+                std::string((const char *)r->tags[t].value) == "NqCurrentInteractor")
+                n++;
+    }
+    return n;
+}
+
+} // namespace
+
+// The strips of the building interactors, in the control bar and the status bar, after the layer
+// replaced their interactor mid-drag (a point clicked, a thickness or size dragged): each control
+// the user works then reaches nothing and records nothing, the interactor's change notices reach
+// no strip, and stopping or deleting the bar is clean (AddressSanitizer reads nothing freed).
+TEST_F(WallIaTest, AStripForgetsTheInteractorItsLayerReplaced)
+{
+    struct Case {
+        const char *what;
+        NqCLID interactor, bar;
+        bool stop_first; // the bar is stopped before it goes
+    } cases[] = {
+        {"wall strip", NqCLID_IAWALL, NqCLID_CONTROLBAR, false},
+        {"wall strip, stopped", NqCLID_IAWALL, NqCLID_CONTROLBAR, true},
+        {"room strip", NqCLID_IAROOM, NqCLID_CONTROLBAR, false},
+        {"hole strip", NqCLID_IAHOLE, NqCLID_CONTROLBAR, true},
+        {"hole numeric strip", NqCLID_IAHOLE, NqCLID_STATUSBAR, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqOBJ *win = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqWGA_Width, nqw(800), NqWGA_Height, nqw(60), NqTAG_END);
+        NqOBJ *bar = (NqOBJ *)NqObjectCreate(c.bar, NqWGA_Parent, win, NqTAG_END);
+        ASSERT_TRUE(win && bar);
+        NqOBJ *ia = NqIaDriverStart(top, c.interactor, 1);
+        ASSERT_NE(ia, nullptr);
+        ASSERT_GE(NqIaBarStart(bar, ia, current, prims, NULL), 1);
+        std::vector<NqOBJ *> widgets;
+        input_widgets(win, widgets);
+        NqIaDriverClick(top, 320, 240); // mid-drag: one point down
+        for (NqOBJ *w : widgets)
+            if (NqObjectIsOfKind(w, NqCLID_FLOATGADGET)) {
+                NqHostGadPress(w);
+                NqHostGadDragFloat(w, 0.125, TRUE);
+            }
+        NqOBJ *next = NqIaDriverStart(top, c.interactor, 1); // the old interactor is deleted
+        ASSERT_NE(next, nullptr);
+        NqMacroRecorderClear(macros());
+        for (NqOBJ *w : widgets) {
+            if (NqObjectIsOfKind(w, NqCLID_FLOATGADGET)) {
+                NqHostGadDragFloat(w, 0.25, TRUE);
+                NqHostGadRelease(w);
+                NqHostGadType(w, "0.3");
+                NqHostGadRelease(w);
+            } else if (NqObjectIsOfKind(w, NqCLID_MXSUPERGADGET)) {
+                NqSendMsgA3(w, NqMXSPM_MEMBERCHANGED, nqw(NqOGM_GADGETUP), NqHostMxSuperMember(w), nqw(1));
+            } else {
+                NqHostGadPress(w);
+                NqHostGadChooseInt(w, 1);
+                NqHostGadChooseInt(w, 0);
+            }
+        }
+        EXPECT_EQ(interactor_records(macros()), 0);
+        // The new interactor's notices go to no strip of the old one.
+        NqSetAttrs(next, NqIAA_Layer, prims, NqTAG_END);
+        if (c.stop_first) NqIaBarStop(bar);
+        NqObjectDelete(bar);
+        NqObjectDelete(win);
+    }
 }

@@ -1,0 +1,86 @@
+// The classes nqhost registers, for tests that walk the application's class table: the host's
+// libraries in nqhost's order and every plug-in of the build, and the attribute descriptors of
+// an object's class chain.
+#pragma once
+
+#include <vector>
+
+#include "nqcode/nqcodestandin.h"
+#include "nqdtype/nqdtypestandin.h"
+#include "nqgad/nqgadstandin.h"
+#include "nqia/nqiastandin.h"
+#include "nqlayer/nqlayerstandin.h"
+#include "nqobj/nqobjstandin.h"
+#include "nqraytr/nqraytrstandin.h"
+#include "nqshade/nqmaterial.h"
+#include "nqsystem/nqsystemstandin.h"
+#include "nqwin/nqwinstandin.h"
+#include "nqwire/nqwirestandin.h"
+#include "oops/nqlists.h"
+#include "oops/nqplugins.h"
+#include "oops/nqvalcheck.h"
+#include "support/app_fixture.h"
+#include "support/nqtestdirs.h"
+
+struct HostClassesFixture : AppFixture {
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        int (*const libraries[])(NqAPP *) = {
+            NqRegisterSystemClasses, NqRegisterCodeClasses, NqRegisterDTypeClasses, NqRegisterWinClasses,
+            NqRegisterGadClasses,    NqRegisterObjClasses,  NqRegisterLayerClasses, NqRegisterRaytrClasses,
+            NqRegisterShadeClasses,  NqRegisterIaClasses,   NqRegisterWireClasses,
+        };
+        for (auto reg : libraries) ASSERT_TRUE(reg(app));
+        NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
+        NqRegisterExternalClasses(app, NULL);
+    }
+};
+
+namespace hostclasses {
+
+// The descriptors a tag list answer holds; `ask(method, list)` sends the tag-list messages.
+template <class Ask>
+std::vector<NqTAGNAME> descriptors(Ask ask)
+{
+    std::vector<NqTAGNAME> out;
+    NqLIST list;
+    NqNewList(&list);
+    ask(NqRM_MAKETAGLIST, &list);
+    for (NqNODE *n = list.head; n->next; n = n->next)
+        for (const NqTAGNAME *d = ((NqTAGLISTNODE *)n)->tagsarray; d && d->name; d++) out.push_back(*d);
+    ask(NqRM_FREETAGLIST, &list);
+    return out;
+}
+
+// The descriptors of an object's chain.
+inline std::vector<NqTAGNAME> chain_descriptors(NqOBJ *obj)
+{
+    return descriptors([obj](int method, NqLIST *list) { NqSendMsgA3(obj, method, NULL, NULL, list); });
+}
+
+// The descriptors of a class's chain, asked of the class itself.
+inline std::vector<NqTAGNAME> class_descriptors(NqCLASS *cl)
+{
+    return descriptors([cl](int method, NqLIST *list) { cl->object.proc(cl, (NqOBJ *)cl, method, NULL, NULL, list); });
+}
+
+// Float attributes set as one record by address.
+inline bool float_record_attr(const NqTAGNAME &d)
+{
+    const NqUWORD other = NqTNF_ARRAY | NqTNF_LIST | NqTNF_INDEXED | NqTNF_BYVALUE | NqTNF_PERPOINT | NqTNF_READONLY;
+    return !(d.flags & other) && NqTypeFloatChannels(d.type) > 0;
+}
+
+// The registered classes (each once, by its own id).
+inline std::vector<NqCLASS *> classes(NqAPP *app)
+{
+    std::vector<NqCLASS *> out;
+    for (NqCLID id = 0; id <= app->max_clid && id < app->lookupsize; id++) {
+        NqCLASS *cl = app->lookup[id];
+        if (cl && cl->object.clid == id) out.push_back(cl);
+    }
+    return out;
+}
+
+} // namespace hostclasses
