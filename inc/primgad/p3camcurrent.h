@@ -1,8 +1,8 @@
 /*
  * The one rule both camera editors follow when a camera is made current: every other camera of
  * the scene stops being current first. The tool bar (selgad/s3camera.h) and the property page
- * (primgad/p3camera.h) call it inside the undo step that then marks the selected cameras, so
- * that one undo gives the former current camera back.
+ * (primgad/p3camera.h) make the selected cameras current through NqCamMarkSelectedCurrent, the
+ * one undo step that clears the others and marks the selection.
  */
 #ifndef NQ_PRIMGAD_P3CAMCURRENT_H
 #define NQ_PRIMGAD_P3CAMCURRENT_H
@@ -32,6 +32,18 @@ static inline void NqCamClearOtherCurrent(NqOBJ *primlayer)
     NqOBJ *root = NULL;
     if (primlayer) NqGetAttrs(primlayer, NqPLAYA_Root, &root, NqTAG_END);
     if (root) NqSendMsg(root, NqPRIMM_ENUM, NqRA_Hook, (void *)NqCamClearCurrentHook, NqTAG_END);
+}
+
+/* One undo step of the layer that marks the selected cameras through `mark` (the caller's own
+   write of NqCAMA_IsCurrent); made current (`on`), every other camera of the scene first stops
+   being current, so that one undo gives the former current camera back. */
+template <typename Mark>
+inline void NqCamMarkSelectedCurrent(NqOBJ *primlayer, bool on, Mark mark)
+{
+    NqSendMsgA(primlayer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    if (on) NqCamClearOtherCurrent(primlayer);
+    mark();
+    NqSendMsgA(primlayer, NqOLAYM_ENDATOMARYUNDO, NULL);
 }
 
 #endif

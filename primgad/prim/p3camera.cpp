@@ -673,10 +673,7 @@ void write_current(NqOBJ *model, NqINT value)
         return;
     }
     NqSendMsgA3(model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
-    NqSendMsgA3(model, NqOLAYM_BEGINATOMARYUNDO, NULL, NULL, NULL);
-    NqCamClearOtherCurrent(model);
-    NqOWuSetInt(model, NqCAMA_IsCurrent, value);
-    NqSendMsgA3(model, NqOLAYM_ENDATOMARYUNDO, NULL, NULL, NULL);
+    NqCamMarkSelectedCurrent(model, true, [&] { NqOWuSetInt(model, NqCAMA_IsCurrent, value); });
     NqSendMsgA3(model, NqOLAYM_RELEASE, NULL, NULL, NULL);
 }
 

@@ -122,7 +122,7 @@ const Page PAGE_DEF = define(NqCLID_EFFECTPROPGADGET, NqCLID_PROPERTIESGADGETS, 
                           .taking(follow_tag)
                           .answering(layer_messages)
                           .keeping_own((int)sizeof(Own))
-                          .ignoring_transform();
+                          .blind_to_transform();
 
 } // namespace
 

@@ -49,7 +49,7 @@ const Page PAGE_DEF = define(NqCLID_GROUPGADGET, NqCLID_PROPERTIESGADGETS, "p3gr
                           .with_fields(FIELDS)
                           .watching(UPDATE)
                           .answering(keep_field_in_place)
-                          .ignoring_transform();
+                          .blind_to_transform();
 
 } // namespace
 

@@ -32,7 +32,7 @@ const Page PAGE_DEF = define(NqCLID_INSTANCEPROPGADGET, NqCLID_PROPERTIESGADGETS
                              "models/geometrics/primitives/instanceobject", locale, E_COUNT, &instnc_reg)
                           .with_fields(FIELDS)
                           .watching(UPDATE)
-                          .ignoring_transform();
+                          .blind_to_transform();
 
 } // namespace
 

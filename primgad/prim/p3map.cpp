@@ -135,7 +135,7 @@ const Page PAGE_DEF = define(NqCLID_MAPPROPGADGET, NqCLID_PROPERTIESGADGETS, "p3
                           .converting(Converter::AFTER)
                           .filtering_with(NqPMAPGM_FILTERMATERIAL)
                           .keeping(KEPT)
-                          .ignoring_transform();
+                          .blind_to_transform();
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "nqobj/nqpolygon.h"
 #include "nqwin/nqtextgad.h"
 #include "p3objgad.h"
+#include "primgad/s3record.h"
 
 #ifndef NqPRIMM_DELPOINTBYINDEX
 #define NqPRIMM_DELPOINTBYINDEX 140183 /* a primitive's deletion of one point */
@@ -188,17 +189,7 @@ void phmap_delete(NqOBJ *obj, nqidata *d)
 // Records (and so runs) the radius estimation on the prim layer between its lock and release.
 void estimate_radius(NqOBJ *model)
 {
-    NqOBJ *macros = phmap_app ? NqAppMacros(phmap_app) : nullptr;
-    if (!macros || !model) return;
-    const struct {
-        NqINT what;
-        const void *which;
-    } events[] = {{NqMCT_ExecMth, NqIntToWord(NqOLAYM_LOCKEXCLUSIVE)},
-                  {NqMCT_ExecEMth, "NqEstimateRadiusPhotonMap"},
-                  {NqMCT_ExecMth, NqIntToWord(NqOLAYM_RELEASE)}};
-    for (const auto &e : events)
-        NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, model, e.what, e.which,
-                  NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(NqMCTP_INT), NqTAG_END);
+    s3record::run_on_prims(phmap_app, model, "NqEstimateRadiusPhotonMap", NqIntToWord(0));
 }
 
 // The Sampling slider: a click changes nothing, each move writes its level, a release without a

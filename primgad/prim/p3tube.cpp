@@ -42,7 +42,7 @@ const Page PAGE_DEF = define(NqCLID_TUBEGADGET, NqCLID_PROPERTIESGADGETS, "p3tub
                              "models/geometrics/primitives/tubeobject", locale, E_COUNT, &tube_reg)
                           .with_fields(FIELDS)
                           .watching(UPDATE)
-                          .ignoring_transform();
+                          .blind_to_transform();
 
 } // namespace
 

@@ -184,10 +184,9 @@ void *emth_create_backdrop(NqOBJ *layer, void *, void *, void *)
 // so that an undo makes the camera current again that was current before.
 void *emth_set_current(NqOBJ *layer, void *, void *, void *state)
 {
-    NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
-    if (NqWordToInt(state)) NqCamClearOtherCurrent(layer);
-    NqSendMsgA3(layer, NqOLAYM_SETONSELECTEDA, NqIntToWord(NqCAMA_IsCurrent), NULL, state);
-    NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+    NqCamMarkSelectedCurrent(layer, NqWordToInt(state) != 0, [&] {
+        NqSendMsgA3(layer, NqOLAYM_SETONSELECTEDA, NqIntToWord(NqCAMA_IsCurrent), NULL, state);
+    });
     return layer;
 }
 

@@ -31,8 +31,6 @@ NqLOCALE texts[T_COUNT] = {
     {(char *)"UnbindMenu", (char *)"Unbind Selected Objects", 0},
 };
 
-NqCLASSREG cobind_reg;
-
 const char HELP_URL[] = "tools/construction/CoBind";
 const char EMTH_BIND[] = "NqConstructorBindSelected";
 const char EMTH_UNBIND[] = "NqConstructorUnBindSelected";
@@ -53,6 +51,21 @@ const IconData cobind_bits = {"nqselgad/s3cobind", cobind_xpm};
 const IconData counbind_bits = {"nqselgad/s3counbind", counbind_xpm};
 
 NqCOBINDTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqCOBINDTOOLDATA *)NqCL_IADDR(cl, obj); }
+
+// The bar's table: Bind and Unbind, each dragged as the macro named by its label twice.
+const s3bar::Layout layout = {offsetof(NqCOBINDTOOLDATA, window), offsetof(NqCOBINDTOOLDATA, packer), s3bar::NO_SLOT,
+                              offsetof(NqCOBINDTOOLDATA, prims)};
+
+const s3bar::Row rows[] = {
+    {s3bar::BUTTON, NqCOBINDTGM_BIND, T_BIND, T_BIND_TIP, HELP_URL, &cobind_bits, NULL, s3bar::PRIMS, EMTH_BIND, 0, 0,
+     T_BIND, 0, 0, -1, false, false, offsetof(NqCOBINDTOOLDATA, gad_bind)},
+    {s3bar::BUTTON, NqCOBINDTGM_UNBIND, T_UNBIND, T_UNBIND_TIP, HELP_URL, &counbind_bits, NULL, s3bar::PRIMS,
+     EMTH_UNBIND, 0, 0, T_UNBIND, 0, 0, -1, false, false, offsetof(NqCOBINDTOOLDATA, gad_unbind)},
+};
+
+s3bar::Bar cobind_bar = {"s3cobind", NqCLID_COBINDTOOLGADGET, 0, rows, 2, texts, T_COUNT, -1, NULL, 0, NULL, {},
+                         &layout};
+NqCLASSREG &cobind_reg = cobind_bar.reg;
 
 using s3util::set_one;
 using s3util::super_one;
@@ -185,48 +198,9 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     d->window = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
     NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
     if (!d->packer) return fail_creation(d, o);
-    const struct {
-        NqOBJ **slot;
-        const IconData *bits;
-        int text, tip, method;
-    } buttons[] = {
-        {&d->gad_bind, &cobind_bits, T_BIND, T_BIND_TIP, NqCOBINDTGM_BIND},
-        {&d->gad_unbind, &counbind_bits, T_UNBIND, T_UNBIND_TIP, NqCOBINDTGM_UNBIND},
-    };
-    for (const auto &b : buttons) {
-        *b.slot = NqNewPrimgadButton(o, d->window, d->packer, (void *)b.bits, 24, 24, 8,
-                                     NqClassRegText(&cobind_reg, b.text), NqClassRegText(&cobind_reg, b.tip), b.method);
-        if (!*b.slot) return fail_creation(d, o);
-        NqSetAttrs(*b.slot, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, o, NqWGA_DragSourceData,
-                   NqIntToWord(b.method), NqWGA_HelpURL, HELP_URL, NqTAG_END);
-    }
+    if (!s3bar::create_rows(&cobind_bar, o, d)) return fail_creation(d, o);
     set_attrs(cl, o, tags, true);
     return o;
-}
-
-// A button's release records (and so runs) lock, the extension method and release.
-void *press(NqOBJ *obj, NqCOBINDTOOLDATA *d, void *event, const char *extmethod)
-{
-    if (NqWordToInt(event) == NqOGM_GADGETUP) s3util::run_on_prims(cobind_reg.app, d->prims, extmethod, NqIntToWord(0));
-    return obj;
-}
-
-// A dragged button becomes a macro object, recorded once under its name: the label written
-// twice with a blank between.
-void *drag(int id)
-{
-    int label_text;
-    const char *extmethod;
-    if (id == NqCOBINDTGM_BIND) {
-        label_text = T_BIND;
-        extmethod = EMTH_BIND;
-    } else if (id == NqCOBINDTGM_UNBIND) {
-        label_text = T_UNBIND;
-        extmethod = EMTH_UNBIND;
-    } else {
-        return NULL;
-    }
-    return s3util::drag_macro(cobind_reg.app, NqClassRegText(&cobind_reg, label_text), NULL, extmethod);
 }
 
 } // namespace
@@ -246,15 +220,12 @@ static void *cobind_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     }
     NqCOBINDTOOLDATA *d = data_of(cl, obj);
     switch (method) {
-    case NqRM_DELETE:
-        if (d->gad_bind) s3util::unmap(obj, d->gad_bind, NqCOBINDTGM_BIND);
-        if (d->gad_unbind) s3util::unmap(obj, d->gad_unbind, NqCOBINDTGM_UNBIND);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_DELETE: s3bar::unmap_rows(&cobind_bar, obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
-    case NqPTGM_DRAG: return drag(NqWordToInt(p3));
-    case NqCOBINDTGM_BIND: return press(obj, d, p1, EMTH_BIND);
-    case NqCOBINDTGM_UNBIND: return press(obj, d, p1, EMTH_UNBIND);
+    case NqPTGM_DRAG: return s3bar::drag_row(&cobind_bar, NqWordToInt(p3));
+    case NqCOBINDTGM_BIND: return s3bar::press(&cobind_bar, obj, d, rows[0], p1, p3);
+    case NqCOBINDTGM_UNBIND: return s3bar::press(&cobind_bar, obj, d, rows[1], p1, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

@@ -61,8 +61,6 @@ NqLOCALE texts[T_COUNT] = {
     {(char *)"DeselectTip", (char *)"Deselect points from the target object", 0},
 };
 
-NqCLASSREG cogroup_reg;
-
 const char HELP_URL[] = "tools/construction/PointTranslator";
 const char EMTH_DELETE[] = "NqPrimDeletePoints"; // the base's
 const char EMTH_INVERT[] = "NqPrimInvertPoints"; // the base's
@@ -92,14 +90,29 @@ const IconData grunselect_bits = {"nqselgad/grunselect", grunselect_xpm};
 
 NqCOGROUPTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqCOGROUPTOOLDATA *)NqCL_IADDR(cl, obj); }
 
-using Mapped = s3util::MappedWidget;
-std::vector<Mapped> own_buttons(const NqCOGROUPTOOLDATA *d)
-{
-    return s3util::existing({{d->gad_invert, NqCOGROUPTOOLGADM_INVERTREFERENCES},
-                             {d->gad_xor, NqCOGROUPTOOLGADM_XOR},
-                             {d->gad_select, NqCOGROUPTOOLGADM_SELECT},
-                             {d->gad_unselect, NqCOGROUPTOOLGADM_UNSELECT}});
-}
+// The bar's table: its four buttons, and the base's delete and invert-selection buttons, whose
+// drags it answers ("Point Translator <name>").
+const s3bar::Layout layout = {offsetof(NqCOGROUPTOOLDATA, window), offsetof(NqCOGROUPTOOLDATA, packer), s3bar::NO_SLOT,
+                              offsetof(NqCOGROUPTOOLDATA, prims)};
+
+const s3bar::Row rows[] = {
+    {s3bar::BUTTON, NqCOGROUPTOOLGADM_INVERTREFERENCES, T_INVREF, T_INVREF_TIP, HELP_URL, &grinvert_bits, NULL,
+     s3bar::PRIMS, EMTH_INVREF, 0, 0, T_MACRO_INVREF, 0, 1, -1, false, false, offsetof(NqCOGROUPTOOLDATA, gad_invert)},
+    {s3bar::BUTTON, NqCOGROUPTOOLGADM_XOR, T_DIFFERENCE, T_DIFFERENCE_TIP, HELP_URL, &grxor_bits, NULL, s3bar::PRIMS,
+     EMTH_XOR, 0, 0, T_MACRO_XOR, 0, 2, -1, false, false, offsetof(NqCOGROUPTOOLDATA, gad_xor)},
+    {s3bar::BUTTON, NqCOGROUPTOOLGADM_SELECT, T_SELECT, T_SELECT_TIP, HELP_URL, &grselect_bits, NULL, s3bar::PRIMS,
+     EMTH_SELECT, 0, 0, T_SELECT, 0, 0, -1, false, false, offsetof(NqCOGROUPTOOLDATA, gad_select)},
+    {s3bar::BUTTON, NqCOGROUPTOOLGADM_UNSELECT, T_DESELECT, T_DESELECT_TIP, HELP_URL, &grunselect_bits, NULL,
+     s3bar::PRIMS, EMTH_UNSELECT, 0, 0, T_DESELECT, 0, 0, -1, false, false, offsetof(NqCOGROUPTOOLDATA, gad_unselect)},
+    {s3bar::ITEM, NqPTGM_DELETESELECTED, T_MACRO_DELETE, -1, NULL, NULL, NULL, s3bar::PRIMS, EMTH_DELETE, 0, 0,
+     T_MACRO_DELETE, 0, 0, -1, false, false},
+    {s3bar::ITEM, NqPTGM_INVERTSELECTED, T_MACRO_INVERT, -1, NULL, NULL, NULL, s3bar::PRIMS, EMTH_INVERT, 0, 0,
+     T_MACRO_INVERT, 0, 0, -1, false, false},
+};
+
+s3bar::Bar cogroup_bar = {
+    "s3cogroup", NqCLID_COGROUPTOOLGADGET, 0, rows, 6, texts, T_COUNT, T_MACRO_GROUP, NULL, 0, NULL, {}, &layout};
+NqCLASSREG &cogroup_reg = cogroup_bar.reg;
 
 using s3util::set_one;
 using s3util::super_one;
@@ -170,13 +183,13 @@ void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
         case NqGA_Disabled:
         case NqGA_Conflict:
             if (!creation && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-            for (const Mapped &m : own_buttons(d)) set_one(m.widget, t->ident, t->value);
+            for (NqOBJ *b : s3bar::widgets_of(&cogroup_bar, d)) set_one(b, t->ident, t->value);
             continue;
         case NqWGA_Parent:
             if ((NqOBJ *)t->value == d->window) continue;
             d->window = (NqOBJ *)t->value;
             if (creation) continue;
-            for (const Mapped &m : own_buttons(d)) set_one(m.widget, NqWGA_Parent, t->value);
+            for (NqOBJ *b : s3bar::widgets_of(&cogroup_bar, d)) set_one(b, NqWGA_Parent, t->value);
             break;
         case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
         default: break;
@@ -233,23 +246,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     }
     NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
     if (!d->packer) return fail_creation(d, o);
-    const struct {
-        NqOBJ **slot;
-        const IconData *bits;
-        int text, tip, method;
-    } buttons[] = {
-        {&d->gad_invert, &grinvert_bits, T_INVREF, T_INVREF_TIP, NqCOGROUPTOOLGADM_INVERTREFERENCES},
-        {&d->gad_xor, &grxor_bits, T_DIFFERENCE, T_DIFFERENCE_TIP, NqCOGROUPTOOLGADM_XOR},
-        {&d->gad_select, &grselect_bits, T_SELECT, T_SELECT_TIP, NqCOGROUPTOOLGADM_SELECT},
-        {&d->gad_unselect, &grunselect_bits, T_DESELECT, T_DESELECT_TIP, NqCOGROUPTOOLGADM_UNSELECT},
-    };
-    for (const auto &b : buttons) {
-        *b.slot =
-            NqNewPrimgadButton(o, d->window, d->packer, (void *)b.bits, 24, 24, 8, NqClassRegText(&cogroup_reg, b.text),
-                               NqClassRegText(&cogroup_reg, b.tip), b.method);
-        if (!*b.slot) return fail_creation(d, o);
-        give_drag_source_and_help(o, *b.slot, b.method);
-    }
+    if (!s3bar::create_rows(&cogroup_bar, o, d)) return fail_creation(d, o);
     set_attrs(cl, o, tags, true);
     return o;
 }
@@ -260,43 +257,8 @@ void *update(NqOBJ *obj, NqCOGROUPTOOLDATA *d)
     NqOBJ *list = NULL;
     if (d->prims) NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
     if (!list) return obj;
-    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
-    NqINT count = 0;
-    NqGetAttrs(list, NqSLIA_Count, &count, NqTAG_END);
-    if (d->gad_xor) set_one(d->gad_xor, NqGA_Disabled, NqIntToWord(count < 2));
-    if (d->gad_invert) set_one(d->gad_invert, NqGA_Disabled, NqIntToWord(count < 1));
-    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    s3bar::update_rows(&cogroup_bar, obj, d);
     return obj;
-}
-
-// A button's release records (and so runs) lock, the extension method and release.
-void *press(NqOBJ *obj, NqCOGROUPTOOLDATA *d, void *event, const char *extmethod)
-{
-    if (NqWordToInt(event) == NqOGM_GADGETUP)
-        s3util::run_on_prims(cogroup_reg.app, d->prims, extmethod, NqIntToWord(0));
-    return obj;
-}
-
-// A dragged button becomes a macro object, recorded once under "Point Translator <name>". Every
-// id this bar does not know, its superclasses' included, answers NULL.
-void *drag(int id)
-{
-    const struct {
-        int id, name;
-        const char *extmethod;
-    } draggable[] = {
-        {NqPTGM_DELETESELECTED, T_MACRO_DELETE, EMTH_DELETE},
-        {NqPTGM_INVERTSELECTED, T_MACRO_INVERT, EMTH_INVERT},
-        {NqCOGROUPTOOLGADM_INVERTREFERENCES, T_MACRO_INVREF, EMTH_INVREF},
-        {NqCOGROUPTOOLGADM_XOR, T_MACRO_XOR, EMTH_XOR},
-        {NqCOGROUPTOOLGADM_SELECT, T_SELECT, EMTH_SELECT},
-        {NqCOGROUPTOOLGADM_UNSELECT, T_DESELECT, EMTH_UNSELECT},
-    };
-    const auto *which = &draggable[0];
-    while (which != std::end(draggable) && which->id != id) which++;
-    if (which == std::end(draggable)) return NULL;
-    return s3util::drag_macro(cogroup_reg.app, NqClassRegText(&cogroup_reg, which->name),
-                              NqClassRegText(&cogroup_reg, T_MACRO_GROUP), which->extmethod);
 }
 
 } // namespace
@@ -311,17 +273,17 @@ static void *cogroup_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, voi
     }
     NqCOGROUPTOOLDATA *d = data_of(cl, obj);
     switch (method) {
-    case NqRM_DELETE:
-        for (const Mapped &m : own_buttons(d)) s3util::unmap(obj, m.widget, m.method);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_DELETE: s3bar::unmap_rows(&cogroup_bar, obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return update(obj, d);
-    case NqPTGM_DRAG: return drag(NqWordToInt(p3));
-    case NqCOGROUPTOOLGADM_INVERTREFERENCES: return press(obj, d, p1, EMTH_INVREF);
-    case NqCOGROUPTOOLGADM_XOR: return press(obj, d, p1, EMTH_XOR);
-    case NqCOGROUPTOOLGADM_SELECT: return press(obj, d, p1, EMTH_SELECT);
-    case NqCOGROUPTOOLGADM_UNSELECT: return press(obj, d, p1, EMTH_UNSELECT);
+    // Every id this bar does not drag, its superclasses' included, answers NULL.
+    case NqPTGM_DRAG: return s3bar::drag_row(&cogroup_bar, NqWordToInt(p3));
+    case NqCOGROUPTOOLGADM_INVERTREFERENCES:
+    case NqCOGROUPTOOLGADM_XOR:
+    case NqCOGROUPTOOLGADM_SELECT:
+    case NqCOGROUPTOOLGADM_UNSELECT:
+        return s3bar::press(&cogroup_bar, obj, d, *s3bar::row_of(&cogroup_bar, method), p1, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

@@ -71,7 +71,6 @@ NqLOCALE texts[T_COUNT] = {
     {(char *)"PointCount", (char *)"Point Count", 0},
 };
 
-NqCLASSREG group_reg;
 NqAPP *library_app = nullptr;
 
 const char HELP_URL[] = "tools/creation/GroupTool";
@@ -98,22 +97,40 @@ const IconData grunselect_bits = {"nqselgad/grunselect", grunselect_xpm};
 
 NqGROUPTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqGROUPTOOLDATA *)NqCL_IADDR(cl, obj); }
 
-// The bar's own buttons that exist, with the method each is mapped to.
-struct Mapped {
-    NqOBJ *button;
-    int method;
+// The bar's table: its four buttons, and the base's delete and invert-selection buttons, whose
+// drags it answers.
+const s3bar::Layout layout = {offsetof(NqGROUPTOOLDATA, window), offsetof(NqGROUPTOOLDATA, packer), s3bar::NO_SLOT,
+                              offsetof(NqGROUPTOOLDATA, prims)};
+
+const s3bar::Row rows[] = {
+    {s3bar::BUTTON, NqGRPTGM_INVERTREFERENCES, T_INVREF, T_INVREF_TIP, HELP_URL, &grinvert_bits, NULL, s3bar::PRIMS,
+     "NqGroupInvertReferences", 0, 0, T_MACRO_INVREF, 0, 1, -1, false, false, offsetof(NqGROUPTOOLDATA, gad_invref)},
+    {s3bar::BUTTON, NqGRPTGM_XOR, T_DIFFERENCE, T_DIFFERENCE_TIP, HELP_URL, &grxor_bits, NULL, s3bar::PRIMS,
+     "NqGroupXOR", 0, 0, T_MACRO_XOR, 0, 2, -1, false, false, offsetof(NqGROUPTOOLDATA, gad_xor)},
+    {s3bar::BUTTON, NqGRPTGM_SELECT, T_SELECT, T_SELECT_TIP, HELP_URL, &grselect_bits, NULL, s3bar::PRIMS,
+     "NqGroupSelect", 0, 0, T_SELECT, 0, 0, -1, false, false, offsetof(NqGROUPTOOLDATA, gad_select)},
+    {s3bar::BUTTON, NqGRPTGM_UNSELECT, T_DESELECT, T_DESELECT_TIP, HELP_URL, &grunselect_bits, NULL, s3bar::PRIMS,
+     "NqGroupUnSelect", 0, 0, T_DESELECT, 0, 0, -1, false, false, offsetof(NqGROUPTOOLDATA, gad_unselect)},
+    {s3bar::ITEM, NqPTGM_DELETESELECTED, T_MACRO_DELETE, -1, NULL, NULL, NULL, s3bar::PRIMS, "NqPrimDeletePoints", 0, 0,
+     T_MACRO_DELETE, 0, 0, -1, false, false},
+    {s3bar::ITEM, NqPTGM_INVERTSELECTED, T_MACRO_INVERT, -1, NULL, NULL, NULL, s3bar::PRIMS, "NqPrimInvertPoints", 0, 0,
+     T_MACRO_INVERT, 0, 0, -1, false, false},
 };
-std::vector<Mapped> buttons_of(const NqGROUPTOOLDATA *d)
-{
-    const Mapped all[] = {{d->gad_invref, NqGRPTGM_INVERTREFERENCES},
-                          {d->gad_xor, NqGRPTGM_XOR},
-                          {d->gad_select, NqGRPTGM_SELECT},
-                          {d->gad_unselect, NqGRPTGM_UNSELECT}};
-    std::vector<Mapped> out;
-    for (const Mapped &m : all)
-        if (m.button) out.push_back(m);
-    return out;
-}
+
+s3bar::Bar group_bar = {"s3group",
+                        NqCLID_GROUPTOOLGADGET,
+                        0,
+                        rows,
+                        (int)(sizeof rows / sizeof rows[0]),
+                        texts,
+                        T_COUNT,
+                        T_MACRO_GROUP,
+                        NULL,
+                        0,
+                        NULL,
+                        {},
+                        &layout};
+NqCLASSREG &group_reg = group_bar.reg;
 
 using s3util::set_one;
 
@@ -235,12 +252,12 @@ void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
             if ((NqOBJ *)t->value == d->window) continue;
             d->window = (NqOBJ *)t->value;
             if (creation) continue;
-            for (const Mapped &m : buttons_of(d)) set_one(m.button, NqWGA_Parent, t->value);
+            for (NqOBJ *b : s3bar::widgets_of(&group_bar, d)) set_one(b, NqWGA_Parent, t->value);
             break;
         case NqGA_Disabled:
         case NqGA_Conflict:
             if (!creation && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-            for (const Mapped &m : buttons_of(d)) set_one(m.button, t->ident, t->value);
+            for (NqOBJ *b : s3bar::widgets_of(&group_bar, d)) set_one(b, t->ident, t->value);
             continue;
         case NqGA_Text: continue;
         case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
@@ -300,23 +317,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
     if (!d->packer) return fail_creation(o, d);
 
-    struct Button {
-        NqOBJ **slot;
-        const IconData *bits;
-        int text, tip, method;
-    };
-    const Button buttons[] = {
-        {&d->gad_invref, &grinvert_bits, T_INVREF, T_INVREF_TIP, NqGRPTGM_INVERTREFERENCES},
-        {&d->gad_xor, &grxor_bits, T_DIFFERENCE, T_DIFFERENCE_TIP, NqGRPTGM_XOR},
-        {&d->gad_select, &grselect_bits, T_SELECT, T_SELECT_TIP, NqGRPTGM_SELECT},
-        {&d->gad_unselect, &grunselect_bits, T_DESELECT, T_DESELECT_TIP, NqGRPTGM_UNSELECT},
-    };
-    for (const Button &b : buttons) {
-        *b.slot = NqNewPrimgadButton(o, d->window, d->packer, (void *)b.bits, 24, 24, 8,
-                                     NqClassRegText(&group_reg, b.text), NqClassRegText(&group_reg, b.tip), b.method);
-        if (!*b.slot) return fail_creation(o, d);
-        give_drag_source(o, *b.slot, b.method);
-    }
+    if (!s3bar::create_rows(&group_bar, o, d)) return fail_creation(o, d);
     d->gad_count = (NqOBJ *)NqObjectCreate(
         NqCLID_TEXT, NqWGA_Parent, d->window, NqGA_Text, NqClassRegText(&group_reg, T_POINT_COUNT),
         NqOGA_UseModuleWidth, NqIntToWord(1), NqGTA_Border, NqIntToWord(1), NqWGA_HelpURL, HELP_URL, NqTAG_END);
@@ -332,12 +333,7 @@ void *update(NqOBJ *obj, NqGROUPTOOLDATA *d)
     if (d->prims) NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
     if (!list) return obj;
     NqOWuSetTextIntGad(list, d->gad_count, NqPRIMA_PointCount, NqGTA_Text);
-    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
-    NqINT count = 0;
-    NqGetAttrs(list, NqSLIA_Count, &count, NqTAG_END);
-    if (d->gad_xor) set_one(d->gad_xor, NqGA_Disabled, NqIntToWord(count < 2));
-    if (d->gad_invref) set_one(d->gad_invref, NqGA_Disabled, NqIntToWord(count < 1));
-    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    s3bar::update_rows(&group_bar, obj, d);
     return obj;
 }
 
@@ -347,62 +343,7 @@ bool needs_update(NqINT tag)
            tag == NqOLAYM_INSERT || tag == NqGROUPM_INVERTREFERENCES || tag == NqGROUPM_XOR;
 }
 
-void exec_on_prims(NqOBJ *macros, NqOBJ *prims, NqINT what, const void *which)
-{
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, prims, what, which,
-              NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(0), NqTAG_END);
-}
-
-void *press(NqOBJ *obj, NqGROUPTOOLDATA *d, void *event, const char *extmethod)
-{
-    NqOBJ *macros = library_app ? NqAppMacros(library_app) : NULL;
-    if (NqWordToInt(event) != NqOGM_GADGETUP || !d->prims || !macros) return obj;
-    exec_on_prims(macros, d->prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_LOCKEXCLUSIVE));
-    exec_on_prims(macros, d->prims, NqMCT_ExecEMth, extmethod);
-    exec_on_prims(macros, d->prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_RELEASE));
-    return obj;
-}
-
-// A dragged button becomes a macro object, recorded once under its name.
-void *drag(int method)
-{
-    struct Dragged {
-        int method, label;
-        const char *extmethod;
-    };
-    const Dragged dragged[] = {
-        {NqPTGM_DELETESELECTED, T_MACRO_DELETE, "NqPrimDeletePoints"},
-        {NqPTGM_INVERTSELECTED, T_MACRO_INVERT, "NqPrimInvertPoints"},
-        {NqGRPTGM_INVERTREFERENCES, T_MACRO_INVREF, "NqGroupInvertReferences"},
-        {NqGRPTGM_XOR, T_MACRO_XOR, "NqGroupXOR"},
-        {NqGRPTGM_SELECT, T_SELECT, "NqGroupSelect"},
-        {NqGRPTGM_UNSELECT, T_DESELECT, "NqGroupUnSelect"},
-    };
-    NqOBJ *macros = library_app ? NqAppMacros(library_app) : NULL;
-    if (!macros) return NULL;
-    for (const Dragged &g : dragged) {
-        if (g.method != method) continue;
-        // Label and name are held in 80 characters: a translation that does not fit makes no
-        // macro rather than one under a cut name.
-        char label[80], name[80];
-        int n = snprintf(label, sizeof label, "%s", NqClassRegText(&group_reg, g.label));
-        if (n < 0 || n >= (int)sizeof label) return NULL;
-        n = snprintf(name, sizeof name, "%s %s", NqClassRegText(&group_reg, T_MACRO_GROUP), label);
-        if (n < 0 || n >= (int)sizeof name) return NULL;
-        if (!NqSendMsgA3(macros, NqMCM_FINDNAMEDMACRO, NULL, NULL, name)) {
-            NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
-            NqRecordPrimlayerEMth((char *)g.extmethod, NqIntToWord(0));
-            NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(0), NqMCT_MacroName, name, NqTAG_END);
-        }
-        return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name, NqMACROA_Label, label, NqTAG_END);
-    }
-    return NULL;
-}
-
-void destroy(NqOBJ *obj, NqGROUPTOOLDATA *d)
-{
-    for (const Mapped &m : buttons_of(d)) s3util::unmap(obj, m.button, m.method);
-}
+void destroy(NqOBJ *obj, NqGROUPTOOLDATA *d) { s3bar::unmap_rows(&group_bar, obj, d); }
 
 } // namespace
 
@@ -427,13 +368,11 @@ static void *group_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqPTGM_NEEDSUPDATE:
         if (needs_update(NqWordToInt(p3))) return NqIntToWord(1);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPTGM_DRAG: return drag(NqWordToInt(p3));
-    case NqGRPTGM_INVERTREFERENCES: return press(obj, d, p1, "NqGroupInvertReferences");
-    case NqGRPTGM_XOR: return press(obj, d, p1, "NqGroupXOR");
-    case NqGRPTGM_SELECT: return press(obj, d, p1, "NqGroupSelect");
-    case NqGRPTGM_UNSELECT: return press(obj, d, p1, "NqGroupUnSelect");
+    case NqPTGM_DRAG: return s3bar::drag_row(&group_bar, NqWordToInt(p3));
     default:
         if (is_query(method)) return query(method, p1, p3);
+        if (const s3bar::Row *row = s3bar::row_of(&group_bar, method))
+            if (row->kind == s3bar::BUTTON) return s3bar::press(&group_bar, obj, d, *row, p1, p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

@@ -10,7 +10,6 @@
 #include <stddef.h>
 #include <stdio.h>
 
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -563,45 +562,11 @@ bool needs_update(NqINT tag)
 
 // ---- handlers ----
 
-// Sends the recorder one action; the executed method's answer.
-void *exec(const char *objname, NqOBJ *on, NqTAG *action)
-{
-    NqOBJ *macros = library_app ? NqAppMacros(library_app) : NULL;
-    if (!macros) return NULL;
-    return NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, objname, NqMCT_ExecOn, on, NqMCT_ExecType, NqIntToWord(0),
-                     NqTAG_MORE, action, NqTAG_END);
-}
-
-// Lock, the extension methods (each with `param`), release, on the primitive layer.
-void run_on_prims(NqOBJ *prims, std::initializer_list<const char *> extmethods, void *param)
-{
-    const char *name = "NqCurrentPrims";
-    NqTAG lock[] = {{NqMCT_ExecMth, NqIntToWord(NqOLAYM_LOCKEXCLUSIVE)}, {NqMCT_ExecParam, NULL}, {NqTAG_END, NULL}};
-    exec(name, prims, lock);
-    for (const char *extmethod : extmethods) {
-        NqTAG run[] = {{NqMCT_ExecEMth, (void *)extmethod}, {NqMCT_ExecParam, param}, {NqTAG_END, NULL}};
-        exec(name, prims, run);
-    }
-    NqTAG release[] = {{NqMCT_ExecMth, NqIntToWord(NqOLAYM_RELEASE)}, {NqMCT_ExecParam, NULL}, {NqTAG_END, NULL}};
-    exec(name, prims, release);
-}
-
 // Starts an interactor of `clid` on the current layer and gives it the settings (tag 0: none).
 void start_interactor(NqOBJ *layer, NqCLID clid, NqINT tag1, intptr_t value1, NqINT tag2 = 0, intptr_t value2 = 0)
 {
-    NqTAG start[] = {
-        {NqMCT_ExecMth, NqIntToWord(NqLAYM_NEWINTERACTOR)}, {NqMCT_ExecParam, NqIntToWord(clid)}, {NqTAG_END, NULL}};
-    NqOBJ *ia = (NqOBJ *)exec("NqCurrentLayer", layer, start);
-    if (!ia || !tag1) return;
-    NqTAG settings[] = {{NqMCT_ExecMth, NqIntToWord(NqRM_SET)},
-                        {NqMCT_ExecTag, NqIntToWord(tag1)},
-                        {NqMCT_ExecParam, NqIntToWord(value1)},
-                        {NqMCT_ExecType, NqIntToWord(0)},
-                        {tag2 ? NqMCT_ExecTag : NqTAG_IGNORE, NqIntToWord(tag2)},
-                        {tag2 ? NqMCT_ExecParam : NqTAG_IGNORE, NqIntToWord(value2)},
-                        {tag2 ? NqMCT_ExecType : NqTAG_IGNORE, NqIntToWord(0)},
-                        {NqTAG_END, NULL}};
-    exec("NqCurrentInteractor", ia, settings);
+    NqOBJ *ia = (NqOBJ *)s3record::start_interactor(library_app, layer, clid);
+    if (ia && tag1) s3record::set_interactor(library_app, ia, tag1, value1, tag2, value2);
 }
 
 enum Condition {
@@ -683,9 +648,9 @@ void *handle(NqOBJ *obj, NqNUMESHTOOLDATA *d, const Handler &h, void *p1, void *
     if (h.ext1) {
         if (!d->prims) return answer;
         if (h.ext2)
-            run_on_prims(d->prims, {h.ext1, h.ext2}, h.with_param ? p3 : NULL);
+            s3record::run_all_on_prims(library_app, d->prims, {h.ext1, h.ext2}, h.with_param ? p3 : NULL);
         else
-            run_on_prims(d->prims, {h.ext1}, h.with_param ? p3 : NULL);
+            s3record::run_all_on_prims(library_app, d->prims, {h.ext1}, h.with_param ? p3 : NULL);
         if (h.method == NqNMTGM_RESOLUTIONCHANGE) NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
         return answer;
     }
@@ -730,23 +695,13 @@ void *drag(int method)
     const DragSpec *spec = nullptr;
     for (const DragSpec &s : drags)
         if (s.method == method) spec = &s;
-    NqOBJ *macros = library_app ? NqAppMacros(library_app) : NULL;
-    if (!spec || !macros) return NULL;
-    char label[80], name[80];
-    snprintf(label, sizeof label, "%s", text_of(spec->label));
-    const std::string full =
-        method == NqPTGM_DELETESELECTED ? label : std::string(text_of(T_MACRO_PREFIX)) + " " + label;
-    snprintf(name, sizeof name, "%s", full.c_str());
-    if (!NqSendMsgA3(macros, NqMCM_FINDNAMEDMACRO, NULL, NULL, name)) {
-        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
-        if (spec->on_layer)
-            NqRecordLayerEMth((char *)spec->extmethod);
-        else
-            NqRecordPrimlayerEMth((char *)spec->extmethod, NULL);
-        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(0), NqTAG_END);
-        NqSetAttrs(macros, NqMCT_MacroName, name, NqTAG_END);
-    }
-    return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name, NqMACROA_Label, label, NqTAG_END);
+    if (!spec) return NULL;
+    const char *label = text_of(spec->label);
+    if (method == NqPTGM_DELETESELECTED)
+        return s3bar::named_macro(library_app, label, label, spec->extmethod,
+                                  spec->on_layer ? s3bar::LAYER : s3bar::PRIMS);
+    return s3bar::drag_macro(library_app, label, text_of(T_MACRO_PREFIX), spec->extmethod,
+                             spec->on_layer ? s3bar::LAYER : s3bar::PRIMS);
 }
 
 void destroy(NqOBJ *obj, NqNUMESHTOOLDATA *d)

@@ -8,7 +8,6 @@
 
 #include <stdio.h>
 
-#include <string>
 #include <vector>
 
 #include "nqcode/nqmacro.h"
@@ -330,28 +329,16 @@ void give_drag_source_and_help(NqOBJ *bar, NqOBJ *button, int method, const char
 
 // ---- what a press sends ----
 
-void exec_on(NqOBJ *macros, const char *name, NqOBJ *on, NqINT tag, void *what, void *param)
-{
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, name, NqMCT_ExecOn, on, NqMCT_ExecType, NqIntToWord(0), tag,
-              what, NqMCT_ExecParam, param, NqTAG_END);
-}
-
 void run(NqNURBSTOOLDATA *d, const Operation &op, void *param)
 {
-    NqOBJ *macros = library_app ? NqAppMacros(library_app) : NULL;
-    if (!macros) return;
+    if (!library_app || !NqAppMacros(library_app)) return;
     if (op.action == INTERACTOR) {
         // A press never starts what the application cannot make: it says so instead.
         if (!s3util::can_start_interactor(op.interactor, "s3nurbs", text(op.macro_label))) return;
-        if (d->layer)
-            exec_on(macros, "NqCurrentLayer", d->layer, NqMCT_ExecMth, NqIntToWord(NqLAYM_NEWINTERACTOR),
-                    NqIntToWord(op.interactor));
+        s3record::start_interactor(library_app, d->layer, op.interactor);
         return;
     }
-    if (!d->prims) return;
-    exec_on(macros, "NqCurrentPrims", d->prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_LOCKEXCLUSIVE), NqIntToWord(0));
-    exec_on(macros, "NqCurrentPrims", d->prims, NqMCT_ExecEMth, (void *)op.extmethod, param);
-    exec_on(macros, "NqCurrentPrims", d->prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_RELEASE), NqIntToWord(0));
+    s3record::run_on_prims(library_app, d->prims, op.extmethod, param);
 }
 
 // A button's method: push buttons act on their release only, so that one click (a press and a
@@ -373,21 +360,9 @@ void *drag(int method)
 {
     const Operation *op = operation_of(method);
     if (!op || op->macro_label < 0 || !library_app) return NULL;
-    NqOBJ *macros = NqAppMacros(library_app);
-    // Label and name are texts of at most 80 characters; longer localised texts are cut there.
-    char label[81], name[81];
-    NqStrCpy(label, text(op->macro_label), sizeof label);
-    const std::string full = std::string(text(method == NqNTGM_SIMPLIFY ? T_SIMPLIFY : T_MACRONURBS)) + " " + label;
-    NqStrCpy(name, full.c_str(), sizeof name);
-    if (macros && !NqSendMsgA3(macros, NqMCM_FINDNAMEDMACRO, NULL, NULL, name)) {
-        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
-        if (op->action == INTERACTOR)
-            NqRecordLayerEMth((char *)op->extmethod);
-        else
-            NqRecordPrimlayerEMth((char *)op->extmethod, NqIntToWord(0));
-        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(0), NqMCT_MacroName, name, NqTAG_END);
-    }
-    return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name, NqMACROA_Label, label, NqTAG_END);
+    return s3bar::drag_macro(library_app, text(op->macro_label),
+                             text(method == NqNTGM_SIMPLIFY ? T_SIMPLIFY : T_MACRONURBS), op->extmethod,
+                             op->action == INTERACTOR ? s3bar::INTERACTOR : s3bar::PRIMS);
 }
 
 // ---- attributes ----

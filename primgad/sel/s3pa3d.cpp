@@ -362,24 +362,14 @@ void *size_changed(NqOBJ *obj, NqPART3DTOOLDATA *d, NqINT event, const NqVECTGVA
     return obj;
 }
 
-// A dragged button as a macro object, recorded the first time it is dragged. A name or label
-// that does not fit 80 characters makes no macro rather than one under a cut name.
+// A dragged button as a macro object, recorded the first time it is dragged.
 void *drag(NqINT id)
 {
     const bool roll = id == Nq3DPATGM_ROLL;
     if (!roll && id != Nq3DPATGM_ORTHOGONAL) return NULL;
-    NqOBJ *macros = NqAppMacros(part3d_reg.app);
-    if (!macros) return NULL;
-    char name[81], label[81];
-    int n = snprintf(name, sizeof name, "%s", text(roll ? T_MACRO_NAME_ROLL : T_MACRO_NAME_ORTHOGONAL));
-    int l = snprintf(label, sizeof label, "%s", text(roll ? T_MACRO_LABEL_ROLL : T_MACRO_LABEL_ORTHOGONAL));
-    if (n < 0 || n >= (int)sizeof name || l < 0 || l >= (int)sizeof label) return NULL;
-    if (!NqSendMsgA3(macros, NqMCM_FINDNAMEDMACRO, NULL, NULL, name)) {
-        set_one(macros, NqMCT_RecordMode, NqIntToWord(1));
-        NqRecordPrimlayerEMth((char *)(roll ? "NqPart3DRoll" : "NqPart3DMakeOrthogonal"), NqIntToWord(0));
-        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(0), NqMCT_MacroName, name, NqTAG_END);
-    }
-    return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name, NqMACROA_Label, label, NqTAG_END);
+    return s3bar::named_macro(part3d_reg.app, text(roll ? T_MACRO_LABEL_ROLL : T_MACRO_LABEL_ORTHOGONAL),
+                              text(roll ? T_MACRO_NAME_ROLL : T_MACRO_NAME_ORTHOGONAL),
+                              roll ? "NqPart3DRoll" : "NqPart3DMakeOrthogonal");
 }
 
 } // namespace

@@ -274,12 +274,8 @@ void *update(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 // release of the button counts; its press would start a second painter.
 void *vertex_paint(NqPARTICLETOOLDATA *d, NqINT event)
 {
-    NqOBJ *macros = NqAppMacros(particletool_reg.app);
-    if (event != NqOGM_GADGETUP || !d->layer || !macros) return NqIntToWord(0);
-    void *sent = NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, d->layer,
-                           NqMCT_ExecMth, NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam, NqIntToWord(painter_clid),
-                           NqMCT_ExecType, NqIntToWord(0), NqTAG_END);
-    return NqIntToWord(sent != NULL);
+    if (event != NqOGM_GADGETUP || !d->layer) return NqIntToWord(0);
+    return NqIntToWord(s3record::start_interactor(particletool_reg.app, d->layer, painter_clid) != NULL);
 }
 
 // Convex and Surface: the conversion between the primitive layer's lock and release, recorded.
@@ -289,9 +285,7 @@ void *convert(NqOBJ *obj, NqPARTICLETOOLDATA *d, NqINT event, const char *extmet
     return obj;
 }
 
-// A dragged button as a macro object; the macro is recorded the first time it is dragged. A
-// name or label that does not fit the recorder's 80 characters makes no macro rather than one
-// under a cut name.
+// A dragged button as a macro object; the macro is recorded the first time it is dragged.
 void *drag(NqINT id)
 {
     struct Row {
@@ -304,21 +298,8 @@ void *drag(NqINT id)
         {NqPATGM_CONVEX, T_CONVEX, T_CONVEX, "NqParticleMakeConvex"},
         {NqPATGM_TOSDS, T_TOSDS, T_TOSDS, "NqParticleToSDS"},
     };
-    for (const Row &r : rows) {
-        if (r.id != id) continue;
-        NqOBJ *macros = NqAppMacros(particletool_reg.app);
-        if (!macros) return NULL;
-        char name[81], label[81];
-        int n = snprintf(name, sizeof name, "%s", text(r.name));
-        int l = snprintf(label, sizeof label, "%s", text(r.label));
-        if (n < 0 || n >= (int)sizeof name || l < 0 || l >= (int)sizeof label) return NULL;
-        if (!NqSendMsgA3(macros, NqMCM_FINDNAMEDMACRO, NULL, NULL, name)) {
-            set_one(macros, NqMCT_RecordMode, NqIntToWord(1));
-            NqRecordPrimlayerEMth((char *)r.extmethod, NqIntToWord(0));
-            NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(0), NqMCT_MacroName, name, NqTAG_END);
-        }
-        return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name, NqMACROA_Label, label, NqTAG_END);
-    }
+    for (const Row &r : rows)
+        if (r.id == id) return s3bar::named_macro(particletool_reg.app, text(r.label), text(r.name), r.extmethod);
     return NULL;
 }
 

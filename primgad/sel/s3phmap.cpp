@@ -336,15 +336,9 @@ void *compute_radius(NqOBJ *obj, NqPHMAPTOOLDATA *d, int event)
 // Starts the photon-tracing interactor on the scene layer, adding to the selected map.
 void *add(NqOBJ *obj, NqPHMAPTOOLDATA *d, int event)
 {
-    NqOBJ *macros = phmap_app ? NqAppMacros(phmap_app) : NULL;
-    if (event != NqOGM_GADGETUP || !d->layer || !macros) return obj;
-    NqOBJ *ia = (NqOBJ *)NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, d->layer,
-                                   NqMCT_ExecMth, NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam,
-                                   NqIntToWord(NqCLID_IAPHOTONMAP), NqMCT_ExecType, NqIntToWord(NqMCTP_INT), NqTAG_END);
-    if (ia)
-        NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentInteractor", NqMCT_ExecOn, ia, NqMCT_ExecMth,
-                  NqIntToWord(NqRM_SET), NqMCT_ExecTag, NqIntToWord(NqIAPHMAPA_Add), NqMCT_ExecParam, NqIntToWord(1),
-                  NqMCT_ExecType, NqIntToWord(NqMCTP_INT), NqTAG_END);
+    if (event != NqOGM_GADGETUP) return obj;
+    NqOBJ *ia = (NqOBJ *)s3record::start_interactor(phmap_app, d->layer, NqCLID_IAPHOTONMAP);
+    s3record::set_interactor(phmap_app, ia, NqIAPHMAPA_Add, 1);
     return obj;
 }
 

@@ -6,7 +6,6 @@
 // interactor on "NqCurrentLayer", and the recorder runs it.
 #include "selgad/s3polygon.h"
 
-#include <string>
 #include <vector>
 
 #include "nqcode/nqmacro.h"
@@ -45,8 +44,6 @@ NqLOCALE texts[T_COUNT] = {
     {(char *)"MacroNameDelete", (char *)"Polygon:Delete", 0},
 };
 
-NqCLASSREG polygontool_reg;
-
 const char HELP_URL[] = "tools/analytic/AnalyticPolygonTool";
 
 const char *addpoint_xpm[] = {
@@ -83,6 +80,23 @@ using s3util::IconData;
 const IconData addpoint_icon = {"nqselgad/plgaddpoint", addpoint_xpm};
 
 NqPOLYGONTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqPOLYGONTOOLDATA *)NqCL_IADDR(cl, obj); }
+
+// The bar's table: its Add Point button, and the base's delete button, whose drag it answers;
+// both dragged macros are named by whole catalogue texts.
+const s3bar::Layout layout = {offsetof(NqPOLYGONTOOLDATA, window), offsetof(NqPOLYGONTOOLDATA, packer),
+                              offsetof(NqPOLYGONTOOLDATA, layer), offsetof(NqPOLYGONTOOLDATA, prims)};
+
+const s3bar::Row rows[] = {
+    {s3bar::BUTTON, NqPOLYGONTGM_ADDPOINT, T_ADDPOINT, T_ADDPOINT_TIP, HELP_URL, &addpoint_icon, NULL, s3bar::LAYER,
+     "NqPolygonAddPoint", 0, 0, T_MACRO_LABEL_ADDPOINT, 0, 0, -1, false, false,
+     offsetof(NqPOLYGONTOOLDATA, gad_addpoint), T_MACRO_NAME_ADDPOINT},
+    {s3bar::ITEM, NqPTGM_DELETESELECTED, T_DELETE, -1, NULL, NULL, NULL, s3bar::PRIMS, "NqPrimDeletePoints", 0, 0,
+     T_MACRO_LABEL_DELETE, 0, 0, -1, false, false, s3bar::NO_SLOT, T_MACRO_NAME_DELETE},
+};
+
+s3bar::Bar polygon_bar = {
+    "s3polygon", NqCLID_POLYGONTOOLGADGET, NqCLID_POLYGON, rows, 2, texts, T_COUNT, -1, NULL, 0, NULL, {}, &layout};
+NqCLASSREG &polygontool_reg = polygon_bar.reg;
 
 char *text(int n) { return NqClassRegText(&polygontool_reg, n); }
 
@@ -145,7 +159,7 @@ void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 void destroy(NqOBJ *obj, NqPOLYGONTOOLDATA *d)
 {
     if (d->gad_emode) unmap(obj, d->gad_emode, NqPOLYGONTGM_EDITMODE);
-    if (d->gad_addpoint) unmap(obj, d->gad_addpoint, NqPOLYGONTGM_ADDPOINT);
+    s3bar::unmap_rows(&polygon_bar, obj, d);
     d->gad_emode = d->gad_addpoint = nullptr;
 }
 
@@ -184,10 +198,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (!del) return fail_creation(o, d);
     give_drag_source_and_help(o, del, NqPTGM_DELETESELECTED);
 
-    d->gad_addpoint = NqNewPrimgadButton(o, d->window, d->packer, (void *)&addpoint_icon, 24, 24, 8, text(T_ADDPOINT),
-                                         text(T_ADDPOINT_TIP), NqPOLYGONTGM_ADDPOINT);
-    if (!d->gad_addpoint) return fail_creation(o, d);
-    give_drag_source_and_help(o, d->gad_addpoint, NqPOLYGONTGM_ADDPOINT);
+    if (!s3bar::create_rows(&polygon_bar, o, d)) return fail_creation(o, d);
     set_attrs(cl, o, tags, true);
     return o;
 }
@@ -207,35 +218,6 @@ bool needs_update(NqINT tag)
     return tag == NqPOLYGONA_Count || tag == NqPRIMM_DELSELECTEDPOINTS || tag == NqPRIMA_PointSelection ||
            tag == NqPRIMA_FaceSelection || tag == NqPRIMM_SETEDIT || tag == NqPRIMM_INSERTPOINT ||
            tag == NqPRIMA_EditResolution;
-}
-
-// Add Point: the start of the point interactor on the current layer, run by the recorder.
-void add_point(NqPOLYGONTOOLDATA *d)
-{
-    NqOBJ *macros = NqAppMacros(polygontool_reg.app);
-    if (!macros) return;
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, d->layer, NqMCT_ExecEMth,
-              "NqPolygonAddPoint", NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(0), NqTAG_END);
-}
-
-// A dragged button: a macro of its operation, recorded the first time it is dragged.
-void *drag(int method)
-{
-    const bool del = method == NqPTGM_DELETESELECTED;
-    if (!del && method != NqPOLYGONTGM_ADDPOINT) return NULL;
-    NqOBJ *macros = NqAppMacros(polygontool_reg.app);
-    if (!macros) return NULL;
-    const std::string label = text(del ? T_MACRO_LABEL_DELETE : T_MACRO_LABEL_ADDPOINT);
-    const std::string name = text(del ? T_MACRO_NAME_DELETE : T_MACRO_NAME_ADDPOINT);
-    if (!NqSendMsgA3(macros, NqMCM_FINDNAMEDMACRO, NULL, NULL, (void *)name.c_str())) {
-        set_one(macros, NqMCT_RecordMode, NqIntToWord(1));
-        if (del)
-            NqRecordPrimlayerEMth((char *)"NqPrimDeletePoints", NULL);
-        else
-            NqRecordLayerEMth((char *)"NqPolygonAddPoint");
-        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(0), NqMCT_MacroName, name.c_str(), NqTAG_END);
-    }
-    return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name.c_str(), NqMACROA_Label, label.c_str(), NqTAG_END);
 }
 
 // ---- the layer's extension method ----
@@ -265,9 +247,7 @@ static void *polygontool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1,
     case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: return update(cl, obj, p1, p2, p3);
-    case NqPOLYGONTGM_ADDPOINT:
-        if (NqWordToInt(p1) == NqOGM_GADGETUP && d->layer) add_point(d);
-        return obj;
+    case NqPOLYGONTGM_ADDPOINT: return s3bar::press(&polygon_bar, obj, d, rows[0], p1, p3);
     case NqPOLYGONTGM_EDITMODE:
         // Only a pick is a choice of mode: the press before it and a loss of focus report the
         // mode shown, which over a mixed selection is one object's, and would write it into all.
@@ -277,7 +257,7 @@ static void *polygontool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1,
     case NqPTGM_NEEDSUPDATE:
         if (needs_update(NqWordToInt(p3))) return NqIntToWord(1);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPTGM_DRAG: return drag(NqWordToInt(p3));
+    case NqPTGM_DRAG: return s3bar::drag_row(&polygon_bar, NqWordToInt(p3));
     case NqWGM_REALIZE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return NqIntToWord(1);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

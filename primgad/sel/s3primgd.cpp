@@ -150,15 +150,7 @@ using s3util::unmap;
 // The three events of an operation on the selected primitives, executed by the recorder.
 void run_on_prims(NqOBJ *prims, const char *extmethod)
 {
-    NqOBJ *macros = NqAppMacros(library_app);
-    if (!macros) return;
-    const char *name = "NqCurrentPrims";
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, name, NqMCT_ExecOn, prims, NqMCT_ExecType, NqIntToWord(0),
-              NqMCT_ExecMth, NqIntToWord(NqOLAYM_LOCKEXCLUSIVE), NqMCT_ExecParam, NqIntToWord(0), NqTAG_END);
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, name, NqMCT_ExecOn, prims, NqMCT_ExecType, NqIntToWord(0),
-              NqMCT_ExecEMth, extmethod, NqMCT_ExecParam, NqIntToWord(0), NqTAG_END);
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, name, NqMCT_ExecOn, prims, NqMCT_ExecType, NqIntToWord(0),
-              NqMCT_ExecMth, NqIntToWord(NqOLAYM_RELEASE), NqMCT_ExecParam, NqIntToWord(0), NqTAG_END);
+    s3record::run_on_prims(library_app, prims, extmethod, NqIntToWord(0));
 }
 
 // ---- class methods ----

@@ -591,13 +591,7 @@ bool needs_update(NqINT tag)
 // ---- buttons ----
 
 // Records (and so runs) the layer operation `name` on the current layer.
-void run_on_layer(NqOBJ *layer, const char *name)
-{
-    NqOBJ *macros = skel_reg.app ? NqAppMacros(skel_reg.app) : NULL;
-    if (!macros || !layer) return;
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, layer, NqMCT_ExecEMth, name,
-              NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(NqMCTP_INT), NqTAG_END);
-}
+void run_on_layer(NqOBJ *layer, const char *name) { s3record::run_on_layer(skel_reg.app, layer, name, NqIntToWord(0)); }
 
 enum When { ON_RELEASE, ON_EVERY_EVENT, ON_MIRROR_AXIS };
 
@@ -709,22 +703,9 @@ void *drag(int method)
     const DragRow *row = nullptr;
     for (const DragRow &r : drag_rows)
         if (r.method == method) row = &r;
-    NqOBJ *macros = skel_reg.app ? NqAppMacros(skel_reg.app) : NULL;
-    if (!row || !macros) return NULL;
-    char label[81], name[81];
-    int n = snprintf(label, sizeof label, "%s", text(row->label));
-    if (n < 0 || n >= (int)sizeof label) return NULL;
-    n = snprintf(name, sizeof name, "%s %s", text(T_MACRO_SKELETON), label);
-    if (n < 0 || n >= (int)sizeof name) return NULL;
-    if (!NqSendMsgA3(macros, NqMCM_FINDNAMEDMACRO, NULL, NULL, name)) {
-        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
-        if (row->on_layer)
-            NqRecordLayerEMth((char *)row->operation);
-        else
-            NqRecordPrimlayerEMth((char *)row->operation, NqIntToWord(row->param));
-        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(0), NqMCT_MacroName, name, NqTAG_END);
-    }
-    return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name, NqMACROA_Label, label, NqTAG_END);
+    if (!row) return NULL;
+    return s3bar::drag_macro(skel_reg.app, text(row->label), text(T_MACRO_SKELETON), row->operation,
+                             row->on_layer ? s3bar::LAYER : s3bar::PRIMS, NqIntToWord(row->param));
 }
 
 } // namespace

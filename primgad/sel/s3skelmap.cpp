@@ -669,19 +669,7 @@ bool needs_update(NqINT tag)
 // of `type`, its release.
 void run_on_prims(NqOBJ *prims, const char *extmethod, void *param, NqINT type)
 {
-    NqOBJ *macros = skelmap_reg.app ? NqAppMacros(skelmap_reg.app) : NULL;
-    if (!macros || !prims) return;
-    const struct {
-        NqINT what;
-        const void *which;
-        void *param;
-        NqINT type;
-    } events[] = {{NqMCT_ExecMth, NqIntToWord(NqOLAYM_LOCKEXCLUSIVE), NqIntToWord(0), 0},
-                  {NqMCT_ExecEMth, extmethod, param, type},
-                  {NqMCT_ExecMth, NqIntToWord(NqOLAYM_RELEASE), NqIntToWord(0), 0}};
-    for (const auto &e : events)
-        NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, prims, e.what, e.which,
-                  NqMCT_ExecParam, e.param, NqMCT_ExecType, NqIntToWord(e.type), NqTAG_END);
+    s3record::run_on_prims(skelmap_reg.app, prims, extmethod, param, type);
 }
 
 // A button's release runs its operation; its press is no second click.

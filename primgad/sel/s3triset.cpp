@@ -164,22 +164,6 @@ using s3util::super_one;
 
 // ---- the recorded operations ----
 
-void exec_on_prims(NqOBJ *macros, NqOBJ *prims, NqINT what, const void *which, void *param)
-{
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, prims, what, which,
-              NqMCT_ExecParam, param, NqMCT_ExecType, NqIntToWord(0), NqTAG_END);
-}
-
-// Lock, the extension method with its parameter, release: what the recorder runs and keeps.
-void run_on_prims(NqOBJ *prims, const char *extmethod, void *param)
-{
-    NqOBJ *macros = library_app ? NqAppMacros(library_app) : NULL;
-    if (!macros) return;
-    exec_on_prims(macros, prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_LOCKEXCLUSIVE), NqIntToWord(0));
-    exec_on_prims(macros, prims, NqMCT_ExecEMth, extmethod, param);
-    exec_on_prims(macros, prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_RELEASE), NqIntToWord(0));
-}
-
 void *perform(NqOBJ *layer, int method)
 {
     NqSendMsgA3(layer, NqOLAYM_PERFORMONSELECTEDA2, NqIntToWord(method), NULL, NULL);
@@ -513,18 +497,15 @@ void *update(NqOBJ *obj, NqTRISETTOOLDATA *d)
 void *press(NqOBJ *obj, NqTRISETTOOLDATA *d, void *event, const char *extmethod, void *param)
 {
     if (NqWordToInt(event) != NqOGM_GADGETUP || !d->prims) return obj;
-    run_on_prims(d->prims, extmethod, param);
+    s3record::run_on_prims(library_app, d->prims, extmethod, param);
     NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
     return obj;
 }
 
 void *press_auto_smooth(NqOBJ *obj, NqTRISETTOOLDATA *d, void *event)
 {
-    NqOBJ *macros = library_app ? NqAppMacros(library_app) : NULL;
-    if (NqWordToInt(event) != NqOGM_GADGETUP || !d->layer || !macros) return obj;
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, d->layer, NqMCT_ExecMth,
-              NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam, NqIntToWord(NqCLID_IATRISASMOOTH), NqMCT_ExecType,
-              NqIntToWord(0), NqTAG_END);
+    if (NqWordToInt(event) != NqOGM_GADGETUP || !d->layer || !library_app || !NqAppMacros(library_app)) return obj;
+    s3record::start_interactor(library_app, d->layer, NqCLID_IATRISASMOOTH);
     NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
     return obj;
 }

@@ -56,8 +56,6 @@ NqLOCALE texts[T_COUNT] = {
     {(char *)"Cut", (char *)"Cut", 0},
 };
 
-NqCLASSREG trimtool_reg;
-
 // A private method: the packer's enumeration hands each gadget to it (p1), p3 the collection.
 constexpr int COLLECT_GADGET = 1409900;
 
@@ -77,64 +75,56 @@ using s3util::IconData;
 
 NqTRIMNURBSTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqTRIMNURBSTOOLDATA *)NqCL_IADDR(cl, obj); }
 
-char *text(int n) { return NqClassRegText(&trimtool_reg, n); }
-
 using s3util::set_one;
 
-// The four buttons with the method each is mapped to; those not made are NULL.
-struct Mapped {
-    NqOBJ *button;
-    int method;
+// The bar's table: To3D, Weld and the two sticky buttons Trim and Invert, in packing order.
+const IconData mapto3d_icon = {"nqselgad/tnmapto3", mapto3d_xpm};
+const IconData weld_icon = {"nqselgad/numeweld", weld_xpm};
+const IconData trim_icon = {"nqselgad/tntrim", trim_xpm};
+const IconData invert_icon = {"nqselgad/tninvert", invert_xpm};
+
+const s3bar::Layout layout = {offsetof(NqTRIMNURBSTOOLDATA, window), offsetof(NqTRIMNURBSTOOLDATA, packer),
+                              offsetof(NqTRIMNURBSTOOLDATA, layer), offsetof(NqTRIMNURBSTOOLDATA, prims)};
+
+const s3bar::Row rows[] = {
+    {s3bar::BUTTON, NqTNTGM_MAPTO3D, T_MAPTO3D, T_MAPTO3D_TIP, "tools/nurbs/trimnurbs/numeshTo3D", &mapto3d_icon, NULL,
+     s3bar::PRIMS, "NqTrimMapTo3D", 0, 0, -1, NqTNTGCM_QUERYMAPTO3D, 0, -1, false, false,
+     offsetof(NqTRIMNURBSTOOLDATA, gad_mapto3d)},
+    {s3bar::BUTTON, NqTNTGM_FILLET, T_WELD, T_WELD_TIP, "tools/nurbs/trimnurbs/numeshWeld", &weld_icon, NULL,
+     s3bar::INTERACTOR, "NqTrimFillet", NqCLID_IAWELD, 0, -1, NqTNTGCM_QUERYFILLET, 0, -1, false, false,
+     offsetof(NqTRIMNURBSTOOLDATA, gad_fillet)},
+    {s3bar::STICKY, NqTNTGM_TRIM, T_TRIM, T_TRIM_TIP, "tools/nurbs/trimnurbs/numeshTrim", &trim_icon, NULL,
+     s3bar::PRIMS, "NqTrimCut", 0, 0, -1, NqTNTGCM_QUERYMAPTO3D, 0, -1, false, false,
+     offsetof(NqTRIMNURBSTOOLDATA, gad_trim)},
+    {s3bar::STICKY, NqTNTGM_INVERT, T_INVERT, T_INVERT_TIP, "tools/nurbs/trimnurbs/numeshInvert", &invert_icon, NULL,
+     s3bar::PRIMS, "NqTrimInvert", 0, 0, -1, NqTNTGCM_QUERYMAPTO3D, 0, -1, false, false,
+     offsetof(NqTRIMNURBSTOOLDATA, gad_invert)},
 };
-std::vector<Mapped> buttons_of(const NqTRIMNURBSTOOLDATA *d)
-{
-    return {{d->gad_mapto3d, NqTNTGM_MAPTO3D},
-            {d->gad_fillet, NqTNTGM_FILLET},
-            {d->gad_trim, NqTNTGM_TRIM},
-            {d->gad_invert, NqTNTGM_INVERT}};
-}
 
-using s3util::unmap;
+s3bar::Bar trim_bar = {
+    "s3trmnrb", NqCLID_TRIMNURBSTOOLGADGET, NqCLID_TRIMNURBS, rows, 4, texts, T_COUNT, -1, NULL, 0, NULL, {}, &layout};
+NqCLASSREG &trimtool_reg = trim_bar.reg;
 
-// The three events of an operation on the selected trim curves, executed by the recorder.
-void run_on_prims(NqOBJ *prims, const char *extmethod, void *param)
-{
-    NqOBJ *macros = NqAppMacros(trimtool_reg.app);
-    if (!macros) return;
-    const char *name = "NqCurrentPrims";
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, name, NqMCT_ExecOn, prims, NqMCT_ExecType, NqIntToWord(0),
-              NqMCT_ExecMth, NqIntToWord(NqOLAYM_LOCKEXCLUSIVE), NqMCT_ExecParam, NqIntToWord(0), NqTAG_END);
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, name, NqMCT_ExecOn, prims, NqMCT_ExecType, NqIntToWord(0),
-              NqMCT_ExecEMth, extmethod, NqMCT_ExecParam, param, NqTAG_END);
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, name, NqMCT_ExecOn, prims, NqMCT_ExecType, NqIntToWord(0),
-              NqMCT_ExecMth, NqIntToWord(NqOLAYM_RELEASE), NqMCT_ExecParam, NqIntToWord(0), NqTAG_END);
-}
+char *text(int n) { return NqClassRegText(&trimtool_reg, n); }
 
-void start_weld(NqOBJ *layer)
+// The four buttons; those not made are NULL.
+std::vector<NqOBJ *> buttons_of(NqTRIMNURBSTOOLDATA *d)
 {
-    NqOBJ *macros = NqAppMacros(trimtool_reg.app);
-    if (!macros) return;
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, layer, NqMCT_ExecMth,
-              NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam, NqIntToWord(NqCLID_IAWELD), NqMCT_ExecType,
-              NqIntToWord(0), NqTAG_END);
+    std::vector<NqOBJ *> out;
+    for (int i = 0; i < trim_bar.row_count; i++) out.push_back(s3bar::widget_of(&trim_bar, d, i));
+    return out;
 }
 
 // ---- class methods ----
 
 void *query(int method, NqINT count) { return NqIntToWord(method == NqTNTGCM_QUERYMAPTO3D ? count > 0 : count > 1); }
 
-void *send_query(int method, NqINT count, NqLIST *nodes)
-{
-    return NqSendMsgA3((NqOBJ *)trimtool_reg.cl, method, NqIntToWord(count), NULL, nodes);
-}
-
 // ---- instance methods ----
 
 void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
 {
     NqTRIMNURBSTOOLDATA *d = data_of(cl, obj);
-    std::vector<NqOBJ *> buttons;
-    for (const Mapped &m : buttons_of(d)) buttons.push_back(m.button);
+    const std::vector<NqOBJ *> buttons = buttons_of(d);
     return s3util::set_bar_attrs(cl, obj, tags, creation, d, buttons, buttons);
 }
 
@@ -150,8 +140,7 @@ void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 
 void destroy(NqOBJ *obj, NqTRIMNURBSTOOLDATA *d)
 {
-    for (const Mapped &m : buttons_of(d))
-        if (m.button) unmap(obj, m.button, m.method);
+    s3bar::unmap_rows(&trim_bar, obj, d);
     d->gad_mapto3d = d->gad_fillet = d->gad_trim = d->gad_invert = nullptr;
 }
 
@@ -162,8 +151,8 @@ void destroy(NqOBJ *obj, NqTRIMNURBSTOOLDATA *d)
 void *fail_creation(NqOBJ *obj, NqTRIMNURBSTOOLDATA *d)
 {
     std::vector<NqOBJ *> made;
-    for (const Mapped &m : buttons_of(d))
-        if (m.button) made.push_back(m.button);
+    for (NqOBJ *b : buttons_of(d))
+        if (b) made.push_back(b);
     destroy(obj, d);
     if (d->packer) NqSendMsgA3(d->packer, NqGMM_ENUMGADGETS, obj, NqIntToWord(COLLECT_GADGET), &made);
     NqPRIMTOOLDATA *base = (NqPRIMTOOLDATA *)NqCL_IADDR(NqClassFind(NqCLID_PRIMTOOLGADGET), obj);
@@ -181,18 +170,6 @@ void *fail_creation(NqOBJ *obj, NqTRIMNURBSTOOLDATA *d)
     return NULL;
 }
 
-NqOBJ *make_button(NqOBJ *o, NqTRIMNURBSTOOLDATA *d, const IconData *icon, int label, int tip, int method,
-                   const char *help)
-{
-    NqOBJ *button =
-        NqNewPrimgadButton(o, d->window, d->packer, (void *)icon, 24, 24, 8, text(label), text(tip), method);
-    if (!button) return NULL;
-    char url[128];
-    snprintf(url, sizeof url, "tools/nurbs/trimnurbs/%s", help);
-    set_one(button, NqWGA_HelpURL, url);
-    return button;
-}
-
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *o = (NqOBJ *)NqInherit3(cl, obj, NqRM_CREATE, p1, p2, NqNTGA_IsTrimCurveGadget, NqIntToWord(1),
@@ -205,27 +182,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
     if (!d->packer) return fail_creation(o, d);
 
-    static const IconData mapto3d_icon = {"nqselgad/tnmapto3", mapto3d_xpm};
-    static const IconData weld_icon = {"nqselgad/numeweld", weld_xpm};
-    static const IconData trim_icon = {"nqselgad/tntrim", trim_xpm};
-    static const IconData invert_icon = {"nqselgad/tninvert", invert_xpm};
-    const struct {
-        NqOBJ **slot;
-        const IconData *icon;
-        int label, tip, method;
-        const char *help;
-        bool toggle;
-    } buttons[] = {
-        {&d->gad_mapto3d, &mapto3d_icon, T_MAPTO3D, T_MAPTO3D_TIP, NqTNTGM_MAPTO3D, "numeshTo3D", false},
-        {&d->gad_fillet, &weld_icon, T_WELD, T_WELD_TIP, NqTNTGM_FILLET, "numeshWeld", false},
-        {&d->gad_trim, &trim_icon, T_TRIM, T_TRIM_TIP, NqTNTGM_TRIM, "numeshTrim", true},
-        {&d->gad_invert, &invert_icon, T_INVERT, T_INVERT_TIP, NqTNTGM_INVERT, "numeshInvert", true},
-    };
-    for (const auto &b : buttons) {
-        *b.slot = make_button(o, d, b.icon, b.label, b.tip, b.method, b.help);
-        if (!*b.slot) return fail_creation(o, d);
-        if (b.toggle) set_one(*b.slot, NqGA_Toggle, NqIntToWord(1));
-    }
+    if (!s3bar::create_rows(&trim_bar, o, d)) return fail_creation(o, d);
     set_attrs(cl, o, tags, true);
     return o;
 }
@@ -237,15 +194,12 @@ void *update(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqOBJ *list = NULL;
     if (d->prims) NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
     if (!list) return obj;
+    s3bar::update_rows(&trim_bar, obj, d);
+    // The sticky buttons show the flags of the selection.
+    const int disabled = !s3bar::enabled(&trim_bar, obj, d->prims, rows[2]);
     NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
-    NqINT count = 0;
-    NqLIST *nodes = NULL;
-    NqGetAttrs(list, NqSLIA_Count, &count, NqSLIA_List, &nodes, NqTAG_END);
-    const int disabled = !send_query(NqTNTGCM_QUERYMAPTO3D, count, nodes);
-    set_one(d->gad_mapto3d, NqGA_Disabled, NqIntToWord(disabled));
     NqUpdateFlagGad(list, d->gad_trim, NqTMNUA_Cut, disabled);
     NqUpdateFlagGad(list, d->gad_invert, NqTMNUA_Invert, disabled);
-    set_one(d->gad_fillet, NqGA_Disabled, NqIntToWord(!send_query(NqTNTGCM_QUERYFILLET, count, nodes)));
     NqSendMsgA(list, NqSLIM_RELEASE, NULL);
     return obj;
 }
@@ -332,26 +286,18 @@ static void *trimtool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
         }
     }
     NqTRIMNURBSTOOLDATA *d = data_of(cl, obj);
-    const int code = NqWordToInt(p1);
     switch (method) {
     case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
     case NqRM_UPDATE: return update(cl, obj, p1, p2, p3);
-    // The push buttons act on their release: a click is one operation.
+    // The push buttons act on their release: a click is one operation. The sticky buttons act
+    // when they report their new state, on the release: the press before it and a loss of focus
+    // carry no state, and would write a flag into every selected curve.
     case NqTNTGM_MAPTO3D:
-        if (code == NqOGM_GADGETUP && d->prims) run_on_prims(d->prims, "NqTrimMapTo3D", NqIntToWord(0));
-        return obj;
     case NqTNTGM_FILLET:
-        if (code == NqOGM_GADGETUP && d->layer) start_weld(d->layer);
-        return obj;
-    // The toggles act when they report their new state, on the release: the press before it and
-    // a loss of focus carry no state, and would write a flag into every selected curve.
     case NqTNTGM_TRIM:
-    case NqTNTGM_INVERT:
-        if (code == NqOGM_GADGETUP && d->prims)
-            run_on_prims(d->prims, method == NqTNTGM_TRIM ? "NqTrimCut" : "NqTrimInvert", p3);
-        return obj;
+    case NqTNTGM_INVERT: return s3bar::press(&trim_bar, obj, d, *s3bar::row_of(&trim_bar, method), p1, p3);
     case NqTNTGCM_QUERYMAPTO3D:
     case NqTNTGCM_QUERYFILLET: return query(method, NqWordToInt(p1));
     case NqPTGM_NEEDSUPDATE: {

@@ -15,15 +15,13 @@
 #include "oops/nqtags.h"
 #include "oops/nqgadget.h"
 #include "oops/nqwidget.h"
+#include "primgad/s3bar.h"
 #include "selgad/s3primgd.h"
 
 namespace s3util {
 
 // What NqICONA_Data receives: the icon's name and its picture.
-struct IconData {
-    const char *name;
-    const char **xpm;
-};
+using IconData = s3bar::Icon;
 
 // Whether the application can start an interactor of class `clid`; when it cannot, says so
 // (`bar` and `what` name the bar and the button) so that a press never starts nothing silently.
@@ -173,46 +171,9 @@ inline std::vector<MappedWidget> existing(std::initializer_list<MappedWidget> al
     return out;
 }
 
-// Records (and so runs) on the prim layer, named "NqCurrentPrims" for the record: its lock, the
-// extension method `extmethod` with `param`, its release. Nothing without the application's macro
-// object or a prim layer.
-inline void run_on_prims(NqAPP *app, NqOBJ *prims, const char *extmethod, void *param)
-{
-    NqOBJ *macros = app ? NqAppMacros(app) : NULL;
-    if (!macros || !prims) return;
-    const struct {
-        NqINT what;
-        const void *which;
-        void *param;
-    } events[] = {{NqMCT_ExecMth, NqIntToWord(NqOLAYM_LOCKEXCLUSIVE), NqIntToWord(0)},
-                  {NqMCT_ExecEMth, extmethod, param},
-                  {NqMCT_ExecMth, NqIntToWord(NqOLAYM_RELEASE), NqIntToWord(0)}};
-    for (const auto &e : events)
-        NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, prims, e.what, e.which,
-                  NqMCT_ExecParam, e.param, NqMCT_ExecType, NqIntToWord(NqMCTP_INT), NqTAG_END);
-}
-
-// A dragged button as a macro object: the macro named `prefix` and the label with a blank
-// between (the label twice without a prefix) runs the prim layer's extension method `extmethod`;
-// it is recorded only when no macro of that name exists. Label and name are held in 80
-// characters: a translation that does not fit makes no macro rather than one under a cut name.
-// NULL without the application's macro object.
-inline void *drag_macro(NqAPP *app, const char *label_text, const char *prefix, const char *extmethod)
-{
-    NqOBJ *macros = app ? NqAppMacros(app) : NULL;
-    if (!macros || !label_text) return NULL;
-    char label[80], name[80];
-    int n = snprintf(label, sizeof label, "%s", label_text);
-    if (n < 0 || n >= (int)sizeof label) return NULL;
-    n = snprintf(name, sizeof name, "%s %s", prefix ? prefix : label, label);
-    if (n < 0 || n >= (int)sizeof name) return NULL;
-    if (!NqSendMsgA3(macros, NqMCM_FINDNAMEDMACRO, NULL, NULL, name)) {
-        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
-        NqRecordPrimlayerEMth((char *)extmethod, NqIntToWord(0));
-        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(0), NqMCT_MacroName, name, NqTAG_END);
-    }
-    return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name, NqMACROA_Label, label, NqTAG_END);
-}
+// What a click records and a drag makes: the one copy is the bar scheme's.
+using s3bar::drag_macro;
+using s3record::run_on_prims;
 
 } // namespace s3util
 

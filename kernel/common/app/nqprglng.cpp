@@ -162,6 +162,16 @@ static bool find_attribute(NqPRGLNG *pl, const char *path, NqTAGNAME *descr, Val
     return true;
 }
 
+// The object or attribute `name` names, resolved against the current object; false without a
+// model or when the model does not resolve it.
+static bool find_named(NqPRGLNG *pl, const char *name, NqTAGNAME *descr, ValueBuffer *value)
+{
+    if (!pl->model) return false;
+    char path[NqPL_PATHSIZE];
+    resolve_name(pl, name, path);
+    return find_attribute(pl, path, descr, value);
+}
+
 static void *make_current(NqOBJ *obj, NqPRGLNG *pl, const char *name)
 {
     if (!pl->model) return NULL;
@@ -287,12 +297,9 @@ static void list_channels(NqOBJ *obj, NqTYPEID type, int channels)
 
 static void *list_pubattrs(NqOBJ *obj, NqPRGLNG *pl, const char *name)
 {
-    if (!pl->model) return NULL;
-    char path[NqPL_PATHSIZE];
-    resolve_name(pl, name, path);
     NqTAGNAME descr;
     ValueBuffer value;
-    if (!find_attribute(pl, path, &descr, &value)) return NULL;
+    if (!find_named(pl, name, &descr, &value)) return NULL;
     switch (descr.type) {
     case NqTID_OBJECT:
         if (!list_object(obj, pl, value.object)) return NULL;
@@ -343,12 +350,9 @@ static void describe_class(NqOBJ *obj, NqCLID clid)
 
 static void *print_class(NqOBJ *obj, NqPRGLNG *pl, const char *name)
 {
-    if (!pl->model) return NULL;
-    char path[NqPL_PATHSIZE];
-    resolve_name(pl, name, path);
     NqTAGNAME descr;
     ValueBuffer value;
-    if (!find_attribute(pl, path, &descr, &value)) return NULL;
+    if (!find_named(pl, name, &descr, &value)) return NULL;
     if (descr.type != NqTID_OBJECT) {
         char line[LINE_SIZE] = "";
         NqTidToStr(line, descr.type);

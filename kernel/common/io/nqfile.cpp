@@ -106,26 +106,11 @@ bool is_socket(const NqFILE *fd) { return (fd->flags & NqF_SOCKET) != 0; }
 
 // ---- errors ----
 
-int code_for_errno(int err)
-{
-    switch (err) {
-    case ENOENT: return NqFERR_NOFILE;
-    case EACCES: return NqFERR_NOPERMISSION;
-    case EISDIR: return NqFERR_ISDIR;
-    case EROFS: return NqFERR_READONLYFS;
-    case EIO: return NqFERR_EOF;
-    case EFBIG: return NqFERR_TOOBIG;
-    case ENOSPC: return NqFERR_NOSPACE;
-    default: return 0;
-    }
-}
-
 // Records the error of a system call: a mapped number gives its code; any other number
 // gives NqFERR_UNKNOWN unless a code is recorded already (that one stays).
 void record_errno(NqFILE *fd, int err, int *target)
 {
-    int code = code_for_errno(err);
-    if (!code) code = fd->error ? fd->error : NqFERR_UNKNOWN;
+    const int code = NqFileErrorCode(err, fd->error);
     fd->error = code;
     if (target) *target = code;
 }
@@ -789,6 +774,20 @@ void register_error_texts()
 }
 
 } // namespace
+
+int NqFileErrorCode(int err, int recorded)
+{
+    switch (err) {
+    case ENOENT: return NqFERR_NOFILE;
+    case EACCES: return NqFERR_NOPERMISSION;
+    case EISDIR: return NqFERR_ISDIR;
+    case EROFS: return NqFERR_READONLYFS;
+    case EIO: return NqFERR_EOF;
+    case EFBIG: return NqFERR_TOOBIG;
+    case ENOSPC: return NqFERR_NOSPACE;
+    default: return recorded ? recorded : NqFERR_UNKNOWN;
+    }
+}
 
 bool NqFileReadExactly(NqFILE *fd, void *dst, size_t n) { return read_exactly(fd, dst, n); }
 bool NqFileWriteExactly(NqFILE *fd, const void *src, size_t n) { return write_exactly(fd, src, n); }

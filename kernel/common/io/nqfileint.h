@@ -32,6 +32,11 @@ bool NqFileSeekTo(NqFILE *fd, long long pos);
 bool NqFilePatch(NqFILE *fd, long long pos, const void *src, size_t n, bool seeks);
 bool NqFileSeeksToWrite(NqFILE *fd);
 
+// The file class's code (NqFERR_...) for a system error number, the same for opening, files
+// and sockets; for a number it does not map, `recorded` (a code recorded already), else
+// NqFERR_UNKNOWN.
+int NqFileErrorCode(int err, int recorded);
+
 // Tags of a socket opening, as creation received them.
 struct NqFileSocketArgs {
     const char *host;    // NqFIA_HostName or NULL

@@ -64,21 +64,6 @@ int active_closed_flag(const NqFILE *fd) { return accepted_active(fd) ? NqF_CLOS
 
 // ---- errors ----
 
-// The file class's codes for system error numbers (the same mapping as file opening).
-int file_error_code(int err, int recorded)
-{
-    switch (err) {
-    case ENOENT: return NqFERR_NOFILE;
-    case EACCES: return NqFERR_NOPERMISSION;
-    case EISDIR: return NqFERR_ISDIR;
-    case EROFS: return NqFERR_READONLYFS;
-    case EIO: return NqFERR_EOF;
-    case EFBIG: return NqFERR_TOOBIG;
-    case ENOSPC: return NqFERR_NOSPACE;
-    default: return recorded ? recorded : NqFERR_UNKNOWN;
-    }
-}
-
 // Closes a descriptor on a failure path without losing the error number that tells why.
 void close_keeping_errno(int s)
 {
@@ -625,7 +610,7 @@ bool accept_connection(NqFILE *fd, int *errout)
         s = accept(fd->socket, nullptr, nullptr);
     } while (s < 0 && repeat_after_interrupt());
     if (s < 0) {
-        fd->error = file_error_code(errno, fd->error);
+        fd->error = NqFileErrorCode(errno, fd->error);
         if (errout) *errout = fd->error;
         return false;
     }

@@ -347,25 +347,21 @@ int NqClassIdIsOfKind(NqCLID clid_to_search, NqCLID clid)
     return 0;
 }
 
-int NqSetClassAttrsA(NqCLID clid, NqTAG *tags)
+// NqRM_SETCLATTR or NqRM_GETCLATTR to the class object of `clid`; a class that is not
+// installed is reported and answers 1.
+static int class_attrs(NqCLID clid, int method, NqTAG *tags)
 {
     NqCLASS *cl = NqClassFind(clid);
     if (!cl) {
         report_not_installed(clid);
         return 1;
     }
-    return cl->object.proc(cl, cl, NqRM_SETCLATTR, NULL, NULL, tags) != NULL;
+    return cl->object.proc(cl, cl, method, NULL, NULL, tags) != NULL;
 }
 
-int NqGetClassAttrsA(NqCLID clid, NqTAG *tags)
-{
-    NqCLASS *cl = NqClassFind(clid);
-    if (!cl) {
-        report_not_installed(clid);
-        return 1;
-    }
-    return cl->object.proc(cl, cl, NqRM_GETCLATTR, NULL, NULL, tags) != NULL;
-}
+int NqSetClassAttrsA(NqCLID clid, NqTAG *tags) { return class_attrs(clid, NqRM_SETCLATTR, tags); }
+
+int NqGetClassAttrsA(NqCLID clid, NqTAG *tags) { return class_attrs(clid, NqRM_GETCLATTR, tags); }
 
 int NqMakeClassName(char *name, NqCLID clid)
 {

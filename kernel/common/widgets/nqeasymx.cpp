@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "nqmxmembers.h"
 #include "nqsystem/nqicon.h"
 #include "nqwin/nqbutton.h"
 #include "nqwin/nqtextgad.h"
@@ -21,12 +22,7 @@ NqCLASSREG easymx_reg;
 
 NqEASYMX *edata(NqCLASS *cl, NqOBJ *obj) { return (NqEASYMX *)NqCL_IADDR(cl, obj); }
 
-int entries(char **array)
-{
-    int n = 0;
-    while (array && array[n]) n++;
-    return n;
-}
+using nqwidgets::mx_entries;
 
 // What the creation tags ask for.
 struct Request {
@@ -98,10 +94,10 @@ NqOBJ *make_title(const Request &r, NqOBJ *manager)
 // is read only up to its own end: a choice beyond the tool tips has none.
 NqOBJ *make_button(const Request &r, int i, NqOBJ *manager)
 {
-    char *tip = i < entries(r.tooltips) ? r.tooltips[i] : NULL;
-    char *label = i < entries(r.labels) ? r.labels[i] : NULL;
+    char *tip = i < mx_entries(r.tooltips) ? r.tooltips[i] : NULL;
+    char *label = i < mx_entries(r.labels) ? r.labels[i] : NULL;
     NqOBJ *button = NULL;
-    if (i < entries(r.icons)) {
+    if (i < mx_entries(r.icons)) {
         NqOBJ *icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, r.icons[i], NqICONA_Width,
                                               NqIntToWord(r.icon_width), NqICONA_Height, NqIntToWord(r.icon_height),
                                               NqICONA_Depth, NqIntToWord(r.icon_depth), NqTAG_END);
@@ -157,7 +153,7 @@ bool make_parts(const Request &r, Parts &p)
         p.title = make_title(r, p.manager);
         if (!p.title) return false;
     }
-    const int n = std::max(entries(r.icons), entries(r.labels));
+    const int n = std::max(mx_entries(r.icons), mx_entries(r.labels));
     if (n == 0) return true;
     p.buttons = (NqOBJ **)NqAllocMem(sizeof(NqOBJ *) * n, NqMEMF_CLEAR);
     if (!p.buttons) return false;

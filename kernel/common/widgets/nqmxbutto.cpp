@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "nqmxmembers.h"
 #include "nqsystem/nqicon.h"
 #include "nqwin/nqbutton.h"
 #include "nqwin/nqfont.h"
@@ -21,12 +22,7 @@ NqCLASSREG mxbutton_reg;
 
 NqMXBUTTON *bdata(NqCLASS *cl, NqOBJ *obj) { return (NqMXBUTTON *)NqCL_IADDR(cl, obj); }
 
-int entries(char **array)
-{
-    int n = 0;
-    while (array && array[n]) n++;
-    return n;
-}
+using nqwidgets::mx_entries;
 
 struct Request {
     NqOBJ *window = NULL, *font = NULL;
@@ -119,7 +115,7 @@ void build_menu(NqCLASS *cl, NqOBJ *obj, NqMXBUTTON *b)
     if (!menu) return; // the button works without its menu
     for (int k = 0; k < b->count; k++) {
         menu[k].type = NqNM_ITEM;
-        menu[k].text = k < entries(b->labels) ? b->labels[k] : NULL; // more icons than labels: no text
+        menu[k].text = k < mx_entries(b->labels) ? b->labels[k] : NULL; // more icons than labels: no text
         menu[k].mth = NqMXBUTTONM_SELECT;
         menu[k].msg = NqIntToWord(k);
         menu[k].icon = b->icons ? b->icons[k] : NULL;
@@ -138,14 +134,14 @@ void build_menu(NqCLASS *cl, NqOBJ *obj, NqMXBUTTON *b)
 char *tooltip_for(const NqMXBUTTON *b, int n)
 {
     if (b->tooltip) return b->tooltip;
-    return n >= 0 && n < entries(b->tooltips) ? b->tooltips[n] : NULL;
+    return n >= 0 && n < mx_entries(b->tooltips) ? b->tooltips[n] : NULL;
 }
 
 void *mxbutton_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     NqTAG *tags = (NqTAG *)p3;
     const Request r = read_request(tags);
-    const int count = std::max(entries(r.icons), entries(r.labels));
+    const int count = std::max(mx_entries(r.icons), mx_entries(r.labels));
     if (count == 0) return NULL;
     const int shown = std::max(r.active, 0);
     NqOBJ **icons = NULL;

@@ -11,6 +11,7 @@
 
 #include "nqheld.h"
 #include "nqlistwalk.h"
+#include "nqmanaged.h"
 #include "oops/nqgadget.h"
 #include "oops/nqlists.h"
 #include "oops/nqmem.h"
@@ -20,6 +21,13 @@
 
 namespace {
 
+using nqwidgets::add_frame_widths;
+using nqwidgets::fit_frame_min_width;
+using nqwidgets::is_manager;
+using nqwidgets::removal_answer_counts;
+using nqwidgets::send_held;
+using nqwidgets::set_frame;
+
 NqCLASSREG packer_reg;
 
 NqPACKER *pdata(NqCLASS *cl, NqOBJ *obj) { return (NqPACKER *)NqCL_IADDR(cl, obj); }
@@ -27,24 +35,7 @@ NqPACKER *pdata(NqCLASS *cl, NqOBJ *obj) { return (NqPACKER *)NqCL_IADDR(cl, obj
 #define FOR_EACH_SLAVE(p, s)                                                                                           \
     for (NqPACKERSLAVE *s = (NqPACKERSLAVE *)(p)->slaves.head; s->node.next; s = (NqPACKERSLAVE *)s->node.next)
 
-bool is_manager(NqOBJ *o) { return o && NqObjectIsOfKind(o, NqCLID_GMANAGER); }
-
-// Only the packer and the placer answer a forwarded REMOVE by whether they
-// held the slave; other managers answer every REMOVE with themselves.
-bool removal_answer_counts(NqOBJ *o)
-{
-    return NqObjectIsOfKind(o, NqCLID_PACKER) || NqObjectIsOfKind(o, NqCLID_PLACER);
-}
-
 void clear_request(NqPACKER *p) { p->req_width = p->req_height = 0; }
-
-// Sends a message to a slave held for the call, so that a slave that leaves
-// the packer or deletes itself in its own handling outlives that handling.
-void *send_held(NqOBJ *slave, int method, void *p1, void *p2, void *p3)
-{
-    nqwidgets::Held held(slave);
-    return NqSendMsgA3(slave, method, p1, p2, p3);
-}
 
 // Sets `tags` on every slave in list order. A slave may, in its set, remove any
 // slave (itself included) or delete the packer; false once the packer is gone.
@@ -65,17 +56,6 @@ void read_slave_request(NqPACKERSLAVE *s)
     NqGetAttrs(s->obj, NqWGA_MinWidth, &s->width, NqWGA_MinHeight, &s->height, NqWGA_AlignX, &s->align_x, NqWGA_AlignY,
                &s->align_y, NqWGA_DynamicExpandX, &s->dynamic_expand[0], NqWGA_DynamicExpandY, &s->dynamic_expand[1],
                NqTAG_END);
-}
-
-void read_frame_widths(NqPACKER *p)
-{
-    NqGetAttrs(p->frame, NqWGA_FrameWidthTop, &p->frame_width_top, NqWGA_FrameWidthLeft, &p->frame_width_left,
-               NqWGA_FrameWidthBottom, &p->frame_width_bottom, NqWGA_FrameWidthRight, &p->frame_width_right, NqTAG_END);
-}
-
-void clear_frame_widths(NqPACKER *p)
-{
-    p->frame_width_top = p->frame_width_left = p->frame_width_bottom = p->frame_width_right = 0;
 }
 
 // The no-shrink rule: the request never falls below the largest one seen,
@@ -119,20 +99,12 @@ void calc_size(NqPACKER *p)
             p->req_width = std::max(p->req_width, p->max_align_x + right_x);
         }
     }
-    if (p->frame) {
-        read_frame_widths(p);
-        p->req_height += p->frame_width_top + p->frame_width_bottom;
-        p->req_width += p->frame_width_left + p->frame_width_right;
-    }
+    add_frame_widths(p);
     if (p->flags & NqF_NOSHRINK) {
         no_shrink(&p->req_height, &p->min_height, p->shrinkiflarger_height);
         no_shrink(&p->req_width, &p->min_width, p->shrinkiflarger_width);
     }
-    if (p->frame) {
-        int frame_min = 0;
-        NqGetAttrs(p->frame, NqWGA_MinWidth, &frame_min, NqTAG_END);
-        if (frame_min && frame_min > p->req_width) p->req_width = frame_min;
-    }
+    fit_frame_min_width(p);
 }
 
 // ---------------------------------------------------------------------------
@@ -536,18 +508,6 @@ void *slaves_near_position(NqPACKER *p, NqOBJ **before, NqOBJ **after, const Nq2
 
 // ---------------------------------------------------------------------------
 // Attributes
-
-void set_frame(NqPACKER *p, NqOBJ *frame)
-{
-    if (p->frame) NqSendMsgA(p->frame, NqRM_UNREF, NULL);
-    p->frame = frame;
-    if (frame) {
-        NqSendMsgA(frame, NqRM_REF, NULL);
-        read_frame_widths(p);
-    } else {
-        clear_frame_widths(p);
-    }
-}
 
 void set_orientation(NqPACKER *p, void *value, bool creating)
 {

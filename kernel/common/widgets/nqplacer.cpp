@@ -11,6 +11,7 @@
 
 #include "nqheld.h"
 #include "nqlistwalk.h"
+#include "nqmanaged.h"
 #include "nqwin/nqsplitter.h"
 #include "oops/nqlists.h"
 #include "oops/nqmem.h"
@@ -19,6 +20,13 @@
 #include "oops/nqtags.h"
 
 namespace {
+
+using nqwidgets::add_frame_widths;
+using nqwidgets::fit_frame_min_width;
+using nqwidgets::is_manager;
+using nqwidgets::removal_answer_counts;
+using nqwidgets::send_held;
+using nqwidgets::set_frame;
 
 NqCLASSREG placer_reg;
 int splitter_size = SPLITTER_SIZE; // shared by all placers (NqPCA_SplitterSize)
@@ -33,23 +41,7 @@ NqPLACER *pdata(NqCLASS *cl, NqOBJ *obj) { return (NqPLACER *)NqCL_IADDR(cl, obj
 #define FOR_EACH_SLAVE(p, s)                                                                                           \
     for (NqPLACERSLAVE *s = (NqPLACERSLAVE *)(p)->slaves.head; s->node.next; s = (NqPLACERSLAVE *)s->node.next)
 
-bool is_manager(NqOBJ *o) { return o && NqObjectIsOfKind(o, NqCLID_GMANAGER); }
-
-// Only the packer and the placer answer a forwarded REMOVE by whether they held the slave.
-bool removal_answer_counts(NqOBJ *o)
-{
-    return NqObjectIsOfKind(o, NqCLID_PACKER) || NqObjectIsOfKind(o, NqCLID_PLACER);
-}
-
 int half_splitter() { return splitter_size / 2; }
-
-// Sends a message to a slave held for the call, so that a slave that leaves
-// the placer or deletes itself in its own handling outlives that handling.
-void *send_held(NqOBJ *slave, int method, void *p1, void *p2, void *p3)
-{
-    nqwidgets::Held held(slave);
-    return NqSendMsgA3(slave, method, p1, p2, p3);
-}
 
 // Sizes, positions and percentages made from fractions stay within this much
 // either way, whatever the fraction (NaN counts as 0): far beyond any screen and
@@ -128,12 +120,6 @@ void heighten_slave(NqPLACERSLAVE *s, double H)
         s->ry -= dv;
 }
 
-void read_frame_widths(NqPLACER *p)
-{
-    NqGetAttrs(p->frame, NqWGA_FrameWidthLeft, &p->frame_width_left, NqWGA_FrameWidthTop, &p->frame_width_top,
-               NqWGA_FrameWidthRight, &p->frame_width_right, NqWGA_FrameWidthBottom, &p->frame_width_bottom, NqTAG_END);
-}
-
 void measure_slave(NqPLACER *p, NqPLACERSLAVE *s, bool grow_w, bool grow_h)
 {
     s->min_width = s->min_height = 0;
@@ -171,11 +157,7 @@ void calc_size(NqPLACER *p)
     if (p->stealth) return;
     FOR_EACH_SLAVE(p, s) s->flags &= ~NqPLSLF_PROCESSED;
     FOR_EACH_SLAVE(p, s) measure_slave(p, s, grow_w, grow_h);
-    if (p->frame) {
-        read_frame_widths(p);
-        p->req_height += p->frame_width_top + p->frame_width_bottom;
-        p->req_width += p->frame_width_left + p->frame_width_right;
-    }
+    add_frame_widths(p);
     if (!p->noshrink) {
         // The first request is remembered.
         if (p->min_width == 0) p->min_width = p->req_width;
@@ -190,11 +172,7 @@ void calc_size(NqPLACER *p)
         else
             p->min_width = p->req_width;
     }
-    if (p->frame) {
-        int frame_min = 0;
-        NqGetAttrs(p->frame, NqWGA_MinWidth, &frame_min, NqTAG_END);
-        if (frame_min && frame_min > p->req_width) p->req_width = frame_min;
-    }
+    fit_frame_min_width(p);
 }
 
 // ---------------------------------------------------------------------------
@@ -610,18 +588,6 @@ bool visibility_step(NqOBJ *obj, NqPLACER *p, int v)
         send_held(s->obj, NqRM_SET, NULL, NULL, visible);
     }
     return !walk.owner_gone();
-}
-
-void set_frame(NqPLACER *p, NqOBJ *frame)
-{
-    if (p->frame) NqSendMsgA(p->frame, NqRM_UNREF, NULL);
-    p->frame = frame;
-    if (frame) {
-        NqSendMsgA(frame, NqRM_REF, NULL);
-        read_frame_widths(p);
-    } else {
-        p->frame_width_left = p->frame_width_top = p->frame_width_right = p->frame_width_bottom = 0;
-    }
 }
 
 void *placer_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)

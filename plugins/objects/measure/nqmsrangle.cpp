@@ -26,7 +26,6 @@ nqmsr::WireBinding wire;
 std::atomic<int> instance_counter{0}; // numbers the default names
 
 const NqFLOAT DEFAULT_THRESHOLD = 0.95;
-const int RENDER_SWITCHES = NqMEF_RENDERRAYTRACE | NqMEF_RENDERSCANLINE | NqMEF_RENDERPOSTPR;
 // The newest record layout this class reads.
 const int RECORD_VERSION = 1;
 const int ARC_POINTS = 32;
@@ -202,10 +201,8 @@ void *angle_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 // the text size sat among this class's fields.
 void *angle_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqanglemeasure: NqRM_READ without a file object");
-    // Without the table the layout of the record is unknown: it is not guessed.
-    if (!NqTagFind(NqRA_ClidVersionTagList, tags)) NqFAIL(NULL, "nqanglemeasure: NqRM_READ without a version table");
+    NqOBJ *file = nqmsr::record_file(tags, true, "nqanglemeasure");
+    if (!file) return NULL;
     const int version = NqVersionForClid(NqCLID_ANGLEMEASURE, tags);
     if (version > RECORD_VERSION)
         NqFAIL(NULL, "nqanglemeasure: record version %d is newer than %d", version, RECORD_VERSION);
@@ -236,8 +233,8 @@ void *angle_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *angle_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqanglemeasure: NqRM_WRITE without a file object");
+    NqOBJ *file = nqmsr::record_file(tags, false, "nqanglemeasure");
+    if (!file) return NULL;
     if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
     nqanglemeasuredata *d = idata(cl, obj);
     for (const NqVECTOR &p : d->points)
@@ -277,7 +274,7 @@ void *angle_render(NqCLASS *cl, NqOBJ *obj, NqTAG *render_tags, NqTAG *tags)
     NqINT flags = 0;
     NqGetAttrs(obj, NqMSRBASEA_TextSize, &textsize, NqMSRBASEA_Radius, &radius, NqMSRBASEA_Flags, &flags, NqAMEA_Angle,
                &angle, NqTAG_END);
-    if (!(flags & RENDER_SWITCHES)) return (void *)1;
+    if (!(flags & nqmsr::RENDER_SWITCHES)) return (void *)1;
     const NqFLOAT ts = textsize * 0.001;
     NqFLOAT r = radius * 0.001;
     NqOBJ *rt = (NqOBJ *)NqTagVal(render_tags, NqPRIMA_RenderEngine, NULL);
@@ -410,7 +407,5 @@ int NqRegisterAngleMeasureClass(NqAPP *app)
                                    1,
                                    version,
                                    NULL};
-    if (!NqRegisterMeasureBaseClass(app) || !NqClassRegister(app, &def, &angle_reg)) return 0;
-    NqSetClassAttrs(NqCLID_ANGLEMEASURE, NqRCA_Description, NqClassRegText(&angle_reg, 0), NqTAG_END);
-    return 1;
+    return nqmsr::register_measure_class(app, def, &angle_reg);
 }

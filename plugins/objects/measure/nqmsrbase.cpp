@@ -19,6 +19,7 @@
 #include "oops/nqvalcheck.h"
 
 #include "nqmsrclass.h"
+#include "nqmsrrender.h"
 
 namespace {
 
@@ -37,7 +38,6 @@ nqmsr::ClassIcon class_icon; // made on the first icon request, held by one refe
 const NqFLOAT DEFAULT_TEXTSIZE = 15.0;
 const NqFLOAT DEFAULT_RADIUS = 1.0;
 const NqUBYTE DEFAULT_FLAGS = NqMEF_RENDERRAYTRACE | NqMEF_PSEUDO3D;
-const int RENDER_SWITCHES = NqMEF_RENDERRAYTRACE | NqMEF_RENDERSCANLINE | NqMEF_RENDERPOSTPR;
 // The newest record layout this class reads.
 const int RECORD_VERSION = 0;
 
@@ -145,10 +145,8 @@ void *msrbase_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 // The record after the primitive's: flags (byte), text size and radius (8-byte floats).
 void *msrbase_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqmsrbase: NqRM_READ without a file object");
-    // Without the table the layout of the record is unknown: it is not guessed.
-    if (!NqTagFind(NqRA_ClidVersionTagList, tags)) NqFAIL(NULL, "nqmsrbase: NqRM_READ without a version table");
+    NqOBJ *file = nqmsr::record_file(tags, true, "nqmsrbase");
+    if (!file) return NULL;
     if (!NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
     int version = 0;
     if (!nqmsr::version_in_table(tags, NqCLID_MEASUREBASE, &version))
@@ -171,8 +169,8 @@ void *msrbase_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *msrbase_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqmsrbase: NqRM_WRITE without a file object");
+    NqOBJ *file = nqmsr::record_file(tags, false, "nqmsrbase");
+    if (!file) return NULL;
     if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
     nqidata *d = idata(cl, obj);
     if (!NqSendMsgA3(file, NqFM_WRITEBYTE, NULL, NULL, NqIntToWord(d->flags)) ||
@@ -208,7 +206,7 @@ void *msrbase_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRIMM_RENDER:
     case NqPRIMM_RENDERSURFACES:
-        if (!(idata(cl, obj)->flags & RENDER_SWITCHES)) return (void *)1;
+        if (!(idata(cl, obj)->flags & nqmsr::RENDER_SWITCHES)) return (void *)1;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
@@ -216,17 +214,9 @@ void *msrbase_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
 
 // ---- drawing ----
 
-NqINT more(NqTAG *tags) { return tags ? (NqINT)NqTAG_MORE : (NqINT)NqTAG_END; }
-
-bool accepted(void *answer) { return answer != NULL; }
-
-// Ends a surface that was begun after a later message of it was refused, so that the engine
-// never sees a surface begin inside another.
-int refused_inside(NqOBJ *rt)
-{
-    NqSendMsgA2(rt, NqFRM_ENDSURFACE, NULL, NULL);
-    return 0;
-}
+using nqmsr::accepted;
+using nqmsr::more;
+using nqmsr::refused_inside;
 
 void glyph_point(NqVECTOR *p, const nqrendercurvedata *cd, const NqFLOAT *xy, int i, NqFLOAT offset)
 {
@@ -278,10 +268,7 @@ int curve_outline(const NqFLOAT *xy, int cnt, NqFLOAT offset, nqrendercurvedata 
     }
     for (int i = 0; i < nk; i++) knots[i] = (NqFLOAT)i / nk - 1;
     NqCLID classes[3];
-    int c = 0;
-    if (cd->flags & NqMEF_RENDERSCANLINE) classes[c++] = NqCLID_SCANLINE;
-    if (cd->flags & NqMEF_RENDERPOSTPR) classes[c++] = NqCLID_POSTPROCESSING;
-    classes[c] = 0;
+    nqmsr::particle_classes(cd->flags, classes);
     NqFLOAT radius = cd->radius;
     int ok = accepted(NqSendMsg2(cd->rt, NqFRM_BEGINSURFACE, NqIntToWord(NqCLID_FRPARTICLECURVE), NqFPCUA_Width,
                                  NqIntToWord(n), NqFPCUA_Points, np, NqFPCUA_Knots, knots, NqFPCUA_Order,

@@ -153,4 +153,13 @@ inline bool class_release_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, 
     }
 }
 
+// The file object of a record's NqRM_READ (`reading`) or NqRM_WRITE; NULL, reported as `who`'s,
+// without one. A read also needs the loader's version table: without it the layout of the record
+// is unknown, and it is not guessed.
+NqOBJ *record_file(NqTAG *tags, bool reading, const char *who);
+
+// Registers a measure class (a subclass of the measure base, which is registered first) from
+// `def`; its first catalogue text becomes its description. 1, or 0 when it cannot be.
+int register_measure_class(NqAPP *app, const NqCLASSDEF &def, NqCLASSREG *reg);
+
 } // namespace nqmsr

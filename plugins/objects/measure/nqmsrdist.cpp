@@ -28,10 +28,8 @@ std::atomic<int> instance_counter{0}; // numbers the default names
 
 const NqFLOAT DEFAULT_ARROWSIZE = 15.0;
 const NqFLOAT DEFAULT_THRESHOLD = 0.95;
-const int RENDER_SWITCHES = NqMEF_RENDERRAYTRACE | NqMEF_RENDERSCANLINE | NqMEF_RENDERPOSTPR;
 // The newest record layout this class reads.
 const int RECORD_VERSION = 2;
-const NqFLOAT CONE_RATIO = 0.5;
 
 const NqTAGNAME measure_attrs[] = {
     NqTagDescr("Length", NqMEASUREA_Length, NqTID_FLOAT),
@@ -174,10 +172,8 @@ void *measure_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 // there, and the text size sat among this class's fields.
 void *measure_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqmeasure: NqRM_READ without a file object");
-    // Without the table the layout of the record is unknown: it is not guessed.
-    if (!NqTagFind(NqRA_ClidVersionTagList, tags)) NqFAIL(NULL, "nqmeasure: NqRM_READ without a version table");
+    NqOBJ *file = nqmsr::record_file(tags, true, "nqmeasure");
+    if (!file) return NULL;
     const int version = NqVersionForClid(NqCLID_MEASURE, tags);
     if (version > RECORD_VERSION)
         NqFAIL(NULL, "nqmeasure: record version %d is newer than %d", version, RECORD_VERSION);
@@ -213,8 +209,8 @@ void *measure_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *measure_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqmeasure: NqRM_WRITE without a file object");
+    NqOBJ *file = nqmsr::record_file(tags, false, "nqmeasure");
+    if (!file) return NULL;
     if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
     nqmeasuredata *d = idata(cl, obj);
     if (!NqVectorWrite(&d->points[0], file) || !NqVectorWrite(&d->points[1], file) ||
@@ -233,44 +229,12 @@ bool seen_end_on(NqOBJ *obj, const nqmeasuredata *d, NqTAG *tags)
     return fabs(PMul(&view->norm, &dir)) > d->threshold;
 }
 
-bool accepted(void *answer) { return answer != NULL; }
-
-// Ends a surface whose later message was refused.
-int refused_inside(NqOBJ *rt)
-{
-    NqSendMsgA2(rt, NqFRM_ENDSURFACE, NULL, NULL);
-    return 0;
-}
-
-// An arrow head: a cone with its apex at `apex` along dir, cut by a slice from the apex
-// towards its base centre k (apex + slice), and the disk closing the base.
-int render_arrow(NqOBJ *rt, NqVECTOR apex, NqVECTOR dir, NqVECTOR slice, NqVECTOR k, NqVECTOR u, NqVECTOR v)
-{
-    NqVECTOR mask[5];
-    NqRectMidMask(&k, &u, &v, mask);
-    mask[4] = apex;
-    NqFLOAT ratio = CONE_RATIO;
-    if (!accepted(NqSendMsg2(rt, NqFRM_BEGINSURFACE, NqIntToWord(NqCLID_SCONE), NqSCONEA_Center, &apex, NqSCONEA_A,
-                             &dir, NqSCONEA_R, &ratio, NqSURFA_Mask, mask, NqSURFA_MaskPoints, NqIntToWord(5),
-                             NqTAG_END)))
-        return 0;
-    if (!accepted(NqSendMsg2(rt, NqFRM_BEGINVOLUME, NqIntToWord(NqCLID_VSLICE), NqVSLA_Center, &apex, NqVSLA_Direction,
-                             &slice, NqTAG_END)))
-        return refused_inside(rt);
-    if (!accepted(NqSendMsgA2(rt, NqFRM_ENDVOLUME, NULL, NULL))) return refused_inside(rt);
-    if (!accepted(NqSendMsgA2(rt, NqFRM_ENDSURFACE, NULL, NULL))) return 0;
-    return accepted(NqSendMsg2(rt, NqFRM_CREATECOMPOUND, NqIntToWord(NqCLID_CDISK), NqCDISKA_Center, &k, NqCDISKA_A, &u,
-                               NqCDISKA_B, &v, NqCDISKA_Normal, &dir, NqCDISKA_OneSided, NqIntToWord(0), NqTAG_END))
-               ? 1
-               : 0;
-}
-
 void *measure_render(NqCLASS *cl, NqOBJ *obj, NqTAG *render_tags, NqTAG *tags)
 {
     NqFLOAT textsize = 0, radius = 0;
     NqINT flags = 0;
     NqGetAttrs(obj, NqMSRBASEA_TextSize, &textsize, NqMSRBASEA_Radius, &radius, NqMSRBASEA_Flags, &flags, NqTAG_END);
-    if (!(flags & RENDER_SWITCHES)) return (void *)1;
+    if (!(flags & nqmsr::RENDER_SWITCHES)) return (void *)1;
     const NqFLOAT ts = textsize * 0.001;
     NqFLOAT r = radius * 0.001;
     NqOBJ *rt = (NqOBJ *)NqTagVal(render_tags, NqPRIMA_RenderEngine, NULL);
@@ -308,18 +272,16 @@ void *measure_render(NqCLASS *cl, NqOBJ *obj, NqTAG *render_tags, NqTAG *tags)
     if (flags & NqMEF_RENDERRAYTRACE) {
         NqVECTOR K = nqmsr::along(P0, dir, a);
         if (L / 2 > a + 1e-8 && !NqRenderCylinder(rt, &K, &dir, L - 2 * a, r, tags)) return NULL;
-        VFMul(&u, a * CONE_RATIO);
-        VFMul(&v, a * CONE_RATIO);
-        if (!render_arrow(rt, P0, dir, nqmsr::along({0, 0, 0}, dir, a), K, u, v)) return NULL;
-        K = nqmsr::along(P1, dir, -a);
-        if (!render_arrow(rt, P1, dir, nqmsr::along({0, 0, 0}, dir, -a), K, u, v)) return NULL;
+        VFMul(&u, a * nqmsr::ARROW_CONE_RATIO);
+        VFMul(&v, a * nqmsr::ARROW_CONE_RATIO);
+        if (!nqmsr::render_arrow(rt, P0, dir, a, u, v) || !nqmsr::render_arrow(rt, P1, dir, -a, u, v)) return NULL;
     }
     if (flags & (NqMEF_RENDERSCANLINE | NqMEF_RENDERPOSTPR)) {
         const NqVECTOR shaft[2] = {nqmsr::along(P0, dir, a), nqmsr::along(P1, dir, -a)};
         const NqVECTOR end_head[2] = {shaft[1], P1}, start_head[2] = {shaft[0], P0};
         if (!nqmsr::particle_line(rt, shaft, 2, 3, r, r, flags, tags) ||
-            !nqmsr::particle_line(rt, end_head, 2, 3, a * CONE_RATIO, 0, flags, tags) ||
-            !nqmsr::particle_line(rt, start_head, 2, 3, a * CONE_RATIO, 0, flags, tags))
+            !nqmsr::particle_line(rt, end_head, 2, 3, a * nqmsr::ARROW_CONE_RATIO, 0, flags, tags) ||
+            !nqmsr::particle_line(rt, start_head, 2, 3, a * nqmsr::ARROW_CONE_RATIO, 0, flags, tags))
             return NULL;
     }
     return (void *)1;
@@ -391,7 +353,5 @@ int NqRegisterMeasureClass(NqAPP *app)
                                    1,
                                    version,
                                    NULL};
-    if (!NqRegisterMeasureBaseClass(app) || !NqClassRegister(app, &def, &measure_reg)) return 0;
-    NqSetClassAttrs(NqCLID_MEASURE, NqRCA_Description, NqClassRegText(&measure_reg, 0), NqTAG_END);
-    return 1;
+    return nqmsr::register_measure_class(app, def, &measure_reg);
 }

@@ -1,6 +1,6 @@
 // What the distance measure shares with its twin, the angle measure: space conversions
 // through the object, the methods over a small point table (handles, moves, the bounding box,
-// the handle walk) and the layout of the value text.
+// the handle walk).
 #pragma once
 
 #include <math.h>
@@ -9,14 +9,13 @@
 #include "core/nqcoordsys.h"
 #include "core/nqmatrix.h"
 #include "core/nqvector.h"
-#include "nqcode/nqunitconv.h"
-#include "nqraytr/nqcurvefont.h"
 #include "nqraytr/nqrender.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqvalcheck.h"
 #include "plugins/objects/measure/nqmsrdist.h"
 #include "nqmsrclass.h"
+#include "nqmsrrender.h"
 
 namespace nqmsr {
 
@@ -202,109 +201,6 @@ inline bool point_table_method(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
         return true;
     default: return false;
     }
-}
-
-// The value text of a measure: the unit converter's form of `value` in the unit `kind`, or
-// "%g" without a converter.
-inline void value_text(NqOBJ *converter, int kind, NqFLOAT value, char text[256])
-{
-    text[0] = 0;
-    if (converter && NqSendMsgA3(converter, NqUNITCONVM_FLOATTOSTRING, NqIntToWord(kind), &value, text) != NULL &&
-        text[0])
-        return;
-    snprintf(text, 256, "%g", value);
-}
-
-inline NqVECTOR along(const NqVECTOR &p, const NqVECTOR &d, NqFLOAT k)
-{
-    return {p.r + k * d.r, p.s + k * d.s, p.t + k * d.t};
-}
-
-// Lays out a text of n characters on the line from P0 to P1 (absolute space, direction dir,
-// middle mid) into cd->A, for text size ts. In the pseudo-3D form (model-view matrix V given
-// and the switch on) the text is laid out in view space, and the line radius *r (and, when
-// given, the arrow length *arrow from arrowsize) are converted so that they keep their size
-// in view space. The plain form lays the text out in the plane of the object's Z and Y axes
-// (M its matrix to absolute space); *arrow becomes *r + arrowsize / 1000.
-inline void layout_text(nqrendercurvedata *cd, const NqMATRIX M, const NqMATRIX *V, const NqCOORDSYS *view,
-                        const NqVECTOR &P0, const NqVECTOR &P1, const NqVECTOR &mid, const NqVECTOR &dir, NqFLOAT ts,
-                        int n, NqFLOAT *r, NqFLOAT *arrow, NqFLOAT arrowsize)
-{
-    if (V && (cd->flags & NqMEF_PSEUDO3D)) {
-        NqVECTOR Q0, Q1, e, Qc;
-        NqMxTransform(&Q0, *V, &P0);
-        NqMxTransform(&Q1, *V, &P1);
-        VSub(&e, &Q0, &Q1);
-        VNorm(&e);
-        if (Q0.r > Q1.r) VNeg(&e);
-        VMid(&Qc, &Q0, &Q1);
-        NqMATRIX Vi, step;
-        NqMxInvert(Vi, *V);
-        NqMxScale(cd->A, -ts, ts, ts);
-        NqMxTranslate(step, 0.5 * n * ts, ts, 0);
-        NqMxFConcatLeft(cd->A, step);
-        NqMxRotate2VUnit(step, VIdentityX(), &e, VIdentityZ());
-        NqMxFConcatLeft(cd->A, step);
-        NqMxTranslate(step, Qc.r, Qc.s, Qc.t);
-        NqMxFConcatLeft(cd->A, step);
-        NqMxFConcatLeft(cd->A, Vi);
-        // A length along the view's X axis at the middle, brought back into the scene.
-        NqVECTOR Qm, q, back;
-        NqMxTransform(&Qm, *V, &mid);
-        auto scene_length = [&](NqFLOAT len) {
-            q = {Qm.r + len, Qm.s, Qm.t};
-            NqMxTransform(&back, Vi, &q);
-            return VDist(&mid, &back);
-        };
-        *r = scene_length(*r);
-        if (arrow) *arrow = scene_length(arrowsize / 1000) + *r;
-        return;
-    }
-    NqCOORDSYS plane;
-    const NqVECTOR z = {0, 0, 1}, y = {0, 1, 0};
-    NqMxTransformL(&plane.hor, M, &z);
-    NqMxTransformL(&plane.vert, M, &y);
-    NqCsNormalize(&plane);
-    const NqFLOAT xflip = view && PMul(&view->hor, &dir) < 0 ? 1 : -1;
-    const NqFLOAT yflip = view && PMul(&view->vert, &plane.vert) < 0 ? -1 : 1;
-    NqMATRIX step;
-    NqMxScale(cd->A, xflip * ts, yflip * ts, ts);
-    NqMxTranslate(step, -0.5 * xflip * n * ts, yflip * ts, 0);
-    NqMxFConcatLeft(cd->A, step);
-    NqMxSpace(step, &mid, &plane.hor, &plane.vert, &plane.norm);
-    NqMxFConcatLeft(cd->A, step);
-    if (arrow) *arrow = *r + arrowsize / 1000;
-}
-
-inline int text_outline(NqFLOAT *xy, NqINT cnt, NqFLOAT offset, void *data)
-{
-    return NqRenderTextCurve(xy, cnt, offset, (nqrendercurvedata *)data);
-}
-
-// Draws the text through the host's glyph outlines; 0 when the engine refused a message.
-inline int draw_text(const char *text, nqrendercurvedata *cd) { return NqEnumStringCurves(text, text_outline, cd); }
-
-// The render engine's particle-curve form of a polyline of at most 32 points (weight 1), thick
-// d1 at its start and d2 at its end, with count + 2 knots i / divisor.
-inline int particle_line(NqOBJ *rt, const NqVECTOR *points, int count, NqFLOAT divisor, NqFLOAT d1, NqFLOAT d2,
-                         int flags, NqTAG *tags)
-{
-    NqVECTOR4 np[32];
-    NqFLOAT knots[34];
-    const int nk = count + 2;
-    for (int i = 0; i < count; i++) np[i] = NqVECTOR4{points[i].r, points[i].s, points[i].t, 1};
-    for (int i = 0; i < nk; i++) knots[i] = (NqFLOAT)i / divisor;
-    NqCLID classes[3];
-    int c = 0;
-    if (flags & NqMEF_RENDERSCANLINE) classes[c++] = NqCLID_SCANLINE;
-    if (flags & NqMEF_RENDERPOSTPR) classes[c++] = NqCLID_POSTPROCESSING;
-    classes[c] = 0;
-    if (!NqSendMsg2(rt, NqFRM_BEGINSURFACE, NqIntToWord(NqCLID_FRPARTICLECURVE), NqFPCUA_Width, NqIntToWord(count),
-                    NqFPCUA_Points, np, NqFPCUA_Knots, knots, NqFPCUA_Order, NqIntToWord(2), NqFPCUA_Diameter1, &d1,
-                    NqFPCUA_Diameter2, &d2, NqFRPAA_RenderClasses, classes, tags ? NqTAG_MORE : NqTAG_END, tags,
-                    NqTAG_END))
-        return 0;
-    return NqSendMsgA2(rt, NqFRM_ENDSURFACE, NULL, NULL) != NULL;
 }
 
 } // namespace nqmsr

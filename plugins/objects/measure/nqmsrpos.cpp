@@ -10,7 +10,6 @@
 
 #include "core/nqmatrix.h"
 #include "core/nqvector.h"
-#include "nqraytr/nqcurvefont.h"
 #include "nqraytr/nqrender.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
@@ -20,6 +19,7 @@
 #include "oops/nqvalcheck.h"
 
 #include "nqmsrclass.h"
+#include "nqmsrrender.h"
 
 namespace {
 
@@ -31,7 +31,6 @@ nqmsr::WireBinding wire;
 int created = 0; // creation attempts, numbering the default names
 
 const int RECORD_VERSION = 3;
-const int RENDER_SWITCHES = NqMEF_RENDERRAYTRACE | NqMEF_RENDERSCANLINE | NqMEF_RENDERPOSTPR;
 const int ANIMTYPE_POINTS = 10;
 
 const NqTAGNAME posmark_attrs[] = {
@@ -178,10 +177,8 @@ void *posmark_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 // a float of their own after the point; version 2 had no style.
 void *posmark_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqposmark: NqRM_READ without a file object");
-    // Without the table the layout of the record is unknown: it is not guessed.
-    if (!NqTagFind(NqRA_ClidVersionTagList, tags)) NqFAIL(NULL, "nqposmark: NqRM_READ without a version table");
+    NqOBJ *file = nqmsr::record_file(tags, true, "nqposmark");
+    if (!file) return NULL;
     int version = RECORD_VERSION;
     const bool named = nqmsr::version_in_table(tags, NqCLID_POSITIONMARK, &version);
     if (version > RECORD_VERSION)
@@ -221,8 +218,8 @@ void *posmark_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *posmark_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqposmark: NqRM_WRITE without a file object");
+    NqOBJ *file = nqmsr::record_file(tags, false, "nqposmark");
+    if (!file) return NULL;
     if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
     nqposmarkdata *d = idata(cl, obj);
     if (!NqVectorWrite(&d->point, file) ||
@@ -315,46 +312,6 @@ void *bounding_box(nqposmarkdata *d, NqBOUNDINGBOX *box)
 
 // ---- rendering ----
 
-int text_curve(NqFLOAT *xy, NqINT cnt, NqFLOAT offset, void *data)
-{
-    return NqRenderTextCurve(xy, cnt, offset, (nqrendercurvedata *)data);
-}
-
-NqVECTOR plus(const NqVECTOR &a, const NqVECTOR &b, NqFLOAT k = 1)
-{
-    return {a.r + k * b.r, a.s + k * b.s, a.t + k * b.t};
-}
-
-// |p - V⁻¹ (V p + (offset, 0, 0))|: a length of `offset` in the view, measured in the scene at p.
-NqFLOAT view_length(const NqMATRIX V, const NqMATRIX Vinv, const NqVECTOR &p, NqFLOAT offset)
-{
-    NqVECTOR q, back;
-    NqMxTransform(&q, V, &p);
-    q.r += offset;
-    NqMxTransform(&back, Vinv, &q);
-    return VDist(&p, &back);
-}
-
-bool accepted(void *answer) { return answer != NULL; }
-
-// Ends a surface that was begun after a later message of it was refused.
-int refused_inside(NqOBJ *rt)
-{
-    NqSendMsgA2(rt, NqFRM_ENDSURFACE, NULL, NULL);
-    return 0;
-}
-
-// The 0-ended list of the renderers that draw particles, from the switches.
-void particle_classes(int flags, NqCLID classes[3])
-{
-    int c = 0;
-    if (flags & NqMEF_RENDERSCANLINE) classes[c++] = NqCLID_SCANLINE;
-    if (flags & NqMEF_RENDERPOSTPR) classes[c++] = NqCLID_POSTPROCESSING;
-    classes[c] = 0;
-}
-
-NqINT more(NqTAG *tags) { return tags ? (NqINT)NqTAG_MORE : (NqINT)NqTAG_END; }
-
 struct RenderState {
     NqOBJ *rt;
     NqTAG *surface_tags;
@@ -369,54 +326,13 @@ int draw_dot(const RenderState &s, NqVECTOR P, NqFLOAT d)
     if ((s.flags & NqMEF_RENDERRAYTRACE) && !NqRenderSphere(s.rt, &P, d, s.surface_tags)) return 0;
     if (!(s.flags & (NqMEF_RENDERSCANLINE | NqMEF_RENDERPOSTPR))) return 1;
     NqCLID classes[3];
-    particle_classes(s.flags, classes);
-    if (!accepted(NqSendMsg2(s.rt, NqFRM_BEGINSURFACE, NqIntToWord(NqCLID_FRPARTICLE1D), NqFP1DA_Points, &P,
-                             NqFP1DA_Count, NqIntToWord(1), NqFP1DA_Order, NqIntToWord(1), NqFP1DA_Diameters, &d,
-                             NqFRPAA_RenderClasses, classes, more(s.surface_tags), s.surface_tags, NqTAG_END)))
+    nqmsr::particle_classes(s.flags, classes);
+    if (!nqmsr::accepted(NqSendMsg2(s.rt, NqFRM_BEGINSURFACE, NqIntToWord(NqCLID_FRPARTICLE1D), NqFP1DA_Points, &P,
+                                    NqFP1DA_Count, NqIntToWord(1), NqFP1DA_Order, NqIntToWord(1), NqFP1DA_Diameters, &d,
+                                    NqFRPAA_RenderClasses, classes, nqmsr::more(s.surface_tags), s.surface_tags,
+                                    NqTAG_END)))
         return 0;
-    return accepted(NqSendMsgA2(s.rt, NqFRM_ENDSURFACE, NULL, NULL)) ? 1 : 0;
-}
-
-// The ray-traced arrow head: a cone with its apex at P, cut to length a, closed by a disk.
-int arrow_cone(const RenderState &s, NqVECTOR P, NqVECTOR dir, NqVECTOR K, NqVECTOR u, NqVECTOR v, NqFLOAT a)
-{
-    VNorm(&u);
-    VNorm(&v);
-    VFMul(&u, a * 0.5);
-    VFMul(&v, a * 0.5);
-    NqVECTOR D;
-    VMul(&D, &dir, a);
-    NqVECTOR mask[5];
-    NqRectMidMask(&K, &u, &v, mask);
-    mask[4] = plus(K, D, -1);
-    NqFLOAT half = 0.5;
-    if (!accepted(NqSendMsg2(s.rt, NqFRM_BEGINSURFACE, NqIntToWord(NqCLID_SCONE), NqSCONEA_Center, &P, NqSCONEA_A, &dir,
-                             NqSCONEA_R, &half, NqSURFA_Mask, mask, NqSURFA_MaskPoints, NqIntToWord(5), NqTAG_END)))
-        return 0;
-    if (!accepted(NqSendMsg2(s.rt, NqFRM_BEGINVOLUME, NqIntToWord(NqCLID_VSLICE), NqVSLA_Center, &P, NqVSLA_Direction,
-                             &D, NqTAG_END)))
-        return refused_inside(s.rt);
-    if (!accepted(NqSendMsgA2(s.rt, NqFRM_ENDVOLUME, NULL, NULL))) return refused_inside(s.rt);
-    if (!accepted(NqSendMsgA2(s.rt, NqFRM_ENDSURFACE, NULL, NULL))) return 0;
-    return accepted(NqSendMsg2(s.rt, NqFRM_CREATECOMPOUND, NqIntToWord(NqCLID_CDISK), NqCDISKA_Center, &K, NqCDISKA_A,
-                               &u, NqCDISKA_B, &v, NqCDISKA_Normal, &dir, NqCDISKA_OneSided, NqIntToWord(0), NqTAG_END))
-               ? 1
-               : 0;
-}
-
-// One straight particle curve from `from` to `to`, thick d1 at the start and d2 at the end.
-int particle_segment(const RenderState &s, NqVECTOR from, NqVECTOR to, NqFLOAT d1, NqFLOAT d2)
-{
-    NqVECTOR4 points[2] = {{from.r, from.s, from.t, 1}, {to.r, to.s, to.t, 1}};
-    NqFLOAT knots[4] = {0, 1.0 / 3, 2.0 / 3, 1};
-    NqCLID classes[3];
-    particle_classes(s.flags, classes);
-    if (!accepted(NqSendMsg2(s.rt, NqFRM_BEGINSURFACE, NqIntToWord(NqCLID_FRPARTICLECURVE), NqFPCUA_Width,
-                             NqIntToWord(2), NqFPCUA_Points, points, NqFPCUA_Knots, knots, NqFPCUA_Order,
-                             NqIntToWord(2), NqFPCUA_Diameter1, &d1, NqFPCUA_Diameter2, &d2, NqFRPAA_RenderClasses,
-                             classes, more(s.surface_tags), s.surface_tags, NqTAG_END)))
-        return 0;
-    return accepted(NqSendMsgA2(s.rt, NqFRM_ENDSURFACE, NULL, NULL)) ? 1 : 0;
+    return nqmsr::accepted(NqSendMsgA2(s.rt, NqFRM_ENDSURFACE, NULL, NULL)) ? 1 : 0;
 }
 
 // The leader line from the marked point P to the origin B with its arrow head.
@@ -433,21 +349,25 @@ int draw_line(const RenderState &s, NqVECTOR P, NqVECTOR B)
     NqVECTOR mid;
     VMid(&mid, &P, &B);
     if (s.pseudo) {
-        r = view_length(s.V, s.Vinv, mid, r);
-        a = view_length(s.V, s.Vinv, mid, a) + r;
+        r = nqmsr::view_length(s.V, s.Vinv, mid, r);
+        a = nqmsr::view_length(s.V, s.Vinv, mid, a) + r;
     }
     NqVECTOR u, v;
     VGetPerpVect(&dir, &u, &v);
     if (a > L / 2) a = L / 2;
     if (s.flags & NqMEF_RENDERRAYTRACE) {
-        NqVECTOR K = plus(P, dir, a);
+        NqVECTOR K = nqmsr::along(P, dir, a);
         if (L / 2 > a + 1e-8 && !NqRenderCylinder(s.rt, &K, &dir, L - 2 * a, r, s.surface_tags)) return 0;
-        if (!arrow_cone(s, P, dir, K, u, v, a)) return 0;
+        VNorm(&u);
+        VNorm(&v);
+        VFMul(&u, a * nqmsr::ARROW_CONE_RATIO);
+        VFMul(&v, a * nqmsr::ARROW_CONE_RATIO);
+        if (!nqmsr::render_arrow(s.rt, P, dir, a, u, v)) return 0;
     }
     if (!(s.flags & (NqMEF_RENDERSCANLINE | NqMEF_RENDERPOSTPR))) return 1;
-    const NqVECTOR head = plus(B, dir, -a);
-    if (!particle_segment(s, plus(P, dir, a), head, r, r)) return 0;
-    return particle_segment(s, head, B, a * 0.5, 0);
+    const NqVECTOR shaft[2] = {nqmsr::along(P, dir, a), nqmsr::along(B, dir, -a)}, head[2] = {shaft[1], B};
+    return nqmsr::particle_line(s.rt, shaft, 2, 3, r, r, s.flags, s.surface_tags) &&
+           nqmsr::particle_line(s.rt, head, 2, 3, a * nqmsr::ARROW_CONE_RATIO, 0, s.flags, s.surface_tags);
 }
 
 void *render(NqCLASS *cl, NqOBJ *obj, NqTAG *render_tags, NqTAG *surface_tags)
@@ -457,7 +377,7 @@ void *render(NqCLASS *cl, NqOBJ *obj, NqTAG *render_tags, NqTAG *surface_tags)
     char *name = NULL;
     NqGetAttrs(obj, NqMSRBASEA_TextSize, &textsize, NqMSRBASEA_Radius, &radius, NqMSRBASEA_Flags, &flags,
                NqPRIMA_ShowName, &showname, NqRA_Name, &name, NqTAG_END);
-    if (!(flags & RENDER_SWITCHES)) return (void *)1;
+    if (!(flags & nqmsr::RENDER_SWITCHES)) return (void *)1;
     RenderState s;
     s.rt = (NqOBJ *)NqTagVal(render_tags, NqPRIMA_RenderEngine, NULL);
     if (!s.rt) NqFAIL(NULL, "nqposmark: rendering without a render engine");
@@ -467,8 +387,7 @@ void *render(NqCLASS *cl, NqOBJ *obj, NqTAG *render_tags, NqTAG *surface_tags)
     s.r = radius * 0.001;
     NqOBJ *converter = (NqOBJ *)NqTagVal(render_tags, NqPRIMA_UnitConverter, NULL);
     const NqFLOAT(*view)[4] = (const NqFLOAT(*)[4])NqTagVal(render_tags, NqPRIMA_Matrix, NULL);
-    s.pseudo = view && (flags & NqMEF_PSEUDO3D) && NqMxInvert(s.Vinv, view);
-    if (s.pseudo) NqMxCopy(s.V, view);
+    s.pseudo = nqmsr::label_in_view(view, flags, s.V, s.Vinv);
     abs_matrix(obj, s.M);
     const NqVECTOR origin = {0, 0, 0};
     NqVECTOR C0, P;
@@ -489,31 +408,15 @@ void *render(NqCLASS *cl, NqOBJ *obj, NqTAG *render_tags, NqTAG *surface_tags)
     cd.rt = s.rt;
     cd.tags = surface_tags;
     cd.flags = flags;
-    NqFLOAT r = s.r, d;
-    NqMATRIX scale;
-    NqMxScale(scale, -s.ts, s.ts, s.ts);
+    const NqCOORDSYS *space = (const NqCOORDSYS *)NqTagVal(render_tags, NqPRIMA_ObjectSpace, NULL);
+    nqmsr::place_label(&cd, s.pseudo, s.V, s.Vinv, s.M, space, C0, s.ts);
+    NqFLOAT r = s.r, d = 0.25 * s.ts;
     if (s.pseudo) {
-        NqVECTOR Q;
-        NqMxTransform(&Q, s.V, &C0);
-        // A = V⁻¹ · Translate(Q) · Scale(-ts, ts, ts): the glyphs lie in the view plane at C0.
-        NqMATRIX place, A;
-        NqMxTranslate(place, Q.r, Q.s, Q.t);
-        NqMxConcat(A, s.Vinv, place);
-        NqMxConcat(cd.A, A, scale);
-        r = view_length(s.V, s.Vinv, C0, s.r);
-        d = view_length(s.V, s.Vinv, C0, 0.25 * s.ts);
-    } else {
-        NqMATRIX base;
-        const NqCOORDSYS *space = (const NqCOORDSYS *)NqTagVal(render_tags, NqPRIMA_ObjectSpace, NULL);
-        if (space)
-            NqMxSpace(base, &C0, &space->hor, &space->vert, &space->norm);
-        else
-            NqMxCopy(base, s.M);
-        NqMxConcat(cd.A, base, scale);
-        d = 0.25 * s.ts;
+        r = nqmsr::view_length(s.V, s.Vinv, C0, s.r);
+        d = nqmsr::view_length(s.V, s.Vinv, C0, 0.25 * s.ts);
     }
     cd.radius = r;
-    NqEnumStringCurves(text, text_curve, &cd);
+    nqmsr::draw_text(text, &cd);
 
     switch (idata(cl, obj)->style) {
     case NqPOSMSTYLE_DOT: return draw_dot(s, P, d) ? (void *)1 : NULL;
@@ -591,7 +494,5 @@ int NqRegisterPositionMarkClass(NqAPP *app)
                                    1,
                                    tags,
                                    NULL};
-    if (!NqRegisterMeasureBaseClass(app) || !NqClassRegister(app, &def, &posmark_reg)) return 0;
-    NqSetClassAttrs(NqCLID_POSITIONMARK, NqRCA_Description, NqClassRegText(&posmark_reg, 0), NqTAG_END);
-    return 1;
+    return nqmsr::register_measure_class(app, def, &posmark_reg);
 }

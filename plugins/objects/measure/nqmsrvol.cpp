@@ -11,7 +11,6 @@
 
 #include "core/nqmatrix.h"
 #include "core/nqvector.h"
-#include "nqraytr/nqcurvefont.h"
 #include "nqraytr/nqrender.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
@@ -23,6 +22,7 @@
 #include "plugins/objects/measure/nqmsrbounds.h"
 
 #include "nqmsrclass.h"
+#include "nqmsrrender.h"
 
 namespace {
 
@@ -39,7 +39,6 @@ nqmsr::WireBinding wire;
 int created = 0; // creation attempts, numbering the default names
 
 const int RECORD_VERSION = 2;
-const int RENDER_SWITCHES = NqMEF_RENDERRAYTRACE | NqMEF_RENDERSCANLINE | NqMEF_RENDERPOSTPR;
 const int ANIMTYPE_RADIUS = 2;
 
 const NqTAGNAME volmeasure_attrs[] = {
@@ -222,10 +221,8 @@ bool read_long(NqOBJ *file, NqINT *v)
 // switches and radius. The fields of the record are taken only when all of them were read.
 void *volmeasure_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqvolmeasure: NqRM_READ without a file object");
-    // Without the table the layout of the record is unknown: it is not guessed.
-    if (!NqTagFind(NqRA_ClidVersionTagList, tags)) NqFAIL(NULL, "nqvolmeasure: NqRM_READ without a version table");
+    NqOBJ *file = nqmsr::record_file(tags, true, "nqvolmeasure");
+    if (!file) return NULL;
     int version = 0;
     const bool named = nqmsr::version_in_table(tags, NqCLID_VOLUMEMEASURE, &version);
     if (named && version > RECORD_VERSION)
@@ -252,8 +249,8 @@ void *volmeasure_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 
 void *volmeasure_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file) NqFAIL(NULL, "nqvolmeasure: NqRM_WRITE without a file object");
+    NqOBJ *file = nqmsr::record_file(tags, false, "nqvolmeasure");
+    if (!file) return NULL;
     if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
     nqvolmeasuredata *d = idata(cl, obj);
     // The busy mark belongs to a running rebuild, not to the measure's settings.
@@ -364,21 +361,6 @@ void *rebuild(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 
 // ---- label ----
 
-int text_curve(NqFLOAT *xy, NqINT cnt, NqFLOAT offset, void *data)
-{
-    return NqRenderTextCurve(xy, cnt, offset, (nqrendercurvedata *)data);
-}
-
-// |p - V⁻¹ (V p + (offset, 0, 0))|: a length of `offset` in the view, measured in the scene at p.
-NqFLOAT view_length(const NqMATRIX V, const NqMATRIX Vinv, const NqVECTOR &p, NqFLOAT offset)
-{
-    NqVECTOR q, back;
-    NqMxTransform(&q, V, &p);
-    q.r += offset;
-    NqMxTransform(&back, Vinv, &q);
-    return VDist(&p, &back);
-}
-
 // Appends " word " and the value (as the converter writes a value of `unit`, or "%g").
 void append_value(char *text, size_t size, const char *word, NqOBJ *converter, int unit, NqFLOAT value)
 {
@@ -397,7 +379,7 @@ void *render_label(NqCLASS *cl, NqOBJ *obj, NqTAG *render_tags, NqTAG *surface_t
     NqFLOAT textsize = 0, radius = 0;
     NqINT flags = 0;
     NqGetAttrs(obj, NqMSRBASEA_TextSize, &textsize, NqMSRBASEA_Radius, &radius, NqMSRBASEA_Flags, &flags, NqTAG_END);
-    if (!(flags & RENDER_SWITCHES)) return (void *)1;
+    if (!(flags & nqmsr::RENDER_SWITCHES)) return (void *)1;
     NqOBJ *rt = (NqOBJ *)NqTagVal(render_tags, NqPRIMA_RenderEngine, NULL);
     if (!rt) NqFAIL(NULL, "nqvolmeasure: rendering without a render engine");
     const NqFLOAT ts = textsize * 0.001, r = radius * 0.001;
@@ -424,28 +406,11 @@ void *render_label(NqCLASS *cl, NqOBJ *obj, NqTAG *render_tags, NqTAG *surface_t
     cd.tags = surface_tags;
     cd.flags = flags;
     cd.radius = r;
-    NqMATRIX scale;
-    NqMxScale(scale, -ts, ts, ts);
-    if (view && (flags & NqMEF_PSEUDO3D) && NqMxInvert(Vinv, view)) {
-        // A = V⁻¹ · Translate(V C0) · Scale(-ts, ts, ts): the glyphs lie in the view plane at C0.
-        NqMxCopy(V, view);
-        NqVECTOR Q;
-        NqMxTransform(&Q, V, &C0);
-        NqMATRIX place, A;
-        NqMxTranslate(place, Q.r, Q.s, Q.t);
-        NqMxConcat(A, Vinv, place);
-        NqMxConcat(cd.A, A, scale);
-        cd.radius = view_length(V, Vinv, C0, r);
-    } else {
-        NqMATRIX base;
-        const NqCOORDSYS *space = (const NqCOORDSYS *)NqTagVal(render_tags, NqPRIMA_ObjectSpace, NULL);
-        if (space)
-            NqMxSpace(base, &C0, &space->hor, &space->vert, &space->norm);
-        else
-            NqMxCopy(base, M);
-        NqMxConcat(cd.A, base, scale);
-    }
-    NqEnumStringCurves(text, text_curve, &cd);
+    const bool in_view = nqmsr::label_in_view(view, flags, V, Vinv);
+    const NqCOORDSYS *space = (const NqCOORDSYS *)NqTagVal(render_tags, NqPRIMA_ObjectSpace, NULL);
+    nqmsr::place_label(&cd, in_view, V, Vinv, M, space, C0, ts);
+    if (in_view) cd.radius = nqmsr::view_length(V, Vinv, C0, r);
+    nqmsr::draw_text(text, &cd);
     return (void *)1;
 }
 

@@ -1,7 +1,7 @@
-// What the building and the roof do alike as objects with a two-point axis: the base and top
-// points (object space) and the selection bytes of their two handles. Each function takes those
-// two arrays of the instance; what differs between the classes (their other fields, the order of
-// their change notes after a transform) stays with each class.
+// What the building, the roof and the room do alike as objects with a two-point axis: the base
+// and top points (object space) and the selection bytes of their two handles. Each function takes
+// those two arrays of the instance; what differs between the classes (their other fields, the
+// order of their change notes after a transform) stays with each class.
 #pragma once
 
 #include <math.h>
@@ -137,6 +137,14 @@ inline void *axis_enum_handles(NqOBJ *obj, const NqVECTOR *points, NqTAG *tags)
         if (!hook(hookdata, obj, &p, i, 0)) return NULL;
     }
     return (void *)1;
+}
+
+// After the points were set: the bounding box, size and centre are stale and the wire is drawn
+// anew.
+inline void axis_points_changed(NqOBJ *obj)
+{
+    refreshgeomflags(obj);
+    NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
 }
 
 // NqPRIMM_SETPOINT: moves one point to pos (absolute space) as an animated change.

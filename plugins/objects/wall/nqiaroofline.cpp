@@ -227,11 +227,7 @@ NqOBJ *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if (method == NqRM_CREATE) return create(cl, obj, p1, p2, p3);
-    if ((NqOBJ *)cl == obj) {
-        if (method != NqRCM_FREECLASS) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        NqClassRegFree(&ia_reg);
-        return NULL;
-    }
+    if ((NqOBJ *)cl == obj) return nqwallia::class_message(&ia_reg, cl, obj, method, p1, p2, p3);
     RoofLineData *d = idata(cl, obj);
     switch (method) {
     case NqRM_DELETE: // the preview objects live on in the interactive layer only

@@ -310,6 +310,13 @@ void *record_call(NqOBJ *ia, int method, void *param, NqINT type)
                      NqIntToWord(method), NqMCT_ExecParam, param, NqMCT_ExecType, NqIntToWord(type), NqTAG_END);
 }
 
+void *class_message(NqCLASSREG *reg, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method != NqRCM_FREECLASS) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    NqClassRegFree(reg);
+    return NULL;
+}
+
 void NqInsertWithParams(NqOBJ *manager, int method, NqINT anchor, NqOBJ *const *widgets, int count)
 {
     if (!manager) return;

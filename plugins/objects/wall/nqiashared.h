@@ -110,6 +110,10 @@ NqOBJ *child_with_target(NqOBJ *level, NqINT tid, bool levels_only);
 void *record_set(NqOBJ *ia, NqINT tag, void *param, NqINT type);
 void *record_call(NqOBJ *ia, int method, void *param, NqINT type);
 
+// A message to an interactor class's class object: NqRCM_FREECLASS frees the class's registration
+// `reg` (and answers NULL); every other message goes to the superclass.
+void *class_message(NqCLASSREG *reg, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
+
 // Sends the layout manager `method` (NqGMM_INSERT or NqGMM_SETINSERTPARAMS) for each widget that
 // exists, with {NqGMA_Slave: the widget, NqPA_Anchor: anchor}.
 void NqInsertWithParams(NqOBJ *manager, int method, NqINT anchor, NqOBJ *const *widgets, int count);

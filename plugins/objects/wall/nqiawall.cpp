@@ -524,13 +524,7 @@ void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
         d->thickness = class_float(NqWALLCA_DefaultThickness); // wins over a creation tag
         return ia;
     }
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) {
-            NqClassRegFree(&ia_reg);
-            return NULL;
-        }
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
+    if ((NqOBJ *)cl == obj) return nqwallia::class_message(&ia_reg, cl, obj, method, p1, p2, p3);
     IaWallData *d = idata(cl, obj);
     switch (method) {
     case NqRM_DELETE: nqwallia::preview_remove(&d->pv); return NqDoSuperA3(cl, obj, method, p1, p2, p3);

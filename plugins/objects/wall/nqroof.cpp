@@ -14,6 +14,7 @@
 
 #include "nqaxisobj.h"
 #include "nqroofbuild.h"
+#include "nqbuildclass.h"
 #include "nqwallclass.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
@@ -47,8 +48,7 @@ struct Defaults {
         endtype = NqROOFEND_BEVEL;
 } defaults;
 
-// The wire class binding (0 until a wire class binds itself).
-int wire_clid = 0, wire_method = 0;
+nqwall::WireBinding wire; // the wire class that binds itself
 
 NqTAGNAME roof_class_attrs[] = {
     NqTagDescr("DefaultHeight", NqROOFCA_DefaultHeight, NqTID_FLOAT),
@@ -100,20 +100,8 @@ int *class_int(NqINT tag)
     case NqROOFCA_DefaultBase2FillType: return &defaults.base2filltype;
     case NqROOFCA_DefaultBase2TopFill: return &defaults.base2topfill;
     case NqROOFCA_DefaultEndType: return &defaults.endtype;
-    case NqPRIMCA_WireForObjClass: return &wire_clid;
-    case NqPRIMCA_WireForObjMth: return &wire_method;
-    default: return NULL;
+    default: return wire.class_int(tag);
     }
-}
-
-NqTAGNAME points_descr()
-{
-    NqTAGNAME d = NqTagDescr("Points", NqPRIMA_Points, NqTID_VECTOR, NqTNF_ARRAY | NqTNF_PERPOINT,
-                             NqTN_INSTANCE(RoofData, points));
-    d.arraysize_tag = NqPRIMA_PointCount;
-    d.itemsize_tag = NqPRIMA_PointSize;
-    d.selection_tag = NqPRIMA_PointsSelection;
-    return d;
 }
 
 const NqTAGNAME roof_attrs[] = {
@@ -140,7 +128,7 @@ const NqTAGNAME roof_attrs[] = {
     NqTagDescr("EaveElevation", NqROOFA_EaveElevation, NqTID_FLOAT, NqTNF_ANIMATEABLE,
                NqTN_INSTANCE(RoofData, EaveElevation)),
     NqTagDescr("Offset", NqROOFA_Offset, NqTID_FLOAT, NqTNF_ANIMATEABLE, NqTN_INSTANCE(RoofData, Offset)),
-    points_descr(),
+    nqwall::points_descr(NqTN_INSTANCE(RoofData, points)),
     NqTagDescr("Measures", NqROOFA_Measures, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
     NqTagDescr("MeasureOffset", NqROOFA_MeasureOffset, NqTID_FLOAT, NqTNF_ANIMATEABLE,
                NqTN_INSTANCE(RoofData, MeasureOffset)),
@@ -273,10 +261,7 @@ void *roof_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             result = t;
         }
     }
-    if (geometry) {
-        nqwall::refreshgeomflags(obj);
-        NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
-    }
+    if (geometry) axis_points_changed(obj);
     return result;
 }
 
@@ -398,28 +383,14 @@ bool child_change_rebuilds(const RoofData *d, NqOBJ *child, NqTAG *changed)
     return tid == NqRTC_BOUNDARY || tid == NqRTC_ROOFLINES;
 }
 
-void *register_extra_tag(ExtraTags &list, void *p1, void *p3) { return list.add((NqINT)NqWordToInt(p1), p3); }
+const nqwall::BuildingClass building_class = {
+    &roof_reg, &class_icon, &wire, &roof_map_tags, &roof_wire_tags, &roof_geometry_tags, NULL, class_int, class_float};
 
 void *roof_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, roof_attrs, &answer)) return answer;
-    if ((NqOBJ *)cl == obj) {
-        switch (method) {
-        case NqRCM_FREECLASS:
-            class_icon.release();
-            wire_clid = wire_method = 0;
-            NqClassRegFree(&roof_reg);
-            return NULL;
-        case NqRCM_FREECACHE: class_icon.release(); return (void *)1;
-        case NqBBASCM_REGISTERMAPTAG: return register_extra_tag(roof_map_tags, p1, p3);
-        case NqBBASCM_REGISTERWIRETAG: return register_extra_tag(roof_wire_tags, p1, p3);
-        case NqBBASCM_REGISTERGEOMETRYTAG: return register_extra_tag(roof_geometry_tags, p1, p3);
-        case NqRM_SETCLATTR:
-        case NqRM_GETCLATTR: return class_attrs_method(cl, obj, method, (NqTAG *)p3, class_int, class_float);
-        default: break;
-        }
-    }
+    if (nqwall::class_method(building_class, cl, obj, method, p1, p3, &answer)) return answer;
     if (method != NqRM_CREATE && (NqOBJ *)cl != obj &&
         axis_handle_method(obj, idata(cl, obj)->selected, method, p1, p2, &answer))
         return answer;
@@ -462,9 +433,7 @@ void *roof_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqPRIMM_CHILDCHANGED:
         if (child_change_rebuilds(idata(cl, obj), (NqOBJ *)p3, (NqTAG *)p2)) request_rebuild(obj);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPRIMM_WIREFOROBJECT:
-        if (!wire_clid) return NULL; // no wire class has bound itself yet
-        return NqSendClassMsgA3((NqCLID)wire_clid, wire_method, p1, p2, obj);
+    case NqPRIMM_WIREFOROBJECT: return wire.wire_for(obj, p1, p2);
     case NqROOFM_ROOFMATERIALNAME: return material_name(obj, "_roof", (char *)p3);
     case NqROOFM_BASE1MATERIALNAME: return material_name(obj, "_roofbase1", (char *)p3);
     case NqROOFM_BASE2MATERIALNAME: return material_name(obj, "_roofbase2", (char *)p3);
@@ -492,15 +461,8 @@ int NqRegisterRoofClass(NqAPP *app)
                            {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {
         NqCLID_LEVEL, NqCLID_ROOF, roof_dispatch, (int)sizeof(RoofData), "nqroof", "nqwall", roof_texts, 1, tags, NULL};
-    if (NqClassFind(NqCLID_ROOF) && roof_reg.cl) return 1;
-    if (!NqClassFind(NqCLID_LEVEL) || !NqClassRegister(app, &def, &roof_reg)) return 0;
-    // A class registered anew (a new application in the same process) numbers its objects and
-    // takes its defaults from the start.
-    instance_counter = 0;
-    defaults = Defaults{};
-    roof_map_tags.clear();
-    roof_wire_tags.clear();
-    roof_geometry_tags.clear();
-    NqSetClassAttrs(NqCLID_ROOF, NqRCA_Description, NqClassRegText(&roof_reg, 0), NqTAG_END);
-    return 1;
+    return nqwall::register_class(app, def, building_class, [] {
+        instance_counter = 0;
+        defaults = Defaults{};
+    });
 }

@@ -77,11 +77,7 @@ NqVECTOR *NqGetWallLoop(NqOBJ *boundary, int *count, int *total, const NqVECTOR 
 
 void room_project_uv(NqVECTOR *uv, const NqVECTOR *p, const NqCOORDSYS *cs, const NqVECTOR *offset)
 {
-    const NqFLOAT s = room_uv_density();
-    const NqVECTOR d = vsub(*p, cs->origin);
-    uv->r = offset->r + s * vdot(d, cs->hor);
-    uv->s = offset->s + s * vdot(d, cs->vert);
-    uv->t = offset->t + s * vdot(d, cs->norm);
+    project_uv(uv, p, cs, offset, room_uv_density());
 }
 
 void FreeRoomSDS(NqROOMDATA *rd)

@@ -14,6 +14,7 @@
 
 #include "nqaxisobj.h"
 #include "nqroombuild.h"
+#include "nqbuildclass.h"
 #include "nqwallclass.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
@@ -43,8 +44,7 @@ struct Defaults {
             roofpenetration = 0.05, gap = 0.01;
 } defaults;
 
-// The wire class binding (0 until a wire class binds itself).
-int wire_clid = 0, wire_method = 0;
+nqwall::WireBinding wire; // the wire class that binds itself
 
 NqTAGNAME room_class_attrs[] = {
     NqTagDescr("DefaultTextSize", NqROOMCA_DefaultTextSize, NqTID_FLOAT),
@@ -71,24 +71,7 @@ NqFLOAT *class_float(NqINT tag)
     }
 }
 
-int *class_int(NqINT tag)
-{
-    switch (tag) {
-    case NqPRIMCA_WireForObjClass: return &wire_clid;
-    case NqPRIMCA_WireForObjMth: return &wire_method;
-    default: return NULL;
-    }
-}
-
-NqTAGNAME points_descr()
-{
-    NqTAGNAME d = NqTagDescr("Points", NqPRIMA_Points, NqTID_VECTOR, NqTNF_ARRAY | NqTNF_PERPOINT,
-                             NqTN_INSTANCE(RoomData, points));
-    d.arraysize_tag = NqPRIMA_PointCount;
-    d.itemsize_tag = NqPRIMA_PointSize;
-    d.selection_tag = NqPRIMA_PointsSelection;
-    return d;
-}
+int *class_int(NqINT tag) { return wire.class_int(tag); }
 
 const NqTAGNAME room_attrs[] = {
     NqTagDescr("Build", NqBBASA_Build, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
@@ -104,7 +87,7 @@ const NqTAGNAME room_attrs[] = {
                NqTN_INSTANCE(RoomData, FloorOffset)),
     NqTagDescr("Start", NqROOMA_Start, NqTID_FLOAT, NqTNF_ANIMATEABLE, NqTN_INSTANCE(RoomData, Start)),
     NqTagDescr("End", NqROOMA_End, NqTID_FLOAT, NqTNF_ANIMATEABLE, NqTN_INSTANCE(RoomData, End)),
-    points_descr(),
+    nqwall::points_descr(NqTN_INSTANCE(RoomData, points)),
     NqTagDescr("Wall", NqROOMA_Wall, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
     NqTagDescr("Ceiling", NqROOMA_Ceiling, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
     NqTagDescr("Floor", NqROOMA_Floor, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
@@ -200,13 +183,6 @@ void set_height(NqOBJ *obj, RoomData *d, NqFLOAT h)
     VAdd(&d->points[1], &d->points[0], &v);
 }
 
-// After the points changed: the cached box, size and centre and the wire follow them.
-void points_changed(NqOBJ *obj)
-{
-    nqwall::refreshgeomflags(obj);
-    NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
-}
-
 void *room_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 {
     RoomData *d = idata(cl, obj);
@@ -271,7 +247,7 @@ void *room_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             result = t;
         }
     }
-    if (geometry) points_changed(obj);
+    if (geometry) axis_points_changed(obj);
     return result;
 }
 
@@ -458,8 +434,6 @@ bool child_change_rebuilds(const RoomData *d, NqOBJ *child)
     return tid == NqROC_FLOOREDGESAMPLE || tid == NqROC_CEILINGEDGESAMPLE;
 }
 
-void *register_extra_tag(ExtraTags &list, void *p1, void *p3) { return list.add((NqINT)NqWordToInt(p1), p3); }
-
 void room_defaults(RoomData *d)
 {
     memset(d, 0, sizeof *d);
@@ -476,27 +450,15 @@ void room_defaults(RoomData *d)
     d->WallOffset = d->FloorOffset = d->CeilingOffset = defaults.gap;
 }
 
+const nqwall::BuildingClass building_class = {&room_reg,       &class_icon,     &wire,
+                                              &room_map_tags,  &room_wire_tags, &room_geometry_tags,
+                                              &room_bool_tags, class_int,       class_float};
+
 void *room_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, room_attrs, &answer)) return answer;
-    if ((NqOBJ *)cl == obj) {
-        switch (method) {
-        case NqRCM_FREECLASS:
-            class_icon.release();
-            wire_clid = wire_method = 0;
-            NqClassRegFree(&room_reg);
-            return NULL;
-        case NqRCM_FREECACHE: class_icon.release(); return (void *)1;
-        case NqBBASCM_REGISTERMAPTAG: return register_extra_tag(room_map_tags, p1, p3);
-        case NqBBASCM_REGISTERWIRETAG: return register_extra_tag(room_wire_tags, p1, p3);
-        case NqBBASCM_REGISTERGEOMETRYTAG: return register_extra_tag(room_geometry_tags, p1, p3);
-        case NqROOMCM_REGISTERBOOLEANWIRETAG: return register_extra_tag(room_bool_tags, p1, p3);
-        case NqRM_SETCLATTR:
-        case NqRM_GETCLATTR: return class_attrs_method(cl, obj, method, (NqTAG *)p3, class_int, class_float);
-        default: break;
-        }
-    }
+    if (nqwall::class_method(building_class, cl, obj, method, p1, p3, &answer)) return answer;
     if (method != NqRM_CREATE && (NqOBJ *)cl != obj && handle_method(obj, idata(cl, obj), method, p1, p2, &answer))
         return answer;
     switch (method) {
@@ -544,9 +506,7 @@ void *room_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRIMM_ENUMHANDLES: return axis_enum_handles(obj, idata(cl, obj)->points, (NqTAG *)p3);
     case NqPRIMM_SETPOINT: return axis_set_point(obj, idata(cl, obj)->points, (int)NqWordToInt(p1), (NqVECTOR *)p3);
-    case NqPRIMM_WIREFOROBJECT:
-        if (!wire_clid) return NULL; // no wire class has bound itself yet
-        return NqSendClassMsgA3((NqCLID)wire_clid, wire_method, p1, p2, obj);
+    case NqPRIMM_WIREFOROBJECT: return wire.wire_for(obj, p1, p2);
     case NqPRIMM_COMPUTEBOUNDINGBOX: return room_bounding_box(cl, obj, p1, p2, (NqBOUNDINGBOX *)p3);
     case NqROOMM_WALLMATERIALNAME: return material_name(obj, "_walls", (char *)p3);
     case NqROOMM_CEILINGMATERIALNAME: return material_name(obj, "_ceiling", (char *)p3);
@@ -573,16 +533,8 @@ int NqRegisterRoomClass(NqAPP *app)
                            {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {
         NqCLID_LEVEL, NqCLID_ROOM, room_dispatch, (int)sizeof(RoomData), "nqroom", "nqwall", room_texts, 1, tags, NULL};
-    if (NqClassFind(NqCLID_ROOM) && room_reg.cl) return 1;
-    if (!NqClassFind(NqCLID_LEVEL) || !NqClassRegister(app, &def, &room_reg)) return 0;
-    // A class registered anew (a new application in the same process) numbers its objects and
-    // takes its defaults from the start.
-    instance_counter = 0;
-    defaults = Defaults{};
-    room_map_tags.clear();
-    room_wire_tags.clear();
-    room_geometry_tags.clear();
-    room_bool_tags.clear();
-    NqSetClassAttrs(NqCLID_ROOM, NqRCA_Description, NqClassRegText(&room_reg, 0), NqTAG_END);
-    return 1;
+    return nqwall::register_class(app, def, building_class, [] {
+        instance_counter = 0;
+        defaults = Defaults{};
+    });
 }

@@ -12,6 +12,7 @@
 
 #include "nqaxisobj.h"
 #include "nqwallbuild.h"
+#include "nqbuildclass.h"
 #include "nqwallclass.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
@@ -45,8 +46,7 @@ struct Defaults {
     int geomtype = NqWG_SDS;
 } defaults;
 
-// The wire class binding (0 until a wire class binds itself).
-int wire_clid = 0, wire_method = 0;
+nqwall::WireBinding wire; // the wire class that binds itself
 
 NqTAGNAME wall_class_attrs[] = {
     NqTagDescr("DefaultHeight", NqWALLCA_DefaultHeight, NqTID_FLOAT),
@@ -82,26 +82,14 @@ int *class_int(NqINT tag)
 {
     switch (tag) {
     case NqWALLCA_DefaultGeomType: return &defaults.geomtype;
-    case NqPRIMCA_WireForObjClass: return &wire_clid;
-    case NqPRIMCA_WireForObjMth: return &wire_method;
-    default: return NULL;
+    default: return wire.class_int(tag);
     }
-}
-
-NqTAGNAME points_descr()
-{
-    NqTAGNAME d = NqTagDescr("Points", NqPRIMA_Points, NqTID_VECTOR, NqTNF_ARRAY | NqTNF_PERPOINT,
-                             NqTN_INSTANCE(WallData, points));
-    d.arraysize_tag = NqPRIMA_PointCount;
-    d.itemsize_tag = NqPRIMA_PointSize;
-    d.selection_tag = NqPRIMA_PointsSelection;
-    return d;
 }
 
 const NqTAGNAME wall_attrs[] = {
     NqTagDescr("Build", NqBBASA_Build, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
     NqTagDescr("Height", NqWALLA_Height, NqTID_FLOAT),
-    points_descr(),
+    nqwall::points_descr(NqTN_INSTANCE(WallData, points)),
     NqTagDescr("AutoTexture", NqWALLA_AutoTexture, NqTID_BOOLEAN),
     NqTagDescr("UniformDivision", NqWALLA_UniformDivision, NqTID_BOOLEAN),
     NqTagDescr("GeomType", NqWALLA_GeomType, NqTID_INTEGER),
@@ -212,10 +200,7 @@ void *wall_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             result = t;
         }
     }
-    if (geometry) {
-        refreshgeomflags(obj);
-        NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
-    }
+    if (geometry) axis_points_changed(obj);
     return result;
 }
 
@@ -385,28 +370,14 @@ bool child_change_rebuilds(NqOBJ *obj, WallData *d, NqTAG *changes, NqOBJ *child
     return NqObjectIsOfKind(parent, NqCLID_WALL) || parent_tid == NqWTC_WALLCURVES;
 }
 
-void *register_extra_tag(ExtraTags &list, void *p1, void *p3) { return list.add((NqINT)NqWordToInt(p1), p3); }
+const nqwall::BuildingClass building_class = {&wall_reg,      &class_icon, &wire,     &map_tags,  &wire_tags,
+                                              &geometry_tags, NULL,        class_int, class_float};
 
 void *wall_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, wall_attrs, &answer)) return answer;
-    if ((NqOBJ *)cl == obj) {
-        switch (method) {
-        case NqRCM_FREECLASS:
-            class_icon.release();
-            wire_clid = wire_method = 0;
-            NqClassRegFree(&wall_reg);
-            return NULL;
-        case NqRCM_FREECACHE: class_icon.release(); return (void *)1;
-        case NqBBASCM_REGISTERMAPTAG: return register_extra_tag(map_tags, p1, p3);
-        case NqBBASCM_REGISTERWIRETAG: return register_extra_tag(wire_tags, p1, p3);
-        case NqBBASCM_REGISTERGEOMETRYTAG: return register_extra_tag(geometry_tags, p1, p3);
-        case NqRM_SETCLATTR:
-        case NqRM_GETCLATTR: return class_attrs_method(cl, obj, method, (NqTAG *)p3, class_int, class_float);
-        default: break;
-        }
-    }
+    if (nqwall::class_method(building_class, cl, obj, method, p1, p3, &answer)) return answer;
     if (method != NqRM_CREATE && (NqOBJ *)cl != obj &&
         axis_handle_method(obj, idata(cl, obj)->selected, method, p1, p2, &answer))
         return answer;
@@ -456,9 +427,7 @@ void *wall_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqPRIMM_CHILDCHANGED:
         if (child_change_rebuilds(obj, idata(cl, obj), (NqTAG *)p2, (NqOBJ *)p3)) request_rebuild(obj);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPRIMM_WIREFOROBJECT:
-        if (!wire_clid) return NULL; // no wire class has bound itself yet
-        return NqSendClassMsgA3((NqCLID)wire_clid, wire_method, p1, p2, obj);
+    case NqPRIMM_WIREFOROBJECT: return wire.wire_for(obj, p1, p2);
     case NqWALLM_WALLMATERIALNAME:
     case NqWALLM_FLOORMATERIALNAME:
     case NqWALLM_CEILINGMATERIALNAME:
@@ -514,15 +483,8 @@ int NqRegisterWallClass(NqAPP *app)
                            {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {
         NqCLID_LEVEL, NqCLID_WALL, wall_dispatch, (int)sizeof(WallData), "nqwall", "nqwall", wall_texts, 1, tags, NULL};
-    if (NqClassFind(NqCLID_WALL) && wall_reg.cl) return 1;
-    if (!NqClassFind(NqCLID_LEVEL) || !NqClassRegister(app, &def, &wall_reg)) return 0;
-    // A class registered anew (a new application in the same process) numbers its objects and
-    // takes its defaults from the start.
-    instance_counter = 0;
-    defaults = Defaults{};
-    map_tags.clear();
-    wire_tags.clear();
-    geometry_tags.clear();
-    NqSetClassAttrs(NqCLID_WALL, NqRCA_Description, NqClassRegText(&wall_reg, 0), NqTAG_END);
-    return 1;
+    return nqwall::register_class(app, def, building_class, [] {
+        instance_counter = 0;
+        defaults = Defaults{};
+    });
 }

@@ -162,6 +162,9 @@ int NqUpdateRoom(NqCLASS *cl, NqOBJ *wall, NqOBJ *room, NqWALLDATA *td);
 int CreateFloor(NqCLASS *cl, NqOBJ *obj, NqWALLDATA *td, NqOBJ *line);
 int CreateCeiling(NqCLASS *cl, NqOBJ *obj, NqWALLDATA *td, NqOBJ *line);
 int CreateBase(NqCLASS *cl, NqOBJ *obj, NqWALLDATA *td);
+// A dimension of the building from a to b in its measures level (nqwallbody.cpp); false when it
+// cannot be made.
+bool add_wall_measure(WallData *self, NqWALLDATA *td, const NqVECTOR &a, const NqVECTOR &b);
 // The floor, ceiling and base the wall asks for, built from the first centre line of the first
 // sub-wall in `curves` (the wall definitions); their results end nothing.
 void build_one_off_parts(NqCLASS *cl, NqOBJ *obj, NqWALLDATA *td, NqOBJ *curves);

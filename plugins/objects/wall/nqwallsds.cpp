@@ -112,13 +112,17 @@ NqFLOAT uv_density()
     return density;
 }
 
+void project_uv(NqVECTOR *uv, const NqVECTOR *p, const NqCOORDSYS *cs, const NqVECTOR *offset, NqFLOAT density)
+{
+    const NqVECTOR d = vsub(*p, cs->origin);
+    uv->r = offset->r + density * vdot(d, cs->hor);
+    uv->s = offset->s + density * vdot(d, cs->vert);
+    uv->t = offset->t + density * vdot(d, cs->norm);
+}
+
 void project_uv(NqVECTOR *uv, const NqVECTOR *p, const NqCOORDSYS *cs, const NqVECTOR *offset)
 {
-    const NqFLOAT s = uv_density();
-    const NqVECTOR d = vsub(*p, cs->origin);
-    uv->r = offset->r + s * vdot(d, cs->hor);
-    uv->s = offset->s + s * vdot(d, cs->vert);
-    uv->t = offset->t + s * vdot(d, cs->norm);
+    project_uv(uv, p, cs, offset, uv_density());
 }
 
 NqOBJ *NqRealizeSDS(NqWALLSDS *sds)

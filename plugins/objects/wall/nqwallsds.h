@@ -50,8 +50,10 @@ int add_np(NqWALLSDS *sds, const NqVECTOR *points, const NqVECTOR *uvs, int cnt)
 
 // The wall class's texture density (its DefaultUVDensity).
 NqFLOAT uv_density();
-// The planar UV of p in the system cs: offset + density x ((p - origin) . each axis).
+// The planar UV of p in the system cs: offset + density x ((p - origin) . each axis), with the
+// wall class's density, or with `density`.
 void project_uv(NqVECTOR *uv, const NqVECTOR *p, const NqCOORDSYS *cs, const NqVECTOR *offset);
+void project_uv(NqVECTOR *uv, const NqVECTOR *p, const NqCOORDSYS *cs, const NqVECTOR *offset, NqFLOAT density);
 
 // A polygonal subdivision surface with copies of the buffer's points, faces and UVs, or NULL.
 // The buffer keeps its arrays.

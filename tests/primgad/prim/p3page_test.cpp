@@ -200,7 +200,7 @@ const p3page::Page chooser_page = p3page::define(CLID_CHOOSERPAGE, CLID_HEARINGS
                                       .watching(chooser_watched)
                                       .filtering_with(M_FILTER)
                                       .keeping(chooser_kept)
-                                      .ignoring_transform();
+                                      .blind_to_transform();
 
 std::vector<NqINT> &heard()
 {

@@ -1,0 +1,220 @@
+// The one scheme of the tool bars (libnqselgad; used by libnqsdsgad and the plug-ins).
+//
+// A bar is a table of rows. A row is a widget (a push button, a button with a pop-up menu, a
+// check box) or an item of a button's menu, and names
+//   - its operation: the method its widget's changes are mapped to, the extension method (or
+//     interactor class) it runs and the parameter it runs with;
+//   - its target: the prim layer (PRIMS: the recorded lock, extension method and release, one
+//     undo step; what the method does to the selected objects of the bar's class is its own),
+//     an interactor started on the layer (INTERACTOR), the layer's own extension method (LAYER);
+//   - its enabling: a query sent to the bar's class with the selection (p1 count, p3 the
+//     select list's nodes) and/or a least number of selected objects of the bar's object class;
+//     a click that reaches a disabled row records nothing and says why on the error channel;
+//   - its recording when it is dragged out of the bar: a macro named after the bar's prefix and
+//     the row's macro label, recorded once (drag_macro).
+// A push button acts on its release only (one click, one run; a press or a refresh runs
+// nothing); a check box or a sticky button runs on its release with its new state as parameter; a menu item runs
+// when it is chosen, with its message as parameter when the row says so.
+//
+// A bar wholly defined by its table is registered with register_bar() and needs no code of its
+// own:
+//
+//     const s3bar::Icon icon = {"mybar/flip", flip_xpm};
+//     const s3bar::Row rows[] = {
+//         // kind, method, label, tip, help, icon, menu, target, extmethod, interactor, param,
+//         // macro label, query, least selected, why, separator after, param from message
+//         {s3bar::BUTTON, MYBAR_FLIP, T_FLIP, T_FLIPTIP, "tools/my/flip", &icon, NULL, s3bar::PRIMS,
+//          "NqMyFlip", 0, 0, T_FLIP, 0, 1, T_NEEDS_ONE, false, false},
+//     };
+//     s3bar::Bar my_bar = {"s3mybar", NqCLID_MYTOOLGADGET, NqCLID_MYOBJECT, rows, 1, texts, T_COUNT,
+//                          T_MACROPREFIX, NULL, 0, NULL};
+//     int NqRegisterMyToolGadgetClass(NqAPP *app) { return s3bar::register_bar(app, &my_bar); }
+//
+// A bar that keeps a record of its own (a public NqXXXTOOLDATA, a superclass other than the base
+// tool bar, widgets beside its rows) keeps its class and dispatcher and hands the rows to the
+// row functions: Bar::layout says where the record keeps window, packer, layer and prim layer,
+// Row::slot where each row's widget lies; create_rows makes and maps the widgets, update_rows
+// enables them, press runs a row's click, drag_row answers NqPTGM_DRAG, unmap_rows goes in the
+// deletion. The point-group bar (s3group.cpp) is the example:
+//
+//     const s3bar::Layout layout = {offsetof(NqGROUPTOOLDATA, window), offsetof(NqGROUPTOOLDATA, packer),
+//                                   s3bar::NO_SLOT, offsetof(NqGROUPTOOLDATA, prims)};
+//     const s3bar::Row rows[] = {
+//         {s3bar::BUTTON, NqGRPTGM_XOR, T_DIFFERENCE, T_DIFFERENCE_TIP, HELP_URL, &grxor_bits, NULL,
+//          s3bar::PRIMS, "NqGroupXOR", 0, 0, T_MACRO_XOR, 0, 2, -1, false, false,
+//          offsetof(NqGROUPTOOLDATA, gad_xor)},
+//         // the base's delete button: no widget of the bar's own, only its drag
+//         {s3bar::ITEM, NqPTGM_DELETESELECTED, T_MACRO_DELETE, -1, NULL, NULL, NULL, s3bar::PRIMS,
+//          "NqPrimDeletePoints", 0, 0, T_MACRO_DELETE, 0, 0, -1, false, false},
+//     };
+//     s3bar::Bar group_bar = {"s3group", NqCLID_GROUPTOOLGADGET, 0, rows, 2, texts, T_COUNT,
+//                             T_MACRO_GROUP, NULL, 0, NULL, {}, &layout};
+//     // its dispatcher: create -> s3bar::create_rows(&group_bar, o, d); update ->
+//     // s3bar::update_rows; NqPTGM_DRAG -> s3bar::drag_row; a row's method -> s3bar::press.
+//
+// How the older forms map onto it:
+//   - the bars' `Button`/`Operation`/`Handler` tables (s3nurbs, s3numesh, s3triset, s3trmnrb
+//     ...): one row each, the member-pointer slot becoming Row::slot (offsetof); their
+//     `run`/`press`/`handle` functions are press() and act(); the lock / method / release copies
+//     are s3record::run_on_prims (run_all_on_prims for several methods in one step), the
+//     "NqCurrentLayer" NEWINTERACTOR event is s3record::start_interactor and the settings sent
+//     after it s3record::set_interactor; their `drag` functions are drag_row (drag_macro,
+//     named_macro where a catalogue holds whole macro names);
+//   - NqNTGCM_QUERY... and other class queries: Row::query; "needs two curves": Row::least; a
+//     push button that stays pressed (NqGA_Toggle) or shows a flag of the selection keeps that
+//     in the bar's own update, after update_rows;
+//   - a bar whose widgets are fields (the light, force and input-plane families of s3family.h,
+//     the building bars' fields) keeps its field writing (write guard, one undo step a drag) and
+//     takes its push buttons from rows; the building bars' `Def`/`Button` tables (offsets into
+//     their records, interactor or layer method) are Bar::layout and rows of target INTERACTOR
+//     or LAYER; a bar with a layout or refresh of its own (the sub-division bar, the measure
+//     bars) calls the row functions from its own dispatcher and keeps only what is special.
+#ifndef NQ_PRIMGAD_S3BAR_H
+#define NQ_PRIMGAD_S3BAR_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <vector>
+
+#include "nqwin/nqmenu.h"
+#include "oops/nqoops.h"
+#include "primgad/s3record.h"
+
+namespace s3bar {
+
+// The rows a bar of the table scheme may have.
+enum { NqBAR_MAX_ROWS = 48 };
+
+enum Kind {
+    BUTTON, // a push button (with `menu`: a pop-up menu whose items are ITEM rows)
+    TOGGLE, // a check box
+    STICKY, // a push button that stays pressed (NqGA_Toggle); runs with its new state
+    ITEM,   // a row without a widget of its own: an item of a button's menu, or a button the
+            // base bar makes (the row gives its drag)
+};
+
+enum Target {
+    PRIMS,      // run_on_prims(extmethod, param): one undo step
+    INTERACTOR, // start_interactor(interactor); the drag records the layer's extmethod
+    LAYER,      // run_on_layer(extmethod, param); the drag records the layer's extmethod
+};
+
+// Row::slot of a row without a place of its own in the bar's record.
+constexpr size_t NO_SLOT = (size_t)-1;
+
+// Where a bar with a record of its own keeps its window, packer, layer and prim layer (offsets
+// in the instance record; NO_SLOT: the record keeps none); its rows name the places of their
+// widgets (Row::slot).
+struct Layout {
+    size_t window, packer, layer, prims;
+};
+
+// What NqICONA_Data receives: the icon's name and its picture (24 x 24, depth 8).
+struct Icon {
+    const char *name;
+    const char **xpm;
+};
+
+struct Row {
+    Kind kind;
+    int method;            // the method the widget's changes (or the menu item) are mapped to
+    int label, tip;        // texts of the bar's catalogue (tip -1: none)
+    const char *help;      // the help URL, or NULL
+    const void *icon;      // BUTTON: the icon data (an Icon or a layout of the same start)
+    const NqNewMenu *menu; // BUTTON: the localised pop-up menu, or NULL
+    Target target;
+    const char *extmethod;   // PRIMS, LAYER: what runs; INTERACTOR: what a dragged macro records
+    NqCLID interactor;       // INTERACTOR: the class started
+    intptr_t param;          // the parameter of a run
+    int macro_label;         // the catalogue text a dragged macro is labelled with; -1: not dragged
+    int query;               // a class method asked with the selection; 0: none
+    int least;               // at least this many selected objects of the bar's object class
+    int why;                 // the catalogue text said when a click reaches the row disabled; -1: none
+    bool separator_after;    // a separator follows the widget
+    bool param_from_message; // ITEM: the menu item's message is the parameter
+    // A bar with a record of its own (Bar::layout): where the widget's pointer lies in it.
+    size_t slot = NO_SLOT;
+    // The catalogue text of the dragged macro's whole name; -1: the bar's prefix and the label.
+    int macro_name = -1;
+};
+
+// A bar of the table scheme: the class and its rows. `reg` is filled by the registration.
+struct Bar {
+    const char *name; // the class name, the catalogue section and the bar's name in reports
+    NqCLID clid;
+    NqCLID object_class; // the objects the bar is shown for (what Row::least counts); 0: any
+    const Row *rows;
+    int row_count;
+    NqLOCALE *texts;
+    int text_count;
+    int macro_prefix;     // the catalogue text dragged macros are named after; -1: the label twice
+    const NqINT *watched; // the changed tags that refresh the bar
+    int watched_count;
+    const char *library; // the catalogue's library; NULL: "nqselgad"
+    NqCLASSREG reg;
+    // NULL: the bar's record is Data; else the bar has a record of its own, laid out so (and
+    // registers its own class: only the row functions below serve it).
+    const Layout *layout = NULL;
+};
+
+// The instance record of a bar of the table scheme: widget[i] is row i's (NULL for ITEM rows).
+struct Data {
+    NqOBJ *window, *packer, *layer, *prims;
+    NqINT undo_active;
+    NqOBJ *widget[NqBAR_MAX_ROWS];
+};
+
+// Registers `bar` once, after the base tool bar; 1 when the class exists, 0 with a report when
+// the table does not fit (more than NqBAR_MAX_ROWS rows) or the registration fails.
+int register_bar(NqAPP *app, Bar *bar);
+
+// The row of `bar` mapped to `method`, or NULL.
+const Row *row_of(const Bar *bar, int method);
+
+// Whether `row` of the bar `obj` (of class `bar`) is enabled for the selection of `prims`.
+bool enabled(const Bar *bar, NqOBJ *obj, NqOBJ *prims, const Row &row);
+
+// The row functions take the bar's instance record `rec` (a Data, or the bar's own record laid
+// out as Bar::layout says).
+// Makes the widgets of the rows in the bar's window and packer and maps them; false when one
+// could not be made (the caller then deletes what was made: delete_rows).
+bool create_rows(const Bar *bar, NqOBJ *obj, void *rec);
+// Unmaps the row widgets (they stay the window's); delete_rows also deletes them.
+void unmap_rows(const Bar *bar, NqOBJ *obj, void *rec);
+void delete_rows(const Bar *bar, NqOBJ *obj, void *rec);
+// Enables and disables the row widgets for the selection of the bar's prim layer; a row without
+// an enabling rule (no query, no least count, no interactor) is left as it is.
+void update_rows(const Bar *bar, NqOBJ *obj, void *rec);
+// The widget of row `i` in the record `rec` (NULL: an ITEM row, or not made).
+NqOBJ *widget_of(const Bar *bar, void *rec, int i);
+// The row widgets that were made, in row order.
+std::vector<NqOBJ *> widgets_of(const Bar *bar, void *rec);
+
+// Runs what `row` does with `param` (after checking its interactor can be made); `who` names
+// the bar in a report.
+void act(NqAPP *app, NqOBJ *layer, NqOBJ *prims, const Row &row, void *param, const char *who, const char *label);
+
+// A widget's change of `row`: runs it when the event (p1) is its release (a menu item: when it
+// is chosen) and the row is enabled; says why when it is not. Answers `obj`.
+void *press(const Bar *bar, NqOBJ *obj, void *rec, const Row &row, void *p1, void *p3);
+
+// A dragged button as a macro object: the macro named `prefix` and the label with a blank
+// between (the label twice without a prefix) records `extmethod` with `param` on the prim layer
+// (lock, method, release) or, with `target` INTERACTOR or LAYER, on the layer; recorded only when no
+// macro of that name exists. Label and name are held in 80 characters: a translation that does
+// not fit makes no macro rather than one under a cut name. NULL without the macro object.
+void *drag_macro(NqAPP *app, const char *label_text, const char *prefix, const char *extmethod, Target target = PRIMS,
+                 void *param = NULL);
+// The same under the full macro name `name_text` (a bar whose catalogue holds the names whole).
+void *named_macro(NqAPP *app, const char *label_text, const char *name_text, const char *extmethod,
+                  Target target = PRIMS, void *param = NULL);
+// The macro of the row mapped to `method` (NULL: no such row, or it is not dragged).
+void *drag_row(const Bar *bar, int method);
+
+// The dispatcher of every bar registered with register_bar().
+void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
+
+} // namespace s3bar
+
+#endif

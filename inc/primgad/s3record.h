@@ -1,0 +1,84 @@
+// What a click of a tool bar or a property page sends the macro recorder: the recorder runs what
+// it records, so that a click and its replay do the same. An operation on the prim layer is its
+// lock, the extension method and its release under the name "NqCurrentPrims": the host journals
+// the three as one undo step. An interactor starts on "NqCurrentLayer".
+//
+// These few lines call the kernel only and are kept inline here: the tool bars (libnqselgad) and
+// the property pages (libnqprimgad) both record operations, and neither library links the other.
+#ifndef NQ_PRIMGAD_S3RECORD_H
+#define NQ_PRIMGAD_S3RECORD_H
+
+#include <stdint.h>
+
+#include <initializer_list>
+
+#include "nqcode/nqmacro.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqlayer/nqobjlayer.h"
+#include "oops/nqapp.h"
+#include "oops/nqoops.h"
+
+namespace s3record {
+
+// Sends the recorder one event: `what` (NqMCT_ExecMth or NqMCT_ExecEMth) `which` with `param`,
+// on `on` under the name `name`. Answers what the recorder answers.
+// `type` is the parameter's kind (NqMCTP_INT, NqMCTP_FLOAT ...).
+inline void *exec(NqOBJ *macros, const char *name, NqOBJ *on, NqINT what, const void *which, void *param,
+                  NqINT type = NqMCTP_INT)
+{
+    return NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, name, NqMCT_ExecOn, on, what, which, NqMCT_ExecParam,
+                     param, NqMCT_ExecType, NqIntToWord(type), NqTAG_END);
+}
+
+// Records (and so runs) on the prim layer: its lock, the extension methods `extmethods` (each
+// with `param` of kind `type`), its release; one undo step. Nothing without the application's
+// macro object or a prim layer.
+inline void run_all_on_prims(NqAPP *app, NqOBJ *prims, std::initializer_list<const char *> extmethods, void *param,
+                             NqINT type = NqMCTP_INT)
+{
+    NqOBJ *macros = app ? NqAppMacros(app) : NULL;
+    if (!macros || !prims) return;
+    exec(macros, "NqCurrentPrims", prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_LOCKEXCLUSIVE), NqIntToWord(0));
+    for (const char *extmethod : extmethods)
+        exec(macros, "NqCurrentPrims", prims, NqMCT_ExecEMth, extmethod, param, type);
+    exec(macros, "NqCurrentPrims", prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_RELEASE), NqIntToWord(0));
+}
+
+inline void run_on_prims(NqAPP *app, NqOBJ *prims, const char *extmethod, void *param, NqINT type = NqMCTP_INT)
+{
+    run_all_on_prims(app, prims, {extmethod}, param, type);
+}
+
+// Records (and so runs) the start of an interactor of class `clid` on the layer; answers the
+// interactor started (NULL: none, also without the macro object or a layer).
+inline void *start_interactor(NqAPP *app, NqOBJ *layer, NqCLID clid)
+{
+    NqOBJ *macros = app ? NqAppMacros(app) : NULL;
+    if (!macros || !layer) return NULL;
+    return exec(macros, "NqCurrentLayer", layer, NqMCT_ExecMth, NqIntToWord(NqLAYM_NEWINTERACTOR), NqIntToWord(clid));
+}
+
+// Records (and so runs) the setting of the interactor `ia` a start answered: `tag1` to `value1`
+// and, when `tag2` is not 0, `tag2` to `value2`, under the name "NqCurrentInteractor".
+inline void set_interactor(NqAPP *app, NqOBJ *ia, NqINT tag1, intptr_t value1, NqINT tag2 = 0, intptr_t value2 = 0)
+{
+    NqOBJ *macros = app ? NqAppMacros(app) : NULL;
+    if (!macros || !ia) return;
+    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentInteractor", NqMCT_ExecOn, ia, NqMCT_ExecMth,
+              NqIntToWord(NqRM_SET), NqMCT_ExecTag, NqIntToWord(tag1), NqMCT_ExecParam, NqIntToWord(value1),
+              NqMCT_ExecType, NqIntToWord(NqMCTP_INT), tag2 ? NqMCT_ExecTag : NqTAG_IGNORE, NqIntToWord(tag2),
+              tag2 ? NqMCT_ExecParam : NqTAG_IGNORE, NqIntToWord(value2), tag2 ? NqMCT_ExecType : NqTAG_IGNORE,
+              NqIntToWord(NqMCTP_INT), NqTAG_END);
+}
+
+// Records (and so runs) the layer's extension method `extmethod` with `param`.
+inline void run_on_layer(NqAPP *app, NqOBJ *layer, const char *extmethod, void *param)
+{
+    NqOBJ *macros = app ? NqAppMacros(app) : NULL;
+    if (!macros || !layer) return;
+    exec(macros, "NqCurrentLayer", layer, NqMCT_ExecEMth, extmethod, param);
+}
+
+} // namespace s3record
+
+#endif

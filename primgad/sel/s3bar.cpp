@@ -1,0 +1,348 @@
+// The table scheme of the tool bars: rows of buttons, check boxes and menu items, their enabling,
+// what a click runs and what a drag records; and the class of a bar wholly defined by its table.
+#include "primgad/s3bar.h"
+
+#include <stdio.h>
+
+#include <vector>
+
+#include "nqcode/nqmacro.h"
+#include "nqgad/nqvalgad.h"
+#include "nqlayer/nqobjlayer.h"
+#include "nqlayer/nqprimlayer.h"
+#include "oops/nqerror.h"
+#include "oops/nqgadget.h"
+#include "oops/nqgmanag.h"
+#include "oops/nqtags.h"
+#include "oops/nqwidget.h"
+#include "selgad/s3primgd.h"
+#include "s3util.h"
+
+namespace s3bar {
+
+namespace {
+
+// The bars registered with register_bar(); a bar leaves the list when its class is freed.
+std::vector<Bar *> &registered()
+{
+    static std::vector<Bar *> bars;
+    return bars;
+}
+
+Bar *bar_of(NqCLASS *cl)
+{
+    for (Bar *b : registered())
+        if (b->reg.cl == cl) return b;
+    return NULL;
+}
+
+const char *text(const Bar *bar, int n) { return n >= 0 ? NqClassRegText(&bar->reg, n) : NULL; }
+
+Data *data_of(NqCLASS *cl, NqOBJ *obj) { return (Data *)NqCL_IADDR(cl, obj); }
+
+const Layout data_layout = {offsetof(Data, window), offsetof(Data, packer), offsetof(Data, layer),
+                            offsetof(Data, prims)};
+
+NqOBJ *&obj_at(void *rec, size_t offset) { return *(NqOBJ **)((char *)rec + offset); }
+
+// The object kept at `offset` of the record; NULL for a record without it (NO_SLOT).
+NqOBJ *obj_or_null(void *rec, size_t offset) { return offset == NO_SLOT ? NULL : obj_at(rec, offset); }
+
+const Layout &layout_of(const Bar *bar) { return bar->layout ? *bar->layout : data_layout; }
+
+// Where row i's widget lies in the record; NULL for a row without one.
+NqOBJ **slot_of(const Bar *bar, void *rec, int i)
+{
+    const Row &r = bar->rows[i];
+    if (r.kind == ITEM) return NULL;
+    if (!bar->layout) return &((Data *)rec)->widget[i];
+    return r.slot == NO_SLOT ? NULL : &obj_at(rec, r.slot);
+}
+
+int selected_of_class(const Bar *bar, NqOBJ *prims)
+{
+    int count = 0;
+    for (NqOBJ *o : s3util::selected_objects(prims))
+        if (!bar->object_class || NqObjectIsOfKind(o, bar->object_class)) count++;
+    return count;
+}
+
+void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    const Bar *bar = bar_of(cl);
+    NqOBJ *o = s3util::super_create(cl, obj, p1, p2, tags);
+    if (!o || !bar) return o;
+    Data *d = data_of(cl, o);
+    if (NqTAG *t = NqTagFind(NqWGA_Parent, tags)) d->window = (NqOBJ *)t->value;
+    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
+    if (!d->packer || !create_rows(bar, o, d)) {
+        delete_rows(bar, o, d);
+        s3util::delete_base_widgets(o);
+        NqObjectDelete(o); // the base releases its packer
+        return NULL;
+    }
+    const std::vector<NqOBJ *> widgets = widgets_of(bar, d);
+    s3util::set_bar_attrs(cl, o, tags, true, d, widgets, widgets);
+    return o;
+}
+
+bool watched(const Bar *bar, NqINT tag)
+{
+    for (int i = 0; i < bar->watched_count; i++)
+        if (bar->watched[i] == tag) return true;
+    return false;
+}
+
+} // namespace
+
+int register_bar(NqAPP *app, Bar *bar)
+{
+    if (!bar) return 0;
+    if (bar->reg.cl) return 1;
+    if (bar->layout) {
+        NqError("%s: a bar with a record of its own registers its own class", bar->name);
+        return 0;
+    }
+    if (bar->row_count < 0 || bar->row_count > NqBAR_MAX_ROWS) {
+        NqError("%s: %d rows, a bar holds at most %d", bar->name, bar->row_count, (int)NqBAR_MAX_ROWS);
+        return 0;
+    }
+    if (!NqRegisterPrimToolGadgetClass(app) || !NqClassFind(NqCLID_PRIMTOOLGADGET)) return 0;
+    const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
+                            bar->clid,
+                            dispatch,
+                            (int)sizeof(Data),
+                            bar->name,
+                            bar->library ? bar->library : "nqselgad",
+                            bar->texts,
+                            bar->text_count,
+                            NULL,
+                            NULL};
+    if (NqClassRegister(app, &def, &bar->reg) != 1) return 0;
+    registered().push_back(bar);
+    return 1;
+}
+
+const Row *row_of(const Bar *bar, int method)
+{
+    for (int i = 0; bar && i < bar->row_count; i++)
+        if (bar->rows[i].method == method) return &bar->rows[i];
+    return NULL;
+}
+
+bool enabled(const Bar *bar, NqOBJ *obj, NqOBJ *prims, const Row &row)
+{
+    if (row.target == INTERACTOR && !NqClassFind(row.interactor)) return false;
+    if (row.least > 0 && selected_of_class(bar, prims) < row.least) return false;
+    if (!row.query) return true;
+    NqOBJ *list = NULL;
+    if (prims) NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
+    if (!list) return false;
+    NqINT count = 0;
+    NqLIST *nodes = NULL;
+    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
+    NqGetAttrs(list, NqSLIA_Count, &count, NqSLIA_List, &nodes, NqTAG_END);
+    // The query goes to the bar's own class, so that a subclass may answer it.
+    NqOBJ *own_class = (NqOBJ *)((NqOBJECT *)obj)->nqclass;
+    const bool yes = NqSendMsgA3(own_class, row.query, NqIntToWord(count), NULL, nodes) != NULL;
+    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    return yes;
+}
+
+NqOBJ *widget_of(const Bar *bar, void *rec, int i)
+{
+    NqOBJ **slot = slot_of(bar, rec, i);
+    return slot ? *slot : NULL;
+}
+
+std::vector<NqOBJ *> widgets_of(const Bar *bar, void *rec)
+{
+    std::vector<NqOBJ *> out;
+    for (int i = 0; i < bar->row_count; i++)
+        if (NqOBJ *w = widget_of(bar, rec, i)) out.push_back(w);
+    return out;
+}
+
+bool create_rows(const Bar *bar, NqOBJ *obj, void *rec)
+{
+    const Layout &at = layout_of(bar);
+    NqOBJ *window = obj_at(rec, at.window), *packer = obj_at(rec, at.packer);
+    NqINT orientation = 0;
+    NqGetAttrs(obj, NqWGA_Orientation, &orientation, NqTAG_END);
+    for (int i = 0; i < bar->row_count; i++) {
+        const Row &r = bar->rows[i];
+        NqOBJ **slot = slot_of(bar, rec, i);
+        if (!slot) continue;
+        NqOBJ *w = NULL;
+        if (r.kind == BUTTON || r.kind == STICKY) {
+            w = NqNewPrimgadButtonEx(obj, window, packer, (void *)r.icon, 24, 24, 8, (char *)text(bar, r.label),
+                                     (char *)text(bar, r.tip), r.method, (NqNewMenu *)r.menu);
+            if (!w) return false;
+            if (r.kind == STICKY) s3util::set_one(w, NqGA_Toggle, NqIntToWord(1));
+        } else if (r.kind == TOGGLE) {
+            w = (NqOBJ *)NqObjectCreate(NqCLID_CHECKBOX, NqWGA_Parent, window, NqGA_Text, text(bar, r.label),
+                                        r.tip >= 0 ? NqGA_ToolTip : NqTAG_IGNORE, text(bar, r.tip), NqTAG_END);
+            if (!w) return false;
+            NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqTAG_END);
+            NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(r.method), NqTAG_END);
+        } else {
+            continue;
+        }
+        *slot = w;
+        if (r.help) NqSetAttrs(w, NqWGA_HelpURL, r.help, NqTAG_END);
+        if (r.macro_label >= 0)
+            NqSetAttrs(w, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, obj, NqWGA_DragSourceData,
+                       NqIntToWord(r.method), NqTAG_END);
+        if (r.separator_after) NqSendMsgA3(obj, NqPTGM_ADDSEPARATOR, packer, window, NqIntToWord(orientation));
+    }
+    return true;
+}
+
+void unmap_rows(const Bar *bar, NqOBJ *obj, void *rec)
+{
+    for (int i = 0; i < bar->row_count; i++)
+        if (NqOBJ *w = widget_of(bar, rec, i)) s3util::unmap(obj, w, bar->rows[i].method);
+}
+
+void delete_rows(const Bar *bar, NqOBJ *obj, void *rec)
+{
+    unmap_rows(bar, obj, rec);
+    for (int i = 0; i < bar->row_count; i++)
+        if (NqOBJ **slot = slot_of(bar, rec, i)) {
+            if (*slot) NqObjectDelete(*slot);
+            *slot = NULL;
+        }
+}
+
+// Without a select list (no prim layer yet) the widgets are left as they are, and so is the
+// widget of a row without an enabling rule (the bar's own disabled state reaches it).
+void update_rows(const Bar *bar, NqOBJ *obj, void *rec)
+{
+    NqOBJ *prims = obj_or_null(rec, layout_of(bar).prims), *list = NULL;
+    if (prims) NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
+    if (!list) return;
+    for (int i = 0; i < bar->row_count; i++) {
+        const Row &r = bar->rows[i];
+        if (!r.query && r.least <= 0 && r.target != INTERACTOR) continue;
+        if (NqOBJ *w = widget_of(bar, rec, i))
+            s3util::set_one(w, NqGA_Disabled, NqIntToWord(!enabled(bar, obj, prims, r)));
+    }
+}
+
+void act(NqAPP *app, NqOBJ *layer, NqOBJ *prims, const Row &row, void *param, const char *who, const char *label)
+{
+    switch (row.target) {
+    case PRIMS: s3record::run_on_prims(app, prims, row.extmethod, param); break;
+    case LAYER: s3record::run_on_layer(app, layer, row.extmethod, param); break;
+    case INTERACTOR:
+        // A press never starts what the application cannot make: it says so instead.
+        if (s3util::can_start_interactor(row.interactor, who, label))
+            s3record::start_interactor(app, layer, row.interactor);
+        break;
+    }
+}
+
+void *press(const Bar *bar, NqOBJ *obj, void *rec, const Row &row, void *p1, void *p3)
+{
+    if (row.kind != ITEM && NqWordToInt(p1) != NqOGM_GADGETUP) return obj;
+    const Layout &at = layout_of(bar);
+    NqOBJ *layer = obj_or_null(rec, at.layer), *prims = obj_or_null(rec, at.prims);
+    const char *label = text(bar, row.label);
+    if (!enabled(bar, obj, prims, row)) {
+        if (row.why >= 0) NqError("%s: \"%s\" %s", bar->name, label ? label : "", text(bar, row.why));
+        return obj;
+    }
+    void *param = NqIntToWord(row.param);
+    if (row.kind == TOGGLE || row.kind == STICKY || (row.kind == ITEM && row.param_from_message)) param = p3;
+    act(bar->reg.app, layer, prims, row, param, bar->name, label);
+    return obj;
+}
+
+void *named_macro(NqAPP *app, const char *label_text, const char *name_text, const char *extmethod, Target target,
+                  void *param)
+{
+    NqOBJ *macros = app ? NqAppMacros(app) : NULL;
+    if (!macros || !label_text || !name_text) return NULL;
+    char label[81], name[81]; // 80 characters each
+    int n = snprintf(label, sizeof label, "%s", label_text);
+    if (n < 0 || n >= (int)sizeof label) return NULL;
+    n = snprintf(name, sizeof name, "%s", name_text);
+    if (n < 0 || n >= (int)sizeof name) return NULL;
+    if (!NqSendMsgA3(macros, NqMCM_FINDNAMEDMACRO, NULL, NULL, name)) {
+        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
+        if (target == PRIMS)
+            NqRecordPrimlayerEMth((char *)extmethod, param);
+        else
+            NqRecordLayerEMth((char *)extmethod);
+        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(0), NqMCT_MacroName, name, NqTAG_END);
+    }
+    return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name, NqMACROA_Label, label, NqTAG_END);
+}
+
+void *drag_macro(NqAPP *app, const char *label_text, const char *prefix, const char *extmethod, Target target,
+                 void *param)
+{
+    if (!label_text) return NULL;
+    char name[82]; // one more than a macro name holds: a longer one is refused, not cut
+    const int n = snprintf(name, sizeof name, "%s %s", prefix ? prefix : label_text, label_text);
+    if (n < 0 || n >= (int)sizeof name) return NULL;
+    return named_macro(app, label_text, name, extmethod, target, param);
+}
+
+void *drag_row(const Bar *bar, int method)
+{
+    const Row *row = row_of(bar, method);
+    if (!row || row->macro_label < 0) return NULL;
+    if (row->macro_name >= 0)
+        return named_macro(bar->reg.app, text(bar, row->macro_label), text(bar, row->macro_name), row->extmethod,
+                           row->target, NqIntToWord(row->param));
+    return drag_macro(bar->reg.app, text(bar, row->macro_label), text(bar, bar->macro_prefix), row->extmethod,
+                      row->target, NqIntToWord(row->param));
+}
+
+void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_CREATE) return create(cl, obj, p1, p2, (NqTAG *)p3);
+    Bar *bar = bar_of(cl);
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS && bar) {
+            NqClassRegFree(&bar->reg);
+            std::vector<Bar *> &bars = registered();
+            for (size_t i = 0; i < bars.size(); i++)
+                if (bars[i] == bar) bars.erase(bars.begin() + (long)i--);
+        }
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3); // the base drops its bindings
+    }
+    if (!bar) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    Data *d = data_of(cl, obj);
+    switch (method) {
+    case NqRM_DELETE:
+        s3util::close_drag_step(d->prims, d->undo_active);
+        unmap_rows(bar, obj, d);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET: {
+        const std::vector<NqOBJ *> widgets = widgets_of(bar, d);
+        return s3util::set_bar_attrs(cl, obj, (NqTAG *)p3, false, d, widgets, widgets);
+    }
+    case NqRM_GET:
+        return s3util::get_own_or_super(cl, obj, (NqTAG *)p3, [d](NqTAG *t) {
+            if (t->ident != NqPTGA_PrimLayer) return false;
+            if (t->value) *(NqOBJ **)t->value = d->prims;
+            return true;
+        });
+    case NqRM_UPDATE:
+        NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        update_rows(bar, obj, d);
+        return obj;
+    case NqPTGM_NEEDSUPDATE:
+        return watched(bar, NqWordToInt(p3)) ? NqIntToWord(1) : NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqPTGM_DRAG:
+        if (row_of(bar, NqWordToInt(p3))) return drag_row(bar, NqWordToInt(p3));
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default:
+        if (const Row *row = row_of(bar, method)) return press(bar, obj, d, *row, p1, p3);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace s3bar

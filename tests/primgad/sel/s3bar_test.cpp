@@ -1,0 +1,180 @@
+// A tool bar defined by its table alone, registered in the running host and shown for selected
+// NURBS curves: its buttons are enabled by their rows, a click is one undo step that gives every
+// curve its saved record back, a click that reaches a disabled row records nothing and says why,
+// and a dragged button is the named macro of its operation.
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "nqlayer/nqlayerstandin.h"
+#include "nqobj/nqnurbs.h"
+#include "nqwin/nqwinstandin.h"
+#include "primgad/s3bar.h"
+#include "selgad/s3nurbs.h"
+#include "support/button_table.h"
+#include "support/record_bytes.h"
+
+using namespace stest;
+
+namespace s3bartest {
+
+enum { T_SWAP, T_SWAPTIP, T_NEEDSONE, T_JOIN, T_NEEDSTHREE, T_PREFIX, T_COUNT };
+
+NqLOCALE texts[T_COUNT] = {
+    {(char *)"Swap", (char *)"Swap", 0},
+    {(char *)"SwapTip", (char *)"Swap the direction of the selected curves", 0},
+    {(char *)"NeedsOne", (char *)"needs a selected curve", 0},
+    {(char *)"Join", (char *)"Join Three", 0},
+    {(char *)"NeedsThree", (char *)"needs three selected curves", 0},
+    {(char *)"Prefix", (char *)"Table", 0},
+};
+
+#define S3BAR_ROW "........................"
+const char *xpm[] = {"24 24 1 1", ". c None", S3BAR_ROW, S3BAR_ROW, S3BAR_ROW, S3BAR_ROW, S3BAR_ROW,
+                     S3BAR_ROW,   S3BAR_ROW,  S3BAR_ROW, S3BAR_ROW, S3BAR_ROW, S3BAR_ROW, S3BAR_ROW,
+                     S3BAR_ROW,   S3BAR_ROW,  S3BAR_ROW, S3BAR_ROW, S3BAR_ROW, S3BAR_ROW, S3BAR_ROW,
+                     S3BAR_ROW,   S3BAR_ROW,  S3BAR_ROW, S3BAR_ROW, S3BAR_ROW};
+const s3bar::Icon icon = {"test/s3bar", xpm};
+
+const NqCLID TABLE_BAR = 64990u;
+enum { M_SWAP = 64990001, M_JOIN = 64990002 };
+
+const s3bar::Row rows[] = {
+    {s3bar::BUTTON, M_SWAP, T_SWAP, T_SWAPTIP, "tools/test/swap", &icon, NULL, s3bar::PRIMS, "NqNurbsSwapDirection", 0,
+     0, T_SWAP, 0, 1, T_NEEDSONE, false, false},
+    {s3bar::BUTTON, M_JOIN, T_JOIN, -1, NULL, &icon, NULL, s3bar::PRIMS, "NqNurbsConcatenate", 0, 0, -1, 0, 3,
+     T_NEEDSTHREE, false, false},
+};
+const NqINT watched[] = {NqNUM_SWAPDIRECTION};
+
+s3bar::Bar table_bar = {"s3tablebar", TABLE_BAR, NqCLID_NURBS, rows, 2, texts, T_COUNT, T_PREFIX, watched, 1, NULL, {}};
+
+class TableBar : public EveryButton {
+  protected:
+    std::vector<NqOBJ *> curves;
+    NqOBJ *bar = nullptr;
+
+    // A scene of two different curves, `selected` of them selected, and the table bar shown.
+    void scene(int selected)
+    {
+        ASSERT_TRUE(NqRegisterNurbsToolGadgetClass(app)); // the curve operations
+        ASSERT_EQ(s3bar::register_bar(app, &table_bar), 1);
+        NqSendClassMsg3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, W(NqCLID_NURBS), W(TABLE_BAR), NqTAG_END);
+        new_scene();
+        curves.clear();
+        for (int i = 0; i < 2; i++) {
+            NqVECTOR pts[4] = {{0, 0, 0}, {1, 1.0 + i, 0}, {2, 0, 0.5 * i}, {3, 2, 0}};
+            NqOBJ *c = (NqOBJ *)NqObjectCreate(NqCLID_NURBS, NqNUA_Count, W(4), NqNUA_Order, W(3), NqNUA_Points3, pts,
+                                               NqTAG_END);
+            ASSERT_NE(c, nullptr);
+            NqSendMsgA(prims, NqOLAYM_INSERT, c);
+            if (i < selected) NqSendMsgA(prims, NqOLAYM_SELECTOBJ, c);
+            curves.push_back(c);
+        }
+        bar = nullptr;
+        if (selected && NqSelGadShow(selgad) >= 1)
+            for (int i = 0; NqOBJ *b = NqSelGadBar(selgad, i); i++)
+                if (NqObjectIsOfKind(b, TABLE_BAR)) bar = b;
+        if (!selected) {
+            // Nothing is selected: the bar is made for the scene by hand, as the window would.
+            bar = (NqOBJ *)NqObjectCreate(TABLE_BAR, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqPTGA_Layer, curlayer,
+                                          NqTAG_END);
+            made = bar;
+        }
+        ASSERT_NE(bar, nullptr);
+        NqSendMsgA3(bar, NqRM_UPDATE, NULL, NULL, NULL);
+    }
+    NqOBJ *made = nullptr;
+    void TearDown() override
+    {
+        if (made) NqObjectDelete(made);
+        EveryButton::TearDown();
+    }
+
+    NqOBJ *button(const char *label)
+    {
+        for (NqOBJ *b : buttons_of(bar))
+            if (text_of(b) == label) return b;
+        return nullptr;
+    }
+    std::vector<std::string> records() const
+    {
+        std::vector<std::string> out;
+        for (NqOBJ *c : curves) out.push_back(rtest::record_of(c));
+        return out;
+    }
+};
+
+TEST_F(TableBar, ItsButtonsAreEnabledByTheirRows)
+{
+    scene(2);
+    NqOBJ *swap = button("Swap"), *join = button("Join Three");
+    ASSERT_NE(swap, nullptr);
+    ASSERT_NE(join, nullptr);
+    EXPECT_EQ(text_of(swap, NqGA_ToolTip), "Swap the direction of the selected curves");
+    EXPECT_EQ(geti(swap, NqGA_Disabled), 0) << "one selected curve is enough";
+    EXPECT_EQ(geti(join, NqGA_Disabled), 1) << "two curves are not three";
+
+    scene(0);
+    ASSERT_NE(button("Swap"), nullptr);
+    EXPECT_EQ(geti(button("Swap"), NqGA_Disabled), 1) << "nothing selected";
+}
+
+TEST_F(TableBar, OneClickIsOneUndoStepThatGivesEveryCurveItsRecordBack)
+{
+    scene(2);
+    const std::vector<std::string> before = records();
+    ASSERT_NE(before[0], before[1]);
+    const NqINT steps = layer_int_of(prims, NqOLAYA_UndoSteps);
+
+    NqHostClickGadget(button("Swap"), 0);
+    ASSERT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps + 1) << "one click, one undo step";
+    const std::vector<std::string> after = records();
+    EXPECT_NE(after[0], before[0]);
+    EXPECT_NE(after[1], before[1]);
+
+    ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+    EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps);
+    EXPECT_EQ(records(), before);
+
+    // A press or a refresh records nothing.
+    NqSendMsgA3(bar, M_SWAP, W(NqOGM_GADGETDOWN), NULL, NULL);
+    NqSendMsgA3(bar, NqRM_UPDATE, NULL, NULL, NULL);
+    EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps);
+    EXPECT_EQ(records(), before);
+}
+
+TEST_F(TableBar, AClickReachingADisabledRowRecordsNothingAndSaysWhy)
+{
+    scene(2);
+    const std::vector<std::string> before = records();
+    const NqINT steps = layer_int_of(prims, NqOLAYA_UndoSteps);
+    NqSendMsgA3(bar, M_JOIN, W(NqOGM_GADGETUP), NULL, NULL);
+    EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps);
+    EXPECT_EQ(records(), before);
+    EXPECT_TRUE(has_error("\"Join Three\" needs three selected curves"));
+}
+
+TEST_F(TableBar, ADraggedButtonIsTheNamedMacroOfItsOperation)
+{
+    scene(2);
+    NqOBJ *macro = (NqOBJ *)NqSendMsgA3(bar, NqPTGM_DRAG, NULL, NULL, W(M_SWAP));
+    ASSERT_NE(macro, nullptr);
+    EXPECT_EQ(text_of(macro, NqRA_Name), "Table Swap");
+    EXPECT_EQ(text_of(macro, NqMACROA_Label), "Swap");
+    NqObjectDelete(macro);
+    EXPECT_EQ(NqSendMsgA3(bar, NqPTGM_DRAG, NULL, NULL, W(M_JOIN)), nullptr) << "the row is not dragged";
+}
+
+TEST_F(TableBar, ATableLongerThanABarHoldsIsRefused)
+{
+    std::vector<s3bar::Row> many(s3bar::NqBAR_MAX_ROWS + 1, rows[0]);
+    s3bar::Bar too_long = {
+        "s3toolong", TABLE_BAR + 1, NqCLID_NURBS, many.data(), (int)many.size(), texts, T_COUNT, -1, NULL, 0, NULL, {}};
+    EXPECT_EQ(s3bar::register_bar(app, &too_long), 0);
+    EXPECT_EQ(NqClassFind(TABLE_BAR + 1), nullptr);
+    EXPECT_TRUE(has_error("s3toolong"));
+}
+
+} // namespace s3bartest
