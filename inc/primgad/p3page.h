@@ -90,11 +90,19 @@
 //   CYCLE, the *_BRACKET writes -> Route::VALUE, or INT with an INT kind; slider max -> a range
 //   on INT kinds, to add); its box whose check box opens and closes the frame, with a class-wide
 //   open state, stays a `layout` + `methods` hook unless a second page needs it.
-// - p3lskind.h (light kinds) and p3objgad.h: rows as Fields; the soft-shadow walk is an `enable`
-//   rule; p3objgad's unmapped display text field is a TEXT field with method 0.
-// - Hand-written pages (p3defmap.cpp, p3polygon.cpp, the measure, building and subdivision pages):
-//   the plain fields as rows; the special widgets (channel gadgets, point selection, knot rows)
-//   through layout + methods, their writes through p3page::guarded_write / chosen_write.
+// - p3lskind.h (light kinds): rows as Fields; the soft-shadow walk is an `enable` rule; the
+//   quality slider an INT `as_widget` NqCLID_SLIDER `with_tags` of its range.
+// - The object pages once on p3objgad.h (moved: p3group.cpp, p3tube.cpp, p3effect.cpp,
+//   p3nurbs2.cpp ...): a count or class name shown as text is a COUNT field (the class name
+//   shown by `refreshing_first`); two cycles have labels of their own (`choosing`); a page that
+//   follows a layer takes its tag (`taking`) and the layer's messages (`answering`), keeping the
+//   layer in its own record (`keeping_own`); a model or layer the superclass is not given is
+//   `keeping`.
+// - Hand-written pages (moved: p3defmap.cpp, p3polygon.cpp; the measure, building and
+//   subdivision pages): the plain fields as rows; the channel gadget a CHANNEL field; the point
+//   selection (index and position) Route::HANDLER fields shown by `refreshing_first`, with what
+//   the refresh remembers in `keeping_own`; their writes through p3page::guarded_write /
+//   chosen_write.
 #ifndef NQ_PRIMGAD_P3PAGE_H
 #define NQ_PRIMGAD_P3PAGE_H
 
