@@ -38,22 +38,29 @@
 // Kind: VECTOR, SHOWN (a read-only vector, never mapped), FLOAT (unit, optional range),
 // INT (integer field), CHECK (check box), RADIO and CYCLE (the page's Choices), TEXT (a string
 // field), MATERIAL (a list-layer cycle of the materials, material libraries left out; needs
-// Page::filter_method). `widget` puts another widget class in a kind's place (a slider for an
+// Page::filter_method; `offering_none` puts "None" first, `listing` shows another layer the page
+// is given, unfiltered), CHANNEL (a channel
+// chooser of the page's channels, NqPRPGADA_Channels, written by the chosen name; it too may
+// offer "None"), COUNT (an integer shown as read-only text). `with_tags` gives a widget further
+// create tags. `widget` puts another widget class in a kind's place (a slider for an
 // INT, a time gadget for a FLOAT) and `shown_as` the widget tag its refresh sets; `ranged` gives
 // a FLOAT field its range; `enable` is a field's enabling rule, asked at every refresh.
 // Route: VALUE (vector / float record inside the page's bracket), INT (the integer p3; a check box
 // and a cycle choose, an integer field is entered), TEXT (the string p3, chosen), LABEL (the
-// chosen label of a MATERIAL field), EVENT (the host's gadget-event setter, same bracket), UNCOVER
+// chosen label of a MATERIAL field), NAME (that
+// label, and the model's dependents hear that a name changed: NqMM_CHANGED with NqRA_Name), EVENT (the host's gadget-event setter, same bracket), UNCOVER
 // (a check that also makes the solid hollow, one step), INFINITE (a check that greys out
 // Page::covers while on), HANDLER (Page::handler). Without a model nothing is written.
 //
 // ---- Hooks ----
+// own_tag: a SET tag of the page's own (a layer it follows, say), asked first;
 // handler: writes of Route::HANDLER fields (they write through p3page::guarded_write or
 //          p3page::chosen_write below, the one write path); own_refresh: a refresh step run
 //          before the table's; layout: widgets the table cannot express, made after the table's (it owns
 //          them: unmap them in `methods` on NqRM_DELETE and answer false there); methods: the
 //          page's own methods, asked first for every message to an instance but its creation
-//          (answer true when handled); register_super: registers the superclass first.
+//          (answer true when handled); register_super: registers the superclass (or what else
+//          the page needs, the root even) first.
 //
 // ---- How the older table forms map onto this one ----
 // - p3analytic.h (the analytic solids, moved: p3sphere.cpp, p3cube.cpp ...): the same rows;
@@ -67,8 +74,8 @@
 //   handler and own_refresh kept their meaning; methods no field is mapped to go into `methods`.
 // - p3map.cpp (the mapping gadget, superclass of the mapping kinds): its member-pointer rows are
 //   Fields one to one (K_VECTOR, K_FLOAT, K_CHECK, K_INT the same kinds; the member pointers
-//   become field indices, p3page::widget_of); its two selectors are MATERIAL fields that also
-//   offer "None" and, for the effect, read another layer: give Kind::MATERIAL those two options.
+//   become field indices, p3page::widget_of); its two selectors are MATERIAL fields offering
+//   "None", the effect's `listing` NqPRPGADA_PostEffects (moved).
 // - The constructor pages (moved: p3cobend.cpp, p3lattic.cpp, p3pathle.cpp ...): super
 //   NqCLID_CONSTRUCTORPROPERTYGADGET with registering_super, converter AFTER; a page showing the
 //   constructor's "Animated" box is `creating_super_with(NqCONSTRUCTORGA_ShowAnimator, TRUE)`; a
@@ -83,11 +90,19 @@
 //   CYCLE, the *_BRACKET writes -> Route::VALUE, or INT with an INT kind; slider max -> a range
 //   on INT kinds, to add); its box whose check box opens and closes the frame, with a class-wide
 //   open state, stays a `layout` + `methods` hook unless a second page needs it.
-// - p3lskind.h (light kinds) and p3objgad.h: rows as Fields; the soft-shadow walk is an `enable`
-//   rule; p3objgad's unmapped display text field is a TEXT field with method 0.
-// - Hand-written pages (p3defmap.cpp, p3polygon.cpp, the measure, building and subdivision pages):
-//   the plain fields as rows; the special widgets (channel gadgets, point selection, knot rows)
-//   through layout + methods, their writes through p3page::guarded_write / chosen_write.
+// - p3lskind.h (light kinds): rows as Fields; the soft-shadow walk is an `enable` rule; the
+//   quality slider an INT `as_widget` NqCLID_SLIDER `with_tags` of its range.
+// - The object pages once on p3objgad.h (moved: p3group.cpp, p3tube.cpp, p3effect.cpp,
+//   p3nurbs2.cpp ...): a count or class name shown as text is a COUNT field (the class name
+//   shown by `refreshing_first`); two cycles have labels of their own (`choosing`); a page that
+//   follows a layer takes its tag (`taking`) and the layer's messages (`answering`), keeping the
+//   layer in its own record (`keeping_own`); a model or layer the superclass is not given is
+//   `keeping`.
+// - Hand-written pages (moved: p3defmap.cpp, p3polygon.cpp; the measure, building and
+//   subdivision pages): the plain fields as rows; the channel gadget a CHANNEL field; the point
+//   selection (index and position) Route::HANDLER fields shown by `refreshing_first`, with what
+//   the refresh remembers in `keeping_own`; their writes through p3page::guarded_write /
+//   chosen_write.
 #ifndef NQ_PRIMGAD_P3PAGE_H
 #define NQ_PRIMGAD_P3PAGE_H
 
@@ -101,9 +116,9 @@
 
 namespace p3page {
 
-enum class Kind : unsigned char { VECTOR, SHOWN, FLOAT, INT, CHECK, RADIO, CYCLE, TEXT, MATERIAL };
+enum class Kind : unsigned char { VECTOR, SHOWN, FLOAT, INT, CHECK, RADIO, CYCLE, TEXT, MATERIAL, CHANNEL, COUNT };
 
-enum class Route : unsigned char { NONE, VALUE, INT, TEXT, LABEL, EVENT, UNCOVER, INFINITE, HANDLER };
+enum class Route : unsigned char { NONE, VALUE, INT, TEXT, LABEL, NAME, EVENT, UNCOVER, INFINITE, HANDLER };
 
 constexpr int WINDOW = -1; // parent of a field: the page's window (else the frame of a box)
 constexpr int PAGE = -1;   // container: the superclass's packer (else the packer of a box)
@@ -125,6 +140,7 @@ struct Box {
 
 struct Page;
 struct Data;
+struct Choices;
 
 // A field's enabling rule: true when the field is enabled for the selection `list` (never NULL).
 typedef bool (*Enable)(const Page &p, const Data *d, NqOBJ *list);
@@ -152,6 +168,10 @@ struct Field {
     bool hook_shown = false;   // shown by the page's own refresh, not by the table's
     bool counted = false;      // an integer field kept within ilo ... ihi
     NqINT ilo = 0, ihi = 0;
+    bool none = false;                // a MATERIAL field offers "None" first; choosing it writes no name
+    NqINT layer = 0;                  // the page tag whose layer a chooser lists, 0: the kind's
+    const NqTAG *tags = nullptr;      // further create tags of its widget (living as long as the class), or NULL
+    const Choices *choices = nullptr; // a RADIO or CYCLE field's own labels, NULL: the page's
 };
 
 constexpr Field field(Kind kind, int text, int parent, int container, NqINT flags, NqINT unit, NqINT attribute,
@@ -196,6 +216,16 @@ constexpr Field text_field(int text, int parent, int container, NqINT attribute,
 constexpr Field material_field(int text, int parent, int container, NqINT attribute, int method)
 {
     return field(Kind::MATERIAL, text, parent, container, 0, 0, attribute, method, Route::LABEL);
+}
+// A channel chooser of the page's channels (NqPRPGADA_Channels); it writes the chosen name.
+constexpr Field channel_field(int text, int parent, int container, NqINT attribute, int method)
+{
+    return field(Kind::CHANNEL, text, parent, container, 0, 0, attribute, method, Route::TEXT);
+}
+// A count shown as read-only text (never mapped).
+constexpr Field count_field(int text, int parent, int container, NqINT attribute)
+{
+    return field(Kind::COUNT, text, parent, container, 0, 0, attribute, 0, Route::NONE);
 }
 constexpr Field no_help(Field f)
 {
@@ -261,6 +291,31 @@ constexpr Field labelled(Field f, const char *fixed)
 {
     f.text = -1;
     f.fixed = fixed;
+    return f;
+}
+// A MATERIAL or CHANNEL field that offers "None" first; its choice writes no name.
+constexpr Field offering_none(Field f)
+{
+    f.none = true;
+    return f;
+}
+// A MATERIAL field that lists the layer the page is given under `tag` (NqPRPGADA_PostEffects,
+// say) instead of the materials; all its members are offered, none is filtered out.
+constexpr Field listing(Field f, NqINT tag)
+{
+    f.layer = tag;
+    return f;
+}
+// A RADIO or CYCLE field with labels of its own (a page of several cycles).
+constexpr Field choosing(Field f, const Choices *c)
+{
+    f.choices = c;
+    return f;
+}
+// Its widget is created with these tags too (a slider's range, a text's columns ...).
+constexpr Field with_tags(Field f, const NqTAG *tags)
+{
+    f.tags = tags;
     return f;
 }
 constexpr Field routed(Field f, Route r)
@@ -338,6 +393,9 @@ struct Data {
 typedef void *(*Handler)(const Page &p, NqCLASS *cl, NqOBJ *obj, Data *d, const Field &f, void *p1, void *p3);
 // A refresh step run before the table's (the select list is never NULL).
 typedef void (*Refresh)(const Page &p, Data *d, NqOBJ *list);
+// A tag of the page's own, asked before the scheme's handling (at creation too): true when it
+// took the tag (it is then not passed on, unless the hook does so itself).
+typedef bool (*TagHook)(const Page &p, NqCLASS *cl, NqOBJ *obj, Data *d, const NqTAG *t, bool creating);
 // Widgets made after the table's; false fails the creation.
 typedef bool (*Layout)(const Page &p, NqOBJ *obj, Data *d);
 // The page's own methods, asked first: true when handled, the answer in `result`.
@@ -380,6 +438,7 @@ struct Page {
     int filter_method = 0;             // the method its material choosers filter with
     Handler handler = nullptr;         // Route::HANDLER writes
     Refresh own_refresh = nullptr;     // a refresh step of its own
+    TagHook own_tag = nullptr;         // tags of its own
     Layout layout = nullptr;           // widgets of its own
     Methods methods = nullptr;         // methods of its own
     int (*register_super)(NqAPP *) = nullptr; // registers the superclass first; NULL: it must exist
@@ -389,6 +448,9 @@ struct Page {
     bool shows_transform = true;             // a transform of the selection refreshes it
     NqINT super_tag = 0;                     // a tag the superclass's creation is given, 0: none
     NqINT super_value = 0;
+    const NqINT *kept = nullptr; // tags it takes and never passes on to the superclass
+    int nkept = 0;
+    int own_size = 0; // bytes of the page's own record after Data (own_of), zeroed at creation
 
     template <int N>
     constexpr Page &with_boxes(const Box (&b)[N])
@@ -472,6 +534,11 @@ struct Page {
         own_refresh = r;
         return *this;
     }
+    constexpr Page &taking(TagHook h)
+    {
+        own_tag = h;
+        return *this;
+    }
     constexpr Page &laid_out_by(Layout l)
     {
         layout = l;
@@ -485,6 +552,21 @@ struct Page {
     constexpr Page &registering_super(int (*r)(NqAPP *))
     {
         register_super = r;
+        return *this;
+    }
+    // These tags stop at the page: the superclass is not given them (the layers its choosers
+    // list, the model ...).
+    template <int N>
+    constexpr Page &keeping(const NqINT (&t)[N])
+    {
+        kept = t;
+        nkept = N;
+        return *this;
+    }
+    // Each instance keeps a record of the page's own of `size` bytes (see own_of).
+    constexpr Page &keeping_own(int size)
+    {
+        own_size = size;
         return *this;
     }
     // Bound to each of `m` (after `model`, when that is not 0) as a page of kind `type`.
@@ -530,8 +612,18 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 // The instance record of a page.
 inline Data *data_of(NqCLASS *cl, NqOBJ *obj) { return (Data *)NqCL_IADDR(cl, obj); }
 
+// The page's own record of an instance (Page::keeping_own).
+template <typename T>
+inline T *own_of(Data *d)
+{
+    return reinterpret_cast<T *>(d + 1);
+}
+
 // The widget of the first field mapped to `method`, or NULL.
 NqOBJ *widget_of(const Page &p, const Data *d, int method);
+
+// The label of the entry a MATERIAL field's chooser shows chosen; NULL for "None" (or none).
+const char *chosen_label(NqOBJ *chooser);
 
 // The write of one field's event as the table would do it (for hooks that add to it); without a
 // model it writes nothing and answers FALSE.

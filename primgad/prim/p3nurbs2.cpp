@@ -3,14 +3,14 @@
 // which shows the radius of the selected point.
 #include "primgad/p3nurbs2.h"
 
-#include <initializer_list>
-
 #include "nqcode/nqmacro.h"
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqnurbs2.h"
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqshapemap.h"
-#include "p3objgad.h"
+#include "nqwin/nqwindow.h"
+#include "p3util.h"
+#include "primgad/p3page.h"
 
 #ifndef NqPRIMA_CountW
 #define NqPRIMA_CountW 140522
@@ -18,8 +18,7 @@
 
 namespace {
 
-constexpr NqCLID CLASS_ID = NqCLID_NURBS2PROPGADGET;
-constexpr const char *CLASS_NAME = "p3nurbs2";
+using namespace p3page;
 
 enum Entry {
     E_SELECTED,
@@ -50,107 +49,14 @@ NqLOCALE locale[E_COUNT] = {
 
 NqCLASSREG nurbs2_reg;
 
-struct nqidata {
+// What the page remembers of the selected point between refreshes.
+struct Own {
     int setpoint; // the selected point shown, -1: none
-    NqOBJ *pack_main;
-    NqOBJ *gad_rad, *gad_position, *gad_selected, *gad_diameter, *gad_quality;
-    NqOBJ *window;
-    NqOBJ *model;
     NqVECTOR4 setfrom;
     NqFLOAT setfromradius;
-    NqUBYTE undo_active;
 };
 
-nqidata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata *)NqCL_IADDR(cl, obj); }
-
-const char *text(int entry) { return NqClassRegText(&nurbs2_reg, entry); }
-
-void *nurbs2_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    nqidata *d = idata(cl, obj);
-    void *result = nullptr;
-    auto pass_on = [&](NqTAG *t) {
-        if (!creating && NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
-    };
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqPRPGADA_UnitConverter: // the fields' own: not passed on
-            if (d->gad_position) NqSetAttrs(d->gad_position, NqVCGA_UnitConverter, t->value, NqTAG_END);
-            for (NqOBJ *w : {d->gad_diameter, d->gad_rad})
-                if (w) NqSetAttrs(w, NqFLGA_UnitConverter, t->value, NqTAG_END);
-            break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) break;
-            d->window = (NqOBJ *)t->value;
-            if (creating) break;
-            for (NqOBJ *w : {d->gad_selected, d->gad_position, d->gad_rad, d->gad_diameter, d->gad_quality})
-                p3::reparent(w, d->window);
-            pass_on(t);
-            break;
-        case NqWGA_Model:
-            d->model = (NqOBJ *)t->value;
-            pass_on(t);
-            break;
-        default: pass_on(t); break;
-        }
-    }
-    return result;
-}
-
-bool create_widgets(NqOBJ *o, nqidata *d)
-{
-    NqTAG distance_vector[] = {{NqVCGA_UnitType, NqIntToWord(NqUNIU_DISTANCE)}, {NqTAG_END, nullptr}};
-    NqTAG distance[] = {{NqFLGA_UnitType, NqIntToWord(NqUNIU_DISTANCE)}, {NqTAG_END, nullptr}};
-    NqTAG slider[] = {{NqGSLA_Min, NqIntToWord(2)},
-                      {NqGSLA_Max, NqIntToWord(100)},
-                      {NqGA_ReportActive, NqIntToWord(1)},
-                      {NqTAG_END, nullptr}};
-    const struct {
-        NqOBJ **field;
-        p3::ObjWidget def;
-    } table[] = {
-        {&d->gad_selected,
-         {NqCLID_INTEGER, text(E_SELECTED), text(E_SELECTEDTIP), nullptr, NqNU2GDM_SELECTPOINT, false, nullptr}},
-        {&d->gad_position,
-         {NqCLID_VECTORGADGET, text(E_POSITION), text(E_POSITIONTIP), nullptr, NqNU2GDM_SETPOINT, false,
-          distance_vector}},
-        {&d->gad_rad,
-         {NqCLID_FLOATGADGET, text(E_RADIUS), text(E_RADIUSTIP), nullptr, NqNU2GDM_SETRADIUS, false, distance}},
-        {&d->gad_diameter,
-         {NqCLID_FLOATGADGET, text(E_DIAMETER), text(E_DIAMETERTIP), nullptr, NqNU2GDM_SETDIAMETER, false, distance}},
-        {&d->gad_quality,
-         {NqCLID_SLIDER, text(E_QUALITY), text(E_QUALITYTIP), nullptr, NqNU2GDM_SETQUALITY, false, slider}},
-    };
-    for (const auto &row : table)
-        if (!(*row.field = p3::add_obj_widget(o, d->window, d->pack_main, row.def))) return false;
-    return true;
-}
-
-void *nurbs2_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
-    if (!o) return NULL;
-    nqidata *d = idata(cl, o);
-    NqTAG *tags = (NqTAG *)p3;
-    d->setpoint = -1;
-    return p3::finish_creation(
-        cl, o, tags, d->window, d->pack_main, [&] { return create_widgets(o, d); },
-        [&] { nurbs2_set(cl, o, tags, true); });
-}
-
-void nurbs2_delete(NqOBJ *obj, nqidata *d)
-{
-    p3::close_bracket(d->model, d->undo_active);
-    if (d->gad_position) NqSetAttrs(d->gad_position, NqVCGA_UnitConverter, nullptr, NqTAG_END);
-    for (NqOBJ *w : {d->gad_rad, d->gad_diameter})
-        if (w) NqSetAttrs(w, NqFLGA_UnitConverter, nullptr, NqTAG_END);
-    p3::unmap_widget(d->gad_selected, obj, NqNU2GDM_SELECTPOINT);
-    p3::unmap_widget(d->gad_position, obj, NqNU2GDM_SETPOINT);
-    p3::unmap_widget(d->gad_rad, obj, NqNU2GDM_SETRADIUS);
-    p3::unmap_widget(d->gad_diameter, obj, NqNU2GDM_SETDIAMETER);
-    p3::unmap_widget(d->gad_quality, obj, NqNU2GDM_SETQUALITY);
-}
+enum { F_SELECTED, F_POSITION, F_RADIUS, F_DIAMETER, F_QUALITY };
 
 // Point `index` becomes the only selected handle of every selected curve; neither recorded
 // nor announced to the layer.
@@ -165,13 +71,14 @@ void select_point(NqOBJ *model, NqINT index)
     NqSendMsgA3(model, NqOLAYM_RELEASE, NULL, NULL, NULL);
 }
 
-void set_point(nqidata *d, NqINT event, NqVECTGVAL *value)
+void set_point(Data *d, NqINT event, NqVECTGVAL *value)
 {
     if (!d->model) {
-        if (d->gad_position) NqSetAttrs(d->gad_position, NqGA_Conflict, NqIntToWord(1), NqVCGA_Vector, NULL, NqTAG_END);
+        if (NqOBJ *position = d->widgets[F_POSITION])
+            NqSetAttrs(position, NqGA_Conflict, NqIntToWord(1), NqVCGA_Vector, NULL, NqTAG_END);
         return;
     }
-    p3::guarded_write(d->model, event, d->undo_active, NqWGK_VECTOR, value, [&] {
+    guarded_write(d->model, event, d->undo_active, NqWGK_VECTOR, value, [&] {
         if (!value) return;
         const NqINT mask = value->ordnum < 0 ? 0 : 1 << value->ordnum;
         NqSendMsgA3(d->model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
@@ -207,84 +114,94 @@ void record_radius(NqOBJ *model, NqFLOATGVAL *value)
               NqIntToWord(NqOLAYM_RELEASE), NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, INT, NqTAG_END);
 }
 
-void set_radius(nqidata *d, NqINT event, NqFLOATGVAL *value)
+void set_radius(Data *d, NqINT event, NqFLOATGVAL *value)
 {
     if (!d->model) {
-        if (d->gad_rad) NqSetAttrs(d->gad_rad, NqGA_Conflict, NqIntToWord(1), NqFLGA_Float, NULL, NqTAG_END);
+        if (NqOBJ *rad = d->widgets[F_RADIUS])
+            NqSetAttrs(rad, NqGA_Conflict, NqIntToWord(1), NqFLGA_Float, NULL, NqTAG_END);
         return;
     }
     // The value record goes as it is: a relative step moves each selected point from its own
     // radius, and a step of nothing is not recorded.
-    p3::guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, value, [&] {
+    guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, value, [&] {
         if (!value || (value->relative && value->f == 0)) return;
-        if (!value->relative) d->setfromradius = value->f;
+        if (!value->relative) own_of<Own>(d)->setfromradius = value->f;
         NqFLOATGVAL record = *value;
         record_radius(d->model, &record);
     });
 }
 
+// The selected point's index, position and radius, before the table's diameter and quality.
+void show_points(const Page &, Data *d, NqOBJ *list)
+{
+    Own *own = own_of<Own>(d);
+    NqOWuSetSelectedPoints(list, d->widgets[F_SELECTED], d->widgets[F_POSITION], &own->setfrom, &own->setpoint);
+    double radius = own->setfromradius;
+    NqOWuSetSelectedRadius(list, d->widgets[F_SELECTED], d->widgets[F_RADIUS], &radius, &own->setpoint);
+    own->setfromradius = radius;
+}
+
+void *point_write(const Page &, NqCLASS *, NqOBJ *obj, Data *d, const Field &f, void *p1, void *p3)
+{
+    const NqINT event = NqWordToInt(p1);
+    switch (f.method) {
+    case NqNU2GDM_SELECTPOINT: {
+        // The page shows the chosen point's position and radius at once (no one else tells it);
+        // the layer is told nothing.
+        select_point(d->model, NqWordToInt(p3));
+        NqOBJ *list = nullptr;
+        if (d->model) NqGetAttrs(d->model, NqOLAYA_SelectList, &list, NqTAG_END);
+        if (list) NqSendMsgA3(obj, NqPRPGADM_DOUPDATE, NULL, NULL, list);
+        break;
+    }
+    case NqNU2GDM_SETPOINT: set_point(d, event, (NqVECTGVAL *)p3); break;
+    default: set_radius(d, event, (NqFLOATGVAL *)p3); break;
+    }
+    return obj;
+}
+
+bool forget_point(const Page &, NqOBJ *, Data *d)
+{
+    own_of<Own>(d)->setpoint = -1;
+    return true;
+}
+
 // The quality slider: a click (a press and its release) changes nothing, each move writes its
 // level, and a release without a press is a level typed in.
-void set_quality(nqidata *d, NqINT event, NqINT level)
-{
-    if (!d->model) return;
-    p3::guarded_write(d->model, event, d->undo_active, NqWGK_LEVEL, NqIntToWord(level),
-                      [&] { NqOWuSetInt(d->model, NqNURBS2A_ScanLineQuality, level); });
-}
+NqTAG SLIDER[] = {{NqGSLA_Min, NqIntToWord(2)},
+                  {NqGSLA_Max, NqIntToWord(100)},
+                  {NqGA_ReportActive, NqIntToWord(1)},
+                  {NqTAG_END, nullptr}};
 
-void refresh(nqidata *d, NqOBJ *list)
-{
-    NqOWuSetSelectedPoints(list, d->gad_selected, d->gad_position, &d->setfrom, &d->setpoint);
-    double radius = d->setfromradius;
-    NqOWuSetSelectedRadius(list, d->gad_selected, d->gad_rad, &radius, &d->setpoint);
-    d->setfromradius = radius;
-    NqOWuSetFloatGad(list, d->gad_diameter, NqNURBS2A_Diameter);
-    NqOWuSetIntGad(list, d->gad_quality, NqNURBS2A_ScanLineQuality, NqGSLA_Level);
-}
+const Field FIELDS[] = {
+    no_help(
+        with_tip(routed(int_field(E_SELECTED, WINDOW, PAGE, 0, NqNU2GDM_SELECTPOINT), Route::HANDLER), E_SELECTEDTIP)),
+    no_help(
+        with_tip(routed(vector_field(E_POSITION, WINDOW, PAGE, 0, NqNU2GDM_SETPOINT), Route::HANDLER), E_POSITIONTIP)),
+    no_help(with_tip(float_field(E_RADIUS, WINDOW, PAGE, 0, NqUNIU_DISTANCE, 0, NqNU2GDM_SETRADIUS, Route::HANDLER),
+                     E_RADIUSTIP)),
+    no_help(
+        with_tip(float_field(E_DIAMETER, WINDOW, PAGE, 0, NqUNIU_DISTANCE, NqNURBS2A_Diameter, NqNU2GDM_SETDIAMETER),
+                 E_DIAMETERTIP)),
+    no_help(
+        with_tip(with_tags(as_widget(int_field(E_QUALITY, WINDOW, PAGE, NqNURBS2A_ScanLineQuality, NqNU2GDM_SETQUALITY),
+                                     NqCLID_SLIDER, NqGSLA_Level),
+                           SLIDER),
+                 E_QUALITYTIP)),
+};
+constexpr NqINT UPDATE[] = {NqNURBS2A_Radius, NqNURBS2A_ScanLineQuality, NqNURBS2A_Diameter};
 
-// The page's fields follow a selection it made itself (no one else tells it).
-void show_selection(nqidata *d)
-{
-    NqOBJ *list = nullptr;
-    if (d->model) NqGetAttrs(d->model, NqOLAYA_SelectList, &list, NqTAG_END);
-    if (list) refresh(d, list);
-}
-
-void *nurbs2_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    nqidata *d = idata(cl, obj);
-    const NqINT event = NqWordToInt(p1);
-    switch (method) {
-    case NqRM_CREATE: return nurbs2_create(cl, obj, p1, p2, p3);
-    case NqRM_DELETE: nurbs2_delete(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return nurbs2_set(cl, obj, (NqTAG *)p3, false);
-    case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl != obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        NqClassRegFree(&nurbs2_reg);
-        return NULL;
-    case NqPRPGADM_NEEDSUPDATE:
-        for (NqINT tag : {0, NqNURBS2A_Radius, NqNURBS2A_ScanLineQuality, NqNURBS2A_Diameter, NqPRIMM_TRANSFORM})
-            if (tag == NqWordToInt(p3)) return NqIntToWord(TRUE);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPRPGADM_DOUPDATE:
-        if (p3) refresh(d, (NqOBJ *)p3); // without a select list the widgets stay as they are
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqNU2GDM_SELECTPOINT:
-        // The page shows the chosen point's position and radius at once; the layer is told nothing.
-        select_point(d->model, NqWordToInt(p3));
-        show_selection(d);
-        return obj;
-    case NqNU2GDM_SETPOINT: set_point(d, event, (NqVECTGVAL *)p3); return obj;
-    case NqNU2GDM_SETRADIUS: set_radius(d, event, (NqFLOATGVAL *)p3); return obj;
-    case NqNU2GDM_SETDIAMETER:
-        p3::guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, p3, [&] {
-            if (d->model && p3) NqOWuSetFloat(d->model, NqNURBS2A_Diameter, (const NqFLOATGVAL *)p3);
-        });
-        return obj;
-    case NqNU2GDM_SETQUALITY: set_quality(d, event, NqWordToInt(p3)); return obj;
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-}
+// The NURBS2 class is registered with the page; the unit converter is its fields' own.
+const Page PAGE_DEF = define(NqCLID_NURBS2PROPGADGET, NqCLID_PROPERTIESGADGETS, "p3nurbs2", NqCLID_NURBS2, nullptr,
+                             locale, E_COUNT, &nurbs2_reg)
+                          .with_fields(FIELDS)
+                          .watching(UPDATE)
+                          .converting(Converter::NEVER)
+                          .handled_by(point_write)
+                          .refreshing_first(show_points)
+                          .laid_out_by(forget_point)
+                          .keeping_own((int)sizeof(Own))
+                          .registering_super(NqRegisterNurbs2Class);
 
 // One count of an object: 1 when it does not give it (a curve's V and W counts read as 0).
 NqINT count_of(NqOBJ *obj, NqINT tag)
@@ -349,15 +266,4 @@ int NqOWuSetSelectedRadius(NqOBJ *list, NqOBJ *indexgad, NqOBJ *radiusgad, doubl
     return index_conflict ? 1 : 0;
 }
 
-int NqRegisterNurbs2GadgetClass(NqAPP *app)
-{
-    // The property-gadget root is looked up, not registered: the host registers it first.
-    if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
-    if (!NqRegisterWindowClass(app) || !NqRegisterNurbs2Class(app)) return FALSE;
-    static const NqCLASSDEF def = p3::gadget_class(NqCLID_PROPERTIESGADGETS, CLASS_ID, nurbs2_dispatch,
-                                                   (int)sizeof(nqidata), CLASS_NAME, locale, E_COUNT);
-    const bool fresh = nurbs2_reg.cl == nullptr;
-    if (!NqClassRegister(app, &def, &nurbs2_reg)) return FALSE;
-    if (fresh) p3::install(CLASS_ID, NqCLID_NURBS2, NqPRPGADT_SPECIFIC);
-    return TRUE;
-}
+int NqRegisterNurbs2GadgetClass(NqAPP *app) { return p3page::page_register(PAGE_DEF, app); }

@@ -1,11 +1,15 @@
 // The page scheme (primgad/p3page.h): what every page of a table does.
 #include "primgad/p3page.h"
 
+#include <string>
+
 #include "nqcode/nqmacro.h"
+#include "nqgad/nqchannelgad.h"
 #include "nqobj/nqanalytic.h"
 #include "nqobj/nqgeoprims.h"
 #include "nqshade/nqmatlib.h"
 #include "nqwin/nqframe.h"
+#include "nqwin/nqtextgad.h"
 #include "nqwin/nqwindow.h"
 #include "oops/nqmx.h"
 #include "p3util.h"
@@ -67,6 +71,34 @@ void clear_choices(const Choices &c)
     }
 }
 
+bool chooser(Kind k) { return k == Kind::MATERIAL || k == Kind::CHANNEL; }
+// The page tag whose layer a chooser lists, 0 for other fields; only the materials are filtered.
+NqINT layer_tag(const Field &f)
+{
+    if (!chooser(f.kind)) return 0;
+    if (f.layer) return f.layer;
+    return f.kind == Kind::MATERIAL ? NqPRPGADA_Materials : NqPRPGADA_Channels;
+}
+bool filtered(const Field &f) { return f.kind == Kind::MATERIAL && layer_tag(f) == NqPRPGADA_Materials; }
+
+// Gives the layer of tag `t` to the choosers that list it (a channel chooser as its model, when
+// it is a new one).
+void give_layer(const Page &p, Data *d, const NqTAG *t)
+{
+    for (int i = 0; i < p.nfields; i++) {
+        if (layer_tag(p.fields[i]) != t->ident) continue;
+        NqOBJ *w = d->widgets[i];
+        if (!w) continue;
+        if (p.fields[i].kind == Kind::MATERIAL) {
+            NqSetAttrs(w, NqWGA_UserData, t->value, NqTAG_END);
+            continue;
+        }
+        NqOBJ *shown = nullptr;
+        NqGetAttrs(w, NqWGA_Model, &shown, NqTAG_END);
+        if (shown != (NqOBJ *)t->value) NqSetAttrs(w, NqWGA_Model, t->value, NqTAG_END);
+    }
+}
+
 bool takes_converter(const Field &f)
 {
     return !f.no_converter && (f.kind == Kind::VECTOR || f.kind == Kind::SHOWN || f.kind == Kind::FLOAT);
@@ -75,17 +107,25 @@ NqINT converter_tag(Kind k) { return k == Kind::FLOAT ? NqFLGA_UnitConverter : N
 
 // ---- set ----
 
-// Takes the page's own tags; while not creating, passes each on to the superclass. Answers the
-// last tag item the superclass accepted, or NULL.
+bool kept(const Page &p, NqINT tag)
+{
+    for (int i = 0; i < p.nkept; i++)
+        if (p.kept[i] == tag) return true;
+    return false;
+}
+
+// Takes the page's own tags; while not creating, passes each on to the superclass (but those it
+// keeps). Answers the last tag item the superclass accepted, or NULL.
 void *page_set(const Page &p, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
 {
     Data *d = data_of(cl, obj);
     void *result = nullptr;
     auto pass_on = [&](NqTAG *t) {
-        if (!creating && NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
+        if (!creating && !kept(p, t->ident) && NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
     };
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (p.own_tag && p.own_tag(p, cl, obj, d, t, creating)) continue;
         switch (t->ident) {
         case NqPRPGADA_UnitConverter:
             if (p.converter == Converter::FIRST) pass_on(t);
@@ -93,12 +133,6 @@ void *page_set(const Page &p, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creatin
                 if (d->widgets[i] && takes_converter(p.fields[i]))
                     NqSetAttrs(d->widgets[i], converter_tag(p.fields[i].kind), t->value, NqTAG_END);
             if (p.converter == Converter::AFTER) pass_on(t);
-            break;
-        case NqPRPGADA_Materials:
-            for (int i = 0; i < p.nfields; i++)
-                if (d->widgets[i] && p.fields[i].kind == Kind::MATERIAL)
-                    NqSetAttrs(d->widgets[i], NqWGA_UserData, t->value, NqTAG_END);
-            pass_on(t);
             break;
         case NqWGA_Model:
             d->model = (NqOBJ *)t->value;
@@ -117,7 +151,10 @@ void *page_set(const Page &p, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creatin
                 if (p.fields[i].parent == WINDOW) p3::reparent(d->widgets[i], d->window);
             pass_on(t);
             break;
-        default: pass_on(t); break;
+        default:
+            give_layer(p, d, t);
+            pass_on(t);
+            break;
         }
     }
     return result;
@@ -138,28 +175,38 @@ NqCLID widget_class(const Field &f)
     case Kind::CYCLE: return NqCLID_CYCLE;
     case Kind::TEXT: return NqCLID_STRING;
     case Kind::MATERIAL: return NqCLID_LISTLAYERCYCLE;
+    case Kind::CHANNEL: return NqCLID_CHANNELGADGET;
+    case Kind::COUNT: return NqCLID_TEXT;
     }
     return 0;
 }
 
 NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
 {
-    NqTAG extra[8];
+    NqTAG extra[10];
     int n = 0;
     switch (f.kind) {
     case Kind::SHOWN: extra[n++] = {NqVCGA_ReadOnly, NqIntToWord(TRUE)}; [[fallthrough]];
     case Kind::VECTOR: extra[n++] = {NqVCGA_UnitType, NqIntToWord(f.unit)}; break;
     case Kind::FLOAT: extra[n++] = {NqFLGA_UnitType, NqIntToWord(f.unit)}; break;
     case Kind::RADIO:
-    case Kind::CYCLE:
-        if (!p.choices) return nullptr;
-        extra[n++] = {NqMXILTGA_Labels, p.choices->label_slots};
-        if (p.choices->tip_slots) extra[n++] = {NqMXILTGA_ToolTips, p.choices->tip_slots};
+    case Kind::CYCLE: {
+        const Choices *c = f.choices ? f.choices : p.choices;
+        if (!c) return nullptr;
+        extra[n++] = {NqMXILTGA_Labels, c->label_slots};
+        if (c->tip_slots) extra[n++] = {NqMXILTGA_ToolTips, c->tip_slots};
         break;
+    }
     case Kind::MATERIAL:
-        // No empty choice; material libraries are left out of what the chooser offers.
-        extra[n++] = {NqLLCA_FilterMethod, NqIntToWord(p.filter_method)};
-        extra[n++] = {NqLLCA_FilterObject, gadget};
+        // Material libraries are left out of the materials the chooser offers.
+        if (filtered(f)) {
+            extra[n++] = {NqLLCA_FilterMethod, NqIntToWord(p.filter_method)};
+            extra[n++] = {NqLLCA_FilterObject, gadget};
+        }
+        if (f.none) extra[n++] = {NqLLCA_AddNoneSelection, NqIntToWord(TRUE)};
+        break;
+    case Kind::CHANNEL:
+        if (f.none) extra[n++] = {NqCHANGA_NoneEnabled, NqIntToWord(TRUE)};
         break;
     default: break;
     }
@@ -172,7 +219,7 @@ NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
         extra[n++] = {record ? NqINTGA_Min : NqGIA_Min, NqIntToWord(f.ilo)};
         extra[n++] = {record ? NqINTGA_Max : NqGIA_Max, NqIntToWord(f.ihi)};
     }
-    extra[n] = {NqTAG_END, nullptr};
+    extra[n] = f.tags ? NqTAG{NqTAG_MORE, (void *)f.tags} : NqTAG{NqTAG_END, nullptr};
     const char *label = f.text >= 0 ? NqClassRegText(p.reg, f.text) : f.fixed;
     NqOBJ *parent = f.parent == WINDOW ? d->window : d->frames[f.parent];
     NqOBJ *widget = (NqOBJ *)NqObjectCreate(widget_class(f), NqWGA_Parent, parent, NqGA_Text, label, NqGA_ToolTip,
@@ -243,7 +290,8 @@ void page_delete(const Page &p, Data *d, NqOBJ *obj)
         NqOBJ *w = d->widgets[i];
         if (!w) continue;
         if (takes_converter(f)) NqSetAttrs(w, converter_tag(f.kind), NULL, NqTAG_END);
-        if (f.kind == Kind::MATERIAL) NqSetAttrs(w, NqLLCA_FilterObject, NULL, NqTAG_END);
+        if (filtered(f)) NqSetAttrs(w, NqLLCA_FilterObject, NULL, NqTAG_END);
+        if (f.kind == Kind::CHANNEL) NqSetAttrs(w, NqWGA_Model, NULL, NqTAG_END);
         if (f.method) p3::unmap_widget(w, obj, f.method);
     }
 }
@@ -313,6 +361,8 @@ void refresh_field(const Field &f, NqOBJ *w, NqOBJ *list)
     case Kind::CYCLE: NqOWuSetIntGad(list, w, f.attribute, NqMXGA_Active); break;
     case Kind::TEXT: NqOWuSetStringGad(list, w, f.attribute, NqGSA_String); break;
     case Kind::MATERIAL: NqOWuSetStringGad(list, w, f.attribute, NqLLCA_ActiveByLabel); break;
+    case Kind::CHANNEL: NqOWuSetStringGad(list, w, f.attribute, NqCHANGA_ChannelName); break;
+    case Kind::COUNT: NqOWuSetTextIntGad(list, w, f.attribute, NqGTA_Text); break;
     }
 }
 
@@ -383,6 +433,13 @@ NqOBJ *widget_of(const Page &p, const Data *d, int method)
     return nullptr;
 }
 
+const char *chosen_label(NqOBJ *chooser)
+{
+    const char *label = nullptr;
+    if (chooser) NqGetAttrs(chooser, NqLLCA_ActiveByLabel, &label, NqTAG_END);
+    return label;
+}
+
 void *write_field(const Page &p, NqOBJ *obj, Data *d, int i, void *p1, void *p3)
 {
     const Field &f = p.fields[i];
@@ -403,16 +460,27 @@ void *write_field(const Page &p, NqOBJ *obj, Data *d, int i, void *p1, void *p3)
         guarded_write(model, event, d->undo_active, value_kind(f.kind), p3,
                       [&] { NqOWuSetInt(model, f.attribute, NqWordToInt(p3)); });
         break;
-    case Route::TEXT:
+    case Route::TEXT: {
+        // A channel chooser reports the tag item of its chosen name.
+        if (f.kind == Kind::CHANNEL && !p3) return NqIntToWord(FALSE);
+        const char *text = f.kind == Kind::CHANNEL ? (const char *)((const NqTAG *)p3)->value : (const char *)p3;
         guarded_write(model, event, d->undo_active, NqWGK_CHOICE, p3,
-                      [&] { NqOWuSetString(model, f.attribute, (const char *)p3); });
+                      [&] { NqOWuSetString(model, f.attribute, text); });
         break;
+    }
     case Route::LABEL:
-        // The chooser's notification carries nothing: its chosen entry's label is asked for.
+    case Route::NAME:
+        // The chooser's notification carries nothing: its chosen entry's label is asked for
+        // ("None" has none and writes an empty name).
         guarded_write(model, event, d->undo_active, NqWGK_CHOICE, p3, [&] {
-            const char *label = nullptr;
-            NqGetAttrs(d->widgets[i], NqLLCA_ActiveByLabel, &label, NqTAG_END);
-            if (label) NqOWuSetString(model, f.attribute, label);
+            const char *label = chosen_label(d->widgets[i]);
+            if (!label && !f.none) return;
+            // The label goes with the chooser's entries, which the write may read again.
+            const std::string name = label ? label : "";
+            NqOWuSetString(model, f.attribute, name.c_str());
+            if (f.route != Route::NAME) return;
+            NqTAG changed[2] = {{NqRA_Name, label ? (void *)name.c_str() : nullptr}, {NqTAG_END, nullptr}};
+            NqSendMsgA3(model, NqMM_CHANGED, NULL, NULL, changed);
         });
         break;
     case Route::EVENT:
@@ -457,6 +525,8 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(p.reg);
             if (p.choices) clear_choices(*p.choices);
+            for (int i = 0; i < p.nfields; i++)
+                if (p.fields[i].choices) clear_choices(*p.fields[i].choices);
             forget(p);
             return NULL;
         }
@@ -505,10 +575,12 @@ int page_register(const Page &p, NqAPP *app)
     if (p.nfields > MAX_FIELDS || p.nboxes > MAX_BOXES || !remember(p)) return FALSE;
     const bool fresh = p.reg->cl == nullptr;
     const NqCLASSDEF def =
-        p3::gadget_class(p.super, p.clid, page_dispatch, (int)sizeof(Data), p.name, p.locale, p.entries);
+        p3::gadget_class(p.super, p.clid, page_dispatch, (int)sizeof(Data) + p.own_size, p.name, p.locale, p.entries);
     if (!NqClassRegister(app, &def, p.reg)) return FALSE;
     if (!fresh) return TRUE; // bound the first time already
     if (p.choices) fill_choices(*p.choices, *p.reg);
+    for (int i = 0; i < p.nfields; i++)
+        if (p.fields[i].choices) fill_choices(*p.fields[i].choices, *p.reg);
     if (p.model) p3::install(p.clid, p.model, p.install_type);
     for (int i = 0; i < p.nmodels; i++) p3::install(p.clid, p.models[i], p.install_type);
     return TRUE;

@@ -1,11 +1,15 @@
 // A property page given as a table alone (primgad/p3page.h, no hand code) in the host's headless
 // properties window: it is registered and bound, shows its fields for a selected object, a drag
 // is one undo step that gives the saved record back, a mixed selection marks the conflict and
-// asks the enabling rule, and closing the window mid-drag closes the step.
+// asks the enabling rule, and closing the window mid-drag closes the step. A page of choosers
+// offers "None" and lists another layer, keeps its layers from its superclass and may ignore a
+// change of the transform.
 #include <string>
 #include <vector>
 
 #include "nqobj/nqanalytic.h"
+#include "nqobj/nqmapping.h"
+#include "nqshade/nqmapsource.h"
 #include "primgad/p3page.h"
 #include "support/primgad_fixture.h"
 #include "support/record_bytes.h"
@@ -166,6 +170,131 @@ TEST_F(TablePageTest, ClosingTheWindowMidDragClosesTheStep)
     EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 0);
     ASSERT_TRUE(NqSendMsgA3(layer, NqOLAYM_UNDO, NULL, NULL, NULL));
     EXPECT_EQ(rtest::record_of(a), before);
+}
+
+// ---- a page of choosers ----
+
+constexpr NqCLID CLID_CHOOSERPAGE = 3303;
+constexpr NqCLID CLID_HEARINGSUPER = 3304; // hears which tags a SET passes on
+constexpr NqCLID CLID_MATERIALLIBRARY = 847;
+constexpr int M_MATERIAL = (int)CLID_CHOOSERPAGE * 1000, M_EFFECT = M_MATERIAL + 1, M_FILTER = M_MATERIAL + 2;
+
+enum ChooserEntry { C_MATERIAL, C_EFFECT, C_COUNT };
+NqLOCALE chooser_texts[C_COUNT] = {{(char *)"Material", (char *)"Material:", 0},
+                                   {(char *)"Effect", (char *)"Effect:", 0}};
+
+constexpr p3page::Field chooser_fields[] = {
+    p3page::offering_none(
+        p3page::routed(p3page::material_field(C_MATERIAL, p3page::WINDOW, p3page::PAGE, NqMAPA_Name, M_MATERIAL),
+                       p3page::Route::NAME)),
+    p3page::listing(p3page::material_field(C_EFFECT, p3page::WINDOW, p3page::PAGE, NqMAPA_MaterialName, M_EFFECT),
+                    NqPRPGADA_PostEffects),
+};
+constexpr NqINT chooser_watched[] = {NqMAPA_Name, NqMAPA_MaterialName};
+constexpr NqINT chooser_kept[] = {NqPRPGADA_Materials, NqPRPGADA_PostEffects};
+
+NqCLASSREG chooser_reg;
+const p3page::Page chooser_page = p3page::define(CLID_CHOOSERPAGE, CLID_HEARINGSUPER, "p3chooserpage", 0,
+                                                 "test/chooserpage", chooser_texts, C_COUNT, &chooser_reg)
+                                      .with_fields(chooser_fields)
+                                      .watching(chooser_watched)
+                                      .filtering_with(M_FILTER)
+                                      .keeping(chooser_kept)
+                                      .blind_to_transform();
+
+std::vector<NqINT> &heard()
+{
+    static std::vector<NqINT> tags;
+    return tags;
+}
+
+void *hearing_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_SET && (NqOBJ *)cl != obj) {
+        NqTAG *state = (NqTAG *)p3, *t;
+        while (state && (t = NqTagNext(&state)) != NULL) heard().push_back(t->ident);
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+NqOBJ *named_layer(std::initializer_list<std::pair<NqCLID, const char *>> entries)
+{
+    NqOBJ *l = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+    NqSendMsgA(l, NqRM_REF, NULL);
+    for (const auto &e : entries)
+        NqSendMsgA3(l, NqOLAYM_INSERT, NULL, NULL, NqObjectCreate(e.first, NqRA_Name, e.second, NqTAG_END));
+    return l;
+}
+
+std::vector<std::string> entries(NqOBJ *chooser)
+{
+    char **texts = nullptr;
+    NqGetAttrs(chooser, NqMXILTGA_Labels, &texts, NqTAG_END);
+    std::vector<std::string> out;
+    for (int i = 0; texts && texts[i]; i++) out.push_back(texts[i]);
+    return out;
+}
+
+std::string name_of(NqOBJ *o, NqINT tag)
+{
+    const char *s = nullptr;
+    NqGetAttrs(o, tag, &s, NqTAG_END);
+    return s ? s : "";
+}
+
+TEST_F(GadgetTest, ChoosersOfferNoneListAnotherLayerAndKeepTheirLayers)
+{
+    ASSERT_TRUE(NqRegisterMaterialBaseClass(app));
+    ASSERT_TRUE(NqRegisterPostParticleEffectClass(app));
+    if (!NqClassFind(CLID_MATERIALLIBRARY)) {
+        ASSERT_TRUE(
+            NqClassCreate(NqCLID_ROOT, CLID_MATERIALLIBRARY, ball_dispatch, 0, NqRCA_Name, "testmatlib", NqTAG_END));
+    }
+    ASSERT_TRUE(NqClassCreate(NqCLID_PROPERTIESGADGETS, CLID_HEARINGSUPER, hearing_dispatch, 0, NqRCA_Name,
+                              "hearingsuper", NqTAG_END));
+    ASSERT_TRUE(p3page::page_register(chooser_page, app));
+    NqOBJ *materials = named_layer(
+        {{NqCLID_MATERIALBASE, "brick"}, {CLID_MATERIALLIBRARY, "library"}, {NqCLID_MATERIALBASE, "glass"}});
+    NqOBJ *effects = named_layer({{NqCLID_POSTPARTICLEEFFECTMODEL, "smoke"}, {CLID_MATERIALLIBRARY, "archive"}});
+    NqOBJ *m = add_selected(NqCLID_MAPPING);
+    NqSetAttrs(m, NqMAPA_Name, "brick", NqTAG_END);
+    NqOBJ *window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+    NqOBJ *g = (NqOBJ *)NqObjectCreate(CLID_CHOOSERPAGE, NqWGA_Parent, window, NqWGA_Model, layer, NqTAG_END);
+    ASSERT_NE(g, nullptr);
+    heard().clear();
+    NqSetAttrs(g, NqPRPGADA_Materials, materials, NqPRPGADA_PostEffects, effects, NqPRPGADA_Channels, effects,
+               NqTAG_END);
+    EXPECT_EQ(heard(), std::vector<NqINT>{NqPRPGADA_Channels}) << "the listed layers stop at the page";
+    NqOBJ *material = find_labelled(window, "Material:"), *effect = find_labelled(window, "Effect:");
+    ASSERT_NE(material, nullptr);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(entries(material), (std::vector<std::string>{"None", "brick", "glass"}));
+    EXPECT_EQ(entries(effect), (std::vector<std::string>{"smoke", "archive"})) << "another layer is not filtered";
+    // A name is chosen on its release; "None" writes no name.
+    struct Pick {
+        NqOBJ *chooser;
+        int position;
+        NqINT attribute;
+        const char *name;
+    } picks[] = {{material, 2, NqMAPA_Name, "glass"},
+                 {material, 0, NqMAPA_Name, ""},
+                 {effect, 1, NqMAPA_MaterialName, "archive"}};
+    for (const Pick &p : picks) {
+        layer_log().clear();
+        ASSERT_TRUE(NqHostGadChooseInt(p.chooser, p.position));
+        EXPECT_EQ(name_of(m, p.attribute), p.name);
+        int name_changes = 0;
+        for (const LayerEvent &e : layer_log()) name_changes += e.method == NqMM_CHANGED && e.tag == NqRA_Name;
+        EXPECT_EQ(name_changes, p.chooser == material ? 1 : 0) << "a NAME route tells of the new name once";
+    }
+    EXPECT_TRUE(bracket_messages().empty());
+    EXPECT_TRUE(NqSendMsgA3(g, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(NqMAPA_Name)));
+    EXPECT_FALSE(NqSendMsgA3(g, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(NqPRIMM_TRANSFORM)))
+        << "the page ignores the transform";
+    NqObjectDelete(g);
+    NqObjectDelete(window);
+    NqObjectDelete(materials);
+    NqObjectDelete(effects);
 }
 
 } // namespace
