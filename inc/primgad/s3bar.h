@@ -137,6 +137,9 @@ struct Row {
     size_t slot = NO_SLOT;
     // The catalogue text of the dragged macro's whole name; -1: the bar's prefix and the label.
     int macro_name = -1;
+    // INTERACTOR: run with the interactor a click started (its settings go through
+    // s3record::set_interactor, so that a replay sets them too); NULL: none.
+    void (*started)(NqAPP *app, NqOBJ *ia) = NULL;
 };
 
 // A bar of the table scheme: the class and its rows. `reg` is filled by the registration.
