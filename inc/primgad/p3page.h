@@ -39,7 +39,9 @@
 // field), MATERIAL (a list-layer cycle of the materials, material libraries left out; needs
 // Page::filter_method). `widget` puts another widget class in a kind's place (a slider for an
 // INT, a time gadget for a FLOAT) and `shown_as` the widget tag its refresh sets; `ranged` gives
-// a FLOAT field its range; `enable` is a field's enabling rule, asked at every refresh.
+// a FLOAT field its range; `enable` is a field's enabling rule, asked at every refresh;
+// `choosing` gives a choice field labels of its own, `gated_by` greys a field while a switch is
+// off (asked when the switch is refreshed, kept over a mixed selection).
 // Route: VALUE (vector / float record inside the page's bracket), INT (the integer p3; a check box
 // and a cycle choose, an integer field is entered), TEXT (the string p3, chosen), LABEL (the
 // chosen label of a MATERIAL field), EVENT (the host's gadget-event setter, same bracket), UNCOVER
@@ -121,6 +123,7 @@ struct Box {
 
 struct Page;
 struct Data;
+struct Choices;
 
 // A field's enabling rule: true when the field is enabled for the selection `list` (never NULL).
 typedef bool (*Enable)(const Page &p, const Data *d, NqOBJ *list);
@@ -140,10 +143,12 @@ struct Field {
     NqINT attribute;
     int method; // 0: not mapped
     Route route;
-    NqCLID widget = 0;       // the widget class, 0: the kind's
-    NqINT shown_as = 0;      // the widget tag the refresh sets, 0: the kind's
-    NqFLOAT lo = 0, hi = 0;  // the range of a ranged field
-    Enable enable = nullptr; // NULL: always enabled
+    NqCLID widget = 0;               // the widget class, 0: the kind's
+    NqINT shown_as = 0;              // the widget tag the refresh sets, 0: the kind's
+    NqFLOAT lo = 0, hi = 0;          // the range of a ranged field
+    Enable enable = nullptr;         // NULL: always enabled
+    const Choices *labels = nullptr; // a cycle's or radio's own labels; NULL: the page's
+    int gate = -1; // greyed while the switch or choice of field `gate` is off (0) and the selection agrees on it
 };
 
 constexpr Field field(Kind kind, int text, int parent, int container, NqINT flags, NqINT unit, NqINT attribute,
@@ -350,6 +355,7 @@ struct Page {
     Layout layout = nullptr;           // widgets of its own
     Methods methods = nullptr;         // methods of its own
     int (*register_super)(NqAPP *) = nullptr; // registers the superclass first; NULL: it must exist
+    const char *library = nullptr;            // the catalogue's library; NULL: "nqprimgad"
 
     template <int N>
     constexpr Page &with_boxes(const Box (&b)[N])
@@ -448,7 +454,27 @@ struct Page {
         register_super = r;
         return *this;
     }
+    constexpr Page &from_library(const char *name)
+    {
+        library = name;
+        return *this;
+    }
 };
+
+// A cycle or radio field listing its own labels (a page with several choice lists).
+constexpr Field choosing(Field f, const Choices *c)
+{
+    f.labels = c;
+    return f;
+}
+// The field is greyed while the switch or choice of field `gate` shows off (0) for a selection
+// that agrees on it, and enabled while it shows on; over a mixed selection it keeps its state.
+// The rule runs when the gate is refreshed.
+constexpr Field gated_by(Field f, int gate)
+{
+    f.gate = gate;
+    return f;
+}
 
 // A page of class `clid` below `super`, bound to objects of `model` (0: bound to none).
 constexpr Page define(NqCLID clid, NqCLID super, const char *name, NqCLID model, const char *help, NqLOCALE *locale,

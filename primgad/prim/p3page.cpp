@@ -148,11 +148,13 @@ NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
     case Kind::VECTOR: extra[n++] = {NqVCGA_UnitType, NqIntToWord(f.unit)}; break;
     case Kind::FLOAT: extra[n++] = {NqFLGA_UnitType, NqIntToWord(f.unit)}; break;
     case Kind::RADIO:
-    case Kind::CYCLE:
-        if (!p.choices) return nullptr;
-        extra[n++] = {NqMXILTGA_Labels, p.choices->label_slots};
-        if (p.choices->tip_slots) extra[n++] = {NqMXILTGA_ToolTips, p.choices->tip_slots};
+    case Kind::CYCLE: {
+        const Choices *c = f.labels ? f.labels : p.choices;
+        if (!c) return nullptr;
+        extra[n++] = {NqMXILTGA_Labels, c->label_slots};
+        if (c->tip_slots) extra[n++] = {NqMXILTGA_ToolTips, c->tip_slots};
         break;
+    }
     case Kind::MATERIAL:
         // No empty choice; material libraries are left out of what the chooser offers.
         extra[n++] = {NqLLCA_FilterMethod, NqIntToWord(p.filter_method)};
@@ -283,27 +285,39 @@ NqINT widget_int(NqOBJ *widget, NqINT tag)
 }
 
 // Shows the selection's value of one field; a mixed selection marks the widget with a conflict.
-void refresh_field(const Field &f, NqOBJ *w, NqOBJ *list)
+// Answers what the host's show function answers (for an integer: 0 when the selection agrees),
+// -1 when nothing was shown.
+int refresh_field(const Field &f, NqOBJ *w, NqOBJ *list)
 {
-    if (!w || !f.attribute) return;
+    if (!w || !f.attribute) return -1;
     if (f.shown_as) {
-        if (f.kind == Kind::TEXT)
-            NqOWuSetStringGad(list, w, f.attribute, f.shown_as);
-        else
-            NqOWuSetIntGad(list, w, f.attribute, f.shown_as);
-        return;
+        if (f.kind == Kind::TEXT) return NqOWuSetStringGad(list, w, f.attribute, f.shown_as);
+        return NqOWuSetIntGad(list, w, f.attribute, f.shown_as);
     }
     switch (f.kind) {
     case Kind::VECTOR:
-    case Kind::SHOWN: NqOWuSetVectorGad(list, w, f.attribute); break;
-    case Kind::FLOAT: NqOWuSetFloatGad(list, w, f.attribute); break;
-    case Kind::INT: NqOWuSetIntGad(list, w, f.attribute, NqGIA_Number); break;
-    case Kind::CHECK: NqOWuSetIntGad(list, w, f.attribute, NqGCBA_Checked); break;
+    case Kind::SHOWN: return NqOWuSetVectorGad(list, w, f.attribute);
+    case Kind::FLOAT: return NqOWuSetFloatGad(list, w, f.attribute);
+    case Kind::INT: return NqOWuSetIntGad(list, w, f.attribute, NqGIA_Number);
+    case Kind::CHECK: return NqOWuSetIntGad(list, w, f.attribute, NqGCBA_Checked);
     case Kind::RADIO:
-    case Kind::CYCLE: NqOWuSetIntGad(list, w, f.attribute, NqMXGA_Active); break;
-    case Kind::TEXT: NqOWuSetStringGad(list, w, f.attribute, NqGSA_String); break;
-    case Kind::MATERIAL: NqOWuSetStringGad(list, w, f.attribute, NqLLCA_ActiveByLabel); break;
+    case Kind::CYCLE: return NqOWuSetIntGad(list, w, f.attribute, NqMXGA_Active);
+    case Kind::TEXT: return NqOWuSetStringGad(list, w, f.attribute, NqGSA_String);
+    case Kind::MATERIAL: return NqOWuSetStringGad(list, w, f.attribute, NqLLCA_ActiveByLabel);
     }
+    return -1;
+}
+
+// The fields gated by switch `gate`, greyed while it is off; run only when the selection agrees
+// on the switch (an integer field's show answered 0).
+void grey_gated(const Page &p, Data *d, int gate)
+{
+    const Kind k = p.fields[gate].kind;
+    const NqINT on =
+        widget_int(d->widgets[gate], k == Kind::CYCLE || k == Kind::RADIO ? NqMXGA_Active : NqGCBA_Checked);
+    for (int j = 0; j < p.nfields; j++)
+        if (p.fields[j].gate == gate && d->widgets[j])
+            NqSetAttrs(d->widgets[j], NqGA_Disabled, NqIntToWord(on == 0), NqTAG_END);
 }
 
 // Without a select list the fields keep what they show; only the Infinite rule runs, which
@@ -315,7 +329,9 @@ void page_refresh(const Page &p, Data *d, NqOBJ *list)
         const int n = p.refresh ? p.nrefresh : p.nfields;
         for (int r = 0; r < n; r++) {
             const int i = p.refresh ? p.refresh[r] : r;
-            refresh_field(p.fields[i], d->widgets[i], list);
+            const Kind k = p.fields[i].kind;
+            const int shown = refresh_field(p.fields[i], d->widgets[i], list);
+            if (shown == 0 && (k == Kind::CHECK || k == Kind::CYCLE || k == Kind::RADIO)) grey_gated(p, d, i);
             if (p.fields[i].enable && d->widgets[i])
                 NqSetAttrs(d->widgets[i], NqGA_Disabled, NqIntToWord(!p.fields[i].enable(p, d, list)), NqTAG_END);
             // A dependent switch is greyed out only when the whole selection agrees.
@@ -447,6 +463,8 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(p.reg);
             if (p.choices) clear_choices(*p.choices);
+            for (int i = 0; i < p.nfields; i++)
+                if (p.fields[i].labels) clear_choices(*p.fields[i].labels);
             forget(p);
             return NULL;
         }
@@ -493,11 +511,13 @@ int page_register(const Page &p, NqAPP *app)
     if (p.register_super && !p.register_super(app)) return FALSE;
     if (p.nfields > MAX_FIELDS || p.nboxes > MAX_BOXES || !remember(p)) return FALSE;
     const bool fresh = p.reg->cl == nullptr;
-    const NqCLASSDEF def =
-        p3::gadget_class(p.super, p.clid, page_dispatch, (int)sizeof(Data), p.name, p.locale, p.entries);
+    NqCLASSDEF def = p3::gadget_class(p.super, p.clid, page_dispatch, (int)sizeof(Data), p.name, p.locale, p.entries);
+    if (p.library) def.library = p.library;
     if (!NqClassRegister(app, &def, p.reg)) return FALSE;
     if (!fresh) return TRUE; // bound the first time already
     if (p.choices) fill_choices(*p.choices, *p.reg);
+    for (int i = 0; i < p.nfields; i++)
+        if (p.fields[i].labels) fill_choices(*p.fields[i].labels, *p.reg);
     if (p.model) p3::install(p.clid, p.model, NqPRPGADT_SPECIFIC);
     return TRUE;
 }
