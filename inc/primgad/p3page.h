@@ -83,7 +83,11 @@
 //   open state, stays a `layout` + `methods` hook unless a second page needs it.
 // - p3lskind.h (light kinds) and p3objgad.h: rows as Fields; the soft-shadow walk is an `enable`
 //   rule; p3objgad's unmapped display text field is a TEXT field with method 0.
-// - Hand-written pages (p3defmap.cpp, p3polygon.cpp, the measure, building and subdivision pages):
+// - The building pages' engine (nqwallgad_util, moved: nqwallgad.cpp, nqroofgad.cpp ...): its
+//   Frames are frame_boxes, its Fields rows with their own labels (`choosing`), its refresh
+//   Steps the `refreshed_in` order, a Step's greyed fields `gated_by` the switch; super
+//   NqCLID_LEVELGADGET, converter NEVER, the catalogue `from_library` the plug-in's.
+// - Hand-written pages (p3defmap.cpp, p3polygon.cpp, the measure and subdivision pages):
 //   the plain fields as rows; the special widgets (channel gadgets, point selection, knot rows)
 //   through layout + methods, their writes through p3page::guarded_write / chosen_write.
 #ifndef NQ_PRIMGAD_P3PAGE_H
@@ -356,6 +360,7 @@ struct Page {
     Methods methods = nullptr;         // methods of its own
     int (*register_super)(NqAPP *) = nullptr; // registers the superclass first; NULL: it must exist
     const char *library = nullptr;            // the catalogue's library; NULL: "nqprimgad"
+    bool watch_fields = false;                // it also shows every attribute one of its fields shows
 
     template <int N>
     constexpr Page &with_boxes(const Box (&b)[N])
@@ -457,6 +462,12 @@ struct Page {
     constexpr Page &from_library(const char *name)
     {
         library = name;
+        return *this;
+    }
+    // The page refreshes when an attribute one of its fields shows changes (besides `watching`).
+    constexpr Page &watching_fields()
+    {
+        watch_fields = true;
         return *this;
     }
 };

@@ -349,6 +349,8 @@ bool page_shows(const Page &p, NqINT tag)
         if (tag >= p.update[i].first && tag <= p.update[i].last) return true;
     for (int i = 0; i < p.ntags; i++)
         if (p.tags[i] == tag) return true;
+    for (int i = 0; p.watch_fields && i < p.nfields; i++)
+        if (p.fields[i].attribute && p.fields[i].attribute == tag) return true;
     return false;
 }
 

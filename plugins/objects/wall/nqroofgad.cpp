@@ -149,7 +149,6 @@ constexpr p3page::Box boxes[] = {p3page::frame_box(E_ROOF, F_BUILD), p3page::fra
                                  p3page::frame_box(E_LAYER2, F_BASE2), p3page::frame_box(E_MEASURELINES, F_MEASURES)};
 
 using p3page::choosing;
-using p3page::gated_by;
 using p3page::Kind;
 using wallgad::row;
 constexpr NqINT ABSOLUTE = NqUNIU_ABSOLUTE, DISTANCE = NqUNIU_DISTANCE;
@@ -157,6 +156,16 @@ constexpr NqINT ABSOLUTE = NqUNIU_ABSOLUTE, DISTANCE = NqUNIU_DISTANCE;
 // A row whose tool tip is the entry after its label. Both sub layers show the same texts and
 // choice lists.
 #define ROW(box, kind, text, method, attribute, ...) row(kind, box, text, text##TIP, method, attribute, ##__VA_ARGS__)
+// The rows of sub layer n (1 or 2).
+#define SUB_LAYER(n)                                                                                                   \
+    ROW(BASE##n, Kind::CHECK, E_LAYER, NqROOFGM_Base##n, NqROOFA_Base##n),                                             \
+        ROW(BASE##n, Kind::CHECK, E_TOPFILL, NqROOFGM_Base##n##TopFill, NqROOFA_Base##n##TopFill),                     \
+        choosing(ROW(BASE##n, Kind::CYCLE, E_FILLTYPE, NqROOFGM_Base##n##FillType, NqROOFA_Base##n##FillType),         \
+                 &fill_labels),                                                                                        \
+        choosing(ROW(BASE##n, Kind::CYCLE, E_EDGETYPE, NqROOFGM_Base##n##EdgeType, NqROOFA_Base##n##EdgeType),         \
+                 &edge_labels),                                                                                        \
+        ROW(BASE##n, Kind::FLOAT, E_BASETHICKNESS, NqROOFGM_Base##n##Thickness, NqROOFA_Base##n##Thickness, DISTANCE), \
+        ROW(BASE##n, Kind::FLOAT, E_BASEOFFSET, NqROOFGM_Base##n##Offset, NqROOFA_Base##n##Offset, DISTANCE)
 // The sub layers' widgets are never greyed: they stay editable while their layer is off. Only
 // the measure sizes follow the measure switch.
 const p3page::Field fields[F_COUNT] = {
@@ -166,27 +175,17 @@ const p3page::Field fields[F_COUNT] = {
     ROW(ROOT, Kind::FLOAT, E_HEIGHT, NqROOFGM_Height, NqROOFA_Height, DISTANCE),
     ROW(ROOT, Kind::FLOAT, E_OFFSET, NqROOFGM_Offset, NqROOFA_Offset, DISTANCE),
     ROW(ROOT, Kind::FLOAT, E_EAVEELEV, NqROOFGM_EaveElev, NqROOFA_EaveElevation, DISTANCE),
-    ROW(BASE1, Kind::CHECK, E_LAYER, NqROOFGM_Base1, NqROOFA_Base1),
-    ROW(BASE1, Kind::CHECK, E_TOPFILL, NqROOFGM_Base1TopFill, NqROOFA_Base1TopFill),
-    choosing(ROW(BASE1, Kind::CYCLE, E_FILLTYPE, NqROOFGM_Base1FillType, NqROOFA_Base1FillType), &fill_labels),
-    choosing(ROW(BASE1, Kind::CYCLE, E_EDGETYPE, NqROOFGM_Base1EdgeType, NqROOFA_Base1EdgeType), &edge_labels),
-    ROW(BASE1, Kind::FLOAT, E_BASETHICKNESS, NqROOFGM_Base1Thickness, NqROOFA_Base1Thickness, DISTANCE),
-    ROW(BASE1, Kind::FLOAT, E_BASEOFFSET, NqROOFGM_Base1Offset, NqROOFA_Base1Offset, DISTANCE),
-    ROW(BASE2, Kind::CHECK, E_LAYER, NqROOFGM_Base2, NqROOFA_Base2),
-    ROW(BASE2, Kind::CHECK, E_TOPFILL, NqROOFGM_Base2TopFill, NqROOFA_Base2TopFill),
-    choosing(ROW(BASE2, Kind::CYCLE, E_FILLTYPE, NqROOFGM_Base2FillType, NqROOFA_Base2FillType), &fill_labels),
-    choosing(ROW(BASE2, Kind::CYCLE, E_EDGETYPE, NqROOFGM_Base2EdgeType, NqROOFA_Base2EdgeType), &edge_labels),
-    ROW(BASE2, Kind::FLOAT, E_BASETHICKNESS, NqROOFGM_Base2Thickness, NqROOFA_Base2Thickness, DISTANCE),
-    ROW(BASE2, Kind::FLOAT, E_BASEOFFSET, NqROOFGM_Base2Offset, NqROOFA_Base2Offset, DISTANCE),
+    SUB_LAYER(1),
+    SUB_LAYER(2),
     ROW(MEASURE, Kind::CHECK, E_MEASURES, NqROOFGM_Measures, NqROOFA_Measures),
-    gated_by(ROW(MEASURE, Kind::FLOAT, E_MEASUREOFFSET, NqROOFGM_MeasureOffset, NqROOFA_MeasureOffset, ABSOLUTE),
-             F_MEASURES),
-    gated_by(ROW(MEASURE, Kind::FLOAT, E_MEASURETEXTSIZE, NqROOFGM_MeasureTextSize, NqROOFA_MeasureTextSize, ABSOLUTE),
-             F_MEASURES),
-    gated_by(
-        ROW(MEASURE, Kind::FLOAT, E_MEASUREARROWSIZE, NqROOFGM_MeasureArrowSize, NqROOFA_MeasureArrowSize, ABSOLUTE),
-        F_MEASURES),
+    wallgad::gated_size(MEASURE, E_MEASUREOFFSET, E_MEASUREOFFSETTIP, NqROOFGM_MeasureOffset, NqROOFA_MeasureOffset,
+                        F_MEASURES, ABSOLUTE),
+    wallgad::gated_size(MEASURE, E_MEASURETEXTSIZE, E_MEASURETEXTSIZETIP, NqROOFGM_MeasureTextSize,
+                        NqROOFA_MeasureTextSize, F_MEASURES, ABSOLUTE),
+    wallgad::gated_size(MEASURE, E_MEASUREARROWSIZE, E_MEASUREARROWSIZETIP, NqROOFGM_MeasureArrowSize,
+                        NqROOFA_MeasureArrowSize, F_MEASURES, ABSOLUTE),
 };
+#undef SUB_LAYER
 #undef ROW
 
 const int refresh_order[] = {
@@ -195,21 +194,13 @@ const int refresh_order[] = {
     F_BASE2,    F_BASE2EDGETYPE, F_BASE2FILLTYPE,   F_BASE2TOPFILL,    F_BASE2THICKNESS, F_BASE2OFFSET,
     F_MEASURES, F_MEASUREOFFSET, F_MEASURETEXTSIZE, F_MEASUREARROWSIZE};
 
-const NqINT watched[] = {
-    NqROOFA_EndType,         NqROOFA_Offset,           NqROOFA_Height,        NqBBASA_Build,
-    NqROOFA_EaveElevation,   NqROOFA_AutoTexture,      NqROOFA_Base1EdgeType, NqROOFA_Base1,
-    NqROOFA_Base1Thickness,  NqROOFA_Base1Offset,      NqROOFA_Measures,      NqROOFA_MeasureOffset,
-    NqROOFA_MeasureTextSize, NqROOFA_MeasureArrowSize, NqROOFA_Base2,         NqROOFA_Base2EdgeType,
-    NqROOFA_Base2Thickness,  NqROOFA_Base2Offset,      NqROOFA_Base1FillType, NqROOFA_Base2FillType,
-    NqROOFA_Base1TopFill,    NqROOFA_Base2TopFill};
-
 const p3page::Page page =
     wallgad::building_page(NqCLID_ROOFGADGET, "p3roof", NqCLID_ROOF, "models/geometrics/primitives/roofobject", texts,
                            E_COUNT, &roof_reg, wallgad::register_supers<NqRegisterRoofClass>)
         .with_boxes(boxes)
         .with_fields(fields)
         .refreshed_in(refresh_order)
-        .watching(watched);
+        .watching_fields();
 
 } // namespace
 

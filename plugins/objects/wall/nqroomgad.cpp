@@ -158,26 +158,21 @@ const p3page::Field fields[F_COUNT] = {
     row(Kind::FLOAT, HEIGHT, E_WALLSTART, E_WALLSTARTTIP, NqROOMGM_Start, NqROOMA_Start, DISTANCE),
     row(Kind::FLOAT, HEIGHT, E_WALLEND, E_WALLENDTIP, NqROOMGM_End, NqROOMA_End, DISTANCE),
     row(Kind::CHECK, HEIGHT, E_EXPANDUP, E_EXPANDUPTIP, NqROOMGM_ExpandUp, NqROOMA_ExpandUp),
-    gated_by(row(Kind::FLOAT, HEIGHT, E_ROOFPENETRATION, E_ROOFPENETRATIONTIP, NqROOMGM_RoofPenetration,
-                 NqROOMA_RoofPenetration, DISTANCE),
-             F_EXPANDUP),
-    gated_by(
-        row(Kind::FLOAT, HEIGHT, E_FITINTERVAL, E_FITINTERVALTIP, NqROOMGM_FitDensity, NqROOMA_FitDensity, DISTANCE),
-        F_EXPANDUP),
+    wallgad::gated_size(HEIGHT, E_ROOFPENETRATION, E_ROOFPENETRATIONTIP, NqROOMGM_RoofPenetration,
+                        NqROOMA_RoofPenetration, F_EXPANDUP, DISTANCE),
+    wallgad::gated_size(HEIGHT, E_FITINTERVAL, E_FITINTERVALTIP, NqROOMGM_FitDensity, NqROOMA_FitDensity, F_EXPANDUP,
+                        DISTANCE),
     row(Kind::FLOAT, OFFSET, E_WALLOFFSET, E_WALLOFFSETTIP, NqROOMGM_WallOffset, NqROOMA_WallOffset, DISTANCE),
     row(Kind::FLOAT, OFFSET, E_FLOOROFFSET, E_FLOOROFFSETTIP, NqROOMGM_FloorOffset, NqROOMA_FloorOffset, DISTANCE),
     row(Kind::FLOAT, OFFSET, E_CEILINGOFFSET, E_CEILINGOFFSETTIP, NqROOMGM_CeilingOffset, NqROOMA_CeilingOffset,
         DISTANCE),
     row(Kind::CHECK, MEASURE, E_MEASURES, E_MEASURESTIP, NqROOMGM_Measures, NqROOMA_Measures),
-    gated_by(row(Kind::FLOAT, MEASURE, E_MEASUREOFFSET, E_MEASUREOFFSETTIP, NqROOMGM_MeasureOffset,
-                 NqROOMA_MeasureOffset, ABSOLUTE),
-             F_MEASURES),
-    gated_by(row(Kind::FLOAT, MEASURE, E_MEASURETEXTSIZE, E_MEASURETEXTSIZETIP, NqROOMGM_MeasureTextSize,
-                 NqROOMA_MeasureTextSize, ABSOLUTE),
-             F_MEASURES),
-    gated_by(row(Kind::FLOAT, MEASURE, E_MEASUREARROWSIZE, E_MEASUREARROWSIZETIP, NqROOMGM_MeasureArrowSize,
-                 NqROOMA_MeasureArrowSize, ABSOLUTE),
-             F_MEASURES),
+    wallgad::gated_size(MEASURE, E_MEASUREOFFSET, E_MEASUREOFFSETTIP, NqROOMGM_MeasureOffset, NqROOMA_MeasureOffset,
+                        F_MEASURES, ABSOLUTE),
+    wallgad::gated_size(MEASURE, E_MEASURETEXTSIZE, E_MEASURETEXTSIZETIP, NqROOMGM_MeasureTextSize,
+                        NqROOMA_MeasureTextSize, F_MEASURES, ABSOLUTE),
+    wallgad::gated_size(MEASURE, E_MEASUREARROWSIZE, E_MEASUREARROWSIZETIP, NqROOMGM_MeasureArrowSize,
+                        NqROOMA_MeasureArrowSize, F_MEASURES, ABSOLUTE),
 };
 
 const int refresh_order[] = {F_DENSITY,  F_PENETRATION,   F_WALLOFFSET,      F_FLOOROFFSET,     F_CEILINGOFFSET,
@@ -185,33 +180,13 @@ const int refresh_order[] = {F_DENSITY,  F_PENETRATION,   F_WALLOFFSET,      F_F
                              F_START,    F_END,           F_WALLRANGE,       F_RANGEFROM,       F_RANGETO,
                              F_MEASURES, F_MEASUREOFFSET, F_MEASURETEXTSIZE, F_MEASUREARROWSIZE};
 
-const NqINT watched[] = {NqBBASA_Build,
-                         NqROOMA_Floor,
-                         NqROOMA_Ceiling,
-                         NqROOMA_Wall,
-                         NqROOMA_Start,
-                         NqROOMA_End,
-                         NqROOMA_RangeFrom,
-                         NqROOMA_RangeTo,
-                         NqROOMA_WallRange,
-                         NqROOMA_Measures,
-                         NqROOMA_MeasureOffset,
-                         NqROOMA_MeasureTextSize,
-                         NqROOMA_MeasureArrowSize,
-                         NqROOMA_ExpandUp,
-                         NqROOMA_RoofPenetration,
-                         NqROOMA_FitDensity,
-                         NqROOMA_WallOffset,
-                         NqROOMA_FloorOffset,
-                         NqROOMA_CeilingOffset};
-
 const p3page::Page page =
     wallgad::building_page(NqCLID_ROOMGADGET, "p3room", NqCLID_ROOM, "models/geometrics/primitives/roomobject", texts,
                            E_COUNT, &room_reg, wallgad::register_supers<NqRegisterRoomClass>)
         .with_boxes(boxes)
         .with_fields(fields)
         .refreshed_in(refresh_order)
-        .watching(watched);
+        .watching_fields();
 
 } // namespace
 

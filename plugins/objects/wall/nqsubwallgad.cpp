@@ -91,19 +91,14 @@ const p3page::Field fields[F_COUNT] = {
     row(Kind::CHECK, ROOT, E_SNAPEND, E_SNAPENDTIP, NqSUWAGM_SnapEnd, NqSUWA_SnapEnd),
     row(Kind::CHECK, ROOT, E_VIRTUAL, E_VIRTUALTIP, NqSUWAGM_Virtual, NqSUWA_Virtual),
     row(Kind::CHECK, HEIGHT, E_EXPANDUP, E_EXPANDUPTIP, NqSUWAGM_ExpandUp, NqSUWA_ExpandUp),
-    p3page::gated_by(row(Kind::FLOAT, HEIGHT, E_ROOFPENETRATION, E_ROOFPENETRATIONTIP, NqSUWAGM_RoofPenetration,
-                         NqSUWA_RoofPenetration, NqUNIU_DISTANCE),
-                     F_EXPANDUP),
-    p3page::gated_by(row(Kind::FLOAT, HEIGHT, E_FITINTERVAL, E_FITINTERVALTIP, NqSUWAGM_FitDensity, NqSUWA_FitDensity,
-                         NqUNIU_DISTANCE),
-                     F_EXPANDUP),
+    wallgad::gated_size(HEIGHT, E_ROOFPENETRATION, E_ROOFPENETRATIONTIP, NqSUWAGM_RoofPenetration,
+                        NqSUWA_RoofPenetration, F_EXPANDUP, NqUNIU_DISTANCE),
+    wallgad::gated_size(HEIGHT, E_FITINTERVAL, E_FITINTERVALTIP, NqSUWAGM_FitDensity, NqSUWA_FitDensity, F_EXPANDUP,
+                        NqUNIU_DISTANCE),
 };
 
 const int refresh_order[] = {F_DENSITY, F_PENETRATION, F_THICKNESS, F_EXPANDUP,
                              F_SIDE,    F_SNAPSTART,   F_SNAPEND,   F_VIRTUAL};
-
-const NqINT watched[] = {NqSUWA_Thickness, NqSUWA_RoofPenetration, NqSUWA_FitDensity, NqSUWA_Side,
-                         NqSUWA_ExpandUp,  NqSUWA_SnapStart,       NqSUWA_SnapEnd,    NqSUWA_Virtual};
 
 // A sub-wall's page shows no geometry of its own: a transformation is left to the level gadget.
 bool subwall_methods(const p3page::Page &, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3,
@@ -120,7 +115,7 @@ const p3page::Page page =
         .with_boxes(boxes)
         .with_fields(fields)
         .refreshed_in(refresh_order)
-        .watching(watched)
+        .watching_fields()
         .answering(subwall_methods);
 
 } // namespace

@@ -147,23 +147,16 @@ const p3page::Field fields[F_COUNT] = {
                      &geom_labels),
     row(Kind::FLOAT, ROOT, E_HEIGHT, E_HEIGHTTIP, NqWALLGM_Height, NqWALLA_Height, DISTANCE),
     p3page::choosing(row(Kind::CYCLE, BASE, E_BASESHAPE, E_BASESHAPETIP, NqWALLGM_Base, NqWALLA_Base), &base_labels),
-    p3page::gated_by(
-        row(Kind::FLOAT, BASE, E_BASEHEIGHT, E_BASEHEIGHTTIP, NqWALLGM_BaseHeight, NqWALLA_BaseHeight, DISTANCE),
-        F_BASE),
-    p3page::gated_by(
-        row(Kind::FLOAT, BASE, E_BASEOFFSET, E_BASEOFFSETTIP, NqWALLGM_BaseOffset, NqWALLA_BaseOffset, DISTANCE),
-        F_BASE),
+    wallgad::gated_size(BASE, E_BASEHEIGHT, E_BASEHEIGHTTIP, NqWALLGM_BaseHeight, NqWALLA_BaseHeight, F_BASE, DISTANCE),
+    wallgad::gated_size(BASE, E_BASEOFFSET, E_BASEOFFSETTIP, NqWALLGM_BaseOffset, NqWALLA_BaseOffset, F_BASE, DISTANCE),
     p3page::choosing(row(Kind::CYCLE, MEASURE, E_MEASURES, E_MEASURESTIP, NqWALLGM_Measures, NqWALLA_Measures),
                      &measure_labels),
-    p3page::gated_by(row(Kind::FLOAT, MEASURE, E_MEASUREOFFSET, E_MEASUREOFFSETTIP, NqWALLGM_MeasureOffset,
-                         NqWALLA_MeasureOffset, ABSOLUTE),
-                     F_MEASURES),
-    p3page::gated_by(row(Kind::FLOAT, MEASURE, E_MEASURETEXTSIZE, E_MEASURETEXTSIZETIP, NqWALLGM_MeasureTextSize,
-                         NqWALLA_MeasureTextSize, ABSOLUTE),
-                     F_MEASURES),
-    p3page::gated_by(row(Kind::FLOAT, MEASURE, E_MEASUREARROWSIZE, E_MEASUREARROWSIZETIP, NqWALLGM_MeasureArrowSize,
-                         NqWALLA_MeasureArrowSize, ABSOLUTE),
-                     F_MEASURES),
+    wallgad::gated_size(MEASURE, E_MEASUREOFFSET, E_MEASUREOFFSETTIP, NqWALLGM_MeasureOffset, NqWALLA_MeasureOffset,
+                        F_MEASURES, ABSOLUTE),
+    wallgad::gated_size(MEASURE, E_MEASURETEXTSIZE, E_MEASURETEXTSIZETIP, NqWALLGM_MeasureTextSize,
+                        NqWALLA_MeasureTextSize, F_MEASURES, ABSOLUTE),
+    wallgad::gated_size(MEASURE, E_MEASUREARROWSIZE, E_MEASUREARROWSIZETIP, NqWALLGM_MeasureArrowSize,
+                        NqWALLA_MeasureArrowSize, F_MEASURES, ABSOLUTE),
 };
 
 // Heights, switches, the base, texturing and geometry, the measure lines, then the measure sizes.
@@ -171,28 +164,13 @@ const int refresh_order[] = {F_HEIGHT,   F_BASEHEIGHT,    F_BASEOFFSET,      F_B
                              F_CEILING,  F_BASE,          F_AUTOTEXTURE,     F_UNIFORMDIVISION, F_GEOMTYPE,
                              F_MEASURES, F_MEASUREOFFSET, F_MEASURETEXTSIZE, F_MEASUREARROWSIZE};
 
-const NqINT watched[] = {NqWALLA_Height,
-                         NqWALLA_BaseHeight,
-                         NqWALLA_BaseOffset,
-                         NqBBASA_Build,
-                         NqWALLA_Floor,
-                         NqWALLA_Ceiling,
-                         NqWALLA_Base,
-                         NqWALLA_AutoTexture,
-                         NqWALLA_UniformDivision,
-                         NqWALLA_Measures,
-                         NqWALLA_MeasureOffset,
-                         NqWALLA_MeasureTextSize,
-                         NqWALLA_MeasureArrowSize,
-                         NqWALLA_GeomType};
-
 const p3page::Page page =
     wallgad::building_page(NqCLID_WALLGADGET, "p3wall", NqCLID_WALL, "models/geometrics/primitives/buildingobject",
                            texts, E_COUNT, &wall_reg, wallgad::register_supers<NqRegisterWallClass>)
         .with_boxes(boxes)
         .with_fields(fields)
         .refreshed_in(refresh_order)
-        .watching(watched);
+        .watching_fields();
 
 } // namespace
 

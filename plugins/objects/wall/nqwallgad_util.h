@@ -22,6 +22,12 @@ constexpr p3page::Field row(p3page::Kind kind, int box, int text, int tip, int m
                             tip);
 }
 
+// A float field of a building page greyed while the switch or choice `gate` is off.
+constexpr p3page::Field gated_size(int box, int text, int tip, int method, NqINT attribute, int gate, NqINT unit)
+{
+    return p3page::gated_by(row(p3page::Kind::FLOAT, box, text, tip, method, attribute, unit), gate);
+}
+
 // The superclasses of a building page: its object class, then the level gadget.
 template <int (*ObjectClass)(NqAPP *)>
 int register_supers(NqAPP *app)

@@ -198,13 +198,12 @@ const p3page::Field gate_fields[] = {
                                          NqCUBEA_Depth, M_DEPTH),
                      F_OPEN),
 };
-constexpr NqINT gate_watched[] = {NqCUBEA_Uncovered1, NqCUBEA_Depth};
 
 NqCLASSREG gate_reg;
 const p3page::Page gate_page = p3page::define(CLID_GATEPAGE, NqCLID_PROPERTIESGADGETS, "p3gatepage", CLID_GATEBALL,
                                               "test/gatepage", gate_texts, G_COUNT, &gate_reg)
                                    .with_fields(gate_fields)
-                                   .watching(gate_watched)
+                                   .watching_fields()
                                    .from_library("nqtestpages");
 
 class GatePageTest : public GadgetTest {
@@ -235,6 +234,17 @@ TEST_F(GatePageTest, EachChoiceListsItsOwnLabelsAndTheCatalogueIsItsLibrarys)
     const char *library = nullptr;
     NqGetClassAttrs(CLID_GATEPAGE, NqRCA_Library, &library, NqTAG_END);
     EXPECT_STREQ(library, "nqtestpages");
+}
+
+// The page watches what its fields show, and nothing else.
+TEST_F(GatePageTest, APageWatchingItsFieldsAsksForARefreshOnTheirAttributes)
+{
+    add_selected(CLID_GATEBALL);
+    NqOBJ *g = show(CLID_GATEPAGE);
+    ASSERT_NE(g, nullptr);
+    for (NqINT tag : {NqCUBEA_Uncovered1, NqCUBEA_Depth})
+        EXPECT_TRUE(NqSendMsgA3(g, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(tag))) << tag;
+    EXPECT_FALSE(NqSendMsgA3(g, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(NqCUBEA_Width)));
 }
 
 // The size is greyed while the switch is off for the whole selection and enabled while it is
