@@ -1,6 +1,5 @@
 // The sub-wall gadget 2656 ("p3subwall"): the property page of sub-walls. Thickness, side,
 // snapping and the virtual flag in one frame; the roof fitting in a second.
-#include "nqgad/nqprpgad.h"
 #include "nqwallgad_util.h"
 #include "plugins/objects/wall/nqsubwall.h"
 #include "plugins/objects/wall/nqwallgad.h"
@@ -100,15 +99,6 @@ const p3page::Field fields[F_COUNT] = {
 const int refresh_order[] = {F_DENSITY, F_PENETRATION, F_THICKNESS, F_EXPANDUP,
                              F_SIDE,    F_SNAPSTART,   F_SNAPEND,   F_VIRTUAL};
 
-// A sub-wall's page shows no geometry of its own: a transformation is left to the level gadget.
-bool subwall_methods(const p3page::Page &, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3,
-                     void **result)
-{
-    if (method != NqPRPGADM_NEEDSUPDATE || NqWordToInt(p3) != NqPRIMM_TRANSFORM) return false;
-    *result = NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    return true;
-}
-
 const p3page::Page page =
     wallgad::building_page(NqCLID_SUBWALLGADGET, "p3subwall", NqCLID_SUBWALL, "models/geometrics/primitives/wallobject",
                            texts, E_COUNT, &subwall_reg, wallgad::register_supers<NqRegisterSubWallClass>)
@@ -116,7 +106,7 @@ const p3page::Page page =
         .with_fields(fields)
         .refreshed_in(refresh_order)
         .watching_fields()
-        .answering(subwall_methods);
+        .blind_to_transform(); // a sub-wall's page shows no geometry of its own
 
 } // namespace
 
