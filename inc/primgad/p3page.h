@@ -44,7 +44,9 @@
 // offer "None"), COUNT (an integer shown as read-only text). `with_tags` gives a widget further
 // create tags. `widget` puts another widget class in a kind's place (a slider for an
 // INT, a time gadget for a FLOAT) and `shown_as` the widget tag its refresh sets; `ranged` gives
-// a FLOAT field its range; `enable` is a field's enabling rule, asked at every refresh.
+// a FLOAT field its range; `enable` is a field's enabling rule, asked at every refresh;
+// `choosing` gives a choice field labels of its own, `gated_by` greys a field while a switch is
+// off (asked when the switch is refreshed, kept over a mixed selection).
 // Route: VALUE (vector / float record inside the page's bracket), INT (the integer p3; a check box
 // and a cycle choose, an integer field is entered), TEXT (the string p3, chosen), LABEL (the
 // chosen label of a MATERIAL field), NAME (that
@@ -98,6 +100,10 @@
 //   follows a layer takes its tag (`taking`) and the layer's messages (`answering`), keeping the
 //   layer in its own record (`keeping_own`); a model or layer the superclass is not given is
 //   `keeping`.
+// - The building pages' engine (nqwallgad_util, moved: nqwallgad.cpp, nqroofgad.cpp ...): its
+//   Frames are frame_boxes, its Fields rows with their own labels (`choosing`), its refresh
+//   Steps the `refreshed_in` order, a Step's greyed fields `gated_by` the switch; super
+//   NqCLID_LEVELGADGET, converter NEVER, the catalogue `from_library` the plug-in's.
 // - Hand-written pages (moved: p3defmap.cpp, p3polygon.cpp; the measure, building and
 //   subdivision pages): the plain fields as rows; the channel gadget a CHANNEL field; the point
 //   selection (index and position) Route::HANDLER fields shown by `refreshing_first`, with what
@@ -172,6 +178,7 @@ struct Field {
     NqINT layer = 0;                  // the page tag whose layer a chooser lists, 0: the kind's
     const NqTAG *tags = nullptr;      // further create tags of its widget (living as long as the class), or NULL
     const Choices *choices = nullptr; // a RADIO or CYCLE field's own labels, NULL: the page's
+    int gate = -1; // greyed while the switch or choice of field `gate` is off (0) and the selection agrees on it
 };
 
 constexpr Field field(Kind kind, int text, int parent, int container, NqINT flags, NqINT unit, NqINT attribute,
@@ -450,7 +457,9 @@ struct Page {
     NqINT super_value = 0;
     const NqINT *kept = nullptr; // tags it takes and never passes on to the superclass
     int nkept = 0;
-    int own_size = 0; // bytes of the page's own record after Data (own_of), zeroed at creation
+    int own_size = 0;              // bytes of the page's own record after Data (own_of), zeroed at creation
+    const char *library = nullptr; // the catalogue's library; NULL: "nqprimgad"
+    bool watch_fields = false;     // it also shows every attribute one of its fields shows
 
     template <int N>
     constexpr Page &with_boxes(const Box (&b)[N])
@@ -591,7 +600,27 @@ struct Page {
         super_value = value;
         return *this;
     }
+    constexpr Page &from_library(const char *name)
+    {
+        library = name;
+        return *this;
+    }
+    // The page refreshes when an attribute one of its fields shows changes (besides `watching`).
+    constexpr Page &watching_fields()
+    {
+        watch_fields = true;
+        return *this;
+    }
 };
+
+// The field is greyed while the switch or choice of field `gate` shows off (0) for a selection
+// that agrees on it, and enabled while it shows on; over a mixed selection it keeps its state.
+// The rule runs when the gate is refreshed.
+constexpr Field gated_by(Field f, int gate)
+{
+    f.gate = gate;
+    return f;
+}
 
 // A page of class `clid` below `super`, bound to objects of `model` (0: bound to none).
 constexpr Page define(NqCLID clid, NqCLID super, const char *name, NqCLID model, const char *help, NqLOCALE *locale,

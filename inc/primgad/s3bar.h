@@ -64,11 +64,14 @@
 //     push button that stays pressed (NqGA_Toggle) or shows a flag of the selection keeps that
 //     in the bar's own update, after update_rows;
 //   - a bar whose widgets are fields (the light, force and input-plane families of s3family.h,
-//     the building bars' fields) keeps its field writing (write guard, one undo step a drag) and
-//     takes its push buttons from rows; the building bars' `Def`/`Button` tables (offsets into
-//     their records, interactor or layer method) are Bar::layout and rows of target INTERACTOR
-//     or LAYER; a bar with a layout or refresh of its own (the sub-division bar, the measure
-//     bars) calls the row functions from its own dispatcher and keeps only what is special.
+//     the building bars' fields) keeps its field writing (the families' through the write
+//     guard, one undo step a drag; the building bars' straight into the selection) and takes
+//     its push buttons from rows; the building bars' buttons (offsets into their records,
+//     interactor or layer method) are Bar::layout and rows of target INTERACTOR or LAYER, the
+//     settings of the interactor a click started are Row::started (through
+//     s3record::set_interactor); a bar with a layout or refresh of its own (the sub-division
+//     bar, the measure bars) calls the row functions from its own dispatcher and keeps only
+//     what is special.
 #ifndef NQ_PRIMGAD_S3BAR_H
 #define NQ_PRIMGAD_S3BAR_H
 
@@ -137,6 +140,9 @@ struct Row {
     size_t slot = NO_SLOT;
     // The catalogue text of the dragged macro's whole name; -1: the bar's prefix and the label.
     int macro_name = -1;
+    // INTERACTOR: run with the interactor a click started (its settings go through
+    // s3record::set_interactor, so that a replay sets them too); NULL: none.
+    void (*started)(NqAPP *app, NqOBJ *ia) = NULL;
 };
 
 // A bar of the table scheme: the class and its rows. `reg` is filled by the registration.

@@ -341,29 +341,41 @@ NqINT widget_int(NqOBJ *widget, NqINT tag)
 }
 
 // Shows the selection's value of one field; a mixed selection marks the widget with a conflict.
-void refresh_field(const Field &f, NqOBJ *w, NqOBJ *list)
+// Answers what the host's show function answers (for an integer: 0 when the selection agrees),
+// -1 when nothing was shown.
+int refresh_field(const Field &f, NqOBJ *w, NqOBJ *list)
 {
-    if (!w || !f.attribute || f.hook_shown) return;
+    if (!w || !f.attribute || f.hook_shown) return -1;
     if (f.shown_as) {
-        if (f.kind == Kind::TEXT)
-            NqOWuSetStringGad(list, w, f.attribute, f.shown_as);
-        else
-            NqOWuSetIntGad(list, w, f.attribute, f.shown_as);
-        return;
+        if (f.kind == Kind::TEXT) return NqOWuSetStringGad(list, w, f.attribute, f.shown_as);
+        return NqOWuSetIntGad(list, w, f.attribute, f.shown_as);
     }
     switch (f.kind) {
     case Kind::VECTOR:
-    case Kind::SHOWN: NqOWuSetVectorGad(list, w, f.attribute); break;
-    case Kind::FLOAT: NqOWuSetFloatGad(list, w, f.attribute); break;
-    case Kind::INT: NqOWuSetIntGad(list, w, f.attribute, NqGIA_Number); break;
-    case Kind::CHECK: NqOWuSetIntGad(list, w, f.attribute, NqGCBA_Checked); break;
+    case Kind::SHOWN: return NqOWuSetVectorGad(list, w, f.attribute);
+    case Kind::FLOAT: return NqOWuSetFloatGad(list, w, f.attribute);
+    case Kind::INT: return NqOWuSetIntGad(list, w, f.attribute, NqGIA_Number);
+    case Kind::CHECK: return NqOWuSetIntGad(list, w, f.attribute, NqGCBA_Checked);
     case Kind::RADIO:
-    case Kind::CYCLE: NqOWuSetIntGad(list, w, f.attribute, NqMXGA_Active); break;
-    case Kind::TEXT: NqOWuSetStringGad(list, w, f.attribute, NqGSA_String); break;
-    case Kind::MATERIAL: NqOWuSetStringGad(list, w, f.attribute, NqLLCA_ActiveByLabel); break;
-    case Kind::CHANNEL: NqOWuSetStringGad(list, w, f.attribute, NqCHANGA_ChannelName); break;
-    case Kind::COUNT: NqOWuSetTextIntGad(list, w, f.attribute, NqGTA_Text); break;
+    case Kind::CYCLE: return NqOWuSetIntGad(list, w, f.attribute, NqMXGA_Active);
+    case Kind::TEXT: return NqOWuSetStringGad(list, w, f.attribute, NqGSA_String);
+    case Kind::MATERIAL: return NqOWuSetStringGad(list, w, f.attribute, NqLLCA_ActiveByLabel);
+    case Kind::CHANNEL: return NqOWuSetStringGad(list, w, f.attribute, NqCHANGA_ChannelName);
+    case Kind::COUNT: return NqOWuSetTextIntGad(list, w, f.attribute, NqGTA_Text);
     }
+    return -1;
+}
+
+// The fields gated by switch `gate`, greyed while it is off; run only when the selection agrees
+// on the switch (an integer field's show answered 0).
+void grey_gated(const Page &p, Data *d, int gate)
+{
+    const Kind k = p.fields[gate].kind;
+    const NqINT on =
+        widget_int(d->widgets[gate], k == Kind::CYCLE || k == Kind::RADIO ? NqMXGA_Active : NqGCBA_Checked);
+    for (int j = 0; j < p.nfields; j++)
+        if (p.fields[j].gate == gate && d->widgets[j])
+            NqSetAttrs(d->widgets[j], NqGA_Disabled, NqIntToWord(on == 0), NqTAG_END);
 }
 
 // Without a select list the fields keep what they show; only the Infinite rule runs, which
@@ -375,7 +387,9 @@ void page_refresh(const Page &p, Data *d, NqOBJ *list)
         const int n = p.refresh ? p.nrefresh : p.nfields;
         for (int r = 0; r < n; r++) {
             const int i = p.refresh ? p.refresh[r] : r;
-            refresh_field(p.fields[i], d->widgets[i], list);
+            const Kind k = p.fields[i].kind;
+            const int shown = refresh_field(p.fields[i], d->widgets[i], list);
+            if (shown == 0 && (k == Kind::CHECK || k == Kind::CYCLE || k == Kind::RADIO)) grey_gated(p, d, i);
             if (p.fields[i].enable && d->widgets[i])
                 NqSetAttrs(d->widgets[i], NqGA_Disabled, NqIntToWord(!p.fields[i].enable(p, d, list)), NqTAG_END);
             // A dependent switch is greyed out only when the whole selection agrees.
@@ -393,6 +407,8 @@ bool page_shows(const Page &p, NqINT tag)
         if (tag >= p.update[i].first && tag <= p.update[i].last) return true;
     for (int i = 0; i < p.ntags; i++)
         if (p.tags[i] == tag) return true;
+    for (int i = 0; p.watch_fields && i < p.nfields; i++)
+        if (p.fields[i].attribute && p.fields[i].attribute == tag) return true;
     return false;
 }
 
@@ -574,8 +590,9 @@ int page_register(const Page &p, NqAPP *app)
     if (!NqRegisterWindowClass(app)) return FALSE;
     if (p.nfields > MAX_FIELDS || p.nboxes > MAX_BOXES || !remember(p)) return FALSE;
     const bool fresh = p.reg->cl == nullptr;
-    const NqCLASSDEF def =
+    NqCLASSDEF def =
         p3::gadget_class(p.super, p.clid, page_dispatch, (int)sizeof(Data) + p.own_size, p.name, p.locale, p.entries);
+    if (p.library) def.library = p.library;
     if (!NqClassRegister(app, &def, p.reg)) return FALSE;
     if (!fresh) return TRUE; // bound the first time already
     if (p.choices) fill_choices(*p.choices, *p.reg);

@@ -236,8 +236,10 @@ void act(NqAPP *app, NqOBJ *layer, NqOBJ *prims, const Row &row, void *param, co
     case LAYER: s3record::run_on_layer(app, layer, row.extmethod, param); break;
     case INTERACTOR:
         // A press never starts what the application cannot make: it says so instead.
-        if (s3util::can_start_interactor(row.interactor, who, label))
-            s3record::start_interactor(app, layer, row.interactor);
+        if (s3util::can_start_interactor(row.interactor, who, label)) {
+            NqOBJ *ia = (NqOBJ *)s3record::start_interactor(app, layer, row.interactor);
+            if (ia && row.started) row.started(app, ia);
+        }
         break;
     }
 }

@@ -2,10 +2,11 @@
 // the height, eaves and eave-elevation fields and the measure-line switch. Roof Line starts the
 // roof-line interactor on the current layer; the fields write into every selected roof.
 #include "nqobj/nqlevel.h"
-#include "nqwallbar_util.h"
+#include "nqbarfields.h"
 #include "plugins/objects/wall/nqiaroofline.h"
 #include "plugins/objects/wall/nqroof.h"
 #include "plugins/objects/wall/nqwallbar.h"
+#include "selgad/s3primgd.h"
 
 namespace {
 
@@ -50,8 +51,6 @@ NqLOCALE texts[E_COUNT] = {
     {(char *)"MeasuresTip", (char *)"Inserts visual measuring lines", 0},
 };
 
-NqCLASSREG bar_reg;
-
 // The roof-end choice's labels in the order of the NqROOFEND_ values, from the catalogue once
 // the class exists.
 char *end_labels[4];
@@ -87,13 +86,18 @@ const char *roofline_xpm[] = {
     "........................",
     "........................",
 };
-const wallbar::Icon roofline_icon = {"nqwall1/roofline", roofline_xpm};
+const s3bar::Icon roofline_icon = {"nqwall1/roofline", roofline_xpm};
 
 #define AT(f) offsetof(NqROOFTOOLDATA, f)
-const wallbar::Button buttons[] = {
-    {AT(gad_roofline), &roofline_icon, E_ROOFLINE, E_ROOFLINETIP, NqROOFTGM_ROOFLINE, "tools/building/RoofLineTool",
-     NqCLID_IAROOFLINE, nullptr, E_MACROLABELROOFLINE, E_MACRONAMEROOFLINE, "NqRoofLine"},
+const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims)};
+// Roof Line starts the roof-line interactor on the current layer.
+const s3bar::Row rows[] = {
+    {s3bar::BUTTON, NqROOFTGM_ROOFLINE, E_ROOFLINE, E_ROOFLINETIP, "tools/building/RoofLineTool", &roofline_icon, NULL,
+     s3bar::INTERACTOR, "NqRoofLine", NqCLID_IAROOFLINE, 0, E_MACROLABELROOFLINE, 0, 0, -1, false, false,
+     AT(gad_roofline), E_MACRONAMEROOFLINE},
 };
+s3bar::Bar bar_rows = {"s3roof", NqCLID_ROOFTOOLGADGET, NqCLID_ROOF, rows, 1, texts, E_COUNT, -1, NULL, 0, "nqwall", {},
+                       &layout};
 const wallbar::Field fields[] = {
     {AT(EndType), wallbar::CYCLE, E_ENDTYPE, E_ENDTYPETIP, NqROOFTGM_ENDTYPE, NqROOFA_EndType, false, end_labels},
     {AT(Height), wallbar::FLOAT, E_HEIGHT, E_HEIGHTTIP, NqROOFTGM_HEIGHT, NqROOFA_Height, true, nullptr},
@@ -105,17 +109,11 @@ const wallbar::Field fields[] = {
 // A transformation of the roof changes its height.
 const NqINT needs[] = {
     0, NqPRIMM_TRANSFORM, NqROOFA_EndType, NqROOFA_Offset, NqROOFA_Height, NqROOFA_EaveElevation, NqROOFA_Measures};
-const wallbar::Def bar = {&bar_reg,
+const wallbar::Def bar = {&bar_rows,
                           "models/geometrics/primitives/roofobject",
-                          buttons,
-                          1,
                           AT(gad_separator),
                           fields,
                           (int)(sizeof fields / sizeof fields[0]),
-                          AT(window),
-                          AT(packer),
-                          AT(prims),
-                          AT(layer),
                           needs,
                           (int)(sizeof needs / sizeof needs[0]),
                           nullptr};
@@ -132,20 +130,10 @@ void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
 
 int NqRegisterRoofToolGadgetClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
-                                   NqCLID_ROOFTOOLGADGET,
-                                   bar_dispatch,
-                                   (int)sizeof(NqROOFTOOLDATA),
-                                   "s3roof",
-                                   "nqwall",
-                                   texts,
-                                   E_COUNT,
-                                   nullptr,
-                                   nullptr};
-    if (bar_reg.cl) return 1;
+    if (bar_rows.reg.cl) return 1;
     if (!NqRegisterPrimToolGadgetClass(app) || !NqRegisterIaRoofLineClass(app)) return 0;
-    if (!NqClassRegister(app, &def, &bar_reg)) return 0;
-    for (int i = 0; i < 3; i++) end_labels[i] = NqClassRegText(&bar_reg, E_STRAIGHT + i);
-    wallbar::install_tool(NqCLID_ROOF, NqClassRegText(&bar_reg, E_ROOFLINE), "NqRoofLine", NqRoofLine);
+    if (!wallbar::register_class(app, bar, (int)sizeof(NqROOFTOOLDATA), bar_dispatch)) return 0;
+    for (int i = 0; i < 3; i++) end_labels[i] = NqClassRegText(&bar_rows.reg, E_STRAIGHT + i);
+    wallbar::install_tool(NqCLID_ROOF, NqClassRegText(&bar_rows.reg, E_ROOFLINE), "NqRoofLine", NqRoofLine);
     return 1;
 }

@@ -1,7 +1,6 @@
 // The roof gadget 2599 ("p3roof"): the property page of roofs. Roof geometry (build switch,
 // texturing, roof end, height, eave width and elevation), the two sub layers under the coating
 // and the measure lines, each in a frame of its own.
-#include "nqgad/nqvalgad.h"
 #include "nqwallgad_util.h"
 #include "plugins/objects/wall/nqbuildbase.h"
 #include "plugins/objects/wall/nqroof.h"
@@ -110,22 +109,15 @@ NqLOCALE texts[E_COUNT] = {
 
 NqCLASSREG roof_reg;
 
-const int end_choices[] = {E_STRAIGHT, E_MATCHLINE, E_BEVELED, -1};
-const int edge_choices[] = {E_EDGEHORIZONTAL, E_VERTICAL, E_PERPENDICULAR, -1};
-const int fill_choices[] = {E_PARALLEL, E_FILLHORIZONTAL, -1};
-char *end_labels[4], *edge_labels[4], *fill_labels[3];
+const int end_entries[] = {E_STRAIGHT, E_MATCHLINE, E_BEVELED};
+const int edge_entries[] = {E_EDGEHORIZONTAL, E_VERTICAL, E_PERPENDICULAR};
+const int fill_entries[] = {E_PARALLEL, E_FILLHORIZONTAL};
+char *end_slots[4], *edge_slots[4], *fill_slots[3];
+const p3page::Choices end_labels = {end_entries, nullptr, 3, end_slots, nullptr};
+const p3page::Choices edge_labels = {edge_entries, nullptr, 3, edge_slots, nullptr};
+const p3page::Choices fill_labels = {fill_entries, nullptr, 2, fill_slots, nullptr};
 
-enum FrameIndex { ROOT, BASE1, BASE2, MEASURE };
-
-using wallgad::CHECKBOX;
-using wallgad::CYCLE;
-using wallgad::Field;
-using wallgad::FLOAT;
-#define AT(f) offsetof(NqROOFGADDATA, f)
-const wallgad::Frame frames[] = {{AT(RootFrame), E_ROOF},
-                                 {AT(Base1Frame), E_LAYER1},
-                                 {AT(Base2Frame), E_LAYER2},
-                                 {AT(MeasureFrame), E_MEASURELINES}};
+enum BoxIndex { ROOT, BASE1, BASE2, MEASURE };
 
 enum FieldIndex {
     F_BUILD,
@@ -153,126 +145,63 @@ enum FieldIndex {
     F_COUNT
 };
 
+constexpr p3page::Box boxes[] = {p3page::frame_box(E_ROOF, F_BUILD), p3page::frame_box(E_LAYER1, F_BASE1),
+                                 p3page::frame_box(E_LAYER2, F_BASE2), p3page::frame_box(E_MEASURELINES, F_MEASURES)};
+
+using p3page::choosing;
+using p3page::Kind;
+using wallgad::row;
+constexpr NqINT ABSOLUTE = NqUNIU_ABSOLUTE, DISTANCE = NqUNIU_DISTANCE;
+
 // A row whose tool tip is the entry after its label. Both sub layers show the same texts and
 // choice lists.
-#define ROW(member, frame, kind, text, method, attribute, unit, labels, choices)                                       \
-    {                                                                                                                  \
-        AT(member), frame, kind, text, text##TIP, method, attribute, unit, labels, choices                             \
-    }
-const Field fields[F_COUNT] = {
-    ROW(Build, ROOT, CHECKBOX, E_BUILD, NqROOFGM_Build, NqBBASA_Build, 0, nullptr, nullptr),
-    ROW(AutoTexture, ROOT, CHECKBOX, E_AUTOTEXTURE, NqROOFGM_AutoTexture, NqROOFA_AutoTexture, 0, nullptr, nullptr),
-    ROW(EndType, ROOT, CYCLE, E_ENDTYPE, NqROOFGM_EndType, NqROOFA_EndType, 0, end_labels, end_choices),
-    ROW(Height, ROOT, FLOAT, E_HEIGHT, NqROOFGM_Height, NqROOFA_Height, NqUNIU_DISTANCE, nullptr, nullptr),
-    ROW(Offset, ROOT, FLOAT, E_OFFSET, NqROOFGM_Offset, NqROOFA_Offset, NqUNIU_DISTANCE, nullptr, nullptr),
-    ROW(EaveElevation, ROOT, FLOAT, E_EAVEELEV, NqROOFGM_EaveElev, NqROOFA_EaveElevation, NqUNIU_DISTANCE, nullptr,
-        nullptr),
-    ROW(Base1, BASE1, CHECKBOX, E_LAYER, NqROOFGM_Base1, NqROOFA_Base1, 0, nullptr, nullptr),
-    ROW(Base1TopFill, BASE1, CHECKBOX, E_TOPFILL, NqROOFGM_Base1TopFill, NqROOFA_Base1TopFill, 0, nullptr, nullptr),
-    ROW(Base1FillType, BASE1, CYCLE, E_FILLTYPE, NqROOFGM_Base1FillType, NqROOFA_Base1FillType, 0, fill_labels,
-        fill_choices),
-    ROW(Base1EdgeType, BASE1, CYCLE, E_EDGETYPE, NqROOFGM_Base1EdgeType, NqROOFA_Base1EdgeType, 0, edge_labels,
-        edge_choices),
-    ROW(Base1Thickness, BASE1, FLOAT, E_BASETHICKNESS, NqROOFGM_Base1Thickness, NqROOFA_Base1Thickness, NqUNIU_DISTANCE,
-        nullptr, nullptr),
-    ROW(Base1Offset, BASE1, FLOAT, E_BASEOFFSET, NqROOFGM_Base1Offset, NqROOFA_Base1Offset, NqUNIU_DISTANCE, nullptr,
-        nullptr),
-    ROW(Base2, BASE2, CHECKBOX, E_LAYER, NqROOFGM_Base2, NqROOFA_Base2, 0, nullptr, nullptr),
-    ROW(Base2TopFill, BASE2, CHECKBOX, E_TOPFILL, NqROOFGM_Base2TopFill, NqROOFA_Base2TopFill, 0, nullptr, nullptr),
-    ROW(Base2FillType, BASE2, CYCLE, E_FILLTYPE, NqROOFGM_Base2FillType, NqROOFA_Base2FillType, 0, fill_labels,
-        fill_choices),
-    ROW(Base2EdgeType, BASE2, CYCLE, E_EDGETYPE, NqROOFGM_Base2EdgeType, NqROOFA_Base2EdgeType, 0, edge_labels,
-        edge_choices),
-    ROW(Base2Thickness, BASE2, FLOAT, E_BASETHICKNESS, NqROOFGM_Base2Thickness, NqROOFA_Base2Thickness, NqUNIU_DISTANCE,
-        nullptr, nullptr),
-    ROW(Base2Offset, BASE2, FLOAT, E_BASEOFFSET, NqROOFGM_Base2Offset, NqROOFA_Base2Offset, NqUNIU_DISTANCE, nullptr,
-        nullptr),
-    ROW(Measures, MEASURE, CHECKBOX, E_MEASURES, NqROOFGM_Measures, NqROOFA_Measures, 0, nullptr, nullptr),
-    ROW(MeasureOffset, MEASURE, FLOAT, E_MEASUREOFFSET, NqROOFGM_MeasureOffset, NqROOFA_MeasureOffset, NqUNIU_ABSOLUTE,
-        nullptr, nullptr),
-    ROW(MeasureTextSize, MEASURE, FLOAT, E_MEASURETEXTSIZE, NqROOFGM_MeasureTextSize, NqROOFA_MeasureTextSize,
-        NqUNIU_ABSOLUTE, nullptr, nullptr),
-    ROW(MeasureArrowSize, MEASURE, FLOAT, E_MEASUREARROWSIZE, NqROOFGM_MeasureArrowSize, NqROOFA_MeasureArrowSize,
-        NqUNIU_ABSOLUTE, nullptr, nullptr),
-};
-#undef ROW
-
+#define ROW(box, kind, text, method, attribute, ...) row(kind, box, text, text##TIP, method, attribute, ##__VA_ARGS__)
+// The rows of sub layer n (1 or 2).
+#define SUB_LAYER(n)                                                                                                   \
+    ROW(BASE##n, Kind::CHECK, E_LAYER, NqROOFGM_Base##n, NqROOFA_Base##n),                                             \
+        ROW(BASE##n, Kind::CHECK, E_TOPFILL, NqROOFGM_Base##n##TopFill, NqROOFA_Base##n##TopFill),                     \
+        choosing(ROW(BASE##n, Kind::CYCLE, E_FILLTYPE, NqROOFGM_Base##n##FillType, NqROOFA_Base##n##FillType),         \
+                 &fill_labels),                                                                                        \
+        choosing(ROW(BASE##n, Kind::CYCLE, E_EDGETYPE, NqROOFGM_Base##n##EdgeType, NqROOFA_Base##n##EdgeType),         \
+                 &edge_labels),                                                                                        \
+        ROW(BASE##n, Kind::FLOAT, E_BASETHICKNESS, NqROOFGM_Base##n##Thickness, NqROOFA_Base##n##Thickness, DISTANCE), \
+        ROW(BASE##n, Kind::FLOAT, E_BASEOFFSET, NqROOFGM_Base##n##Offset, NqROOFA_Base##n##Offset, DISTANCE)
 // The sub layers' widgets are never greyed: they stay editable while their layer is off. Only
 // the measure sizes follow the measure switch.
-const wallgad::Step steps[] = {
-    {F_HEIGHT, {-1}},
-    {F_EAVE, {-1}},
-    {F_OFFSET, {-1}},
-    {F_BUILD, {-1}},
-    {F_AUTOTEXTURE, {-1}},
-    {F_ENDTYPE, {-1}},
-    {F_BASE1, {-1}},
-    {F_BASE1EDGETYPE, {-1}},
-    {F_BASE1FILLTYPE, {-1}},
-    {F_BASE1TOPFILL, {-1}},
-    {F_BASE1THICKNESS, {-1}},
-    {F_BASE1OFFSET, {-1}},
-    {F_BASE2, {-1}},
-    {F_BASE2EDGETYPE, {-1}},
-    {F_BASE2FILLTYPE, {-1}},
-    {F_BASE2TOPFILL, {-1}},
-    {F_BASE2THICKNESS, {-1}},
-    {F_BASE2OFFSET, {-1}},
-    {F_MEASURES, {F_MEASUREOFFSET, F_MEASURETEXTSIZE, F_MEASUREARROWSIZE, -1}},
-    {F_MEASUREOFFSET, {-1}},
-    {F_MEASURETEXTSIZE, {-1}},
-    {F_MEASUREARROWSIZE, {-1}},
+const p3page::Field fields[F_COUNT] = {
+    ROW(ROOT, Kind::CHECK, E_BUILD, NqROOFGM_Build, NqBBASA_Build),
+    ROW(ROOT, Kind::CHECK, E_AUTOTEXTURE, NqROOFGM_AutoTexture, NqROOFA_AutoTexture),
+    choosing(ROW(ROOT, Kind::CYCLE, E_ENDTYPE, NqROOFGM_EndType, NqROOFA_EndType), &end_labels),
+    ROW(ROOT, Kind::FLOAT, E_HEIGHT, NqROOFGM_Height, NqROOFA_Height, DISTANCE),
+    ROW(ROOT, Kind::FLOAT, E_OFFSET, NqROOFGM_Offset, NqROOFA_Offset, DISTANCE),
+    ROW(ROOT, Kind::FLOAT, E_EAVEELEV, NqROOFGM_EaveElev, NqROOFA_EaveElevation, DISTANCE),
+    SUB_LAYER(1),
+    SUB_LAYER(2),
+    ROW(MEASURE, Kind::CHECK, E_MEASURES, NqROOFGM_Measures, NqROOFA_Measures),
+    wallgad::gated_size(MEASURE, E_MEASUREOFFSET, E_MEASUREOFFSETTIP, NqROOFGM_MeasureOffset, NqROOFA_MeasureOffset,
+                        F_MEASURES, ABSOLUTE),
+    wallgad::gated_size(MEASURE, E_MEASURETEXTSIZE, E_MEASURETEXTSIZETIP, NqROOFGM_MeasureTextSize,
+                        NqROOFA_MeasureTextSize, F_MEASURES, ABSOLUTE),
+    wallgad::gated_size(MEASURE, E_MEASUREARROWSIZE, E_MEASUREARROWSIZETIP, NqROOFGM_MeasureArrowSize,
+                        NqROOFA_MeasureArrowSize, F_MEASURES, ABSOLUTE),
 };
+#undef SUB_LAYER
+#undef ROW
 
-const NqINT needs[] = {0,
-                       NqPRIMM_TRANSFORM,
-                       NqROOFA_EndType,
-                       NqROOFA_Offset,
-                       NqROOFA_Height,
-                       NqBBASA_Build,
-                       NqROOFA_EaveElevation,
-                       NqROOFA_AutoTexture,
-                       NqROOFA_Base1EdgeType,
-                       NqROOFA_Base1,
-                       NqROOFA_Base1Thickness,
-                       NqROOFA_Base1Offset,
-                       NqROOFA_Measures,
-                       NqROOFA_MeasureOffset,
-                       NqROOFA_MeasureTextSize,
-                       NqROOFA_MeasureArrowSize,
-                       NqROOFA_Base2,
-                       NqROOFA_Base2EdgeType,
-                       NqROOFA_Base2Thickness,
-                       NqROOFA_Base2Offset,
-                       NqROOFA_Base1FillType,
-                       NqROOFA_Base2FillType,
-                       NqROOFA_Base1TopFill,
-                       NqROOFA_Base2TopFill};
+const int refresh_order[] = {
+    F_HEIGHT,   F_EAVE,          F_OFFSET,          F_BUILD,           F_AUTOTEXTURE,    F_ENDTYPE,
+    F_BASE1,    F_BASE1EDGETYPE, F_BASE1FILLTYPE,   F_BASE1TOPFILL,    F_BASE1THICKNESS, F_BASE1OFFSET,
+    F_BASE2,    F_BASE2EDGETYPE, F_BASE2FILLTYPE,   F_BASE2TOPFILL,    F_BASE2THICKNESS, F_BASE2OFFSET,
+    F_MEASURES, F_MEASUREOFFSET, F_MEASURETEXTSIZE, F_MEASUREARROWSIZE};
 
-const wallgad::Page page = {
-    &roof_reg, "models/geometrics/primitives/roofobject", frames,     4,         fields,     F_COUNT,
-    steps,     (int)(sizeof(steps) / sizeof(steps[0])),   AT(window), AT(model), AT(packer), AT(undo_active),
-    needs,     (int)(sizeof(needs) / sizeof(needs[0]))};
-#undef AT
-
-void *roof_gadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return wallgad::dispatch(page, cl, obj, method, p1, p2, p3);
-}
+const p3page::Page page =
+    wallgad::building_page(NqCLID_ROOFGADGET, "p3roof", NqCLID_ROOF, "models/geometrics/primitives/roofobject", texts,
+                           E_COUNT, &roof_reg, wallgad::register_supers<NqRegisterRoofClass>)
+        .with_boxes(boxes)
+        .with_fields(fields)
+        .refreshed_in(refresh_order)
+        .watching_fields();
 
 } // namespace
 
-int NqRegisterRoofGadgetClass(NqAPP *app)
-{
-    static const NqCLASSDEF def = {NqCLID_LEVELGADGET,
-                                   NqCLID_ROOFGADGET,
-                                   roof_gadget_dispatch,
-                                   (int)sizeof(NqROOFGADDATA),
-                                   "p3roof",
-                                   "nqwall",
-                                   texts,
-                                   E_COUNT,
-                                   nullptr,
-                                   nullptr};
-    return wallgad::register_class(app, page, def, NqRegisterRoofClass, NqCLID_ROOF);
-}
+int NqRegisterRoofGadgetClass(NqAPP *app) { return wallgad::register_page(app, page); }

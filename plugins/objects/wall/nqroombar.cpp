@@ -1,8 +1,9 @@
 // The room's tool bar 2658 ("s3room"): the switches of its wall, floor and ceiling coverings,
 // Extend to Roof and measure lines, each written into every selected room.
-#include "nqwallbar_util.h"
+#include "nqbarfields.h"
 #include "plugins/objects/wall/nqroom.h"
 #include "plugins/objects/wall/nqwallbar.h"
+#include "selgad/s3primgd.h"
 
 namespace {
 
@@ -33,9 +34,10 @@ NqLOCALE texts[E_COUNT] = {
     {(char *)"MeasuresTip", (char *)"Inserts visual measuring lines", 0},
 };
 
-NqCLASSREG bar_reg;
-
 #define AT(f) offsetof(NqROOMTOOLDATA, f)
+const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims)};
+s3bar::Bar bar_rows = {"s3room", NqCLID_ROOMTOOLGADGET, NqCLID_ROOM, NULL, 0, texts, E_COUNT, -1, NULL, 0, "nqwall", {},
+                       &layout};
 const wallbar::Field fields[] = {
     {AT(Wall), wallbar::CHECKBOX, E_WALL, E_WALLTIP, NqROOMTGM_WALL, NqROOMA_Wall, false, nullptr},
     {AT(Floor), wallbar::CHECKBOX, E_FLOOR, E_FLOORTIP, NqROOMTGM_FLOOR, NqROOMA_Floor, false, nullptr},
@@ -44,20 +46,9 @@ const wallbar::Field fields[] = {
     {AT(Measures), wallbar::CHECKBOX, E_MEASURES, E_MEASURESTIP, NqROOMTGM_MEASURES, NqROOMA_Measures, false, nullptr},
 };
 const NqINT needs[] = {0, NqROOMA_Measures, NqROOMA_Floor, NqROOMA_Ceiling, NqROOMA_Wall, NqROOMA_ExpandUp};
-const wallbar::Def bar = {&bar_reg,
-                          "models/geometrics/primitives/roomobject",
-                          nullptr,
-                          0,
-                          -1,
-                          fields,
-                          (int)(sizeof fields / sizeof fields[0]),
-                          AT(window),
-                          AT(packer),
-                          AT(prims),
-                          AT(layer),
-                          needs,
-                          (int)(sizeof needs / sizeof needs[0]),
-                          nullptr};
+const wallbar::Def bar = {
+    &bar_rows, "models/geometrics/primitives/roomobject", -1,     fields, (int)(sizeof fields / sizeof fields[0]),
+    needs,     (int)(sizeof needs / sizeof needs[0]),     nullptr};
 #undef AT
 
 void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -69,16 +60,7 @@ void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
 
 int NqRegisterRoomToolGadgetClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
-                                   NqCLID_ROOMTOOLGADGET,
-                                   bar_dispatch,
-                                   (int)sizeof(NqROOMTOOLDATA),
-                                   "s3room",
-                                   "nqwall",
-                                   texts,
-                                   E_COUNT,
-                                   nullptr,
-                                   nullptr};
-    if (bar_reg.cl) return 1;
-    return NqRegisterPrimToolGadgetClass(app) && NqClassRegister(app, &def, &bar_reg);
+    if (bar_rows.reg.cl) return 1;
+    return NqRegisterPrimToolGadgetClass(app) &&
+           wallbar::register_class(app, bar, (int)sizeof(NqROOMTOOLDATA), bar_dispatch);
 }

@@ -4,7 +4,6 @@
 //
 // The method numbers of a height, texturing and division row (NqROOMGM_Height, _AutoTexture,
 // _UniformDivision) have no widget here; like any other method they go to the level gadget.
-#include "nqgad/nqvalgad.h"
 #include "nqwallgad_util.h"
 #include "plugins/objects/wall/nqbuildbase.h"
 #include "plugins/objects/wall/nqroom.h"
@@ -113,18 +112,7 @@ NqLOCALE texts[E_COUNT] = {
 
 NqCLASSREG room_reg;
 
-enum FrameIndex { ROOM, WALL, HEIGHT, OFFSET, MEASURE };
-
-using wallgad::CHECKBOX;
-using wallgad::Field;
-using wallgad::FLOAT;
-using wallgad::INTEGER;
-#define AT(f) offsetof(NqROOMGADDATA, f)
-const wallgad::Frame frames[] = {{AT(RoomFrame), E_ROOM},
-                                 {AT(WallFrame), E_WALLS},
-                                 {AT(HeightFrame), E_WALLHEIGHT},
-                                 {AT(OffsetFrame), E_OFFSETS},
-                                 {AT(MeasureFrame), E_MEASURELINES}};
+enum BoxIndex { ROOM, WALL, HEIGHT, OFFSET, MEASURE };
 
 enum FieldIndex {
     F_BUILD,
@@ -149,106 +137,57 @@ enum FieldIndex {
     F_COUNT
 };
 
-#define ROW(member, frame, kind, text, method, attribute, unit)                                                        \
-    {                                                                                                                  \
-        AT(member), frame, kind, text, text##TIP, method, attribute, unit, nullptr, nullptr                            \
-    }
-const Field fields[F_COUNT] = {
-    ROW(Build, ROOM, CHECKBOX, E_BUILD, NqROOMGM_Build, NqBBASA_Build, 0),
-    ROW(Floor, ROOM, CHECKBOX, E_TEXTUREFLOOR, NqROOMGM_Floor, NqROOMA_Floor, 0),
-    ROW(Ceiling, ROOM, CHECKBOX, E_TEXTURECEILING, NqROOMGM_Ceiling, NqROOMA_Ceiling, 0),
-    ROW(Wall, WALL, CHECKBOX, E_TEXTUREWALL, NqROOMGM_Wall, NqROOMA_Wall, 0),
-    ROW(WallRange, WALL, CHECKBOX, E_WALLRANGE, NqROOMGM_WallRange, NqROOMA_WallRange, 0),
-    ROW(RangeFrom, WALL, INTEGER, E_RANGEFROM, NqROOMGM_RangeFrom, NqROOMA_RangeFrom, 0),
-    ROW(RangeTo, WALL, INTEGER, E_RANGETO, NqROOMGM_RangeTo, NqROOMA_RangeTo, 0),
-    ROW(Start, HEIGHT, FLOAT, E_WALLSTART, NqROOMGM_Start, NqROOMA_Start, NqUNIU_DISTANCE),
-    ROW(End, HEIGHT, FLOAT, E_WALLEND, NqROOMGM_End, NqROOMA_End, NqUNIU_DISTANCE),
-    ROW(ExpandUp, HEIGHT, CHECKBOX, E_EXPANDUP, NqROOMGM_ExpandUp, NqROOMA_ExpandUp, 0),
-    ROW(RoofPenetration, HEIGHT, FLOAT, E_ROOFPENETRATION, NqROOMGM_RoofPenetration, NqROOMA_RoofPenetration,
-        NqUNIU_DISTANCE),
-    ROW(FitDensity, HEIGHT, FLOAT, E_FITINTERVAL, NqROOMGM_FitDensity, NqROOMA_FitDensity, NqUNIU_DISTANCE),
-    ROW(WallOffset, OFFSET, FLOAT, E_WALLOFFSET, NqROOMGM_WallOffset, NqROOMA_WallOffset, NqUNIU_DISTANCE),
-    ROW(FloorOffset, OFFSET, FLOAT, E_FLOOROFFSET, NqROOMGM_FloorOffset, NqROOMA_FloorOffset, NqUNIU_DISTANCE),
-    ROW(CeilingOffset, OFFSET, FLOAT, E_CEILINGOFFSET, NqROOMGM_CeilingOffset, NqROOMA_CeilingOffset, NqUNIU_DISTANCE),
-    ROW(Measures, MEASURE, CHECKBOX, E_MEASURES, NqROOMGM_Measures, NqROOMA_Measures, 0),
-    ROW(MeasureOffset, MEASURE, FLOAT, E_MEASUREOFFSET, NqROOMGM_MeasureOffset, NqROOMA_MeasureOffset, NqUNIU_ABSOLUTE),
-    ROW(MeasureTextSize, MEASURE, FLOAT, E_MEASURETEXTSIZE, NqROOMGM_MeasureTextSize, NqROOMA_MeasureTextSize,
-        NqUNIU_ABSOLUTE),
-    ROW(MeasureArrowSize, MEASURE, FLOAT, E_MEASUREARROWSIZE, NqROOMGM_MeasureArrowSize, NqROOMA_MeasureArrowSize,
-        NqUNIU_ABSOLUTE),
-};
-#undef ROW
+constexpr p3page::Box boxes[] = {p3page::frame_box(E_ROOM, F_BUILD), p3page::frame_box(E_WALLS, F_WALL),
+                                 p3page::frame_box(E_WALLHEIGHT, F_START), p3page::frame_box(E_OFFSETS, F_WALLOFFSET),
+                                 p3page::frame_box(E_MEASURELINES, F_MEASURES)};
 
+using p3page::gated_by;
+using p3page::Kind;
+using wallgad::row;
+constexpr NqINT ABSOLUTE = NqUNIU_ABSOLUTE, DISTANCE = NqUNIU_DISTANCE;
 // The roof fitting's sizes follow the roof switch, the segment range its switch and the measure
 // sizes the measure switch.
-const wallgad::Step steps[] = {
-    {F_DENSITY, {-1}},
-    {F_PENETRATION, {-1}},
-    {F_WALLOFFSET, {-1}},
-    {F_FLOOROFFSET, {-1}},
-    {F_CEILINGOFFSET, {-1}},
-    {F_EXPANDUP, {F_PENETRATION, F_DENSITY, -1}},
-    {F_BUILD, {-1}},
-    {F_FLOOR, {-1}},
-    {F_CEILING, {-1}},
-    {F_WALL, {-1}},
-    {F_START, {-1}},
-    {F_END, {-1}},
-    {F_WALLRANGE, {F_RANGEFROM, F_RANGETO, -1}},
-    {F_RANGEFROM, {-1}},
-    {F_RANGETO, {-1}},
-    {F_MEASURES, {F_MEASUREOFFSET, F_MEASURETEXTSIZE, F_MEASUREARROWSIZE, -1}},
-    {F_MEASUREOFFSET, {-1}},
-    {F_MEASURETEXTSIZE, {-1}},
-    {F_MEASUREARROWSIZE, {-1}},
+const p3page::Field fields[F_COUNT] = {
+    row(Kind::CHECK, ROOM, E_BUILD, E_BUILDTIP, NqROOMGM_Build, NqBBASA_Build),
+    row(Kind::CHECK, ROOM, E_TEXTUREFLOOR, E_TEXTUREFLOORTIP, NqROOMGM_Floor, NqROOMA_Floor),
+    row(Kind::CHECK, ROOM, E_TEXTURECEILING, E_TEXTURECEILINGTIP, NqROOMGM_Ceiling, NqROOMA_Ceiling),
+    row(Kind::CHECK, WALL, E_TEXTUREWALL, E_TEXTUREWALLTIP, NqROOMGM_Wall, NqROOMA_Wall),
+    row(Kind::CHECK, WALL, E_WALLRANGE, E_WALLRANGETIP, NqROOMGM_WallRange, NqROOMA_WallRange),
+    gated_by(row(Kind::INT, WALL, E_RANGEFROM, E_RANGEFROMTIP, NqROOMGM_RangeFrom, NqROOMA_RangeFrom), F_WALLRANGE),
+    gated_by(row(Kind::INT, WALL, E_RANGETO, E_RANGETOTIP, NqROOMGM_RangeTo, NqROOMA_RangeTo), F_WALLRANGE),
+    row(Kind::FLOAT, HEIGHT, E_WALLSTART, E_WALLSTARTTIP, NqROOMGM_Start, NqROOMA_Start, DISTANCE),
+    row(Kind::FLOAT, HEIGHT, E_WALLEND, E_WALLENDTIP, NqROOMGM_End, NqROOMA_End, DISTANCE),
+    row(Kind::CHECK, HEIGHT, E_EXPANDUP, E_EXPANDUPTIP, NqROOMGM_ExpandUp, NqROOMA_ExpandUp),
+    wallgad::gated_size(HEIGHT, E_ROOFPENETRATION, E_ROOFPENETRATIONTIP, NqROOMGM_RoofPenetration,
+                        NqROOMA_RoofPenetration, F_EXPANDUP, DISTANCE),
+    wallgad::gated_size(HEIGHT, E_FITINTERVAL, E_FITINTERVALTIP, NqROOMGM_FitDensity, NqROOMA_FitDensity, F_EXPANDUP,
+                        DISTANCE),
+    row(Kind::FLOAT, OFFSET, E_WALLOFFSET, E_WALLOFFSETTIP, NqROOMGM_WallOffset, NqROOMA_WallOffset, DISTANCE),
+    row(Kind::FLOAT, OFFSET, E_FLOOROFFSET, E_FLOOROFFSETTIP, NqROOMGM_FloorOffset, NqROOMA_FloorOffset, DISTANCE),
+    row(Kind::FLOAT, OFFSET, E_CEILINGOFFSET, E_CEILINGOFFSETTIP, NqROOMGM_CeilingOffset, NqROOMA_CeilingOffset,
+        DISTANCE),
+    row(Kind::CHECK, MEASURE, E_MEASURES, E_MEASURESTIP, NqROOMGM_Measures, NqROOMA_Measures),
+    wallgad::gated_size(MEASURE, E_MEASUREOFFSET, E_MEASUREOFFSETTIP, NqROOMGM_MeasureOffset, NqROOMA_MeasureOffset,
+                        F_MEASURES, ABSOLUTE),
+    wallgad::gated_size(MEASURE, E_MEASURETEXTSIZE, E_MEASURETEXTSIZETIP, NqROOMGM_MeasureTextSize,
+                        NqROOMA_MeasureTextSize, F_MEASURES, ABSOLUTE),
+    wallgad::gated_size(MEASURE, E_MEASUREARROWSIZE, E_MEASUREARROWSIZETIP, NqROOMGM_MeasureArrowSize,
+                        NqROOMA_MeasureArrowSize, F_MEASURES, ABSOLUTE),
 };
 
-const NqINT needs[] = {0,
-                       NqPRIMM_TRANSFORM,
-                       NqBBASA_Build,
-                       NqROOMA_Floor,
-                       NqROOMA_Ceiling,
-                       NqROOMA_Wall,
-                       NqROOMA_Start,
-                       NqROOMA_End,
-                       NqROOMA_RangeFrom,
-                       NqROOMA_RangeTo,
-                       NqROOMA_WallRange,
-                       NqROOMA_Measures,
-                       NqROOMA_MeasureOffset,
-                       NqROOMA_MeasureTextSize,
-                       NqROOMA_MeasureArrowSize,
-                       NqROOMA_ExpandUp,
-                       NqROOMA_RoofPenetration,
-                       NqROOMA_FitDensity,
-                       NqROOMA_WallOffset,
-                       NqROOMA_FloorOffset,
-                       NqROOMA_CeilingOffset};
+const int refresh_order[] = {F_DENSITY,  F_PENETRATION,   F_WALLOFFSET,      F_FLOOROFFSET,     F_CEILINGOFFSET,
+                             F_EXPANDUP, F_BUILD,         F_FLOOR,           F_CEILING,         F_WALL,
+                             F_START,    F_END,           F_WALLRANGE,       F_RANGEFROM,       F_RANGETO,
+                             F_MEASURES, F_MEASUREOFFSET, F_MEASURETEXTSIZE, F_MEASUREARROWSIZE};
 
-const wallgad::Page page = {
-    &room_reg, "models/geometrics/primitives/roomobject", frames,     5,         fields,     F_COUNT,
-    steps,     (int)(sizeof(steps) / sizeof(steps[0])),   AT(window), AT(model), AT(packer), AT(undo_active),
-    needs,     (int)(sizeof(needs) / sizeof(needs[0]))};
-#undef AT
-
-void *room_gadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return wallgad::dispatch(page, cl, obj, method, p1, p2, p3);
-}
+const p3page::Page page =
+    wallgad::building_page(NqCLID_ROOMGADGET, "p3room", NqCLID_ROOM, "models/geometrics/primitives/roomobject", texts,
+                           E_COUNT, &room_reg, wallgad::register_supers<NqRegisterRoomClass>)
+        .with_boxes(boxes)
+        .with_fields(fields)
+        .refreshed_in(refresh_order)
+        .watching_fields();
 
 } // namespace
 
-int NqRegisterRoomGadgetClass(NqAPP *app)
-{
-    static const NqCLASSDEF def = {NqCLID_LEVELGADGET,
-                                   NqCLID_ROOMGADGET,
-                                   room_gadget_dispatch,
-                                   (int)sizeof(NqROOMGADDATA),
-                                   "p3room",
-                                   "nqwall",
-                                   texts,
-                                   E_COUNT,
-                                   nullptr,
-                                   nullptr};
-    return wallgad::register_class(app, page, def, NqRegisterRoomClass, NqCLID_ROOM);
-}
+int NqRegisterRoomGadgetClass(NqAPP *app) { return wallgad::register_page(app, page); }

@@ -1,9 +1,10 @@
 // The sub-wall's tool bar 2660 ("s3subwall"): thickness, side, the snapping switches of both
 // ends, Extend to Roof, and the roof penetration and fitting density that only an extended wall
 // uses; each written into every selected sub-wall.
-#include "nqwallbar_util.h"
+#include "nqbarfields.h"
 #include "plugins/objects/wall/nqsubwall.h"
 #include "plugins/objects/wall/nqwallbar.h"
+#include "selgad/s3primgd.h"
 
 namespace {
 
@@ -48,13 +49,14 @@ NqLOCALE texts[E_COUNT] = {
     {(char *)"Center", (char *)"Center", 0},
 };
 
-NqCLASSREG bar_reg;
-
 // The side choice's labels in the order of the NqWALLSIDE_ values, from the catalogue once the
 // class exists.
 char *side_labels[4];
 
 #define AT(f) offsetof(NqSUBWALLTOOLDATA, f)
+const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims)};
+s3bar::Bar bar_rows = {
+    "s3subwall", NqCLID_SUBWALLTOOLGADGET, NqCLID_SUBWALL, NULL, 0, texts, E_COUNT, -1, NULL, 0, "nqwall", {}, &layout};
 enum { F_THICKNESS, F_SIDE, F_SNAPSTART, F_SNAPEND, F_EXPANDUP, F_PENETRATION, F_FITDENSITY, F_COUNT };
 const wallbar::Field fields[F_COUNT] = {
     {AT(Thickness), wallbar::FLOAT, E_THICKNESS, E_THICKNESSTIP, NqSUWATGM_Thickness, NqSUWA_Thickness, true, nullptr},
@@ -71,7 +73,7 @@ const wallbar::Field fields[F_COUNT] = {
 const NqINT needs[] = {0,           NqSUWA_Thickness, NqSUWA_RoofPenetration, NqSUWA_FitDensity,
                        NqSUWA_Side, NqSUWA_ExpandUp,  NqSUWA_SnapStart,       NqSUWA_SnapEnd};
 
-NqOBJ *widget(void *rec, int i) { return wallbar::obj_at(rec, fields[i].offset); }
+NqOBJ *widget(void *rec, int i) { return wallbar::widget_of(fields[i], rec); }
 
 void show(void *rec, int i, NqOBJ *list) { wallbar::show(fields[i], widget(rec, i), list); }
 
@@ -94,20 +96,8 @@ void update(void *rec, NqOBJ *list)
     show(rec, F_SNAPEND, list);
 }
 
-const wallbar::Def bar = {&bar_reg,
-                          "models/geometrics/primitives/wallobject",
-                          nullptr,
-                          0,
-                          -1,
-                          fields,
-                          F_COUNT,
-                          AT(window),
-                          AT(packer),
-                          AT(prims),
-                          AT(layer),
-                          needs,
-                          (int)(sizeof needs / sizeof needs[0]),
-                          update};
+const wallbar::Def bar = {&bar_rows, "models/geometrics/primitives/wallobject", -1,    fields, F_COUNT,
+                          needs,     (int)(sizeof needs / sizeof needs[0]),     update};
 #undef AT
 
 void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -121,18 +111,10 @@ void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
 
 int NqRegisterSubWallToolGadgetClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
-                                   NqCLID_SUBWALLTOOLGADGET,
-                                   bar_dispatch,
-                                   (int)sizeof(NqSUBWALLTOOLDATA),
-                                   "s3subwall",
-                                   "nqwall",
-                                   texts,
-                                   E_COUNT,
-                                   nullptr,
-                                   nullptr};
-    if (bar_reg.cl) return 1;
-    if (!NqRegisterPrimToolGadgetClass(app) || !NqClassRegister(app, &def, &bar_reg)) return 0;
-    for (int i = 0; i < 3; i++) side_labels[i] = NqClassRegText(&bar_reg, E_RIGHT + i);
+    if (bar_rows.reg.cl) return 1;
+    if (!NqRegisterPrimToolGadgetClass(app) ||
+        !wallbar::register_class(app, bar, (int)sizeof(NqSUBWALLTOOLDATA), bar_dispatch))
+        return 0;
+    for (int i = 0; i < 3; i++) side_labels[i] = NqClassRegText(&bar_rows.reg, E_RIGHT + i);
     return 1;
 }

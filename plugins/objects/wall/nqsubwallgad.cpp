@@ -1,6 +1,5 @@
 // The sub-wall gadget 2656 ("p3subwall"): the property page of sub-walls. Thickness, side,
 // snapping and the virtual flag in one frame; the roof fitting in a second.
-#include "nqgad/nqvalgad.h"
 #include "nqwallgad_util.h"
 #include "plugins/objects/wall/nqsubwall.h"
 #include "plugins/objects/wall/nqwallgad.h"
@@ -61,17 +60,11 @@ NqLOCALE texts[E_COUNT] = {
 
 NqCLASSREG subwall_reg;
 
-const int side_choices[] = {E_RIGHT, E_LEFT, E_CENTER, -1};
-char *side_labels[4];
+const int side_entries[] = {E_RIGHT, E_LEFT, E_CENTER};
+char *side_slots[4];
+const p3page::Choices side_labels = {side_entries, nullptr, 3, side_slots, nullptr};
 
-enum FrameIndex { ROOT, HEIGHT };
-
-using wallgad::CHECKBOX;
-using wallgad::CYCLE;
-using wallgad::Field;
-using wallgad::FLOAT;
-#define AT(f) offsetof(NqSUBWALLGADDATA, f)
-const wallgad::Frame frames[] = {{AT(RootFrame), E_WALL}, {AT(HeightFrame), E_ROOFFITTING}};
+enum BoxIndex { ROOT, HEIGHT };
 
 enum FieldIndex {
     F_THICKNESS,
@@ -85,62 +78,36 @@ enum FieldIndex {
     F_COUNT
 };
 
-const Field fields[F_COUNT] = {
-    {AT(Thickness), ROOT, FLOAT, E_THICKNESS, E_THICKNESSTIP, NqSUWAGM_Thickness, NqSUWA_Thickness, NqUNIU_DISTANCE,
-     nullptr, nullptr},
-    {AT(Side), ROOT, CYCLE, E_SIDE, E_SIDETIP, NqSUWAGM_Side, NqSUWA_Side, 0, side_labels, side_choices},
-    {AT(SnapStart), ROOT, CHECKBOX, E_SNAPSTART, E_SNAPSTARTTIP, NqSUWAGM_SnapStart, NqSUWA_SnapStart, 0, nullptr,
-     nullptr},
-    {AT(SnapEnd), ROOT, CHECKBOX, E_SNAPEND, E_SNAPENDTIP, NqSUWAGM_SnapEnd, NqSUWA_SnapEnd, 0, nullptr, nullptr},
-    {AT(Virtual), ROOT, CHECKBOX, E_VIRTUAL, E_VIRTUALTIP, NqSUWAGM_Virtual, NqSUWA_Virtual, 0, nullptr, nullptr},
-    {AT(ExpandUp), HEIGHT, CHECKBOX, E_EXPANDUP, E_EXPANDUPTIP, NqSUWAGM_ExpandUp, NqSUWA_ExpandUp, 0, nullptr,
-     nullptr},
-    {AT(RoofPenetration), HEIGHT, FLOAT, E_ROOFPENETRATION, E_ROOFPENETRATIONTIP, NqSUWAGM_RoofPenetration,
-     NqSUWA_RoofPenetration, NqUNIU_DISTANCE, nullptr, nullptr},
-    {AT(FitDensity), HEIGHT, FLOAT, E_FITINTERVAL, E_FITINTERVALTIP, NqSUWAGM_FitDensity, NqSUWA_FitDensity,
-     NqUNIU_DISTANCE, nullptr, nullptr},
-};
+constexpr p3page::Box boxes[] = {p3page::frame_box(E_WALL, F_THICKNESS), p3page::frame_box(E_ROOFFITTING, F_EXPANDUP)};
 
+using p3page::Kind;
+using wallgad::row;
 // The roof fitting's sizes are greyed while the walls do not extend to the roof.
-const wallgad::Step steps[] = {
-    {F_DENSITY, {-1}}, {F_PENETRATION, {-1}}, {F_THICKNESS, {-1}}, {F_EXPANDUP, {F_PENETRATION, F_DENSITY, -1}},
-    {F_SIDE, {-1}},    {F_SNAPSTART, {-1}},   {F_SNAPEND, {-1}},   {F_VIRTUAL, {-1}},
+const p3page::Field fields[F_COUNT] = {
+    row(Kind::FLOAT, ROOT, E_THICKNESS, E_THICKNESSTIP, NqSUWAGM_Thickness, NqSUWA_Thickness, NqUNIU_DISTANCE),
+    p3page::choosing(row(Kind::CYCLE, ROOT, E_SIDE, E_SIDETIP, NqSUWAGM_Side, NqSUWA_Side), &side_labels),
+    row(Kind::CHECK, ROOT, E_SNAPSTART, E_SNAPSTARTTIP, NqSUWAGM_SnapStart, NqSUWA_SnapStart),
+    row(Kind::CHECK, ROOT, E_SNAPEND, E_SNAPENDTIP, NqSUWAGM_SnapEnd, NqSUWA_SnapEnd),
+    row(Kind::CHECK, ROOT, E_VIRTUAL, E_VIRTUALTIP, NqSUWAGM_Virtual, NqSUWA_Virtual),
+    row(Kind::CHECK, HEIGHT, E_EXPANDUP, E_EXPANDUPTIP, NqSUWAGM_ExpandUp, NqSUWA_ExpandUp),
+    wallgad::gated_size(HEIGHT, E_ROOFPENETRATION, E_ROOFPENETRATIONTIP, NqSUWAGM_RoofPenetration,
+                        NqSUWA_RoofPenetration, F_EXPANDUP, NqUNIU_DISTANCE),
+    wallgad::gated_size(HEIGHT, E_FITINTERVAL, E_FITINTERVALTIP, NqSUWAGM_FitDensity, NqSUWA_FitDensity, F_EXPANDUP,
+                        NqUNIU_DISTANCE),
 };
 
-const NqINT needs[] = {0,
-                       NqSUWA_Thickness,
-                       NqSUWA_RoofPenetration,
-                       NqSUWA_FitDensity,
-                       NqSUWA_Side,
-                       NqSUWA_ExpandUp,
-                       NqSUWA_SnapStart,
-                       NqSUWA_SnapEnd,
-                       NqSUWA_Virtual};
+const int refresh_order[] = {F_DENSITY, F_PENETRATION, F_THICKNESS, F_EXPANDUP,
+                             F_SIDE,    F_SNAPSTART,   F_SNAPEND,   F_VIRTUAL};
 
-const wallgad::Page page = {
-    &subwall_reg, "models/geometrics/primitives/wallobject", frames,     2,         fields,     F_COUNT,
-    steps,        (int)(sizeof(steps) / sizeof(steps[0])),   AT(window), AT(model), AT(packer), AT(undo_active),
-    needs,        (int)(sizeof(needs) / sizeof(needs[0]))};
-#undef AT
-
-void *subwall_gadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return wallgad::dispatch(page, cl, obj, method, p1, p2, p3);
-}
+const p3page::Page page =
+    wallgad::building_page(NqCLID_SUBWALLGADGET, "p3subwall", NqCLID_SUBWALL, "models/geometrics/primitives/wallobject",
+                           texts, E_COUNT, &subwall_reg, wallgad::register_supers<NqRegisterSubWallClass>)
+        .with_boxes(boxes)
+        .with_fields(fields)
+        .refreshed_in(refresh_order)
+        .watching_fields()
+        .blind_to_transform(); // a sub-wall's page shows no geometry of its own
 
 } // namespace
 
-int NqRegisterSubWallGadgetClass(NqAPP *app)
-{
-    static const NqCLASSDEF def = {NqCLID_LEVELGADGET,
-                                   NqCLID_SUBWALLGADGET,
-                                   subwall_gadget_dispatch,
-                                   (int)sizeof(NqSUBWALLGADDATA),
-                                   "p3subwall",
-                                   "nqwall",
-                                   texts,
-                                   E_COUNT,
-                                   nullptr,
-                                   nullptr};
-    return wallgad::register_class(app, page, def, NqRegisterSubWallClass, NqCLID_SUBWALL);
-}
+int NqRegisterSubWallGadgetClass(NqAPP *app) { return wallgad::register_page(app, page); }

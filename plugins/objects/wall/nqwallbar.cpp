@@ -2,14 +2,15 @@
 // separator, the height field, the floor and ceiling switches and the base and measure-line
 // choices. Hole, Sub Wall and Room start their interactors on the current layer, Roof runs
 // "NqRoof" there; the fields write into every selected building.
-#include "nqiashared.h"
 #include "nqobj/nqlevel.h"
-#include "nqwallbar_util.h"
+#include "nqbarfields.h"
 #include "plugins/objects/wall/nqiahole.h"
 #include "plugins/objects/wall/nqiaroom.h"
 #include "plugins/objects/wall/nqiawall.h"
 #include "plugins/objects/wall/nqwall.h"
 #include "plugins/objects/wall/nqwallbar.h"
+#include "selgad/s3primgd.h"
+#include "primgad/s3record.h"
 
 namespace {
 
@@ -83,8 +84,6 @@ NqLOCALE texts[E_COUNT] = {
     {(char *)"Both", (char *)"Both", 0},
     {(char *)"None", (char *)"None", 0},
 };
-
-NqCLASSREG bar_reg;
 
 // The choices' labels, in the order of the attributes' values: the catalogue's texts, filled in
 // once the class exists (they live as long as its catalogue).
@@ -220,32 +219,56 @@ const char *room_xpm[] = {
     "........................",
 };
 
-const wallbar::Icon hole_icon = {"nqwall1/hole", hole_xpm};
-const wallbar::Icon subwall_icon = {"nqwall1/subwall", subwall_xpm};
-const wallbar::Icon roof_icon = {"nqwall1/roof", roof_xpm};
-const wallbar::Icon room_icon = {"nqwall1/room", room_xpm};
+const s3bar::Icon hole_icon = {"nqwall1/hole", hole_xpm};
+const s3bar::Icon subwall_icon = {"nqwall1/subwall", subwall_xpm};
+const s3bar::Icon roof_icon = {"nqwall1/roof", roof_xpm};
+const s3bar::Icon room_icon = {"nqwall1/room", room_xpm};
 
 // The wall interactor draws an open polyline that becomes a new sub-wall of the selected
 // building, both of its ends snapped to the nearest walls: each of the four settings is 1
 // (the polyline type is NqIAWALLTYPE_POLYLINE, 1), recorded on "NqCurrentInteractor".
 static_assert(NqIAWALLTYPE_POLYLINE == 1, "the sub-wall settings are all 1");
-void draw_sub_wall(NqOBJ *ia)
+void draw_sub_wall(NqAPP *app, NqOBJ *ia)
 {
     for (NqINT tag : {NqIAWALLA_Type, NqIAWALLA_CreateSubWall, NqIAWALLA_SnapStart, NqIAWALLA_SnapEnd})
-        nqwallia::record_set(ia, tag, NqIntToWord(1), NqMCTP_INT);
+        s3record::set_interactor(app, ia, tag, 1);
 }
 
 #define AT(f) offsetof(NqWALLTOOLDATA, f)
-const wallbar::Button buttons[] = {
-    {AT(gad_hole), &hole_icon, E_HOLE, E_HOLETIP, NqWALLTGM_MAKEHOLE, "tools/building/HoleTool", NqCLID_IAHOLE, nullptr,
-     E_MACROLABELHOLE, E_MACRONAMEHOLE, "NqMakeHole"},
-    {AT(gad_subwall), &subwall_icon, E_SUBWALL, E_SUBWALLTIP, NqWALLTGM_SUBWALL, "tools/building/SubWallTool",
-     NqCLID_IAWALL, draw_sub_wall, E_MACROLABELSUBWALL, E_MACRONAMESUBWALL, "NqSubWall"},
-    {AT(gad_roof), &roof_icon, E_ROOF, E_ROOFTIP, NqWALLTGM_ROOF, "tools/building/RoofTool", 0, nullptr,
-     E_MACROLABELROOF, E_MACRONAMEROOF, "NqRoof"},
-    {AT(gad_room), &room_icon, E_ROOM, E_ROOMTIP, NqWALLTGM_ROOM, "tools/building/RoomTool", NqCLID_IAROOM, nullptr,
-     E_MACROLABELROOM, E_MACRONAMEROOM, "NqRoom"},
+const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims)};
+// Hole, Sub Wall and Room start their interactors on the current layer, Roof runs "NqRoof"
+// there; a dragged button records the layer method under the catalogue's macro name.
+const s3bar::Row rows[] = {
+    {s3bar::BUTTON, NqWALLTGM_MAKEHOLE, E_HOLE, E_HOLETIP, "tools/building/HoleTool", &hole_icon, NULL,
+     s3bar::INTERACTOR, "NqMakeHole", NqCLID_IAHOLE, 0, E_MACROLABELHOLE, 0, 0, -1, false, false, AT(gad_hole),
+     E_MACRONAMEHOLE},
+    {s3bar::BUTTON,
+     NqWALLTGM_SUBWALL,
+     E_SUBWALL,
+     E_SUBWALLTIP,
+     "tools/building/SubWallTool",
+     &subwall_icon,
+     NULL,
+     s3bar::INTERACTOR,
+     "NqSubWall",
+     NqCLID_IAWALL,
+     0,
+     E_MACROLABELSUBWALL,
+     0,
+     0,
+     -1,
+     false,
+     false,
+     AT(gad_subwall),
+     E_MACRONAMESUBWALL,
+     draw_sub_wall},
+    {s3bar::BUTTON, NqWALLTGM_ROOF, E_ROOF, E_ROOFTIP, "tools/building/RoofTool", &roof_icon, NULL, s3bar::LAYER,
+     "NqRoof", 0, 0, E_MACROLABELROOF, 0, 0, -1, false, false, AT(gad_roof), E_MACRONAMEROOF},
+    {s3bar::BUTTON, NqWALLTGM_ROOM, E_ROOM, E_ROOMTIP, "tools/building/RoomTool", &room_icon, NULL, s3bar::INTERACTOR,
+     "NqRoom", NqCLID_IAROOM, 0, E_MACROLABELROOM, 0, 0, -1, false, false, AT(gad_room), E_MACRONAMEROOM},
 };
+s3bar::Bar bar_rows = {"s3wall", NqCLID_WALLTOOLGADGET, NqCLID_WALL, rows, 4, texts, E_COUNT, -1, NULL, 0, "nqwall", {},
+                       &layout};
 const wallbar::Field fields[] = {
     {AT(gad_height), wallbar::FLOAT, E_HEIGHT, -1, NqWALLTGM_HEIGHT, NqWALLA_Height, false, nullptr},
     {AT(gad_floor), wallbar::CHECKBOX, E_FLOOR, E_FLOORTIP, NqWALLTGM_FLOOR, NqWALLA_Floor, false, nullptr},
@@ -264,17 +287,11 @@ const NqINT needs[] = {0,
                        NqWALLA_Ceiling,
                        NqWALLA_Base,
                        NqWALLA_Measures};
-const wallbar::Def bar = {&bar_reg,
+const wallbar::Def bar = {&bar_rows,
                           "models/geometrics/primitives/buildingobject",
-                          buttons,
-                          4,
                           AT(gad_separator),
                           fields,
                           5,
-                          AT(window),
-                          AT(packer),
-                          AT(prims),
-                          AT(layer),
                           needs,
                           (int)(sizeof needs / sizeof needs[0]),
                           nullptr};
@@ -293,26 +310,16 @@ void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void
 
 int NqRegisterWallToolGadgetClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
-                                   NqCLID_WALLTOOLGADGET,
-                                   bar_dispatch,
-                                   (int)sizeof(NqWALLTOOLDATA),
-                                   "s3wall",
-                                   "nqwall",
-                                   texts,
-                                   E_COUNT,
-                                   nullptr,
-                                   nullptr};
-    if (bar_reg.cl) return 1;
+    if (bar_rows.reg.cl) return 1;
     if (!NqRegisterPrimToolGadgetClass(app) || !NqRegisterIaHoleClass(app) || !NqRegisterIaWallClass(app) ||
         !NqRegisterIaRoomClass(app))
         return 0;
-    if (!NqClassRegister(app, &def, &bar_reg)) return 0;
-    for (int i = 0; i < 3; i++) base_labels[i] = NqClassRegText(&bar_reg, base_entries[i]);
-    for (int i = 0; i < 4; i++) measure_labels[i] = NqClassRegText(&bar_reg, measure_entries[i]);
-    wallbar::install_tool(NqCLID_WALL, NqClassRegText(&bar_reg, E_HOLE), "NqMakeHole", NqMakeHole);
-    wallbar::install_tool(NqCLID_WALL, NqClassRegText(&bar_reg, E_SUBWALL), "NqSubWall", NqSubWall);
-    wallbar::install_tool(NqCLID_WALL, NqClassRegText(&bar_reg, E_ROOF), "NqRoof", NqRoof);
-    wallbar::install_tool(NqCLID_WALL, NqClassRegText(&bar_reg, E_ROOM), "NqRoom", NqRoom);
+    if (!wallbar::register_class(app, bar, (int)sizeof(NqWALLTOOLDATA), bar_dispatch)) return 0;
+    for (int i = 0; i < 3; i++) base_labels[i] = NqClassRegText(&bar_rows.reg, base_entries[i]);
+    for (int i = 0; i < 4; i++) measure_labels[i] = NqClassRegText(&bar_rows.reg, measure_entries[i]);
+    wallbar::install_tool(NqCLID_WALL, NqClassRegText(&bar_rows.reg, E_HOLE), "NqMakeHole", NqMakeHole);
+    wallbar::install_tool(NqCLID_WALL, NqClassRegText(&bar_rows.reg, E_SUBWALL), "NqSubWall", NqSubWall);
+    wallbar::install_tool(NqCLID_WALL, NqClassRegText(&bar_rows.reg, E_ROOF), "NqRoof", NqRoof);
+    wallbar::install_tool(NqCLID_WALL, NqClassRegText(&bar_rows.reg, E_ROOM), "NqRoom", NqRoom);
     return 1;
 }

@@ -1,7 +1,6 @@
 // The wall gadget 2562 ("p3wall"): the property page of buildings. Wall geometry (build and
 // surface switches, texturing, division, geometry kind, height), the base and the measure lines,
 // each in a frame of its own below the level gadget's widgets.
-#include "nqgad/nqvalgad.h"
 #include "nqwallgad_util.h"
 #include "plugins/objects/wall/nqbuildbase.h"
 #include "plugins/objects/wall/nqwall.h"
@@ -102,19 +101,15 @@ NqLOCALE texts[E_COUNT] = {
 NqCLASSREG wall_reg;
 
 // The choice lists, in the order of the attribute's values.
-const int geom_choices[] = {E_SDS, E_ANALYTIC, -1};
-const int base_choices[] = {E_BASENONE, E_BASEFITWALL, E_BASERECTANGLE, -1};
-const int measure_choices[] = {E_NONE, E_RIGHT, E_LEFT, E_BOTH, -1};
-char *geom_labels[3], *base_labels[4], *measure_labels[5];
+const int geom_entries[] = {E_SDS, E_ANALYTIC};
+const int base_entries[] = {E_BASENONE, E_BASEFITWALL, E_BASERECTANGLE};
+const int measure_entries[] = {E_NONE, E_RIGHT, E_LEFT, E_BOTH};
+char *geom_slots[3], *base_slots[4], *measure_slots[5];
+const p3page::Choices geom_labels = {geom_entries, nullptr, 2, geom_slots, nullptr};
+const p3page::Choices base_labels = {base_entries, nullptr, 3, base_slots, nullptr};
+const p3page::Choices measure_labels = {measure_entries, nullptr, 4, measure_slots, nullptr};
 
-enum FrameIndex { ROOT, BASE, MEASURE };
-
-using wallgad::CHECKBOX;
-using wallgad::CYCLE;
-using wallgad::Field;
-using wallgad::FLOAT;
-#define AT(f) offsetof(NqWALLGADDATA, f)
-const wallgad::Frame frames[] = {{AT(RootFrame), E_WALL}, {AT(BaseFrame), E_BASE}, {AT(MeasureFrame), E_MEASURELINES}};
+enum BoxIndex { ROOT, BASE, MEASURE };
 
 enum FieldIndex {
     F_BUILD,
@@ -134,93 +129,49 @@ enum FieldIndex {
     F_COUNT
 };
 
-const Field fields[F_COUNT] = {
-    {AT(Build), ROOT, CHECKBOX, E_BUILD, E_BUILDTIP, NqWALLGM_Build, NqBBASA_Build, 0, nullptr, nullptr},
-    {AT(Floor), ROOT, CHECKBOX, E_FLOOR, E_FLOORTIP, NqWALLGM_Floor, NqWALLA_Floor, 0, nullptr, nullptr},
-    {AT(Ceiling), ROOT, CHECKBOX, E_CEILING, E_CEILINGTIP, NqWALLGM_Ceiling, NqWALLA_Ceiling, 0, nullptr, nullptr},
-    {AT(AutoTexture), ROOT, CHECKBOX, E_AUTOTEXTURE, E_AUTOTEXTURETIP, NqWALLGM_AutoTexture, NqWALLA_AutoTexture, 0,
-     nullptr, nullptr},
-    {AT(UniformDivision), ROOT, CHECKBOX, E_UNIFORMDIVISION, E_UNIFORMDIVISIONTIP, NqWALLGM_UniformDivision,
-     NqWALLA_UniformDivision, 0, nullptr, nullptr},
-    {AT(GeomType), ROOT, CYCLE, E_GEOMTYPE, E_GEOMTYPETIP, NqWALLGM_GeomType, NqWALLA_GeomType, 0, geom_labels,
-     geom_choices},
-    {AT(Height), ROOT, FLOAT, E_HEIGHT, E_HEIGHTTIP, NqWALLGM_Height, NqWALLA_Height, NqUNIU_DISTANCE, nullptr,
-     nullptr},
-    {AT(Base), BASE, CYCLE, E_BASESHAPE, E_BASESHAPETIP, NqWALLGM_Base, NqWALLA_Base, 0, base_labels, base_choices},
-    {AT(BaseHeight), BASE, FLOAT, E_BASEHEIGHT, E_BASEHEIGHTTIP, NqWALLGM_BaseHeight, NqWALLA_BaseHeight,
-     NqUNIU_DISTANCE, nullptr, nullptr},
-    {AT(BaseOffset), BASE, FLOAT, E_BASEOFFSET, E_BASEOFFSETTIP, NqWALLGM_BaseOffset, NqWALLA_BaseOffset,
-     NqUNIU_DISTANCE, nullptr, nullptr},
-    {AT(Measures), MEASURE, CYCLE, E_MEASURES, E_MEASURESTIP, NqWALLGM_Measures, NqWALLA_Measures, 0, measure_labels,
-     measure_choices},
-    {AT(MeasureOffset), MEASURE, FLOAT, E_MEASUREOFFSET, E_MEASUREOFFSETTIP, NqWALLGM_MeasureOffset,
-     NqWALLA_MeasureOffset, NqUNIU_ABSOLUTE, nullptr, nullptr},
-    {AT(MeasureTextSize), MEASURE, FLOAT, E_MEASURETEXTSIZE, E_MEASURETEXTSIZETIP, NqWALLGM_MeasureTextSize,
-     NqWALLA_MeasureTextSize, NqUNIU_ABSOLUTE, nullptr, nullptr},
-    {AT(MeasureArrowSize), MEASURE, FLOAT, E_MEASUREARROWSIZE, E_MEASUREARROWSIZETIP, NqWALLGM_MeasureArrowSize,
-     NqWALLA_MeasureArrowSize, NqUNIU_ABSOLUTE, nullptr, nullptr},
+constexpr p3page::Box boxes[] = {p3page::frame_box(E_WALL, F_BUILD), p3page::frame_box(E_BASE, F_BASE),
+                                 p3page::frame_box(E_MEASURELINES, F_MEASURES)};
+
+using p3page::Kind;
+using wallgad::row;
+constexpr NqINT ABSOLUTE = NqUNIU_ABSOLUTE, DISTANCE = NqUNIU_DISTANCE;
+// The base's sizes are greyed while there is no base, the measure sizes while there are no
+// measure lines.
+const p3page::Field fields[F_COUNT] = {
+    row(Kind::CHECK, ROOT, E_BUILD, E_BUILDTIP, NqWALLGM_Build, NqBBASA_Build),
+    row(Kind::CHECK, ROOT, E_FLOOR, E_FLOORTIP, NqWALLGM_Floor, NqWALLA_Floor),
+    row(Kind::CHECK, ROOT, E_CEILING, E_CEILINGTIP, NqWALLGM_Ceiling, NqWALLA_Ceiling),
+    row(Kind::CHECK, ROOT, E_AUTOTEXTURE, E_AUTOTEXTURETIP, NqWALLGM_AutoTexture, NqWALLA_AutoTexture),
+    row(Kind::CHECK, ROOT, E_UNIFORMDIVISION, E_UNIFORMDIVISIONTIP, NqWALLGM_UniformDivision, NqWALLA_UniformDivision),
+    p3page::choosing(row(Kind::CYCLE, ROOT, E_GEOMTYPE, E_GEOMTYPETIP, NqWALLGM_GeomType, NqWALLA_GeomType),
+                     &geom_labels),
+    row(Kind::FLOAT, ROOT, E_HEIGHT, E_HEIGHTTIP, NqWALLGM_Height, NqWALLA_Height, DISTANCE),
+    p3page::choosing(row(Kind::CYCLE, BASE, E_BASESHAPE, E_BASESHAPETIP, NqWALLGM_Base, NqWALLA_Base), &base_labels),
+    wallgad::gated_size(BASE, E_BASEHEIGHT, E_BASEHEIGHTTIP, NqWALLGM_BaseHeight, NqWALLA_BaseHeight, F_BASE, DISTANCE),
+    wallgad::gated_size(BASE, E_BASEOFFSET, E_BASEOFFSETTIP, NqWALLGM_BaseOffset, NqWALLA_BaseOffset, F_BASE, DISTANCE),
+    p3page::choosing(row(Kind::CYCLE, MEASURE, E_MEASURES, E_MEASURESTIP, NqWALLGM_Measures, NqWALLA_Measures),
+                     &measure_labels),
+    wallgad::gated_size(MEASURE, E_MEASUREOFFSET, E_MEASUREOFFSETTIP, NqWALLGM_MeasureOffset, NqWALLA_MeasureOffset,
+                        F_MEASURES, ABSOLUTE),
+    wallgad::gated_size(MEASURE, E_MEASURETEXTSIZE, E_MEASURETEXTSIZETIP, NqWALLGM_MeasureTextSize,
+                        NqWALLA_MeasureTextSize, F_MEASURES, ABSOLUTE),
+    wallgad::gated_size(MEASURE, E_MEASUREARROWSIZE, E_MEASUREARROWSIZETIP, NqWALLGM_MeasureArrowSize,
+                        NqWALLA_MeasureArrowSize, F_MEASURES, ABSOLUTE),
 };
 
-// Heights, switches, the base (greying its sizes when there is none), texturing and geometry,
-// the measure lines (greying their sizes when there are none), then the measure sizes.
-const wallgad::Step steps[] = {
-    {F_HEIGHT, {-1}},
-    {F_BASEHEIGHT, {-1}},
-    {F_BASEOFFSET, {-1}},
-    {F_BUILD, {-1}},
-    {F_FLOOR, {-1}},
-    {F_CEILING, {-1}},
-    {F_BASE, {F_BASEHEIGHT, F_BASEOFFSET, -1}},
-    {F_AUTOTEXTURE, {-1}},
-    {F_UNIFORMDIVISION, {-1}},
-    {F_GEOMTYPE, {-1}},
-    {F_MEASURES, {F_MEASUREOFFSET, F_MEASURETEXTSIZE, F_MEASUREARROWSIZE, -1}},
-    {F_MEASUREOFFSET, {-1}},
-    {F_MEASURETEXTSIZE, {-1}},
-    {F_MEASUREARROWSIZE, {-1}},
-};
+// Heights, switches, the base, texturing and geometry, the measure lines, then the measure sizes.
+const int refresh_order[] = {F_HEIGHT,   F_BASEHEIGHT,    F_BASEOFFSET,      F_BUILD,           F_FLOOR,
+                             F_CEILING,  F_BASE,          F_AUTOTEXTURE,     F_UNIFORMDIVISION, F_GEOMTYPE,
+                             F_MEASURES, F_MEASUREOFFSET, F_MEASURETEXTSIZE, F_MEASUREARROWSIZE};
 
-const NqINT needs[] = {0,
-                       NqPRIMM_TRANSFORM,
-                       NqWALLA_Height,
-                       NqWALLA_BaseHeight,
-                       NqWALLA_BaseOffset,
-                       NqBBASA_Build,
-                       NqWALLA_Floor,
-                       NqWALLA_Ceiling,
-                       NqWALLA_Base,
-                       NqWALLA_AutoTexture,
-                       NqWALLA_UniformDivision,
-                       NqWALLA_Measures,
-                       NqWALLA_MeasureOffset,
-                       NqWALLA_MeasureTextSize,
-                       NqWALLA_MeasureArrowSize,
-                       NqWALLA_GeomType};
-
-const wallgad::Page page = {
-    &wall_reg, "models/geometrics/primitives/buildingobject", frames,     3,         fields,     F_COUNT,
-    steps,     (int)(sizeof(steps) / sizeof(steps[0])),       AT(window), AT(model), AT(packer), AT(undo_active),
-    needs,     (int)(sizeof(needs) / sizeof(needs[0]))};
-#undef AT
-
-void *wall_gadget_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return wallgad::dispatch(page, cl, obj, method, p1, p2, p3);
-}
+const p3page::Page page =
+    wallgad::building_page(NqCLID_WALLGADGET, "p3wall", NqCLID_WALL, "models/geometrics/primitives/buildingobject",
+                           texts, E_COUNT, &wall_reg, wallgad::register_supers<NqRegisterWallClass>)
+        .with_boxes(boxes)
+        .with_fields(fields)
+        .refreshed_in(refresh_order)
+        .watching_fields();
 
 } // namespace
 
-int NqRegisterWallGadgetClass(NqAPP *app)
-{
-    static const NqCLASSDEF def = {NqCLID_LEVELGADGET,
-                                   NqCLID_WALLGADGET,
-                                   wall_gadget_dispatch,
-                                   (int)sizeof(NqWALLGADDATA),
-                                   "p3wall",
-                                   "nqwall",
-                                   texts,
-                                   E_COUNT,
-                                   nullptr,
-                                   nullptr};
-    return wallgad::register_class(app, page, def, NqRegisterWallClass, NqCLID_WALL);
-}
+int NqRegisterWallGadgetClass(NqAPP *app) { return wallgad::register_page(app, page); }

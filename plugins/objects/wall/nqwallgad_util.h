@@ -1,69 +1,56 @@
-// What the building plug-in's property gadgets (wall, sub-wall, roof, room) do the same way. A
-// gadget is described by tables: its titled frames, its widgets (kind, texts, frame, method,
-// attribute) and the order its widgets are refreshed in, with the fields a switch or choice
-// greys out. The engine builds the frames and widgets into the properties window, writes each
-// widget event into every selected object, refreshes from the selection, and answers the
-// messages every gadget answers alike.
+// What the building plug-in's property pages (wall, sub-wall, roof, room) share. Each page is a
+// table of the page scheme (primgad/p3page.h) below the level gadget: its titled frames, its
+// fields (switches, choices, integer and float fields, each writing its attribute into every
+// selected object through the write guard) and the order they are refreshed in, with the
+// fields a switch greys out while it is off. The scheme builds, refreshes, writes and deletes;
+// this adds the classes the pages need first and the description of their class.
 #ifndef NQ_PLUGINS_OBJECTS_WALL_NQWALLGAD_UTIL_H
 #define NQ_PLUGINS_OBJECTS_WALL_NQWALLGAD_UTIL_H
 
-#include <stddef.h>
-
 #include "oops/nqoops.h"
+#include "primgad/p3level.h"
+#include "primgad/p3page.h"
 
 namespace wallgad {
 
-enum Kind { FLOAT, CHECKBOX, CYCLE, INTEGER };
+// A field of a building page in frame `box` with the tool tip `tip`: a float field writes its
+// value record (a drag is one undo step), the other kinds their pick or number.
+constexpr p3page::Field row(p3page::Kind kind, int box, int text, int tip, int method, NqINT attribute, NqINT unit = 0)
+{
+    return p3page::with_tip(p3page::field(kind, text, box, box, 0, unit, attribute, method,
+                                          kind == p3page::Kind::FLOAT ? p3page::Route::VALUE : p3page::Route::INT),
+                            tip);
+}
 
-// A titled frame holding a vertical packer, inserted into the properties window's packer.
-struct Frame {
-    size_t offset; // of the frame's NqOBJ * in the record
-    int title;     // catalogue entry
-};
+// A float field of a building page greyed while the switch or choice `gate` is off.
+constexpr p3page::Field gated_size(int box, int text, int tip, int method, NqINT attribute, int gate, NqINT unit)
+{
+    return p3page::gated_by(row(p3page::Kind::FLOAT, box, text, tip, method, attribute, unit), gate);
+}
 
-// One widget: where its pointer lies in the record, what it is made of and what it edits.
-struct Field {
-    size_t offset;
-    int frame; // index into the gadget's frames
-    Kind kind;
-    int text, tip; // catalogue entries
-    int method;
-    NqINT attribute;
-    NqINT unit;         // float fields: the NqUNIU_ unit type
-    char **labels;      // cycles: the label slots, filled from `choices` at registration
-    const int *choices; // cycles: catalogue entries of the labels, ended by -1
-};
+// The superclasses of a building page: its object class, then the level gadget.
+template <int (*ObjectClass)(NqAPP *)>
+int register_supers(NqAPP *app)
+{
+    return ObjectClass(app) && NqRegisterLevelGadgetClass(app);
+}
 
-// One refresh step: the field shown, then, when the selection agrees on it, the fields it
-// greys out while it is off (0), -1 ended.
-constexpr int MAX_GATED = 3;
-struct Step {
-    int field;
-    int gated[MAX_GATED + 1];
-};
+// A building page of class `clid` below the level gadget, bound to objects of `model`: its
+// catalogue is the plug-in's, a unit converter reaches its own float fields only, and
+// `supers` registers its object class and the level gadget first.
+constexpr p3page::Page building_page(NqCLID clid, const char *name, NqCLID model, const char *help, NqLOCALE *texts,
+                                     int entries, NqCLASSREG *reg, int (*supers)(NqAPP *))
+{
+    return p3page::define(clid, NqCLID_LEVELGADGET, name, model, help, texts, entries, reg)
+        .converting(p3page::Converter::NEVER)
+        .registering_super(supers)
+        .from_library("nqwall");
+}
 
-struct Page {
-    NqCLASSREG *reg;
-    const char *help; // help address of every frame and widget
-    const Frame *frames;
-    int framecount;
-    const Field *fields;
-    int count;
-    const Step *steps; // refresh order
-    int stepcount;
-    size_t window, model, packer, undo; // offsets of the record's common fields
-    const NqINT *needs;                 // tags the gadget refreshes on, 0 included
-    int needcount;
-};
-
-// The messages every gadget answers alike: CREATE, DELETE, SET, FREECLASS of the class,
-// NEEDSUPDATE, DOUPDATE and the widget methods; the rest goes to the level gadget.
-void *dispatch(const Page &page, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
-
-// Registration: the object class and the level gadget, then the class (with the catalogue's
-// entry 0 as description and the cycles' labels filled), then its binding to `object` in the
-// properties window. 1 when the class exists.
-int register_class(NqAPP *app, const Page &page, const NqCLASSDEF &def, int (*object_class)(NqAPP *), NqCLID object);
+// Registers the page once (after the properties window's root class, its object class and the
+// level gadget) with the catalogue's entry 0 as its description, bound to its object class in
+// the properties window. 1 when the class exists.
+int register_page(NqAPP *app, const p3page::Page &page);
 
 } // namespace wallgad
 

@@ -10,6 +10,7 @@
 #include "nqobj/nqanalytic.h"
 #include "nqobj/nqmapping.h"
 #include "nqshade/nqmapsource.h"
+#include "nqobj/nqcube.h"
 #include "primgad/p3page.h"
 #include "support/primgad_fixture.h"
 #include "support/record_bytes.h"
@@ -295,6 +296,100 @@ TEST_F(GadgetTest, ChoosersOfferNoneListAnotherLayerAndKeepTheirLayers)
     NqObjectDelete(window);
     NqObjectDelete(materials);
     NqObjectDelete(effects);
+}
+
+// A page with two choice lists of its own labels, a size that a switch greys while off, and its
+// catalogue in a library of its own.
+constexpr NqCLID CLID_GATEPAGE = 3305;
+constexpr NqCLID CLID_GATEBALL = 3306;
+constexpr int M_OPEN = (int)CLID_GATEPAGE * 1000, M_COVER = M_OPEN + 1, M_SIDES = M_OPEN + 2, M_DEPTH = M_OPEN + 3;
+
+enum GateEntry { G_OPEN, G_COVER, G_SIDES, G_DEPTH, G_CLOSED, G_OPENED, G_ONE, G_TWO, G_THREE, G_COUNT };
+NqLOCALE gate_texts[G_COUNT] = {{(char *)"Open", (char *)"Open", 0},     {(char *)"Cover", (char *)"Cover:", 0},
+                                {(char *)"Sides", (char *)"Sides:", 0},  {(char *)"Depth", (char *)"Depth:", 0},
+                                {(char *)"Closed", (char *)"Closed", 0}, {(char *)"Opened", (char *)"Opened", 0},
+                                {(char *)"One", (char *)"One", 0},       {(char *)"Two", (char *)"Two", 0},
+                                {(char *)"Three", (char *)"Three", 0}};
+const int cover_entries[] = {G_CLOSED, G_OPENED};
+const int sides_entries[] = {G_ONE, G_TWO, G_THREE};
+char *cover_slots[3], *sides_slots[4];
+const p3page::Choices cover_labels = {cover_entries, nullptr, 2, cover_slots, nullptr};
+const p3page::Choices sides_labels = {sides_entries, nullptr, 3, sides_slots, nullptr};
+
+enum { F_OPEN, F_COVER, F_SIDES, F_DEPTH };
+const p3page::Field gate_fields[] = {
+    p3page::check_field(G_OPEN, p3page::WINDOW, p3page::PAGE, NqCUBEA_Uncovered1, M_OPEN),
+    p3page::choosing(p3page::cycle_field(G_COVER, p3page::WINDOW, p3page::PAGE, NqCUBEA_Uncovered1, M_COVER),
+                     &cover_labels),
+    p3page::choosing(p3page::cycle_field(G_SIDES, p3page::WINDOW, p3page::PAGE, NqCUBEA_Uncovered1, M_SIDES),
+                     &sides_labels),
+    p3page::gated_by(p3page::float_field(G_DEPTH, p3page::WINDOW, p3page::PAGE, p3page::FILLX, NqUNIU_DISTANCE,
+                                         NqCUBEA_Depth, M_DEPTH),
+                     F_OPEN),
+};
+
+NqCLASSREG gate_reg;
+const p3page::Page gate_page = p3page::define(CLID_GATEPAGE, NqCLID_PROPERTIESGADGETS, "p3gatepage", CLID_GATEBALL,
+                                              "test/gatepage", gate_texts, G_COUNT, &gate_reg)
+                                   .with_fields(gate_fields)
+                                   .watching_fields()
+                                   .from_library("nqtestpages");
+
+class GatePageTest : public GadgetTest {
+  protected:
+    void SetUp() override
+    {
+        GadgetTest::SetUp();
+        ASSERT_TRUE(NqClassCreate(NqCLID_CUBE, CLID_GATEBALL, ball_dispatch, 0, NqRCA_Name, "gateball", NqTAG_END));
+        ASSERT_TRUE(p3page::page_register(gate_page, app));
+    }
+    static void put_open(NqOBJ *o, NqINT v) { NqSetAttrs(o, NqCUBEA_Uncovered1, NqIntToWord(v), NqTAG_END); }
+    static std::vector<std::string> labels_of(NqOBJ *cycle)
+    {
+        char **labels = nullptr;
+        NqGetAttrs(cycle, NqMXILTGA_Labels, &labels, NqTAG_END);
+        std::vector<std::string> out;
+        for (char **l = labels; l && *l; l++) out.push_back(*l);
+        return out;
+    }
+};
+
+TEST_F(GatePageTest, EachChoiceListsItsOwnLabelsAndTheCatalogueIsItsLibrarys)
+{
+    add_selected(CLID_GATEBALL);
+    ASSERT_NE(show(CLID_GATEPAGE), nullptr);
+    EXPECT_EQ(labels_of(widget("Cover:")), (std::vector<std::string>{"Closed", "Opened"}));
+    EXPECT_EQ(labels_of(widget("Sides:")), (std::vector<std::string>{"One", "Two", "Three"}));
+    const char *library = nullptr;
+    NqGetClassAttrs(CLID_GATEPAGE, NqRCA_Library, &library, NqTAG_END);
+    EXPECT_STREQ(library, "nqtestpages");
+}
+
+// The page watches what its fields show, and nothing else.
+TEST_F(GatePageTest, APageWatchingItsFieldsAsksForARefreshOnTheirAttributes)
+{
+    add_selected(CLID_GATEBALL);
+    NqOBJ *g = show(CLID_GATEPAGE);
+    ASSERT_NE(g, nullptr);
+    for (NqINT tag : {NqCUBEA_Uncovered1, NqCUBEA_Depth})
+        EXPECT_TRUE(NqSendMsgA3(g, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(tag))) << tag;
+    EXPECT_FALSE(NqSendMsgA3(g, NqPRPGADM_NEEDSUPDATE, NULL, NULL, NqIntToWord(NqCUBEA_Width)));
+}
+
+// The size is greyed while the switch is off for the whole selection and enabled while it is
+// on; a selection that disagrees leaves it as it was.
+TEST_F(GatePageTest, ASwitchTheSelectionAgreesOnGreysItsSizeWhileOff)
+{
+    NqOBJ *a = add_selected(CLID_GATEBALL), *b = add_selected(CLID_GATEBALL);
+    ASSERT_NE(show(CLID_GATEPAGE), nullptr);
+    const struct {
+        NqINT a, b, disabled;
+    } steps[] = {{0, 0, 1}, {1, 0, 1}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (const auto &s : steps) {
+        put_open(a, s.a);
+        put_open(b, s.b); // the page watches the switch: each change refreshes it
+        EXPECT_EQ(geti(widget("Depth:"), NqGA_Disabled), s.disabled) << s.a << s.b;
+    }
 }
 
 } // namespace

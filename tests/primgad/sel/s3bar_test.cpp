@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "nqia/nqianurbs.h"
 #include "nqlayer/nqlayerstandin.h"
 #include "nqobj/nqnurbs.h"
 #include "nqwin/nqwinstandin.h"
@@ -175,6 +176,55 @@ TEST_F(TableBar, ATableLongerThanABarHoldsIsRefused)
     EXPECT_EQ(s3bar::register_bar(app, &too_long), 0);
     EXPECT_EQ(NqClassFind(TABLE_BAR + 1), nullptr);
     EXPECT_TRUE(has_error("s3toolong"));
+}
+
+// An interactor row's `started` runs with the interactor its click started, and the settings
+// it sends through the recorder follow the start; without a layer nothing starts and it never
+// runs.
+NqOBJ *started_with = nullptr;
+void set_direction(NqAPP *app, NqOBJ *ia)
+{
+    started_with = ia;
+    s3record::set_interactor(app, ia, 1331500, 1);
+}
+
+TEST_F(TableBar, AnInteractorRowSetsTheInteractorItsClickStarted)
+{
+    scene(2);
+    s3bar::Row row = {s3bar::BUTTON,
+                      M_SWAP,
+                      T_SWAP,
+                      -1,
+                      NULL,
+                      &icon,
+                      NULL,
+                      s3bar::INTERACTOR,
+                      "NqNurbsBreak",
+                      NqCLID_IANURBSBREAK,
+                      0,
+                      -1,
+                      0,
+                      0,
+                      -1,
+                      false,
+                      false};
+    row.started = set_direction;
+    started_with = nullptr;
+    NqMacroRecorderClear(recorder);
+    s3bar::act(app, curlayer, prims, row, NULL, "s3tablebar", "Swap");
+    NqOBJ *ia = NqHostLayerInteractor(curlayer);
+    ASSERT_NE(ia, nullptr);
+    EXPECT_EQ(started_with, ia);
+    EXPECT_EQ(NqMacroRecorderCount(recorder), 2) << "the start, then the setting";
+    NqINT got = -1;
+    NqGetAttrs(ia, 1331500, &got, NqTAG_END);
+    EXPECT_EQ(got, 1);
+
+    started_with = nullptr;
+    NqMacroRecorderClear(recorder);
+    s3bar::act(app, NULL, prims, row, NULL, "s3tablebar", "Swap");
+    EXPECT_EQ(started_with, nullptr);
+    EXPECT_EQ(NqMacroRecorderCount(recorder), 0);
 }
 
 } // namespace s3bartest

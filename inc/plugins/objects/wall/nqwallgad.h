@@ -100,40 +100,8 @@ NQ_EXTERN_C_BEGIN
 #define NqROOMGM_FloorOffset 2644020
 #define NqROOMGM_CeilingOffset 2644021
 
-/* ---- instance records (after the level gadget's); frames and widgets belong to the window ---- */
-typedef struct nqwallgaddata {
-    NqOBJ *window, *model, *packer;
-    NqOBJ *RootFrame, *BaseFrame, *MeasureFrame;
-    NqOBJ *Build, *Floor, *Ceiling, *Base, *AutoTexture, *UniformDivision, *Measures, *GeomType, *Height, *BaseHeight,
-        *BaseOffset, *MeasureOffset, *MeasureTextSize, *MeasureArrowSize;
-    NqUBYTE undo_active; /* 1 while a float field's drag holds an open undo bracket */
-} NqWALLGADDATA;
-
-typedef struct nqsubwallgaddata {
-    NqOBJ *window, *model, *packer;
-    NqOBJ *RootFrame, *HeightFrame;
-    NqOBJ *SnapStart, *SnapEnd, *Virtual, *ExpandUp, *Side, *RoofPenetration, *FitDensity, *Thickness;
-    NqUBYTE undo_active;
-} NqSUBWALLGADDATA;
-
-typedef struct nqroofgaddata {
-    NqOBJ *window, *model, *packer;
-    NqOBJ *RootFrame, *MeasureFrame, *Base1Frame, *Base2Frame;
-    NqOBJ *Build, *AutoTexture, *Height, *EaveElevation, *Offset, *EndType;
-    NqOBJ *Base1, *Base1EdgeType, *Base1FillType, *Base1TopFill, *Base1Thickness, *Base1Offset;
-    NqOBJ *Base2, *Base2EdgeType, *Base2FillType, *Base2TopFill, *Base2Thickness, *Base2Offset;
-    NqOBJ *Measures, *MeasureOffset, *MeasureTextSize, *MeasureArrowSize;
-    NqUBYTE undo_active;
-} NqROOFGADDATA;
-
-typedef struct nqroomgaddata {
-    NqOBJ *window, *model, *packer;
-    NqOBJ *RoomFrame, *WallFrame, *HeightFrame, *OffsetFrame, *MeasureFrame;
-    NqOBJ *Build, *Floor, *Ceiling, *Wall, *Measures, *WallRange, *Start, *End, *ExpandUp, *RoofPenetration,
-        *FitDensity, *WallOffset, *FloorOffset, *CeilingOffset, *RangeFrom, *RangeTo, *MeasureOffset, *MeasureTextSize,
-        *MeasureArrowSize;
-    NqUBYTE undo_active;
-} NqROOMGADDATA;
+/* Each page is a table of the page scheme (primgad/p3page.h): its instance record, after the
+   level gadget's, is the scheme's (p3page::Data); frames and widgets belong to the window. */
 
 /* 1 when the class exists after the call (also when it was registered before), else 0. Each
    registers its object class and the level gadget first; the gadget is installed for its object
