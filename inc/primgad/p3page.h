@@ -140,10 +140,12 @@ struct Field {
     NqINT attribute;
     int method; // 0: not mapped
     Route route;
-    NqCLID widget = 0;       // the widget class, 0: the kind's
-    NqINT shown_as = 0;      // the widget tag the refresh sets, 0: the kind's
-    NqFLOAT lo = 0, hi = 0;  // the range of a ranged field
-    Enable enable = nullptr; // NULL: always enabled
+    NqCLID widget = 0;           // the widget class, 0: the kind's
+    NqINT shown_as = 0;          // the widget tag the refresh sets, 0: the kind's
+    NqFLOAT lo = 0, hi = 0;      // the range of a ranged field
+    Enable enable = nullptr;     // NULL: always enabled
+    const NqTAG *more = nullptr; // further creation tags of its widget (NqTAG_END-ended), or NULL
+    bool skippable = false;      // a widget that cannot be made is left out (neither inserted nor mapped)
 };
 
 constexpr Field field(Kind kind, int text, int parent, int container, NqINT flags, NqINT unit, NqINT attribute,
@@ -242,6 +244,20 @@ constexpr Field in_box(Field f, int box, bool framed, NqINT flags = 0)
     f.parent = framed ? box : WINDOW;
     f.container = box;
     f.flags = flags;
+    return f;
+}
+
+// `tags` (NqTAG_END-ended, living as long as the class) are added to the widget's creation: a
+// maximum without a minimum, a read-only float without a slider.
+constexpr Field with_tags(Field f, const NqTAG *tags)
+{
+    f.more = tags;
+    return f;
+}
+// The page opens without the field when its widget cannot be made.
+constexpr Field skippable(Field f)
+{
+    f.skippable = true;
     return f;
 }
 
@@ -350,6 +366,8 @@ struct Page {
     Layout layout = nullptr;           // widgets of its own
     Methods methods = nullptr;         // methods of its own
     int (*register_super)(NqAPP *) = nullptr; // registers the superclass first; NULL: it must exist
+    const char *library = nullptr;            // the library of the class and its catalogue; NULL: libnqprimgad
+    int description = -1; // the catalogue entry the class is described by (NqRCA_Description), -1: none
 
     template <int N>
     constexpr Page &with_boxes(const Box (&b)[N])
@@ -448,6 +466,17 @@ struct Page {
         register_super = r;
         return *this;
     }
+    // A page of a plug-in names the plug-in's library (and catalogue).
+    constexpr Page &in_library(const char *name)
+    {
+        library = name;
+        return *this;
+    }
+    constexpr Page &described_by(int entry)
+    {
+        description = entry;
+        return *this;
+    }
 };
 
 // A page of class `clid` below `super`, bound to objects of `model` (0: bound to none).
@@ -517,6 +546,19 @@ inline void close_bracket(NqOBJ *model, Flag &undo_active)
     NqWriteGuardClose(&open, model);
     undo_active = 0;
 }
+
+// ---- a field's refresh and write outside a page (the bars whose widgets are fields) ----
+
+// Shows the selection's value of `f` in `widget` as a page's refresh does (a mixed selection
+// marks the widget with a conflict). Answers what the host's NqOWuSet...Gad answers: for an
+// integer kind 0 when the selected objects agree.
+int show_field(const Field &f, NqOBJ *widget, NqOBJ *list);
+
+// Writes one event of the widget of `f` (a vector, float, integer, check box or cycle) into the
+// selected objects of `model` through the write guard, as Route::VALUE and Route::INT do: with
+// `undo_active` a press opens the bracket and its release or loss of focus closes it; NULL:
+// no bracket (each change is a step of its own).
+void write_value(const Field &f, NqOBJ *model, NqINT event, void *value, NqINT *undo_active);
 
 } // namespace p3page
 

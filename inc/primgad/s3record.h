@@ -79,6 +79,31 @@ inline void run_on_layer(NqAPP *app, NqOBJ *layer, const char *extmethod, void *
     exec(macros, "NqCurrentLayer", layer, NqMCT_ExecEMth, extmethod, param);
 }
 
+// Records (and so runs) the start of a tool's interactor of class `clid` on the layer, with the
+// tool's replace option `replace` (NqTOOLM_GETREPLACEOPT) before the class; answers the
+// interactor started (NULL: none, also without the macro object or a layer).
+inline void *start_interactor_replacing(NqAPP *app, NqOBJ *layer, NqCLID clid, NqINT replace)
+{
+    NqOBJ *macros = app ? NqAppMacros(app) : NULL;
+    if (!macros || !layer) return NULL;
+    return NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, layer, NqMCT_ExecMth,
+                     NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam, NqIntToWord(replace), NqMCT_ExecType,
+                     NqIntToWord(NqMCTP_INT), NqMCT_ExecParam, NqIntToWord(clid), NqMCT_ExecType,
+                     NqIntToWord(NqMCTP_INT), NqTAG_END);
+}
+
+// Records (and so runs) the method `method` of the interactor `ia` with one parameter `param` of
+// kind `type` (a vector travels as the address of an NqVECTOR), for NqRM_SET tagged with `tag`
+// (0: no tag), under the name "NqCurrentInteractor".
+inline void run_on_interactor(NqAPP *app, NqOBJ *ia, int method, NqINT tag, void *param, NqINT type)
+{
+    NqOBJ *macros = app ? NqAppMacros(app) : NULL;
+    if (!macros || !ia) return;
+    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentInteractor", NqMCT_ExecOn, ia, NqMCT_ExecMth,
+              NqIntToWord(method), tag ? NqMCT_ExecTag : NqTAG_IGNORE, NqIntToWord(tag), NqMCT_ExecParam, param,
+              NqMCT_ExecType, NqIntToWord(type), NqTAG_END);
+}
+
 } // namespace s3record
 
 #endif
