@@ -368,6 +368,7 @@ struct Page {
     int (*register_super)(NqAPP *) = nullptr; // registers the superclass first; NULL: it must exist
     const char *library = nullptr;            // the library of the class and its catalogue; NULL: libnqprimgad
     int description = -1; // the catalogue entry the class is described by (NqRCA_Description), -1: none
+    NqINT install_type = NqPRPGADT_SPECIFIC; // how the page is bound to its model (NqPRPGADT_WIRE: a wire page)
 
     template <int N>
     constexpr Page &with_boxes(const Box (&b)[N])
@@ -475,6 +476,11 @@ struct Page {
     constexpr Page &described_by(int entry)
     {
         description = entry;
+        return *this;
+    }
+    constexpr Page &installed_as(NqINT type)
+    {
+        install_type = type;
         return *this;
     }
 };

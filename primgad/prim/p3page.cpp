@@ -521,7 +521,7 @@ int page_register(const Page &p, NqAPP *app)
     if (!fresh) return TRUE; // bound the first time already
     if (p.description >= 0) NqSetClassAttrs(p.clid, NqRCA_Description, NqClassRegText(p.reg, p.description), NqTAG_END);
     if (p.choices) fill_choices(*p.choices, *p.reg);
-    if (p.model) p3::install(p.clid, p.model, NqPRPGADT_SPECIFIC);
+    if (p.model) p3::install(p.clid, p.model, p.install_type);
     return TRUE;
 }
 

@@ -170,7 +170,7 @@ TEST_F(TablePageTest, ClosingTheWindowMidDragClosesTheStep)
 }
 
 // A page of a plug-in's kind: its own catalogue library and description, a switch the page
-// opens without when no check box can be made, and a field whose widget gets creation tags of
+// opens without when no check box can be made, a binding as a wire page, and a field whose widget gets creation tags of
 // its own (a maximum without a minimum).
 constexpr NqCLID CLID_EXTRAPAGE = 3303, CLID_EXTRABALL = 3304;
 constexpr int M_CLOSED = (int)CLID_EXTRAPAGE * 1000, M_RADIUS = M_CLOSED + 1;
@@ -191,7 +191,8 @@ const p3page::Page extra_page = p3page::define(CLID_EXTRAPAGE, NqCLID_PROPERTIES
                                                "test/extrapage", extra_texts, X_COUNT, &extra_reg)
                                     .with_fields(extra_fields)
                                     .in_library("nqtestpages")
-                                    .described_by(X_DESC);
+                                    .described_by(X_DESC)
+                                    .installed_as(NqPRPGADT_WIRE);
 
 TEST_F(TablePageTest, APageOfItsOwnLibraryOpensWithoutASkippableSwitchAndKeepsItsFieldsTags)
 {
@@ -201,6 +202,15 @@ TEST_F(TablePageTest, APageOfItsOwnLibraryOpensWithoutASkippableSwitchAndKeepsIt
     NqGetClassAttrs(CLID_EXTRAPAGE, NqRCA_Library, &library, NqRCA_Description, &description, NqTAG_END);
     EXPECT_STREQ(library, "nqtestpages");
     EXPECT_STREQ(description, "Extra Page");
+    int bound = 0;
+    NqPRPGADBINDING b;
+    for (int i = 0; i < NqPrpGadBindingCount(); i++)
+        if (NqPrpGadBinding(i, &b) && b.gadget_class == CLID_EXTRAPAGE) {
+            EXPECT_EQ(b.object_class, CLID_EXTRABALL);
+            EXPECT_EQ(b.type, NqPRPGADT_WIRE);
+            bound++;
+        }
+    EXPECT_EQ(bound, 1);
     NqOBJ *ball = add_selected(CLID_EXTRABALL);
     NqSendMsgA3(layer, NqOLAYM_UNSELECTOBJ, NULL, NULL, a);
     put_length(ball, 1.0);
