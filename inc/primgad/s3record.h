@@ -30,18 +30,30 @@ inline void *exec(NqOBJ *macros, const char *name, NqOBJ *on, NqINT what, const 
                      param, NqMCT_ExecType, NqIntToWord(type), NqTAG_END);
 }
 
+// Records (and so runs) on the prim layer its lock, what `record(macros)` sends the recorder
+// (messages on "NqCurrentPrims" a table form cannot express: tagged parameters, several of
+// them) and its release; one undo step. Nothing without the application's macro object or a
+// prim layer.
+template <typename Record>
+inline void bracket_on_prims(NqAPP *app, NqOBJ *prims, Record record)
+{
+    NqOBJ *macros = app ? NqAppMacros(app) : NULL;
+    if (!macros || !prims) return;
+    exec(macros, "NqCurrentPrims", prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_LOCKEXCLUSIVE), NqIntToWord(0));
+    record(macros);
+    exec(macros, "NqCurrentPrims", prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_RELEASE), NqIntToWord(0));
+}
+
 // Records (and so runs) on the prim layer: its lock, the extension methods `extmethods` (each
 // with `param` of kind `type`), its release; one undo step. Nothing without the application's
 // macro object or a prim layer.
 inline void run_all_on_prims(NqAPP *app, NqOBJ *prims, std::initializer_list<const char *> extmethods, void *param,
                              NqINT type = NqMCTP_INT)
 {
-    NqOBJ *macros = app ? NqAppMacros(app) : NULL;
-    if (!macros || !prims) return;
-    exec(macros, "NqCurrentPrims", prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_LOCKEXCLUSIVE), NqIntToWord(0));
-    for (const char *extmethod : extmethods)
-        exec(macros, "NqCurrentPrims", prims, NqMCT_ExecEMth, extmethod, param, type);
-    exec(macros, "NqCurrentPrims", prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_RELEASE), NqIntToWord(0));
+    bracket_on_prims(app, prims, [&](NqOBJ *macros) {
+        for (const char *extmethod : extmethods)
+            exec(macros, "NqCurrentPrims", prims, NqMCT_ExecEMth, extmethod, param, type);
+    });
 }
 
 inline void run_on_prims(NqAPP *app, NqOBJ *prims, const char *extmethod, void *param, NqINT type = NqMCTP_INT)
