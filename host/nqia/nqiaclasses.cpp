@@ -36,6 +36,7 @@ int NqRegisterIaClasses(NqAPP *app)
         NqRegisterIaInverseKinematicsClass,        // 107 on 124
         NqRegisterIaSkeletonSpecificClass,         // 1602 on 124
         NqRegisterIaVolumeRadiusClass,             // 1624 on 124
+        NqRegisterIaConstructClasses,              // 664, 670-673 and 112 on 124
         NqRegisterPolygonClass,                    // 1648 and its point interactor 1641
         NqRegisterIaTrisetAutoSmoothClass,         // 2481
         NqRegisterIaNuMeshBreakClass,              // 1469

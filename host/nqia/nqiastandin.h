@@ -116,6 +116,29 @@ int NqSelectObjTypeCount(void);
 const char *NqSelectObjType(int index, NqCLID *clid);
 
 int NqRegisterIaWeldClass(NqAPP *app);
+
+/* The interactors that make NURBS meshes of the selected curves and meshes (extrude 672, rotate
+   670, sweep 664, cross section 671, fillet 673) and the one that changes the selected points'
+   weights (112); nqia/nqiaconstruct.cpp says what each takes and makes. */
+#ifndef NqCLID_IAWEIGHTS
+#define NqCLID_IAWEIGHTS 112u
+#endif
+#ifndef NqCLID_IASWEEP
+#define NqCLID_IASWEEP 664u
+#endif
+#ifndef NqCLID_IAROTATECONSTRUCTOR
+#define NqCLID_IAROTATECONSTRUCTOR 670u
+#endif
+#ifndef NqCLID_IAXSECTCONSTRUCTOR
+#define NqCLID_IAXSECTCONSTRUCTOR 671u
+#endif
+#ifndef NqCLID_IAEXTRUDECONSTRUCTOR
+#define NqCLID_IAEXTRUDECONSTRUCTOR 672u
+#endif
+#ifndef NqCLID_IAFILLET
+#define NqCLID_IAFILLET 673u
+#endif
+int NqRegisterIaConstructClasses(NqAPP *app);
 int NqRegisterIaPolygonSpecClass(NqAPP *app);
 
 /* The interactor bars (control bar, status bar): a bar created with NqWGA_Parent (the window

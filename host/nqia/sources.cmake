@@ -4,6 +4,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqiaclasses.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiabar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiacamback.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqiaconstruct.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiaphmap.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiadriver.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqiagad.cpp

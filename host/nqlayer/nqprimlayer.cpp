@@ -7,6 +7,7 @@
 #include "nqlayerstandin.h"
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqnurbs.h"
+#include "nqobj/nqnurbsmesh.h"
 #include "nqobj/nqobjstandin.h"
 #include "nqobj/nqsdsuvset.h" // NqPLAYA_CurrentLevel
 #include "nqobj/nqsubdiv.h"
@@ -219,21 +220,25 @@ struct FaceList {
 // Appends the points of the other selected curves to the first of them, in selection order
 // (the others are kept), as one atomic-undo step. Answers the curve joined into, or NULL (fewer
 // than two, reported).
-void *concatenate_curves(NqOBJ *layer)
+// The selected objects of `kind` (curves or meshes) joined into the first of them by `method`
+// (p3 the next one), one atomic-undo step. Answers the object joined into, or NULL.
+void *concatenate_selected(NqOBJ *layer, NqCLID kind, NqINT method, const char *what)
 {
     NqOBJ *list = nqlayer::select_list_of(layer);
-    std::vector<NqOBJ *> curves;
+    std::vector<NqOBJ *> objects;
     for (int i = 0; i < NqSelectListCount(list); i++)
         if (NqOBJ *o = NqSelectListGet(list, i))
-            if (NqObjectIsOfKind(o, NqCLID_NURBS)) curves.push_back(o);
-    if (curves.size() < 2) {
-        NqError("nqprimlayer: concatenation needs two selected curves, %d are selected", (int)curves.size());
+            if (NqObjectIsOfKind(o, kind)) objects.push_back(o);
+    if (objects.size() < 2) {
+        NqError("nqprimlayer: concatenation needs two selected %s, %d are selected", what, (int)objects.size());
         return NULL;
     }
     NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
-    for (size_t i = 1; i < curves.size(); i++) NqSendMsgA3(curves[0], NqNUM_CONCATENATE, NULL, NULL, curves[i]);
+    bool joined = false;
+    for (size_t i = 1; i < objects.size(); i++)
+        joined |= NqSendMsgA3(objects[0], method, NULL, NULL, objects[i]) != NULL;
     NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
-    return curves[0];
+    return joined ? objects[0] : NULL;
 }
 
 // Joins the selected subdivision surfaces into the first of them: with NqSUBDIVM_MERGEOBJECTS
@@ -243,9 +248,9 @@ void *concatenate_curves(NqOBJ *layer)
 // atomic-undo step. Answers the surface joined into, or NULL (fewer than two).
 void *concatenate(NqOBJ *layer, NqINT method)
 {
-    if (method == NqNUM_CONCATENATE) return concatenate_curves(layer);
+    if (method == NqNUM_CONCATENATE) return concatenate_selected(layer, NqCLID_NURBS, method, "curves");
+    if (method == NqNUMM_CONCATENATE) return concatenate_selected(layer, NqCLID_NUMESH, method, "meshes");
     if (method != NqSUBDIVM_MERGEOBJECTS && method != NqSUBDIVM_MERGEOBJECTSSELECTED) {
-        // NURBS meshes among them: this host has no join of meshes along a shared edge.
         NqError("nqprimlayer: this host cannot concatenate objects by method %d", (int)method);
         return NULL;
     }

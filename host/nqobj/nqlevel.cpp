@@ -217,13 +217,6 @@ void release_children(LevelData *ld)
 constexpr int kLevelVersion = 1;
 constexpr NqLONG kMaxSavedChildren = 1 << 24;
 
-bool saved(NqOBJ *child)
-{
-    NqINT not_saved = 0;
-    if (NqObjectIsOfKind(child, NqCLID_PRIMITIVE)) NqGetAttrs(child, NqPRIMA_NotSaved, &not_saved, NqTAG_END);
-    return !not_saved;
-}
-
 void *level_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
@@ -231,7 +224,7 @@ void *level_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
     std::vector<NqOBJ *> kids;
     for (NqOBJ *c : ldata(cl, obj)->children->snapshot())
-        if (saved(c)) kids.push_back(c);
+        if (saved_child(c)) kids.push_back(c);
     if (!NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord((intptr_t)kids.size()))) return NULL;
     for (NqOBJ *c : kids)
         if (!NqWordToInt(NqObjectSave(c, NqRA_FileObject, file, NqTAG_END))) return NULL;
@@ -468,4 +461,11 @@ void nqobj::keep_own_children(NqOBJ *a, NqOBJ *b)
 {
     if (!level_reg.cl || !NqObjectIsOfKind(a, NqCLID_LEVEL)) return;
     std::swap(ldata(level_reg.cl, a)->children, ldata(level_reg.cl, b)->children);
+}
+
+bool nqobj::saved_child(NqOBJ *child)
+{
+    NqINT not_saved = 0;
+    if (NqObjectIsOfKind(child, NqCLID_PRIMITIVE)) NqGetAttrs(child, NqPRIMA_NotSaved, &not_saved, NqTAG_END);
+    return !not_saved;
 }

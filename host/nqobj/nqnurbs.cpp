@@ -635,11 +635,6 @@ void carry_points(NqCLASS *cl, NqOBJ *obj, const NqPRIMTRANSFORM *rec)
 constexpr int kNurbsVersion = 1;
 constexpr NqLONG kMaxSavedPoints = 1 << 24;
 
-bool write_long(NqOBJ *file, intptr_t v) { return NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(v)); }
-bool write_float(NqOBJ *file, NqFLOAT v) { return NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &v); }
-bool read_long(NqOBJ *file, NqLONG *v) { return NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, v); }
-bool read_float(NqOBJ *file, NqFLOAT *v) { return NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, v); }
-
 void *nurbs_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);

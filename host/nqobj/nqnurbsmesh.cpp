@@ -13,13 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "nqdtype/nqchannel.h"
 #include "nqgad/nqvalgad.h"
+#include "nqobj/nqnurbs.h"
 
 #include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobjprivate.h"
 #include "nqpointwise.h"
 #include "oops/nqerror.h"
+#include "oops/nqpersist.h"
 #include "oops/nqvalcheck.h"
 
 using namespace nqobj;
@@ -502,6 +505,393 @@ void *enum_constructors(NqOBJ *receiver, int method)
     return receiver;
 }
 
+// ---- degree elevation, texture coordinates, concatenation ----
+
+// The grid as lines of one direction: line k of `in_u` holds the points of row k (U fastest),
+// else of column k; each point homogeneous (x w, y w, z w, w).
+std::vector<std::vector<NqVECTOR4>> lines_of(const Mesh *m, bool in_u)
+{
+    const NqINT cu = m->u.count, cv = m->v.count;
+    std::vector<std::vector<NqVECTOR4>> lines((size_t)(in_u ? cv : cu));
+    for (NqINT v = 0; v < cv; v++)
+        for (NqINT u = 0; u < cu; u++) {
+            const NqVECTOR4 &p = m->points[(size_t)(u + cu * v)];
+            lines[(size_t)(in_u ? v : u)].push_back({p.x * p.w, p.y * p.w, p.z * p.w, p.w});
+        }
+    return lines;
+}
+
+NqVECTOR4 mix(const NqVECTOR4 &a, const NqVECTOR4 &b, NqFLOAT f) { return lerp(a, b, f); }
+
+// Inserts knot t once into a line of degree p (Boehm).
+void insert_knot(std::vector<NqFLOAT> &knots, std::vector<NqVECTOR4> &pts, int p, NqFLOAT t)
+{
+    const int n = (int)pts.size();
+    int k = p;
+    while (k < n - 1 && t >= knots[(size_t)k + 1]) k++;
+    std::vector<NqVECTOR4> q((size_t)n + 1);
+    for (int i = 0; i <= n; i++) {
+        if (i <= k - p)
+            q[(size_t)i] = pts[(size_t)i];
+        else if (i > k)
+            q[(size_t)i] = pts[(size_t)i - 1];
+        else {
+            const NqFLOAT den = knots[(size_t)(i + p)] - knots[(size_t)i];
+            q[(size_t)i] = mix(pts[(size_t)i - 1], pts[(size_t)i], den > 0 ? (t - knots[(size_t)i]) / den : 0);
+        }
+    }
+    knots.insert(knots.begin() + k + 1, t);
+    pts.swap(q);
+}
+
+// Whether a direction's knots are clamped at both ends (its first and last `order` knots equal)
+// and rise.
+bool clamped(const Direction &d)
+{
+    const size_t k = (size_t)d.order, n = d.knots.size();
+    if (d.closed || n != (size_t)(d.count + d.order) || d.count < d.order) return false;
+    for (size_t i = 1; i < n; i++)
+        if (d.knots[i] < d.knots[i - 1]) return false;
+    for (size_t i = 1; i < k; i++)
+        if (d.knots[i] != d.knots[0] || d.knots[n - 1 - i] != d.knots[n - 1]) return false;
+    return d.knots[0] < d.knots[n - 1];
+}
+
+// The degree of the direction raised by one, the shape kept: every line is cut into Bezier
+// pieces at its inner knots, each piece raised, and the pieces joined again (each inner knot then
+// has the new degree as its multiplicity). `knots` gets the new knot row; each line its points.
+void elevate_lines(const Direction &d, std::vector<std::vector<NqVECTOR4>> &lines, std::vector<NqFLOAT> &knots)
+{
+    const int p = d.order - 1;
+    std::vector<NqFLOAT> inner; // the distinct inner knots
+    for (size_t i = (size_t)d.order; i < (size_t)d.count; i++)
+        if (d.knots[i] > d.knots[0] && d.knots[i] < d.knots.back() && (inner.empty() || inner.back() != d.knots[i]))
+            inner.push_back(d.knots[i]);
+    for (std::vector<NqVECTOR4> &line : lines) {
+        std::vector<NqFLOAT> k = d.knots;
+        for (NqFLOAT t : inner) {
+            const int has = (int)std::count(k.begin(), k.end(), t);
+            for (int r = has; r < p; r++) insert_knot(k, line, p, t);
+        }
+        // Now (inner + 1) Bezier pieces of p + 1 points, sharing their ends.
+        std::vector<NqVECTOR4> raised = {line.front()};
+        for (size_t piece = 0; piece <= inner.size(); piece++) {
+            const NqVECTOR4 *b = &line[piece * (size_t)p];
+            for (int i = 1; i <= p; i++) raised.push_back(mix(b[i], b[i - 1], (NqFLOAT)i / (p + 1)));
+            raised.push_back(b[p]);
+        }
+        line.swap(raised);
+    }
+    knots.assign((size_t)p + 2, d.knots.front());
+    for (NqFLOAT t : inner) knots.insert(knots.end(), (size_t)p + 1, t);
+    knots.insert(knots.end(), (size_t)p + 2, d.knots.back());
+}
+
+void *elevate_degree(NqOBJ *obj, Mesh *m, bool in_u)
+{
+    Direction &d = in_u ? m->u : m->v;
+    if (!clamped(d))
+        NqFAIL(NULL, "nqnurbsmesh: this host raises the degree of an open direction whose knots are clamped at both "
+                     "ends only");
+    if (d.order >= NqNU_MAXORDER)
+        NqFAIL(NULL, "nqnurbsmesh: the order %d is the highest this host keeps", (int)d.order);
+    std::vector<std::vector<NqVECTOR4>> lines = lines_of(m, in_u);
+    std::vector<NqFLOAT> knots;
+    elevate_lines(d, lines, knots);
+    const NqINT n = (NqINT)lines[0].size(), other = in_u ? m->v.count : m->u.count;
+    if (!grid_fits(in_u ? n : other, in_u ? other : n)) return NULL;
+    NqHostJournalChange(obj, NqNUMA_Points);
+    NqHostJournalChange(obj, in_u ? NqNUMA_OrderU : NqNUMA_OrderV);
+    NqHostJournalChange(obj, in_u ? NqNUMA_CountU : NqNUMA_CountV);
+    const NqINT old = d.count;
+    const NqINT cu = in_u ? n : m->u.count;
+    std::vector<NqVECTOR4> grid((size_t)n * (size_t)other);
+    std::vector<long> source(grid.size()); // the old point whose point-wise values a new one takes
+    for (NqINT k = 0; k < other; k++)
+        for (NqINT i = 0; i < n; i++) {
+            const NqVECTOR4 &h = lines[(size_t)k][(size_t)i];
+            const size_t at = in_u ? (size_t)(i + cu * k) : (size_t)(k + cu * i);
+            grid[at] = h.w != 0 ? NqVECTOR4{h.x / h.w, h.y / h.w, h.z / h.w, h.w} : h;
+            const long near = std::lround((double)i * (old - 1) / std::max<NqINT>(n - 1, 1));
+            source[at] = in_u ? near + m->u.count * k : k + m->u.count * near;
+        }
+    m->points.swap(grid);
+    m->selected.assign(m->points.size(), 0);
+    m->pointwise.remap(source);
+    d.count = n;
+    d.order++;
+    d.knots.swap(knots);
+    announce_all(obj, {NqNUMM_ELEVATEDEGREE, in_u ? NqNUMA_OrderU : NqNUMA_OrderV, in_u ? NqNUMA_CountU : NqNUMA_CountV,
+                       in_u ? NqNUMA_KnotsU : NqNUMA_KnotsV, NqNUMA_Points});
+    return obj;
+}
+
+// The point of a line (points as the mesh keeps them: x, y, z and weight) at parameter t.
+NqVECTOR line_at(const std::vector<NqVECTOR4> &pts, const std::vector<NqFLOAT> &knots, int order, NqFLOAT t)
+{
+    const int n = (int)pts.size(), p = order - 1;
+    int k = p;
+    while (k < n - 1 && t >= knots[(size_t)k + 1]) k++;
+    std::vector<NqVECTOR4> d;
+    for (int j = k - p; j <= k; j++) {
+        const NqVECTOR4 &q = pts[(size_t)j];
+        d.push_back({q.x * q.w, q.y * q.w, q.z * q.w, q.w});
+    }
+    for (int r = 1; r <= p; r++)
+        for (int j = p; j >= r; j--) {
+            const int i = k - p + j;
+            const NqFLOAT den = knots[(size_t)(i + order - r)] - knots[(size_t)i];
+            d[(size_t)j] = mix(d[(size_t)j - 1], d[(size_t)j], den > 0 ? (t - knots[(size_t)i]) / den : 0);
+        }
+    const NqVECTOR4 &h = d[(size_t)p];
+    return h.w != 0 ? NqVECTOR{h.x / h.w, h.y / h.w, h.z / h.w} : NqVECTOR{h.x, h.y, h.z};
+}
+
+// Whether the lines of a direction can be made to pass through their points: open, of order 3
+// or more (a lower order passes through them already) and with a knot row that fits.
+bool interpolable(const Direction &d)
+{
+    return !d.closed && d.order >= 3 && d.count >= 3 && d.knots.size() == (size_t)(d.count + d.order);
+}
+
+// Each line of the direction is moved so that it passes through its points, where each pulls
+// most (its Greville abscissa); its end points stay. The whole grid's lines, one direction.
+void interpolate_lines(Mesh *m, bool in_u)
+{
+    const Direction &d = in_u ? m->u : m->v;
+    const NqINT cu = m->u.count, cv = m->v.count, n = d.count, k = d.order;
+    std::vector<NqFLOAT> at((size_t)n);
+    for (NqINT i = 0; i < n; i++) {
+        NqFLOAT sum = 0;
+        for (NqINT j = 1; j < k; j++) sum += d.knots[(size_t)(i + j)];
+        at[(size_t)i] = sum / (k - 1);
+    }
+    for (NqINT line = 0; line < (in_u ? cv : cu); line++) {
+        auto index = [&](NqINT i) { return (size_t)(in_u ? i + cu * line : line + cu * i); };
+        std::vector<NqVECTOR4> pts;
+        for (NqINT i = 0; i < n; i++) pts.push_back(m->points[index(i)]);
+        const std::vector<NqVECTOR4> targets = pts;
+        for (int round = 0; round < 50; round++)
+            for (NqINT i = 1; i < n - 1; i++) {
+                const NqVECTOR p = line_at(pts, d.knots, k, at[(size_t)i]);
+                NqVECTOR4 &q = pts[(size_t)i];
+                q.x += targets[(size_t)i].x - p.r;
+                q.y += targets[(size_t)i].y - p.s;
+                q.z += targets[(size_t)i].z - p.t;
+            }
+        for (NqINT i = 0; i < n; i++) m->points[index(i)] = pts[(size_t)i];
+    }
+}
+
+// The control points become points the surface passes through: the rows, then the columns,
+// are made to pass through them.
+void *interpolate(NqOBJ *obj, Mesh *m)
+{
+    const bool u = interpolable(m->u), v = interpolable(m->v);
+    if (!u && !v)
+        NqFAIL(NULL, "nqnurbsmesh: the mesh passes through its control points already, or is closed in both "
+                     "directions (only an open direction of order 3 or more is moved)");
+    NqHostJournalChange(obj, NqNUMA_Points);
+    if (u) interpolate_lines(m, true);
+    if (v) interpolate_lines(m, false);
+    announce_all(obj, {NqPRIMM_INTERPOLATE, NqNUMA_Points});
+    return obj;
+}
+
+// The parameters of one direction's lines of points, from 0 to 1: uniform, by chord length or
+// centripetal (the square root of the chord lengths), averaged over the lines.
+std::vector<double> parameters(const Mesh *m, bool in_u, NqINT method)
+{
+    const std::vector<std::vector<NqVECTOR4>> lines = lines_of(m, in_u);
+    const size_t n = lines.empty() ? 0 : lines[0].size();
+    std::vector<double> t(n, 0);
+    if (n < 2) return t;
+    for (size_t i = 0; i < n; i++) t[i] = (double)i / (n - 1);
+    if (method != NqNUPC_CHORDLENGTH && method != NqNUPC_CENTRIPETAL) return t;
+    std::vector<double> sum(n, 0);
+    size_t used = 0;
+    for (const auto &line : lines) {
+        std::vector<double> at(n, 0);
+        for (size_t i = 1; i < n; i++) {
+            const NqVECTOR4 &a = line[i - 1], &b = line[i];
+            auto cart = [](const NqVECTOR4 &h, int c) { return h.w != 0 ? (&h.x)[c] / h.w : (&h.x)[c]; };
+            double d2 = 0;
+            for (int c = 0; c < 3; c++) d2 += (cart(b, c) - cart(a, c)) * (cart(b, c) - cart(a, c));
+            const double step = method == NqNUPC_CENTRIPETAL ? std::pow(d2, 0.25) : std::sqrt(d2);
+            at[i] = at[i - 1] + step;
+        }
+        if (at[n - 1] <= 0) continue; // a line on one spot says nothing
+        for (size_t i = 0; i < n; i++) sum[i] += at[i] / at[n - 1];
+        used++;
+    }
+    if (used)
+        for (size_t i = 0; i < n; i++) t[i] = sum[i] / (double)used;
+    return t;
+}
+
+// The mesh's texture coordinates: the point-wise UV attribute, (u, v, 0) at each point.
+void *define_texture_uv(NqOBJ *obj, Mesh *m, NqINT method)
+{
+    if (m->points.empty()) return NULL;
+    const NqINT id = (NqINT)NqPRIMA_PointwiseUVCoords;
+    NqHostJournalChange(obj, NqNUMA_Points);
+    if (!m->pointwise.add(id, NqCLID_LSCCHANNEL, NqTID_VECTOR, "UV", m->points.size()))
+        NqFAIL(NULL, "nqnurbsmesh: texture coordinates cannot be kept as point-wise values here");
+    const std::vector<double> tu = parameters(m, true, method), tv = parameters(m, false, method);
+    for (NqINT v = 0; v < m->v.count; v++)
+        for (NqINT u = 0; u < m->u.count; u++) {
+            const double uv[4] = {tu[(size_t)u], tv[(size_t)v], 0, 0};
+            m->pointwise.set(id, (size_t)(u + m->u.count * v), uv);
+        }
+    announce_all(obj, {NqNUMM_DEFINETEXTUREUV});
+    return obj;
+}
+
+NqVECTOR4 space_change(NqOBJ *from, NqOBJ *to, const NqVECTOR4 &p)
+{
+    NqVECTOR v = {p.x, p.y, p.z};
+    NqSendMsgA3(from, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &v);
+    NqSendMsgA3(to, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &v);
+    return {v.r, v.s, v.t, p.w};
+}
+
+// The other mesh's rows follow this mesh's last row (placed where they are in space); both need
+// the same number of points in U and an open V direction. The V knots are made anew; point-wise
+// values of an attribute both have come along, the others take the default. The other is kept.
+void *concatenate(NqCLASS *cl, NqOBJ *obj, Mesh *m, NqOBJ *other)
+{
+    if (!other || other == obj || !NqObjectIsOfKind(other, NqCLID_NUMESH)) return NULL;
+    const Mesh *o = mesh_of(cl, other);
+    if (!o || o->u.count != m->u.count || m->u.count == 0)
+        NqFAIL(NULL, "nqnurbsmesh: meshes are joined only with the same number of points in U (%d and %d)",
+               (int)m->u.count, o ? (int)o->u.count : 0);
+    if (m->v.closed || o->v.closed) NqFAIL(NULL, "nqnurbsmesh: a mesh closed in V cannot be joined");
+    if (!grid_fits(m->u.count, m->v.count + o->v.count)) return NULL;
+    NqHostJournalChange(obj, NqNUMA_Points);
+    NqHostJournalChange(obj, NqNUMA_CountV);
+    const size_t had = m->points.size();
+    PointwiseStore joined = m->pointwise;
+    std::vector<long> keep(had + o->points.size(), -1);
+    for (size_t i = 0; i < had; i++) keep[i] = (long)i;
+    joined.remap(keep);
+    for (const PointwiseAttribute &a : o->pointwise.attributes())
+        if (joined.find(a.id))
+            for (size_t i = 0; i < o->points.size(); i++) {
+                double value[4];
+                if (o->pointwise.get(a.id, i, value)) joined.set(a.id, had + i, value);
+            }
+    for (const NqVECTOR4 &p : o->points) m->points.push_back(space_change(other, obj, p));
+    m->selected.assign(m->points.size(), 0);
+    m->pointwise = std::move(joined);
+    m->v.count += o->v.count;
+    regenerate_knots(m->v);
+    announce_all(obj, {NqNUMM_CONCATENATE, NqNUMA_CountV, NqNUMA_KnotsV, NqNUMA_Points});
+    return obj;
+}
+
+// ---- the record: each direction (count, order, closed flag, knots), the points, their
+// selection, the select resolution, the point-wise attributes and their wraps ----
+
+// Version 1 of the record has the fields below; version 0 had none.
+constexpr int kMeshVersion = 1;
+constexpr NqLONG kMaxSavedWraps = 1 << 12;
+
+bool write_direction(NqOBJ *file, const Direction &d)
+{
+    if (!write_long(file, d.count) || !write_long(file, d.order) || !write_long(file, d.closed) ||
+        !write_long(file, (intptr_t)d.knots.size()))
+        return false;
+    for (NqFLOAT k : d.knots)
+        if (!write_float(file, k)) return false;
+    return true;
+}
+
+void *mesh_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file) NqFAIL(NULL, "nqnurbsmesh: NqRM_WRITE without a file object");
+    if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
+    const Mesh *m = mesh_of(cl, obj);
+    if (!write_direction(file, m->u) || !write_direction(file, m->v)) return NULL;
+    for (const NqVECTOR4 &p : m->points)
+        for (NqFLOAT c : {p.x, p.y, p.z, p.w})
+            if (!write_float(file, c)) return NULL;
+    if (!write_bytes(file, m->selected.data(), m->selected.size()) || !write_long(file, m->resolution) ||
+        !write_pointwise(file, m->pointwise))
+        return NULL;
+    std::vector<std::pair<NqINT, std::pair<int, int>>> wraps;
+    for (const auto &w : m->wraps)
+        if (m->pointwise.find(w.first)) wraps.push_back(w);
+    if (!write_long(file, (intptr_t)wraps.size())) return NULL;
+    for (const auto &w : wraps)
+        if (!write_long(file, w.first) || !write_long(file, w.second.first) || !write_long(file, w.second.second))
+            return NULL;
+    return NqIntToWord(1);
+}
+
+// One direction; its knots are checked once the counts of both are known.
+bool read_direction(NqOBJ *file, Direction *d)
+{
+    NqLONG count = 0, order = 0, closed = 0;
+    size_t knots = 0;
+    if (!read_long(file, &count) || !read_long(file, &order) || !read_long(file, &closed))
+        NqFAIL(false, "nqnurbsmesh: a record cut short in a direction");
+    if (count < 0 || count > NqNUM_MAXPOINTS || order < 2 || order > NqNUM_MAXPOINTS)
+        NqFAIL(false, "nqnurbsmesh: a record with %d points of order %d in a direction is corrupt", (int)count,
+               (int)order);
+    if (!read_count(file, count + order, "nqnurbsmesh", "knots", &knots)) return false;
+    if (knots != (size_t)(count + order)) NqFAIL(false, "nqnurbsmesh: a record with %d knots is corrupt", (int)knots);
+    d->count = (NqINT)count;
+    d->order = (NqINT)order;
+    d->closed = closed != 0;
+    d->knots.resize(knots);
+    for (NqFLOAT &k : d->knots)
+        if (!read_float(file, &k)) return false;
+    if (!NqValuesOk(d->knots.data(), (int)knots))
+        NqFAIL(false, "nqnurbsmesh: a record with a knot that is no finite value is corrupt");
+    return true;
+}
+
+void *mesh_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = nullptr;
+    const int version = read_start(cl, obj, p1, p2, tags, NqCLID_NUMESH, kMeshVersion, "nqnurbsmesh", &file);
+    if (version < 0) return NULL;
+    if (version == 0) return NqIntToWord(1); // written before the mesh kept its grid
+    Mesh read;
+    if (!read_direction(file, &read.u) || !read_direction(file, &read.v)) return NULL;
+    if (!grid_fits(read.u.count, read.v.count)) NqFAIL(NULL, "nqnurbsmesh: a record whose grid is too large");
+    const size_t n = (size_t)read.u.count * (size_t)read.v.count;
+    read.points.reserve(std::min<size_t>(n, 4096)); // grown as read: a record cut short stops early
+    for (size_t i = 0; i < n; i++) {
+        NqVECTOR4 p;
+        if (!read_float(file, &p.x) || !read_float(file, &p.y) || !read_float(file, &p.z) || !read_float(file, &p.w))
+            return NULL;
+        if (!NqValuesOk(&p.x, 4)) NqFAIL(NULL, "nqnurbsmesh: a record with a point that is no finite value is corrupt");
+        read.points.push_back(p);
+    }
+    read.selected.assign(n, 0);
+    NqLONG resolution = 0;
+    if (!read_bytes(file, read.selected.data(), n) || !read_long(file, &resolution)) return NULL;
+    if (resolution < NqNUMSR_POINT || resolution > NqNUMSR_OBJECT)
+        NqFAIL(NULL, "nqnurbsmesh: a record with select resolution %d is corrupt", (int)resolution);
+    read.resolution = (NqINT)resolution;
+    if (!read_pointwise(file, n, "nqnurbsmesh", &read.pointwise)) return NULL;
+    size_t wraps = 0;
+    if (!read_count(file, kMaxSavedWraps, "nqnurbsmesh", "wraps", &wraps)) return NULL;
+    for (size_t i = 0; i < wraps; i++) {
+        NqLONG id = 0, wu = 0, wv = 0;
+        if (!read_long(file, &id) || !read_long(file, &wu) || !read_long(file, &wv)) return NULL;
+        if (!read.pointwise.find((NqINT)id)) NqFAIL(NULL, "nqnurbsmesh: a record with a wrap of no attribute");
+        read.wraps[(NqINT)id] = {wu != 0, wv != 0};
+    }
+    // Nothing changes before the whole record was read; the edit mode is the mesh's, not the file's.
+    Mesh *m = mesh_of(cl, obj);
+    read.editing = m->editing;
+    *m = std::move(read);
+    return NqIntToWord(1);
+}
+
 // A class record is the one its own class id finds; an object's id finds its class.
 bool is_class_record(NqOBJ *obj) { return (NqOBJ *)NqClassFind(((NqOBJECT *)obj)->clid) == obj; }
 
@@ -555,6 +945,8 @@ static void *mesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     }
     case NqRM_SET: return set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return get(cl, obj, (NqTAG *)p3);
+    case NqRM_WRITE: return mesh_write(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_READ: return mesh_read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqPRIMM_EDITING: return NqIntToWord(mesh_of(cl, obj)->editing);
     case NqPRIMM_SETEDIT: {
         Mesh *m = mesh_of(cl, obj);
@@ -583,14 +975,10 @@ static void *mesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqNUMM_SETWRAPV:
         return set_wrap(obj, mesh_of(cl, obj), NqWordToInt(p1), method == NqNUMM_SETWRAPU, NqWordToInt(p2));
     case NqNUMM_CHANGEWEIGHTS: return change_weights(obj, mesh_of(cl, obj), (const NqFLOAT *)p1);
-    // What this host's mesh does not compute: refused, and the reason said.
-    case NqNUMM_ELEVATEDEGREE:
-        NqError("nqnurbsmesh: this host cannot elevate a mesh's degree keeping its shape");
-        return NULL;
-    case NqPRIMM_INTERPOLATE:
-        NqError("nqnurbsmesh: this host cannot make a mesh interpolate its control points");
-        return NULL;
-    case NqNUMM_DEFINETEXTUREUV: NqError("nqnurbsmesh: this host keeps no texture coordinates of a mesh"); return NULL;
+    case NqNUMM_ELEVATEDEGREE: return elevate_degree(obj, mesh_of(cl, obj), NqWordToInt(p3) == 0);
+    case NqNUMM_DEFINETEXTUREUV: return define_texture_uv(obj, mesh_of(cl, obj), NqWordToInt(p3));
+    case NqNUMM_CONCATENATE: return concatenate(cl, obj, mesh_of(cl, obj), (NqOBJ *)p3);
+    case NqPRIMM_INTERPOLATE: return interpolate(obj, mesh_of(cl, obj));
     case NqPRIMM_SELECTHANDLE: return select_handle(obj, mesh_of(cl, obj), (intptr_t)p1);
     case NqPRIMM_UNSELECTALLHANDLES: return unselect_all(obj, mesh_of(cl, obj));
     case NqPRIMM_SETSELECTEDPOINTS:
@@ -601,6 +989,7 @@ static void *mesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
 
 int NqRegisterNurbsMeshClass(NqAPP *app)
 {
+    static NqTAG tags[] = {{NqRCA_Version, NqIntToWord(kMeshVersion)}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {NqCLID_PRIMITIVE,
                                    NqCLID_NUMESH,
                                    mesh_dispatch,
@@ -609,7 +998,7 @@ int NqRegisterNurbsMeshClass(NqAPP *app)
                                    "nqobj",
                                    NULL,
                                    0,
-                                   NULL,
+                                   tags,
                                    NULL};
     return NqRegisterPrimitiveClass(app) && NqClassRegister(app, &def, &mesh_reg);
 }

@@ -15,6 +15,7 @@
 #include "nqobj/nqsdsface.h"
 #include "nqobj/nqpyramid.h"
 #include "nqobj/nqcube.h"
+#include "nqobj/nqcurve.h"
 #include "nqobj/nqdrag.h"
 #include "nqobj/nqlight.h"
 #include "nqobj/nqnurbs2.h"
@@ -100,6 +101,7 @@ int NqRegisterObjClasses(NqAPP *app)
         NqRegisterDragClass,
         NqRegisterAnimatedObjectClass,
         NqRegisterChoreographerClass,
+        NqRegisterCurveClass, // 49 on the model
     };
     // clang-format on
     for (auto *registration : registrations)

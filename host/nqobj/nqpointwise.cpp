@@ -9,6 +9,8 @@
 
 #include "nqdtype/nqchannel.h"
 #include "nqobj/nqlevel.h"
+#include "nqobjprivate.h"
+#include "oops/nqerror.h"
 #include "oops/nqtags.h"
 #include "oops/nqvaltype.h"
 
@@ -166,6 +168,58 @@ bool PointwiseStore::restore(const unsigned char *data, size_t size)
     }
     if (r.end - r.at >= 4) return false; // no more than the padding to whole ints may follow
     attrs.swap(read);
+    return true;
+}
+
+// Attributes and name bytes a record's point-wise part may hold.
+constexpr NqLONG kMaxSavedAttributes = 1 << 12;
+constexpr NqLONG kMaxSavedName = 1 << 12;
+
+bool write_pointwise(NqOBJ *file, const PointwiseStore &store)
+{
+    if (!write_long(file, (intptr_t)store.attributes().size())) return false;
+    for (const PointwiseAttribute &a : store.attributes()) {
+        const size_t points = a.values.size() / SLOT;
+        if (!write_long(file, a.id) || !write_long(file, a.channel) || !write_long(file, a.type) ||
+            !write_long(file, (intptr_t)a.name.size()) ||
+            !write_bytes(file, (const unsigned char *)a.name.data(), a.name.size()) ||
+            !write_long(file, (intptr_t)points))
+            return false;
+        for (size_t i = 0; i < points; i++)
+            for (int c = 0; c < a.components; c++)
+                if (!write_float(file, a.values[i * SLOT + (size_t)c])) return false;
+    }
+    return true;
+}
+
+bool read_pointwise(NqOBJ *file, size_t points, const char *name, PointwiseStore *store)
+{
+    size_t count = 0;
+    if (!read_count(file, kMaxSavedAttributes, name, "point-wise attributes", &count)) return false;
+    PointwiseStore read;
+    for (size_t k = 0; k < count; k++) {
+        NqLONG id = 0, channel = 0, type = 0;
+        size_t name_size = 0, saved_points = 0;
+        if (!read_long(file, &id) || !read_long(file, &channel) || !read_long(file, &type) ||
+            !read_count(file, kMaxSavedName, name, "bytes of a point-wise name", &name_size))
+            NqFAIL(false, "%s: a record cut short in its point-wise attributes", name);
+        std::string text(name_size, '\0');
+        if (!read_bytes(file, (unsigned char *)&text[0], name_size) ||
+            !read_count(file, (NqLONG)std::min<size_t>(points, INT32_MAX), name, "points of a point-wise attribute",
+                        &saved_points))
+            return false;
+        if (saved_points != points || read.find((NqINT)id) ||
+            !read.add((NqINT)id, (NqINT)channel, (NqINT)type, text.c_str(), points))
+            NqFAIL(false, "%s: a record with a corrupt point-wise attribute %d", name, (int)id);
+        const int components = read.find((NqINT)id)->components;
+        for (size_t i = 0; i < points; i++) {
+            double v[SLOT];
+            for (int c = 0; c < components; c++)
+                if (!read_float(file, &v[c])) NqFAIL(false, "%s: a record cut short in its point-wise values", name);
+            read.set((NqINT)id, i, v);
+        }
+    }
+    *store = std::move(read);
     return true;
 }
 

@@ -64,6 +64,13 @@ class PointwiseStore {
     mutable std::vector<unsigned char> saved; // what bytes() answered last
 };
 
+// The store in a scene object's record, field by field: the number of attributes, then each
+// one's id, channel class, type, name, number of points and its components at every point.
+// read_pointwise() refuses (false, one report naming `name`, *store unchanged) a part that is
+// cut short, is corrupt or holds another number of points than `points`.
+bool write_pointwise(NqOBJ *file, const PointwiseStore &store);
+bool read_pointwise(NqOBJ *file, size_t points, const char *name, PointwiseStore *store);
+
 // The numbers one object class answers the point-wise methods with.
 struct PointwiseMethods {
     NqINT set_value, get_value, add_attribute, remove_attribute; // method ids

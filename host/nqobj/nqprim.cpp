@@ -351,6 +351,9 @@ bool space_get(PrimData *pd, NqINT tag, void *dest)
     case NqPRIMA_Parent:
         if (dest) *(NqOBJ **)dest = pd->parent;
         return true;
+    case NqPRIMA_RenderId: // one number per live object
+        if (dest) *(NqINT *)dest = (NqINT)(((uintptr_t)pd >> 3) & 0x7fffffff);
+        return true;
     case NqPRIMA_Matrix:
         if (dest) *(NqFLOAT(**)[4])dest = pd->matrix;
         return true;
@@ -725,11 +728,6 @@ constexpr int kPrimVersion = 1;
 constexpr NqINT kMaxSavedAttrs = 1 << 16;
 constexpr NqINT kMaxSavedText = 1 << 16;
 
-bool write_long(NqOBJ *file, intptr_t v) { return NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(v)); }
-bool write_float(NqOBJ *file, NqFLOAT v) { return NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &v); }
-bool read_long(NqOBJ *file, NqLONG *v) { return NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, v); }
-bool read_float(NqOBJ *file, NqFLOAT *v) { return NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, v); }
-
 bool saved_kind(int kind) { return kind != NqATTRKIND_POINTER; }
 
 void *prim_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
@@ -1088,6 +1086,7 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqTTM_RECONSTRUCTOPTIMIZED: return (void *)1;
     case NqPRIMM_RENDER:
     case NqPRIMM_RENDERSURFACES:
+    case NqPRIMM_ISRENDERVISIBLE:
     case NqTTM_PREPANIMTAG:
     case NqTTM_CHANGEANIMATEDTAGVALUE: return (void *)1;
     case NqPRIMCM_ENUMPOINTWISETAGBINDINGS:
@@ -1133,4 +1132,48 @@ int nqobj::read_start(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags, 
     const int version = NqVersionForClid(clid, tags);
     if (version > newest) NqFAIL(-1, "%s: a record of version %d is newer than this host", name, version);
     return version < 0 ? 0 : version;
+}
+
+bool nqobj::write_long(NqOBJ *file, intptr_t v)
+{
+    return NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(v));
+}
+
+bool nqobj::write_float(NqOBJ *file, NqFLOAT v) { return NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &v); }
+
+bool nqobj::write_vector(NqOBJ *file, const NqVECTOR &v)
+{
+    return write_float(file, v.r) && write_float(file, v.s) && write_float(file, v.t);
+}
+
+bool nqobj::write_bytes(NqOBJ *file, const unsigned char *data, size_t size)
+{
+    if (size == 0) return true;
+    NqTAG bytes[] = {{NqFIA_Buffer, (void *)data}, {NqFIA_Size, NqIntToWord((intptr_t)size)}, {NqTAG_END, NULL}};
+    return NqSendMsgA3(file, NqFM_WRITE, NULL, NULL, bytes);
+}
+
+bool nqobj::read_long(NqOBJ *file, NqLONG *v) { return NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, v); }
+
+bool nqobj::read_float(NqOBJ *file, NqFLOAT *v) { return NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, v); }
+
+bool nqobj::read_vector(NqOBJ *file, NqVECTOR *v)
+{
+    return read_float(file, &v->r) && read_float(file, &v->s) && read_float(file, &v->t);
+}
+
+bool nqobj::read_bytes(NqOBJ *file, unsigned char *data, size_t size)
+{
+    if (size == 0) return true;
+    NqTAG bytes[] = {{NqFIA_Buffer, data}, {NqFIA_Size, NqIntToWord((intptr_t)size)}, {NqTAG_END, NULL}};
+    return NqSendMsgA3(file, NqFM_READ, NULL, NULL, bytes);
+}
+
+bool nqobj::read_count(NqOBJ *file, NqLONG max, const char *name, const char *what, size_t *count)
+{
+    NqLONG n = 0;
+    if (!read_long(file, &n)) NqFAIL(false, "%s: a record cut short before its %s", name, what);
+    if (n < 0 || n > max) NqFAIL(false, "%s: a record with %d %s is corrupt", name, (int)n, what);
+    *count = (size_t)n;
+    return true;
 }

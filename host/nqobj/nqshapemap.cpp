@@ -455,11 +455,6 @@ void *set_selected_points(NqOBJ *obj, Grid *g, intptr_t mask, const NqVECTGVAL *
 constexpr int kMeshVersion = 1;
 constexpr NqLONG kMaxSavedCount = NqHOST_MAX_MESHMAP_COUNT;
 
-bool write_long(NqOBJ *file, intptr_t v) { return NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(v)); }
-bool write_float(NqOBJ *file, NqFLOAT v) { return NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &v); }
-bool read_long(NqOBJ *file, NqLONG *v) { return NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, v); }
-bool read_float(NqOBJ *file, NqFLOAT *v) { return NqSendMsgA3(file, NqFM_READFLOAT, NULL, NULL, v); }
-
 void *mesh_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);

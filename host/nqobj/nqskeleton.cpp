@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <unordered_set>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "nqobj/nqpolygon.h"
 #include "nqobjprivate.h"
 #include "oops/nqerror.h"
+#include "oops/nqpersist.h"
+#include "oops/nqvalcheck.h"
 
 using namespace nqobj;
 
@@ -71,6 +74,22 @@ struct BindingSet {
     std::vector<Binding> bindings;
 };
 
+// Where a bound object lies, seen from the skeleton, as a loaded record gives it: `up` levels
+// above the skeleton, the child `offset` places after (or before) the one the skeleton lies in
+// (up 0: the skeleton itself), then down the ordinals of `path`.
+struct Place {
+    NqINT up = 0, offset = 0;
+    std::vector<NqINT> path;
+};
+
+// A binding of a loaded record whose object is found once the scene around the skeleton is
+// there: it then joins its binding set.
+struct PendingBinding {
+    size_t set;
+    Binding binding; // without its target
+    Place place;
+};
+
 struct State {
     std::vector<NqJOINT> joints;
     std::vector<unsigned char> selected; // as many as joints
@@ -79,11 +98,13 @@ struct State {
     bool has_backup = false;
     std::vector<NqJOINT> backup;
     NqMATRIX native;
+    std::vector<PendingBinding> pending; // kept out of the undo record: found at the next message
 };
 
 struct Skeleton {
     State state;
     bool editing = false;
+    bool placing = false;     // finding the objects of pending bindings
     std::vector<NqINT> words; // the last undo record read
 };
 
@@ -829,6 +850,269 @@ void *skeleton_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     return result;
 }
 
+// ---- the record: the joints, their selection, the binding sets (each bound object by its
+// place in the scene seen from the skeleton), the current set and the native pose ----
+
+// Version 1 of the record has the fields below; version 0 had none.
+constexpr int kSkeletonVersion = 1;
+constexpr NqLONG kMaxSavedJoints = 1 << 16;
+constexpr NqLONG kMaxSavedSets = 1 << 16;
+constexpr NqLONG kMaxSavedBindings = 1 << 24;
+constexpr NqLONG kMaxSavedDepth = 1 << 10;
+
+NqOBJ *child_at(NqOBJ *level, intptr_t i)
+{
+    return (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i));
+}
+
+// The ordinals among the saved children, from `level` down, of every object under it.
+void index_tree(NqOBJ *level, std::vector<NqINT> &path, std::map<NqOBJ *, std::vector<NqINT>> &out)
+{
+    NqINT ordinal = 0;
+    NqOBJ *c;
+    for (intptr_t i = 0; (c = child_at(level, i)); i++) {
+        if (!saved_child(c)) continue;
+        path.push_back(ordinal++);
+        out[c] = path;
+        if (NqObjectIsOfKind(c, NqCLID_LEVEL)) index_tree(c, path, out);
+        path.pop_back();
+    }
+}
+
+// The place of the object at `target` from the skeleton at `mine` (both from the same top).
+Place place_of(const std::vector<NqINT> &mine, const std::vector<NqINT> &target)
+{
+    size_t common = 0;
+    while (common < mine.size() && common < target.size() && mine[common] == target[common]) common++;
+    Place p;
+    p.up = (NqINT)(mine.size() - common);
+    if (p.up == 0) {
+        p.path.assign(target.begin() + (long)common, target.end());
+    } else {
+        p.offset = target[common] - mine[common];
+        p.path.assign(target.begin() + (long)common + 1, target.end());
+    }
+    return p;
+}
+
+bool write_joints(NqOBJ *file, const std::vector<NqJOINT> &joints)
+{
+    if (!write_long(file, (intptr_t)joints.size())) return false;
+    for (const NqJOINT &j : joints)
+        if (!write_bytes(file, (const unsigned char *)j.name, sizeof j.name) || !write_vector(file, j.position) ||
+            !write_long(file, j.parent) || !write_long(file, j.flags))
+            return false;
+    return true;
+}
+
+bool write_binding(NqOBJ *file, const Binding &b, const Place &p)
+{
+    if (!write_long(file, p.up) || !write_long(file, p.offset) || !write_long(file, (intptr_t)p.path.size()))
+        return false;
+    for (NqINT o : p.path)
+        if (!write_long(file, o)) return false;
+    return write_long(file, b.point) && write_long(file, b.joint) && write_float(file, b.fidelity) &&
+           write_float(file, b.weight);
+}
+
+void find_pending(NqOBJ *obj, Skeleton *k);
+
+void *skeleton_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file) NqFAIL(NULL, "nqskeleton: NqRM_WRITE without a file object");
+    if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
+    Skeleton *k = skel_of(cl, obj);
+    find_pending(obj, k);
+    const State &s = k->state;
+    // The bound objects are found in the tree the skeleton lies in, so that no binding to an
+    // object that is gone is followed; a binding whose object is not there is not saved.
+    NqOBJ *top = obj;
+    while (NqOBJ *up = parent_of(top)) top = up;
+    std::map<NqOBJ *, std::vector<NqINT>> where;
+    std::vector<NqINT> path;
+    index_tree(top, path, where);
+    const std::vector<NqINT> mine = top == obj ? std::vector<NqINT>() : where[obj];
+    if (!write_joints(file, s.joints) || !write_bytes(file, s.selected.data(), s.selected.size()) ||
+        !write_long(file, (intptr_t)s.sets.size()))
+        return NULL;
+    for (size_t i = 0; i < s.sets.size(); i++) {
+        std::vector<std::pair<const Binding *, Place>> kept;
+        for (const Binding &b : s.sets[i].bindings) {
+            auto found = where.find(b.target);
+            if (found != where.end()) kept.push_back({&b, place_of(mine, found->second)});
+        }
+        for (const PendingBinding &p : s.pending)
+            if (p.set == i) kept.push_back({&p.binding, p.place});
+        if (!write_long(file, s.sets[i].id) || !write_long(file, (intptr_t)kept.size())) return NULL;
+        for (const auto &b : kept)
+            if (!write_binding(file, *b.first, b.second)) return NULL;
+    }
+    if (!write_long(file, s.current) || !write_long(file, s.has_backup) || !write_joints(file, s.backup)) return NULL;
+    for (const auto &row : s.native)
+        for (NqFLOAT v : row)
+            if (!write_float(file, v)) return NULL;
+    return NqIntToWord(1);
+}
+
+bool read_joints(NqOBJ *file, std::vector<NqJOINT> &joints)
+{
+    size_t count = 0;
+    if (!read_count(file, kMaxSavedJoints, "nqskeleton", "joints", &count)) return false;
+    joints.clear();
+    for (size_t i = 0; i < count; i++) {
+        NqJOINT j = {};
+        NqLONG parent = 0, flags = 0;
+        if (!read_bytes(file, (unsigned char *)j.name, sizeof j.name) || !read_vector(file, &j.position) ||
+            !read_long(file, &parent) || !read_long(file, &flags))
+            NqFAIL(false, "nqskeleton: a record cut short in its joints");
+        if (parent < -1 || parent >= (NqLONG)count || parent == (NqLONG)i || !NqValuesOk(&j.position.r, 3))
+            NqFAIL(false, "nqskeleton: a record with a corrupt joint %d", (int)i);
+        j.name[sizeof j.name - 1] = 0;
+        j.parent = (NqINT)parent;
+        j.flags = (NqINT)flags;
+        joints.push_back(j);
+    }
+    return true;
+}
+
+bool read_binding(NqOBJ *file, size_t joints, PendingBinding *p)
+{
+    NqLONG up = 0, offset = 0, point = 0, joint = 0;
+    size_t depth = 0;
+    if (!read_long(file, &up) || !read_long(file, &offset) ||
+        !read_count(file, kMaxSavedDepth, "nqskeleton", "levels of a bound object's place", &depth))
+        return false;
+    if (up < 0 || up > kMaxSavedDepth) NqFAIL(false, "nqskeleton: a record with a corrupt binding");
+    p->place.up = (NqINT)up;
+    p->place.offset = (NqINT)offset;
+    for (size_t i = 0; i < depth; i++) {
+        NqLONG o = 0;
+        if (!read_long(file, &o)) return false;
+        if (o < 0) NqFAIL(false, "nqskeleton: a record with a corrupt binding");
+        p->place.path.push_back((NqINT)o);
+    }
+    Binding &b = p->binding;
+    if (!read_long(file, &point) || !read_long(file, &joint) || !read_float(file, &b.fidelity) ||
+        !read_float(file, &b.weight))
+        NqFAIL(false, "nqskeleton: a record cut short in its bindings");
+    if (point < 0 || joint < 0 || (size_t)joint >= joints || !NqValueOk(b.fidelity) || !NqValueOk(b.weight))
+        NqFAIL(false, "nqskeleton: a record with a corrupt binding");
+    b.target = nullptr;
+    b.point = (NqINT)point;
+    b.joint = (NqINT)joint;
+    return true;
+}
+
+void *skeleton_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = nullptr;
+    const int version = read_start(cl, obj, p1, p2, tags, NqCLID_SKELETON, kSkeletonVersion, "nqskeleton", &file);
+    if (version < 0) return NULL;
+    if (version == 0) return NqIntToWord(1); // written before the skeleton kept its joints
+    State read;
+    size_t sets = 0;
+    if (!read_joints(file, read.joints)) return NULL;
+    read.selected.assign(read.joints.size(), 0);
+    if (!read_bytes(file, read.selected.data(), read.selected.size()) ||
+        !read_count(file, kMaxSavedSets, "nqskeleton", "binding sets", &sets))
+        return NULL;
+    if (sets == 0) NqFAIL(NULL, "nqskeleton: a record without a binding set is corrupt");
+    for (size_t i = 0; i < sets; i++) {
+        NqLONG id = 0;
+        size_t bindings = 0;
+        if (!read_long(file, &id) || !read_count(file, kMaxSavedBindings, "nqskeleton", "bindings", &bindings))
+            return NULL;
+        read.sets.push_back({(NqINT)id, {}});
+        for (size_t b = 0; b < bindings; b++) {
+            PendingBinding p{i, {}, {}};
+            if (!read_binding(file, read.joints.size(), &p)) return NULL;
+            read.pending.push_back(std::move(p));
+        }
+    }
+    NqLONG current = 0, has_backup = 0;
+    if (!read_long(file, &current) || !read_long(file, &has_backup) || !read_joints(file, read.backup)) return NULL;
+    if (current < 0 || (size_t)current >= sets) NqFAIL(NULL, "nqskeleton: a record with current set %d", (int)current);
+    for (auto &row : read.native)
+        for (NqFLOAT &v : row)
+            if (!read_float(file, &v)) return NULL;
+    read.current = (NqINT)current;
+    read.has_backup = has_backup != 0;
+    // A later binding set made here gets an id of its own.
+    for (const BindingSet &set : read.sets)
+        for (NqINT next = next_binding_id.load();
+             set.id >= next && !next_binding_id.compare_exchange_weak(next, set.id + 1);)
+            ;
+    skel_of(cl, obj)->state = std::move(read); // nothing changes before the whole record was read
+    return NqIntToWord(1);
+}
+
+// The bindings of `copy` (a copy of `obj` with copies of what it holds) to objects `obj` holds
+// bind the copies of those objects, found at the same places.
+void bind_copies(NqOBJ *obj, NqOBJ *copy, State &s)
+{
+    std::map<NqOBJ *, std::vector<NqINT>> held, copied;
+    std::vector<NqINT> path;
+    index_tree(copy, path, copied);
+    if (copied.empty()) return; // copied without what it holds
+    index_tree(obj, path, held);
+    std::map<std::vector<NqINT>, NqOBJ *> by_place;
+    for (const auto &c : copied) by_place[c.second] = c.first;
+    for (BindingSet &set : s.sets)
+        for (Binding &b : set.bindings) {
+            auto h = held.find(b.target);
+            if (h == held.end()) continue;
+            auto c = by_place.find(h->second);
+            if (c != by_place.end()) b.target = c->second;
+        }
+}
+
+NqINT ordinal_in(NqOBJ *level, NqOBJ *child)
+{
+    NqOBJ *c;
+    for (intptr_t i = 0; (c = child_at(level, i)); i++)
+        if (c == child) return (NqINT)i;
+    return -1;
+}
+
+// The object at `p` from the skeleton; NULL while it is not there (yet).
+NqOBJ *object_at(NqOBJ *obj, const Place &p)
+{
+    NqOBJ *at = obj, *side = nullptr;
+    for (NqINT i = 0; i < p.up; i++) {
+        side = at;
+        if (!(at = parent_of(at))) return nullptr;
+    }
+    if (p.up > 0) {
+        const NqINT mine = ordinal_in(at, side);
+        if (mine < 0 || (intptr_t)mine + p.offset < 0 || !(at = child_at(at, (intptr_t)mine + p.offset)))
+            return nullptr;
+    }
+    for (NqINT o : p.path)
+        if (!NqObjectIsOfKind(at, NqCLID_LEVEL) || !(at = child_at(at, o))) return nullptr;
+    return at == obj ? nullptr : at;
+}
+
+// The pending bindings whose objects are there now join their sets.
+void find_pending(NqOBJ *obj, Skeleton *k)
+{
+    State &s = k->state;
+    if (s.pending.empty() || k->placing) return;
+    k->placing = true; // the messages sent here reach this skeleton again
+    std::vector<PendingBinding> still;
+    for (PendingBinding &p : s.pending) {
+        if (p.set >= s.sets.size()) continue; // its set was deleted meanwhile
+        if (NqOBJ *target = object_at(obj, p.place)) {
+            p.binding.target = target;
+            s.sets[p.set].bindings.push_back(p.binding);
+        } else {
+            still.push_back(std::move(p));
+        }
+    }
+    s.pending.swap(still);
+    k->placing = false;
+}
+
 bool editing(NqOBJ *obj, const Skeleton *k)
 {
     NqINT mode = NqEDITMODE_OBJECT;
@@ -937,14 +1221,17 @@ void *skeleton_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
     Skeleton *k = skel_of(cl, obj);
     if (!k) return NqDoSuperA3(cl, obj, method, p1, p2, p3); // still being made by the superclasses
     switch (method) {
-    case NqRM_COPY: {
-        // The copy has joints and binding sets of its own, with the same binding ids.
+    case NqRM_COPY:
+    case NqPRIMM_COPYWITHOUTCHILDREN: {
+        // The copy has joints and binding sets of its own, with the same binding ids; a binding
+        // to an object the skeleton holds binds the copy of that object in the copy.
         NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (!c) return NULL;
         Skeleton *copy = new Skeleton;
         copy->state = k->state;
         ((SkeletonData *)NqCL_IADDR(cl, c))->skel = copy;
         track(c);
+        bind_copies(obj, c, copy->state);
         return c;
     }
     case NqRM_DELETE:
@@ -952,7 +1239,9 @@ void *skeleton_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
         delete k;
         ((SkeletonData *)NqCL_IADDR(cl, obj))->skel = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    default: return skeleton_method(cl, obj, k, method, p1, p2, p3);
+    case NqRM_WRITE: return skeleton_write(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_READ: return skeleton_read(cl, obj, p1, p2, (NqTAG *)p3);
+    default: find_pending(obj, k); return skeleton_method(cl, obj, k, method, p1, p2, p3);
     }
 }
 
@@ -960,6 +1249,7 @@ void *skeleton_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
 
 int NqRegisterSkeletonClass(NqAPP *app)
 {
+    static NqTAG tags[] = {{NqRCA_Version, NqIntToWord(kSkeletonVersion)}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {NqCLID_LEVEL,
                                    NqCLID_SKELETON,
                                    skeleton_dispatch,
@@ -968,7 +1258,7 @@ int NqRegisterSkeletonClass(NqAPP *app)
                                    "nqobj",
                                    NULL,
                                    0,
-                                   NULL,
+                                   tags,
                                    NULL};
     return NqRegisterLevelClass(app) && NqClassRegister(app, &def, &skeleton_reg);
 }

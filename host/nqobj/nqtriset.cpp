@@ -13,6 +13,8 @@
 #include "nqobjprivate.h"
 #include "nqpointwise.h"
 #include "nqlayer/nqlayerstandin.h"
+#include "oops/nqerror.h"
+#include "oops/nqpersist.h"
 #include "oops/nqvalcheck.h"
 
 using namespace nqobj;
@@ -550,6 +552,97 @@ void *set_edit(NqOBJ *obj, Mesh &m, bool on)
     return obj;
 }
 
+// ---- the record: points, faces, the select resolution, the selections and the point-wise
+// attributes ----
+
+// Version 1 of the record has the fields below; version 0 had none.
+constexpr int kTrisetVersion = 1;
+constexpr NqLONG kMaxSavedPoints = 1 << 24;
+constexpr NqLONG kMaxSavedFaces = 1 << 24;
+
+// The three selections in their order in the record.
+std::vector<NqINT> saved_selections() { return {NqTRISRES_POINT, NqTRISRES_EDGE, NqTRISRES_FACE}; }
+
+void *triset_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file) NqFAIL(NULL, "nqtriset: NqRM_WRITE without a file object");
+    if (!NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
+    Mesh &m = mesh_of(cl, obj);
+    if (!write_long(file, (intptr_t)m.points.size())) return NULL;
+    for (const NqVECTOR &p : m.points)
+        if (!write_vector(file, p)) return NULL;
+    if (!write_long(file, (intptr_t)m.faces.size())) return NULL;
+    for (const NqTRISETFACE &f : m.faces) {
+        for (int32_t v : f.vertexind)
+            if (!write_long(file, v)) return NULL;
+        for (const NqVECTOR &n : f.normal)
+            if (!write_vector(file, n)) return NULL;
+    }
+    if (!write_long(file, m.resolution)) return NULL;
+    for (NqINT resolution : saved_selections()) {
+        bool *has;
+        size_t size;
+        const Bytes *sel = selection_of(m, resolution, &has, &size);
+        if (!write_long(file, *has) || (*has && !write_bytes(file, sel->data(), size))) return NULL;
+    }
+    return write_pointwise(file, m.pointwise) ? NqIntToWord(1) : NULL;
+}
+
+void *triset_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = nullptr;
+    const int version = read_start(cl, obj, p1, p2, tags, NqCLID_TRISET, kTrisetVersion, "nqtriset", &file);
+    if (version < 0) return NULL;
+    if (version == 0) return NqIntToWord(1); // written before the set kept its mesh
+    Mesh read;
+    size_t count = 0;
+    if (!read_count(file, kMaxSavedPoints, "nqtriset", "points", &count)) return NULL;
+    read.points.reserve(std::min<size_t>(count, 4096)); // grown as read: a record cut short stops early
+    for (size_t i = 0; i < count; i++) {
+        NqVECTOR p;
+        if (!read_vector(file, &p)) return NULL;
+        read.points.push_back(p);
+    }
+    if (count && !NqValuesOk(&read.points[0].r, 3 * (int)count))
+        NqFAIL(NULL, "nqtriset: a record with a point that is no finite value is corrupt");
+    if (!read_count(file, kMaxSavedFaces, "nqtriset", "faces", &count)) return NULL;
+    read.faces.reserve(std::min<size_t>(count, 4096));
+    for (size_t i = 0; i < count; i++) {
+        NqTRISETFACE f;
+        for (int32_t &v : f.vertexind) {
+            NqLONG index = 0;
+            if (!read_long(file, &index)) return NULL;
+            v = index;
+        }
+        for (NqVECTOR &n : f.normal)
+            if (!read_vector(file, &n)) return NULL;
+        read.faces.push_back(f);
+    }
+    NqLONG resolution = 0;
+    if (!read_long(file, &resolution)) return NULL;
+    if (resolution < NqTRISRES_POINT || resolution > NqTRISRES_FACE)
+        NqFAIL(NULL, "nqtriset: a record with select resolution %d is corrupt", (int)resolution);
+    read.resolution = (NqINT)resolution;
+    for (NqINT kind : saved_selections()) {
+        bool *has;
+        size_t size;
+        Bytes *sel = selection_of(read, kind, &has, &size);
+        NqLONG present = 0;
+        if (!read_long(file, &present)) return NULL;
+        if (!present) continue;
+        sel->assign(size, 0);
+        if (!read_bytes(file, sel->data(), size)) return NULL;
+        *has = true;
+    }
+    if (!read_pointwise(file, read.points.size(), "nqtriset", &read.pointwise)) return NULL;
+    // Nothing changes before the whole record was read; the edit mode is the set's, not the file's.
+    Mesh &m = mesh_of(cl, obj);
+    read.editing = m.editing;
+    m = std::move(read);
+    return NqIntToWord(1);
+}
+
 } // namespace
 
 static void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -568,7 +661,8 @@ static void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
         triset_set(cl, o, (NqTAG *)p3, true);
         return o;
     }
-    case NqRM_COPY: {
+    case NqRM_COPY:
+    case NqPRIMM_COPYWITHOUTCHILDREN: {
         // The copy has a mesh of its own.
         NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
         if (c) ((TrisetData *)NqCL_IADDR(cl, c))->mesh = new Mesh(*((TrisetData *)NqCL_IADDR(cl, obj))->mesh);
@@ -585,6 +679,8 @@ static void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     switch (method) {
     case NqRM_SET: return triset_set(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return triset_get(cl, obj, (NqTAG *)p3);
+    case NqRM_WRITE: return triset_write(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_READ: return triset_read(cl, obj, p1, p2, (NqTAG *)p3);
     default: break;
     }
     Mesh &m = mesh_of(cl, obj);
@@ -618,8 +714,9 @@ static void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
 
 int NqRegisterTrisetClass(NqAPP *app)
 {
+    static NqTAG tags[] = {{NqRCA_Version, NqIntToWord(kTrisetVersion)}, {NqTAG_END, NULL}};
     static const NqCLASSDEF def = {
         NqCLID_LEVEL, NqCLID_TRISET, triset_dispatch, (int)sizeof(TrisetData), "nqtriset", "nqobj", NULL, 0,
-        NULL,         NULL};
+        tags,         NULL};
     return NqRegisterLevelClass(app) && NqClassRegister(app, &def, &triset_reg);
 }

@@ -9,8 +9,16 @@ namespace {
 
 NqCLASSREG ttag_reg;
 
+// The values every object may carry, kept by the primitive's store as these types say.
+const NqTAGNAME ttag_attrs[] = {
+    NqTagDescr("Enabled", NqTTA_Enabled, NqTID_BOOLEAN),
+    NqTAGNAME{},
+};
+
 void *ttag_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, ttag_attrs, &answer)) return answer;
     if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) NqClassRegFree(&ttag_reg);
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }

@@ -9,6 +9,7 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqcogroup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqconstructor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqcube.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqcurve.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqderived.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqdrag.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqeffect.cpp

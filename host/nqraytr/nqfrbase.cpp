@@ -83,9 +83,11 @@ void *frbase_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqRM_DELETE: delete engine_of(cl, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqFRM_BEGINSURFACE:
     case NqFRM_BEGINVOLUME:
-    case NqFRM_CREATECOMPOUND: return receive(engine_of(cl, obj), method, p1, (NqTAG *)p3);
+    case NqFRM_CREATECOMPOUND:
+    case NqFRM_BEGINLEVEL: return receive(engine_of(cl, obj), method, p1, (NqTAG *)p3);
     case NqFRM_ENDSURFACE:
-    case NqFRM_ENDVOLUME: return receive(engine_of(cl, obj), method, NULL, NULL);
+    case NqFRM_ENDVOLUME:
+    case NqFRM_ENDLEVEL: return receive(engine_of(cl, obj), method, NULL, NULL);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&frbase_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -240,6 +240,13 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
    and answers 1; its subclasses emit their surfaces. */
 #define NqPRIMM_RENDER 140067
 #define NqPRIMM_RENDERSURFACES 140068
+/* p3 the render tags: nonzero when the object is to be rendered with them (the host's
+   primitives always are). */
+#define NqPRIMM_ISRENDERVISIBLE 140250
+/* GET: the object's render id (int), which names its level to a render engine. */
+#define NqPRIMA_RenderId 140556
+/* In render tags: the quality the renderer asks for (int; 0 normal, -2 the plainest). */
+#define NqPRIMA_GlobalRenderQuality 141235
 /* A class whose objects a wire class of its own draws names that class in its class attributes
    (the host's classes answer 0: they have none); its objects then answer NqPRIMM_WIREFOROBJECT
    with a new wire of that class, which the caller deletes (the host's answer NULL). */

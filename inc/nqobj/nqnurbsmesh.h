@@ -23,6 +23,17 @@
  * border rows stay where they were. A grid of more than NqNUM_MAXPOINTS points (REPARAM or
  * SET of the counts) is refused with a report.
  *
+ * NqNUMM_ELEVATEDEGREE (p3 0: U, 1: V) raises that direction's order by one keeping the surface
+ * (each line cut into Bezier pieces, each raised, joined again: more points, every inner knot of
+ * the new degree's multiplicity); refused (reported) for a closed direction or one whose knots
+ * are not clamped at both ends. NqPRIMM_INTERPOLATE moves the points of each open direction of
+ * order 3 or more so that the surface passes through the old control points (at their Greville
+ * parameters; border points stay); refused when no direction can move. NqNUMM_DEFINETEXTUREUV
+ * (p3 NqNUPC_ uniform, chord length or centripetal) gives every point the point-wise attribute
+ * NqPRIMA_PointwiseUVCoords, (u, v, 0) from 0 to 1 along each direction. NqNUMM_CONCATENATE (p3
+ * another mesh of the same CountU, both open in V) appends its rows, placed where they lie in
+ * space; the other mesh is kept. Each is undone with the bracket's step it was made in.
+ *
  * Constructors: the class message NqNUMCM_ENUMCONSTRUCTORS (p1 a receiver, p3 a method id)
  * sends that method to the receiver once per registered constructor with p1 its name, p2 its
  * id string (both the class's) and p3 its interactive flag. NqNUMA_Constructor is a mesh's

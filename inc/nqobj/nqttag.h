@@ -41,6 +41,12 @@ NQ_EXTERN_C_BEGIN
 #define NqTTA_DependencyKey 1230989668 /* 'I','_','i','d' */
 #endif
 
+/* An object's switch for the growth, layout and rebuild work it does for itself (1 on, 0 off);
+   the primitive's store keeps it like any other value. */
+#ifndef NqTTA_Enabled
+#define NqTTA_Enabled 70541
+#endif
+
 /* Nonzero when the class exists after the call. */
 int NqRegisterTaggedValueClass(NqAPP *app);
 

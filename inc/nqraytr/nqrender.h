@@ -24,6 +24,12 @@ NQ_EXTERN_C_BEGIN
 #define NqFRM_BEGINVOLUME 754010    /* p1 volume class id, p3 attributes */
 #define NqFRM_ENDVOLUME 754011      /* p1 0, p3 0 */
 #define NqFRM_CREATECOMPOUND 754025 /* p1 surface class id, p3 attributes of a surface joined to the last one */
+/* A level of the scene: what is rendered between BEGINLEVEL (p1 NqCLID_FRLEVEL, p3 attributes with
+   NqFRHA_Identifier, the level's render id) and ENDLEVEL (p1 0, p3 0) belongs to that level. */
+#define NqFRM_BEGINLEVEL 754006
+#define NqFRM_ENDLEVEL 754007
+#define NqCLID_FRLEVEL 402u
+#define NqFRHA_Identifier 401503 /* int */
 
 /* Renderer classes (the ids a particle curve names in its render-class list). */
 #define NqCLID_POSTPROCESSING 250u

@@ -31,7 +31,8 @@
 // field's `parent` is WINDOW or the index of a framed box; its `container` is PAGE (the packer the
 // superclass hands out, NqPRPGADA_Gmanager) or the index of a box. Mapping and refresh run in
 // table order unless `mapping` / `refresh` give an order of field indices. A page watches the
-// ranges and the single tags it is given (`watching`); tags 0 and NqPRIMM_TRANSFORM always.
+// ranges and the single tags it is given (`watching`); tag 0 always, NqPRIMM_TRANSFORM unless it is
+// `blind_to_transform`.
 //
 // ---- Field kinds and write routes ----
 // Kind: VECTOR, SHOWN (a read-only vector, never mapped), FLOAT (unit, optional range),
@@ -68,13 +69,16 @@
 //   Fields one to one (K_VECTOR, K_FLOAT, K_CHECK, K_INT the same kinds; the member pointers
 //   become field indices, p3page::widget_of); its two selectors are MATERIAL fields that also
 //   offer "None" and, for the effect, read another layer: give Kind::MATERIAL those two options.
-// - p3family.h (constructor gadgets): FamilyWidget rows are Fields (clid -> kind or `as_widget`,
-//   labels -> CYCLE with Choices, unit_tag/converter_tag follow from the kind); super
-//   NqCLID_CONSTRUCTORPROPERTYGADGET; `install` false is model 0; show_animator needs a creation
-//   tag passed to the superclass (an option of Page to add).
-// - p3wirefamily.h (wire options): WireWidget rows are Fields (shown_as -> `as_widget`); the
-//   STEPPING write is Route::HANDLER; a gadget bound to several object classes calls p3::install
-//   for the others after page_register (or Page gets a list of models).
+// - The constructor pages (moved: p3cobend.cpp, p3lattic.cpp, p3pathle.cpp ...): super
+//   NqCLID_CONSTRUCTORPROPERTYGADGET with registering_super, converter AFTER; a page showing the
+//   constructor's "Animated" box is `creating_super_with(NqCONSTRUCTORGA_ShowAnimator, TRUE)`; a
+//   page bound to no object class has model 0; a field the unit converter leaves alone is
+//   `without_converter`, one stretched to the panel's width `stretched`; labels are Choices.
+// - The wire pages (moved: p3boowir.cpp, p3nrbwir.cpp, p3phmapwi.cpp ...): super
+//   NqCLID_PROPERTIESGADGETS, model 0 and `binding(models, NqPRPGADT_WIRE)`; a refresh of its own
+//   is `refreshing_first` with the field `shown_by_hook`; the stepping write is Route::HANDLER on
+//   an integer record (`as_widget`, `counted`). p3priwir.cpp stays written by hand: its sliders,
+//   two label sets and clamped refresh are its own.
 // - p3physscheme.h (dynamics): Row -> Field (INT_ON_RELEASE and INT -> Route::INT on a CHECK /
 //   CYCLE, the *_BRACKET writes -> Route::VALUE, or INT with an INT kind; slider max -> a range
 //   on INT kinds, to add); its box whose check box opens and closes the frame, with a class-wide
@@ -140,10 +144,14 @@ struct Field {
     NqINT attribute;
     int method; // 0: not mapped
     Route route;
-    NqCLID widget = 0;           // the widget class, 0: the kind's
-    NqINT shown_as = 0;          // the widget tag the refresh sets, 0: the kind's
-    NqFLOAT lo = 0, hi = 0;      // the range of a ranged field
-    Enable enable = nullptr;     // NULL: always enabled
+    NqCLID widget = 0;         // the widget class, 0: the kind's
+    NqINT shown_as = 0;        // the widget tag the refresh sets, 0: the kind's
+    NqFLOAT lo = 0, hi = 0;    // the range of a ranged field
+    Enable enable = nullptr;   // NULL: always enabled
+    bool no_converter = false; // a vector or float field the page's unit converter leaves alone
+    bool hook_shown = false;   // shown by the page's own refresh, not by the table's
+    bool counted = false;      // an integer field kept within ilo ... ihi
+    NqINT ilo = 0, ihi = 0;
     const NqTAG *more = nullptr; // further creation tags of its widget (NqTAG_END-ended), or NULL
     bool skippable = false;      // a widget that cannot be made is left out (neither inserted nor mapped)
 };
@@ -224,6 +232,31 @@ constexpr Field as_widget(Field f, NqCLID widget, NqINT shown_as)
 constexpr Field enabled_when(Field f, Enable rule)
 {
     f.enable = rule;
+    return f;
+}
+// Shown by the page's own refresh step (Page::own_refresh) alone.
+constexpr Field shown_by_hook(Field f)
+{
+    f.hook_shown = true;
+    return f;
+}
+// An integer field (or an integer widget put in its place) kept within lo ... hi.
+constexpr Field counted(Field f, NqINT lo, NqINT hi)
+{
+    f.counted = true;
+    f.ilo = lo;
+    f.ihi = hi;
+    return f;
+}
+// Stretched to the width of its container.
+constexpr Field stretched(Field f)
+{
+    f.flags |= FILLX;
+    return f;
+}
+constexpr Field without_converter(Field f)
+{
+    f.no_converter = true;
     return f;
 }
 constexpr Field labelled(Field f, const char *fixed)
@@ -366,9 +399,14 @@ struct Page {
     Layout layout = nullptr;           // widgets of its own
     Methods methods = nullptr;         // methods of its own
     int (*register_super)(NqAPP *) = nullptr; // registers the superclass first; NULL: it must exist
-    const char *library = nullptr;            // the library of the class and its catalogue; NULL: libnqprimgad
-    int description = -1; // the catalogue entry the class is described by (NqRCA_Description), -1: none
-    NqINT install_type = NqPRPGADT_SPECIFIC; // how the page is bound to its model (NqPRPGADT_WIRE: a wire page)
+    const NqCLID *models = nullptr;           // further object classes it is bound to
+    int nmodels = 0;
+    NqINT install_type = NqPRPGADT_SPECIFIC; // how it is bound: a specific page, a wire page ...
+    bool shows_transform = true;             // a transform of the selection refreshes it
+    NqINT super_tag = 0;                     // a tag the superclass's creation is given, 0: none
+    NqINT super_value = 0;
+    const char *library = nullptr; // the library of the class and its catalogue; NULL: libnqprimgad
+    int description = -1;          // the catalogue entry the class is described by (NqRCA_Description), -1: none
 
     template <int N>
     constexpr Page &with_boxes(const Box (&b)[N])
@@ -467,6 +505,28 @@ struct Page {
         register_super = r;
         return *this;
     }
+    // Bound to each of `m` (after `model`, when that is not 0) as a page of kind `type`.
+    template <int N>
+    constexpr Page &binding(const NqCLID (&m)[N], NqINT type)
+    {
+        models = m;
+        nmodels = N;
+        install_type = type;
+        return *this;
+    }
+    // A transform of the selected objects does not refresh the page (it shows nothing it changes).
+    constexpr Page &blind_to_transform()
+    {
+        shows_transform = false;
+        return *this;
+    }
+    // The superclass's creation is given `tag` = `value` before the caller's tags.
+    constexpr Page &creating_super_with(NqINT tag, NqINT value)
+    {
+        super_tag = tag;
+        super_value = value;
+        return *this;
+    }
     // A page of a plug-in names the plug-in's library (and catalogue).
     constexpr Page &in_library(const char *name)
     {
@@ -476,11 +536,6 @@ struct Page {
     constexpr Page &described_by(int entry)
     {
         description = entry;
-        return *this;
-    }
-    constexpr Page &installed_as(NqINT type)
-    {
-        install_type = type;
         return *this;
     }
 };

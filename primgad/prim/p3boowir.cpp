@@ -2,19 +2,28 @@
 // box only means something for AND levels, so it is disabled for a selection of other types.
 #include "primgad/p3boowir.h"
 
+#include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqlevel.h"
-#include "p3wirefamily.h"
+#include "primgad/p3page.h"
 
 namespace {
+
+using namespace p3page;
 
 NqLOCALE locale[2] = {
     {(char *)"NoAndWire", (char *)"AND wireframe off", 0},
     {(char *)"NoAndWireTip", (char *)"If set, no wire frame representation for Boolean AND is computed", 0},
 };
 
-void refresh(p3wire::nqidata *d, NqOBJ *list)
+constexpr Field fields[] = {
+    shown_by_hook(with_tip(check_field(0, WINDOW, PAGE, NqLEVA_NoAndWire, NqBOOWIREPROPGM_BOO), 1)),
+};
+constexpr NqINT update_tags[] = {NqLEVA_NoAndWire};
+
+void refresh(const Page &, Data *d, NqOBJ *list)
 {
     NqOBJ *box = d->widgets[0];
+    if (!box) return;
     NqINT conflict = 0;
     NqINT type = NqOWuGetIntVal(list, NqLEVA_Boolean, &conflict, NqBOOL_AND);
     NqOWuSetIntGad(list, box, NqLEVA_NoAndWire, NqGCBA_Checked);
@@ -26,28 +35,19 @@ void refresh(p3wire::nqidata *d, NqOBJ *list)
     NqSetAttrs(box, NqGA_Disabled, NqIntToWord(disabled), NqTAG_END);
 }
 
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
+constexpr NqCLID models[] = {NqCLID_LEVEL};
 
-p3wire::WireDef def = {
-    NqCLID_BOOLEANWIREGADGET,
-    "p3boowir",
-    locale,
-    2,
-    {NqCLID_LEVEL},
-    {{NqCLID_CHECKBOX, 0, 1, NqBOOWIREPROPGM_BOO, NqLEVA_NoAndWire, NqGCBA_Checked, p3wire::Write::SET_INT}},
-    {NqLEVA_NoAndWire},
-    nullptr,
-    false,
-    nullptr,
-    refresh,
-    {},
-    dispatch};
+NqCLASSREG boowir_reg;
 
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return p3wire::dispatch(def, cl, obj, method, p1, p2, p3);
-}
+const Page page =
+    p3page::define(NqCLID_BOOLEANWIREGADGET, NqCLID_PROPERTIESGADGETS, "p3boowir", 0, nullptr, locale, 2, &boowir_reg)
+        .with_fields(fields)
+        .watching(update_tags)
+        .binding(models, NqPRPGADT_WIRE)
+        .registering_super(NqRegisterPropertiesGadgetsClass)
+        .refreshing_first(refresh)
+        .blind_to_transform();
 
 } // namespace
 
-int NqRegisterBooleanWireGadgetClass(NqAPP *app) { return p3wire::register_class(def, app); }
+int NqRegisterBooleanWireGadgetClass(NqAPP *app) { return p3page::page_register(page, app); }

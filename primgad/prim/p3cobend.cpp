@@ -3,11 +3,12 @@
 #include "primgad/p3cobend.h"
 
 #include "nqobj/nqlevel.h"
-#include "p3family.h"
+#include "primgad/p3constructor.h"
+#include "primgad/p3page.h"
 
 namespace {
 
-using p3::WriteKind;
+using namespace p3page;
 
 NqLOCALE locale[] = {
     {(char *)"AxisBegin", (char *)"Axis Start", 0},
@@ -22,17 +23,12 @@ NqLOCALE locale[] = {
     {(char *)"AngleTip", (char *)"Bending angle", 0},
 };
 
-constexpr p3::FamilyWidget widgets[] = {
-    {NqCLID_VECTORGADGET, 0, 1, NqVCGA_UnitType, NqUNIU_DISTANCE, true, false, NqBENDCONSTRUCTORGADM_SETORIGIN,
-     NqCOBENDA_AxisOrigin, WriteKind::VECTOR, NqVCGA_UnitConverter},
-    {NqCLID_VECTORGADGET, 4, 5, NqVCGA_UnitType, NqUNIU_DISTANCE, true, false, NqBENDCONSTRUCTORGADM_SETCURRORIGIN,
-     NqCOBENDA_ArcOrigin, WriteKind::VECTOR, NqVCGA_UnitConverter},
-    {NqCLID_VECTORGADGET, 2, 3, NqVCGA_UnitType, NqUNIU_DISTANCE, true, false, NqBENDCONSTRUCTORGADM_SETFROM,
-     NqCOBENDA_AxisEnd, WriteKind::VECTOR, NqVCGA_UnitConverter},
-    {NqCLID_VECTORGADGET, 6, 7, NqVCGA_UnitType, NqUNIU_DISTANCE, true, false, NqBENDCONSTRUCTORGADM_SETTO,
-     NqCOBENDA_ArcEnd, WriteKind::VECTOR, NqVCGA_UnitConverter},
-    {NqCLID_FLOATGADGET, 8, 9, NqFLGA_UnitType, NqUNIU_ANGLE, true, false, NqBENDCONSTRUCTORGADM_SETANGLE,
-     NqCOBENDA_Angle, WriteKind::FLOAT, NqFLGA_UnitConverter},
+constexpr Field fields[] = {
+    with_tip(stretched(vector_field(0, WINDOW, PAGE, NqCOBENDA_AxisOrigin, NqBENDCONSTRUCTORGADM_SETORIGIN)), 1),
+    with_tip(stretched(vector_field(4, WINDOW, PAGE, NqCOBENDA_ArcOrigin, NqBENDCONSTRUCTORGADM_SETCURRORIGIN)), 5),
+    with_tip(stretched(vector_field(2, WINDOW, PAGE, NqCOBENDA_AxisEnd, NqBENDCONSTRUCTORGADM_SETFROM)), 3),
+    with_tip(stretched(vector_field(6, WINDOW, PAGE, NqCOBENDA_ArcEnd, NqBENDCONSTRUCTORGADM_SETTO)), 7),
+    with_tip(float_field(8, WINDOW, PAGE, FILLX, NqUNIU_ANGLE, NqCOBENDA_Angle, NqBENDCONSTRUCTORGADM_SETANGLE), 9),
 };
 
 constexpr NqINT update_tags[] = {NqCOBENDA_AxisOrigin, NqCOBENDA_AxisEnd, NqCOBENDA_ArcOrigin,
@@ -40,28 +36,14 @@ constexpr NqINT update_tags[] = {NqCOBENDA_AxisOrigin, NqCOBENDA_AxisEnd, NqCOBE
 
 NqCLASSREG cobend_reg;
 
-const p3::Family family = {NqCLID_BENDCONSTRUCTORGADGET,
-                           "p3cobend",
-                           NqCLID_BENDCONSTRUCTOR,
-                           true,
-                           false,
-                           "models/geometrics/geometrics/BendConstructor",
-                           locale,
-                           10,
-                           widgets,
-                           5,
-                           update_tags,
-                           6,
-                           nullptr,
-                           nullptr,
-                           0,
-                           &cobend_reg};
-
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return p3::family_dispatch(family, cl, obj, method, p1, p2, p3);
-}
+const Page page =
+    p3page::define(NqCLID_BENDCONSTRUCTORGADGET, NqCLID_CONSTRUCTORPROPERTYGADGET, "p3cobend", NqCLID_BENDCONSTRUCTOR,
+                   "models/geometrics/geometrics/BendConstructor", locale, 10, &cobend_reg)
+        .with_fields(fields)
+        .watching(update_tags)
+        .converting(Converter::AFTER)
+        .registering_super(NqRegisterConstructorPropertyGadgetClass);
 
 } // namespace
 
-int NqRegisterBendConstructorGadgetClass(NqAPP *app) { return p3::family_register(family, app, dispatch); }
+int NqRegisterBendConstructorGadgetClass(NqAPP *app) { return p3page::page_register(page, app); }

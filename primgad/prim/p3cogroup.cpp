@@ -3,47 +3,34 @@
 #include "primgad/p3cogroup.h"
 
 #include "nqobj/nqlevel.h"
-#include "p3family.h"
+#include "primgad/p3constructor.h"
+#include "primgad/p3page.h"
 
 namespace {
 
-using p3::WriteKind;
+using namespace p3page;
 
 NqLOCALE locale[] = {
     {(char *)"Weight", (char *)"Weight", 0},
     {(char *)"WeightTip", (char *)"Weight in which the object affects the target points", 0},
 };
 
-constexpr p3::FamilyWidget widgets[] = {
-    {NqCLID_FLOATGADGET, 0, -1, 0, 0, true, false, NqCOGROUPGM_WEIGHT, NqCOGROUPA_Weight, WriteKind::FLOAT, 0},
+constexpr Field fields[] = {
+    without_converter(float_field(0, WINDOW, PAGE, FILLX, NqUNIU_DISTANCE, NqCOGROUPA_Weight, NqCOGROUPGM_WEIGHT)),
 };
 
 constexpr NqINT update_tags[] = {NqCOGROUPA_Weight};
 
 NqCLASSREG cogroup_reg;
 
-const p3::Family family = {NqCLID_GROUPCONSTRUCTORGADGET,
-                           "p3cogroup",
-                           NqCLID_COGROUP,
-                           true,
-                           false,
-                           "models/geometrics/geometrics/pointtranslator",
-                           locale,
-                           2,
-                           widgets,
-                           1,
-                           update_tags,
-                           1,
-                           nullptr,
-                           nullptr,
-                           0,
-                           &cogroup_reg};
-
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return p3::family_dispatch(family, cl, obj, method, p1, p2, p3);
-}
+const Page page =
+    p3page::define(NqCLID_GROUPCONSTRUCTORGADGET, NqCLID_CONSTRUCTORPROPERTYGADGET, "p3cogroup", NqCLID_COGROUP,
+                   "models/geometrics/geometrics/pointtranslator", locale, 2, &cogroup_reg)
+        .with_fields(fields)
+        .watching(update_tags)
+        .converting(Converter::AFTER)
+        .registering_super(NqRegisterConstructorPropertyGadgetClass);
 
 } // namespace
 
-int NqRegisterGroupConstructorGadgetClass(NqAPP *app) { return p3::family_register(family, app, dispatch); }
+int NqRegisterGroupConstructorGadgetClass(NqAPP *app) { return p3page::page_register(page, app); }

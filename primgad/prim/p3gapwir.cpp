@@ -1,38 +1,35 @@
 // The gap wire gadget "p3gapwir": whether the wires of the covers closing gaps are drawn.
 #include "primgad/p3gapwir.h"
 
-#include "p3wirefamily.h"
+#include "primgad/p3page.h"
 
 namespace {
+
+using namespace p3page;
 
 NqLOCALE locale[2] = {
     {(char *)"ShowCover", (char *)"Draw Cover Wire", 0},
     {(char *)"ShowCoverTip", (char *)"If set, wire frame of closing gaps is rendered", 0},
 };
 
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
+constexpr Field fields[] = {
+    with_tip(check_field(0, WINDOW, PAGE, NqPRIMA_RenderCovers, NqGAPWIREPROPGM_GAP), 1),
+};
+constexpr NqINT update_tags[] = {NqPRIMA_RenderCovers};
 
-p3wire::WireDef def = {
-    NqCLID_GAPWIREGADGET,
-    "p3gapwir",
-    locale,
-    2,
-    {NqCLID_CUBE, NqCLID_PYRAMID, NqCLID_CUTPYRAMID, NqCLID_CYLINDER, NqCLID_CONE, NqCLID_CUTCONE,
-     NqCLID_ELLIPSOIDSEGMENT, NqCLID_HYPERBOLOID},
-    {{NqCLID_CHECKBOX, 0, 1, NqGAPWIREPROPGM_GAP, NqPRIMA_RenderCovers, NqGCBA_Checked, p3wire::Write::SET_INT}},
-    {NqPRIMA_RenderCovers},
-    nullptr,
-    false,
-    nullptr,
-    nullptr,
-    {},
-    dispatch};
+constexpr NqCLID models[] = {NqCLID_CUBE, NqCLID_PYRAMID, NqCLID_CUTPYRAMID,       NqCLID_CYLINDER,
+                             NqCLID_CONE, NqCLID_CUTCONE, NqCLID_ELLIPSOIDSEGMENT, NqCLID_HYPERBOLOID};
 
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return p3wire::dispatch(def, cl, obj, method, p1, p2, p3);
-}
+NqCLASSREG gapwir_reg;
+
+const Page page =
+    p3page::define(NqCLID_GAPWIREGADGET, NqCLID_PROPERTIESGADGETS, "p3gapwir", 0, nullptr, locale, 2, &gapwir_reg)
+        .with_fields(fields)
+        .watching(update_tags)
+        .binding(models, NqPRPGADT_WIRE)
+        .registering_super(NqRegisterPropertiesGadgetsClass)
+        .blind_to_transform();
 
 } // namespace
 
-int NqRegisterGapWireGadgetClass(NqAPP *app) { return p3wire::register_class(def, app); }
+int NqRegisterGapWireGadgetClass(NqAPP *app) { return p3page::page_register(page, app); }

@@ -1,37 +1,34 @@
 // The knot wire gadget "p3knowir": whether the knots of NURBS curves are drawn.
 #include "primgad/p3knowir.h"
 
-#include "p3wirefamily.h"
+#include "primgad/p3page.h"
 
 namespace {
+
+using namespace p3page;
 
 NqLOCALE locale[2] = {
     {(char *)"ShowKnots", (char *)"Draw Knots", 0},
     {(char *)"ShowKnotsTip", (char *)"If set, curve knots are rendered", 0},
 };
 
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
+constexpr Field fields[] = {
+    with_tip(check_field(0, WINDOW, PAGE, NqNUA_DrawKnots, NqKNOTWIREPROPGM_KNOT), 1),
+};
+constexpr NqINT update_tags[] = {NqNUA_DrawKnots};
 
-p3wire::WireDef def = {
-    NqCLID_KNOTWIREGADGET,
-    "p3knowir",
-    locale,
-    2,
-    {NqCLID_NURBS},
-    {{NqCLID_CHECKBOX, 0, 1, NqKNOTWIREPROPGM_KNOT, NqNUA_DrawKnots, NqGCBA_Checked, p3wire::Write::SET_INT}},
-    {NqNUA_DrawKnots},
-    nullptr,
-    false,
-    nullptr,
-    nullptr,
-    {},
-    dispatch};
+constexpr NqCLID models[] = {NqCLID_NURBS};
 
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return p3wire::dispatch(def, cl, obj, method, p1, p2, p3);
-}
+NqCLASSREG knowir_reg;
+
+const Page page =
+    p3page::define(NqCLID_KNOTWIREGADGET, NqCLID_PROPERTIESGADGETS, "p3knowir", 0, nullptr, locale, 2, &knowir_reg)
+        .with_fields(fields)
+        .watching(update_tags)
+        .binding(models, NqPRPGADT_WIRE)
+        .registering_super(NqRegisterPropertiesGadgetsClass)
+        .blind_to_transform();
 
 } // namespace
 
-int NqRegisterKnotWireGadgetClass(NqAPP *app) { return p3wire::register_class(def, app); }
+int NqRegisterKnotWireGadgetClass(NqAPP *app) { return p3page::page_register(page, app); }

@@ -3,11 +3,12 @@
 #include "primgad/p3lattic.h"
 
 #include "nqobj/nqlevel.h"
-#include "p3family.h"
+#include "primgad/p3constructor.h"
+#include "primgad/p3page.h"
 
 namespace {
 
-using p3::WriteKind;
+using namespace p3page;
 
 NqLOCALE locale[] = {
     {(char *)"CountU", (char *)"Point count in U", 0},
@@ -15,38 +16,24 @@ NqLOCALE locale[] = {
     {(char *)"CountW", (char *)"Point count in W", 0},
 };
 
-constexpr p3::FamilyWidget widgets[] = {
-    {NqCLID_INTEGER, 0, -1, 0, 0, false, false, NqLATPGM_SETCOUNTU, NqLATTA_CountU, WriteKind::INT, 0},
-    {NqCLID_INTEGER, 1, -1, 0, 0, false, false, NqLATPGM_SETCOUNTV, NqLATTA_CountV, WriteKind::INT, 0},
-    {NqCLID_INTEGER, 2, -1, 0, 0, false, false, NqLATPGM_SETCOUNTW, NqLATTA_CountW, WriteKind::INT, 0},
+constexpr Field fields[] = {
+    int_field(0, WINDOW, PAGE, NqLATTA_CountU, NqLATPGM_SETCOUNTU),
+    int_field(1, WINDOW, PAGE, NqLATTA_CountV, NqLATPGM_SETCOUNTV),
+    int_field(2, WINDOW, PAGE, NqLATTA_CountW, NqLATPGM_SETCOUNTW),
 };
 
 constexpr NqINT update_tags[] = {NqLATTA_CountU, NqLATTA_CountV, NqLATTA_CountW};
 
 NqCLASSREG lattic_reg;
 
-const p3::Family family = {NqCLID_LATTICEPROPGAD,
-                           "p3lattic",
-                           NqCLID_LATTICE,
-                           false,
-                           true,
-                           "models/geometrics/geometrics/geometriclattice",
-                           locale,
-                           3,
-                           widgets,
-                           3,
-                           update_tags,
-                           3,
-                           nullptr,
-                           nullptr,
-                           0,
-                           &lattic_reg};
-
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return p3::family_dispatch(family, cl, obj, method, p1, p2, p3);
-}
+const Page page = p3page::define(NqCLID_LATTICEPROPGAD, NqCLID_CONSTRUCTORPROPERTYGADGET, "p3lattic", 0,
+                                 "models/geometrics/geometrics/geometriclattice", locale, 3, &lattic_reg)
+                      .with_fields(fields)
+                      .watching(update_tags)
+                      .converting(Converter::AFTER)
+                      .registering_super(NqRegisterConstructorPropertyGadgetClass)
+                      .creating_super_with(NqCONSTRUCTORGA_ShowAnimator, TRUE);
 
 } // namespace
 
-int NqRegisterLatticePropGadgetClass(NqAPP *app) { return p3::family_register(family, app, dispatch); }
+int NqRegisterLatticePropGadgetClass(NqAPP *app) { return p3page::page_register(page, app); }

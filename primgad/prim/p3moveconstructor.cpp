@@ -2,48 +2,34 @@
 #include "primgad/p3moveconstructor.h"
 
 #include "nqobj/nqlevel.h"
-#include "p3family.h"
+#include "primgad/p3constructor.h"
+#include "primgad/p3page.h"
 
 namespace {
 
-using p3::WriteKind;
+using namespace p3page;
 
 NqLOCALE locale[] = {
     {(char *)"Delta", (char *)"Delta", 0},
     {(char *)"DeltaTip", (char *)"Delta", 0},
 };
 
-constexpr p3::FamilyWidget widgets[] = {
-    {NqCLID_VECTORGADGET, 0, 1, NqVCGA_UnitType, NqUNIU_DISTANCE, true, false, NqMOVECONSTRUCTORGADM_SETDELTA,
-     NqMOVECONSTRUCTORA_Delta, WriteKind::VECTOR, NqVCGA_UnitConverter},
+constexpr Field fields[] = {
+    with_tip(stretched(vector_field(0, WINDOW, PAGE, NqMOVECONSTRUCTORA_Delta, NqMOVECONSTRUCTORGADM_SETDELTA)), 1),
 };
 
 constexpr NqINT update_tags[] = {NqMOVECONSTRUCTORA_Delta, NqPRIMM_TRANSFORM};
 
 NqCLASSREG moveconstructor_reg;
 
-const p3::Family family = {NqCLID_MOVECONSTRUCTORGADGET,
-                           "p3moveconstructor",
-                           NqCLID_MOVECONSTRUCTOR,
-                           true,
-                           false,
-                           "models/geometrics/geometrics/MoveConstructor",
-                           locale,
-                           2,
-                           widgets,
-                           1,
-                           update_tags,
-                           2,
-                           nullptr,
-                           nullptr,
-                           0,
-                           &moveconstructor_reg};
-
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return p3::family_dispatch(family, cl, obj, method, p1, p2, p3);
-}
+const Page page = p3page::define(NqCLID_MOVECONSTRUCTORGADGET, NqCLID_CONSTRUCTORPROPERTYGADGET, "p3moveconstructor",
+                                 NqCLID_MOVECONSTRUCTOR, "models/geometrics/geometrics/MoveConstructor", locale, 2,
+                                 &moveconstructor_reg)
+                      .with_fields(fields)
+                      .watching(update_tags)
+                      .converting(Converter::AFTER)
+                      .registering_super(NqRegisterConstructorPropertyGadgetClass);
 
 } // namespace
 
-int NqRegisterMoveConstructorGadgetClass(NqAPP *app) { return p3::family_register(family, app, dispatch); }
+int NqRegisterMoveConstructorGadgetClass(NqAPP *app) { return p3page::page_register(page, app); }

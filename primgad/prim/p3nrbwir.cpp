@@ -1,9 +1,11 @@
 // The NURBS wire gadget "p3nrbwir": when the control polygon of NURBS objects is drawn.
 #include "primgad/p3nrbwir.h"
 
-#include "p3wirefamily.h"
+#include "primgad/p3page.h"
 
 namespace {
+
+using namespace p3page;
 
 NqLOCALE locale[5] = {
     {(char *)"ShowControlPoly", (char *)"Show Control Polygon", 0},
@@ -14,34 +16,28 @@ NqLOCALE locale[5] = {
 };
 
 // Position = NqPRIMA_RenderControlPoly: 0 when editing, 1 always, 2 never.
-p3::Labels<3> ctrlpoly_labels = {{2, 3, 4}, {}};
+constexpr int ctrlpoly_entries[] = {2, 3, 4};
+char *ctrlpoly_slots[countof(ctrlpoly_entries) + 1];
+const Choices ctrlpoly = {ctrlpoly_entries, nullptr, countof(ctrlpoly_entries), ctrlpoly_slots, nullptr};
 
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
+constexpr Field fields[] = {
+    with_tip(cycle_field(0, WINDOW, PAGE, NqPRIMA_RenderControlPoly, NqNURBSWIREPROPGM_CTRLPOLY), 1),
+};
+constexpr NqINT update_tags[] = {NqPRIMA_RenderControlPoly};
 
-p3wire::WireDef def = {NqCLID_NURBSWIREGADGET,
-                       "p3nrbwir",
-                       locale,
-                       5,
-                       {NqCLID_NURBS, NqCLID_NUMESH, NqCLID_SUBDIVISION},
-                       {{NqCLID_CYCLE, 0, 1, NqNURBSWIREPROPGM_CTRLPOLY, NqPRIMA_RenderControlPoly, NqMXGA_Active,
-                         p3wire::Write::SET_INT}},
-                       {NqPRIMA_RenderControlPoly},
-                       nullptr,
-                       false,
-                       ctrlpoly_labels.slots,
-                       nullptr,
-                       {},
-                       dispatch};
+constexpr NqCLID models[] = {NqCLID_NURBS, NqCLID_NUMESH, NqCLID_SUBDIVISION};
 
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    if (method == NqRCM_FREECLASS && (NqOBJ *)cl == obj) ctrlpoly_labels.clear();
-    return p3wire::dispatch(def, cl, obj, method, p1, p2, p3);
-}
+NqCLASSREG nrbwir_reg;
+
+const Page page =
+    p3page::define(NqCLID_NURBSWIREGADGET, NqCLID_PROPERTIESGADGETS, "p3nrbwir", 0, nullptr, locale, 5, &nrbwir_reg)
+        .with_fields(fields)
+        .watching(update_tags)
+        .binding(models, NqPRPGADT_WIRE)
+        .registering_super(NqRegisterPropertiesGadgetsClass)
+        .with_choices(&ctrlpoly)
+        .blind_to_transform();
 
 } // namespace
 
-int NqRegisterNurbsWireGadgetClass(NqAPP *app)
-{
-    return p3wire::register_class(def, app, [](const NqCLASSREG &reg) { ctrlpoly_labels.fill(reg); });
-}
+int NqRegisterNurbsWireGadgetClass(NqAPP *app) { return p3page::page_register(page, app); }

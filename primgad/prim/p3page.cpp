@@ -67,7 +67,10 @@ void clear_choices(const Choices &c)
     }
 }
 
-bool takes_converter(Kind k) { return k == Kind::VECTOR || k == Kind::SHOWN || k == Kind::FLOAT; }
+bool takes_converter(const Field &f)
+{
+    return !f.no_converter && (f.kind == Kind::VECTOR || f.kind == Kind::SHOWN || f.kind == Kind::FLOAT);
+}
 NqINT converter_tag(Kind k) { return k == Kind::FLOAT ? NqFLGA_UnitConverter : NqVCGA_UnitConverter; }
 
 // ---- set ----
@@ -87,7 +90,7 @@ void *page_set(const Page &p, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creatin
         case NqPRPGADA_UnitConverter:
             if (p.converter == Converter::FIRST) pass_on(t);
             for (int i = 0; i < p.nfields; i++)
-                if (d->widgets[i] && takes_converter(p.fields[i].kind))
+                if (d->widgets[i] && takes_converter(p.fields[i]))
                     NqSetAttrs(d->widgets[i], converter_tag(p.fields[i].kind), t->value, NqTAG_END);
             if (p.converter == Converter::AFTER) pass_on(t);
             break;
@@ -141,7 +144,7 @@ NqCLID widget_class(const Field &f)
 
 NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
 {
-    NqTAG extra[6];
+    NqTAG extra[8];
     int n = 0;
     switch (f.kind) {
     case Kind::SHOWN: extra[n++] = {NqVCGA_ReadOnly, NqIntToWord(TRUE)}; [[fallthrough]];
@@ -163,6 +166,11 @@ NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
     if (f.ranged) { // the table lives as long as the class
         extra[n++] = {NqFLGA_Min, (void *)&f.lo};
         extra[n++] = {NqFLGA_Max, (void *)&f.hi};
+    }
+    if (f.counted) {
+        const bool record = widget_class(f) == NqCLID_INTGADGET; // an integer record, else an integer field
+        extra[n++] = {record ? NqINTGA_Min : NqGIA_Min, NqIntToWord(f.ilo)};
+        extra[n++] = {record ? NqINTGA_Max : NqGIA_Max, NqIntToWord(f.ihi)};
     }
     extra[n] = {f.more ? NqTAG_MORE : NqTAG_END, (void *)f.more};
     const char *label = f.text >= 0 ? NqClassRegText(p.reg, f.text) : f.fixed;
@@ -188,10 +196,12 @@ void map_field(const Field &f, NqOBJ *widget, NqOBJ *gadget)
 void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     // The superclass makes its widgets first (and sends NqRM_UPDATE before these exist).
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
+    NqTAG *tags = (NqTAG *)p3;
+    NqOBJ *o = p.super_tag
+                   ? (NqOBJ *)NqInherit(cl, obj, NqRM_CREATE, p.super_tag, NqIntToWord(p.super_value), NqTAG_MORE, tags)
+                   : (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
     if (!o) return NULL;
     Data *d = data_of(cl, o);
-    NqTAG *tags = (NqTAG *)p3;
     NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqPCUBGA_HideCoveredOpts, &d->hide_optional,
               (NqINT)sizeof(d->hide_optional), NqTAG_END);
     NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->manager, NqTAG_END);
@@ -237,7 +247,7 @@ void page_delete(const Page &p, Data *d, NqOBJ *obj)
         const Field &f = p.fields[i];
         NqOBJ *w = d->widgets[i];
         if (!w) continue;
-        if (takes_converter(f.kind)) NqSetAttrs(w, converter_tag(f.kind), NULL, NqTAG_END);
+        if (takes_converter(f)) NqSetAttrs(w, converter_tag(f.kind), NULL, NqTAG_END);
         if (f.kind == Kind::MATERIAL) NqSetAttrs(w, NqLLCA_FilterObject, NULL, NqTAG_END);
         if (f.method) p3::unmap_widget(w, obj, f.method);
     }
@@ -289,7 +299,7 @@ NqINT widget_int(NqOBJ *widget, NqINT tag)
 
 void refresh_field(const Field &f, NqOBJ *w, NqOBJ *list)
 {
-    if (w && f.attribute) show_field(f, w, list);
+    if (w && f.attribute && !f.hook_shown) show_field(f, w, list);
 }
 
 // Without a select list the fields keep what they show; only the Infinite rule runs, which
@@ -314,7 +324,7 @@ void page_refresh(const Page &p, Data *d, NqOBJ *list)
 
 bool page_shows(const Page &p, NqINT tag)
 {
-    if (tag == 0 || tag == NqPRIMM_TRANSFORM) return true;
+    if (tag == 0 || (tag == NqPRIMM_TRANSFORM && p.shows_transform)) return true;
     for (int i = 0; i < p.nupdate; i++)
         if (tag >= p.update[i].first && tag <= p.update[i].last) return true;
     for (int i = 0; i < p.ntags; i++)
@@ -509,10 +519,11 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 
 int page_register(const Page &p, NqAPP *app)
 {
+    // The superclass's registration may bring the property-gadget root with it.
+    if (p.register_super && !p.register_super(app)) return FALSE;
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
     if (!p.register_super && !NqClassFind(p.super)) return FALSE;
     if (!NqRegisterWindowClass(app)) return FALSE;
-    if (p.register_super && !p.register_super(app)) return FALSE;
     if (p.nfields > MAX_FIELDS || p.nboxes > MAX_BOXES || !remember(p)) return FALSE;
     const bool fresh = p.reg->cl == nullptr;
     NqCLASSDEF def = p3::gadget_class(p.super, p.clid, page_dispatch, (int)sizeof(Data), p.name, p.locale, p.entries);
@@ -522,6 +533,7 @@ int page_register(const Page &p, NqAPP *app)
     if (p.description >= 0) NqSetClassAttrs(p.clid, NqRCA_Description, NqClassRegText(p.reg, p.description), NqTAG_END);
     if (p.choices) fill_choices(*p.choices, *p.reg);
     if (p.model) p3::install(p.clid, p.model, p.install_type);
+    for (int i = 0; i < p.nmodels; i++) p3::install(p.clid, p.models[i], p.install_type);
     return TRUE;
 }
 

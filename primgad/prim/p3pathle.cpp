@@ -3,11 +3,12 @@
 #include "primgad/p3pathle.h"
 
 #include "nqobj/nqlevel.h"
-#include "p3family.h"
+#include "primgad/p3constructor.h"
+#include "primgad/p3page.h"
 
 namespace {
 
-using p3::WriteKind;
+using namespace p3page;
 
 NqLOCALE locale[] = {
     {(char *)"LevelType", (char *)"Path rotation type", 0},
@@ -22,40 +23,28 @@ NqLOCALE locale[] = {
 };
 
 // The cycle's position is the path level's type.
-char *type_labels[6];
 constexpr int type_entries[] = {4, 5, 6, 7, 8};
+char *type_labels[countof(type_entries) + 1];
+const Choices types = {type_entries, nullptr, countof(type_entries), type_labels, nullptr};
 
-constexpr p3::FamilyWidget widgets[] = {
-    {NqCLID_CYCLE, 0, 1, 0, 0, false, true, NqPALGM_SETTYPE, NqPALA_Type, WriteKind::INT, 0},
-    {NqCLID_CHECKBOX, 2, 3, 0, 0, true, false, NqPALGM_SETCONSTANTSPEED, NqPALA_ConstantSpeed, WriteKind::INT, 0},
+constexpr Field fields[] = {
+    with_tip(cycle_field(0, WINDOW, PAGE, NqPALA_Type, NqPALGM_SETTYPE), 1),
+    with_tip(stretched(check_field(2, WINDOW, PAGE, NqPALA_ConstantSpeed, NqPALGM_SETCONSTANTSPEED)), 3),
 };
 
 constexpr NqINT update_tags[] = {NqPALA_Type, NqPALA_ConstantSpeed};
 
 NqCLASSREG pathle_reg;
 
-const p3::Family family = {NqCLID_PATHLEVELGADGET,
-                           "p3pathle",
-                           NqCLID_PATHLEVEL,
-                           true,
-                           true,
-                           "models/geometrics/primitives/pathlevelobject",
-                           locale,
-                           9,
-                           widgets,
-                           2,
-                           update_tags,
-                           2,
-                           type_labels,
-                           type_entries,
-                           5,
-                           &pathle_reg};
-
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return p3::family_dispatch(family, cl, obj, method, p1, p2, p3);
-}
+const Page page = p3page::define(NqCLID_PATHLEVELGADGET, NqCLID_CONSTRUCTORPROPERTYGADGET, "p3pathle", NqCLID_PATHLEVEL,
+                                 "models/geometrics/primitives/pathlevelobject", locale, 9, &pathle_reg)
+                      .with_fields(fields)
+                      .watching(update_tags)
+                      .converting(Converter::AFTER)
+                      .registering_super(NqRegisterConstructorPropertyGadgetClass)
+                      .creating_super_with(NqCONSTRUCTORGA_ShowAnimator, TRUE)
+                      .with_choices(&types);
 
 } // namespace
 
-int NqRegisterPathLevelGadgetClass(NqAPP *app) { return p3::family_register(family, app, dispatch); }
+int NqRegisterPathLevelGadgetClass(NqAPP *app) { return p3page::page_register(page, app); }

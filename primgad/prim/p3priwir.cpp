@@ -6,7 +6,7 @@
 
 #include "nqobj/nqlevel.h"
 #include "oops/nqerror.h"
-#include "p3wirefamily.h"
+#include "p3util.h"
 
 namespace {
 
@@ -199,9 +199,17 @@ NqOBJ *add_row(NqOBJ *gadget, nqidata *d, const Row &r)
         extra[0] = {NqFLGA_UnitType, NqIntToWord(NqUNIU_ABSOLUTE)};
         break;
     }
-    bool fill = r.kind == SLIDER || r.kind == FLOAT;
-    return p3wire::add_widget(gadget, d->window, d->packer, clid, NqClassRegText(&priwir_reg, r.label),
-                              NqClassRegText(&priwir_reg, r.label + 1), HELP, r.method, fill, extra);
+    NqOBJ *widget = (NqOBJ *)NqObjectCreate(
+        clid, NqWGA_Parent, d->window, NqGA_Text, NqClassRegText(&priwir_reg, r.label), NqGA_ToolTip,
+        NqClassRegText(&priwir_reg, r.label + 1), NqWGA_HelpURL, HELP, NqTAG_MORE, extra);
+    if (!widget) return nullptr;
+    // Sliders and the float field stretch to the panel's width.
+    if (!p3::insert_aligned(d->packer, widget, r.kind == SLIDER || r.kind == FLOAT ? NqPAPF_FILLX : 0)) {
+        NqObjectDelete(widget);
+        return nullptr;
+    }
+    NqSendMsg(widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, NqIntToWord(r.method), NqTAG_END);
+    return widget;
 }
 
 void *prim_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)

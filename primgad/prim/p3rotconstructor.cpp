@@ -2,48 +2,35 @@
 #include "primgad/p3rotconstructor.h"
 
 #include "nqobj/nqlevel.h"
-#include "p3family.h"
+#include "primgad/p3constructor.h"
+#include "primgad/p3page.h"
 
 namespace {
 
-using p3::WriteKind;
+using namespace p3page;
 
 NqLOCALE locale[] = {
     {(char *)"Angle", (char *)"Angle", 0},
     {(char *)"AngleTip", (char *)"Rotation angle about the axis", 0},
 };
 
-constexpr p3::FamilyWidget widgets[] = {
-    {NqCLID_FLOATGADGET, 0, 1, NqFLGA_UnitType, NqUNIU_ANGLE, true, false, NqROTCONSTRUCTORGADM_SETANGLE,
-     NqROTCONSTRUCTORA_Angle, WriteKind::FLOAT, NqFLGA_UnitConverter},
+constexpr Field fields[] = {
+    with_tip(float_field(0, WINDOW, PAGE, FILLX, NqUNIU_ANGLE, NqROTCONSTRUCTORA_Angle, NqROTCONSTRUCTORGADM_SETANGLE),
+             1),
 };
 
 constexpr NqINT update_tags[] = {NqROTCONSTRUCTORA_Angle, NqPRIMM_TRANSFORM};
 
 NqCLASSREG rotconstructor_reg;
 
-const p3::Family family = {NqCLID_ROTCONSTRUCTORGADGET,
-                           "p3rotconstructor",
-                           NqCLID_ROTCONSTRUCTOR,
-                           true,
-                           false,
-                           "models/geometrics/geometrics/RotateConstructor",
-                           locale,
-                           2,
-                           widgets,
-                           1,
-                           update_tags,
-                           2,
-                           nullptr,
-                           nullptr,
-                           0,
-                           &rotconstructor_reg};
-
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return p3::family_dispatch(family, cl, obj, method, p1, p2, p3);
-}
+const Page page = p3page::define(NqCLID_ROTCONSTRUCTORGADGET, NqCLID_CONSTRUCTORPROPERTYGADGET, "p3rotconstructor",
+                                 NqCLID_ROTCONSTRUCTOR, "models/geometrics/geometrics/RotateConstructor", locale, 2,
+                                 &rotconstructor_reg)
+                      .with_fields(fields)
+                      .watching(update_tags)
+                      .converting(Converter::AFTER)
+                      .registering_super(NqRegisterConstructorPropertyGadgetClass);
 
 } // namespace
 
-int NqRegisterRotConstructorGadgetClass(NqAPP *app) { return p3::family_register(family, app, dispatch); }
+int NqRegisterRotConstructorGadgetClass(NqAPP *app) { return p3page::page_register(page, app); }

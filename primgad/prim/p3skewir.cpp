@@ -1,9 +1,11 @@
 // The skeleton wire gadget "p3skewir": whether bone constraint and angle handles are drawn.
 #include "primgad/p3skewir.h"
 
-#include "p3wirefamily.h"
+#include "primgad/p3page.h"
 
 namespace {
+
+using namespace p3page;
 
 // Label and tooltip entries share their key.
 NqLOCALE locale[4] = {
@@ -13,30 +15,24 @@ NqLOCALE locale[4] = {
     {(char *)"DrawAngles", (char *)"Show bone angle handles", 0},
 };
 
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
+constexpr Field fields[] = {
+    with_tip(check_field(0, WINDOW, PAGE, NqSKA_DrawConstraints, NqSKELWIREPROPGM_CONSTRAINTS), 1),
+    with_tip(check_field(2, WINDOW, PAGE, NqSKA_DrawAngles, NqSKELWIREPROPGM_ANGLES), 3),
+};
+constexpr NqINT update_tags[] = {NqSKA_DrawConstraints, NqSKA_DrawAngles};
 
-p3wire::WireDef def = {
-    NqCLID_SKELWIREGADGET,
-    "p3skewir",
-    locale,
-    4,
-    {NqCLID_SKELETON},
-    {{NqCLID_CHECKBOX, 0, 1, NqSKELWIREPROPGM_CONSTRAINTS, NqSKA_DrawConstraints, NqGCBA_Checked,
-      p3wire::Write::SET_INT},
-     {NqCLID_CHECKBOX, 2, 3, NqSKELWIREPROPGM_ANGLES, NqSKA_DrawAngles, NqGCBA_Checked, p3wire::Write::SET_INT}},
-    {NqSKA_DrawConstraints, NqSKA_DrawAngles},
-    nullptr,
-    false,
-    nullptr,
-    nullptr,
-    {},
-    dispatch};
+constexpr NqCLID models[] = {NqCLID_SKELETON};
 
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return p3wire::dispatch(def, cl, obj, method, p1, p2, p3);
-}
+NqCLASSREG skewir_reg;
+
+const Page page =
+    p3page::define(NqCLID_SKELWIREGADGET, NqCLID_PROPERTIESGADGETS, "p3skewir", 0, nullptr, locale, 4, &skewir_reg)
+        .with_fields(fields)
+        .watching(update_tags)
+        .binding(models, NqPRPGADT_WIRE)
+        .registering_super(NqRegisterPropertiesGadgetsClass)
+        .blind_to_transform();
 
 } // namespace
 
-int NqRegisterSkelWireGadgetClass(NqAPP *app) { return p3wire::register_class(def, app); }
+int NqRegisterSkelWireGadgetClass(NqAPP *app) { return p3page::page_register(page, app); }

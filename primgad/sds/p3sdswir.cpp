@@ -47,14 +47,16 @@ bool unmodelled(const Page &, NqCLASS *cl, NqOBJ *obj, int method, void *, void 
     return true;
 }
 
-const Page page = p3page::define(NqCLID_SDSWIREGADGET, NqCLID_PROPERTIESGADGETS, "p3sdswir", NqCLID_SUBDIVISION,
+constexpr NqCLID surfaces[] = {NqCLID_SUBDIVISION};
+
+const Page page = p3page::define(NqCLID_SDSWIREGADGET, NqCLID_PROPERTIESGADGETS, "p3sdswir", 0,
                                  "models/geometrics/primitives/sdsobject", locale, E_COUNT, &sdswire_reg)
                       .with_fields(fields)
                       .watching(watched)
                       .with_choices(&renderings)
                       .answering(unmodelled)
                       .in_library("nqsdsgad")
-                      .installed_as(NqPRPGADT_WIRE);
+                      .binding(surfaces, NqPRPGADT_WIRE);
 
 } // namespace
 

@@ -198,6 +198,10 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
                              "2660\ts3subwall\tnqwall\n", "2601\ts3roof\tnqwall\n",       "2658\ts3room\tnqwall\n",
                              "2566\tn3iahole\tnqwall\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The plant generator's object classes, with the host's curves they keep.
+    for (const char *line : {"2541\tPlant\tnqplant\n", "2540\tSeed\tnqplant\n", "2538\tBranch\tnqplant\n",
+                             "2603\tnqtreeroot\tnqplant\n", "2539\tnqleaf\tnqplant\n", "49\tnqcurve\tnqobj\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
     // The tool bars of levels, constructors, bindings, point translators, instances, the
     // analytic primitives and the lights, with the host classes they use.
     for (const char *line : {"1442\ts3level\tnqselgad\n", "1918\ts3constructor\tnqselgad\n",

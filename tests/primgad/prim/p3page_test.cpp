@@ -187,12 +187,13 @@ const p3page::Field extra_fields[] = {
         at_most),
 };
 NqCLASSREG extra_reg;
-const p3page::Page extra_page = p3page::define(CLID_EXTRAPAGE, NqCLID_PROPERTIESGADGETS, "p3extrapage", CLID_EXTRABALL,
+constexpr NqCLID extra_models[] = {CLID_EXTRABALL};
+const p3page::Page extra_page = p3page::define(CLID_EXTRAPAGE, NqCLID_PROPERTIESGADGETS, "p3extrapage", 0,
                                                "test/extrapage", extra_texts, X_COUNT, &extra_reg)
                                     .with_fields(extra_fields)
                                     .in_library("nqtestpages")
                                     .described_by(X_DESC)
-                                    .installed_as(NqPRPGADT_WIRE);
+                                    .binding(extra_models, NqPRPGADT_WIRE);
 
 TEST_F(TablePageTest, APageOfItsOwnLibraryOpensWithoutASkippableSwitchAndKeepsItsFieldsTags)
 {

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -350,30 +351,53 @@ TEST_F(MeshBarTest, SwapRunsBothDirectionsInOneLockAndReallySwaps)
     EXPECT_EQ(layer_int_of(m, NqNUMA_CountV), 3);
 }
 
-// What the host's mesh cannot compute is refused with its reason, once per selected mesh, and
-// the meshes stay as they were.
-TEST_F(MeshBarTest, AnOperationTheHostCannotComputeSaysWhyAndChangesNothing)
+// Elev U, Invert, Define UV and Concatenate change the selected meshes as one undo step; what
+// a mesh has nothing to do for (Invert on meshes of order 2) is refused with its reason and the
+// meshes stay as they were.
+TEST_F(MeshBarTest, TheMeshOperationsChangeTheMeshesOrSayWhyNot)
 {
     struct Case {
         NqOBJ *NqNUMESHTOOLDATA::*button;
-        const char *reason;
-    } cases[] = {{&NqNUMESHTOOLDATA::gad_eledeg_u, "elevate"},
-                 {&NqNUMESHTOOLDATA::gad_interp, "interpolate"},
-                 {&NqNUMESHTOOLDATA::gad_defuv, "texture coordinates"},
-                 {&NqNUMESHTOOLDATA::gad_concat, "cannot concatenate"}};
+        int order;
+        std::function<bool(NqOBJ *)> changed;
+        const char *reason; // NULL: it changes the meshes
+    } cases[] = {
+        {&NqNUMESHTOOLDATA::gad_eledeg_u, 2, [](NqOBJ *m) { return layer_int_of(m, NqNUMA_OrderU) == 3; }, nullptr},
+        {&NqNUMESHTOOLDATA::gad_interp, 3,
+         [](NqOBJ *m) {
+             const NqVECTOR4 *p = nullptr;
+             NqGetAttrs(m, NqNUMA_Points, &p, NqTAG_END);
+             return p && p[5].w == 2 && (p[5].x != 1 || p[5].y != 1);
+         },
+         nullptr},
+        {&NqNUMESHTOOLDATA::gad_interp, 2, [](NqOBJ *) { return false; }, "passes through its control points"},
+        {&NqNUMESHTOOLDATA::gad_defuv, 2,
+         [](NqOBJ *m) {
+             double uv[4] = {};
+             return NqSendMsgA3(m, NqNUMM_GETPOINTWISEVALUE, W(15), W((NqINT)NqPRIMA_PointwiseUVCoords), uv) &&
+                    uv[0] == 1 && uv[1] == 1;
+         },
+         nullptr},
+        {&NqNUMESHTOOLDATA::gad_concat, 2, [](NqOBJ *m) { return layer_int_of(m, NqNUMA_CountV) == 8; }, nullptr},
+    };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.reason);
+        SCOPED_TRACE(c.reason ? c.reason : "changes");
         new_scene();
-        NqOBJ *m = mesh(4, 4);
-        mesh(4, 4);
+        NqOBJ *m = mesh(4, 4, c.order, c.order);
+        mesh(4, 4, c.order, c.order);
         NqNUMESHTOOLDATA *d = show_bar();
         ASSERT_NE(d, nullptr);
         ASSERT_EQ(geti(d->*c.button, NqGA_Disabled), 0);
         const size_t before = errors().size();
         NqHostClickGadget(d->*c.button, 0);
+        if (!c.reason) {
+            EXPECT_TRUE(c.changed(m));
+            EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), 1);
+            continue;
+        }
         ASSERT_GT(errors().size(), before);
         EXPECT_NE(errors().back().find(c.reason), std::string::npos) << errors().back();
-        EXPECT_EQ(layer_int_of(m, NqNUMA_OrderU), layer_int_of(m, NqNUMA_OrderV));
+        EXPECT_EQ(layer_int_of(m, NqNUMA_OrderU), c.order);
         EXPECT_EQ(layer_int_of(m, NqNUMA_CountU), 4);
         EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), 0);
     }

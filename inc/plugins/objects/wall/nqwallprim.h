@@ -9,6 +9,7 @@
 #include "nqobj/nqgroup.h"
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqnurbs.h"
+#include "nqobj/nqttag.h"
 #include "plugins/objects/measure/nqmsrprim.h"
 
 #ifndef NqPRIMA_MatrixTranslate
@@ -22,9 +23,6 @@
 #endif
 #ifndef NqPRIMA_RtInvisible
 #define NqPRIMA_RtInvisible 140761
-#endif
-#ifndef NqTTA_Enabled
-#define NqTTA_Enabled 70541
 #endif
 
 #endif

@@ -1,0 +1,648 @@
+// The seed (2540, "Seed"): the plant a user plants, drawn and edited as an axis with two
+// thickness handles; its attributes, handles, transformation, evaluation, bounding box, file
+// record, and its rendering with raised complexity through a short-lived copy.
+#include "plugins/objects/plant/nqseed.h"
+
+#include <math.h>
+#include <string.h>
+
+#include "nqobj/nqgeomfuncs.h"
+#include "nqobj/nqttag.h"
+#include "nqraytr/nqrender.h"
+#include "oops/nqerror.h"
+#include "oops/nqfile.h"
+#include "oops/nqhold.h"
+#include "oops/nqmodel.h"
+#include "oops/nqpersist.h"
+#include "oops/nqtags.h"
+#include "oops/nqvalcheck.h"
+#include "plugins/objects/measure/nqmsrprim.h"
+#include "plugins/objects/plant/nqbranch.h"
+#include "plugins/objects/plant/nqleaf.h"
+#include "plugins/objects/plant/nqtreeroot.h"
+
+#include "nqplantclass.h"
+
+namespace {
+
+struct nqseeddata {
+    NqVECTOR points[4];
+    NqUBYTE selected[4];
+    NqUINT flags;
+    NqINT RndSeed;
+    NqINT MaxCount;
+    NqUBYTE InitUV;
+    NqUBYTE SetColor;
+    NqUBYTE RenderComplexity;
+    NqVECTOR NoiseSeed;
+};
+
+// A seed switched off (NqTTA_Enabled 0), as the seed keeps it for its rendering.
+const NqUINT NqF_DISABLED = 1u << 2;
+const NqINT DEFAULT_MAXCOUNT = 100000;
+const NqINT MIN_MAXCOUNT = 10;
+const NqFLOAT MIN_LENGTH = 1e-8;
+const int RECORD_VERSION = 1;
+
+enum { T_UPDATING, T_PLANT, T_MAXLIMITHIT, T_COUNT };
+NqLOCALE seed_texts[T_COUNT] = {
+    {(char *)"Updating", (char *)"Constructing plant, please wait...", 0},
+    {(char *)"Plant", (char *)"Plant", 0},
+    {(char *)"MaxLimitHit",
+     (char *)"Maximum level of complexity reached. You can use property window to increase the limit.", 0},
+};
+
+NqCLASSREG seed_reg;
+nqplant::ClassIcon class_icon;
+// Class-wide: the MaxCount of new seeds, the wire binding, the name counter.
+NqINT class_maxcount = DEFAULT_MAXCOUNT;
+NqINT wire_clid = 0, wire_mth = 0;
+int name_counter = 0;
+
+const NqTAGNAME seed_attrs[] = {
+    NqTagDescr("InitUV", NqSEEDA_InitUV, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
+    NqTagDescr("SetColor", NqSEEDA_SetColor, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
+    NqTagDescr("RndSeed", NqSEEDA_RndSeed, NqTID_INTEGER, NqTNF_ANIMATEABLE),
+    NqTagDescr("RenderComplexity", NqSEEDA_RenderComplexity, NqTID_INTEGER),
+    NqTagDescr("MaxCount", NqSEEDA_MaxCount, NqTID_INTEGER, NqTNF_ANIMATEABLE),
+    [] {
+        NqTAGNAME d = NqTagDescr("Points", NqPRIMA_Points, NqTID_VECTOR, NqTNF_ARRAY | NqTNF_PERPOINT,
+                                 NqTN_INSTANCE(nqseeddata, points));
+        d.arraysize_tag = NqPRIMA_PointCount;
+        d.itemsize_tag = NqPRIMA_PointSize;
+        d.selection_tag = NqPRIMA_PointsSelection;
+        return d;
+    }(),
+    NqTagDescr("DeformSeed", NqSEEDA_NoiseSeed, NqTID_VECTOR, NqTNF_ANIMATEABLE, NqTN_INSTANCE(nqseeddata, NoiseSeed)),
+    NqTAGNAME{},
+};
+
+const NqTAGNAME seed_class_attrs[] = {
+    NqTagDescr("MaxCount", NqSEEDCA_MaxCount, NqTID_INTEGER),
+    NqTAGNAME{},
+};
+
+const char *const icon_xpm[] = {
+    "16 16 2 1",        "  c none",         ". c #800000",      "       ..       ", "       ..       ",
+    "       ..       ", "       ..       ", "       ..       ", "       ..       ", "       ..       ",
+    "   ..........   ", "   ..........   ", "       ..       ", "       ..       ", "       ..       ",
+    "       ..       ", "      ....      ", "     ......     ", "                ",
+};
+const void *const icon_data[] = {"nqplant2/clseed", icon_xpm};
+
+nqseeddata *sdata(NqCLASS *cl, NqOBJ *obj) { return (nqseeddata *)NqCL_IADDR(cl, obj); }
+
+void rebuild(NqOBJ *obj) { NqSendMsgA3(obj, NqTTM_RECONSTRUCT, NULL, NULL, NqIntToWord(1)); }
+
+void prepare(NqOBJ *obj, NqINT tag, int type)
+{
+    NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(tag), NqTTA_AniTagType, NqIntToWord(type), NqTAG_END);
+}
+
+void changed_anim(NqOBJ *obj, NqINT tag)
+{
+    NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(tag));
+}
+
+void announce(NqOBJ *obj, NqTAG *t) { NqSendMsg(obj, NqMM_CHANGED, t->ident, t->value, NqTAG_END); }
+
+void geometry_refresh(NqOBJ *obj, bool wire)
+{
+    NqSendMsgA3(obj, NqPRIMM_CLEARFLAG, NqIntToWord(1), NULL, NqIntToWord(NqPRIMF_BOUNDINGBOXVALID));
+    NqSendMsgA3(obj, NqPRIMM_SIZECHANGED, NULL, NULL, NULL);
+    NqSendMsgA3(obj, NqPRIMM_COGCHANGED, NULL, NULL, NULL);
+    if (wire) NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
+}
+
+// The absolute length of points[k] - points[0].
+NqFLOAT handle_length(NqOBJ *obj, const nqseeddata *d, int k)
+{
+    NqVECTOR v;
+    VSub(&v, &d->points[0], &d->points[k]);
+    NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACEL, NULL, NULL, &v);
+    return VLen(&v);
+}
+
+// Moves points[k] along its direction from points[0] to the absolute length `value`.
+void set_handle_length(NqOBJ *obj, nqseeddata *d, int k, NqFLOAT value)
+{
+    prepare(obj, NqPRIMA_Points, NqTID_VECTOR);
+    NqVECTOR v;
+    VSub(&v, &d->points[0], &d->points[k]);
+    NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACEL, NULL, NULL, &v);
+    VNorm(&v);
+    VFMul(&v, value > MIN_LENGTH ? value : MIN_LENGTH);
+    NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACEL, NULL, NULL, &v);
+    VAdd(&d->points[k], &d->points[0], &v);
+    changed_anim(obj, NqPRIMA_Points);
+}
+
+void *seed_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    nqseeddata *d = sdata(cl, obj);
+    void *result = NULL;
+    bool geometry = false;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqSEEDA_InitUV:
+        case NqSEEDA_SetColor:
+        case NqSEEDA_RenderComplexity: {
+            NqUBYTE *field = t->ident == NqSEEDA_InitUV     ? &d->InitUV
+                             : t->ident == NqSEEDA_SetColor ? &d->SetColor
+                                                            : &d->RenderComplexity;
+            *field = (NqUBYTE)(NqWordToInt(t->value) & 0xff);
+            if (t->ident != NqSEEDA_RenderComplexity) rebuild(obj);
+            if (!creating) announce(obj, t);
+            break;
+        }
+        case NqSEEDA_RndSeed:
+        case NqSEEDA_MaxCount: {
+            NqINT v = (NqINT)NqWordToInt(t->value);
+            if (t->ident == NqSEEDA_MaxCount) {
+                if (v < MIN_MAXCOUNT) v = MIN_MAXCOUNT;
+                d->MaxCount = v;
+            } else {
+                d->RndSeed = v;
+            }
+            rebuild(obj);
+            if (!creating) announce(obj, t);
+            break;
+        }
+        case NqSEEDA_Height:
+        case NqSEEDA_Thickness:
+            if (!t->value ||
+                NqRefuseValue("Seed", t->ident == NqSEEDA_Height ? "Height" : "Thickness", *(const NqFLOAT *)t->value))
+                break;
+            set_handle_length(obj, d, t->ident == NqSEEDA_Height ? 1 : 2, *(const NqFLOAT *)t->value);
+            rebuild(obj);
+            if (!creating) announce(obj, t);
+            geometry = true;
+            break;
+        case NqSEEDA_NoiseSeed:
+            if (!t->value) break;
+            prepare(obj, NqSEEDA_NoiseSeed, NqTID_VECTOR);
+            d->NoiseSeed = *(const NqVECTOR *)t->value;
+            changed_anim(obj, NqSEEDA_NoiseSeed);
+            rebuild(obj);
+            if (!creating) announce(obj, t);
+            break;
+        case NqPRIMA_Points:
+            if (!t->value || NqRefuseValues("Seed", "Points", (const NqFLOAT *)t->value, 12)) break;
+            prepare(obj, NqPRIMA_Points, NqTID_VECTOR);
+            if (t->value != d->points) memcpy(d->points, t->value, sizeof d->points);
+            changed_anim(obj, NqPRIMA_Points);
+            rebuild(obj);
+            geometry = true;
+            break;
+        case NqTTA_Enabled: {
+            const bool on = NqWordToInt(t->value) != 0;
+            if (on)
+                d->flags &= ~NqF_DISABLED;
+            else
+                d->flags |= NqF_DISABLED;
+            if (!creating) {
+                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+                if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
+            }
+            if (on && !(d->flags & NqF_RENDERSTATE)) rebuild(obj);
+            break;
+        }
+        default:
+            if (!creating) {
+                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+                if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
+            }
+        }
+    }
+    if (geometry) geometry_refresh(obj, true);
+    return result;
+}
+
+void default_space(const nqseeddata *d, NqCOORDSYS *cs)
+{
+    cs->origin = d->points[0];
+    VSub(&cs->norm, &d->points[0], &d->points[1]);
+    VNorm(&cs->norm);
+    VGetPerpVect(&cs->norm, &cs->hor, &cs->vert);
+}
+
+void *seed_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    nqseeddata *d = sdata(cl, obj);
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        void *v = t->value;
+        switch (t->ident) {
+        case NqSEEDA_InitUV: *(NqINT *)v = d->InitUV; break;
+        case NqSEEDA_SetColor: *(NqINT *)v = d->SetColor; break;
+        case NqSEEDA_RenderComplexity: *(NqINT *)v = d->RenderComplexity; break;
+        case NqSEEDA_RndSeed: *(NqINT *)v = d->RndSeed; break;
+        case NqSEEDA_MaxCount: *(NqINT *)v = d->MaxCount; break;
+        case NqSEEDA_Height: *(NqFLOAT *)v = handle_length(obj, d, 1); break;
+        case NqSEEDA_Thickness: *(NqFLOAT *)v = handle_length(obj, d, 2); break;
+        case NqSEEDA_NoiseSeed: *(NqVECTOR *)v = d->NoiseSeed; break;
+        case NqPRIMA_Points: *(NqVECTOR **)v = d->points; break;
+        case NqRA_Icon: *(NqOBJ **)v = class_icon.get(icon_data); break;
+        case NqPRIMA_HasGeometry:
+        case NqPRIMA_Dimensions:
+        case NqPRIMA_DegreeV: *(NqINT *)v = 1; break;
+        case NqPRIMA_DegreeU:
+        case NqPRIMA_ComplexityU: *(NqINT *)v = 2; break;
+        case NqPRIMA_PointCount: *(NqINT *)v = 4; break;
+        case NqPRIMA_PointSize: *(NqINT *)v = (NqINT)sizeof(NqVECTOR); break;
+        case NqPRIMA_PointsSelection: *(NqUBYTE **)v = d->selected; break;
+        case NqPRIMA_DefaultObjectSpace: default_space(d, (NqCOORDSYS *)v); break;
+        default: {
+            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
+        }
+        }
+    }
+    return result;
+}
+
+// Reset; at creation only the switches and the count.
+void reset(NqCLASS *cl, NqOBJ *obj, bool creating)
+{
+    nqseeddata *d = sdata(cl, obj);
+    d->SetColor = 1;
+    d->RenderComplexity = 0;
+    d->MaxCount = class_maxcount;
+    if (creating) return;
+    NqVECTOR v, p, q;
+    VSub(&v, &d->points[0], &d->points[1]);
+    NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACEL, NULL, NULL, &v);
+    NqFLOAT t = 0.1 * VLen(&v);
+    VNorm(&v);
+    VGetPerpVect(&v, &p, &q);
+    VFMul(&p, t);
+    VFMul(&q, t);
+    NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACEL, NULL, NULL, &p);
+    NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACEL, NULL, NULL, &q);
+    VAdd(&d->points[2], &d->points[0], &p);
+    VAdd(&d->points[3], &d->points[0], &q);
+    NqTAG thickness[] = {{NqSEEDA_Thickness, &t}, {NqTAG_END, NULL}};
+    NqSetAttrsA(obj, thickness);
+}
+
+void *seed_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqCOORDSYS space = {{0, 0, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}};
+    char name[128];
+    snprintf(name, sizeof name, "%s%d", NqClassRegText(&seed_reg, T_PLANT), name_counter++);
+    NqTAG first[] = {
+        {NqRA_Name, name}, {NqPRIMA_ObjectSpace, &space}, {tags ? NqTAG_MORE : NqTAG_END, tags}, {NqTAG_END, NULL}};
+    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, first);
+    if (!o) return NULL;
+    nqseeddata *d = sdata(cl, o);
+    // Drawn from the application's seedable stream, so that runs seeded alike plant alike.
+    d->RndSeed = (NqINT)(NqRandom() * 4096) & 0xfff;
+    d->points[0] = {0, 0, -0.2};
+    d->points[1] = {0, 0, 0.2};
+    d->points[2] = {0.04, 0, -0.2};
+    d->points[3] = {0, 0.04, -0.2};
+    d->flags = 0;
+    reset(cl, o, true);
+    seed_set(cl, o, tags, true);
+    return o;
+}
+
+void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+{
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        NqINT *field = t->ident == NqSEEDCA_MaxCount          ? &class_maxcount
+                       : t->ident == NqPRIMCA_WireForObjClass ? &wire_clid
+                       : t->ident == NqPRIMCA_WireForObjMth   ? &wire_mth
+                                                              : NULL;
+        if (!field) {
+            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+            if (NqDoSuperA(cl, obj, method, one)) result = t;
+        } else if (method == NqRM_SETCLATTR) {
+            NqINT v = (NqINT)NqWordToInt(t->value);
+            if (field == &class_maxcount && v < MIN_MAXCOUNT) v = MIN_MAXCOUNT;
+            *field = v;
+        } else if (t->value) {
+            *(NqINT *)t->value = *field;
+        }
+    }
+    return result;
+}
+
+// ---- handles, transformation, evaluation ----
+
+void *enum_handles(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    nqseeddata *d = sdata(cl, obj);
+    NqHANDLEHOOK hook = (NqHANDLEHOOK)NqTagVal(tags, NqRA_Hook, NULL);
+    void *data = NqTagVal(tags, NqRA_HookData, NULL);
+    const intptr_t space = NqWordToInt(NqTagVal(tags, NqPRIMA_PointSpace, NqIntToWord(0)));
+    if (!hook) return (void *)1;
+    NqMATRIX m;
+    NqMxIdentity(m);
+    if (space == NqSPACE_ABSOLUTE) {
+        NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m);
+    } else if (space == NqSPACE_PARENT) {
+        NqFLOAT(*own)[4] = NULL;
+        if (!NqGetAttrs(obj, NqPRIMA_Matrix, &own, NqTAG_END) && own) NqMxCopy(m, own);
+    }
+    for (int i = 0; i < 4; i++) {
+        NqVECTOR p;
+        NqMxTransform(&p, m, &d->points[i]);
+        if (!hook(data, obj, &p, i, 0)) return NULL;
+    }
+    return (void *)1;
+}
+
+void *handles(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    nqseeddata *d = sdata(cl, obj);
+    const intptr_t i = NqWordToInt(p1);
+    const bool inside = i >= 0 && i < 4;
+    switch (method) {
+    case NqPRIMM_SELECTHANDLE: {
+        const NqUBYTE v = (NqUBYTE)(NqWordToInt(p2) & 0xff);
+        if (inside) d->selected[i] = v ? v : 255;
+        return obj;
+    }
+    case NqPRIMM_UNSELECTHANDLE:
+        if (inside) d->selected[i] = 0;
+        return obj;
+    case NqPRIMM_TOGGLEHANDLE:
+        if (inside) d->selected[i] = d->selected[i] ? 0 : 255;
+        return obj;
+    case NqPRIMM_HANDLESELECTED: return NqIntToWord(inside ? d->selected[i] : 0);
+    case NqPRIMM_UNSELECTALLHANDLES:
+        memset(d->selected, 0, sizeof d->selected);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return NULL;
+    }
+}
+
+void *set_point(NqCLASS *cl, NqOBJ *obj, intptr_t index, const NqVECTOR *position)
+{
+    if (index < 0 || index > 3 || !position || NqRefuseValues("Seed", "Points", &position->r, 3)) return NULL;
+    nqseeddata *d = sdata(cl, obj);
+    NqVECTOR p = *position;
+    NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &p);
+    prepare(obj, NqPRIMA_Points, NqTID_VECTOR);
+    d->points[index] = p;
+    NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
+    changed_anim(obj, NqPRIMA_Points);
+    rebuild(obj);
+    geometry_refresh(obj, false);
+    return (void *)1;
+}
+
+void *transform(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqPRIMTRANSFORM *rec)
+{
+    if (!NqDoSuperA3(cl, obj, NqRM_TRANSFORM, p1, p2, rec)) return NULL;
+    if (!rec) return (void *)1;
+    nqseeddata *d = sdata(cl, obj);
+    NqMATRIX toabs, toobj;
+    const bool matrices = NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, toabs) != NULL;
+    if (matrices) NqMxInvert(toobj, toabs);
+    if (rec->flags & NqPRTRF_OBJECT) {
+        prepare(obj, NqPRIMA_Points, NqTID_VECTOR);
+        for (NqVECTOR &p : d->points) NqPrimTransformPoint(&p, rec, matrices ? toabs : NULL, matrices ? toobj : NULL);
+        changed_anim(obj, NqPRIMA_Points);
+    }
+    if (rec->flags & NqPRTRF_POINTS) {
+        prepare(obj, NqPRIMA_Points, NqTID_VECTOR);
+        for (int i = 0; i < 4; i++)
+            NqPrimTransformPointSelected(&d->points[i], rec, matrices ? toabs : NULL, matrices ? toobj : NULL,
+                                         d->selected[i]);
+        changed_anim(obj, NqPRIMA_Points);
+        NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
+    }
+    NqSendMsg(obj, NqMM_CHANGED, NqRM_TRANSFORM, NqIntToWord(0), NqTAG_END);
+    rebuild(obj);
+    return (void *)1;
+}
+
+void *evaluate(NqCLASS *cl, NqOBJ *obj, intptr_t space, const NqVECTOR *param, NqVECTOR *result)
+{
+    if (!param || !result) return NULL;
+    nqseeddata *d = sdata(cl, obj);
+    VInterpolate(result, &d->points[0], &d->points[1], param->r);
+    if (space == NqSPACE_ABSOLUTE)
+        NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACE, NULL, NULL, result);
+    else if (space == NqSPACE_PARENT)
+        NqSendMsgA3(obj, NqPRIMM_POINTFROMOBJTOPARENT, NULL, NULL, result);
+    return (void *)1;
+}
+
+void *bounding_box(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqBOUNDINGBOX *box)
+{
+    NqDoSuperA3(cl, obj, NqPRIMM_COMPUTEBOUNDINGBOX, p1, p2, box);
+    if (!box) return (void *)1;
+    for (const NqVECTOR &p : sdata(cl, obj)->points) {
+        if (p.r < box->minx) box->minx = p.r;
+        if (p.r > box->maxx) box->maxx = p.r;
+        if (p.s < box->miny) box->miny = p.s;
+        if (p.s > box->maxy) box->maxy = p.s;
+        if (p.t < box->minz) box->minz = p.t;
+        if (p.t > box->maxz) box->maxz = p.t;
+    }
+    return (void *)1;
+}
+
+// ---- rendering with raised complexity ----
+
+struct Raise {
+    NqFLOAT c;
+};
+
+int raise_branch(NqOBJ *o, void *data)
+{
+    const NqFLOAT c = ((Raise *)data)->c;
+    if (!NqObjectIsOfKind(o, NqCLID_BRANCH) || NqObjectIsOfKind(o, NqCLID_TREEROOT)) return 1;
+    const NqINT k = (NqINT)ceil(c + 0.51);
+    NqINT u = 1, v = 1;
+    NqFLOAT age = 0;
+    NqGetAttrs(o, NqBRANCHA_LeafDensityU, &u, NqBRANCHA_LeafDensityV, &v, NqBRANCHA_Age, &age, NqTAG_END);
+    NqFLOAT raised = age + c;
+    NqTAG set[] = {{NqBRANCHA_LeafDensityU, NqIntToWord(u * k)},
+                   {NqBRANCHA_LeafDensityV, NqIntToWord(v * k)},
+                   {age >= 0 ? NqBRANCHA_Age : NqTAG_IGNORE, &raised},
+                   {NqTAG_END, NULL}};
+    NqSetAttrsA(o, set);
+    return 1;
+}
+
+void *render(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (!NqDoSuperA3(cl, obj, NqPRIMM_ISRENDERVISIBLE, NULL, NULL, p3)) return (void *)1;
+    nqseeddata *d = sdata(cl, obj);
+    NqTAG *tags = (NqTAG *)p3;
+    const NqINT g = (NqINT)NqWordToInt(NqTagVal(tags, NqPRIMA_GlobalRenderQuality, NqIntToWord(0)));
+    NqINT c = g == -2 ? 0 : d->RenderComplexity + g;
+    if (c < 0) c = 0;
+    if (c == 0 || (d->flags & NqF_RENDERSTATE)) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    // The copy is made of a switched-off seed in the render state, so that neither it nor the
+    // seed rebuilds: the seed's own switch is put back while the state still holds.
+    const bool was_enabled = !(d->flags & NqF_DISABLED);
+    d->flags |= NqF_RENDERSTATE;
+    NqTAG off[] = {{NqTTA_Enabled, NqIntToWord(0)}, {NqTAG_END, NULL}};
+    NqSetAttrsA(obj, off);
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA3(obj, NqRM_COPY, NULL, NULL, NULL);
+    NqTAG back[] = {{NqTTA_Enabled, NqIntToWord(was_enabled ? 1 : 0)}, {NqTAG_END, NULL}};
+    NqSetAttrsA(obj, back);
+    d = sdata(cl, obj);
+    d->flags &= ~NqF_RENDERSTATE;
+    if (!copy) return NULL;
+    NqHeld held(copy);
+    NqOBJ *parent = NULL;
+    NqGetAttrs(obj, NqPRIMA_Parent, &parent, NqTAG_END);
+    if (parent) {
+        NqMATRIX m;
+        if (NqSendMsgA3(parent, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, m))
+            NqSendMsgA3(copy, NqPRIMM_PRECONCATMATRIX, NULL, NULL, m);
+    }
+    // The raised definitions of the copy ask it for no rebuild of its own: it regrows at once.
+    sdata(cl, copy)->flags |= NqF_UPDATING;
+    Raise raise{(NqFLOAT)c};
+    NqTAG walk[] = {{NqRA_Hook, (void *)raise_branch}, {NqRA_HookData, &raise}, {NqTAG_END, NULL}};
+    NqSendMsgA3(copy, NqPRIMM_ENUM, NULL, NULL, walk);
+    if (held.deleted()) return NULL;
+    sdata(cl, copy)->flags &= ~NqF_UPDATING;
+    NqSendMsgA3(copy, NqTTM_EXECUTE, NULL, NULL, NULL);
+    void *result = NULL;
+    if (method == NqPRIMM_RENDER) {
+        NqOBJ *engine = (NqOBJ *)NqTagVal(tags, NqPRIMA_RenderEngine, NULL);
+        NqINT id = 0;
+        NqGetAttrs(obj, NqPRIMA_RenderId, &id, NqTAG_END);
+        if (engine && NqSendMsg2(engine, NqFRM_BEGINLEVEL, NqIntToWord(NqCLID_FRLEVEL), NqFRHA_Identifier,
+                                 NqIntToWord(id), NqTAG_END)) {
+            result = NqSendMsgA3(copy, method, p1, p2, p3);
+            if (result) NqSendMsgA2(engine, NqFRM_ENDLEVEL, NULL, NULL);
+        }
+    } else {
+        result = NqSendMsgA3(copy, method, p1, p2, p3);
+    }
+    if (!held.deleted()) NqObjectDelete(copy);
+    return result;
+}
+
+// ---- the record ----
+
+void *seed_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = nqplant::file_of(tags, "Seed");
+    if (!file || !NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
+    nqseeddata *d = sdata(cl, obj);
+    for (const NqVECTOR &p : d->points)
+        if (!NqVectorWrite(&p, file)) return NULL;
+    if (!NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(d->MaxCount)) ||
+        !NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(d->RndSeed)) ||
+        !nqplant::write_byte(file, d->InitUV) || !nqplant::write_byte(file, d->RenderComplexity) ||
+        !nqplant::write_byte(file, d->SetColor) || !NqVectorWrite(&d->NoiseSeed, file))
+        return NULL;
+    return (void *)1;
+}
+
+// The fields are kept only when the whole record was read and its values pass.
+void *seed_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = nqplant::file_of(tags, "Seed");
+    if (!file || !NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
+    const int version = NqVersionForClid(NqCLID_SEED, tags);
+    if (version > RECORD_VERSION)
+        NqFAIL(NULL, "Seed: a record of version %d is newer than %d", version, RECORD_VERSION);
+    nqseeddata r = *sdata(cl, obj);
+    NqLONG maxcount = 0, rndseed = 0;
+    for (NqVECTOR &p : r.points)
+        if (!NqVectorRead(&p, file)) return NULL;
+    if (!NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &maxcount) ||
+        !NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &rndseed) || !nqplant::read_byte(file, &r.InitUV) ||
+        !nqplant::read_byte(file, &r.RenderComplexity) || !nqplant::read_byte(file, &r.SetColor))
+        return NULL;
+    if (version >= 1 && !NqVectorRead(&r.NoiseSeed, file)) return NULL;
+    if (NqRefuseValues("Seed", "Points", &r.points[0].r, 12) || NqRefuseValues("Seed", "DeformSeed", &r.NoiseSeed.r, 3))
+        return NULL;
+    r.MaxCount = (NqINT)maxcount < MIN_MAXCOUNT ? MIN_MAXCOUNT : (NqINT)maxcount;
+    r.RndSeed = (NqINT)rndseed;
+    *sdata(cl, obj) = r;
+    return (void *)1;
+}
+
+void *child_changed(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *child = (NqOBJ *)p3;
+    if (child && !(sdata(cl, obj)->flags & NqF_UPDATING)) {
+        NqOBJ *parent = NULL;
+        if (!NqObjectIsOfKind(child, NqCLID_PLANT)) NqGetAttrs(child, NqPRIMA_Parent, &parent, NqTAG_END);
+        if (NqObjectIsOfKind(child, NqCLID_PLANT) || (parent && NqObjectIsOfKind(parent, NqCLID_LEAF))) rebuild(obj);
+    }
+    return NqDoSuperA3(cl, obj, NqPRIMM_CHILDCHANGED, p1, p2, p3);
+}
+
+void *seed_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, seed_attrs, &answer)) return answer;
+    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) {
+        class_maxcount = DEFAULT_MAXCOUNT;
+        wire_clid = wire_mth = 0;
+    }
+    if (nqplant::class_release_method(cl, obj, method, p1, p2, p3, class_icon, &seed_reg, &answer)) return answer;
+    switch (method) {
+    case NqRM_CREATE: return seed_create(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_SETCLATTR:
+    case NqRM_GETCLATTR: return class_attrs(cl, obj, method, (NqTAG *)p3);
+    case NqRM_SET: return seed_set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return seed_get(cl, obj, (NqTAG *)p3);
+    case NqRM_READ: return seed_read(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_WRITE: return seed_write(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_TRANSFORM: return transform(cl, obj, p1, p2, (NqPRIMTRANSFORM *)p3);
+    case NqRM_ASSIGN:
+        if (p3 && p3 != obj && NqObjectIsOfKind(p3, NqCLID_SEED)) *sdata(cl, obj) = *sdata(cl, (NqOBJ *)p3);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqTTM_RECONSTRUCTOPTIMIZED: {
+        void *r = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqSendMsgA3(obj, NqPRIMM_INSERT, NULL, NULL, NULL);
+        return r;
+    }
+    case NqPRIMM_EVALUATE: return evaluate(cl, obj, NqWordToInt(p1), (const NqVECTOR *)p2, (NqVECTOR *)p3);
+    case NqPRIMM_CHILDCHANGED: return child_changed(cl, obj, p1, p2, p3);
+    case NqPRIMM_ENUMHANDLES: return enum_handles(cl, obj, (NqTAG *)p3);
+    case NqPRIMM_SELECTHANDLE:
+    case NqPRIMM_UNSELECTHANDLE:
+    case NqPRIMM_UNSELECTALLHANDLES:
+    case NqPRIMM_TOGGLEHANDLE:
+    case NqPRIMM_HANDLESELECTED: return handles(cl, obj, method, p1, p2, p3);
+    case NqPRIMM_SETPOINT: return set_point(cl, obj, NqWordToInt(p1), (const NqVECTOR *)p3);
+    case NqPRIMM_RENDER:
+    case NqPRIMM_RENDERSURFACES: return render(cl, obj, method, p1, p2, p3);
+    case NqPRIMM_WIREFOROBJECT: return wire_clid ? NqSendClassMsgA3((NqCLID)wire_clid, wire_mth, p1, p2, obj) : NULL;
+    case NqPRIMM_COMPUTEBOUNDINGBOX: return bounding_box(cl, obj, p1, p2, (NqBOUNDINGBOX *)p3);
+    case NqPLANTM_RESET: reset(cl, obj, false); return (void *)1;
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterSeedClass(NqAPP *app)
+{
+    static NqTAG tags[] = {{NqRCA_Name, (void *)"Seed"},
+                           {NqRCA_Version, NqIntToWord(RECORD_VERSION)},
+                           {NqRCA_ClassAttrs, (void *)seed_class_attrs},
+                           {NqTAG_END, NULL}};
+    static const NqCLASSDEF def = {NqCLID_PLANT, NqCLID_SEED, seed_dispatch, (int)sizeof(nqseeddata),
+                                   "nqseed",     "nqplant",   seed_texts,    T_COUNT,
+                                   tags,         NULL};
+    if (!NqRegisterPlantClass(app)) return 0;
+    const bool fresh = !seed_reg.cl;
+    if (!NqClassRegister(app, &def, &seed_reg)) return 0;
+    if (fresh) {
+        // A class registered anew (a new application in the same process) starts its numbering.
+        name_counter = 0;
+        class_maxcount = DEFAULT_MAXCOUNT;
+        NqSetClassAttrs(NqCLID_SEED, NqRCA_Description, NqClassRegText(&seed_reg, T_PLANT), NqTAG_END);
+    }
+    return 1;
+}
