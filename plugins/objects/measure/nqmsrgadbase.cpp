@@ -64,6 +64,7 @@ const Page page = p3page::define(NqCLID_MEASUREBASEGADGET, NqCLID_PROPERTIESGADG
                       .refreshed_in(refresh_order)
                       .watching(watched)
                       .converting(Converter::NEVER)
+                      .blind_to_transform()
                       .in_library(msrgad::LIBRARY)
                       .described_by(E_DESC);
 

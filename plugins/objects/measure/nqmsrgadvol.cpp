@@ -101,6 +101,7 @@ const Page page =
         .refreshed_in(refresh_order)
         .watching(watched)
         .converting(Converter::NEVER)
+        .blind_to_transform()
         .registering_super(NqRegisterMeasureBaseGadgetClass)
         .in_library(msrgad::LIBRARY)
         .described_by(E_DESC);
