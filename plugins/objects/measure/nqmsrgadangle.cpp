@@ -32,15 +32,10 @@ const Field fields[] = {
 };
 constexpr NqINT watched[] = {NqAMEA_Angle, NqAMEA_Threshold};
 
-const Page page =
-    p3page::define(NqCLID_ANGLEMEASUREGADGET, NqCLID_MEASUREBASEGADGET, "p3anglemeasure", NqCLID_ANGLEMEASURE,
-                   "models/geometrics/primitives/anglemeasureobject", texts, E_COUNT, &angle_reg)
-        .with_fields(fields)
-        .watching(watched)
-        .converting(Converter::NEVER)
-        .registering_super(NqRegisterMeasureBaseGadgetClass)
-        .in_library(msrgad::LIBRARY)
-        .described_by(E_DESC);
+const Page page = msrgad::measure_page(NqCLID_ANGLEMEASUREGADGET, "p3anglemeasure", NqCLID_ANGLEMEASURE,
+                                       "models/geometrics/primitives/anglemeasureobject", texts, E_COUNT, &angle_reg)
+                      .with_fields(fields)
+                      .watching(watched);
 
 } // namespace
 

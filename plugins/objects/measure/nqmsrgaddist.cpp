@@ -33,14 +33,10 @@ constexpr Field fields[] = {
 };
 constexpr NqINT watched[] = {NqMEASUREA_Length, NqMEASUREA_ArrowSize, NqMEASUREA_Threshold};
 
-const Page page = p3page::define(NqCLID_MEASUREGADGET, NqCLID_MEASUREBASEGADGET, "p3measure", NqCLID_MEASURE,
-                                 "models/geometrics/primitives/measureobject", texts, E_COUNT, &dist_reg)
+const Page page = msrgad::measure_page(NqCLID_MEASUREGADGET, "p3measure", NqCLID_MEASURE,
+                                       "models/geometrics/primitives/measureobject", texts, E_COUNT, &dist_reg)
                       .with_fields(fields)
-                      .watching(watched)
-                      .converting(Converter::NEVER)
-                      .registering_super(NqRegisterMeasureBaseGadgetClass)
-                      .in_library(msrgad::LIBRARY)
-                      .described_by(E_DESC);
+                      .watching(watched);
 
 } // namespace
 

@@ -37,15 +37,11 @@ constexpr Field fields[] = {
 // The position itself is among them: a mark set to a new position shows it at once.
 constexpr NqINT watched[] = {NqPRIMA_Points, NqPOSMA_Position, NqPOSMA_Style};
 
-const Page page = p3page::define(NqCLID_POSITIONMARKGADGET, NqCLID_MEASUREBASEGADGET, "p3posmark", NqCLID_POSITIONMARK,
-                                 "models/geometrics/primitives/positionmarkobject", texts, E_COUNT, &pos_reg)
+const Page page = msrgad::measure_page(NqCLID_POSITIONMARKGADGET, "p3posmark", NqCLID_POSITIONMARK,
+                                       "models/geometrics/primitives/positionmarkobject", texts, E_COUNT, &pos_reg)
                       .with_fields(fields)
                       .watching(watched)
-                      .with_choices(&styles)
-                      .converting(Converter::NEVER)
-                      .registering_super(NqRegisterMeasureBaseGadgetClass)
-                      .in_library(msrgad::LIBRARY)
-                      .described_by(E_DESC);
+                      .with_choices(&styles);
 
 } // namespace
 

@@ -93,18 +93,13 @@ constexpr NqINT watched[] = {
     NqVOLMEASA_Volume,        NqVOLMEASA_Area,        NqVOLMEASA_ShowOnView, NqVOLMEASA_Resolution,
     NqVOLMEASA_MeasureVolume, NqVOLMEASA_MeasureArea, NqVOLMEASA_Fused,      NqTTM_EXECUTE};
 
-const Page page =
-    p3page::define(NqCLID_VOLUMEMEASUREGADGET, NqCLID_MEASUREBASEGADGET, "p3volmeasure", NqCLID_VOLUMEMEASURE,
-                   "models/geometrics/primitives/volumemeasureobject", texts, E_COUNT, &vol_reg)
-        .with_boxes(boxes)
-        .with_fields(fields)
-        .refreshed_in(refresh_order)
-        .watching(watched)
-        .converting(Converter::NEVER)
-        .blind_to_transform()
-        .registering_super(NqRegisterMeasureBaseGadgetClass)
-        .in_library(msrgad::LIBRARY)
-        .described_by(E_DESC);
+const Page page = msrgad::measure_page(NqCLID_VOLUMEMEASUREGADGET, "p3volmeasure", NqCLID_VOLUMEMEASURE,
+                                       "models/geometrics/primitives/volumemeasureobject", texts, E_COUNT, &vol_reg)
+                      .with_boxes(boxes)
+                      .with_fields(fields)
+                      .refreshed_in(refresh_order)
+                      .watching(watched)
+                      .blind_to_transform();
 
 } // namespace
 
