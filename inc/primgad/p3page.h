@@ -179,6 +179,7 @@ struct Field {
     const NqTAG *tags = nullptr;      // further create tags of its widget (living as long as the class), or NULL
     const Choices *choices = nullptr; // a RADIO or CYCLE field's own labels, NULL: the page's
     int gate = -1; // greyed while the switch or choice of field `gate` is off (0) and the selection agrees on it
+    bool skippable = false; // a widget that cannot be made is left out (neither inserted nor mapped)
 };
 
 constexpr Field field(Kind kind, int text, int parent, int container, NqINT flags, NqINT unit, NqINT attribute,
@@ -340,6 +341,13 @@ constexpr Field in_box(Field f, int box, bool framed, NqINT flags = 0)
     return f;
 }
 
+// The page opens without the field when its widget cannot be made.
+constexpr Field skippable(Field f)
+{
+    f.skippable = true;
+    return f;
+}
+
 constexpr Box packer_box(int orientation, int container, NqINT flags, int before)
 {
     return {false, orientation, 0, container, flags, before, false, false};
@@ -460,6 +468,7 @@ struct Page {
     int own_size = 0;              // bytes of the page's own record after Data (own_of), zeroed at creation
     const char *library = nullptr; // the catalogue's library; NULL: "nqprimgad"
     bool watch_fields = false;     // it also shows every attribute one of its fields shows
+    int description = -1;          // the catalogue entry the class is described by (NqRCA_Description), -1: none
 
     template <int N>
     constexpr Page &with_boxes(const Box (&b)[N])
@@ -611,6 +620,12 @@ struct Page {
         watch_fields = true;
         return *this;
     }
+    // The class is described by catalogue entry `entry` (NqRCA_Description).
+    constexpr Page &described_by(int entry)
+    {
+        description = entry;
+        return *this;
+    }
 };
 
 // The field is greyed while the switch or choice of field `gate` shows off (0) for a selection
@@ -699,6 +714,19 @@ inline void close_bracket(NqOBJ *model, Flag &undo_active)
     NqWriteGuardClose(&open, model);
     undo_active = 0;
 }
+
+// ---- a field's refresh and write outside a page (the bars whose widgets are fields) ----
+
+// Shows the selection's value of `f` in `widget` as a page's refresh does (a mixed selection
+// marks the widget with a conflict). Answers what the host's NqOWuSet...Gad answers: for an
+// integer kind 0 when the selected objects agree.
+int show_field(const Field &f, NqOBJ *widget, NqOBJ *list);
+
+// Writes one event of the widget of `f` (a vector, float, integer, check box or cycle) into the
+// selected objects of `model` through the write guard, as Route::VALUE and Route::INT do: with
+// `undo_active` a press opens the bracket and its release or loss of focus closes it; NULL:
+// no bracket (each change is a step of its own).
+void write_value(const Field &f, NqOBJ *model, NqINT event, void *value, NqINT *undo_active);
 
 } // namespace p3page
 

@@ -30,18 +30,30 @@ inline void *exec(NqOBJ *macros, const char *name, NqOBJ *on, NqINT what, const 
                      param, NqMCT_ExecType, NqIntToWord(type), NqTAG_END);
 }
 
+// Records (and so runs) on the prim layer its lock, what `record(macros)` sends the recorder
+// (messages on "NqCurrentPrims" a table form cannot express: tagged parameters, several of
+// them) and its release; one undo step. Nothing without the application's macro object or a
+// prim layer.
+template <typename Record>
+inline void bracket_on_prims(NqAPP *app, NqOBJ *prims, Record record)
+{
+    NqOBJ *macros = app ? NqAppMacros(app) : NULL;
+    if (!macros || !prims) return;
+    exec(macros, "NqCurrentPrims", prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_LOCKEXCLUSIVE), NqIntToWord(0));
+    record(macros);
+    exec(macros, "NqCurrentPrims", prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_RELEASE), NqIntToWord(0));
+}
+
 // Records (and so runs) on the prim layer: its lock, the extension methods `extmethods` (each
 // with `param` of kind `type`), its release; one undo step. Nothing without the application's
 // macro object or a prim layer.
 inline void run_all_on_prims(NqAPP *app, NqOBJ *prims, std::initializer_list<const char *> extmethods, void *param,
                              NqINT type = NqMCTP_INT)
 {
-    NqOBJ *macros = app ? NqAppMacros(app) : NULL;
-    if (!macros || !prims) return;
-    exec(macros, "NqCurrentPrims", prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_LOCKEXCLUSIVE), NqIntToWord(0));
-    for (const char *extmethod : extmethods)
-        exec(macros, "NqCurrentPrims", prims, NqMCT_ExecEMth, extmethod, param, type);
-    exec(macros, "NqCurrentPrims", prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_RELEASE), NqIntToWord(0));
+    bracket_on_prims(app, prims, [&](NqOBJ *macros) {
+        for (const char *extmethod : extmethods)
+            exec(macros, "NqCurrentPrims", prims, NqMCT_ExecEMth, extmethod, param, type);
+    });
 }
 
 inline void run_on_prims(NqAPP *app, NqOBJ *prims, const char *extmethod, void *param, NqINT type = NqMCTP_INT)
@@ -77,6 +89,31 @@ inline void run_on_layer(NqAPP *app, NqOBJ *layer, const char *extmethod, void *
     NqOBJ *macros = app ? NqAppMacros(app) : NULL;
     if (!macros || !layer) return;
     exec(macros, "NqCurrentLayer", layer, NqMCT_ExecEMth, extmethod, param);
+}
+
+// Records (and so runs) the start of a tool's interactor of class `clid` on the layer, with the
+// tool's replace option `replace` (NqTOOLM_GETREPLACEOPT) before the class; answers the
+// interactor started (NULL: none, also without the macro object or a layer).
+inline void *start_interactor_replacing(NqAPP *app, NqOBJ *layer, NqCLID clid, NqINT replace)
+{
+    NqOBJ *macros = app ? NqAppMacros(app) : NULL;
+    if (!macros || !layer) return NULL;
+    return NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, layer, NqMCT_ExecMth,
+                     NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam, NqIntToWord(replace), NqMCT_ExecType,
+                     NqIntToWord(NqMCTP_INT), NqMCT_ExecParam, NqIntToWord(clid), NqMCT_ExecType,
+                     NqIntToWord(NqMCTP_INT), NqTAG_END);
+}
+
+// Records (and so runs) the method `method` of the interactor `ia` with one parameter `param` of
+// kind `type` (a vector travels as the address of an NqVECTOR), for NqRM_SET tagged with `tag`
+// (0: no tag), under the name "NqCurrentInteractor".
+inline void run_on_interactor(NqAPP *app, NqOBJ *ia, int method, NqINT tag, void *param, NqINT type)
+{
+    NqOBJ *macros = app ? NqAppMacros(app) : NULL;
+    if (!macros || !ia) return;
+    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentInteractor", NqMCT_ExecOn, ia, NqMCT_ExecMth,
+              NqIntToWord(method), tag ? NqMCT_ExecTag : NqTAG_IGNORE, NqIntToWord(tag), NqMCT_ExecParam, param,
+              NqMCT_ExecType, NqIntToWord(type), NqTAG_END);
 }
 
 } // namespace s3record

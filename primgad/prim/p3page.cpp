@@ -263,7 +263,12 @@ void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, vo
     // what was mapped (see p3::fail_creation).
     if (!p3::lay_out(
             p, d, pending, make_box, [&](int i) { return make_field(p, p.fields[i], o, d); },
-            [&](int i) { return p.fields[i].optional && d->hide_optional; }))
+            [&](int i) {
+                if (p.fields[i].optional && d->hide_optional) return true;
+                // A skippable field is made here: one that cannot be made is left out.
+                if (p.fields[i].skippable) d->widgets[i] = make_field(p, p.fields[i], o, d);
+                return p.fields[i].skippable;
+            }))
         return p3::fail_lay_out(p.nboxes, d->packers, pending, o);
     if (p.layout && !p.layout(p, o, d)) {
         p3::fail_creation(o);
@@ -346,24 +351,7 @@ NqINT widget_int(NqOBJ *widget, NqINT tag)
 int refresh_field(const Field &f, NqOBJ *w, NqOBJ *list)
 {
     if (!w || !f.attribute || f.hook_shown) return -1;
-    if (f.shown_as) {
-        if (f.kind == Kind::TEXT) return NqOWuSetStringGad(list, w, f.attribute, f.shown_as);
-        return NqOWuSetIntGad(list, w, f.attribute, f.shown_as);
-    }
-    switch (f.kind) {
-    case Kind::VECTOR:
-    case Kind::SHOWN: return NqOWuSetVectorGad(list, w, f.attribute);
-    case Kind::FLOAT: return NqOWuSetFloatGad(list, w, f.attribute);
-    case Kind::INT: return NqOWuSetIntGad(list, w, f.attribute, NqGIA_Number);
-    case Kind::CHECK: return NqOWuSetIntGad(list, w, f.attribute, NqGCBA_Checked);
-    case Kind::RADIO:
-    case Kind::CYCLE: return NqOWuSetIntGad(list, w, f.attribute, NqMXGA_Active);
-    case Kind::TEXT: return NqOWuSetStringGad(list, w, f.attribute, NqGSA_String);
-    case Kind::MATERIAL: return NqOWuSetStringGad(list, w, f.attribute, NqLLCA_ActiveByLabel);
-    case Kind::CHANNEL: return NqOWuSetStringGad(list, w, f.attribute, NqCHANGA_ChannelName);
-    case Kind::COUNT: return NqOWuSetTextIntGad(list, w, f.attribute, NqGTA_Text);
-    }
-    return -1;
+    return show_field(f, w, list);
 }
 
 // The fields gated by switch `gate`, greyed while it is off; run only when the selection agrees
@@ -467,15 +455,7 @@ void *write_field(const Page &p, NqOBJ *obj, Data *d, int i, void *p1, void *p3)
     case Route::NONE:
     case Route::HANDLER: break;
     case Route::VALUE:
-        guarded_write(model, event, d->undo_active, value_kind(f.kind), p3, [&] {
-            if (f.kind == Kind::VECTOR) NqOWuSetVector(model, f.attribute, (const NqVECTGVAL *)p3);
-            if (f.kind == Kind::FLOAT) NqOWuSetFloat(model, f.attribute, (const NqFLOATGVAL *)p3);
-        });
-        break;
-    case Route::INT:
-        guarded_write(model, event, d->undo_active, value_kind(f.kind), p3,
-                      [&] { NqOWuSetInt(model, f.attribute, NqWordToInt(p3)); });
-        break;
+    case Route::INT: write_value(f, model, event, p3, &d->undo_active); break;
     case Route::TEXT: {
         // A channel chooser reports the tag item of its chosen name.
         if (f.kind == Kind::CHANNEL && !p3) return NqIntToWord(FALSE);
@@ -530,6 +510,52 @@ void *write_field(const Page &p, NqOBJ *obj, Data *d, int i, void *p1, void *p3)
         break;
     }
     return obj;
+}
+
+int show_field(const Field &f, NqOBJ *w, NqOBJ *list)
+{
+    if (f.shown_as)
+        return f.kind == Kind::TEXT ? NqOWuSetStringGad(list, w, f.attribute, f.shown_as)
+                                    : NqOWuSetIntGad(list, w, f.attribute, f.shown_as);
+    switch (f.kind) {
+    case Kind::VECTOR:
+    case Kind::SHOWN: return NqOWuSetVectorGad(list, w, f.attribute);
+    case Kind::FLOAT: return NqOWuSetFloatGad(list, w, f.attribute);
+    case Kind::INT: return NqOWuSetIntGad(list, w, f.attribute, NqGIA_Number);
+    case Kind::CHECK: return NqOWuSetIntGad(list, w, f.attribute, NqGCBA_Checked);
+    case Kind::RADIO:
+    case Kind::CYCLE: return NqOWuSetIntGad(list, w, f.attribute, NqMXGA_Active);
+    case Kind::TEXT: return NqOWuSetStringGad(list, w, f.attribute, NqGSA_String);
+    case Kind::MATERIAL: return NqOWuSetStringGad(list, w, f.attribute, NqLLCA_ActiveByLabel);
+    case Kind::CHANNEL: return NqOWuSetStringGad(list, w, f.attribute, NqCHANGA_ChannelName);
+    case Kind::COUNT: return NqOWuSetTextIntGad(list, w, f.attribute, NqGTA_Text);
+    }
+    return -1;
+}
+
+void write_value(const Field &f, NqOBJ *model, NqINT event, void *value, NqINT *undo_active)
+{
+    if (!model) return;
+    NqINT none = 0;
+    // Without a flag no bracket is opened: the guard is given no layer to bracket.
+    NqINT &open = undo_active ? *undo_active : none;
+    NqINT flag = open;
+    auto write = [&] {
+        if (f.kind == Kind::VECTOR)
+            NqOWuSetVector(model, f.attribute, (const NqVECTGVAL *)value);
+        else if (f.kind == Kind::FLOAT)
+            NqOWuSetFloat(model, f.attribute, (const NqFLOATGVAL *)value);
+        else
+            NqOWuSetInt(model, f.attribute, NqWordToInt(value));
+    };
+    NqWriteGuardEvent(
+        &flag, undo_active ? model : nullptr, event, value_kind(f.kind), value,
+        [](void *context) {
+            (*static_cast<decltype(write) *>(context))();
+            return 1;
+        },
+        &write);
+    open = flag;
 }
 
 void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -595,6 +621,7 @@ int page_register(const Page &p, NqAPP *app)
     if (p.library) def.library = p.library;
     if (!NqClassRegister(app, &def, p.reg)) return FALSE;
     if (!fresh) return TRUE; // bound the first time already
+    if (p.description >= 0) NqSetClassAttrs(p.clid, NqRCA_Description, NqClassRegText(p.reg, p.description), NqTAG_END);
     if (p.choices) fill_choices(*p.choices, *p.reg);
     for (int i = 0; i < p.nfields; i++)
         if (p.fields[i].choices) fill_choices(*p.fields[i].choices, *p.reg);

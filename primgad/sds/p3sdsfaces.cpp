@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nqcode/nqmacro.h"
+#include "primgad/s3record.h"
 #include "nqgad/nqbrowsegad.h"
 #include "nqgad/nqlistview.h"
 #include "nqgad/nqvalgad.h"
@@ -114,24 +115,16 @@ void edit_selection(NqOBJ *layer, Edit edit)
 
 // ---- recorded edits ----
 
-void record_layer_step(NqOBJ *macros, NqOBJ *model, NqINT method)
-{
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, model, NqMCT_ExecMth,
-              NqIntToWord(method), NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(NqMCTP_INT), NqTAG_END);
-}
-
 NqOBJ *macros_of(const SdsFrameHost &host) { return host.app ? NqAppMacros(host.app) : NULL; }
 
 // SETONSELECTED of one attribute as a recorded, locked edit.
 void record_set(const SdsFrameHost &host, NqINT tag, void *value, NqINT type)
 {
-    NqOBJ *macros = macros_of(host);
-    if (!macros || !host.model) return;
-    record_layer_step(macros, host.model, NqOLAYM_LOCKEXCLUSIVE);
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, host.model, NqMCT_ExecMth,
-              NqIntToWord(NqOLAYM_SETONSELECTED), NqMCT_ExecTag, NqIntToWord(tag), NqMCT_ExecParam, value,
-              NqMCT_ExecType, NqIntToWord(type), NqTAG_END);
-    record_layer_step(macros, host.model, NqOLAYM_RELEASE);
+    s3record::bracket_on_prims(host.app, host.model, [&](NqOBJ *macros) {
+        NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, host.model, NqMCT_ExecMth,
+                  NqIntToWord(NqOLAYM_SETONSELECTED), NqMCT_ExecTag, NqIntToWord(tag), NqMCT_ExecParam, value,
+                  NqMCT_ExecType, NqIntToWord(type), NqTAG_END);
+    });
 }
 
 // ---- refreshes ----
@@ -443,12 +436,7 @@ void select_face(const SdsFrameHost &host, void *p3)
 
 void set_face_id(const SdsFrameHost &host, void *p3)
 {
-    NqOBJ *macros = macros_of(host);
-    if (!macros || !host.model) return;
-    record_layer_step(macros, host.model, NqOLAYM_LOCKEXCLUSIVE);
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, host.model, NqMCT_ExecEMth,
-              "NqSetSelectedFaceId", NqMCT_ExecParam, p3, NqMCT_ExecType, NqIntToWord(NqMCTP_INT), NqTAG_END);
-    record_layer_step(macros, host.model, NqOLAYM_RELEASE);
+    s3record::run_on_prims(host.app, host.model, "NqSetSelectedFaceId", p3);
 }
 
 void detach(FacesFrame &f, const SdsFrameHost &host)
@@ -470,12 +458,12 @@ void swap(FacesFrame &f, const SdsFrameHost &host, void *p3)
     const intptr_t item = NqWordToInt(p3);
     if (!row || !host.model || !macros || !f.facematerials_newmenu || item < 2 || item >= f.facemenuitemcnt) return;
     const std::string from = row->name ? row->name : "", to = f.facematerials_newmenu[item].text;
-    record_layer_step(macros, host.model, NqOLAYM_LOCKEXCLUSIVE);
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, host.model, NqMCT_ExecEMth,
-              "NqSwapFaceMaterial", NqMCT_ExecParam, NqIntToWord(f.selectedfaces_only), NqMCT_ExecType,
-              NqIntToWord(NqMCTP_INT), NqMCT_ExecParam, from.c_str(), NqMCT_ExecType, NqIntToWord(NqMCTP_STRING),
-              NqMCT_ExecParam, to.c_str(), NqMCT_ExecType, NqIntToWord(NqMCTP_STRING), NqTAG_END);
-    record_layer_step(macros, host.model, NqOLAYM_RELEASE);
+    s3record::bracket_on_prims(host.app, host.model, [&](NqOBJ *macros) {
+        NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, host.model, NqMCT_ExecEMth,
+                  "NqSwapFaceMaterial", NqMCT_ExecParam, NqIntToWord(f.selectedfaces_only), NqMCT_ExecType,
+                  NqIntToWord(NqMCTP_INT), NqMCT_ExecParam, from.c_str(), NqMCT_ExecType, NqIntToWord(NqMCTP_STRING),
+                  NqMCT_ExecParam, to.c_str(), NqMCT_ExecType, NqIntToWord(NqMCTP_STRING), NqTAG_END);
+    });
 }
 
 // The browse field's file name, copied into a buffer of the size the host's file fields use; a

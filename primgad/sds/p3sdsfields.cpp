@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "nqcode/nqmacro.h"
+#include "primgad/s3record.h"
 #include "nqdtype/nqchannel.h"
 #include "nqgad/nqsdstypegad.h"
 #include "nqgad/nqvalgad.h"
@@ -294,12 +295,6 @@ NqOBJ *macros()
     return app ? NqAppMacros(app) : nullptr;
 }
 
-void record_step(NqOBJ *macro, NqOBJ *model, NqINT method)
-{
-    NqSendMsg(macro, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, model, NqMCT_ExecMth,
-              NqIntToWord(method), NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(NqMCTP_INT), NqTAG_END);
-}
-
 // One parameter of the recorded PERFORMONSELECTED.
 struct Param {
     NqINT tag;
@@ -311,8 +306,6 @@ struct Param {
 // steps the macro object performs and records. Nothing without a layer or macro object.
 void record_perform(NqOBJ *model, NqINT method, std::initializer_list<Param> params)
 {
-    NqOBJ *macro = macros();
-    if (!model || !macro) return;
     std::vector<NqTAG> tags = {{NqMCT_ObjName, (void *)"NqCurrentPrims"},
                                {NqMCT_ExecOn, model},
                                {NqMCT_ExecMth, NqIntToWord(NqOLAYM_PERFORMONSELECTED)},
@@ -325,9 +318,8 @@ void record_perform(NqOBJ *model, NqINT method, std::initializer_list<Param> par
         tags.push_back({NqMCT_ExecType, NqIntToWord(p.type)});
     }
     tags.push_back({NqTAG_END, NULL});
-    record_step(macro, model, NqOLAYM_LOCKEXCLUSIVE);
-    NqSendMsgA3(macro, NqMCM_EXECSNDMSG, NULL, NULL, tags.data());
-    record_step(macro, model, NqOLAYM_RELEASE);
+    s3record::bracket_on_prims(p3subdiv_app(), model,
+                               [&](NqOBJ *macro) { NqSendMsgA3(macro, NqMCM_EXECSNDMSG, NULL, NULL, tags.data()); });
 }
 
 // "Rational" on: the weight attribute added to the selected surfaces through the extension
@@ -343,18 +335,18 @@ void set_rational(nqidata *d, bool on)
     }
     NqINT type = 0;
     if (NqClassFind(NqCLID_FLOATCHANNEL)) NqGetClassAttrs(NqCLID_FLOATCHANNEL, NqCHCA_Type, &type, NqTAG_END);
-    record_step(macro, d->model, NqOLAYM_LOCKEXCLUSIVE);
-    NqSendMsg(macro, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, d->model, NqMCT_ExecEMth,
-              POINTWISE.extension,                                                                               //
-              NqMCT_ExecTag, NqIntToWord(NqSUBDIVA_PointwiseID), NqMCT_ExecParam, NqIntToWord(WEIGHT_ATTRIBUTE), //
-              NqMCT_ExecType, NqIntToWord(NqMCTP_INT),                                                           //
-              NqMCT_ExecTag, NqIntToWord(NqSUBDIVA_PointwiseChannel), NqMCT_ExecParam,                           //
-              NqIntToWord(NqCLID_FLOATCHANNEL), NqMCT_ExecType, NqIntToWord(NqMCTP_INT),                         //
-              NqMCT_ExecTag, NqIntToWord(NqSUBDIVA_PointwiseType), NqMCT_ExecParam, NqIntToWord(type),           //
-              NqMCT_ExecType, NqIntToWord(NqMCTP_INT),                                                           //
-              NqMCT_ExecTag, NqIntToWord(NqSUBDIVA_PointwiseName), NqMCT_ExecParam, "Weight", NqMCT_ExecType,    //
-              NqIntToWord(NqMCTP_STRING), NqTAG_END);
-    record_step(macro, d->model, NqOLAYM_RELEASE);
+    s3record::bracket_on_prims(p3subdiv_app(), d->model, [&](NqOBJ *macro) {
+        NqSendMsg(macro, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, d->model, NqMCT_ExecEMth,
+                  POINTWISE.extension,                                                                               //
+                  NqMCT_ExecTag, NqIntToWord(NqSUBDIVA_PointwiseID), NqMCT_ExecParam, NqIntToWord(WEIGHT_ATTRIBUTE), //
+                  NqMCT_ExecType, NqIntToWord(NqMCTP_INT),                                                           //
+                  NqMCT_ExecTag, NqIntToWord(NqSUBDIVA_PointwiseChannel), NqMCT_ExecParam,                           //
+                  NqIntToWord(NqCLID_FLOATCHANNEL), NqMCT_ExecType, NqIntToWord(NqMCTP_INT),                         //
+                  NqMCT_ExecTag, NqIntToWord(NqSUBDIVA_PointwiseType), NqMCT_ExecParam, NqIntToWord(type),           //
+                  NqMCT_ExecType, NqIntToWord(NqMCTP_INT),                                                           //
+                  NqMCT_ExecTag, NqIntToWord(NqSUBDIVA_PointwiseName), NqMCT_ExecParam, "Weight", NqMCT_ExecType,    //
+                  NqIntToWord(NqMCTP_STRING), NqTAG_END);
+    });
 }
 
 // A relative record of no change is what a press, or a release after a drag, carries: the shown

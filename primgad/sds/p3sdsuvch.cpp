@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "nqcode/nqmacro.h"
+#include "primgad/s3record.h"
 #include "nqdtype/nqchannel.h"
 #include "nqgad/nqchannelgad.h"
 #include "nqgad/nqlistview.h"
@@ -172,16 +173,11 @@ void make_current(UVFrame &uv, const SdsFrameHost &host)
     NqOBJ *macros = host.app ? NqAppMacros(host.app) : NULL;
     if (host.model && node && macros) {
         const std::string name = node->n.name ? node->n.name : "";
-        auto step = [&](NqINT method) {
-            NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, host.model,
-                      NqMCT_ExecMth, NqIntToWord(method), NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType,
-                      NqIntToWord(NqMCTP_INT), NqTAG_END);
-        };
-        step(NqOLAYM_LOCKEXCLUSIVE);
-        NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, host.model, NqMCT_ExecMth,
-                  NqIntToWord(NqOLAYM_SETONSELECTED), NqMCT_ExecTag, NqIntToWord(NqSUBDIVA_CurrentUVName),
-                  NqMCT_ExecParam, name.c_str(), NqMCT_ExecType, NqIntToWord(NqMCTP_STRING), NqTAG_END);
-        step(NqOLAYM_RELEASE);
+        s3record::bracket_on_prims(host.app, host.model, [&](NqOBJ *macro) {
+            NqSendMsg(macro, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, host.model, NqMCT_ExecMth,
+                      NqIntToWord(NqOLAYM_SETONSELECTED), NqMCT_ExecTag, NqIntToWord(NqSUBDIVA_CurrentUVName),
+                      NqMCT_ExecParam, name.c_str(), NqMCT_ExecType, NqIntToWord(NqMCTP_STRING), NqTAG_END);
+        });
     }
     enable_del(uv);
 }

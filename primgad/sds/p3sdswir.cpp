@@ -3,15 +3,15 @@
 #include "sdsgad/p3sdswir.h"
 
 #include "nqobj/nqsubdiv.h"
-#include "p3physscheme.h"
+#include "primgad/p3page.h"
 
 namespace {
 
-constexpr const char *LIBRARY = "nqsdsgad";
+using namespace p3page;
 
-constexpr int ENTRIES = 6;
+enum Entry { E_RENDERING, E_RENDERINGTIP, E_SINGLE, E_FULL, E_FORCE, E_FORCETIP, E_COUNT };
 
-NqLOCALE locale[ENTRIES] = {
+NqLOCALE locale[E_COUNT] = {
     {(char *)"MaterialRendering", (char *)"Material Rendering", 0},
     {(char *)"MaterialRenderingTip", (char *)"How materials are rendered", 0},
     {(char *)"MaterialRenderingSingle", (char *)"Single", 0},
@@ -23,57 +23,40 @@ NqLOCALE locale[ENTRIES] = {
 NqCLASSREG sdswire_reg;
 
 // Position 0 single (NqSDSMATREN_SINGLE), 1 full (NqSDSMATREN_FULL).
-constexpr int rendering_entries[] = {2, 3};
+const int rendering_entries[] = {E_SINGLE, E_FULL};
 char *rendering_slots[3];
-p3phys::LabelSet labels[] = {{rendering_entries, 2, rendering_slots}};
+const Choices renderings = {rendering_entries, nullptr, 2, rendering_slots, nullptr};
 
-using p3phys::Row;
-using p3phys::Write;
-
-// Both widgets sit in the properties gadget's manager; a choice writes every selected surface.
-// A cycle or check box reports its choice as a release (or a scroll); the press and the loss of
-// focus carry only the shown value, which over surfaces that differ is the first one's, so
-// they write nothing.
-constexpr Row rows[] = {
-    {NqCLID_CYCLE, 0, 1, -1, 0, 0, 0, 0, false, NqSDSWIREPROPGM_MATERIALRENDERING, NqSUBDIVA_MaterialRendering,
-     Write::INT_ON_RELEASE, 0, 0},
-    {NqCLID_CHECKBOX, 4, 5, -1, 0, 0, -1, 0, false, NqSDSWIREPROPGM_FORCETESSELLATION, NqSUBDIVA_ForceTessellation,
-     Write::INT_ON_RELEASE, 0, 0},
+// Both widgets sit in the properties gadget's manager; a choice writes every selected surface
+// on its release alone (the press and the loss of focus carry only the shown value, which over
+// surfaces that differ is the first one's).
+constexpr Field fields[] = {
+    with_tip(cycle_field(E_RENDERING, WINDOW, PAGE, NqSUBDIVA_MaterialRendering, NqSDSWIREPROPGM_MATERIALRENDERING),
+             E_RENDERINGTIP),
+    with_tip(check_field(E_FORCE, WINDOW, PAGE, NqSUBDIVA_ForceTessellation, NqSDSWIREPROPGM_FORCETESSELLATION),
+             E_FORCETIP),
 };
+constexpr NqINT watched[] = {NqSUBDIVA_MaterialRendering, NqSUBDIVA_ForceTessellation};
 
-constexpr NqINT update_tags[] = {NqSUBDIVA_MaterialRendering, NqSUBDIVA_ForceTessellation};
-
-const p3phys::Scheme scheme = {
-    NqCLID_PROPERTIESGADGETS,
-    NqCLID_SDSWIREGADGET,
-    "p3sdswir",
-    LIBRARY,
-    locale,
-    ENTRIES,
-    (int)sizeof(p3phys::Data),
-    -1,
-    "models/geometrics/primitives/sdsobject",
-    rows,
-    (int)(sizeof(rows) / sizeof(rows[0])),
-    {-1, false, 0, false, 0, false, 0},
-    update_tags,
-    (int)(sizeof(update_tags) / sizeof(update_tags[0])),
-    false,
-    labels,
-    1,
-    nullptr,
-    0,
-    false,
-    nullptr,
-    0,
-    {},
-    &sdswire_reg,
-};
-
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+// Without a model a choice writes nothing, and is still answered by the gadget (as one with a model).
+bool unmodelled(const Page &, NqCLASS *cl, NqOBJ *obj, int method, void *, void *, void *, void **result)
 {
-    return p3phys::dispatch(scheme, cl, obj, method, p1, p2, p3);
+    if (method != NqSDSWIREPROPGM_MATERIALRENDERING && method != NqSDSWIREPROPGM_FORCETESSELLATION) return false;
+    if (data_of(cl, obj)->model) return false;
+    *result = obj;
+    return true;
 }
+
+constexpr NqCLID surfaces[] = {NqCLID_SUBDIVISION};
+
+const Page page = p3page::define(NqCLID_SDSWIREGADGET, NqCLID_PROPERTIESGADGETS, "p3sdswir", 0,
+                                 "models/geometrics/primitives/sdsobject", locale, E_COUNT, &sdswire_reg)
+                      .with_fields(fields)
+                      .watching(watched)
+                      .with_choices(&renderings)
+                      .answering(unmodelled)
+                      .from_library("nqsdsgad")
+                      .binding(surfaces, NqPRPGADT_WIRE);
 
 } // namespace
 
@@ -81,5 +64,5 @@ int NqRegisterSDSWireGadgetClass(NqAPP *app)
 {
     if (sdswire_reg.cl) return 1;
     if (!NqRegisterPropertiesGadgetsClass(app)) return 0;
-    return p3phys::register_class(scheme, app, dispatch, NqCLID_SUBDIVISION, NqPRPGADT_WIRE, nullptr);
+    return p3page::page_register(page, app);
 }

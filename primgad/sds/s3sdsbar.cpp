@@ -1,5 +1,5 @@
 // The parts of the shared tool-bar scheme of libnqsdsgad that do not depend on a bar's instance
-// record: the menus and their shared icons, the macro of a dragged button and the rounding cycle.
+// record: the menus and their shared icons and the rounding cycle.
 #include "s3sdsbar.h"
 
 #include <stddef.h>
@@ -112,28 +112,6 @@ void MenuSet::release_icons()
         if (icon) NqSendMsgA(icon, NqRM_UNREF, NULL);
     }
     made_ = false;
-}
-
-void *make_macro(NqAPP *app, const char *prefix, const char *label_text, const char *extmethod, Recorder recorder,
-                 NqINT param)
-{
-    char label[81], name[81];
-    int n = snprintf(label, sizeof label, "%s", label_text);
-    if (n < 0 || n >= (int)sizeof label) return NULL;
-    n = snprintf(name, sizeof name, "%s %s", prefix, label);
-    if (n < 0 || n >= (int)sizeof name) return NULL;
-
-    NqOBJ *macros = app ? NqAppMacros(app) : NULL;
-    if (macros && !NqSendMsgA3(macros, NqMCM_FINDNAMEDMACRO, NULL, NULL, name)) {
-        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
-        if (recorder == ON_LAYER)
-            NqRecordLayerEMth((char *)extmethod);
-        else
-            NqRecordPrimlayerEMth((char *)extmethod, NqIntToWord(param));
-        NqSetAttrs(macros, NqMCT_RecordMode, NqIntToWord(0), NqTAG_END);
-        NqSetAttrs(macros, NqMCT_MacroName, name, NqTAG_END);
-    }
-    return NqObjectCreate(NqCLID_MACRO, NqRA_Name, name, NqMACROA_Label, label, NqTAG_END);
 }
 
 bool show_sharpness(NqOBJ *cycle, NqOBJ *selectlist, char **edge_labels, char **vertex_labels, bool unset_is_conflict)

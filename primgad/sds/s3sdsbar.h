@@ -28,6 +28,7 @@
 #include "oops/nqseparg.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "primgad/s3bar.h"
 #include "s3util.h"
 #include "selgad/s3primgd.h"
 
@@ -365,7 +366,9 @@ void *realize(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 
 // ---- the drag of a button ----
 
-enum Recorder { ON_PRIMS, ON_LAYER };
+// Where a dragged operation's macro runs: the prim layer (lock, method, release) or the layer.
+using Recorder = s3bar::Target;
+constexpr Recorder ON_PRIMS = s3bar::PRIMS, ON_LAYER = s3bar::LAYER;
 
 // One operation a button may stand for: the catalogue number of its short name, the extension
 // method the macro runs and where, and the catalogue number of the macro name's first word (0:
@@ -418,13 +421,6 @@ const Operation *operation_of(const DragScheme<D> &s, const D *d, int method)
     return nullptr;
 }
 
-// Makes the macro of one operation: a new macro object named "<prefix> <label>"; the first drag
-// of a name records the operation's events under it. Short and full name are held in 80
-// characters: a translation that does not fit makes no macro rather than one under a cut name
-// (which could be another operation's).
-void *make_macro(NqAPP *app, const char *prefix, const char *label, const char *extmethod, Recorder recorder,
-                 NqINT param);
-
 // A dragged button of bar `d` as a new macro object that replays its operation; NULL for any
 // method that is no drag source of the bar.
 template <class D>
@@ -432,8 +428,9 @@ void *drag(const DragScheme<D> &s, NqAPP *app, const D *d, int method)
 {
     const Operation *op = operation_of(s, d, method);
     if (!op) return NULL;
-    return make_macro(app, s.text(op->prefix ? op->prefix : s.prefix), s.text(op->name), op->extmethod, op->recorder,
-                      s.param ? s.param(method) : 0);
+    // The macro "<prefix> <label>" (s3bar::drag_macro): recorded at the first drag of its name.
+    return s3bar::drag_macro(app, s.text(op->name), s.text(op->prefix ? op->prefix : s.prefix), op->extmethod,
+                             op->recorder, NqIntToWord(s.param ? s.param(method) : 0));
 }
 
 // ---- the refresh through the enabling queries ----

@@ -18,6 +18,7 @@
 #include "nqwin/nqosgadget.h"
 #include "oops/nqtags.h"
 #include "s3subdivdata.h"
+#include "primgad/s3record.h"
 #include "s3util.h"
 
 namespace {
@@ -31,7 +32,7 @@ bool is_release(void *event) { return NqWordToInt(event) == NqOGM_GADGETUP; }
 // The primitive layer's lock, the extension method `name` with `param`, the release.
 void *record_on_prims(NqCLASS *cl, NqOBJ *gad, const char *name, intptr_t param = 0)
 {
-    s3util::run_on_prims(s3subdiv::app(), data_of(cl, gad)->prims, name, NqIntToWord(param));
+    s3record::run_on_prims(s3subdiv::app(), data_of(cl, gad)->prims, name, NqIntToWord(param));
     return gad;
 }
 
@@ -48,17 +49,8 @@ void *record_interactor(NqCLASS *cl, NqOBJ *gad, NqCLID clid, std::initializer_l
     NqSUBDIVTOOLDATA *d = data_of(cl, gad);
     if (!d->layer) return gad;
     NqAPP *app = s3subdiv::app();
-    NqOBJ *macros = app ? NqAppMacros(app) : NULL;
-    NqOBJ *ia = NULL;
-    if (macros)
-        ia = (NqOBJ *)NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, d->layer,
-                                NqMCT_ExecMth, NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam, NqIntToWord(clid),
-                                NqMCT_ExecType, NqIntToWord(NqMCTP_INT), NqTAG_END);
-    if (ia)
-        for (const IaAttr &a : attrs)
-            NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentInteractor", NqMCT_ExecOn, ia, NqMCT_ExecMth,
-                      NqIntToWord(NqRM_SET), NqMCT_ExecTag, NqIntToWord(a.tag), NqMCT_ExecParam, NqIntToWord(a.value),
-                      NqMCT_ExecType, NqIntToWord(NqMCTP_INT), NqTAG_END);
+    NqOBJ *ia = (NqOBJ *)s3record::start_interactor(app, d->layer, clid);
+    for (const IaAttr &a : attrs) s3record::set_interactor(app, ia, a.tag, a.value);
     NqSendMsgA3(gad, NqRM_UPDATE, NULL, NULL, NULL);
     return gad;
 }

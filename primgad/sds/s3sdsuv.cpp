@@ -17,6 +17,7 @@
 #include "oops/nqerror.h"
 #include "nqwin/nqosgadget.h"
 #include "s3subdivdata.h"
+#include "primgad/s3record.h"
 #include "s3util.h"
 
 namespace {
@@ -28,7 +29,7 @@ bool is_release(void *event) { return NqWordToInt(event) == NqOGM_GADGETUP; }
 // The primitive layer's lock, the extension method `name`, the release; nothing without `prims`.
 void *record_on_prims(NqCLASS *cl, NqOBJ *gad, const char *name)
 {
-    s3util::run_on_prims(s3subdiv::app(), data_of(cl, gad)->prims, name, NqIntToWord(0));
+    s3record::run_on_prims(s3subdiv::app(), data_of(cl, gad)->prims, name, NqIntToWord(0));
     return gad;
 }
 
@@ -177,11 +178,7 @@ using s3sdsuv::tell;
 void *NqUVFromView(NqCLASS *cl, NqOBJ *gad, void *event)
 {
     NqOBJ *layer = data_of(cl, gad)->layer;
-    NqAPP *app = s3subdiv::app();
-    NqOBJ *macros = app ? NqAppMacros(app) : NULL;
-    if (!is_release(event) || !layer || !macros) return gad;
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, layer, NqMCT_ExecEMth,
-              "NqSDSUVFromView", NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(0), NqTAG_END);
+    if (is_release(event)) s3record::run_on_layer(s3subdiv::app(), layer, "NqSDSUVFromView", NqIntToWord(0));
     return gad;
 }
 

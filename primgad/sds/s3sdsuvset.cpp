@@ -13,6 +13,7 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqsdsuvset.h"
 #include "nqobj/nqsubdiv.h"
+#include "primgad/s3record.h"
 #include "s3sdsbar.h"
 #include "s3sdsquery.h"
 #include "s3sdsuv.h"
@@ -506,29 +507,22 @@ const struct {
 // The recorder runs `extmethod` on the current layer. Nothing without a current layer.
 void record_on_layer(D *d, const char *extmethod)
 {
-    NqOBJ *macros = uvsettool_reg.app ? NqAppMacros(uvsettool_reg.app) : NULL;
-    if (!macros || !d->layer) return;
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, d->layer, NqMCT_ExecEMth,
-              extmethod, NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(NqMCTP_INT), NqTAG_END);
+    s3record::run_on_layer(uvsettool_reg.app, d->layer, extmethod, NqIntToWord(0));
 }
 
 // The recorder starts interactor `clid` on the current layer; the bar then refreshes. Nothing
 // without a current layer.
 void record_interactor(NqOBJ *gad, D *d, NqCLID clid)
 {
-    NqOBJ *macros = uvsettool_reg.app ? NqAppMacros(uvsettool_reg.app) : NULL;
     if (!d->layer) return;
-    if (macros)
-        NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, d->layer, NqMCT_ExecMth,
-                  NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam, NqIntToWord(clid), NqMCT_ExecType,
-                  NqIntToWord(NqMCTP_INT), NqTAG_END);
+    s3record::start_interactor(uvsettool_reg.app, d->layer, clid);
     NqSendMsgA3(gad, NqRM_UPDATE, NULL, NULL, NULL);
 }
 
 void run_operation(NqOBJ *gad, D *d, const Operation &op)
 {
     switch (op.form) {
-    case ON_PRIMS: s3util::run_on_prims(uvsettool_reg.app, d->prims, op.extmethod, NqIntToWord(0)); break;
+    case ON_PRIMS: s3record::run_on_prims(uvsettool_reg.app, d->prims, op.extmethod, NqIntToWord(0)); break;
     case ON_LAYER: record_on_layer(d, op.extmethod); break;
     case INTERACTOR: record_interactor(gad, d, op.interactor); break;
     }
@@ -565,7 +559,7 @@ bool run_handler(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p3, void *
     }
     for (const auto &c : cycles)
         if (c.method == method) {
-            s3util::run_on_prims(uvsettool_reg.app, d->prims, c.extmethod, NqIntToWord(NqWordToInt(p3)));
+            s3record::run_on_prims(uvsettool_reg.app, d->prims, c.extmethod, NqIntToWord(NqWordToInt(p3)));
             return true;
         }
     return false;

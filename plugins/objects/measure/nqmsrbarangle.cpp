@@ -3,6 +3,7 @@
 #include "nqmsrbar_util.h"
 #include "nqobj/nqlevel.h"
 #include "plugins/objects/measure/nqmsrbar.h"
+#include "selgad/s3primgd.h"
 #include "plugins/objects/measure/nqmsrangle.h"
 
 namespace {
@@ -15,14 +16,16 @@ NqCLASSREG bar_reg;
 
 #define AT(f) offsetof(NqANGLEMEASURETOOLDATA, f)
 const msrbar::Field fields[] = {
-    {AT(gad_Angle), msrgad::FLOAT, E_ANGLE, -1, NqAMEATGM_Angle, NqAMEA_Angle, 1, false, true},
+    {AT(gad_Angle), p3page::Kind::FLOAT, E_ANGLE, -1, NqAMEATGM_Angle, NqAMEA_Angle, 1, false, true},
 };
 const NqINT needs[] = {0, NqPRIMM_TRANSFORM, NqAMEA_Angle};
-const msrbar::Def bar = {&bar_reg,   "models/geometrics/primitives/anglemeasureobject",
-                         fields,     1,
-                         AT(window), AT(packer),
-                         AT(prims),  AT(layer),
-                         needs,      3,
+const msrbar::Def bar = {&bar_reg,
+                         "models/geometrics/primitives/anglemeasureobject",
+                         fields,
+                         1,
+                         {AT(window), AT(packer), AT(layer), AT(prims)},
+                         needs,
+                         3,
                          nullptr};
 #undef AT
 

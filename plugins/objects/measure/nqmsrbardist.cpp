@@ -3,6 +3,7 @@
 #include "nqmsrbar_util.h"
 #include "nqobj/nqlevel.h"
 #include "plugins/objects/measure/nqmsrbar.h"
+#include "selgad/s3primgd.h"
 #include "plugins/objects/measure/nqmsrdist.h"
 
 namespace {
@@ -15,14 +16,16 @@ NqCLASSREG bar_reg;
 
 #define AT(f) offsetof(NqMEASURETOOLDATA, f)
 const msrbar::Field fields[] = {
-    {AT(gad_Length), msrgad::FLOAT, E_LENGTH, -1, NqMEASURETGM_Length, NqMEASUREA_Length, 0, false, true},
+    {AT(gad_Length), p3page::Kind::FLOAT, E_LENGTH, -1, NqMEASURETGM_Length, NqMEASUREA_Length, 0, false, true},
 };
 const NqINT needs[] = {0, NqPRIMM_TRANSFORM, NqMEASUREA_Length};
-const msrbar::Def bar = {&bar_reg,   "models/geometrics/primitives/measureobject",
-                         fields,     1,
-                         AT(window), AT(packer),
-                         AT(prims),  AT(layer),
-                         needs,      3,
+const msrbar::Def bar = {&bar_reg,
+                         "models/geometrics/primitives/measureobject",
+                         fields,
+                         1,
+                         {AT(window), AT(packer), AT(layer), AT(prims)},
+                         needs,
+                         3,
                          nullptr};
 #undef AT
 

@@ -3,6 +3,7 @@
 #include "nqmsrbar_util.h"
 #include "nqobj/nqlevel.h"
 #include "plugins/objects/measure/nqmsrbar.h"
+#include "selgad/s3primgd.h"
 #include "plugins/objects/measure/nqmsrpos.h"
 
 namespace {
@@ -28,21 +29,24 @@ char *style_labels[NqPOSMSTYLE_LAST + 1];
 // bar opens no bracket of its own for a pick, yet one drag stays one undo step of the layer).
 struct PosBar {
     NqPOSMARKTOOLDATA bar;
-    NqBYTE undo_active;
+    NqINT undo_active;
 };
 
 #define AT(f) offsetof(NqPOSMARKTOOLDATA, f)
 const msrbar::Field fields[] = {
-    {AT(gad_Position), msrgad::VECTOR, E_POSITION, -1, NqPOSMATGM_POSITION, NqPOSMA_Position, 0, false, true},
-    {AT(gad_style), msrgad::CYCLE, E_STYLE, E_STYLETIP, NqPOSMATGM_STYLE, NqPOSMA_Style, 0, false, true},
+    {AT(gad_Position), p3page::Kind::VECTOR, E_POSITION, -1, NqPOSMATGM_POSITION, NqPOSMA_Position, 0, false, true},
+    {AT(gad_style), p3page::Kind::CYCLE, E_STYLE, E_STYLETIP, NqPOSMATGM_STYLE, NqPOSMA_Style, 0, false, true},
 };
 const NqINT needs[] = {0, NqPRIMM_TRANSFORM, NqPOSMA_Position, NqPOSMA_Style};
-const msrbar::Def bar = {&bar_reg,     "models/geometrics/primitives/positionmarkobject",
-                         fields,       2,
-                         AT(window),   AT(packer),
-                         AT(prims),    AT(layer),
-                         needs,        4,
-                         style_labels, offsetof(PosBar, undo_active)};
+const msrbar::Def bar = {&bar_reg,
+                         "models/geometrics/primitives/positionmarkobject",
+                         fields,
+                         2,
+                         {AT(window), AT(packer), AT(layer), AT(prims)},
+                         needs,
+                         4,
+                         style_labels,
+                         offsetof(PosBar, undo_active)};
 #undef AT
 
 void *bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)

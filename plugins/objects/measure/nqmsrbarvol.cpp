@@ -4,8 +4,11 @@
 // The measured values change when the measure rebuilds, which it announces with the rebuild's
 // own tag; the bar refreshes on that tag too, so the shown values follow the rebuild.
 #include "nqmsrbar_util.h"
+#include "nqmsrgad_util.h"
+#include "oops/nqgadget.h"
 #include "nqobj/nqlevel.h"
 #include "plugins/objects/measure/nqmsrbar.h"
+#include "selgad/s3primgd.h"
 #include "plugins/objects/measure/nqmsrvol.h"
 
 namespace {
@@ -31,13 +34,15 @@ NqCLASSREG bar_reg;
 #define AT(f) offsetof(NqVOLMEASURETOOLDATA, f)
 enum { F_VOLUME, F_AREA, F_RESOL, F_MVOL, F_MAREA, F_FUSED, F_COUNT };
 const msrbar::Field fields[F_COUNT] = {
-    {AT(gad_Volume), msrgad::FLOAT, E_VOLUME, -1, 0, NqVOLMEASA_Volume, 6, true, true},
-    {AT(gad_Area), msrgad::FLOAT, E_AREA, -1, 0, NqVOLMEASA_Area, 5, true, true},
-    {AT(gad_Resol), msrgad::INTEGER, E_ACC, E_ACCTIP, NqVOLMEASTGM_Resolution, NqVOLMEASA_Resolution, 0, false, false},
-    {AT(MeasureVolume), msrgad::CHECKBOX, E_MVOL, -1, NqVOLMEASTGM_MeasureVolume, NqVOLMEASA_MeasureVolume, 0, false,
+    {AT(gad_Volume), p3page::Kind::FLOAT, E_VOLUME, -1, 0, NqVOLMEASA_Volume, 6, true, true},
+    {AT(gad_Area), p3page::Kind::FLOAT, E_AREA, -1, 0, NqVOLMEASA_Area, 5, true, true},
+    {AT(gad_Resol), p3page::Kind::INT, E_ACC, E_ACCTIP, NqVOLMEASTGM_Resolution, NqVOLMEASA_Resolution, 0, false,
      false},
-    {AT(MeasureArea), msrgad::CHECKBOX, E_MAREA, -1, NqVOLMEASTGM_MeasureArea, NqVOLMEASA_MeasureArea, 0, false, false},
-    {AT(Fused), msrgad::CHECKBOX, E_FUSED, E_FUSEDTIP, NqVOLMEASTGM_Fused, NqVOLMEASA_Fused, 0, false, false},
+    {AT(MeasureVolume), p3page::Kind::CHECK, E_MVOL, -1, NqVOLMEASTGM_MeasureVolume, NqVOLMEASA_MeasureVolume, 0, false,
+     false},
+    {AT(MeasureArea), p3page::Kind::CHECK, E_MAREA, -1, NqVOLMEASTGM_MeasureArea, NqVOLMEASA_MeasureArea, 0, false,
+     false},
+    {AT(Fused), p3page::Kind::CHECK, E_FUSED, E_FUSEDTIP, NqVOLMEASTGM_Fused, NqVOLMEASA_Fused, 0, false, false},
 };
 const NqINT needs[] = {0,
                        NqVOLMEASA_Resolution,
@@ -47,29 +52,33 @@ const NqINT needs[] = {0,
                        NqVOLMEASA_MeasureVolume,
                        NqVOLMEASA_MeasureArea,
                        NqTTM_EXECUTE};
-const msrbar::Def bar = {&bar_reg,   "models/geometrics/primitives/volumemeasureobject",
-                         fields,     F_COUNT,
-                         AT(window), AT(packer),
-                         AT(prims),  AT(layer),
-                         needs,      8,
+const msrbar::Def bar = {&bar_reg,
+                         "models/geometrics/primitives/volumemeasureobject",
+                         fields,
+                         F_COUNT,
+                         {AT(window), AT(packer), AT(layer), AT(prims)},
+                         needs,
+                         8,
                          nullptr};
 #undef AT
 
 NqOBJ *w(void *rec, int i) { return msrbar::field_widget(bar, rec, i); }
 
-void show(void *rec, int i, NqOBJ *list) { msrgad::refresh(msrbar::as_gadget_field(fields[i]), w(rec, i), list); }
+void show(void *rec, int i, NqOBJ *list) { msrbar::show(bar, rec, i, list); }
 
-void gate(void *rec, int box, int field, NqOBJ *list)
+void gate(void *rec, int box, NqINT attribute, int field, NqOBJ *list)
 {
-    msrgad::gate(msrbar::as_gadget_field(fields[box]), w(rec, box), w(rec, field), list);
+    if (!w(rec, field)) return;
+    NqSetAttrs(w(rec, field), NqGA_Disabled,
+               NqIntToWord(!msrgad::measured(w(rec, box), attribute, w(rec, field), list)), NqTAG_END);
 }
 
 void update(void *rec, NqOBJ *list)
 {
     show(rec, F_FUSED, list);
-    gate(rec, F_MAREA, F_AREA, list);
+    gate(rec, F_MAREA, NqVOLMEASA_MeasureArea, F_AREA, list);
     show(rec, F_AREA, list);
-    gate(rec, F_MVOL, F_VOLUME, list);
+    gate(rec, F_MVOL, NqVOLMEASA_MeasureVolume, F_VOLUME, list);
     show(rec, F_VOLUME, list);
     show(rec, F_RESOL, list);
 }

@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace p3page;
+
 enum Entry { E_DESC, E_ANGLE, E_ANGLETIP, E_THRESHOLD, E_THRESHOLDTIP, E_COUNT };
 
 NqLOCALE texts[E_COUNT] = {
@@ -19,45 +21,25 @@ NqLOCALE texts[E_COUNT] = {
 
 NqCLASSREG angle_reg;
 const NqFLOAT HALF_TURN = 3.141592653589793;
+// The angle has a maximum and no minimum.
+const NqTAG at_most_half_turn[] = {{NqFLGA_Max, (void *)&HALF_TURN}, {NqTAG_END, nullptr}};
 
-using msrgad::Field;
-#define AT(f) offsetof(NqANGLEMEASUREGADDATA, f)
 const Field fields[] = {
-    {AT(Threshold), msrgad::FLOAT, E_THRESHOLD, E_THRESHOLDTIP, NqAMEGM_Threshold, NqAMEA_Threshold, 4, false, nullptr,
-     0, false},
-    {AT(Angle), msrgad::FLOAT, E_ANGLE, E_ANGLETIP, NqAMEGM_Angle, NqAMEA_Angle, 1, false, &HALF_TURN, 0, false},
+    with_tip(float_field(E_THRESHOLD, WINDOW, PAGE, 0, NqUNIU_ABSOLUTE, NqAMEA_Threshold, NqAMEGM_Threshold),
+             E_THRESHOLDTIP),
+    with_tags(with_tip(float_field(E_ANGLE, WINDOW, PAGE, 0, NqUNIU_ANGLE, NqAMEA_Angle, NqAMEGM_Angle), E_ANGLETIP),
+              at_most_half_turn),
 };
-const NqINT needs[] = {0, NqPRIMM_TRANSFORM, NqAMEA_Angle, NqAMEA_Threshold};
-const msrgad::Def gad = {&angle_reg, "models/geometrics/primitives/anglemeasureobject",
-                         fields,     2,
-                         AT(window), AT(model),
-                         AT(packer), AT(undo_active),
-                         needs,      4,
-                         nullptr};
-#undef AT
+constexpr NqINT watched[] = {NqAMEA_Angle, NqAMEA_Threshold};
 
-void update(void *rec, NqOBJ *list) { msrgad::refresh_all(gad, rec, list); }
-
-void *angle_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return msrgad::dispatch(gad, update, cl, obj, method, p1, p2, p3);
-}
+const Page page = msrgad::measure_page(NqCLID_ANGLEMEASUREGADGET, "p3anglemeasure", NqCLID_ANGLEMEASURE,
+                                       "models/geometrics/primitives/anglemeasureobject", texts, E_COUNT, &angle_reg)
+                      .with_fields(fields)
+                      .watching(watched);
 
 } // namespace
 
 int NqRegisterAngleMeasureGadgetClass(NqAPP *app)
 {
-    if (angle_reg.cl) return 1;
-    if (!NqRegisterMeasureBaseGadgetClass(app)) return 0;
-    static const NqCLASSDEF def = {NqCLID_MEASUREBASEGADGET,
-                                   NqCLID_ANGLEMEASUREGADGET,
-                                   angle_dispatch,
-                                   (int)sizeof(NqANGLEMEASUREGADDATA),
-                                   "p3anglemeasure",
-                                   "nqmeasure",
-                                   texts,
-                                   E_COUNT,
-                                   nullptr,
-                                   nullptr};
-    return msrgad::register_class(app, def, &angle_reg, NqRegisterAngleMeasureClass, NqCLID_ANGLEMEASURE);
+    return msrgad::register_page(page, app, NqRegisterAngleMeasureClass);
 }

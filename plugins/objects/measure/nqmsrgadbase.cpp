@@ -1,12 +1,15 @@
 // The measure base gadget 2828 ("p3msrbase"): the render switches, text size and thickness
 // every measure shares. It is never installed itself; the measure gadgets derive from it.
-#include <initializer_list>
-
 #include "nqmsrgad_util.h"
+#include "nqgad/nqprpgad.h"
+#include "nqlayer/nqobjlayer.h"
+#include "oops/nqgadget.h"
 #include "plugins/objects/measure/nqmsrbase.h"
 #include "plugins/objects/measure/nqmsrgad.h"
 
 namespace {
+
+using namespace p3page;
 
 enum Entry {
     E_DESC,
@@ -37,63 +40,59 @@ NqLOCALE texts[E_COUNT] = {
 
 NqCLASSREG base_reg;
 
-using msrgad::Field;
-#define AT(f) offsetof(NqMSRBASEGADDATA, f)
 // The check boxes come first; one that cannot be made is skipped.
-const Field fields[] = {
-    {AT(gad_ray), msrgad::CHECKBOX, E_RAY, -1, NqMSRBASEGM_RenderRaytrace, NqMSRBASEA_RenderRaytrace, 0, false, nullptr,
-     0, true},
-    {AT(gad_scan), msrgad::CHECKBOX, E_SCAN, -1, NqMSRBASEGM_RenderScanline, NqMSRBASEA_RenderScanline, 0, false,
-     nullptr, 0, true},
-    {AT(gad_post), msrgad::CHECKBOX, E_POST, -1, NqMSRBASEGM_RenderPostProc, NqMSRBASEA_RenderPostProc, 0, false,
-     nullptr, 0, true},
-    {AT(gad_pseudo), msrgad::CHECKBOX, E_PSEUDO, E_PSEUDOTIP, NqMSRBASEGM_Pseudo3D, NqMSRBASEA_Pseudo3D, 0, false,
-     nullptr, 0, true},
-    {AT(TextSize), msrgad::FLOAT, E_TEXTSIZE, E_TEXTSIZETIP, NqMSRBASEGM_TextSize, NqMSRBASEA_TextSize, 4, false,
-     nullptr, 0, false},
-    {AT(Radius), msrgad::FLOAT, E_THICK, E_THICKTIP, NqMSRBASEGM_Radius, NqMSRBASEA_Radius, 4, false, nullptr, 0,
-     false},
+enum { F_RAY, F_SCAN, F_POST, F_PSEUDO, F_TEXTSIZE, F_RADIUS, F_COUNT };
+constexpr Field fields[F_COUNT] = {
+    skippable(check_field(E_RAY, WINDOW, PAGE, NqMSRBASEA_RenderRaytrace, NqMSRBASEGM_RenderRaytrace)),
+    skippable(check_field(E_SCAN, WINDOW, PAGE, NqMSRBASEA_RenderScanline, NqMSRBASEGM_RenderScanline)),
+    skippable(check_field(E_POST, WINDOW, PAGE, NqMSRBASEA_RenderPostProc, NqMSRBASEGM_RenderPostProc)),
+    skippable(with_tip(check_field(E_PSEUDO, WINDOW, PAGE, NqMSRBASEA_Pseudo3D, NqMSRBASEGM_Pseudo3D), E_PSEUDOTIP)),
+    with_tip(float_field(E_TEXTSIZE, WINDOW, PAGE, 0, NqUNIU_ABSOLUTE, NqMSRBASEA_TextSize, NqMSRBASEGM_TextSize),
+             E_TEXTSIZETIP),
+    with_tip(float_field(E_THICK, WINDOW, PAGE, 0, NqUNIU_ABSOLUTE, NqMSRBASEA_Radius, NqMSRBASEGM_Radius), E_THICKTIP),
 };
-const NqINT needs[] = {0,
-                       NqMSRBASEA_TextSize,
-                       NqMSRBASEA_Radius,
-                       NqMSRBASEA_RenderRaytrace,
-                       NqMSRBASEA_RenderScanline,
-                       NqMSRBASEA_RenderPostProc,
-                       NqMSRBASEA_Pseudo3D};
-const msrgad::Def gad = {&base_reg,  "models/geometrics/primitives/measureobject",
-                         fields,     6,
-                         AT(window), AT(model),
-                         AT(packer), AT(undo_active),
-                         needs,      7,
-                         nullptr};
-#undef AT
+static_assert(F_COUNT <= MAX_FIELDS, "more fields than a page keeps");
 
 // Text size and thickness first, then the four switches.
-void update(void *rec, NqOBJ *list)
-{
-    for (int i : {4, 5, 0, 1, 2, 3})
-        if (NqOBJ *w = msrgad::obj_at(rec, fields[i].offset)) msrgad::refresh(fields[i], w, list);
-}
+constexpr int refresh_order[] = {F_TEXTSIZE, F_RADIUS, F_RAY, F_SCAN, F_POST, F_PSEUDO};
+constexpr NqINT watched[] = {NqMSRBASEA_TextSize,       NqMSRBASEA_Radius,         NqMSRBASEA_RenderRaytrace,
+                             NqMSRBASEA_RenderScanline, NqMSRBASEA_RenderPostProc, NqMSRBASEA_Pseudo3D};
 
-void *base_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return msrgad::dispatch(gad, update, cl, obj, method, p1, p2, p3);
-}
+const Page page = p3page::define(NqCLID_MEASUREBASEGADGET, NqCLID_PROPERTIESGADGETS, "p3msrbase", 0,
+                                 "models/geometrics/primitives/measureobject", texts, E_COUNT, &base_reg)
+                      .with_fields(fields)
+                      .refreshed_in(refresh_order)
+                      .watching(watched)
+                      .converting(Converter::NEVER)
+                      .blind_to_transform()
+                      .from_library(msrgad::LIBRARY)
+                      .described_by(E_DESC);
 
 } // namespace
 
+namespace msrgad {
+
+int register_page(const p3page::Page &page, NqAPP *app, int (*object_class)(NqAPP *))
+{
+    if (page.reg->cl) return 1;
+    if (!NqRegisterPropertiesGadgetsClass(app) || !object_class(app)) return 0;
+    return p3page::page_register(page, app);
+}
+
+bool measured(NqOBJ *box, NqINT attribute, NqOBJ *field, NqOBJ *list)
+{
+    NqINT checked = 0, disabled = 0;
+    if (NqOWuSetIntGad(list, box, attribute, NqGCBA_Checked) != 0) {
+        NqGetAttrs(field, NqGA_Disabled, &disabled, NqTAG_END);
+        return !disabled;
+    }
+    NqGetAttrs(box, NqGCBA_Checked, &checked, NqTAG_END);
+    return checked != 0;
+}
+
+} // namespace msrgad
+
 int NqRegisterMeasureBaseGadgetClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_PROPERTIESGADGETS,
-                                   NqCLID_MEASUREBASEGADGET,
-                                   base_dispatch,
-                                   (int)sizeof(NqMSRBASEGADDATA),
-                                   "p3msrbase",
-                                   "nqmeasure",
-                                   texts,
-                                   E_COUNT,
-                                   nullptr,
-                                   nullptr};
-    return msrgad::register_class(app, def, &base_reg, NqRegisterMeasureBaseClass, 0);
+    return msrgad::register_page(page, app, NqRegisterMeasureBaseClass);
 }

@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace p3page;
+
 enum Entry { E_DESC, E_LENGTH, E_LENGTHTIP, E_THRESHOLD, E_THRESHOLDTIP, E_ARROW, E_ARROWTIP, E_COUNT };
 
 NqLOCALE texts[E_COUNT] = {
@@ -21,47 +23,21 @@ NqLOCALE texts[E_COUNT] = {
 
 NqCLASSREG dist_reg;
 
-using msrgad::Field;
-#define AT(f) offsetof(NqMEASUREGADDATA, f)
-const Field fields[] = {
-    {AT(ArrowSize), msrgad::FLOAT, E_ARROW, E_ARROWTIP, NqMEASUREGM_ArrowSize, NqMEASUREA_ArrowSize, 4, false, nullptr,
-     0, false},
-    {AT(Threshold), msrgad::FLOAT, E_THRESHOLD, E_THRESHOLDTIP, NqMEASUREGM_Threshold, NqMEASUREA_Threshold, 4, false,
-     nullptr, 0, false},
-    {AT(Length), msrgad::FLOAT, E_LENGTH, E_LENGTHTIP, NqMEASUREGM_Length, NqMEASUREA_Length, 0, false, nullptr, 0,
-     false},
+constexpr Field fields[] = {
+    with_tip(float_field(E_ARROW, WINDOW, PAGE, 0, NqUNIU_ABSOLUTE, NqMEASUREA_ArrowSize, NqMEASUREGM_ArrowSize),
+             E_ARROWTIP),
+    with_tip(float_field(E_THRESHOLD, WINDOW, PAGE, 0, NqUNIU_ABSOLUTE, NqMEASUREA_Threshold, NqMEASUREGM_Threshold),
+             E_THRESHOLDTIP),
+    with_tip(float_field(E_LENGTH, WINDOW, PAGE, 0, NqUNIU_DISTANCE, NqMEASUREA_Length, NqMEASUREGM_Length),
+             E_LENGTHTIP),
 };
-const NqINT needs[] = {0, NqPRIMM_TRANSFORM, NqMEASUREA_Length, NqMEASUREA_ArrowSize, NqMEASUREA_Threshold};
-const msrgad::Def gad = {&dist_reg,  "models/geometrics/primitives/measureobject",
-                         fields,     3,
-                         AT(window), AT(model),
-                         AT(packer), AT(undo_active),
-                         needs,      5,
-                         nullptr};
-#undef AT
+constexpr NqINT watched[] = {NqMEASUREA_Length, NqMEASUREA_ArrowSize, NqMEASUREA_Threshold};
 
-void update(void *rec, NqOBJ *list) { msrgad::refresh_all(gad, rec, list); }
-
-void *dist_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return msrgad::dispatch(gad, update, cl, obj, method, p1, p2, p3);
-}
+const Page page = msrgad::measure_page(NqCLID_MEASUREGADGET, "p3measure", NqCLID_MEASURE,
+                                       "models/geometrics/primitives/measureobject", texts, E_COUNT, &dist_reg)
+                      .with_fields(fields)
+                      .watching(watched);
 
 } // namespace
 
-int NqRegisterMeasureGadgetClass(NqAPP *app)
-{
-    if (dist_reg.cl) return 1;
-    if (!NqRegisterMeasureBaseGadgetClass(app)) return 0;
-    static const NqCLASSDEF def = {NqCLID_MEASUREBASEGADGET,
-                                   NqCLID_MEASUREGADGET,
-                                   dist_dispatch,
-                                   (int)sizeof(NqMEASUREGADDATA),
-                                   "p3measure",
-                                   "nqmeasure",
-                                   texts,
-                                   E_COUNT,
-                                   nullptr,
-                                   nullptr};
-    return msrgad::register_class(app, def, &dist_reg, NqRegisterMeasureClass, NqCLID_MEASURE);
-}
+int NqRegisterMeasureGadgetClass(NqAPP *app) { return msrgad::register_page(page, app, NqRegisterMeasureClass); }

@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace p3page;
+
 enum Entry {
     E_DESC,
     E_ACC,
@@ -49,75 +51,59 @@ NqLOCALE texts[E_COUNT] = {
 
 NqCLASSREG vol_reg;
 
-using msrgad::Field;
-#define AT(f) offsetof(NqVOLMEASUREGADDATA, f)
+// The measured values are shown read only, without a slider.
+const NqTAG shown_only[] = {
+    {NqFLGA_NoSlider, NqIntToWord(TRUE)}, {NqFLGA_ReadOnly, NqIntToWord(TRUE)}, {NqTAG_END, nullptr}};
+
 enum { F_RESOL, F_VOLUME, F_MVOL, F_AREA, F_MAREA, F_FUSED, F_SHOW, F_COUNT };
+// Each measured value sits in a row beside the switch that turns its measurement on.
+enum { VOLUME_ROW, AREA_ROW };
+constexpr Box boxes[] = {packer_box(NqPAOF_HORIZONTAL, PAGE, 0, F_VOLUME),
+                         packer_box(NqPAOF_HORIZONTAL, PAGE, 0, F_AREA)};
+
+// The switches of the measured values are shown by the values' enabling rules.
+bool volume_measured(const Page &, const Data *d, NqOBJ *list)
+{
+    return msrgad::measured(d->widgets[F_MVOL], NqVOLMEASA_MeasureVolume, d->widgets[F_VOLUME], list);
+}
+bool area_measured(const Page &, const Data *d, NqOBJ *list)
+{
+    return msrgad::measured(d->widgets[F_MAREA], NqVOLMEASA_MeasureArea, d->widgets[F_AREA], list);
+}
+
 const Field fields[F_COUNT] = {
-    {AT(Resol), msrgad::INTEGER, E_ACC, E_ACCTIP, NqVOLMEASGM_Resolution, NqVOLMEASA_Resolution, 0, false, nullptr, 0,
-     false},
-    {AT(Volume), msrgad::FLOAT, E_VOL, E_VOLTIP, 0, NqVOLMEASA_Volume, 6, true, nullptr, 1, false},
-    {AT(MeasureVolume), msrgad::CHECKBOX, E_MVOL, -1, NqVOLMEASGM_MeasureVolume, NqVOLMEASA_MeasureVolume, 0, false,
-     nullptr, 1, false},
-    {AT(Area), msrgad::FLOAT, E_AREA, E_AREATIP, 0, NqVOLMEASA_Area, 5, true, nullptr, 2, false},
-    {AT(MeasureArea), msrgad::CHECKBOX, E_MAREA, -1, NqVOLMEASGM_MeasureArea, NqVOLMEASA_MeasureArea, 0, false, nullptr,
-     2, false},
-    {AT(Fused), msrgad::CHECKBOX, E_FUSED, E_FUSEDTIP, NqVOLMEASGM_Fused, NqVOLMEASA_Fused, 0, false, nullptr, 0,
-     false},
-    {AT(ShowOnView), msrgad::CHECKBOX, E_SHOW, E_SHOWTIP, NqVOLMEASGM_ShowOnView, NqVOLMEASA_ShowOnView, 0, false,
-     nullptr, 0, false},
+    with_tip(int_field(E_ACC, WINDOW, PAGE, NqVOLMEASA_Resolution, NqVOLMEASGM_Resolution), E_ACCTIP),
+    in_box(enabled_when(
+               with_tags(with_tip(float_field(E_VOL, WINDOW, PAGE, 0, 6, NqVOLMEASA_Volume, 0), E_VOLTIP), shown_only),
+               volume_measured),
+           VOLUME_ROW, false),
+    in_box(check_field(E_MVOL, WINDOW, PAGE, NqVOLMEASA_MeasureVolume, NqVOLMEASGM_MeasureVolume), VOLUME_ROW, false),
+    in_box(enabled_when(
+               with_tags(with_tip(float_field(E_AREA, WINDOW, PAGE, 0, 5, NqVOLMEASA_Area, 0), E_AREATIP), shown_only),
+               area_measured),
+           AREA_ROW, false),
+    in_box(check_field(E_MAREA, WINDOW, PAGE, NqVOLMEASA_MeasureArea, NqVOLMEASGM_MeasureArea), AREA_ROW, false),
+    with_tip(check_field(E_FUSED, WINDOW, PAGE, NqVOLMEASA_Fused, NqVOLMEASGM_Fused), E_FUSEDTIP),
+    with_tip(check_field(E_SHOW, WINDOW, PAGE, NqVOLMEASA_ShowOnView, NqVOLMEASGM_ShowOnView), E_SHOWTIP),
 };
-const NqINT needs[] = {0,
-                       NqVOLMEASA_Volume,
-                       NqVOLMEASA_Area,
-                       NqVOLMEASA_ShowOnView,
-                       NqVOLMEASA_Resolution,
-                       NqVOLMEASA_MeasureVolume,
-                       NqVOLMEASA_MeasureArea,
-                       NqVOLMEASA_Fused,
-                       NqTTM_EXECUTE};
-const msrgad::Def gad = {&vol_reg,   "models/geometrics/primitives/volumemeasureobject",
-                         fields,     F_COUNT,
-                         AT(window), AT(model),
-                         AT(packer), AT(undo_active),
-                         needs,      9,
-                         nullptr};
-#undef AT
+static_assert(F_COUNT <= MAX_FIELDS, "more fields than a page keeps");
 
-NqOBJ *w(void *rec, int i) { return msrgad::obj_at(rec, fields[i].offset); }
+constexpr int refresh_order[] = {F_SHOW, F_FUSED, F_AREA, F_VOLUME, F_RESOL};
+constexpr NqINT watched[] = {
+    NqVOLMEASA_Volume,        NqVOLMEASA_Area,        NqVOLMEASA_ShowOnView, NqVOLMEASA_Resolution,
+    NqVOLMEASA_MeasureVolume, NqVOLMEASA_MeasureArea, NqVOLMEASA_Fused,      NqTTM_EXECUTE};
 
-void gate(void *rec, int box, int field, NqOBJ *list) { msrgad::gate(fields[box], w(rec, box), w(rec, field), list); }
-
-void update(void *rec, NqOBJ *list)
-{
-    msrgad::refresh(fields[F_SHOW], w(rec, F_SHOW), list);
-    msrgad::refresh(fields[F_FUSED], w(rec, F_FUSED), list);
-    gate(rec, F_MAREA, F_AREA, list);
-    gate(rec, F_MVOL, F_VOLUME, list);
-    msrgad::refresh(fields[F_VOLUME], w(rec, F_VOLUME), list);
-    msrgad::refresh(fields[F_AREA], w(rec, F_AREA), list);
-    msrgad::refresh(fields[F_RESOL], w(rec, F_RESOL), list);
-}
-
-void *vol_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return msrgad::dispatch(gad, update, cl, obj, method, p1, p2, p3);
-}
+const Page page = msrgad::measure_page(NqCLID_VOLUMEMEASUREGADGET, "p3volmeasure", NqCLID_VOLUMEMEASURE,
+                                       "models/geometrics/primitives/volumemeasureobject", texts, E_COUNT, &vol_reg)
+                      .with_boxes(boxes)
+                      .with_fields(fields)
+                      .refreshed_in(refresh_order)
+                      .watching(watched)
+                      .blind_to_transform();
 
 } // namespace
 
 int NqRegisterVolumeMeasureGadgetClass(NqAPP *app)
 {
-    if (vol_reg.cl) return 1;
-    if (!NqRegisterMeasureBaseGadgetClass(app)) return 0;
-    static const NqCLASSDEF def = {NqCLID_MEASUREBASEGADGET,
-                                   NqCLID_VOLUMEMEASUREGADGET,
-                                   vol_dispatch,
-                                   (int)sizeof(NqVOLMEASUREGADDATA),
-                                   "p3volmeasure",
-                                   "nqmeasure",
-                                   texts,
-                                   E_COUNT,
-                                   nullptr,
-                                   nullptr};
-    return msrgad::register_class(app, def, &vol_reg, NqRegisterVolumeMeasureClass, NqCLID_VOLUMEMEASURE);
+    return msrgad::register_page(page, app, NqRegisterVolumeMeasureClass);
 }

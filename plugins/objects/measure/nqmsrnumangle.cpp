@@ -1,7 +1,10 @@
 // The angle interactor's numeric gadget 2581 ("n3iaanglemeasure"): the angle field of the
 // status bar. It takes input once the base line is fixed (two points) and the third point
 // follows the pointer; the angle is in radians, shown in the user's angle unit.
+#include <limits.h>
+
 #include "nqia/nqianp.h"
+#include "nqia/nqiagad.h"
 #include "nqmsrnum_util.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // The distance interactor's numeric gadget 2572 ("n3iameasure"): the length field of the
 // status bar. It takes input once the first point is fixed and the second follows the pointer.
 #include "nqia/nqia2p.h"
+#include "nqia/nqiagad.h"
 #include "nqmsrnum_util.h"
 
 namespace {

@@ -5,15 +5,9 @@
 #ifndef NQ_PLUGINS_OBJECTS_MEASURE_NQMSRTOOL_UTIL_H
 #define NQ_PLUGINS_OBJECTS_MEASURE_NQMSRTOOL_UTIL_H
 
-#include "nqcode/nqmacro.h"
 #include "nqmsrclass.h"
 #include "nqia/nqtool.h"
-#include "nqlayer/nqprimlayer.h"
-#include "nqwin/nqosgadget.h"
-#include "oops/nqgadget.h"
 #include "oops/nqoops.h"
-#include "oops/nqtags.h"
-#include "oops/nqwidget.h"
 #include "plugins/objects/measure/nqmsrtool.h"
 
 namespace msrtool {
@@ -35,156 +29,24 @@ struct ToolDef {
     size_t layer_at; // offset of the tool's own layer field; (size_t)-1: the superclass keeps it
 };
 
-inline bool keeps_layer(const ToolDef &def) { return def.layer_at != (size_t)-1; }
-
-inline NqOBJ *&own_layer(const ToolDef &def, NqCLASS *cl, NqOBJ *obj)
-{
-    return *(NqOBJ **)((char *)NqCL_IADDR(cl, obj) + def.layer_at);
-}
-
-// SET: a tool that keeps its layer takes NqTOOLA_Layer itself; every other tag goes to the
-// superclass alone, and only outside creation (the superclass saw the creation tags).
-inline void *set(const ToolDef &def, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (keeps_layer(def) && t->ident == NqTOOLA_Layer) {
-            own_layer(def, cl, obj) = (NqOBJ *)t->value;
-            result = t;
-        } else if (!creating) {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
-        }
-    }
-    return result;
-}
-
-inline void *get(const ToolDef &def, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqRA_Icon && t->value) {
-            *(NqOBJ **)t->value = def.icon->get(def.icon_data);
-        } else if (t->ident == NqTOOLA_Interactor && t->value) {
-            *(NqINT *)t->value = (NqINT)def.interactor;
-        } else if (t->ident == NqTOOLA_Layer && t->value && keeps_layer(def) && (NqOBJ *)cl != obj) {
-            *(NqOBJ **)t->value = own_layer(def, cl, obj);
-        } else {
-            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
-            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
-            continue;
-        }
-        result = t;
-    }
-    return result;
-}
-
-// The button: without an icon there is none. A button whose changes cannot be mapped to the
-// action would never act: it is deleted again.
-inline NqOBJ *create(const ToolDef &def, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    NqOBJ *icon = def.icon->get(def.icon_data);
-    if (!icon) return NULL;
-    NqTAG tags[] = {{NqGA_Icon, icon},
-                    {NqGA_Text, NqClassRegText(def.reg, E_LABEL)},
-                    {def.toggle ? (NqINT)NqGA_Toggle : (NqINT)NqTAG_IGNORE, NqIntToWord(1)},
-                    {NqGA_ToolTip, NqClassRegText(def.reg, E_LONG)},
-                    {NqWGA_HelpURL, (void *)def.help},
-                    {NqTAG_MORE, p3},
-                    {NqTAG_END, NULL}};
-    NqOBJ *tool = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
-    if (!tool) return NULL;
-    NqTAG drag[] = {{NqWGA_DragSourceMth, NqIntToWord(NqTOOLM_DRAG)}, {NqWGA_DragSourceObj, tool}, {NqTAG_END, NULL}};
-    NqDoSuperA(cl, tool, NqRM_SET, drag);
-    set(def, cl, tool, (NqTAG *)p3, true);
-    if (!NqSendMsg(tool, NqWGM_MAPCHANGES, NqWGA_MapToObj, tool, NqWGA_MapToMethod, NqIntToWord(NqTOOLM_ACTION),
-                   NqTAG_END)) {
-        NqObjectDelete(tool);
-        return NULL;
-    }
-    return tool;
-}
-
 // The methods every tool answers alike; false for those the tool handles itself (its action)
 // and those that go to the superclass.
-inline bool common_method(const ToolDef &def, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3,
-                          void **answer)
-{
-    switch (method) {
-    case NqRM_CREATE: *answer = create(def, cl, obj, p1, p2, p3); return true;
-    case NqTOOLCM_GETLONGDESCRIPTION: *answer = NqClassRegText(def.reg, E_LONG); return true;
-    case NqTOOLCM_GETDESCRIPTION: *answer = NqClassRegText(def.reg, E_DESC); return true;
-    case NqRM_GET: *answer = get(def, cl, obj, (NqTAG *)p3); return true;
-    default: break;
-    }
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) {
-            def.icon->release();
-            NqClassRegFree(def.reg);
-            *answer = NULL;
-            return true;
-        }
-        if (method == NqRCM_FREECACHE) def.icon->release();
-        return false;
-    }
-    switch (method) {
-    case NqRM_DELETE: *answer = NqDoSuperA3(cl, obj, method, NULL, NULL, p3); return true;
-    case NqRM_SET: *answer = set(def, cl, obj, (NqTAG *)p3, false); return true;
-    default: return false;
-    }
-}
+bool common_method(const ToolDef &def, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3,
+                   void **answer);
 
 // The layer the tool acts on: its own field or the superclass's.
-inline NqOBJ *layer_of(const ToolDef &def, NqCLASS *cl, NqOBJ *tool)
-{
-    if (keeps_layer(def)) return own_layer(def, cl, tool);
-    NqOBJ *layer = NULL;
-    NqTAG one[] = {{NqTOOLA_Layer, &layer}, {NqTAG_END, NULL}};
-    NqDoSuperA(cl, tool, NqRM_GET, one);
-    return layer;
-}
+NqOBJ *layer_of(const ToolDef &def, NqCLASS *cl, NqOBJ *tool);
 
 // Registers the tool class of `def` after its prerequisite (the interactor it starts, or
 // NULL) and installs it into the measure group.
-inline int register_tool(NqAPP *app, const NqCLASSDEF &cdef, const ToolDef &def, int (*prerequisite)(NqAPP *))
-{
-    if (def.reg->cl) return 1;
-    if (!NqRegisterToolClass(app) || (prerequisite && !prerequisite(app))) return 0;
-    if (!NqClassRegister(app, &cdef, def.reg)) return 0;
-    NqSetClassAttrs(cdef.clid, NqRCA_Description, NqClassRegText(def.reg, E_LABEL), NqTAG_END);
-    return 1;
-}
+int register_tool(NqAPP *app, const NqCLASSDEF &cdef, const ToolDef &def, int (*prerequisite)(NqAPP *));
 
-// The twins' action: a click (the release event) asks the tool's layer, through the macro
-// recorder, to start the tool's interactor; other events do nothing. Answers the tool.
-inline void *start_interactor(const ToolDef &def, NqCLASS *cl, NqOBJ *tool, NqINT event)
-{
-    NqOBJ *layer = layer_of(def, cl, tool);
-    NqOBJ *macros = NqAppMacros(def.reg->app);
-    if (event != NqOGM_GADGETUP || !layer || !macros) return tool;
-    const NqINT replace = (NqINT)NqWordToInt(NqSendMsgA3(tool, NqTOOLM_GETREPLACEOPT, NULL, NULL, NULL));
-    NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecOn, layer, NqMCT_ExecMth,
-              NqIntToWord(NqLAYM_NEWINTERACTOR), NqMCT_ExecParam, NqIntToWord(replace), NqMCT_ExecType,
-              NqIntToWord(NqMCTP_INT), NqMCT_ExecParam, NqIntToWord(def.interactor), NqMCT_ExecType,
-              NqIntToWord(NqMCTP_INT), NqTAG_END);
-    return tool;
-}
+// The dispatcher of a tool that starts an interactor: a click (the release event) asks the
+// tool's layer, through the macro recorder, to start the tool's interactor with the tool's
+// replace option; other events do nothing.
+void *twin_dispatch(const ToolDef &def, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
 
-// The dispatcher of a tool that starts an interactor.
-inline void *twin_dispatch(const ToolDef &def, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    void *answer;
-    if (common_method(def, cl, obj, method, p1, p2, p3, &answer)) return answer;
-    if (method == NqTOOLM_ACTION && (NqOBJ *)cl != obj) return start_interactor(def, cl, obj, (NqINT)NqWordToInt(p1));
-    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-}
-
-inline void install_into_group(NqCLID clid)
-{
-    NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_MEASUREGROUP), NULL, NqIntToWord(clid));
-}
+void install_into_group(NqCLID clid);
 
 } // namespace msrtool
 

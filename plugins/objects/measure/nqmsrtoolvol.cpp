@@ -1,6 +1,7 @@
 // The volume-measure tool 2723 ("nqvolmeastool"): a push button of the tool box that asks the
 // current layer, through the macro recorder, to wrap the selection in a new volume measure
 // (the extension method "NqMeasure3D" of the layer class). The tool keeps its layer itself.
+#include "nqcode/nqmacro.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqmsrtool_util.h"
 #include "plugins/objects/measure/nqmsrvol.h"

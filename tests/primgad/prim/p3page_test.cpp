@@ -14,6 +14,7 @@
 #include "primgad/p3page.h"
 #include "support/primgad_fixture.h"
 #include "support/record_bytes.h"
+#include "support/widget_fixture.h"
 
 using namespace ptest;
 
@@ -389,6 +390,73 @@ TEST_F(GatePageTest, ASwitchTheSelectionAgreesOnGreysItsSizeWhileOff)
         put_open(a, s.a);
         put_open(b, s.b); // the page watches the switch: each change refreshes it
         EXPECT_EQ(geti(widget("Depth:"), NqGA_Disabled), s.disabled) << s.a << s.b;
+    }
+}
+
+// A page of a plug-in's kind: its own catalogue library and description, a switch the page
+// opens without when no check box can be made, a binding as a wire page, and a field whose widget gets creation tags of
+// its own (a maximum without a minimum).
+constexpr NqCLID CLID_EXTRAPAGE = 3307, CLID_EXTRABALL = 3308;
+constexpr int M_CLOSED = (int)CLID_EXTRAPAGE * 1000, M_RADIUS = M_CLOSED + 1;
+enum ExtraEntry { X_DESC, X_CLOSED, X_RADIUS, X_COUNT };
+NqLOCALE extra_texts[X_COUNT] = {{(char *)"ClassDescription", (char *)"Extra Page", 0},
+                                 {(char *)"Closed", (char *)"Closed", 0},
+                                 {(char *)"Radius", (char *)"Radius:", 0}};
+const NqFLOAT most = 2.0;
+const NqTAG at_most[] = {{NqFLGA_Max, (void *)&most}, {NqTAG_END, nullptr}};
+const p3page::Field extra_fields[] = {
+    p3page::skippable(p3page::check_field(X_CLOSED, p3page::WINDOW, p3page::PAGE, NqPRIMA_Hollow, M_CLOSED)),
+    p3page::with_tags(
+        p3page::float_field(X_RADIUS, p3page::WINDOW, p3page::PAGE, 0, NqUNIU_DISTANCE, NqSPHA_LengthA, M_RADIUS),
+        at_most),
+};
+NqCLASSREG extra_reg;
+constexpr NqCLID extra_models[] = {CLID_EXTRABALL};
+const p3page::Page extra_page = p3page::define(CLID_EXTRAPAGE, NqCLID_PROPERTIESGADGETS, "p3extrapage", 0,
+                                               "test/extrapage", extra_texts, X_COUNT, &extra_reg)
+                                    .with_fields(extra_fields)
+                                    .from_library("nqtestpages")
+                                    .described_by(X_DESC)
+                                    .binding(extra_models, NqPRPGADT_WIRE);
+
+TEST_F(TablePageTest, APageOfItsOwnLibraryOpensWithoutASkippableSwitchAndKeepsItsFieldsTags)
+{
+    ASSERT_TRUE(NqClassCreate(NqCLID_SPHERE, CLID_EXTRABALL, ball_dispatch, 0, NqRCA_Name, "extraball", NqTAG_END));
+    ASSERT_TRUE(p3page::page_register(extra_page, app));
+    const char *library = nullptr, *description = nullptr;
+    NqGetClassAttrs(CLID_EXTRAPAGE, NqRCA_Library, &library, NqRCA_Description, &description, NqTAG_END);
+    EXPECT_STREQ(library, "nqtestpages");
+    EXPECT_STREQ(description, "Extra Page");
+    int bound = 0;
+    NqPRPGADBINDING b;
+    for (int i = 0; i < NqPrpGadBindingCount(); i++)
+        if (NqPrpGadBinding(i, &b) && b.gadget_class == CLID_EXTRAPAGE) {
+            EXPECT_EQ(b.object_class, CLID_EXTRABALL);
+            EXPECT_EQ(b.type, NqPRPGADT_WIRE);
+            bound++;
+        }
+    EXPECT_EQ(bound, 1);
+    NqOBJ *ball = add_selected(CLID_EXTRABALL);
+    NqSendMsgA3(layer, NqOLAYM_UNSELECTOBJ, NULL, NULL, a);
+    put_length(ball, 1.0);
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "no check boxes" : "all widgets");
+        close_window();
+        {
+            wtest::RefusedClass no_boxes(refused ? NqCLID_CHECKBOX : NqCLID_FRAME);
+            ASSERT_NE(show(CLID_EXTRAPAGE), nullptr);
+        }
+        bool has_box = false;
+        for (NqOBJ *w : widgets()) has_box = has_box || NqObjectIsOfKind(w, NqCLID_CHECKBOX);
+        EXPECT_EQ(has_box, !refused);
+        NqOBJ *radius = widget("Radius:");
+        ASSERT_NE(radius, nullptr);
+        EXPECT_FALSE(NqHostGadType(radius, "3")) << "above the maximum";
+        ASSERT_TRUE(NqHostGadType(radius, "1.5"));
+        ASSERT_TRUE(NqHostGadLeave(radius));
+        EXPECT_DOUBLE_EQ(getf(ball, NqSPHA_LengthA), 1.5);
+        EXPECT_TRUE(NqHostGadType(radius, "-1")) << "no minimum";
+        put_length(ball, 1.0);
     }
 }
 

@@ -40,36 +40,6 @@ NQ_EXTERN_C_BEGIN
 #define NqVOLMEASGM_Fused 2721003
 #define NqVOLMEASGM_Resolution 2721004
 
-/* Instance records, one per class (a gadget of a subclass carries its base's record too). */
-typedef struct nqmsrbasegaddata {
-    NqOBJ *window, *model, *packer;
-    NqOBJ *TextSize, *Radius, *gad_ray, *gad_scan, *gad_post, *gad_pseudo;
-    NqBYTE undo_active;
-} NqMSRBASEGADDATA;
-
-typedef struct nqmeasuregaddata {
-    NqOBJ *window, *model, *packer;
-    NqOBJ *Length, *ArrowSize, *Threshold;
-    NqBYTE undo_active;
-} NqMEASUREGADDATA;
-
-typedef struct nqanglemeasuregaddata {
-    NqOBJ *window, *model, *packer;
-    NqOBJ *Angle, *Threshold;
-    NqBYTE undo_active;
-} NqANGLEMEASUREGADDATA;
-
-typedef struct nqposmarkgaddata {
-    NqOBJ *window, *model, *packer;
-    NqOBJ *gad_style, *Pos;
-} NqPOSMARKGADDATA;
-
-typedef struct nqvolmeasuregaddata {
-    NqOBJ *window, *model, *packer;
-    NqOBJ *Resol, *Volume, *Area, *MeasureArea, *MeasureVolume, *Fused, *ShowOnView;
-    NqBYTE undo_active;
-} NqVOLMEASUREGADDATA;
-
 int NqRegisterMeasureBaseGadgetClass(NqAPP *app);
 int NqRegisterMeasureGadgetClass(NqAPP *app);
 int NqRegisterAngleMeasureGadgetClass(NqAPP *app);
