@@ -142,8 +142,10 @@ void *seed_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     nqseeddata *d = sdata(cl, obj);
     void *result = NULL;
     bool geometry = false;
+    // Each value is announced as it is set: a dependent may delete the seed in between.
+    NqHeld held(obj);
     NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
+    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
         switch (t->ident) {
         case NqSEEDA_InitUV:
         case NqSEEDA_SetColor:
@@ -215,7 +217,7 @@ void *seed_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             }
         }
     }
-    if (geometry) geometry_refresh(obj, true);
+    if (geometry && !held.deleted()) geometry_refresh(obj, true);
     return result;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "nqobj/nqlevel.h"
+#include "oops/nqidle.h"
 #include "oops/nqmodel.h"
 #include "support/host_classes.h"
 #include "support/hostile_dependent.h"
@@ -87,6 +88,12 @@ bool touches_after_announcing(NqCLASS *cl)
 
 TEST_F(ClassAnnouncements, ADependentMayDeleteOrDropTheObjectOrItselfWhenTold)
 {
+    // What the host does between events: rebuilds until quiet, then the idle queue until empty (a
+    // request waiting there holds its receiver).
+    auto settle = [&] {
+        NqHostRunReconstructsUntilQuiet(8);
+        for (int i = 0; i < 64 && NqAppDoIdle(app); i++) {}
+    };
     const Act acts[] = {Act::DeleteModel, Act::LevelDeletesModel, Act::LevelDropsModel, Act::RemoveSelfAndNext};
     int classes = 0, announced = 0;
     for (NqCLASS *cl : hostclasses::classes(app)) {
@@ -123,7 +130,7 @@ TEST_F(ClassAnnouncements, ADependentMayDeleteOrDropTheObjectOrItselfWhenTold)
                 hostile::data(first)->next = second;
                 const Value v = changed_value(obj, d);
                 set(obj, d.tag, v);
-                NqHostRunReconstructsUntilQuiet(8);
+                settle();
                 const bool acted = hostile::data(first)->acted;
                 announced += acted;
                 if (acted) {
@@ -138,7 +145,7 @@ TEST_F(ClassAnnouncements, ADependentMayDeleteOrDropTheObjectOrItselfWhenTold)
                 EXPECT_EQ(cl->instances, deleted ? live - 1 : live);
                 if (!deleted) {
                     set(obj, d.tag, v); // once more: the removed dependents hear nothing
-                    NqHostRunReconstructsUntilQuiet(8);
+                    settle();
                     if (acted && act == Act::RemoveSelfAndNext) {
                         EXPECT_EQ(hostile::updates(first), 1);
                         EXPECT_EQ(hostile::updates(second), 0);
@@ -146,7 +153,7 @@ TEST_F(ClassAnnouncements, ADependentMayDeleteOrDropTheObjectOrItselfWhenTold)
                 }
                 if (!deleted && !in_level) NqObjectDelete(obj);
                 NqObjectDelete(level);
-                NqHostRunReconstructs();
+                settle();
                 hostile::release(first);
                 hostile::release(second);
                 EXPECT_EQ(cl->instances, live - 1 - (clid == NqCLID_LEVEL ? 1 : 0)); // the level too
