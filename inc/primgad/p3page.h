@@ -38,9 +38,13 @@
 // Kind: VECTOR, SHOWN (a read-only vector, never mapped), FLOAT (unit, optional range),
 // INT (integer field), CHECK (check box), RADIO and CYCLE (the page's Choices), TEXT (a string
 // field), MATERIAL (a list-layer cycle of the materials, material libraries left out; needs
-// Page::filter_method). `widget` puts another widget class in a kind's place (a slider for an
-// INT, a time gadget for a FLOAT) and `shown_as` the widget tag its refresh sets; `ranged` gives
-// a FLOAT field its range; `enable` is a field's enabling rule, asked at every refresh.
+// Page::filter_method), TIME (a time gadget of a float attribute; it is handed the animator the
+// superclass keeps, NqPRPGADA_Animator). `widget` puts another widget class in a kind's place (a slider for an
+// INT, a curve gadget in a hook's care) and `shown_as` the widget tag its refresh sets; `ranged`
+// gives a FLOAT field its range, `counted` an INT field (or the slider or integer record in its
+// place) its bounds; `enable` is a field's enabling rule, asked at every refresh; a FLOAT of unit
+// -1 is given no unit type; `choosing_from` gives a cycle labels of its own; a choice
+// `written_on_scroll` is made by a scroll of the wheel as well as by its release.
 // Route: VALUE (vector / float record inside the page's bracket), INT (the integer p3; a check box
 // and a cycle choose, an integer field is entered), TEXT (the string p3, chosen), LABEL (the
 // chosen label of a MATERIAL field), EVENT (the host's gadget-event setter, same bracket), UNCOVER
@@ -53,7 +57,10 @@
 //          before the table's; layout: widgets the table cannot express, made after the table's (it owns
 //          them: unmap them in `methods` on NqRM_DELETE and answer false there); methods: the
 //          page's own methods, asked first for every message to an instance but its creation
-//          (answer true when handled); register_super: registers the superclass first.
+//          (answer true when handled); class_methods: the same for the messages to the class
+//          but its creation and freeing (class attributes, class methods); register_super:
+//          registers the superclass first. A hook keeping state per instance asks for a record
+//          of its own (`keeping`, p3page::own_record).
 //
 // ---- How the older table forms map onto this one ----
 // - p3analytic.h (the analytic solids, moved: p3sphere.cpp, p3cube.cpp ...): the same rows;
@@ -79,10 +86,16 @@
 //   is `refreshing_first` with the field `shown_by_hook`; the stepping write is Route::HANDLER on
 //   an integer record (`as_widget`, `counted`). p3priwir.cpp stays written by hand: its sliders,
 //   two label sets and clamped refresh are its own.
-// - p3physscheme.h (dynamics): Row -> Field (INT_ON_RELEASE and INT -> Route::INT on a CHECK /
-//   CYCLE, the *_BRACKET writes -> Route::VALUE, or INT with an INT kind; slider max -> a range
-//   on INT kinds, to add); its box whose check box opens and closes the frame, with a class-wide
-//   open state, stays a `layout` + `methods` hook unless a second page needs it.
+// - p3physscheme.h (the dynamics pages, moved: p3physic.cpp, p3simtgs.cpp, p3fan.cpp, p3dgrav.cpp,
+//   p3drag.cpp, p3aniobj.cpp, p3choreo.cpp): Row -> Field; Write::INT and INT_ON_RELEASE ->
+//   Route::INT on a CHECK / CYCLE (INT_ON_RELEASE `written_on_scroll`), the *_BRACKET writes ->
+//   Route::VALUE, or Route::INT on an INT kind (the slider: `as_widget` + `counted`); time rows ->
+//   Kind::TIME; converter_up_first -> Converter::FIRST, else AFTER; update tags -> `watching`
+//   (`blind_to_transform` unless the transform is one); a cycle's label set -> the page's Choices
+//   or `choosing_from`. The box whose check box opens and closes the frame, with its class-wide
+//   open state published as a class attribute, is p3physic's layout + methods + class_methods
+//   hooks (no other page has one); claims_all, swallowed tags and the registry of simulations are
+//   hooks of their single pages. The subdivision wire page (p3sdswir.cpp) still uses it.
 // - p3lskind.h (light kinds) and p3objgad.h: rows as Fields; the soft-shadow walk is an `enable`
 //   rule; p3objgad's unmapped display text field is a TEXT field with method 0.
 // - Hand-written pages (p3defmap.cpp, p3polygon.cpp, the measure, building and subdivision pages):
@@ -101,7 +114,7 @@
 
 namespace p3page {
 
-enum class Kind : unsigned char { VECTOR, SHOWN, FLOAT, INT, CHECK, RADIO, CYCLE, TEXT, MATERIAL };
+enum class Kind : unsigned char { VECTOR, SHOWN, FLOAT, INT, CHECK, RADIO, CYCLE, TEXT, MATERIAL, TIME };
 
 enum class Route : unsigned char { NONE, VALUE, INT, TEXT, LABEL, EVENT, UNCOVER, INFINITE, HANDLER };
 
@@ -125,6 +138,7 @@ struct Box {
 
 struct Page;
 struct Data;
+struct Choices;
 
 // A field's enabling rule: true when the field is enabled for the selection `list` (never NULL).
 typedef bool (*Enable)(const Page &p, const Data *d, NqOBJ *list);
@@ -152,6 +166,8 @@ struct Field {
     bool hook_shown = false;   // shown by the page's own refresh, not by the table's
     bool counted = false;      // an integer field kept within ilo ... ihi
     NqINT ilo = 0, ihi = 0;
+    bool scroll_writes = false;           // a check box or cycle of Route::INT also chooses by a scroll
+    const Choices *own_choices = nullptr; // a cycle's or radio's own labels, NULL: the page's
 };
 
 constexpr Field field(Kind kind, int text, int parent, int container, NqINT flags, NqINT unit, NqINT attribute,
@@ -246,6 +262,18 @@ constexpr Field counted(Field f, NqINT lo, NqINT hi)
     f.ihi = hi;
     return f;
 }
+// A choice written by a scroll of the wheel over it too, not only by its release.
+constexpr Field written_on_scroll(Field f)
+{
+    f.scroll_writes = true;
+    return f;
+}
+// A cycle or radio showing labels of its own instead of the page's Choices.
+constexpr Field choosing_from(Field f, const Choices *c)
+{
+    f.own_choices = c;
+    return f;
+}
 // Stretched to the width of its container.
 constexpr Field stretched(Field f)
 {
@@ -332,6 +360,7 @@ struct Data {
     NqOBJ *packers[MAX_BOXES];
     NqINT undo_active; // one bracket flag for the page, shared with the host's event write
     NqBOOL hide_optional;
+    NqOBJ *animator; // the superclass's animator, handed to the TIME fields
 };
 
 // The page's writes of Route::HANDLER fields: p1 the event, p3 the value.
@@ -389,6 +418,9 @@ struct Page {
     bool shows_transform = true;             // a transform of the selection refreshes it
     NqINT super_tag = 0;                     // a tag the superclass's creation is given, 0: none
     NqINT super_value = 0;
+    Methods class_methods = nullptr; // the messages to the class it answers itself (but creation and freeing)
+    NqTAG *class_tags = nullptr;     // further class attributes given at registration, or NULL
+    int own_size = 0;                // bytes of a record of its own after the scheme's (p3page::own_record)
 
     template <int N>
     constexpr Page &with_boxes(const Box (&b)[N])
@@ -509,6 +541,24 @@ struct Page {
         super_value = value;
         return *this;
     }
+    // Messages sent to the class (not its creation or freeing) are asked of `m` first.
+    constexpr Page &answering_class(Methods m)
+    {
+        class_methods = m;
+        return *this;
+    }
+    // The class is registered with the further class attributes `tags` (e.g. NqRCA_ClassAttrs).
+    constexpr Page &registering_with(NqTAG *tags)
+    {
+        class_tags = tags;
+        return *this;
+    }
+    // Each instance keeps `size` bytes of its own after the scheme's record (see own_record).
+    constexpr Page &keeping(int size)
+    {
+        own_size = size;
+        return *this;
+    }
 };
 
 // A page of class `clid` below `super`, bound to objects of `model` (0: bound to none).
@@ -529,6 +579,15 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 
 // The instance record of a page.
 inline Data *data_of(NqCLASS *cl, NqOBJ *obj) { return (Data *)NqCL_IADDR(cl, obj); }
+
+// A time field: a time gadget showing the attribute's seconds, given the page's animator.
+constexpr Field time_field(int text, int parent, int container, NqINT flags, NqINT attribute, int method)
+{
+    return field(Kind::TIME, text, parent, container, flags, NqUNIU_TIME, attribute, method, Route::VALUE);
+}
+
+// The record a page keeps of its own (Page::keeping), after the scheme's.
+inline void *own_record(Data *d) { return d + 1; }
 
 // The widget of the first field mapped to `method`, or NULL.
 NqOBJ *widget_of(const Page &p, const Data *d, int method);

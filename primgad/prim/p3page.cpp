@@ -69,9 +69,13 @@ void clear_choices(const Choices &c)
 
 bool takes_converter(const Field &f)
 {
-    return !f.no_converter && (f.kind == Kind::VECTOR || f.kind == Kind::SHOWN || f.kind == Kind::FLOAT);
+    return !f.no_converter &&
+           (f.kind == Kind::VECTOR || f.kind == Kind::SHOWN || f.kind == Kind::FLOAT || f.kind == Kind::TIME);
 }
-NqINT converter_tag(Kind k) { return k == Kind::FLOAT ? NqFLGA_UnitConverter : NqVCGA_UnitConverter; }
+NqINT converter_tag(Kind k)
+{
+    return k == Kind::FLOAT ? NqFLGA_UnitConverter : k == Kind::TIME ? NqTIMEGA_UnitConverter : NqVCGA_UnitConverter;
+}
 
 // ---- set ----
 
@@ -93,6 +97,13 @@ void *page_set(const Page &p, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creatin
                 if (d->widgets[i] && takes_converter(p.fields[i]))
                     NqSetAttrs(d->widgets[i], converter_tag(p.fields[i].kind), t->value, NqTAG_END);
             if (p.converter == Converter::AFTER) pass_on(t);
+            break;
+        case NqPRPGADA_Animator:
+            d->animator = (NqOBJ *)t->value;
+            for (int i = 0; i < p.nfields; i++)
+                if (d->widgets[i] && p.fields[i].kind == Kind::TIME)
+                    NqSetAttrs(d->widgets[i], NqTIMEGA_Animator, t->value, NqTAG_END);
+            pass_on(t);
             break;
         case NqPRPGADA_Materials:
             for (int i = 0; i < p.nfields; i++)
@@ -138,6 +149,7 @@ NqCLID widget_class(const Field &f)
     case Kind::CYCLE: return NqCLID_CYCLE;
     case Kind::TEXT: return NqCLID_STRING;
     case Kind::MATERIAL: return NqCLID_LISTLAYERCYCLE;
+    case Kind::TIME: return NqCLID_TIMEGADGET;
     }
     return 0;
 }
@@ -149,13 +161,21 @@ NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
     switch (f.kind) {
     case Kind::SHOWN: extra[n++] = {NqVCGA_ReadOnly, NqIntToWord(TRUE)}; [[fallthrough]];
     case Kind::VECTOR: extra[n++] = {NqVCGA_UnitType, NqIntToWord(f.unit)}; break;
-    case Kind::FLOAT: extra[n++] = {NqFLGA_UnitType, NqIntToWord(f.unit)}; break;
-    case Kind::RADIO:
-    case Kind::CYCLE:
-        if (!p.choices) return nullptr;
-        extra[n++] = {NqMXILTGA_Labels, p.choices->label_slots};
-        if (p.choices->tip_slots) extra[n++] = {NqMXILTGA_ToolTips, p.choices->tip_slots};
+    case Kind::FLOAT:
+        if (f.unit >= 0) extra[n++] = {NqFLGA_UnitType, NqIntToWord(f.unit)};
         break;
+    case Kind::TIME:
+        extra[n++] = {NqFLGA_UnitType, NqIntToWord(f.unit)};
+        extra[n++] = {NqTIMEGA_Animator, d->animator};
+        break;
+    case Kind::RADIO:
+    case Kind::CYCLE: {
+        const Choices *c = f.own_choices ? f.own_choices : p.choices;
+        if (!c) return nullptr;
+        extra[n++] = {NqMXILTGA_Labels, c->label_slots};
+        if (c->tip_slots) extra[n++] = {NqMXILTGA_ToolTips, c->tip_slots};
+        break;
+    }
     case Kind::MATERIAL:
         // No empty choice; material libraries are left out of what the chooser offers.
         extra[n++] = {NqLLCA_FilterMethod, NqIntToWord(p.filter_method)};
@@ -167,7 +187,12 @@ NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
         extra[n++] = {NqFLGA_Min, (void *)&f.lo};
         extra[n++] = {NqFLGA_Max, (void *)&f.hi};
     }
-    if (f.counted) {
+    if (f.counted && widget_class(f) == NqCLID_SLIDER) {
+        // A slider reports its moves: a drag writes through the page's bracket.
+        extra[n++] = {NqGSLA_Min, NqIntToWord(f.ilo)};
+        extra[n++] = {NqGSLA_Max, NqIntToWord(f.ihi)};
+        extra[n++] = {NqGA_ReportActive, NqIntToWord(1)};
+    } else if (f.counted) {
         const bool record = widget_class(f) == NqCLID_INTGADGET; // an integer record, else an integer field
         extra[n++] = {record ? NqINTGA_Min : NqGIA_Min, NqIntToWord(f.ilo)};
         extra[n++] = {record ? NqINTGA_Max : NqGIA_Max, NqIntToWord(f.ihi)};
@@ -204,7 +229,7 @@ void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, vo
     Data *d = data_of(cl, o);
     NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqPCUBGA_HideCoveredOpts, &d->hide_optional,
               (NqINT)sizeof(d->hide_optional), NqTAG_END);
-    NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->manager, NqTAG_END);
+    NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->manager, NqPRPGADA_Animator, &d->animator, NqTAG_END);
     bool pending[MAX_BOXES] = {};
     auto make_box = [&](int i) {
         const Box &b = p.boxes[i];
@@ -243,6 +268,7 @@ void page_delete(const Page &p, Data *d, NqOBJ *obj)
         NqOBJ *w = d->widgets[i];
         if (!w) continue;
         if (takes_converter(f)) NqSetAttrs(w, converter_tag(f.kind), NULL, NqTAG_END);
+        if (f.kind == Kind::TIME) NqSetAttrs(w, NqTIMEGA_Animator, NULL, NqTAG_END);
         if (f.kind == Kind::MATERIAL) NqSetAttrs(w, NqLLCA_FilterObject, NULL, NqTAG_END);
         if (f.method) p3::unmap_widget(w, obj, f.method);
     }
@@ -313,6 +339,7 @@ void refresh_field(const Field &f, NqOBJ *w, NqOBJ *list)
     case Kind::CYCLE: NqOWuSetIntGad(list, w, f.attribute, NqMXGA_Active); break;
     case Kind::TEXT: NqOWuSetStringGad(list, w, f.attribute, NqGSA_String); break;
     case Kind::MATERIAL: NqOWuSetStringGad(list, w, f.attribute, NqLLCA_ActiveByLabel); break;
+    case Kind::TIME: NqOWuSetTimeGad(list, w, f.attribute); break;
     }
 }
 
@@ -353,7 +380,8 @@ int value_kind(Kind k)
 {
     switch (k) {
     case Kind::VECTOR: return NqWGK_VECTOR;
-    case Kind::FLOAT: return NqWGK_FLOAT;
+    case Kind::FLOAT:
+    case Kind::TIME: return NqWGK_FLOAT;
     case Kind::INT: return NqWGK_LEVEL; // entered: a click into the field enters nothing
     default: return NqWGK_CHOICE;
     }
@@ -363,7 +391,8 @@ NqINT event_type(Kind k)
 {
     switch (k) {
     case Kind::VECTOR: return NqMCTP_VECTOR;
-    case Kind::FLOAT: return NqMCTP_FLOAT;
+    case Kind::FLOAT:
+    case Kind::TIME: return NqMCTP_FLOAT;
     default: return NqMCTP_INT;
     }
 }
@@ -396,10 +425,16 @@ void *write_field(const Page &p, NqOBJ *obj, Data *d, int i, void *p1, void *p3)
     case Route::VALUE:
         guarded_write(model, event, d->undo_active, value_kind(f.kind), p3, [&] {
             if (f.kind == Kind::VECTOR) NqOWuSetVector(model, f.attribute, (const NqVECTGVAL *)p3);
-            if (f.kind == Kind::FLOAT) NqOWuSetFloat(model, f.attribute, (const NqFLOATGVAL *)p3);
+            if (f.kind == Kind::FLOAT || f.kind == Kind::TIME)
+                NqOWuSetFloat(model, f.attribute, (const NqFLOATGVAL *)p3);
         });
         break;
     case Route::INT:
+        // A scroll over a choice that takes one is a choice made at once.
+        if (f.scroll_writes && event == NqOGM_GADGETSCROLL) {
+            NqOWuSetInt(model, f.attribute, NqWordToInt(p3));
+            break;
+        }
         guarded_write(model, event, d->undo_active, value_kind(f.kind), p3,
                       [&] { NqOWuSetInt(model, f.attribute, NqWordToInt(p3)); });
         break;
@@ -457,10 +492,16 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         if (method == NqRCM_FREECLASS) {
             NqClassRegFree(p.reg);
             if (p.choices) clear_choices(*p.choices);
+            for (int i = 0; i < p.nfields; i++)
+                if (p.fields[i].own_choices) clear_choices(*p.fields[i].own_choices);
             forget(p);
             return NULL;
         }
-        if (method != NqRM_CREATE) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (method != NqRM_CREATE) {
+            void *own = nullptr;
+            if (p.class_methods && p.class_methods(p, cl, obj, method, p1, p2, p3, &own)) return own;
+            return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        }
     }
     void *own = nullptr;
     if (p.methods && method != NqRM_CREATE && p.methods(p, cl, obj, method, p1, p2, p3, &own)) return own;
@@ -504,11 +545,14 @@ int page_register(const Page &p, NqAPP *app)
     if (!NqRegisterWindowClass(app)) return FALSE;
     if (p.nfields > MAX_FIELDS || p.nboxes > MAX_BOXES || !remember(p)) return FALSE;
     const bool fresh = p.reg->cl == nullptr;
-    const NqCLASSDEF def =
-        p3::gadget_class(p.super, p.clid, page_dispatch, (int)sizeof(Data), p.name, p.locale, p.entries);
+    NqCLASSDEF def =
+        p3::gadget_class(p.super, p.clid, page_dispatch, (int)sizeof(Data) + p.own_size, p.name, p.locale, p.entries);
+    def.tags = p.class_tags;
     if (!NqClassRegister(app, &def, p.reg)) return FALSE;
     if (!fresh) return TRUE; // bound the first time already
     if (p.choices) fill_choices(*p.choices, *p.reg);
+    for (int i = 0; i < p.nfields; i++)
+        if (p.fields[i].own_choices) fill_choices(*p.fields[i].own_choices, *p.reg);
     if (p.model) p3::install(p.clid, p.model, p.install_type);
     for (int i = 0; i < p.nmodels; i++) p3::install(p.clid, p.models[i], p.install_type);
     return TRUE;

@@ -2,10 +2,13 @@
 // properties window: it is registered and bound, shows its fields for a selected object, a drag
 // is one undo step that gives the saved record back, a mixed selection marks the conflict and
 // asks the enabling rule, and closing the window mid-drag closes the step.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "nqobj/nqanalytic.h"
+#include "primgad/p3aniobj.h"
+#include "primgad/p3simtgs.h"
 #include "primgad/p3page.h"
 #include "support/primgad_fixture.h"
 #include "support/record_bytes.h"
@@ -166,6 +169,55 @@ TEST_F(TablePageTest, ClosingTheWindowMidDragClosesTheStep)
     EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 0);
     ASSERT_TRUE(NqSendMsgA3(layer, NqOLAYM_UNDO, NULL, NULL, NULL));
     EXPECT_EQ(rtest::record_of(a), before);
+}
+
+// The time fields of a page (the animated-object page's Begin and End) are handed the animator
+// its superclass keeps, follow a new one and let go of it with the page; a page that keeps the
+// animator from its superclass (the simulation page) leaves the superclass without one.
+TEST_F(TablePageTest, TimeFieldsFollowThePagesAnimator)
+{
+    ASSERT_TRUE(NqRegisterAnimObjectGadgetClass(app));
+    ASSERT_TRUE(NqRegisterSimulationflagspropgadgetClass(app));
+    NqOBJ *first = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END); // any objects stand for animators
+    NqOBJ *second = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+    NqOBJ *window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+    NqOBJ *g = (NqOBJ *)NqObjectCreate(NqCLID_ANIMOBJECTGADGET, NqWGA_Parent, window, NqWGA_Model, layer,
+                                       NqPRPGADA_Animator, first, NqTAG_END);
+    ASSERT_NE(g, nullptr);
+    std::vector<NqOBJ *> times;
+    std::function<void(NqOBJ *)> walk = [&](NqOBJ *w) {
+        NqWIDGET *rec = (NqWIDGET *)NqCL_IADDR(NqClassFind(NqCLID_WIDGET), w);
+        for (NqNODE *n = rec->children.head; n && n->next; n = n->next) {
+            if (NqCL_ID((NqOBJ *)n) == NqCLID_TIMEGADGET) times.push_back((NqOBJ *)n);
+            walk((NqOBJ *)n);
+        }
+    };
+    walk(window);
+    ASSERT_EQ(times.size(), 2u);
+    auto animator_of = [](NqOBJ *w) {
+        NqOBJ *got = nullptr;
+        NqGetAttrs(w, NqTIMEGA_Animator, &got, NqTAG_END);
+        return got;
+    };
+    for (NqOBJ *t : times) EXPECT_EQ(animator_of(t), first);
+    NqSetAttrs(g, NqPRPGADA_Animator, second, NqTAG_END);
+    for (NqOBJ *t : times) EXPECT_EQ(animator_of(t), second);
+    NqObjectDelete(g);
+    for (NqOBJ *t : times) EXPECT_EQ(animator_of(t), nullptr) << "the deleted page left its animator";
+
+    NqOBJ *sim = (NqOBJ *)NqObjectCreate(NqCLID_SIMULATIONFLAGSPROPGADGET, NqWGA_Parent, window, NqTAG_END);
+    ASSERT_NE(sim, nullptr);
+    NqSetAttrs(sim, NqPRPGADA_Animator, second, NqWGA_Model, layer, NqTAG_END);
+    NqOBJ *kept = first;
+    NqGetAttrs(sim, NqPRPGADA_Animator, &kept, NqTAG_END);
+    EXPECT_EQ(kept, nullptr);
+    NqOBJ *model = nullptr;
+    NqGetAttrs(sim, NqWGA_Model, &model, NqTAG_END);
+    EXPECT_EQ(model, layer) << "the other tags of the same set were taken";
+    NqObjectDelete(sim);
+    NqObjectDelete(window);
+    NqObjectDelete(second);
+    NqObjectDelete(first);
 }
 
 } // namespace
