@@ -3,8 +3,8 @@
 // range, when it is enabled and how its method writes) and the tags it watches, plus the few
 // hooks a page really needs. Creation, lay-out, the unit converters, refresh with the conflict
 // marks of a mixed selection, the writes (every one through the write guard, oops/nqwriteguard.h:
-// a press, a loss of focus and a refresh write nothing, a drag is one undo step), deletion (which
-// closes a bracket still open), the catalogue and the registration come from the scheme
+// a press, a loss of focus and a refresh write nothing, a drag is one undo step), deletion and a
+// new model (which close a bracket still open), the catalogue and the registration come from the scheme
 // (primgad/prim/p3page.cpp in libnqprimgad; libnqselgad, libnqsdsgad and plug-ins link it).
 //
 // ---- A page in a few lines ----
@@ -96,6 +96,12 @@
 //   open state published as a class attribute, is p3physic's layout + methods + class_methods
 //   hooks (no other page has one); claims_all, swallowed tags and the registry of simulations are
 //   hooks of their single pages. The subdivision wire page (p3sdswir.cpp) still uses it.
+// - p3pasource.h (the particle sources, moved: p3paemitter.cpp, p3padistr.cpp): super
+//   NqCLID_PROPERTIESGADGETS, model 0, converter AFTER, `leaving_out_failed` (a widget that cannot
+//   be made is left out); the reference held on the geometry manager, GET of NqWGA_UserData /
+//   NqWGA_Model answering the layer, NEEDSUPDATE answered without the superclass and DOUPDATE
+//   answering the page (p3page::refresh_page) are their shared layout + methods hooks
+//   (p3paemitter.cpp). A new model closes a bracket still open on the old one, on every page.
 // - p3lskind.h (light kinds) and p3objgad.h: rows as Fields; the soft-shadow walk is an `enable`
 //   rule; p3objgad's unmapped display text field is a TEXT field with method 0.
 // - Hand-written pages (p3defmap.cpp, p3polygon.cpp, the measure, building and subdivision pages):
@@ -421,6 +427,7 @@ struct Page {
     Methods class_methods = nullptr; // the messages to the class it answers itself (but creation and freeing)
     NqTAG *class_tags = nullptr;     // further class attributes given at registration, or NULL
     int own_size = 0;                // bytes of a record of its own after the scheme's (p3page::own_record)
+    bool spares_failed = false;      // a field whose widget cannot be made is left out, the page made without it
 
     template <int N>
     constexpr Page &with_boxes(const Box (&b)[N])
@@ -559,6 +566,12 @@ struct Page {
         own_size = size;
         return *this;
     }
+    // A field whose widget cannot be made or inserted is left out: the page works without it.
+    constexpr Page &leaving_out_failed()
+    {
+        spares_failed = true;
+        return *this;
+    }
 };
 
 // A page of class `clid` below `super`, bound to objects of `model` (0: bound to none).
@@ -595,6 +608,10 @@ NqOBJ *widget_of(const Page &p, const Data *d, int method);
 // The write of one field's event as the table would do it (for hooks that add to it); without a
 // model it writes nothing and answers FALSE.
 void *write_field(const Page &p, NqOBJ *obj, Data *d, int i, void *p1, void *p3);
+
+// The table's refresh (the own_refresh step first) for a select list, for a hook that answers
+// NqPRPGADM_DOUPDATE itself; without a list the fields keep what they show.
+void refresh_page(const Page &p, Data *d, NqOBJ *list);
 
 // ---- the one write path of every page: the write guard ----
 

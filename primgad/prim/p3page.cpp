@@ -112,6 +112,8 @@ void *page_set(const Page &p, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creatin
             pass_on(t);
             break;
         case NqWGA_Model:
+            // A drag in progress ends its undo step on the layer it began on.
+            if ((NqOBJ *)t->value != d->model) close_bracket(d->model, d->undo_active);
             d->model = (NqOBJ *)t->value;
             pass_on(t);
             break;
@@ -236,12 +238,19 @@ void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, vo
         return p3::make_box(b, d->window, NqClassRegText(p.reg, b.title), p.help, container_of(d, b.container),
                             d->frames[i], d->packers[i], pending[i]);
     };
+    // A page sparing the fields that fail makes each of them in place of the lay-out (a NULL
+    // widget is then left out rather than failing the page).
+    auto skip = [&](int i) {
+        if (p.fields[i].optional && d->hide_optional) return true;
+        if (!p.spares_failed) return false;
+        d->widgets[i] = make_field(p, p.fields[i], o, d);
+        return true;
+    };
     // A creation that fails part-way: packers not inserted anywhere are the page's own to delete;
     // the rest belongs to the window and the superclass's packer, and deleting the page unmaps
     // what was mapped (see p3::fail_creation).
     if (!p3::lay_out(
-            p, d, pending, make_box, [&](int i) { return make_field(p, p.fields[i], o, d); },
-            [&](int i) { return p.fields[i].optional && d->hide_optional; }))
+            p, d, pending, make_box, [&](int i) { return make_field(p, p.fields[i], o, d); }, skip))
         return p3::fail_lay_out(p.nboxes, d->packers, pending, o);
     if (p.layout && !p.layout(p, o, d)) {
         p3::fail_creation(o);
@@ -557,5 +566,7 @@ int page_register(const Page &p, NqAPP *app)
     for (int i = 0; i < p.nmodels; i++) p3::install(p.clid, p.models[i], p.install_type);
     return TRUE;
 }
+
+void refresh_page(const Page &p, Data *d, NqOBJ *list) { page_refresh(p, d, list); }
 
 } // namespace p3page

@@ -171,6 +171,27 @@ TEST_F(TablePageTest, ClosingTheWindowMidDragClosesTheStep)
     EXPECT_EQ(rtest::record_of(a), before);
 }
 
+// A page given a new layer mid-drag ends the drag's step on the layer it began on: the bracket
+// is not left open there, nor closed on the new one.
+TEST_F(TablePageTest, ANewModelMidDragClosesTheStepOnTheOldLayer)
+{
+    NqOBJ *g = show(CLID_TABLEPAGE);
+    ASSERT_NE(g, nullptr);
+    NqOBJ *w = widget("Length:");
+    const NqINT steps = geti(layer, NqOLAYA_UndoSteps);
+    ASSERT_TRUE(NqHostGadPress(w));
+    ASSERT_TRUE(NqHostGadDragFloat(w, 4.0, FALSE));
+    EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 1);
+    NqSetAttrs(g, NqWGA_Model, NULL, NqTAG_END);
+    EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 0);
+    EXPECT_EQ(geti(layer, NqOLAYA_UndoSteps), steps + 1);
+    ASSERT_TRUE(NqHostGadRelease(w));
+    EXPECT_EQ(bracket_messages(), concat(OPEN, CLOSE));
+    NqSetAttrs(g, NqWGA_Model, layer, NqTAG_END);
+    close_window();
+    EXPECT_EQ(bracket_messages(), concat(OPEN, CLOSE)) << "closed twice";
+}
+
 // The time fields of a page (the animated-object page's Begin and End) are handed the animator
 // its superclass keeps, follow a new one and let go of it with the page; a page that keeps the
 // animator from its superclass (the simulation page) leaves the superclass without one.
