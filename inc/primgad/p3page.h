@@ -3,8 +3,8 @@
 // range, when it is enabled and how its method writes) and the tags it watches, plus the few
 // hooks a page really needs. Creation, lay-out, the unit converters, refresh with the conflict
 // marks of a mixed selection, the writes (every one through the write guard, oops/nqwriteguard.h:
-// a press, a loss of focus and a refresh write nothing, a drag is one undo step), deletion (which
-// closes a bracket still open), the catalogue and the registration come from the scheme
+// a press, a loss of focus and a refresh write nothing, a drag is one undo step), deletion and a
+// new model (which close a bracket still open), the catalogue and the registration come from the scheme
 // (primgad/prim/p3page.cpp in libnqprimgad; libnqselgad, libnqsdsgad and plug-ins link it).
 //
 // ---- A page in a few lines ----
@@ -47,6 +47,10 @@
 // a FLOAT field its range; `enable` is a field's enabling rule, asked at every refresh;
 // `choosing` gives a choice field labels of its own, `gated_by` greys a field while a switch is
 // off (asked when the switch is refreshed, kept over a mixed selection).
+// TIME is a time gadget of a float attribute, handed the animator the superclass keeps
+// (NqPRPGADA_Animator); a FLOAT of unit -1 is given no unit type; `counted` bounds an INT field
+// (or the slider or integer record in its place); a choice `written_on_scroll` is made by a scroll
+// of the wheel as well as by its release.
 // Route: VALUE (vector / float record inside the page's bracket), INT (the integer p3; a check box
 // and a cycle choose, an integer field is entered), TEXT (the string p3, chosen), LABEL (the
 // chosen label of a MATERIAL field), NAME (that
@@ -61,8 +65,10 @@
 //          before the table's; layout: widgets the table cannot express, made after the table's (it owns
 //          them: unmap them in `methods` on NqRM_DELETE and answer false there); methods: the
 //          page's own methods, asked first for every message to an instance but its creation
-//          (answer true when handled); register_super: registers the superclass (or what else
-//          the page needs, the root even) first.
+//          (answer true when handled); class_methods: the same for the messages to the class
+//          but its creation and freeing (class attributes, class methods); register_super:
+//          registers the superclass (or what else the page needs, the root even) first. A hook
+//          keeping state per instance asks for a record of its own (`keeping_own`, own_of).
 //
 // ---- How the older table forms map onto this one ----
 // - p3analytic.h (the analytic solids, moved: p3sphere.cpp, p3cube.cpp ...): the same rows;
@@ -88,10 +94,22 @@
 //   is `refreshing_first` with the field `shown_by_hook`; the stepping write is Route::HANDLER on
 //   an integer record (`as_widget`, `counted`). p3priwir.cpp stays written by hand: its sliders,
 //   two label sets and clamped refresh are its own.
-// - p3physscheme.h (dynamics): Row -> Field (INT_ON_RELEASE and INT -> Route::INT on a CHECK /
-//   CYCLE, the *_BRACKET writes -> Route::VALUE, or INT with an INT kind; slider max -> a range
-//   on INT kinds, to add); its box whose check box opens and closes the frame, with a class-wide
-//   open state, stays a `layout` + `methods` hook unless a second page needs it.
+// - p3physscheme.h (the dynamics pages, moved: p3physic.cpp, p3simtgs.cpp, p3fan.cpp, p3dgrav.cpp,
+//   p3drag.cpp, p3aniobj.cpp, p3choreo.cpp): Row -> Field; Write::INT and INT_ON_RELEASE ->
+//   Route::INT on a CHECK / CYCLE (INT_ON_RELEASE `written_on_scroll`), the *_BRACKET writes ->
+//   Route::VALUE, or Route::INT on an INT kind (the slider: `as_widget` + `counted`); time rows ->
+//   Kind::TIME; converter_up_first -> Converter::FIRST, else AFTER; update tags -> `watching`
+//   (`blind_to_transform` unless the transform is one); a cycle's label set -> the page's Choices
+//   or `choosing`. The box whose check box opens and closes the frame, with its class-wide
+//   open state published as a class attribute, is p3physic's layout + methods + class_methods
+//   hooks (no other page has one); claims_all, swallowed tags and the registry of simulations are
+//   hooks of their single pages. The subdivision wire page (p3sdswir.cpp) still uses it.
+// - p3pasource.h (the particle sources, moved: p3paemitter.cpp, p3padistr.cpp): super
+//   NqCLID_PROPERTIESGADGETS, model 0, converter AFTER, `leaving_out_failed` (a widget that cannot
+//   be made is left out); the reference held on the geometry manager, GET of NqWGA_UserData /
+//   NqWGA_Model answering the layer, NEEDSUPDATE answered without the superclass and DOUPDATE
+//   answering the page (p3page::refresh_page) are their shared layout + methods hooks
+//   (p3paemitter.cpp). A new model closes a bracket still open on the old one, on every page.
 // - p3lskind.h (light kinds): rows as Fields; the soft-shadow walk is an `enable` rule; the
 //   quality slider an INT `as_widget` NqCLID_SLIDER `with_tags` of its range.
 // - The object pages once on p3objgad.h (moved: p3group.cpp, p3tube.cpp, p3effect.cpp,
@@ -122,7 +140,20 @@
 
 namespace p3page {
 
-enum class Kind : unsigned char { VECTOR, SHOWN, FLOAT, INT, CHECK, RADIO, CYCLE, TEXT, MATERIAL, CHANNEL, COUNT };
+enum class Kind : unsigned char {
+    VECTOR,
+    SHOWN,
+    FLOAT,
+    INT,
+    CHECK,
+    RADIO,
+    CYCLE,
+    TEXT,
+    MATERIAL,
+    CHANNEL,
+    COUNT,
+    TIME
+};
 
 enum class Route : unsigned char { NONE, VALUE, INT, TEXT, LABEL, NAME, EVENT, UNCOVER, INFINITE, HANDLER };
 
@@ -179,7 +210,8 @@ struct Field {
     const NqTAG *tags = nullptr;      // further create tags of its widget (living as long as the class), or NULL
     const Choices *choices = nullptr; // a RADIO or CYCLE field's own labels, NULL: the page's
     int gate = -1; // greyed while the switch or choice of field `gate` is off (0) and the selection agrees on it
-    bool skippable = false; // a widget that cannot be made is left out (neither inserted nor mapped)
+    bool skippable = false;     // a widget that cannot be made is left out (neither inserted nor mapped)
+    bool scroll_writes = false; // a check box or cycle of Route::INT also chooses by a scroll
 };
 
 constexpr Field field(Kind kind, int text, int parent, int container, NqINT flags, NqINT unit, NqINT attribute,
@@ -282,6 +314,12 @@ constexpr Field counted(Field f, NqINT lo, NqINT hi)
     f.counted = true;
     f.ilo = lo;
     f.ihi = hi;
+    return f;
+}
+// A choice written by a scroll of the wheel over it too, not only by its release.
+constexpr Field written_on_scroll(Field f)
+{
+    f.scroll_writes = true;
     return f;
 }
 // Stretched to the width of its container.
@@ -402,6 +440,7 @@ struct Data {
     NqOBJ *packers[MAX_BOXES];
     NqINT undo_active; // one bracket flag for the page, shared with the host's event write
     NqBOOL hide_optional;
+    NqOBJ *animator; // the superclass's animator, handed to the TIME fields
 };
 
 // The page's writes of Route::HANDLER fields: p1 the event, p3 the value.
@@ -465,10 +504,13 @@ struct Page {
     NqINT super_value = 0;
     const NqINT *kept = nullptr; // tags it takes and never passes on to the superclass
     int nkept = 0;
-    int own_size = 0;              // bytes of the page's own record after Data (own_of), zeroed at creation
-    const char *library = nullptr; // the catalogue's library; NULL: "nqprimgad"
-    bool watch_fields = false;     // it also shows every attribute one of its fields shows
-    int description = -1;          // the catalogue entry the class is described by (NqRCA_Description), -1: none
+    int own_size = 0;                // bytes of the page's own record after Data (own_of), zeroed at creation
+    const char *library = nullptr;   // the catalogue's library; NULL: "nqprimgad"
+    bool watch_fields = false;       // it also shows every attribute one of its fields shows
+    int description = -1;            // the catalogue entry the class is described by (NqRCA_Description), -1: none
+    Methods class_methods = nullptr; // the messages to the class it answers itself (but creation and freeing)
+    NqTAG *class_tags = nullptr;     // further class attributes given at registration, or NULL
+    bool spares_failed = false;      // a field whose widget cannot be made is left out, the page made without it
 
     template <int N>
     constexpr Page &with_boxes(const Box (&b)[N])
@@ -626,6 +668,24 @@ struct Page {
         description = entry;
         return *this;
     }
+    // Messages sent to the class (not its creation or freeing) are asked of `m` first.
+    constexpr Page &answering_class(Methods m)
+    {
+        class_methods = m;
+        return *this;
+    }
+    // The class is registered with the further class attributes `tags` (e.g. NqRCA_ClassAttrs).
+    constexpr Page &registering_with(NqTAG *tags)
+    {
+        class_tags = tags;
+        return *this;
+    }
+    // A field whose widget cannot be made or inserted is left out: the page works without it.
+    constexpr Page &leaving_out_failed()
+    {
+        spares_failed = true;
+        return *this;
+    }
 };
 
 // The field is greyed while the switch or choice of field `gate` shows off (0) for a selection
@@ -663,6 +723,12 @@ inline T *own_of(Data *d)
     return reinterpret_cast<T *>(d + 1);
 }
 
+// A time field: a time gadget showing the attribute's seconds, given the page's animator.
+constexpr Field time_field(int text, int parent, int container, NqINT flags, NqINT attribute, int method)
+{
+    return field(Kind::TIME, text, parent, container, flags, NqUNIU_TIME, attribute, method, Route::VALUE);
+}
+
 // The widget of the first field mapped to `method`, or NULL.
 NqOBJ *widget_of(const Page &p, const Data *d, int method);
 
@@ -672,6 +738,10 @@ const char *chosen_label(NqOBJ *chooser);
 // The write of one field's event as the table would do it (for hooks that add to it); without a
 // model it writes nothing and answers FALSE.
 void *write_field(const Page &p, NqOBJ *obj, Data *d, int i, void *p1, void *p3);
+
+// The table's refresh (the own_refresh step first) for a select list, for a hook that answers
+// NqPRPGADM_DOUPDATE itself; without a list the fields keep what they show.
+void refresh_page(const Page &p, Data *d, NqOBJ *list);
 
 // ---- the one write path of every page: the write guard ----
 

@@ -5,13 +5,34 @@
 #include "nqobj/nqaniobj.h"
 #include "nqwin/nqwindow.h"
 #include "oops/nqmodel.h"
-#include "p3physscheme.h"
+#include "p3util.h"
+#include "primgad/p3page.h"
 #include "primgad/p3level.h"
 #include "primgad/p3morph.h"
 
 namespace {
 
-constexpr int ENTRIES = 18;
+enum Entry {
+    E_TIMEBEGIN,
+    E_TIMEBEGINTIP,
+    E_TIMEEND,
+    E_TIMEENDTIP,
+    E_TIMEFREQUENCY,
+    E_TIMEFREQUENCYTIP,
+    E_TIMEPHASE,
+    E_TIMEPHASETIP,
+    E_TIMING,
+    E_BEGIN,
+    E_END,
+    E_FREQUENCY,
+    E_PHASE,
+    E_WEIGHT,
+    E_PERIODIC,
+    E_PERIODICTIP,
+    E_ENABLECURVE,
+    E_ENABLECURVETIP,
+    ENTRIES
+};
 
 NqLOCALE locale[ENTRIES] = {
     {(char *)"TimeBegin", (char *)"Start", 0},
@@ -36,41 +57,44 @@ NqLOCALE locale[ENTRIES] = {
 
 NqCLASSREG aniobj_reg;
 
-using p3phys::Row;
-using p3phys::Write;
+using namespace p3page;
 
-constexpr NqINT UNIU_TIME = 3, UNIU_ABSOLUTE = 4;
+enum { TIMING }; // the frame every field sits in
 
-// Creation and packing order, all in the "Timing" frame.
-constexpr Row rows[] = {
-    {NqCLID_TIMEGADGET, 9, -1, UNIU_TIME, NqTIMEGA_UnitConverter, NqTIMEGA_Animator, -1, NqPAPF_FILLX, true,
-     NqANIOBJGM_AOTIMEBEGIN, NqAOA_TimeBeginAbsolute, Write::FLOAT_BRACKET, 0, 0},
-    {NqCLID_TIMEGADGET, 10, -1, UNIU_TIME, NqTIMEGA_UnitConverter, NqTIMEGA_Animator, -1, NqPAPF_FILLX, true,
-     NqANIOBJGM_AOTIMEEND, NqAOA_TimeEndAbsolute, Write::FLOAT_BRACKET, 0, 0},
-    {NqCLID_FLOATGADGET, 11, -1, UNIU_ABSOLUTE, NqFLGA_UnitConverter, 0, -1, NqPAPF_FILLX, true, NqANIOBJGM_AOFREQUENCY,
-     NqAOA_Frequency, Write::FLOAT_BRACKET, 0, 0},
-    {NqCLID_FLOATGADGET, 12, -1, UNIU_ABSOLUTE, NqFLGA_UnitConverter, 0, -1, NqPAPF_FILLX, true, NqANIOBJGM_AOPHASE,
-     NqAOA_Phase, Write::FLOAT_BRACKET, 0, 0},
-    {NqCLID_FLOATGADGET, 13, -1, UNIU_ABSOLUTE, NqFLGA_UnitConverter, 0, -1, NqPAPF_FILLX, true, NqANIOBJGM_AOWEIGHT,
-     NqAOA_Weight, Write::FLOAT_BRACKET, 0, 0},
-    {NqCLID_CHECKBOX, 14, 15, -1, 0, 0, -1, 0, true, NqANIOBJGM_AOPERIODIC, NqAOA_Periodic, Write::INT, 0, 0},
-    {NqCLID_CHECKBOX, 16, 17, -1, 0, 0, -1, 0, true, NqANIOBJGM_SETENABLECURVE, NqAOA_EnableCurve,
-     Write::INT_ON_RELEASE, 0, 0},
+constexpr Field in_timing(Field f, NqINT flags = FILLX) { return in_box(f, TIMING, true, flags); }
+
+constexpr Box boxes[] = {
+    late(Box{true, NqPAOF_VERTICAL, E_TIMING, PAGE, NqPAPF_EXPAND | NqPAPF_FILLX | NqPAPF_FILLY, 0, false, false})};
+
+enum { F_CURVE = 7 };
+
+// Creation and packing order.
+constexpr Field fields[] = {
+    in_timing(time_field(E_BEGIN, WINDOW, PAGE, FILLX, NqAOA_TimeBeginAbsolute, NqANIOBJGM_AOTIMEBEGIN)),
+    in_timing(time_field(E_END, WINDOW, PAGE, FILLX, NqAOA_TimeEndAbsolute, NqANIOBJGM_AOTIMEEND)),
+    in_timing(float_field(E_FREQUENCY, WINDOW, PAGE, FILLX, NqUNIU_ABSOLUTE, NqAOA_Frequency, NqANIOBJGM_AOFREQUENCY)),
+    in_timing(float_field(E_PHASE, WINDOW, PAGE, FILLX, NqUNIU_ABSOLUTE, NqAOA_Phase, NqANIOBJGM_AOPHASE)),
+    in_timing(float_field(E_WEIGHT, WINDOW, PAGE, FILLX, NqUNIU_ABSOLUTE, NqAOA_Weight, NqANIOBJGM_AOWEIGHT)),
+    in_timing(with_tip(check_field(E_PERIODIC, WINDOW, PAGE, NqAOA_Periodic, NqANIOBJGM_AOPERIODIC), E_PERIODICTIP), 0),
+    in_timing(
+        written_on_scroll(with_tip(
+            check_field(E_ENABLECURVE, WINDOW, PAGE, NqAOA_EnableCurve, NqANIOBJGM_SETENABLECURVE), E_ENABLECURVETIP)),
+        0),
     // Edits the selected object's curve in place (the refresh hands it over).
-    {NqCLID_CURVEGADGET, -1, -1, -1, 0, 0, -1, NqPAPF_EXPAND | NqPAPF_FILLX | NqPAPF_FILLY, true, NqANIOBJGM_SETCURVE,
-     NqAOA_TimeCurve, Write::NONE, 0, 0},
+    in_timing(shown_by_hook(as_widget(
+                  field(Kind::INT, -1, WINDOW, PAGE, 0, 0, NqAOA_TimeCurve, NqANIOBJGM_SETCURVE, Route::HANDLER),
+                  NqCLID_CURVEGADGET, 0)),
+              NqPAPF_EXPAND | NqPAPF_FILLX | NqPAPF_FILLY),
 };
 
-constexpr int CURVE_ROW = 7;
+constexpr NqINT watched[] = {
+    NqAOA_TimeBegin, NqAOA_TimeEnd, NqAOA_TimeBeginAbsolute, NqAOA_TimeEndAbsolute, NqAOA_Frequency,
+    NqAOA_Phase,     NqAOA_Weight,  NqAOA_Periodic,          NqAOA_EnableCurve,     NqTTM_SETTIMELINE};
 
-constexpr NqINT update_tags[] = {
-    NqAOA_TimeBegin, NqAOA_TimeEnd,  NqAOA_TimeBeginAbsolute, NqAOA_TimeEndAbsolute, NqAOA_Frequency,  NqAOA_Phase,
-    NqAOA_Weight,    NqAOA_Periodic, NqAOA_EnableCurve,       NqTTM_SETTIMELINE,     NqPRIMM_TRANSFORM};
-
-NqOBJ *curve_of(p3phys::Data *d) { return d->widgets[CURVE_ROW]; }
+NqOBJ *curve_of(Data *d) { return d->widgets[F_CURVE]; }
 
 // A curve gadget made in a window already on screen is put on screen too.
-bool realize_curve(const p3phys::Scheme &, NqCLASS *, NqOBJ *, p3phys::Data *d)
+bool realize_curve(const Page &, NqOBJ *, Data *d)
 {
     NqINT realized = 0;
     if (d->window) NqGetAttrs(d->window, NqWGA_Realized, &realized, NqTAG_END);
@@ -80,7 +104,7 @@ bool realize_curve(const p3phys::Scheme &, NqCLASS *, NqOBJ *, p3phys::Data *d)
 
 // The curve gadget edits the curve of a single selected object, and is disabled unless that
 // object uses its curve; with none or several selected it edits nothing.
-void refresh_curve(const p3phys::Scheme &, NqOBJ *, p3phys::Data *d, NqOBJ *list)
+void refresh_curve(const Page &, Data *d, NqOBJ *list)
 {
     NqOBJ *curve = curve_of(d);
     if (!curve) return;
@@ -103,44 +127,10 @@ void refresh_curve(const p3phys::Scheme &, NqOBJ *, p3phys::Data *d, NqOBJ *list
     NqSetAttrs(curve, NqWGA_Model, shown, NqGA_Disabled, NqIntToWord(!shown || !enabled), NqTAG_END);
 }
 
-// The curve gadget lets go of the curve it edits.
-void release_curve(const p3phys::Scheme &, NqOBJ *, p3phys::Data *d)
-{
-    if (curve_of(d)) NqSetAttrs(curve_of(d), NqWGA_Model, NULL, NqTAG_END);
-}
-
-const p3phys::Scheme scheme = {
-    NqCLID_LEVELGADGET,
-    NqCLID_ANIMOBJECTGADGET,
-    "p3aniobj",
-    p3::LIBRARY,
-    locale,
-    ENTRIES,
-    (int)sizeof(p3phys::Data),
-    -1,
-    "models/AnimationObject",
-    rows,
-    (int)(sizeof(rows) / sizeof(rows[0])),
-    {8, false, 0, false, NqPAPF_EXPAND | NqPAPF_FILLX | NqPAPF_FILLY, true, 0},
-    update_tags,
-    (int)(sizeof(update_tags) / sizeof(update_tags[0])),
-    false,
-    nullptr,
-    0,
-    nullptr,
-    0,
-    false,
-    nullptr,
-    0,
-    {realize_curve, refresh_curve, release_curve, nullptr},
-    &aniobj_reg,
-};
-
 // The curve was edited in place: a change while the user holds the curve (event 0) or the end of
 // an edit (the release the curve gadget reports) tells the layer's dependents.
-void *curve_changed(NqCLASS *cl, NqOBJ *obj, void *p1)
+void *curve_changed(const Page &, NqCLASS *, NqOBJ *, Data *d, const Field &, void *p1, void *)
 {
-    p3phys::Data *d = p3phys::data(cl, obj);
     NqINT event = NqWordToInt(p1);
     if ((event == NqVALGAD_DRAG || event == NqOGM_GADGETUP) && d->model) {
         NqTAG changed[] = {{NqAOA_TimeCurve, nullptr}, {NqTAG_END, nullptr}};
@@ -149,24 +139,31 @@ void *curve_changed(NqCLASS *cl, NqOBJ *obj, void *p1)
     return NqIntToWord(1);
 }
 
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+// The curve gadget lets go of the curve it edits.
+bool methods(const Page &, NqCLASS *cl, NqOBJ *obj, int method, void *, void *, void *, void **)
 {
-    switch (method) {
-    case NqANIOBJGM_SETCURVE: return curve_changed(cl, obj, p1);
-    case NqANIOBJGM_SETENABLECURVE: p3phys::dispatch(scheme, cl, obj, method, p1, p2, p3); return NqIntToWord(1);
-    case NqWGM_REALIZE:
-        NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (NqOBJ *frame = p3phys::data(cl, obj)->frame) NqSendMsgA3(frame, NqWGM_REALIZE, p1, p2, p3);
-        return NqIntToWord(1);
-    default: return p3phys::dispatch(scheme, cl, obj, method, p1, p2, p3);
-    }
+    if (method == NqRM_DELETE && curve_of(data_of(cl, obj)))
+        NqSetAttrs(curve_of(data_of(cl, obj)), NqWGA_Model, NULL, NqTAG_END);
+    return false;
 }
+
+const Page page = define(NqCLID_ANIMOBJECTGADGET, NqCLID_LEVELGADGET, "p3aniobj", NqCLID_ANIOBJ,
+                         "models/AnimationObject", locale, ENTRIES, &aniobj_reg)
+                      .with_boxes(boxes)
+                      .with_fields(fields)
+                      .watching(watched)
+                      .converting(Converter::AFTER)
+                      .realizing(Realize::FRAMES)
+                      .laid_out_by(realize_curve)
+                      .refreshing_first(refresh_curve)
+                      .handled_by(curve_changed)
+                      .answering(methods)
+                      .registering_super(NqRegisterLevelGadgetClass);
 
 } // namespace
 
 int NqRegisterAnimObjectGadgetClass(NqAPP *app)
 {
     if (aniobj_reg.cl) return 1;
-    if (!NqRegisterWindowClass(app) || !NqRegisterLevelGadgetClass(app)) return 0;
-    return p3phys::register_class(scheme, app, dispatch, NqCLID_ANIOBJ, NqPRPGADT_SPECIFIC, nullptr);
+    return page_register(page, app);
 }

@@ -2,63 +2,33 @@
 #include "primgad/p3dgrav.h"
 
 #include "nqobj/nqforces.h"
-#include "p3physscheme.h"
+#include "primgad/p3page.h"
 
 namespace {
 
-constexpr int ENTRIES = 2;
+enum Entry { E_STRENGTH, E_STRENGTHTIP, E_COUNT };
 
-NqLOCALE locale[ENTRIES] = {
+NqLOCALE locale[E_COUNT] = {
     {(char *)"Strength", (char *)"Strength", 0},
     {(char *)"StrengthTip", (char *)"Strength of the gravity force in Newtons", 0},
 };
 
 NqCLASSREG dgrav_reg;
 
-constexpr NqINT UNIU_ABSOLUTE = 4;
+using namespace p3page;
 
-constexpr p3phys::Row rows[] = {
-    {NqCLID_FLOATGADGET, 0, 1, UNIU_ABSOLUTE, NqFLGA_UnitConverter, 0, -1, NqPAPF_FILLX, false, NqDGRAVGADM_SETSTRENGTH,
-     NqDGRAVA_Strength, p3phys::Write::FLOAT_BRACKET, 0, 0},
-};
+constexpr Field fields[] = {
+    with_tip(float_field(E_STRENGTH, WINDOW, PAGE, FILLX, NqUNIU_ABSOLUTE, NqDGRAVA_Strength, NqDGRAVGADM_SETSTRENGTH),
+             E_STRENGTHTIP)};
 
-constexpr NqINT update_tags[] = {NqDGRAVA_Strength};
+constexpr NqINT watched[] = {NqDGRAVA_Strength};
 
-const p3phys::Scheme scheme = {
-    NqCLID_PROPERTIESGADGETS,
-    NqCLID_DISTANTGRAVITYGADGET,
-    "p3dgrav",
-    p3::LIBRARY,
-    locale,
-    ENTRIES,
-    (int)sizeof(p3phys::Data),
-    -1,
-    "models/geometrics/primitives/gravityobject",
-    rows,
-    1,
-    {-1, false, 0, false, 0, false, 0},
-    update_tags,
-    1,
-    false,
-    nullptr,
-    0,
-    nullptr,
-    0,
-    true,
-    nullptr,
-    0,
-    {},
-    &dgrav_reg,
-};
-
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return p3phys::dispatch(scheme, cl, obj, method, p1, p2, p3);
-}
+const Page page = define(NqCLID_DISTANTGRAVITYGADGET, NqCLID_PROPERTIESGADGETS, "p3dgrav", NqCLID_DISTANTGRAVITY,
+                         "models/geometrics/primitives/gravityobject", locale, E_COUNT, &dgrav_reg)
+                      .with_fields(fields)
+                      .watching(watched)
+                      .blind_to_transform();
 
 } // namespace
 
-int NqRegisterDistantGravityGadgetClass(NqAPP *app)
-{
-    return p3phys::register_class(scheme, app, dispatch, NqCLID_DISTANTGRAVITY, NqPRPGADT_SPECIFIC, nullptr);
-}
+int NqRegisterDistantGravityGadgetClass(NqAPP *app) { return page_register(page, app); }

@@ -3,15 +3,14 @@
 #include "primgad/p3drag.h"
 
 #include "nqobj/nqdrag.h"
-#include "p3physscheme.h"
 #include "primgad/p3constructor.h"
-#include "primgad/p3level.h"
+#include "primgad/p3page.h"
 
 namespace {
 
-constexpr int ENTRIES = 4;
+enum Entry { E_FRICTION, E_FRICTIONTIP, E_REBOUND, E_REBOUNDTIP, E_COUNT };
 
-NqLOCALE locale[ENTRIES] = {
+NqLOCALE locale[E_COUNT] = {
     {(char *)"Friction", (char *)"Friction", 0},
     {(char *)"FrictionTip", (char *)"Surface friction", 0},
     {(char *)"Rebound", (char *)"Rebound", 0},
@@ -20,54 +19,23 @@ NqLOCALE locale[ENTRIES] = {
 
 NqCLASSREG drag_reg;
 
-using p3phys::Row;
-using p3phys::Write;
+using namespace p3page;
 
-constexpr Row rows[] = {
-    {NqCLID_FLOATGADGET, 0, 1, -1, NqFLGA_UnitConverter, 0, -1, NqPAPF_FILLX, false, NqDRAGPROPGADM_SETFRICTION,
-     NqDRAGA_Friction, Write::FLOAT_BRACKET, 0, 0},
-    {NqCLID_FLOATGADGET, 2, 3, -1, NqFLGA_UnitConverter, 0, -1, NqPAPF_FILLX, false, NqDRAGPROPGADM_SETREBOUND,
-     NqDRAGA_Rebound, Write::FLOAT_BRACKET, 0, 0},
+// Plain numbers: the fields are given no unit type.
+constexpr Field fields[] = {
+    with_tip(float_field(E_FRICTION, WINDOW, PAGE, FILLX, -1, NqDRAGA_Friction, NqDRAGPROPGADM_SETFRICTION),
+             E_FRICTIONTIP),
+    with_tip(float_field(E_REBOUND, WINDOW, PAGE, FILLX, -1, NqDRAGA_Rebound, NqDRAGPROPGADM_SETREBOUND), E_REBOUNDTIP),
 };
 
-constexpr NqINT update_tags[] = {NqDRAGA_Friction, NqDRAGA_Rebound, NqPRIMM_TRANSFORM};
+constexpr NqINT watched[] = {NqDRAGA_Friction, NqDRAGA_Rebound};
 
-const p3phys::Scheme scheme = {
-    NqCLID_CONSTRUCTORPROPERTYGADGET,
-    NqCLID_DRAGPROPGADGET,
-    "p3drag",
-    p3::LIBRARY,
-    locale,
-    ENTRIES,
-    (int)sizeof(p3phys::Data),
-    -1,
-    "models/geometrics/geometrics/geometricsdrag",
-    rows,
-    2,
-    {-1, false, 0, false, 0, false, 0},
-    update_tags,
-    3,
-    false,
-    nullptr,
-    0,
-    nullptr,
-    0,
-    true,
-    nullptr,
-    0,
-    {},
-    &drag_reg,
-};
-
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return p3phys::dispatch(scheme, cl, obj, method, p1, p2, p3);
-}
+const Page page = define(NqCLID_DRAGPROPGADGET, NqCLID_CONSTRUCTORPROPERTYGADGET, "p3drag", NqCLID_DRAG,
+                         "models/geometrics/geometrics/geometricsdrag", locale, E_COUNT, &drag_reg)
+                      .with_fields(fields)
+                      .watching(watched)
+                      .registering_super(NqRegisterConstructorPropertyGadgetClass);
 
 } // namespace
 
-int NqRegisterDragPropGadgetClass(NqAPP *app)
-{
-    if (!NqRegisterConstructorPropertyGadgetClass(app)) return 0;
-    return p3phys::register_class(scheme, app, dispatch, NqCLID_DRAG, NqPRPGADT_SPECIFIC, nullptr);
-}
+int NqRegisterDragPropGadgetClass(NqAPP *app) { return page_register(page, app); }

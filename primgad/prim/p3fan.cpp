@@ -2,13 +2,30 @@
 #include "primgad/p3fan.h"
 
 #include "nqobj/nqforces.h"
-#include "p3physscheme.h"
+#include "primgad/p3page.h"
 
 namespace {
 
-constexpr int ENTRIES = 15;
+enum Entry {
+    E_TURBULENCE,
+    E_TURBULENCETIP,
+    E_RADIUS,
+    E_RADIUSTIP,
+    E_RADIAL,
+    E_RADIALTIP,
+    E_AXIS,
+    E_AXISTIP,
+    E_RADCONSTANT,
+    E_RADLINEAR,
+    E_RADQUADRIC,
+    E_AXCONSTANT,
+    E_AXLINEAR,
+    E_VELOCITY,
+    E_VELOCITYTIP,
+    E_COUNT
+};
 
-NqLOCALE locale[ENTRIES] = {
+NqLOCALE locale[E_COUNT] = {
     {(char *)"Turbulence", (char *)"Turbulence", 0},
     {(char *)"TurbulenceTip", (char *)"Specifies turbulence factor (0.0 ... 1.0)", 0},
     {(char *)"Radius", (char *)"Radius", 0},
@@ -28,65 +45,44 @@ NqLOCALE locale[ENTRIES] = {
 
 NqCLASSREG fan_reg;
 
+using namespace p3page;
+
 // Position 0 constant, 1 linear, 2 quadric (radial); 0 constant, 1 linear (along the axis).
-constexpr int radial_entries[] = {8, 9, 10};
-constexpr int axis_entries[] = {11, 12};
+constexpr int radial_labels[] = {E_RADCONSTANT, E_RADLINEAR, E_RADQUADRIC};
+constexpr int axis_labels[] = {E_AXCONSTANT, E_AXLINEAR};
 char *radial_slots[4];
 char *axis_slots[3];
-p3phys::LabelSet labels[] = {{radial_entries, 3, radial_slots}, {axis_entries, 2, axis_slots}};
+constexpr Choices radial = {radial_labels, nullptr, 3, radial_slots, nullptr};
+constexpr Choices axis = {axis_labels, nullptr, 2, axis_slots, nullptr};
 
-using p3phys::Row;
-using p3phys::Write;
-
-constexpr NqINT UNIU_DISTANCE = 0, UNIU_ABSOLUTE = 4;
-
-constexpr Row rows[] = {
-    {NqCLID_FLOATGADGET, 0, 1, UNIU_ABSOLUTE, NqFLGA_UnitConverter, 0, -1, NqPAPF_FILLX, false, NqFANGADM_SETTURBULENCE,
-     NqFANA_Turbulence, Write::FLOAT_BRACKET, 0, 0},
-    {NqCLID_FLOATGADGET, 2, 3, UNIU_DISTANCE, NqFLGA_UnitConverter, 0, -1, NqPAPF_FILLX, false, NqFANGADM_SETRADIUS,
-     NqFANA_Radius, Write::FLOAT_BRACKET, 0, 0},
+constexpr Field fields[] = {
+    with_tip(
+        float_field(E_TURBULENCE, WINDOW, PAGE, FILLX, NqUNIU_ABSOLUTE, NqFANA_Turbulence, NqFANGADM_SETTURBULENCE),
+        E_TURBULENCETIP),
+    with_tip(float_field(E_RADIUS, WINDOW, PAGE, FILLX, NqUNIU_DISTANCE, NqFANA_Radius, NqFANGADM_SETRADIUS),
+             E_RADIUSTIP),
     // The flow speed is the primitive's fluid velocity; it takes no unit converter.
-    {NqCLID_FLOATGADGET, 13, 14, UNIU_DISTANCE, 0, 0, -1, NqPAPF_FILLX, false, NqFANGADM_SETVELOCITY,
-     NqPRIMA_FluidVelocity, Write::FLOAT_BRACKET, 0, 0},
-    {NqCLID_CYCLE, 4, 5, -1, 0, 0, 0, 0, false, NqFANGADM_SETRADFALLOFF, NqFANA_RadiusFalloff, Write::INT, 0, 0},
-    {NqCLID_CYCLE, 6, 7, -1, 0, 0, 1, 0, false, NqFANGADM_SETAXFALLOFF, NqFANA_AxisFalloff, Write::INT, 0, 0},
+    without_converter(with_tip(
+        float_field(E_VELOCITY, WINDOW, PAGE, FILLX, NqUNIU_DISTANCE, NqPRIMA_FluidVelocity, NqFANGADM_SETVELOCITY),
+        E_VELOCITYTIP)),
+    choosing(with_tip(cycle_field(E_RADIAL, WINDOW, PAGE, NqFANA_RadiusFalloff, NqFANGADM_SETRADFALLOFF), E_RADIALTIP),
+             &radial),
+    choosing(with_tip(cycle_field(E_AXIS, WINDOW, PAGE, NqFANA_AxisFalloff, NqFANGADM_SETAXFALLOFF), E_AXISTIP), &axis),
 };
 
-const p3phys::Scheme scheme = {
-    NqCLID_PROPERTIESGADGETS,
-    NqCLID_FANGADGET,
-    "p3fan",
-    p3::LIBRARY,
-    locale,
-    ENTRIES,
-    (int)sizeof(p3phys::Data),
-    -1,
-    "models/geometrics/primitives/fanobject",
-    rows,
-    (int)(sizeof(rows) / sizeof(rows[0])),
-    {-1, false, 0, false, 0, false, 0},
-    nullptr,
-    0,
-    true, // the fan refreshes on every change
-    labels,
-    2,
-    nullptr,
-    0,
-    true,
-    nullptr,
-    0,
-    {},
-    &fan_reg,
-};
-
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+// The fan is refreshed on every change.
+bool claims_all(const Page &, NqCLASS *, NqOBJ *, int method, void *, void *, void *, void **result)
 {
-    return p3phys::dispatch(scheme, cl, obj, method, p1, p2, p3);
+    if (method != NqPRPGADM_NEEDSUPDATE) return false;
+    *result = NqIntToWord(1);
+    return true;
 }
+
+const Page page = define(NqCLID_FANGADGET, NqCLID_PROPERTIESGADGETS, "p3fan", NqCLID_FAN,
+                         "models/geometrics/primitives/fanobject", locale, E_COUNT, &fan_reg)
+                      .with_fields(fields)
+                      .answering(claims_all);
 
 } // namespace
 
-int NqRegisterFanGadgetClass(NqAPP *app)
-{
-    return p3phys::register_class(scheme, app, dispatch, NqCLID_FAN, NqPRPGADT_SPECIFIC, nullptr);
-}
+int NqRegisterFanGadgetClass(NqAPP *app) { return page_register(page, app); }

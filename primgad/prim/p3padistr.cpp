@@ -14,20 +14,20 @@ NqLOCALE locale[] = {
     {(char *)"ColorizeTip", (char *)"Set particle color from the surface color", 0},
 };
 
-const p3pasource::Field fields[] = {
-    {NqCLID_FLOATGADGET, 0, 1, NqPADISTRGM_LIFETIMERND, NqPAA_LifeTimeRnd},
-    {NqCLID_CHECKBOX, 2, 3, NqPADISTRGM_DISTRCOLOR, NqPAA_EmitColor},
+// Each label is followed by its tool tip.
+constexpr p3page::Field fields[] = {
+    p3pasource::float_field(0, NqPAA_LifeTimeRnd, NqPADISTRGM_LIFETIMERND),
+    p3pasource::check_field(2, NqPAA_EmitColor, NqPADISTRGM_DISTRCOLOR),
 };
 
 NqCLASSREG distr_reg;
 
-const p3pasource::Source source = {NqCLID_PARTICLEDISTRGADGET, "p3padistr", locale, 4, fields, 2, &distr_reg};
-
-void *distr_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return p3pasource::dispatch(source, cl, obj, method, p1, p2, p3);
-}
+const p3page::Page page = p3pasource::page(NqCLID_PARTICLEDISTRGADGET, "p3padistr", locale, 4, &distr_reg, fields);
 
 } // namespace
 
-int NqRegisterParticleDistrGadgetClass(NqAPP *app) { return p3pasource::register_class(source, app, distr_dispatch); }
+int NqRegisterParticleDistrGadgetClass(NqAPP *app)
+{
+    if (distr_reg.cl) return TRUE;
+    return p3page::page_register(page, app);
+}

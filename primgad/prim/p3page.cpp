@@ -101,9 +101,13 @@ void give_layer(const Page &p, Data *d, const NqTAG *t)
 
 bool takes_converter(const Field &f)
 {
-    return !f.no_converter && (f.kind == Kind::VECTOR || f.kind == Kind::SHOWN || f.kind == Kind::FLOAT);
+    return !f.no_converter &&
+           (f.kind == Kind::VECTOR || f.kind == Kind::SHOWN || f.kind == Kind::FLOAT || f.kind == Kind::TIME);
 }
-NqINT converter_tag(Kind k) { return k == Kind::FLOAT ? NqFLGA_UnitConverter : NqVCGA_UnitConverter; }
+NqINT converter_tag(Kind k)
+{
+    return k == Kind::FLOAT ? NqFLGA_UnitConverter : k == Kind::TIME ? NqTIMEGA_UnitConverter : NqVCGA_UnitConverter;
+}
 
 // ---- set ----
 
@@ -134,7 +138,16 @@ void *page_set(const Page &p, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creatin
                     NqSetAttrs(d->widgets[i], converter_tag(p.fields[i].kind), t->value, NqTAG_END);
             if (p.converter == Converter::AFTER) pass_on(t);
             break;
+        case NqPRPGADA_Animator:
+            d->animator = (NqOBJ *)t->value;
+            for (int i = 0; i < p.nfields; i++)
+                if (d->widgets[i] && p.fields[i].kind == Kind::TIME)
+                    NqSetAttrs(d->widgets[i], NqTIMEGA_Animator, t->value, NqTAG_END);
+            pass_on(t);
+            break;
         case NqWGA_Model:
+            // A drag in progress ends its undo step on the layer it began on.
+            if ((NqOBJ *)t->value != d->model) close_bracket(d->model, d->undo_active);
             d->model = (NqOBJ *)t->value;
             pass_on(t);
             break;
@@ -177,6 +190,7 @@ NqCLID widget_class(const Field &f)
     case Kind::MATERIAL: return NqCLID_LISTLAYERCYCLE;
     case Kind::CHANNEL: return NqCLID_CHANNELGADGET;
     case Kind::COUNT: return NqCLID_TEXT;
+    case Kind::TIME: return NqCLID_TIMEGADGET;
     }
     return 0;
 }
@@ -188,7 +202,13 @@ NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
     switch (f.kind) {
     case Kind::SHOWN: extra[n++] = {NqVCGA_ReadOnly, NqIntToWord(TRUE)}; [[fallthrough]];
     case Kind::VECTOR: extra[n++] = {NqVCGA_UnitType, NqIntToWord(f.unit)}; break;
-    case Kind::FLOAT: extra[n++] = {NqFLGA_UnitType, NqIntToWord(f.unit)}; break;
+    case Kind::FLOAT:
+        if (f.unit >= 0) extra[n++] = {NqFLGA_UnitType, NqIntToWord(f.unit)};
+        break;
+    case Kind::TIME:
+        extra[n++] = {NqFLGA_UnitType, NqIntToWord(f.unit)};
+        extra[n++] = {NqTIMEGA_Animator, d->animator};
+        break;
     case Kind::RADIO:
     case Kind::CYCLE: {
         const Choices *c = f.choices ? f.choices : p.choices;
@@ -214,7 +234,12 @@ NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
         extra[n++] = {NqFLGA_Min, (void *)&f.lo};
         extra[n++] = {NqFLGA_Max, (void *)&f.hi};
     }
-    if (f.counted) {
+    if (f.counted && widget_class(f) == NqCLID_SLIDER) {
+        // A slider reports its moves: a drag writes through the page's bracket.
+        extra[n++] = {NqGSLA_Min, NqIntToWord(f.ilo)};
+        extra[n++] = {NqGSLA_Max, NqIntToWord(f.ihi)};
+        extra[n++] = {NqGA_ReportActive, NqIntToWord(1)};
+    } else if (f.counted) {
         const bool record = widget_class(f) == NqCLID_INTGADGET; // an integer record, else an integer field
         extra[n++] = {record ? NqINTGA_Min : NqGIA_Min, NqIntToWord(f.ilo)};
         extra[n++] = {record ? NqINTGA_Max : NqGIA_Max, NqIntToWord(f.ihi)};
@@ -251,24 +276,27 @@ void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, vo
     Data *d = data_of(cl, o);
     NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqPCUBGA_HideCoveredOpts, &d->hide_optional,
               (NqINT)sizeof(d->hide_optional), NqTAG_END);
-    NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->manager, NqTAG_END);
+    NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->manager, NqPRPGADA_Animator, &d->animator, NqTAG_END);
     bool pending[MAX_BOXES] = {};
     auto make_box = [&](int i) {
         const Box &b = p.boxes[i];
         return p3::make_box(b, d->window, NqClassRegText(p.reg, b.title), p.help, container_of(d, b.container),
                             d->frames[i], d->packers[i], pending[i]);
     };
+    // A field the page may open without (a skippable field, or any field of a page sparing those
+    // that fail) is made in place of the lay-out: a NULL widget is then left out rather than
+    // failing the page.
+    auto skip = [&](int i) {
+        if (p.fields[i].optional && d->hide_optional) return true;
+        if (!p.spares_failed && !p.fields[i].skippable) return false;
+        d->widgets[i] = make_field(p, p.fields[i], o, d);
+        return true;
+    };
     // A creation that fails part-way: packers not inserted anywhere are the page's own to delete;
     // the rest belongs to the window and the superclass's packer, and deleting the page unmaps
     // what was mapped (see p3::fail_creation).
     if (!p3::lay_out(
-            p, d, pending, make_box, [&](int i) { return make_field(p, p.fields[i], o, d); },
-            [&](int i) {
-                if (p.fields[i].optional && d->hide_optional) return true;
-                // A skippable field is made here: one that cannot be made is left out.
-                if (p.fields[i].skippable) d->widgets[i] = make_field(p, p.fields[i], o, d);
-                return p.fields[i].skippable;
-            }))
+            p, d, pending, make_box, [&](int i) { return make_field(p, p.fields[i], o, d); }, skip))
         return p3::fail_lay_out(p.nboxes, d->packers, pending, o);
     if (p.layout && !p.layout(p, o, d)) {
         p3::fail_creation(o);
@@ -297,6 +325,7 @@ void page_delete(const Page &p, Data *d, NqOBJ *obj)
         if (takes_converter(f)) NqSetAttrs(w, converter_tag(f.kind), NULL, NqTAG_END);
         if (filtered(f)) NqSetAttrs(w, NqLLCA_FilterObject, NULL, NqTAG_END);
         if (f.kind == Kind::CHANNEL) NqSetAttrs(w, NqWGA_Model, NULL, NqTAG_END);
+        if (f.kind == Kind::TIME) NqSetAttrs(w, NqTIMEGA_Animator, NULL, NqTAG_END);
         if (f.method) p3::unmap_widget(w, obj, f.method);
     }
 }
@@ -407,7 +436,8 @@ int value_kind(Kind k)
 {
     switch (k) {
     case Kind::VECTOR: return NqWGK_VECTOR;
-    case Kind::FLOAT: return NqWGK_FLOAT;
+    case Kind::FLOAT:
+    case Kind::TIME: return NqWGK_FLOAT;
     case Kind::INT: return NqWGK_LEVEL; // entered: a click into the field enters nothing
     default: return NqWGK_CHOICE;
     }
@@ -417,7 +447,8 @@ NqINT event_type(Kind k)
 {
     switch (k) {
     case Kind::VECTOR: return NqMCTP_VECTOR;
-    case Kind::FLOAT: return NqMCTP_FLOAT;
+    case Kind::FLOAT:
+    case Kind::TIME: return NqMCTP_FLOAT;
     default: return NqMCTP_INT;
     }
 }
@@ -455,7 +486,14 @@ void *write_field(const Page &p, NqOBJ *obj, Data *d, int i, void *p1, void *p3)
     case Route::NONE:
     case Route::HANDLER: break;
     case Route::VALUE:
-    case Route::INT: write_value(f, model, event, p3, &d->undo_active); break;
+    case Route::INT:
+        // A scroll over a choice that takes one is a choice made at once.
+        if (f.scroll_writes && event == NqOGM_GADGETSCROLL) {
+            NqOWuSetInt(model, f.attribute, NqWordToInt(p3));
+            break;
+        }
+        write_value(f, model, event, p3, &d->undo_active);
+        break;
     case Route::TEXT: {
         // A channel chooser reports the tag item of its chosen name.
         if (f.kind == Kind::CHANNEL && !p3) return NqIntToWord(FALSE);
@@ -529,6 +567,7 @@ int show_field(const Field &f, NqOBJ *w, NqOBJ *list)
     case Kind::MATERIAL: return NqOWuSetStringGad(list, w, f.attribute, NqLLCA_ActiveByLabel);
     case Kind::CHANNEL: return NqOWuSetStringGad(list, w, f.attribute, NqCHANGA_ChannelName);
     case Kind::COUNT: return NqOWuSetTextIntGad(list, w, f.attribute, NqGTA_Text);
+    case Kind::TIME: return NqOWuSetTimeGad(list, w, f.attribute);
     }
     return -1;
 }
@@ -543,7 +582,7 @@ void write_value(const Field &f, NqOBJ *model, NqINT event, void *value, NqINT *
     auto write = [&] {
         if (f.kind == Kind::VECTOR)
             NqOWuSetVector(model, f.attribute, (const NqVECTGVAL *)value);
-        else if (f.kind == Kind::FLOAT)
+        else if (f.kind == Kind::FLOAT || f.kind == Kind::TIME)
             NqOWuSetFloat(model, f.attribute, (const NqFLOATGVAL *)value);
         else
             NqOWuSetInt(model, f.attribute, NqWordToInt(value));
@@ -572,7 +611,11 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
             forget(p);
             return NULL;
         }
-        if (method != NqRM_CREATE) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (method != NqRM_CREATE) {
+            void *own = nullptr;
+            if (p.class_methods && p.class_methods(p, cl, obj, method, p1, p2, p3, &own)) return own;
+            return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        }
     }
     void *own = nullptr;
     if (p.methods && method != NqRM_CREATE && p.methods(p, cl, obj, method, p1, p2, p3, &own)) return own;
@@ -619,6 +662,7 @@ int page_register(const Page &p, NqAPP *app)
     NqCLASSDEF def =
         p3::gadget_class(p.super, p.clid, page_dispatch, (int)sizeof(Data) + p.own_size, p.name, p.locale, p.entries);
     if (p.library) def.library = p.library;
+    def.tags = p.class_tags;
     if (!NqClassRegister(app, &def, p.reg)) return FALSE;
     if (!fresh) return TRUE; // bound the first time already
     if (p.description >= 0) NqSetClassAttrs(p.clid, NqRCA_Description, NqClassRegText(p.reg, p.description), NqTAG_END);
@@ -629,5 +673,7 @@ int page_register(const Page &p, NqAPP *app)
     for (int i = 0; i < p.nmodels; i++) p3::install(p.clid, p.models[i], p.install_type);
     return TRUE;
 }
+
+void refresh_page(const Page &p, Data *d, NqOBJ *list) { page_refresh(p, d, list); }
 
 } // namespace p3page

@@ -1,16 +1,18 @@
 // The physical-flags gadget "p3physic": the fluid-dynamics values of every primitive, in a
-// frame whose open state is one for the whole class.
+// frame whose check box opens and closes it; the open state is one for the whole class.
 #include "primgad/p3physic.h"
 
 #include "nqobj/nqlevel.h"
+#include "nqwin/nqframe.h"
 #include "oops/nqvaltype.h"
-#include "p3physscheme.h"
+#include "p3util.h"
+#include "primgad/p3page.h"
 
 namespace {
 
-constexpr int ENTRIES = 7;
+enum Entry { E_DESCRIPTION, E_DENSITY, E_VELOCITY, E_PRESSURE, E_FRICTION, E_SYMMETRICITY, E_FRAME, E_COUNT };
 
-NqLOCALE locale[ENTRIES] = {
+NqLOCALE locale[E_COUNT] = {
     {(char *)"ClassDecription", (char *)"Physical Properties", 0},
     {(char *)"Density", (char *)"Density:", 0},
     {(char *)"FluidVelocity", (char *)"Fluid Velocity:", 0},
@@ -25,72 +27,118 @@ NqCLASSREG physic_reg;
 // The frame is open in every gadget made from now on.
 NqINT fluiddynamics_open = 1;
 
-NqTAGNAME class_attrs[] = {
+NqTAGNAME class_attr_names[] = {
     {(char *)"FluidDynamicsOpen", NqPHYSGCA_FluidDynamicsOpen, NqTID_BOOLEAN, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0,
      0, 0, 0},
     {NULL, 0, (NqTYPEID)0, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
 };
+NqTAG class_tags[] = {{NqRCA_ClassAttrs, class_attr_names}, {NqTAG_END, nullptr}};
 
-using p3phys::Row;
-using p3phys::Write;
+using namespace p3page;
 
-constexpr NqINT UNIU_VELOCITY = 2, UNIU_ABSOLUTE = 4;
+constexpr NqINT UNIU_VELOCITY = 2;
 
-// Creation and packing order, all in the frame.
-constexpr Row rows[] = {
-    {NqCLID_FLOATGADGET, 1, -1, UNIU_ABSOLUTE, NqFLGA_UnitConverter, 0, -1, NqPAPF_FILLX, true, NqPHYSGM_FLUIDDENS,
-     NqPRIMA_Density, Write::FLOAT_BRACKET, 0, 0},
-    {NqCLID_FLOATGADGET, 2, -1, UNIU_VELOCITY, NqFLGA_UnitConverter, 0, -1, NqPAPF_FILLX, true, NqPHYSGM_FLUIDVEL,
-     NqPRIMA_FluidVelocity, Write::FLOAT_BRACKET, 0, 0},
-    {NqCLID_FLOATGADGET, 3, -1, UNIU_ABSOLUTE, NqFLGA_UnitConverter, 0, -1, NqPAPF_FILLX, true, NqPHYSGM_FLUIDPRESS,
-     NqPRIMA_FluidPressure, Write::FLOAT_BRACKET, 0, 0},
-    {NqCLID_VECTORGADGET, 4, -1, UNIU_ABSOLUTE, NqVCGA_UnitConverter, 0, -1, 0, true, NqPHYSGM_FLUIDFRICT,
-     NqPRIMA_FluidFrictionCoefficients, Write::VECTOR_BRACKET, 0, 0},
-    {NqCLID_VECTORGADGET, 5, -1, UNIU_ABSOLUTE, NqVCGA_UnitConverter, 0, -1, 0, true, NqPHYSGM_FLUIDSYM,
-     NqPRIMA_FluidVelocityCoefficients, Write::VECTOR_BRACKET, 0, 0},
-};
+// The frame, and inside it the packer that is hidden while the frame is closed.
+enum { FRAME, INSIDE };
+constexpr Box boxes[] = {frame_box(E_FRAME, 0),
+                         packer_box(NqPAOF_VERTICAL, FRAME, NqPAPF_EXPAND | NqPAPF_FILLX | NqPAPF_FILLY, 0)};
 
-constexpr NqINT update_tags[] = {NqPRIMA_Density, NqPRIMA_FluidVelocity, NqPRIMA_FluidPressure,
-                                 NqPRIMA_FluidFrictionCoefficients, NqPRIMA_FluidVelocityCoefficients};
-
-const p3phys::Scheme scheme = {
-    NqCLID_PROPERTIESGADGETS,
-    NqCLID_PHYSICALFLAGSPROPGADGET,
-    "p3physic",
-    p3::LIBRARY,
-    locale,
-    ENTRIES,
-    (int)sizeof(p3phys::Data),
-    0,
-    "models/geometrics/geometrics/phys",
-    rows,
-    (int)(sizeof(rows) / sizeof(rows[0])),
-    {6, true, NqPHYSGM_FLUIDDYNAMICSFRAMECHANGED, true, NqPAPF_FILLX, false,
-     NqPAPF_EXPAND | NqPAPF_FILLX | NqPAPF_FILLY},
-    update_tags,
-    (int)(sizeof(update_tags) / sizeof(update_tags[0])),
-    false,
-    nullptr,
-    0,
-    &fluiddynamics_open,
-    NqPHYSGCA_FluidDynamicsOpen,
-    false,
-    nullptr,
-    0,
-    {},
-    &physic_reg,
-};
-
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+// A field of the frame, inserted into the packer inside it.
+constexpr Field inside(Field f)
 {
-    return p3phys::dispatch(scheme, cl, obj, method, p1, p2, p3);
+    f.parent = FRAME;
+    f.container = INSIDE;
+    return f;
 }
+
+constexpr Field fields[] = {
+    inside(float_field(E_DENSITY, FRAME, INSIDE, FILLX, NqUNIU_ABSOLUTE, NqPRIMA_Density, NqPHYSGM_FLUIDDENS)),
+    inside(float_field(E_VELOCITY, FRAME, INSIDE, FILLX, UNIU_VELOCITY, NqPRIMA_FluidVelocity, NqPHYSGM_FLUIDVEL)),
+    inside(float_field(E_PRESSURE, FRAME, INSIDE, FILLX, NqUNIU_ABSOLUTE, NqPRIMA_FluidPressure, NqPHYSGM_FLUIDPRESS)),
+    inside(vector_field(E_FRICTION, FRAME, INSIDE, NqPRIMA_FluidFrictionCoefficients, NqPHYSGM_FLUIDFRICT,
+                        NqUNIU_ABSOLUTE)),
+    inside(vector_field(E_SYMMETRICITY, FRAME, INSIDE, NqPRIMA_FluidVelocityCoefficients, NqPHYSGM_FLUIDSYM,
+                        NqUNIU_ABSOLUTE)),
+};
+
+constexpr NqINT watched[] = {NqPRIMA_Density, NqPRIMA_FluidVelocity, NqPRIMA_FluidPressure,
+                             NqPRIMA_FluidFrictionCoefficients, NqPRIMA_FluidVelocityCoefficients};
+
+constexpr NqCLID models[] = {NqCLID_PRIMITIVE};
+
+// Hides the inside of the frame while the frame is closed.
+void show_inside(Data *d, NqINT open)
+{
+    if (d->packers[INSIDE]) NqSetAttrs(d->packers[INSIDE], NqGMA_Stealth, NqIntToWord(!open), NqTAG_END);
+}
+
+// The frame's check box, set to the class's state, opens and closes the frame.
+bool frame_checkbox(const Page &, NqOBJ *gadget, Data *d)
+{
+    NqSetAttrs(d->frames[FRAME], NqFRA_HasCheckbox, NqIntToWord(1), NqFRA_Checked, NqIntToWord(fluiddynamics_open),
+               NqTAG_END);
+    NqSendMsg(d->frames[FRAME], NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod,
+              NqIntToWord(NqPHYSGM_FLUIDDYNAMICSFRAMECHANGED), NqTAG_END);
+    show_inside(d, fluiddynamics_open);
+    return true;
+}
+
+bool methods(const Page &, NqCLASS *cl, NqOBJ *obj, int method, void *, void *, void *p3, void **result)
+{
+    Data *d = data_of(cl, obj);
+    switch (method) {
+    case NqRM_DELETE: p3::unmap_widget(d->frames[FRAME], obj, NqPHYSGM_FLUIDDYNAMICSFRAMECHANGED); return false;
+    case NqPHYSGM_FLUIDDYNAMICSFRAMECHANGED:
+        // The state of the check box becomes the class's too.
+        fluiddynamics_open = NqWordToInt(p3) ? 1 : 0;
+        show_inside(d, fluiddynamics_open);
+        if (d->window) NqSendMsgA3(d->window, NqWGM_FIT, NULL, NULL, NULL);
+        *result = NqIntToWord(1);
+        return true;
+    default: return false;
+    }
+}
+
+// SETCLATTR / GETCLATTR sent to the class: the open state here, every other tag up.
+bool class_methods(const Page &, NqCLASS *cl, NqOBJ *obj, int method, void *, void *, void *p3, void **result)
+{
+    if (method != NqRM_SETCLATTR && method != NqRM_GETCLATTR) return false;
+    NqTAG *tags = (NqTAG *)p3, *state = tags, *t;
+    *result = nullptr;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqPHYSGCA_FluidDynamicsOpen) {
+            if (method == NqRM_SETCLATTR)
+                fluiddynamics_open = NqWordToInt(t->value) ? 1 : 0;
+            else if (t->value)
+                *(NqINT *)t->value = fluiddynamics_open;
+            continue;
+        }
+        if (NqInherit(cl, obj, method, t->ident, t->value, NqTAG_END)) *result = t;
+    }
+    return true;
+}
+
+const Page page = define(NqCLID_PHYSICALFLAGSPROPGADGET, NqCLID_PROPERTIESGADGETS, "p3physic", 0,
+                         "models/geometrics/geometrics/phys", locale, E_COUNT, &physic_reg)
+                      .with_boxes(boxes)
+                      .with_fields(fields)
+                      .watching(watched)
+                      .blind_to_transform()
+                      .converting(Converter::AFTER)
+                      .binding(models, NqPRPGADT_PHYSICAL)
+                      .laid_out_by(frame_checkbox)
+                      .answering(methods)
+                      .answering_class(class_methods)
+                      .registering_with(class_tags);
 
 } // namespace
 
 int NqRegisterPhysicalflagspropgadgetClass(NqAPP *app)
 {
-    if (!NqRegisterWindowClass(app)) return 0;
-    static NqTAG tags[] = {{NqRCA_ClassAttrs, class_attrs}, {NqTAG_END, nullptr}};
-    return p3phys::register_class(scheme, app, dispatch, NqCLID_PRIMITIVE, NqPRPGADT_PHYSICAL, tags);
+    const bool fresh = physic_reg.cl == nullptr;
+    if (!page_register(page, app)) return 0;
+    if (fresh)
+        NqSetClassAttrs(NqCLID_PHYSICALFLAGSPROPGADGET, NqRCA_Description, NqClassRegText(&physic_reg, E_DESCRIPTION),
+                        NqTAG_END);
+    return 1;
 }

@@ -365,17 +365,4 @@ int register_class(const Scheme &s, NqAPP *app, NqDISPATCHER dispatcher, NqCLID 
     return 1;
 }
 
-NqOBJ *add_cycle(NqOBJ *gadget, Data *d, const char *label, char **labels, int method)
-{
-    NqOBJ *cycle = (NqOBJ *)NqObjectCreate(NqCLID_CYCLE, NqWGA_Parent, d->window, NqGA_Text, label, NqMXILTGA_Labels,
-                                           labels, NqTAG_END);
-    if (!cycle) return nullptr;
-    if (!p3::insert_aligned(d->gmanager, cycle, 0)) {
-        NqObjectDelete(cycle);
-        return nullptr;
-    }
-    NqSendMsg(cycle, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
-    return cycle;
-}
-
 } // namespace p3phys

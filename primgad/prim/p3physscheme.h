@@ -1,10 +1,10 @@
-// The scheme of the small property gadgets of dynamics (physical and simulation flags, fan,
-// distant gravity, drag, animated object, choreography, subdivision wire): each gadget is a
-// table of rows, one value widget per row, that writes one attribute of the selected objects
-// and shows their common value. A gadget may hold its widgets in a titled frame (the box),
-// whose check box can open and close it; the open state is then class-wide and published as a
-// class attribute. The source file of each gadget holds its table, its catalogue, what it does
-// beyond the table (through the hooks) and its exported registration.
+// The older table form of small property gadgets, kept for the subdivision-surface wire gadget
+// (primgad/sds/p3sdswir.cpp) alone; the dynamics pages it was made for are pages of the page
+// scheme now (primgad/p3page.h tells how its rows map onto that scheme's fields). Each gadget
+// is a table of rows, one value widget per row, that writes one attribute of the selected
+// objects and shows their common value. A gadget may hold its widgets in a titled frame (the
+// box), whose check box can open and close it; the open state is then class-wide and published
+// as a class attribute.
 #ifndef NQ_PRIMGAD_P3PHYSSCHEME_H
 #define NQ_PRIMGAD_P3PHYSSCHEME_H
 
@@ -128,10 +128,6 @@ void *dispatch(const Scheme &s, NqCLASS *cl, NqOBJ *obj, int method, void *p1, v
 // attributes, or NULL. 1 when the class exists.
 int register_class(const Scheme &s, NqAPP *app, NqDISPATCHER dispatcher, NqCLID object_class, NqINT type,
                    NqTAG *class_tags);
-
-// Creates a cycle that shows the label array `labels`, in the manager, mapped to `method`;
-// for the rows a class adds at run time. NULL when it cannot be made or inserted.
-NqOBJ *add_cycle(NqOBJ *gadget, Data *d, const char *label, char **labels, int method);
 
 } // namespace p3phys
 

@@ -3,10 +3,12 @@
 #include "primgad/p3simtgs.h"
 
 #include <string>
+#include <vector>
 
 #include "nqobj/nqlevel.h"
 #include "oops/nqerror.h"
-#include "p3physscheme.h"
+#include "p3util.h"
+#include "primgad/p3page.h"
 
 namespace {
 
@@ -51,97 +53,127 @@ NqINT sim_attrs[SLOTS];
 std::string sim_labels[SLOTS];
 int sim_count = 0;
 
-struct SimData {
-    p3phys::Data base;
-    NqOBJ *sim_gadgets[SLOTS]; // by registry index; NULL where none was made
+using namespace p3page;
+
+// The cycles of the registered simulations, by registry index; NULL where none was made.
+struct Registered {
+    NqOBJ *cycles[SLOTS];
 };
 
-SimData *sdata(p3phys::Data *d) { return (SimData *)d; }
+Registered *registered(Data *d) { return own_of<Registered>(d); }
 
-constexpr int choice_entries[] = {0, 1, 2, 3};
+// Every cycle, the registered ones too: position 0 inactive, 1 both, 2 cause, 3 affected.
+constexpr int choice_labels[] = {0, 1, 2, 3};
 char *choice_slots[5];
-p3phys::LabelSet labels[] = {{choice_entries, 4, choice_slots}};
+constexpr Choices choices = {choice_labels, nullptr, 4, choice_slots, nullptr};
 
-using p3phys::Row;
-using p3phys::Write;
+enum { COLLISION }; // the collision frame
 
 // Creation and packing order: three cycles, then the collision frame with its cycle and slider.
-constexpr Row rows[] = {
-    {NqCLID_CYCLE, 4, 5, -1, 0, 0, 0, 0, false, NqSIMTGM_GRAVITY, NqPRIMA_Gravity, Write::INT, 0, 0},
-    {NqCLID_CYCLE, 8, 9, -1, 0, 0, 0, 0, false, NqSIMTGM_MAGNETISM, NqPRIMA_Magnetism, Write::INT, 0, 0},
-    {NqCLID_CYCLE, 10, 11, -1, 0, 0, 0, 0, false, NqSIMTGM_FLUIDDYNAMICS, NqPRIMA_FluidDynamics, Write::INT, 0, 0},
-    {NqCLID_CYCLE, 6, 7, -1, 0, 0, 0, 0, true, NqSIMTGM_COLLISION, NqPRIMA_Collision, Write::INT, 0, 0},
-    {NqCLID_SLIDER, 18, 19, -1, 0, 0, -1, NqPAPF_FILLX, true, NqSIMTGM_COLLISIONACCURACY, NqPRIMA_CollisionAccuracy,
-     Write::INT_BRACKET, NqGSLA_Level, 20},
+constexpr Field fields[] = {
+    with_tip(cycle_field(4, WINDOW, PAGE, NqPRIMA_Gravity, NqSIMTGM_GRAVITY), 5),
+    with_tip(cycle_field(8, WINDOW, PAGE, NqPRIMA_Magnetism, NqSIMTGM_MAGNETISM), 9),
+    with_tip(cycle_field(10, WINDOW, PAGE, NqPRIMA_FluidDynamics, NqSIMTGM_FLUIDDYNAMICS), 11),
+    in_box(with_tip(cycle_field(6, WINDOW, PAGE, NqPRIMA_Collision, NqSIMTGM_COLLISION), 7), COLLISION, true),
+    in_box(counted(as_widget(
+                       with_tip(int_field(18, WINDOW, PAGE, NqPRIMA_CollisionAccuracy, NqSIMTGM_COLLISIONACCURACY), 19),
+                       NqCLID_SLIDER, NqGSLA_Level),
+                   0, 20),
+           COLLISION, true, FILLX),
 };
 
-constexpr NqINT update_tags[] = {NqPRIMA_Gravity,
-                                 NqPRIMA_Magnetism,
-                                 NqPRIMA_Collision,
-                                 NqPRIMA_LifeTime,
-                                 NqPRIMA_FluidDynamics,
-                                 NqPRIMA_ExplodeTime,
-                                 NqPRIMA_ExplodeAtImpact,
-                                 NqPRIMA_ExplodeParticleVelocity,
-                                 NqPRIMA_ExplodeParticleCount,
-                                 NqPRIMA_CollisionAccuracy};
+constexpr Box boxes[] = {frame_box(25, 3)};
 
-// The animator and the unit converter are no business of this gadget's.
-constexpr NqINT swallowed[] = {NqPRPGADA_Animator, NqPRPGADA_UnitConverter};
+constexpr NqINT watched[] = {NqPRIMA_Gravity,
+                             NqPRIMA_Magnetism,
+                             NqPRIMA_Collision,
+                             NqPRIMA_LifeTime,
+                             NqPRIMA_FluidDynamics,
+                             NqPRIMA_ExplodeTime,
+                             NqPRIMA_ExplodeAtImpact,
+                             NqPRIMA_ExplodeParticleVelocity,
+                             NqPRIMA_ExplodeParticleCount,
+                             NqPRIMA_CollisionAccuracy};
 
-bool create_registered(const p3phys::Scheme &, NqCLASS *, NqOBJ *gadget, p3phys::Data *d)
+constexpr NqCLID models[] = {NqCLID_PRIMITIVE};
+
+// A cycle of each registered simulation, below the table's widgets; its user data is its
+// registry index.
+bool create_registered(const Page &, NqOBJ *gadget, Data *d)
 {
     for (int i = 0; i < sim_count; i++) {
-        NqOBJ *cycle = p3phys::add_cycle(gadget, d, sim_labels[i].c_str(), choice_slots, NqSIMTGM_EXTERNAL);
+        NqOBJ *cycle = (NqOBJ *)NqObjectCreate(NqCLID_CYCLE, NqWGA_Parent, d->window, NqGA_Text, sim_labels[i].c_str(),
+                                               NqMXILTGA_Labels, choice_slots, NqTAG_END);
         if (!cycle) return false;
+        if (!p3::insert_aligned(d->manager, cycle, 0)) {
+            NqObjectDelete(cycle);
+            return false;
+        }
+        NqSendMsg(cycle, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, NqIntToWord(NqSIMTGM_EXTERNAL),
+                  NqTAG_END);
         NqSetAttrs(cycle, NqWGA_UserData, NqIntToWord(i), NqTAG_END);
-        sdata(d)->sim_gadgets[i] = cycle;
+        registered(d)->cycles[i] = cycle;
     }
     return true;
 }
 
-void refresh_registered(const p3phys::Scheme &, NqOBJ *, p3phys::Data *d, NqOBJ *list)
+void refresh_registered(const Page &, Data *d, NqOBJ *list)
 {
     for (int i = 0; i < sim_count; i++)
-        if (NqOBJ *cycle = sdata(d)->sim_gadgets[i]) NqOWuSetIntGad(list, cycle, sim_attrs[i], NqMXGA_Active);
+        if (NqOBJ *cycle = registered(d)->cycles[i]) NqOWuSetIntGad(list, cycle, sim_attrs[i], NqMXGA_Active);
 }
 
-void unmap_registered(const p3phys::Scheme &, NqOBJ *gadget, p3phys::Data *d)
+// A registered simulation's cycle: its user data is its registry index.
+void *write_registered(NqOBJ *obj, Data *d, NqOBJ *cycle, void *p1, void *p3)
 {
-    for (int i = 0; i < SLOTS; i++) p3::unmap_widget(sdata(d)->sim_gadgets[i], gadget, NqSIMTGM_EXTERNAL);
+    void *user = NqIntToWord(-1);
+    if (cycle) NqGetAttrs(cycle, NqWGA_UserData, &user, NqTAG_END);
+    const intptr_t index = (intptr_t)user;
+    if (!d->model || index < 0 || index >= sim_count) return obj;
+    p3page::chosen_write(d->model, p1, [&] { NqOWuSetInt(d->model, sim_attrs[index], NqWordToInt(p3)); });
+    return obj;
 }
 
-void reparent_registered(const p3phys::Scheme &, p3phys::Data *d)
+// The animator is no business of this gadget's: the superclass does not hear of it either (nor of
+// the unit converter, Converter::NEVER). The tags are set without it.
+void *set_without_animator(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
-    for (int i = 0; i < SLOTS; i++) p3::reparent(sdata(d)->sim_gadgets[i], d->window);
+    std::vector<NqTAG> kept;
+    std::vector<NqTAG *> from;
+    NqTAG *state = tags, *t;
+    while ((t = NqTagNext(&state)) != NULL) {
+        from.push_back(t);
+        kept.push_back({t->ident == NqPRPGADA_Animator ? (NqINT)NqTAG_IGNORE : t->ident, t->value});
+    }
+    kept.push_back({NqTAG_END, nullptr});
+    NqTAG *accepted = (NqTAG *)page_dispatch(cl, obj, NqRM_SET, nullptr, nullptr, kept.data());
+    return accepted ? from[accepted - kept.data()] : nullptr;
 }
 
-const p3phys::Scheme scheme = {
-    NqCLID_PROPERTIESGADGETS,
-    NqCLID_SIMULATIONFLAGSPROPGADGET,
-    "p3simtgs",
-    p3::LIBRARY,
-    locale,
-    ENTRIES,
-    (int)sizeof(SimData),
-    -1,
-    "models/geometrics/geometrics/sim",
-    rows,
-    (int)(sizeof(rows) / sizeof(rows[0])),
-    {25, false, 0, false, NqPAPF_FILLX, false, 0},
-    update_tags,
-    (int)(sizeof(update_tags) / sizeof(update_tags[0])),
-    false,
-    labels,
-    1,
-    nullptr,
-    0,
-    false,
-    swallowed,
-    2,
-    {create_registered, refresh_registered, unmap_registered, reparent_registered},
-    &simtgs_reg,
-};
+bool methods(const Page &, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **result)
+{
+    Data *d = data_of(cl, obj);
+    switch (method) {
+    case NqRM_DELETE:
+        for (NqOBJ *cycle : registered(d)->cycles) p3::unmap_widget(cycle, obj, NqSIMTGM_EXTERNAL);
+        return false;
+    case NqRM_SET: {
+        NqTAG *tags = (NqTAG *)p3;
+        if (!tags) return false;
+        if (NqTagFind(NqPRPGADA_Animator, tags)) {
+            *result = set_without_animator(cl, obj, tags);
+            return true;
+        }
+        // The registered cycles move with the table's widgets.
+        NqOBJ *parent = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, d->window);
+        if (parent != d->window)
+            for (NqOBJ *cycle : registered(d)->cycles) p3::reparent(cycle, parent);
+        return false;
+    }
+    case NqSIMTGM_EXTERNAL: *result = write_registered(obj, d, (NqOBJ *)p2, p1, p3); return true;
+    default: return false;
+    }
+}
 
 void *register_simulation(const char *label, NqINT attribute)
 {
@@ -152,26 +184,27 @@ void *register_simulation(const char *label, NqINT attribute)
     return NqIntToWord(1);
 }
 
-// A registered simulation's cycle: its user data is its registry index.
-void *write_registered(NqCLASS *cl, NqOBJ *obj, NqOBJ *cycle, void *p1, void *p3)
+bool class_methods(const Page &, NqCLASS *, NqOBJ *, int method, void *p1, void *p2, void *, void **result)
 {
-    if (NqWordToInt(p1) != NqOGM_GADGETUP) return obj; // a press or a focus loss chooses nothing
-    p3phys::Data *d = p3phys::data(cl, obj);
-    void *user = NqIntToWord(-1);
-    if (cycle) NqGetAttrs(cycle, NqWGA_UserData, &user, NqTAG_END);
-    intptr_t index = (intptr_t)user;
-    if (d->model && index >= 0 && index < sim_count) NqOWuSetInt(d->model, sim_attrs[index], NqWordToInt(p3));
-    return obj;
+    if (method != NqSIMTGCM_REGISTERSIMULATION) return false;
+    *result = register_simulation((const char *)p1, NqWordToInt(p2));
+    return true;
 }
 
-void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    switch (method) {
-    case NqSIMTGCM_REGISTERSIMULATION: return register_simulation((const char *)p1, NqWordToInt(p2));
-    case NqSIMTGM_EXTERNAL: return write_registered(cl, obj, (NqOBJ *)p2, p1, p3);
-    default: return p3phys::dispatch(scheme, cl, obj, method, p1, p2, p3);
-    }
-}
+const Page page = define(NqCLID_SIMULATIONFLAGSPROPGADGET, NqCLID_PROPERTIESGADGETS, "p3simtgs", 0,
+                         "models/geometrics/geometrics/sim", locale, ENTRIES, &simtgs_reg)
+                      .with_boxes(boxes)
+                      .with_fields(fields)
+                      .with_choices(&choices)
+                      .watching(watched)
+                      .blind_to_transform()
+                      .converting(Converter::NEVER)
+                      .binding(models, NqPRPGADT_SIMULATION)
+                      .laid_out_by(create_registered)
+                      .refreshing_first(refresh_registered)
+                      .answering(methods)
+                      .answering_class(class_methods)
+                      .keeping_own((int)sizeof(Registered));
 
 } // namespace
 
@@ -181,5 +214,5 @@ int NqRegisterSimulationflagspropgadgetClass(NqAPP *app)
     // A class registered anew (a new application in the same process) starts without the
     // simulations added to an earlier one.
     if (!NqClassFind(NqCLID_SIMULATIONFLAGSPROPGADGET)) sim_count = 0;
-    return p3phys::register_class(scheme, app, dispatch, NqCLID_PRIMITIVE, NqPRPGADT_SIMULATION, nullptr);
+    return page_register(page, app);
 }

@@ -4,6 +4,7 @@
 // asks the enabling rule, and closing the window mid-drag closes the step. A page of choosers
 // offers "None" and lists another layer, keeps its layers from its superclass and may ignore a
 // change of the transform.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "nqobj/nqmapping.h"
 #include "nqshade/nqmapsource.h"
 #include "nqobj/nqcube.h"
+#include "primgad/p3aniobj.h"
+#include "primgad/p3simtgs.h"
 #include "primgad/p3page.h"
 #include "support/primgad_fixture.h"
 #include "support/record_bytes.h"
@@ -458,6 +461,76 @@ TEST_F(TablePageTest, APageOfItsOwnLibraryOpensWithoutASkippableSwitchAndKeepsIt
         EXPECT_TRUE(NqHostGadType(radius, "-1")) << "no minimum";
         put_length(ball, 1.0);
     }
+}
+
+// A page given a new layer mid-drag ends the drag's step on the layer it began on: the bracket
+// is not left open there, nor closed on the new one.
+TEST_F(TablePageTest, ANewModelMidDragClosesTheStepOnTheOldLayer)
+{
+    NqOBJ *g = show(CLID_TABLEPAGE);
+    ASSERT_NE(g, nullptr);
+    NqOBJ *w = widget("Length:");
+    const NqINT steps = geti(layer, NqOLAYA_UndoSteps);
+    ASSERT_TRUE(NqHostGadPress(w));
+    ASSERT_TRUE(NqHostGadDragFloat(w, 4.0, FALSE));
+    EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 1);
+    NqSetAttrs(g, NqWGA_Model, NULL, NqTAG_END);
+    EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 0);
+    EXPECT_EQ(geti(layer, NqOLAYA_UndoSteps), steps + 1);
+    ASSERT_TRUE(NqHostGadRelease(w));
+    EXPECT_EQ(bracket_messages(), concat(OPEN, CLOSE));
+    NqSetAttrs(g, NqWGA_Model, layer, NqTAG_END);
+    close_window();
+    EXPECT_EQ(bracket_messages(), concat(OPEN, CLOSE)) << "closed twice";
+}
+
+// The time fields of a page (the animated-object page's Begin and End) are handed the animator
+// its superclass keeps, follow a new one and let go of it with the page; a page that keeps the
+// animator from its superclass (the simulation page) leaves the superclass without one.
+TEST_F(TablePageTest, TimeFieldsFollowThePagesAnimator)
+{
+    ASSERT_TRUE(NqRegisterAnimObjectGadgetClass(app));
+    ASSERT_TRUE(NqRegisterSimulationflagspropgadgetClass(app));
+    NqOBJ *first = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END); // any objects stand for animators
+    NqOBJ *second = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+    NqOBJ *window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+    NqOBJ *g = (NqOBJ *)NqObjectCreate(NqCLID_ANIMOBJECTGADGET, NqWGA_Parent, window, NqWGA_Model, layer,
+                                       NqPRPGADA_Animator, first, NqTAG_END);
+    ASSERT_NE(g, nullptr);
+    std::vector<NqOBJ *> times;
+    std::function<void(NqOBJ *)> walk = [&](NqOBJ *w) {
+        NqWIDGET *rec = (NqWIDGET *)NqCL_IADDR(NqClassFind(NqCLID_WIDGET), w);
+        for (NqNODE *n = rec->children.head; n && n->next; n = n->next) {
+            if (NqCL_ID((NqOBJ *)n) == NqCLID_TIMEGADGET) times.push_back((NqOBJ *)n);
+            walk((NqOBJ *)n);
+        }
+    };
+    walk(window);
+    ASSERT_EQ(times.size(), 2u);
+    auto animator_of = [](NqOBJ *w) {
+        NqOBJ *got = nullptr;
+        NqGetAttrs(w, NqTIMEGA_Animator, &got, NqTAG_END);
+        return got;
+    };
+    for (NqOBJ *t : times) EXPECT_EQ(animator_of(t), first);
+    NqSetAttrs(g, NqPRPGADA_Animator, second, NqTAG_END);
+    for (NqOBJ *t : times) EXPECT_EQ(animator_of(t), second);
+    NqObjectDelete(g);
+    for (NqOBJ *t : times) EXPECT_EQ(animator_of(t), nullptr) << "the deleted page left its animator";
+
+    NqOBJ *sim = (NqOBJ *)NqObjectCreate(NqCLID_SIMULATIONFLAGSPROPGADGET, NqWGA_Parent, window, NqTAG_END);
+    ASSERT_NE(sim, nullptr);
+    NqSetAttrs(sim, NqPRPGADA_Animator, second, NqWGA_Model, layer, NqTAG_END);
+    NqOBJ *kept = first;
+    NqGetAttrs(sim, NqPRPGADA_Animator, &kept, NqTAG_END);
+    EXPECT_EQ(kept, nullptr);
+    NqOBJ *model = nullptr;
+    NqGetAttrs(sim, NqWGA_Model, &model, NqTAG_END);
+    EXPECT_EQ(model, layer) << "the other tags of the same set were taken";
+    NqObjectDelete(sim);
+    NqObjectDelete(window);
+    NqObjectDelete(second);
+    NqObjectDelete(first);
 }
 
 } // namespace
