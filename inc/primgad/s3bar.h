@@ -143,6 +143,9 @@ struct Row {
     // INTERACTOR: run with the interactor a click started (its settings go through
     // s3record::set_interactor, so that a replay sets them too); NULL: none.
     void (*started)(NqAPP *app, NqOBJ *ia) = NULL;
+    // The operation checks the selection itself: a click runs it even when the row is disabled,
+    // and what it runs (the extension method, the interactor's start) says why it did nothing.
+    bool checks_itself = false;
 };
 
 // A bar of the table scheme: the class and its rows. `reg` is filled by the registration.
@@ -220,6 +223,10 @@ void *drag_row(const Bar *bar, int method);
 
 // The dispatcher of every bar registered with register_bar().
 void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
+
+// create_rows() for the rows `keep` answers true for (NULL: every row); `keep` is given the
+// row and the record, so that a bar in a mode of its own leaves some of its rows out.
+bool create_rows_where(const Bar *bar, NqOBJ *obj, void *rec, bool (*keep)(const Row &row, const void *rec));
 
 } // namespace s3bar
 

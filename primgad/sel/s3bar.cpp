@@ -163,7 +163,7 @@ std::vector<NqOBJ *> widgets_of(const Bar *bar, void *rec)
     return out;
 }
 
-bool create_rows(const Bar *bar, NqOBJ *obj, void *rec)
+bool create_rows_where(const Bar *bar, NqOBJ *obj, void *rec, bool (*keep)(const Row &row, const void *rec))
 {
     const Layout &at = layout_of(bar);
     NqOBJ *window = obj_at(rec, at.window), *packer = obj_at(rec, at.packer);
@@ -172,7 +172,7 @@ bool create_rows(const Bar *bar, NqOBJ *obj, void *rec)
     for (int i = 0; i < bar->row_count; i++) {
         const Row &r = bar->rows[i];
         NqOBJ **slot = slot_of(bar, rec, i);
-        if (!slot) continue;
+        if (!slot || (keep && !keep(r, rec))) continue;
         NqOBJ *w = NULL;
         if (r.kind == BUTTON || r.kind == STICKY) {
             w = NqNewPrimgadButtonEx(obj, window, packer, (void *)r.icon, 24, 24, 8, (char *)text(bar, r.label),
@@ -197,6 +197,8 @@ bool create_rows(const Bar *bar, NqOBJ *obj, void *rec)
     }
     return true;
 }
+
+bool create_rows(const Bar *bar, NqOBJ *obj, void *rec) { return create_rows_where(bar, obj, rec, NULL); }
 
 void unmap_rows(const Bar *bar, NqOBJ *obj, void *rec)
 {
@@ -250,7 +252,7 @@ void *press(const Bar *bar, NqOBJ *obj, void *rec, const Row &row, void *p1, voi
     const Layout &at = layout_of(bar);
     NqOBJ *layer = obj_or_null(rec, at.layer), *prims = obj_or_null(rec, at.prims);
     const char *label = text(bar, row.label);
-    if (!enabled(bar, obj, prims, row)) {
+    if (!row.checks_itself && !enabled(bar, obj, prims, row)) {
         if (row.why >= 0) NqError("%s: \"%s\" %s", bar->name, label ? label : "", text(bar, row.why));
         return obj;
     }

@@ -6,8 +6,6 @@
 // events, recorded once.
 #include "selgad/s3nurbs.h"
 
-#include <stdio.h>
-
 #include <vector>
 
 #include "nqcode/nqmacro.h"
@@ -126,10 +124,7 @@ NqLOCALE texts[T_COUNT] = {
     {(char *)"SimplifyTip", (char *)"Remove points with minimal impact to the shape", 0},
 };
 
-NqCLASSREG nurbstool_reg;
 NqAPP *library_app = nullptr;
-
-const char *text(int n) { return NqClassRegText(&nurbstool_reg, n); }
 
 // ---- menus ----
 
@@ -148,6 +143,7 @@ const NqNewMenu param_numbers[] = {item(67, NqNTGM_SETPARAM, 0), item(72, NqNTGM
                                    item(73, NqNTGM_SETPARAM, 2), menu_end()};
 const NqNewMenu elevate_numbers[] = {item(70, NqNTGM_ELEVATEDEGREE, 0), item(71, NqNTGM_INCREASEORDER, 0), menu_end()};
 NqNewMenu close_menu[4], param_menu[4], elevate_menu[3];
+extern NqCLASSREG &nurbstool_reg;
 
 template <size_t N>
 void localise(NqNewMenu (&menu)[N], const NqNewMenu (&numbers)[N])
@@ -199,117 +195,160 @@ const IconData icons[] = {
     {"nqselgad/nuextrud", {S3_NURBS_ICON("#...################...#")}},
 };
 
-// ---- the buttons ----
+// ---- the rows ----
 
-enum Action { ON_PRIMS, INTERACTOR };
-enum Mode { ALWAYS, NOT_IN_TRIM_MODE };
-
-struct Button {
-    NqOBJ *NqNURBSTOOLDATA::*slot;
-    int icon, label, tip, method;
-    const char *help;
-    const NqNewMenu *menu; // the localised menu, or NULL
-    Mode mode;
-    bool separator_after;
-};
-
-// In packer order after the delete (and invert-selection) button.
-const Button buttons[] = {
-    {&NqNURBSTOOLDATA::gad_addpnt, 0, 26, 27, NqNTGM_ADDPOINT, "editcurveNewPoint", NULL, ALWAYS, false},
-    {&NqNURBSTOOLDATA::gad_sharpn, 1, 14, 15, NqNTGM_SHARPEN, "editcurveSharpen", NULL, ALWAYS, false},
-    {&NqNURBSTOOLDATA::gad_break, 2, 16, 17, NqNTGM_BREAK, "editcurveBreak", NULL, ALWAYS, false},
-    {&NqNURBSTOOLDATA::gad_setstart, 3, 74, 75, NqNTGM_SETSTART, "editcurveStart", NULL, ALWAYS, false},
-    {&NqNURBSTOOLDATA::gad_invkin, 4, 30, 31, NqNTGM_INVKIN, "editcurveInvKin", NULL, ALWAYS, false},
-    {&NqNURBSTOOLDATA::gad_weight, 5, 32, 33, NqNTGM_WEIGHT, "editcurveWeight", NULL, ALWAYS, true},
-    {&NqNURBSTOOLDATA::gad_interp, 6, 10, 11, NqNTGM_INTERPOLATE, "editcurveInvert", NULL, ALWAYS, false},
-    {&NqNURBSTOOLDATA::gad_close, 7, 8, 43, NqNTGM_OPENCLOSE, "editcurveClose", close_menu, ALWAYS, false},
-    {&NqNURBSTOOLDATA::gad_param, 8, 44, 45, NqNTGM_PARAMMTH, "editcurveParam", param_menu, ALWAYS, false},
-    {&NqNURBSTOOLDATA::gad_bezier, 9, 18, 19, NqNTGM_TOBEZIER, "editcurveToBezier", NULL, ALWAYS, false},
-    {&NqNURBSTOOLDATA::gad_eledeg, 10, 22, 23, NqNTGM_DEGREEMTH, "editcurveElevate", elevate_menu, ALWAYS, false},
-    {&NqNURBSTOOLDATA::gad_redudeg, 11, 24, 25, NqNTGM_REDUCEDEGREE, "editcurveReduce", NULL, ALWAYS, false},
-    {&NqNURBSTOOLDATA::gad_maptouv, 12, 12, 13, NqNTGM_MAPTOUV, "editcurveTrim", NULL, NOT_IN_TRIM_MODE, false},
-    {&NqNURBSTOOLDATA::gad_swapdir, 13, 28, 29, NqNTGM_SWAPDIRECTION, "editcurveSwap", NULL, ALWAYS, false},
-    {&NqNURBSTOOLDATA::gad_concat, 14, 4, 5, NqNTGM_CONCATENATE, "editcurveConcatenate", NULL, ALWAYS, false},
-    {&NqNURBSTOOLDATA::gad_measure, 15, 76, 77, NqNTGM_MEASURE, "editcurveMeasure", NULL, ALWAYS, false},
-    {&NqNURBSTOOLDATA::gad_distr, 16, 80, 81, NqNTGM_DISTRIBUTE, "editcurveDistribute", NULL, ALWAYS, false},
-    {&NqNURBSTOOLDATA::gad_parallel, 17, 83, 84, NqNTGM_PARALLEL, "editcurveParallel", NULL, ALWAYS, false},
-    {&NqNURBSTOOLDATA::gad_round, 18, 86, 87, NqNTGM_ROUND, "editcurveRound", NULL, ALWAYS, false},
-    {&NqNURBSTOOLDATA::gad_simplify, 19, 89, 90, NqNTGM_SIMPLIFY, "editcurveSimplify", NULL, ALWAYS, true},
-    {&NqNURBSTOOLDATA::gad_sweep, 20, 34, 35, NqNTGM_SWEEP, "editcurveSweep", NULL, NOT_IN_TRIM_MODE, false},
-    {&NqNURBSTOOLDATA::gad_rotate, 21, 36, 37, NqNTGM_ROTATE, "editcurveRotate", NULL, NOT_IN_TRIM_MODE, false},
-    {&NqNURBSTOOLDATA::gad_crossect, 22, 38, 39, NqNTGM_CROSSECT, "editcurveXSect", NULL, NOT_IN_TRIM_MODE, false},
-    {&NqNURBSTOOLDATA::gad_extrude, 23, 40, 41, NqNTGM_EXTRUDE, "editcurveExtrude", NULL, NOT_IN_TRIM_MODE, false},
-};
-
-// What a press (or a menu item) runs, and the label and recording of its dragged macro.
-struct Operation {
-    int method;
-    Action action;
-    const char *extmethod;
-    NqCLID interactor; // INTERACTOR: the class started
-    intptr_t param;    // ON_PRIMS: the parameter of a press
-    int macro_label;   // -1: no drag
-};
-
-const Operation operations[] = {
-    {NqPTGM_DELETESELECTED, ON_PRIMS, "NqPrimDeletePoints", 0, 0, 49},
-    {NqNTGM_ADDPOINT, INTERACTOR, "NqNurbsAddPoint", NqCLID_IANURBSADDPOINT, 0, 50},
-    {NqNTGM_SHARPEN, INTERACTOR, "NqNurbsSharpen", NqCLID_IANURBSSHARP, 0, 51},
-    {NqNTGM_BREAK, INTERACTOR, "NqNurbsBreak", NqCLID_IANURBSBREAK, 0, 52},
-    {NqNTGM_SETSTART, INTERACTOR, "NqNurbsSetStart", NqCLID_IANURBSSETSTART, 0, 74},
-    {NqNTGM_INVKIN, INTERACTOR, "NqNurbsInvKin", NqCLID_IAINVKINEM, 0, 53},
-    {NqNTGM_WEIGHT, INTERACTOR, "NqNurbsWeight", NqCLID_IAWEIGHTS, 0, 54},
-    {NqNTGM_INTERPOLATE, ON_PRIMS, "NqNurbsInvert", 0, 1, 57}, // the macro records 0; it is not read
-    {NqNTGM_OPENCLOSE, ON_PRIMS, "NqNurbsToggleClose", 0, 0, 66},
-    {NqNTGM_PARAMMTH, ON_PRIMS, "NqNurbsParametrization", 0, 0, 67},
-    {NqNTGM_TOBEZIER, ON_PRIMS, "NqNurbsConvertToBezier", 0, 0, 58},
-    {NqNTGM_DEGREEMTH, ON_PRIMS, "NqNurbsElevateDegree", 0, 0, 68},
-    {NqNTGM_REDUCEDEGREE, ON_PRIMS, "NqNurbsReduceDegree", 0, 0, 59},
-    {NqNTGM_MAPTOUV, ON_PRIMS, "NqNurbsTrimParentMesh", 0, 0, 60},
-    {NqNTGM_SWAPDIRECTION, ON_PRIMS, "NqNurbsSwapDirection", 0, 0, 61},
-    {NqNTGM_CONCATENATE, ON_PRIMS, "NqNurbsConcatenate", 0, 0, 62},
-    {NqNTGM_UNIFY, ON_PRIMS, "NqNurbsUnify", 0, 0, 63},
-    {NqNTGM_MEASURE, ON_PRIMS, "NqNurbsMeasure", 0, 0, 79},
-    {NqNTGM_DISTRIBUTE, ON_PRIMS, "NqNurbsDistribute", 0, 0, 82},
-    {NqNTGM_PARALLEL, INTERACTOR, "NqNurbsParallel", NqCLID_IAPARALLELCURVE, 0, 85},
-    {NqNTGM_ROUND, INTERACTOR, "NqNurbsRound", NqCLID_IANUROUND, 0, 88},
-    {NqNTGM_SIMPLIFY, ON_PRIMS, "NqNurbsSimplify", 0, 0, T_SIMPLIFY},
-    {NqNTGM_SWEEP, INTERACTOR, "NqNurbsSweep", NqCLID_IASWEEP, 0, 55},
-    {NqNTGM_ROTATE, INTERACTOR, "NqNurbsRotate", NqCLID_IAROTATECONSTRUCTOR, 0, 56},
-    {NqNTGM_CROSSECT, INTERACTOR, "NqNurbsCrossSection", NqCLID_IAXSECTCONSTRUCTOR, 0, 64},
-    {NqNTGM_EXTRUDE, INTERACTOR, "NqNurbsExtrude", NqCLID_IAEXTRUDECONSTRUCTOR, 0, 65},
-    // menu items: run when chosen, never dragged
-    {NqNTGM_OPEN, ON_PRIMS, "NqNurbsOpen", 0, 0, -1},
-    {NqNTGM_OPENEXACT, ON_PRIMS, "NqNurbsOpenExact", 0, 0, -1},
-    {NqNTGM_CLOSE, ON_PRIMS, "NqNurbsClose", 0, 0, -1},
-    {NqNTGM_SETPARAM, ON_PRIMS, "NqNurbsParametrization", 0, 0, -1},
-    {NqNTGM_ELEVATEDEGREE, ON_PRIMS, "NqNurbsElevateDegree", 0, 0, -1},
-    {NqNTGM_INCREASEORDER, ON_PRIMS, "NqNurbsIncreaseOrder", 0, 0, -1},
-};
-
-const Operation *operation_of(int method)
+// Every operation checks the selection itself (a curve method skips what it cannot change, an
+// interactor that is not installed says so): a click runs even on a disabled button.
+s3bar::Row row(s3bar::Kind kind, size_t slot, const void *icon, int label, int tip, int method, const char *help,
+               const NqNewMenu *menu, s3bar::Target target, const char *extmethod, NqCLID interactor, intptr_t param,
+               int macro_label, int query, bool separator_after, bool param_from_message = false)
 {
-    for (const Operation &op : operations)
-        if (op.method == method) return &op;
-    return nullptr;
+    s3bar::Row r = {kind,
+                    method,
+                    label,
+                    tip,
+                    help,
+                    icon,
+                    menu,
+                    target,
+                    extmethod,
+                    interactor,
+                    param,
+                    macro_label,
+                    query,
+                    0,
+                    -1,
+                    separator_after,
+                    param_from_message};
+    r.slot = slot;
+    r.checks_itself = true;
+    return r;
 }
 
-bool is_menu_item(int method)
+#define S3_SLOT(name) offsetof(NqNURBSTOOLDATA, name)
+
+s3bar::Row button(size_t slot, int icon, int label, int tip, int method, const char *help, const NqNewMenu *menu,
+                  s3bar::Target target, const char *extmethod, NqCLID interactor, intptr_t param, int macro_label,
+                  int query, bool separator_after = false)
 {
-    return method == NqNTGM_OPEN || method == NqNTGM_OPENEXACT || method == NqNTGM_CLOSE || method == NqNTGM_SETPARAM ||
-           method == NqNTGM_ELEVATEDEGREE || method == NqNTGM_INCREASEORDER;
+    return row(s3bar::BUTTON, slot, &icons[icon], label, tip, method, help, menu, target, extmethod, interactor, param,
+               macro_label, query, separator_after);
+}
+
+// A menu item: runs when chosen, never dragged.
+s3bar::Row menu_item(int method, const char *extmethod, bool param_from_message = false)
+{
+    return row(s3bar::ITEM, s3bar::NO_SLOT, NULL, -1, -1, method, NULL, NULL, s3bar::PRIMS, extmethod, 0, 0, -1, 0,
+               false, param_from_message);
+}
+
+using s3bar::INTERACTOR;
+using s3bar::PRIMS;
+
+// The buttons in packer order after the delete (and invert-selection) button, then the rows
+// without a widget of their own.
+const s3bar::Row rows[] = {
+    button(S3_SLOT(gad_addpnt), 0, 26, 27, NqNTGM_ADDPOINT, "tools/nurbs/editcurveNewPoint", NULL, INTERACTOR,
+           "NqNurbsAddPoint", NqCLID_IANURBSADDPOINT, 0, 50, 0),
+    button(S3_SLOT(gad_sharpn), 1, 14, 15, NqNTGM_SHARPEN, "tools/nurbs/editcurveSharpen", NULL, INTERACTOR,
+           "NqNurbsSharpen", NqCLID_IANURBSSHARP, 0, 51, NqNTGCM_QUERYSHARPEN),
+    button(S3_SLOT(gad_break), 2, 16, 17, NqNTGM_BREAK, "tools/nurbs/editcurveBreak", NULL, INTERACTOR, "NqNurbsBreak",
+           NqCLID_IANURBSBREAK, 0, 52, NqNTGCM_QUERYBREAK),
+    button(S3_SLOT(gad_setstart), 3, 74, 75, NqNTGM_SETSTART, "tools/nurbs/editcurveStart", NULL, INTERACTOR,
+           "NqNurbsSetStart", NqCLID_IANURBSSETSTART, 0, 74, NqNTGCM_QUERYSETSTART),
+    button(S3_SLOT(gad_invkin), 4, 30, 31, NqNTGM_INVKIN, "tools/nurbs/editcurveInvKin", NULL, INTERACTOR,
+           "NqNurbsInvKin", NqCLID_IAINVKINEM, 0, 53, NqNTGCM_QUERYINVKIN),
+    button(S3_SLOT(gad_weight), 5, 32, 33, NqNTGM_WEIGHT, "tools/nurbs/editcurveWeight", NULL, INTERACTOR,
+           "NqNurbsWeight", NqCLID_IAWEIGHTS, 0, 54, NqNTGCM_QUERYWEIGHT, true),
+    // A press runs with 1; the dragged macro records 0 (the method does not read it).
+    button(S3_SLOT(gad_interp), 6, 10, 11, NqNTGM_INTERPOLATE, "tools/nurbs/editcurveInvert", NULL, PRIMS,
+           "NqNurbsInvert", 0, 1, 57, NqNTGCM_QUERYISSELECTED),
+    button(S3_SLOT(gad_close), 7, 8, 43, NqNTGM_OPENCLOSE, "tools/nurbs/editcurveClose", close_menu, PRIMS,
+           "NqNurbsToggleClose", 0, 0, 66, NqNTGCM_QUERYISSELECTED),
+    button(S3_SLOT(gad_param), 8, 44, 45, NqNTGM_PARAMMTH, "tools/nurbs/editcurveParam", param_menu, PRIMS,
+           "NqNurbsParametrization", 0, 0, 67, 0),
+    button(S3_SLOT(gad_bezier), 9, 18, 19, NqNTGM_TOBEZIER, "tools/nurbs/editcurveToBezier", NULL, PRIMS,
+           "NqNurbsConvertToBezier", 0, 0, 58, NqNTGCM_QUERYISSELECTED),
+    button(S3_SLOT(gad_eledeg), 10, 22, 23, NqNTGM_DEGREEMTH, "tools/nurbs/editcurveElevate", elevate_menu, PRIMS,
+           "NqNurbsElevateDegree", 0, 0, 68, NqNTGCM_QUERYELEVATEDEGREE),
+    button(S3_SLOT(gad_redudeg), 11, 24, 25, NqNTGM_REDUCEDEGREE, "tools/nurbs/editcurveReduce", NULL, PRIMS,
+           "NqNurbsReduceDegree", 0, 0, 59, NqNTGCM_QUERYREDUCEDEGREE),
+    button(S3_SLOT(gad_maptouv), 12, 12, 13, NqNTGM_MAPTOUV, "tools/nurbs/editcurveTrim", NULL, PRIMS,
+           "NqNurbsTrimParentMesh", 0, 0, 60, NqNTGCM_QUERYMAPTOUV),
+    button(S3_SLOT(gad_swapdir), 13, 28, 29, NqNTGM_SWAPDIRECTION, "tools/nurbs/editcurveSwap", NULL, PRIMS,
+           "NqNurbsSwapDirection", 0, 0, 61, NqNTGCM_QUERYSWAPDIRECTION),
+    button(S3_SLOT(gad_concat), 14, 4, 5, NqNTGM_CONCATENATE, "tools/nurbs/editcurveConcatenate", NULL, PRIMS,
+           "NqNurbsConcatenate", 0, 0, 62, NqNTGCM_QUERYCONCATENATE),
+    button(S3_SLOT(gad_measure), 15, 76, 77, NqNTGM_MEASURE, "tools/nurbs/editcurveMeasure", NULL, PRIMS,
+           "NqNurbsMeasure", 0, 0, 79, NqNTGCM_QUERYMEASURE),
+    button(S3_SLOT(gad_distr), 16, 80, 81, NqNTGM_DISTRIBUTE, "tools/nurbs/editcurveDistribute", NULL, PRIMS,
+           "NqNurbsDistribute", 0, 0, 82, NqNTGCM_QUERYDISTRIBUTE),
+    button(S3_SLOT(gad_parallel), 17, 83, 84, NqNTGM_PARALLEL, "tools/nurbs/editcurveParallel", NULL, INTERACTOR,
+           "NqNurbsParallel", NqCLID_IAPARALLELCURVE, 0, 85, NqNTGCM_QUERYPARALLEL),
+    button(S3_SLOT(gad_round), 18, 86, 87, NqNTGM_ROUND, "tools/nurbs/editcurveRound", NULL, INTERACTOR, "NqNurbsRound",
+           NqCLID_IANUROUND, 0, 88, NqNTGCM_QUERYROUND),
+    button(S3_SLOT(gad_simplify), 19, 89, 90, NqNTGM_SIMPLIFY, "tools/nurbs/editcurveSimplify", NULL, PRIMS,
+           "NqNurbsSimplify", 0, 0, T_SIMPLIFY, NqNTGCM_QUERYISSELECTED, true),
+    // not in trim mode from here on
+    button(S3_SLOT(gad_sweep), 20, 34, 35, NqNTGM_SWEEP, "tools/nurbs/editcurveSweep", NULL, INTERACTOR, "NqNurbsSweep",
+           NqCLID_IASWEEP, 0, 55, NqNTGCM_QUERYSWEEP),
+    button(S3_SLOT(gad_rotate), 21, 36, 37, NqNTGM_ROTATE, "tools/nurbs/editcurveRotate", NULL, INTERACTOR,
+           "NqNurbsRotate", NqCLID_IAROTATECONSTRUCTOR, 0, 56, NqNTGCM_QUERYROTATE),
+    button(S3_SLOT(gad_crossect), 22, 38, 39, NqNTGM_CROSSECT, "tools/nurbs/editcurveXSect", NULL, INTERACTOR,
+           "NqNurbsCrossSection", NqCLID_IAXSECTCONSTRUCTOR, 0, 64, NqNTGCM_QUERYCROSSECT),
+    button(S3_SLOT(gad_extrude), 23, 40, 41, NqNTGM_EXTRUDE, "tools/nurbs/editcurveExtrude", NULL, INTERACTOR,
+           "NqNurbsExtrude", NqCLID_IAEXTRUDECONSTRUCTOR, 0, 65, NqNTGCM_QUERYEXTRUDE),
+    // the base's delete button: only its drag
+    row(s3bar::ITEM, s3bar::NO_SLOT, NULL, 0, -1, NqPTGM_DELETESELECTED, NULL, NULL, PRIMS, "NqPrimDeletePoints", 0, 0,
+        49, 0, false),
+    // Unify has no button; its method acts on a release like one
+    row(s3bar::BUTTON, s3bar::NO_SLOT, NULL, 46, 47, NqNTGM_UNIFY, NULL, NULL, PRIMS, "NqNurbsUnify", 0, 0, 63, 0,
+        false),
+    menu_item(NqNTGM_OPEN, "NqNurbsOpen"),
+    menu_item(NqNTGM_OPENEXACT, "NqNurbsOpenExact"),
+    menu_item(NqNTGM_CLOSE, "NqNurbsClose"),
+    menu_item(NqNTGM_SETPARAM, "NqNurbsParametrization", true),
+    menu_item(NqNTGM_ELEVATEDEGREE, "NqNurbsElevateDegree"),
+    menu_item(NqNTGM_INCREASEORDER, "NqNurbsIncreaseOrder"),
+};
+
+#undef S3_SLOT
+
+const s3bar::Layout layout = {offsetof(NqNURBSTOOLDATA, window), offsetof(NqNURBSTOOLDATA, packer),
+                              offsetof(NqNURBSTOOLDATA, layer), offsetof(NqNURBSTOOLDATA, prims)};
+
+s3bar::Bar nurbs_bar = {"s3nurbs",
+                        NqCLID_NURBSTOOLGADGET,
+                        NqCLID_NURBS,
+                        rows,
+                        (int)(sizeof rows / sizeof rows[0]),
+                        texts,
+                        T_COUNT,
+                        T_MACRONURBS,
+                        NULL,
+                        0,
+                        NULL,
+                        {},
+                        &layout};
+NqCLASSREG &nurbstool_reg = nurbs_bar.reg;
+
+const char *text(int n) { return NqClassRegText(&nurbstool_reg, n); }
+
+// In trim-curve mode the bar leaves out the buttons that make other objects of a curve.
+bool in_trim_mode_bar(const s3bar::Row &r, const void *rec)
+{
+    if (!((const NqNURBSTOOLDATA *)rec)->is_trimcurvegadget) return true;
+    switch (r.method) {
+    case NqNTGM_MAPTOUV:
+    case NqNTGM_SWEEP:
+    case NqNTGM_ROTATE:
+    case NqNTGM_CROSSECT:
+    case NqNTGM_EXTRUDE: return false;
+    default: return true;
+    }
 }
 
 NqNURBSTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqNURBSTOOLDATA *)NqCL_IADDR(cl, obj); }
-
-// The buttons of the bar that exist, with the method each is mapped to.
-std::vector<std::pair<NqOBJ *, int>> made_buttons(NqNURBSTOOLDATA *d)
-{
-    std::vector<std::pair<NqOBJ *, int>> out;
-    for (const Button &b : buttons)
-        if (d->*b.slot) out.push_back({d->*b.slot, b.method});
-    return out;
-}
 
 using s3util::set_one;
 
@@ -319,50 +358,17 @@ void *super_one(NqCLASS *cl, NqOBJ *obj, NqTAG *t)
     return NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, one);
 }
 
-void give_drag_source_and_help(NqOBJ *bar, NqOBJ *button, int method, const char *help)
-{
-    char url[128];
-    snprintf(url, sizeof url, "tools/nurbs/%s", help);
-    NqSetAttrs(button, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, bar, NqWGA_DragSourceData,
-               NqIntToWord(method), NqWGA_HelpURL, url, NqTAG_END);
-}
-
-// ---- what a press sends ----
-
-void run(NqNURBSTOOLDATA *d, const Operation &op, void *param)
-{
-    if (!library_app || !NqAppMacros(library_app)) return;
-    if (op.action == INTERACTOR) {
-        // A press never starts what the application cannot make: it says so instead.
-        if (!s3util::can_start_interactor(op.interactor, "s3nurbs", text(op.macro_label))) return;
-        s3record::start_interactor(library_app, d->layer, op.interactor);
-        return;
-    }
-    s3record::run_on_prims(library_app, d->prims, op.extmethod, param);
-}
-
-// A button's method: push buttons act on their release only, so that one click (a press and a
-// release) runs once and a refresh runs nothing; a menu item acts when it is chosen.
-void *press(NqOBJ *obj, NqNURBSTOOLDATA *d, int method, void *p1, void *p3)
-{
-    const Operation *op = operation_of(method);
-    if (!op) return NULL;
-    if (is_menu_item(method))
-        run(d, *op, method == NqNTGM_SETPARAM ? p3 : NqIntToWord(0));
-    else if (NqWordToInt(p1) == NqOGM_GADGETUP)
-        run(d, *op, NqIntToWord(op->param));
-    return obj;
-}
-
 // ---- drag ----
 
+// Simplify's macro is named after itself, and Invert's records 0; the others are their rows'.
 void *drag(int method)
 {
-    const Operation *op = operation_of(method);
-    if (!op || op->macro_label < 0 || !library_app) return NULL;
-    return s3bar::drag_macro(library_app, text(op->macro_label),
-                             text(method == NqNTGM_SIMPLIFY ? T_SIMPLIFY : T_MACRONURBS), op->extmethod,
-                             op->action == INTERACTOR ? s3bar::INTERACTOR : s3bar::PRIMS);
+    const s3bar::Row *r = s3bar::row_of(&nurbs_bar, method);
+    if (!r || r->macro_label < 0 || !library_app) return NULL;
+    if (method == NqNTGM_SIMPLIFY || method == NqNTGM_INTERPOLATE)
+        return s3bar::drag_macro(library_app, text(r->macro_label),
+                                 text(method == NqNTGM_SIMPLIFY ? T_SIMPLIFY : T_MACRONURBS), r->extmethod);
+    return s3bar::drag_row(&nurbs_bar, method);
 }
 
 // ---- attributes ----
@@ -388,11 +394,11 @@ void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
             }
             d->window = (NqOBJ *)t->value;
             if (!creation)
-                for (const auto &b : made_buttons(d)) set_one(b.first, NqWGA_Parent, d->window);
+                for (NqOBJ *w : s3bar::widgets_of(&nurbs_bar, d)) set_one(w, NqWGA_Parent, d->window);
             break;
         case NqGA_Disabled:
         case NqGA_Conflict:
-            for (const auto &b : made_buttons(d)) set_one(b.first, t->ident, t->value);
+            for (NqOBJ *w : s3bar::widgets_of(&nurbs_bar, d)) set_one(w, t->ident, t->value);
             break;
         case NqGA_Text: pass_on = false; break;
         default: break;
@@ -415,20 +421,12 @@ void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 // ---- create, update, delete ----
 
 // Unmaps the buttons (they outlive the bar in the window; each holds its own pop-up menu).
-void destroy(NqOBJ *obj, NqNURBSTOOLDATA *d)
-{
-    for (const auto &b : made_buttons(d)) s3util::unmap(obj, b.first, b.second);
-}
+void destroy(NqOBJ *obj, NqNURBSTOOLDATA *d) { s3bar::unmap_rows(&nurbs_bar, obj, d); }
 
 // A creation that fails deletes the buttons and separators made so far and the bar itself.
 void *fail_creation(NqOBJ *obj, NqNURBSTOOLDATA *d)
 {
-    destroy(obj, d);
-    for (const Button &b : buttons)
-        if (d->*b.slot) {
-            NqObjectDelete(d->*b.slot);
-            d->*b.slot = nullptr;
-        }
+    s3bar::delete_rows(&nurbs_bar, obj, d);
     s3util::delete_base_widgets(obj);
     NqObjectDelete(obj); // the base releases its packer
     return NULL;
@@ -442,68 +440,17 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     NqTAG *t;
     if ((t = NqTagFind(NqWGA_Parent, tags)) != NULL) d->window = (NqOBJ *)t->value;
     if ((t = NqTagFind(NqNTGA_IsTrimCurveGadget, tags)) != NULL) d->is_trimcurvegadget = NqWordToInt(t->value);
-    NqINT orientation = 0;
-    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqWGA_Orientation, &orientation, NqTAG_END);
+    NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
 
     NqOBJ *del = (NqOBJ *)NqSendMsgA3(o, NqPTGM_MAKEDELETESELECTED, (void *)text(0), NULL, (void *)text(1));
     if (!del) return fail_creation(o, d);
-    give_drag_source_and_help(o, del, NqPTGM_DELETESELECTED, "editcurveDelete");
+    NqSetAttrs(del, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, o, NqWGA_DragSourceData,
+               NqIntToWord(NqPTGM_DELETESELECTED), NqWGA_HelpURL, "tools/nurbs/editcurveDelete", NqTAG_END);
     if (d->is_trimcurvegadget && !NqSendMsgA3(o, NqPTGM_MAKEINVERTSELECTED, NULL, NULL, NULL))
         return fail_creation(o, d);
-
-    for (const Button &b : buttons) {
-        if (b.mode == NOT_IN_TRIM_MODE && d->is_trimcurvegadget) continue;
-        const IconData *icon = &icons[b.icon];
-        NqOBJ *button = NqNewPrimgadButtonEx(o, d->window, d->packer, (void *)icon, 24, 24, 8, (char *)text(b.label),
-                                             (char *)text(b.tip), b.method, (NqNewMenu *)b.menu);
-        if (!button) return fail_creation(o, d);
-        d->*b.slot = button;
-        give_drag_source_and_help(o, button, b.method, b.help);
-        if (b.separator_after) NqSendMsgA3(o, NqPTGM_ADDSEPARATOR, d->packer, d->window, NqIntToWord(orientation));
-    }
+    if (!s3bar::create_rows_where(&nurbs_bar, o, d, in_trim_mode_bar)) return fail_creation(o, d);
     set_attrs(cl, o, tags, true);
     return o;
-}
-
-void *update(NqCLASS *cl, NqOBJ *obj, NqNURBSTOOLDATA *d, void *p1, void *p2, void *p3)
-{
-    NqDoSuperA3(cl, obj, NqRM_UPDATE, p1, p2, p3);
-    NqOBJ *list = NULL;
-    if (d->prims) NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
-    if (!list) return obj;
-    NqINT count = 0;
-    NqLIST *nodes = NULL;
-    NqGetAttrs(list, NqSLIA_Count, &count, NqSLIA_List, &nodes, NqTAG_END);
-    // The queries go to the bar's own class, so that a subclass may answer them.
-    NqOBJ *own_class = (NqOBJ *)((NqOBJECT *)obj)->nqclass;
-    auto enable = [&](NqOBJ *button, int query) {
-        if (button)
-            set_one(button, NqGA_Disabled,
-                    NqIntToWord(!NqSendMsgA3(own_class, query, NqIntToWord(count), NULL, nodes)));
-    };
-    enable(d->gad_maptouv, NqNTGCM_QUERYMAPTOUV);
-    const bool selected = NqSendMsgA3(own_class, NqNTGCM_QUERYISSELECTED, NqIntToWord(count), NULL, nodes) != NULL;
-    for (NqOBJ *button : {d->gad_interp, d->gad_close, d->gad_bezier, d->gad_simplify})
-        if (button) set_one(button, NqGA_Disabled, NqIntToWord(!selected));
-    const std::pair<NqOBJ *, int> queried[] = {
-        {d->gad_eledeg, NqNTGCM_QUERYELEVATEDEGREE}, {d->gad_redudeg, NqNTGCM_QUERYREDUCEDEGREE},
-        {d->gad_concat, NqNTGCM_QUERYCONCATENATE},   {d->gad_sharpn, NqNTGCM_QUERYSHARPEN},
-        {d->gad_measure, NqNTGCM_QUERYMEASURE},      {d->gad_distr, NqNTGCM_QUERYDISTRIBUTE},
-        {d->gad_break, NqNTGCM_QUERYBREAK},          {d->gad_parallel, NqNTGCM_QUERYPARALLEL},
-        {d->gad_round, NqNTGCM_QUERYROUND},          {d->gad_swapdir, NqNTGCM_QUERYSWAPDIRECTION},
-        {d->gad_invkin, NqNTGCM_QUERYINVKIN},        {d->gad_weight, NqNTGCM_QUERYWEIGHT},
-        {d->gad_sweep, NqNTGCM_QUERYSWEEP},          {d->gad_rotate, NqNTGCM_QUERYROTATE},
-        {d->gad_crossect, NqNTGCM_QUERYCROSSECT},    {d->gad_extrude, NqNTGCM_QUERYEXTRUDE},
-        {d->gad_setstart, NqNTGCM_QUERYSETSTART},
-    };
-    for (const auto &q : queried) enable(q.first, q.second);
-    // A button whose interactor the application has not installed would do nothing: it is off.
-    for (const Button &b : buttons) {
-        const Operation *op = operation_of(b.method);
-        if (op && op->action == INTERACTOR && !NqClassFind(op->interactor) && d->*b.slot)
-            set_one(d->*b.slot, NqGA_Disabled, NqIntToWord(1));
-    }
-    return obj;
 }
 
 bool needs_update(NqINT tag)
@@ -531,13 +478,17 @@ void *nurbstool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
     case NqRM_DELETE: destroy(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
-    case NqRM_UPDATE: return update(cl, obj, d, p1, p2, p3);
+    case NqRM_UPDATE:
+        NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        s3bar::update_rows(&nurbs_bar, obj, d);
+        return obj;
     case NqPTGM_NEEDSUPDATE:
         return needs_update(NqWordToInt(p3)) ? NqIntToWord(1) : NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPTGM_DRAG: return drag(NqWordToInt(p3));
     default:
-        if (method != NqPTGM_DELETESELECTED && method != NqPTGM_INVERTSELECTED && operation_of(method))
-            return press(obj, d, method, p1, p3);
+        if (method != NqPTGM_DELETESELECTED)
+            if (const s3bar::Row *r = s3bar::row_of(&nurbs_bar, method))
+                return s3bar::press(&nurbs_bar, obj, d, *r, p1, p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

@@ -227,4 +227,32 @@ TEST_F(TableBar, AnInteractorRowSetsTheInteractorItsClickStarted)
     EXPECT_EQ(NqMacroRecorderCount(recorder), 0);
 }
 
+// A row whose operation checks the selection itself runs on a click that reaches it disabled:
+// the operation, not the bar, decides (here the join of the two selected curves).
+TEST_F(TableBar, ARowThatChecksItselfRunsWhenDisabled)
+{
+    static s3bar::Row self_checked[] = {rows[1]};
+    self_checked[0].checks_itself = true;
+    static s3bar::Bar checked_bar = {
+        "s3checkedbar", TABLE_BAR + 2, NqCLID_NURBS, self_checked, 1, texts, T_COUNT, T_PREFIX, NULL, 0, NULL, {}};
+    scene(2);
+    ASSERT_EQ(s3bar::register_bar(app, &checked_bar), 1);
+    NqOBJ *own = (NqOBJ *)NqObjectCreate(TABLE_BAR + 2, NqWGA_Parent, win, NqPTGA_PrimLayer, prims, NqPTGA_Layer,
+                                         curlayer, NqTAG_END);
+    ASSERT_NE(own, nullptr);
+    NqSendMsgA3(own, NqRM_UPDATE, NULL, NULL, NULL);
+    NqOBJ *join = nullptr;
+    for (NqOBJ *b : buttons_of(own))
+        if (text_of(b) == "Join Three") join = b;
+    ASSERT_NE(join, nullptr);
+    EXPECT_EQ(geti(join, NqGA_Disabled), 1) << "two curves are not three";
+    const std::vector<std::string> before = records();
+    const NqINT steps = layer_int_of(prims, NqOLAYA_UndoSteps);
+    NqSendMsgA3(own, M_JOIN, W(NqOGM_GADGETUP), NULL, NULL);
+    EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps + 1) << "the operation ran, one undo step";
+    EXPECT_NE(records(), before);
+    EXPECT_FALSE(has_error("needs three selected curves"));
+    NqObjectDelete(own);
+}
+
 } // namespace s3bartest
