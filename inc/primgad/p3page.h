@@ -94,7 +94,7 @@
 //   is `refreshing_first` with the field `shown_by_hook`; the stepping write is Route::HANDLER on
 //   an integer record (`as_widget`, `counted`). p3priwir.cpp stays written by hand: its sliders,
 //   two label sets and clamped refresh are its own.
-// - p3physscheme.h (the dynamics pages, moved: p3physic.cpp, p3simtgs.cpp, p3fan.cpp, p3dgrav.cpp,
+// - The former p3physscheme.h (the dynamics pages, moved: p3physic.cpp, p3simtgs.cpp, p3fan.cpp, p3dgrav.cpp,
 //   p3drag.cpp, p3aniobj.cpp, p3choreo.cpp): Row -> Field; Write::INT and INT_ON_RELEASE ->
 //   Route::INT on a CHECK / CYCLE (INT_ON_RELEASE `written_on_scroll`), the *_BRACKET writes ->
 //   Route::VALUE, or Route::INT on an INT kind (the slider: `as_widget` + `counted`); time rows ->
@@ -103,7 +103,7 @@
 //   or `choosing`. The box whose check box opens and closes the frame, with its class-wide
 //   open state published as a class attribute, is p3physic's layout + methods + class_methods
 //   hooks (no other page has one); claims_all, swallowed tags and the registry of simulations are
-//   hooks of their single pages. The subdivision wire page (p3sdswir.cpp) still uses it.
+//   hooks of their single pages.
 // - p3pasource.h (the particle sources, moved: p3paemitter.cpp, p3padistr.cpp): super
 //   NqCLID_PROPERTIESGADGETS, model 0, converter AFTER, `leaving_out_failed` (a widget that cannot
 //   be made is left out); the reference held on the geometry manager, GET of NqWGA_UserData /
@@ -122,8 +122,8 @@
 //   Frames are frame_boxes, its Fields rows with their own labels (`choosing`), its refresh
 //   Steps the `refreshed_in` order, a Step's greyed fields `gated_by` the switch; super
 //   NqCLID_LEVELGADGET, converter NEVER, the catalogue `from_library` the plug-in's.
-// - Hand-written pages (moved: p3defmap.cpp, p3polygon.cpp; the measure, building and
-//   subdivision pages): the plain fields as rows; the channel gadget a CHANNEL field; the point
+// - Hand-written pages (moved: p3defmap.cpp, p3polygon.cpp, the measure and building pages;
+//   the subdivision pages to come): the plain fields as rows; the channel gadget a CHANNEL field; the point
 //   selection (index and position) Route::HANDLER fields shown by `refreshing_first`, with what
 //   the refresh remembers in `keeping_own`; their writes through p3page::guarded_write /
 //   chosen_write.
