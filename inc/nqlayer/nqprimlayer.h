@@ -45,6 +45,10 @@ NQ_EXTERN_C_BEGIN
 #define NqPLAYM_EDITOBJECTS 73005         /* every selected object to edit mode (NqPRIMM_SETEDIT 1) */
 #define NqPLAYM_DELETEROOT 73003          /* every object at the layer's top is removed (and freed when unheld) */
 #define NqPLAYM_RAWINSERT 73015           /* p3 object: inserted as NqOLAYM_INSERT does */
+/* The level NqOLAYM_INSERT puts new objects into (not referenced; NULL: the layer's top). */
+#ifndef NqPLAYA_CurrentLevel
+#define NqPLAYA_CurrentLevel 73501
+#endif
 /* p1 NqSUBDIVM_MERGEOBJECTS (every face) or NqSUBDIVM_MERGEOBJECTSSELECTED (the selected faces),
    p2 1: the selected subdivision surfaces are joined into the first of them, their points kept
    in place in space; a surface left without faces is emptied, and then the first becomes the only

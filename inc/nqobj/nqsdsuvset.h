@@ -80,7 +80,9 @@ int NqRegisterViewModelClass(NqAPP *app);
 /* ---- the primitive layer's current level ---- */
 /* The level NqOLAYM_INSERT puts new objects into (not referenced; NULL: the layer's top). A
    current level that is not a level, or lies in no scene of the layer, puts them at the top. */
+#ifndef NqPLAYA_CurrentLevel
 #define NqPLAYA_CurrentLevel 73501
+#endif
 
 NQ_EXTERN_C_END
 

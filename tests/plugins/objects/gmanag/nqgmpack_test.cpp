@@ -148,6 +148,43 @@ TEST_F(Packer, SlavesFollowEveryInsertPathOfTheLayer)
     NqObjectDelete(prims);
 }
 
+// A raw insert into the packer as the layer's current level makes a slave, and undoing a cut and
+// paste into the packer takes the child and its slave out again: the slaves of the children left
+// keep their values.
+TEST_F(Packer, RawInsertAndAnUndoneCutAndPasteKeepTheSlavesInStep)
+{
+    NqOBJ *prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+    ASSERT_NE(prims, nullptr);
+    NqOBJ *root = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    ASSERT_TRUE(NqHostSetSceneRoot(prims, root));
+    NqOBJ *gm = (NqOBJ *)NqObjectCreate(NqCLID_GMPACKER, NqTTA_Enabled, NqIntToWord(1), NqTAG_END);
+    NqSendMsgA3(root, NqLEVM_ADDTAIL, NULL, NULL, gm);
+    NqOBJ *a = cube(), *b = cube(), *c = cube();
+    NqSetAttrs(prims, NqPLAYA_CurrentLevel, gm, NqTAG_END);
+    ASSERT_TRUE(NqSendMsgA3(prims, NqPLAYM_RAWINSERT, NULL, NULL, a));
+    ASSERT_TRUE(NqSendMsgA3(prims, NqPLAYM_RAWINSERT, NULL, NULL, b));
+    NqSetAttrs(prims, NqPLAYA_CurrentLevel, root, NqTAG_END);
+    EXPECT_EQ(children(gm), 2);
+    NqFLOAT pad = 0.5;
+    set_indexed(gm, NqGMPACKERA_PadX, 1, &pad); // b's
+    NqSendMsgA3(root, NqLEVM_ADDTAIL, NULL, NULL, c);
+    NqSendMsgA3(prims, NqOLAYM_SELECTOBJMUTEX, NULL, NULL, c);
+    ASSERT_TRUE(NqSendMsgA3(prims, NqPLAYM_CUTPASTE2, NULL, NULL, gm));
+    ASSERT_EQ(children(gm), 3);
+    ASSERT_TRUE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL)); // c goes back to the top
+    EXPECT_EQ(children(gm), 2);
+    EXPECT_EQ(child(gm, 0), a);
+    EXPECT_EQ(child(gm, 1), b);
+    NqFLOAT got = 0;
+    NqSendMsgA3(gm, NqRM_GETINDEXED, NqIntToWord(NqGMPACKERA_PadX), NqIntToWord(1), &got);
+    EXPECT_EQ(got, 0.5) << "b keeps its slave";
+    settle();
+    NqVECTOR lo, hi;
+    placed_box(b, &lo, &hi);
+    EXPECT_NEAR(lo.r, 1.5, 1e-9) << "b after a, with its own padding";
+    NqObjectDelete(prims);
+}
+
 TEST_F(Packer, ACopyHasUnboundSlavesThatBindByPosition)
 {
     NqOBJ *gm = manager(NqCLID_GMPACKER);
