@@ -422,16 +422,21 @@ void *drag(FacesFrame &f)
 
 NqINT event_of(void *p1) { return (NqINT)NqWordToInt(p1); }
 
-void select_face(const SdsFrameHost &host, void *p3)
+// The face number entered into the field becomes the only selected face; a click into the field,
+// a loss of focus without typing and a refresh select nothing.
+void select_face(const SdsFrameHost &host, void *p1, void *p3)
 {
     if (!host.model) return;
-    NqSendMsgA3(host.model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
-    NqSendMsg(host.model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_UNSELECTALLHANDLES),
-              NqOLAYA_PMsg, NqIntToWord(FACE_MODE), NqTAG_END);
-    NqSendMsg(host.model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_SELECTHANDLE), NqOLAYA_PMsg,
-              p3, NqOLAYA_PMsg2, NqIntToWord(FACE_MODE), NqTAG_END);
-    NqSendMsg(host.model, NqMM_CHANGED, NqOLAYM_SELECTOBJ, 0, NqTAG_END);
-    NqSendMsgA3(host.model, NqOLAYM_RELEASE, NULL, NULL, NULL);
+    NqUBYTE none = 0;
+    p3::guarded_write(host.model, event_of(p1), none, NqWGK_LEVEL, p3, [&] {
+        NqSendMsgA3(host.model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+        NqSendMsg(host.model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_UNSELECTALLHANDLES),
+                  NqOLAYA_PMsg, NqIntToWord(FACE_MODE), NqTAG_END);
+        NqSendMsg(host.model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_SELECTHANDLE),
+                  NqOLAYA_PMsg, p3, NqOLAYA_PMsg2, NqIntToWord(FACE_MODE), NqTAG_END);
+        NqSendMsg(host.model, NqMM_CHANGED, NqOLAYM_SELECTOBJ, 0, NqTAG_END);
+        NqSendMsgA3(host.model, NqOLAYM_RELEASE, NULL, NULL, NULL);
+    });
 }
 
 void set_face_id(const SdsFrameHost &host, void *p3)
@@ -579,7 +584,7 @@ bool faces_frame_dispatch(FacesFrame &f, const SdsFrameHost &host, NqINT method,
 {
     void *answer = host.gadget;
     switch (method) {
-    case NqSUBDIVGDM_SELECTEDFACE: select_face(host, p3); break;
+    case NqSUBDIVGDM_SELECTEDFACE: select_face(host, p1, p3); break;
     case NqSUBDIVGDM_FACEID: set_face_id(host, p3); break;
     case NqSUBDIVGDM_SELECTEDFACESONLY: f.selectedfaces_only = NqWordToInt(p3) != 0; break;
     case NqSUBDIVGDM_SELECTEDFACEMATERIAL: {

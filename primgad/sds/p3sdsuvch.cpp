@@ -182,13 +182,19 @@ void make_current(UVFrame &uv, const SdsFrameHost &host)
     enable_del(uv);
 }
 
-void write_bound(NqOBJ *field, const SdsFrameHost &host, NqINT attribute)
+// A wrapping bound's field: a press, a release that ends a press and a refresh write nothing;
+// a move or a typed value writes both values the field shows.
+void write_bound(NqOBJ *field, const SdsFrameHost &host, NqINT attribute, void *p1, void *p3)
 {
     if (!field || !host.model) return;
-    NqFLOAT u = 0, v = 0;
-    NqGetAttrs(field, NqFLGA_Float, &u, NqFLGA_Float2, &v, NqTAG_END);
-    const NqFLOATGVAL values[2] = {{u, 0}, {v, 0}};
-    NqOWuSetFloat2(host.model, attribute, values);
+    NqUBYTE ignored = 0;
+    NqUBYTE &undo_active = host.undo_active ? *host.undo_active : ignored;
+    p3::guarded_write(host.model, (NqINT)NqWordToInt(p1), undo_active, NqWGK_FLOAT, p3, [&] {
+        NqFLOAT u = 0, v = 0;
+        NqGetAttrs(field, NqFLGA_Float, &u, NqFLGA_Float2, &v, NqTAG_END);
+        const NqFLOATGVAL values[2] = {{u, 0}, {v, 0}};
+        NqOWuSetFloat2(host.model, attribute, values);
+    });
 }
 
 } // namespace
@@ -314,8 +320,8 @@ bool uv_frame_dispatch(UVFrame &uv, const SdsFrameHost &host, NqINT method, void
                             (NqINT)NqWordToInt(p3));
             });
         break;
-    case NqSUBDIVGDM_WRAPMIN: write_bound(uv.gad_min, host, NqSUBDIVA_UVWrapMin); break;
-    case NqSUBDIVGDM_WRAPMAX: write_bound(uv.gad_max, host, NqSUBDIVA_UVWrapMax); break;
+    case NqSUBDIVGDM_WRAPMIN: write_bound(uv.gad_min, host, NqSUBDIVA_UVWrapMin, p1, p3); break;
+    case NqSUBDIVGDM_WRAPMAX: write_bound(uv.gad_max, host, NqSUBDIVA_UVWrapMax, p1, p3); break;
     case NqSUBDIVGDM_FILTERCHANNELS: {
         NqINT components = 0;
         if (p1) NqGetClassAttrs((NqCLID)NqWordToInt(p1), NqCHCA_SubCount, &components, NqTAG_END);

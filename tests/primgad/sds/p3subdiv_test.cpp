@@ -54,8 +54,18 @@ TEST_F(SdsGadTest, ShowsItsFieldsInTheirFrames)
 
 // Closing or opening a frame in one page is what the next page shows; the class attributes read
 // the same states and setting them is what the next page opens with.
+// The frames' open state is the page class's: the test leaves it as it found it.
+struct FramesAsAtFirst {
+    ~FramesAsAtFirst()
+    {
+        for (const FrameCase &c : FRAMES)
+            NqSetClassAttrs(NqCLID_SUBDIVISIONPROPGADGET, c.attribute, NqIntToWord(c.open_at_first), NqTAG_END);
+    }
+};
+
 TEST_F(SdsGadTest, ASecondPageOpensItsFramesAsTheFirstLeftThem)
 {
+    FramesAsAtFirst restore;
     NqOBJ *page = open();
     ASSERT_NE(page, nullptr);
     for (const FrameCase &c : FRAMES) {
