@@ -44,6 +44,8 @@ const PointwiseAttribute *PointwiseStore::find(NqINT id) const
 bool PointwiseStore::add(NqINT id, NqINT channel, NqINT type, const char *name, size_t points)
 {
     if (find_mut(id)) return true;
+    // A type read from a file may be any number: only the kernel's types are asked about.
+    if (type < 0 || type >= NqTID_LAST) return false;
     int components = NqSubChannelCountOfType((NqTYPEID)type);
     if (components <= 0) return false;
     PointwiseAttribute a;
