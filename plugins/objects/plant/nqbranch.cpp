@@ -210,31 +210,9 @@ void *branch_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 }
 
 // One field of the record, read and stored with the set rule; false when the read failed.
-struct Reader {
-    NqOBJ *file;
+struct Reader : FieldReader {
     NqCLASS *cl;
     NqOBJ *obj;
-    bool f(NqINT tag)
-    {
-        NqFLOAT v;
-        if (!read_float(file, &v)) return false;
-        store_read(attrs, bdata(cl, obj), tag, &v);
-        return true;
-    }
-    bool w(NqINT tag)
-    {
-        NqWORD v;
-        if (!read_word(file, &v)) return false;
-        store_read(attrs, bdata(cl, obj), tag, &v);
-        return true;
-    }
-    bool b(NqINT tag)
-    {
-        NqUBYTE v;
-        if (!read_byte(file, &v)) return false;
-        store_read(attrs, bdata(cl, obj), tag, &v);
-        return true;
-    }
     bool curve(int which)
     {
         NqOBJ *c = NULL;
@@ -251,7 +229,7 @@ void *branch_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     const int version = NqVersionForClid(NqCLID_BRANCH, tags);
     if (version > RECORD_VERSION)
         NqFAIL(NULL, "Branch: a record of version %d is newer than %d", version, RECORD_VERSION);
-    Reader r{file, cl, obj};
+    Reader r{{file, attrs, bdata(cl, obj)}, cl, obj};
     bool ok = r.f(NqBRANCHA_Age) && r.f(NqBRANCHA_Angle) && r.w(NqBRANCHA_SubCnt) && r.w(NqBRANCHA_ActiveFrom) &&
               r.w(NqBRANCHA_ActiveTo) && r.b(NqBRANCHA_Geometry) && r.f(NqBRANCHA_Branchless) &&
               r.f(NqBRANCHA_AgeRnd) && r.w(NqBRANCHA_Cut) && r.f(NqBRANCHA_CutRnd) && r.f(NqBRANCHA_SubCntRnd) &&

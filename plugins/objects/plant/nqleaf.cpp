@@ -220,24 +220,9 @@ void *leaf_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     return ok ? (void *)1 : NULL;
 }
 
-struct Reader {
-    NqOBJ *file;
+struct Reader : FieldReader {
     NqCLASS *cl;
     NqOBJ *obj;
-    bool f(NqINT tag)
-    {
-        NqFLOAT v;
-        if (!read_float(file, &v)) return false;
-        store_read(attrs, ldata(cl, obj), tag, &v);
-        return true;
-    }
-    bool b(NqINT tag)
-    {
-        NqUBYTE v;
-        if (!read_byte(file, &v)) return false;
-        store_read(attrs, ldata(cl, obj), tag, &v);
-        return true;
-    }
     bool v3(NqINT tag, bool colour)
     {
         NqFLOAT v[3];
@@ -261,7 +246,7 @@ void *leaf_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     const int version = NqVersionForClid(NqCLID_LEAF, tags);
     if (version > RECORD_VERSION)
         NqFAIL(NULL, "nqleaf: a record of version %d is newer than %d", version, RECORD_VERSION);
-    Reader r{file, cl, obj};
+    Reader r{{file, attrs, ldata(cl, obj)}, cl, obj};
     bool ok = r.b(NqLEAFA_Type) && r.v3(NqLEAFA_Size, false) && r.v3(NqLEAFA_SizeRnd, false) && r.f(NqLEAFA_Angle) &&
               r.f(NqLEAFA_AngleRnd) && r.f(NqLEAFA_PosRnd) && r.f(NqLEAFA_HSpread) && r.f(NqLEAFA_HSpreadByAge) &&
               r.f(NqLEAFA_Gravity) && r.curve(PROB);

@@ -161,4 +161,23 @@ int read_byte(NqOBJ *file, NqUBYTE *v);
 int read_word(NqOBJ *file, NqWORD *v);
 int read_float(NqOBJ *file, NqFLOAT *v);
 
+// Reads one field of a class's record and stores it with the class's set rule; false when the
+// read failed.
+struct FieldReader {
+    NqOBJ *file;
+    const ClassAttrs &attrs;
+    void *record;
+    template <typename T, typename Read>
+    bool field(NqINT tag, Read read)
+    {
+        T v;
+        if (!read(file, &v)) return false;
+        store_read(attrs, record, tag, &v);
+        return true;
+    }
+    bool f(NqINT tag) { return field<NqFLOAT>(tag, read_float); }
+    bool w(NqINT tag) { return field<NqWORD>(tag, read_word); }
+    bool b(NqINT tag) { return field<NqUBYTE>(tag, read_byte); }
+};
+
 } // namespace nqplant
