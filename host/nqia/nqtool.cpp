@@ -119,7 +119,10 @@ static void *tool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqTOOLM_ACTION: return obj;
     case NqTOOLM_GETREPLACEOPT: return NqIntToWord(1);
     case NqTOOLM_DOUPDATE:
-    case NqTOOLM_DRAG: return NULL;
+    case NqTOOLM_DRAG:
+    case NqTOOLM_GETDEFAULTS: return NULL;
+    case NqTOOLM_RECORDMACROSETTINGS: return NqIntToWord(1);
+    case NqTOOLM_CANDRAG: return NqIntToWord(tdata(cl, obj)->layer != nullptr);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
