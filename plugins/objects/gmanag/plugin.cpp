@@ -15,6 +15,7 @@
 #include "plugins/objects/gmanag/nqgmpack.h"
 #include "plugins/objects/gmanag/nqgmrepl.h"
 #include "plugins/objects/gmanag/nqiagmpack.h"
+#include "plugins/objects/gmanag/nqiasnap.h"
 #include "plugins/objects/gmanag/nqwigm.h"
 #include "plugins/objects/measure/nqmsrtool.h"
 
@@ -79,7 +80,7 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     if (NqClassFind(NqCLID_WFENGINE) && !NqRegisterWiGmClass(app)) return 0;
     // The interactors, the file-drop snap handler, the tools and the control-bar gadgets.
     if (NqClassFind(NqCLID_LAYER) && NqClassFind(NqCLID_INTACT)) {
-        if (!NqRegisterIaGmPackClass(app) || !NqRegisterIaGmReplClass(app)) return 0;
+        if (!NqRegisterIaGmPackClass(app) || !NqRegisterIaGmReplClass(app) || !NqRegisterIaSnapClass(app)) return 0;
     }
     // The packer and replicator tools install themselves into the measuring tools' group: a
     // group installed again keeps the tools it has.
