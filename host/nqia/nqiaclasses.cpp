@@ -59,6 +59,7 @@ int NqRegisterIaClasses(NqAPP *app)
         NqRegisterControlBarClass,                 // 1314 on 1315
         NqRegisterStatusBarClass,                  // 1303
         NqRegisterIaRectangleClass,                // 145 on 121
+        NqRegisterToolBarClass,                    // 887 on 20
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;

@@ -44,6 +44,9 @@ NQ_EXTERN_C_BEGIN
 
 /* The host's tool group of the tools that create objects. */
 #define NqCLID_CREATIONGROUP 258u
+/* The host's tool bar class, whose presence tells a plug-in that tools can be shown. */
+#define NqCLID_TOOLBAR 887u
+
 /* The host's tool group of the measuring tools. */
 #define NqCLID_MEASURINGGROUP 358u
 
