@@ -14,6 +14,7 @@
 #include "plugins/objects/gmanag/nqgm.h"
 #include "plugins/objects/gmanag/nqgmpack.h"
 #include "plugins/objects/gmanag/nqgmrepl.h"
+#include "plugins/objects/gmanag/nqgmtool.h"
 #include "plugins/objects/gmanag/nqiagmpack.h"
 #include "plugins/objects/gmanag/nqiasnap.h"
 #include "plugins/objects/gmanag/nqwigm.h"
@@ -87,6 +88,10 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     if (NqClassFind(NqCLID_TOOL))
         NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLGROUP, NqIntToWord(NqCLID_MEASUREGROUP), NULL,
                          (void *)plugin_text(0));
+    if (NqClassFind(NqCLID_TOOLBAR)) {
+        if (!NqRegisterGmPackerToolClass(app) || !NqRegisterGmReplicatorToolClass(app) || !NqRegisterSnapToolClass(app))
+            return 0;
+    }
     plugin_app = app;
     return 1;
 }
