@@ -169,6 +169,10 @@ typedef int (*NqPRIMENUMHOOK)(NqOBJ *obj, void *data);
    (the rectangle: its four corners, the cube its eight, a level the box of its children as
    NqPRIMM_COMPUTEBOUNDINGBOX gives it). */
 #define NqPRIMM_BOUNDINGBOX 140058
+/* p3 an NqCOORDSYS to fill: the object's box (NqPRIMM_BOUNDINGBOX) in its parent's space, as a
+   corner (origin) and the three edges from it (hor, vert, norm, along the object's axes); 1, or
+   NULL (p3 untouched) when the object does not know its box. */
+#define NqPRIMM_GETORIENTEDBB 140251
 typedef int (*NqHANDLEHOOK)(void *data, NqOBJ *obj, NqVECTOR *point, NqINT index, NqINT reserved);
 
 /* Transformations: NqRM_TRANSFORM (18) and NqPRIMM_TRANSFORM carry p3 an NqPRIMTRANSFORM.
@@ -257,6 +261,12 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
 #define NqPRIMA_RenderId 140556
 /* In render tags: the quality the renderer asks for (int; 0 normal, -2 the plainest). */
 #define NqPRIMA_GlobalRenderQuality 141235
+/* In render tags: a filter asked for every primitive before it renders into the engine: the
+   method NqPRIMA_RenderFilterMth is sent to the filter object (a class object for a class
+   method) with p1 the primitive and p2 the render tags; an answer of 0 leaves the primitive,
+   and all it holds, out. */
+#define NqPRIMA_RenderFilter 141014
+#define NqPRIMA_RenderFilterMth 141015
 /* A class whose objects a wire class of its own draws names that class in its class attributes
    (the host's classes answer 0: they have none); its objects then answer NqPRIMM_WIREFOROBJECT
    with a new wire of that class, which the caller deletes (the host's answer NULL). */

@@ -3,6 +3,7 @@
 // block only when the host class it builds on exists (a host without a GUI gets only the
 // object classes). The packer's insert handler leaves texture mappings out of the layout.
 #include "nqgad/nqprpgad.h"
+#include "nqia/nqintact.h"
 #include "nqia/nqtool.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqmapping.h"
@@ -13,6 +14,9 @@
 #include "plugins/objects/gmanag/nqgm.h"
 #include "plugins/objects/gmanag/nqgmpack.h"
 #include "plugins/objects/gmanag/nqgmrepl.h"
+#include "plugins/objects/gmanag/nqgmtool.h"
+#include "plugins/objects/gmanag/nqiagmpack.h"
+#include "plugins/objects/gmanag/nqiasnap.h"
 #include "plugins/objects/gmanag/nqwigm.h"
 #include "plugins/objects/measure/nqmsrtool.h"
 
@@ -75,11 +79,19 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     if (NqClassFind(NqCLID_ASYNCDRAW))
         NqSendClassMsgA3(NqCLID_ASYNCDRAW, NqADRWCM_ADDUPDATEEVENT, NULL, NULL, (void *)update_events);
     if (NqClassFind(NqCLID_WFENGINE) && !NqRegisterWiGmClass(app)) return 0;
+    // The interactors, the file-drop snap handler, the tools and the control-bar gadgets.
+    if (NqClassFind(NqCLID_LAYER) && NqClassFind(NqCLID_INTACT)) {
+        if (!NqRegisterIaGmPackClass(app) || !NqRegisterIaGmReplClass(app) || !NqRegisterIaSnapClass(app)) return 0;
+    }
     // The packer and replicator tools install themselves into the measuring tools' group: a
     // group installed again keeps the tools it has.
     if (NqClassFind(NqCLID_TOOL))
         NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLGROUP, NqIntToWord(NqCLID_MEASUREGROUP), NULL,
                          (void *)plugin_text(0));
+    if (NqClassFind(NqCLID_TOOLBAR)) {
+        if (!NqRegisterGmPackerToolClass(app) || !NqRegisterGmReplicatorToolClass(app) || !NqRegisterSnapToolClass(app))
+            return 0;
+    }
     plugin_app = app;
     return 1;
 }

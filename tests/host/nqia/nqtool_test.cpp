@@ -123,6 +123,14 @@ TEST_F(ToolTest, AToolIsAButtonThatKeepsItsLayer)
     EXPECT_EQ(layer, nullptr);
     EXPECT_EQ(NqWordToInt(NqSendMsgA3(tool, NqTOOLM_GETREPLACEOPT, NULL, NULL, NULL)), 1);
     EXPECT_EQ(NqSendMsgA3(tool, NqTOOLM_ACTION, NqIntToWord(NqOGM_GADGETUP), NULL, NULL), (void *)tool);
+    // the base has no settings to hand to a macro, and is dragged only while it has a layer
+    NqTOOLDEFAULTS defaults = {7, 7, "kept"};
+    EXPECT_EQ(NqSendMsgA3(tool, NqTOOLM_GETDEFAULTS, NULL, NULL, &defaults), nullptr);
+    EXPECT_STREQ(defaults.mapname, "kept");
+    EXPECT_EQ(NqWordToInt(NqSendMsgA3(tool, NqTOOLM_RECORDMACROSETTINGS, NULL, NULL, NULL)), 1);
+    EXPECT_EQ(NqWordToInt(NqSendMsgA3(tool, NqTOOLM_CANDRAG, NULL, NULL, NULL)), 0);
+    NqSetAttrs(tool, NqTOOLA_Layer, current, NqTAG_END);
+    EXPECT_EQ(NqWordToInt(NqSendMsgA3(tool, NqTOOLM_CANDRAG, NULL, NULL, NULL)), 1);
     NqObjectDelete(tool);
 }
 
