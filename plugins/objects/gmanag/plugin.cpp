@@ -2,6 +2,8 @@
 // and calls NqLibraryInit, which registers the object classes and binds them to the host, each
 // block only when the host class it builds on exists (a host without a GUI gets only the
 // object classes). The packer's insert handler leaves texture mappings out of the layout.
+#include <initializer_list>
+
 #include "nqgad/nqprpgad.h"
 #include "nqia/nqtool.h"
 #include "nqlayer/nqprimlayer.h"
@@ -15,6 +17,8 @@
 #include "plugins/objects/gmanag/nqgmrepl.h"
 #include "plugins/objects/gmanag/nqwigm.h"
 #include "plugins/objects/measure/nqmsrtool.h"
+#include "nqia/nqiaselgad.h"
+#include "plugins/objects/gmanag/nqiggm.h"
 
 namespace {
 
@@ -80,6 +84,14 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     if (NqClassFind(NqCLID_TOOL))
         NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLGROUP, NqIntToWord(NqCLID_MEASUREGROUP), NULL,
                          (void *)plugin_text(0));
+    // 7. Selected packers and replicators show the packer tool bar; a bar that cannot be
+    // registered leaves them without it and does not fail the load.
+    if (NqClassFind(NqCLID_IASELECTGADGET) && NqRegisterIaGmPackGadgetClass(app)) {
+        NqTAG none[] = {{NqTAG_END, NULL}};
+        for (NqCLID manager : {NqCLID_GMPACKER, NqCLID_GMREPLICATOR})
+            NqSendClassMsgA3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, NqIntToWord(manager),
+                             NqIntToWord(NqCLID_IAGMPACKGADGET), none);
+    }
     plugin_app = app;
     return 1;
 }
