@@ -1,6 +1,7 @@
 // The plant generator's tool bars, loaded with the plug-in into the interaction host and shown by
 // its selection gadget as a user sees them: which bars each plant object gets, what each button
 // records and does, and the value fields over objects that hold different values.
+#include <dlfcn.h>
 #include <math.h>
 
 #include <functional>
@@ -12,6 +13,7 @@
 #include "nqgad/nqvalgad.h"
 #include "nqia/nqiaselgad.h"
 #include "nqlayer/nqlayerstandin.h"
+#include "nqsystem/nqicon.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "nqwin/nqwinstandin.h"
 #include "oops/nqplugins.h"
@@ -22,6 +24,7 @@
 #include "plugins/objects/plant/s3plant.h"
 #include "selgad/s3primgd.h"
 #include "support/nqtestdirs.h"
+#include "support/widget_fixture.h"
 
 namespace {
 
@@ -451,6 +454,68 @@ TEST_F(PlantBarTest, OverDifferentValuesAClickChangesNothingAndADragIsOneStepFro
         EXPECT_EQ(depth(), 0);
         unselect_all();
     }
+}
+
+// A field's event on a bar that has no prim layer writes nothing and changes nothing.
+TEST_F(PlantBarTest, AFieldWithoutAPrimLayerWritesNothing)
+{
+    NqOBJ *b = add_selected(NqCLID_BRANCH);
+    set_float(b, NqBRANCHA_Age, 3);
+    NqOBJ *bar = shown_bar(NqCLID_BRANCHTOOLGADGET);
+    ASSERT_NE(bar, nullptr);
+    NqSetAttrs(bar, NqPTGA_PrimLayer, NULL, NqTAG_END);
+    NqOBJ *w = widget_at(bar, offsetof(NqBRANCHTOOLDATA, gad_Age));
+    ASSERT_NE(w, nullptr);
+    const int before = steps(prims);
+    NqHostGadPress(w);
+    NqHostGadDragFloat(w, 1, TRUE);
+    NqHostGadRelease(w);
+    EXPECT_DOUBLE_EQ(float_of(b, NqBRANCHA_Age), 3);
+    EXPECT_EQ(steps(prims), before);
+    EXPECT_EQ(depth(), 0);
+}
+
+// In a host without value fields a bar with fields cannot be made: it answers NULL and leaves
+// nothing of what it made, in the window or elsewhere (the base's packer goes with it).
+class PlantBarWithoutFields : public wtest::WidgetTest {};
+
+TEST_F(PlantBarWithoutFields, AFailedCreationLeavesNothingInTheWindow)
+{
+    ASSERT_TRUE(NqRegisterObjClasses(app));
+    NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
+    ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqplant")));
+    void *lib = dlopen((std::string(nqtest::plugin_dir()) + "/libnqplant.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(lib, nullptr);
+    const struct {
+        const char *reg;
+        NqCLID bar;
+    } bars[] = {{"NqRegisterBranchToolGadgetClass", NqCLID_BRANCHTOOLGADGET},
+                {"NqRegisterLeafToolGadgetClass", NqCLID_LEAFTOOLGADGET}};
+    NqOBJ *win = window(400, 40);
+    auto live = [] {
+        std::vector<int> out;
+        for (NqCLID clid : {NqCLID_BUTTON, NqCLID_ICON, NqCLID_SEPARATORGADGET, NqCLID_PACKER}) {
+            int n = -1;
+            NqGetClassAttrs(clid, NqRCA_Instances, &n, NqTAG_END);
+            out.push_back(n);
+        }
+        return out;
+    };
+    for (const auto &b : bars) {
+        SCOPED_TRACE(b.reg);
+        auto reg = (int (*)(NqAPP *))dlsym(lib, b.reg);
+        ASSERT_NE(reg, nullptr);
+        ASSERT_EQ(reg(app), 1);
+        const std::vector<int> before = live();
+        EXPECT_EQ(NqObjectCreate(b.bar, NqWGA_Parent, win, NqTAG_END), nullptr);
+        EXPECT_EQ(live(), before); // the base's packer too
+        NqLIST *children = nullptr;
+        NqGetAttrs(win, NqWGA_Children, &children, NqTAG_END);
+        EXPECT_TRUE(!children || !children->head || !children->head->next);
+    }
+    NqObjectDelete(win);
+    dlclose(lib);
+    wtest::errors().clear();
 }
 
 } // namespace
