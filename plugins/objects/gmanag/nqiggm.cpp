@@ -4,6 +4,7 @@
 // layer's lock and release, so that a replay does the same.
 #include <stddef.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "nqgad/nqeditmode.h"
@@ -21,6 +22,7 @@
 #include "primgad/s3record.h"
 #include "selgad/s3level.h"
 #include "selgad/s3primgd.h"
+#include "nqiggmbar.h"
 #include "nqiggmicons.h"
 
 namespace {
@@ -156,20 +158,14 @@ void unmap_all(NqOBJ *obj, NqIAGMGADGETDATA *d)
                   NqIntToWord(NqIAGMGM_EDITMODE), NqTAG_END);
 }
 
-// A creation that cannot make a widget deletes the bar and then the widgets it made, which
-// would otherwise stay in the window.
-void *fail_creation(NqCLASS *cl, NqOBJ *obj)
-{
-    const std::vector<NqOBJ *> made = widgets(data_of(cl, obj));
-    NqObjectDelete(obj);
-    for (NqOBJ *w : made) NqObjectDelete(w);
-    return nullptr;
-}
-
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
+    NqOBJ *window = nullptr;
+    NqTagGetS((NqTAG *)p3, NqWGA_Parent, &window, (NqINT)sizeof(NqOBJ *), NqTAG_END);
+    const std::vector<NqOBJ *> before = nqiggm::children_of(window);
     NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
     if (!o) return nullptr;
+    auto fail_creation = [&](NqCLASS *, NqOBJ *bar) { return nqiggm::fail_creation(bar, window, before); };
     NqIAGMGADGETDATA *d = data_of(cl, o);
     NqTagGetS((NqTAG *)p3, NqWGA_Parent, &d->window, (NqINT)sizeof(NqOBJ *), NqTAG_END);
     NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
@@ -303,6 +299,23 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 }
 
 } // namespace
+
+std::vector<NqOBJ *> nqiggm::children_of(NqOBJ *window)
+{
+    std::vector<NqOBJ *> out;
+    NqLIST *children = NULL;
+    if (window) NqGetAttrs(window, NqWGA_Children, &children, NqTAG_END);
+    for (NqNODE *n = children ? children->head : NULL; n && n->next; n = n->next) out.push_back((NqOBJ *)n);
+    return out;
+}
+
+void *nqiggm::fail_creation(NqOBJ *bar, NqOBJ *window, const std::vector<NqOBJ *> &before)
+{
+    NqObjectDelete(bar);
+    for (NqOBJ *w : children_of(window))
+        if (std::find(before.begin(), before.end(), w) == before.end()) NqObjectDelete(w);
+    return nullptr;
+}
 
 int NqRegisterIaGmGadgetClass(NqAPP *app)
 {

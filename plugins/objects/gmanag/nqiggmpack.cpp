@@ -16,6 +16,7 @@
 #include "oops/nqwriteguard.h"
 #include "plugins/objects/gmanag/nqgmpack.h"
 #include "plugins/objects/gmanag/nqiggm.h"
+#include "nqiggmbar.h"
 #include "selgad/s3primgd.h"
 
 namespace {
@@ -100,20 +101,20 @@ void unmap(NqOBJ *obj, NqIAGMPACKGADGETDATA *d)
 
 void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
+    NqOBJ *window = nullptr;
+    NqTagGetS((NqTAG *)p3, NqWGA_Parent, &window, (NqINT)sizeof(NqOBJ *), NqTAG_END);
+    const std::vector<NqOBJ *> before = nqiggm::children_of(window);
     NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
     if (!o) return nullptr;
     NqIAGMPACKGADGETDATA *d = data_of(cl, o);
-    NqTagGetS((NqTAG *)p3, NqWGA_Parent, &d->window, (NqINT)sizeof(NqOBJ *), NqTAG_END);
+    d->window = window;
     NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
     d->gad_orientation = d->packer ? (NqOBJ *)NqObjectCreate(NqCLID_CYCLE, NqWGA_Parent, d->window, NqGA_Text,
                                                              NqClassRegText(&reg, T_ORIENTATION), NqGA_ToolTip,
                                                              NqClassRegText(&reg, T_ORIENTATIONTIP), NqMXILTGA_Labels,
                                                              orientation_labels, NqWGA_HelpURL, HELP, NqTAG_END)
                                    : nullptr;
-    if (!d->gad_orientation) {
-        NqObjectDelete(o); // the manager bar deletes what it made
-        return nullptr;
-    }
+    if (!d->gad_orientation) return nqiggm::fail_creation(o, window, before);
     NqSendMsg(d->gad_orientation, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod,
               NqIntToWord(NqIAGMPGM_ORIENTATION), NqTAG_END);
     NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, d->gad_orientation, NqPA_PackFlags,

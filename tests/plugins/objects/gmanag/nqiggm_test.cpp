@@ -12,6 +12,8 @@
 #include "nqgad/nqvalgad.h"
 #include "nqia/nqiaselgad.h"
 #include "nqlayer/nqlayerstandin.h"
+#include "nqgad/nqeditmode.h"
+#include "nqsystem/nqicon.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "nqwin/nqwinstandin.h"
 #include "oops/nqmx.h"
@@ -325,6 +327,60 @@ TEST_F(GmBarTest, TheBarsAskForARefreshOnTheirOwnTags)
     for (const auto &c : cases)
         EXPECT_EQ(NqSendMsgA3(bar, NqPTGM_NEEDSUPDATE, NULL, NULL, NqIntToWord(c.tag)) != nullptr, c.update) << c.tag;
     EXPECT_NE(NqSendClassMsg3(NqCLID_IAGMPACKGADGET, NqIAGMPGCM_QUERYORIENTATION, NULL, NULL, NqTAG_END), nullptr);
+}
+
+// While it lives, objects of class `clid` cannot be created.
+class Refused {
+  public:
+    explicit Refused(NqCLID clid) : cl_(NqClassFind(clid))
+    {
+        original() = NqCL_DISPATCHER(cl_);
+        NqCL_DISPATCHER(cl_) = refuse;
+    }
+    ~Refused() { NqCL_DISPATCHER(cl_) = original(); }
+
+  private:
+    static NqDISPATCHER &original()
+    {
+        static NqDISPATCHER d;
+        return d;
+    }
+    static void *refuse(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+    {
+        return method == NqRM_CREATE ? NULL : original()(cl, obj, method, p1, p2, p3);
+    }
+    NqCLASS *cl_;
+};
+
+std::vector<int> live()
+{
+    std::vector<int> out;
+    for (NqCLID clid :
+         {NqCLID_BUTTON, NqCLID_ICON, NqCLID_FLOATGADGET, NqCLID_EDITMODEGADGET, NqCLID_CYCLE, NqCLID_PACKER}) {
+        int n = -1;
+        NqGetClassAttrs(clid, NqRCA_Instances, &n, NqTAG_END);
+        out.push_back(n);
+    }
+    return out;
+}
+
+// A bar that cannot make one of its widgets answers NULL and leaves nothing it made behind:
+// the manager bar failing at its first button, the packer bar at its cycle after the manager
+// bar made everything.
+TEST_F(GmBarTest, AFailedCreationLeavesNothingBehind)
+{
+    NqOBJ *w = window(400, 40);
+    for (NqCLID refused : {NqCLID_ICON, NqCLID_CYCLE}) {
+        SCOPED_TRACE(refused);
+        const std::vector<int> before = live();
+        {
+            Refused r(refused);
+            EXPECT_EQ(NqObjectCreate(NqCLID_IAGMPACKGADGET, NqWGA_Parent, w, NqPTGA_PrimLayer, prims, NqTAG_END),
+                      nullptr);
+        }
+        EXPECT_EQ(live(), before);
+    }
+    NqObjectDelete(w);
 }
 
 } // namespace

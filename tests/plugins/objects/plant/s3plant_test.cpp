@@ -456,6 +456,71 @@ TEST_F(PlantBarTest, OverDifferentValuesAClickChangesNothingAndADragIsOneStepFro
     }
 }
 
+std::string name_of(NqOBJ *o, NqINT tag)
+{
+    const char *v = nullptr;
+    NqGetAttrs(o, tag, &v, NqTAG_END);
+    return v ? v : "";
+}
+
+// A dragged button is the macro of its operation under the catalogue's name for it; Reset, which
+// the catalogue names no macro for, is not dragged.
+TEST_F(PlantBarTest, ADraggedButtonIsTheNamedMacroOfItsOperation)
+{
+    const struct {
+        NqCLID object, bar;
+        int method;
+        const char *name, *label; // nullptr: not dragged
+    } cases[] = {
+        {NqCLID_SEED, NqCLID_PLANTTOOLGADGET, NqPLANTTGM_VARIATE, "Variate Plants", "Variate"},
+        {NqCLID_SEED, NqCLID_PLANTTOOLGADGET, NqPLANTTGM_RESET, nullptr, nullptr},
+        {NqCLID_SEED, NqCLID_SEEDTOOLGADGET, NqSEEDTGM_RANDOMIZE, "Randomize Plants", "Randomize"},
+        {NqCLID_BRANCH, NqCLID_BRANCHTOOLGADGET, NqBRANCHTGM_ADDLEAF, "Leaf", "Leaf"},
+    };
+    for (const auto &c : cases) {
+        add_selected(c.object);
+        NqOBJ *bar = shown_bar(c.bar);
+        ASSERT_NE(bar, nullptr);
+        NqOBJ *macro = (NqOBJ *)NqSendMsgA3(bar, NqPTGM_DRAG, NULL, NULL, NqIntToWord(c.method));
+        if (!c.name) {
+            EXPECT_EQ(macro, nullptr) << c.method;
+        } else {
+            ASSERT_NE(macro, nullptr) << c.method;
+            EXPECT_EQ(name_of(macro, NqRA_Name), c.name);
+            EXPECT_EQ(name_of(macro, NqMACROA_Label), c.label);
+            NqObjectDelete(macro);
+        }
+        unselect_all();
+    }
+}
+
+TEST_F(PlantBarTest, EachBarAsksForARefreshOnItsOwnTags)
+{
+    const struct {
+        NqCLID bar;
+        NqINT tag;
+        bool update;
+    } cases[] = {
+        {NqCLID_BRANCHTOOLGADGET, NqBRANCHA_NoiseAmplitude, true},
+        {NqCLID_BRANCHTOOLGADGET, NqPLANTM_RESET, true},
+        {NqCLID_BRANCHTOOLGADGET, NqBRANCHA_Twist, false},
+        {NqCLID_SEEDTOOLGADGET, NqPRIMA_Points, true},
+        {NqCLID_SEEDTOOLGADGET, 18, true},
+        {NqCLID_SEEDTOOLGADGET, NqSEEDA_RndSeed, false},
+        {NqCLID_LEAFTOOLGADGET, NqLEAFA_SizeRnd, true},
+        {NqCLID_LEAFTOOLGADGET, NqPLANTM_RESET, true},
+        {NqCLID_LEAFTOOLGADGET, NqLEAFA_Shift, false},
+        {NqCLID_LEAFTOOLGADGET, NqLEAFA_Color1, false},
+    };
+    for (const auto &c : cases) {
+        NqOBJ *bar = (NqOBJ *)NqObjectCreate(c.bar, NqWGA_Parent, win, NqTAG_END);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(NqSendMsgA3(bar, NqPTGM_NEEDSUPDATE, NULL, NULL, NqIntToWord(c.tag)) != nullptr, c.update)
+            << c.bar << " " << c.tag;
+        NqObjectDelete(bar);
+    }
+}
+
 // A field's event on a bar that has no prim layer writes nothing and changes nothing.
 TEST_F(PlantBarTest, AFieldWithoutAPrimLayerWritesNothing)
 {
