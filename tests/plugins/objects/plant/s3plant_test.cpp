@@ -19,6 +19,7 @@
 #include "oops/nqplugins.h"
 #include "plugins/objects/plant/nqbranch.h"
 #include "plugins/objects/plant/nqleaf.h"
+#include "plugins/objects/plant/nqplant.h"
 #include "plugins/objects/plant/nqseed.h"
 #include "plugins/objects/plant/nqtreeroot.h"
 #include "plugins/objects/plant/s3plant.h"
@@ -518,6 +519,43 @@ TEST_F(PlantBarTest, EachBarAsksForARefreshOnItsOwnTags)
         EXPECT_EQ(NqSendMsgA3(bar, NqPTGM_NEEDSUPDATE, NULL, NULL, NqIntToWord(c.tag)) != nullptr, c.update)
             << c.bar << " " << c.tag;
         NqObjectDelete(bar);
+    }
+}
+
+// The tool menus offer the bars' operations for the selected plant objects, in the order the bars
+// were registered, and run them on the primitive layer as the buttons do.
+TEST_F(PlantBarTest, TheToolMenusOfferAndRunTheBarsOperations)
+{
+    const struct {
+        NqCLID object;
+        std::vector<std::string> labels;
+        const char *run;
+        NqCLID made; // what running `run` puts under each selected object
+    } cases[] = {
+        {NqCLID_SEED, {"Randomize", "Root", "Branch", "Variate", "Reset"}, "Root", NqCLID_TREEROOT},
+        {NqCLID_BRANCH, {"Leaf", "Branch", "Variate", "Reset"}, "Leaf", NqCLID_LEAF},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.run);
+        NqOBJ *a = add_selected(c.object), *b = add_selected(c.object);
+        std::vector<std::string> labels;
+        int run = -1;
+        for (int i = 0, n = NqSelGadToolMenu(selgad); i < n; i++) {
+            NqCLID objclid = 0;
+            int enabled = 0;
+            const char *label = NqSelGadToolLabel(selgad, i, &objclid, &enabled);
+            if ((objclid != c.object && objclid != NqCLID_PLANT) || !label) continue;
+            labels.push_back(label);
+            if (labels.back() == c.run) run = i;
+        }
+        EXPECT_EQ(labels, c.labels);
+        ASSERT_GE(run, 0);
+        NqSelGadRunTool(selgad, run);
+        for (NqOBJ *o : {a, b}) {
+            ASSERT_EQ(children(o).size(), 1u);
+            EXPECT_EQ(NqCL_ID(children(o)[0]), c.made);
+        }
+        unselect_all();
     }
 }
 
