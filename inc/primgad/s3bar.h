@@ -211,7 +211,8 @@ bool create_rows(const Bar *bar, NqOBJ *obj, void *rec);
 void unmap_rows(const Bar *bar, NqOBJ *obj, void *rec);
 void delete_rows(const Bar *bar, NqOBJ *obj, void *rec);
 // Enables and disables the row widgets for the selection of the bar's prim layer; a row without
-// an enabling rule (no query, no least count, no interactor) is left as it is.
+// an enabling rule (no query, no least count, no interactor) is left as it is. The FIELD rows
+// show the selection (show_fields).
 void update_rows(const Bar *bar, NqOBJ *obj, void *rec);
 // The widget of row `i` in the record `rec` (NULL: an ITEM row, or not made).
 NqOBJ *widget_of(const Bar *bar, void *rec, int i);
