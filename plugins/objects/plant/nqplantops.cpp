@@ -6,6 +6,7 @@
 #include <math.h>
 #include <time.h>
 
+#include <deque>
 #include <vector>
 
 #include "core/nqrandom.h"
@@ -34,18 +35,34 @@ NqOBJ *select_list(NqOBJ *layer)
     return list;
 }
 
-// The selected objects, copied under the list's shared lock.
-std::vector<NqOBJ *> selected(NqOBJ *list)
-{
-    std::vector<NqOBJ *> out;
-    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
-    NqLIST *nodes = nullptr;
-    NqGetAttrs(list, NqSLIA_List, &nodes, NqTAG_END);
-    for (NqNODE *n = nodes ? nodes->head : nullptr; n && n->next; n = n->next)
-        if (((NqSELECTED *)n)->object) out.push_back(((NqSELECTED *)n)->object);
-    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
-    return out;
-}
+// The selected objects, copied under the list's shared lock and held while the operation serves
+// them: a dependent told of a change to one may delete another.
+class Selected {
+  public:
+    explicit Selected(NqOBJ *list)
+    {
+        NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
+        NqLIST *nodes = nullptr;
+        NqGetAttrs(list, NqSLIA_List, &nodes, NqTAG_END);
+        for (NqNODE *n = nodes ? nodes->head : nullptr; n && n->next; n = n->next)
+            if (NqOBJ *o = ((NqSELECTED *)n)->object) {
+                objects_.push_back(o);
+                holds_.emplace_back(o);
+            }
+        NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    }
+    // Each object not deleted meanwhile, in selection order.
+    template <typename Serve>
+    void each(Serve serve)
+    {
+        for (size_t i = 0; i < objects_.size(); i++)
+            if (!holds_[i].deleted()) serve(objects_[i]);
+    }
+
+  private:
+    std::vector<NqOBJ *> objects_;
+    std::deque<NqHeld> holds_;
+};
 
 void begin_undo(NqOBJ *layer) { NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL); }
 void end_undo(NqOBJ *layer) { NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL); }
@@ -188,12 +205,12 @@ void *add_drawn_as_first(NqOBJ *layer, NqCLID clid)
     NqOBJ *list = select_list(layer);
     if (!list) return NqIntToWord(TRUE);
     NqINT geometry = 0; // what an earlier selected object's first branch said, else 0
-    const std::vector<NqOBJ *> objects = selected(list);
+    Selected objects(list);
     begin_undo(layer);
-    for (NqOBJ *o : objects) {
+    objects.each([&](NqOBJ *o) {
         first_branch_geometry(o, &geometry);
         insert_under(layer, o, (NqOBJ *)NqObjectCreate(clid, NqBRANCHA_Geometry, NqIntToWord(geometry), NqTAG_END));
-    }
+    });
     end_undo(layer);
     announce(layer, NqSEEDA_RndSeed);
     return NqIntToWord(TRUE);
@@ -206,10 +223,11 @@ void *variate(NqOBJ *layer, void *, void *, void *)
     Draws r = {(NqUINT)trunc(NqRand((NqUINT)time(nullptr)) * 100000.0)};
     NqOBJ *list = select_list(layer);
     if (!list) return NqIntToWord(TRUE);
-    const std::vector<NqOBJ *> objects = selected(list);
+    Selected objects(list);
     begin_undo(layer);
-    for (NqOBJ *o : objects)
+    objects.each([&](NqOBJ *o) {
         NqSendMsg(o, NqPRIMM_ENUM, NqRA_Hook, (void *)(NqPRIMENUMHOOK)variate_hook, NqRA_HookData, &r, NqTAG_END);
+    });
     end_undo(layer);
     announce(layer, NqPLANTM_RESET);
     return NqIntToWord(TRUE);
@@ -227,9 +245,9 @@ void *branch_add_leaf(NqOBJ *layer, void *, void *, void *)
 {
     NqOBJ *list = select_list(layer);
     if (!list) return NqIntToWord(TRUE);
-    const std::vector<NqOBJ *> objects = selected(list);
+    Selected objects(list);
     begin_undo(layer);
-    for (NqOBJ *o : objects) insert_under(layer, o, (NqOBJ *)NqObjectCreate(NqCLID_LEAF, NqTAG_END));
+    objects.each([&](NqOBJ *o) { insert_under(layer, o, (NqOBJ *)NqObjectCreate(NqCLID_LEAF, NqTAG_END)); });
     end_undo(layer);
     return NqIntToWord(TRUE);
 }
@@ -250,11 +268,11 @@ void *branch_add_branch(NqOBJ *layer, void *, void *, void *)
     constexpr int NI = sizeof ints / sizeof ints[0], NF = sizeof floats / sizeof floats[0];
     NqOBJ *list = select_list(layer);
     if (!list) return NqIntToWord(TRUE);
-    const std::vector<NqOBJ *> objects = selected(list);
+    Selected objects(list);
     begin_undo(layer);
-    for (NqOBJ *o : objects) {
+    objects.each([&](NqOBJ *o) {
         NqOBJ *b = (NqOBJ *)NqObjectCreate(NqCLID_BRANCH, NqTAG_END);
-        if (!b) continue;
+        if (!b) return;
         // One GET of the selected object's values and one SET of the new branch; a value the
         // selected object lacks keeps the new branch's own.
         NqINT iv[NI];
@@ -275,7 +293,7 @@ void *branch_add_branch(NqOBJ *layer, void *, void *, void *)
         put[NI + NF] = {NqTAG_END, nullptr};
         NqSendMsgA3(b, NqRM_SET, NULL, NULL, put);
         insert_under(layer, o, b);
-    }
+    });
     end_undo(layer);
     return NqIntToWord(TRUE);
 }
@@ -285,10 +303,10 @@ void *randomize(NqOBJ *layer, void *, void *, void *)
     const int t = (int)time(nullptr), c = randomize_counter++;
     NqOBJ *list = select_list(layer);
     if (!list) return NqIntToWord(TRUE);
-    const std::vector<NqOBJ *> objects = selected(list);
+    Selected objects(list);
     begin_undo(layer);
     NqINT v = (c + t) & 0x8FFF;
-    for (NqOBJ *o : objects) NqSetAttrs(o, NqSEEDA_RndSeed, NqIntToWord(v++), NqTAG_END);
+    objects.each([&](NqOBJ *o) { NqSetAttrs(o, NqSEEDA_RndSeed, NqIntToWord(v++), NqTAG_END); });
     end_undo(layer);
     announce(layer, NqSEEDA_RndSeed);
     return NqIntToWord(TRUE);

@@ -24,6 +24,7 @@
 #include "plugins/objects/plant/nqtreeroot.h"
 #include "plugins/objects/plant/s3plant.h"
 #include "selgad/s3primgd.h"
+#include "support/hostile_dependent.h"
 #include "support/nqtestdirs.h"
 #include "support/widget_fixture.h"
 
@@ -555,6 +556,29 @@ TEST_F(PlantBarTest, TheToolMenusOfferAndRunTheBarsOperations)
             ASSERT_EQ(children(o).size(), 1u);
             EXPECT_EQ(NqCL_ID(children(o)[0]), c.made);
         }
+        unselect_all();
+    }
+}
+
+// An operation serves the objects selected when it began: one that a dependent deletes while
+// the operation changes another is passed over, and the others are still served.
+TEST_F(PlantBarTest, AnObjectDeletedDuringAnOperationIsPassedOver)
+{
+    for (const char *emth : {"NqRandomizeTree", "NqAddRoot", "NqVariatePlant"}) {
+        SCOPED_TRACE(emth);
+        NqOBJ *a = add_selected(NqCLID_SEED), *b = add_selected(NqCLID_SEED), *c = add_selected(NqCLID_SEED);
+        NqSetAttrs(c, NqSEEDA_RndSeed, NqIntToWord(4000), NqTAG_END);
+        NqOBJ *dep = hostile::watch(a, hostile::Act::DeleteModel);
+        ASSERT_NE(dep, nullptr);
+        hostile::data(dep)->model = b; // told of a change to the first, it deletes the second
+        wtest::errors().clear();
+        NqSendEMsg(prims, (char *)emth, NqTAG_END);
+        EXPECT_EQ(wtest::errors(), std::vector<std::string>{}); // nothing was sent to the deleted seed
+        EXPECT_TRUE(hostile::data(dep)->acted);
+        if (!strcmp(emth, "NqAddRoot")) EXPECT_EQ(children(c).size(), 1u);
+        if (!strcmp(emth, "NqRandomizeTree")) EXPECT_NE(int_of(c, NqSEEDA_RndSeed), 4000);
+        NqSendMsgA3(a, NqMM_REMOVEDEPENDENT, NULL, NULL, dep);
+        hostile::release(dep);
         unselect_all();
     }
 }
