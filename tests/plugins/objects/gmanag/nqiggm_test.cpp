@@ -296,14 +296,16 @@ TEST_F(GmBarTest, SizeFieldsOverDifferentValuesDragEachFromItsOwn)
         NqHostGadRelease(w);
         EXPECT_NEAR(float_of(a, c.attribute), 1.5, 1e-9);
         EXPECT_NEAR(float_of(b, c.attribute), 2.5, 1e-9);
+        EXPECT_GE(NqSelGadRefresh(selgad, c.attribute), 1);
+        EXPECT_NEAR(float_of(w, NqFLGA_Float), 1.5, 1e-9);
         EXPECT_EQ(depth(), 0);
         EXPECT_EQ(steps(prims), before + 1);
         ASSERT_NE(NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL), nullptr);
         EXPECT_NEAR(float_of(a, c.attribute), 1, 1e-9);
         EXPECT_NEAR(float_of(b, c.attribute), 2, 1e-9);
-        set_float(b, c.attribute, 1);
+        // The open bar shows the first manager's restored size, the sizes still differing.
         EXPECT_GE(NqSelGadRefresh(selgad, c.attribute), 1);
-        EXPECT_EQ(int_of(w, NqGA_Conflict), 0);
+        EXPECT_EQ(int_of(w, NqGA_Conflict), 1);
         EXPECT_NEAR(float_of(w, NqFLGA_Float), 1, 1e-9);
         NqHostGadPress(w);
         NqHostGadDragFloat(w, 0.5, TRUE);

@@ -400,6 +400,15 @@ void set_value(NqOBJ *o, const FieldCase &c, NqFLOAT v)
     NqSetAttrs(o, c.attribute, &vec, NqTAG_END);
 }
 
+// What the field shows (a vector field's x).
+NqFLOAT shown(NqOBJ *w, const FieldCase &c)
+{
+    if (!c.vector) return float_of(w, NqFLGA_Float);
+    NqVECTOR v = {-12345, 0, 0};
+    NqGetAttrs(w, NqVCGA_Vector, &v, NqTAG_END);
+    return v.r;
+}
+
 void drag(NqOBJ *w, const FieldCase &c, NqFLOAT step)
 {
     if (!c.vector) {
@@ -437,16 +446,21 @@ TEST_F(PlantBarTest, OverDifferentValuesAClickChangesNothingAndADragIsOneStepFro
         NqHostGadRelease(w);
         EXPECT_NEAR(value_of(a, c), va + 0.125, 1e-9);
         EXPECT_NEAR(value_of(b, c), vb + 0.125, 1e-9);
+        EXPECT_GE(NqSelGadRefresh(selgad, c.attribute), 1);
+        EXPECT_NEAR(shown(w, c), va + 0.125, 1e-9);
         EXPECT_EQ(depth(), 0);
         EXPECT_EQ(steps(prims), before + 1);
         // One undo takes back the whole drag; the open bar shows it once the change reaches it.
         ASSERT_NE(NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL), nullptr);
         EXPECT_NEAR(value_of(a, c), va, 1e-9);
         EXPECT_NEAR(value_of(b, c), vb, 1e-9);
+        // The open bar shows the first object's restored value, the values still differing.
+        EXPECT_GE(NqSelGadRefresh(selgad, c.attribute), 1);
+        EXPECT_EQ(int_of(w, NqGA_Conflict), 1);
+        EXPECT_NEAR(shown(w, c), va, 1e-9);
         set_value(b, c, va);
         EXPECT_GE(NqSelGadRefresh(selgad, c.attribute), 1);
         EXPECT_EQ(int_of(w, NqGA_Conflict), 0);
-        if (!c.vector) EXPECT_NEAR(float_of(w, NqFLGA_Float), va, 1e-9);
         // The selection going away mid-drag takes the bar with it and leaves nothing open.
         NqHostGadPress(w);
         drag(w, c, 0.0625);
