@@ -597,6 +597,24 @@ TEST_F(PlantBarTest, AnObjectDeletedDuringAnOperationIsPassedOver)
     }
 }
 
+// A dragged button's macro replays the operation on what is selected when it is played.
+TEST_F(PlantBarTest, ADraggedButtonsMacroReplaysOnANewSelection)
+{
+    NqOBJ *dragged = add_selected(NqCLID_SEED);
+    NqOBJ *macro =
+        (NqOBJ *)NqSendMsgA3(shown_bar(NqCLID_SEEDTOOLGADGET), NqPTGM_DRAG, NULL, NULL, NqIntToWord(NqSEEDTGM_ADDROOT));
+    ASSERT_NE(macro, nullptr);
+    NqObjectDelete(macro);
+    EXPECT_EQ(children(dragged).size(), 0u); // recorded, not run
+    unselect_all();
+    NqOBJ *a = add_selected(NqCLID_SEED), *b = add_selected(NqCLID_SEED);
+    ASSERT_GT(NqMacroRecorderPlay(macros(), "Root"), 0);
+    for (NqOBJ *o : {a, b}) {
+        ASSERT_EQ(children(o).size(), 1u);
+        EXPECT_EQ(NqCL_ID(children(o)[0]), NqCLID_TREEROOT);
+    }
+}
+
 // A field's event on a bar that has no prim layer writes nothing and changes nothing.
 TEST_F(PlantBarTest, AFieldWithoutAPrimLayerWritesNothing)
 {
