@@ -25,7 +25,8 @@
 #include "selgad/s3primgd.h"
 #include "support/nqtestdirs.h"
 
-namespace {
+// A namespace of its own: the unity build puts this file beside others with helpers of these names.
+namespace gmbars {
 
 NqFLOAT float_of(NqOBJ *o, NqINT tag)
 {
@@ -385,4 +386,4 @@ TEST_F(GmBarTest, AFailedCreationLeavesNothingBehind)
     NqObjectDelete(w);
 }
 
-} // namespace
+} // namespace gmbars

@@ -28,7 +28,8 @@
 #include "support/nqtestdirs.h"
 #include "support/widget_fixture.h"
 
-namespace {
+// A namespace of its own: the unity build puts this file beside others with helpers of these names.
+namespace plantbars {
 
 const NqCLID PRIMTOOLGADGET = 609;
 
@@ -589,8 +590,12 @@ TEST_F(PlantBarTest, AnObjectDeletedDuringAnOperationIsPassedOver)
         NqSendEMsg(prims, (char *)emth, NqTAG_END);
         EXPECT_EQ(wtest::errors(), std::vector<std::string>{}); // nothing was sent to the deleted seed
         EXPECT_TRUE(hostile::data(dep)->acted);
-        if (!strcmp(emth, "NqAddRoot")) EXPECT_EQ(children(c).size(), 1u);
-        if (!strcmp(emth, "NqRandomizeTree")) EXPECT_NE(int_of(c, NqSEEDA_RndSeed), 4000);
+        if (!strcmp(emth, "NqAddRoot")) {
+            EXPECT_EQ(children(c).size(), 1u);
+        }
+        if (!strcmp(emth, "NqRandomizeTree")) {
+            EXPECT_NE(int_of(c, NqSEEDA_RndSeed), 4000);
+        }
         NqSendMsgA3(a, NqMM_REMOVEDEPENDENT, NULL, NULL, dep);
         hostile::release(dep);
         unselect_all();
@@ -677,4 +682,4 @@ TEST_F(PlantBarWithoutFields, AFailedCreationLeavesNothingInTheWindow)
     wtest::errors().clear();
 }
 
-} // namespace
+} // namespace plantbars
