@@ -204,7 +204,7 @@ void begin_undo(Layer *l)
 
 bool same_value(const OldValue &a, const OldValue &b);
 OldValue read_again(const OldValue &o);
-OldValue read_old(NqOBJ *obj, NqINT tag);
+OldValue read_old(NqOBJ *obj, NqINT tag, int hint = -1);
 
 bool contains(const std::vector<NqOBJ *> &v, NqOBJ *o) { return std::find(v.begin(), v.end(), o) != v.end(); }
 
@@ -337,7 +337,9 @@ OldValue read_array(NqOBJ *obj, NqINT tag, NqINT count_tag, int element_size, Ar
     return o;
 }
 
-OldValue read_old(NqOBJ *obj, NqINT tag)
+// `hint` is the kind the writer gives the value (-1: none): what the class's tables do not
+// describe is read as the writer writes it, so that a wider value cannot run over an integer.
+OldValue read_old(NqOBJ *obj, NqINT tag, int hint)
 {
     NqINT count_tag = 0;
     if (int element_size = NqHostAttrArrayOf(obj, tag, &count_tag))
@@ -345,7 +347,7 @@ OldValue read_old(NqOBJ *obj, NqINT tag)
     OldValue o;
     o.obj = obj;
     o.tag = tag;
-    o.kind = NqHostAttrKindOf(obj, tag);
+    o.kind = hint >= 0 && !NqHostAttrKnown(obj, tag) ? hint : NqHostAttrKindOf(obj, tag);
     switch (o.kind) {
     case NqATTRKIND_FLOAT: NqGetAttrs(obj, tag, &o.f, NqTAG_END); break;
     case NqATTRKIND_VECTOR: NqGetAttrs(obj, tag, &o.v, NqTAG_END); break;
@@ -374,7 +376,7 @@ OldValue read_old(NqOBJ *obj, NqINT tag)
 // The object's value now, read the way `o` was.
 OldValue read_again(const OldValue &o)
 {
-    return o.count_tag ? read_array(o.obj, o.tag, o.count_tag, o.element_size) : read_old(o.obj, o.tag);
+    return o.count_tag ? read_array(o.obj, o.tag, o.count_tag, o.element_size) : read_old(o.obj, o.tag, o.kind);
 }
 
 void restore(const OldValue &o)
@@ -409,25 +411,25 @@ bool same_value(const OldValue &a, const OldValue &b)
 
 // Keeps the old value of `tag` of `obj` in the open step (the caller holds the lock and a
 // bracket).
-void journal(Layer *l, NqOBJ *obj, NqINT tag)
+void journal(Layer *l, NqOBJ *obj, NqINT tag, int hint = -1)
 {
     NqSendMsgA(obj, NqRM_REF, NULL);
-    l->current.push_back(read_old(obj, tag));
+    l->current.push_back(read_old(obj, tag, hint));
 }
 
 // One write; the caller announces it (once for all the objects it writes).
-int set_journalled(Layer *l, NqOBJ *obj, NqINT tag, void *value)
+int set_journalled(Layer *l, NqOBJ *obj, NqINT tag, void *value, int hint)
 {
     Held held(l);
     begin_undo(l);
-    journal(l, obj, tag);
+    journal(l, obj, tag, hint);
     const size_t at = l->current.size() - 1;
     l->own_write++;
     NqSetAttrs(obj, tag, value, NqTAG_END);
     l->own_write--;
     // A write that left the value as it was (refused, or the same value) needs no undo entry,
     // so that it makes no undo step of its own.
-    if (at < l->current.size() && same_value(l->current[at], read_old(obj, tag))) {
+    if (at < l->current.size() && same_value(l->current[at], read_old(obj, tag, hint))) {
         NqSendMsgA(obj, NqRM_UNREF, NULL);
         l->current.erase(l->current.begin() + (std::ptrdiff_t)at);
     }
@@ -1427,11 +1429,11 @@ int NqRegisterObjectLayerClass(NqAPP *app)
     return NqRegisterModelClass(app) && NqClassRegister(app, &def, &layer_reg);
 }
 
-int nqlayer::journal_set(NqOBJ *layer, NqOBJ *obj, NqINT tag, void *value)
+int nqlayer::journal_set(NqOBJ *layer, NqOBJ *obj, NqINT tag, void *value, int kind)
 {
     Layer *l = layer_of(layer);
     if (!l || !obj) return 0;
-    return set_journalled(l, obj, tag, value);
+    return set_journalled(l, obj, tag, value, kind);
 }
 
 nqlayer::WriteScope::WriteScope(NqOBJ *layer, NqINT tag) : layer_(layer), tag_(tag)

@@ -95,6 +95,7 @@ enum Kind {
     STICKY, // a push button that stays pressed (NqGA_Toggle); runs with its new state
     ITEM,   // a row without a widget of its own: an item of a button's menu, or a button the
             // base bar makes (the row gives its drag)
+    FIELD,  // a value field (Row::field): its events are written into the selected objects
 };
 
 enum Target {
@@ -111,6 +112,18 @@ constexpr size_t NO_SLOT = (size_t)-1;
 // widgets (Row::slot).
 struct Layout {
     size_t window, packer, layer, prims;
+    // The bracket state of the field drag under way (an NqINT; NO_SLOT: the bar has no fields).
+    size_t undo_active = NO_SLOT;
+};
+
+// A value field of a FIELD row: the host's float (NqCLID_FLOATGADGET) or vector
+// (NqCLID_VECTORGADGET) field, the attribute it shows and writes in the selected objects of the
+// prim layer, and its further creation tags (NULL: none). Its events go through the host's
+// event write (the write guard: a click writes nothing, a drag is one undo step).
+struct Field {
+    NqCLID clid;
+    NqINT attribute;
+    const NqTAG *options;
 };
 
 // What NqICONA_Data receives: the icon's name and its picture (24 x 24, depth 8).
@@ -146,6 +159,11 @@ struct Row {
     // The operation checks the selection itself: a click runs it even when the row is disabled,
     // and what it runs (the extension method, the interactor's start) says why it did nothing.
     bool checks_itself = false;
+    // FIELD: the field.
+    const Field *field = NULL;
+    // PRIMS: the extension method runs inside the layer's atomic-undo pair as well (recorded
+    // between the lock and the release).
+    bool atomary = false;
 };
 
 // A bar of the table scheme: the class and its rows. `reg` is filled by the registration.
@@ -193,7 +211,8 @@ bool create_rows(const Bar *bar, NqOBJ *obj, void *rec);
 void unmap_rows(const Bar *bar, NqOBJ *obj, void *rec);
 void delete_rows(const Bar *bar, NqOBJ *obj, void *rec);
 // Enables and disables the row widgets for the selection of the bar's prim layer; a row without
-// an enabling rule (no query, no least count, no interactor) is left as it is.
+// an enabling rule (no query, no least count, no interactor) is left as it is. The FIELD rows
+// show the selection (show_fields).
 void update_rows(const Bar *bar, NqOBJ *obj, void *rec);
 // The widget of row `i` in the record `rec` (NULL: an ITEM row, or not made).
 NqOBJ *widget_of(const Bar *bar, void *rec, int i);
@@ -227,6 +246,11 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 // create_rows() for the rows `keep` answers true for (NULL: every row); `keep` is given the
 // row and the record, so that a bar in a mode of its own leaves some of its rows out.
 bool create_rows_where(const Bar *bar, NqOBJ *obj, void *rec, bool (*keep)(const Row &row, const void *rec));
+
+// Gives the FIELD rows' widgets the unit converter `converter` (NULL: takes it away).
+void set_field_units(const Bar *bar, void *rec, NqOBJ *converter);
+// Shows the selection of the bar's prim layer in the FIELD rows' widgets (nothing without one).
+void show_fields(const Bar *bar, void *rec);
 
 } // namespace s3bar
 

@@ -2,6 +2,8 @@
 // and calls NqLibraryInit, which registers the object classes and binds them to the host, each
 // block only when the host class it builds on exists (a host without a GUI gets only the
 // object classes). The packer's insert handler leaves texture mappings out of the layout.
+#include <initializer_list>
+
 #include "nqgad/nqprpgad.h"
 #include "nqia/nqintact.h"
 #include "nqia/nqtool.h"
@@ -19,6 +21,8 @@
 #include "plugins/objects/gmanag/nqiasnap.h"
 #include "plugins/objects/gmanag/nqwigm.h"
 #include "plugins/objects/measure/nqmsrtool.h"
+#include "nqia/nqiaselgad.h"
+#include "plugins/objects/gmanag/nqiggm.h"
 
 namespace {
 
@@ -91,6 +95,14 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     if (NqClassFind(NqCLID_TOOLBAR)) {
         if (!NqRegisterGmPackerToolClass(app) || !NqRegisterGmReplicatorToolClass(app) || !NqRegisterSnapToolClass(app))
             return 0;
+    }
+    // Selected packers and replicators show the packer tool bar; a bar that cannot be
+    // registered leaves them without it and does not fail the load.
+    if (NqClassFind(NqCLID_IASELECTGADGET) && NqRegisterIaGmPackGadgetClass(app)) {
+        NqTAG none[] = {{NqTAG_END, NULL}};
+        for (NqCLID manager : {NqCLID_GMPACKER, NqCLID_GMREPLICATOR})
+            NqSendClassMsgA3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, NqIntToWord(manager),
+                             NqIntToWord(NqCLID_IAGMPACKGADGET), none);
     }
     plugin_app = app;
     return 1;

@@ -11,6 +11,9 @@
 #include "plugins/objects/plant/nqleaf.h"
 #include "plugins/objects/plant/nqseed.h"
 #include "plugins/objects/plant/nqtreeroot.h"
+#include "nqia/nqiaselgad.h"
+#include "plugins/objects/plant/s3plant.h"
+#include "selgad/s3primgd.h"
 
 static NqAPP *plugin_app = NULL; // the application whose initialisation has completed
 
@@ -106,6 +109,25 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     // 8. The views' redraw events.
     if (NqClassFind(NqCLID_ASYNCDRAW))
         NqSendClassMsgA3(NqCLID_ASYNCDRAW, NqADRWCM_ADDUPDATEEVENT, NULL, NULL, (void *)update_events);
+    // 7. The tool bars, and which of them the selection gadget shows for each plant object.
+    if (NqClassFind(NqCLID_IASELECTGADGET)) {
+        if (!NqRegisterSeedToolGadgetClass(app) || !NqRegisterLeafToolGadgetClass(app) ||
+            !NqRegisterBranchToolGadgetClass(app) || !NqRegisterPlantToolGadgetClass(app) ||
+            !NqRegisterSeedToolGadgetClass(app))
+            return 0;
+        static const NqCLID bindings[][2] = {
+            {NqCLID_TREEROOT, NqCLID_PRIMTOOLGADGET},  {NqCLID_BRANCH, NqCLID_PRIMTOOLGADGET},
+            {NqCLID_LEAF, NqCLID_PRIMTOOLGADGET},      {NqCLID_SEED, NqCLID_PRIMTOOLGADGET},
+            {NqCLID_BRANCH, NqCLID_PLANTTOOLGADGET},   {NqCLID_BRANCH, NqCLID_BRANCHTOOLGADGET},
+            {NqCLID_TREEROOT, NqCLID_PLANTTOOLGADGET}, {NqCLID_TREEROOT, NqCLID_BRANCHTOOLGADGET},
+            {NqCLID_LEAF, NqCLID_PLANTTOOLGADGET},     {NqCLID_LEAF, NqCLID_LEAFTOOLGADGET},
+            {NqCLID_SEED, NqCLID_PLANTTOOLGADGET},     {NqCLID_SEED, NqCLID_SEEDTOOLGADGET},
+        };
+        NqTAG none[] = {{NqTAG_END, NULL}};
+        for (const auto &b : bindings)
+            NqSendClassMsgA3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, NqIntToWord(b[0]), NqIntToWord(b[1]),
+                             none);
+    }
     plugin_app = app;
     return 1;
 }
