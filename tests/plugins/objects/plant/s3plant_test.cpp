@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/nqia/nqiatest.h"
+#include "nqcode/nqunitconv.h"
 #include "nqgad/nqgadstandin.h"
 #include "nqgad/nqvalgad.h"
 #include "nqia/nqiaselgad.h"
@@ -618,6 +619,36 @@ TEST_F(PlantBarTest, ADraggedButtonsMacroReplaysOnANewSelection)
         ASSERT_EQ(children(o).size(), 1u);
         EXPECT_EQ(NqCL_ID(children(o)[0]), NqCLID_TREEROOT);
     }
+}
+
+// A bar made without a layer keeps its fields without a unit converter; the layer it is given
+// hands its converter to every field (float and vector alike), which loses it when the bar goes.
+TEST_F(PlantBarTest, TheFieldsShowTheLayersUnitsWhileTheBarLives)
+{
+    NqOBJ *converter = (NqOBJ *)NqObjectCreate(NqCLID_UNITCONVERSION, NqTAG_END);
+    ASSERT_NE(converter, nullptr);
+    NqSetAttrs(current, NqLAYA_UnitConverter, converter, NqTAG_END);
+    auto converter_of = [](NqOBJ *w, bool vector) {
+        NqOBJ *shown = (NqOBJ *)-1;
+        NqGetAttrs(w, vector ? NqVCGA_UnitConverter : NqFLGA_UnitConverter, &shown, NqTAG_END);
+        return shown;
+    };
+    for (NqCLID clid : {NqCLID_BRANCHTOOLGADGET, NqCLID_SEEDTOOLGADGET, NqCLID_LEAFTOOLGADGET}) {
+        SCOPED_TRACE(clid);
+        NqOBJ *bar = (NqOBJ *)NqObjectCreate(clid, NqWGA_Parent, win, NqTAG_END);
+        ASSERT_NE(bar, nullptr);
+        std::vector<std::pair<NqOBJ *, bool>> widgets;
+        for (const FieldCase &c : fields)
+            if (c.bar == clid) widgets.push_back({widget_at(bar, c.offset), c.vector});
+        ASSERT_FALSE(widgets.empty());
+        for (auto &w : widgets) EXPECT_EQ(converter_of(w.first, w.second), nullptr);
+        NqSetAttrs(bar, NqPTGA_Layer, current, NqTAG_END);
+        for (auto &w : widgets) EXPECT_EQ(converter_of(w.first, w.second), converter);
+        NqObjectDelete(bar);
+        for (auto &w : widgets) EXPECT_EQ(converter_of(w.first, w.second), nullptr);
+    }
+    NqSetAttrs(current, NqLAYA_UnitConverter, NULL, NqTAG_END);
+    NqObjectDelete(converter);
 }
 
 // A field's event on a bar that has no prim layer writes nothing and changes nothing.
