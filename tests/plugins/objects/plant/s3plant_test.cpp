@@ -651,6 +651,24 @@ TEST_F(PlantBarTest, TheFieldsShowTheLayersUnitsWhileTheBarLives)
     NqObjectDelete(converter);
 }
 
+// Randomize twice within the same second still gives new seeds: its counter advances each time,
+// also when nothing is selected.
+TEST_F(PlantBarTest, RandomizeTwiceGivesNewSeeds)
+{
+    NqOBJ *s = add_selected(NqCLID_SEED);
+    NqSendEMsg(prims, (char *)"NqRandomizeTree", NqTAG_END);
+    const NqINT first = int_of(s, NqSEEDA_RndSeed);
+    unselect_all();
+    NqSendEMsg(prims, (char *)"NqRandomizeTree", NqTAG_END);
+    NqSendMsgA3(prims, NqOLAYM_SELECTOBJ, NULL, NULL, s);
+    NqSendEMsg(prims, (char *)"NqRandomizeTree", NqTAG_END);
+    const NqINT third = int_of(s, NqSEEDA_RndSeed);
+    // Three runs a second or so apart at most: the counter moved the value on by two, or the
+    // clock ticked between them.
+    EXPECT_NE(third, first);
+    EXPECT_EQ(third & ~0x8FFF, 0);
+}
+
 // A field's event on a bar that has no prim layer writes nothing and changes nothing.
 TEST_F(PlantBarTest, AFieldWithoutAPrimLayerWritesNothing)
 {
