@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/nqia/nqiatest.h"
+#include "nqcode/nqunitconv.h"
 #include "nqgad/nqgadstandin.h"
 #include "nqgad/nqvalgad.h"
 #include "nqia/nqiaselgad.h"
@@ -618,6 +619,54 @@ TEST_F(PlantBarTest, ADraggedButtonsMacroReplaysOnANewSelection)
         ASSERT_EQ(children(o).size(), 1u);
         EXPECT_EQ(NqCL_ID(children(o)[0]), NqCLID_TREEROOT);
     }
+}
+
+// A bar made without a layer keeps its fields without a unit converter; the layer it is given
+// hands its converter to every field (float and vector alike), which loses it when the bar goes.
+TEST_F(PlantBarTest, TheFieldsShowTheLayersUnitsWhileTheBarLives)
+{
+    NqOBJ *converter = (NqOBJ *)NqObjectCreate(NqCLID_UNITCONVERSION, NqTAG_END);
+    ASSERT_NE(converter, nullptr);
+    NqSetAttrs(current, NqLAYA_UnitConverter, converter, NqTAG_END);
+    auto converter_of = [](NqOBJ *w, bool vector) {
+        NqOBJ *shown = (NqOBJ *)-1;
+        NqGetAttrs(w, vector ? NqVCGA_UnitConverter : NqFLGA_UnitConverter, &shown, NqTAG_END);
+        return shown;
+    };
+    for (NqCLID clid : {NqCLID_BRANCHTOOLGADGET, NqCLID_SEEDTOOLGADGET, NqCLID_LEAFTOOLGADGET}) {
+        SCOPED_TRACE(clid);
+        NqOBJ *bar = (NqOBJ *)NqObjectCreate(clid, NqWGA_Parent, win, NqTAG_END);
+        ASSERT_NE(bar, nullptr);
+        std::vector<std::pair<NqOBJ *, bool>> widgets;
+        for (const FieldCase &c : fields)
+            if (c.bar == clid) widgets.push_back({widget_at(bar, c.offset), c.vector});
+        ASSERT_FALSE(widgets.empty());
+        for (auto &w : widgets) EXPECT_EQ(converter_of(w.first, w.second), nullptr);
+        NqSetAttrs(bar, NqPTGA_Layer, current, NqTAG_END);
+        for (auto &w : widgets) EXPECT_EQ(converter_of(w.first, w.second), converter);
+        NqObjectDelete(bar);
+        for (auto &w : widgets) EXPECT_EQ(converter_of(w.first, w.second), nullptr);
+    }
+    NqSetAttrs(current, NqLAYA_UnitConverter, NULL, NqTAG_END);
+    NqObjectDelete(converter);
+}
+
+// Randomize twice within the same second still gives new seeds: its counter advances each time,
+// also when nothing is selected.
+TEST_F(PlantBarTest, RandomizeTwiceGivesNewSeeds)
+{
+    NqOBJ *s = add_selected(NqCLID_SEED);
+    NqSendEMsg(prims, (char *)"NqRandomizeTree", NqTAG_END);
+    const NqINT first = int_of(s, NqSEEDA_RndSeed);
+    unselect_all();
+    NqSendEMsg(prims, (char *)"NqRandomizeTree", NqTAG_END);
+    NqSendMsgA3(prims, NqOLAYM_SELECTOBJ, NULL, NULL, s);
+    NqSendEMsg(prims, (char *)"NqRandomizeTree", NqTAG_END);
+    const NqINT third = int_of(s, NqSEEDA_RndSeed);
+    // Three runs a second or so apart at most: the counter moved the value on by two, or the
+    // clock ticked between them.
+    EXPECT_NE(third, first);
+    EXPECT_EQ(third & ~0x8FFF, 0);
 }
 
 // A field's event on a bar that has no prim layer writes nothing and changes nothing.
