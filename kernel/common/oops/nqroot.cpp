@@ -63,10 +63,16 @@ static const char *root_text(int index)
 // any lock. The entries are exact: an object made without memory parameters drops whatever entry
 // its address had (memory released by a pool may be reused by the kernel's allocator), and a
 // pool's release drops the entries of the objects that went with it.
+//
+// The same table is the set of live objects: an object made without memory parameters has an
+// entry marked live from its CREATE to its DELETE, so that a number can be asked whether it
+// names an object without being dereferenced. Objects in caller-supplied memory stay out of the
+// set: their pool frees them without a DELETE.
 struct ObjectExtras {
     bool has_mem = false;
     NqMEMPARAM mem{};
     bool static_name = false;
+    bool live = false;
 };
 
 namespace {
@@ -82,6 +88,7 @@ struct ExtrasShard {
 
 ExtrasShard extras_shards[kExtrasShards];
 std::atomic<uint32_t> extras_per_slot[kExtrasSlots];
+std::atomic<bool> live_set_on{true};
 
 size_t extras_slot(const void *obj)
 {
@@ -115,7 +122,7 @@ static bool find_extras(const void *obj, ObjectExtras *out)
 static void update_extras(const void *obj, const ObjectExtras &e)
 {
     size_t slot = extras_slot(obj);
-    bool keep = e.has_mem || e.static_name;
+    bool keep = e.has_mem || e.static_name || e.live;
     if (!keep && extras_per_slot[slot].load(std::memory_order_acquire) == 0) return;
     ExtrasShard &shard = extras_shard(slot);
     std::lock_guard<std::mutex> guard(shard.lock);
@@ -133,6 +140,14 @@ static void update_extras(const void *obj, const ObjectExtras &e)
 }
 
 static void forget_torn_down(const void *obj);
+
+int NqObjectIsLive(const void *addr)
+{
+    ObjectExtras e;
+    return addr && find_extras(addr, &e) && e.live ? 1 : 0;
+}
+
+int NqObjectLiveSetSwitch(int on) { return live_set_on.exchange(on != 0) ? 1 : 0; }
 
 int NqAltMemoryReleased(const NqMEMPARAM *p1)
 {
@@ -261,6 +276,7 @@ static void *root_create(NqCLASS *x, NqMEMPARAM *mem, NqTAG *tags)
         e.has_mem = true;
         e.mem = *mem;
     }
+    e.live = !mem && live_set_on.load(std::memory_order_relaxed);
     NqOBJECT *o = (NqOBJECT *)mem_alloc(e, (size_t)x->totalisize, NqMEMF_CLEAR);
     if (!o) return NULL;
     update_extras(o, e); // a new ordinary object keeps nothing of an earlier one at its address
@@ -558,8 +574,9 @@ static void *root_delete(NqOBJECT *o)
     if (!e.has_mem) count_instances(cl, -1);
     if (o->name && !e.static_name) mem_free(e, o->name, strlen(o->name) + 1);
     o->name = NULL;
-    if (e.static_name) {
+    if (e.static_name || e.live) {
         e.static_name = false;
+        e.live = false;      // out of the set of live objects from its DELETE on
         update_extras(o, e); // kept while memory parameters must free the block
     }
     __atomic_store_n(&o->proc, (NqDISPATCHER)torn_down_dispatch, __ATOMIC_RELEASE);
@@ -583,6 +600,7 @@ static void *root_copy(NqOBJECT *o, NqMEMPARAM *mem)
         e.has_mem = true;
         e.mem = *mem;
     }
+    e.live = !mem && live_set_on.load(std::memory_order_relaxed);
     NqOBJECT *c = (NqOBJECT *)mem_alloc(e, (size_t)cl->totalisize, NqMEMF_CLEAR);
     if (!c) return NULL;
     memcpy(c, o, (size_t)cl->totalisize);
