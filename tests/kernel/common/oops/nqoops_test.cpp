@@ -1150,3 +1150,30 @@ TEST_F(OopsTest, LiveSetHoldsObjectsFromCreateToDelete)
     NqObjectDelete(before);
     NqObjectDelete(during);
 }
+
+// The set grows past its first arrays and answers exactly while threads make and delete objects
+// at once.
+TEST_F(OopsTest, LiveSetGrowsAndAnswersAcrossThreads)
+{
+    ASSERT_TRUE(RegisterShapeClass());
+    std::vector<NqOBJ *> many(100000);
+    for (NqOBJ *&o : many) o = NqObjectCreate(CLID_SHAPE, NqTAG_END);
+    for (NqOBJ *o : many) ASSERT_TRUE(NqObjectIsLive(o));
+    for (size_t i = 0; i < many.size(); i += 2) NqObjectDelete(many[i]);
+    for (size_t i = 0; i < many.size(); i++) ASSERT_EQ(NqObjectIsLive(many[i]), (int)(i % 2)) << i;
+    for (size_t i = 1; i < many.size(); i += 2) NqObjectDelete(many[i]);
+
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; t++)
+        threads.emplace_back([&wrong] {
+            for (int i = 0; i < 5000; i++) {
+                NqOBJ *o = NqObjectCreate(CLID_SHAPE, NqTAG_END);
+                if (!NqObjectIsLive(o)) wrong++;
+                NqObjectDelete(o); // another thread's object may take its address at once
+            }
+        });
+    for (std::thread &t : threads) t.join();
+    EXPECT_EQ(wrong.load(), 0);
+    for (NqOBJ *o : many) EXPECT_FALSE(NqObjectIsLive(o)); // nothing is left
+}
