@@ -3,7 +3,9 @@
 #include <float.h>
 #include <math.h>
 
+#include "nqcode/nqmacmon.h"
 #include "nqcode/nqunitconv.h"
+#include "nqwin/nqshell.h"
 #include "plugins/pl/js/js_fixture.h"
 
 namespace jstest {
@@ -19,6 +21,26 @@ TEST_F(JsTest, EntryRegistersTheLanguage)
     NqGetClassAttrs(NqCLID_JAVASCRIPT, NqJSCA_Include, &include, NqTAG_END);
     ASSERT_NE(include, nullptr);
     EXPECT_STREQ(include, "scripts/js");
+    EXPECT_NE(NqClassFind(NqCLID_MACROMONITOR), nullptr); // loaded by the entry
+}
+
+// The macro monitor the entry loads calls each language's writer with its shell and the event.
+void write_event(NqOBJ *shell, void *event) { NqSendMsgA3(shell, NqSHELLM_WRITE, NULL, NULL, event); }
+
+TEST_F(JsTest, MacroMonitorHandsEventsToTheWriters)
+{
+    ASSERT_TRUE(NqSendClassMsgA3(NqCLID_MACROMONITOR, NqCMMM_REGISTERHANDLER, (void *)write_event,
+                                 NqIntToWord(NqCLID_JAVASCRIPT), (void *)"JavaScript"));
+    NqOBJ *monitor = (NqOBJ *)NqObjectCreate(NqCLID_MACROMONITOR, NqTAG_END);
+    ASSERT_NE(monitor, nullptr);
+    NqOBJ *shell = nullptr;
+    NqGetAttrs(monitor, NqMMA_Shell, &shell, NqTAG_END);
+    ASSERT_NE(shell, nullptr);
+    NqSendMsgA3(monitor, NqMMM_EVENT, NULL, NULL, (void *)"NqDo(1);\n");
+    const char *text = nullptr;
+    NqGetAttrs(shell, NqSHELLA_Text, &text, NqTAG_END);
+    EXPECT_STREQ(text, "NqDo(1);\n");
+    NqObjectDelete(monitor);
 }
 
 // INTERP runs a text only when its brackets pair up, counting those in strings and comments.
