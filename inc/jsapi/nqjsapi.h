@@ -57,7 +57,8 @@ enum { NqJSE_NONE, NqJSE_RUNTIME, NqJSE_GLOBAL };
 
 /* ---- realms ---- */
 NqJsRealm *NqJsRealmNew(void *priv, int *why);
-/* Drops the realm's pending jobs and roots; the engine frees its objects when it collects. */
+/* Drops the realm's pending jobs and roots; the engine frees its objects when it collects. Only
+   the realm's thread frees it: on another thread the call does nothing. */
 void NqJsRealmFree(NqJsRealm *r);
 void *NqJsRealmPrivate(NqJsRealm *r);
 /* 1 when the calling thread made the realm (no other thread may use it). */

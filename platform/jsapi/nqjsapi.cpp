@@ -67,7 +67,8 @@ struct NqJsRealm {
     ThreadEngine *engine = nullptr;
     void *priv = nullptr;
     std::thread::id thread;
-    bool dead = false; // its thread's context is gone
+    bool dead = false;                 // its thread's context is gone
+    std::atomic<bool> orphaned{false}; // freed on another thread: no job runs, nothing is reported
     NqJsReporter reporter = nullptr;
     double time_limit = 0;
     unsigned depth = 0;       // evaluations running in it
@@ -158,7 +159,7 @@ struct ThreadEngine {
 
 void report_to(NqJsRealm *r, const NqJsReport &report)
 {
-    if (r && r->reporter) r->reporter(r->priv, &report);
+    if (r && r->reporter && !r->orphaned) r->reporter(r->priv, &report);
 }
 
 NqJsRealm *current_realm(JSContext *cx)
@@ -260,6 +261,7 @@ void RealmJobQueue::runJobs(JSContext *cx)
         PendingJob next = std::move(jobs.front());
         jobs.pop_front();
         NqJsRealm *r = next.realm;
+        if (r->orphaned) continue;
         JS::RootedObject job(cx, next.job->get());
         next.job.reset();
         JSAutoRealm ar(cx, job);
@@ -391,6 +393,7 @@ void ThreadEngine::disarm()
     {
         std::lock_guard<std::mutex> guard(watch_lock);
         watch_armed = false;
+        expired = false; // an interrupt the engine asks for later ends nothing
     }
     watch_wake.notify_all();
 }
@@ -588,6 +591,12 @@ NqJsRealm *NqJsRealmNew(void *priv, int *why)
 void NqJsRealmFree(NqJsRealm *r)
 {
     if (!r) return;
+    // Another thread's realm is left as it is: its roots and jobs belong to that thread's
+    // context, which only that thread may touch.
+    if (!r->dead && r->thread != std::this_thread::get_id()) {
+        r->orphaned = true;
+        return;
+    }
     if (!r->dead && r->engine) {
         ThreadEngine *e = r->engine;
         e->queue.drop(r);
@@ -596,7 +605,7 @@ void NqJsRealmFree(NqJsRealm *r)
                 e->realms.erase(it);
                 break;
             }
-        if (r->global && r->thread == std::this_thread::get_id()) {
+        if (r->global) {
             JSAutoRealm ar(e->cx, *r->global);
             JS::SetRealmPrivate(JS::GetObjectRealmOrNull(*r->global), nullptr);
         }

@@ -712,7 +712,12 @@ void *destroy(NqCLASS *cl, NqOBJ *obj, void *p3)
     if (d->hooks.head) free_records(&d->hooks);
     if (d->attached.head) free_records(&d->attached);
     if (d->includes.head) clear_includes(d);
-    if (d->realm) NqJsRealmFree(d->realm); // its pending jobs never run
+    if (d->realm && !NqJsRealmOnThread(d->realm)) {
+        NqErrPos("nqjs", __LINE__);
+        Nq_Error("A JavaScript interpreter deleted on another thread than its own keeps its engine realm");
+    } else if (d->realm) {
+        NqJsRealmFree(d->realm); // its pending jobs never run
+    }
     d->realm = NULL;
     if (d->text) NqFreeMem(d->text, d->text_size);
     d->text = NULL;
