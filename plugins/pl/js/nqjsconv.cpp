@@ -3,6 +3,7 @@
 #include "plugins/pl/js/nqjsconv.h"
 
 #include <math.h>
+#include <stdio.h>
 #include <string.h>
 
 #include "core/nqcoordsys.h"
@@ -552,5 +553,256 @@ int jsargs_to_taglist(NqJsRealm *cx, NqOBJ *, NqJsVal array, NqTAG *tags, void *
     tags[w.count].ident = NqTAG_END;
     tags[w.count].value = NULL;
     *count = w.count;
+    return 1;
+}
+
+// ---- attribute values for NqSet and NqGet ----
+int nqjs_attr_value(NqJsRealm *cx, NqJsVal value, int type, void **out, void *scratch)
+{
+    if (!cx || !out || !scratch) return 0;
+    const int kind = NqJsTypeOf(cx, value);
+    const bool number = kind == NqJS_INT || kind == NqJS_DOUBLE;
+    const bool object = kind == NqJS_OBJECT;
+    auto object_value = [&](const NqJSVALUECLASS &cls) {
+        if (!object) return false;
+        *out = private_of(cx, value, cls); // any other object: NULL, for the class to refuse
+        return true;
+    };
+    bool ok = false;
+    switch (type) {
+    case NqTID_INTEGER:
+    case NqTID_WORD:
+    case NqTID_BYTE:
+    case NqTID_BOOLEAN:
+    case NqTID_TAG: {
+        int32_t i;
+        if (number && NqJsToInt32(cx, value, &i)) {
+            *out = NqIntToWord(i);
+            ok = true;
+        }
+        break;
+    }
+    case NqTID_FLOAT:
+        if (number && NqJsToNumber(cx, value, (double *)scratch)) {
+            *out = scratch;
+            ok = true;
+        }
+        break;
+    case NqTID_COLOR_RGBA:
+    case NqTID_VECTOR4:
+    case NqTID_COLOR_RGB:
+    case NqTID_VECTOR: {
+        const bool four = type == NqTID_COLOR_RGBA || type == NqTID_VECTOR4;
+        if (!object) break;
+        void *p = private_of(cx, value, four ? nqjs_value_classes.vect4 : nqjs_value_classes.vect);
+        if (!p && NqJsIsArray(cx, value, NULL)) {
+            memset(scratch, 0, four ? sizeof(NqVECTOR4) : sizeof(NqVECTOR));
+            array_doubles(cx, value, (double *)scratch, four ? 4 : 3, false);
+            p = scratch;
+        }
+        *out = p;
+        ok = true;
+        break;
+    }
+    case NqTID_STRING:
+        if (kind == NqJS_STRING) {
+            *out = (void *)NqJsToUTF8(cx, value);
+            ok = *out != NULL;
+        }
+        break;
+    case NqTID_AXIS: ok = object_value(nqjs_value_classes.axis); break;
+    case NqTID_COORDSYS: ok = object_value(nqjs_value_classes.coordsys); break;
+    case NqTID_BOUNDINGBOX: ok = object_value(nqjs_value_classes.boundingbox); break;
+    case NqTID_OBJECT:
+        *out = jsval_to_nqobj(cx, value);
+        ok = true;
+        break;
+    case NqTID_MATRIX:
+        if (!object) break;
+        *out = private_of(cx, value, nqjs_value_classes.matrix);
+        if (!*out && NqJsIsArray(cx, value, NULL)) {
+            array_doubles(cx, value, (double *)scratch, 16, false);
+            *out = scratch;
+        }
+        ok = true;
+        break;
+    case NqTID_LIST:
+        *out = private_of(cx, value, nqjs_value_classes.list);
+        ok = *out != NULL;
+        break;
+    default: {
+        char text[48];
+        snprintf(text, sizeof text, "Unrecognized type %d", type);
+        NqJsReportError(cx, text);
+        NqJsReportPending(cx);
+    }
+    }
+    if (!ok) NqJsReportError(cx, "Illegal parameter");
+    return ok ? 1 : 0;
+}
+
+namespace {
+
+// A new script object of a value class holding the native value; null without the class.
+NqJsVal value_object(NqJsRealm *cx, const NqJSVALUECLASS &cls, const void *native)
+{
+    if (cls.make) {
+        NqJsVal v = cls.make(cx, native);
+        if (NqJsTypeOf(cx, v) == NqJS_OBJECT) return v;
+    }
+    return NqJsNull(cx);
+}
+
+int read_word(NqOBJ *obj, NqINT tag, int index, void *dest)
+{
+    if (index < 0) return NqGetAttrs(obj, tag, dest, NqTAG_END);
+    return NqGetIndexedAttr(obj, (int)tag, index, dest);
+}
+
+int undefined_attribute(NqJsRealm *cx, NqJsVal *result)
+{
+    *result = NqJsUndefined();
+    NqJsReportError(cx, "Undefined attribute");
+    return 0;
+}
+
+NqJsVal element_value(NqJsRealm *cx, int type, const unsigned char *p)
+{
+    switch (type) {
+    case NqTID_INTEGER:
+    case NqTID_INTEGER3:
+    case NqTID_INTEGER4:
+    case NqTID_BOOLEAN:
+    case NqTID_TAG: return NqJsInt(cx, *(const int32_t *)p);
+    case NqTID_WORD: return NqJsInt(cx, *(const int16_t *)p);
+    case NqTID_BYTE: return NqJsInt(cx, *(const uint8_t *)p);
+    case NqTID_FLOAT: return NqJsDouble(cx, *(const double *)p);
+    case NqTID_COLOR_RGBA:
+    case NqTID_VECTOR4: return value_object(cx, nqjs_value_classes.vect4, p);
+    case NqTID_COLOR_RGB:
+    case NqTID_VECTOR: return value_object(cx, nqjs_value_classes.vect, p);
+    case NqTID_AXIS: return value_object(cx, nqjs_value_classes.axis, p);
+    case NqTID_COORDSYS: return value_object(cx, nqjs_value_classes.coordsys, p);
+    case NqTID_OBJECT: {
+        NqOBJ *o = *(NqOBJ *const *)p;
+        return o ? nqobj_to_jsval(cx, o) : NqJsInt(cx, 0);
+    }
+    default: return NqJsUndefined();
+    }
+}
+
+size_t element_size(int type)
+{
+    switch (type) {
+    case NqTID_INTEGER:
+    case NqTID_INTEGER3:
+    case NqTID_INTEGER4:
+    case NqTID_BOOLEAN:
+    case NqTID_TAG: return 4;
+    case NqTID_WORD: return 2;
+    case NqTID_BYTE: return 1;
+    case NqTID_FLOAT: return sizeof(double);
+    case NqTID_COLOR_RGBA:
+    case NqTID_VECTOR4: return sizeof(NqVECTOR4);
+    case NqTID_COLOR_RGB:
+    case NqTID_VECTOR: return sizeof(NqVECTOR);
+    case NqTID_AXIS: return sizeof(NqAXIS);
+    case NqTID_COORDSYS: return sizeof(NqCOORDSYS);
+    case NqTID_OBJECT: return sizeof(NqOBJ *);
+    default: return 0;
+    }
+}
+
+} // namespace
+
+int nqjs_read_attr(NqJsRealm *cx, NqOBJ *obj, NqINT tag, int index, int type, int flags, NqJsVal *result)
+{
+    if (!cx || !obj || !result) return 0;
+    *result = NqJsUndefined();
+    const bool supported = type >= 1 && type <= 25 && type != 5 && type != 7 && type != 9 && type != 13 && type != 14 &&
+                           type != 18 && type != 21;
+    if (!supported) {
+        NqJsReportError(cx, "Array attribute not supported");
+        return 0;
+    }
+    alignas(16) unsigned char buf[NqJS_SCRATCHSIZE] = {};
+    if (!(flags & NqTNF_ARRAY)) {
+        switch (type) {
+        case NqTID_STRING:
+            if (flags & NqTNF_COPYSTRING) {
+                char text[512] = "";
+                read_word(obj, tag, index, text);
+                text[sizeof text - 1] = 0;
+                *result = NqJsString(cx, text);
+            } else {
+                const char *s = NULL;
+                read_word(obj, tag, index, &s);
+                *result = NqJsString(cx, s ? s : "");
+            }
+            return 1;
+        case NqTID_MATRIX: {
+            if (flags) {
+                read_word(obj, tag, index, buf);
+                *result = value_object(cx, nqjs_value_classes.matrix, buf);
+                return 1;
+            }
+            const void *m = NULL;
+            read_word(obj, tag, index, &m);
+            if (!m) return undefined_attribute(cx, result);
+            *result = value_object(cx, nqjs_value_classes.matrix, m);
+            return 1;
+        }
+        case NqTID_LIST: {
+            const void *l = NULL;
+            read_word(obj, tag, index, &l);
+            if (!l) return undefined_attribute(cx, result);
+            *result = value_object(cx, nqjs_value_classes.list, l);
+            return 1;
+        }
+        default: // into a zeroed buffer wider than any value, read by the type's width
+            read_word(obj, tag, index, buf);
+            *result = element_value(cx, type, buf);
+            return 1;
+        }
+    }
+    // Arrays: a pointer to the elements, counted by the descriptor's array-size attribute.
+    const void *items = NULL;
+    read_word(obj, tag, index, &items);
+    if (!items) return undefined_attribute(cx, result);
+    if (type == NqTID_STRING) {
+        const char *const *strings = (const char *const *)items;
+        uint32_t n = 0;
+        while (n < kMaxArrayElements && strings[n]) n++;
+        NqJsVal array = NqJsNewArray(cx, n);
+        if (NqJsTypeOf(cx, array) != NqJS_OBJECT) {
+            NqJsReportError(cx, "Cannot create string");
+            return 0;
+        }
+        for (uint32_t i = 0; i < n; i++) NqJsSetElement(cx, array, i, NqJsString(cx, strings[i]));
+        *result = array;
+        return 1;
+    }
+    NqTAGNAME descr = {};
+    if (!NqSendMsgA3(obj, NqRM_FINDTAGDESCR, NqIntToWord(tag), NULL, &descr) || !descr.arraysize_tag) {
+        NqJsReportError(cx, "Array attribute not supported");
+        return 0;
+    }
+    NqINT count = 0;
+    NqGetAttrs(obj, descr.arraysize_tag, &count, NqTAG_END);
+    const size_t size = element_size(type);
+    if (count < 0 || (uint32_t)count > kMaxArrayElements || !size) {
+        NqJsReportError(cx, "Array attribute not supported");
+        return 0;
+    }
+    NqJsVal array = NqJsNewArray(cx, (uint32_t)count);
+    if (NqJsTypeOf(cx, array) != NqJS_OBJECT) {
+        NqJsReportError(cx, "Cannot create array");
+        return 0;
+    }
+    for (NqINT i = 0; i < count; i++) {
+        NqJsFrame frame(cx);
+        NqJsSetElement(cx, array, (uint32_t)i, element_value(cx, type, (const unsigned char *)items + i * size));
+    }
+    *result = array;
     return 1;
 }

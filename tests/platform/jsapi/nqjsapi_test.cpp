@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "jsapi/nqjsapi.h"
@@ -176,6 +177,35 @@ TEST(NqJsApi, ClassObjectsOwnTheirPrivateValue)
     NqJsCollect();
     NqJsCollect();
     EXPECT_GE(finalized, 100);
+}
+
+} // namespace
+
+namespace {
+
+// A file runs in the global scope; a file that is not there fails with a report.
+TEST(NqJsApi, FilesRunInTheGlobalScope)
+{
+    Realm a;
+    char path[] = "/tmp/nqjsapi-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const char text[] = "var fromFile = 'é' + 41;\nfromFile.length";
+    ASSERT_EQ(write(fd, text, sizeof text - 1), (ssize_t)(sizeof text - 1));
+    close(fd);
+    {
+        NqJsFrame frame(a.r);
+        NqJsVal v;
+        ASSERT_TRUE(NqJsEvaluateFile(a.r, path, &v));
+        EXPECT_EQ(NqJsIntOf(a.r, v), 3);
+    }
+    unlink(path);
+    EXPECT_EQ(a.number("fromFile == '\\u00e941' ? 1 : 0"), 1);
+    {
+        NqJsFrame frame(a.r);
+        EXPECT_FALSE(NqJsEvaluateFile(a.r, path, nullptr));
+    }
+    EXPECT_EQ(a.reports.texts.size(), 1u);
 }
 
 } // namespace

@@ -66,6 +66,14 @@ int jsargs_to_taglist(NqJsRealm *cx, NqOBJ *language, NqJsVal array, NqTAG *tags
                       NqJsVal *hook, NqJsVal *hook_data, NqLIST *mem);
 int taglist_to_jsargs(void);
 
+/* The value a script gives an attribute of the type (for NqSet): the tag value in *out, which
+   may point into scratch; 1 on success, 0 after reporting "Illegal parameter" once. */
+int nqjs_attr_value(NqJsRealm *cx, NqJsVal value, int type, void **out, void *scratch);
+/* An attribute read for a script (for NqGet): index -1 for a plain attribute, else the index of
+   an indexed one; flags as the attribute's descriptor gives them. The value goes to *result
+   (undefined on failure); 1 on success. */
+int nqjs_read_attr(NqJsRealm *cx, NqOBJ *obj, NqINT tag, int index, int type, int flags, NqJsVal *result);
+
 NQ_EXTERN_C_END
 
 #endif

@@ -31,6 +31,8 @@ struct PluginFunctions {
     decltype(&jsval_to_nqoops_t) to_nqoops_t = nullptr;
     decltype(&jsargs_to_taglist) to_taglist = nullptr;
     decltype(&jsval_free_mem) free_mem = nullptr;
+    decltype(&nqjs_attr_value) attr_value = nullptr;
+    decltype(&nqjs_read_attr) read_attr = nullptr;
 
     bool load()
     {
@@ -45,8 +47,11 @@ struct PluginFunctions {
         to_nqoops_t = (decltype(to_nqoops_t))dlsym(h, "jsval_to_nqoops_t");
         to_taglist = (decltype(to_taglist))dlsym(h, "jsargs_to_taglist");
         free_mem = (decltype(free_mem))dlsym(h, "jsval_free_mem");
+        attr_value = (decltype(attr_value))dlsym(h, "nqjs_attr_value");
+        read_attr = (decltype(read_attr))dlsym(h, "nqjs_read_attr");
         dlclose(h); // the host keeps it open
-        return to_nqobj && to_jsval && var_to_nq && var_to_js && to_nqoops && to_nqoops_t && to_taglist && free_mem;
+        return to_nqobj && to_jsval && var_to_nq && var_to_js && to_nqoops && to_nqoops_t && to_taglist && free_mem &&
+               attr_value && read_attr;
     }
 };
 

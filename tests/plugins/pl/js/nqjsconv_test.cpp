@@ -340,3 +340,94 @@ TEST_F(JsTest, TypedValueConversionByTypeId)
 }
 
 } // namespace jstest
+
+namespace jstest {
+
+// The values a script gives attributes (NqSet): accepted kinds per type, one report on refusal.
+TEST_F(JsTest, AttributeValuesForSet)
+{
+    Values js(realm());
+    struct Case {
+        const char *expr;
+        int type;
+        int ok;
+        std::function<void(void *word, void *scratch)> check;
+    } cases[] = {
+        {"7", NqTID_INTEGER, 1, [](void *w, void *) { EXPECT_EQ((intptr_t)w, 7); }},
+        {"7.9", NqTID_TAG, 1, [](void *w, void *) { EXPECT_EQ((intptr_t)w, 7); }},
+        {"true", NqTID_INTEGER, 0, nullptr},
+        {"'7'", NqTID_INTEGER, 0, nullptr},
+        {"undefined", NqTID_FLOAT, 0, nullptr},
+        {"2.5", NqTID_FLOAT, 1,
+         [](void *w, void *s) {
+             EXPECT_EQ(w, s);
+             EXPECT_EQ(*(double *)w, 2.5);
+         }},
+        {"[1, 2]", NqTID_VECTOR, 1, [](void *w, void *) { EXPECT_EQ(((double *)w)[1], 2); }},
+        {"({})", NqTID_VECTOR4, 1, [](void *w, void *) { EXPECT_EQ(w, nullptr); }},
+        {"3", NqTID_VECTOR, 0, nullptr},
+        {"'abc'", NqTID_STRING, 1, [](void *w, void *) { EXPECT_STREQ((char *)w, "abc"); }},
+        {"5", NqTID_STRING, 0, nullptr},
+        {"({})", NqTID_AXIS, 1, [](void *w, void *) { EXPECT_EQ(w, nullptr); }},
+        {"1", NqTID_COORDSYS, 0, nullptr},
+        {"123456", NqTID_OBJECT, 1, [](void *w, void *) { EXPECT_EQ(w, nullptr); }},
+        {"({})", NqTID_LIST, 0, nullptr},
+        {"1", NqTID_ENUM, 0, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.expr) + " as type " + std::to_string(c.type));
+        alignas(16) unsigned char scratch[NqJS_SCRATCHSIZE] = {};
+        void *word = (void *)0x55;
+        EXPECT_EQ(fn.attr_value(realm(), js(c.expr), c.type, &word, scratch), c.ok);
+        if (c.ok && c.check) c.check(word, scratch);
+        NqJsReportPending(realm());
+    }
+    void *word = nullptr;
+    alignas(16) unsigned char scratch[NqJS_SCRATCHSIZE];
+    EXPECT_TRUE(fn.attr_value(realm(), js(handle(cube)), NqTID_OBJECT, &word, scratch));
+    EXPECT_EQ(word, cube);
+    std::vector<std::string> got = reports();
+    EXPECT_TRUE(std::find(got.begin(), got.end(), "Error: Unrecognized type 21\n") != got.end());
+    EXPECT_EQ(std::count(got.begin(), got.end(), "Error: Illegal parameter\n"), 8);
+}
+
+// Attributes read for a script (NqGet), on the language object's own attributes.
+TEST_F(JsTest, AttributesReadForGet)
+{
+    Values js(realm());
+    double limit = 2.5;
+    NqSetAttrs(lang, NqPLA_OutputMth, NqIntToWord(-3), NqPLA_Current, "a.b", NqJSA_TimeLimit, &limit, NqTAG_END);
+    struct Case {
+        NqINT tag;
+        int type;
+        int flags;
+        const char *text; // the value's string conversion
+    } cases[] = {
+        {NqPLA_OutputMth, NqTID_INTEGER, 0, "-3"},
+        {NqJSA_TimeLimit, NqTID_FLOAT, 0, "2.5"},
+        {NqPLA_Current, NqTID_STRING, 0, "a.b"},
+        {NqPLA_Current, NqTID_STRING, NqTNF_COPYSTRING, nullptr}, // read into a buffer: no pointer copied
+        {NqPLA_OutputObj, NqTID_OBJECT, 0, "0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tag);
+        NqJsVal v;
+        ASSERT_TRUE(fn.read_attr(realm(), lang, c.tag, -1, c.type, c.flags, &v));
+        if (!c.text) continue;
+        const char *text = NqJsToUTF8(realm(), v);
+        ASSERT_NE(text, nullptr);
+        EXPECT_STREQ(text, c.text);
+    }
+    NqJsVal v;
+    ASSERT_TRUE(fn.read_attr(realm(), lang, NqPLA_Model, -1, NqTID_OBJECT, 0, &v));
+    EXPECT_EQ(fn.to_nqobj(realm(), v), layer);
+    EXPECT_FALSE(fn.read_attr(realm(), lang, NqPLA_Model, -1, NqTID_ENUM, 0, &v));
+    EXPECT_EQ(NqJsTypeOf(realm(), v), NqJS_UNDEFINED);
+    NqJsReportPending(realm());
+    EXPECT_FALSE(fn.read_attr(realm(), lang, NqPLA_OutputObj, -1, NqTID_INTEGER, NqTNF_ARRAY, &v)); // NULL array
+    NqJsReportPending(realm());
+    EXPECT_EQ(reports(),
+              (std::vector<std::string>{"Error: Array attribute not supported\n", "Error: Undefined attribute\n"}));
+}
+
+} // namespace jstest
