@@ -69,8 +69,7 @@ void *macmon_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     case NqMMM_EVENT:
         for (int i = 0; i < writer_count; i++) writers[i].handler(mdata(cl, obj)->shell, p3);
         return NqIntToWord(1);
-    case NqCMMM_REGISTERHANDLER:
-        return register_handler((NqMACEVENTHANDLER)p1, NqWordToInt(p2), (const char *)p3);
+    case NqCMMM_REGISTERHANDLER: return register_handler((NqMACEVENTHANDLER)p1, NqWordToInt(p2), (const char *)p3);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) {
             NqClassRegFree(&macmon_reg);
@@ -85,9 +84,16 @@ void *macmon_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
 
 extern "C" int NqLibraryInit(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_ROOT,  NqCLID_MACROMONITOR, macmon_dispatch, (int)sizeof(MonitorData),
-                                   "nqmacmon",   "nqmacmon",          NULL,            0,
-                                   NULL,         NULL};
+    static const NqCLASSDEF def = {NqCLID_ROOT,
+                                   NqCLID_MACROMONITOR,
+                                   macmon_dispatch,
+                                   (int)sizeof(MonitorData),
+                                   "nqmacmon",
+                                   "nqmacmon",
+                                   NULL,
+                                   0,
+                                   NULL,
+                                   NULL};
     return NqRegisterRootClass(app) && NqClassRegister(app, &def, &macmon_reg);
 }
 
