@@ -156,7 +156,7 @@ typedef struct NqJsMethod {
     unsigned nargs;
 } NqJsMethod;
 
-typedef struct NqJsClassSpec {
+typedef struct NqJsClassDef {
     const char *name;
     NqJsNative constructor; /* makes the private value with NqJsSetPrivate on NqJsThis */
     unsigned nargs;
@@ -164,16 +164,16 @@ typedef struct NqJsClassSpec {
     const NqJsMethod *static_methods; /* on the constructor; NULL-named terminator */
     /* Called during a collection: frees the private memory and nothing else. */
     void (*finalize)(void *priv);
-} NqJsClassSpec;
+} NqJsClassDef;
 
 /* Defines the class in the realm's global (once per realm); 1 on success. */
-int NqJsInitClass(NqJsRealm *r, const NqJsClassSpec *spec);
+int NqJsInitClass(NqJsRealm *r, const NqJsClassDef *def);
 /* A new object of the class holding priv (owned by it from now on); undefined on failure. */
-NqJsVal NqJsNewInstance(NqJsRealm *r, const NqJsClassSpec *spec, void *priv);
+NqJsVal NqJsNewInstance(NqJsRealm *r, const NqJsClassDef *def, void *priv);
 /* The private value when v is an object of the class, else NULL. */
-void *NqJsGetPrivate(NqJsRealm *r, NqJsVal v, const NqJsClassSpec *spec);
-int NqJsSetPrivate(NqJsRealm *r, NqJsVal v, const NqJsClassSpec *spec, void *priv);
+void *NqJsGetPrivate(NqJsRealm *r, NqJsVal v, const NqJsClassDef *def);
+int NqJsSetPrivate(NqJsRealm *r, NqJsVal v, const NqJsClassDef *def, void *priv);
 /* 1 when v is an object of the class. */
-int NqJsInstanceOf(NqJsRealm *r, NqJsVal v, const NqJsClassSpec *spec);
+int NqJsInstanceOf(NqJsRealm *r, NqJsVal v, const NqJsClassDef *def);
 
 #endif

@@ -58,7 +58,7 @@ struct ThreadEngine;
 struct AdapterClass {
     JSClass cls;
     JSClassOps ops;
-    const NqJsClassSpec *spec;
+    const NqJsClassDef *def;
 };
 
 } // namespace
@@ -76,7 +76,7 @@ struct NqJsRealm {
     std::unique_ptr<JS::PersistentRootedObject> global;
     std::unique_ptr<JS::PersistentRooted<ValueStack>> values;
     std::vector<std::pair<uint32_t, JS::UniqueChars>> strings; // stack height when made, text
-    std::unordered_map<const NqJsClassSpec *, std::unique_ptr<JS::PersistentRootedObject>> protos;
+    std::unordered_map<const NqJsClassDef *, std::unique_ptr<JS::PersistentRootedObject>> protos;
 };
 
 namespace {
@@ -86,10 +86,10 @@ bool engine_ready = false;
 std::atomic<int> live_contexts{0};
 std::atomic<bool> main_engine_gone{false};
 
-// The classes of value objects: one engine class per spec, made once and never freed (the
+// The classes of value objects: one engine class per definition, made once and never freed (the
 // engine keeps pointers to them in its objects).
 std::mutex classes_lock;
-std::unordered_map<const NqJsClassSpec *, std::unique_ptr<AdapterClass>> adapter_classes;
+std::unordered_map<const NqJsClassDef *, std::unique_ptr<AdapterClass>> adapter_classes;
 
 const JSClass global_class = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
 
@@ -475,28 +475,28 @@ void class_finalize(JS::GCContext *, JSObject *obj)
 {
     const AdapterClass *ac = (const AdapterClass *)JS::GetClass(obj);
     void *priv = JS::GetMaybePtrFromReservedSlot<void>(obj, 0);
-    if (priv && ac->spec->finalize) ac->spec->finalize(priv);
+    if (priv && ac->def->finalize) ac->def->finalize(priv);
 }
 
-AdapterClass *adapter_class(const NqJsClassSpec *spec)
+AdapterClass *adapter_class(const NqJsClassDef *def)
 {
     std::lock_guard<std::mutex> guard(classes_lock);
-    auto it = adapter_classes.find(spec);
+    auto it = adapter_classes.find(def);
     if (it != adapter_classes.end()) return it->second.get();
     AdapterClass *ac = new AdapterClass();
-    ac->spec = spec;
+    ac->def = def;
     ac->ops.finalize = class_finalize;
-    ac->cls.name = spec->name;
+    ac->cls.name = def->name;
     ac->cls.flags = JSCLASS_HAS_RESERVED_SLOTS(1) | JSCLASS_FOREGROUND_FINALIZE;
     ac->cls.cOps = &ac->ops;
-    adapter_classes.emplace(spec, std::unique_ptr<AdapterClass>(ac));
+    adapter_classes.emplace(def, std::unique_ptr<AdapterClass>(ac));
     return ac;
 }
 
-const AdapterClass *find_adapter_class(const NqJsClassSpec *spec)
+const AdapterClass *find_adapter_class(const NqJsClassDef *def)
 {
     std::lock_guard<std::mutex> guard(classes_lock);
-    auto it = adapter_classes.find(spec);
+    auto it = adapter_classes.find(def);
     return it == adapter_classes.end() ? nullptr : it->second.get();
 }
 
@@ -527,13 +527,13 @@ bool class_constructor(JSContext *cx, unsigned argc, JS::Value *vp)
     JS::RootedObject obj(cx, JS_NewObjectWithGivenProto(cx, clasp, proto));
     if (!obj) return false;
     args.rval().setObject(*obj);
-    if (!ac->spec->constructor) return true;
+    if (!ac->def->constructor) return true;
     NqJsCall call;
     call.realm = r;
     call.args = &args;
     call.made = &obj;
     NqJsFrame frame(r);
-    if (!ac->spec->constructor(r, &call)) return false;
+    if (!ac->def->constructor(r, &call)) return false;
     if (!args.rval().isObject()) args.rval().setObject(*obj);
     return true;
 }
@@ -1048,34 +1048,34 @@ int NqJsDefineFunction(NqJsRealm *r, NqJsVal obj, const char *name, NqJsNative f
 }
 
 // ---- classes ----
-int NqJsInitClass(NqJsRealm *r, const NqJsClassSpec *spec)
+int NqJsInitClass(NqJsRealm *r, const NqJsClassDef *def)
 {
-    if (!usable(r) || !spec || !spec->name) return 0;
-    if (r->protos.count(spec)) return 1;
-    AdapterClass *ac = adapter_class(spec);
+    if (!usable(r) || !def || !def->name) return 0;
+    if (r->protos.count(def)) return 1;
+    AdapterClass *ac = adapter_class(def);
     Enter in(r);
     JS::RootedObject global(in.cx, *r->global);
-    JS::RootedObject proto(in.cx, JS_InitClass(in.cx, global, nullptr, &ac->cls, class_constructor, spec->nargs,
-                                               nullptr, nullptr, nullptr, nullptr));
+    JS::RootedObject proto(in.cx, JS_InitClass(in.cx, global, nullptr, &ac->cls, class_constructor, def->nargs, nullptr,
+                                               nullptr, nullptr, nullptr));
     if (!proto) return 0;
-    for (const NqJsMethod *m = spec->methods; m && m->name; m++)
+    for (const NqJsMethod *m = def->methods; m && m->name; m++)
         if (!new_native(in.cx, proto, m->name, m->fn, m->nargs)) return 0;
-    if (spec->static_methods) {
+    if (def->static_methods) {
         JS::RootedValue ctorv(in.cx);
-        if (!JS_GetProperty(in.cx, global, spec->name, &ctorv) || !ctorv.isObject()) return 0;
+        if (!JS_GetProperty(in.cx, global, def->name, &ctorv) || !ctorv.isObject()) return 0;
         JS::RootedObject ctor(in.cx, &ctorv.toObject());
-        for (const NqJsMethod *m = spec->static_methods; m->name; m++)
+        for (const NqJsMethod *m = def->static_methods; m->name; m++)
             if (!new_native(in.cx, ctor, m->name, m->fn, m->nargs)) return 0;
     }
-    r->protos.emplace(spec, std::make_unique<JS::PersistentRootedObject>(in.cx, proto));
+    r->protos.emplace(def, std::make_unique<JS::PersistentRootedObject>(in.cx, proto));
     return 1;
 }
 
-NqJsVal NqJsNewInstance(NqJsRealm *r, const NqJsClassSpec *spec, void *priv)
+NqJsVal NqJsNewInstance(NqJsRealm *r, const NqJsClassDef *def, void *priv)
 {
-    if (!usable(r) || !spec) return NqJsVal{0};
-    auto it = r->protos.find(spec);
-    const AdapterClass *ac = find_adapter_class(spec);
+    if (!usable(r) || !def) return NqJsVal{0};
+    auto it = r->protos.find(def);
+    const AdapterClass *ac = find_adapter_class(def);
     if (it == r->protos.end() || !ac) return NqJsVal{0};
     Enter in(r);
     JS::RootedObject proto(in.cx, *it->second);
@@ -1085,31 +1085,31 @@ NqJsVal NqJsNewInstance(NqJsRealm *r, const NqJsClassSpec *spec, void *priv)
     return push(r, JS::ObjectValue(*o));
 }
 
-void *NqJsGetPrivate(NqJsRealm *r, NqJsVal v, const NqJsClassSpec *spec)
+void *NqJsGetPrivate(NqJsRealm *r, NqJsVal v, const NqJsClassDef *def)
 {
-    if (!usable(r) || !spec) return nullptr;
+    if (!usable(r) || !def) return nullptr;
     JSObject *o = object_arg(r, v);
-    const AdapterClass *ac = find_adapter_class(spec);
+    const AdapterClass *ac = find_adapter_class(def);
     if (!o || !ac || JS::GetClass(o) != &ac->cls) return nullptr;
     return JS::GetMaybePtrFromReservedSlot<void>(o, 0);
 }
 
-int NqJsSetPrivate(NqJsRealm *r, NqJsVal v, const NqJsClassSpec *spec, void *priv)
+int NqJsSetPrivate(NqJsRealm *r, NqJsVal v, const NqJsClassDef *def, void *priv)
 {
-    if (!usable(r) || !spec) return 0;
+    if (!usable(r) || !def) return 0;
     JSObject *o = object_arg(r, v);
-    const AdapterClass *ac = find_adapter_class(spec);
+    const AdapterClass *ac = find_adapter_class(def);
     if (!o || !ac || JS::GetClass(o) != &ac->cls) return 0;
     void *old = JS::GetMaybePtrFromReservedSlot<void>(o, 0);
-    if (old && old != priv && spec->finalize) spec->finalize(old);
+    if (old && old != priv && def->finalize) def->finalize(old);
     JS::SetReservedSlot(o, 0, JS::PrivateValue(priv));
     return 1;
 }
 
-int NqJsInstanceOf(NqJsRealm *r, NqJsVal v, const NqJsClassSpec *spec)
+int NqJsInstanceOf(NqJsRealm *r, NqJsVal v, const NqJsClassDef *def)
 {
-    if (!usable(r) || !spec) return 0;
+    if (!usable(r) || !def) return 0;
     JSObject *o = object_arg(r, v);
-    const AdapterClass *ac = find_adapter_class(spec);
+    const AdapterClass *ac = find_adapter_class(def);
     return o && ac && JS::GetClass(o) == &ac->cls ? 1 : 0;
 }

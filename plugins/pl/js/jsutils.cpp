@@ -34,8 +34,8 @@ static bool fits(NqTYPEID type)
 // Copies the private value of an object of the class, `size` bytes; 0 when it is none.
 static int copy_private(NqJsRealm *cx, NqJsVal v, const NqJSVALUECLASS &cls, void *dest, size_t size)
 {
-    if (!cls.spec) return 0;
-    const void *priv = NqJsGetPrivate(cx, v, cls.spec);
+    if (!cls.def) return 0;
+    const void *priv = NqJsGetPrivate(cx, v, cls.def);
     if (!priv) return 0;
     memcpy(dest, priv, size);
     return 1;

@@ -99,8 +99,8 @@ Kind value_kind(NqJsRealm *cx, NqJsVal v, void **priv)
                  {&nqjs_value_classes.matrix, K_MATRIX},     {&nqjs_value_classes.list, K_LIST},
                  {&nqjs_value_classes.coordsys, K_COORDSYS}, {&nqjs_value_classes.axis, K_AXIS}};
     for (const auto &o : order) {
-        if (!o.cls->spec) continue;
-        void *p = NqJsGetPrivate(cx, v, o.cls->spec);
+        if (!o.cls->def) continue;
+        void *p = NqJsGetPrivate(cx, v, o.cls->def);
         if (p) {
             if (priv) *priv = p;
             return o.kind;
@@ -124,7 +124,7 @@ size_t kind_size(Kind k)
 
 void *private_of(NqJsRealm *cx, NqJsVal v, const NqJSVALUECLASS &cls)
 {
-    return cls.spec ? NqJsGetPrivate(cx, v, cls.spec) : NULL;
+    return cls.def ? NqJsGetPrivate(cx, v, cls.def) : NULL;
 }
 
 int fail(NqJsRealm *cx, const char *text)

@@ -29,7 +29,7 @@ NQ_EXTERN_C_BEGIN
    made; an entry without a class makes the class's objects plain objects to the conversions,
    and native values of its type convert to null. */
 typedef struct nqjs_valueclass {
-    const NqJsClassSpec *spec;
+    const NqJsClassDef *def;
     NqJsVal (*make)(NqJsRealm *cx, const void *value);
 } NqJSVALUECLASS;
 
