@@ -653,7 +653,13 @@ void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
         if (t->ident == NqJSCA_Include) {
             if (method == NqRM_SETCLATTR) {
                 const char *value = (const char *)t->value;
-                snprintf(include_path, sizeof include_path, "%s", value ? value : "");
+                if (!value) value = "";
+                if (strlen(value) >= sizeof include_path) { // a path that does not fit is refused
+                    NqErrPos("nqjs", __LINE__);
+                    Nq_Error("Include path of %zu characters refused", strlen(value));
+                } else {
+                    strcpy(include_path, value);
+                }
             } else if (t->value) {
                 *(char **)t->value = include_path;
             }

@@ -67,6 +67,31 @@ TEST_F(JsTest, InterpRunsOnlyTextsWhoseBracketsPairUp)
     EXPECT_EQ(reports().size(), 1u); // the syntax error only
 }
 
+// The model given by SET becomes the script's _nqmodel; the include path is class-wide.
+TEST_F(JsTest, ModelAndIncludePath)
+{
+    NqOBJ *model = nullptr;
+    NqSetAttrs(lang, NqPLA_Model, cube, NqTAG_END);
+    NqSendMsgA3(lang, NqPLM_GETVAR, NqIntToWord(NqTID_OBJECT), (void *)"_nqmodel", &model);
+    EXPECT_EQ(model, cube);
+    NqGetAttrs(lang, NqPLA_Model, &model, NqTAG_END);
+    EXPECT_EQ(model, cube); // the superclass keeps it too
+    NqSetAttrs(lang, NqPLA_Model, NULL, NqTAG_END);
+    EXPECT_EQ(eval("_nqmodel"), 0);
+    EXPECT_EQ(eval("_nqgui"), 0);
+
+    // A path that does not fit is refused whole; the one before stays.
+    const std::string longest(NqJS_INCLUDEPATHSIZE - 1, 'd'), longer(NqJS_INCLUDEPATHSIZE, 'e');
+    for (const std::string &path : {std::string("a;b/c"), longest, longer}) {
+        NqSetClassAttrs(NqCLID_JAVASCRIPT, NqJSCA_Include, path.c_str(), NqTAG_END);
+        char *include = nullptr;
+        NqGetClassAttrs(NqCLID_JAVASCRIPT, NqJSCA_Include, &include, NqTAG_END);
+        ASSERT_NE(include, nullptr);
+        EXPECT_EQ(std::string(include), path == longer ? longest : path);
+    }
+    EXPECT_TRUE(reported("Include path of 1024 characters refused"));
+}
+
 TEST_F(JsTest, TwoInterpretersKeepTheirOwnGlobals)
 {
     NqOBJ *other = language();
