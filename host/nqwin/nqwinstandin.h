@@ -39,6 +39,7 @@ void NqHostSetKeyDown(const char *name, int down);
 int NqRegisterOSGadgetBase(NqAPP *app);
 
 int NqRegisterTextGadgetClass(NqAPP *app);
+int NqRegisterShellClass(NqAPP *app);
 
 /* Every class of the host's window library in dependency order: font, draw contexts, windows,
    OS gadgets (button, text, frame), menu, splitter. 1 when they all exist. */

@@ -271,6 +271,14 @@ void *NqAltObjectDelete(NqOBJ *obj, NqMEMPARAM *p1);
    was not deleted, and answers how many they were. Call it before the memory can be reused. */
 int NqAltMemoryReleased(const NqMEMPARAM *p1);
 
+/* The set of live objects: 1 when addr is an object made by CREATE without memory parameters
+   and not yet deleted, else 0. Any number may be asked; it is never dereferenced. An address
+   freed and reused by a new object answers for the new object. */
+int NqObjectIsLive(const void *addr);
+/* Turns keeping the set on or off for objects made from now on (measurements); answers the
+   previous setting. Objects made while it is off never count as live. */
+int NqObjectLiveSetSwitch(int on);
+
 /* ---- sending ---- */
 void *NqSendMsgA3(void *o, int m, void *p1, void *p2, void *d);
 void *NqSendMsgA2(void *o, int m, void *p1, void *d);

@@ -256,6 +256,9 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     EXPECT_NE(output.find("2284\ts3sdsuvset\tnqsdsgad\n"), std::string::npos) << "the UV-set tool bar";
     EXPECT_NE(output.find("1803\tp3sdswir\tnqsdsgad\n"), std::string::npos) << "the SDS wire gadget";
     EXPECT_NE(output.find("1238\tp3subdiv\tnqsdsgad\n"), std::string::npos) << "the SDS page";
+    // The JavaScript language with the macro monitor its entry loads and the shell it writes to.
+    for (const char *line : {"1902\tnqjs\tnqjs\n", "2474\tnqmacmon\tnqmacmon\n", "270\tnqshell\tnqwin\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
 }
 
 // Whether process `pid` has a handler for `sig` installed (read from /proc), so a test does
