@@ -1,0 +1,281 @@
+// The growth of plants: a seed's rebuild with its generated levels, the branch steps of the
+// worked example, sub-branching, the four kinds of geometry, leaves, the complexity limit and
+// long paths of steps.
+#include <vector>
+
+#include "nqobj/nqanalytic.h"
+#include "nqobj/nqnurbs.h"
+#include "nqobj/nqparticles.h"
+#include "nqobj/nqsubdiv.h"
+#include "plant_fixture.h"
+
+namespace plant {
+namespace {
+
+class GrowTest : public PlantTest {
+  protected:
+    // A seed of height `height` along +z at the origin, its RndSeed set.
+    NqOBJ *seed(NqFLOAT height = 10, NqFLOAT thickness = 0.5, NqINT rnd = 7)
+    {
+        NqOBJ *s = (NqOBJ *)NqObjectCreate(NqCLID_SEED, NqSEEDA_RndSeed, nqw(rnd), NqTAG_END);
+        NqVECTOR pts[4] = {{0, 0, 0}, {0, 0, height}, {thickness, 0, 0}, {0, thickness, 0}};
+        NqSetAttrs(s, NqPRIMA_Points, pts, NqTAG_END);
+        return s;
+    }
+    static NqOBJ *child(NqOBJ *level, int i)
+    {
+        return level ? (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, nullptr, nullptr, nqw(i)) : nullptr;
+    }
+    static int count(NqOBJ *level) { return level ? get_int(level, NqLEVA_SubCount) : -1; }
+    static void add(NqOBJ *level, NqOBJ *o) { NqSendMsgA3(level, NqLEVM_ADDTAIL, nullptr, nullptr, o); }
+    static void *regrow(NqOBJ *s) { return NqSendMsgA3(s, NqTTM_EXECUTE, nullptr, nullptr, nullptr); }
+    // The generated level "plant" (found by its id), and its sub-levels of branches and leaves.
+    static NqOBJ *plant_of(NqOBJ *s)
+    {
+        for (int i = 0; NqOBJ *c = child(s, i); i++)
+            if (get_int(c, NqPLANTA_TargetID) == NqSEEDCOMP_PLANT) return c;
+        return nullptr;
+    }
+    static NqOBJ *branch_level(NqOBJ *s, int i = 0) { return child(child(plant_of(s), 0), i); }
+    static NqOBJ *leaf_level(NqOBJ *s, int i = 0) { return child(child(plant_of(s), 1), i); }
+};
+
+TEST_F(GrowTest, SeedWithoutDefinitionsMakesTheThreeLevels)
+{
+    NqOBJ *s = seed();
+    ASSERT_TRUE(regrow(s));
+    NqOBJ *plant = plant_of(s);
+    ASSERT_EQ(plant, child(s, 0));
+    EXPECT_EQ(name_of(plant), "plant");
+    EXPECT_EQ(get_int(plant, NqPLANTA_TargetID), NqSEEDCOMP_PLANT);
+    ASSERT_EQ(count(plant), 2);
+    EXPECT_EQ(name_of(child(plant, 0)), "branches");
+    EXPECT_EQ(name_of(child(plant, 1)), "leaves");
+    EXPECT_EQ(count(child(plant, 0)), 0);
+    EXPECT_EQ(count(child(plant, 1)), 0);
+    ASSERT_TRUE(regrow(s));
+    EXPECT_EQ(count(s), 1);
+    NqObjectDelete(s);
+}
+
+TEST_F(GrowTest, DefaultBranchGrowsParticleSectionsAndLeaves)
+{
+    NqOBJ *s = seed();
+    NqOBJ *b = (NqOBJ *)NqObjectCreate(NqCLID_BRANCH, NqBRANCHA_Geometry, nqw(BRANCH_PARTICLE), NqTAG_END);
+    add(s, b);
+    add(b, (NqOBJ *)NqObjectCreate(NqCLID_LEAF, NqTAG_END));
+    ASSERT_TRUE(regrow(s));
+    NqOBJ *bl = branch_level(s);
+    ASSERT_NE(bl, nullptr);
+    ASSERT_EQ(count(bl), 1);
+    NqOBJ *sections = child(bl, 0);
+    EXPECT_TRUE(NqObjectIsOfKind(sections, NqCLID_PARTICLE2D));
+    EXPECT_GT(get_int(sections, NqPAA_Count), 4);
+    NqOBJ *ll = leaf_level(s);
+    ASSERT_EQ(count(ll), 1);
+    EXPECT_TRUE(NqObjectIsOfKind(child(ll, 0), NqCLID_PARTICLE3D));
+    const NqINT n = get_int(sections, NqPAA_Count);
+    ASSERT_TRUE(regrow(s));
+    EXPECT_EQ(get_int(child(branch_level(s), 0), NqPAA_Count), n);
+    EXPECT_EQ(count(branch_level(s)), 1);
+    NqObjectDelete(s);
+}
+
+// The particle sections of the first branch level: (p1, axis) pairs and the two radii.
+struct Sections {
+    std::vector<NqVECTOR> axes;
+    std::vector<NqFLOAT> r1, r2;
+};
+
+Sections sections_of(NqOBJ *o)
+{
+    Sections s;
+    const NqINT n = get_int(o, NqPAA_Count);
+    NqVECTOR *axes = nullptr;
+    NqFLOAT *d1 = nullptr, *d2 = nullptr;
+    NqGetAttrs(o, NqPA2DA_Axes, &axes, NqPA2DA_PointwiseDiameter1, &d1, NqPA2DA_PointwiseDiameter2, &d2, NqTAG_END);
+    if (n <= 0 || !axes || !d1 || !d2) return s;
+    s.axes.assign(axes, axes + 2 * n);
+    s.r1.assign(d1, d1 + n);
+    s.r2.assign(d2, d2 + n);
+    return s;
+}
+
+TEST_F(GrowTest, WorkedExampleStepByStep)
+{
+    // Reference length 10, radius 0.5: Length 8, density 2.
+    NqOBJ *s = seed(10, 0.5);
+    add(s, (NqOBJ *)NqObjectCreate(NqCLID_BRANCH, NqBRANCHA_Geometry, nqw(BRANCH_PARTICLE), NqTAG_END));
+    ASSERT_TRUE(regrow(s));
+    Sections sec = sections_of(child(branch_level(s), 0));
+    ASSERT_GT(sec.r1.size(), 5u);
+    const NqFLOAT radius[] = {0.5, 0.4625, 0.425, 0.3875, 0.35};
+    for (int i = 0; i < 4; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(sec.axes[2 * i].t, 2.0 * i, 1e-9);
+        EXPECT_NEAR(sec.axes[2 * i + 1].t, 2.0, 1e-9);
+        EXPECT_NEAR(sec.r1[i], radius[i], 1e-9);
+        EXPECT_NEAR(sec.r2[i], radius[i + 1], 1e-9);
+    }
+    // The first copy of itself starts at the end of the first step with 0.35 (1 - 0.2 x 0.75),
+    // at the angle (1 - 0.5 x 0.25) pi / 3 from the axis.
+    EXPECT_NEAR(sec.axes[8].t, 8, 1e-9);
+    EXPECT_NEAR(sec.r1[4], 0.2975, 1e-9);
+    const NqVECTOR &d = sec.axes[9];
+    EXPECT_NEAR(d.t / sqrt(d.r * d.r + d.s * d.s + d.t * d.t), cos(0.875 * M_PI / 3), 1e-9);
+    NqObjectDelete(s);
+}
+
+// The number of particle sections a definition with `tags` grows.
+struct Case {
+    const char *what;
+    std::vector<NqTAG> tags;
+    int sections;
+};
+
+TEST_F(GrowTest, BranchEdgeCases)
+{
+    static NqFLOAT age45 = 4.5, zero = 0, half = 0.5, age1 = 1, age2 = 2, one = 1;
+    const Case cases[] = {
+        {"one step, no branching", {{NqBRANCHA_Age, &age1}}, 4},
+        {"fractional age: the last step half as long", {{NqBRANCHA_Age, &age45}, {NqBRANCHA_SubCnt, nqw(0)}}, 18},
+        {"Branchless 0: the first step only branches",
+         {{NqBRANCHA_Age, &age1}, {NqBRANCHA_Branchless, &zero}, {NqBRANCHA_SubCnt, nqw(0)}},
+         4},
+        {"Branchless 0.5: a half first step, then half a step",
+         {{NqBRANCHA_Age, &age1}, {NqBRANCHA_Branchless, &half}, {NqBRANCHA_SubCnt, nqw(0)}},
+         4},
+        {"Cut 2 ends after two steps",
+         {{NqBRANCHA_Age, &age45}, {NqBRANCHA_SubCnt, nqw(0)}, {NqBRANCHA_Cut, nqw(2)}},
+         8},
+        {"CutRnd 1 without a sub-branch goes on",
+         {{NqBRANCHA_Age, &age2}, {NqBRANCHA_SubCnt, nqw(0)}, {NqBRANCHA_CutRnd, &one}},
+         8},
+        {"ActiveRnd 1 never starts a copy", {{NqBRANCHA_Age, &age2}, {NqBRANCHA_ActiveRnd, &one}}, 8},
+        {"self-repeating: three copies of age 1", {{NqBRANCHA_Age, &age2}}, 4 + 3 * 4 + 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqOBJ *s = seed(10, 0.5);
+        std::vector<NqTAG> tags = c.tags;
+        tags.insert(tags.begin(), NqTAG{NqBRANCHA_Geometry, nqw(BRANCH_PARTICLE)});
+        tags.push_back({NqTAG_END, nullptr});
+        add(s, (NqOBJ *)NqObjectCreateA(NqCLID_BRANCH, tags.data()));
+        ASSERT_TRUE(regrow(s));
+        NqOBJ *o = child(branch_level(s), 0);
+        EXPECT_EQ(o ? get_int(o, NqPAA_Count) : 0, c.sections);
+        NqObjectDelete(s);
+    }
+}
+
+TEST_F(GrowTest, TheLimitStopsTheGrowthAndKeepsWhatGrew)
+{
+    NqOBJ *s = seed();
+    NqSetAttrs(s, NqSEEDA_MaxCount, nqw(10), NqTAG_END);
+    static NqFLOAT age = 8;
+    NqOBJ *b = (NqOBJ *)NqObjectCreate(NqCLID_BRANCH, NqBRANCHA_Geometry, nqw(BRANCH_PARTICLE), NqBRANCHA_Age, &age,
+                                       NqTAG_END);
+    add(s, b);
+    ASSERT_TRUE(regrow(s));
+    NqOBJ *o = child(branch_level(s), 0);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(get_int(o, NqPAA_Count), 10);
+    NqObjectDelete(s);
+}
+
+TEST_F(GrowTest, LongestPathsGrowWithoutDeepening)
+{
+    static NqFLOAT age = 1000, density = 10;
+    NqOBJ *s = seed();
+    NqSetAttrs(s, NqSEEDA_MaxCount, nqw(10000000), NqTAG_END);
+    add(s, (NqOBJ *)NqObjectCreate(NqCLID_BRANCH, NqBRANCHA_Geometry, nqw(BRANCH_PARTICLE), NqBRANCHA_Age, &age,
+                                   NqBRANCHA_SubCnt, nqw(0), NqBRANCHA_Cut, nqw(32767), NqBRANCHA_Density, &density,
+                                   NqBRANCHA_LeafDensityV, nqw(1), NqTAG_END));
+    ASSERT_TRUE(regrow(s));
+    NqOBJ *o = child(branch_level(s), 0);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(get_int(o, NqPAA_Count), 1000);
+    NqObjectDelete(s);
+}
+
+TEST_F(GrowTest, TubesCloseWhereNoOtherTubeJoins)
+{
+    struct TubeCase {
+        bool root, trunk;
+        int caps;
+    };
+    for (const TubeCase &c : {TubeCase{false, true, 1}, TubeCase{true, false, 2}, TubeCase{true, true, 2}}) {
+        SCOPED_TRACE(c.root * 2 + c.trunk);
+        NqOBJ *s = seed(10, 0.5);
+        if (c.root)
+            add(s, (NqOBJ *)NqObjectCreate(NqCLID_TREEROOT, NqBRANCHA_Geometry, nqw(BRANCH_SDS), NqBRANCHA_SubCnt,
+                                           nqw(0), NqTAG_END));
+        if (c.trunk)
+            add(s, (NqOBJ *)NqObjectCreate(NqCLID_BRANCH, NqBRANCHA_Geometry, nqw(BRANCH_SDS), NqBRANCHA_SubCnt, nqw(0),
+                                           NqTAG_END));
+        ASSERT_TRUE(regrow(s));
+        NqOBJ *bl = branch_level(s);
+        ASSERT_EQ(count(bl), 1);
+        NqOBJ *tube = child(bl, 0);
+        ASSERT_TRUE(NqObjectIsOfKind(tube, NqCLID_SUBDIVISION));
+        const NqINT points = get_int(tube, NqSUBDIVA_PointCount), faces = get_int(tube, NqSUBDIVA_FaceCount);
+        EXPECT_EQ(faces, points - 4 + c.caps);
+        NqObjectDelete(s);
+    }
+}
+
+TEST_F(GrowTest, CurveOrderFollowsThePointCount)
+{
+    static NqFLOAT age = 1, wide = 0.4, narrow = 0.2;
+    for (auto [density, order] : {std::pair<NqFLOAT *, NqINT>{&wide, 3}, {&narrow, 4}}) {
+        NqOBJ *s = seed(10, 0.5);
+        add(s, (NqOBJ *)NqObjectCreate(NqCLID_BRANCH, NqBRANCHA_Geometry, nqw(BRANCH_NURBS), NqBRANCHA_Age, &age,
+                                       NqBRANCHA_Density, density, NqTAG_END));
+        ASSERT_TRUE(regrow(s));
+        NqOBJ *curve = child(branch_level(s), 0);
+        ASSERT_TRUE(curve && NqObjectIsOfKind(curve, NqCLID_NURBS));
+        EXPECT_EQ(get_int(curve, NqNUA_Order), order);
+        NqObjectDelete(s);
+    }
+}
+
+TEST_F(GrowTest, DefaultLeavesAreParticlesOfTheLeafSize)
+{
+    for (NqINT colour : {0, 1}) {
+        SCOPED_TRACE(colour);
+        NqOBJ *s = seed(10, 0.5);
+        NqSetAttrs(s, NqSEEDA_SetColor, nqw(colour), NqTAG_END);
+        static NqFLOAT age = 1;
+        NqOBJ *b = (NqOBJ *)NqObjectCreate(NqCLID_BRANCH, NqBRANCHA_Geometry, nqw(BRANCH_PARTICLE), NqBRANCHA_Age, &age,
+                                           NqTAG_END);
+        add(s, b);
+        add(b, (NqOBJ *)NqObjectCreate(NqCLID_LEAF, NqTAG_END));
+        ASSERT_TRUE(regrow(s));
+        NqOBJ *leaves = child(leaf_level(s), 0);
+        ASSERT_NE(leaves, nullptr);
+        const NqINT n = get_int(leaves, NqPAA_Count);
+        ASSERT_GT(n, 0);
+        NqVECTOR *p = nullptr;
+        NqFLOATCOLOR3 *c = nullptr;
+        NqGetAttrs(leaves, NqPA3DA_Particles, &p, NqPRIMA_PointwiseColor, &c, NqTAG_END);
+        ASSERT_NE(p, nullptr);
+        for (NqINT i = 0; i < n; i++) {
+            EXPECT_NEAR(sqrt(p[4 * i + 1].r * p[4 * i + 1].r + p[4 * i + 1].s * p[4 * i + 1].s +
+                             p[4 * i + 1].t * p[4 * i + 1].t),
+                        1.0, 1e-9);
+            EXPECT_NEAR(sqrt(p[4 * i + 2].r * p[4 * i + 2].r + p[4 * i + 2].s * p[4 * i + 2].s +
+                             p[4 * i + 2].t * p[4 * i + 2].t),
+                        0.1, 1e-9);
+        }
+        if (colour) {
+            ASSERT_NE(c, nullptr);
+            EXPECT_NEAR(c[n - 1].green, 0.8, 1e-9);
+        } else {
+            EXPECT_EQ(c, nullptr);
+        }
+        NqObjectDelete(s);
+    }
+}
+
+} // namespace
+} // namespace plant
