@@ -277,5 +277,58 @@ TEST_F(GrowTest, DefaultLeavesAreParticlesOfTheLeafSize)
     }
 }
 
+TEST_F(GrowTest, SpheresJoinUnlessOneHoldsTheOther)
+{
+    void *lib = dlopen((std::string(nqtest::plugin_dir()) + "/libnqplant.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(lib, nullptr);
+    auto join = (NqOBJ * (*)(const NqCOORDSYS *, NqFLOAT, const NqVECTOR *, NqFLOAT)) dlsym(lib, "NqPlantJoinSpheres");
+    dlclose(lib);
+    ASSERT_NE(join, nullptr);
+    struct JoinCase {
+        NqFLOAT r1, d, r2;
+        NqCLID kind; // 0: no join
+    };
+    const NqCOORDSYS cs = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (const JoinCase &c : {JoinCase{1, 3, 1, NqCLID_CYLINDER}, JoinCase{1, 3, 2, NqCLID_CUTCONE},
+                              JoinCase{1, 1, 3, 0}, JoinCase{1, 1, 2, 0}, JoinCase{2, 1, 1, 0}, JoinCase{1, 0, 2, 0}}) {
+        SCOPED_TRACE(c.r1 * 100 + c.d * 10 + c.r2);
+        const NqVECTOR o2 = {0, 0, c.d};
+        NqOBJ *o = join(&cs, c.r1, &o2, c.r2);
+        if (!c.kind) {
+            EXPECT_EQ(o, nullptr);
+            continue;
+        }
+        ASSERT_NE(o, nullptr);
+        EXPECT_TRUE(NqObjectIsOfKind(o, c.kind));
+        NqObjectDelete(o);
+    }
+}
+
+TEST_F(GrowTest, LargeSeedsAndSavedPlantsRegrowTheSame)
+{
+    // The keys are unsigned: a seed at the top of the range grows without overflow.
+    NqOBJ *s = seed(10, 0.5, 2147483647);
+    static NqFLOAT age = 2;
+    add(s, (NqOBJ *)NqObjectCreate(NqCLID_BRANCH, NqBRANCHA_Geometry, nqw(BRANCH_PARTICLE), NqBRANCHA_Age, &age,
+                                   NqTAG_END));
+    ASSERT_TRUE(regrow(s));
+    const Sections before = sections_of(child(branch_level(s), 0));
+    ASSERT_FALSE(before.r1.empty());
+    Scene scene(app);
+    ASSERT_NE(scene.level, nullptr);
+    scene.add(s);
+    ASSERT_TRUE(scene.save(path("plant.nqs")));
+    ASSERT_TRUE(scene.load(path("plant.nqs")));
+    NqOBJ *loaded = scene.child(0);
+    ASSERT_TRUE(loaded && NqObjectIsOfKind(loaded, NqCLID_SEED));
+    // The file holds the empty generated levels and no geometry.
+    ASSERT_NE(branch_level(loaded), nullptr);
+    EXPECT_EQ(count(branch_level(loaded)), 0);
+    ASSERT_TRUE(regrow(loaded));
+    const Sections after = sections_of(child(branch_level(loaded), 0));
+    ASSERT_EQ(after.axes.size(), before.axes.size());
+    for (size_t i = 0; i < after.axes.size(); i++) EXPECT_NEAR(after.axes[i].t, before.axes[i].t, 1e-12);
+}
+
 } // namespace
 } // namespace plant
