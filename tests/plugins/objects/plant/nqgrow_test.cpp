@@ -330,5 +330,154 @@ TEST_F(GrowTest, LargeSeedsAndSavedPlantsRegrowTheSame)
     for (size_t i = 0; i < after.axes.size(); i++) EXPECT_NEAR(after.axes[i].t, before.axes[i].t, 1e-12);
 }
 
+TEST_F(GrowTest, RegrowKeepsLevelsAndWhatIsSelected)
+{
+    NqOBJ *s = seed(10, 0.5);
+    static NqFLOAT age = 1, none = 0;
+    NqOBJ *b = (NqOBJ *)NqObjectCreate(NqCLID_BRANCH, NqBRANCHA_Geometry, nqw(BRANCH_PARTICLE), NqBRANCHA_Age, &age,
+                                       NqTAG_END);
+    add(s, b);
+    ASSERT_TRUE(regrow(s));
+    NqOBJ *level = branch_level(s);
+    const Sections first = sections_of(child(level, 0));
+    ASSERT_FALSE(first.axes.empty());
+    // The same levels again, the unselected geometry replaced by the same.
+    ASSERT_TRUE(regrow(s));
+    EXPECT_EQ(branch_level(s), level);
+    ASSERT_EQ(count(level), 1);
+    const Sections again = sections_of(child(level, 0));
+    ASSERT_EQ(again.axes.size(), first.axes.size());
+    for (size_t i = 0; i < first.axes.size(); i++) EXPECT_EQ(again.axes[i].t, first.axes[i].t);
+    // Selected geometry stays beside the new.
+    NqOBJ *grown = child(level, 0);
+    NqSendMsgA3(grown, NqPRIMM_SETFLAG, nullptr, nullptr, nqw(NqPRIMF_SELECTED));
+    ASSERT_TRUE(regrow(s));
+    EXPECT_EQ(count(level), 2);
+    EXPECT_EQ(child(level, 0), grown);
+    NqSendMsgA3(grown, NqPRIMM_CLEARFLAG, nullptr, nullptr, nqw(NqPRIMF_SELECTED));
+    // A level left empty goes, unless it is selected.
+    NqSetAttrs(b, NqBRANCHA_Age, &none, NqTAG_END);
+    NqSendMsgA3(level, NqPRIMM_SETFLAG, nullptr, nullptr, nqw(NqPRIMF_SELECTED));
+    ASSERT_TRUE(regrow(s));
+    EXPECT_EQ(branch_level(s), level);
+    EXPECT_EQ(count(level), 0);
+    NqSendMsgA3(level, NqPRIMM_CLEARFLAG, nullptr, nullptr, nqw(NqPRIMF_SELECTED));
+    ASSERT_TRUE(regrow(s));
+    EXPECT_EQ(branch_level(s), nullptr);
+    NqObjectDelete(s);
+}
+
+TEST_F(GrowTest, OnlyTheFirstAnalyticTrunkGetsTheBaseSphere)
+{
+    NqOBJ *s = seed(10, 0.5);
+    static NqFLOAT age = 1;
+    for (int i = 0; i < 2; i++)
+        add(s, (NqOBJ *)NqObjectCreate(NqCLID_BRANCH, NqBRANCHA_Geometry, nqw(BRANCH_ANALYTICS), NqBRANCHA_Age, &age,
+                                       NqBRANCHA_SubCnt, nqw(0), NqTAG_END));
+    ASSERT_TRUE(regrow(s));
+    int spheres = 0, cones = 0, other = 0;
+    for (int i = 0; NqOBJ *o = child(branch_level(s), i); i++) {
+        if (NqObjectIsOfKind(o, NqCLID_SPHERE))
+            spheres++;
+        else if (NqObjectIsOfKind(o, NqCLID_CUTCONE))
+            cones++;
+        else
+            other++;
+    }
+    EXPECT_EQ(spheres, 1 + 4 + 4); // four sections each
+    EXPECT_EQ(cones, 8);           // every section tapers
+    EXPECT_EQ(other, 0);
+    NqObjectDelete(s);
+}
+
+// Leaves on one branch draw from one stream: what a leaf before another draws decides the other's.
+class LeafStreamTest : public GrowTest {
+  protected:
+    NqOBJ *s = nullptr, *first = nullptr, *second = nullptr;
+    void SetUp() override
+    {
+        GrowTest::SetUp();
+        s = seed(10, 0.5);
+        static NqFLOAT age = 1, rnd = 0.5;
+        static NqVECTOR sizernd = {0.5, 0.5, 0.5};
+        NqOBJ *b = (NqOBJ *)NqObjectCreate(NqCLID_BRANCH, NqBRANCHA_Geometry, nqw(BRANCH_PARTICLE), NqBRANCHA_Age, &age,
+                                           NqBRANCHA_SubCnt, nqw(0), NqTAG_END);
+        add(s, b);
+        first = (NqOBJ *)NqObjectCreate(NqCLID_LEAF, NqLEAFA_PosRnd, &rnd, NqLEAFA_SizeRnd, &sizernd, NqTAG_END);
+        second = (NqOBJ *)NqObjectCreate(NqCLID_LEAF, NqLEAFA_OwnHierarchy, nqw(1), NqLEAFA_PosRnd, &rnd,
+                                         NqLEAFA_SizeRnd, &sizernd, NqTAG_END);
+        add(b, first);
+        add(b, second);
+    }
+    void TearDown() override
+    {
+        NqObjectDelete(s);
+        GrowTest::TearDown();
+    }
+    // The particles the second leaf grew, in its own level.
+    std::vector<NqVECTOR> second_leaves()
+    {
+        EXPECT_TRUE(regrow(s));
+        NqOBJ *level = nullptr;
+        const NqINT id = get_int(second, NqPLANTA_TargetID);
+        for (int i = 0; NqOBJ *l = leaf_level(s, i); i++)
+            if (get_int(l, NqPLANTA_TargetID) == id) level = l;
+        NqOBJ *o = child(level, 0);
+        NqVECTOR *p = nullptr;
+        const NqINT n = o ? get_int(o, NqPAA_Count) : 0;
+        if (o) NqGetAttrs(o, NqPA3DA_Particles, &p, NqTAG_END);
+        return p ? std::vector<NqVECTOR>(p, p + 4 * n) : std::vector<NqVECTOR>{};
+    }
+    static bool same(const std::vector<NqVECTOR> &a, const std::vector<NqVECTOR> &b)
+    {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); i++)
+            if (a[i].r != b[i].r || a[i].s != b[i].s || a[i].t != b[i].t) return false;
+        return true;
+    }
+};
+
+TEST_F(LeafStreamTest, ADroppedLeafDrawsAsAGrownOne)
+{
+    const std::vector<NqVECTOR> before = second_leaves();
+    ASSERT_FALSE(before.empty());
+    NqOBJ *prob = get_obj(first, NqLEAFA_ProbCurve);
+    ASSERT_NE(prob, nullptr);
+    for (int i = 0; i < 2; i++) NqSendMsgA3(prob, NqCURVM_SELECTBYINDEX, nqw(0), nullptr, nqw(i));
+    NqFLOAT ys[3] = {0, 0, 0};
+    NqSendMsgA3(prob, NqCURVM_SETSELECTEDY, nullptr, nullptr, ys);
+    NqSendMsgA3(prob, NqCURVM_UNSELECTALL, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(same(second_leaves(), before));
+    // Three size draws instead of one move every later draw.
+    NqSetAttrs(first, NqLEAFA_SeparateSizeRnd, nqw(1), NqTAG_END);
+    EXPECT_FALSE(same(second_leaves(), before));
+}
+
+TEST_F(GrowTest, CopyModePlacesCopiesOfTheTemplates)
+{
+    NqOBJ *s = seed(10, 0.5);
+    static NqFLOAT age = 1;
+    NqOBJ *b = (NqOBJ *)NqObjectCreate(NqCLID_BRANCH, NqBRANCHA_Geometry, nqw(BRANCH_PARTICLE), NqBRANCHA_Age, &age,
+                                       NqBRANCHA_SubCnt, nqw(0), NqTAG_END);
+    add(s, b);
+    NqOBJ *leaf = (NqOBJ *)NqObjectCreate(NqCLID_LEAF, NqLEAFA_Type, nqw(NqLEAFTYPE_COPY), NqTAG_END);
+    add(b, leaf);
+    for (int i = 0; i < 3; i++) add(leaf, (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqTAG_END));
+    ASSERT_TRUE(regrow(s));
+    NqOBJ *level = leaf_level(s);
+    ASSERT_GT(count(level), 0);
+    const NqINT tid = get_int(s, NqPLANTA_TargetID);
+    for (int i = 0; NqOBJ *o = child(level, i); i++) {
+        EXPECT_TRUE(NqObjectIsOfKind(o, NqCLID_CUBE));
+        EXPECT_EQ(get_int(o, NqPLANTA_TargetID), tid);
+        // The seed colours its leaves: the default colours at both ends.
+        const NqVECTOR colour = get_vector(o, NqPRIMA_Color);
+        EXPECT_NEAR(colour.s, 0.8, 1e-9);
+    }
+    // The templates stay where they were.
+    EXPECT_EQ(count(leaf), 3);
+    NqObjectDelete(s);
+}
+
 } // namespace
 } // namespace plant
