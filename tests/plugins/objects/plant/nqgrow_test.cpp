@@ -170,6 +170,7 @@ TEST_F(GrowTest, BranchEdgeCases)
 
 TEST_F(GrowTest, TheLimitStopsTheGrowthAndKeepsWhatGrew)
 {
+    clearErrors();
     NqOBJ *s = seed();
     NqSetAttrs(s, NqSEEDA_MaxCount, nqw(10), NqTAG_END);
     static NqFLOAT age = 8;
@@ -180,6 +181,10 @@ TEST_F(GrowTest, TheLimitStopsTheGrowthAndKeepsWhatGrew)
     NqOBJ *o = child(branch_level(s), 0);
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(get_int(o, NqPAA_Count), 10);
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(
+        errors()[0].find("Maximum level of complexity reached. You can use property window to increase the limit."),
+        std::string::npos);
     NqObjectDelete(s);
 }
 
