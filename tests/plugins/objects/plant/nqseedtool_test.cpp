@@ -5,7 +5,9 @@
 #include <math.h>
 
 #include "host/nqia/nqiatest.h"
+#include "nqcode/nqprogress.h"
 #include "nqia/nqia2p.h"
+#include "nqlayer/nqobjlayer.h"
 #include "nqsystem/nqsystemstandin.h"
 #include "nqwire/nqwire.h"
 #include "nqwire/nqwirestandin.h"
@@ -127,6 +129,25 @@ TEST_F(SeedToolTest, TwoClicksPlantASeedWithADefaultTrunkInOneUndoStep)
     EXPECT_EQ(age, 4);
     EXPECT_TRUE(NqWordToInt(NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL)));
     EXPECT_TRUE(seeds().empty());
+}
+
+TEST_F(SeedToolTest, ARebuildShowsItsProgressOnTheLayersIndicator)
+{
+    NqOBJ *progress = (NqOBJ *)NqObjectCreate(NqCLID_PROGRE, NqTAG_END);
+    ASSERT_NE(progress, nullptr);
+    NqSetAttrs(prims, NqOLAYA_ProgressIndicator, progress, NqTAG_END);
+    press();
+    NqIaDriverClick(driver, 320, 240);
+    NqIaDriverClick(driver, 448, 240);
+    ASSERT_EQ(seeds().size(), 1u);
+    const int begins = get_int(progress, NqPROGREA_Begins), ends = get_int(progress, NqPROGREA_Ends);
+    ASSERT_TRUE(NqSendMsgA3(seeds()[0], NqTTM_EXECUTE, NULL, NULL, NULL));
+    EXPECT_EQ(get_int(progress, NqPROGREA_Begins), begins + 1);
+    EXPECT_EQ(get_int(progress, NqPROGREA_Ends), ends + 1);
+    EXPECT_EQ(get_int(progress, NqPROGREA_Range), 10000);
+    EXPECT_EQ(get_int(progress, NqPROGREA_Active), 0);
+    NqSetAttrs(prims, NqOLAYA_ProgressIndicator, NULL, NqTAG_END);
+    NqObjectDelete(progress);
 }
 
 TEST_F(SeedToolTest, OneOrEqualPointsPlantASeedOfHeightPointFourAlongY)
