@@ -229,6 +229,33 @@ TEST_F(GrowTest, TubesCloseWhereNoOtherTubeJoins)
     }
 }
 
+TEST_F(GrowTest, SubBranchesGrowOutOfTheirParentsTube)
+{
+    static NqFLOAT age = 2;
+    NqOBJ *s = seed(10, 0.5);
+    add(s, (NqOBJ *)NqObjectCreate(NqCLID_BRANCH, NqBRANCHA_Geometry, nqw(BRANCH_SDS), NqBRANCHA_Age, &age, NqTAG_END));
+    ASSERT_TRUE(regrow(s));
+    ASSERT_EQ(count(branch_level(s)), 1);
+    NqOBJ *tube = child(branch_level(s), 0);
+    const NqINT points = get_int(tube, NqSUBDIVA_PointCount), faces = get_int(tube, NqSUBDIVA_FaceCount);
+    NqSUBDIVFACE *f = nullptr;
+    NqGetAttrs(tube, NqSUBDIVA_Faces, &f, NqTAG_END);
+    ASSERT_TRUE(f && faces > 0);
+    for (NqINT i = 0; i < faces; i++) {
+        ASSERT_EQ(f[i].vcount, 4);
+        for (int k = 0; k < 4; k++) {
+            EXPECT_GE(f[i].vertexindices[k], 0);
+            EXPECT_LT(f[i].vertexindices[k], points);
+            for (int j = 0; j < k; j++) EXPECT_NE(f[i].vertexindices[j], f[i].vertexindices[k]);
+        }
+    }
+    // Every ring adds four points: the trunk's first, its sections, the branching box ahead,
+    // and each copy's attached ring and sections. Each tube is capped once at its end, and the
+    // sides the three copies took are not closed by the box: faces = points - 4 + 4 caps - 3.
+    EXPECT_EQ(faces, points - 4 + 4 - 3);
+    NqObjectDelete(s);
+}
+
 TEST_F(GrowTest, CurveOrderFollowsThePointCount)
 {
     static NqFLOAT age = 1, wide = 0.4, narrow = 0.2;
@@ -482,6 +509,45 @@ TEST_F(GrowTest, CopyModePlacesCopiesOfTheTemplates)
     // The templates stay where they were.
     EXPECT_EQ(count(leaf), 3);
     NqObjectDelete(s);
+}
+
+TEST_F(GrowTest, LeafArraysGrowByTheChunkWithOneEntryFree)
+{
+    void *lib = dlopen((std::string(nqtest::plugin_dir()) + "/libnqplant.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(lib, nullptr);
+    auto new_td = (decltype(&NqNewTreeData))dlsym(lib, "NqNewTreeData");
+    auto free_td = (decltype(&NqFreeTreeData))dlsym(lib, "NqFreeTreeData");
+    auto new_ll = (decltype(&NqNewLeafLevel))dlsym(lib, "NqNewLeafLevel");
+    dlclose(lib);
+    ASSERT_TRUE(new_td && free_td && new_ll);
+    NqTREEDATA *td = new_td();
+    td->root_len = 1;
+    td->up = {0, 0, 1};
+    NqLEAFLEVEL *ll = new_ll(td, nullptr, 0);
+    NqOBJ *leaf = (NqOBJ *)NqObjectCreate(NqCLID_LEAF, NqTAG_END);
+    ASSERT_EQ(NqSendMsgA3(leaf, NqPLANTM_BEGINGROW, nullptr, nullptr, td), ll);
+    NqCOORDSYS o1 = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, o2 = o1;
+    o2.origin.t = 1;
+    NqINT key = 0;
+    NqFLOAT r = 0.1, zero = 0, one = 1, half = 0.5;
+    auto grow = [&] {
+        return NqSendMsg2(leaf, NqLEAFM_GROW, td, NqPLANTA_Orientation1, &o1, NqPLANTA_Orientation2, &o2,
+                          NqPLANTA_RandomKey, &key, NqLEAFA_R1, &r, NqLEAFA_R2, &r, NqLEAFA_VerticalCoverage, &half,
+                          NqLEAFA_VerticalParam, &half, NqLEAFA_Age1, &zero, NqLEAFA_Age2, &one, NqTAG_END);
+    };
+    for (int i = 0; i < 9999; i++) ASSERT_TRUE(grow());
+    EXPECT_EQ(ll->part3dcount, 9999);
+    EXPECT_EQ(ll->part3dalloccount, SECTCHUNKSIZE);
+    // Each leaf draws its position, probability, two orientation draws and one size (no colours).
+    EXPECT_EQ(key, 9999 * 5);
+    ASSERT_TRUE(grow());
+    EXPECT_EQ(ll->part3dalloccount, 2 * SECTCHUNKSIZE);
+    // The particle: length 0.1 along the leaf direction, its origin moved by it from the surface.
+    const NqCOORDSYS &p = ll->leafparticles[0];
+    EXPECT_NEAR(sqrt(p.hor.r * p.hor.r + p.hor.s * p.hor.s + p.hor.t * p.hor.t), 0.1, 1e-12);
+    EXPECT_NEAR(sqrt(p.vert.r * p.vert.r + p.vert.s * p.vert.s + p.vert.t * p.vert.t), 0.01, 1e-12);
+    NqObjectDelete(leaf);
+    free_td(td);
 }
 
 } // namespace
