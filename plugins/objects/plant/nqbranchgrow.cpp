@@ -735,10 +735,7 @@ Outcome grow_children(Chain &c, Frame &f, int resumed)
                         {NqTAG_END, NULL}};
         void *result;
         if (send_grow(c, child_obj, rec, tags, &result)) return WAIT;
-        if (!result) {
-            NqFreeBranchData(rec);
-            return fail(f);
-        }
+        if (!result) return fail(f); // the GROW took the record, grown or not
         f.grown = true;
     }
     if (f.m > 0 && !NqSendMsg3(f.obj, NqBRANCHM_ENDSUBBRANCHING, c.td, f.rec, NqPLANTA_Orientation1, &f.cs,
@@ -757,11 +754,10 @@ Outcome grow_children(Chain &c, Frame &f, int resumed)
                     {NqBRANCHA_InitStep, &is},
                     {NqTAG_END, NULL}};
     void *result;
-    if (send_grow(c, f.obj, f.rec, tags, &result)) {
-        f.rec = NULL; // the next step owns it
-        return TAIL;
-    }
-    return result ? DONE_OK : fail(f);
+    const bool pushed = send_grow(c, f.obj, f.rec, tags, &result);
+    f.rec = NULL; // the next step owns it
+    if (pushed) return TAIL;
+    return result ? DONE_OK : DONE_FAIL;
 }
 
 Outcome advance(Chain &c, Frame &f, int resumed)
@@ -802,7 +798,10 @@ int run(Chain &c)
 void *grow(NqCLASS *cl, NqOBJ *obj, NqTREEDATA *td, NqBRANCHDATA *rec, NqTAG *tags)
 {
     Params p;
-    if (!td || !rec || rec->age <= 0 || !read_params(tags, &p)) return NULL;
+    if (!td || !rec || rec->age <= 0 || !read_params(tags, &p)) {
+        NqFreeBranchData(rec); // a GROW takes its record whatever it answers
+        return NULL;
+    }
     std::unique_ptr<Frame> f(new Frame);
     f->cl = cl;
     f->obj = obj;

@@ -27,8 +27,9 @@ NQ_EXTERN_C_BEGIN
 
 /* Growth and geometry (p1 the growth context, p2 the working record, p3 the parameter tags) and
    the curves' edit reports. A GROW grows the whole branch with its sub-branches and leaves and
-   finishes it; the steps run one after the other on the heap, so a long branch does not deepen
-   the call stack. */
+   finishes it; it takes the working record, which is freed when the branch ends, when growing
+   fails and when the GROW is refused. The steps run one after the other on the heap, so a long
+   branch does not deepen the call stack. */
 #define NqBRANCHM_GROW 2538000
 #define NqBRANCHM_INIT 2538001
 #define NqBRANCHM_TERMINATE 2538002
