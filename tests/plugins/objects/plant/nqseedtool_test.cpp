@@ -170,6 +170,39 @@ TEST_F(SeedToolTest, OneOrEqualPointsPlantASeedOfHeightPointFourAlongY)
     }
 }
 
+TEST_F(SeedToolTest, ARecordedPressReplayedInAFreshScenePlantsTheSameSeed)
+{
+    NqSetAttrs(macros(), NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
+    ASSERT_NE(press(), nullptr);
+    NqSetAttrs(macros(), NqMCT_RecordMode, NqIntToWord(0), NqMCT_MacroName, "plant", NqTAG_END);
+    NqIaDriverClick(driver, 320, 240);
+    NqIaDriverClick(driver, 320, 176);
+    ASSERT_EQ(seeds().size(), 1u);
+    const std::vector<NqVECTOR> made = abs_points(seeds()[0]);
+
+    NqOBJ *fresh_layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqTAG_END);
+    NqOBJ *fresh_prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
+    NqSetAttrs(fresh_layer, NqLAYA_Prims, fresh_prims, NqTAG_END);
+    NqIADRIVER *fresh = NqIaDriverCreate(fresh_layer, fresh_prims, NULL);
+    NqMacroRecorderSetScene(macros(), fresh_layer, fresh_prims);
+    EXPECT_EQ(NqMacroRecorderPlay(macros(), "plant"), 1);
+    NqOBJ *ia = NqIaDriverAttach(fresh);
+    ASSERT_TRUE(ia && NqObjectIsOfKind(ia, NqCLID_IASEED));
+    NqIaDriverClick(fresh, 320, 240);
+    NqIaDriverClick(fresh, 320, 176);
+    ASSERT_EQ(NqObjectLayerCount(fresh_prims), 1);
+    NqOBJ *replayed = NqObjectLayerGet(fresh_prims, 0);
+    ASSERT_TRUE(NqObjectIsOfKind(replayed, NqCLID_SEED));
+    const std::vector<NqVECTOR> again = abs_points(replayed);
+    ASSERT_EQ(again.size(), made.size());
+    for (size_t i = 0; i < made.size(); i++) EXPECT_NEAR(dist(again[i], made[i]), 0, 1e-12);
+    EXPECT_EQ(get_int(replayed, NqLEVA_SubCount), get_int(seeds()[0], NqLEVA_SubCount));
+    NqIaDriverDelete(fresh);
+    NqObjectDelete(fresh_layer);
+    NqObjectDelete(fresh_prims);
+    NqMacroRecorderSetScene(macros(), current, prims);
+}
+
 TEST_F(SeedToolTest, OnlyTheReleaseStartsTheInteractor)
 {
     NqOBJ *t = seed_tool();
