@@ -244,13 +244,14 @@ BENCHMARK(BM_CurveValuePlainLoop)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    NqRunBenchmarksWithRatios(argc, argv,
-                              {{"BM_SubOrientationMessage", "BM_SubOrientationPlainLoop"},
-                               {"BM_CurveValueMessage", "BM_CurveValuePlainLoop"},
-                               {"BM_GrowPlant/3/manual_time", "BM_GrowPlain/3/manual_time"},
-                               {"BM_GrowPlant/4/manual_time", "BM_GrowPlain/4/manual_time"},
-                               {"BM_GrowPlant/5/manual_time", "BM_GrowPlain/5/manual_time"},
-                               {"BM_GrowPlant/6/manual_time", "BM_GrowPlain/6/manual_time"},
-                               {"BM_GrowPlant/7/manual_time", "BM_GrowPlain/7/manual_time"}});
+    NqRunBenchmarksWithRatios(
+        argc, argv,
+        {{"BM_SubOrientationMessage", "BM_SubOrientationPlainLoop"},
+         {"BM_CurveValueMessage", "BM_CurveValuePlainLoop"},
+         {"BM_GrowPlant/3/iterations:3/manual_time", "BM_GrowPlain/3/iterations:20/manual_time"},
+         {"BM_GrowPlant/4/iterations:3/manual_time", "BM_GrowPlain/4/iterations:20/manual_time"},
+         {"BM_GrowPlant/5/iterations:3/manual_time", "BM_GrowPlain/5/iterations:20/manual_time"},
+         {"BM_GrowPlant/6/iterations:3/manual_time", "BM_GrowPlain/6/iterations:20/manual_time"},
+         {"BM_GrowPlant/7/iterations:3/manual_time", "BM_GrowPlain/7/iterations:20/manual_time"}});
     return 0;
 }
