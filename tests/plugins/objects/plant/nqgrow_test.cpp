@@ -168,6 +168,32 @@ TEST_F(GrowTest, BranchEdgeCases)
     }
 }
 
+TEST_F(GrowTest, AChildGrowsOnlyAtTheBranchingsItIsActiveAt)
+{
+    // A trunk of three steps of four sections branches after its steps 0 and 1; the child, one
+    // step of four sections, takes the branchings its activity allows.
+    struct Active {
+        NqINT from, to;
+        int sections;
+    };
+    static NqFLOAT three = 3, one = 1;
+    for (const Active &a :
+         {Active{0, 100, 20}, Active{2, 100, 16}, Active{3, 100, 12}, Active{0, 1, 16}, Active{0, 0, 12}}) {
+        SCOPED_TRACE(a.from * 1000 + a.to);
+        NqOBJ *s = seed(10, 0.5);
+        NqOBJ *trunk = (NqOBJ *)NqObjectCreate(NqCLID_BRANCH, NqBRANCHA_Geometry, nqw(BRANCH_PARTICLE), NqBRANCHA_Age,
+                                               &three, NqBRANCHA_SubCnt, nqw(1), NqTAG_END);
+        add(s, trunk);
+        add(trunk, (NqOBJ *)NqObjectCreate(NqCLID_BRANCH, NqBRANCHA_Geometry, nqw(BRANCH_PARTICLE), NqBRANCHA_Age, &one,
+                                           NqBRANCHA_SubCnt, nqw(0), NqBRANCHA_ActiveFrom, nqw(a.from),
+                                           NqBRANCHA_ActiveTo, nqw(a.to), NqTAG_END));
+        ASSERT_TRUE(regrow(s));
+        NqOBJ *o = child(branch_level(s), 0);
+        EXPECT_EQ(o ? get_int(o, NqPAA_Count) : 0, a.sections);
+        NqObjectDelete(s);
+    }
+}
+
 TEST_F(GrowTest, TheLimitStopsTheGrowthAndKeepsWhatGrew)
 {
     clearErrors();
