@@ -282,6 +282,25 @@ TEST_F(GrowTest, SubBranchesGrowOutOfTheirParentsTube)
     NqObjectDelete(s);
 }
 
+TEST_F(GrowTest, RootsAloneRunTheirTextureFromTheTopDown)
+{
+    NqOBJ *s = seed(10, 0.5);
+    NqSetAttrs(s, NqSEEDA_InitUV, nqw(1), NqTAG_END);
+    add(s, (NqOBJ *)NqObjectCreate(NqCLID_TREEROOT, NqBRANCHA_Geometry, nqw(BRANCH_SDS), NqBRANCHA_SubCnt, nqw(0),
+                                   NqTAG_END));
+    ASSERT_TRUE(regrow(s));
+    NqOBJ *tube = child(branch_level(s), 0);
+    ASSERT_NE(tube, nullptr);
+    const NqINT n = get_int(tube, NqSUBDIVA_PointCount);
+    NqVECTOR *uv = nullptr, *p = nullptr;
+    NqGetAttrs(tube, NqSUBDIVA_UVCoords, &uv, NqSUBDIVA_Points, &p, NqTAG_END);
+    ASSERT_TRUE(uv && p && n > 8);
+    EXPECT_NEAR(uv[0].s, 1, 1e-12);     // the roots' start, at the seed
+    EXPECT_NEAR(uv[n - 1].s, 0, 1e-12); // their tip
+    EXPECT_LT(p[n - 1].t, p[0].t);      // grown downwards
+    NqObjectDelete(s);
+}
+
 TEST_F(GrowTest, CurveOrderFollowsThePointCount)
 {
     static NqFLOAT age = 1, wide = 0.4, narrow = 0.2;

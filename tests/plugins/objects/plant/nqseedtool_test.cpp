@@ -203,6 +203,19 @@ TEST_F(SeedToolTest, ARecordedPressReplayedInAFreshScenePlantsTheSameSeed)
     NqMacroRecorderSetScene(macros(), current, prims);
 }
 
+// An accept that cannot plant (here: no layer to plant into) says so and leaves nothing behind.
+TEST_F(SeedToolTest, AnAcceptThatPlantsNothingSaysSo)
+{
+    NqOBJ *ia = (NqOBJ *)NqObjectCreate(NqCLID_IASEED, NqTAG_END);
+    ASSERT_NE(ia, nullptr);
+    NqSendMsgA3(ia, NqIAM_ACCEPT, NULL, NULL, NULL);
+    NqSendMsgA3(ia, NqIAM_UPDATESTATUS, NULL, NULL, NULL);
+    ASSERT_GT(NqIaStatusCount(ia), 0);
+    EXPECT_STREQ(NqIaStatusText(ia, NqIaStatusCount(ia) - 1), "Nothing was planted");
+    EXPECT_TRUE(seeds().empty());
+    NqObjectDelete(ia);
+}
+
 TEST_F(SeedToolTest, OnlyTheReleaseStartsTheInteractor)
 {
     NqOBJ *t = seed_tool();
