@@ -229,6 +229,23 @@ TEST_F(GrowTest, LongestPathsGrowWithoutDeepening)
     NqObjectDelete(s);
 }
 
+TEST_F(GrowTest, ADeepChainOfSubBranchesStopsAtTheLimitAndFreesItsRecords)
+{
+    // The first copy of a copy of ... goes a thousand generations deep before its siblings.
+    static NqFLOAT age = 1000, density = 10;
+    NqOBJ *s = seed();
+    NqSetAttrs(s, NqSEEDA_MaxCount, nqw(5000), NqTAG_END);
+    add(s, (NqOBJ *)NqObjectCreate(NqCLID_BRANCH, NqBRANCHA_Geometry, nqw(BRANCH_PARTICLE), NqBRANCHA_Age, &age,
+                                   NqBRANCHA_Density, &density, NqTAG_END));
+    clearErrors();
+    ASSERT_TRUE(regrow(s));
+    NqOBJ *o = child(branch_level(s), 0);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(get_int(o, NqPAA_Count), 5000);
+    EXPECT_EQ(errors().size(), 1u);
+    NqObjectDelete(s);
+}
+
 TEST_F(GrowTest, TubesCloseWhereNoOtherTubeJoins)
 {
     struct TubeCase {
