@@ -1319,8 +1319,21 @@ void *layer_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     return result ? result : up;
 }
 
+// Every object layer alive, so that an object can find the layer that holds it.
+std::mutex live_lock;
+std::vector<Layer *> &live_layers()
+{
+    static std::vector<Layer *> layers;
+    return layers;
+}
+
 void destroy(Layer *l)
 {
+    {
+        std::lock_guard<std::mutex> g(live_lock);
+        auto &v = live_layers();
+        v.erase(std::remove(v.begin(), v.end(), l), v.end());
+    }
     // Work that holds the lock (a worker's completion step) ends first; work that comes later
     // finds the layer deleted (oops/nqhold.h) and drops its result.
     {
@@ -1350,6 +1363,8 @@ void *create(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
     l->converter = (NqOBJ *)NqTagVal((NqTAG *)p3, NqOLAYA_UnitConverter, NULL);
     l->progress = (NqOBJ *)NqTagVal((NqTAG *)p3, NqOLAYA_ProgressIndicator, NULL);
     ((LayerData *)NqCL_IADDR(cl, o))->layer = l;
+    std::lock_guard<std::mutex> g(live_lock);
+    live_layers().push_back(l);
     return o;
 }
 
@@ -1562,6 +1577,15 @@ void NqHostLayerKeepNoUndo(NqOBJ *layer)
         for (UndoStep &step : l->steps) drop_step(step);
         l->steps.clear();
     }
+}
+
+NqOBJ *NqHostProgressIndicatorOf(NqOBJ *obj)
+{
+    if (!obj) return NULL;
+    std::lock_guard<std::mutex> g(live_lock);
+    for (Layer *l : live_layers())
+        if (l->progress && lies_in(l, obj)) return l->progress;
+    return NULL;
 }
 
 int NqObjectLayerCount(NqOBJ *layer)

@@ -253,11 +253,19 @@ struct OrientedKind {
     const NqTAGNAME *attrs;
 };
 
+// The per-particle values of one tag, `components` doubles each; empty until set.
+struct PointwiseValues {
+    NqINT tag;
+    size_t components;
+    std::vector<NqFLOAT> values;
+};
+
 struct OrientedData {
     std::vector<NqVECTOR> *vectors;       // stride vectors per particle
     std::vector<unsigned char> *selected; // one byte per particle
-    NqFLOAT length;                       // 2D: the axis length of new particles
-    NqVECTOR size;                        // 3D: the radii of new particles
+    std::vector<PointwiseValues> *pointwise;
+    NqFLOAT length; // 2D: the axis length of new particles
+    NqVECTOR size;  // 3D: the radii of new particles
 };
 
 NqCLASSREG particle2d_reg, particle3d_reg;
@@ -282,8 +290,32 @@ const OrientedKind kind3d = {&particle3d_reg, 4, NqPA3DA_Particles, NqPA3DA_Vect
 
 OrientedData *odata(NqCLASS *cl, NqOBJ *obj) { return (OrientedData *)NqCL_IADDR(cl, obj); }
 
+// The per-particle arrays a kind keeps: the colour, and for the 2D particles their diameters and
+// lengths.
+std::vector<PointwiseValues> *new_pointwise(const OrientedKind &k)
+{
+    auto *v = new std::vector<PointwiseValues>{{NqPRIMA_PointwiseColor, 3, {}}};
+    if (k.stride == 2) {
+        v->push_back({NqPA2DA_PointwiseDiameter1, 1, {}});
+        v->push_back({NqPA2DA_PointwiseDiameter2, 1, {}});
+        v->push_back({NqPA2DA_PointwiseLength, 1, {}});
+    }
+    return v;
+}
+
+PointwiseValues *pointwise_of(OrientedData *d, NqINT tag)
+{
+    for (PointwiseValues &p : *d->pointwise)
+        if (p.tag == tag) return &p;
+    return nullptr;
+}
+
 bool is_own_tag(const OrientedKind &k, NqINT tag)
 {
+    if (tag == NqPRIMA_PointwiseColor ||
+        (k.stride == 2 &&
+         (tag == NqPA2DA_PointwiseDiameter1 || tag == NqPA2DA_PointwiseDiameter2 || tag == NqPA2DA_PointwiseLength)))
+        return true;
     return tag == k.array_tag || tag == k.vector_count_tag || tag == NqPRIMA_PointsSelection || tag == NqPA2DA_Length ||
            tag == NqPA3DA_Size;
 }
@@ -312,6 +344,8 @@ void follow_count(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj)
     d->vectors->resize(n * k.stride);
     for (size_t i = old; i < n; i++) fill_new(k, d, d->vectors->data() + i * k.stride);
     d->selected->resize(n, 0);
+    for (PointwiseValues &p : *d->pointwise)
+        if (!p.values.empty()) p.values.resize(n * p.components, 0);
 }
 
 // Takes the object's own tags of `tags` (after the primitive took the count); true when one of
@@ -332,6 +366,18 @@ bool take_oriented(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             if (from) std::copy(from, from + d->vectors->size(), d->vectors->begin());
             changed = true;
         }
+    }
+    for (PointwiseValues &p : *d->pointwise) {
+        NqTAG *t = tags ? NqTagFind(p.tag, tags) : NULL;
+        if (!t) continue;
+        const NqFLOAT *from = (const NqFLOAT *)t->value;
+        const size_t n = d->selected->size() * p.components;
+        if (from && NqRefuseValues("Particles", "Pointwise", from, (int)n)) continue;
+        if (from)
+            p.values.assign(from, from + n);
+        else
+            p.values.clear();
+        changed = true;
     }
     if (NqTAG *t = tags ? NqTagFind(NqPRIMA_PointsSelection, tags) : NULL) {
         if (const unsigned char *from = (const unsigned char *)t->value)
@@ -381,6 +427,9 @@ void *oriented_get(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             if (t->value) *(NqINT *)t->value = (NqINT)d->vectors->size();
         } else if (t->ident == NqPRIMA_PointsSelection) {
             if (t->value) *(unsigned char **)t->value = d->selected->empty() ? NULL : d->selected->data();
+        } else if (is_own_tag(k, t->ident) && pointwise_of(d, t->ident)) {
+            PointwiseValues *p = pointwise_of(d, t->ident);
+            if (t->value) *(NqFLOAT **)t->value = p->values.empty() ? NULL : p->values.data();
         } else if (t->ident == NqPA2DA_Length && k.stride == 2) {
             if (t->value) *(NqFLOAT *)t->value = d->length;
         } else if (t->ident == NqPA3DA_Size && k.stride == 4) {
@@ -457,6 +506,7 @@ void *oriented_dispatch(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, int meth
         OrientedData *d = odata(cl, o);
         d->vectors = new std::vector<NqVECTOR>;
         d->selected = new std::vector<unsigned char>;
+        d->pointwise = new_pointwise(k);
         d->length = 1;
         d->size = NqVECTOR{1, 1, 1};
         take_oriented(k, cl, o, (NqTAG *)p3);
@@ -468,12 +518,15 @@ void *oriented_dispatch(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, int meth
         if (c) {
             odata(cl, c)->vectors = new std::vector<NqVECTOR>(*odata(cl, obj)->vectors);
             odata(cl, c)->selected = new std::vector<unsigned char>(*odata(cl, obj)->selected);
+            odata(cl, c)->pointwise = new std::vector<PointwiseValues>(*odata(cl, obj)->pointwise);
         }
         return c;
     }
     case NqRM_DELETE:
         delete odata(cl, obj)->vectors;
         delete odata(cl, obj)->selected;
+        delete odata(cl, obj)->pointwise;
+        odata(cl, obj)->pointwise = nullptr;
         odata(cl, obj)->vectors = nullptr;
         odata(cl, obj)->selected = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -13,6 +13,7 @@
 #include "nqobjprivate.h"
 #include "nqobj/nqparticles.h" // NqPRIMM_ADDUSERTAGBINDING
 #include "nqobj/nqttag.h"
+#include "nqcode/nqprogress.h"
 // The drawing options the wire gadgets edit are numbered in their headers. This host has no
 // NURBS, skeleton or other special objects: its primitive keeps their options too.
 #include "nqgad/nqeditmode.h"       // the edit mode the edit-mode gadgets set
@@ -940,6 +941,21 @@ void *announce_changes(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
     return answer;
 }
 
+// The progress of a long operation on the object, on the indicator of the layer that holds it.
+void *progress(NqOBJ *obj, int method, void *p1, void *p3)
+{
+    NqOBJ *indicator = NqHostProgressIndicatorOf(obj);
+    if (!indicator) return NULL;
+    switch (method) {
+    case NqPRIMM_PROGRESSBEGIN:
+        if (p1) NqSetAttrs(indicator, NqPROGREA_InfoString, p1, NqTAG_END);
+        NqSendMsgA3(indicator, NqPROGREM_BEGIN, NULL, NULL, p3);
+        return (void *)1;
+    case NqPRIMM_PROGRESSTO: return NqSendMsgA3(indicator, NqPROGREM_PROGRESSTO, NULL, NULL, p3);
+    default: NqSendMsgA3(indicator, NqPROGREM_END, NULL, NULL, NULL); return (void *)1;
+    }
+}
+
 } // namespace
 
 int NqHostSwapState(NqOBJ *obj, NqOBJ *copy)
@@ -1079,6 +1095,9 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         const NqINT bits = (NqINT)NqWordToInt(p3);
         return bits && (kept_flags(cl, obj) & bits) == bits ? (void *)1 : NULL;
     }
+    case NqPRIMM_PROGRESSBEGIN:
+    case NqPRIMM_PROGRESSTO:
+    case NqPRIMM_PROGRESSEND: return progress(obj, method, p1, p3);
     case NqPRIMM_ENUM: {
         // An object without children is the whole walk.
         NqPRIMENUMHOOK hook = (NqPRIMENUMHOOK)NqTagVal((NqTAG *)p3, NqRA_Hook, NULL);

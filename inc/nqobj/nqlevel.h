@@ -121,6 +121,15 @@ NQ_EXTERN_C_BEGIN
 #endif
 typedef int (*NqPRIMENUMHOOK)(NqOBJ *obj, void *data);
 
+/* Progress of a long operation on an object, shown by the progress indicator of the object
+   layer that holds the object (NqOLAYA_ProgressIndicator): PROGRESSBEGIN (p1 the text, p3 the
+   number of steps) starts it, PROGRESSTO (p3 the step reached) moves it, PROGRESSEND ends it.
+   Each answers 1, or 0 when no layer with an indicator holds the object; PROGRESSTO answers
+   nonzero when the user asked to cancel. */
+#define NqPRIMM_PROGRESSBEGIN 140101
+#define NqPRIMM_PROGRESSTO 140102
+#define NqPRIMM_PROGRESSEND 140103
+
 /* Moves point p1 of an object that keeps points to the absolute position p3 (NqVECTOR *);
    1, or 0 for an index the object does not have. */
 #ifndef NqPRIMM_SETPOINT

@@ -2,14 +2,18 @@
 // NqLibraryInit, which registers the plug-in's classes in blocks, each when the host class it
 // builds on exists (a host without windows gets the object classes only), tells the selection
 // gadget of the seed's object type and the views of the attributes whose change redraws them.
+#include "nqia/nqiagad.h"
 #include "nqia/nqselect.h"
+#include "nqia/nqtool.h"
 #include "nqobj/nqlevel.h"
 #include "nqsystem/nqsystem.h"
 #include "nqwire/nqasyncdraw.h"
+#include "nqwire/nqwire.h"
 #include "oops/nqoops.h"
 #include "plugins/objects/plant/nqbranch.h"
 #include "plugins/objects/plant/nqleaf.h"
 #include "plugins/objects/plant/nqseed.h"
+#include "plugins/objects/plant/nqseedtool.h"
 #include "plugins/objects/plant/nqtreeroot.h"
 #include "nqia/nqiaselgad.h"
 #include "plugins/objects/plant/s3plant.h"
@@ -96,8 +100,15 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         if (!NqRegisterTreeRootClass(app)) return 0;
         if (!NqRegisterSeedClass(app)) return 0;
     }
-    // 2. - 5. The wire, property gadgets, tool and the interactor's control gadget come with the
-    // classes they register.
+    // 2. The seed's wire.
+    if (NqClassFind(NqCLID_WIRE) && !NqRegisterWiAxisClass(app)) return 0;
+    // 3. The property gadgets come with their classes.
+    // 4. The seed tool (with its interactor).
+    if (NqClassFind(NqCLID_TOOL) && !NqRegisterSeedToolClass(app)) return 0;
+    // 5. The seed interactor's control gadget.
+    if (NqClassFind(NqCLID_CONTROLBAR) && NqClassFind(NqCLID_IASEED))
+        NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IASEED), NULL,
+                         NqIntToWord(NqCLID_IACONTROLGADGET));
     // 6. The seed as a new object type.
     if (NqClassFind(NqCLID_SELECT) && NqClassFind(NqCLID_SEED)) {
         if (!plugin_texts) plugin_texts = NqAppOpenLocale(app, "nqplant", "plugin", plugin_defaults, 1);
