@@ -212,6 +212,7 @@ struct Field {
     int gate = -1; // greyed while the switch or choice of field `gate` is off (0) and the selection agrees on it
     bool skippable = false;     // a widget that cannot be made is left out (neither inserted nor mapped)
     bool scroll_writes = false; // a check box or cycle of Route::INT also chooses by a scroll
+    NqINT hide_tag = 0;         // a creation tag that, when TRUE, leaves the field out (0: none)
 };
 
 constexpr Field field(Kind kind, int text, int parent, int container, NqINT flags, NqINT unit, NqINT attribute,
@@ -383,6 +384,14 @@ constexpr Field in_box(Field f, int box, bool framed, NqINT flags = 0)
 constexpr Field skippable(Field f)
 {
     f.skippable = true;
+    return f;
+}
+
+// The page opens without the field when it is created with `tag` TRUE (a page that derives from
+// it shows the value itself, say); the tag is read at creation only.
+constexpr Field hidden_by(Field f, NqINT tag)
+{
+    f.hide_tag = tag;
     return f;
 }
 

@@ -335,6 +335,11 @@ void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, vo
     // failing the page.
     auto skip = [&](int i) {
         if (p.fields[i].optional && d->hide_optional) return true;
+        if (p.fields[i].hide_tag) {
+            NqBOOL hide = FALSE;
+            NqTagGetS(tags, p.fields[i].hide_tag, &hide, (NqINT)sizeof(hide), NqTAG_END);
+            if (hide) return true;
+        }
         if (!p.spares_failed && !p.fields[i].skippable) return false;
         d->widgets[i] = make_field(p, p.fields[i], o, d);
         return true;
