@@ -213,6 +213,7 @@ struct Field {
     bool skippable = false;     // a widget that cannot be made is left out (neither inserted nor mapped)
     bool scroll_writes = false; // a check box or cycle of Route::INT also chooses by a scroll
     NqINT hide_tag = 0;         // a creation tag that, when TRUE, leaves the field out (0: none)
+    NqINT show_tag = 0;         // a creation tag without which (TRUE) the field is left out (0: none)
 };
 
 constexpr Field field(Kind kind, int text, int parent, int container, NqINT flags, NqINT unit, NqINT attribute,
@@ -392,6 +393,13 @@ constexpr Field skippable(Field f)
 constexpr Field hidden_by(Field f, NqINT tag)
 {
     f.hide_tag = tag;
+    return f;
+}
+
+// The page shows the field only when it is created with `tag` TRUE (read at creation only).
+constexpr Field shown_by(Field f, NqINT tag)
+{
+    f.show_tag = tag;
     return f;
 }
 

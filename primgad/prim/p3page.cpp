@@ -312,6 +312,14 @@ void map_field(const Field &f, NqOBJ *widget, NqOBJ *gadget)
                   NqTAG_END);
 }
 
+// True when the creation tags give `tag` (not 0) as TRUE.
+bool creation_flag(NqTAG *tags, NqINT tag)
+{
+    NqBOOL on = FALSE;
+    if (tag) NqTagGetS(tags, tag, &on, (NqINT)sizeof(on), NqTAG_END);
+    return on != FALSE;
+}
+
 void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     // The superclass makes its widgets first (and sends NqRM_UPDATE before these exist).
@@ -335,11 +343,8 @@ void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, vo
     // failing the page.
     auto skip = [&](int i) {
         if (p.fields[i].optional && d->hide_optional) return true;
-        if (p.fields[i].hide_tag) {
-            NqBOOL hide = FALSE;
-            NqTagGetS(tags, p.fields[i].hide_tag, &hide, (NqINT)sizeof(hide), NqTAG_END);
-            if (hide) return true;
-        }
+        if (creation_flag(tags, p.fields[i].hide_tag)) return true;
+        if (p.fields[i].show_tag && !creation_flag(tags, p.fields[i].show_tag)) return true;
         if (!p.spares_failed && !p.fields[i].skippable) return false;
         d->widgets[i] = make_field(p, p.fields[i], o, d);
         return true;
