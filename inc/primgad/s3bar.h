@@ -228,6 +228,54 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 // row and the record, so that a bar in a mode of its own leaves some of its rows out.
 bool create_rows_where(const Bar *bar, NqOBJ *obj, void *rec, bool (*keep)(const Row &row, const void *rec));
 
+// ---- field bars: bars whose widgets are value fields (after the rows, if any) ----
+//
+// A field bar is made by the base tool bar without its standard buttons: its rows (push
+// buttons), a separator after them and its fields go into the base's packer. A field is shown
+// as a page's field is (p3page::show_field) and written into every selected object of the bar's
+// prim layer through the write guard (p3page::write_value): a press, a loss of focus and a
+// refresh write nothing; with a drag flag a press opens an undo bracket its release closes,
+// without one each change is a step of its own. The measure bars and the building bars are
+// field bars; each keeps its table in a form of its own and hands the scheme the fields one by
+// one (FieldBar::field).
+
+// One field as the scheme reads it.
+struct BarField {
+    size_t offset;       // of the widget's NqOBJ * in the bar's record
+    int kind;            // a p3page::Kind: FLOAT, VECTOR, INT, CHECK or CYCLE
+    int text, tip;       // catalogue entries; tip -1: none
+    int method;          // the method its changes are mapped to; 0: only shown
+    NqINT attribute;     // what it shows and writes
+    NqINT unit;          // FLOAT, VECTOR: the unit type; -1: none given
+    bool read_only;      // FLOAT: shown only
+    bool filled;         // inserted with fill x and y; else without pack flags
+    char *const *labels; // CYCLE: its NULL-ended labels
+};
+
+struct FieldBar {
+    NqCLASSREG *reg;                               // the class's (its catalogue)
+    const char *help;                              // of the fields
+    int count;                                     // fields
+    BarField (*field)(const FieldBar &bar, int i); // field i, read from `table`
+    const void *table;
+    Layout layout;      // where the record keeps window, packer, layer and prim layer
+    const NqINT *needs; // the changed tags that refresh the bar (0 included)
+    int needcount;
+    ptrdiff_t undo;                         // offset of the NqINT flag of a drag's bracket, -1: no bracket
+    const Bar *rows;                        // the push-button rows, made first (Row::slot in the record); NULL: none
+    ptrdiff_t separator;                    // offset of the separator after the rows, -1: none
+    void (*update)(void *rec, NqOBJ *list); // shows the selection; NULL: every field in order
+    bool update_first;                      // NqRM_UPDATE refreshes before the base tool bar does; else after it
+};
+
+// The widget of field `f` in the record `rec`.
+NqOBJ *field_widget(const BarField &f, void *rec);
+// Shows the selection's value of `f` in `widget` (what p3page::show_field answers; 0 without a widget).
+int show_bar_field(const BarField &f, NqOBJ *widget, NqOBJ *list);
+// The messages every field bar answers alike (creation, deletion, SET and GET, refresh, the
+// fields' and rows' changes, the drag of a row, the separator's realize).
+void *field_bar_dispatch(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
+
 } // namespace s3bar
 
 #endif
