@@ -90,11 +90,12 @@ namespace s3bar {
 enum { NqBAR_MAX_ROWS = 48 };
 
 enum Kind {
-    BUTTON, // a push button (with `menu`: a pop-up menu whose items are ITEM rows)
-    TOGGLE, // a check box
-    STICKY, // a push button that stays pressed (NqGA_Toggle); runs with its new state
-    ITEM,   // a row without a widget of its own: an item of a button's menu, or a button the
-            // base bar makes (the row gives its drag)
+    BUTTON,      // a push button (with `menu`: a pop-up menu whose items are ITEM rows)
+    TOGGLE,      // a check box
+    STICKY,      // a push button that stays pressed (NqGA_Toggle); runs with its new state
+    ITEM,        // a row without a widget of its own: an item of a button's menu, or a button the
+                 // base bar makes (the row gives its drag)
+    ICON_BUTTON, // a plain push button (NqCLID_BUTTON) showing an icon object made from `icon` (an Icon)
 };
 
 enum Target {
