@@ -632,12 +632,15 @@ bool faces_frame_dispatch(FacesFrame &f, const SdsFrameHost &host, NqINT method,
             if (box) NqSetAttrs(box, NqGA_Conflict, NqIntToWord(1), NqTAG_END);
             break;
         }
-        NqINT checked = 0;
-        if (box) NqGetAttrs(box, NqGCBA_Checked, &checked, NqTAG_END);
-        record_set(host,
-                   method == NqSUBDIVGDM_SELECTFACEVERTICES ? NqSUBDIVA_SelectFaceVertices
-                                                            : NqSUBDIVA_VertexUVsInFaceMode,
-                   NqIntToWord(checked), NqMCTP_INT);
+        // Chosen by the release alone: a press or a loss of focus records nothing.
+        p3::chosen_write(host.model, p1, [&] {
+            NqINT checked = 0;
+            if (box) NqGetAttrs(box, NqGCBA_Checked, &checked, NqTAG_END);
+            record_set(host,
+                       method == NqSUBDIVGDM_SELECTFACEVERTICES ? NqSUBDIVA_SelectFaceVertices
+                                                                : NqSUBDIVA_VertexUVsInFaceMode,
+                       NqIntToWord(checked), NqMCTP_INT);
+        });
         break;
     }
     default: return false;

@@ -239,9 +239,9 @@ TEST_F(FacesFrameTest, TheMaterialListShowsAllFacesOrTheSelectedFacesOnly)
     EXPECT_EQ(geti(f.faces.gad_faceid, NqGA_Disabled), 1);
 }
 
-// A press, a loss of focus without typing and a refresh of the Id field or the "selected faces
-// only" box change nothing: no id is written, no undo step made, the list keeps its rows; the
-// entered id and the box's click do.
+// A press, a loss of focus without typing and a refresh of the Id field, the "selected faces
+// only" box or the two UV-editing boxes change nothing: no id or switch is written, no undo step
+// made, the list keeps its rows; the entered id and the box's click do.
 TEST_F(FacesFrameTest, OnlyAnEnteredIdOrAClickOfTheBoxWrites)
 {
     NqSendMsgA3(prims, NqOLAYM_SELECTOBJMUTEX, NULL, NULL, a); // faces [M1 M2] [M2 M3] []
@@ -249,6 +249,8 @@ TEST_F(FacesFrameTest, OnlyAnEnteredIdOrAClickOfTheBoxWrites)
     refresh();
     const Names all = {"M1", "M2", "M3"};
     ASSERT_EQ(rows(), all);
+    NqSetAttrs(a, NqSUBDIVA_SelectFaceVertices, NqIntToWord(1), NqSUBDIVA_VertexUVsInFaceMode, NqIntToWord(1),
+               NqTAG_END);
     NqINT steps = -1;
     NqGetAttrs(prims, NqOLAYA_UndoSteps, &steps, NqTAG_END);
     const std::string before = rtest::record_of(a);
@@ -258,6 +260,8 @@ TEST_F(FacesFrameTest, OnlyAnEnteredIdOrAClickOfTheBoxWrites)
         SCOPED_TRACE(event);
         send(NqSUBDIVGDM_FACEID, NqIntToWord(event), NULL, NqIntToWord(7));
         send(NqSUBDIVGDM_SELECTEDFACESONLY, NqIntToWord(event), NULL, NqIntToWord(1));
+        send(NqSUBDIVGDM_SELECTFACEVERTICES, NqIntToWord(event), NULL, NqIntToWord(0));
+        send(NqSUBDIVGDM_VERTEXUVSINFACEMODE, NqIntToWord(event), NULL, NqIntToWord(0));
         refresh();
         EXPECT_EQ(rtest::record_of(a), before);
         EXPECT_EQ(rows(), all);
