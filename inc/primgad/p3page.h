@@ -122,8 +122,13 @@
 //   Frames are frame_boxes, its Fields rows with their own labels (`choosing`), its refresh
 //   Steps the `refreshed_in` order, a Step's greyed fields `gated_by` the switch; super
 //   NqCLID_LEVELGADGET, converter NEVER, the catalogue `from_library` the plug-in's.
+// - The level family and the plain object pages (moved: p3level.cpp, p3constructor.cpp,
+//   p3extrud.cpp, p3fratre.cpp, p3rotatr.cpp, p3trmnrb.cpp, p3weld.cpp): a field a creation tag
+//   leaves out is `hidden_by` (the level's hide tags), one only a tag shows `shown_by` (the
+//   constructor's "Animated"), the tags themselves `keeping`; the rotator's direction frames
+//   are late frame_boxes.
 // - Hand-written pages (moved: p3defmap.cpp, p3polygon.cpp, the measure and building pages;
-//   the subdivision pages to come): the plain fields as rows; the channel gadget a CHANNEL field; the point
+//   the subdivision page keeps its own engine, its frames' class-wide states are Folds): the plain fields as rows; the channel gadget a CHANNEL field; the point
 //   selection (index and position) Route::HANDLER fields shown by `refreshing_first`, with what
 //   the refresh remembers in `keeping_own`; their writes through p3page::guarded_write /
 //   chosen_write.

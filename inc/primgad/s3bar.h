@@ -63,15 +63,15 @@
 //   - NqNTGCM_QUERY... and other class queries: Row::query; "needs two curves": Row::least; a
 //     push button that stays pressed (NqGA_Toggle) or shows a flag of the selection keeps that
 //     in the bar's own update, after update_rows;
-//   - a bar whose widgets are fields (the light, force and input-plane families of s3family.h,
-//     the building bars' fields) keeps its field writing (the families' through the write
-//     guard, one undo step a drag; the building bars' straight into the selection) and takes
-//     its push buttons from rows; the building bars' buttons (offsets into their records,
-//     interactor or layer method) are Bar::layout and rows of target INTERACTOR or LAYER, the
-//     settings of the interactor a click started are Row::started (through
+//   - a bar whose widgets are fields: the measure bars and the building bars are field bars
+//     (FieldBar below: fields, rows, separator, one write path through the guard); the light,
+//     force and input-plane families of s3family.h keep their field writing through the write
+//     guard and take their push buttons from rows; the building bars' buttons (offsets into
+//     their records, interactor or layer method) are Bar::layout and rows of target INTERACTOR
+//     or LAYER, the settings of the interactor a click started are Row::started (through
 //     s3record::set_interactor); a bar with a layout or refresh of its own (the sub-division
-//     bar, the measure bars) calls the row functions from its own dispatcher and keeps only
-//     what is special.
+//     bar) calls the row functions from its own dispatcher and keeps only what is special;
+//   - plain push buttons holding icon objects (the triangle-set bar) are ICON_BUTTON rows.
 #ifndef NQ_PRIMGAD_S3BAR_H
 #define NQ_PRIMGAD_S3BAR_H
 
