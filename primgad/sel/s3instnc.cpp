@@ -323,29 +323,7 @@ int make_unique_before_paste(NqOBJ *obj, void *context)
 void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
 {
     NqINSTANCETOOLDATA *d = data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqGA_Text: continue;
-        case NqGA_Disabled:
-        case NqGA_Conflict:
-            if (!creation && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-            if (d->gad_attach) set_one(d->gad_attach, t->ident, t->value);
-            continue;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) continue;
-            d->window = (NqOBJ *)t->value;
-            if (creation) continue;
-            if (super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-            if (d->gad_attach) set_one(d->gad_attach, NqWGA_Parent, t->value);
-            continue;
-        case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
-        default: break;
-        }
-        if (!creation && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-    }
-    return result;
+    return s3util::set_own_attrs(cl, obj, tags, creation, d->window, d->prims, {d->gad_attach}, {d->gad_attach});
 }
 
 void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
