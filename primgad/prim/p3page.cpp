@@ -173,6 +173,53 @@ void *page_set(const Page &p, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creatin
     return result;
 }
 
+// ---- the frames that open and close ----
+
+void show_inside(const Data *d, const Fold &f, NqINT open)
+{
+    if (d->packers[f.inside]) NqSetAttrs(d->packers[f.inside], NqGMA_Stealth, NqIntToWord(!open), NqTAG_END);
+}
+
+// Each frame's check box shows the class's state and reports to the page.
+void fold_frames(const Page &p, NqOBJ *gadget, Data *d)
+{
+    for (int i = 0; i < p.nfolds; i++) {
+        const Fold &f = p.folds[i];
+        NqOBJ *frame = d->frames[f.box];
+        if (!frame) continue;
+        NqSetAttrs(frame, NqFRA_HasCheckbox, NqIntToWord(1), NqFRA_Checked, NqIntToWord(*f.state), NqTAG_END);
+        NqSendMsg(frame, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, NqIntToWord(f.method), NqTAG_END);
+        show_inside(d, f, *f.state);
+    }
+}
+
+// A frame's check box: its state becomes the class's too, the frame follows. False for a method
+// of no frame.
+bool fold_changed(const Page &p, Data *d, int method, void *p3)
+{
+    for (int i = 0; i < p.nfolds; i++) {
+        const Fold &f = p.folds[i];
+        if (f.method != method) continue;
+        *f.state = NqWordToInt(p3) ? 1 : 0;
+        show_inside(d, f, *f.state);
+        if (d->window) NqSendMsgA3(d->window, NqWGM_FIT, NULL, NULL, NULL);
+        return true;
+    }
+    return false;
+}
+
+// SETCLATTR / GETCLATTR sent to the class: the open states here, every other tag up.
+void *fold_class_attrs(const Page &p, NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+{
+    void *result = nullptr;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (fold_attr(p.folds, p.nfolds, method, t)) continue;
+        if (NqInherit(cl, obj, method, t->ident, t->value, NqTAG_END)) result = t;
+    }
+    return result;
+}
+
 // ---- creation ----
 
 NqCLID widget_class(const Field &f)
@@ -265,6 +312,14 @@ void map_field(const Field &f, NqOBJ *widget, NqOBJ *gadget)
                   NqTAG_END);
 }
 
+// True when the creation tags give `tag` (not 0) as TRUE.
+bool creation_flag(NqTAG *tags, NqINT tag)
+{
+    NqBOOL on = FALSE;
+    if (tag) NqTagGetS(tags, tag, &on, (NqINT)sizeof(on), NqTAG_END);
+    return on != FALSE;
+}
+
 void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
     // The superclass makes its widgets first (and sends NqRM_UPDATE before these exist).
@@ -288,6 +343,8 @@ void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, vo
     // failing the page.
     auto skip = [&](int i) {
         if (p.fields[i].optional && d->hide_optional) return true;
+        if (creation_flag(tags, p.fields[i].hide_tag)) return true;
+        if (p.fields[i].show_tag && !creation_flag(tags, p.fields[i].show_tag)) return true;
         if (!p.spares_failed && !p.fields[i].skippable) return false;
         d->widgets[i] = make_field(p, p.fields[i], o, d);
         return true;
@@ -298,6 +355,7 @@ void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, vo
     if (!p3::lay_out(
             p, d, pending, make_box, [&](int i) { return make_field(p, p.fields[i], o, d); }, skip))
         return p3::fail_lay_out(p.nboxes, d->packers, pending, o);
+    fold_frames(p, o, d);
     if (p.layout && !p.layout(p, o, d)) {
         p3::fail_creation(o);
         return NULL;
@@ -328,6 +386,7 @@ void page_delete(const Page &p, Data *d, NqOBJ *obj)
         if (f.kind == Kind::TIME) NqSetAttrs(w, NqTIMEGA_Animator, NULL, NqTAG_END);
         if (f.method) p3::unmap_widget(w, obj, f.method);
     }
+    for (int i = 0; i < p.nfolds; i++) p3::unmap_widget(d->frames[p.folds[i].box], obj, p.folds[i].method);
 }
 
 // ---- refresh ----
@@ -614,6 +673,8 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         if (method != NqRM_CREATE) {
             void *own = nullptr;
             if (p.class_methods && p.class_methods(p, cl, obj, method, p1, p2, p3, &own)) return own;
+            if (p.nfolds && (method == NqRM_SETCLATTR || method == NqRM_GETCLATTR))
+                return fold_class_attrs(p, cl, obj, method, (NqTAG *)p3);
             return NqDoSuperA3(cl, obj, method, p1, p2, p3);
         }
     }
@@ -638,6 +699,7 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
                 if (frame) NqSendMsgA3(frame, NqWGM_REALIZE, NULL, NULL, NULL);
         return NqIntToWord(TRUE);
     default:
+        if (fold_changed(p, data_of(cl, obj), method, p3)) return NqIntToWord(1);
         if (p.filter_method && method == p.filter_method) return filter_material(obj, (NqOBJ *)p3);
         for (int i = 0; i < p.nfields; i++) {
             const Field &f = p.fields[i];
@@ -675,5 +737,18 @@ int page_register(const Page &p, NqAPP *app)
 }
 
 void refresh_page(const Page &p, Data *d, NqOBJ *list) { page_refresh(p, d, list); }
+
+bool fold_attr(const Fold *folds, int nfolds, int method, const NqTAG *t)
+{
+    for (int i = 0; i < nfolds; i++) {
+        if (folds[i].attribute != t->ident) continue;
+        if (method == NqRM_SETCLATTR)
+            *folds[i].state = NqWordToInt(t->value) ? 1 : 0;
+        else if (t->value)
+            *(NqINT *)t->value = *folds[i].state;
+        return true;
+    }
+    return false;
+}
 
 } // namespace p3page

@@ -10,6 +10,8 @@
 #include "nqgad/nqvalgad.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
+#include "nqsystem/nqicon.h"
+#include "nqwin/nqbutton.h"
 #include "oops/nqerror.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
@@ -193,6 +195,27 @@ std::vector<NqOBJ *> widgets_of(const Bar *bar, void *rec)
     return out;
 }
 
+namespace {
+
+// A plain push button holding an icon object of the row's picture (the button keeps the
+// icon's reference), inserted into `packer` and mapped; NULL when it cannot be made.
+NqOBJ *icon_button(NqOBJ *obj, NqOBJ *window, NqOBJ *packer, const Bar *bar, const Row &r)
+{
+    NqOBJ *icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, r.icon, NqICONA_Width, NqIntToWord(24),
+                                          NqICONA_Height, NqIntToWord(24), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
+    if (!icon) return NULL;
+    NqSendMsgA(icon, NqRM_REF, NULL);
+    NqOBJ *w = (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, window, NqGA_Icon, icon, NqGA_Text,
+                                       text(bar, r.label), NqGA_ToolTip, text(bar, r.tip), NqTAG_END);
+    NqSendMsgA(icon, NqRM_UNREF, NULL);
+    if (!w) return NULL;
+    NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(r.method), NqTAG_END);
+    NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqTAG_END);
+    return w;
+}
+
+} // namespace
+
 bool create_rows_where(const Bar *bar, NqOBJ *obj, void *rec, bool (*keep)(const Row &row, const void *rec))
 {
     const Layout &at = layout_of(bar);
@@ -209,6 +232,8 @@ bool create_rows_where(const Bar *bar, NqOBJ *obj, void *rec, bool (*keep)(const
                                      (char *)text(bar, r.tip), r.method, (NqNewMenu *)r.menu);
             if (!w) return false;
             if (r.kind == STICKY) s3util::set_one(w, NqGA_Toggle, NqIntToWord(1));
+        } else if (r.kind == ICON_BUTTON) {
+            if (!(w = icon_button(obj, window, packer, bar, r))) return false;
         } else if (r.kind == TOGGLE) {
             w = (NqOBJ *)NqObjectCreate(NqCLID_CHECKBOX, NqWGA_Parent, window, NqGA_Text, text(bar, r.label),
                                         r.tip >= 0 ? NqGA_ToolTip : NqTAG_IGNORE, text(bar, r.tip), NqTAG_END);
