@@ -8,6 +8,7 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqmapping.h"
 #include "nqsystem/nqsystem.h"
+#include "nqwin/nqview.h"
 #include "nqwire/nqasyncdraw.h"
 #include "nqwire/nqwfengine.h"
 #include "oops/nqoops.h"
@@ -82,6 +83,10 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     // The interactors, the file-drop snap handler, the tools and the control-bar gadgets.
     if (NqClassFind(NqCLID_LAYER) && NqClassFind(NqCLID_INTACT)) {
         if (!NqRegisterIaGmPackClass(app) || !NqRegisterIaGmReplClass(app) || !NqRegisterIaSnapClass(app)) return 0;
+        // A geometry manager dropped on a view as a file snaps with its own settings.
+        if (NqClassFind(NqCLID_VIEW))
+            NqSendClassMsgA3(NqCLID_VIEW, NqVCM_REGISTERFILEDROPGEOMETRYHANDLER, NqIntToWord(NqCLID_GM),
+                             NqIntToWord(NqCLID_IASNAP), NqIntToWord(NqIASNAPCM_FILEDROPHANDLER));
     }
     // The packer and replicator tools install themselves into the measuring tools' group: a
     // group installed again keeps the tools it has.

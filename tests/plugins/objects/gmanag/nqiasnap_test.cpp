@@ -4,7 +4,11 @@
 // interactor's accept over the selection.
 #include "support/gmanag_ia_fixture.h"
 
+#include <string>
+
 #include "core/nqmatrix.h"
+#include "nqcode/nqfiler.h"
+#include "nqwin/nqwinstandin.h"
 #include "nqraytr/nqraytrstandin.h"
 #include "plugins/objects/gmanag/nqgm.h"
 #include "plugins/objects/gmanag/nqiasnap.h"
@@ -186,6 +190,36 @@ TEST_F(SnapTest, ADroppedManagerSnapsWithItsOwnSettings)
         EXPECT_EQ(answer != NULL, dir != NqSNAPDIR_NONE);
         EXPECT_NEAR(space(gm).origin.s, dir == NqSNAPDIR_NONE ? 4 : 0, 1e-9);
     }
+}
+
+TEST_F(SnapTest, ManagersDroppedInASceneFileSnapOntoTheFloor)
+{
+    NqOBJ *scene = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    const int dirs[] = {NqSNAPDIR_Y, NqSNAPDIR_NONE};
+    for (int i = 0; i < 2; i++) {
+        NqOBJ *gm =
+            (NqOBJ *)NqObjectCreate(NqCLID_GMPACKER, NqRA_Name, i ? "stays" : "snaps", NqGMA_PrimarySnapDir,
+                                    NqIntToWord(dirs[i]), NqGMA_SnapContact, NqIntToWord(NqSNAP_PIVOT), NqTAG_END);
+        NqMATRIX m;
+        NqMxTranslate(m, 3 * i, 4, 0);
+        NqSendMsgA3(gm, NqPRIMM_PRECONCATMATRIX, NULL, NULL, m);
+        NqSendMsgA3(scene, NqLEVM_ADDTAIL, NULL, NULL, gm);
+    }
+    const std::string path = home.path() + "/dropped.scn";
+    NqOBJ *filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, scene, NqTAG_END);
+    ASSERT_TRUE(NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, path.c_str(), NqTAG_END));
+    NqObjectDelete(filer);
+    NqObjectDelete(scene);
+    NqCOORDSYS plane = {{0, 0, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}};
+    EXPECT_EQ(NqHostViewDropFile(prims, path.c_str(), &plane), 2);
+    ASSERT_EQ(NqObjectLayerCount(prims), 3); // the floor and the two managers
+    for (int i = 1; i < 3; i++) {
+        NqOBJ *gm = NqObjectLayerGet(prims, i);
+        char *name = nullptr;
+        NqGetAttrs(gm, NqRA_Name, &name, NqTAG_END);
+        EXPECT_NEAR(space(gm).origin.s, std::string(name) == "snaps" ? 0 : 4, 1e-9) << name;
+    }
+    EXPECT_EQ(NqHostViewDropFile(prims, (home.path() + "/missing.scn").c_str(), &plane), -1);
 }
 
 } // namespace iasnap_test
