@@ -3,6 +3,7 @@
 // block only when the host class it builds on exists (a host without a GUI gets only the
 // object classes). The packer's insert handler leaves texture mappings out of the layout.
 #include "nqgad/nqprpgad.h"
+#include "nqia/nqiagad.h"
 #include "nqia/nqintact.h"
 #include "nqia/nqtool.h"
 #include "nqlayer/nqprimlayer.h"
@@ -15,6 +16,7 @@
 #include "plugins/objects/gmanag/nqgm.h"
 #include "plugins/objects/gmanag/nqgmpack.h"
 #include "plugins/objects/gmanag/nqgmrepl.h"
+#include "plugins/objects/gmanag/nqgmctl.h"
 #include "plugins/objects/gmanag/nqgmtool.h"
 #include "plugins/objects/gmanag/nqiagmpack.h"
 #include "plugins/objects/gmanag/nqiasnap.h"
@@ -93,6 +95,18 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     if (NqClassFind(NqCLID_TOOL))
         NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLGROUP, NqIntToWord(NqCLID_MEASUREGROUP), NULL,
                          (void *)plugin_text(0));
+    // The control-bar gadgets; a failed one only goes without its binding.
+    if (NqClassFind(NqCLID_CONTROLBAR)) {
+        if (NqRegisterIaSnapGadgetClass(app))
+            NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IASNAP), NULL,
+                             NqIntToWord(NqCLID_IASNAPGADGET));
+        if (NqRegisterIcGmPackerGadgetClass(app)) {
+            NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IAGMPACK), NULL,
+                             NqIntToWord(NqCLID_ICGMPACKERGADGET));
+            NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IAGMREPL), NULL,
+                             NqIntToWord(NqCLID_ICGMPACKERGADGET));
+        }
+    }
     if (NqClassFind(NqCLID_TOOLBAR)) {
         if (!NqRegisterGmPackerToolClass(app) || !NqRegisterGmReplicatorToolClass(app) || !NqRegisterSnapToolClass(app))
             return 0;
