@@ -141,6 +141,23 @@ TEST_F(SnapTest, TheAxisNearestTheNormalTurnsOntoIt)
     EXPECT_NEAR(fabs(cs.hor.s), sin(M_PI / 6), 1e-9) << "not turned";
 }
 
+// The second pass starts where the first left the object; of two walls as far away the one the
+// earlier ray of the fan meets wins (+x before -x).
+TEST_F(SnapTest, ThePassesRunInTurnAndTiesGoToTheEarlierRay)
+{
+    box({0, -1, 0}, {1, 11, 1}, {5, 0, -0.5});   // a wall whose face is at x = 5
+    box({-1, -1, 0}, {1, 11, 1}, {-5, 0, -0.5}); // and one at x = -5
+    NqOBJ *obj = box({-0.5, -0.5, -0.5}, {1, 1, 1}, {0, 3, 0});
+    NqFLOAT range = 100;
+    NqSendMsgA3(prims, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+    EXPECT_TRUE(NqSendEMsg(prims, (char *)"NqSnap", NqIASNAPA_Target, obj, NqIASNAPA_PrimarySnapDir,
+                           NqIntToWord(NqSNAPDIR_Y), NqIASNAPA_SecondSnapDir, NqIntToWord(NqSNAPDIR_X),
+                           NqIASNAPA_SnapContact, NqIntToWord(NqSNAP_BBOX), NqIASNAPA_RotateAxis,
+                           NqIntToWord(NqSNAPROTAX_ANY), NqIASNAPA_SnapRange, &range, NqTAG_END));
+    NqSendMsgA3(prims, NqOLAYM_RELEASE, NULL, NULL, NULL);
+    EXPECT_AT(space(obj).origin, 4.5, 0.5, 0);
+}
+
 TEST_F(SnapTest, NqSnapWithoutTagsSnapsTheSelectionByItsPivot)
 {
     NqOBJ *a = box({0, 0, 0}, {1, 1, 1}, {0, 7, 0}, true), *b = box({0, 0, 0}, {1, 1, 1}, {3, 2, 3}, true);
@@ -220,6 +237,29 @@ TEST_F(SnapTest, ManagersDroppedInASceneFileSnapOntoTheFloor)
         EXPECT_NEAR(space(gm).origin.s, std::string(name) == "snaps" ? 0 : 4, 1e-9) << name;
     }
     EXPECT_EQ(NqHostViewDropFile(prims, (home.path() + "/missing.scn").c_str(), &plane), -1);
+}
+
+// A host without ray engines: the accept reports that nothing was snapped instead of its
+// "Objects snapped".
+class SnapWithoutRaysTest : public gmia::IaGmTest {
+  protected:
+    void SetUp() override
+    {
+        with_rays = false;
+        IaGmTest::SetUp();
+    }
+};
+
+TEST_F(SnapWithoutRaysTest, TheAcceptReportsTheFailure)
+{
+    cube({0, 3, 0});
+    NqOBJ *ia = NqIaDriverStart(driver, NqCLID_IASNAP, 1);
+    ASSERT_NE(ia, nullptr);
+    clearErrors();
+    NqIaDriverAccept(driver, NULL);
+    EXPECT_EQ(errors().size(), 1u);
+    const char *status = NqIaDriverStatus(driver);
+    EXPECT_TRUE(!status || std::string(status) != "Objects snapped") << status;
 }
 
 } // namespace iasnap_test
