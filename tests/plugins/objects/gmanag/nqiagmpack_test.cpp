@@ -8,6 +8,7 @@
 #include "plugins/objects/gmanag/nqgmrepl.h"
 #include "plugins/objects/gmanag/nqiagmpack.h"
 #include "primgad/p3priwir.h"
+#include "support/hostile_dependent.h"
 
 namespace iagm_test {
 
@@ -135,6 +136,30 @@ TEST_F(IaGmTest, TheReplicatorPreviewCountsTheSelection)
     EXPECT_EQ(get_int(NqObjectLayerGet(ilayer, 0), NqGMREPLICATORA_MinCount), 3);
     NqIaDriverSend(driver, NqIAM_CANCEL);
     EXPECT_EQ(NqObjectLayerCount(prims), 3);
+}
+
+// A set of the orientation to the value it has is no change; the slaves' defaults are announced
+// on every set.
+TEST_F(IaGmTest, WhichSettingsAreAnnounced)
+{
+    NqOBJ *ia = NqIaDriverStart(driver, NqCLID_IAGMPACK, 1);
+    ASSERT_NE(ia, nullptr);
+    NqOBJ *anchor = hostile::watch(ia, hostile::Act::Nothing), *orientation = nullptr;
+    ASSERT_NE(anchor, nullptr);
+    NqSetAttrs(ia, NqIAGMPACKA_Anchor, NqIntToWord(0), NqTAG_END); // its value already
+    NqSetAttrs(ia, NqIAGMPACKA_Anchor, NqIntToWord(0), NqTAG_END);
+    EXPECT_EQ(hostile::data(anchor)->tag, NqIAGMPACKA_Anchor);
+    EXPECT_EQ(hostile::data(anchor)->updates, 2);
+    orientation = hostile::watch(ia, hostile::Act::Nothing);
+    NqSetAttrs(ia, NqIAGMPACKA_Orientation, NqIntToWord(NqIAPO_AUTODETECT), NqTAG_END); // unchanged
+    EXPECT_EQ(hostile::data(orientation)->updates, 0);
+    NqSetAttrs(ia, NqIAGMPACKA_Orientation, NqIntToWord(NqIAPO_NORMAL), NqTAG_END);
+    EXPECT_EQ(hostile::data(orientation)->tag, NqIAGMPACKA_Orientation);
+    EXPECT_EQ(hostile::data(orientation)->updates, 1);
+    for (NqOBJ *dep : {anchor, orientation}) {
+        NqSendMsgA3(ia, NqMM_REMOVEDEPENDENT, NULL, NULL, dep);
+        NqObjectDelete(dep);
+    }
 }
 
 } // namespace iagm_test
