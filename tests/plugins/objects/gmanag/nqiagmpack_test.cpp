@@ -3,6 +3,7 @@
 // dragged box becomes the manager with the selection as slaves, and without either nothing is
 // made; flat and point boxes keep a frame; the replicator's pattern is as long as the selection.
 #include "support/gmanag_ia_fixture.h"
+#include "core/nqmatrix.h"
 #include "nqia/nqiarect.h"
 #include "plugins/objects/gmanag/nqgmpack.h"
 #include "plugins/objects/gmanag/nqgmrepl.h"
@@ -16,7 +17,11 @@ using gmia::IaGmTest;
 
 TEST_F(IaGmTest, AcceptWithoutADragPacksTheSelectionAsOneUndoStep)
 {
-    NqOBJ *a = cube({0, 0, 0}), *b = cube({3, 0, 0});
+    // the right one selected first, each placed by its pivot
+    NqOBJ *b = cube({0, 0, 0}), *a = cube({0, 0, 0});
+    NqMATRIX right;
+    NqMxTranslate(right, 3, 0, 0);
+    NqSendMsgA3(b, NqPRIMM_PRECONCATMATRIX, NULL, NULL, right);
     for (NqCLID clid : {NqCLID_IAGMPACK, NqCLID_IAGMREPL}) {
         SCOPED_TRACE(clid);
         NqOBJ *ia = NqIaDriverStart(driver, clid, 1);
@@ -39,6 +44,7 @@ TEST_F(IaGmTest, AcceptWithoutADragPacksTheSelectionAsOneUndoStep)
             NqGetAttrs(gm, NqGMA_Width, &width, NqTAG_END);
             EXPECT_NEAR(width, 4, 1e-6);
             EXPECT_EQ(get_int(gm, NqGMPACKERA_Orientation), NqGMPO_HORIZONTAL) << "detected from the slaves";
+            EXPECT_EQ(NqSendMsgA3(gm, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(0)), a) << "ordered along x";
         } else {
             EXPECT_EQ(get_int(gm, NqGMREPLICATORA_MinCount), 2);
         }
@@ -46,8 +52,8 @@ TEST_F(IaGmTest, AcceptWithoutADragPacksTheSelectionAsOneUndoStep)
         ASSERT_TRUE(NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL));
         ASSERT_EQ(NqObjectLayerCount(prims), 2) << "the cubes are back at the top";
         EXPECT_EQ(parent_of(a), nullptr);
-        NqSendMsgA3(prims, NqOLAYM_SELECTOBJ, NULL, NULL, a);
         NqSendMsgA3(prims, NqOLAYM_SELECTOBJ, NULL, NULL, b);
+        NqSendMsgA3(prims, NqOLAYM_SELECTOBJ, NULL, NULL, a);
     }
 }
 
