@@ -10,6 +10,8 @@
 #include "nqwin/nqwindow.h"
 #include "oops/nqgadget.h"
 #include "oops/nqmx.h"
+#include "oops/nqgmanag.h"
+#include "oops/nqpacker.h"
 #include "oops/nqwidget.h"
 #include "plugins/objects/gmanag/nqgm.h"
 #include "plugins/objects/gmanag/nqgmctl.h"
@@ -116,6 +118,31 @@ TEST_F(GmCtlTest, SnapSettingsRefreshFromTheInteractor)
     NqSetAttrs(ia, NqIASNAPA_RotateType, NqIntToWord(NqSNAPROT_HEADONLY), NqTAG_END);
     NqSendMsgA3(gad, NqIAGADM_DOUPDATE, NULL, NULL, NqIntToWord(NqIASNAPA_RotateType));
     EXPECT_EQ(get_int(axis, NqGA_Disabled), 0);
+}
+
+// A bar turned vertical re-anchors the widgets in place (south to aligned); the same
+// orientation again changes nothing.
+TEST_F(GmCtlTest, ABarTurnedVerticalReanchorsTheWidgets)
+{
+    NqOBJ *ia = nullptr;
+    NqOBJ *gad = start(NqCLID_IAGMPACK, NqCLID_ICGMPACKERGADGET, &ia);
+    ASSERT_NE(gad, nullptr);
+    NqOBJ *manager = nullptr;
+    NqGetAttrs(gad, NqIAGADA_Gmanager, &manager, NqTAG_END);
+    ASSERT_NE(manager, nullptr);
+    NqOBJ *first = (NqOBJ *)NqSendMsgA3(manager, NqPAM_GETFIRSTSLAVE, NULL, NULL, NULL);
+    ASSERT_NE(first, nullptr);
+    auto anchor = [&] {
+        NqINT a = -1;
+        NqSendMsg(manager, NqGMM_GETINSERTPARAMS, NqGMA_Slave, first, NqPA_Anchor, &a, NqTAG_END);
+        return a;
+    };
+    EXPECT_EQ(anchor(), NqPAAF_S);
+    NqSetAttrs(gad, NqWGA_Orientation, NqIntToWord(0), NqTAG_END);
+    EXPECT_EQ(anchor(), NqPAAF_ALIGN);
+    EXPECT_EQ((NqOBJ *)NqSendMsgA3(manager, NqPAM_GETFIRSTSLAVE, NULL, NULL, NULL), first) << "not made again";
+    NqSetAttrs(gad, NqWGA_Orientation, NqIntToWord(1), NqTAG_END);
+    EXPECT_EQ(anchor(), NqPAAF_S);
 }
 
 } // namespace gmctl_test
