@@ -33,6 +33,7 @@ namespace gmia {
 
 class IaGmTest : public AppFixture {
   protected:
+    bool with_rays = true; // a host without the render library: no ray engine can be made
     NqOBJ *current = nullptr, *prims = nullptr;
     NqIADRIVER *driver = nullptr;
 
@@ -48,7 +49,7 @@ class IaGmTest : public AppFixture {
         ASSERT_TRUE(NqRegisterCodeClasses(app));
         ASSERT_TRUE(NqRegisterIaClasses(app));
         ASSERT_TRUE(NqRegisterShadeClasses(app));
-        ASSERT_TRUE(NqRegisterRaytrClasses(app));
+        if (with_rays) ASSERT_TRUE(NqRegisterRaytrClasses(app));
         NqAppSetMacros(app, (NqOBJ *)NqObjectCreate(NqCLID_MACCL, NqTAG_END));
         NqSetPluginDir(app, const_cast<char *>(nqtest::plugin_dir()));
         ASSERT_TRUE(NqLoadPluginLibrary(app, const_cast<char *>("nqgmanag")));

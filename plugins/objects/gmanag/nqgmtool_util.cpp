@@ -63,7 +63,7 @@ void *get(const ToolDef &def, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         if (t->ident == NqRA_Icon) {
             if (t->value) *(NqOBJ **)t->value = class_icon(def);
         } else if (t->ident == NqTOOLA_Interactor && (NqOBJ *)cl != obj) {
-            if (t->value) *(NqINT *)t->value = (NqINT)def.interactor;
+            if (t->value) *(NqINT *)t->value = def.names_interactor ? (NqINT)def.interactor : 0;
         } else {
             NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
             if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;

@@ -17,6 +17,7 @@ struct ToolDef {
     const char *help;
     int t_tool, t_tip; // catalogue entries of the label and the tool tip
     bool toggle;
+    bool names_interactor; // GET of NqTOOLA_Interactor answers the interactor class (else 0)
 };
 
 NqOBJ *class_icon(const ToolDef &def);

@@ -209,9 +209,13 @@ bool selection_box(NqOBJ *layer, NqVECTOR corners[4])
             any = true;
             continue;
         }
-        // One fit step grows the frame towards the box; a few more take in what lay behind
-        // its origin.
-        for (int step = 0; step < 4 && NqCsFit(&cs, &box); step++) {}
+        // A fit step that moves the frame's origin keeps the axis lengths, so the far end of
+        // what the frame held before may drop out: both are fitted in until neither changes.
+        const NqCOORDSYS before = cs;
+        for (int step = 0; step < 8; step++) {
+            const int grew = NqCsFit(&cs, &box);
+            if (!(NqCsFit(&cs, &before) | grew)) break;
+        }
     }
     if (!any) return false;
     corners[0] = cs.origin;

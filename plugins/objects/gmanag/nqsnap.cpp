@@ -57,7 +57,7 @@ struct nqidata {
 NqCLASSREG tool_reg;
 NqOBJ *tool_icon = NULL;
 const nqgmtool::ToolDef def = {&tool_reg, &tool_icon, icon_data, NqCLID_IASNAP, "tools/miscellaneous/snaptool",
-                               T_TOOL,    T_LONG,     false};
+                               T_TOOL,    T_LONG,     false,     false};
 
 nqidata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata *)NqCL_IADDR(cl, obj); }
 

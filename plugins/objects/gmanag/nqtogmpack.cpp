@@ -54,8 +54,8 @@ enum { T_TOOL, T_TIP, T_MACRONAME };
 
 NqCLASSREG tool_reg;
 NqOBJ *tool_icon = NULL;
-const nqgmtool::ToolDef def = {&tool_reg, &tool_icon, icon_data, NqCLID_IAGMPACK, "tools/gmanag/PackerTool2",
-                               T_TOOL,    T_TIP,      true};
+const nqgmtool::ToolDef def = {&tool_reg, &tool_icon, icon_data, NqCLID_IAGMPACK, "tools/gmanag/PackerTool2", T_TOOL,
+                               T_TIP,     true,       true};
 
 // NqTOOLM_GETDEFAULTS: the running packer interactor's mapping settings. A mapping name that
 // does not fit the record is refused: nothing is handed on.

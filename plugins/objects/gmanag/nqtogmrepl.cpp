@@ -47,8 +47,8 @@ enum { T_TOOL, T_TIP, T_MACRONAME };
 
 NqCLASSREG tool_reg;
 NqOBJ *tool_icon = NULL;
-const nqgmtool::ToolDef def = {&tool_reg, &tool_icon, icon_data, NqCLID_IAGMREPL, "tools/gmanag/Replicator",
-                               T_TOOL,    T_TIP,      true};
+const nqgmtool::ToolDef def = {&tool_reg, &tool_icon, icon_data, NqCLID_IAGMREPL, "tools/gmanag/Replicator", T_TOOL,
+                               T_TIP,     true,       true};
 
 // NqTOOLM_GETDEFAULTS: 1 while the replicator interactor runs; it hands on no settings.
 void *get_defaults(NqOBJ *tool) { return nqgmtool::runs_interactor(def, tool, NULL) ? NqIntToWord(1) : NULL; }

@@ -5,17 +5,20 @@
 #include <initializer_list>
 
 #include "nqgad/nqprpgad.h"
+#include "nqia/nqiagad.h"
 #include "nqia/nqintact.h"
 #include "nqia/nqtool.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqmapping.h"
 #include "nqsystem/nqsystem.h"
+#include "nqwin/nqview.h"
 #include "nqwire/nqasyncdraw.h"
 #include "nqwire/nqwfengine.h"
 #include "oops/nqoops.h"
 #include "plugins/objects/gmanag/nqgm.h"
 #include "plugins/objects/gmanag/nqgmpack.h"
 #include "plugins/objects/gmanag/nqgmrepl.h"
+#include "plugins/objects/gmanag/nqgmctl.h"
 #include "plugins/objects/gmanag/nqgmtool.h"
 #include "plugins/objects/gmanag/nqiagmpack.h"
 #include "plugins/objects/gmanag/nqiasnap.h"
@@ -86,12 +89,28 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     // The interactors, the file-drop snap handler, the tools and the control-bar gadgets.
     if (NqClassFind(NqCLID_LAYER) && NqClassFind(NqCLID_INTACT)) {
         if (!NqRegisterIaGmPackClass(app) || !NqRegisterIaGmReplClass(app) || !NqRegisterIaSnapClass(app)) return 0;
+        // A geometry manager dropped on a view as a file snaps with its own settings.
+        if (NqClassFind(NqCLID_VIEW))
+            NqSendClassMsgA3(NqCLID_VIEW, NqVCM_REGISTERFILEDROPGEOMETRYHANDLER, NqIntToWord(NqCLID_GM),
+                             NqIntToWord(NqCLID_IASNAP), NqIntToWord(NqIASNAPCM_FILEDROPHANDLER));
     }
     // The packer and replicator tools install themselves into the measuring tools' group: a
     // group installed again keeps the tools it has.
     if (NqClassFind(NqCLID_TOOL))
         NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLGROUP, NqIntToWord(NqCLID_MEASUREGROUP), NULL,
                          (void *)plugin_text(0));
+    // The control-bar gadgets; a failed one only goes without its binding.
+    if (NqClassFind(NqCLID_CONTROLBAR)) {
+        if (NqRegisterIaSnapGadgetClass(app))
+            NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IASNAP), NULL,
+                             NqIntToWord(NqCLID_IASNAPGADGET));
+        if (NqRegisterIcGmPackerGadgetClass(app)) {
+            NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IAGMPACK), NULL,
+                             NqIntToWord(NqCLID_ICGMPACKERGADGET));
+            NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IAGMREPL), NULL,
+                             NqIntToWord(NqCLID_ICGMPACKERGADGET));
+        }
+    }
     if (NqClassFind(NqCLID_TOOLBAR)) {
         if (!NqRegisterGmPackerToolClass(app) || !NqRegisterGmReplicatorToolClass(app) || !NqRegisterSnapToolClass(app))
             return 0;

@@ -68,6 +68,7 @@ TEST_F(GmToolTest, AClickStartsTheInteractorThroughTheRecorder)
     for (const auto &c : cases) {
         NqOBJ *t = tool(c.tool);
         ASSERT_NE(t, nullptr);
+        EXPECT_EQ(get_int(t, NqTOOLA_Interactor), c.tool == NqCLID_SNAPTOOL ? 0 : (NqINT)c.interactor);
         NqMacroRecorderClear(recorder());
         NqSendMsgA3(t, NqTOOLM_ACTION, NqIntToWord(NqOGM_GADGETDOWN), NULL, NULL);
         EXPECT_EQ(recorded(), 0) << "a press does nothing";

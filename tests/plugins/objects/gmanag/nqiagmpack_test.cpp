@@ -3,11 +3,13 @@
 // dragged box becomes the manager with the selection as slaves, and without either nothing is
 // made; flat and point boxes keep a frame; the replicator's pattern is as long as the selection.
 #include "support/gmanag_ia_fixture.h"
+#include "core/nqmatrix.h"
 #include "nqia/nqiarect.h"
 #include "plugins/objects/gmanag/nqgmpack.h"
 #include "plugins/objects/gmanag/nqgmrepl.h"
 #include "plugins/objects/gmanag/nqiagmpack.h"
 #include "primgad/p3priwir.h"
+#include "support/hostile_dependent.h"
 
 namespace iagm_test {
 
@@ -15,7 +17,11 @@ using gmia::IaGmTest;
 
 TEST_F(IaGmTest, AcceptWithoutADragPacksTheSelectionAsOneUndoStep)
 {
-    NqOBJ *a = cube({0, 0, 0}), *b = cube({3, 0, 0});
+    // the right one selected first, each placed by its pivot
+    NqOBJ *b = cube({0, 0, 0}), *a = cube({0, 0, 0});
+    NqMATRIX right;
+    NqMxTranslate(right, 3, 0, 0);
+    NqSendMsgA3(b, NqPRIMM_PRECONCATMATRIX, NULL, NULL, right);
     for (NqCLID clid : {NqCLID_IAGMPACK, NqCLID_IAGMREPL}) {
         SCOPED_TRACE(clid);
         NqOBJ *ia = NqIaDriverStart(driver, clid, 1);
@@ -38,6 +44,7 @@ TEST_F(IaGmTest, AcceptWithoutADragPacksTheSelectionAsOneUndoStep)
             NqGetAttrs(gm, NqGMA_Width, &width, NqTAG_END);
             EXPECT_NEAR(width, 4, 1e-6);
             EXPECT_EQ(get_int(gm, NqGMPACKERA_Orientation), NqGMPO_HORIZONTAL) << "detected from the slaves";
+            EXPECT_EQ(NqSendMsgA3(gm, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(0)), a) << "ordered along x";
         } else {
             EXPECT_EQ(get_int(gm, NqGMREPLICATORA_MinCount), 2);
         }
@@ -45,8 +52,8 @@ TEST_F(IaGmTest, AcceptWithoutADragPacksTheSelectionAsOneUndoStep)
         ASSERT_TRUE(NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL));
         ASSERT_EQ(NqObjectLayerCount(prims), 2) << "the cubes are back at the top";
         EXPECT_EQ(parent_of(a), nullptr);
-        NqSendMsgA3(prims, NqOLAYM_SELECTOBJ, NULL, NULL, a);
         NqSendMsgA3(prims, NqOLAYM_SELECTOBJ, NULL, NULL, b);
+        NqSendMsgA3(prims, NqOLAYM_SELECTOBJ, NULL, NULL, a);
     }
 }
 
@@ -135,6 +142,30 @@ TEST_F(IaGmTest, TheReplicatorPreviewCountsTheSelection)
     EXPECT_EQ(get_int(NqObjectLayerGet(ilayer, 0), NqGMREPLICATORA_MinCount), 3);
     NqIaDriverSend(driver, NqIAM_CANCEL);
     EXPECT_EQ(NqObjectLayerCount(prims), 3);
+}
+
+// A set of the orientation to the value it has is no change; the slaves' defaults are announced
+// on every set.
+TEST_F(IaGmTest, WhichSettingsAreAnnounced)
+{
+    NqOBJ *ia = NqIaDriverStart(driver, NqCLID_IAGMPACK, 1);
+    ASSERT_NE(ia, nullptr);
+    NqOBJ *anchor = hostile::watch(ia, hostile::Act::Nothing), *orientation = nullptr;
+    ASSERT_NE(anchor, nullptr);
+    NqSetAttrs(ia, NqIAGMPACKA_Anchor, NqIntToWord(0), NqTAG_END); // its value already
+    NqSetAttrs(ia, NqIAGMPACKA_Anchor, NqIntToWord(0), NqTAG_END);
+    EXPECT_EQ(hostile::data(anchor)->tag, NqIAGMPACKA_Anchor);
+    EXPECT_EQ(hostile::data(anchor)->updates, 2);
+    orientation = hostile::watch(ia, hostile::Act::Nothing);
+    NqSetAttrs(ia, NqIAGMPACKA_Orientation, NqIntToWord(NqIAPO_AUTODETECT), NqTAG_END); // unchanged
+    EXPECT_EQ(hostile::data(orientation)->updates, 0);
+    NqSetAttrs(ia, NqIAGMPACKA_Orientation, NqIntToWord(NqIAPO_NORMAL), NqTAG_END);
+    EXPECT_EQ(hostile::data(orientation)->tag, NqIAGMPACKA_Orientation);
+    EXPECT_EQ(hostile::data(orientation)->updates, 1);
+    for (NqOBJ *dep : {anchor, orientation}) {
+        NqSendMsgA3(ia, NqMM_REMOVEDEPENDENT, NULL, NULL, dep);
+        NqObjectDelete(dep);
+    }
 }
 
 } // namespace iagm_test

@@ -4,7 +4,11 @@
 // interactor's accept over the selection.
 #include "support/gmanag_ia_fixture.h"
 
+#include <string>
+
 #include "core/nqmatrix.h"
+#include "nqcode/nqfiler.h"
+#include "nqwin/nqwinstandin.h"
 #include "nqraytr/nqraytrstandin.h"
 #include "plugins/objects/gmanag/nqgm.h"
 #include "plugins/objects/gmanag/nqiasnap.h"
@@ -137,6 +141,23 @@ TEST_F(SnapTest, TheAxisNearestTheNormalTurnsOntoIt)
     EXPECT_NEAR(fabs(cs.hor.s), sin(M_PI / 6), 1e-9) << "not turned";
 }
 
+// The second pass starts where the first left the object; of two walls as far away the one the
+// earlier ray of the fan meets wins (+x before -x).
+TEST_F(SnapTest, ThePassesRunInTurnAndTiesGoToTheEarlierRay)
+{
+    box({0, -1, 0}, {1, 11, 1}, {5, 0, -0.5});   // a wall whose face is at x = 5
+    box({-1, -1, 0}, {1, 11, 1}, {-5, 0, -0.5}); // and one at x = -5
+    NqOBJ *obj = box({-0.5, -0.5, -0.5}, {1, 1, 1}, {0, 3, 0});
+    NqFLOAT range = 100;
+    NqSendMsgA3(prims, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+    EXPECT_TRUE(NqSendEMsg(prims, (char *)"NqSnap", NqIASNAPA_Target, obj, NqIASNAPA_PrimarySnapDir,
+                           NqIntToWord(NqSNAPDIR_Y), NqIASNAPA_SecondSnapDir, NqIntToWord(NqSNAPDIR_X),
+                           NqIASNAPA_SnapContact, NqIntToWord(NqSNAP_BBOX), NqIASNAPA_RotateAxis,
+                           NqIntToWord(NqSNAPROTAX_ANY), NqIASNAPA_SnapRange, &range, NqTAG_END));
+    NqSendMsgA3(prims, NqOLAYM_RELEASE, NULL, NULL, NULL);
+    EXPECT_AT(space(obj).origin, 4.5, 0.5, 0);
+}
+
 TEST_F(SnapTest, NqSnapWithoutTagsSnapsTheSelectionByItsPivot)
 {
     NqOBJ *a = box({0, 0, 0}, {1, 1, 1}, {0, 7, 0}, true), *b = box({0, 0, 0}, {1, 1, 1}, {3, 2, 3}, true);
@@ -186,6 +207,59 @@ TEST_F(SnapTest, ADroppedManagerSnapsWithItsOwnSettings)
         EXPECT_EQ(answer != NULL, dir != NqSNAPDIR_NONE);
         EXPECT_NEAR(space(gm).origin.s, dir == NqSNAPDIR_NONE ? 4 : 0, 1e-9);
     }
+}
+
+TEST_F(SnapTest, ManagersDroppedInASceneFileSnapOntoTheFloor)
+{
+    NqOBJ *scene = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    const int dirs[] = {NqSNAPDIR_Y, NqSNAPDIR_NONE};
+    for (int i = 0; i < 2; i++) {
+        NqOBJ *gm =
+            (NqOBJ *)NqObjectCreate(NqCLID_GMPACKER, NqRA_Name, i ? "stays" : "snaps", NqGMA_PrimarySnapDir,
+                                    NqIntToWord(dirs[i]), NqGMA_SnapContact, NqIntToWord(NqSNAP_PIVOT), NqTAG_END);
+        NqMATRIX m;
+        NqMxTranslate(m, 3 * i, 4, 0);
+        NqSendMsgA3(gm, NqPRIMM_PRECONCATMATRIX, NULL, NULL, m);
+        NqSendMsgA3(scene, NqLEVM_ADDTAIL, NULL, NULL, gm);
+    }
+    const std::string path = home.path() + "/dropped.scn";
+    NqOBJ *filer = (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, scene, NqTAG_END);
+    ASSERT_TRUE(NqSendMsg(filer, NqFIRM_SAVEAS, NqFIRA_FileName, path.c_str(), NqTAG_END));
+    NqObjectDelete(filer);
+    NqObjectDelete(scene);
+    NqCOORDSYS plane = {{0, 0, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}};
+    EXPECT_EQ(NqHostViewDropFile(prims, path.c_str(), &plane), 2);
+    ASSERT_EQ(NqObjectLayerCount(prims), 3); // the floor and the two managers
+    for (int i = 1; i < 3; i++) {
+        NqOBJ *gm = NqObjectLayerGet(prims, i);
+        char *name = nullptr;
+        NqGetAttrs(gm, NqRA_Name, &name, NqTAG_END);
+        EXPECT_NEAR(space(gm).origin.s, std::string(name) == "snaps" ? 0 : 4, 1e-9) << name;
+    }
+    EXPECT_EQ(NqHostViewDropFile(prims, (home.path() + "/missing.scn").c_str(), &plane), -1);
+}
+
+// A host without ray engines: the accept reports that nothing was snapped instead of its
+// "Objects snapped".
+class SnapWithoutRaysTest : public gmia::IaGmTest {
+  protected:
+    void SetUp() override
+    {
+        with_rays = false;
+        IaGmTest::SetUp();
+    }
+};
+
+TEST_F(SnapWithoutRaysTest, TheAcceptReportsTheFailure)
+{
+    cube({0, 3, 0});
+    NqOBJ *ia = NqIaDriverStart(driver, NqCLID_IASNAP, 1);
+    ASSERT_NE(ia, nullptr);
+    clearErrors();
+    NqIaDriverAccept(driver, NULL);
+    EXPECT_EQ(errors().size(), 1u);
+    const char *status = NqIaDriverStatus(driver);
+    EXPECT_TRUE(!status || std::string(status) != "Objects snapped") << status;
 }
 
 } // namespace iasnap_test
