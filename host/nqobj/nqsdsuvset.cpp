@@ -299,8 +299,10 @@ void *uvset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     if (!d->children) return NqDoSuperA3(cl, obj, method, p1, p2, p3); // while its superclass creates it
     if (may_change_faces(method) && method != NqSUBDIVM_UNWRAPGEOMETRY) {
         const std::vector<NqINT> before = face_ids(cl, obj);
+        NqHeld held(obj); // the surface announces the change: a dependent may delete the UV set
         void *answer = method == NqRM_SET ? uvset_attrs(cl, obj, method, p1, p2, (NqTAG *)p3)
                                           : NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (held.deleted()) return answer;
         follow_faces(d, before, face_ids(cl, obj));
         return answer;
     }
