@@ -767,7 +767,9 @@ void undo_entry(NqOBJ *obj, Layer *l, OldValue &o, std::vector<NqINT> &restored)
         return;
     }
     default:
-        restore(o);
+        // A value the object holds already (its state came back before it) is not set again: a
+        // value set where none was kept would be kept from then on. It is announced all the same.
+        if (!same_value(o, read_again(o))) restore(o);
         restored.push_back(o.tag);
         return;
     }
