@@ -1,7 +1,8 @@
 // Every button of the subdivision-surface tool bar, walked from the bar's own packer, clicked as a
 // user does on two selected surfaces that hold different values: a press alone writes nothing and
 // makes no step; a click that changes a surface's saved record is exactly one undo step, undone
-// to every saved record and redone.
+// to every saved record and redone. Replacing the bar after each click sends nothing to a widget
+// of the old bar that was deleted.
 #include <string>
 #include <vector>
 
@@ -90,6 +91,8 @@ TEST_F(SubdivClicks, EveryButtonIsOneUndoStepThatRestoresEveryRecordAndAPressAlo
         EXPECT_EQ(records(), before) << "undo again";
     }
     EXPECT_GT(changed, 0);
+    show(c); // the last bar replaced: none of its widgets is sent to once it was deleted
+    for (const std::string &e : errors()) EXPECT_EQ(e.find("deleted object"), std::string::npos) << e;
 }
 
 } // namespace
