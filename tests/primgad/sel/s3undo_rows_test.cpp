@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "nqgad/nqeditmode.h"
 #include "nqlayer/nqlayerstandin.h"
 #include "nqobj/nqanalytic.h"
 #include "nqobj/nqgroup.h"
