@@ -6,6 +6,7 @@
 
 #include "nqlayer/nqlayerstandin.h" // the undo journal of the layers
 #include "nqobjprivate.h"
+#include "oops/nqerror.h"
 
 using namespace nqobj;
 
@@ -71,7 +72,8 @@ bool unbind(NqOBJ *obj, int method, NqOBJ *target)
     if (!cdata(obj)->targets) return false;
     std::vector<NqOBJ *> &t = *cdata(obj)->targets;
     auto it = std::find(t.begin(), t.end(), target);
-    if (!target || it == t.end()) return false;
+    if (!target) return false;
+    if (it == t.end()) NqFAIL(false, "nqconstructor: the object is not bound to the constructor");
     NqHostJournalChange(obj, NqHOSTCONA_Targets);
     t.erase(it);
     NqHostLogObjOp(obj, method, target);

@@ -252,6 +252,10 @@ void mesh_set(NqOBJ *obj, Mesh *m, NqTAG *tags, bool creating, std::vector<NqTAG
         case NqNUMA_KnotsU: knots_u = (const NqFLOAT *)t->value; break;
         case NqNUMA_KnotsV: knots_v = (const NqFLOAT *)t->value; break;
         case NqNUMA_Points: points = (const NqVECTOR4 *)t->value; break;
+        // The point count follows the grid (CountU x CountV): a SET of it, such as the one that
+        // comes with a SET of the whole Points array, changes nothing and is not kept in the
+        // primitive's store, where the record would save it.
+        case NqPRIMA_PointCount: break;
         default: rest.push_back(*t);
         }
     }

@@ -17,6 +17,7 @@
 #include "nqobj/nqcube.h"
 #include "nqobj/nqlevel.h"
 #include "nqraytrstandin.h"
+#include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
@@ -362,15 +363,20 @@ bool render_solid(NqOBJ *engine, World *w, NqOBJ *obj, Solid *solid)
         NqINT boolean = NqBOOL_OR;
         NqGetAttrs(obj, NqLEVA_Boolean, &boolean, NqTAG_END);
         solid->kind = boolean == NqBOOL_AND ? Solid::INTERSECTION : Solid::UNION;
-        // Children are found by their place, so that one leaving while it renders ends the walk cleanly.
-        for (int i = 0;; i++) {
+        // Children are found by their place, so that one leaving while it renders ends the walk
+        // cleanly; the level and each child are held, for what a child's rendering sets off may
+        // delete them.
+        NqHeld level(obj);
+        for (int i = 0; !level.deleted(); i++) {
             NqOBJ *child = (NqOBJ *)NqSendMsgA3(obj, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i));
             if (!child) break;
+            NqHeld held(child);
+            // Asked before it renders: inside an intersection an inverted child subtracts what it holds.
+            const bool inverted = solid->kind == Solid::INTERSECTION &&
+                                  NqSendMsgA3(child, NqPRIMM_FLAGISSET, NULL, NULL, NqIntToWord(NqPRIMF_INVERTED));
             Solid part;
             if (!render_solid(engine, w, child, &part)) continue;
-            // Inside an intersection an inverted child subtracts what it holds.
-            part.inverted = solid->kind == Solid::INTERSECTION &&
-                            NqSendMsgA3(child, NqPRIMM_FLAGISSET, NULL, NULL, NqIntToWord(NqPRIMF_INVERTED));
+            part.inverted = inverted;
             solid->parts.push_back(part);
         }
         return !solid->parts.empty();
