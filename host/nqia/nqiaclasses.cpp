@@ -15,6 +15,7 @@
 #include "nqia/nqiatriset.h"
 #include "nqia/nqselect.h"
 #include "nqia/nqtool.h"
+#include "nqia/nqiarect.h"
 
 int NqRegisterIaClasses(NqAPP *app)
 {
@@ -57,6 +58,7 @@ int NqRegisterIaClasses(NqAPP *app)
         NqRegisterIaControlGadgetClass,            // 1342
         NqRegisterControlBarClass,                 // 1314 on 1315
         NqRegisterStatusBarClass,                  // 1303
+        NqRegisterIaRectangleClass,                // 145 on 121
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;

@@ -588,6 +588,22 @@ void default_space(NqCLASS *cl, NqOBJ *obj, NqCOORDSYS *cs)
     }
 }
 
+// NqPRIMM_GETORIENTEDBB: the box of the object's own space mapped into its parent's, as a
+// corner and its three edges.
+void *oriented_box(NqOBJ *obj, NqCOORDSYS *out)
+{
+    NqBOUNDINGBOX b = {};
+    if (!out || !NqSendMsgA3(obj, NqPRIMM_BOUNDINGBOX, NULL, NULL, &b)) return NULL;
+    NqVECTOR c[4] = {
+        {b.minx, b.miny, b.minz}, {b.maxx, b.miny, b.minz}, {b.minx, b.maxy, b.minz}, {b.minx, b.miny, b.maxz}};
+    for (NqVECTOR &p : c) NqSendMsgA3(obj, NqPRIMM_POINTFROMOBJTOPARENT, NULL, NULL, &p);
+    out->origin = c[0];
+    VSub(&out->hor, &c[0], &c[1]);
+    VSub(&out->vert, &c[0], &c[2]);
+    VSub(&out->norm, &c[0], &c[3]);
+    return NqIntToWord(1);
+}
+
 void *normalize_space(NqCLASS *cl, NqOBJ *obj, const NqCOORDSYS *cs)
 {
     PrimData *pd = pdata(cl, obj);
@@ -1056,6 +1072,7 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         announce(obj, NqPRIMA_Matrix);
         return (void *)1;
     case NqPRIMM_NORMALIZESPACE: return normalize_space(cl, obj, (const NqCOORDSYS *)p3);
+    case NqPRIMM_GETORIENTEDBB: return oriented_box(obj, (NqCOORDSYS *)p3);
     case NqPRIMM_SETSPACE: return p3 ? normalize_space(cl, obj, (const NqCOORDSYS *)p3) : NULL;
     case NqRM_TRANSFORM:
     case NqPRIMM_TRANSFORM: return transform(cl, obj, (NqPRIMTRANSFORM *)p3);

@@ -69,6 +69,14 @@ NQ_EXTERN_C_BEGIN
 /* The scene's root level (SET, GET; NULL until set): a level the layer holds at its top, under
    which a loaded scene lies. The layer keeps a reference on it while it names it. */
 #define NqPLAYA_Root 73500
+/* p3 tags NqOLAYA_PMethod and NqOLAYA_PMsg (and NqOLAYA_PMsg2): the method is sent to every
+   object at the layer's top, in order, with p1 NULL, p2 PMsg2 and p3 PMsg (a level hands a
+   render on to what it holds). Answers 0 when an object answered 0 (the walk stops there), else
+   1, also for an empty layer. */
+#define NqPLAYM_PERFORMONROOT 73004
+/* p3 a new object of the layer: the layer's rule for the selection of a new object, which here
+   makes it the only selected object. The object, or NULL when it does not lie in the layer. */
+#define NqPLAYM_CONSIDERSELECT 73045
 
 /* primitive methods and attributes the layers and tool bars use */
 #define NqPRIMM_SETFLAG 140004

@@ -171,6 +171,10 @@ typedef int (*NqPRIMENUMHOOK)(NqOBJ *obj, void *data);
    (the rectangle: its four corners, the cube its eight, a level the box of its children as
    NqPRIMM_COMPUTEBOUNDINGBOX gives it). */
 #define NqPRIMM_BOUNDINGBOX 140058
+/* p3 an NqCOORDSYS to fill: the object's box (NqPRIMM_BOUNDINGBOX) in its parent's space, as a
+   corner (origin) and the three edges from it (hor, vert, norm, along the object's axes); 1, or
+   NULL (p3 untouched) when the object does not know its box. */
+#define NqPRIMM_GETORIENTEDBB 140251
 typedef int (*NqHANDLEHOOK)(void *data, NqOBJ *obj, NqVECTOR *point, NqINT index, NqINT reserved);
 
 /* Transformations: NqRM_TRANSFORM (18) and NqPRIMM_TRANSFORM carry p3 an NqPRIMTRANSFORM.
