@@ -35,6 +35,11 @@ NQ_EXTERN_C_BEGIN
 
 /* The host's tool group of the tools that create objects. */
 #define NqCLID_CREATIONGROUP 258u
+/* The host's tool groups of the construction, simulation and particle tools (the host names
+   them at start; plug-ins install their tools into them). */
+#define NqCLID_CONSTRUCTIONGROUP 669u
+#define NqCLID_SIMULATIONGROUP 1440u
+#define NqCLID_PARTICLEGROUP 2859u
 
 /* Attributes */
 #define NqTOOLA_Layer 187500      /* NqOBJ *: the layer 63 the tool acts on (not referenced) */

@@ -2,6 +2,7 @@
 // NqLibraryInit, which registers the deformers and their wireframe and binds them to the host,
 // each block only when the host class it builds on exists (a host without a GUI gets only the
 // object and wireframe classes).
+#include "nqia/nqiarect.h"
 #include "nqia/nqiaselgad.h"
 #include "nqia/nqselect.h"
 #include "nqlayer/nqprimlayer.h"
@@ -53,6 +54,8 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
                              (void *)texts[T_NOISE].value, none);
     }
     if (NqClassFind(NqCLID_WFENGINE)) NqRegisterWarpWireClass(app);
+    // The deformers' interactor base, which the deformers' interactors build on.
+    if (NqClassFind(NqCLID_IARECTANGLE)) NqRegisterIaWarpBaseClass(app);
     if (NqClassFind(NqCLID_IASELECTGADGET) && NqRegisterCoBindToolGadgetClass(app)) {
         const NqCLID classes[] = {warp ? NqCLID_WARP : 0u, noise ? NqCLID_WNOISE : 0u};
         for (NqCLID clid : classes)
