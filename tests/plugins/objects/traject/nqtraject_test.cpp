@@ -77,6 +77,12 @@ TEST_F(Traject, ObjectModeFollowsTheOriginFromTheFirstFrame)
     NqGetAttrs(child(tracker, 0), NqRA_Name, &name, NqTAG_END);
     NqGetAttrs(t, NqRA_Name, &target_name, NqTAG_END);
     EXPECT_STREQ(name, target_name);
+    EXPECT_NE(get_int(t, NqTRAJECTA_TargetId), 0);
+    // Unbinding takes the target's id; its level and curves stay until the next clearing.
+    EXPECT_NE(NqSendMsgA3(tracker, NqCONSTRUCTORM_UNBIND, NULL, NULL, t), nullptr);
+    EXPECT_EQ(NqSendMsgA3(t, NqTTM_FINDTAG, NULL, NULL, nqw(NqTRAJECTA_TargetId)), nullptr);
+    EXPECT_EQ(NqHostLevelChildCount(tracker), 1);
+    EXPECT_EQ(NqHostChorCount(t), 0);
 }
 
 TEST_F(Traject, TheStepAndTheLimitThinAndCutTheCurve)

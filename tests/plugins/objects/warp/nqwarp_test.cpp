@@ -236,4 +236,23 @@ TEST_F(Warp, AChoreographyThatUnbindsItsConstructorOrDeletesItsTargetMidPassIsCl
     hostile::release(hostile);
 }
 
+TEST_F(Warp, PrepareBindsTheSiblingsOnceAndValidTargetsAreOtherPrimitives)
+{
+    NqOBJ *w = warp({1, 0, 0});
+    NqOBJ *a = in_scene(cloud({{0.5, 0.5, 0.5}})), *b = in_scene(cloud({{0.25, 0.5, 0.5}}));
+    EXPECT_EQ(NqSendMsgA3(w, NqCONSTRUCTORM_VALIDTARGET, nqw(NqPRIMA_Points), NULL, a), nqw(1));
+    EXPECT_EQ(NqSendMsgA3(w, NqCONSTRUCTORM_VALIDTARGET, nqw(NqPRIMA_Points), NULL, w), nullptr);
+    EXPECT_EQ(NqSendMsgA3(w, NqCONSTRUCTORM_VALIDTARGET, nqw(NqPRIMA_Points), NULL, scene), nullptr);
+    auto prepare = [&](int force) {
+        return NqSendMsg3(w, NqCONSTRUCTORM_PREPARE, nqw(NqPRIMA_Points), nqw(-1), NqCONSTRUCTORA_ChorMth,
+                          nqw(NqCONSTRUCTORM_NEWCHOR), NqCONSTRUCTORA_ChorObj, w, NqCONSTRUCTORA_SiblingsOnly, nqw(1),
+                          NqCONSTRUCTORA_Recursive, nqw(0), NqCONSTRUCTORA_Force, nqw(force), NqTAG_END);
+    };
+    EXPECT_EQ(prepare(0), nqw(2));
+    EXPECT_EQ(prepare(0), nqw(0)) << "driven already";
+    EXPECT_EQ(NqHostChorCount(a), 1);
+    at(0);
+    EXPECT_VEC_NEAR(points_of(b)[0], (NqVECTOR{1.25, 0.5, 0.5}), 1e-9);
+}
+
 } // namespace
