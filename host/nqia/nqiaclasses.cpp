@@ -9,6 +9,7 @@
 #include "nqia/nqiasubdiv.h"
 #include "nqia/nqiavolrad.h"
 #include "nqia/nqiamesh.h"
+#include "nqia/nqiacons.h"
 #include "nqiastandin.h"
 #include "nqia/nqia2p.h"
 #include "nqia/nqianp.h"
@@ -60,6 +61,8 @@ int NqRegisterIaClasses(NqAPP *app)
         NqRegisterStatusBarClass,                  // 1303
         NqRegisterIaRectangleClass,                // 145 on 121
         NqRegisterToolBarClass,                    // 887 on 20
+        NqRegisterIaConstructorClass,              // 665 on 145
+        NqInstallHostToolGroups,                   // the tool groups 258, 669, 1440 and 2859, named
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;

@@ -159,6 +159,10 @@ int NqRegisterToolBarClass(NqAPP *app);
 /* Every class of the host's interaction library in dependency order. 1 when they all exist. */
 int NqRegisterIaClasses(NqAPP *app);
 
+/* Installs the host's tool groups with their names (the creation, construction, simulation and
+   particle tools); 1, or 0 without the tool class. */
+int NqInstallHostToolGroups(NqAPP *app);
+
 NQ_EXTERN_C_END
 
 #endif

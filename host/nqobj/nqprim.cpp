@@ -447,6 +447,9 @@ void *prim_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         if (t->ident == NqPRIMA_DefaultObjectSpace) {
             if (t->value) default_space(cl, obj, (NqCOORDSYS *)t->value);
             result = t;
+        } else if (t->ident == NqTTA_CurrentChor) {
+            if (t->value) *(NqINT *)t->value = NqHostChorCurrent(obj);
+            result = t;
         } else if (space_get(pdata(cl, obj), t->ident, t->value) || fetch_value(st, t->ident, t->value) ||
                    zero_value(obj, t->ident, t->value))
             result = t;
@@ -1132,7 +1135,11 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqPRIMM_RENDERSURFACES:
     case NqPRIMM_ISRENDERVISIBLE:
     case NqTTM_PREPANIMTAG:
-    case NqTTM_CHANGEANIMATEDTAGVALUE: return (void *)1;
+    case NqTTM_CHANGEANIMATEDTAGVALUE:
+    case NqTTM_BEGINANIM:
+    case NqTTM_ENDANIM:
+    case NqPRIMM_SIMULATION: return (void *)1;
+    case NqTTM_FINDTAG: return fetch_value(pdata(cl, obj)->store, (NqINT)NqWordToInt(p3), NULL) ? (void *)1 : NULL;
     case NqPRIMCM_ENUMPOINTWISETAGBINDINGS:
         if ((NqOBJ *)cl != obj || !p1) return NULL;
         // A copy: the receiver may add bindings while it hears of them.

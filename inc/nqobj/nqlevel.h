@@ -106,7 +106,9 @@ NQ_EXTERN_C_BEGIN
 #define NqPRIMF_WFINVISIBLE (1 << 6)
 
 /* Puts p3 (an object) into the receiving level as its last child, as NqLEVM_ADDTAIL does; a
-   primitive without children and a NULL p3 are ignored (NULL). */
+   primitive without children ignores it (NULL). Without p3 a level refreshes: its dependents
+   hear NqMM_CHANGED {NqLEVA_SubCount} (answer NULL), as after a change of its children made
+   without the level's methods. */
 #define NqPRIMM_INSERT 140148
 /* Takes p3 (a child) out of the receiving level, as NqLEVM_REMOVE with p1 0 does; a primitive
    without children and a NULL p3 are ignored (NULL). Objects that removed children on their
@@ -305,6 +307,46 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
 #define NqTTM_RECONSTRUCTOPTIMIZED 70075
 #endif
 
+/* Evaluation (p1 the space of the result: NqSPACE_ABSOLUTE, NqSPACE_OBJECT or NqSPACE_PARENT;
+   p2 the parameter, an NqVECTOR * of unit coordinates (u, v, w); p3 the NqVECTOR * result): 1,
+   or NULL for a class that cannot be evaluated. EVALUATE keeps the parameters to [0, 1] (a
+   closed direction wraps around); EVALUATEEXT extrapolates beyond them. The cube is evaluated
+   over its corners (P0 + u (P1 - P0) + v (P2 - P0) + w (P3 - P0)), a NURBS curve along its
+   whole knot range with u, a NURBS mesh with u and v, a sphere by longitude u and latitude v. */
+#ifndef NqPRIMM_EVALUATE
+#define NqPRIMM_EVALUATE 140016
+#endif
+#ifndef NqPRIMM_EVALUATEEXT
+#define NqPRIMM_EVALUATEEXT 140059
+#endif
+/* Points given and read in absolute space. ADDPOINT (p3 the point; for oriented particles an
+   axis {position, direction}) appends one; GETPOINT (p1 the NqVECTOR * to fill, p3 the index)
+   reads one (of oriented particles the position); 1, or NULL for a class without points or an
+   index out of range. */
+#ifndef NqPRIMM_ADDPOINT
+#define NqPRIMM_ADDPOINT 140027
+#endif
+#ifndef NqPRIMM_GETPOINT
+#define NqPRIMM_GETPOINT 140092
+#endif
+/* The animator's note of the time being evaluated (p3 an NqFLOAT *); the host's classes answer 1. */
+#ifndef NqPRIMM_SIMULATION
+#define NqPRIMM_SIMULATION 140026
+#endif
+/* The parts of the object's matrix, NqVECTOR * each. */
+#ifndef NqPRIMA_MatrixTranslate
+#define NqPRIMA_MatrixTranslate 140503
+#endif
+#ifndef NqPRIMA_MatrixScale
+#define NqPRIMA_MatrixScale 140504
+#endif
+#ifndef NqPRIMA_MatrixRotate
+#define NqPRIMA_MatrixRotate 140505
+#endif
+#ifndef NqPRIMA_MatrixSkew
+#define NqPRIMA_MatrixSkew 140506
+#endif
+
 /* level 143 */
 #define NqLEVA_Sub 143500     /* GET: first child */
 #define NqLEVA_Boolean 143501 /* 0 union, 1 intersection, 2 boundary surface solid, 3 material mapping average */
@@ -380,6 +422,34 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
 #ifndef NqCONSTRUCTORM_UNBIND
 #define NqCONSTRUCTORM_UNBIND 1810021
 #endif
+
+/* The constructor's side of the animation (nqobj/nqttag.h). Binding (BIND, BINDOBJ, the
+   siblings' forms) sends the constructor NEWCHOR (p3 the target), unbinding DELCHOR (p3 the
+   target), the override points of its kinds; the host's constructor drives nothing on NEWCHOR
+   (NULL) and on DELCHOR removes the target's choreographies whose input it is. A deleted target
+   is unbound; a deleted constructor's choreographies go.
+   VALIDTARGET (p1 the attribute, p3 the target): nonzero for a primitive that is neither the
+   constructor nor one of its ancestors.
+   PREPARE (p1 the attribute, p2 -1, tags ChorMth, ChorObj, SiblingsOnly, Recursive, Force):
+   ChorMth (p3 a target) to ChorObj for each target (the bound ones, or with SiblingsOnly the
+   other children of the constructor's level, with Recursive with their descendants); without
+   Force, NEWCHOR is not sent for a target that ChorObj drives already; the number of nonzero
+   answers.
+   TRANSFORMATTR (p1 the target, p2 the NqACPOINTCONTEXT, p3 the values): the host's constructor
+   answers nonzero while it is enabled (NqCONSTRUCTORA_Enabled not set to 0), its kinds then act;
+   BEGIN and END (p1 the target, p2 the NqFLOAT * weight, p3 the NqANIMATEDTAG) bracket it. */
+#define NqCONSTRUCTORM_TRANSFORMATTR 1810000
+#define NqCONSTRUCTORM_PREPARE 1810005
+#define NqCONSTRUCTORM_NEWCHOR 1810009
+#define NqCONSTRUCTORM_DELCHOR 1810010
+#define NqCONSTRUCTORM_BEGIN 1810015
+#define NqCONSTRUCTORM_END 1810016
+#define NqCONSTRUCTORM_VALIDTARGET 1810020
+#define NqCONSTRUCTORA_ChorMth 1810501
+#define NqCONSTRUCTORA_ChorObj 1810502
+#define NqCONSTRUCTORA_Recursive 1810503
+#define NqCONSTRUCTORA_SiblingsOnly 1810504
+#define NqCONSTRUCTORA_Force 1810506
 
 /* A group constructor (point translator) refers to points of its targets, by index.
    INVERTREFERENCES: on every target, the referred points become the unreferred ones of its

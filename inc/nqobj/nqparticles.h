@@ -35,6 +35,9 @@ NQ_EXTERN_C_BEGIN
     309500 /* NqVECTOR *: NqPAA_Count points, copied on SET (set the count first or
                                  in the same tag list); GET answers the object's own array */
 
+/* NqFLOAT *: the size of the dots when rendered (kept). */
+#define NqPA1DA_Size 309501
+
 #define NqCLID_PARTICLE2D 310u
 #define NqCLID_PARTICLE3D 311u
 
@@ -46,6 +49,9 @@ NQ_EXTERN_C_BEGIN
 /* NqFLOAT *: the axis length of new particles (SET: the address of the length; GET: where to
    write it). */
 #define NqPA2DA_Length 310504
+/* NqFLOAT *: the diameters of the dashes at their start and end when rendered (kept). */
+#define NqPA2DA_Diameter1 310502
+#define NqPA2DA_Diameter2 310503
 /* Sets axis lengths: p3 (or p2) the address of the new length (double). With p1 nonzero only the
    selected particles change, with p1 0 every particle and the object's NqPA2DA_Length. Each
    axis keeps its direction (an axis of length 0 becomes (length, 0, 0)). Answers 1 (0 without

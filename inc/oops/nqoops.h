@@ -227,7 +227,8 @@ typedef struct nqclassreg {
 
 /* Registers the class of `def` once: 1 when the class is there, also when it was registered
    before. 0, with a report, when the superclass is missing, when another class holds the id or
-   when creation fails; the catalogue it opened is closed again. The class attributes given are
+   when creation fails; the catalogue it opened is closed again, and the record keeps `app` (a
+   failed registration still reports through its application). The class attributes given are
    name, organisation, library, group 0, the catalogue (NqRCA_Locale) and then def->tags. */
 int NqClassRegister(NqAPP *app, const NqCLASSDEF *def, NqCLASSREG *reg);
 /* Closes the catalogue of a registration and forgets its class: for NqRCM_FREECLASS. */

@@ -57,6 +57,8 @@ class ToolTest : public IaTest {
 
 TEST_F(ToolTest, AGroupKeepsACopyOfItsNameAndARenameKeepsItsTools)
 {
+    const int host_groups = NqToolGroupCount(); // the groups the host names at start
+    EXPECT_STREQ(NqToolGroupName(NqCLID_CONSTRUCTIONGROUP), "Construction");
     char name[16];
     strcpy(name, "Measure");
     EXPECT_EQ(NqWordToInt(class_msg(NqTOOLCM_INSTALLTOOLGROUP, GROUP, name)), 1);
@@ -67,7 +69,7 @@ TEST_F(ToolTest, AGroupKeepsACopyOfItsNameAndARenameKeepsItsTools)
     EXPECT_STREQ(NqToolGroupName(GROUP), "Measures");
     EXPECT_EQ(NqToolGroupToolCount(GROUP), 1);
     EXPECT_EQ(NqWordToInt(class_msg(NqTOOLCM_INSTALLTOOLGROUP, 0, (void *)"none")), 0);
-    EXPECT_EQ(NqToolGroupCount(), 1);
+    EXPECT_EQ(NqToolGroupCount(), host_groups + 1);
     EXPECT_EQ(NqToolGroupName(OTHER_GROUP), nullptr);
 }
 
