@@ -12,6 +12,7 @@
 #include "nqgad/nqvalgad.h"
 #include "nqia/nqiaselgad.h"
 #include "nqlayer/nqlayerstandin.h"
+#include "nqobj/nqttag.h"
 #include "nqgad/nqeditmode.h"
 #include "nqsystem/nqicon.h"
 #include "nqsystem/nqsystemstandin.h"
