@@ -263,7 +263,8 @@ void show_fields(const Bar *bar, void *rec);
 // refresh write nothing; with a drag flag a press opens an undo bracket its release closes,
 // without one each change is a step of its own. The measure bars and the building bars are
 // field bars; each keeps its table in a form of its own and hands the scheme the fields one by
-// one (FieldBar::field).
+// one (FieldBar::field). The plant bars are field bars whose fields are FIELD rows (made after
+// the separator, shown and written by the same functions).
 
 // One field as the scheme reads it.
 struct BarField {
@@ -288,7 +289,8 @@ struct FieldBar {
     const NqINT *needs; // the changed tags that refresh the bar (0 included)
     int needcount;
     ptrdiff_t undo;                         // offset of the NqINT flag of a drag's bracket, -1: no bracket
-    const Bar *rows;                        // the push-button rows, made first (Row::slot in the record); NULL: none
+    const Bar *rows;                        // the rows (Row::slot in the record), their push buttons made first and
+                                            // their FIELD rows after the fields; NULL: none
     ptrdiff_t separator;                    // offset of the separator after the rows, -1: none
     void (*update)(void *rec, NqOBJ *list); // shows the selection; NULL: every field in order
     bool update_first;                      // NqRM_UPDATE refreshes before the base tool bar does; else after it

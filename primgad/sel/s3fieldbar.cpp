@@ -35,6 +35,16 @@ p3page::Field as_page_field(const BarField &f)
 
 NqOBJ *separator_of(const FieldBar &bar, void *rec) { return bar.separator < 0 ? nullptr : obj_at(rec, bar.separator); }
 
+bool is_field_row(const Row &r, const void *) { return r.kind == FIELD; }
+bool is_button_row(const Row &r, const void *) { return r.kind != FIELD; }
+
+bool has_field_rows(const FieldBar &bar)
+{
+    for (int i = 0; bar.rows && i < bar.rows->row_count; i++)
+        if (bar.rows->rows[i].kind == FIELD) return true;
+    return false;
+}
+
 NqINT *undo_flag(const FieldBar &bar, void *rec) { return bar.undo < 0 ? nullptr : (NqINT *)((char *)rec + bar.undo); }
 
 void *pass_one(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *t)
@@ -101,6 +111,7 @@ void *set(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creati
                     const BarField f = bar.field(bar, i);
                     set_field_converter(f, field_widget(f, rec), converter);
                 }
+                if (bar.rows) set_field_units(bar.rows, rec, converter);
             }
             break;
         case NqWGA_Parent:
@@ -188,7 +199,7 @@ void *create(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, v
     if (!packer) return fail_creation(bar, cl, o);
     NqSendMsgA(packer, NqRM_REF, NULL);
     obj_at(rec, at.packer) = packer;
-    if (bar.rows && !create_rows(bar.rows, o, rec)) return fail_creation(bar, cl, o);
+    if (bar.rows && !create_rows_where(bar.rows, o, rec, is_button_row)) return fail_creation(bar, cl, o);
     if (bar.separator >= 0) {
         NqOBJ *s = (NqOBJ *)NqObjectCreate(NqCLID_SEPARATORGADGET, NqWGA_Parent, window, NqWGA_Orientation,
                                            NqIntToWord(orientation), NqTAG_END);
@@ -207,6 +218,7 @@ void *create(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, v
         if (f.method)
             NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(f.method), NqTAG_END);
     }
+    if (bar.rows && !create_rows_where(bar.rows, o, rec, is_field_row)) return fail_creation(bar, cl, o);
     set(bar, cl, o, tags, true);
     return o;
 }
@@ -225,6 +237,7 @@ void refresh(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj)
                 show_bar_field(f, field_widget(f, rec), list);
             }
     });
+    if (has_field_rows(bar)) show_fields(bar.rows, rec);
 }
 
 } // namespace
