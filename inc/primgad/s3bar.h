@@ -119,8 +119,9 @@ struct Layout {
 
 // A value field of a FIELD row: the host's float (NqCLID_FLOATGADGET) or vector
 // (NqCLID_VECTORGADGET) field, the attribute it shows and writes in the selected objects of the
-// prim layer, and its further creation tags (NULL: none). Its events go through the host's
-// event write (the write guard: a click writes nothing, a drag is one undo step).
+// prim layer, and its further creation tags (NULL: none). It is shown and written as a field
+// bar's field is (row_field, show_bar_field, write_bar_field: a click writes nothing, a drag is
+// one undo step).
 struct Field {
     NqCLID clid;
     NqINT attribute;
@@ -262,7 +263,8 @@ void show_fields(const Bar *bar, void *rec);
 // refresh write nothing; with a drag flag a press opens an undo bracket its release closes,
 // without one each change is a step of its own. The measure bars and the building bars are
 // field bars; each keeps its table in a form of its own and hands the scheme the fields one by
-// one (FieldBar::field).
+// one (FieldBar::field). The plant bars are field bars whose fields are FIELD rows (made after
+// the separator, shown and written by the same functions).
 
 // One field as the scheme reads it.
 struct BarField {
@@ -287,7 +289,8 @@ struct FieldBar {
     const NqINT *needs; // the changed tags that refresh the bar (0 included)
     int needcount;
     ptrdiff_t undo;                         // offset of the NqINT flag of a drag's bracket, -1: no bracket
-    const Bar *rows;                        // the push-button rows, made first (Row::slot in the record); NULL: none
+    const Bar *rows;                        // the rows (Row::slot in the record), their push buttons made first and
+                                            // their FIELD rows after the fields; NULL: none
     ptrdiff_t separator;                    // offset of the separator after the rows, -1: none
     void (*update)(void *rec, NqOBJ *list); // shows the selection; NULL: every field in order
     bool update_first;                      // NqRM_UPDATE refreshes before the base tool bar does; else after it
@@ -300,6 +303,16 @@ int show_bar_field(const BarField &f, NqOBJ *widget, NqOBJ *list);
 // The messages every field bar answers alike (creation, deletion, SET and GET, refresh, the
 // fields' and rows' changes, the drag of a row, the separator's realize).
 void *field_bar_dispatch(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
+
+// One event of the widget of `f` written into every selected object of `prims` through the
+// write guard (p3page::write_value): with `undo_active` a press opens the drag's undo step and
+// its release or loss of focus closes it; NULL: each change is a step of its own.
+void write_bar_field(const BarField &f, NqOBJ *prims, NqINT event, void *value, NqINT *undo_active);
+// Gives the widget of a FLOAT or VECTOR field the unit converter `converter` (NULL: takes it away).
+void set_field_converter(const BarField &f, NqOBJ *widget, NqOBJ *converter);
+// The field of a FIELD row as a field bar's (offset Row::slot): the FIELD rows are shown,
+// written and given their converter by the functions above.
+BarField row_field(const Row &row);
 
 } // namespace s3bar
 

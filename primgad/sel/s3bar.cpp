@@ -69,27 +69,7 @@ NqOBJ **slot_of(const Bar *bar, void *rec, int i)
     return r.slot == NO_SLOT ? NULL : &obj_at(rec, r.slot);
 }
 
-// The field drag's bracket state in the record; NULL for a bar without one.
-NqINT *undo_of(const Bar *bar, void *rec);
-
 bool is_field(const Row &r) { return r.kind == FIELD && r.field; }
-
-NqINT converter_tag(const Field &f)
-{
-    return f.clid == NqCLID_VECTORGADGET ? NqVCGA_UnitConverter : NqFLGA_UnitConverter;
-}
-
-// A field's event written into every selected object of the prim layer, through the host's
-// event write (a press opens the drag's undo step, a release closes it, a click writes nothing).
-void write_field(const Bar *bar, void *rec, const Row &row, void *p1, void *p3)
-{
-    NqOBJ *prims = obj_or_null(rec, layout_of(bar).prims);
-    if (!prims) return;
-    NqINT *undo = undo_of(bar, rec);
-    const int type = row.field->clid == NqCLID_VECTORGADGET ? NqMCTP_VECTOR : NqMCTP_FLOAT;
-    NqSetModelAttributeFromGadgetEvent(NULL, prims, NULL, row.field->attribute, p3, type, (int)NqWordToInt(p1),
-                                       undo ? 1 : 0, undo);
-}
 
 int selected_of_class(const Bar *bar, NqOBJ *prims)
 {
@@ -272,7 +252,7 @@ void unmap_rows(const Bar *bar, NqOBJ *obj, void *rec)
     if (NqINT *undo = undo_of(bar, rec)) NqWriteGuardClose(undo, obj_or_null(rec, layout_of(bar).prims));
     for (int i = 0; i < bar->row_count; i++)
         if (NqOBJ *w = widget_of(bar, rec, i)) {
-            if (is_field(bar->rows[i])) s3util::set_one(w, converter_tag(*bar->rows[i].field), NULL);
+            if (is_field(bar->rows[i])) set_field_converter(row_field(bar->rows[i]), w, NULL);
             s3util::unmap(obj, w, bar->rows[i].method);
         }
 }
@@ -281,26 +261,15 @@ void set_field_units(const Bar *bar, void *rec, NqOBJ *converter)
 {
     for (int i = 0; i < bar->row_count; i++)
         if (NqOBJ *w = is_field(bar->rows[i]) ? widget_of(bar, rec, i) : NULL)
-            s3util::set_one(w, converter_tag(*bar->rows[i].field), converter);
+            set_field_converter(row_field(bar->rows[i]), w, converter);
 }
 
-// Read under the select list's shared lock.
 void show_fields(const Bar *bar, void *rec)
 {
-    NqOBJ *prims = obj_or_null(rec, layout_of(bar).prims), *list = NULL;
-    if (prims) NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
-    if (!list) return;
-    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
-    for (int i = 0; i < bar->row_count; i++) {
-        const Row &r = bar->rows[i];
-        NqOBJ *w = is_field(r) ? widget_of(bar, rec, i) : NULL;
-        if (!w) continue;
-        if (r.field->clid == NqCLID_VECTORGADGET)
-            NqOWuSetVectorGad(list, w, r.field->attribute);
-        else
-            NqOWuSetFloatGad(list, w, r.field->attribute);
-    }
-    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    s3util::with_selection(obj_or_null(rec, layout_of(bar).prims), [&](NqOBJ *list) {
+        for (int i = 0; i < bar->row_count; i++)
+            if (is_field(bar->rows[i])) show_bar_field(row_field(bar->rows[i]), widget_of(bar, rec, i), list);
+    });
 }
 
 void delete_rows(const Bar *bar, NqOBJ *obj, void *rec)
@@ -359,7 +328,7 @@ void act(NqAPP *app, NqOBJ *layer, NqOBJ *prims, const Row &row, void *param, co
 void *press(const Bar *bar, NqOBJ *obj, void *rec, const Row &row, void *p1, void *p3)
 {
     if (is_field(row)) {
-        write_field(bar, rec, row, p1, p3);
+        write_bar_field(row_field(row), obj_or_null(rec, layout_of(bar).prims), NqWordToInt(p1), p3, undo_of(bar, rec));
         return obj;
     }
     if (row.kind != ITEM && NqWordToInt(p1) != NqOGM_GADGETUP) return obj;
@@ -435,8 +404,7 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
     Data *d = data_of(cl, obj);
     switch (method) {
     case NqRM_DELETE:
-        s3util::close_drag_step(d->prims, d->undo_active);
-        unmap_rows(bar, obj, d);
+        unmap_rows(bar, obj, d); // closes a field drag under way
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: {
         const std::vector<NqOBJ *> widgets = widgets_of(bar, d);

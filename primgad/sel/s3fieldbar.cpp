@@ -16,6 +16,7 @@
 #include "primgad/p3page.h"
 #include "primgad/s3bar.h"
 #include "selgad/s3primgd.h"
+#include "s3util.h"
 
 namespace s3bar {
 
@@ -34,19 +35,22 @@ p3page::Field as_page_field(const BarField &f)
 
 NqOBJ *separator_of(const FieldBar &bar, void *rec) { return bar.separator < 0 ? nullptr : obj_at(rec, bar.separator); }
 
+bool is_field_row(const Row &r, const void *) { return r.kind == FIELD; }
+bool is_button_row(const Row &r, const void *) { return r.kind != FIELD; }
+
+bool has_field_rows(const FieldBar &bar)
+{
+    for (int i = 0; bar.rows && i < bar.rows->row_count; i++)
+        if (bar.rows->rows[i].kind == FIELD) return true;
+    return false;
+}
+
 NqINT *undo_flag(const FieldBar &bar, void *rec) { return bar.undo < 0 ? nullptr : (NqINT *)((char *)rec + bar.undo); }
 
 void *pass_one(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *t)
 {
     NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, nullptr}};
     return NqDoSuperA3(cl, obj, method, nullptr, nullptr, one);
-}
-
-void set_converter(const BarField &f, NqOBJ *widget, NqOBJ *converter)
-{
-    if (!widget) return;
-    if (kind_of(f) == p3page::Kind::FLOAT) NqSetAttrs(widget, NqFLGA_UnitConverter, converter, NqTAG_END);
-    if (kind_of(f) == p3page::Kind::VECTOR) NqSetAttrs(widget, NqVCGA_UnitConverter, converter, NqTAG_END);
 }
 
 // Every widget the bar made: the rows', the separator, the fields.
@@ -105,8 +109,9 @@ void *set(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creati
                 NqGetAttrs((NqOBJ *)t->value, NqLAYA_UnitConverter, &converter, NqTAG_END);
                 for (int i = 0; i < bar.count; i++) {
                     const BarField f = bar.field(bar, i);
-                    set_converter(f, field_widget(f, rec), converter);
+                    set_field_converter(f, field_widget(f, rec), converter);
                 }
+                if (bar.rows) set_field_units(bar.rows, rec, converter);
             }
             break;
         case NqWGA_Parent:
@@ -155,7 +160,7 @@ void destroy(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj)
     for (int i = 0; i < bar.count; i++) {
         const BarField f = bar.field(bar, i);
         NqOBJ *&w = obj_at(rec, f.offset);
-        set_converter(f, w, nullptr);
+        set_field_converter(f, w, nullptr);
         if (w && f.method)
             NqSendMsg(w, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(f.method), NqTAG_END);
         w = nullptr;
@@ -194,7 +199,7 @@ void *create(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, v
     if (!packer) return fail_creation(bar, cl, o);
     NqSendMsgA(packer, NqRM_REF, NULL);
     obj_at(rec, at.packer) = packer;
-    if (bar.rows && !create_rows(bar.rows, o, rec)) return fail_creation(bar, cl, o);
+    if (bar.rows && !create_rows_where(bar.rows, o, rec, is_button_row)) return fail_creation(bar, cl, o);
     if (bar.separator >= 0) {
         NqOBJ *s = (NqOBJ *)NqObjectCreate(NqCLID_SEPARATORGADGET, NqWGA_Parent, window, NqWGA_Orientation,
                                            NqIntToWord(orientation), NqTAG_END);
@@ -213,6 +218,7 @@ void *create(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, v
         if (f.method)
             NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(f.method), NqTAG_END);
     }
+    if (bar.rows && !create_rows_where(bar.rows, o, rec, is_field_row)) return fail_creation(bar, cl, o);
     set(bar, cl, o, tags, true);
     return o;
 }
@@ -222,18 +228,16 @@ void *create(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, v
 void refresh(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj)
 {
     void *rec = NqCL_IADDR(cl, obj);
-    NqOBJ *prims = obj_at(rec, bar.layout.prims), *list = nullptr;
-    if (prims) NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
-    if (!list) return;
-    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
-    if (bar.update)
-        bar.update(rec, list);
-    else
-        for (int i = 0; i < bar.count; i++) {
-            const BarField f = bar.field(bar, i);
-            show_bar_field(f, field_widget(f, rec), list);
-        }
-    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    s3util::with_selection(obj_at(rec, bar.layout.prims), [&](NqOBJ *list) {
+        if (bar.update)
+            bar.update(rec, list);
+        else
+            for (int i = 0; i < bar.count; i++) {
+                const BarField f = bar.field(bar, i);
+                show_bar_field(f, field_widget(f, rec), list);
+            }
+    });
+    if (has_field_rows(bar)) show_fields(bar.rows, rec);
 }
 
 } // namespace
@@ -243,6 +247,26 @@ NqOBJ *field_widget(const BarField &f, void *rec) { return obj_at(rec, f.offset)
 int show_bar_field(const BarField &f, NqOBJ *widget, NqOBJ *list)
 {
     return widget ? p3page::show_field(as_page_field(f), widget, list) : 0;
+}
+
+void write_bar_field(const BarField &f, NqOBJ *prims, NqINT event, void *value, NqINT *undo_active)
+{
+    p3page::write_value(as_page_field(f), prims, event, value, undo_active);
+}
+
+void set_field_converter(const BarField &f, NqOBJ *widget, NqOBJ *converter)
+{
+    if (!widget) return;
+    if (kind_of(f) == p3page::Kind::FLOAT) NqSetAttrs(widget, NqFLGA_UnitConverter, converter, NqTAG_END);
+    if (kind_of(f) == p3page::Kind::VECTOR) NqSetAttrs(widget, NqVCGA_UnitConverter, converter, NqTAG_END);
+}
+
+BarField row_field(const Row &row)
+{
+    const p3page::Kind kind =
+        row.field && row.field->clid == NqCLID_VECTORGADGET ? p3page::Kind::VECTOR : p3page::Kind::FLOAT;
+    return {row.slot, (int)kind, row.label, row.tip, row.method, row.field ? row.field->attribute : 0,
+            -1,       false,     true,      nullptr};
 }
 
 void *field_bar_dispatch(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -285,7 +309,7 @@ void *field_bar_dispatch(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, int metho
     for (int i = 0; i < bar.count; i++) {
         const BarField f = bar.field(bar, i);
         if (!f.method || f.method != method) continue;
-        p3page::write_value(as_page_field(f), obj_at(rec, bar.layout.prims), NqWordToInt(p1), p3, undo_flag(bar, rec));
+        write_bar_field(f, obj_at(rec, bar.layout.prims), NqWordToInt(p1), p3, undo_flag(bar, rec));
         return obj;
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);

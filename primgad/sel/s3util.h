@@ -81,6 +81,19 @@ inline void unmap(NqOBJ *bar, NqOBJ *widget, int method)
     NqSendMsg(widget, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, bar, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
 }
 
+// Runs `show(list)` with the select list of `prims` under its shared lock (a bar's refresh of
+// its fields); nothing without a prim layer or a select list.
+template <typename Show>
+inline void with_selection(NqOBJ *prims, Show show)
+{
+    NqOBJ *list = NULL;
+    if (prims) NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
+    if (!list) return;
+    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
+    show(list);
+    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+}
+
 // Closes the undo step of a field drag that has not ended (the bar goes while a field is held):
 // `undo_active` is the bar's bracket state kept by the host's event write.
 inline void close_drag_step(NqOBJ *prims, NqINT &undo_active)
