@@ -372,6 +372,26 @@ void NqHostChorForget(NqOBJ *obj)
     for (NqOBJ *o : driven) remove_by_input(o, obj);
 }
 
+void nqobj::chor_state_copy(NqOBJ *from, NqOBJ *to)
+{
+    std::lock_guard<std::recursive_mutex> hold(store_lock);
+    auto it = store().find(from);
+    if (it == store().end() || from == to) return;
+    ObjAnim &copy = store()[to];
+    copy.chors = it->second.chors;
+    copy.rests = it->second.rests;
+}
+
+void nqobj::chor_swap(NqOBJ *a, NqOBJ *b)
+{
+    std::lock_guard<std::recursive_mutex> hold(store_lock);
+    auto ia = store().find(a), ib = store().find(b);
+    if (a == b || (ia == store().end() && ib == store().end())) return;
+    ObjAnim &x = store()[a], &y = store()[b]; // references stay valid when the map grows
+    std::swap(x.chors, y.chors);
+    std::swap(x.rests, y.rests);
+}
+
 namespace {
 
 // Evaluates the driven attributes of one object at time t.

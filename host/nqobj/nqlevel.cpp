@@ -489,6 +489,7 @@ NqOBJ *NqHostStateCopy(NqOBJ *obj)
     // The copy answers its class alone: neither the journal nor a dispatcher set on the object
     // for a while stands in front of it.
     if (copy) ((NqOBJECT *)copy)->proc = ((NqOBJECT *)copy)->nqclass->object.proc;
+    if (copy) chor_state_copy(obj, copy);
     state_copy_of = outer;
     return copy;
 }

@@ -24,6 +24,12 @@ void keep_own_children(NqOBJ *a, NqOBJ *b);
 // corner selection (kept beside the instance) are exchanged too. Nothing for other objects.
 void sds_face_swap(NqOBJ *a, NqOBJ *b);
 
+// The choreographies of an object and the rest values they evaluate from (kept beside the
+// instance) belong to its state: a state copy takes them along, and an exchange of the state
+// of two objects exchanges them too. The animated-tag records an object handed out stay with it.
+void chor_state_copy(NqOBJ *from, NqOBJ *to);
+void chor_swap(NqOBJ *a, NqOBJ *b);
+
 // The start of a scene object's READ: the file object of `tags`, the superclass's part and the
 // version of the class's record, refused when newer than `newest`. Answers -1 after reporting
 // (the read fails), else the version (0: a record written before the class kept its data, so

@@ -976,6 +976,7 @@ int NqHostSwapState(NqOBJ *obj, NqOBJ *copy)
     std::swap(pa->selected, pb->selected);
     keep_own_children(obj, copy);
     sds_face_swap(obj, copy);
+    chor_swap(obj, copy);
     return 1;
 }
 

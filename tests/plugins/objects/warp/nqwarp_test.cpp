@@ -3,10 +3,12 @@
 // no control child, names; and the host's evaluation of several constructors on one attribute.
 #include <math.h>
 
+#include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqparticles.h"
 #include "plugins/objects/warp/nqwarp.h"
 #include "support/constructor_fixture.h"
 #include "support/hostile_dependent.h"
+#include "support/record_bytes.h"
 
 namespace {
 
@@ -208,6 +210,52 @@ TEST_F(Warp, ChoreographiesGoByTheirInput)
     NqSendMsgA3(scene, NqLEVM_REMOVE, nqw(1), NULL, t);
     EXPECT_EQ(NqHostConstructorTargets(a, NULL, 0), 0);
     EXPECT_TRUE(at(1));
+}
+
+TEST_F(Warp, UndoAndRedoOfABindingTakeItsChoreographiesAlong)
+{
+    NqOBJ *layer = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
+    ASSERT_NE(layer, nullptr);
+    NqSendMsgA(layer, NqOLAYM_INSERT, scene);
+    NqOBJ *w = warp({1, 0, 0});
+    NqOBJ *t = in_scene(cloud({{0.5, 0.5, 0.5}}));
+    const NqVECTOR rest = {0.5, 0.5, 0.5}, warped = {1.5, 0.5, 0.5};
+    auto in_step = [&](int method) {
+        NqSendMsgA(layer, NqOLAYM_LOCKEXCLUSIVE, NULL);
+        NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+        EXPECT_NE(NqSendMsgA3(w, method, NqIntToWord(1), NULL, t), nullptr) << method;
+        NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+        NqSendMsgA(layer, NqOLAYM_RELEASE, NULL);
+    };
+    // After each edit, its undo and its redo: the choreographies and what a pass does.
+    auto expect_bound = [&](bool bound, NqFLOAT time, const char *what) {
+        EXPECT_EQ(NqHostChorCount(t), bound ? 1 : 0) << what;
+        EXPECT_EQ(NqHostConstructorTargets(w, NULL, 0), bound ? 1 : 0) << what;
+        EXPECT_TRUE(at(time)) << what;
+        EXPECT_VEC_NEAR(points_of(t)[0], bound ? warped : rest, 1e-9) << what;
+    };
+    NqFLOAT time = 0;
+    for (int method : {NqCONSTRUCTORM_BIND, NqCONSTRUCTORM_BINDOBJ}) {
+        const std::string unbound = rtest::record_of(scene);
+        in_step(method);
+        expect_bound(true, time++, "bound");
+        ASSERT_NE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL), nullptr);
+        EXPECT_EQ(rtest::record_of(scene), unbound) << method;
+        expect_bound(false, time++, "bind undone");
+        ASSERT_TRUE(NqHostLayerRedo(layer));
+        expect_bound(true, time++, "bind redone");
+
+        const std::string bound = rtest::record_of(scene);
+        in_step(NqCONSTRUCTORM_UNBIND);
+        EXPECT_VEC_NEAR(points_of(t)[0], rest, 0) << "unbinding puts the rest values back";
+        expect_bound(false, time++, "unbound");
+        ASSERT_NE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL), nullptr);
+        EXPECT_EQ(rtest::record_of(scene), bound) << method;
+        expect_bound(true, time++, "unbind undone");
+        ASSERT_TRUE(NqHostLayerRedo(layer));
+        expect_bound(false, time++, "unbind redone");
+    }
+    NqObjectDelete(layer);
 }
 
 TEST_F(Warp, AChoreographyThatUnbindsItsConstructorOrDeletesItsTargetMidPassIsClean)
