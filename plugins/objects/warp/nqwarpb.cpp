@@ -668,3 +668,147 @@ int NqRegisterWarpBaseClass(NqAPP *app)
     NqSetClassAttrs(NqCLID_WARPBASE, NqRCA_Description, NqClassRegText(&base_reg, T_CLASSNAME), NqTAG_END);
     return 1;
 }
+
+namespace nqwarp {
+
+namespace {
+
+WeightFlags *weighted(NqCLASS *cl, NqOBJ *obj) { return (WeightFlags *)NqCL_IADDR(cl, obj); }
+
+void *deformer_set(const DeformerKind &kind, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        const NqINT flag = kind.flag_of(t->ident);
+        if (t->ident != kind.weight_tag && !flag) {
+            if (!creating && super_one(cl, obj, NqRM_SET, t)) result = t;
+            continue;
+        }
+        result = t;
+        if (t->ident == kind.weight_tag && (!t->value || NqRefuseValue(kind.name, "Weight", *(NqFLOAT *)t->value)))
+            continue;
+        prep_anim(obj, t->ident);
+        WeightFlags *d = weighted(cl, obj);
+        if (t->ident == kind.weight_tag)
+            d->weight = *(const NqFLOAT *)t->value;
+        else if (t->value)
+            d->flags |= flag;
+        else
+            d->flags &= ~flag;
+        anim_changed(obj, t->ident);
+        if (!creating) changed(obj, t->ident, t->value);
+    }
+    return result;
+}
+
+void *deformer_get(const DeformerKind &kind, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        const NqINT flag = kind.flag_of(t->ident);
+        if (t->ident == kind.weight_tag) {
+            if (t->value) *(NqFLOAT *)t->value = weighted(cl, obj)->weight;
+        } else if (flag) {
+            if (t->value) *(NqINT *)t->value = weighted(cl, obj)->flags & flag;
+        } else if (t->ident == NqRA_Icon) {
+            if (t->value) *(NqOBJ **)t->value = kind.icon->get(kind.icon_data);
+        } else {
+            if (super_one(cl, obj, NqRM_GET, t)) result = t;
+            continue;
+        }
+        result = t;
+    }
+    return result;
+}
+
+void *deformer_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file || !NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
+    WeightFlags *d = weighted(cl, obj);
+    return NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &d->weight) &&
+                   NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(d->flags))
+               ? (void *)1
+               : NULL;
+}
+
+// The deformation of the bound points, when the point array holds elements of a type
+// deformers move, each large enough for it.
+void *deformer_transform(const DeformerKind &kind, NqCLASS *cl, NqOBJ *obj, NqOBJ *target, const NqACPOINTCONTEXT *apc,
+                         unsigned char *values)
+{
+    if (!target || !apc || !values || apc->numvals <= 0 || apc->psize <= 0 || !deformable_type(apc->type))
+        return (void *)1;
+    const int needed = apc->type == NqTID_VECTOR4    ? 4 * (int)sizeof(NqFLOAT)
+                       : apc->type == NqTID_AXIS     ? 2 * (int)sizeof(NqVECTOR)
+                       : apc->type == NqTID_COORDSYS ? 4 * (int)sizeof(NqVECTOR)
+                                                     : (int)sizeof(NqVECTOR);
+    if (apc->psize < needed) return (void *)1;
+    kind.deform(weighted(cl, obj), obj, target, apc, values);
+    return (void *)1;
+}
+
+void *deformer_new_chor(const DeformerKind &kind, NqOBJ *obj, NqOBJ *target)
+{
+    if (!NqSendMsgA3(obj, NqCONSTRUCTORM_VALIDTARGET, NqIntToWord(NqPRIMA_Points), NULL, target)) return NULL;
+    return NqSendMsg(target, NqTTM_MANAGETAG, NqTTA_AniTag, NqIntToWord(NqPRIMA_Points), NqTTA_AniClid,
+                     NqIntToWord(NqCLID_ACPOINT), NqTTA_AniName, kind.chor_name, NqTTA_KiObj, obj, NqTTA_KiMth,
+                     NqIntToWord(NqCONSTRUCTORM_TRANSFORMATTR), NqTAG_END);
+}
+
+} // namespace
+
+void *deformer_dispatch(const DeformerKind &kind, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, kind.attrs, &answer)) return answer;
+    if (method == NqRM_CREATE) {
+        NqOBJ *o = create_numbered(cl, obj, p1, p2, p3, NqClassRegText(kind.reg, 0), (*kind.instances)++);
+        if (!o) return NULL;
+        weighted(cl, o)->weight = 1.0;
+        weighted(cl, o)->flags = kind.default_flags;
+        deformer_set(kind, cl, o, (NqTAG *)p3, true);
+        return o;
+    }
+    if ((NqOBJ *)cl == obj) {
+        switch (method) {
+        case NqRCM_FREECLASS:
+            kind.icon->release();
+            NqClassRegFree(kind.reg);
+            *kind.instances = 0;
+            NqDoSuperA3(cl, obj, method, p1, p2, p3);
+            return NULL;
+        case NqRCM_FREECACHE: kind.icon->release(); return (void *)1;
+        default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        }
+    }
+    switch (method) {
+    case NqRM_SET: return deformer_set(kind, cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return deformer_get(kind, cl, obj, (NqTAG *)p3);
+    case NqRM_READ: return kind.read(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_WRITE: return deformer_write(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqCONSTRUCTORM_TRANSFORMATTR:
+        if (!NqDoSuperA3(cl, obj, method, p1, p2, p3)) return NULL;
+        return deformer_transform(kind, cl, obj, (NqOBJ *)p1, (const NqACPOINTCONTEXT *)p2, (unsigned char *)p3);
+    case NqCONSTRUCTORM_NEWCHOR: return deformer_new_chor(kind, obj, (NqOBJ *)p3);
+    case NqPRIMM_CHILDCHANGED: {
+        NqHeld held(obj);
+        changed(obj, NqPRIMM_TRANSFORM);
+        return held.deleted() ? (void *)1 : NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int register_deformer(NqAPP *app, const NqCLASSDEF &def, NqCLASSREG &reg, int class_text)
+{
+    if (reg.cl && NqClassFind(def.clid)) return 1;
+    reg.app = app;
+    if (!NqRegisterWarpBaseClass(app) || !NqClassRegister(app, &def, &reg)) return 0;
+    NqSetClassAttrs(def.clid, NqRCA_Description, NqClassRegText(&reg, class_text), NqTAG_END);
+    return 1;
+}
+
+} // namespace nqwarp
