@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "nqobj/nqcube.h"
+#include "nqobj/nqownedbox.h"
 #include "nqobj/nqprimroute.h"
 #include "nqwarpclass.h"
 #include "nqwin/nqgrid.h"
@@ -255,10 +256,7 @@ void *base_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 
 void drop_box(basedata *d)
 {
-    if (!d->box) return;
-    NqSetAttrs(d->box, NqPRIMA_Parent, NULL, NqTAG_END);
-    NqSendMsgA(d->box, NqRM_UNREF, NULL);
-    d->box = NULL;
+    NqOwnedBoxDrop(&d->box);
     d->corners = NULL;
 }
 
@@ -285,9 +283,7 @@ void *base_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     }
     basedata *d = idata(cl, obj);
     drop_box(d);
-    NqSendMsgA(box, NqRM_REF, NULL);
-    d->box = box;
-    NqSetAttrs(box, NqPRIMA_Parent, obj, NqTAG_END);
+    NqOwnedBoxAdopt(obj, &d->box, box);
     return (void *)1;
 }
 
@@ -301,14 +297,10 @@ void *base_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (!o) return NULL;
     basedata *d = idata(cl, o);
     memset(d, 0, sizeof *d);
-    d->box = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqCUBEA_Uncovered1, NqIntToWord(1), NqCUBEA_Uncovered2,
-                                     NqIntToWord(1), NqTAG_END);
-    if (!d->box) {
+    if (!NqOwnedBoxCreate(o, &d->box)) {
         NqObjectDelete(o);
         return NULL;
     }
-    NqSendMsgA(d->box, NqRM_REF, NULL);
-    NqSetAttrs(d->box, NqPRIMA_Parent, o, NqTAG_END);
     base_set(cl, o, tags, true);
     return o;
 }
@@ -319,11 +311,7 @@ void *base_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_COPY, p1, p2, p3);
     if (!c) return NULL;
     basedata *d = idata(cl, obj), *cd = idata(cl, c);
-    cd->box = d->box ? (NqOBJ *)NqSendMsgA3(d->box, NqRM_COPY, p1, NULL, NULL) : NULL;
-    if (cd->box) {
-        NqSendMsgA(cd->box, NqRM_REF, NULL);
-        NqSetAttrs(cd->box, NqPRIMA_Parent, c, NqTAG_END);
-    }
+    NqOwnedBoxCopy(d->box, p1, c, &cd->box);
     cd->corners = NULL;
     return c;
 }
@@ -474,26 +462,6 @@ void *transform(NqCLASS *cl, NqOBJ *obj, NqPRIMTRANSFORM *tr)
     return (void *)1;
 }
 
-struct MapHook {
-    NqHANDLEHOOK orig_callback;
-    void *orig_hookdata;
-    NqOBJ *deformer;
-};
-
-int enum_hook(void *data, NqOBJ *, NqVECTOR *point, NqINT index, NqINT type)
-{
-    MapHook *m = (MapHook *)data;
-    return m->orig_callback ? m->orig_callback(m->orig_hookdata, m->deformer, point, index, type) : 1;
-}
-
-void *enum_through_box(NqOBJ *obj, basedata *d, int method, void *p1, void *p2, NqTAG *tags)
-{
-    if (!d->box) return (void *)1;
-    MapHook m = {(NqHANDLEHOOK)NqTagVal(tags, NqRA_Hook, NULL), NqTagVal(tags, NqRA_HookData, NULL), obj};
-    NqTAG mine[] = {{NqRA_Hook, (void *)&enum_hook}, {NqRA_HookData, &m}, {NqTAG_MORE, tags}, {NqTAG_END, NULL}};
-    return NqSendMsgA3(d->box, method, p1, p2, mine);
-}
-
 void *points_changed(NqOBJ *obj)
 {
     NqHeld held(obj);
@@ -559,6 +527,12 @@ void *base_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         }
     }
     basedata *d = idata(cl, obj);
+    if (method == NqMM_CHANGED && d->box) d->corners = NULL; // an undo may have brought another box back
+    switch (NqOwnedBoxMessage(obj, &d->box, method, p1, p2, p3, &answer)) {
+    case NqOWNEDBOX_ANSWERED: return answer;
+    case NqOWNEDBOX_SUPER: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: break;
+    }
     switch (method) {
     case NqRM_DELETE: drop_box(d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_COPY: return base_copy(cl, obj, p1, p2, p3);
@@ -578,54 +552,6 @@ void *base_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqWARPBASEM_SETSLAVEATTRS: return NULL;
     case NqWARPBASEM_GETTR: return get_tr(obj, p3 ? *(NqMATRIX *)p3 : NULL);
 
-    case NqPRIMM_GETFACEPOINTLOOP:
-    case NqPRIMM_GETFACESPACE:
-    case NqPRIMM_SETPOINT:
-    case NqPRIMM_SETSELECTEDPOINTS: return d->box ? NqSendMsgA3(d->box, method, p1, p2, p3) : NULL;
-    case NqPRIMM_EDITING:
-    case NqPRIMM_EVALUATE:
-    case NqPRIMM_NORMAL:
-    case NqPRIMM_REPARAM:
-    case NqPRIMM_SELECTHANDLE:
-    case NqPRIMM_TOGGLEHANDLE:
-    case NqPRIMM_HANDLESELECTED:
-    case NqPRIMM_EVALUATECURVE:
-    case NqPRIMM_EVALUATENORMALS:
-    case NqPRIMM_BOUNDINGBOX:
-    case NqPRIMM_EVALUATEDERIVATIVES:
-    case NqPRIMM_GETPOINT:
-        return d->box ? NqSendMsgA3(d->box, method, p1, p2, p3) : NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPRIMM_SETFLAG:
-    case NqPRIMM_CLEARFLAG:
-    case NqPRIMM_SETEDIT:
-    case NqPRIMM_UPDATEWIRE:
-    case NqPRIMM_UNSELECTHANDLE:
-    case NqPRIMM_UNSELECTALLHANDLES:
-    case NqPRIMM_INVALIDATEMATRIXCACHE:
-    case NqSLCTBLM_SELECT:
-        // The box follows the deformer's matrix already: the matrix methods are the deformer's.
-        if (d->box) NqSendMsgA3(d->box, method, p1, p2, p3);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqMM_CHANGED:
-        // A state put back whole (an undo) brings the box of another time: it lies in this
-        // deformer again before anyone hears of the change.
-        if (d->box) {
-            NqOBJ *parent = NULL;
-            NqGetAttrs(d->box, NqPRIMA_Parent, &parent, NqTAG_END);
-            if (parent != obj) NqSetAttrs(d->box, NqPRIMA_Parent, obj, NqTAG_END);
-            d->corners = NULL;
-        }
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPRIMM_CHILDCHANGED:
-        if (p3 && p3 == d->box) return (void *)1; // the box is no child
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPRIMM_ENUMHANDLES:
-    case NqPRIMM_ENUMFACES: return enum_through_box(obj, d, method, p1, p2, (NqTAG *)p3);
-    case NqPRIMM_ENUMDRAGHANDLES:
-    case NqPRIMM_ENUMDRAGHANDLESRECURSIVE:
-        if (!d->box || NqSendMsgA3(obj, NqPRIMM_FLAGISSET, NULL, NULL, NqIntToWord(NqPRIMF_WFINVISIBLE)))
-            return (void *)1;
-        return NqSendMsgA3(d->box, method, p1, p2, p3);
     case NqPRIMM_WIREFOROBJECT:
         return wire_class ? NqSendClassMsgA3((NqCLID)wire_class, wire_method, p1, p2, obj) : NULL;
     case NqPRIMM_POINTSCHANGED: return points_changed(obj);
