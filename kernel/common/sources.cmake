@@ -57,6 +57,7 @@ set(NQCOMMON_SOURCES
     ${_k}/widgets/nqmxbutto.cpp
     ${_k}/widgets/nqmxgad.cpp
     ${_k}/widgets/nqstripewire.cpp
+    ${_k}/widgets/nqownedbox.cpp
     ${_k}/widgets/nqmxiltg.cpp
     ${_k}/widgets/nqpacker.cpp
     ${_k}/widgets/nqplacer.cpp

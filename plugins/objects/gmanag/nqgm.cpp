@@ -14,6 +14,7 @@
 #include "nqgmclass.h"
 #include "nqgmids.h"
 #include "nqobj/nqcube.h"
+#include "nqobj/nqownedbox.h"
 #include "nqobj/nqttag.h"
 #include "nqwin/nqgrid.h"
 #include "oops/nqerror.h"
@@ -382,9 +383,7 @@ void *gm_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 void drop_geometry(nqgmdata *d)
 {
     if (!d->geom) return;
-    NqSetAttrs(d->geom, NqPRIMA_Parent, NULL, NqTAG_END);
-    NqSendMsgA(d->geom, NqRM_UNREF, NULL);
-    d->geom = NULL;
+    NqOwnedBoxDrop(&d->geom);
     d->points = NULL;
 }
 
@@ -406,9 +405,7 @@ void *gm_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         NqObjectDelete(geom);
         NqFAIL(NULL, "nqgm: the box of a record is no cube");
     }
-    NqSendMsgA(geom, NqRM_REF, NULL);
-    d->geom = geom;
-    NqSetAttrs(geom, NqPRIMA_Parent, obj, NqTAG_END);
+    NqOwnedBoxAdopt(obj, &d->geom, geom);
     if (version >= 2) {
         NqUBYTE *bytes[8] = {&d->Sampling,     &d->Orientation, &d->PrimarySnapDir, &d->SecondSnapDir,
                              &d->ThirdSnapDir, &d->RotateType,  &d->RotateAxis,     &d->SnapContact};
@@ -436,14 +433,10 @@ void *gm_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (!o) return NULL;
     nqgmdata *d = idata(cl, o);
     memset(d, 0, sizeof *d);
-    d->geom = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqCUBEA_Uncovered1, NqIntToWord(1), NqCUBEA_Uncovered2,
-                                      NqIntToWord(1), NqTAG_END);
-    if (!d->geom) {
+    if (!NqOwnedBoxCreate(o, &d->geom)) {
         NqObjectDelete(o);
         return NULL;
     }
-    NqSendMsgA(d->geom, NqRM_REF, NULL);
-    NqSetAttrs(d->geom, NqPRIMA_Parent, o, NqTAG_END);
     d->min_size = {NqGMMINSIZE, NqGMMINSIZE, NqGMMINSIZE};
     d->Sampling = 1;
     d->SecondSnapDir = d->ThirdSnapDir = NqSNAPDIR_NONE;
@@ -461,11 +454,7 @@ void *gm_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     d->flags &= ~NqF_IGNORECHILDCHANGED;
     if (!c) return NULL;
     nqgmdata *cd = idata(cl, c);
-    cd->geom = d->geom ? (NqOBJ *)NqSendMsgA3(d->geom, NqRM_COPY, p1, NULL, NULL) : NULL;
-    if (cd->geom) {
-        NqSendMsgA(cd->geom, NqRM_REF, NULL);
-        NqSetAttrs(cd->geom, NqPRIMA_Parent, c, NqTAG_END);
-    }
+    NqOwnedBoxCopy(d->geom, p1, c, &cd->geom);
     cd->points = NULL;
     cd->flags &= ~(NqF_IGNORECHILDCHANGED | NqF_REFRESHPENDING); // nothing waits for the copy
     return c;
@@ -743,26 +732,6 @@ void *transform(NqCLASS *cl, NqOBJ *obj, NqPRIMTRANSFORM *tr)
     return (void *)1;
 }
 
-struct MapHook {
-    NqHANDLEHOOK orig_callback;
-    void *orig_hookdata;
-    NqOBJ *map;
-};
-
-int enum_hook(void *data, NqOBJ *, NqVECTOR *point, NqINT index, NqINT type)
-{
-    MapHook *m = (MapHook *)data;
-    return m->orig_callback ? m->orig_callback(m->orig_hookdata, m->map, point, index, type) : 1;
-}
-
-void *enum_through_box(NqOBJ *obj, nqgmdata *d, int method, void *p1, void *p2, NqTAG *tags)
-{
-    if (!d->geom) return (void *)1;
-    MapHook m = {(NqHANDLEHOOK)NqTagVal(tags, NqRA_Hook, NULL), NqTagVal(tags, NqRA_HookData, NULL), obj};
-    NqTAG mine[] = {{NqRA_Hook, (void *)&enum_hook}, {NqRA_HookData, &m}, {NqTAG_MORE, tags}, {NqTAG_END, NULL}};
-    return NqSendMsgA3(d->geom, method, p1, p2, mine);
-}
-
 void *points_changed(NqOBJ *obj)
 {
     refreshgeomflags(obj);
@@ -823,6 +792,11 @@ void *gm_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
         }
     }
     nqgmdata *d = idata(cl, obj);
+    switch (NqOwnedBoxMessage(obj, &d->geom, method, p1, p2, p3, &answer)) {
+    case NqOWNEDBOX_ANSWERED: return answer;
+    case NqOWNEDBOX_SUPER: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: break;
+    }
     switch (method) {
     case NqRM_DELETE: drop_geometry(d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_COPY: return gm_copy(cl, obj, p1, p2, p3);
@@ -862,67 +836,17 @@ void *gm_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
         return NULL;
     case NqGMM_SETSLAVEATTRS: return NULL;
 
-    case NqPRIMM_GETFACEPOINTLOOP:
-    case NqPRIMM_GETFACESPACE:
-    case NqPRIMM_SETPOINT:
-    case NqPRIMM_SETSELECTEDPOINTS: return d->geom ? NqSendMsgA3(d->geom, method, p1, p2, p3) : NULL;
-    case NqPRIMM_EDITING:
-    case NqPRIMM_EVALUATE:
-    case NqPRIMM_NORMAL:
-    case NqPRIMM_REPARAM:
-    case NqPRIMM_SELECTHANDLE:
-    case NqPRIMM_TOGGLEHANDLE:
-    case NqPRIMM_HANDLESELECTED:
-    case NqPRIMM_EVALUATECURVE:
-    case NqPRIMM_EVALUATENORMALS:
-    case NqPRIMM_BOUNDINGBOX:
-    case NqPRIMM_EVALUATEDERIVATIVES:
-    case NqPRIMM_GETPOINT:
-        return d->geom ? NqSendMsgA3(d->geom, method, p1, p2, p3) : NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPRIMM_SETFLAG:
-    case NqPRIMM_CLEARFLAG:
-    case NqPRIMM_SETEDIT:
-    case NqPRIMM_PRECONCATMATRIX:
-    case NqPRIMM_POSTCONCATMATRIX:
-    case NqPRIMM_UPDATEWIRE:
-    case NqPRIMM_UNSELECTHANDLE:
-    case NqPRIMM_UNSELECTALLHANDLES:
-    case NqPRIMM_INVALIDATEMATRIXCACHE:
-    case NqPRIMM_SETMATRIX:
-    case NqSLCTBLM_SELECT:
-        // A matrix of the box would come on top of the manager's, which it follows already.
-        if (d->geom && method != NqPRIMM_PRECONCATMATRIX && method != NqPRIMM_POSTCONCATMATRIX &&
-            method != NqPRIMM_SETMATRIX)
-            NqSendMsgA3(d->geom, method, p1, p2, p3);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqMM_CHANGED:
-        // A state put back whole (an undo) brings the box of another time: it lies in this
-        // manager again before anyone hears of the change.
-        if (d->geom) {
-            NqOBJ *parent = NULL;
-            NqGetAttrs(d->geom, NqPRIMA_Parent, &parent, NqTAG_END);
-            if (parent != obj) NqSetAttrs(d->geom, NqPRIMA_Parent, obj, NqTAG_END);
-        }
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRIMM_MATRIXCHANGED:
         update_local(obj, d, &d->min_local_size, d->min_size);
         update_local(obj, d, &d->modulo_local_size, d->modulo_size);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRIMM_CHILDCHANGED: {
-        if (p3 && p3 == d->geom) return (void *)1; // the box is no child
         // The fit may have the level above take this manager out (a replicator counting its
         // units again): the change travels on only while the manager lives.
         NqHeld held(obj);
         if (!(d->flags & NqF_IGNORECHILDCHANGED)) NqSendMsgA(obj, NqGMM_FIT, NULL);
         return held.deleted() ? (void *)1 : NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqPRIMM_ENUMHANDLES:
-    case NqPRIMM_ENUMFACES: return enum_through_box(obj, d, method, p1, p2, (NqTAG *)p3);
-    case NqPRIMM_ENUMDRAGHANDLES:
-    case NqPRIMM_ENUMDRAGHANDLESRECURSIVE:
-        if (!d->geom || NqSendMsgA3(obj, NqPRIMM_FLAGISSET, NULL, NULL, NqIntToWord(NqPRIMF_WFINVISIBLE)))
-            return (void *)1;
-        return NqSendMsgA3(d->geom, method, p1, p2, p3);
     case NqPRIMM_WIREFOROBJECT:
         return wire_class ? NqSendClassMsgA3((NqCLID)wire_class, wire_method, p1, p2, obj) : NULL;
     case NqPRIMM_POINTSCHANGED: return points_changed(obj);

@@ -143,4 +143,29 @@ bool class_method(const ToolDef &def, NqCLASS *cl, int method, void *p1, void *p
     }
 }
 
+bool common_message(const ToolDef &def, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3,
+                    void (*own_set)(NqCLASS *, NqOBJ *, NqTAG *), void **answer)
+{
+    if (method == NqRM_CREATE) {
+        *answer = create(def, cl, obj, p1, p2, p3, own_set);
+        return true;
+    }
+    if (method == NqRM_GET) {
+        *answer = get(def, cl, obj, (NqTAG *)p3);
+        return true;
+    }
+    if ((NqOBJ *)cl != obj) return false;
+    if (!class_method(def, cl, method, p1, p2, p3, answer)) *answer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    return true;
+}
+
+int register_tool(NqAPP *app, const NqCLASSDEF &cdef, const ToolDef &def, NqCLID group, int (*also)(NqAPP *app))
+{
+    if (def.reg->cl) return 1;
+    if (!NqRegisterToolClass(app) || (also && !also(app)) || !NqClassRegister(app, &cdef, def.reg)) return 0;
+    NqSetClassAttrs(cdef.clid, NqRCA_Description, NqClassRegText(def.reg, def.t_tool), NqTAG_END);
+    NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLCLASS, NqIntToWord(group), NULL, NqIntToWord(cdef.clid));
+    return 1;
+}
+
 } // namespace nqgmtool

@@ -39,5 +39,13 @@ int runs_interactor(const ToolDef &def, NqOBJ *tool, NqOBJ **ia);
 void *drag(const ToolDef &def, NqOBJ *tool, void *p3);
 // Class messages every tool answers alike (texts, freeing); false for the others.
 bool class_method(const ToolDef &def, NqCLASS *cl, int method, void *p1, void *p2, void *p3, void **answer);
+// What a tool's dispatcher answers alike before its own instance messages: creation (`own_set`
+// as for create), GET, and every message of the class object (those class_method leaves go to
+// the superclass); false for the other messages of an instance.
+bool common_message(const ToolDef &def, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3,
+                    void (*own_set)(NqCLASS *, NqOBJ *, NqTAG *), void **answer);
+// Registers the tool class of `cdef` once (after the tool class and `also`, NULL: nothing
+// more), describes it by its label and installs it in the tool group `group`.
+int register_tool(NqAPP *app, const NqCLASSDEF &cdef, const ToolDef &def, NqCLID group, int (*also)(NqAPP *app));
 
 } // namespace nqgmtool

@@ -16,73 +16,13 @@ using namespace nqgm;
 
 namespace {
 
-struct nqidata {
-    int pack_flags; // bit 0 expand, 1-3 fill x, y, z
-    int anchor;
-};
-
 NqLOCALE repl_texts[] = {{(char *)"DefaultName", (char *)"Replicator", 0}};
 
 NqCLASSREG repl_reg;
 
-nqidata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata *)NqCL_IADDR(cl, obj); }
-
-int *int_field(nqidata *d, NqINT tag, int *bit)
-{
-    *bit = -1;
-    switch (tag) {
-    case NqIAGMPACKA_Anchor: return &d->anchor;
-    case NqIAGMPACKA_Expand:
-    case NqIAGMPACKA_FillX:
-    case NqIAGMPACKA_FillY:
-    case NqIAGMPACKA_FillZ: *bit = (int)(tag - NqIAGMPACKA_Expand); return &d->pack_flags;
-    default: return nullptr;
-    }
-}
-
-void *repl_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    nqidata *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        int bit;
-        if (int *f = int_field(d, t->ident, &bit)) {
-            const int v = NqWordToInt(t->value);
-            if (bit < 0)
-                *f = v;
-            else
-                *f = v ? (*f | (1 << bit)) : (*f & ~(1 << bit));
-            if (!creating) NqSendMsg(obj, NqMM_CHANGED, t->ident, t->value, NqTAG_END);
-            result = t;
-        } else if (!creating) {
-            if (super_one(cl, obj, NqRM_SET, t)) result = t;
-        }
-    }
-    return result;
-}
-
-void *repl_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    nqidata *d = idata(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        int bit;
-        if (int *f = int_field(d, t->ident, &bit)) {
-            if (t->value) *(NqINT *)t->value = bit < 0 ? *f : (*f >> bit) & 1;
-            result = t;
-        } else if (super_one(cl, obj, NqRM_GET, t)) {
-            result = t;
-        }
-    }
-    return result;
-}
-
 // NqIARM_CREATECUBE: a replicator on the box, its pattern as long as the layer's selection.
-void *create_cube(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+void *create_cube(NqOBJ *obj, NqTAG *tags)
 {
-    nqidata *d = idata(cl, obj);
     NqVECTOR p[4], c[4];
     for (int i = 0; i < 4; i++) {
         const NqVECTOR *v = (const NqVECTOR *)NqTagVal(tags, NqIARA_P0 + i, NULL);
@@ -107,14 +47,17 @@ void *create_cube(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         }
         NqSendMsgA3(layer, NqOLAYM_RELEASE, NULL, NULL, NULL);
     }
+    // The packing defaults are the packer interactor's own attributes.
+    NqINT anchor = 0, expand = 0, fill_x = 0, fill_y = 0, fill_z = 0;
+    NqGetAttrs(obj, NqIAGMPACKA_Anchor, &anchor, NqIAGMPACKA_Expand, &expand, NqIAGMPACKA_FillX, &fill_x,
+               NqIAGMPACKA_FillY, &fill_y, NqIAGMPACKA_FillZ, &fill_z, NqTAG_END);
     NqFLOAT hidden = 0.5;
     return NqObjectCreate(NqCLID_GMREPLICATOR, NqGMA_P0, &c[0], NqGMA_P1, &c[1], NqGMA_P2, &c[2], NqGMA_P3, &c[3],
                           NqGMREPLICATORA_MinCount, NqIntToWord(count), NqGMPACKERA_Orientation,
-                          NqIntToWord(map_orientation(orientation)), NqGMPACKERA_DefaultAnchor, NqIntToWord(d->anchor),
-                          NqGMPACKERA_DefaultExpand, NqIntToWord(d->pack_flags & 1), NqGMPACKERA_DefaultFillX,
-                          NqIntToWord((d->pack_flags >> 1) & 1), NqGMPACKERA_DefaultFillY,
-                          NqIntToWord((d->pack_flags >> 2) & 1), NqGMPACKERA_DefaultFillZ,
-                          NqIntToWord((d->pack_flags >> 3) & 1), NqPRIMA_HiddenVisibility, &hidden, NqTAG_END);
+                          NqIntToWord(map_orientation(orientation)), NqGMPACKERA_DefaultAnchor, NqIntToWord(anchor),
+                          NqGMPACKERA_DefaultExpand, NqIntToWord(expand), NqGMPACKERA_DefaultFillX, NqIntToWord(fill_x),
+                          NqGMPACKERA_DefaultFillY, NqIntToWord(fill_y), NqGMPACKERA_DefaultFillZ, NqIntToWord(fill_z),
+                          NqPRIMA_HiddenVisibility, &hidden, NqTAG_END);
 }
 
 } // namespace
@@ -123,9 +66,7 @@ static void *repl_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
 {
     if (method == NqRM_CREATE) {
         NqTAG named[] = {{NqRA_Name, NqClassRegText(&repl_reg, 0)}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
-        NqOBJ *ia = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, named);
-        if (ia) repl_set(cl, ia, (NqTAG *)p3, true);
-        return ia;
+        return NqDoSuperA3(cl, obj, method, p1, p2, named);
     }
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) {
@@ -135,24 +76,14 @@ static void *repl_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
     switch (method) {
-    case NqRM_SET: return repl_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return repl_get(cl, obj, (NqTAG *)p3);
-    case NqIARM_CREATECUBE: return create_cube(cl, obj, (NqTAG *)p3);
+    case NqIARM_CREATECUBE: return create_cube(obj, (NqTAG *)p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
 
 int NqRegisterIaGmReplClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_IAGMPACK,
-                                   NqCLID_IAGMREPL,
-                                   repl_dispatch,
-                                   (int)sizeof(nqidata),
-                                   "nqiagmrepl",
-                                   "nqgmanag",
-                                   repl_texts,
-                                   1,
-                                   NULL,
-                                   NULL};
+    static const NqCLASSDEF def = {
+        NqCLID_IAGMPACK, NqCLID_IAGMREPL, repl_dispatch, 0, "nqiagmrepl", "nqgmanag", repl_texts, 1, NULL, NULL};
     return NqRegisterIaRectangleClass(app) && NqRegisterIaGmPackClass(app) && NqClassRegister(app, &def, &repl_reg);
 }

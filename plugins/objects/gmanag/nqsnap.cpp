@@ -118,13 +118,8 @@ void *update(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 
 static void *snaptool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) return nqgmtool::create(def, cl, obj, p1, p2, p3, set_on_create);
-    if (method == NqRM_GET) return nqgmtool::get(def, cl, obj, (NqTAG *)p3);
-    if ((NqOBJ *)cl == obj) {
-        void *answer;
-        if (nqgmtool::class_method(def, cl, method, p1, p2, p3, &answer)) return answer;
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
+    void *answer;
+    if (nqgmtool::common_message(def, cl, obj, method, p1, p2, p3, set_on_create, &answer)) return answer;
     nqidata *d = idata(cl, obj);
     switch (method) {
     case NqRM_DELETE:
@@ -146,10 +141,5 @@ int NqRegisterSnapToolClass(NqAPP *app)
     static const NqCLASSDEF cdef = {
         NqCLID_TOOL, NqCLID_SNAPTOOL, snaptool_dispatch, (int)sizeof(nqidata), "nqsnap", "nqgmanag", texts, 3, NULL,
         NULL};
-    if (tool_reg.cl) return 1;
-    if (!NqRegisterToolClass(app) || !NqRegisterIaSnapClass(app) || !NqClassRegister(app, &cdef, &tool_reg)) return 0;
-    NqSetClassAttrs(NqCLID_SNAPTOOL, NqRCA_Description, NqClassRegText(&tool_reg, T_TOOL), NqTAG_END);
-    NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_MEASURINGGROUP), NULL,
-                     NqIntToWord(NqCLID_SNAPTOOL));
-    return 1;
+    return nqgmtool::register_tool(app, cdef, def, NqCLID_MEASURINGGROUP, NqRegisterIaSnapClass);
 }

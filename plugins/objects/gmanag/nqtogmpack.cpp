@@ -97,13 +97,8 @@ void *record_settings(NqCLASS *cl, NqOBJ *tool, void *p1, void *p2, void *p3)
 
 static void *tool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_CREATE) return nqgmtool::create(def, cl, obj, p1, p2, p3, NULL);
-    if (method == NqRM_GET) return nqgmtool::get(def, cl, obj, (NqTAG *)p3);
-    if ((NqOBJ *)cl == obj) {
-        void *answer;
-        if (nqgmtool::class_method(def, cl, method, p1, p2, p3, &answer)) return answer;
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
+    void *answer;
+    if (nqgmtool::common_message(def, cl, obj, method, p1, p2, p3, NULL, &answer)) return answer;
     switch (method) {
     case NqTOOLM_ACTION: return nqgmtool::action(def, obj, (NqINT)NqWordToInt(p1));
     case NqTOOLM_GETDEFAULTS: return get_defaults(obj, (NqTOOLDEFAULTS *)p3);
@@ -117,10 +112,5 @@ int NqRegisterGmPackerToolClass(NqAPP *app)
 {
     static const NqCLASSDEF cdef = {
         NqCLID_TOOL, NqCLID_GMPACKTOOL, tool_dispatch, 0, "nqtogmpack", "nqgmanag", texts, 3, NULL, NULL};
-    if (tool_reg.cl) return 1;
-    if (!NqRegisterToolClass(app) || !NqClassRegister(app, &cdef, &tool_reg)) return 0;
-    NqSetClassAttrs(NqCLID_GMPACKTOOL, NqRCA_Description, NqClassRegText(&tool_reg, T_TOOL), NqTAG_END);
-    NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_MEASUREGROUP), NULL,
-                     NqIntToWord(NqCLID_GMPACKTOOL));
-    return 1;
+    return nqgmtool::register_tool(app, cdef, def, NqCLID_MEASUREGROUP, NULL);
 }

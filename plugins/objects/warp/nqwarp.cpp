@@ -28,11 +28,6 @@ std::atomic<int> instances{0};
 
 const int RECORD_VERSION = 2;
 
-struct nqidata {
-    NqFLOAT weight;
-    NqINT flags;
-};
-
 const NqTAGNAME warp_attrs[] = {
     NqTagDescr("Weight", NqWARPA_Weight, NqTID_FLOAT, NqTNF_ANIMATEABLE),
     NqTagDescr("2D", NqWARPA_2D, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
@@ -64,7 +59,7 @@ const char *const icon_xpm[] = {
 };
 const void *const icon_data[] = {"nqwarp2/clwarp", icon_xpm};
 
-nqidata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata *)NqCL_IADDR(cl, obj); }
+WeightFlags *idata(NqCLASS *cl, NqOBJ *obj) { return (WeightFlags *)NqCL_IADDR(cl, obj); }
 
 NqINT flag_of(NqINT tag)
 {
@@ -74,65 +69,6 @@ NqINT flag_of(NqINT tag)
     case NqWARPA_Volume: return NqWARPF_VOLUME;
     default: return 0;
     }
-}
-
-void *warp_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        const NqINT flag = flag_of(t->ident);
-        if (t->ident != NqWARPA_Weight && !flag) {
-            if (!creating && super_one(cl, obj, NqRM_SET, t)) result = t;
-            continue;
-        }
-        result = t;
-        if (t->ident == NqWARPA_Weight && (!t->value || NqRefuseValue("nqwarp", "Weight", *(NqFLOAT *)t->value)))
-            continue;
-        prep_anim(obj, t->ident);
-        nqidata *d = idata(cl, obj);
-        if (t->ident == NqWARPA_Weight)
-            d->weight = *(const NqFLOAT *)t->value;
-        else if (t->value)
-            d->flags |= flag;
-        else
-            d->flags &= ~flag;
-        anim_changed(obj, t->ident);
-        if (!creating) changed(obj, t->ident, t->value);
-    }
-    return result;
-}
-
-void *warp_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
-{
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        const NqINT flag = flag_of(t->ident);
-        if (t->ident == NqWARPA_Weight) {
-            if (t->value) *(NqFLOAT *)t->value = idata(cl, obj)->weight;
-        } else if (flag) {
-            if (t->value) *(NqINT *)t->value = idata(cl, obj)->flags & flag;
-        } else if (t->ident == NqRA_Icon) {
-            if (t->value) *(NqOBJ **)t->value = class_icon.get(icon_data);
-        } else {
-            if (super_one(cl, obj, NqRM_GET, t)) result = t;
-            continue;
-        }
-        result = t;
-    }
-    return result;
-}
-
-void *warp_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
-{
-    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
-    if (!file || !NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
-    nqidata *d = idata(cl, obj);
-    return NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &d->weight) &&
-                   NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(d->flags))
-               ? (void *)1
-               : NULL;
 }
 
 void *warp_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
@@ -209,81 +145,30 @@ void deform(const Rule &r, NqINT type, unsigned char *element)
     }
 }
 
-void *transform_attr(NqCLASS *cl, NqOBJ *obj, NqOBJ *target, const NqACPOINTCONTEXT *apc, unsigned char *values)
+void transform_points(WeightFlags *d, NqOBJ *obj, NqOBJ *target, const NqACPOINTCONTEXT *apc, unsigned char *values)
 {
-    if (!target || !apc || !values || apc->numvals <= 0 || apc->psize <= 0 || !deformable_type(apc->type))
-        return (void *)1;
-    const int needed = apc->type == NqTID_VECTOR4    ? 4 * (int)sizeof(NqFLOAT)
-                       : apc->type == NqTID_AXIS     ? 2 * (int)sizeof(NqVECTOR)
-                       : apc->type == NqTID_COORDSYS ? 4 * (int)sizeof(NqVECTOR)
-                                                     : (int)sizeof(NqVECTOR);
-    if (apc->psize < needed) return (void *)1;
-    nqidata *d = idata(cl, obj);
     Rule r;
     r.is2d = d->flags & NqWARPF_2D;
     r.volume = d->flags & NqWARPF_VOLUME;
     r.w = d->weight * apc->weight;
     r.control = (NqOBJ *)NqSendMsgA3(obj, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NULL);
-    if (!r.control) return (void *)1;
+    if (!r.control) return;
     r.method = (d->flags & NqWARPF_PERIODIC) ? NqPRIMM_EVALUATE : NqPRIMM_EVALUATEEXT;
     NqMATRIX oM, tM;
     NqMxIdentity(oM);
     NqSendMsgA3(target, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, oM);
-    if (!NqSendMsgA3(target, NqPRIMM_GETTOOBJSPACEMATRIX, NULL, NULL, r.tiM)) return (void *)1;
-    if (!NqSendMsgA3(obj, NqWARPBASEM_GETTR, NULL, NULL, tM)) return (void *)1; // no unit space
+    if (!NqSendMsgA3(target, NqPRIMM_GETTOOBJSPACEMATRIX, NULL, NULL, r.tiM)) return;
+    if (!NqSendMsgA3(obj, NqWARPBASEM_GETTR, NULL, NULL, tM)) return; // no unit space
     NqMxConcat(r.M, tM, oM);
     for (NqINT i = 0; i < apc->numvals; i++) deform(r, apc->type, values + (size_t)i * (size_t)apc->psize);
-    return (void *)1;
 }
 
-void *new_chor(NqOBJ *obj, NqOBJ *target)
-{
-    if (!NqSendMsgA3(obj, NqCONSTRUCTORM_VALIDTARGET, NqIntToWord(NqPRIMA_Points), NULL, target)) return NULL;
-    return NqSendMsg(target, NqTTM_MANAGETAG, NqTTA_AniTag, NqIntToWord(NqPRIMA_Points), NqTTA_AniClid,
-                     NqIntToWord(NqCLID_ACPOINT), NqTTA_AniName, "warp", NqTTA_KiObj, obj, NqTTA_KiMth,
-                     NqIntToWord(NqCONSTRUCTORM_TRANSFORMATTR), NqTAG_END);
-}
+const DeformerKind warp_kind = {"nqwarp",   "warp",         warp_attrs, &warp_reg, &class_icon, icon_data,
+                                &instances, NqWARPA_Weight, NqWARPF_2D, flag_of,   warp_read,   transform_points};
 
 void *warp_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    void *answer;
-    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, warp_attrs, &answer)) return answer;
-    if (method == NqRM_CREATE) {
-        NqOBJ *o = create_numbered(cl, obj, p1, p2, p3, NqClassRegText(&warp_reg, T_DEFAULTNAME), instances++);
-        if (!o) return NULL;
-        idata(cl, o)->weight = 1.0;
-        idata(cl, o)->flags = NqWARPF_2D;
-        warp_set(cl, o, (NqTAG *)p3, true);
-        return o;
-    }
-    if ((NqOBJ *)cl == obj) {
-        switch (method) {
-        case NqRCM_FREECLASS:
-            class_icon.release();
-            NqClassRegFree(&warp_reg);
-            instances = 0;
-            NqDoSuperA3(cl, obj, method, p1, p2, p3);
-            return NULL;
-        case NqRCM_FREECACHE: class_icon.release(); return (void *)1;
-        default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        }
-    }
-    switch (method) {
-    case NqRM_SET: return warp_set(cl, obj, (NqTAG *)p3, false);
-    case NqRM_GET: return warp_get(cl, obj, (NqTAG *)p3);
-    case NqRM_READ: return warp_read(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqRM_WRITE: return warp_write(cl, obj, p1, p2, (NqTAG *)p3);
-    case NqCONSTRUCTORM_TRANSFORMATTR:
-        if (!NqDoSuperA3(cl, obj, method, p1, p2, p3)) return NULL;
-        return transform_attr(cl, obj, (NqOBJ *)p1, (const NqACPOINTCONTEXT *)p2, (unsigned char *)p3);
-    case NqCONSTRUCTORM_NEWCHOR: return new_chor(obj, (NqOBJ *)p3);
-    case NqPRIMM_CHILDCHANGED: {
-        NqHeld held(obj);
-        changed(obj, NqPRIMM_TRANSFORM);
-        return held.deleted() ? (void *)1 : NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
+    return deformer_dispatch(warp_kind, cl, obj, method, p1, p2, p3);
 }
 
 } // namespace
@@ -294,16 +179,12 @@ int NqRegisterWarpClass(NqAPP *app)
     static const NqCLASSDEF def = {NqCLID_WARPBASE,
                                    NqCLID_WARP,
                                    warp_dispatch,
-                                   (int)sizeof(nqidata),
+                                   (int)sizeof(WeightFlags),
                                    "nqwarp",
                                    "nqwarp",
                                    warp_texts,
                                    2,
                                    tags,
                                    NULL};
-    if (warp_reg.cl && NqClassFind(NqCLID_WARP)) return 1;
-    warp_reg.app = app;
-    if (!NqRegisterWarpBaseClass(app) || !NqClassRegister(app, &def, &warp_reg)) return 0;
-    NqSetClassAttrs(NqCLID_WARP, NqRCA_Description, NqClassRegText(&warp_reg, T_CLASSNAME), NqTAG_END);
-    return 1;
+    return register_deformer(app, def, warp_reg, T_CLASSNAME);
 }

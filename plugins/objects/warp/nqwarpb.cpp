@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "nqobj/nqcube.h"
+#include "nqobj/nqownedbox.h"
 #include "nqobj/nqprimroute.h"
 #include "nqwarpclass.h"
 #include "nqwin/nqgrid.h"
@@ -255,10 +256,7 @@ void *base_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 
 void drop_box(basedata *d)
 {
-    if (!d->box) return;
-    NqSetAttrs(d->box, NqPRIMA_Parent, NULL, NqTAG_END);
-    NqSendMsgA(d->box, NqRM_UNREF, NULL);
-    d->box = NULL;
+    NqOwnedBoxDrop(&d->box);
     d->corners = NULL;
 }
 
@@ -285,9 +283,7 @@ void *base_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     }
     basedata *d = idata(cl, obj);
     drop_box(d);
-    NqSendMsgA(box, NqRM_REF, NULL);
-    d->box = box;
-    NqSetAttrs(box, NqPRIMA_Parent, obj, NqTAG_END);
+    NqOwnedBoxAdopt(obj, &d->box, box);
     return (void *)1;
 }
 
@@ -301,14 +297,10 @@ void *base_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (!o) return NULL;
     basedata *d = idata(cl, o);
     memset(d, 0, sizeof *d);
-    d->box = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqCUBEA_Uncovered1, NqIntToWord(1), NqCUBEA_Uncovered2,
-                                     NqIntToWord(1), NqTAG_END);
-    if (!d->box) {
+    if (!NqOwnedBoxCreate(o, &d->box)) {
         NqObjectDelete(o);
         return NULL;
     }
-    NqSendMsgA(d->box, NqRM_REF, NULL);
-    NqSetAttrs(d->box, NqPRIMA_Parent, o, NqTAG_END);
     base_set(cl, o, tags, true);
     return o;
 }
@@ -319,11 +311,7 @@ void *base_copy(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_COPY, p1, p2, p3);
     if (!c) return NULL;
     basedata *d = idata(cl, obj), *cd = idata(cl, c);
-    cd->box = d->box ? (NqOBJ *)NqSendMsgA3(d->box, NqRM_COPY, p1, NULL, NULL) : NULL;
-    if (cd->box) {
-        NqSendMsgA(cd->box, NqRM_REF, NULL);
-        NqSetAttrs(cd->box, NqPRIMA_Parent, c, NqTAG_END);
-    }
+    NqOwnedBoxCopy(d->box, p1, c, &cd->box);
     cd->corners = NULL;
     return c;
 }
@@ -474,26 +462,6 @@ void *transform(NqCLASS *cl, NqOBJ *obj, NqPRIMTRANSFORM *tr)
     return (void *)1;
 }
 
-struct MapHook {
-    NqHANDLEHOOK orig_callback;
-    void *orig_hookdata;
-    NqOBJ *deformer;
-};
-
-int enum_hook(void *data, NqOBJ *, NqVECTOR *point, NqINT index, NqINT type)
-{
-    MapHook *m = (MapHook *)data;
-    return m->orig_callback ? m->orig_callback(m->orig_hookdata, m->deformer, point, index, type) : 1;
-}
-
-void *enum_through_box(NqOBJ *obj, basedata *d, int method, void *p1, void *p2, NqTAG *tags)
-{
-    if (!d->box) return (void *)1;
-    MapHook m = {(NqHANDLEHOOK)NqTagVal(tags, NqRA_Hook, NULL), NqTagVal(tags, NqRA_HookData, NULL), obj};
-    NqTAG mine[] = {{NqRA_Hook, (void *)&enum_hook}, {NqRA_HookData, &m}, {NqTAG_MORE, tags}, {NqTAG_END, NULL}};
-    return NqSendMsgA3(d->box, method, p1, p2, mine);
-}
-
 void *points_changed(NqOBJ *obj)
 {
     NqHeld held(obj);
@@ -559,6 +527,12 @@ void *base_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         }
     }
     basedata *d = idata(cl, obj);
+    if (method == NqMM_CHANGED && d->box) d->corners = NULL; // an undo may have brought another box back
+    switch (NqOwnedBoxMessage(obj, &d->box, method, p1, p2, p3, &answer)) {
+    case NqOWNEDBOX_ANSWERED: return answer;
+    case NqOWNEDBOX_SUPER: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: break;
+    }
     switch (method) {
     case NqRM_DELETE: drop_box(d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_COPY: return base_copy(cl, obj, p1, p2, p3);
@@ -578,54 +552,6 @@ void *base_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqWARPBASEM_SETSLAVEATTRS: return NULL;
     case NqWARPBASEM_GETTR: return get_tr(obj, p3 ? *(NqMATRIX *)p3 : NULL);
 
-    case NqPRIMM_GETFACEPOINTLOOP:
-    case NqPRIMM_GETFACESPACE:
-    case NqPRIMM_SETPOINT:
-    case NqPRIMM_SETSELECTEDPOINTS: return d->box ? NqSendMsgA3(d->box, method, p1, p2, p3) : NULL;
-    case NqPRIMM_EDITING:
-    case NqPRIMM_EVALUATE:
-    case NqPRIMM_NORMAL:
-    case NqPRIMM_REPARAM:
-    case NqPRIMM_SELECTHANDLE:
-    case NqPRIMM_TOGGLEHANDLE:
-    case NqPRIMM_HANDLESELECTED:
-    case NqPRIMM_EVALUATECURVE:
-    case NqPRIMM_EVALUATENORMALS:
-    case NqPRIMM_BOUNDINGBOX:
-    case NqPRIMM_EVALUATEDERIVATIVES:
-    case NqPRIMM_GETPOINT:
-        return d->box ? NqSendMsgA3(d->box, method, p1, p2, p3) : NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPRIMM_SETFLAG:
-    case NqPRIMM_CLEARFLAG:
-    case NqPRIMM_SETEDIT:
-    case NqPRIMM_UPDATEWIRE:
-    case NqPRIMM_UNSELECTHANDLE:
-    case NqPRIMM_UNSELECTALLHANDLES:
-    case NqPRIMM_INVALIDATEMATRIXCACHE:
-    case NqSLCTBLM_SELECT:
-        // The box follows the deformer's matrix already: the matrix methods are the deformer's.
-        if (d->box) NqSendMsgA3(d->box, method, p1, p2, p3);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqMM_CHANGED:
-        // A state put back whole (an undo) brings the box of another time: it lies in this
-        // deformer again before anyone hears of the change.
-        if (d->box) {
-            NqOBJ *parent = NULL;
-            NqGetAttrs(d->box, NqPRIMA_Parent, &parent, NqTAG_END);
-            if (parent != obj) NqSetAttrs(d->box, NqPRIMA_Parent, obj, NqTAG_END);
-            d->corners = NULL;
-        }
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPRIMM_CHILDCHANGED:
-        if (p3 && p3 == d->box) return (void *)1; // the box is no child
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPRIMM_ENUMHANDLES:
-    case NqPRIMM_ENUMFACES: return enum_through_box(obj, d, method, p1, p2, (NqTAG *)p3);
-    case NqPRIMM_ENUMDRAGHANDLES:
-    case NqPRIMM_ENUMDRAGHANDLESRECURSIVE:
-        if (!d->box || NqSendMsgA3(obj, NqPRIMM_FLAGISSET, NULL, NULL, NqIntToWord(NqPRIMF_WFINVISIBLE)))
-            return (void *)1;
-        return NqSendMsgA3(d->box, method, p1, p2, p3);
     case NqPRIMM_WIREFOROBJECT:
         return wire_class ? NqSendClassMsgA3((NqCLID)wire_class, wire_method, p1, p2, obj) : NULL;
     case NqPRIMM_POINTSCHANGED: return points_changed(obj);
@@ -668,3 +594,147 @@ int NqRegisterWarpBaseClass(NqAPP *app)
     NqSetClassAttrs(NqCLID_WARPBASE, NqRCA_Description, NqClassRegText(&base_reg, T_CLASSNAME), NqTAG_END);
     return 1;
 }
+
+namespace nqwarp {
+
+namespace {
+
+WeightFlags *weighted(NqCLASS *cl, NqOBJ *obj) { return (WeightFlags *)NqCL_IADDR(cl, obj); }
+
+void *deformer_set(const DeformerKind &kind, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        const NqINT flag = kind.flag_of(t->ident);
+        if (t->ident != kind.weight_tag && !flag) {
+            if (!creating && super_one(cl, obj, NqRM_SET, t)) result = t;
+            continue;
+        }
+        result = t;
+        if (t->ident == kind.weight_tag && (!t->value || NqRefuseValue(kind.name, "Weight", *(NqFLOAT *)t->value)))
+            continue;
+        prep_anim(obj, t->ident);
+        WeightFlags *d = weighted(cl, obj);
+        if (t->ident == kind.weight_tag)
+            d->weight = *(const NqFLOAT *)t->value;
+        else if (t->value)
+            d->flags |= flag;
+        else
+            d->flags &= ~flag;
+        anim_changed(obj, t->ident);
+        if (!creating) changed(obj, t->ident, t->value);
+    }
+    return result;
+}
+
+void *deformer_get(const DeformerKind &kind, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        const NqINT flag = kind.flag_of(t->ident);
+        if (t->ident == kind.weight_tag) {
+            if (t->value) *(NqFLOAT *)t->value = weighted(cl, obj)->weight;
+        } else if (flag) {
+            if (t->value) *(NqINT *)t->value = weighted(cl, obj)->flags & flag;
+        } else if (t->ident == NqRA_Icon) {
+            if (t->value) *(NqOBJ **)t->value = kind.icon->get(kind.icon_data);
+        } else {
+            if (super_one(cl, obj, NqRM_GET, t)) result = t;
+            continue;
+        }
+        result = t;
+    }
+    return result;
+}
+
+void *deformer_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = (NqOBJ *)NqTagVal(tags, NqRA_FileObject, NULL);
+    if (!file || !NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
+    WeightFlags *d = weighted(cl, obj);
+    return NqSendMsgA3(file, NqFM_WRITEFLOAT, NULL, NULL, &d->weight) &&
+                   NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(d->flags))
+               ? (void *)1
+               : NULL;
+}
+
+// The deformation of the bound points, when the point array holds elements of a type
+// deformers move, each large enough for it.
+void *deformer_transform(const DeformerKind &kind, NqCLASS *cl, NqOBJ *obj, NqOBJ *target, const NqACPOINTCONTEXT *apc,
+                         unsigned char *values)
+{
+    if (!target || !apc || !values || apc->numvals <= 0 || apc->psize <= 0 || !deformable_type(apc->type))
+        return (void *)1;
+    const int needed = apc->type == NqTID_VECTOR4    ? 4 * (int)sizeof(NqFLOAT)
+                       : apc->type == NqTID_AXIS     ? 2 * (int)sizeof(NqVECTOR)
+                       : apc->type == NqTID_COORDSYS ? 4 * (int)sizeof(NqVECTOR)
+                                                     : (int)sizeof(NqVECTOR);
+    if (apc->psize < needed) return (void *)1;
+    kind.deform(weighted(cl, obj), obj, target, apc, values);
+    return (void *)1;
+}
+
+void *deformer_new_chor(const DeformerKind &kind, NqOBJ *obj, NqOBJ *target)
+{
+    if (!NqSendMsgA3(obj, NqCONSTRUCTORM_VALIDTARGET, NqIntToWord(NqPRIMA_Points), NULL, target)) return NULL;
+    return NqSendMsg(target, NqTTM_MANAGETAG, NqTTA_AniTag, NqIntToWord(NqPRIMA_Points), NqTTA_AniClid,
+                     NqIntToWord(NqCLID_ACPOINT), NqTTA_AniName, kind.chor_name, NqTTA_KiObj, obj, NqTTA_KiMth,
+                     NqIntToWord(NqCONSTRUCTORM_TRANSFORMATTR), NqTAG_END);
+}
+
+} // namespace
+
+void *deformer_dispatch(const DeformerKind &kind, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    void *answer;
+    if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, kind.attrs, &answer)) return answer;
+    if (method == NqRM_CREATE) {
+        NqOBJ *o = create_numbered(cl, obj, p1, p2, p3, NqClassRegText(kind.reg, 0), (*kind.instances)++);
+        if (!o) return NULL;
+        weighted(cl, o)->weight = 1.0;
+        weighted(cl, o)->flags = kind.default_flags;
+        deformer_set(kind, cl, o, (NqTAG *)p3, true);
+        return o;
+    }
+    if ((NqOBJ *)cl == obj) {
+        switch (method) {
+        case NqRCM_FREECLASS:
+            kind.icon->release();
+            NqClassRegFree(kind.reg);
+            *kind.instances = 0;
+            NqDoSuperA3(cl, obj, method, p1, p2, p3);
+            return NULL;
+        case NqRCM_FREECACHE: kind.icon->release(); return (void *)1;
+        default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        }
+    }
+    switch (method) {
+    case NqRM_SET: return deformer_set(kind, cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return deformer_get(kind, cl, obj, (NqTAG *)p3);
+    case NqRM_READ: return kind.read(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_WRITE: return deformer_write(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqCONSTRUCTORM_TRANSFORMATTR:
+        if (!NqDoSuperA3(cl, obj, method, p1, p2, p3)) return NULL;
+        return deformer_transform(kind, cl, obj, (NqOBJ *)p1, (const NqACPOINTCONTEXT *)p2, (unsigned char *)p3);
+    case NqCONSTRUCTORM_NEWCHOR: return deformer_new_chor(kind, obj, (NqOBJ *)p3);
+    case NqPRIMM_CHILDCHANGED: {
+        NqHeld held(obj);
+        changed(obj, NqPRIMM_TRANSFORM);
+        return held.deleted() ? (void *)1 : NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+int register_deformer(NqAPP *app, const NqCLASSDEF &def, NqCLASSREG &reg, int class_text)
+{
+    if (reg.cl && NqClassFind(def.clid)) return 1;
+    reg.app = app;
+    if (!NqRegisterWarpBaseClass(app) || !NqClassRegister(app, &def, &reg)) return 0;
+    NqSetClassAttrs(def.clid, NqRCA_Description, NqClassRegText(&reg, class_text), NqTAG_END);
+    return 1;
+}
+
+} // namespace nqwarp

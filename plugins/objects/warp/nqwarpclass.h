@@ -6,6 +6,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <atomic>
+
 #include "core/nqvector.h"
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqttag.h"
@@ -74,5 +76,37 @@ inline bool deformable_type(NqINT type)
 {
     return type == NqTID_VECTOR || type == NqTID_VECTOR4 || type == NqTID_AXIS || type == NqTID_COORDSYS;
 }
+
+// ---- the weighted deformers (warp, noise) ----
+
+// The instance data of a weighted deformer: its weight and its switch bits.
+struct WeightFlags {
+    NqFLOAT weight;
+    NqINT flags;
+};
+
+// What a weighted deformer class tells the code it shares with the others.
+struct DeformerKind {
+    const char *name;      // the class name, in messages
+    const char *chor_name; // the name of the animated point tag it manages
+    const NqTAGNAME *attrs;
+    NqCLASSREG *reg;
+    ClassIcon *icon;
+    const void *const *icon_data;
+    std::atomic<int> *instances;
+    NqINT weight_tag;
+    NqINT default_flags;
+    NqINT (*flag_of)(NqINT tag); // the switch bit of a boolean tag; 0 for any other tag
+    void *(*read)(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags);
+    void (*deform)(WeightFlags *d, NqOBJ *obj, NqOBJ *target, const NqACPOINTCONTEXT *apc, unsigned char *values);
+};
+
+// The dispatcher of a weighted deformer: creation with weight 1 and the default switches, the
+// weight and the switches, their record, the class's own methods, and the deformation of the
+// bound points of a target whose point array fits (the superclass answered first).
+void *deformer_dispatch(const DeformerKind &kind, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
+
+// Registers a weighted deformer class under the deformer base, described by its text `class_text`.
+int register_deformer(NqAPP *app, const NqCLASSDEF &def, NqCLASSREG &reg, int class_text);
 
 } // namespace nqwarp
