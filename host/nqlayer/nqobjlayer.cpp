@@ -407,10 +407,17 @@ bool same_value(const OldValue &a, const OldValue &b)
     }
 }
 
+void keep_state(Layer *l, NqOBJ *o);
+
 // Keeps the old value of `tag` of `obj` in the open step (the caller holds the lock and a
-// bracket).
+// bracket). An attribute no table of the class describes (a value the class keeps private)
+// cannot be read back by its type: the object's whole state is kept instead.
 void journal(Layer *l, NqOBJ *obj, NqINT tag)
 {
+    if (!NqHostAttrKnown(obj, tag)) {
+        keep_state(l, obj);
+        return;
+    }
     NqSendMsgA(obj, NqRM_REF, NULL);
     l->current.push_back(read_old(obj, tag));
 }
@@ -420,11 +427,16 @@ int set_journalled(Layer *l, NqOBJ *obj, NqINT tag, void *value)
 {
     Held held(l);
     begin_undo(l);
+    const bool known = NqHostAttrKnown(obj, tag) != 0;
+    const size_t at = l->current.size();
     journal(l, obj, tag);
-    const size_t at = l->current.size() - 1;
     l->own_write++;
     NqSetAttrs(obj, tag, value, NqTAG_END);
     l->own_write--;
+    if (!known) { // the whole state was kept
+        end_undo(l);
+        return 1;
+    }
     // A write that left the value as it was (refused, or the same value) needs no undo entry,
     // so that it makes no undo step of its own.
     if (at < l->current.size() && same_value(l->current[at], read_old(obj, tag))) {
@@ -1221,6 +1233,9 @@ void *perform_on_selected(NqOBJ *obj, Layer *l, NqTAG *tags)
     if ((t = NqTagFind(NqOLAYA_PMsg, tags)) != NULL) msg = t->value;
     if ((t = NqTagFind(NqOLAYA_PMsg2, tags)) != NULL) msg2 = t->value;
     msg3 = (t = NqTagFind(NqOLAYA_PMsg3, tags)) != NULL ? t->value : msg2;
+    // A change announced to every selected object carries its change list as the one message:
+    // the objects read it as p3.
+    if (method == NqMM_CHANGED && !msg3) msg3 = msg;
     return perform_method_on_selected(obj, l, method, msg, msg2, msg3);
 }
 

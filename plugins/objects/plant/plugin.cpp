@@ -2,6 +2,7 @@
 // NqLibraryInit, which registers the plug-in's classes in blocks, each when the host class it
 // builds on exists (a host without windows gets the object classes only), tells the selection
 // gadget of the seed's object type and the views of the attributes whose change redraws them.
+#include "nqgad/nqprpgad.h"
 #include "nqia/nqselect.h"
 #include "nqobj/nqlevel.h"
 #include "nqsystem/nqsystem.h"
@@ -11,6 +12,9 @@
 #include "plugins/objects/plant/nqleaf.h"
 #include "plugins/objects/plant/nqseed.h"
 #include "plugins/objects/plant/nqtreeroot.h"
+#include "plugins/objects/plant/p3branch.h"
+#include "plugins/objects/plant/p3leaf.h"
+#include "plugins/objects/plant/p3seed.h"
 
 static NqAPP *plugin_app = NULL; // the application whose initialisation has completed
 
@@ -93,8 +97,14 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
         if (!NqRegisterTreeRootClass(app)) return 0;
         if (!NqRegisterSeedClass(app)) return 0;
     }
-    // 2. - 5. The wire, property gadgets, tool and the interactor's control gadget come with the
-    // classes they register.
+    // 2. The wire comes with the classes it registers.
+    // 3. The property gadgets, each installed for its object classes once it exists.
+    if (NqClassFind(NqCLID_PROPERTIESWINDOW)) {
+        if (!NqRegisterLeafGadgetClass(app)) return 0;
+        if (!NqRegisterBranchGadgetClass(app)) return 0;
+        if (!NqRegisterSeedGadgetClass(app)) return 0;
+    }
+    // 4. - 5. The tool and the interactor's control gadget come with the classes they register.
     // 6. The seed as a new object type.
     if (NqClassFind(NqCLID_SELECT) && NqClassFind(NqCLID_SEED)) {
         if (!plugin_texts) plugin_texts = NqAppOpenLocale(app, "nqplant", "plugin", plugin_defaults, 1);
