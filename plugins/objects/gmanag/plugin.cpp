@@ -13,6 +13,7 @@
 #include "plugins/objects/gmanag/nqgm.h"
 #include "plugins/objects/gmanag/nqgmpack.h"
 #include "plugins/objects/gmanag/nqgmrepl.h"
+#include "plugins/objects/gmanag/nqpggm.h"
 #include "plugins/objects/gmanag/nqwigm.h"
 #include "plugins/objects/measure/nqmsrtool.h"
 
@@ -80,6 +81,10 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     if (NqClassFind(NqCLID_TOOL))
         NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLGROUP, NqIntToWord(NqCLID_MEASUREGROUP), NULL,
                          (void *)plugin_text(0));
+    // 10. The packer property gadget, installed for packers and replicators once it exists (its
+    // superclass, the geometry-manager gadget, is installed for no class of its own). A failed
+    // registration installs nothing and fails nothing.
+    if (NqClassFind(NqCLID_PROPERTIESWINDOW)) NqRegisterGmPackerPropGadgetClass(app);
     plugin_app = app;
     return 1;
 }
