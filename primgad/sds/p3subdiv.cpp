@@ -18,6 +18,7 @@
 #include "nqobj/nqsdsface.h"
 #include "nqobj/nqsubdiv.h"
 #include "nqshade/nqmapsource.h"
+#include "nqshade/nquserimage.h"
 #include "nqsystem/nqcursor.h"
 #include "nqwin/nqframe.h"
 #include "nqwin/nqosgadget.h"
@@ -28,10 +29,6 @@
 #include "p3util.h"
 #include "primgad/p3level.h"
 
-// The host's user image (an image-sequence reference), drawn in front of a texture's name.
-#ifndef NqCLID_USERIMAGE
-#define NqCLID_USERIMAGE 538u
-#endif
 
 p3subdiv_state p3subdiv_class;
 
