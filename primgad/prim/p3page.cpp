@@ -746,6 +746,9 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         }
     }
     void *own = nullptr;
+    // A subclass's class attributes it does not know come up with the subclass as the object.
+    if ((method == NqRM_SETCLATTR || method == NqRM_GETCLATTR) && fold_class_attrs(p, cl, obj, method, p3, &own))
+        return own;
     if (p.methods && method != NqRM_CREATE && p.methods(p, cl, obj, method, p1, p2, p3, &own)) return own;
     switch (method) {
     case NqRM_CREATE: return page_create(p, cl, obj, p1, p2, p3);

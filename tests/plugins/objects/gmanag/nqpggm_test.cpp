@@ -47,10 +47,11 @@ struct FrameCase {
     const char *title;
     NqCLID clid;
     NqINT attribute;
+    const char *field; // a field inside it
 };
-const FrameCase frames[] = {{"Drag and Drop Snapping", NqCLID_GMPROPGAD, NqGMPGCA_SnapFrameState},
-                            {"Geometry Managing", NqCLID_GMPROPGAD, NqGMPGCA_ManagFrameState},
-                            {"Packing Options", NqCLID_GMPACKERPROPGAD, NqGMPACKERPGCA_PackFrameState}};
+const FrameCase frames[] = {{"Drag and Drop Snapping", NqCLID_GMPROPGAD, NqGMPGCA_SnapFrameState, "Range"},
+                            {"Geometry Managing", NqCLID_GMPROPGAD, NqGMPGCA_ManagFrameState, "Width"},
+                            {"Packing Options", NqCLID_GMPACKERPROPGAD, NqGMPACKERPGCA_PackFrameState, "Pad X"}};
 
 class GmPageTest : public MixedSelectionTest {
   protected:
@@ -150,16 +151,23 @@ TEST_F(GmPageTest, FrameStatesAreTheClassesAndSurviveARestart)
         NqOBJ *fr = frame(f.title);
         ASSERT_NE(fr, nullptr);
         EXPECT_EQ(geti(fr, NqFRA_Checked), 0);
-        NqOBJ *inside = nullptr;
+        NqOBJ *manager = nullptr;
+        NqGetAttrs(widget(f.field), NqWGA_Manager, &manager, NqTAG_END);
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(geti(manager, NqGMA_Stealth), 1) << "closed: its fields hidden";
         EXPECT_EQ(NqHostClickFrameCheckbox(fr), 1);
+        EXPECT_EQ(geti(manager, NqGMA_Stealth), 0);
         NqINT state = -1;
         NqGetClassAttrs(f.clid, f.attribute, &state, NqTAG_END);
         EXPECT_EQ(state, 1);
-        (void)inside;
     }
     close_window();
     ASSERT_NE(show(NqCLID_GMPACKERPROPGAD), nullptr);
     for (const FrameCase &f : frames) EXPECT_EQ(geti(frame(f.title), NqFRA_Checked), 1) << f.title;
+    // The packer class answers its superclass's states too.
+    NqINT snap = -1;
+    NqGetClassAttrs(NqCLID_GMPACKERPROPGAD, NqGMPGCA_SnapFrameState, &snap, NqTAG_END);
+    EXPECT_EQ(snap, 1);
 
     // The class defaults: written as the host writes them at its end, read as at its start.
     for (NqCLID clid : {NqCLID_GMPROPGAD, NqCLID_GMPACKERPROPGAD}) EXPECT_EQ(NqClassWrite(NqClassFind(clid)), 0);
