@@ -29,7 +29,6 @@
 #include "p3util.h"
 #include "primgad/p3level.h"
 
-
 p3subdiv_state p3subdiv_class;
 
 namespace {
