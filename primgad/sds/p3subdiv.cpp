@@ -25,6 +25,7 @@
 #include "nqwin/nqtextgad.h"
 #include "nqwin/nqwindow.h"
 #include "oops/nqmx.h"
+#include "p3sdsuvset.h"
 #include "p3subdivdata.h"
 #include "p3util.h"
 #include "primgad/p3level.h"
@@ -894,8 +895,7 @@ int NqRegisterSubDivisionPropgadgetClass(NqAPP *app)
     vertexsharpness_labels.fill(subdiv_reg);
     edgesharpness_labels.fill(subdiv_reg);
     p3::install(NqCLID_SUBDIVISIONPROPGADGET, NqCLID_SUBDIVISION, NqPRPGADT_SPECIFIC);
-    p3::pointwise_register_extension(app, p3sds::POINTWISE, p3sds::add_pointwise_channel);
-    p3sds::sds_frames_register_extensions();
+    p3sds::register_layer_extensions(app);
     p3subdiv_state &s = p3subdiv_class;
     if (!s.iconholder_material) s.iconholder_material = (NqOBJ *)NqObjectCreate(NqCLID_MATERIALBASE, NqTAG_END);
     if (!s.iconholder_texture && NqClassFind(NqCLID_USERIMAGE))
