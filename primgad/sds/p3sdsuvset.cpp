@@ -485,7 +485,7 @@ done:
     show(o->gad_faceid, NqGIA_Number, NqIntToWord(value), conflict, disabled);
 }
 
-void refresh(const Page &p, Data *d, NqOBJ *list)
+void refresh(const Page &, Data *d, NqOBJ *list)
 {
     Own *o = own_rec(d);
     NqOWuSetSelectedPoints(list, d->widgets[F_SELECTED], d->widgets[F_POSITION], &o->setfrom, &o->setpoint);

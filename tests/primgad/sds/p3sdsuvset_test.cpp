@@ -198,6 +198,35 @@ TEST_F(UVSetPageTest, WrapWritesTheSetsNotTheirParents)
     EXPECT_EQ(geti(u, NqSDSUVSETA_WrapU), 0);
 }
 
+// A float value dragged for an attribute a selected set lacks adds it to the selection, then
+// sets it at the picked point: one undo step for the drag.
+TEST_F(UVSetPageTest, AValueAddsAMissingAttributeInOneStep)
+{
+    select(u, NqSUBDIVRES_POINT, {0});
+    select(v, NqSUBDIVRES_POINT, {0});
+    NqOBJ *page = open_page();
+    ASSERT_NE(page, nullptr);
+    refresh(page);
+    NqOBJ *attribute = widget("Attribute");
+    ASSERT_NE(attribute, nullptr);
+    char **labels = nullptr;
+    NqGetAttrs(attribute, NqMXILTGA_Labels, &labels, NqTAG_END);
+    ASSERT_TRUE(labels && labels[0]);
+    NqHostGadChooseInt(attribute, 0);
+    NqOBJ *value = nullptr;
+    for (NqOBJ *w : widgets())
+        if (NqCL_ID(w) == NqCLID_FLOATGADGET && text_of(w) == "Value" && !geti(w, NqGA_Disabled)) value = w;
+    if (!value) GTEST_SKIP() << "the first attribute offered is no float: " << labels[0];
+    const NqINT steps = geti(layer, NqOLAYA_UndoSteps);
+    NqMacroRecorderClear(recorder);
+    NqHostGadPress(value);
+    NqHostGadDragFloat(value, 0.75, FALSE);
+    NqHostGadRelease(value);
+    EXPECT_EQ(geti(layer, NqOLAYA_UndoSteps), steps + 1) << "the drag is one step";
+    const std::vector<std::string> steps_recorded = recorded();
+    EXPECT_NE(std::find(steps_recorded.begin(), steps_recorded.end(), "NqAddPointwiseChannel"), steps_recorded.end());
+}
+
 } // namespace
 
 #include "support/mixed_pages.h"
