@@ -1,9 +1,14 @@
 // The plant generator's hot steps: placing 10^6 children with the plant class's orientation
 // message against the same vector math called in a plain loop, and 10^6 look-ups of a curve's
-// value through its message against a plain linear interpolation loop over the same points.
+// value through its message against a plain linear interpolation loop over the same points;
+// and the growth of a seed with the self-repeating default branch at ages 3 to 7, as time per
+// section grown, against a plain recursive generator of the same centre lines.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <math.h>
 #include <stdlib.h>
+
+#include <chrono>
 
 #include <string>
 #include <vector>
@@ -14,7 +19,9 @@
 #include "oops/nqapp.h"
 #include "oops/nqplugins.h"
 #include "oops/nqtags.h"
+#include "nqobj/nqparticles.h"
 #include "plugins/objects/plant/nqbranch.h"
+#include "plugins/objects/plant/nqseed.h"
 
 #include "bench_ratio.h"
 
@@ -123,6 +130,111 @@ void BM_CurveValuePlainLoop(benchmark::State &state)
     }
 }
 
+// ---- growth ----
+
+constexpr NqFLOAT ROOT_LEN = 10, ROOT_R = 0.5;
+
+// The sections of the seed's first branch level.
+NqINT grown_sections(NqOBJ *seed)
+{
+    auto child = [](NqOBJ *l, int i) {
+        return l ? (NqOBJ *)NqSendMsgA3(l, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i)) : (NqOBJ *)NULL;
+    };
+    NqOBJ *plant = NULL;
+    for (int i = 0; NqOBJ *c = child(seed, i); i++) plant = c; // the generated level comes last
+    NqOBJ *sections = child(child(child(plant, 0), 0), 0);
+    NqINT n = 0;
+    if (sections) NqGetAttrs(sections, NqPAA_Count, &n, NqTAG_END);
+    return n;
+}
+
+void BM_GrowPlant(benchmark::State &state)
+{
+    bench();
+    NqFLOAT age = (NqFLOAT)state.range(0);
+    NqOBJ *seed = (NqOBJ *)NqObjectCreate(NqCLID_SEED, NqSEEDA_RndSeed, NqIntToWord(7), NqSEEDA_MaxCount,
+                                          NqIntToWord(100000000), NqTAG_END);
+    NqVECTOR pts[4] = {{0, 0, 0}, {0, 0, ROOT_LEN}, {ROOT_R, 0, 0}, {0, ROOT_R, 0}};
+    NqSetAttrs(seed, NqPRIMA_Points, pts, NqTAG_END);
+    NqOBJ *branch = (NqOBJ *)NqObjectCreate(NqCLID_BRANCH, NqBRANCHA_Geometry, NqIntToWord(BRANCH_PARTICLE),
+                                            NqBRANCHA_Age, &age, NqTAG_END);
+    NqSendMsgA3(seed, NqLEVM_ADDTAIL, NULL, NULL, branch);
+    NqINT items = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        NqSendMsgA3(seed, NqTTM_EXECUTE, NULL, NULL, NULL);
+        const auto t1 = std::chrono::steady_clock::now();
+        items = grown_sections(seed);
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count() / (items > 0 ? items : 1));
+    }
+    state.counters["items"] = items;
+    NqObjectDelete(seed);
+}
+
+// The default branch's centre lines (no randomness, no bending), recursively.
+struct Plain {
+    decltype(&NqSubOrientation) suborientation;
+    NqVECTOR up;
+    NqFLOAT branch_age;
+    long items = 0;
+    NqVECTOR last = {0, 0, 0};
+
+    void grow(const NqCOORDSYS &start, NqFLOAT r0, int s, NqFLOAT length, NqFLOAT age, NqFLOAT a0, NqFLOAT density)
+    {
+        NqCOORDSYS cs = start;
+        const NqFLOAT len = length, p0 = s / age, f = age - s < 1 ? age - s : 1;
+        (void)p0;
+        NqFLOAT rEnd = r0 * 0.7;
+        NqFLOAT L = len < 2.5 * rEnd ? 2.5 * rEnd : len;
+        L *= f;
+        const NqFLOAT a1 = f * (1 - a0) / (age - s) + a0;
+        for (NqFLOAT pos = 0; pos < L;) {
+            NqFLOAT next = pos + density;
+            if (next + 1e-8 > L) next = L;
+            const NqFLOAT sp = next / L, rr = rEnd * sp + (1 - sp) * r0;
+            if (next + rr > L) next = L;
+            const NqFLOAT d = next - pos;
+            cs.origin = {cs.origin.r + d * cs.norm.r, cs.origin.s + d * cs.norm.s, cs.origin.t + d * cs.norm.t};
+            last = cs.origin;
+            items++;
+            pos = next;
+        }
+        if (age - s <= 1) return;
+        const NqFLOAT maxchild = age - s - 1;
+        for (int j = 0; j < 3; j++) {
+            NqFLOAT child_age = branch_age < maxchild ? branch_age : maxchild;
+            if (child_age < 0.001) continue;
+            NqCOORDSYS o2;
+            NqINT key = 0;
+            suborientation(&up, &cs, &o2, 0, j, 3, 0, 0, (1 - 0.5 * a1) * M_PI / 3, 0, 0, &key);
+            const NqFLOAT r = rEnd * (1 - 0.2 * (1 - a1));
+            grow(o2, r, 0, len * 0.8, child_age, a1, 0.2 * ROOT_LEN > r ? 0.2 * ROOT_LEN : r);
+        }
+        grow(cs, rEnd, s + 1, len, age, a1, density);
+    }
+};
+
+void BM_GrowPlain(benchmark::State &state)
+{
+    Bench &b = bench();
+    const NqFLOAT age = (NqFLOAT)state.range(0);
+    long items = 0;
+    for (auto _ : state) {
+        Plain plain{b.suborientation, {0, 0, 1}, age};
+        const NqCOORDSYS root = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        const auto t0 = std::chrono::steady_clock::now();
+        plain.grow(root, ROOT_R, 0, 0.8 * ROOT_LEN, age, 0, 0.2 * ROOT_LEN);
+        const auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(plain.last);
+        items = plain.items;
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count() / (items > 0 ? items : 1));
+    }
+    state.counters["items"] = (double)items;
+}
+
+BENCHMARK(BM_GrowPlant)->DenseRange(3, 7)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GrowPlain)->DenseRange(3, 7)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_SubOrientationMessage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubOrientationPlainLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CurveValueMessage)->Unit(benchmark::kMillisecond);
@@ -132,8 +244,14 @@ BENCHMARK(BM_CurveValuePlainLoop)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    NqRunBenchmarksWithRatios(argc, argv,
-                              {{"BM_SubOrientationMessage", "BM_SubOrientationPlainLoop"},
-                               {"BM_CurveValueMessage", "BM_CurveValuePlainLoop"}});
+    NqRunBenchmarksWithRatios(
+        argc, argv,
+        {{"BM_SubOrientationMessage", "BM_SubOrientationPlainLoop"},
+         {"BM_CurveValueMessage", "BM_CurveValuePlainLoop"},
+         {"BM_GrowPlant/3/iterations:3/manual_time", "BM_GrowPlain/3/iterations:20/manual_time"},
+         {"BM_GrowPlant/4/iterations:3/manual_time", "BM_GrowPlain/4/iterations:20/manual_time"},
+         {"BM_GrowPlant/5/iterations:3/manual_time", "BM_GrowPlain/5/iterations:20/manual_time"},
+         {"BM_GrowPlant/6/iterations:3/manual_time", "BM_GrowPlain/6/iterations:20/manual_time"},
+         {"BM_GrowPlant/7/iterations:3/manual_time", "BM_GrowPlain/7/iterations:20/manual_time"}});
     return 0;
 }

@@ -6,8 +6,8 @@
 int NqRegisterCodeClasses(NqAPP *app)
 {
     static int (*const registrations[])(NqAPP *) = {
-        NqRegisterInfoClass,     NqRegisterMacroRecorderClass,  NqRegisterMacroClass,
-        NqRegisterProgressClass, NqRegisterUnitConversionClass, NqRegisterFilerClass,
+        NqRegisterInfoClass,           NqRegisterMacroRecorderClass, NqRegisterMacroClass,    NqRegisterProgressClass,
+        NqRegisterUnitConversionClass, NqRegisterFilerClass,         NqRegisterAnimatorClass,
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;

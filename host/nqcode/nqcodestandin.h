@@ -67,6 +67,15 @@ int NqRegisterFilerClass(NqAPP *app);
 typedef int (*NqHOSTOLDFIELDS)(NqOBJ *obj, NqOBJ *file, void *data);
 void NqHostFilerWriteOlder(NqCLID clid, int version, NqHOSTOLDFIELDS fields, void *data);
 
+/* The animator (class 87): NqANIMA_Time (NqFLOAT *) the time last evaluated; EVALUATEAT
+   (p1 the scene's root level, p3 an NqFLOAT * time) evaluates the scene at that time (the
+   animation of managed tags, NqHostEvaluateAt); 1, or NULL without a root or for a time that is
+   no number. */
+#define NqCLID_ANIMATOR 87u
+#define NqANIMM_EVALUATEAT 87001
+#define NqANIMA_Time 87500
+int NqRegisterAnimatorClass(NqAPP *app);
+
 NQ_EXTERN_C_END
 
 #endif

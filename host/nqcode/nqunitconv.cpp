@@ -64,6 +64,27 @@ void *to_string(NqCLASS *cl, NqOBJ *obj, int kind, const NqFLOAT *values, int co
     return buffer;
 }
 
+// The class's command language (a class id), set by a language plug-in's entry.
+NqINT command_language = 0;
+
+void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+{
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while ((t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqUNITCONVCA_CommandLanguage) {
+            if (method == NqRM_SETCLATTR)
+                command_language = NqWordToInt(t->value);
+            else if (t->value)
+                *(NqINT *)t->value = command_language;
+            continue;
+        }
+        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+        if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
+    }
+    return result;
+}
+
 void *unitconv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
@@ -84,8 +105,13 @@ void *unitconv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
         const NqFLOAT xyz[3] = {v ? v->r : 0, v ? v->s : 0, v ? v->t : 0};
         return to_string(cl, obj, NqWordToInt(p1), v ? xyz : NULL, 3, (char *)p3);
     }
+    case NqRM_SETCLATTR:
+    case NqRM_GETCLATTR: return class_attrs(cl, obj, method, (NqTAG *)p3);
     case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) NqClassRegFree(&unitconv_reg);
+        if ((NqOBJ *)cl == obj) {
+            NqClassRegFree(&unitconv_reg);
+            command_language = 0;
+        }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

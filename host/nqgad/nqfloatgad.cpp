@@ -76,7 +76,8 @@ bool is_value_report(void *p1, void *p2)
 
 void *accept(NqOBJ *obj, FloatData *d)
 {
-    if (!attribute_set(obj, NqGA_ReportAccept)) return NqIntToWord(1);
+    // Text the field refused enters nothing: the old value it still shows is no entry.
+    if (!attribute_set(obj, NqGA_ReportAccept) || typed_text_refused(&d->value)) return NqIntToWord(1);
     NqFLOAT shown = 0;
     NqGetAttrs(obj, NqFLGA_Float, &shown, NqTAG_END);
     d->accepted = NqFLOATGVAL{shown, FALSE};

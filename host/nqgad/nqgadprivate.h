@@ -42,6 +42,9 @@ struct ValueData {
 // above (0 .. -1 takes any value from 0 on).
 NqINT int_within(bool has_min, NqINT min, bool has_max, NqINT max, NqINT v);
 
+// True when the text the user last typed into the widget was refused and no value was set since.
+bool typed_text_refused(const ValueData *data);
+
 // The dispatcher body of every value widget class.
 void *value_dispatch(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
 // Registers a value widget class (def) on the OS gadget base; nonzero when it exists.

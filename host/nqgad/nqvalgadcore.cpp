@@ -272,6 +272,11 @@ void *value_get(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 
 } // namespace
 
+bool nqgad::typed_text_refused(const ValueData *data)
+{
+    return data && data->state && data->state->entry == ValueState::Entry::REFUSED;
+}
+
 void *nqgad::value_dispatch(const ValueClass &vc, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     // CREATE is sent to the class; every other message to the class object goes up.

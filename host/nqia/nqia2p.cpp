@@ -13,7 +13,19 @@ struct Ia2PData {
     NqVECTOR points[2];
     NqINT count;
     NqINT onepoint;
+    NqINT nodraw, showtext1, showtext2;
 };
+
+// The drawing options kept for GET.
+NqINT *option(Ia2PData *d, NqINT tag)
+{
+    switch (tag) {
+    case NqIA2PA_NoDraw: return &d->nodraw;
+    case NqIA2PA_ShowText1: return &d->showtext1;
+    case NqIA2PA_ShowText2: return &d->showtext2;
+    default: return nullptr;
+    }
+}
 
 NqCLASSREG ia2p_reg;
 
@@ -28,6 +40,8 @@ void *ia2p_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     while (tags && (t = NqTagNext(&state)) != NULL) {
         if (t->ident == NqIA2PA_1P)
             pdata(cl, obj)->onepoint = NqWordToInt(t->value) != 0;
+        else if (NqINT *o = option(pdata(cl, obj), t->ident))
+            *o = (NqINT)NqWordToInt(t->value);
         else
             NqATTRSUPER(t->ident, t->value, creating);
     }
@@ -47,6 +61,8 @@ void *ia2p_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             if (t->value) *(NqVECTOR *)t->value = d->points[d->count > 0 ? d->count - 1 : 0];
         } else if (t->ident == NqIA2PA_Count || t->ident == NqIA2PA_1P) {
             if (t->value) *(NqINT *)t->value = t->ident == NqIA2PA_Count ? d->count : d->onepoint;
+        } else if (NqINT *o = option(d, t->ident)) {
+            if (t->value) *(NqINT *)t->value = *o;
         } else {
             NqATTRSUPER(t->ident, t->value, 0);
         }

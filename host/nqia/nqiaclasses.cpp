@@ -9,12 +9,14 @@
 #include "nqia/nqiasubdiv.h"
 #include "nqia/nqiavolrad.h"
 #include "nqia/nqiamesh.h"
+#include "nqia/nqiacons.h"
 #include "nqiastandin.h"
 #include "nqia/nqia2p.h"
 #include "nqia/nqianp.h"
 #include "nqia/nqiatriset.h"
 #include "nqia/nqselect.h"
 #include "nqia/nqtool.h"
+#include "nqia/nqiarect.h"
 
 int NqRegisterIaClasses(NqAPP *app)
 {
@@ -57,6 +59,10 @@ int NqRegisterIaClasses(NqAPP *app)
         NqRegisterIaControlGadgetClass,            // 1342
         NqRegisterControlBarClass,                 // 1314 on 1315
         NqRegisterStatusBarClass,                  // 1303
+        NqRegisterIaRectangleClass,                // 145 on 121
+        NqRegisterToolBarClass,                    // 887 on 20
+        NqRegisterIaConstructorClass,              // 665 on 145
+        NqInstallHostToolGroups,                   // the tool groups 258, 669, 1440 and 2859, named
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;

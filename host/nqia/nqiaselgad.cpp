@@ -85,8 +85,10 @@ void delete_bars(SelGadData *d)
 {
     for (NqOBJ *bar : *d->bars) NqObjectDelete(bar);
     d->bars->clear();
-    const std::vector<NqOBJ *> now = window_children(d->window);
     for (NqOBJ *w : *d->bar_widgets) {
+        // Asked anew for each: deleting one widget may delete others it made (they leave the
+        // window then, and are not touched again).
+        const std::vector<NqOBJ *> now = window_children(d->window);
         if (std::find(now.begin(), now.end(), w) == now.end()) continue;
         NqHeld held(w);
         NqSetAttrs(w, NqWGA_Parent, NULL, NqTAG_END); // the window's reference goes

@@ -152,8 +152,16 @@ void NqIaBarStop(NqOBJ *bar);
 int NqIaBarGadgetCount(NqOBJ *bar);
 NqOBJ *NqIaBarGadget(NqOBJ *bar, int index);
 
+/* The tool bar 887 (a window), registered with the interaction library's classes; 1, also
+   without the window class (then there is no tool bar). */
+int NqRegisterToolBarClass(NqAPP *app);
+
 /* Every class of the host's interaction library in dependency order. 1 when they all exist. */
 int NqRegisterIaClasses(NqAPP *app);
+
+/* Installs the host's tool groups with their names (the creation, construction, simulation and
+   particle tools); 1, or 0 without the tool class. */
+int NqInstallHostToolGroups(NqAPP *app);
 
 NQ_EXTERN_C_END
 

@@ -7,6 +7,7 @@
 
 #include "nqiastandin.h"
 #include "nqwin/nqbutton.h"
+#include "nqwin/nqwindow.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
@@ -119,7 +120,10 @@ static void *tool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqTOOLM_ACTION: return obj;
     case NqTOOLM_GETREPLACEOPT: return NqIntToWord(1);
     case NqTOOLM_DOUPDATE:
-    case NqTOOLM_DRAG: return NULL;
+    case NqTOOLM_DRAG:
+    case NqTOOLM_GETDEFAULTS: return NULL;
+    case NqTOOLM_RECORDMACROSETTINGS: return NqIntToWord(1);
+    case NqTOOLM_CANDRAG: return NqIntToWord(tdata(cl, obj)->layer != nullptr);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
@@ -129,6 +133,23 @@ int NqRegisterToolClass(NqAPP *app)
     static const NqCLASSDEF def = {
         NqCLID_BUTTON, NqCLID_TOOL, tool_dispatch, (int)sizeof(ToolData), "nqtool", "nqia", NULL, 0, NULL, NULL};
     return NqRegisterButtonClass(app) && NqClassRegister(app, &def, &tool_reg);
+}
+
+// The tool bar: a window that shows tools; it has nothing of its own. A host without windows
+// has none (and that is no failure).
+static NqCLASSREG toolbar_reg;
+
+static void *toolbar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)cl == obj && method == NqRCM_FREECLASS) NqClassRegFree(&toolbar_reg);
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+int NqRegisterToolBarClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {
+        NqCLID_WINDOW, NqCLID_TOOLBAR, toolbar_dispatch, 0, "nqtoolbar", "nqia", NULL, 0, NULL, NULL};
+    return !NqClassFind(NqCLID_WINDOW) || NqClassRegister(app, &def, &toolbar_reg);
 }
 
 int NqToolGroupCount(void) { return (int)tool_groups.size(); }

@@ -22,4 +22,6 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqiaweld.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqintact.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqselect.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqiarect.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqiacons.cpp
 )

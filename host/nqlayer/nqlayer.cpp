@@ -24,7 +24,8 @@ struct LayerData {
 
 bool own_tag(NqINT tag)
 {
-    return tag == NqLAYA_Prims || tag == NqLAYA_UnitConverter || tag == NqLAYA_Materials || tag == NqLAYA_ViewModels;
+    return tag == NqLAYA_Prims || tag == NqLAYA_UnitConverter || tag == NqLAYA_Materials || tag == NqLAYA_ViewModels ||
+           tag == NqLAYA_Interactor;
 }
 
 NqOBJ **own_slot(LayerData *d, NqINT tag)
@@ -33,6 +34,7 @@ NqOBJ **own_slot(LayerData *d, NqINT tag)
     case NqLAYA_Prims: return &d->prims;
     case NqLAYA_Materials: return &d->materials;
     case NqLAYA_ViewModels: return &d->viewmodels;
+    case NqLAYA_Interactor: return &d->interactor;
     default: return &d->converter;
     }
 }
@@ -98,6 +100,7 @@ bool own_attrs(LayerData *d, int method, NqTAG *tags)
         found = true;
         NqOBJ **slot = own_slot(d, t->ident);
         if (method != NqRM_GET) {
+            if (t->ident == NqLAYA_Interactor) continue; // made by NqLAYM_NEWINTERACTOR only
             if (t->ident == NqLAYA_Materials && (NqOBJ *)t->value != d->materials) drop_materials(d);
             *slot = (NqOBJ *)t->value;
         } else if (t->value)

@@ -71,6 +71,10 @@ int NqHostLayerRedoSteps(NqOBJ *layer);
    (an interactor's preview layer, which nobody undoes). NULL-safe. */
 void NqHostLayerKeepNoUndo(NqOBJ *layer);
 
+/* The progress indicator of the first object layer that holds `obj` (as a top object, below its
+   scene root or selected) and has one; NULL for none. */
+NqOBJ *NqHostProgressIndicatorOf(NqOBJ *obj);
+
 /* The top objects of an object layer, in insertion order (NULL-safe). */
 int NqObjectLayerCount(NqOBJ *layer);
 NqOBJ *NqObjectLayerGet(NqOBJ *layer, int index);

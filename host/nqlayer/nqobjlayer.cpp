@@ -779,7 +779,9 @@ void undo_entry(NqOBJ *obj, Layer *l, OldValue &o, std::vector<NqINT> &restored)
         return;
     }
     default:
-        restore(o);
+        // A value the object holds already (its state came back before it) is not set again: a
+        // value set where none was kept would be kept from then on. It is announced all the same.
+        if (!same_value(o, read_again(o))) restore(o);
         restored.push_back(o.tag);
         return;
     }
@@ -792,9 +794,40 @@ UndoStep replay(NqOBJ *obj, Layer *l, UndoStep &step, std::vector<NqINT> &restor
     UndoStep back;
     *any = false;
     l->restoring = true;
+    // An object whose state the step keeps may have values of its own kept after it (a method
+    // that journals what it changes): those are put back before its state is exchanged, so that
+    // the object would be a mix of both while the way back is read from it. The state the way
+    // back needs is copied first, and those values are read from that copy.
+    std::vector<NqOBJ *> now_states(step.size(), nullptr);
+    std::unordered_map<NqOBJ *, size_t> last_value; // the last entry of each object that is no state
+    std::unordered_map<NqOBJ *, NqOBJ *> now_state_of;
+    for (size_t i = 0; i < step.size(); i++)
+        if (step[i].obj && step[i].what != OldValue::STATE) last_value[step[i].obj] = i;
+    for (size_t i = 0; i < step.size(); i++) {
+        if (step[i].what != OldValue::STATE || !step[i].copy || now_state_of.count(step[i].obj)) continue;
+        auto last = last_value.find(step[i].obj);
+        if (last == last_value.end() || last->second < i) continue;
+        now_states[i] = NqHostStateCopy(step[i].obj);
+        if (now_states[i]) now_state_of[step[i].obj] = now_states[i];
+    }
     for (auto it = step.rbegin(); it != step.rend(); ++it) {
         if (!unchanged(l, *it)) *any = true;
-        OldValue inv = inverse_of(l, *it);
+        NqOBJ *now_state = now_states[(size_t)(step.rend() - it) - 1];
+        auto kept = now_state_of.find(it->obj);
+        OldValue inv;
+        if (kept != now_state_of.end() && it->what == OldValue::VALUE) {
+            OldValue from_copy;
+            from_copy.obj = kept->second;
+            from_copy.tag = it->tag;
+            from_copy.kind = it->kind;
+            from_copy.count_tag = it->count_tag;
+            from_copy.element_size = it->element_size;
+            inv = read_again(from_copy);
+            inv.obj = it->obj;
+            NqSendMsgA(inv.obj, NqRM_REF, NULL);
+        } else {
+            inv = inverse_of(l, *it);
+        }
         if (it->what == OldValue::STATE) {
             // A state entry moved into its inverse: for the way back it keeps the children the
             // level holds before this replay.
@@ -802,6 +835,10 @@ UndoStep replay(NqOBJ *obj, Layer *l, UndoStep &step, std::vector<NqINT> &restor
             if (inv.level) now = children_of(inv.obj);
             for (NqOBJ *c : now) NqSendMsgA(c, NqRM_REF, NULL);
             undo_entry(obj, l, inv, restored);
+            if (now_state) {
+                if (inv.copy) NqObjectDelete(inv.copy);
+                inv.copy = now_state;
+            }
             std::swap(inv.children, now);
             for (NqOBJ *c : now) NqSendMsgA(c, NqRM_UNREF, NULL);
         } else {
@@ -924,6 +961,29 @@ void replace_selection(Layer *l, const std::vector<NqOBJ *> &now)
         if (!contains(before, o)) mark_selected(o, true);
 }
 
+// Inside a bracket, the selection before a change is kept in the open step, so that undo
+// gives it back. Changes that follow one another share one entry: the first one's selection is
+// the one undo needs, and the selection the undo finds is the one the redo needs.
+void journal_selection(Layer *l)
+{
+    if (l->undo_depth == 0 || l->restoring) return;
+    if (!l->current.empty() && l->current.back().what == OldValue::SELECTION) return;
+    OldValue entry;
+    entry.what = OldValue::SELECTION;
+    entry.selection = selected(l);
+    for (NqOBJ *s : entry.selection) NqSendMsgA(s, NqRM_REF, NULL);
+    l->current.push_back(std::move(entry));
+}
+
+// A selection change asked for by message.
+void *select_by_message(NqOBJ *obj, Layer *l, NqOBJ *o, bool on)
+{
+    Held held(l);
+    if (!o || contains(selected(l), o) == on) return NULL;
+    journal_selection(l);
+    return select(obj, l, o, on);
+}
+
 void *select(NqOBJ *obj, Layer *l, NqOBJ *o, bool on)
 {
     Held held(l);
@@ -941,6 +1001,7 @@ void *select(NqOBJ *obj, Layer *l, NqOBJ *o, bool on)
 void *clear_selection(NqOBJ *obj, Layer *l)
 {
     Held held(l);
+    if (!selected(l).empty()) journal_selection(l);
     replace_selection(l, {});
     announce(obj, NqOLAYA_SelectList, l->selectlist);
     return NqIntToWord(1);
@@ -1050,13 +1111,7 @@ void *select_only(NqOBJ *obj, Layer *l, NqOBJ *o)
 {
     Held held(l);
     if (!o) return NULL;
-    if (l->undo_depth > 0) {
-        OldValue entry;
-        entry.what = OldValue::SELECTION;
-        entry.selection = selected(l);
-        for (NqOBJ *s : entry.selection) NqSendMsgA(s, NqRM_REF, NULL);
-        l->current.push_back(std::move(entry));
-    }
+    journal_selection(l);
     replace_selection(l, {o});
     announce(obj, NqOLAYA_SelectList, l->selectlist);
     return o;
@@ -1332,8 +1387,21 @@ void *layer_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     return result ? result : up;
 }
 
+// Every object layer alive, so that an object can find the layer that holds it.
+std::mutex live_lock;
+std::vector<Layer *> &live_layers()
+{
+    static std::vector<Layer *> layers;
+    return layers;
+}
+
 void destroy(Layer *l)
 {
+    {
+        std::lock_guard<std::mutex> g(live_lock);
+        auto &v = live_layers();
+        v.erase(std::remove(v.begin(), v.end(), l), v.end());
+    }
     // Work that holds the lock (a worker's completion step) ends first; work that comes later
     // finds the layer deleted (oops/nqhold.h) and drops its result.
     {
@@ -1363,6 +1431,8 @@ void *create(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
     l->converter = (NqOBJ *)NqTagVal((NqTAG *)p3, NqOLAYA_UnitConverter, NULL);
     l->progress = (NqOBJ *)NqTagVal((NqTAG *)p3, NqOLAYA_ProgressIndicator, NULL);
     ((LayerData *)NqCL_IADDR(cl, o))->layer = l;
+    std::lock_guard<std::mutex> g(live_lock);
+    live_layers().push_back(l);
     return o;
 }
 
@@ -1387,8 +1457,8 @@ static void *layer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return layer_set(cl, obj, (NqTAG *)p3);
     case NqRM_GET: return layer_get(cl, obj, (NqTAG *)p3);
-    case NqOLAYM_SELECTOBJ: return select(obj, l, (NqOBJ *)p3, true);
-    case NqOLAYM_UNSELECTOBJ: return select(obj, l, (NqOBJ *)p3, false);
+    case NqOLAYM_SELECTOBJ: return select_by_message(obj, l, (NqOBJ *)p3, true);
+    case NqOLAYM_UNSELECTOBJ: return select_by_message(obj, l, (NqOBJ *)p3, false);
     case NqOLAYM_CLEARSELECTION: return clear_selection(obj, l);
     case NqOLAYM_INSERT: return insert(obj, l, (NqOBJ *)p3);
     case NqOLAYM_REMOVE: return remove(obj, l, (NqOBJ *)p3);
@@ -1575,6 +1645,15 @@ void NqHostLayerKeepNoUndo(NqOBJ *layer)
         for (UndoStep &step : l->steps) drop_step(step);
         l->steps.clear();
     }
+}
+
+NqOBJ *NqHostProgressIndicatorOf(NqOBJ *obj)
+{
+    if (!obj) return NULL;
+    std::lock_guard<std::mutex> g(live_lock);
+    for (Layer *l : live_layers())
+        if (l->progress && lies_in(l, obj)) return l->progress;
+    return NULL;
 }
 
 int NqObjectLayerCount(NqOBJ *layer)

@@ -14,6 +14,7 @@
 #include "nqobj/nqlevel.h"
 #include "nqobj/nqnurbs.h"
 #include "nqobj/nqnurbsmesh.h"
+#include "nqobj/nqobjstandin.h"
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqshapemap.h"
 #include "nqobj/nqskeleton.h"
@@ -690,5 +691,33 @@ int NqOWuSetFlagGadGeneral(NqOBJ *list, NqOBJ *checkbox, NqINT attribute, NqINT 
                          list, [&](NqOBJ *o) { return (get_int(o, attribute) & flag) == flag; }, &checked, &conflict))
         return 0;
     NqSetAttrs(checkbox, NqGCBA_Checked, NqIntToWord(checked), NqGA_Conflict, NqIntToWord(conflict), NqTAG_END);
+    return 1;
+}
+
+int NqOWuSetFloatGadEx(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_attribute)
+{
+    SharedListLock locked(list);
+    return set_float_gad(list, widget, attribute, widget_attribute ? widget_attribute : NqFLGA_Float);
+}
+
+int NqOWuSetTimeGadEx(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_attribute)
+{
+    SharedListLock locked(list);
+    return set_float_gad(list, widget, attribute, widget_attribute ? widget_attribute : NqTIMEGA_Seconds);
+}
+
+int NqOWuSetVectorGadEx(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_attribute)
+{
+    SharedListLock locked(list);
+    if (!widget_attribute || widget_attribute == NqVCGA_Vector) return NqOWuSetVectorGad(list, widget, attribute);
+    const int n = NqSelectListCount(list);
+    if (!widget || n == 0) return 0;
+    const NqVECTOR first = get_vector(NqSelectListGet(list, 0), attribute);
+    bool conflict = false;
+    for (int i = 1; i < n; i++) {
+        const NqVECTOR v = get_vector(NqSelectListGet(list, i), attribute);
+        conflict = conflict || v.r != first.r || v.s != first.s || v.t != first.t;
+    }
+    NqSetAttrs(widget, widget_attribute, &first, NqGA_Conflict, NqIntToWord(conflict), NqTAG_END);
     return 1;
 }

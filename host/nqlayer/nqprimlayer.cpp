@@ -12,6 +12,7 @@
 #include "nqobj/nqsdsuvset.h" // NqPLAYA_CurrentLevel
 #include "nqobj/nqsubdiv.h"
 #include "oops/nqerror.h"
+#include "oops/nqhold.h"
 #include "oops/nqlists.h"
 
 #include <vector>
@@ -350,6 +351,50 @@ void *insert_into_current_level(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, voi
     return NqDoSuperA3(cl, obj, NqOLAYM_INSERT, p1, p2, p3);
 }
 
+// NqPLAYM_PERFORMONROOT: the method to every object at the layer's top, in order. The objects
+// are held while the walk calls out, so that one deleted meanwhile is skipped.
+void *perform_on_root(NqOBJ *obj, NqTAG *tags)
+{
+    NqTAG *t = NqTagFind(NqOLAYA_PMethod, tags);
+    if (!t) return NULL;
+    const int method = NqWordToInt(t->value);
+    void *msg = NqTagVal(tags, NqOLAYA_PMsg, NULL), *msg2 = NqTagVal(tags, NqOLAYA_PMsg2, NULL);
+    std::vector<NqOBJ *> top;
+    std::vector<NqULONG> from;
+    for (int i = 0; i < NqObjectLayerCount(obj); i++) top.push_back(NqObjectLayerGet(obj, i));
+    for (NqOBJ *o : top) from.push_back(NqObjectHold(o));
+    void *answer = NqIntToWord(1);
+    for (NqOBJ *o : top) {
+        if (NqObjectIsDeleted(o)) continue;
+        if (!NqSendMsgA3(o, method, NULL, msg2, msg)) {
+            answer = NULL;
+            break;
+        }
+    }
+    for (size_t i = 0; i < top.size(); i++) NqObjectLetGo(top[i], from[i]);
+    return answer;
+}
+
+// `o` lies in the layer: it or one of its ancestors is at the layer's top.
+bool lies_in_layer(NqOBJ *layer, NqOBJ *o)
+{
+    for (int depth = 0; o && depth < 4096; depth++) {
+        for (int i = 0; i < NqObjectLayerCount(layer); i++)
+            if (NqObjectLayerGet(layer, i) == o) return true;
+        NqOBJ *parent = nullptr;
+        NqGetAttrs(o, NqPRIMA_Parent, &parent, NqTAG_END);
+        o = parent;
+    }
+    return false;
+}
+
+// NqPLAYM_CONSIDERSELECT: a new object becomes the only selected one.
+void *consider_select(NqOBJ *obj, NqOBJ *o)
+{
+    if (!o || !lies_in_layer(obj, o)) return NULL;
+    return NqSendMsgA3(obj, NqOLAYM_SELECTOBJMUTEX, NULL, NULL, o) ? o : NULL;
+}
+
 } // namespace
 
 static void *primlayer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -385,6 +430,8 @@ static void *primlayer_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, v
     case NqPLAYM_CONCATENATE: return concatenate(obj, (NqINT)NqWordToInt(p1));
     case NqPLAYM_DELETEROOT: return delete_root(obj);
     case NqPLAYM_RAWINSERT: return NqSendMsgA3(obj, NqOLAYM_INSERT, NULL, NULL, p3);
+    case NqPLAYM_PERFORMONROOT: return perform_on_root(obj, (NqTAG *)p3);
+    case NqPLAYM_CONSIDERSELECT: return consider_select(obj, (NqOBJ *)p3);
     case NqOLAYM_INSERT: return insert_into_current_level(cl, obj, p1, p2, p3);
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);

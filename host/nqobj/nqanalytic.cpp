@@ -306,6 +306,9 @@ void *analytic_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
 {
     void *answer;
     if (table_class_method(analytic_classes[I], cl, obj, method, p1, p2, p3, &answer)) return answer;
+    if (analytic_classes[I].clid == NqCLID_SPHERE && (method == NqPRIMM_EVALUATE || method == NqPRIMM_EVALUATEEXT))
+        return evaluate_sphere(obj, NqWordToInt(p1), (const NqVECTOR *)p2, (NqVECTOR *)p3,
+                               method == NqPRIMM_EVALUATEEXT);
     if (analytic_classes[I].clid == NqCLID_RECT) {
         static const NqINT corners[3] = {NqRECTA_P0, NqRECTA_P1, NqRECTA_P2};
         switch (method) {

@@ -6,6 +6,7 @@
 
 #include "nqobj/nqpolygon.h"
 #include "nqobjprivate.h"
+#include "oops/nqerror.h"
 
 using namespace nqobj;
 
@@ -49,6 +50,7 @@ int point_count(NqOBJ *target)
 // target's point selection.
 void *select_target_points(NqOBJ *obj, bool select)
 {
+    if (targets_of(obj).empty()) NqFAIL(NULL, "nqcogroup: the point translator is bound to no object");
     References &refs = *refs_of(obj);
     for (NqOBJ *target : targets_of(obj)) {
         const std::set<int> &referred = refs[target];
@@ -79,6 +81,7 @@ void announce(NqOBJ *obj, NqINT method)
 
 void *invert_references(NqOBJ *obj)
 {
+    if (targets_of(obj).empty()) NqFAIL(NULL, "nqcogroup: the point translator is bound to no object");
     References &refs = *refs_of(obj);
     for (NqOBJ *target : targets_of(obj)) {
         const int count = point_count(target);
@@ -100,12 +103,17 @@ void *exclusive_or(NqOBJ *obj, NqOBJ *other)
 {
     References *theirs = refs_of(other);
     if (!theirs || other == obj) return NULL;
+    bool any = false;
     for (auto &kv : *refs_of(obj)) {
         auto it = theirs->find(kv.first);
         if (it == theirs->end()) continue;
         for (int i : it->second)
-            if (kv.second.erase(i)) announce(obj, NqCOGROUPM_XOR);
+            if (kv.second.erase(i)) {
+                announce(obj, NqCOGROUPM_XOR);
+                any = true;
+            }
     }
+    if (!any) NqError("nqcogroup: the two point translators refer to no point in common: no point is left out");
     NqHostLogObjOp(obj, NqCOGROUPM_XOR, other);
     return (void *)1;
 }

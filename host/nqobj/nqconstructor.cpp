@@ -2,10 +2,15 @@
 // The targets are the objects bound to it, kept in bind order.
 #include <algorithm>
 #include <mutex>
+#include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "nqlayer/nqlayerstandin.h" // the undo journal of the layers
+#include "nqobj/nqttag.h"
 #include "nqobjprivate.h"
+#include "oops/nqerror.h"
+#include "oops/nqhold.h"
 
 using namespace nqobj;
 
@@ -25,6 +30,10 @@ struct ConstructorData {
 };
 
 NqCLASSREG constructor_reg;
+
+// The constructors alive, so that a deleted object leaves every target list.
+std::mutex live_mutex;
+std::unordered_set<NqOBJ *> live;
 
 // What the constructor, group and instance methods acted on (nqobjstandin.h).
 struct ObjOp {
@@ -63,7 +72,10 @@ bool bind(NqOBJ *obj, int method, NqOBJ *target)
     NqHostJournalChange(obj, NqHOSTCONA_Targets); // kept for undo inside an open bracket
     t.push_back(target);
     NqHostLogObjOp(obj, method, target);
-    return true;
+    // The subclass takes the target's animation over.
+    NqHeld held(obj);
+    NqSendMsgA3(obj, NqCONSTRUCTORM_NEWCHOR, NULL, NULL, target);
+    return !held.deleted();
 }
 
 bool unbind(NqOBJ *obj, int method, NqOBJ *target)
@@ -71,11 +83,14 @@ bool unbind(NqOBJ *obj, int method, NqOBJ *target)
     if (!cdata(obj)->targets) return false;
     std::vector<NqOBJ *> &t = *cdata(obj)->targets;
     auto it = std::find(t.begin(), t.end(), target);
-    if (!target || it == t.end()) return false;
+    if (!target) return false;
+    if (it == t.end()) NqFAIL(false, "nqconstructor: the object is not bound to the constructor");
     NqHostJournalChange(obj, NqHOSTCONA_Targets);
     t.erase(it);
     NqHostLogObjOp(obj, method, target);
-    return true;
+    NqHeld held(obj);
+    NqSendMsgA3(obj, NqCONSTRUCTORM_DELCHOR, NULL, NULL, target);
+    return !held.deleted();
 }
 
 // SET: the targets given as a count and an array (an undo restores them so) are taken out of
@@ -133,6 +148,81 @@ intptr_t bind_siblings(NqOBJ *obj, int method, bool binding)
     return changed;
 }
 
+// A constructor acts on a primitive that is neither itself nor one of its ancestors.
+bool valid_target(NqOBJ *obj, NqOBJ *target)
+{
+    if (!target || target == obj || !NqObjectIsOfKind(target, NqCLID_PRIMITIVE)) return false;
+    NqOBJ *up = NULL;
+    NqGetAttrs(obj, NqPRIMA_Parent, &up, NqTAG_END);
+    for (int depth = 0; up && depth < 10000; depth++) {
+        if (up == target) return false;
+        NqOBJ *next = NULL;
+        NqGetAttrs(up, NqPRIMA_Parent, &next, NqTAG_END);
+        up = next;
+    }
+    return true;
+}
+
+// A constructor acts unless it was switched off.
+bool acts(NqOBJ *obj, NqOBJ *target)
+{
+    if (!target || NqObjectIsDeleted(target)) return false;
+    if (!NqSendMsgA3(obj, NqTTM_FINDTAG, NULL, NULL, NqIntToWord(NqCONSTRUCTORA_Enabled))) return true;
+    NqINT enabled = 1;
+    NqGetAttrs(obj, NqCONSTRUCTORA_Enabled, &enabled, NqTAG_END);
+    return enabled != 0;
+}
+
+int gather_hook(NqOBJ *obj, void *data)
+{
+    ((std::vector<NqOBJ *> *)data)->push_back(obj);
+    return 1;
+}
+
+// PREPARE: ChorMth to ChorObj for each target: the other children of the constructor's level
+// (with Recursive their descendants too) when SiblingsOnly is set, else the bound targets.
+// Without Force a target that ChorObj drives already is left out. The number of nonzero answers.
+void *prepare(NqOBJ *obj, NqTAG *tags)
+{
+    const int mth = (int)NqWordToInt(NqTagVal(tags, NqCONSTRUCTORA_ChorMth, NULL));
+    NqOBJ *chor_obj = (NqOBJ *)NqTagVal(tags, NqCONSTRUCTORA_ChorObj, obj);
+    const bool siblings = NqWordToInt(NqTagVal(tags, NqCONSTRUCTORA_SiblingsOnly, NULL)) != 0;
+    const bool recursive = NqWordToInt(NqTagVal(tags, NqCONSTRUCTORA_Recursive, NULL)) != 0;
+    const bool force = NqWordToInt(NqTagVal(tags, NqCONSTRUCTORA_Force, NULL)) != 0;
+    if (!mth || !chor_obj) return NULL;
+    std::vector<NqOBJ *> targets;
+    if (siblings) {
+        NqOBJ *parent = NULL;
+        NqGetAttrs(obj, NqPRIMA_Parent, &parent, NqTAG_END);
+        NqOBJ *child;
+        for (intptr_t i = 0; parent && (child = (NqOBJ *)NqSendMsgA3(parent, NqLEVM_GETSUBBYORDNUM, NULL, NULL,
+                                                                     NqIntToWord(i))) != NULL;
+             i++) {
+            if (child == obj) continue;
+            if (!recursive) {
+                targets.push_back(child);
+                continue;
+            }
+            NqTAG walk[] = {{NqRA_Hook, (void *)&gather_hook}, {NqRA_HookData, &targets}, {NqTAG_END, NULL}};
+            NqSendMsgA3(child, NqPRIMM_ENUM, NULL, NULL, walk);
+        }
+    } else {
+        targets = targets_of(obj);
+    }
+    std::vector<std::unique_ptr<NqHeld>> holds;
+    for (NqOBJ *t : targets) holds.emplace_back(new NqHeld(t));
+    NqHeld self(chor_obj);
+    intptr_t n = 0;
+    for (size_t i = 0; i < targets.size() && !self.deleted(); i++) {
+        if (holds[i]->deleted()) continue;
+        if (!force && mth == NqCONSTRUCTORM_NEWCHOR &&
+            NqSendMsg(targets[i], NqTTM_ISMANAGED, NqTTA_KiObj, chor_obj, NqTAG_END))
+            continue;
+        if (NqSendMsgA3(chor_obj, mth, NULL, NULL, targets[i])) n++;
+    }
+    return NqIntToWord(n);
+}
+
 void *constructor_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
@@ -140,7 +230,11 @@ void *constructor_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     switch (method) {
     case NqRM_CREATE: {
         NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (o) ((ConstructorData *)NqCL_IADDR(cl, o))->targets = new std::vector<NqOBJ *>;
+        if (o) {
+            ((ConstructorData *)NqCL_IADDR(cl, o))->targets = new std::vector<NqOBJ *>;
+            std::lock_guard<std::mutex> hold(live_mutex);
+            live.insert(o);
+        }
         return o;
     }
     case NqRM_SET: return set_targets(cl, obj, method, p1, p2, (NqTAG *)p3);
@@ -148,17 +242,37 @@ void *constructor_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqRM_COPY: {
         // A copy acts on the same targets, in a list of its own.
         NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        if (c) ((ConstructorData *)NqCL_IADDR(cl, c))->targets = new std::vector<NqOBJ *>(targets_of(obj));
+        if (c) {
+            ((ConstructorData *)NqCL_IADDR(cl, c))->targets = new std::vector<NqOBJ *>(targets_of(obj));
+            std::lock_guard<std::mutex> hold(live_mutex);
+            live.insert(c);
+        }
         return c;
     }
-    case NqRM_DELETE:
+    case NqRM_DELETE: {
+        {
+            std::lock_guard<std::mutex> hold(live_mutex);
+            live.erase(obj);
+        }
+        // The targets' choreographies of this constructor go with it.
+        const std::vector<NqOBJ *> bound = targets_of(obj);
+        for (NqOBJ *t : bound) NqSendMsgA3(t, NqTTM_DELCHORBYINPUT, NULL, NULL, obj);
         delete ((ConstructorData *)NqCL_IADDR(cl, obj))->targets;
         ((ConstructorData *)NqCL_IADDR(cl, obj))->targets = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    case NqCONSTRUCTORM_VALIDTARGET: return valid_target(obj, (NqOBJ *)p3) ? (void *)1 : NULL;
+    case NqCONSTRUCTORM_PREPARE: return prepare(obj, (NqTAG *)p3);
+    case NqCONSTRUCTORM_NEWCHOR: return NULL; // a constructor of no kind drives nothing
+    case NqCONSTRUCTORM_DELCHOR: return p3 ? NqSendMsgA3((NqOBJ *)p3, NqTTM_DELCHORBYINPUT, NULL, NULL, obj) : NULL;
+    case NqCONSTRUCTORM_TRANSFORMATTR: return acts(obj, (NqOBJ *)p1) ? (void *)1 : NULL;
+    case NqCONSTRUCTORM_BEGIN:
+    case NqCONSTRUCTORM_END: return (void *)1;
+    case NqCONSTRUCTORM_BINDOBJ:
     case NqCONSTRUCTORM_BIND:
     case NqCONSTRUCTORM_UNBIND: {
         const bool done =
-            method == NqCONSTRUCTORM_BIND ? bind(obj, method, (NqOBJ *)p3) : unbind(obj, method, (NqOBJ *)p3);
+            method != NqCONSTRUCTORM_UNBIND ? bind(obj, method, (NqOBJ *)p3) : unbind(obj, method, (NqOBJ *)p3);
         if (done) announce_binding(obj);
         return done ? (void *)1 : NULL;
     }
@@ -200,6 +314,20 @@ void NqHostClearObjOps(void)
 {
     std::lock_guard<std::mutex> hold(ops_mutex);
     ops.clear();
+}
+
+void NqHostConstructorForget(NqOBJ *obj)
+{
+    std::vector<NqOBJ *> bound_to;
+    {
+        std::lock_guard<std::mutex> hold(live_mutex);
+        for (NqOBJ *c : live)
+            if (c != obj) bound_to.push_back(c);
+    }
+    for (NqOBJ *c : bound_to) {
+        std::vector<NqOBJ *> *t = cdata(c)->targets;
+        if (t) t->erase(std::remove(t->begin(), t->end(), obj), t->end());
+    }
 }
 
 int NqHostConstructorTargets(NqOBJ *constructor, NqOBJ **out, int max)

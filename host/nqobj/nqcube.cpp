@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/nqmatrix.h"
+#include "nqderived.h"
 #include "nqobjprivate.h"
 #include "nqraytr/nqfrengine.h"
 #include "nqraytr/nqraytrstandin.h"
@@ -277,6 +278,21 @@ void *transform(NqCLASS *cl, NqOBJ *obj, int method, NqPRIMTRANSFORM *rec)
     return up;
 }
 
+// P0 + u (P1 - P0) + v (P2 - P0) + w (P3 - P0); EVALUATE keeps u, v, w to [0, 1].
+void *evaluate_at(NqOBJ *obj, const CubeData *d, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out, bool ext)
+{
+    if (!uvw || !out) return NULL;
+    const NqFLOAT c[3] = {unit_param(uvw->r, false, ext), unit_param(uvw->s, false, ext),
+                          unit_param(uvw->t, false, ext)};
+    NqVECTOR p = d->p[0];
+    for (int i = 0; i < 3; i++) {
+        p.r += c[i] * (d->p[i + 1].r - d->p[0].r);
+        p.s += c[i] * (d->p[i + 1].s - d->p[0].s);
+        p.t += c[i] * (d->p[i + 1].t - d->p[0].t);
+    }
+    return evaluated_in(obj, space, p, out);
+}
+
 void *cube_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     void *answer;
@@ -305,6 +321,11 @@ void *cube_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqPRIMM_BOUNDINGBOX:
     case NqPRIMM_COMPUTEBOUNDINGBOX: return bounding_box(cdata(cl, obj), (NqBOUNDINGBOX *)p3);
     case NqPRIMM_RENDER: return render(cl, obj, (NqTAG *)p3);
+    case NqPRIMM_ENUMHANDLES: return enum_point_tags(obj, CORNER_TAGS, 4, (NqTAG *)p3); // its four corners
+    case NqPRIMM_EVALUATE:
+    case NqPRIMM_EVALUATEEXT:
+        return evaluate_at(obj, cdata(cl, obj), NqWordToInt(p1), (const NqVECTOR *)p2, (NqVECTOR *)p3,
+                           method == NqPRIMM_EVALUATEEXT);
     case NqPRIMM_COMPUTEVOLUME: return NqHostComputeVolume(obj, NqWordToInt(p1), (NqFLOAT *)p3) ? (void *)1 : NULL;
     case NqPRIMM_COMPUTEAREA: return NqHostComputeArea(obj, NqWordToInt(p1), (NqFLOAT *)p3) ? (void *)1 : NULL;
     case NqRCM_FREECLASS:

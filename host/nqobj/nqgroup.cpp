@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "nqobjprivate.h"
+#include "oops/nqerror.h"
 #include "oops/nqhold.h"
 
 using namespace nqobj;
@@ -126,7 +127,10 @@ void *exclusive_or(NqCLASS *cl, NqOBJ *obj, NqOBJ *other)
         if (!in(theirs.points, p)) kept_mine.push_back(p);
     for (const NqGROUPPOINT &p : theirs.points)
         if (!in(mine.points, p)) kept_theirs.push_back(p);
-    if (kept_mine.size() == mine.points.size()) return obj; // nothing in common: nothing changes
+    if (kept_mine.size() == mine.points.size()) { // nothing in common: nothing changes, and the user is told
+        NqError("nqgroup: the two groups refer to no point in common: no point is left out");
+        return obj;
+    }
     mine.points.swap(kept_mine);
     theirs.points.swap(kept_theirs);
     count_points(cl, obj, mine);

@@ -428,7 +428,14 @@ static void *level_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     case NqPRIMM_COMPUTEVOLUME: return NqHostComputeVolume(obj, NqWordToInt(p1), (NqFLOAT *)p3) ? (void *)1 : NULL;
     case NqPRIMM_COMPUTEAREA: return NqHostComputeArea(obj, NqWordToInt(p1), (NqFLOAT *)p3) ? (void *)1 : NULL;
     case NqLEVM_GETSUBBYORDNUM: return ldata(cl, obj)->children->at(NqWordToInt(p3));
-    case NqPRIMM_INSERT: return add_child(obj, ldata(cl, obj), (NqOBJ *)p3, false);
+    case NqPRIMM_INSERT:
+        // Without a child: the level's children changed on their own; its dependents hear of it.
+        if (!p3) {
+            NqTAG changed[2] = {{NqLEVA_SubCount, NULL}, {NqTAG_END, NULL}};
+            NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
+            return NULL;
+        }
+        return add_child(obj, ldata(cl, obj), (NqOBJ *)p3, false);
     case NqPRIMM_ENUM: return enumerate(cl, obj, (NqTAG *)p3);
     case NqPRIMM_BOUNDINGBOX:
     case NqPRIMM_COMPUTEBOUNDINGBOX: return bounding_box(cl, obj, p1, p2, (NqBOUNDINGBOX *)p3);

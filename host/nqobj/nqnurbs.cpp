@@ -31,6 +31,7 @@ struct Curve {
     std::vector<NqVECTOR> points3;       // what GET of NqNUA_Points3 hands out
     std::vector<unsigned char> selected; // one byte per point once a point was selected
     NqINT order = 2;
+    NqINT wanted = 2; // the order asked for: a curve of fewer points reaches it as it grows
     NqINT closed = 0;
     NqINT param = NqNUPC_UNIFORM;
     bool editing = false; // its points are edited, not the whole curve
@@ -136,6 +137,7 @@ void *nurbs_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
         changed.push_back(NqNUA_Count);
         reknot = true;
     }
+    if (order) c.wanted = std::max<NqINT>(2, std::min<NqINT>(NqNU_MAXORDER, (NqINT)NqWordToInt(order->value)));
     NqINT wanted = limited_order(c, order ? NqWordToInt(order->value) : c.order);
     if (wanted != c.order) {
         c.order = wanted;
@@ -235,7 +237,11 @@ void *nurbs_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             if (dest) *(NqFLOAT **)dest = c.knots.empty() ? nullptr : c.knots.data();
             break;
         case NqNUA_Points:
+        case NqPRIMA_Points:
             if (dest) *(NqFLOAT **)dest = c.points.empty() ? nullptr : &c.points[0].x;
+            break;
+        case NqPRIMA_PointSize:
+            if (dest) *(NqINT *)dest = (NqINT)sizeof(Point4);
             break;
         case NqNUA_Points3:
             c.points3.clear();
@@ -262,34 +268,63 @@ Point4 lerp(const Point4 &a, const Point4 &b, NqFLOAT t)
     return Point4{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
 }
 
-// The point of the curve at parameter u (de Boor's algorithm on homogeneous points), for an
-// open curve with its clamped knots; a closed curve wraps its first order - 1 points around.
+// The point of the curve at parameter u of its knot range.
 Point4 evaluate(const Curve &c, NqFLOAT u)
 {
-    std::vector<Point4> pts = c.points;
-    std::vector<NqFLOAT> knots = c.knots;
-    const int k = (int)c.order;
-    if (c.closed) {
-        for (int i = 0; i < k - 1; i++) pts.push_back(c.points[(size_t)i]);
-        knots.clear();
-        for (int i = 0; i < (int)pts.size() + k; i++) knots.push_back(i);
+    NqFLOAT out[4];
+    deboor(c.points.empty() ? nullptr : &c.points[0].x, count_of(c), (int)c.order,
+           c.knots.empty() ? nullptr : c.knots.data(), c.closed != 0, u, out);
+    return Point4{out[0], out[1], out[2], 1};
+}
+
+// The point at unit parameter u (0 the start, 1 the end of the knot range), in object space.
+NqVECTOR unit_point(const Curve &c, NqFLOAT u)
+{
+    NqFLOAT lo, hi;
+    deboor_domain(count_of(c), (int)c.order, c.knots.empty() ? nullptr : c.knots.data(), c.closed != 0, &lo, &hi);
+    const Point4 p = evaluate(c, lo + (hi - lo) * u);
+    return NqVECTOR{p.x, p.y, p.z};
+}
+
+void *evaluate_at(NqCLASS *cl, NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out, bool ext)
+{
+    const Curve &c = curve_of(cl, obj);
+    if (!uvw || !out || c.points.empty()) return NULL;
+    const bool closed[3] = {c.closed != 0, false, false};
+    const NqVECTOR p =
+        evaluate_unit([&](NqFLOAT u, NqFLOAT, NqFLOAT) { return unit_point(c, u); }, *uvw, closed, 1, ext);
+    return evaluated_in(obj, space, p, out);
+}
+
+// Appends the absolute point p3 (weight 1); a curve still below the order asked for reaches it.
+void *add_point(NqCLASS *cl, NqOBJ *obj, const NqVECTOR *abs)
+{
+    if (!abs || NqRefuseValues("NURBS curve", "point", &abs->r, 3)) return NULL;
+    NqVECTOR p = *abs;
+    NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &p);
+    Curve &c = curve_of(cl, obj);
+    NqHostJournalChange(obj, NqNUA_Points);
+    c.points.push_back(Point4{p.r, p.s, p.t, 1});
+    if (!c.selected.empty()) c.selected.push_back(0);
+    std::vector<NqINT> changed = {NqNUA_Count, NqNUA_Points, NqNUA_Knots};
+    if (c.order < c.wanted && limited_order(c, c.wanted) != c.order) {
+        c.order = limited_order(c, c.wanted);
+        changed.push_back(NqNUA_Order);
     }
-    const int n = (int)pts.size();
-    int span = k - 1;
-    while (span < n - 1 && u >= knots[(size_t)span + 1]) span++;
-    std::vector<Point4> d;
-    for (int j = 0; j < k; j++) {
-        const Point4 &p = pts[(size_t)(span - k + 1 + j)];
-        d.push_back(Point4{p.x * p.w, p.y * p.w, p.z * p.w, p.w});
-    }
-    for (int r = 1; r < k; r++)
-        for (int j = k - 1; j >= r; j--) {
-            const int i = span - k + 1 + j;
-            const NqFLOAT den = knots[(size_t)(i + k - r)] - knots[(size_t)i];
-            d[(size_t)j] = lerp(d[(size_t)j - 1], d[(size_t)j], den > 0 ? (u - knots[(size_t)i]) / den : 0);
-        }
-    Point4 p = d[(size_t)k - 1];
-    return p.w != 0 ? Point4{p.x / p.w, p.y / p.w, p.z / p.w, 1} : p;
+    make_knots(c);
+    announce(obj, changed);
+    return (void *)1;
+}
+
+void *get_point(NqCLASS *cl, NqOBJ *obj, NqVECTOR *out, intptr_t index)
+{
+    const Curve &c = curve_of(cl, obj);
+    if (!out || index < 0 || index >= count_of(c)) return NULL;
+    const Point4 &q = c.points[(size_t)index];
+    NqVECTOR p = {q.x, q.y, q.z};
+    NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &p);
+    *out = p;
+    return (void *)1;
 }
 
 // The length of the curve, summed over 32 samples per knot span.
@@ -731,6 +766,12 @@ void *nurbs_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     case NqRM_WRITE: return nurbs_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_READ: return nurbs_read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqPRIMM_SETPOINT: return set_point(cl, obj, NqWordToInt(p1), (const NqVECTOR *)p3);
+    case NqPRIMM_EVALUATE:
+    case NqPRIMM_EVALUATEEXT:
+        return evaluate_at(cl, obj, NqWordToInt(p1), (const NqVECTOR *)p2, (NqVECTOR *)p3,
+                           method == NqPRIMM_EVALUATEEXT);
+    case NqPRIMM_ADDPOINT: return add_point(cl, obj, (const NqVECTOR *)p3);
+    case NqPRIMM_GETPOINT: return get_point(cl, obj, (NqVECTOR *)p1, NqWordToInt(p3));
     case NqPRIMM_ENUMHANDLES: return enum_handles(cl, obj, (NqTAG *)p3);
     case NqRM_TRANSFORM:
     case NqPRIMM_TRANSFORM:

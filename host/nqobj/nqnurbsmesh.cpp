@@ -252,6 +252,10 @@ void mesh_set(NqOBJ *obj, Mesh *m, NqTAG *tags, bool creating, std::vector<NqTAG
         case NqNUMA_KnotsU: knots_u = (const NqFLOAT *)t->value; break;
         case NqNUMA_KnotsV: knots_v = (const NqFLOAT *)t->value; break;
         case NqNUMA_Points: points = (const NqVECTOR4 *)t->value; break;
+        // The point count follows the grid (CountU x CountV): a SET of it, such as the one that
+        // comes with a SET of the whole Points array, changes nothing and is not kept in the
+        // primitive's store, where the record would save it.
+        case NqPRIMA_PointCount: break;
         default: rest.push_back(*t);
         }
     }
@@ -293,6 +297,33 @@ void *set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     return result;
 }
 
+// The surface's point at unit parameters (u, v), in object space: each row of constant V along
+// U, then those points along V.
+NqVECTOR unit_point(const Mesh *m, NqFLOAT u, NqFLOAT v)
+{
+    const int nu = m->u.count, nv = m->v.count;
+    NqFLOAT ulo, uhi, vlo, vhi;
+    deboor_domain(nu, m->u.order, m->u.knots.empty() ? nullptr : m->u.knots.data(), m->u.closed != 0, &ulo, &uhi);
+    deboor_domain(nv, m->v.order, m->v.knots.empty() ? nullptr : m->v.knots.data(), m->v.closed != 0, &vlo, &vhi);
+    std::vector<NqFLOAT> rows((size_t)nv * 4);
+    for (int j = 0; j < nv; j++)
+        deboor(&m->points[(size_t)j * nu].x, nu, m->u.order, m->u.knots.empty() ? nullptr : m->u.knots.data(),
+               m->u.closed != 0, ulo + (uhi - ulo) * u, &rows[(size_t)j * 4]);
+    NqFLOAT out[4];
+    deboor(rows.data(), nv, m->v.order, m->v.knots.empty() ? nullptr : m->v.knots.data(), m->v.closed != 0,
+           vlo + (vhi - vlo) * v, out);
+    return NqVECTOR{out[0], out[1], out[2]};
+}
+
+void *evaluate_at(NqOBJ *obj, const Mesh *m, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out, bool ext)
+{
+    if (!uvw || !out || m->points.empty() || m->points.size() != (size_t)m->u.count * (size_t)m->v.count) return NULL;
+    const bool closed[3] = {m->u.closed != 0, m->v.closed != 0, false};
+    const NqVECTOR p =
+        evaluate_unit([&](NqFLOAT u, NqFLOAT v, NqFLOAT) { return unit_point(m, u, v); }, *uvw, closed, 2, ext);
+    return evaluated_in(obj, space, p, out);
+}
+
 bool get_one(Mesh *m, NqTAG *t)
 {
     void *dest = t->value;
@@ -306,7 +337,9 @@ bool get_one(Mesh *m, NqTAG *t)
     case NqNUMA_SelectResolution: *(NqINT *)dest = m->resolution; return true;
     case NqNUMA_KnotsU: *(NqFLOAT **)dest = m->u.knots.empty() ? NULL : m->u.knots.data(); return true;
     case NqNUMA_KnotsV: *(NqFLOAT **)dest = m->v.knots.empty() ? NULL : m->v.knots.data(); return true;
-    case NqNUMA_Points: *(NqVECTOR4 **)dest = m->points.empty() ? NULL : m->points.data(); return true;
+    case NqNUMA_Points:
+    case NqPRIMA_Points: *(NqVECTOR4 **)dest = m->points.empty() ? NULL : m->points.data(); return true;
+    case NqPRIMA_PointSize: *(NqINT *)dest = (NqINT)sizeof(NqVECTOR4); return true;
     case NqPRIMA_PointCount: *(NqINT *)dest = (NqINT)m->points.size(); return true;
     case NqPRIMA_CountU: *(NqINT *)dest = m->u.count; return true;
     case NqPRIMA_CountV: *(NqINT *)dest = m->v.count; return true;
@@ -948,6 +981,10 @@ static void *mesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqRM_WRITE: return mesh_write(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_READ: return mesh_read(cl, obj, p1, p2, (NqTAG *)p3);
     case NqPRIMM_EDITING: return NqIntToWord(mesh_of(cl, obj)->editing);
+    case NqPRIMM_EVALUATE:
+    case NqPRIMM_EVALUATEEXT:
+        return evaluate_at(obj, mesh_of(cl, obj), NqWordToInt(p1), (const NqVECTOR *)p2, (NqVECTOR *)p3,
+                           method == NqPRIMM_EVALUATEEXT);
     case NqPRIMM_SETEDIT: {
         Mesh *m = mesh_of(cl, obj);
         const NqBOOL on = p3 != NULL;

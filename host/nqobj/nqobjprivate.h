@@ -2,6 +2,8 @@
 #ifndef NQ_HOST_NQOBJ_NQOBJPRIVATE_H
 #define NQ_HOST_NQOBJ_NQOBJPRIVATE_H
 
+#include <functional>
+
 #include "nqobjstandin.h"
 #include "nqsystem/nqhostattrs.h"
 #include "oops/nqfile.h"
@@ -45,6 +47,25 @@ bool read_bytes(NqOBJ *file, unsigned char *data, size_t size);
 // A count of a record: false, with one report naming `name` and `what`, when the file failed
 // or the count lies outside 0..max.
 bool read_count(NqOBJ *file, NqLONG max, const char *name, const char *what, size_t *count);
+
+// ---- evaluation at unit parameters (nqevaluate.cpp) ----
+// The point of a NURBS curve of n points (x, y, z, w each) and its knots at parameter u of its
+// knot range (de Boor on homogeneous points): out = (x, y, z) and the point's weight. A closed
+// curve wraps its first order - 1 points around; a curve with fewer points than its order is
+// evaluated at the order of its points.
+void deboor(const NqFLOAT *p4, int n, int order, const NqFLOAT *knots, bool closed, NqFLOAT u, NqFLOAT out[4]);
+// The knot range deboor evaluates over.
+void deboor_domain(int n, int order, const NqFLOAT *knots, bool closed, NqFLOAT *lo, NqFLOAT *hi);
+// A unit parameter wrapped into [0, 1) when closed, else kept to [0, 1] unless extrapolated.
+NqFLOAT unit_param(NqFLOAT u, bool closed, bool extrapolate);
+// The point of `f` (object space, unit parameters) at uvw, its first `dims` parameters kept or
+// wrapped; with `ext` an open direction beyond its edge goes on along the edge's derivative.
+typedef std::function<NqVECTOR(NqFLOAT u, NqFLOAT v, NqFLOAT w)> UnitEvaluator;
+NqVECTOR evaluate_unit(const UnitEvaluator &f, const NqVECTOR &uvw, const bool closed[3], int dims, bool ext);
+// An object-space point written to *out in `space` (NqSPACE_ABSOLUTE, _OBJECT or _PARENT); 1.
+void *evaluated_in(NqOBJ *obj, intptr_t space, NqVECTOR p, NqVECTOR *out);
+// The sphere's point at longitude u and latitude v (0 the south pole).
+void *evaluate_sphere(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out, bool ext);
 
 } // namespace nqobj
 

@@ -169,6 +169,28 @@ void NqHostSetChoreographyCount(NqOBJ *obj, int count);
    ended by 0, NULL for none). */
 void NqHostParticleSetRenderers(const NqCLID *clids);
 
+/* The animation of managed tags (nqobj/nqttag.h). NqHostEvaluateAt evaluates the scene below
+   `root` at time t: BEGINANIM to every constructor, NqPRIMM_SIMULATION (p3 &t) to every object,
+   each driven attribute from its rest value through its choreographies in their order, ENDANIM
+   to every constructor; 1, or 0 without a root. The evaluated values are the objects' own until
+   a change replaces them (that value is then the rest value of the next evaluation). */
+int NqHostEvaluateAt(NqOBJ *root, NqFLOAT t);
+/* The class-70 messages of managed tags: the answer, *handled 0 for another method. */
+void *NqHostChorMessage(NqOBJ *obj, int method, void *p1, void *p2, void *p3, int *handled);
+/* The index of the object's last choreography (-1 for none) and their number. */
+int NqHostChorCurrent(NqOBJ *obj);
+int NqHostChorCount(NqOBJ *obj);
+/* The weight (1 at first) and the input object of choreography `index`; 0 / NULL when it has none. */
+int NqHostSetChorWeight(NqOBJ *obj, int index, NqFLOAT weight);
+NqOBJ *NqHostChorInput(NqOBJ *obj, int index);
+/* The rest values of a driven attribute, up to `size` bytes written to `out`; their byte count,
+   -1 while the attribute was never evaluated. */
+int NqHostRestValues(NqOBJ *obj, NqINT tag, void *out, int size);
+/* An object being deleted: its choreographies go, and so do the choreographies it is the input
+   of; it is no longer a target of any constructor. */
+void NqHostChorForget(NqOBJ *obj);
+void NqHostConstructorForget(NqOBJ *obj);
+
 NQ_EXTERN_C_END
 
 #endif

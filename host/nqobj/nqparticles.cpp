@@ -120,6 +120,7 @@ void *particles_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2
 const NqTAGNAME particle1d_attrs[] = {
     array_descr("Points", NqPA1DA_Points, NqTID_VECTOR, NqPAA_Count),
     attr_descr("RayTraceAsQuads", NqPA1DA_RayTraceAsQuads, NqTID_INTEGER),
+    attr_descr("Size", NqPA1DA_Size, NqTID_FLOAT),
     NqTAGNAME{},
 };
 
@@ -178,6 +179,13 @@ void *particle1d_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     NqTAG *state = tags, *t;
     void *result = NULL;
     while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqPRIMA_PointCount || t->ident == NqPRIMA_PointSize) {
+            if (t->value)
+                *(NqINT *)t->value =
+                    t->ident == NqPRIMA_PointSize ? (NqINT)sizeof(NqVECTOR) : (NqINT)points_of(cl, obj).size();
+            result = t;
+            continue;
+        }
         if (t->ident != NqPA1DA_Points && t->ident != NqPRIMA_Points) {
             NqATTRSUPER(t->ident, t->value, 0);
             continue;
@@ -205,6 +213,34 @@ bool points_box(const std::vector<NqVECTOR> &points, NqBOUNDINGBOX *box)
         box->maxz = std::max(box->maxz, p.t);
     }
     return true;
+}
+
+// One more particle at the absolute point p3.
+void *add_particle(NqCLASS *cl, NqOBJ *obj, const NqVECTOR *abs)
+{
+    if (!abs || NqRefuseValues("Particles", "point", &abs->r, 3)) return NULL;
+    NqVECTOR p = *abs;
+    NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &p);
+    const size_t n = points_of(cl, obj).size();
+    if (!NqCountOk("Particles", "Count", (long)n + 1, 0, NqHOST_MAX_PARTICLES)) return NULL;
+    NqHostJournalChange(obj, NqPA1DA_Points);
+    NqHeld held(obj);
+    NqSetAttrs(obj, NqPAA_Count, NqIntToWord((intptr_t)n + 1), NqTAG_END);
+    if (held.deleted() || points_of(cl, obj).size() != n + 1) return NULL;
+    points_of(cl, obj)[n] = p;
+    NqTAG changed[2] = {{NqPA1DA_Points, NULL}, {NqTAG_END, NULL}};
+    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
+    return (void *)1;
+}
+
+// Point `index` (of oriented particles the position) in absolute space.
+void *get_particle(NqOBJ *obj, const std::vector<NqVECTOR> &v, size_t stride, NqVECTOR *out, intptr_t index)
+{
+    if (!out || index < 0 || (size_t)index >= v.size() / stride) return NULL;
+    NqVECTOR p = v[(size_t)index * stride];
+    NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &p);
+    *out = p;
+    return (void *)1;
 }
 
 void *particle1d_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -236,6 +272,8 @@ void *particle1d_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return particle1d_set(cl, obj, (NqTAG *)p3);
     case NqRM_GET: return particle1d_get(cl, obj, (NqTAG *)p3);
+    case NqPRIMM_ADDPOINT: return add_particle(cl, obj, (const NqVECTOR *)p3);
+    case NqPRIMM_GETPOINT: return get_particle(obj, points_of(cl, obj), 1, (NqVECTOR *)p1, NqWordToInt(p3));
     case NqPRIMM_BOUNDINGBOX: return points_box(points_of(cl, obj), (NqBOUNDINGBOX *)p3) ? (void *)1 : NULL;
     case NqPRIMM_COMPUTEBOUNDINGBOX: points_box(points_of(cl, obj), (NqBOUNDINGBOX *)p3); return p3;
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -253,11 +291,19 @@ struct OrientedKind {
     const NqTAGNAME *attrs;
 };
 
+// The per-particle values of one tag, `components` doubles each; empty until set.
+struct PointwiseValues {
+    NqINT tag;
+    size_t components;
+    std::vector<NqFLOAT> values;
+};
+
 struct OrientedData {
     std::vector<NqVECTOR> *vectors;       // stride vectors per particle
     std::vector<unsigned char> *selected; // one byte per particle
-    NqFLOAT length;                       // 2D: the axis length of new particles
-    NqVECTOR size;                        // 3D: the radii of new particles
+    std::vector<PointwiseValues> *pointwise;
+    NqFLOAT length; // 2D: the axis length of new particles
+    NqVECTOR size;  // 3D: the radii of new particles
 };
 
 NqCLASSREG particle2d_reg, particle3d_reg;
@@ -267,6 +313,8 @@ const NqTAGNAME particle2d_attrs[] = {
     attr_descr("Length", NqPA2DA_Length, NqTID_FLOAT),
     attr_descr("VectorCount", NqPA2DA_VectorCount, NqTID_INTEGER),
     array_descr("Axes", NqPA2DA_Axes, NqTID_VECTOR, NqPA2DA_VectorCount),
+    attr_descr("Diameter1", NqPA2DA_Diameter1, NqTID_FLOAT),
+    attr_descr("Diameter2", NqPA2DA_Diameter2, NqTID_FLOAT),
     NqTAGNAME{},
 };
 const NqTAGNAME particle3d_attrs[] = {
@@ -282,8 +330,32 @@ const OrientedKind kind3d = {&particle3d_reg, 4, NqPA3DA_Particles, NqPA3DA_Vect
 
 OrientedData *odata(NqCLASS *cl, NqOBJ *obj) { return (OrientedData *)NqCL_IADDR(cl, obj); }
 
+// The per-particle arrays a kind keeps: the colour, and for the 2D particles their diameters and
+// lengths.
+std::vector<PointwiseValues> *new_pointwise(const OrientedKind &k)
+{
+    auto *v = new std::vector<PointwiseValues>{{NqPRIMA_PointwiseColor, 3, {}}};
+    if (k.stride == 2) {
+        v->push_back({NqPA2DA_PointwiseDiameter1, 1, {}});
+        v->push_back({NqPA2DA_PointwiseDiameter2, 1, {}});
+        v->push_back({NqPA2DA_PointwiseLength, 1, {}});
+    }
+    return v;
+}
+
+PointwiseValues *pointwise_of(OrientedData *d, NqINT tag)
+{
+    for (PointwiseValues &p : *d->pointwise)
+        if (p.tag == tag) return &p;
+    return nullptr;
+}
+
 bool is_own_tag(const OrientedKind &k, NqINT tag)
 {
+    if (tag == NqPRIMA_PointwiseColor ||
+        (k.stride == 2 &&
+         (tag == NqPA2DA_PointwiseDiameter1 || tag == NqPA2DA_PointwiseDiameter2 || tag == NqPA2DA_PointwiseLength)))
+        return true;
     return tag == k.array_tag || tag == k.vector_count_tag || tag == NqPRIMA_PointsSelection || tag == NqPA2DA_Length ||
            tag == NqPA3DA_Size;
 }
@@ -312,6 +384,8 @@ void follow_count(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj)
     d->vectors->resize(n * k.stride);
     for (size_t i = old; i < n; i++) fill_new(k, d, d->vectors->data() + i * k.stride);
     d->selected->resize(n, 0);
+    for (PointwiseValues &p : *d->pointwise)
+        if (!p.values.empty()) p.values.resize(n * p.components, 0);
 }
 
 // Takes the object's own tags of `tags` (after the primitive took the count); true when one of
@@ -332,6 +406,18 @@ bool take_oriented(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             if (from) std::copy(from, from + d->vectors->size(), d->vectors->begin());
             changed = true;
         }
+    }
+    for (PointwiseValues &p : *d->pointwise) {
+        NqTAG *t = tags ? NqTagFind(p.tag, tags) : NULL;
+        if (!t) continue;
+        const NqFLOAT *from = (const NqFLOAT *)t->value;
+        const size_t n = d->selected->size() * p.components;
+        if (from && NqRefuseValues("Particles", "Pointwise", from, (int)n)) continue;
+        if (from)
+            p.values.assign(from, from + n);
+        else
+            p.values.clear();
+        changed = true;
     }
     if (NqTAG *t = tags ? NqTagFind(NqPRIMA_PointsSelection, tags) : NULL) {
         if (const unsigned char *from = (const unsigned char *)t->value)
@@ -379,8 +465,15 @@ void *oriented_get(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             if (t->value) *(NqVECTOR **)t->value = d->vectors->empty() ? NULL : d->vectors->data();
         } else if (t->ident == k.vector_count_tag) {
             if (t->value) *(NqINT *)t->value = (NqINT)d->vectors->size();
+        } else if (t->ident == NqPRIMA_PointCount) {
+            if (t->value) *(NqINT *)t->value = (NqINT)(d->vectors->size() / k.stride);
+        } else if (t->ident == NqPRIMA_PointSize) {
+            if (t->value) *(NqINT *)t->value = (NqINT)(k.stride * sizeof(NqVECTOR));
         } else if (t->ident == NqPRIMA_PointsSelection) {
             if (t->value) *(unsigned char **)t->value = d->selected->empty() ? NULL : d->selected->data();
+        } else if (is_own_tag(k, t->ident) && pointwise_of(d, t->ident)) {
+            PointwiseValues *p = pointwise_of(d, t->ident);
+            if (t->value) *(NqFLOAT **)t->value = p->values.empty() ? NULL : p->values.data();
         } else if (t->ident == NqPA2DA_Length && k.stride == 2) {
             if (t->value) *(NqFLOAT *)t->value = d->length;
         } else if (t->ident == NqPA3DA_Size && k.stride == 4) {
@@ -441,6 +534,26 @@ bool positions_box(const OrientedKind &k, const std::vector<NqVECTOR> &v, NqBOUN
     return points_box(positions, box);
 }
 
+// One more particle: p3 its vectors in absolute space (position, then the axes as directions).
+void *add_oriented(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, const NqVECTOR *abs)
+{
+    if (!abs || NqRefuseValues("Particles", "point", &abs->r, 3 * (int)k.stride)) return NULL;
+    std::vector<NqVECTOR> v(abs, abs + k.stride);
+    NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &v[0]);
+    for (size_t i = 1; i < k.stride; i++) NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACEL, NULL, NULL, &v[i]);
+    const size_t n = odata(cl, obj)->vectors->size() / k.stride;
+    if (!NqCountOk("Particles", "Count", (long)n + 1, 0, NqHOST_MAX_PARTICLES)) return NULL;
+    NqHostJournalChange(obj, k.array_tag);
+    NqHeld held(obj);
+    NqSetAttrs(obj, NqPAA_Count, NqIntToWord((intptr_t)n + 1), NqTAG_END);
+    OrientedData *d = odata(cl, obj);
+    if (held.deleted() || d->vectors->size() != (n + 1) * k.stride) return NULL;
+    std::copy(v.begin(), v.end(), d->vectors->begin() + (long)(n * k.stride));
+    NqTAG changed[2] = {{k.array_tag, NULL}, {NqTAG_END, NULL}};
+    NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed);
+    return (void *)1;
+}
+
 void *oriented_dispatch(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
@@ -457,6 +570,7 @@ void *oriented_dispatch(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, int meth
         OrientedData *d = odata(cl, o);
         d->vectors = new std::vector<NqVECTOR>;
         d->selected = new std::vector<unsigned char>;
+        d->pointwise = new_pointwise(k);
         d->length = 1;
         d->size = NqVECTOR{1, 1, 1};
         take_oriented(k, cl, o, (NqTAG *)p3);
@@ -468,18 +582,24 @@ void *oriented_dispatch(const OrientedKind &k, NqCLASS *cl, NqOBJ *obj, int meth
         if (c) {
             odata(cl, c)->vectors = new std::vector<NqVECTOR>(*odata(cl, obj)->vectors);
             odata(cl, c)->selected = new std::vector<unsigned char>(*odata(cl, obj)->selected);
+            odata(cl, c)->pointwise = new std::vector<PointwiseValues>(*odata(cl, obj)->pointwise);
         }
         return c;
     }
     case NqRM_DELETE:
         delete odata(cl, obj)->vectors;
         delete odata(cl, obj)->selected;
+        delete odata(cl, obj)->pointwise;
+        odata(cl, obj)->pointwise = nullptr;
         odata(cl, obj)->vectors = nullptr;
         odata(cl, obj)->selected = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return oriented_set(k, cl, obj, (NqTAG *)p3);
     case NqRM_GET: return oriented_get(k, cl, obj, (NqTAG *)p3);
     case NqPRIMM_EDITING: return NqIntToWord(editing(obj));
+    case NqPRIMM_ADDPOINT: return add_oriented(k, cl, obj, (const NqVECTOR *)p3);
+    case NqPRIMM_GETPOINT:
+        return get_particle(obj, *odata(cl, obj)->vectors, k.stride, (NqVECTOR *)p1, NqWordToInt(p3));
     case NqPRIMM_BOUNDINGBOX: return positions_box(k, *odata(cl, obj)->vectors, (NqBOUNDINGBOX *)p3) ? (void *)1 : NULL;
     case NqPRIMM_COMPUTEBOUNDINGBOX: positions_box(k, *odata(cl, obj)->vectors, (NqBOUNDINGBOX *)p3); return p3;
     case NqPA3DM_SETAXIS:

@@ -13,6 +13,7 @@
 #include "nqobjprivate.h"
 #include "nqobj/nqparticles.h" // NqPRIMM_ADDUSERTAGBINDING
 #include "nqobj/nqttag.h"
+#include "nqcode/nqprogress.h"
 // The drawing options the wire gadgets edit are numbered in their headers. This host has no
 // NURBS, skeleton or other special objects: its primitive keeps their options too.
 #include "nqgad/nqeditmode.h"       // the edit mode the edit-mode gadgets set
@@ -446,6 +447,9 @@ void *prim_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         if (t->ident == NqPRIMA_DefaultObjectSpace) {
             if (t->value) default_space(cl, obj, (NqCOORDSYS *)t->value);
             result = t;
+        } else if (t->ident == NqTTA_CurrentChor) {
+            if (t->value) *(NqINT *)t->value = NqHostChorCurrent(obj);
+            result = t;
         } else if (space_get(pdata(cl, obj), t->ident, t->value) || fetch_value(st, t->ident, t->value) ||
                    zero_value(obj, t->ident, t->value))
             result = t;
@@ -583,6 +587,22 @@ void default_space(NqCLASS *cl, NqOBJ *obj, NqCOORDSYS *cs)
         *axis[c] = NqVECTOR{axes[0][c], axes[1][c], axes[2][c]};
         NqMxFTransformL(axis[c], to_obj);
     }
+}
+
+// NqPRIMM_GETORIENTEDBB: the box of the object's own space mapped into its parent's, as a
+// corner and its three edges.
+void *oriented_box(NqOBJ *obj, NqCOORDSYS *out)
+{
+    NqBOUNDINGBOX b = {};
+    if (!out || !NqSendMsgA3(obj, NqPRIMM_BOUNDINGBOX, NULL, NULL, &b)) return NULL;
+    NqVECTOR c[4] = {
+        {b.minx, b.miny, b.minz}, {b.maxx, b.miny, b.minz}, {b.minx, b.maxy, b.minz}, {b.minx, b.miny, b.maxz}};
+    for (NqVECTOR &p : c) NqSendMsgA3(obj, NqPRIMM_POINTFROMOBJTOPARENT, NULL, NULL, &p);
+    out->origin = c[0];
+    VSub(&out->hor, &c[0], &c[1]);
+    VSub(&out->vert, &c[0], &c[2]);
+    VSub(&out->norm, &c[0], &c[3]);
+    return NqIntToWord(1);
 }
 
 void *normalize_space(NqCLASS *cl, NqOBJ *obj, const NqCOORDSYS *cs)
@@ -924,6 +944,21 @@ void *announce_changes(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, 
     return answer;
 }
 
+// The progress of a long operation on the object, on the indicator of the layer that holds it.
+void *progress(NqOBJ *obj, int method, void *p1, void *p3)
+{
+    NqOBJ *indicator = NqHostProgressIndicatorOf(obj);
+    if (!indicator) return NULL;
+    switch (method) {
+    case NqPRIMM_PROGRESSBEGIN:
+        if (p1) NqSetAttrs(indicator, NqPROGREA_InfoString, p1, NqTAG_END);
+        NqSendMsgA3(indicator, NqPROGREM_BEGIN, NULL, NULL, p3);
+        return (void *)1;
+    case NqPRIMM_PROGRESSTO: return NqSendMsgA3(indicator, NqPROGREM_PROGRESSTO, NULL, NULL, p3);
+    default: NqSendMsgA3(indicator, NqPROGREM_END, NULL, NULL, NULL); return (void *)1;
+    }
+}
+
 } // namespace
 
 int NqHostSwapState(NqOBJ *obj, NqOBJ *copy)
@@ -1053,6 +1088,7 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         announce(obj, NqPRIMA_Matrix);
         return (void *)1;
     case NqPRIMM_NORMALIZESPACE: return normalize_space(cl, obj, (const NqCOORDSYS *)p3);
+    case NqPRIMM_GETORIENTEDBB: return oriented_box(obj, (NqCOORDSYS *)p3);
     case NqPRIMM_SETSPACE: return p3 ? normalize_space(cl, obj, (const NqCOORDSYS *)p3) : NULL;
     case NqRM_TRANSFORM:
     case NqPRIMM_TRANSFORM: return transform(cl, obj, (NqPRIMTRANSFORM *)p3);
@@ -1062,6 +1098,9 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         const NqINT bits = (NqINT)NqWordToInt(p3);
         return bits && (kept_flags(cl, obj) & bits) == bits ? (void *)1 : NULL;
     }
+    case NqPRIMM_PROGRESSBEGIN:
+    case NqPRIMM_PROGRESSTO:
+    case NqPRIMM_PROGRESSEND: return progress(obj, method, p1, p3);
     case NqPRIMM_ENUM: {
         // An object without children is the whole walk.
         NqPRIMENUMHOOK hook = (NqPRIMENUMHOOK)NqTagVal((NqTAG *)p3, NqRA_Hook, NULL);
@@ -1096,7 +1135,11 @@ static void *prim_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
     case NqPRIMM_RENDERSURFACES:
     case NqPRIMM_ISRENDERVISIBLE:
     case NqTTM_PREPANIMTAG:
-    case NqTTM_CHANGEANIMATEDTAGVALUE: return (void *)1;
+    case NqTTM_CHANGEANIMATEDTAGVALUE:
+    case NqTTM_BEGINANIM:
+    case NqTTM_ENDANIM:
+    case NqPRIMM_SIMULATION: return (void *)1;
+    case NqTTM_FINDTAG: return fetch_value(pdata(cl, obj)->store, (NqINT)NqWordToInt(p3), NULL) ? (void *)1 : NULL;
     case NqPRIMCM_ENUMPOINTWISETAGBINDINGS:
         if ((NqOBJ *)cl != obj || !p1) return NULL;
         // A copy: the receiver may add bindings while it hears of them.

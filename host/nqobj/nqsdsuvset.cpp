@@ -5,6 +5,7 @@
 
 #include <math.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -104,7 +105,12 @@ void *connect(NqCLASS *cl, NqOBJ *obj)
 {
     UVSetData *d = uvdata(cl, obj);
     const Mesh own = mesh_of(cl, obj);
-    if (!live_parent(d) || !own.selected_points || d->parent_faces->size() != (size_t)own.face_count) return obj;
+    if (!live_parent(d)) NqFAIL(NULL, "nqsdsuvset: Connect needs the UV set's surface");
+    if (d->parent_faces->size() != (size_t)own.face_count)
+        NqFAIL(NULL, "nqsdsuvset: Connect: the UV set's faces do not match its surface's");
+    if (!own.selected_points ||
+        std::none_of(own.selected_points, own.selected_points + own.point_count, [](NqUBYTE b) { return b != 0; }))
+        NqFAIL(NULL, "nqsdsuvset: Connect: no UV vertex is selected");
     const Mesh parent = mesh_of(nullptr, d->parent);
     std::vector<NqVECTOR> points(own.points, own.points + own.point_count);
     std::map<NqINT, NqINT> first_of_corner; // parent point -> UV point
@@ -122,6 +128,7 @@ void *connect(NqCLASS *cl, NqOBJ *obj)
             }
         }
     }
+    if (!moved) NqError("nqsdsuvset: Connect: the selected UV vertices are connected already");
     return moved ? set_points(cl, obj, points) : obj;
 }
 
@@ -304,8 +311,10 @@ void *uvset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
     if (!d->children) return NqDoSuperA3(cl, obj, method, p1, p2, p3); // while its superclass creates it
     if (may_change_faces(method) && method != NqSUBDIVM_UNWRAPGEOMETRY) {
         const std::vector<NqINT> before = face_ids(cl, obj);
+        NqHeld held(obj); // the surface announces the change: a dependent may delete the UV set
         void *answer = method == NqRM_SET ? uvset_attrs(cl, obj, method, p1, p2, (NqTAG *)p3)
                                           : NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (held.deleted()) return answer;
         follow_faces(d, before, face_ids(cl, obj));
         return answer;
     }

@@ -324,7 +324,8 @@ void *get_joint_flag(const State &s, NqINT flag, NqINT *conflict, NqINT *value)
 void *set_joint_flag(NqOBJ *obj, Skeleton *k, NqINT flag, bool on, NqINT announced)
 {
     State &s = k->state;
-    if (!any_selected(s) || !flag) return NULL;
+    if (!flag) return NULL;
+    if (!any_selected(s)) NqFAIL(NULL, "nqskeleton: no joint is selected");
     journal(obj);
     for (size_t j = 0; j < s.joints.size(); j++)
         if (s.selected[j]) s.joints[j].flags = on ? s.joints[j].flags | flag : s.joints[j].flags & ~flag;
@@ -532,7 +533,7 @@ void *bind_siblings(NqOBJ *obj, Skeleton *k, bool by_volume, NqINT announced)
     NqFLOAT radius = 0;
     if (by_volume) {
         NqGetAttrs(obj, NqSKA_MapRadius, &radius, NqTAG_END);
-        if (radius <= 0) return NULL; // no volume holds a point
+        if (radius <= 0) NqFAIL(NULL, "nqskeleton: the map radius is 0: no bone's volume holds a point");
     }
     journal(obj);
     int bound = 0;
@@ -540,7 +541,8 @@ void *bind_siblings(NqOBJ *obj, Skeleton *k, bool by_volume, NqINT announced)
         bound += bind_points(
             obj, k->state, target, all_points, [](size_t) { return true; }, radius);
     announce(obj, {announced});
-    return bound ? obj : NULL;
+    if (!bound) NqFAIL(NULL, "nqskeleton: no point of the skeleton's siblings was bound");
+    return obj;
 }
 
 void *bind_object(NqOBJ *obj, Skeleton *k, NqOBJ *target, bool selected_only, NqINT announced)
@@ -556,7 +558,8 @@ void *bind_object(NqOBJ *obj, Skeleton *k, NqOBJ *target, bool selected_only, Nq
         bound = bind_points(
             obj, s, target, all_points, [](size_t) { return true; }, 0);
     announce(obj, {announced});
-    return bound ? obj : NULL;
+    if (!bound) NqFAIL(NULL, "nqskeleton: no point of the skeleton's siblings was bound");
+    return obj;
 }
 
 // Whether binding `b` is of a selected point of `target` to a selected bone.
@@ -573,7 +576,8 @@ void *unbind_object(NqOBJ *obj, Skeleton *k, NqOBJ *target, bool selected_only, 
     const TargetPoints t = target_points(target);
     std::vector<Binding> &bindings = current_set(s).bindings;
     auto goes = [&](const Binding &b) { return selected_only ? of_selection(s, b, target, t) : b.target == target; };
-    if (std::none_of(bindings.begin(), bindings.end(), goes)) return NULL;
+    if (std::none_of(bindings.begin(), bindings.end(), goes))
+        NqFAIL(NULL, "nqskeleton: the skeleton moves no %s of the object", selected_only ? "selected point" : "point");
     journal(obj);
     bindings.erase(std::remove_if(bindings.begin(), bindings.end(), goes), bindings.end());
     announce(obj, {announced});
@@ -597,7 +601,7 @@ void *select_targets(NqOBJ *obj, Skeleton *k, NqOBJ *target, bool select)
     if (!target) return NULL;
     State &s = k->state;
     const TargetPoints t = target_points(target);
-    if (!t.selected) return NULL;
+    if (!t.selected) NqFAIL(NULL, "nqskeleton: the object has no points to select");
     std::vector<unsigned char> bytes(t.selected, t.selected + t.points.size());
     bool any = false;
     for (const Binding &b : current_set(s).bindings)

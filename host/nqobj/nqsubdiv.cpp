@@ -25,6 +25,7 @@
 #include "oops/nqerror.h"
 #include "oops/nqvalcheck.h"
 #include "oops/nqfile.h"
+#include "oops/nqhold.h"
 #include "oops/nqmodel.h"
 #include "oops/nqpersist.h"
 #include "oops/nqvalcheck.h"
@@ -515,7 +516,9 @@ void *subdiv_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating, bool *refu
     if (shape_changed) changed.push_back({NqSUBDIVA_Points, NULL});
     if (!creating && !changed.empty()) {
         changed.push_back({NqTAG_END, NULL});
+        NqHeld held(obj); // a dependent told of the change may delete the surface
         NqSendMsgA3(obj, NqMM_CHANGED, NULL, NULL, changed.data());
+        if (held.deleted()) return result; // what was left for the primitive goes with the surface
     }
     void *up = NqATTREND(cl, obj);
     return result ? result : up;
@@ -1094,7 +1097,14 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     if (sds_face_handles(method) && sds_face_dispatch(obj, method, p1, p2, p3, material_lists(m), &answer))
         return answer;
     std::vector<NqTAG> rest;
-    if (method == NqRM_SET || method == NqRM_GET) p3 = sds_face_attrs(obj, method, (NqTAG *)p3, &rest);
+    // The face tags a SET takes are announced before the rest is set: a dependent may delete the
+    // surface or drop it from its level meanwhile (held to the end of the SET).
+    NqHeld held(method == NqRM_SET ? obj : nullptr);
+    if (method == NqRM_SET || method == NqRM_GET) {
+        void *given = p3;
+        p3 = sds_face_attrs(obj, method, (NqTAG *)p3, &rest);
+        if (held.deleted()) return given;
+    }
     if (is_edit_method(method)) return edit(obj, m, method, p1, p2, p3);
     if (void *answer = nullptr; uv_method(obj, m, method, p1, p2, p3, &answer)) return answer;
     switch (method) {

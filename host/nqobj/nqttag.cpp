@@ -29,7 +29,7 @@ void *chor_count(NqOBJ *obj)
 {
     std::lock_guard<std::mutex> hold(chor_lock);
     auto it = chor_counts.find(obj);
-    return it == chor_counts.end() ? NULL : NqIntToWord(it->second);
+    return it == chor_counts.end() ? NqIntToWord(NqHostChorCount(obj)) : NqIntToWord(it->second);
 }
 
 void *ttag_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -48,11 +48,20 @@ void *ttag_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
             return NqIntToWord(NqAppFlushIdlesToObj(ttag_reg.app, (NqOBJ *)p3));
         case NqTTM_GETCHORCOUNT: return chor_count(obj);
         case NqRM_DELETE: {
-            std::lock_guard<std::mutex> hold(chor_lock);
-            chor_counts.erase(obj);
+            {
+                std::lock_guard<std::mutex> hold(chor_lock);
+                chor_counts.erase(obj);
+            }
+            NqHostConstructorForget(obj);
+            NqHostChorForget(obj);
             break;
         }
-        default: break;
+        default: {
+            int handled = 0;
+            void *answer = NqHostChorMessage(obj, method, p1, p2, p3, &handled);
+            if (handled) return answer;
+            break;
+        }
         }
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -55,4 +55,6 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqttag.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtube.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqweld.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqchor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqevaluate.cpp
 )

@@ -9,12 +9,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 #include "nqobj/nqcube.h"
 #include "nqobj/nqlevel.h"
 #include "nqraytrstandin.h"
+#include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
@@ -273,6 +276,20 @@ bool inside_bodies(World *w, const NqVECTOR &p, int first, int last)
     return crossings(w, p, INSIDE_DIR, first, last).size() % 2 == 1;
 }
 
+// The rays traced by every engine of the process, for tests.
+std::atomic<long> rays_traced{0};
+std::mutex ray_log_lock;
+bool ray_log_on = false;
+std::vector<NqHostRay> ray_log;
+constexpr size_t kRayLogMax = 1000000;
+
+void count_ray(NqOBJ *engine, const NqVECTOR &origin, const NqVECTOR &dir)
+{
+    rays_traced++;
+    std::lock_guard<std::mutex> guard(ray_log_lock);
+    if (ray_log_on && ray_log.size() < kRayLogMax) ray_log.push_back(NqHostRay{engine, origin, dir});
+}
+
 void *frengine_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
     switch (method) {
@@ -299,6 +316,7 @@ void *frengine_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
         if (!p1 || !p2) return NULL;
         World *w = world_of(cl, obj);
         const NqVECTOR &o = *(const NqVECTOR *)p1, &d = *(const NqVECTOR *)p2;
+        count_ray(obj, o, d);
         Hit hit;
         if (!w->nearest(o, d, &hit)) return NULL;
         w->last_normal = w->tris[hit.tri].n;
@@ -345,15 +363,20 @@ bool render_solid(NqOBJ *engine, World *w, NqOBJ *obj, Solid *solid)
         NqINT boolean = NqBOOL_OR;
         NqGetAttrs(obj, NqLEVA_Boolean, &boolean, NqTAG_END);
         solid->kind = boolean == NqBOOL_AND ? Solid::INTERSECTION : Solid::UNION;
-        // Children are found by their place, so that one leaving while it renders ends the walk cleanly.
-        for (int i = 0;; i++) {
+        // Children are found by their place, so that one leaving while it renders ends the walk
+        // cleanly; the level and each child are held, for what a child's rendering sets off may
+        // delete them.
+        NqHeld level(obj);
+        for (int i = 0; !level.deleted(); i++) {
             NqOBJ *child = (NqOBJ *)NqSendMsgA3(obj, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i));
             if (!child) break;
+            NqHeld held(child);
+            // Asked before it renders: inside an intersection an inverted child subtracts what it holds.
+            const bool inverted = solid->kind == Solid::INTERSECTION &&
+                                  NqSendMsgA3(child, NqPRIMM_FLAGISSET, NULL, NULL, NqIntToWord(NqPRIMF_INVERTED));
             Solid part;
             if (!render_solid(engine, w, child, &part)) continue;
-            // Inside an intersection an inverted child subtracts what it holds.
-            part.inverted = solid->kind == Solid::INTERSECTION &&
-                            NqSendMsgA3(child, NqPRIMM_FLAGISSET, NULL, NULL, NqIntToWord(NqPRIMF_INVERTED));
+            part.inverted = inverted;
             solid->parts.push_back(part);
         }
         return !solid->parts.empty();
@@ -586,12 +609,34 @@ int NqHostComputeArea(NqOBJ *obj, int resolution, NqFLOAT *area)
 
 int NqHostHiddenFromRays(NqOBJ *obj, const NqTAG *render_tags)
 {
-    NqOBJ *engine = (NqOBJ *)NqTagVal((NqTAG *)render_tags, NqPRIMA_RenderEngine, NULL);
+    NqTAG *tags = (NqTAG *)render_tags;
+    NqOBJ *filter = (NqOBJ *)NqTagVal(tags, NqPRIMA_RenderFilter, NULL);
+    const int filter_method = NqWordToInt(NqTagVal(tags, NqPRIMA_RenderFilterMth, NULL));
+    if (filter && filter_method && !NqSendMsgA3(filter, filter_method, obj, tags, NULL)) return 1;
+    NqOBJ *engine = (NqOBJ *)NqTagVal(tags, NqPRIMA_RenderEngine, NULL);
     if (!engine || !NqObjectIsOfKind(engine, NqCLID_FRENGINE)) return 0;
     NqINT invisible = 0;
     NqGetAttrs(obj, NqPRIMA_HitInvisible, &invisible, NqTAG_END);
     return invisible != 0;
 }
+
+long NqHostRayCount(void) { return rays_traced.load(); }
+
+void NqHostRayLogStart(void)
+{
+    std::lock_guard<std::mutex> guard(ray_log_lock);
+    ray_log.clear();
+    ray_log_on = true;
+}
+
+void NqHostRayLogStop(void)
+{
+    std::lock_guard<std::mutex> guard(ray_log_lock);
+    ray_log.clear();
+    ray_log_on = false;
+}
+
+const std::vector<NqHostRay> &NqHostRayLog(void) { return ray_log; }
 
 int NqRegisterFREngineClass(NqAPP *app)
 {

@@ -24,8 +24,9 @@ int NqRegisterRaytrClasses(NqAPP *app);
 int NqHostComputeVolume(NqOBJ *obj, int resolution, NqFLOAT *volume);
 int NqHostComputeArea(NqOBJ *obj, int resolution, NqFLOAT *area);
 
-/* Whether a render message with these tags leaves obj out: rays do not meet objects marked
-   NqPRIMA_HitInvisible, so they are not rendered into a ray engine (213). */
+/* Whether a render message with these tags leaves obj out: one the tags' render filter
+   (NqPRIMA_RenderFilter) refuses, and, for a ray engine (213), one marked NqPRIMA_HitInvisible,
+   which rays do not meet. */
 int NqHostHiddenFromRays(NqOBJ *obj, const NqTAG *render_tags);
 }
 
@@ -49,6 +50,18 @@ struct NqRenderRecord {
    the engine refused the surface. */
 int NqHostRenderRings(NqOBJ *obj, const NqTAG *render_tags, const std::vector<NqVECTOR> &points,
                       const std::vector<std::vector<int>> &rings);
+
+/* The rays the ray engines of the process were asked to trace (NqFRM_FINDHIT): a count of
+   them all, and, from NqHostRayLogStart until NqHostRayLogStop (which empties it), a log of the
+   first million in order. The log is read on the thread that traces. */
+struct NqHostRay {
+    NqOBJ *engine;
+    NqVECTOR origin, dir;
+};
+long NqHostRayCount(void);
+void NqHostRayLogStart(void);
+void NqHostRayLogStop(void);
+const std::vector<NqHostRay> &NqHostRayLog(void);
 
 /* Every message `engine` received since it was made (or its log was cleared), in order. */
 const std::vector<NqRenderRecord> &NqHostRenderLog(NqOBJ *engine);

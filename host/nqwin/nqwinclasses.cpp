@@ -1,4 +1,5 @@
 // The classes of the host's window library, registered in dependency order.
+#include "nqwin/nqview.h"
 #include "nqwin/nqbutton.h"
 #include "nqwin/nqcamera.h"
 #include "nqwin/nqframe.h"
@@ -20,5 +21,6 @@ int NqRegisterWinClasses(NqAPP *app)
 {
     return NqRegisterFontClass(app) && NqRegisterRecDrawContextClass(app) && NqRegisterWindowClass(app) &&
            NqRegisterOSGadgetClass(app) && NqRegisterSplitterClass(app) && NqRegisterVCamClass(app) &&
-           NqRegisterGridClass(app) && NqRegisterViewModelLayerClass(app) && NqRegisterViewModelClass(app);
+           NqRegisterGridClass(app) && NqRegisterViewModelLayerClass(app) && NqRegisterViewModelClass(app) &&
+           NqRegisterShellClass(app) && NqRegisterViewClass(app);
 }

@@ -7,6 +7,7 @@
 #ifndef NQ_HOST_NQWIN_NQWINSTANDIN_H
 #define NQ_HOST_NQWIN_NQWINSTANDIN_H
 
+#include "core/nqcoordsys.h"
 #include "oops/nqapp.h"
 #include "nqwin/nqrecdc.h"
 
@@ -44,6 +45,13 @@ void NqHostSetKeyDown(const char *name, int down);
 int NqRegisterOSGadgetBase(NqAPP *app);
 
 int NqRegisterTextGadgetClass(NqAPP *app);
+int NqRegisterShellClass(NqAPP *app);
+
+/* A scene file dropped on a view (nqwin/nqview.h): the file is loaded, its top-level objects are
+   inserted into `prims`, and each handler registered for the kind of one of them is called with
+   the input plane `ipcs` (its origin the drop point; NULL: a plane of zeros), `prims` and the
+   object. The number of objects inserted, -1 (reported) when the file cannot be loaded. */
+int NqHostViewDropFile(NqOBJ *prims, const char *path, const NqCOORDSYS *ipcs);
 
 /* Every class of the host's window library in dependency order: font, draw contexts, windows,
    OS gadgets (button, text, frame), menu, splitter. 1 when they all exist. */

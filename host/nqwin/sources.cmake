@@ -13,4 +13,6 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqvmodel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqwinclasses.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqwindow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqshell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqview.cpp
 )

@@ -34,6 +34,10 @@ NQ_EXTERN_C_BEGIN
 /* Attributes */
 #define NqUNITCONVA_Decimals 93500 /* int: digits after the point, 0 to 9 (default 3) */
 
+/* Class attribute: the class id of the programming language that commands are written in
+   (SETCLATTR and GETCLATTR; 0 until a language plug-in sets it). */
+#define NqUNITCONVCA_CommandLanguage 93510
+
 NQ_EXTERN_C_END
 
 #endif

@@ -17,6 +17,16 @@ NQ_EXTERN_C_BEGIN
 #define NqIA2PA_Points 124500 /* NqVECTOR * (GET): the two points */
 #define NqIA2PA_Count 124501  /* NqINT (GET): the points entered */
 #define NqIA2PA_1P 124502     /* NqINT: one-point mode */
+/* Drawing options, kept and answered on GET (the headless host draws nothing): NoDraw nonzero
+   draws no line between the points; ShowText1 and ShowText2 choose what the status texts of the
+   first and the second point show (NqIA2P_SHOW...). */
+#define NqIA2PA_NoDraw 124503
+#define NqIA2PA_ShowText1 124504
+#define NqIA2PA_ShowText2 124505
+#define NqIA2P_SHOWNONE 0
+#define NqIA2P_SHOWPOS 1 /* the position */
+#define NqIA2P_SHOWLEN 2 /* the distance from the first point */
+#define NqIA2P_SHOWDLT 3 /* the difference from the first point */
 
 int NqRegisterIa2PClass(NqAPP *app);
 

@@ -32,9 +32,37 @@ NQ_EXTERN_C_BEGIN
 #define NqTOOLCM_GETDESCRIPTION 187017     /* class message: a text; the base answers NULL */
 #define NqTOOLM_DRAG 187018                /* the tool's drag-source method; the base answers NULL */
 #define NqTOOLM_GETREPLACEOPT 187022       /* answers the replace option (1) */
+/* p3 an NqTOOLDEFAULTS * to fill with the settings of the interactor the tool runs; 1 when the
+   layer's running interactor is the tool's and the record was filled, else 0 (the base: 0) */
+#define NqTOOLM_GETDEFAULTS 187015
+/* The tool records, into the macro being recorded, the events that set up its running
+   interactor (after its layer event); the base records nothing. Answers 1. */
+#define NqTOOLM_RECORDMACROSETTINGS 187019
+/* p3 the drag message: nonzero lets the tool be dragged; the base answers 1 when the tool has a
+   layer */
+#define NqTOOLM_CANDRAG 187021
 
 /* The host's tool group of the tools that create objects. */
 #define NqCLID_CREATIONGROUP 258u
+/* The host's tool bar class, whose presence tells a plug-in that tools can be shown. */
+#define NqCLID_TOOLBAR 887u
+
+/* The host's tool group of the measuring tools. */
+#define NqCLID_MEASURINGGROUP 358u
+
+/* The settings a tool hands to a macro: the mapping class, the define method and the mapping
+   name of its running interactor. */
+typedef struct nqtooldefaults {
+    NqINT mapclid;
+    NqINT definemethod;
+    char mapname[256];
+} NqTOOLDEFAULTS;
+
+/* The host's tool groups of the construction, simulation and particle tools (the host names
+   them at start; plug-ins install their tools into them). */
+#define NqCLID_CONSTRUCTIONGROUP 669u
+#define NqCLID_SIMULATIONGROUP 1440u
+#define NqCLID_PARTICLEGROUP 2859u
 
 /* Attributes */
 #define NqTOOLA_Layer 187500      /* NqOBJ *: the layer 63 the tool acts on (not referenced) */

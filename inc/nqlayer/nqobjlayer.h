@@ -173,6 +173,13 @@ int NqOWuSetColor3Gad(NqOBJ *list, NqOBJ *widget, NqINT attribute);
 int NqOWuSetKnotGad(NqOBJ *list, NqOBJ *knotgad, NqINT attribute, NqINT count_attribute);
 /* the class name of the selection ("" when empty, the common one, else the first's) */
 int NqOWuSetClassnameGad(NqOBJ *list, NqOBJ *text);
+/* a float attribute in the widget attribute given (0: NqFLGA_Float), a float attribute in
+   seconds in a time field's widget attribute (0: NqTIMEGA_Seconds), a vector attribute in the
+   widget attribute given (0 or NqVCGA_Vector: as NqOWuSetVectorGad, with the per-component
+   conflicts; another attribute gets the vector and NqGA_Conflict only) */
+int NqOWuSetFloatGadEx(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_attribute);
+int NqOWuSetTimeGadEx(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_attribute);
+int NqOWuSetVectorGadEx(NqOBJ *list, NqOBJ *widget, NqINT attribute, NqINT widget_attribute);
 /* the common edit mode (NqPRIMA_EditResolution) in an edit-mode gadget's NqEMGA_Mode */
 int NqOWuSetEditModeGad(NqOBJ *list, NqOBJ *gadget);
 /* the common value; *conflict (may be NULL) set TRUE when the objects differ; fallback when

@@ -28,6 +28,7 @@ NQ_EXTERN_C_BEGIN
    one it was given it never deletes. */
 #define NqLAYA_Materials 63502
 #define NqLAYA_UnitConverter 63518 /* the scene's unit converter (not referenced): SET, GET */
+#define NqLAYA_Interactor 63510    /* GET: the interactor the layer runs (NULL: none) */
 
 /* Placing objects. An object placed or moved under a level keeps its absolute placement (its
    matrix is changed to match the new parent). Inside an atomic-undo bracket a placement is
@@ -69,6 +70,14 @@ NQ_EXTERN_C_BEGIN
 /* The scene's root level (SET, GET; NULL until set): a level the layer holds at its top, under
    which a loaded scene lies. The layer keeps a reference on it while it names it. */
 #define NqPLAYA_Root 73500
+/* p3 tags NqOLAYA_PMethod and NqOLAYA_PMsg (and NqOLAYA_PMsg2): the method is sent to every
+   object at the layer's top, in order, with p1 NULL, p2 PMsg2 and p3 PMsg (a level hands a
+   render on to what it holds). Answers 0 when an object answered 0 (the walk stops there), else
+   1, also for an empty layer. */
+#define NqPLAYM_PERFORMONROOT 73004
+/* p3 a new object of the layer: the layer's rule for the selection of a new object, which here
+   makes it the only selected object. The object, or NULL when it does not lie in the layer. */
+#define NqPLAYM_CONSIDERSELECT 73045
 
 /* primitive methods and attributes the layers and tool bars use */
 #define NqPRIMM_SETFLAG 140004
@@ -83,7 +92,9 @@ NQ_EXTERN_C_BEGIN
 #define NqPRIMM_DELETABLESELECTCOUNT 140191
 #define NqPRIMA_WfInvisible 140760
 #define NqPRIMA_RtInvisible 140761
+#ifndef NqTTM_ENDANIM
 #define NqTTM_ENDANIM 70047
+#endif
 
 NQ_EXTERN_C_END
 

@@ -106,7 +106,9 @@ NQ_EXTERN_C_BEGIN
 #define NqPRIMF_WFINVISIBLE (1 << 6)
 
 /* Puts p3 (an object) into the receiving level as its last child, as NqLEVM_ADDTAIL does; a
-   primitive without children and a NULL p3 are ignored (NULL). */
+   primitive without children ignores it (NULL). Without p3 a level refreshes: its dependents
+   hear NqMM_CHANGED {NqLEVA_SubCount} (answer NULL), as after a change of its children made
+   without the level's methods. */
 #define NqPRIMM_INSERT 140148
 /* Takes p3 (a child) out of the receiving level, as NqLEVM_REMOVE with p1 0 does; a primitive
    without children and a NULL p3 are ignored (NULL). Objects that removed children on their
@@ -120,6 +122,15 @@ NQ_EXTERN_C_BEGIN
 #define NqPRIMM_ENUM 140083
 #endif
 typedef int (*NqPRIMENUMHOOK)(NqOBJ *obj, void *data);
+
+/* Progress of a long operation on an object, shown by the progress indicator of the object
+   layer that holds the object (NqOLAYA_ProgressIndicator): PROGRESSBEGIN (p1 the text, p3 the
+   number of steps) starts it, PROGRESSTO (p3 the step reached) moves it, PROGRESSEND ends it.
+   Each answers 1, or 0 when no layer with an indicator holds the object; PROGRESSTO answers
+   nonzero when the user asked to cancel. */
+#define NqPRIMM_PROGRESSBEGIN 140101
+#define NqPRIMM_PROGRESSTO 140102
+#define NqPRIMM_PROGRESSEND 140103
 
 /* Moves point p1 of an object that keeps points to the absolute position p3 (NqVECTOR *);
    1, or 0 for an index the object does not have. */
@@ -169,6 +180,10 @@ typedef int (*NqPRIMENUMHOOK)(NqOBJ *obj, void *data);
    (the rectangle: its four corners, the cube its eight, a level the box of its children as
    NqPRIMM_COMPUTEBOUNDINGBOX gives it). */
 #define NqPRIMM_BOUNDINGBOX 140058
+/* p3 an NqCOORDSYS to fill: the object's box (NqPRIMM_BOUNDINGBOX) in its parent's space, as a
+   corner (origin) and the three edges from it (hor, vert, norm, along the object's axes); 1, or
+   NULL (p3 untouched) when the object does not know its box. */
+#define NqPRIMM_GETORIENTEDBB 140251
 typedef int (*NqHANDLEHOOK)(void *data, NqOBJ *obj, NqVECTOR *point, NqINT index, NqINT reserved);
 
 /* Transformations: NqRM_TRANSFORM (18) and NqPRIMM_TRANSFORM carry p3 an NqPRIMTRANSFORM.
@@ -257,6 +272,12 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
 #define NqPRIMA_RenderId 140556
 /* In render tags: the quality the renderer asks for (int; 0 normal, -2 the plainest). */
 #define NqPRIMA_GlobalRenderQuality 141235
+/* In render tags: a filter asked for every primitive before it renders into the engine: the
+   method NqPRIMA_RenderFilterMth is sent to the filter object (a class object for a class
+   method) with p1 the primitive and p2 the render tags; an answer of 0 leaves the primitive,
+   and all it holds, out. */
+#define NqPRIMA_RenderFilter 141014
+#define NqPRIMA_RenderFilterMth 141015
 /* A class whose objects a wire class of its own draws names that class in its class attributes
    (the host's classes answer 0: they have none); its objects then answer NqPRIMM_WIREFOROBJECT
    with a new wire of that class, which the caller deletes (the host's answer NULL). */
@@ -284,6 +305,46 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
    Objects that pass it on then send themselves NqPRIMM_INSERT with no child (ignored). */
 #ifndef NqTTM_RECONSTRUCTOPTIMIZED
 #define NqTTM_RECONSTRUCTOPTIMIZED 70075
+#endif
+
+/* Evaluation (p1 the space of the result: NqSPACE_ABSOLUTE, NqSPACE_OBJECT or NqSPACE_PARENT;
+   p2 the parameter, an NqVECTOR * of unit coordinates (u, v, w); p3 the NqVECTOR * result): 1,
+   or NULL for a class that cannot be evaluated. EVALUATE keeps the parameters to [0, 1] (a
+   closed direction wraps around); EVALUATEEXT extrapolates beyond them. The cube is evaluated
+   over its corners (P0 + u (P1 - P0) + v (P2 - P0) + w (P3 - P0)), a NURBS curve along its
+   whole knot range with u, a NURBS mesh with u and v, a sphere by longitude u and latitude v. */
+#ifndef NqPRIMM_EVALUATE
+#define NqPRIMM_EVALUATE 140016
+#endif
+#ifndef NqPRIMM_EVALUATEEXT
+#define NqPRIMM_EVALUATEEXT 140059
+#endif
+/* Points given and read in absolute space. ADDPOINT (p3 the point; for oriented particles an
+   axis {position, direction}) appends one; GETPOINT (p1 the NqVECTOR * to fill, p3 the index)
+   reads one (of oriented particles the position); 1, or NULL for a class without points or an
+   index out of range. */
+#ifndef NqPRIMM_ADDPOINT
+#define NqPRIMM_ADDPOINT 140027
+#endif
+#ifndef NqPRIMM_GETPOINT
+#define NqPRIMM_GETPOINT 140092
+#endif
+/* The animator's note of the time being evaluated (p3 an NqFLOAT *); the host's classes answer 1. */
+#ifndef NqPRIMM_SIMULATION
+#define NqPRIMM_SIMULATION 140026
+#endif
+/* The parts of the object's matrix, NqVECTOR * each. */
+#ifndef NqPRIMA_MatrixTranslate
+#define NqPRIMA_MatrixTranslate 140503
+#endif
+#ifndef NqPRIMA_MatrixScale
+#define NqPRIMA_MatrixScale 140504
+#endif
+#ifndef NqPRIMA_MatrixRotate
+#define NqPRIMA_MatrixRotate 140505
+#endif
+#ifndef NqPRIMA_MatrixSkew
+#define NqPRIMA_MatrixSkew 140506
 #endif
 
 /* level 143 */
@@ -361,6 +422,34 @@ int NqPrimTransformPointSelected(NqVECTOR *point, NqPRIMTRANSFORM *record, const
 #ifndef NqCONSTRUCTORM_UNBIND
 #define NqCONSTRUCTORM_UNBIND 1810021
 #endif
+
+/* The constructor's side of the animation (nqobj/nqttag.h). Binding (BIND, BINDOBJ, the
+   siblings' forms) sends the constructor NEWCHOR (p3 the target), unbinding DELCHOR (p3 the
+   target), the override points of its kinds; the host's constructor drives nothing on NEWCHOR
+   (NULL) and on DELCHOR removes the target's choreographies whose input it is. A deleted target
+   is unbound; a deleted constructor's choreographies go.
+   VALIDTARGET (p1 the attribute, p3 the target): nonzero for a primitive that is neither the
+   constructor nor one of its ancestors.
+   PREPARE (p1 the attribute, p2 -1, tags ChorMth, ChorObj, SiblingsOnly, Recursive, Force):
+   ChorMth (p3 a target) to ChorObj for each target (the bound ones, or with SiblingsOnly the
+   other children of the constructor's level, with Recursive with their descendants); without
+   Force, NEWCHOR is not sent for a target that ChorObj drives already; the number of nonzero
+   answers.
+   TRANSFORMATTR (p1 the target, p2 the NqACPOINTCONTEXT, p3 the values): the host's constructor
+   answers nonzero while it is enabled (NqCONSTRUCTORA_Enabled not set to 0), its kinds then act;
+   BEGIN and END (p1 the target, p2 the NqFLOAT * weight, p3 the NqANIMATEDTAG) bracket it. */
+#define NqCONSTRUCTORM_TRANSFORMATTR 1810000
+#define NqCONSTRUCTORM_PREPARE 1810005
+#define NqCONSTRUCTORM_NEWCHOR 1810009
+#define NqCONSTRUCTORM_DELCHOR 1810010
+#define NqCONSTRUCTORM_BEGIN 1810015
+#define NqCONSTRUCTORM_END 1810016
+#define NqCONSTRUCTORM_VALIDTARGET 1810020
+#define NqCONSTRUCTORA_ChorMth 1810501
+#define NqCONSTRUCTORA_ChorObj 1810502
+#define NqCONSTRUCTORA_Recursive 1810503
+#define NqCONSTRUCTORA_SiblingsOnly 1810504
+#define NqCONSTRUCTORA_Force 1810506
 
 /* A group constructor (point translator) refers to points of its targets, by index.
    INVERTREFERENCES: on every target, the referred points become the unreferred ones of its

@@ -14,7 +14,9 @@
  * particles one vector per particle). The 2D and 3D particles also answer
  * NqPRIMA_PointsSelection with one byte per particle (nonzero = selected; SET copies NqPAA_Count
  * bytes) and NqPRIMM_EDITING nonzero while their NqPRIMA_EditResolution is not the object mode;
- * the 1D particles have no selection bytes and are never in point edit. A later count keeps the first particles; new
+ * the 1D particles have no selection bytes and are never in point edit. The 2D and 3D particles
+ * also keep NqPRIMA_PointwiseColor as one NqFLOATCOLOR3 per particle (copied on SET, answered as
+ * their own array on GET, NULL when never set) and follow the count with it. A later count keeps the first particles; new
  * 2D particles get the axis (NqPA2DA_Length, 0, 0), new 3D particles the axes of NqPA3DA_Size
  * along x, y and z. The space conversions (NqPRIMM_POINTTOABSSPACE, ...L) are the primitive's.
  */
@@ -33,6 +35,9 @@ NQ_EXTERN_C_BEGIN
     309500 /* NqVECTOR *: NqPAA_Count points, copied on SET (set the count first or
                                  in the same tag list); GET answers the object's own array */
 
+/* NqFLOAT *: the size of the dots when rendered (kept). */
+#define NqPA1DA_Size 309501
+
 #define NqCLID_PARTICLE2D 310u
 #define NqCLID_PARTICLE3D 311u
 
@@ -44,11 +49,20 @@ NQ_EXTERN_C_BEGIN
 /* NqFLOAT *: the axis length of new particles (SET: the address of the length; GET: where to
    write it). */
 #define NqPA2DA_Length 310504
+/* NqFLOAT *: the diameters of the dashes at their start and end when rendered (kept). */
+#define NqPA2DA_Diameter1 310502
+#define NqPA2DA_Diameter2 310503
 /* Sets axis lengths: p3 (or p2) the address of the new length (double). With p1 nonzero only the
    selected particles change, with p1 0 every particle and the object's NqPA2DA_Length. Each
    axis keeps its direction (an axis of length 0 becomes (length, 0, 0)). Answers 1 (0 without
    a length). Inside an atomic-undo bracket of a layer, SETLEN and SETAXIS are undone with it. */
 #define NqPA2DM_SETLEN 310004
+/* NqFLOAT *: NqPAA_Count values, one per particle, copied on SET (set the count first or in the
+   same tag list); GET answers the object's own array (NULL when never set). The diameters at
+   the start and the end of each particle and its length. */
+#define NqPA2DA_PointwiseDiameter1 310505
+#define NqPA2DA_PointwiseDiameter2 310506
+#define NqPA2DA_PointwiseLength 310507
 
 /* NqVECTOR *: 4 x NqPAA_Count vectors (position, axis 1-3 per particle), copied on SET (set
    the count first or in the same tag list); GET answers the object's own array. */

@@ -63,6 +63,7 @@
 #define NQ_NQOBJ_NQSKELETON_H
 
 #include "nqobj/nqlevel.h"
+#include "nqobj/nqttag.h"
 
 NQ_EXTERN_C_BEGIN
 
@@ -163,9 +164,6 @@ typedef struct nqjoint {
 } NqJOINT;
 
 /* the primitive methods and attributes the skeleton answers */
-#ifndef NqTTM_FINDTAG
-#define NqTTM_FINDTAG 70003 /* p3 tag: nonzero when the object keeps it */
-#endif
 #ifndef NqPRIMM_SETEDIT
 #define NqPRIMM_SETEDIT 140007
 #endif

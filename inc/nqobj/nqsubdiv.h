@@ -135,8 +135,10 @@ NQ_EXTERN_C_BEGIN
    a double, 0 to 0.025); only a free edge keeps it. */
 #define NqSUBDIVM_SETSELECTEDEDGEROUNDING 1235064
 #define NqSUBDIVA_InterpolateBoundary 1235546 /* boolean */
-#define NqSUBDIVA_MaxDisplacement 1235582     /* double: maximum displacement, 0 for none */
-#define NqSUBDIVA_MinimizedOutlines 1235588   /* boolean */
+/* Boolean: the surface makes no UV coordinates of its own (the headless host never does; kept). */
+#define NqSUBDIVA_NoAutoUVInit 1235547
+#define NqSUBDIVA_MaxDisplacement 1235582   /* double: maximum displacement, 0 for none */
+#define NqSUBDIVA_MinimizedOutlines 1235588 /* boolean */
 
 /* The sharpness of a vertex, and of an edge (which also may be free: rounded by its rounding). */
 #define NqSDSVERTEXSHARPNESS_ROUNDED 0

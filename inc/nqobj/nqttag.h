@@ -61,6 +61,98 @@ NQ_EXTERN_C_BEGIN
 #define NqTTM_GETCHORCOUNT 70131
 #endif
 
+/* p3 a tag: nonzero when the object keeps a value under it. */
+#ifndef NqTTM_FINDTAG
+#define NqTTM_FINDTAG 70003
+#endif
+
+/* ---- animation: managed tags and choreographies ----
+   An object's animated attributes may be routed through choreographies: each choreography has
+   a controller class (NqTTA_AniClid: the point controller NqCLID_ACPOINT, the assignment
+   NqCLID_ACASSIGN ...), a name, an input object (KiObj) with its methods (KiBeginMth before,
+   KiMth for the values, KiEndMth after; 0 for none), a weight (1 at first) and the attributes it
+   drives. When the animator evaluates the object at a time, each driven attribute starts from
+   its rest value and the choreographies act on it in their order: KiBeginMth (p1 the object,
+   p2 the NqFLOAT * weight, p3 the NqANIMATEDTAG), KiMth (p1 the object, p2 the
+   NqACPOINTCONTEXT, p3 the values, changed in place), KiEndMth (as KiBeginMth).
+   MANAGETAG (tags AniTag, AniClid, AniName, KiObj, KiMth, KiBeginMth, KiEndMth,
+   AniForceNewChor): the attribute is driven by a choreography of KiObj; with AniForceNewChor 0
+   a choreography of the same input and class takes it on, else (the default) a new one is
+   appended. 1, or NULL without an attribute or an input object.
+   ISMANAGED (tags AniTag, AniTagIndex, KiObj, AniClid; each optional): nonzero when a
+   choreography matching the given ones drives the attribute.
+   NEWANIMTAG (p1 the tag, p3 the index): the object's animated-tag record of that attribute
+   (kept by the object until it is deleted).
+   NEWCHOR (p1 the controller class, p2 the index, p3 the name): a choreography without input is
+   put at that index (clamped); 1.
+   GETCHORINPUT (p3 the index): its input object, or NULL.
+   SETKEYFRAMEINPUTOBJECT (tags KiChoreographyIndex, KiObj, KiBeginMth, KiMth, KiEndMth):
+   gives that choreography its input; 1, or NULL for an index out of range.
+   NEWCHOROBJ (p1 an NqANIMATEDTAG, p3 the index): the choreography drives that attribute; 1.
+   DELCHORBYINPUT (p3 the input): every choreography of that input goes; their number.
+   NqTTA_CurrentChor (GET): the index of the last choreography, -1 while there is none.
+   CALLUPDATE (p1 a dependent, p2 the model id, p3 a tag): the dependent is sent NqRM_UPDATE with
+   (the object, p2, p3); 1.
+   BEGINANIM and ENDANIM bracket a pass of the animator on the constructors it evaluates. */
+#define NqTTM_SETKEYFRAMEINPUTOBJECT 70013
+#ifndef NqTTM_BEGINANIM
+#define NqTTM_BEGINANIM 70046
+#endif
+#ifndef NqTTM_ENDANIM
+#define NqTTM_ENDANIM 70047
+#endif
+#define NqTTM_ISMANAGED 70064
+#define NqTTM_NEWANIMTAG 70066
+#define NqTTM_GETCHORINPUT 70067
+#define NqTTM_NEWCHOROBJ 70068
+#ifndef NqTTM_CALLUPDATE
+#define NqTTM_CALLUPDATE 70084
+#endif
+#define NqTTM_MANAGETAG 70107
+#define NqTTM_DELCHORBYINPUT 70109
+#ifndef NqTTM_NEWCHOR
+#define NqTTM_NEWCHOR 70113
+#endif
+#ifndef NqTTM_DELCHOR
+#define NqTTM_DELCHOR 70114
+#endif
+#define NqTTA_AniTagIndex 70506
+#define NqTTA_KiObj 70508
+#define NqTTA_KiChoreographyIndex 70519
+#define NqTTA_AniClid 70537
+#define NqTTA_AniName 70538
+#define NqTTA_KiMth 70539
+#define NqTTA_AniForceNewChor 70540
+#define NqTTA_CurrentChor 70544
+#define NqTTA_KiBeginMth 70546
+#define NqTTA_KiEndMth 70547
+
+#define NqCLID_ACASSIGN 2307u /* the assignment controller */
+#define NqCLID_ACPOINT 2313u  /* the point controller */
+
+/* An animated attribute of an object. */
+typedef struct nqanimatedtag {
+    NqINT tag;
+    NqINT index;
+    NqOBJ *object;
+} NqANIMATEDTAG;
+
+/* What a choreography's KiMth is given with the values: their number, the bytes from one to the
+   next, their type (NqTID_VECTOR, NqTID_VECTOR4, NqTID_AXIS, NqTID_COORDSYS, NqTID_FLOAT ...),
+   the choreography's weight, the attribute, its index, the time, the caller's context and the
+   animated-tag record. */
+typedef struct nqacpointcontext {
+    NqINT numvals;
+    NqINT psize;
+    NqINT type;
+    NqFLOAT weight;
+    NqINT tag;
+    NqINT index;
+    NqFLOAT time;
+    void *context;
+    NqANIMATEDTAG *attr;
+} NqACPOINTCONTEXT;
+
 /* Nonzero when the class exists after the call. */
 int NqRegisterTaggedValueClass(NqAPP *app);
 

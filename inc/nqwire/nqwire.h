@@ -105,6 +105,24 @@ int NqRegisterWireClass(NqAPP *app);
 /* The boolean wire, with the wire base first. Nonzero when the class exists after the call. */
 int NqRegisterWiBooleanClass(NqAPP *app);
 
+/* The stripes a wire class of a box-shaped object lays (the host's wire machinery asks them):
+   CALCSTRIPE (p1 NqVECTOR * out, p2 the drawn object, p3 the stripe tags): 1, 0 for no points. */
+#ifndef NqWIREM_CALCSTRIPE
+#define NqWIREM_CALCSTRIPE 139031
+#endif
+#ifndef NqWIREA_StripeSpace
+#define NqWIREA_StripeSpace 139537 /* an object whose EVALUATE maps each point, or NULL */
+#endif
+#ifndef NqWIREA_StripeParam0
+#define NqWIREA_StripeParam0 139538 /* NqVECTOR *: face parameters of the start */
+#endif
+#ifndef NqWIREA_StripeParam1
+#define NqWIREA_StripeParam1 139539 /* NqVECTOR *: face parameters of the end */
+#endif
+#ifndef NqWIREA_StripePointCount
+#define NqWIREA_StripePointCount 139540 /* int: steps of the stripe */
+#endif
+
 NQ_EXTERN_C_END
 
 #endif

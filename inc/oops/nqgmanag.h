@@ -52,6 +52,11 @@ typedef struct nqgmanager {
 /* Registers the class (and the widget class) once; 1 when it exists. */
 int NqRegisterGmanagerClass(NqAPP *app);
 
+/* Sends the layout manager `method` (NqGMM_INSERT, or NqGMM_SETINSERTPARAMS to move widgets
+   already in it) for each of the `count` widgets that exists (NULL entries are skipped), with
+   {NqGMA_Slave: the widget, NqPA_Anchor: anchor}. Nothing without a manager. */
+void NqInsertWithParams(NqOBJ *manager, int method, NqINT anchor, NqOBJ *const *widgets, int count);
+
 NQ_EXTERN_C_END
 
 #endif

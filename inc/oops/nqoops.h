@@ -227,7 +227,8 @@ typedef struct nqclassreg {
 
 /* Registers the class of `def` once: 1 when the class is there, also when it was registered
    before. 0, with a report, when the superclass is missing, when another class holds the id or
-   when creation fails; the catalogue it opened is closed again. The class attributes given are
+   when creation fails; the catalogue it opened is closed again, and the record keeps `app` (a
+   failed registration still reports through its application). The class attributes given are
    name, organisation, library, group 0, the catalogue (NqRCA_Locale) and then def->tags. */
 int NqClassRegister(NqAPP *app, const NqCLASSDEF *def, NqCLASSREG *reg);
 /* Closes the catalogue of a registration and forgets its class: for NqRCM_FREECLASS. */
@@ -270,6 +271,14 @@ void *NqAltObjectDelete(NqOBJ *obj, NqMEMPARAM *p1);
    memory pool's release), its objects with it: it forgets every object made in that memory that
    was not deleted, and answers how many they were. Call it before the memory can be reused. */
 int NqAltMemoryReleased(const NqMEMPARAM *p1);
+
+/* The set of live objects: 1 when addr is an object made by CREATE without memory parameters
+   and not yet deleted, else 0. Any number may be asked; it is never dereferenced. An address
+   freed and reused by a new object answers for the new object. */
+int NqObjectIsLive(const void *addr);
+/* Turns keeping the set on or off for objects made from now on (measurements); answers the
+   previous setting. Objects made while it is off never count as live. */
+int NqObjectLiveSetSwitch(int on);
 
 /* ---- sending ---- */
 void *NqSendMsgA3(void *o, int m, void *p1, void *p2, void *d);

@@ -46,7 +46,8 @@
 // INT, a time gadget for a FLOAT) and `shown_as` the widget tag its refresh sets; `ranged` gives
 // a FLOAT field its range; `enable` is a field's enabling rule, asked at every refresh;
 // `choosing` gives a choice field labels of its own, `gated_by` greys a field while a switch is
-// off (asked when the switch is refreshed, kept over a mixed selection).
+// off (asked when the switch is refreshed, kept over a mixed selection). A framed box that opens
+// and closes, its open state one for the class, is a Fold (`folding`).
 // TIME is a time gadget of a float attribute, handed the animator the superclass keeps
 // (NqPRPGADA_Animator); a FLOAT of unit -1 is given no unit type; `counted` bounds an INT field
 // (or the slider or integer record in its place); a choice `written_on_scroll` is made by a scroll
@@ -64,9 +65,11 @@
 // attribute; clicks do nothing). Without a model nothing is written.
 //
 // ---- Folding frames ----
-// A frame box given a Fold has a check box that opens and closes it (its packer hidden while
-// closed); the open state is one for the whole class, published as a class attribute, and a
-// new page opens as the last one was left. Realize::FIELDS realizes the curve and colour
+// A frame box given a Fold has a check box that opens and closes it (its inside packer hidden
+// while closed); the open state is one for the whole class, published as a class attribute, and
+// a new page opens as the last one was left; a frame may be filled when first opened (`opened`).
+// A page not on the scheme answers the same class attributes through p3page::fold_attr.
+// Realize::FIELDS realizes the curve and colour
 // widgets (at creation too, when the window is realized already) and passes the message on.
 //
 // ---- Hooks ----
@@ -111,10 +114,9 @@
 //   Route::VALUE, or Route::INT on an INT kind (the slider: `as_widget` + `counted`); time rows ->
 //   Kind::TIME; converter_up_first -> Converter::FIRST, else AFTER; update tags -> `watching`
 //   (`blind_to_transform` unless the transform is one); a cycle's label set -> the page's Choices
-//   or `choosing`. The box whose check box opens and closes the frame, with its class-wide
-//   open state published as a class attribute, is p3physic's layout + methods + class_methods
-//   hooks (no other page has one); claims_all, swallowed tags and the registry of simulations are
-//   hooks of their single pages.
+//   or `choosing`. A frame whose check box opens and closes it, its open state class-wide and
+//   published as a class attribute, is a Fold (`folding`; p3physic's frame); claims_all,
+//   swallowed tags and the registry of simulations are hooks of their single pages.
 // - p3pasource.h (the particle sources, moved: p3paemitter.cpp, p3padistr.cpp): super
 //   NqCLID_PROPERTIESGADGETS, model 0, converter AFTER, `leaving_out_failed` (a widget that cannot
 //   be made is left out); the reference held on the geometry manager, GET of NqWGA_UserData /
@@ -133,8 +135,13 @@
 //   Frames are frame_boxes, its Fields rows with their own labels (`choosing`), its refresh
 //   Steps the `refreshed_in` order, a Step's greyed fields `gated_by` the switch; super
 //   NqCLID_LEVELGADGET, converter NEVER, the catalogue `from_library` the plug-in's.
+// - The level family and the plain object pages (moved: p3level.cpp, p3constructor.cpp,
+//   p3extrud.cpp, p3fratre.cpp, p3rotatr.cpp, p3trmnrb.cpp, p3weld.cpp): a field a creation tag
+//   leaves out is `hidden_by` (the level's hide tags), one only a tag shows `shown_by` (the
+//   constructor's "Animated"), the tags themselves `keeping`; the rotator's direction frames
+//   are late frame_boxes.
 // - Hand-written pages (moved: p3defmap.cpp, p3polygon.cpp, the measure and building pages;
-//   the subdivision pages to come): the plain fields as rows; the channel gadget a CHANNEL field; the point
+//   the subdivision page keeps its own engine, its frames' class-wide states are Folds): the plain fields as rows; the channel gadget a CHANNEL field; the point
 //   selection (index and position) Route::HANDLER fields shown by `refreshing_first`, with what
 //   the refresh remembers in `keeping_own`; their writes through p3page::guarded_write /
 //   chosen_write.
@@ -225,6 +232,8 @@ struct Field {
     int gate = -1; // greyed while the switch or choice of field `gate` is off (0) and the selection agrees on it
     bool skippable = false;     // a widget that cannot be made is left out (neither inserted nor mapped)
     bool scroll_writes = false; // a check box or cycle of Route::INT also chooses by a scroll
+    NqINT hide_tag = 0;         // a creation tag that, when TRUE, leaves the field out (0: none)
+    NqINT show_tag = 0;         // a creation tag without which (TRUE) the field is left out (0: none)
 };
 
 constexpr Field field(Kind kind, int text, int parent, int container, NqINT flags, NqINT unit, NqINT attribute,
@@ -408,6 +417,21 @@ constexpr Field skippable(Field f)
     return f;
 }
 
+// The page opens without the field when it is created with `tag` TRUE (a page that derives from
+// it shows the value itself, say); the tag is read at creation only.
+constexpr Field hidden_by(Field f, NqINT tag)
+{
+    f.hide_tag = tag;
+    return f;
+}
+
+// The page shows the field only when it is created with `tag` TRUE (read at creation only).
+constexpr Field shown_by(Field f, NqINT tag)
+{
+    f.show_tag = tag;
+    return f;
+}
+
 constexpr Box packer_box(int orientation, int container, NqINT flags, int before)
 {
     return {false, orientation, 0, container, flags, before, false, false};
@@ -478,16 +502,21 @@ typedef bool (*Layout)(const Page &p, NqOBJ *obj, Data *d);
 typedef bool (*Methods)(const Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3,
                         void **result);
 
-// A frame box that opens and closes (see "Folding frames"): its check box is mapped to
-// `method` (p3 the new state); the class-wide state `open` is the class attribute `attribute`
-// (NqRM_SETCLATTR / NqRM_GETCLATTR, an int). `fit_frame`: a change refits the frame (NqWGM_FIT,
-// p3 4) rather than the window. `opened`, when given, runs whenever the frame is open after a
-// creation or a click (widgets made when first opened); false stops there.
+// A frame box whose title check box opens and closes it. The open state is one for the whole
+// class: *state is what every page made from then on opens with, published as the class
+// attribute `attribute` (SETCLATTR / GETCLATTR of the class, or of a subclass that does not
+// answer it itself; a GET writes an NqINT). The check box's changes come to the page as method
+// `method` (p3: the new state); while the frame is closed its packer box `inside` (the one its
+// fields are inserted into, the frame box itself when they go straight into the frame) is hidden.
+// A change lays out the window again, or with `fit_frame` the frame alone (NqWGM_FIT, p3 4).
+// `opened`, when given, runs whenever the frame is open after a creation or a click (widgets
+// made when first opened).
 struct Fold {
-    int box;
-    int method;
+    int box;    // the frame box
+    int inside; // the packer box in it that is hidden while closed
     NqINT attribute;
-    int *open;
+    int method;
+    NqINT *state;
     bool fit_frame = false;
     Layout opened = nullptr;
 };
@@ -547,7 +576,7 @@ struct Page {
     Methods class_methods = nullptr; // the messages to the class it answers itself (but creation and freeing)
     NqTAG *class_tags = nullptr;     // further class attributes given at registration, or NULL
     bool spares_failed = false;      // a field whose widget cannot be made is left out, the page made without it
-    const Fold *folds = nullptr;     // frames that open and close, with class-wide states
+    const Fold *folds = nullptr;     // its frames that open and close, with class-wide open states
     int nfolds = 0;
 
     template <int N>
@@ -724,7 +753,7 @@ struct Page {
         spares_failed = true;
         return *this;
     }
-    // The frame boxes of `f` open and close (see "Folding frames").
+    // Frames that open and close with class-wide open states (see Fold).
     template <int N>
     constexpr Page &folding(const Fold (&f)[N])
     {
@@ -788,6 +817,10 @@ void *write_field(const Page &p, NqOBJ *obj, Data *d, int i, void *p1, void *p3)
 // The table's refresh (the own_refresh step first) for a select list, for a hook that answers
 // NqPRPGADM_DOUPDATE itself; without a list the fields keep what they show.
 void refresh_page(const Page &p, Data *d, NqOBJ *list);
+
+// A SETCLATTR or GETCLATTR tag of a class with `folds` (an open state set, or written into the
+// NqINT the tag points to): true when `t` is one of their attributes, false for another tag.
+bool fold_attr(const Fold *folds, int nfolds, int method, const NqTAG *t);
 
 // ---- the one write path of every page: the write guard ----
 

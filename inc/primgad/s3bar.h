@@ -63,15 +63,15 @@
 //   - NqNTGCM_QUERY... and other class queries: Row::query; "needs two curves": Row::least; a
 //     push button that stays pressed (NqGA_Toggle) or shows a flag of the selection keeps that
 //     in the bar's own update, after update_rows;
-//   - a bar whose widgets are fields (the light, force and input-plane families of s3family.h,
-//     the building bars' fields) keeps its field writing (the families' through the write
-//     guard, one undo step a drag; the building bars' straight into the selection) and takes
-//     its push buttons from rows; the building bars' buttons (offsets into their records,
-//     interactor or layer method) are Bar::layout and rows of target INTERACTOR or LAYER, the
-//     settings of the interactor a click started are Row::started (through
+//   - a bar whose widgets are fields: the measure bars and the building bars are field bars
+//     (FieldBar below: fields, rows, separator, one write path through the guard); the light,
+//     force and input-plane families of s3family.h keep their field writing through the write
+//     guard and take their push buttons from rows; the building bars' buttons (offsets into
+//     their records, interactor or layer method) are Bar::layout and rows of target INTERACTOR
+//     or LAYER, the settings of the interactor a click started are Row::started (through
 //     s3record::set_interactor); a bar with a layout or refresh of its own (the sub-division
-//     bar, the measure bars) calls the row functions from its own dispatcher and keeps only
-//     what is special.
+//     bar) calls the row functions from its own dispatcher and keeps only what is special;
+//   - plain push buttons holding icon objects (the triangle-set bar) are ICON_BUTTON rows.
 #ifndef NQ_PRIMGAD_S3BAR_H
 #define NQ_PRIMGAD_S3BAR_H
 
@@ -90,11 +90,13 @@ namespace s3bar {
 enum { NqBAR_MAX_ROWS = 48 };
 
 enum Kind {
-    BUTTON, // a push button (with `menu`: a pop-up menu whose items are ITEM rows)
-    TOGGLE, // a check box
-    STICKY, // a push button that stays pressed (NqGA_Toggle); runs with its new state
-    ITEM,   // a row without a widget of its own: an item of a button's menu, or a button the
-            // base bar makes (the row gives its drag)
+    BUTTON,      // a push button (with `menu`: a pop-up menu whose items are ITEM rows)
+    TOGGLE,      // a check box
+    STICKY,      // a push button that stays pressed (NqGA_Toggle); runs with its new state
+    ITEM,        // a row without a widget of its own: an item of a button's menu, or a button the
+                 // base bar makes (the row gives its drag)
+    FIELD,       // a value field (Row::field): its events are written into the selected objects
+    ICON_BUTTON, // a plain push button (NqCLID_BUTTON) showing an icon object made from `icon` (an Icon)
 };
 
 enum Target {
@@ -111,6 +113,18 @@ constexpr size_t NO_SLOT = (size_t)-1;
 // widgets (Row::slot).
 struct Layout {
     size_t window, packer, layer, prims;
+    // The bracket state of the field drag under way (an NqINT; NO_SLOT: the bar has no fields).
+    size_t undo_active = NO_SLOT;
+};
+
+// A value field of a FIELD row: the host's float (NqCLID_FLOATGADGET) or vector
+// (NqCLID_VECTORGADGET) field, the attribute it shows and writes in the selected objects of the
+// prim layer, and its further creation tags (NULL: none). Its events go through the host's
+// event write (the write guard: a click writes nothing, a drag is one undo step).
+struct Field {
+    NqCLID clid;
+    NqINT attribute;
+    const NqTAG *options;
 };
 
 // What NqICONA_Data receives: the icon's name and its picture (24 x 24, depth 8).
@@ -146,6 +160,11 @@ struct Row {
     // The operation checks the selection itself: a click runs it even when the row is disabled,
     // and what it runs (the extension method, the interactor's start) says why it did nothing.
     bool checks_itself = false;
+    // FIELD: the field.
+    const Field *field = NULL;
+    // PRIMS: the extension method runs inside the layer's atomic-undo pair as well (recorded
+    // between the lock and the release).
+    bool atomary = false;
 };
 
 // A bar of the table scheme: the class and its rows. `reg` is filled by the registration.
@@ -193,7 +212,8 @@ bool create_rows(const Bar *bar, NqOBJ *obj, void *rec);
 void unmap_rows(const Bar *bar, NqOBJ *obj, void *rec);
 void delete_rows(const Bar *bar, NqOBJ *obj, void *rec);
 // Enables and disables the row widgets for the selection of the bar's prim layer; a row without
-// an enabling rule (no query, no least count, no interactor) is left as it is.
+// an enabling rule (no query, no least count, no interactor) is left as it is. The FIELD rows
+// show the selection (show_fields).
 void update_rows(const Bar *bar, NqOBJ *obj, void *rec);
 // The widget of row `i` in the record `rec` (NULL: an ITEM row, or not made).
 NqOBJ *widget_of(const Bar *bar, void *rec, int i);
@@ -227,6 +247,59 @@ void *dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3
 // create_rows() for the rows `keep` answers true for (NULL: every row); `keep` is given the
 // row and the record, so that a bar in a mode of its own leaves some of its rows out.
 bool create_rows_where(const Bar *bar, NqOBJ *obj, void *rec, bool (*keep)(const Row &row, const void *rec));
+
+// Gives the FIELD rows' widgets the unit converter `converter` (NULL: takes it away).
+void set_field_units(const Bar *bar, void *rec, NqOBJ *converter);
+// Shows the selection of the bar's prim layer in the FIELD rows' widgets (nothing without one).
+void show_fields(const Bar *bar, void *rec);
+
+// ---- field bars: bars whose widgets are value fields (after the rows, if any) ----
+//
+// A field bar is made by the base tool bar without its standard buttons: its rows (push
+// buttons), a separator after them and its fields go into the base's packer. A field is shown
+// as a page's field is (p3page::show_field) and written into every selected object of the bar's
+// prim layer through the write guard (p3page::write_value): a press, a loss of focus and a
+// refresh write nothing; with a drag flag a press opens an undo bracket its release closes,
+// without one each change is a step of its own. The measure bars and the building bars are
+// field bars; each keeps its table in a form of its own and hands the scheme the fields one by
+// one (FieldBar::field).
+
+// One field as the scheme reads it.
+struct BarField {
+    size_t offset;       // of the widget's NqOBJ * in the bar's record
+    int kind;            // a p3page::Kind: FLOAT, VECTOR, INT, CHECK or CYCLE
+    int text, tip;       // catalogue entries; tip -1: none
+    int method;          // the method its changes are mapped to; 0: only shown
+    NqINT attribute;     // what it shows and writes
+    NqINT unit;          // FLOAT, VECTOR: the unit type; -1: none given
+    bool read_only;      // FLOAT: shown only
+    bool filled;         // inserted with fill x and y; else without pack flags
+    char *const *labels; // CYCLE: its NULL-ended labels
+};
+
+struct FieldBar {
+    NqCLASSREG *reg;                               // the class's (its catalogue)
+    const char *help;                              // of the fields
+    int count;                                     // fields
+    BarField (*field)(const FieldBar &bar, int i); // field i, read from `table`
+    const void *table;
+    Layout layout;      // where the record keeps window, packer, layer and prim layer
+    const NqINT *needs; // the changed tags that refresh the bar (0 included)
+    int needcount;
+    ptrdiff_t undo;                         // offset of the NqINT flag of a drag's bracket, -1: no bracket
+    const Bar *rows;                        // the push-button rows, made first (Row::slot in the record); NULL: none
+    ptrdiff_t separator;                    // offset of the separator after the rows, -1: none
+    void (*update)(void *rec, NqOBJ *list); // shows the selection; NULL: every field in order
+    bool update_first;                      // NqRM_UPDATE refreshes before the base tool bar does; else after it
+};
+
+// The widget of field `f` in the record `rec`.
+NqOBJ *field_widget(const BarField &f, void *rec);
+// Shows the selection's value of `f` in `widget` (what p3page::show_field answers; 0 without a widget).
+int show_bar_field(const BarField &f, NqOBJ *widget, NqOBJ *list);
+// The messages every field bar answers alike (creation, deletion, SET and GET, refresh, the
+// fields' and rows' changes, the drag of a row, the separator's realize).
+void *field_bar_dispatch(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
 
 } // namespace s3bar
 

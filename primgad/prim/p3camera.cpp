@@ -8,9 +8,9 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqcamobj.h"
 #include "nqwin/nqwindow.h"
+#include "p3util.h"
 #include "oops/nqidle.h"
 #include "oops/nqmodel.h"
-#include "p3objgad.h"
 #include "primgad/p3camcurrent.h"
 #include "primgad/p3level.h"
 
@@ -419,10 +419,10 @@ bool create_widgets(NqOBJ *o, P3CAMERA *d, bool hide_current, bool hide_aspect)
         if (f.place == EFFECTS && !effects && !(effects = add_frame(d, &P3CAMERA::frame1, E_EFFECTS))) return false;
         NqOBJ *packer = f.place == ROW ? row : f.place == COLUMN ? column : f.place == ASPECT ? aspect : effects;
         NqOBJ *parent = f.place == ASPECT ? d->frame0 : f.place == EFFECTS ? d->frame1 : d->window;
-        d->*f.slot = p3::add_obj_widget(o, parent, packer,
-                                        {f.clid, NqClassRegText(&camera_reg, f.text),
-                                         f.tip >= 0 ? NqClassRegText(&camera_reg, f.tip) : nullptr, HELP, f.method,
-                                         f.fillx, f.extra});
+        d->*f.slot = p3::add_widget(o, parent, packer,
+                                    {f.clid, NqClassRegText(&camera_reg, f.text),
+                                     f.tip >= 0 ? NqClassRegText(&camera_reg, f.tip) : nullptr, HELP, f.method, f.extra,
+                                     f.fillx ? NqPAPF_FILLX : 0});
         if (!(d->*f.slot)) return false;
     }
     return true;

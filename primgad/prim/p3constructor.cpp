@@ -2,8 +2,10 @@
 // target, animated) below the level gadget's boolean type and simulation.
 #include "primgad/p3constructor.h"
 
+#include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqlevel.h"
-#include "p3util.h"
+#include "primgad/p3level.h"
+#include "primgad/p3page.h"
 
 // Announcements of the animated-tag base that a choreography track came or went.
 #ifndef NqTTM_NEWCHOR
@@ -14,10 +16,6 @@
 #endif
 
 namespace {
-
-constexpr NqCLID CLASS_ID = NqCLID_CONSTRUCTORPROPERTYGADGET;
-constexpr const char *CLASS_NAME = "p3constructor";
-constexpr const char *HELP = "models/geometrics/geometrics/constructors";
 
 enum Entry { E_ENABLED, E_ENABLEDTIP, E_TARGET, E_TARGETTIP, E_ANIMATED, E_ANIMATEDTIP, E_COUNT };
 
@@ -32,159 +30,46 @@ NqLOCALE locale[E_COUNT] = {
 
 NqCLASSREG constructor_reg;
 
-struct nqidata {
-    NqOBJ *window;
-    NqOBJ *model;
-    NqOBJ *packer;
-    NqOBJ *enabled;
-    NqOBJ *animator;
-    NqOBJ *target;
-};
+using namespace p3page;
 
-nqidata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata *)NqCL_IADDR(cl, obj); }
-
-void *constructor_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+constexpr Field switch_field(int text, int tip, NqINT attribute, int method)
 {
-    nqidata *d = idata(cl, obj);
-    void *result = nullptr;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) break;
-            d->window = (NqOBJ *)t->value;
-            if (creating) break;
-            p3::reparent(d->enabled, d->window);
-            p3::reparent(d->animator, d->window);
-            p3::reparent(d->target, d->window);
-            if (NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
-            break;
-        case NqWGA_Model:
-            d->model = (NqOBJ *)t->value;
-            if (!creating && NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
-            break;
-        case NqPRPGADA_UnitConverter:
-            // The checkboxes take no unit converter; the superclass may.
-            if (!creating) NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END);
-            break;
-        case NqCONSTRUCTORGA_ShowAnimator: break; // read at creation only
-        default:
-            if (!creating && NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
-            break;
-        }
-    }
-    return result;
+    return with_tip(check_field(text, WINDOW, PAGE, attribute, method), tip);
 }
 
-// One checkbox of the gadget, in packing order.
-struct Switch {
-    NqOBJ *nqidata::*slot;
-    int text, tip, method;
-    NqINT attribute;
-};
-
-constexpr Switch SWITCHES[] = {
-    {&nqidata::enabled, E_ENABLED, E_ENABLEDTIP, NqCONSTRUCTORGM_ENABLED, NqCONSTRUCTORA_Enabled},
-    {&nqidata::target, E_TARGET, E_TARGETTIP, NqCONSTRUCTORGM_TARGET, NqCONSTRUCTORA_Target},
-    {&nqidata::animator, E_ANIMATED, E_ANIMATEDTIP, NqCONSTRUCTORGM_ANIMATOR, NqCONSTRUCTORA_Animator},
-};
-
-void *constructor_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+// Enabling or disabling a constructor adds or removes its choreography track: the layer tells
+// its dependents after the write.
+void *enabled_write(const Page &, NqCLASS *, NqOBJ *, Data *d, const Field &f, void *p1, void *p3)
 {
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
-    if (!o) return NULL;
-    nqidata *d = idata(cl, o);
-    NqTAG *tags = (NqTAG *)p3;
-    NqBOOL show_animator = FALSE;
-    NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqCONSTRUCTORGA_ShowAnimator, &show_animator,
-              (NqINT)sizeof(show_animator), NqTAG_END);
-    NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->packer, NqTAG_END);
-
-    for (const Switch &s : SWITCHES) {
-        if (s.slot == &nqidata::animator && !show_animator) continue;
-        NqOBJ *w = p3::add_widget(o, d->window, d->packer,
-                                  {NqCLID_CHECKBOX, NqClassRegText(&constructor_reg, s.text),
-                                   NqClassRegText(&constructor_reg, s.tip), HELP, s.method, nullptr});
-        if (!w) {
-            p3::fail_creation(o);
-            return NULL;
-        }
-        d->*s.slot = w;
-    }
-    constructor_set(cl, o, tags, true);
-    NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NULL);
-    return o;
-}
-
-void *constructor_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    nqidata *d = idata(cl, obj);
-    p3::unmap_widget(d->enabled, obj, NqCONSTRUCTORGM_ENABLED);
-    p3::unmap_widget(d->animator, obj, NqCONSTRUCTORGM_ANIMATOR);
-    p3::unmap_widget(d->target, obj, NqCONSTRUCTORGM_TARGET);
-    return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
-}
-
-void *constructor_doupdate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    nqidata *d = idata(cl, obj);
-    NqOBJ *list = (NqOBJ *)p3;
-    if (list)
-        for (const Switch &s : SWITCHES)
-            if (d->*s.slot) NqOWuSetIntGad(list, d->*s.slot, s.attribute, NqGCBA_Checked);
-    return NqDoSuperA3(cl, obj, NqPRPGADM_DOUPDATE, p1, p2, p3);
-}
-
-// Enabling or disabling a constructor adds or removes its choreography track: the layer
-// tells its dependents after the write.
-void *constructor_enabled(NqCLASS *cl, NqOBJ *obj, void *p1, void *p3)
-{
-    NqOBJ *model = idata(cl, obj)->model;
-    p3::chosen_write(model, p1, [&] { NqOWuSetInt(model, NqCONSTRUCTORA_Enabled, NqWordToInt(p3)); });
-    if (model)
+    NqOBJ *model = d->model;
+    chosen_write(model, p1, [&] {
+        if (!model) return;
+        NqOWuSetInt(model, f.attribute, NqWordToInt(p3));
         NqSendMsg(model, NqMM_CHANGED, NqWordToInt(p3) ? NqTTM_NEWCHOR : NqTTM_DELCHOR, NqIntToWord(0), NqTAG_END);
+    });
     return NqIntToWord(TRUE);
 }
 
-void *constructor_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    switch (method) {
-    case NqRM_CREATE: return constructor_create(cl, obj, p1, p2, p3);
-    case NqRM_DELETE: return constructor_delete(cl, obj, p1, p2, p3);
-    case NqRM_SET: return constructor_set(cl, obj, (NqTAG *)p3, false);
-    case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) NqClassRegFree(&constructor_reg);
-        return NULL;
-    case NqWGM_REALIZE: NqDoSuperA3(cl, obj, NqWGM_REALIZE, NULL, NULL, NULL); return NqIntToWord(1);
-    case NqPRPGADM_NEEDSUPDATE: {
-        NqINT tag = NqWordToInt(p3);
-        if (tag == 0 || tag == NqCONSTRUCTORA_Enabled || tag == NqCONSTRUCTORA_Target || tag == NqCONSTRUCTORA_Animator)
-            return NqIntToWord(TRUE);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    case NqPRPGADM_DOUPDATE: return constructor_doupdate(cl, obj, p1, p2, p3);
-    case NqCONSTRUCTORGM_ENABLED: return constructor_enabled(cl, obj, p1, p3);
-    case NqCONSTRUCTORGM_TARGET:
-        p3::chosen_write(idata(cl, obj)->model, p1,
-                         [&] { NqOWuSetInt(idata(cl, obj)->model, NqCONSTRUCTORA_Target, NqWordToInt(p3)); });
-        return NqIntToWord(TRUE);
-    case NqCONSTRUCTORGM_ANIMATOR:
-        p3::chosen_write(idata(cl, obj)->model, p1,
-                         [&] { NqOWuSetInt(idata(cl, obj)->model, NqCONSTRUCTORA_Animator, NqWordToInt(p3)); });
-        return NqIntToWord(TRUE);
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-}
+// "Animated" is shown only to a page created with NqCONSTRUCTORGA_ShowAnimator.
+constexpr Field fields[] = {
+    routed(switch_field(E_ENABLED, E_ENABLEDTIP, NqCONSTRUCTORA_Enabled, NqCONSTRUCTORGM_ENABLED), Route::HANDLER),
+    switch_field(E_TARGET, E_TARGETTIP, NqCONSTRUCTORA_Target, NqCONSTRUCTORGM_TARGET),
+    shown_by(switch_field(E_ANIMATED, E_ANIMATEDTIP, NqCONSTRUCTORA_Animator, NqCONSTRUCTORGM_ANIMATOR),
+             NqCONSTRUCTORGA_ShowAnimator),
+};
+constexpr NqINT watched[] = {NqCONSTRUCTORA_Enabled, NqCONSTRUCTORA_Target, NqCONSTRUCTORA_Animator};
+constexpr NqINT creation_only[] = {NqCONSTRUCTORGA_ShowAnimator};
+
+const Page page = define(NqCLID_CONSTRUCTORPROPERTYGADGET, NqCLID_LEVELGADGET, "p3constructor", NqCLID_CONSTRUCTOR,
+                         "models/geometrics/geometrics/constructors", locale, E_COUNT, &constructor_reg)
+                      .with_fields(fields)
+                      .watching(watched)
+                      .blind_to_transform()
+                      .keeping(creation_only)
+                      .realizing(Realize::SUPER)
+                      .handled_by(enabled_write)
+                      .registering_super(NqRegisterLevelGadgetClass);
 
 } // namespace
 
-int NqRegisterConstructorPropertyGadgetClass(NqAPP *app)
-{
-    if (!NqRegisterLevelGadgetClass(app)) return FALSE;
-    if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
-    static const NqCLASSDEF def = p3::gadget_class(NqCLID_LEVELGADGET, CLASS_ID, constructor_dispatch,
-                                                   (int)sizeof(nqidata), CLASS_NAME, locale, E_COUNT);
-    if (!NqClassRegister(app, &def, &constructor_reg)) return FALSE;
-    p3::install(CLASS_ID, NqCLID_CONSTRUCTOR, NqPRPGADT_SPECIFIC);
-    return TRUE;
-}
+int NqRegisterConstructorPropertyGadgetClass(NqAPP *app) { return page_register(page, app); }

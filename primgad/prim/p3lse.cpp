@@ -39,9 +39,9 @@ void *special_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     p3ls::SliderTags quality(100);
     p3ls::Made made; // nothing is made when the slider is not
     d->quality =
-        p3::add_obj_widget(o, d->c.window, d->c.light,
-                           {NqCLID_SLIDER, NqClassRegText(&lse_reg, E_QUALITY), NqClassRegText(&lse_reg, E_QUALITYTIP),
-                            HELP, NqLSEGM_SETQUALITY, true, quality.tags});
+        p3::add_widget(o, d->c.window, d->c.light,
+                       {NqCLID_SLIDER, NqClassRegText(&lse_reg, E_QUALITY), NqClassRegText(&lse_reg, E_QUALITYTIP),
+                        HELP, NqLSEGM_SETQUALITY, quality.tags, NqPAPF_FILLX});
     if (!d->quality) return p3ls::fail(cl, o, d, made);
     special_set(cl, o, (NqTAG *)p3, true);
     NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NULL);

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "nqobj/nqlight.h"
-#include "p3objgad.h"
+#include "nqwin/nqwindow.h"
+#include "p3util.h"
 #include "primgad/p3lights.h"
 
 namespace p3ls {

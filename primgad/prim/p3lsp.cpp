@@ -79,8 +79,8 @@ void *point_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         return p3ls::fail(cl, o, d, made);
 
     NqTAG type[] = {{NqMXILTGA_Labels, type_labels.slots}, {NqMXILTGA_ToolTips, type_tips.slots}, {NqTAG_END, nullptr}};
-    d->type = made.keep(p3::add_obj_widget(
-        o, d->type_frame, d->type_packer, {NqCLID_RADIO, nullptr, text(E_TYPETIP), HELP, NqLPGM_SETTYPE, false, type}));
+    d->type = made.keep(p3::add_widget(o, d->type_frame, d->type_packer,
+                                       {NqCLID_RADIO, nullptr, text(E_TYPETIP), HELP, NqLPGM_SETTYPE, type}));
     if (!d->type) return p3ls::fail(cl, o, d, made);
     if (!p3ls::insert(d->c.light, d->type_packer, true)) return p3ls::fail(cl, o, d, made);
 
@@ -89,15 +89,16 @@ void *point_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     p3ls::SliderTags quality(1000);
     struct {
         NqOBJ **field;
-        p3::ObjWidget def;
+        p3::WidgetDef def;
     } table[] = {
-        {&d->center, {NqCLID_VECTORGADGET, text(E_POSITION), nullptr, HELP, NqLPGM_SETCENTER, false, distance}},
-        {&d->size, {NqCLID_FLOATGADGET, text(E_SIZE), text(E_SIZETIP), HELP, NqLPGM_SETSIZE, true, float_distance}},
+        {&d->center, {NqCLID_VECTORGADGET, text(E_POSITION), nullptr, HELP, NqLPGM_SETCENTER, distance}},
+        {&d->size,
+         {NqCLID_FLOATGADGET, text(E_SIZE), text(E_SIZETIP), HELP, NqLPGM_SETSIZE, float_distance, NqPAPF_FILLX}},
         {&d->quality,
-         {NqCLID_SLIDER, text(E_QUALITY), text(E_QUALITYTIP), HELP, NqLPGM_SETQUALITY, true, quality.tags}},
+         {NqCLID_SLIDER, text(E_QUALITY), text(E_QUALITYTIP), HELP, NqLPGM_SETQUALITY, quality.tags, NqPAPF_FILLX}},
     };
     for (auto &row : table) {
-        *row.field = made.keep(p3::add_obj_widget(o, d->type_frame, d->type_packer, row.def));
+        *row.field = made.keep(p3::add_widget(o, d->type_frame, d->type_packer, row.def));
         if (!*row.field) return p3ls::fail(cl, o, d, made);
     }
     point_set(cl, o, (NqTAG *)p3, true);

@@ -98,20 +98,23 @@ void *spot_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     p3ls::SliderTags quality(1000);
     struct {
         NqOBJ **field;
-        p3::ObjWidget def;
+        p3::WidgetDef def;
     } table[] = {
-        {&d->center, {NqCLID_VECTORGADGET, text(E_POSITION), nullptr, HELP, NqLSGM_SETCENTER, false, distance}},
-        {&d->aim, {NqCLID_VECTORGADGET, text(E_AIMPOINT), nullptr, HELP, NqLSGM_SETAIM, false, distance}},
-        {&d->innerangle, {NqCLID_FLOATGADGET, text(E_INNER), text(E_INNERTIP), HELP, NqLSGM_SETINNER, true, angle}},
-        {&d->outerangle, {NqCLID_FLOATGADGET, text(E_OUTER), text(E_OUTERTIP), HELP, NqLSGM_SETOUTER, true, angle}},
+        {&d->center, {NqCLID_VECTORGADGET, text(E_POSITION), nullptr, HELP, NqLSGM_SETCENTER, distance}},
+        {&d->aim, {NqCLID_VECTORGADGET, text(E_AIMPOINT), nullptr, HELP, NqLSGM_SETAIM, distance}},
+        {&d->innerangle,
+         {NqCLID_FLOATGADGET, text(E_INNER), text(E_INNERTIP), HELP, NqLSGM_SETINNER, angle, NqPAPF_FILLX}},
+        {&d->outerangle,
+         {NqCLID_FLOATGADGET, text(E_OUTER), text(E_OUTERTIP), HELP, NqLSGM_SETOUTER, angle, NqPAPF_FILLX}},
         {&d->material,
-         {NqCLID_LISTLAYERCYCLE, text(E_MATERIAL), text(E_MATERIALTIP), HELP, NqLSGM_SETMATERIAL, false, material}},
-        {&d->size, {NqCLID_FLOATGADGET, text(E_SIZE), text(E_SIZETIP), HELP, NqLSGM_SETSIZE, true, float_distance}},
+         {NqCLID_LISTLAYERCYCLE, text(E_MATERIAL), text(E_MATERIALTIP), HELP, NqLSGM_SETMATERIAL, material}},
+        {&d->size,
+         {NqCLID_FLOATGADGET, text(E_SIZE), text(E_SIZETIP), HELP, NqLSGM_SETSIZE, float_distance, NqPAPF_FILLX}},
         {&d->quality,
-         {NqCLID_SLIDER, text(E_QUALITY), text(E_QUALITYTIP), HELP, NqLSGM_SETQUALITY, true, quality.tags}},
+         {NqCLID_SLIDER, text(E_QUALITY), text(E_QUALITYTIP), HELP, NqLSGM_SETQUALITY, quality.tags, NqPAPF_FILLX}},
     };
     for (auto &row : table) {
-        *row.field = made.keep(p3::add_obj_widget(o, d->type_frame, d->type_packer, row.def));
+        *row.field = made.keep(p3::add_widget(o, d->type_frame, d->type_packer, row.def));
         if (!*row.field) return p3ls::fail(cl, o, d, made);
     }
     if (!p3ls::insert(d->c.light, d->type_packer, true)) return p3ls::fail(cl, o, d, made);

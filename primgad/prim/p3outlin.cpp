@@ -26,24 +26,12 @@ enum { F_CLASS, F_RENDER, F_THICKNESS, F_TEXT };
 // The class field shows the class name of the selection, before the table's fields.
 void show_class(const Page &, Data *d, NqOBJ *list) { NqOWuSetClassnameGad(list, d->widgets[F_CLASS]); }
 
-// The Thickness field opens no bracket: each move is a write of its own, and a press or the end
-// of a drag (a relative record of no change) writes nothing.
-void *thickness_write(const Page &, NqCLASS *, NqOBJ *, Data *d, const Field &f, void *p1, void *p3)
-{
-    NqINT none = 0;
-    guarded_write(nullptr, NqWordToInt(p1), none, NqWGK_FLOAT, p3, [&] {
-        if (d->model && p3) NqOWuSetFloat(d->model, f.attribute, (const NqFLOATGVAL *)p3);
-    });
-    return NqIntToWord(TRUE);
-}
-
 NqTAG BORDER[] = {{NqGTA_Border, NqIntToWord(1)}, {NqTAG_END, nullptr}};
 
 const Field FIELDS[] = {
     with_tags(field(Kind::COUNT, E_CLASS, WINDOW, PAGE, FILLX, 0, 0, 0, Route::NONE), BORDER),
     check_field(E_RENDER, WINDOW, PAGE, NqOUTLA_Render, NqOFPGM_RENDER),
-    routed(float_field(E_THICKNESS, WINDOW, PAGE, 0, NqUNIU_DISTANCE, NqOUTLA_Thickness, NqOFPGM_THICKNESS),
-           Route::HANDLER),
+    float_field(E_THICKNESS, WINDOW, PAGE, 0, NqUNIU_DISTANCE, NqOUTLA_Thickness, NqOFPGM_THICKNESS),
     text_field(E_TEXT, WINDOW, PAGE, NqOUTLA_Text, NqOFPGM_TEXT),
 };
 constexpr int REFRESH[] = {F_TEXT, F_RENDER, F_THICKNESS};
@@ -59,7 +47,6 @@ const Page PAGE_DEF = define(NqCLID_FONTPROPGADGET, NqCLID_PROPERTIESGADGETS, "p
                           .watching(UPDATE)
                           .converting(Converter::AFTER)
                           .refreshing_first(show_class)
-                          .handled_by(thickness_write)
                           .registering_super(NqRegisterPropertiesGadgetsClass);
 
 } // namespace

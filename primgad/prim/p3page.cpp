@@ -176,6 +176,58 @@ void *page_set(const Page &p, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creatin
     return result;
 }
 
+// ---- the frames that open and close ----
+
+void show_inside(const Data *d, const Fold &f, NqINT open)
+{
+    if (d->packers[f.inside]) NqSetAttrs(d->packers[f.inside], NqGMA_Stealth, NqIntToWord(!open), NqTAG_END);
+}
+
+// Each frame's check box shows the class's state and reports to the page.
+void fold_frames(const Page &p, NqOBJ *gadget, Data *d)
+{
+    for (int i = 0; i < p.nfolds; i++) {
+        const Fold &f = p.folds[i];
+        NqOBJ *frame = d->frames[f.box];
+        if (!frame) continue;
+        NqSetAttrs(frame, NqFRA_HasCheckbox, NqIntToWord(1), NqFRA_Checked, NqIntToWord(*f.state), NqTAG_END);
+        NqSendMsg(frame, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, NqIntToWord(f.method), NqTAG_END);
+        show_inside(d, f, *f.state);
+    }
+}
+
+// A frame's check box: its state becomes the class's too, the frame shows or hides its contents
+// (an opened frame runs its own step) and the frame or the window is laid out again. False for a
+// method of no frame.
+bool fold_changed(const Page &p, NqOBJ *gadget, Data *d, int method, void *p3)
+{
+    for (int i = 0; i < p.nfolds; i++) {
+        const Fold &f = p.folds[i];
+        if (f.method != method) continue;
+        *f.state = NqWordToInt(p3) ? 1 : 0;
+        show_inside(d, f, *f.state);
+        if (*f.state && f.opened) f.opened(p, gadget, d);
+        if (f.fit_frame && d->frames[f.box])
+            NqSendMsgA3(d->frames[f.box], NqWGM_FIT, NULL, NULL, NqIntToWord(4));
+        else if (!f.fit_frame && d->window)
+            NqSendMsgA3(d->window, NqWGM_FIT, NULL, NULL, NULL);
+        return true;
+    }
+    return false;
+}
+
+// SETCLATTR / GETCLATTR sent to the class: the open states here, every other tag up.
+void *fold_class_attrs(const Page &p, NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+{
+    void *result = nullptr;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (fold_attr(p.folds, p.nfolds, method, t)) continue;
+        if (NqInherit(cl, obj, method, t->ident, t->value, NqTAG_END)) result = t;
+    }
+    return result;
+}
+
 // ---- creation ----
 
 NqCLID widget_class(const Field &f)
@@ -271,70 +323,11 @@ void map_field(const Field &f, NqOBJ *widget, NqOBJ *gadget)
                   NqTAG_END);
 }
 
-// ---- folding frames ----
-
-// The frame's packer is hidden while the class's state says closed.
-void show_fold(const Fold &f, Data *d)
-{
-    if (d->packers[f.box]) NqSetAttrs(d->packers[f.box], NqGMA_Stealth, NqIntToWord(!*f.open), NqTAG_END);
-}
-
-// Each folding frame gets its check box, set to the class's state, mapped to its method.
-void set_up_folds(const Page &p, NqOBJ *gadget, Data *d)
-{
-    for (int i = 0; i < p.nfolds; i++) {
-        const Fold &f = p.folds[i];
-        NqOBJ *frame = d->frames[f.box];
-        if (!frame) continue;
-        NqSetAttrs(frame, NqFRA_HasCheckbox, NqIntToWord(1), NqFRA_Checked, NqIntToWord(*f.open), NqTAG_END);
-        NqSendMsg(frame, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, NqIntToWord(f.method), NqTAG_END);
-        show_fold(f, d);
-    }
-}
-
 // The open frames' own step (what they make when first opened).
 void run_opened(const Page &p, NqOBJ *gadget, Data *d)
 {
     for (int i = 0; i < p.nfolds; i++)
-        if (*p.folds[i].open && p.folds[i].opened) p.folds[i].opened(p, gadget, d);
-}
-
-// A click on a frame's check box: the state becomes the class's, the frame shows or hides its
-// contents and the frame (or the window) is laid out again.
-void *fold_clicked(const Page &p, NqOBJ *gadget, Data *d, const Fold &f, void *p3)
-{
-    *f.open = NqWordToInt(p3) ? 1 : 0;
-    show_fold(f, d);
-    if (*f.open && f.opened) f.opened(p, gadget, d);
-    if (f.fit_frame && d->frames[f.box])
-        NqSendMsgA3(d->frames[f.box], NqWGM_FIT, NULL, NULL, NqIntToWord(4));
-    else if (!f.fit_frame && d->window)
-        NqSendMsgA3(d->window, NqWGM_FIT, NULL, NULL, NULL);
-    return NqIntToWord(1);
-}
-
-// SETCLATTR / GETCLATTR: the folds' states here, every other tag up, one at a time (the answer
-// is the last tag the superclass took, NULL when it took none). False when the page has no folds
-// (the message is not the scheme's).
-bool fold_class_attrs(const Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p3, void **result)
-{
-    if (!p.nfolds || (method != NqRM_SETCLATTR && method != NqRM_GETCLATTR)) return false;
-    NqTAG *tags = (NqTAG *)p3, *state = tags, *t;
-    *result = nullptr;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        const Fold *own = nullptr;
-        for (int i = 0; i < p.nfolds && !own; i++)
-            if (p.folds[i].attribute == t->ident) own = &p.folds[i];
-        if (own) {
-            if (method == NqRM_SETCLATTR)
-                *own->open = NqWordToInt(t->value) ? 1 : 0;
-            else if (t->value)
-                *(NqINT *)t->value = *own->open;
-            continue; // the answer names only what the superclass took
-        }
-        if (NqInherit(cl, obj, method, t->ident, t->value, NqTAG_END)) *result = t;
-    }
-    return true;
+        if (*p.folds[i].state && p.folds[i].opened) p.folds[i].opened(p, gadget, d);
 }
 
 // Realize::FIELDS: the curve and colour widgets are realized.
@@ -343,6 +336,14 @@ void realize_fields(const Page &p, Data *d, void *p3)
     for (int i = 0; i < p.nfields; i++)
         if (d->widgets[i] && (p.fields[i].kind == Kind::CURVE || p.fields[i].kind == Kind::COLOR))
             NqSendMsgA3(d->widgets[i], NqWGM_REALIZE, NULL, NULL, p3);
+}
+
+// True when the creation tags give `tag` (not 0) as TRUE.
+bool creation_flag(NqTAG *tags, NqINT tag)
+{
+    NqBOOL on = FALSE;
+    if (tag) NqTagGetS(tags, tag, &on, (NqINT)sizeof(on), NqTAG_END);
+    return on != FALSE;
 }
 
 void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
@@ -368,6 +369,8 @@ void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, vo
     // failing the page.
     auto skip = [&](int i) {
         if (p.fields[i].optional && d->hide_optional) return true;
+        if (creation_flag(tags, p.fields[i].hide_tag)) return true;
+        if (p.fields[i].show_tag && !creation_flag(tags, p.fields[i].show_tag)) return true;
         if (!p.spares_failed && !p.fields[i].skippable) return false;
         d->widgets[i] = make_field(p, p.fields[i], o, d);
         return true;
@@ -378,6 +381,7 @@ void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, vo
     if (!p3::lay_out(
             p, d, pending, make_box, [&](int i) { return make_field(p, p.fields[i], o, d); }, skip))
         return p3::fail_lay_out(p.nboxes, d->packers, pending, o);
+    fold_frames(p, o, d);
     if (p.layout && !p.layout(p, o, d)) {
         p3::fail_creation(o);
         return NULL;
@@ -387,7 +391,6 @@ void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, vo
         for (int m = 0; m < p.nmapping; m++) map_field(p.fields[p.mapping[m]], d->widgets[p.mapping[m]], o);
     else
         for (int i = 0; i < p.nfields; i++) map_field(p.fields[i], d->widgets[i], o);
-    set_up_folds(p, o, d);
     if (p.realize == Realize::FIELDS && d->window) {
         NqINT realized = 0;
         NqGetAttrs(d->window, NqWGA_Realized, &realized, NqTAG_END);
@@ -741,14 +744,15 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         if (method != NqRM_CREATE) {
             void *own = nullptr;
             if (p.class_methods && p.class_methods(p, cl, obj, method, p1, p2, p3, &own)) return own;
-            if (fold_class_attrs(p, cl, obj, method, p3, &own)) return own;
+            if (p.nfolds && (method == NqRM_SETCLATTR || method == NqRM_GETCLATTR))
+                return fold_class_attrs(p, cl, obj, method, (NqTAG *)p3);
             return NqDoSuperA3(cl, obj, method, p1, p2, p3);
         }
     }
-    void *own = nullptr;
     // A subclass's class attributes it does not know come up with the subclass as the object.
-    if ((method == NqRM_SETCLATTR || method == NqRM_GETCLATTR) && fold_class_attrs(p, cl, obj, method, p3, &own))
-        return own;
+    if (p.nfolds && (method == NqRM_SETCLATTR || method == NqRM_GETCLATTR))
+        return fold_class_attrs(p, cl, obj, method, (NqTAG *)p3);
+    void *own = nullptr;
     if (p.methods && method != NqRM_CREATE && p.methods(p, cl, obj, method, p1, p2, p3, &own)) return own;
     switch (method) {
     case NqRM_CREATE: return page_create(p, cl, obj, p1, p2, p3);
@@ -773,9 +777,8 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
                 if (frame) NqSendMsgA3(frame, NqWGM_REALIZE, NULL, NULL, NULL);
         return NqIntToWord(TRUE);
     default:
+        if (fold_changed(p, obj, data_of(cl, obj), method, p3)) return NqIntToWord(1);
         if (p.filter_method && method == p.filter_method) return filter_material(obj, (NqOBJ *)p3);
-        for (int i = 0; i < p.nfolds; i++)
-            if (p.folds[i].method == method) return fold_clicked(p, obj, data_of(cl, obj), p.folds[i], p3);
         for (int i = 0; i < p.nfields; i++) {
             const Field &f = p.fields[i];
             if (f.method != method || f.route == Route::NONE) continue;
@@ -812,5 +815,18 @@ int page_register(const Page &p, NqAPP *app)
 }
 
 void refresh_page(const Page &p, Data *d, NqOBJ *list) { page_refresh(p, d, list); }
+
+bool fold_attr(const Fold *folds, int nfolds, int method, const NqTAG *t)
+{
+    for (int i = 0; i < nfolds; i++) {
+        if (folds[i].attribute != t->ident) continue;
+        if (method == NqRM_SETCLATTR)
+            *folds[i].state = NqWordToInt(t->value) ? 1 : 0;
+        else if (t->value)
+            *(NqINT *)t->value = *folds[i].state;
+        return true;
+    }
+    return false;
+}
 
 } // namespace p3page

@@ -3,9 +3,7 @@
 #include "primgad/p3physic.h"
 
 #include "nqobj/nqlevel.h"
-#include "nqwin/nqframe.h"
 #include "oops/nqvaltype.h"
-#include "p3util.h"
 #include "primgad/p3page.h"
 
 namespace {
@@ -66,57 +64,9 @@ constexpr NqINT watched[] = {NqPRIMA_Density, NqPRIMA_FluidVelocity, NqPRIMA_Flu
 
 constexpr NqCLID models[] = {NqCLID_PRIMITIVE};
 
-// Hides the inside of the frame while the frame is closed.
-void show_inside(Data *d, NqINT open)
-{
-    if (d->packers[INSIDE]) NqSetAttrs(d->packers[INSIDE], NqGMA_Stealth, NqIntToWord(!open), NqTAG_END);
-}
-
-// The frame's check box, set to the class's state, opens and closes the frame.
-bool frame_checkbox(const Page &, NqOBJ *gadget, Data *d)
-{
-    NqSetAttrs(d->frames[FRAME], NqFRA_HasCheckbox, NqIntToWord(1), NqFRA_Checked, NqIntToWord(fluiddynamics_open),
-               NqTAG_END);
-    NqSendMsg(d->frames[FRAME], NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod,
-              NqIntToWord(NqPHYSGM_FLUIDDYNAMICSFRAMECHANGED), NqTAG_END);
-    show_inside(d, fluiddynamics_open);
-    return true;
-}
-
-bool methods(const Page &, NqCLASS *cl, NqOBJ *obj, int method, void *, void *, void *p3, void **result)
-{
-    Data *d = data_of(cl, obj);
-    switch (method) {
-    case NqRM_DELETE: p3::unmap_widget(d->frames[FRAME], obj, NqPHYSGM_FLUIDDYNAMICSFRAMECHANGED); return false;
-    case NqPHYSGM_FLUIDDYNAMICSFRAMECHANGED:
-        // The state of the check box becomes the class's too.
-        fluiddynamics_open = NqWordToInt(p3) ? 1 : 0;
-        show_inside(d, fluiddynamics_open);
-        if (d->window) NqSendMsgA3(d->window, NqWGM_FIT, NULL, NULL, NULL);
-        *result = NqIntToWord(1);
-        return true;
-    default: return false;
-    }
-}
-
-// SETCLATTR / GETCLATTR sent to the class: the open state here, every other tag up.
-bool class_methods(const Page &, NqCLASS *cl, NqOBJ *obj, int method, void *, void *, void *p3, void **result)
-{
-    if (method != NqRM_SETCLATTR && method != NqRM_GETCLATTR) return false;
-    NqTAG *tags = (NqTAG *)p3, *state = tags, *t;
-    *result = nullptr;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (t->ident == NqPHYSGCA_FluidDynamicsOpen) {
-            if (method == NqRM_SETCLATTR)
-                fluiddynamics_open = NqWordToInt(t->value) ? 1 : 0;
-            else if (t->value)
-                *(NqINT *)t->value = fluiddynamics_open;
-            continue;
-        }
-        if (NqInherit(cl, obj, method, t->ident, t->value, NqTAG_END)) *result = t;
-    }
-    return true;
-}
+// The frame's check box opens and closes it for every gadget made from then on.
+constexpr Fold folds[] = {
+    {FRAME, INSIDE, NqPHYSGCA_FluidDynamicsOpen, NqPHYSGM_FLUIDDYNAMICSFRAMECHANGED, &fluiddynamics_open}};
 
 const Page page = define(NqCLID_PHYSICALFLAGSPROPGADGET, NqCLID_PROPERTIESGADGETS, "p3physic", 0,
                          "models/geometrics/geometrics/phys", locale, E_COUNT, &physic_reg)
@@ -126,9 +76,7 @@ const Page page = define(NqCLID_PHYSICALFLAGSPROPGADGET, NqCLID_PROPERTIESGADGET
                       .blind_to_transform()
                       .converting(Converter::AFTER)
                       .binding(models, NqPRPGADT_PHYSICAL)
-                      .laid_out_by(frame_checkbox)
-                      .answering(methods)
-                      .answering_class(class_methods)
+                      .folding(folds)
                       .registering_with(class_tags);
 
 } // namespace

@@ -3,16 +3,11 @@
 // gadget's switches.
 #include "primgad/p3rotatr.h"
 
-#include <initializer_list>
-
 #include "nqobj/nqrotator.h"
-#include "p3util.h"
+#include "primgad/p3constructor.h"
+#include "primgad/p3page.h"
 
 namespace {
-
-constexpr NqCLID CLASS_ID = NqCLID_ROTATORGADGET;
-constexpr const char *CLASS_NAME = "p3rotatr";
-constexpr const char *HELP = "models/geometrics/geometrics/rotatorobject";
 
 enum Entry {
     E_ANGLE,
@@ -57,285 +52,60 @@ NqLOCALE locale[E_COUNT] = {
 };
 
 NqCLASSREG rotatr_reg;
+
+using namespace p3page;
+
 // The cycle position is the copy method: 0 instances, 1 duplicates.
-p3::Labels<2> copymth_labels = {{E_INSTANCE, E_DUPLICATE}, {}};
+const int copymth_entries[] = {E_INSTANCE, E_DUPLICATE};
+char *copymth_slots[3];
+const Choices copymth_labels = {copymth_entries, nullptr, 2, copymth_slots, nullptr};
 
-struct nqidata {
-    NqOBJ *window;
-    NqOBJ *model;
-    NqOBJ *packer;
-    NqOBJ *angleu;
-    NqOBJ *anglev;
-    NqOBJ *total_angleu;
-    NqOBJ *total_anglev;
-    NqOBJ *translateu;
-    NqOBJ *total_translateu;
-    NqOBJ *translatev;
-    NqOBJ *total_translatev;
-    NqOBJ *copymth;
-    NqOBJ *countu;
-    NqOBJ *countv;
-    NqUBYTE undo_active;
+// The two direction frames, inserted once all fields are made.
+enum { FRAME_U, FRAME_V };
+constexpr Box boxes[] = {late(frame_box(E_U, 1)), late(frame_box(E_V, 6))};
+
+// A value of a direction frame: a float stretched to the frame's width, or a count.
+constexpr Field value(int frame, int text, int tip, NqINT unit, NqINT attribute, int method)
+{
+    return with_tip(float_field(text, frame, frame, FILLX, unit, attribute, method), tip);
+}
+constexpr Field count(int frame, NqINT attribute, int method)
+{
+    return int_field(E_COUNT_LABEL, frame, frame, attribute, method);
+}
+
+enum { F_COPYMETHOD, F_U = 1, F_V = 6 };
+const Field fields[] = {
+    with_tip(
+        choosing(cycle_field(E_COPYMETHOD, WINDOW, PAGE, NqRTRA_CopyMethod, NqRTRGM_SETCOPYMETHOD), &copymth_labels),
+        E_COPYMETHODTIP),
+    value(FRAME_U, E_ANGLE, E_ANGLETIP, NqUNIU_ANGLE, NqRTRA_AngleU, NqRTRGM_SETANGLEU),
+    value(FRAME_U, E_TOTALANGLE, E_TOTALANGLETIP, NqUNIU_ANGLE, NqRTRA_TotalAngleU, NqRTRGM_SETTOTALANGLEU),
+    value(FRAME_U, E_TRANSLATION, E_TRANSLATIONTIP, NqUNIU_DISTANCE, NqRTRA_TranslationU, NqRTRGM_SETTRANSLATEU),
+    value(FRAME_U, E_TOTALTRANSLATION, E_TOTALTRANSLATIONTIP, NqUNIU_DISTANCE, NqRTRA_TotalTranslationU,
+          NqRTRGM_SETTOTALTRANSLATEU),
+    count(FRAME_U, NqRTRA_CountU, NqRTRGM_SETCOUNTU),
+    value(FRAME_V, E_ANGLE, E_ANGLETIP, NqUNIU_ANGLE, NqRTRA_AngleV, NqRTRGM_SETANGLEV),
+    value(FRAME_V, E_TOTALANGLE, E_TOTALANGLETIP, NqUNIU_ANGLE, NqRTRA_TotalAngleV, NqRTRGM_SETTOTALANGLEV),
+    value(FRAME_V, E_TRANSLATION, E_TRANSLATIONTIP, NqUNIU_DISTANCE, NqRTRA_TranslationV, NqRTRGM_SETTRANSLATEV),
+    value(FRAME_V, E_TOTALTRANSLATION, E_TOTALTRANSLATIONTIP, NqUNIU_DISTANCE, NqRTRA_TotalTranslationV,
+          NqRTRGM_SETTOTALTRANSLATEV),
+    count(FRAME_V, NqRTRA_CountV, NqRTRGM_SETCOUNTV),
 };
+// The directions first, the copy method last.
+constexpr int refreshed[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, F_COPYMETHOD};
+constexpr NqINT watched[] = {NqRTRA_CopyMethod};
 
-nqidata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata *)NqCL_IADDR(cl, obj); }
-
-// One value widget of a direction frame, in packing order.
-struct Value {
-    NqOBJ *nqidata::*slot;
-    NqCLID clid;
-    int text, tip; // tip -1: none
-    NqINT unit;    // unit type of a float gadget
-    int method;
-    NqINT attribute;
-};
-
-constexpr Value U_VALUES[] = {
-    {&nqidata::angleu, NqCLID_FLOATGADGET, E_ANGLE, E_ANGLETIP, NqUNIU_ANGLE, NqRTRGM_SETANGLEU, NqRTRA_AngleU},
-    {&nqidata::total_angleu, NqCLID_FLOATGADGET, E_TOTALANGLE, E_TOTALANGLETIP, NqUNIU_ANGLE, NqRTRGM_SETTOTALANGLEU,
-     NqRTRA_TotalAngleU},
-    {&nqidata::translateu, NqCLID_FLOATGADGET, E_TRANSLATION, E_TRANSLATIONTIP, NqUNIU_DISTANCE, NqRTRGM_SETTRANSLATEU,
-     NqRTRA_TranslationU},
-    {&nqidata::total_translateu, NqCLID_FLOATGADGET, E_TOTALTRANSLATION, E_TOTALTRANSLATIONTIP, NqUNIU_DISTANCE,
-     NqRTRGM_SETTOTALTRANSLATEU, NqRTRA_TotalTranslationU},
-    {&nqidata::countu, NqCLID_INTEGER, E_COUNT_LABEL, -1, 0, NqRTRGM_SETCOUNTU, NqRTRA_CountU},
-};
-
-constexpr Value V_VALUES[] = {
-    {&nqidata::anglev, NqCLID_FLOATGADGET, E_ANGLE, E_ANGLETIP, NqUNIU_ANGLE, NqRTRGM_SETANGLEV, NqRTRA_AngleV},
-    {&nqidata::total_anglev, NqCLID_FLOATGADGET, E_TOTALANGLE, E_TOTALANGLETIP, NqUNIU_ANGLE, NqRTRGM_SETTOTALANGLEV,
-     NqRTRA_TotalAngleV},
-    {&nqidata::translatev, NqCLID_FLOATGADGET, E_TRANSLATION, E_TRANSLATIONTIP, NqUNIU_DISTANCE, NqRTRGM_SETTRANSLATEV,
-     NqRTRA_TranslationV},
-    {&nqidata::total_translatev, NqCLID_FLOATGADGET, E_TOTALTRANSLATION, E_TOTALTRANSLATIONTIP, NqUNIU_DISTANCE,
-     NqRTRGM_SETTOTALTRANSLATEV, NqRTRA_TotalTranslationV},
-    {&nqidata::countv, NqCLID_INTEGER, E_COUNT_LABEL, -1, 0, NqRTRGM_SETCOUNTV, NqRTRA_CountV},
-};
-
-// The eight float gadgets, in the order their converters are cleared on deletion.
-constexpr NqOBJ *nqidata::*FLOATS[] = {&nqidata::angleu,           &nqidata::anglev,          &nqidata::total_angleu,
-                                       &nqidata::total_anglev,     &nqidata::translateu,      &nqidata::translatev,
-                                       &nqidata::total_translateu, &nqidata::total_translatev};
-
-const Value *find_value(int method)
-{
-    for (const Value &v : U_VALUES)
-        if (v.method == method) return &v;
-    for (const Value &v : V_VALUES)
-        if (v.method == method) return &v;
-    return nullptr;
-}
-
-// The method a widget slot is mapped to.
-int find_value_by_slot(NqOBJ *nqidata::*slot)
-{
-    for (const Value &v : U_VALUES)
-        if (v.slot == slot) return v.method;
-    for (const Value &v : V_VALUES)
-        if (v.slot == slot) return v.method;
-    return 0;
-}
-
-void set_unit_converter(nqidata *d, void *converter)
-{
-    for (NqOBJ *nqidata::*f : FLOATS)
-        if (d->*f) NqSetAttrs(d->*f, NqFLGA_UnitConverter, converter, NqTAG_END);
-}
-
-void reparent_all(nqidata *d)
-{
-    p3::reparent(d->copymth, d->window);
-    for (const Value &v : U_VALUES) p3::reparent(d->*v.slot, d->window);
-    for (const Value &v : V_VALUES) p3::reparent(d->*v.slot, d->window);
-}
-
-void *rotatr_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    nqidata *d = idata(cl, obj);
-    void *result = nullptr;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) break;
-            d->window = (NqOBJ *)t->value;
-            if (creating) break;
-            // The frames are not kept: their widgets are given the new window directly.
-            reparent_all(d);
-            if (NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
-            break;
-        case NqWGA_Model:
-            d->model = (NqOBJ *)t->value;
-            if (!creating && NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
-            break;
-        case NqPRPGADA_UnitConverter:
-            set_unit_converter(d, t->value);
-            if (!creating) NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END);
-            break;
-        default:
-            if (!creating && NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
-            break;
-        }
-    }
-    return result;
-}
-
-bool insert_filled(NqOBJ *packer, NqOBJ *slave)
-{
-    return NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_Anchor, NqIntToWord(NqPAAF_ALIGN), NqPA_PackFlags,
-                     NqIntToWord(NqPAPF_FILLX), NqTAG_END) != nullptr;
-}
-
-// One direction frame with its five widgets; false when any part cannot be made.
-bool create_direction(NqOBJ *o, nqidata *d, int title, const Value (&values)[5])
-{
-    NqOBJ *frame = (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, d->window, NqGA_Text,
-                                           NqClassRegText(&rotatr_reg, title), NqWGA_HelpURL, HELP, NqTAG_END);
-    if (!frame) return false;
-    NqOBJ *packer = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(NqPAOF_VERTICAL), NqGMA_Frame,
-                                            frame, NqTAG_END);
-    if (!packer) return false;
-    for (const Value &v : values) {
-        bool is_float = v.clid == NqCLID_FLOATGADGET;
-        NqTAG unit[2] = {{is_float ? (NqINT)NqFLGA_UnitType : (NqINT)NqTAG_END, NqIntToWord(v.unit)},
-                         {NqTAG_END, nullptr}};
-        // add_widget inserts aligned; the float gadgets are stretched to the frame's width.
-        NqOBJ *w = (NqOBJ *)NqObjectCreate(v.clid, NqWGA_Parent, frame, NqGA_Text, NqClassRegText(&rotatr_reg, v.text),
-                                           NqGA_ToolTip, v.tip >= 0 ? NqClassRegText(&rotatr_reg, v.tip) : nullptr,
-                                           NqWGA_HelpURL, HELP, NqTAG_MORE, unit);
-        if (!w) return false;
-        bool inserted = is_float ? insert_filled(packer, w)
-                                 : NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqPA_Anchor,
-                                             NqIntToWord(NqPAAF_ALIGN), NqTAG_END) != nullptr;
-        if (!inserted) {
-            NqObjectDelete(w);
-            return false;
-        }
-        NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(v.method), NqTAG_END);
-        d->*v.slot = w;
-    }
-    return insert_filled(d->packer, packer);
-}
-
-void *rotatr_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
-    if (!o) return NULL;
-    nqidata *d = idata(cl, o);
-    NqTAG *tags = (NqTAG *)p3;
-    NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqTAG_END);
-    NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->packer, NqTAG_END);
-
-    NqTAG labels[2] = {{NqMXILTGA_Labels, copymth_labels.slots}, {NqTAG_END, nullptr}};
-    d->copymth = p3::add_widget(o, d->window, d->packer,
-                                {NqCLID_CYCLE, NqClassRegText(&rotatr_reg, E_COPYMETHOD),
-                                 NqClassRegText(&rotatr_reg, E_COPYMETHODTIP), HELP, NqRTRGM_SETCOPYMETHOD, labels});
-    bool ok = d->copymth && create_direction(o, d, E_U, U_VALUES) && create_direction(o, d, E_V, V_VALUES);
-    if (!ok) {
-        p3::fail_creation(o);
-        return NULL;
-    }
-    rotatr_set(cl, o, tags, true);
-    NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NULL);
-    return o;
-}
-
-void *rotatr_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    nqidata *d = idata(cl, obj);
-    for (NqOBJ *nqidata::*f : FLOATS) {
-        if (!(d->*f)) continue;
-        NqSetAttrs(d->*f, NqFLGA_UnitConverter, NULL, NqTAG_END);
-        p3::unmap_widget(d->*f, obj, find_value_by_slot(f));
-    }
-    p3::unmap_widget(d->countu, obj, NqRTRGM_SETCOUNTU);
-    p3::unmap_widget(d->countv, obj, NqRTRGM_SETCOUNTV);
-    p3::unmap_widget(d->copymth, obj, NqRTRGM_SETCOPYMETHOD);
-    p3::close_bracket(d->model, d->undo_active);
-    return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
-}
-
-void *rotatr_doupdate(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    nqidata *d = idata(cl, obj);
-    NqOBJ *list = (NqOBJ *)p3;
-    if (list) {
-        for (const Value *values : {U_VALUES, V_VALUES})
-            for (int i = 0; i < 5; i++) {
-                const Value &v = values[i];
-                if (!(d->*v.slot)) continue;
-                if (v.clid == NqCLID_FLOATGADGET)
-                    NqOWuSetFloatGad(list, d->*v.slot, v.attribute);
-                else
-                    NqOWuSetIntGad(list, d->*v.slot, v.attribute, NqGIA_Number);
-            }
-        if (d->copymth) NqOWuSetIntGad(list, d->copymth, NqRTRA_CopyMethod, NqMXGA_Active);
-    }
-    return NqDoSuperA3(cl, obj, NqPRPGADM_DOUPDATE, p1, p2, p3);
-}
-
-// A value widget's change: floats one undo step per drag, counts and the copy method at once.
-void *rotatr_write(NqCLASS *cl, NqOBJ *obj, const Value &v, void *p1, void *p3)
-{
-    nqidata *d = idata(cl, obj);
-    if (v.clid != NqCLID_FLOATGADGET) {
-        // A count is an integer entered (a click into the field enters nothing); a cycle is
-        // chosen by its release.
-        p3::guarded_write(d->model, NqWordToInt(p1), d->undo_active,
-                          v.clid == NqCLID_INTEGER ? NqWGK_LEVEL : NqWGK_CHOICE, p3,
-                          [&] { NqOWuSetInt(d->model, v.attribute, NqWordToInt(p3)); });
-        return NqIntToWord(TRUE);
-    }
-    p3::guarded_write(d->model, NqWordToInt(p1), d->undo_active, NqWGK_FLOAT, p3,
-                      [&] { NqOWuSetFloat(d->model, v.attribute, (const NqFLOATGVAL *)p3); });
-    return NqIntToWord(TRUE);
-}
-
-bool needs_update(NqINT tag)
-{
-    if (tag == 0 || tag == NqRTRA_CopyMethod || tag == NqPRIMM_TRANSFORM) return true;
-    for (const Value *values : {U_VALUES, V_VALUES})
-        for (int i = 0; i < 5; i++)
-            if (values[i].attribute == tag) return true;
-    return false;
-}
-
-void *rotatr_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    switch (method) {
-    case NqRM_CREATE: return rotatr_create(cl, obj, p1, p2, p3);
-    case NqRM_DELETE: return rotatr_delete(cl, obj, p1, p2, p3);
-    case NqRM_SET: return rotatr_set(cl, obj, (NqTAG *)p3, false);
-    case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) {
-            copymth_labels.clear();
-            NqClassRegFree(&rotatr_reg);
-        }
-        return NULL;
-    case NqPRPGADM_NEEDSUPDATE:
-        if (needs_update(NqWordToInt(p3))) return NqIntToWord(TRUE);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPRPGADM_DOUPDATE: return rotatr_doupdate(cl, obj, p1, p2, p3);
-    case NqRTRGM_SETCOPYMETHOD:
-        p3::chosen_write(idata(cl, obj)->model, p1,
-                         [&] { NqOWuSetInt(idata(cl, obj)->model, NqRTRA_CopyMethod, NqWordToInt(p3)); });
-        return NqIntToWord(TRUE);
-    default:
-        if (const Value *v = find_value(method)) return rotatr_write(cl, obj, *v, p1, p3);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-}
+const Page page = define(NqCLID_ROTATORGADGET, NqCLID_CONSTRUCTORPROPERTYGADGET, "p3rotatr", NqCLID_ROTATOR,
+                         "models/geometrics/geometrics/rotatorobject", locale, E_COUNT, &rotatr_reg)
+                      .with_boxes(boxes)
+                      .with_fields(fields)
+                      .refreshed_in(refreshed)
+                      .watching(watched)
+                      .watching_fields()
+                      .converting(Converter::AFTER)
+                      .registering_super(NqRegisterConstructorPropertyGadgetClass);
 
 } // namespace
 
-int NqRegisterRotatorGadgetClass(NqAPP *app)
-{
-    if (!NqRegisterConstructorPropertyGadgetClass(app)) return FALSE;
-    if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
-    static const NqCLASSDEF def = p3::gadget_class(NqCLID_CONSTRUCTORPROPERTYGADGET, CLASS_ID, rotatr_dispatch,
-                                                   (int)sizeof(nqidata), CLASS_NAME, locale, E_COUNT);
-    if (!NqClassRegister(app, &def, &rotatr_reg)) return FALSE;
-    copymth_labels.fill(rotatr_reg);
-    p3::install(CLASS_ID, NqCLID_ROTATOR, NqPRPGADT_SPECIFIC);
-    return TRUE;
-}
+int NqRegisterRotatorGadgetClass(NqAPP *app) { return page_register(page, app); }

@@ -66,9 +66,12 @@ struct WidgetDef {
     const char *text;
     const char *tip;
     const char *help;
-    int method;   // the gadget's method the widget's changes are mapped to
-    NqTAG *extra; // further create tags, or NULL
+    int method;      // the gadget's method the widget's changes are mapped to; 0: not mapped
+    NqTAG *extra;    // further create tags, or NULL
+    NqINT flags = 0; // pack flags of its insertion (NqPAPF_FILLX stretches it to the panel)
 };
+
+inline bool insert_aligned(NqOBJ *container, NqOBJ *slave, NqINT flags);
 
 // Creates a widget in `window`, inserts it aligned into `packer` and maps its changes to
 // `gadget`. NULL when the widget cannot be created or inserted (nothing is left behind).
@@ -78,11 +81,13 @@ inline NqOBJ *add_widget(NqOBJ *gadget, NqOBJ *window, NqOBJ *packer, const Widg
     NqOBJ *widget = (NqOBJ *)NqObjectCreate(w.clid, NqWGA_Parent, window, NqGA_Text, w.text, NqGA_ToolTip, w.tip,
                                             NqWGA_HelpURL, w.help, NqTAG_MORE, w.extra ? w.extra : none);
     if (!widget) return nullptr;
-    if (!NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, widget, NqPA_Anchor, NqIntToWord(NqPAAF_ALIGN), NqTAG_END)) {
+    if (!insert_aligned(packer, widget, w.flags)) {
         NqObjectDelete(widget);
         return nullptr;
     }
-    NqSendMsg(widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, NqIntToWord(w.method), NqTAG_END);
+    if (w.method)
+        NqSendMsg(widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, NqIntToWord(w.method),
+                  NqTAG_END);
     return widget;
 }
 

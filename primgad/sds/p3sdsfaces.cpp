@@ -422,13 +422,21 @@ void *drag(FacesFrame &f)
 
 NqINT event_of(void *p1) { return (NqINT)NqWordToInt(p1); }
 
-// The face number entered into the field becomes the only selected face; a click into the field,
-// a loss of focus without typing and a refresh select nothing.
+// One event of an integer field through the write guard: `write` runs for an entered number; a
+// press opens the gadget's bracket, which its release or loss of focus closes (a click into the
+// field, a loss of focus without typing and a refresh write nothing).
+template <typename Write>
+void entered(const SdsFrameHost &host, void *p1, void *p3, Write write)
+{
+    NqUBYTE none = 0;
+    p3::guarded_write(host.model, event_of(p1), host.undo_active ? *host.undo_active : none, NqWGK_LEVEL, p3, write);
+}
+
+// The face number entered into the field becomes the only selected face.
 void select_face(const SdsFrameHost &host, void *p1, void *p3)
 {
     if (!host.model) return;
-    NqUBYTE none = 0;
-    p3::guarded_write(host.model, event_of(p1), none, NqWGK_LEVEL, p3, [&] {
+    entered(host, p1, p3, [&] {
         NqSendMsgA3(host.model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
         NqSendMsg(host.model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_UNSELECTALLHANDLES),
                   NqOLAYA_PMsg, NqIntToWord(FACE_MODE), NqTAG_END);
@@ -439,9 +447,17 @@ void select_face(const SdsFrameHost &host, void *p1, void *p3)
     });
 }
 
-void set_face_id(const SdsFrameHost &host, void *p3)
+// The id entered into the field goes to every selected face.
+void set_face_id(const SdsFrameHost &host, void *p1, void *p3)
 {
-    s3record::run_on_prims(host.app, host.model, "NqSetSelectedFaceId", p3);
+    entered(host, p1, p3, [&] { s3record::run_on_prims(host.app, host.model, "NqSetSelectedFaceId", p3); });
+}
+
+// The check box's click chooses which faces' materials the list shows; a press, a loss of focus
+// and a refresh choose nothing.
+void choose_selected_only(FacesFrame &f, void *p1, void *p3)
+{
+    p3::chosen_write(nullptr, p1, [&] { f.selectedfaces_only = NqWordToInt(p3) != 0; });
 }
 
 void detach(FacesFrame &f, const SdsFrameHost &host)
@@ -585,8 +601,8 @@ bool faces_frame_dispatch(FacesFrame &f, const SdsFrameHost &host, NqINT method,
     void *answer = host.gadget;
     switch (method) {
     case NqSUBDIVGDM_SELECTEDFACE: select_face(host, p1, p3); break;
-    case NqSUBDIVGDM_FACEID: set_face_id(host, p3); break;
-    case NqSUBDIVGDM_SELECTEDFACESONLY: f.selectedfaces_only = NqWordToInt(p3) != 0; break;
+    case NqSUBDIVGDM_FACEID: set_face_id(host, p1, p3); break;
+    case NqSUBDIVGDM_SELECTEDFACESONLY: choose_selected_only(f, p1, p3); break;
     case NqSUBDIVGDM_SELECTEDFACEMATERIAL: {
         NqNODE *row = selected_row(f);
         if (event_of(p1) == NqOGM_GADGETUP && row && host.model) {
@@ -616,12 +632,15 @@ bool faces_frame_dispatch(FacesFrame &f, const SdsFrameHost &host, NqINT method,
             if (box) NqSetAttrs(box, NqGA_Conflict, NqIntToWord(1), NqTAG_END);
             break;
         }
-        NqINT checked = 0;
-        if (box) NqGetAttrs(box, NqGCBA_Checked, &checked, NqTAG_END);
-        record_set(host,
-                   method == NqSUBDIVGDM_SELECTFACEVERTICES ? NqSUBDIVA_SelectFaceVertices
-                                                            : NqSUBDIVA_VertexUVsInFaceMode,
-                   NqIntToWord(checked), NqMCTP_INT);
+        // Chosen by the release alone: a press or a loss of focus records nothing.
+        p3::chosen_write(host.model, p1, [&] {
+            NqINT checked = 0;
+            if (box) NqGetAttrs(box, NqGCBA_Checked, &checked, NqTAG_END);
+            record_set(host,
+                       method == NqSUBDIVGDM_SELECTFACEVERTICES ? NqSUBDIVA_SelectFaceVertices
+                                                                : NqSUBDIVA_VertexUVsInFaceMode,
+                       NqIntToWord(checked), NqMCTP_INT);
+        });
         break;
     }
     default: return false;

@@ -477,19 +477,25 @@ void *fields_dispatch(NqOBJ *gadget, nqidata *d, int method, void *p1, void *, v
                 if (p3) NqOWuSetFloat(d->model, NqSUBDIVA_MaxDisplacement, (const NqFLOATGVAL *)p3);
             });
         return NqIntToWord(1);
+    // The switch and the two sharpness choices are made by their release alone: a press or a
+    // loss of focus (which report the one value shown) writes and records nothing.
     case NqSUBDIVGDM_RATIONAL:
-        set_rational(d, int_attr(d->gad_rational, NqGCBA_Checked) != 0);
+        p3::chosen_write(d->model, p1, [&] { set_rational(d, int_attr(d->gad_rational, NqGCBA_Checked) != 0); });
         update_under_lock(d, rational_gad, weight_gad);
         return NqIntToWord(1);
     case NqSUBDIVGDM_WEIGHT: set_weight(d, event, (const NqFLOATGVAL *)p3); return NqIntToWord(1);
     case NqSUBDIVGDM_VERTEXSHARPNESS:
-        record_perform(d->model, NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS,
-                       {{NqOLAYA_PMsg, NqIntToWord(int_attr(d->gad_vertexsharpness, NqMXGA_Active)), NqMCTP_INT}});
+        p3::chosen_write(d->model, p1, [&] {
+            record_perform(d->model, NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS,
+                           {{NqOLAYA_PMsg, NqIntToWord(int_attr(d->gad_vertexsharpness, NqMXGA_Active)), NqMCTP_INT}});
+        });
         update_under_lock(d, vertexsharpness_gad, weight_gad);
         return NqIntToWord(1);
     case NqSUBDIVGDM_EDGESHARPNESS:
-        record_perform(d->model, NqSUBDIVM_SETSELECTEDEDGESHARPNESS,
-                       {{NqOLAYA_PMsg, NqIntToWord(int_attr(d->gad_edgesharpness, NqMXGA_Active)), NqMCTP_INT}});
+        p3::chosen_write(d->model, p1, [&] {
+            record_perform(d->model, NqSUBDIVM_SETSELECTEDEDGESHARPNESS,
+                           {{NqOLAYA_PMsg, NqIntToWord(int_attr(d->gad_edgesharpness, NqMXGA_Active)), NqMCTP_INT}});
+        });
         update_under_lock(d, edgesharpness_gad, rounding_gad);
         return NqIntToWord(1);
     case NqSUBDIVGDM_ROUNDING: set_rounding(d, event, (const NqFLOATGVAL *)p3); return NqIntToWord(1);

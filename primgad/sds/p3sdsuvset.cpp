@@ -129,7 +129,7 @@ struct ResolutionIcons {
 ResolutionIcons icons;
 
 // The frames' class-wide open states.
-int points_open = 1, rendering_open = 1, edges_open = 1, faces_open = 0, wrap_open = 1;
+NqINT points_open = 1, rendering_open = 1, edges_open = 1, faces_open = 0, wrap_open = 1;
 
 NqTAGNAME class_attr_names[] = {
     {(char *)"SelectedPointsOpen", NqSDSUVSETGDCA_SelectedPointsFrameOpen, NqTID_BOOLEAN, 0, 0, 0, 0, NqTNS_NONE, NULL,
@@ -185,11 +185,11 @@ bool faces_opened(const Page &p, NqOBJ *gadget, Data *d);
 bool wrap_opened(const Page &p, NqOBJ *gadget, Data *d);
 
 constexpr Fold folds[] = {
-    {POINTS, NqSDSUVSETGDM_SELECTEDPOINTSFRAMECHANGED, NqSDSUVSETGDCA_SelectedPointsFrameOpen, &points_open},
-    {EDGES, NqSDSUVSETGDM_SELECTEDEDGESFRAMECHANGED, NqSDSUVSETGDCA_SelectedEdgesFrameOpen, &edges_open},
-    {RENDERING, NqSDSUVSETGDM_RENDERINGFRAMECHANGED, NqSDSUVSETGDCA_RenderingFrameOpen, &rendering_open},
-    {FACES, NqSDSUVSETGDM_FACESFRAMECHANGED, NqSDSUVSETGDCA_FacesFrameOpen, &faces_open, false, faces_opened},
-    {WRAP, NqSDSUVSETGDM_WRAPFRAMECHANGED, NqSDSUVSETGDCA_WrapFrameOpen, &wrap_open, false, wrap_opened}};
+    {POINTS, POINTS, NqSDSUVSETGDCA_SelectedPointsFrameOpen, NqSDSUVSETGDM_SELECTEDPOINTSFRAMECHANGED, &points_open},
+    {EDGES, EDGES, NqSDSUVSETGDCA_SelectedEdgesFrameOpen, NqSDSUVSETGDM_SELECTEDEDGESFRAMECHANGED, &edges_open},
+    {RENDERING, RENDERING, NqSDSUVSETGDCA_RenderingFrameOpen, NqSDSUVSETGDM_RENDERINGFRAMECHANGED, &rendering_open},
+    {FACES, FACES, NqSDSUVSETGDCA_FacesFrameOpen, NqSDSUVSETGDM_FACESFRAMECHANGED, &faces_open, false, faces_opened},
+    {WRAP, WRAP, NqSDSUVSETGDCA_WrapFrameOpen, NqSDSUVSETGDM_WRAPFRAMECHANGED, &wrap_open, false, wrap_opened}};
 
 NqTAG count_tags[] = {
     {NqGTA_Columns, (void *)5}, {NqOGA_UseModuleWidth, (void *)1}, {NqGTA_Border, (void *)1}, {NqTAG_END, nullptr}};

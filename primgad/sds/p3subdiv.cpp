@@ -29,6 +29,7 @@
 #include "p3subdivdata.h"
 #include "p3util.h"
 #include "primgad/p3level.h"
+#include "primgad/p3page.h"
 
 p3subdiv_state p3subdiv_class;
 
@@ -181,31 +182,28 @@ NqTAGNAME class_attr_names[] = {
 
 nqidata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata *)NqCL_IADDR(cl, obj); }
 
-// The class-wide value a class attribute stands for, or NULL for a tag of another class.
-int *class_value(NqINT tag)
-{
-    p3subdiv_state &s = p3subdiv_class;
-    switch (tag) {
-    case NqSUBDIVGDCA_SelectedPointsFrameOpen: return &s.selectedpoints_open;
-    case NqSUBDIVGDCA_SelectedEdgesFrameOpen: return &s.selectededges_open;
-    case NqSUBDIVGDCA_RenderingFrameOpen: return &s.rendering_open;
-    case NqSUBDIVGDCA_MultiUVFrameOpen: return &s.multiuv_open;
-    case NqSUBDIVGDCA_FacesFrameOpen: return &s.faces_open;
-    case NqSUBDIVGDCA_SelectedFacesOnly: return &s.selectedfaces_only;
-    default: return nullptr;
-    }
-}
+// The frames' class-wide open states, what every gadget made from then on opens with.
+const p3page::Fold folds[] = {
+    {0, 0, NqSUBDIVGDCA_SelectedPointsFrameOpen, NqSUBDIVGDM_SELECTEDPOINTSFRAMECHANGED,
+     &p3subdiv_class.selectedpoints_open},
+    {0, 0, NqSUBDIVGDCA_SelectedEdgesFrameOpen, NqSUBDIVGDM_SELECTEDEDGESFRAMECHANGED,
+     &p3subdiv_class.selectededges_open},
+    {0, 0, NqSUBDIVGDCA_RenderingFrameOpen, NqSUBDIVGDM_RENDERINGFRAMECHANGED, &p3subdiv_class.rendering_open},
+    {0, 0, NqSUBDIVGDCA_MultiUVFrameOpen, NqSUBDIVGDM_MULTIUVFRAMECHANGED, &p3subdiv_class.multiuv_open},
+    {0, 0, NqSUBDIVGDCA_FacesFrameOpen, NqSUBDIVGDM_FACESFRAMECHANGED, &p3subdiv_class.faces_open},
+};
 
 void *class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
 {
     void *result = NULL;
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
-        if (int *value = class_value(t->ident)) {
+        if (p3page::fold_attr(folds, p3page::countof(folds), method, t)) continue;
+        if (t->ident == NqSUBDIVGDCA_SelectedFacesOnly) {
             if (method == NqRM_SETCLATTR)
-                *value = NqWordToInt(t->value) ? 1 : 0;
+                p3subdiv_class.selectedfaces_only = NqWordToInt(t->value) ? 1 : 0;
             else if (t->value)
-                *(NqBOOL *)t->value = (NqBOOL)*value;
+                *(NqBOOL *)t->value = (NqBOOL)p3subdiv_class.selectedfaces_only;
             continue;
         }
         NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};

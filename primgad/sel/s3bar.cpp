@@ -10,11 +10,15 @@
 #include "nqgad/nqvalgad.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
+#include "nqsystem/nqicon.h"
+#include "nqwin/nqbutton.h"
 #include "oops/nqerror.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
+#include "oops/nqpacker.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "oops/nqwriteguard.h"
 #include "selgad/s3primgd.h"
 #include "s3util.h"
 
@@ -41,7 +45,7 @@ const char *text(const Bar *bar, int n) { return n >= 0 ? NqClassRegText(&bar->r
 Data *data_of(NqCLASS *cl, NqOBJ *obj) { return (Data *)NqCL_IADDR(cl, obj); }
 
 const Layout data_layout = {offsetof(Data, window), offsetof(Data, packer), offsetof(Data, layer),
-                            offsetof(Data, prims)};
+                            offsetof(Data, prims), offsetof(Data, undo_active)};
 
 NqOBJ *&obj_at(void *rec, size_t offset) { return *(NqOBJ **)((char *)rec + offset); }
 
@@ -50,6 +54,12 @@ NqOBJ *obj_or_null(void *rec, size_t offset) { return offset == NO_SLOT ? NULL :
 
 const Layout &layout_of(const Bar *bar) { return bar->layout ? *bar->layout : data_layout; }
 
+NqINT *undo_of(const Bar *bar, void *rec)
+{
+    const size_t at = layout_of(bar).undo_active;
+    return at == NO_SLOT ? NULL : (NqINT *)((char *)rec + at);
+}
+
 // Where row i's widget lies in the record; NULL for a row without one.
 NqOBJ **slot_of(const Bar *bar, void *rec, int i)
 {
@@ -57,6 +67,28 @@ NqOBJ **slot_of(const Bar *bar, void *rec, int i)
     if (r.kind == ITEM) return NULL;
     if (!bar->layout) return &((Data *)rec)->widget[i];
     return r.slot == NO_SLOT ? NULL : &obj_at(rec, r.slot);
+}
+
+// The field drag's bracket state in the record; NULL for a bar without one.
+NqINT *undo_of(const Bar *bar, void *rec);
+
+bool is_field(const Row &r) { return r.kind == FIELD && r.field; }
+
+NqINT converter_tag(const Field &f)
+{
+    return f.clid == NqCLID_VECTORGADGET ? NqVCGA_UnitConverter : NqFLGA_UnitConverter;
+}
+
+// A field's event written into every selected object of the prim layer, through the host's
+// event write (a press opens the drag's undo step, a release closes it, a click writes nothing).
+void write_field(const Bar *bar, void *rec, const Row &row, void *p1, void *p3)
+{
+    NqOBJ *prims = obj_or_null(rec, layout_of(bar).prims);
+    if (!prims) return;
+    NqINT *undo = undo_of(bar, rec);
+    const int type = row.field->clid == NqCLID_VECTORGADGET ? NqMCTP_VECTOR : NqMCTP_FLOAT;
+    NqSetModelAttributeFromGadgetEvent(NULL, prims, NULL, row.field->attribute, p3, type, (int)NqWordToInt(p1),
+                                       undo ? 1 : 0, undo);
 }
 
 int selected_of_class(const Bar *bar, NqOBJ *prims)
@@ -163,6 +195,27 @@ std::vector<NqOBJ *> widgets_of(const Bar *bar, void *rec)
     return out;
 }
 
+namespace {
+
+// A plain push button holding an icon object of the row's picture (the button keeps the
+// icon's reference), inserted into `packer` and mapped; NULL when it cannot be made.
+NqOBJ *icon_button(NqOBJ *obj, NqOBJ *window, NqOBJ *packer, const Bar *bar, const Row &r)
+{
+    NqOBJ *icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, r.icon, NqICONA_Width, NqIntToWord(24),
+                                          NqICONA_Height, NqIntToWord(24), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
+    if (!icon) return NULL;
+    NqSendMsgA(icon, NqRM_REF, NULL);
+    NqOBJ *w = (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, window, NqGA_Icon, icon, NqGA_Text,
+                                       text(bar, r.label), NqGA_ToolTip, text(bar, r.tip), NqTAG_END);
+    NqSendMsgA(icon, NqRM_UNREF, NULL);
+    if (!w) return NULL;
+    NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(r.method), NqTAG_END);
+    NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqTAG_END);
+    return w;
+}
+
+} // namespace
+
 bool create_rows_where(const Bar *bar, NqOBJ *obj, void *rec, bool (*keep)(const Row &row, const void *rec))
 {
     const Layout &at = layout_of(bar);
@@ -179,11 +232,23 @@ bool create_rows_where(const Bar *bar, NqOBJ *obj, void *rec, bool (*keep)(const
                                      (char *)text(bar, r.tip), r.method, (NqNewMenu *)r.menu);
             if (!w) return false;
             if (r.kind == STICKY) s3util::set_one(w, NqGA_Toggle, NqIntToWord(1));
+        } else if (r.kind == ICON_BUTTON) {
+            if (!(w = icon_button(obj, window, packer, bar, r))) return false;
         } else if (r.kind == TOGGLE) {
             w = (NqOBJ *)NqObjectCreate(NqCLID_CHECKBOX, NqWGA_Parent, window, NqGA_Text, text(bar, r.label),
                                         r.tip >= 0 ? NqGA_ToolTip : NqTAG_IGNORE, text(bar, r.tip), NqTAG_END);
             if (!w) return false;
             NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqTAG_END);
+            NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(r.method), NqTAG_END);
+        } else if (is_field(r)) {
+            // The field reports its press, which opens the undo step of its drag.
+            w = (NqOBJ *)NqObjectCreate(r.field->clid, NqWGA_Parent, window, NqGA_Text, text(bar, r.label),
+                                        r.tip >= 0 ? NqGA_ToolTip : NqTAG_IGNORE, text(bar, r.tip),
+                                        NqGA_ReportGadgetDown, NqIntToWord(1),
+                                        r.field->options ? NqTAG_MORE : NqTAG_END, r.field->options);
+            if (!w) return false;
+            NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, NqPA_PackFlags, NqIntToWord(NqPAPF_FILLX | NqPAPF_FILLY),
+                      NqTAG_END);
             NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(r.method), NqTAG_END);
         } else {
             continue;
@@ -200,10 +265,42 @@ bool create_rows_where(const Bar *bar, NqOBJ *obj, void *rec, bool (*keep)(const
 
 bool create_rows(const Bar *bar, NqOBJ *obj, void *rec) { return create_rows_where(bar, obj, rec, NULL); }
 
+// A field drag still under way ends with the bar: its undo step is closed. The fields lose
+// their unit converter.
 void unmap_rows(const Bar *bar, NqOBJ *obj, void *rec)
 {
+    if (NqINT *undo = undo_of(bar, rec)) NqWriteGuardClose(undo, obj_or_null(rec, layout_of(bar).prims));
     for (int i = 0; i < bar->row_count; i++)
-        if (NqOBJ *w = widget_of(bar, rec, i)) s3util::unmap(obj, w, bar->rows[i].method);
+        if (NqOBJ *w = widget_of(bar, rec, i)) {
+            if (is_field(bar->rows[i])) s3util::set_one(w, converter_tag(*bar->rows[i].field), NULL);
+            s3util::unmap(obj, w, bar->rows[i].method);
+        }
+}
+
+void set_field_units(const Bar *bar, void *rec, NqOBJ *converter)
+{
+    for (int i = 0; i < bar->row_count; i++)
+        if (NqOBJ *w = is_field(bar->rows[i]) ? widget_of(bar, rec, i) : NULL)
+            s3util::set_one(w, converter_tag(*bar->rows[i].field), converter);
+}
+
+// Read under the select list's shared lock.
+void show_fields(const Bar *bar, void *rec)
+{
+    NqOBJ *prims = obj_or_null(rec, layout_of(bar).prims), *list = NULL;
+    if (prims) NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
+    if (!list) return;
+    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
+    for (int i = 0; i < bar->row_count; i++) {
+        const Row &r = bar->rows[i];
+        NqOBJ *w = is_field(r) ? widget_of(bar, rec, i) : NULL;
+        if (!w) continue;
+        if (r.field->clid == NqCLID_VECTORGADGET)
+            NqOWuSetVectorGad(list, w, r.field->attribute);
+        else
+            NqOWuSetFloatGad(list, w, r.field->attribute);
+    }
+    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
 }
 
 void delete_rows(const Bar *bar, NqOBJ *obj, void *rec)
@@ -229,12 +326,25 @@ void update_rows(const Bar *bar, NqOBJ *obj, void *rec)
         if (NqOBJ *w = widget_of(bar, rec, i))
             s3util::set_one(w, NqGA_Disabled, NqIntToWord(!enabled(bar, obj, prims, r)));
     }
+    show_fields(bar, rec);
 }
 
 void act(NqAPP *app, NqOBJ *layer, NqOBJ *prims, const Row &row, void *param, const char *who, const char *label)
 {
     switch (row.target) {
-    case PRIMS: s3record::run_on_prims(app, prims, row.extmethod, param); break;
+    case PRIMS:
+        if (!row.atomary) {
+            s3record::run_on_prims(app, prims, row.extmethod, param);
+            break;
+        }
+        s3record::bracket_on_prims(app, prims, [&](NqOBJ *macros) {
+            s3record::exec(macros, "NqCurrentPrims", prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_BEGINATOMARYUNDO),
+                           NqIntToWord(0));
+            s3record::exec(macros, "NqCurrentPrims", prims, NqMCT_ExecEMth, row.extmethod, param);
+            s3record::exec(macros, "NqCurrentPrims", prims, NqMCT_ExecMth, NqIntToWord(NqOLAYM_ENDATOMARYUNDO),
+                           NqIntToWord(0));
+        });
+        break;
     case LAYER: s3record::run_on_layer(app, layer, row.extmethod, param); break;
     case INTERACTOR:
         // A press never starts what the application cannot make: it says so instead.
@@ -248,6 +358,10 @@ void act(NqAPP *app, NqOBJ *layer, NqOBJ *prims, const Row &row, void *param, co
 
 void *press(const Bar *bar, NqOBJ *obj, void *rec, const Row &row, void *p1, void *p3)
 {
+    if (is_field(row)) {
+        write_field(bar, rec, row, p1, p3);
+        return obj;
+    }
     if (row.kind != ITEM && NqWordToInt(p1) != NqOGM_GADGETUP) return obj;
     const Layout &at = layout_of(bar);
     NqOBJ *layer = obj_or_null(rec, at.layer), *prims = obj_or_null(rec, at.prims);

@@ -141,31 +141,8 @@ void *emth_unbind(NqOBJ *layer, void *, void *, void *) { return bind_selected(l
 void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
 {
     NqCOBINDTOOLDATA *d = data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqGA_Text: continue;
-        case NqGA_Disabled:
-        case NqGA_Conflict:
-            if (!creation && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-            for (NqOBJ *g : {d->gad_bind, d->gad_unbind})
-                if (g) set_one(g, t->ident, t->value);
-            continue;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) continue;
-            d->window = (NqOBJ *)t->value;
-            if (creation) continue;
-            if (super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-            for (NqOBJ *g : {d->gad_bind, d->gad_unbind})
-                if (g) set_one(g, NqWGA_Parent, t->value);
-            continue;
-        case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
-        default: break;
-        }
-        if (!creation && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-    }
-    return result;
+    const std::vector<NqOBJ *> own = {d->gad_bind, d->gad_unbind};
+    return s3util::set_own_attrs(cl, obj, tags, creation, d->window, d->prims, own, own);
 }
 
 void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)

@@ -173,29 +173,10 @@ bool is_query(int method)
 void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
 {
     NqCONSTRUCTORTOOLDATA *d = data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqGA_Text: continue;
-        case NqGA_Disabled:
-        case NqGA_Conflict:
-            // Only the Construct toggle follows the bar's state; the buttons stay usable.
-            if (!creation && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-            if (d->gad_construction) set_one(d->gad_construction, t->ident, t->value);
-            continue;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) continue;
-            d->window = (NqOBJ *)t->value;
-            if (creation) continue;
-            for (const Mapped &m : widgets_of(d)) set_one(m.widget, NqWGA_Parent, t->value);
-            break;
-        case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
-        default: break;
-        }
-        if (!creation && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-    }
-    return result;
+    // Only the Construct toggle follows the bar's state; the buttons stay usable.
+    std::vector<NqOBJ *> own;
+    for (const Mapped &m : widgets_of(d)) own.push_back(m.widget);
+    return s3util::set_own_attrs(cl, obj, tags, creation, d->window, d->prims, own, {d->gad_construction});
 }
 
 void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)

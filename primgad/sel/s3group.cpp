@@ -244,28 +244,8 @@ bool is_query(int method)
 void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
 {
     NqGROUPTOOLDATA *d = data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) continue;
-            d->window = (NqOBJ *)t->value;
-            if (creation) continue;
-            for (NqOBJ *b : s3bar::widgets_of(&group_bar, d)) set_one(b, NqWGA_Parent, t->value);
-            break;
-        case NqGA_Disabled:
-        case NqGA_Conflict:
-            if (!creation && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-            for (NqOBJ *b : s3bar::widgets_of(&group_bar, d)) set_one(b, t->ident, t->value);
-            continue;
-        case NqGA_Text: continue;
-        case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
-        default: break;
-        }
-        if (!creation && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-    }
-    return result;
+    const std::vector<NqOBJ *> own = s3bar::widgets_of(&group_bar, d);
+    return s3util::set_own_attrs(cl, obj, tags, creation, d->window, d->prims, own, own);
 }
 
 void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)

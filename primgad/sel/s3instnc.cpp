@@ -1,9 +1,11 @@
-// The instance tool bar (1718, "s3instnc"): the base's invisibility toggles and an Attach button;
+// The instance tool bar (1718, "s3instnc"): the base's invisibility toggles and an Attach button
+// (a row of the bar scheme);
 // the primitive layer's extension method "NqInstanceAttach" the button records; dragged buttons
 // as macros; and the object layer's paste handler that renews the keys linking pasted sources
 // and instances.
 #include "selgad/s3instnc.h"
 
+#include <stddef.h>
 #include <stdio.h>
 
 #include <vector>
@@ -23,6 +25,7 @@
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
+#include "primgad/s3bar.h"
 #include "s3util.h"
 
 namespace {
@@ -34,8 +37,6 @@ NqLOCALE texts[T_COUNT] = {
     {(char *)"AttachTip", (char *)"Attach the selected instance(s) to the sample object", 0},
     {(char *)"ReAttachInstance", (char *)"Attach Instance", 0},
 };
-
-NqCLASSREG instance_reg;
 
 const char EMTH_ATTACH[] = "NqInstanceAttach";
 const char HELP_URL[] = "models/geometrics/primitives/instanceobject";
@@ -72,7 +73,38 @@ const char *instattach_xpm[] = {
     "........................",
 };
 
-const s3util::IconData instattach_bits = {"nqselgad/instattach", instattach_xpm};
+const s3bar::Icon instattach_bits = {"nqselgad/instattach", instattach_xpm};
+
+// The Attach button: enabled when the selection passes the attach test (asked of the class);
+// its release records (and so runs) lock, the extension method and release, even when disabled,
+// for the extension method says why it changes nothing. Dragged, it is the macro named after
+// its label written twice.
+const s3bar::Layout layout = {offsetof(NqINSTANCETOOLDATA, window), offsetof(NqINSTANCETOOLDATA, packer),
+                              s3bar::NO_SLOT, offsetof(NqINSTANCETOOLDATA, prims)};
+const s3bar::Row rows[] = {{s3bar::BUTTON,
+                            NqINSTANCETOOLGADM_ATTACH,
+                            T_ATTACH,
+                            T_ATTACH_TIP,
+                            HELP_URL,
+                            &instattach_bits,
+                            NULL,
+                            s3bar::PRIMS,
+                            EMTH_ATTACH,
+                            0,
+                            0,
+                            T_ATTACH,
+                            NqINSTANCETOOLGADCM_QUERYATTACH,
+                            0,
+                            -1,
+                            false,
+                            false,
+                            offsetof(NqINSTANCETOOLDATA, gad_attach),
+                            -1,
+                            NULL,
+                            true}};
+s3bar::Bar instance_bar = {"s3instnc", NqCLID_INSTANCETOOLGADGET, 0, rows, 1, texts, T_COUNT, -1, NULL, 0, NULL, {},
+                           &layout};
+NqCLASSREG &instance_reg = instance_bar.reg;
 
 NqINSTANCETOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqINSTANCETOOLDATA *)NqCL_IADDR(cl, obj); }
 
@@ -291,29 +323,7 @@ int make_unique_before_paste(NqOBJ *obj, void *context)
 void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
 {
     NqINSTANCETOOLDATA *d = data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqGA_Text: continue;
-        case NqGA_Disabled:
-        case NqGA_Conflict:
-            if (!creation && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-            if (d->gad_attach) set_one(d->gad_attach, t->ident, t->value);
-            continue;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) continue;
-            d->window = (NqOBJ *)t->value;
-            if (creation) continue;
-            if (super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-            if (d->gad_attach) set_one(d->gad_attach, NqWGA_Parent, t->value);
-            continue;
-        case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
-        default: break;
-        }
-        if (!creation && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-    }
-    return result;
+    return s3util::set_own_attrs(cl, obj, tags, creation, d->window, d->prims, {d->gad_attach}, {d->gad_attach});
 }
 
 void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
@@ -341,49 +351,9 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     NqINSTANCETOOLDATA *d = data_of(cl, o);
     d->window = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
     NqGetAttrs(o, NqPTGA_Packer, &d->packer, NqTAG_END);
-    if (!d->packer) return fail_creation(o);
-    d->gad_attach = NqNewPrimgadButton(o, d->window, d->packer, (void *)&instattach_bits, 24, 24, 8,
-                                       NqClassRegText(&instance_reg, T_ATTACH),
-                                       NqClassRegText(&instance_reg, T_ATTACH_TIP), NqINSTANCETOOLGADM_ATTACH);
-    if (!d->gad_attach) return fail_creation(o);
-    NqSetAttrs(d->gad_attach, NqWGA_DragSourceMth, NqIntToWord(NqPTGM_DRAG), NqWGA_DragSourceObj, o,
-               NqWGA_DragSourceData, NqIntToWord(NqINSTANCETOOLGADM_ATTACH), NqWGA_HelpURL, HELP_URL, NqTAG_END);
+    if (!d->packer || !s3bar::create_rows(&instance_bar, o, d)) return fail_creation(o);
     set_attrs(cl, o, tags, true);
     return o;
-}
-
-// The Attach button is usable exactly when the selection passes the attach test.
-void *update(NqOBJ *obj, NqINSTANCETOOLDATA *d)
-{
-    NqOBJ *list = NULL;
-    if (d->prims) NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
-    if (!list) return obj;
-    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
-    NqINT count = 0;
-    NqLIST *nodes = NULL;
-    NqGetAttrs(list, NqSLIA_Count, &count, NqSLIA_List, &nodes, NqTAG_END);
-    const bool possible =
-        NqSendMsgA3((NqOBJ *)instance_reg.cl, NqINSTANCETOOLGADCM_QUERYATTACH, NqIntToWord(count), NULL, nodes) != NULL;
-    if (d->gad_attach) set_one(d->gad_attach, NqGA_Disabled, NqIntToWord(!possible));
-    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
-    return obj;
-}
-
-// The button's release records (and so runs) lock, the extension method and release; its press
-// is no click of its own.
-void *attach_pressed(NqOBJ *obj, NqINSTANCETOOLDATA *d, void *event)
-{
-    if (NqWordToInt(event) == NqOGM_GADGETUP)
-        s3util::run_on_prims(instance_reg.app, d->prims, EMTH_ATTACH, NqIntToWord(0));
-    return obj;
-}
-
-// A dragged Attach button becomes a macro object, recorded once under its name: the label
-// written twice with a blank between.
-void *drag(int id)
-{
-    if (id != NqINSTANCETOOLGADM_ATTACH) return NULL;
-    return s3util::drag_macro(instance_reg.app, NqClassRegText(&instance_reg, T_ATTACH), NULL, EMTH_ATTACH);
 }
 
 void *select_list_test(NqOBJ *list)
@@ -406,14 +376,15 @@ static void *instance_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
     }
     NqINSTANCETOOLDATA *d = data_of(cl, obj);
     switch (method) {
-    case NqRM_DELETE:
-        if (d->gad_attach) s3util::unmap(obj, d->gad_attach, NqINSTANCETOOLGADM_ATTACH);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_DELETE: s3bar::unmap_rows(&instance_bar, obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3, false);
     case NqRM_GET: return get_attrs(cl, obj, (NqTAG *)p3);
-    case NqRM_UPDATE: NqDoSuperA3(cl, obj, method, p1, p2, p3); return update(obj, d);
-    case NqPTGM_DRAG: return drag(NqWordToInt(p3));
-    case NqINSTANCETOOLGADM_ATTACH: return attach_pressed(obj, d, p1);
+    case NqRM_UPDATE:
+        NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        s3bar::update_rows(&instance_bar, obj, d);
+        return obj;
+    case NqPTGM_DRAG: return s3bar::drag_row(&instance_bar, NqWordToInt(p3));
+    case NqINSTANCETOOLGADM_ATTACH: return s3bar::press(&instance_bar, obj, d, rows[0], p1, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

@@ -3,6 +3,8 @@
 // state straight to every selected object; nothing goes through the macro recorder.
 #include "selgad/s3instnc2.h"
 
+#include <vector>
+
 #include "nqgad/nqvalgad.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqgeoprims.h"
@@ -48,27 +50,13 @@ const Box boxes[] = {
 using s3util::set_one;
 using s3util::super_one;
 
+// The disabled and conflict states are the base's: the check boxes stay usable.
 void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
 {
     NqINSTANCETOOLBARDATA *d = data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqGA_Text: continue;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) continue;
-            d->window = (NqOBJ *)t->value;
-            if (creation) continue;
-            for (const Box &b : boxes)
-                if (d->*b.slot) set_one(d->*b.slot, NqWGA_Parent, t->value);
-            break;
-        case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
-        default: break; // the disabled and conflict states are the base's: the check boxes stay usable
-        }
-        if (!creation && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-    }
-    return result;
+    std::vector<NqOBJ *> own;
+    for (const Box &b : boxes) own.push_back(d->*b.slot);
+    return s3util::set_own_attrs(cl, obj, tags, creation, d->window, d->prims, own, {});
 }
 
 void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)

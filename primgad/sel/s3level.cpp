@@ -103,28 +103,9 @@ using s3util::super_one;
 void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
 {
     NqLEVELTOOLDATA *d = data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqGA_Text: continue;
-        case NqGA_Disabled:
-        case NqGA_Conflict:
-            if (!creation && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-            for (const Control &c : controls_of(d)) set_one(c.widget, t->ident, t->value);
-            continue;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) continue;
-            d->window = (NqOBJ *)t->value;
-            if (creation) continue;
-            for (const Control &c : controls_of(d)) set_one(c.widget, NqWGA_Parent, t->value);
-            break;
-        case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
-        default: break;
-        }
-        if (!creation && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-    }
-    return result;
+    std::vector<NqOBJ *> own;
+    for (const Control &c : controls_of(d)) own.push_back(c.widget);
+    return s3util::set_own_attrs(cl, obj, tags, creation, d->window, d->prims, own, own);
 }
 
 void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)

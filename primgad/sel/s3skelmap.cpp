@@ -483,29 +483,8 @@ int point_value(NqSKELMAPTOOLDATA *d, NqLIST *nodes, int what, NqFLOAT *value)
 void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation)
 {
     NqSKELMAPTOOLDATA *d = data_of(cl, obj);
-    void *result = NULL;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqGA_Text: continue;
-        case NqPTGA_PrimLayer: d->prims = (NqOBJ *)t->value; break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) continue;
-            d->window = (NqOBJ *)t->value;
-            if (creation) continue;
-            if (s3util::super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-            for (NqOBJ *w : widget_objects(d)) set_one(w, NqWGA_Parent, t->value);
-            continue;
-        case NqGA_Disabled:
-        case NqGA_Conflict:
-            if (!creation && s3util::super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-            for (NqOBJ *w : widget_objects(d)) set_one(w, t->ident, t->value);
-            continue;
-        default: break;
-        }
-        if (!creation && s3util::super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
-    }
-    return result;
+    const std::vector<NqOBJ *> own = widget_objects(d);
+    return s3util::set_own_attrs(cl, obj, tags, creation, d->window, d->prims, own, own);
 }
 
 void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)

@@ -7,6 +7,7 @@
 // methods ask the primitive layer to perform a triangle-set method on every selected object.
 #include "selgad/s3triset.h"
 
+#include <stddef.h>
 #include <stdio.h>
 
 #include <vector>
@@ -28,6 +29,7 @@
 #include "oops/nqwidget.h"
 
 #include "nqgad/nqvalgad.h"
+#include "primgad/s3bar.h"
 #include "s3util.h"
 
 // Layer methods the resolution change sends.
@@ -106,7 +108,6 @@ NqLOCALE texts[T_COUNT] = {
     {(char *)"MethodFlipNormals", (char *)"Flip Normals", 0},
 };
 
-NqCLASSREG triset_reg;
 NqAPP *library_app = nullptr;
 
 // The labels of the resolution cycle: entry numbers until registration puts in the texts.
@@ -128,15 +129,62 @@ const char *trisangle_xpm[] = {TRIS_ICON_ROWS(".......#o.....o#........")};
 const char *trisflip_xpm[] = {TRIS_ICON_ROWS(".......#...o...#........")};
 const char *trismerge_xpm[] = {TRIS_ICON_ROWS(".......#..o.o..#........")};
 
-using s3util::IconData;
+using s3bar::Icon;
 
-const IconData trisaddface_bits = {"nqselgad/trisaddface", trisaddface_xpm};
-const IconData trisdele_bits = {"nqselgad/trisdele", trisdele_xpm};
-const IconData trissmooth_bits = {"nqselgad/trissmooth", trissmooth_xpm};
-const IconData trisflatten_bits = {"nqselgad/trisflatten", trisflatten_xpm};
-const IconData trisangle_bits = {"nqselgad/trisangle", trisangle_xpm};
-const IconData trisflip_bits = {"nqselgad/trisflip", trisflip_xpm};
-const IconData trismerge_bits = {"nqselgad/trismerge", trismerge_xpm};
+const Icon trisaddface_bits = {"nqselgad/trisaddface", trisaddface_xpm};
+const Icon trisdele_bits = {"nqselgad/trisdele", trisdele_xpm};
+const Icon trissmooth_bits = {"nqselgad/trissmooth", trissmooth_xpm};
+const Icon trisflatten_bits = {"nqselgad/trisflatten", trisflatten_xpm};
+const Icon trisangle_bits = {"nqselgad/trisangle", trisangle_xpm};
+const Icon trisflip_bits = {"nqselgad/trisflip", trisflip_xpm};
+const Icon trismerge_bits = {"nqselgad/trismerge", trismerge_xpm};
+
+// The buttons: plain buttons with icon objects, each run on its release on the prim layer (one
+// undo step), enabled by its query (which answers no unless one triangle set is being edited);
+// Auto Smooth starts its interactor, Flip applies always. None is dragged.
+#define AT(field) offsetof(NqTRISETTOOLDATA, field)
+const s3bar::Layout layout = {AT(window), AT(packer), AT(layer), AT(prims)};
+constexpr s3bar::Row button(int method, int text, int tip, const char *help, const Icon *icon, const char *extmethod,
+                            int query, size_t slot)
+{
+    return {s3bar::ICON_BUTTON,
+            method,
+            text,
+            tip,
+            help,
+            icon,
+            NULL,
+            s3bar::PRIMS,
+            extmethod,
+            0,
+            0,
+            -1,
+            query,
+            0,
+            -1,
+            false,
+            false,
+            slot};
+}
+const s3bar::Row rows[] = {
+    button(NqTRISTGM_ADDFACE, T_ADDFACE, T_ADDFACE_TIP, "tools/triset/AddFace", &trisaddface_bits, "NqTrisetAddFace",
+           NqTRISTGCM_QUERYADDFACE, AT(gad_addface)),
+    button(NqTRISTGM_DELETE, T_DELETE, T_DELETE_TIP, "tools/triset/TrisetDelete", &trisdele_bits,
+           "NqTrisetDeletePointsOrFaces", NqTRISTGCM_QUERYDELETE, AT(gad_delete)),
+    button(NqTRISTGM_SMOOTH, T_SMOOTH, T_SMOOTH_TIP, "tools/triset/Smooth", &trissmooth_bits, "NqTrisetSmooth",
+           NqTRISTGCM_QUERYSMOOTH, AT(gad_smooth)),
+    button(NqTRISTGM_FLATTEN, T_FLATTEN, T_FLATTEN_TIP, "tools/triset/Flat", &trisflatten_bits, "NqTrisetFlatten",
+           NqTRISTGCM_QUERYFLATTEN, AT(gad_flatten)),
+    {s3bar::ICON_BUTTON, NqTRISTGM_ANGLE, T_ANGLE, T_ANGLE_TIP, "tools/triset/AutoSmooth", &trisangle_bits, NULL,
+     s3bar::INTERACTOR, NULL, NqCLID_IATRISASMOOTH, 0, -1, 0, 0, -1, false, false, AT(gad_angle)},
+    button(NqTRISTGM_FLIP, T_FLIP, T_FLIP_TIP, "tools/triset/Flip", &trisflip_bits, "NqTrisetFlip", 0, AT(gad_flip)),
+    button(NqTRISTGM_MERGE, T_MERGE, T_MERGE_TIP, "tools/triset/Merge", &trismerge_bits, "NqTrisetMerge",
+           NqTRISTGCM_QUERYMERGE, AT(gad_merge)),
+};
+#undef AT
+s3bar::Bar triset_bar = {
+    "s3triset", NqCLID_TRISETTOOLGADGET, NqCLID_TRISET, rows, 7, texts, T_COUNT, -1, NULL, 0, NULL, {}, &layout};
+NqCLASSREG &triset_reg = triset_bar.reg;
 
 NqTRISETTOOLDATA *data_of(NqCLASS *cl, NqOBJ *obj) { return (NqTRISETTOOLDATA *)NqCL_IADDR(cl, obj); }
 
@@ -358,31 +406,7 @@ void *get_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     return result;
 }
 
-NqOBJ *new_icon(const IconData *bits)
-{
-    return (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, bits, NqICONA_Width, NqIntToWord(24), NqICONA_Height,
-                                   NqIntToWord(24), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
-}
-
 void help_url(char *url, size_t size, const char *help) { snprintf(url, size, "tools/triset/%s", help); }
-
-NqOBJ *new_button(NqOBJ *obj, NqTRISETTOOLDATA *d, const IconData *bits, int text, int tip, const char *help,
-                  int method)
-{
-    NqOBJ *icon = new_icon(bits);
-    if (!icon) return NULL;
-    NqSendMsgA(icon, NqRM_REF, NULL);
-    char url[128];
-    help_url(url, sizeof url, help);
-    NqOBJ *button = (NqOBJ *)NqObjectCreate(NqCLID_BUTTON, NqWGA_Parent, d->window, NqGA_Icon, icon, NqGA_Text,
-                                            NqClassRegText(&triset_reg, text), NqGA_ToolTip,
-                                            NqClassRegText(&triset_reg, tip), NqWGA_HelpURL, url, NqTAG_END);
-    NqSendMsgA(icon, NqRM_UNREF, NULL); // the button holds the icon
-    if (!button) return NULL;
-    NqSendMsg(button, NqWGM_MAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
-    NqSendMsg(d->packer, NqGMM_INSERT, NqGMA_Slave, button, NqTAG_END);
-    return button;
-}
 
 // A failed creation deletes every widget it made, the base's included, and the object.
 void *fail_creation(NqOBJ *obj, NqTRISETTOOLDATA *d)
@@ -407,26 +431,7 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     if (!d->packer) return fail_creation(o, d);
     const NqINT anchor = orientation == 1 ? 7 : 9;
 
-    struct Button {
-        NqOBJ **slot;
-        const IconData *bits;
-        int text, tip;
-        const char *help;
-        int method;
-    };
-    const Button buttons[] = {
-        {&d->gad_addface, &trisaddface_bits, T_ADDFACE, T_ADDFACE_TIP, "AddFace", NqTRISTGM_ADDFACE},
-        {&d->gad_delete, &trisdele_bits, T_DELETE, T_DELETE_TIP, "TrisetDelete", NqTRISTGM_DELETE},
-        {&d->gad_smooth, &trissmooth_bits, T_SMOOTH, T_SMOOTH_TIP, "Smooth", NqTRISTGM_SMOOTH},
-        {&d->gad_flatten, &trisflatten_bits, T_FLATTEN, T_FLATTEN_TIP, "Flat", NqTRISTGM_FLATTEN},
-        {&d->gad_angle, &trisangle_bits, T_ANGLE, T_ANGLE_TIP, "AutoSmooth", NqTRISTGM_ANGLE},
-        {&d->gad_flip, &trisflip_bits, T_FLIP, T_FLIP_TIP, "Flip", NqTRISTGM_FLIP},
-        {&d->gad_merge, &trismerge_bits, T_MERGE, T_MERGE_TIP, "Merge", NqTRISTGM_MERGE},
-    };
-    for (const Button &b : buttons) {
-        *b.slot = new_button(o, d, b.bits, b.text, b.tip, b.help, b.method);
-        if (!*b.slot) return fail_creation(o, d);
-    }
+    if (!s3bar::create_rows(&triset_bar, o, d)) return fail_creation(o, d);
     char url[128];
     help_url(url, sizeof url, "Select");
     d->gad_resolution =
@@ -441,48 +446,31 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     return o;
 }
 
+// The buttons follow their rows; the cycle shows the resolution of the edited objects (in
+// conflict when they differ), "Object" when none is being edited.
 void *update(NqOBJ *obj, NqTRISETTOOLDATA *d)
 {
     NqOBJ *list = NULL;
     if (d->prims) NqGetAttrs(d->prims, NqOLAYA_SelectList, &list, NqTAG_END);
     if (!list) return obj;
+    s3bar::update_rows(&triset_bar, obj, d);
     bool editing = false, conflict = false;
     NqINT resolution = 0, previous = -1;
-    struct Flag {
-        NqOBJ *button;
-        int query;
-        bool disabled;
-    } flags[] = {{d->gad_addface, NqTRISTGCM_QUERYADDFACE, true},
-                 {d->gad_merge, NqTRISTGCM_QUERYMERGE, true},
-                 {d->gad_delete, NqTRISTGCM_QUERYDELETE, true},
-                 {d->gad_smooth, NqTRISTGCM_QUERYSMOOTH, true},
-                 {d->gad_flatten, NqTRISTGCM_QUERYFLATTEN, true}};
     NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
     NqINT count = 0;
     NqLIST *nodes = NULL;
     NqGetAttrs(list, NqSLIA_Count, &count, NqSLIA_List, &nodes, NqTAG_END);
-    if (count >= 2 && nodes) {
-        for (NqNODE *n = nodes->head; n && n->next; n = n->next) {
-            NqOBJ *o = ((NqSELECTED *)n)->object;
-            if (!o) continue;
-            if (!editing) editing = NqSendMsgA(o, NqPRIMM_EDITING, NULL) != NULL;
-            NqINT r = 0;
-            NqGetAttrs(o, NqTRISA_SelectResolution, &r, NqTAG_END);
-            if (previous != -1 && r != previous) conflict = true;
-            previous = resolution = r;
-        }
-    } else if (count == 1 && nodes && nodes->head && nodes->head->next) {
-        NqOBJ *o = ((NqSELECTED *)nodes->head)->object;
-        if (o) {
-            editing = NqSendMsgA(o, NqPRIMM_EDITING, NULL) != NULL;
-            NqGetAttrs(o, NqTRISA_SelectResolution, &resolution, NqTAG_END);
-            for (Flag &f : flags)
-                f.disabled = !NqSendMsgA3((NqOBJ *)triset_reg.cl, f.query, NqIntToWord(count), NULL, nodes);
-        }
+    for (NqNODE *n = count >= 1 && nodes ? nodes->head : NULL; n && n->next; n = n->next) {
+        NqOBJ *o = ((NqSELECTED *)n)->object;
+        if (!o) continue;
+        if (!editing) editing = NqSendMsgA(o, NqPRIMM_EDITING, NULL) != NULL;
+        NqINT r = 0;
+        NqGetAttrs(o, NqTRISA_SelectResolution, &r, NqTAG_END);
+        if (previous != -1 && r != previous) conflict = true;
+        previous = resolution = r;
+        if (count == 1) break;
     }
     NqSendMsgA(list, NqSLIM_RELEASE, NULL);
-    for (const Flag &f : flags)
-        if (f.button) set_one(f.button, NqGA_Disabled, NqIntToWord(!editing || f.disabled));
     if (!editing) {
         resolution = NqTRISRES_OBJECT;
         conflict = false;
@@ -493,19 +481,20 @@ void *update(NqOBJ *obj, NqTRISETTOOLDATA *d)
     return obj;
 }
 
-// A click reports GADGETDOWN and then GADGETUP: the operation runs on the release only, once.
-void *press(NqOBJ *obj, NqTRISETTOOLDATA *d, void *event, const char *extmethod, void *param)
+// A click reports GADGETDOWN and then GADGETUP: the operation runs on the release only, once,
+// and the bar shows what it left.
+void *press(NqOBJ *obj, NqTRISETTOOLDATA *d, const s3bar::Row &row, void *p1, void *p3)
 {
-    if (NqWordToInt(event) != NqOGM_GADGETUP || !d->prims) return obj;
-    s3record::run_on_prims(library_app, d->prims, extmethod, param);
-    NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
+    s3bar::press(&triset_bar, obj, d, row, p1, p3);
+    if (NqWordToInt(p1) == NqOGM_GADGETUP) NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
     return obj;
 }
 
-void *press_auto_smooth(NqOBJ *obj, NqTRISETTOOLDATA *d, void *event)
+// The resolution cycle's choice, on its release.
+void *choose_resolution(NqOBJ *obj, NqTRISETTOOLDATA *d, void *event, void *p3)
 {
-    if (NqWordToInt(event) != NqOGM_GADGETUP || !d->layer || !library_app || !NqAppMacros(library_app)) return obj;
-    s3record::start_interactor(library_app, d->layer, NqCLID_IATRISASMOOTH);
+    if (NqWordToInt(event) != NqOGM_GADGETUP || !d->prims) return obj;
+    s3record::run_on_prims(library_app, d->prims, "NqTrisetResolutionChange", p3);
     NqSendMsgA3(obj, NqRM_UPDATE, NULL, NULL, NULL);
     return obj;
 }
@@ -538,15 +527,9 @@ static void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqPTGM_NEEDSUPDATE:
         if (NqWordToInt(p3) == NqTRISA_SelectResolution) return NqIntToWord(1);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqTRISTGM_ADDFACE: return press(obj, d, p1, "NqTrisetAddFace", NqIntToWord(0));
-    case NqTRISTGM_DELETE: return press(obj, d, p1, "NqTrisetDeletePointsOrFaces", NqIntToWord(0));
-    case NqTRISTGM_SMOOTH: return press(obj, d, p1, "NqTrisetSmooth", NqIntToWord(0));
-    case NqTRISTGM_FLATTEN: return press(obj, d, p1, "NqTrisetFlatten", NqIntToWord(0));
-    case NqTRISTGM_MERGE: return press(obj, d, p1, "NqTrisetMerge", NqIntToWord(0));
-    case NqTRISTGM_FLIP: return press(obj, d, p1, "NqTrisetFlip", NqIntToWord(0));
-    case NqTRISTGM_RESOLUTIONCHANGE: return press(obj, d, p1, "NqTrisetResolutionChange", p3);
-    case NqTRISTGM_ANGLE: return press_auto_smooth(obj, d, p1);
+    case NqTRISTGM_RESOLUTIONCHANGE: return choose_resolution(obj, d, p1, p3);
     default:
+        if (const s3bar::Row *row = s3bar::row_of(&triset_bar, method)) return press(obj, d, *row, p1, p3);
         if (is_query(method)) return query(method, p1, p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

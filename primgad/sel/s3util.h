@@ -113,6 +113,39 @@ inline void *super_set(NqCLASS *cl, NqOBJ *obj, std::vector<NqTAG> &passed)
     return NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, passed.data());
 }
 
+// The SET of a bar that keeps its parent window and prim layer (`window`, `prims`): a new parent
+// goes to the widgets `parented`, the disabled and conflict state to `stated` (NULL entries are
+// skipped), the bar has no label; after creation each tag is passed on to the superclass on its
+// own (a parent only when it changed). Answers the last tag the superclass took, or NULL.
+inline void *set_own_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creation, NqOBJ *&window, NqOBJ *&prims,
+                           const std::vector<NqOBJ *> &parented, const std::vector<NqOBJ *> &stated)
+{
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqGA_Text: continue;
+        case NqGA_Disabled:
+        case NqGA_Conflict:
+            if (!creation && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
+            for (NqOBJ *g : stated)
+                if (g) set_one(g, t->ident, t->value);
+            continue;
+        case NqWGA_Parent:
+            if ((NqOBJ *)t->value == window) continue;
+            window = (NqOBJ *)t->value;
+            if (creation) continue;
+            for (NqOBJ *g : parented)
+                if (g) set_one(g, NqWGA_Parent, t->value);
+            break;
+        case NqPTGA_PrimLayer: prims = (NqOBJ *)t->value; break;
+        default: break;
+        }
+        if (!creation && super_one(cl, obj, NqRM_SET, t->ident, t->value)) result = t;
+    }
+    return result;
+}
+
 // The SET of a bar `d` whose own widgets follow it: it keeps the layer, primitive layer and
 // parent window it is given, hands a new parent to the widgets `parented` and the disabled and
 // conflict state to the widgets `stated` (NULL entries are skipped), and after creation passes

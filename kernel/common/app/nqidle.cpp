@@ -42,6 +42,7 @@
 #include <type_traits>
 
 #include "nqsystem/nqsystem.h"
+#include "oops/nqhold.h"
 #include "oops/nqerror.h"
 #include "oops/nqlists.h"
 #include "oops/nqmem.h"
@@ -337,16 +338,18 @@ static void end_batch_locked(NqAPP *app, Batch *batch)
 // ---------------------------------------------------------------------------
 // Queuing
 
-// Runs a request in the calling thread because there is no queue to put it in.
+// Runs a request in the calling thread because there is no queue to put it in. The receiver
+// is held, not referenced, while it runs: the request never left its caller, so a receiver its
+// owner keeps unreferenced (an object being read) stays with the owner instead of being deleted
+// as a queued request's last release deletes a receiver nobody else holds.
 static void deliver_at_once(const Record &request)
 {
     if (immediate_depth >= MAX_IMMEDIATE_DEPTH)
         NqFAIL(, "Idle request dropped: requests delivered at once nest deeper than %d", MAX_IMMEDIATE_DEPTH);
     const bool message = is_message(&request);
-    if (message) send_ref(request.m.obj);
+    NqHeld held(message ? request.m.obj : NULL);
     immediate_depth++;
     run_request(&request, message ? request.m.obj : NULL);
-    if (message) send_unref(request.m.obj);
     immediate_depth--;
 }
 

@@ -262,6 +262,7 @@ int NqClassRegister(NqAPP *app, const NqCLASSDEF *def, NqCLASSREG *reg)
     }
     if (def->superid != NqCLID_GOD && !NqClassFind(def->superid)) {
         report_not_installed(def->superid);
+        reg->app = app; // a failed registration still knows its application
         return 0;
     }
 
@@ -281,6 +282,7 @@ int NqClassRegister(NqAPP *app, const NqCLASSDEF *def, NqCLASSREG *reg)
     if (!cl || !is_defined_class(cl, def)) {
         if (texts) NqAppCloseLocale(app, texts, def->textcount);
         *reg = NqCLASSREG();
+        reg->app = app;
         return 0;
     }
     reg->cl = cl;

@@ -63,6 +63,15 @@ static const char *root_text(int index)
 // any lock. The entries are exact: an object made without memory parameters drops whatever entry
 // its address had (memory released by a pool may be reused by the kernel's allocator), and a
 // pool's release drops the entries of the objects that went with it.
+//
+// Each shard also holds its part of the set of live objects: the address of every object made
+// without memory parameters, from its CREATE to its DELETE, so that any number can be asked
+// whether it names an object without being dereferenced. Objects in caller-supplied memory stay
+// out of the set: their pool frees them without a DELETE. Every object passes through the set,
+// so it takes no lock: addresses sit in open-addressed arrays ("segments") that an insert fills
+// with one compare-and-swap within a short probe run, a delete empties with one store, and a
+// question reads; when a probe run is full the shard adds a segment twice as large (under its
+// lock), and older segments stay until their addresses have gone.
 struct ObjectExtras {
     bool has_mem = false;
     NqMEMPARAM mem{};
@@ -75,13 +84,87 @@ constexpr size_t kExtrasShards = 64;
 constexpr int kExtrasSlotBits = 16;
 constexpr size_t kExtrasSlots = size_t(1) << kExtrasSlotBits; // a multiple of kExtrasShards
 
+constexpr uintptr_t kLiveEmpty = 0, kLiveGone = 1; // addresses are aligned: never 1
+constexpr size_t kLiveProbes = 16;                 // the longest probe run of an address
+constexpr int kLiveFirstBits = 10;                 // the first segment of a shard: 1024 addresses
+
+struct LiveSegment {
+    int bits;
+    std::atomic<uintptr_t> *slots;
+    LiveSegment *older;
+};
+
 struct ExtrasShard {
     std::mutex lock;
     std::unordered_map<const void *, ObjectExtras> entries;
+    std::atomic<LiveSegment *> live{nullptr}; // the newest segment
 };
 
 ExtrasShard extras_shards[kExtrasShards];
 std::atomic<uint32_t> extras_per_slot[kExtrasSlots];
+std::atomic<bool> live_set_on{true};
+
+size_t live_start(uintptr_t a, int bits)
+{
+    uint64_t h = (uint64_t)(a >> 3) * 0xD6E8FEB86659FD93ull;
+    return (size_t)(h >> (64 - bits));
+}
+
+// Adds a segment twice as large as `seen` (or the first) unless another thread did meanwhile.
+LiveSegment *live_grow(ExtrasShard &shard, LiveSegment *seen)
+{
+    std::lock_guard<std::mutex> guard(shard.lock);
+    LiveSegment *newest = shard.live.load(std::memory_order_acquire);
+    if (newest != seen) return newest;
+    LiveSegment *seg = new LiveSegment;
+    seg->bits = seen ? seen->bits + 1 : kLiveFirstBits;
+    seg->slots = new std::atomic<uintptr_t>[size_t(1) << seg->bits]();
+    seg->older = seen;
+    shard.live.store(seg, std::memory_order_release);
+    return seg;
+}
+
+void live_insert(const void *obj, size_t slot)
+{
+    const uintptr_t a = (uintptr_t)obj;
+    ExtrasShard &shard = extras_shards[slot % kExtrasShards];
+    LiveSegment *seg = shard.live.load(std::memory_order_acquire);
+    for (;;) {
+        if (seg) {
+            const size_t mask = (size_t(1) << seg->bits) - 1, start = live_start(a, seg->bits);
+            for (size_t i = 0; i < kLiveProbes; i++) {
+                std::atomic<uintptr_t> &cell = seg->slots[(start + i) & mask];
+                uintptr_t v = cell.load(std::memory_order_relaxed);
+                if ((v == kLiveEmpty || v == kLiveGone) &&
+                    cell.compare_exchange_strong(v, a, std::memory_order_release, std::memory_order_relaxed))
+                    return;
+            }
+        }
+        seg = live_grow(shard, seg);
+    }
+}
+
+std::atomic<uintptr_t> *live_find(const void *obj, size_t slot)
+{
+    const uintptr_t a = (uintptr_t)obj;
+    ExtrasShard &shard = extras_shards[slot % kExtrasShards];
+    for (LiveSegment *seg = shard.live.load(std::memory_order_acquire); seg; seg = seg->older) {
+        const size_t mask = (size_t(1) << seg->bits) - 1, start = live_start(a, seg->bits);
+        for (size_t i = 0; i < kLiveProbes; i++) {
+            std::atomic<uintptr_t> &cell = seg->slots[(start + i) & mask];
+            uintptr_t v = cell.load(std::memory_order_acquire);
+            if (v == a) return &cell;
+            if (v == kLiveEmpty) break; // never filled beyond this: not in this segment
+        }
+    }
+    return nullptr;
+}
+
+void live_erase(const void *obj, size_t slot)
+{
+    std::atomic<uintptr_t> *cell = live_find(obj, slot);
+    if (cell) cell->store(kLiveGone, std::memory_order_release);
+}
 
 size_t extras_slot(const void *obj)
 {
@@ -133,6 +216,14 @@ static void update_extras(const void *obj, const ObjectExtras &e)
 }
 
 static void forget_torn_down(const void *obj);
+
+int NqObjectIsLive(const void *addr)
+{
+    if (!addr || ((uintptr_t)addr & 7)) return 0; // objects are at least 8-byte aligned
+    return live_find(addr, extras_slot(addr)) ? 1 : 0;
+}
+
+int NqObjectLiveSetSwitch(int on) { return live_set_on.exchange(on != 0) ? 1 : 0; }
 
 int NqAltMemoryReleased(const NqMEMPARAM *p1)
 {
@@ -264,6 +355,7 @@ static void *root_create(NqCLASS *x, NqMEMPARAM *mem, NqTAG *tags)
     NqOBJECT *o = (NqOBJECT *)mem_alloc(e, (size_t)x->totalisize, NqMEMF_CLEAR);
     if (!o) return NULL;
     update_extras(o, e); // a new ordinary object keeps nothing of an earlier one at its address
+    if (!mem && live_set_on.load(std::memory_order_relaxed)) live_insert(o, extras_slot(o));
 
     NqTAG *state = tags, *t;
     while (tags && (t = NqTagNext(&state)) != NULL) {
@@ -562,6 +654,7 @@ static void *root_delete(NqOBJECT *o)
         e.static_name = false;
         update_extras(o, e); // kept while memory parameters must free the block
     }
+    if (!e.has_mem) live_erase(o, extras_slot(o)); // out of the set from its DELETE on
     __atomic_store_n(&o->proc, (NqDISPATCHER)torn_down_dispatch, __ATOMIC_RELEASE);
     // Reached without a deletion holding the object (a class finishing a deletion it put off):
     // freed now unless references remain.
@@ -590,6 +683,7 @@ static void *root_copy(NqOBJECT *o, NqMEMPARAM *mem)
     c->node.next = c->node.prev = NULL; // the copy is in no list
     c->name = NULL;
     update_extras(c, e);
+    if (!mem && live_set_on.load(std::memory_order_relaxed)) live_insert(c, extras_slot(c));
     if (!mem) count_instances(cl, 1);
     if (o->name) store_name(c, o->name, false);
     return c;

@@ -24,11 +24,9 @@ static int as_int(void *result)
     return (v == 0 && result != NULL) ? 1 : v;
 }
 
-static void *send(void *obj, int mth, void *p1, void *p2, NqTAG *list)
-{
-    NqOBJECT *o = (NqOBJECT *)obj;
-    return o->proc(o->nqclass, o, mth, p1, p2, list);
-}
+// Through NqSendMsgA3, so that a delete takes the delete path and a dispatcher replaced by a
+// deletion on another thread is read as the atomic it is written as.
+static void *send(void *obj, int mth, void *p1, void *p2, NqTAG *list) { return NqSendMsgA3(obj, mth, p1, p2, list); }
 
 void *NqSendMsg(void *obj, int mth, NqINT _first_tag, ...)
 {

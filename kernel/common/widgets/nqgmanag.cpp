@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "oops/nqoops.h"
+#include "oops/nqpacker.h"
 #include "oops/nqtags.h"
 
 namespace {
@@ -102,4 +103,12 @@ int NqRegisterGmanagerClass(NqAPP *app)
                                    "nqgmanag",    "nqcommon",      nullptr,           0,
                                    tags,          nullptr};
     return NqRegisterWidgetClass(app) && NqClassRegister(app, &def, &gmanager_reg);
+}
+
+void NqInsertWithParams(NqOBJ *manager, int method, NqINT anchor, NqOBJ *const *widgets, int count)
+{
+    if (!manager || !widgets) return;
+    for (int i = 0; i < count; i++)
+        if (widgets[i])
+            NqSendMsg(manager, method, NqGMA_Slave, widgets[i], NqPA_Anchor, NqIntToWord(anchor), NqTAG_END);
 }

@@ -908,10 +908,14 @@ void *gm_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
         update_local(obj, d, &d->min_local_size, d->min_size);
         update_local(obj, d, &d->modulo_local_size, d->modulo_size);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPRIMM_CHILDCHANGED:
+    case NqPRIMM_CHILDCHANGED: {
         if (p3 && p3 == d->geom) return (void *)1; // the box is no child
+        // The fit may have the level above take this manager out (a replicator counting its
+        // units again): the change travels on only while the manager lives.
+        NqHeld held(obj);
         if (!(d->flags & NqF_IGNORECHILDCHANGED)) NqSendMsgA(obj, NqGMM_FIT, NULL);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        return held.deleted() ? (void *)1 : NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
     case NqPRIMM_ENUMHANDLES:
     case NqPRIMM_ENUMFACES: return enum_through_box(obj, d, method, p1, p2, (NqTAG *)p3);
     case NqPRIMM_ENUMDRAGHANDLES:

@@ -108,8 +108,8 @@ const Choices axes = {axis_labels, nullptr, 7, axis_slots, nullptr};
 const Choices contacts = {contact_labels, nullptr, 3, contact_slots, nullptr};
 
 // Both frames start closed; a click opens or closes them for every gadget made after it.
-int snap_open = 0;
-int manag_open = 0;
+NqINT snap_open = 0;
+NqINT manag_open = 0;
 
 NqTAGNAME class_attr_names[] = {
     {(char *)"ManagTabState", NqGMPGCA_ManagFrameState, NqTID_BOOLEAN, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0,
@@ -126,8 +126,8 @@ NqTAG sampling_tags[] = {{NqGSLA_Level, (void *)1}, {NqTAG_END, nullptr}};
 enum { SNAP, MANAG };
 constexpr Box boxes[] = {frame_box(0, 0), frame_box(1, 9)};
 
-constexpr Fold folds[] = {{SNAP, NqGMPGM_OpenSnapFrame, NqGMPGCA_SnapFrameState, &snap_open, true},
-                          {MANAG, NqGMPGM_OpenManagFrame, NqGMPGCA_ManagFrameState, &manag_open, true}};
+constexpr Fold folds[] = {{SNAP, SNAP, NqGMPGCA_SnapFrameState, NqGMPGM_OpenSnapFrame, &snap_open, true},
+                          {MANAG, MANAG, NqGMPGCA_ManagFrameState, NqGMPGM_OpenManagFrame, &manag_open, true}};
 
 constexpr Field snap_cycle(int text, const Choices *c, NqINT attribute, int method)
 {

@@ -92,7 +92,7 @@ const int all_label[] = {1};
 char *all_slots[2];
 const Choices all_only = {all_label, nullptr, 1, all_slots, nullptr};
 
-int pack_open = 0; // the frame starts closed
+NqINT pack_open = 0; // the frame starts closed
 
 NqTAGNAME class_attr_names[] = {
     {(char *)"PackTabState", NqGMPACKERPGCA_PackFrameState, NqTID_BOOLEAN, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0,
@@ -129,7 +129,7 @@ constexpr Box pack_frame()
 constexpr Box boxes[] = {pack_frame(), packer_box(NqPAOF_HORIZONTAL, PACK, FILLX, F_EXPAND),
                          packer_box(NqPAOF_HORIZONTAL, PACK, FILLX, F_FILLX)};
 
-constexpr Fold folds[] = {{PACK, NqGMPACKERPGM_OPENPACKFRAME, NqGMPACKERPGCA_PackFrameState, &pack_open, true}};
+constexpr Fold folds[] = {{PACK, PACK, NqGMPACKERPGCA_PackFrameState, NqGMPACKERPGM_OPENPACKFRAME, &pack_open, true}};
 
 // A slave field: shown by the page's own refresh, written by its handler.
 constexpr Field slave(Field f, int text)

@@ -1,10 +1,9 @@
 // What the measuring plug-in's tool bars do the same way. Each bar is described by a table of
-// its fields (kind, texts, method, attribute); the bars are made by the base tool bar without
-// its standard buttons, their fields are created into the base's packer and mapped to the bar,
-// shown as a page's fields are (p3page::show_field) and written into every selected object
-// through the write guard (p3page::write_value). A bar that keeps a drag flag makes one drag of
-// a vector field one undo step. The bars have no push buttons: no row of the bar scheme; their
-// records are laid out as the scheme's s3bar::Layout says.
+// its fields (kind, texts, method, attribute) and is a field bar of the bar scheme
+// (primgad/s3bar.h, s3bar::field_bar_dispatch): made by the base tool bar without its standard
+// buttons, its fields shown as a page's fields are and written into every selected object
+// through the write guard. A bar that keeps a drag flag makes one drag of a vector field one
+// undo step. The bars have no push buttons; their records are laid out as s3bar::Layout says.
 #ifndef NQ_PLUGINS_OBJECTS_MEASURE_NQMSRBAR_UTIL_H
 #define NQ_PLUGINS_OBJECTS_MEASURE_NQMSRBAR_UTIL_H
 

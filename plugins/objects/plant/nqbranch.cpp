@@ -13,27 +13,12 @@
 #include "oops/nqtags.h"
 #include "oops/nqvalcheck.h"
 
+#include "nqbranchfields.h"
 #include "nqplantclass.h"
 
 namespace {
 
-struct nqidata {
-    NqOBJ *leafcurve;
-    NqOBJ *tapercurve;
-    NqUBYTE Geometry;
-    NqUBYTE LeafDensityU;
-    NqUBYTE LeafDensityV;
-    NqWORD SubCnt;
-    NqWORD Cut;
-    NqWORD ActiveFrom;
-    NqWORD ActiveTo;
-    NqUBYTE ActiveByCut;
-    NqUBYTE OwnHierarchy;
-    NqFLOAT ActiveRnd, HSpread, HSpreadByAge, Branchless, Age, AgeRnd, Bumpiness, CutRnd, SubCntRnd, Thickness,
-        ThicknessRnd, ThicknessByAge, Density, SideShift, Tapering, TaperingRnd, Growth, GrowthRnd, GrowthByAge, Angle,
-        AngleRnd, AngleByAge, Twist, TwistRnd, Gravity, GravityByAge, NoiseScale, NoiseAmplitude;
-    NqBRANCHLEVEL *bl;
-};
+using nqidata = nqplant::BranchFields;
 
 const NqFLOAT PI = 3.14159265358979323846;
 const NqFLOAT FAR = 1e12; // no upper bound of its own
@@ -252,6 +237,7 @@ void *branch_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, attrs.table.data(), &answer)) return answer;
     if (class_release_method(cl, obj, method, p1, p2, p3, class_icon, &branch_reg, &answer)) return answer;
+    if ((NqOBJ *)cl != obj && branch_growth_method(cl, obj, method, p1, p2, p3, &answer)) return answer;
     switch (method) {
     case NqRM_CREATE: return branch_create(cl, obj, p1, p2, (NqTAG *)p3);
     case NqRM_DELETE:

@@ -4,9 +4,11 @@
 // own, the curves' edits forwarded to the animation system, and the file record.
 #include "plugins/objects/plant/nqleaf.h"
 
+#include <math.h>
 #include <stddef.h>
 #include <string.h>
 
+#include "core/nqrandom.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqpersist.h"
@@ -205,6 +207,176 @@ void *begin_grow(NqCLASS *cl, NqOBJ *obj, NqTREEDATA *td)
     return d->ll;
 }
 
+// ---- growth ----
+
+NqFLOAT leafrand(NqINT *key)
+{
+    const NqFLOAT r = NqRand((NqUINT)*key);
+    *key = (NqINT)((NqUINT)*key + 1u);
+    return r;
+}
+
+NqFLOAT tag_float(NqTAG *tags, NqINT tag)
+{
+    const NqFLOAT *v = (const NqFLOAT *)NqTagVal(tags, tag, NULL);
+    return v ? *v : 0;
+}
+
+NqVECTOR plus(const NqVECTOR &a, const NqVECTOR &b) { return {a.r + b.r, a.s + b.s, a.t + b.t}; }
+NqVECTOR times(const NqVECTOR &a, NqFLOAT f) { return {a.r * f, a.s * f, a.t * f}; }
+NqFLOAT dot3(const NqVECTOR &a, const NqVECTOR &b) { return a.r * b.r + a.s * b.s + a.t * b.t; }
+
+// Room for one more element (and its colour) in a pair of leaf arrays.
+template <typename T>
+bool room(T **array, NqFLOATCOLOR3 **colours, NqINT count, NqINT *alloc, NqLEAFLEVEL *ll, int (*more)(NqLEAFLEVEL *))
+{
+    (void)array, (void)colours;
+    return count + 1 < *alloc || more(ll);
+}
+
+// The copy of one of the leaf's children placed on the leaf system L.
+int grow_copy(NqOBJ *obj, nqidata *d, NqTREEDATA *td, NqINT *key, NqCOORDSYS L, const NqFLOAT s[3], const NqVECTOR &w,
+              const NqFLOATCOLOR3 &col)
+{
+    NqINT n = 0;
+    NqGetAttrs(obj, NqLEVA_SubCount, &n, NqTAG_END);
+    if (n <= 0) return 1;
+    NqINT j = (NqINT)floor(leafrand(key) * n);
+    if (j == n) j = n - 1;
+    NqOBJ *tmpl = (NqOBJ *)NqSendMsgA3(obj, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(j));
+    if (!tmpl) return 1;
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA3(tmpl, NqRM_COPY, NULL, NULL, NULL);
+    if (!copy) return 0;
+    NqMATRIX M;
+    if (!NqSendMsgA3(tmpl, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, M)) NqMxIdentity(M);
+    NqCOORDSYS F;
+    NqCSIdentity(&F);
+    NqMxFTransform(&F.origin, M);
+    NqMxFTransformL(&F.hor, M);
+    NqMxFTransformL(&F.vert, M);
+    NqMxFTransformL(&F.norm, M);
+    NqCsNormalize(&F);
+    L.hor = times(L.hor, (1 - d->SizeRnd.r * s[0]) * w.r);
+    L.vert = times(L.vert, (1 - d->SizeRnd.s * s[1]) * w.s);
+    L.norm = times(L.norm, (1 - d->SizeRnd.t * s[2]) * w.t);
+    NqMATRIX W;
+    NqMxOrthoWarp(W, &F.origin, &F.hor, &F.vert, &F.norm, &L.origin, &L.hor, &L.vert, &L.norm);
+    NqMxFConcat(W, M);
+    NqSetAttrs(copy, NqPRIMA_Matrix, W, NqPLANTA_TargetID, NqIntToWord(td->tid), NqTAG_END);
+    NqSendMsgA3(copy, NqPRIMM_PRECONCATMATRIX, NULL, NULL, d->ll->leafmatrix);
+    NqSendMsgA3(d->ll->level, NqLEVM_ADDTAIL, d->ll->level, NULL, copy);
+    if (td->SetColor) {
+        NqFLOATCOLOR3 c = col;
+        NqSetAttrs(copy, NqPRIMA_Color, &c, NqTAG_END);
+    }
+    return 1;
+}
+
+void *leaf_grow(NqCLASS *cl, NqOBJ *obj, NqTREEDATA *td, NqTAG *tags)
+{
+    nqidata *d = ldata(cl, obj);
+    NqINT *key = (NqINT *)NqTagVal(tags, NqPLANTA_RandomKey, NULL);
+    const NqCOORDSYS *o1 = (const NqCOORDSYS *)NqTagVal(tags, NqPLANTA_Orientation1, NULL);
+    const NqCOORDSYS *o2 = (const NqCOORDSYS *)NqTagVal(tags, NqPLANTA_Orientation2, NULL);
+    if (!td || !key || !o1 || !o2 || !d->ll) return NULL;
+    const NqINT i = (NqINT)NqWordToInt(NqTagVal(tags, NqPLANTA_HorizontalIndex, NqIntToWord(0)));
+    NqINT n = (NqINT)NqWordToInt(NqTagVal(tags, NqPLANTA_HorizontalCount, NqIntToWord(1)));
+    if (n < 1) n = 1;
+    const NqFLOAT age1 = tag_float(tags, NqLEAFA_Age1), age2 = tag_float(tags, NqLEAFA_Age2);
+    const NqFLOAT r1 = tag_float(tags, NqLEAFA_R1), r2 = tag_float(tags, NqLEAFA_R2);
+    const NqFLOAT c = tag_float(tags, NqLEAFA_VerticalCoverage), p = tag_float(tags, NqLEAFA_VerticalParam);
+    // 1. - 3. Position, relative age, probability.
+    const NqFLOAT t = p - c * (i * d->Shift / n + d->PosRnd * leafrand(key));
+    const NqFLOAT a = (1 - t) * age1 + t * age2;
+    NqFLOAT q = a;
+    if (d->probcurve) NqSendMsgA3(d->probcurve, NqCURVM_TRANSFORM_F, NULL, NULL, &q);
+    const bool dropped = leafrand(key) > q;
+    // 4. The base system.
+    NqCOORDSYS cs;
+    VInterpolate(&cs.origin, &o1->origin, &o2->origin, t);
+    VInterpolate(&cs.hor, &o1->hor, &o2->hor, t);
+    VInterpolate(&cs.vert, &o1->vert, &o2->vert, t);
+    VInterpolate(&cs.norm, &o1->norm, &o2->norm, t);
+    VNorm(&cs.norm);
+    cs.hor = plus(cs.hor, times(cs.norm, -dot3(cs.hor, cs.norm)));
+    cs.vert = plus(cs.vert, times(cs.norm, -dot3(cs.vert, cs.norm)));
+    cs.vert = plus(cs.vert, times(cs.hor, -dot3(cs.vert, cs.hor)));
+    VNorm(&cs.hor);
+    VNorm(&cs.vert);
+    // 5. - 7. The leaf system.
+    NqFLOAT r = (1 - t) * r1 + t * r2;
+    NqFLOAT h = d->HSpread + d->HSpreadByAge * a;
+    NqCOORDSYS L;
+    NqCSIdentity(&L);
+    NqSendMsg2(obj, NqPLANTM_SUBORIENTATION, td, NqPLANTA_Orientation1, &cs, NqPLANTA_Orientation2, &L,
+               NqPLANTA_HorizontalIndex, NqIntToWord(i), NqPLANTA_HorizontalCount, NqIntToWord(n),
+               NqPLANTA_HorizontalAngleRnd, &d->PosRnd, NqPLANTA_HorizontalSpread, &h, NqPLANTA_VerticalAngle,
+               &d->Angle, NqPLANTA_VerticalAngleRnd, &d->AngleRnd, NqPLANTA_Radius, &r, NqPLANTA_Gravity, &d->Gravity,
+               NqPLANTA_RandomKey, key, NqTAG_END);
+    // 8. - 10. Size draws, colour, size weights.
+    NqFLOAT s[3];
+    s[0] = leafrand(key);
+    if (d->SeparateSizeRnd) {
+        s[1] = leafrand(key);
+        s[2] = leafrand(key);
+    } else {
+        s[1] = s[2] = s[0];
+    }
+    NqFLOATCOLOR3 col = {1, 1, 1};
+    if (td->SetColor) {
+        NqFLOATCOLOR3 w = {a, a, a};
+        if (d->ColorCurve) NqSendMsgA3(d->ColorCurve, NqCURVM_TRANSFORM_C, NULL, NULL, &w);
+        const NqFLOAT u = leafrand(key);
+        col = {w.red * ((1 - u) * d->Color1.red + u * d->Color2.red),
+               w.green * ((1 - u) * d->Color1.green + u * d->Color2.green),
+               w.blue * ((1 - u) * d->Color1.blue + u * d->Color2.blue)};
+    }
+    NqVECTOR w = {a, a, a};
+    if (d->SizeCurve) NqSendMsgA3(d->SizeCurve, NqCURVM_TRANSFORM_V, NULL, NULL, &w);
+    if (dropped) return (void *)1;
+    // 11. What the leaf becomes.
+    NqLEAFLEVEL *ll = d->ll;
+    const NqFLOAT R = td->root_len;
+    const NqFLOAT e1 = d->Size.r * R * (1 - d->SizeRnd.r * s[0]) * w.r;
+    const NqFLOAT e2 = d->Size.s * R * (1 - d->SizeRnd.s * s[1]) * w.s;
+    const NqFLOAT e3 = d->Size.t * R * (1 - d->SizeRnd.t * s[2]) * w.t;
+    auto element = [&](NqCOORDSYS *to) {
+        to->hor = times(L.norm, e1);
+        to->vert = times(L.hor, e2);
+        to->norm = times(L.vert, e3);
+        to->origin = plus(L.origin, to->hor);
+    };
+    switch (d->Type) {
+    case NqLEAFTYPE_PARTICLEQUAD:
+        if (!room(&ll->quadparticles, &ll->quadcol, ll->quadcount, &ll->quadalloccount, ll,
+                  NqLeafLevelMoreQuadParticles))
+            return NULL;
+        element(&ll->quadparticles[ll->quadcount]);
+        ll->quadcol[ll->quadcount++] = col;
+        return (void *)1;
+    case NqLEAFTYPE_PARTICLELEAF:
+        if (!room(&ll->leafparticles, &ll->part3dcol, ll->part3dcount, &ll->part3dalloccount, ll,
+                  NqLeafLevelMoreLeafParticles))
+            return NULL;
+        element(&ll->leafparticles[ll->part3dcount]);
+        ll->part3dcol[ll->part3dcount++] = col;
+        return (void *)1;
+    case NqLEAFTYPE_PARTICLENEEDLE: {
+        if (!room(&ll->needlearray, &ll->part2dcol, ll->part2dcount, &ll->part2dalloccount, ll, NqLeafLevelMoreNeedles))
+            return NULL;
+        NqSECTDATA &nd = ll->needlearray[ll->part2dcount];
+        nd.p1 = L.origin;
+        nd.p2 = plus(L.origin, times(L.norm, e1));
+        nd.r1 = e2;
+        nd.r2 = e3;
+        ll->part2dcol[ll->part2dcount++] = col;
+        return (void *)1;
+    }
+    case NqLEAFTYPE_COPY: return grow_copy(obj, d, td, key, L, s, w, col) ? (void *)1 : NULL;
+    default: return (void *)1;
+    }
+}
+
 void *leaf_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *file = file_of(tags, "nqleaf");
@@ -294,6 +466,7 @@ void *leaf_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqLEAFM_COLORCURVECHANGED:
     case NqLEAFM_SIZECURVECHANGED: return curve_edit(obj, method, (NqTAG *)p3);
     case NqPLANTM_BEGINGROW: return begin_grow(cl, obj, (NqTREEDATA *)p3);
+    case NqLEAFM_GROW: return leaf_grow(cl, obj, (NqTREEDATA *)p1, (NqTAG *)p3);
     case NqPLANTM_RESET: reset(cl, obj, false); return obj;
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

@@ -94,9 +94,10 @@ void *plant_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
 
 // ---- records ----
 
+// The arrays are not cleared: only their used entries are ever read.
 void *grow_block(void *old, size_t used, size_t old_bytes, size_t new_bytes)
 {
-    void *block = NqAllocMem((NqULONG)new_bytes, NqMEMF_CLEAR);
+    void *block = NqAllocMem((NqULONG)new_bytes, 0);
     if (!block) return NULL;
     if (old) {
         memcpy(block, old, used);
@@ -110,9 +111,8 @@ template <typename T>
 int more_entries(T **array, NqFLOATCOLOR3 **colours, NqINT used, NqINT *capacity)
 {
     const size_t cap = (size_t)*capacity, more = cap + SECTCHUNKSIZE;
-    T *a = (T *)NqAllocMem((NqULONG)(more * sizeof(T)), NqMEMF_CLEAR);
-    NqFLOATCOLOR3 *c =
-        colours ? (NqFLOATCOLOR3 *)NqAllocMem((NqULONG)(more * sizeof(NqFLOATCOLOR3)), NqMEMF_CLEAR) : NULL;
+    T *a = (T *)NqAllocMem((NqULONG)(more * sizeof(T)), 0);
+    NqFLOATCOLOR3 *c = colours ? (NqFLOATCOLOR3 *)NqAllocMem((NqULONG)(more * sizeof(NqFLOATCOLOR3)), 0) : NULL;
     if (!a || (colours && !c)) {
         if (a) NqFreeMem(a, (NqULONG)(more * sizeof(T)));
         if (c) NqFreeMem(c, (NqULONG)(more * sizeof(NqFLOATCOLOR3)));

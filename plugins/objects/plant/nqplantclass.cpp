@@ -23,8 +23,8 @@ namespace nqplant {
 NqOBJ *ClassIcon::get(const void *const *data)
 {
     if (!icon) {
-        icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, data, NqICONA_Width, NqIntToWord(16), NqICONA_Height,
-                                       NqIntToWord(16), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
+        icon = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, data, NqICONA_Width, NqIntToWord(size),
+                                       NqICONA_Height, NqIntToWord(size), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
         if (icon) NqSendMsgA(icon, NqRM_REF, NULL);
     }
     return icon;

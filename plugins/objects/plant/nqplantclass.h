@@ -15,9 +15,11 @@
 
 namespace nqplant {
 
-// An icon (16 x 16, depth 8) made on the first request and held by one reference until released.
+// An icon (size x size, depth 8) made on the first request and held by one reference until
+// released.
 struct ClassIcon {
     NqOBJ *icon = NULL;
+    int size = 16;
     NqOBJ *get(const void *const *data);
     void release();
 };

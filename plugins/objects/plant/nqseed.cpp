@@ -22,6 +22,7 @@
 #include "plugins/objects/plant/nqtreeroot.h"
 
 #include "nqplantclass.h"
+#include "nqseedgrow.h"
 
 namespace {
 
@@ -534,7 +535,12 @@ void *render(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 void *seed_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
 {
     NqOBJ *file = nqplant::file_of(tags, "Seed");
-    if (!file || !NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
+    if (!file) return NULL;
+    // The generated levels are written empty: their geometry is regrown after loading.
+    nqplant::mark_not_saved(obj, true);
+    void *up = NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags);
+    nqplant::mark_not_saved(obj, false);
+    if (!up) return NULL;
     nqseeddata *d = sdata(cl, obj);
     for (const NqVECTOR &p : d->points)
         if (!NqVectorWrite(&p, file)) return NULL;
@@ -622,6 +628,23 @@ void *seed_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     case NqPRIMM_WIREFOROBJECT: return wire_clid ? NqSendClassMsgA3((NqCLID)wire_clid, wire_mth, p1, p2, obj) : NULL;
     case NqPRIMM_COMPUTEBOUNDINGBOX: return bounding_box(cl, obj, p1, p2, (NqBOUNDINGBOX *)p3);
     case NqPLANTM_RESET: reset(cl, obj, false); return (void *)1;
+    case NqTTM_EXECUTE:
+        NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        return nqplant::seed_regrow(obj, &sdata(cl, obj)->flags, NqClassRegText(&seed_reg, T_UPDATING),
+                                    NqClassRegText(&seed_reg, T_MAXLIMITHIT));
+    case NqPLANTM_BEGINGROW: {
+        const nqseeddata *d = sdata(cl, obj);
+        nqplant::SeedValues v;
+        memcpy(v.points, d->points, sizeof v.points);
+        v.RndSeed = d->RndSeed;
+        v.MaxCount = d->MaxCount;
+        v.InitUV = d->InitUV;
+        v.SetColor = d->SetColor;
+        v.NoiseSeed = d->NoiseSeed;
+        return nqplant::seed_begin_grow(obj, v, (NqTREEDATA *)p3);
+    }
+    case NqPLANTM_ENDGROW: return nqplant::seed_end_grow(obj, (NqTREEDATA *)p3);
+    case NqSEEDM_INIT: return nqplant::seed_init(obj, (NqTREEDATA *)p1, (NqOBJ *)p2, (NqTAG *)p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }

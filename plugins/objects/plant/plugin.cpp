@@ -3,18 +3,25 @@
 // builds on exists (a host without windows gets the object classes only), tells the selection
 // gadget of the seed's object type and the views of the attributes whose change redraws them.
 #include "nqgad/nqprpgad.h"
+#include "nqia/nqiagad.h"
 #include "nqia/nqselect.h"
+#include "nqia/nqtool.h"
 #include "nqobj/nqlevel.h"
 #include "nqsystem/nqsystem.h"
 #include "nqwire/nqasyncdraw.h"
+#include "nqwire/nqwire.h"
 #include "oops/nqoops.h"
 #include "plugins/objects/plant/nqbranch.h"
 #include "plugins/objects/plant/nqleaf.h"
 #include "plugins/objects/plant/nqseed.h"
+#include "plugins/objects/plant/nqseedtool.h"
 #include "plugins/objects/plant/nqtreeroot.h"
 #include "plugins/objects/plant/p3branch.h"
 #include "plugins/objects/plant/p3leaf.h"
 #include "plugins/objects/plant/p3seed.h"
+#include "nqia/nqiaselgad.h"
+#include "plugins/objects/plant/s3plant.h"
+#include "selgad/s3primgd.h"
 
 static NqAPP *plugin_app = NULL; // the application whose initialisation has completed
 
@@ -91,31 +98,54 @@ extern "C" {
 NQ_EXPORT int NqLibraryInit(NqAPP *app)
 {
     if (plugin_app == app) return 1; // loaded by name again
-    // 1. The object classes (each registers its superclasses first).
+    // The object classes (each registers its superclasses first).
     if (NqClassFind(NqCLID_PRIMITIVE)) {
         if (!NqRegisterLeafClass(app)) return 0;
         if (!NqRegisterTreeRootClass(app)) return 0;
         if (!NqRegisterSeedClass(app)) return 0;
     }
-    // 2. The wire comes with the classes it registers.
-    // 3. The property gadgets, each installed for its object classes once it exists.
+    // The seed's wire.
+    if (NqClassFind(NqCLID_WIRE) && !NqRegisterWiAxisClass(app)) return 0;
+    // The property gadgets, each installed for its object classes once it exists.
     if (NqClassFind(NqCLID_PROPERTIESWINDOW)) {
         if (!NqRegisterLeafGadgetClass(app)) return 0;
         if (!NqRegisterBranchGadgetClass(app)) return 0;
         if (!NqRegisterSeedGadgetClass(app)) return 0;
     }
-    // 4. - 5. The tool and the interactor's control gadget come with the classes they register.
-    // 6. The seed as a new object type.
+    // The seed tool (with its interactor).
+    if (NqClassFind(NqCLID_TOOL) && !NqRegisterSeedToolClass(app)) return 0;
+    // The seed interactor's control gadget.
+    if (NqClassFind(NqCLID_CONTROLBAR) && NqClassFind(NqCLID_IASEED))
+        NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IASEED), NULL,
+                         NqIntToWord(NqCLID_IACONTROLGADGET));
+    // The seed as a new object type.
     if (NqClassFind(NqCLID_SELECT) && NqClassFind(NqCLID_SEED)) {
         if (!plugin_texts) plugin_texts = NqAppOpenLocale(app, "nqplant", "plugin", plugin_defaults, 1);
         const char *label = plugin_texts ? plugin_texts[0].value : plugin_defaults[0].value;
         NqTAG none[] = {{NqTAG_END, NULL}};
         NqSendClassMsgA3(NqCLID_SELECT, NqSELCM_REGISTERNEWOBJTYPE, NqIntToWord(NqCLID_SEED), (void *)label, none);
     }
-    // 7. The tool bars come with their classes.
-    // 8. The views' redraw events.
+    // The views' redraw events.
     if (NqClassFind(NqCLID_ASYNCDRAW))
         NqSendClassMsgA3(NqCLID_ASYNCDRAW, NqADRWCM_ADDUPDATEEVENT, NULL, NULL, (void *)update_events);
+    // The tool bars, and which of them the selection gadget shows for each plant object.
+    if (NqClassFind(NqCLID_IASELECTGADGET)) {
+        if (!NqRegisterSeedToolGadgetClass(app) || !NqRegisterLeafToolGadgetClass(app) ||
+            !NqRegisterBranchToolGadgetClass(app) || !NqRegisterPlantToolGadgetClass(app))
+            return 0;
+        static const NqCLID bindings[][2] = {
+            {NqCLID_TREEROOT, NqCLID_PRIMTOOLGADGET},  {NqCLID_BRANCH, NqCLID_PRIMTOOLGADGET},
+            {NqCLID_LEAF, NqCLID_PRIMTOOLGADGET},      {NqCLID_SEED, NqCLID_PRIMTOOLGADGET},
+            {NqCLID_BRANCH, NqCLID_PLANTTOOLGADGET},   {NqCLID_BRANCH, NqCLID_BRANCHTOOLGADGET},
+            {NqCLID_TREEROOT, NqCLID_PLANTTOOLGADGET}, {NqCLID_TREEROOT, NqCLID_BRANCHTOOLGADGET},
+            {NqCLID_LEAF, NqCLID_PLANTTOOLGADGET},     {NqCLID_LEAF, NqCLID_LEAFTOOLGADGET},
+            {NqCLID_SEED, NqCLID_PLANTTOOLGADGET},     {NqCLID_SEED, NqCLID_SEEDTOOLGADGET},
+        };
+        NqTAG none[] = {{NqTAG_END, NULL}};
+        for (const auto &b : bindings)
+            NqSendClassMsgA3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, NqIntToWord(b[0]), NqIntToWord(b[1]),
+                             none);
+    }
     plugin_app = app;
     return 1;
 }

@@ -3,9 +3,9 @@
 // on the current layer, or a layer extension method run there; a drag answers the macro of the
 // row), and besides them it has a separator and fields. The bar is made by the base tool bar
 // without its standard buttons; buttons, separator and fields go into the base's packer.
-// A field's change is written straight into every selected object by the host's write
-// functions (the bar opens no undo bracket of its own), and the fields are refreshed from the
-// selection.
+// The bars are field bars of the scheme (s3bar::field_bar_dispatch): a field's change is written
+// into every selected object through the write guard without an undo bracket of the bar's own
+// (each change is a step), and the fields are refreshed from the selection.
 #ifndef NQ_PLUGINS_OBJECTS_WALL_NQBARFIELDS_H
 #define NQ_PLUGINS_OBJECTS_WALL_NQBARFIELDS_H
 

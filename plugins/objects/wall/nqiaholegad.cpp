@@ -144,7 +144,7 @@ void *gad_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         return NULL;
     }
     NqOBJ *const fields[] = {d->base, d->wh};
-    nqwallia::NqInsertWithParams(manager, NqGMM_INSERT, FIELD_ANCHOR, fields, 2);
+    NqInsertWithParams(manager, NqGMM_INSERT, FIELD_ANCHOR, fields, 2);
     map_field(d->base, o, NqNUMIAHOLEGADM_BASE);
     map_field(d->wh, o, NqNUMIAHOLEGADM_WIDTHHEIGHT);
     gad_set(cl, o, (NqTAG *)p3, true);

@@ -91,7 +91,7 @@ void insert_controls(NqOBJ *obj, const NqIAROOMGADDATA *d, int method)
 {
     NqOBJ *widgets[CONTROL_COUNT];
     widgets_of(d, widgets);
-    nqwallia::NqInsertWithParams(gmanager_of(obj), method, anchor_for(d->orientation), widgets, CONTROL_COUNT);
+    NqInsertWithParams(gmanager_of(obj), method, anchor_for(d->orientation), widgets, CONTROL_COUNT);
 }
 
 void *pass_one(NqCLASS *cl, NqOBJ *obj, NqTAG *t)

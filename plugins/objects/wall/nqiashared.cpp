@@ -317,14 +317,6 @@ void *class_message(NqCLASSREG *reg, NqCLASS *cl, NqOBJ *obj, int method, void *
     return NULL;
 }
 
-void NqInsertWithParams(NqOBJ *manager, int method, NqINT anchor, NqOBJ *const *widgets, int count)
-{
-    if (!manager) return;
-    for (int i = 0; i < count; i++)
-        if (widgets[i])
-            NqSendMsg(manager, method, NqGMA_Slave, widgets[i], NqPA_Anchor, NqIntToWord(anchor), NqTAG_END);
-}
-
 void insert_materials(NqOBJ *material_layer, NqOBJ *const *materials, int count)
 {
     if (material_layer && count > 0 && materials[0]) {

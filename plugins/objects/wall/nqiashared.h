@@ -114,10 +114,6 @@ void *record_call(NqOBJ *ia, int method, void *param, NqINT type);
 // `reg` (and answers NULL); every other message goes to the superclass.
 void *class_message(NqCLASSREG *reg, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
 
-// Sends the layout manager `method` (NqGMM_INSERT or NqGMM_SETINSERTPARAMS) for each widget that
-// exists, with {NqGMA_Slave: the widget, NqPA_Anchor: anchor}.
-void NqInsertWithParams(NqOBJ *manager, int method, NqINT anchor, NqOBJ *const *widgets, int count);
-
 // Inserts materials made for an accept into the material layer as one undo step of it: the first
 // (the wall material) and then each other one that exists. When the first is missing, or a
 // material cannot be inserted, what is not inserted is deleted; nothing is left over.

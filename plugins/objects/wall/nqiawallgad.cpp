@@ -268,8 +268,8 @@ void *gad_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             NqOBJ *const slaves[] = {d->type_packer,   d->gad_closed,  d->gad_texture,
                                      d->gad_snapstart, d->gad_snapend, d->gad_thickness};
             if (manager)
-                nqwallia::NqInsertWithParams(manager, NqGMM_SETINSERTPARAMS, anchor_for(orientation), slaves,
-                                             (int)(sizeof slaves / sizeof *slaves));
+                NqInsertWithParams(manager, NqGMM_SETINSERTPARAMS, anchor_for(orientation), slaves,
+                                   (int)(sizeof slaves / sizeof *slaves));
             break;
         }
         case NqIAGADA_UnitConverter:
@@ -319,11 +319,11 @@ NqOBJ *gad_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
     }
     map_controls(d, o, NqWGM_MAPCHANGES);
     NqOBJ *const type[] = {d->gad_type};
-    nqwallia::NqInsertWithParams(d->type_packer, NqGMM_INSERT, 9, type, 1);
+    NqInsertWithParams(d->type_packer, NqGMM_INSERT, 9, type, 1);
     NqOBJ *const slaves[] = {d->type_packer,   d->gad_closed,  d->gad_texture,
                              d->gad_snapstart, d->gad_snapend, d->gad_thickness};
-    nqwallia::NqInsertWithParams(manager, NqGMM_INSERT, anchor_for(d->orientation), slaves,
-                                 (int)(sizeof slaves / sizeof *slaves));
+    NqInsertWithParams(manager, NqGMM_INSERT, anchor_for(d->orientation), slaves,
+                       (int)(sizeof slaves / sizeof *slaves));
     gad_set(cl, o, (NqTAG *)p3, true);
     return o;
 }

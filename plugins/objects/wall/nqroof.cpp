@@ -16,6 +16,7 @@
 #include "nqroofbuild.h"
 #include "nqbuildclass.h"
 #include "nqwallclass.h"
+#include "oops/nqhold.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqmem.h"
@@ -221,7 +222,10 @@ void *roof_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     void *result = NULL;
     bool geometry = false;
     NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
+    // Each change is announced once its own writes are done: a dependent may delete the object
+    // then, and nothing more is sent to it.
+    NqHeld held(obj);
+    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
         bool animated, clamp;
         if (NqUBYTE *byte = byte_field(d, t->ident, &animated)) {
             if (animated) prepare(obj, t->ident, NqTID_BOOLEAN);
@@ -261,7 +265,7 @@ void *roof_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             result = t;
         }
     }
-    if (geometry) axis_points_changed(obj);
+    if (geometry && !held.deleted()) axis_points_changed(obj);
     return result;
 }
 

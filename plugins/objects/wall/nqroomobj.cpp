@@ -16,6 +16,7 @@
 #include "nqroombuild.h"
 #include "nqbuildclass.h"
 #include "nqwallclass.h"
+#include "oops/nqhold.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqmem.h"
@@ -189,7 +190,10 @@ void *room_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     void *result = NULL;
     bool geometry = false;
     NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
+    // Each change is announced once its own writes are done: a dependent may delete the object
+    // then, and nothing more is sent to it.
+    NqHeld held(obj);
+    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
         NqFLOAT lo, hi;
         if (NqUBYTE *sw = animated_switch(d, t->ident)) {
             prepare(obj, t->ident, NqTID_BOOLEAN);
@@ -217,8 +221,8 @@ void *room_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             if (!creating) nqwall::announce(obj, t->ident, t->value);
         } else if (t->ident == NqROOMA_ExpandUp) {
             d->ExpandUp = NqWordToInt(t->value) != 0;
-            if (!creating) nqwall::announce(obj, t->ident, t->value);
             request_rebuild(obj);
+            if (!creating) nqwall::announce(obj, t->ident, t->value);
         } else if (t->ident == NqROOMA_IgnoreChildChanges) {
             d->IgnoreChildChanges = NqWordToInt(t->value) != 0;
         } else if (t->ident == NqROOMA_CutDist) {
@@ -247,7 +251,7 @@ void *room_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             result = t;
         }
     }
-    if (geometry) axis_points_changed(obj);
+    if (geometry && !held.deleted()) axis_points_changed(obj);
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "nqwallclass.h"
+#include "oops/nqhold.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqpersist.h"
@@ -99,7 +100,10 @@ void *subwall_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     SubWallData *d = idata(cl, obj);
     void *result = NULL;
     NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
+    // Each change is announced once its own writes are done: a dependent may delete the object
+    // then, and nothing more is sent to it.
+    NqHeld held(obj);
+    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
         if (NqUBYTE *flag = flag_field(d, t->ident)) {
             *flag = (NqUBYTE)NqWordToInt(t->value);
             if (!creating) nqwall::announce(obj, t->ident, t->value);

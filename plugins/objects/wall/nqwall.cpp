@@ -14,6 +14,7 @@
 #include "nqwallbuild.h"
 #include "nqbuildclass.h"
 #include "nqwallclass.h"
+#include "oops/nqhold.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqpersist.h"
@@ -160,31 +161,34 @@ void *wall_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
     void *result = NULL;
     bool geometry = false;
     NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
+    // Each change is announced once its own writes are done: a dependent may delete the object
+    // then, and nothing more is sent to it.
+    NqHeld held(obj);
+    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
         int anim_type;
         bool clamp;
         if (NqUBYTE *byte = byte_field(d, t->ident, &anim_type)) {
             if (anim_type >= 0) prepare(obj, t->ident, anim_type);
             *byte = (NqUBYTE)NqWordToInt(t->value);
-            if (!creating) nqwall::announce(obj, t->ident, t->value);
             if (anim_type >= 0) record(obj, t->ident);
             request_rebuild(obj);
+            if (!creating) nqwall::announce(obj, t->ident, t->value);
         } else if (NqFLOAT *field = float_field(d, t->ident, &clamp)) {
             if (!t->value || NqRefuseValue("Building", attr_name(wall_attrs, t->ident), *(NqFLOAT *)t->value)) continue;
             prepare(obj, t->ident, NqTID_FLOAT);
             const NqFLOAT v = *(NqFLOAT *)t->value;
             *field = clamp && v < 0 ? 0 : v;
             record(obj, t->ident);
-            if (!creating) nqwall::announce(obj, t->ident, t->value);
             request_rebuild(obj);
+            if (!creating) nqwall::announce(obj, t->ident, t->value);
         } else if (t->ident == NqWALLA_Height) {
             if (!t->value || NqRefuseValue("Building", "Height", *(NqFLOAT *)t->value)) continue;
             prepare(obj, NqPRIMA_Points, -1);
             set_axis_length(obj, d->points, *(NqFLOAT *)t->value);
-            if (!creating) nqwall::announce(obj, t->ident, t->value);
             record(obj, NqPRIMA_Points);
             request_rebuild(obj);
             geometry = true;
+            if (!creating) nqwall::announce(obj, t->ident, t->value);
         } else if (t->ident == NqPRIMA_Points) {
             if (!t->value || NqRefuseValues("Building", "Points", (const NqFLOAT *)t->value, 6)) continue;
             prepare(obj, NqPRIMA_Points, -1);
@@ -200,7 +204,7 @@ void *wall_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
             result = t;
         }
     }
-    if (geometry) axis_points_changed(obj);
+    if (geometry && !held.deleted()) axis_points_changed(obj);
     return result;
 }
 

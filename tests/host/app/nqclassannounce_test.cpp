@@ -9,7 +9,6 @@
 #include <stdint.h>
 #include <string.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -75,17 +74,6 @@ void set(NqOBJ *obj, NqINT tag, const Value &v)
         NqSetAttrs(obj, tag, (void *)v.word, NqTAG_END);
 }
 
-// Classes whose setters still touch the object after announcing a change, by name or by the
-// library that registers them: a dependent may only remove dependents there. The lists may
-// only shrink.
-bool touches_after_announcing(NqCLASS *cl)
-{
-    static const std::set<std::string> classes = {"nqsubdiv", "nqsdsuvset"}, libraries = {"nqwall"};
-    const char *library = NULL;
-    NqGetClassAttrs(cl->object.clid, NqRCA_Library, &library, NqTAG_END);
-    return (cl->object.name && classes.count(cl->object.name)) || (library && libraries.count(library));
-}
-
 TEST_F(ClassAnnouncements, ADependentMayDeleteOrDropTheObjectOrItselfWhenTold)
 {
     // What the host does between events: rebuilds until quiet, then the idle queue until empty (a
@@ -112,7 +100,6 @@ TEST_F(ClassAnnouncements, ADependentMayDeleteOrDropTheObjectOrItselfWhenTold)
             SCOPED_TRACE(d.name);
             for (Act act : acts) {
                 SCOPED_TRACE((int)act);
-                if (act != Act::RemoveSelfAndNext && touches_after_announcing(cl)) continue;
                 NqOBJ *level = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
                 NqOBJ *obj = (NqOBJ *)NqObjectCreate(clid, NqTAG_END);
                 ASSERT_TRUE(level && obj);

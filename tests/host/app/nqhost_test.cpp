@@ -95,6 +95,8 @@ TEST_F(NqHostTest, ListsTheRegisteredClassesAndEnds)
     EXPECT_NE(output.find("1801\tnqsdsfacematerial\tnqobj\n"), std::string::npos);
     EXPECT_NE(output.find("1857\tnqsdstypegad\tnqgad\n"), std::string::npos);
     EXPECT_NE(output.find("278\tnqbrowsegad\tnqgad\n"), std::string::npos);
+    for (const char *line : {"145\tnqiarect\tnqia\n", "887\tnqtoolbar\tnqia\n", "15\tnqview\tnqwin\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
     EXPECT_NE(output.find("Have a nice day tester"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(home_.userFolder() + "/logs"));
 }
@@ -134,6 +136,12 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     // The geometry managers, their wire and the wireframe engine it needs.
     for (const char *line : {"2586\tnqgm\tnqgmanag\n", "2585\tnqgmpack\tnqgmanag\n", "2627\tnqgmrepl\tnqgmanag\n",
                              "2587\tnqwigm\tnqgmanag\n", "141\tnqwfengine\tnqwire\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
+    // Their interactors, tools and control-bar gadgets.
+    for (const char *line :
+         {"2589\tnqiagmpack\tnqgmanag\n", "2629\tnqiagmrepl\tnqgmanag\n", "2623\tnqiasnap\tnqgmanag\n",
+          "2588\tnqtogmpack\tnqgmanag\n", "2628\tnqtogmrepl\tnqgmanag\n", "2622\tnqsnap\tnqgmanag\n",
+          "2626\tnqicgmpack\tnqgmanag\n", "2624\ti3snap\tnqgmanag\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
     // The pages of the analytic primitives (the polygon page before the two derived from it).
     for (const char *line : {"168\tp3sphere\tnqprimgad\n", "205\tp3cone\tnqprimgad\n", "206\tp3cutcon\tnqprimgad\n",
@@ -256,6 +264,9 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     EXPECT_NE(output.find("2284\ts3sdsuvset\tnqsdsgad\n"), std::string::npos) << "the UV-set tool bar";
     EXPECT_NE(output.find("1803\tp3sdswir\tnqsdsgad\n"), std::string::npos) << "the SDS wire gadget";
     EXPECT_NE(output.find("1238\tp3subdiv\tnqsdsgad\n"), std::string::npos) << "the SDS page";
+    // The JavaScript language with the macro monitor its entry loads and the shell it writes to.
+    for (const char *line : {"1902\tnqjs\tnqjs\n", "2474\tnqmacmon\tnqmacmon\n", "270\tnqshell\tnqwin\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
 }
 
 // Whether process `pid` has a handler for `sig` installed (read from /proc), so a test does

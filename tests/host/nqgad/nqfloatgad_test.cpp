@@ -108,6 +108,26 @@ TEST_F(FloatField, EnterCarriesTheTypedValue)
     NqObjectDelete(w);
 }
 
+// Enter after text the field refused reports nothing; text it takes afterwards is entered.
+TEST_F(FloatField, EnterAfterRefusedTextReportsNothing)
+{
+    NqOBJ *w = field(NqGA_ReportAccept);
+    NqHostGadDragFloat(w, 2.5, FALSE);
+    for (const char *text : {"nan", "1e300", "one"}) {
+        calls().clear();
+        EXPECT_FALSE(NqHostGadType(w, text)) << text;
+        event(w, NqOGM_ACCEPT);
+        EXPECT_TRUE(calls_of(PROBE_M1).empty()) << text;
+    }
+    calls().clear();
+    ASSERT_TRUE(NqHostGadType(w, "1.5"));
+    event(w, NqOGM_ACCEPT);
+    std::vector<Call> got = calls_of(PROBE_M1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_DOUBLE_EQ(((NqFLOATGVAL *)got[0].p3)->f, 1.5);
+    NqObjectDelete(w);
+}
+
 TEST_F(FloatField, SetAndRestoreFocusReportTheFocusOnceEach)
 {
     NqOBJ *w = field(NqGA_ReportActive);

@@ -57,6 +57,8 @@ class ToolTest : public IaTest {
 
 TEST_F(ToolTest, AGroupKeepsACopyOfItsNameAndARenameKeepsItsTools)
 {
+    const int host_groups = NqToolGroupCount(); // the groups the host names at start
+    EXPECT_STREQ(NqToolGroupName(NqCLID_CONSTRUCTIONGROUP), "Construction");
     char name[16];
     strcpy(name, "Measure");
     EXPECT_EQ(NqWordToInt(class_msg(NqTOOLCM_INSTALLTOOLGROUP, GROUP, name)), 1);
@@ -67,7 +69,7 @@ TEST_F(ToolTest, AGroupKeepsACopyOfItsNameAndARenameKeepsItsTools)
     EXPECT_STREQ(NqToolGroupName(GROUP), "Measures");
     EXPECT_EQ(NqToolGroupToolCount(GROUP), 1);
     EXPECT_EQ(NqWordToInt(class_msg(NqTOOLCM_INSTALLTOOLGROUP, 0, (void *)"none")), 0);
-    EXPECT_EQ(NqToolGroupCount(), 1);
+    EXPECT_EQ(NqToolGroupCount(), host_groups + 1);
     EXPECT_EQ(NqToolGroupName(OTHER_GROUP), nullptr);
 }
 
@@ -123,6 +125,14 @@ TEST_F(ToolTest, AToolIsAButtonThatKeepsItsLayer)
     EXPECT_EQ(layer, nullptr);
     EXPECT_EQ(NqWordToInt(NqSendMsgA3(tool, NqTOOLM_GETREPLACEOPT, NULL, NULL, NULL)), 1);
     EXPECT_EQ(NqSendMsgA3(tool, NqTOOLM_ACTION, NqIntToWord(NqOGM_GADGETUP), NULL, NULL), (void *)tool);
+    // the base has no settings to hand to a macro, and is dragged only while it has a layer
+    NqTOOLDEFAULTS defaults = {7, 7, "kept"};
+    EXPECT_EQ(NqSendMsgA3(tool, NqTOOLM_GETDEFAULTS, NULL, NULL, &defaults), nullptr);
+    EXPECT_STREQ(defaults.mapname, "kept");
+    EXPECT_EQ(NqWordToInt(NqSendMsgA3(tool, NqTOOLM_RECORDMACROSETTINGS, NULL, NULL, NULL)), 1);
+    EXPECT_EQ(NqWordToInt(NqSendMsgA3(tool, NqTOOLM_CANDRAG, NULL, NULL, NULL)), 0);
+    NqSetAttrs(tool, NqTOOLA_Layer, current, NqTAG_END);
+    EXPECT_EQ(NqWordToInt(NqSendMsgA3(tool, NqTOOLM_CANDRAG, NULL, NULL, NULL)), 1);
     NqObjectDelete(tool);
 }
 

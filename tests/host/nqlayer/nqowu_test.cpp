@@ -451,6 +451,13 @@ TEST_F(PageServices, TwoValueAndTimeFieldsShowTheCommonValueOrAConflict)
         EXPECT_EQ(NqOWuSetTimeGad(list(), time, TIME_TAG), 1);
         EXPECT_EQ(get_float(time, NqTIMEGA_Seconds), c.a.r);
         EXPECT_EQ(get_int(time, NqGA_Conflict), c.a.r != c.b.r);
+
+        // The forms that name the widget attribute.
+        EXPECT_EQ(NqOWuSetTimeGadEx(list(), time, TIME_TAG, 0), 1);
+        EXPECT_EQ(get_float(time, NqTIMEGA_Seconds), c.a.r);
+        EXPECT_EQ(NqOWuSetFloatGadEx(list(), pair, TIME_TAG, NqFLGA_Float2), 1);
+        EXPECT_EQ(get_float(pair, NqFLGA_Float2), c.a.r);
+        EXPECT_EQ(get_int(pair, NqGA_Conflict), c.a.r != c.b.r);
     }
     EXPECT_EQ(NqOWuSetFloat2Gad(NULL, pair, PAIR_TAG), 0);
     const NqFLOAT nine = 9;

@@ -9,6 +9,7 @@
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqnurbsmesh.h"
 #include "support/layer_fixture.h"
+#include "support/record_bytes.h"
 
 using namespace ltest;
 
@@ -58,6 +59,12 @@ TEST_F(NurbsMesh, TheGridIsCopiedAndTheKnotsFollowCountsOrdersAndClosure)
     // A smaller grid keeps the points that still fit.
     NqSetAttrs(m, NqNUMA_CountU, W(2), NqTAG_END);
     EXPECT_EQ(xy_of(m), (std::vector<std::pair<double, double>>{{0, 0}, {1, 0}, {0, 10}, {1, 10}}));
+    // The point count follows the grid: given with the whole Points array, it is not kept
+    // beside the grid, and the saved record stays as it was.
+    const std::string record = rtest::record_of(m);
+    const NqVECTOR4 points[4] = {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 10, 0, 1}, {1, 10, 0, 1}};
+    NqSetAttrs(m, NqPRIMA_PointCount, W(4), NqNUMA_Points, points, NqTAG_END);
+    EXPECT_EQ(rtest::record_of(m), record);
     NqObjectDelete(m);
 }
 

@@ -119,6 +119,52 @@ TEST_F(RayEngineTest, LevelsRenderTheirChildrenAndHitInvisibleObjectsAreNotHit)
     }
 }
 
+// A render filter, asked with each primitive and the render tags, leaves out those it refuses
+// (a refused level with all it holds); the engine counts and logs the rays it traces.
+NqOBJ *filtered_out = nullptr;
+void *refuse_one(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)cl == obj && method == 3350001)
+        return NqIntToWord(p1 != filtered_out && NqTagVal((NqTAG *)p2, NqPRIMA_RenderEngine, NULL) != nullptr);
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+TEST_F(RayEngineTest, TheRenderFilterLeavesOutWhatItRefusesAndRaysAreCounted)
+{
+    NqCLASS *filter = (NqCLASS *)NqClassCreate(NqCLID_ROOT, 3350, refuse_one, 0, NqRCA_Name, "refuser", NqTAG_END);
+    ASSERT_NE(filter, nullptr);
+    NqOBJ *near_cube = cube({0, 0, 0}), *far_cube = cube({3, 0, 0}), *farthest = cube({6, 0, 0});
+    NqOBJ *inner = level({near_cube, far_cube}, NqBOOL_OR);
+    NqOBJ *top = level({inner, farthest}, NqBOOL_OR);
+    NqVECTOR o = {-10, 0.5, 0.5}, d = {1, 0, 0}, hp;
+    const struct {
+        NqOBJ *refused;
+        NqFLOAT hit_x;
+    } cases[] = {{nullptr, 0}, {near_cube, 3}, {inner, 6}};
+    for (const auto &c : cases) {
+        filtered_out = c.refused;
+        ASSERT_TRUE(NqSendMsgA3(engine, NqFRM_BEGINWORLD, nullptr, nullptr, nullptr));
+        NqSendMsg(top, NqPRIMM_RENDER, NqPRIMA_RenderEngine, engine, NqPRIMA_RenderFilter, filter,
+                  NqPRIMA_RenderFilterMth, nqw(3350001), NqTAG_END);
+        NqSendMsgA3(engine, NqFRM_ENDWORLD, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(NqSendMsgA3(engine, NqFRM_FINDHIT, &o, &d, &hp));
+        EXPECT_NEAR(hp.r, c.hit_x, 1e-9);
+    }
+    filtered_out = nullptr;
+    const long before = NqHostRayCount();
+    NqHostRayLogStart();
+    NqVECTOR up = {0, 1, 0};
+    NqSendMsgA3(engine, NqFRM_FINDHIT, &o, &d, &hp);
+    NqSendMsgA3(engine, NqFRM_FINDHIT, &o, &up, &hp);
+    EXPECT_EQ(NqHostRayCount(), before + 2);
+    ASSERT_EQ(NqHostRayLog().size(), 2u);
+    EXPECT_EQ(NqHostRayLog()[0].engine, engine);
+    EXPECT_TRUE(near(NqHostRayLog()[1].dir, up));
+    EXPECT_TRUE(near(NqHostRayLog()[1].origin, o));
+    NqHostRayLogStop();
+    EXPECT_TRUE(NqHostRayLog().empty());
+}
+
 // Point-ring shapes show their faces to rays: a polygon its ring, a polyhedron its ring, the
 // moved ring and the sides, a polygonal subdivision surface its faces (a smooth one is not
 // rendered as its cage); a placed shape is hit where it is placed.

@@ -181,6 +181,12 @@ TEST_F(LevelGadgetTest, EnabledWritesThenAnnouncesTheChoreographyChange)
             }
         EXPECT_EQ(seen, 1);
         EXPECT_TRUE(bracket_messages().empty());
+        // A press and a loss of focus choose nothing, and announce nothing.
+        layer_log().clear();
+        ASSERT_TRUE(NqHostGadPress(widget("Construction Enabled")));
+        ASSERT_TRUE(NqHostGadLeave(widget("Construction Enabled")));
+        for (const LayerEvent &e : layer_log()) EXPECT_NE(e.method, NqMM_CHANGED) << e.tag;
+        EXPECT_EQ(geti(a, NqCONSTRUCTORA_Enabled), k.value);
     }
 }
 

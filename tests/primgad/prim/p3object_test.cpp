@@ -195,7 +195,8 @@ TEST_F(ObjPropGadgetTest, ChoicesWriteEverySelectedObjectWithoutBracket)
     }
 }
 
-TEST_F(ObjPropGadgetTest, FontTextAndThicknessReachEveryOutlineWithoutOwnBracket)
+// The text is one write; a drag of Thickness, however many moves, is one undo step.
+TEST_F(ObjPropGadgetTest, FontTextAndThicknessReachEveryOutlineAndADragIsOneStep)
 {
     ASSERT_NE(open(NqCLID_OUTLINE, NqCLID_FONTPROPGADGET), nullptr);
     ASSERT_TRUE(NqHostGadChooseString(labelled("Text"), "Hello"));
@@ -206,12 +207,20 @@ TEST_F(ObjPropGadgetTest, FontTextAndThicknessReachEveryOutlineWithoutOwnBracket
         EXPECT_STREQ(t, "Hello");
     }
     NqOBJ *thickness = labelled("Thickness");
+    const NqINT steps = undo_steps();
+    const NqFLOAT before_a = getf(a, NqOUTLA_Thickness), before_b = getf(b, NqOUTLA_Thickness);
+    layer_log().clear();
     ASSERT_TRUE(NqHostGadPress(thickness));
+    ASSERT_TRUE(NqHostGadDragFloat(thickness, 0.5, FALSE));
     ASSERT_TRUE(NqHostGadDragFloat(thickness, 0.75, FALSE));
     ASSERT_TRUE(NqHostGadRelease(thickness));
     EXPECT_DOUBLE_EQ(getf(a, NqOUTLA_Thickness), 0.75);
     EXPECT_DOUBLE_EQ(getf(b, NqOUTLA_Thickness), 0.75);
-    EXPECT_TRUE(bracket_messages().empty());
+    EXPECT_EQ(bracket_messages(), concat(OPEN, CLOSE));
+    EXPECT_EQ(undo_steps(), steps + 1);
+    ASSERT_NE(NqSendMsgA(layer, NqOLAYM_UNDO, NULL), nullptr);
+    EXPECT_DOUBLE_EQ(getf(a, NqOUTLA_Thickness), before_a) << "one undo takes back the whole drag";
+    EXPECT_DOUBLE_EQ(getf(b, NqOUTLA_Thickness), before_b);
 }
 
 TEST_F(ObjPropGadgetTest, InputPlaneDragIsOneBracketAndOneUndoStep)

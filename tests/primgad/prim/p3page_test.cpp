@@ -533,4 +533,87 @@ TEST_F(TablePageTest, TimeFieldsFollowThePagesAnimator)
     NqObjectDelete(first);
 }
 
+// A page of two frames that open and close: each frame's check box shows the class's open state,
+// a click hides or shows what is inside and is what the next page opens with, and the class
+// attributes read and set the same states.
+constexpr NqCLID CLID_FOLDPAGE = 3309, CLID_FOLDBALL = 3310;
+constexpr int M_FOLD_LENGTH = (int)CLID_FOLDPAGE * 1000, M_FOLD_WIDTH = M_FOLD_LENGTH + 1,
+              M_FIRST_FOLDED = M_FOLD_LENGTH + 2, M_SECOND_FOLDED = M_FOLD_LENGTH + 3;
+constexpr NqINT A_FIRST_OPEN = (NqINT)CLID_FOLDPAGE * 1000 + 500, A_SECOND_OPEN = A_FIRST_OPEN + 1;
+enum FoldEntry { F_FIRST, F_SECOND, F_LENGTH, F_WIDTH, F_COUNT };
+NqLOCALE fold_texts[F_COUNT] = {{(char *)"First", (char *)"First", 0},
+                                {(char *)"Second", (char *)"Second", 0},
+                                {(char *)"Length", (char *)"Length:", 0},
+                                {(char *)"Width", (char *)"Width:", 0}};
+NqINT first_open = 1, second_open = 0;
+enum { FIRST, FIRST_INSIDE, SECOND, SECOND_INSIDE };
+constexpr NqINT INSIDE_FLAGS = NqPAPF_EXPAND | NqPAPF_FILLX;
+constexpr p3page::Box fold_boxes[] = {
+    p3page::frame_box(F_FIRST, 0), p3page::packer_box(NqPAOF_VERTICAL, FIRST, INSIDE_FLAGS, 0),
+    p3page::frame_box(F_SECOND, 1), p3page::packer_box(NqPAOF_VERTICAL, SECOND, INSIDE_FLAGS, 1)};
+constexpr p3page::Field fold_fields[] = {
+    p3page::float_field(F_LENGTH, FIRST, FIRST_INSIDE, p3page::FILLX, NqUNIU_DISTANCE, NqSPHA_LengthA, M_FOLD_LENGTH),
+    p3page::float_field(F_WIDTH, SECOND, SECOND_INSIDE, p3page::FILLX, NqUNIU_DISTANCE, NqSPHA_LengthB, M_FOLD_WIDTH),
+};
+constexpr p3page::Fold folds[] = {{FIRST, FIRST_INSIDE, A_FIRST_OPEN, M_FIRST_FOLDED, &first_open},
+                                  {SECOND, SECOND_INSIDE, A_SECOND_OPEN, M_SECOND_FOLDED, &second_open}};
+NqTAGNAME fold_attr_names[] = {
+    {(char *)"FirstOpen", A_FIRST_OPEN, NqTID_BOOLEAN, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
+    {(char *)"SecondOpen", A_SECOND_OPEN, NqTID_BOOLEAN, 0, 0, 0, 0, NqTNS_NONE, NULL, NULL, 0, 0, 0, 0, 0},
+    NqTAGNAME{},
+};
+NqTAG fold_class_tags[] = {{NqRCA_ClassAttrs, fold_attr_names}, {NqTAG_END, nullptr}};
+NqCLASSREG fold_reg;
+const p3page::Page fold_page = p3page::define(CLID_FOLDPAGE, NqCLID_PROPERTIESGADGETS, "p3foldpage", CLID_FOLDBALL,
+                                              "test/foldpage", fold_texts, F_COUNT, &fold_reg)
+                                   .with_boxes(fold_boxes)
+                                   .with_fields(fold_fields)
+                                   .folding(folds)
+                                   .registering_with(fold_class_tags);
+
+TEST_F(GadgetTest, FramesThatFoldShareTheirOpenStateOverTheClass)
+{
+    ASSERT_TRUE(NqClassCreate(NqCLID_SPHERE, CLID_FOLDBALL, ball_dispatch, 0, NqRCA_Name, "foldball", NqTAG_END));
+    ASSERT_TRUE(p3page::page_register(fold_page, app));
+    struct AsAtFirst { // the states are the class's: the test leaves them as it found them
+        ~AsAtFirst() { first_open = 1, second_open = 0; }
+    } restore;
+    add_selected(CLID_FOLDBALL);
+    NqCLASS *cl = NqClassFind(CLID_FOLDPAGE);
+    // What the page shows: each frame's check box, and whether its inside is hidden.
+    auto shown = [&](NqOBJ *g) {
+        const p3page::Data *d = p3page::data_of(cl, g);
+        std::vector<NqINT> out;
+        for (int box : {FIRST, SECOND})
+            out.push_back(geti(d->frames[box], NqFRA_HasCheckbox) * 10 + geti(d->frames[box], NqFRA_Checked));
+        for (int inside : {FIRST_INSIDE, SECOND_INSIDE}) out.push_back(geti(d->packers[inside], NqGMA_Stealth));
+        return out;
+    };
+    NqOBJ *g = show(CLID_FOLDPAGE);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(shown(g), (std::vector<NqINT>{11, 10, 0, 1}));
+    ASSERT_NE(widget("Width:"), nullptr) << "a closed frame's fields are made all the same";
+
+    NqSendMsgA3(g, M_FIRST_FOLDED, NULL, NULL, NqIntToWord(0));
+    NqSendMsgA3(g, M_SECOND_FOLDED, NULL, NULL, NqIntToWord(1));
+    EXPECT_EQ(shown(g), (std::vector<NqINT>{11, 10, 1, 0})) << "the insides follow the clicks";
+    NqINT first = -1, second = -1;
+    NqGetClassAttrs(CLID_FOLDPAGE, A_FIRST_OPEN, &first, A_SECOND_OPEN, &second, NqTAG_END);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    close_window();
+    g = show(CLID_FOLDPAGE);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(shown(g), (std::vector<NqINT>{10, 11, 1, 0})) << "the next page opens as the last left them";
+
+    NqSetClassAttrs(CLID_FOLDPAGE, A_FIRST_OPEN, NqIntToWord(1), A_SECOND_OPEN, NqIntToWord(0), NqTAG_END);
+    close_window();
+    g = show(CLID_FOLDPAGE);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(shown(g), (std::vector<NqINT>{11, 10, 0, 1}));
+    const char *name = nullptr;
+    NqGetClassAttrs(CLID_FOLDPAGE, NqRCA_Name, &name, NqTAG_END);
+    EXPECT_STREQ(name, "p3foldpage") << "other class attributes go to the superclass";
+}
+
 } // namespace

@@ -219,24 +219,68 @@ TEST_F(FacesFrameTest, TheMaterialListShowsAllFacesOrTheSelectedFacesOnly)
     };
     for (const Case &c : cases) {
         select_faces(a, c.selection);
-        send(NqSUBDIVGDM_SELECTEDFACESONLY, NULL, NULL, NqIntToWord(c.selected_only));
+        send(NqSUBDIVGDM_SELECTEDFACESONLY, NqIntToWord(NqOGM_GADGETUP), NULL, NqIntToWord(c.selected_only));
         refresh();
         EXPECT_EQ(rows(), c.rows) << c.selected_only << " " << (int)c.selection[0] << (int)c.selection[1];
         EXPECT_EQ(geti(f.faces.gad_facemateriallist, NqGA_Conflict), c.conflict) << c.selected_only;
     }
     // The current face material marks its row and makes it the active one.
     NqSetAttrs(a, NqSUBDIVA_CurrentFaceMaterialName, "M2", NqTAG_END);
-    send(NqSUBDIVGDM_SELECTEDFACESONLY, NULL, NULL, NqIntToWord(0));
+    send(NqSUBDIVGDM_SELECTEDFACESONLY, NqIntToWord(NqOGM_GADGETUP), NULL, NqIntToWord(0));
     refresh();
     EXPECT_EQ(geti(f.faces.gad_facemateriallist, NqMXGA_Active), 1);
     EXPECT_EQ(((p3sds::FaceMaterialNode *)f.faces.facematerial_list.head->next)->selected, 1);
     EXPECT_EQ(((p3sds::FaceMaterialNode *)f.faces.facematerial_list.head)->selected, 0);
     // Outside face mode the selected-faces list is disabled in conflict.
     NqSetAttrs(a, NqSUBDIVA_SelectResolution, NqIntToWord(NqSUBDIVRES_POINT), NqTAG_END);
-    send(NqSUBDIVGDM_SELECTEDFACESONLY, NULL, NULL, NqIntToWord(1));
+    send(NqSUBDIVGDM_SELECTEDFACESONLY, NqIntToWord(NqOGM_GADGETUP), NULL, NqIntToWord(1));
     refresh();
     EXPECT_EQ(geti(f.faces.gad_facemateriallist, NqGA_Disabled), 1);
     EXPECT_EQ(geti(f.faces.gad_faceid, NqGA_Disabled), 1);
+}
+
+// A press, a loss of focus without typing and a refresh of the Id field, the "selected faces
+// only" box or the two UV-editing boxes change nothing: no id or switch is written, no undo step
+// made, the list keeps its rows; the entered id and the box's click do.
+TEST_F(FacesFrameTest, OnlyAnEnteredIdOrAClickOfTheBoxWrites)
+{
+    NqSendMsgA3(prims, NqOLAYM_SELECTOBJMUTEX, NULL, NULL, a); // faces [M1 M2] [M2 M3] []
+    select_faces(a, {0, 1, 0});
+    refresh();
+    const Names all = {"M1", "M2", "M3"};
+    ASSERT_EQ(rows(), all);
+    NqSetAttrs(a, NqSUBDIVA_SelectFaceVertices, NqIntToWord(1), NqSUBDIVA_VertexUVsInFaceMode, NqIntToWord(1),
+               NqTAG_END);
+    NqINT steps = -1;
+    NqGetAttrs(prims, NqOLAYA_UndoSteps, &steps, NqTAG_END);
+    const std::string before = rtest::record_of(a);
+    NqUBYTE bracket = 0; // the gadget's flag: a press opens the bracket its loss of focus closes
+    f.host.undo_active = &bracket;
+    for (NqINT event : {(NqINT)NqOGM_GADGETDOWN, (NqINT)NqOGM_INACTIVE}) {
+        SCOPED_TRACE(event);
+        send(NqSUBDIVGDM_FACEID, NqIntToWord(event), NULL, NqIntToWord(7));
+        send(NqSUBDIVGDM_SELECTEDFACESONLY, NqIntToWord(event), NULL, NqIntToWord(1));
+        send(NqSUBDIVGDM_SELECTFACEVERTICES, NqIntToWord(event), NULL, NqIntToWord(0));
+        send(NqSUBDIVGDM_VERTEXUVSINFACEMODE, NqIntToWord(event), NULL, NqIntToWord(0));
+        refresh();
+        EXPECT_EQ(rtest::record_of(a), before);
+        EXPECT_EQ(rows(), all);
+        NqINT now = -1;
+        NqGetAttrs(prims, NqOLAYA_UndoSteps, &now, NqTAG_END);
+        EXPECT_EQ(now, steps);
+    }
+    EXPECT_EQ(bracket, 0);
+    NqINT depth = -1;
+    NqGetAttrs(prims, NqOLAYA_UndoDepth, &depth, NqTAG_END);
+    EXPECT_EQ(depth, 0) << "no bracket is left open";
+    send(NqSUBDIVGDM_SELECTEDFACESONLY, NqIntToWord(NqOGM_GADGETUP), NULL, NqIntToWord(1));
+    refresh();
+    EXPECT_EQ(rows(), (Names{"M2", "M3"}));
+    send(NqSUBDIVGDM_FACEID, NqIntToWord(NqOGM_GADGETUP), NULL, NqIntToWord(7));
+    NqSUBDIVFACE *faces = nullptr;
+    NqGetAttrs(a, NqSUBDIVA_Faces, &faces, NqTAG_END);
+    EXPECT_EQ(faces[1].face_id, 7);
+    f.host.undo_active = nullptr;
 }
 
 // Two surfaces with different faces: each selected face takes the id, each surface's next id
@@ -359,7 +403,7 @@ TEST_F(FacesFrameTest, DetachRemovesTheChosenMaterialFromAllOrTheSelectedFaces)
     EXPECT_EQ(materials_of(b, 0), (Names{"M1"})) << "b is not selected";
 
     select_faces(a, {0, 1, 0});
-    send(NqSUBDIVGDM_SELECTEDFACESONLY, NULL, NULL, NqIntToWord(1));
+    send(NqSUBDIVGDM_SELECTEDFACESONLY, NqIntToWord(NqOGM_GADGETUP), NULL, NqIntToWord(1));
     refresh();
     ASSERT_EQ(rows(), (Names{"M3"}));
     choose_row(0);
@@ -367,7 +411,7 @@ TEST_F(FacesFrameTest, DetachRemovesTheChosenMaterialFromAllOrTheSelectedFaces)
     EXPECT_EQ(materials_of(a, 1), (Names{}));
     // Without a chosen row nothing is detached.
     refresh();
-    send(NqSUBDIVGDM_SELECTEDFACESONLY, NULL, NULL, NqIntToWord(0));
+    send(NqSUBDIVGDM_SELECTEDFACESONLY, NqIntToWord(NqOGM_GADGETUP), NULL, NqIntToWord(0));
     refresh();
     NqSetAttrs(f.faces.gad_facemateriallist, NqMXGA_Active, NqIntToWord(-1), NqTAG_END);
     send(NqSUBDIVGDM_DETACHFACEMATERIAL, NULL, NULL, NULL);

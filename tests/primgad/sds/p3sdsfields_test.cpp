@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/record_bytes.h"
 #include "support/sdsgad_fixture.h"
 
 using namespace ptest;
@@ -180,6 +181,40 @@ TEST_F(SdsGadTest, VertexSharpnessGoesToTheSelectedPoints)
             EXPECT_EQ(v, p == 1 || p == 6 ? NqSDSVERTEXSHARPNESS_SHARP : NqSDSVERTEXSHARPNESS_ROUNDED) << p;
         }
     EXPECT_EQ(geti(widget("Vertex Sharpness"), NqMXGA_Active), NqSDSVERTEXSHARPNESS_SHARP);
+}
+
+// A press and a loss of focus on the point and edge choices choose nothing: over two cubes whose
+// selected points and edges differ, nothing is written, recorded or made an undo step.
+TEST_F(SdsGadTest, APressOrFocusLossOfThePointAndEdgeChoicesWritesNothing)
+{
+    select(a, NqSUBDIVRES_POINT, {1});
+    select(b, NqSUBDIVRES_POINT, {6});
+    NqSendMsgA3(b, NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS, NqIntToWord(NqSDSVERTEXSHARPNESS_SHARP), NULL, NULL);
+    ASSERT_NE(open(), nullptr);
+    for (const char *label : {"Vertex Sharpness", "Rational"}) {
+        SCOPED_TRACE(label);
+        NqOBJ *w = widget(label);
+        ASSERT_EQ(geti(w, NqGA_Disabled), 0);
+        const std::string ra = rtest::record_of(a), rb = rtest::record_of(b);
+        const NqINT steps = geti(layer, NqOLAYA_UndoSteps);
+        const size_t before = recorded().size();
+        ASSERT_TRUE(NqHostGadPress(w));
+        ASSERT_TRUE(NqHostGadLeave(w));
+        EXPECT_EQ(rtest::record_of(a), ra);
+        EXPECT_EQ(rtest::record_of(b), rb);
+        EXPECT_EQ(geti(layer, NqOLAYA_UndoSteps), steps);
+        EXPECT_EQ(recorded().size(), before);
+    }
+    select(a, NqSUBDIVRES_EDGE, {0});
+    select(b, NqSUBDIVRES_EDGE, {7});
+    ASSERT_NE(open(), nullptr);
+    NqOBJ *edges = widget("Edge Sharpness");
+    ASSERT_EQ(geti(edges, NqGA_Disabled), 0);
+    const std::string ra = rtest::record_of(a), rb = rtest::record_of(b);
+    ASSERT_TRUE(NqHostGadPress(edges));
+    ASSERT_TRUE(NqHostGadLeave(edges));
+    EXPECT_EQ(rtest::record_of(a), ra);
+    EXPECT_EQ(rtest::record_of(b), rb);
 }
 
 // The type decides which rendering fields can be edited.

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "nqia/nqianurbs.h"
+#include "nqgad/nqgadstandin.h"
 #include "nqlayer/nqlayerstandin.h"
+#include "nqobj/nqcube.h"
 #include "nqobj/nqnurbs.h"
 #include "nqwin/nqwinstandin.h"
+#include "primgad/p3page.h"
 #include "primgad/s3bar.h"
 #include "selgad/s3nurbs.h"
 #include "support/button_table.h"
@@ -253,6 +256,118 @@ TEST_F(TableBar, ARowThatChecksItselfRunsWhenDisabled)
     EXPECT_NE(records(), before);
     EXPECT_FALSE(has_error("needs three selected curves"));
     NqObjectDelete(own);
+}
+
+// A field bar defined by its table alone, shown for selected cubes: its fields show the
+// selection (a mixed one marked), a press or a loss of focus writes nothing, a drag of the vector
+// is one undo step that gives every cube its saved record back, a click of the switch writes every cube,
+// and a change of the selection is shown.
+const NqCLID FIELD_BAR = 64991u;
+enum { M_WIDTH = 64991001, M_OPEN = 64991002, M_MOVE = 64991003 };
+enum { F_WIDTH, F_OPEN, F_MOVE, F_COUNT };
+NqLOCALE field_texts[F_COUNT] = {
+    {(char *)"Width", (char *)"Width", 0}, {(char *)"Open", (char *)"Open", 0}, {(char *)"Move", (char *)"Move", 0}};
+NqCLASSREG field_reg;
+
+struct FieldRecord {
+    NqOBJ *window, *packer, *layer, *prims;
+    NqOBJ *width, *open, *move;
+    NqINT undo;
+};
+
+const s3bar::BarField bar_fields[] = {
+    {offsetof(FieldRecord, width), (int)p3page::Kind::FLOAT, F_WIDTH, -1, M_WIDTH, NqCUBEA_Width, NqUNIU_DISTANCE,
+     false, true, nullptr},
+    {offsetof(FieldRecord, open), (int)p3page::Kind::CHECK, F_OPEN, -1, M_OPEN, NqCUBEA_Uncovered1, -1, false, true,
+     nullptr},
+    {offsetof(FieldRecord, move), (int)p3page::Kind::VECTOR, F_MOVE, -1, M_MOVE, NqCUBEA_P1, NqUNIU_DISTANCE, false,
+     true, nullptr},
+};
+const NqINT field_needs[] = {0, NqCUBEA_Width, NqCUBEA_Uncovered1};
+
+s3bar::BarField bar_field(const s3bar::FieldBar &, int i) { return bar_fields[i]; }
+
+const s3bar::FieldBar field_bar = {&field_reg,
+                                   "tools/test/fields",
+                                   3,
+                                   bar_field,
+                                   nullptr,
+                                   {offsetof(FieldRecord, window), offsetof(FieldRecord, packer),
+                                    offsetof(FieldRecord, layer), offsetof(FieldRecord, prims)},
+                                   field_needs,
+                                   3,
+                                   offsetof(FieldRecord, undo),
+                                   nullptr,
+                                   -1,
+                                   nullptr,
+                                   true};
+
+void *field_bar_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    return s3bar::field_bar_dispatch(field_bar, cl, obj, method, p1, p2, p3);
+}
+
+class FieldBarTest : public EveryButton {};
+
+TEST_F(FieldBarTest, AFieldBarOfATableShowsWritesOneStepADragAndRefreshes)
+{
+    const NqCLASSDEF def = {NqCLID_PRIMTOOLGADGET,
+                            FIELD_BAR,
+                            field_bar_dispatch,
+                            (int)sizeof(FieldRecord),
+                            "s3fieldbar",
+                            "nqselgad",
+                            field_texts,
+                            F_COUNT,
+                            nullptr,
+                            nullptr};
+    ASSERT_TRUE(NqRegisterPrimToolGadgetClass(app));
+    ASSERT_TRUE(NqClassRegister(app, &def, &field_reg));
+    NqSendClassMsg3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, W(NqCLID_CUBE), W(FIELD_BAR), NqTAG_END);
+    new_scene();
+    NqOBJ *a = add_prim(NqCLID_CUBE), *b = add_prim(NqCLID_CUBE);
+    putf(a, NqCUBEA_Width, 1.0);
+    putf(b, NqCUBEA_Width, 2.0);
+    ASSERT_GE(NqSelGadShow(selgad), 1);
+    NqOBJ *bar = nullptr;
+    for (int i = 0; NqOBJ *o = NqSelGadBar(selgad, i); i++)
+        if (NqObjectIsOfKind(o, FIELD_BAR)) bar = o;
+    ASSERT_NE(bar, nullptr);
+    FieldRecord *rec = (FieldRecord *)NqCL_IADDR(NqClassFind(FIELD_BAR), bar);
+    ASSERT_TRUE(rec->width && rec->open && rec->move);
+    EXPECT_EQ(text_of(rec->width), "Width");
+    EXPECT_EQ(layer_int_of(rec->width, NqGA_Conflict), 1) << "the cubes differ";
+
+    const std::string a0 = rtest::record_of(a), b0 = rtest::record_of(b);
+    const NqINT steps = layer_int_of(prims, NqOLAYA_UndoSteps);
+    NqHostGadPress(rec->width);
+    NqHostGadLeave(rec->width);
+    NqHostGadPress(rec->open);
+    NqHostGadLeave(rec->open);
+    EXPECT_EQ(rtest::record_of(a), a0);
+    EXPECT_EQ(rtest::record_of(b), b0);
+    EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps);
+
+    const NqVECTOR step = {0.25, 0, 0};
+    NqHostGadPress(rec->move);
+    NqHostGadDragVector(rec->move, &step, TRUE);
+    NqHostGadDragVector(rec->move, &step, TRUE);
+    NqHostGadRelease(rec->move);
+    EXPECT_NE(rtest::record_of(a), a0);
+    EXPECT_NE(rtest::record_of(b), b0);
+    EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps + 1) << "one drag, one undo step";
+    EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoDepth), 0);
+    ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
+    EXPECT_EQ(rtest::record_of(a), a0);
+    EXPECT_EQ(rtest::record_of(b), b0);
+
+    NqHostGadChooseInt(rec->open, 1);
+    EXPECT_EQ(layer_int_of(a, NqCUBEA_Uncovered1), 1);
+    EXPECT_EQ(layer_int_of(b, NqCUBEA_Uncovered1), 1);
+    putf(b, NqCUBEA_Width, 1.0);
+    NqSendMsgA3(bar, NqRM_UPDATE, NULL, NULL, NULL);
+    EXPECT_EQ(layer_int_of(rec->width, NqGA_Conflict), 0);
+    EXPECT_DOUBLE_EQ(getf(rec->width, NqFLGA_Float), 1.0);
 }
 
 } // namespace s3bartest

@@ -2,13 +2,15 @@
 // curve, polygon, point translator, constructor binding), clicked as a user does on two objects
 // of the bar's class holding different values beside one of another class: a press alone writes
 // nothing; a click that changes objects (their saved records, what the layer holds, what the
-// constructors refer to and are bound to) is exactly one undo step, undone to every saved
-// record and redone; a button that starts an interactor makes no step and leaves every record
+// constructors refer to and are bound to, which objects are selected) is exactly one undo step,
+// undone to every saved record and redone; a button that starts an interactor makes no step and leaves every record
 // as it was, and so does one that changes the selection only.
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "nqgad/nqeditmode.h"
+#include "nqlayer/nqlayerstandin.h"
 #include "nqobj/nqanalytic.h"
 #include "nqobj/nqgroup.h"
 #include "nqobj/nqobjstandin.h"
@@ -222,8 +224,8 @@ TEST_F(RowBarUndo, EveryButtonIsOneUndoStepOrStartsAnInteractorAndAPressAloneWri
     } cases[] = {
         {S3_GROUP(gad_invref), CHANGES, nullptr},
         {S3_GROUP(gad_xor), CHANGES, nullptr},
-        {S3_GROUP(gad_select), CHANGES, "the layer journals no selection change made inside a bracket"},
-        {S3_GROUP(gad_unselect), CHANGES, "the layer journals no selection change made inside a bracket"},
+        {S3_GROUP(gad_select), CHANGES, nullptr},
+        {S3_GROUP(gad_unselect), CHANGES, nullptr},
         {S3_TRIM(gad_mapto3d), CHANGES, nullptr},
         {S3_TRIM(gad_trim), CHANGES, nullptr},
         {S3_TRIM(gad_invert), CHANGES, nullptr},
@@ -259,6 +261,15 @@ TEST_F(RowBarUndo, EveryButtonIsOneUndoStepOrStartsAnInteractorAndAPressAloneWri
             now.push_back("objects " + std::to_string(layer_int_of(prims, NqOLAYA_NumObjects)));
             now.push_back("references " + references());
             now.push_back("bindings " + bindings(objects));
+            NqOBJ *list = nullptr;
+            NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
+            std::string selection = "selected ";
+            for (int i = 0; i < NqSelectListCount(list); i++) {
+                const size_t at =
+                    (size_t)(std::find(objects.begin(), objects.end(), NqSelectListGet(list, i)) - objects.begin());
+                selection += std::to_string(at) + ",";
+            }
+            now.push_back(selection);
             return now;
         };
         const std::vector<std::string> before = records();

@@ -14,23 +14,6 @@ NQ_EXTERN_C_BEGIN
 
 #define NqWIGMM_WIREFOROBJECT 2587000 /* class method, p3 the manager: a new wire for it */
 
-/* Wire methods and attributes the class answers (the host's wire machinery asks them). */
-#ifndef NqWIREM_CALCSTRIPE
-#define NqWIREM_CALCSTRIPE 139031 /* p1 NqVECTOR * out, p2 the manager, p3 the stripe tags: 1, 0 for no points */
-#endif
-#ifndef NqWIREA_StripeSpace
-#define NqWIREA_StripeSpace 139537 /* an object whose EVALUATE maps each point, or NULL */
-#endif
-#ifndef NqWIREA_StripeParam0
-#define NqWIREA_StripeParam0 139538 /* NqVECTOR *: face parameters of the start */
-#endif
-#ifndef NqWIREA_StripeParam1
-#define NqWIREA_StripeParam1 139539 /* NqVECTOR *: face parameters of the end */
-#endif
-#ifndef NqWIREA_StripePointCount
-#define NqWIREA_StripePointCount 139540 /* int: steps of the stripe */
-#endif
-
 int NqRegisterWiGmClass(NqAPP *app);
 
 NQ_EXTERN_C_END

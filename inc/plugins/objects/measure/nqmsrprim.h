@@ -50,9 +50,6 @@
 #ifndef NqPRIMCA_WireForObjMth
 #define NqPRIMCA_WireForObjMth 140543 /* class attribute: the wire class's method that makes a wire */
 #endif
-#ifndef NqPRIMM_EVALUATE
-#define NqPRIMM_EVALUATE 140016 /* p1 space, p3 NqVECTOR * result */
-#endif
 #ifndef NqPRIMM_SELECTHANDLE
 #define NqPRIMM_SELECTHANDLE 140037 /* p1 index, p2 selection value */
 #endif

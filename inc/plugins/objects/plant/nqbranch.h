@@ -25,7 +25,11 @@ NQ_EXTERN_C_BEGIN
 
 #define NqCLID_BRANCH 2538u
 
-/* Growth and geometry (a later part of the generator) and the curves' edit reports. */
+/* Growth and geometry (p1 the growth context, p2 the working record, p3 the parameter tags) and
+   the curves' edit reports. A GROW grows the whole branch with its sub-branches and leaves and
+   finishes it; it takes the working record, which is freed when the branch ends, when growing
+   fails and when the GROW is refused. The steps run one after the other on the heap, so a long
+   branch does not deepen the call stack. */
 #define NqBRANCHM_GROW 2538000
 #define NqBRANCHM_INIT 2538001
 #define NqBRANCHM_TERMINATE 2538002
@@ -104,6 +108,37 @@ NQ_EXTERN_C_BEGIN
 #define BRANCH_PARTICLE 1
 #define BRANCH_NURBS 2
 #define BRANCH_SDS 3
+
+/* A point of a branch drawn as a curve. */
+typedef struct nqbranchpoint {
+    NqNODE n;
+    NqVECTOR p;
+    NqFLOAT r;
+    NqVECTOR uv;
+} NqBRANCHPOINT;
+
+/* The working record of one growing branch, from its start (the branch's INIT, or the seed's
+   start of a top-level branch) to its TERMINATE. The keys are used as unsigned 32-bit numbers. */
+typedef struct nqbranchdata {
+    NqLIST bpoints;
+    NqINT rndkey;
+    NqINT leafrndkey;
+    NqINT baseind[4];
+    NqINT prevind[4];
+    NqINT branchfilled[4];
+    NqFLOAT age;
+    NqFLOAT leafparam;
+    NqFLOAT density;
+    NqUBYTE Geometry;
+    NqBRANCHLEVEL *bl;
+    NqINT sectioncounter;
+    NqINT bumpkey;
+} NqBRANCHDATA;
+
+/* A cleared working record with an empty point list (NULL when memory runs out), and its end:
+   the record and its points freed, no geometry made. NULL is ignored. */
+NqBRANCHDATA *NqNewBranchData(void);
+void NqFreeBranchData(NqBRANCHDATA *bd);
 
 int NqRegisterBranchClass(NqAPP *app);
 

@@ -3,6 +3,10 @@
  * children are the plant's branch, tree-root and leaf definitions. It is drawn and edited as an
  * axis with two thickness handles: four control points (base, tip, two thickness handles).
  *
+ * Every rebuild (NqTTM_EXECUTE) regrows the plant from the definitions, deterministically from
+ * RndSeed, into the generated levels "plant" (with "branches" and "leaves") under the seed; the
+ * generated levels are saved empty, the generated geometry is not saved.
+ *
  * Record (version 1), after the plant level's: the four points (three floats each), MaxCount and
  * RndSeed (longs), InitUV, RenderComplexity and SetColor (bytes), and from version 1 NoiseSeed
  * (three floats).
@@ -24,6 +28,18 @@ NQ_EXTERN_C_BEGIN
 #define NqSEEDA_Height 2540506           /* NqFLOAT *: height in absolute space (not public) */
 #define NqSEEDA_SetColor 2540507         /* boolean: generated leaves are coloured */
 #define NqSEEDA_NoiseSeed 2540508        /* NqVECTOR *: offset of the deforming noise; animatable */
+
+/* The start of a top-level definition: p1 the growth context, p2 the definition, p3 NqBRANCHA_UV
+   (NqVECTOR *), NqPLANTA_Radius (NqFLOAT *: in the base radius, out the branch's),
+   NqBRANCHA_PrevRadius (NqFLOAT *, negative until set) and NqBRANCHA_ErrorCode (NqINT *). The
+   definition's new working record (nqbranch.h), or NULL when it does not grow (an error code of
+   1 tells a failure). */
+#define NqSEEDM_INIT 2540000
+
+/* The NqPLANTA_TargetID of the levels a seed generates under itself. */
+#define NqSEEDCOMP_PLANT 2540500
+#define NqSEEDCOMP_BRANCHES 2540501
+#define NqSEEDCOMP_LEAVES 2540502
 
 /* Class attribute: the MaxCount of new and reset seeds (100000 at first; at least 10). */
 #define NqSEEDCA_MaxCount 2540509

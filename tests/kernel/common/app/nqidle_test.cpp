@@ -2,6 +2,7 @@
 // receivers, flushing one receiver, and requests from other threads.
 #include <gtest/gtest.h>
 #include <stdint.h>
+#include <string.h>
 
 #include <atomic>
 #include <thread>
@@ -162,6 +163,22 @@ TEST_F(IdleTest, ReceiversAreReferencedUntilDelivered)
     EXPECT_EQ(deleted, 1);
     EXPECT_EQ(deliveries.size(), 4u);
     NqObjectDelete(obj);
+}
+
+// Without queues (a kernel started without an application loop) a request runs at once, in
+// its caller: a receiver its caller keeps unreferenced is still the caller's afterwards.
+TEST_F(IdleTest, ARequestRunAtOnceLeavesAnUnreferencedReceiverToItsOwner)
+{
+    NqAPP bare;
+    memset(&bare, 0, sizeof bare);
+    NqOBJ *loose = NqObjectCreate(RECEIVER_CLASS, NqTAG_END);
+    NqAppDoMsgAWhenIdle(&bare, loose, RECEIVE, (void *)5);
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_EQ(deliveries[0].p3, 5);
+    EXPECT_EQ(deleted, 0);
+    EXPECT_EQ(((NqOBJECT *)loose)->ref_count, 0u);
+    NqObjectDelete(loose);
+    EXPECT_EQ(deleted, 1);
 }
 
 // Releasing a receiver may delete it, and its deletion may need the idle

@@ -1098,3 +1098,82 @@ TEST_F(ClassRegisterTest, FreeForgetsTheClassAndClosesItsCatalogue)
 }
 
 } // namespace
+
+// The set of live objects answers for objects from CREATE to DELETE only, for any number asked,
+// and for the object now at a reused address.
+TEST_F(OopsTest, LiveSetHoldsObjectsFromCreateToDelete)
+{
+    ASSERT_TRUE(RegisterShapeClass());
+    NqOBJ *plain = NqObjectCreate(CLID_SHAPE, NqTAG_END);
+    NqOBJ *copy = (NqOBJ *)NqSendMsgA(plain, NqRM_COPY, NULL);
+    int local = 0;
+    EXPECT_TRUE(NqObjectIsLive(plain));
+    EXPECT_TRUE(NqObjectIsLive(copy));
+    const void *made_up[] = {nullptr,
+                             (void *)1,
+                             (void *)7,
+                             (char *)plain + 8,
+                             &local,
+                             (void *)~(uintptr_t)0,
+                             (void *)(uintptr_t)0xdeadbeef000ull};
+    for (const void *p : made_up) EXPECT_FALSE(NqObjectIsLive(p)) << p;
+
+    // Deleted while held: torn down at once, out of the set before its memory goes.
+    NqSendMsgA(copy, NqRM_REF, NULL);
+    NqObjectDelete(copy);
+    EXPECT_FALSE(NqObjectIsLive(copy));
+    NqSendMsgA(copy, NqRM_UNREF, NULL);
+    NqObjectDelete(plain);
+    EXPECT_FALSE(NqObjectIsLive(plain));
+
+    // An object of a pool is never in the set; an ordinary one later made at its address is.
+    ReleasedPool pool;
+    NqOBJ *pooled = NqAltObjectCreate(CLID_SHAPE, &pool.param, NqTAG_END);
+    ASSERT_NE(pooled, nullptr);
+    EXPECT_FALSE(NqObjectIsLive(pooled));
+    EXPECT_EQ(NqAltMemoryReleased(&pool.param), 1);
+    pool.release_all(pooled);
+    g_reused_block = pooled;
+    NqOBJ *reused = NqObjectCreate(CLID_SHAPE, NqTAG_END);
+    ASSERT_EQ(reused, pooled);
+    EXPECT_TRUE(NqObjectIsLive(reused));
+    NqObjectDelete(reused);
+    EXPECT_FALSE(NqObjectIsLive(reused));
+
+    // With the set switched off, new objects are not entered; those already made stay.
+    NqOBJ *before = NqObjectCreate(CLID_SHAPE, NqTAG_END);
+    EXPECT_EQ(NqObjectLiveSetSwitch(0), 1);
+    NqOBJ *during = NqObjectCreate(CLID_SHAPE, NqTAG_END);
+    EXPECT_EQ(NqObjectLiveSetSwitch(1), 0);
+    EXPECT_TRUE(NqObjectIsLive(before));
+    EXPECT_FALSE(NqObjectIsLive(during));
+    NqObjectDelete(before);
+    NqObjectDelete(during);
+}
+
+// The set grows past its first arrays and answers exactly while threads make and delete objects
+// at once.
+TEST_F(OopsTest, LiveSetGrowsAndAnswersAcrossThreads)
+{
+    ASSERT_TRUE(RegisterShapeClass());
+    std::vector<NqOBJ *> many(100000);
+    for (NqOBJ *&o : many) o = NqObjectCreate(CLID_SHAPE, NqTAG_END);
+    for (NqOBJ *o : many) ASSERT_TRUE(NqObjectIsLive(o));
+    for (size_t i = 0; i < many.size(); i += 2) NqObjectDelete(many[i]);
+    for (size_t i = 0; i < many.size(); i++) ASSERT_EQ(NqObjectIsLive(many[i]), (int)(i % 2)) << i;
+    for (size_t i = 1; i < many.size(); i += 2) NqObjectDelete(many[i]);
+
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; t++)
+        threads.emplace_back([&wrong] {
+            for (int i = 0; i < 5000; i++) {
+                NqOBJ *o = NqObjectCreate(CLID_SHAPE, NqTAG_END);
+                if (!NqObjectIsLive(o)) wrong++;
+                NqObjectDelete(o); // another thread's object may take its address at once
+            }
+        });
+    for (std::thread &t : threads) t.join();
+    EXPECT_EQ(wrong.load(), 0);
+    for (NqOBJ *o : many) EXPECT_FALSE(NqObjectIsLive(o)); // nothing is left
+}

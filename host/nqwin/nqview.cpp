@@ -1,0 +1,93 @@
+// The host's view (15, "nqview"): a window of the scene, with the handlers plug-ins register for
+// geometry dropped on it as a file, and the drop itself (nqwinstandin.h).
+#include "nqwin/nqview.h"
+
+#include <vector>
+
+#include "nqcode/nqfiler.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqlevel.h"
+#include "nqwin/nqwindow.h"
+#include "nqwinstandin.h"
+#include "oops/nqerror.h"
+#include "oops/nqhold.h"
+#include "oops/nqoops.h"
+
+namespace {
+
+struct DropHandler {
+    NqCLID geometry, handler;
+    int method;
+};
+
+NqCLASSREG view_reg;
+std::vector<DropHandler> drop_handlers; // in registration order; emptied when the class goes
+
+void *register_handler(NqCLID geometry, NqCLID handler, int method)
+{
+    if (!geometry || !handler || !method) return NqIntToWord(0);
+    for (const DropHandler &h : drop_handlers)
+        if (h.geometry == geometry && h.handler == handler && h.method == method) return NqIntToWord(1);
+    drop_handlers.push_back(DropHandler{geometry, handler, method});
+    return NqIntToWord(1);
+}
+
+} // namespace
+
+static void *view_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqVCM_REGISTERFILEDROPGEOMETRYHANDLER)
+            return register_handler((NqCLID)NqWordToInt(p1), (NqCLID)NqWordToInt(p2), NqWordToInt(p3));
+        if (method == NqRCM_FREECLASS) {
+            drop_handlers.clear();
+            NqClassRegFree(&view_reg);
+        }
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+int NqRegisterViewClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {NqCLID_WINDOW, NqCLID_VIEW, view_dispatch, 0,   "nqview", "nqwin",
+                                   NULL,          0,           NULL,          NULL};
+    return NqRegisterWindowClass(app) && NqClassRegister(app, &def, &view_reg);
+}
+
+int NqHostViewDropFile(NqOBJ *prims, const char *path, const NqCOORDSYS *ipcs)
+{
+    if (!prims || !path || !NqClassFind(NqCLID_FILER) || !NqClassFind(NqCLID_LEVEL))
+        NqFAIL(-1, "a file drop needs a primitive layer, a file and the filer");
+    NqOBJ *scene = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqTAG_END);
+    NqOBJ *filer = scene ? (NqOBJ *)NqObjectCreate(NqCLID_FILER, NqFIRA_Scene, scene, NqTAG_END) : NULL;
+    const bool loaded = filer && NqSendMsg(filer, NqFIRM_LOAD, NqFIRA_FileName, path, NqTAG_END);
+    if (filer) NqObjectDelete(filer);
+    if (!loaded) {
+        if (scene) NqObjectDelete(scene);
+        return -1;
+    }
+    std::vector<NqOBJ *> dropped;
+    for (NqOBJ *o; (o = (NqOBJ *)NqSendMsgA3(scene, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(0)));) {
+        NqSendMsgA(o, NqRM_REF, NULL);
+        NqSendMsgA3(scene, NqLEVM_REMOVE, NULL, NULL, o);
+        dropped.push_back(o);
+    }
+    NqObjectDelete(scene);
+    int inserted = 0;
+    NqSendMsgA3(prims, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+    for (NqOBJ *o : dropped)
+        if (NqSendMsgA3(prims, NqOLAYM_INSERT, NULL, NULL, o)) inserted++;
+    NqSendMsgA3(prims, NqOLAYM_RELEASE, NULL, NULL, NULL);
+    const std::vector<DropHandler> handlers = drop_handlers; // a handler may register others
+    for (NqOBJ *o : dropped) {
+        NqHeld held(o);
+        NqSendMsgA(o, NqRM_UNREF, NULL);
+        for (const DropHandler &h : handlers) {
+            if (held.deleted()) break;
+            if (!NqObjectIsOfKind(o, h.geometry)) continue;
+            NqCOORDSYS plane = ipcs ? *ipcs : NqCOORDSYS{};
+            NqSendClassMsgA3(h.handler, h.method, &plane, prims, o);
+        }
+    }
+    return inserted;
+}

@@ -1,0 +1,179 @@
+/*
+ * libnqjsapi: the JavaScript engine behind one small interface.
+ *
+ * The engine is SpiderMonkey; only this library sees its headers. A thread has one engine
+ * context, made when its first realm is made. A realm is one global object with its own
+ * variables, bound to the thread that made it and to a private pointer (the language object
+ * that owns it). Every call of this interface enters the realm it is given.
+ *
+ * Values are slots of the realm's value stack, where the collector finds and moves them. A
+ * value frame (NqJsFrame) marks the stack's height and gives back every slot and every converted
+ * string made while it lived; a value is used only inside the frame that made it.
+ *
+ * Failures of script are reported through the realm's reporter once, with the pending exception
+ * turned into a report, and the call answers 0. A call that fails without an exception (the
+ * interrupt that ends a script at its time limit) reports nothing.
+ */
+#ifndef NQ_JSAPI_NQJSAPI_H
+#define NQ_JSAPI_NQJSAPI_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+typedef struct NqJsRealm NqJsRealm;
+
+/* A value: a slot of the realm's value stack. Slot 0 always holds undefined. */
+typedef struct NqJsVal {
+    uint32_t slot;
+} NqJsVal;
+
+/* The kinds of values. */
+enum {
+    NqJS_UNDEFINED,
+    NqJS_NULL,
+    NqJS_BOOLEAN,
+    NqJS_INT,    /* a number the engine keeps as a 32-bit integer */
+    NqJS_DOUBLE, /* any other number */
+    NqJS_STRING,
+    NqJS_OBJECT,
+    NqJS_OTHER /* symbols, big integers */
+};
+
+/* An error or warning of script, as the reporter receives it (UTF-8 texts, NULL when absent). */
+typedef struct NqJsReport {
+    const char *message;
+    const char *filename;
+    unsigned lineno;
+    const char *linebuf; /* the source line, when the engine has it */
+    int warning;
+} NqJsReport;
+
+typedef void (*NqJsReporter)(void *priv, const NqJsReport *report);
+
+/* Why a realm could not be made. */
+enum { NqJSE_NONE, NqJSE_RUNTIME, NqJSE_GLOBAL };
+
+#define NqJS_HEAP_LIMIT (256u * 1024u * 1024u) /* bytes of the engine heap of a thread's context */
+
+/* ---- realms ---- */
+NqJsRealm *NqJsRealmNew(void *priv, int *why);
+/* Drops the realm's pending jobs and roots; the engine frees its objects when it collects. Only
+   the realm's thread frees it: on another thread the call does nothing. */
+void NqJsRealmFree(NqJsRealm *r);
+void *NqJsRealmPrivate(NqJsRealm *r);
+/* 1 when the calling thread made the realm (no other thread may use it). */
+int NqJsRealmOnThread(NqJsRealm *r);
+void NqJsRealmSetReporter(NqJsRealm *r, NqJsReporter reporter);
+/* Seconds a top-level evaluation may run before it is ended (0: no limit). */
+void NqJsRealmSetTimeLimit(NqJsRealm *r, double seconds);
+/* Jobs (promise reactions) of the realm waiting to run. */
+size_t NqJsRealmPendingJobs(NqJsRealm *r);
+/* Collects garbage of the calling thread's context (tests). */
+void NqJsCollect(void);
+
+/* ---- value frames ---- */
+uint32_t NqJsFrameOpen(NqJsRealm *r);
+void NqJsFrameClose(NqJsRealm *r, uint32_t mark);
+
+#ifdef __cplusplus
+struct NqJsFrame {
+    NqJsRealm *realm;
+    uint32_t mark;
+    explicit NqJsFrame(NqJsRealm *r) : realm(r), mark(NqJsFrameOpen(r)) {}
+    ~NqJsFrame() { NqJsFrameClose(realm, mark); }
+    NqJsFrame(const NqJsFrame &) = delete;
+    NqJsFrame &operator=(const NqJsFrame &) = delete;
+};
+#endif
+
+/* ---- evaluation ---- */
+/* Runs text in the realm's global scope; result may be NULL. 1 on success. After a top-level
+   evaluation the realm's jobs run, unless the evaluation was ended by its time limit. */
+int NqJsEvaluate(NqJsRealm *r, const char *text, size_t length, const char *filename, unsigned line, NqJsVal *result);
+/* Compiles and runs a UTF-8 file in the global scope. */
+int NqJsEvaluateFile(NqJsRealm *r, const char *path, NqJsVal *result);
+/* Reports text as an error of script, the text taken as it stands (never as a format). */
+void NqJsReportError(NqJsRealm *r, const char *text);
+/* Reports and clears a pending exception, if any; 1 when there was one. */
+int NqJsReportPending(NqJsRealm *r);
+
+/* ---- values ---- */
+int NqJsTypeOf(NqJsRealm *r, NqJsVal v);
+NqJsVal NqJsUndefined(void);
+NqJsVal NqJsNull(NqJsRealm *r);
+NqJsVal NqJsBoolean(NqJsRealm *r, int b);
+NqJsVal NqJsInt(NqJsRealm *r, int32_t i);
+NqJsVal NqJsNumber(NqJsRealm *r, double d);
+NqJsVal NqJsDouble(NqJsRealm *r, double d); /* kept as a double even when it is integral */
+/* A new string copied from UTF-8 text; undefined (slot 0) when the engine cannot make it. */
+NqJsVal NqJsString(NqJsRealm *r, const char *utf8);
+NqJsVal NqJsGlobal(NqJsRealm *r);
+
+int NqJsToNumber(NqJsRealm *r, NqJsVal v, double *out);
+int NqJsToInt32(NqJsRealm *r, NqJsVal v, int32_t *out);
+int NqJsToBoolean(NqJsRealm *r, NqJsVal v);
+/* The value's string conversion as UTF-8, kept until the frame closes; NULL on failure. */
+const char *NqJsToUTF8(NqJsRealm *r, NqJsVal v);
+/* For a value of kind NqJS_INT the integer, for NqJS_DOUBLE the double, for NqJS_BOOLEAN 0/1. */
+int32_t NqJsIntOf(NqJsRealm *r, NqJsVal v);
+double NqJsDoubleOf(NqJsRealm *r, NqJsVal v);
+/* 1 for null, false and the integers 0 to 3: the values a handle word of 7 or less named. */
+int NqJsIsSmallWord(NqJsRealm *r, NqJsVal v);
+
+/* ---- objects and arrays ---- */
+int NqJsIsArray(NqJsRealm *r, NqJsVal v, uint32_t *length);
+NqJsVal NqJsNewArray(NqJsRealm *r, uint32_t length);
+NqJsVal NqJsNewObject(NqJsRealm *r);
+int NqJsGetElement(NqJsRealm *r, NqJsVal obj, uint32_t index, NqJsVal *out);
+int NqJsSetElement(NqJsRealm *r, NqJsVal obj, uint32_t index, NqJsVal v);
+/* 1 when the object has the property (own or inherited). */
+int NqJsHasProperty(NqJsRealm *r, NqJsVal obj, const char *name);
+int NqJsGetProperty(NqJsRealm *r, NqJsVal obj, const char *name, NqJsVal *out);
+int NqJsSetProperty(NqJsRealm *r, NqJsVal obj, const char *name, NqJsVal v);
+int NqJsCallFunctionName(NqJsRealm *r, NqJsVal obj, const char *name, unsigned argc, const NqJsVal *argv,
+                         NqJsVal *result);
+
+/* ---- native functions ---- */
+typedef struct NqJsCall NqJsCall;
+/* A native function: 1 on success; 0 after reporting an error (NqJsReportError). */
+typedef int (*NqJsNative)(NqJsRealm *r, NqJsCall *call);
+unsigned NqJsArgc(NqJsCall *call);
+NqJsVal NqJsArg(NqJsCall *call, unsigned i); /* undefined beyond the last argument */
+NqJsVal NqJsThis(NqJsCall *call);
+void NqJsSetResult(NqJsCall *call, NqJsVal v);
+int NqJsIsConstructing(NqJsCall *call);
+/* Converts the arguments by a format: d a double, i a 32-bit integer, s a UTF-8 string
+   (const char *, kept until the frame closes), o an object or null (NqJsVal); a '/' makes the
+   rest optional. Fewer arguments than required, or one that does not convert, reports the
+   engine's error and answers 0. */
+int NqJsConvertArguments(NqJsRealm *r, NqJsCall *call, const char *format, ...);
+int NqJsDefineFunction(NqJsRealm *r, NqJsVal obj, const char *name, NqJsNative fn, unsigned nargs);
+
+/* ---- classes with native private data ---- */
+typedef struct NqJsMethod {
+    const char *name;
+    NqJsNative fn;
+    unsigned nargs;
+} NqJsMethod;
+
+typedef struct NqJsClassDef {
+    const char *name;
+    NqJsNative constructor; /* makes the private value with NqJsSetPrivate on NqJsThis */
+    unsigned nargs;
+    const NqJsMethod *methods;        /* NULL-named terminator */
+    const NqJsMethod *static_methods; /* on the constructor; NULL-named terminator */
+    /* Called during a collection: frees the private memory and nothing else. */
+    void (*finalize)(void *priv);
+} NqJsClassDef;
+
+/* Defines the class in the realm's global (once per realm); 1 on success. */
+int NqJsInitClass(NqJsRealm *r, const NqJsClassDef *def);
+/* A new object of the class holding priv (owned by it from now on); undefined on failure. */
+NqJsVal NqJsNewInstance(NqJsRealm *r, const NqJsClassDef *def, void *priv);
+/* The private value when v is an object of the class, else NULL. */
+void *NqJsGetPrivate(NqJsRealm *r, NqJsVal v, const NqJsClassDef *def);
+int NqJsSetPrivate(NqJsRealm *r, NqJsVal v, const NqJsClassDef *def, void *priv);
+/* 1 when v is an object of the class. */
+int NqJsInstanceOf(NqJsRealm *r, NqJsVal v, const NqJsClassDef *def);
+
+#endif

@@ -1,0 +1,43 @@
+// What the geometry-manager plug-in's tools do alike: the class icon (24 x 24), the toggle
+// button they create (icon, label, tool tip, help address, drag source, changes mapped to
+// NqTOOLM_ACTION), the start of their interactor through the macro recorder, and the macro a
+// drag of the button makes. Each tool's source states its differences in a ToolDef.
+#pragma once
+
+#include "nqia/nqtool.h"
+#include "oops/nqoops.h"
+
+namespace nqgmtool {
+
+struct ToolDef {
+    NqCLASSREG *reg;
+    NqOBJ **icon; // the class icon, made on the first request
+    const void *const *icon_data;
+    NqCLID interactor;
+    const char *help;
+    int t_tool, t_tip; // catalogue entries of the label and the tool tip
+    bool toggle;
+    bool names_interactor; // GET of NqTOOLA_Interactor answers the interactor class (else 0)
+};
+
+NqOBJ *class_icon(const ToolDef &def);
+void release_icon(const ToolDef &def);
+// The button; NULL without an icon. `own_set` applies the creation tags to the subclass's own
+// attributes (NULL: it has none).
+NqOBJ *create(const ToolDef &def, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3,
+              void (*own_set)(NqCLASS *, NqOBJ *, NqTAG *));
+// GET of the icon and the interactor class; other tags to the superclass.
+void *get(const ToolDef &def, NqCLASS *cl, NqOBJ *obj, NqTAG *tags);
+NqOBJ *layer_of(NqOBJ *tool);
+// A click (the release event) asks the tool's layer, through the macro recorder, to start the
+// tool's interactor; other events and a tool without a layer do nothing. Answers the tool.
+void *action(const ToolDef &def, NqOBJ *tool, NqINT event);
+// 1 when the tool's layer runs the tool's interactor; *ia that interactor.
+int runs_interactor(const ToolDef &def, NqOBJ *tool, NqOBJ **ia);
+// NqTOOLM_DRAG: a macro object named after the tool, recorded once per name; NULL when the
+// tool cannot be dragged or has no layer.
+void *drag(const ToolDef &def, NqOBJ *tool, void *p3);
+// Class messages every tool answers alike (texts, freeing); false for the others.
+bool class_method(const ToolDef &def, NqCLASS *cl, int method, void *p1, void *p2, void *p3, void **answer);
+
+} // namespace nqgmtool

@@ -1,0 +1,379 @@
+// The axis wire of seeds, the seed interactor and the seed tool: a seed is drawn through a boolean
+// wire of its own class (its definitions and generated levels draw themselves), two points plant
+// a seed with a default trunk, and the tool's button starts that interactor.
+#include "plugins/objects/plant/nqseedtool.h"
+
+#include <math.h>
+
+#include "core/nqvector.h"
+#include "nqia/nqia2p.h"
+#include "nqia/nqintact.h"
+#include "nqia/nqtool.h"
+#include "nqlayer/nqobjlayer.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqwin/nqosgadget.h"
+#include "nqwire/nqwire.h"
+#include "oops/nqgadget.h"
+#include "oops/nqhold.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+#include "oops/nqwidget.h"
+#include "plugins/objects/plant/nqbranch.h"
+#include "primgad/s3record.h"
+
+#include "nqplantclass.h"
+
+namespace {
+
+// ---- the axis wire ----
+
+NqCLASSREG wire_reg;
+NqFLOATCOLOR3 wire_color = {1, 1, 1};
+NqINT wire_define_color = 0;
+
+// The colour attributes here; every other tag, and the colour while none is defined, from the
+// boolean wire.
+void *wire_class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+{
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqWIRECA_Color && t->value && (method == NqRM_SETCLATTR || wire_define_color)) {
+            if (method == NqRM_SETCLATTR)
+                wire_color = *(const NqFLOATCOLOR3 *)t->value;
+            else
+                *(NqFLOATCOLOR3 *)t->value = wire_color;
+            continue;
+        }
+        if (t->ident == NqWIRECA_DefineColor) {
+            if (method == NqRM_SETCLATTR)
+                wire_define_color = (NqINT)NqWordToInt(t->value);
+            else if (t->value)
+                *(NqINT *)t->value = wire_define_color;
+            continue;
+        }
+        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+        result = NqDoSuperA3(cl, obj, method, NULL, NULL, one);
+    }
+    return result;
+}
+
+void *wire_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: {
+        NqTAG tags[] = {{NqWIBOOLA_NoOwnWire, NqIntToWord(1)}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
+        NqOBJ *wire = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, tags);
+        if (wire)
+            NqSetAttrs(wire, NqWIREA_IsopCurveU, NqIntToWord(1), NqWIREA_IsopCurveV, NqIntToWord(1), NqWIREA_DensityU,
+                       NqIntToWord(2), NqWIREA_DensityV, NqIntToWord(1), NqWIREA_DontDrawV, NqIntToWord(1), NqTAG_END);
+        return wire;
+    }
+    case NqRM_SETCLATTR:
+    case NqRM_GETCLATTR: return wire_class_attrs(cl, obj, method, (NqTAG *)p3);
+    case NqWIREM_RENDER: return NqIntToWord(1);
+    case NqWIAXISM_WIREFOROBJECT: return NqObjectCreate(NqCLID_WIAXIS, NqWIREA_Object, p3, NqTAG_END);
+    case NqRCM_FREECLASS:
+        if ((NqOBJ *)cl == obj) {
+            NqClassRegFree(&wire_reg);
+            wire_color = {1, 1, 1};
+            wire_define_color = 0;
+        }
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+const NqTAGNAME wire_class_table[] = {
+    NqTagDescr("Color", NqWIRECA_Color, NqTID_COLOR_RGB),
+    NqTagDescr("DefineColor", NqWIRECA_DefineColor, NqTID_BOOLEAN),
+    NqTAGNAME{},
+};
+
+// ---- the seed interactor ----
+
+enum { IA_P0, IA_P1, IA_READY, IA_NONE, IA_COUNT };
+NqLOCALE ia_texts[IA_COUNT] = {
+    {(char *)"P0", (char *)"Define the point where growing starts", 0},
+    {(char *)"P1", (char *)"Define growing direction and speed", 0},
+    {(char *)"Ready", (char *)"Planted", 0},
+    {(char *)"NotPlanted", (char *)"Nothing was planted", 0},
+};
+
+NqCLASSREG ia_reg;
+
+enum { NOT_DONE = 0, PLANTED = 1, NOT_PLANTED = 2 };
+
+struct IaSeedData {
+    NqINT done;
+};
+
+IaSeedData *iadata(NqCLASS *cl, NqOBJ *obj) { return (IaSeedData *)NqCL_IADDR(cl, obj); }
+
+void *status(NqCLASS *cl, NqOBJ *obj)
+{
+    const NqINT done = iadata(cl, obj)->done;
+    int entry = -1;
+    if (done == PLANTED) {
+        entry = IA_READY;
+    } else if (done == NOT_PLANTED) {
+        entry = IA_NONE;
+    } else {
+        NqINT count = 0;
+        NqGetAttrs(obj, NqIA2PA_Count, &count, NqTAG_END);
+        if (count == 0) entry = IA_P0;
+        if (count == 1) entry = IA_P1;
+    }
+    if (entry >= 0) NqSendMsgA3(obj, NqIAM_STATUSMSG, NULL, NULL, NqClassRegText(&ia_reg, entry));
+    return NqIntToWord(1);
+}
+
+NqVECTOR plus(const NqVECTOR &a, const NqVECTOR &b) { return {a.r + b.r, a.s + b.s, a.t + b.t}; }
+NqVECTOR times(const NqVECTOR &a, NqFLOAT f) { return {a.r * f, a.s * f, a.t * f}; }
+
+// A seed with a default trunk on the layer, as one undo step; false when no seed was made or the
+// layer did not take it.
+bool plant(NqOBJ *ia)
+{
+    NqVECTOR *points = NULL;
+    NqINT count = 0;
+    NqOBJ *layer = NULL;
+    NqGetAttrs(ia, NqIA2PA_Points, &points, NqIA2PA_Count, &count, NqIAA_Layer, &layer, NqTAG_END);
+    NqVECTOR p[4];
+    p[0] = points && count > 0 ? points[0] : NqVECTOR{0, -0.2, 0};
+    p[1] = points && count > 1 ? points[1] : plus(p[0], NqVECTOR{0, 0.4, 0});
+    NqVECTOR d = {p[1].r - p[0].r, p[1].s - p[0].s, p[1].t - p[0].t};
+    if (count > 1 && VLen(&d) < 1e-8) {
+        p[1].s += 0.4;
+        d.s += 0.4;
+    }
+    const NqFLOAT L = VLen(&d);
+    VNorm(&d);
+    NqVECTOR h, q;
+    VGetPerpVect(&d, &h, &q);
+    VCross(&q, &d, &h);
+    p[2] = plus(p[0], times(h, 0.1 * L));
+    p[3] = plus(p[0], times(q, 0.1 * L));
+    if (!layer) return false;
+    NqOBJ *seed = (NqOBJ *)NqObjectCreate(NqCLID_SEED, NqTAG_END);
+    NqOBJ *trunk = (NqOBJ *)NqObjectCreate(NqCLID_BRANCH, NqTAG_END);
+    if (!seed) {
+        if (trunk) NqObjectDelete(trunk);
+        return false;
+    }
+    if (trunk) NqSendMsgA3(seed, NqLEVM_ADDTAIL, NqIntToWord(1), NULL, trunk);
+    NqSendMsgA3(layer, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+    NqSendMsgA3(layer, NqOLAYM_BEGINATOMARYUNDO, NULL, NULL, NULL);
+    const bool inserted = NqSendMsgA3(layer, NqOLAYM_INSERT, NULL, NULL, seed) != NULL;
+    if (inserted) {
+        NqSetAttrs(seed, NqPRIMA_Position, &p[0], NqTAG_END);
+        for (NqVECTOR &v : p) NqSendMsgA3(seed, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &v);
+        NqSetAttrs(seed, NqPRIMA_Points, p, NqTAG_END);
+    }
+    NqSendMsgA3(layer, NqOLAYM_ENDATOMARYUNDO, NULL, NULL, NULL);
+    NqSendMsgA3(layer, NqOLAYM_RELEASE, NULL, NULL, NULL);
+    if (!inserted) NqObjectDelete(seed);
+    return inserted;
+}
+
+void *ia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_CREATE) {
+        NqTAG tags[] = {{NqRA_Name, (void *)"Plant"},
+                        {NqIA2PA_NoDraw, NqIntToWord(0)},
+                        {NqIA2PA_ShowText1, NqIntToWord(NqIA2P_SHOWPOS)},
+                        {NqIA2PA_ShowText2, NqIntToWord(NqIA2P_SHOWDLT)},
+                        {NqTAG_MORE, p3},
+                        {NqTAG_END, NULL}};
+        return NqDoSuperA3(cl, obj, method, p1, p2, tags);
+    }
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) {
+            NqClassRegFree(&ia_reg);
+            return NULL;
+        }
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    switch (method) {
+    case NqIAM_ENTER: {
+        void *answer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqSendMsgA3(obj, NqIAM_UPDATESTATUS, NULL, NULL, NULL);
+        return answer;
+    }
+    case NqIAM_UNDO: {
+        void *answer = NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqSendMsg(obj, NqMM_CHANGED, NqIAM_UNDO, NqIntToWord(0), NqTAG_END);
+        NqSendMsgA3(obj, NqIAM_UPDATESTATUS, NULL, NULL, NULL);
+        return answer;
+    }
+    case NqIAM_ACCEPT: {
+        NqHeld held(obj);
+        const bool planted = plant(obj);
+        if (held.deleted()) return NULL;
+        iadata(cl, obj)->done = planted ? PLANTED : NOT_PLANTED;
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    case NqIAM_UPDATESTATUS: return status(cl, obj);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+// ---- the seed tool ----
+
+enum { T_LABEL, T_LONG, T_DESC, T_COUNT };
+NqLOCALE tool_texts[T_COUNT] = {
+    {(char *)"PlantSeed", (char *)"Plant", 0},
+    {(char *)"LongDescription", (char *)"Create a fractal plant", 0},
+    {(char *)"Description", (char *)"Fractal Plant", 0},
+};
+
+NqCLASSREG tool_reg;
+nqplant::ClassIcon tool_icon{NULL, 24};
+
+// A small plant on a mound, 24 x 24.
+const char *const tool_xpm[] = {
+    "24 24 3 1",
+    "  c none",
+    ". c #008000",
+    "o c #800000",
+    "                        ",
+    "          ....          ",
+    "        ........        ",
+    "       ...    ...       ",
+    "      ..  .  .  ..      ",
+    "     ..   .  .   ..     ",
+    "     .  ...  ...  .     ",
+    "        . o  o .        ",
+    "   ...    o  o    ...   ",
+    "  .....   oooo   .....  ",
+    "  ..  ..   oo   ..  ..  ",
+    "       ..  oo  ..       ",
+    "        .. oo ..        ",
+    "          oooo          ",
+    "           oo           ",
+    "           oo           ",
+    "           oo           ",
+    "           oo           ",
+    "           oo           ",
+    "          oooo          ",
+    "        oooooooo        ",
+    "      oooooooooooo      ",
+    "                        ",
+    "                        ",
+};
+const void *const tool_icon_data[] = {"nqplant2/seedtool", tool_xpm};
+
+NqOBJ *tool_layer(NqCLASS *cl, NqOBJ *tool)
+{
+    NqOBJ *layer = NULL;
+    NqTAG one[] = {{NqTOOLA_Layer, &layer}, {NqTAG_END, NULL}};
+    NqDoSuperA(cl, tool, NqRM_GET, one);
+    return layer;
+}
+
+void *tool_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqRA_Icon && t->value) {
+            *(NqOBJ **)t->value = tool_icon.get(tool_icon_data);
+        } else if (t->ident == NqTOOLA_Interactor && t->value) {
+            *(NqINT *)t->value = (NqINT)NqCLID_IASEED;
+        } else {
+            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
+            continue;
+        }
+        result = t;
+    }
+    return result;
+}
+
+void *tool_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    NqOBJ *icon = NULL;
+    NqGetAttrs((NqOBJ *)cl, NqRA_Icon, &icon, NqTAG_END);
+    if (!icon) icon = tool_icon.get(tool_icon_data);
+    if (!icon) return NULL;
+    NqTAG tags[] = {{NqGA_Icon, icon},
+                    {NqGA_Text, NqClassRegText(&tool_reg, T_LABEL)},
+                    {NqGA_Toggle, NqIntToWord(1)},
+                    {NqGA_ToolTip, NqClassRegText(&tool_reg, T_LONG)},
+                    {NqWGA_HelpURL, (void *)"tools/creation/PlantTool"},
+                    {NqTAG_MORE, p3},
+                    {NqTAG_END, NULL}};
+    NqOBJ *tool = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, tags);
+    if (!tool) return NULL;
+    NqTAG drag[] = {{NqWGA_DragSourceMth, NqIntToWord(NqTOOLM_DRAG)}, {NqWGA_DragSourceObj, tool}, {NqTAG_END, NULL}};
+    NqDoSuperA(cl, tool, NqRM_SET, drag);
+    NqSendMsg(tool, NqWGM_MAPCHANGES, NqWGA_MapToObj, tool, NqWGA_MapToMethod, NqIntToWord(NqTOOLM_ACTION), NqTAG_END);
+    return tool;
+}
+
+void *tool_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRM_CREATE: return tool_create(cl, obj, p1, p2, p3);
+    case NqRM_GET: return tool_get(cl, obj, (NqTAG *)p3);
+    case NqTOOLCM_GETDESCRIPTION: return NqClassRegText(&tool_reg, T_DESC);
+    case NqTOOLCM_GETLONGDESCRIPTION: return NqClassRegText(&tool_reg, T_LONG);
+    default: break;
+    }
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) {
+            tool_icon.release();
+            NqClassRegFree(&tool_reg);
+            return NULL;
+        }
+        if (method == NqRCM_FREECACHE) tool_icon.release();
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    if (method == NqTOOLM_ACTION) {
+        NqOBJ *layer = tool_layer(cl, obj);
+        if ((NqINT)NqWordToInt(p1) != NqOGM_GADGETUP || !layer) return obj;
+        const NqINT replace = (NqINT)NqWordToInt(NqSendMsgA3(obj, NqTOOLM_GETREPLACEOPT, NULL, NULL, NULL));
+        s3record::start_interactor_replacing(tool_reg.app, layer, NqCLID_IASEED, replace);
+        return obj;
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+} // namespace
+
+int NqRegisterWiAxisClass(NqAPP *app)
+{
+    if (wire_reg.cl) return 1;
+    if (!NqRegisterSeedClass(app) || !NqRegisterWiBooleanClass(app)) return 0;
+    static NqTAG tags[] = {
+        {NqRCA_Description, (void *)"Axis Wire"}, {NqRCA_ClassAttrs, (void *)wire_class_table}, {NqTAG_END, NULL}};
+    static const NqCLASSDEF def = {
+        NqCLID_WIBOOLEAN, NqCLID_WIAXIS, wire_dispatch, 0, "nqwiaxis", "nqplant", NULL, 0, tags, NULL};
+    if (!NqClassRegister(app, &def, &wire_reg)) return 0;
+    NqSetClassAttrs(NqCLID_SEED, NqPRIMCA_WireForObjClass, NqIntToWord(NqCLID_WIAXIS), NqPRIMCA_WireForObjMth,
+                    NqIntToWord(NqWIAXISM_WIREFOROBJECT), NqTAG_END);
+    return 1;
+}
+
+int NqRegisterIaSeedClass(NqAPP *app)
+{
+    if (ia_reg.cl) return 1;
+    if (!NqRegisterIa2PClass(app) || !NqRegisterSeedClass(app)) return 0;
+    static const NqCLASSDEF def = {NqCLID_IA2P, NqCLID_IASEED, ia_dispatch, (int)sizeof(IaSeedData),
+                                   "nqiaseed",  "nqplant",     ia_texts,    IA_COUNT,
+                                   NULL,        NULL};
+    return NqClassRegister(app, &def, &ia_reg);
+}
+
+int NqRegisterSeedToolClass(NqAPP *app)
+{
+    if (tool_reg.cl) return 1;
+    if (!NqRegisterToolClass(app) || !NqRegisterIaSeedClass(app)) return 0;
+    static const NqCLASSDEF def = {NqCLID_TOOL, NqCLID_SEEDTOOL, tool_dispatch, 0,    "nqseedtool",
+                                   "nqplant",   tool_texts,      T_COUNT,       NULL, NULL};
+    if (!NqClassRegister(app, &def, &tool_reg)) return 0;
+    NqSetClassAttrs(NqCLID_SEEDTOOL, NqRCA_Description, NqClassRegText(&tool_reg, T_LABEL), NqTAG_END);
+    NqSendClassMsgA3(NqCLID_TOOL, NqTOOLCM_INSTALLTOOLCLASS, NqIntToWord(NqCLID_CREATIONGROUP), NULL,
+                     NqIntToWord(NqCLID_SEEDTOOL));
+    return 1;
+}

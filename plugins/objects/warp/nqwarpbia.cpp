@@ -1,0 +1,133 @@
+// The deformers' interactor base (2850, "nqwarpbia", on the host's rectangle interactor): the
+// user drags out the box of a new deformer, or, with nothing dragged, the box is fitted to the
+// oriented box of the first selected object. Subclasses make the deformer (NqIARM_CREATECUBE);
+// the accept hands it to the caller, holding one reference.
+#include <string.h>
+
+#include "nqia/nqiarect.h"
+#include "nqia/nqintact.h"
+#include "nqlayer/nqobjlayer.h"
+#include "nqobj/nqlevel.h"
+#include "oops/nqhold.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+#include "plugins/objects/warp/nqwarpb.h"
+
+namespace {
+
+NqCLASSREG iabase_reg;
+
+// The first object of the layer's selection (not held), the list locked shared meanwhile.
+NqOBJ *first_selected(NqOBJ *layer)
+{
+    NqOBJ *list = NULL;
+    NqGetAttrs(layer, NqOLAYA_SelectList, &list, NqTAG_END);
+    if (!list) return NULL;
+    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
+    NqLIST *entries = NULL;
+    NqGetAttrs(list, NqSLIA_List, &entries, NqTAG_END);
+    NqOBJ *found = NULL;
+    for (NqNODE *n = entries ? entries->head : NULL; n && n->next && !found; n = n->next)
+        found = ((NqSELECTED *)n)->object;
+    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    return found;
+}
+
+void *set_on_cube(NqTAG *tags)
+{
+    NqOBJ *layer = (NqOBJ *)NqTagVal(tags, NqIAA_InteractiveLayer, NULL);
+    if (!layer) return NULL;
+    return NqSendMsg(layer, NqOLAYM_SETONSELECTED, NqWARPBASEA_P0, NqTagVal(tags, NqIARA_P0, NULL), NqWARPBASEA_P1,
+                     NqTagVal(tags, NqIARA_P1, NULL), NqWARPBASEA_P2, NqTagVal(tags, NqIARA_P2, NULL), NqWARPBASEA_P3,
+                     NqTagVal(tags, NqIARA_P3, NULL), NqTAG_END);
+}
+
+// The deformer of the drag, taken out of the interactive layer; or one on the oriented box of
+// the first selected object of the scene layer; NULL without either. It holds one reference.
+NqOBJ *accepted(NqOBJ *obj)
+{
+    NqOBJ *layer = NULL, *interactive = NULL;
+    NqCOORDSYS cs;
+    memset(&cs, 0, sizeof cs);
+    NqGetAttrs(obj, NqIAA_Layer, &layer, NqIAA_InteractiveLayer, &interactive, NqIAA_CoordSys, &cs, NqTAG_END);
+    if (interactive) {
+        NqSendMsgA(interactive, NqOLAYM_LOCKSHARED, NULL);
+        NqOBJ *dragged = first_selected(interactive);
+        if (dragged) {
+            NqSendMsgA(dragged, NqRM_REF, NULL);
+            NqFLOAT visible = 0.0;
+            NqSetAttrs(dragged, NqPRIMA_HiddenVisibility, &visible, NqTAG_END);
+            NqSendMsgA3(interactive, NqOLAYM_DELETEOBJECT, NULL, NULL, dragged);
+        }
+        NqSendMsgA(interactive, NqOLAYM_RELEASE, NULL);
+        if (dragged) return dragged;
+    }
+    if (!layer) return NULL;
+    NqSendMsgA(layer, NqOLAYM_LOCKEXCLUSIVE, NULL);
+    NqOBJ *selected = first_selected(layer);
+    if (!selected || !NqSendMsgA3(selected, NqPRIMM_GETORIENTEDBB, NULL, NULL, &cs)) {
+        NqSendMsgA(layer, NqOLAYM_RELEASE, NULL);
+        return NULL;
+    }
+    NqVECTOR p[4] = {cs.origin,
+                     {cs.origin.r + cs.hor.r, cs.origin.s + cs.hor.s, cs.origin.t + cs.hor.t},
+                     {cs.origin.r + cs.vert.r, cs.origin.s + cs.vert.s, cs.origin.t + cs.vert.t},
+                     {cs.origin.r + cs.norm.r, cs.origin.s + cs.norm.s, cs.origin.t + cs.norm.t}};
+    NqOBJ *parent = NULL;
+    NqGetAttrs(selected, NqPRIMA_Parent, &parent, NqTAG_END);
+    if (parent)
+        for (NqVECTOR &v : p) NqSendMsgA3(parent, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &v);
+    NqSendMsgA(layer, NqOLAYM_RELEASE, NULL);
+    NqOBJ *made = (NqOBJ *)NqSendMsg(obj, NqIARM_CREATECUBE, NqIARA_P0, &p[0], NqIARA_P1, &p[1], NqIARA_P2, &p[2],
+                                     NqIARA_P3, &p[3], NqTAG_END);
+    if (made) NqSendMsgA(made, NqRM_REF, NULL);
+    return made;
+}
+
+void *iabase_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)cl == obj) {
+        if (method == NqRCM_FREECLASS) {
+            NqClassRegFree(&iabase_reg);
+            NqDoSuperA3(cl, obj, method, p1, p2, p3);
+            return NULL;
+        }
+        if (method != NqRM_CREATE) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    switch (method) {
+    case NqRM_CREATE: {
+        NqTAG tags[] = {{NqIARA_Filled, NqIntToWord(1)},
+                        {NqIARA_Type, NqIntToWord(0)},
+                        {NqIARA_Extruded, NqIntToWord(1)},
+                        {NqIARA_ObjectType, NqIntToWord(NqIAROT_PARALLELMAP)},
+                        {NqIARA_InsertToSelected, NqIntToWord(0)},
+                        {NqTAG_MORE, p3},
+                        {NqTAG_END, NULL}};
+        return NqDoSuperA3(cl, obj, method, p1, p2, tags);
+    }
+    case NqIARM_CREATECUBE: return NULL; // the subclasses make the deformer
+    case NqIARM_SETONCUBE: return set_on_cube((NqTAG *)p3);
+    case NqIAM_ACCEPT: {
+        NqHeld held(obj);
+        NqOBJ *made = accepted(obj);
+        if (held.deleted()) return made;
+        NqDoSuperA3(cl, obj, NqIARM_RESTOREIPLANE, NULL, NULL, NULL);
+        // The rectangle interactor's own accept inserts its preview: it is passed by.
+        NqCLASS *rect = cl->super;
+        if (rect && rect->super && !held.deleted()) NqDoSuperA3(rect, obj, NqIAM_ACCEPT, p1, p2, p3);
+        return made;
+    }
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterIaWarpBaseClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {
+        NqCLID_IARECTANGLE, NqCLID_IAWARPBASE, iabase_dispatch, 0, "nqwarpbia", "nqwarp", NULL, 0, NULL, NULL};
+    if (iabase_reg.cl && NqClassFind(NqCLID_IAWARPBASE)) return 1;
+    iabase_reg.app = app;
+    return NqRegisterIaRectangleClass(app) && NqClassRegister(app, &def, &iabase_reg);
+}

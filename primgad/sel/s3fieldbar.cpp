@@ -1,0 +1,294 @@
+// The field bars of the bar scheme (primgad/s3bar.h): rows, a separator and value fields made
+// into the base tool bar's packer, shown and written as a page's fields are.
+#include <vector>
+
+#include "nqgad/nqvalgad.h"
+#include "nqlayer/nqobjlayer.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqwin/nqosgadget.h"
+#include "oops/nqgadget.h"
+#include "oops/nqgmanag.h"
+#include "oops/nqmx.h"
+#include "oops/nqpacker.h"
+#include "oops/nqseparg.h"
+#include "oops/nqtags.h"
+#include "oops/nqwidget.h"
+#include "primgad/p3page.h"
+#include "primgad/s3bar.h"
+#include "selgad/s3primgd.h"
+
+namespace s3bar {
+
+namespace {
+
+NqOBJ *&obj_at(void *rec, size_t offset) { return *(NqOBJ **)((char *)rec + offset); }
+
+p3page::Kind kind_of(const BarField &f) { return (p3page::Kind)f.kind; }
+
+// The field as the page scheme shows and writes it.
+p3page::Field as_page_field(const BarField &f)
+{
+    return p3page::field(kind_of(f), f.text, p3page::WINDOW, p3page::PAGE, 0, f.unit, f.attribute, f.method,
+                         p3page::Route::INT);
+}
+
+NqOBJ *separator_of(const FieldBar &bar, void *rec) { return bar.separator < 0 ? nullptr : obj_at(rec, bar.separator); }
+
+NqINT *undo_flag(const FieldBar &bar, void *rec) { return bar.undo < 0 ? nullptr : (NqINT *)((char *)rec + bar.undo); }
+
+void *pass_one(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *t)
+{
+    NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, nullptr}};
+    return NqDoSuperA3(cl, obj, method, nullptr, nullptr, one);
+}
+
+void set_converter(const BarField &f, NqOBJ *widget, NqOBJ *converter)
+{
+    if (!widget) return;
+    if (kind_of(f) == p3page::Kind::FLOAT) NqSetAttrs(widget, NqFLGA_UnitConverter, converter, NqTAG_END);
+    if (kind_of(f) == p3page::Kind::VECTOR) NqSetAttrs(widget, NqVCGA_UnitConverter, converter, NqTAG_END);
+}
+
+// Every widget the bar made: the rows', the separator, the fields.
+std::vector<NqOBJ *> widgets(const FieldBar &bar, void *rec)
+{
+    std::vector<NqOBJ *> out;
+    if (bar.rows) out = widgets_of(bar.rows, rec);
+    if (NqOBJ *s = separator_of(bar, rec)) out.push_back(s);
+    for (int i = 0; i < bar.count; i++)
+        if (NqOBJ *w = field_widget(bar.field(bar, i), rec)) out.push_back(w);
+    return out;
+}
+
+NqOBJ *make_field(const FieldBar &bar, const BarField &f, NqOBJ *window)
+{
+    char *text = NqClassRegText(bar.reg, f.text);
+    char *tip = f.tip >= 0 ? NqClassRegText(bar.reg, f.tip) : nullptr;
+    const NqINT tip_tag = tip ? NqGA_ToolTip : NqTAG_IGNORE;
+    switch (kind_of(f)) {
+    case p3page::Kind::FLOAT:
+        return (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqWGA_Parent, window, NqWGA_HelpURL, bar.help, NqGA_Text,
+                                       text, tip_tag, tip, f.unit >= 0 ? NqFLGA_UnitType : NqTAG_IGNORE,
+                                       NqIntToWord(f.unit), NqFLGA_NoSlider, NqIntToWord(1),
+                                       f.read_only ? NqFLGA_ReadOnly : NqTAG_IGNORE, NqIntToWord(1), NqTAG_END);
+    case p3page::Kind::VECTOR:
+        return (NqOBJ *)NqObjectCreate(NqCLID_VECTORGADGET, NqWGA_Parent, window, NqWGA_HelpURL, bar.help, NqGA_Text,
+                                       text, tip_tag, tip, f.unit >= 0 ? NqVCGA_UnitType : NqTAG_IGNORE,
+                                       NqIntToWord(f.unit), NqTAG_END);
+    case p3page::Kind::CYCLE:
+        return (NqOBJ *)NqObjectCreate(NqCLID_CYCLE, NqWGA_Parent, window, NqWGA_HelpURL, bar.help, NqGA_Text, text,
+                                       tip_tag, tip, NqMXILTGA_Labels, f.labels, NqTAG_END);
+    case p3page::Kind::CHECK:
+    case p3page::Kind::INT:
+        return (NqOBJ *)NqObjectCreate(kind_of(f) == p3page::Kind::CHECK ? NqCLID_CHECKBOX : NqCLID_INTEGER,
+                                       NqWGA_Parent, window, NqWGA_HelpURL, bar.help, NqGA_Text, text, tip_tag, tip,
+                                       NqTAG_END);
+    default: break;
+    }
+    return nullptr;
+}
+
+void *set(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    void *rec = NqCL_IADDR(cl, obj);
+    const Layout &at = bar.layout;
+    void *result = nullptr;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        switch (t->ident) {
+        case NqGA_Text: continue; // the bar has no label
+        case NqPTGA_PrimLayer: obj_at(rec, at.prims) = (NqOBJ *)t->value; break;
+        case NqPTGA_Layer:
+            obj_at(rec, at.layer) = (NqOBJ *)t->value;
+            if (t->value) {
+                NqOBJ *converter = nullptr;
+                NqGetAttrs((NqOBJ *)t->value, NqLAYA_UnitConverter, &converter, NqTAG_END);
+                for (int i = 0; i < bar.count; i++) {
+                    const BarField f = bar.field(bar, i);
+                    set_converter(f, field_widget(f, rec), converter);
+                }
+            }
+            break;
+        case NqWGA_Parent:
+            if ((NqOBJ *)t->value == obj_at(rec, at.window)) continue;
+            obj_at(rec, at.window) = (NqOBJ *)t->value;
+            if (creating) continue;
+            for (NqOBJ *w : widgets(bar, rec)) NqSetAttrs(w, NqWGA_Parent, t->value, NqTAG_END);
+            break;
+        default: break;
+        }
+        // In creation the base has seen every tag already.
+        if (!creating && pass_one(cl, obj, NqRM_SET, t)) result = t;
+    }
+    return result;
+}
+
+void *get(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    void *rec = NqCL_IADDR(cl, obj);
+    void *result = nullptr;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqPTGA_PrimLayer) {
+            if (t->value) *(NqOBJ **)t->value = obj_at(rec, bar.layout.prims);
+            result = t;
+        } else if (pass_one(cl, obj, NqRM_GET, t)) {
+            result = t;
+        }
+    }
+    return result;
+}
+
+// Before the base's clean-up: a drag still open is closed (it stays one undo step), the widgets
+// lose their converter and their mappings (the separator was never mapped), and the bar's
+// packer reference is dropped. The widgets themselves belong to the window.
+void destroy(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj)
+{
+    void *rec = NqCL_IADDR(cl, obj);
+    if (NqINT *undo = undo_flag(bar, rec)) p3page::close_bracket(obj_at(rec, bar.layout.prims), *undo);
+    if (bar.rows) {
+        unmap_rows(bar.rows, obj, rec);
+        for (int i = 0; i < bar.rows->row_count; i++)
+            if (bar.rows->rows[i].slot != NO_SLOT) obj_at(rec, bar.rows->rows[i].slot) = nullptr;
+    }
+    if (bar.separator >= 0) obj_at(rec, bar.separator) = nullptr;
+    for (int i = 0; i < bar.count; i++) {
+        const BarField f = bar.field(bar, i);
+        NqOBJ *&w = obj_at(rec, f.offset);
+        set_converter(f, w, nullptr);
+        if (w && f.method)
+            NqSendMsg(w, NqWGM_UNMAPCHANGES, NqWGA_MapToObj, obj, NqWGA_MapToMethod, NqIntToWord(f.method), NqTAG_END);
+        w = nullptr;
+    }
+    NqOBJ *&packer = obj_at(rec, bar.layout.packer);
+    if (packer) NqSendMsgA(packer, NqRM_UNREF, NULL);
+    packer = nullptr;
+}
+
+// A creation that cannot make a widget deletes the bar (its clean-up unmaps what was mapped and
+// drops the packer) and then the widgets it made, which would otherwise stay in the window.
+void *fail_creation(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj)
+{
+    const std::vector<NqOBJ *> made = widgets(bar, NqCL_IADDR(cl, obj));
+    NqObjectDelete(obj);
+    for (NqOBJ *w : made) NqObjectDelete(w);
+    return nullptr;
+}
+
+void *create(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+{
+    // The first occurrence of a tag counts: the standard buttons stay off whatever the caller says.
+    NqTAG up[] = {{NqPTGA_ShowResetHandles, NqIntToWord(0)},
+                  {NqPTGA_ShowRTInvisible, NqIntToWord(0)},
+                  {NqPTGA_ShowWfInvisible, NqIntToWord(0)},
+                  {p3 ? NqTAG_MORE : NqTAG_END, p3}};
+    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, up);
+    if (!o) return nullptr;
+    void *rec = NqCL_IADDR(cl, o);
+    const Layout &at = bar.layout;
+    NqTAG *tags = (NqTAG *)p3;
+    NqTagGetS(tags, NqWGA_Parent, &obj_at(rec, at.window), (NqINT)sizeof(NqOBJ *), NqTAG_END);
+    NqOBJ *window = obj_at(rec, at.window), *packer = nullptr;
+    NqINT orientation = 1; // horizontal
+    NqGetAttrs(o, NqPTGA_Packer, &packer, NqWGA_Orientation, &orientation, NqTAG_END);
+    if (!packer) return fail_creation(bar, cl, o);
+    NqSendMsgA(packer, NqRM_REF, NULL);
+    obj_at(rec, at.packer) = packer;
+    if (bar.rows && !create_rows(bar.rows, o, rec)) return fail_creation(bar, cl, o);
+    if (bar.separator >= 0) {
+        NqOBJ *s = (NqOBJ *)NqObjectCreate(NqCLID_SEPARATORGADGET, NqWGA_Parent, window, NqWGA_Orientation,
+                                           NqIntToWord(orientation), NqTAG_END);
+        if (!s) return fail_creation(bar, cl, o);
+        obj_at(rec, bar.separator) = s;
+        NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, s, NqPA_PackFlags, NqIntToWord(NqPAPF_FILLX | NqPAPF_FILLY),
+                  NqTAG_END);
+    }
+    for (int i = 0; i < bar.count; i++) {
+        const BarField f = bar.field(bar, i);
+        NqOBJ *w = make_field(bar, f, window);
+        if (!w) return fail_creation(bar, cl, o);
+        obj_at(rec, f.offset) = w;
+        NqSendMsg(packer, NqGMM_INSERT, NqGMA_Slave, w, f.filled ? NqPA_PackFlags : NqTAG_IGNORE,
+                  NqIntToWord(NqPAPF_FILLX | NqPAPF_FILLY), NqTAG_END);
+        if (f.method)
+            NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, o, NqWGA_MapToMethod, NqIntToWord(f.method), NqTAG_END);
+    }
+    set(bar, cl, o, tags, true);
+    return o;
+}
+
+// The selection of the bar's primitive layer shown in its fields, read under the select list's
+// shared lock; nothing without a primitive layer.
+void refresh(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj)
+{
+    void *rec = NqCL_IADDR(cl, obj);
+    NqOBJ *prims = obj_at(rec, bar.layout.prims), *list = nullptr;
+    if (prims) NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
+    if (!list) return;
+    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
+    if (bar.update)
+        bar.update(rec, list);
+    else
+        for (int i = 0; i < bar.count; i++) {
+            const BarField f = bar.field(bar, i);
+            show_bar_field(f, field_widget(f, rec), list);
+        }
+    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+}
+
+} // namespace
+
+NqOBJ *field_widget(const BarField &f, void *rec) { return obj_at(rec, f.offset); }
+
+int show_bar_field(const BarField &f, NqOBJ *widget, NqOBJ *list)
+{
+    return widget ? p3page::show_field(as_page_field(f), widget, list) : 0;
+}
+
+void *field_bar_dispatch(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if (method == NqRM_CREATE) return create(bar, cl, obj, p1, p2, p3);
+    if ((NqOBJ *)cl == obj) {
+        if (method != NqRCM_FREECLASS) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        NqClassRegFree(bar.reg);
+        return nullptr;
+    }
+    void *rec = NqCL_IADDR(cl, obj);
+    switch (method) {
+    case NqRM_DELETE: destroy(bar, cl, obj); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_SET: return set(bar, cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return get(bar, cl, obj, (NqTAG *)p3);
+    case NqRM_UPDATE:
+        if (bar.update_first) {
+            refresh(bar, cl, obj);
+            return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        }
+        NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        refresh(bar, cl, obj);
+        return obj;
+    case NqPTGM_NEEDSUPDATE:
+        for (int i = 0; i < bar.needcount; i++)
+            if (bar.needs[i] == NqWordToInt(p3)) return NqIntToWord(TRUE);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqPTGM_DRAG:
+        if (!bar.rows || !bar.rows->row_count) break;
+        return drag_row(bar.rows, (int)NqWordToInt(p3));
+    case NqWGM_REALIZE:
+        if (bar.separator < 0) break;
+        NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (NqOBJ *s = separator_of(bar, rec)) NqSendMsgA3(s, NqWGM_REALIZE, p1, p2, p3);
+        return NqIntToWord(1);
+    default: break;
+    }
+    if (bar.rows)
+        if (const Row *row = row_of(bar.rows, method)) return press(bar.rows, obj, rec, *row, p1, p3);
+    for (int i = 0; i < bar.count; i++) {
+        const BarField f = bar.field(bar, i);
+        if (!f.method || f.method != method) continue;
+        p3page::write_value(as_page_field(f), obj_at(rec, bar.layout.prims), NqWordToInt(p1), p3, undo_flag(bar, rec));
+        return obj;
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+}
+
+} // namespace s3bar

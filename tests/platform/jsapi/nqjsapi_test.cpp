@@ -1,0 +1,211 @@
+// The engine adapter on its own: realms, evaluation, reports, limits, jobs and classes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "jsapi/nqjsapi.h"
+
+namespace {
+
+struct Reports {
+    std::vector<std::string> texts;
+};
+
+void collect(void *priv, const NqJsReport *report)
+{
+    ((Reports *)priv)->texts.push_back(report->message ? report->message : "");
+}
+
+struct Realm {
+    Reports reports;
+    NqJsRealm *r = nullptr;
+    Realm()
+    {
+        r = NqJsRealmNew(&reports, nullptr);
+        NqJsRealmSetReporter(r, collect);
+    }
+    ~Realm() { NqJsRealmFree(r); }
+    // The number a text evaluates to, NaN when it fails.
+    double number(const char *text)
+    {
+        NqJsFrame frame(r);
+        NqJsVal v;
+        double d = NAN;
+        if (!NqJsEvaluate(r, text, strlen(text), "", 0, &v) || !NqJsToNumber(r, v, &d)) return NAN;
+        return d;
+    }
+};
+
+TEST(NqJsApi, EvaluatesInARealmOfItsOwn)
+{
+    Realm a, b;
+    ASSERT_NE(a.r, nullptr);
+    ASSERT_NE(b.r, nullptr);
+    EXPECT_EQ(a.number("var x = 6; x * 7"), 42);
+    EXPECT_TRUE(std::isnan(b.number("x")));
+    ASSERT_EQ(b.reports.texts.size(), 1u);
+    EXPECT_NE(b.reports.texts[0].find("x is not defined"), std::string::npos);
+    EXPECT_EQ(a.number("x"), 6);
+}
+
+TEST(NqJsApi, EndlessRecursionIsReportedAndTheRealmStaysUsable)
+{
+    Realm a;
+    EXPECT_TRUE(std::isnan(a.number("function f(){f()} f()")));
+    ASSERT_EQ(a.reports.texts.size(), 1u);
+    EXPECT_NE(a.reports.texts[0].find("too much recursion"), std::string::npos);
+    EXPECT_EQ(a.number("1 + 1"), 2);
+}
+
+int marks = 0;
+int mark(NqJsRealm *, NqJsCall *)
+{
+    marks++;
+    return 1;
+}
+
+TEST(NqJsApi, TimeLimitEndsAnEndlessLoopAndLeavesItsJobs)
+{
+    Realm a;
+    NqJsRealmSetTimeLimit(a.r, 0.2);
+    EXPECT_TRUE(std::isnan(a.number("Promise.resolve().then(() => { globalThis.ran = 1; }); for (;;) {}")));
+    for (const std::string &t : a.reports.texts) EXPECT_NE(t.find("timeout"), std::string::npos) << t;
+    EXPECT_EQ(NqJsRealmPendingJobs(a.r), 1u);
+    a.number("0"); // runs the job after it
+    EXPECT_EQ(a.number("ran"), 1);
+    EXPECT_EQ(NqJsRealmPendingJobs(a.r), 0u);
+}
+
+TEST(NqJsApi, JobsOfAFreedRealmNeverRun)
+{
+    marks = 0;
+    Realm b;
+    {
+        Realm a;
+        NqJsRealmSetTimeLimit(a.r, 0.2);
+        {
+            NqJsFrame frame(a.r);
+            ASSERT_TRUE(NqJsDefineFunction(a.r, NqJsGlobal(a.r), "mark", mark, 0));
+        }
+        a.number("Promise.resolve().then(() => mark()); for (;;) {}");
+        EXPECT_EQ(NqJsRealmPendingJobs(a.r), 1u);
+    }
+    EXPECT_EQ(b.number("Promise.resolve().then(() => 1); 5"), 5);
+    NqJsCollect();
+    EXPECT_EQ(marks, 0);
+}
+
+// A native taking a number, an integer and a text.
+int describe(NqJsRealm *r, NqJsCall *call)
+{
+    double d = 0;
+    int32_t i = 0;
+    const char *s = nullptr;
+    if (!NqJsConvertArguments(r, call, "dis", &d, &i, &s)) return 0;
+    std::string out = std::to_string(d + i) + ":" + s;
+    NqJsSetResult(call, NqJsString(r, out.c_str()));
+    return 1;
+}
+
+TEST(NqJsApi, NativesConvertTheirArgumentsOrFail)
+{
+    Realm a;
+    {
+        NqJsFrame frame(a.r);
+        ASSERT_TRUE(NqJsDefineFunction(a.r, NqJsGlobal(a.r), "describe", describe, 3));
+    }
+    EXPECT_EQ(a.number("describe(1.5, 2.9, '%s%n').length"), std::string("3.500000:%s%n").size());
+    EXPECT_TRUE(a.reports.texts.empty());
+    EXPECT_TRUE(std::isnan(a.number("describe(1)")));
+    ASSERT_EQ(a.reports.texts.size(), 1u);
+    EXPECT_NE(a.reports.texts[0].find("Wrong number of parameters"), std::string::npos);
+    EXPECT_EQ(a.number("try { describe(); 0 } catch (e) { 7 }"), 7); // a script may catch it
+}
+
+int finalized = 0;
+struct Pair {
+    double a, b;
+};
+int pair_construct(NqJsRealm *r, NqJsCall *call);
+int pair_sum(NqJsRealm *r, NqJsCall *call);
+const NqJsMethod pair_methods[] = {{"sum", pair_sum, 0}, {nullptr, nullptr, 0}};
+const NqJsClassDef pair_class = {"Pair", pair_construct, 2, pair_methods, nullptr, [](void *p) {
+                                     finalized++;
+                                     delete (Pair *)p;
+                                 }};
+
+int pair_construct(NqJsRealm *r, NqJsCall *call)
+{
+    Pair p{};
+    if (!NqJsConvertArguments(r, call, "dd", &p.a, &p.b)) return 0;
+    return NqJsSetPrivate(r, NqJsThis(call), &pair_class, new Pair(p));
+}
+
+int pair_sum(NqJsRealm *r, NqJsCall *call)
+{
+    Pair *p = (Pair *)NqJsGetPrivate(r, NqJsThis(call), &pair_class);
+    if (!p) {
+        NqJsReportError(r, "Pair expected");
+        return 0;
+    }
+    NqJsSetResult(call, NqJsNumber(r, p->a + p->b));
+    return 1;
+}
+
+TEST(NqJsApi, ClassObjectsOwnTheirPrivateValue)
+{
+    finalized = 0;
+    {
+        Realm a;
+        ASSERT_TRUE(NqJsInitClass(a.r, &pair_class));
+        EXPECT_EQ(a.number("new Pair(2, 3.5).sum()"), 5.5) << (a.reports.texts.empty() ? "" : a.reports.texts[0]);
+        EXPECT_TRUE(std::isnan(a.number("Pair.prototype.sum.call({})")));
+        EXPECT_NE(a.reports.texts.at(0).find("Pair expected"), std::string::npos);
+        {
+            NqJsFrame frame(a.r);
+            NqJsVal made = NqJsNewInstance(a.r, &pair_class, new Pair{1, 2});
+            EXPECT_TRUE(NqJsInstanceOf(a.r, made, &pair_class));
+            EXPECT_EQ(((Pair *)NqJsGetPrivate(a.r, made, &pair_class))->b, 2);
+            EXPECT_EQ(NqJsGetPrivate(a.r, NqJsNewObject(a.r), &pair_class), nullptr);
+        }
+        a.number("for (var i = 0; i < 100; i++) new Pair(i, i)");
+    }
+    NqJsCollect();
+    NqJsCollect();
+    EXPECT_GE(finalized, 100);
+}
+
+} // namespace
+
+namespace {
+
+// A file runs in the global scope; a file that is not there fails with a report.
+TEST(NqJsApi, FilesRunInTheGlobalScope)
+{
+    Realm a;
+    char path[] = "/tmp/nqjsapi-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const char text[] = "var fromFile = 'é' + 41;\nfromFile.length";
+    ASSERT_EQ(write(fd, text, sizeof text - 1), (ssize_t)(sizeof text - 1));
+    close(fd);
+    {
+        NqJsFrame frame(a.r);
+        NqJsVal v;
+        ASSERT_TRUE(NqJsEvaluateFile(a.r, path, &v));
+        EXPECT_EQ(NqJsIntOf(a.r, v), 3);
+    }
+    unlink(path);
+    EXPECT_EQ(a.number("fromFile == '\\u00e941' ? 1 : 0"), 1);
+    {
+        NqJsFrame frame(a.r);
+        EXPECT_FALSE(NqJsEvaluateFile(a.r, path, nullptr));
+    }
+    EXPECT_EQ(a.reports.texts.size(), 1u);
+}
+
+} // namespace
