@@ -24,6 +24,7 @@
 #include "oops/nqmx.h"
 #include "oops/nqvaltype.h"
 #include "p3pointwise.h"
+#include "p3sdssel.h"
 #include "p3sdsuvset.h"
 #include "p3subdivdata.h"
 #include "primgad/p3level.h"
@@ -33,6 +34,8 @@
 namespace {
 
 using namespace p3page;
+using p3sds::Common;
+using p3sds::show_state;
 
 #define T(key, text)                                                                                                   \
     {                                                                                                                  \
@@ -265,156 +268,32 @@ NqINT int_of(NqOBJ *o, NqINT tag)
     return v;
 }
 
-// The selected vertices of `o` (one byte per point).
-std::vector<NqINT> selected_vertices(NqOBJ *o)
-{
-    std::vector<NqINT> out;
-    NqUBYTE *bytes = nullptr;
-    NqINT count = 0;
-    NqGetAttrs(o, NqSUBDIVA_SelectedVertices, &bytes, NqSUBDIVA_PointCount, &count, NqTAG_END);
-    for (NqINT i = 0; bytes && i < count; i++)
-        if (bytes[i]) out.push_back(i);
-    return out;
-}
-
-// The edges of `o`'s selection: its selected edges in edge resolution, the edges of its
-// selected faces in face resolution (numbered face after face); none in point resolution.
-std::vector<NqINT> selected_edges(NqOBJ *o, bool *points)
-{
-    std::vector<NqINT> out;
-    *points = false;
-    switch (int_of(o, NqSUBDIVA_SelectResolution)) {
-    case NqSUBDIVRES_EDGE: {
-        NqUBYTE *bytes = nullptr;
-        NqINT count = 0;
-        NqGetAttrs(o, NqSUBDIVA_SelectedEdges, &bytes, NqSUBDIVA_EdgeCount, &count, NqTAG_END);
-        for (NqINT i = 0; bytes && i < count; i++)
-            if (bytes[i]) out.push_back(i);
-        break;
-    }
-    case NqSUBDIVRES_FACE: {
-        NqUBYTE *bytes = nullptr;
-        NqSUBDIVFACE *faces = nullptr;
-        NqINT count = 0;
-        NqGetAttrs(o, NqSUBDIVA_SelectedFaces, &bytes, NqSUBDIVA_Faces, &faces, NqSUBDIVA_FaceCount, &count, NqTAG_END);
-        NqINT first = 0;
-        for (NqINT f = 0; bytes && faces && f < count; first += faces[f].vcount, f++)
-            if (bytes[f])
-                for (NqINT k = 0; k < faces[f].vcount; k++) out.push_back(first + k);
-        break;
-    }
-    default: *points = true; break;
-    }
-    return out;
-}
-
-void show(NqOBJ *w, NqINT tag, void *value, int conflict, int disabled)
-{
-    if (w)
-        NqSetAttrs(w, NqGA_Disabled, NqIntToWord(disabled), NqGA_Conflict, NqIntToWord(conflict), tag, value,
-                   NqTAG_END);
-}
-
 // ---- the refreshes: the common value of the selection, or the conflict ----
 
 void show_weight(Data *d, const std::vector<NqOBJ *> &sel)
 {
-    bool first = true;
-    int conflict = 0;
-    NqFLOAT value = 0;
-    for (NqOBJ *o : sel) {
-        for (NqINT i : selected_vertices(o)) {
-            double v[4] = {0, 0, 0, 0};
-            if (!NqSendMsgA3(o, NqSUBDIVM_GETPOINTWISEVALUE, NqIntToWord(i), NqIntToWord(0), v) ||
-                (!first && fabs(v[0] - value) > 1e-5)) {
-                conflict = 1;
-                goto done;
-            }
-            if (first) value = v[0];
-            first = false;
-        }
-    }
-done:
-    show(d->widgets[F_WEIGHT], NqFLGA_Float, first ? nullptr : &value, conflict, first && !conflict);
+    const Common<NqFLOAT> c = p3sds::common_weight(sel);
+    NqFLOAT value = c.value;
+    show_state(d->widgets[F_WEIGHT], NqFLGA_Float, c.read ? &value : nullptr, c.conflict, !c.read && !c.conflict);
 }
 
 void show_vertex_sharpness(Data *d, const std::vector<NqOBJ *> &sel)
 {
-    bool first = true;
-    int conflict = 0, disabled = 1;
-    NqINT value = 0;
-    for (NqOBJ *o : sel) {
-        for (NqINT i : selected_vertices(o)) {
-            disabled = 0;
-            NqINT s = 0;
-            if (!NqSendMsgA3(o, NqSUBDIVM_GETVERTEXSHARPNESS, NqIntToWord(i), NULL, &s)) {
-                value = 0, first = false;
-                goto done;
-            }
-            if (!first && s != value) {
-                conflict = 1;
-                goto done;
-            }
-            first = false;
-            value = s;
-        }
-    }
-done:
-    if (first) conflict = 1; // no selected vertex
-    show(d->widgets[F_VERTEX], NqMXGA_Active, NqIntToWord(value), conflict, disabled);
+    const Common<NqINT> c = p3sds::common_vertex_sharpness(sel);
+    show_state(d->widgets[F_VERTEX], NqMXGA_Active, NqIntToWord(c.value), c.conflict, c.disabled);
 }
 
 void show_edge_sharpness(Data *d, const std::vector<NqOBJ *> &sel)
 {
-    bool first = true;
-    int conflict = 0, disabled = 1;
-    NqINT value = 0;
-    for (NqOBJ *o : sel) {
-        bool points = false;
-        for (NqINT e : selected_edges(o, &points)) {
-            disabled = 0;
-            NqINT s = 0;
-            if (!NqSendMsgA3(o, NqSUBDIVM_GETEDGESHARPNESS, NqIntToWord(e), NULL, &s) || (!first && s != value)) {
-                conflict = 1;
-                goto done;
-            }
-            value = s;
-            first = false;
-        }
-    }
-done:
-    if (first) conflict = 1;
-    show(d->widgets[F_EDGE], NqMXGA_Active, NqIntToWord(value), conflict, disabled);
+    const Common<NqINT> c = p3sds::common_edge_sharpness(sel);
+    show_state(d->widgets[F_EDGE], NqMXGA_Active, NqIntToWord(c.value), c.conflict, c.disabled);
 }
 
 void show_rounding(Data *d, const std::vector<NqOBJ *> &sel)
 {
-    bool first = true;
-    int conflict = 0, disabled = 1;
-    NqFLOAT value = 0;
-    for (NqOBJ *o : sel) {
-        bool points = false;
-        std::vector<NqINT> edges = selected_edges(o, &points);
-        if (points) break; // an object in point resolution ends the walk
-        for (NqINT e : edges) {
-            disabled = 0;
-            NqINT s = 0;
-            if (!NqSendMsgA3(o, NqSUBDIVM_GETEDGESHARPNESS, NqIntToWord(e), NULL, &s) || s != NqSDSEDGESHARPNESS_FREE) {
-                disabled = 1;
-                goto done;
-            }
-            NqFLOAT r = 0;
-            if (!NqSendMsgA3(o, NqSUBDIVM_GETEDGEROUNDING, NqIntToWord(e), NULL, &r) || (!first && r != value)) {
-                conflict = 1;
-                goto done;
-            }
-            value = r;
-            first = false;
-        }
-    }
-done:
-    if (first) conflict = 1;
-    show(d->widgets[F_ROUNDING], NqFLGA_Float, first ? nullptr : &value, conflict, disabled);
+    const Common<NqFLOAT> c = p3sds::common_rounding(sel);
+    NqFLOAT value = c.value;
+    show_state(d->widgets[F_ROUNDING], NqFLGA_Float, c.read ? &value : nullptr, c.conflict, c.disabled);
 }
 
 // The faces of `o`, with its face selection (NULL when it has none).
@@ -455,7 +334,7 @@ void show_selected_face(Own *o, const std::vector<NqOBJ *> &sel)
             break;
         }
     }
-    show(o->gad_selectedface, NqGIA_Number, NqIntToWord(value), conflict, disabled);
+    show_state(o->gad_selectedface, NqGIA_Number, NqIntToWord(value), conflict, disabled);
 }
 
 void show_face_id(Own *o, const std::vector<NqOBJ *> &sel)
@@ -482,7 +361,7 @@ void show_face_id(Own *o, const std::vector<NqOBJ *> &sel)
     }
 done:
     if (first) conflict = 1; // no selected face: shown conflicting, with 0
-    show(o->gad_faceid, NqGIA_Number, NqIntToWord(value), conflict, disabled);
+    show_state(o->gad_faceid, NqGIA_Number, NqIntToWord(value), conflict, disabled);
 }
 
 void refresh(const Page &, Data *d, NqOBJ *list)
@@ -586,32 +465,6 @@ bool wrap_opened(const Page &p, NqOBJ *gadget, Data *d)
 
 // ---- edits ----
 
-struct Param {
-    NqINT tag;
-    void *value;
-    NqINT type;
-};
-
-// The layer's PERFORMONSELECTED of `method` with `params`, recorded between the lock and the
-// release on "NqCurrentPrims".
-void record_perform(NqOBJ *model, NqINT method, std::initializer_list<Param> params)
-{
-    std::vector<NqTAG> tags = {{NqMCT_ObjName, (void *)"NqCurrentPrims"},
-                               {NqMCT_ExecOn, model},
-                               {NqMCT_ExecMth, NqIntToWord(NqOLAYM_PERFORMONSELECTED)},
-                               {NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMethod)},
-                               {NqMCT_ExecParam, NqIntToWord(method)},
-                               {NqMCT_ExecType, NqIntToWord(NqMCTP_INT)}};
-    for (const Param &p : params) {
-        tags.push_back({NqMCT_ExecTag, NqIntToWord(p.tag)});
-        tags.push_back({NqMCT_ExecParam, p.value});
-        tags.push_back({NqMCT_ExecType, NqIntToWord(p.type)});
-    }
-    tags.push_back({NqTAG_END, NULL});
-    s3record::bracket_on_prims(uvset_app, model,
-                               [&](NqOBJ *macros) { NqSendMsgA3(macros, NqMCM_EXECSNDMSG, NULL, NULL, tags.data()); });
-}
-
 NqFLOAT shown_float(NqOBJ *w)
 {
     NqFLOAT v = 0;
@@ -660,25 +513,27 @@ void *handle(const Page &p, NqCLASS *, NqOBJ *obj, Data *d, const Field &f, void
     case NqSDSUVSETGDM_WEIGHT:
         guarded_write(model, event, d->undo_active, NqWGK_FLOAT, p3, [&] {
             NqFLOAT value = shown_float(d->widgets[F_WEIGHT]);
-            record_perform(model, NqSUBDIVM_SETPOINTWISEVALUE,
-                           {{NqOLAYA_PMsg, NqIntToWord(int_of(d->widgets[F_SELECTED], NqGIA_Number)), NqMCTP_INT},
-                            {NqOLAYA_PMsg2, NqIntToWord(0), NqMCTP_INT},
-                            {NqOLAYA_PMsg3, &value, NqMCTP_FLOAT}});
+            p3sds::record_perform(
+                uvset_app, model, NqSUBDIVM_SETPOINTWISEVALUE,
+                {{NqOLAYA_PMsg, NqIntToWord(int_of(d->widgets[F_SELECTED], NqGIA_Number)), NqMCTP_INT},
+                 {NqOLAYA_PMsg2, NqIntToWord(0), NqMCTP_INT},
+                 {NqOLAYA_PMsg3, &value, NqMCTP_FLOAT}});
         });
         break;
     case NqSDSUVSETGDM_ROUNDING:
         guarded_write(model, event, d->undo_active, NqWGK_FLOAT, p3, [&] {
             NqFLOAT value = shown_float(d->widgets[F_ROUNDING]);
-            record_perform(model, NqSUBDIVM_SETSELECTEDEDGEROUNDING, {{NqOLAYA_PMsg, &value, NqMCTP_FLOAT}});
+            p3sds::record_perform(uvset_app, model, NqSUBDIVM_SETSELECTEDEDGEROUNDING,
+                                  {{NqOLAYA_PMsg, &value, NqMCTP_FLOAT}});
         });
         break;
     case NqSDSUVSETGDM_VERTEXSHARPNESS:
     case NqSDSUVSETGDM_EDGESHARPNESS:
         chosen_write(model, p1, [&] {
-            record_perform(model,
-                           f.method == NqSDSUVSETGDM_VERTEXSHARPNESS ? NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS
-                                                                     : NqSUBDIVM_SETSELECTEDEDGESHARPNESS,
-                           {{NqOLAYA_PMsg, p3, NqMCTP_INT}});
+            p3sds::record_perform(uvset_app, model,
+                                  f.method == NqSDSUVSETGDM_VERTEXSHARPNESS ? NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS
+                                                                            : NqSUBDIVM_SETSELECTEDEDGESHARPNESS,
+                                  {{NqOLAYA_PMsg, p3, NqMCTP_INT}});
         });
         break;
     default: return NULL;
