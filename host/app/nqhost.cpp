@@ -273,12 +273,15 @@ const char *const toolbar_classes[] = {
 
 // The subdivision-surface gadget library and its registrations.
 const char SDS_LIBRARY[] = NQ_DEFAULT_LIBRARY_DIR "/libnqsdsgad.so";
+// clang-format off
 const char *const sds_classes[] = {
     "NqRegisterSubDivisionToolGadgetClass",
     "NqRegisterSDSUVSetToolGadgetClass",
     "NqRegisterSDSWireGadgetClass",
     "NqRegisterSubDivisionPropgadgetClass",
+    "NqRegisterSDSUVSetPropertyGadgetClass",
 };
+// clang-format on
 
 // Which tool bar the selection gadget shows for objects of which class: {object class, bar}.
 struct ToolbarBinding {

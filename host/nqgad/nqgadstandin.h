@@ -98,6 +98,12 @@ int NqHostGadChooseString(NqOBJ *widget, const char *text);
 /* Drags a vector or colour channel value gadget: `ordnum` the component moved (-1: all),
    `relative` a step from the shown value. Reported as NqCHVALGA_Value with an NqVECTGVAL. */
 int NqHostGadDragChannelVector(NqOBJ *widget, const NqVECTOR *value, int ordnum, NqBOOL relative);
+/* The curve gadget: moves point `index` of sub-curve `sub` of the curve it shows to (x, y) in
+   the curve itself and reports NqCURCH_MOVED; Click reports a click (1) or a double click (2)
+   that moves nothing. 0 when the gadget is disabled, shows no curve or has no such point. */
+int NqHostGadMoveCurvePoint(NqOBJ *widget, int sub, int index, NqFLOAT x, NqFLOAT y);
+int NqHostGadClickCurve(NqOBJ *widget, int clicks);
+
 /* The icon object a list view shows in row `position` (NULL: none, or no such row). A pick of a
    row or a tab is NqHostClickGadget(widget, position) (nqwin/nqwinstandin.h). */
 NqOBJ *NqHostListViewIcon(NqOBJ *view, int position);

@@ -18,9 +18,7 @@ std::vector<NqOBJ *> *selection_of(NqOBJ *list);
 // Sets one attribute of one object through the layer, keeping the old value in the
 // layer's journal (the current undo step). Answers nonzero when it was set. The write is not
 // announced: the caller writes inside a WriteScope.
-// `kind` (an NqATTRKIND_, -1: none) is the kind of the value written, for an attribute the
-// object's tables do not describe.
-int journal_set(NqOBJ *layer, NqOBJ *obj, NqINT tag, void *value, int kind = -1);
+int journal_set(NqOBJ *layer, NqOBJ *obj, NqINT tag, void *value);
 
 // Keeps a copy of the array `tag` of `obj` (`count_tag` holds its count, each element takes
 // `element_size` bytes) in the open undo step of the layer; nothing outside a bracket.

@@ -204,7 +204,7 @@ void begin_undo(Layer *l)
 
 bool same_value(const OldValue &a, const OldValue &b);
 OldValue read_again(const OldValue &o);
-OldValue read_old(NqOBJ *obj, NqINT tag, int hint = -1);
+OldValue read_old(NqOBJ *obj, NqINT tag);
 
 bool contains(const std::vector<NqOBJ *> &v, NqOBJ *o) { return std::find(v.begin(), v.end(), o) != v.end(); }
 
@@ -337,9 +337,7 @@ OldValue read_array(NqOBJ *obj, NqINT tag, NqINT count_tag, int element_size, Ar
     return o;
 }
 
-// `hint` is the kind the writer gives the value (-1: none): what the class's tables do not
-// describe is read as the writer writes it, so that a wider value cannot run over an integer.
-OldValue read_old(NqOBJ *obj, NqINT tag, int hint)
+OldValue read_old(NqOBJ *obj, NqINT tag)
 {
     NqINT count_tag = 0;
     if (int element_size = NqHostAttrArrayOf(obj, tag, &count_tag))
@@ -347,7 +345,7 @@ OldValue read_old(NqOBJ *obj, NqINT tag, int hint)
     OldValue o;
     o.obj = obj;
     o.tag = tag;
-    o.kind = hint >= 0 && !NqHostAttrKnown(obj, tag) ? hint : NqHostAttrKindOf(obj, tag);
+    o.kind = NqHostAttrKindOf(obj, tag);
     switch (o.kind) {
     case NqATTRKIND_FLOAT: NqGetAttrs(obj, tag, &o.f, NqTAG_END); break;
     case NqATTRKIND_VECTOR: NqGetAttrs(obj, tag, &o.v, NqTAG_END); break;
@@ -376,7 +374,7 @@ OldValue read_old(NqOBJ *obj, NqINT tag, int hint)
 // The object's value now, read the way `o` was.
 OldValue read_again(const OldValue &o)
 {
-    return o.count_tag ? read_array(o.obj, o.tag, o.count_tag, o.element_size) : read_old(o.obj, o.tag, o.kind);
+    return o.count_tag ? read_array(o.obj, o.tag, o.count_tag, o.element_size) : read_old(o.obj, o.tag);
 }
 
 void restore(const OldValue &o)
@@ -409,27 +407,39 @@ bool same_value(const OldValue &a, const OldValue &b)
     }
 }
 
+void keep_state(Layer *l, NqOBJ *o);
+
 // Keeps the old value of `tag` of `obj` in the open step (the caller holds the lock and a
-// bracket).
-void journal(Layer *l, NqOBJ *obj, NqINT tag, int hint = -1)
+// bracket). An attribute no table of the class describes (a value the class keeps private)
+// cannot be read back by its type: the object's whole state is kept instead.
+void journal(Layer *l, NqOBJ *obj, NqINT tag)
 {
+    if (!NqHostAttrKnown(obj, tag)) {
+        keep_state(l, obj);
+        return;
+    }
     NqSendMsgA(obj, NqRM_REF, NULL);
-    l->current.push_back(read_old(obj, tag, hint));
+    l->current.push_back(read_old(obj, tag));
 }
 
 // One write; the caller announces it (once for all the objects it writes).
-int set_journalled(Layer *l, NqOBJ *obj, NqINT tag, void *value, int hint)
+int set_journalled(Layer *l, NqOBJ *obj, NqINT tag, void *value)
 {
     Held held(l);
     begin_undo(l);
-    journal(l, obj, tag, hint);
-    const size_t at = l->current.size() - 1;
+    const bool known = NqHostAttrKnown(obj, tag) != 0;
+    const size_t at = l->current.size();
+    journal(l, obj, tag);
     l->own_write++;
     NqSetAttrs(obj, tag, value, NqTAG_END);
     l->own_write--;
+    if (!known) { // the whole state was kept
+        end_undo(l);
+        return 1;
+    }
     // A write that left the value as it was (refused, or the same value) needs no undo entry,
     // so that it makes no undo step of its own.
-    if (at < l->current.size() && same_value(l->current[at], read_old(obj, tag, hint))) {
+    if (at < l->current.size() && same_value(l->current[at], read_old(obj, tag))) {
         NqSendMsgA(obj, NqRM_UNREF, NULL);
         l->current.erase(l->current.begin() + (std::ptrdiff_t)at);
     }
@@ -1278,6 +1288,9 @@ void *perform_on_selected(NqOBJ *obj, Layer *l, NqTAG *tags)
     if ((t = NqTagFind(NqOLAYA_PMsg, tags)) != NULL) msg = t->value;
     if ((t = NqTagFind(NqOLAYA_PMsg2, tags)) != NULL) msg2 = t->value;
     msg3 = (t = NqTagFind(NqOLAYA_PMsg3, tags)) != NULL ? t->value : msg2;
+    // A change announced to every selected object carries its change list as the one message:
+    // the objects read it as p3.
+    if (method == NqMM_CHANGED && !msg3) msg3 = msg;
     return perform_method_on_selected(obj, l, method, msg, msg2, msg3);
 }
 
@@ -1499,11 +1512,11 @@ int NqRegisterObjectLayerClass(NqAPP *app)
     return NqRegisterModelClass(app) && NqClassRegister(app, &def, &layer_reg);
 }
 
-int nqlayer::journal_set(NqOBJ *layer, NqOBJ *obj, NqINT tag, void *value, int kind)
+int nqlayer::journal_set(NqOBJ *layer, NqOBJ *obj, NqINT tag, void *value)
 {
     Layer *l = layer_of(layer);
     if (!l || !obj) return 0;
-    return set_journalled(l, obj, tag, value, kind);
+    return set_journalled(l, obj, tag, value);
 }
 
 nqlayer::WriteScope::WriteScope(NqOBJ *layer, NqINT tag) : layer_(layer), tag_(tag)

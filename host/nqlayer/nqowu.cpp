@@ -155,7 +155,7 @@ int NqOWuSetFloat(NqOBJ *model, NqINT attribute, const NqFLOATGVAL *v)
     int kept = 0;
     for_selected(model, attribute, [&](NqOBJ *o) {
         NqFLOAT f = v->relative ? get_float(o, attribute) + v->f : v->f;
-        journal_set(model, o, attribute, &f, NqATTRKIND_FLOAT);
+        journal_set(model, o, attribute, &f);
         // Counted when the object reads back what was written: a class without the attribute,
         // or one that refused the value, kept nothing.
         NqFLOAT back = NAN;
@@ -174,7 +174,7 @@ int NqOWuSetVector(NqOBJ *model, NqINT attribute, const NqVECTGVAL *v)
         if (v->relative[0]) out.r += now.r;
         if (v->relative[1]) out.s += now.s;
         if (v->relative[2]) out.t += now.t;
-        journal_set(model, o, attribute, &out, NqATTRKIND_VECTOR);
+        journal_set(model, o, attribute, &out);
     });
 }
 

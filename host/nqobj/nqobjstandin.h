@@ -85,7 +85,8 @@ static inline int NqHostValueKind(const NqTAGNAME *descr)
     case NqTID_ENUM:
     case NqTID_TAG: return NqATTRKIND_WORD;
     case NqTID_FLOAT: return NqATTRKIND_FLOAT;
-    case NqTID_VECTOR: return NqATTRKIND_VECTOR;
+    case NqTID_VECTOR:
+    case NqTID_COLOR_RGB: return NqATTRKIND_VECTOR; /* an RGB colour is three doubles as well */
     case NqTID_STRING: return NqATTRKIND_STRING;
     default: return NqATTRKIND_POINTER;
     }

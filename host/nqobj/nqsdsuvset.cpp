@@ -229,6 +229,11 @@ void *uvset_attrs(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG
                 set_parent(d, (NqOBJ *)t->value);
             }
             break;
+        case NqSDSUVSETA_WrapU:
+        case NqSDSUVSETA_WrapV:
+            // The UV set's wrap is its surface's.
+            rest.push_back({t->ident == NqSDSUVSETA_WrapU ? NqSUBDIVA_WrapU : NqSUBDIVA_WrapV, t->value});
+            continue;
         case NqSDSUVSETA_ParentFaceIndices:
             // Only parent data that matches the faces is handed out (one index per face).
             if (method == NqRM_GET && t->value)

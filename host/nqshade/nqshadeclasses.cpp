@@ -1,5 +1,6 @@
 // The classes of the host's material library, registered in dependency order.
 #include "nqshade/nqmapsource.h"
+#include "nqshade/nquserimage.h"
 #include "nqshadestandin.h"
 
 int NqRegisterShadeClasses(NqAPP *app)
@@ -7,5 +8,5 @@ int NqRegisterShadeClasses(NqAPP *app)
     return NqRegisterSurfacePhaseClass(app) && NqRegisterVolumePhaseClass(app) && NqRegisterColorChannelClass(app) &&
            NqRegisterMpBitmapClass(app) && NqRegisterMpTextureClass(app) && NqRegisterMaterialClass(app) &&
            NqRegisterMaterialLibraryClass(app) && NqRegisterMaterialBaseClass(app) &&
-           NqRegisterPostParticleEffectClass(app);
+           NqRegisterPostParticleEffectClass(app) && NqRegisterUserImageClass(app);
 }

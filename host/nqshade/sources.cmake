@@ -10,4 +10,5 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqpostparticle.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqphasevolume.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqshadeclasses.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nquserimage.cpp
 )

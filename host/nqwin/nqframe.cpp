@@ -139,6 +139,18 @@ static void *frame_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     }
 }
 
+int NqHostClickFrameCheckbox(NqOBJ *frame)
+{
+    if (!frame || !NqObjectIsOfKind(frame, NqCLID_FRAME)) return 0;
+    FrameData *d = fdata(NqClassFind(NqCLID_FRAME), frame);
+    if (!d->hascheckbox) return 0;
+    d->checked = !d->checked;
+    // The click opens or closes the frame: its mappings hear the new state.
+    NqSendMsgA3(frame, NqWGM_DOMAP, NqIntToWord(NqOGM_GADGETUP), NqIntToWord(NqWGMAPTYPE_VALUE),
+                NqIntToWord(d->checked));
+    return 1;
+}
+
 int NqRegisterFrameClass(NqAPP *app)
 {
     static const NqCLASSDEF def = {

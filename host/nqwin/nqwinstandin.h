@@ -32,6 +32,11 @@ void NqRecDCClear(NqOBJ *dc);
    NqOGM_GADGETUP, each with a gadget event whose data is `data`. Answers the GADGETUP's answer. */
 void *NqHostClickGadget(NqOBJ *gadget, NqINT data);
 
+/* A click on the check box of a frame made with NqFRA_HasCheckbox: the frame opens or closes
+   (NqFRA_Checked flips) and its change mappings get NqOGM_GADGETUP with the new state as the
+   value. 0 for anything else. */
+int NqHostClickFrameCheckbox(NqOBJ *frame);
+
 /* Holds down (down non-zero) or lets go the key named `name` ("Alt", "Shift" ...), as the window
    class's NqWCM_ISKEYDOWN answers it. */
 void NqHostSetKeyDown(const char *name, int down);

@@ -176,8 +176,10 @@ int NqRegisterSubdivisionClass(NqAPP *app);
 /* A UV set (2281, "nqsdsuvset"): a subdivision surface whose points are texture coordinates
    (u, v, 0) of the faces of its parent surface; its attributes are those of 1235. */
 #define NqCLID_SDSUVSET 2281u
-#define NqSDSUVSETA_Parent 2281500            /* the parent surface (not referenced): SET, GET */
+#define NqSDSUVSETA_WrapU 2281500             /* boolean: u wraps to its nearest modulo 0 ... 1 */
+#define NqSDSUVSETA_WrapV 2281501             /* boolean: v likewise */
 #define NqSDSUVSETA_ParentFaceIndices 2281502 /* NqINT *: per face, the parent's face it stands for */
+#define NqSDSUVSETA_Parent 2281505            /* the parent surface (not referenced): SET, GET */
 #define NqSDSUVSETM_GETPARENT 2281000         /* answers the parent surface, or NULL */
 #define NqSDSUVSETM_UPDATEFACES 2281001
 int NqRegisterSDSUVSetClass(NqAPP *app);

@@ -52,12 +52,25 @@
 // (NqPRPGADA_Animator); a FLOAT of unit -1 is given no unit type; `counted` bounds an INT field
 // (or the slider or integer record in its place); a choice `written_on_scroll` is made by a scroll
 // of the wheel as well as by its release.
+// CURVE is a curve editor of the curve object the attribute holds: shown (and enabled) only
+// while exactly one object is selected, written by Route::CURVE. COLOR is a colour field
+// (alpha off), written by Route::VALUE.
 // Route: VALUE (vector / float record inside the page's bracket), INT (the integer p3; a check box
 // and a cycle choose, an integer field is entered), TEXT (the string p3, chosen), LABEL (the
 // chosen label of a MATERIAL field), NAME (that
 // label, and the model's dependents hear that a name changed: NqMM_CHANGED with NqRA_Name), EVENT (the host's gadget-event setter, same bracket), UNCOVER
 // (a check that also makes the solid hollow, one step), INFINITE (a check that greys out
-// Page::covers while on), HANDLER (Page::handler). Without a model nothing is written.
+// Page::covers while on), HANDLER (Page::handler), CURVE (a curve editor's move of points, made
+// in the curve itself: every selected object and the model hear NqMM_CHANGED with the curve's
+// attribute; clicks do nothing). Without a model nothing is written.
+//
+// ---- Folding frames ----
+// A frame box given a Fold has a check box that opens and closes it (its inside packer hidden
+// while closed); the open state is one for the whole class, published as a class attribute, and
+// a new page opens as the last one was left; a frame may be filled when first opened (`opened`).
+// A page not on the scheme answers the same class attributes through p3page::fold_attr.
+// Realize::FIELDS realizes the curve and colour
+// widgets (at creation too, when the window is realized already) and passes the message on.
 //
 // ---- Hooks ----
 // own_tag: a SET tag of the page's own (a layer it follows, say), asked first;
@@ -157,10 +170,12 @@ enum class Kind : unsigned char {
     MATERIAL,
     CHANNEL,
     COUNT,
-    TIME
+    TIME,
+    CURVE,
+    COLOR
 };
 
-enum class Route : unsigned char { NONE, VALUE, INT, TEXT, LABEL, NAME, EVENT, UNCOVER, INFINITE, HANDLER };
+enum class Route : unsigned char { NONE, VALUE, INT, TEXT, LABEL, NAME, EVENT, UNCOVER, INFINITE, HANDLER, CURVE };
 
 constexpr int WINDOW = -1; // parent of a field: the page's window (else the frame of a box)
 constexpr int PAGE = -1;   // container: the superclass's packer (else the packer of a box)
@@ -273,6 +288,15 @@ constexpr Field channel_field(int text, int parent, int container, NqINT attribu
 constexpr Field count_field(int text, int parent, int container, NqINT attribute)
 {
     return field(Kind::COUNT, text, parent, container, 0, 0, attribute, 0, Route::NONE);
+}
+// A curve editor of the curve object `attribute` holds, unlabelled.
+constexpr Field curve_field(int parent, int container, NqINT flags, NqINT attribute, int method)
+{
+    return field(Kind::CURVE, -1, parent, container, flags, 0, attribute, method, Route::CURVE);
+}
+constexpr Field color_field(int text, int parent, int container, NqINT attribute, int method)
+{
+    return field(Kind::COLOR, text, parent, container, 0, 0, attribute, method, Route::VALUE);
 }
 constexpr Field no_help(Field f)
 {
@@ -431,24 +455,11 @@ struct TagRange {
     NqINT first, last;
 };
 
-// A frame box whose title check box opens and closes it. The open state is one for the whole
-// class: *state is what every page made from then on opens with, published as the class
-// attribute `attribute` (SETCLATTR / GETCLATTR of the class; a GET writes an NqINT). The check
-// box's changes come to the page as method `method` (p3: the new state); while the frame is
-// closed its packer box `inside` (the one its fields are inserted into) is hidden.
-struct Fold {
-    int box;    // the frame box
-    int inside; // the packer box in it that is hidden while closed
-    NqINT attribute;
-    int method;
-    NqINT *state;
-};
-
 // What the superclass hears of a new unit converter: before the fields, after them, or nothing.
 enum class Converter : unsigned char { FIRST, AFTER, NEVER };
 
 // NqWGM_REALIZE: left to the superclass, passed on and answered TRUE, or that and the frames too.
-enum class Realize : unsigned char { NONE, SUPER, FRAMES };
+enum class Realize : unsigned char { NONE, SUPER, FRAMES, FIELDS };
 
 // The labels and tool tips of a page's radio buttons or cycles: catalogue entries, turned into
 // the texts the widgets are given (NULL-ended) while the catalogue is open.
@@ -460,8 +471,8 @@ struct Choices {
     char **tip_slots;   // count + 1 slots
 };
 
-constexpr int MAX_FIELDS = 23;
-constexpr int MAX_BOXES = 6;
+constexpr int MAX_FIELDS = 40;
+constexpr int MAX_BOXES = 8;
 constexpr int MAX_COVERS = 2;
 constexpr int MAX_PAGES = 128; // page classes the scheme's dispatcher knows at once
 
@@ -490,6 +501,25 @@ typedef bool (*Layout)(const Page &p, NqOBJ *obj, Data *d);
 // The page's own methods, asked first: true when handled, the answer in `result`.
 typedef bool (*Methods)(const Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3,
                         void **result);
+
+// A frame box whose title check box opens and closes it. The open state is one for the whole
+// class: *state is what every page made from then on opens with, published as the class
+// attribute `attribute` (SETCLATTR / GETCLATTR of the class, or of a subclass that does not
+// answer it itself; a GET writes an NqINT). The check box's changes come to the page as method
+// `method` (p3: the new state); while the frame is closed its packer box `inside` (the one its
+// fields are inserted into, the frame box itself when they go straight into the frame) is hidden.
+// A change lays out the window again, or with `fit_frame` the frame alone (NqWGM_FIT, p3 4).
+// `opened`, when given, runs whenever the frame is open after a creation or a click (widgets
+// made when first opened).
+struct Fold {
+    int box;    // the frame box
+    int inside; // the packer box in it that is hidden while closed
+    NqINT attribute;
+    int method;
+    NqINT *state;
+    bool fit_frame = false;
+    Layout opened = nullptr;
+};
 
 template <typename T, int N>
 constexpr int countof(const T (&)[N])

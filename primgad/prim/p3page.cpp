@@ -5,6 +5,8 @@
 
 #include "nqcode/nqmacro.h"
 #include "nqgad/nqchannelgad.h"
+#include "nqgad/nqcurvegad.h"
+#include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqanalytic.h"
 #include "nqobj/nqgeoprims.h"
 #include "nqshade/nqmatlib.h"
@@ -101,11 +103,12 @@ void give_layer(const Page &p, Data *d, const NqTAG *t)
 
 bool takes_converter(const Field &f)
 {
-    return !f.no_converter &&
-           (f.kind == Kind::VECTOR || f.kind == Kind::SHOWN || f.kind == Kind::FLOAT || f.kind == Kind::TIME);
+    return !f.no_converter && (f.kind == Kind::VECTOR || f.kind == Kind::SHOWN || f.kind == Kind::FLOAT ||
+                               f.kind == Kind::TIME || f.kind == Kind::COLOR);
 }
 NqINT converter_tag(Kind k)
 {
+    if (k == Kind::COLOR) return NqCOLGDA_UnitConverter;
     return k == Kind::FLOAT ? NqFLGA_UnitConverter : k == Kind::TIME ? NqTIMEGA_UnitConverter : NqVCGA_UnitConverter;
 }
 
@@ -193,16 +196,21 @@ void fold_frames(const Page &p, NqOBJ *gadget, Data *d)
     }
 }
 
-// A frame's check box: its state becomes the class's too, the frame follows. False for a method
-// of no frame.
-bool fold_changed(const Page &p, Data *d, int method, void *p3)
+// A frame's check box: its state becomes the class's too, the frame shows or hides its contents
+// (an opened frame runs its own step) and the frame or the window is laid out again. False for a
+// method of no frame.
+bool fold_changed(const Page &p, NqOBJ *gadget, Data *d, int method, void *p3)
 {
     for (int i = 0; i < p.nfolds; i++) {
         const Fold &f = p.folds[i];
         if (f.method != method) continue;
         *f.state = NqWordToInt(p3) ? 1 : 0;
         show_inside(d, f, *f.state);
-        if (d->window) NqSendMsgA3(d->window, NqWGM_FIT, NULL, NULL, NULL);
+        if (*f.state && f.opened) f.opened(p, gadget, d);
+        if (f.fit_frame && d->frames[f.box])
+            NqSendMsgA3(d->frames[f.box], NqWGM_FIT, NULL, NULL, NqIntToWord(4));
+        else if (!f.fit_frame && d->window)
+            NqSendMsgA3(d->window, NqWGM_FIT, NULL, NULL, NULL);
         return true;
     }
     return false;
@@ -238,6 +246,8 @@ NqCLID widget_class(const Field &f)
     case Kind::CHANNEL: return NqCLID_CHANNELGADGET;
     case Kind::COUNT: return NqCLID_TEXT;
     case Kind::TIME: return NqCLID_TIMEGADGET;
+    case Kind::CURVE: return NqCLID_CURVEGADGET;
+    case Kind::COLOR: return NqCLID_COLORGADGET;
     }
     return 0;
 }
@@ -275,6 +285,7 @@ NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
     case Kind::CHANNEL:
         if (f.none) extra[n++] = {NqCHANGA_NoneEnabled, NqIntToWord(TRUE)};
         break;
+    case Kind::COLOR: extra[n++] = {NqCOLGDA_AlphaEnabled, NqIntToWord(FALSE)}; break;
     default: break;
     }
     if (f.ranged) { // the table lives as long as the class
@@ -310,6 +321,21 @@ void map_field(const Field &f, NqOBJ *widget, NqOBJ *gadget)
     if (widget && f.method)
         NqSendMsg(widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, NqIntToWord(f.method),
                   NqTAG_END);
+}
+
+// The open frames' own step (what they make when first opened).
+void run_opened(const Page &p, NqOBJ *gadget, Data *d)
+{
+    for (int i = 0; i < p.nfolds; i++)
+        if (*p.folds[i].state && p.folds[i].opened) p.folds[i].opened(p, gadget, d);
+}
+
+// Realize::FIELDS: the curve and colour widgets are realized.
+void realize_fields(const Page &p, Data *d, void *p3)
+{
+    for (int i = 0; i < p.nfields; i++)
+        if (d->widgets[i] && (p.fields[i].kind == Kind::CURVE || p.fields[i].kind == Kind::COLOR))
+            NqSendMsgA3(d->widgets[i], NqWGM_REALIZE, NULL, NULL, p3);
 }
 
 // True when the creation tags give `tag` (not 0) as TRUE.
@@ -365,7 +391,13 @@ void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, vo
         for (int m = 0; m < p.nmapping; m++) map_field(p.fields[p.mapping[m]], d->widgets[p.mapping[m]], o);
     else
         for (int i = 0; i < p.nfields; i++) map_field(p.fields[i], d->widgets[i], o);
+    if (p.realize == Realize::FIELDS && d->window) {
+        NqINT realized = 0;
+        NqGetAttrs(d->window, NqWGA_Realized, &realized, NqTAG_END);
+        if (realized) realize_fields(p, d, NULL);
+    }
     page_set(p, cl, o, tags, true);
+    run_opened(p, o, d);
     NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NULL);
     return o;
 }
@@ -384,6 +416,7 @@ void page_delete(const Page &p, Data *d, NqOBJ *obj)
         if (filtered(f)) NqSetAttrs(w, NqLLCA_FilterObject, NULL, NqTAG_END);
         if (f.kind == Kind::CHANNEL) NqSetAttrs(w, NqWGA_Model, NULL, NqTAG_END);
         if (f.kind == Kind::TIME) NqSetAttrs(w, NqTIMEGA_Animator, NULL, NqTAG_END);
+        if (f.kind == Kind::CURVE) NqSetAttrs(w, NqWGA_Model, NULL, NqTAG_END);
         if (f.method) p3::unmap_widget(w, obj, f.method);
     }
     for (int i = 0; i < p.nfolds; i++) p3::unmap_widget(d->frames[p.folds[i].box], obj, p.folds[i].method);
@@ -454,6 +487,27 @@ void grey_gated(const Page &p, Data *d, int gate)
             NqSetAttrs(d->widgets[j], NqGA_Disabled, NqIntToWord(on == 0), NqTAG_END);
 }
 
+// A curve editor shows the curve of the one selected object; with none or several it shows
+// none and is disabled.
+void show_curve(const Field &f, NqOBJ *w, NqOBJ *list)
+{
+    int count = 0;
+    NqOBJ *curve = nullptr;
+    NqLIST *nodes = nullptr;
+    NqSendMsgA3(list, NqSLIM_LOCKSHARED, nullptr, nullptr, nullptr);
+    NqGetAttrs(list, NqSLIA_List, &nodes, NqTAG_END);
+    for (NqNODE *n = nodes ? nodes->head : nullptr; n && n->next; n = n->next) {
+        NqOBJ *o = ((NqSELECTED *)n)->object;
+        if (!o) continue;
+        count++;
+        curve = nullptr;
+        NqGetAttrs(o, f.attribute, &curve, NqTAG_END);
+    }
+    NqSendMsgA3(list, NqSLIM_RELEASE, nullptr, nullptr, nullptr);
+    if (count != 1) curve = nullptr;
+    NqSetAttrs(w, NqWGA_Model, curve, NqGA_Disabled, NqIntToWord(count != 1), NqTAG_END);
+}
+
 // Without a select list the fields keep what they show; only the Infinite rule runs, which
 // offers Infinite to no object.
 void page_refresh(const Page &p, Data *d, NqOBJ *list)
@@ -498,6 +552,7 @@ int value_kind(Kind k)
     case Kind::FLOAT:
     case Kind::TIME: return NqWGK_FLOAT;
     case Kind::INT: return NqWGK_LEVEL; // entered: a click into the field enters nothing
+    case Kind::COLOR: return NqWGK_COLOR;
     default: return NqWGK_CHOICE;
     }
 }
@@ -508,6 +563,7 @@ NqINT event_type(Kind k)
     case Kind::VECTOR: return NqMCTP_VECTOR;
     case Kind::FLOAT:
     case Kind::TIME: return NqMCTP_FLOAT;
+    case Kind::COLOR: return NqMCTP_COLOR3;
     default: return NqMCTP_INT;
     }
 }
@@ -598,6 +654,17 @@ void *write_field(const Page &p, NqOBJ *obj, Data *d, int i, void *p1, void *p3)
             if (both) step(NqOLAYM_ENDATOMARYUNDO);
         });
         break;
+    case Route::CURVE: {
+        // The editor moved the points of the curve itself; a click moves nothing.
+        if (event != NqCURCH_MOVED) return NqIntToWord(1);
+        NqTAG changed[2] = {{f.attribute, nullptr}, {NqTAG_END, nullptr}};
+        NqSendMsgA3(model, NqOLAYM_LOCKEXCLUSIVE, nullptr, nullptr, nullptr);
+        NqSendMsg(model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqMM_CHANGED), NqOLAYA_PMsg, changed,
+                  NqTAG_END);
+        NqSendMsgA3(model, NqMM_CHANGED, nullptr, nullptr, changed);
+        NqSendMsgA3(model, NqOLAYM_RELEASE, nullptr, nullptr, nullptr);
+        return NqIntToWord(1);
+    }
     case Route::INFINITE:
         if (!covers_exist(p, d)) break;
         guarded_write(model, event, d->undo_active, NqWGK_CHOICE, p3, [&] {
@@ -627,6 +694,8 @@ int show_field(const Field &f, NqOBJ *w, NqOBJ *list)
     case Kind::CHANNEL: return NqOWuSetStringGad(list, w, f.attribute, NqCHANGA_ChannelName);
     case Kind::COUNT: return NqOWuSetTextIntGad(list, w, f.attribute, NqGTA_Text);
     case Kind::TIME: return NqOWuSetTimeGad(list, w, f.attribute);
+    case Kind::CURVE: show_curve(f, w, list); return -1;
+    case Kind::COLOR: return NqOWuSetColor3Gad(list, w, f.attribute);
     }
     return -1;
 }
@@ -643,6 +712,8 @@ void write_value(const Field &f, NqOBJ *model, NqINT event, void *value, NqINT *
             NqOWuSetVector(model, f.attribute, (const NqVECTGVAL *)value);
         else if (f.kind == Kind::FLOAT || f.kind == Kind::TIME)
             NqOWuSetFloat(model, f.attribute, (const NqFLOATGVAL *)value);
+        else if (f.kind == Kind::COLOR)
+            NqOWuSetColor3(model, f.attribute, (const NqFLOATCOLOR3 *)value);
         else
             NqOWuSetInt(model, f.attribute, NqWordToInt(value));
     };
@@ -678,6 +749,9 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
             return NqDoSuperA3(cl, obj, method, p1, p2, p3);
         }
     }
+    // A subclass's class attributes it does not know come up with the subclass as the object.
+    if (p.nfolds && (method == NqRM_SETCLATTR || method == NqRM_GETCLATTR))
+        return fold_class_attrs(p, cl, obj, method, (NqTAG *)p3);
     void *own = nullptr;
     if (p.methods && method != NqRM_CREATE && p.methods(p, cl, obj, method, p1, p2, p3, &own)) return own;
     switch (method) {
@@ -693,13 +767,17 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqWGM_REALIZE:
         if (p.realize == Realize::NONE) break;
+        if (p.realize == Realize::FIELDS) {
+            realize_fields(p, data_of(cl, obj), p3);
+            return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        }
         NqDoSuperA3(cl, obj, method, NULL, NULL, NULL);
         if (p.realize == Realize::FRAMES)
             for (NqOBJ *frame : data_of(cl, obj)->frames)
                 if (frame) NqSendMsgA3(frame, NqWGM_REALIZE, NULL, NULL, NULL);
         return NqIntToWord(TRUE);
     default:
-        if (fold_changed(p, data_of(cl, obj), method, p3)) return NqIntToWord(1);
+        if (fold_changed(p, obj, data_of(cl, obj), method, p3)) return NqIntToWord(1);
         if (p.filter_method && method == p.filter_method) return filter_material(obj, (NqOBJ *)p3);
         for (int i = 0; i < p.nfields; i++) {
             const Field &f = p.fields[i];

@@ -539,6 +539,8 @@ bool pointwise_register_extension(NqAPP *app, const PointwiseScheme &s, NqEXTENS
     return NqClassAddExtensionMethod(NqCLID_PRIMLAYER, (char *)s.extension, function) != 0;
 }
 
+void pointwise_keep_app(NqAPP *app) { recording_app = app; }
+
 void *pointwise_add_to_selection(const PointwiseScheme &s, NqOBJ *layer, NqTAG *tags)
 {
     if (!layer) return NqIntToWord(1);

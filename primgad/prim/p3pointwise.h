@@ -119,6 +119,10 @@ bool pointwise_dispatch(const PointwiseScheme &scheme, PointwiseFrame &frame, co
 // object records the frame's edits. False when the class or the method cannot be had.
 bool pointwise_register_extension(NqAPP *app, const PointwiseScheme &scheme, NqEXTENSIONMETHODFUNC function);
 
+// Keeps `app` as the one whose macro object records the frame's edits (when another page added
+// the extension method already).
+void pointwise_keep_app(NqAPP *app);
+
 // The body of the extension method: adds the attribute described by `tags` to every selected
 // object of `layer` (one undoable change). A gadget's own extension function calls this with
 // its scheme. Answers 1.

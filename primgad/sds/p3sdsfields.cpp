@@ -15,6 +15,7 @@
 #include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqpolygon.h"
 #include "nqobj/nqsubdiv.h"
+#include "p3sdssel.h"
 #include "p3subdivdata.h"
 #include "p3util.h"
 
@@ -75,8 +76,6 @@ struct SharedList {
     SharedList &operator=(const SharedList &) = delete;
 };
 
-bool is_selected(const NqUBYTE *bytes, NqINT i) { return bytes && bytes[i]; }
-
 NqINT int_attr(NqOBJ *o, NqINT tag)
 {
     NqINT v = 0;
@@ -84,57 +83,7 @@ NqINT int_attr(NqOBJ *o, NqINT tag)
     return v;
 }
 
-// The edge numbers of an object's selection: its selected edges in edge mode, every corner number
-// of its selected faces in face mode; none in point mode (`*points` set then).
-std::vector<NqINT> selected_edges(NqOBJ *o, bool *points)
-{
-    std::vector<NqINT> out;
-    *points = false;
-    switch (int_attr(o, NqSUBDIVA_SelectResolution)) {
-    case NqSUBDIVRES_EDGE: {
-        NqUBYTE *edges = nullptr;
-        NqINT count = 0;
-        NqGetAttrs(o, NqSUBDIVA_SelectedEdges, &edges, NqSUBDIVA_EdgeCount, &count, NqTAG_END);
-        for (NqINT i = 0; i < count; i++)
-            if (is_selected(edges, i)) out.push_back(i);
-        break;
-    }
-    case NqSUBDIVRES_FACE: {
-        NqUBYTE *faces = nullptr;
-        NqSUBDIVFACE *records = nullptr;
-        NqINT count = 0;
-        NqGetAttrs(o, NqSUBDIVA_SelectedFaces, &faces, NqSUBDIVA_Faces, &records, NqSUBDIVA_FaceCount, &count,
-                   NqTAG_END);
-        NqINT first = 0;
-        for (NqINT f = 0; records && f < count; first += records[f].vcount, f++)
-            if (is_selected(faces, f))
-                for (NqINT k = 0; k < records[f].vcount; k++) out.push_back(first + k);
-        break;
-    }
-    default: *points = true; break;
-    }
-    return out;
-}
-
-std::vector<NqINT> selected_vertices(NqOBJ *o)
-{
-    std::vector<NqINT> out;
-    NqUBYTE *points = nullptr;
-    NqINT count = 0;
-    NqGetAttrs(o, NqSUBDIVA_SelectedVertices, &points, NqSUBDIVA_PointCount, &count, NqTAG_END);
-    for (NqINT i = 0; i < count; i++)
-        if (is_selected(points, i)) out.push_back(i);
-    return out;
-}
-
 // ---- the refresh functions: each answers 1 when the selection disagrees ----
-
-void show(NqOBJ *w, NqINT tag, void *value, int conflict, int disabled)
-{
-    if (w)
-        NqSetAttrs(w, NqGA_Disabled, NqIntToWord(disabled), NqGA_Conflict, NqIntToWord(conflict), tag, value,
-                   NqTAG_END);
-}
 
 int rational_gad(nqidata *d, NqOBJ *sellist)
 {
@@ -153,123 +102,42 @@ int rational_gad(nqidata *d, NqOBJ *sellist)
     }
     int disabled = value == -1;
     if (disabled) value = 0;
-    show(d->gad_rational, NqGCBA_Checked, NqIntToWord(value), conflict, disabled);
+    show_state(d->gad_rational, NqGCBA_Checked, NqIntToWord(value), conflict, disabled);
     return conflict;
 }
 
 int weight_gad(nqidata *d, NqOBJ *sellist)
 {
     SharedList held(sellist);
-    bool first = true;
-    int conflict = 0, disabled = 1;
-    NqFLOAT value = 0.5;
-    for (NqOBJ *o : selected_objects(sellist)) {
-        for (NqINT i : selected_vertices(o)) {
-            double v[4] = {0, 0, 0, 0};
-            if (!NqSendMsgA3(o, NqSUBDIVM_GETPOINTWISEVALUE, NqIntToWord(i), NqIntToWord(WEIGHT_ATTRIBUTE), v)) {
-                conflict = 1;
-                goto done;
-            }
-            if (!first && fabs(v[0] - value) > 1e-5) {
-                conflict = 1;
-                goto done;
-            }
-            if (first) {
-                first = false;
-                disabled = 0;
-                value = v[0];
-            }
-        }
-    }
-done:
-    show(d->gad_weight, NqFLGA_Float, &value, conflict, disabled);
-    return conflict;
+    const Common<NqFLOAT> c = common_weight(selected_objects(sellist));
+    NqFLOAT value = c.read ? c.value : 0.5;
+    show_state(d->gad_weight, NqFLGA_Float, &value, c.conflict, !c.read);
+    return c.conflict;
 }
 
 int vertexsharpness_gad(nqidata *d, NqOBJ *sellist)
 {
     SharedList held(sellist);
-    bool first = true;
-    int conflict = 0, disabled = 1;
-    NqINT value = 0;
-    for (NqOBJ *o : selected_objects(sellist)) {
-        for (NqINT i : selected_vertices(o)) {
-            disabled = 0;
-            NqINT v = 0;
-            if (!NqSendMsgA3(o, NqSUBDIVM_GETVERTEXSHARPNESS, NqIntToWord(i), NULL, &v)) {
-                value = 0, conflict = 0, first = false;
-                goto done;
-            }
-            if (!first && v != value) {
-                conflict = 1;
-                goto done;
-            }
-            first = false;
-            value = v;
-        }
-    }
-done:
-    if (first) value = 0, conflict = 1; // no selected vertex
-    show(d->gad_vertexsharpness, NqMXGA_Active, NqIntToWord(value), conflict, disabled);
-    return conflict;
+    const Common<NqINT> c = common_vertex_sharpness(selected_objects(sellist));
+    show_state(d->gad_vertexsharpness, NqMXGA_Active, NqIntToWord(c.value), c.conflict, c.disabled);
+    return c.conflict;
 }
 
 int edgesharpness_gad(nqidata *d, NqOBJ *sellist)
 {
     SharedList held(sellist);
-    bool first = true;
-    int conflict = 0, disabled = 1;
-    NqINT value = 0;
-    for (NqOBJ *o : selected_objects(sellist)) {
-        bool points = false;
-        for (NqINT e : selected_edges(o, &points)) {
-            disabled = 0;
-            NqINT v = 0;
-            if (!NqSendMsgA3(o, NqSUBDIVM_GETEDGESHARPNESS, NqIntToWord(e), NULL, &v) || (!first && v != value)) {
-                conflict = 1;
-                goto done;
-            }
-            if (first) value = v;
-            first = false;
-        }
-    }
-done:
-    if (first) value = 0, conflict = 1; // no edge was read
-    show(d->gad_edgesharpness, NqMXGA_Active, NqIntToWord(value), conflict, disabled);
-    return conflict;
+    const Common<NqINT> c = common_edge_sharpness(selected_objects(sellist));
+    show_state(d->gad_edgesharpness, NqMXGA_Active, NqIntToWord(c.value), c.conflict, c.disabled);
+    return c.conflict;
 }
 
 int rounding_gad(nqidata *d, NqOBJ *sellist)
 {
     SharedList held(sellist);
-    bool first = true;
-    int conflict = 0, disabled = 1;
-    NqFLOAT value = 0;
-    for (NqOBJ *o : selected_objects(sellist)) {
-        bool points = false;
-        std::vector<NqINT> edges = selected_edges(o, &points);
-        if (points) break; // an object in point mode ends the scan
-        for (NqINT e : edges) {
-            disabled = 0;
-            NqINT sharpness = 0;
-            if (!NqSendMsgA3(o, NqSUBDIVM_GETEDGESHARPNESS, NqIntToWord(e), NULL, &sharpness) ||
-                sharpness != NqSDSEDGESHARPNESS_FREE) {
-                disabled = 1;
-                goto done;
-            }
-            NqFLOAT r = 0;
-            if (!NqSendMsgA3(o, NqSUBDIVM_GETEDGEROUNDING, NqIntToWord(e), NULL, &r) || (!first && r != value)) {
-                conflict = 1;
-                goto done;
-            }
-            if (first) value = r;
-            first = false;
-        }
-    }
-done:
-    if (first) conflict = 1;
-    show(d->gad_edgerounding, NqFLGA_Float, first ? nullptr : &value, conflict, disabled);
-    return conflict;
+    const Common<NqFLOAT> c = common_rounding(selected_objects(sellist));
+    NqFLOAT value = c.value;
+    show_state(d->gad_edgerounding, NqFLGA_Float, c.read ? &value : nullptr, c.conflict, c.disabled);
+    return c.conflict;
 }
 
 // Runs `refreshes` on the layer's select list under the layer's lock; nothing without a layer.
@@ -295,33 +163,6 @@ NqOBJ *macros()
     return app ? NqAppMacros(app) : nullptr;
 }
 
-// One parameter of the recorded PERFORMONSELECTED.
-struct Param {
-    NqINT tag;
-    void *value;
-    NqINT type;
-};
-
-// The layer's PERFORMONSELECTED of object method `method` with `params`, as the three recorded
-// steps the macro object performs and records. Nothing without a layer or macro object.
-void record_perform(NqOBJ *model, NqINT method, std::initializer_list<Param> params)
-{
-    std::vector<NqTAG> tags = {{NqMCT_ObjName, (void *)"NqCurrentPrims"},
-                               {NqMCT_ExecOn, model},
-                               {NqMCT_ExecMth, NqIntToWord(NqOLAYM_PERFORMONSELECTED)},
-                               {NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMethod)},
-                               {NqMCT_ExecParam, NqIntToWord(method)},
-                               {NqMCT_ExecType, NqIntToWord(NqMCTP_INT)}};
-    for (const Param &p : params) {
-        tags.push_back({NqMCT_ExecTag, NqIntToWord(p.tag)});
-        tags.push_back({NqMCT_ExecParam, p.value});
-        tags.push_back({NqMCT_ExecType, NqIntToWord(p.type)});
-    }
-    tags.push_back({NqTAG_END, NULL});
-    s3record::bracket_on_prims(p3subdiv_app(), model,
-                               [&](NqOBJ *macro) { NqSendMsgA3(macro, NqMCM_EXECSNDMSG, NULL, NULL, tags.data()); });
-}
-
 // "Rational" on: the weight attribute added to the selected surfaces through the extension
 // method, recorded; off: the attribute removed, recorded.
 void set_rational(nqidata *d, bool on)
@@ -329,7 +170,7 @@ void set_rational(nqidata *d, bool on)
     NqOBJ *macro = macros();
     if (!d->model || !macro) return;
     if (!on) {
-        record_perform(d->model, NqSUBDIVM_REMOVEPOINTWISEATTRIBUTE,
+        record_perform(p3subdiv_app(), d->model, NqSUBDIVM_REMOVEPOINTWISEATTRIBUTE,
                        {{NqOLAYA_PMsg, NqIntToWord(WEIGHT_ATTRIBUTE), NqMCTP_INT}});
         return;
     }
@@ -367,7 +208,7 @@ void set_weight(nqidata *d, NqINT event, const NqFLOATGVAL *v)
         if (no_change(v)) return;
         NqFLOAT weight = field_value(d->gad_weight);
         NqINT point = d->gad_selected ? int_attr(d->gad_selected, NqGIA_Number) : 0;
-        record_perform(d->model, NqSUBDIVM_SETPOINTWISEVALUE,
+        record_perform(p3subdiv_app(), d->model, NqSUBDIVM_SETPOINTWISEVALUE,
                        {{NqOLAYA_PMsg, NqIntToWord(point), NqMCTP_INT},
                         {NqOLAYA_PMsg2, NqIntToWord(WEIGHT_ATTRIBUTE), NqMCTP_INT},
                         {NqOLAYA_PMsg3, &weight, NqMCTP_FLOAT}});
@@ -381,7 +222,8 @@ void set_rounding(nqidata *d, NqINT event, const NqFLOATGVAL *v)
     p3::guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, v, [&] {
         if (no_change(v)) return;
         NqFLOAT rounding = field_value(d->gad_edgerounding);
-        record_perform(d->model, NqSUBDIVM_SETSELECTEDEDGEROUNDING, {{NqOLAYA_PMsg, &rounding, NqMCTP_FLOAT}});
+        record_perform(p3subdiv_app(), d->model, NqSUBDIVM_SETSELECTEDEDGEROUNDING,
+                       {{NqOLAYA_PMsg, &rounding, NqMCTP_FLOAT}});
     });
     update_under_lock(d, rounding_gad);
 }
@@ -486,14 +328,14 @@ void *fields_dispatch(NqOBJ *gadget, nqidata *d, int method, void *p1, void *, v
     case NqSUBDIVGDM_WEIGHT: set_weight(d, event, (const NqFLOATGVAL *)p3); return NqIntToWord(1);
     case NqSUBDIVGDM_VERTEXSHARPNESS:
         p3::chosen_write(d->model, p1, [&] {
-            record_perform(d->model, NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS,
+            record_perform(p3subdiv_app(), d->model, NqSUBDIVM_SETSELECTEDVERTEXSHARPNESS,
                            {{NqOLAYA_PMsg, NqIntToWord(int_attr(d->gad_vertexsharpness, NqMXGA_Active)), NqMCTP_INT}});
         });
         update_under_lock(d, vertexsharpness_gad, weight_gad);
         return NqIntToWord(1);
     case NqSUBDIVGDM_EDGESHARPNESS:
         p3::chosen_write(d->model, p1, [&] {
-            record_perform(d->model, NqSUBDIVM_SETSELECTEDEDGESHARPNESS,
+            record_perform(p3subdiv_app(), d->model, NqSUBDIVM_SETSELECTEDEDGESHARPNESS,
                            {{NqOLAYA_PMsg, NqIntToWord(int_attr(d->gad_edgesharpness, NqMXGA_Active)), NqMCTP_INT}});
         });
         update_under_lock(d, edgesharpness_gad, rounding_gad);

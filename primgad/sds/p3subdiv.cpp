@@ -18,21 +18,18 @@
 #include "nqobj/nqsdsface.h"
 #include "nqobj/nqsubdiv.h"
 #include "nqshade/nqmapsource.h"
+#include "nqshade/nquserimage.h"
 #include "nqsystem/nqcursor.h"
 #include "nqwin/nqframe.h"
 #include "nqwin/nqosgadget.h"
 #include "nqwin/nqtextgad.h"
 #include "nqwin/nqwindow.h"
 #include "oops/nqmx.h"
+#include "p3sdsuvset.h"
 #include "p3subdivdata.h"
 #include "p3util.h"
 #include "primgad/p3level.h"
 #include "primgad/p3page.h"
-
-// The host's user image (an image-sequence reference), drawn in front of a texture's name.
-#ifndef NqCLID_USERIMAGE
-#define NqCLID_USERIMAGE 538u
-#endif
 
 p3subdiv_state p3subdiv_class;
 
@@ -896,8 +893,7 @@ int NqRegisterSubDivisionPropgadgetClass(NqAPP *app)
     vertexsharpness_labels.fill(subdiv_reg);
     edgesharpness_labels.fill(subdiv_reg);
     p3::install(NqCLID_SUBDIVISIONPROPGADGET, NqCLID_SUBDIVISION, NqPRPGADT_SPECIFIC);
-    p3::pointwise_register_extension(app, p3sds::POINTWISE, p3sds::add_pointwise_channel);
-    p3sds::sds_frames_register_extensions();
+    p3sds::register_layer_extensions(app);
     p3subdiv_state &s = p3subdiv_class;
     if (!s.iconholder_material) s.iconholder_material = (NqOBJ *)NqObjectCreate(NqCLID_MATERIALBASE, NqTAG_END);
     if (!s.iconholder_texture && NqClassFind(NqCLID_USERIMAGE))

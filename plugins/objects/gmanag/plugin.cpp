@@ -22,6 +22,7 @@
 #include "plugins/objects/gmanag/nqgmtool.h"
 #include "plugins/objects/gmanag/nqiagmpack.h"
 #include "plugins/objects/gmanag/nqiasnap.h"
+#include "plugins/objects/gmanag/nqpggm.h"
 #include "plugins/objects/gmanag/nqwigm.h"
 #include "plugins/objects/measure/nqmsrtool.h"
 #include "nqia/nqiaselgad.h"
@@ -86,6 +87,10 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     if (NqClassFind(NqCLID_ASYNCDRAW))
         NqSendClassMsgA3(NqCLID_ASYNCDRAW, NqADRWCM_ADDUPDATEEVENT, NULL, NULL, (void *)update_events);
     if (NqClassFind(NqCLID_WFENGINE) && !NqRegisterWiGmClass(app)) return 0;
+    // The packer property gadget, installed for packers and replicators once it exists (its
+    // superclass, the geometry-manager gadget, is installed for no class of its own). A failed
+    // registration installs nothing and fails nothing.
+    if (NqClassFind(NqCLID_PROPERTIESWINDOW)) NqRegisterGmPackerPropGadgetClass(app);
     // The interactors, the file-drop snap handler, the tools and the control-bar gadgets.
     if (NqClassFind(NqCLID_LAYER) && NqClassFind(NqCLID_INTACT)) {
         if (!NqRegisterIaGmPackClass(app) || !NqRegisterIaGmReplClass(app) || !NqRegisterIaSnapClass(app)) return 0;

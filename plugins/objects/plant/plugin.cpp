@@ -2,6 +2,7 @@
 // NqLibraryInit, which registers the plug-in's classes in blocks, each when the host class it
 // builds on exists (a host without windows gets the object classes only), tells the selection
 // gadget of the seed's object type and the views of the attributes whose change redraws them.
+#include "nqgad/nqprpgad.h"
 #include "nqia/nqiagad.h"
 #include "nqia/nqselect.h"
 #include "nqia/nqtool.h"
@@ -15,6 +16,9 @@
 #include "plugins/objects/plant/nqseed.h"
 #include "plugins/objects/plant/nqseedtool.h"
 #include "plugins/objects/plant/nqtreeroot.h"
+#include "plugins/objects/plant/p3branch.h"
+#include "plugins/objects/plant/p3leaf.h"
+#include "plugins/objects/plant/p3seed.h"
 #include "nqia/nqiaselgad.h"
 #include "plugins/objects/plant/s3plant.h"
 #include "selgad/s3primgd.h"
@@ -94,37 +98,40 @@ extern "C" {
 NQ_EXPORT int NqLibraryInit(NqAPP *app)
 {
     if (plugin_app == app) return 1; // loaded by name again
-    // 1. The object classes (each registers its superclasses first).
+    // The object classes (each registers its superclasses first).
     if (NqClassFind(NqCLID_PRIMITIVE)) {
         if (!NqRegisterLeafClass(app)) return 0;
         if (!NqRegisterTreeRootClass(app)) return 0;
         if (!NqRegisterSeedClass(app)) return 0;
     }
-    // 2. The seed's wire.
+    // The seed's wire.
     if (NqClassFind(NqCLID_WIRE) && !NqRegisterWiAxisClass(app)) return 0;
-    // 3. The property gadgets come with their classes.
-    // 4. The seed tool (with its interactor).
+    // The property gadgets, each installed for its object classes once it exists.
+    if (NqClassFind(NqCLID_PROPERTIESWINDOW)) {
+        if (!NqRegisterLeafGadgetClass(app)) return 0;
+        if (!NqRegisterBranchGadgetClass(app)) return 0;
+        if (!NqRegisterSeedGadgetClass(app)) return 0;
+    }
+    // The seed tool (with its interactor).
     if (NqClassFind(NqCLID_TOOL) && !NqRegisterSeedToolClass(app)) return 0;
-    // 5. The seed interactor's control gadget.
+    // The seed interactor's control gadget.
     if (NqClassFind(NqCLID_CONTROLBAR) && NqClassFind(NqCLID_IASEED))
         NqSendClassMsgA3(NqCLID_CONTROLBAR, NqIBCM_INSTALLGADGET, NqIntToWord(NqCLID_IASEED), NULL,
                          NqIntToWord(NqCLID_IACONTROLGADGET));
-    // 6. The seed as a new object type.
+    // The seed as a new object type.
     if (NqClassFind(NqCLID_SELECT) && NqClassFind(NqCLID_SEED)) {
         if (!plugin_texts) plugin_texts = NqAppOpenLocale(app, "nqplant", "plugin", plugin_defaults, 1);
         const char *label = plugin_texts ? plugin_texts[0].value : plugin_defaults[0].value;
         NqTAG none[] = {{NqTAG_END, NULL}};
         NqSendClassMsgA3(NqCLID_SELECT, NqSELCM_REGISTERNEWOBJTYPE, NqIntToWord(NqCLID_SEED), (void *)label, none);
     }
-    // 7. The tool bars come with their classes.
-    // 8. The views' redraw events.
+    // The views' redraw events.
     if (NqClassFind(NqCLID_ASYNCDRAW))
         NqSendClassMsgA3(NqCLID_ASYNCDRAW, NqADRWCM_ADDUPDATEEVENT, NULL, NULL, (void *)update_events);
-    // 7. The tool bars, and which of them the selection gadget shows for each plant object.
+    // The tool bars, and which of them the selection gadget shows for each plant object.
     if (NqClassFind(NqCLID_IASELECTGADGET)) {
         if (!NqRegisterSeedToolGadgetClass(app) || !NqRegisterLeafToolGadgetClass(app) ||
-            !NqRegisterBranchToolGadgetClass(app) || !NqRegisterPlantToolGadgetClass(app) ||
-            !NqRegisterSeedToolGadgetClass(app))
+            !NqRegisterBranchToolGadgetClass(app) || !NqRegisterPlantToolGadgetClass(app))
             return 0;
         static const NqCLID bindings[][2] = {
             {NqCLID_TREEROOT, NqCLID_PRIMTOOLGADGET},  {NqCLID_BRANCH, NqCLID_PRIMTOOLGADGET},

@@ -1,0 +1,61 @@
+// What both subdivision pages (the surface's and the UV set's) read of a selection of surfaces
+// (the selected vertices and edges, the common weight, sharpness and rounding) and how they
+// record an edit of the selected surfaces so that it replays.
+#ifndef NQ_PRIMGAD_SDS_P3SDSSEL_H
+#define NQ_PRIMGAD_SDS_P3SDSSEL_H
+
+#include <initializer_list>
+#include <vector>
+
+#include "oops/nqapp.h"
+#include "oops/nqtypes.h"
+
+namespace p3sds {
+
+// The selected vertices of `o` (one byte per point).
+std::vector<NqINT> selected_vertices(NqOBJ *o);
+
+// The edge numbers of `o`'s selection: its selected edges in edge resolution, every corner
+// number of its selected faces in face resolution (numbered face after face); none in point
+// resolution (`*points` set then).
+std::vector<NqINT> selected_edges(NqOBJ *o, bool *points);
+
+// Shows `value` under widget tag `tag` with the disabled and conflict marks; nothing for NULL.
+void show_state(NqOBJ *w, NqINT tag, void *value, int conflict, int disabled);
+
+// The common value of the selected surfaces `sel` (their select lists held shared): `value` the
+// value read (0 when none was), `conflict` set when the values differ or nothing could be read,
+// `disabled` when there was nothing to read, `read` when a value was read.
+template <typename T>
+struct Common {
+    T value = 0;
+    int conflict = 0;
+    int disabled = 1;
+    bool read = false;
+};
+
+// The weight of the selected vertices (point-wise attribute 0); a failed read is a conflict.
+// Its `disabled` is left to the page.
+Common<NqFLOAT> common_weight(const std::vector<NqOBJ *> &sel);
+// The sharpness of the selected vertices; a failed read shows 0 without a conflict.
+Common<NqINT> common_vertex_sharpness(const std::vector<NqOBJ *> &sel);
+// The sharpness of the selected edges.
+Common<NqINT> common_edge_sharpness(const std::vector<NqOBJ *> &sel);
+// The rounding of the selected edges: disabled when one of them is not free or an object is in
+// point resolution.
+Common<NqFLOAT> common_rounding(const std::vector<NqOBJ *> &sel);
+
+// One parameter of a recorded PERFORMONSELECTED.
+struct Param {
+    NqINT tag;
+    void *value;
+    NqINT type;
+};
+
+// The layer's PERFORMONSELECTED of object method `method` with `params`, recorded by the macro
+// object of `app` between the lock and the release on "NqCurrentPrims".
+void record_perform(NqAPP *app, NqOBJ *model, NqINT method, std::initializer_list<Param> params);
+
+} // namespace p3sds
+
+#endif
