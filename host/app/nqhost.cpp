@@ -50,6 +50,7 @@
 #include "oops/nqidle.h"
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
+#include "oops/nqprglng.h"
 #include "selgad/s3analytic.h"
 #include "selgad/s3backdrop.h"
 #include "selgad/s3bendrotmov.h"
@@ -510,6 +511,9 @@ int main(int argc, char **argv)
         NqSetPluginDir(app, options.plugins ? options.plugins : (char *)NQ_DEFAULT_PLUGIN_DIR);
 
         NqRegisterExternalClasses(app, NULL); // every plug-in of the plug-in directory
+        // The language classes read attribute types from the classes' descriptor tables.
+        if (NqClassFind(NqCLID_PRGLNG) && !NqHostRegisterTypeMappers(app))
+            fprintf(stderr, "nqhost: the attribute type mappers could not be registered\n");
 
         if (!make_scene(app, objects))
             status = 1;
