@@ -22,6 +22,7 @@
 #include "nqcode/nqmacro.h"
 #include "nqdtype/nqdtypestandin.h"
 #include "nqgad/nqgadstandin.h"
+#include "nqlayer/nqlayerlist.h"
 #include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqobjstandin.h"
@@ -50,6 +51,7 @@
 #include "oops/nqidle.h"
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
+#include "oops/nqprglng.h"
 #include "selgad/s3analytic.h"
 #include "selgad/s3backdrop.h"
 #include "selgad/s3bendrotmov.h"
@@ -105,10 +107,11 @@ void request_stop(int) { stop_requested = true; }
 
 struct HostObjects {
     NqOBJ *info = nullptr;
-    NqOBJ *layer = nullptr, *prims = nullptr; // the scene: the current layer and its primitive layer
-    void *gadget_library = nullptr;           // libnqprimgad, open while its classes are registered
-    void *toolbar_library = nullptr;          // libnqselgad, likewise
-    void *sds_library = nullptr;              // libnqsdsgad, likewise
+    NqOBJ *layer = nullptr, *prims = nullptr;    // the scene: the current layer and its primitive layer
+    void *gadget_library = nullptr;              // libnqprimgad, open while its classes are registered
+    void *toolbar_library = nullptr;             // libnqselgad, likewise
+    void *sds_library = nullptr;                 // libnqsdsgad, likewise
+    NqOBJ *layerlist = nullptr, *root = nullptr; // the application's root object and its layer list
 };
 
 // The host libraries' lists of classes, in the order they build on each other.
@@ -447,12 +450,25 @@ static bool make_scene(NqAPP *app, HostObjects &objects)
         return false;
     }
     NqMacroRecorderSetScene(NqAppMacros(app), objects.layer, objects.prims);
+    // The application's root object leads through its layer list to the current layer.
+    objects.layerlist = (NqOBJ *)NqObjectCreate(NqCLID_LAYERLIST, NqLAYLA_CurrentLayer, objects.layer, NqTAG_END);
+    if (objects.layerlist)
+        objects.root = (NqOBJ *)NqObjectCreate(NqCLID_NORD, NqNORDA_LayerList, objects.layerlist, NqTAG_END);
+    if (!objects.root) {
+        fprintf(stderr, "nqhost: the application's root object could not be made\n");
+        return false;
+    }
+    NqAppSetRoot(app, objects.root);
     return true;
 }
 
 static void release_host_objects(NqAPP *app, HostObjects &objects)
 {
     if (NqAppMacros(app)) NqMacroRecorderSetScene(NqAppMacros(app), NULL, NULL);
+    if (NqAppGetRoot(app) == objects.root) NqAppSetRoot(app, NULL);
+    if (objects.root) NqObjectDelete(objects.root);
+    if (objects.layerlist) NqObjectDelete(objects.layerlist);
+    objects.root = objects.layerlist = nullptr;
     if (objects.layer) NqObjectDelete(objects.layer);
     if (objects.prims) NqObjectDelete(objects.prims); // with the scene root
     objects.layer = objects.prims = nullptr;
@@ -513,6 +529,9 @@ int main(int argc, char **argv)
         NqSetPluginDir(app, options.plugins ? options.plugins : (char *)NQ_DEFAULT_PLUGIN_DIR);
 
         NqRegisterExternalClasses(app, NULL); // every plug-in of the plug-in directory
+        // The language classes read attribute types from the classes' descriptor tables.
+        if (NqClassFind(NqCLID_PRGLNG) && !NqHostRegisterTypeMappers(app))
+            fprintf(stderr, "nqhost: the attribute type mappers could not be registered\n");
 
         if (!make_scene(app, objects))
             status = 1;

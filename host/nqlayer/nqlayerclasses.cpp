@@ -8,5 +8,5 @@ int NqRegisterLayerClasses(NqAPP *app)
 {
     return NqRegisterSelectListClass(app) && NqRegisterObjectLayerClass(app) && NqRegisterLayerClass(app) &&
            NqRegisterPrimLayerClass(app) && NqRegisterClipboardClass(app) && NqRegisterListLayerClass(app) &&
-           NqRegisterSelectListIteratorClass(app);
+           NqRegisterSelectListIteratorClass(app) && NqRegisterLayerListClass(app) && NqRegisterNordClass(app);
 }

@@ -17,6 +17,9 @@ int NqRegisterObjectLayerClass(NqAPP *app);
 int NqRegisterLayerClass(NqAPP *app);
 int NqRegisterPrimLayerClass(NqAPP *app);
 int NqRegisterClipboardClass(NqAPP *app);
+/* The layer list 65 and the application's root object 316 (nqlayerlist.cpp). */
+int NqRegisterLayerListClass(NqAPP *app);
+int NqRegisterNordClass(NqAPP *app);
 
 /* A paste as the host's Edit menu makes it: inside one atomic-undo bracket of the layer, the
    layer's paste handlers run on the clipboard (NqOLAYM_DOPASTEHANDLERS) and a copy of each

@@ -1,6 +1,7 @@
 # The sources of the stand-in's nqlayer library (part of libnqhost).
 list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqclipboard.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqlayerlist.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqlayer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqlayerclasses.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqlistlayer.cpp

@@ -24,6 +24,11 @@ int NqAppReadRegistryN(NqAPP *app, void *handle, const char *name, char *buffer,
    A negative timeout waits without limit. Every answer of 1 consumes all pending wakes. */
 int NqHostWaitForWake(NqAPP *app, int timeout_ms);
 
+/* Gives the programming-language class, for every class registered so far, a type mapper that
+   answers an attribute tag's type id and flags from the descriptor tables of the tag's class
+   chain (nqidmappers.cpp). 1 when all were registered; 0 without the language class. */
+int NqHostRegisterTypeMappers(NqAPP *app);
+
 NQ_EXTERN_C_END
 
 #endif

@@ -22,4 +22,5 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqtask.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqthreads.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqtimer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nqidmappers.cpp
 )

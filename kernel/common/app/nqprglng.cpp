@@ -492,7 +492,9 @@ static NqINT class_of_id(int kind, NqINT id)
 static void *name_for_id(int kind, NqINT id)
 {
     std::vector<Mapper> all = mapper_snapshot();
-    if (all.empty()) return NULL;
+    bool any_name = false;
+    for (const Mapper &m : all) any_name = any_name || m.name;
+    if (!any_name) return NULL; // type-only mappers leave the names as they were
     NqINT clid = class_of_id(kind, id);
     for (;;) {
         for (const Mapper &m : all) {

@@ -255,6 +255,40 @@ TEST_F(JsTest, ScriptTagListsFlattenAndEndAtZero)
     fn.free_mem(&mem);
 }
 
+// With the host's type mappers a script tag list converts each value by its attribute's
+// descriptor: an integer given to a float attribute arrives as a double, not as a bare word.
+TEST_F(JsTest, ScriptTagListsTakeTheDescriptorTypes)
+{
+    NqINT tag = 0;
+    for (const NqTAGNAME &d : hostclasses::chain_descriptors(cube)) {
+        NqCLASS *owner = NqClassFind((NqCLID)((d.tag - 500) / 1000));
+        if (d.type == NqTID_FLOAT && !(d.flags & NqTNF_ARRAY) && owner && NqObjectIsOfKind(cube, owner->object.clid)) {
+            tag = d.tag;
+            break;
+        }
+    }
+    ASSERT_NE(tag, 0) << "the cube describes no float attribute";
+    Values js(realm());
+    NqLIST mem;
+    NqNewList(&mem);
+    const std::string list = "[" + std::to_string(tag) + ", 2]";
+    auto convert = [&](NqTAG *tags, unsigned char *scratch) {
+        int count = 2;
+        EXPECT_TRUE(fn.to_taglist(realm(), lang, js(list), tags, scratch, &count, nullptr, nullptr, &mem));
+        EXPECT_EQ(count, 1);
+    };
+    NqTAG tags[2];
+    static unsigned char scratch[2 * NqJS_SCRATCHSIZE];
+    convert(tags, scratch);
+    EXPECT_EQ(tags[0].value, NqIntToWord(2)); // no mapper: the script's kind of value decides
+
+    ASSERT_TRUE(NqHostRegisterTypeMappers(app));
+    convert(tags, scratch);
+    ASSERT_EQ(tags[0].value, (void *)scratch);
+    EXPECT_EQ(*(double *)scratch, 2.0);
+    fn.free_mem(&mem);
+}
+
 // The typed value conversion in both directions, one row per type id.
 TEST_F(JsTest, TypedValueConversionByTypeId)
 {
