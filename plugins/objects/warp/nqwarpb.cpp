@@ -436,8 +436,6 @@ void *get_tr(NqOBJ *obj, NqMATRIX M)
     return (void *)1;
 }
 
-void mx_transform(NqVECTOR *dest, NqPRIMTRANSFORM *record, NqVECTOR *src) { NqMxTransform(dest, record->tr, src); }
-
 void *transform(NqCLASS *cl, NqOBJ *obj, NqPRIMTRANSFORM *tr)
 {
     basedata *d = idata(cl, obj);
