@@ -125,8 +125,10 @@ function(nq_add_test target)
         math(EXPR _n "${_i} + 1")
         set(_name ${target}.shard${_n}of${_shards})
         add_test(NAME ${_name} COMMAND ${target} --gtest_shuffle WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+        # The leak checker's walk of dynamic thread-local blocks reads the stale record of a
+        # plug-in unloaded after a thread used it and crashes at exit: it does not follow them.
         set_tests_properties(${_name} PROPERTIES TIMEOUT ${NQ_TEST_SHARD_TIMEOUT}
-            ENVIRONMENT "GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_i}")
+            ENVIRONMENT "GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_i};ASAN_OPTIONS=intercept_tls_get_addr=0")
     endforeach()
 endfunction()
 
