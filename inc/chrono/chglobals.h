@@ -1,0 +1,26 @@
+// The multibody library's global record: the identifier counter its objects draw from, the
+// log it was given and the slot of its script engine (empty until a script engine is built).
+#pragma once
+
+namespace chrono {
+
+class ChLog;
+
+class ChGlobals {
+  public:
+    // The next identifier, never repeated while the record lives.
+    int GetUniqueIntID() { return ++int_identifier; }
+    int int_identifier = 100000;
+    ChLog *log = nullptr;             // the log given to SetLog, NULL: the library's own
+    void *scripting_engine = nullptr; // the library's script engine, NULL while there is none
+};
+
+// The record while the library is in use; NULL before DLL_CreateGlobals and after
+// DLL_DeleteGlobals.
+extern ChGlobals *GLOBAL_Vars;
+// Makes the record (once; a second call answers the same one).
+ChGlobals *DLL_CreateGlobals();
+// Deletes the record, if there is one.
+void DLL_DeleteGlobals();
+
+} // namespace chrono

@@ -1,0 +1,167 @@
+// The multibody library's data objects: the named, identified object base with its external
+// object (the application's view of what the library object stands for), bodies, markers and
+// the system that holds bodies. Solvers, links and collision models come with later parts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "chrono/chcore.h"
+#include "chrono/chmath.h"
+#include "chrono/chstream.h"
+
+namespace chrono {
+
+class ChBody;
+class ChCollisionModel;
+
+// What the library asks of the application object behind one of its objects. The defaults
+// answer nothing: no name, no children, the rest pose, (0, 0, 0) for evaluations.
+class ChExternalObject {
+    CH_RTTI_ROOT(ChExternalObject)
+  public:
+    virtual ~ChExternalObject() = default;
+    // A copy on the same application object; the caller owns it.
+    virtual ChExternalObject *new_Duplicate() { return new ChExternalObject(*this); }
+    virtual char *GetName() { return nullptr; }
+    virtual void onChronoChanged() {}
+    virtual void onChronoProbeRecord(double time) { (void)time; }
+    virtual void onChronoProbeReset() {}
+    // Adds the collision shapes of the application object to `model`; nonzero when it did.
+    virtual int onAddCollisionGeometries(ChCollisionModel *model, ChBody *body, int level, ChVector<double> *center,
+                                         ChMatrix33<double> *rotation)
+    {
+        (void)model, (void)body, (void)level, (void)center, (void)rotation;
+        return 0;
+    }
+    virtual ChExternalObject *GetNthChild(int n)
+    {
+        (void)n;
+        return nullptr;
+    }
+    // A new external object (the caller owns it) on the child of that name, NULL without one.
+    virtual ChExternalObject *GetChildByName(char *name)
+    {
+        (void)name;
+        return nullptr;
+    }
+    virtual ChCoordsys<double> GetPos() { return ChCoordsys<double>(); }
+    virtual void SetPos(ChCoordsys<double> cs) { (void)cs; }
+    virtual ChVector<double> Eval(double u, double v, double w)
+    {
+        (void)u, (void)v, (void)w;
+        return ChVector<double>();
+    }
+    virtual ChVector<double> Normal(double u, double v, double w)
+    {
+        (void)u, (void)v, (void)w;
+        return ChVector<double>();
+    }
+};
+
+// A law y(x): the base of the library's functions (the constant 0 here; the kinds of laws
+// come with the parts that use them).
+class ChFunction {
+    CH_RTTI_ROOT(ChFunction)
+  public:
+    virtual ~ChFunction() = default;
+    virtual int Get_Type() const { return 0; }
+    virtual double Get_y(double x) const
+    {
+        (void)x;
+        return 0;
+    }
+    // A deep copy; the caller owns it.
+    virtual ChFunction *new_Duplicate() const { return new ChFunction(*this); }
+};
+
+// A named object with an identifier and an external object, which it owns.
+class ChObj : public ChShared {
+    CH_RTTI_ROOT(ChObj)
+  public:
+    ChObj() = default;
+    ChObj(const ChObj &other);
+    ChObj &operator=(const ChObj &) = delete;
+    ~ChObj() override;
+    const std::string &GetName() const { return name_; }
+    void SetName(const std::string &name) { name_ = name; }
+    int GetIdentifier() const { return identifier_; }
+    void SetIdentifier(int id) { identifier_ = id; }
+    // Keeps a duplicate of `external` (NULL: none), deleting the one it had.
+    void SetExternalObject(ChExternalObject *external);
+    ChExternalObject *GetExternalObject() const { return external_; }
+    // Name and identifier, after a version number.
+    virtual void StreamOUT(ChStreamOutBinary &out) const;
+    virtual void StreamIN(ChStreamInBinary &in);
+
+  private:
+    std::string name_;
+    int identifier_ = 0;
+    ChExternalObject *external_ = nullptr;
+};
+
+// A rigid body: a frame, a mass and a fixed flag.
+class ChBody : public ChObj {
+    CH_RTTI(ChBody, ChObj)
+  public:
+    ChBody();
+    void SetBodyFixed(bool fixed) { fixed_ = fixed; }
+    bool GetBodyFixed() const { return fixed_; }
+    double GetMass() const { return mass_; }
+    void SetMass(double mass) { mass_ = mass; }
+    ChFrame<double> &Frame() { return frame_; }
+    const ChFrame<double> &Frame() const { return frame_; }
+    // Moves the application object of the external object to the body's frame.
+    void UpdateExternalGeometry();
+    void StreamOUT(ChStreamOutBinary &out) const override;
+    void StreamIN(ChStreamInBinary &in) override;
+
+  private:
+    bool fixed_ = false;
+    double mass_ = 1.0;
+    ChFrame<double> frame_;
+};
+
+// A frame attached to a body (not owned).
+class ChMarker : public ChObj {
+    CH_RTTI(ChMarker, ChObj)
+  public:
+    ChMarker();
+    ChBody *GetBody() const { return body_; }
+    void SetBody(ChBody *body) { body_ = body; }
+    ChFrame<double> &Frame() { return frame_; }
+    const ChFrame<double> &Frame() const { return frame_; }
+    // The absolute frame: the body's frame applied to the marker's own.
+    ChCoordsys<double> GetAbsCoord() const;
+    void UpdateExternalGeometry();
+    void StreamOUT(ChStreamOutBinary &out) const override;
+    void StreamIN(ChStreamInBinary &in) override;
+
+  private:
+    ChBody *body_ = nullptr;
+    ChFrame<double> frame_;
+};
+
+// A multibody system: the bodies it holds, each by one reference.
+class ChSystem : public ChObj {
+    CH_RTTI(ChSystem, ChObj)
+  public:
+    // At most `max_objects` bodies, in a scene about `scene_size` wide.
+    explicit ChSystem(unsigned max_objects = 16000, double scene_size = 500.0);
+    ~ChSystem() override;
+    // Adds the body (one more reference to it); false when the system is full or holds it already.
+    bool AddBody(ChSharedPtr<ChBody> body);
+    bool RemoveBody(ChBody *body);
+    void Clear();
+    int GetNbodies() const { return (int)bodies_.size(); }
+    ChBody *GetBody(int i) const { return i >= 0 && i < GetNbodies() ? bodies_[i].get() : nullptr; }
+    unsigned GetMaxObjects() const { return max_objects_; }
+    double GetSceneSize() const { return scene_size_; }
+
+  private:
+    std::vector<ChSharedPtr<ChBody>> bodies_;
+    unsigned max_objects_;
+    double scene_size_;
+};
+
+} // namespace chrono

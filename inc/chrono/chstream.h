@@ -1,0 +1,132 @@
+// The multibody library's streams. Binary streams carry ints (4 bytes), doubles (8 bytes),
+// booleans and chars (1 byte), all little-endian, and strings as an int length followed by the
+// bytes; subclasses supply the byte primitives Output and Input. Every length and count read
+// back is checked (never negative, never beyond what the stream still holds) before anything
+// is allocated. ASCII streams write text; the library's log is one.
+#pragma once
+
+#include <stdarg.h>
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "chrono/chcore.h"
+
+namespace chrono {
+
+class ChStream {
+  public:
+    virtual ~ChStream() = default;
+};
+
+class ChStreamOutBinary : public ChStream {
+  public:
+    ChStreamOutBinary &operator<<(int v);
+    ChStreamOutBinary &operator<<(unsigned int v);
+    ChStreamOutBinary &operator<<(long v); // stored as 8 bytes
+    ChStreamOutBinary &operator<<(double v);
+    ChStreamOutBinary &operator<<(float v);
+    ChStreamOutBinary &operator<<(bool v);
+    ChStreamOutBinary &operator<<(char v);
+    ChStreamOutBinary &operator<<(const std::string &s);
+    ChStreamOutBinary &operator<<(const char *s); // as a string; NULL as the empty one
+    // The version number of a class's record.
+    void VersionWrite(int version) { *this << version; }
+    // An object by its class: its run-time type name, then its StreamOUT.
+    template <class T>
+    void AbstractWrite(const T *obj)
+    {
+        *this << std::string(obj->GetRTTI()->GetName());
+        obj->StreamOUT(*this);
+    }
+    // The byte primitive: all n bytes, or a ChException.
+    virtual void Output(const char *data, int n) = 0;
+};
+
+class ChStreamInBinary : public ChStream {
+  public:
+    ChStreamInBinary &operator>>(int &v);
+    ChStreamInBinary &operator>>(unsigned int &v);
+    ChStreamInBinary &operator>>(long &v);
+    ChStreamInBinary &operator>>(double &v);
+    ChStreamInBinary &operator>>(float &v);
+    ChStreamInBinary &operator>>(bool &v);
+    ChStreamInBinary &operator>>(char &v);
+    ChStreamInBinary &operator>>(std::string &s);
+    int VersionRead()
+    {
+        int v = 0;
+        *this >> v;
+        return v;
+    }
+    // A count written before `each`-byte items: refused (ChException) when negative or when the
+    // items cannot fit in what the stream still holds.
+    int ReadCount(size_t each);
+    // An object written by AbstractWrite: created through the class factory, which knows only
+    // registered classes (any other name, or a class that is no T, is a ChException), then read
+    // by its StreamIN.
+    template <class T>
+    T *AbstractReadCreate()
+    {
+        std::string name;
+        *this >> name;
+        const ChRunTimeType *type = ChClassRegisterCommon::TypeOf(name);
+        if (!type) throw ChException("Cannot create object of unregistered class '" + name + "'");
+        if (!type->IsA(T::GetClassRTTI()))
+            throw ChException("Stored class '" + name + "' is not a " + T::GetClassRTTI()->GetName());
+        void *made = ChClassRegisterCommon::Create(name);
+        if (!made) throw ChException("Cannot create object of class '" + name + "'");
+        T *obj = static_cast<T *>(made);
+        try {
+            obj->StreamIN(*this);
+        } catch (...) {
+            delete obj;
+            throw;
+        }
+        return obj;
+    }
+    // Bytes the stream still holds, -1 when it cannot tell.
+    virtual long long Remaining() { return -1; }
+    // The byte primitive: all n bytes, or a ChException.
+    virtual void Input(char *data, int n) = 0;
+};
+
+// A binary stream into memory.
+class ChStreamOutBinaryMemory : public ChStreamOutBinary {
+  public:
+    void Output(const char *data, int n) override;
+    const std::vector<char> &GetBytes() const { return bytes_; }
+
+  private:
+    std::vector<char> bytes_;
+};
+
+// A binary stream from bytes in memory (copied).
+class ChStreamInBinaryMemory : public ChStreamInBinary {
+  public:
+    ChStreamInBinaryMemory(const char *data, size_t n) : bytes_(data, data + n) {}
+    explicit ChStreamInBinaryMemory(const std::vector<char> &bytes) : bytes_(bytes) {}
+    void Input(char *data, int n) override;
+    long long Remaining() override { return (long long)(bytes_.size() - pos_); }
+
+  private:
+    std::vector<char> bytes_;
+    size_t pos_ = 0;
+};
+
+// A text stream; numbers are written with "%g" and "%d".
+class ChStreamOutAscii : public ChStream {
+  public:
+    ChStreamOutAscii &operator<<(const char *s);
+    ChStreamOutAscii &operator<<(const std::string &s);
+    ChStreamOutAscii &operator<<(int v);
+    ChStreamOutAscii &operator<<(double v);
+    ChStreamOutAscii &operator<<(char c);
+    // printf-style text (at most 4095 characters are written).
+    void Format(const char *format, ...) __attribute__((format(printf, 2, 3)));
+    void VFormat(const char *format, va_list args);
+    virtual void Output(const char *data, int n) = 0;
+};
+
+} // namespace chrono
