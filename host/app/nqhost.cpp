@@ -22,6 +22,7 @@
 #include "nqcode/nqmacro.h"
 #include "nqdtype/nqdtypestandin.h"
 #include "nqgad/nqgadstandin.h"
+#include "nqcode/nqprogress.h"
 #include "nqlayer/nqlayerlist.h"
 #include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqprimlayer.h"
@@ -112,6 +113,7 @@ struct HostObjects {
     void *toolbar_library = nullptr;             // libnqselgad, likewise
     void *sds_library = nullptr;                 // libnqsdsgad, likewise
     NqOBJ *layerlist = nullptr, *root = nullptr; // the application's root object and its layer list
+    NqOBJ *progress = nullptr;                   // the scene's progress indicator (its status line)
 };
 
 // The host libraries' lists of classes, in the order they build on each other.
@@ -442,7 +444,10 @@ static bool register_gadget_classes(NqAPP *app, HostObjects &objects)
 static bool make_scene(NqAPP *app, HostObjects &objects)
 {
     objects.prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
-    if (objects.prims) objects.layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, objects.prims, NqTAG_END);
+    objects.progress = (NqOBJ *)NqObjectCreate(NqCLID_PROGRE, NqTAG_END);
+    if (objects.prims)
+        objects.layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, objects.prims, NqLAYA_ProgressIndicator,
+                                                objects.progress, NqTAG_END);
     NqOBJ *root = objects.layer ? (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END) : NULL;
     if (!root || !NqHostSetSceneRoot(objects.prims, root)) {
         if (root && NqObjectLayerCount(objects.prims) == 0) NqObjectDelete(root);
@@ -472,6 +477,8 @@ static void release_host_objects(NqAPP *app, HostObjects &objects)
     if (objects.layer) NqObjectDelete(objects.layer);
     if (objects.prims) NqObjectDelete(objects.prims); // with the scene root
     objects.layer = objects.prims = nullptr;
+    if (objects.progress) NqObjectDelete(objects.progress);
+    objects.progress = nullptr;
     NqAppSetInfo(app, NULL);
     if (objects.info) NqObjectDelete(objects.info);
     objects.info = nullptr;

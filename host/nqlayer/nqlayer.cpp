@@ -1,7 +1,8 @@
 // The host's layer (63, "nqlayer", a model): the current layer, which starts the interactor a
 // tool asks for and keeps it until the next one replaces it, and names its primitive layer
 // (NqLAYA_Prims), the scene's material layer (NqLAYA_Materials: an object layer of its own
-// unless it is given one) and the scene's unit converter (NqLAYA_UnitConverter).
+// unless it is given one), the scene's unit converter (NqLAYA_UnitConverter) and its progress
+// indicator, the status line of long operations (NqLAYA_ProgressIndicator).
 #include "nqia/nqintact.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqsdsuvset.h" // NqLAYA_ViewModels
@@ -20,12 +21,13 @@ struct LayerData {
     NqOBJ *materials;   // the scene's material layer
     bool own_materials; // made by the layer (and deleted with it) rather than given
     NqOBJ *viewmodels;  // the layer of view models, kept alive by whoever made the views
+    NqOBJ *progress;    // the progress indicator (status line), kept alive by whoever made the layer
 };
 
 bool own_tag(NqINT tag)
 {
     return tag == NqLAYA_Prims || tag == NqLAYA_UnitConverter || tag == NqLAYA_Materials || tag == NqLAYA_ViewModels ||
-           tag == NqLAYA_Interactor;
+           tag == NqLAYA_Interactor || tag == NqLAYA_ProgressIndicator;
 }
 
 NqOBJ **own_slot(LayerData *d, NqINT tag)
@@ -35,6 +37,7 @@ NqOBJ **own_slot(LayerData *d, NqINT tag)
     case NqLAYA_Materials: return &d->materials;
     case NqLAYA_ViewModels: return &d->viewmodels;
     case NqLAYA_Interactor: return &d->interactor;
+    case NqLAYA_ProgressIndicator: return &d->progress;
     default: return &d->converter;
     }
 }

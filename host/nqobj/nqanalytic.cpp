@@ -12,6 +12,7 @@
 #include "nqderived.h"
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqpolygon.h"
+#include "nqobj/nqprimroute.h"
 #include "nqobj/nqpyramid.h"
 
 using namespace nqobj;
@@ -309,6 +310,8 @@ void *analytic_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
     if (analytic_classes[I].clid == NqCLID_SPHERE && (method == NqPRIMM_EVALUATE || method == NqPRIMM_EVALUATEEXT))
         return evaluate_sphere(obj, NqWordToInt(p1), (const NqVECTOR *)p2, (NqVECTOR *)p3,
                                method == NqPRIMM_EVALUATEEXT);
+    if (analytic_classes[I].clid == NqCLID_SPHERE && method == NqPRIMM_NORMAL)
+        return normal_sphere(obj, NqWordToInt(p1), (const NqVECTOR *)p2, (NqVECTOR *)p3);
     if (analytic_classes[I].clid == NqCLID_RECT) {
         static const NqINT corners[3] = {NqRECTA_P0, NqRECTA_P1, NqRECTA_P2};
         switch (method) {

@@ -141,3 +141,34 @@ void *nqobj::evaluate_sphere(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, Nq
                         c.t + ca * a.t + cb * b.t + cz * z.t};
     return evaluated_in(obj, space, p, out);
 }
+
+// The outward unit normal at (u, v): the cross product of the two tangents, both carried into
+// the answer's space with the surface point (so any matrix of the object is followed); at a
+// pole, where the longitude tangent vanishes, the direction from the centre.
+void *nqobj::normal_sphere(NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *out)
+{
+    if (!uvw || !out) return NULL;
+    const NqFLOAT h = 1e-6;
+    const NqFLOAT u = uvw->r, v = std::min(1.0, std::max(0.0, uvw->s));
+    auto at = [&](NqFLOAT pu, NqFLOAT pv) {
+        NqVECTOR q = {pu, pv, 0}, p = {0, 0, 0};
+        evaluate_sphere(obj, space, &q, &p, true);
+        return p;
+    };
+    auto sub = [](const NqVECTOR &a, const NqVECTOR &b) { return NqVECTOR{a.r - b.r, a.s - b.s, a.t - b.t}; };
+    const NqVECTOR p = at(u, v), du = sub(at(u + h, v), at(u - h, v)), dv = sub(at(u, v + h), at(u, v - h));
+    NqVECTOR n = {du.s * dv.t - du.t * dv.s, du.t * dv.r - du.r * dv.t, du.r * dv.s - du.s * dv.r};
+    NqVECTOR centre = {0, 0, 0}, origin = {0, 0, 0};
+    NqGetAttrs(obj, NqSPHA_Center, &origin, NqTAG_END);
+    evaluated_in(obj, space, origin, &centre);
+    const NqVECTOR out_dir = sub(p, centre);
+    NqFLOAT len = sqrt(n.r * n.r + n.s * n.s + n.t * n.t);
+    if (!(len > 1e-12 * (1 + sqrt(out_dir.r * out_dir.r + out_dir.s * out_dir.s + out_dir.t * out_dir.t)))) {
+        n = out_dir;
+        len = sqrt(n.r * n.r + n.s * n.s + n.t * n.t);
+    }
+    if (!(len > 0)) return NULL;
+    if (n.r * out_dir.r + n.s * out_dir.s + n.t * out_dir.t < 0) len = -len;
+    *out = {n.r / len, n.s / len, n.t / len};
+    return (void *)1;
+}

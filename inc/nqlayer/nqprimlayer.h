@@ -27,8 +27,9 @@ NQ_EXTERN_C_BEGIN
    creation unless given one there, and deletes its own one when it is deleted or given another;
    one it was given it never deletes. */
 #define NqLAYA_Materials 63502
-#define NqLAYA_UnitConverter 63518 /* the scene's unit converter (not referenced): SET, GET */
-#define NqLAYA_Interactor 63510    /* GET: the interactor the layer runs (NULL: none) */
+#define NqLAYA_UnitConverter 63518     /* the scene's unit converter (not referenced): SET, GET */
+#define NqLAYA_Interactor 63510        /* GET: the interactor the layer runs (NULL: none) */
+#define NqLAYA_ProgressIndicator 63513 /* the layer's progress indicator (not referenced): SET, GET */
 
 /* Placing objects. An object placed or moved under a level keeps its absolute placement (its
    matrix is changed to match the new parent). Inside an atomic-undo bracket a placement is

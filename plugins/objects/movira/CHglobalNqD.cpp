@@ -1,0 +1,69 @@
+// The physics plug-in's global record.
+#include "plugins/objects/movira/CHglobalNqD.h"
+
+#include "nqobj/nqttag.h"
+
+namespace chrono {
+
+ChGlobalsNqD *GLOBAL_VarsNqD = nullptr;
+
+ChGlobalsNqD::ChGlobalsNqD(NqAPP *app)
+{
+    SetLog(log);
+    application = app;
+    ground_system = new ChSystem(16000, 500.0);
+    ground_body = new ChBody();
+    ground_body->SetBodyFixed(true);
+    ground_body->AddRef(); // the system's own reference; the record keeps the first
+    ground_system->AddBody(ChSharedPtr<ChBody>(ground_body));
+    scene_system = new ChSystem(16000, 500.0);
+    if (NqClassFind(NqCLID_TTAG)) NqGetClassAttrs(NqCLID_TTAG, NqRCA_Version, &host_version, NqTAG_END);
+}
+
+ChGlobalsNqD::~ChGlobalsNqD()
+{
+    scene_system->RemoveRef();
+    scene_system = nullptr;
+    ground_system->RemoveRef();
+    ground_system = nullptr;
+    ground_body->RemoveRef();
+    ground_body = nullptr;
+    SetLogDefault();
+    delete function_clipboard;
+    function_clipboard = nullptr;
+}
+
+NqOBJ *ChGlobalsNqD::HI_GetSystemLevel(void *obj)
+{
+    NqOBJ *found = nullptr;
+    if (NqClassFind(ChCLID_SYSTEM)) NqSendClassMsgA3(ChCLID_SYSTEM, ChSYSCM_GETSYSTEMLEVEL, &found, obj, NULL);
+    return found;
+}
+
+int ChGlobalsNqD::HI_Rebuild()
+{
+    if (NqClassFind(ChCLID_SYSTEM)) NqSendClassMsgA3(ChCLID_SYSTEM, ChSYSCM_REBUILD, NULL, NULL, NULL);
+    return 1;
+}
+
+// The library's script engine, when it has one, gets its script classes from the physics
+// script part; until that part exists the slot is empty and there is nothing to initialise.
+ChGlobals *plugin_CreateGlobals(NqAPP *app)
+{
+    GLOBAL_Vars = DLL_CreateGlobals();
+    if (!GLOBAL_VarsNqD) GLOBAL_VarsNqD = new ChGlobalsNqD(app);
+    return GLOBAL_Vars;
+}
+
+void plugin_DeleteGlobals()
+{
+    delete GLOBAL_VarsNqD;
+    GLOBAL_VarsNqD = nullptr;
+    DLL_DeleteGlobals();
+}
+
+} // namespace chrono
+
+chrono::ChGlobals *PLUGIN_CreateGlobals(NqAPP *app) { return chrono::plugin_CreateGlobals(app); }
+
+void PLUGIN_DeleteGlobals() { chrono::plugin_DeleteGlobals(); }
