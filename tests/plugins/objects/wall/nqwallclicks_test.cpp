@@ -43,11 +43,12 @@ NqOBJ *wall(int which)
                                    NqWALLA_Base, NqIntToWord(which), NqTAG_END);
 }
 
+// Extended to the roof, so that its penetration and fitting density can be changed.
 NqOBJ *subwall(int which)
 {
     const NqFLOAT thickness = 0.2 + 0.1 * which;
     return (NqOBJ *)NqObjectCreate(NqCLID_SUBWALL, NqSUWA_Thickness, &thickness, NqSUWA_SnapStart, NqIntToWord(which),
-                                   NqTAG_END);
+                                   NqSUWA_ExpandUp, NqIntToWord(1), NqTAG_END);
 }
 
 NqOBJ *roof(int which)
