@@ -71,19 +71,28 @@ class BarClicks : public EveryButton {
         NqSendMsgA3(w, NqOGM_GADGETDOWN, NULL, NULL, &ev);
     }
 
+    // The bar shown for a fresh scene whose layer knows its primitive layer, as the
+    // application's layer does (operations run on the layer reach the objects through it).
+    NqOBJ *show_in_scene(const ClickedBar &c)
+    {
+        NqOBJ *bar = show(c);
+        NqSetAttrs(curlayer, NqLAYA_Prims, prims, NqTAG_END);
+        return bar;
+    }
+
     // The table over bar `c` (registered and bound by the caller); answers how many widgets
     // changed a record.
     int expect_every_click_one_step(const ClickedBar &c, bool fields)
     {
         SCOPED_TRACE(c.name);
-        NqOBJ *bar = show(c);
+        NqOBJ *bar = show_in_scene(c);
         EXPECT_NE(bar, nullptr);
         if (!bar) return 0;
         const size_t count = widgets_of(bar, fields).size();
         EXPECT_GT(count, 0u);
         int changed = 0;
         for (size_t i = 0; i < count; i++) {
-            bar = show(c); // each widget on a fresh scene
+            bar = show_in_scene(c); // each widget on a fresh scene
             EXPECT_NE(bar, nullptr);
             if (!bar) return changed;
             const std::vector<NqOBJ *> widgets = widgets_of(bar, fields);
