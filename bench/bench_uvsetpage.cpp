@@ -1,8 +1,7 @@
-// The UV-set page's value refresh over a UV set of about 10^3 and 10^4 selected points (weights
-// set), against a plain loop asking the set for the same per-point values (weight and vertex
-// sharpness) with no page around it: the ratio per size shows that the page costs the same per
-// point at every size. (The stand-in host answers each per-point question in time that grows
-// with the set, so that 10^5 points take minutes for the plain loop alone.)
+// The UV-set page's value refresh over a UV set of about 10^3, 10^4 and 10^5 selected points
+// (weights set), against a plain loop asking the set for the same per-point values (weight and
+// vertex sharpness) with no page around it: the ratio per size shows that the page costs the
+// same per point at every size.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -31,9 +30,27 @@
 namespace {
 
 struct Scene {
-    NqOBJ *layer = nullptr, *page = nullptr, *list = nullptr, *set = nullptr;
+    NqOBJ *layer = nullptr, *page = nullptr, *list = nullptr, *set = nullptr, *window = nullptr;
     int points = 0;
 };
+
+std::map<int, Scene *> &scenes()
+{
+    static std::map<int, Scene *> made;
+    return made;
+}
+
+// The scenes go before the program ends: the page, its window, then the layer with the set.
+void free_scenes()
+{
+    for (auto &entry : scenes()) {
+        Scene *s = entry.second;
+        for (NqOBJ *o : {s->page, s->window, s->layer})
+            if (o) NqObjectDelete(o);
+        delete s;
+    }
+    scenes().clear();
+}
 
 NqAPP *application()
 {
@@ -54,8 +71,7 @@ NqAPP *application()
 // A UV set of side x side points in quads, every point selected and weighted, shown by a page.
 Scene &scene(int side)
 {
-    static std::map<int, Scene *> scenes;
-    Scene *&s = scenes[side];
+    Scene *&s = scenes()[side];
     if (s) return *s;
     application();
     s = new Scene;
@@ -93,9 +109,9 @@ Scene &scene(int side)
     NqSendMsgA3(s->layer, NqOLAYM_INSERT, NULL, NULL, s->set);
     NqSendMsgA3(s->layer, NqOLAYM_SELECTOBJ, NULL, NULL, s->set);
     NqGetAttrs(s->layer, NqOLAYA_SelectList, &s->list, NqTAG_END);
-    NqOBJ *window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
-    s->page =
-        (NqOBJ *)NqObjectCreate(NqCLID_SDSUVSETPROPERTYGADGET, NqWGA_Parent, window, NqWGA_Model, s->layer, NqTAG_END);
+    s->window = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+    s->page = (NqOBJ *)NqObjectCreate(NqCLID_SDSUVSETPROPERTYGADGET, NqWGA_Parent, s->window, NqWGA_Model, s->layer,
+                                      NqTAG_END);
     if (!s->list || !s->page) abort();
     return *s;
 }
@@ -129,16 +145,18 @@ void BM_PlainPointLoop(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_UVSetPageRefresh)->Arg(32)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainPointLoop)->Arg(32)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UVSetPageRefresh)->Arg(32)->Arg(100)->Arg(317)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainPointLoop)->Arg(32)->Arg(100)->Arg(317)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    NqRunBenchmarksWithRatios(
-        argc, argv,
-        {{"BM_UVSetPageRefresh/32", "BM_PlainPointLoop/32"}, {"BM_UVSetPageRefresh/100", "BM_PlainPointLoop/100"}},
-        true);
+    NqRunBenchmarksWithRatios(argc, argv,
+                              {{"BM_UVSetPageRefresh/32", "BM_PlainPointLoop/32"},
+                               {"BM_UVSetPageRefresh/100", "BM_PlainPointLoop/100"},
+                               {"BM_UVSetPageRefresh/317", "BM_PlainPointLoop/317"}},
+                              true);
+    free_scenes();
     return 0;
 }

@@ -623,6 +623,32 @@ void sds_face_swap(NqOBJ *a, NqOBJ *b)
     if (xa) table[b] = xa;
 }
 
+void sds_face_follow_pointwise(NqOBJ *obj, const PointwiseStore &store, bool (*is_uv_tag)(NqINT tag))
+{
+    Extras *x = extras_of(obj, true);
+    for (NqNODE *n = x->channels->head, *next; n->next; n = next) {
+        next = n->next;
+        NqPWNODE *node = (NqPWNODE *)n;
+        if (node->is_uv || store.find(node->id)) continue;
+        NqRemove(n);
+        NqStrFree(n->name);
+        NqFreeMem(node, sizeof(NqPWNODE));
+    }
+    for (const PointwiseAttribute &a : store.attributes()) {
+        if (is_uv_tag(a.id)) continue;
+        bool listed = false;
+        for (NqNODE *n = x->channels->head; n->next && !listed; n = n->next) listed = ((NqPWNODE *)n)->id == a.id;
+        if (listed) continue;
+        NqPWNODE *node = (NqPWNODE *)NqAllocMem(sizeof(NqPWNODE), NqMEMF_CLEAR);
+        if (!node) return;
+        node->n.name = NqStrDup(a.name.c_str());
+        node->id = a.id;
+        node->channel = (NqCLID)a.channel;
+        node->type = a.type;
+        NqAddTail(x->channels, &node->n);
+    }
+}
+
 void sds_face_forget(NqOBJ *obj)
 {
     Extras *x = nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "nqobj/nqsdsface.h"
+#include "nqpointwise.h"
 #include "oops/nqoops.h"
 
 namespace nqobj {
@@ -65,6 +66,11 @@ void sds_face_created(NqOBJ *obj, NqTAG *tags);
 void sds_face_copy(NqOBJ *from, NqOBJ *to);
 // Frees what the surface kept here (its DELETE).
 void sds_face_forget(NqOBJ *obj);
+// The channel list follows the surface's point-wise attributes `store`: each attribute not
+// listed yet is appended as a node that is no UV space, and a node that is no UV space goes
+// once its attribute is gone. UV spaces, and attributes under a UV tag (`is_uv_tag`), are left
+// as they are.
+void sds_face_follow_pointwise(NqOBJ *obj, const PointwiseStore &store, bool (*is_uv_tag)(NqINT tag));
 
 } // namespace nqobj
 

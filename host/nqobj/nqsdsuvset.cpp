@@ -14,6 +14,7 @@
 #include "oops/nqoops.h"
 #include "oops/nqmodel.h"
 #include "oops/nqtags.h"
+#include "nqsubdivprivate.h"
 
 namespace {
 
@@ -163,10 +164,11 @@ std::vector<NqINT> face_ids(NqCLASS *cl, NqOBJ *obj)
 }
 
 // Whether `method` may change the UV set's faces (its surface's SET, edits and undo records).
+// The surface's queries change no face: a refresh asking one per point or edge stays linear.
 bool may_change_faces(int method)
 {
-    return method == NqRM_SET ||
-           (method >= (int)NqCLID_SUBDIVISION * 1000 && method < ((int)NqCLID_SUBDIVISION + 1) * 1000);
+    return method == NqRM_SET || (method >= (int)NqCLID_SUBDIVISION * 1000 &&
+                                  method < ((int)NqCLID_SUBDIVISION + 1) * 1000 && !nqobj::subdiv_answers_only(method));
 }
 
 // After the UV set's own faces changed (`before` their ids then), each face stands for the parent

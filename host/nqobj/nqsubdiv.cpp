@@ -21,6 +21,7 @@
 #include "nqobjprivate.h"
 #include "nqpointwise.h"
 #include "nqsdsfaceprivate.h"
+#include "nqsubdivprivate.h"
 #include "nqraytr/nqraytrstandin.h"
 #include "oops/nqerror.h"
 #include "oops/nqvalcheck.h"
@@ -31,6 +32,26 @@
 #include "oops/nqvalcheck.h"
 
 using namespace nqobj;
+
+namespace nqobj {
+
+// The queries a refresh asks edge after edge or point after point: they read no face id, so
+// the ids written into the records in place are taken at the next other message.
+bool subdiv_answers_only(int method)
+{
+    switch (method) {
+    case NqSUBDIVM_GETEDGESHARPNESS:
+    case NqSUBDIVM_GETEDGEROUNDING:
+    case NqSUBDIVM_GETVERTEXSHARPNESS:
+    case NqSUBDIVM_GETPOINTWISEVALUE:
+    case NqSUBDIVM_GETMAXEDGESPERFACE:
+    case NqSUBDIVM_GETFACECENTERANDNORMAL:
+    case NqPRIMM_EDITING: return true;
+    default: return false;
+    }
+}
+
+} // namespace nqobj
 
 namespace {
 
@@ -951,6 +972,7 @@ void absorb_face_ids(Mesh &m)
 }
 
 bool uv_method(NqOBJ *obj, Mesh &m, int method, void *p1, void *p2, void *p3, void **answer);
+bool is_uv_tag(NqINT tag);
 
 // ---- the scene-file record: the settings, then the whole mesh as the undo record has it ----
 
@@ -1018,22 +1040,6 @@ void *subdiv_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     return NqIntToWord(1);
 }
 
-// The queries a refresh asks edge after edge or point after point: they read no face id, so
-// the ids written into the records in place are taken at the next other message.
-bool answers_only(int method)
-{
-    switch (method) {
-    case NqSUBDIVM_GETEDGESHARPNESS:
-    case NqSUBDIVM_GETEDGEROUNDING:
-    case NqSUBDIVM_GETVERTEXSHARPNESS:
-    case NqSUBDIVM_GETPOINTWISEVALUE:
-    case NqSUBDIVM_GETMAXEDGESPERFACE:
-    case NqSUBDIVM_GETFACECENTERANDNORMAL:
-    case NqPRIMM_EDITING: return true;
-    default: return false;
-    }
-}
-
 std::vector<NqLIST *> material_lists(const Mesh &m)
 {
     std::vector<NqLIST *> lists(m.faces.size());
@@ -1092,7 +1098,7 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     // Before its mesh is made (while the superclass creates the object) it is a primitive.
     if (!((SubdivData *)NqCL_IADDR(cl, obj))->mesh) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     Mesh &m = mesh_of(cl, obj);
-    if (!answers_only(method)) absorb_face_ids(m);
+    if (!subdiv_answers_only(method)) absorb_face_ids(m);
     if (sds_face_material_edit(method)) journal(obj);
     if (sds_face_handles(method) && sds_face_dispatch(obj, method, p1, p2, p3, material_lists(m), &answer))
         return answer;
@@ -1100,6 +1106,8 @@ void *subdiv_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
     // The face tags a SET takes are announced before the rest is set: a dependent may delete the
     // surface or drop it from its level meanwhile (held to the end of the SET).
     NqHeld held(method == NqRM_SET ? obj : nullptr);
+    if (method == NqRM_GET && NqTagFind(NqSUBDIVA_ChannelList, (NqTAG *)p3))
+        sds_face_follow_pointwise(obj, m.pointwise, is_uv_tag);
     if (method == NqRM_SET || method == NqRM_GET) {
         void *given = p3;
         p3 = sds_face_attrs(obj, method, (NqTAG *)p3, &rest);

@@ -260,8 +260,8 @@ void show_fields(const Bar *bar, void *rec);
 // buttons), a separator after them and its fields go into the base's packer. A field is shown
 // as a page's field is (p3page::show_field) and written into every selected object of the bar's
 // prim layer through the write guard (p3page::write_value): a press, a loss of focus and a
-// refresh write nothing; with a drag flag a press opens an undo bracket its release closes,
-// without one each change is a step of its own. The measure bars and the building bars are
+// refresh write nothing; a press opens an undo bracket its release closes, so a drag is one
+// undo step (the bar keeps the bracket flag itself when its record has none). The measure bars and the building bars are
 // field bars; each keeps its table in a form of its own and hands the scheme the fields one by
 // one (FieldBar::field). The plant bars are field bars whose fields are FIELD rows (made after
 // the separator, shown and written by the same functions).
@@ -288,7 +288,7 @@ struct FieldBar {
     Layout layout;      // where the record keeps window, packer, layer and prim layer
     const NqINT *needs; // the changed tags that refresh the bar (0 included)
     int needcount;
-    ptrdiff_t undo;                         // offset of the NqINT flag of a drag's bracket, -1: no bracket
+    ptrdiff_t undo;                         // offset of the NqINT flag of a drag's bracket, -1: kept by the bar
     const Bar *rows;                        // the rows (Row::slot in the record), their push buttons made first and
                                             // their FIELD rows after the fields; NULL: none
     ptrdiff_t separator;                    // offset of the separator after the rows, -1: none

@@ -17,6 +17,7 @@
 #include "nqlayer/nqlistlayer.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
+#include "nqobj/nqsdsface.h"
 #include "oops/nqvaltype.h"
 #include "p3util.h"
 
@@ -48,6 +49,13 @@ void add_entry(PointwiseFrame &f, const char *label, NqINT channel, NqINT type, 
     f.tag_attribs[f.tag_count] = attribute;
     f.tag_count++;
     f.tag_labels[f.tag_count] = nullptr;
+}
+
+bool listed(const PointwiseFrame &f, NqINT attribute)
+{
+    for (int i = 0; i < f.tag_count; i++)
+        if (f.tag_attribs[i] == attribute) return true;
+    return false;
 }
 
 bool has_entry(const PointwiseFrame &f) { return f.tag_labels && f.tag_index >= 0 && f.tag_index < f.tag_count; }
@@ -114,6 +122,22 @@ const unsigned char *point_selection(const PointwiseScheme &s, NqOBJ *o, long *c
     *count = 1;
     for (NqINT c : counts) *count *= c > 0 ? c : 0;
     return flags;
+}
+
+// The point-wise attributes the selected objects carry themselves (UV spaces left out), each
+// once and after those listed already, read under the select list's shared lock.
+void add_object_channels(const PointwiseScheme &s, PointwiseFrame &f, NqOBJ *sellist)
+{
+    SharedSelection held(sellist);
+    HeldObjects selected(sellist);
+    for (NqOBJ *o : selected.objects) {
+        NqLIST *nodes = nullptr;
+        NqGetAttrs(o, s.channel_list, &nodes, NqTAG_END);
+        for (NqNODE *n = nodes ? nodes->head : nullptr; n && n->next; n = n->next) {
+            const NqPWNODE *node = (const NqPWNODE *)n;
+            if (!node->is_uv && !listed(f, node->id)) add_entry(f, n->name, node->channel, node->type, node->id);
+        }
+    }
 }
 
 void enable_cycle(PointwiseFrame &f, NqOBJ *sellist)
@@ -405,6 +429,8 @@ int pointwise_update(const PointwiseScheme &s, PointwiseFrame &f, const Pointwis
                   NqTAG_END);
         NqSendMsgA(h.channels, NqOLAYM_RELEASE, NULL);
     }
+
+    if (s.channel_list) add_object_channels(s, f, sellist);
 
     // The choice follows the attribute, not the position.
     f.tag_index = -1;

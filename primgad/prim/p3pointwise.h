@@ -32,6 +32,9 @@ struct PointwiseScheme {
     const char *extension;
     // The attributes whose product is an object's number of points (0 ends the list).
     NqINT count_tags[3];
+    // The attribute giving an object's own point-wise attributes (an NqLIST of NqPWNODE, of
+    // nqobj/nqsdsface.h), listed after those the system knows; 0: the objects give none.
+    NqINT channel_list = 0;
 };
 
 // The attribute table and the frame's widgets; cleared with the instance record. The arrays

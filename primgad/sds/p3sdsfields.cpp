@@ -14,6 +14,7 @@
 #include "nqgad/nqvalgad.h"
 #include "nqlayer/nqobjlayer.h"
 #include "nqobj/nqpolygon.h"
+#include "nqobj/nqsdsface.h"
 #include "nqobj/nqsubdiv.h"
 #include "p3sdssel.h"
 #include "p3subdivdata.h"
@@ -39,6 +40,7 @@ const p3::PointwiseScheme POINTWISE = {
     NqSUBDIVA_PointwiseName,
     "NqAddPointwiseChannel",
     {NqSUBDIVA_PointCount, 0, 0},
+    NqSUBDIVA_ChannelList,
 };
 
 namespace {

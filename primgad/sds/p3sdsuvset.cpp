@@ -170,6 +170,7 @@ const p3::PointwiseScheme POINTWISE = {
     NqSUBDIVA_PointwiseName,
     "NqAddPointwiseChannel",
     {NqSUBDIVA_PointCount, 0, 0},
+    NqSUBDIVA_ChannelList,
 };
 
 enum { POINTS, EDGES, RENDERING, FACES, WRAP };

@@ -377,7 +377,12 @@ void *run_from_view(NqOBJ *layer, bool (*project)(NqOBJ *prims, NqOBJ *camera))
 {
     NqOBJ *prims = NULL, *views = NULL;
     if (layer) NqGetAttrs(layer, NqLAYA_Prims, &prims, NqLAYA_ViewModels, &views, NqTAG_END);
-    if (!prims || !views) return layer;
+    if (!layer) return layer;
+    if (!prims || !views) {
+        NqError("From View: the layer has no %s: no UV coordinates are set",
+                prims ? "view to project from" : "primitive layer");
+        return layer;
+    }
     NqOBJ *progress = progress_of(prims);
     NqSendMsgA(prims, NqOLAYM_LOCKEXCLUSIVE, NULL);
     NqSendMsgA(views, NqOLAYM_LOCKSHARED, NULL);

@@ -142,13 +142,14 @@ std::vector<const char *> mapping_names(NqOBJ *u)
 }
 
 // Each processed UV face's coordinates go to a face material of each name on its parent face.
-// True when any face material was written.
-bool to_face_materials(NqOBJ *u)
+// True when any face material was written; `named` is set when the UV set has a named mapping.
+bool to_face_materials(NqOBJ *u, bool &named)
 {
     const Pair p = read_pair(u);
     if (!p.parent || !p.usable || !p.points) return false;
     const std::vector<const char *> names = mapping_names(u);
     if (names.empty()) return false;
+    named = true;
     const NqINT m = (NqINT)NqWordToInt(NqSendMsgA3(p.parent, NqSUBDIVM_GETMAXEDGESPERFACE, NULL, NULL, NULL));
     const size_t uv_size = sizeof(NqVECTOR) * (size_t)std::max<NqINT>(m, 1);
     NqVECTOR *uv = (NqVECTOR *)NqAllocMem(uv_size, NqMEMF_CLEAR);
@@ -196,15 +197,19 @@ bool to_face_materials(NqOBJ *u)
 void *NqSDSUVSetToFaceMaterial(NqOBJ *layer, void *, void *, void *)
 {
     if (!layer) return layer;
-    bool changed = false;
+    bool changed = false, named = false;
     {
         s3sdsuv::SharedSelection selection(layer, false);
         if (!selection.exists()) return layer;
         NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
         for (NqOBJ *u : selection.objects())
-            if (to_face_materials(u)) changed = true;
+            if (to_face_materials(u, named)) changed = true;
         NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
     }
+    if (!named)
+        NqError("To Face Material: no selected UV set has a named texture mapping: no face material is written");
+    else if (!changed)
+        NqError("To Face Material: no UV face of the selected UV sets stands for a face of its surface");
     if (changed) NqSendMsg(layer, NqMM_CHANGED, NqSUBDIVM_ATTACHMATERIALTOSELECTEDFACES, NqIntToWord(0), NqTAG_END);
     return layer;
 }

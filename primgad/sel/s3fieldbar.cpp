@@ -1,5 +1,7 @@
 // The field bars of the bar scheme (primgad/s3bar.h): rows, a separator and value fields made
 // into the base tool bar's packer, shown and written as a page's fields are.
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "nqgad/nqvalgad.h"
@@ -45,7 +47,24 @@ bool has_field_rows(const FieldBar &bar)
     return false;
 }
 
-NqINT *undo_flag(const FieldBar &bar, void *rec) { return bar.undo < 0 ? nullptr : (NqINT *)((char *)rec + bar.undo); }
+// The bracket flags of the bars whose record keeps none, by bar: a drag of any field bar is one
+// undo step. An entry lives from the bar's first field event to its deletion.
+std::mutex own_flags_lock;
+std::unordered_map<NqOBJ *, NqINT> own_flags;
+
+NqINT *undo_flag(const FieldBar &bar, NqOBJ *obj, void *rec)
+{
+    if (bar.undo >= 0) return (NqINT *)((char *)rec + bar.undo);
+    std::lock_guard<std::mutex> hold(own_flags_lock);
+    return &own_flags[obj]; // a map's elements keep their address while others come and go
+}
+
+void forget_own_flag(const FieldBar &bar, NqOBJ *obj)
+{
+    if (bar.undo >= 0) return;
+    std::lock_guard<std::mutex> hold(own_flags_lock);
+    own_flags.erase(obj);
+}
 
 void *pass_one(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *t)
 {
@@ -73,8 +92,9 @@ NqOBJ *make_field(const FieldBar &bar, const BarField &f, NqOBJ *window)
     case p3page::Kind::FLOAT:
         return (NqOBJ *)NqObjectCreate(NqCLID_FLOATGADGET, NqWGA_Parent, window, NqWGA_HelpURL, bar.help, NqGA_Text,
                                        text, tip_tag, tip, f.unit >= 0 ? NqFLGA_UnitType : NqTAG_IGNORE,
-                                       NqIntToWord(f.unit), NqFLGA_NoSlider, NqIntToWord(1),
-                                       f.read_only ? NqFLGA_ReadOnly : NqTAG_IGNORE, NqIntToWord(1), NqTAG_END);
+                                       NqIntToWord(f.unit), NqFLGA_NoSlider, NqIntToWord(1), NqGA_ReportGadgetDown,
+                                       NqIntToWord(1), f.read_only ? NqFLGA_ReadOnly : NqTAG_IGNORE, NqIntToWord(1),
+                                       NqTAG_END);
     case p3page::Kind::VECTOR:
         return (NqOBJ *)NqObjectCreate(NqCLID_VECTORGADGET, NqWGA_Parent, window, NqWGA_HelpURL, bar.help, NqGA_Text,
                                        text, tip_tag, tip, f.unit >= 0 ? NqVCGA_UnitType : NqTAG_IGNORE,
@@ -150,7 +170,8 @@ void *get(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 void destroy(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj)
 {
     void *rec = NqCL_IADDR(cl, obj);
-    if (NqINT *undo = undo_flag(bar, rec)) p3page::close_bracket(obj_at(rec, bar.layout.prims), *undo);
+    p3page::close_bracket(obj_at(rec, bar.layout.prims), *undo_flag(bar, obj, rec));
+    forget_own_flag(bar, obj);
     if (bar.rows) {
         unmap_rows(bar.rows, obj, rec);
         for (int i = 0; i < bar.rows->row_count; i++)
@@ -309,7 +330,7 @@ void *field_bar_dispatch(const FieldBar &bar, NqCLASS *cl, NqOBJ *obj, int metho
     for (int i = 0; i < bar.count; i++) {
         const BarField f = bar.field(bar, i);
         if (!f.method || f.method != method) continue;
-        write_bar_field(f, obj_at(rec, bar.layout.prims), NqWordToInt(p1), p3, undo_flag(bar, rec));
+        write_bar_field(f, obj_at(rec, bar.layout.prims), NqWordToInt(p1), p3, undo_flag(bar, obj, rec));
         return obj;
     }
     return NqDoSuperA3(cl, obj, method, p1, p2, p3);

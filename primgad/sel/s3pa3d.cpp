@@ -17,6 +17,7 @@
 #include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqparticles.h"
+#include "oops/nqerror.h"
 #include "oops/nqgadget.h"
 #include "oops/nqgmanag.h"
 #include "oops/nqoops.h"
@@ -179,16 +180,19 @@ void define_size(NqOBJ *prims, const NqVECTGVAL *size)
 }
 
 // Runs `edit` on each particle taken from the selection of `layer` inside one undo step of the
-// layer, the selection held under its shared lock; then tells the layer's dependents.
+// layer, the selection held under its shared lock; then tells the layer's dependents. With no
+// particle taken nothing changes, and the error line says so, naming the operation `what`.
 template <typename Edit>
-void edit_selected(NqOBJ *layer, Edit edit)
+void edit_selected(NqOBJ *layer, const char *what, Edit edit)
 {
+    int taken = 0;
     NqOBJ *list = NULL;
     if (layer) NqGetAttrs(layer, NqOLAYA_SelectList, &list, NqTAG_END);
     if (!list) return;
     NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
     NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
-    s3partaxis::for_each_taken(list, NqCLID_PARTICLE3D, 4, [&edit](NqOBJ *o, NqINT i, const NqVECTOR *particle) {
+    s3partaxis::for_each_taken(list, NqCLID_PARTICLE3D, 4, [&](NqOBJ *o, NqINT i, const NqVECTOR *particle) {
+        taken++;
         NqVECTOR axes[3];
         for (int k = 0; k < 3; k++) axes[k] = to_abs(o, particle[k + 1]);
         edit(particle[0], axes);
@@ -197,6 +201,10 @@ void edit_selected(NqOBJ *layer, Edit edit)
     });
     NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
     NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    if (!taken) {
+        NqError("%s: the selection holds no 3D particle (in point editing, none is selected): nothing turns", what);
+        return;
+    }
     NqSendMsg(layer, NqMM_CHANGED, NqPRIMA_Points, NqIntToWord(0), NqTAG_END);
 }
 
@@ -376,7 +384,7 @@ void *drag(NqINT id)
 
 void *NqPa3DRollXYZ(NqOBJ *layer, void *, void *, void *)
 {
-    edit_selected(layer, [](const NqVECTOR &, NqVECTOR axes[3]) {
+    edit_selected(layer, "Roll XYZ", [](const NqVECTOR &, NqVECTOR axes[3]) {
         const NqVECTOR first = axes[0];
         axes[0] = axes[1];
         axes[1] = axes[2];
@@ -387,7 +395,7 @@ void *NqPa3DRollXYZ(NqOBJ *layer, void *, void *, void *)
 
 void *NqPa3DNormalize(NqOBJ *layer, void *, void *, void *)
 {
-    edit_selected(layer, [](const NqVECTOR &origin, NqVECTOR axes[3]) {
+    edit_selected(layer, "Orthogonal", [](const NqVECTOR &origin, NqVECTOR axes[3]) {
         NqFLOAT lengths[3];
         for (int k = 0; k < 3; k++) lengths[k] = VLen(&axes[k]);
         NqCOORDSYS cs;

@@ -16,6 +16,7 @@
 #include "nqobj/nqsubdiv.h"
 #include "nqobj/nqvoronoi.h"
 #include "nqsystem/nqremember.h"
+#include "oops/nqerror.h"
 #include "oops/nqmem.h"
 #include "oops/nqtags.h"
 #include "oops/nqvalcheck.h"
@@ -312,6 +313,7 @@ void *NqPaConvex(NqOBJ *layer, void *, void *, void *)
                                                    g.points, NqTAG_END));
     }
     NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+    if (g.count < 4) NqError("Convex: the selection holds fewer than 4 particles: no outline is made");
     return NqIntToWord(1);
 }
 
@@ -324,6 +326,7 @@ void *NqPaToSDS(NqOBJ *layer, void *, void *, void *)
     gather(list, &g, 0);
     if (g.count >= 4) make_surface(layer, g.points, g.count);
     NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+    if (g.count < 4) NqError("Surface: the selection holds fewer than 4 particles: no surface is made");
     return NqIntToWord(1);
 }
 

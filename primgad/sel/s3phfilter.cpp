@@ -22,6 +22,7 @@
 #include "nqobj/nqlevel.h"
 #include "nqsystem/nqremember.h"
 #include "oops/nqasync.h"
+#include "oops/nqerror.h"
 #include "oops/nqhold.h"
 #include "oops/nqidle.h"
 #include "oops/nqmem.h"
@@ -122,7 +123,11 @@ NqASYFCON *start(NqOBJ *layer, bool prefilter)
         // The ranges need a photon each at least, and one worker at least.
         threads = NqGetProcessorCount();
         if (threads > NqPHFILTER_MAXTHREADS) threads = NqPHFILTER_MAXTHREADS;
-        if (count <= 0 || threads < 1) return NULL;
+        if (count <= 0) {
+            NqError("Filter: the photon map holds no photons: nothing is filtered");
+            return NULL;
+        }
+        if (threads < 1) return NULL;
     }
 
     NqASYFCON *c = (NqASYFCON *)NqAllocMem(sizeof(NqASYFCON), NqMEMF_CLEAR);

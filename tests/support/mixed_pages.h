@@ -13,6 +13,7 @@
 
 #include "support/primgad_fixture.h"
 #include "support/record_bytes.h"
+#include "support/widget_change.h"
 
 namespace ptest {
 
@@ -29,44 +30,8 @@ struct Event {
 
 class MixedSelectionTest : public GadgetTest {
   protected:
-    // A change of widget `w` as the user makes it with the host's widget: a relative drag of a
-    // field, a slider or a count, the other choice of a check box or a cycle, one more in an
-    // integer field.
-    static void change(NqOBJ *w)
-    {
-        if (is_cycle(w)) {
-            NqHostGadChooseInt(w, geti(w, NqMXGA_Active) ? 0 : 1);
-            return;
-        }
-        switch (NqCL_ID(w)) {
-        case NqCLID_CHECKBOX: NqHostGadChooseInt(w, !geti(w, NqGCBA_Checked)); break;
-        case NqCLID_CYCLE: NqHostGadChooseInt(w, geti(w, NqMXGA_Active) ? 0 : 1); break;
-        case NqCLID_INTEGER: NqHostGadChooseInt(w, geti(w, NqGIA_Number) + 1); break;
-        case NqCLID_FLOATGADGET:
-            NqHostGadPress(w);
-            NqHostGadDragFloat(w, 0.25, TRUE);
-            NqHostGadRelease(w);
-            break;
-        case NqCLID_VECTORGADGET: {
-            const NqVECTOR step = {0.25, 0.25, 0.25};
-            NqHostGadPress(w);
-            NqHostGadDragVector(w, &step, TRUE);
-            NqHostGadRelease(w);
-            break;
-        }
-        case NqCLID_SLIDER:
-            NqHostGadPress(w);
-            NqHostGadDragInt(w, geti(w, NqGSLA_Level) + 1);
-            NqHostGadRelease(w);
-            break;
-        case NqCLID_INTGADGET:
-            NqHostGadPress(w);
-            NqHostGadStepInt(w, 1);
-            NqHostGadRelease(w);
-            break;
-        default: break;
-        }
-    }
+    // A change of widget `w` as the user makes it with the host's widget (support/widget_change.h).
+    static void change(NqOBJ *w) { wtest::user_change(w); }
 
     // A cycle or one of its kind (a list-layer cycle, the subdivision type gadget).
     static bool is_cycle(NqOBJ *w) { return NqObjectIsOfKind(w, NqCLID_CYCLE); }

@@ -2,8 +2,8 @@
 // its fields (kind, texts, method, attribute) and is a field bar of the bar scheme
 // (primgad/s3bar.h, s3bar::field_bar_dispatch): made by the base tool bar without its standard
 // buttons, its fields shown as a page's fields are and written into every selected object
-// through the write guard. A bar that keeps a drag flag makes one drag of a vector field one
-// undo step. The bars have no push buttons; their records are laid out as s3bar::Layout says.
+// through the write guard; one drag of a field is one undo step. The bars have no push
+// buttons; their records are laid out as s3bar::Layout says.
 #ifndef NQ_PLUGINS_OBJECTS_MEASURE_NQMSRBAR_UTIL_H
 #define NQ_PLUGINS_OBJECTS_MEASURE_NQMSRBAR_UTIL_H
 
@@ -40,7 +40,7 @@ struct Def {
     const NqINT *needs; // tags that ask for a refresh, 0 included
     int needcount;
     char **labels;       // the labels of a style choice, or NULL
-    ptrdiff_t undo = -1; // offset of the flag (an NqINT) of a vector field's drag bracket, -1: none
+    ptrdiff_t undo = -1; // offset of the flag (an NqINT) of a drag's bracket, -1: kept by the bar scheme
 };
 
 // The widget of field `i` in the bar's record.

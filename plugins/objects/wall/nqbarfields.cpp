@@ -25,8 +25,8 @@ s3bar::BarField field_of(const s3bar::FieldBar &bar, int i)
     return as_bar_field(((const Def *)bar.table)->fields[i]);
 }
 
-// The bar's table in the scheme's form: rows and separator first, no bracket of its own (each
-// change is an undo step), the fields refreshed after the base tool bar.
+// The bar's table in the scheme's form: rows and separator first, the drag's bracket flag kept
+// by the scheme, the fields refreshed after the base tool bar.
 s3bar::FieldBar scheme_of(const Def &def)
 {
     return {&def.bar->reg, def.help,      def.count,  field_of, &def, *def.bar->layout, def.needs, def.needcount, -1,

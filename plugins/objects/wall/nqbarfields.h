@@ -4,8 +4,8 @@
 // row), and besides them it has a separator and fields. The bar is made by the base tool bar
 // without its standard buttons; buttons, separator and fields go into the base's packer.
 // The bars are field bars of the scheme (s3bar::field_bar_dispatch): a field's change is written
-// into every selected object through the write guard without an undo bracket of the bar's own
-// (each change is a step), and the fields are refreshed from the selection.
+// into every selected object through the write guard (a drag is one undo step), and the fields
+// are refreshed from the selection.
 #ifndef NQ_PLUGINS_OBJECTS_WALL_NQBARFIELDS_H
 #define NQ_PLUGINS_OBJECTS_WALL_NQBARFIELDS_H
 

@@ -3,6 +3,10 @@
 // sharpness, rounding and face fields show the selection's common value or the conflict per
 // resolution, a face id reaches every selected face (recorded), and the wrap switches write the
 // UV sets' wrap without touching their parents.
+#include <string.h>
+
+#include <algorithm>
+
 #include "nqobj/nqsdsuvset.h"
 #include "sdsgad/p3sdsuvset.h"
 #include "support/sdsgad_fixture.h"
@@ -225,6 +229,90 @@ TEST_F(UVSetPageTest, AValueAddsAMissingAttributeInOneStep)
     EXPECT_EQ(geti(layer, NqOLAYA_UndoSteps), steps + 1) << "the drag is one step";
     const std::vector<std::string> steps_recorded = recorded();
     EXPECT_NE(std::find(steps_recorded.begin(), steps_recorded.end(), "NqAddPointwiseChannel"), steps_recorded.end());
+}
+
+// The attribute list offers the point-wise attributes the selected sets carry themselves, each
+// once and after those the system knows (so does the subdivision page shown for them), never
+// their UV spaces; one that only some sets carry shows in conflict with Clear usable, one
+// removed from every set goes from the list, and more attributes than the list holds stop at
+// its last slot.
+TEST_F(UVSetPageTest, TheAttributeListOffersTheSetsOwnAttributes)
+{
+    auto add = [](NqOBJ *o, NqINT id, const char *name) {
+        NqTAG tags[] = {{NqSUBDIVA_PointwiseID, NqIntToWord(id)},
+                        {NqSUBDIVA_PointwiseChannel, NqIntToWord(NqCLID_FLOATCHANNEL)},
+                        {NqSUBDIVA_PointwiseType, NqIntToWord(NqTID_FLOAT)},
+                        {NqSUBDIVA_PointwiseName, (void *)name},
+                        {NqTAG_END, nullptr}};
+        EXPECT_NE(NqSendMsgA3(o, NqSUBDIVM_ADDPOINTWISEATTRIBUTE, NULL, NULL, tags), nullptr) << name;
+    };
+    auto labels = [this] {
+        std::vector<std::string> out;
+        char **l = nullptr;
+        NqGetAttrs(widget("Attribute"), NqMXILTGA_Labels, &l, NqTAG_END);
+        for (int i = 0; l && l[i]; i++) out.push_back(l[i]);
+        return out;
+    };
+    auto count = [](const std::vector<std::string> &l, const char *name) {
+        return std::count(l.begin(), l.end(), name);
+    };
+    select(u, NqSUBDIVRES_POINT, {0});
+    select(v, NqSUBDIVRES_POINT, {0});
+    NqOBJ *page = open_page();
+    ASSERT_NE(page, nullptr);
+    refresh(page);
+    const size_t known = labels().size();
+
+    const NqINT moisture = 0x7ff00001, heat = 0x7ff00002, second_uv = 0x7ff00003;
+    add(u, moisture, "Moisture");
+    add(v, moisture, "Moisture");
+    add(v, heat, "Heat");
+    NqTAG uv_tags[] = {{NqSUBDIVA_PointwiseID, NqIntToWord(second_uv)},
+                       {NqSUBDIVA_PointwiseChannel, NqIntToWord(NqCLID_FLOATCHANNEL)},
+                       {NqSUBDIVA_PointwiseType, NqIntToWord(NqTID_VECTOR)},
+                       {NqSUBDIVA_PointwiseName, (void *)"Second UV"},
+                       {NqTAG_END, nullptr}};
+    ASSERT_NE(NqSendMsgA3(u, NqSUBDIVM_ADDUVWCHANNEL, (void *)"Second UV", uv_tags, NULL), nullptr);
+    refresh(page);
+    std::vector<std::string> now = labels();
+    ASSERT_EQ(now.size(), known + 2);
+    EXPECT_EQ(now[known], "Moisture");
+    EXPECT_EQ(now[known + 1], "Heat");
+    EXPECT_EQ(count(now, "Second UV"), 0) << "a UV space is no point-wise value of the page";
+    // The subdivision page the window shows first for the sets offers them as well.
+    NqOBJ *first = nullptr;
+    for (NqOBJ *w : widgets())
+        if (!first && text_of(w) == "Attribute" && NqObjectIsOfKind(w, NqCLID_CYCLE)) first = w;
+    ASSERT_NE(first, widget("Attribute"));
+    NqSendMsgA3(gadget_of(NqCLID_SUBDIVISIONPROPGADGET), NqPRPGADM_DOUPDATE, NULL, NULL, select_list());
+    char **sds_labels = nullptr;
+    NqGetAttrs(first, NqMXILTGA_Labels, &sds_labels, NqTAG_END);
+    int own = 0;
+    for (int i = 0; sds_labels && sds_labels[i]; i++)
+        own += !strcmp(sds_labels[i], "Moisture") || !strcmp(sds_labels[i], "Heat");
+    EXPECT_EQ(own, 2);
+
+    NqHostGadChooseInt(widget("Attribute"), (NqINT)known + 1);
+    NqOBJ *value = nullptr;
+    for (NqOBJ *w : widgets())
+        if (NqCL_ID(w) == NqCLID_FLOATGADGET && text_of(w) == "Value" && !geti(w, NqGA_Disabled)) value = w;
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(geti(value, NqGA_Conflict), 1) << "one selected set lacks Heat";
+    EXPECT_EQ(geti(widget("Clear"), NqGA_Disabled), 0) << "the other has it";
+
+    ASSERT_NE(NqSendMsgA3(v, NqSUBDIVM_REMOVEPOINTWISEATTRIBUTE, NqIntToWord(heat), NULL, NULL), nullptr);
+    refresh(page);
+    now = labels();
+    EXPECT_EQ(count(now, "Heat"), 0);
+    EXPECT_EQ(count(now, "Moisture"), 1);
+
+    std::vector<std::string> names;
+    for (int i = 0; i < 150; i++) names.push_back("Extra " + std::to_string(i));
+    for (int i = 0; i < 150; i++) add(u, 0x7ff10000 + i, names[(size_t)i].c_str());
+    refresh(page);
+    now = labels();
+    EXPECT_EQ(now.size(), 99u) << "100 slots, the last one the labels' end";
+    EXPECT_EQ(now.back(), names[99 - known - 2]);
 }
 
 } // namespace

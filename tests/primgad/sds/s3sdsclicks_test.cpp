@@ -8,8 +8,7 @@
 
 #include "nqobj/nqsubdiv.h"
 #include "sdsgad/s3subdiv.h"
-#include "support/button_table.h"
-#include "support/record_bytes.h"
+#include "support/bar_clicks.h"
 
 using namespace stest;
 
@@ -32,7 +31,7 @@ NqOBJ *two_cubes(int which)
                                    selected, NqTAG_END);
 }
 
-using SubdivClicks = EveryButton;
+using SubdivClicks = BarClicks;
 
 TEST_F(SubdivClicks, EveryButtonIsOneUndoStepThatRestoresEveryRecordAndAPressAloneWritesNothing)
 {
@@ -41,58 +40,7 @@ TEST_F(SubdivClicks, EveryButtonIsOneUndoStepThatRestoresEveryRecordAndAPressAlo
                           NqCLID_SUBDIVISIONTOOLGADGET, two_cubes};
     ASSERT_TRUE(c.register_bar(app));
     NqSendClassMsg3(NqCLID_IASELECTGADGET, NqIASELGADM_REGISTERPRIMTOOL, W(c.object_class), W(c.bar_class), NqTAG_END);
-    NqOBJ *bar = show(c);
-    ASSERT_NE(bar, nullptr);
-    const size_t count = buttons_of(bar).size();
-    ASSERT_GT(count, 0u);
-    int changed = 0;
-    for (size_t i = 0; i < count; i++) {
-        bar = show(c); // each button on a fresh scene
-        ASSERT_NE(bar, nullptr);
-        NqOBJ *button = buttons_of(bar)[i];
-        const std::string label = text_of(button);
-        SCOPED_TRACE(label);
-        std::vector<NqOBJ *> objects;
-        NqOBJ *list = nullptr;
-        NqGetAttrs(prims, NqOLAYA_SelectList, &list, NqTAG_END);
-        for (int k = 0; k < NqSelectListCount(list); k++) objects.push_back(NqSelectListGet(list, k));
-        ASSERT_EQ(objects.size(), 2u);
-        auto records = [&] {
-            std::vector<std::string> now;
-            for (NqOBJ *o : objects) now.push_back(rtest::record_of(o));
-            now.push_back("objects " + std::to_string(NqObjectLayerCount(prims)));
-            return now;
-        };
-        const std::vector<std::string> before = records();
-        ASSERT_NE(before[0], before[1]) << "the two surfaces hold different values";
-        const NqINT steps = layer_int_of(prims, NqOLAYA_UndoSteps);
-        NqWINDOWEVENT ev = {};
-        ev.object = ev.u.gadget.gadget = button;
-        ev.type = NqOGM_GADGETDOWN;
-        NqSendMsgA3(button, NqOGM_GADGETDOWN, NULL, NULL, &ev);
-        EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps) << "a press alone makes no step";
-        EXPECT_EQ(records(), before) << "a press alone writes nothing";
-        if (geti(button, NqGA_Disabled)) continue;
-        NqHostClickGadget(button, 0);
-        const std::vector<std::string> after = records();
-        const NqINT made = layer_int_of(prims, NqOLAYA_UndoSteps) - steps;
-        if (after == before) {
-            EXPECT_LE(made, 1) << "a click that changed no surface makes at most its own step";
-            continue;
-        }
-        changed++;
-        ASSERT_EQ(made, 1) << "one click, one undo step";
-        ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
-        EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps);
-        EXPECT_EQ(records(), before) << "undo";
-        ASSERT_EQ(NqHostLayerRedo(prims), 1);
-        EXPECT_EQ(records(), after) << "redo";
-        ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
-        EXPECT_EQ(records(), before) << "undo again";
-    }
-    EXPECT_GT(changed, 0);
-    show(c); // the last bar replaced: none of its widgets is sent to once it was deleted
-    for (const std::string &e : errors()) EXPECT_EQ(e.find("deleted object"), std::string::npos) << e;
+    EXPECT_GT(expect_every_click_one_step(c, false), 0);
 }
 
 } // namespace

@@ -43,9 +43,7 @@ TEST_F(EveryButton, AnEnabledUVSetButtonChangesTheSceneOrSaysWhyNot)
     ASSERT_TRUE(NqRegisterSubdivisionClass(app) && NqRegisterSDSUVSetClass(app));
     scene_prims = &prims;
     expect_every_button_acts(
-        {{"uv set", NqRegisterSDSUVSetToolGadgetClass, NqCLID_SDSUVSET, NqCLID_SDSUVSETTOOLGADGET, clicked_uvset}},
-        {{"uv set", "From View", "without a view to project from nothing is made, and nothing says so"},
-         {"uv set", "To Face Material", "a surface without face materials takes nothing, and nothing says so"}});
+        {{"uv set", NqRegisterSDSUVSetToolGadgetClass, NqCLID_SDSUVSET, NqCLID_SDSUVSETTOOLGADGET, clicked_uvset}}, {});
     scene_prims = nullptr;
 }
 

@@ -71,13 +71,7 @@ const std::vector<ClickedBar> more_bars = {
 
 // The buttons that still do nothing on these selections; a listed button that starts acting or
 // reporting fails the test.
-const std::vector<Silent> still_silent = {
-    {"particles", "Convex", "a particle system without particles converts to nothing, and nothing says so"},
-    {"particles", "Surface", "a particle system without particles converts to nothing, and nothing says so"},
-    {"3d particles", "Roll XYZ", "no particle is selected: nothing turns, and nothing says so"},
-    {"3d particles", "Orthogonal", "no particle is selected: nothing turns, and nothing says so"},
-    {"photon map", "Filter", "a photon map without photons filters nothing, and nothing says so"},
-};
+const std::vector<Silent> still_silent = {};
 
 TEST_F(EveryButton, AnEnabledButtonOfTheObjectBarsChangesTheSceneOrSaysWhyNot)
 {

@@ -145,7 +145,7 @@ TEST_F(MeasureBarTest, EveryMeasureClassIsBoundToTheGenericBarThenToItsOwn)
     }
 }
 
-TEST_F(MeasureBarTest, TheLengthFieldWritesEveryMeasureFromItsOwnValueWithoutABracket)
+TEST_F(MeasureBarTest, TheLengthFieldWritesEveryMeasureFromItsOwnValueAndADragIsOneStep)
 {
     NqOBJ *a = measure(1), *b = measure(3);
     NqOBJ *field = length_field();
@@ -161,8 +161,8 @@ TEST_F(MeasureBarTest, TheLengthFieldWritesEveryMeasureFromItsOwnValueWithoutABr
     EXPECT_NEAR(length_of(b), 3, 1e-9);
     EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps);
 
-    // A relative drag of +0.5 twice: each measure moves by 1 from its own value, each move
-    // written at once, so nothing stays open and one undo takes back the last move only.
+    // A relative drag of +0.5 twice: each measure moves by 1 from its own value; the release
+    // closes the drag's one undo step, which one undo takes back whole.
     NqHostGadPress(field);
     NqHostGadDragFloat(field, 0.5, TRUE);
     NqHostGadDragFloat(field, 0.5, TRUE);
@@ -170,14 +170,15 @@ TEST_F(MeasureBarTest, TheLengthFieldWritesEveryMeasureFromItsOwnValueWithoutABr
     EXPECT_NEAR(length_of(a), 2, 1e-9);
     EXPECT_NEAR(length_of(b), 4, 1e-9);
     EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoDepth), 0);
+    EXPECT_EQ(layer_int_of(prims, NqOLAYA_UndoSteps), steps + 1);
     EXPECT_EQ(NqMacroRecorderCount(recorder), 0); // written straight, not recorded
     ASSERT_NE(NqSendMsgA(prims, NqOLAYM_UNDO, NULL), nullptr);
-    EXPECT_NEAR(length_of(a), 1.5, 1e-9);
-    EXPECT_NEAR(length_of(b), 3.5, 1e-9);
+    EXPECT_NEAR(length_of(a), 1, 1e-9);
+    EXPECT_NEAR(length_of(b), 3, 1e-9);
 
     // The open bar shows the restored values once the change reaches it.
     EXPECT_GE(NqSelGadRefresh(selgad, NqMEASUREA_Length), 1);
-    EXPECT_NEAR(float_of(field, NqFLGA_Float), 1.5, 1e-9);
+    EXPECT_NEAR(float_of(field, NqFLGA_Float), 1, 1e-9);
     EXPECT_EQ(layer_int_of(field, NqGA_Conflict), 1);
 
     // A typed value (a release without a press) is every measure's.

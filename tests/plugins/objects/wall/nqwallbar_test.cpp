@@ -257,9 +257,9 @@ TEST_F(WallBarTest, EveryFieldWritesEverySelectedObjectWithoutABracket)
 }
 
 // Over objects holding different values: a float field's click changes nothing and a relative
-// drag moves each object from its own value; a switch's or choice's press and loss of focus
-// (which report the one value shown) write nothing; undo with the bar open, and the bar closed
-// mid-drag.
+// drag moves each object from its own value and is one undo step; a switch's or choice's press
+// and loss of focus (which report the one value shown) write nothing; undo with the bar open,
+// and the bar closed mid-drag.
 TEST_F(WallBarTest, OverDifferentValuesAClickChangesNothingAndADragMovesEachFromItsOwn)
 {
     for (const FieldCase &c : fields) {
@@ -275,6 +275,7 @@ TEST_F(WallBarTest, OverDifferentValuesAClickChangesNothingAndADragMovesEachFrom
         NqOBJ *w = widget_at(shown_bar(c.bar), c.offset);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(int_of(w, NqGA_Conflict), 1);
+        const NqINT steps = int_of(prims, NqOLAYA_UndoSteps);
         NqHostGadPress(w);
         if (c.kind == FLOAT)
             NqHostGadRelease(w);
@@ -282,6 +283,7 @@ TEST_F(WallBarTest, OverDifferentValuesAClickChangesNothingAndADragMovesEachFrom
             NqHostGadLeave(w);
         EXPECT_NEAR(value_of(a, c), va, 1e-9);
         EXPECT_NEAR(value_of(b, c), vb, 1e-9);
+        EXPECT_EQ(int_of(prims, NqOLAYA_UndoSteps), steps);
         if (c.kind == FLOAT) {
             NqHostGadPress(w);
             NqHostGadDragFloat(w, 0.25, TRUE);
@@ -290,13 +292,14 @@ TEST_F(WallBarTest, OverDifferentValuesAClickChangesNothingAndADragMovesEachFrom
             EXPECT_NEAR(value_of(a, c), va + 0.5, 1e-9);
             EXPECT_NEAR(value_of(b, c), vb + 0.5, 1e-9);
             EXPECT_EQ(depth(), 0);
-            // Each move was written at once: one undo takes back the last, and the open bar
-            // shows the restored values once the change reaches it.
+            // The drag is one step: one undo takes back both moves, and the open bar shows the
+            // restored values once the change reaches it.
+            EXPECT_EQ(int_of(prims, NqOLAYA_UndoSteps), steps + 1);
             ASSERT_NE(NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL), nullptr);
-            EXPECT_NEAR(value_of(a, c), va + 0.25, 1e-9);
-            EXPECT_NEAR(value_of(b, c), vb + 0.25, 1e-9);
+            EXPECT_NEAR(value_of(a, c), va, 1e-9);
+            EXPECT_NEAR(value_of(b, c), vb, 1e-9);
             EXPECT_GE(NqSelGadRefresh(selgad, c.attribute), 1);
-            EXPECT_NEAR(float_of(w, NqFLGA_Float), va + 0.25, 1e-9);
+            EXPECT_NEAR(float_of(w, NqFLGA_Float), va, 1e-9);
             EXPECT_EQ(int_of(w, NqGA_Conflict), 1);
             // The selection going away mid-drag takes the bar with it and leaves nothing open.
             NqHostGadPress(w);
@@ -304,7 +307,7 @@ TEST_F(WallBarTest, OverDifferentValuesAClickChangesNothingAndADragMovesEachFrom
             unselect_all();
             EXPECT_EQ(NqSelGadShow(selgad), 0);
             EXPECT_EQ(depth(), 0);
-            EXPECT_NEAR(value_of(a, c), va + 1.25, 1e-9);
+            EXPECT_NEAR(value_of(a, c), va + 1, 1e-9);
         }
         unselect_all();
     }
