@@ -55,6 +55,10 @@
 // CURVE is a curve editor of the curve object the attribute holds: shown (and enabled) only
 // while exactly one object is selected, written by Route::CURVE. COLOR is a colour field
 // (alpha off), written by Route::VALUE.
+// CHANNEL_VALUE is a channel value gadget (a float given as a value or taken from a channel of
+// the superclass's NqPRPGADA_Channels; `unit` the unit type it is given with the converter),
+// shown as the selection's value or channel; its events (p1 NqCHVALGA_Value or
+// NqCHVALGA_SelectedChannel, p3 the value) go to the page's handler (Route::HANDLER).
 // Route: VALUE (vector / float record inside the page's bracket), INT (the integer p3; a check box
 // and a cycle choose, an integer field is entered), TEXT (the string p3, chosen), LABEL (the
 // chosen label of a MATERIAL field), NAME (that
@@ -172,7 +176,8 @@ enum class Kind : unsigned char {
     COUNT,
     TIME,
     CURVE,
-    COLOR
+    COLOR,
+    CHANNEL_VALUE
 };
 
 enum class Route : unsigned char { NONE, VALUE, INT, TEXT, LABEL, NAME, EVENT, UNCOVER, INFINITE, HANDLER, CURVE };
@@ -234,6 +239,10 @@ struct Field {
     bool scroll_writes = false; // a check box or cycle of Route::INT also chooses by a scroll
     NqINT hide_tag = 0;         // a creation tag that, when TRUE, leaves the field out (0: none)
     NqINT show_tag = 0;         // a creation tag without which (TRUE) the field is left out (0: none)
+    // CHANNEL_VALUE: the attributes of the chosen channel's class and name, and the catalogue
+    // entry of the value's own tool tip (-1: none; `tip` is the channel chooser's).
+    NqINT channel_clid = 0, channel_name = 0;
+    int value_tip = -1;
 };
 
 constexpr Field field(Kind kind, int text, int parent, int container, NqINT flags, NqINT unit, NqINT attribute,
@@ -297,6 +306,17 @@ constexpr Field curve_field(int parent, int container, NqINT flags, NqINT attrib
 constexpr Field color_field(int text, int parent, int container, NqINT attribute, int method)
 {
     return field(Kind::COLOR, text, parent, container, 0, 0, attribute, method, Route::VALUE);
+}
+// A channel value gadget: a float `attribute` given as a value or taken from a channel whose
+// class and name the attributes `clid` and `name` hold; `value_tip` is the value's tool tip.
+constexpr Field channel_value_field(int text, int value_tip, int parent, int container, NqINT unit, NqINT attribute,
+                                    NqINT clid, NqINT name, int method)
+{
+    Field f = field(Kind::CHANNEL_VALUE, text, parent, container, 0, unit, attribute, method, Route::HANDLER);
+    f.channel_clid = clid;
+    f.channel_name = name;
+    f.value_tip = value_tip;
+    return f;
 }
 constexpr Field no_help(Field f)
 {

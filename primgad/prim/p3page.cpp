@@ -104,12 +104,19 @@ void give_layer(const Page &p, Data *d, const NqTAG *t)
 bool takes_converter(const Field &f)
 {
     return !f.no_converter && (f.kind == Kind::VECTOR || f.kind == Kind::SHOWN || f.kind == Kind::FLOAT ||
-                               f.kind == Kind::TIME || f.kind == Kind::COLOR);
+                               f.kind == Kind::TIME || f.kind == Kind::COLOR || f.kind == Kind::CHANNEL_VALUE);
 }
 NqINT converter_tag(Kind k)
 {
     if (k == Kind::COLOR) return NqCOLGDA_UnitConverter;
+    if (k == Kind::CHANNEL_VALUE) return NqCHVALGA_UnitConverter;
     return k == Kind::FLOAT ? NqFLGA_UnitConverter : k == Kind::TIME ? NqTIMEGA_UnitConverter : NqVCGA_UnitConverter;
+}
+
+// The widget tag that hands a field the superclass's animator, 0 for a field that takes none.
+NqINT animator_tag(Kind k)
+{
+    return k == Kind::TIME ? NqTIMEGA_Animator : k == Kind::CHANNEL_VALUE ? NqCHVALGA_Animator : 0;
 }
 
 // ---- set ----
@@ -138,14 +145,17 @@ void *page_set(const Page &p, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creatin
             if (p.converter == Converter::FIRST) pass_on(t);
             for (int i = 0; i < p.nfields; i++)
                 if (d->widgets[i] && takes_converter(p.fields[i]))
-                    NqSetAttrs(d->widgets[i], converter_tag(p.fields[i].kind), t->value, NqTAG_END);
+                    // A channel value gadget is given its unit type with the converter.
+                    NqSetAttrs(d->widgets[i], converter_tag(p.fields[i].kind), t->value,
+                               p.fields[i].kind == Kind::CHANNEL_VALUE ? NqCHVALGA_UnitType : NqTAG_IGNORE,
+                               NqIntToWord(p.fields[i].unit), NqTAG_END);
             if (p.converter == Converter::AFTER) pass_on(t);
             break;
         case NqPRPGADA_Animator:
             d->animator = (NqOBJ *)t->value;
             for (int i = 0; i < p.nfields; i++)
-                if (d->widgets[i] && p.fields[i].kind == Kind::TIME)
-                    NqSetAttrs(d->widgets[i], NqTIMEGA_Animator, t->value, NqTAG_END);
+                if (d->widgets[i] && animator_tag(p.fields[i].kind))
+                    NqSetAttrs(d->widgets[i], animator_tag(p.fields[i].kind), t->value, NqTAG_END);
             pass_on(t);
             break;
         case NqWGA_Model:
@@ -248,14 +258,16 @@ NqCLID widget_class(const Field &f)
     case Kind::TIME: return NqCLID_TIMEGADGET;
     case Kind::CURVE: return NqCLID_CURVEGADGET;
     case Kind::COLOR: return NqCLID_COLORGADGET;
+    case Kind::CHANNEL_VALUE: return NqCLID_CHANNELVALUEGADGET;
     }
     return 0;
 }
 
 NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
 {
-    NqTAG extra[10];
+    NqTAG extra[12];
     int n = 0;
+    const char *label = f.text >= 0 ? NqClassRegText(p.reg, f.text) : f.fixed;
     switch (f.kind) {
     case Kind::SHOWN: extra[n++] = {NqVCGA_ReadOnly, NqIntToWord(TRUE)}; [[fallthrough]];
     case Kind::VECTOR: extra[n++] = {NqVCGA_UnitType, NqIntToWord(f.unit)}; break;
@@ -286,6 +298,17 @@ NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
         if (f.none) extra[n++] = {NqCHANGA_NoneEnabled, NqIntToWord(TRUE)};
         break;
     case Kind::COLOR: extra[n++] = {NqCOLGDA_AlphaEnabled, NqIntToWord(FALSE)}; break;
+    case Kind::CHANNEL_VALUE: {
+        // The label and tool tip of its value are its own; the superclass keeps the channels.
+        NqOBJ *channels = nullptr;
+        NqGetAttrs(gadget, NqPRPGADA_Channels, &channels, NqTAG_END);
+        extra[n++] = {NqCHVALGA_ValueText, (void *)label};
+        extra[n++] = {NqCHVALGA_ValueToolTip, f.value_tip >= 0 ? NqClassRegText(p.reg, f.value_tip) : nullptr};
+        extra[n++] = {NqCHVALGA_Channels, channels};
+        extra[n++] = {NqCHVALGA_Animator, d->animator};
+        label = nullptr;
+        break;
+    }
     default: break;
     }
     if (f.ranged) { // the table lives as long as the class
@@ -303,7 +326,6 @@ NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
         extra[n++] = {record ? NqINTGA_Max : NqGIA_Max, NqIntToWord(f.ihi)};
     }
     extra[n] = f.tags ? NqTAG{NqTAG_MORE, (void *)f.tags} : NqTAG{NqTAG_END, nullptr};
-    const char *label = f.text >= 0 ? NqClassRegText(p.reg, f.text) : f.fixed;
     NqOBJ *parent = f.parent == WINDOW ? d->window : d->frames[f.parent];
     NqOBJ *widget = (NqOBJ *)NqObjectCreate(widget_class(f), NqWGA_Parent, parent, NqGA_Text, label, NqGA_ToolTip,
                                             f.tip >= 0 ? NqClassRegText(p.reg, f.tip) : nullptr, NqWGA_HelpURL,
@@ -415,7 +437,7 @@ void page_delete(const Page &p, Data *d, NqOBJ *obj)
         if (takes_converter(f)) NqSetAttrs(w, converter_tag(f.kind), NULL, NqTAG_END);
         if (filtered(f)) NqSetAttrs(w, NqLLCA_FilterObject, NULL, NqTAG_END);
         if (f.kind == Kind::CHANNEL) NqSetAttrs(w, NqWGA_Model, NULL, NqTAG_END);
-        if (f.kind == Kind::TIME) NqSetAttrs(w, NqTIMEGA_Animator, NULL, NqTAG_END);
+        if (animator_tag(f.kind)) NqSetAttrs(w, animator_tag(f.kind), NULL, NqTAG_END);
         if (f.kind == Kind::CURVE) NqSetAttrs(w, NqWGA_Model, NULL, NqTAG_END);
         if (f.method) p3::unmap_widget(w, obj, f.method);
     }
@@ -696,6 +718,10 @@ int show_field(const Field &f, NqOBJ *w, NqOBJ *list)
     case Kind::TIME: return NqOWuSetTimeGad(list, w, f.attribute);
     case Kind::CURVE: show_curve(f, w, list); return -1;
     case Kind::COLOR: return NqOWuSetColor3Gad(list, w, f.attribute);
+    case Kind::CHANNEL_VALUE:
+        NqSendMsg3(w, NqCHVALGM_SETBYSELECTLIST, NqIntToWord(f.attribute), NqIntToWord(f.channel_clid),
+                   NqCHVALGA_ChannelNameTag, NqIntToWord(f.channel_name), NqCHVALGA_SelectList, list, NqTAG_END);
+        return -1;
     }
     return -1;
 }
@@ -775,6 +801,10 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         if (p.realize == Realize::FRAMES)
             for (NqOBJ *frame : data_of(cl, obj)->frames)
                 if (frame) NqSendMsgA3(frame, NqWGM_REALIZE, NULL, NULL, NULL);
+        // A channel value gadget is realized after the superclass's widgets.
+        for (int i = 0; i < p.nfields; i++)
+            if (data_of(cl, obj)->widgets[i] && p.fields[i].kind == Kind::CHANNEL_VALUE)
+                NqSendMsgA3(data_of(cl, obj)->widgets[i], NqWGM_REALIZE, NULL, NULL, NULL);
         return NqIntToWord(TRUE);
     default:
         if (fold_changed(p, obj, data_of(cl, obj), method, p3)) return NqIntToWord(1);
