@@ -598,6 +598,7 @@ struct Page {
     bool spares_failed = false;      // a field whose widget cannot be made is left out, the page made without it
     const Fold *folds = nullptr;     // its frames that open and close, with class-wide open states
     int nfolds = 0;
+    bool writes_answer_true = false; // a write of its table answers TRUE (else the gadget, or FALSE without a model)
 
     template <int N>
     constexpr Page &with_boxes(const Box (&b)[N])
@@ -779,6 +780,12 @@ struct Page {
     {
         folds = f;
         nfolds = N;
+        return *this;
+    }
+    // Every write of the table's fields answers TRUE, with a model or without.
+    constexpr Page &answering_true()
+    {
+        writes_answer_true = true;
         return *this;
     }
 };

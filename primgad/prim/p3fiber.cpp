@@ -2,8 +2,6 @@
 // selected objects: their displacement (a value or a channel), count, points and directions.
 #include "primgad/p3fiber.h"
 
-#include <initializer_list>
-
 #include "nqobj/nqfiber.h"
 #include "nqgad/nqvalgad.h"
 #include "nqlayer/nqobjlayer.h"
@@ -67,8 +65,6 @@ const Field fields[] = {
     with_tip(int_field(E_CURVES, WINDOW, PAGE, NqFIBERA_CurveCount, NqFIBERGM_SETCURVES), E_CURVESTIP),
     with_tip(int_field(E_POINTS, WINDOW, PAGE, NqFIBERA_PointCount, NqFIBERGM_SETPOINTS), E_POINTSTIP)};
 
-enum { F_DISPLACEMENT, F_ORIENTATIONU, F_ORIENTATIONV, F_CURVES, F_POINTS };
-
 // One event of the displacement widget: a press opens the layer's undo bracket, a value or a
 // chosen channel (its class, then its name) is written, a release or the loss of focus closes
 // the bracket. The bracket is sent to the layer without the lock and release other pages put
@@ -98,18 +94,6 @@ void *set_displacement(const Page &, NqCLASS *, NqOBJ *obj, Data *d, const Field
     return obj;
 }
 
-// The integer writers answer TRUE (the table's write answers the gadget).
-bool int_writers(const Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *, void *p3, void **result)
-{
-    for (int i : {F_ORIENTATIONU, F_ORIENTATIONV, F_CURVES, F_POINTS}) {
-        if (p.fields[i].method != method) continue;
-        write_field(p, obj, data_of(cl, obj), i, p1, p3);
-        *result = NqIntToWord(TRUE);
-        return true;
-    }
-    return false;
-}
-
 const TagRange watched[] = {{NqFIBERA_OrientationU, NqFIBERA_DisplacementChannelName}};
 
 const Page page = define(CLASS_ID, NqCLID_LEVELGADGET, CLASS_NAME, NqCLID_FIBER, HELP, locale, E_COUNT, &fiber_reg)
@@ -118,7 +102,7 @@ const Page page = define(CLASS_ID, NqCLID_LEVELGADGET, CLASS_NAME, NqCLID_FIBER,
                       .converting(Converter::AFTER)
                       .realizing(Realize::SUPER)
                       .handled_by(set_displacement)
-                      .answering(int_writers);
+                      .answering_true();
 
 } // namespace
 

@@ -813,7 +813,8 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
             const Field &f = p.fields[i];
             if (f.method != method || f.route == Route::NONE) continue;
             if (f.route == Route::HANDLER) return p.handler ? p.handler(p, cl, obj, data_of(cl, obj), f, p1, p3) : NULL;
-            return write_field(p, obj, data_of(cl, obj), i, p1, p3);
+            void *written = write_field(p, obj, data_of(cl, obj), i, p1, p3);
+            return p.writes_answer_true ? NqIntToWord(TRUE) : written;
         }
         break;
     }
