@@ -198,6 +198,7 @@ struct Box {
     int before;      // made just before this field (the field count: after all of them)
     bool late;       // inserted only after every field was made
     bool reparented; // a new window is handed to its packer too
+    int tip = -1;    // catalogue entry of a frame's tool tip, -1: none
 };
 
 struct Page;
@@ -468,6 +469,12 @@ constexpr Box late(Box b)
 constexpr Box reparented(Box b)
 {
     b.reparented = true;
+    return b;
+}
+// A frame with the tool tip of catalogue entry `tip`.
+constexpr Box tipped(Box b, int tip)
+{
+    b.tip = tip;
     return b;
 }
 

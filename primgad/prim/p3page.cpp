@@ -384,7 +384,8 @@ void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, vo
     auto make_box = [&](int i) {
         const Box &b = p.boxes[i];
         return p3::make_box(b, d->window, NqClassRegText(p.reg, b.title), p.help, container_of(d, b.container),
-                            d->frames[i], d->packers[i], pending[i]);
+                            d->frames[i], d->packers[i], pending[i],
+                            b.tip >= 0 ? NqClassRegText(p.reg, b.tip) : nullptr);
     };
     // A field the page may open without (a skippable field, or any field of a page sparing those
     // that fail) is made in place of the lay-out: a NULL widget is then left out rather than

@@ -147,17 +147,17 @@ inline bool insert_aligned(NqOBJ *container, NqOBJ *slave, NqINT flags)
                              NqTAG_END) != nullptr;
 }
 
-// Makes the frame (titled `title`) and the packer of box `b` in `window`, a box that is not late
-// inserted into `container` with its flags. `pending` tells whether the packer is made but not
-// yet inserted (the page still owns it). False when a part cannot be made or inserted; the
-// window owns and deletes a frame it holds.
+// Makes the frame (titled `title`, with the tool tip `tip` when not NULL) and the packer of box
+// `b` in `window`, a box that is not late inserted into `container` with its flags. `pending`
+// tells whether the packer is made but not yet inserted (the page still owns it). False when a
+// part cannot be made or inserted; the window owns and deletes a frame it holds.
 template <typename Box>
 bool make_box(const Box &b, NqOBJ *window, const char *title, const char *help, NqOBJ *container, NqOBJ *&frame,
-              NqOBJ *&packer, bool &pending)
+              NqOBJ *&packer, bool &pending, const char *tip = nullptr)
 {
     if (b.frame) {
         frame = (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, window, NqGA_Text, title, NqWGA_HelpURL, help,
-                                        NqTAG_END);
+                                        tip ? NqGA_ToolTip : NqTAG_IGNORE, tip, NqTAG_END);
         if (!frame) return false;
     }
     packer = frame ? (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(NqPAOF_VERTICAL), NqGMA_Frame,
