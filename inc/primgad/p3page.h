@@ -87,6 +87,9 @@
 //          but its creation and freeing (class attributes, class methods); register_super:
 //          registers the superclass (or what else the page needs, the root even) first. A hook
 //          keeping state per instance asks for a record of its own (`keeping_own`, own_of).
+// A box may be filled by a hook of its own as soon as it is made (`filled_by`: the point-wise
+// frame, a cycle of labels per instance), so that its widgets come before the fields after it.
+// A subclass's class record passing up reaches no hook (but its class attributes of the Folds).
 //
 // ---- How the older table forms map onto this one ----
 // - p3analytic.h (the analytic solids, moved: p3sphere.cpp, p3cube.cpp ...): the same rows;
@@ -199,6 +202,9 @@ struct Box {
     bool late;       // inserted only after every field was made
     bool reparented; // a new window is handed to its packer too
     int tip = -1;    // catalogue entry of a frame's tool tip, -1: none
+    // Widgets of the page's own made into the box as soon as it is made (before the fields
+    // that follow it); false fails the creation. NULL: none.
+    bool (*fill)(const struct Page &p, NqOBJ *obj, struct Data *d) = nullptr;
 };
 
 struct Page;
@@ -812,6 +818,13 @@ constexpr Page define(NqCLID clid, NqCLID super, const char *name, NqCLID model,
 {
     Page p{clid, super, name, model, help, locale, entries, reg};
     return p;
+}
+
+// Box `b` is filled by `fill` as soon as it is made (see Box::fill).
+constexpr Box filled_by(Box b, Layout fill)
+{
+    b.fill = fill;
+    return b;
 }
 
 // Registers the page below its superclass and, the first time, binds it to its model class. A

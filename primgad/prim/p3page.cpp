@@ -385,7 +385,8 @@ void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, vo
         const Box &b = p.boxes[i];
         return p3::make_box(b, d->window, NqClassRegText(p.reg, b.title), p.help, container_of(d, b.container),
                             d->frames[i], d->packers[i], pending[i],
-                            b.tip >= 0 ? NqClassRegText(p.reg, b.tip) : nullptr);
+                            b.tip >= 0 ? NqClassRegText(p.reg, b.tip) : nullptr) &&
+               (!b.fill || b.fill(p, o, d));
     };
     // A field the page may open without (a skippable field, or any field of a page sparing those
     // that fail) is made in place of the lay-out: a NULL widget is then left out rather than
@@ -591,6 +592,9 @@ NqINT event_type(Kind k)
     }
 }
 
+// A class record is the one its own class id finds; an object's id finds its class.
+bool is_class_record(NqOBJ *obj) { return (NqOBJ *)NqClassFind(((NqOBJECT *)obj)->clid) == obj; }
+
 // Material libraries are no material to map: the choosers never list them.
 void *filter_material(NqOBJ *gadget, NqOBJ *candidate)
 {
@@ -779,6 +783,11 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     // A subclass's class attributes it does not know come up with the subclass as the object.
     if (p.nfolds && (method == NqRM_SETCLATTR || method == NqRM_GETCLATTR))
         return fold_class_attrs(p, cl, obj, method, (NqTAG *)p3);
+    // Any other message of a subclass's class record (but the creation of an instance, which
+    // names the class it makes) is no page's: the hooks and the instance record are never
+    // reached with it.
+    if (method != NqRM_CREATE && is_class_record(obj))
+        return method == NqRCM_FREECLASS ? NULL : NqDoSuperA3(cl, obj, method, p1, p2, p3);
     void *own = nullptr;
     if (p.methods && method != NqRM_CREATE && p.methods(p, cl, obj, method, p1, p2, p3, &own)) return own;
     switch (method) {
