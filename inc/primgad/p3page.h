@@ -49,7 +49,7 @@
 // off (asked when the switch is refreshed, kept over a mixed selection). A framed box that opens
 // and closes, its open state one for the class, is a Fold (`folding`).
 // TIME is a time gadget of a float attribute, handed the animator the superclass keeps
-// (NqPRPGADA_Animator); a FLOAT of unit -1 is given no unit type; `counted` bounds an INT field
+// (NqPRPGADA_Animator); a FLOAT or VECTOR of unit -1 is given no unit type; `counted` bounds an INT field
 // (or the slider or integer record in its place); a choice `written_on_scroll` is made by a scroll
 // of the wheel as well as by its release.
 // CURVE is a curve editor of the curve object the attribute holds: shown (and enabled) only

@@ -270,7 +270,9 @@ NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
     const char *label = f.text >= 0 ? NqClassRegText(p.reg, f.text) : f.fixed;
     switch (f.kind) {
     case Kind::SHOWN: extra[n++] = {NqVCGA_ReadOnly, NqIntToWord(TRUE)}; [[fallthrough]];
-    case Kind::VECTOR: extra[n++] = {NqVCGA_UnitType, NqIntToWord(f.unit)}; break;
+    case Kind::VECTOR:
+        if (f.unit >= 0) extra[n++] = {NqVCGA_UnitType, NqIntToWord(f.unit)};
+        break;
     case Kind::FLOAT:
         if (f.unit >= 0) extra[n++] = {NqFLGA_UnitType, NqIntToWord(f.unit)};
         break;
