@@ -221,7 +221,7 @@ struct Field {
     int tip;           // catalogue entry of the tool tip, -1 for none
     int parent;
     int container;
-    NqINT flags;   // pack flags of its insertion
+    NqINT flags;   // pack flags of its insertion (-1: inserted without packing parameters, not aligned)
     bool help;     // carries the page's help path
     NqINT unit;    // NqUNIU_ unit type of a vector or float field
     bool ranged;   // a float field kept within lo ... hi
@@ -612,6 +612,7 @@ struct Page {
     const Fold *folds = nullptr;     // its frames that open and close, with class-wide open states
     int nfolds = 0;
     bool writes_answer_true = false; // a write of its table answers TRUE (else the gadget, or FALSE without a model)
+    bool takes_back_failed = false;  // a creation failing part-way deletes what it made (see taking_back_failed)
 
     template <int N>
     constexpr Page &with_boxes(const Box (&b)[N])
@@ -799,6 +800,14 @@ struct Page {
     constexpr Page &answering_true()
     {
         writes_answer_true = true;
+        return *this;
+    }
+    // A creation that fails part-way deletes every box and field it made, the last made first,
+    // and takes the superclass's widgets out of the window, so that the window holds nothing of
+    // the page (else the window keeps what was inserted and deletes it with itself).
+    constexpr Page &taking_back_failed()
+    {
+        takes_back_failed = true;
         return *this;
     }
 };

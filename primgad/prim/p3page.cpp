@@ -383,12 +383,22 @@ void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, vo
               (NqINT)sizeof(d->hide_optional), NqTAG_END);
     NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->manager, NqPRPGADA_Animator, &d->animator, NqTAG_END);
     bool pending[MAX_BOXES] = {};
+    // What the table made, in creation order (for a page taking back a failed creation).
+    NqOBJ *made[2 * MAX_BOXES + MAX_FIELDS];
+    int nmade = 0;
     auto make_box = [&](int i) {
         const Box &b = p.boxes[i];
-        return p3::make_box(b, d->window, NqClassRegText(p.reg, b.title), p.help, container_of(d, b.container),
-                            d->frames[i], d->packers[i], pending[i],
-                            b.tip >= 0 ? NqClassRegText(p.reg, b.tip) : nullptr) &&
-               (!b.fill || b.fill(p, o, d));
+        const bool ok =
+            p3::make_box(b, d->window, NqClassRegText(p.reg, b.title), p.help, container_of(d, b.container),
+                         d->frames[i], d->packers[i], pending[i], b.tip >= 0 ? NqClassRegText(p.reg, b.tip) : nullptr);
+        if (d->frames[i]) made[nmade++] = d->frames[i];
+        if (d->packers[i]) made[nmade++] = d->packers[i];
+        return ok && (!b.fill || b.fill(p, o, d));
+    };
+    auto make = [&](int i) {
+        NqOBJ *w = make_field(p, p.fields[i], o, d);
+        if (w) made[nmade++] = w;
+        return w;
     };
     // A field the page may open without (a skippable field, or any field of a page sparing those
     // that fail) is made in place of the lay-out: a NULL widget is then left out rather than
@@ -398,15 +408,25 @@ void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, vo
         if (creation_flag(tags, p.fields[i].hide_tag)) return true;
         if (p.fields[i].show_tag && !creation_flag(tags, p.fields[i].show_tag)) return true;
         if (!p.spares_failed && !p.fields[i].skippable) return false;
-        d->widgets[i] = make_field(p, p.fields[i], o, d);
+        d->widgets[i] = make(i);
         return true;
     };
     // A creation that fails part-way: packers not inserted anywhere are the page's own to delete;
     // the rest belongs to the window and the superclass's packer, and deleting the page unmaps
     // what was mapped (see p3::fail_creation).
-    if (!p3::lay_out(
-            p, d, pending, make_box, [&](int i) { return make_field(p, p.fields[i], o, d); }, skip))
-        return p3::fail_lay_out(p.nboxes, d->packers, pending, o);
+    if (!p3::lay_out(p, d, pending, make_box, make, skip)) {
+        if (!p.takes_back_failed) return p3::fail_lay_out(p.nboxes, d->packers, pending, o);
+        // Every part goes, the last made first (a widget leaves its packer and frame before they
+        // go), and the superclass's widgets leave the window: the window is as it was. The page
+        // is held while it leaves the window, which lets go of it.
+        for (int i = nmade - 1; i >= 0; i--) NqObjectDelete(made[i]);
+        for (NqOBJ *&w : d->widgets) w = nullptr;
+        for (int i = 0; i < MAX_BOXES; i++) d->frames[i] = d->packers[i] = nullptr;
+        NqSendMsgA(o, NqRM_REF, NULL);
+        NqInherit(cl, o, NqRM_SET, NqWGA_Parent, NULL, NqTAG_END);
+        NqObjectDelete(o);
+        return NULL;
+    }
     fold_frames(p, o, d);
     if (p.layout && !p.layout(p, o, d)) {
         p3::fail_creation(o);

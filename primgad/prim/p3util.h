@@ -136,11 +136,12 @@ using p3page::guarded_write;
 
 // ---- pages built of boxes: a titled frame with its vertical packer, or a plain packer ----
 
-// Inserts `slave` aligned into `container`, with the pack flags `flags` (0: none); false when
-// there is no container or it refuses.
+// Inserts `slave` aligned into `container`, with the pack flags `flags` (0: none; negative: not
+// aligned either, without packing parameters); false when there is no container or it refuses.
 inline bool insert_aligned(NqOBJ *container, NqOBJ *slave, NqINT flags)
 {
     if (!container) return false;
+    if (flags < 0) return NqSendMsg(container, NqGMM_INSERT, NqGMA_Slave, slave, NqTAG_END) != nullptr;
     return flags ? NqSendMsg(container, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_Anchor, NqIntToWord(NqPAAF_ALIGN),
                              NqPA_PackFlags, NqIntToWord(flags), NqTAG_END) != nullptr
                  : NqSendMsg(container, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_Anchor, NqIntToWord(NqPAAF_ALIGN),
