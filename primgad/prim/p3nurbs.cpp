@@ -5,7 +5,6 @@
 
 #include <initializer_list>
 
-#include "nqcode/nqmacro.h"
 #include "nqgad/nqchannelgad.h"
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqnurbs.h"
@@ -280,29 +279,11 @@ void refresh_point(const Page &, Data *d, NqOBJ *list)
 // NqPRIMM_REPARAM with the count, release); without a recorder sent to the layer as it is.
 void reparam(NqOBJ *model, NqINT count)
 {
-    if (!model) return;
-    NqOBJ *macros = nurbs_reg.app ? NqAppMacros(nurbs_reg.app) : nullptr;
-    if (!macros) {
-        NqSendMsgA3(model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
-        NqSendMsg(model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_REPARAM), NqOLAYA_PMsg,
-                  NqIntToWord(count), NqTAG_END);
-        NqSendMsgA3(model, NqOLAYM_RELEASE, NULL, NULL, NULL);
-        return;
-    }
-    const void *INT = NqIntToWord(NqMCTP_INT);
-    for (int step : {NqOLAYM_LOCKEXCLUSIVE, NqOLAYM_PERFORMONSELECTED, NqOLAYM_RELEASE}) {
-        if (step != NqOLAYM_PERFORMONSELECTED) {
-            NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, model, NqMCT_ExecMth,
-                      NqIntToWord(step), NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, INT, NqTAG_END);
-            continue;
-        }
-        NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, model, NqMCT_ExecMth,
-                  NqIntToWord(step),                                                                          //
-                  NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMethod), NqMCT_ExecParam, NqIntToWord(NqPRIMM_REPARAM), //
-                  NqMCT_ExecType, INT,                                                                        //
-                  NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMsg), NqMCT_ExecParam, NqIntToWord(count),              //
-                  NqMCT_ExecType, INT, NqTAG_END);
-    }
+    if (!model || p3::record_perform(nurbs_reg.app, model, NqPRIMM_REPARAM, count, nullptr)) return;
+    NqSendMsgA3(model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+    NqSendMsg(model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_REPARAM), NqOLAYA_PMsg,
+              NqIntToWord(count), NqTAG_END);
+    NqSendMsgA3(model, NqOLAYM_RELEASE, NULL, NULL, NULL);
 }
 
 // The component a position record names: bit 0, 1 or 2; none for a negative ordnum.
