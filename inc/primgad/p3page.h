@@ -113,8 +113,8 @@
 // - The wire pages (moved: p3boowir.cpp, p3nrbwir.cpp, p3phmapwi.cpp ...): super
 //   NqCLID_PROPERTIESGADGETS, model 0 and `binding(models, NqPRPGADT_WIRE)`; a refresh of its own
 //   is `refreshing_first` with the field `shown_by_hook`; the stepping write is Route::HANDLER on
-//   an integer record (`as_widget`, `counted`). p3priwir.cpp stays written by hand: its sliders,
-//   two label sets and clamped refresh are its own.
+//   an integer record (`as_widget`, `counted`). p3priwir.cpp (moved) keeps its sliders' and
+//   cycles' refresh and writes as hooks (`refreshing_first`, Route::HANDLER).
 // - The former p3physscheme.h (the dynamics pages, moved: p3physic.cpp, p3simtgs.cpp, p3fan.cpp, p3dgrav.cpp,
 //   p3drag.cpp, p3aniobj.cpp, p3choreo.cpp): Row -> Field; Write::INT and INT_ON_RELEASE ->
 //   Route::INT on a CHECK / CYCLE (INT_ON_RELEASE `written_on_scroll`), the *_BRACKET writes ->
@@ -152,6 +152,12 @@
 //   selection (index and position) Route::HANDLER fields shown by `refreshing_first`, with what
 //   the refresh remembers in `keeping_own`; their writes through p3page::guarded_write /
 //   chosen_write.
+// - The pages once written on p3util.h (moved: p3fiber.cpp, p3morph.cpp, p3triset.cpp,
+//   p3numesh.cpp, p3nurbs.cpp, p3lights.cpp, p3partdim.cpp): the fiber's displacement is a
+//   CHANNEL_VALUE field; widgets a table cannot hold (the knot editor, the point-wise frame, a
+//   cycle of labels per instance, a check box on another gadget's tab) are made by `laid_out_by`
+//   or a box's `filled_by`; methods that answer TRUE are `answering_true`; the light page's
+//   creation that fails leaves the window as it was (`taking_back_failed`).
 #ifndef NQ_PRIMGAD_P3PAGE_H
 #define NQ_PRIMGAD_P3PAGE_H
 
