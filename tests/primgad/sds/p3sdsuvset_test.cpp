@@ -227,6 +227,26 @@ TEST_F(UVSetPageTest, AValueAddsAMissingAttributeInOneStep)
     EXPECT_NE(std::find(steps_recorded.begin(), steps_recorded.end(), "NqAddPointwiseChannel"), steps_recorded.end());
 }
 
+// The window closed in the middle of a drag of a point-wise value: the drag's step is closed.
+TEST_F(UVSetPageTest, ClosingTheWindowMidDragOfAValueClosesTheStep)
+{
+    select(u, NqSUBDIVRES_POINT, {0});
+    NqOBJ *page = open_page();
+    ASSERT_NE(page, nullptr);
+    refresh(page);
+    NqOBJ *attribute = widget("Attribute");
+    ASSERT_NE(attribute, nullptr);
+    NqHostGadChooseInt(attribute, 0);
+    NqOBJ *value = nullptr;
+    for (NqOBJ *w : widgets())
+        if (NqCL_ID(w) == NqCLID_FLOATGADGET && text_of(w) == "Value" && !geti(w, NqGA_Disabled)) value = w;
+    if (!value) GTEST_SKIP() << "the first attribute offered is no float";
+    ASSERT_TRUE(NqHostGadPress(value));
+    ASSERT_TRUE(NqHostGadDragFloat(value, 0.75, FALSE));
+    close_window();
+    EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 0);
+}
+
 } // namespace
 
 #include "support/mixed_pages.h"
