@@ -49,12 +49,16 @@
 // off (asked when the switch is refreshed, kept over a mixed selection). A framed box that opens
 // and closes, its open state one for the class, is a Fold (`folding`).
 // TIME is a time gadget of a float attribute, handed the animator the superclass keeps
-// (NqPRPGADA_Animator); a FLOAT of unit -1 is given no unit type; `counted` bounds an INT field
+// (NqPRPGADA_Animator); a FLOAT or VECTOR of unit -1 is given no unit type; `counted` bounds an INT field
 // (or the slider or integer record in its place); a choice `written_on_scroll` is made by a scroll
 // of the wheel as well as by its release.
 // CURVE is a curve editor of the curve object the attribute holds: shown (and enabled) only
 // while exactly one object is selected, written by Route::CURVE. COLOR is a colour field
 // (alpha off), written by Route::VALUE.
+// CHANNEL_VALUE is a channel value gadget (a float given as a value or taken from a channel of
+// the superclass's NqPRPGADA_Channels; `unit` the unit type it is given with the converter),
+// shown as the selection's value or channel; its events (p1 NqCHVALGA_Value or
+// NqCHVALGA_SelectedChannel, p3 the value) go to the page's handler (Route::HANDLER).
 // Route: VALUE (vector / float record inside the page's bracket), INT (the integer p3; a check box
 // and a cycle choose, an integer field is entered), TEXT (the string p3, chosen), LABEL (the
 // chosen label of a MATERIAL field), NAME (that
@@ -83,6 +87,9 @@
 //          but its creation and freeing (class attributes, class methods); register_super:
 //          registers the superclass (or what else the page needs, the root even) first. A hook
 //          keeping state per instance asks for a record of its own (`keeping_own`, own_of).
+// A box may be filled by a hook of its own as soon as it is made (`filled_by`: the point-wise
+// frame, a cycle of labels per instance), so that its widgets come before the fields after it.
+// A subclass's class record passing up reaches no hook (but its class attributes of the Folds).
 //
 // ---- How the older table forms map onto this one ----
 // - p3analytic.h (the analytic solids, moved: p3sphere.cpp, p3cube.cpp ...): the same rows;
@@ -106,8 +113,8 @@
 // - The wire pages (moved: p3boowir.cpp, p3nrbwir.cpp, p3phmapwi.cpp ...): super
 //   NqCLID_PROPERTIESGADGETS, model 0 and `binding(models, NqPRPGADT_WIRE)`; a refresh of its own
 //   is `refreshing_first` with the field `shown_by_hook`; the stepping write is Route::HANDLER on
-//   an integer record (`as_widget`, `counted`). p3priwir.cpp stays written by hand: its sliders,
-//   two label sets and clamped refresh are its own.
+//   an integer record (`as_widget`, `counted`). p3priwir.cpp (moved) keeps its sliders' and
+//   cycles' refresh and writes as hooks (`refreshing_first`, Route::HANDLER).
 // - The former p3physscheme.h (the dynamics pages, moved: p3physic.cpp, p3simtgs.cpp, p3fan.cpp, p3dgrav.cpp,
 //   p3drag.cpp, p3aniobj.cpp, p3choreo.cpp): Row -> Field; Write::INT and INT_ON_RELEASE ->
 //   Route::INT on a CHECK / CYCLE (INT_ON_RELEASE `written_on_scroll`), the *_BRACKET writes ->
@@ -145,6 +152,12 @@
 //   selection (index and position) Route::HANDLER fields shown by `refreshing_first`, with what
 //   the refresh remembers in `keeping_own`; their writes through p3page::guarded_write /
 //   chosen_write.
+// - The pages once written on p3util.h (moved: p3fiber.cpp, p3morph.cpp, p3triset.cpp,
+//   p3numesh.cpp, p3nurbs.cpp, p3lights.cpp, p3partdim.cpp): the fiber's displacement is a
+//   CHANNEL_VALUE field; widgets a table cannot hold (the knot editor, the point-wise frame, a
+//   cycle of labels per instance, a check box on another gadget's tab) are made by `laid_out_by`
+//   or a box's `filled_by`; methods that answer TRUE are `answering_true`; the light page's
+//   creation that fails leaves the window as it was (`taking_back_failed`).
 #ifndef NQ_PRIMGAD_P3PAGE_H
 #define NQ_PRIMGAD_P3PAGE_H
 
@@ -172,7 +185,8 @@ enum class Kind : unsigned char {
     COUNT,
     TIME,
     CURVE,
-    COLOR
+    COLOR,
+    CHANNEL_VALUE
 };
 
 enum class Route : unsigned char { NONE, VALUE, INT, TEXT, LABEL, NAME, EVENT, UNCOVER, INFINITE, HANDLER, CURVE };
@@ -193,6 +207,10 @@ struct Box {
     int before;      // made just before this field (the field count: after all of them)
     bool late;       // inserted only after every field was made
     bool reparented; // a new window is handed to its packer too
+    int tip = -1;    // catalogue entry of a frame's tool tip, -1: none
+    // Widgets of the page's own made into the box as soon as it is made (before the fields
+    // that follow it); false fails the creation. NULL: none.
+    bool (*fill)(const struct Page &p, NqOBJ *obj, struct Data *d) = nullptr;
 };
 
 struct Page;
@@ -209,7 +227,7 @@ struct Field {
     int tip;           // catalogue entry of the tool tip, -1 for none
     int parent;
     int container;
-    NqINT flags;   // pack flags of its insertion
+    NqINT flags;   // pack flags of its insertion (-1: inserted without packing parameters, not aligned)
     bool help;     // carries the page's help path
     NqINT unit;    // NqUNIU_ unit type of a vector or float field
     bool ranged;   // a float field kept within lo ... hi
@@ -234,6 +252,10 @@ struct Field {
     bool scroll_writes = false; // a check box or cycle of Route::INT also chooses by a scroll
     NqINT hide_tag = 0;         // a creation tag that, when TRUE, leaves the field out (0: none)
     NqINT show_tag = 0;         // a creation tag without which (TRUE) the field is left out (0: none)
+    // CHANNEL_VALUE: the attributes of the chosen channel's class and name, and the catalogue
+    // entry of the value's own tool tip (-1: none; `tip` is the channel chooser's).
+    NqINT channel_clid = 0, channel_name = 0;
+    int value_tip = -1;
 };
 
 constexpr Field field(Kind kind, int text, int parent, int container, NqINT flags, NqINT unit, NqINT attribute,
@@ -297,6 +319,17 @@ constexpr Field curve_field(int parent, int container, NqINT flags, NqINT attrib
 constexpr Field color_field(int text, int parent, int container, NqINT attribute, int method)
 {
     return field(Kind::COLOR, text, parent, container, 0, 0, attribute, method, Route::VALUE);
+}
+// A channel value gadget: a float `attribute` given as a value or taken from a channel whose
+// class and name the attributes `clid` and `name` hold; `value_tip` is the value's tool tip.
+constexpr Field channel_value_field(int text, int value_tip, int parent, int container, NqINT unit, NqINT attribute,
+                                    NqINT clid, NqINT name, int method)
+{
+    Field f = field(Kind::CHANNEL_VALUE, text, parent, container, 0, unit, attribute, method, Route::HANDLER);
+    f.channel_clid = clid;
+    f.channel_name = name;
+    f.value_tip = value_tip;
+    return f;
 }
 constexpr Field no_help(Field f)
 {
@@ -450,6 +483,12 @@ constexpr Box reparented(Box b)
     b.reparented = true;
     return b;
 }
+// A frame with the tool tip of catalogue entry `tip`.
+constexpr Box tipped(Box b, int tip)
+{
+    b.tip = tip;
+    return b;
+}
 
 struct TagRange {
     NqINT first, last;
@@ -578,6 +617,8 @@ struct Page {
     bool spares_failed = false;      // a field whose widget cannot be made is left out, the page made without it
     const Fold *folds = nullptr;     // its frames that open and close, with class-wide open states
     int nfolds = 0;
+    bool writes_answer_true = false; // a write of its table answers TRUE (else the gadget, or FALSE without a model)
+    bool takes_back_failed = false;  // a creation failing part-way deletes what it made (see taking_back_failed)
 
     template <int N>
     constexpr Page &with_boxes(const Box (&b)[N])
@@ -761,6 +802,20 @@ struct Page {
         nfolds = N;
         return *this;
     }
+    // Every write of the table's fields answers TRUE, with a model or without.
+    constexpr Page &answering_true()
+    {
+        writes_answer_true = true;
+        return *this;
+    }
+    // A creation that fails part-way deletes every box and field it made, the last made first,
+    // and takes the superclass's widgets out of the window, so that the window holds nothing of
+    // the page (else the window keeps what was inserted and deletes it with itself).
+    constexpr Page &taking_back_failed()
+    {
+        takes_back_failed = true;
+        return *this;
+    }
 };
 
 // The field is greyed while the switch or choice of field `gate` shows off (0) for a selection
@@ -778,6 +833,13 @@ constexpr Page define(NqCLID clid, NqCLID super, const char *name, NqCLID model,
 {
     Page p{clid, super, name, model, help, locale, entries, reg};
     return p;
+}
+
+// Box `b` is filled by `fill` as soon as it is made (see Box::fill).
+constexpr Box filled_by(Box b, Layout fill)
+{
+    b.fill = fill;
+    return b;
 }
 
 // Registers the page below its superclass and, the first time, binds it to its model class. A

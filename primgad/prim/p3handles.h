@@ -36,24 +36,35 @@ inline void record_on_prims(NqOBJ *macros, NqOBJ *model, int method)
               NqIntToWord(method), NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, NqIntToWord(NqMCTP_INT), NqTAG_END);
 }
 
-// Re-parametrises every selected mesh to a new count in U or in V (the other count 0: kept),
-// as three commands recorded by the application's recorder: lock, perform NqNUMM_REPARAM,
-// release. Without a model or a recorder nothing is sent.
-inline void record_mesh_reparam(NqAPP *app, NqOBJ *model, NqINT countu, NqINT countv)
+// One PERFORMONSELECTED of `method` on the selection, with PMsg `msg` and, when `msg2` is given,
+// PMsg2 *msg2, as three commands recorded by the application's recorder: lock, perform,
+// release. Without a model or a recorder nothing is sent and the answer is false.
+inline bool record_perform(NqAPP *app, NqOBJ *model, NqINT method, NqINT msg, const NqINT *msg2)
 {
     NqOBJ *macros = app ? NqAppMacros(app) : nullptr;
-    if (!model || !macros) return;
+    if (!model || !macros) return false;
     const void *INT = NqIntToWord(NqMCTP_INT);
+    const NqINT second = msg2 ? (NqINT)NqMCT_ExecTag : (NqINT)NqTAG_IGNORE;
+    const NqINT second_param = msg2 ? (NqINT)NqMCT_ExecParam : (NqINT)NqTAG_IGNORE;
+    const NqINT second_type = msg2 ? (NqINT)NqMCT_ExecType : (NqINT)NqTAG_IGNORE;
     record_on_prims(macros, model, NqOLAYM_LOCKEXCLUSIVE);
     NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, model, NqMCT_ExecMth,
-              NqIntToWord(NqOLAYM_PERFORMONSELECTED),                                                    //
-              NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMethod), NqMCT_ExecParam, NqIntToWord(NqNUMM_REPARAM), //
-              NqMCT_ExecType, INT,                                                                       //
-              NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMsg), NqMCT_ExecParam, NqIntToWord(countu),            //
-              NqMCT_ExecType, INT,                                                                       //
-              NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMsg2), NqMCT_ExecParam, NqIntToWord(countv),           //
-              NqMCT_ExecType, INT, NqTAG_END);
+              NqIntToWord(NqOLAYM_PERFORMONSELECTED),                                            //
+              NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMethod), NqMCT_ExecParam, NqIntToWord(method), //
+              NqMCT_ExecType, INT,                                                               //
+              NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMsg), NqMCT_ExecParam, NqIntToWord(msg),       //
+              NqMCT_ExecType, INT,                                                               //
+              second, NqIntToWord(NqOLAYA_PMsg2), second_param, NqIntToWord(msg2 ? *msg2 : 0),   //
+              second_type, INT, NqTAG_END);
     record_on_prims(macros, model, NqOLAYM_RELEASE);
+    return true;
+}
+
+// Re-parametrises every selected mesh to a new count in U or in V (the other count 0: kept),
+// recorded (record_perform of NqNUMM_REPARAM). Without a model or a recorder nothing is sent.
+inline void record_mesh_reparam(NqAPP *app, NqOBJ *model, NqINT countu, NqINT countv)
+{
+    record_perform(app, model, NqNUMM_REPARAM, countu, &countv);
 }
 
 } // namespace p3

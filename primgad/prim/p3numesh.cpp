@@ -157,9 +157,18 @@ NqLOCALE locale[E_COUNT] = {
 };
 
 NqCLASSREG numesh_reg;
-p3::Labels<3> selectresolution_labels = {{E_POINT, E_FACE, E_CURVE}, {}};
-p3::Labels<3> boolean_labels = {{E_UNION, E_INTERSECTION, E_DIFFERENCE}, {}};
-p3::Labels<6> param_labels = {{E_UNIFORM, E_CHORDLENGTH, E_CENTRIPETAL, E_BEZIER, E_CUSTOM, E_UNIFORMBEZIER}, {}};
+
+using namespace p3page;
+
+const int selectresolution_entries[] = {E_POINT, E_FACE, E_CURVE};
+char *selectresolution_slots[4];
+const Choices selectresolution_labels = {selectresolution_entries, nullptr, 3, selectresolution_slots, nullptr};
+const int boolean_entries[] = {E_UNION, E_INTERSECTION, E_DIFFERENCE};
+char *boolean_slots[4];
+const Choices boolean_labels = {boolean_entries, nullptr, 3, boolean_slots, nullptr};
+const int param_entries[] = {E_UNIFORM, E_CHORDLENGTH, E_CENTRIPETAL, E_BEZIER, E_CUSTOM, E_UNIFORMBEZIER};
+char *param_slots[7];
+const Choices param_labels = {param_entries, nullptr, 6, param_slots, nullptr};
 // The parametrisation code written for each position of the parametrisation cycles.
 const NqINT param_ids[6] = {0, 1, 2, 3, 4, 5};
 
@@ -186,335 +195,186 @@ const p3::PointwiseScheme POINTWISE = {NqNUMGDM_TAGS,
                                        ADD_CHANNEL,
                                        {NqPRIMA_CountU, NqPRIMA_CountV, 0}};
 
-struct nqidata {
+// The page's own record: the point-wise frame of "Vertex Channels", the constructor cycle and
+// its lists, and the selected point the last refresh showed.
+struct Own {
     int setpoint; // index of the selected control point at the last refresh; negative: none
-    NqOBJ *pack_main;
-    NqOBJ *channels;
-    NqOBJ *gad_countu, *gad_countv;
-    NqOBJ *gad_selected;
-    NqOBJ *gad_weight;
-    NqOBJ *gad_type;
-    NqOBJ *gad_position;
-    NqOBJ *gad_boolean;
-    NqOBJ *gad_triminvert;
-    NqOBJ *gad_selectresolution;
-    NqOBJ *gad_quality;
-    NqOBJ *gad_paramu, *gad_paramv;
-    NqOBJ *gad_disp;
-    NqOBJ *gad_wu, *gad_wv;
-    NqOBJ *gad_orderu, *gad_orderv;
-    NqOBJ *channelframe, *pointframe, *structureframe, *trimframe, *renderframe;
-    NqOBJ *window;
-    NqOBJ *model;
     NqVECTOR4 setfrom;
     NqFLOAT setfromw;
+    NqOBJ *channels;
+    NqOBJ *gad_type; // the constructor cycle, made with this page's own list
     char *pen_labels[MAX_PENS + 1];
     char *pen_ids[MAX_PENS + 1];
     int numpens;
-    NqUBYTE undo_active;
-    // The "Vertex Channels" frame: the point-wise attribute table and its widgets.
+    NqUBYTE pw_undo; // the point-wise frame's bracket flag
     p3::PointwiseTable<MAX_TAGS + 1> pw;
 };
 
-nqidata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata *)NqCL_IADDR(cl, obj); }
+Own *own_rec(Data *d) { return own_of<Own>(d); }
 
-// A class record is the one its own class id finds; an object's id finds its class.
-bool is_class_record(NqOBJ *obj) { return (NqOBJ *)NqClassFind(((NqOBJECT *)obj)->clid) == obj; }
+bool has_current_tag(const Own *o) { return o->pw.tag_index >= 0 && o->pw.tag_index < o->pw.tag_count; }
 
-bool has_current_tag(const nqidata *d) { return d->pw.tag_index >= 0 && d->pw.tag_index < d->pw.tag_count; }
-
-// What the point-wise frame's handlers use of the gadget.
-p3::PointwiseHost pointwise_host(NqOBJ *gadget, nqidata *d)
-{
-    return p3::PointwiseHost{gadget, d->model, d->window, d->channels, d->gad_selected, &d->undo_active};
-}
-
-// ---- building the widget tree ----
-
-// Makes the widgets of one creation and remembers the packers that are not yet inserted, so
-// that a creation failing part-way deletes exactly those (the window owns the frames and
-// widgets, a packer's container owns the packer).
-struct Builder {
-    NqOBJ *gadget;
-    std::vector<NqOBJ *> loose; // packers made but not inserted anywhere
-
-    NqOBJ *widget(NqCLID clid, NqOBJ *parent, int text, int tip, NqTAG *extra = nullptr)
-    {
-        NqTAG none[1] = {{NqTAG_END, nullptr}};
-        return (NqOBJ *)NqObjectCreate(clid, NqWGA_Parent, parent, NqGA_Text, NqClassRegText(&numesh_reg, text),
-                                       NqGA_ToolTip, tip >= 0 ? NqClassRegText(&numesh_reg, tip) : nullptr,
-                                       NqWGA_HelpURL, HELP, NqTAG_MORE, extra ? extra : none);
-    }
-
-    NqOBJ *frame(NqOBJ *window, int text)
-    {
-        return (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, window, NqGA_Text, NqClassRegText(&numesh_reg, text),
-                                       NqWGA_HelpURL, HELP, NqTAG_END);
-    }
-
-    // A packer laid out in `frame` (NULL: a plain one), kept loose until it is inserted.
-    NqOBJ *packer(NqINT orientation, NqOBJ *frame = nullptr)
-    {
-        NqOBJ *p = frame
-                       ? (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(orientation), NqGMA_Frame,
-                                                 frame, NqTAG_END)
-                       : (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(orientation), NqTAG_END);
-        if (p) loose.push_back(p);
-        return p;
-    }
-
-    // Inserts `slave` into `container` aligned, with the pack flags `flags` (0: none). A packer
-    // inserted is no longer loose.
-    bool insert(NqOBJ *container, NqOBJ *slave, NqINT flags)
-    {
-        if (!container || !slave || !p3::insert_aligned(container, slave, flags)) return false;
-        for (size_t i = 0; i < loose.size(); i++)
-            if (loose[i] == slave) loose.erase(loose.begin() + (std::ptrdiff_t)i);
-        return true;
-    }
-
-    void map(NqOBJ *widget, int method)
-    {
-        NqSendMsg(widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
-    }
-
-    void drop_loose()
-    {
-        for (NqOBJ *p : loose) NqObjectDelete(p);
-        loose.clear();
-    }
+enum Field_ {
+    F_WRAPU,
+    F_WRAPV,
+    F_COUNTU,
+    F_COUNTV,
+    F_SELECTED,
+    F_POSITION,
+    F_WEIGHT,
+    F_SELRES,
+    F_PARAMU,
+    F_PARAMV,
+    F_ORDERU,
+    F_ORDERV,
+    F_BOOLEAN,
+    F_TRIMINVERT,
+    F_QUALITY,
+    F_DISP,
+    F_COUNT
 };
 
-constexpr NqINT FILLX = NqPAPF_FILLX;
-constexpr NqINT ALIGN = 0;
-
-// Rows of the "Vertex Channels" frame: the point-wise frame's widgets, then the wrap switches.
-bool build_channels(Builder &b, nqidata *d)
+// What the point-wise frame's handlers use of the gadget.
+p3::PointwiseHost pointwise_host(NqOBJ *gadget, Data *d)
 {
-    if (!(d->channelframe = b.frame(d->window, E_VERTEXCHANNELS))) return false;
-    NqOBJ *pack1 = b.packer(NqPAOF_VERTICAL, d->channelframe);
-    if (!b.insert(d->pack_main, pack1, FILLX)) return false;
-    auto text = [](int entry) { return (const char *)NqClassRegText(&numesh_reg, entry); };
+    Own *o = own_rec(d);
+    return p3::PointwiseHost{gadget, d->model, d->window, o->channels, d->widgets[F_SELECTED], &o->pw_undo};
+}
+
+// The point-wise frame's widgets open "Vertex Channels".
+bool fill_channels(const Page &p, NqOBJ *gadget, Data *d);
+// The constructor cycle opens "Evaluation", listing the constructors the mesh class names.
+bool fill_evaluation(const Page &p, NqOBJ *gadget, Data *d);
+
+enum { CHANNELS, WRAPROW, POINTS, COUNTROW, EVALUATION, ORDERROW, TRIMMING, RENDERING };
+constexpr Box boxes[] = {filled_by(frame_box(E_VERTEXCHANNELS, F_WRAPU), fill_channels),
+                         packer_box(NqPAOF_HORIZONTAL, CHANNELS, 0, F_WRAPU),
+                         frame_box(E_POINTS, F_COUNTU),
+                         packer_box(NqPAOF_HORIZONTAL, POINTS, 0, F_COUNTU),
+                         filled_by(frame_box(E_EVALUATION, F_SELRES), fill_evaluation),
+                         packer_box(NqPAOF_HORIZONTAL, EVALUATION, 0, F_ORDERU),
+                         frame_box(E_TRIMMING, F_BOOLEAN),
+                         frame_box(E_RENDERING, F_QUALITY)};
+
+// The orders are shown, not edited.
+const NqTAG order_tags[] = {{NqGTA_Columns, NqIntToWord(2)},
+                            {NqOGA_UseModuleWidth, NqIntToWord(1)},
+                            {NqGTA_Border, NqIntToWord(1)},
+                            {NqTAG_END, nullptr}};
+
+constexpr Field handled(Field f) { return routed(f, Route::HANDLER); }
+
+constexpr Field fields[] = {
+    shown_by_hook(handled(with_tip(check_field(E_WRAPU, CHANNELS, WRAPROW, 0, NqNUMGDM_WRAPU), E_WRAPTIP))),
+    shown_by_hook(handled(with_tip(check_field(E_WRAPV, CHANNELS, WRAPROW, 0, NqNUMGDM_WRAPV), E_WRAPTIP))),
+    handled(with_tip(int_field(E_COUNTU, POINTS, COUNTROW, NqNUMA_CountU, NqNUMGDM_REPARAMU), E_COUNTUTIP)),
+    handled(with_tip(int_field(E_COUNTV, POINTS, COUNTROW, NqNUMA_CountV, NqNUMGDM_REPARAMV), E_COUNTVTIP)),
+    shown_by_hook(handled(with_tip(int_field(E_SELECTED, POINTS, POINTS, 0, NqNUMGDM_SELECTPOINT), E_SELECTEDTIP))),
+    shown_by_hook(handled(with_tip(vector_field(E_POSITION, POINTS, POINTS, 0, NqNUMGDM_SETPOINT), E_POSITIONTIP))),
+    shown_by_hook(handled(
+        with_tip(float_field(E_WEIGHT, POINTS, POINTS, FILLX, NqUNIU_ABSOLUTE, 0, NqNUMGDM_SETWEIGHT), E_WEIGHTTIP))),
+    with_tip(
+        choosing(cycle_field(E_SELECTION, EVALUATION, EVALUATION, NqNUMA_SelectResolution, NqNUMGDM_SELECTRESOLUTION),
+                 &selectresolution_labels),
+        E_SELECTIONTIP),
+    handled(with_tip(choosing(cycle_field(E_PARAMU, EVALUATION, EVALUATION, NqNUMA_ParametrizationU, NqNUMGDM_PARAMU),
+                              &param_labels),
+                     E_PARAMUTIP)),
+    handled(with_tip(choosing(cycle_field(E_PARAMV, EVALUATION, EVALUATION, NqNUMA_ParametrizationV, NqNUMGDM_PARAMV),
+                              &param_labels),
+                     E_PARAMVTIP)),
+    with_tags(count_field(E_UORDER, EVALUATION, ORDERROW, NqNUMA_OrderU), order_tags),
+    with_tags(count_field(E_VORDER, EVALUATION, ORDERROW, NqNUMA_OrderV), order_tags),
+    with_tip(
+        choosing(cycle_field(E_BOOLEAN, TRIMMING, TRIMMING, NqNUMA_TrimBoolean, NqNUMGDM_BOOLEAN), &boolean_labels),
+        E_BOOLEANTIP),
+    with_tip(check_field(E_INVERTTRIM, TRIMMING, TRIMMING, NqNUMA_TrimInvert, NqNUMGDM_TRIMINVERT), E_INVERTTRIMTIP),
+    with_tip(stretched(counted(as_widget(int_field(E_QUALITY, RENDERING, RENDERING, NqNUMA_Quality, NqNUMGDM_QUALITY),
+                                         NqCLID_SLIDER, NqGSLA_Level),
+                               1, 4)),
+             E_QUALITYTIP),
+    handled(with_tip(
+        float_field(E_DISPLACEMENT, RENDERING, RENDERING, FILLX, -1, NqNUMA_MaxDisplacement, NqNUMGDM_DISPLACEMENT),
+        E_DISPLACEMENTTIP))};
+static_assert(countof(fields) == F_COUNT, "one field per entry");
+
+constexpr NqINT watched[] = {NqNUMA_SelectResolution,
+                             NqNUMA_ParametrizationU,
+                             NqNUMA_ParametrizationV,
+                             NqNUMA_Quality,
+                             NqNUMA_MaxDisplacement,
+                             NqNUMA_Constructor,
+                             NqNUMA_TrimBoolean,
+                             NqNUMA_TrimInvert,
+                             NqNUMA_RemapUV,
+                             NqNUMA_ClosedU,
+                             NqNUMA_ClosedV,
+                             NqNUMA_OrderU,
+                             NqNUMA_OrderV,
+                             NqPRIMA_CountU,
+                             NqPRIMA_CountV,
+                             NqNUMM_CHANGEWEIGHTS,
+                             NqPRIMM_SETSELECTEDPOINTS,
+                             NqPRIMM_DELSELECTEDPOINTS,
+                             NqRM_TRANSFORM,
+                             NqNUMM_DEFINETEXTUREUV,
+                             NqNUMM_SWAPUV,
+                             NqNUMM_SWAPDIRECTION,
+                             NqPRIMM_INTERPOLATE,
+                             NqNUMM_ELEVATEDEGREE,
+                             NqOLAYM_INSERT,
+                             NqNUMM_REMOVEPOINTWISEATTRIBUTE,
+                             NqNUMM_ADDPOINTWISEATTRIBUTE,
+                             NqNUMM_SETWRAPU,
+                             NqNUMM_SETWRAPV};
+
+// ---- the widgets of the page's own ----
+
+bool fill_channels(const Page &p, NqOBJ *gadget, Data *d)
+{
+    Own *o = own_rec(d);
+    o->pw.bind();
+    o->setpoint = -1;
+    auto text = [&](int entry) { return (const char *)NqClassRegText(p.reg, entry); };
     const p3::PointwiseTexts texts = {text(E_ATTRIBUTE), text(E_ATTRIBUTETIP), text(E_CLEAR), text(E_CLEARTIP),
                                       text(E_FLOAT),     text(E_FLOATTIP),     text(E_COLOR), text(E_COLORTIP),
                                       text(E_VECTOR),    text(E_VECTORTIP)};
-    if (!p3::pointwise_build(POINTWISE, d->pw, b.gadget, d->channelframe, pack1, true, HELP, texts)) return false;
-    NqOBJ *pack3 = b.packer(NqPAOF_HORIZONTAL);
-    if (!b.insert(pack1, pack3, ALIGN)) return false;
-    d->gad_wu = b.widget(NqCLID_CHECKBOX, d->channelframe, E_WRAPU, E_WRAPTIP);
-    if (!b.insert(pack3, d->gad_wu, ALIGN)) return false;
-    d->gad_wv = b.widget(NqCLID_CHECKBOX, d->channelframe, E_WRAPV, E_WRAPTIP);
-    return b.insert(pack3, d->gad_wv, ALIGN);
+    return p3::pointwise_build(POINTWISE, o->pw, gadget, d->frames[CHANNELS], d->packers[CHANNELS], true, HELP, texts);
 }
 
-// Rows of the "Points" frame.
-bool build_points(Builder &b, nqidata *d)
+bool fill_evaluation(const Page &p, NqOBJ *gadget, Data *d)
 {
-    if (!(d->pointframe = b.frame(d->window, E_POINTS))) return false;
-    NqOBJ *pack4 = b.packer(NqPAOF_VERTICAL, d->pointframe);
-    if (!b.insert(d->pack_main, pack4, FILLX)) return false;
-    NqOBJ *pack5 = b.packer(NqPAOF_HORIZONTAL);
-    if (!b.insert(pack4, pack5, ALIGN)) return false;
-    d->gad_countu = b.widget(NqCLID_INTEGER, d->pointframe, E_COUNTU, E_COUNTUTIP);
-    if (!b.insert(pack5, d->gad_countu, ALIGN)) return false;
-    d->gad_countv = b.widget(NqCLID_INTEGER, d->pointframe, E_COUNTV, E_COUNTVTIP);
-    if (!b.insert(pack5, d->gad_countv, ALIGN)) return false;
-    d->gad_selected = b.widget(NqCLID_INTEGER, d->pointframe, E_SELECTED, E_SELECTEDTIP);
-    if (!b.insert(pack4, d->gad_selected, ALIGN)) return false;
-    NqTAG position_tags[2] = {{NqVCGA_UnitType, NqIntToWord(NqUNIU_DISTANCE)}, {NqTAG_END, nullptr}};
-    d->gad_position = b.widget(NqCLID_VECTORGADGET, d->pointframe, E_POSITION, E_POSITIONTIP, position_tags);
-    if (!b.insert(pack4, d->gad_position, ALIGN)) return false;
-    NqTAG weight_tags[2] = {{NqFLGA_UnitType, NqIntToWord(NqUNIU_ABSOLUTE)}, {NqTAG_END, nullptr}};
-    d->gad_weight = b.widget(NqCLID_FLOATGADGET, d->pointframe, E_WEIGHT, E_WEIGHTTIP, weight_tags);
-    if (!b.insert(pack4, d->gad_weight, FILLX)) return false;
-    b.map(d->gad_weight, NqNUMGDM_SETWEIGHT);
-    return true;
-}
-
-// Rows of the "Evaluation" frame.
-bool build_evaluation(Builder &b, nqidata *d)
-{
-    if (!(d->structureframe = b.frame(d->window, E_EVALUATION))) return false;
-    NqOBJ *pack6 = b.packer(NqPAOF_VERTICAL, d->structureframe);
-    if (!b.insert(d->pack_main, pack6, FILLX)) return false;
-    NqTAG pens[2] = {{NqMXILTGA_Labels, d->pen_labels}, {NqTAG_END, nullptr}};
-    d->gad_type = b.widget(NqCLID_CYCLE, d->structureframe, E_CONSTRUCTOR, E_CONSTRUCTORTIP, pens);
-    if (!b.insert(pack6, d->gad_type, ALIGN)) return false;
-    NqTAG resolutions[2] = {{NqMXILTGA_Labels, selectresolution_labels.slots}, {NqTAG_END, nullptr}};
-    d->gad_selectresolution = b.widget(NqCLID_CYCLE, d->structureframe, E_SELECTION, E_SELECTIONTIP, resolutions);
-    if (!b.insert(pack6, d->gad_selectresolution, ALIGN)) return false;
-    NqTAG params[2] = {{NqMXILTGA_Labels, param_labels.slots}, {NqTAG_END, nullptr}};
-    d->gad_paramu = b.widget(NqCLID_CYCLE, d->structureframe, E_PARAMU, E_PARAMUTIP, params);
-    if (!b.insert(pack6, d->gad_paramu, ALIGN)) return false;
-    b.map(d->gad_paramu, NqNUMGDM_PARAMU);
-    d->gad_paramv = b.widget(NqCLID_CYCLE, d->structureframe, E_PARAMV, E_PARAMVTIP, params);
-    if (!b.insert(pack6, d->gad_paramv, ALIGN)) return false;
-    b.map(d->gad_paramv, NqNUMGDM_PARAMV);
-    NqOBJ *pack7 = b.packer(NqPAOF_HORIZONTAL);
-    if (!b.insert(pack6, pack7, ALIGN)) return false;
-    // The orders are shown, not edited.
-    NqTAG order_tags[4] = {{NqGTA_Columns, NqIntToWord(2)},
-                           {NqOGA_UseModuleWidth, NqIntToWord(1)},
-                           {NqGTA_Border, NqIntToWord(1)},
-                           {NqTAG_END, nullptr}};
-    d->gad_orderu = b.widget(NqCLID_TEXT, d->structureframe, E_UORDER, -1, order_tags);
-    if (!b.insert(pack7, d->gad_orderu, ALIGN)) return false;
-    d->gad_orderv = b.widget(NqCLID_TEXT, d->structureframe, E_VORDER, -1, order_tags);
-    return b.insert(pack7, d->gad_orderv, ALIGN);
-}
-
-// Rows of the "Trimming" and "Rendering" frames.
-bool build_trim_and_rendering(Builder &b, nqidata *d)
-{
-    if (!(d->trimframe = b.frame(d->window, E_TRIMMING))) return false;
-    NqOBJ *pack8 = b.packer(NqPAOF_VERTICAL, d->trimframe);
-    if (!b.insert(d->pack_main, pack8, FILLX)) return false;
-    NqTAG booleans[2] = {{NqMXILTGA_Labels, boolean_labels.slots}, {NqTAG_END, nullptr}};
-    d->gad_boolean = b.widget(NqCLID_CYCLE, d->trimframe, E_BOOLEAN, E_BOOLEANTIP, booleans);
-    if (!b.insert(pack8, d->gad_boolean, ALIGN)) return false;
-    d->gad_triminvert = b.widget(NqCLID_CHECKBOX, d->trimframe, E_INVERTTRIM, E_INVERTTRIMTIP);
-    if (!b.insert(pack8, d->gad_triminvert, ALIGN)) return false;
-
-    if (!(d->renderframe = b.frame(d->window, E_RENDERING))) return false;
-    NqOBJ *pack9 = b.packer(NqPAOF_VERTICAL, d->renderframe);
-    if (!b.insert(d->pack_main, pack9, FILLX)) return false;
-    NqTAG quality_tags[4] = {{NqGSLA_Min, NqIntToWord(1)},
-                             {NqGSLA_Max, NqIntToWord(4)},
-                             {NqGA_ReportActive, NqIntToWord(1)},
-                             {NqTAG_END, nullptr}};
-    d->gad_quality = b.widget(NqCLID_SLIDER, d->renderframe, E_QUALITY, E_QUALITYTIP, quality_tags);
-    if (!b.insert(pack9, d->gad_quality, FILLX)) return false;
-    d->gad_disp = b.widget(NqCLID_FLOATGADGET, d->renderframe, E_DISPLACEMENT, E_DISPLACEMENTTIP);
-    return b.insert(pack9, d->gad_disp, FILLX);
-}
-
-// The mappings made once the whole tree stands.
-void map_late(Builder &b, nqidata *d)
-{
-    const struct {
-        NqOBJ *widget;
-        int method;
-    } late[] = {
-        {d->gad_quality, NqNUMGDM_QUALITY},
-        {d->gad_disp, NqNUMGDM_DISPLACEMENT},
-        {d->gad_countu, NqNUMGDM_REPARAMU},
-        {d->gad_countv, NqNUMGDM_REPARAMV},
-        {d->gad_selected, NqNUMGDM_SELECTPOINT},
-        {d->gad_position, NqNUMGDM_SETPOINT},
-        {d->gad_type, NqNUMGDM_TYPE},
-        {d->gad_selectresolution, NqNUMGDM_SELECTRESOLUTION},
-        {d->gad_boolean, NqNUMGDM_BOOLEAN},
-        {d->gad_triminvert, NqNUMGDM_TRIMINVERT},
-        {d->gad_wu, NqNUMGDM_WRAPU},
-        {d->gad_wv, NqNUMGDM_WRAPV},
-    };
-    for (const auto &l : late) b.map(l.widget, l.method);
-}
-
-// ---- attributes ----
-
-void set_unit_converter(nqidata *d, void *converter)
-{
-    if (d->gad_position) NqSetAttrs(d->gad_position, NqVCGA_UnitConverter, converter, NqTAG_END);
-    if (d->gad_weight) NqSetAttrs(d->gad_weight, NqFLGA_UnitConverter, converter, NqTAG_END);
-    p3::pointwise_set_converter(d->pw, converter);
-    if (d->gad_disp) NqSetAttrs(d->gad_disp, NqFLGA_UnitConverter, converter, NqTAG_END);
-}
-
-void *numesh_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    nqidata *d = idata(cl, obj);
-    void *result = nullptr;
-    auto pass_up = [&](NqTAG *t) { return NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END); };
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqPRPGADA_Channels:
-            if ((NqOBJ *)t->value != d->channels) d->channels = (NqOBJ *)t->value;
-            if (!creating) pass_up(t);
-            break;
-        case NqPRPGADA_UnitConverter:
-            if (!creating) pass_up(t);
-            set_unit_converter(d, t->value);
-            break;
-        case NqWGA_Model:
-            d->model = (NqOBJ *)t->value;
-            if (!creating) pass_up(t);
-            break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value == d->window) break;
-            d->window = (NqOBJ *)t->value;
-            if (creating) break;
-            for (NqOBJ *frame : {d->channelframe, d->pointframe, d->structureframe, d->trimframe, d->renderframe})
-                p3::reparent(frame, d->window);
-            pass_up(t);
-            break;
-        default:
-            if (!creating && pass_up(t)) result = t;
-            break;
-        }
-    }
-    return result;
-}
-
-// ---- creation and deletion ----
-
-void *numesh_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
-    if (!o) return NULL;
-    nqidata *d = idata(cl, o);
-    NqTAG *tags = (NqTAG *)p3;
-    NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqTAG_END);
-    d->numpens = 0;
-    d->pw.bind();
+    Own *o = own_rec(d);
+    o->numpens = 0;
     if (NqCLASS *mesh = NqClassFind(NqCLID_NUMESH))
-        NqCL_DISPATCHER(mesh)(mesh, (NqOBJ *)mesh, NqNUMCM_ENUMCONSTRUCTORS, o, NULL, NqIntToWord(NqNUMGDM_INSTALLPEN));
-    NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->pack_main, NqTAG_END);
-
-    Builder b{o, {}};
-    const bool ok = d->pack_main && build_channels(b, d) && build_points(b, d) && build_evaluation(b, d) &&
-                    build_trim_and_rendering(b, d);
-    if (!ok) {
-        b.drop_loose();
-        p3::fail_creation(o);
-        return NULL;
-    }
-    map_late(b, d);
-    d->setpoint = -1;
-    numesh_set(cl, o, tags, true);
-    NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NULL);
-    return o;
+        NqCL_DISPATCHER(mesh)(mesh, (NqOBJ *)mesh, NqNUMCM_ENUMCONSTRUCTORS, gadget, NULL,
+                              NqIntToWord(NqNUMGDM_INSTALLPEN));
+    NqTAG pens[2] = {{NqMXILTGA_Labels, o->pen_labels}, {NqTAG_END, nullptr}};
+    o->gad_type = p3::add_widget(gadget, d->frames[EVALUATION], d->packers[EVALUATION],
+                                 {NqCLID_CYCLE, NqClassRegText(p.reg, E_CONSTRUCTOR),
+                                  NqClassRegText(p.reg, E_CONSTRUCTORTIP), HELP, NqNUMGDM_TYPE, pens});
+    return o->gad_type != nullptr;
 }
 
-void *numesh_delete(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
+// Takes one more constructor into the page's lists; the lists end with NULL.
+void install_pen(Own *o, char *name, char *id)
 {
-    nqidata *d = idata(cl, obj);
-    p3::close_bracket(d->model, d->undo_active);
-    p3::pointwise_unmap(POINTWISE, d->pw, obj);
-    set_unit_converter(d, nullptr);
-    const struct {
-        NqOBJ *widget;
-        int method;
-    } mapped[] = {
-        {d->gad_paramu, NqNUMGDM_PARAMU},
-        {d->gad_paramv, NqNUMGDM_PARAMV},
-        {d->gad_weight, NqNUMGDM_SETWEIGHT},
-        {d->gad_quality, NqNUMGDM_QUALITY},
-        {d->gad_disp, NqNUMGDM_DISPLACEMENT},
-        {d->gad_countu, NqNUMGDM_REPARAMU},
-        {d->gad_countv, NqNUMGDM_REPARAMV},
-        {d->gad_selected, NqNUMGDM_SELECTPOINT},
-        {d->gad_position, NqNUMGDM_SETPOINT},
-        {d->gad_type, NqNUMGDM_TYPE},
-        {d->gad_selectresolution, NqNUMGDM_SELECTRESOLUTION},
-        {d->gad_boolean, NqNUMGDM_BOOLEAN},
-        {d->gad_triminvert, NqNUMGDM_TRIMINVERT},
-        {d->gad_wu, NqNUMGDM_WRAPU},
-        {d->gad_wv, NqNUMGDM_WRAPV},
-    };
-    for (const auto &m : mapped) p3::unmap_widget(m.widget, obj, m.method);
-    return NqDoSuperA3(cl, obj, NqRM_DELETE, p1, p2, p3);
+    if (o->numpens >= MAX_PENS) return;
+    o->pen_labels[o->numpens] = name;
+    o->pen_ids[o->numpens] = id;
+    o->numpens++;
+    o->pen_labels[o->numpens] = nullptr;
+    o->pen_ids[o->numpens] = nullptr;
+}
+
+// The channels and the unit converter reach the point-wise frame (the scheme then takes them as
+// every page does).
+bool own_tags(const Page &, NqCLASS *, NqOBJ *, Data *d, const NqTAG *t, bool)
+{
+    Own *o = own_rec(d);
+    if (t->ident == NqPRPGADA_Channels) o->channels = (NqOBJ *)t->value;
+    if (t->ident == NqPRPGADA_UnitConverter) p3::pointwise_set_converter(o->pw, t->value);
+    return false;
 }
 
 // ---- the refresh ----
@@ -536,20 +396,20 @@ void walk_selection(NqOBJ *list, Visit visit)
 
 // A wrap check box shows the current point-wise attribute's wrap state of the selected meshes;
 // it is disabled while no attribute is current.
-void refresh_wrap(nqidata *d, NqOBJ *list, NqOBJ *box, int getter)
+void refresh_wrap(Own *o, NqOBJ *list, NqOBJ *box, int getter)
 {
     if (!box) return;
-    if (!has_current_tag(d)) {
+    if (!has_current_tag(o)) {
         NqSetAttrs(box, NqGA_Disabled, NqIntToWord(1), NqTAG_END);
         return;
     }
     NqSetAttrs(box, NqGA_Disabled, NqIntToWord(0), NqTAG_END);
-    const NqINT tag = d->pw.tag_attribs[d->pw.tag_index];
+    const NqINT tag = o->pw.tag_attribs[o->pw.tag_index];
     int state = 0, conflict = 0;
     bool first = true;
-    walk_selection(list, [&](NqOBJ *o) {
+    walk_selection(list, [&](NqOBJ *obj) {
         int own = 0;
-        if (!NqSendMsgA3(o, getter, NqIntToWord(tag), NULL, &own)) {
+        if (!NqSendMsgA3(obj, getter, NqIntToWord(tag), NULL, &own)) {
             conflict = 1;
             return false;
         }
@@ -565,19 +425,19 @@ void refresh_wrap(nqidata *d, NqOBJ *list, NqOBJ *box, int getter)
     NqSetAttrs(box, NqGA_Conflict, NqIntToWord(conflict), NqGCBA_Checked, NqIntToWord(state), NqTAG_END);
 }
 
-// The constructor cycle: the position of the selected meshes' constructor in the gadget's list
+// The constructor cycle: the position of the selected meshes' constructor in the page's list
 // (0 for none or one not listed), in conflict when two meshes differ.
-void refresh_constructor(nqidata *d, NqOBJ *list)
+void refresh_constructor(Own *o, NqOBJ *list)
 {
-    if (!d->gad_type) return;
+    if (!o->gad_type) return;
     int position = 0;
     bool first = true, conflict = false;
-    walk_selection(list, [&](NqOBJ *o) {
+    walk_selection(list, [&](NqOBJ *obj) {
         char *id = nullptr;
-        NqGetAttrs(o, NqNUMA_Constructor, &id, NqTAG_END);
+        NqGetAttrs(obj, NqNUMA_Constructor, &id, NqTAG_END);
         int own = 0;
-        for (int i = 0; id && i < d->numpens; i++)
-            if (d->pen_ids[i] && strcmp(d->pen_ids[i], id) == 0) {
+        for (int i = 0; id && i < o->numpens; i++)
+            if (o->pen_ids[i] && strcmp(o->pen_ids[i], id) == 0) {
                 own = i;
                 break;
             }
@@ -591,80 +451,24 @@ void refresh_constructor(nqidata *d, NqOBJ *list)
         return true;
     });
     if (conflict)
-        NqSetAttrs(d->gad_type, NqGA_Conflict, NqIntToWord(1), NqTAG_END);
+        NqSetAttrs(o->gad_type, NqGA_Conflict, NqIntToWord(1), NqTAG_END);
     else
-        NqSetAttrs(d->gad_type, NqGA_Conflict, NqIntToWord(0), NqMXGA_Active, NqIntToWord(position), NqTAG_END);
+        NqSetAttrs(o->gad_type, NqGA_Conflict, NqIntToWord(0), NqMXGA_Active, NqIntToWord(position), NqTAG_END);
 }
 
-// The gadget's own refresh steps (the superclass is not asked). Without a select list the
-// widgets stay as they are.
-void refresh(NqOBJ *gadget, nqidata *d, NqOBJ *list)
+// What the table does not show, after the point-wise frame's refresh: its wraps, the selected
+// point and its weight, the constructor.
+void refresh(const Page &, Data *d, NqOBJ *list)
 {
-    if (!list) return;
-    p3::pointwise_update(POINTWISE, d->pw, pointwise_host(gadget, d), list);
-    refresh_wrap(d, list, d->gad_wu, NqNUMM_GETWRAPU);
-    refresh_wrap(d, list, d->gad_wv, NqNUMM_GETWRAPV);
-    NqOWuSetIntGad(list, d->gad_paramu, NqNUMA_ParametrizationU, NqMXGA_Active);
-    NqOWuSetIntGad(list, d->gad_paramv, NqNUMA_ParametrizationV, NqMXGA_Active);
-    NqOWuSetSelectedPoints(list, d->gad_selected, d->gad_position, &d->setfrom, &d->setpoint);
-    NqOWuSetSelectedWeights(list, d->gad_selected, d->gad_weight, &d->setfromw, &d->setpoint);
-    NqOWuSetTextIntGad(list, d->gad_orderu, NqNUMA_OrderU, NqGTA_Text);
-    NqOWuSetTextIntGad(list, d->gad_orderv, NqNUMA_OrderV, NqGTA_Text);
-    NqOWuSetIntGad(list, d->gad_countu, NqNUMA_CountU, NqGIA_Number);
-    NqOWuSetIntGad(list, d->gad_countv, NqNUMA_CountV, NqGIA_Number);
-    NqOWuSetIntGad(list, d->gad_selectresolution, NqNUMA_SelectResolution, NqMXGA_Active);
-    NqOWuSetIntGad(list, d->gad_boolean, NqNUMA_TrimBoolean, NqMXGA_Active);
-    NqOWuSetIntGad(list, d->gad_triminvert, NqNUMA_TrimInvert, NqGCBA_Checked);
-    NqOWuSetIntGad(list, d->gad_quality, NqNUMA_Quality, NqGSLA_Level);
-    NqOWuSetFloatGad(list, d->gad_disp, NqNUMA_MaxDisplacement);
-    refresh_constructor(d, list);
-}
-
-bool needs_update(NqINT tag)
-{
-    switch (tag) {
-    case 0:
-    case NqNUMA_SelectResolution:
-    case NqNUMA_ParametrizationU:
-    case NqNUMA_ParametrizationV:
-    case NqNUMA_Quality:
-    case NqNUMA_MaxDisplacement:
-    case NqNUMA_Constructor:
-    case NqNUMA_TrimBoolean:
-    case NqNUMA_TrimInvert:
-    case NqNUMA_RemapUV:
-    case NqNUMA_ClosedU:
-    case NqNUMA_ClosedV:
-    case NqNUMA_OrderU:
-    case NqNUMA_OrderV:
-    case NqPRIMA_CountU:
-    case NqPRIMA_CountV:
-    case NqNUMM_CHANGEWEIGHTS:
-    case NqPRIMM_SETSELECTEDPOINTS:
-    case NqPRIMM_DELSELECTEDPOINTS:
-    case NqRM_TRANSFORM:
-    case NqPRIMM_TRANSFORM:
-    case NqNUMM_DEFINETEXTUREUV:
-    case NqNUMM_SWAPUV:
-    case NqNUMM_SWAPDIRECTION:
-    case NqPRIMM_INTERPOLATE:
-    case NqNUMM_ELEVATEDEGREE:
-    case NqOLAYM_INSERT:
-    case NqNUMM_REMOVEPOINTWISEATTRIBUTE:
-    case NqNUMM_ADDPOINTWISEATTRIBUTE:
-    case NqNUMM_SETWRAPU:
-    case NqNUMM_SETWRAPV: return true;
-    default: return false;
-    }
+    Own *o = own_rec(d);
+    refresh_wrap(o, list, d->widgets[F_WRAPU], NqNUMM_GETWRAPU);
+    refresh_wrap(o, list, d->widgets[F_WRAPV], NqNUMM_GETWRAPV);
+    NqOWuSetSelectedPoints(list, d->widgets[F_SELECTED], d->widgets[F_POSITION], &o->setfrom, &o->setpoint);
+    NqOWuSetSelectedWeights(list, d->widgets[F_SELECTED], d->widgets[F_WEIGHT], &o->setfromw, &o->setpoint);
+    refresh_constructor(o, list);
 }
 
 // ---- the handlers ----
-
-// Re-parametrises every selected mesh to a new count in U or in V (the other count 0: kept).
-void reparam(NqOBJ *model, NqINT countu, NqINT countv)
-{
-    p3::record_mesh_reparam(numesh_reg.app, model, countu, countv);
-}
 
 // One method performed on every selected mesh under the layer's exclusive lock.
 void perform(NqOBJ *model, int method, void *msg, void *msg2)
@@ -677,13 +481,14 @@ void perform(NqOBJ *model, int method, void *msg, void *msg2)
 
 // Moves the selected points of every selected mesh, only in the component the record names
 // (all three for a record naming none); a drag is one undo step.
-void set_point(nqidata *d, NqINT event, const NqVECTGVAL *value)
+void set_point(Data *d, NqINT event, const NqVECTGVAL *value)
 {
+    NqOBJ *position = d->widgets[F_POSITION];
     if (!d->model) {
-        if (d->gad_position) NqSetAttrs(d->gad_position, NqGA_Conflict, NqIntToWord(1), NqVCGA_Vector, NULL, NqTAG_END);
+        if (position) NqSetAttrs(position, NqGA_Conflict, NqIntToWord(1), NqVCGA_Vector, NULL, NqTAG_END);
         return;
     }
-    p3::guarded_write(d->model, event, d->undo_active, NqWGK_VECTOR, value, [&] {
+    guarded_write(d->model, event, d->undo_active, NqWGK_VECTOR, value, [&] {
         if (!value) return;
         const NqINT mask = value->ordnum >= 0 ? 1 << value->ordnum : 0;
         perform(d->model, NqPRIMM_SETSELECTEDPOINTS, NqIntToWord(mask), (void *)value);
@@ -693,136 +498,106 @@ void set_point(nqidata *d, NqINT event, const NqVECTGVAL *value)
 // Changes the weight of the selected points by the difference between the typed weight and the
 // selected point's weight, so that points of different weights keep their differences. Without
 // a selected point the field shows that it edits nothing.
-void set_weight(nqidata *d, NqINT event, const NqFLOATGVAL *value)
+void set_weight(Data *d, NqINT event, const NqFLOATGVAL *value)
 {
-    if (d->setpoint < 0 || !d->model) {
-        if (d->gad_weight) NqSetAttrs(d->gad_weight, NqGA_Conflict, NqIntToWord(1), NqFLGA_Float, NULL, NqTAG_END);
+    Own *o = own_rec(d);
+    NqOBJ *weight_field = d->widgets[F_WEIGHT];
+    if (o->setpoint < 0 || !d->model) {
+        if (weight_field) NqSetAttrs(weight_field, NqGA_Conflict, NqIntToWord(1), NqFLGA_Float, NULL, NqTAG_END);
         return;
     }
-    p3::guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, value, [&] {
+    guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, value, [&] {
         if (!value) return;
         // A relative record is itself the step; an absolute one is measured from the selected
         // point's weight, which the step then becomes, so that the events of one drag add up
         // to the last value typed.
-        NqFLOAT difference = value->relative ? value->f : value->f - d->setfromw;
+        NqFLOAT difference = value->relative ? value->f : value->f - o->setfromw;
         if (difference == 0) return;
-        const NqFLOAT weight = d->setfromw + difference; // a refresh during the write reads it too
+        const NqFLOAT weight = o->setfromw + difference; // a refresh during the write reads it too
         perform(d->model, NqNUMM_CHANGEWEIGHTS, &difference, NULL);
-        d->setfromw = weight;
+        o->setfromw = weight;
     });
 }
 
-void set_wrap(nqidata *d, int method, NqINT state)
+// The wrap of the current point-wise attribute, chosen by the check box's click.
+void set_wrap(Data *d, void *event, int method, NqINT state)
 {
-    if (!d->model || !has_current_tag(d)) return;
-    perform(d->model, method, NqIntToWord(d->pw.tag_attribs[d->pw.tag_index]), NqIntToWord(state));
+    Own *o = own_rec(d);
+    if (!d->model || !has_current_tag(o)) return;
+    chosen_write(d->model, event, [&] {
+        perform(d->model, method, NqIntToWord(o->pw.tag_attribs[o->pw.tag_index]), NqIntToWord(state));
+    });
 }
 
-// Takes one more constructor into the gadget's lists; the lists end with NULL.
-void install_pen(nqidata *d, char *name, char *id)
+// A new count entered re-parametrises every selected mesh to it in U or in V (the other count
+// 0: kept), recorded on the selection so that it replays; a click into the field enters nothing.
+void reparam(Data *d, void *event, void *value, NqINT countu, NqINT countv)
 {
-    if (d->numpens >= MAX_PENS) return;
-    d->pen_labels[d->numpens] = name;
-    d->pen_ids[d->numpens] = id;
-    d->numpens++;
-    d->pen_labels[d->numpens] = nullptr;
-    d->pen_ids[d->numpens] = nullptr;
+    guarded_write(d->model, NqWordToInt(event), d->undo_active, NqWGK_LEVEL, value,
+                  [&] { p3::record_mesh_reparam(numesh_reg.app, d->model, countu, countv); });
 }
 
-void *handle(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p3)
+void *handle(const Page &, NqCLASS *, NqOBJ *obj, Data *d, const Field &f, void *p1, void *p3)
 {
-    nqidata *d = idata(cl, obj);
     const NqINT event = NqWordToInt(p1), value = NqWordToInt(p3);
-    switch (method) {
+    switch (f.method) {
     case NqNUMGDM_PARAMU:
     case NqNUMGDM_PARAMV:
         if (d->model && value >= 0 && value < 6)
-            p3::chosen_write(d->model, p1, [&] {
-                NqOWuSetInt(d->model, method == NqNUMGDM_PARAMU ? NqNUMA_ParametrizationU : NqNUMA_ParametrizationV,
-                            param_ids[value]);
-            });
-        break;
-    case NqNUMGDM_TYPE:
-        if (value >= 0 && value < d->numpens)
-            p3::chosen_write(d->model, p1, [&] { NqOWuSetString(d->model, NqNUMA_Constructor, d->pen_ids[value]); });
-        break;
-    case NqNUMGDM_SELECTRESOLUTION:
-        p3::chosen_write(d->model, p1, [&] { NqOWuSetInt(d->model, NqNUMA_SelectResolution, value); });
-        break;
-    case NqNUMGDM_BOOLEAN:
-        p3::chosen_write(d->model, p1, [&] { NqOWuSetInt(d->model, NqNUMA_TrimBoolean, value); });
-        break;
-    case NqNUMGDM_TRIMINVERT:
-        p3::chosen_write(d->model, p1, [&] { NqOWuSetInt(d->model, NqNUMA_TrimInvert, value); });
-        break;
-    case NqNUMGDM_QUALITY:
-        p3::guarded_write(d->model, event, d->undo_active, NqWGK_LEVEL, p3,
-                          [&] { NqOWuSetInt(d->model, NqNUMA_Quality, value); });
+            chosen_write(d->model, p1, [&] { NqOWuSetInt(d->model, f.attribute, param_ids[value]); });
         break;
     case NqNUMGDM_DISPLACEMENT:
-        p3::guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, p3,
-                          [&] { NqOWuSetFloat(d->model, NqNUMA_MaxDisplacement, (const NqFLOATGVAL *)p3); });
+        guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, p3,
+                      [&] { NqOWuSetFloat(d->model, NqNUMA_MaxDisplacement, (const NqFLOATGVAL *)p3); });
         return NqIntToWord(1);
-    case NqNUMGDM_REPARAMU: reparam(d->model, value, 0); break;
-    case NqNUMGDM_REPARAMV: reparam(d->model, 0, value); break;
+    case NqNUMGDM_REPARAMU: reparam(d, p1, p3, value, 0); break;
+    case NqNUMGDM_REPARAMV: reparam(d, p1, p3, 0, value); break;
     case NqNUMGDM_SELECTPOINT: p3::select_only_point(d->model, value); break;
     case NqNUMGDM_SETPOINT: set_point(d, event, (const NqVECTGVAL *)p3); break;
     case NqNUMGDM_SETWEIGHT: set_weight(d, event, (const NqFLOATGVAL *)p3); break;
-    case NqNUMGDM_WRAPU: set_wrap(d, NqNUMM_SETWRAPU, value); break;
-    case NqNUMGDM_WRAPV: set_wrap(d, NqNUMM_SETWRAPV, value); break;
+    case NqNUMGDM_WRAPU: set_wrap(d, p1, NqNUMM_SETWRAPU, value); break;
+    case NqNUMGDM_WRAPV: set_wrap(d, p1, NqNUMM_SETWRAPV, value); break;
     default: break;
     }
     return obj;
 }
 
-void *numesh_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+// The messages of the page's own widgets and lists, the point-wise frame's part of the update,
+// the realize and the deletion.
+bool methods(const Page &, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **result)
 {
+    Data *d = data_of(cl, obj);
+    Own *o = own_rec(d);
     switch (method) {
-    case NqRM_CREATE: return numesh_create(cl, obj, p1, p2, p3);
-    case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl != obj) break;
-        selectresolution_labels.clear();
-        boolean_labels.clear();
-        param_labels.clear();
-        NqClassRegFree(&numesh_reg);
-        return NULL;
-    default: break;
-    }
-    // A message to a class record (this class's or a subclass's on its way up) is no gadget's.
-    if (is_class_record(obj)) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    nqidata *d = idata(cl, obj);
-    void *answer = nullptr;
-    if (p3::pointwise_dispatch(POINTWISE, d->pw, pointwise_host(obj, d), method, p1, p2, p3, &answer)) return answer;
-    switch (method) {
-    case NqRM_DELETE: return numesh_delete(cl, obj, p1, p2, p3);
-    case NqRM_SET: return numesh_set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_DELETE:
+        close_bracket(d->model, o->pw_undo);
+        p3::pointwise_unmap(POINTWISE, o->pw, obj);
+        p3::unmap_widget(o->gad_type, obj, NqNUMGDM_TYPE);
+        return false;
     case NqWGM_REALIZE:
-        if (d->pw.color_gad) NqSendMsgA3(d->pw.color_gad, NqWGM_REALIZE, NULL, NULL, NULL);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (o->pw.color_gad) NqSendMsgA3(o->pw.color_gad, NqWGM_REALIZE, NULL, NULL, NULL);
+        return false;
     case NqPRPGADM_NEEDSUPDATE:
-        if (needs_update(NqWordToInt(p3)) || p3::pointwise_needs_update(POINTWISE, NqWordToInt(p3)))
-            return NqIntToWord(TRUE);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPRPGADM_DOUPDATE: refresh(obj, d, (NqOBJ *)p3); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqNUMGDM_INSTALLPEN: install_pen(d, (char *)p1, (char *)p2); return obj;
-    case NqNUMGDM_REPARAMU:
-    case NqNUMGDM_REPARAMV:
-    case NqNUMGDM_SELECTPOINT:
-    case NqNUMGDM_SETPOINT:
-    case NqNUMGDM_TYPE:
-    case NqNUMGDM_SELECTRESOLUTION:
-    case NqNUMGDM_BOOLEAN:
-    case NqNUMGDM_TRIMINVERT:
-    case NqNUMGDM_SETWEIGHT:
-    case NqNUMGDM_QUALITY:
-    case NqNUMGDM_PARAMU:
-    case NqNUMGDM_PARAMV:
-    case NqNUMGDM_DISPLACEMENT:
-    case NqNUMGDM_WRAPU:
-    case NqNUMGDM_WRAPV: return handle(cl, obj, method, p1, p3);
-    default: break;
+        if (!p3::pointwise_needs_update(POINTWISE, NqWordToInt(p3))) return false;
+        *result = NqIntToWord(TRUE);
+        return true;
+    case NqPRPGADM_DOUPDATE:
+        // Without a select list the widgets stay as they are.
+        if (p3) p3::pointwise_update(POINTWISE, o->pw, pointwise_host(obj, d), (NqOBJ *)p3);
+        return false;
+    case NqNUMGDM_INSTALLPEN:
+        install_pen(o, (char *)p1, (char *)p2);
+        *result = obj;
+        return true;
+    case NqNUMGDM_TYPE: {
+        const NqINT value = NqWordToInt(p3);
+        if (value >= 0 && value < o->numpens)
+            chosen_write(d->model, p1, [&] { NqOWuSetString(d->model, NqNUMA_Constructor, o->pen_ids[value]); });
+        *result = obj;
+        return true;
     }
-    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    default: return p3::pointwise_dispatch(POINTWISE, o->pw, pointwise_host(obj, d), method, p1, p2, p3, result);
+    }
 }
 
 // The extension method of the primitive layer that adds a point-wise attribute to every
@@ -832,21 +607,22 @@ void *add_channel(NqOBJ *layer, void *, void *, void *tags)
     return p3::pointwise_add_to_selection(POINTWISE, layer, (NqTAG *)tags);
 }
 
+const Page page = define(CLASS_ID, NqCLID_LEVELGADGET, CLASS_NAME, NqCLID_NUMESH, HELP, locale, E_COUNT, &numesh_reg)
+                      .with_boxes(boxes)
+                      .with_fields(fields)
+                      .watching(watched)
+                      .registering_super(NqRegisterLevelGadgetClass)
+                      .taking(own_tags)
+                      .refreshing_first(refresh)
+                      .handled_by(handle)
+                      .answering(methods)
+                      .keeping_own((int)sizeof(Own));
+
 } // namespace
 
 int NqRegisterNuMeshPropgadgetClass(NqAPP *app)
 {
-    if (!NqRegisterLevelGadgetClass(app)) return FALSE;
-    if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
     const bool existed = NqClassFind(CLASS_ID) != nullptr;
-    static const NqCLASSDEF def = p3::gadget_class(NqCLID_LEVELGADGET, CLASS_ID, numesh_dispatch, (int)sizeof(nqidata),
-                                                   CLASS_NAME, locale, E_COUNT);
-    if (!NqClassRegister(app, &def, &numesh_reg)) return FALSE;
-    if (existed) return TRUE;
-    selectresolution_labels.fill(numesh_reg);
-    boolean_labels.fill(numesh_reg);
-    param_labels.fill(numesh_reg);
-    if (!p3::pointwise_register_extension(app, POINTWISE, add_channel)) return FALSE;
-    p3::install(CLASS_ID, NqCLID_NUMESH, NqPRPGADT_SPECIFIC);
-    return TRUE;
+    if (!page_register(page, app)) return FALSE;
+    return existed || p3::pointwise_register_extension(app, POINTWISE, add_channel);
 }

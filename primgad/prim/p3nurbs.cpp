@@ -3,10 +3,8 @@
 // undo step; a new point count is recorded on the selection so that a macro replays it.
 #include "primgad/p3nurbs.h"
 
-#include <array>
 #include <initializer_list>
 
-#include "nqcode/nqmacro.h"
 #include "nqgad/nqchannelgad.h"
 #include "nqobj/nqgeoprims.h"
 #include "nqobj/nqnurbs.h"
@@ -16,6 +14,7 @@
 #include "oops/nqmx.h"
 #include "p3handles.h"
 #include "p3util.h"
+#include "primgad/p3page.h"
 
 namespace {
 
@@ -118,247 +117,173 @@ NqLOCALE locale[E_COUNT] = {
 
 NqCLASSREG nurbs_reg;
 
+using namespace p3page;
+
 // Cycle position i stands for parametrisation PARAM_CODES[i] ("Uniform Bezier" is not offered).
 const NqINT PARAM_CODES[] = {NqNUPC_UNIFORM, NqNUPC_CHORDLENGTH, NqNUPC_CENTRIPETAL, NqNUPC_BEZIER, NqNUPC_USERDEFINED};
-p3::Labels<5> param_labels = {{E_UNIFORM, E_CHORDLENGTH, E_CENTRIPETAL, E_BEZIER, E_CUSTOM}, {}};
-p3::Labels<2> end_labels = {{E_PHANTOM, E_MAXMULT}, {}};
+const int param_entries[] = {E_UNIFORM, E_CHORDLENGTH, E_CENTRIPETAL, E_BEZIER, E_CUSTOM};
+char *param_slots[6];
+const Choices param_labels = {param_entries, nullptr, 5, param_slots, nullptr};
+const int end_entries[] = {E_PHANTOM, E_MAXMULT};
+char *end_slots[3];
+const Choices end_labels = {end_entries, nullptr, 2, end_slots, nullptr};
 
-enum Frame { F_POINTS, F_EVALUATION, F_RENDERING, F_COUNT };
+// Lengths in millimetres; a radius of at most 0.01.
+const NqFLOAT RADIUS_MAX = 0.01;
+const NqTAG length_tags[] = {
+    {NqFLGA_UseFixedUnit, NqIntToWord(1)}, {NqFLGA_FixedUnit, NqIntToWord(1)}, {NqTAG_END, nullptr}};
+const NqTAG radius_tags[] = {{NqFLGA_Max, (void *)&RADIUS_MAX}, {NqTAG_MORE, (void *)length_tags}};
+const NqTAG order_tags[] = {{NqGTA_Columns, NqIntToWord(2)},
+                            {NqOGA_UseModuleWidth, NqIntToWord(1)},
+                            {NqGTA_Border, NqIntToWord(1)},
+                            {NqTAG_END, nullptr}};
 
-struct nqidata {
-    int setpoint; // the selected point shown, -1: none
-    NqOBJ *pack_main;
-    NqOBJ *gad_count, *gad_selected, *gad_position, *gad_weight, *gad_param, *gad_endcond;
-    NqOBJ *gad_diameter1, *gad_diameter2, *gad_quality, *gad_disp, *gad_min, *gad_max, *gad_order;
-    NqOBJ *gad_channel, *gad_ray, *gad_scan, *gad_post;
-    NqOBJ *window;
-    NqOBJ *model;
-    NqOBJ *channels;
-    NqOBJ *frames[F_COUNT];
+// The Rendering frame reaches the page's packer once its fields are in.
+enum { POINTS, EVALUATION, RENDERING };
+
+enum {
+    F_COUNT,
+    F_SELECTED,
+    F_POSITION,
+    F_WEIGHT,
+    F_PARAM,
+    F_ENDCOND,
+    F_MIN,
+    F_MAX,
+    F_ORDER,
+    F_DISP,
+    F_DIAMETER1,
+    F_DIAMETER2,
+    F_CHANNEL,
+    F_QUALITY,
+    F_RAY,
+    F_SCAN,
+    F_POST
+};
+
+constexpr Box boxes[] = {frame_box(E_POINTS, F_COUNT), frame_box(E_EVALUATION, F_PARAM),
+                         late(frame_box(E_RENDERING, F_DISP))};
+
+constexpr Field handled(Field f) { return routed(f, Route::HANDLER); }
+constexpr Field tipped_field(Field f, int tip) { return with_tip(f, tip); }
+
+// A radius is greyed while a channel gives it.
+bool without_channel(const Page &p, const Data *d, NqOBJ *)
+{
+    const char *channel = nullptr;
+    if (NqOBJ *w = d->widgets[F_CHANNEL]) NqGetAttrs(w, NqCHANGA_ChannelName, &channel, NqTAG_END);
+    (void)p;
+    return !(channel && *channel);
+}
+
+constexpr Field radius(int text, int tip, NqINT attribute, int method)
+{
+    return enabled_when(
+        with_tags(with_tip(float_field(text, RENDERING, RENDERING, FILLX, NqUNIU_DISTANCE, attribute, method), tip),
+                  radius_tags),
+        without_channel);
+}
+
+constexpr Field fields[] = {
+    handled(tipped_field(int_field(E_POINTCOUNT, POINTS, POINTS, NqNUA_Count, NqNUGDM_REPARAM), E_POINTCOUNTTIP)),
+    shown_by_hook(handled(tipped_field(int_field(E_SELECTED, POINTS, POINTS, 0, NqNUGDM_SELECTPOINT), E_SELECTEDTIP))),
+    shown_by_hook(
+        handled(tipped_field(vector_field(E_POSITION, POINTS, POINTS, 0, NqNUGDM_SETPOINT, -1), E_POSITIONTIP))),
+    shown_by_hook(handled(tipped_field(
+        float_field(E_WEIGHT, POINTS, POINTS, FILLX, NqUNIU_ABSOLUTE, 0, NqNUGDM_SETWEIGHT), E_WEIGHTTIP))),
+    handled(tipped_field(
+        choosing(cycle_field(E_PARAM, EVALUATION, EVALUATION, NqNUA_Parametrization, NqNUGDM_PARAM), &param_labels),
+        E_PARAMTIP)),
+    tipped_field(
+        choosing(cycle_field(E_ENDCOND, EVALUATION, EVALUATION, NqNUA_Ends, NqNUGDM_SETENDCONDITION), &end_labels),
+        E_ENDCONDTIP),
+    tipped_field(float_field(E_MIN, EVALUATION, EVALUATION, FILLX, NqUNIU_ABSOLUTE, NqNUA_Min, NqNUGDM_SETMIN),
+                 E_MINTIP),
+    tipped_field(float_field(E_MAX, EVALUATION, EVALUATION, FILLX, NqUNIU_ABSOLUTE, NqNUA_Max, NqNUGDM_SETMAX),
+                 E_MAXTIP),
+    with_tags(count_field(E_ORDER, EVALUATION, EVALUATION, NqNUA_Order), order_tags),
+    with_tags(tipped_field(float_field(E_DISP, RENDERING, RENDERING, FILLX, NqUNIU_DISTANCE, NqNUA_MaxDisplacement,
+                                       NqNUGDM_DISPLACEMENT),
+                           E_DISPTIP),
+              length_tags),
+    radius(E_DIAMETER1, E_DIAMETER1TIP, NqNUA_Diameter1, NqNUGDM_SETDIAMETER1),
+    radius(E_DIAMETER2, E_DIAMETER2TIP, NqNUA_Diameter2, NqNUGDM_SETDIAMETER2),
+    handled(offering_none(tipped_field(
+        channel_field(E_CHANNEL, RENDERING, RENDERING, NqNUA_DiameterChannel, NqNUGDM_CHANNEL), E_CHANNELTIP))),
+    tipped_field(stretched(counted(
+                     as_widget(int_field(E_QUALITY, RENDERING, RENDERING, NqNUA_ScanLineQuality, NqNUGDM_SETQUALITY),
+                               NqCLID_SLIDER, NqGSLA_Level),
+                     2, 100)),
+                 E_QUALITYTIP),
+    check_field(E_RAYTRACE, RENDERING, RENDERING, NqNUA_RenderRaytrace, NqNUGDM_SETRAYTRACE),
+    check_field(E_SCANLINE, RENDERING, RENDERING, NqNUA_RenderScanline, NqNUGDM_SETSCANLINE),
+    check_field(E_POSTPROC, RENDERING, RENDERING, NqNUA_RenderPostProc, NqNUGDM_SETPOSTPR)};
+
+// The channel is shown before the radii, which it greys.
+constexpr int refresh_order[] = {F_COUNT,   F_PARAM,   F_CHANNEL, F_DIAMETER1, F_DIAMETER2, F_MIN,  F_MAX,
+                                 F_ENDCOND, F_QUALITY, F_RAY,     F_SCAN,      F_POST,      F_DISP, F_ORDER};
+
+constexpr NqINT watched[] = {NqNUA_Knots,
+                             NqPRIMA_CountU,
+                             NqNUA_Parametrization,
+                             NqNUA_Diameter1,
+                             NqNUA_Diameter2,
+                             NqNUA_Ends,
+                             NqNUA_ScanLineQuality,
+                             NqNUA_Min,
+                             NqNUA_Max,
+                             NqNUA_DiameterChannel,
+                             NqNUA_RenderRaytrace,
+                             NqNUA_RenderScanline,
+                             NqNUA_MaxDisplacement,
+                             NqNUA_RenderPostProc,
+                             RM_TRANSFORM,
+                             NqPRIMM_SETSELECTEDPOINTS,
+                             NqPRIMM_DELSELECTEDPOINTS,
+                             NqPRIMM_INSERTPOINT,
+                             NqNUM_TOBEZIER,
+                             NqNUM_DISTRIBUTEEVENLY,
+                             NqNUM_ELEVATEDEGREE,
+                             NqNUM_CHANGEORDER,
+                             NqNUM_OPEN,
+                             NqNUM_INTERPOLATE,
+                             NqNUM_SWAPDIRECTION,
+                             NqNUM_CHANGEWEIGHTS,
+                             NqOLAYM_INSERT};
+
+// The selected point the last refresh showed.
+struct Own {
+    int setpoint; // -1: none
     NqVECTOR4 setfrom;
     NqFLOAT setfromw;
-    NqUBYTE undo_active;
 };
 
-nqidata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata *)NqCL_IADDR(cl, obj); }
+Own *own_rec(Data *d) { return own_of<Own>(d); }
 
-const char *text(int entry) { return entry < 0 ? nullptr : NqClassRegText(&nurbs_reg, entry); }
-
-// The fields carrying the window's unit converter.
-std::array<NqOBJ *, 6> float_fields(const nqidata *d)
+bool start_without_point(const Page &, NqOBJ *, Data *d)
 {
-    return {d->gad_diameter1, d->gad_diameter2, d->gad_min, d->gad_max, d->gad_weight, d->gad_disp};
+    own_rec(d)->setpoint = -1;
+    return true;
 }
 
-void *nurbs_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+void refresh_point(const Page &, Data *d, NqOBJ *list)
 {
-    nqidata *d = idata(cl, obj);
-    void *result = nullptr;
-    auto pass_on = [&](NqTAG *t) {
-        if (!creating && NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
-    };
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqPRPGADA_Channels:
-            if ((NqOBJ *)t->value != d->channels) {
-                d->channels = (NqOBJ *)t->value;
-                if (d->gad_channel) NqSetAttrs(d->gad_channel, NqWGA_Model, d->channels, NqTAG_END);
-            }
-            pass_on(t);
-            break;
-        case NqPRPGADA_UnitConverter: // the fields' own: not passed on
-            if (d->gad_position) NqSetAttrs(d->gad_position, NqVCGA_UnitConverter, t->value, NqTAG_END);
-            for (NqOBJ *w : float_fields(d))
-                if (w) NqSetAttrs(w, NqFLGA_UnitConverter, t->value, NqTAG_END);
-            break;
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value != d->window) {
-                d->window = (NqOBJ *)t->value;
-                if (!creating)
-                    for (NqOBJ *f : d->frames) p3::reparent(f, d->window);
-            }
-            pass_on(t);
-            break;
-        case NqWGA_Model:
-            d->model = (NqOBJ *)t->value;
-            pass_on(t);
-            break;
-        default: pass_on(t); break;
-        }
-    }
-    return result;
-}
-
-// One field of a frame: where it is kept, what it is, and what it is mapped to (0: not mapped).
-struct FieldDef {
-    Frame frame;
-    NqOBJ *nqidata::*field;
-    NqCLID clid;
-    int label, tip; // -1: none
-    int method;
-    bool fillx;
-    NqTAG *extra;
-};
-
-NqOBJ *add_field(NqOBJ *gadget, nqidata *d, NqOBJ *packer, const FieldDef &f)
-{
-    NqTAG none[1] = {{NqTAG_END, nullptr}};
-    NqOBJ *w = (NqOBJ *)NqObjectCreate(f.clid, NqWGA_Parent, d->frames[f.frame], NqGA_Text, text(f.label), NqGA_ToolTip,
-                                       text(f.tip), NqWGA_HelpURL, HELP, NqTAG_MORE, f.extra ? f.extra : none);
-    if (!w) return nullptr;
-    if (f.method)
-        NqSendMsg(w, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, NqIntToWord(f.method), NqTAG_END);
-    if (!p3::insert_aligned(packer, w, f.fillx ? NqPAPF_FILLX : 0)) {
-        p3::unmap_widget(w, gadget, f.method);
-        NqObjectDelete(w);
-        return nullptr;
-    }
-    return w;
-}
-
-// The three frames and their fields; false when a part cannot be made. The Rendering packer
-// reaches the main manager last; until then a failure deletes it here.
-bool create_widgets(NqOBJ *o, nqidata *d)
-{
-    static const NqFLOAT RADIUS_MAX = 0.01;
-    NqTAG absolute[] = {{NqFLGA_UnitType, NqIntToWord(NqUNIU_ABSOLUTE)}, {NqTAG_END, nullptr}};
-    NqTAG length[] = {{NqFLGA_UnitType, NqIntToWord(NqUNIU_DISTANCE)},
-                      {NqFLGA_UseFixedUnit, NqIntToWord(1)},
-                      {NqFLGA_FixedUnit, NqIntToWord(1)},
-                      {NqTAG_END, nullptr}};
-    NqTAG radius[] = {{NqFLGA_Max, (void *)&RADIUS_MAX}, {NqTAG_MORE, length}};
-    NqTAG params[] = {{NqMXILTGA_Labels, param_labels.slots}, {NqTAG_END, nullptr}};
-    NqTAG ends[] = {{NqMXILTGA_Labels, end_labels.slots}, {NqTAG_END, nullptr}};
-    NqTAG order[] = {{NqGTA_Columns, NqIntToWord(2)},
-                     {NqOGA_UseModuleWidth, NqIntToWord(1)},
-                     {NqGTA_Border, NqIntToWord(1)},
-                     {NqTAG_END, nullptr}};
-    NqTAG channel[] = {{NqWGA_Model, d->channels}, {NqCHANGA_NoneEnabled, NqIntToWord(1)}, {NqTAG_END, nullptr}};
-    NqTAG slider[] = {{NqGSLA_Min, NqIntToWord(2)},
-                      {NqGSLA_Max, NqIntToWord(100)},
-                      {NqGA_ReportActive, NqIntToWord(1)},
-                      {NqTAG_END, nullptr}};
-    const FieldDef fields[] = {
-        {F_POINTS, &nqidata::gad_count, NqCLID_INTEGER, E_POINTCOUNT, E_POINTCOUNTTIP, NqNUGDM_REPARAM, false, nullptr},
-        {F_POINTS, &nqidata::gad_selected, NqCLID_INTEGER, E_SELECTED, E_SELECTEDTIP, NqNUGDM_SELECTPOINT, false,
-         nullptr},
-        {F_POINTS, &nqidata::gad_position, NqCLID_VECTORGADGET, E_POSITION, E_POSITIONTIP, NqNUGDM_SETPOINT, false,
-         nullptr},
-        {F_POINTS, &nqidata::gad_weight, NqCLID_FLOATGADGET, E_WEIGHT, E_WEIGHTTIP, NqNUGDM_SETWEIGHT, true, absolute},
-        {F_EVALUATION, &nqidata::gad_param, NqCLID_CYCLE, E_PARAM, E_PARAMTIP, NqNUGDM_PARAM, false, params},
-        {F_EVALUATION, &nqidata::gad_endcond, NqCLID_CYCLE, E_ENDCOND, E_ENDCONDTIP, NqNUGDM_SETENDCONDITION, false,
-         ends},
-        {F_EVALUATION, &nqidata::gad_min, NqCLID_FLOATGADGET, E_MIN, E_MINTIP, NqNUGDM_SETMIN, true, absolute},
-        {F_EVALUATION, &nqidata::gad_max, NqCLID_FLOATGADGET, E_MAX, E_MAXTIP, NqNUGDM_SETMAX, true, absolute},
-        {F_EVALUATION, &nqidata::gad_order, NqCLID_TEXT, E_ORDER, -1, 0, false, order},
-        {F_RENDERING, &nqidata::gad_disp, NqCLID_FLOATGADGET, E_DISP, E_DISPTIP, NqNUGDM_DISPLACEMENT, true, length},
-        {F_RENDERING, &nqidata::gad_diameter1, NqCLID_FLOATGADGET, E_DIAMETER1, E_DIAMETER1TIP, NqNUGDM_SETDIAMETER1,
-         true, radius},
-        {F_RENDERING, &nqidata::gad_diameter2, NqCLID_FLOATGADGET, E_DIAMETER2, E_DIAMETER2TIP, NqNUGDM_SETDIAMETER2,
-         true, radius},
-        {F_RENDERING, &nqidata::gad_channel, NqCLID_CHANNELGADGET, E_CHANNEL, E_CHANNELTIP, NqNUGDM_CHANNEL, false,
-         channel},
-        {F_RENDERING, &nqidata::gad_quality, NqCLID_SLIDER, E_QUALITY, E_QUALITYTIP, NqNUGDM_SETQUALITY, true, slider},
-        {F_RENDERING, &nqidata::gad_ray, NqCLID_CHECKBOX, E_RAYTRACE, -1, NqNUGDM_SETRAYTRACE, false, nullptr},
-        {F_RENDERING, &nqidata::gad_scan, NqCLID_CHECKBOX, E_SCANLINE, -1, NqNUGDM_SETSCANLINE, false, nullptr},
-        {F_RENDERING, &nqidata::gad_post, NqCLID_CHECKBOX, E_POSTPROC, -1, NqNUGDM_SETPOSTPR, false, nullptr},
-    };
-    static const int TITLES[F_COUNT] = {E_POINTS, E_EVALUATION, E_RENDERING};
-    NqOBJ *packers[F_COUNT] = {};
-    for (int f = 0; f < F_COUNT; f++) {
-        d->frames[f] = (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, d->window, NqGA_Text, text(TITLES[f]),
-                                               NqWGA_HelpURL, HELP, NqTAG_END);
-        if (!d->frames[f]) break;
-        packers[f] = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(NqPAOF_VERTICAL), NqGMA_Frame,
-                                             d->frames[f], NqTAG_END);
-        if (!packers[f]) break;
-        if (f == F_RENDERING) continue; // inserted once its fields are in
-        if (!p3::insert_aligned(d->pack_main, packers[f], NqPAPF_FILLX)) {
-            NqObjectDelete(packers[f]);
-            return false;
-        }
-        // The frames before the Rendering frame are filled before the next one is made.
-        for (const FieldDef &def : fields)
-            if (def.frame == f && !(d->*def.field = add_field(o, d, packers[f], def))) return false;
-    }
-    NqOBJ *rendering = packers[F_RENDERING];
-    bool made = d->frames[F_COUNT - 1] && rendering;
-    for (const FieldDef &def : fields)
-        if (made && def.frame == F_RENDERING && !(d->*def.field = add_field(o, d, rendering, def))) made = false;
-    if (made && p3::insert_aligned(d->pack_main, rendering, NqPAPF_FILLX)) return true;
-    if (rendering) NqObjectDelete(rendering);
-    return false;
-}
-
-void *nurbs_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
-    if (!o) return NULL;
-    nqidata *d = idata(cl, o);
-    NqTAG *tags = (NqTAG *)p3;
-    d->setpoint = -1;
-    return p3::finish_creation(
-        cl, o, tags, d->window, d->pack_main, [&] { return create_widgets(o, d); },
-        [&] { nurbs_set(cl, o, tags, true); });
-}
-
-void nurbs_delete(NqOBJ *obj, nqidata *d)
-{
-    p3::close_bracket(d->model, d->undo_active);
-    if (d->gad_position) NqSetAttrs(d->gad_position, NqVCGA_UnitConverter, nullptr, NqTAG_END);
-    for (NqOBJ *w : float_fields(d))
-        if (w) NqSetAttrs(w, NqFLGA_UnitConverter, nullptr, NqTAG_END);
-    const struct {
-        NqOBJ *widget;
-        int method;
-    } mapped[] = {{d->gad_count, NqNUGDM_REPARAM},
-                  {d->gad_quality, NqNUGDM_SETQUALITY},
-                  {d->gad_selected, NqNUGDM_SELECTPOINT},
-                  {d->gad_position, NqNUGDM_SETPOINT},
-                  {d->gad_weight, NqNUGDM_SETWEIGHT},
-                  {d->gad_endcond, NqNUGDM_SETENDCONDITION},
-                  {d->gad_param, NqNUGDM_PARAM},
-                  {d->gad_disp, NqNUGDM_DISPLACEMENT},
-                  {d->gad_diameter1, NqNUGDM_SETDIAMETER1},
-                  {d->gad_diameter2, NqNUGDM_SETDIAMETER2},
-                  {d->gad_channel, NqNUGDM_CHANNEL},
-                  {d->gad_min, NqNUGDM_SETMIN},
-                  {d->gad_max, NqNUGDM_SETMAX},
-                  {d->gad_ray, NqNUGDM_SETRAYTRACE},
-                  {d->gad_scan, NqNUGDM_SETSCANLINE},
-                  {d->gad_post, NqNUGDM_SETPOSTPR}};
-    for (const auto &m : mapped) p3::unmap_widget(m.widget, obj, m.method);
-    if (d->gad_channel) NqSetAttrs(d->gad_channel, NqWGA_Model, nullptr, NqTAG_END);
+    Own *o = own_rec(d);
+    NqOWuSetSelectedPoints(list, d->widgets[F_SELECTED], d->widgets[F_POSITION], &o->setfrom, &o->setpoint);
+    double weight = o->setfromw;
+    NqOWuSetSelectedWeights(list, d->widgets[F_SELECTED], d->widgets[F_WEIGHT], &weight, &o->setpoint);
+    o->setfromw = weight;
 }
 
 // A new point count for every selected curve, recorded on the selection (lock, perform
 // NqPRIMM_REPARAM with the count, release); without a recorder sent to the layer as it is.
 void reparam(NqOBJ *model, NqINT count)
 {
-    if (!model) return;
-    NqOBJ *macros = nurbs_reg.app ? NqAppMacros(nurbs_reg.app) : nullptr;
-    if (!macros) {
-        NqSendMsgA3(model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
-        NqSendMsg(model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_REPARAM), NqOLAYA_PMsg,
-                  NqIntToWord(count), NqTAG_END);
-        NqSendMsgA3(model, NqOLAYM_RELEASE, NULL, NULL, NULL);
-        return;
-    }
-    const void *INT = NqIntToWord(NqMCTP_INT);
-    for (int step : {NqOLAYM_LOCKEXCLUSIVE, NqOLAYM_PERFORMONSELECTED, NqOLAYM_RELEASE}) {
-        if (step != NqOLAYM_PERFORMONSELECTED) {
-            NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, model, NqMCT_ExecMth,
-                      NqIntToWord(step), NqMCT_ExecParam, NqIntToWord(0), NqMCT_ExecType, INT, NqTAG_END);
-            continue;
-        }
-        NqSendMsg(macros, NqMCM_EXECSNDMSG, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecOn, model, NqMCT_ExecMth,
-                  NqIntToWord(step),                                                                          //
-                  NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMethod), NqMCT_ExecParam, NqIntToWord(NqPRIMM_REPARAM), //
-                  NqMCT_ExecType, INT,                                                                        //
-                  NqMCT_ExecTag, NqIntToWord(NqOLAYA_PMsg), NqMCT_ExecParam, NqIntToWord(count),              //
-                  NqMCT_ExecType, INT, NqTAG_END);
-    }
+    if (!model || p3::record_perform(nurbs_reg.app, model, NqPRIMM_REPARAM, count, nullptr)) return;
+    NqSendMsgA3(model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
+    NqSendMsg(model, NqOLAYM_PERFORMONSELECTED, NqOLAYA_PMethod, NqIntToWord(NqPRIMM_REPARAM), NqOLAYA_PMsg,
+              NqIntToWord(count), NqTAG_END);
+    NqSendMsgA3(model, NqOLAYM_RELEASE, NULL, NULL, NULL);
 }
 
 // The component a position record names: bit 0, 1 or 2; none for a negative ordnum.
@@ -372,174 +297,90 @@ void perform_under_lock(NqOBJ *model, NqINT method, void *msg, void *msg2)
     NqSendMsgA3(model, NqOLAYM_RELEASE, NULL, NULL, NULL);
 }
 
-void set_point(nqidata *d, NqINT event, NqVECTGVAL *value)
+void set_point(Data *d, NqINT event, NqVECTGVAL *value)
 {
     if (!d->model) {
-        if (d->gad_position) NqSetAttrs(d->gad_position, NqGA_Conflict, NqIntToWord(1), NqVCGA_Vector, NULL, NqTAG_END);
+        if (NqOBJ *w = d->widgets[F_POSITION])
+            NqSetAttrs(w, NqGA_Conflict, NqIntToWord(1), NqVCGA_Vector, NULL, NqTAG_END);
         return;
     }
-    p3::guarded_write(d->model, event, d->undo_active, NqWGK_VECTOR, value, [&] {
+    guarded_write(d->model, event, d->undo_active, NqWGK_VECTOR, value, [&] {
         if (value) perform_under_lock(d->model, NqPRIMM_SETSELECTEDPOINTS, NqIntToWord(component_mask(value)), value);
     });
 }
 
 // The weight of the selected point; with no single point shown the field says it edits nothing.
-void set_weight(nqidata *d, NqINT event, const NqFLOATGVAL *value)
+void set_weight(Data *d, NqINT event, const NqFLOATGVAL *value)
 {
-    if (d->setpoint < 0 || !d->model) {
-        if (d->gad_weight) NqSetAttrs(d->gad_weight, NqGA_Conflict, NqIntToWord(1), NqFLGA_Float, NULL, NqTAG_END);
+    Own *o = own_rec(d);
+    if (o->setpoint < 0 || !d->model) {
+        if (NqOBJ *w = d->widgets[F_WEIGHT])
+            NqSetAttrs(w, NqGA_Conflict, NqIntToWord(1), NqFLGA_Float, NULL, NqTAG_END);
         return;
     }
     // The weight is sent absolute: a relative step moves the weight shown (kept across the steps
     // of a drag), and a step of nothing (a press, a click's release) sends nothing, so that a
     // click cannot set the weight to the step's zero.
-    p3::guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, value, [&] {
+    guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, value, [&] {
         if (!value || (value->relative && value->f == 0)) return;
-        d->setfromw = value->relative ? d->setfromw + value->f : value->f;
-        NqFLOAT weight = d->setfromw;
+        o->setfromw = value->relative ? o->setfromw + value->f : value->f;
+        NqFLOAT weight = o->setfromw;
         perform_under_lock(d->model, NqNUM_CHANGEWEIGHTS, NqIntToWord(1), &weight);
     });
 }
 
-// The quality slider: a click (a press and its release) changes nothing, each move writes its
-// level, and a release without a press is a level typed in.
-void set_quality(nqidata *d, NqINT event, NqINT level)
-{
-    if (!d->model) return;
-    p3::guarded_write(d->model, event, d->undo_active, NqWGK_LEVEL, NqIntToWord(level),
-                      [&] { NqOWuSetInt(d->model, NqNUA_ScanLineQuality, level); });
-}
-
-void show_radius_fields(nqidata *d, const char *channel)
+void show_radius_fields(Data *d, const char *channel)
 {
     const NqINT disabled = channel && *channel ? 1 : 0;
-    for (NqOBJ *w : {d->gad_diameter1, d->gad_diameter2})
+    for (NqOBJ *w : {d->widgets[F_DIAMETER1], d->widgets[F_DIAMETER2]})
         if (w) NqSetAttrs(w, NqGA_Disabled, NqIntToWord(disabled), NqTAG_END);
 }
 
-void set_channel(nqidata *d, const NqTAG *entry)
+void *handle(const Page &, NqCLASS *, NqOBJ *obj, Data *d, const Field &f, void *p1, void *p3)
 {
-    const char *name = entry ? (const char *)entry->value : nullptr;
-    if (d->model) NqOWuSetString(d->model, NqNUA_DiameterChannel, name);
-    show_radius_fields(d, name);
-}
-
-void refresh(nqidata *d, NqOBJ *list)
-{
-    NqOWuSetSelectedPoints(list, d->gad_selected, d->gad_position, &d->setfrom, &d->setpoint);
-    double weight = d->setfromw;
-    NqOWuSetSelectedWeights(list, d->gad_selected, d->gad_weight, &weight, &d->setpoint);
-    d->setfromw = weight;
-    NqOWuSetIntGad(list, d->gad_count, NqNUA_Count, NqGIA_Number);
-    NqOWuSetIntGad(list, d->gad_param, NqNUA_Parametrization, NqMXGA_Active);
-    NqOWuSetFloatGad(list, d->gad_diameter1, NqNUA_Diameter1);
-    NqOWuSetFloatGad(list, d->gad_diameter2, NqNUA_Diameter2);
-    NqOWuSetFloatGad(list, d->gad_min, NqNUA_Min);
-    NqOWuSetFloatGad(list, d->gad_max, NqNUA_Max);
-    NqOWuSetIntGad(list, d->gad_endcond, NqNUA_Ends, NqMXGA_Active);
-    NqOWuSetIntGad(list, d->gad_quality, NqNUA_ScanLineQuality, NqGSLA_Level);
-    NqOWuSetStringGad(list, d->gad_channel, NqNUA_DiameterChannel, NqCHANGA_ChannelName);
-    NqOWuSetIntGad(list, d->gad_ray, NqNUA_RenderRaytrace, NqGCBA_Checked);
-    NqOWuSetIntGad(list, d->gad_scan, NqNUA_RenderScanline, NqGCBA_Checked);
-    NqOWuSetIntGad(list, d->gad_post, NqNUA_RenderPostProc, NqGCBA_Checked);
-    NqOWuSetFloatGad(list, d->gad_disp, NqNUA_MaxDisplacement);
-    const char *channel = nullptr;
-    if (d->gad_channel) NqGetAttrs(d->gad_channel, NqCHANGA_ChannelName, &channel, NqTAG_END);
-    show_radius_fields(d, channel);
-    NqOWuSetTextIntGad(list, d->gad_order, NqNUA_Order, NqGTA_Text);
-}
-
-bool needs_update(NqINT what)
-{
-    static const NqINT watched[] = {0,
-                                    NqNUA_Knots,
-                                    NqPRIMA_CountU,
-                                    NqNUA_Parametrization,
-                                    NqNUA_Diameter1,
-                                    NqNUA_Diameter2,
-                                    NqNUA_Ends,
-                                    NqNUA_ScanLineQuality,
-                                    NqNUA_Min,
-                                    NqNUA_Max,
-                                    NqNUA_DiameterChannel,
-                                    NqNUA_RenderRaytrace,
-                                    NqNUA_RenderScanline,
-                                    NqNUA_MaxDisplacement,
-                                    NqNUA_RenderPostProc,
-                                    RM_TRANSFORM,
-                                    NqPRIMM_TRANSFORM,
-                                    NqPRIMM_SETSELECTEDPOINTS,
-                                    NqPRIMM_DELSELECTEDPOINTS,
-                                    NqPRIMM_INSERTPOINT,
-                                    NqNUM_TOBEZIER,
-                                    NqNUM_DISTRIBUTEEVENLY,
-                                    NqNUM_ELEVATEDEGREE,
-                                    NqNUM_CHANGEORDER,
-                                    NqNUM_OPEN,
-                                    NqNUM_INTERPOLATE,
-                                    NqNUM_SWAPDIRECTION,
-                                    NqNUM_CHANGEWEIGHTS,
-                                    NqOLAYM_INSERT};
-    for (NqINT tag : watched)
-        if (tag == what) return true;
-    return false;
-}
-
-void *nurbs_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    nqidata *d = idata(cl, obj);
     const NqINT event = NqWordToInt(p1);
-    auto float_write = [&](NqINT attribute) {
-        p3::guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, p3, [&] {
-            if (d->model && p3) NqOWuSetFloat(d->model, attribute, (const NqFLOATGVAL *)p3);
-        });
-        return obj;
-    };
-    auto int_write = [&](NqINT attribute, NqINT value) {
-        p3::chosen_write(d->model, p1, [&] {
-            if (d->model) NqOWuSetInt(d->model, attribute, value);
-        });
-        return obj;
-    };
-    switch (method) {
-    case NqRM_CREATE: return nurbs_create(cl, obj, p1, p2, p3);
-    case NqRM_DELETE: nurbs_delete(obj, d); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return nurbs_set(cl, obj, (NqTAG *)p3, false);
-    case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl != obj) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        NqClassRegFree(&nurbs_reg);
-        param_labels.clear();
-        end_labels.clear();
-        return NULL;
-    case NqPRPGADM_NEEDSUPDATE:
-        if (needs_update(NqWordToInt(p3))) return NqIntToWord(TRUE);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPRPGADM_DOUPDATE:
-        if (p3) refresh(d, (NqOBJ *)p3); // without a select list the widgets stay as they are
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqNUGDM_REPARAM: reparam(d->model, NqWordToInt(p3)); return obj;
-    case NqNUGDM_SELECTPOINT: p3::select_only_point(d->model, NqWordToInt(p3)); return obj;
-    case NqNUGDM_SETPOINT: set_point(d, event, (NqVECTGVAL *)p3); return obj;
-    case NqNUGDM_SETWEIGHT: set_weight(d, event, (const NqFLOATGVAL *)p3); return obj;
+    switch (f.method) {
+    case NqNUGDM_REPARAM:
+        // A count entered; a click into the field, or leaving it, enters none.
+        guarded_write(d->model, event, d->undo_active, NqWGK_LEVEL, p3, [&] { reparam(d->model, NqWordToInt(p3)); });
+        break;
+    case NqNUGDM_SELECTPOINT: p3::select_only_point(d->model, NqWordToInt(p3)); break;
+    case NqNUGDM_SETPOINT: set_point(d, event, (NqVECTGVAL *)p3); break;
+    case NqNUGDM_SETWEIGHT: set_weight(d, event, (const NqFLOATGVAL *)p3); break;
     case NqNUGDM_PARAM: {
         const NqINT position = NqWordToInt(p3);
-        if (position < 0 || position >= (NqINT)(sizeof PARAM_CODES / sizeof PARAM_CODES[0])) return obj;
-        return int_write(NqNUA_Parametrization, PARAM_CODES[position]);
+        if (position < 0 || position >= (NqINT)(sizeof PARAM_CODES / sizeof PARAM_CODES[0])) break;
+        chosen_write(d->model, p1, [&] {
+            if (d->model) NqOWuSetInt(d->model, NqNUA_Parametrization, PARAM_CODES[position]);
+        });
+        break;
     }
-    case NqNUGDM_SETENDCONDITION: return int_write(NqNUA_Ends, NqWordToInt(p3));
-    case NqNUGDM_SETRAYTRACE: return int_write(NqNUA_RenderRaytrace, NqWordToInt(p3));
-    case NqNUGDM_SETSCANLINE: return int_write(NqNUA_RenderScanline, NqWordToInt(p3));
-    case NqNUGDM_SETPOSTPR: return int_write(NqNUA_RenderPostProc, NqWordToInt(p3));
-    case NqNUGDM_SETQUALITY: set_quality(d, event, NqWordToInt(p3)); return obj;
-    case NqNUGDM_SETDIAMETER1: return float_write(NqNUA_Diameter1);
-    case NqNUGDM_SETDIAMETER2: return float_write(NqNUA_Diameter2);
-    case NqNUGDM_SETMIN: return float_write(NqNUA_Min);
-    case NqNUGDM_SETMAX: return float_write(NqNUA_Max);
-    case NqNUGDM_DISPLACEMENT: return float_write(NqNUA_MaxDisplacement);
-    case NqNUGDM_CHANNEL: p3::chosen_write(d->model, p1, [&] { set_channel(d, (const NqTAG *)p3); }); return obj;
-    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqNUGDM_CHANNEL:
+        chosen_write(d->model, p1, [&] {
+            const char *name = p3 ? (const char *)((const NqTAG *)p3)->value : nullptr;
+            if (d->model) NqOWuSetString(d->model, NqNUA_DiameterChannel, name);
+            show_radius_fields(d, name);
+        });
+        break;
+    default: break;
     }
+    return obj;
 }
+
+int register_super(NqAPP *app) { return NqRegisterWindowClass(app) && NqRegisterVectorGadgetClass(app); }
+
+const Page page =
+    define(CLASS_ID, NqCLID_PROPERTIESGADGETS, CLASS_NAME, NqCLID_NURBS, HELP, locale, E_COUNT, &nurbs_reg)
+        .with_boxes(boxes)
+        .with_fields(fields)
+        .refreshed_in(refresh_order)
+        .watching(watched)
+        .converting(Converter::NEVER)
+        .registering_super(register_super)
+        .laid_out_by(start_without_point)
+        .refreshing_first(refresh_point)
+        .handled_by(handle)
+        .keeping_own((int)sizeof(Own));
 
 } // namespace
 
@@ -547,15 +388,5 @@ int NqRegisterNurbsPropGadgetClass(NqAPP *app)
 {
     // The property-gadget root is looked up, not registered: the host registers it first.
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
-    if (!NqRegisterWindowClass(app) || !NqRegisterVectorGadgetClass(app)) return FALSE;
-    static const NqCLASSDEF def = p3::gadget_class(NqCLID_PROPERTIESGADGETS, CLASS_ID, nurbs_dispatch,
-                                                   (int)sizeof(nqidata), CLASS_NAME, locale, E_COUNT);
-    const bool fresh = nurbs_reg.cl == nullptr;
-    if (!NqClassRegister(app, &def, &nurbs_reg)) return FALSE;
-    if (fresh) {
-        param_labels.fill(nurbs_reg);
-        end_labels.fill(nurbs_reg);
-        p3::install(CLASS_ID, NqCLID_NURBS, NqPRPGADT_SPECIFIC);
-    }
-    return TRUE;
+    return page_register(page, app);
 }

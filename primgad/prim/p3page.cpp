@@ -104,12 +104,19 @@ void give_layer(const Page &p, Data *d, const NqTAG *t)
 bool takes_converter(const Field &f)
 {
     return !f.no_converter && (f.kind == Kind::VECTOR || f.kind == Kind::SHOWN || f.kind == Kind::FLOAT ||
-                               f.kind == Kind::TIME || f.kind == Kind::COLOR);
+                               f.kind == Kind::TIME || f.kind == Kind::COLOR || f.kind == Kind::CHANNEL_VALUE);
 }
 NqINT converter_tag(Kind k)
 {
     if (k == Kind::COLOR) return NqCOLGDA_UnitConverter;
+    if (k == Kind::CHANNEL_VALUE) return NqCHVALGA_UnitConverter;
     return k == Kind::FLOAT ? NqFLGA_UnitConverter : k == Kind::TIME ? NqTIMEGA_UnitConverter : NqVCGA_UnitConverter;
+}
+
+// The widget tag that hands a field the superclass's animator, 0 for a field that takes none.
+NqINT animator_tag(Kind k)
+{
+    return k == Kind::TIME ? NqTIMEGA_Animator : k == Kind::CHANNEL_VALUE ? NqCHVALGA_Animator : 0;
 }
 
 // ---- set ----
@@ -138,14 +145,17 @@ void *page_set(const Page &p, NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creatin
             if (p.converter == Converter::FIRST) pass_on(t);
             for (int i = 0; i < p.nfields; i++)
                 if (d->widgets[i] && takes_converter(p.fields[i]))
-                    NqSetAttrs(d->widgets[i], converter_tag(p.fields[i].kind), t->value, NqTAG_END);
+                    // A channel value gadget is given its unit type with the converter.
+                    NqSetAttrs(d->widgets[i], converter_tag(p.fields[i].kind), t->value,
+                               p.fields[i].kind == Kind::CHANNEL_VALUE ? NqCHVALGA_UnitType : NqTAG_IGNORE,
+                               NqIntToWord(p.fields[i].unit), NqTAG_END);
             if (p.converter == Converter::AFTER) pass_on(t);
             break;
         case NqPRPGADA_Animator:
             d->animator = (NqOBJ *)t->value;
             for (int i = 0; i < p.nfields; i++)
-                if (d->widgets[i] && p.fields[i].kind == Kind::TIME)
-                    NqSetAttrs(d->widgets[i], NqTIMEGA_Animator, t->value, NqTAG_END);
+                if (d->widgets[i] && animator_tag(p.fields[i].kind))
+                    NqSetAttrs(d->widgets[i], animator_tag(p.fields[i].kind), t->value, NqTAG_END);
             pass_on(t);
             break;
         case NqWGA_Model:
@@ -248,17 +258,21 @@ NqCLID widget_class(const Field &f)
     case Kind::TIME: return NqCLID_TIMEGADGET;
     case Kind::CURVE: return NqCLID_CURVEGADGET;
     case Kind::COLOR: return NqCLID_COLORGADGET;
+    case Kind::CHANNEL_VALUE: return NqCLID_CHANNELVALUEGADGET;
     }
     return 0;
 }
 
 NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
 {
-    NqTAG extra[10];
+    NqTAG extra[12];
     int n = 0;
+    const char *label = f.text >= 0 ? NqClassRegText(p.reg, f.text) : f.fixed;
     switch (f.kind) {
     case Kind::SHOWN: extra[n++] = {NqVCGA_ReadOnly, NqIntToWord(TRUE)}; [[fallthrough]];
-    case Kind::VECTOR: extra[n++] = {NqVCGA_UnitType, NqIntToWord(f.unit)}; break;
+    case Kind::VECTOR:
+        if (f.unit >= 0) extra[n++] = {NqVCGA_UnitType, NqIntToWord(f.unit)};
+        break;
     case Kind::FLOAT:
         if (f.unit >= 0) extra[n++] = {NqFLGA_UnitType, NqIntToWord(f.unit)};
         break;
@@ -286,6 +300,17 @@ NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
         if (f.none) extra[n++] = {NqCHANGA_NoneEnabled, NqIntToWord(TRUE)};
         break;
     case Kind::COLOR: extra[n++] = {NqCOLGDA_AlphaEnabled, NqIntToWord(FALSE)}; break;
+    case Kind::CHANNEL_VALUE: {
+        // The label and tool tip of its value are its own; the superclass keeps the channels.
+        NqOBJ *channels = nullptr;
+        NqGetAttrs(gadget, NqPRPGADA_Channels, &channels, NqTAG_END);
+        extra[n++] = {NqCHVALGA_ValueText, (void *)label};
+        extra[n++] = {NqCHVALGA_ValueToolTip, f.value_tip >= 0 ? NqClassRegText(p.reg, f.value_tip) : nullptr};
+        extra[n++] = {NqCHVALGA_Channels, channels};
+        extra[n++] = {NqCHVALGA_Animator, d->animator};
+        label = nullptr;
+        break;
+    }
     default: break;
     }
     if (f.ranged) { // the table lives as long as the class
@@ -303,7 +328,6 @@ NqOBJ *make_field(const Page &p, const Field &f, NqOBJ *gadget, Data *d)
         extra[n++] = {record ? NqINTGA_Max : NqGIA_Max, NqIntToWord(f.ihi)};
     }
     extra[n] = f.tags ? NqTAG{NqTAG_MORE, (void *)f.tags} : NqTAG{NqTAG_END, nullptr};
-    const char *label = f.text >= 0 ? NqClassRegText(p.reg, f.text) : f.fixed;
     NqOBJ *parent = f.parent == WINDOW ? d->window : d->frames[f.parent];
     NqOBJ *widget = (NqOBJ *)NqObjectCreate(widget_class(f), NqWGA_Parent, parent, NqGA_Text, label, NqGA_ToolTip,
                                             f.tip >= 0 ? NqClassRegText(p.reg, f.tip) : nullptr, NqWGA_HelpURL,
@@ -359,10 +383,22 @@ void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, vo
               (NqINT)sizeof(d->hide_optional), NqTAG_END);
     NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->manager, NqPRPGADA_Animator, &d->animator, NqTAG_END);
     bool pending[MAX_BOXES] = {};
+    // What the table made, in creation order (for a page taking back a failed creation).
+    NqOBJ *made[2 * MAX_BOXES + MAX_FIELDS];
+    int nmade = 0;
     auto make_box = [&](int i) {
         const Box &b = p.boxes[i];
-        return p3::make_box(b, d->window, NqClassRegText(p.reg, b.title), p.help, container_of(d, b.container),
-                            d->frames[i], d->packers[i], pending[i]);
+        const bool ok =
+            p3::make_box(b, d->window, NqClassRegText(p.reg, b.title), p.help, container_of(d, b.container),
+                         d->frames[i], d->packers[i], pending[i], b.tip >= 0 ? NqClassRegText(p.reg, b.tip) : nullptr);
+        if (d->frames[i]) made[nmade++] = d->frames[i];
+        if (d->packers[i]) made[nmade++] = d->packers[i];
+        return ok && (!b.fill || b.fill(p, o, d));
+    };
+    auto make = [&](int i) {
+        NqOBJ *w = make_field(p, p.fields[i], o, d);
+        if (w) made[nmade++] = w;
+        return w;
     };
     // A field the page may open without (a skippable field, or any field of a page sparing those
     // that fail) is made in place of the lay-out: a NULL widget is then left out rather than
@@ -372,15 +408,25 @@ void *page_create(const Page &p, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, vo
         if (creation_flag(tags, p.fields[i].hide_tag)) return true;
         if (p.fields[i].show_tag && !creation_flag(tags, p.fields[i].show_tag)) return true;
         if (!p.spares_failed && !p.fields[i].skippable) return false;
-        d->widgets[i] = make_field(p, p.fields[i], o, d);
+        d->widgets[i] = make(i);
         return true;
     };
     // A creation that fails part-way: packers not inserted anywhere are the page's own to delete;
     // the rest belongs to the window and the superclass's packer, and deleting the page unmaps
     // what was mapped (see p3::fail_creation).
-    if (!p3::lay_out(
-            p, d, pending, make_box, [&](int i) { return make_field(p, p.fields[i], o, d); }, skip))
-        return p3::fail_lay_out(p.nboxes, d->packers, pending, o);
+    if (!p3::lay_out(p, d, pending, make_box, make, skip)) {
+        if (!p.takes_back_failed) return p3::fail_lay_out(p.nboxes, d->packers, pending, o);
+        // Every part goes, the last made first (a widget leaves its packer and frame before they
+        // go), and the superclass's widgets leave the window: the window is as it was. The page
+        // is held while it leaves the window, which lets go of it.
+        for (int i = nmade - 1; i >= 0; i--) NqObjectDelete(made[i]);
+        for (NqOBJ *&w : d->widgets) w = nullptr;
+        for (int i = 0; i < MAX_BOXES; i++) d->frames[i] = d->packers[i] = nullptr;
+        NqSendMsgA(o, NqRM_REF, NULL);
+        NqInherit(cl, o, NqRM_SET, NqWGA_Parent, NULL, NqTAG_END);
+        NqObjectDelete(o);
+        return NULL;
+    }
     fold_frames(p, o, d);
     if (p.layout && !p.layout(p, o, d)) {
         p3::fail_creation(o);
@@ -415,7 +461,7 @@ void page_delete(const Page &p, Data *d, NqOBJ *obj)
         if (takes_converter(f)) NqSetAttrs(w, converter_tag(f.kind), NULL, NqTAG_END);
         if (filtered(f)) NqSetAttrs(w, NqLLCA_FilterObject, NULL, NqTAG_END);
         if (f.kind == Kind::CHANNEL) NqSetAttrs(w, NqWGA_Model, NULL, NqTAG_END);
-        if (f.kind == Kind::TIME) NqSetAttrs(w, NqTIMEGA_Animator, NULL, NqTAG_END);
+        if (animator_tag(f.kind)) NqSetAttrs(w, animator_tag(f.kind), NULL, NqTAG_END);
         if (f.kind == Kind::CURVE) NqSetAttrs(w, NqWGA_Model, NULL, NqTAG_END);
         if (f.method) p3::unmap_widget(w, obj, f.method);
     }
@@ -568,6 +614,9 @@ NqINT event_type(Kind k)
     }
 }
 
+// A class record is the one its own class id finds; an object's id finds its class.
+bool is_class_record(NqOBJ *obj) { return (NqOBJ *)NqClassFind(((NqOBJECT *)obj)->clid) == obj; }
+
 // Material libraries are no material to map: the choosers never list them.
 void *filter_material(NqOBJ *gadget, NqOBJ *candidate)
 {
@@ -696,6 +745,10 @@ int show_field(const Field &f, NqOBJ *w, NqOBJ *list)
     case Kind::TIME: return NqOWuSetTimeGad(list, w, f.attribute);
     case Kind::CURVE: show_curve(f, w, list); return -1;
     case Kind::COLOR: return NqOWuSetColor3Gad(list, w, f.attribute);
+    case Kind::CHANNEL_VALUE:
+        NqSendMsg3(w, NqCHVALGM_SETBYSELECTLIST, NqIntToWord(f.attribute), NqIntToWord(f.channel_clid),
+                   NqCHVALGA_ChannelNameTag, NqIntToWord(f.channel_name), NqCHVALGA_SelectList, list, NqTAG_END);
+        return -1;
     }
     return -1;
 }
@@ -752,6 +805,11 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
     // A subclass's class attributes it does not know come up with the subclass as the object.
     if (p.nfolds && (method == NqRM_SETCLATTR || method == NqRM_GETCLATTR))
         return fold_class_attrs(p, cl, obj, method, (NqTAG *)p3);
+    // Any other message of a subclass's class record (but the creation of an instance, which
+    // names the class it makes) is no page's: the hooks and the instance record are never
+    // reached with it.
+    if (method != NqRM_CREATE && is_class_record(obj))
+        return method == NqRCM_FREECLASS ? NULL : NqDoSuperA3(cl, obj, method, p1, p2, p3);
     void *own = nullptr;
     if (p.methods && method != NqRM_CREATE && p.methods(p, cl, obj, method, p1, p2, p3, &own)) return own;
     switch (method) {
@@ -775,6 +833,10 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
         if (p.realize == Realize::FRAMES)
             for (NqOBJ *frame : data_of(cl, obj)->frames)
                 if (frame) NqSendMsgA3(frame, NqWGM_REALIZE, NULL, NULL, NULL);
+        // A channel value gadget is realized after the superclass's widgets.
+        for (int i = 0; i < p.nfields; i++)
+            if (data_of(cl, obj)->widgets[i] && p.fields[i].kind == Kind::CHANNEL_VALUE)
+                NqSendMsgA3(data_of(cl, obj)->widgets[i], NqWGM_REALIZE, NULL, NULL, NULL);
         return NqIntToWord(TRUE);
     default:
         if (fold_changed(p, obj, data_of(cl, obj), method, p3)) return NqIntToWord(1);
@@ -783,7 +845,8 @@ void *page_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
             const Field &f = p.fields[i];
             if (f.method != method || f.route == Route::NONE) continue;
             if (f.route == Route::HANDLER) return p.handler ? p.handler(p, cl, obj, data_of(cl, obj), f, p1, p3) : NULL;
-            return write_field(p, obj, data_of(cl, obj), i, p1, p3);
+            void *written = write_field(p, obj, data_of(cl, obj), i, p1, p3);
+            return p.writes_answer_true ? NqIntToWord(TRUE) : written;
         }
         break;
     }

@@ -2,11 +2,12 @@
 // and "p3part3d" (1295), all derived from the particle gadget (302). Each adds its kind's
 // registered properties to the particle gadget's property list; the 1D and 3D gadgets also put
 // one check box on the "Rendering" tab, enabled while a selected system of their kind draws
-// with the third renderer class. The three differ only in the rows of `kinds` below.
+// with the third renderer class. The three differ only in their pages and kinds below.
 #include "nqobj/nqpaemit.h"
 #include "nqwin/nqwindow.h"
 #include "p3particdata.h"
 #include "p3util.h"
+#include "primgad/p3page.h"
 #include "primgad/p3pa1d.h"
 #include "primgad/p3pa2d.h"
 #include "primgad/p3pa3d.h"
@@ -18,33 +19,23 @@ constexpr const char *HELP = "models/geometrics/primitives/ParticleObjects";
 // The renderer bit that enables the check box: the third renderer class of the particle class.
 constexpr NqINT CHECKBOX_RENDERER = 1 << 2;
 
-constexpr int MAX_UPDATE_TAGS = 5;
-
+// What a kind adds to the particle gadget: its check box (attribute 0: the kind has none), and
+// its page of the page scheme.
 struct DimKind {
-    NqCLID clid;
-    const char *name;
     NqCLID model_class;
-    NqLOCALE *locale;
-    int entries;
-    // The check box: its attribute (0: the kind has none), method and catalogue entries (tip -1
-    // for none).
     NqINT checkbox_attribute;
     int checkbox_method;
-    int label, tip;
-    // The tags NEEDSUPDATE answers for besides the particle gadget's (0 is one of them).
-    NqINT update_tags[MAX_UPDATE_TAGS];
-    int nupdate;
-    NqCLASSREG *reg;
+    int label, tip; // catalogue entries of the check box (tip -1 for none)
+    const p3page::Page *page;
 };
 
-// The gadget's own part of the instance record (the particle gadget's record comes first).
+// The kind's own part of the instance record (after the scheme's).
 struct DimData {
-    NqOBJ *toppacker;     // the properties gadget's geometry manager
-    NqOBJ *window;        // the parent widget
-    NqOBJ *model;         // the object layer
     NqOBJ *quads;         // the check box, NULL for the 2D gadget or when it could not be made
     bool quads_in_window; // the check box lies in the window (the gadget has no tabs)
 };
+
+using namespace p3page;
 
 NqLOCALE locale1d[] = {
     {(char *)"RaytraceAsQuads", (char *)"Ray Trace as Quadrangle", 0},
@@ -74,108 +65,49 @@ NqLOCALE locale3d[] = {
 
 NqCLASSREG reg1d, reg2d, reg3d;
 
-const DimKind kind1d = {NqCLID_PARTICLE1DPROPGADGET,
-                        "p3part1d",
-                        NqCLID_PARTICLE1D,
-                        locale1d,
-                        1,
-                        NqPA1DA_RayTraceAsQuads,
-                        NqPA1DPGM_SETQUADS,
-                        0,
-                        -1,
-                        {0, NqPA1DA_RayTraceAsQuads},
-                        2,
-                        &reg1d};
+extern const DimKind kind1d, kind2d, kind3d;
 
-const DimKind kind2d = {NqCLID_PARTICLE2DPROPGADGET,
-                        "p3part2d",
-                        NqCLID_PARTICLE2D,
-                        locale2d,
-                        8,
-                        0,
-                        0,
-                        -1,
-                        -1,
-                        {0, NqPRIMM_TRANSFORM},
-                        2,
-                        &reg2d};
+const DimKind &kind_of(const Page &p) { return p.reg == &reg1d ? kind1d : p.reg == &reg2d ? kind2d : kind3d; }
 
-const DimKind kind3d = {NqCLID_PARTICLE3DPROPGADGET,
-                        "p3part3d",
-                        NqCLID_PARTICLE3D,
-                        locale3d,
-                        8,
-                        NqPA3DA_RayTraceAsRectangle,
-                        NqPA3DPGM_SETQUADS,
-                        6,
-                        7,
-                        {0, NqPA3DA_PointwiseSize, NqPA3DA_Size, NqPA3DA_RayTraceAsRectangle, NqPRIMM_TRANSFORM},
-                        5,
-                        &reg3d};
-
-DimData *ddata(NqCLASS *cl, NqOBJ *obj) { return (DimData *)NqCL_IADDR(cl, obj); }
+DimData *ddata(Data *d) { return own_of<DimData>(d); }
 
 // The check box below the renderer check boxes of the "Rendering" tab (in the window's top
-// packer when the particle gadget has no such tab). NULL when it cannot be made or placed.
-NqOBJ *make_checkbox(const DimKind &k, NqOBJ *gadget, DimData *d)
+// packer when the particle gadget has no such tab). A check box that cannot be made or placed is
+// left out; the gadget works without it.
+bool make_checkbox(const Page &p, NqOBJ *gadget, Data *d)
 {
+    const DimKind &k = kind_of(p);
+    if (!k.checkbox_attribute) return true;
+    DimData *dd = ddata(d);
     NqOBJ *tabbed = nullptr;
     NqOBJ *packer =
         (NqOBJ *)NqSendMsgA3(gadget, NqPAPGM_GETTABPACKER, &tabbed, NULL, NqIntToWord(NqPAPG_TAB_RENDERING));
     NqOBJ *parent = tabbed;
-    d->quads_in_window = !packer || !tabbed;
-    if (d->quads_in_window) {
+    dd->quads_in_window = !packer || !tabbed;
+    if (dd->quads_in_window) {
         parent = d->window;
-        packer = d->toppacker;
+        packer = d->manager;
     }
-    const char *tip = k.tip >= 0 ? NqClassRegText(k.reg, k.tip) : nullptr;
-    NqOBJ *box = (NqOBJ *)NqObjectCreate(NqCLID_CHECKBOX, NqGA_Text, NqClassRegText(k.reg, k.label), NqGA_ToolTip, tip,
+    const char *tip = k.tip >= 0 ? NqClassRegText(p.reg, k.tip) : nullptr;
+    NqOBJ *box = (NqOBJ *)NqObjectCreate(NqCLID_CHECKBOX, NqGA_Text, NqClassRegText(p.reg, k.label), NqGA_ToolTip, tip,
                                          NqWGA_Parent, parent, NqWGA_HelpURL, HELP, NqTAG_END);
-    if (!box) return nullptr;
+    if (!box) return true;
     if (!p3::insert_aligned(packer, box, 0)) {
         NqObjectDelete(box);
-        return nullptr;
+        return true;
     }
     NqSendMsg(box, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, NqIntToWord(k.checkbox_method),
               NqTAG_END);
-    return box;
+    dd->quads = box;
+    return true;
 }
 
-void *dim_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+// A check box in the tabbed widget moves with it; one in the window moves here.
+bool own_tags(const Page &, NqCLASS *, NqOBJ *, Data *d, const NqTAG *t, bool creating)
 {
-    DimData *d = ddata(cl, obj);
-    void *result = nullptr;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqWGA_Parent:
-            if ((NqOBJ *)t->value != d->window) {
-                d->window = (NqOBJ *)t->value;
-                // A check box in the tabbed widget moves with it; one in the window moves here.
-                if (!creating && d->quads_in_window) p3::reparent(d->quads, d->window);
-            }
-            break;
-        case NqWGA_Model: d->model = (NqOBJ *)t->value; break;
-        default: break;
-        }
-        if (!creating && NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
-    }
-    return result;
-}
-
-void *dim_create(const DimKind &k, NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
-    if (!o) return NULL;
-    DimData *d = ddata(cl, o);
-    NqTAG *tags = (NqTAG *)p3;
-    d->window = (NqOBJ *)NqTagVal(tags, NqWGA_Parent, NULL);
-    NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->toppacker, NqTAG_END);
-    // A check box that cannot be made is left out; the gadget works without it.
-    if (k.checkbox_attribute) d->quads = make_checkbox(k, o, d);
-    dim_set(cl, o, tags, true);
-    NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NULL);
-    return o;
+    if (t->ident == NqWGA_Parent && !creating && (NqOBJ *)t->value != d->window && ddata(d)->quads_in_window)
+        p3::reparent(ddata(d)->quads, (NqOBJ *)t->value);
+    return false;
 }
 
 // The check box is enabled while a selected system of the kind draws with the third renderer.
@@ -193,81 +125,70 @@ void refresh_checkbox(const DimKind &k, DimData *d, NqOBJ *list)
     NqOWuSetIntGad(list, d->quads, k.checkbox_attribute, NqGCBA_Checked);
 }
 
-bool concerns(const DimKind &k, NqINT tag)
+bool methods(const Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **result)
 {
-    for (int i = 0; i < k.nupdate; i++)
-        if (k.update_tags[i] == tag) return true;
-    return false;
-}
-
-void *dim_dispatch(const DimKind &k, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    if ((NqOBJ *)cl == obj) {
-        if (method == NqRCM_FREECLASS) {
-            NqClassRegFree(k.reg);
-            return NULL;
-        }
-        if (method == NqRM_CREATE) return dim_create(k, cl, obj, p1, p2, p3);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    DimData *d = ddata(cl, obj);
+    const DimKind &k = kind_of(p);
+    Data *d = data_of(cl, obj);
+    DimData *dd = ddata(d);
     switch (method) {
-    case NqRM_DELETE:
-        p3::unmap_widget(d->quads, obj, k.checkbox_method);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqRM_SET: return dim_set(cl, obj, (NqTAG *)p3, false);
-    case NqPRPGADM_NEEDSUPDATE:
-        if (concerns(k, NqWordToInt(p3))) return NqIntToWord(TRUE);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    case NqPRPGADM_DOUPDATE: refresh_checkbox(k, d, (NqOBJ *)p3); return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_DELETE: p3::unmap_widget(dd->quads, obj, k.checkbox_method); return false;
+    case NqPRPGADM_DOUPDATE: refresh_checkbox(k, dd, (NqOBJ *)p3); return false;
     case NqPAPGM_ENUMPROPERTIES:
         // The particle class's properties first, then the kind's own.
         NqDoSuperA3(cl, obj, method, p1, p2, p3);
-        return NqSendClassMsgA3(k.model_class, NqPACM_ENUMPROPERTIES, p1, p2, NULL);
+        *result = NqSendClassMsgA3(k.model_class, NqPACM_ENUMPROPERTIES, p1, p2, NULL);
+        return true;
     default:
-        if (k.checkbox_attribute && method == k.checkbox_method) {
-            p3::chosen_write(d->model, p1, [&] {
-                if (d->model) NqOWuSetInt(d->model, k.checkbox_attribute, NqWordToInt(p3));
-            });
-            return obj;
-        }
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!k.checkbox_attribute || method != k.checkbox_method) return false;
+        chosen_write(d->model, p1, [&] {
+            if (d->model) NqOWuSetInt(d->model, k.checkbox_attribute, NqWordToInt(p3));
+        });
+        *result = obj;
+        return true;
     }
 }
 
-void *dispatch1d(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+int register_super(NqAPP *app) { return NqRegisterWindowClass(app) && NqRegisterParticlePropGadgetClass(app); }
+
+// The tags NEEDSUPDATE answers for besides the particle gadget's (0 and, but for the 1D
+// gadget, the transform too).
+constexpr NqINT update1d[] = {NqPA1DA_RayTraceAsQuads};
+constexpr NqINT update3d[] = {NqPA3DA_PointwiseSize, NqPA3DA_Size, NqPA3DA_RayTraceAsRectangle};
+
+constexpr Page kind_page(NqCLID clid, const char *name, NqCLID model, NqLOCALE *locale, int entries, NqCLASSREG *reg)
 {
-    return dim_dispatch(kind1d, cl, obj, method, p1, p2, p3);
+    return define(clid, NqCLID_PARTICLEPROPGADGET, name, model, HELP, locale, entries, reg)
+        .registering_super(register_super)
+        .taking(own_tags)
+        .laid_out_by(make_checkbox)
+        .answering(methods)
+        .keeping_own((int)sizeof(DimData));
 }
 
-void *dispatch2d(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return dim_dispatch(kind2d, cl, obj, method, p1, p2, p3);
-}
+const Page page1d = kind_page(NqCLID_PARTICLE1DPROPGADGET, "p3part1d", NqCLID_PARTICLE1D, locale1d, 1, &reg1d)
+                        .watching(update1d)
+                        .blind_to_transform();
+const Page page2d = kind_page(NqCLID_PARTICLE2DPROPGADGET, "p3part2d", NqCLID_PARTICLE2D, locale2d, 8, &reg2d);
+const Page page3d =
+    kind_page(NqCLID_PARTICLE3DPROPGADGET, "p3part3d", NqCLID_PARTICLE3D, locale3d, 8, &reg3d).watching(update3d);
 
-void *dispatch3d(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
-    return dim_dispatch(kind3d, cl, obj, method, p1, p2, p3);
-}
+const DimKind kind1d = {NqCLID_PARTICLE1D, NqPA1DA_RayTraceAsQuads, NqPA1DPGM_SETQUADS, 0, -1, &page1d};
+const DimKind kind2d = {NqCLID_PARTICLE2D, 0, 0, -1, -1, &page2d};
+const DimKind kind3d = {NqCLID_PARTICLE3D, NqPA3DA_RayTraceAsRectangle, NqPA3DPGM_SETQUADS, 6, 7, &page3d};
 
 // Registers the classes it builds on, then its own; it is bound to its kind of particle system
 // only once it exists.
-int dim_register(const DimKind &k, NqAPP *app, NqDISPATCHER dispatcher)
+int dim_register(const DimKind &k, NqAPP *app)
 {
-    if (k.reg->cl) return TRUE;
+    if (k.page->reg->cl) return TRUE;
     if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
-    if (!NqRegisterWindowClass(app) || !NqRegisterParticlePropGadgetClass(app)) return FALSE;
-    const NqCLASSDEF def = p3::gadget_class(NqCLID_PARTICLEPROPGADGET, k.clid, dispatcher, (int)sizeof(DimData), k.name,
-                                            k.locale, k.entries);
-    if (!NqClassRegister(app, &def, k.reg)) return FALSE;
-    p3::install(k.clid, k.model_class, NqPRPGADT_SPECIFIC);
-    return TRUE;
+    return page_register(*k.page, app);
 }
 
 } // namespace
 
-int NqRegisterParticle1DPropGadgetClass(NqAPP *app) { return dim_register(kind1d, app, dispatch1d); }
+int NqRegisterParticle1DPropGadgetClass(NqAPP *app) { return dim_register(kind1d, app); }
 
-int NqRegisterParticle2DPropGadgetClass(NqAPP *app) { return dim_register(kind2d, app, dispatch2d); }
+int NqRegisterParticle2DPropGadgetClass(NqAPP *app) { return dim_register(kind2d, app); }
 
-int NqRegisterParticle3DPropGadgetClass(NqAPP *app) { return dim_register(kind3d, app, dispatch3d); }
+int NqRegisterParticle3DPropGadgetClass(NqAPP *app) { return dim_register(kind3d, app); }

@@ -3,7 +3,6 @@
 // the point-wise attribute row and its "Value" gadgets, shared with the mesh page.
 #include "primgad/p3triset.h"
 
-#include <array>
 #include <cstdint>
 #include <initializer_list>
 
@@ -98,168 +97,96 @@ const p3::PointwiseScheme SCHEME = {
 };
 
 NqCLASSREG triset_reg;
-p3::Labels<3> resolution_labels = {{E_RES_POINT, E_RES_EDGE, E_RES_FACE}, {}};
 
-struct nqidata {
-    int setpoint; // index of the selected point at the last refresh, -1 before
-    NqOBJ *triset_pack, *triset_frame, *pack_main;
-    NqOBJ *gad_facecount, *gad_pointcount, *gad_selected, *gad_phongc, *gad_position, *gad_selectresolution;
-    NqOBJ *channels;
-    p3::PointwiseTable<100> pw; // the attribute table and its widgets
-    NqOBJ *window, *model;
-    NqVECTOR4 setfrom; // the selected point at the last refresh
-    NqUBYTE undo_active;
+using namespace p3page;
+
+const int resolution_entries[] = {E_RES_POINT, E_RES_EDGE, E_RES_FACE};
+char *resolution_slots[4];
+const Choices resolution_labels = {resolution_entries, nullptr, 3, resolution_slots, nullptr};
+
+// The "Triset" frame, its rows in a packer of their own inserted last.
+enum { FRAME, ROWS };
+constexpr Box boxes[] = {
+    tipped({true, NqPAOF_VERTICAL, E_TRISET, PAGE, NqPAPF_FILLX | NqPAPF_FILLY, 0, false, false}, E_TRISET_TIP),
+    late(packer_box(NqPAOF_VERTICAL, FRAME, 0, 0))};
+
+const NqTAG count_tags[] = {{NqGTA_Columns, NqIntToWord(5)}, {NqGTA_Border, NqIntToWord(1)}, {NqTAG_END, nullptr}};
+
+enum { F_FACES, F_POINTS, F_SELECTED, F_POSITION, F_PHONG, F_RESOLUTION };
+constexpr Field fields[] = {
+    with_tags(count_field(E_FACES, FRAME, ROWS, NqTRISA_FaceCount), count_tags),
+    with_tags(count_field(E_POINTS, FRAME, ROWS, NqTRISA_PointCount), count_tags),
+    shown_by_hook(routed(int_field(E_SELECTED, FRAME, ROWS, 0, NqTRISGDM_SELECTPOINT), Route::HANDLER)),
+    shown_by_hook(routed(vector_field(E_POSITION, FRAME, ROWS, 0, NqTRISGDM_SETPOINT), Route::HANDLER)),
+    with_tip(float_field(E_PHONG, FRAME, ROWS, 0, NqUNIU_ABSOLUTE, NqTRISA_PhongCorrection, NqTRISGDM_PHONGC),
+             E_PHONG_TIP),
+    choosing(cycle_field(E_SELECT_RESOLUTION, FRAME, ROWS, NqTRISA_SelectResolution, NqTRISGDM_SELECTRESOLUTION),
+             &resolution_labels)};
+
+constexpr NqINT watched[] = {NqTRISA_SelectResolution,
+                             NqTRISA_PointCount,
+                             NqTRISA_Points,
+                             NqTRISA_FaceCount,
+                             NqTRISA_Faces,
+                             NqTRISA_PhongCorrection,
+                             NqTRISM_ADDFACE,
+                             NqPRIMM_DELSELECTEDPOINTS,
+                             NqTRISM_MERGE};
+
+// The page's own record: the point-wise frame below the "Triset" frame, and the point the last
+// refresh showed.
+struct Own {
+    p3::PointwiseTable<100> pw;
+    NqUBYTE pw_undo; // the point-wise frame's bracket flag
+    int setpoint;    // index of the selected point at the last refresh, -1 before
+    NqVECTOR4 setfrom;
+    NqOBJ *channels; // the properties window's user channels
 };
 
-nqidata *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata *)NqCL_IADDR(cl, obj); }
+Own *own_rec(Data *d) { return own_of<Own>(d); }
 
-p3::PointwiseHost host_of(NqOBJ *obj, nqidata *d)
+p3::PointwiseHost host_of(NqOBJ *obj, Data *d)
 {
-    return p3::PointwiseHost{obj, d->model, d->window, d->channels, d->gad_selected, &d->undo_active};
+    Own *o = own_rec(d);
+    return p3::PointwiseHost{obj, d->model, d->window, o->channels, d->widgets[F_SELECTED], &o->pw_undo};
 }
 
-// The value widgets that take a new parent: the frame's six rows, the attribute row and the
-// three "Value" gadgets (the frame and the packers are not told).
-std::array<NqOBJ *, 11> value_widgets(const nqidata *d)
+// What the point-wise frame takes of the tags: the channels, the unit converter and a new
+// window (its widgets are the window's children; the rows stay in their frame, which moves).
+bool own_tags(const Page &, NqCLASS *, NqOBJ *, Data *d, const NqTAG *t, bool creating)
 {
-    return {d->gad_facecount, d->gad_pointcount,       d->gad_selected, d->gad_position,
-            d->gad_phongc,    d->gad_selectresolution, d->pw.gad_tags,  d->pw.gad_cleartag,
-            d->pw.float_gad,  d->pw.color_gad,         d->pw.vector_gad};
-}
-
-void give_converter(nqidata *d, void *converter)
-{
-    p3::pointwise_set_converter(d->pw, converter);
-    if (d->gad_position) NqSetAttrs(d->gad_position, NqVCGA_UnitConverter, converter, NqTAG_END);
-    if (d->gad_phongc) NqSetAttrs(d->gad_phongc, NqFLGA_UnitConverter, converter, NqTAG_END);
-}
-
-void *triset_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
-{
-    nqidata *d = idata(cl, obj);
-    void *result = nullptr;
-    NqTAG *state = tags, *t;
-    while (tags && (t = NqTagNext(&state)) != NULL) {
-        switch (t->ident) {
-        case NqPRPGADA_Channels:
-            if ((NqOBJ *)t->value != d->channels) d->channels = (NqOBJ *)t->value;
-            if (!creating && NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
-            break;
-        case NqPRPGADA_UnitConverter:
-            if (!creating && NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
-            give_converter(d, t->value);
-            break;
-        case NqWGA_Model:
-            if (!creating) NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END);
-            d->model = (NqOBJ *)t->value;
-            break;
-        case NqWGA_Parent: {
-            if ((NqOBJ *)t->value == d->window) break;
-            d->window = (NqOBJ *)t->value;
-            if (creating) break;
-            for (NqOBJ *w : value_widgets(d)) p3::reparent(w, d->window);
-            if (NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
-            break;
-        }
-        default:
-            if (!creating && NqInherit(cl, obj, NqRM_SET, t->ident, t->value, NqTAG_END)) result = t;
-            break;
-        }
+    Own *o = own_rec(d);
+    switch (t->ident) {
+    case NqPRPGADA_Channels: o->channels = (NqOBJ *)t->value; break;
+    case NqPRPGADA_UnitConverter: p3::pointwise_set_converter(o->pw, t->value); break;
+    case NqWGA_Parent:
+        if (creating || (NqOBJ *)t->value == d->window) break;
+        for (NqOBJ *w : {o->pw.gad_tags, o->pw.gad_cleartag, o->pw.float_gad, o->pw.color_gad, o->pw.vector_gad})
+            p3::reparent(w, (NqOBJ *)t->value);
+        break;
+    default: break;
     }
-    return result;
+    return false;
 }
 
-const char *text(int entry) { return NqClassRegText(&triset_reg, entry); }
-
-// A widget of the "Triset" frame, inserted aligned into `triset_pack`; NULL (nothing left
-// behind) on failure.
-NqOBJ *frame_widget(nqidata *d, NqCLID clid, int label, int tip, NqTAG *extra)
+// The point-wise row and its "Value" gadgets below the frame.
+bool layout(const Page &p, NqOBJ *obj, Data *d)
 {
-    NqTAG none[1] = {{NqTAG_END, nullptr}};
-    NqOBJ *w =
-        (NqOBJ *)NqObjectCreate(clid, NqWGA_Parent, d->triset_frame, NqGA_Text, text(label), NqGA_ToolTip,
-                                tip < 0 ? nullptr : text(tip), NqWGA_HelpURL, HELP, NqTAG_MORE, extra ? extra : none);
-    if (w && !p3::insert_aligned(d->triset_pack, w, 0)) {
-        NqObjectDelete(w);
-        return nullptr;
-    }
-    return w;
+    Own *o = own_rec(d);
+    o->pw.bind();
+    o->setpoint = -1;
+    NqGetAttrs(obj, NqPRPGADA_Channels, &o->channels, NqTAG_END);
+    auto text = [&](int entry) { return NqClassRegText(p.reg, entry); };
+    const p3::PointwiseTexts texts = {text(E_ATTRIBUTE), text(E_ATTRIBUTE_TIP), text(E_CLEAR), text(E_CLEAR_TIP),
+                                      text(E_FLOAT),     text(E_FLOAT_TIP),     text(E_COLOR), text(E_COLOR_TIP),
+                                      text(E_VECTOR),    text(E_VECTOR_TIP)};
+    return p3::pointwise_build(SCHEME, o->pw, obj, d->window, d->manager, false, HELP, texts);
 }
 
-void map(NqOBJ *widget, NqOBJ *gadget, int method)
+void refresh_point(const Page &, Data *d, NqOBJ *list)
 {
-    NqSendMsg(widget, NqWGM_MAPCHANGES, NqWGA_MapToObj, gadget, NqWGA_MapToMethod, NqIntToWord(method), NqTAG_END);
-}
-
-// Makes the "Triset" frame and its rows; false when a part cannot be made. `packer1` is the
-// frame's packer, pending (the gadget's to delete) until it is inserted into `pack_main`.
-bool build_frame(nqidata *d, NqOBJ *&packer1, bool &triset_pack_pending)
-{
-    d->triset_pack = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(NqPAOF_VERTICAL), NqTAG_END);
-    if (!d->triset_pack) return false;
-    triset_pack_pending = true;
-    d->triset_frame = (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, d->window, NqGA_Text, text(E_TRISET),
-                                              NqGA_ToolTip, text(E_TRISET_TIP), NqWGA_HelpURL, HELP, NqTAG_END);
-    if (!d->triset_frame) return false;
-    packer1 = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(NqPAOF_VERTICAL), NqGMA_Frame,
-                                      d->triset_frame, NqTAG_END);
-    if (!packer1) return false;
-    NqTAG count_tags[] = {{NqGTA_Columns, NqIntToWord(5)}, {NqGTA_Border, NqIntToWord(1)}, {NqTAG_END, nullptr}};
-    NqTAG position_tags[] = {{NqVCGA_UnitType, NqIntToWord(NqUNIU_DISTANCE)}, {NqTAG_END, nullptr}};
-    NqTAG phong_tags[] = {{NqFLGA_UnitType, NqIntToWord(NqUNIU_ABSOLUTE)}, {NqTAG_END, nullptr}};
-    NqTAG select_tags[] = {{NqMXILTGA_Labels, resolution_labels.slots}, {NqTAG_END, nullptr}};
-    if (!(d->gad_facecount = frame_widget(d, NqCLID_TEXT, E_FACES, -1, count_tags))) return false;
-    if (!(d->gad_pointcount = frame_widget(d, NqCLID_TEXT, E_POINTS, -1, count_tags))) return false;
-    if (!(d->gad_selected = frame_widget(d, NqCLID_INTEGER, E_SELECTED, -1, nullptr))) return false;
-    if (!(d->gad_position = frame_widget(d, NqCLID_VECTORGADGET, E_POSITION, -1, position_tags))) return false;
-    if (!(d->gad_phongc = frame_widget(d, NqCLID_FLOATGADGET, E_PHONG, E_PHONG_TIP, phong_tags))) return false;
-    if (!(d->gad_selectresolution = frame_widget(d, NqCLID_CYCLE, E_SELECT_RESOLUTION, -1, select_tags))) return false;
-    if (!p3::insert_aligned(packer1, d->triset_pack, 0)) return false;
-    triset_pack_pending = false;
-    return true;
-}
-
-void *triset_create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
-{
-    NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, p3);
-    if (!o) return NULL;
-    nqidata *d = idata(cl, o);
-    NqTAG *tags = (NqTAG *)p3;
-    d->pw.bind();
-    NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqTAG_END);
-    NqInherit(cl, o, NqRM_GET, NqPRPGADA_Gmanager, &d->pack_main, NqTAG_END);
-
-    NqOBJ *packer1 = nullptr;
-    bool triset_pack_pending = false;
-    bool built = build_frame(d, packer1, triset_pack_pending) &&
-                 p3::insert_aligned(d->pack_main, packer1, NqPAPF_FILLX | NqPAPF_FILLY);
-    if (built) {
-        packer1 = nullptr; // held by the gadget's manager now
-        const p3::PointwiseTexts texts = {text(E_ATTRIBUTE), text(E_ATTRIBUTE_TIP), text(E_CLEAR), text(E_CLEAR_TIP),
-                                          text(E_FLOAT),     text(E_FLOAT_TIP),     text(E_COLOR), text(E_COLOR_TIP),
-                                          text(E_VECTOR),    text(E_VECTOR_TIP)};
-        built = p3::pointwise_build(SCHEME, d->pw, o, d->window, d->pack_main, false, HELP, texts);
-    }
-    if (!built) {
-        // Packers not yet held by a container are the gadget's own; the rows go with them.
-        if (triset_pack_pending || packer1) {
-            if (triset_pack_pending) NqObjectDelete(d->triset_pack);
-            if (packer1) NqObjectDelete(packer1);
-            d->gad_facecount = d->gad_pointcount = d->gad_selected = d->gad_position = d->gad_phongc =
-                d->gad_selectresolution = nullptr;
-        }
-        d->triset_pack = nullptr;
-        p3::fail_creation(o);
-        return NULL;
-    }
-    map(d->gad_selected, o, NqTRISGDM_SELECTPOINT);
-    map(d->gad_position, o, NqTRISGDM_SETPOINT);
-    map(d->gad_phongc, o, NqTRISGDM_PHONGC);
-    map(d->gad_selectresolution, o, NqTRISGDM_SELECTRESOLUTION);
-    d->setpoint = -1;
-    triset_set(cl, o, tags, true);
-    NqSendMsgA3(o, NqRM_UPDATE, NULL, NULL, NULL);
-    return o;
+    Own *o = own_rec(d);
+    NqOWuSetSelectedPoints(list, d->widgets[F_SELECTED], d->widgets[F_POSITION], &o->setfrom, &o->setpoint);
 }
 
 void perform(NqOBJ *model, NqINT method, void *msg, void *msg2)
@@ -268,13 +195,13 @@ void perform(NqOBJ *model, NqINT method, void *msg, void *msg2)
               msg2, NqTAG_END);
 }
 
-void set_point(nqidata *d, NqINT event, NqVECTGVAL *v)
+void set_point(Data *d, NqINT event, NqVECTGVAL *v)
 {
     if (!d->model) {
-        NqSetAttrs(d->gad_position, NqGA_Conflict, NqIntToWord(TRUE), NqVCGA_Vector, NULL, NqTAG_END);
+        NqSetAttrs(d->widgets[F_POSITION], NqGA_Conflict, NqIntToWord(TRUE), NqVCGA_Vector, NULL, NqTAG_END);
         return;
     }
-    p3::guarded_write(d->model, event, d->undo_active, NqWGK_VECTOR, v, [&] {
+    guarded_write(d->model, event, d->undo_active, NqWGK_VECTOR, v, [&] {
         if (!v) return;
         uintptr_t mask = v->ordnum >= 0 && v->ordnum < 32 ? (uintptr_t)1 << v->ordnum : 0;
         NqSendMsgA3(d->model, NqOLAYM_LOCKEXCLUSIVE, NULL, NULL, NULL);
@@ -283,90 +210,50 @@ void set_point(nqidata *d, NqINT event, NqVECTGVAL *v)
     });
 }
 
-void set_phong(nqidata *d, NqINT event, const NqFLOATGVAL *v)
+// The selected point: its index picks the point, its position moves it.
+void *handle(const Page &, NqCLASS *, NqOBJ *obj, Data *d, const Field &f, void *p1, void *p3)
 {
-    if (!d->model) return;
-    p3::guarded_write(d->model, event, d->undo_active, NqWGK_FLOAT, v, [&] {
-        if (v) NqOWuSetFloat(d->model, NqTRISA_PhongCorrection, v);
-    });
+    if (f.method == NqTRISGDM_SELECTPOINT)
+        p3::select_only_point(d->model, NqWordToInt(p3));
+    else
+        set_point(d, NqWordToInt(p1), (NqVECTGVAL *)p3);
+    return obj;
 }
 
-bool shows(NqINT tag)
+// The point-wise frame's part of the page's messages (its refresh runs with or without a
+// selection; the methods of its widgets are its own).
+bool methods(const Page &, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3, void **result)
 {
-    switch (tag) {
-    case 0:
-    case NqTRISA_SelectResolution:
-    case NqTRISA_PointCount:
-    case NqTRISA_Points:
-    case NqTRISA_FaceCount:
-    case NqTRISA_Faces:
-    case NqTRISA_PhongCorrection:
-    case NqPRIMM_TRANSFORM:
-    case NqTRISM_ADDFACE:
-    case NqPRIMM_DELSELECTEDPOINTS:
-    case NqTRISM_MERGE: return true;
-    default: return p3::pointwise_needs_update(SCHEME, tag);
-    }
-}
-
-void refresh(NqOBJ *obj, nqidata *d, NqOBJ *sel)
-{
-    p3::pointwise_update(SCHEME, d->pw, host_of(obj, d), sel);
-    if (!sel) return;
-    NqOWuSetSelectedPoints(sel, d->gad_selected, d->gad_position, &d->setfrom, &d->setpoint);
-    NqOWuSetTextIntGad(sel, d->gad_facecount, NqTRISA_FaceCount, NqGTA_Text);
-    NqOWuSetTextIntGad(sel, d->gad_pointcount, NqTRISA_PointCount, NqGTA_Text);
-    NqOWuSetFloatGad(sel, d->gad_phongc, NqTRISA_PhongCorrection);
-    NqOWuSetIntGad(sel, d->gad_selectresolution, NqTRISA_SelectResolution, NqMXGA_Active);
-}
-
-void *triset_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
-{
+    Data *d = data_of(cl, obj);
+    Own *o = own_rec(d);
     switch (method) {
-    case NqRM_CREATE: return triset_create(cl, obj, p1, p2, p3);
-    case NqRM_DELETE: {
-        nqidata *d = idata(cl, obj);
-        p3::unmap_widget(d->gad_selected, obj, NqTRISGDM_SELECTPOINT);
-        if (d->gad_position) NqSetAttrs(d->gad_position, NqVCGA_UnitConverter, NULL, NqTAG_END);
-        p3::unmap_widget(d->gad_position, obj, NqTRISGDM_SETPOINT);
-        if (d->gad_phongc) NqSetAttrs(d->gad_phongc, NqFLGA_UnitConverter, NULL, NqTAG_END);
-        p3::unmap_widget(d->gad_phongc, obj, NqTRISGDM_PHONGC);
-        p3::unmap_widget(d->gad_selectresolution, obj, NqTRISGDM_SELECTRESOLUTION);
-        p3::pointwise_unmap(SCHEME, d->pw, obj);
-        p3::close_bracket(d->model, d->undo_active); // a drag in progress stays one undo step
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
-    }
-    case NqRM_SET: return triset_set(cl, obj, (NqTAG *)p3, false);
-    case NqRCM_FREECLASS:
-        if ((NqOBJ *)cl == obj) {
-            resolution_labels.clear();
-            NqClassRegFree(&triset_reg);
-        }
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqRM_DELETE:
+        p3::pointwise_unmap(SCHEME, o->pw, obj);
+        close_bracket(d->model, o->pw_undo); // a drag in progress stays one undo step
+        return false;
     case NqPRPGADM_NEEDSUPDATE:
-        if (shows(NqWordToInt(p3))) return NqIntToWord(TRUE);
-        break;
-    case NqPRPGADM_DOUPDATE: refresh(obj, idata(cl, obj), (NqOBJ *)p3); break;
-    case NqTRISGDM_SELECTPOINT: p3::select_only_point(idata(cl, obj)->model, NqWordToInt(p3)); return obj;
-    case NqTRISGDM_SETPOINT: set_point(idata(cl, obj), NqWordToInt(p1), (NqVECTGVAL *)p3); return obj;
-    case NqTRISGDM_PHONGC: set_phong(idata(cl, obj), NqWordToInt(p1), (const NqFLOATGVAL *)p3); return obj;
-    case NqTRISGDM_SELECTRESOLUTION: {
-        nqidata *d = idata(cl, obj);
-        p3::chosen_write(d->model, p1, [&] {
-            if (d->model) NqOWuSetInt(d->model, NqTRISA_SelectResolution, NqWordToInt(p3));
-        });
-        return obj;
+        if (!p3::pointwise_needs_update(SCHEME, NqWordToInt(p3))) return false;
+        *result = NqIntToWord(TRUE);
+        return true;
+    case NqPRPGADM_DOUPDATE: p3::pointwise_update(SCHEME, o->pw, host_of(obj, d), (NqOBJ *)p3); return false;
+    default: return p3::pointwise_dispatch(SCHEME, o->pw, host_of(obj, d), method, p1, p2, p3, result);
     }
-    default: {
-        if ((NqOBJ *)cl == obj) break;
-        nqidata *d = idata(cl, obj);
-        void *answer = nullptr;
-        if (p3::pointwise_dispatch(SCHEME, d->pw, host_of(obj, d), method, p1, p2, p3, &answer)) return answer;
-        break;
-    }
-    }
-    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
+
+int register_super(NqAPP *app) { return NqRegisterWindowClass(app) && NqRegisterLevelGadgetClass(app); }
+
+const Page page =
+    define(NqCLID_TRISETPROPGADGET, NqCLID_LEVELGADGET, "p3triset", NqCLID_TRISET, HELP, locale, E_COUNT, &triset_reg)
+        .with_boxes(boxes)
+        .with_fields(fields)
+        .watching(watched)
+        .registering_super(register_super)
+        .taking(own_tags)
+        .laid_out_by(layout)
+        .refreshing_first(refresh_point)
+        .handled_by(handle)
+        .answering(methods)
+        .keeping_own((int)sizeof(Own));
 
 void *add_pointwise_channel(NqOBJ *layer, void *, void *, void *tags)
 {
@@ -377,16 +264,8 @@ void *add_pointwise_channel(NqOBJ *layer, void *, void *, void *tags)
 
 int NqRegisterTrisetPropgadgetClass(NqAPP *app)
 {
-    if (!NqRegisterWindowClass(app) || !NqRegisterLevelGadgetClass(app)) return FALSE;
-    if (!NqClassFind(NqCLID_PROPERTIESGADGETS)) return FALSE;
-    bool registered_before = triset_reg.cl != nullptr;
-    static const NqCLASSDEF def = p3::gadget_class(NqCLID_LEVELGADGET, NqCLID_TRISETPROPGADGET, triset_dispatch,
-                                                   (int)sizeof(nqidata), "p3triset", locale, E_COUNT);
-    if (!NqClassRegister(app, &def, &triset_reg)) return FALSE;
-    if (!registered_before) {
-        resolution_labels.fill(triset_reg);
-        p3::install(NqCLID_TRISETPROPGADGET, NqCLID_TRISET, NqPRPGADT_SPECIFIC);
-        p3::pointwise_register_extension(app, SCHEME, add_pointwise_channel);
-    }
+    const bool registered_before = triset_reg.cl != nullptr;
+    if (!page_register(page, app)) return FALSE;
+    if (!registered_before) p3::pointwise_register_extension(app, SCHEME, add_pointwise_channel);
     return TRUE;
 }

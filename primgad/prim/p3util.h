@@ -136,28 +136,29 @@ using p3page::guarded_write;
 
 // ---- pages built of boxes: a titled frame with its vertical packer, or a plain packer ----
 
-// Inserts `slave` aligned into `container`, with the pack flags `flags` (0: none); false when
-// there is no container or it refuses.
+// Inserts `slave` aligned into `container`, with the pack flags `flags` (0: none; negative: not
+// aligned either, without packing parameters); false when there is no container or it refuses.
 inline bool insert_aligned(NqOBJ *container, NqOBJ *slave, NqINT flags)
 {
     if (!container) return false;
+    if (flags < 0) return NqSendMsg(container, NqGMM_INSERT, NqGMA_Slave, slave, NqTAG_END) != nullptr;
     return flags ? NqSendMsg(container, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_Anchor, NqIntToWord(NqPAAF_ALIGN),
                              NqPA_PackFlags, NqIntToWord(flags), NqTAG_END) != nullptr
                  : NqSendMsg(container, NqGMM_INSERT, NqGMA_Slave, slave, NqPA_Anchor, NqIntToWord(NqPAAF_ALIGN),
                              NqTAG_END) != nullptr;
 }
 
-// Makes the frame (titled `title`) and the packer of box `b` in `window`, a box that is not late
-// inserted into `container` with its flags. `pending` tells whether the packer is made but not
-// yet inserted (the page still owns it). False when a part cannot be made or inserted; the
-// window owns and deletes a frame it holds.
+// Makes the frame (titled `title`, with the tool tip `tip` when not NULL) and the packer of box
+// `b` in `window`, a box that is not late inserted into `container` with its flags. `pending`
+// tells whether the packer is made but not yet inserted (the page still owns it). False when a
+// part cannot be made or inserted; the window owns and deletes a frame it holds.
 template <typename Box>
 bool make_box(const Box &b, NqOBJ *window, const char *title, const char *help, NqOBJ *container, NqOBJ *&frame,
-              NqOBJ *&packer, bool &pending)
+              NqOBJ *&packer, bool &pending, const char *tip = nullptr)
 {
     if (b.frame) {
         frame = (NqOBJ *)NqObjectCreate(NqCLID_FRAME, NqWGA_Parent, window, NqGA_Text, title, NqWGA_HelpURL, help,
-                                        NqTAG_END);
+                                        tip ? NqGA_ToolTip : NqTAG_IGNORE, tip, NqTAG_END);
         if (!frame) return false;
     }
     packer = frame ? (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqPA_Orientation, NqIntToWord(NqPAOF_VERTICAL), NqGMA_Frame,

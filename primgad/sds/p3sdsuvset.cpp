@@ -550,6 +550,7 @@ bool methods(const Page &p, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void 
     NqOBJ *model = d->model;
     switch (method) {
     case NqRM_DELETE:
+        close_bracket(model, o->pw_undo); // a drag of a value cut short stays one undo step
         p3::pointwise_unmap(POINTWISE, o->pw, obj);
         for (auto w :
              {std::make_pair(o->gad_selectedface, NqSDSUVSETGDM_SELECTEDFACE),

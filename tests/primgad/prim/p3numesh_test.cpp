@@ -314,6 +314,11 @@ TEST_F(NuMeshPageTest, ACountIsRecordedOnTheSelectionAndReplaysInAFreshScene)
         ASSERT_NE(show(NqCLID_NUMESHPROPGADGET), nullptr);
         NqMacroRecorderClear(recorder);
         NqSetAttrs(recorder, NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
+        // A click into the field, or leaving it, enters no count.
+        ASSERT_TRUE(NqHostGadPress(field(c.label)));
+        ASSERT_TRUE(NqHostGadRelease(field(c.label)));
+        ASSERT_TRUE(NqHostGadLeave(field(c.label)));
+        EXPECT_TRUE(recorded().empty());
         ASSERT_TRUE(NqHostGadChooseInt(field(c.label), c.count));
         NqSetAttrs(recorder, NqMCT_RecordMode, NqIntToWord(0), NqMCT_MacroName, "counts", NqTAG_END);
         EXPECT_EQ(recorded(), (std::vector<std::pair<NqINT, std::string>>{{NqOLAYM_LOCKEXCLUSIVE, "NqCurrentPrims"},
@@ -644,6 +649,12 @@ TEST_F(NuMeshPageTest, APointwiseChannelIsAddedShownWrappedAndRemoved)
     NqSendMsgA3(gadget_of(NqCLID_NUMESHPROPGADGET), NqPRPGADM_DOUPDATE, NULL, NULL, list);
     EXPECT_EQ(conflict(field("Wrap U")), 1);
     EXPECT_EQ(conflict(field("Wrap V")), 0);
+    // A press or the loss of focus of a switch chooses nothing.
+    ASSERT_TRUE(NqHostGadPress(field("Wrap U")));
+    ASSERT_TRUE(NqHostGadLeave(field("Wrap U")));
+    int unwrapped = 1;
+    EXPECT_NE(NqSendMsgA3(meshes[1], NqNUMM_GETWRAPU, NqIntToWord(NqPRIMA_PointwiseWeight), NULL, &unwrapped), nullptr);
+    EXPECT_EQ(unwrapped, 0);
     ASSERT_TRUE(NqHostGadChooseInt(field("Wrap V"), 1));
     for (NqOBJ *o : meshes) {
         int wrap = 0;

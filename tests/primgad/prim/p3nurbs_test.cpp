@@ -170,6 +170,11 @@ TEST_F(NurbsPageTest, APointCountIsRecordedOnTheSelectionAndReplaysInAFreshScene
     ASSERT_NE(show_two(), nullptr);
     NqMacroRecorderClear(recorder);
     NqSetAttrs(recorder, NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
+    // A click into the field, or leaving it, enters no count.
+    ASSERT_TRUE(NqHostGadPress(widget("Point Count")));
+    ASSERT_TRUE(NqHostGadRelease(widget("Point Count")));
+    ASSERT_TRUE(NqHostGadLeave(widget("Point Count")));
+    EXPECT_TRUE(recorded().empty());
     ASSERT_TRUE(NqHostGadChooseInt(widget("Point Count"), 7));
     NqSetAttrs(recorder, NqMCT_RecordMode, NqIntToWord(0), NqMCT_MacroName, "count", NqTAG_END);
     EXPECT_EQ(recorded(), (std::vector<std::pair<NqINT, std::string>>{{NqOLAYM_LOCKEXCLUSIVE, "NqCurrentPrims"},

@@ -122,6 +122,34 @@ TEST_F(TrisetPageTest, SelectAndSelectedOpenNoUndoBracket)
     for (int m : bracket_messages()) EXPECT_NE(m, NqOLAYM_BEGINATOMARYUNDO) << "no bracket of the page's own";
 }
 
+// A new window takes the "Triset" frame with its rows inside it, and the point-wise row.
+TEST_F(TrisetPageTest, ANewWindowTakesTheFrameWithItsRowsAndThePointwiseRow)
+{
+    NqOBJ *page = open();
+    ASSERT_NE(page, nullptr);
+    auto parent_of = [](NqOBJ *w) {
+        NqOBJ *parent = nullptr;
+        NqGetAttrs(w, NqWGA_Parent, &parent, NqTAG_END);
+        return parent;
+    };
+    NqOBJ *old_window = nullptr;
+    NqGetAttrs(win, NqPRPWINA_Window, &old_window, NqTAG_END);
+    std::vector<NqOBJ *> rows;
+    for (const char *label : {"Selected", "Position", "Phong Fix", "Select"}) rows.push_back(widget(label));
+    NqOBJ *frame = parent_of(rows[0]);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(NqCL_ID(frame), NqCLID_FRAME);
+    NqOBJ *attribute = widget("Attribute");
+    NqOBJ *other = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqTAG_END);
+    ASSERT_NE(other, nullptr);
+    NqSetAttrs(page, NqWGA_Parent, other, NqTAG_END);
+    EXPECT_EQ(parent_of(frame), other);
+    for (NqOBJ *row : rows) EXPECT_EQ(parent_of(row), frame) << text_of(row, NqGA_Text);
+    EXPECT_EQ(parent_of(attribute), other);
+    NqSetAttrs(page, NqWGA_Parent, old_window, NqTAG_END);
+    NqObjectDelete(other);
+}
+
 TEST_F(TrisetPageTest, ARefreshWithoutASelectListChangesNothing)
 {
     NqOBJ *page = open();

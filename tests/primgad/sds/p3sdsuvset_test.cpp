@@ -313,6 +313,24 @@ TEST_F(UVSetPageTest, TheAttributeListOffersTheSetsOwnAttributes)
     now = labels();
     EXPECT_EQ(now.size(), 99u) << "100 slots, the last one the labels' end";
     EXPECT_EQ(now.back(), names[99 - known - 2]);
+// The window closed in the middle of a drag of a point-wise value: the drag's step is closed.
+TEST_F(UVSetPageTest, ClosingTheWindowMidDragOfAValueClosesTheStep)
+{
+    select(u, NqSUBDIVRES_POINT, {0});
+    NqOBJ *page = open_page();
+    ASSERT_NE(page, nullptr);
+    refresh(page);
+    NqOBJ *attribute = widget("Attribute");
+    ASSERT_NE(attribute, nullptr);
+    NqHostGadChooseInt(attribute, 0);
+    NqOBJ *value = nullptr;
+    for (NqOBJ *w : widgets())
+        if (NqCL_ID(w) == NqCLID_FLOATGADGET && text_of(w) == "Value" && !geti(w, NqGA_Disabled)) value = w;
+    if (!value) GTEST_SKIP() << "the first attribute offered is no float";
+    ASSERT_TRUE(NqHostGadPress(value));
+    ASSERT_TRUE(NqHostGadDragFloat(value, 0.75, FALSE));
+    close_window();
+    EXPECT_EQ(geti(layer, NqOLAYA_UndoDepth), 0);
 }
 
 } // namespace
