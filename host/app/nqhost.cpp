@@ -22,6 +22,7 @@
 #include "nqcode/nqmacro.h"
 #include "nqdtype/nqdtypestandin.h"
 #include "nqgad/nqgadstandin.h"
+#include "nqcode/nqanimator.h"
 #include "nqcode/nqprogress.h"
 #include "nqlayer/nqlayerlist.h"
 #include "nqlayer/nqlayerstandin.h"
@@ -114,6 +115,7 @@ struct HostObjects {
     void *sds_library = nullptr;                 // libnqsdsgad, likewise
     NqOBJ *layerlist = nullptr, *root = nullptr; // the application's root object and its layer list
     NqOBJ *progress = nullptr;                   // the scene's progress indicator (its status line)
+    NqOBJ *animator = nullptr;                   // the scene's animator
 };
 
 // The host libraries' lists of classes, in the order they build on each other.
@@ -445,9 +447,10 @@ static bool make_scene(NqAPP *app, HostObjects &objects)
 {
     objects.prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
     objects.progress = (NqOBJ *)NqObjectCreate(NqCLID_PROGRE, NqTAG_END);
+    objects.animator = (NqOBJ *)NqObjectCreate(NqCLID_ANIMATOR, NqTAG_END);
     if (objects.prims)
         objects.layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, objects.prims, NqLAYA_ProgressIndicator,
-                                                objects.progress, NqTAG_END);
+                                                objects.progress, NqLAYA_Animator, objects.animator, NqTAG_END);
     NqOBJ *root = objects.layer ? (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END) : NULL;
     if (!root || !NqHostSetSceneRoot(objects.prims, root)) {
         if (root && NqObjectLayerCount(objects.prims) == 0) NqObjectDelete(root);
@@ -477,8 +480,9 @@ static void release_host_objects(NqAPP *app, HostObjects &objects)
     if (objects.layer) NqObjectDelete(objects.layer);
     if (objects.prims) NqObjectDelete(objects.prims); // with the scene root
     objects.layer = objects.prims = nullptr;
-    if (objects.progress) NqObjectDelete(objects.progress);
-    objects.progress = nullptr;
+    for (NqOBJ *o : {objects.progress, objects.animator})
+        if (o) NqObjectDelete(o);
+    objects.progress = objects.animator = nullptr;
     NqAppSetInfo(app, NULL);
     if (objects.info) NqObjectDelete(objects.info);
     objects.info = nullptr;

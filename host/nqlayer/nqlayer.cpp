@@ -2,7 +2,8 @@
 // tool asks for and keeps it until the next one replaces it, and names its primitive layer
 // (NqLAYA_Prims), the scene's material layer (NqLAYA_Materials: an object layer of its own
 // unless it is given one), the scene's unit converter (NqLAYA_UnitConverter) and its progress
-// indicator, the status line of long operations (NqLAYA_ProgressIndicator).
+// indicator, the status line of long operations (NqLAYA_ProgressIndicator), and its animator
+// (NqLAYA_Animator).
 #include "nqia/nqintact.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqsdsuvset.h" // NqLAYA_ViewModels
@@ -22,12 +23,13 @@ struct LayerData {
     bool own_materials; // made by the layer (and deleted with it) rather than given
     NqOBJ *viewmodels;  // the layer of view models, kept alive by whoever made the views
     NqOBJ *progress;    // the progress indicator (status line), kept alive by whoever made the layer
+    NqOBJ *animator;    // the scene's animator, kept alive by whoever made the layer
 };
 
 bool own_tag(NqINT tag)
 {
     return tag == NqLAYA_Prims || tag == NqLAYA_UnitConverter || tag == NqLAYA_Materials || tag == NqLAYA_ViewModels ||
-           tag == NqLAYA_Interactor || tag == NqLAYA_ProgressIndicator;
+           tag == NqLAYA_Interactor || tag == NqLAYA_ProgressIndicator || tag == NqLAYA_Animator;
 }
 
 NqOBJ **own_slot(LayerData *d, NqINT tag)
@@ -38,6 +40,7 @@ NqOBJ **own_slot(LayerData *d, NqINT tag)
     case NqLAYA_ViewModels: return &d->viewmodels;
     case NqLAYA_Interactor: return &d->interactor;
     case NqLAYA_ProgressIndicator: return &d->progress;
+    case NqLAYA_Animator: return &d->animator;
     default: return &d->converter;
     }
 }

@@ -151,6 +151,29 @@ bool store_points(Curves &c, int k, const NqVECTOR *given, NqINT n)
     return true;
 }
 
+void *add_point(NqCLASS *cl, NqOBJ *obj, intptr_t mode, const NqFLOAT *x, const NqFLOAT *y)
+{
+    if (mode != NqCURVE_ADDSORTED || !x || !y || !NqValueOk(*x) || !NqValueOk(*y)) return NULL;
+    Curves &c = *cdata(cl, obj)->c;
+    SubCurve &s = c.sub[0];
+    const NqVECTOR q = {clamp(*x, c.minx, c.maxx), clamp(*y, c.miny, c.maxy), 0};
+    auto at =
+        std::lower_bound(s.points.begin(), s.points.end(), q.r, [](const NqVECTOR &p, NqFLOAT v) { return p.r < v; });
+    const bool replace = at != s.points.end() && at->r == q.r;
+    if (!replace && s.points.size() >= (size_t)NqCURVE_MAXPOINTS) return NULL;
+    NqTAG change[] = {{point_tags[0], NULL}, {NqTAG_END, NULL}};
+    EditReport report(cl, obj, change);
+    if (!report.live()) return NULL;
+    if (replace) {
+        at->s = q.s;
+    } else {
+        const size_t i = (size_t)(at - s.points.begin());
+        s.points.insert(at, q);
+        s.selected.insert(s.selected.begin() + (std::ptrdiff_t)i, (NqUBYTE)0);
+    }
+    return (void *)1;
+}
+
 void sync_ranges(CurveData *d)
 {
     d->minx = d->c->minx;
@@ -404,6 +427,7 @@ void *curve_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, vo
         return (void *)1;
     }
     case NqCURVM_SETSELECTEDY: return set_selected_y(cl, obj, (const NqFLOAT *)p3);
+    case NqCURVM_ADDPOINT: return add_point(cl, obj, (intptr_t)p1, (const NqFLOAT *)p2, (const NqFLOAT *)p3);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&curve_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

@@ -47,6 +47,10 @@ void *ttag_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
             if (!ttag_reg.app || !p3) return NULL;
             return NqIntToWord(NqAppFlushIdlesToObj(ttag_reg.app, (NqOBJ *)p3));
         case NqTTM_GETCHORCOUNT: return chor_count(obj);
+        case NqTTM_GETENDTIME:
+            if (!p3) return NULL;
+            *(NqFLOAT *)p3 = 1;
+            return (void *)1;
         case NqRM_DELETE: {
             {
                 std::lock_guard<std::mutex> hold(chor_lock);
@@ -71,7 +75,8 @@ void *ttag_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, voi
 
 int NqRegisterTaggedValueClass(NqAPP *app)
 {
-    static const NqCLASSDEF def = {NqCLID_MODEL, NqCLID_TTAG, ttag_dispatch, 0, "nqttag", "nqobj", NULL, 0, NULL, NULL};
+    static NqTAG tags[] = {{NqRCA_Version, NqIntToWord(NqTTAG_VERSION)}, {NqTAG_END, NULL}};
+    static const NqCLASSDEF def = {NqCLID_MODEL, NqCLID_TTAG, ttag_dispatch, 0, "nqttag", "nqobj", NULL, 0, tags, NULL};
     return NqRegisterModelClass(app) && NqClassRegister(app, &def, &ttag_reg);
 }
 

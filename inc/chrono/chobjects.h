@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chrono/chcore.h"
+#include "chrono/chfunction.h"
 #include "chrono/chmath.h"
 #include "chrono/chstream.h"
 
@@ -57,22 +58,6 @@ class ChExternalObject {
         (void)u, (void)v, (void)w;
         return ChVector<double>();
     }
-};
-
-// A law y(x): the base of the library's functions (the constant 0 here; the kinds of laws
-// come with the parts that use them).
-class ChFunction {
-    CH_RTTI_ROOT(ChFunction)
-  public:
-    virtual ~ChFunction() = default;
-    virtual int Get_Type() const { return 0; }
-    virtual double Get_y(double x) const
-    {
-        (void)x;
-        return 0;
-    }
-    // A deep copy; the caller owns it.
-    virtual ChFunction *new_Duplicate() const { return new ChFunction(*this); }
 };
 
 // A named object with an identifier and an external object, which it owns.

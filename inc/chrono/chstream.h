@@ -35,7 +35,7 @@ class ChStreamOutBinary : public ChStream {
     void VersionWrite(int version) { *this << version; }
     // An object by its class: its run-time type name, then its StreamOUT.
     template <class T>
-    void AbstractWrite(const T *obj)
+    void AbstractWrite(T *obj)
     {
         *this << std::string(obj->GetRTTI()->GetName());
         obj->StreamOUT(*this);

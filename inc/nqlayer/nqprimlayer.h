@@ -29,6 +29,7 @@ NQ_EXTERN_C_BEGIN
 #define NqLAYA_Materials 63502
 #define NqLAYA_UnitConverter 63518     /* the scene's unit converter (not referenced): SET, GET */
 #define NqLAYA_Interactor 63510        /* GET: the interactor the layer runs (NULL: none) */
+#define NqLAYA_Animator 63508          /* the scene's animator 87 (not referenced): SET, GET */
 #define NqLAYA_ProgressIndicator 63513 /* the layer's progress indicator (not referenced): SET, GET */
 
 /* Placing objects. An object placed or moved under a level keeps its absolute placement (its

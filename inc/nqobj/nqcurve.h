@@ -39,6 +39,12 @@ NQ_EXTERN_C_BEGIN
 /* p3 the address of one double per sub-curve: the selected points of each sub-curve take its
    value as y (clamped into MinY .. MaxY). 1, or 0 for a NULL p3. */
 #define NqCURVM_SETSELECTEDY 49033
+/* p2 the address of x, p3 the address of y: the point (x, y), clamped into the ranges, goes
+   into sub-curve 0 at its place in x; a point already at that x takes the new y. p1 the mode:
+   NqCURVE_ADDSORTED (2) is the one the curve knows (others: NULL). 1, or NULL for a refused
+   value or a full sub-curve. */
+#define NqCURVM_ADDPOINT 49008
+#define NqCURVE_ADDSORTED 2
 
 /* Point arrays (NqVECTOR *) of sub-curves 0, 1, 2. GET writes the address of the kept array
    (valid until the next edit); SET takes PointCount<n> points (the count given in the same list,

@@ -62,6 +62,13 @@ NQ_EXTERN_C_BEGIN
 #endif
 
 /* p3 a tag: nonzero when the object keeps a value under it. */
+/* p3 NqFLOAT *: the factor that turns the times of time messages into seconds (1 in this
+   host, whose times are seconds already). */
+#ifndef NqTTM_GETENDTIME
+#define NqTTM_GETENDTIME 70048
+#endif
+/* The class's NqRCA_Version: above 12, time messages carry times to be scaled by GETENDTIME. */
+#define NqTTAG_VERSION 13
 #ifndef NqTTM_FINDTAG
 #define NqTTM_FINDTAG 70003
 #endif

@@ -3,17 +3,36 @@
 
 #include <string.h>
 
+#include <functional>
+
+#include "nqcode/nqanimator.h"
 #include "nqcode/nqprogress.h"
 #include "nqlayer/nqlayerlist.h"
+#include "nqlayer/nqobjlayer.h"
 #include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqgeoprims.h"
 #include "nqobj/nqlevel.h"
+#include "nqobj/nqttag.h"
+#include "oops/nqlists.h"
+#include "oops/nqmodel.h"
 #include "plugins/objects/movira/CHglobalNqD.h"
 
 using chrono::GLOBAL_VarsNqD;
 
 namespace {
 
-// One attribute of `obj` that names an object; NULL when obj or the attribute is missing.
+// The host's object link, whose source object a linked parameter names.
+constexpr NqCLID kLinkClass = 1284;
+constexpr NqINT kLinkSourceObj = 1284501;
+// The solid-modelling plug-in's shape class and the primitive flag of ray-tracer invisibility.
+constexpr NqCLID kShapeClass = 2297;
+constexpr intptr_t kRtInvisible = 1 << 7;
+// The physics objects and their library items.
+constexpr NqCLID kBodyClass = 2008, kMarkerClass = 2012;
+constexpr NqINT kBodyItem = 2008500, kMarkerItem = 2012500;
+
+// One attribute of `obj` that names an object, read into a cleared variable; NULL when obj or
+// the attribute is missing.
 NqOBJ *object_attr(NqOBJ *obj, NqINT tag)
 {
     NqOBJ *value = nullptr;
@@ -30,6 +49,27 @@ void apply_matrix(NqVECTOR *dest, NqPRIMTRANSFORM *record, NqVECTOR *src)
     NqMxTransform(dest, record->tr, &p);
 }
 
+NqOBJ *child(NqOBJ *level, intptr_t i)
+{
+    return (NqOBJ *)NqSendMsgA3(level, NqLEVM_GETSUBBYORDNUM, NULL, NULL, (void *)i);
+}
+
+// Depth-first from obj (itself first): a match fills the slot and ends the walk below it.
+void search(NqOBJ *obj, const std::function<bool(NqOBJ *)> &matches, NqOBJ **found)
+{
+    if (!found || *found || !obj) return;
+    if (matches(obj)) {
+        *found = obj;
+        return;
+    }
+    if (!NqObjectIsOfKind(obj, NqCLID_LEVEL)) return;
+    for (intptr_t i = 0; !*found; i++) {
+        NqOBJ *c = child(obj, i);
+        if (!c) break;
+        search(c, matches, found);
+    }
+}
+
 } // namespace
 
 NqOBJ *ChCurrentLayer(void)
@@ -41,7 +81,54 @@ NqOBJ *ChCurrentLayer(void)
 
 NqOBJ *ChCurrentPrimLayer(void) { return object_attr(ChCurrentLayer(), NqLAYA_Prims); }
 
+NqOBJ *ChCurrentAnimator(void) { return object_attr(ChCurrentLayer(), NqLAYA_Animator); }
+
 NqOBJ *ChCurrentRoot(void) { return object_attr(ChCurrentPrimLayer(), NqPLAYA_Root); }
+
+int ChAnimatorIsPlaying(void)
+{
+    NqOBJ *animator = ChCurrentAnimator();
+    return animator ? (int)(intptr_t)NqSendMsgA3(animator, NqARM_ISPLAYING, NULL, NULL, NULL) : 0;
+}
+
+void *ChAnimatorPlay(void)
+{
+    NqOBJ *animator = ChCurrentAnimator();
+    return animator ? NqSendMsgA3(animator, NqARM_PLAY, NULL, NULL, NULL) : NULL;
+}
+
+void *ChAnimatorStop(void)
+{
+    NqOBJ *animator = ChCurrentAnimator();
+    return animator ? NqSendMsgA3(animator, NqARM_STOP, NULL, NULL, NULL) : NULL;
+}
+
+int ChAnimatorSetTime(double t)
+{
+    NqOBJ *animator = ChCurrentAnimator();
+    NqFLOAT seconds = t;
+    return animator ? (int)NqSetAttrs(animator, NqARA_CurrentSeconds, &seconds, NqTAG_END) : 0;
+}
+
+double ChAnimatorGetTime(void)
+{
+    NqOBJ *animator = ChCurrentAnimator();
+    NqFLOAT seconds = 0;
+    if (animator) NqGetAttrs(animator, NqARA_CurrentSeconds, &seconds, NqTAG_END);
+    return seconds;
+}
+
+void ChGetAbsoluteTime(NqOBJ *obj, double *t1_out, double *t2_out, double t1, double t2)
+{
+    if (GLOBAL_VarsNqD && GLOBAL_VarsNqD->nq_is_v5_or_upper()) {
+        NqFLOAT end = 1;
+        if (obj) NqSendMsgA3(obj, NqTTM_GETENDTIME, NULL, NULL, &end);
+        t1 *= end;
+        t2 *= end;
+    }
+    if (t1_out) *t1_out = t1;
+    if (t2_out) *t2_out = t2;
+}
 
 int ChStatusMsg(const char *text)
 {
@@ -51,21 +138,117 @@ int ChStatusMsg(const char *text)
     return 1;
 }
 
+int ChWireRefresh(void)
+{
+    NqOBJ *prims = ChCurrentPrimLayer();
+    if (!prims) return 0;
+    NqTAG changed[] = {{ChWIRE_REFRESHTAG, NULL}, {NqTAG_END, NULL}};
+    NqSendMsgA3(prims, NqMM_CHANGED, NULL, NULL, changed);
+    return 1;
+}
+
+int ChWireRefreshForced(void)
+{
+    if (NqOBJ *animator = ChCurrentAnimator()) NqSendMsgA3(animator, NqARM_REWIND, NULL, NULL, NULL);
+    return 1;
+}
+
+NqOBJ *NqOfirstInSelList(NqOBJ *selectlist)
+{
+    if (!selectlist) return nullptr;
+    NqSendMsgA3(selectlist, NqSLIM_LOCKSHARED, NULL, NULL, NULL);
+    NqLIST *list = nullptr;
+    NqGetAttrs(selectlist, NqSLIA_List, &list, NqTAG_END);
+    NqOBJ *first = nullptr;
+    if (list && list->head && list->head->next) first = ((NqSELECTED *)list->head)->object;
+    NqSendMsgA3(selectlist, NqSLIM_RELEASE, NULL, NULL, NULL);
+    return first;
+}
+
+NqOBJ *HI_GetParNqD(NqOBJ *obj, int clid, NqOBJ *deflt)
+{
+    for (NqOBJ *p = obj; p;) {
+        p = object_attr(p, NqPRIMA_Parent);
+        if (!p) return deflt;
+        if (NqObjectIsOfKind(p, (NqCLID)clid)) return p;
+        // A System may also stand beside the branch that holds obj, at any height.
+        if (clid == (int)ChCLID_SYSTEM)
+            for (intptr_t i = 0; NqOBJ *c = child(p, i); i++)
+                if (NqObjectIsOfKind(c, ChCLID_SYSTEM)) return c;
+    }
+    return deflt;
+}
+
+NqOBJ *Ch_GetLinkedParamObject(NqOBJ *level, int n)
+{
+    if (!level) return nullptr;
+    NqOBJ *c = child(level, n);
+    if (!c) return nullptr;
+    if (NqClassFind(kLinkClass) && NqObjectIsOfKind(c, kLinkClass)) return object_attr(c, kLinkSourceObj);
+    if (NqObjectIsOfKind(c, NqCLID_INSTANCE)) return object_attr(c, NqINSTANCEA_SourceObject);
+    return nullptr;
+}
+
+void Ch_ForceUpdateOfNqDcoords(NqOBJ *obj)
+{
+    if (NqClassFind(kMarkerClass))
+        if (NqOBJ *marker = HI_GetParNqD(obj, kMarkerClass, nullptr)) {
+            chrono::ChMarker *item = nullptr;
+            NqGetAttrs(marker, kMarkerItem, &item, NqTAG_END);
+            if (item) item->UpdateExternalGeometry();
+            return;
+        }
+    if (!NqClassFind(kBodyClass)) return;
+    if (NqOBJ *body = HI_GetParNqD(obj, kBodyClass, nullptr)) {
+        chrono::ChBody *item = nullptr;
+        NqGetAttrs(body, kBodyItem, &item, NqTAG_END);
+        if (item) item->UpdateExternalGeometry();
+    }
+}
+
+void recurse_ChFindByNqTag(NqOBJ *obj, int tag, int value, NqOBJ **found)
+{
+    search(
+        obj,
+        [tag, value](NqOBJ *o) {
+            NqINT v = 0;
+            NqGetAttrs(o, tag, &v, NqTAG_END);
+            return v == value;
+        },
+        found);
+}
+
+void recurse_ChFindByClid(NqOBJ *obj, int clid, NqOBJ **found)
+{
+    search(
+        obj, [clid](NqOBJ *o) { return NqObjectIsOfKind(o, (NqCLID)clid) != 0; }, found);
+}
+
 void recurse_ChFindByName(NqOBJ *obj, const char *name, NqOBJ **found)
 {
-    if (!found || *found || !obj || !name) return;
-    const char *own = nullptr;
-    NqGetAttrs(obj, NqRA_Name, &own, NqTAG_END);
-    if (own && strcmp(own, name) == 0) {
-        *found = obj;
-        return;
-    }
-    if (!NqObjectIsOfKind(obj, NqCLID_LEVEL)) return;
-    for (intptr_t i = 0; !*found; i++) {
-        NqOBJ *child = (NqOBJ *)NqSendMsgA3(obj, NqLEVM_GETSUBBYORDNUM, NULL, NULL, (void *)i);
-        if (!child) break;
-        recurse_ChFindByName(child, name, found);
-    }
+    if (!name) return;
+    search(
+        obj,
+        [name](NqOBJ *o) {
+            const char *own = nullptr;
+            NqGetAttrs(o, NqRA_Name, &own, NqTAG_END);
+            return own && strcmp(own, name) == 0;
+        },
+        found);
+}
+
+NqOBJ *ChFindByNqTag(NqOBJ *root, int tag, int value)
+{
+    NqOBJ *found = nullptr;
+    recurse_ChFindByNqTag(root, tag, value, &found);
+    return found;
+}
+
+NqOBJ *ChFindByClid(NqOBJ *root, int clid)
+{
+    NqOBJ *found = nullptr;
+    recurse_ChFindByClid(root, clid, &found);
+    return found;
 }
 
 NqOBJ *ChFindByName(NqOBJ *root, const char *name)
@@ -73,6 +256,18 @@ NqOBJ *ChFindByName(NqOBJ *root, const char *name)
     NqOBJ *found = nullptr;
     recurse_ChFindByName(root, name, &found);
     return found;
+}
+
+void recurse_ChRestoreRTflag(NqOBJ *obj)
+{
+    if (!obj) return;
+    if (NqClassFind(kShapeClass) && NqObjectIsOfKind(obj, kShapeClass)) {
+        NqINT marker = 0;
+        NqGetAttrs(obj, ChRT_MARKERTAG, &marker, NqTAG_END);
+        if (marker != ChRT_WASINVISIBLE) NqSendMsgA3(obj, NqPRIMM_CLEARFLAG, NULL, NULL, (void *)kRtInvisible);
+    }
+    if (!NqObjectIsOfKind(obj, NqCLID_LEVEL)) return;
+    for (intptr_t i = 0; NqOBJ *c = child(obj, i); i++) recurse_ChRestoreRTflag(c);
 }
 
 // T = m F^-1 carries the object's present absolute frame F onto m.

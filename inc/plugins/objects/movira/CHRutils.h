@@ -1,22 +1,70 @@
-// The physics plug-in's ways into the host: the current layer and its primitive layer and
-// scene root, the status line, searches by name in the level tree, and moving a host object to
-// an absolute matrix. Each walks the host's attributes in one fixed order and answers NULL or 0
-// when a link is missing.
+// The physics plug-in's ways into the host: the current layer and its primitive layer, scene
+// root and animator; the animator's transport and time; the status line and the redraw of the
+// physics wireframes; the first selected object; the physics object that owns a host object;
+// searches in the level tree; and moving a host object to an absolute matrix. Each walks the
+// host's attributes in one fixed order and answers NULL or 0 when a link is missing.
 #pragma once
 
 #include "core/nqmatrix.h"
 #include "oops/nqoops.h"
 
+/* The change tag the physics wireframes redraw on (also sent by the System object after an
+   assembly). */
+#define ChWIRE_REFRESHTAG 2003004
+/* The private integer the mass computation leaves on a shape that was invisible to the ray
+   tracer before: 100. */
+#define ChRT_MARKERTAG NqTT_MAKEID(NqTT_I, '_', 'R', 'T')
+#define ChRT_WASINVISIBLE 100
+
 extern "C" {
 
 NQ_EXPORT NqOBJ *ChCurrentLayer(void);
 NQ_EXPORT NqOBJ *ChCurrentPrimLayer(void);
+NQ_EXPORT NqOBJ *ChCurrentAnimator(void);
 NQ_EXPORT NqOBJ *ChCurrentRoot(void);
+
+// The current animator's answers; without an animator 0 (NULL, 0.0).
+NQ_EXPORT int ChAnimatorIsPlaying(void);
+NQ_EXPORT void *ChAnimatorPlay(void);
+NQ_EXPORT void *ChAnimatorStop(void);
+NQ_EXPORT int ChAnimatorSetTime(double t);
+NQ_EXPORT double ChAnimatorGetTime(void);
+// The two times of a time message of `obj` in seconds: scaled by the host's end-time factor on
+// hosts of version 13 and later, unchanged on older ones.
+NQ_EXPORT void ChGetAbsoluteTime(NqOBJ *obj, double *t1_out, double *t2_out, double t1, double t2);
+
 // Shows `text` in the current layer's progress indicator; 0 when a link is missing.
 NQ_EXPORT int ChStatusMsg(const char *text);
-// The first object, depth-first from `root` (itself included), whose name is `name`.
+// The primitive layer's dependents redraw the physics wireframes; 0 without a primitive layer.
+NQ_EXPORT int ChWireRefresh(void);
+// Rewinds the animator, which redraws everything; 1 also without an animator.
+NQ_EXPORT int ChWireRefreshForced(void);
+
+// The object of the first entry of a select list, NULL when it is empty.
+NQ_EXPORT NqOBJ *NqOfirstInSelList(NqOBJ *selectlist);
+// The nearest ancestor of `obj` (never obj itself) of class `clid`; for the System class also a
+// System among the children of each ancestor. `deflt` when there is none.
+NQ_EXPORT NqOBJ *HI_GetParNqD(NqOBJ *obj, int clid, NqOBJ *deflt);
+// What the n-th child of `level` stands for: a link's source object or an instance's source
+// object; NULL for any other child, no child or no level.
+NQ_EXPORT NqOBJ *Ch_GetLinkedParamObject(NqOBJ *level, int n);
+// The physics item owning `obj` (its nearest Marker, else its nearest Body) reads its
+// coordinates from the host again.
+NQ_EXPORT void Ch_ForceUpdateOfNqDcoords(NqOBJ *obj);
+
+// The first object, depth-first from `root` (itself included), whose integer attribute `tag`
+// reads `value` (an absent attribute reads 0), whose class is `clid` or a subclass, or whose
+// name is `name`. The recurse_ forms add to a result slot and stop once it is set.
+NQ_EXPORT NqOBJ *ChFindByNqTag(NqOBJ *root, int tag, int value);
+NQ_EXPORT NqOBJ *ChFindByClid(NqOBJ *root, int clid);
 NQ_EXPORT NqOBJ *ChFindByName(NqOBJ *root, const char *name);
+NQ_EXPORT void recurse_ChFindByNqTag(NqOBJ *obj, int tag, int value, NqOBJ **found);
+NQ_EXPORT void recurse_ChFindByClid(NqOBJ *obj, int clid, NqOBJ **found);
 NQ_EXPORT void recurse_ChFindByName(NqOBJ *obj, const char *name, NqOBJ **found);
+// Makes every shape below `obj` visible to the ray tracer again, but for those that were
+// invisible before the mass computation.
+NQ_EXPORT void recurse_ChRestoreRTflag(NqOBJ *obj);
+
 // Transforms `obj` so that its absolute matrix becomes `m`, with the moved-by-plug-in flag set
 // meanwhile; 1.
 NQ_EXPORT int MoveObjToMatr(NqOBJ *obj, NqMATRIX m);

@@ -1,6 +1,6 @@
 // Fixture of the physics plug-in's core: the host's classes, a scene as nqhost makes it (the
 // application's root object, its layer list, the current layer with its primitive layer, scene
-// root and progress indicator), the plug-in's globals, and the host's error and information
+// root, progress indicator and animator), the plug-in's globals, and the host's error and information
 // reports captured with their source positions.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chrono/chlog.h"
+#include "nqcode/nqanimator.h"
 #include "nqcode/nqprogress.h"
 #include "nqlayer/nqlayerlist.h"
 #include "nqlayer/nqprimlayer.h"
@@ -24,6 +25,7 @@ struct Report {
 class MoviraTest : public HostClassesFixture {
   protected:
     NqOBJ *prims = nullptr, *layer = nullptr, *layerlist = nullptr, *root = nullptr, *progress = nullptr;
+    NqOBJ *animator = nullptr;
     NqOBJ *scene = nullptr;
 
     void SetUp() override
@@ -34,10 +36,11 @@ class MoviraTest : public HostClassesFixture {
         NqAppSetInfoHandler(app, capture, &reports());
         prims = (NqOBJ *)NqObjectCreate(NqCLID_PRIMLAYER, NqTAG_END);
         progress = (NqOBJ *)NqObjectCreate(NqCLID_PROGRE, NqTAG_END);
-        layer =
-            (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, prims, NqLAYA_ProgressIndicator, progress, NqTAG_END);
+        animator = (NqOBJ *)NqObjectCreate(NqCLID_ANIMATOR, NqTAG_END);
+        layer = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqLAYA_Prims, prims, NqLAYA_ProgressIndicator, progress,
+                                        NqLAYA_Animator, animator, NqTAG_END);
         scene = (NqOBJ *)NqObjectCreate(NqCLID_LEVEL, NqRA_Name, "Scene", NqTAG_END);
-        ASSERT_TRUE(prims && progress && layer && scene);
+        ASSERT_TRUE(prims && progress && animator && layer && scene);
         ASSERT_TRUE(NqHostSetSceneRoot(prims, scene));
         layerlist = (NqOBJ *)NqObjectCreate(NqCLID_LAYERLIST, NqLAYLA_CurrentLayer, layer, NqTAG_END);
         root = (NqOBJ *)NqObjectCreate(NqCLID_NORD, NqNORDA_LayerList, layerlist, NqTAG_END);
@@ -49,7 +52,7 @@ class MoviraTest : public HostClassesFixture {
     {
         chrono::plugin_DeleteGlobals();
         if (app) NqAppSetRoot(app, NULL);
-        for (NqOBJ *o : {root, layerlist, layer, prims, progress})
+        for (NqOBJ *o : {root, layerlist, layer, prims, progress, animator})
             if (o) NqObjectDelete(o);
         HostClassesFixture::TearDown();
     }
