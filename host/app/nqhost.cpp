@@ -529,9 +529,10 @@ int main(int argc, char **argv)
         NqSetPluginDir(app, options.plugins ? options.plugins : (char *)NQ_DEFAULT_PLUGIN_DIR);
 
         NqRegisterExternalClasses(app, NULL); // every plug-in of the plug-in directory
-        // The language classes read attribute types from the classes' descriptor tables.
-        if (NqClassFind(NqCLID_PRGLNG) && !NqHostRegisterTypeMappers(app))
-            fprintf(stderr, "nqhost: the attribute type mappers could not be registered\n");
+        // The language classes name ids as the headers do and read attribute types from the
+        // classes' descriptor tables.
+        if (NqClassFind(NqCLID_PRGLNG) && !NqHostRegisterIdMappers(app))
+            fprintf(stderr, "nqhost: the id mappers could not be registered\n");
 
         if (!make_scene(app, objects))
             status = 1;

@@ -282,7 +282,7 @@ TEST_F(JsTest, ScriptTagListsTakeTheDescriptorTypes)
     convert(tags, scratch);
     EXPECT_EQ(tags[0].value, NqIntToWord(2)); // no mapper: the script's kind of value decides
 
-    ASSERT_TRUE(NqHostRegisterTypeMappers(app));
+    ASSERT_TRUE(NqHostRegisterIdMappers(app));
     convert(tags, scratch);
     ASSERT_EQ(tags[0].value, (void *)scratch);
     EXPECT_EQ(*(double *)scratch, 2.0);
