@@ -19,6 +19,7 @@
 
 #include "nqcode/nqcodestandin.h"
 #include "nqcode/nqinfo.h"
+#include "nqcode/nqmacmon.h"
 #include "nqcode/nqmacro.h"
 #include "nqdtype/nqdtypestandin.h"
 #include "nqgad/nqgadstandin.h"
@@ -112,6 +113,7 @@ struct HostObjects {
     void *toolbar_library = nullptr;             // libnqselgad, likewise
     void *sds_library = nullptr;                 // libnqsdsgad, likewise
     NqOBJ *layerlist = nullptr, *root = nullptr; // the application's root object and its layer list
+    NqOBJ *monitor = nullptr;                    // the macro monitor shown the recorded actions
 };
 
 // The host libraries' lists of classes, in the order they build on each other.
@@ -459,12 +461,20 @@ static bool make_scene(NqAPP *app, HostObjects &objects)
         return false;
     }
     NqAppSetRoot(app, objects.root);
+    // The macro monitor (a plug-in) shows the recorded actions in the languages registered.
+    if (NqClassFind(NqCLID_MACROMONITOR)) {
+        objects.monitor = (NqOBJ *)NqObjectCreate(NqCLID_MACROMONITOR, NqTAG_END);
+        if (objects.monitor) NqMacroRecorderSetMonitor(NqAppMacros(app), objects.monitor);
+    }
     return true;
 }
 
 static void release_host_objects(NqAPP *app, HostObjects &objects)
 {
     if (NqAppMacros(app)) NqMacroRecorderSetScene(NqAppMacros(app), NULL, NULL);
+    if (NqAppMacros(app)) NqMacroRecorderSetMonitor(NqAppMacros(app), NULL);
+    if (objects.monitor) NqObjectDelete(objects.monitor);
+    objects.monitor = nullptr;
     if (NqAppGetRoot(app) == objects.root) NqAppSetRoot(app, NULL);
     if (objects.root) NqObjectDelete(objects.root);
     if (objects.layerlist) NqObjectDelete(objects.layerlist);
