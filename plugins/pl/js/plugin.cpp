@@ -1,13 +1,25 @@
 // The JavaScript plug-in's entry: registers the language class, loads the host's macro monitor
 // and makes JavaScript the unit converter's command language.
+#include <dlfcn.h>
+
 #include "nqcode/nqunitconv.h"
 #include "oops/nqoops.h"
 #include "oops/nqplugins.h"
 #include "plugins/pl/js/nqjs.h"
 
+// The engine keeps the plug-in's script classes (and calls their finalizers) until the process
+// ends, after the application closed its plug-ins: the plug-in stays loaded.
+static void stay_loaded()
+{
+    Dl_info info;
+    if (dladdr((void *)&stay_loaded, &info) && info.dli_fname)
+        dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 int NqLibraryInit(NqAPP *app)
 {
     if (!NqRegisterJavaScriptClass(app)) return 0;
+    stay_loaded();
     NqLoadPluginLibrary(app, (char *)"nqmacmon"); // the macro writer registers with it
     if (NqClassFind(NqCLID_UNITCONVERSION))
         NqSetClassAttrs(NqCLID_UNITCONVERSION, NqUNITCONVCA_CommandLanguage, NqIntToWord(NqCLID_JAVASCRIPT), NqTAG_END);

@@ -29,6 +29,11 @@ NQ_EXTERN_C_BEGIN
 /* Attribute: seconds an evaluation of the object may run before it is ended (double *; 0, the
    default, for no limit). */
 #define NqJSA_TimeLimit 1902500
+/* Attribute: checked words (BOOL, SET at creation or later, GET). Set, message sending takes a
+   script integer as a plain parameter, or as the value of a tag that no descriptor types or that
+   is typed as a word, only when it is a live object or addresses no mapped memory; the
+   restricted interpreters that run scripts of unknown origin set it. */
+#define NqJSA_CheckedWords 1902501
 
 /* Methods */
 #define NqJSCM_ADDCONSTRUCTORHOOK 1902001 /* p3 hook; 1, 0 when full */
@@ -79,7 +84,16 @@ typedef struct nqjs_idata {
     double time_limit;
     char *text; /* the string of the last GETVAR of a string, kept until the next or DELETE */
     size_t text_size;
+    int checked_words; /* NqJSA_CheckedWords */
 } NqJSIDATA;
+
+/* An attach record: the language object keeps a native object referenced while a script
+   object of it (the key, a wrapper's identity) lives. */
+typedef struct nqjs_attachrec {
+    NqNODE node;
+    NqOBJ *obj; /* referenced while the record exists */
+    void *key;
+} NqJSATTACHREC;
 
 /* One row of the wrapper table. */
 typedef struct nqjs_wrapper {
@@ -97,6 +111,22 @@ int NqRegisterJavaScriptClass(NqAPP *app);
 NqOBJ *nqjs_language_of(NqJsRealm *realm);
 /* The wrapper row of a class id, NULL when none is registered. */
 const NqJSWRAPPER *nqjs_wrapper_of(NqCLID clid);
+
+/* The instance data of a language object, NULL for anything else. */
+NqJSIDATA *nqjs_data_of(NqOBJ *language);
+/* The class-wide include path (NqJSCA_Include). */
+const char *nqjs_include_path(void);
+/* The handler registered for a method id, NULL when none is. */
+NqJSMETHODHANDLER nqjs_method_handler(int method);
+/* Drops every attach record of the object (with its reference): before a script deletes it. */
+void nqjs_drop_records(NqOBJ *language, NqOBJ *obj);
+/* The script object of a native object, made by its class's wrapper script (the wrapper table):
+   a new global variable _jso<n> holding a wrapper attached to the object. 1 on success; 0 after
+   reporting the failure. */
+int nqtojs(NqJsRealm *realm, NqOBJ *obj, NqJsVal *result);
+/* A wrapper object of the language object was collected (called by the collector): the attach
+   records of its key go when the language object next runs or goes. */
+void nqjs_wrapper_collected(NqOBJ *language, void *key);
 
 NQ_EXTERN_C_END
 

@@ -67,6 +67,7 @@ class JsTest : public HostClassesFixture {
         HostClassesFixture::SetUp();
         ASSERT_NE(NqClassFind(NqCLID_JAVASCRIPT), nullptr) << "libnqjs was not loaded";
         ASSERT_TRUE(fn.load());
+        NqAppSetHome(app, const_cast<char *>(nqtest::binary_dir()), NULL); // where scripts/js is
         layer = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
         ASSERT_NE(layer, nullptr);
         cube = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqTAG_END);

@@ -350,7 +350,7 @@ TEST_F(JsTest, TypedValueConversionByTypeId)
         {NqTID_FLOAT, bytes(&d, 8), "0.1"},
         {NqTID_STRING, bytes(&s, sizeof s), "text"},
         {NqTID_OBJECT, bytes(&c, sizeof c), nullptr /* the handle, below */},
-        {NqTID_VECTOR, bytes(&d, 8), "null"},
+        {NqTID_VECTOR, bytes(&d, 8), "[object Object]"}, // a new nqVect (the vector tests read it)
         {NqTID_ENUM, bytes(&i, 4), nullptr},
     };
     for (const ToScript &t : to_script) {
