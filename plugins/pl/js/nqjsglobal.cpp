@@ -43,12 +43,18 @@ NqOBJ *language(NqJsRealm *r) { return nqjs_language_of(r); }
 // A word as a script number: the whole word, so addresses stay whole (integers keep their sign).
 NqJsVal word_value(NqJsRealm *r, void *word) { return NqJsNumber(r, (double)(intptr_t)word); }
 
+// A number, or a text or boolean that reads as one (not NaN), as a 32-bit integer.
 bool int_arg(NqJsRealm *r, NqJsVal v, int32_t *out)
 {
     const int kind = NqJsTypeOf(r, v);
     if (kind != NqJS_INT && kind != NqJS_DOUBLE && kind != NqJS_STRING && kind != NqJS_BOOLEAN) return false;
+    double d;
+    if (!NqJsToNumber(r, v, &d) || isnan(d)) return false;
     return NqJsToInt32(r, v, out) != 0;
 }
+
+// Creation goes to a class object only: an object told to create would build over itself.
+bool is_class_object(NqOBJ *obj) { return obj && (NqOBJ *)NqClassFind(((NqOBJECT *)obj)->clid) == obj; }
 
 // ---- checked words ----
 
@@ -306,6 +312,7 @@ int send_message(NqJsRealm *r, NqJsCall *call, Form f, int fixed_method, NqOBJ *
             method = id;
         }
     }
+    if (method == NqRM_CREATE && !is_class_object(target)) return fail(r, kIllegal);
     // A registered method handler answers the message itself.
     if (!f.ext) {
         NqJSMETHODHANDLER handler = nqjs_method_handler(method);
