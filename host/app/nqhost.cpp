@@ -5,11 +5,14 @@
 // delivers the idle queue until the application is asked to end
 // (NqAppTerminate, or SIGINT/SIGTERM), then deletes the application.
 //
-//   nqhost [-plugins DIR] [-home DIR] [-nethome DIR] [--list-classes] [--help]
+//   nqhost [-plugins DIR] [-home DIR] [-nethome DIR] [--list-classes] [--help] [SCRIPT]
 //
 // --list-classes prints the registered classes (id, name, library) and ends;
-// --help prints the usage and ends.
+// --help prints the usage and ends; a script file (its extension names the language) runs in
+// an interpreter whose model is the scene's layer list instead of the main loop.
 #include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <signal.h>
 #include <stddef.h>
 #include <stdio.h>
@@ -356,7 +359,7 @@ const ToolbarBinding toolbar_bindings[] = {
 
 static void usage(FILE *to)
 {
-    fprintf(to, "usage: nqhost [-plugins DIR] [-home DIR] [-nethome DIR] [--list-classes] [--help]\n");
+    fprintf(to, "usage: nqhost [-plugins DIR] [-home DIR] [-nethome DIR] [--list-classes] [--help] [SCRIPT]\n");
 }
 
 static void list_classes(NqAPP *app)
@@ -487,6 +490,34 @@ static void release_host_objects(NqAPP *app, HostObjects &objects)
     objects.info = nullptr;
 }
 
+// Runs a script file in an interpreter of the language its extension names, whose model is the
+// scene's layer list; true when it ran to its end.
+static bool run_script(HostObjects &objects, const char *path)
+{
+    const char *dot = strrchr(path, '.');
+    const NqINT language =
+        dot ? NqWordToInt(NqSendClassMsgA3(NqCLID_PRGLNG, NqPLCM_FINDCLASSBYEXTENSION, NULL, NULL, (void *)(dot + 1)))
+            : 0;
+    if (language <= 0 || !NqClassFind((NqCLID)language)) {
+        fprintf(stderr, "nqhost: no script language for %s\n", path);
+        return false;
+    }
+    char full[PATH_MAX];
+    if (!realpath(path, full)) {
+        fprintf(stderr, "nqhost: cannot open %s\n", path);
+        return false;
+    }
+    NqOBJ *interpreter = (NqOBJ *)NqObjectCreate((NqCLID)language, NqPLA_Model, objects.layerlist, NqTAG_END);
+    if (!interpreter) {
+        fprintf(stderr, "nqhost: no interpreter for %s\n", path);
+        return false;
+    }
+    const bool ran = NqSendMsgA3(interpreter, NqPLM_LOAD, NULL, NULL, full) != NULL;
+    NqObjectDelete(interpreter);
+    if (!ran) fprintf(stderr, "nqhost: %s failed\n", path);
+    return ran;
+}
+
 static void main_loop(NqAPP *app)
 {
     while (app->stay && !stop_requested) {
@@ -518,9 +549,12 @@ int main(int argc, char **argv)
     app->stay = 1;
 
     bool list = false, bad_arguments = false;
+    const char *script = nullptr;
     for (int i = 1; i < app->argc; i++) {
         if (strcmp(app->argv[i], "--list-classes") == 0) {
             list = true;
+        } else if (app->argv[i][0] != '-' && !script) {
+            script = app->argv[i];
         } else {
             fprintf(stderr, "nqhost: unknown argument %s\n", app->argv[i]);
             bad_arguments = true;
@@ -548,6 +582,8 @@ int main(int argc, char **argv)
             status = 1;
         else if (list)
             list_classes(app);
+        else if (script)
+            status = run_script(objects, script) ? 0 : 1;
         else
             main_loop(app);
     }

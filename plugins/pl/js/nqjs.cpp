@@ -16,6 +16,7 @@
 #include "core/nqvector4.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
+#include "oops/nqhold.h"
 #include "oops/nqmem.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -212,18 +213,26 @@ std::vector<Collected> collected_keys;
 void free_attach(NqJSATTACHREC *rec)
 {
     NqRemove(&rec->node);
-    NqOBJ *obj = rec->obj;
+    const NqJSATTACHREC r = *rec;
     NqFreeMem(rec, sizeof *rec);
-    if (obj) NqSendMsgA3(obj, NqRM_UNREF, NULL, NULL, NULL);
+    if (!r.obj) return;
+    if (r.owned)
+        NqSendMsgA3(r.obj, NqRM_UNREF, NULL, NULL, NULL);
+    else
+        NqObjectLetGo(r.obj, r.held_from);
 }
 
-void *attach(NqJSIDATA *d, void *key, NqOBJ *obj)
+void *attach(NqJSIDATA *d, void *key, NqOBJ *obj, bool owned)
 {
     NqJSATTACHREC *rec = (NqJSATTACHREC *)NqAllocMem(sizeof(NqJSATTACHREC), NqMEMF_CLEAR);
     if (!rec) return NULL;
     rec->key = key;
     rec->obj = obj;
-    if (obj) NqSendMsgA3(obj, NqRM_REF, NULL, NULL, NULL);
+    rec->owned = owned;
+    if (obj && owned)
+        NqSendMsgA3(obj, NqRM_REF, NULL, NULL, NULL);
+    else if (obj)
+        rec->held_from = NqObjectHold(obj);
     NqAddTail(&d->attached, &rec->node);
     return NqIntToWord(1);
 }
@@ -464,10 +473,11 @@ void *setvar(NqOBJ *obj, NqJSIDATA *d, int type, const char *name, void *value)
             NqJsVal global = NqJsGlobal(r);
             wrappers_defined = NqJsHasProperty(r, global, "NqToJS");
         }
-        // An object whose class has no wrapper script (and no object) stays a handle.
+        // An object whose class has no wrapper script installed (and no object) stays a handle.
         NqINT clid = -1;
         if (value) NqGetAttrs((NqOBJ *)value, NqRA_ClassID, &clid, NqTAG_END);
-        if (wrappers_defined && clid >= 0 && nqjs_wrapper_of((NqCLID)clid))
+        const NqJSWRAPPER *row = clid >= 0 ? nqjs_wrapper_of((NqCLID)clid) : NULL;
+        if (wrappers_defined && row && nqjs_script_exists(row->wrapper_path))
             st += std::string("NqToJS(") + handle + "); " + name + ".nqDetach()";
         else
             st += std::string(handle) + ";";
@@ -895,7 +905,7 @@ void *js_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
     case NqJSCM_REGISTERWRAPPER: return register_wrapper(NqWordToInt(p1), (const char *)p2, (const char *)p3);
     case NqJSCM_REGISTERGADGETTYPE: return add_gadget_type((NqCLID)NqWordToInt(p1), (NqTYPEID)NqWordToInt(p3));
 
-    case NqJSM_ATTACH: return attach(data_of(cl, obj), p1, (NqOBJ *)p3);
+    case NqJSM_ATTACH: return attach(data_of(cl, obj), p1, (NqOBJ *)p3, p2 != NULL);
     case NqJSM_DETACH: return detach(data_of(cl, obj), p3);
     case NqJSM_PUSHINCLUDE: return push_include(data_of(cl, obj), (const char *)p3);
     case NqJSM_POPINCLUDE: pop_include(data_of(cl, obj), (const char *)p3); return NULL;

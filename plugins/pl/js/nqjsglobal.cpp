@@ -618,6 +618,12 @@ const NqJsMethod global_functions[] = {
 
 } // namespace
 
+int nqjs_script_exists(const char *name)
+{
+    std::string found, last;
+    return name && find_script(name, &found, &last) ? 1 : 0;
+}
+
 int nqjs_define_globals(NqJsRealm *r)
 {
     NqJsFrame frame(r);

@@ -87,7 +87,7 @@ int god_construct(NqJsRealm *r, NqJsCall *call)
     NqOBJ *obj = clid >= 0 && NqClassFind((NqCLID)clid) ? (NqOBJ *)NqObjectCreateA((NqCLID)clid, tags) : NULL;
     jsval_free_mem(&mem);
     if (!obj) return fail(r, "Cannot create object");
-    NqSendMsgA3(language(r), NqJSM_ATTACH, key, NULL, obj);
+    NqSendMsgA3(language(r), NqJSM_ATTACH, key, NqIntToWord(1), obj); // made here: the record owns it
     if (!NqJsSetProperty(r, self, "nqobj", nqobj_to_jsval(r, obj))) {
         NqSendMsgA3(language(r), NqJSM_DETACH, NULL, NULL, key);
         return 0;

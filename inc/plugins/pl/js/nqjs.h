@@ -40,8 +40,8 @@ NQ_EXTERN_C_BEGIN
 #define NqJSCM_ADDHOOKMAPPER 1902002      /* p1 class id, p3 hook function; 1, 0 when full */
 #define NqJSM_INSTALLHOOK 1902003
 #define NqJSM_REMOVEHOOK 1902004
-#define NqJSM_ATTACH 1902005
-#define NqJSM_DETACH 1902006
+#define NqJSM_ATTACH 1902005              /* p1 key, p2 nonzero: the wrapper made the object, p3 object; 1 */
+#define NqJSM_DETACH 1902006              /* p3 key: its first record goes; 1, 0 without one */
 #define NqJSM_PUSHINCLUDE 1902007         /* p3 file name (not copied); the new node or NULL */
 #define NqJSM_POPINCLUDE 1902008          /* p3 the expected file name; 0 */
 #define NqJSM_CLEARINCLUDES 1902009       /* 0 */
@@ -87,12 +87,16 @@ typedef struct nqjs_idata {
     int checked_words; /* NqJSA_CheckedWords */
 } NqJSIDATA;
 
-/* An attach record: the language object keeps a native object referenced while a script
-   object of it (the key, a wrapper's identity) lives. */
+/* An attach record: the language object keeps a native object while a script object of it
+   (the key, a wrapper's identity) lives. An object the wrapper made (NqJSM_ATTACH with p2
+   nonzero) is referenced and goes with the record's release; any other is held
+   (NqObjectHold), so letting it go never deletes what its owner keeps. */
 typedef struct nqjs_attachrec {
     NqNODE node;
-    NqOBJ *obj; /* referenced while the record exists */
+    NqOBJ *obj;
     void *key;
+    int owned;         /* made by the wrapper */
+    NqULONG held_from; /* NqObjectHold's answer, for an object not owned */
 } NqJSATTACHREC;
 
 /* One row of the wrapper table. */

@@ -14,6 +14,8 @@ extern "C" {
 
 /* Defines the global functions (print, load, include, the NqDo family ...) in the realm. */
 int nqjs_define_globals(NqJsRealm *realm);
+/* 1 when load and include find a script file of the name (along the include path). */
+int nqjs_script_exists(const char *name);
 /* Defines the class nqGod, the base of the wrapper script classes. */
 int nqjs_define_god(NqJsRealm *realm);
 /* Defines the vector classes nqVect and nqVect4. */
