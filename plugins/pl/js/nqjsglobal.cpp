@@ -236,6 +236,11 @@ void *message_hook(NqOBJ *obj, void *record)
     HookRun *h = (HookRun *)record;
     if (!h || !h->live) return NULL;
     NqJsRealm *r = h->realm;
+    if (!NqJsRealmOnThread(r)) { // the interpreter runs on its own thread only
+        NqErrPos("nqjs", __LINE__);
+        Nq_Error("A script hook called on another thread than its interpreter's is refused");
+        return NULL;
+    }
     NqJsFrame frame(r);
     NqJsVal args[3] = {h->function, nqobj_to_jsval(r, obj), h->data};
     NqJsVal result;
