@@ -22,6 +22,7 @@
 #include "oops/nqprglng.h"
 #include "oops/nqtags.h"
 #include "oops/nqvaltype.h"
+#include "plugins/pl/js/jsutils.h"
 #include "plugins/pl/js/nqjs.h"
 #include "plugins/pl/js/nqjsconv.h"
 #include "plugins/pl/js/nqjsglobal.h"
@@ -525,6 +526,28 @@ int js_to_js(NqJsRealm *r, NqJsCall *call)
     return 1;
 }
 
+// The value of a public attribute path of the language object's model: an object as its script
+// object, any other value converted by its type; a path that leads nowhere leaves the result.
+int js_get_js(NqJsRealm *r, NqJsCall *call)
+{
+    if (NqJsArgc(call) != 1) return fail(r, kWrongCount);
+    const char *path = NqJsToUTF8(r, NqJsArg(call, 0));
+    if (!path) return 1;
+    NqTAGNAME d;
+    memset(&d, 0, sizeof d);
+    alignas(16) unsigned char value[NqJS_SCRATCHSIZE] = {};
+    if (!NqSendMsgA3(language(r), NqPLM_GETPUBATTR, (void *)path, &d, value)) return 1;
+    NqJsVal result;
+    if (d.type == NqTID_OBJECT) {
+        NqOBJ *obj = *(NqOBJ **)value;
+        if (!obj || !nqtojs(r, obj, &result)) return 0;
+    } else if (!nq_var_to_js(&result, (NqTYPEID)d.type, value, r)) {
+        return 0;
+    }
+    NqJsSetResult(call, result);
+    return 1;
+}
+
 int js_error(NqJsRealm *r, NqJsCall *call)
 {
     if (NqJsArgc(call) == 1 && NqJsTypeOf(r, NqJsArg(call, 0)) == NqJS_STRING) {
@@ -614,6 +637,7 @@ const NqJsMethod global_functions[] = {
     {"NqExit", js_exit, 0},
     {"NqClassFind", js_class_find, 1},
     {"NqToJS", js_to_js, 1},
+    {"GetJS", js_get_js, 1},
     {"error", js_error, 1},
     {"info", js_info, 1},
     {"NqHome", js_home, 1},

@@ -64,6 +64,11 @@ TEST_F(JsTest, ScriptObjectsComeFromTheWrapperScripts)
     char *name = nullptr;
     NqGetAttrs(cube, NqRA_Name, &name, NqTAG_END);
     EXPECT_STREQ(name, "named by script");
+    // GetJS: an attribute path of the model (the fixture's object layer), an object as its
+    // wrapper; a path that leads nowhere leaves the result as it was.
+    ASSERT_TRUE(interp("var m = GetJS(''); var none = 7; none = GetJS('NoSuchAttribute');"));
+    EXPECT_EQ(eval("m instanceof nqObjectlayer ? 1 : 0"), 1);
+    EXPECT_EQ(eval("none === undefined ? 1 : 0"), 1);
     // Letting go never deletes what its owner keeps.
     ASSERT_TRUE(interp("a.nqDetach(); b.nqDetach();"));
     EXPECT_EQ(((NqOBJECT *)cube)->ref_count, before);
