@@ -18,6 +18,7 @@
 #include "nqsystem/nqsystem.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
+#include "oops/nqmem.h"
 #include "oops/nqoops.h"
 #include "oops/nqprglng.h"
 #include "oops/nqtags.h"
@@ -427,17 +428,80 @@ int js_dispose(NqJsRealm *r, NqJsCall *call)
 
 // ---- attributes ----
 
+// Types whose converted value is the element itself (a word), not a pointer to it.
+bool word_element(int type)
+{
+    return type == NqTID_INTEGER || type == NqTID_WORD || type == NqTID_BYTE || type == NqTID_BOOLEAN ||
+           type == NqTID_TAG || type == NqTID_ENUM || type == NqTID_STRING || type == NqTID_OBJECT;
+}
+
+// The array form of NqSet: a block of length + 1 cleared elements of the type's width, each
+// converted as a single value; the object's array-size attribute, where its descriptor names
+// one, must hold the array's length.
+int array_write(NqJsRealm *r, NqJsCall *call, NqOBJ *obj, int32_t tag, int32_t index, NqJsVal value, int32_t type)
+{
+    uint32_t n = 0;
+    if (!NqJsIsArray(r, value, &n)) return fail(r, kIllegal);
+    NqTAGNAME d;
+    memset(&d, 0, sizeof d);
+    if (NqSendMsgA3(obj, NqRM_FINDTAGDESCR, NqIntToWord(tag), NULL, &d) && d.arraysize_tag) {
+        NqINT size = -1;
+        NqGetAttrs(obj, d.arraysize_tag, &size, NqTAG_END);
+        if (size < 0 || (uint32_t)size != n) return fail(r, "Invalid array length");
+    }
+    auto set = [&](void *word) {
+        int unknown = index < 0 ? NqSetAttrs(obj, tag, word, NqTAG_END) : NqSetIndexedAttr(obj, tag, index, word);
+        if (unknown) return fail(r, "Undefined attribute");
+        NqJsSetResult(call, NqJsInt(r, 1));
+        return 1;
+    };
+    if (n == 0) {
+        static void *zero_word = NULL;
+        return set(&zero_word);
+    }
+    const int width = type > 0 && type < NqTID_LAST ? NqSizeofType((NqTYPEID)type) : 0;
+    if (width <= 0 || n > (1u << 20)) return fail(r, kIllegal);
+    const size_t bytes = (size_t)(n + 1) * (size_t)width;
+    unsigned char *block = (unsigned char *)NqAllocMem((NqSIZE)bytes, NqMEMF_CLEAR);
+    if (!block) return fail(r, "Not enough memory");
+    struct Free {
+        unsigned char *p;
+        size_t size;
+        ~Free() { NqFreeMem(p, (NqSIZE)size); }
+    } owned{block, bytes};
+    for (uint32_t i = 0; i < n; i++) {
+        NqJsFrame frame(r);
+        NqJsVal e;
+        if (!NqJsGetElement(r, value, i, &e)) continue; // stays zero
+        alignas(16) unsigned char scratch[NqJS_SCRATCHSIZE] = {};
+        void *word = NULL;
+        if (!nqjs_attr_value(r, e, type, &word, scratch)) {
+            NqJsSetResult(call, NqJsInt(r, 0));
+            return 0;
+        }
+        if (!word) break; // this and the following elements stay zero
+        unsigned char *slot = block + (size_t)i * (size_t)width;
+        if (word_element(type)) {
+            if (width >= (int)sizeof(void *))
+                memcpy(slot, &word, sizeof(void *));
+            else {
+                const int32_t v = NqWordToInt(word);
+                memcpy(slot, &v, (size_t)width < sizeof v ? (size_t)width : sizeof v);
+            }
+        } else {
+            memcpy(slot, word, (size_t)width);
+        }
+    }
+    return set(block);
+}
+
 int attr_write(NqJsRealm *r, NqJsCall *call, NqOBJ *obj, int32_t tag, int32_t index, NqJsVal value, int32_t type,
                int32_t flags)
 {
     if (!obj) return fail(r, "No object");
     if (type > 0 && type < NqTID_LAST && NqSizeofType((NqTYPEID)type) > NqJS_SCRATCHSIZE)
         return fail(r, "Type too large");
-    if (flags & NqTNF_ARRAY) {
-        uint32_t n = 0;
-        if (!NqJsIsArray(r, value, &n)) return fail(r, kIllegal);
-        return fail(r, "Array attribute not supported");
-    }
+    if (flags & NqTNF_ARRAY) return array_write(r, call, obj, tag, index, value, type);
     alignas(16) unsigned char scratch[NqJS_SCRATCHSIZE] = {};
     void *word = NULL;
     if (!nqjs_attr_value(r, value, type, &word, scratch)) return 0;

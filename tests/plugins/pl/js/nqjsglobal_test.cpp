@@ -12,6 +12,7 @@
 
 #include "core/nqvector.h"
 #include "core/nqvector4.h"
+#include "nqobj/nqcurve.h"
 #include "nqobj/nqgeosupport.h"
 #include "plugins/pl/js/js_fixture.h"
 
@@ -259,6 +260,34 @@ TEST_F(JsGlobal, NewSetGetAndDisposeOnRealObjects)
     NqObjectDelete(lang); // releases the record: the cube goes with it
     lang = nullptr;
     EXPECT_FALSE(NqObjectIsLive(held));
+}
+
+// The array form of NqSet: the length must be the object's count; the elements arrive whole.
+TEST_F(JsGlobal, ArrayAttributesAreWrittenWhole)
+{
+    NqOBJ *curve = (NqOBJ *)NqObjectCreate(NqCLID_CURVE, NqCURVA_NumPoints, NqIntToWord(3), NqTAG_END);
+    ASSERT_NE(curve, nullptr);
+    const std::string c = handle(curve), tag = std::to_string(NqCURVA_Points);
+    ASSERT_TRUE(run("NqSet(" + c + ", " + tag +
+                    ", [new nqVect(0, 0.25, 0), new nqVect(0.5, 0.5, 0), new nqVect(1, 0.75, 0)], 10, 64)"));
+    const NqVECTOR *points = nullptr;
+    NqGetAttrs(curve, NqCURVA_Points, &points, NqTAG_END);
+    ASSERT_NE(points, nullptr);
+    const double expect[3][2] = {{0, 0.25}, {0.5, 0.5}, {1, 0.75}};
+    for (int i = 0; i < 3; i++) {
+        EXPECT_DOUBLE_EQ(points[i].r, expect[i][0]) << i;
+        EXPECT_DOUBLE_EQ(points[i].s, expect[i][1]) << i;
+    }
+    const std::pair<std::string, std::string> bad[] = {{"[new nqVect(0, 0, 0)]", "Invalid array length"},
+                                                       {"5", "Illegal parameter"}};
+    for (const auto &b : bad) {
+        clearErrors();
+        EXPECT_FALSE(run("NqSet(" + c + ", " + tag + ", " + b.first + ", 10, 64)")) << b.first;
+        EXPECT_TRUE(reported(b.second)) << b.first;
+    }
+    NqGetAttrs(curve, NqCURVA_Points, &points, NqTAG_END);
+    EXPECT_DOUBLE_EQ(points[2].s, 0.75); // a refused write changes nothing
+    NqObjectDelete(curve);
 }
 
 // Vector expressions against the kernel's routines on the same values.
