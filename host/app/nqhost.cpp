@@ -5,11 +5,14 @@
 // delivers the idle queue until the application is asked to end
 // (NqAppTerminate, or SIGINT/SIGTERM), then deletes the application.
 //
-//   nqhost [-plugins DIR] [-home DIR] [-nethome DIR] [--list-classes] [--help]
+//   nqhost [-plugins DIR] [-home DIR] [-nethome DIR] [--list-classes] [--help] [SCRIPT]
 //
 // --list-classes prints the registered classes (id, name, library) and ends;
-// --help prints the usage and ends.
+// --help prints the usage and ends; a script file (its extension names the language) runs in
+// an interpreter whose model is the scene's layer list instead of the main loop.
 #include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <signal.h>
 #include <stddef.h>
 #include <stdio.h>
@@ -19,6 +22,7 @@
 
 #include "nqcode/nqcodestandin.h"
 #include "nqcode/nqinfo.h"
+#include "nqcode/nqmacmon.h"
 #include "nqcode/nqmacro.h"
 #include "nqdtype/nqdtypestandin.h"
 #include "nqgad/nqgadstandin.h"
@@ -116,6 +120,7 @@ struct HostObjects {
     NqOBJ *layerlist = nullptr, *root = nullptr; // the application's root object and its layer list
     NqOBJ *progress = nullptr;                   // the scene's progress indicator (its status line)
     NqOBJ *animator = nullptr;                   // the scene's animator
+    NqOBJ *monitor = nullptr;                    // the macro monitor shown the recorded actions
 };
 
 // The host libraries' lists of classes, in the order they build on each other.
@@ -358,7 +363,7 @@ const ToolbarBinding toolbar_bindings[] = {
 
 static void usage(FILE *to)
 {
-    fprintf(to, "usage: nqhost [-plugins DIR] [-home DIR] [-nethome DIR] [--list-classes] [--help]\n");
+    fprintf(to, "usage: nqhost [-plugins DIR] [-home DIR] [-nethome DIR] [--list-classes] [--help] [SCRIPT]\n");
 }
 
 static void list_classes(NqAPP *app)
@@ -467,12 +472,20 @@ static bool make_scene(NqAPP *app, HostObjects &objects)
         return false;
     }
     NqAppSetRoot(app, objects.root);
+    // The macro monitor (a plug-in) shows the recorded actions in the languages registered.
+    if (NqClassFind(NqCLID_MACROMONITOR)) {
+        objects.monitor = (NqOBJ *)NqObjectCreate(NqCLID_MACROMONITOR, NqTAG_END);
+        if (objects.monitor) NqMacroRecorderSetMonitor(NqAppMacros(app), objects.monitor);
+    }
     return true;
 }
 
 static void release_host_objects(NqAPP *app, HostObjects &objects)
 {
     if (NqAppMacros(app)) NqMacroRecorderSetScene(NqAppMacros(app), NULL, NULL);
+    if (NqAppMacros(app)) NqMacroRecorderSetMonitor(NqAppMacros(app), NULL);
+    if (objects.monitor) NqObjectDelete(objects.monitor);
+    objects.monitor = nullptr;
     if (NqAppGetRoot(app) == objects.root) NqAppSetRoot(app, NULL);
     if (objects.root) NqObjectDelete(objects.root);
     if (objects.layerlist) NqObjectDelete(objects.layerlist);
@@ -486,6 +499,34 @@ static void release_host_objects(NqAPP *app, HostObjects &objects)
     NqAppSetInfo(app, NULL);
     if (objects.info) NqObjectDelete(objects.info);
     objects.info = nullptr;
+}
+
+// Runs a script file in an interpreter of the language its extension names, whose model is the
+// scene's layer list; true when it ran to its end.
+static bool run_script(HostObjects &objects, const char *path)
+{
+    const char *dot = strrchr(path, '.');
+    const NqINT language =
+        dot ? NqWordToInt(NqSendClassMsgA3(NqCLID_PRGLNG, NqPLCM_FINDCLASSBYEXTENSION, NULL, NULL, (void *)(dot + 1)))
+            : 0;
+    if (language <= 0 || !NqClassFind((NqCLID)language)) {
+        fprintf(stderr, "nqhost: no script language for %s\n", path);
+        return false;
+    }
+    char full[PATH_MAX];
+    if (!realpath(path, full)) {
+        fprintf(stderr, "nqhost: cannot open %s\n", path);
+        return false;
+    }
+    NqOBJ *interpreter = (NqOBJ *)NqObjectCreate((NqCLID)language, NqPLA_Model, objects.layerlist, NqTAG_END);
+    if (!interpreter) {
+        fprintf(stderr, "nqhost: no interpreter for %s\n", path);
+        return false;
+    }
+    const bool ran = NqSendMsgA3(interpreter, NqPLM_LOAD, NULL, NULL, full) != NULL;
+    NqObjectDelete(interpreter);
+    if (!ran) fprintf(stderr, "nqhost: %s failed\n", path);
+    return ran;
 }
 
 static void main_loop(NqAPP *app)
@@ -519,9 +560,12 @@ int main(int argc, char **argv)
     app->stay = 1;
 
     bool list = false, bad_arguments = false;
+    const char *script = nullptr;
     for (int i = 1; i < app->argc; i++) {
         if (strcmp(app->argv[i], "--list-classes") == 0) {
             list = true;
+        } else if (app->argv[i][0] != '-' && !script) {
+            script = app->argv[i];
         } else {
             fprintf(stderr, "nqhost: unknown argument %s\n", app->argv[i]);
             bad_arguments = true;
@@ -540,14 +584,17 @@ int main(int argc, char **argv)
         NqSetPluginDir(app, options.plugins ? options.plugins : (char *)NQ_DEFAULT_PLUGIN_DIR);
 
         NqRegisterExternalClasses(app, NULL); // every plug-in of the plug-in directory
-        // The language classes read attribute types from the classes' descriptor tables.
-        if (NqClassFind(NqCLID_PRGLNG) && !NqHostRegisterTypeMappers(app))
-            fprintf(stderr, "nqhost: the attribute type mappers could not be registered\n");
+        // The language classes name ids as the headers do and read attribute types from the
+        // classes' descriptor tables.
+        if (NqClassFind(NqCLID_PRGLNG) && !NqHostRegisterIdMappers(app))
+            fprintf(stderr, "nqhost: the id mappers could not be registered\n");
 
         if (!make_scene(app, objects))
             status = 1;
         else if (list)
             list_classes(app);
+        else if (script)
+            status = run_script(objects, script) ? 0 : 1;
         else
             main_loop(app);
     }

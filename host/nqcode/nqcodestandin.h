@@ -46,6 +46,9 @@ void NqMacroRecorderClear(NqOBJ *recorder);
 /* The scene whose objects "NqCurrentLayer" (a layer 63), "NqCurrentPrims" (a primitive layer)
    and "NqCurrentInteractor" (the layer's interactor) name. */
 void NqMacroRecorderSetScene(NqOBJ *recorder, NqOBJ *layer, NqOBJ *prims);
+/* The macro monitor (class 2474) the recorder hands each action it records to, as one
+   NqMMM_EVENT before executing it; held (NULL: none). */
+void NqMacroRecorderSetMonitor(NqOBJ *recorder, NqOBJ *monitor);
 /* Runs the actions of the macro recorded under `name` in the current scene; the number run, or
    -1 when there is no such macro. */
 int NqMacroRecorderPlay(NqOBJ *recorder, const char *name);

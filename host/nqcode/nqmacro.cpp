@@ -8,6 +8,7 @@
 #include <string.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -16,11 +17,13 @@
 
 #include "core/nqcolor.h"
 #include "core/nqvector.h"
+#include "nqcode/nqmacmon.h"
 #include "nqgad/nqvalgad.h"
 #include "nqlayer/nqlayerstandin.h"
 #include "nqlayer/nqobjlayer.h" // NqMCTP_COLOR3
 #include "nqobj/nqnurbs2.h"     // the radius method takes a float record
 
+#include "oops/nqhold.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 
@@ -56,6 +59,7 @@ struct Recording {
     NqOBJ *layer = nullptr, *prims = nullptr;
     // The layer locks the executed messages took and hold (true: exclusive), innermost last.
     std::vector<std::pair<NqOBJ *, bool>> locks;
+    NqKEPTHOLD monitor{}; // the macro monitor shown each recorded action
 };
 
 struct RecorderData {
@@ -256,6 +260,62 @@ static void *execute(Recording *r, const Action &a, NqOBJ *on)
     return execute_on_layer(r, target, a.method, p1, p2, p3);
 }
 
+// One parameter as a monitor's event carries it: the value copied out of what it points to.
+static NqMACEVENTPARAM event_param(const Param &p)
+{
+    NqMACEVENTPARAM e;
+    memset(&e, 0, sizeof e);
+    e.tag = (int)p.tag;
+    e.type = (int)p.type;
+    const void *at = p.value();
+    auto copy = [&](void *to, size_t size) {
+        if (at) memcpy(to, at, std::min(size, p.bytes.empty() ? size : p.bytes.size()));
+    };
+    switch (p.type) {
+    case NqMCTP_INT: e.value.i = NqWordToInt(p.word); break;
+    case NqMCTP_FLOAT: copy(&e.value.f, sizeof e.value.f); break;
+    case NqMCTP_STRING: e.value.s = (char *)at; break;
+    case NqMCTP_VECTOR: copy(&e.value.v, sizeof e.value.v); break;
+    case NqMCTP_COLOR: copy(&e.value.c, sizeof e.value.c); break;
+    case NqMCTP_COORDSYS: copy(&e.value.cs, sizeof e.value.cs); break;
+    case NqMCTP_VECTOR4: copy(&e.value.v4, sizeof e.value.v4); break;
+    case NqMCTP_COLOR3: copy(&e.value.c3, sizeof e.value.c3); break;
+    case NqMCTP_UV: copy(&e.value.uv, sizeof e.value.uv); break;
+    case NqMCTP_OBJECT: e.value.obj = (NqOBJ *)p.word; break;
+    default: e.value.i = NqWordToInt(p.word); break;
+    }
+    return e;
+}
+
+// Hands a recorded action to the monitor as one event: plain parameters first, then the pairs.
+static void show_action(Recording *r, const Action &a)
+{
+    NqOBJ *monitor;
+    {
+        std::lock_guard<std::recursive_mutex> lock(r->mutex);
+        monitor = (NqOBJ *)NqHoldLive(&r->monitor);
+    }
+    if (!monitor) return;
+    std::vector<NqMACEVENTPARAM> params;
+    for (int pass = 0; pass < 2; pass++)
+        for (const Param &p : a.params)
+            if ((p.tag != 0) == (pass == 1)) params.push_back(event_param(p));
+    NqMACEVENT ev;
+    memset(&ev, 0, sizeof ev);
+    ev.target = (char *)a.objname.c_str();
+    if (!a.extmethod.empty()) {
+        ev.type = NqSEND_EMSG;
+        ev.m.emth = (char *)a.extmethod.c_str();
+    } else {
+        ev.type = NqSEND_MSG;
+        ev.m.mth = (int)a.method;
+    }
+    ev.num_params = (int)params.size();
+    ev.params = params.empty() ? NULL : params.data();
+    NqHeld held(monitor); // a writer may take the monitor down
+    NqSendMsgA3(monitor, NqMMM_EVENT, NULL, NULL, &ev);
+}
+
 // SET: the recorder's own settings are accepted, anything else goes to the superclass.
 static void *set_attrs(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
@@ -287,6 +347,7 @@ static void *recorder_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
         return recorder;
     }
     case NqRM_DELETE:
+        if (recorder_data(cl, obj)->recording) NqHoldDrop(&recorder_data(cl, obj)->recording->monitor);
         delete recorder_data(cl, obj)->recording;
         recorder_data(cl, obj)->recording = nullptr;
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
@@ -298,6 +359,14 @@ static void *recorder_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, vo
     if (obj == (NqOBJ *)cl || !is_recorded(method)) return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     Recording *r = recorder_data(cl, obj)->recording;
     record(r, method, p1, p2, p3);
+    if (method == NqMCM_EXECSNDMSG || method == NqMCM_ADDMACEVENT) {
+        Action a;
+        {
+            std::lock_guard<std::recursive_mutex> lock(r->mutex);
+            a = r->actions.back();
+        }
+        show_action(r, a);
+    }
     switch (method) {
     case NqRM_SET: return set_attrs(cl, obj, (NqTAG *)p3);
     case NqMCM_EXECSNDMSG: {
@@ -359,6 +428,14 @@ void NqMacroRecorderSetScene(NqOBJ *recorder, NqOBJ *layer, NqOBJ *prims)
     std::lock_guard<std::recursive_mutex> lock(r->mutex);
     r->layer = layer;
     r->prims = prims;
+}
+
+void NqMacroRecorderSetMonitor(NqOBJ *recorder, NqOBJ *monitor)
+{
+    Recording *r = recording_of(recorder);
+    if (!r) return;
+    std::lock_guard<std::recursive_mutex> lock(r->mutex);
+    NqHoldKeep(&r->monitor, monitor);
 }
 
 int NqMacroRecorderPlay(NqOBJ *recorder, const char *name)

@@ -1,10 +1,16 @@
-// The layer list (65, "nqlayerlist") and the application's root object (316, "nqnord"): each
-// keeps one object, the current layer and the layer list, without a reference; whoever made
-// them deletes them.
+// The layer list (65, "nqlayerlist") and the application's root object (316, "nqnord"). The
+// layer list holds every layer of the scene (a hold, so a layer deleted meanwhile is skipped,
+// never touched) and names one of them the current layer; the root object keeps the layer list
+// without a reference. Whoever made the layers and the lists deletes them.
 #include "nqlayer/nqlayerlist.h"
+#include "nqlayer/nqprimlayer.h"
+
+#include <algorithm>
+#include <vector>
 
 #include "nqlayerstandin.h"
 #include "nqsystem/nqhostattrs.h"
+#include "oops/nqhold.h"
 
 namespace {
 
@@ -12,10 +18,85 @@ struct OneObject {
     NqOBJ *object;
 };
 
+// The layer list's data: the current layer first, where the attribute table finds it.
+struct LayerListData {
+    NqOBJ *current;
+    std::vector<NqKEPTHOLD> *layers; // oldest first
+};
+
 const NqTAGNAME layerlist_attrs[] = {
-    nqhost::attr_descr("CurrentLayer", NqLAYLA_CurrentLayer, NqTID_OBJECT, 0, NqTN_INSTANCE(OneObject, object)),
+    nqhost::attr_descr("CurrentLayer", NqLAYLA_CurrentLayer, NqTID_OBJECT, 0, NqTN_INSTANCE(LayerListData, current)),
     NqTAGNAME{},
 };
+
+// Drops the holds of deleted layers (and the current layer when it was one of them).
+void prune(LayerListData *d)
+{
+    auto &v = *d->layers;
+    for (NqKEPTHOLD &h : v) {
+        void *was = h.obj;
+        if (!NqHoldLive(&h) && d->current == was) d->current = NULL;
+    }
+    v.erase(std::remove_if(v.begin(), v.end(), [](const NqKEPTHOLD &h) { return !h.obj; }), v.end());
+}
+
+bool holds(LayerListData *d, NqOBJ *layer)
+{
+    for (const NqKEPTHOLD &h : *d->layers)
+        if (h.obj == layer) return true;
+    return false;
+}
+
+void *add_layer(LayerListData *d, NqOBJ *layer)
+{
+    if (!layer || !NqObjectIsOfKind(layer, NqCLID_LAYER)) return NULL;
+    prune(d);
+    if (!holds(d, layer)) {
+        d->layers->push_back(NqKEPTHOLD{});
+        NqHoldKeep(&d->layers->back(), layer);
+    }
+    return NqIntToWord(1);
+}
+
+void *remove_layer(LayerListData *d, NqOBJ *layer)
+{
+    prune(d);
+    for (auto it = d->layers->begin(); it != d->layers->end(); ++it)
+        if (it->obj == layer) {
+            NqHoldDrop(&*it);
+            d->layers->erase(it);
+            if (d->current == layer) d->current = NULL;
+            return NqIntToWord(1);
+        }
+    return NULL;
+}
+
+void *layerlist_attrs_msg(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags)
+{
+    LayerListData *d = (LayerListData *)NqCL_IADDR(cl, obj);
+    prune(d);
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while ((t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqTAG_LINE || t->ident == NqTAG_FILE) continue;
+        if (t->ident == NqLAYLA_CurrentLayer && method == NqRM_SET) {
+            NqOBJ *layer = (NqOBJ *)t->value;
+            if (layer && !add_layer(d, layer)) {
+                result = t; // no layer: refused
+                continue;
+            }
+            d->current = layer;
+            continue;
+        }
+        if (t->ident == NqLAYLA_LayerCount && method == NqRM_GET) {
+            if (t->value) *(NqINT *)t->value = (NqINT)d->layers->size();
+            continue;
+        }
+        NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+        if (nqhost::handle_attrs(layerlist_attrs, d, cl, obj, method, one)) result = t;
+    }
+    return result;
+}
 
 const NqTAGNAME nord_attrs[] = {
     nqhost::attr_descr("LayerList", NqNORDA_LayerList, NqTID_OBJECT, 0, NqTN_INSTANCE(OneObject, object)),
@@ -47,7 +128,41 @@ void *one_object_dispatch(const NqTAGNAME *table, NqCLASSREG *reg, NqCLASS *cl, 
 
 void *layerlist_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    return one_object_dispatch(layerlist_attrs, &layerlist_reg, cl, obj, method, p1, p2, p3);
+    if (method == NqRM_CREATE) {
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!o) return NULL;
+        LayerListData *d = (LayerListData *)NqCL_IADDR(cl, o);
+        d->layers = new std::vector<NqKEPTHOLD>;
+        NqTAG *state = (NqTAG *)p3, *t;
+        while ((t = NqTagNext(&state)) != NULL)
+            if (t->ident == NqLAYLA_CurrentLayer && add_layer(d, (NqOBJ *)t->value)) d->current = (NqOBJ *)t->value;
+        return o;
+    }
+    if ((NqOBJ *)cl == obj) return one_object_dispatch(layerlist_attrs, &layerlist_reg, cl, obj, method, p1, p2, p3);
+    switch (method) {
+    case NqRM_DELETE: {
+        LayerListData *d = (LayerListData *)NqCL_IADDR(cl, obj);
+        if (d->layers) {
+            for (NqKEPTHOLD &h : *d->layers) NqHoldDrop(&h);
+            delete d->layers;
+            d->layers = nullptr;
+        }
+        d->current = NULL;
+        break;
+    }
+    case NqRM_SET:
+    case NqRM_GET: return layerlist_attrs_msg(cl, obj, method, (NqTAG *)p3);
+    case NqLAYLM_ADDLAYER: return add_layer((LayerListData *)NqCL_IADDR(cl, obj), (NqOBJ *)p3);
+    case NqLAYLM_REMOVELAYER: return remove_layer((LayerListData *)NqCL_IADDR(cl, obj), (NqOBJ *)p3);
+    case NqLAYLM_LAYERAT: {
+        LayerListData *d = (LayerListData *)NqCL_IADDR(cl, obj);
+        prune(d);
+        NqINT i = NqWordToInt(p1);
+        return i >= 0 && (size_t)i < d->layers->size() ? (*d->layers)[(size_t)i].obj : NULL;
+    }
+    default: break;
+    }
+    return NqDoSuperA3(cl, obj, method, p1, p2, p3);
 }
 
 void *nord_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
@@ -62,7 +177,7 @@ int NqRegisterLayerListClass(NqAPP *app)
     static const NqCLASSDEF def = {NqCLID_ROOT,
                                    NqCLID_LAYERLIST,
                                    layerlist_dispatch,
-                                   (int)sizeof(OneObject),
+                                   (int)sizeof(LayerListData),
                                    "nqlayerlist",
                                    "nqlayer",
                                    NULL,

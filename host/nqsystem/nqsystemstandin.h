@@ -24,10 +24,12 @@ int NqAppReadRegistryN(NqAPP *app, void *handle, const char *name, char *buffer,
    A negative timeout waits without limit. Every answer of 1 consumes all pending wakes. */
 int NqHostWaitForWake(NqAPP *app, int timeout_ms);
 
-/* Gives the programming-language class, for every class registered so far, a type mapper that
-   answers an attribute tag's type id and flags from the descriptor tables of the tag's class
-   chain (nqidmappers.cpp). 1 when all were registered; 0 without the language class. */
-int NqHostRegisterTypeMappers(NqAPP *app);
+/* Gives the programming-language class, for every class registered so far, a name mapper that
+   answers a method's or attribute tag's name as the public headers define it and a class's
+   registered name, and a type mapper that answers an attribute tag's type id and flags from the
+   descriptor tables of the tag's class chain (nqidmappers.cpp). 1 when all were registered; 0
+   without the language class. */
+int NqHostRegisterIdMappers(NqAPP *app);
 
 NQ_EXTERN_C_END
 

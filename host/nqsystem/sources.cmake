@@ -24,3 +24,17 @@ list(APPEND NQHOST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/nqtimer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nqidmappers.cpp
 )
+
+# The names of the methods and attribute tags the public headers define, for the name mapper.
+get_filename_component(_nq_idnames_root "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
+file(GLOB_RECURSE _nq_public_headers CONFIGURE_DEPENDS "${_nq_idnames_root}/inc/*.h")
+set(NQ_IDNAMES_INC "${CMAKE_CURRENT_BINARY_DIR}/generated/nqidnames.inc")
+add_custom_command(OUTPUT "${NQ_IDNAMES_INC}"
+                   COMMAND ${CMAKE_COMMAND} -DINC=${_nq_idnames_root}/inc -DOUT=${NQ_IDNAMES_INC}
+                           -P ${CMAKE_CURRENT_LIST_DIR}/idnames.cmake
+                   DEPENDS ${_nq_public_headers} ${CMAKE_CURRENT_LIST_DIR}/idnames.cmake
+                   COMMENT "Writing the method and attribute names of the public headers")
+list(APPEND NQHOST_SOURCES "${NQ_IDNAMES_INC}")
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/nqidmappers.cpp PROPERTIES
+                            COMPILE_DEFINITIONS "NQ_IDNAMES_INC=\"${NQ_IDNAMES_INC}\""
+                            OBJECT_DEPENDS "${NQ_IDNAMES_INC}")

@@ -156,6 +156,14 @@ typedef struct NqJsMethod {
     unsigned nargs;
 } NqJsMethod;
 
+/* An accessor property on a class's prototype: get answers the value (NqJsSetResult) for
+   NqJsThis; set receives the assigned value as argument 0. Either may be NULL. */
+typedef struct NqJsProperty {
+    const char *name;
+    NqJsNative get;
+    NqJsNative set;
+} NqJsProperty;
+
 typedef struct NqJsClassDef {
     const char *name;
     NqJsNative constructor; /* makes the private value with NqJsSetPrivate on NqJsThis */
@@ -164,6 +172,8 @@ typedef struct NqJsClassDef {
     const NqJsMethod *static_methods; /* on the constructor; NULL-named terminator */
     /* Called during a collection: frees the private memory and nothing else. */
     void (*finalize)(void *priv);
+    /* Accessors on the prototype (names, also index forms such as "0"); NULL-named terminator. */
+    const NqJsProperty *properties;
 } NqJsClassDef;
 
 /* Defines the class in the realm's global (once per realm); 1 on success. */

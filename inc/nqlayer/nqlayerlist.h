@@ -1,12 +1,19 @@
 /*
- * The layer list (65), which holds the application's current layer, and the application's
- * root object (316), which holds the layer list: the way from the application to its scene.
+ * The layer list (65), which holds every layer of the application's scene and names the current
+ * one, and the application's root object (316), which holds the layer list: the way from the
+ * application to its scene. The list holds its layers across their deletion: a layer deleted
+ * meanwhile drops out of it (and is no longer current), never touched.
  */
 #ifndef NQ_NQLAYER_NQLAYERLIST_H
 #define NQ_NQLAYER_NQLAYERLIST_H
 
 #define NqCLID_LAYERLIST 65u
-#define NqLAYLA_CurrentLayer 65500 /* the current layer 63 (not referenced): SET, GET */
+#define NqLAYLA_CurrentLayer 65500 /* the current layer 63, added to the list when new: SET, GET */
+#define NqLAYLA_LayerCount 65530   /* NqINT *: how many layers the list holds (GET) */
+
+#define NqLAYLM_ADDLAYER 65000    /* p3 a layer 63: held from now on (once); 1, NULL for no layer */
+#define NqLAYLM_REMOVELAYER 65001 /* p3 a layer: let go (no longer current); 1, NULL when not held */
+#define NqLAYLM_LAYERAT 65002     /* p1 an index (a word): that layer, oldest first, or NULL */
 
 #define NqCLID_NORD 316u
 #define NqNORDA_LayerList 316503 /* the application's layer list 65 (not referenced): SET, GET */

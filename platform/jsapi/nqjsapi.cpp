@@ -514,6 +514,14 @@ bool class_constructor(JSContext *cx, unsigned argc, JS::Value *vp)
     }
     JS::RootedObject proto(cx, &protov.toObject());
     const JSClass *clasp = JS::GetClass(proto);
+    // A subclass's construction (super() in a class that extends this one) gives the object
+    // the subclass's prototype.
+    if (args.isConstructing() && args.newTarget().isObject() && &args.newTarget().toObject() != callee) {
+        JS::RootedObject target(cx, &args.newTarget().toObject());
+        JS::RootedValue sub(cx);
+        if (!JS_GetProperty(cx, target, "prototype", &sub)) return false;
+        if (sub.isObject()) proto = &sub.toObject();
+    }
     const AdapterClass *ac = nullptr;
     {
         std::lock_guard<std::mutex> guard(classes_lock);
@@ -1060,6 +1068,19 @@ int NqJsInitClass(NqJsRealm *r, const NqJsClassDef *def)
     if (!proto) return 0;
     for (const NqJsMethod *m = def->methods; m && m->name; m++)
         if (!new_native(in.cx, proto, m->name, m->fn, m->nargs)) return 0;
+    for (const NqJsProperty *p = def->properties; p && p->name; p++) {
+        JS::RootedObject getter(in.cx), setter(in.cx);
+        auto accessor = [&](NqJsNative fn, unsigned nargs, JS::MutableHandleObject out) {
+            if (!fn) return true;
+            JSFunction *f = js::NewFunctionWithReserved(in.cx, native_trampoline, nargs, 0, p->name);
+            if (!f) return false;
+            out.set(JS_GetFunctionObject(f));
+            js::SetFunctionNativeReserved(out, 0, JS::PrivateValue((void *)fn));
+            return true;
+        };
+        if (!accessor(p->get, 0, &getter) || !accessor(p->set, 1, &setter)) return 0;
+        if (!JS_DefineProperty(in.cx, proto, p->name, getter, setter, JSPROP_ENUMERATE)) return 0;
+    }
     if (def->static_methods) {
         JS::RootedValue ctorv(in.cx);
         if (!JS_GetProperty(in.cx, global, def->name, &ctorv) || !ctorv.isObject()) return 0;

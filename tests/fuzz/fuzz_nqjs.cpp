@@ -1,8 +1,13 @@
-// Runs arbitrary text in one JavaScript language object: as a script (INTERP), as the
-// expression of GETVAR of every type id, and as a value handed to every conversion of script
-// values into native ones. The script may do what it likes inside the engine (that is its job)
-// within a time limit; no conversion of whatever value it makes may crash or read memory that
-// is no object.
+// Runs arbitrary text in one JavaScript language object with checked words set: as a script
+// (INTERP), as a script file (LOAD), as the expression of GETVAR of every type id, and as a
+// value handed to every conversion of script values into native ones. The script may do what it
+// likes inside the engine (that is its job) within a time limit, and it sends messages with the
+// NqDo family (every form, typed and untyped, tag lists, hooks) to a plain object, whose
+// attributes it sets; no conversion or message of whatever values it makes may crash or reach
+// memory that is no object.
+#include <stdio.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "fuzz_env.h"
@@ -22,8 +27,27 @@ NqOBJ *language()
         NqAPP *app = nqfuzz::kernel();
         if (!NqRegisterJavaScriptClass(app)) abort();
         double limit = 0.25;
-        NqOBJ *o = (NqOBJ *)NqObjectCreate(NqCLID_JAVASCRIPT, NqJSA_TimeLimit, &limit, NqTAG_END);
+        NqOBJ *o = (NqOBJ *)NqObjectCreate(NqCLID_JAVASCRIPT, NqJSA_TimeLimit, &limit, NqJSA_CheckedWords,
+                                           NqIntToWord(1), NqTAG_END);
         if (!o) abort();
+        // The message functions reach one plain object with the attribute write (or an unknown
+        // extension method); the functions that reach any class or end the program are gone.
+        static NqOBJ *target = (NqOBJ *)NqObjectCreate(NqCLID_ROOT, NqTAG_END);
+        if (!target) abort();
+        char harness[2048];
+        snprintf(harness, sizeof harness,
+                 "(function () { var t = %llu;"
+                 " ['NqDo','NqDo2','NqDo3','NqDoA','NqDoA2','NqDoA3','Do','Do2','Do3','DoA','DoA2','DoA3',"
+                 "  'NqDoE','NqDoE2','NqDoE3','NqDoEA','NqDoEA2','NqDoEA3','DoE','DoE2','DoE3','DoEA','DoEA2',"
+                 "  'DoEA3'].forEach(function (n) { var real = globalThis[n];"
+                 "   globalThis[n] = function () { var a = Array.prototype.slice.call(arguments);"
+                 "     a[0] = t; a[1] = n.indexOf('E') >= 0 ? 'NqFuzzNoSuchMethod' : 4;"
+                 "     return real.apply(null, a); }; });"
+                 " ['NqDispose','NqExit','NqNew','NqClassFind','NqToJS','NqProcessEvents','NqSet',"
+                 "  'NqSetIndexed','NqGet','NqGetIndexed','nqGod'].forEach(function (n) {"
+                 "   delete globalThis[n]; }); })()",
+                 (unsigned long long)(uintptr_t)target);
+        if (!NqSendMsgA3(o, NqPLM_INTERP, NULL, NULL, harness)) abort();
         return o;
     }();
     return lang;
@@ -44,6 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     NqOBJ *lang = language();
     const std::string text((const char *)data, size);
     NqSendMsgA3(lang, NqPLM_INTERP, NULL, NULL, (void *)text.c_str());
+    // The same text as a script file.
+    static const std::string file = "/tmp/fuzz_nqjs_" + std::to_string((long)getpid()) + ".js";
+    if (FILE *f = fopen(file.c_str(), "wb")) {
+        fwrite(text.data(), 1, text.size(), f);
+        fclose(f);
+        NqSendMsgA3(lang, NqPLM_LOAD, NULL, NULL, (void *)file.c_str());
+    }
     for (int type = 0; type <= NqTID_LAST; type++) {
         alignas(16) unsigned char dest[NqJS_VALUESIZE] = {};
         NqSendMsgA3(lang, NqPLM_GETVAR, NqIntToWord(type), (void *)text.c_str(), dest);

@@ -16,12 +16,17 @@
 #include "core/nqvector4.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
+#include "oops/nqhold.h"
 #include "oops/nqmem.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
 #include "oops/nqvalcheck.h"
 #include "oops/nqvaltype.h"
 #include "plugins/pl/js/nqjsconv.h"
+#include "plugins/pl/js/nqjsglobal.h"
+
+#include <mutex>
+#include <vector>
 
 // ---- catalogue ----
 enum {
@@ -179,6 +184,115 @@ const NqJSWRAPPER *nqjs_wrapper_of(NqCLID clid)
 
 NqOBJ *nqjs_language_of(NqJsRealm *realm) { return (NqOBJ *)NqJsRealmPrivate(realm); }
 
+NqJSIDATA *nqjs_data_of(NqOBJ *language)
+{
+    if (!language || !js_reg.cl || !NqObjectIsOfKind(language, NqCLID_JAVASCRIPT)) return NULL;
+    return (NqJSIDATA *)NqCL_IADDR(js_reg.cl, language);
+}
+
+const char *nqjs_include_path(void) { return include_path; }
+
+NqJSMETHODHANDLER nqjs_method_handler(int method)
+{
+    for (int i = 0; i < handler_count; i++)
+        if (handler_methods[i] == method) return handler_functions[i];
+    return NULL;
+}
+
+// ---- attach records ----
+namespace {
+
+// Wrappers the collector took: their records go when their interpreter next runs or goes.
+struct Collected {
+    NqOBJ *language;
+    void *key;
+};
+std::mutex collected_lock;
+std::vector<Collected> collected_keys;
+
+void free_attach(NqJSATTACHREC *rec)
+{
+    NqRemove(&rec->node);
+    const NqJSATTACHREC r = *rec;
+    NqFreeMem(rec, sizeof *rec);
+    if (!r.obj) return;
+    if (r.owned)
+        NqSendMsgA3(r.obj, NqRM_UNREF, NULL, NULL, NULL);
+    else
+        NqObjectLetGo(r.obj, r.held_from);
+}
+
+void *attach(NqJSIDATA *d, void *key, NqOBJ *obj, bool owned)
+{
+    NqJSATTACHREC *rec = (NqJSATTACHREC *)NqAllocMem(sizeof(NqJSATTACHREC), NqMEMF_CLEAR);
+    if (!rec) return NULL;
+    rec->key = key;
+    rec->obj = obj;
+    rec->owned = owned;
+    if (obj && owned)
+        NqSendMsgA3(obj, NqRM_REF, NULL, NULL, NULL);
+    else if (obj)
+        rec->held_from = NqObjectHold(obj);
+    NqAddTail(&d->attached, &rec->node);
+    return NqIntToWord(1);
+}
+
+void *detach(NqJSIDATA *d, void *key)
+{
+    for (NqNODE *n = d->attached.head; n && n->next; n = n->next) {
+        NqJSATTACHREC *rec = (NqJSATTACHREC *)n;
+        if (rec->key == key) {
+            free_attach(rec);
+            return NqIntToWord(1);
+        }
+    }
+    return NULL;
+}
+
+// Drops the records of this language object's collected wrappers; those of interpreters that
+// are gone are forgotten, those of others stay for them.
+void drop_collected(NqOBJ *language, NqJSIDATA *d)
+{
+    std::vector<Collected> keys, others;
+    {
+        std::lock_guard<std::mutex> guard(collected_lock);
+        keys.swap(collected_keys);
+    }
+    for (const Collected &c : keys) {
+        if (c.language != language) {
+            if (NqObjectIsLive(c.language)) others.push_back(c);
+            continue;
+        }
+        for (NqNODE *n = d->attached.head, *next; n && (next = n->next) != NULL; n = next)
+            if (((NqJSATTACHREC *)n)->key == c.key) free_attach((NqJSATTACHREC *)n);
+    }
+    std::lock_guard<std::mutex> guard(collected_lock);
+    collected_keys.insert(collected_keys.end(), others.begin(), others.end());
+}
+
+void free_attached(NqJSIDATA *d)
+{
+    NqNODE *n;
+    while (d->attached.head && (n = d->attached.head)->next) free_attach((NqJSATTACHREC *)n);
+}
+
+} // namespace
+
+void nqjs_wrapper_collected(NqOBJ *language, void *key)
+{
+    if (!key) return;
+    std::lock_guard<std::mutex> guard(collected_lock);
+    collected_keys.push_back(Collected{language, key});
+}
+
+void nqjs_drop_records(NqOBJ *language, NqOBJ *obj)
+{
+    NqJSIDATA *d = nqjs_data_of(language);
+    if (!d || !obj) return;
+    for (NqNODE *n = d->attached.head, *next; n && (next = n->next) != NULL; n = next)
+        if (((NqJSATTACHREC *)n)->obj == obj) free_attach((NqJSATTACHREC *)n);
+}
+
 // ---- the reporter ----
 // "file:line: [warning: ]" before the message when the report names them; the source line below.
 static void error_reporter(void *priv, const NqJsReport *report)
@@ -259,8 +373,13 @@ void *interp(NqJSIDATA *d, const char *src)
     NqJsRealm *r = realm_here(d);
     if (!r || !src) return NULL;
     if (!brackets_balanced(src)) return NULL; // an interactive caller collects more lines
-    NqJsFrame frame(r);
-    return NqIntToWord(evaluate(r, src, NULL));
+    int ok;
+    {
+        NqJsFrame frame(r);
+        ok = evaluate(r, src, NULL);
+    }
+    drop_collected(nqjs_language_of(r), d);
+    return NqIntToWord(ok);
 }
 
 void *eval(NqJSIDATA *d, NqFLOAT *out, const char *src)
@@ -345,6 +464,7 @@ void *setvar(NqOBJ *obj, NqJSIDATA *d, int type, const char *name, void *value)
         break;
     case NqTID_OBJECT: {
         // A wrapper object when the wrapper functions exist, else the handle itself.
+        if (value && !NqObjectIsLive(value)) return NULL;
         char handle[32];
         snprintf(handle, sizeof handle, "%" PRIuPTR, (uintptr_t)value);
         bool wrappers_defined = false;
@@ -353,7 +473,11 @@ void *setvar(NqOBJ *obj, NqJSIDATA *d, int type, const char *name, void *value)
             NqJsVal global = NqJsGlobal(r);
             wrappers_defined = NqJsHasProperty(r, global, "NqToJS");
         }
-        if (wrappers_defined)
+        // An object whose class has no wrapper script installed (and no object) stays a handle.
+        NqINT clid = -1;
+        if (value) NqGetAttrs((NqOBJ *)value, NqRA_ClassID, &clid, NqTAG_END);
+        const NqJSWRAPPER *row = clid >= 0 ? nqjs_wrapper_of((NqCLID)clid) : NULL;
+        if (wrappers_defined && row && nqjs_script_exists(row->wrapper_path))
             st += std::string("NqToJS(") + handle + "); " + name + ".nqDetach()";
         else
             st += std::string(handle) + ";";
@@ -539,6 +663,9 @@ std::string string_literal(const char *s)
     return out + "\"";
 }
 
+// Counts the variables nqtojs makes, for the plug-in.
+long wrapper_counter = 0;
+
 void *load(NqOBJ *obj, const char *name)
 {
     if (!name) return NULL;
@@ -620,6 +747,10 @@ void *set_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
             set_time_limit(d, (const double *)t->value);
             continue;
         }
+        if (t->ident == NqJSA_CheckedWords) {
+            d->checked_words = t->value != NULL;
+            continue;
+        }
         if (t->ident == NqPLA_Model) model_variables(obj, d, (NqOBJ *)t->value);
         NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
         if (NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, one)) result = t;
@@ -636,6 +767,10 @@ void *get_tags(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         if (t->ident == NqTAG_LINE || t->ident == NqTAG_FILE) continue;
         if (t->ident == NqJSA_TimeLimit) {
             if (t->value) *(double *)t->value = d->time_limit;
+            continue;
+        }
+        if (t->ident == NqJSA_CheckedWords) {
+            if (t->value) *(NqBOOL *)t->value = d->checked_words ? 1 : 0;
             continue;
         }
         NqTAG one[2] = {{t->ident, t->value}, {NqTAG_END, NULL}};
@@ -689,6 +824,15 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
         return NULL;
     }
     NqJsRealmSetReporter(d->realm, error_reporter);
+    // The checked-words switch first: the startup script already runs under it.
+    for (NqTAG *state = (NqTAG *)p3, *t; p3 && (t = NqTagNext(&state)) != NULL;)
+        if (t->ident == NqJSA_CheckedWords) d->checked_words = t->value != NULL;
+    if (!nqjs_define_globals(d->realm) || !nqjs_define_god(d->realm) || !nqjs_define_vectors(d->realm)) {
+        NqErrPos("nqjs", __LINE__);
+        Nq_Error("%s", text(TXT_ERRINITCLASSES));
+        NqObjectDelete(created);
+        return NULL;
+    }
     {
         NqJsFrame frame(d->realm);
         NqJsVal global = NqJsGlobal(d->realm);
@@ -716,7 +860,10 @@ void *destroy(NqCLASS *cl, NqOBJ *obj, void *p3)
 {
     NqJSIDATA *d = data_of(cl, obj);
     if (d->hooks.head) free_records(&d->hooks);
-    if (d->attached.head) free_records(&d->attached);
+    if (d->attached.head) {
+        drop_collected(obj, d);
+        free_attached(d);
+    }
     if (d->includes.head) clear_includes(d);
     if (d->realm && !NqJsRealmOnThread(d->realm)) {
         NqErrPos("nqjs", __LINE__);
@@ -758,6 +905,8 @@ void *js_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
     case NqJSCM_REGISTERWRAPPER: return register_wrapper(NqWordToInt(p1), (const char *)p2, (const char *)p3);
     case NqJSCM_REGISTERGADGETTYPE: return add_gadget_type((NqCLID)NqWordToInt(p1), (NqTYPEID)NqWordToInt(p3));
 
+    case NqJSM_ATTACH: return attach(data_of(cl, obj), p1, (NqOBJ *)p3, p2 != NULL);
+    case NqJSM_DETACH: return detach(data_of(cl, obj), p3);
     case NqJSM_PUSHINCLUDE: return push_include(data_of(cl, obj), (const char *)p3);
     case NqJSM_POPINCLUDE: pop_include(data_of(cl, obj), (const char *)p3); return NULL;
     case NqJSM_CLEARINCLUDES: clear_includes(data_of(cl, obj)); return NULL;
@@ -765,6 +914,38 @@ void *js_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void 
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
 }
+
+} // namespace
+
+int nqtojs(NqJsRealm *r, NqOBJ *obj, NqJsVal *result)
+{
+    NqINT clid = 0;
+    NqGetAttrs(obj, NqRA_ClassID, &clid, NqTAG_END);
+    const NqJSWRAPPER *row = clid >= 0 ? nqjs_wrapper_of((NqCLID)clid) : NULL;
+    if (!row || !row->script_class) {
+        char msg[64];
+        snprintf(msg, sizeof msg, "No javascript interface to class %d", (int)clid);
+        NqJsReportError(r, msg);
+        return 0;
+    }
+    const long n = ++wrapper_counter;
+    char buf[2048];
+    const int len =
+        snprintf(buf, sizeof buf, "include(%s);\n_jso%ld = new %s();\n_jso%ld.nqAttach(%" PRIu64 ");\n_jso%ld;",
+                 string_literal(row->wrapper_path ? row->wrapper_path : "").c_str(), n, row->script_class, n,
+                 (uint64_t)(uintptr_t)obj, n);
+    if (len < 0 || (size_t)len >= sizeof buf) {
+        NqJsReportError(r, "No javascript interface to class: wrapper text too long");
+        return 0;
+    }
+    if (!NqJsEvaluate(r, buf, (size_t)len, "", 0, result)) {
+        NqJsReportError(r, buf);
+        return 0;
+    }
+    return 1;
+}
+
+namespace {
 
 NqTAGNAME include_descr()
 {

@@ -526,7 +526,7 @@ int walk_tags(TagWalk &w, NqJsVal array)
         void *word = NULL;
         int ok;
         if (typed) {
-            NqJsFrame frame(w.cx);
+            // No frame of its own: a string the conversion makes must outlive this walk.
             NqJsVal t = NqJsInt(w.cx, NqWordToInt(words[0])), f = NqJsInt(w.cx, NqWordToInt(words[1]));
             ok = jsval_to_nqoops_t(w.cx, value, t, f, &word, scratch, w.mem);
         } else {

@@ -313,3 +313,33 @@ TEST_F(NqHostTest, HelpPrintsTheUsageAndUnknownArgumentsAreRefused)
         EXPECT_NE(output.find("usage: nqhost"), std::string::npos) << c.args.back();
     }
 }
+
+// A script file on the command line runs in an interpreter whose model is the scene's layer
+// list (the demo's scene script), instead of the main loop; a script that fails ends with 1.
+TEST_F(NqHostTest, RunsAScriptFileInTheScene)
+{
+    const std::string scene = std::string(nqtest::data_dir()) + "/../../examples/scene.js";
+    const std::string failing = home_.path() + "/fails.js";
+    FILE *f = fopen(failing.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("print('before'); NqDo(12345, 1); print('after');\n", f);
+    fclose(f);
+    struct Case {
+        std::string script;
+        int status;
+        const char *expect;
+    } cases[] = {
+        {scene, 0, "scene: 1 layer, made Box, Ball, Crate\n"},
+        {failing, 1, "before\n"},
+        {home_.path() + "/missing.js", 1, "nqhost: cannot open"},
+        {home_.path() + "/script.unknown", 1, "nqhost: no script language for"},
+    };
+    for (const Case &c : cases) {
+        Child run = start({"-home", nqtest::binary_dir(), c.script}, true);
+        ASSERT_GT(run.pid, 0);
+        std::string output;
+        EXPECT_EQ(finish(run, output), c.status) << c.script;
+        EXPECT_NE(output.find(c.expect), std::string::npos) << output;
+        EXPECT_EQ(output.find("after"), std::string::npos) << output;
+    }
+}

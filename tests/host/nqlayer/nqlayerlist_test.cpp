@@ -1,6 +1,6 @@
 // The way from the application to its scene as nqhost lays it out: the root object answers its
-// layer list, the layer list its current layer; both keep what they hold without a reference
-// and take a new one.
+// layer list, the layer list every layer of the scene and the current one. The layer list holds
+// its layers, so one deleted meanwhile drops out of it; nothing is owned by the lists.
 #include <gtest/gtest.h>
 
 #include "nqlayer/nqlayerlist.h"
@@ -33,12 +33,73 @@ TEST_F(LayerList, RootObjectLeadsToTheCurrentLayer)
     NqSetAttrs(list, NqLAYLA_CurrentLayer, NULL, NqTAG_END);
     EXPECT_EQ(current(), nullptr);
 
-    // Nothing is referenced: the layers outlive their holders (AddressSanitizer sees the rest).
+    // Both layers became the list's, in the order they were named.
+    NqINT count = -1;
+    NqGetAttrs(list, NqLAYLA_LayerCount, &count, NqTAG_END);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(NqSendMsgA3(list, NqLAYLM_LAYERAT, NqIntToWord(0), NULL, NULL), layer);
+    EXPECT_EQ(NqSendMsgA3(list, NqLAYLM_LAYERAT, NqIntToWord(1), NULL, NULL), other);
+    EXPECT_EQ(NqSendMsgA3(list, NqLAYLM_LAYERAT, NqIntToWord(2), NULL, NULL), nullptr);
+
+    // The owners keep owning them: the lists go first, the layers outlive them.
+    NqAppSetRoot(app, NULL);
     NqAppSetRoot(app, NULL);
     NqObjectDelete(root);
     NqObjectDelete(list);
     NqObjectDelete(other);
     NqObjectDelete(layer);
+}
+
+TEST_F(LayerList, HoldsEveryLayerAndDropsDeletedOnes)
+{
+    NqOBJ *a = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqTAG_END);
+    NqOBJ *b = (NqOBJ *)NqObjectCreate(NqCLID_LAYER, NqTAG_END);
+    NqOBJ *notalayer = (NqOBJ *)NqObjectCreate(NqCLID_LAYERLIST, NqTAG_END);
+    NqOBJ *list = (NqOBJ *)NqObjectCreate(NqCLID_LAYERLIST, NqTAG_END);
+    ASSERT_TRUE(a && b && notalayer && list);
+    auto count = [list] {
+        NqINT n = -1;
+        NqGetAttrs(list, NqLAYLA_LayerCount, &n, NqTAG_END);
+        return n;
+    };
+    auto current = [list] {
+        NqOBJ *cur = nullptr;
+        NqGetAttrs(list, NqLAYLA_CurrentLayer, &cur, NqTAG_END);
+        return cur;
+    };
+    EXPECT_EQ(count(), 0);
+    struct Step {
+        int method;
+        NqOBJ *layer;
+        bool answer;
+        NqINT count;
+    } steps[] = {
+        {NqLAYLM_ADDLAYER, a, true, 1},          {NqLAYLM_ADDLAYER, a, true, 1}, // once
+        {NqLAYLM_ADDLAYER, notalayer, false, 1}, {NqLAYLM_ADDLAYER, nullptr, false, 1}, {NqLAYLM_ADDLAYER, b, true, 2},
+        {NqLAYLM_REMOVELAYER, a, true, 1},       {NqLAYLM_REMOVELAYER, a, false, 1},    {NqLAYLM_ADDLAYER, a, true, 2},
+    };
+    for (const Step &s : steps) {
+        EXPECT_EQ(NqSendMsgA3(list, s.method, NULL, NULL, s.layer) != nullptr, s.answer) << s.method;
+        EXPECT_EQ(count(), s.count) << s.method;
+    }
+    // Naming something else current is refused and leaves the current layer.
+    NqSetAttrs(list, NqLAYLA_CurrentLayer, b, NqTAG_END);
+    EXPECT_NE(NqSetAttrs(list, NqLAYLA_CurrentLayer, notalayer, NqTAG_END), 0);
+    EXPECT_EQ(current(), b);
+    NqSendMsgA3(list, NqLAYLM_REMOVELAYER, NULL, NULL, b);
+    EXPECT_EQ(current(), nullptr);
+
+    // A layer deleted while held drops out; so does the current layer.
+    NqSetAttrs(list, NqLAYLA_CurrentLayer, b, NqTAG_END);
+    NqObjectDelete(b);
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(current(), nullptr);
+    EXPECT_EQ(NqSendMsgA3(list, NqLAYLM_LAYERAT, NqIntToWord(0), NULL, NULL), a);
+
+    NqObjectDelete(list); // lets go of a, which its owner still has
+    EXPECT_FALSE(NqObjectIsDeleted(a));
+    NqObjectDelete(a);
+    NqObjectDelete(notalayer);
 }
 
 } // namespace

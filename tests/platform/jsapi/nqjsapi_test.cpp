@@ -133,10 +133,16 @@ struct Pair {
 int pair_construct(NqJsRealm *r, NqJsCall *call);
 int pair_sum(NqJsRealm *r, NqJsCall *call);
 const NqJsMethod pair_methods[] = {{"sum", pair_sum, 0}, {nullptr, nullptr, 0}};
-const NqJsClassDef pair_class = {"Pair", pair_construct, 2, pair_methods, nullptr, [](void *p) {
+const NqJsClassDef pair_class = {"Pair",
+                                 pair_construct,
+                                 2,
+                                 pair_methods,
+                                 nullptr,
+                                 [](void *p) {
                                      finalized++;
                                      delete (Pair *)p;
-                                 }};
+                                 },
+                                 nullptr};
 
 int pair_construct(NqJsRealm *r, NqJsCall *call)
 {

@@ -29,14 +29,19 @@ NQ_EXTERN_C_BEGIN
 /* Attribute: seconds an evaluation of the object may run before it is ended (double *; 0, the
    default, for no limit). */
 #define NqJSA_TimeLimit 1902500
+/* Attribute: checked words (BOOL, SET at creation or later, GET). Set, message sending takes a
+   script integer as a plain parameter, or as the value of a tag that no descriptor types or that
+   is typed as a word, only when it is a live object or addresses no mapped memory; the
+   restricted interpreters that run scripts of unknown origin set it. */
+#define NqJSA_CheckedWords 1902501
 
 /* Methods */
 #define NqJSCM_ADDCONSTRUCTORHOOK 1902001 /* p3 hook; 1, 0 when full */
 #define NqJSCM_ADDHOOKMAPPER 1902002      /* p1 class id, p3 hook function; 1, 0 when full */
 #define NqJSM_INSTALLHOOK 1902003
 #define NqJSM_REMOVEHOOK 1902004
-#define NqJSM_ATTACH 1902005
-#define NqJSM_DETACH 1902006
+#define NqJSM_ATTACH 1902005              /* p1 key, p2 nonzero: the wrapper made the object, p3 object; 1 */
+#define NqJSM_DETACH 1902006              /* p3 key: its first record goes; 1, 0 without one */
 #define NqJSM_PUSHINCLUDE 1902007         /* p3 file name (not copied); the new node or NULL */
 #define NqJSM_POPINCLUDE 1902008          /* p3 the expected file name; 0 */
 #define NqJSM_CLEARINCLUDES 1902009       /* 0 */
@@ -79,7 +84,20 @@ typedef struct nqjs_idata {
     double time_limit;
     char *text; /* the string of the last GETVAR of a string, kept until the next or DELETE */
     size_t text_size;
+    int checked_words; /* NqJSA_CheckedWords */
 } NqJSIDATA;
+
+/* An attach record: the language object keeps a native object while a script object of it
+   (the key, a wrapper's identity) lives. An object the wrapper made (NqJSM_ATTACH with p2
+   nonzero) is referenced and goes with the record's release; any other is held
+   (NqObjectHold), so letting it go never deletes what its owner keeps. */
+typedef struct nqjs_attachrec {
+    NqNODE node;
+    NqOBJ *obj;
+    void *key;
+    int owned;         /* made by the wrapper */
+    NqULONG held_from; /* NqObjectHold's answer, for an object not owned */
+} NqJSATTACHREC;
 
 /* One row of the wrapper table. */
 typedef struct nqjs_wrapper {
@@ -97,6 +115,22 @@ int NqRegisterJavaScriptClass(NqAPP *app);
 NqOBJ *nqjs_language_of(NqJsRealm *realm);
 /* The wrapper row of a class id, NULL when none is registered. */
 const NqJSWRAPPER *nqjs_wrapper_of(NqCLID clid);
+
+/* The instance data of a language object, NULL for anything else. */
+NqJSIDATA *nqjs_data_of(NqOBJ *language);
+/* The class-wide include path (NqJSCA_Include). */
+const char *nqjs_include_path(void);
+/* The handler registered for a method id, NULL when none is. */
+NqJSMETHODHANDLER nqjs_method_handler(int method);
+/* Drops every attach record of the object (with its reference): before a script deletes it. */
+void nqjs_drop_records(NqOBJ *language, NqOBJ *obj);
+/* The script object of a native object, made by its class's wrapper script (the wrapper table):
+   a new global variable _jso<n> holding a wrapper attached to the object. 1 on success; 0 after
+   reporting the failure. */
+int nqtojs(NqJsRealm *realm, NqOBJ *obj, NqJsVal *result);
+/* A wrapper object of the language object was collected (called by the collector): the attach
+   records of its key go when the language object next runs or goes. */
+void nqjs_wrapper_collected(NqOBJ *language, void *key);
 
 NQ_EXTERN_C_END
 

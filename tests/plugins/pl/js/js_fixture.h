@@ -33,6 +33,7 @@ struct PluginFunctions {
     decltype(&jsval_free_mem) free_mem = nullptr;
     decltype(&nqjs_attr_value) attr_value = nullptr;
     decltype(&nqjs_read_attr) read_attr = nullptr;
+    decltype(&nqjs_wrapper_of) wrapper_of = nullptr;
 
     bool load()
     {
@@ -49,9 +50,10 @@ struct PluginFunctions {
         free_mem = (decltype(free_mem))dlsym(h, "jsval_free_mem");
         attr_value = (decltype(attr_value))dlsym(h, "nqjs_attr_value");
         read_attr = (decltype(read_attr))dlsym(h, "nqjs_read_attr");
+        wrapper_of = (decltype(wrapper_of))dlsym(h, "nqjs_wrapper_of");
         dlclose(h); // the host keeps it open
         return to_nqobj && to_jsval && var_to_nq && var_to_js && to_nqoops && to_nqoops_t && to_taglist && free_mem &&
-               attr_value && read_attr;
+               attr_value && read_attr && wrapper_of;
     }
 };
 
@@ -67,6 +69,7 @@ class JsTest : public HostClassesFixture {
         HostClassesFixture::SetUp();
         ASSERT_NE(NqClassFind(NqCLID_JAVASCRIPT), nullptr) << "libnqjs was not loaded";
         ASSERT_TRUE(fn.load());
+        NqAppSetHome(app, const_cast<char *>(nqtest::binary_dir()), NULL); // where scripts/js is
         layer = (NqOBJ *)NqObjectCreate(NqCLID_OBJECTLAYER, NqTAG_END);
         ASSERT_NE(layer, nullptr);
         cube = (NqOBJ *)NqObjectCreate(NqCLID_CUBE, NqTAG_END);

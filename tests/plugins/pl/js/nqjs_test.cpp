@@ -3,7 +3,9 @@
 #include <float.h>
 #include <math.h>
 
+#include "nqcode/nqcodestandin.h"
 #include "nqcode/nqmacmon.h"
+#include "nqcode/nqmacro.h"
 #include "nqcode/nqunitconv.h"
 #include "nqwin/nqshell.h"
 #include "plugins/pl/js/js_fixture.h"
@@ -41,6 +43,76 @@ TEST_F(JsTest, MacroMonitorHandsEventsToTheWriters)
     NqGetAttrs(shell, NqSHELLA_Text, &text, NqTAG_END);
     EXPECT_STREQ(text, "NqDo(1);\n");
     NqObjectDelete(monitor);
+}
+
+// The event a writer received, as text: the send kind, target and method, then each parameter.
+std::vector<std::string> &seen_events()
+{
+    static std::vector<std::string> events;
+    return events;
+}
+
+void capture_event(NqOBJ *, void *event)
+{
+    const NqMACEVENT *ev = (const NqMACEVENT *)event;
+    char buf[256];
+    std::string s = ev->target ? ev->target : "-";
+    s += ev->type == NqSEND_EMSG ? std::string(" ") + ev->m.emth : " " + std::to_string(ev->m.mth);
+    for (int i = 0; i < ev->num_params; i++) {
+        const NqMACEVENTPARAM &p = ev->params[i];
+        switch (p.type) {
+        case NqMCTP_INT: snprintf(buf, sizeof buf, " %d:i%d", p.tag, p.value.i); break;
+        case NqMCTP_FLOAT: snprintf(buf, sizeof buf, " %d:f%g", p.tag, p.value.f); break;
+        case NqMCTP_STRING: snprintf(buf, sizeof buf, " %d:s%s", p.tag, p.value.s ? p.value.s : "(null)"); break;
+        case NqMCTP_VECTOR:
+            snprintf(buf, sizeof buf, " %d:v%g,%g,%g", p.tag, p.value.v.r, p.value.v.s, p.value.v.t);
+            break;
+        case NqMCTP_OBJECT: snprintf(buf, sizeof buf, " %d:o%s", p.tag, p.value.obj ? "obj" : "null"); break;
+        default: snprintf(buf, sizeof buf, " %d:?", p.tag); break;
+        }
+        s += buf;
+    }
+    seen_events().push_back(s);
+}
+
+// The application's macro recorder hands each action it records to the monitor as one event:
+// plain parameters first, in order, then the tag/value pairs, every value copied out.
+TEST_F(JsTest, RecordedActionsReachTheMacroMonitor)
+{
+    ASSERT_TRUE(NqSendClassMsgA3(NqCLID_MACROMONITOR, NqCMMM_REGISTERHANDLER, (void *)capture_event,
+                                 NqIntToWord(NqCLID_JAVASCRIPT), (void *)"JavaScript"));
+    seen_events().clear();
+    NqOBJ *recorder = (NqOBJ *)NqObjectCreate(NqCLID_MACCL, NqTAG_END);
+    NqOBJ *monitor = (NqOBJ *)NqObjectCreate(NqCLID_MACROMONITOR, NqTAG_END);
+    ASSERT_TRUE(recorder && monitor);
+    NqMacroRecorderSetMonitor(recorder, monitor);
+
+    NqVECTOR v = {1, 2.5, -3};
+    char text[8] = "abc";
+    NqFLOAT f = 0.125;
+    NqSendMsg(recorder, NqMCM_ADDMACEVENT, NqMCT_ObjName, "NqCurrentPrims", NqMCT_ExecMth, NqIntToWord(75123),
+              NqMCT_ExecTag, NqIntToWord(140981), NqMCT_ExecParam, &f, NqMCT_ExecType, NqIntToWord(NqMCTP_FLOAT),
+              NqMCT_ExecParam, &v, NqMCT_ExecType, NqIntToWord(NqMCTP_VECTOR), NqMCT_ExecParam, text, NqMCT_ExecType,
+              NqIntToWord(NqMCTP_STRING), NqMCT_ExecParam, NqIntToWord(-7), NqMCT_ExecType, NqIntToWord(NqMCTP_INT),
+              NqTAG_END);
+    NqSendMsg(recorder, NqMCM_ADDMACEVENT, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecEMth, "NqDoThat", NqMCT_ExecParam,
+              NULL, NqMCT_ExecType, NqIntToWord(NqMCTP_OBJECT), NqTAG_END);
+    NqSendMsg(recorder, NqMCM_ADDMACEVENT, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecMth, NqIntToWord(75001),
+              NqTAG_END);
+    NqSetAttrs(recorder, NqMCT_RecordMode, NqIntToWord(0), NqTAG_END); // not an action: no event
+    const std::vector<std::string> expected = {
+        "NqCurrentPrims 75123 0:v1,2.5,-3 0:sabc 0:i-7 140981:f0.125",
+        "NqCurrentLayer NqDoThat 0:onull",
+        "NqCurrentLayer 75001",
+    };
+    EXPECT_EQ(seen_events(), expected);
+
+    // A monitor deleted meanwhile is shown nothing.
+    NqObjectDelete(monitor);
+    NqSendMsg(recorder, NqMCM_ADDMACEVENT, NqMCT_ObjName, "NqCurrentLayer", NqMCT_ExecMth, NqIntToWord(75001),
+              NqTAG_END);
+    EXPECT_EQ(seen_events().size(), expected.size());
+    NqObjectDelete(recorder);
 }
 
 // INTERP runs a text only when its brackets pair up, counting those in strings and comments.

@@ -282,7 +282,7 @@ TEST_F(JsTest, ScriptTagListsTakeTheDescriptorTypes)
     convert(tags, scratch);
     EXPECT_EQ(tags[0].value, NqIntToWord(2)); // no mapper: the script's kind of value decides
 
-    ASSERT_TRUE(NqHostRegisterTypeMappers(app));
+    ASSERT_TRUE(NqHostRegisterIdMappers(app));
     convert(tags, scratch);
     ASSERT_EQ(tags[0].value, (void *)scratch);
     EXPECT_EQ(*(double *)scratch, 2.0);
@@ -350,7 +350,7 @@ TEST_F(JsTest, TypedValueConversionByTypeId)
         {NqTID_FLOAT, bytes(&d, 8), "0.1"},
         {NqTID_STRING, bytes(&s, sizeof s), "text"},
         {NqTID_OBJECT, bytes(&c, sizeof c), nullptr /* the handle, below */},
-        {NqTID_VECTOR, bytes(&d, 8), "null"},
+        {NqTID_VECTOR, bytes(&d, 8), "[object Object]"}, // a new nqVect (the vector tests read it)
         {NqTID_ENUM, bytes(&i, 4), nullptr},
     };
     for (const ToScript &t : to_script) {

@@ -1,0 +1,17 @@
+// A scene built from a script: nqhost -home build examples/scene.js
+// The interpreter's model is the scene's layer list; the primitive layer of its current layer
+// takes the new objects.
+include("objects/nqcube.js");
+include("objects/nqsphere.js");
+
+var layers = NqModel();
+var prims = layers.GetCurrentLayer().GetPrims();
+var names = ["Box", "Ball", "Crate"];
+var made = [];
+for (var i = 0; i < names.length; i++) {
+    var tags = [513, names[i]]; // NqRA_Name
+    var object = i == 1 ? new nqSphere(tags) : new nqCube(tags);
+    if (!prims.Insert(object)) error("cannot insert " + names[i]);
+    made.push(object.GetName());
+}
+print("scene: " + layers.GetLayerCount() + " layer, made " + made.join(", "));
