@@ -1,0 +1,44 @@
+// The inverse-kinematics plug-in's entry: the host opens nqinvkin from its plug-in directory
+// and calls NqLibraryInit, which registers the handle and its interactor, tool, wire and
+// gadgets and binds them to the host, each step only when the host class it hooks into exists.
+#include "nqsystem/nqsystem.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqwire/nqasyncdraw.h"
+#include "oops/nqoops.h"
+#include "plugins/objects/invkin/nqinvkin.h"
+
+namespace {
+
+NqAPP *plugin_app = NULL; // the application whose initialisation has completed
+
+NqLOCALE plugin_defaults[1] = {{(char *)"InvKin", (char *)"InvKin", 0}};
+NqLOCALE *plugin_texts = NULL; // open from NqLibraryInit until NqLibraryFree
+
+// The attribute changes of handles that make the views redraw.
+const NqUINT update_events[] = {NqINVKINA_Position, NqINVKINA_Direction, NqINVKINA_Radius,
+                                NqINVKINA_Weight,   NqINVKINA_Snapto,    0};
+
+} // namespace
+
+extern "C" {
+
+NQ_EXPORT int NqLibraryInit(NqAPP *app)
+{
+    if (plugin_app == app) return 1; // loaded by name again
+    if (!plugin_texts) plugin_texts = NqAppOpenLocale(app, "nqinvkin", "plugin", plugin_defaults, 1);
+    if (NqClassFind(NqCLID_PRIMLAYER)) NqRegisterInvKinClass(app);
+    if (NqClassFind(NqCLID_ASYNCDRAW))
+        NqSendClassMsgA3(NqCLID_ASYNCDRAW, NqADRWCM_ADDUPDATEEVENT, NULL, NULL, (void *)update_events);
+    plugin_app = app;
+    return 1;
+}
+
+NQ_EXPORT int NqLibraryFree(NqAPP *app)
+{
+    if (plugin_app == app) plugin_app = NULL; // a later application initialises afresh
+    if (plugin_texts) NqAppCloseLocale(app, plugin_texts, 1);
+    plugin_texts = NULL;
+    return 1;
+}
+
+} // extern "C"
