@@ -57,6 +57,7 @@ const NqTAGNAME skeleton_attrs[] = {
     attr_descr("AngleSystem", NqSKA_AngleSystem, NqTID_INTEGER),
     attr_descr("AttachOrientation", NqSKA_AttachOrientation, NqTID_BOOLEAN),
     attr_descr("AnimRootPos", NqSKA_AnimRootPos, NqTID_BOOLEAN),
+    attr_descr("Target", NqCONSTRUCTORA_Target, NqTID_BOOLEAN), // a constructor drives it
     attr_descr("StateWords", SKA_StateWords, NqTID_INTEGER),
     state_descr(),
     NqTAGNAME{},
