@@ -1,7 +1,10 @@
 // The inverse-kinematics plug-in's entry: the host opens nqinvkin from its plug-in directory
 // and calls NqLibraryInit, which registers the handle and its interactor, tool, wire and
 // gadgets and binds them to the host, each step only when the host class it hooks into exists.
+#include "nqia/nqiaregistry.h"
+#include "nqia/nqtool.h"
 #include "nqsystem/nqsystem.h"
+#include "nqwire/nqwfengine.h"
 #include "nqlayer/nqprimlayer.h"
 #include "nqwire/nqasyncdraw.h"
 #include "oops/nqoops.h"
@@ -27,8 +30,18 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     if (plugin_app == app) return 1; // loaded by name again
     if (!plugin_texts) plugin_texts = NqAppOpenLocale(app, "nqinvkin", "plugin", plugin_defaults, 1);
     if (NqClassFind(NqCLID_PRIMLAYER)) NqRegisterInvKinClass(app);
+    if (NqClassFind(NqCLID_TOOLBAR)) NqRegisterIaInvKinClass(app);
+    if (NqClassFind(NqCLID_WFENGINE)) NqRegisterWiInvKinClass(app);
     if (NqClassFind(NqCLID_ASYNCDRAW))
         NqSendClassMsgA3(NqCLID_ASYNCDRAW, NqADRWCM_ADDUPDATEEVENT, NULL, NULL, (void *)update_events);
+    // The host's intensity interactor drags a handle's radius about its centre; its selection
+    // helper hits the radius through the wire.
+    if (NqClassFind(NqCLID_IAINTENSITY))
+        NqSendClassMsgA3(NqCLID_IAINTENSITY, NqIAINTENCM_REGISTERHANDLECLASS, NqIntToWord(NqCLID_INVKIN),
+                         NqIntToWord(NqINVKINA_Position), NqIntToWord(NqINVKINA_Radius));
+    if (NqClassFind(NqCLID_SELHELPINTENSITY))
+        NqSendClassMsg3(NqCLID_SELHELPINTENSITY, NqSHINTENCM_REGISTERHANDLECLASS, NqIntToWord(NqCLID_INVKIN),
+                        NqIntToWord(NqWIINVKINM_HITRADIUSHANDLE), NqTAG_END);
     plugin_app = app;
     return 1;
 }

@@ -2,7 +2,9 @@
 // NqLibraryInit, which registers the look-at and its wire, interactor, tool and page and binds
 // them to the host, each step only when the host class it hooks into exists.
 #include "nqlayer/nqprimlayer.h"
+#include "nqia/nqtool.h"
 #include "nqsystem/nqsystem.h"
+#include "nqwire/nqwfengine.h"
 #include "nqwire/nqasyncdraw.h"
 #include "oops/nqoops.h"
 #include "plugins/objects/lookat/nqlookat.h"
@@ -26,6 +28,8 @@ NQ_EXPORT int NqLibraryInit(NqAPP *app)
     if (plugin_app == app) return 1; // loaded by name again
     if (NqClassFind(NqCLID_PRIMLAYER)) NqRegisterLookAtClass(app);
     if (!plugin_texts) plugin_texts = NqAppOpenLocale(app, "nqlookat", "plugin", plugin_defaults, 1);
+    if (NqClassFind(NqCLID_TOOLBAR)) NqRegisterIaLookAtClass(app);
+    if (NqClassFind(NqCLID_WFENGINE)) NqRegisterWiLookAtClass(app);
     if (NqClassFind(NqCLID_ASYNCDRAW))
         NqSendClassMsgA3(NqCLID_ASYNCDRAW, NqADRWCM_ADDUPDATEEVENT, NULL, NULL, (void *)update_events);
     plugin_app = app;

@@ -2,7 +2,7 @@
  * What the constructors made of two points (the inverse-kinematics handle, the look-at) share:
  * their object space, the absolute-space point attributes with the animation brackets, handle
  * enumeration and selection, transformation, the bounding box, the class icon and the two wire
- * class attributes. Inline C++ helpers; each class keeps its own record and calls these with
+ * class attributes, and the interactors' preview and selection walk. Inline C++ helpers; each class keeps its own record and calls these with
  * its `points` and `selected` fields.
  */
 #ifndef NQ_PLUGINS_OBJECTS_INVKIN_NQPOINTPAIR_H
@@ -13,9 +13,17 @@
 #include <string.h>
 
 #include "core/nqcoordsys.h"
+#include <vector>
+
 #include "core/nqmatrix.h"
 #include "core/nqvector.h"
+#include "nqia/nqianp.h"
+#include "nqia/nqintact.h"
+#include "nqlayer/nqobjlayer.h"
+#include "nqlayer/nqprimlayer.h"
 #include "nqobj/nqlevel.h"
+#include "nqwire/nqwire.h"
+#include "core/nqcolor.h"
 #include "nqsystem/nqicon.h"
 #include "oops/nqoops.h"
 #include "oops/nqtags.h"
@@ -265,6 +273,110 @@ inline void *wire_class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, 
         if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
     }
     return result;
+}
+
+// ---- the wires' own colour (class attributes "Color" and "DefineColor") ----
+
+struct WireColor {
+    NqFLOATCOLOR3 color = {1, 1, 1};
+    NqINT defined = 0;
+};
+
+// SETCLATTR / GETCLATTR of a wire class: the colour is answered by the class only while
+// DefineColor is set, else by the superclass (and reported back as unhandled).
+inline void *wire_color_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, WireColor *w)
+{
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqWIRECA_Color && method == NqRM_SETCLATTR) {
+            const NqFLOATCOLOR3 *c = (const NqFLOATCOLOR3 *)t->value;
+            if (c && NqValuesOk(&c->red, 3)) w->color = *c;
+            continue;
+        }
+        if (t->ident == NqWIRECA_DefineColor) {
+            if (method == NqRM_SETCLATTR)
+                w->defined = (NqINT)NqWordToInt(t->value);
+            else if (t->value)
+                *(NqINT *)t->value = w->defined;
+            continue;
+        }
+        if (t->ident == NqWIRECA_Color && w->defined) {
+            if (t->value) *(NqFLOATCOLOR3 *)t->value = w->color;
+            continue;
+        }
+        NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+        if (NqDoSuperA3(cl, obj, method, NULL, NULL, one) || t->ident == NqWIRECA_Color) result = t;
+    }
+    return result;
+}
+
+inline NqTAGNAME *wire_class_table()
+{
+    static NqTAGNAME table[] = {
+        NqTagDescr("Color", NqWIRECA_Color, NqTID_COLOR_RGB),
+        NqTagDescr("DefineColor", NqWIRECA_DefineColor, NqTID_BOOLEAN),
+        NqTAGNAME{},
+    };
+    return table;
+}
+
+// ---- the interactors' preview: an object shown alone, selected, in the interactive layer ----
+
+// The preview `made` replaces the interactive layer's contents; *ilayer keeps the layer.
+inline void preview_insert(NqOBJ **ilayer, NqOBJ *interactive, NqOBJ *made)
+{
+    if (!made || !interactive) return;
+    *ilayer = interactive;
+    NqSendMsgA(interactive, NqOLAYM_LOCKEXCLUSIVE, NULL);
+    NqSendMsgA(interactive, NqPLAYM_DELETEROOT, NULL);
+    NqSendMsgA3(interactive, NqPLAYM_RAWINSERT, NULL, NULL, made);
+    NqSendMsgA3(interactive, NqOLAYM_SELECTOBJ, NULL, NULL, made);
+    NqSendMsgA(interactive, NqOLAYM_RELEASE, NULL);
+}
+
+// With one point entered the preview's direction point follows `at`.
+inline void preview_update(NqOBJ *ilayer, NqINT n, NqINT direction_tag, const NqVECTOR *at)
+{
+    if (!ilayer) return;
+    NqSendMsgA(ilayer, NqOLAYM_LOCKEXCLUSIVE, NULL);
+    if (n == 1 && at) NqSendMsg(ilayer, NqOLAYM_SETONSELECTED, direction_tag, at, NqTAG_END);
+    NqSendMsgA(ilayer, NqOLAYM_RELEASE, NULL);
+}
+
+inline void preview_remove(NqOBJ **ilayer)
+{
+    if (!*ilayer) return;
+    NqSendMsgA(*ilayer, NqOLAYM_LOCKEXCLUSIVE, NULL);
+    NqSendMsgA(*ilayer, NqPLAYM_DELETEROOT, NULL);
+    NqSendMsgA(*ilayer, NqOLAYM_RELEASE, NULL);
+    *ilayer = NULL;
+}
+
+inline void status(NqOBJ *ia, const char *text) { NqSendMsgA3(ia, NqIAM_STATUSMSG, NULL, NULL, (void *)text); }
+
+inline NqINT point_count(NqOBJ *ia)
+{
+    NqINT n = 0;
+    NqGetAttrs(ia, NqIANPA_PointCount, &n, NqTAG_END);
+    return n;
+}
+
+// Walks the selection of `layer` (its list locked shared) with `visit` on each object.
+template <typename Visit>
+void each_selected(NqOBJ *layer, Visit visit)
+{
+    NqOBJ *list = NULL;
+    NqGetAttrs(layer, NqOLAYA_SelectList, &list, NqTAG_END);
+    if (!list) return;
+    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
+    NqLIST *entries = NULL;
+    NqGetAttrs(list, NqSLIA_List, &entries, NqTAG_END);
+    std::vector<NqOBJ *> objects;
+    for (NqNODE *n = entries ? entries->head : NULL; n && n->next; n = n->next)
+        if (((NqSELECTED *)n)->object) objects.push_back(((NqSELECTED *)n)->object);
+    for (NqOBJ *o : objects) visit(o);
+    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
 }
 
 } // namespace nqpair
