@@ -129,9 +129,13 @@ struct Page {
     NqCLASSREG reg;
     p3page::Page page;
     NqINT tags[MAX_WIDGETS + 8];
+    // The page's superclass and its registration (0 and NULL: the constructor page 1781); a page
+    // of a level names the level page 653, say.
+    NqCLID super = 0;
+    int (*register_super)(NqAPP *app) = nullptr;
 };
-// Registers the page (after the panel and the constructor page), then binds it to its object
-// class; 1 when it exists.
+// Registers the page (after the panel and its superclass), then binds it to its object class;
+// 1 when it exists.
 int register_page(NqAPP *app, Page *page);
 // The panel of a page object (NULL: none).
 NqOBJ *panel_of_page(NqOBJ *page);

@@ -896,22 +896,24 @@ int register_page(NqAPP *app, Page *page)
 {
     if (!page) return 0;
     if (page->reg.cl) return 1;
-    if (!register_panel(app, page->panel) || !NqRegisterConstructorPropertyGadgetClass(app)) return 0;
+    int (*register_super)(NqAPP *) = page->super ? page->register_super : NqRegisterConstructorPropertyGadgetClass;
+    if (!register_panel(app, page->panel) || (register_super && !register_super(app))) return 0;
     int n = 0;
     for (int i = 0; i < page->panel->widget_count; i++)
         if (page->panel->widgets[i].object_attr) page->tags[n++] = page->panel->widgets[i].object_attr;
     for (int i = 0; i < page->watched_count && n < (int)(sizeof page->tags / sizeof page->tags[0]); i++)
         page->tags[n++] = page->watched[i];
-    p3page::Page p = p3page::define(page->clid, NqCLID_CONSTRUCTORPROPERTYGADGET, page->name, page->object_class,
-                                    page->help, page->texts, page->text_count, &page->reg)
-                         .laid_out_by(page_layout)
-                         .taking(page_tag)
-                         .refreshing_first(page_refresh)
-                         .answering(page_methods)
-                         .keeping_own((int)sizeof(NqOBJ *))
-                         .from_library(page->library)
-                         .described_by(page->description)
-                         .blind_to_transform();
+    p3page::Page p =
+        p3page::define(page->clid, page->super ? page->super : NqCLID_CONSTRUCTORPROPERTYGADGET, page->name,
+                       page->object_class, page->help, page->texts, page->text_count, &page->reg)
+            .laid_out_by(page_layout)
+            .taking(page_tag)
+            .refreshing_first(page_refresh)
+            .answering(page_methods)
+            .keeping_own((int)sizeof(NqOBJ *))
+            .from_library(page->library)
+            .described_by(page->description)
+            .blind_to_transform();
     p.tags = page->tags;
     p.ntags = n;
     page->page = p;
