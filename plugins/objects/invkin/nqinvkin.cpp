@@ -354,15 +354,21 @@ void bind_skeleton(NqCLASS *cl, NqOBJ *obj, NqOBJ *skeleton)
     NqINT count = 0;
     NqGetAttrs(skeleton, NqSKA_Joints, &joints, NqSKA_JointCount, &count, NqTAG_END);
     if (!joints || count <= 0) return;
-    // The joints are copied: the messages below may change the skeleton's array.
-    std::vector<NqVECTOR> positions;
-    for (NqINT i = 0; i < count; i++) positions.push_back(joints[i].position);
-    NqHeld held(obj), kept(skeleton);
-    for (NqINT i = 0; i < (NqINT)positions.size() && !held.deleted() && !kept.deleted(); i++) {
+    // The joints inside are found first, without a message: the messages below may change the
+    // skeleton's array.
+    const NqVECTOR centre = idata(cl, obj)->points[0];
+    std::vector<std::pair<NqINT, NqVECTOR>> inside;
+    for (NqINT i = 0; i < count; i++) {
         NqVECTOR p, delta;
-        NqMxTransform(&p, H, &positions[(size_t)i]);
-        VSub(&delta, &idata(cl, obj)->points[0], &p);
-        if (VLen(&delta) > r) continue;
+        NqMxTransform(&p, H, &joints[i].position);
+        VSub(&delta, &centre, &p);
+        if (VLen(&delta) <= r) inside.push_back({i, delta});
+    }
+    NqHeld held(obj), kept(skeleton);
+    for (const auto &joint : inside) {
+        if (held.deleted() || kept.deleted()) return;
+        const NqINT i = joint.first;
+        const NqVECTOR delta = joint.second;
         if (NqSendMsg(skeleton, NqTTM_ISMANAGED, NqTTA_AniTag, NqIntToWord(NqSKA_IKPosition), NqTTA_AniTagIndex,
                       NqIntToWord(i), NqTTA_KiObj, obj, NqTAG_END))
             continue;
