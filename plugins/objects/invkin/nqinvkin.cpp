@@ -540,9 +540,6 @@ void *invkin_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
             for (NqINT i = 0; i < d->numtargets; i++) NqMxFTransformL(&d->delta[i], (const NqFLOAT(*)[4])p3);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
-    case NqPRIMM_MATRIXCHANGED:
-        NqSendMsg(obj, NqMM_CHANGED, NqPRIMA_Matrix, NULL, NqTAG_END);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRIMM_EVALUATE: return evaluate(cl, obj, NqWordToInt(p1), (const NqVECTOR *)p2, (NqVECTOR *)p3);
     case NqPRIMM_ENUMHANDLES: return nqpair::enum_handles(obj, idata(cl, obj)->points, (NqTAG *)p3);
     case NqPRIMM_SELECTHANDLE:

@@ -246,8 +246,7 @@ void *bounding_box(NqCLASS *cl, NqOBJ *obj, NqBOUNDINGBOX *box)
 }
 
 // Edge 0 the up vector in the space asked for; edge 1 the recorded configuration, which is
-// held in absolute space: it is handed out as it is for absolute space and object space, and
-// through the absolute-to-parent matrix for parent space.
+// held in absolute space, taken into the same space as edge 0 (absolute, object or parent).
 void *enum_edges(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
 {
     NqHANDLEHOOK hook = NULL;
@@ -263,7 +262,9 @@ void *enum_edges(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     NqMxTransform(&edge[0], M, &d->points[0]);
     NqMxTransform(&edge[1], M, &d->points[1]);
     if (!hook(data, obj, edge, 0, 1)) return NULL;
-    if (space == NqSPACE_PARENT) {
+    if (space == NqSPACE_OBJECT) {
+        for (NqVECTOR &v : recorded) NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &v);
+    } else if (space == NqSPACE_PARENT) {
         NqOBJ *parent = NULL;
         NqGetAttrs(obj, NqPRIMA_Parent, &parent, NqTAG_END);
         for (NqVECTOR &v : recorded)
@@ -450,9 +451,6 @@ void *lookat_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, v
             NqSendMsgA3((NqOBJ *)p1, NqRM_UPDATE, obj, p2, NqIntToWord(NqLOOKATA_Direction));
         }
         return (void *)1;
-    case NqPRIMM_MATRIXCHANGED:
-        NqSendMsg(obj, NqMM_CHANGED, NqPRIMA_Matrix, NULL, NqTAG_END);
-        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqPRIMM_EVALUATE: return evaluate(cl, obj, NqWordToInt(p1), (const NqVECTOR *)p2, (NqVECTOR *)p3);
     case NqPRIMM_ENUMHANDLES: return nqpair::enum_handles(obj, idata(cl, obj)->points, (NqTAG *)p3);
     case NqPRIMM_ENUMEDGES: return enum_edges(cl, obj, (NqTAG *)p3);

@@ -7,7 +7,9 @@
  * turns it about its origin by heading (about the recorded up vector), then pitching (its
  * recorded look direction onto the position) and banking (the recorded up vector onto the
  * current one), as the flags allow, and blends the rotation toward the result by the weight.
- * NqLOOKATA_Heading is kept, saved and edited; the heading step always applies.
+ * NqLOOKATA_Heading is kept, saved and edited; the heading step always applies. The edge
+ * enumeration hands out the up vector (edge 0) and the recorded configuration (edge 1), both
+ * in the space asked for.
  *
  * The plug-in also holds the wire 2437 (the up vector with an arrow), the interactor 2438,
  * the tool 2439 of the construction group and the property page 2440.

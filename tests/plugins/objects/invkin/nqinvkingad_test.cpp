@@ -58,8 +58,13 @@ TEST_F(InvKinGad, ThePageEditsEverySelectedHandleFromItsOwnValue)
     ASSERT_TRUE(page && panel && pwin);
     NqOBJ *weight = labelled(pwin, "Weight"), *radius = labelled(pwin, "Radius");
     ASSERT_TRUE(weight && radius);
-    ASSERT_NE(labelled(pwin, "Snap To"), nullptr);
+    NqOBJ *snap = labelled(pwin, "Snap To");
+    ASSERT_NE(snap, nullptr);
     ASSERT_NE(labelled(pwin, "Position"), nullptr);
+    // Toggling "Snap To" writes at once, to both.
+    NqHostGadChooseInt(snap, 1);
+    EXPECT_EQ(layer_int_of(a, NqINVKINA_Snapto), 1);
+    EXPECT_EQ(layer_int_of(b, NqINVKINA_Snapto), 1);
     NqMacroRecorderClear(recorder);
     NqHostGadPress(weight);
     NqHostGadRelease(weight);
@@ -106,6 +111,11 @@ TEST_F(InvKinGad, TheBarRecordsTheWeightTypedAndReplaysIt)
     NqHostGadRelease(weight);
     ASSERT_EQ(NqMacroRecorderCount(recorder), 3);
     EXPECT_EQ(types_of(1), (std::vector<NqINT>{NqMCTP_INT, NqMCTP_FLOAT})) << "tag INT, weight FLOAT";
+    // The widget follows the bar into another window.
+    NqOBJ *other = window(240, 40), *parent = nullptr;
+    NqSetAttrs(bar, NqWGA_Parent, other, NqTAG_END);
+    NqGetAttrs(weight, NqWGA_Parent, &parent, NqTAG_END);
+    EXPECT_EQ(parent, other);
     NqSetAttrs(recorder, NqMCT_RecordMode, NqIntToWord(1), NqTAG_END);
     for (int i = 0; i < 3; i++) {
         const NqMACRORECORD *r = NqMacroRecorderAt(recorder, i);
@@ -117,6 +127,7 @@ TEST_F(InvKinGad, TheBarRecordsTheWeightTypedAndReplaysIt)
     }
     NqSetAttrs(recorder, NqMCT_RecordMode, NqIntToWord(0), NqMCT_MacroName, "weight", NqTAG_END);
     NqObjectDelete(bar);
+    NqObjectDelete(other);
     new_scene();
     NqOBJ *c = handle(3, 0), *d = handle(4, 5);
     EXPECT_EQ(NqMacroRecorderPlay(recorder, "weight"), 3);

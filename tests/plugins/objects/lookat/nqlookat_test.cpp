@@ -40,18 +40,23 @@ class LookAt : public ConstructorFixture {
         return a;
     }
     static void set(NqOBJ *o, NqINT tag, NqVECTOR v) { NqSetAttrs(o, tag, &v, NqTAG_END); }
-    // The recorded configuration, as edge 1 of the edge enumeration hands it out.
+    // The edges of the edge enumeration: the up vector, then the recorded configuration.
     static int edge_hook(void *data, NqOBJ *, NqVECTOR *pair, NqINT index, NqINT)
     {
-        if (index == 1) memcpy(data, pair, 2 * sizeof(NqVECTOR));
+        memcpy((NqVECTOR *)data + 2 * index, pair, 2 * sizeof(NqVECTOR));
         return 1;
+    }
+    static std::vector<NqVECTOR> edges(NqOBJ *l, NqINT space)
+    {
+        std::vector<NqVECTOR> pairs(4, NqVECTOR{-9, -9, -9});
+        NqSendMsg(l, NqPRIMM_ENUMEDGES, NqRA_Hook, (void *)&edge_hook, NqRA_HookData, pairs.data(), NqPRIMA_PointSpace,
+                  nqw(space), NqTAG_END);
+        return pairs;
     }
     static std::vector<NqVECTOR> recorded(NqOBJ *l)
     {
-        std::vector<NqVECTOR> pair(2, NqVECTOR{-9, -9, -9});
-        NqSendMsg(l, NqPRIMM_ENUMEDGES, NqRA_Hook, (void *)&edge_hook, NqRA_HookData, pair.data(), NqPRIMA_PointSpace,
-                  nqw(NqSPACE_ABSOLUTE), NqTAG_END);
-        return pair;
+        const std::vector<NqVECTOR> e = edges(l, NqSPACE_ABSOLUTE);
+        return {e[2], e[3]};
     }
 };
 
@@ -128,9 +133,20 @@ TEST_F(LookAt, ATargetWithoutParentBlendsTowardTheLastAngles)
 TEST_F(LookAt, TheRecordedConfigurationIsSavedAndRecordedAnewAfterUnbinding)
 {
     NqOBJ *l = make({5, 0, 0}, {5, 0, 1});
+    NqMATRIX moved;
+    NqMxIdentity(moved);
+    moved[0][3] = 2; // the look-at's space lies 2 along x: object and absolute space differ
+    NqSetAttrs(l, NqPRIMA_Matrix, moved, NqTAG_END);
+    set(l, NqLOOKATA_Position, {5, 0, 0});
+    set(l, NqLOOKATA_Direction, {5, 0, 1});
     NqOBJ *t = target_at({0, 0, 0});
     ASSERT_TRUE(bind(l, t));
     ASSERT_TRUE(at(0));
+    for (NqINT space : {NqSPACE_ABSOLUTE, NqSPACE_OBJECT, NqSPACE_PARENT}) {
+        const std::vector<NqVECTOR> e = edges(l, space);
+        EXPECT_VEC_NEAR(e[2], e[0], 1e-12) << "edge 1 in the space of edge 0: " << space;
+        EXPECT_VEC_NEAR(e[3], e[1], 1e-12) << space;
+    }
     set(l, NqLOOKATA_Position, {0, 5, 0});
     std::vector<NqVECTOR> r = recorded(l);
     EXPECT_VEC_NEAR(r[0], (NqVECTOR{5, 0, 0}), 1e-12);
