@@ -51,7 +51,11 @@ const NqVECTOR *points_of(NqOBJ *obj)
 
 void *enter(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, void *p3)
 {
-    if (!NqDoSuperA3(cl, obj, NqIAM_ENTER, p1, p2, p3)) return NULL;
+    // A click the base does not take (no point added: the input was accepted or cancelled)
+    // changes nothing.
+    const NqINT before = nqpair::point_count(obj);
+    void *taken = NqDoSuperA3(cl, obj, NqIAM_ENTER, p1, p2, p3);
+    if (!taken || nqpair::point_count(obj) == before) return taken;
     NqHeld held(obj);
     NqSendMsgA(obj, NqIAM_UPDATESTATUS, NULL);
     if (held.deleted()) return NULL;

@@ -94,6 +94,9 @@ TEST_F(IaInvKin, TwoClicksMakeAHandleBoundToTheSelectedSkeletonsInOneStep)
     }
     EXPECT_EQ(NqHostChorCount(other), 0) << "an unselected skeleton stays unbound";
     EXPECT_EQ(steps(prims), before + 1);
+    NqIaDriverClick(driver, 200, 200); // a click after the accept makes nothing
+    NqIaDriverClick(driver, 100, 200);
+    EXPECT_EQ(top(NqCLID_INVKIN).size(), 1u);
     EXPECT_TRUE(NqWordToInt(NqSendMsgA3(prims, NqOLAYM_UNDO, NULL, NULL, NULL)));
     EXPECT_TRUE(top(NqCLID_INVKIN).empty());
     EXPECT_NE(get_int(a, NqSKA_PreferredAnimMth), 2);

@@ -64,6 +64,10 @@ TEST_F(IaLookAt, NoOneOrTwoPointsMakeALookAtBoundToTheSelection)
         EXPECT_VEC_EQ(vec(l, NqLOOKATA_Direction), c.to);
         EXPECT_EQ(NqHostChorInput(target, 0), l) << "the selection is bound";
         EXPECT_EQ(steps(prims), before + 1);
+        const size_t made = top(NqCLID_LOOKAT).size();
+        NqIaDriverClick(driver, 200, 200); // a click after the accept makes nothing
+        NqIaDriverClick(driver, 100, 200);
+        EXPECT_EQ(top(NqCLID_LOOKAT).size(), made);
         NqSendMsgA3(prims, NqOLAYM_UNSELECTOBJ, NULL, NULL, l);
     }
 }
