@@ -135,6 +135,34 @@ TEST_F(InvKin, ThePassPullsTheJointsByTheWeightsOrOntoTheCentre)
     }
 }
 
+// The skeleton's solver reaches as far up the chain as its depth and no anchored joint allow:
+// with one joint up, the last bone turns about its own start toward the target.
+TEST_F(InvKin, TheChainStopsAtItsDepthAndAtAnAnchor)
+{
+    const NqFLOAT len = sqrt(0.5 * 0.5 + 1.0);
+    const NqVECTOR turned = {1 + 0.5 / len, 1 / len, 0};
+    struct Case {
+        const char *what;
+        NqINT depth;
+        bool anchor;
+        NqVECTOR expected;
+    } cases[] = {{"whole chain", 0, false, {1.5, 1, 0}}, {"depth 1", 1, false, turned}, {"anchored", 0, true, turned}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NqOBJ *s = in_scene(skeleton({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}));
+        NqSetAttrs(s, NqSKA_IKDepth, nqw(c.depth), NqTAG_END);
+        if (c.anchor) NqSendMsgA3(s, NqSKM_SETJOINTFLAGBYINDEX, nqw(1), nqw(NqJOINTF_ANCHOR), nqw(1));
+        NqOBJ *h = in_scene(handle({2, 0, 0}, {2, 0.5, 0}));
+        ASSERT_TRUE(bind(h, s));
+        move_to(h, {1.5, 1, 0});
+        ASSERT_TRUE(at(0));
+        EXPECT_VEC_NEAR(joint(s, 2).position, c.expected, 1e-3);
+        if (c.depth || c.anchor) {
+            EXPECT_VEC_NEAR(joint(s, 1).position, (NqVECTOR{1, 0, 0}), 1e-9) << "the joint above stays";
+        }
+    }
+}
+
 TEST_F(InvKin, OnlyTwoOffsetsAreRecordedAndLaterJointsStay)
 {
     NqOBJ *s = in_scene(skeleton({{0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {0, 0, 3}}));
