@@ -10,6 +10,7 @@
 #include "nqia/nqiavolrad.h"
 #include "nqia/nqiamesh.h"
 #include "nqia/nqiacons.h"
+#include "nqia/nqiaregistry.h"
 #include "nqiastandin.h"
 #include "nqia/nqia2p.h"
 #include "nqia/nqianp.h"
@@ -63,6 +64,7 @@ int NqRegisterIaClasses(NqAPP *app)
         NqRegisterToolBarClass,                    // 887 on 20
         NqRegisterIaConstructorClass,              // 665 on 145
         NqInstallHostToolGroups,                   // the tool groups 258, 669, 1440 and 2859, named
+        NqRegisterHandleRegistryClasses,           // 1447, 1453, 550, 122
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;

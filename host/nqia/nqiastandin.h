@@ -159,6 +159,11 @@ int NqRegisterToolBarClass(NqAPP *app);
 /* Every class of the host's interaction library in dependency order. 1 when they all exist. */
 int NqRegisterIaClasses(NqAPP *app);
 
+/* What a plug-in registered with the handle registry `registry` (1447, 1453, 550) for objects
+   of class `clid`: 1 and the first two values of the registration (1447: the centre and radius
+   tags; 1453: the hit-test method; 550: the handle type and the interactor class), else 0. */
+int NqHostHandleRegistered(NqCLID registry, NqCLID clid, NqINT *first, NqINT *second);
+
 /* Installs the host's tool groups with their names (the creation, construction, simulation and
    particle tools); 1, or 0 without the tool class. */
 int NqInstallHostToolGroups(NqAPP *app);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "nqobj/nqobjstandin.h"
+#include "nqobj/nqskeleton.h"
 #include "nqobj/nqttag.h"
 #include "nqobjprivate.h"
 #include "oops/nqhold.h"
@@ -96,8 +97,15 @@ bool is_vector_tag(NqOBJ *obj, NqINT tag)
     }
 }
 
-bool read_values(NqOBJ *obj, NqINT tag, Values *v)
+bool read_values(NqOBJ *obj, NqINT tag, Values *v, NqINT index = 0)
 {
+    if (tag == NqSKA_IKPosition) {
+        NqVECTOR value = {0, 0, 0};
+        nqobj::skeleton_ik_get(obj, index, &value);
+        v->count = 1, v->psize = sizeof(NqVECTOR), v->type = NqTID_VECTOR;
+        v->bytes.assign((const unsigned char *)&value, (const unsigned char *)(&value + 1));
+        return true;
+    }
     if (tag == NqPRIMA_Points) {
         void *points = nullptr;
         NqINT count = 0, psize = 0;
@@ -133,11 +141,18 @@ bool read_values(NqOBJ *obj, NqINT tag, Values *v)
 }
 
 // Writes `bytes` as the attribute's values; an array whose size changed meanwhile is left.
-void write_values(NqOBJ *obj, NqINT tag, const std::vector<unsigned char> &bytes)
+void write_values(NqOBJ *obj, NqINT tag, const std::vector<unsigned char> &bytes, NqINT index = 0)
 {
     Values now;
-    read_values(obj, tag, &now);
+    read_values(obj, tag, &now, index);
     if (now.bytes == bytes) return;
+    if (tag == NqSKA_IKPosition) {
+        NqVECTOR target;
+        if (bytes.size() != sizeof target) return;
+        memcpy(&target, bytes.data(), sizeof target);
+        nqobj::skeleton_ik_set(obj, index, target);
+        return;
+    }
     if (now.array) {
         if (!now.live || now.bytes.size() != bytes.size()) return;
         memcpy(now.live, bytes.data(), bytes.size());
@@ -252,8 +267,9 @@ void release_undriven(NqOBJ *obj)
     for (auto &r : released) {
         if (held.deleted()) return;
         Values now;
-        read_values(obj, r.first.first, &now);
-        if (r.second.evaluated && now.bytes == r.second.last) write_values(obj, r.first.first, r.second.rest);
+        read_values(obj, r.first.first, &now, r.first.second);
+        if (r.second.evaluated && now.bytes == r.second.last)
+            write_values(obj, r.first.first, r.second.rest, r.first.second);
     }
 }
 
@@ -394,7 +410,9 @@ void nqobj::chor_swap(NqOBJ *a, NqOBJ *b)
 
 namespace {
 
-// Evaluates the driven attributes of one object at time t.
+// Evaluates the driven attributes of one object at time t. Each attribute starts from its rest
+// value; the choreographies act in their order, each with one KiBeginMth, a KiMth per attribute
+// it drives (in the order they were given to it) and one KiEndMth.
 void evaluate_object(NqOBJ *obj, NqFLOAT t)
 {
     std::vector<Chor> chors;
@@ -404,51 +422,79 @@ void evaluate_object(NqOBJ *obj, NqFLOAT t)
         if (it == store().end()) return;
         chors = it->second.chors;
     }
-    std::vector<std::pair<NqINT, NqINT>> tags;
+    using Key = std::pair<NqINT, NqINT>;
+    struct Slot {
+        Key key;
+        Values now;
+        std::vector<unsigned char> values;
+        NqANIMATEDTAG *anitag = nullptr;
+    };
+    std::vector<Slot> slots;
     for (const Chor &c : chors)
         for (const auto &k : c.tags)
-            if (std::find(tags.begin(), tags.end(), k) == tags.end()) tags.push_back(k);
+            if (std::none_of(slots.begin(), slots.end(), [&](const Slot &s) { return s.key == k; }))
+                slots.push_back(Slot{k, {}, {}, nullptr});
     NqHeld held(obj);
-    for (const auto &k : tags) {
-        Values now;
-        read_values(obj, k.first, &now);
-        std::vector<unsigned char> values;
-        NqANIMATEDTAG *anitag;
-        {
-            std::lock_guard<std::recursive_mutex> hold(store_lock);
-            ObjAnim &a = store()[obj];
-            Rest &r = a.rests[k];
-            // A change made since the last evaluation is the new rest value.
-            if (!r.evaluated || now.bytes != r.last) r.rest = now.bytes;
-            values = r.rest;
-            anitag = anitag_of(a, obj, k.first, k.second);
-        }
-        for (const Chor &c : chors) {
-            if (held.deleted()) return;
-            if (!c.input || !c.mth || !drives(c, k.first, k.second)) continue;
-            {
-                // A choreography removed by an earlier one of this pass does not run.
-                std::lock_guard<std::recursive_mutex> hold(store_lock);
-                const auto &live = store()[obj].chors;
-                if (std::none_of(live.begin(), live.end(), [&](const Chor &l) { return l.id == c.id; })) continue;
-            }
-            NqHeld input(c.input);
-            NqFLOAT weight = c.weight;
-            if (c.begin_mth) NqSendMsgA3(c.input, c.begin_mth, obj, &weight, anitag);
-            if (held.deleted() || input.deleted()) continue;
-            NqACPOINTCONTEXT ctx = {now.count, now.psize, now.type, weight, k.first, k.second, t, NULL, anitag};
-            if (!values.empty() || !now.array) NqSendMsgA3(c.input, c.mth, obj, &ctx, values.data());
-            if (held.deleted() || input.deleted()) continue;
-            if (c.end_mth) NqSendMsgA3(c.input, c.end_mth, obj, &weight, anitag);
-        }
+    for (Slot &s : slots) {
+        read_values(obj, s.key.first, &s.now, s.key.second);
+        std::lock_guard<std::recursive_mutex> hold(store_lock);
+        ObjAnim &a = store()[obj];
+        Rest &r = a.rests[s.key];
+        // A change made since the last evaluation is the new rest value.
+        if (!r.evaluated || s.now.bytes != r.last) r.rest = s.now.bytes;
+        s.values = r.rest;
+        s.anitag = anitag_of(a, obj, s.key.first, s.key.second);
+    }
+    // The object starts the pass at rest: a choreography that reads its state (a matrix, a
+    // position) sees the rest values, so that results do not compound from pass to pass. The
+    // joints' IK positions are targets, not state: they are not put back.
+    for (Slot &s : slots) {
         if (held.deleted()) return;
-        write_values(obj, k.first, values);
+        if (s.key.first != NqSKA_IKPosition && !s.now.array && s.now.bytes != s.values)
+            write_values(obj, s.key.first, s.values, s.key.second);
+    }
+    auto slot_of = [&](const Key &k) -> Slot * {
+        for (Slot &s : slots)
+            if (s.key == k) return &s;
+        return nullptr;
+    };
+    for (const Chor &c : chors) {
+        if (held.deleted()) return;
+        if (!c.input || !c.mth || c.tags.empty()) continue;
+        {
+            // A choreography removed by an earlier one of this pass does not run.
+            std::lock_guard<std::recursive_mutex> hold(store_lock);
+            const auto &live = store()[obj].chors;
+            if (std::none_of(live.begin(), live.end(), [&](const Chor &l) { return l.id == c.id; })) continue;
+        }
+        NqHeld input(c.input);
+        NqFLOAT weight = c.weight;
+        Slot *first = slot_of(c.tags.front());
+        if (c.begin_mth) NqSendMsgA3(c.input, c.begin_mth, obj, &weight, first ? first->anitag : NULL);
+        for (const auto &k : c.tags) {
+            if (held.deleted() || input.deleted()) break;
+            Slot *s = slot_of(k);
+            if (!s) continue;
+            NqACPOINTCONTEXT ctx = {s->now.count, s->now.psize, s->now.type, weight, k.first, k.second, t,
+                                    NULL,         s->anitag};
+            if (!s->values.empty() || !s->now.array) NqSendMsgA3(c.input, c.mth, obj, &ctx, s->values.data());
+        }
+        if (held.deleted() || input.deleted()) continue;
+        if (c.end_mth) NqSendMsgA3(c.input, c.end_mth, obj, &weight, first ? first->anitag : NULL);
+    }
+    for (Slot &s : slots) {
+        if (held.deleted()) return;
+        write_values(obj, s.key.first, s.values, s.key.second);
+    }
+    // What was written is read back once all are in: a write may move what another drives.
+    for (Slot &s : slots) {
+        if (held.deleted()) return;
         Values written;
-        read_values(obj, k.first, &written);
+        read_values(obj, s.key.first, &written, s.key.second);
         std::lock_guard<std::recursive_mutex> hold(store_lock);
         auto it = store().find(obj);
         if (it == store().end()) return;
-        Rest &r = it->second.rests[k];
+        Rest &r = it->second.rests[s.key];
         r.last = written.bytes;
         r.evaluated = true;
     }

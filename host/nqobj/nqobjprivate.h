@@ -30,6 +30,13 @@ void sds_face_swap(NqOBJ *a, NqOBJ *b);
 void chor_state_copy(NqOBJ *from, NqOBJ *to);
 void chor_swap(NqOBJ *a, NqOBJ *b);
 
+// A skeleton's per-joint inverse-kinematics position (NqSKA_IKPosition, one per joint, in its
+// object space), which choreographies drive by joint index: reading gives the joint's present
+// position; writing pulls the joint's chain toward the position (a few cyclic-coordinate-descent
+// sweeps). false when the object is no skeleton or the index names no joint.
+bool skeleton_ik_get(NqOBJ *obj, NqINT index, NqVECTOR *out);
+bool skeleton_ik_set(NqOBJ *obj, NqINT index, const NqVECTOR &target);
+
 // The start of a scene object's READ: the file object of `tags`, the superclass's part and the
 // version of the class's record, refused when newer than `newest`. Answers -1 after reporting
 // (the read fails), else the version (0: a record written before the class kept its data, so

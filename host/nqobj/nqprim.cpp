@@ -25,6 +25,7 @@
 #include "primgad/p3priwir.h"
 #include "primgad/p3skewir.h"
 #include "core/nqmatrix.h"
+#include "oops/nqvalcheck.h"
 #include "oops/nqerror.h"
 #include "oops/nqfile.h"
 #include "oops/nqpersist.h"
@@ -340,6 +341,16 @@ bool space_set(PrimData *pd, NqINT tag, void *value, bool *changed)
             pd->matrix[2][3] = p.t;
         }
         break;
+    case NqPRIMA_MatrixRotate:
+        // Heading, pitch and bank (radians) of the matrix's intuitive form; the rest stays.
+        if (value && NqValuesOk((const NqFLOAT *)value, 3)) {
+            NqMATRIX I;
+            NqMxToIntui(I, pd->matrix, NULL);
+            const NqVECTOR hpb = *(const NqVECTOR *)value;
+            I[2][0] = hpb.r, I[2][1] = hpb.s, I[2][2] = hpb.t;
+            NqMxFromIntui(pd->matrix, I);
+        }
+        break;
     default: return false;
     }
     *changed = parent != pd->parent || !NqMxEqual(before, pd->matrix);
@@ -357,6 +368,13 @@ bool space_get(PrimData *pd, NqINT tag, void *dest)
         return true;
     case NqPRIMA_Matrix:
         if (dest) *(NqFLOAT(**)[4])dest = pd->matrix;
+        return true;
+    case NqPRIMA_MatrixRotate:
+        if (dest) {
+            NqMATRIX I;
+            NqMxToIntui(I, pd->matrix, NULL);
+            *(NqVECTOR *)dest = NqVECTOR{I[2][0], I[2][1], I[2][2]};
+        }
         return true;
     case NqPRIMA_Position:
         if (dest) {

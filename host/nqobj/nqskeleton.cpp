@@ -57,6 +57,7 @@ const NqTAGNAME skeleton_attrs[] = {
     attr_descr("AngleSystem", NqSKA_AngleSystem, NqTID_INTEGER),
     attr_descr("AttachOrientation", NqSKA_AttachOrientation, NqTID_BOOLEAN),
     attr_descr("AnimRootPos", NqSKA_AnimRootPos, NqTID_BOOLEAN),
+    attr_descr("Target", NqCONSTRUCTORA_Target, NqTID_BOOLEAN), // a constructor drives it
     attr_descr("StateWords", SKA_StateWords, NqTID_INTEGER),
     state_descr(),
     NqTAGNAME{},
@@ -1097,6 +1098,82 @@ NqOBJ *object_at(NqOBJ *obj, const Place &p)
     return at == obj ? nullptr : at;
 }
 
+// ---- inverse kinematics ----
+
+// The joints below joint `j` (its subtree, itself included).
+std::vector<size_t> subtree(const State &s, size_t j)
+{
+    std::vector<size_t> out{j};
+    for (size_t i = 0; i < out.size(); i++)
+        for (size_t c = 0; c < s.joints.size(); c++)
+            if (s.joints[c].parent == (NqINT)out[i] && std::find(out.begin(), out.end(), c) == out.end())
+                out.push_back(c);
+    return out;
+}
+
+// Turns the points `moved` about `pivot` by the rotation that carries direction a onto b.
+void turn(State &s, const std::vector<size_t> &moved, const NqVECTOR &pivot, NqVECTOR a, NqVECTOR b)
+{
+    const NqFLOAT la = sqrt(dot(a, a)), lb = sqrt(dot(b, b));
+    if (la < 1e-12 || lb < 1e-12) return;
+    a = {a.r / la, a.s / la, a.t / la};
+    b = {b.r / lb, b.s / lb, b.t / lb};
+    NqVECTOR axis = {a.s * b.t - a.t * b.s, a.t * b.r - a.r * b.t, a.r * b.s - a.s * b.r};
+    const NqFLOAT sine = sqrt(dot(axis, axis)), cosine = dot(a, b);
+    if (sine < 1e-12) return; // aligned already, or opposite: no single turn is better than another
+    axis = {axis.r / sine, axis.s / sine, axis.t / sine};
+    for (size_t m : moved) {
+        const NqVECTOR v = sub(s.joints[m].position, pivot);
+        const NqVECTOR kxv = {axis.s * v.t - axis.t * v.s, axis.t * v.r - axis.r * v.t, axis.r * v.s - axis.s * v.r};
+        const NqFLOAT kv = dot(axis, v) * (1 - cosine);
+        s.joints[m].position = {pivot.r + v.r * cosine + kxv.r * sine + axis.r * kv,
+                                pivot.s + v.s * cosine + kxv.s * sine + axis.s * kv,
+                                pivot.t + v.t * cosine + kxv.t * sine + axis.t * kv};
+    }
+}
+
+// Cyclic coordinate descent: each joint above `j` (up to `depth` of them, anchored joints
+// stopping the chain) turns the chain below it so that joint j points at the target.
+void solve_ik(State &s, size_t j, const NqVECTOR &target, int depth, int sweeps)
+{
+    std::vector<size_t> chain;
+    for (NqINT a = s.joints[j].parent; a >= 0 && (size_t)a < s.joints.size() && (int)chain.size() < depth;
+         a = s.joints[(size_t)a].parent) {
+        chain.push_back((size_t)a);
+        if (s.joints[(size_t)a].flags & NqJOINTF_ANCHOR) break;
+        if (chain.size() > s.joints.size()) break; // a loop of parents
+    }
+    for (int sweep = 0; sweep < sweeps; sweep++) {
+        for (size_t a : chain) {
+            const NqVECTOR pivot = s.joints[a].position;
+            std::vector<size_t> moved = subtree(s, a);
+            moved.erase(moved.begin()); // the pivot itself stays
+            turn(s, moved, pivot, sub(s.joints[j].position, pivot), sub(target, pivot));
+        }
+        const NqVECTOR miss = sub(s.joints[j].position, target);
+        if (dot(miss, miss) < 1e-18) break;
+    }
+}
+
+Skeleton *skeleton_of(NqOBJ *obj)
+{
+    if (!obj || !skeleton_reg.cl || !NqObjectIsOfKind(obj, NqCLID_SKELETON)) return nullptr;
+    return skel_of(skeleton_reg.cl, obj);
+}
+
+void *set_joint_flag_by_index(NqOBJ *obj, Skeleton *k, intptr_t index, NqINT flag, bool on)
+{
+    State &s = k->state;
+    if (index < 0 || (size_t)index >= s.joints.size() || !flag) return NULL;
+    NqJOINT &j = s.joints[(size_t)index];
+    const NqINT flags = on ? j.flags | flag : j.flags & ~flag;
+    if (flags == j.flags) return obj;
+    journal(obj);
+    s.joints[(size_t)index].flags = flags;
+    announce(obj, {NqSKM_SETJOINTFLAGBYINDEX});
+    return obj;
+}
+
 // The pending bindings whose objects are there now join their sets.
 void find_pending(NqOBJ *obj, Skeleton *k)
 {
@@ -1157,6 +1234,8 @@ void *skeleton_method(NqCLASS *cl, NqOBJ *obj, Skeleton *k, int method, void *p1
     case NqSKM_ANIMJOINTASIK: return set_joint_flag(obj, k, NqJOINTF_IK, p3 != NULL, NqSKM_ANIMJOINTASIK);
     case NqSKM_ANIMJOINTASANGLE: return set_joint_flag(obj, k, NqJOINTF_ANGLE, p3 != NULL, NqSKM_ANIMJOINTASANGLE);
     case NqSKM_SETJOINT: return set_joint(obj, k, (NqTAG *)p1);
+    case NqSKM_SETJOINTFLAGBYINDEX:
+        return set_joint_flag_by_index(obj, k, NqWordToInt(p1), (NqINT)NqWordToInt(p2), p3 != NULL);
     case NqSKM_ISJOINTSSELECTED: return any_selected(s) ? (void *)1 : NULL;
     case NqSKM_ATTACHTOPARENT: return attach(cl, obj, k, p3 != NULL);
     case NqSKM_DUPMIRCHILDS: return dup_mirror(obj, NqWordToInt(p3));
@@ -1250,6 +1329,26 @@ void *skeleton_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
 }
 
 } // namespace
+
+bool nqobj::skeleton_ik_get(NqOBJ *obj, NqINT index, NqVECTOR *out)
+{
+    Skeleton *k = skeleton_of(obj);
+    if (!k || index < 0 || (size_t)index >= k->state.joints.size()) return false;
+    if (out) *out = k->state.joints[(size_t)index].position;
+    return true;
+}
+
+bool nqobj::skeleton_ik_set(NqOBJ *obj, NqINT index, const NqVECTOR &target)
+{
+    Skeleton *k = skeleton_of(obj);
+    if (!k || index < 0 || (size_t)index >= k->state.joints.size() || !NqValuesOk(&target.r, 3)) return false;
+    NqINT depth = 0, sampling = 0;
+    NqGetAttrs(obj, NqSKA_IKDepth, &depth, NqSKA_IKSampling, &sampling, NqTAG_END);
+    solve_ik(k->state, (size_t)index, target, depth > 0 ? (int)depth : (int)k->state.joints.size(),
+             sampling > 0 ? std::min<int>((int)sampling, 100) : 50);
+    announce(obj, {NqSKA_IKPosition, NqSKA_Joints});
+    return true;
+}
 
 int NqRegisterSkeletonClass(NqAPP *app)
 {

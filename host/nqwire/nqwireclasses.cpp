@@ -7,7 +7,7 @@ int NqRegisterWireClasses(NqAPP *app)
 {
     static int (*const registrations[])(NqAPP *) = {
         NqRegisterWireClass,      NqRegisterWiBooleanClass, NqRegisterWireDrawContextClass,
-        NqRegisterAsyncDrawClass, NqRegisterWfEngineClass,
+        NqRegisterAsyncDrawClass, NqRegisterWfEngineClass,  NqRegisterWireObjManagerClass,
     };
     for (auto *registration : registrations)
         if (!registration(app)) return 0;

@@ -127,6 +127,35 @@ void *draw_num_string(NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
     return NqIntToWord(1);
 }
 
+// One record per point array of the list, its points in order (a closed array's first point
+// repeated at its end is the array's own business). 0 for a list without arrays.
+void *render_point_arrays(NqOBJ *obj, void *p3)
+{
+    NqLIST *list = (NqLIST *)p3;
+    int answer = 0;
+    for (NqNODE *n = list ? list->head : NULL; n && n->next; n = n->next) {
+        const NqPOINTARRAY *a = (const NqPOINTARRAY *)n;
+        Record &r = new_record(obj, NqWFDCM_RENDERPOINTARRAYS);
+        if (a->points && a->pcount > 0 && a->pcount <= MAX_ELEMENT) r.points.assign(a->points, a->points + a->pcount);
+        r.call.count = (NqINT)r.points.size();
+        r.call.center = a->closed;
+        finish(r, 1);
+        answer = 1;
+    }
+    return NqIntToWord(answer);
+}
+
+// An arrow from p1 to p3; both are kept as the record's start and end.
+void *draw_arrow(NqOBJ *obj, void *p1, void *p3)
+{
+    Record &r = new_record(obj, NqWFDCM_DRAWARROW);
+    const int answer = p1 && p3;
+    if (p1) r.call.start = *(const NqVECTOR *)p1;
+    if (p3) r.call.end = *(const NqVECTOR *)p3;
+    finish(r, answer);
+    return NqIntToWord(answer);
+}
+
 // The camera here, everything else to the recording context.
 void *handle_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, bool creating)
 {
@@ -188,6 +217,8 @@ static void *wiredc_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void
     case NqWFDCM_SETCOLOR: return set_color(obj, p3);
     case NqWFDCM_DRAWFIXEDELEMENT: return draw_fixed_element(obj, p1, p3);
     case NqWFDCM_DRAWNUMSTRING: return draw_num_string(obj, p1, p2, (NqTAG *)p3);
+    case NqWFDCM_RENDERPOINTARRAYS: return render_point_arrays(obj, p3);
+    case NqWFDCM_DRAWARROW: return draw_arrow(obj, p1, p3);
     case NqRCM_FREECLASS:
         if ((NqOBJ *)cl == obj) NqClassRegFree(&wiredc_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);

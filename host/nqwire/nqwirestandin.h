@@ -13,7 +13,8 @@
 NQ_EXTERN_C_BEGIN
 
 /* One call of NqWFDCM_DRAWPOLY, SETCOLOR, DRAWFIXEDELEMENT or DRAWNUMSTRING, with copies of
-   what it was given and the colour set at the time. */
+   what it was given and the colour set at the time. RENDERPOINTARRAYS records one call per
+   array (count and points, `center` its closed flag); DRAWARROW its start and end. */
 typedef struct nqwiredrawcall {
     NqINT method;
     NqFLOATCOLOR color;     /* the context's colour when the call came */

@@ -56,6 +56,12 @@
  * of the process that the walk has not met (and its children), so that a search from one
  * skeleton finds the others sharing a binding id.
  *
+ * Inverse kinematics: NqSKA_IKPosition is an animated attribute with one value per joint (the
+ * joint index is the animated tag's index). Choreographies read the joint's position from it;
+ * a value written into it pulls the chain above the joint toward it (NqSKA_IKDepth joints up,
+ * none above an anchored joint; NqSKA_IKSampling sweeps), and NqMM_CHANGED announces
+ * NqSKA_IKPosition. NqSKM_SETJOINTFLAGBYINDEX (p1 index, p2 flag, p3 state) flags one joint.
+ *
  * Every edit announces NqMM_CHANGED with the method's id (SETJOINTFLAG: 133013); inside an
  * atomic-undo bracket of an object layer the skeleton's old state is kept for undo.
  */
@@ -81,6 +87,7 @@ NQ_EXTERN_C_BEGIN
 #define NqSKM_GETJOINTFLAG 133011
 #define NqSKM_ISJOINTSSELECTED 133012
 #define NqSKM_SETJOINTFLAG 133013
+#define NqSKM_SETJOINTFLAGBYINDEX 133017 /* p1 joint index, p2 flag, p3 new state: that joint alone */
 #define NqSKM_DUPMIRCHILDS 133022
 #define NqSKM_BINDSKELETONBYVOLUME 133024
 #define NqSKM_BINDSKELETONNEAREST 133026
@@ -117,7 +124,7 @@ NQ_EXTERN_C_BEGIN
 #define NqSKA_ParentOffset 133506      /* NqVECTOR *: displacement from the parent joint */
 #define NqSKA_JNumber 133508           /* NqSKM_SETJOINT: the joint written */
 #define NqSKA_JValue 133509            /* NqSKM_SETJOINT: NqJOINT *, its new record */
-#define NqSKA_IKPosition 133519        /* announced: an inverse-kinematics target moved */
+#define NqSKA_IKPosition 133519        /* animated per joint (NqTTA_AniTagIndex the joint): its IK target */
 #define NqSKA_IKSampling 133522        /* NqINT: 1 to 100, how hard inverse kinematics looks for a solution */
 #define NqSKA_IKDepth 133523           /* NqINT: parent levels inverse kinematics reaches */
 #define NqSKA_Angle 133527             /* announced: a bone angle changed */

@@ -40,6 +40,8 @@ NQ_EXTERN_C_BEGIN
    perspective eye), p2d, when given, the pixels rounded. Answers 1 when every point lies in
    front of the eye, else 0 (its pixels are then not meaningful). */
 #define NqVCM_DO3DTO2DANDSIGN 71010
+/* The same projection of an array (p3 NqVCAMMSG); answers 1. */
+#define NqVCM_DO3DTO2DARRAY 71002
 
 typedef struct nqvcammsg {
     NqVECTOR *p3d;             /* count points */

@@ -16,6 +16,7 @@
 #define NQ_NQWIRE_NQWIRE_H
 
 #include "core/nqvector.h"
+#include "oops/nqlists.h"
 #include "oops/nqoops.h"
 #include "oops/nqwidget.h"
 
@@ -84,6 +85,24 @@ typedef NqINT (*NqWIREHITPOINTHOOK)(void *data, NqVECTOR *point);
                                            anchor cannot be projected */
 #define NqWFDCM_DRAWNUMSTRING 687054 /* p1 NqVECTOR * start, p2 NqVECTOR * end, p3 the tags below */
 
+/* p3 an NqLIST of NqPOINTARRAY nodes, each a polyline in object space; 0 when nothing was drawn */
+#define NqWFDCM_RENDERPOINTARRAYS 687002
+/* p1 NqVECTOR * start, p3 NqVECTOR * end (object space): an arrow from start to end */
+#define NqWFDCM_DRAWARROW 687033
+
+typedef struct nqpointarray {
+    NqNODE node;
+    NqVECTOR *points;
+    NqINT pcount;
+    NqVECTOR *normals; /* or NULL */
+    NqINT closed;      /* nonzero: the last point joins the first */
+} NqPOINTARRAY;
+
+/* The host fills count points of the ellipse centre + cos(t)·a + sin(t)·b, in order around it
+   and evenly spaced, starting at parameter `start` (radians). */
+void NqGetEllipse(NqVECTOR *points, int count, const NqVECTOR *centre, const NqVECTOR *a, const NqVECTOR *b,
+                  NqFLOAT start);
+
 #define NqWFDCA_VCam 687501          /* the view camera, or NULL */
 #define NqWFDCA_String 687538        /* DRAWNUMSTRING: the text */
 #define NqWFDCA_StringSize 687539    /* NqFLOAT *: text height */
@@ -104,6 +123,15 @@ int NqRegisterWireClass(NqAPP *app);
 
 /* The boolean wire, with the wire base first. Nonzero when the class exists after the call. */
 int NqRegisterWiBooleanClass(NqAPP *app);
+
+/* ---- wire object manager 697, below the wire base ----
+   The wire of an object that draws as a surface: isoparametric curves of the object's
+   NqPRIMM_EVALUATE (DensityU, DensityV, IsopCurveU, IsopCurveV as for every wire). Its edit
+   handles and the messages of the class NqWMANAGA_WireClass (ids 1000·class ...) go to a wire
+   of that class for the same object. */
+#define NqCLID_WIREOBJMANAGER 697u
+#define NqWMANAGA_WireClass 697502 /* int: the class of the wire that draws the edit handles */
+int NqRegisterWireObjManagerClass(NqAPP *app);
 
 /* The stripes a wire class of a box-shaped object lays (the host's wire machinery asks them):
    CALCSTRIPE (p1 NqVECTOR * out, p2 the drawn object, p3 the stripe tags): 1, 0 for no points. */

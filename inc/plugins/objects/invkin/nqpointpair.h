@@ -1,0 +1,386 @@
+/*
+ * What the constructors made of two points (the inverse-kinematics handle, the look-at) share:
+ * their object space, the absolute-space point attributes with the animation brackets, handle
+ * enumeration and selection, transformation, the bounding box, the class icon and the two wire
+ * class attributes, and the interactors' preview and selection walk. Inline C++ helpers; each class keeps its own record and calls these with
+ * its `points` and `selected` fields.
+ */
+#ifndef NQ_PLUGINS_OBJECTS_INVKIN_NQPOINTPAIR_H
+#define NQ_PLUGINS_OBJECTS_INVKIN_NQPOINTPAIR_H
+
+#ifdef __cplusplus
+
+#include <string.h>
+
+#include "core/nqcoordsys.h"
+#include <vector>
+
+#include "core/nqmatrix.h"
+#include "core/nqvector.h"
+#include "nqia/nqianp.h"
+#include "nqia/nqintact.h"
+#include "nqlayer/nqobjlayer.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqlevel.h"
+#include "nqwire/nqwire.h"
+#include "core/nqcolor.h"
+#include "nqsystem/nqicon.h"
+#include "oops/nqoops.h"
+#include "oops/nqtags.h"
+#include "oops/nqvalcheck.h"
+
+#ifndef NqPRIMA_HasGeometry
+#define NqPRIMA_HasGeometry 140800
+#endif
+#ifndef NqPRIMA_ClosedV
+#define NqPRIMA_ClosedV 140511
+#endif
+#ifndef NqPRIMA_ClosedW
+#define NqPRIMA_ClosedW 140512
+#endif
+#ifndef NqPRIMA_Dimensions
+#define NqPRIMA_Dimensions 140519
+#endif
+#ifndef NqPRIMA_DegreeU
+#define NqPRIMA_DegreeU 140523
+#endif
+#ifndef NqPRIMA_DegreeV
+#define NqPRIMA_DegreeV 140524
+#endif
+#ifndef NqPRIMA_ComplexityU
+#define NqPRIMA_ComplexityU 140530
+#endif
+#ifndef NqPRIMA_ComplexityV
+#define NqPRIMA_ComplexityV 140531
+#endif
+#ifndef NqPRIMM_SELECTHANDLE
+#define NqPRIMM_SELECTHANDLE 140037
+#endif
+#ifndef NqPRIMM_UNSELECTHANDLE
+#define NqPRIMM_UNSELECTHANDLE 140038
+#endif
+#ifndef NqPRIMM_UNSELECTALLHANDLES
+#define NqPRIMM_UNSELECTALLHANDLES 140039
+#endif
+#ifndef NqPRIMM_TOGGLEHANDLE
+#define NqPRIMM_TOGGLEHANDLE 140040
+#endif
+#ifndef NqPRIMM_HANDLESELECTED
+#define NqPRIMM_HANDLESELECTED 140041
+#endif
+#ifndef NqPRIMM_SETPOINT
+#define NqPRIMM_SETPOINT 140086
+#endif
+#ifndef NqPRIMM_ENUMEDGES
+#define NqPRIMM_ENUMEDGES 140130
+#endif
+#ifndef NqPRIMA_HideBoundingBox
+#define NqPRIMA_HideBoundingBox 141248
+#endif
+#ifndef NqPRIMA_HideRotateHandle
+#define NqPRIMA_HideRotateHandle 141249
+#endif
+#ifndef NqPRIMA_HideCoordSys
+#define NqPRIMA_HideCoordSys 141250
+#endif
+
+namespace nqpair {
+
+const NqFLOAT BBOX_EXTRA = 0.0001;
+const unsigned char FULL = 255;
+
+// Origin the first point, normal toward the second (a zero difference gives +X), the other
+// two axes perpendicular to it (the horizontal one in the XZ plane).
+inline void object_space(const NqVECTOR points[2], NqCOORDSYS *cs)
+{
+    cs->origin = points[0];
+    VSub(&cs->norm, &points[0], &points[1]);
+    VNorm(&cs->norm);
+    VGetPerpVect(&cs->norm, &cs->hor, &cs->vert);
+}
+
+inline void prep(NqOBJ *obj, NqINT tag, bool vector)
+{
+    if (vector)
+        NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(tag), NqTTA_AniTagType, NqIntToWord(NqTID_VECTOR),
+                  NqTAG_END);
+    else
+        NqSendMsg(obj, NqTTM_PREPANIMTAG, NqTTA_AniTag, NqIntToWord(tag), NqTAG_END);
+}
+inline void changed(NqOBJ *obj, NqINT tag)
+{
+    NqSendMsgA3(obj, NqTTM_CHANGEANIMATEDTAGVALUE, NULL, NULL, NqIntToWord(tag));
+}
+
+// A point given in absolute space stored in object space, inside the brackets of the points.
+// `points` is re-read after the bracket (a bracket may move the instance's owner's data).
+template <typename Points>
+bool set_absolute(NqOBJ *obj, Points points, int i, const NqVECTOR *abs)
+{
+    if (!abs || !NqValuesOk(&abs->r, 3)) return false;
+    const NqVECTOR v = *abs;
+    prep(obj, NqPRIMA_Points, true);
+    NqVECTOR *p = points();
+    p[i] = v;
+    NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &p[i]);
+    changed(obj, NqPRIMA_Points);
+    return true;
+}
+
+inline void to_absolute(NqOBJ *obj, const NqVECTOR &p, NqVECTOR *dest)
+{
+    if (!dest) return;
+    *dest = p;
+    NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACE, NULL, NULL, dest);
+}
+
+// A result of EVALUATE (object space) converted to the space asked for.
+inline void to_space(NqOBJ *obj, intptr_t space, NqVECTOR *v)
+{
+    if (space == NqSPACE_ABSOLUTE)
+        NqSendMsgA3(obj, NqPRIMM_POINTTOABSSPACE, NULL, NULL, v);
+    else if (space == NqSPACE_PARENT)
+        NqSendMsgA3(obj, NqPRIMM_POINTFROMOBJTOPARENT, NULL, NULL, v);
+}
+
+// The matrix of a handle or edge enumeration for the space of the tags: absolute, parent or
+// (any other) object space.
+inline void space_matrix(NqOBJ *obj, NqINT space, NqMATRIX M)
+{
+    NqMxIdentity(M);
+    if (space == NqSPACE_ABSOLUTE) {
+        NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, M);
+    } else if (space == NqSPACE_PARENT) {
+        NqFLOAT(*m)[4] = NULL;
+        NqGetAttrs(obj, NqPRIMA_Matrix, &m, NqTAG_END);
+        if (m) NqMxCopy(M, m);
+    }
+}
+
+inline void *enum_handles(NqOBJ *obj, const NqVECTOR points[2], NqTAG *tags)
+{
+    NqHANDLEHOOK hook = NULL;
+    void *data = NULL;
+    NqINT space = 0;
+    NqTagGetS(tags, NqRA_Hook, &hook, sizeof hook, NqRA_HookData, &data, sizeof data, NqPRIMA_PointSpace, &space,
+              sizeof space, NqTAG_END);
+    NqMATRIX M;
+    space_matrix(obj, space, M);
+    if (!hook) return (void *)1;
+    const NqVECTOR copy[2] = {points[0], points[1]};
+    for (NqINT i = 0; i < 2; i++) {
+        NqVECTOR p;
+        NqMxTransform(&p, M, &copy[i]);
+        if (!hook(data, obj, &p, i, 0)) return NULL;
+    }
+    return (void *)1;
+}
+
+// SELECTHANDLE, UNSELECTHANDLE, TOGGLEHANDLE, HANDLESELECTED of one point handle; an index
+// other than 0 or 1 changes nothing (and reads 0).
+inline void *select_one(NqOBJ *obj, unsigned char selected[2], int method, intptr_t index, intptr_t value)
+{
+    const bool ok = index == 0 || index == 1;
+    switch (method) {
+    case NqPRIMM_SELECTHANDLE:
+        if (ok) selected[index] = value ? (unsigned char)value : FULL;
+        return obj;
+    case NqPRIMM_UNSELECTHANDLE:
+        if (ok) selected[index] = 0;
+        return obj;
+    case NqPRIMM_TOGGLEHANDLE:
+        if (ok) selected[index] = selected[index] ? 0 : FULL;
+        return obj;
+    default: return ok ? NqIntToWord(selected[index]) : NULL;
+    }
+}
+
+// The box of the given corners in object space, every extent at least BBOX_EXTRA (z, y, x).
+inline void widen(NqBOUNDINGBOX *b)
+{
+    if (b->maxz - b->minz < BBOX_EXTRA) b->maxz = b->minz + BBOX_EXTRA;
+    if (b->maxy - b->miny < BBOX_EXTRA) b->maxy = b->miny + BBOX_EXTRA;
+    if (b->maxx - b->minx < BBOX_EXTRA) b->maxx = b->minx + BBOX_EXTRA;
+}
+
+// RM_TRANSFORM after the superclass took it: the points move by the record (all of them for
+// NqPRTRF_OBJECT, the selected ones, weighted by their selection, for NqPRTRF_POINTS), each
+// inside the brackets of the points; then the two point attributes are announced.
+template <typename Points, typename Selected>
+void transform(NqOBJ *obj, Points points, Selected selected, NqPRIMTRANSFORM *record, NqINT first_tag, NqINT second_tag)
+{
+    if (!record) return;
+    NqMATRIX toabs, toobj;
+    const bool have =
+        NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, toabs) != NULL && NqMxInvert(toobj, toabs) != 0;
+    const NqFLOAT(*a)[4] = have ? toabs : NULL;
+    const NqFLOAT(*o)[4] = have ? toobj : NULL;
+    if (record->flags & NqPRTRF_OBJECT) {
+        prep(obj, NqPRIMA_Points, true);
+        NqPrimTransformPoint(&points()[0], record, a, o);
+        NqPrimTransformPoint(&points()[1], record, a, o);
+        changed(obj, NqPRIMA_Points);
+    }
+    if (record->flags & NqPRTRF_POINTS) {
+        for (int i = 0; i < 2; i++) {
+            prep(obj, NqPRIMA_Points, true);
+            const unsigned char s = selected()[i];
+            if (s) NqPrimTransformPointSelected(&points()[i], record, a, o, s);
+            changed(obj, NqPRIMA_Points);
+        }
+        NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
+    }
+    NqSendMsg(obj, NqMM_CHANGED, first_tag, NULL, second_tag, NULL, NqTAG_END);
+}
+
+// A class icon made once from a built-in picture and referenced; released by FREECACHE.
+inline NqOBJ *icon(NqOBJ **slot, const void *const *data, int width)
+{
+    if (!*slot && NqClassFind(NqCLID_ICON)) {
+        *slot = (NqOBJ *)NqObjectCreate(NqCLID_ICON, NqICONA_Data, data, NqICONA_Width, NqIntToWord(width),
+                                        NqICONA_Height, NqIntToWord(16), NqICONA_Depth, NqIntToWord(8), NqTAG_END);
+        if (*slot) NqSendMsgA(*slot, NqRM_REF, NULL);
+    }
+    return *slot;
+}
+inline void release_icon(NqOBJ **slot)
+{
+    if (*slot && NqClassFind(NqCLID_ICON)) NqSendMsgA(*slot, NqRM_UNREF, NULL);
+    *slot = NULL;
+}
+
+// The wire class and method a wire class gives its object class (SETCLATTR / GETCLATTR);
+// other tags go to the superclass; the last tag it reported unhandled, or NULL.
+struct WireFor {
+    NqINT wire_class = 0, wire_mth = 0;
+};
+inline void *wire_class_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, WireFor *w)
+{
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        NqINT *field = t->ident == NqPRIMCA_WireForObjClass ? &w->wire_class
+                       : t->ident == NqPRIMCA_WireForObjMth ? &w->wire_mth
+                                                            : NULL;
+        if (field) {
+            if (method == NqRM_SETCLATTR)
+                *field = (NqINT)NqWordToInt(t->value);
+            else if (t->value)
+                *(NqINT *)t->value = *field;
+            continue;
+        }
+        NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+        if (NqDoSuperA3(cl, obj, method, NULL, NULL, one)) result = t;
+    }
+    return result;
+}
+
+// ---- the wires' own colour (class attributes "Color" and "DefineColor") ----
+
+struct WireColor {
+    NqFLOATCOLOR3 color = {1, 1, 1};
+    NqINT defined = 0;
+};
+
+// SETCLATTR / GETCLATTR of a wire class: the colour is answered by the class only while
+// DefineColor is set, else by the superclass (and reported back as unhandled).
+inline void *wire_color_attrs(NqCLASS *cl, NqOBJ *obj, int method, NqTAG *tags, WireColor *w)
+{
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (t->ident == NqWIRECA_Color && method == NqRM_SETCLATTR) {
+            const NqFLOATCOLOR3 *c = (const NqFLOATCOLOR3 *)t->value;
+            if (c && NqValuesOk(&c->red, 3)) w->color = *c;
+            continue;
+        }
+        if (t->ident == NqWIRECA_DefineColor) {
+            if (method == NqRM_SETCLATTR)
+                w->defined = (NqINT)NqWordToInt(t->value);
+            else if (t->value)
+                *(NqINT *)t->value = w->defined;
+            continue;
+        }
+        if (t->ident == NqWIRECA_Color && w->defined) {
+            if (t->value) *(NqFLOATCOLOR3 *)t->value = w->color;
+            continue;
+        }
+        NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+        if (NqDoSuperA3(cl, obj, method, NULL, NULL, one) || t->ident == NqWIRECA_Color) result = t;
+    }
+    return result;
+}
+
+inline NqTAGNAME *wire_class_table()
+{
+    static NqTAGNAME table[] = {
+        NqTagDescr("Color", NqWIRECA_Color, NqTID_COLOR_RGB),
+        NqTagDescr("DefineColor", NqWIRECA_DefineColor, NqTID_BOOLEAN),
+        NqTAGNAME{},
+    };
+    return table;
+}
+
+// ---- the interactors' preview: an object shown alone, selected, in the interactive layer ----
+
+// The preview `made` replaces the interactive layer's contents; *ilayer keeps the layer.
+inline void preview_insert(NqOBJ **ilayer, NqOBJ *interactive, NqOBJ *made)
+{
+    if (!made || !interactive) return;
+    *ilayer = interactive;
+    NqSendMsgA(interactive, NqOLAYM_LOCKEXCLUSIVE, NULL);
+    NqSendMsgA(interactive, NqPLAYM_DELETEROOT, NULL);
+    NqSendMsgA3(interactive, NqPLAYM_RAWINSERT, NULL, NULL, made);
+    NqSendMsgA3(interactive, NqOLAYM_SELECTOBJ, NULL, NULL, made);
+    NqSendMsgA(interactive, NqOLAYM_RELEASE, NULL);
+}
+
+// With one point entered the preview's direction point follows `at`.
+inline void preview_update(NqOBJ *ilayer, NqINT n, NqINT direction_tag, const NqVECTOR *at)
+{
+    if (!ilayer) return;
+    NqSendMsgA(ilayer, NqOLAYM_LOCKEXCLUSIVE, NULL);
+    if (n == 1 && at) NqSendMsg(ilayer, NqOLAYM_SETONSELECTED, direction_tag, at, NqTAG_END);
+    NqSendMsgA(ilayer, NqOLAYM_RELEASE, NULL);
+}
+
+inline void preview_remove(NqOBJ **ilayer)
+{
+    if (!*ilayer) return;
+    NqSendMsgA(*ilayer, NqOLAYM_LOCKEXCLUSIVE, NULL);
+    NqSendMsgA(*ilayer, NqPLAYM_DELETEROOT, NULL);
+    NqSendMsgA(*ilayer, NqOLAYM_RELEASE, NULL);
+    *ilayer = NULL;
+}
+
+inline void status(NqOBJ *ia, const char *text) { NqSendMsgA3(ia, NqIAM_STATUSMSG, NULL, NULL, (void *)text); }
+
+inline NqINT point_count(NqOBJ *ia)
+{
+    NqINT n = 0;
+    NqGetAttrs(ia, NqIANPA_PointCount, &n, NqTAG_END);
+    return n;
+}
+
+// Walks the selection of `layer` (its list locked shared) with `visit` on each object.
+template <typename Visit>
+void each_selected(NqOBJ *layer, Visit visit)
+{
+    NqOBJ *list = NULL;
+    NqGetAttrs(layer, NqOLAYA_SelectList, &list, NqTAG_END);
+    if (!list) return;
+    NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
+    NqLIST *entries = NULL;
+    NqGetAttrs(list, NqSLIA_List, &entries, NqTAG_END);
+    std::vector<NqOBJ *> objects;
+    for (NqNODE *n = entries ? entries->head : NULL; n && n->next; n = n->next)
+        if (((NqSELECTED *)n)->object) objects.push_back(((NqSELECTED *)n)->object);
+    for (NqOBJ *o : objects) visit(o);
+    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+}
+
+} // namespace nqpair
+
+#endif
+
+#endif

@@ -1,0 +1,516 @@
+// The look-at constructor (2436, "nqlookat"): turns the objects bound to it toward its
+// position, measured against the configuration recorded at its first evaluation.
+#include "plugins/objects/lookat/nqlookat.h"
+
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <atomic>
+
+#include "core/nqmatrix.h"
+#include "core/nqvector.h"
+#include "nqobj/nqlevel.h"
+#include "nqobj/nqttag.h"
+#include "oops/nqerror.h"
+#include "oops/nqfile.h"
+#include "oops/nqhold.h"
+#include "oops/nqpersist.h"
+#include "oops/nqvalcheck.h"
+#include "plugins/objects/invkin/nqpointpair.h"
+
+namespace {
+
+NqLOCALE lookat_texts[] = {{(char *)"DefaultName", (char *)"lookat", 0}, {(char *)"ClassName", (char *)"LookAt", 0}};
+enum { T_DEFAULTNAME, T_CLASSNAME };
+
+NqCLASSREG lookat_reg;
+std::atomic<int> instances{0};
+NqOBJ *class_icon = NULL;
+nqpair::WireFor wire_for;
+
+const int RECORD_VERSION = 1;
+const NqINT F_INITIALIZED = 1, F_HEADING = 2, F_PITCHING = 4, F_BANKING = 8;
+const NqINT F_ALL = F_INITIALIZED | F_HEADING | F_PITCHING | F_BANKING;
+
+struct nqidata_lookat {
+    NqVECTOR points[2];
+    NqVECTOR origpoints[2];
+    unsigned char selected[2];
+    NqINT flags;
+    NqMATRIX I;
+};
+
+const NqTAGNAME public_tags[] = {
+    NqTagDescr("From", NqLOOKATA_Position, NqTID_VECTOR),
+    NqTagDescr("To", NqLOOKATA_Direction, NqTID_VECTOR),
+    [] {
+        NqTAGNAME d =
+            NqTagDescr("Points", NqPRIMA_Points, NqTID_VECTOR, NqTNF_ANIMATEABLE | NqTNF_ARRAY | NqTNF_PERPOINT);
+        d.arraysize_tag = NqPRIMA_PointCount;
+        d.itemsize_tag = NqPRIMA_PointSize;
+        d.selection_tag = NqPRIMA_PointsSelection;
+        return d;
+    }(),
+    NqTagDescr("Pitching", NqLOOKATA_Pitching, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
+    NqTagDescr("Banking", NqLOOKATA_Banking, NqTID_BOOLEAN, NqTNF_ANIMATEABLE),
+    NqTAGNAME{},
+};
+
+const char *const icon_xpm[] = {
+    "24 16 5 1",
+    "  c None",
+    ". c #000000",
+    "a c #c00000",
+    "b c #00a000",
+    "c c #ffff00",
+    "                        ",
+    "          aaaa          ",
+    "         aaaaaa         ",
+    "         aa..aa         ",
+    "         aaaaaa         ",
+    "          aaaa          ",
+    "           bb           ",
+    "           bb           ",
+    "           bb           ",
+    "           bb           ",
+    "    c      bb      c    ",
+    "     c     bb     c     ",
+    "      c    bb    c      ",
+    "       c   bb   c       ",
+    "        c......c        ",
+    "                        ",
+};
+const void *const icon_data[] = {"nqlookat2/cllookat", icon_xpm};
+
+nqidata_lookat *idata(NqCLASS *cl, NqOBJ *obj) { return (nqidata_lookat *)NqCL_IADDR(cl, obj); }
+
+NqINT flag_of(NqINT tag)
+{
+    switch (tag) {
+    case NqLOOKATA_Heading: return F_HEADING;
+    case NqLOOKATA_Pitching: return F_PITCHING;
+    case NqLOOKATA_Banking: return F_BANKING;
+    default: return 0;
+    }
+}
+
+void *lookat_set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    NqHeld held(obj);
+    void *result = NULL;
+    bool moved = false;
+    auto points = [&] { return idata(cl, obj)->points; };
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL && !held.deleted()) {
+        bool notice = true;
+        switch (t->ident) {
+        case NqPRIMA_Points: {
+            const NqVECTOR *given = (const NqVECTOR *)t->value;
+            if (!given || !NqValuesOk(&given->r, 6)) continue;
+            nqpair::prep(obj, NqPRIMA_Points, true);
+            memcpy(points(), given, 2 * sizeof(NqVECTOR));
+            nqpair::changed(obj, NqPRIMA_Points);
+            moved = true;
+            notice = false;
+            break;
+        }
+        case NqLOOKATA_Position:
+        case NqLOOKATA_Direction:
+            if (!nqpair::set_absolute(obj, points, t->ident == NqLOOKATA_Position ? 0 : 1, (const NqVECTOR *)t->value))
+                continue;
+            moved = true;
+            break;
+        case NqLOOKATA_Heading:
+        case NqLOOKATA_Pitching:
+        case NqLOOKATA_Banking: {
+            nqpair::prep(obj, t->ident, false);
+            nqidata_lookat *d = idata(cl, obj);
+            const NqINT f = flag_of(t->ident);
+            d->flags = t->value ? d->flags | f : d->flags & ~f;
+            nqpair::changed(obj, t->ident);
+            break;
+        }
+        default:
+            if (!creating) {
+                NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+                if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
+            }
+            continue;
+        }
+        if (notice && !creating && !held.deleted()) NqSendMsg(obj, NqMM_CHANGED, t->ident, t->value, NqTAG_END);
+    }
+    if (moved && !held.deleted()) {
+        NqSendMsgA3(obj, NqPRIMM_CLEARFLAG, NULL, NULL, NqIntToWord(NqPRIMF_BOUNDINGBOXVALID));
+        NqSendMsgA3(obj, NqPRIMM_UPDATEWIRE, NULL, NULL, NqIntToWord(NqPRIMA_Points));
+    }
+    return result;
+}
+
+void *lookat_get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        nqidata_lookat *d = idata(cl, obj);
+        void *dest = t->value;
+        switch (t->ident) {
+        case NqLOOKATA_Position: nqpair::to_absolute(obj, d->points[0], (NqVECTOR *)dest); break;
+        case NqLOOKATA_Direction: nqpair::to_absolute(obj, d->points[1], (NqVECTOR *)dest); break;
+        case NqLOOKATA_Heading:
+        case NqLOOKATA_Pitching:
+        case NqLOOKATA_Banking:
+            if (dest) *(NqINT *)dest = (d->flags & flag_of(t->ident)) ? 1 : 0;
+            break;
+        case NqPRIMA_HasGeometry:
+        case NqPRIMA_Dimensions:
+        case NqPRIMA_DegreeV:
+            if (dest) *(NqINT *)dest = 1;
+            break;
+        case NqPRIMA_DegreeU:
+        case NqPRIMA_PointCount:
+        case NqPRIMA_ComplexityU:
+            if (dest) *(NqINT *)dest = 2;
+            break;
+        case NqPRIMA_PointSize:
+            if (dest) *(NqINT *)dest = (NqINT)sizeof(NqVECTOR);
+            break;
+        case NqPRIMA_Points:
+            if (dest) *(NqVECTOR **)dest = d->points;
+            break;
+        case NqPRIMA_DefaultObjectSpace:
+            if (dest) nqpair::object_space(d->points, (NqCOORDSYS *)dest);
+            break;
+        case NqRA_Icon:
+            if (dest) *(NqOBJ **)dest = nqpair::icon(&class_icon, icon_data, 24);
+            break;
+        default: {
+            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
+            continue;
+        }
+        }
+    }
+    return result;
+}
+
+void *lookat_write(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = NULL;
+    NqTagGetS(tags, NqRA_FileObject, &file, sizeof file, NqTAG_END);
+    if (!file || !NqDoSuperA3(cl, obj, NqRM_WRITE, p1, p2, tags)) return NULL;
+    nqidata_lookat *d = idata(cl, obj);
+    const NqVECTOR all[4] = {d->points[0], d->points[1], d->origpoints[0], d->origpoints[1]};
+    for (const NqVECTOR &v : all)
+        if (!NqVectorWrite(&v, file)) return NULL;
+    if (!NqSendMsgA3(file, NqFM_WRITELONG, NULL, NULL, NqIntToWord(d->flags & F_ALL))) return NULL;
+    return (void *)1;
+}
+
+// Nothing of the look-at changes unless the whole record was read and holds numbers.
+void *lookat_read(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
+{
+    NqOBJ *file = NULL;
+    NqTagGetS(tags, NqRA_FileObject, &file, sizeof file, NqTAG_END);
+    if (!file || !NqDoSuperA3(cl, obj, NqRM_READ, p1, p2, tags)) return NULL;
+    NqVersionForClid(NqCLID_LOOKAT, tags); // one layout for every version
+    NqVECTOR all[4];
+    NqLONG flags = 0;
+    for (NqVECTOR &v : all)
+        if (!NqVectorRead(&v, file)) NqFAIL(NULL, "nqlookat: a record cut short");
+    if (!NqSendMsgA3(file, NqFM_READLONG, NULL, NULL, &flags)) NqFAIL(NULL, "nqlookat: a record cut short");
+    if (!NqValuesOk(&all[0].r, 12)) NqFAIL(NULL, "nqlookat: a record with a point that is no number");
+    nqidata_lookat *d = idata(cl, obj);
+    d->points[0] = all[0], d->points[1] = all[1], d->origpoints[0] = all[2], d->origpoints[1] = all[3];
+    d->flags = (NqINT)flags & F_ALL;
+    return (void *)1;
+}
+
+void *evaluate(NqCLASS *cl, NqOBJ *obj, intptr_t space, const NqVECTOR *uvw, NqVECTOR *result)
+{
+    if (!uvw || !result) return (void *)1;
+    nqidata_lookat *d = idata(cl, obj);
+    VInterpolate(result, &d->points[0], &d->points[1], uvw->r);
+    nqpair::to_space(obj, space, result);
+    return (void *)1;
+}
+
+void *bounding_box(NqCLASS *cl, NqOBJ *obj, NqBOUNDINGBOX *box)
+{
+    if (!box) return (void *)1;
+    const NqVECTOR *p = idata(cl, obj)->points;
+    *box = {fmin(p[0].r, p[1].r), fmax(p[0].r, p[1].r), fmin(p[0].s, p[1].s),
+            fmax(p[0].s, p[1].s), fmin(p[0].t, p[1].t), fmax(p[0].t, p[1].t)};
+    nqpair::widen(box);
+    return (void *)1;
+}
+
+// Edge 0 the up vector in the space asked for; edge 1 the recorded configuration, which is
+// held in absolute space, taken into the same space as edge 0 (absolute, object or parent).
+void *enum_edges(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    NqHANDLEHOOK hook = NULL;
+    void *data = NULL;
+    NqINT space = 0;
+    NqTagGetS(tags, NqRA_Hook, &hook, sizeof hook, NqRA_HookData, &data, sizeof data, NqPRIMA_PointSpace, &space,
+              sizeof space, NqTAG_END);
+    if (space > NqSPACE_PARENT || !hook) return (void *)1;
+    NqMATRIX M;
+    nqpair::space_matrix(obj, space, M);
+    nqidata_lookat *d = idata(cl, obj);
+    NqVECTOR edge[2], recorded[2] = {d->origpoints[0], d->origpoints[1]};
+    NqMxTransform(&edge[0], M, &d->points[0]);
+    NqMxTransform(&edge[1], M, &d->points[1]);
+    if (!hook(data, obj, edge, 0, 1)) return NULL;
+    if (space == NqSPACE_OBJECT) {
+        for (NqVECTOR &v : recorded) NqSendMsgA3(obj, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &v);
+    } else if (space == NqSPACE_PARENT) {
+        NqOBJ *parent = NULL;
+        NqGetAttrs(obj, NqPRIMA_Parent, &parent, NqTAG_END);
+        for (NqVECTOR &v : recorded)
+            if (parent) NqSendMsgA3(parent, NqPRIMM_POINTTOOBJSPACE, NULL, NULL, &v);
+    }
+    return hook(data, obj, recorded, 1, 1) ? (void *)1 : NULL;
+}
+
+void *select_handle(NqCLASS *cl, NqOBJ *obj, int method, intptr_t index, intptr_t value, intptr_t type)
+{
+    unsigned char *sel = idata(cl, obj)->selected;
+    if (type != NqLOOKATH_EDGE || index != 0) {
+        if (type == NqLOOKATH_EDGE && method != NqPRIMM_HANDLESELECTED) return obj; // another edge: nothing
+        return nqpair::select_one(obj, sel, method, index, value);
+    }
+    switch (method) {
+    case NqPRIMM_SELECTHANDLE: sel[0] = sel[1] = value ? (unsigned char)value : nqpair::FULL; return obj;
+    case NqPRIMM_UNSELECTHANDLE: sel[0] = sel[1] = 0; return obj;
+    case NqPRIMM_TOGGLEHANDLE: sel[0] = sel[1] = sel[0] ? 0 : nqpair::FULL; return obj;
+    default: return NqIntToWord((sel[0] + sel[1]) / 2);
+    }
+}
+
+// ---- binding ----
+
+void *new_chor(NqOBJ *obj, NqOBJ *target)
+{
+    if (!target || !NqSendMsgA3(obj, NqCONSTRUCTORM_VALIDTARGET, NqIntToWord(NqPRIMA_MatrixRotate), NULL, target))
+        return NULL;
+    NqSendMsg(target, NqTTM_MANAGETAG, NqTTA_AniTag, NqIntToWord(NqPRIMA_MatrixRotate), NqTTA_AniClid,
+              NqIntToWord(NqCLID_ACPOINT), NqTTA_AniName, "lookat", NqTTA_AniForceNewChor, NqIntToWord(1), NqTTA_KiObj,
+              obj, NqTTA_KiBeginMth, NqIntToWord(NqCONSTRUCTORM_BEGIN), NqTTA_KiMth,
+              NqIntToWord(NqCONSTRUCTORM_TRANSFORMATTR), NqTTA_KiEndMth, NqIntToWord(NqCONSTRUCTORM_END), NqTAG_END);
+    NqVECTOR o = {0, 0, 0};
+    NqSendMsgA3(target, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &o);
+    NqSetAttrs(target, NqLOOKATA_OrigPosition, &o, NqTAG_END);
+    return (void *)1;
+}
+
+void *prepare(NqOBJ *obj, int mth)
+{
+    return NqSendMsg3(obj, NqCONSTRUCTORM_PREPARE, NqIntToWord(NqPRIMA_MatrixRotate), NqIntToWord(-1),
+                      NqCONSTRUCTORA_ChorMth, NqIntToWord(mth), NqCONSTRUCTORA_ChorObj, obj,
+                      NqCONSTRUCTORA_SiblingsOnly, NqIntToWord(1), NqCONSTRUCTORA_Recursive, NqIntToWord(0), NqTAG_END);
+}
+
+NqVECTOR unit_between(const NqVECTOR &from, const NqVECTOR &to)
+{
+    NqVECTOR d;
+    VSub(&d, &from, &to);
+    VNorm(&d);
+    return d;
+}
+
+// The rotation that carries the recorded configuration into the present one, seen from the
+// target's origin, applied to the target's matrix: kept in I as the target's new matrix
+// relative to its parent, in intuitive form.
+void begin(NqCLASS *cl, NqOBJ *obj, NqOBJ *target)
+{
+    NqOBJ *parent = NULL;
+    if (!target) return;
+    NqGetAttrs(target, NqPRIMA_Parent, &parent, NqTAG_END);
+    if (!parent) return;
+    NqMATRIX L;
+    NqMxIdentity(L);
+    NqSendMsgA3(obj, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, L);
+    nqidata_lookat *d = idata(cl, obj);
+    NqVECTOR pos, end;
+    NqMxTransform(&pos, L, &d->points[0]);
+    NqMxTransform(&end, L, &d->points[1]);
+    if (!(d->flags & F_INITIALIZED)) {
+        d->flags |= F_INITIALIZED;
+        d->origpoints[0] = pos;
+        d->origpoints[1] = end;
+        NqMxIntuiIdentity(d->I);
+    }
+    const NqVECTOR origpos = d->origpoints[0], origend = d->origpoints[1];
+    const NqINT flags = d->flags;
+    NqVECTOR origin = {0, 0, 0}, origorigin;
+    NqSendMsgA3(target, NqPRIMM_POINTTOABSSPACE, NULL, NULL, &origin);
+    if (NqGetAttrs(target, NqLOOKATA_OrigPosition, &origorigin, NqTAG_END)) origorigin = origin;
+    const NqVECTOR fromup = unit_between(origpos, origend), toup = unit_between(pos, end);
+    const NqVECTOR from = unit_between(origorigin, origpos), to = unit_between(origin, pos);
+    const NqVECTOR zero = {0, 0, 0};
+    NqVECTOR e1, e2;
+    VPtoPlane(&e1, &from, &zero, &fromup);
+    VPtoPlane(&e2, &to, &zero, &fromup);
+    VNorm(&e1);
+    VNorm(&e2);
+    NqMATRIX M, m;
+    NqMxWarp2VUnit(M, &origin, &e1, &e2, &fromup);
+    if (flags & F_PITCHING) {
+        NqVECTOR turned = from;
+        NqMxFTransformL(&turned, M);
+        NqVECTOR axis;
+        VCross(&axis, &turned, &to);
+        VNorm(&axis);
+        NqMxWarp2VUnit(m, &origin, &turned, &to, &axis);
+        NqMxFConcatLeft(M, m);
+    }
+    if (flags & F_BANKING) {
+        NqMxWarp2VUnit(m, &origin, &fromup, &toup, &from);
+        NqMxFConcatLeft(M, m);
+    }
+    NqMATRIX A, B, Q, N;
+    NqMxIdentity(A);
+    NqMxIdentity(Q);
+    NqSendMsgA3(target, NqPRIMM_GETTOABSSPACEMATRIX, NULL, NULL, A);
+    NqMxConcat(B, M, A);
+    NqSendMsgA3(parent, NqPRIMM_GETTOOBJSPACEMATRIX, NULL, NULL, Q);
+    NqMxConcat(N, Q, B);
+    NqMxToIntui(idata(cl, obj)->I, N, NULL);
+}
+
+void transform_attr(NqCLASS *cl, NqOBJ *obj, const NqACPOINTCONTEXT *ctx, NqVECTOR *value)
+{
+    if (!ctx || !value || ctx->tag != NqPRIMA_MatrixRotate) return;
+    const NqMATRIX &I = idata(cl, obj)->I;
+    const NqVECTOR hpb = {I[2][0], I[2][1], I[2][2]}, v = *value;
+    VInterpolate(value, &v, &hpb, ctx->weight);
+}
+
+void *class_message(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    switch (method) {
+    case NqRCM_FREECLASS:
+        nqpair::release_icon(&class_icon);
+        NqClassRegFree(&lookat_reg);
+        NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        return NULL;
+    case NqRCM_FREECACHE: nqpair::release_icon(&class_icon); return (void *)1;
+    case NqRM_SETCLATTR:
+    case NqRM_GETCLATTR: return nqpair::wire_class_attrs(cl, obj, method, (NqTAG *)p3, &wire_for);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+void *lookat_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    void *answer;
+    if (method != NqRM_SET && method != NqRM_GET && NqPubAttrHandle(cl, obj, method, p1, p2, p3, public_tags, &answer))
+        return answer;
+    if (method == NqRM_CREATE) {
+        char name[128];
+        snprintf(name, sizeof name, "%s%d", NqClassRegText(&lookat_reg, T_DEFAULTNAME), instances++);
+        NqTAG named[] = {{NqRA_Name, name}, {NqTAG_MORE, p3}, {NqTAG_END, NULL}};
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, NqRM_CREATE, p1, p2, named);
+        if (!o) return NULL;
+        nqidata_lookat *d = idata(cl, o);
+        memset(d, 0, sizeof *d);
+        d->flags = F_HEADING | F_PITCHING | F_BANKING;
+        NqMxIntuiIdentity(d->I); // a look-at that never evaluated blends toward zero angles
+        lookat_set(cl, o, (NqTAG *)p3, true);
+        return o;
+    }
+    if ((NqOBJ *)cl == obj || method == NqRM_SETCLATTR || method == NqRM_GETCLATTR)
+        return class_message(cl, obj, method, p1, p2, p3);
+    switch (method) {
+    case NqRM_SET: return lookat_set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return lookat_get(cl, obj, (NqTAG *)p3);
+    case NqRM_READ: return lookat_read(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_WRITE: return lookat_write(cl, obj, p1, p2, (NqTAG *)p3);
+    case NqRM_TRANSFORM: {
+        if (!NqDoSuperA3(cl, obj, method, p1, p2, p3)) return NULL;
+        nqpair::transform(
+            obj, [&] { return idata(cl, obj)->points; }, [&] { return idata(cl, obj)->selected; },
+            (NqPRIMTRANSFORM *)p3, NqLOOKATA_Position, NqLOOKATA_Direction);
+        return (void *)1;
+    }
+    case NqRM_COPY: {
+        NqTAG none[] = {{NqTAG_END, NULL}};
+        NqOBJ *c = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, none);
+        if (c) NqSendMsgA3(c, NqPRIMM_UPDATEWIRE, NULL, NULL, NULL);
+        return c;
+    }
+    case NqRM_ASSIGN:
+        if (p3 && NqObjectIsOfKind((NqOBJ *)p3, NqCLID_LOOKAT))
+            memcpy(idata(cl, obj), idata(cl, (NqOBJ *)p3), sizeof(nqidata_lookat));
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqTTM_CALLUPDATE:
+        if (!NqDoSuperA3(cl, obj, method, p1, p2, p3)) return NULL;
+        if (NqWordToInt(p3) == NqPRIMA_Matrix && p1) {
+            NqSendMsgA3((NqOBJ *)p1, NqRM_UPDATE, obj, p2, NqIntToWord(NqLOOKATA_Position));
+            NqSendMsgA3((NqOBJ *)p1, NqRM_UPDATE, obj, p2, NqIntToWord(NqLOOKATA_Direction));
+        }
+        return (void *)1;
+    case NqPRIMM_EVALUATE: return evaluate(cl, obj, NqWordToInt(p1), (const NqVECTOR *)p2, (NqVECTOR *)p3);
+    case NqPRIMM_ENUMHANDLES: return nqpair::enum_handles(obj, idata(cl, obj)->points, (NqTAG *)p3);
+    case NqPRIMM_ENUMEDGES: return enum_edges(cl, obj, (NqTAG *)p3);
+    case NqPRIMM_SELECTHANDLE:
+    case NqPRIMM_UNSELECTHANDLE:
+    case NqPRIMM_TOGGLEHANDLE:
+    case NqPRIMM_HANDLESELECTED:
+        return select_handle(cl, obj, method, NqWordToInt(p1), NqWordToInt(p2) & 0xff, NqWordToInt(p3));
+    case NqPRIMM_UNSELECTALLHANDLES:
+        memset(idata(cl, obj)->selected, 0, 2);
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    case NqPRIMM_SETPOINT: {
+        const intptr_t i = NqWordToInt(p1);
+        if (p3 && (i == 0 || i == 1)) NqSetAttrs(obj, i == 0 ? NqLOOKATA_Position : NqLOOKATA_Direction, p3, NqTAG_END);
+        return NULL;
+    }
+    case NqPRIMM_WIREFOROBJECT:
+        if (!wire_for.wire_class || !NqClassFind((NqCLID)wire_for.wire_class)) return NULL;
+        return NqSendClassMsgA3((NqCLID)wire_for.wire_class, wire_for.wire_mth, p1, p2, obj);
+    case NqPRIMM_COMPUTEBOUNDINGBOX: return bounding_box(cl, obj, (NqBOUNDINGBOX *)p3);
+    case NqCONSTRUCTORM_TRANSFORMATTR:
+        transform_attr(cl, obj, (const NqACPOINTCONTEXT *)p2, (NqVECTOR *)p3);
+        return (void *)1;
+    case NqCONSTRUCTORM_NEWCHOR: return new_chor(obj, (NqOBJ *)p3);
+    case NqCONSTRUCTORM_DELCHOR:
+        if (p3) NqSendMsgA3((NqOBJ *)p3, NqTTM_DELCHORBYINPUT, NULL, NULL, obj);
+        return (void *)1;
+    case NqCONSTRUCTORM_BIND:
+    case NqCONSTRUCTORM_UNBIND: return NqDoSuperA3(cl, obj, method, NULL, p2, p3);
+    case NqCONSTRUCTORM_BINDSIBLINGS: return prepare(obj, NqCONSTRUCTORM_NEWCHOR);
+    case NqCONSTRUCTORM_UNBINDSIBLINGS:
+        idata(cl, obj)->flags &= ~F_INITIALIZED;
+        return prepare(obj, NqCONSTRUCTORM_DELCHOR);
+    case NqCONSTRUCTORM_BEGIN:
+        if (!NqDoSuperA3(cl, obj, method, p1, p2, p3)) return NULL;
+        begin(cl, obj, (NqOBJ *)p1);
+        return (void *)1;
+    case NqCONSTRUCTORM_END: return (void *)1;
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterLookAtClass(NqAPP *app)
+{
+    static NqTAG tags[] = {{NqRCA_Version, NqIntToWord(RECORD_VERSION)}, {NqTAG_END, NULL}};
+    static const NqCLASSDEF def = {NqCLID_CONSTRUCTOR,
+                                   NqCLID_LOOKAT,
+                                   lookat_dispatch,
+                                   (int)sizeof(nqidata_lookat),
+                                   "nqlookat",
+                                   "nqlookat",
+                                   lookat_texts,
+                                   2,
+                                   tags,
+                                   NULL};
+    if (lookat_reg.cl && NqClassFind(NqCLID_LOOKAT)) return 1;
+    lookat_reg.app = app;
+    if (!NqRegisterConstructorClass(app) || !NqClassRegister(app, &def, &lookat_reg)) return 0;
+    NqSetClassAttrs(NqCLID_LOOKAT, NqRCA_Description, NqClassRegText(&lookat_reg, T_CLASSNAME), NqTAG_END);
+    return 1;
+}
