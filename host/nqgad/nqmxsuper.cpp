@@ -8,6 +8,7 @@
 
 #include "nqgadstandin.h"
 #include "oops/nqoops.h"
+#include "oops/nqhold.h"
 #include "oops/nqtags.h"
 #include "oops/nqwidget.h"
 
@@ -50,6 +51,9 @@ void *create(NqCLASS *cl, NqOBJ *obj, void *p1, void *p2, NqTAG *tags)
         NqObjectDelete(o); // a group without its member is no group
         return NULL;
     }
+    // The group holds its member: the member is a child of the group's window, which may go
+    // before the group (a strip kept by its bar, a group moved to another window).
+    NqSendMsgA(d->member, NqRM_REF, NULL);
     map_member(o, d->member, true);
     return o;
 }
@@ -69,7 +73,7 @@ void *set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
     }
     // The group moves first, so that its member stays after it among the window's children.
     void *result = NqDoSuperA3(cl, obj, NqRM_SET, NULL, NULL, tags);
-    if (!member_tags.empty() && d->member) {
+    if (!member_tags.empty() && d->member && !NqObjectIsDeleted(d->member)) {
         member_tags.push_back({NqTAG_END, NULL});
         NqSetAttrsA(d->member, member_tags.data());
     }
@@ -86,7 +90,8 @@ void *get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
         if ((t->ident == NqMXGA_Active || t->ident == NqGA_Conflict) && t->value) {
             *(NqINT *)t->value = t->ident == NqMXGA_Active ? d->active : d->conflict;
             result = t;
-        } else if ((t->ident == NqWGA_RecommendedMinWidth || t->ident == NqWGA_RecommendedMinHeight) && d->member) {
+        } else if ((t->ident == NqWGA_RecommendedMinWidth || t->ident == NqWGA_RecommendedMinHeight) && d->member &&
+                   !NqObjectIsDeleted(d->member)) {
             NqGetAttrs(d->member, t->ident, t->value, NqTAG_END);
             result = t;
         } else {
@@ -120,16 +125,20 @@ static void *mxsuper_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, voi
     switch (method) {
     case NqRM_DELETE:
         if (d->member) {
-            map_member(obj, d->member, false);
-            NqObjectDelete(d->member);
+            NqOBJ *member = d->member;
             d->member = nullptr;
+            if (!NqObjectIsDeleted(member)) {
+                map_member(obj, member, false);
+                NqObjectDelete(member);
+            }
+            NqSendMsgA(member, NqRM_UNREF, NULL);
         }
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     case NqRM_SET: return set(cl, obj, (NqTAG *)p3);
     case NqRM_GET: return get(cl, obj, (NqTAG *)p3);
     case NqMXSPM_MEMBERCHANGED: return member_changed(obj, d, p1, p3);
     case NqWGM_REALIZE:
-        if (d->member) NqSendMsgA3(d->member, NqWGM_REALIZE, NULL, NULL, NULL);
+        if (d->member && !NqObjectIsDeleted(d->member)) NqSendMsgA3(d->member, NqWGM_REALIZE, NULL, NULL, NULL);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }

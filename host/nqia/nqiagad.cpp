@@ -6,6 +6,9 @@
 // keeps whether its strip offers accept and cancel.
 #include "nqia/nqiagad.h"
 
+#include "nqia/nqiastandin.h"
+#include "nqia/nqintact.h"
+
 #include "nqwin/nqpackedwidget.h"
 
 #include "oops/nqhold.h"
@@ -138,6 +141,13 @@ static void *controlgad_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, 
     if ((NqOBJ *)cl == obj) {
         if (method == NqRCM_FREECLASS) NqClassRegFree(&controlgad_reg);
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    if (method == NqIACONTROLGADM_ACCEPT || method == NqIACONTROLGADM_CANCEL) {
+        NqOBJ *ia = NULL;
+        NqGetAttrs(obj, NqIAGADA_Interactor, &ia, NqTAG_END);
+        if (!ia) return NULL;
+        return method == NqIACONTROLGADM_ACCEPT ? NqIaAcceptStep(ia, NULL)
+                                                : NqSendMsgA3(ia, NqIAM_CANCEL, NULL, NULL, NULL);
     }
     if (method == NqRM_GET) {
         ControlGadData *d = (ControlGadData *)NqCL_IADDR(cl, obj);

@@ -34,6 +34,14 @@ NqCLASSREG constructor_reg;
 // The constructors alive, so that a deleted object leaves every target list.
 std::mutex live_mutex;
 std::unordered_set<NqOBJ *> live;
+// The live constructors that have had targets: those a deleted object may have to leave.
+std::unordered_set<NqOBJ *> binding;
+
+void note_binding(NqOBJ *obj)
+{
+    std::lock_guard<std::mutex> hold(live_mutex);
+    if (live.count(obj)) binding.insert(obj);
+}
 
 // What the constructor, group and instance methods acted on (nqobjstandin.h).
 struct ObjOp {
@@ -71,6 +79,7 @@ bool bind(NqOBJ *obj, int method, NqOBJ *target)
     if (!target || target == obj || std::find(t.begin(), t.end(), target) != t.end()) return false;
     NqHostJournalChange(obj, NqHOSTCONA_Targets); // kept for undo inside an open bracket
     t.push_back(target);
+    note_binding(obj);
     NqHostLogObjOp(obj, method, target);
     // The subclass takes the target's animation over.
     NqHeld held(obj);
@@ -108,6 +117,7 @@ void *set_targets(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, NqTAG
             NqOBJ **given = (NqOBJ **)t->value;
             if (!cdata(obj)->targets) continue;
             cdata(obj)->targets->assign(given, given + (given && count > 0 ? count : 0));
+            if (!cdata(obj)->targets->empty()) note_binding(obj);
             changed = true;
         } else {
             rest.push_back(*t);
@@ -246,6 +256,7 @@ void *constructor_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
             ((ConstructorData *)NqCL_IADDR(cl, c))->targets = new std::vector<NqOBJ *>(targets_of(obj));
             std::lock_guard<std::mutex> hold(live_mutex);
             live.insert(c);
+            if (!((ConstructorData *)NqCL_IADDR(cl, c))->targets->empty()) binding.insert(c);
         }
         return c;
     }
@@ -253,6 +264,7 @@ void *constructor_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *
         {
             std::lock_guard<std::mutex> hold(live_mutex);
             live.erase(obj);
+            binding.erase(obj);
         }
         // The targets' choreographies of this constructor go with it.
         const std::vector<NqOBJ *> bound = targets_of(obj);
@@ -318,11 +330,15 @@ void NqHostClearObjOps(void)
 
 void NqHostConstructorForget(NqOBJ *obj)
 {
+    // Only constructors that have targets are visited: a scene of many unbound constructors
+    // (or the undo copies of them) must not make every deletion walk them all.
     std::vector<NqOBJ *> bound_to;
     {
         std::lock_guard<std::mutex> hold(live_mutex);
-        for (NqOBJ *c : live)
-            if (c != obj) bound_to.push_back(c);
+        for (NqOBJ *c : binding) {
+            const std::vector<NqOBJ *> *t = c != obj ? cdata(c)->targets : NULL;
+            if (t && !t->empty()) bound_to.push_back(c);
+        }
     }
     for (NqOBJ *c : bound_to) {
         std::vector<NqOBJ *> *t = cdata(c)->targets;

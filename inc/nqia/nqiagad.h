@@ -35,6 +35,11 @@ NQ_EXTERN_C_BEGIN
 
 #define NqIACONTROLGADA_ShowAccept 1342500
 #define NqIACONTROLGADA_ShowCancel 1342501
+/* The control gadget's accept and cancel buttons: its interactor (NqIAGADA_Interactor) is sent
+   NqIAM_ACCEPT as one undo step of its layer, or NqIAM_CANCEL; the interactor's answer (NULL
+   without one). */
+#define NqIACONTROLGADM_ACCEPT 1342000
+#define NqIACONTROLGADM_CANCEL 1342001
 
 #define NqCLID_IABAR 1315u
 #define NqCLID_STATUSBAR 1303u

@@ -44,6 +44,9 @@ enum class Kind : unsigned char {
     FLOAT,  // a float field (NqFLGA_Float, a double given by address)
     VECTOR, // a vector field (NqVCGA_Vector, an NqVECTOR given by address)
     INT,    // an integer field (NqINTEGER's value, an int)
+    // An int value field (NqCLID_INTGADGET, NqINTGA_Int): reports an NqINTGVAL record as the float
+    // field does (a press, relative moves, a release); written and recorded as an int.
+    INTVALUE,
 };
 
 constexpr int MAX_WIDGETS = 12;
@@ -60,8 +63,9 @@ struct Widget {
     NqINT unit = -1;             // FLOAT, VECTOR: NqFLGA_UnitType / NqVCGA_UnitType (-1: none)
     const int *labels = nullptr; // CYCLE: catalogue entries of its labels, in position order
     int nlabels = 0;
-    bool optional = false;  // left out when the panel is created with its optional tag
-    bool stateless = false; // NqGA_Disabled and NqGA_Conflict leave it alone
+    bool optional = false;       // left out when the panel is created with its optional tag
+    bool stateless = false;      // NqGA_Disabled and NqGA_Conflict leave it alone
+    const NqTAG *tags = nullptr; // further creation tags of the widget (living as long as the class)
 };
 
 struct Panel {
@@ -88,6 +92,11 @@ int register_panel(NqAPP *app, Panel *panel);
 NqOBJ *widget_of(const Panel *panel, NqOBJ *gadget, int i);
 // The entry whose panel attribute is `attr`; -1 for none.
 int entry_of(const Panel *panel, NqINT attr);
+// The widget showing the panel attribute `attr` in the panel object `gadget` of any registered
+// panel class (NULL: none, or left out).
+NqOBJ *widget_for(NqOBJ *gadget, NqINT attr);
+// The panel embedded in a page, bar or control gadget object of the scheme (NULL: none).
+NqOBJ *panel_of(NqOBJ *gadget);
 
 // Shows the selection of `list` in the panel object `gadget` (conflicts marked).
 void show_selection(const Panel *panel, NqOBJ *gadget, NqOBJ *list);

@@ -2,6 +2,7 @@
 // (selgad/s3cgad.h).
 #include "selgad/s3cgad.h"
 
+#include <stdint.h>
 #include <string.h>
 
 #include <vector>
@@ -113,6 +114,7 @@ NqCLID widget_class(Kind k)
     case Kind::FLOAT: return NqCLID_FLOATGADGET;
     case Kind::VECTOR: return NqCLID_VECTORGADGET;
     case Kind::INT: return NqCLID_INTEGER;
+    case Kind::INTVALUE: return NqCLID_INTGADGET;
     }
     return 0;
 }
@@ -125,6 +127,7 @@ NqINT value_tag(Kind k)
     case Kind::FLOAT: return NqFLGA_Float;
     case Kind::VECTOR: return NqVCGA_Vector;
     case Kind::INT: return NqGIA_Number;
+    case Kind::INTVALUE: return NqINTGA_Int;
     }
     return 0;
 }
@@ -140,6 +143,7 @@ int guard_kind(Kind k)
     case Kind::FLOAT: return NqWGK_FLOAT;
     case Kind::VECTOR: return NqWGK_VECTOR;
     case Kind::INT: return NqWGK_LEVEL;
+    case Kind::INTVALUE: return NqWGK_INTRECORD;
     default: return NqWGK_CHOICE;
     }
 }
@@ -158,6 +162,7 @@ NqOBJ *make_widget(const Panel *panel, const Widget &w, int i, NqOBJ *window, co
                                                  : (NqINT)NqTAG_IGNORE,
          NqIntToWord(w.unit)},
         {w.kind == Kind::CYCLE ? (NqINT)NqMXILTGA_Labels : (NqINT)NqTAG_IGNORE, (void *)panel->label_slots[i]},
+        {w.tags ? (NqINT)NqTAG_MORE : (NqINT)NqTAG_END, (void *)w.tags},
         {NqTAG_END, NULL}};
     return (NqOBJ *)NqObjectCreateA(widget_class(w.kind), tags);
 }
@@ -270,7 +275,8 @@ void *panel_create(const Panel *panel, NqCLASS *cl, NqOBJ *obj, void *p1, void *
     const char *help = panel->help;
     NqTagGetS(tags, NqWGA_Parent, &d->window, (NqINT)sizeof(d->window), NqWGA_Orientation, &orientation,
               (NqINT)sizeof(orientation), NqTAG_END);
-    if (NqTAG *h = NqTagFind(NqWGA_HelpURL, tags)) help = (const char *)h->value;
+    if (NqTAG *h = NqTagFind(NqWGA_HelpURL, tags))
+        if (h->value) help = (const char *)h->value;
     if (panel->optional_tag) NqTagGetS(tags, panel->optional_tag, &lean, (NqINT)sizeof(lean), NqTAG_END);
     bool ok = (d->packer = (NqOBJ *)NqObjectCreate(NqCLID_PACKER, NqWGA_Orientation, NqIntToWord(orientation),
                                                    NqTAG_END)) != NULL;
@@ -394,6 +400,12 @@ int write_selection(void *context)
             return NqOWuSetVector(c.prims, c.w->object_attr, v);
         NqVECTOR value = v->value;
         record_set_on_selected(c.app, c.prims, c.w->object_attr, &value, NqMCTP_VECTOR);
+        return 1;
+    }
+    case Kind::INTVALUE: {
+        const NqINTGVAL *v = (const NqINTGVAL *)c.value;
+        if (v->relative) return NqOWuStepInt(c.prims, c.w->object_attr, v->i, INT32_MIN);
+        record_set_on_selected(c.app, c.prims, c.w->object_attr, NqIntToWord(v->i), NqMCTP_INT);
         return 1;
     }
     default: record_set_on_selected(c.app, c.prims, c.w->object_attr, c.value, NqMCTP_INT); return 1;
@@ -761,6 +773,23 @@ NqOBJ *widget_of(const Panel *panel, NqOBJ *gadget, int i)
     return d && i >= 0 && i < panel->widget_count ? d->widgets[i] : NULL;
 }
 
+NqOBJ *widget_for(NqOBJ *gadget, NqINT attr)
+{
+    for (Panel *p : registry<Panel>())
+        if (gadget && NqObjectIsOfKind(gadget, p->clid)) return widget_of(p, gadget, entry_of(p, attr));
+    return NULL;
+}
+
+NqOBJ *panel_of(NqOBJ *gadget)
+{
+    if (!gadget) return NULL;
+    for (Bar *b : registry<Bar>())
+        if (b->reg.cl && NqObjectIsOfKind(gadget, b->clid)) return ((BarData *)NqCL_IADDR(b->reg.cl, gadget))->gad;
+    for (Control *c : registry<Control>())
+        if (c->reg.cl && NqObjectIsOfKind(gadget, c->clid)) return ((ControlData *)NqCL_IADDR(c->reg.cl, gadget))->gad;
+    return panel_of_page(gadget);
+}
+
 int entry_of(const Panel *panel, NqINT attr)
 {
     for (int i = 0; panel && i < panel->widget_count; i++)
@@ -883,6 +912,14 @@ int edit_interactor(NqAPP *app, const Panel *panel, NqOBJ *ia, void *p1, void *p
         for (int k = 0; k < 3; k++)
             if (v->ordnum < 0 || v->ordnum == k) dst[k] = v->relative[k] ? dst[k] + src[k] : src[k];
         s3record::run_on_interactor(app, ia, NqRM_SET, w.setting, &now, NqMCTP_VECTOR);
+        break;
+    }
+    case Kind::INTVALUE: {
+        const NqINTGVAL *v = (const NqINTGVAL *)p3;
+        NqINT n = 0;
+        if (v->relative) NqGetAttrs(ia, w.setting, &n, NqTAG_END);
+        n += v->i;
+        s3record::run_on_interactor(app, ia, NqRM_SET, w.setting, NqIntToWord(n), NqMCTP_INT);
         break;
     }
     default: s3record::run_on_interactor(app, ia, NqRM_SET, w.setting, p3, NqMCTP_INT); break;

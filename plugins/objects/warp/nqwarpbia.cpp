@@ -13,6 +13,13 @@
 #include "oops/nqtags.h"
 #include "plugins/objects/warp/nqwarpb.h"
 
+#include <memory>
+#include <vector>
+
+#include "nqlayer/nqprimlayer.h"
+#include "nqwarpclass.h"
+#include "primgad/p3priwir.h"
+
 namespace {
 
 NqCLASSREG iabase_reg;
@@ -131,3 +138,110 @@ int NqRegisterIaWarpBaseClass(NqAPP *app)
     iabase_reg.app = app;
     return NqRegisterIaRectangleClass(app) && NqClassRegister(app, &def, &iabase_reg);
 }
+
+namespace nqwarp {
+
+namespace {
+
+// The objects of the layer's select list in list order, under a lock of the list (exclusive:
+// the selection is then cleared too). Empty without a list.
+std::vector<NqOBJ *> take_selection(NqOBJ *layer, bool exclusive)
+{
+    std::vector<NqOBJ *> out;
+    NqOBJ *list = NULL;
+    NqGetAttrs(layer, NqOLAYA_SelectList, &list, NqTAG_END);
+    if (!list) return out;
+    NqSendMsgA(list, exclusive ? NqSLIM_LOCKEXCLUSIVE : NqSLIM_LOCKSHARED, NULL);
+    NqLIST *entries = NULL;
+    NqGetAttrs(list, NqSLIA_List, &entries, NqTAG_END);
+    for (NqNODE *n = entries ? entries->head : NULL; n && n->next; n = n->next)
+        if (((NqSELECTED *)n)->object) out.push_back(((NqSELECTED *)n)->object);
+    if (exclusive) NqSendMsgA(layer, NqOLAYM_CLEARSELECTION, NULL);
+    NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    return out;
+}
+
+void insert(const DeformerIa &kind, NqOBJ *layer, NqCOORDSYS &cs, NqOBJ *deformer)
+{
+    if (!layer) {
+        NqSendMsgA(deformer, NqRM_UNREF, NULL);
+        return;
+    }
+    NqSendMsgA(layer, NqOLAYM_LOCKEXCLUSIVE, NULL);
+    NqOBJ *parent = (NqOBJ *)NqSendMsgA3(layer, NqPLAYM_GETPARENTOFSELECTED, NULL, NULL, NqIntToWord(1));
+    NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    std::vector<NqOBJ *> selected = take_selection(layer, kind.exclusive_list);
+    NqOBJ *control = NULL;
+    if (kind.last_is_control && !selected.empty()) {
+        control = selected.back();
+        selected.pop_back();
+    }
+    // Binding calls out to the targets: what is bound later is held meanwhile.
+    std::vector<std::unique_ptr<NqHeld>> held;
+    for (NqOBJ *o : selected) held.emplace_back(new NqHeld(o));
+    held.emplace_back(new NqHeld(control));
+    for (size_t i = 0; i < selected.size(); i++)
+        if (!held[i]->deleted()) NqSendMsgA3(deformer, NqCONSTRUCTORM_BIND, NqIntToWord(1), NULL, selected[i]);
+    NqSendMsgA3(layer, NqPLAYM_INSERTTO, parent, NULL, deformer);
+    NqSendMsgA3(deformer, NqPRIMM_NORMALIZESPACE, NULL, NULL, &cs);
+    if (control && control != parent && !held.back()->deleted()) {
+        NqSendMsgA(control, NqRM_REF, NULL);
+        NqSendMsgA3(layer, NqOLAYM_REMOVE, NULL, NULL, control);
+        NqSetAttrs(control, NqPRIMA_WfInvisible, NqIntToWord(1), NqPRIMA_RtInvisible, NqIntToWord(1), NqTAG_END);
+        NqSendMsgA3(layer, NqPLAYM_INSERTTO, deformer, NULL, control);
+        NqSendMsgA(control, NqRM_UNREF, NULL);
+    }
+    NqSendMsgA3(layer, NqOLAYM_SELECTOBJMUTEX, NULL, NULL, deformer);
+    NqSetAttrs(deformer, NqPRIMA_HideRotateHandle, NqIntToWord(0), NqPRIMA_HideCoordSys, NqIntToWord(0), NqTAG_END);
+    NqSendMsgA(deformer, NqRM_UNREF, NULL); // the layer holds it now
+    NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+    NqSendMsgA(layer, NqOLAYM_RELEASE, NULL);
+}
+
+} // namespace
+
+void *deformer_ia_dispatch(const DeformerIa &kind, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+        if (method == NqRCM_FREECLASS) {
+            NqClassRegFree(kind.reg);
+            return NULL;
+        }
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    switch (method) {
+    case NqRM_CREATE: {
+        const char *name = kind.reg->textcount > 0 ? NqClassRegText(kind.reg, 0) : NULL;
+        NqTAG tags[] = {{name ? (NqINT)NqRA_Name : (NqINT)NqTAG_IGNORE, (void *)name}, {NqTAG_MORE, p3}};
+        return NqDoSuperA3(cl, obj, method, p1, p2, tags);
+    }
+    case NqIARM_CREATECUBE: {
+        NqTAG *tags = (NqTAG *)p3;
+        NqFLOAT hidden = 0.6;
+        return NqObjectCreate(kind.deformer, NqCONSTRUCTORA_Enabled, NqIntToWord(1), NqWARPBASEA_P0,
+                              NqTagVal(tags, NqIARA_P0, NULL), NqWARPBASEA_P1, NqTagVal(tags, NqIARA_P1, NULL),
+                              NqWARPBASEA_P2, NqTagVal(tags, NqIARA_P2, NULL), NqWARPBASEA_P3,
+                              NqTagVal(tags, NqIARA_P3, NULL), NqPRIMA_HiddenVisibility, &hidden, NqTAG_END);
+    }
+    case NqIAM_ACCEPT: {
+        NqHeld held(obj);
+        // The layer and the construction plane as they are before the base restores the plane.
+        NqOBJ *layer = NULL;
+        NqCOORDSYS cs;
+        memset(&cs, 0, sizeof cs);
+        NqGetAttrs(obj, NqIAA_Layer, &layer, NqIAA_CoordSys, &cs, NqTAG_END);
+        NqOBJ *made = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, p3);
+        if (!made) return NULL;
+        if (held.deleted()) {
+            NqSendMsgA(made, NqRM_UNREF, NULL);
+            return NULL;
+        }
+        NqHeld deformer(made);
+        insert(kind, layer, cs, made);
+        return deformer.deleted() ? NULL : made;
+    }
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace nqwarp

@@ -110,3 +110,32 @@ void *deformer_dispatch(const DeformerKind &kind, NqCLASS *cl, NqOBJ *obj, int m
 int register_deformer(NqAPP *app, const NqCLASSDEF &def, NqCLASSREG &reg, int class_text);
 
 } // namespace nqwarp
+
+namespace nqwarp {
+
+// ---- the deformers' interactors (warp, noise) ----
+
+// What a deformer interactor class tells the code the two share.
+struct DeformerIa {
+    NqCLID deformer;      // the class of the deformers it makes
+    NqCLASSREG *reg;      // its registration (catalogue entry 0: the interactor's name; none: unnamed)
+    bool last_is_control; // the last selected object becomes the deformer's control object
+    bool exclusive_list;  // the select list is walked under an exclusive lock (and cleared)
+};
+
+// The dispatcher of a deformer interactor: creation (named), NqIARM_CREATECUBE making a
+// deformer on the four corners with the hidden visibility 0.6, and the accept: the base's
+// deformer bound to the selection and inserted into the level holding it, selected alone, as one
+// undo step. Everything else goes to the interactor base.
+void *deformer_ia_dispatch(const DeformerIa &kind, NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3);
+
+} // namespace nqwarp
+
+// ---- the gadgets' panels (selgad/s3cgad.h), each defined by its panel source ----
+#include "selgad/s3cgad.h"
+
+namespace nqwarp {
+extern s3cgad::Panel warp_panel;   // nqwarpg.cpp
+extern s3cgad::Panel wnoise_panel; // nqwnoiseg.cpp
+extern s3cgad::Panel shrink_panel; // nqshrinkg.cpp
+} // namespace nqwarp

@@ -267,6 +267,15 @@ TEST_F(NqHostTest, StartsTheWholeSystemWithoutAnError)
     // The JavaScript language with the macro monitor its entry loads and the shell it writes to.
     for (const char *line : {"1902\tnqjs\tnqjs\n", "2474\tnqmacmon\tnqmacmon\n", "270\tnqshell\tnqwin\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line;
+    // The deformer and trajectory plug-ins: the shrink-wrap object they hook, interactors, pages,
+    // tool bars, control gadgets and tools.
+    for (const char *line :
+         {"641\tnqshrink\tnqobj\n", "2337\tnqwishrink\tnqwire\n", "2374\tnqwarpia\tnqwarp\n", "2375\tnqwarpt\tnqwarp\n",
+          "2476\tnqwarpcg\tnqwarp\n", "2848\tnqwarppg\tnqwarp\n", "2851\tnqwnoiseia\tnqwarp\n",
+          "2854\tnqwnoisepg\tnqwarp\n", "2860\tnqshrinkia\tnqwarp\n", "2863\tnqshrinkpg\tnqwarp\n",
+          "2865\tnqshrinkig\tnqwarp\n", "2894\tnqtrajectia\tnqtraject\n", "2895\tnqtrajectig\tnqtraject\n",
+          "2896\tnqtrajectpg\tnqtraject\n", "2897\tnqtrajectt\tnqtraject\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
 }
 
 // Whether process `pid` has a handler for `sig` installed (read from /proc), so a test does

@@ -5,6 +5,7 @@
 #include "nqiatest.h"
 
 #include "nqia/nqia2p.h"
+#include "nqia/nqiagad.h"
 #include "nqia/nqianp.h"
 #include "nqobj/nqlevel.h"
 #include "nqwin/nqcamera.h"
@@ -247,6 +248,29 @@ TEST_F(DriverTest, AnAttachedInteractorGetsTheScenesMaterialLayerUnlessItHasOne)
     NqIaDriverAttach(driver);
     NqGetAttrs(ia, NqIAA_MaterialLayer, &got, NqTAG_END);
     EXPECT_EQ(got, materials);
+}
+
+// The control gadget's accept and cancel buttons end its interactor: accept as one undo step.
+TEST_F(IaDriverTest, TheControlGadgetAcceptsOrCancelsItsInteractor)
+{
+    NqOBJ *win = window(200, 40);
+    const struct {
+        int method, state;
+    } cases[] = {{NqIACONTROLGADM_ACCEPT, NqIASTATE_ACCEPTED}, {NqIACONTROLGADM_CANCEL, NqIASTATE_CANCELLED}};
+    for (const auto &c : cases) {
+        NqOBJ *ia = NqIaDriverStart(driver, NqCLID_IA2P, 0);
+        ASSERT_NE(ia, nullptr);
+        NqOBJ *g =
+            (NqOBJ *)NqObjectCreate(NqCLID_IACONTROLGADGET, NqWGA_Parent, win, NqIAGADA_Interactor, ia, NqTAG_END);
+        ASSERT_NE(g, nullptr);
+        NqSendMsgA3(g, c.method, NULL, NULL, NULL);
+        EXPECT_EQ(NqIaState(ia), c.state) << c.method;
+        NqObjectDelete(g);
+    }
+    NqOBJ *lone = (NqOBJ *)NqObjectCreate(NqCLID_IACONTROLGADGET, NqWGA_Parent, win, NqTAG_END);
+    EXPECT_EQ(NqSendMsgA3(lone, NqIACONTROLGADM_ACCEPT, NULL, NULL, NULL), nullptr) << "no interactor, nothing";
+    NqObjectDelete(lone);
+    NqObjectDelete(win);
 }
 
 } // namespace

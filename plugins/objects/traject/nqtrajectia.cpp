@@ -1,0 +1,207 @@
+// The trajectory interactor (2894) and "NqCreateTrajectode" (plugins/objects/traject/nqtrajectia.h).
+#include "plugins/objects/traject/nqtrajectia.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "nqia/nqintact.h"
+#include "nqlayer/nqobjlayer.h"
+#include "nqlayer/nqprimlayer.h"
+#include "nqobj/nqlevel.h"
+#include "oops/nqhold.h"
+#include "oops/nqtags.h"
+#include "oops/nqvalcheck.h"
+#include "plugins/objects/traject/nqtraject.h"
+
+#ifndef NqIAA_SelectCount
+#define NqIAA_SelectCount 126521
+#endif
+
+namespace {
+
+enum { T_TRAJECT, T_READY, T_SELECT, T_ACCEPT, T_FAILED, T_COUNT };
+NqLOCALE texts[T_COUNT] = {
+    {(char *)"Traject", (char *)"Traject", 0},
+    {(char *)"Ready", (char *)"Traject object created", 0},
+    {(char *)"Select", (char *)"Select an object to be traced", 0},
+    {(char *)"Accept", (char *)"Accept the tool to create a trajec object", 0},
+    {(char *)"Failed", (char *)"No traject object was created", 0},
+};
+NqCLASSREG trajectia_reg;
+char create_method[] = "NqCreateTrajectode";
+
+struct Data {
+    NqINT mode, maxcount, linetype;
+    NqFLOAT step, linewidth;
+};
+
+Data *data_of(NqCLASS *cl, NqOBJ *obj) { return (Data *)NqCL_IADDR(cl, obj); }
+const char *text(int n) { return NqClassRegText(&trajectia_reg, n); }
+
+void *set(NqCLASS *cl, NqOBJ *obj, NqTAG *tags, bool creating)
+{
+    Data *d = data_of(cl, obj);
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        const intptr_t n = NqWordToInt(t->value);
+        const NqFLOAT *f = (const NqFLOAT *)t->value;
+        bool own = true;
+        switch (t->ident) {
+        case NqTRAJECTIAA_Mode: d->mode = (NqINT)std::min<intptr_t>(std::max<intptr_t>(n, 0), 2); break;
+        case NqTRAJECTIAA_LineType: d->linetype = (NqINT)std::min<intptr_t>(std::max<intptr_t>(n, 0), 2); break;
+        case NqTRAJECTIAA_MaxCount: d->maxcount = (NqINT)std::min<intptr_t>(std::max<intptr_t>(n, 4), 10000000); break;
+        case NqTRAJECTIAA_LineWidth:
+            if (f && NqValueOk(*f)) d->linewidth = std::min(std::max(*f, 0.0), 10.0);
+            break;
+        case NqTRAJECTIAA_Step:
+            if (f && NqValueOk(*f)) d->step = std::min(std::max(*f, 0.0), 10.0);
+            break;
+        default: own = false; break;
+        }
+        if (own) {
+            result = t;
+            if (!creating) NqSendMsg(obj, NqMM_CHANGED, t->ident, t->value, NqTAG_END);
+        } else if (!creating) {
+            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+            if (NqDoSuperA(cl, obj, NqRM_SET, one)) result = t;
+        }
+    }
+    return result;
+}
+
+void *get(NqCLASS *cl, NqOBJ *obj, NqTAG *tags)
+{
+    Data *d = data_of(cl, obj);
+    void *result = NULL;
+    NqTAG *state = tags, *t;
+    while (tags && (t = NqTagNext(&state)) != NULL) {
+        if (!t->value) continue;
+        switch (t->ident) {
+        case NqTRAJECTIAA_Mode: *(NqINT *)t->value = d->mode; break;
+        case NqTRAJECTIAA_LineType: *(NqINT *)t->value = d->linetype; break;
+        case NqTRAJECTIAA_MaxCount: *(NqINT *)t->value = d->maxcount; break;
+        case NqTRAJECTIAA_LineWidth: *(NqFLOAT *)t->value = d->linewidth; break;
+        case NqTRAJECTIAA_Step: *(NqFLOAT *)t->value = d->step; break;
+        default: {
+            NqTAG one[] = {{t->ident, t->value}, {NqTAG_END, NULL}};
+            if (NqDoSuperA(cl, obj, NqRM_GET, one)) result = t;
+            continue;
+        }
+        }
+        result = t;
+    }
+    return result;
+}
+
+// "NqCreateTrajectode": a tracker for the layer's selection, in the level holding it; one undo step.
+void *create_trajectode(NqOBJ *layer, void *, void *, void *p3)
+{
+    NqTAG *tags = (NqTAG *)p3;
+    NqFLOAT width = 0.002, step = 0.0;
+    NqINT mode = 0, type = 0, maxcount = 1000000;
+    NqTagGetS(tags, NqTRAJECTA_Mode, &mode, (NqINT)sizeof mode, NqTRAJECTA_LineType, &type, (NqINT)sizeof type,
+              NqTRAJECTA_MaxCount, &maxcount, (NqINT)sizeof maxcount, NqTAG_END);
+    if (NqTAG *t = NqTagFind(NqTRAJECTA_LineWidth, tags))
+        if (t->value) width = *(const NqFLOAT *)t->value;
+    if (NqTAG *t = NqTagFind(NqTRAJECTA_Step, tags))
+        if (t->value) step = *(const NqFLOAT *)t->value;
+    NqOBJ *tracker = (NqOBJ *)NqObjectCreate(NqCLID_TRAJECT, NqTRAJECTA_Mode, NqIntToWord(mode), NqTRAJECTA_LineType,
+                                             NqIntToWord(type), NqTRAJECTA_MaxCount, NqIntToWord(maxcount),
+                                             NqTRAJECTA_LineWidth, &width, NqTRAJECTA_Step, &step, NqTAG_END);
+    if (!tracker) return NULL;
+    std::vector<NqOBJ *> selected;
+    NqOBJ *list = NULL;
+    NqGetAttrs(layer, NqOLAYA_SelectList, &list, NqTAG_END);
+    if (list) {
+        NqSendMsgA(list, NqSLIM_LOCKSHARED, NULL);
+        NqLIST *nodes = NULL;
+        NqGetAttrs(list, NqSLIA_List, &nodes, NqTAG_END);
+        for (NqNODE *n = nodes ? nodes->head : NULL; n && n->next; n = n->next)
+            if (((NqSELECTED *)n)->object) selected.push_back(((NqSELECTED *)n)->object);
+        NqSendMsgA(list, NqSLIM_RELEASE, NULL);
+    }
+    NqSendMsgA(layer, NqOLAYM_BEGINATOMARYUNDO, NULL);
+    NqOBJ *parent = (NqOBJ *)NqSendMsgA3(layer, NqPLAYM_GETPARENTOFSELECTED, NULL, NULL, NqIntToWord(1));
+    NqSendMsgA3(layer, NqPLAYM_INSERTTO, parent, NULL, tracker);
+    // Binding calls out to each target: the later ones are held meanwhile.
+    std::vector<std::unique_ptr<NqHeld>> held;
+    for (NqOBJ *o : selected) held.emplace_back(new NqHeld(o));
+    NqHeld kept(tracker);
+    for (size_t i = 0; i < selected.size() && !kept.deleted(); i++)
+        if (!held[i]->deleted()) NqSendMsgA3(tracker, NqCONSTRUCTORM_BIND, NqIntToWord(1), NULL, selected[i]);
+    NqSendMsgA(layer, NqOLAYM_ENDATOMARYUNDO, NULL);
+    return NqIntToWord(1);
+}
+
+void *accept(NqCLASS *cl, NqOBJ *obj, Data *d, void *p1, void *p2, void *p3)
+{
+    NqOBJ *layer = NULL;
+    NqGetAttrs(obj, NqIAA_Layer, &layer, NqTAG_END);
+    void *made = NULL;
+    if (layer) {
+        NqSendMsgA(layer, NqOLAYM_LOCKEXCLUSIVE, NULL);
+        made = NqSendEMsg(layer, create_method, NqTRAJECTA_Mode, NqIntToWord(d->mode), NqTRAJECTA_LineType,
+                          NqIntToWord(d->linetype), NqTRAJECTA_MaxCount, NqIntToWord(d->maxcount), NqTRAJECTA_LineWidth,
+                          &d->linewidth, NqTRAJECTA_Step, &d->step, NqTAG_END);
+        NqSendMsgA(layer, NqOLAYM_RELEASE, NULL);
+    }
+    NqHeld held(obj);
+    void *answer = NqDoSuperA3(cl, obj, NqIAM_ACCEPT, p1, p2, p3);
+    if (!held.deleted()) NqSendMsgA3(obj, NqIAM_STATUSMSG, NULL, NULL, (void *)text(made ? T_READY : T_FAILED));
+    return answer;
+}
+
+void *trajectia_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    if ((NqOBJ *)cl == obj && method != NqRM_CREATE) {
+        if (method == NqRCM_FREECLASS) {
+            NqClassRegFree(&trajectia_reg);
+            return NULL;
+        }
+        return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+    if (method == NqRM_CREATE) {
+        NqTAG named[] = {{NqRA_Name, (void *)text(T_TRAJECT)}, {NqTAG_MORE, p3}};
+        NqOBJ *o = (NqOBJ *)NqDoSuperA3(cl, obj, method, p1, p2, named);
+        if (!o) return NULL;
+        data_of(cl, o)->linewidth = 0.002;
+        set(cl, o, (NqTAG *)p3, true);
+        return o;
+    }
+    Data *d = data_of(cl, obj);
+    switch (method) {
+    case NqRM_SET: return set(cl, obj, (NqTAG *)p3, false);
+    case NqRM_GET: return get(cl, obj, (NqTAG *)p3);
+    case NqIAM_UPDATESTATUS: {
+        NqINT count = 0;
+        NqGetAttrs(obj, NqIAA_SelectCount, &count, NqTAG_END);
+        NqSendMsgA3(obj, NqIAM_STATUSMSG, NULL, NULL, (void *)text(count == 0 ? T_SELECT : T_ACCEPT));
+        return NqIntToWord(1);
+    }
+    case NqIAM_ACCEPT: return accept(cl, obj, d, p1, p2, p3);
+    default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
+    }
+}
+
+} // namespace
+
+int NqRegisterTrajectIaClass(NqAPP *app)
+{
+    static const NqCLASSDEF def = {NqCLID_INTACT,
+                                   NqCLID_TRAJECTIA,
+                                   trajectia_dispatch,
+                                   (int)sizeof(Data),
+                                   "nqtrajectia",
+                                   "nqtraject",
+                                   texts,
+                                   T_COUNT,
+                                   NULL,
+                                   NULL};
+    if (trajectia_reg.cl) return 1;
+    if (!NqRegisterIntactClass(app) || !NqRegisterTrajectClass(app) || !NqClassRegister(app, &def, &trajectia_reg))
+        return 0;
+    NqClassAddExtensionMethod(NqCLID_PRIMLAYER, create_method, create_trajectode);
+    return 1;
+}
