@@ -2,6 +2,8 @@
 // given in a store by tag and announces each change made after creation to its
 // dependents with NqMM_CHANGED. It keeps its object space (a matrix into its parent's
 // space) and its parent, and maps points between object and absolute space.
+#include <math.h>
+
 #include <algorithm>
 #include <deque>
 #include <map>
@@ -13,6 +15,7 @@
 #include "nqobjprivate.h"
 #include "nqobj/nqparticles.h" // NqPRIMM_ADDUSERTAGBINDING
 #include "nqobj/nqttag.h"
+#include "oops/nqvalcheck.h"
 #include "nqcode/nqprogress.h"
 // The drawing options the wire gadgets edit are numbered in their headers. This host has no
 // NURBS, skeleton or other special objects: its primitive keeps their options too.
@@ -166,6 +169,7 @@ bool marked_kind(NqINT tag, int *kind)
     case NqTT_V: *kind = NqATTRKIND_VECTOR; return true;
     case NqTT_S: *kind = NqATTRKIND_STRING; return true;
     case NqTT_P: *kind = NqATTRKIND_POINTER; return true;
+    case NqTT_A: *kind = NqATTRKIND_POINTER; return true; // an object
     default: return false;
     }
 }
@@ -317,6 +321,48 @@ void abs_matrix(PrimData *pd, NqMATRIX out)
     }
 }
 
+// The parts of the own matrix M = T R S: the translation, the scale (the lengths of the
+// columns) and the rotation as angles about x, y and z (R = Rz Ry Rx, radians).
+struct MatrixParts {
+    NqVECTOR translate, scale, rotate;
+};
+
+MatrixParts matrix_parts(const NqMATRIX m)
+{
+    MatrixParts p;
+    p.translate = NqVECTOR{m[0][3], m[1][3], m[2][3]};
+    NqFLOAT s[3], r[3][3];
+    for (int c = 0; c < 3; c++) {
+        s[c] = sqrt(m[0][c] * m[0][c] + m[1][c] * m[1][c] + m[2][c] * m[2][c]);
+        for (int row = 0; row < 3; row++) r[row][c] = s[c] > 0 ? m[row][c] / s[c] : (row == c ? 1.0 : 0.0);
+    }
+    p.scale = NqVECTOR{s[0], s[1], s[2]};
+    const NqFLOAT sy = -r[2][0] < -1 ? -1 : -r[2][0] > 1 ? 1 : -r[2][0];
+    p.rotate.s = asin(sy);
+    if (fabs(sy) < 1 - 1e-12) {
+        p.rotate.r = atan2(r[2][1], r[2][2]);
+        p.rotate.t = atan2(r[1][0], r[0][0]);
+    } else {
+        p.rotate.r = atan2(-r[1][2], r[1][1]);
+        p.rotate.t = 0;
+    }
+    return p;
+}
+
+void compose_matrix(NqMATRIX m, const MatrixParts &p)
+{
+    const NqFLOAT cx = cos(p.rotate.r), sx = sin(p.rotate.r), cy = cos(p.rotate.s), sy = sin(p.rotate.s),
+                  cz = cos(p.rotate.t), sz = sin(p.rotate.t);
+    const NqFLOAT r[3][3] = {{cz * cy, cz * sy * sx - sz * cx, cz * sy * cx + sz * sx},
+                             {sz * cy, sz * sy * sx + cz * cx, sz * sy * cx - cz * sx},
+                             {-sy, cy * sx, cy * cx}};
+    const NqFLOAT s[3] = {p.scale.r, p.scale.s, p.scale.t};
+    NqMxIdentity(m);
+    for (int row = 0; row < 3; row++)
+        for (int c = 0; c < 3; c++) m[row][c] = r[row][c] * s[c];
+    m[0][3] = p.translate.r, m[1][3] = p.translate.s, m[2][3] = p.translate.t;
+}
+
 // The space attributes, kept in the instance data; false for any other tag. A SET answers
 // true even when the value is refused (a NULL record), so that it is not stored elsewhere;
 // *changed tells whether the value differs from what was kept.
@@ -340,6 +386,18 @@ bool space_set(PrimData *pd, NqINT tag, void *value, bool *changed)
             pd->matrix[2][3] = p.t;
         }
         break;
+    case NqPRIMA_MatrixTranslate:
+    case NqPRIMA_MatrixScale:
+    case NqPRIMA_MatrixRotate:
+        if (value && NqValuesOk(&((const NqVECTOR *)value)->r, 3)) {
+            MatrixParts parts = matrix_parts(pd->matrix);
+            const NqVECTOR v = *(const NqVECTOR *)value;
+            if (tag == NqPRIMA_MatrixTranslate) parts.translate = v;
+            if (tag == NqPRIMA_MatrixScale) parts.scale = v;
+            if (tag == NqPRIMA_MatrixRotate) parts.rotate = v;
+            compose_matrix(pd->matrix, parts);
+        }
+        break;
     default: return false;
     }
     *changed = parent != pd->parent || !NqMxEqual(before, pd->matrix);
@@ -357,6 +415,16 @@ bool space_get(PrimData *pd, NqINT tag, void *dest)
         return true;
     case NqPRIMA_Matrix:
         if (dest) *(NqFLOAT(**)[4])dest = pd->matrix;
+        return true;
+    case NqPRIMA_MatrixTranslate:
+    case NqPRIMA_MatrixScale:
+    case NqPRIMA_MatrixRotate:
+        if (dest) {
+            const MatrixParts parts = matrix_parts(pd->matrix);
+            *(NqVECTOR *)dest = tag == NqPRIMA_MatrixTranslate ? parts.translate
+                                : tag == NqPRIMA_MatrixScale   ? parts.scale
+                                                               : parts.rotate;
+        }
         return true;
     case NqPRIMA_Position:
         if (dest) {
