@@ -60,12 +60,8 @@ NqOBJ *original_source(NqOBJ *obj)
     return source;
 }
 
-void *instance_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+void *instance_answer(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
 {
-    if (method == NqRM_GET && (NqOBJ *)cl != obj) {
-        NqTAG *orig = NqTagFind(NqINSTANCEA_OrigSourceObject, (NqTAG *)p3);
-        if (orig && orig->value) *(NqOBJ **)orig->value = original_source(obj);
-    }
     void *answer;
     if (NqPubAttrHandle(cl, obj, method, p1, p2, p3, instance_attrs, &answer)) return answer;
     switch (method) {
@@ -76,6 +72,17 @@ void *instance_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2,
         return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     default: return NqDoSuperA3(cl, obj, method, p1, p2, p3);
     }
+}
+
+// The original source is filled in after the attribute store answered the list.
+void *instance_dispatch(NqCLASS *cl, NqOBJ *obj, int method, void *p1, void *p2, void *p3)
+{
+    void *answer = instance_answer(cl, obj, method, p1, p2, p3);
+    if (method != NqRM_GET || (NqOBJ *)cl == obj) return answer;
+    NqTAG *orig = NqTagFind(NqINSTANCEA_OrigSourceObject, (NqTAG *)p3);
+    if (!orig || !orig->value) return answer;
+    *(NqOBJ **)orig->value = original_source(obj);
+    return orig;
 }
 
 } // namespace
