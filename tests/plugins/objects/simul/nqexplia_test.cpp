@@ -4,6 +4,7 @@
 #include <string>
 
 #include "nqcode/nqmacro.h"
+#include "nqia/nqselect.h"
 #include "nqlayer/nqobjlayer.h"
 #include "plugins/objects/simul/nqexpl.h"
 #include "support/gmanag_ia_fixture.h"
@@ -107,6 +108,20 @@ TEST_F(ExplIa, StartingTheInteractorCreatesAtTheNextIdleMoment)
     EXPECT_EQ(get_int(made, NqEXPLA_PartType), 3); // 4 clamped
     EXPECT_DOUBLE_EQ(get_float(made, NqEXPLA_LifeTime), 1000.0);
     EXPECT_DOUBLE_EQ(get_float(made, NqEXPLA_Velocity), 0.1);
+}
+
+// A host without the selection class (no new-object list) loads the plug-in without the
+// constructor class: a scene with explosions does not load there.
+class ExplBareHost : public AppFixture {};
+
+TEST_F(ExplBareHost, WithoutTheSelectionClassGetsNoConstructor)
+{
+    for (auto reg : {NqRegisterSystemClasses, NqRegisterObjClasses, NqRegisterLayerClasses}) ASSERT_TRUE(reg(app));
+    ASSERT_EQ(NqClassFind(NqCLID_SELECT), nullptr);
+    const std::string file = std::string(nqtest::plugin_dir()) + "/nqsimul" + NqPLUGIN_SUFFIX;
+    EXPECT_TRUE(NqOpenHook(0, const_cast<char *>(file.c_str()), app));
+    EXPECT_EQ(NqClassFind(NqCLID_EXPL), nullptr);
+    EXPECT_EQ(NqClassFind(NqCLID_EXPLTOOL), nullptr);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "nqgad/nqvalgad.h"
 #include "nqia/nqiagad.h"
 #include "nqia/nqtool.h"
+#include "nqsystem/nqicon.h"
+#include "nqwin/nqosgadget.h"
 #include "nqwin/nqwindow.h"
 #include "nqlayer/nqobjlayer.h"
 #include "plugins/tools/simtool/nqsimtool.h"
@@ -396,6 +398,29 @@ TEST_F(SimTool, InteractorGadgetKeepsGadgetAndInteractorInStep)
     }
     NqObjectDelete(fg);
     NqObjectDelete(fstrip);
+    NqObjectDelete(win);
+}
+
+// The four tools: a 32 pixel wide icon, and a release starts the family's interactor on the layer.
+TEST_F(SimTool, ToolsStartTheirInteractors)
+{
+    NqOBJ *win = (NqOBJ *)NqObjectCreate(NqCLID_WINDOW, NqWGA_Width, nqw(400), NqWGA_Height, nqw(100), NqTAG_END);
+    const NqCLID tools[] = {NqCLID_COLLIDETOOL, NqCLID_GRAVITYTOOL, NqCLID_MAGNETISMTOOL, NqCLID_FLUIDTOOL};
+    for (size_t i = 0; i < 4; i++) {
+        const Fam &f = families()[i];
+        SCOPED_TRACE(f.name);
+        NqOBJ *t = (NqOBJ *)NqObjectCreate(tools[i], NqWGA_Parent, win, NqTOOLA_Layer, current, NqTAG_END);
+        ASSERT_NE(t, nullptr);
+        NqOBJ *icon = nullptr;
+        NqGetAttrs(t, NqRA_Icon, &icon, NqTAG_END);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(get_int(icon, NqICONA_Width), 32);
+        NqSendMsgA3(t, NqTOOLM_ACTION, nqw(NqOGM_GADGETUP), NULL, NULL);
+        NqOBJ *ia = NqHostLayerInteractor(current);
+        ASSERT_NE(ia, nullptr);
+        EXPECT_TRUE(NqObjectIsOfKind(ia, f.ia_id));
+        NqObjectDelete(t);
+    }
     NqObjectDelete(win);
 }
 
