@@ -167,6 +167,8 @@ TEST_F(Expl, GenerationsLifeTimeAndMotion)
     const NqVECTOR v = get_vec(first[0], NqPRIMA_Velocity);
     EXPECT_LE(fabs(v.r - 1.0), 0.5 * 1.5 * 2.0);
     EXPECT_LE(fabs(v.s), 0.5 * 1.5 * 2.0);
+    const NqVECTOR w = get_vec(first[0], NqPRIMA_Spin); // the spin scale is pi
+    for (NqFLOAT c : {w.r, w.s, w.t}) EXPECT_LE(fabs(c), 0.5 * 1.5 * M_PI);
     // The simulation moves the part by its velocity from its first evaluation on.
     ASSERT_TRUE(at(2.0));
     const NqVECTOR before = get_vec(first[0], NqPRIMA_MatrixTranslate);

@@ -112,6 +112,20 @@ TEST_F(ExplIa, StartingTheInteractorCreatesAtTheNextIdleMoment)
 
 // A host without the selection class (no new-object list) loads the plug-in without the
 // constructor class: a scene with explosions does not load there.
+// Without a layer nothing is made, and the status says so rather than "Explode object created".
+TEST_F(ExplIa, AcceptWithoutALayerShowsAFailure)
+{
+    NqOBJ *ia = (NqOBJ *)NqObjectCreate(NqCLID_EXPLIA, NqTAG_END);
+    ASSERT_NE(ia, nullptr);
+    NqSendMsgA(ia, NqRM_REF, NULL); // kept over the queued accept
+    for (int i = 0; i < 50 && NqAppDoIdle(app); i++) {}
+    const int n = NqIaStatusCount(ia);
+    ASSERT_GT(n, 0);
+    EXPECT_STRNE(NqIaStatusText(ia, n - 1), "Explode object created");
+    NqObjectDelete(ia);
+    NqSendMsgA(ia, NqRM_UNREF, NULL);
+}
+
 class ExplBareHost : public AppFixture {};
 
 TEST_F(ExplBareHost, WithoutTheSelectionClassGetsNoConstructor)
