@@ -248,4 +248,28 @@ TEST_F(Expl, CountNeverNegativeAfterReloadingParts)
     EXPECT_EQ(parts().size(), 4u);
 }
 
+// Default names count from the loading of the class; an explode time of 0 leaves only the
+// switch and impacts, and at t = 0 nothing is marked.
+TEST_F(Expl, NamesAndTheExplodeTimeZero)
+{
+    char *name = nullptr;
+    NqGetAttrs(expl, NqRA_Name, &name, NqTAG_END);
+    EXPECT_STREQ(name, "Explode0");
+    NqOBJ *second = in_scene((NqOBJ *)NqObjectCreate(NqCLID_EXPL, NqTAG_END));
+    NqGetAttrs(second, NqRA_Name, &name, NqTAG_END);
+    EXPECT_STREQ(name, "Explode1");
+
+    set_float(NqEXPLA_ExplodeTime, 0.0);
+    set_int(NqEXPLA_PartCount, 1);
+    NqOBJ *target = bound_cube();
+    ASSERT_TRUE(at(100.0));
+    EXPECT_EQ(get_int(target, NqEXPLA_Status), NqEXPLS_ORIGINAL);
+    NqSetAttrs(target, NqPRIMA_Explode, nqw(1), NqTAG_END); // the switch
+    ASSERT_TRUE(at(0.0));
+    EXPECT_EQ(get_int(target, NqEXPLA_Status), NqEXPLS_ORIGINAL | NqEXPLS_EXPLODING);
+    ASSERT_TRUE(at(1.0));
+    EXPECT_EQ(parent_of(target), expl);
+    EXPECT_EQ(parts().size(), 1u);
+}
+
 } // namespace
