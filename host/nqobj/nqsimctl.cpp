@@ -44,7 +44,8 @@ bool boxes_meet(const NqBOUNDINGBOX &a, const NqBOUNDINGBOX &b)
            b.minz <= a.maxz;
 }
 
-// Marks the object and every sibling (not a constructor) whose box meets its box.
+// Marks the object and every sibling it meets: a sibling that is no constructor and that the
+// simulation does not move, whose box meets the object's box.
 void detect_impacts(NqOBJ *obj)
 {
     NqOBJ *parent = NULL;
@@ -56,6 +57,9 @@ void detect_impacts(NqOBJ *obj)
         NqOBJ *other = (NqOBJ *)NqSendMsgA3(parent, NqLEVM_GETSUBBYORDNUM, NULL, NULL, NqIntToWord(i));
         if (!other) break;
         if (other == obj || NqObjectIsOfKind(other, NqCLID_CONSTRUCTOR)) continue;
+        // Objects the simulation moves too (the parts of one explosion start side by side) are
+        // no obstacles to each other.
+        if (NqSendMsg(other, NqTTM_ISMANAGED, NqTTA_AniClid, NqIntToWord(NqCLID_ACSIMULATION), NqTAG_END)) continue;
         NqBOUNDINGBOX box;
         if (!absolute_box(other, &box) || !boxes_meet(own, box)) continue;
         NqSetAttrs(obj, NqPRIMA_Impact, NqIntToWord(1), NqTAG_END);

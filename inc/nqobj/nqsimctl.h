@@ -7,7 +7,8 @@
  * rest value plus NqPRIMA_Spin times (t - start), where start is the first time the object was
  * evaluated under the controller (kept on the object as NqACSIMA_Start); before start the rest
  * values stand. After moving an object the controller compares its box in absolute space with
- * the boxes of its siblings (constructors left out): when they meet, both get NqPRIMA_Impact 1.
+ * the boxes of its siblings that stand still (neither constructors nor objects the controller
+ * moves, such as the other parts of an explosion): when they meet, both get NqPRIMA_Impact 1.
  */
 #ifndef NQ_NQOBJ_NQSIMCTL_H
 #define NQ_NQOBJ_NQSIMCTL_H

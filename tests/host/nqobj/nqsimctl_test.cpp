@@ -86,6 +86,21 @@ TEST_F(SimCtl, MovesByVelocityAndSpinAndFlagsImpacts)
     EXPECT_EQ(num(still, NqPRIMA_Impact), 1);
 }
 
+// Objects the simulation moves side by side (the parts of one explosion) do not hit each other.
+TEST_F(SimCtl, MovingNeighboursAreNoObstacles)
+{
+    NqOBJ *a = cube_at(0), *b = cube_at(1);
+    NqVECTOR va = {1, 0, 0}, vb = {1, 0, 0};
+    NqSetAttrs(a, NqPRIMA_Velocity, &va, NqTAG_END);
+    NqSetAttrs(b, NqPRIMA_Velocity, &vb, NqTAG_END);
+    simulate(a);
+    simulate(b);
+    ASSERT_TRUE(at(0.0));
+    ASSERT_TRUE(at(1.0));
+    EXPECT_EQ(num(a, NqPRIMA_Impact), 0);
+    EXPECT_EQ(num(b, NqPRIMA_Impact), 0);
+}
+
 TEST_F(SimCtl, MatrixPartsReadBackAsSet)
 {
     NqOBJ *c = cube_at(0);
